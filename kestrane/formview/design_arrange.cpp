@@ -305,7 +305,7 @@ void ToggleDesignDrawing() {
         return;
     DesignObject *edited = d->editState.editObjectIndex ? ObjectAt(d->editState.editObjectIndex) : nullptr;
     const bool editingText = edited && edited->proc && SendObjectMessage(edited, ObjMsgGetKind, 0, 0) == ObjText;
-    if (v->selectedArea || editingText)
+    if (v->selectedArea || (v->viewFlags & kViewKindMask) == kViewKindChart || editingText)
         DeselectAllObjects();
     const bool shown = TabOrderShown();
     if (shown)

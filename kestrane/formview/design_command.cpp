@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <climits>
+#include <vector>
 
 #include "kestrane/formview/design_arrange.h"
 #include "kestrane/formview/design_common.h"
+#include "kestrane/formview/design_flow.h"
 #include "kestrane/formview/design_paste.h"
 #include "kestrane/formview/design_select.h"
 #include "kestrane/formview/design_services.h"
@@ -15,6 +17,7 @@
 #include "kestrane/formview/design_view.h"
 #include "kestrane/formview/kinds.h"
 #include "kestrane/formview/objtable.h"
+#include "kestrane/formview/record_view_hooks.h"
 #include "kestrane/formview/taborder.h"
 #include "kestrane/formview/view_hooks.h"
 #include "kestrane/formview/viewdata.h"
@@ -86,6 +89,9 @@ constexpr uint16_t kPaletteRecompute = 2;
 constexpr int32_t kStripOpenPixels = 500;
 // ViewData::viewFlags: the first page's strips were made from the others.
 constexpr uint16_t kViewFirstPageStripsMade = 0x0004;
+// The field reference of an object that stands for no field.
+constexpr uint32_t kNoFieldRef = 0xAAAAAAAAu;
+constexpr uint16_t kSortPanelOnly = 0x100;
 constexpr uint16_t kToolOfKey[] = {3415, 3411, 3413, 3412, 3414, 3416, 3425, 3417, 3419, 3418};
 
 void CommandStates() {
@@ -300,6 +306,12 @@ int RunCommand(HWND window, UINT id, HWND control, LRESULT *result) {
     case IDM_VIEW_REDRAW:
     case kCmdDesignDrawing2:
         ToggleDesignDrawing();
+        return 1;
+    case IDM_SORT_ASCENDING:
+    case IDM_SORT_DESCENDING:
+    case IDM_SORT_DIALOG:
+        SortBySelection(id);
+        *result = 1;
         return 1;
     case kCmdZoomAgain:
     case kCmdZoomAgain2:
@@ -609,4 +621,45 @@ intptr_t InsertTextMarker(UINT command) {
         return 0;
     return intptr_t(
         SendObjectMessage(o, kObjMsgInsertMarker, uint32_t(command), reinterpret_cast<uintptr_t>(&d->editState)));
+}
+
+void SortBySelection(UINT command) {
+    const ViewData *v = View();
+    const RecordViewHooks &h = RecordViewServices();
+    if (!v || !(v->viewFlags & (kViewKindReport | kViewKindColumns)))
+        return;
+    bool sorted = false;
+    if (command == IDM_SORT_DIALOG) {
+        sorted = h.runSortDialog && h.runSortDialog();
+    } else if (command == IDM_SORT_ASCENDING || command == IDM_SORT_DESCENDING) {
+        std::vector<uint32_t> fields;
+        AreaRef last{};
+        const auto fieldOf = [&fields, &last](uint16_t index) {
+            DesignObject *o = ObjectAt(index);
+            if (!o || !o->proc)
+                return;
+            last = o->area;
+            const auto field = uint32_t(SendObjectMessage(o, ObjMsgFieldRef, kMsgQuery, 0));
+            if (field && field != kNoFieldRef)
+                fields.push_back(field);
+        };
+        if (FlowList *list = BuildFlowList(nullptr, true)) {
+            for (const FlowEntry &e : list->entries)
+                if (const DesignObject *o = ObjectAt(e.index); o && o->selected)
+                    fieldOf(e.index);
+            FreeFlowList(list);
+        }
+        if (fields.empty())
+            if (const uint16_t top = FirstSelectedObject(nullptr))
+                fieldOf(top);
+        if (!fields.empty() && h.sortByFields)
+            sorted = h.sortByFields(fields.data(), int32_t(fields.size()), command == IDM_SORT_ASCENDING,
+                                    (last.code & kPanelCodeBit) ? kSortPanelOnly : 0);
+    }
+    if (sorted && !DesignDrawingState()) {
+        if (ViewServices().refreshViewDisplay)
+            ViewServices().refreshViewDisplay();
+        if (HWND w = AppState().currentViewWindow)
+            InvalidateRect(w, nullptr, TRUE);
+    }
 }

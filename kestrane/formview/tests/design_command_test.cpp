@@ -9,6 +9,7 @@
 #include "kestrane/formview/design_command.h"
 #include "kestrane/formview/design_undo.h"
 #include "kestrane/formview/fieldeditwnd.h"
+#include "kestrane/formview/record_view_hooks.h"
 #include "kestrane/formview/taborder.h"
 #include "kestrane/formview/tests/design_view_fixture.h"
 #include "kestrane/objects/group_objects.h"
@@ -54,6 +55,7 @@ class DesignCommandTest : public DesignViewTest {
     }
     void TearDown() override {
         ClearUndoState();
+        RecordViewServices() = RecordViewHooks{};
         DesignViewTest::TearDown();
     }
     LRESULT Command(UINT id, UINT code = 0) {
@@ -533,6 +535,64 @@ TEST_F(TabOrderDisplayTest, DesignDrawingSwitchesBothWays) {
     EXPECT_TRUE(doc_.stateFlags & kStateDesignDrawing);
     Command(4505);
     EXPECT_FALSE(Badge(a_));
+}
+
+} // namespace
+
+namespace {
+
+struct SortCall {
+    std::vector<uint32_t> fields;
+    bool ascending;
+    uint32_t flags;
+};
+std::vector<SortCall> g_sorts;
+int g_sortDialogs = 0;
+
+// A rectangle whose field is its left edge in pixels; at 300 it stands for
+// no field.
+ObjectResult FieldRectProc(DesignObject *o, uint16_t message, uint32_t flags, uintptr_t data) {
+    if (message == ObjMsgFieldRef && flags == kMsgQuery)
+        return o->rect.left == 300 * 16 ? 0xAAAAAAAAu : uint32_t(o->rect.left / 16);
+    return RectObjectProc(o, message, flags, data);
+}
+
+// 4398 and 4399 sort a list view's found set by the selected columns' fields
+// from left to right (objects standing for no field skipped), 4408 runs the
+// sort dialog; other views sort nothing. The display is refreshed only
+// when the record data is shown.
+TEST_F(DesignCommandTest, SortBySelectionTakesTheColumnsInOrder) {
+    g_sorts.clear();
+    g_sortDialogs = g_refreshes = 0;
+    RecordViewServices().sortByFields = [](const uint32_t *f, int32_t n, bool up, uint32_t flags) {
+        g_sorts.push_back(SortCall{std::vector<uint32_t>(f, f + n), up, flags});
+        return true;
+    };
+    RecordViewServices().runSortDialog = [] { return ++g_sortDialogs > 0; };
+    ViewServices().refreshViewDisplay = [] { ++g_refreshes; };
+    uint16_t ids[4];
+    const int lefts[] = {200, 20, 300, 100};
+    for (int k = 0; k < 4; ++k) {
+        ids[k] = Add(lefts[k], 20, lefts[k] + 30, 60);
+        ObjectAt(ids[k])->proc = FieldRectProc;
+    }
+    for (int k = 0; k < 3; ++k)
+        SelectDesignObject(ids[k], kSelectAdd);
+
+    EXPECT_EQ(Command(IDM_SORT_ASCENDING), 1);
+    EXPECT_TRUE(g_sorts.empty()) << "not a list view";
+    view_.viewFlags |= kViewKindReport;
+    Command(IDM_SORT_ASCENDING);
+    ShowRecordData();
+    Command(IDM_SORT_DESCENDING);
+    ASSERT_EQ(g_sorts.size(), 2u);
+    EXPECT_EQ(g_sorts[0].fields, (std::vector<uint32_t>{20, 200}));
+    EXPECT_TRUE(g_sorts[0].ascending);
+    EXPECT_EQ(g_sorts[0].flags, 0u);
+    EXPECT_FALSE(g_sorts[1].ascending);
+    EXPECT_EQ(g_refreshes, 1);
+    Command(IDM_SORT_DIALOG);
+    EXPECT_EQ(g_sortDialogs, 1);
 }
 
 } // namespace
