@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <string>
 #include <vector>
 
 #include "kestrane/formview/design_arrange.h"
@@ -33,10 +34,13 @@
 #include "kestrane/res/kestrane_ids.h"
 #include "kestrane/res/kestrane_messages.h"
 #include "kestrane/shell/appstate.h"
+#include "kestrane/shell/resources.h"
 #include "kestrane/shell/settings.h"
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/viewsvc/hooks.h"
 #include "kestrane/viewsvc/zoom.h"
+#include "zvsqry01/join.h"
+#include "platform/kernel/file.h"
 #include "platform/user/dialog.h"
 #include "platform/user/messages.h"
 #include "platform/user/scroll.h"
@@ -92,6 +96,9 @@ constexpr uint16_t kViewFirstPageStripsMade = 0x0004;
 // The field reference of an object that stands for no field.
 constexpr uint32_t kNoFieldRef = 0xAAAAAAAAu;
 constexpr uint16_t kSortPanelOnly = 0x100;
+// The caption made when the first page's strips change: the document's full
+// path and its view, with a mark while the first page's strips are shown.
+constexpr size_t kStripCaptionMax = 342;
 constexpr uint16_t kToolOfKey[] = {3415, 3411, 3413, 3412, 3414, 3416, 3425, 3417, 3419, 3418};
 
 void CommandStates() {
@@ -576,6 +583,35 @@ void ToggleViewStrip(UINT command) {
     MenuBar();
 }
 
+namespace {
+
+void RetitleForFirstPageStrips(const ViewData *v) {
+    const HWND window = AppState().currentViewWindow;
+    if (!window || !v)
+        return;
+    HWND frame = HWND::FromValue(GetPropA(window, kViewWindowProperty).Value());
+    if (!frame)
+        frame = window;
+    std::string caption;
+    if (const AJoin *join = v->join) {
+        char full[MAX_PATH + 1] = "";
+        const DWORD n = GetFullPathNameA(join->name, DWORD(sizeof full), full, nullptr);
+        caption = n && n < sizeof full ? full : join->name;
+        if (!(join->flags & kJoinFileNameOnly))
+            caption += std::string(":") + v->name;
+    }
+    if (v->viewFlags & kViewStripPair2)
+        caption += " (" + LoadTextString(IDS_PANE_LIST) + ")";
+    if (caption.size() > kStripCaptionMax)
+        caption.resize(kStripCaptionMax);
+    char shown[kStripCaptionMax + 2] = "";
+    GetWindowTextA(frame, shown, int(sizeof shown));
+    if (caption != shown)
+        SetWindowTextA(frame, caption.c_str());
+}
+
+} // namespace
+
 void ToggleFirstPageStrips(UINT command) {
     ViewData *v = View();
     DocumentData *d = Doc();
@@ -609,6 +645,7 @@ void ToggleFirstPageStrips(UINT command) {
         if (ViewServices().refreshViewDisplay)
             ViewServices().refreshViewDisplay();
     }
+    RetitleForFirstPageStrips(v);
     CommandStates();
 }
 

@@ -4,12 +4,18 @@
 // order of one object, property toggles).
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
 #include <vector>
 
 #include "kestrane/formview/design_command.h"
 #include "kestrane/formview/design_undo.h"
 #include "kestrane/formview/fieldeditwnd.h"
 #include "kestrane/formview/record_view_hooks.h"
+#include "kestrane/formview/viewdata.h"
+#include "kestrane/res/kestrane_ids.h"
+#include "kestrane/shell/resources.h"
+#include "zvsqry01/join.h"
 #include "kestrane/formview/taborder.h"
 #include "kestrane/formview/tests/design_view_fixture.h"
 #include "kestrane/objects/group_objects.h"
@@ -593,6 +599,41 @@ TEST_F(DesignCommandTest, SortBySelectionTakesTheColumnsInOrder) {
     EXPECT_EQ(g_refreshes, 1);
     Command(IDM_SORT_DIALOG);
     EXPECT_EQ(g_sortDialogs, 1);
+}
+
+} // namespace
+
+namespace {
+
+// 4512 names the view window after the document's full path and its view,
+// with the first page's mark while the first page's strips are shown; a
+// join that names its file alone leaves the view out.
+TEST_F(DesignCommandTest, FirstPageStripsRetitleTheWindow) {
+    AJoin join{};
+    std::snprintf(join.name, sizeof join.name, "/data/Sales.kst");
+    std::snprintf(view_.name, sizeof view_.name, "Form 1");
+    view_.join = &join;
+    ASSERT_TRUE(testkit::CopyFromBuild("kestraneen.res"));
+    ASSERT_TRUE(LoadLanguageModule());
+    const std::string mark = " (" + LoadTextString(IDS_PANE_LIST) + ")";
+    ASSERT_GT(mark.size(), 3u);
+    char caption[400];
+    struct Case {
+        uint16_t joinFlags;
+        std::string expected;
+    } cases[] = {
+        {0, "/data/Sales.kst:Form 1" + mark},
+        {0, "/data/Sales.kst:Form 1"},
+        {kJoinFileNameOnly, "/data/Sales.kst" + mark},
+    };
+    for (const Case &c : cases) {
+        join.flags = c.joinFlags;
+        Command(4512);
+        GetWindowTextA(window_, caption, int(sizeof caption));
+        EXPECT_EQ(std::string(caption), c.expected);
+    }
+    view_.join = nullptr;
+    FreeLanguageModule();
 }
 
 } // namespace
