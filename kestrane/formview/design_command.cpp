@@ -58,7 +58,7 @@ enum : UINT {
     kCmdOpenObject = 4217,
     kCmdChartMessage = 4525,
     kCmdClearTabOrder = 4545,
-    kCmdTabOrderDisplay = 4505,
+    kCmdTabOrderDisplay = IDM_TAB_ORDER_DISPLAY,
     kCmdDesignDrawing2 = 4344,
     kCmdZoomAgain = 4331,
     kCmdZoomAgain2 = 4333,
