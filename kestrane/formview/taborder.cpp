@@ -25,14 +25,6 @@ bool InContainerSpace(const DesignObject *o) {
     return o && (o->area.code == kAreaContainerBody || (o->area.code & kAreaCodePanelBit));
 }
 
-void ChangesMade() {
-    const FormViewHooks &h = FormViewServices();
-    if (h.requestCommandStateUpdate)
-        h.requestCommandStateUpdate();
-    if (h.markJoinChanged)
-        h.markJoinChanged();
-}
-
 // Object message 44 (the badge): create, destroy, redraw (with erase
 // 0x1000), move to the object and show (0x1000; with 0x2000 hide), finish
 // an open number edit (0x2000 alone).
@@ -181,7 +173,7 @@ void ClearTabOrder() {
         }
     t->tabFirst = t->tabLast = 0;
     RedrawTabBadges(true);
-    ChangesMade();
+    NoteTabOrderChanged();
 }
 
 void RebuildTabOrder() {
@@ -357,4 +349,12 @@ void RedrawTabBadges(bool erase) {
 void CommitTabBadgeEdits() {
     if (TabOrderShown())
         ToContainerObjects(kBadgeCommit);
+}
+
+void NoteTabOrderChanged() {
+    const FormViewHooks &h = FormViewServices();
+    if (h.requestCommandStateUpdate)
+        h.requestCommandStateUpdate();
+    if (h.markJoinChanged)
+        h.markJoinChanged();
 }

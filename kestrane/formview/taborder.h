@@ -29,6 +29,10 @@ void ClearTabOrder();
 // drawing order (object message 58, append).
 void RebuildTabOrder();
 
+// The order changed: the command states are brought up to date and the
+// join marked changed.
+void NoteTabOrderChanged();
+
 // Keeps the order on window (the property); 1, 0 without memory.
 int SaveTabOrderList(HWND window);
 // Gives the objects back the links kept on window; the count of objects

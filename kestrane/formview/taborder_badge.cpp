@@ -28,14 +28,6 @@ uint16_t BadgeObject(HWND w) { return GetWindowWord(w, kBadgeWordObject); }
 HWND BadgeEdit(HWND w) { return HWND::FromValue(uint32_t(GetWindowLongA(w, kBadgeLongEdit))); }
 void SetBadgeEdit(HWND w, HWND edit) { SetWindowLongA(w, kBadgeLongEdit, LONG(edit.Value())); }
 
-void BadgeChangesMade() {
-    const FormViewHooks &h = FormViewServices();
-    if (h.requestCommandStateUpdate)
-        h.requestCommandStateUpdate();
-    if (h.markJoinChanged)
-        h.markJoinChanged();
-}
-
 // The open edit's number becomes the object's place; the edit goes unless
 // keep is set.
 void FinishEdit(HWND w, bool keep) {
@@ -52,7 +44,7 @@ void FinishEdit(HWND w, bool keep) {
     }
     if (!keep)
         DestroyWindow(edit);
-    BadgeChangesMade();
+    NoteTabOrderChanged();
 }
 
 void Paint(HWND w) {
