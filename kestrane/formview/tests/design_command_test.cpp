@@ -637,3 +637,23 @@ TEST_F(DesignCommandTest, FirstPageStripsRetitleTheWindow) {
 }
 
 } // namespace
+
+namespace {
+
+// A rectangle that takes no part in the tab order.
+ObjectResult NoTabProc(DesignObject *o, uint16_t message, uint32_t flags, uintptr_t data) {
+    if (message == ObjMsgTabStop && flags == 0)
+        return 0;
+    return RectObjectProc(o, message, flags, data);
+}
+
+// Hiding the badges appends only the objects that take part in the order.
+TEST_F(TabOrderDisplayTest, HidingSkipsObjectsOutOfTheOrder) {
+    ObjectAt(c_)->proc = NoTabProc;
+    Command(4505);
+    Command(4505);
+    EXPECT_EQ(Order(), (std::vector<uint16_t>{a_, b_}));
+    EXPECT_EQ(GetTabOrderNumber(c_), 0);
+}
+
+} // namespace
