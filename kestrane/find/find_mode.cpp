@@ -478,6 +478,7 @@ void InstallFindMode() {
     v.findRequestCount = [] { return int32_t(FindEditRequestCount()); };
     v.addFindRequest = [] { return int32_t(FindEditAddRequest()); };
     v.sortByField = [](FieldID field, bool ascending) { return SortBySelectedFields(&field, 1, ascending, 0); };
+    v.sortByFields = SortBySelectedFields;
     v.runSortDialog = RunSortDialog;
     v.findAllRecords = [] { return PerformFind(kNoFind, nullptr, 0); };
     FieldChooserServices().isFieldSortable = IsFieldSortable;

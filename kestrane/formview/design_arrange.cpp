@@ -10,6 +10,9 @@
 #include "kestrane/formview/design_undo.h"
 #include "kestrane/formview/kinds.h"
 #include "kestrane/formview/objtable.h"
+#include "kestrane/formview/pagemetrics.h"
+#include "kestrane/formview/taborder.h"
+#include "kestrane/objects/containers.h"
 #include "kestrane/objects/defproc.h"
 #include "kestrane/objects/geometry.h"
 #include "kestrane/objects/object_kinds.h"
@@ -18,6 +21,7 @@
 #include "kestrane/shell/appstate.h"
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/viewsvc/hooks.h"
+#include "kestrane/viewsvc/viewmodes.h"
 #include "platform/user/user.h"
 
 namespace {
@@ -274,4 +278,61 @@ void SelectAllCommand() {
     ClearUndoState();
     if (ViewServices().requestMenuBarRebuild)
         ViewServices().requestMenuBarRebuild();
+}
+
+void ToggleTabOrderDisplay() {
+    DeselectAllObjects();
+    ClearUndoState();
+    const HWND window = AppState().currentViewWindow;
+    if (TabOrderShown()) {
+        DropTabOrderList(window);
+        HideTabOrder();
+    } else {
+        SaveTabOrderList(window);
+        ShowTabOrder();
+    }
+}
+
+namespace {
+// The body container's flag word: its objects flow in columns.
+constexpr uint32_t kBodyFlows = 0x4000;
+} // namespace
+
+void ToggleDesignDrawing() {
+    DocumentData *d = Doc();
+    ViewData *v = View();
+    if (!d || !v)
+        return;
+    DesignObject *edited = d->editState.editObjectIndex ? ObjectAt(d->editState.editObjectIndex) : nullptr;
+    const bool editingText = edited && edited->proc && SendObjectMessage(edited, ObjMsgGetKind, 0, 0) == ObjText;
+    if (v->selectedArea || (v->viewFlags & kViewKindMask) == kViewKindChart || editingText)
+        DeselectAllObjects();
+    const bool shown = TabOrderShown();
+    if (shown)
+        HideTabOrder();
+    if (LayoutDrawnAlone()) {
+        SetLayoutDrawnAlone(false);
+        if (const auto *body = static_cast<const PanelContainer *>(v->rootContainer);
+            body && (body->layout & kBodyFlows))
+            d->stateFlags |= kStateFlowLayout;
+        // The mode again, now loading and showing the record's data.
+        SetDocumentViewMode(d->modeWord, 1);
+    } else {
+        SetLayoutDrawnAlone(true);
+        d->displayFlags &= uint16_t(~(kDisplayTemporaryTables | kDisplayRootContainerData));
+        ApplySelectionScrollRatio(v);
+        if (ViewServices().leaveCurrentRecord)
+            ViewServices().leaveCurrentRecord();
+        d->modeWord &= uint16_t(~(kModeRecordsShown | kModePreview));
+        if (HWND w = AppState().currentViewWindow)
+            InvalidateRect(w, nullptr, TRUE);
+    }
+    if (shown)
+        ShowTabOrder();
+    if (ViewServices().selectIconSet)
+        ViewServices().selectIconSet(d->modeWord);
+    if (ViewServices().requestCommandStateUpdate)
+        ViewServices().requestCommandStateUpdate();
+    if (ViewData *now = View())
+        RecomputeViewLayout(now);
 }

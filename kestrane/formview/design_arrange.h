@@ -27,3 +27,11 @@ void UngroupSelection();
 // Selects every object (the pointer tool) or every object of the current
 // tool's kind; the undo entry is cleared.
 void SelectAllCommand();
+
+// Shows the tab order's badges (the order kept on the view window so that
+// it can be given back) or, when they are shown, hides them and lets the
+// kept order go. Everything is deselected and the undo entry cleared.
+void ToggleTabOrderDisplay();
+// Design switches between the layout alone and the layout with the
+// current record's data (the tab order's badges, when shown, stay).
+void ToggleDesignDrawing();

@@ -4,9 +4,12 @@
 
 #include <algorithm>
 #include <climits>
+#include <string>
+#include <vector>
 
 #include "kestrane/formview/design_arrange.h"
 #include "kestrane/formview/design_common.h"
+#include "kestrane/formview/design_flow.h"
 #include "kestrane/formview/design_paste.h"
 #include "kestrane/formview/design_select.h"
 #include "kestrane/formview/design_services.h"
@@ -15,10 +18,12 @@
 #include "kestrane/formview/design_view.h"
 #include "kestrane/formview/kinds.h"
 #include "kestrane/formview/objtable.h"
+#include "kestrane/formview/record_view_hooks.h"
 #include "kestrane/formview/taborder.h"
 #include "kestrane/formview/view_hooks.h"
 #include "kestrane/formview/viewdata.h"
 #include "kestrane/formview/viewpages.h"
+#include "kestrane/formview/viewwindow.h"
 #include "kestrane/objects/containers.h"
 #include "kestrane/objects/geometry.h"
 #include "kestrane/objects/hooks.h"
@@ -29,10 +34,13 @@
 #include "kestrane/res/kestrane_ids.h"
 #include "kestrane/res/kestrane_messages.h"
 #include "kestrane/shell/appstate.h"
+#include "kestrane/shell/resources.h"
 #include "kestrane/shell/settings.h"
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/viewsvc/hooks.h"
 #include "kestrane/viewsvc/zoom.h"
+#include "zvsqry01/join.h"
+#include "platform/kernel/file.h"
 #include "platform/user/dialog.h"
 #include "platform/user/messages.h"
 #include "platform/user/scroll.h"
@@ -50,6 +58,14 @@ enum : UINT {
     kCmdOpenObject = 4217,
     kCmdChartMessage = 4525,
     kCmdClearTabOrder = 4545,
+    kCmdTabOrderDisplay = IDM_TAB_ORDER_DISPLAY,
+    kCmdDesignDrawing2 = 4344,
+    kCmdZoomAgain = 4331,
+    kCmdZoomAgain2 = 4333,
+    kCmdFrameFind = 4445,
+    kCmdChartFrameCommand = 10003,
+    kCmdTabOrderRevert = 4546,
+    kCmdTabOrderCancel = 4547,
     kCmdTopStrip = 4510,
     kCmdBottomStrip = 4511,
     kCmdMarkerFirst = 4608,
@@ -70,11 +86,19 @@ enum : UINT {
 
 constexpr uint16_t kObjMsgInsertMarker = 43;
 constexpr uint16_t kObjMsgChartCommand = 100;
+// A window message handed to an object (data: the MSG).
+constexpr uint16_t kObjMsgWindowMessage = 94;
 constexpr uint32_t kRedrawInvalidate = 0x100;
 constexpr uint16_t kPaletteRecompute = 2;
 constexpr int32_t kStripOpenPixels = 500;
 // ViewData::viewFlags: the first page's strips were made from the others.
 constexpr uint16_t kViewFirstPageStripsMade = 0x0004;
+// The field reference of an object that stands for no field.
+constexpr uint32_t kNoFieldRef = 0xAAAAAAAAu;
+constexpr uint16_t kSortPanelOnly = 0x100;
+// The caption made when the first page's strips change: the document's full
+// path and its view, with a mark while the first page's strips are shown.
+constexpr size_t kStripCaptionMax = 342;
 constexpr uint16_t kToolOfKey[] = {3415, 3411, 3413, 3412, 3414, 3416, 3425, 3417, 3419, 3418};
 
 void CommandStates() {
@@ -154,7 +178,17 @@ void AfterFieldPresentationChange(HWND window) {
         FormViewServices().markJoinChanged();
 }
 
-int RunCommand(HWND window, UINT id, LRESULT *result) {
+// The document's zoom set up again: the scroll origin and the view's offset.
+void ApplyZoomAgain() {
+    const DocumentData *d = Doc();
+    if (!d)
+        return;
+    const POINT origin{d->pageOffsetX, d->pageOffsetY};
+    UpdateScrollOrigin();
+    ApplyZoomScroll(origin);
+}
+
+int RunCommand(HWND window, UINT id, HWND control, LRESULT *result) {
     DocumentData *d = Doc();
     if (id == kCmdFlowLayout || id == kCmdFlowLayout2) {
         RedrawSelectionHandles(1);
@@ -271,6 +305,61 @@ int RunCommand(HWND window, UINT id, LRESULT *result) {
     case kCmdClearTabOrder:
         ClearTabOrder();
         return 1;
+    case IDM_ENTER_RECORD:
+        // Enter while the tab order is shown puts the badges away; otherwise
+        // it does nothing in design.
+        if (TabOrderShown()) {
+            ToggleTabOrderDisplay();
+            *result = 1;
+        }
+        return 1;
+    case IDM_VIEW_REDRAW:
+    case kCmdDesignDrawing2:
+        ToggleDesignDrawing();
+        return 1;
+    case IDM_SORT_ASCENDING:
+    case IDM_SORT_DESCENDING:
+    case IDM_SORT_DIALOG:
+        SortBySelection(id);
+        *result = 1;
+        return 1;
+    case kCmdZoomAgain:
+    case kCmdZoomAgain2:
+        ApplyZoomAgain();
+        return 1;
+    case IDM_FIND:
+        // The main frame carries out the find for the design view.
+        if (HWND main = AppState().mainFrame)
+            SendMessageA(main, WM_COMMAND, kCmdFrameFind, LPARAM(control.Value()));
+        *result = 1;
+        return 1;
+    case kCmdChartFrameCommand:
+        if (const uint16_t chart = FindSelectedChart()) {
+            MSG m{};
+            m.hwnd = window;
+            m.message = WM_COMMAND;
+            m.wParam = kCmdChartFrameCommand;
+            SendObjectMessage(ObjectAt(chart), kObjMsgWindowMessage, 0, reinterpret_cast<uintptr_t>(&m));
+        }
+        ViewBar();
+        return 1;
+    case kCmdTabOrderDisplay:
+        ToggleTabOrderDisplay();
+        return 1;
+    case kCmdTabOrderRevert:
+    case kCmdTabOrderCancel:
+        // The order as it was when the badges were shown: 4546 shows them
+        // again over it, 4547 leaves the display.
+        HideTabOrder();
+        RestoreTabOrderList(AppState().currentViewWindow);
+        if (id == kCmdTabOrderRevert) {
+            ToggleTabOrderDisplay();
+        } else {
+            if (DocumentData *doc = Doc())
+                doc->modeWord &= uint16_t(~kModeTabOrder);
+            *result = 1;
+        }
+        return 1;
     case IDM_BRING_TO_FRONT:
         BringSelectionToFront();
         return 1;
@@ -379,9 +468,8 @@ int DesignViewCommand(HWND window, UINT id, HWND control, UINT code, LRESULT *re
     if (id == IDM_PREVIEW_FROM_DESIGN || id == IDM_TOGGLE_PREVIEW)
         return 0;
     // Notifications of formatted-text controls have no host until text
-    // objects exist: the control is not consulted.
-    (void)control;
-    const int handled = RunCommand(window, id, result);
+    // objects exist: they are not forwarded.
+    const int handled = RunCommand(window, id, control, result);
     if (code != kNoPaletteRefreshCode && ViewServices().requestPaletteRefresh)
         ViewServices().requestPaletteRefresh();
     return handled;
@@ -498,6 +586,35 @@ void ToggleViewStrip(UINT command) {
     MenuBar();
 }
 
+namespace {
+
+void RetitleForFirstPageStrips(const ViewData *v) {
+    const HWND window = AppState().currentViewWindow;
+    if (!window || !v)
+        return;
+    HWND frame = HWND::FromValue(GetPropA(window, kViewWindowProperty).Value());
+    if (!frame)
+        frame = window;
+    std::string caption;
+    if (const AJoin *join = v->join) {
+        char full[MAX_PATH + 1] = "";
+        const DWORD n = GetFullPathNameA(join->name, DWORD(sizeof full), full, nullptr);
+        caption = n && n < sizeof full ? full : join->name;
+        if (!(join->flags & kJoinFileNameOnly))
+            caption += std::string(":") + v->name;
+    }
+    if (v->viewFlags & kViewStripPair2)
+        caption += " (" + LoadTextString(IDS_PANE_LIST) + ")";
+    if (caption.size() > kStripCaptionMax)
+        caption.resize(kStripCaptionMax);
+    char shown[kStripCaptionMax + 2] = "";
+    GetWindowTextA(frame, shown, int(sizeof shown));
+    if (caption != shown)
+        SetWindowTextA(frame, caption.c_str());
+}
+
+} // namespace
+
 void ToggleFirstPageStrips(UINT command) {
     ViewData *v = View();
     DocumentData *d = Doc();
@@ -531,6 +648,7 @@ void ToggleFirstPageStrips(UINT command) {
         if (ViewServices().refreshViewDisplay)
             ViewServices().refreshViewDisplay();
     }
+    RetitleForFirstPageStrips(v);
     CommandStates();
 }
 
@@ -543,4 +661,45 @@ intptr_t InsertTextMarker(UINT command) {
         return 0;
     return intptr_t(
         SendObjectMessage(o, kObjMsgInsertMarker, uint32_t(command), reinterpret_cast<uintptr_t>(&d->editState)));
+}
+
+void SortBySelection(UINT command) {
+    const ViewData *v = View();
+    const RecordViewHooks &h = RecordViewServices();
+    if (!v || !(v->viewFlags & (kViewKindReport | kViewKindColumns)))
+        return;
+    bool sorted = false;
+    if (command == IDM_SORT_DIALOG) {
+        sorted = h.runSortDialog && h.runSortDialog();
+    } else if (command == IDM_SORT_ASCENDING || command == IDM_SORT_DESCENDING) {
+        std::vector<uint32_t> fields;
+        AreaRef last{};
+        const auto fieldOf = [&fields, &last](uint16_t index) {
+            DesignObject *o = ObjectAt(index);
+            if (!o || !o->proc)
+                return;
+            last = o->area;
+            const auto field = uint32_t(SendObjectMessage(o, ObjMsgFieldRef, kMsgQuery, 0));
+            if (field && field != kNoFieldRef)
+                fields.push_back(field);
+        };
+        if (FlowList *list = BuildFlowList(nullptr, true)) {
+            for (const FlowEntry &e : list->entries)
+                if (const DesignObject *o = ObjectAt(e.index); o && o->selected)
+                    fieldOf(e.index);
+            FreeFlowList(list);
+        }
+        if (fields.empty())
+            if (const uint16_t top = FirstSelectedObject(nullptr))
+                fieldOf(top);
+        if (!fields.empty() && h.sortByFields)
+            sorted = h.sortByFields(fields.data(), int32_t(fields.size()), command == IDM_SORT_ASCENDING,
+                                    (last.code & kPanelCodeBit) ? kSortPanelOnly : 0);
+    }
+    if (sorted && !DesignDrawingState()) {
+        if (ViewServices().refreshViewDisplay)
+            ViewServices().refreshViewDisplay();
+        if (HWND w = AppState().currentViewWindow)
+            InvalidateRect(w, nullptr, TRUE);
+    }
 }

@@ -55,3 +55,8 @@ void ToggleFirstPageStrips(UINT command);
 // built yet: the marker names belong to the text objects, which do not
 // exist. Other commands return 0 at once.
 intptr_t InsertTextMarker(UINT command);
+// In list and column views: 4408 the sort dialog; 4398 (ascending) and
+// 4399 (descending) sort the found set by the fields of the selected
+// objects, in the order their columns stand (the topmost selected object's
+// field when none of them is a column).
+void SortBySelection(UINT command);

@@ -162,6 +162,50 @@ int32_t MoveColumns(FlowList *list, const RECT &sel, const RECT &rect) {
     return reorder ? width : offset;
 }
 
+// 1009: a new field, selected, takes its place among the columns of its
+// area at rect's left (the midpoint rule of a column move); the first
+// unselected column from there on, and all after it, move right as far as
+// the field would overlap it. The field's top goes to the area's top.
+int32_t MakeRoomForField(FlowList *list, const RECT &sel, uint16_t object, const RECT *given, const AreaRef &where) {
+    DesignObject *o = ObjectAt(object);
+    if (!o || !o->proc)
+        return 0;
+    SetAreaOriginFromRef(o->area);
+    const RECT own = GetObjectRect(o);
+    const RECT rect = given ? *given : own;
+    std::vector<FlowEntry> &en = list->entries;
+    const size_t n = en.size();
+    const auto candidate = [&en, &where](size_t k) {
+        const DesignObject *x = ObjectAt(en[k].index);
+        return x && !FlowSelectedOf(en[k]) && x->area.code == where.code && x->area.container == where.container;
+    };
+    int32_t target = sel.left;
+    size_t insert = 0;
+    for (; insert < n; ++insert) {
+        if (!candidate(insert))
+            continue;
+        const RECT &e = en[insert].rect;
+        if (e.left + (e.right - e.left) / 2 > rect.left) {
+            if (e.left < rect.left)
+                target = e.left;
+            break;
+        }
+        if (e.right > rect.left)
+            target = e.right;
+    }
+    size_t next = insert;
+    while (next < n && !candidate(next))
+        ++next;
+    const int32_t right = target + (own.right - own.left);
+    if (next < n && right > en[next].rect.left)
+        ShiftFlowEntries(list, right - en[next].rect.left, next, n, kFlowKeepSelected);
+    RECT r = own;
+    OffsetRect(&r, target - own.left, -o->rect.top);
+    SetAreaOriginFromRef(o->area);
+    SendObjectMessage(o, ObjMsgSetRect, kFlowPlaceRect, reinterpret_cast<uintptr_t>(&r));
+    return 0;
+}
+
 } // namespace
 
 bool FlowLayoutActive() {
@@ -300,6 +344,8 @@ int32_t FlowLayoutChange(FlowList *list, int operation, uint16_t object, const R
         return ResizeColumn(list, object, rect);
     case kFlowMoveColumns:
         return selection && rect ? MoveColumns(list, bounds, *rect) : 0;
+    case kFlowMakeRoom:
+        return selection ? MakeRoomForField(list, bounds, object, rect, where) : 0;
     default:
         return 0;
     }

@@ -31,6 +31,7 @@ enum : int {
     kFlowMoveColumns = 6, // the selected columns move to the rectangle's left
     kFlowResize = 9,      // the object's column takes the rectangle's right edge
     kFlowResizeAlso = 1010,
+    kFlowMakeRoom = 1009, // the new field (object, selected) takes its place at the rectangle's left
 };
 // The selected word of an object carried along with a selected column.
 constexpr int32_t kFlowCarried = 2;

@@ -160,6 +160,24 @@ bool DesignDrawingState() {
     return d && (d->stateFlags & kStateDesignDrawing);
 }
 
+bool LayoutDrawnAlone() {
+    const DocumentData *d = Doc();
+    return d && ((d->stateFlags & kStateDesignDrawing) || (d->displayFlags & kDisplayDesignWithoutData));
+}
+
+void SetLayoutDrawnAlone(bool alone) {
+    DocumentData *d = Doc();
+    if (!d)
+        return;
+    if (alone) {
+        d->stateFlags |= kStateDesignDrawing;
+        d->displayFlags |= kDisplayDesignWithoutData;
+    } else {
+        d->stateFlags &= uint16_t(~kStateDesignDrawing);
+        d->displayFlags &= uint16_t(~kDisplayDesignWithoutData);
+    }
+}
+
 namespace {
 
 // A click on a column of a flowing body selects the column band: every

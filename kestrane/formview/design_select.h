@@ -27,6 +27,12 @@ enum : uint32_t {
 constexpr uint32_t kPaintDesign = 0x08;
 // The design surface is painted without record data by the design painter.
 bool DesignDrawingState();
+// Whether design shows the layout alone: the design painter draws, or the
+// display is set for design without record data.
+bool LayoutDrawnAlone();
+// Design shows the layout alone (both set) or with record data (both
+// cleared).
+void SetLayoutDrawnAlone(bool alone);
 
 // GetSelectionBounds flags (the rest go to message 5).
 constexpr uint32_t kBoundsAllObjects = 0x4000;

@@ -53,6 +53,9 @@ struct RecordViewHooks {
     int32_t (*addFindRequest)();
     // Sorts the found set by one field (true when sorted; empty: nothing).
     bool (*sortByField)(uint32_t field, bool ascending);
+    // Sorts it by several fields in one direction (flags 0x100: restricted
+    // to the focus panel); true when sorted (empty: nothing).
+    bool (*sortByFields)(const uint32_t *fields, int32_t count, bool ascending, uint32_t flags);
     // The sort dialog (true when the found set was sorted; empty: nothing).
     bool (*runSortDialog)();
     // Every record of the main table becomes the found set, no find or

@@ -3,8 +3,14 @@
 
 #include <vector>
 
+#include "kestrane/formview/design_select.h"
 #include "kestrane/formview/objtable.h"
+#include "kestrane/formview/viewpages.h"
 #include "kestrane/objects/object.h"
+#include "kestrane/objects/view_areas.h"
+#include "kestrane/shell/appstate.h"
+#include "kestrane/viewsvc/docdata.h"
+#include "kestrane/viewsvc/hooks.h"
 #include "platform/base/byteio.h"
 #include "platform/kernel/memory.h"
 #include "platform/user/user.h"
@@ -19,12 +25,74 @@ bool InContainerSpace(const DesignObject *o) {
     return o && (o->area.code == kAreaContainerBody || (o->area.code & kAreaCodePanelBit));
 }
 
-void ChangesMade() {
-    const FormViewHooks &h = FormViewServices();
-    if (h.requestCommandStateUpdate)
-        h.requestCommandStateUpdate();
-    if (h.markJoinChanged)
-        h.markJoinChanged();
+// Object message 44 (the badge): create, destroy, redraw (with erase
+// 0x1000), move to the object and show (0x1000; with 0x2000 hide), finish
+// an open number edit (0x2000 alone).
+constexpr uint32_t kBadgeCreate = 0x01, kBadgeDestroy = 0x04, kBadgeRedraw = 0x80, kBadgePlace = 0x1000,
+                   kBadgeCommit = 0x2000;
+// Object message 111: the cached mark, 0 out of the order, 1 in it.
+constexpr uint32_t kMarkOut = 0, kMarkIn = 1;
+
+// DocumentData::formViewWord4 keeps, while the order is shown, whether the
+// view was drawn as the layout alone before (1) or not (0).
+constexpr uint16_t kSavedDrawingState = 1;
+
+void ToObject(uint16_t index, uint32_t flags) {
+    DesignObject *o = ObjectAt(index);
+    if (!o || !o->proc)
+        return;
+    SetAreaOriginFromRef(o->area);
+    SendObjectMessage(o, ObjMsgTabStop, flags, index);
+}
+
+// Message 44 with flags to every object of a container or panel, in
+// drawing order.
+void ToContainerObjects(uint32_t flags) {
+    ObjectTableDescriptor *t = CurrentObjectTable();
+    if (!t)
+        return;
+    for (uint16_t i = t->firstObject, steps = 0; i && steps++ <= t->highestIndex;) {
+        const DesignObject *o = ObjectAt(i);
+        if (!o)
+            break;
+        const uint16_t next = o->nextObject;
+        if (o->proc && InContainerSpace(o))
+            ToObject(i, flags);
+        i = next;
+    }
+}
+
+// The objects of the order, first to last.
+std::vector<uint16_t> OrderedObjects() {
+    std::vector<uint16_t> order;
+    ObjectTableDescriptor *t = CurrentObjectTable();
+    if (!t)
+        return order;
+    for (uint16_t i = t->tabFirst, steps = 0; i && steps++ <= t->highestIndex;) {
+        const DesignObject *o = ObjectAt(i);
+        if (!o)
+            break;
+        order.push_back(i);
+        if (i == t->tabLast)
+            break;
+        i = o->nextTab;
+    }
+    return order;
+}
+
+void IconBar(const DocumentData *d) {
+    if (ViewServices().selectIconSet)
+        ViewServices().selectIconSet(d->modeWord);
+}
+
+// The view is drawn again with its area list rebuilt.
+void RelayOutView() {
+    if (ViewData *v = View())
+        RecomputeViewLayout(v);
+    if (HWND w = AppState().currentViewWindow) {
+        InvalidateRect(w, nullptr, TRUE);
+        UpdateWindow(w);
+    }
 }
 
 // The kept order's block: a header, then one entry per object.
@@ -104,7 +172,8 @@ void ClearTabOrder() {
             o->prevTab = kNotInTabOrder;
         }
     t->tabFirst = t->tabLast = 0;
-    ChangesMade();
+    RedrawTabBadges(true);
+    NoteTabOrderChanged();
 }
 
 void RebuildTabOrder() {
@@ -133,17 +202,8 @@ int SaveTabOrderList(HWND window) {
     if (!t || !window)
         return 0;
     std::vector<uint16_t> order;
-    uint16_t steps = 0;
     try {
-        for (uint16_t i = t->tabFirst; i && steps++ <= t->highestIndex;) {
-            const DesignObject *o = ObjectAt(i);
-            if (!o)
-                break;
-            order.push_back(i);
-            if (i == t->tabLast)
-                break;
-            i = o->nextTab;
-        }
+        order = OrderedObjects();
     } catch (...) {
         return 0;
     }
@@ -205,4 +265,96 @@ void DropTabOrderList(HWND window) {
     const HANDLE h = RemovePropA(window, kTabOrderListProperty);
     if (h.Value())
         GlobalFree(HGLOBAL::FromValue(h.Value()));
+}
+
+bool TabOrderShown() {
+    const DocumentData *d = Doc();
+    return d && (d->modeWord & kModeTabOrder);
+}
+
+void RefreshTabOrderMarks() {
+    ObjectTableDescriptor *t = CurrentObjectTable();
+    if (!t)
+        return;
+    for (uint16_t i = 1; i <= t->highestIndex; ++i)
+        if (DesignObject *o = ObjectAt(i); o && o->proc)
+            SendObjectMessage(o, ObjMsgTabExclusion, kMarkOut, i);
+    for (uint16_t i : OrderedObjects())
+        if (DesignObject *o = ObjectAt(i); o && o->proc)
+            SendObjectMessage(o, ObjMsgTabExclusion, kMarkIn, i);
+}
+
+void ShowTabOrder() {
+    DocumentData *d = Doc();
+    if (!d || !CurrentObjectTable())
+        return;
+    RefreshTabOrderMarks();
+    const bool wasShown = d->modeWord & kModeTabOrder;
+    if (!wasShown) {
+        const bool drawing = LayoutDrawnAlone();
+        d->formViewWord4 = drawing ? kSavedDrawingState : 0;
+        if (!drawing) {
+            SetLayoutDrawnAlone(true);
+            d->modeWord &= uint16_t(~kModeRecordsShown);
+            RelayOutView();
+        }
+        for (uint16_t i : OrderedObjects())
+            ToObject(i, kBadgeCreate);
+    }
+    d->modeWord |= kModeTabOrder;
+    IconBar(d);
+}
+
+void HideTabOrder() {
+    DocumentData *d = Doc();
+    ObjectTableDescriptor *t = CurrentObjectTable();
+    if (!d || !(d->modeWord & kModeTabOrder))
+        return;
+    if (t) {
+        ToContainerObjects(kBadgeDestroy);
+        BroadcastObjectsLeave(0);
+        // An object that takes part in the order but was never placed ends it.
+        for (uint16_t i = t->firstObject, steps = 0; i && steps++ <= t->highestIndex;) {
+            DesignObject *o = ObjectAt(i);
+            if (!o)
+                break;
+            const uint16_t next = o->nextObject;
+            if (o->proc && InContainerSpace(o) && SendObjectMessage(o, ObjMsgTabStop, 0, i) &&
+                o->prevTab == kNotInTabOrder && o->nextTab == 0)
+                SendObjectMessage(o, ObjMsgTabOrder, kTabAppendFlag, i);
+            i = next;
+        }
+        BroadcastObjectsEnter(0);
+    }
+    if (d->formViewWord4 != kSavedDrawingState) {
+        SetLayoutDrawnAlone(false);
+        d->modeWord |= kModeRecordsShown;
+        RelayOutView();
+    }
+    d->formViewWord4 = 0;
+    d->modeWord &= uint16_t(~kModeTabOrder);
+    IconBar(d);
+}
+
+void RepositionTabBadges(bool show) {
+    if (TabOrderShown())
+        ToContainerObjects(show ? kBadgePlace : kBadgePlace | kBadgeCommit);
+}
+
+void RedrawTabBadges(bool erase) {
+    if (TabOrderShown())
+        ToContainerObjects(erase ? kBadgeRedraw | kBadgePlace : kBadgeRedraw);
+}
+
+void CommitTabBadgeEdits() {
+    if (TabOrderShown())
+        ToContainerObjects(kBadgeCommit);
+}
+
+void NoteTabOrderChanged() {
+    const FormViewHooks &h = FormViewServices();
+    if (h.requestCommandStateUpdate)
+        h.requestCommandStateUpdate();
+    if (h.markJoinChanged)
+        h.markJoinChanged();
 }

@@ -29,6 +29,10 @@ void ClearTabOrder();
 // drawing order (object message 58, append).
 void RebuildTabOrder();
 
+// The order changed: the command states are brought up to date and the
+// join marked changed.
+void NoteTabOrderChanged();
+
 // Keeps the order on window (the property); 1, 0 without memory.
 int SaveTabOrderList(HWND window);
 // Gives the objects back the links kept on window; the count of objects
@@ -36,3 +40,30 @@ int SaveTabOrderList(HWND window);
 uint16_t RestoreTabOrderList(HWND window);
 // Lets go of the order kept on window.
 void DropTabOrderList(HWND window);
+
+// The display of the order in design mode: a numbered badge window (class
+// "FSTab") at the corner of every object in the order.
+//
+// Whether the document shows the order (its mode word's bit 0x08).
+bool TabOrderShown();
+// Every object of the page takes the cached "in the order" mark afresh
+// (message 111: 0 for all, then 1 for the objects of the order).
+void RefreshTabOrderMarks();
+// Shows the badges; the view is drawn as the layout alone meanwhile (the
+// design-drawing state is kept to be given back by HideTabOrder).
+void ShowTabOrder();
+// Only while shown: the badges go, an object that takes part but was never
+// placed joins the order at the end, and the drawing state comes back.
+void HideTabOrder();
+// While shown: every badge of a container or panel object moves to its
+// object and shows (show) or hides; is redrawn (erase: its background too);
+// or finishes an open number edit.
+void RepositionTabBadges(bool show);
+void RedrawTabBadges(bool erase);
+void CommitTabBadgeEdits();
+
+// The "FSTab" badge: shows its object's number; a click on a numbered badge
+// opens a small edit for a new number (taken on Tab, Enter, Escape or the
+// next click elsewhere), a click on an unnumbered one appends its object,
+// and a double click empties the order.
+LRESULT CALLBACK TabBadgeWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

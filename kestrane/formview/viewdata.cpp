@@ -38,7 +38,6 @@ constexpr int kCaptionMax = 2 * kViewNameSize + MAX_PATH;
 constexpr UINT kAskStyle = MB_YESNO | MB_ICONQUESTION;
 constexpr uint16_t kRootLayout = kLayoutMadeByProgram;
 constexpr uint16_t kRootTable = 1;
-constexpr uint16_t kJoinFileNameOnly = 0x1000;
 
 struct ViewDataState {
     char caption[kCaptionMax + 1] = "";

@@ -50,5 +50,7 @@ void SetViewName(HGLOBAL view, const char *name);
 int32_t FindViewIndexByName(const char *name);
 // Trims name in place: 1 when it is not empty and no view has it.
 int IsNewViewNameAvailable(char *name);
+// The join's flag: captions name the file alone, without the view.
+constexpr uint16_t kJoinFileNameOnly = 0x1000;
 // The caption of a view window (one shared buffer).
 const char *GetViewCaption(HGLOBAL view, const char *title, int withFileName);

@@ -5,7 +5,10 @@
 #include <cstring>
 #include <new>
 
+#include "kestrane/shell/appstate.h"
 #include "platform/kernel/memory.h"
+#include "zvsqry01/join.h"
+#include "zvsqry01/services.h"
 
 namespace {
 
@@ -193,6 +196,36 @@ HGLOBAL MemStreamReadBlock(MemStream *s, uint32_t kind) {
         return nullptr;
     }
     GlobalUnlock(block);
+    return block;
+}
+
+uint32_t MemStreamWriteHeapBlock(MemStream *s, const void *block, uint32_t size) {
+    if (!block || size == 0 || size > kMemHeapBlockMax) {
+        const uint32_t none = 0;
+        return MemStreamWrite(s, &none, 4);
+    }
+    const size_t at = s->Position();
+    return s->WriteValue<uint32_t>(size) && s->Write(block, size) ? uint32_t(at + 4) : 0;
+}
+
+void *MemStreamReadHeapBlock(MemStream *s, uint32_t *size) {
+    *size = 0;
+    uint32_t length = 0;
+    if (!s->ReadValue<uint32_t>(&length) || length == 0)
+        return nullptr;
+    if (length >= s->Capacity() - s->Position())
+        return nullptr;
+    const auto *join = static_cast<const AJoin *>(AppState().currentJoin);
+    if (length > kMemHeapBlockMax || !join || !join->subHeap) {
+        s->Read(nullptr, length);
+        return nullptr;
+    }
+    // The length was checked against what is left, so the read cannot
+    // fail once the block exists (a block is freed with its heap).
+    void *block = SubAlloc(kSubZeroFill, length, join->subHeap);
+    if (!block || !s->Read(block, length))
+        return nullptr;
+    *size = length;
     return block;
 }
 

@@ -25,6 +25,10 @@ inline constexpr uint32_t kMemStreamGrowSlack = 100;
 
 // Kinds of block values (MemStreamWriteBlock / MemStreamReadBlock).
 inline constexpr uint32_t kMemBlockGlobal = 1;
+// A block of the current join's sub-heap (MemStreamWriteHeapBlock /
+// MemStreamReadHeapBlock), at most this many bytes.
+inline constexpr uint32_t kMemBlockSubHeap = 3;
+inline constexpr uint32_t kMemHeapBlockMax = 65535;
 
 class MemStream {
   public:
@@ -110,5 +114,12 @@ uint32_t MemStreamWriteBlock(MemStream *s, HGLOBAL block, uint32_t kind);
 // Reads a block value: null for length 0; kMemBlockGlobal gives a new
 // unlocked movable block the caller owns; other kinds skip the bytes.
 HGLOBAL MemStreamReadBlock(MemStream *s, uint32_t kind);
+// A sub-heap block of size bytes as a block value: length 0 for a null
+// block, no bytes or more than kMemHeapBlockMax.
+uint32_t MemStreamWriteHeapBlock(MemStream *s, const void *block, uint32_t size);
+// Reads a block value into a new block of the current join's sub-heap (its
+// size in *size): null for length 0, without a join, or for a length above
+// kMemHeapBlockMax (its bytes skipped) or past the end.
+void *MemStreamReadHeapBlock(MemStream *s, uint32_t *size);
 // Ends the stream and hands its block to the caller; null for a null stream.
 HGLOBAL MemStreamDetach(MemStream *s);

@@ -65,12 +65,13 @@
 #include "kestrane/find/perform_find.h"
 #include "kestrane/find/stored_finds.h"
 #include "kestrane/find/valuetext.h"
+#include "kestrane/formview/design_select.h"
 #include "kestrane/formview/design_track.h"
 #include "kestrane/formview/design_undo.h"
 #include "kestrane/formview/fieldeditwnd.h"
 #include "kestrane/formview/record_view_hooks.h"
 #include "kestrane/formview/printpages.h"
-#include "kestrane/formview/design_select.h"
+#include "kestrane/formview/taborder.h"
 #include "kestrane/formview/objtable.h"
 #include "kestrane/formview/recordview.h"
 #include "kestrane/formview/services.h"
@@ -344,13 +345,16 @@ bool ModeChecked(UINT id) {
     return id == IDM_DESIGN_MODE ? design : !design && !(ViewModeWord() & kModeFind);
 }
 
-// The design view's tools, its grid, its arrangement and Duplicate View: a
-// form in design mode; the latched tool and a shown grid are checked.
-constexpr UINT kDesignCommands[] = {IDM_TOOL_POINTER,   IDM_TOOL_RECTANGLE, IDM_TOOL_ELLIPSE,  IDM_TOOL_ROUND_RECT,
-                                    IDM_TOOL_LINE,      IDM_SHOW_GRID,      IDM_ALIGN_LEFT,    IDM_ALIGN_CENTRE,
-                                    IDM_ALIGN_RIGHT,    IDM_ALIGN_TOP,      IDM_ALIGN_MIDDLE,  IDM_ALIGN_BOTTOM,
-                                    IDM_BRING_TO_FRONT, IDM_SEND_TO_BACK,   IDM_MOVE_FORWARD,  IDM_MOVE_BACKWARD,
-                                    IDM_GROUP,          IDM_UNGROUP,        IDM_DUPLICATE_VIEW};
+// The design view's tools, its grid, its arrangement, the tab order's
+// display, the layout with or without record data and Duplicate View: a
+// form in design mode; the latched tool, a shown grid, a shown tab order
+// and the record data shown are checked.
+constexpr UINT kDesignCommands[] = {IDM_TOOL_POINTER,   IDM_TOOL_RECTANGLE, IDM_TOOL_ELLIPSE,   IDM_TOOL_ROUND_RECT,
+                                    IDM_TOOL_LINE,      IDM_SHOW_GRID,      IDM_ALIGN_LEFT,     IDM_ALIGN_CENTRE,
+                                    IDM_ALIGN_RIGHT,    IDM_ALIGN_TOP,      IDM_ALIGN_MIDDLE,   IDM_ALIGN_BOTTOM,
+                                    IDM_BRING_TO_FRONT, IDM_SEND_TO_BACK,   IDM_MOVE_FORWARD,   IDM_MOVE_BACKWARD,
+                                    IDM_GROUP,          IDM_UNGROUP,        IDM_DUPLICATE_VIEW, IDM_TAB_ORDER_DISPLAY,
+                                    IDM_VIEW_REDRAW};
 bool DesignCommandEnabled(UINT) {
     return ActiveViewWindow() && !ActiveWorksheet() && IsFormView(View()) && (ViewModeWord() & kModeDesign);
 }
@@ -359,6 +363,10 @@ bool DesignCommandChecked(UINT id) {
         return false;
     if (id == IDM_SHOW_GRID)
         return Doc()->stateFlags & kStateGridShown;
+    if (id == IDM_TAB_ORDER_DISPLAY)
+        return ViewModeWord() & kModeTabOrder;
+    if (id == IDM_VIEW_REDRAW)
+        return !LayoutDrawnAlone();
     return DesignTracking().tool == id;
 }
 
@@ -589,6 +597,8 @@ void InstallNamedFindServices() {
 void InstallProgramHooks() {
     // The join canvas is registered with the program's window classes.
     SetWindowClassProc(kJoinCanvasClass, JoinCanvasProc);
+    // The tab-order badges of design views.
+    SetWindowClassProc("FSTab", TabBadgeWindowProc);
     // Tab boxes: the list box's superclass of file-card tabs.
     RegisterTabBoxClass(AppState().programInstance);
     InstallNamedFindServices();

@@ -4,10 +4,18 @@
 // order of one object, property toggles).
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
 #include <vector>
 
 #include "kestrane/formview/design_command.h"
 #include "kestrane/formview/design_undo.h"
+#include "kestrane/formview/fieldeditwnd.h"
+#include "kestrane/formview/record_view_hooks.h"
+#include "kestrane/formview/viewdata.h"
+#include "kestrane/res/kestrane_ids.h"
+#include "kestrane/shell/resources.h"
+#include "zvsqry01/join.h"
 #include "kestrane/formview/taborder.h"
 #include "kestrane/formview/tests/design_view_fixture.h"
 #include "kestrane/objects/group_objects.h"
@@ -25,6 +33,11 @@ std::vector<uint32_t> g_seen; // message << 16 | flags of the counting procedure
 // A rectangle that notes the activation (22), marker (43) and chart (100)
 // messages it receives.
 ObjectResult CountingProc(DesignObject *o, uint16_t message, uint32_t flags, uintptr_t data) {
+    if (message == 94) { // a window message: its number and wParam noted
+        const auto *m = reinterpret_cast<const MSG *>(data);
+        g_seen.push_back(m ? m->message << 16 | uint32_t(m->wParam) : 0);
+        return 1;
+    }
     if (message == ObjMsgActivate || message == 43 || message == 100) {
         g_seen.push_back(uint32_t(message) << 16 | (flags & 0xFFFF));
         return message == 43 ? 7 : 1;
@@ -48,6 +61,7 @@ class DesignCommandTest : public DesignViewTest {
     }
     void TearDown() override {
         ClearUndoState();
+        RecordViewServices() = RecordViewHooks{};
         DesignViewTest::TearDown();
     }
     LRESULT Command(UINT id, UINT code = 0) {
@@ -155,6 +169,49 @@ TEST_F(DesignCommandTest, FindSelectedChartPrefersTheSelection) {
     ObjectAt(back)->proc = CountingChartProc;
     Command(4525);
     EXPECT_EQ(g_seen, (std::vector<uint32_t>{100u << 16}));
+}
+
+// 10003 hands the chart among the selection a command message (object
+// message 94) and updates the view bar, chart or none; 4401 asks the main
+// frame for its find (4445) with the sending control and answers 1; 4331
+// sets the document's zoom up again.
+TEST_F(DesignCommandTest, ChartFindAndZoomCommands) {
+    const uint16_t chart = AddKind(ObjChart, RECT{1600, 1600, 3200, 3200}, AreaRef{kAreaContainerBody, root_});
+    ObjectAt(chart)->proc = CountingChartProc;
+    Command(10003);
+    EXPECT_EQ(g_seen, (std::vector<uint32_t>{uint32_t(WM_COMMAND) << 16 | 10003}));
+    EXPECT_TRUE(Selected(chart));
+    EXPECT_EQ(g_viewBarUpdates, 1);
+    DeleteDesignObject(chart, 0, 1);
+    g_seen.clear();
+    Command(10003);
+    EXPECT_TRUE(g_seen.empty());
+    EXPECT_EQ(g_viewBarUpdates, 2);
+
+    static std::vector<std::pair<WPARAM, LPARAM>> frameCommands;
+    frameCommands.clear();
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = [](HWND w, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
+        if (m == WM_COMMAND)
+            frameCommands.emplace_back(wp, lp);
+        return DefWindowProcA(w, m, wp, lp);
+    };
+    wc.lpszClassName = "DesignCommandFrame";
+    RegisterClassA(&wc);
+    HWND frame = CreateWindowExA(0, "DesignCommandFrame", "", 0, 0, 0, 10, 10, HWND(), HMENU(), HINSTANCE(), nullptr);
+    ASSERT_TRUE(frame);
+    AppState().mainFrame = frame;
+    EXPECT_EQ(SendMessageA(window_, WM_COMMAND, IDM_FIND, LPARAM(frame.Value())), 1);
+    ASSERT_EQ(frameCommands.size(), 1u);
+    EXPECT_EQ(frameCommands[0].first, WPARAM(4445));
+    EXPECT_EQ(frameCommands[0].second, LPARAM(frame.Value()));
+    AppState().mainFrame = HWND();
+    DestroyWindow(frame);
+
+    doc_.windowOffsetX = 3;
+    doc_.scrollOriginX = 12345;
+    Command(4331);
+    EXPECT_EQ(doc_.scrollOriginX, doc_.zoomDivisor * 3 + doc_.pageOffsetX);
 }
 
 // An empty strip opens over the objects standing in it (at least 500
@@ -316,6 +373,287 @@ TEST_F(DesignCommandTest, TheTrackingFrameIsABlueOutline) {
     EXPECT_EQ(GetPixel(dc_, 30, 10), COLORREF(0x00FF0000));
     EXPECT_EQ(GetPixel(dc_, 30, 20), kWhite);
     EXPECT_EQ(GetPixel(dc_, 60, 20), kWhite);
+}
+
+} // namespace
+
+namespace {
+
+// The design view with the badge class and two of three objects in the tab
+// order.
+class TabOrderDisplayTest : public DesignCommandTest {
+  protected:
+    void SetUp() override {
+        DesignCommandTest::SetUp();
+        WNDCLASSA wc{};
+        wc.style = CS_DBLCLKS;
+        wc.lpfnWndProc = TabBadgeWindowProc;
+        wc.cbWndExtra = 6;
+        wc.lpszClassName = "FSTab";
+        RegisterClassA(&wc);
+        a_ = Add(20, 20, 60, 60);
+        b_ = Add(100, 20, 140, 60);
+        c_ = Add(200, 20, 240, 60);
+        AppendToTabOrder(a_);
+        AppendToTabOrder(b_);
+    }
+    HWND Badge(uint16_t index) { return GetDlgItem(window_, 2134 + index); }
+    std::vector<uint16_t> Order() {
+        std::vector<uint16_t> out;
+        for (uint16_t i = view_.objectTable->tabFirst; i && out.size() < 10; i = ObjectAt(i)->nextTab)
+            out.push_back(i);
+        return out;
+    }
+    bool Kept() { return GetPropA(window_, kTabOrderListProperty).Value() != 0; }
+    uint16_t a_ = 0, b_ = 0, c_ = 0;
+};
+
+// 4505 shows a badge at each object of the order (the layout alone drawn
+// meanwhile) and keeps the order; shown, it hides them again and lets the
+// kept order go. Hidden, an object never placed joins the order's end.
+TEST_F(TabOrderDisplayTest, TheDisplayTogglesItsBadges) {
+    ShowRecordData();
+    SelectDesignObject(a_, 0);
+    EXPECT_EQ(Command(4505), 0);
+    EXPECT_TRUE(TabOrderShown());
+    EXPECT_EQ(view_.selectionCount, 0);
+    EXPECT_TRUE(doc_.stateFlags & kStateDesignDrawing);
+    EXPECT_TRUE(doc_.displayFlags & kDisplayDesignWithoutData);
+    EXPECT_FALSE(doc_.modeWord & kModeRecordsShown);
+    EXPECT_TRUE(Badge(a_));
+    EXPECT_TRUE(Badge(b_));
+    EXPECT_FALSE(Badge(c_));
+    EXPECT_TRUE(Kept());
+    Command(4505);
+    EXPECT_FALSE(TabOrderShown());
+    EXPECT_FALSE(Badge(a_));
+    EXPECT_FALSE(Badge(b_));
+    EXPECT_FALSE(Kept());
+    EXPECT_FALSE(doc_.stateFlags & kStateDesignDrawing) << "the record data is drawn again";
+    EXPECT_FALSE(doc_.displayFlags & kDisplayDesignWithoutData);
+    EXPECT_TRUE(doc_.modeWord & kModeRecordsShown);
+    EXPECT_EQ(Order(), (std::vector<uint16_t>{a_, b_, c_}));
+}
+
+// Enter (3403) puts the badges away only while they are shown; 4546 gives
+// back the order as it was when they were shown and shows them again; 4547
+// gives it back and leaves the display.
+TEST_F(TabOrderDisplayTest, EnterRevertAndCancel) {
+    EXPECT_EQ(Command(IDM_ENTER_RECORD), 0);
+    EXPECT_FALSE(TabOrderShown());
+    Command(4505);
+    EXPECT_EQ(Command(IDM_ENTER_RECORD), 1);
+    EXPECT_FALSE(TabOrderShown());
+    EXPECT_FALSE(Badge(a_));
+
+    RemoveFromTabOrder(c_);
+    Command(4505);
+    SetTabOrderNumber(b_, 1);
+    ASSERT_EQ(Order(), (std::vector<uint16_t>{b_, a_}));
+    EXPECT_EQ(Command(4546), 0);
+    EXPECT_EQ(Order(), (std::vector<uint16_t>{a_, b_}));
+    EXPECT_TRUE(TabOrderShown());
+    EXPECT_TRUE(Badge(b_));
+
+    SetTabOrderNumber(b_, 1);
+    EXPECT_EQ(Command(4547), 1);
+    EXPECT_EQ(Order(), (std::vector<uint16_t>{a_, b_}));
+    EXPECT_FALSE(TabOrderShown());
+    EXPECT_FALSE(Badge(a_));
+}
+
+// The badges: a number drawn on each; a click on an unnumbered one appends
+// its object; a number typed into a numbered one's edit moves its object;
+// a double click empties the order.
+TEST_F(TabOrderDisplayTest, BadgesNumberAndReorder) {
+    ASSERT_TRUE(RegisterFieldEditClasses(HINSTANCE()));
+    Command(4505);
+    SendMessageA(Badge(b_), WM_LBUTTONDBLCLK, MK_LBUTTON, At(3, 3));
+    ASSERT_TRUE(Order().empty());
+    for (uint16_t i : {b_, a_})
+        SendMessageA(Badge(i), WM_LBUTTONDOWN, MK_LBUTTON, At(3, 3));
+    EXPECT_EQ(Order(), (std::vector<uint16_t>{b_, a_}));
+    EXPECT_EQ(GetTabOrderNumber(a_), 2);
+    UpdateWindow(Badge(a_)); // painting reads the number
+
+    // Numbered: an edit opens with the number; 1 and Enter make it first.
+    SendMessageA(Badge(a_), WM_LBUTTONDOWN, MK_LBUTTON, At(8, 8));
+    HWND edit = GetDlgItem(Badge(a_), 11111);
+    ASSERT_TRUE(edit);
+    char text[8] = "";
+    GetWindowTextA(edit, text, 8);
+    EXPECT_STREQ(text, "2");
+    SetWindowTextA(edit, "1");
+    SendMessageA(Badge(a_), WM_CHAR, '\r', 0);
+    EXPECT_EQ(Order(), (std::vector<uint16_t>{a_, b_}));
+    EXPECT_FALSE(IsWindow(edit));
+    // Text that is no number leaves the order alone.
+    SendMessageA(Badge(b_), WM_LBUTTONDOWN, MK_LBUTTON, At(8, 8));
+    edit = GetDlgItem(Badge(b_), 11111);
+    ASSERT_TRUE(edit);
+    SetWindowTextA(edit, "x");
+    SendMessageA(Badge(b_), WM_CHAR, 27, 0);
+    EXPECT_EQ(Order(), (std::vector<uint16_t>{a_, b_}));
+    Command(4505);
+    EXPECT_EQ(Order(), (std::vector<uint16_t>{a_, b_, c_}));
+}
+
+} // namespace
+
+namespace {
+
+int g_leaves = 0, g_refreshes = 0;
+
+// 4341 and 4344 switch design between the layout alone and the layout with
+// the record's data; a flowing body takes the flow flag on the way to the
+// data. With the tab order shown its badges stay, over the layout alone.
+TEST_F(TabOrderDisplayTest, DesignDrawingSwitchesBothWays) {
+    g_leaves = g_refreshes = 0;
+    ViewServices().leaveCurrentRecord = [] { return ++g_leaves; };
+    ViewServices().refreshViewDisplay = [] { ++g_refreshes; };
+    root_->layout |= 0x4000;
+    doc_.stateFlags &= uint16_t(~kStateFlowLayout);
+    struct Case {
+        UINT id;
+        bool alone, records;
+        int leaves;
+    } cases[] = {
+        {IDM_VIEW_REDRAW, false, true, 0},
+        {4344, true, false, 1},
+        {4344, false, true, 1},
+    };
+    for (const Case &c : cases) {
+        Command(c.id);
+        EXPECT_EQ(bool(doc_.displayFlags & kDisplayDesignWithoutData), c.alone) << c.id;
+        EXPECT_EQ(bool(doc_.stateFlags & kStateDesignDrawing), c.alone) << c.id;
+        EXPECT_EQ(bool(doc_.modeWord & kModeRecordsShown), c.records) << c.id;
+        EXPECT_TRUE(doc_.modeWord & kModeDesign);
+        EXPECT_EQ(g_leaves, c.leaves) << c.id;
+    }
+    EXPECT_TRUE(doc_.stateFlags & kStateFlowLayout);
+    EXPECT_GE(g_refreshes, 1) << "the data shown again";
+
+    Command(4505);
+    ASSERT_TRUE(Badge(a_));
+    Command(IDM_VIEW_REDRAW);
+    EXPECT_TRUE(TabOrderShown());
+    EXPECT_TRUE(Badge(a_));
+    EXPECT_TRUE(doc_.stateFlags & kStateDesignDrawing);
+    Command(4505);
+    EXPECT_FALSE(Badge(a_));
+}
+
+} // namespace
+
+namespace {
+
+struct SortCall {
+    std::vector<uint32_t> fields;
+    bool ascending;
+    uint32_t flags;
+};
+std::vector<SortCall> g_sorts;
+int g_sortDialogs = 0;
+
+// A rectangle whose field is its left edge in pixels; at 300 it stands for
+// no field.
+ObjectResult FieldRectProc(DesignObject *o, uint16_t message, uint32_t flags, uintptr_t data) {
+    if (message == ObjMsgFieldRef && flags == kMsgQuery)
+        return o->rect.left == 300 * 16 ? 0xAAAAAAAAu : uint32_t(o->rect.left / 16);
+    return RectObjectProc(o, message, flags, data);
+}
+
+// 4398 and 4399 sort a list view's found set by the selected columns' fields
+// from left to right (objects standing for no field skipped), 4408 runs the
+// sort dialog; other views sort nothing. The display is refreshed only
+// when the record data is shown.
+TEST_F(DesignCommandTest, SortBySelectionTakesTheColumnsInOrder) {
+    g_sorts.clear();
+    g_sortDialogs = g_refreshes = 0;
+    RecordViewServices().sortByFields = [](const uint32_t *f, int32_t n, bool up, uint32_t flags) {
+        g_sorts.push_back(SortCall{std::vector<uint32_t>(f, f + n), up, flags});
+        return true;
+    };
+    RecordViewServices().runSortDialog = [] { return ++g_sortDialogs > 0; };
+    ViewServices().refreshViewDisplay = [] { ++g_refreshes; };
+    uint16_t ids[4];
+    const int lefts[] = {200, 20, 300, 100};
+    for (int k = 0; k < 4; ++k) {
+        ids[k] = Add(lefts[k], 20, lefts[k] + 30, 60);
+        ObjectAt(ids[k])->proc = FieldRectProc;
+    }
+    for (int k = 0; k < 3; ++k)
+        SelectDesignObject(ids[k], kSelectAdd);
+
+    EXPECT_EQ(Command(IDM_SORT_ASCENDING), 1);
+    EXPECT_TRUE(g_sorts.empty()) << "not a list view";
+    view_.viewFlags |= kViewKindReport;
+    Command(IDM_SORT_ASCENDING);
+    ShowRecordData();
+    Command(IDM_SORT_DESCENDING);
+    ASSERT_EQ(g_sorts.size(), 2u);
+    EXPECT_EQ(g_sorts[0].fields, (std::vector<uint32_t>{20, 200}));
+    EXPECT_TRUE(g_sorts[0].ascending);
+    EXPECT_EQ(g_sorts[0].flags, 0u);
+    EXPECT_FALSE(g_sorts[1].ascending);
+    EXPECT_EQ(g_refreshes, 1);
+    Command(IDM_SORT_DIALOG);
+    EXPECT_EQ(g_sortDialogs, 1);
+}
+
+} // namespace
+
+namespace {
+
+// 4512 names the view window after the document's full path and its view,
+// with the first page's mark while the first page's strips are shown; a
+// join that names its file alone leaves the view out.
+TEST_F(DesignCommandTest, FirstPageStripsRetitleTheWindow) {
+    AJoin join{};
+    std::snprintf(join.name, sizeof join.name, "/data/Sales.kst");
+    std::snprintf(view_.name, sizeof view_.name, "Form 1");
+    view_.join = &join;
+    ASSERT_TRUE(testkit::CopyFromBuild("kestraneen.res"));
+    ASSERT_TRUE(LoadLanguageModule());
+    const std::string mark = " (" + LoadTextString(IDS_PANE_LIST) + ")";
+    ASSERT_GT(mark.size(), 3u);
+    char caption[400];
+    struct Case {
+        uint16_t joinFlags;
+        std::string expected;
+    } cases[] = {
+        {0, "/data/Sales.kst:Form 1" + mark},
+        {0, "/data/Sales.kst:Form 1"},
+        {kJoinFileNameOnly, "/data/Sales.kst" + mark},
+    };
+    for (const Case &c : cases) {
+        join.flags = c.joinFlags;
+        Command(4512);
+        GetWindowTextA(window_, caption, int(sizeof caption));
+        EXPECT_EQ(std::string(caption), c.expected);
+    }
+    view_.join = nullptr;
+    FreeLanguageModule();
+}
+
+} // namespace
+
+namespace {
+
+// A rectangle that takes no part in the tab order.
+ObjectResult NoTabProc(DesignObject *o, uint16_t message, uint32_t flags, uintptr_t data) {
+    if (message == ObjMsgTabStop && flags == 0)
+        return 0;
+    return RectObjectProc(o, message, flags, data);
+}
+
+// Hiding the badges appends only the objects that take part in the order.
+TEST_F(TabOrderDisplayTest, HidingSkipsObjectsOutOfTheOrder) {
+    ObjectAt(c_)->proc = NoTabProc;
+    Command(4505);
+    Command(4505);
+    EXPECT_EQ(Order(), (std::vector<uint16_t>{a_, b_}));
+    EXPECT_EQ(GetTabOrderNumber(c_), 0);
 }
 
 } // namespace

@@ -246,3 +246,40 @@ TEST_F(DesignFlowTest, DeletingAColumnAndUndoingIt) {
 }
 
 } // namespace
+
+namespace {
+
+// A new field dropped among the columns (1009) stands at the left edge of
+// the column whose midpoint lies right of it, or where it is; the columns
+// it would overlap from there on move right by the overlap, and the field
+// goes to the top of its area.
+TEST_F(DesignFlowTest, ANewFieldMakesRoomAmongTheColumns) {
+    struct Case {
+        int32_t fieldLeft;
+        int32_t left, bLeft, cLeft;
+    } cases[] = {
+        {3200, 3000, 4000, 6000}, // inside b, left of its midpoint: takes b's place
+        {2100, 2100, 3100, 5100}, // in the gap: stays, b moves by the overlap
+        {6800, 6800, 3000, 5000}, // beyond the last column: nothing moves
+    };
+    for (const Case &k : cases) {
+        const uint16_t a = Column(1000, 2000), b = Column(3000, 4000), c = Column(5000, 6000);
+        const uint16_t field = Column(k.fieldLeft, k.fieldLeft + 1000, 5000);
+        SelectOnly(field);
+        FlowList *list = BuildFlowList(nullptr, false);
+        ASSERT_NE(list, nullptr);
+        FlowLayoutChange(list, kFlowMakeRoom, field, nullptr, nullptr);
+        FreeFlowList(list);
+        EXPECT_EQ(Left(field), k.left) << k.fieldLeft;
+        EXPECT_EQ(ObjectAt(field)->rect.top, 0) << k.fieldLeft;
+        EXPECT_EQ(Left(a), 1000) << k.fieldLeft;
+        EXPECT_EQ(Left(b), k.bLeft) << k.fieldLeft;
+        EXPECT_EQ(Left(c), k.cLeft) << k.fieldLeft;
+        ObjectAt(field)->selected = 0;
+        view_.selectionCount = 0;
+        for (uint16_t i : {a, b, c, field})
+            DeleteDesignObject(i, 0, 1);
+    }
+}
+
+} // namespace

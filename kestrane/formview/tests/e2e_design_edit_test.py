@@ -12,7 +12,8 @@ box and a shift-click on the TOWN box select both; Edit > Copy, Edit >
 Paste puts copies of both at the last click (the screen changes); the
 copies dragged down move, and Edit > Undo puts them back where they were
 pasted (the screen is as after the paste); View > Arrange > Align Right
-lines them up. Browse shows the copies' values; the document saved under a name typed, closed and opened again
+lines them up; View > Arrange > Tab Order shows the tab order's numbered
+badges and takes them away again. Browse shows the copies' values; the document saved under a name typed, closed and opened again
 shows the same form.
 
 Groups: the NAME and TOWN boxes selected and View > Arrange > Group made
@@ -114,6 +115,24 @@ def run_copy_paste_undo(program, display, work, samples):
     if not moved or min(moved) < at[1]:
         fail(f"Align Right changed nothing below the paste point (see {work}/undone.png, {work}/aligned.png):\n"
              f"{p.errors()}")
+
+    # View > Arrange > Tab Order shows a numbered badge at each box of the
+    # tab order (the layout drawn alone meanwhile); the same entry again
+    # takes them away and shows the form as before, only the selection's
+    # handles gone.
+    def form_pixels(before, now):
+        top, bottom = 3 * width * FORM_TOP, len(before) - 3 * width * STATUS_BAR
+        return sum(1 for a, b in zip(before[top:bottom], now[top:bottom]) if a != b) // 3
+
+    p.keys(display, window, "alt+v", "a", "b")
+    badges = settled_shot(display, window, work, "tab_order", lambda shown: shown != aligned)
+    if form_pixels(aligned, badges) < 2000:
+        fail(f"Tab Order showed no badges (see {work}/aligned.png, {work}/tab_order.png):\n{p.errors()}")
+    p.keys(display, window, "alt+v", "a", "b")
+    hidden = settled_shot(display, window, work, "tab_order_off", lambda shown: form_pixels(aligned, shown) < 200)
+    if form_pixels(aligned, hidden) >= 200:
+        fail(f"Tab Order again left the badges or changed the form (see {work}/aligned.png, "
+             f"{work}/tab_order_off.png; {form_pixels(aligned, hidden)} pixels differ):\n{p.errors()}")
 
     p.keys(display, window, "alt+v", "b")
     edited = settled_shot(display, window, work, "edited", lambda shown: shown != undone)

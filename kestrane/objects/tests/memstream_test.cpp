@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "kestrane/objects/memstream.h"
+#include "kestrane/shell/appstate.h"
 #include "platform/kernel/memory.h"
+#include "zvsqry01/join.h"
+#include "zvsqry01/services.h"
 
 namespace {
 
@@ -120,6 +124,57 @@ TEST(MemStream, BlockLengthsBeyondTheDataAreRefused) {
     EXPECT_FALSE(s.Write(&x, size_t(UINT32_MAX) + 1));
     EXPECT_EQ(s.Capacity(), 20u);
     EXPECT_EQ(s.Position(), 0u);
+}
+
+} // namespace
+
+namespace {
+
+// Sub-heap block values: written with their length, read back into the
+// current join's heap; none without a join; a length beyond the heap's
+// limit is skipped, one past the end refused.
+TEST(MemStream, HeapBlockValuesRoundTrip) {
+    AJoin join{};
+    join.subHeap = AllocSubSeg(1, 0);
+    ASSERT_NE(join.subHeap, 0);
+    MemStream *s = MemStreamCreate(0);
+    EXPECT_EQ(MemStreamWriteHeapBlock(s, "abcde", 5), 4u);
+    EXPECT_EQ(MemStreamWriteHeapBlock(s, nullptr, 5), 9u);
+    std::vector<uint8_t> big(kMemHeapBlockMax + 1, 7);
+    EXPECT_EQ(MemStreamWriteHeapBlock(s, big.data(), uint32_t(big.size())), 13u); // too large: length 0
+    s->WriteValue<uint32_t>(uint32_t(big.size()));                                // as another program might store it
+    s->Write(big.data(), big.size());
+    EXPECT_EQ(MemStreamWriteHeapBlock(s, "xy", 2), 21u + big.size() + 4);
+    HGLOBAL bytes = MemStreamDetach(s);
+
+    MemStream *r = MemStreamOpen(bytes);
+    uint32_t size = 99;
+    EXPECT_EQ(MemStreamReadHeapBlock(r, &size), nullptr); // no join: skipped
+    EXPECT_EQ(size, 0u);
+    EXPECT_EQ(r->Position(), 9u);
+    AppState().currentJoin = &join;
+    EXPECT_EQ(MemStreamReadHeapBlock(r, &size), nullptr);
+    EXPECT_EQ(MemStreamReadHeapBlock(r, &size), nullptr);
+    EXPECT_EQ(MemStreamReadHeapBlock(r, &size), nullptr); // beyond the limit: skipped
+    EXPECT_EQ(r->Position(), 17u + big.size() + 4);
+    void *back = MemStreamReadHeapBlock(r, &size);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(size, 2u);
+    EXPECT_EQ(std::memcmp(back, "xy", 2), 0);
+    EXPECT_EQ(SubSeg(back), join.subHeap);
+    MemStreamDetach(r);
+    GlobalFree(bytes);
+
+    for (uint32_t length : {uint32_t(kMemHeapBlockMax + 1), uint32_t(5)}) { // past the end
+        MemStream m;
+        m.WriteValue<uint32_t>(length);
+        m.Write("abcd", 4);
+        MemStream cut(m.Bytes().data(), m.Bytes().size());
+        EXPECT_EQ(MemStreamReadHeapBlock(&cut, &size), nullptr) << length;
+        EXPECT_EQ(cut.Position(), 4u) << length;
+    }
+    AppState().currentJoin = nullptr;
+    DisposeSubSeg(join.subHeap);
 }
 
 } // namespace
