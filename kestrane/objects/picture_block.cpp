@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "kestrane/objects/imgman.h"
 #include "kestrane/shell/messages.h"
+#include "platform/base/lstr.h"
 #include "platform/base/byteio.h"
 #include "platform/base/error.h"
 #include "platform/kernel/file.h"
@@ -142,13 +144,7 @@ HGLOBAL PackAndDelete(HMETAFILE mf, int32_t mapMode, int32_t extentX, int32_t ex
     return block;
 }
 
-bool SameTextNoCase(const char *a, const char *b) {
-    for (; *a && *b; ++a, ++b) {
-        if (std::toupper(static_cast<unsigned char>(*a)) != std::toupper(static_cast<unsigned char>(*b)))
-            return false;
-    }
-    return *a == *b;
-}
+bool SameTextNoCase(const char *a, const char *b) { return lstrcmpiA(a, b) == 0; }
 
 bool WriteAll(HANDLE file, const uint8_t *bytes, size_t size) {
     while (size > 0) {
@@ -404,24 +400,14 @@ PictureImageHooks &PictureImages() {
     return hooks;
 }
 
-void PictureExtensionOfName(const char *name, char *out, size_t room) {
-    if (room == 0)
-        return;
-    out[0] = 0;
-    const char *dot = name ? std::strrchr(name, '.') : nullptr;
-    if (!dot || std::strchr(dot, '/'))
-        return;
-    size_t n = std::min(std::strlen(dot + 1), room - 1);
-    std::memcpy(out, dot + 1, n);
-    out[n] = 0;
-}
-
 bool IsSupportedImageType(const char *extension) {
     if (!extension || !*extension)
         return false;
     if (SameTextNoCase(extension, kMetafileType))
         return true;
-    return PictureImages().hasFilter && PictureImages().hasFilter(extension);
+    if (PictureImages().hasFilter)
+        return PictureImages().hasFilter(extension);
+    return ImgFindFilterForFile(extension, nullptr, nullptr) != 0;
 }
 
 bool ValidatePictureBlock(HGLOBAL block, RECT *rect) {
@@ -488,7 +474,7 @@ HGLOBAL ReadMetafileFile(const char *name, uint32_t *outSize) {
 
 HGLOBAL ReadPictureFile(const char *name, uint32_t *outSize) {
     char extension[8];
-    PictureExtensionOfName(name, extension, sizeof extension);
+    ImgExtensionOfName(extension, sizeof extension, name);
     if (std::strlen(extension) > 3 || !IsSupportedImageType(extension))
         return nullptr;
     if (SameTextNoCase(extension, kMetafileType))

@@ -93,18 +93,16 @@ void TrimTrailingDeleteObjects(HGLOBAL block);
 uint32_t DibColorCount(const uint8_t *info, size_t size);
 uint32_t DibColorTableSize(const uint8_t *info, size_t size);
 
-// What the image manager answers for the other picture types: whether an
-// extension has a filter; the size of an image held in memory (false when
-// it cannot be opened). Empty: no type but "WMF" is known.
+// What the image operations answer for the other picture types: whether an
+// extension has a filter (empty: the image manager's registry); the size of
+// an image held in memory (false when it cannot be opened; empty: no image
+// type but "WMF" can be measured).
 struct PictureImageHooks {
     bool (*hasFilter)(const char *extension);
     bool (*measure)(const char *type, const uint8_t *bytes, size_t size, int32_t *width, int32_t *height);
 };
 PictureImageHooks &PictureImages();
 
-// The text after the last "." of a name (empty without one), at most
-// room - 1 characters.
-void PictureExtensionOfName(const char *name, char *out, size_t room);
 bool IsSupportedImageType(const char *extension);
 // True when the block is sound; rect (may be null) receives (0, 0, width,
 // height): a metafile's extents in 1/1440 inch, an image's pixels. A

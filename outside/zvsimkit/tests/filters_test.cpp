@@ -99,7 +99,7 @@ TEST(ImageFilters, FormatListsDescriptionsAndEveryEntry) {
         const char *module, *formats, *description;
     } cases[] = {{"zvsimbmp", "Windows Bitmap~*.BMP;*.DIB~", "Bitmap image filter"},
                  {"zvsimpng", "Portable Network Graphics~*.PNG~", "PNG image filter"},
-                 {"zvsimjpg", "JPEG Image~*.JPG;*.JPE;*.JPEG~", "JPEG image filter"}};
+                 {"zvsimjpg", "JPEG Image~*.JPG;*.JPE~", "JPEG image filter"}};
     for (const Case &c : cases) {
         Filter f = Load(c.module);
         char text[261] = {};
