@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "kestrane/objects/imgman.h"
+#include "kestrane/objects/imgman_ops.h"
 #include "kestrane/shell/messages.h"
 #include "platform/base/lstr.h"
 #include "platform/base/byteio.h"
@@ -412,20 +413,33 @@ bool IsSupportedImageType(const char *extension) {
 
 bool ValidatePictureBlock(HGLOBAL block, RECT *rect) {
     PictureHeader h;
+    int32_t width = 0, height = 0;
     {
         LockedBlock locked(block);
         if (!ReadPictureHeader(locked.bytes(), locked.size(), &h))
             return false;
-        if (std::strcmp(h.typeName, kMetafileType) != 0) {
-            int32_t width = 0, height = 0;
-            auto measure = PictureImages().measure;
-            if (!measure ||
-                !measure(h.typeName, locked.bytes() + h.headerSize, h.totalSize - h.headerSize, &width, &height))
+        if (auto measure = PictureImages().measure; measure && std::strcmp(h.typeName, kMetafileType) != 0) {
+            if (!measure(h.typeName, locked.bytes() + h.headerSize, h.totalSize - h.headerSize, &width, &height))
                 return false;
             if (rect)
                 *rect = RECT{0, 0, width, height};
             return true;
         }
+    }
+    if (std::strcmp(h.typeName, kMetafileType) != 0) {
+        // Other pictures: the image must open through its filter.
+        HGLOBAL image = ImgOpenSolo(&block, h.typeName);
+        const uint8_t *info = image ? ImgGetInfo(image, nullptr) : nullptr;
+        if (info) {
+            width = static_cast<int32_t>(kst::LoadLE32(info + 4));
+            height = static_cast<int32_t>(kst::LoadLE32(info + 8));
+        }
+        bool closed = image && ImgClose(image);
+        if (!info || !closed)
+            return false;
+        if (rect)
+            *rect = RECT{0, 0, width, height};
+        return true;
     }
     TrimTrailingDeleteObjects(block);
     METAFILEPICT pict{};
@@ -434,7 +448,6 @@ bool ValidatePictureBlock(HGLOBAL block, RECT *rect) {
         return false;
     DeleteMetaFile(mf);
     if (rect) {
-        int32_t width = 0, height = 0;
         GetPictureExtents(&width, &height, pict, kDefaultPictureExtent, kDefaultPictureExtent);
         *rect = RECT{0, 0, width, height};
     }

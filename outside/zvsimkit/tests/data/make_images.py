@@ -78,3 +78,7 @@ open("halves.ppm", "wb").write(ppm)
 open("halves.jpg", "wb").write(subprocess.run(["pnmtojpeg", "-quality=95", "halves.ppm"], capture_output=True, check=True).stdout)
 open("grey.jpg", "wb").write(
     subprocess.run(["pnmtojpeg", "-quality=95", "-progressive", "-greyscale", "halves.ppm"], capture_output=True, check=True).stdout)
+
+# 10000 x 10000 grey (level 128), for loads too large to take whole.
+raw = (b"\0" + b"\x80" * 10000) * 10000
+open("huge_grey.png", "wb").write(png(10000, 10000, 0, raw))

@@ -1,0 +1,297 @@
+// Images opened from picture blocks through the real filter modules: their
+// information, loads (whole, a rectangle, refused rectangles and sizes),
+// pages, inversion, handles that are no images; copies, crops and scaled
+// copies, the scaler tables, and the band mode of large images.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "kestrane/objects/imgman_ops.h"
+#include "kestrane/objects/picture_block.h"
+#include "kestrane/shell/resources.h"
+#include "platform/base/byteio.h"
+#include "platform/kernel/memory.h"
+#include "platform/testkit/testkit.h"
+
+using namespace zvsim;
+
+namespace {
+
+class ImageOpsTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(testkit::CopyFromBuild("kestraneen.res"));
+        ASSERT_TRUE(LoadLanguageModule());
+        for (const char *m : {"zvsimbmp.so", "zvsimpng.so", "zvsimjpg.so"})
+            ASSERT_TRUE(testkit::CopyFromBuild(m));
+    }
+    void TearDown() override {
+        for (HGLOBAL h : owned_)
+            GlobalFree(h);
+        ZerizAduagerAttach(0);
+        FreeLanguageModule();
+    }
+    // A picture block read from an image of the filters' test data.
+    HGLOBAL Block(const char *file) {
+        HGLOBAL block = ReadPictureFile((std::string(IMAGE_TEST_DATA) + "/" + file).c_str(), nullptr);
+        EXPECT_NE(block, nullptr) << file;
+        owned_.push_back(block);
+        return block;
+    }
+    // A picture block of the bytes, of the type.
+    HGLOBAL BlockOf(const std::vector<uint8_t> &bytes, const char *type) {
+        HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, 23 + bytes.size());
+        auto *p = static_cast<uint8_t *>(GlobalLock(block));
+        PictureHeader h;
+        h.totalSize = static_cast<uint32_t>(23 + bytes.size());
+        h.tag = kPlainPicture;
+        std::memcpy(h.typeName, type, std::strlen(type));
+        WritePictureHeader(h, p);
+        std::memcpy(p + 23, bytes.data(), bytes.size());
+        GlobalUnlock(block);
+        owned_.push_back(block);
+        return block;
+    }
+    std::vector<HGLOBAL> owned_;
+};
+
+// The pixel area of a bits block.
+std::vector<uint8_t> Pixels(HGLOBAL bits) {
+    auto *p = static_cast<const uint8_t *>(GlobalLock(bits));
+    size_t table = 40 + size_t{ImgColourCount(p)} * 4;
+    std::vector<uint8_t> out(p + table, p + GlobalSize(bits));
+    GlobalUnlock(bits);
+    return out;
+}
+
+// A 24-bit bitmap file of width x height whose pixel (x, y) (y from the
+// top) is (x, y, x + y) modulo 256.
+std::vector<uint8_t> PatternBitmap(int32_t width, int32_t height) {
+    uint32_t stride = ImgStride(width, 24);
+    std::vector<uint8_t> b(54 + size_t{stride} * height);
+    b[0] = 'B';
+    b[1] = 'M';
+    kst::StoreLE32(&b[2], static_cast<uint32_t>(b.size()));
+    kst::StoreLE32(&b[10], 54);
+    kst::StoreLE32(&b[14], 40);
+    kst::StoreLE32(&b[18], static_cast<uint32_t>(width));
+    kst::StoreLE32(&b[22], static_cast<uint32_t>(height));
+    b[26] = 1;
+    b[28] = 24;
+    for (int32_t y = 0; y < height; ++y) {
+        uint8_t *row = &b[54 + size_t{stride} * (height - 1 - y)];
+        for (int32_t x = 0; x < width; ++x) {
+            row[x * 3] = static_cast<uint8_t>(x);
+            row[x * 3 + 1] = static_cast<uint8_t>(y);
+            row[x * 3 + 2] = static_cast<uint8_t>(x + y);
+        }
+    }
+    return b;
+}
+
+TEST_F(ImageOpsTest, ImagesOpenLoadAndCloseThroughTheirFilters) {
+    HGLOBAL block = Block("rgb24.bmp");
+    HGLOBAL image = ImgOpenSolo(&block, "bmp");
+    ASSERT_NE(image, nullptr) << ImgLastErrorText();
+    uint32_t flags = 99;
+    const uint8_t *info = ImgGetInfo(image, &flags);
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(flags, 0u);
+    EXPECT_EQ(kst::LoadLE32(info + 4), 5u);
+    EXPECT_EQ(kst::LoadLE32(info + 8), 3u);
+    HGLOBAL bits = ImgGetDIB(image, false, nullptr);
+    ASSERT_NE(bits, nullptr);
+    EXPECT_EQ(ImgGetDIB(image, false, nullptr), bits); // the image's own block, once
+    std::vector<uint8_t> pixels = Pixels(bits);
+    // Top row (stored last): red, green, blue.
+    EXPECT_EQ(pixels[16 * 2 + 2], 255);
+    EXPECT_EQ(pixels[16 * 2 + 3 + 1], 255);
+    HGLOBAL part = ImgGetDIB(image, true, std::make_unique<RECT>(RECT{1, 0, 2, 1}).get());
+    ASSERT_NE(part, nullptr);
+    std::vector<uint8_t> cut = Pixels(part);
+    ASSERT_EQ(cut.size(), 8u * 2);
+    EXPECT_EQ(cut[8 + 1], 255);     // top row, first pixel: green
+    EXPECT_EQ(cut[8 + 3 + 0], 255); // then blue
+    EXPECT_EQ(cut[0 + 0], 60);      // second row (40, 50, 60) stored as B, G, R
+    GlobalFree(part);
+    int32_t pages = 0;
+    ASSERT_TRUE(ImgGetPageCount(image, &pages));
+    EXPECT_EQ(ImgSetPage(image, pages), kImgBadPage);
+    EXPECT_EQ(ImgSetPage(image, -1), kImgBadPage);
+    EXPECT_TRUE(ImgClose(image));
+    EXPECT_EQ(ImgGetInfo(image, nullptr), nullptr); // freed: no longer an image
+}
+
+TEST_F(ImageOpsTest, RectanglesAndSizesAreCheckedBeforeAnyPixel) {
+    HGLOBAL block = Block("rgb.png");
+    HGLOBAL image = ImgOpenSolo(&block, "png");
+    ASSERT_NE(image, nullptr);
+    struct Case {
+        RECT rect;
+        int32_t status;
+    } cases[] = {{{0, 0, 5, 2}, kImgBadRect},
+                 {{0, 0, 4, 3}, kImgBadRect},
+                 {{-1, 0, 4, 2}, kImgBadRect},
+                 {{3, 0, 2, 2}, kImgBadRect},
+                 {{1, 1, 3, 2}, kImgOk}};
+    for (const Case &c : cases)
+        EXPECT_EQ(ImgLoadPixels(image, &c.rect), c.status) << c.rect.right << " " << c.rect.bottom;
+    // The image is now the rectangle loaded last.
+    uint8_t header[40];
+    ASSERT_TRUE(ImgGetInfoCopy(image, header, nullptr));
+    EXPECT_EQ(kst::LoadLE32(header + 4), 3u);
+    EXPECT_EQ(kst::LoadLE32(header + 8), 2u);
+    EXPECT_TRUE(ImgClose(image));
+
+    HGLOBAL huge = Block("huge_grey.png");
+    image = ImgOpenSolo(&huge, "png");
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(ImgLoadPixels(image, nullptr), kImgTooLarge);
+    EXPECT_EQ(ImgGetDIB(image, false, nullptr), nullptr);
+    EXPECT_EQ(ImgLastStatus(), kImgTooLarge);
+    // Copied in bands all the same.
+    HGLOBAL small = ImgCopy(image, 100, 50, nullptr, 0);
+    ASSERT_NE(small, nullptr) << ImgLastStatus();
+    std::vector<uint8_t> pixels = Pixels(ImgGetDIB(small, false, nullptr));
+    EXPECT_EQ(ImgGetInfo(small, nullptr)[14], 24);
+    ASSERT_EQ(pixels.size(), 300u * 50);
+    EXPECT_EQ(std::count(pixels.begin(), pixels.end(), 0x80), 300 * 50);
+    EXPECT_TRUE(ImgClose(small));
+    EXPECT_TRUE(ImgClose(image));
+}
+
+TEST_F(ImageOpsTest, ShortPicturesAndForeignHandlesAreRefused) {
+    std::vector<uint8_t> bytes(50, 0);
+    bytes[0] = 'B';
+    bytes[1] = 'M';
+    HGLOBAL block = BlockOf(bytes, "BMP");
+    EXPECT_EQ(ImgOpenSolo(&block, "BMP"), nullptr);
+    EXPECT_EQ(ImgLastStatus(), kImgShortHeader);
+    EXPECT_EQ(GlobalFlags(block) & GMEM_LOCKCOUNT, 0u); // the stream was released
+    HGLOBAL notAnImage = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(ImageRecord));
+    owned_.push_back(notAnImage);
+    EXPECT_EQ(ImgGetInfo(notAnImage, nullptr), nullptr);
+    EXPECT_EQ(ImgLastStatus(), kImgNotAnImage);
+    EXPECT_STREQ(ImgLastErrorText(), "Invalid File: the picture is not an image.");
+    EXPECT_FALSE(ImgClose(notAnImage));
+    std::vector<uint8_t> png = {0x89, 'P', 'N', 'G'};
+    png.resize(200, 0);
+    HGLOBAL broken = BlockOf(png, "png");
+    EXPECT_EQ(ImgOpenSolo(&broken, "png"), nullptr);
+    EXPECT_NE(ImgLastStatus(), kImgOk);
+}
+
+TEST_F(ImageOpsTest, ValidatedPictureBlocksMeasureTheirImage) {
+    for (auto [file, width, height] : {std::tuple{"halves.jpg", 16, 8}, std::tuple{"pal8.bmp", 5, 3}}) {
+        HGLOBAL block = Block(file);
+        RECT rect{};
+        ASSERT_TRUE(ValidatePictureBlock(block, &rect)) << file;
+        EXPECT_EQ(rect.right, width);
+        EXPECT_EQ(rect.bottom, height);
+    }
+}
+
+TEST_F(ImageOpsTest, InvertingTurnsTheColourTableOrThePixels) {
+    HGLOBAL block = Block("pal8.bmp");
+    HGLOBAL image = ImgOpenSolo(&block, "bmp");
+    ASSERT_NE(image, nullptr);
+    ASSERT_TRUE(ImgInvert(image));
+    HGLOBAL bits = ImgGetDIB(image, false, nullptr);
+    auto *p = static_cast<const uint8_t *>(GlobalLock(bits));
+    EXPECT_EQ(p[40 + 3 * 4 + 1], 255 - 252); // entry 3's green inverted
+    EXPECT_EQ(p[40 + 1024], 9);              // the pixels stay
+    GlobalUnlock(bits);
+    EXPECT_TRUE(ImgClose(image));
+}
+
+TEST(ImageScaler, ColumnsOfReductionsAndRepeatsOfEnlargements) {
+    ScalerTable *down = BuildScaler(10, 4, 8, 12, 0, 0);
+    ASSERT_NE(down, nullptr);
+    EXPECT_EQ(down->groupStart, (std::vector<int32_t>{0, 2, 4, 7}));
+    uint8_t row[12] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+    uint8_t out[4] = {};
+    ScaleRows(row, out, 1, 1, 0, *down);
+    EXPECT_EQ(std::vector<uint8_t>(out, out + 4), (std::vector<uint8_t>{0, 2, 4, 7}));
+    FreeScaler(down);
+    ScalerTable *up = BuildScaler(4, 10, 8, 4, 0, 0);
+    EXPECT_EQ(up->repeats, (std::vector<int32_t>{2, 2, 3, 3}));
+    uint8_t wide[12] = {};
+    ScaleRows(row, wide, 1, 1, 0, *up);
+    EXPECT_EQ(std::vector<uint8_t>(wide, wide + 10), (std::vector<uint8_t>{0, 0, 1, 1, 2, 2, 2, 3, 3, 3}));
+    FreeScaler(up);
+    EXPECT_EQ(BuildScaler(4, 2, 16, 8, 0, 0), nullptr);
+}
+
+TEST(ImageScaler, BilevelHalvingCombinesAllOrAny) {
+    // Two rows of 8 bits halved to one row of 4; bottom row first, its
+    // pairs 11 11 01 00, the other's 11 01 00 00. Without a flag the first
+    // bit of the first row is taken.
+    uint8_t rows[8] = {0xF4, 0, 0, 0, 0xD0, 0, 0, 0};
+    struct Case {
+        uint32_t flags;
+        uint8_t expected;
+    } cases[] = {{kImgCombineAll, 0x80}, {kImgCombineAny, 0xE0}, {0, 0xC0}};
+    for (const Case &c : cases) {
+        ScalerTable *t = BuildScaler(8, 4, 1, 4, 0, c.flags);
+        uint8_t out[4] = {};
+        ScaleRows(rows, out, 2, 1, 0, *t);
+        EXPECT_EQ(out[0], c.expected) << c.flags;
+        FreeScaler(t);
+    }
+}
+
+TEST_F(ImageOpsTest, CopiesCropsAndBandsAgreeWithTheLoadedImage) {
+    HGLOBAL block = BlockOf(PatternBitmap(1000, 400), "bmp");
+    HGLOBAL banded = ImgOpenSolo(&block, "bmp");
+    HGLOBAL loaded = ImgOpenSolo(&block, "bmp");
+    ASSERT_NE(banded, nullptr);
+    ASSERT_EQ(ImgLoadPixels(loaded, nullptr), kImgOk);
+    // 3000 bytes x 400 rows: above a megabyte, so the unloaded image is read
+    // in bands of 349 rows.
+    RECT rect{10, 20, 909, 389};
+    HGLOBAL a = ImgCopy(banded, 250, 123, &rect, 0);
+    HGLOBAL b = ImgCopy(loaded, 250, 123, &rect, 0);
+    ASSERT_NE(a, nullptr) << ImgLastStatus();
+    ASSERT_NE(b, nullptr);
+    std::vector<uint8_t> pa = Pixels(ImgGetDIB(a, false, nullptr)), pb = Pixels(ImgGetDIB(b, false, nullptr));
+    EXPECT_EQ(pa, pb);
+    // The copy's top-left pixel comes from the rectangle's left column and
+    // its top group of rows (groups of 3 or 4 rows, taken from the bottom).
+    size_t top = size_t{ImgStride(250, 24)} * 122;
+    EXPECT_EQ(pa[top], 10);
+    EXPECT_GE(pa[top + 1], 20);
+    EXPECT_LE(pa[top + 1], 23);
+    // A crop keeps the pixels exactly.
+    RECT crop{3, 4, 5, 5};
+    HGLOBAL c = ImgCopy(loaded, 3, 2, &crop, 0);
+    std::vector<uint8_t> pc = Pixels(ImgGetDIB(c, false, nullptr));
+    EXPECT_EQ(pc[12 + 0], 3); // top row, x 3, y 4
+    EXPECT_EQ(pc[12 + 1], 4);
+    EXPECT_EQ(pc[0 + 3], 4); // bottom row, x 4, y 5
+    EXPECT_EQ(pc[0 + 4], 5);
+    for (HGLOBAL h : {a, b, c, banded, loaded})
+        EXPECT_TRUE(ImgClose(h));
+}
+
+TEST_F(ImageOpsTest, VectorImagesHaveNoPixelsToCopy) {
+    HGLOBAL bits = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, 44);
+    auto *p = static_cast<uint8_t *>(GlobalLock(bits));
+    kst::StoreLE32(p, 40);
+    kst::StoreLE32(p + 4, 2);
+    kst::StoreLE32(p + 8, 2);
+    p[14] = 1;
+    GlobalUnlock(bits);
+    HGLOBAL image = ImgFromDIB(bits);
+    ASSERT_NE(image, nullptr);
+    static_cast<ImageRecord *>(GlobalLock(image))->flags |= kImgVectorImage;
+    GlobalUnlock(image);
+    EXPECT_EQ(ImgCopy(image, 1, 1, nullptr, 0), nullptr);
+    EXPECT_EQ(ImgLastStatus(), kImgVector);
+    EXPECT_TRUE(ImgClose(image));
+}
+
+} // namespace
