@@ -299,21 +299,11 @@ bool CopyInBands(ImageRecord *r, HGLOBAL image, uint8_t *pixels, int32_t newWidt
 } // namespace
 
 HGLOBAL ImgCopy(HGLOBAL image, int32_t newWidth, int32_t newHeight, const RECT *rect, uint32_t combineFlags) {
-    if (!image || GlobalSize(image) < sizeof(ImageRecord)) {
-        SetLastStatus(kImgNotAnImage);
+    LockedImage r(image);
+    if (!r)
         return nullptr;
-    }
-    auto *r = static_cast<ImageRecord *>(GlobalLock(image));
-    if (!r || std::memcmp(r->signature, "IM20", 4) != 0) {
-        if (r)
-            GlobalUnlock(image);
-        SetLastStatus(kImgNotAnImage);
-        SetErrorText(nullptr, kIdsImgNotAnImage, 0, 0);
-        return nullptr;
-    }
     HGLOBAL result = nullptr;
     auto finish = [&](int32_t status) {
-        GlobalUnlock(image);
         if (status != kImgOk) {
             SetLastStatus(status);
             SetErrorText(nullptr, status, 0, 0);
@@ -348,7 +338,7 @@ HGLOBAL ImgCopy(HGLOBAL image, int32_t newWidth, int32_t newHeight, const RECT *
         GlobalUnlock(r->bits);
     } else if (sameSize || uint64_t{sourceStride} * static_cast<uint64_t>(rectHeight) < 0x100000) {
         RECT rows = sameSize ? RECT{0, 0, r->width - 1, r->height - 1} : RECT{0, area.top, r->width - 1, area.bottom};
-        HGLOBAL loaded = ImgLoadRect(r, image, rows);
+        HGLOBAL loaded = ImgLoadRect(r.get(), image, rows);
         ok = loaded != nullptr;
         if (ok) {
             auto *bits = static_cast<const uint8_t *>(GlobalLock(loaded));
@@ -358,7 +348,8 @@ HGLOBAL ImgCopy(HGLOBAL image, int32_t newWidth, int32_t newHeight, const RECT *
             GlobalFree(loaded);
         }
     } else {
-        ok = CopyInBands(r, image, target + 40 + size_t{colours} * 4, newWidth, newHeight, area, depth, combineFlags);
+        ok = CopyInBands(r.get(), image, target + 40 + size_t{colours} * 4, newWidth, newHeight, area, depth,
+                         combineFlags);
     }
     GlobalUnlock(out);
     if (!ok) {

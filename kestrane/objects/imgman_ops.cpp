@@ -9,6 +9,7 @@
 #include "kestrane/shell/heap.h"
 #include "platform/base/byteio.h"
 #include "platform/gdi/gdi.h"
+#include "platform/kernel/locked_block.h"
 #include "platform/kernel/memory.h"
 
 using namespace zvsim;
@@ -69,39 +70,6 @@ int32_t Fail(int32_t status) {
     return status;
 }
 
-// The locked record of an image handle, unlocked when it goes; null (status
-// 8) for anything else.
-class LockedImage {
-  public:
-    explicit LockedImage(HGLOBAL image) : image_(image) {
-        if (image && GlobalSize(image) >= sizeof(ImageRecord))
-            record_ = static_cast<ImageRecord *>(GlobalLock(image));
-        if (record_ && std::memcmp(record_->signature, kSignature, 4) != 0) {
-            GlobalUnlock(image);
-            record_ = nullptr;
-        }
-        if (!record_) {
-            SetLastStatus(kImgNotAnImage);
-            SetErrorText(nullptr, kIdsImgNotAnImage, 0, 0);
-        } else {
-            SetLastStatus(kImgOk);
-        }
-    }
-    ~LockedImage() {
-        if (record_)
-            GlobalUnlock(image_);
-    }
-    LockedImage(const LockedImage &) = delete;
-    LockedImage &operator=(const LockedImage &) = delete;
-    ImageRecord *operator->() const { return record_; }
-    ImageRecord *get() const { return record_; }
-    explicit operator bool() const { return record_ != nullptr; }
-
-  private:
-    HGLOBAL image_;
-    ImageRecord *record_ = nullptr;
-};
-
 struct HeaderView {
     const uint8_t *bytes = nullptr;
     int bits = 0;
@@ -154,6 +122,14 @@ void FreeBits(ImageRecord *record) {
 }
 
 } // namespace
+
+LockedImage::LockedImage(HGLOBAL image) : lock_(image && GlobalSize(image) >= sizeof(ImageRecord) ? image : HGLOBAL()) {
+    bool valid = lock_ && std::memcmp(lock_->signature, kSignature, 4) == 0;
+    SetLastStatus(valid ? kImgOk : kImgNotAnImage);
+    if (!valid)
+        SetErrorText(nullptr, kIdsImgNotAnImage, 0, 0);
+    record_ = valid ? lock_.get() : nullptr;
+}
 
 uint32_t ImgStride(int64_t width, int bitCount) { return bitCount > 0 ? DibStride(width, bitCount) : 0; }
 

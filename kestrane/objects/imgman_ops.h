@@ -12,6 +12,7 @@
 
 #include "kestrane/objects/imgman.h"
 #include "platform/base/types.h"
+#include "platform/kernel/locked_block.h"
 
 // The largest pixel area one load may take; above it a load answers status
 // 18 (a copy then reads the image in bands).
@@ -37,6 +38,20 @@ struct ImageRecord {
     intptr_t statusParam;
     int32_t pageCount;
     int32_t currentPage;
+};
+
+// The locked record of an image handle, unlocked when it goes; null (status
+// 8 and its text) for a handle whose block is no image record.
+class LockedImage {
+  public:
+    explicit LockedImage(HGLOBAL image);
+    ImageRecord *operator->() const { return record_; }
+    ImageRecord *get() const { return record_; }
+    explicit operator bool() const { return record_ != nullptr; }
+
+  private:
+    kst::Locked<ImageRecord> lock_;
+    ImageRecord *record_ = nullptr;
 };
 
 // Bytes of one row of width pixels at bitCount bits, padded to 4.

@@ -15,6 +15,7 @@
 #include "platform/base/byteio.h"
 #include "platform/base/error.h"
 #include "platform/kernel/file.h"
+#include "platform/kernel/locked_block.h"
 #include "platform/kernel/memory.h"
 
 namespace {
@@ -24,24 +25,15 @@ constexpr size_t kPlaceableHeader = 22; // a placeable file's header
 constexpr uint16_t kDeleteObject = 0x01F0;
 constexpr uint64_t kMaxPictureFile = kKstMaxBlockSize - kPictureHeaderSize;
 
-// A locked view of a block that unlocks itself.
+// A locked view of a block and its size, unlocked when it goes.
 class LockedBlock {
   public:
-    explicit LockedBlock(HGLOBAL block)
-        : block_(block), bytes_(block ? static_cast<uint8_t *>(GlobalLock(block)) : nullptr),
-          size_(bytes_ ? GlobalSize(block) : 0) {}
-    ~LockedBlock() {
-        if (bytes_)
-            GlobalUnlock(block_);
-    }
-    LockedBlock(const LockedBlock &) = delete;
-    LockedBlock &operator=(const LockedBlock &) = delete;
-    uint8_t *bytes() const { return bytes_; }
+    explicit LockedBlock(HGLOBAL block) : lock_(block), size_(lock_ ? GlobalSize(block) : 0) {}
+    uint8_t *bytes() const { return lock_.get(); }
     size_t size() const { return size_; }
 
   private:
-    HGLOBAL block_;
-    uint8_t *bytes_;
+    kst::Locked<uint8_t> lock_;
     size_t size_;
 };
 
