@@ -141,3 +141,15 @@ void CopyDibRect(const uint8_t *sourceHeader, const uint8_t *sourceTopRow, uint8
 // A new image of newWidth x newHeight (0: the image's own) from rect (null:
 // the whole image): a copy, a crop or a scaled copy.
 HGLOBAL ImgCopy(HGLOBAL image, int32_t newWidth, int32_t newHeight, const RECT *rect, uint32_t combineFlags);
+
+// ---- keyword blocks -------------------------------------------------------
+
+// A new block holding text (upper-cased), or an empty one of 53 bytes' room.
+HGLOBAL KeywordBlockCreate(const char *text);
+// 0 with the key's value (at most room - 1 characters), 1 when the key is
+// not there. A key matches only at the start of an entry.
+int KeywordBlockGet(HGLOBAL block, const char *key, char *value, size_t room);
+// Removes the key's entry and, with a value, appends a new one; the block
+// (grown and perhaps moved) comes back.
+HGLOBAL KeywordBlockSet(HGLOBAL block, const char *key, const char *value);
+void KeywordBlockFree(HGLOBAL block);

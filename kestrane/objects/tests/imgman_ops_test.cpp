@@ -295,3 +295,39 @@ TEST_F(ImageOpsTest, VectorImagesHaveNoPixelsToCopy) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(KeywordBlocks, EntriesAreSetReplacedFoundAndRemoved) {
+    HGLOBAL block = KeywordBlockCreate(nullptr);
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(GlobalSize(block), 12u + 53u);
+    block = KeywordBlockSet(block, "width", "640");
+    block = KeywordBlockSet(block, "Xwidth", "1");
+    block = KeywordBlockSet(block, "title", "a long title that does not fit the first room at all");
+    block = KeywordBlockSet(block, "width", "800");
+    char value[80];
+    struct Case {
+        const char *key;
+        int found;
+        const char *value;
+    } cases[] = {{"WIDTH", 0, "800"},
+                 {"xwidth", 0, "1"},
+                 {"Title", 0, "A LONG TITLE THAT DOES NOT FIT THE FIRST ROOM AT ALL"},
+                 {"height", 1, ""}};
+    for (const Case &c : cases) {
+        EXPECT_EQ(KeywordBlockGet(block, c.key, value, sizeof value), c.found) << c.key;
+        EXPECT_STREQ(value, c.value) << c.key;
+    }
+    block = KeywordBlockSet(block, "xwidth", nullptr);
+    EXPECT_EQ(KeywordBlockGet(block, "XWIDTH", value, sizeof value), 1);
+    EXPECT_EQ(KeywordBlockGet(block, "WIDTH", value, sizeof value), 0);
+    KeywordBlockFree(block);
+
+    HGLOBAL made = KeywordBlockCreate("\rmode = fast");
+    EXPECT_EQ(KeywordBlockGet(made, "MODE", value, sizeof value), 0);
+    EXPECT_STREQ(value, "FAST");
+    KeywordBlockFree(made);
+}
+
+} // namespace
