@@ -381,14 +381,18 @@ int32_t ImgDrawForScreen(HGLOBAL image, HDC dc, const RECT *dest, const RECT *so
     RECT src = source ? *source : RECT{0, 0, r->width - 1, r->height - 1};
     if (r->flags & kImgFilterDraws)
         return CallFilterDraw(r->filterRow, r->filterHandle, dc, dest, &src);
-    if (!r->bits && !(r->flags & kImgVectorImage)) {
+    if (!r->bits && !r->metafile && !(r->flags & kImgVectorImage)) {
         RECT whole{0, 0, r->width - 1, r->height - 1};
         r->bits = ImgLoadRect(r.get(), image, whole);
         if (!r->bits)
             return 0;
     }
-    if (!r->bits)
-        return Fail(kImgVector);
+    if (!r->bits) {
+        if (!r->metafile)
+            return Fail(kImgVector);
+        SetLastStatus(ImgDrawMetafile(*r.get(), dc, *dest, src));
+        return ImgLastStatus();
+    }
     auto *p = static_cast<const uint8_t *>(GlobalLock(r->bits));
     HeaderView v = ViewHeader(p);
     int32_t sw = src.right - src.left + 1, sh = src.bottom - src.top + 1;

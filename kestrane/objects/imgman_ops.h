@@ -153,3 +153,18 @@ int KeywordBlockGet(HGLOBAL block, const char *key, char *value, size_t room);
 // (grown and perhaps moved) comes back.
 HGLOBAL KeywordBlockSet(HGLOBAL block, const char *key, const char *value);
 void KeywordBlockFree(HGLOBAL block);
+
+// ---- palettes, metafiles, printing ----------------------------------------
+
+// The logical palette of the colour table; null without one.
+HPALETTE ImgGetPalette(HGLOBAL image);
+// An image of a metafile (owned by the image from then on) whose picture
+// lies in rect.
+HGLOBAL ImgFromWMF(HMETAFILE metafile, const RECT &rect);
+// A vector image's metafile (read through its filter when needed), still
+// the image's; box (may be null) receives its bounding box.
+HMETAFILE ImgGetWMF(HGLOBAL image, RECT *box);
+// Plays a vector image's metafile so that source (in picture units from
+// the bounding box) fills dest.
+int32_t ImgDrawMetafile(const ImageRecord &record, HDC dc, const RECT &dest, const RECT &source);
+bool ImgDrawForPrinter(HGLOBAL image, HDC dc, const RECT *dest, const RECT *source);

@@ -15,7 +15,10 @@
 #include "kestrane/shell/resources.h"
 #include "platform/base/byteio.h"
 #include "platform/kernel/memory.h"
+#include "platform/gdi/gdi.h"
+#include "platform/gdi/metafile.h"
 #include "platform/testkit/testkit.h"
+#include "platform/user/paint.h"
 
 using namespace zvsim;
 
@@ -328,6 +331,60 @@ TEST(KeywordBlocks, EntriesAreSetReplacedFoundAndRemoved) {
     EXPECT_EQ(KeywordBlockGet(made, "MODE", value, sizeof value), 0);
     EXPECT_STREQ(value, "FAST");
     KeywordBlockFree(made);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ImageOpsTest, PalettesComeFromTheColourTable) {
+    HGLOBAL block = Block("pal8.bmp");
+    HGLOBAL image = ImgOpenSolo(&block, "bmp");
+    ASSERT_NE(image, nullptr);
+    HPALETTE palette = ImgGetPalette(image);
+    ASSERT_NE(palette, nullptr);
+    PALETTEENTRY entry{};
+    ASSERT_EQ(GetPaletteEntries(palette, 3, 1, &entry), 1u);
+    EXPECT_EQ(entry.peRed, 3);
+    EXPECT_EQ(entry.peGreen, 252);
+    EXPECT_EQ(entry.peBlue, 7);
+    DeleteObject(palette);
+    EXPECT_TRUE(ImgClose(image));
+    HGLOBAL rgb = Block("rgb24.bmp");
+    image = ImgOpenSolo(&rgb, "bmp");
+    EXPECT_EQ(ImgGetPalette(image), nullptr);
+    EXPECT_TRUE(ImgClose(image));
+}
+
+TEST_F(ImageOpsTest, MetafileImagesDrawScaledIntoTheirRectangle) {
+    HDC recorder = CreateMetaFileA(nullptr);
+    SelectObject(recorder, GetStockObject(BLACK_BRUSH));
+    SelectObject(recorder, GetStockObject(NULL_PEN));
+    Rectangle(recorder, 0, 0, 51, 101); // the left half of a 100 x 100 picture
+    HGLOBAL image = ImgFromWMF(CloseMetaFile(recorder), RECT{0, 0, 100, 100});
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(ImgCopy(image, 10, 10, nullptr, 0), nullptr);
+    EXPECT_EQ(ImgLastStatus(), kImgVector);
+    HDC screen = GetDC(HWND());
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, 50, 50);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    PatBlt(dc, 0, 0, 50, 50, WHITENESS);
+    RECT dest{0, 0, 50, 50};
+    EXPECT_EQ(ImgDrawForScreen(image, dc, &dest, nullptr), kImgOk);
+    EXPECT_EQ(GetPixel(dc, 10, 25), RGB(0, 0, 0));
+    EXPECT_EQ(GetPixel(dc, 40, 25), RGB(255, 255, 255));
+    PatBlt(dc, 0, 0, 50, 50, WHITENESS);
+    EXPECT_TRUE(ImgDrawForPrinter(image, dc, &dest, nullptr));
+    EXPECT_EQ(GetPixel(dc, 10, 25), RGB(0, 0, 0));
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    ReleaseDC(HWND(), screen);
+    RECT box{};
+    EXPECT_NE(ImgGetWMF(image, &box), nullptr);
+    EXPECT_EQ(box.right, 100);
+    EXPECT_TRUE(ImgClose(image));
 }
 
 } // namespace
