@@ -118,3 +118,19 @@ HGLOBAL ReadPictureFile(const char *name, uint32_t *outSize);
 // one only when it is complete, so a failed write keeps the user's file.
 // Shows the messages above on failure.
 bool WritePictureBlockToFile(const char *name, HGLOBAL block);
+
+// A "BMP" block of a device bitmap: a bitmap file image (file header,
+// information header of bitCount bits, or the bitmap's own depth for 0, the
+// colour table, the bits) read through the screen with palette selected
+// (null: the default palette).
+HGLOBAL MakeBitmapBlock(HBITMAP bitmap, uint32_t compression, int bitCount, HPALETTE palette);
+// A block of clipboard data: format 3 a metafile picture (a global block
+// holding a METAFILEPICT; the metafile is copied) as a plain picture, 0 a
+// bare metafile as a drawing (mapping mode 8, no extents), 2 a bitmap.
+// Null for other formats; outSize (may be null) receives the block's size.
+HGLOBAL MakePictureBlock(UINT format, HANDLE data, uint32_t *outSize);
+// The metafile picture of a block for the clipboard: a metafile of the
+// picture, with its drawing played over it when it has one (both scaled
+// into the larger extents). False for "OLE" and non-metafile blocks; out's
+// metafile belongs to the caller.
+bool BlockMetafilePicture(HGLOBAL block, METAFILEPICT *out);

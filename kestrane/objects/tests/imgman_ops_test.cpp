@@ -18,6 +18,7 @@
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/metafile.h"
 #include "platform/testkit/testkit.h"
+#include "platform/user/clipboard.h"
 #include "platform/user/paint.h"
 
 using namespace zvsim;
@@ -385,6 +386,77 @@ TEST_F(ImageOpsTest, MetafileImagesDrawScaledIntoTheirRectangle) {
     EXPECT_NE(ImgGetWMF(image, &box), nullptr);
     EXPECT_EQ(box.right, 100);
     EXPECT_TRUE(ImgClose(image));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ImageOpsTest, BitmapBlocksReadBackThroughTheBitmapFilter) {
+    HDC screen = GetDC(HWND());
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, 8, 4); // over 100 bytes: a BMP block needs them
+    HDC dc = CreateCompatibleDC(screen);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    PatBlt(dc, 0, 0, 8, 4, WHITENESS);
+    SetPixel(dc, 1, 0, RGB(255, 0, 0));
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    ReleaseDC(HWND(), screen);
+    HGLOBAL block = MakeBitmapBlock(bitmap, 0, 24, HPALETTE());
+    DeleteObject(bitmap);
+    ASSERT_NE(block, nullptr);
+    owned_.push_back(block);
+    std::vector<uint8_t> bytes(static_cast<const uint8_t *>(GlobalLock(block)),
+                               static_cast<const uint8_t *>(GlobalLock(block)) + GlobalSize(block));
+    GlobalUnlock(block);
+    GlobalUnlock(block);
+    EXPECT_STREQ(reinterpret_cast<const char *>(&bytes[10]), "BMP");
+    EXPECT_EQ(bytes[23], 'B');
+    EXPECT_EQ(kst::LoadLE32(&bytes[23 + 10]), 54u); // bits right after the headers
+    HGLOBAL image = ImgOpenSolo(&block, "BMP");
+    ASSERT_NE(image, nullptr) << ImgLastErrorText();
+    std::vector<uint8_t> pixels = Pixels(ImgGetDIB(image, false, nullptr));
+    // The top row is stored last: pixel 1 of it is red (B, G, R).
+    EXPECT_EQ(pixels[72 + 3 + 2], 255);
+    EXPECT_EQ(pixels[72 + 3 + 0], 0);
+    EXPECT_EQ(pixels[72 + 0], 255);
+    EXPECT_TRUE(ImgClose(image));
+}
+
+TEST_F(ImageOpsTest, ClipboardDataMakesBlocksAndBlocksGiveMetafilePictures) {
+    HDC recorder = CreateMetaFileA(nullptr);
+    Rectangle(recorder, 0, 0, 10, 10);
+    HMETAFILE mf = CloseMetaFile(recorder);
+    HGLOBAL pictHandle = GlobalAlloc(GMEM_MOVEABLE, sizeof(METAFILEPICT));
+    *static_cast<METAFILEPICT *>(GlobalLock(pictHandle)) = METAFILEPICT{MM_ANISOTROPIC, 2540, 1270, mf};
+    GlobalUnlock(pictHandle);
+    uint32_t size = 0;
+    HGLOBAL picture = MakePictureBlock(CF_METAFILEPICT, HANDLE::FromValue(pictHandle.Value()), &size);
+    ASSERT_NE(picture, nullptr);
+    owned_.push_back(picture);
+    EXPECT_EQ(size, GlobalSize(picture));
+    HGLOBAL drawing = MakePictureBlock(0, HANDLE::FromValue(mf.Value()), nullptr);
+    ASSERT_NE(drawing, nullptr);
+    owned_.push_back(drawing);
+    EXPECT_EQ(MakePictureBlock(7, HANDLE::FromValue(mf.Value()), nullptr), nullptr);
+    DeleteMetaFile(mf);
+    GlobalFree(pictHandle);
+
+    METAFILEPICT out{};
+    ASSERT_TRUE(BlockMetafilePicture(picture, &out));
+    EXPECT_EQ(out.xExt, 2540);
+    EXPECT_EQ(out.yExt, 1270);
+    DeleteMetaFile(out.hMF);
+    HGLOBAL both = AppendDrawingBlock(picture, drawing, nullptr);
+    owned_.push_back(both);
+    ASSERT_TRUE(BlockMetafilePicture(both, &out));
+    EXPECT_EQ(out.xExt, 10160); // the drawing's default 4 inches are the larger
+    EXPECT_NE(out.hMF, nullptr);
+    DeleteMetaFile(out.hMF);
+
+    std::vector<uint8_t> ole(40, 0);
+    HGLOBAL oleBlock = BlockOf(ole, "OLE");
+    EXPECT_FALSE(BlockMetafilePicture(oleBlock, &out));
 }
 
 } // namespace
