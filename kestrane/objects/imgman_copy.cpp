@@ -251,14 +251,24 @@ void CopyFromBits(const uint8_t *bits, uint8_t *out, int32_t width, int32_t heig
     }
 }
 
+} // namespace
+
+void ImgBandRows(uint32_t sourceStride, int32_t sourceRows, int32_t destinationRows, int32_t *perBand,
+                 int32_t *destinationPerBand) {
+    *perBand = std::max<int32_t>(1, static_cast<int32_t>(kImgBandBytes / std::max<uint32_t>(sourceStride, 1)));
+    *destinationPerBand = static_cast<int32_t>(int64_t{destinationRows} * *perBand / std::max(sourceRows, 1));
+}
+
+namespace {
+
 // Band mode: the rectangle's rows read through the filter a band at a time
 // and scaled into place, top band first.
 bool CopyInBands(ImageRecord *r, HGLOBAL image, uint8_t *pixels, int32_t newWidth, int32_t newHeight, const RECT &rect,
                  int depth, uint32_t flags) {
     uint32_t sourceStride = ImgStride(r->width, depth);
     int32_t rectWidth = rect.right - rect.left + 1, rectHeight = rect.bottom - rect.top + 1;
-    int32_t perBand = std::max<int32_t>(1, static_cast<int32_t>(kImgBandBytes / sourceStride));
-    int32_t destinationPerBand = static_cast<int32_t>(int64_t{newHeight} * perBand / rectHeight);
+    int32_t perBand = 0, destinationPerBand = 0;
+    ImgBandRows(sourceStride, rectHeight, newHeight, &perBand, &destinationPerBand);
     ScalerTable *t = BuildScaler(rectWidth, newWidth, depth, sourceStride, rect.left, flags);
     if (!t)
         return true; // other depths: the pixels stay zero
@@ -271,22 +281,28 @@ bool CopyInBands(ImageRecord *r, HGLOBAL image, uint8_t *pixels, int32_t newWidt
                              {0, 0},        r->statusData,  static_cast<intptr_t>(image.Value())};
         ok = CallFilterSeekRow(row, r->filterHandle, rect.top) == kImgOk;
         int32_t consumed = 0, remaining = newHeight;
-        int32_t current = std::min(destinationPerBand, newHeight);
-        if (consumed + perBand >= rectHeight)
-            current = newHeight;
-        int32_t position = newHeight - current; // destination row from the bottom
         while (ok && consumed < rectHeight) {
             int32_t rows = std::min(perBand, rectHeight - consumed);
+            // The destination rows of this band: a band's worth, the last band
+            // all that are left. A band smaller than one destination row takes
+            // its share of the rows read so far instead, so that every band
+            // lands where it belongs.
+            int32_t current;
+            if (destinationPerBand > 0)
+                current =
+                    consumed + rows >= rectHeight || destinationPerBand >= remaining ? remaining : destinationPerBand;
+            else
+                current =
+                    static_cast<int32_t>(int64_t{newHeight} * (consumed + rows) / rectHeight) - (newHeight - remaining);
             ok = CallFilterReadRows(row, r->filterHandle, band.data(), rows, static_cast<int32_t>(sourceStride), 0,
                                     &progress) == kImgOk;
             if (!ok)
                 break;
-            ScaleRows(band.data(), pixels + static_cast<size_t>(position) * destinationStride, rows, current, 0, *t);
+            // Destination rows from the bottom: those above are written.
+            ScaleRows(band.data(), pixels + static_cast<size_t>(remaining - current) * destinationStride, rows, current,
+                      0, *t);
             consumed += rows;
             remaining -= current;
-            current =
-                consumed + perBand >= rectHeight || destinationPerBand >= remaining ? remaining : destinationPerBand;
-            position -= current;
         }
         int32_t status = ImgLastStatus();
         CallFilterEndRead(row, r->filterHandle);

@@ -138,6 +138,10 @@ void MergeBilevelAny(const uint8_t *row, uint8_t *destination, const ScalerTable
 // sourceTopRow, into rows from destinationTopRow down.
 void CopyDibRect(const uint8_t *sourceHeader, const uint8_t *sourceTopRow, uint8_t *destinationTopRow,
                  const RECT &rect);
+// The rows of one band of a copy in bands: source rows (a band holds at
+// most kImgBandBytes) and the destination rows they make.
+void ImgBandRows(uint32_t sourceStride, int32_t sourceRows, int32_t destinationRows, int32_t *perBand,
+                 int32_t *destinationPerBand);
 // A new image of newWidth x newHeight (0: the image's own) from rect (null:
 // the whole image): a copy, a crop or a scaled copy.
 HGLOBAL ImgCopy(HGLOBAL image, int32_t newWidth, int32_t newHeight, const RECT *rect, uint32_t combineFlags);

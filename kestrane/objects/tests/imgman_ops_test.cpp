@@ -73,8 +73,9 @@ std::vector<uint8_t> Pixels(HGLOBAL bits) {
 }
 
 // A 24-bit bitmap file of width x height whose pixel (x, y) (y from the
-// top) is (x, y, x + y) modulo 256.
-std::vector<uint8_t> PatternBitmap(int32_t width, int32_t height) {
+// top) is (x, y, x + y) modulo 256; with steps, its second byte is
+// y * steps / height instead.
+std::vector<uint8_t> PatternBitmap(int32_t width, int32_t height, int32_t steps = 0) {
     uint32_t stride = ImgStride(width, 24);
     std::vector<uint8_t> b(54 + size_t{stride} * height);
     b[0] = 'B';
@@ -90,7 +91,7 @@ std::vector<uint8_t> PatternBitmap(int32_t width, int32_t height) {
         uint8_t *row = &b[54 + size_t{stride} * (height - 1 - y)];
         for (int32_t x = 0; x < width; ++x) {
             row[x * 3] = static_cast<uint8_t>(x);
-            row[x * 3 + 1] = static_cast<uint8_t>(y);
+            row[x * 3 + 1] = static_cast<uint8_t>(steps ? y * steps / height : y);
             row[x * 3 + 2] = static_cast<uint8_t>(x + y);
         }
     }
@@ -230,6 +231,19 @@ TEST(ImageScaler, ColumnsOfReductionsAndRepeatsOfEnlargements) {
     EXPECT_EQ(BuildScaler(4, 2, 16, 8, 0, 0), nullptr);
 }
 
+TEST(ImageScaler, BandsHoldUnderAMegabyteOfSourceRows) {
+    struct Case {
+        uint32_t stride;
+        int32_t sourceRows, destinationRows, perBand, destinationPerBand;
+    } cases[] = {{6000, 2000, 500, 174, 43}, {30000, 10000, 100, 34, 0}, {3000, 370, 123, 349, 116}};
+    for (const Case &c : cases) {
+        int32_t perBand = 0, destinationPerBand = 0;
+        ImgBandRows(c.stride, c.sourceRows, c.destinationRows, &perBand, &destinationPerBand);
+        EXPECT_EQ(perBand, c.perBand) << c.stride;
+        EXPECT_EQ(destinationPerBand, c.destinationPerBand) << c.stride;
+    }
+}
+
 TEST(ImageScaler, BilevelHalvingCombinesAllOrAny) {
     // Two rows of 8 bits halved to one row of 4; bottom row first, its
     // pairs 11 11 01 00, the other's 11 01 00 00. Without a flag the first
@@ -279,6 +293,24 @@ TEST_F(ImageOpsTest, CopiesCropsAndBandsAgreeWithTheLoadedImage) {
     EXPECT_EQ(pc[0 + 4], 5);
     for (HGLOBAL h : {a, b, c, banded, loaded})
         EXPECT_TRUE(ImgClose(h));
+}
+
+TEST_F(ImageOpsTest, BandsSmallerThanADestinationRowStillLandInPlace) {
+    // 1200 rows of 3000 bytes to 2 rows: bands of 349 rows make less than
+    // one destination row each.
+    HGLOBAL block = BlockOf(PatternBitmap(1000, 1200, 200), "bmp");
+    HGLOBAL image = ImgOpenSolo(&block, "bmp");
+    ASSERT_NE(image, nullptr);
+    HGLOBAL copy = ImgCopy(image, 10, 2, nullptr, 0);
+    ASSERT_NE(copy, nullptr);
+    std::vector<uint8_t> p = Pixels(ImgGetDIB(copy, false, nullptr));
+    // Rows of 32 bytes, the bottom one first. The last band (rows 1047 on,
+    // second byte 174 on) makes only the bottom row; the top row comes from
+    // an earlier band.
+    EXPECT_LT(p[32 + 1], 174);
+    EXPECT_GE(p[1], 174);
+    EXPECT_TRUE(ImgClose(copy));
+    EXPECT_TRUE(ImgClose(image));
 }
 
 TEST_F(ImageOpsTest, VectorImagesHaveNoPixelsToCopy) {
