@@ -9,6 +9,8 @@
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/metafile.h"
 #include "platform/kernel/memory.h"
+#include "platform/user/clipboard.h"
+#include "platform/user/input.h"
 
 using namespace zvsim;
 
@@ -125,3 +127,143 @@ bool ImgDrawForPrinter(HGLOBAL image, HDC dc, const RECT *dest, const RECT *sour
     ImgDrawForScreen(image, dc, dest, source);
     return true;
 }
+
+namespace {
+
+// A device bitmap of loaded bits (1-bit images made on a memory DC so that
+// they stay monochrome).
+HBITMAP BitmapOfBits(HGLOBAL bits, HDC dc) {
+    kst::Locked<uint8_t> p(bits);
+    if (!p)
+        return nullptr;
+    size_t table = 40 + size_t{ImgColourCount(p.get())} * 4;
+    // The platform wants its information aligned.
+    std::vector<uint32_t> info((table + 3) / 4);
+    std::memcpy(info.data(), p.get(), table);
+    auto *header = reinterpret_cast<const BITMAPINFOHEADER *>(info.data());
+    HDC target = header->biBitCount == 1 ? CreateCompatibleDC(dc) : dc;
+    HBITMAP bitmap = CreateDIBitmap(target, header, CBM_INIT, p.get() + table,
+                                    reinterpret_cast<const BITMAPINFO *>(info.data()), DIB_RGB_COLORS);
+    if (target != dc)
+        DeleteDC(target);
+    return bitmap;
+}
+
+} // namespace
+
+int32_t ImgMakeDeviceBitmap(HGLOBAL image, HDC dc, int32_t width, int32_t height) {
+    LockedImage r(image);
+    if (!r)
+        return kImgNotAnImage;
+    if (r->deviceBitmap)
+        DeleteObject(r->deviceBitmap);
+    r->deviceBitmap = nullptr;
+    if (r->bits) {
+        r->deviceBitmap = BitmapOfBits(r->bits, dc);
+    } else if (r->metafile && width > 0 && height > 0) {
+        r->deviceBitmap = CreateCompatibleBitmap(dc, width, height);
+        HDC memory = CreateCompatibleDC(dc);
+        HGDIOBJ old = SelectObject(memory, r->deviceBitmap);
+        PatBlt(memory, 0, 0, width, height, WHITENESS);
+        SetMapMode(memory, MM_ANISOTROPIC);
+        SetWindowExtEx(memory, r->boundingBox[2] - r->boundingBox[0], r->boundingBox[3] - r->boundingBox[1], nullptr);
+        SetWindowOrgEx(memory, r->boundingBox[0], r->boundingBox[1], nullptr);
+        SetViewportExtEx(memory, width, height, nullptr);
+        PlayMetaFile(memory, r->metafile);
+        SelectObject(memory, old);
+        DeleteDC(memory);
+    }
+    if (!r->deviceBitmap) {
+        SetLastStatus(kImgNoMemory);
+        return kImgNoMemory;
+    }
+    BITMAP bm{};
+    GetObjectA(r->deviceBitmap, sizeof bm, &bm);
+    kst::Locked<uint8_t> info(r->header);
+    if (info) {
+        kst::StoreLE32(info.get() + 4, static_cast<uint32_t>(bm.bmWidth));
+        kst::StoreLE32(info.get() + 8, static_cast<uint32_t>(bm.bmHeight));
+    }
+    return kImgOk;
+}
+
+HBITMAP ImgGetDDB(HGLOBAL image, HDC dc) {
+    HGLOBAL bits = ImgGetDIB(image, false, nullptr);
+    if (!bits)
+        return nullptr;
+    HBITMAP bitmap = BitmapOfBits(bits, dc);
+    if (!bitmap)
+        SetLastStatus(kImgNoMemory);
+    return bitmap;
+}
+
+int32_t ImgToClipboard(HGLOBAL image) {
+    HGLOBAL bits = nullptr;
+    HMETAFILE metafile = nullptr;
+    int32_t width = 0, height = 0;
+    {
+        LockedImage r(image);
+        if (!r)
+            return kImgNotAnImage;
+        width = r->width;
+        height = r->height;
+        metafile = r->metafile;
+        bits = r->bits;
+    }
+    if (!bits && !metafile && !(ImgGetInfo(image, nullptr) && (bits = ImgGetDIB(image, false, nullptr))))
+        return ImgLastStatus();
+    HANDLE data;
+    UINT format;
+    if (bits) {
+        HGLOBAL copy = DuplicateGlobalBlock(bits);
+        if (!copy)
+            return kImgNoMemory;
+        data = HANDLE::FromValue(copy.Value());
+        format = CF_DIB;
+    } else {
+        HGLOBAL pict = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(METAFILEPICT));
+        if (!pict) {
+            SetLastStatus(kImgNoMemory);
+            return kImgNoMemory;
+        }
+        *kst::Locked<METAFILEPICT>(pict).get() =
+            METAFILEPICT{MM_ANISOTROPIC, width, height, CopyMetaFileA(metafile, nullptr)};
+        data = HANDLE::FromValue(pict.Value());
+        format = CF_METAFILEPICT;
+    }
+    // The clipboard keeps what is already on it.
+    bool placed = OpenClipboard(GetActiveWindow()) && SetClipboardData(format, data);
+    CloseClipboard();
+    if (!placed) {
+        if (format == CF_METAFILEPICT)
+            DeleteMetaFile(kst::Locked<METAFILEPICT>(HGLOBAL::FromValue(data.Value()))->hMF);
+        GlobalFree(HGLOBAL::FromValue(data.Value()));
+    }
+    SetLastStatus(placed ? kImgOk : kImgClipboard);
+    return ImgLastStatus();
+}
+
+HGLOBAL ImgFromClipboard() {
+    HGLOBAL image = nullptr;
+    if (!OpenClipboard(GetActiveWindow())) {
+        SetLastStatus(kImgClipboard);
+        return nullptr;
+    }
+    if (HANDLE dib = GetClipboardData(CF_DIB)) {
+        if (HGLOBAL copy = DuplicateGlobalBlock(HGLOBAL::FromValue(dib.Value()))) {
+            image = ImgFromDIB(copy);
+            if (!image)
+                GlobalFree(copy);
+        }
+    } else if (HANDLE pict = GetClipboardData(CF_METAFILEPICT)) {
+        kst::Locked<METAFILEPICT> p(HGLOBAL::FromValue(pict.Value()));
+        if (p && p->hMF)
+            image = ImgFromWMF(CopyMetaFileA(p->hMF, nullptr), RECT{0, 0, p->xExt, p->yExt});
+    } else {
+        SetLastStatus(kImgClipboard);
+    }
+    CloseClipboard();
+    return image;
+}
+
+int ImgUnsupported(HGLOBAL) { return 0; }

@@ -379,6 +379,16 @@ int32_t ImgDrawForScreen(HGLOBAL image, HDC dc, const RECT *dest, const RECT *so
     if (!r)
         return kImgNotAnImage;
     RECT src = source ? *source : RECT{0, 0, r->width - 1, r->height - 1};
+    if (r->deviceBitmap) {
+        HDC memory = CreateCompatibleDC(dc);
+        HGDIOBJ old = SelectObject(memory, r->deviceBitmap);
+        BOOL done = StretchBlt(dc, dest->left, dest->top, dest->right - dest->left, dest->bottom - dest->top, memory,
+                               src.left, src.top, src.right - src.left + 1, src.bottom - src.top + 1, r->rop);
+        SelectObject(memory, old);
+        DeleteDC(memory);
+        SetLastStatus(done ? kImgOk : kImgStretchDevice);
+        return ImgLastStatus();
+    }
     if (r->flags & kImgFilterDraws)
         return CallFilterDraw(r->filterRow, r->filterHandle, dc, dest, &src);
     if (!r->bits && !r->metafile && !(r->flags & kImgVectorImage)) {

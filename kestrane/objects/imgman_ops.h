@@ -172,3 +172,15 @@ HMETAFILE ImgGetWMF(HGLOBAL image, RECT *box);
 // the bounding box) fills dest.
 int32_t ImgDrawMetafile(const ImageRecord &record, HDC dc, const RECT &dest, const RECT &source);
 bool ImgDrawForPrinter(HGLOBAL image, HDC dc, const RECT *dest, const RECT *source);
+// Builds the image's device bitmap: from its bits, or its metafile played
+// into width x height.
+int32_t ImgMakeDeviceBitmap(HGLOBAL image, HDC dc, int32_t width, int32_t height);
+// A new device bitmap of the image for the caller.
+HBITMAP ImgGetDDB(HGLOBAL image, HDC dc);
+// Puts the image's bits (format 8) or metafile picture (format 3) on the
+// clipboard, which is not emptied first; 19 when it refuses them.
+int32_t ImgToClipboard(HGLOBAL image);
+// An image of the clipboard's bits, else of its metafile picture.
+HGLOBAL ImgFromClipboard();
+// The entries the manager does not offer answer 0.
+int ImgUnsupported(HGLOBAL image);

@@ -492,3 +492,43 @@ TEST_F(ImageOpsTest, ClipboardDataMakesBlocksAndBlocksGiveMetafilePictures) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ImageOpsTest, ImagesGoToTheClipboardAndComeBack) {
+    HGLOBAL block = Block("rgb24.bmp");
+    HGLOBAL image = ImgOpenSolo(&block, "bmp");
+    ASSERT_NE(image, nullptr);
+    ASSERT_TRUE(OpenClipboard(HWND()));
+    EmptyClipboard();
+    CloseClipboard();
+    EXPECT_EQ(ImgToClipboard(image), kImgOk);
+    HGLOBAL back = ImgFromClipboard();
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(Pixels(ImgGetDIB(back, false, nullptr)), Pixels(ImgGetDIB(image, false, nullptr)));
+    HDC screen = GetDC(HWND());
+    HBITMAP ddb = ImgGetDDB(back, screen);
+    ASSERT_NE(ddb, nullptr);
+    BITMAP bm{};
+    GetObjectA(ddb, sizeof bm, &bm);
+    EXPECT_EQ(bm.bmWidth, 5);
+    EXPECT_EQ(bm.bmHeight, 3);
+    DeleteObject(ddb);
+    EXPECT_EQ(ImgMakeDeviceBitmap(back, screen, 0, 0), kImgOk);
+    // Drawn from the device bitmap now: the top-left pixel is red.
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP target = CreateCompatibleBitmap(screen, 10, 6);
+    HGDIOBJ old = SelectObject(dc, target);
+    RECT dest{0, 0, 10, 6};
+    EXPECT_EQ(ImgDrawForScreen(back, dc, &dest, nullptr), kImgOk);
+    EXPECT_EQ(GetPixel(dc, 0, 0), RGB(255, 0, 0));
+    EXPECT_EQ(GetPixel(dc, 9, 5), RGB(14, 15, 16));
+    SelectObject(dc, old);
+    DeleteObject(target);
+    DeleteDC(dc);
+    ReleaseDC(HWND(), screen);
+    EXPECT_TRUE(ImgClose(back));
+    EXPECT_TRUE(ImgClose(image));
+}
+
+} // namespace
