@@ -290,6 +290,9 @@ HGLOBAL ImgLoadRect(ImageRecord *record, HGLOBAL image, const RECT &rect) {
                                 &progress) == kImgOk;
         GlobalUnlock(block);
         int32_t status = ImgLastStatus();
+        if (ok && record->statusProc)
+            reinterpret_cast<ImgStatusProc>(record->statusProc)(static_cast<intptr_t>(image.Value()), 100,
+                                                                record->statusData);
         CallFilterEndRead(row, record->filterHandle);
         if (!ok)
             SetLastStatus(status);

@@ -19,6 +19,9 @@
 constexpr uint64_t kImgMaxPixelBytes = 0xF90000;
 constexpr uint32_t kImgSourceCopy = 0xCC0020;
 
+// A progress procedure: the image, the percentage done, its data.
+using ImgStatusProc = int32_t (*)(intptr_t image, int32_t percent, intptr_t data);
+
 struct ImageRecord {
     char signature[4]; // "IM20"
     HGLOBAL header;    // information header and colour table

@@ -532,3 +532,40 @@ TEST_F(ImageOpsTest, ImagesGoToTheClipboardAndComeBack) {
 }
 
 } // namespace
+
+namespace {
+
+std::vector<std::pair<int32_t, intptr_t>> g_progress;
+
+TEST_F(ImageOpsTest, StreamsPagesProgressAndUnloading) {
+    std::ifstream in(std::string(IMAGE_TEST_DATA) + "/rgb.png", std::ios::binary);
+    std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    MemoryImgStream memory;
+    OpenMemoryStream(&memory, bytes.data(), bytes.size());
+    HGLOBAL image = ImgOpenStream("photo.png", &memory.stream, 0, nullptr); // the filter of the name's extension
+    ASSERT_NE(image, nullptr) << ImgLastErrorText();
+    g_progress.clear();
+    ASSERT_TRUE(ImgStatusFunc(image, reinterpret_cast<intptr_t>(+[](intptr_t, int32_t percent, intptr_t data) {
+                                  g_progress.emplace_back(percent, data);
+                                  return int32_t{1};
+                              }),
+                              0, 42));
+    HGLOBAL bits = ImgGetDIB(image, false, nullptr);
+    ASSERT_NE(bits, nullptr);
+    EXPECT_EQ(g_progress, (std::vector<std::pair<int32_t, intptr_t>>{{100, 42}}));
+    EXPECT_EQ(ImgSetPage(image, 0), kImgOk); // the one page: the bits go
+    int32_t page = -1;
+    ASSERT_TRUE(ImgGetPage(image, &page));
+    EXPECT_EQ(page, 0);
+    bits = ImgGetDIB(image, false, nullptr);
+    ASSERT_NE(bits, nullptr);
+    EXPECT_TRUE(ImgUnload(image, true, true, true));
+    EXPECT_EQ(ImgGetROP(image), kImgSourceCopy);
+    EXPECT_TRUE(ImgSetROP(image, 0x660046));
+    EXPECT_EQ(ImgGetROP(image), 0x660046u);
+    EXPECT_TRUE(ImgClose(image));
+    EXPECT_EQ(ImgOpenStream("photo.png", nullptr, 0, nullptr), nullptr);
+    EXPECT_EQ(ImgLastStatus(), kImgSourceFailed);
+}
+
+} // namespace
