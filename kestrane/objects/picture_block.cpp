@@ -82,6 +82,31 @@ HGLOBAL NewBlock(size_t size) {
     return GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size);
 }
 
+// A new block of a picture of size bytes behind its header (tag and type
+// set), filled by fill; null when it cannot be had or fill fails.
+template <class Fill> HGLOBAL NewPictureBlock(size_t size, uint32_t tag, const char *type, Fill fill) {
+    HGLOBAL block = NewBlock(size + kPictureHeaderSize);
+    if (!block)
+        return nullptr;
+    bool ok = false;
+    {
+        LockedBlock locked(block);
+        if (locked.bytes()) {
+            PictureHeader h;
+            h.totalSize = static_cast<uint32_t>(size + kPictureHeaderSize);
+            h.tag = tag;
+            std::memcpy(h.typeName, type, std::min<size_t>(std::strlen(type), 3));
+            WritePictureHeader(h, locked.bytes());
+            ok = fill(locked.bytes());
+        }
+    }
+    if (!ok) {
+        GlobalFree(block);
+        return nullptr;
+    }
+    return block;
+}
+
 HANDLE OpenForReading(const char *name) {
     return CreateFileA(name, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
@@ -217,27 +242,10 @@ HGLOBAL PackMetafileBlock(const METAFILEPICT *pict, bool drawing) {
     UINT size = GetMetaFileBitsEx(pict->hMF, 0, nullptr);
     if (size == 0)
         return nullptr;
-    HGLOBAL block = NewBlock(size_t{size} + kPictureHeaderSize);
-    if (!block)
-        return nullptr;
-    bool ok = false;
-    {
-        LockedBlock locked(block);
-        if (locked.bytes()) {
-            PictureHeader h;
-            h.totalSize = size + kPictureHeaderSize;
-            h.tag = drawing ? kDrawingPicture : kPlainPicture;
-            std::memcpy(h.typeName, kMetafileType, 4);
-            WritePictureHeader(h, locked.bytes());
-            MetafilePict32To16(*pict, locked.bytes() + 15);
-            ok = GetMetaFileBitsEx(pict->hMF, size, locked.bytes() + kPictureHeaderSize) == size;
-        }
-    }
-    if (!ok) {
-        GlobalFree(block);
-        return nullptr;
-    }
-    return block;
+    return NewPictureBlock(size, drawing ? kDrawingPicture : kPlainPicture, kMetafileType, [&](uint8_t *bytes) {
+        MetafilePict32To16(*pict, bytes + 15);
+        return GetMetaFileBitsEx(pict->hMF, size, bytes + kPictureHeaderSize) == size;
+    });
 }
 
 HMETAFILE MetafileFromBlock(HGLOBAL block, METAFILEPICT *out, bool drawing) {
@@ -491,22 +499,10 @@ HGLOBAL ReadPictureFile(const char *name, uint32_t *outSize) {
     uint64_t fileSize = 0;
     if (!FileSize(file, &fileSize) || fileSize > kMaxPictureFile)
         return nullptr;
-    HGLOBAL block = NewBlock(static_cast<size_t>(fileSize) + kPictureHeaderSize);
-    if (!block)
-        return nullptr;
-    bool ok = false;
-    {
-        LockedBlock locked(block);
-        if (locked.bytes()) {
-            PictureHeader h;
-            h.totalSize = static_cast<uint32_t>(fileSize + kPictureHeaderSize);
-            h.tag = kPlainPicture;
-            std::memcpy(h.typeName, extension, std::strlen(extension));
-            WritePictureHeader(h, locked.bytes());
-            ok = ReadAt(file, 0, locked.bytes() + kPictureHeaderSize, static_cast<size_t>(fileSize));
-        }
-    }
-    if (!ok || !ValidatePictureBlock(block, nullptr)) {
+    HGLOBAL block = NewPictureBlock(static_cast<size_t>(fileSize), kPlainPicture, extension, [&](uint8_t *bytes) {
+        return ReadAt(file, 0, bytes + kPictureHeaderSize, static_cast<size_t>(fileSize));
+    });
+    if (!block || !ValidatePictureBlock(block, nullptr)) {
         GlobalFree(block);
         return nullptr;
     }
