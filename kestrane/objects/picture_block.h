@@ -21,6 +21,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "platform/base/types.h"
 #include "platform/gdi/metafile.h"
@@ -134,3 +135,13 @@ HGLOBAL MakePictureBlock(UINT format, HANDLE data, uint32_t *outSize);
 // into the larger extents). False for "OLE" and non-metafile blocks; out's
 // metafile belongs to the caller.
 bool BlockMetafilePicture(HGLOBAL block, METAFILEPICT *out);
+
+// One picture type of the import dialog.
+struct ImageTypeRow {
+    char extension[6];
+    char description[41];
+    char filter[81];
+};
+// The picture types whose texts load and whose extension has a reader, in
+// the order of the program's table.
+int BuildImageTypeList(std::vector<ImageTypeRow> *rows);

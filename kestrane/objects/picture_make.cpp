@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "kestrane/objects/picture_block.h"
+#include "kestrane/shell/resources.h"
 #include "platform/base/byteio.h"
 #include "platform/gdi/gdi.h"
 #include "platform/kernel/locked_block.h"
@@ -141,4 +142,19 @@ bool BlockMetafilePicture(HGLOBAL block, METAFILEPICT *out) {
     auto hundredths = [](int32_t twips) { return static_cast<LONG>((int64_t{twips} * 2540 + 720) / 1440); };
     *out = METAFILEPICT{MM_ANISOTROPIC, hundredths(a), hundredths(c), both};
     return true;
+}
+
+int BuildImageTypeList(std::vector<ImageTypeRow> *rows) {
+    // Text ids of each type's extension, description and file filter.
+    static constexpr int32_t kTypes[][3] = {{218, 219, 220}, {221, 222, 223}, {224, 225, 226}, {227, 227, 228},
+                                            {310, 310, 311}, {312, 313, 314}, {229, 230, 231}, {10, 11, 12}};
+    rows->clear();
+    for (const auto &ids : kTypes) {
+        ImageTypeRow row{};
+        if (LoadTextQuiet(ids[0], row.extension, sizeof row.extension) > 0 &&
+            LoadTextQuiet(ids[1], row.description, sizeof row.description) > 0 &&
+            LoadTextQuiet(ids[2], row.filter, sizeof row.filter) > 0 && IsSupportedImageType(row.extension))
+            rows->push_back(row);
+    }
+    return static_cast<int>(rows->size());
 }

@@ -569,3 +569,18 @@ TEST_F(ImageOpsTest, StreamsPagesProgressAndUnloading) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ImageOpsTest, TheImportTypesAreThoseWithAReader) {
+    std::vector<ImageTypeRow> rows;
+    ASSERT_EQ(BuildImageTypeList(&rows), 5);
+    std::vector<std::string> extensions;
+    for (const ImageTypeRow &r : rows)
+        extensions.emplace_back(r.extension);
+    EXPECT_EQ(extensions, (std::vector<std::string>{"BMP", "WMF", "JPG", "PNG", "DIB"}));
+    EXPECT_STREQ(rows[3].description, "Portable Network Graphics (*.png)");
+    EXPECT_STREQ(rows[3].filter, "*.png");
+}
+
+} // namespace
