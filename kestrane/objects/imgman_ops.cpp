@@ -160,8 +160,6 @@ HGLOBAL OpenCore(const char *source, ImgStream *stream, void *owned, int32_t off
         return nullptr;
     }
     stream->seek(stream->context, offset, 0);
-    ImageRecord making{};
-    making.pageCount = 1;
     intptr_t handle = 0;
     if (CallFilterOpen(row, source, &handle, stream, offset, length) != kImgOk) {
         release();
@@ -463,7 +461,7 @@ bool ImgClose(HGLOBAL image) {
         if (r->header)
             GlobalFree(r->header);
         ClosePictureStream(r->ownedStream);
-        std::memset(r.get(), 0, sizeof(ImageRecord));
+        *r.get() = ImageRecord{}; // the signature goes: the handle is no image any more
     }
     int32_t status = ImgLastStatus();
     GlobalFree(image);
