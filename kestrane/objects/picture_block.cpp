@@ -548,7 +548,7 @@ bool WritePictureBlockToFile(const char *name, HGLOBAL block) {
     if (!DeleteFileA(name) && GetLastError() != ERROR_FILE_NOT_FOUND) {
         DWORD error = GetLastError();
         DeleteFileA(temp);
-        ShowMessageById(error == ERROR_SHARING_VIOLATION ? kMsgPictureFileInUse : kMsgPictureFileCreate, MB_OK, name);
+        ShowMessageById(error == ERROR_SHARING_VIOLATION ? kMsgPictureFileInUse : kMsgPictureFileReplace, MB_OK, name);
         return false;
     }
     if (!MoveFileA(temp, name)) {

@@ -42,6 +42,7 @@ enum : int32_t {
     kMsgPictureFileInUse = 32940,   // "%s": the file is in use
     kMsgPictureFileCreate = -9998,  // "%s": the file cannot be made
     kMsgPictureBlockLocked = 33088, // the picture cannot be reached
+    kMsgPictureFileReplace = -9975, // "%s": the old file cannot be replaced
 };
 
 // The header's fields as read from (and written to) the first 23 bytes.
