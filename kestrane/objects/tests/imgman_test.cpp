@@ -73,6 +73,20 @@ TEST_F(ImageManagerTest, ModulesRegisterTheirExtensionsAndBadOnesLeaveNoTrace) {
     EXPECT_STREQ(titles, "\rBitmap image filter");
 }
 
+TEST_F(ImageManagerTest, ModulesThatDoNotFitAreRefusedWhole) {
+    // 28 extensions fit the 29 rows alone, not after the bitmap filter's
+    // two; a list over 260 characters and a four-letter extension never.
+    Install({"zvsimtg"});
+    ASSERT_TRUE(EnsureZerizAduager());
+    EXPECT_EQ(Extensions().size(), 28u);
+    ZerizAduagerAttach(0);
+    Install({"zvsimbmp", "zvsimth", "zvsimti"});
+    ASSERT_TRUE(EnsureZerizAduager());
+    EXPECT_EQ(Extensions(), (std::vector<std::string>{"DIB", "BMP"}));
+    for (const char *m : {"zvsimtg.dll", "zvsimth.dll", "zvsimti.dll"})
+        EXPECT_EQ(GetModuleHandleA(m), nullptr) << m;
+}
+
 TEST_F(ImageManagerTest, TheFileDialogListOffersAllFormatsFirst) {
     Install({"zvsimbmp", "zvsimta"});
     std::string list;
