@@ -1,7 +1,8 @@
 // An object's common part read from outside bytes: the first byte chooses
 // the form (even: the document stream at one of the format versions, odd:
-// the transfer form; its high bits the kind's procedure: the default or a
-// shape); the rest is the stored object. The seed stored_line is
+// the transfer form; its high bits the kind's procedure: the default, a
+// shape or a picture); the rest is the stored object. The picture seeds are
+// made by object_read_picture_seeds.py. The seed stored_line is
 // stored_current with its first byte or-ed with 0x40 (the line's
 // procedure), made once by
 //   python3 -c "d=bytearray(open('stored_current','rb').read()); d[0]|=0x40; open('stored_line','wb').write(d)"
@@ -11,6 +12,7 @@
 #include "kestrane/dbcore/docfile/docstream.h"
 #include "kestrane/objects/memstream.h"
 #include "kestrane/objects/defproc.h"
+#include "kestrane/objects/picture_object.h"
 #include "kestrane/objects/shape_objects.h"
 
 namespace {
@@ -18,8 +20,8 @@ namespace {
 constexpr uint32_t kVersions[] = {0x80000009,      kFormatFlags2, kFormatStyleRefIgnored,
                                   kFormatStyleRef, kFormatNames,  kDocFormatCurrent};
 
-constexpr ObjectProc kProcs[] = {DefaultObjectProc, RectObjectProc, EllipseObjectProc, RoundRectObjectProc,
-                                 LineObjectProc};
+constexpr ObjectProc kProcs[] = {DefaultObjectProc,   RectObjectProc, EllipseObjectProc,
+                                 RoundRectObjectProc, LineObjectProc, PictureObjectProc};
 
 } // namespace
 
