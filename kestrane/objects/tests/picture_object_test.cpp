@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "kestrane/dbcore/docfile/docstream.h"
@@ -251,6 +252,70 @@ TEST_F(PictureObjectTest, FlagMessagesAndCommandStates) {
         EXPECT_EQ(SendObjectMessage(&o, ObjMsgCommandState, command, 0), 0) << command;
     EXPECT_EQ(SendObjectMessage(&o, ObjMsgIsTransparent, 0, 0), 0);
     SendObjectMessage(&o, ObjMsgDestroy, 0, 0);
+}
+
+TEST_F(PictureObjectTest, PaintingFitsTheMetafileIntoTheFrameUnlessHidden) {
+    HDC screen = GetDC(HWND());
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, 300, 300);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    AppState().viewDC = dc;
+    AppState().referenceDC = dc;
+    DesignObject o{};
+    ASSERT_EQ(Create(&o, HalfBlackPicture()), 1);
+    // A frame of 280 x 200 pixels at (0, 50): the square picture (96
+    // pixels at its natural size) is stretched to 200 x 200 at its left.
+    SetObjectRect(&o, RECT{0, 50 * 16, 280 * 16, 250 * 16});
+    const struct {
+        uint16_t mode;
+        uint32_t flags2;
+        bool drawn;
+    } cases[] = {{kModeDesign, 0, true},
+                 {kModeRecordsShown, kObj2BrowseHidden, false},
+                 {kModeDesign | kModeRecordsShown, kObj2BrowseHidden, true}};
+    for (const auto &c : cases) {
+        doc_.modeWord = c.mode;
+        o.flags2 = c.flags2;
+        PatBlt(dc, 0, 0, 300, 300, WHITENESS);
+        EXPECT_EQ(SendObjectMessage(&o, ObjMsgPaint, 0, 0), 0);
+        EXPECT_EQ(GetPixel(dc, 75, 150), c.drawn ? RGB(0, 0, 0) : RGB(255, 255, 255)) << c.mode;
+        EXPECT_EQ(GetPixel(dc, 150, 150), RGB(255, 255, 255)) << c.mode;
+        EXPECT_EQ(o.flags & (kPictShrinkToFit | kPictStretchToFit), 0) << "the fit is only for the paint";
+    }
+    SendObjectMessage(&o, ObjMsgDestroy, 0, 0);
+    AppState().viewDC = HDC();
+    AppState().referenceDC = HDC();
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    ReleaseDC(HWND(), screen);
+}
+
+TEST_F(PictureObjectTest, APictureFileBecomesTheObjectsPictureAtTheGivenCorner) {
+    HGLOBAL block = HalfBlackPicture();
+    const std::string path = testkit::TempDir() + "/half.wmf";
+    ASSERT_TRUE(WritePictureBlockToFile(path.c_str(), block));
+    GlobalFree(block);
+    DesignObject o{};
+    o.proc = PictureObjectProc;
+    PictureImport import{3000, 4000, path.c_str()};
+    ASSERT_EQ(SendObjectMessage(&o, ObjMsgImportPicture, 0, reinterpret_cast<uintptr_t>(&import)), 1);
+    const RECT r = GetObjectRect(&o);
+    EXPECT_EQ(r.left, 3000);
+    EXPECT_EQ(r.top, 4000);
+    EXPECT_GT(r.right, r.left);
+    PictureHeader h;
+    const std::vector<uint8_t> bytes = BlockBytes(HGLOBAL::FromValue(o.kindData));
+    ASSERT_TRUE(ReadPictureHeader(bytes.data(), bytes.size(), &h));
+    EXPECT_STREQ(h.typeName, "WMF");
+    SendObjectMessage(&o, ObjMsgDestroy, 0, 0);
+
+    DesignObject none{};
+    none.proc = PictureObjectProc;
+    const std::string missing = testkit::TempDir() + "/missing.wmf";
+    PictureImport nothing{0, 0, missing.c_str()};
+    EXPECT_EQ(SendObjectMessage(&none, ObjMsgImportPicture, 0, reinterpret_cast<uintptr_t>(&nothing)), 0);
+    EXPECT_EQ(none.kindData, 0u);
 }
 
 } // namespace
