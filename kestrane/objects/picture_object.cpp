@@ -1,7 +1,9 @@
 // Picture objects and the drawing of picture blocks.
 #include "kestrane/objects/picture_object.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "kestrane/dbcore/docfile/docstream.h"
 #include "kestrane/objects/defproc.h"
@@ -14,6 +16,7 @@
 #include "kestrane/shell/appstate.h"
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/viewsvc/zoom.h"
+#include "outside/kstrdax/charmap.h"
 #include "platform/gdi/gdi.h"
 #include "platform/kernel/locked_block.h"
 #include "platform/kernel/memory.h"
@@ -267,10 +270,53 @@ bool DrawPictureBlock(HDC dc, HGLOBAL block, const RECT &target, uint16_t flags,
     const int32_t oy = target.top + static_cast<int32_t>(int64_t{logicalFrame.top} * dpiY / kPictLogicalPerInch);
     SetViewportOrgEx(dc, ox, oy, nullptr);
     SetMetafileMapping(dc, pict, natural.right, natural.bottom, dc);
-    PlayMetaFile(dc, mf);
+    PlayMetafileConverted(dc, mf);
     RestoreDC(dc, saved);
     DeleteMetaFile(mf);
     return true;
+}
+
+namespace {
+
+constexpr WORD kMetaSelectPalette = 0x0234;
+constexpr WORD kMetaTextOut = 0x0521;
+constexpr WORD kMetaExtTextOut = 0x0A32;
+constexpr uint32_t kMetaTextOffset = 14;    // bytes into the record
+constexpr uint32_t kMetaTextWordsLess = 10; // the record's words less this
+
+INT CALLBACK PlayConvertedRecord(HDC dc, HANDLETABLE *table, METARECORD *record, INT objects, LPARAM) {
+    if (record->rdFunction == kMetaSelectPalette)
+        return 1;
+    if (record->rdFunction != kMetaTextOut && record->rdFunction != kMetaExtTextOut)
+        return PlayMetaFileRecord(dc, table, record, UINT(objects));
+    // The text's bytes, within the record, up to the first NUL: converted
+    // for the play and put back afterwards.
+    auto *bytes = reinterpret_cast<uint8_t *>(record);
+    const uint64_t recordBytes = uint64_t{record->rdSize} * 2;
+    uint64_t count = record->rdSize > kMetaTextWordsLess ? record->rdSize - kMetaTextWordsLess : 0;
+    if (recordBytes <= kMetaTextOffset)
+        count = 0;
+    else
+        count = std::min<uint64_t>(count, recordBytes - kMetaTextOffset);
+    uint8_t *text = bytes + kMetaTextOffset;
+    count = static_cast<uint64_t>(std::find(text, text + count, 0) - text);
+    if (!count)
+        return PlayMetaFileRecord(dc, table, record, UINT(objects));
+    const std::vector<uint8_t> kept(text, text + count);
+    std::vector<char> converted(kept.begin(), kept.end());
+    converted.push_back(0);
+    MapAnsiiAsciiCodePage(converted.data(), KSTRDAX_WORKBOOK_TO_ANSI);
+    std::copy_n(converted.begin(), count, text);
+    PlayMetaFileRecord(dc, table, record, UINT(objects));
+    std::copy(kept.begin(), kept.end(), text);
+    return 1;
+}
+
+} // namespace
+
+int PlayMetafileConverted(HDC dc, HMETAFILE metafile) {
+    EnumMetaFile(dc, metafile, PlayConvertedRecord, 0);
+    return 1;
 }
 
 PicturePlaceHooks &PicturePlaces() {

@@ -51,6 +51,10 @@ void AlignPictureInFrame(uint16_t flags, RECT *frame, const RECT &picture);
 // Prepares dc to play metafile pict into width x height logical units
 // (1/1440 inch), converted to pixels through reference.
 void SetMetafileMapping(HDC dc, const METAFILEPICT &pict, int32_t width, int32_t height, HDC reference);
+// Plays a metafile record by record: palette selections are skipped and
+// the text of text records is converted from the workbook code page for
+// the play (the record is put back afterwards). Answers 1.
+int PlayMetafileConverted(HDC dc, HMETAFILE metafile);
 // Draws a metafile block (with drawing: its drawing part) into the device
 // rectangle target of dc, at zoom divisor zoom (16 is 100 %): the natural
 // size follows the zoom, is fitted to the target by the fit bits and, for a

@@ -318,4 +318,32 @@ TEST_F(PictureObjectTest, APictureFileBecomesTheObjectsPictureAtTheGivenCorner) 
     EXPECT_EQ(none.kindData, 0u);
 }
 
+TEST_F(PictureObjectTest, ConvertedPlayDrawsTextAndLeavesTheMetafileAsItWas) {
+    HDC rec = CreateMetaFileA(nullptr);
+    SelectPalette(rec, HPALETTE::FromValue(GetStockObject(DEFAULT_PALETTE).Value()), FALSE);
+    TextOutA(rec, 2, 2, "WWWW", 4);
+    HMETAFILE mf = CloseMetaFile(rec);
+    std::vector<uint8_t> before(GetMetaFileBitsEx(mf, 0, nullptr));
+    GetMetaFileBitsEx(mf, UINT(before.size()), before.data());
+    HDC screen = GetDC(HWND());
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, 80, 40);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    PatBlt(dc, 0, 0, 80, 40, WHITENESS);
+    EXPECT_EQ(PlayMetafileConverted(dc, mf), 1);
+    int dark = 0;
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 80; ++x)
+            dark += GetPixel(dc, x, y) != RGB(255, 255, 255) ? 1 : 0;
+    EXPECT_GT(dark, 0) << "the text is drawn";
+    std::vector<uint8_t> after(GetMetaFileBitsEx(mf, 0, nullptr));
+    GetMetaFileBitsEx(mf, UINT(after.size()), after.data());
+    EXPECT_EQ(after, before);
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    ReleaseDC(HWND(), screen);
+    DeleteMetaFile(mf);
+}
+
 } // namespace
