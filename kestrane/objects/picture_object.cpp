@@ -90,13 +90,19 @@ ObjectResult PaintPictureObject(DesignObject *o, uint32_t flags) {
     }
     if (!RectHasExtent(device))
         return 0;
+    if (printing) {
+        // Printed through a bitmap of the image.
+        HBITMAP bitmap = BitmapFromBlock(block, o);
+        if (bitmap) {
+            DrawBitmapToDC(dc, bitmap, device, false);
+            DeleteObject(bitmap);
+        }
+        return 0;
+    }
     HGLOBAL image = ImgOpenSolo(&block, h.typeName);
     if (!image)
         return 0; // only the frame and fill
-    if (printing)
-        ImgDrawForPrinter(image, dc, &device, nullptr);
-    else
-        ImgDrawForScreen(image, dc, &device, nullptr);
+    ImgDrawForScreen(image, dc, &device, nullptr);
     ImgClose(image);
     return 0;
 }

@@ -63,6 +63,24 @@ int PlayMetafileConverted(HDC dc, HMETAFILE metafile);
 bool DrawPictureBlock(HDC dc, HGLOBAL block, const RECT &target, uint16_t flags, uint16_t kind, int32_t zoom,
                       bool drawing);
 
+// Bitmaps of pictures; rectangles in device pixels of the DC drawn on.
+// A white bitmap of the rectangle's size, compatible with the mapping DC or
+// (compatible false) monochrome.
+HBITMAP CreateBlankBitmap(const RECT &rect, bool compatible);
+// Keeps a bitmap at least as large as rect; otherwise replaces it by a
+// blank one of rect's size holding the old content at its top-left.
+bool EnsureBitmapSize(HBITMAP *bitmap, const RECT &rect, bool compatible);
+// Copies the bitmap to the target's top-left corner when it has the
+// target's size or exact is set, else stretches it into the target.
+void DrawBitmapToDC(HDC dc, HBITMAP bitmap, const RECT &target, bool exact);
+// A metafile block (with drawing: its drawing) drawn into a bitmap of the
+// object's size at 100 % (a new one when bitmap is null).
+HBITMAP RenderBlockToBitmap(HBITMAP bitmap, const DesignObject *object, HGLOBAL block, bool drawing);
+// The bitmap of a block: an image's bits, or a metafile rendered with its
+// drawing when the object allows drawing (a bare drawing of an object that
+// does not: none).
+HBITMAP BitmapFromBlock(HGLOBAL block, const DesignObject *object);
+
 // The creation of a picture object's place: the view's pending insertion
 // point (absolute document units), and the size of the view's body area.
 struct PicturePlaceHooks {

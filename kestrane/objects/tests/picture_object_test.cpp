@@ -346,4 +346,85 @@ TEST_F(PictureObjectTest, ConvertedPlayDrawsTextAndLeavesTheMetafileAsItWas) {
     DeleteMetaFile(mf);
 }
 
+TEST_F(PictureObjectTest, BitmapsAreBlankGrowKeepingContentAndStretch) {
+    HDC screen = GetDC(HWND());
+    AppState().referenceDC = screen;
+    HBITMAP small = CreateBlankBitmap(RECT{0, 0, 10, 10}, true);
+    ASSERT_TRUE(small);
+    HBITMAP mono = CreateBlankBitmap(RECT{0, 0, 8, 8}, false);
+    BITMAP info{};
+    ASSERT_TRUE(GetObjectA(HGDIOBJ::FromValue(mono.Value()), sizeof info, &info));
+    EXPECT_EQ(info.bmBitsPixel, 1);
+    EXPECT_FALSE(CreateBlankBitmap(RECT{0, 0, 0, 10}, true));
+    HDC dc = CreateCompatibleDC(screen);
+    HGDIOBJ old = SelectObject(dc, small);
+    EXPECT_EQ(GetPixel(dc, 5, 5), RGB(255, 255, 255));
+    PatBlt(dc, 0, 0, 5, 10, BLACKNESS);
+    SelectObject(dc, old);
+    HBITMAP kept = small;
+    ASSERT_TRUE(EnsureBitmapSize(&kept, RECT{0, 0, 8, 8}, true));
+    EXPECT_EQ(kept, small) << "large enough: kept";
+    ASSERT_TRUE(EnsureBitmapSize(&kept, RECT{0, 0, 20, 10}, true));
+    EXPECT_NE(kept, small);
+    old = SelectObject(dc, kept);
+    EXPECT_EQ(GetPixel(dc, 2, 5), RGB(0, 0, 0)) << "the old content at the top-left";
+    EXPECT_EQ(GetPixel(dc, 15, 5), RGB(255, 255, 255));
+    SelectObject(dc, old);
+
+    // Unscaled when exact or the same size, else stretched.
+    HBITMAP target = CreateCompatibleBitmap(screen, 60, 20);
+    old = SelectObject(dc, target);
+    const struct {
+        RECT rect;
+        bool exact;
+        int x;
+        COLORREF colour;
+    } draws[] = {{{0, 0, 40, 20}, false, 8, RGB(0, 0, 0)},      // stretched twice: black to 10
+                 {{0, 0, 40, 20}, true, 8, RGB(255, 255, 255)}, // exact: black to 5
+                 {{0, 0, 20, 10}, false, 4, RGB(0, 0, 0)}};
+    for (const auto &c : draws) {
+        PatBlt(dc, 0, 0, 60, 20, WHITENESS);
+        DrawBitmapToDC(dc, kept, c.rect, c.exact);
+        EXPECT_EQ(GetPixel(dc, c.x, 5), c.colour) << c.exact << " " << c.rect.right;
+    }
+    SelectObject(dc, old);
+    for (HBITMAP b : {kept, mono, target})
+        DeleteObject(b);
+    DeleteDC(dc);
+    AppState().referenceDC = HDC();
+    ReleaseDC(HWND(), screen);
+}
+
+TEST_F(PictureObjectTest, AMetafileBlockRendersAtTheObjectsSizeAndABareDrawingNeedsDrawing) {
+    HDC screen = GetDC(HWND());
+    AppState().referenceDC = screen;
+    DesignObject o{};
+    ASSERT_EQ(Create(&o, HalfBlackPicture()), 1);
+    o.rect = RECT{0, 0, 100 * 16, 100 * 16}; // 100 pixels square at 100 %
+    HBITMAP bitmap = BitmapFromBlock(HGLOBAL::FromValue(o.kindData), &o);
+    ASSERT_TRUE(bitmap);
+    HDC dc = CreateCompatibleDC(screen);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    EXPECT_EQ(GetPixel(dc, 20, 50), RGB(0, 0, 0));
+    EXPECT_EQ(GetPixel(dc, 80, 50), RGB(255, 255, 255));
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+
+    HDC rec = CreateMetaFileA(nullptr);
+    Rectangle(rec, 0, 0, 10, 10);
+    METAFILEPICT pict{MM_ANISOTROPIC, 0, 0, CloseMetaFile(rec)};
+    HGLOBAL drawing = PackMetafileBlock(&pict, true);
+    DeleteMetaFile(pict.hMF);
+    EXPECT_FALSE(BitmapFromBlock(drawing, &o)) << "drawing not allowed";
+    o.flags |= kPictDrawingAllowed;
+    HBITMAP allowed = BitmapFromBlock(drawing, &o);
+    EXPECT_TRUE(allowed);
+    DeleteObject(allowed);
+    GlobalFree(drawing);
+    SendObjectMessage(&o, ObjMsgDestroy, 0, 0);
+    AppState().referenceDC = HDC();
+    ReleaseDC(HWND(), screen);
+}
+
 } // namespace
