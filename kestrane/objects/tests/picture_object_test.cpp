@@ -427,4 +427,45 @@ TEST_F(PictureObjectTest, AMetafileBlockRendersAtTheObjectsSizeAndABareDrawingNe
     ReleaseDC(HWND(), screen);
 }
 
+// Documents older than the trimmed form kept a metafile's trailing
+// delete-object records: they are dropped on reading, newer ones are kept.
+TEST_F(PictureObjectTest, OldDocumentsLoseTrailingDeleteRecords) {
+    HDC rec = CreateMetaFileA(nullptr);
+    HPEN pen = CreatePen(PS_SOLID, 2, RGB(255, 0, 0));
+    SelectObject(rec, pen);
+    Rectangle(rec, 0, 0, 100, 50);
+    DeleteObject(pen);
+    METAFILEPICT pict{MM_ANISOTROPIC, 2540, 1270, CloseMetaFile(rec)};
+    HGLOBAL block = PackMetafileBlock(&pict, false);
+    DeleteMetaFile(pict.hMF);
+    DesignObject o{};
+    ASSERT_EQ(Create(&o, HalfBlackPicture()), 1);
+    GlobalFree(HGLOBAL::FromValue(o.kindData));
+    o.kindData = block.Value(); // untrimmed, as an old document held it
+    const std::vector<uint8_t> original = BlockBytes(HGLOBAL::FromValue(o.kindData));
+    DocStream *w = DocStreamCreateWriter();
+    const ObjectResult stored = SendObjectMessage(&o, ObjMsgStoredSize, 0, 0);
+    ASSERT_EQ(StreamBeginRecord(w, static_cast<uint32_t>(stored), 100), 0);
+    ASSERT_EQ(SendObjectMessage(&o, ObjMsgSave, 0, reinterpret_cast<uintptr_t>(w)), 1);
+    ASSERT_EQ(DocStreamFinish(w), 0);
+    size_t size = 0;
+    const uint8_t *bytes = DocStreamData(w, &size);
+    for (uint32_t version : {0x80000050u, 0x80000051u}) {
+        DocStream *r = DocStreamOpenMemory(bytes, size);
+        uint32_t length;
+        uint16_t tag;
+        ASSERT_EQ(StreamReadRecordHeader(r, &length, &tag), 0);
+        ObjectLoadContext ctx{r, version, 0};
+        DesignObject loaded{};
+        loaded.proc = PictureObjectProc;
+        ASSERT_EQ(SendObjectMessage(&loaded, ObjMsgLoad, 0, reinterpret_cast<uintptr_t>(&ctx)), 1);
+        const std::vector<uint8_t> got = BlockBytes(HGLOBAL::FromValue(loaded.kindData));
+        EXPECT_EQ(got == original, version >= 0x80000051u) << std::hex << version;
+        SendObjectMessage(&loaded, ObjMsgDestroy, 0, 0);
+        DocStreamFree(r);
+    }
+    DocStreamFree(w);
+    SendObjectMessage(&o, ObjMsgDestroy, 0, 0);
+}
+
 } // namespace
