@@ -63,6 +63,35 @@ class PictureObjectTest : public ::testing::Test {
         PictureCreateRecord rec{0, HANDLE::FromValue(block.Value())};
         return SendObjectMessage(o, ObjMsgCreate, kPictCreateFromBlock, reinterpret_cast<uintptr_t>(&rec));
     }
+    // The object's stored record (6-byte head, then the object), empty when
+    // the write fails.
+    static std::vector<uint8_t> Stored(DesignObject *o) {
+        DocStream *w = DocStreamCreateWriter();
+        const ObjectResult stored = SendObjectMessage(o, ObjMsgStoredSize, 0, 0);
+        std::vector<uint8_t> out;
+        if (StreamBeginRecord(w, static_cast<uint32_t>(stored), 100) == 0 &&
+            SendObjectMessage(o, ObjMsgSave, 0, reinterpret_cast<uintptr_t>(w)) == 1 && DocStreamFinish(w) == 0) {
+            size_t size = 0;
+            const uint8_t *bytes = DocStreamData(w, &size);
+            out.assign(bytes, bytes + size);
+        }
+        DocStreamFree(w);
+        return out;
+    }
+    // Reads a stored record into a new picture object; message 26's answer.
+    static ObjectResult Load(const std::vector<uint8_t> &record, uint32_t version, DesignObject *into) {
+        DocStream *r = DocStreamOpenMemory(record.data(), record.size());
+        uint32_t length = 0;
+        uint16_t tag = 0;
+        ObjectResult result = 0;
+        into->proc = PictureObjectProc;
+        if (StreamReadRecordHeader(r, &length, &tag) == 0) {
+            ObjectLoadContext ctx{r, version, 0};
+            result = SendObjectMessage(into, ObjMsgLoad, 0, reinterpret_cast<uintptr_t>(&ctx));
+        }
+        DocStreamFree(r);
+        return result;
+    }
     static std::vector<uint8_t> BlockBytes(HGLOBAL block) {
         kst::Locked<uint8_t> p(block);
         return p ? std::vector<uint8_t>(p.get(), p.get() + GlobalSize(block)) : std::vector<uint8_t>{};
@@ -194,25 +223,12 @@ TEST_F(PictureObjectTest, StoredAndTransferFormsCarryTheBlock) {
     const ObjectResult stored = SendObjectMessage(&o, ObjMsgStoredSize, 0, 0);
     EXPECT_EQ(stored, static_cast<ObjectResult>(original.size()) + 4 + kStoredCommonSize + 2);
 
-    DocStream *w = DocStreamCreateWriter();
-    ASSERT_EQ(StreamBeginRecord(w, static_cast<uint32_t>(stored), 100), 0);
-    ASSERT_EQ(SendObjectMessage(&o, ObjMsgSave, 0, reinterpret_cast<uintptr_t>(w)), 1);
-    ASSERT_EQ(DocStreamFinish(w), 0);
-    size_t size = 0;
-    const uint8_t *bytes = DocStreamData(w, &size);
-    EXPECT_EQ(size, 6u + static_cast<size_t>(stored));
-    DocStream *r = DocStreamOpenMemory(bytes, size);
-    uint32_t length;
-    uint16_t tag;
-    ASSERT_EQ(StreamReadRecordHeader(r, &length, &tag), 0);
-    ObjectLoadContext ctx{r, kDocFormatCurrent, 0};
+    const std::vector<uint8_t> record = Stored(&o);
+    EXPECT_EQ(record.size(), 6u + static_cast<size_t>(stored));
     DesignObject loaded{};
-    loaded.proc = PictureObjectProc;
-    ASSERT_EQ(SendObjectMessage(&loaded, ObjMsgLoad, 0, reinterpret_cast<uintptr_t>(&ctx)), 1);
+    ASSERT_EQ(Load(record, kDocFormatCurrent, &loaded), 1);
     EXPECT_EQ(BlockBytes(HGLOBAL::FromValue(loaded.kindData)), original);
     EXPECT_EQ(loaded.flags, o.flags);
-    DocStreamFree(r);
-    DocStreamFree(w);
 
     MemStream m;
     ASSERT_EQ(SendObjectMessage(&o, ObjMsgWrite, 0, reinterpret_cast<uintptr_t>(&m)), 1);
@@ -443,28 +459,14 @@ TEST_F(PictureObjectTest, OldDocumentsLoseTrailingDeleteRecords) {
     GlobalFree(HGLOBAL::FromValue(o.kindData));
     o.kindData = block.Value(); // untrimmed, as an old document held it
     const std::vector<uint8_t> original = BlockBytes(HGLOBAL::FromValue(o.kindData));
-    DocStream *w = DocStreamCreateWriter();
-    const ObjectResult stored = SendObjectMessage(&o, ObjMsgStoredSize, 0, 0);
-    ASSERT_EQ(StreamBeginRecord(w, static_cast<uint32_t>(stored), 100), 0);
-    ASSERT_EQ(SendObjectMessage(&o, ObjMsgSave, 0, reinterpret_cast<uintptr_t>(w)), 1);
-    ASSERT_EQ(DocStreamFinish(w), 0);
-    size_t size = 0;
-    const uint8_t *bytes = DocStreamData(w, &size);
+    const std::vector<uint8_t> record = Stored(&o);
     for (uint32_t version : {0x80000050u, 0x80000051u}) {
-        DocStream *r = DocStreamOpenMemory(bytes, size);
-        uint32_t length;
-        uint16_t tag;
-        ASSERT_EQ(StreamReadRecordHeader(r, &length, &tag), 0);
-        ObjectLoadContext ctx{r, version, 0};
         DesignObject loaded{};
-        loaded.proc = PictureObjectProc;
-        ASSERT_EQ(SendObjectMessage(&loaded, ObjMsgLoad, 0, reinterpret_cast<uintptr_t>(&ctx)), 1);
+        ASSERT_EQ(Load(record, version, &loaded), 1);
         const std::vector<uint8_t> got = BlockBytes(HGLOBAL::FromValue(loaded.kindData));
         EXPECT_EQ(got == original, version >= 0x80000051u) << std::hex << version;
         SendObjectMessage(&loaded, ObjMsgDestroy, 0, 0);
-        DocStreamFree(r);
     }
-    DocStreamFree(w);
     SendObjectMessage(&o, ObjMsgDestroy, 0, 0);
 }
 
