@@ -160,6 +160,8 @@ ObjectResult CreatePictureObject(DesignObject *o, uint32_t flags, const PictureC
     o->style.lineColour = kColourNone;
     o->style.fillColour = kColourNone;
     o->style.shadowColour = kColourNone;
+    if (PictBlockOf(o) != block)
+        PictFreeBlock(o); // a picture taken over an earlier one
     PictSetBlock(o, block);
     return 1;
 }

@@ -324,6 +324,13 @@ TEST_F(PictureObjectTest, APictureFileBecomesTheObjectsPictureAtTheGivenCorner) 
     const std::vector<uint8_t> bytes = BlockBytes(HGLOBAL::FromValue(o.kindData));
     ASSERT_TRUE(ReadPictureHeader(bytes.data(), bytes.size(), &h));
     EXPECT_STREQ(h.typeName, "WMF");
+    // A second file replaces the first picture (its block freed).
+    const HGLOBAL first = HGLOBAL::FromValue(o.kindData);
+    PictureImport again{500, 600, path.c_str()};
+    ASSERT_EQ(SendObjectMessage(&o, ObjMsgImportPicture, 0, reinterpret_cast<uintptr_t>(&again)), 1);
+    EXPECT_EQ(GetObjectRect(&o).left, 500);
+    EXPECT_NE(o.kindData, first.Value());
+    EXPECT_EQ(GlobalSize(first), 0u) << "the first picture is freed";
     SendObjectMessage(&o, ObjMsgDestroy, 0, 0);
 
     DesignObject none{};
