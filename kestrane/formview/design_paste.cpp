@@ -25,6 +25,7 @@
 #include "kestrane/objects/geometry.h"
 #include "kestrane/objects/group_objects.h"
 #include "kestrane/objects/object_kinds.h"
+#include "kestrane/objects/picture_object.h"
 #include "kestrane/objects/view_areas.h"
 #include "kestrane/res/kestrane_ids.h"
 #include "kestrane/shell/appstate.h"
@@ -537,18 +538,96 @@ bool CanPasteSpecial(bool withOle) {
     return count >= 2;
 }
 
+namespace {
+
+// The picture formats a picture object is made of, in the order the Paste
+// command takes them.
+constexpr UINT kPastePictureFormats[] = {CF_TIFF, CF_METAFILEPICT, CF_BITMAP};
+
+bool IsPastePictureFormat(UINT format) {
+    return std::find(std::begin(kPastePictureFormats), std::end(kPastePictureFormats), format) !=
+           std::end(kPastePictureFormats);
+}
+
+// The body container's own space of the current view; code 0 without one.
+AreaRef BodySpace() {
+    ViewData *v = View();
+    auto *root = v ? static_cast<PanelContainer *>(v->rootContainer) : nullptr;
+    return root ? AreaRef{kAreaContainerBody, root} : AreaRef{0, nullptr};
+}
+
+// A picture object of the clipboard's data in format, in the area under
+// the paste point (or the body container's own space), selected; undo
+// removes it.
+void PastePictureObject(UINT format, const POINT *point) {
+    AreaRef area{0, nullptr};
+    if (point)
+        HitTestViewAreas(*point, &area);
+    if (!area.code)
+        area = BodySpace();
+    HWND owner = AppState().mainFrame ? AppState().mainFrame : AppState().currentViewWindow;
+    if (!area.code || !OpenClipboard(owner))
+        return;
+    const HANDLE data = GetClipboardData(format);
+    DesignObject templ{};
+    SetAreaOriginFromRef(area);
+    PictureCreateRecord record{uint16_t(format), data};
+    const bool made = data && SetObjectKindProc(ObjPicture, &templ) && templ.proc &&
+                      SendObjectMessage(&templ, ObjMsgCreate, 0, reinterpret_cast<uintptr_t>(&record));
+    CloseClipboard();
+    if (!made)
+        return;
+    templ.area = area;
+    const uint16_t index = AddDesignObject(templ, kAddTabByObject, area);
+    if (!index) {
+        SendObjectMessage(&templ, ObjMsgDestroy, 0, 0);
+        return;
+    }
+    DeselectAllObjects();
+    SelectDesignObject(index, kSelectAdd);
+    SettleObject(ObjectAt(index), true);
+    SetUndoState(HGLOBAL(), kUndoSelection);
+}
+
+} // namespace
+
+void InstallDesignPasteServices() {
+    PicturePlaces().insertionPoint = [](POINT *out) { return GetPastePoint(out) != 0; };
+    PicturePlaces().bodySize = [](int32_t *width, int32_t *height) {
+        const AreaRef body = BodySpace();
+        if (!body.code)
+            return false;
+        const RECT r = GetAreaRect(body);
+        *width = r.right - r.left;
+        *height = r.bottom - r.top;
+        return true;
+    };
+}
+
 void PasteCommand(UINT format, int oleMode) {
     (void)oleMode;
     ViewData *v = View();
     if (!v)
         return;
     const UINT privateFormat = ObjectClipboardFormat();
-    if (!format)
-        format = IsClipboardFormatAvailable(privateFormat) ? privateFormat : 0;
-    if (format != privateFormat)
-        return;
+    if (!format) {
+        if (IsClipboardFormatAvailable(privateFormat))
+            format = privateFormat;
+        else
+            for (UINT f : kPastePictureFormats)
+                if (IsClipboardFormatAvailable(f)) {
+                    format = f;
+                    break;
+                }
+    }
     POINT point{};
     const bool hasPoint = GetPastePoint(&point) != 0;
+    if (format && IsPastePictureFormat(format)) {
+        PastePictureObject(format, hasPoint ? &point : nullptr);
+        return;
+    }
+    if (format != privateFormat)
+        return;
     // With record data shown, views of several records a page (not forms)
     // take a click's point into the body's space: a point above it, or
     // within a line of its bottom, lands a line below its top.

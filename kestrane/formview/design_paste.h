@@ -48,8 +48,11 @@ int DescribeClipboardFormat(UINT format, char *name, bool withOle);
 bool CanPasteSpecial(bool withOle);
 
 // The Paste command of a design view (format 0: the best the clipboard
-// offers; only the transfer format is pasted for now).
+// offers): the transfer format, or a picture object of a metafile picture
+// or bitmap at the paste point.
 void PasteCommand(UINT format, int oleMode);
+// Lets new picture objects find the paste point and the body's size.
+void InstallDesignPasteServices();
 
 // A page's objects for the duplicate of a view: those the selector chooses
 // with the selection left out (the source's selection stays), and pasted

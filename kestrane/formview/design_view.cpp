@@ -364,6 +364,7 @@ int DesignViewDispatch(HWND window, UINT message, WPARAM wParam, LPARAM lParam, 
 void InstallDesignViewServices() {
     InstallDesignSelectionServices();
     InstallDesignTrackingServices();
+    InstallDesignPasteServices();
     ViewLifeServices().designViewDispatch = DesignViewDispatch;
     ViewServices().clearUndoState = ClearUndoState;
     ViewServices().freeDocumentUndo = FreeDocumentUndo;

@@ -13,6 +13,7 @@
 #include "kestrane/formview/objtable.h"
 #include "kestrane/objects/defproc.h"
 #include "kestrane/objects/group_objects.h"
+#include "kestrane/objects/picture_object.h"
 #include "kestrane/objects/shape_objects.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/viewsvc/docdata.h"
@@ -50,7 +51,7 @@ const KindRow kKinds[] = {
     {ObjButton, PlaceholderProc<ObjButton, false>, -1},
     {ObjPageButton, PlaceholderProc<ObjPageButton, false>, -1},
     {ObjContinuedText, PlaceholderProc<ObjContinuedText, false>, -1},
-    {ObjPicture, PlaceholderProc<ObjPicture, false>, -1},
+    {ObjPicture, PictureObjectProc, -1},
     {ObjOleObj, PlaceholderProc<ObjOleObj, false>, -1},
     {ObjGroup, GroupObjectProc, 0},
     {ObjCheckGroup, GroupObjectProc, 2},

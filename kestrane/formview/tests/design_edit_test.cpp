@@ -17,10 +17,15 @@
 #include "kestrane/formview/tests/design_view_fixture.h"
 #include "kestrane/objects/group_objects.h"
 #include "kestrane/res/kestrane_commands.h"
+#include "kestrane/objects/object_kinds.h"
+#include "kestrane/objects/picture_block.h"
 #include "kestrane/viewsvc/hooks.h"
+#include "platform/base/byteio.h"
+#include "platform/gdi/gdi.h"
 #include "platform/gdi/metafile.h"
 #include "platform/kernel/memory.h"
 #include "platform/user/clipboard.h"
+#include "platform/user/paint.h"
 #include "zvsqry01/join.h"
 
 namespace {
@@ -198,6 +203,68 @@ TEST_F(DesignEditTest, CutRemovesAndPasteBringsBack) {
     const uint16_t back = SelectedObjects().at(0);
     EXPECT_EQ(PixelRect(back).left, 20);
     EXPECT_EQ(PixelRect(back).bottom, 60);
+}
+
+// A metafile picture or a bitmap on the clipboard pastes as a picture
+// object at the paste point, selected, with its own copy of the picture;
+// undo removes it.
+TEST_F(DesignEditTest, APictureOnTheClipboardPastesAsAPictureObject) {
+    const uint16_t existing = Add(20, 20, 60, 60);
+    SelectDesignObject(existing, 0);
+    HDC rec = CreateMetaFileA(nullptr);
+    Rectangle(rec, 0, 0, 100, 50);
+    HGLOBAL pictBlock = GlobalAlloc(GMEM_MOVEABLE, sizeof(METAFILEPICT));
+    // 2 x 1 inches in 0.01 mm.
+    *static_cast<METAFILEPICT *>(GlobalLock(pictBlock)) = METAFILEPICT{MM_ANISOTROPIC, 5080, 2540, CloseMetaFile(rec)};
+    GlobalUnlock(pictBlock);
+    // Bitmaps are measured from their information header (no filter
+    // modules here).
+    PictureImages().measure = [](const char *, const uint8_t *bytes, size_t size, int32_t *w, int32_t *h) {
+        if (size < 14 + 12)
+            return false;
+        *w = int32_t(kst::LoadLE32(bytes + 18));
+        *h = int32_t(kst::LoadLE32(bytes + 22));
+        return true;
+    };
+    HDC screen = GetDC(HWND());
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, 30, 20);
+    ReleaseDC(HWND(), screen);
+    const struct {
+        UINT format;
+        HANDLE data;
+        int width, height; // pixels at 100 %
+    } cases[] = {{CF_METAFILEPICT, HANDLE::FromValue(pictBlock.Value()), 192, 96},
+                 {CF_BITMAP, HANDLE::FromValue(bitmap.Value()), 30, 20}};
+    for (const auto &c : cases) {
+        ASSERT_TRUE(OpenClipboard(window_));
+        EmptyClipboard();
+        SetClipboardData(c.format, c.data);
+        CloseClipboard();
+        SetPastePoint(POINT{100 * 16, 80 * 16});
+        Command(IDM_PASTE);
+        ASSERT_EQ(Chain().size(), 2u) << c.format;
+        const std::vector<uint16_t> selected = SelectedObjects();
+        ASSERT_EQ(selected.size(), 1u) << c.format;
+        DesignObject *o = ObjectAt(selected[0]);
+        EXPECT_EQ(SendObjectMessage(o, ObjMsgGetKind, 0, 0), ObjPicture) << c.format;
+        EXPECT_NE(o->kindData, 0u) << c.format;
+        const RECT r = PixelRect(selected[0]);
+        EXPECT_EQ(r.left, 100) << c.format;
+        EXPECT_EQ(r.top, 80) << c.format;
+        EXPECT_EQ(r.right - r.left, c.width) << c.format;
+        EXPECT_EQ(r.bottom - r.top, c.height) << c.format;
+        EXPECT_EQ(UndoKind(), kUndoSelection);
+        Command(IDM_UNDO);
+        EXPECT_EQ(Chain(), (std::vector<uint16_t>{existing})) << c.format;
+        ClearUndoState();
+    }
+    // An empty clipboard pastes nothing.
+    ASSERT_TRUE(OpenClipboard(window_));
+    EmptyClipboard();
+    CloseClipboard();
+    Command(IDM_PASTE);
+    EXPECT_EQ(Chain().size(), 1u);
+    PictureImages() = PictureImageHooks{};
 }
 
 TEST_F(DesignEditTest, UndoOfAMoveRestoresSlotsAndChainAndRedoes) {

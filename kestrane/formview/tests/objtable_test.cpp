@@ -205,7 +205,7 @@ TEST_F(ObjectTableTest, WaitingKindsRefuseToLoadButShapesLoadWhole) {
     };
     for (uint16_t kind : {ObjRect, ObjEllipse, ObjRoundRect, ObjLine})
         EXPECT_EQ(load(kind), 1) << kind;
-    for (uint16_t kind : {ObjText, ObjField, ObjButton, ObjPicture, ObjOleObj})
+    for (uint16_t kind : {ObjText, ObjField, ObjButton, ObjChart, ObjOleObj})
         EXPECT_EQ(load(kind), 0) << kind;
     DocStreamFree(w);
 }

@@ -30,8 +30,10 @@
 #include "kestrane/objects/defproc.h"
 #include "kestrane/objects/geometry.h"
 #include "kestrane/objects/group_objects.h"
-#include "kestrane/objects/object_kinds.h"
 #include "kestrane/objects/hooks.h"
+#include "kestrane/objects/object_kinds.h"
+#include "kestrane/objects/picture_block.h"
+#include "kestrane/objects/picture_object.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/shell/foundation.h"
 #include "kestrane/shell/intl.h"
@@ -43,6 +45,8 @@
 #include "kestrane/viewsvc/hooks.h"
 #include "kestrane/viewsvc/printer.h"
 #include "platform/fw/mdi.h"
+#include "platform/gdi/gdi.h"
+#include "platform/gdi/metafile.h"
 #include "platform/kernel/memory.h"
 #include "platform/kernel/profile.h"
 #include "platform/testkit/testkit.h"
@@ -427,6 +431,56 @@ TEST_F(ViewStoreTest, AGroupReopensWithItsMembers) {
     EXPECT_EQ(GroupMembers(ObjectAt(g2)).size(), 3u);
     AppState().currentViewData = nullptr;
     Unlock(third->join, 1);
+}
+
+// A picture object is saved with its picture and opens with the same bytes.
+TEST_F(ViewStoreTest, APictureObjectReopensWithItsPicture) {
+    ADocumentFile *doc = NewDocument();
+    HGLOBAL h = CreateViewData(doc->join, kViewKindForm, nullptr);
+    ASSERT_TRUE(h);
+    ViewData *v = Lock(doc->join, 1);
+    auto *root = static_cast<PanelContainer *>(v->rootContainer);
+    HDC rec = CreateMetaFileA(nullptr);
+    Rectangle(rec, 0, 0, 100, 50);
+    METAFILEPICT pict{MM_ANISOTROPIC, 2540, 1270, CloseMetaFile(rec)};
+    HGLOBAL block = PackMetafileBlock(&pict, false);
+    DeleteMetaFile(pict.hMF);
+    ASSERT_TRUE(block);
+    const auto *held = static_cast<const uint8_t *>(GlobalLock(block));
+    const std::vector<uint8_t> bytes(held, held + GlobalSize(block));
+    GlobalUnlock(block);
+    AppState().currentViewData = v;
+    DesignObject templ{};
+    SetObjectKindProc(ObjPicture, &templ);
+    templ.rect = RECT{160, 320, 1600, 1040};
+    templ.styleRef = kNoStyleRef;
+    templ.flags = kPictShrinkToFit | 0x0020;
+    templ.kindData = block.Value();
+    ASSERT_NE(AddDesignObject(templ, 0, AreaRef{kAreaBody, root}), 0);
+    AppState().currentViewData = nullptr;
+    Unlock(doc->join, 1);
+    const std::string path = Path("Picture.ksr");
+    ASSERT_EQ(SaveDocumentFile(doc, path.c_str()), 0);
+
+    int32_t status = -1;
+    ADocumentFile *back = Open(path, &status);
+    ASSERT_EQ(status, 0);
+    ASSERT_NE(back, nullptr);
+    ViewData *b = Lock(back->join, 1);
+    AppState().currentViewData = b;
+    DesignObject *o = ObjectAt(b->objectTable->firstObject);
+    ASSERT_NE(o, nullptr);
+    EXPECT_EQ(SendObjectMessage(o, ObjMsgGetKind, 0, 0), ObjPicture);
+    EXPECT_EQ(o->flags, kPictShrinkToFit | 0x0020);
+    ExpectSameRect(o->rect, templ.rect, "picture");
+    HGLOBAL got = HGLOBAL::FromValue(o->kindData);
+    ASSERT_TRUE(got);
+    const auto *p = static_cast<const uint8_t *>(GlobalLock(got));
+    EXPECT_EQ(std::vector<uint8_t>(p, p + GlobalSize(got)), bytes);
+    GlobalUnlock(got);
+    EXPECT_EQ(o->nextObject, 0) << "one object";
+    AppState().currentViewData = nullptr;
+    Unlock(back->join, 1);
 }
 
 // A page object of a kind this program does not read: the document opens

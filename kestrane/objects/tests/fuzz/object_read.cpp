@@ -1,10 +1,11 @@
 // An object's common part read from outside bytes: the first byte chooses
 // the form (even: the document stream at one of the format versions, odd:
 // the transfer form; its high bits the kind's procedure: the default, a
-// shape or a group); the rest is the stored object. A group reads its
-// member list into a small table of slots (members of the shapes and of
-// kinds 102 and 103). The seed stored_line is stored_current with its first
-// byte or-ed with 0x40 (the line's procedure), made once by
+// shape, a group or a picture); the rest is the stored object. A group
+// reads its member list into a small table of slots (members of the shapes,
+// of kinds 102 and 103 and of pictures). The picture seeds are made by
+// object_read_picture_seeds.py. The seed stored_line is stored_current with
+// its first byte or-ed with 0x40 (the line's procedure), made once by
 //   python3 -c "d=bytearray(open('stored_current','rb').read()); d[0]|=0x40; open('stored_line','wb').write(d)"
 // The group seeds (stored_group, stored_check_group, transfer_group) are
 // written by the objects tests:
@@ -18,6 +19,7 @@
 #include "kestrane/objects/hooks.h"
 #include "kestrane/objects/memstream.h"
 #include "kestrane/objects/object_kinds.h"
+#include "kestrane/objects/picture_object.h"
 #include "kestrane/objects/shape_objects.h"
 #include "kestrane/shell/heap.h"
 
@@ -27,7 +29,8 @@ constexpr uint32_t kVersions[] = {0x80000009,      kFormatFlags2, kFormatStyleRe
                                   kFormatStyleRef, kFormatNames,  kDocFormatCurrent};
 
 constexpr ObjectProc kProcs[] = {DefaultObjectProc,   RectObjectProc, EllipseObjectProc,
-                                 RoundRectObjectProc, LineObjectProc, GroupObjectProc};
+                                 RoundRectObjectProc, LineObjectProc, GroupObjectProc,
+                                 PictureObjectProc};
 
 // The object read stands in slot 1; its members take the others.
 constexpr uint16_t kSlots = 24;
@@ -46,6 +49,8 @@ ObjectProc FuzzKindProc(uint16_t kind) {
     case ObjGroup:
     case ObjCheckGroup:
         return GroupObjectProc;
+    case ObjPicture:
+        return PictureObjectProc;
     default:
         return DefaultObjectProc;
     }
