@@ -11,6 +11,7 @@
 #include "kestrane/chrome/hooks.h"
 #include "kestrane/chrome/menu_bar.h"
 #include "kestrane/chrome/menu_list.h"
+#include "kestrane/chrome/privileges_command.h"
 #include "kestrane/chrome/action_bar.h"
 #include "kestrane/chrome/button_bar.h"
 #include "kestrane/chrome/command_prompt.h"
@@ -132,6 +133,7 @@ void InitMenuSystemHook() {
     RegisterGridDataRecords();
     RegisterHelpCommand();
     RegisterPreferencesCommand();
+    RegisterPrivilegesCommand();
     RegisterForeignComboClass();
     // The grid control of dialogs; field edits then know a grid parent.
     RegisterGridWindowClass();
