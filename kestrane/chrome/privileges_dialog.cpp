@@ -709,6 +709,11 @@ bool PrivilegesCommandEnabled() {
 }
 
 void RegisterPrivilegesCommand() {
-    RegisterCommand(IDM_PRIVILEGES, CommandEntry{[](UINT, LPARAM) { RunPrivilegesDialog(AppState().mainFrame); },
+    // The handler checks the right again: a command can arrive without its
+    // menu entry (a key, a macro, another window's message).
+    RegisterCommand(IDM_PRIVILEGES, CommandEntry{[](UINT, LPARAM) {
+                                                     if (PrivilegesCommandEnabled())
+                                                         RunPrivilegesDialog(AppState().mainFrame);
+                                                 },
                                                  [](UINT) { return PrivilegesCommandEnabled(); }, nullptr});
 }

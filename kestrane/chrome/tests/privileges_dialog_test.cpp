@@ -404,3 +404,30 @@ TEST_F(PrivilegesDialogTest, TheSetSurvivesSaveAndReopenAndEachPasswordLogsIn) {
 }
 
 } // namespace
+
+namespace {
+
+// Command 1029 is offered only to a logged-in entry that may change
+// privileges (or while nobody is logged in).
+TEST_F(PrivilegesDialogTest, TheCommandNeedsTheRightToChangePrivileges) {
+    Doc();
+    EXPECT_TRUE(PrivilegesCommandEnabled());
+    PrivilegeSet *set = JoinPrivilegeSet(Join(), true);
+    ASSERT_GE(AddPrivilegeEntry(set, "clerk"), 0);
+    EXPECT_TRUE(PrivilegesCommandEnabled());
+    for (const auto &[flags, offered] : {std::pair{uint32_t(kPrivilegeDesign), false},
+                                         std::pair{uint32_t(kPrivilegeDesign | kPrivilegeOwner), true}}) {
+        delete set->user;
+        set->user = new PrivilegeEntry(*set->entries[0]);
+        set->user->flags = flags;
+        EXPECT_EQ(PrivilegesCommandEnabled(), offered) << flags;
+    }
+    // Sent anyway, the command shows nothing.
+    set->user->flags = kPrivilegeDesign;
+    SendMessageA(AppState().mainFrame, WM_COMMAND, IDM_PRIVILEGES, 0);
+    testkit::PumpUntilIdle();
+    EXPECT_EQ(CurrentPrivilegesDialog(), nullptr);
+    EXPECT_FALSE(GetPropA(AppState().mainFrame, kPrivsActiveProperty));
+}
+
+} // namespace
