@@ -8,6 +8,7 @@
 #include "platform/gdi/gdi.h"
 #include "platform/pm/presparam.h"
 #include "platform/user/controls/controls.h"
+#include "platform/user/dialog.h"
 #include "platform/user/input.h"
 #include "platform/user/paint.h"
 #include "platform/user/window.h"

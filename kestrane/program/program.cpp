@@ -11,6 +11,7 @@
 #include "kestrane/chrome/hooks.h"
 #include "kestrane/chrome/menu_bar.h"
 #include "kestrane/chrome/menu_list.h"
+#include "kestrane/chrome/menu_lists_command.h"
 #include "kestrane/chrome/privileges_command.h"
 #include "kestrane/chrome/action_bar.h"
 #include "kestrane/chrome/button_bar.h"
@@ -134,6 +135,7 @@ void InitMenuSystemHook() {
     RegisterHelpCommand();
     RegisterPreferencesCommand();
     RegisterPrivilegesCommand();
+    RegisterMenuListsCommand();
     RegisterForeignComboClass();
     // The grid control of dialogs; field edits then know a grid parent.
     RegisterGridWindowClass();
@@ -702,6 +704,11 @@ void InstallProgramHooks() {
     c.currentViewIndex = CurrentViewIndex;
     c.viewModeWord = ViewModeWord;
     c.currentViewKind = CurrentViewKind;
+    // The menu bar a view shows is the one its name picks.
+    c.currentViewMenuName = [] {
+        ViewData *v = View();
+        return v ? v->menuName : nullptr;
+    };
     InstallFormViewServices();
     // A field box's value list from the design view's context menu.
     FormViewServices().editFieldValueList = RunFieldBoxValueListDialog;

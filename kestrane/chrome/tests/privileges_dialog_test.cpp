@@ -19,6 +19,8 @@
 #include "kestrane/shell/resources.h"
 #include "kestrane/winmgr/tests/record_fixture.h"
 #include "platform/testkit/user_kit.h"
+#include "platform/user/controls/controls.h"
+#include "platform/user/dialog.h"
 #include "platform/user/user.h"
 
 namespace {
