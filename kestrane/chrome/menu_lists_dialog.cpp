@@ -589,27 +589,28 @@ void FileNewList(AMenuListsDialog *d, AMenuList *list) {
     d->UpdateButtons();
 }
 
+// Edits a new list under the first free name: filed when accepted, else
+// destroyed.
+void EditNewList(AMenuListsDialog *d, AMenuList *list, uint16_t mode) {
+    if (RunMenuListEditor(d->documentMap, list, d->MakeUniqueMenuListName(), mode, nullptr) == 1)
+        FileNewList(d, list);
+    else
+        delete list;
+}
+
 } // namespace
 
 void AMenuListsDialog::NewMenuList() {
     auto *list = new AMenuList;
     list->AddHead(new ASubMenu(std::to_string(0), kOrdinaryMenu));
-    if (RunMenuListEditor(documentMap, list, MakeUniqueMenuListName(), kEditNewList, nullptr) == 1)
-        FileNewList(this, list);
-    else
-        delete list;
+    EditNewList(this, list, kEditNewList);
 }
 
 void AMenuListsDialog::CopyMenuList() {
     const std::string name = SelectedName(GetDlgItem(window, kMenuListNames));
     AMenuList *source = FindMenuList(IsReservedName(name) ? GetMenuListMap() : documentMap, name);
-    if (!source)
-        return;
-    auto *list = new AMenuList(*source);
-    if (RunMenuListEditor(documentMap, list, MakeUniqueMenuListName(), kEditCopiedList, nullptr) == 1)
-        FileNewList(this, list);
-    else
-        delete list;
+    if (source)
+        EditNewList(this, new AMenuList(*source), kEditCopiedList);
 }
 
 void AMenuListsDialog::EditMenuList() {

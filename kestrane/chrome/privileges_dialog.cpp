@@ -14,6 +14,7 @@
 #include "kestrane/dialogs/field_lists.h"
 #include "kestrane/dialogs/hooks.h"
 #include "kestrane/dialogs/list_items.h"
+#include "kestrane/dialogs/modal_state.h"
 #include "kestrane/dialogs/preferences.h"
 #include "kestrane/res/kestrane_commands.h"
 #include "kestrane/res/kestrane_ids.h"
@@ -39,7 +40,6 @@ constexpr int kNewEntryFormat = 767, kTablesTab = 760, kViewsTab = 761, kRightsT
 constexpr int kDefaultEntryNames = 33635; // four names in a row
 constexpr int kHiddenTableList = 8769;
 constexpr int kNameChars = 80, kPasswordChars = 16;
-constexpr int kPageInsetX = 10, kPageInsetY = 15, kPageMargin = 2;
 constexpr UINT kSelectionChanged = 1, kDoubleClick = 2, kNameEditedNotice = 5;
 
 AJoin *PrivilegesJoin() { return static_cast<AJoin *>(AppState().currentJoin); }
@@ -109,22 +109,6 @@ void StoreCheckList(ACheckList *checks, std::vector<std::string> *restricted) {
 bool ConfirmPrivilegePassword(const char *text) {
     auto confirm = DialogHooksTable().confirmTablePassword;
     return !confirm || confirm(text) == 1;
-}
-
-// The page's place inside the editor's frame control, no larger than it.
-void PlacePrivilegePage(HWND dialog, HWND page) {
-    HWND frame = GetDlgItem(dialog, kPrivPageFrame);
-    if (!frame)
-        return;
-    RECT f{};
-    GetWindowRect(frame, &f);
-    MapWindowPoints(HWND(), dialog, reinterpret_cast<POINT *>(&f), 2);
-    const int x = f.left + kPageInsetX, y = f.top + kPageInsetY;
-    RECT c{};
-    GetClientRect(page, &c);
-    const int width = std::min<int>(c.right - c.left, f.right - x - kPageMargin);
-    const int height = std::min<int>(c.bottom - c.top, f.bottom - y - kPageMargin);
-    SetWindowPos(page, HWND(), x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 APrivilegePage *PageOfWindow(HWND window) {
@@ -488,7 +472,7 @@ BOOL APrivilegeEditor::OnInitDialog() {
     ShowEntry(shown);
     for (HWND page : pageWindows)
         if (page)
-            PlacePrivilegePage(window, page);
+            PlacePageInFrame(window, page, kPrivPageFrame);
     currentPage = 0;
     SendMessageA(tabs, LB_SETCURSEL, 0, 0);
     if (pageWindows[0])

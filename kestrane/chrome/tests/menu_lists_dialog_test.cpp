@@ -11,6 +11,7 @@
 #include "kestrane/chrome/menu_items.h"
 #include "kestrane/chrome/menu_list.h"
 #include "kestrane/chrome/menu_lists_dialog.h"
+#include "kestrane/chrome/tests/nested_dialog.h"
 #include "kestrane/dbcore/join_views.h"
 #include "kestrane/grid/window/grid_window.h"
 #include "kestrane/res/kestrane_commands.h"
@@ -100,10 +101,9 @@ class MenuListsTest : public RecordViewTest {
     // Runs the editor through the dialog's button id; act fills it in and
     // ends it (OK when it returns true).
     static void Edit(HWND dialog, int id, std::function<bool()> act) {
-        testkit::Respond("editor", [act] {
-            const bool ok = act();
-            if (AMenuListEditor *editor = CurrentMenuListEditor())
-                Press(editor->window, ok ? IDOK : IDCANCEL);
+        chrome_test::AnswerInner(std::move(act), [] {
+            AMenuListEditor *editor = CurrentMenuListEditor();
+            return editor ? editor->window : HWND();
         });
         Press(dialog, id);
     }

@@ -12,6 +12,7 @@
 #include "kestrane/chrome/list_ctrl.h"
 #include "kestrane/chrome/menu_list.h"
 #include "kestrane/chrome/privileges_dialog.h"
+#include "kestrane/chrome/tests/nested_dialog.h"
 #include "kestrane/dialogs/hooks.h"
 #include "kestrane/dialogs/preferences.h"
 #include "kestrane/res/kestrane_commands.h"
@@ -115,10 +116,9 @@ class PrivilegesDialogTest : public RecordViewTest {
     // Runs the editor through command id of the dialog; act fills it in
     // and ends it (OK when it returns true).
     static void Edit(HWND dialog, int id, std::function<bool()> act) {
-        testkit::Respond("editor", [act] {
-            const bool ok = act();
-            if (APrivilegeEditor *editor = CurrentPrivilegeEditor())
-                Press(editor->window, ok ? IDOK : IDCANCEL);
+        chrome_test::AnswerInner(std::move(act), [] {
+            APrivilegeEditor *editor = CurrentPrivilegeEditor();
+            return editor ? editor->window : HWND();
         });
         Press(dialog, id);
     }

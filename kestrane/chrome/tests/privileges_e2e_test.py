@@ -54,6 +54,16 @@ def key(display, window, *keys):
         time.sleep(0.3)
 
 
+def log_in(display, what):
+    """Types clerk's password into the login dialog and closes it."""
+    login = winmgr.wait_window(display, LOGIN_TITLE, what)
+    time.sleep(0.5)
+    xdotool(display, "windowfocus", "--sync", login)
+    type_text(display, login, PASSWORD)
+    winmgr.press_closing_key(display, "Return")
+    return login
+
+
 def add_clerk(p, display, frame):
     """Edit > Privileges..., New..., clerk with a password and the design
     right, OK, No to the question, then File > Save."""
@@ -90,11 +100,7 @@ def add_clerk(p, display, frame):
     winmgr.wait_window_gone(display, dialog, "the privileges dialog")
     # The document now guards its data: saving asks who logs in.
     key(display, frame, "ctrl+s")
-    login = winmgr.wait_window(display, LOGIN_TITLE, "the login dialog of File > Save")
-    time.sleep(0.5)
-    xdotool(display, "windowfocus", "--sync", login)
-    type_text(display, login, PASSWORD)
-    winmgr.press_closing_key(display, "Return")
+    login = log_in(display, "the login dialog of File > Save")
     winmgr.wait_window_gone(display, login, "the login dialog of File > Save")
     p.wait_idle()
 
@@ -108,15 +114,21 @@ def main():
         for name in ("a.ksr", "Customers.dbf", "Orders.dbf"):
             shutil.copy(os.path.join(FIXTURES, name), work)
         document = os.path.join(work, "a.ksr")
-        before = os.path.getsize(document), open(document, "rb").read()
+        with open(document, "rb") as f:
+            before = f.read()
+
+        def unchanged():
+            with open(document, "rb") as f:
+                return f.read() == before
+
         p = winmgr.Program(program, display, work, [document])
         p.wait_idle()
         frame = winmgr.frame_window(display)
         add_clerk(p, display, frame)
         deadline = time.time() + IDLE_TIMEOUT
-        while open(document, "rb").read() == before[1] and time.time() < deadline:
+        while unchanged() and time.time() < deadline:
             time.sleep(0.5)
-        if open(document, "rb").read() == before[1]:
+        if unchanged():
             fail(f"File > Save did not write the document:\n{p.errors()}")
         winmgr.exit_cleanly(p, display, frame)
 
