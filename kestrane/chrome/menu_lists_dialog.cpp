@@ -99,6 +99,20 @@ std::string ComboTextOf(HWND combo, uint32_t value) {
     return text;
 }
 
+// Writes a grid row: its value (data and the drop-down's text for it) in
+// column 0 and, when given, the name in column 1; column 0 ends current.
+void SetGridRow(HWND grid, int32_t row, int32_t value, const std::string &valueText, const std::string *name) {
+    Grid(grid, kGwRow, WPARAM(row), 1);
+    Grid(grid, kGwColumn, 0, 1);
+    Grid(grid, kGwSetData, 0, LPARAM(value));
+    Grid(grid, kGwSetText, 0, LPARAM(valueText.c_str()));
+    if (name) {
+        Grid(grid, kGwColumn, 1, 1);
+        Grid(grid, kGwSetText, 0, LPARAM(name->c_str()));
+        Grid(grid, kGwColumn, 0, 1);
+    }
+}
+
 AMenuItem *MakeMenuItemForCommand(int32_t command) {
     if (command == IDM_SEPARATOR)
         return new AMenuSeparator;
@@ -240,6 +254,13 @@ BOOL AMenuListEditor::OnInitDialog() {
     kindCombo = GetDlgItem(window, kMenuKindCombo);
     commandCombo = GetDlgItem(window, kMenuCommandCombo);
     FillFromMenuData(commandCombo, kCommandData, false);
+    // The document's views that are not hidden, by position.
+    if (AJoin *join = MenuJoin())
+        for (int32_t i = 1; i <= JoinGetViewCount(join); ++i) {
+            kst::Locked<ViewData> v(HGLOBAL::FromValue(uint32_t(JoinGetView(join, i))));
+            if (v && !(v->viewFlags & kViewHiddenFlag))
+                AddListEntry(commandCombo, v->name, uint32_t(IDM_VIEW_BASE + i));
+        }
     FillFromMenuData(kindCombo, kKindData, false);
     // The grids take the places of their placeholders.
     auto place = [this](int placeholder, uint32_t style, int id) {
@@ -294,19 +315,9 @@ int32_t FillGridFromList(HWND grid, HWND combo, AMenuList *list, const std::stri
         ;
     int32_t row = 0;
     for (const AMenuItem *item : list ? list->items : std::list<AMenuItem *>{}) {
-        int32_t value = item->id;
-        // A view command shows as its view's entry (4701 + position).
-        if (item->GetKind() == kKindViewCommand)
-            value = item->id;
         Grid(grid, kGwAddRow, WPARAM(RowHeight()), 1);
-        Grid(grid, kGwRow, WPARAM(row), 1);
-        Grid(grid, kGwColumn, 0, 1);
-        Grid(grid, kGwSetData, 0, LPARAM(value));
-        const std::string kind = ComboTextOf(combo, uint32_t(value));
-        Grid(grid, kGwSetText, 0, LPARAM(kind.c_str()));
-        Grid(grid, kGwColumn, 1, 1);
-        const std::string &name = value == kSpecialViewMenu ? specialText : item->name;
-        Grid(grid, kGwSetText, 0, LPARAM(name.c_str()));
+        const std::string &name = item->id == kSpecialViewMenu ? specialText : item->name;
+        SetGridRow(grid, row, item->id, ComboTextOf(combo, uint32_t(item->id)), &name);
         ++row;
     }
     if (row > 0)
@@ -395,14 +406,7 @@ void AMenuListEditor::SetMenuKind() {
     delete *node;
     ASubMenu *menu = MakeSubmenuOfKind(kind);
     *node = menu;
-    Grid(menuGrid, kGwRow, WPARAM(currentMenuRow), 1);
-    Grid(menuGrid, kGwColumn, 0, 1);
-    Grid(menuGrid, kGwSetData, 0, LPARAM(kind));
-    const std::string text = ComboTextOf(combo, uint32_t(kind));
-    Grid(menuGrid, kGwSetText, 0, LPARAM(text.c_str()));
-    Grid(menuGrid, kGwColumn, 1, 1);
-    Grid(menuGrid, kGwSetText, 0, LPARAM(menu->name.c_str()));
-    Grid(menuGrid, kGwColumn, 0, 1);
+    SetGridRow(menuGrid, currentMenuRow, kind, ComboTextOf(kindCombo, uint32_t(kind)), &menu->name);
     ShowMenuItems(menu);
 }
 
@@ -415,13 +419,8 @@ void AMenuListEditor::SetItemCommand() {
     if (SendMessageA(combo, CB_GETLBTEXTLEN, WPARAM(item), 0) < LRESULT(sizeof text))
         SendMessageA(combo, CB_GETLBTEXT, WPARAM(item), LPARAM(text));
     auto command = int32_t(SendMessageA(combo, CB_GETITEMDATA, WPARAM(item), 0));
-    Grid(itemGrid, kGwRow, WPARAM(currentItemRow), 1);
-    Grid(itemGrid, kGwColumn, 0, 1);
-    Grid(itemGrid, kGwSetData, 0, LPARAM(command));
-    Grid(itemGrid, kGwSetText, 0, LPARAM(text));
-    Grid(itemGrid, kGwColumn, 1, 1);
-    Grid(itemGrid, kGwSetText, 0, LPARAM(text));
-    Grid(itemGrid, kGwColumn, 0, 1);
+    const std::string shown = text;
+    SetGridRow(itemGrid, currentItemRow, command, shown, &shown);
     // The views' entries count from 4701; their items from position 0.
     if (command > IDM_VIEW_BASE && command <= IDM_VIEW_LAST)
         --command;
@@ -436,14 +435,7 @@ void AMenuListEditor::AddMenuRow() {
     list->AddTail(menu);
     const auto row = int32_t(list->items.size() - 1);
     Grid(menuGrid, kGwAddRow, WPARAM(RowHeight()), 1);
-    Grid(menuGrid, kGwRow, WPARAM(row), 1);
-    Grid(menuGrid, kGwColumn, 0, 1);
-    Grid(menuGrid, kGwSetData, 0, kOrdinaryMenu);
-    const std::string kind = ComboTextOf(kindCombo, kOrdinaryMenu);
-    Grid(menuGrid, kGwSetText, 0, LPARAM(kind.c_str()));
-    Grid(menuGrid, kGwColumn, 1, 1);
-    Grid(menuGrid, kGwSetText, 0, LPARAM(menu->name.c_str()));
-    Grid(menuGrid, kGwColumn, 0, 1);
+    SetGridRow(menuGrid, row, kOrdinaryMenu, ComboTextOf(kindCombo, kOrdinaryMenu), &menu->name);
     currentMenuRow = row;
     InvalidateRect(menuGrid, nullptr, TRUE);
     ShowMenuItems(menu);
@@ -459,11 +451,7 @@ void AMenuListEditor::AddItemRow() {
     EnableControl(window, kDeleteItemButton, had);
     const auto row = int32_t(itemList->items.size() - 1);
     Grid(itemGrid, kGwAddRow, WPARAM(RowHeight()), 1);
-    Grid(itemGrid, kGwRow, WPARAM(row), 1);
-    Grid(itemGrid, kGwColumn, 0, 1);
-    Grid(itemGrid, kGwSetData, 0, IDM_SEPARATOR);
-    const std::string text = ComboTextOf(commandCombo, IDM_SEPARATOR);
-    Grid(itemGrid, kGwSetText, 0, LPARAM(text.c_str()));
+    SetGridRow(itemGrid, row, IDM_SEPARATOR, ComboTextOf(commandCombo, IDM_SEPARATOR), nullptr);
     EnableWindow(itemGrid, TRUE);
     InvalidateRect(itemGrid, nullptr, TRUE);
 }
