@@ -189,6 +189,12 @@ INT_PTR CALLBACK MenuListEditorProc(HWND window, UINT message, WPARAM wParam, LP
         case kGwnEscape:
             PostMessageA(window, WM_COMMAND, IDCANCEL, 0);
             return 1;
+        case kGwnTriple:
+            e->OnGridRowsMoved(HWND::FromValue(uint32_t(wParam)), reinterpret_cast<const uint16_t *>(lParam));
+            return 1;
+        case kGwnFlag:
+            e->OnGridMoveEnded(HWND::FromValue(uint32_t(wParam)));
+            return 1;
         default:
             break;
         }
@@ -392,6 +398,38 @@ void AMenuListEditor::OnGridTextChanged(HWND grid) {
     } else if (grid == itemGrid && itemList && currentItemRow >= 0 && size_t(currentItemRow) < itemList->items.size()) {
         (*NodeAt(itemList, currentItemRow))->name = text;
     }
+}
+
+void AMenuListEditor::OnGridRowsMoved(HWND grid, const uint16_t *record) {
+    AMenuList *moved = grid == menuGrid ? list : grid == itemGrid ? itemList : nullptr;
+    if (!moved || !record)
+        return;
+    mode |= kEditMovingRows;
+    auto &items = moved->items;
+    const int32_t from = record[0], to = record[1], count = record[2];
+    for (int32_t i = 0; i < count; ++i) {
+        // Upwards the rows go in after the target row, one after another;
+        // downwards each goes in before the row two above the target.
+        const int32_t at = from > to ? from + i : from;
+        if (at < 0 || size_t(at) >= items.size())
+            break;
+        auto node = NodeAt(moved, at);
+        AMenuItem *item = *node;
+        items.erase(node);
+        if (from > to)
+            items.insert(std::next(NodeAt(moved, std::min<int32_t>(to + i, int32_t(items.size()) - 1))), item);
+        else
+            items.insert(NodeAt(moved, to - 2), item);
+    }
+}
+
+void AMenuListEditor::OnGridMoveEnded(HWND grid) {
+    mode &= uint16_t(~kEditMovingRows);
+    const auto row = int32_t(Grid(grid, kGwRow, WPARAM(-2)));
+    if (grid == menuGrid)
+        currentMenuRow = row;
+    else if (grid == itemGrid)
+        currentItemRow = row;
 }
 
 void AMenuListEditor::SetMenuKind() {

@@ -57,6 +57,10 @@ class AMenuListEditor : public AModalDialog {
     void ShowMenuItems(ASubMenu *menu);
     void OnGridCellChanged(HWND grid, int32_t row);
     void OnGridTextChanged(HWND grid);
+    // The grid moved count rows (from, to, count: three 16-bit words); the
+    // list follows.
+    void OnGridRowsMoved(HWND grid, const uint16_t *record);
+    void OnGridMoveEnded(HWND grid);
     void SetMenuKind();
     void SetItemCommand();
     void AddMenuRow();

@@ -261,6 +261,41 @@ TEST_F(MenuListsTest, AnEntryTakesTheChosenCommandOrView) {
                                               std::to_string(kKindViewCommand) + " " + first->name}));
 }
 
+// Rows the grid moved move in the list too.
+TEST_F(MenuListsTest, MovedRowsMoveTheirMenus) {
+    struct Case {
+        uint16_t from, to, count;
+        const char *expected;
+    } cases[] = {
+        {3, 0, 1, "ADBCE"},
+        {3, 1, 2, "ABDEC"},
+        {0, 3, 1, "BACDE"},
+    };
+    std::vector<std::string> orders;
+    Run([&](HWND d) {
+        for (const Case &c : cases)
+            Edit(d, kMenuListNew, [&] {
+                AMenuListEditor *e = CurrentMenuListEditor();
+                e->list->RemoveAll();
+                for (const char *n : {"A", "B", "C", "D", "E"})
+                    e->list->AddTail(new ASubMenu(n, kOrdinaryMenu));
+                const uint16_t record[3] = {c.from, c.to, c.count};
+                SendMessageA(e->window, kGwnTriple, WPARAM(e->menuGrid.Value()), LPARAM(record));
+                const bool moving = e->mode & kEditMovingRows;
+                SendMessageA(e->window, kGwnFlag, WPARAM(e->menuGrid.Value()), 0);
+                std::string order = moving && !(e->mode & kEditMovingRows) ? "" : "?";
+                for (const AMenuItem *item : e->list->items)
+                    order += item->name;
+                orders.push_back(order);
+                return false;
+            });
+        Press(d, IDCANCEL);
+    });
+    ASSERT_EQ(orders.size(), 3u);
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(orders[i], cases[i].expected) << i;
+}
+
 TEST_F(MenuListsTest, NamesAreCheckedWithoutLeadingBlanks) {
     struct Case {
         int button;
