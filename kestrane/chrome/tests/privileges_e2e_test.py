@@ -82,10 +82,11 @@ def add_clerk(p, display, frame):
     key(display, editor, "ctrl+Tab", "ctrl+Tab", "alt+d")
     time.sleep(0.5)
     shot = os.path.join(p.work, "editor.png")
-    screenshot(display, editor, shot)
-    # OK (its button: 8, 186 in dialog units).
-    xdotool(display, "mousemove", "--window", editor, "66", "332")
-    xdotool(display, "click", "1")
+    width, height, _ = screenshot(display, editor, shot)
+    if width < 300 or height < 250:
+        fail(f"the entry editor is {width}x{height} (see {shot})")
+    # Enter in the password edit is OK.
+    key(display, editor, "alt+p", "Return")
     confirm = winmgr.wait_window(display, CONFIRM_TITLE, "the password's confirmation")
     time.sleep(0.5)
     xdotool(display, "windowfocus", "--sync", confirm)
