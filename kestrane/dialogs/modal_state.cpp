@@ -1,6 +1,8 @@
 // The modal state and the dialog runners.
 #include "kestrane/dialogs/modal_state.h"
 
+#include <algorithm>
+
 #include "kestrane/dialogs/dialog_classes.h"
 #include "kestrane/dialogs/dialogs_private.h"
 #include "kestrane/shell/appstate.h"
@@ -266,4 +268,20 @@ int IsDialogFreeMessageParent() {
         return 1;
     BaseDialog *object = DialogObjectOfWindow(parent);
     return object && object->IsKindOf(FW_RUNTIME_CLASS(AModelessModalDialog)) ? 0 : 1;
+}
+
+void PlacePageInFrame(HWND dialog, HWND page, int frameId) {
+    constexpr int kInsetX = 10, kInsetY = 15, kMargin = 2;
+    HWND frame = GetDlgItem(dialog, frameId);
+    if (!frame)
+        return;
+    RECT f{};
+    GetWindowRect(frame, &f);
+    MapWindowPoints(HWND(), dialog, reinterpret_cast<POINT *>(&f), 2);
+    const int x = f.left + kInsetX, y = f.top + kInsetY;
+    RECT c{};
+    GetClientRect(page, &c);
+    const int width = std::min<int>(c.right - c.left, f.right - x - kMargin);
+    const int height = std::min<int>(c.bottom - c.top, f.bottom - y - kMargin);
+    SetWindowPos(page, HWND(), x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
 }

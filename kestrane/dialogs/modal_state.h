@@ -63,6 +63,9 @@ int32_t EnablePaletteWindow(int32_t enable);
 constexpr int kTabHeightWord = 6;
 void AlignWindowUnderControl(HWND parent, HWND window, HWND tabBox);
 void AlignRectUnderControl(HWND parent, RECT *rect, HWND tabBox);
+// Places a tabbed dialog's page inside its frame control: 10 and 15 pixels
+// in from the frame's left and top, no larger than the frame less 2.
+void PlacePageInFrame(HWND dialog, HWND page, int frameId);
 
 // 1 when there is a message parent and an active view window, and the
 // message parent is that view or no modeless-modal dialog.

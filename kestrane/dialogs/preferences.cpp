@@ -25,7 +25,6 @@ namespace {
 
 PreferencesState *g_preferences = nullptr;
 
-constexpr int kPageInsetX = 10, kPageInsetY = 15, kPageMargin = 2;
 constexpr UINT kTabSelectionChanged = 1;
 
 // Tab texts.
@@ -38,22 +37,6 @@ APreferencesDialog *DialogOf(HWND window) {
     BaseDialog *object = DialogObjectOfWindow(window);
     return object && object->IsKindOf(FW_RUNTIME_CLASS(ASuperDialog)) ? static_cast<APreferencesDialog *>(object)
                                                                       : nullptr;
-}
-
-// Places the page inside the frame control, no larger than the frame.
-void PlacePage(HWND dialog, HWND page) {
-    HWND frame = GetDlgItem(dialog, kPageFrame);
-    if (!frame)
-        return;
-    RECT f{};
-    GetWindowRect(frame, &f);
-    MapWindowPoints(HWND(), dialog, reinterpret_cast<POINT *>(&f), 2);
-    const int x = f.left + kPageInsetX, y = f.top + kPageInsetY;
-    RECT c{};
-    GetClientRect(page, &c);
-    const int width = std::min<int>(c.right - c.left, f.right - x - kPageMargin);
-    const int height = std::min<int>(c.bottom - c.top, f.bottom - y - kPageMargin);
-    SetWindowPos(page, dialog, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 // Sends the command to every page in slot order.
@@ -130,7 +113,7 @@ bool APreferencesDialog::AddPage(APrefsPage *page, DLGPROC procedure, int tabTex
     state->pageWindows[slotCount] = page->window;
     const std::string text = LoadTextString(tabText);
     SendMessageA(GetDlgItem(window, kPreferencesTabBox), LB_INSERTSTRING, WPARAM(slotCount), LPARAM(text.c_str()));
-    PlacePage(window, page->window);
+    PlacePageInFrame(window, page->window, kPageFrame);
     ++slotCount;
     return true;
 }

@@ -12,6 +12,8 @@
 #include "kestrane/chrome/hooks.h"
 #include "kestrane/chrome/menu_bar.h"
 #include "kestrane/chrome/menu_list.h"
+#include "kestrane/chrome/menu_lists_command.h"
+#include "kestrane/chrome/privileges_command.h"
 #include "kestrane/chrome/action_bar.h"
 #include "kestrane/chrome/button_bar.h"
 #include "kestrane/chrome/command_prompt.h"
@@ -139,6 +141,8 @@ void InitMenuSystemHook() {
     RegisterGridDataRecords();
     RegisterHelpCommand();
     RegisterPreferencesCommand();
+    RegisterPrivilegesCommand();
+    RegisterMenuListsCommand();
     RegisterForeignComboClass();
     // The grid control of dialogs; field edits then know a grid parent.
     RegisterGridWindowClass();
@@ -738,6 +742,11 @@ void InstallProgramHooks() {
     c.selectedObjectFlags = [] {
         DesignObject *o = SingleSelectedObject() ? ObjectAt(SingleSelectedObject()) : nullptr;
         return o ? uint32_t(o->flags) : 0u;
+    };
+    // The menu bar a view shows is the one its name picks.
+    c.currentViewMenuName = [] {
+        ViewData *v = View();
+        return v ? v->menuName : nullptr;
     };
     InstallFormViewServices();
     // A field box's value list from the design view's context menu.

@@ -105,6 +105,8 @@
 #define IDM_FIELD_BOX 4221
 #define IDM_DISPLAY_FORMAT 5544
 #define IDM_STYLE_DIALOG 5549
+#define IDM_PRIVILEGES 1029         // the privileges dialog
+#define IDM_MENU_LISTS 1030         // the menu lists dialog (the document's menu bars)
 #define IDM_PREFERENCES 5545        // the preferences dialog
 #define IDM_FOCUS_OBJECT_FIRST 5056 // 5056-5537: commands the focus object carries out
 #define IDM_APPLY_MACRO_FIRST 6000  // 6000-6255 in design: the entry's text names the macro of the selection

@@ -59,6 +59,7 @@ class ARCData : public FwObject {
     void Load();
     void Release();
 
+    bool Found() const { return found_ != nullptr; }
     bool IsLoaded() const { return data_ != nullptr; }
     const uint8_t *Data() const { return data_; }
     size_t Size() const { return size_; }
