@@ -28,11 +28,11 @@ namespace {
 
 using namespace winmgr_test;
 
-std::vector<std::string> g_texts;
+std::vector<std::string> g_boxTexts;
 std::vector<int> g_answers;
 
 int Answer(HWND, const char *text, const char *, UINT) {
-    g_texts.push_back(text ? text : "");
+    g_boxTexts.push_back(text ? text : "");
     if (g_answers.empty())
         return IDOK;
     const int answer = g_answers.front();
@@ -40,7 +40,7 @@ int Answer(HWND, const char *text, const char *, UINT) {
     return answer;
 }
 
-void Press(HWND dialog, int id) { SendMessageA(dialog, WM_COMMAND, WPARAM(id), 0); }
+using chrome_test::Press;
 
 std::vector<std::string> Names(HWND dialog) {
     HWND list = GetDlgItem(dialog, kMenuListNames);
@@ -73,7 +73,7 @@ class MenuListsTest : public RecordViewTest {
   protected:
     void SetUp() override {
         RecordViewTest::SetUp();
-        g_texts.clear();
+        g_boxTexts.clear();
         g_answers.clear();
         MessageHooks().messageBox = Answer;
         MessageHooks().messageBoxWithHelp = nullptr;
@@ -312,7 +312,7 @@ TEST_F(MenuListsTest, NamesAreCheckedWithoutLeadingBlanks) {
     (*Map())["Mine"]->name = "Mine";
     for (const Case &c : cases) {
         SCOPED_TRACE(c.typed);
-        g_texts.clear();
+        g_boxTexts.clear();
         bool stayed = false;
         Run([&](HWND d) {
             Select(d, Map()->count("Mine") ? "Mine" : "Yours");
@@ -321,17 +321,17 @@ TEST_F(MenuListsTest, NamesAreCheckedWithoutLeadingBlanks) {
                 if (!c.message)
                     return true;
                 Press(CurrentMenuListEditor()->window, IDOK);
-                stayed = !g_texts.empty();
+                stayed = !g_boxTexts.empty();
                 return false;
             });
             Press(d, IDOK);
         });
         if (c.message) {
-            ASSERT_EQ(g_texts.size(), 1u);
-            EXPECT_EQ(g_texts[0], LoadTextString(c.message));
+            ASSERT_EQ(g_boxTexts.size(), 1u);
+            EXPECT_EQ(g_boxTexts[0], LoadTextString(c.message));
             EXPECT_TRUE(stayed);
         } else {
-            EXPECT_TRUE(g_texts.empty());
+            EXPECT_TRUE(g_boxTexts.empty());
         }
     }
     EXPECT_EQ(Map()->size(), 1u);

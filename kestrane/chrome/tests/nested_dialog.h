@@ -9,6 +9,9 @@
 
 namespace chrome_test {
 
+// A press of the dialog's button id, as its command.
+inline void Press(HWND dialog, int id) { SendMessageA(dialog, WM_COMMAND, WPARAM(id), 0); }
+
 // Queues the answer to the next modal dialog: act fills it in, then the
 // window inner() gives (when there still is one) gets OK when act answered
 // true, else Cancel.

@@ -67,7 +67,7 @@ void SelectItems(HWND dialog, std::initializer_list<int> items) {
     SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(kPrivList, 1), LPARAM(list.Value()));
 }
 
-void Press(HWND dialog, int id) { SendMessageA(dialog, WM_COMMAND, WPARAM(id), 0); }
+using chrome_test::Press;
 
 // Fills in the editor shown: a name and a password (null: left as shown),
 // and optionally the rights.

@@ -28,9 +28,8 @@ namespace {
 constexpr uint32_t kVersions[] = {0x80000009,      kFormatFlags2, kFormatStyleRefIgnored,
                                   kFormatStyleRef, kFormatNames,  kDocFormatCurrent};
 
-constexpr ObjectProc kProcs[] = {DefaultObjectProc,   RectObjectProc, EllipseObjectProc,
-                                 RoundRectObjectProc, LineObjectProc, GroupObjectProc,
-                                 PictureObjectProc};
+constexpr ObjectProc kProcs[] = {DefaultObjectProc, RectObjectProc,  EllipseObjectProc, RoundRectObjectProc,
+                                 LineObjectProc,    GroupObjectProc, PictureObjectProc};
 
 // The object read stands in slot 1; its members take the others.
 constexpr uint16_t kSlots = 24;
