@@ -33,11 +33,7 @@ def check_tools():
 
 def start_xvfb():
     read_fd, write_fd = os.pipe()
-    # Key repeat starts a minute after a press: on a loaded machine the
-    # gap between xdotool's press and release can pass the usual half
-    # second, and a repeated letter would reach the program as typed.
-    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
-                             "-ardelay", "60000"],
+    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
                             pass_fds=[write_fd], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     os.close(write_fd)
     number = b""
