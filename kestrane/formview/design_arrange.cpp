@@ -210,7 +210,10 @@ void GroupSelection() {
     SaveUndo();
     RedrawSelectionHandles(1);
     RECT bounds{};
-    if (GetSelectionBounds(&bounds, nullptr, 0, nullptr) < 2) {
+    // The group takes the selected objects out of the drawing order as it
+    // is made, so it is made only when the page has a slot left for it: a
+    // full page keeps the selection as it stands.
+    if (GetSelectionBounds(&bounds, nullptr, 0, nullptr) < 2 || !HasRoomForObject()) {
         RedrawSelectionHandles(1);
         return;
     }

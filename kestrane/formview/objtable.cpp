@@ -205,12 +205,25 @@ int NextViewObjectIndex(uint16_t *index) {
     return 1;
 }
 
+namespace {
+void ReportPageFull() { ShowMessageById(IDS_PAGE_FULL, MB_OK | MB_ICONEXCLAMATION, int(kMaxObjectsPerPage)); }
+} // namespace
+
+bool HasRoomForObject() {
+    if (!Table())
+        return false;
+    if (FindFreeObjectSlot())
+        return true;
+    ReportPageFull();
+    return false;
+}
+
 uint16_t AddDesignObject(const DesignObject &templ, uint32_t flags, const AreaRef &area) {
     ObjectTableDescriptor *t = Table();
     uint16_t i = FindFreeObjectSlot();
     if (!i) {
         if (t)
-            ShowMessageById(IDS_PAGE_FULL, MB_OK | MB_ICONEXCLAMATION, int(kMaxObjectsPerPage));
+            ReportPageFull();
         return 0;
     }
     KST_ASSERT(i < t->records.size());

@@ -55,6 +55,9 @@ uint16_t FindFreeObjectSlot();
 // when it is free); 0 when there is none.
 uint16_t ClaimObjectSlot(uint16_t wanted);
 int NextViewObjectIndex(uint16_t *index);
+// Whether the current table has a slot left for one more object; when it
+// has none, the page-full message is shown as AddDesignObject shows it.
+bool HasRoomForObject();
 uint16_t AddDesignObject(const DesignObject &templ, uint32_t flags, const AreaRef &area);
 void DeleteDesignObject(uint16_t index, int redraw, int destroy);
 void DeleteObjectsOfArea(const AreaRef *area, PanelContainer *container);

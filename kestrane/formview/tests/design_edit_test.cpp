@@ -17,6 +17,7 @@
 #include "kestrane/formview/tests/design_view_fixture.h"
 #include "kestrane/objects/group_objects.h"
 #include "kestrane/res/kestrane_commands.h"
+#include "kestrane/shell/messages.h"
 #include "kestrane/objects/object_kinds.h"
 #include "kestrane/objects/picture_block.h"
 #include "kestrane/viewsvc/hooks.h"
@@ -43,6 +44,7 @@ class DesignEditTest : public DesignViewTest {
     }
     void TearDown() override {
         ClearUndoState();
+        MessageHooks() = ShellMessageHooks{};
         OpenClipboard(window_);
         EmptyClipboard();
         CloseClipboard();
@@ -487,6 +489,51 @@ TEST_F(DesignEditTest, GroupAndUngroupKeepFourSelected) {
     EXPECT_EQ(ObjectAt(a)->proc, nullptr);
     EXPECT_EQ(ObjectAt(b)->proc, nullptr);
     EXPECT_EQ(ObjectAt(group)->proc, nullptr);
+}
+
+// On a full page grouping makes nothing: the selected objects keep their
+// places in the drawing order and the tab order, stay selected with their
+// own handles, and the page-full message is shown once. With one slot
+// freed the same selection groups.
+TEST_F(DesignEditTest, GroupingOnAFullPageKeepsTheSelection) {
+    static std::vector<std::string> boxes;
+    MessageHooks().messageBox = [](HWND, const char *text, const char *, UINT) {
+        boxes.push_back(text ? text : "");
+        return IDOK;
+    };
+    const uint16_t a = Add(0, 0, 10, 10), b = Add(20, 0, 30, 10, ObjCheckBox), c = Add(40, 0, 50, 10),
+                   d = Add(60, 0, 70, 10, ObjCheckBox);
+    while (Add(100, 100, 110, 110)) {
+    }
+    boxes.clear();
+    const auto tabOrder = [this] {
+        std::vector<uint16_t> out;
+        for (uint16_t i = view_.objectTable->tabFirst; i && out.size() < 700; i = ObjectAt(i)->nextTab)
+            out.push_back(i);
+        return out;
+    };
+    for (uint16_t i : {a, b, d})
+        SelectDesignObject(i, kSelectAdd);
+    const std::vector<uint16_t> chain = Chain(), tabs = tabOrder();
+    ASSERT_EQ(chain.size(), size_t(kMaxObjectsPerPage));
+    ASSERT_EQ(tabs, (std::vector<uint16_t>{b, d}));
+    Command(IDM_GROUP);
+    EXPECT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(Chain(), chain);
+    EXPECT_EQ(tabOrder(), tabs);
+    EXPECT_EQ(SelectedObjects(), (std::vector<uint16_t>{a, b, d}));
+    EXPECT_EQ(view_.selectionCount, 3);
+    for (uint16_t i : {a, b, d})
+        EXPECT_FALSE(ObjectAt(i)->flags2 & 0x20000000u) << i;
+
+    DeleteDesignObject(c, 0, 1);
+    Command(IDM_GROUP);
+    EXPECT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(Chain().size(), size_t(kMaxObjectsPerPage) - 3);
+    const std::vector<uint16_t> selected = SelectedObjects();
+    ASSERT_EQ(selected.size(), 1u);
+    EXPECT_EQ(selected[0], c); // the freed slot holds the group
+    EXPECT_EQ(ObjectAt(c)->kindData, uintptr_t(a) | uintptr_t(d) << 16);
 }
 
 // A group copied and pasted comes with copies of its members, their
