@@ -194,8 +194,7 @@ FieldID FindCountPage::GetCountField() const {
     uint8_t context[6];
     kst::StoreLE16(context, group.word);
     kst::StoreLE32(context + 2, group.value);
-    const DocumentData *doc = Doc();
-    const uint32_t owner = doc && View() ? doc->currentView.Value() : 0;
+    const uint32_t owner = View() ? AppState().currentViewDataHandle.Value() : 0;
     const FieldID alias = JoinAddAlias(CountJoin(), field, owner, context);
     return alias ? alias : field;
 }
@@ -240,9 +239,8 @@ void FindCountPage::OnFieldChosen() {
     const FieldID field = SelectedField();
     if (!IsCountSummaryField(field))
         return;
-    const DocumentData *doc = Doc();
     const ViewData *view = View();
-    groups_ = CollectSummaryGroups(CountJoin(), field, view, doc && view ? doc->currentView.Value() : 0,
+    groups_ = CollectSummaryGroups(CountJoin(), field, view, view ? AppState().currentViewDataHandle.Value() : 0,
                                    CurrentViewShownFields());
     for (size_t i = 0; i < groups_.size(); ++i)
         if (AddListEntry(levels, groups_[i].text.c_str(), uint32_t(i)) < 0) {

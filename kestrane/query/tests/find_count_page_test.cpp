@@ -12,6 +12,8 @@
 #include "kestrane/dbcore/query_items.h"
 #include "kestrane/find/formula_analysis.h"
 #include "kestrane/find/stored_finds.h"
+#include "kestrane/dialogs/list_items.h"
+#include "kestrane/formview/objtable.h"
 #include "kestrane/objects/containers.h"
 #include "kestrane/query/find_count_page.h"
 #include "kestrane/query/option_pages.h"
@@ -265,6 +267,65 @@ TEST_F(FindCountPageTest, ASummaryFieldBecomesAnAliasOfTheChosenGroup) {
     EXPECT_EQ(page->GetCountField(), alias);
     FreeSummaryScopeChain(static_cast<SummaryScope *>(entry->summaryDefinition));
     entry->summaryDefinition = nullptr;
+}
+
+// An object that shows the field kept in its kind data.
+ObjectResult FieldObjectProc(DesignObject *object, uint16_t message, uint32_t, uintptr_t) {
+    return message == ObjMsgFieldRef ? ObjectResult(object->kindData) : 0;
+}
+
+TEST_F(FindCountPageTest, TheCurrentViewsPanelsAreTheGroupsAndTheAliasComesBackToItsGroup) {
+    const FieldID total = AddTotal(join_);
+    ASSERT_NE(total, 0u);
+    PanelContainer root{};
+    root.tableNumber = 1;
+    root.panels[0] = PanelEntry{257, 0, uint16_t(kPanelFixedBand | kPanelTop), 0, {}, 0, nullptr, 0};
+    root.panels[1] = PanelEntry{258, 0, uint16_t(kPanelNumberedBreak | kPanelTrailing), 3, {}, 0, nullptr, 0};
+    root.panelCount = 2;
+    ViewData view{};
+    std::snprintf(view.name, sizeof view.name, "Report");
+    view.rootContainer = &root;
+    view.objectTable = CreateObjectTable(4);
+    ASSERT_NE(view.objectTable, nullptr);
+    for (const uint16_t code : {258, 257}) {
+        DesignObject &o = view.objectTable->records[code - 256];
+        o.proc = FieldObjectProc;
+        o.kindData = total;
+        o.area = AreaRef{code, &root};
+    }
+    AppState().currentViewData = &view;
+    AppState().currentViewDataHandle = HGLOBAL::FromValue(9);
+    FindCountPage *page = Show();
+    HWND w = page->window, levels = GetDlgItem(w, kCountLevels);
+    ASSERT_TRUE(SelectItemByData(GetDlgItem(w, kCountFields), LPARAM(total)));
+    Command(w, kCountFields, LBN_SELCHANGE);
+    EXPECT_EQ(SendMessageA(levels, CB_GETCOUNT, 0, 0), 2);
+    EXPECT_EQ(GetWindowTextString(levels),
+              "Report: leading band of all records of " + std::string(JoinGetTableName(join_, 1)));
+    const FieldID band = page->GetCountField();
+    const JoinAliasEntry *bound = JoinGetAliasEntry(join_, band);
+    ASSERT_NE(bound, nullptr);
+    EXPECT_EQ(bound->owner, 9u);
+    EXPECT_EQ(kst::LoadLE16(bound->context), 257);
+    EXPECT_EQ(kst::LoadLE32(bound->context + 2), 1u);
+    std::unique_ptr<AQueryItem> item(static_cast<AQueryItem *>(page->ProducePart(kPartStoredItem)));
+    ASSERT_NE(item, nullptr);
+    // Another group chosen, then the item: its own group again; an alias of
+    // a panel the view no longer has: the last group.
+    SendMessageA(levels, CB_SETCURSEL, 1, 0);
+    EXPECT_NE(page->GetCountField(), band);
+    EXPECT_EQ(page->RestoreFrom(item.get()), 1);
+    EXPECT_EQ(SendMessageA(levels, CB_GETCURSEL, 0, 0), 0);
+    EXPECT_EQ(page->GetCountField(), band);
+    const uint8_t gone[6] = {0x2c, 0x01, 1, 0, 0, 0};
+    item->fields = {JoinAddAlias(join_, total, 9, gone)};
+    EXPECT_EQ(page->RestoreFrom(item.get()), 1);
+    EXPECT_EQ(SendMessageA(levels, CB_GETCURSEL, 0, 0), 1);
+    page_->DestroyWindow();
+    page_.reset();
+    AppState().currentViewData = nullptr;
+    AppState().currentViewDataHandle = HGLOBAL();
+    FreeObjectTable(view.objectTable);
 }
 
 TEST_F(FindCountPageTest, TheGroupsAreTheReportPanelsThatShowTheField) {
