@@ -100,8 +100,13 @@ JOIN_API FieldID JoinAddCalculatedField(AJoin *join, const char *name, CompiledE
 JOIN_API FieldID JoinAddAlias(AJoin *join, FieldID realField, uint32_t owner, const uint8_t *context6) {
     if (!join || FieldTable(realField) == kTableAlias || !JoinGetField(join, realField))
         return 0;
+    // One alias per field, owner and context (no context: six zero bytes).
+    uint8_t context[6] = {};
+    if (context6)
+        std::memcpy(context, context6, sizeof context);
     for (uint16_t i = 0; i < join->aliasCount; ++i)
-        if (join->aliases[i].realField == realField && join->aliases[i].owner == owner)
+        if (join->aliases[i].realField == realField && join->aliases[i].owner == owner &&
+            std::memcmp(join->aliases[i].context, context, sizeof context) == 0)
             return MakeFieldID(kTableAlias, static_cast<uint16_t>(i + 1));
     if (join->aliasCount == join->aliasRoom) {
         const uint16_t room = static_cast<uint16_t>(join->aliasRoom ? join->aliasRoom * 2 : 4);
@@ -119,8 +124,7 @@ JOIN_API FieldID JoinAddAlias(AJoin *join, FieldID realField, uint32_t owner, co
     std::memset(&a, 0, sizeof a);
     a.realField = realField;
     a.owner = owner;
-    if (context6)
-        std::memcpy(a.context, context6, 6);
+    std::memcpy(a.context, context, sizeof context);
     // The alias's definition: the code that reads the real field.
     char text[600];
     int32_t size = sizeof text;

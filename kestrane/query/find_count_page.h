@@ -4,10 +4,13 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
+#include "kestrane/objects/object.h"
 #include "kestrane/query/query_page.h"
 
 class ArrowButton;
+struct ViewData;
 
 // Controls of the count page.
 enum : int {
@@ -30,6 +33,30 @@ constexpr bool IsDescendingChoice(int32_t choice) { return choice >= kCountHighe
 // saturated to the 32-bit range; fallback when there is none.
 int32_t LeadingNumber(const std::string &text, int32_t fallback);
 
+// One group a summary field can be computed over: a report panel of a view
+// (the panel's number and its container's place in the view's tree, 1 for
+// the root) or the records of a table (word 0, value the table; 0 for the
+// whole join). The word and value are an alias field's context.
+struct SummaryGroup {
+    uint16_t word;
+    uint32_t value;
+    std::string text;
+};
+// An object of a view: the field it shows and the area it stands in.
+struct ShownField {
+    FieldID field;
+    AreaRef area;
+};
+// The groups a summary field (or an alias of one) can be computed over;
+// none for other fields. A field with a stored summary definition has the
+// one group it names (a panel only when it belongs to view, whose handle
+// value is viewHandle); otherwise every report panel of view that shows
+// the field, by panel number. A panel that groups nothing is left out.
+std::vector<SummaryGroup> CollectSummaryGroups(AJoin *join, FieldID field, const ViewData *view, uint32_t viewHandle,
+                                               const std::vector<ShownField> &shown);
+// The fields the current view's objects show, with their areas.
+std::vector<ShownField> CurrentViewShownFields();
+
 class FindCountPage : public AQueryPage {
   public:
     explicit FindCountPage(APageListSheet *owner);
@@ -43,6 +70,8 @@ class FindCountPage : public AQueryPage {
     int32_t RestoreFrom(const AQueryItem *item) override;
 
     int32_t GetCountChoice() const;
+    // The selected field; for a summary field with a group chosen in 143,
+    // its alias field bound to that group (made when missing).
     FieldID GetCountField() const;
     // The count, at least 1 whatever was typed.
     int32_t GetCountValue() const;
@@ -57,15 +86,17 @@ class FindCountPage : public AQueryPage {
     void OnPercentLeft();
     // The spin button: up (its first part) adds one, down takes one away.
     void OnSpin();
-    // A field chosen: the levels of a summary field in 143.
+    // A field chosen: the groups of a summary field in 143.
     void OnFieldChosen();
 
   private:
+    FieldID SelectedField() const;
     void ShowCount(int32_t count);
     void ShowPercent(int32_t percent);
 
     std::string numberFormat_, percentFormat_;
     ArrowButton *spin_ = nullptr;
+    std::vector<SummaryGroup> groups_; // the entries of 143, in order
 };
 
 INT_PTR CALLBACK FindCountPageProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

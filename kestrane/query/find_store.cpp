@@ -160,7 +160,12 @@ bool FillFindFromTopLowest(AJoin *join, StoredFind *find, int32_t choice, FieldI
     // count from a percentage.
     find->topNKind = percent ? kTopPercent : (highest ? kTopCount : kTopCount3);
     find->topNValue = uint16_t(percent ? std::clamp(amount, 0, 100) : std::clamp(amount, 1, 0xFFFF));
-    find->mainTable = FieldTable(field);
+    // A summary field or its alias runs on the table its formula reads.
+    FieldID real = field;
+    if (FieldTable(field) == kTableAlias)
+        if (const JoinAliasEntry *alias = JoinGetAliasEntry(join, field))
+            real = alias->realField;
+    find->mainTable = GetFieldTableId(join, real);
     find->kindWord = 4;
     return true;
 }

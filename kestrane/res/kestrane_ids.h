@@ -225,6 +225,12 @@
 #define IDD_FIELD_CHOOSER 32714
 #define IDS_PANEL_TABLE 64
 #define IDS_PANEL_NO_TABLE 65
+// The report panels a summary field is computed over: 66-74 leading, 75-83
+// trailing; in each, three for a left panel, three for a band, three for a
+// right panel: every N records (view, N, table), by a field (view, field),
+// all records (view, table).
+#define IDS_SUMMARY_PANEL_FIRST 66
+#define IDS_SUMMARY_PANEL_LAST 83
 #define IDS_CHOOSER_FAILED 32716
 // The add-field window and the question when it closes in new-fields mode.
 #define IDD_ADD_FIELD 32413

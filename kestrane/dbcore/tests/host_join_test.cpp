@@ -253,6 +253,21 @@ TEST_F(HostJoinTest, VariableFieldsAndTheirDefinitions) {
     JoinSetVariableBaseName("Variable");
 }
 
+TEST_F(HostJoinTest, AnAliasIsOnePerFieldOwnerAndContext) {
+    const FieldID name = MakeFieldID(1, 2);
+    const uint8_t panelA[6] = {1, 1, 1, 0, 0, 0}, panelB[6] = {2, 1, 1, 0, 0, 0}, none[6] = {};
+    const FieldID a = JoinAddAlias(join_, name, 3, panelA);
+    ASSERT_EQ(FieldTable(a), kTableAlias);
+    EXPECT_EQ(JoinAddAlias(join_, name, 3, panelA), a);
+    const FieldID b = JoinAddAlias(join_, name, 3, panelB);
+    EXPECT_NE(b, a);
+    EXPECT_EQ(JoinGetAliasEntry(join_, b)->context[0], 2);
+    EXPECT_NE(JoinAddAlias(join_, name, 4, panelA), a);
+    const FieldID plain = JoinAddAlias(join_, name, 3, nullptr);
+    EXPECT_NE(plain, a);
+    EXPECT_EQ(JoinAddAlias(join_, name, 3, none), plain);
+}
+
 TEST_F(HostJoinTest, NamesForDisplayAndLookup) {
     struct Case {
         FieldID field;

@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "kestrane/find/formula_analysis.h"
+#include "kestrane/find/stored_finds.h"
 #include "kestrane/query/find_store.h"
 #include "kestrane/query/tests/find_table_fixture.h"
 
@@ -190,6 +192,29 @@ TEST_F(FindStoreTest, TopAndLowestAmountsStayInRange) {
     StoredFind find;
     EXPECT_FALSE(FillFindFromTopLowest(join_, &find, 4, kCustName, 1));
     EXPECT_EQ(find.topNKey, nullptr);
+}
+
+TEST_F(FindStoreTest, TopAndLowestOfASummaryFieldOrItsAliasRunOnTheFieldsTable) {
+    InstallStoredFinds();
+    CompiledExpressionRecord *sum = nullptr;
+    ASSERT_EQ(JoinCompileExpression(join_, "SSum(CUSTID)", kOrders, kCompileSummaries, &sum), 0);
+    const FieldID total = JoinAddCalculatedField(join_, "TOTAL", sum, 0, 0);
+    ASSERT_NE(total, 0u);
+    EnsureCalcFieldAnalysis(join_);
+    const uint8_t context[6] = {0, 0, uint8_t(kOrders), 0, 0, 0};
+    const FieldID alias = JoinAddAlias(join_, total, 0, context);
+    ASSERT_EQ(FieldTable(alias), kTableAlias);
+    const struct {
+        FieldID field;
+        TableID table;
+    } cases[] = {{kCustName, kCustomers}, {total, kOrders}, {alias, kOrders}};
+    for (const auto &c : cases) {
+        StoredFind find;
+        ASSERT_TRUE(FillFindFromTopLowest(join_, &find, 2, c.field, 3)) << std::hex << c.field;
+        EXPECT_NE(find.topNKey, nullptr) << std::hex << c.field;
+        EXPECT_EQ(find.mainTable, c.table) << std::hex << c.field;
+        FreeStoredFindParts(&find);
+    }
 }
 
 TEST_F(FindStoreTest, AFormulaThatCannotBeAFindRestoresTheEditedFind) {
