@@ -24,11 +24,10 @@ import time
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "platform", "testkit", "e2e"))
-from chartview_session import CHANNEL_TOLERANCE, differing, fail, main, xdotool  # noqa: E402
-from xsession import screenshot, wait_for_window  # noqa: E402
+from chartview_session import CHANNEL_TOLERANCE, DATA_WINDOW, differing, fail, main, xdotool  # noqa: E402
+from xsession import wait_for_window  # noqa: E402
 
 GOLDEN = "chartview_data_file.png"
-DATA_WINDOW = "^Chart Data$"
 OPEN = "^Open$"
 DATA_FILE = "^Data File - "
 SAME_AS_BEFORE = 40  # pixels an unchanged picture may differ by
@@ -50,12 +49,7 @@ def body(s, data):
     width, height, untouched = s.picture("untouched.png")
 
     def take_from_file():
-        xdotool(s.display, "windowfocus", "--sync", s.window)
-        xdotool(s.display, "key", "--window", s.window, "d")
-        window = wait_for_window(s.display, DATA_WINDOW)
-        if not window:
-            fail(f"D opened no data window:\n{s.text()}")
-        xdotool(s.display, "windowfocus", "--sync", window)
+        window = s.data_window()
         xdotool(s.display, "key", "--window", window, "alt+h")
         chooser = wait_for_window(s.display, OPEN)
         if not chooser:
@@ -81,8 +75,6 @@ def body(s, data):
         xdotool(s.display, "mouseup", "1")
         time.sleep(0.3)
         click(s, dialog, *TAKE_DATA)
-        if os.environ.get("DATAFILE_SHOT"):
-            screenshot(s.display, dialog, os.environ["DATAFILE_SHOT"])
         click(s, dialog, *DATA_FILE_OK)
         if not wait_for_window(s.display, DATA_FILE, gone=True):
             fail(f"OK did not close the data-file dialog:\n{s.text()}")
