@@ -31,6 +31,10 @@ struct ChtUpperHooks {
     // data into the chart's sheet (chart/host/sheet_window.cpp); 1.
     int32_t (*paste_sheet_data)(ChtInstance *chart, void *argument);
     int32_t (*load_sheet_data)(ChtInstance *chart, void *argument, int32_t second);
+    // Visible of an object (type, index, item) of the current chart set to
+    // the value; the second argument names the chart asking
+    // (chart/props/own_set.cpp, fv_visible).
+    void (*set_visible)(int32_t value, intptr_t chart, int32_t type, int32_t index, int32_t item);
 };
 // The table in the module state.
 ChtUpperHooks &chUpperHooks();

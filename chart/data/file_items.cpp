@@ -6,6 +6,8 @@
 #include <cstring>
 
 #include "chart/core/engine.h"
+#include "chart/core/object_types.h"
+#include "chart/core/upper_hooks.h"
 #include "chart/data/chart_links.h"
 #include "chart/data/data_sheet.h"
 #include "chart/data/datawin_state.h"
@@ -447,7 +449,12 @@ void fv_assign_kind(HWND dialog, FilePreviewState *s, int32_t kind, int32_t memb
     case 7: { // text lines 214-216
         if (!Complete(a) || !Complete(b))
             break;
-        RequestFlags(s, 1u << 9, 1u << 20);
+        if (s->request && !(s->flags & 0x80000000u)) {
+            RequestFlags(s, 1u << 9, 1u << 20);
+            // Text lines show in the note.
+            if (const auto show = chUpperHooks().set_visible)
+                show(1, reinterpret_cast<intptr_t>(s->request->chart), ChtObjNote, 0, 0);
+        }
         uint32_t item = member == 0 ? 214 : 213 + uint32_t(member);
         const uint32_t last = member == 0 ? 216 : item;
         for (int32_t plane = a.plane; plane <= b.plane && item <= last; ++plane)

@@ -6,6 +6,7 @@
 #include "chart/host/menus.h"
 #include "chart/host/seam_model.h"
 #include "chart/host/text_edit.h"
+#include "chart/props/own_props.h"
 #include "chart/props/prop_dispatch.h"
 
 void chInstallUpperHooks(void) {
@@ -20,4 +21,5 @@ void chInstallUpperHooks(void) {
     h.help_for_chart = &chHelpForChart;
     h.paste_sheet_data = &chPasteSheetData;
     h.load_sheet_data = &chLoadSheetData;
+    h.set_visible = &fv_visible;
 }

@@ -22,11 +22,10 @@ import time
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "platform", "testkit", "e2e"))
-from chartview_session import CHANNEL_TOLERANCE, differing, fail, main, xdotool  # noqa: E402
+from chartview_session import CHANNEL_TOLERANCE, DATA_WINDOW, differing, fail, main, xdotool  # noqa: E402
 from xsession import wait_for_window  # noqa: E402
 
 GOLDEN = "chartview_data_edited.png"
-DATA_WINDOW = "^Chart Data$"
 SAME_AS_BEFORE = 40  # pixels an unchanged picture may differ by
 OK_BUTTON = (550, 44)  # the OK button's middle, in the data window (template 325)
 
@@ -35,12 +34,7 @@ def body(s, data):
     width, height, untouched = s.picture("untouched.png")
 
     def edit():
-        xdotool(s.display, "windowfocus", "--sync", s.window)
-        xdotool(s.display, "key", "--window", s.window, "d")
-        dialog = wait_for_window(s.display, DATA_WINDOW)
-        if not dialog:
-            fail(f"D opened no data window:\n{s.text()}")
-        xdotool(s.display, "windowfocus", "--sync", dialog)
+        dialog = s.data_window()
         for key in ("Down", "Down", "9", "0", "Return"):
             xdotool(s.display, "key", "--window", dialog, key)
             time.sleep(0.2)

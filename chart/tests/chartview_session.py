@@ -20,9 +20,10 @@ sys.dont_write_bytecode = True
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
 sys.path.insert(0, os.path.join(ROOT, "platform", "testkit", "e2e"))
 from xsession import (EXIT_TIMEOUT, check_tools, differing, fail, idle_count, private_env,  # noqa: E402
-                      read_png, settled, start_xvfb, wait_started, xdotool)
+                      read_png, settled, start_xvfb, wait_for_window, wait_started, xdotool)
 
 TITLE = "Chart viewer"
+DATA_WINDOW = "^Chart Data$"
 CHANNEL_TOLERANCE = 16  # per red, green, blue value
 MAX_DIFFERING = 600  # pixels beyond the channel tolerance (font hinting, the menu bar's text)
 
@@ -42,6 +43,17 @@ class Session:
         for name in names:
             xdotool(self.display, "key", "--window", self.window, name)
             time.sleep(0.3)
+
+    def data_window(self):
+        """D pressed on the viewer (the engine's command that opens the data
+        window over the chart's own data): the data window, focused."""
+        xdotool(self.display, "windowfocus", "--sync", self.window)
+        xdotool(self.display, "key", "--window", self.window, "d")
+        window = wait_for_window(self.display, DATA_WINDOW)
+        if not window:
+            fail(f"D opened no data window:\n{self.text()}")
+        xdotool(self.display, "windowfocus", "--sync", window)
+        return window
 
     def picture(self, name, action=None):
         """The window's (width, height, pixels) once settled after the action

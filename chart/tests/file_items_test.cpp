@@ -4,10 +4,14 @@
 // suggest.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "chart/core/object_types.h"
+#include "chart/core/upper_hooks.h"
 #include "chart/data/data_kinds.h"
 #include "chart/data/data_sheet.h"
 #include "chart/data/datawin_state.h"
@@ -276,7 +280,15 @@ TEST_F(FileAssignDialog, TheListsShowTheKindsAndTheirMembers) {
     EXPECT_EQ(SendDlgItemMessageA(dialog, 1133, LB_GETCOUNT, 0, 0), 1);
 }
 
+// The objects the assignment shows, as (value, type, index, item).
+std::vector<std::array<int32_t, 4>> g_shown;
+void RecordShown(int32_t value, intptr_t, int32_t type, int32_t index, int32_t item) {
+    g_shown.push_back({value, type, index, item});
+}
+
 TEST_F(FileAssignDialog, EachKindTakesItsItems) {
+    g_shown.clear();
+    chUpperHooks().set_visible = &RecordShown;
     struct Case {
         const char *name;
         int kind, member;
@@ -306,6 +318,12 @@ TEST_F(FileAssignDialog, EachKindTakesItsItems) {
         EXPECT_EQ(Cell(c.item, c.point), c.text);
         EXPECT_NE(LinkRange(c.item), "");
         EXPECT_EQ(request.flags, c.flags_after);
+        // Only text lines show an object: the note.
+        std::vector<std::array<int32_t, 4>> expected;
+        if (c.kind == 7)
+            expected.push_back({1, ChtObjNote, 0, 0});
+        EXPECT_EQ(g_shown, expected);
+        g_shown.clear();
         if (c.marked >= 0) {
             EXPECT_EQ(state->ranges[c.marked].first.column, c.anchor.column);
             EXPECT_EQ(state->ranges[c.marked].second.row, c.end.row);
@@ -323,6 +341,12 @@ TEST_F(FileAssignDialog, EachKindTakesItsItems) {
     EXPECT_EQ(request.series_reset_mask, 0u);
     EXPECT_EQ(request.series_changed_mask, 0x3FFFFFFFu);
     EXPECT_EQ(Cell(31, 1), "12.50");
+    // Nor do text lines show the note then.
+    state->end = {2, 3, 1};
+    Choose(7, 0);
+    fv_assign(dialog, state.get());
+    EXPECT_EQ(Cell(216, 1), "100.00");
+    EXPECT_TRUE(g_shown.empty());
     // One series without a typed range loses its link and its cells.
     Choose(0, 1);
     fv_assign(dialog, state.get());

@@ -265,6 +265,45 @@ TEST_F(RangeOptionsDialogTest, TheChosenEntrySetsSeriesParse) {
     }
 }
 
+// The preview shows the entry's picture: the first series' cells (red) run
+// across for series in rows and down for series in columns.
+TEST_F(RangeOptionsDialogTest, ThePreviewShowsTheEntrysPicture) {
+    struct Case {
+        intptr_t parse;
+        const char *golden;
+        bool across;
+    };
+    const Case cases[] = {{1, "range_options_rows.png", true}, {0, "range_options_columns.png", false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.golden);
+        ASSERT_EQ(Set(CHT_PROP_SERIES_PARSE, c.parse), CHT_STATE_DONE);
+        RECT red = {10000, 10000, -1, -1};
+        testkit::Respond(c.golden, [&] {
+            testkit::PumpUntilIdle();
+            HWND dialog = testkit::ActiveDialog();
+            RECT frame = {};
+            GetWindowRect(GetDlgItem(dialog, kPreviewFrame), &frame);
+            MapWindowPoints(HWND(), dialog, reinterpret_cast<LPPOINT>(&frame), 2);
+            HDC dc = GetDC(dialog);
+            for (int y = frame.top; y < frame.bottom; ++y)
+                for (int x = frame.left; x < frame.right; ++x)
+                    if (GetPixel(dc, x, y) == RGB(192, 0, 0)) {
+                        red = {std::min(red.left, LONG(x)), std::min(red.top, LONG(y)),
+                               std::max(red.right, LONG(x + 1)), std::max(red.bottom, LONG(y + 1))};
+                    }
+            ReleaseDC(dialog, dc);
+            HDC window_dc = GetWindowDC(dialog);
+            EXPECT_TRUE(
+                testkit::MatchesGolden(window_dc, std::string(KESTRANE_CHART_TEST_DATA) + "/" + c.golden, {16, 400}));
+            ReleaseDC(dialog, window_dc);
+            testkit::PressButton(IDCANCEL);
+        });
+        EXPECT_EQ(Set(CHT_PROP_RANGE_OPTIONS_DIALOG, 0), CHT_STATE_DONE);
+        ASSERT_GT(red.right, red.left);
+        EXPECT_EQ(red.right - red.left > red.bottom - red.top, c.across);
+    }
+}
+
 // The another-style dialog (property 0xAF04): OK asks for the file name;
 // a name without a full stop gets the default extension, one with a full
 // stop is kept; the chart is saved there as a style file and that file is
