@@ -479,6 +479,16 @@ void RefreshFieldDragList() {
         SetAddFieldWindowShown(o, 0);
 }
 
+void AddFieldListCommand(LPARAM obj) {
+    AddFieldWindow *o = CurrentAddFieldWindow();
+    if (o && (IsWindowVisible(o->window) || obj))
+        UpdateAddFieldList(0);
+    else if (o)
+        RefreshAddFieldList();
+    else
+        UpdateAddFieldList(1);
+}
+
 bool IsAddFieldListVisible() {
     AddFieldWindow *o = CurrentAddFieldWindow();
     return o && IsWindowVisible(o->window);
@@ -530,4 +540,8 @@ void ShowNewFields(AJoin *join, FieldID field) {
 void InstallAddFieldWindow() {
     IdleHooks().serve[std::countr_zero(uint32_t(kIdleAddFieldList))] = ServeIdleRequest;
     DialogHooksTable().updateAddFieldList = [](int shown) { UpdateAddFieldWindow(shown); };
+    AddFieldViewHookTable &views = AddFieldViewHooks();
+    views.command = AddFieldListCommand;
+    views.refresh = RefreshAddFieldList;
+    views.hide = HideAddFieldList;
 }

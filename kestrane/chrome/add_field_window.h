@@ -16,6 +16,7 @@
 
 #include "kestrane/chrome/drag_src_list.h"
 #include "kestrane/dbcore/join_arrays.h"
+#include "platform/base/types.h"
 
 class AddFieldWindow {
   public:
@@ -74,6 +75,11 @@ void RefreshAddFieldList();
 void HideAddFieldList();
 void RefreshFieldDragList();
 bool IsAddFieldListVisible();
+// The view command that opens and closes the window: an open window that
+// is visible (or any open one when obj is not 0) goes at once; an open,
+// hidden one is refreshed at the next idle time, which shows it where the
+// mode allows; a closed one opens then.
+void AddFieldListCommand(LPARAM obj);
 // After the field-definition dialog: the join's marked fields are listed
 // in new-fields mode (the document switched to design first); without
 // marks the window selects field (or the one selected) in its table.
@@ -90,5 +96,6 @@ void LayoutAddFieldWindow(AddFieldWindow *object, int32_t newFields);
 void FillAddFieldList(AddFieldWindow *object);
 void EndNewFields(AddFieldWindow *object);
 
-// Serves the idle request and the dialogs' calls.
+// Serves the idle request, the dialogs' calls, the view command and the
+// view modes' refresh and hiding.
 void InstallAddFieldWindow();

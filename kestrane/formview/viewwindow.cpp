@@ -240,6 +240,11 @@ int ViewWindowCommand(HWND window, UINT id, LPARAM obj, LRESULT *result) {
             SendMessageA(window, WM_CHAR, VK_ESCAPE, 0);
         SetDocumentViewMode(kModeDesign, 0);
         return 1;
+    case IDM_FIELD_LIST:
+    case IDM_FIELD_LIST_2:
+        if (AddFieldViewHooks().command)
+            AddFieldViewHooks().command(obj);
+        return 1;
     case IDM_ZOOM_IN:
     case IDM_ZOOM_HUNDRED:
     case IDM_ZOOM_OUT:

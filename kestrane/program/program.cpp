@@ -374,6 +374,14 @@ bool DesignCommandChecked(UINT id) {
     return DesignTracking().tool == id;
 }
 
+// The add-field window's command: where the window shows (design, a
+// worksheet's layout, not preview); checked while it is visible.
+bool FieldListEnabled(UINT) {
+    const uint32_t mode = ViewModeWord();
+    return ActiveViewWindow() && (mode & (kModeDesign | kModeListLayout)) && !(mode & kModePreview);
+}
+bool FieldListChecked(UINT id) { return FieldListEnabled(id) && IsAddFieldListVisible(); }
+
 constexpr UINT kPrintCommands[] = {IDM_FILE_PRINT, IDM_FILE_PRINT_2, IDM_FILE_PRINT_3};
 
 void PrintActiveDocument(UINT, LPARAM lParam) {
@@ -540,6 +548,8 @@ void RegisterViewCommands() {
     // relationship dialog's updates.
     InstallAddFieldWindow();
     JoinHooksOfDialog().updateAddFieldList = UpdateAddFieldList;
+    for (UINT id : {IDM_FIELD_LIST, IDM_FIELD_LIST_2})
+        RegisterCommand(id, {SendToActiveView, FieldListEnabled, FieldListChecked});
     for (UINT id : {IDM_FILE_SAVE, IDM_FILE_SAVE_AS})
         RegisterCommand(id, {SaveActiveDocument, HasDocumentWindow, nullptr});
     // Printing the active document (the command's lParam is the mode).

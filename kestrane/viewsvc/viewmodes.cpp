@@ -119,6 +119,11 @@ int SetDocumentView(HGLOBAL document, HGLOBAL view, int retitle) {
     return 1;
 }
 
+AddFieldViewHookTable &AddFieldViewHooks() {
+    static AddFieldViewHookTable hooks{};
+    return hooks;
+}
+
 int SetDocumentViewMode(uint16_t mode, int force) {
     const HWND entry = AppState().currentViewWindow;
     DocumentData *d = Doc();
@@ -195,11 +200,21 @@ int SetDocumentViewMode(uint16_t mode, int force) {
             UpdateViewScrollBars(1);
             Call(ViewServices().requestMenuBarRebuild);
             SelectIcons(d->modeWord);
+            if (!v || !(v->viewFlags & kViewMultiPageBit))
+                Call(AddFieldViewHooks().refresh);
         }
     }
     if (!ran) {
         if (DocumentData *now = Doc())
             SelectIcons(now->modeWord);
+    }
+    // A mode without design of a plain view hides the add-field window (the
+    // refresh above would only leave it as it is); a refused change that
+    // stays in design keeps it.
+    if (DocumentData *now = Doc(); now && !(mode & kModeDesign) && !(now->modeWord & kModeDesign)) {
+        const ViewData *shown = View();
+        if (!shown || !HasLayoutKind(shown->viewFlags))
+            Call(AddFieldViewHooks().hide);
     }
     if (entry && entry != AppState().currentViewWindow)
         Reactivate(entry);
@@ -336,6 +351,8 @@ int SwitchToView(int32_t viewNumber, HGLOBAL view, int keepRecord) {
     }
     if (d)
         SelectIcons(d->modeWord);
+    if (targetFlags & kViewMultiPageBit)
+        Call(AddFieldViewHooks().hide);
     UpdateViewScrollBars(1);
     Call(ViewServices().requestMenuBarRebuild);
     return 1;

@@ -29,6 +29,16 @@ constexpr uint16_t kGridDivisionMask = 0x0FFF;
 constexpr int32_t kPreviewZoom = 19;
 constexpr int32_t kDesignPageExtra = 4800;
 
+// The add-field window's view command (obj: the command's lParam), its
+// refresh after a mode change and its hiding; filled by the chrome (empty:
+// nothing).
+struct AddFieldViewHookTable {
+    void (*command)(LPARAM obj);
+    void (*refresh)();
+    void (*hide)();
+};
+AddFieldViewHookTable &AddFieldViewHooks();
+
 int SetDocumentViewMode(uint16_t mode, int force);
 // Switches the current window to view (or, when 0, to the view numbered
 // viewNumber, 1-based, in the join's list); 1 when switched.

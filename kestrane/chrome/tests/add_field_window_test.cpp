@@ -156,6 +156,38 @@ TEST_F(AddFieldWindowTest, TheIdleRequestOpensTheWindowAndRefreshWaitsForOne) {
     EXPECT_FALSE(GetApplication()->PendingIdleRequests() & kIdleAddFieldList);
 }
 
+// The view command: a closed window opens at idle time; a visible one, or
+// a hidden one given a non-zero obj, goes at once; a hidden one with obj 0
+// waits for the idle request (which shows it in design).
+TEST_F(AddFieldWindowTest, TheViewCommandOpensClosesOrRefreshesTheWindow) {
+    InstallAddFieldWindow();
+    struct Case {
+        bool open, visible;
+        LPARAM obj;
+        bool openAfter, requested;
+    } cases[] = {{false, false, 0, false, true},
+                 {true, true, 0, false, false},
+                 {true, false, 1, false, false},
+                 {true, false, 0, true, true}};
+    for (const Case &c : cases) {
+        GetApplication()->ClearAddFieldListRequest();
+        if (c.open) {
+            UpdateAddFieldWindow(1);
+            if (!c.visible)
+                HideAddFieldList();
+        }
+        ASSERT_EQ(IsAddFieldListVisible(), c.visible);
+        AddFieldListCommand(c.obj);
+        EXPECT_EQ(bool(Window()), c.openAfter) << c.open << c.visible << c.obj;
+        EXPECT_EQ(bool(GetApplication()->PendingIdleRequests() & kIdleAddFieldList), c.requested)
+            << c.open << c.visible << c.obj;
+        for (LONG i = 0; i < 100 && GetApplication()->IdleStep(i); ++i) {
+        }
+        EXPECT_EQ(IsAddFieldListVisible(), c.requested) << "the idle request shows it in design";
+        UpdateAddFieldWindow(0);
+    }
+}
+
 // Opened by the mode (from browse), each dropped field leaves the list;
 // after the last the window asks whether to go back, and closes.
 TEST_F(AddFieldWindowTest, NewFieldsLeaveTheListAndTheLastClosesTheWindow) {

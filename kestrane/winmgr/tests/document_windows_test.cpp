@@ -1,5 +1,6 @@
 // Document windows in the running program: the frame and its view window,
 // scroll bars, zoom, view switching, modes, scrolling and closing.
+#include <bit>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -549,4 +550,54 @@ TEST_F(DocumentWindowTest, ADocumentWithUnreadPartsSaysWhyItIsNotSaved) {
     EXPECT_EQ(Bytes(path_), before);
     JoinDocument(Join())->unreadParts = 0;
     Join()->changed = 0;
+}
+
+// The add-field window follows the field-list command and the modes: the
+// command opens it in design (checked while it shows), browse hides it and
+// design shows it again, the command closes it; outside design the command
+// is refused.
+TEST_F(DocumentWindowTest, TheFieldListCommandAndTheModesDriveTheAddFieldWindow) {
+    // The add-field window's idle request served as the idle step serves it.
+    auto idle = [] {
+        testkit::PumpUntilIdle();
+        if (GetApplication()->PendingIdleRequests() & kIdleAddFieldList)
+            IdleHooks().serve[std::countr_zero(uint32_t(kIdleAddFieldList))]();
+        testkit::PumpUntilIdle();
+    };
+    auto shown = [this] { return Doc()->fieldDragList && IsWindowVisible(Doc()->fieldDragList); };
+    ActivateDocumentWindow(view_);
+    EXPECT_FALSE(IsCommandEnabled(IDM_FIELD_LIST)) << "browse";
+    Command(IDM_DESIGN_MODE);
+    idle();
+    ASSERT_TRUE(Doc()->modeWord & kModeDesign);
+    EXPECT_FALSE(Doc()->fieldDragList) << "design alone opens nothing";
+    EXPECT_TRUE(IsCommandEnabled(IDM_FIELD_LIST));
+    EXPECT_FALSE(IsCommandChecked(IDM_FIELD_LIST));
+
+    Command(IDM_FIELD_LIST);
+    idle();
+    ASSERT_TRUE(Doc()->fieldDragList);
+    EXPECT_TRUE(shown());
+    EXPECT_TRUE(IsCommandChecked(IDM_FIELD_LIST));
+
+    struct Step {
+        UINT command;
+        bool open, visible;
+    } steps[] = {{IDM_BROWSE_MODE, true, false},
+                 {IDM_DESIGN_MODE, true, true},
+                 {IDM_FIELD_LIST, false, false},
+                 {IDM_FIELD_LIST_2, true, true}};
+    for (const Step &s : steps) {
+        Command(s.command);
+        idle();
+        EXPECT_EQ(bool(Doc()->fieldDragList), s.open) << s.command;
+        EXPECT_EQ(shown(), s.visible) << s.command;
+        EXPECT_EQ(bool(IsCommandChecked(IDM_FIELD_LIST)), s.visible) << s.command;
+    }
+    Command(IDM_BROWSE_MODE);
+    idle();
+    EXPECT_FALSE(shown());
+    Command(IDM_FIELD_LIST);
+    idle();
+    EXPECT_FALSE(shown()) << "refused outside design";
 }
