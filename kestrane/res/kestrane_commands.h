@@ -97,7 +97,7 @@
 #define IDM_GROUP 4605
 #define IDM_UNGROUP 4606
 #define IDM_TAB_ORDER_DISPLAY 4505 // design: the tab order's badges shown or hidden
-#define IDM_VALUE_LIST 4206 // design context menu of a field box: its value list
+#define IDM_VALUE_LIST 4206        // design context menu of a field box: its value list
 // Design context menu: a field box or check box shown as check boxes or
 // radio buttons (the value definition), a check box or group as a field box.
 #define IDM_CHECK_BOXES 4219

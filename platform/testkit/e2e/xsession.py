@@ -33,7 +33,11 @@ def check_tools():
 
 def start_xvfb():
     read_fd, write_fd = os.pipe()
-    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
+    # Key repeat starts five seconds after a press: on a loaded machine the
+    # gap between xdotool's press and release can pass the usual half
+    # second, and a repeated key would reach the program as typed.
+    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+                             "-ardelay", "5000"],
                             pass_fds=[write_fd], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     os.close(write_fd)
     number = b""
