@@ -13,6 +13,7 @@
 #include "kestrane/formview/fieldbox.h"
 #include "kestrane/formview/kinds.h"
 #include "kestrane/formview/objtable.h"
+#include "kestrane/formview/string_block.h"
 #include "kestrane/objects/group_objects.h"
 #include "kestrane/objects/geometry.h"
 #include "kestrane/objects/object_kinds.h"
@@ -27,7 +28,6 @@
 
 namespace {
 
-constexpr size_t kBlockHead = 4;
 constexpr int kHiddenListId = 5867;
 constexpr int kOutOfMemoryMessage = 3;
 // Tells a group to stack its members in columns.
@@ -261,25 +261,9 @@ HGLOBAL CollectButtonValues(DesignObject *object, HGLOBAL reuse) {
     if (buttons.empty())
         return HGLOBAL();
     std::vector<std::string> values;
-    size_t stride = 1;
-    for (DesignObject *b : buttons) {
+    for (DesignObject *b : buttons)
         values.push_back(CheckBoxText(b, kCbOnTextOffset));
-        stride = std::max(stride, values.back().size() + 1);
-    }
-    if (stride > 0xFFFF || values.size() > 0xFFFF)
-        return HGLOBAL();
-    const size_t size = kBlockHead + stride * values.size();
-    HGLOBAL h = reuse ? GlobalReAlloc(reuse, size, GMEM_MOVEABLE | GMEM_ZEROINIT) : GlobalAlloc(GHND, size);
-    auto *p = h ? static_cast<uint8_t *>(GlobalLock(h)) : nullptr;
-    if (!p)
-        return HGLOBAL();
-    std::memset(p, 0, size);
-    p[0] = uint8_t(values.size()), p[1] = uint8_t(values.size() >> 8);
-    p[2] = uint8_t(stride), p[3] = uint8_t(stride >> 8);
-    for (size_t k = 0; k < values.size(); ++k)
-        std::memcpy(p + kBlockHead + k * stride, values[k].data(), values[k].size());
-    GlobalUnlock(h);
-    return h;
+    return PackStringBlock(reuse, values);
 }
 
 uint16_t DetachGroupMember(uint16_t group, uint16_t member) {
