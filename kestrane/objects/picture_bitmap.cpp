@@ -105,7 +105,7 @@ HBITMAP RenderBlockToBitmap(HBITMAP bitmap, const DesignObject *object, HGLOBAL 
     const uint16_t flags = object ? object->flags : 0;
     const uint16_t kind =
         object ? static_cast<uint16_t>(SendObjectMessage(const_cast<DesignObject *>(object), ObjMsgGetKind, 0, 0))
-               : ObjPicture;
+               : uint16_t(ObjPicture);
     DrawPictureBlock(memory, block, r, flags, kind, kBitmapZoom100, drawing);
     SelectObject(memory, old);
     DeleteDC(memory);

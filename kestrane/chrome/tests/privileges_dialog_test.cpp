@@ -210,8 +210,9 @@ TEST_F(PrivilegesDialogTest, EntriesWithoutPasswordAreAskedAbout) {
             EXPECT_TRUE(Stored()->flags & kPrivilegeSetStored);
             EXPECT_EQ(Join()->changed, 1);
         }
-        if (c.stored == 3)
+        if (c.stored == 3) {
             EXPECT_EQ(after, (std::vector<std::string>{"Administrator=0", "Designer=1", "User=2"}));
+        }
         ClearPrivilegeSet(Stored(), 1);
         JoinDocument(Join())->privileges = nullptr;
         Join()->changed = 0;

@@ -384,8 +384,9 @@ TEST_F(CheckBoxTest, TheFocusMarkOutlinesTheLabelTextOrTheBox) {
             EXPECT_EQ(mark.left, textX - 1) << c.name;
             EXPECT_EQ(mark.top, label.top - 1) << c.name;
             EXPECT_LT(mark.right - mark.left, label.right - label.left) << c.name << ": narrowed to the text";
-            if (c.align)
+            if (c.align) {
                 EXPECT_LE(std::abs((mark.left + mark.right) - (label.left + label.right)), 2) << c.name;
+            }
         } else {
             const RECT box = DocRectToDevice(Bounds(o, kCheckBoundsBox));
             EXPECT_EQ(mark.left, box.left - 1);
