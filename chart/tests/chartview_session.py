@@ -85,7 +85,10 @@ def run(viewer, args, body):
     if shutil.which("pngtopnm") is None:
         fail("the tool pngtopnm is missing; install the package netpbm (scripts/deps)")
     work = tempfile.mkdtemp(prefix="chartview-e2e-")
-    xvfb, display = start_xvfb()
+    # The viewer's cases type paths and hold the mouse through drags: key
+    # repeat waits five seconds, so a key held long on a loaded machine is
+    # not typed twice.
+    xvfb, display = start_xvfb(repeat_delay=5000)
     proc = None
     try:
         env, idle, errors = private_env(display, work)

@@ -31,13 +31,13 @@ def check_tools():
             fail(f"the tool {tool} is missing; install the package {package} (scripts/deps)")
 
 
-def start_xvfb():
+def start_xvfb(repeat_delay=None):
+    """A private X server; with repeat_delay (milliseconds), key repeat
+    starts only that long after a press."""
     read_fd, write_fd = os.pipe()
-    # Key repeat starts five seconds after a press: on a loaded machine the
-    # gap between xdotool's press and release can pass the usual half
-    # second, and a repeated key would reach the program as typed.
-    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
-                             "-ardelay", "5000"],
+    options = ["-ardelay", str(repeat_delay)] if repeat_delay else []
+    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1024x768x24", "-nolisten", "tcp"] +
+                            options,
                             pass_fds=[write_fd], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     os.close(write_fd)
     number = b""
