@@ -169,6 +169,15 @@ int32_t chSheetCopy(ChtDataSheet *source, ChtDataSheet *destination) {
     return a && b ? 1 : 0;
 }
 
+int32_t chSheetCopyKeepingHolders(ChtDataSheet *source, ChtDataSheet *destination) {
+    if (!destination)
+        return 0;
+    const uint16_t holders = destination->holders;
+    const int32_t result = chSheetCopy(source, destination);
+    destination->holders = holders;
+    return result;
+}
+
 int32_t chSheetSetFlag(ChtDataSheet *sheet, int32_t selector, int32_t value) {
     if (!sheet)
         return 0;

@@ -67,6 +67,9 @@ int32_t chSheetRelease(ChtDataSheet *sheet);
 int32_t chSheetAddHolder(ChtDataSheet *sheet);
 int32_t chSheetClear(ChtDataSheet *sheet);
 int32_t chSheetCopy(ChtDataSheet *source, ChtDataSheet *destination);
+// chSheetCopy for a destination that others hold: its holder count stays
+// as it was.
+int32_t chSheetCopyKeepingHolders(ChtDataSheet *source, ChtDataSheet *destination);
 int32_t chSheetSetFlag(ChtDataSheet *sheet, int32_t selector, int32_t value);
 int32_t chSheetQuery(ChtDataSheet *sheet, int32_t selector);
 ChtSheetPlace chSheetMapItem(ChtDataSheet *sheet, uint32_t item, uint32_t index);

@@ -80,15 +80,6 @@ void NotifyHost(intptr_t code) {
         chCallHost(chart, uint16_t(code), 0, 0);
 }
 
-// The cells, flags and dimensions of one sheet copied into another; who
-// holds the destination stays as it was.
-int32_t CopyCells(ChtDataSheet *source, ChtDataSheet *destination) {
-    const uint16_t holders = destination->holders;
-    const int32_t result = chSheetCopy(source, destination);
-    destination->holders = holders;
-    return result;
-}
-
 ChtLinkList *Links(ChtDataRequest *request) {
     return request && request->sheet ? static_cast<ChtLinkList *>(request->sheet->links) : nullptr;
 }
@@ -369,7 +360,7 @@ void GiveBackSheet(ChtDataRequest *request) {
     ChtLinkList *saved = static_cast<ChtLinkList *>(request->saved_sheet->links);
     const bool changed = edited && edited->modified;
     chSheetClear(request->sheet);
-    CopyCells(request->saved_sheet, request->sheet);
+    chSheetCopyKeepingHolders(request->saved_sheet, request->sheet);
     if (changed) {
         // The copy taken at the opening replaces the edited list.
         request->sheet->links = saved;
@@ -576,7 +567,7 @@ intptr_t dw_edit_data(ChtDataRequest *request, HWND owner) {
     request->copy_made = 0;
     if (request->saved_sheet) {
         chSheetClear(request->saved_sheet);
-        request->copy_made = CopyCells(request->sheet, request->saved_sheet) ? 1 : 0;
+        request->copy_made = chSheetCopyKeepingHolders(request->sheet, request->saved_sheet) ? 1 : 0;
         // The links are copied too, so that Cancel gives them back.
         if (ChtLinkList *links = Links(request))
             request->saved_sheet->links = chLinkListCopy(links, links->instance, links->ole_context);

@@ -64,15 +64,6 @@ constexpr int kPartsControls[] = {1107, 1108, 1109, 1110, 1111, 1112, 1113, 1114
                                   1010, 1011, 1012, 1013, 1014, 1015, 1102, 1103, 1104, 1105};
 constexpr int kSingleFirst = 1118, kSingleLast = 1135;
 
-// The cells, flags and dimensions of one sheet copied into another; who
-// holds the destination stays as it was.
-int32_t CopyKeepingHolders(ChtDataSheet *source, ChtDataSheet *destination) {
-    const uint16_t holders = destination->holders;
-    const int32_t result = chSheetCopy(source, destination);
-    destination->holders = holders;
-    return result;
-}
-
 FilePreviewState *g_state;
 ChtDataRequest *g_request;
 
@@ -443,7 +434,7 @@ void Apply(HWND dialog, FilePreviewState *s) {
     ChtDataSheet *sheet = g_request ? g_request->sheet : nullptr;
     if (sheet && s->working_sheet) {
         chSheetClear(sheet);
-        CopyKeepingHolders(s->working_sheet, sheet);
+        chSheetCopyKeepingHolders(s->working_sheet, sheet);
         if (sheet->links)
             chLinkListFree(static_cast<ChtLinkList *>(sheet->links));
         sheet->links = s->working_sheet->links;
@@ -724,7 +715,7 @@ intptr_t fv_run(FilePreviewState *s, ChtDataRequest *request, HWND owner) {
     }
     s->mode &= 0x1C0;
     ChtDataSheet *working = nullptr;
-    if (!sheet || !chSheetCreate(&working) || !CopyKeepingHolders(sheet, working)) {
+    if (!sheet || !chSheetCreate(&working) || !chSheetCopyKeepingHolders(sheet, working)) {
         if (working)
             chSheetRelease(working);
         CloseFile(s);
