@@ -80,7 +80,7 @@ class Session:
             fail(f"{bad} pixels differ from {path} (see {self.last})")
 
 
-def run(viewer, args, body):
+def run(viewer, args, body, prepare=None):
     check_tools()
     if shutil.which("pngtopnm") is None:
         fail("the tool pngtopnm is missing; install the package netpbm (scripts/deps)")
@@ -92,6 +92,8 @@ def run(viewer, args, body):
     proc = None
     try:
         env, idle, errors = private_env(display, work)
+        if prepare:
+            prepare(work)
         with open(errors, "w") as err:
             # From the program directory, where the engine is found by name.
             proc = subprocess.Popen([viewer] + args, env=env, cwd=os.path.dirname(viewer),
@@ -120,10 +122,11 @@ def run(viewer, args, body):
         shutil.rmtree(work, ignore_errors=True)
 
 
-def main(script, args, body):
+def main(script, args, body, prepare=None):
     """The test's command line (CHARTVIEW DATA_DIR) read, then run with
-    body(session, data directory)."""
+    body(session, data directory); prepare(work folder, data directory), when
+    given, runs before the viewer starts (its settings folder made)."""
     if len(sys.argv) != 3:
         fail(f"usage: {script} CHARTVIEW DATA_DIR")
     viewer, data = sys.argv[1], sys.argv[2]
-    run(viewer, args, lambda session: body(session, data))
+    run(viewer, args, lambda session: body(session, data), prepare and (lambda work: prepare(work, data)))
