@@ -139,6 +139,25 @@ TEST_F(OutsideReaders, TheFilterTurnsACommaSeparatedFileIntoCells) {
     EXPECT_EQ(Queued(), 0);
 }
 
+// A line of a form feed starts the next sheet: its cells carry the sheet's
+// index and count their rows from 0 again, and the sheets are listed.
+TEST_F(OutsideReaders, AFormFeedLineStartsTheFiltersNextSheet) {
+    const std::string csv = DataPath("regions.csv");
+    ASSERT_EQ(chFilterVerify(csv.c_str()), CHT_VERIFY_YES);
+    Cells all;
+    ASSERT_EQ(chFilterRead(csv.c_str(), nullptr, Keep, &all), 0);
+    EXPECT_EQ(all.texts, (std::vector<std::string>{"Region", "Q1", "Q2", "North", "10", "12.5", "Month", "Sales", "Jan",
+                                                   "4", "Feb", "6", "Mar", "9"}));
+    ASSERT_EQ(all.places.size(), 14u);
+    EXPECT_EQ(all.places[5], (std::vector<int32_t>{2, 1, 0, 0}));
+    EXPECT_EQ(all.places[6], (std::vector<int32_t>{0, 0, 1, 0}));
+    EXPECT_EQ(all.places[13], (std::vector<int32_t>{1, 3, 1, 0}));
+    Cells sheets;
+    EXPECT_EQ(chFilterSheetNames(csv.c_str(), Keep, &sheets), 0);
+    EXPECT_EQ(sheets.texts, (std::vector<std::string>{"regions", "regions 2"}));
+    EXPECT_EQ(Queued(), 0);
+}
+
 TEST_F(OutsideReaders, AWorkbookFileHandleReadsItsRangeThroughTheFilter) {
     DataFileHandle *h = nullptr;
     ASSERT_EQ(chDataFileOpen("Workbook file", DataPath("sales.csv").c_str(), &h), 0);

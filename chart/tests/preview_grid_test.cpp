@@ -7,7 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "chart/data/data_file.h"
+#include "chart/data/data_kinds.h"
 #include "chart/data/data_sheet.h"
+#include "chart/data/file_items.h"
 #include "chart/data/preview_grid.h"
 #include "chart/tests/engine_fixture.h"
 #include "platform/gdi/gdi.h"
@@ -277,6 +280,87 @@ TEST_F(PreviewGrid, CopyGivesTheSelectionAsText) {
     testkit::PumpUntilIdle();
     EXPECT_EQ(Clipboard(), "Bob\t20\r\nCy\t\r\n");
     EXPECT_EQ(g_changes, 0);
+}
+
+// The grid over the planes the tests' import filter reads from a
+// comma-separated file of two sheets (a form feed line parts them).
+class PreviewGridOverAWorkbook : public PreviewGrid {
+  protected:
+    PreviewGridOverAWorkbook() { files.import_filter = true; }
+    void SetUp() override {
+        PreviewGrid::SetUp();
+        chDataKindsInit();
+        // The fixture's own sheets stay its own: the file's planes take
+        // their places.
+        for (FilePreviewPlane &plane : state->planes)
+            plane = {};
+        state->plane_count = 0;
+        const std::string path = std::string(KESTRANE_CHART_TEST_DATA) + "/regions.csv";
+        DataFileHandle *file = nullptr;
+        ASSERT_EQ(chDataFileOpen("Workbook file", path.c_str(), &file), 0);
+        ASSERT_EQ(fv_read_preview(state.get(), file), 0);
+        chDataFileClose(file);
+    }
+    void TearDown() override {
+        fv_free_planes(state.get());
+        PreviewGrid::TearDown();
+    }
+    std::string Text(int32_t column, int32_t row) {
+        uint16_t text[32] = {};
+        chPreviewCellText(state.get(), column, row, text, 32);
+        std::string out;
+        for (const uint16_t *c = text; *c; ++c)
+            out += char(*c);
+        return out;
+    }
+};
+
+TEST_F(PreviewGridOverAWorkbook, CommandsStepThroughTheFilesPlanes) {
+    ASSERT_EQ(state->plane_count, 2);
+    EXPECT_EQ(state->planes[0].used_columns, 3);
+    EXPECT_EQ(state->planes[0].used_rows, 2);
+    EXPECT_EQ(state->planes[1].used_columns, 2);
+    EXPECT_EQ(state->planes[1].used_rows, 4);
+    struct Case {
+        const char *name;
+        std::vector<uint16_t> commands;
+        ChtGridPoint cursor;
+        std::string a1, b4; // the texts the grid shows there
+    };
+    const Case cases[] = {
+        {"the first plane to start with", {}, {1, 1, 1}, "Region", ""},
+        {"the next plane", {CHT_FPC_NEXT_PLANE}, {1, 1, 2}, "Month", "9"},
+        {"no plane past the last", {CHT_FPC_NEXT_PLANE, CHT_FPC_NEXT_PLANE}, {1, 1, 2}, "Month", "9"},
+        {"back to the previous plane", {CHT_FPC_NEXT_PLANE, CHT_FPC_PREVIOUS_PLANE}, {1, 1, 1}, "Region", ""},
+        {"no plane before the first", {CHT_FPC_PREVIOUS_PLANE}, {1, 1, 1}, "Region", ""},
+        {"End, then the next plane", {CHT_FPC_END_MODE, CHT_FPC_END_NEXT_PLANE}, {1, 1, 2}, "Month", "9"},
+        {"End, home of the file: the last plane's used extent",
+         {CHT_FPC_END_MODE, CHT_FPC_HOME_FILE},
+         {2, 4, 2},
+         "Month",
+         "9"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        chPreviewReset(state.get());
+        SendMessageA(grid, CHT_FP_ATTACH, 0, reinterpret_cast<LPARAM>(state.get()));
+        for (uint16_t id : c.commands)
+            Command(id);
+        const ChtGridPoint at = Cursor();
+        EXPECT_EQ(at.column, c.cursor.column);
+        EXPECT_EQ(at.row, c.cursor.row);
+        EXPECT_EQ(at.plane, c.cursor.plane);
+        EXPECT_EQ(state->current_plane, c.cursor.plane);
+        EXPECT_EQ(Text(1, 1), c.a1);
+        EXPECT_EQ(Text(2, 4), c.b4);
+    }
+    // A copy takes the cells of the plane shown.
+    Command(CHT_FPC_HOME_FILE);
+    Command(CHT_FPC_NEXT_PLANE);
+    Command(CHT_FPC_EXTEND_DOWN);
+    Command(CHT_FPC_EXTEND_RIGHT);
+    Command(CHT_FPC_COPY);
+    EXPECT_EQ(Clipboard(), "Month\tSales\r\nJan\t4\r\n");
 }
 
 // Marked ranges: the selection's corners, ordered; a whole column cut to

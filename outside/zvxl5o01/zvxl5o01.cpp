@@ -12,9 +12,12 @@
 
 namespace {
 
-// A cell's place on the one sheet; a byte below 26, so it also ends the
-// text before it.
+// A cell's place on the first sheet, a byte below 26, so it also ends the
+// text before it; on a later sheet token 26, which a text would take as its
+// own, so an ignored token 3 stands before it and ends the text.
 constexpr uint8_t kCellToken = 14;
+constexpr uint8_t kSheetCellToken = 26;
+constexpr uint8_t kIgnoredToken = 3;
 constexpr uint8_t kEndToken = 1;
 constexpr uint8_t kListToken = 16;
 constexpr uint8_t kSheetToken = 21;
@@ -23,6 +26,7 @@ constexpr uint32_t kMaxFileBytes = 1u << 20;
 constexpr uint32_t kMaxTextBytes = 1024;
 constexpr uint32_t kMaxRows = 65536;
 constexpr uint32_t kMaxColumns = 256;
+constexpr uint32_t kMaxSheets = 256;
 // Room for a chunk's tokens: the block less its closing 0 byte.
 constexpr uint32_t kChunkRoom = ZVXL_BLOCK_BYTES - 1;
 
@@ -97,8 +101,10 @@ std::vector<std::string> Fields(const std::string &line) {
 // Bytes the stream reader would take as a token where a text begins.
 bool TokenLike(uint8_t c) { return c == 127 || c == 160 || c == 169 || c == 174 || c == 182 || c == 183; }
 
-std::string CellPiece(uint32_t row, uint32_t column, const std::string &field) {
-    std::string piece{char(kCellToken), char(row & 0xFF), char(row >> 8), char(column)};
+std::string CellPlace(uint32_t sheet, uint32_t row, uint32_t column);
+
+std::string CellPiece(uint32_t sheet, uint32_t row, uint32_t column, const std::string &field) {
+    std::string piece = CellPlace(sheet, row, column);
     const size_t n = field.size() < kMaxTextBytes ? field.size() : kMaxTextBytes;
     for (size_t i = 0; i < n; ++i) {
         const auto c = uint8_t(field[i]);
@@ -107,9 +113,38 @@ std::string CellPiece(uint32_t row, uint32_t column, const std::string &field) {
     return piece;
 }
 
+// The file's lines, each without its line end.
+std::vector<std::string> Lines(const std::string &text) {
+    std::vector<std::string> lines;
+    for (size_t at = 0; at < text.size();) {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos)
+            end = text.size();
+        std::string line = text.substr(at, end - at);
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        lines.push_back(std::move(line));
+        at = end + 1;
+    }
+    return lines;
+}
+
+// A line of a single form feed ends one sheet and starts the next.
+bool SheetBreak(const std::string &line) { return line == "\f"; }
+
+// A cell of the first sheet carries its row and column; one of a later
+// sheet its sheet too.
+std::string CellPlace(uint32_t sheet, uint32_t row, uint32_t column) {
+    if (sheet == 0)
+        return {char(kCellToken), char(row & 0xFF), char(row >> 8), char(column)};
+    return {char(kIgnoredToken), char(kSheetCellToken), char(sheet & 0xFF), char(sheet >> 8),
+            char(row & 0xFF),    char(row >> 8),        char(column)};
+}
+
 // The pieces of the stream; no piece is split between chunks.
 std::vector<std::string> Pieces(Call call, const char *file_name, const std::string &text) {
     std::vector<std::string> pieces;
+    const std::vector<std::string> lines = Lines(text);
     if (call == Call::Sheets) {
         std::string name = file_name;
         const size_t slash = name.find_last_of("/\\");
@@ -118,21 +153,29 @@ std::vector<std::string> Pieces(Call call, const char *file_name, const std::str
         const size_t dot = name.rfind('.');
         if (dot != std::string::npos && dot > 0)
             name.erase(dot);
-        pieces.push_back(std::string{char(kListToken), char(kSheetToken)} + name + std::string(1, '\0'));
+        uint32_t sheets = 1;
+        for (const std::string &line : lines)
+            sheets += SheetBreak(line) && sheets < kMaxSheets ? 1 : 0;
+        for (uint32_t sheet = 0; sheet < sheets; ++sheet) {
+            const std::string sheet_name = sheet == 0 ? name : name + " " + std::to_string(sheet + 1);
+            pieces.push_back(std::string{char(kListToken), char(kSheetToken)} + sheet_name + std::string(1, '\0'));
+        }
     } else if (call == Call::Cells) {
-        uint32_t row = 0;
-        for (size_t at = 0; at < text.size() && row < kMaxRows; ++row) {
-            size_t end = text.find('\n', at);
-            if (end == std::string::npos)
-                end = text.size();
-            std::string line = text.substr(at, end - at);
-            if (!line.empty() && line.back() == '\r')
-                line.pop_back();
-            at = end + 1;
+        uint32_t sheet = 0, row = 0;
+        for (const std::string &line : lines) {
+            if (SheetBreak(line)) {
+                if (++sheet >= kMaxSheets)
+                    break;
+                row = 0;
+                continue;
+            }
+            if (row >= kMaxRows)
+                continue;
             const std::vector<std::string> fields = Fields(line);
             for (uint32_t column = 0; column < fields.size() && column < kMaxColumns; ++column)
                 if (!fields[column].empty())
-                    pieces.push_back(CellPiece(row, column, fields[column]));
+                    pieces.push_back(CellPiece(sheet, row, column, fields[column]));
+            ++row;
         }
     }
     pieces.push_back(std::string(1, char(kEndToken)));
