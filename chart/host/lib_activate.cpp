@@ -110,6 +110,10 @@ int32_t ActivateNew(ChtInstance *chart) {
     int32_t result = chCreateDefaultContents(chart);
     if (result == CHT_OK)
         result = LoadStyleFile(chart);
+    // The host's colours chosen in the chart-type dialog hold over the
+    // style file's.
+    if (result == CHT_OK && chart->style_settings.host_colours)
+        chApplyHostColours(chart);
     if (result == CHT_OK)
         chDecideRanges(chart);
     return result;

@@ -14,6 +14,8 @@
 #include "chart/core/property_ids.h"
 #include "chart/host/chart_defaults.h"
 #include "chart/host/menus.h"
+#include "chart/layout/series_records.h"
+#include "chart/style/element_styles.h"
 #include "chart/tests/host/host_fixture.h"
 #include "platform/testkit/testkit.h"
 #include "platform/testkit/user_kit.h"
@@ -25,6 +27,7 @@
 #include "platform/user/messages.h"
 #include "platform/user/paint.h"
 #include "platform/user/window.h"
+#include "zglo11/zglo11_elements.h"
 
 namespace charttest {
 namespace {
@@ -72,6 +75,12 @@ class ChartTypeDialogTest : public ::testing::Test {
         EXPECT_EQ(host.lib().LibProperty(chart, list), CHT_LIB_OK);
         EXPECT_EQ(list[0].state, CHT_STATE_DONE) << std::hex << id;
         return list[0].value;
+    }
+    uintptr_t FirstSeriesFill() {
+        const auto *record = reinterpret_cast<const ChtSeriesRecord *>(chart->series.data);
+        uintptr_t colour = ~uintptr_t(0);
+        EXPECT_EQ(WSMSElemQuery(chart->style_pool, record->styles.fill, CHT_ELEM_FILL_COLOUR, &colour), 0);
+        return colour;
     }
 
     ChartTestHost host;
@@ -129,6 +138,10 @@ TEST_F(ChartTypeDialogTest, TheHostColoursAreOfferedAndTheChoiceKept) {
         EXPECT_EQ(chart->dialog_window, 0u);
         if (c.result == CHT_LIB_OK) {
             EXPECT_EQ(Get(CHT_PROP_USE_TINTWISE_COLORS), c.host_colours);
+            // The new chart's styles, made after the dialog, keep the host's
+            // colours when they were chosen: the first series fills with the
+            // scheme's first series colour.
+            EXPECT_EQ(FirstSeriesFill() == 280, c.host_colours == 1);
         }
         host.Destroy(handle, chart);
         chart = nullptr;
@@ -136,9 +149,11 @@ TEST_F(ChartTypeDialogTest, TheHostColoursAreOfferedAndTheChoiceKept) {
 }
 
 // A style chosen from list 105 becomes the new chart's style file (its
-// name + the default extension in the style directory) and is loaded;
-// Help passes the request to the host without closing the dialog.
+// name + the default extension in the style directory) and is loaded, the
+// host's colours kept over it (box 108 left checked); Help passes the
+// request to the host without closing the dialog.
 TEST_F(ChartTypeDialogTest, AChosenStyleIsTheNewChartsStyleFile) {
+    host.colour_table.assign(2048, 0);
     const std::string dir = testkit::TempDir() + "/styles";
     ASSERT_EQ(std::system(("rm -rf '" + dir + "' && mkdir -p '" + dir + "'").c_str()), 0);
     const std::string style = std::string(KESTRANE_CHART_TEST_DATA) + "/chart_style.bin";
@@ -159,6 +174,8 @@ TEST_F(ChartTypeDialogTest, AChosenStyleIsTheNewChartsStyleFile) {
     // Read back as the place of the chart's style file in its directory.
     const intptr_t place = Get(CHT_PROP_STYLE_FILES);
     EXPECT_TRUE(place == 1 || place == 2) << place;
+    EXPECT_EQ(Get(CHT_PROP_USE_TINTWISE_COLORS), 1);
+    EXPECT_EQ(FirstSeriesFill(), 280u);
 }
 
 // The user's defaults are loaded when the dialog opens: the default style

@@ -653,6 +653,23 @@ TEST_F(StylePropsTest, RadarSpokesShareTheValueAxisStyles) {
 }
 
 // A title's size shows in the picture.
+// Request 2001 brings the style options a property changed to the chart:
+// UseTintwiseColors set (the host offers a colour scheme) points the series
+// at the host's colours once the request comes, not before.
+TEST_F(StylePropsTest, TheStyleOptionsRequestAppliesTheHostColoursChosen) {
+    host.extended_colors = 1;
+    const uintptr_t before = StoredFillColour(0);
+    ASSERT_NE(before, 280u);
+    EXPECT_EQ(Set(CHT_PROP_USE_TINTWISE_COLORS, 1), CHT_STATE_DONE);
+    EXPECT_EQ(Get(CHT_PROP_USE_TINTWISE_COLORS), 1);
+    EXPECT_EQ(StoredFillColour(0), before);
+    intptr_t result = 0;
+    EXPECT_EQ(host.lib().LibGenPurpose(chart, nullptr, nullptr, nullptr, 2001, 0, 0, 0, 0, 0, &result), 0);
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(StoredFillColour(0), 280u);
+    EXPECT_EQ(StoredFillColour(1), 281u);
+}
+
 TEST_F(StylePropsTest, ATitleSizeChangesThePicture) {
     const std::string before = Paint();
     Select(ChtObjTitle, 0);
