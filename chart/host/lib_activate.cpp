@@ -1,6 +1,8 @@
 // The instance's states: activation (new, stored, from host data), opening,
 // closing and termination.
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "chart/core/property_ids.h"
 #include "chart/data/host_ranges.h"
@@ -77,10 +79,47 @@ int32_t ActivateFromData(ChtInstance *chart) {
     return result;
 }
 
+// A chart stream over bytes in memory (written at the end, read from the
+// place reached).
+struct MemoryBytes {
+    std::vector<uint8_t> bytes;
+    size_t at = 0;
+};
+
+int32_t MemoryRead(intptr_t user, intptr_t, void *buffer, int32_t count) {
+    auto *m = reinterpret_cast<MemoryBytes *>(user);
+    if (count < 0)
+        return -1;
+    const size_t n = std::min(size_t(count), m->bytes.size() - m->at);
+    std::memcpy(buffer, m->bytes.data() + m->at, n);
+    m->at += n;
+    return int32_t(n);
+}
+
+int32_t MemoryWrite(intptr_t user, intptr_t, const void *buffer, int32_t count) {
+    if (count < 0)
+        return -1;
+    auto *m = reinterpret_cast<MemoryBytes *>(user);
+    const auto *p = static_cast<const uint8_t *>(buffer);
+    m->bytes.insert(m->bytes.end(), p, p + count);
+    return count;
+}
+
+int32_t MemorySeek(intptr_t user, intptr_t, int32_t offset, int32_t origin) {
+    auto *m = reinterpret_cast<MemoryBytes *>(user);
+    const int64_t base = origin == 0 ? 0 : origin == 1 ? int64_t(m->at) : int64_t(m->bytes.size());
+    const int64_t to = base + offset;
+    if (to < 0 || to > int64_t(m->bytes.size()))
+        return -1;
+    m->at = size_t(to);
+    return int32_t(to);
+}
+
 // A new chart takes its look from the style file its style settings name,
 // when that is an existing file (none named, a missing file or a directory:
-// the default look stays). A file that cannot be loaded fails the
-// activation; the load may have replaced the chart's style pool already.
+// the default look stays). A file that is no style file, or breaks off
+// part-way, leaves the default look too, silently: the look is kept in
+// memory first and taken back after a failed load.
 int32_t LoadStyleFile(ChtInstance *chart) {
     const char *path = chart->style_settings.file_path;
     if (!path[0] || strnlen(path, CHT_STYLE_PATH_BYTES) == CHT_STYLE_PATH_BYTES)
@@ -88,7 +127,14 @@ int32_t LoadStyleFile(ChtInstance *chart) {
     const DWORD attributes = GetFileAttributesA(path);
     if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY))
         return CHT_OK;
-    return chLoad(chart, 1);
+    MemoryBytes kept;
+    ChtStream out = {nullptr, &MemoryWrite, nullptr, reinterpret_cast<intptr_t>(&kept), 0};
+    if (chSaveChart(&out, chart, 1) != CHT_STREAM_OK)
+        return CHT_OK;
+    if (chLoad(chart, 1) == CHT_STREAM_OK)
+        return CHT_OK;
+    ChtStream in = {&MemoryRead, nullptr, &MemorySeek, reinterpret_cast<intptr_t>(&kept), 0};
+    return chLoadChart(&in, chart, 1);
 }
 
 int32_t ActivateNew(ChtInstance *chart) {

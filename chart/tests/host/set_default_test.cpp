@@ -241,8 +241,15 @@ TEST_F(SetDefaultDialogTest, ThePalettesPageIsHostedAndGivenBack) {
 
 // A chart the host makes with data of its own (no chart-type dialog)
 // starts from the defaults: their type drawn (the bar default as the
-// clustered bar chart always was), their style file named.
+// clustered bar chart always was), their style file named. A style file
+// that is missing, is no style file or breaks off part-way leaves the
+// built-in style, silently.
 TEST_F(SetDefaultDialogTest, ANewChartStartsFromTheDefaults) {
+    const std::string style = std::string(KESTRANE_CHART_TEST_DATA) + "/chart_style.bin";
+    ASSERT_EQ(std::system(("head -c 900 '" + style + "' > '" + dir + "cut.kcs'").c_str()), 0);
+    ASSERT_EQ(
+        std::system(("cp '" + std::string(KESTRANE_CHART_TEST_DATA) + "/binary.bin' '" + dir + "other.kcs'").c_str()),
+        0);
     struct Case {
         const char *type;
         const char *style;
@@ -252,6 +259,8 @@ TEST_F(SetDefaultDialogTest, ANewChartStartsFromTheDefaults) {
     const Case cases[] = {
         {"CHT_TYPE_BAR", "missing.kcs", 0, "clustered_bars_500x375"},
         {"CHT_TYPE_STYLE_10", "missing.kcs", 10, "default_lines_500x375"},
+        {"CHT_TYPE_STYLE_10", "other.kcs", 10, "default_lines_500x375"},
+        {"CHT_TYPE_STYLE_10", "cut.kcs", 10, "default_lines_500x375"},
         {"CHT_TYPE_STYLE_10", "beta.kcs", 10, nullptr},
     };
     for (const Case &c : cases) {
