@@ -434,7 +434,7 @@ TEST_F(ChartTransferTest, ANewChartsStyleFile) {
         {dir + "/missing.cht", CHT_LIB_OK, CHT_TEXT_STEP_LAST},
         {dir, CHT_LIB_OK, CHT_TEXT_STEP_LAST}, // a directory is no style file
         {style, CHT_LIB_OK, 7},
-        {broken, 5, 0},
+        {broken, CHT_LIB_OK, CHT_TEXT_STEP_LAST}, // no style file: the built-in look stays
     };
     host.has_new_data = 1;
     for (const Case &c : cases) {
