@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "chart/core/property_ids.h"
+#include "chart/host/chart_defaults.h"
 #include "chart/host/dialogs.h"
 #include "chart/core/engine.h"
 #include "chart/host/paint.h"
@@ -163,9 +164,22 @@ KST_API INT_PTR CALLBACK ChtMakeAnotherStyleDlgProc(HWND dialog, UINT message, W
     }
     case WM_COMMAND:
         switch (LOWORD(wparam)) {
-        case IDOK:
-            CloseStyleDialog(dialog, chart, ChooseStyleFile(dialog, chart) ? 1 : 0);
+        case IDOK: {
+            // A chart without a style file yet starts from the user's
+            // defaults (the busy mark kept).
+            if (!chart->style_settings.file_path[0]) {
+                const uint16_t busy = chart->style_settings.dialog_subtype & CHT_STYLE_DIALOG_BUSY;
+                chLoadChartDefaults(chart);
+                chart->style_settings.dialog_subtype |= busy;
+            }
+            const bool chosen = ChooseStyleFile(dialog, chart);
+            // Box 110 makes the style the default, a cancelled file dialog
+            // too.
+            if (IsDlgButtonChecked(dialog, CHT_DLG_MAKE_DEFAULT) == BST_CHECKED)
+                chSaveChartDefaults(chart);
+            CloseStyleDialog(dialog, chart, chosen ? 1 : 0);
             return TRUE;
+        }
         case IDCANCEL:
             CloseStyleDialog(dialog, chart, 0);
             return TRUE;

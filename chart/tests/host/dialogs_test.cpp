@@ -33,7 +33,16 @@ namespace charttest {
 namespace {
 
 constexpr const char *kDefaultsKey = "Software\\Zorva\\Components\\Chart\\2.2";
-constexpr int kHelpButton = 103, kStyleList = 105, kPreviewFrame = 107, kHostColoursBox = 108, kRangeChoice = 0x7B;
+
+// A value of the user's chart defaults ("" when missing).
+std::string DefaultSetting(const char *value) {
+    char text[CHT_PATH_BYTES] = "";
+    chReadRegistryString(HKEY_CURRENT_USER, kDefaultsKey, value, text, sizeof text);
+    return text;
+}
+
+constexpr int kHelpButton = 103, kStyleList = 105, kPreviewFrame = 107, kHostColoursBox = 108, kMakeDefaultBox = 110,
+              kRangeChoice = 0x7B;
 
 // The host saw exactly one dialog open, then its close, and nothing of a
 // dialog after that.
@@ -363,6 +372,52 @@ TEST_F(RangeOptionsDialogTest, AnotherStyleIsSavedUnderTheChosenName) {
         EXPECT_EQ(std::string(chart->style_settings.file_path), expected);
         EXPECT_EQ(std::ifstream(expected).good(), c.saved != nullptr);
     }
+}
+
+// Box 110 of the another-style dialog makes the style the default: the
+// file chosen, or the chart's style file when the file dialog is
+// cancelled; without the box the defaults stay.
+TEST_F(RangeOptionsDialogTest, TheMakeDefaultBoxSavesTheDefaults) {
+    struct Case {
+        const char *name;
+        bool box;
+        const char *typed; // null: the file dialog cancelled
+        const char *style; // the default style afterwards
+    };
+    const Case cases[] = {
+        {"a new style made the default", true, "mine", "mine.kcs"},
+        {"the file dialog cancelled", true, nullptr, "start.kcs"},
+        {"without the box", false, "other", "keep.kcs"},
+    };
+    const std::string dir = testkit::TempDir() + "/made_default";
+    ASSERT_EQ(std::system(("rm -rf '" + dir + "' && mkdir -p '" + dir + "'").c_str()), 0);
+    ASSERT_EQ(Set(CHT_PROP_CHART_STYLE, 5), CHT_STATE_DONE);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        chWriteChartSetting("Default Style", "keep.kcs");
+        chWriteChartSetting("Default Type", "CHT_TYPE_BAR");
+        std::snprintf(chart->style_settings.file_path, sizeof chart->style_settings.file_path, "%s/start.kcs",
+                      dir.c_str());
+        chart->style_settings.dialog_subtype = 5;
+        testkit::Respond(c.name, [&] {
+            if (c.box)
+                testkit::PressButton(kMakeDefaultBox);
+            testkit::PressButton(IDOK);
+        });
+        testkit::Respond("the file name", [&] {
+            if (c.typed)
+                testkit::ChooseFile(dir + "/" + c.typed);
+            else
+                testkit::PressButton(IDCANCEL);
+        });
+        if (c.typed)
+            testkit::Respond("create it", [&] { testkit::PressButton(IDYES); });
+        EXPECT_EQ(Set(CHT_PROP_ANOTHER_STYLE, 0), CHT_STATE_DONE);
+        EXPECT_EQ(testkit::PendingResponses(), 0u);
+        EXPECT_EQ(DefaultSetting("Default Style"), c.style);
+        EXPECT_EQ(DefaultSetting("Default Type"), c.box ? "CHT_TYPE_STYLE_5" : "CHT_TYPE_BAR");
+    }
+    RegDeleteKeyA(HKEY_CURRENT_USER, kDefaultsKey);
 }
 
 // The chart command that saves the chart as another style runs the same
