@@ -162,6 +162,8 @@ TEST_F(ChartDefaults, SubtypeNamesRoundTrip) {
     EXPECT_EQ(Name(45), Name(0));
     EXPECT_EQ(Name(-1), Name(0));
     EXPECT_EQ(chSubtypeFromName("cht_type_style_5"), 0);
+    for (const char *spare : {"CHT_TYPE_STYLE_24", "CHT_TYPE_STYLE_33"}) // strings of no subtype
+        EXPECT_EQ(chSubtypeFromName(spare), 0) << spare;
     EXPECT_EQ(chSubtypeFromName("no such type"), 0);
     EXPECT_EQ(chSubtypeFromName(""), 0);
 }

@@ -62,6 +62,10 @@ class SeriesFill : public charttest::DataWindowState {
 // Each case fills the block (first to last) over the given cells and is
 // read back cell by cell in fill order, the given cells included.
 TEST_F(SeriesFill, FillsNamesNumbersAndDates) {
+    // A text as long as a cell holds: a date whose year has too many digits
+    // to read, and a name followed by blanks.
+    const std::string long_year = "1/1/" + std::string(CHT_SHEET_MAX_TEXT - 4, '9');
+    const std::string long_name = "Jan" + std::string(CHT_SHEET_MAX_TEXT - 3, ' ');
     struct Case {
         const char *name;
         std::vector<Given> given;
@@ -145,6 +149,8 @@ TEST_F(SeriesFill, FillsNamesNumbersAndDates) {
         {"texts that are no series", {{{2, 2}, "abc"}, {{2, 3}, "def"}}, {2, 2}, {2, 4}, {{{2, 4}, ""}}, 0},
         {"a day past 31 is no date", {{{2, 2}, "1/32/99"}}, {2, 2}, {2, 3}, {{{2, 3}, ""}}, 0},
         {"a month name of another layout", {{{2, 2}, "Jan-98"}, {{2, 3}, "3/1/98"}}, {2, 2}, {2, 4}, {{{2, 4}, ""}}, 0},
+        {"a year too long to read is no date", {{{2, 2}, long_year.c_str()}}, {2, 2}, {2, 3}, {{{2, 3}, ""}}, 0},
+        {"a name with blanks after it is no name", {{{2, 2}, long_name.c_str()}}, {2, 2}, {2, 3}, {{{2, 3}, ""}}, 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
