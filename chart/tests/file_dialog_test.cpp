@@ -16,11 +16,13 @@
 #include "chart/data/file_dialog.h"
 #include "chart/data/link_manager.h"
 #include "chart/tests/engine_fixture.h"
+#include "platform/testkit/golden.h"
 #include "platform/testkit/testkit.h"
 #include "platform/testkit/user_kit.h"
 #include "platform/user/controls/controls.h"
 #include "platform/user/dialog.h"
 #include "platform/user/messages.h"
+#include "platform/user/paint.h"
 #include "platform/user/window.h"
 
 namespace {
@@ -187,6 +189,13 @@ TEST_F(FileDialogRun, ModesOptionsAndOrientation) {
         keys_hidden = !IsWindowVisible(GetDlgItem(dialog, 1012));
         Press(1004);
         testkit::Respond("the options", [] {
+            // For a person to look at: the options dialog as it opens.
+            HWND options = testkit::ActiveDialog();
+            testkit::PumpUntilIdle();
+            HDC dc = GetWindowDC(options);
+            EXPECT_TRUE(testkit::MatchesGolden(dc, std::string(KESTRANE_CHART_TEST_DATA) + "/data_file_options.png",
+                                               {16, 100}));
+            ReleaseDC(options, dc);
             testkit::PressButton(1006);
             testkit::PressButton(IDOK);
         });

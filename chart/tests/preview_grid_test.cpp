@@ -354,6 +354,21 @@ TEST_F(PreviewGridOverAWorkbook, CommandsStepThroughTheFilesPlanes) {
         EXPECT_EQ(Text(1, 1), c.a1);
         EXPECT_EQ(Text(2, 4), c.b4);
     }
+    // The right button's menu (for a person to look at) steps too.
+    Command(CHT_FPC_HOME_FILE);
+    testkit::Respond("the grid's menu", [] {
+        HWND menu = FindWindowA("#32768", nullptr);
+        ASSERT_TRUE(bool(menu));
+        HDC dc = GetWindowDC(menu);
+        EXPECT_TRUE(
+            testkit::MatchesGolden(dc, std::string(KESTRANE_CHART_TEST_DATA) + "/preview_grid_menu.png", {16, 100}));
+        ReleaseDC(menu, dc);
+        testkit::TypeText("n");
+    });
+    SendMessageA(grid, WM_RBUTTONDOWN, MK_RBUTTON, At(1, 1));
+    EXPECT_EQ(testkit::PendingResponses(), 0u);
+    testkit::PumpUntilIdle(); // the chosen command
+    EXPECT_EQ(state->current_plane, 2);
     // A copy takes the cells of the plane shown.
     Command(CHT_FPC_HOME_FILE);
     Command(CHT_FPC_NEXT_PLANE);
