@@ -407,13 +407,31 @@ TEST_F(FileDialogState, ChoosesAndOpensTheFile) {
     testkit::Respond("cancel", [] { testkit::PressButton(IDCANCEL); });
     EXPECT_EQ(fv_choose_file(HWND(), state), 1);
 
-    std::snprintf(state->file_name, sizeof state->file_name, "%s/missing.dbf", KESTRANE_CHART_TEST_DATA);
-    state->filter_index = 2;
-    testkit::Respond("the error", [] { testkit::PressButton(IDOK); });
-    EXPECT_EQ(fv_open_file(state), 1);
-    EXPECT_EQ(state->file, nullptr);
-    EXPECT_STREQ(state->file_name, "");
-    EXPECT_EQ(testkit::PendingResponses(), 0u);
+    // A file that cannot be found, and a binary file taken as text lines
+    // (the sixth filter): each error shown at once, the file given up.
+    const struct {
+        std::string name;
+        int filter;
+        const char *message;
+    } failing[] = {
+        {std::string(KESTRANE_CHART_TEST_DATA) + "/missing.dbf", 2, "cannot be found"},
+        {std::string(KESTRANE_CHART_TEST_DATA) + "/binary.bin", 5, "not a kind of data file"},
+    };
+    for (const auto &f : failing) {
+        SCOPED_TRACE(f.name);
+        std::snprintf(state->file_name, sizeof state->file_name, "%s", f.name.c_str());
+        state->filter_index = f.filter;
+        std::string shown;
+        testkit::Respond("the error", [&] {
+            shown = testkit::ControlText(0xFFFF);
+            testkit::PressButton(IDOK);
+        });
+        EXPECT_EQ(fv_open_file(state), 1);
+        EXPECT_EQ(state->file, nullptr);
+        EXPECT_STREQ(state->file_name, "");
+        EXPECT_EQ(testkit::PendingResponses(), 0u);
+        EXPECT_NE(shown.find(f.message), std::string::npos) << shown;
+    }
 }
 
 } // namespace
