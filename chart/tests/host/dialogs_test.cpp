@@ -44,6 +44,19 @@ std::string DefaultSetting(const char *value) {
 constexpr int kHelpButton = 103, kStyleList = 105, kPreviewFrame = 107, kHostColoursBox = 108, kMakeDefaultBox = 110,
               kRangeChoice = 0x7B;
 
+// The style file dialog answered: the name typed in dir and the new file's
+// making confirmed, or the dialog cancelled without a name.
+void AnswerStyleFileDialog(const std::string &dir, const char *typed) {
+    testkit::Respond("the file name", [dir, typed] {
+        if (typed)
+            testkit::ChooseFile(dir + "/" + typed);
+        else
+            testkit::PressButton(IDCANCEL);
+    });
+    if (typed) // the file dialog asks before creating a new file
+        testkit::Respond("create it", [] { testkit::PressButton(IDYES); });
+}
+
 // The host saw exactly one dialog open, then its close, and nothing of a
 // dialog after that.
 void ExpectOneDialogAnnounced(const ChartTestHost &host) {
@@ -356,14 +369,7 @@ TEST_F(RangeOptionsDialogTest, AnotherStyleIsSavedUnderTheChosenName) {
         host.codes.clear();
         testkit::Respond(c.name, [&] { testkit::PressButton(c.button); });
         if (c.button == IDOK)
-            testkit::Respond("the file name", [&] {
-                if (c.typed)
-                    testkit::ChooseFile(dir + "/" + c.typed);
-                else
-                    testkit::PressButton(IDCANCEL);
-            });
-        if (c.typed) // the file dialog asks before creating a new file
-            testkit::Respond("create it", [&] { testkit::PressButton(IDYES); });
+            AnswerStyleFileDialog(dir, c.typed);
         EXPECT_EQ(Set(CHT_PROP_ANOTHER_STYLE, 0), CHT_STATE_DONE);
         EXPECT_EQ(testkit::PendingResponses(), 0u);
         ExpectOneDialogAnnounced(host);
@@ -404,14 +410,7 @@ TEST_F(RangeOptionsDialogTest, TheMakeDefaultBoxSavesTheDefaults) {
                 testkit::PressButton(kMakeDefaultBox);
             testkit::PressButton(IDOK);
         });
-        testkit::Respond("the file name", [&] {
-            if (c.typed)
-                testkit::ChooseFile(dir + "/" + c.typed);
-            else
-                testkit::PressButton(IDCANCEL);
-        });
-        if (c.typed)
-            testkit::Respond("create it", [&] { testkit::PressButton(IDYES); });
+        AnswerStyleFileDialog(dir, c.typed);
         EXPECT_EQ(Set(CHT_PROP_ANOTHER_STYLE, 0), CHT_STATE_DONE);
         EXPECT_EQ(testkit::PendingResponses(), 0u);
         EXPECT_EQ(DefaultSetting("Default Style"), c.style);
@@ -433,14 +432,7 @@ TEST_F(RangeOptionsDialogTest, TheAnotherStyleCommandSavesTheStyle) {
         SCOPED_TRACE(c.typed ? c.typed : "cancelled");
         host.codes.clear();
         testkit::Respond("OK", [] { testkit::PressButton(IDOK); });
-        testkit::Respond("the file name", [&] {
-            if (c.typed)
-                testkit::ChooseFile(dir + "/" + c.typed);
-            else
-                testkit::PressButton(IDCANCEL);
-        });
-        if (c.typed)
-            testkit::Respond("create it", [] { testkit::PressButton(IDYES); });
+        AnswerStyleFileDialog(dir, c.typed);
         HeadlessDevice device(500, 375);
         const ChtMessageRecord m = {0, 273, 10017, 0};
         EXPECT_EQ(host.lib().LibMessage(chart, &m, &device.device, &device.geometry), c.handled);
