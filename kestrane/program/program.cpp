@@ -95,7 +95,6 @@
 #include "kestrane/macro/scripthost/object_registry.h"
 #include "kestrane/macro/scripthost/script_document.h"
 #include "kestrane/macro/scripthost/script_events.h"
-#include "kestrane/dialogs/hooks.h"
 #include "kestrane/ole/ole_document.h"
 #include "kestrane/scriptobj/document_classes.h"
 #include "kestrane/scriptobj/document_scripts.h"
@@ -119,6 +118,8 @@
 #include "kestrane/winmgr/frame.h"
 #include "kestrane/winmgr/winclasses.h"
 #include "kestrane/winmgr/startup.h"
+#include "kestrane/palette/bridge.h"
+#include "kestrane/dialogs/hooks.h"
 #include "kestrane/winmgr/winhooks.h"
 #include "platform/kernel/memory.h"
 #include "platform/user/dialog.h"
@@ -639,6 +640,12 @@ void InstallProgramHooks() {
     ViewServices().documentWindowClosed = DocumentWindowClosed;
     w.messageBox = ShowAppMessageBox;
     StartHooks().initMenuSystem = InitMenuSystemHook;
+    // The properties palette: the frame's palette command, its window for
+    // the modal state, its idle refresh, and its release at the end.
+    StartHooks().releasePaletteModule = ReleasePropertiesPalette;
+    FrameHooks().mainFrameCommand = [](uint16_t code, HWND) { PaletteFrameCommand(code); };
+    DialogHooksTable().paletteWindow = HeldPaletteWindow;
+    IdleHooks().serve[std::countr_zero(uint32_t(kIdlePaletteRefresh))] = PaletteIdleRefresh;
     // The script host starts with the main frame and ends with it.
     StartHooks().startScriptHost = StartScriptHostAsAsked;
     FrameHooks().frameDestroyed = [] {
