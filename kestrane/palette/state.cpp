@@ -7,6 +7,7 @@
 #include "kestrane/shell/resources.h"
 #include "platform/base/lstr.h"
 #include "platform/gdi/gdi.h"
+#include "platform/kernel/memory.h"
 #include "platform/user/user.h"
 #include "platform/user/window.h"
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "kestrane/palette/handlers.h"
 #include "platform/base/types.h"
@@ -24,11 +25,19 @@ struct PaletteControlSlot {
     WNDPROC savedProc = nullptr;
 };
 
-// The selected objects' numbers and count kept by the palette's tab page.
+// One object's tab links as the snapshot saved them.
+struct SnapshotTabEntry {
+    uint16_t object, prevTab, nextTab;
+};
+
+// The selected objects' numbers and the tab order as the palette's tab
+// page found them.
 struct SelectionSnapshot {
     uint16_t mark = 0;
     uint16_t *numbers = nullptr;
     uint16_t count = 0;
+    uint16_t tabFirst = 0, tabLast = 0;
+    std::vector<SnapshotTabEntry> entries;
 };
 
 // Object counters by kind.

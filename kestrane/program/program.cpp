@@ -119,6 +119,7 @@
 #include "kestrane/winmgr/winclasses.h"
 #include "kestrane/winmgr/startup.h"
 #include "kestrane/palette/bridge.h"
+#include "kestrane/palette/services.h"
 #include "kestrane/dialogs/hooks.h"
 #include "kestrane/winmgr/winhooks.h"
 #include "platform/kernel/memory.h"
@@ -536,6 +537,14 @@ void RegisterViewCommands() {
     // File > Open through the program's open dialog (types, own kinds).
     RegisterCommand(IDM_FILE_OPEN, {[](UINT, LPARAM) { FileOpenCommand(); }, nullptr, nullptr});
     RegisterCommand(IDM_FILE_NEW, {NewDocument, nullptr, nullptr});
+    // View > Palette shows or hides the properties palette; the object and
+    // common pages open it on their page.
+    RegisterCommand(IDM_PALETTE, {[](UINT, LPARAM) { TogglePropertiesPalette(); }, HasDocumentWindow,
+                                  [](UINT) { return PaletteShown(); }});
+    for (UINT id : {UINT(IDM_PALETTE_OBJECT_PAGE), UINT(IDM_PALETTE_COMMON_PAGE)})
+        RegisterCommand(id, {[](UINT command, LPARAM) { OpenPalettePage(command); },
+                             [](UINT command) { return HasDocumentWindow(command) && PalettePageEnabled(command); },
+                             nullptr});
     RegisterCommand(IDM_FILE_NEW_FROM_TEMPLATE, {[](UINT, LPARAM) { FileNewFromTemplateCommand(); }, nullptr, nullptr});
     RegisterCommand(IDM_JOIN_TABLES, {JoinActiveDocument, HasDocumentWindow, nullptr});
     // The fields of the document's tables; a new database table.
@@ -646,6 +655,7 @@ void InstallProgramHooks() {
     FrameHooks().mainFrameCommand = [](uint16_t code, HWND) { PaletteFrameCommand(code); };
     DialogHooksTable().paletteWindow = HeldPaletteWindow;
     IdleHooks().serve[std::countr_zero(uint32_t(kIdlePaletteRefresh))] = PaletteIdleRefresh;
+    IdleHooks().paletteMessage = [](MSG *msg) { return FilterPaletteKeyMessage(msg) != 0; };
     // The script host starts with the main frame and ends with it.
     StartHooks().startScriptHost = StartScriptHostAsAsked;
     FrameHooks().frameDestroyed = [] {

@@ -81,6 +81,7 @@ struct Component {
     int32_t ownColours[kColourSetSize] = {-2, 0, 15, 47, 80, 112, 129, 159, 174, 186, 200, 215, 225, 230, 236, 239};
     int32_t colours[kColourSetSize] = {};
     HWND window;
+    bool hiddenWhileDisabled = false;
     uint32_t describe[kDescribeWords] = {};
     std::vector<Row> rows;
     std::vector<Control> controls;
@@ -200,6 +201,17 @@ LRESULT CALLBACK PaletteProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
     case WM_CLOSE:
         Call(kCbHide, 0);
         return 0;
+    case WM_ENABLE:
+        // A disabled palette (a modal dialog of the client runs) steps
+        // aside and comes back when enabled again.
+        if (!wParam && IsWindowVisible(window)) {
+            State().hiddenWhileDisabled = true;
+            ShowWindow(window, SW_HIDE);
+        } else if (wParam && State().hiddenWhileDisabled) {
+            State().hiddenWhileDisabled = false;
+            ShowWindow(window, SW_SHOWNOACTIVATE);
+        }
+        return 0;
     case WM_DESTROY:
         if (State().window == window) {
             State().window = HWND();
@@ -281,6 +293,7 @@ intptr_t Show() {
 
 void Hide() {
     Component &c = State();
+    c.hiddenWhileDisabled = false;
     if (c.window && IsWindow(c.window))
         ShowWindow(c.window, SW_HIDE);
 }
@@ -386,6 +399,20 @@ intptr_t PaletteComponentEntry(uint32_t command, intptr_t argument) {
     default:
         return 0;
     }
+}
+
+// Unloaded: no window of ours may outlive the code of its procedure.
+KST_API BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID) {
+    if (reason == DLL_PROCESS_DETACH) {
+        End();
+        for (Control &control : State().controls)
+            if (control.live && IsWindow(control.window))
+                DestroyWindow(control.window);
+        State().controls.clear();
+        UnregisterClassA(kPaletteClass, HINSTANCE());
+        UnregisterClassA(kControlClass, HINSTANCE());
+    }
+    return TRUE;
 }
 
 int32_t ZvuiDriverGet(uint16_t property, intptr_t *value, int32_t list) { return Ask(property, value, list != 0); }
