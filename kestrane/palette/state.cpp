@@ -3,6 +3,8 @@
 
 #include <new>
 
+#include "kestrane/palette/colours.h"
+#include "kestrane/palette/controls.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/shell/resources.h"
 #include "platform/base/lstr.h"
@@ -62,6 +64,9 @@ int EnsurePaletteState() {
         return 0;
     if (!s->font)
         MakeFont(s);
+    if (!s->controlProc)
+        s->controlProc = PaletteControlProc;
+    BuildPaletteColorTable();
     HWND frame = AppState().mainFrame;
     if (!frame || !IsWindow(frame))
         return 1;
