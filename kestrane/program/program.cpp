@@ -652,6 +652,7 @@ void InstallProgramHooks() {
     // The properties palette: the frame's palette command, its window for
     // the modal state, its idle refresh, and its release at the end.
     StartHooks().releasePaletteModule = ReleasePropertiesPalette;
+    ViewLifeServices().refreshPropertiesPalette = RefreshPropertiesPalette;
     FrameHooks().mainFrameCommand = [](uint16_t code, HWND) { PaletteFrameCommand(code); };
     DialogHooksTable().paletteWindow = HeldPaletteWindow;
     IdleHooks().serve[std::countr_zero(uint32_t(kIdlePaletteRefresh))] = PaletteIdleRefresh;

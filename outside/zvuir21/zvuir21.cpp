@@ -281,8 +281,8 @@ intptr_t Show() {
     if (!c.registered || !RegisterClasses())
         return 0;
     if (!c.window || !IsWindow(c.window)) {
-        c.window = CreateWindowExA(0, kPaletteClass, "Properties", WS_POPUP | WS_CAPTION | WS_SYSMENU, 620, 120,
-                                   kNameWidth + kValueWidth + 20, 8 * kRowHeight, HWND::FromValue(c.client.owner),
+        c.window = CreateWindowExA(WS_EX_TOPMOST, kPaletteClass, "Properties", WS_POPUP | WS_CAPTION | WS_SYSMENU, 620,
+                                   120, kNameWidth + kValueWidth + 20, 8 * kRowHeight, HWND::FromValue(c.client.owner),
                                    HMENU(), HINSTANCE(), nullptr);
         if (!c.window)
             return 0;
