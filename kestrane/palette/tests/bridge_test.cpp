@@ -231,3 +231,54 @@ TEST_F(BridgeTest, TheFrameCommandShowsThePaletteInDesignAndHidesItWhenDataIsNot
     PaletteIdleRefresh();
     EXPECT_FALSE(GetApplication()->PendingIdleRequests() & kIdlePaletteRefresh);
 }
+
+namespace {
+int g_chartCalls = 0;
+int32_t g_chartCode = -1;
+intptr_t g_chartUser = 0;
+intptr_t ChartCallback(intptr_t user, int32_t code, intptr_t) {
+    ++g_chartCalls;
+    g_chartCode = code;
+    g_chartUser = user;
+    return 7;
+}
+} // namespace
+
+TEST_F(BridgeTest, ASelectedChartHasThePaletteThroughItsOwnClient) {
+    Add(kKindChart, true);
+    SyncPropertiesPalette(0);
+    CreatePropertiesPalette();
+    ASSERT_TRUE(ContextIsChart());
+    PaletteBridge &b = Bridge();
+    // The chart's registration is held, not passed on.
+    zvuir21::Registration chart{};
+    chart.callback = ChartCallback;
+    chart.userValue = 5;
+    EXPECT_EQ(PaletteCommand(zvuir21::kRegister, reinterpret_cast<intptr_t>(&chart)), 1);
+    EXPECT_EQ(b.chartCallback, ChartCallback);
+    EXPECT_EQ(b.chartUserValue, 5);
+    // Shown and hidden through the chart path.
+    EXPECT_EQ(PaletteCommand(zvuir21::kShow, 0), 1);
+    EXPECT_EQ(b.shown, 1);
+    EXPECT_TRUE(IsWindowVisible(b.paletteWindow));
+    // Active in place, every code goes to the chart's callback.
+    b.chartInPlaceActive = true;
+    g_chartCalls = 0;
+    PropertyRequest r;
+    r.id = 5;
+    EXPECT_EQ(PaletteCallback(0, zvuir21::kCbGet, reinterpret_cast<intptr_t>(&r)), 7);
+    EXPECT_EQ(g_chartCalls, 1);
+    EXPECT_EQ(g_chartCode, zvuir21::kCbGet);
+    EXPECT_EQ(g_chartUser, 5);
+    EXPECT_EQ(r.status, kRequestNotAvailable); // the program did not answer it
+    // Not active in place: the program answers again.
+    b.chartInPlaceActive = false;
+    PaletteCallback(0, zvuir21::kCbGet, reinterpret_cast<intptr_t>(&r));
+    EXPECT_EQ(g_chartCalls, 1);
+    EXPECT_EQ(PaletteCommand(zvuir21::kHide, 0), 1);
+    EXPECT_EQ(b.shown, 0);
+    // The chart's end: the chart client is forgotten.
+    EXPECT_EQ(PaletteCommand(zvuir21::kEnd, 0), 1);
+    EXPECT_FALSE(b.chartCallback);
+    EXPECT_NE(b.paletteId, -1); // the program's client stays
+}

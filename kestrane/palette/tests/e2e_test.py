@@ -23,23 +23,14 @@ sys.dont_write_bytecode = True
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..")
 sys.path.insert(0, os.path.join(ROOT, "platform", "testkit", "e2e"))
 sys.path.insert(0, os.path.join(ROOT, "kestrane", "winmgr", "tests"))
+sys.path.insert(0, os.path.join(ROOT, "kestrane", "formview", "tests"))
 from xsession import (check_tools, fail, idle_count, screenshot, start_xvfb, stop_xvfb, wait_for_window,  # noqa: E402
                       xdotool)
 from e2e_test import (copy_samples, dark_columns, exit_cleanly, open_sample_form, pdf_printer,  # noqa: E402
                       press_closing_key, settled_shot, wait_window)
+from e2e_design_edit_test import click  # noqa: E402
 
 PALETTE_TITLE = "^Properties$"
-
-
-def click(p, display, window, x, y, *modifiers):
-    seen = idle_count(p.idle_file)
-    xdotool(display, "mousemove", "--window", window, str(x), str(y))
-    for key in modifiers:
-        xdotool(display, "keydown", key)
-    xdotool(display, "click", "1")
-    for key in modifiers:
-        xdotool(display, "keyup", key)
-    p.wait_idle(seen)
 
 
 CAPTION = 20  # the palette's caption rows, active or not
