@@ -3,6 +3,8 @@
 
 #include "platform/base/lstr.h"
 #include "platform/user/controls/controls.h"
+#include "platform/user/dialog.h"
+#include "platform/user/menu.h"
 #include "platform/user/user.h"
 
 namespace {
@@ -84,4 +86,15 @@ bool ResetListEntries(HWND control) {
         return false;
     SendMessageA(control, m->resetContent, 0, 0);
     return true;
+}
+
+void MeasureItemToControl(HWND dialog, tagMEASUREITEMSTRUCT *record) {
+    if (!record)
+        return;
+    HWND control = GetDlgItem(dialog, int(record->CtlID));
+    RECT client{};
+    if (!control || !GetClientRect(control, &client))
+        return;
+    record->itemWidth = UINT(client.right - client.left);
+    record->itemHeight = UINT(client.bottom - client.top);
 }

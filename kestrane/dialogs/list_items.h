@@ -30,3 +30,10 @@ int32_t FindListItemByData(HWND control, uint32_t data);
 int32_t AddListEntry(HWND control, const char *text, uint32_t data);
 // Empties the control; false for a window of another class.
 bool ResetListEntries(HWND control);
+
+// An owner-drawn control whose items fill it: the control named by the
+// record's control id in the dialog gives its client size as the item's
+// width and height; nothing else of the record changes (nothing at all
+// when the dialog has no such control).
+struct tagMEASUREITEMSTRUCT;
+void MeasureItemToControl(HWND dialog, tagMEASUREITEMSTRUCT *record);

@@ -587,6 +587,9 @@ void DesignViewButtonUp(HWND window, int32_t x, int32_t y, uint32_t keys) {
     Release(window);
     if (ViewServices().requestMenuBarRebuild)
         ViewServices().requestMenuBarRebuild();
+    // The properties palette follows the selection at the next idle time.
+    if (ViewServices().requestPaletteRefresh)
+        ViewServices().requestPaletteRefresh();
     t.busy = 0;
 }
 

@@ -95,7 +95,6 @@
 #include "kestrane/macro/scripthost/object_registry.h"
 #include "kestrane/macro/scripthost/script_document.h"
 #include "kestrane/macro/scripthost/script_events.h"
-#include "kestrane/dialogs/hooks.h"
 #include "kestrane/ole/ole_document.h"
 #include "kestrane/scriptobj/document_classes.h"
 #include "kestrane/scriptobj/document_scripts.h"
@@ -119,6 +118,9 @@
 #include "kestrane/winmgr/frame.h"
 #include "kestrane/winmgr/winclasses.h"
 #include "kestrane/winmgr/startup.h"
+#include "kestrane/palette/bridge.h"
+#include "kestrane/palette/services.h"
+#include "kestrane/dialogs/hooks.h"
 #include "kestrane/winmgr/winhooks.h"
 #include "platform/kernel/memory.h"
 #include "platform/user/dialog.h"
@@ -535,6 +537,14 @@ void RegisterViewCommands() {
     // File > Open through the program's open dialog (types, own kinds).
     RegisterCommand(IDM_FILE_OPEN, {[](UINT, LPARAM) { FileOpenCommand(); }, nullptr, nullptr});
     RegisterCommand(IDM_FILE_NEW, {NewDocument, nullptr, nullptr});
+    // View > Palette shows or hides the properties palette; the object and
+    // common pages open it on their page.
+    RegisterCommand(IDM_PALETTE, {[](UINT, LPARAM) { TogglePropertiesPalette(); }, HasDocumentWindow,
+                                  [](UINT) { return PaletteShown(); }});
+    for (UINT id : {UINT(IDM_PALETTE_OBJECT_PAGE), UINT(IDM_PALETTE_COMMON_PAGE)})
+        RegisterCommand(id, {[](UINT command, LPARAM) { OpenPalettePage(command); },
+                             [](UINT command) { return HasDocumentWindow(command) && PalettePageEnabled(command); },
+                             nullptr});
     RegisterCommand(IDM_FILE_NEW_FROM_TEMPLATE, {[](UINT, LPARAM) { FileNewFromTemplateCommand(); }, nullptr, nullptr});
     RegisterCommand(IDM_JOIN_TABLES, {JoinActiveDocument, HasDocumentWindow, nullptr});
     // The fields of the document's tables; a new database table.
@@ -639,6 +649,14 @@ void InstallProgramHooks() {
     ViewServices().documentWindowClosed = DocumentWindowClosed;
     w.messageBox = ShowAppMessageBox;
     StartHooks().initMenuSystem = InitMenuSystemHook;
+    // The properties palette: the frame's palette command, its window for
+    // the modal state, its idle refresh, and its release at the end.
+    StartHooks().releasePaletteModule = ReleasePropertiesPalette;
+    ViewLifeServices().refreshPropertiesPalette = RefreshPropertiesPalette;
+    FrameHooks().mainFrameCommand = [](uint16_t code, HWND) { PaletteFrameCommand(code); };
+    DialogHooksTable().paletteWindow = HeldPaletteWindow;
+    IdleHooks().serve[std::countr_zero(uint32_t(kIdlePaletteRefresh))] = PaletteIdleRefresh;
+    IdleHooks().paletteMessage = [](MSG *msg) { return FilterPaletteKeyMessage(msg) != 0; };
     // The script host starts with the main frame and ends with it.
     StartHooks().startScriptHost = StartScriptHostAsAsked;
     FrameHooks().frameDestroyed = [] {

@@ -51,10 +51,12 @@
 #define IDM_FILE_PRINT_3 1017
 
 // The main frame's own commands.
-#define IDM_CONTEXT_1504 1504     // a context menu's entry; the selection's entries are inserted after it
-#define IDM_CONTEXT_1539 1539     // the same
-#define IDM_PALETTE 1540          // brings the properties palette up to date (with message 1058: code in the high word)
-#define IDM_TOGGLE_ICON_BARS 1542 // the frame's child 1542 too
+#define IDM_CONTEXT_1504 1504 // a context menu's entry; the selection's entries are inserted after it
+#define IDM_CONTEXT_1539 1539 // the same
+#define IDM_PALETTE 1540      // brings the properties palette up to date (with message 1058: code in the high word)
+#define IDM_PALETTE_OBJECT_PAGE 4346  // the palette on the page of the selected objects
+#define IDM_PALETTE_COMMON_PAGE 5547  // the palette on its common page
+#define IDM_TOGGLE_ICON_BARS 1542     // the frame's child 1542 too
 #define IDM_TOGGLE_ACTION_BAR 1042    // shows or hides the action bar (its docking menu)
 #define IDM_LAST_DOCUMENT_CLOSED 1550 // posted by the last document window that closes
 #define IDM_HELP_COMMAND 2007         // help (the high word of lParam may carry a help context)

@@ -26,6 +26,8 @@
 #define IDS_MARKER_TIME 642
 #define IDS_LIB_SPELL 797
 #define IDS_LIB_PALETTE 798
+#define IDS_PALETTE_HELP_FILE 634 // the help file the palette names
+#define IDS_PALETTE_FACE 9960     // the face of the palette's own controls
 #define IDS_LIB_MAIL 8294
 #define IDS_LIB_DIALER 8295
 #define IDS_LIB_BUBBLE 8299

@@ -60,7 +60,9 @@ VIEW = ("&View", 0, [
     ARRANGE,
     ("Show &Grid", "IDM_SHOW_GRID"), None,
     ("Zoom &In", "IDM_ZOOM_IN"), ("Zoom &100%", "IDM_ZOOM_HUNDRED"), ("Zoom &Out", "IDM_ZOOM_OUT"), None,
-    ("New &Worksheet...", "IDM_NEW_WORKSHEET"), ("&Field List", "IDM_FIELD_LIST")])
+    ("New &Worksheet...", "IDM_NEW_WORKSHEET"), ("&Field List", "IDM_FIELD_LIST"), None,
+    ("&Palette", "IDM_PALETTE"), ("Ob&ject Properties", "IDM_PALETTE_OBJECT_PAGE"),
+    ("Co&mmon Properties", "IDM_PALETTE_COMMON_PAGE")])
 # The Window menu's submenu id makes the MDI client list its windows below.
 WINDOW = ("&Window", "IDM_WINDOW_MENU", [
     ("&Cascade", "IDM_WINDOW_CASCADE"), ("&Tile", "IDM_WINDOW_TILE"), ("&Arrange Icons", "IDM_WINDOW_ARRANGE")])

@@ -196,6 +196,10 @@ int32_t ReadIniIntInSection(int32_t sectionId, int32_t keyId, int32_t def) {
     return ReadInt(Name(sectionId), Name(keyId), def);
 }
 
+int32_t ReadSettingIntNamed(const char *section, const char *key, int32_t def) {
+    return section && key ? ReadInt(section, key, def) : def;
+}
+
 int WriteIniIntInSection(int32_t sectionId, int32_t keyId, int32_t value) {
     char text[16];
     std::snprintf(text, sizeof text, "%d", value);

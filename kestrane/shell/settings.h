@@ -30,6 +30,8 @@ int WriteProgramSettingInt(int32_t keyId, int32_t value);
 int ReadIniString(int32_t keyId, const char *defaultText, char *buffer, size_t size);
 int WriteIniString(int32_t keyId, const char *text); // null text removes the key
 int32_t ReadIniIntInSection(int32_t sectionId, int32_t keyId, int32_t defaultValue);
+// Section and key given as texts.
+int32_t ReadSettingIntNamed(const char *section, const char *key, int32_t defaultValue);
 int WriteIniIntInSection(int32_t sectionId, int32_t keyId, int32_t value);
 // Into a string object: the length read; 0 leaves the string unchanged.
 int ReadSettingIntoString(AString *out, int32_t keyId, const char *defaultText);

@@ -134,6 +134,8 @@ BOOL AApplication::PreTranslateMessage(MSG *msg) {
     if (msg->message >= WM_KEYFIRST && msg->message <= WM_KEYLAST && IdleHooks().inPlaceKey &&
         IdleHooks().inPlaceKey(msg))
         return TRUE;
+    if (IdleHooks().paletteMessage && IdleHooks().paletteMessage(msg))
+        return TRUE;
     // The program's keys (accelerator table 30000) belong to the main frame.
     const AppStateBlock &st = AppState();
     if (msg->message >= WM_KEYFIRST && msg->message <= WM_KEYLAST && st.currentAccelerators && st.mainFrame &&

@@ -51,6 +51,9 @@ struct ApplicationIdleHooks {
     // key (true: consumed).
     bool (*breakKey)(const MSG *msg);
     bool (*filter)(int code, MSG *msg);
+    // Every message before dispatch, after the in-place object's keys: the
+    // properties palette's window takes what it wants (true: taken).
+    bool (*paletteMessage)(MSG *msg);
     // Every idle pass: script events that waited for the engine are
     // delivered when it accepts them.
     void (*scriptEvents)();

@@ -9,6 +9,13 @@ HPALETTE RP_CreatePalette(const tagLOGPALETTE *description) {
     return CreatePalette(description);
 }
 
+UINT RP_GetNearestPaletteIndex(HPALETTE palette, COLORREF colour) {
+    if (!palette)
+        return 0;
+    const UINT index = GetNearestPaletteIndex(palette, colour);
+    return index == CLR_INVALID ? 0 : index;
+}
+
 HPALETTE RP_SelectPalette(HDC dc, HPALETTE palette, BOOL background) {
     if (!dc || !palette)
         return HPALETTE();

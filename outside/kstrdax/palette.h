@@ -11,6 +11,10 @@ struct tagLOGPALETTE;
 // The palette of the description (version and entries), or null when the
 // description is null, has no entries or the palette cannot be made.
 KST_API HPALETTE RP_CreatePalette(const tagLOGPALETTE *description);
+// The index of the palette's entry nearest to the colour's red, green and
+// blue (the squared distance; a tie goes to the lowest index); 0 without a
+// palette.
+KST_API UINT RP_GetNearestPaletteIndex(HPALETTE palette, COLORREF colour);
 // Selects the palette into the DC (background: as a background palette);
 // the palette the DC had, or null.
 KST_API HPALETTE RP_SelectPalette(HDC dc, HPALETTE palette, BOOL background);

@@ -1,8 +1,448 @@
-// ZVUIR21 stand-in: the inert request entry, found by ordinal (zvuir21.h).
+// The palette component's stand-in: one palette, a tool window of rows
+// (name and value) that the registered client describes through its
+// callback, and the small controls the client asks for in its own windows.
 #include "outside/zvuir21/zvuir21.h"
 
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
 #include "platform/kernel/module.h"
+#include "platform/user/messages.h"
+#include "platform/user/sysmetrics.h"
+#include "platform/user/user.h"
+#include "platform/user/window.h"
 
-KST_API intptr_t ZVUIRequest(uint32_t, intptr_t) { return 0; }
+using namespace zvuir21;
 
-KST_MODULE_ORDINALS({kZvuiRequestOrdinal, "ZVUIRequest", (void *)&ZVUIRequest});
+namespace {
+
+constexpr const char *kPaletteClass = "ZvuiPaletteStandIn";
+constexpr const char *kControlClass = "ZvuiControlStandIn";
+constexpr int32_t kPaletteId = 1;
+constexpr intptr_t kProgramUserValue = 100;
+constexpr int kRowHeight = 20;
+constexpr int kNameWidth = 90;
+constexpr int kValueWidth = 110;
+constexpr uint16_t kPanelSetProperty = 0xAE00;
+constexpr uint16_t kTabListProperty = 0xAE01;
+constexpr uint16_t kUnitsProperty = 290;
+constexpr int32_t kStatusAnswered = 2;
+constexpr int32_t kStatusList = 10;
+
+// A request as the component hands it over.
+class Request final : public RequestObject {
+  public:
+    Request(uint16_t code, intptr_t value, int16_t status, bool list)
+        : code_(code), value_(value), status_(status), list_(list) {}
+    uint16_t ReadCode() const override { return code_; }
+    uint16_t ReadSize() const override { return size_; }
+    intptr_t ReadValue() const override { return value_; }
+    int16_t ReadStatus() const override { return status_; }
+    bool IsListRequest() const override { return list_; }
+    void WriteCode(uint16_t code) override { code_ = code; }
+    void WriteSize(uint16_t size) override { size_ = size; }
+    void WriteValue(intptr_t value) override { value_ = value; }
+    void WriteStatus(int16_t status) override { status_ = status; }
+    void NotAvailable() override { notice_ = 1; }
+    void Answered() override { notice_ = 2; }
+    void Mixed() override { notice_ = 4; }
+    int notice() const { return notice_; }
+
+  private:
+    uint16_t code_;
+    uint16_t size_ = 0;
+    intptr_t value_;
+    int16_t status_;
+    bool list_;
+    int notice_ = 0;
+};
+
+struct Row {
+    uint16_t property; // 0: the panel-set row, shown from the describe record
+    const char *name;
+    HWND label, value;
+};
+
+struct Control {
+    HWND window;
+    uint32_t owner;
+    uint32_t id;
+    bool live;
+};
+
+struct Component {
+    Registration client{};
+    bool registered = false;
+    int32_t nextClientId = 1;
+    int32_t activeClient = -1;
+    int32_t option = 0;
+    int32_t ownColours[kColourSetSize] = {-2, 0, 15, 47, 80, 112, 129, 159, 174, 186, 200, 215, 225, 230, 236, 239};
+    int32_t colours[kColourSetSize] = {};
+    HWND window;
+    bool hiddenWhileDisabled = false;
+    uint32_t describe[kDescribeWords] = {};
+    std::vector<Row> rows;
+    std::vector<Control> controls;
+};
+
+Component &State() {
+    static Component c;
+    return c;
+}
+
+intptr_t Call(int32_t code, intptr_t argument) {
+    Component &c = State();
+    if (!c.registered || !c.client.callback)
+        return 0;
+    return c.client.callback(c.client.userValue, code, argument);
+}
+
+// A get (or list) request as a row asks it; the status the client left.
+int32_t Ask(uint16_t property, intptr_t *value, bool list) {
+    Request r(property, 0, int16_t(list ? kStatusList : 1), list);
+    Call(kCbGet, reinterpret_cast<intptr_t>(static_cast<RequestObject *>(&r)));
+    if (value)
+        *value = r.ReadValue();
+    return r.ReadStatus();
+}
+
+int32_t Tell(uint16_t property, intptr_t value) {
+    Request r(property, value, 1, false);
+    Call(kCbSet, reinterpret_cast<intptr_t>(static_cast<RequestObject *>(&r)));
+    return r.ReadStatus();
+}
+
+// The rows of a panel set: every set shows its code, the tab list and the
+// units; the field-box sets show the field row besides.
+struct RowSpec {
+    uint16_t property;
+    const char *name;
+};
+constexpr RowSpec kCommonRows[] = {{0, "Panels"}, {kTabListProperty, "Selection"}, {kUnitsProperty, "Units"}};
+constexpr RowSpec kFieldRows[] = {{2, "Field"}};
+
+bool IsFieldBoxSet(uint32_t code) { return code == 20 || code == 21 || code == 34; }
+
+LRESULT CALLBACK PaletteProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT CALLBACK ControlProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// The classes are registered on each use: a class table that was reset
+// (as between test cases) gets them again; a second registration is
+// refused harmlessly.
+bool RegisterClasses() {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = PaletteProc;
+    wc.lpszClassName = kPaletteClass;
+    wc.hbrBackground = HBRUSH::FromValue(COLOR_BTNFACE + 1);
+    RegisterClassA(&wc);
+    WNDCLASSA cc{};
+    cc.lpfnWndProc = ControlProc;
+    cc.lpszClassName = kControlClass;
+    RegisterClassA(&cc);
+    return true;
+}
+
+void ClearRows() {
+    Component &c = State();
+    for (Row &r : c.rows) {
+        if (IsWindow(r.label))
+            DestroyWindow(r.label);
+        if (IsWindow(r.value))
+            DestroyWindow(r.value);
+    }
+    c.rows.clear();
+}
+
+std::string ValueText(const Row &row, uint32_t panelSet) {
+    char text[32];
+    if (row.property == 0) {
+        std::snprintf(text, sizeof text, "%u", panelSet);
+        return text;
+    }
+    intptr_t value = 0;
+    if (Ask(row.property, &value, false) != kStatusAnswered)
+        return "n/a";
+    std::snprintf(text, sizeof text, "%ld", long(value));
+    return text;
+}
+
+// Describes the selection again and rebuilds the rows.
+void ReadRows() {
+    Component &c = State();
+    std::memset(c.describe, 0, sizeof c.describe);
+    Call(kCbDescribe, reinterpret_cast<intptr_t>(c.describe));
+    const uint32_t panelSet = c.describe[kDescribePanelSet];
+    ClearRows();
+    std::vector<RowSpec> specs(std::begin(kCommonRows), std::end(kCommonRows));
+    if (IsFieldBoxSet(panelSet))
+        specs.insert(specs.end(), std::begin(kFieldRows), std::end(kFieldRows));
+    int y = 4;
+    for (const RowSpec &s : specs) {
+        Row row{s.property, s.name, HWND(), HWND()};
+        if (c.window) {
+            row.label = CreateWindowExA(0, "STATIC", s.name, WS_CHILD | WS_VISIBLE, 4, y, kNameWidth, kRowHeight - 2,
+                                        c.window, HMENU(), HINSTANCE(), nullptr);
+            const std::string v = ValueText(row, panelSet);
+            row.value = CreateWindowExA(0, "EDIT", v.c_str(), WS_CHILD | WS_VISIBLE | WS_BORDER, 8 + kNameWidth, y,
+                                        kValueWidth, kRowHeight - 2, c.window, HMENU(), HINSTANCE(), nullptr);
+        }
+        c.rows.push_back(row);
+        y += kRowHeight;
+    }
+}
+
+LRESULT CALLBACK PaletteProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case kDeferredRefreshMessage:
+        ReadRows();
+        return 0;
+    case WM_CLOSE:
+        Call(kCbHide, 0);
+        return 0;
+    case WM_ENABLE:
+        // A disabled palette (a modal dialog of the client runs) steps
+        // aside and comes back when enabled again.
+        if (!wParam && IsWindowVisible(window)) {
+            State().hiddenWhileDisabled = true;
+            ShowWindow(window, SW_HIDE);
+        } else if (wParam && State().hiddenWhileDisabled) {
+            State().hiddenWhileDisabled = false;
+            ShowWindow(window, SW_SHOWNOACTIVATE);
+        }
+        return 0;
+    case WM_DESTROY:
+        if (State().window == window) {
+            State().window = HWND();
+            State().rows.clear();
+        }
+        break;
+    default:
+        break;
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+Control *FindControl(intptr_t handle) {
+    std::vector<Control> &list = State().controls;
+    if (handle <= 0 || size_t(handle) > list.size() || !list[size_t(handle) - 1].live)
+        return nullptr;
+    return &list[size_t(handle) - 1];
+}
+
+// The property through which a control reads and reports its value; 0 for
+// an id of neither kind.
+uint16_t ControlProperty(uint32_t id) {
+    if (id >= kColourControlFirstId && id < kColourControlFirstId + 10)
+        return uint16_t(kColourProperty + (id - kColourControlFirstId));
+    if (id >= kStepControlFirstId && id < kStepControlFirstId + 5)
+        return uint16_t(kStepProperty + (id - kStepControlFirstId));
+    return 0;
+}
+
+void ShowControlValue(HWND window) {
+    intptr_t value = 0;
+    char text[32] = "";
+    if (Ask(ControlProperty(uint32_t(GetDlgCtrlID(window))), &value, false) == kStatusAnswered)
+        std::snprintf(text, sizeof text, "%ld", long(value));
+    SetWindowTextA(window, text);
+}
+
+// A click moves the value one step on and reports it (colour indices run
+// up to 239, steps 0-3).
+LRESULT CALLBACK ControlProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_LBUTTONUP) {
+        const uint16_t property = ControlProperty(uint32_t(GetDlgCtrlID(window)));
+        intptr_t value = 0;
+        Ask(property, &value, false);
+        const intptr_t top = property >= kStepProperty ? 3 : 239;
+        Tell(property, value >= top || value < 0 ? 0 : value + 1);
+        ShowControlValue(window);
+        return 0;
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+intptr_t Register(Registration *record) {
+    Component &c = State();
+    if (!record || !record->callback)
+        return -1;
+    c.client = *record;
+    c.registered = true;
+    record->clientId = c.nextClientId++;
+    c.client.clientId = record->clientId;
+    c.activeClient = record->clientId;
+    return kPaletteId;
+}
+
+intptr_t Show() {
+    Component &c = State();
+    if (!c.registered || !RegisterClasses())
+        return 0;
+    if (!c.window || !IsWindow(c.window)) {
+        c.window = CreateWindowExA(WS_EX_TOPMOST, kPaletteClass, "Properties", WS_POPUP | WS_CAPTION | WS_SYSMENU, 620,
+                                   120, kNameWidth + kValueWidth + 20, 8 * kRowHeight, HWND::FromValue(c.client.owner),
+                                   HMENU(), HINSTANCE(), nullptr);
+        if (!c.window)
+            return 0;
+    }
+    ShowWindow(c.window, SW_SHOWNOACTIVATE);
+    return intptr_t(c.window.Value());
+}
+
+void Hide() {
+    Component &c = State();
+    c.hiddenWhileDisabled = false;
+    if (c.window && IsWindow(c.window))
+        ShowWindow(c.window, SW_HIDE);
+}
+
+void End() {
+    Component &c = State();
+    Hide();
+    ClearRows();
+    if (c.window && IsWindow(c.window))
+        DestroyWindow(c.window);
+    c.window = HWND();
+    c.registered = false;
+    c.client = Registration{};
+    c.activeClient = -1;
+}
+
+intptr_t CreateControl(const ControlRecord *record) {
+    Component &c = State();
+    if (!c.registered || !record || !RegisterClasses() || !ControlProperty(record->controlId))
+        return 0;
+    HWND owner = HWND::FromValue(record->owner);
+    if (!IsWindow(owner))
+        return 0;
+    HWND window = CreateWindowExA(0, kControlClass, "", record->style, record->x, record->y, record->width,
+                                  record->height, owner, HMENU::FromValue(record->controlId), HINSTANCE(), nullptr);
+    if (!window)
+        return 0;
+    c.controls.push_back(Control{window, record->owner, record->controlId, true});
+    return intptr_t(c.controls.size());
+}
+
+void ClientAttributeChanged(const ClientAttribute *a) {
+    Component &c = State();
+    if (!a)
+        return;
+    if (a->attribute == 1)
+        c.option = a->value ? 1 : 0;
+    else if (a->attribute == 2 && a->value == a->clientId) {
+        c.activeClient = a->clientId;
+        Call(kCbActiveClient, a->clientId);
+    }
+}
+
+} // namespace
+
+intptr_t PaletteComponentEntry(uint32_t command, intptr_t argument) {
+    Component &c = State();
+    switch (command) {
+    case kRegister:
+        return Register(reinterpret_cast<Registration *>(argument));
+    case kOwnColours:
+        if (argument)
+            reinterpret_cast<intptr_t *>(argument)[2] = reinterpret_cast<intptr_t>(c.ownColours);
+        return argument ? 1 : 0;
+    case kTakeColours: {
+        const auto *set = reinterpret_cast<const ColourSetRecord *>(argument);
+        if (!set || !set->colours)
+            return 0;
+        std::memcpy(c.colours, set->colours, sizeof c.colours);
+        return 1;
+    }
+    case kShow:
+        return Show();
+    case kRefresh:
+        if (!c.registered)
+            return 0;
+        if (c.window && IsWindow(c.window) && IsWindowVisible(c.window))
+            ReadRows();
+        return 1;
+    case kHide:
+        Hide();
+        return 1;
+    case kEnd:
+        End();
+        return 1;
+    case kCreateControl:
+        return CreateControl(reinterpret_cast<const ControlRecord *>(argument));
+    case kControlWindow: {
+        Control *control = FindControl(argument);
+        return control ? intptr_t(control->window.Value()) : 0;
+    }
+    case kUpdateControl: {
+        Control *control = FindControl(argument);
+        if (!control || !IsWindow(control->window))
+            return 0;
+        ShowControlValue(control->window);
+        return 1;
+    }
+    case kDetachControl:
+        return FindControl(argument) ? 1 : 0;
+    case kRemoveControl: {
+        Control *control = FindControl(argument);
+        if (!control)
+            return 0;
+        if (IsWindow(control->window))
+            DestroyWindow(control->window);
+        control->live = false;
+        return 1;
+    }
+    case kClientAttribute:
+        ClientAttributeChanged(reinterpret_cast<const ClientAttribute *>(argument));
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+// Unloaded: no window of ours may outlive the code of its procedure.
+KST_API BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID) {
+    if (reason == DLL_PROCESS_DETACH) {
+        End();
+        for (Control &control : State().controls)
+            if (control.live && IsWindow(control.window))
+                DestroyWindow(control.window);
+        State().controls.clear();
+        UnregisterClassA(kPaletteClass, HINSTANCE());
+        UnregisterClassA(kControlClass, HINSTANCE());
+    }
+    return TRUE;
+}
+
+int32_t ZvuiDriverGet(uint16_t property, intptr_t *value, int32_t list) { return Ask(property, value, list != 0); }
+
+int32_t ZvuiDriverSet(uint16_t property, intptr_t value) {
+    const int32_t status = Tell(property, value);
+    Component &c = State();
+    if (c.window && IsWindow(c.window))
+        PostMessageA(c.window, kDeferredRefreshMessage, 0, 0);
+    return status;
+}
+
+int32_t ZvuiDriverRowCount() { return int32_t(State().rows.size()); }
+
+int32_t ZvuiDriverRowText(int32_t row, char *name, int32_t nameSize, char *value, int32_t valueSize) {
+    Component &c = State();
+    if (row < 0 || size_t(row) >= c.rows.size())
+        return 0;
+    const Row &r = c.rows[size_t(row)];
+    if (name && nameSize > 0)
+        std::snprintf(name, size_t(nameSize), "%s", r.name);
+    if (value && valueSize > 0) {
+        value[0] = 0;
+        if (r.value)
+            GetWindowTextA(r.value, value, valueSize);
+    }
+    return 1;
+}
+
+KST_MODULE_ORDINALS({kEntryOrdinal, "PaletteComponentEntry", (void *)&PaletteComponentEntry},
+                    {51, "ZvuiDriverGet", (void *)&ZvuiDriverGet}, {52, "ZvuiDriverSet", (void *)&ZvuiDriverSet},
+                    {53, "ZvuiDriverRowCount", (void *)&ZvuiDriverRowCount},
+                    {54, "ZvuiDriverRowText", (void *)&ZvuiDriverRowText});

@@ -1,0 +1,83 @@
+// What the program keeps for the palette between requests: one block made
+// on first use by EnsurePaletteState and freed once at shut-down by
+// FreePaletteState (the bridge calls it when it releases the module).
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "kestrane/palette/handlers.h"
+#include "platform/base/types.h"
+#include "platform/user/messages.h"
+
+constexpr int kColourSlotCount = 10;
+constexpr int kStepSlotCount = 5;
+constexpr int kObjectCounterCount = 8;
+constexpr int kHiddenWindowCount = 8;
+
+// A control the palette draws in a program dialog.
+struct PaletteControlSlot {
+    intptr_t handle = 0; // the component's handle; 0: slot free
+    HWND owner;
+    HWND window;
+    uint16_t notifyId = 0;
+    int32_t value = 0;
+    WNDPROC savedProc = nullptr;
+};
+
+// One object's tab links as the snapshot saved them.
+struct SnapshotTabEntry {
+    uint16_t object, prevTab, nextTab;
+};
+
+// The selected objects' numbers and the tab order as the palette's tab
+// page found them.
+struct SelectionSnapshot {
+    uint16_t mark = 0;
+    uint16_t *numbers = nullptr;
+    uint16_t count = 0;
+    uint16_t tabFirst = 0, tabLast = 0;
+    std::vector<SnapshotTabEntry> entries;
+};
+
+// Object counters by kind.
+enum : int {
+    kCountText,
+    kCountOther,
+    kCountFieldBox,
+    kCountCheckBox,
+    kCountChart,
+    kCountPictureField,
+    kCountButton,
+    kCountPicture, // pictures, OLE objects and OLE controls
+};
+
+// Byte flags of the selection.
+enum : uint8_t { kSelFieldBoxes = 0x01, kSelSeveral = 0x02 };
+
+struct PaletteState {
+    uint32_t stateFlags = 0;
+    int32_t commonBounds[4] = {}; // left, top, right, bottom
+    uint16_t commonFlagWord = 0;  // bit 0: check boxes rather than radio buttons
+    HWND hidden[kHiddenWindowCount];
+    HFONT font;
+    HPALETTE colourPalette;
+    HGLOBAL colourTable;
+    HandlerTriple handlers; // of the current object selection
+    int32_t objectCounters[kObjectCounterCount] = {};
+    SelectionSnapshot *snapshot = nullptr;
+    PaletteControlSlot colourSlots[kColourSlotCount];
+    PaletteControlSlot stepSlots[kStepSlotCount];
+    WNDPROC controlProc = nullptr;
+    uint16_t wordFlags = 0;
+    uint8_t byteFlags = 0;
+    char firstItemCache[255] = {};
+};
+
+// The block, or null when it does not exist.
+PaletteState *PaletteStateBlock();
+// 1 when the block is there (whatever else could not be made), 0 when it
+// cannot be had.
+int EnsurePaletteState();
+void FreePaletteState();
+void FreeSelectionSnapshot();

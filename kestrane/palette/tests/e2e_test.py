@@ -1,0 +1,128 @@
+#!/usr/bin/python3
+"""End-to-end test of the properties palette in the real program.
+
+Runs the built `kestrane` on a private Xvfb (X11 backend) and acts through
+the X server with xdotool, as a user would:
+
+    e2e_test.py PROGRAM SAMPLES
+
+On the sample customers table's form, View > Design, then View > Palette
+shows the palette window ("Properties") beside the form, its rows drawn;
+selecting the NAME and TOWN field boxes (a click, a shift-click) changes
+its rows (the field-box panels, the selection of several objects); File >
+Print's modal dialog hides the palette and cancelling it brings the palette
+back. Screenshots of the palette are checked at each step.
+"""
+
+import os
+import sys
+import tempfile
+import time
+
+sys.dont_write_bytecode = True
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..")
+sys.path.insert(0, os.path.join(ROOT, "platform", "testkit", "e2e"))
+sys.path.insert(0, os.path.join(ROOT, "kestrane", "winmgr", "tests"))
+sys.path.insert(0, os.path.join(ROOT, "kestrane", "formview", "tests"))
+from xsession import (check_tools, fail, idle_count, screenshot, start_xvfb, stop_xvfb, wait_for_window,  # noqa: E402
+                      xdotool)
+from e2e_test import (copy_samples, dark_columns, exit_cleanly, open_sample_form, pdf_printer,  # noqa: E402
+                      press_closing_key, settled_shot, wait_window)
+from e2e_design_edit_test import click  # noqa: E402
+
+PALETTE_TITLE = "^Properties$"
+
+
+CAPTION = 20  # the palette's caption rows, active or not
+BORDER = 4  # the window's frame at its sides and bottom
+
+
+def dark_rows(pixels, width):
+    """The rows inside the frame, below the caption, that hold dark (text
+    or edit border) pixels."""
+    stride = 3 * width
+    return [y for y in range(CAPTION, len(pixels) // stride - BORDER)
+            if any(max(pixels[i:i + 3]) < 80 for i in range(y * stride + 3 * BORDER, (y + 1) * stride - 3 * BORDER, 3))]
+
+
+def geometry(display, window):
+    code, out = xdotool(display, "getwindowgeometry", "--shell", window)
+    values = dict(line.split("=", 1) for line in out.split() if "=" in line) if code == 0 else {}
+    return int(values.get("X", 0)), int(values.get("WIDTH", 0))
+
+
+def run(program, display, work, samples):
+    pdf_printer(work)
+    p, window, width, height, browse, bands = open_sample_form(program, display, work, copy_samples(samples, work))
+    name, town = bands[1], bands[2]  # CUSTNO, NAME, TOWN
+    left = next((x for x in range(90, width // 2) if x in dark_columns(browse, width, name)), None)
+    if left is None:
+        fail(f"no value in the second field (see {work}/shown.png)")
+    p.keys(display, window, "alt+v", "d")
+    design = settled_shot(display, window, work, "design", lambda shown: shown != browse)
+    if design == browse:
+        fail(f"View > Design changed nothing (see {work}/design.png):\n{p.errors()}")
+
+    p.keys(display, window, "alt+v", "p")
+    palette = wait_for_window(display, PALETTE_TITLE)
+    if not palette:
+        fail(f"View > Palette showed no palette window:\n{p.errors()}")
+    frame_x, frame_width = geometry(display, window)
+    palette_x, _ = geometry(display, palette)
+    if palette_x <= frame_x:
+        fail(f"the palette is not beside the form (frame at {frame_x}, palette at {palette_x})")
+    time.sleep(0.5)
+    pal_width, _, shown = screenshot(display, palette, os.path.join(work, "palette.png"))
+    rows = dark_rows(shown, pal_width)
+    if len(rows) < 3:
+        fail(f"the palette shows no rows (see {work}/palette.png):\n{p.errors()}")
+
+    click(p, display, window, left + 10, (name[0] + name[1]) // 2)
+    click(p, display, window, left + 10, (town[0] + town[1]) // 2, "shift")
+    # The field-box panels of several objects: one row more, other values.
+    selected = settled_shot(display, palette, work, "palette_selected",
+                            lambda now: len(dark_rows(now, pal_width)) > len(rows))
+    if len(dark_rows(selected, pal_width)) <= len(rows):
+        fail(f"selecting two field boxes did not change the palette's rows (see {work}/palette.png, "
+             f"{work}/palette_selected.png):\n{p.errors()}")
+
+    # A modal dialog hides the palette; cancelled, the palette comes back.
+    seen = idle_count(p.idle_file)
+    xdotool(display, "windowfocus", "--sync", window)
+    xdotool(display, "key", "--window", window, "alt+f")
+    time.sleep(0.3)
+    xdotool(display, "key", "--window", window, "p")
+    dialog = wait_window(display, "^Print Form$", "the print dialog")
+    p.wait_idle(seen)
+    if not wait_for_window(display, PALETTE_TITLE, gone=True):
+        fail(f"the palette stayed on screen while the print dialog ran:\n{p.errors()}")
+    seen = idle_count(p.idle_file)
+    xdotool(display, "windowfocus", "--sync", dialog)
+    press_closing_key(display, "Escape")
+    p.wait_idle(seen)
+    back = wait_for_window(display, PALETTE_TITLE)
+    if not back:
+        fail(f"the palette did not come back after the print dialog:\n{p.errors()}")
+    again = settled_shot(display, back, work, "palette_back", lambda now: now == selected)
+    if again != selected:
+        fail(f"the palette came back with other rows (see {work}/palette_selected.png, "
+             f"{work}/palette_back.png):\n{p.errors()}")
+    exit_cleanly(p, display, window)
+
+
+def main():
+    if len(sys.argv) != 3:
+        fail("usage: e2e_test.py PROGRAM SAMPLES")
+    program = os.path.abspath(sys.argv[1])
+    check_tools()
+    xvfb, display = start_xvfb()
+    try:
+        with tempfile.TemporaryDirectory(prefix="kestrane-palette-") as work:
+            run(program, display, os.path.join(work, "palette"), sys.argv[2])
+    finally:
+        stop_xvfb(xvfb)
+    print("e2e: passed")
+
+
+if __name__ == "__main__":
+    main()

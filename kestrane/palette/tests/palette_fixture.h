@@ -1,0 +1,167 @@
+// The palette test fixture: a main frame, one document window whose
+// document and view data live in global blocks as the program keeps them,
+// an object table of stand-in objects that answer their kind, the palette
+// component stand-in and the language module in the program directory.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <new>
+#include <string>
+#include <vector>
+
+#include "kestrane/formview/objtable.h"
+#include "kestrane/palette/bridge.h"
+#include "kestrane/palette/handlers.h"
+#include "kestrane/palette/state.h"
+#include "kestrane/shell/appstate.h"
+#include "kestrane/shell/resources.h"
+#include "kestrane/shell/settings.h"
+#include "kestrane/viewsvc/docdata.h"
+#include "platform/kernel/memory.h"
+#include "platform/testkit/testkit.h"
+#include "platform/user/messages.h"
+#include "platform/user/user.h"
+#include "platform/user/window.h"
+
+namespace palette_fixture {
+
+// The messages the stand-in objects were sent, in order (kind queries
+// aside).
+inline std::vector<uint16_t> &Sent() {
+    static std::vector<uint16_t> sent;
+    return sent;
+}
+
+// A stand-in design object: its kind in kindWords[0], part flags in
+// kindWords[1]; message 39 answers kindWords[2].
+inline ObjectResult StandInProc(DesignObject *o, uint16_t message, uint32_t, uintptr_t) {
+    switch (message) {
+    case ObjMsgGetKind:
+        return o->kindWords[0];
+    case 92:
+        return o->kindWords[1];
+    case ObjMsgCommandState:
+        return o->kindWords[2];
+    default:
+        Sent().push_back(message);
+        return 0;
+    }
+}
+
+inline LRESULT CALLBACK PlainProc(HWND w, UINT m, WPARAM wp, LPARAM lp) { return DefWindowProcA(w, m, wp, lp); }
+
+class PaletteTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(testkit::CopyFromBuild("zvuir21.so"));
+        ASSERT_TRUE(testkit::CopyFromBuild("kestraneen.res"));
+        ASSERT_TRUE(LoadLanguageModule());
+        WNDCLASSA wc{};
+        wc.lpfnWndProc = PlainProc;
+        wc.lpszClassName = "PaletteTestWindow";
+        RegisterClassA(&wc);
+        AppStateBlock &st = AppState();
+        frame_ = CreateWindowExA(0, "PaletteTestWindow", "Frame", WS_OVERLAPPEDWINDOW, 0, 0, 600, 400, HWND(), HMENU(),
+                                 HINSTANCE(), nullptr);
+        view_ = CreateWindowExA(0, "PaletteTestWindow", "", WS_CHILD | WS_VISIBLE, 0, 0, 400, 300, frame_, HMENU(),
+                                HINSTANCE(), nullptr);
+        st.mainFrame = frame_;
+        docHandle_ = GlobalAlloc(GHND, sizeof(DocumentData));
+        viewHandle_ = GlobalAlloc(GHND, sizeof(ViewData));
+        doc_ = new (GlobalLock(docHandle_)) DocumentData{};
+        data_ = new (GlobalLock(viewHandle_)) ViewData{};
+        doc_->currentView = viewHandle_;
+        doc_->modeWord = kModeDesign;
+        data_->viewFlags = 0x10;
+        data_->objectTable = CreateObjectTable();
+        SetPropA(view_, kDocumentDataProperty, HANDLE::FromValue(docHandle_.Value()));
+        st.activeViewWindow = view_;
+        st.currentViewWindow = view_;
+        st.currentDocumentData = doc_;
+        st.currentDocumentWord = docHandle_.Value();
+        st.currentViewData = data_;
+        st.currentViewDataHandle = viewHandle_;
+        Sent().clear();
+    }
+
+    void TearDown() override {
+        ReleasePropertiesPalette();
+        Bridge() = PaletteBridge{};
+        PaletteHandlers() = PaletteHandlerTable{};
+        AppStateBlock &st = AppState();
+        st.activeViewWindow = st.currentViewWindow = st.mainFrame = HWND();
+        st.currentDocumentData = st.currentViewData = nullptr;
+        st.currentViewDataHandle = HGLOBAL();
+        st.currentDocumentWord = 0;
+        if (data_) {
+            FreeObjectTable(data_->objectTable);
+            data_->~ViewData();
+            doc_->~DocumentData();
+            GlobalUnlock(viewHandle_);
+            GlobalUnlock(docHandle_);
+            GlobalFree(viewHandle_);
+            GlobalFree(docHandle_);
+        }
+        if (IsWindow(frame_))
+            DestroyWindow(frame_);
+        FreeLanguageModule();
+    }
+
+    // A stand-in object at the front of the chain; selected when asked.
+    uint16_t Add(uint16_t kind, bool selected, RECT rect = RECT{0, 0, 100, 50}, uint16_t area = kAreaBody) {
+        ObjectTableDescriptor *t = data_->objectTable;
+        const uint16_t n = ClaimObjectSlot(0);
+        DesignObject &o = t->records[n];
+        o = DesignObject{};
+        o.proc = StandInProc;
+        o.kindWords[0] = uint8_t(kind);
+        o.rect = rect;
+        o.area.code = area;
+        o.prevTab = kNotInTabOrder;
+        o.prevObject = t->lastObject;
+        if (t->lastObject)
+            t->records[t->lastObject].nextObject = n;
+        else
+            t->firstObject = n;
+        t->lastObject = n;
+        if (selected)
+            Select(n);
+        return n;
+    }
+    void Select(uint16_t n) {
+        data_->objectTable->records[n].selected = 1;
+        ++data_->selectionCount;
+    }
+    // A group of the given members (taken out of the page's chain).
+    uint16_t Group(const std::vector<uint16_t> &members, uint8_t flags = 0) {
+        ObjectTableDescriptor *t = data_->objectTable;
+        for (uint16_t m : members) {
+            DesignObject &o = t->records[m];
+            if (o.prevObject)
+                t->records[o.prevObject].nextObject = o.nextObject;
+            else
+                t->firstObject = o.nextObject;
+            if (o.nextObject)
+                t->records[o.nextObject].prevObject = o.prevObject;
+            else
+                t->lastObject = o.prevObject;
+        }
+        for (size_t i = 0; i < members.size(); ++i) {
+            DesignObject &o = t->records[members[i]];
+            o.prevObject = i ? members[i - 1] : 0;
+            o.nextObject = i + 1 < members.size() ? members[i + 1] : 0;
+        }
+        const uint16_t g = Add(kKindGroup, true);
+        t->records[g].kindData = members.empty() ? 0 : members[0];
+        t->records[g].flags = flags;
+        return g;
+    }
+
+    HWND frame_, view_;
+    HGLOBAL docHandle_, viewHandle_;
+    DocumentData *doc_ = nullptr;
+    ViewData *data_ = nullptr;
+};
+
+} // namespace palette_fixture
