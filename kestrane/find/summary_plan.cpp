@@ -6,6 +6,7 @@
 
 #include "kestrane/find/findsort_state.h"
 #include "kestrane/find/hooks.h"
+#include "kestrane/find/summary_compute.h"
 #include "kestrane/objects/containers.h"
 #include "kestrane/shell/messages.h"
 #include "kstrexpr/code.h"
@@ -194,6 +195,16 @@ bool CollectSummaryField(PlanBuild &b, FieldID field) {
         entry->table = s.mainTable;
         entry->use = kSummaryUseForField;
     }
+    const bool known = std::any_of(plan.summaryFields.begin(), plan.summaryFields.end(),
+                                   [&](const SummaryPlanField &f) { return f.field == field; });
+    if (!known) {
+        try {
+            plan.summaryFields.push_back(SummaryPlanField{field, level});
+        } catch (...) {
+            plan.Drop();
+            return false;
+        }
+    }
     ++entry->fieldCapacity;
     entry->takesPart[level] = 1;
     plan.levelCount = std::max<uint16_t>(plan.levelCount, uint16_t(level + 1));
@@ -285,6 +296,7 @@ bool SummaryPlan::Start() {
 void SummaryPlan::Drop() {
     entries.clear();
     entries.shrink_to_fit();
+    summaryFields.clear();
     levelCount = 1;
     levelsDone = 0;
     for (SummaryLevel &l : levels)
@@ -399,6 +411,7 @@ KeyExpression *SortKeyFromPanels(AJoin *join, PanelContainer *root) {
 int RebuildSummaryPlan(FindSortState *state, const SummaryPlanSource &s) {
     if (!state || !s.join)
         return 0;
+    FreeSummaryGroups(state);
     state->plan.Drop();
     state->tablesInUse.reset();
     const uint16_t tables = JoinGetTableCount(s.join);

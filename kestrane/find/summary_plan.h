@@ -61,9 +61,17 @@ struct SummaryLevel {
     uint32_t groupOpen = 0;
 };
 
+// A summary field the view shows, with its level.
+struct SummaryPlanField {
+    FieldID field;
+    int32_t level;
+};
+
 struct SummaryPlan {
     // Entry 0 is never used; no entries at all: no plan.
     std::vector<SummaryEntry> entries;
+    // The summary fields the view shows, each once.
+    std::vector<SummaryPlanField> summaryFields;
     uint16_t levelCount = 1;
     SummaryLevel levels[kSummaryLevelMax];
     uint16_t levelsDone = 0;

@@ -1,0 +1,299 @@
+// Summaries over a found set of sales (TOWN, AMOUNT) checked against
+// figures worked out by hand: the whole set, groups by town (nulls stay
+// together, letter case ignored where the field ignores it), groups of
+// three records; computed lazily as records are shown; the one-pass scan,
+// what it leaves out and when it may run; a cancel drops everything.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "kestrane/dbcore/tests/records_fixture.h"
+#include "kestrane/find/changed_records.h"
+#include "kestrane/find/field_values.h"
+#include "kestrane/find/findsort_state.h"
+#include "kestrane/find/stored_finds.h"
+#include "kestrane/find/summary_compute.h"
+#include "kestrane/find/summary_plan.h"
+#include "kestrane/find/tests/summary_fixture.h"
+#include "kestrane/objects/containers.h"
+#include "kstrexpr/code.h"
+
+namespace {
+
+using namespace records_test;
+
+constexpr TableID kSalesTable = 3;
+constexpr FieldID kSaleTown = MakeFieldID(kSalesTable, 1), kSaleAmount = MakeFieldID(kSalesTable, 2);
+
+// The sales in found-set order: two without a town, Bonn three times in
+// three spellings, Koeln twice.
+const std::vector<std::tuple<const char *, double>> kSalesRows = {
+    {nullptr, 7}, {nullptr, 3}, {"Bonn", 10}, {"BONN", 20}, {"bonn", 5}, {"Koeln", 100}, {"Koeln", 50},
+};
+
+int g_summarySteps = 0;
+int32_t g_summaryCancelAt = 0;
+
+class SummaryComputeTest : public RecordsTest {
+  protected:
+    void SetUp() override {
+        RecordsTest::SetUp();
+        InstallFindSortStateRelease();
+        InstallStoredFinds(); // the document slot that holds the formula analysis
+        InstallFieldValues();
+        g_summarySteps = 0;
+        g_summaryCancelAt = 0;
+        sales_ = {Field("TOWN", kFieldText, 20), Field("AMOUNT", kFieldNumber, 10, 2)};
+        TableHandle *t = Create("sales.dbf", sales_);
+        ASSERT_NE(t, nullptr);
+        for (auto [town, amount] : kSalesRows)
+            InsertSale(t, town, amount);
+        XCloseTable(t);
+        ASSERT_EQ(JoinAddTableDefinition(join_, Path("sales.dbf").c_str(), "", driver_, kKindDbase, sales_.data(), 2),
+                  kSalesTable);
+        ASSERT_EQ(RevalidateJoinTables(join_), 0);
+        sales_set_ = CreateFoundSet(join_, kSalesTable);
+        ASSERT_NE(sales_set_, nullptr);
+        ASSERT_EQ(FoundSetLoadAll(sales_set_), 0);
+        total_ = Calc("Total", "SSum(AMOUNT)");
+        count_ = Calc("Count", "SCount(AMOUNT)");
+        average_ = Calc("Average", "SAvg(AMOUNT)");
+        ASSERT_NE(average_, 0u);
+        root_.tableNumber = kSalesTable;
+        JoinHooks().services.progressStep = [](int32_t) {
+            ++g_summarySteps;
+            return int32_t(g_summaryCancelAt && g_summarySteps >= g_summaryCancelAt ? 1 : 0);
+        };
+    }
+    void TearDown() override {
+        FreeIfSet(shown_);
+        FreeFoundSet(sales_set_);
+        RecordsTest::TearDown();
+    }
+    void InsertSale(TableHandle *t, const char *town, double amount) {
+        std::vector<uint8_t> buf(t->recordSize);
+        DataBuffInit(static_cast<int32_t>(t->fieldCount), t->recordIdSize, buf.data());
+        if (town)
+            DataBuffSetValue(&t->fields[0], buf.data(), t->recordSize, town);
+        SetNumber(t, buf, 1, amount);
+        ASSERT_EQ(XInsertRecord(t, buf.data(), 0), 0);
+    }
+    FieldID Calc(const char *name, const char *text) {
+        return summary_test::AddCalculatedField(join_, kSalesTable, name, text);
+    }
+    void AddPanel(uint16_t flags, int32_t key) {
+        PanelEntry &p = root_.panels[root_.panelCount++];
+        p.code = uint16_t(257 + root_.panelCount);
+        p.flags = flags;
+        p.breakKey = key;
+    }
+    // The view: the panels added, the body showing TOWN, AMOUNT and the
+    // summary fields.
+    int Rebuild() {
+        fields_ = {kSaleTown, kSaleAmount, total_, count_, average_};
+        SummaryPlanSource s{};
+        s.join = join_;
+        s.mainTable = kSalesTable;
+        s.root = &root_;
+        s.fields = fields_.data();
+        s.fieldCount = fields_.size();
+        return RebuildSummaryPlan(FindSortStateOf(sales_set_, true), s);
+    }
+    // The plan's entry of a kind (0 when there is none).
+    uint16_t Entry(uint16_t kind) {
+        const SummaryPlan *plan = FoundSetSummaryPlan(sales_set_);
+        for (size_t i = 1; plan && i < plan->entries.size(); ++i)
+            if (plan->entries[i].kind == kind && plan->entries[i].use != kSummaryUseForField)
+                return uint16_t(i);
+        for (size_t i = 1; plan && i < plan->entries.size(); ++i)
+            if (plan->entries[i].kind == kind)
+                return uint16_t(i);
+        return 0;
+    }
+    // A record of the sales found set at place position (0-based).
+    AJoinRecord *Show(int32_t position) {
+        FreeIfSet(shown_);
+        shown_ = AllocJoinRecord(join_, kJoinRecordFull);
+        EXPECT_NE(shown_, nullptr);
+        JoinRecordSetFoundSet(shown_, sales_set_);
+        EXPECT_NE(ReadFirstRecordForObject(shown_, kSalesTable), 0);
+        for (int32_t i = 0; i < position; ++i)
+            EXPECT_NE(ReadNextRecordForObject(shown_, kSalesTable), 0);
+        return shown_;
+    }
+    // A summary's value for the record in the group of entry: NaN for null.
+    double Value(uint16_t entry, FieldID field, AJoinRecord *record) {
+        const uint8_t *r = SummaryValueForEntry(sales_set_, entry, field, record);
+        if (!r || (r[0] & kSummaryResultNull))
+            return NAN;
+        double v;
+        std::memcpy(&v, r + 1, sizeof v);
+        return v;
+    }
+
+    std::vector<FieldDescriptor> sales_;
+    AFoundSet *sales_set_ = nullptr;
+    AJoinRecord *shown_ = nullptr;
+    PanelContainer root_{};
+    std::vector<FieldID> fields_;
+    FieldID total_ = 0, count_ = 0, average_ = 0;
+};
+
+TEST_F(SummaryComputeTest, SummariesOfTheWholeSetAndOfEachGroup) {
+    // The dBASE tables compare texts with case; a calculated field of the
+    // town compares without (its formula has no case marker).
+    const FieldID place = Calc("Place", "TOWN");
+    ASSERT_NE(place, 0u);
+    uint8_t *code = JoinGetCalcFieldInfo(join_, place)->code;
+    exprSetCase(
+        code, [](uint32_t, int32_t *flag, void *) { *flag = 0; }, nullptr);
+    ASSERT_NE(exprIsCaseSens(code), 1);
+    AddPanel(kPanelFieldBreak, int32_t(place));
+    AddPanel(kPanelFieldBreak | kPanelTrailing, int32_t(place));
+    AddPanel(kPanelNumberedBreak, 3);
+    ASSERT_EQ(Rebuild(), 1);
+    const uint16_t town = Entry(kGroupByField), threes = Entry(kGroupEveryN), whole = Entry(kGroupByTable);
+    ASSERT_NE(town, 0);
+    ASSERT_NE(threes, 0);
+    ASSERT_NE(whole, 0);
+    struct Case {
+        int32_t position;
+        uint16_t entry;
+        FieldID field;
+        double expected;
+    };
+    const Case cases[] = {
+        // The whole set: 195 over 7 records.
+        {0, whole, total_, 195},
+        {6, whole, count_, 7},
+        {3, whole, average_, 195.0 / 7},
+        // By town: the two without a town are one group; Bonn, BONN and
+        // bonn one more; Koeln the last.
+        {0, town, total_, 10},
+        {1, town, count_, 2},
+        {2, town, total_, 35},
+        {4, town, average_, 35.0 / 3},
+        {6, town, total_, 150},
+        // Groups of three: 3, 3 and 1 records.
+        {0, threes, total_, 20},
+        {5, threes, count_, 3},
+        {5, threes, total_, 125},
+        {6, threes, count_, 1},
+        {6, threes, total_, 50},
+    };
+    for (const Case &c : cases)
+        EXPECT_DOUBLE_EQ(Value(c.entry, c.field, Show(c.position)), c.expected)
+            << "record " << c.position << " entry " << c.entry;
+    // Position words: the second town group opens at record 2 and closes
+    // at record 4.
+    EXPECT_NE(GetPositionWord(sales_set_, town, 2) & kPositionOpens, 0u);
+    EXPECT_EQ(GetPositionWord(sales_set_, town, 3) & (kPositionOpens | kPositionCloses), 0u);
+    EXPECT_NE(GetPositionWord(sales_set_, town, 4) & kPositionCloses, 0u);
+    EXPECT_EQ(GetPositionWord(sales_set_, town, 2) & kPositionOffsetMask,
+              GetPositionWord(sales_set_, town, 4) & kPositionOffsetMask);
+    // Grouped by the table's own TOWN, the spellings of Bonn part.
+    root_.panelCount = 0;
+    AddPanel(kPanelFieldBreak | kPanelTrailing, int32_t(kSaleTown));
+    ASSERT_EQ(Rebuild(), 1);
+    for (auto [position, total] : {std::tuple{2, 10.0}, {3, 20.0}, {4, 5.0}, {1, 10.0}})
+        EXPECT_DOUBLE_EQ(Value(Entry(kGroupByField), total_, Show(position)), total) << position;
+    // A record shown without panel context reads the whole set's value
+    // through the document core.
+    AJoinRecord *r = Show(5);
+    const void *v = GetRecordFieldValue(total_, r);
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(std::bit_cast<double>(kst::LoadLE64(static_cast<const uint8_t *>(v))), 195);
+}
+
+TEST_F(SummaryComputeTest, RecordsAreReadOnlyAsFarAsTheShownGroupsReach) {
+    AddPanel(kPanelFieldBreak | kPanelTrailing, int32_t(kSaleTown));
+    fields_.clear();
+    // The town groups alone: no summary of the whole set.
+    SummaryPlanSource s{};
+    s.join = join_;
+    s.mainTable = kSalesTable;
+    s.root = &root_;
+    ASSERT_EQ(RebuildSummaryPlan(FindSortStateOf(sales_set_, true), s), 1);
+    ComputeSummaries(Show(0));
+    EXPECT_EQ(SummaryRecordsRead(sales_set_), 2u); // the first town group
+    ComputeSummaries(Show(1));
+    EXPECT_EQ(SummaryRecordsRead(sales_set_), 2u);
+    ComputeSummaries(Show(3)); // BONN: its own group in a table with case
+    EXPECT_EQ(SummaryRecordsRead(sales_set_), 4u);
+
+    // With the whole set's summaries the first record reads every record
+    // once; later records read nothing more.
+    ASSERT_EQ(Rebuild(), 1);
+    EXPECT_EQ(SummaryRecordsRead(sales_set_), 0u); // rebuilt: nothing computed
+    ComputeSummaries(Show(0));
+    EXPECT_EQ(SummaryRecordsRead(sales_set_), 7u);
+    for (int32_t i = 1; i < 7; ++i)
+        ComputeSummaries(Show(i));
+    EXPECT_EQ(SummaryRecordsRead(sales_set_), 7u);
+    EXPECT_EQ(FoundSetSummaryPlan(sales_set_)->levelsDone, 1);
+    // A second request for a group's value is answered from its slot.
+    const uint8_t *first = SummaryValueForEntry(sales_set_, Entry(kGroupByField), total_, Show(5));
+    ASSERT_NE(first, nullptr);
+    EXPECT_NE(first[0] & kSummaryResultComputed, 0);
+    EXPECT_EQ(SummaryValueForEntry(sales_set_, Entry(kGroupByField), total_, Show(6)), first);
+}
+
+TEST_F(SummaryComputeTest, TheScanLeavesOutChangedRecordsAndMayBeCancelled) {
+    AddPanel(kPanelFieldBreak | kPanelTrailing, int32_t(kSaleTown));
+    ASSERT_EQ(Rebuild(), 1);
+    EXPECT_TRUE(CanPrecomputeSummaries(sales_set_));
+    // A Koeln sale changed since the find does not count.
+    ASSERT_EQ(NoteChangedRecord(Show(6), kSalesTable, 1), 1);
+    EXPECT_EQ(ScanFoundSetForSummaries(sales_set_), 0);
+    EXPECT_EQ(SummaryRecordsRead(sales_set_), 7u);
+    EXPECT_DOUBLE_EQ(Value(Entry(kGroupByTable), total_, Show(0)), 145);
+    EXPECT_DOUBLE_EQ(Value(Entry(kGroupByField), total_, Show(5)), 100);
+
+    // A set of 70: cancelled at the gauge's second step, nothing is left.
+    TableHandle *t = OpenTable("sales.dbf");
+    ASSERT_NE(t, nullptr);
+    for (int i = 0; i < 63; ++i)
+        InsertSale(t, "Ulm", 1);
+    XCloseTable(t);
+    ASSERT_EQ(FoundSetLoadAll(sales_set_), 0);
+    ASSERT_EQ(Rebuild(), 1);
+    g_summaryCancelAt = 2;
+    EXPECT_EQ(ScanFoundSetForSummaries(sales_set_), kSummaryCancelled);
+    EXPECT_EQ(g_summarySteps, 2);
+    EXPECT_EQ(SummaryRecordsRead(sales_set_), 0u);
+    EXPECT_EQ(GetPositionWord(sales_set_, Entry(kGroupByField), 0), 0u);
+    // Computing the whole set steps the gauge every 64 records.
+    g_summarySteps = 0;
+    g_summaryCancelAt = 1;
+    EXPECT_EQ(ComputeAllSummaries(sales_set_), kSummaryCancelled);
+    EXPECT_EQ(g_summarySteps, 1);
+    EXPECT_EQ(SummaryRecordsRead(sales_set_), 0u);
+    g_summaryCancelAt = 0;
+    EXPECT_EQ(ComputeAllSummaries(sales_set_), 0);
+    EXPECT_DOUBLE_EQ(Value(Entry(kGroupByTable), count_, Show(0)), 70);
+}
+
+TEST_F(SummaryComputeTest, AnEmptySetAndGroupsOverAnotherTable) {
+    AddPanel(kPanelFieldBreak | kPanelTrailing, int32_t(kSaleTown));
+    ASSERT_EQ(FoundSetAssign(sales_set_, nullptr, 0, sales_set_->idSize), 0);
+    ASSERT_EQ(Rebuild(), 1);
+    EXPECT_EQ(ScanFoundSetForSummaries(sales_set_), 0);
+    EXPECT_EQ(SummaryRecordsRead(sales_set_), 0u);
+    EXPECT_EQ(FoundSetSummaryPlan(sales_set_)->levelsDone, 1);
+    EXPECT_EQ(g_summarySteps, 0);
+
+    // A field group over a customer's name: not of the sales table, so no
+    // single pass over the sales computes it.
+    root_.panelCount = 0;
+    AddPanel(kPanelFieldBreak, int32_t(kCustName));
+    ASSERT_EQ(FoundSetLoadAll(sales_set_), 0);
+    ASSERT_EQ(Rebuild(), 1);
+    EXPECT_FALSE(CanPrecomputeSummaries(sales_set_));
+}
+
+} // namespace
