@@ -16,6 +16,7 @@
 #include "kestrane/find/changed_records.h"
 #include "kestrane/find/field_values.h"
 #include "kestrane/find/findsort_state.h"
+#include "kestrane/find/record_cache.h"
 #include "kestrane/find/stored_finds.h"
 #include "kestrane/find/summary_compute.h"
 #include "kestrane/find/summary_plan.h"
@@ -241,6 +242,20 @@ TEST_F(SummaryComputeTest, RecordsAreReadOnlyAsFarAsTheShownGroupsReach) {
     ASSERT_NE(first, nullptr);
     EXPECT_NE(first[0] & kSummaryResultComputed, 0);
     EXPECT_EQ(SummaryValueForEntry(sales_set_, Entry(kGroupByField), total_, Show(6)), first);
+}
+
+TEST_F(SummaryComputeTest, AWrittenRecordCountsWithItsNewValue) {
+    InstallRecordCaches(); // the document core tells them of every write
+    AddPanel(kPanelFieldBreak | kPanelTrailing, int32_t(kSaleTown));
+    ASSERT_EQ(Rebuild(), 1);
+    EXPECT_DOUBLE_EQ(Value(Entry(kGroupByTable), total_, Show(5)), 195);
+    AJoinRecord *koeln = Show(5);
+    FieldConversion conversion{};
+    ASSERT_EQ(SetRecordFieldValue(koeln, kSaleAmount, "130", &conversion, 0), 0);
+    int32_t wroteNew = 0;
+    ASSERT_NE(CommitRecord(koeln, &wroteNew), 0);
+    EXPECT_DOUBLE_EQ(Value(Entry(kGroupByTable), total_, Show(0)), 225);
+    EXPECT_DOUBLE_EQ(Value(Entry(kGroupByField), total_, Show(6)), 180);
 }
 
 TEST_F(SummaryComputeTest, TheScanLeavesOutChangedRecordsAndMayBeCancelled) {
