@@ -14,6 +14,7 @@
 #include "kestrane/find/changed_records.h"
 #include "kestrane/find/field_values.h"
 #include "kestrane/find/findsort_state.h"
+#include "kestrane/find/panel_context.h"
 #include "kestrane/find/record_cache.h"
 #include "kestrane/find/summary_plan.h"
 #include "kstrexpr/code.h"
@@ -521,17 +522,8 @@ const uint8_t *SummaryValueForEntry(AFoundSet *set, uint16_t entry, FieldID fiel
 }
 
 const uint8_t *SummaryValueForRecord(FieldID field, AJoinRecord *record) {
-    AFoundSet *set = record ? record->foundSet : nullptr;
-    FindSortState *state = StateOf(set);
-    if (!state || record->kind != kJoinRecordFull)
-        return nullptr;
-    const SummaryPlan &plan = state->plan;
-    for (size_t i = 1; i < plan.entries.size(); ++i) {
-        const SummaryEntry &e = plan.entries[i];
-        if (e.kind == kGroupByTable && e.container == nullptr && e.table == set->mainTable && uint16_t(e.key) == 0)
-            return SummaryValueForEntry(set, uint16_t(i), field, record);
-    }
-    return nullptr;
+    const uint16_t entry = FindFieldNodeForRecord(record);
+    return entry ? SummaryValueForEntry(record->foundSet, entry, field, record) : nullptr;
 }
 
 bool NeedsSummaryPass(AFoundSet *set, int32_t rowIndex) {

@@ -69,8 +69,8 @@ uint32_t GetPositionWord(AFoundSet *set, uint16_t entry, int32_t position);
 // field, or the record's group has no stored summaries. Computes the
 // groups of the record first.
 const uint8_t *SummaryValueForEntry(AFoundSet *set, uint16_t entry, FieldID field, AJoinRecord *record);
-// The same for a record without panel context (kind 0): the entry of the
-// main table's own group (the whole found set); null for other records.
+// The same for the entry that serves the record's panel context (without
+// one: the main table's own group, the whole found set).
 const uint8_t *SummaryValueForRecord(FieldID field, AJoinRecord *record);
 // Whether showing the row needs the walk from the first record: no plan
 // or every entry a table group below the main table and a negative row

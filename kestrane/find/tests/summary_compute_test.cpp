@@ -16,6 +16,7 @@
 #include "kestrane/find/changed_records.h"
 #include "kestrane/find/field_values.h"
 #include "kestrane/find/findsort_state.h"
+#include "kestrane/find/panel_context.h"
 #include "kestrane/find/record_cache.h"
 #include "kestrane/find/stored_finds.h"
 #include "kestrane/find/summary_compute.h"
@@ -209,6 +210,66 @@ TEST_F(SummaryComputeTest, SummariesOfTheWholeSetAndOfEachGroup) {
     const void *v = GetRecordFieldValue(total_, r);
     ASSERT_NE(v, nullptr);
     EXPECT_EQ(std::bit_cast<double>(kst::LoadLE64(static_cast<const uint8_t *>(v))), 195);
+}
+
+TEST_F(SummaryComputeTest, PanelsBreakWhereTheirGroupsOpenOrCloseAndShowTheirSummaries) {
+    const FieldID place = Calc("Place", "TOWN");
+    ASSERT_NE(place, 0u);
+    exprSetCase(
+        JoinGetCalcFieldInfo(join_, place)->code, [](uint32_t, int32_t *flag, void *) { *flag = 0; }, nullptr);
+    AddPanel(kPanelFieldBreak, int32_t(place));
+    AddPanel(kPanelFieldBreak | kPanelTrailing, int32_t(place));
+    AddPanel(kPanelTop, 0); // a plain band: no group
+    ASSERT_EQ(Rebuild(), 1);
+    PanelEntry *leading = &root_.panels[0], *trailing = &root_.panels[1], *plain = &root_.panels[2];
+    EXPECT_EQ(FindPanelEntry(&root_, trailing->code), trailing);
+    EXPECT_EQ(FindPanelEntry(nullptr, trailing->code), nullptr);
+    EXPECT_EQ(NodeForPanel(sales_set_, &root_, leading), NodeForPanel(sales_set_, &root_, trailing));
+    EXPECT_EQ(NodeForPanel(sales_set_, &root_, plain), 0);
+    // The same definition in a container the plan does not know.
+    PanelContainer other{};
+    other.tableNumber = kSalesTable;
+    other.panels[0] = *trailing;
+    other.panelCount = 1;
+    // Groups: no town 0-1, Bonn 2-4, Koeln 5-6.
+    struct Case {
+        int32_t position;
+        int32_t leading, trailing;
+    };
+    for (const Case &c : {Case{0, 1, 0}, {1, 0, 1}, {2, 1, 0}, {3, 0, 0}, {4, 0, 1}, {5, 1, 0}, {6, 0, 1}}) {
+        AJoinRecord *r = Show(c.position);
+        EXPECT_EQ(RecordIsSummaryBreak(r, &root_, leading), c.leading) << c.position;
+        EXPECT_EQ(RecordIsSummaryBreak(r, &root_, trailing), c.trailing) << c.position;
+        EXPECT_EQ(RecordIsSummaryBreak(r, &root_, plain), 0) << c.position;
+        EXPECT_EQ(RecordIsSummaryBreak(r, &other, &other.panels[0]), 0) << c.position;
+    }
+    // A request row of find mode breaks for every panel.
+    AJoinRecord *request = Show(3);
+    request->findMode = 1;
+    EXPECT_EQ(RecordIsSummaryBreak(request, &root_, leading), 1);
+    EXPECT_EQ(RecordIsSummaryBreak(request, &root_, plain), 1);
+    request->findMode = 0;
+
+    // A summary field drawn in the trailing panel shows its town's total;
+    // drawn in the body (no context) or a plain band, the whole set's.
+    auto shown = [&](AJoinRecord *r) {
+        const void *v = GetRecordFieldValue(total_, r);
+        return v ? std::bit_cast<double>(kst::LoadLE64(static_cast<const uint8_t *>(v))) : NAN;
+    };
+    AJoinRecord *bonn = Show(4);
+    AJoinRecord *inPanel = MakeWorkRecord(bonn, trailing, &root_);
+    ASSERT_NE(inPanel, nullptr);
+    ASSERT_NE(PanelContextOf(inPanel), nullptr);
+    EXPECT_TRUE(PanelContextOf(inPanel)->trailing);
+    EXPECT_EQ(FindFieldNodeForRecord(inPanel), NodeForPanel(sales_set_, &root_, trailing));
+    EXPECT_DOUBLE_EQ(shown(inPanel), 35);
+    AJoinRecord *inBand = MakeWorkRecord(bonn, plain, &root_);
+    EXPECT_DOUBLE_EQ(shown(inBand), 195);
+    EXPECT_EQ(PanelContextOf(bonn), nullptr);
+    EXPECT_DOUBLE_EQ(shown(bonn), 195);
+    FreeWorkRecord(inPanel);
+    FreeWorkRecord(inBand);
+    FreeWorkRecord(nullptr);
 }
 
 TEST_F(SummaryComputeTest, RecordsAreReadOnlyAsFarAsTheShownGroupsReach) {
