@@ -526,6 +526,32 @@ const uint8_t *SummaryValueForRecord(FieldID field, AJoinRecord *record) {
     return entry ? SummaryValueForEntry(record->foundSet, entry, field, record) : nullptr;
 }
 
+int32_t NextGroupRecord(AJoinRecord *record, uint16_t entry) {
+    AFoundSet *set = record ? record->foundSet : nullptr;
+    FindSortState *state = StateOf(set);
+    SummaryGroups *g = GroupsOf(state);
+    if (!EntryOf(g, entry) || record->position < 0 || entry >= state->plan.entries.size())
+        return 0;
+    ComputeSummaries(record);
+    const uint16_t use = state->plan.entries[entry].use;
+    const uint32_t word = GetPositionWord(set, entry, record->position);
+    // Trailing parts are drawn at a group's closing record, leading ones at
+    // its opening record.
+    const bool closing = (use & kSummaryUseTrailing) && !((use & kSummaryUseLeading) && (word & kPositionCloses));
+    const uint32_t wanted = closing ? kPositionCloses : kPositionOpens;
+    for (int32_t place = record->position + 1; FoundSetRecordId(set, place); ++place) {
+        if (place > g->lastPosition) {
+            if (g->done || ReadForward(state, *g, place, 0, false) != 0 || place > g->lastPosition)
+                return 0;
+        }
+        if (GetPositionWord(set, entry, place) & wanted) {
+            const int32_t distance = place - record->position;
+            return MoveRecords(record, set->mainTable, distance) == distance ? 1 : 0;
+        }
+    }
+    return 0;
+}
+
 bool NeedsSummaryPass(AFoundSet *set, int32_t rowIndex) {
     FindSortState *state = StateOf(set);
     if (!state || state->plan.Empty())

@@ -72,6 +72,11 @@ const uint8_t *SummaryValueForEntry(AFoundSet *set, uint16_t entry, FieldID fiel
 // The same for the entry that serves the record's panel context (without
 // one: the main table's own group, the whole found set).
 const uint8_t *SummaryValueForRecord(FieldID field, AJoinRecord *record);
+// Moves the record to the next group of entry: to its closing record when
+// trailing parts show the entry (unless leading ones do too and the record
+// closes its group already), else to its opening record. 1 when moved; 0
+// past the last group (the record stays).
+int32_t NextGroupRecord(AJoinRecord *record, uint16_t entry);
 // Whether showing the row needs the walk from the first record: no plan
 // or every entry a table group below the main table and a negative row
 // index answer false.

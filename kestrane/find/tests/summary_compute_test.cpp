@@ -272,6 +272,47 @@ TEST_F(SummaryComputeTest, PanelsBreakWhereTheirGroupsOpenOrCloseAndShowTheirSum
     FreeWorkRecord(nullptr);
 }
 
+TEST_F(SummaryComputeTest, MovingByGroupsLandsOnTheRecordThePanelsAreDrawnAt) {
+    const FieldID place = Calc("Place", "TOWN");
+    ASSERT_NE(place, 0u);
+    exprSetCase(
+        JoinGetCalcFieldInfo(join_, place)->code, [](uint32_t, int32_t *flag, void *) { *flag = 0; }, nullptr);
+    // Groups: no town 0-1, Bonn 2-4, Koeln 5-6.
+    struct Case {
+        uint16_t flags; // the panels: leading, trailing or both
+        int32_t from;
+        std::vector<int32_t> stops; // where each move lands; then no move
+    };
+    const Case cases[] = {
+        {kPanelFieldBreak, 0, {2, 5}},
+        {kPanelFieldBreak | kPanelTrailing, 0, {1, 4, 6}},
+        {kPanelFieldBreak | kPanelTrailing, 2, {4, 6}},
+        // Both: from an opening record to its group's closing one, from a
+        // closing record to the next group's opening one.
+        {0, 1, {2, 4, 5, 6}},
+    };
+    for (const Case &c : cases) {
+        root_.panelCount = 0;
+        if (c.flags)
+            AddPanel(c.flags, int32_t(place));
+        else {
+            AddPanel(kPanelFieldBreak, int32_t(place));
+            AddPanel(kPanelFieldBreak | kPanelTrailing, int32_t(place));
+        }
+        ASSERT_EQ(Rebuild(), 1);
+        const uint16_t entry = Entry(kGroupByField);
+        AJoinRecord *r = Show(c.from);
+        for (int32_t stop : c.stops) {
+            EXPECT_EQ(NextGroupRecord(r, entry), 1) << c.flags << " from " << c.from;
+            EXPECT_EQ(r->position, stop) << c.flags << " from " << c.from;
+        }
+        const int32_t last = r->position;
+        EXPECT_EQ(NextGroupRecord(r, entry), 0) << c.flags;
+        EXPECT_EQ(r->position, last);
+        EXPECT_EQ(Text(kSaleTown, r), Text(kSaleTown, Show(last)));
+    }
+}
+
 TEST_F(SummaryComputeTest, RecordsAreReadOnlyAsFarAsTheShownGroupsReach) {
     AddPanel(kPanelFieldBreak | kPanelTrailing, int32_t(kSaleTown));
     fields_.clear();
