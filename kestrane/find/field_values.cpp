@@ -444,15 +444,15 @@ int32_t AccumulateSummaryOnRecord(const CompiledExpressionRecord *formula, AJoin
     return rc;
 }
 
-int32_t EvalSummaryResult(const CompiledExpressionRecord *formula, AJoinRecord *record, void *workArea,
+int32_t EvalSummaryResult(const CompiledExpressionRecord *formula, AJoin *join, AJoinRecord *record, void *workArea,
                           uint8_t *destination, uint32_t length) {
     if (destination && length)
         std::memset(destination, 0, length);
-    if (!formula || !formula->code || !record || !workArea || (formula->flags & kFormulaBlocked) ||
+    if (!formula || !formula->code || !join || !workArea || (formula->flags & kFormulaBlocked) ||
         State().depth >= kMaxDepth)
         return 0;
     BeginEvaluation();
-    FieldValueContext c{record->join, kRelativeUnused, 0, record};
+    FieldValueContext c{join, kRelativeUnused, 0, record};
     PrepareFormulaFields(formula, &c);
     ExprResult result{};
     const int32_t rc = exprEval(formula->code, &result, RecordFieldValue, workArea, &c);

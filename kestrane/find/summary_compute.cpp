@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <new>
 #include <string>
 
@@ -14,9 +15,11 @@
 #include "kestrane/find/changed_records.h"
 #include "kestrane/find/field_values.h"
 #include "kestrane/find/findsort_state.h"
+#include "kestrane/find/group_tables.h"
 #include "kestrane/find/panel_context.h"
 #include "kestrane/find/record_cache.h"
 #include "kestrane/find/summary_plan.h"
+#include "kestrane/find/valuetext.h"
 #include "kstrexpr/code.h"
 #include "platform/base/byteio.h"
 #include "platform/base/lstr.h"
@@ -50,8 +53,17 @@ struct SummaryFieldSlot {
 // group, finished groups lie behind it; used is the offset of the slot the
 // open group will close into. A value buffer or position block that cannot
 // grow marks the entry failed: its summaries are null from then on.
+// A row of a group table: its break key and a group slot.
+struct SummaryGroupRow {
+    BreakKey key;
+    std::vector<uint8_t> slot;
+};
+
 struct SummaryEntryGroups {
     uint16_t entry = 0;
+    BreakList *breakList = nullptr; // the plan's: rows by its key
+    std::vector<SummaryGroupRow> rows;
+    bool rowsFailed = false; // a row could not be made: the table is incomplete
     uint16_t kind = 0;
     uint32_t key = 0;
     bool open = false;
@@ -73,6 +85,8 @@ struct SummaryGroups {
 };
 
 namespace {
+
+void AccumulateRecordIntoGroups(SummaryGroups &g, SummaryEntryGroups &e, AJoinRecord *record);
 
 const HostServices &SummaryHost() { return JoinHooks().services; }
 
@@ -149,6 +163,7 @@ SummaryGroups *GroupsOf(FindSortState *state) {
                 SummaryEntryGroups e;
                 e.entry = uint16_t(i);
                 e.kind = plan.entries[i].kind;
+                e.breakList = plan.entries[i].breakList;
                 e.key = plan.entries[i].key;
                 e.used = g->slotSize;
                 g->entries.push_back(std::move(e));
@@ -303,6 +318,8 @@ void AccumulateRecord(SummaryGroups &g, AJoinRecord *record, AJoinRecord *next) 
         if (!e.failed)
             for (const SummaryFieldSlot &f : g.fields)
                 AccumulateSummaryOnRecord(f.formula, record, WorkArea(e, f));
+        if (e.breakList && !e.rowsFailed)
+            AccumulateRecordIntoGroups(g, e, record);
         ++e.counted;
         const bool breaks = GroupBreaks(e, record, next);
         if (breaks)
@@ -313,6 +330,178 @@ void AccumulateRecord(SummaryGroups &g, AJoinRecord *record, AJoinRecord *next) 
             e.failed = true;
         if (breaks)
             CloseGroup(g, e);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Group tables.
+
+size_t ValueSize(uint16_t type) {
+    switch (type) {
+    case kFieldNumber:
+        return 8;
+    case kFieldDate:
+    case kFieldTime:
+        return 4;
+    case kFieldBool:
+        return 2;
+    default:
+        return 0;
+    }
+}
+
+BreakValue BreakValueOf(AJoinRecord *record, FieldID field, uint16_t type) {
+    BreakValue v;
+    const auto *data = static_cast<const char *>(GetRecordFieldValue(field, record));
+    if (!data)
+        return v;
+    v.null = false;
+    if (type == kFieldText)
+        v.bytes.assign(data, strnlen(data, kResultRoomMax));
+    else if (const size_t size = ValueSize(type))
+        v.bytes.assign(data, size);
+    return v;
+}
+
+BreakKey BreakKeyOf(const BreakList &list, AJoinRecord *record) {
+    BreakKey key;
+    key.reserve(list.fields.size());
+    for (size_t i = 0; i < list.fields.size(); ++i)
+        key.push_back(BreakValueOf(record, list.fields[i], list.types[i]));
+    return key;
+}
+
+// A date, time or true/false value as a signed number.
+int64_t Signed(const BreakValue &v) {
+    const auto *p = reinterpret_cast<const uint8_t *>(v.bytes.data());
+    if (v.bytes.size() >= 4)
+        return int32_t(kst::LoadLE32(p));
+    return v.bytes.size() >= 2 ? int16_t(kst::LoadLE16(p)) : 0;
+}
+
+int CompareBreakValue(uint16_t type, uint8_t caseMode, const BreakValue &a, const BreakValue &b) {
+    if (a.null || b.null)
+        return int(b.null) - int(a.null);
+    switch (type) {
+    case kFieldNumber: {
+        double x = 0, y = 0;
+        std::memcpy(&x, a.bytes.data(), std::min(a.bytes.size(), sizeof x));
+        std::memcpy(&y, b.bytes.data(), std::min(b.bytes.size(), sizeof y));
+        return x < y ? -1 : (y < x ? 1 : 0);
+    }
+    case kFieldDate:
+    case kFieldTime:
+    case kFieldBool: {
+        const int64_t x = Signed(a), y = Signed(b);
+        return x < y ? -1 : (y < x ? 1 : 0);
+    }
+    case kFieldText:
+        return caseMode == 1 ? a.bytes.compare(b.bytes) : lstrcmpiA(a.bytes.c_str(), b.bytes.c_str());
+    default:
+        return a.bytes.compare(b.bytes);
+    }
+}
+
+// The row of key in e's table (its place for a new one when missing).
+size_t RowPlace(const BreakList &list, const SummaryEntryGroups &e, const BreakKey &key, bool *found) {
+    size_t low = 0, high = e.rows.size();
+    while (low < high) {
+        const size_t mid = (low + high) / 2;
+        if (CompareBreakKeys(list, e.rows[mid].key, key) < 0)
+            low = mid + 1;
+        else
+            high = mid;
+    }
+    *found = low < e.rows.size() && CompareBreakKeys(list, e.rows[low].key, key) == 0;
+    return low;
+}
+
+// The row of key, made (its accumulators initialised) when missing; null
+// when it cannot be made.
+SummaryGroupRow *RowFor(SummaryGroups &g, SummaryEntryGroups &e, BreakKey key) {
+    bool found = false;
+    const size_t place = RowPlace(*e.breakList, e, key, &found);
+    if (found)
+        return &e.rows[place];
+    try {
+        SummaryGroupRow row{std::move(key), std::vector<uint8_t>(g.slotSize, 0)};
+        for (const SummaryFieldSlot &f : g.fields) {
+            exprSumInit(f.formula->code, row.slot.data() + f.offset);
+            row.slot[f.offset + kWorkAreaBytes] = kSummaryResultNull;
+        }
+        return &*e.rows.insert(e.rows.begin() + long(place), std::move(row));
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+void AccumulateRecordIntoGroups(SummaryGroups &g, SummaryEntryGroups &e, AJoinRecord *record) {
+    BreakKey key;
+    try {
+        key = BreakKeyOf(*e.breakList, record);
+    } catch (...) {
+        e.rowsFailed = true;
+        return;
+    }
+    SummaryGroupRow *row = RowFor(g, e, std::move(key));
+    if (!row) {
+        e.rowsFailed = true;
+        e.rows.clear();
+        return;
+    }
+    for (const SummaryFieldSlot &f : g.fields)
+        AccumulateSummaryOnRecord(f.formula, record, row->slot.data() + f.offset);
+}
+
+// Adds the accumulator src of summary function fn into dst (the layouts of
+// the expression library). False for a summary that keeps none to add.
+bool CombineAccumulators(int32_t fn, uint8_t *dst, const uint8_t *src) {
+    constexpr uint32_t kMarks = 0xC0000000u; // an average of dates or times
+    switch (fn) {
+    case 61: {
+        const uint32_t cs = kst::LoadLE32(src + 8), cd = kst::LoadLE32(dst + 8);
+        if ((cs & ~kMarks) == 0)
+            return true;
+        if ((cd & ~kMarks) == 0) {
+            std::memcpy(dst, src, 12);
+            return true;
+        }
+        if (cs & kMarks)
+            kst::StoreLE64(dst, kst::LoadLE64(dst) + kst::LoadLE64(src));
+        else
+            kst::StoreLEDouble(dst, kst::LoadLEDouble(dst) + kst::LoadLEDouble(src));
+        kst::StoreLE32(dst + 8, (cd & kMarks) | (((cd & ~kMarks) + (cs & ~kMarks)) & ~kMarks));
+        return true;
+    }
+    case 62:
+    case 63:
+        kst::StoreLEDouble(dst, kst::LoadLEDouble(dst) + kst::LoadLEDouble(src));
+        return true;
+    case 64:
+    case 65: {
+        const uint32_t ks = kst::LoadLE32(src), kd = kst::LoadLE32(dst);
+        if (ks == 0)
+            return true;
+        bool take = kd == 0;
+        if (!take && ks == kd) {
+            const bool below = ks == 1 ? kst::LoadLEDouble(src + 4) < kst::LoadLEDouble(dst + 4)
+                                       : int32_t(kst::LoadLE32(src + 4)) < int32_t(kst::LoadLE32(dst + 4));
+            const bool above = ks == 1 ? kst::LoadLEDouble(dst + 4) < kst::LoadLEDouble(src + 4)
+                                       : int32_t(kst::LoadLE32(dst + 4)) < int32_t(kst::LoadLE32(src + 4));
+            take = fn == 64 ? below : above;
+        }
+        if (take)
+            std::memcpy(dst, src, 12);
+        return true;
+    }
+    case 66:
+    case 67:
+        kst::StoreLEDouble(dst, kst::LoadLEDouble(dst) + kst::LoadLEDouble(src));
+        kst::StoreLEDouble(dst + 8, kst::LoadLEDouble(dst + 8) + kst::LoadLEDouble(src + 8));
+        kst::StoreLE32(dst + 16, kst::LoadLE32(dst + 16) + kst::LoadLE32(src + 16));
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -514,7 +703,7 @@ const uint8_t *SummaryValueForEntry(AFoundSet *set, uint16_t entry, FieldID fiel
     if (result[0] & kSummaryResultComputed)
         return result;
     uint8_t *area = e->values.data() + offset + f->offset;
-    if (EvalSummaryResult(f->formula, record, area, result + 1, f->resultRoom))
+    if (EvalSummaryResult(f->formula, record->join, record, area, result + 1, f->resultRoom))
         result[0] = kSummaryResultComputed;
     else
         result[0] = kSummaryResultNull | kSummaryResultComputed;
@@ -581,4 +770,265 @@ void FreeSummaryGroups(FindSortState *state) {
 uint32_t SummaryRecordsRead(AFoundSet *set) {
     FindSortState *state = StateOf(set);
     return state && state->summaryGroups ? state->summaryGroups->recordsRead : 0;
+}
+
+// ---------------------------------------------------------------------------
+// Break lists and crosstabs.
+
+BreakList *NewBreakList(AJoin *join, const FieldID *fields, size_t count) {
+    auto *list = new (std::nothrow) BreakList;
+    if (!list)
+        return nullptr;
+    try {
+        for (size_t i = 0; i < count; ++i) {
+            const FieldID real = RealField(join, fields[i]);
+            if (fields[i] == kSummaryKeyUnknown || !JoinGetField(join, real))
+                continue;
+            list->fields.push_back(fields[i]);
+            list->types.push_back(JoinGetFieldType(join, real));
+            list->caseModes.push_back(CaseModeOf(join, real));
+        }
+    } catch (...) {
+        list->fields.clear();
+    }
+    if (list->fields.empty()) {
+        delete list;
+        return nullptr;
+    }
+    return list;
+}
+
+void FreeBreakList(BreakList *list) { delete list; }
+
+bool BreakListsEqual(const BreakList *a, const BreakList *b) { return a && b && a->fields == b->fields; }
+
+int CompareBreakKeys(const BreakList &list, const BreakKey &a, const BreakKey &b) {
+    for (size_t i = 0; i < list.fields.size() && i < a.size() && i < b.size(); ++i)
+        if (const int c = CompareBreakValue(list.types[i], list.caseModes[i], a[i], b[i]))
+            return c;
+    return 0;
+}
+
+uint16_t FindEntryForBreaks(AFoundSet *set, const BreakList *list) {
+    FindSortState *state = StateOf(set);
+    if (!state || !list)
+        return 0;
+    for (size_t i = 1; i < state->plan.entries.size(); ++i)
+        if (BreakListsEqual(state->plan.entries[i].breakList, list))
+            return uint16_t(i);
+    return 0;
+}
+
+uint16_t SetRowBreakCount(AFoundSet *set, const BreakList *list, uint16_t rows, uint16_t flags) {
+    const uint16_t entry = FindEntryForBreaks(set, list);
+    if (entry) {
+        BreakList *own = StateOf(set)->plan.entries[entry].breakList;
+        own->rowBreakCount = std::min<uint16_t>(rows, uint16_t(own->fields.size()));
+        own->flags = flags;
+    }
+    return entry;
+}
+
+namespace {
+
+// The group table of list's entry, computed over the whole found set; null
+// when there is none (or the computation was cancelled).
+SummaryEntryGroups *GroupTableOf(AFoundSet *set, const BreakList *list, SummaryGroups **groups) {
+    const uint16_t entry = FindEntryForBreaks(set, list);
+    if (!entry || ComputeWhole(set, kAllGaugeEvery, false) != 0)
+        return nullptr;
+    *groups = GroupsOf(StateOf(set));
+    SummaryEntryGroups *e = EntryOf(*groups, entry);
+    return e && e->breakList && !e->rowsFailed ? e : nullptr;
+}
+
+// Every value of the break fields in the main table, sorted and each once
+// (read once into the list).
+bool LoadAllValues(AFoundSet *set, BreakList &list) {
+    if (list.allValues.size() == list.fields.size())
+        return true;
+    AFoundSet *every = CreateFoundSet(set->join, set->mainTable);
+    AJoinRecord *work = every ? AllocJoinRecordFor(set->join, kJoinRecordFull) : nullptr;
+    bool ok = every && work && FoundSetLoadAll(every) == 0;
+    try {
+        std::vector<std::vector<BreakValue>> values(list.fields.size());
+        for (int32_t n = 0; ok && PlaceAt(work, every, n); ++n) {
+            const BreakKey key = BreakKeyOf(list, work);
+            for (size_t i = 0; i < key.size(); ++i)
+                values[i].push_back(key[i]);
+        }
+        for (size_t i = 0; ok && i < values.size(); ++i) {
+            auto less = [&](const BreakValue &a, const BreakValue &b) {
+                return CompareBreakValue(list.types[i], list.caseModes[i], a, b) < 0;
+            };
+            std::sort(values[i].begin(), values[i].end(), less);
+            values[i].erase(std::unique(values[i].begin(), values[i].end(),
+                                        [&](const BreakValue &a, const BreakValue &b) { return !less(a, b); }),
+                            values[i].end());
+        }
+        if (ok)
+            list.allValues = std::move(values);
+    } catch (...) {
+        ok = false;
+    }
+    FreeIfSet(work);
+    FreeFoundSet(every);
+    return ok;
+}
+
+// The header values of break field index: those of the rows, or every
+// value of the field's table.
+bool HeaderValues(AFoundSet *set, SummaryEntryGroups &e, uint16_t index, bool all, std::vector<BreakValue> *out) {
+    BreakList &list = *e.breakList;
+    if (index >= list.fields.size())
+        return false;
+    if (all) {
+        if (!LoadAllValues(set, list))
+            return false;
+        *out = list.allValues[index];
+        return true;
+    }
+    try {
+        out->clear();
+        for (const SummaryGroupRow &row : e.rows)
+            if (out->empty() ||
+                CompareBreakValue(list.types[index], list.caseModes[index], out->back(), row.key[index]) != 0) {
+                // Rows are in key order, so a field after the first repeats:
+                // keep each value once, in order.
+                const auto less = [&](const BreakValue &a, const BreakValue &b) {
+                    return CompareBreakValue(list.types[index], list.caseModes[index], a, b) < 0;
+                };
+                const auto at = std::lower_bound(out->begin(), out->end(), row.key[index], less);
+                if (at == out->end() || less(row.key[index], *at))
+                    out->insert(at, row.key[index]);
+            }
+    } catch (...) {
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int32_t GetCrosstabHeaderCount(AFoundSet *set, const BreakList *list, uint16_t index, bool allValues) {
+    SummaryGroups *g = nullptr;
+    SummaryEntryGroups *e = GroupTableOf(set, list, &g);
+    if (!e)
+        return 1;
+    std::vector<BreakValue> values;
+    return HeaderValues(set, *e, index, allValues, &values) ? int32_t(values.size()) : 0;
+}
+
+int32_t GetCrosstabHeaderText(char *destination, int32_t size, AFoundSet *set, const BreakList *list, uint16_t index,
+                              int32_t position, bool allValues) {
+    if (!destination || size <= 0)
+        return 0;
+    *destination = 0;
+    SummaryGroups *g = nullptr;
+    SummaryEntryGroups *e = GroupTableOf(set, list, &g);
+    std::vector<BreakValue> values;
+    if (!e || !HeaderValues(set, *e, index, allValues, &values) || position < 0 || size_t(position) >= values.size())
+        return 0;
+    const BreakValue &v = values[size_t(position)];
+    if (v.null)
+        return 0;
+    const FieldID field = RealField(set->join, e->breakList->fields[index]);
+    std::string value = v.bytes;
+    value.push_back('\0');
+    FormatFieldValue(destination, size, value.data(), JoinGetField(set->join, field), 0);
+    return int32_t(strnlen(destination, size_t(size)));
+}
+
+double EmptyCellNumber() { return std::numeric_limits<double>::quiet_NaN(); }
+
+int32_t GetCrosstabCell(void *destination, int32_t size, AFoundSet *set, FieldID field, uint16_t displayFormat,
+                        const BreakList *list, const int32_t *positions) {
+    const bool asNumber = displayFormat == kCellAsNumber;
+    if (!destination || size < (asNumber ? int32_t(sizeof(double)) : 1))
+        return 0;
+    const double empty = EmptyCellNumber();
+    if (asNumber)
+        std::memcpy(destination, &empty, sizeof empty);
+    else
+        *static_cast<char *>(destination) = 0;
+    SummaryGroups *g = nullptr;
+    SummaryEntryGroups *e = GroupTableOf(set, list, &g);
+    if (!e || !positions)
+        return 0;
+    const SummaryFieldSlot *f = nullptr;
+    for (const SummaryFieldSlot &s : g->fields)
+        if (s.field == field)
+            f = &s;
+    if (!f)
+        return 0;
+    BreakKey key;
+    const bool all = e->breakList->flags & kBreakAllValues;
+    for (uint16_t i = 0; i < e->breakList->fields.size(); ++i) {
+        std::vector<BreakValue> values;
+        if (!HeaderValues(set, *e, i, all, &values) || positions[i] < 0 || size_t(positions[i]) >= values.size())
+            return 0;
+        key.push_back(values[size_t(positions[i])]);
+    }
+    bool found = false;
+    const size_t place = RowPlace(*e->breakList, *e, key, &found);
+    if (!found)
+        return 0;
+    uint8_t *slot = e->rows[place].slot.data();
+    uint8_t *result = slot + f->offset + kWorkAreaBytes;
+    if (!(result[0] & kSummaryResultComputed)) {
+        const bool value =
+            EvalSummaryResult(f->formula, set->join, nullptr, slot + f->offset, result + 1, f->resultRoom) != 0;
+        result[0] = uint8_t(kSummaryResultComputed | (value ? 0 : kSummaryResultNull));
+    }
+    if (result[0] & kSummaryResultNull)
+        return 0;
+    if (asNumber) {
+        if (f->formula->resultType != EXPR_NUMBER)
+            return 0;
+        std::memcpy(destination, result + 1, sizeof(double));
+        return 1;
+    }
+    FormatFieldValue(static_cast<char *>(destination), size, result + 1, JoinGetField(set->join, field), displayFormat);
+    return 1;
+}
+
+int32_t RollUpGroups(AFoundSet *set, const BreakList *source, const BreakList *target) {
+    SummaryGroups *g = nullptr;
+    SummaryEntryGroups *from = GroupTableOf(set, source, &g);
+    SummaryEntryGroups *to = from ? GroupTableOf(set, target, &g) : nullptr;
+    if (!from || !to || from == to)
+        return 0;
+    // Where each of the target's fields lies in the source's keys.
+    std::vector<size_t> parts;
+    for (FieldID field : to->breakList->fields) {
+        const auto at = std::find(from->breakList->fields.begin(), from->breakList->fields.end(), field);
+        if (at == from->breakList->fields.end())
+            return 0;
+        parts.push_back(size_t(at - from->breakList->fields.begin()));
+    }
+    to->rows.clear();
+    for (const SummaryGroupRow &row : from->rows) {
+        BreakKey key;
+        try {
+            for (size_t part : parts)
+                key.push_back(row.key[part]);
+        } catch (...) {
+            to->rows.clear();
+            return 0;
+        }
+        SummaryGroupRow *into = RowFor(*g, *to, std::move(key));
+        if (!into) {
+            to->rows.clear();
+            return 0;
+        }
+        for (const SummaryFieldSlot &f : g->fields) {
+            if (!CombineAccumulators(exprGetSummaryFunction(f.formula->code), into->slot.data() + f.offset,
+                                     row.slot.data() + f.offset)) {
+                to->rows.clear();
+                return 0;
+            }
+            into->slot[f.offset + kWorkAreaBytes] = kSummaryResultNull; // computed again on request
+        }
+    }
+    return 1;
 }

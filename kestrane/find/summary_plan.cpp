@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "kestrane/find/findsort_state.h"
+#include "kestrane/find/group_tables.h"
 #include "kestrane/find/hooks.h"
 #include "kestrane/find/summary_compute.h"
 #include "kestrane/objects/containers.h"
@@ -211,6 +212,32 @@ bool CollectSummaryField(PlanBuild &b, FieldID field) {
     return true;
 }
 
+// A crosstab's break list gets an entry grouping the whole found set (one
+// per distinct list). False when the plan must be dropped.
+bool AddBreakListEntry(SummaryPlan &plan, const SummaryPlanSource &s, const BreakList *list) {
+    if (!list)
+        return true;
+    for (const SummaryEntry &e : plan.entries)
+        if (e.breakList && BreakListsEqual(e.breakList, list))
+            return true;
+    BreakList *copy = NewBreakList(s.join, list->fields.data(), list->fields.size());
+    if (!copy)
+        return true; // no field of the list is known: nothing to group by
+    copy->rowBreakCount = list->rowBreakCount;
+    copy->flags = list->flags;
+    SummaryEntry *entry = AppendEntry(plan);
+    if (!entry) {
+        FreeBreakList(copy);
+        return false;
+    }
+    entry->kind = kGroupByTable;
+    entry->table = s.mainTable;
+    entry->use = kSummaryUseForField;
+    entry->takesPart[0] = 1;
+    entry->breakList = copy;
+    return true;
+}
+
 struct GroupFinder {
     bool found = false;
 };
@@ -294,6 +321,8 @@ bool SummaryPlan::Start() {
 }
 
 void SummaryPlan::Drop() {
+    for (SummaryEntry &e : entries)
+        FreeBreakList(e.breakList);
     entries.clear();
     entries.shrink_to_fit();
     summaryFields.clear();
@@ -329,7 +358,7 @@ int EnumeratePanels(PanelContainer *container, PanelVisit visit, void *context) 
 }
 
 bool EntryMatches(const SummaryEntry &entry, const PanelContainer *container, uint16_t kind, uint32_t key) {
-    if (entry.container != container || entry.kind != kind)
+    if (entry.container != container || entry.kind != kind || entry.breakList)
         return false;
     return kind == kGroupByField ? entry.key == key : uint16_t(entry.key) == uint16_t(key);
 }
@@ -424,7 +453,7 @@ int RebuildSummaryPlan(FindSortState *state, const SummaryPlanSource &s) {
     bool summaries = false;
     for (size_t i = 0; i < s.fieldCount && !summaries; ++i)
         summaries = IsSummaryField(s.join, s.fields[i]);
-    if (s.findMode || (!groups.found && !summaries)) {
+    if (s.findMode || (!groups.found && !summaries && s.breakListCount == 0)) {
         for (size_t i = 0; i < s.fieldCount; ++i)
             MarkFieldTableInUse(state, s.join, s.fields[i]);
         return 0;
@@ -441,6 +470,9 @@ int RebuildSummaryPlan(FindSortState *state, const SummaryPlanSource &s) {
         MarkFieldTableInUse(state, s.join, s.fields[i]);
     for (size_t i = 0; i < s.fieldCount; ++i)
         if (!CollectSummaryField(b, s.fields[i]))
+            return 0;
+    for (size_t i = 0; i < s.breakListCount; ++i)
+        if (!AddBreakListEntry(plan, s, s.breakLists[i]))
             return 0;
     if (plan.Empty()) {
         plan.Drop();

@@ -16,6 +16,7 @@
 #include "kestrane/find/changed_records.h"
 #include "kestrane/find/field_values.h"
 #include "kestrane/find/findsort_state.h"
+#include "kestrane/find/group_tables.h"
 #include "kestrane/find/panel_context.h"
 #include "kestrane/find/record_cache.h"
 #include "kestrane/find/stored_finds.h"
@@ -344,6 +345,114 @@ TEST_F(SummaryComputeTest, RecordsAreReadOnlyAsFarAsTheShownGroupsReach) {
     ASSERT_NE(first, nullptr);
     EXPECT_NE(first[0] & kSummaryResultComputed, 0);
     EXPECT_EQ(SummaryValueForEntry(sales_set_, Entry(kGroupByField), total_, Show(6)), first);
+}
+
+TEST_F(SummaryComputeTest, GroupTablesOfCityAndYearAndTheirCrosstab) {
+    constexpr TableID kCity = 4;
+    constexpr FieldID kCityName = MakeFieldID(kCity, 1), kYear = MakeFieldID(kCity, 2);
+    std::vector<FieldDescriptor> fields = {Field("CITY", kFieldText, 10), Field("YEAR", kFieldNumber, 4),
+                                           Field("PRICE", kFieldNumber, 8, 2)};
+    TableHandle *t = Create("cityyear.dbf", fields);
+    ASSERT_NE(t, nullptr);
+    for (auto [city, year, amount] : std::vector<std::tuple<const char *, double, double>>{{"Oslo", 2021, 10},
+                                                                                           {"Bergen", 2021, 5},
+                                                                                           {"Oslo", 2022, 20},
+                                                                                           {"Bergen", 2023, 7},
+                                                                                           {"Oslo", 2021, 1},
+                                                                                           {"Bergen", 2023, 3}}) {
+        std::vector<uint8_t> buf(t->recordSize);
+        DataBuffInit(static_cast<int32_t>(t->fieldCount), t->recordIdSize, buf.data());
+        DataBuffSetValue(&t->fields[0], buf.data(), t->recordSize, city);
+        SetNumber(t, buf, 1, year);
+        SetNumber(t, buf, 2, amount);
+        ASSERT_EQ(XInsertRecord(t, buf.data(), 0), 0);
+    }
+    XCloseTable(t);
+    ASSERT_EQ(JoinAddTableDefinition(join_, Path("cityyear.dbf").c_str(), "", driver_, kKindDbase, fields.data(), 3),
+              kCity);
+    ASSERT_EQ(RevalidateJoinTables(join_), 0);
+    const FieldID total = summary_test::AddCalculatedField(join_, kCity, "CityTotal", "SSum(PRICE)");
+    ASSERT_NE(total, 0u);
+    AFoundSet *set = CreateFoundSet(join_, kCity);
+    ASSERT_NE(set, nullptr);
+    ASSERT_EQ(FoundSetLoadAll(set), 0);
+    // Found: every sale but Oslo's of 2022.
+    std::vector<uint8_t> ids;
+    for (int32_t n : {0, 1, 3, 4, 5})
+        ids.insert(ids.end(), FoundSetRecordId(set, n), FoundSetRecordId(set, n) + set->idSize);
+    ASSERT_EQ(FoundSetAssign(set, ids.data(), 5, set->idSize), 0);
+
+    const FieldID byCityYear[] = {kCityName, kYear}, byCity[] = {kCityName};
+    BreakList *cityYear = NewBreakList(join_, byCityYear, 2);
+    BreakList *city = NewBreakList(join_, byCity, 1);
+    ASSERT_NE(cityYear, nullptr);
+    ASSERT_NE(city, nullptr);
+    EXPECT_FALSE(BreakListsEqual(cityYear, city));
+    PanelContainer root{};
+    root.tableNumber = kCity;
+    const BreakList *lists[] = {cityYear, city};
+    const FieldID shown[] = {total};
+    SummaryPlanSource s{};
+    s.join = join_;
+    s.mainTable = kCity;
+    s.root = &root;
+    s.fields = shown;
+    s.fieldCount = 1;
+    s.breakLists = lists;
+    s.breakListCount = 2;
+    ASSERT_EQ(RebuildSummaryPlan(FindSortStateOf(set, true), s), 1);
+    EXPECT_EQ(FindEntryForBreaks(set, city), FindEntryForBreaks(set, city));
+    ASSERT_NE(SetRowBreakCount(set, cityYear, 1, 0), 0); // rows: CITY; columns: YEAR
+
+    auto headers = [&](uint16_t index, bool all) {
+        std::vector<std::string> out;
+        const int32_t count = GetCrosstabHeaderCount(set, cityYear, index, all);
+        for (int32_t i = 0; i < count; ++i) {
+            char text[32];
+            GetCrosstabHeaderText(text, sizeof text, set, cityYear, index, i, all);
+            out.emplace_back(text);
+        }
+        return out;
+    };
+    using Strings = std::vector<std::string>;
+    EXPECT_EQ(headers(0, false), (Strings{"Bergen", "Oslo"}));
+    EXPECT_EQ(headers(1, false), (Strings{"2021", "2023"}));
+    EXPECT_EQ(headers(1, true), (Strings{"2021", "2022", "2023"}));
+
+    auto cell = [&](const BreakList *list, std::vector<int32_t> positions) {
+        double v = 0;
+        GetCrosstabCell(&v, sizeof v, set, total, kCellAsNumber, list, positions.data());
+        return v;
+    };
+    struct Case {
+        std::vector<int32_t> positions;
+        double expected; // NaN: an empty cell
+    };
+    const double empty = NAN;
+    for (const Case &c : {Case{{0, 0}, 5}, {{0, 1}, 10}, {{1, 0}, 11}, {{1, 1}, empty}})
+        EXPECT_TRUE(cell(cityYear, c.positions) == c.expected ||
+                    (std::isnan(c.expected) && std::isnan(cell(cityYear, c.positions))))
+            << c.positions[0] << "," << c.positions[1];
+    char text[32] = "x";
+    const int32_t at[] = {1, 0};
+    EXPECT_EQ(GetCrosstabCell(text, sizeof text, set, total, 0, cityYear, at), 1);
+    EXPECT_STREQ(text, "11");
+    // Every year of the table: 2022 is a column of empty cells.
+    SetRowBreakCount(set, cityYear, 1, kBreakAllValues);
+    EXPECT_TRUE(std::isnan(cell(cityYear, {1, 1}))); // Oslo 2022 was not found
+    EXPECT_TRUE(std::isnan(cell(cityYear, {0, 1})));
+    EXPECT_EQ(cell(cityYear, {1, 0}), 11);
+    EXPECT_EQ(cell(cityYear, {0, 2}), 10);
+
+    // City and year rolled up into the cities: the sums per city.
+    EXPECT_EQ(RollUpGroups(set, cityYear, city), 1);
+    EXPECT_EQ(cell(city, {0}), 15);
+    EXPECT_EQ(cell(city, {1}), 11);
+    EXPECT_EQ(RollUpGroups(set, city, cityYear), 0); // the year is not among the cities' fields
+
+    FreeBreakList(cityYear);
+    FreeBreakList(city);
+    FreeFoundSet(set);
 }
 
 TEST_F(SummaryComputeTest, AWrittenRecordCountsWithItsNewValue) {
