@@ -223,45 +223,83 @@ FieldID RealField(AJoin *join, FieldID field) {
     return field;
 }
 
-// A break field's value as bytes to compare (empty: null).
-bool FieldBytes(AJoinRecord *record, FieldID field, bool text, uint32_t size, std::string *out) {
-    const auto *v = static_cast<const char *>(GetRecordFieldValue(field, record));
-    if (!v)
-        return false;
-    if (text)
-        out->assign(v, strnlen(v, size ? size : kResultRoomMax));
+// ---------------------------------------------------------------------------
+// Break values.
+
+// The bytes of a field's value: a calculated field's result size, else
+// the size its entry gives.
+uint32_t FieldValueBytes(AJoin *join, FieldID field) {
+    if (FieldTable(field) == kTableCalc) {
+        const CompiledExpressionRecord *calc = JoinGetCalcFieldInfo(join, field);
+        return calc ? uint32_t(std::max(calc->resultSize, 0)) : 0;
+    }
+    const AFieldEntry *entry = JoinGetField(join, field);
+    return entry ? entry->valueSize : 0;
+}
+
+// A field's value in record as a break value (a text without its NUL).
+BreakValue BreakValueOf(AJoinRecord *record, FieldID field, uint16_t type) {
+    BreakValue v;
+    const auto *data = static_cast<const char *>(GetRecordFieldValue(field, record));
+    if (!data)
+        return v;
+    v.null = false;
+    if (type == kFieldText)
+        v.bytes.assign(data, strnlen(data, kResultRoomMax));
     else
-        out->assign(v, size);
-    return true;
+        v.bytes.assign(data, FieldValueBytes(record->join, RealField(record->join, field)));
+    return v;
+}
+
+BreakKey BreakKeyOf(const BreakList &list, AJoinRecord *record) {
+    BreakKey key;
+    key.reserve(list.fields.size());
+    for (size_t i = 0; i < list.fields.size(); ++i)
+        key.push_back(BreakValueOf(record, list.fields[i], list.types[i]));
+    return key;
+}
+
+// A date, time or true/false value as a signed number.
+int64_t Signed(const BreakValue &v) {
+    const auto *p = reinterpret_cast<const uint8_t *>(v.bytes.data());
+    if (v.bytes.size() >= 4)
+        return int32_t(kst::LoadLE32(p));
+    return v.bytes.size() >= 2 ? int16_t(kst::LoadLE16(p)) : 0;
+}
+
+int CompareBreakValue(uint16_t type, uint8_t caseMode, const BreakValue &a, const BreakValue &b) {
+    if (a.null || b.null)
+        return int(b.null) - int(a.null);
+    switch (type) {
+    case kFieldNumber: {
+        double x = 0, y = 0;
+        std::memcpy(&x, a.bytes.data(), std::min(a.bytes.size(), sizeof x));
+        std::memcpy(&y, b.bytes.data(), std::min(b.bytes.size(), sizeof y));
+        return x < y ? -1 : (y < x ? 1 : 0);
+    }
+    case kFieldDate:
+    case kFieldTime:
+    case kFieldBool: {
+        const int64_t x = Signed(a), y = Signed(b);
+        return x < y ? -1 : (y < x ? 1 : 0);
+    }
+    case kFieldText:
+        return caseMode == 1 ? a.bytes.compare(b.bytes) : lstrcmpiA(a.bytes.c_str(), b.bytes.c_str());
+    default:
+        return a.bytes.compare(b.bytes);
+    }
 }
 
 // Whether the field group of e ends between a and b: a null and a value
 // differ, two nulls do not; texts compare in the entry's case mode, other
-// values byte by byte over the field's size.
+// values by their type.
 bool FieldGroupBreaks(SummaryEntryGroups &e, AJoinRecord *a, AJoinRecord *b) {
     AJoin *join = a->join;
     const FieldID field = RealField(join, FieldID(e.key));
     const uint16_t type = JoinGetFieldType(join, field);
-    const bool text = type == kFieldText;
-    uint32_t size = 0;
-    if (FieldTable(field) == kTableCalc) {
-        const CompiledExpressionRecord *calc = JoinGetCalcFieldInfo(join, field);
-        size = calc ? uint32_t(std::max(calc->resultSize, 0)) : 0;
-    } else if (const AFieldEntry *entry = JoinGetField(join, field)) {
-        size = entry->valueSize;
-    }
-    std::string va, vb;
-    const bool hasA = FieldBytes(a, field, text, size, &va);
-    const bool hasB = FieldBytes(b, field, text, size, &vb);
-    if (hasA != hasB)
-        return true;
-    if (!hasA)
-        return false;
-    if (!text)
-        return va != vb;
     if (!e.caseMode)
         e.caseMode = CaseModeOf(join, field);
-    return e.caseMode == 1 ? va != vb : lstrcmpiA(va.c_str(), vb.c_str()) != 0;
+    return CompareBreakValue(type, e.caseMode, BreakValueOf(a, field, type), BreakValueOf(b, field, type)) != 0;
 }
 
 bool GroupBreaks(SummaryEntryGroups &e, AJoinRecord *a, AJoinRecord *b) {
@@ -335,72 +373,6 @@ void AccumulateRecord(SummaryGroups &g, AJoinRecord *record, AJoinRecord *next) 
 
 // ---------------------------------------------------------------------------
 // Group tables.
-
-size_t ValueSize(uint16_t type) {
-    switch (type) {
-    case kFieldNumber:
-        return 8;
-    case kFieldDate:
-    case kFieldTime:
-        return 4;
-    case kFieldBool:
-        return 2;
-    default:
-        return 0;
-    }
-}
-
-BreakValue BreakValueOf(AJoinRecord *record, FieldID field, uint16_t type) {
-    BreakValue v;
-    const auto *data = static_cast<const char *>(GetRecordFieldValue(field, record));
-    if (!data)
-        return v;
-    v.null = false;
-    if (type == kFieldText)
-        v.bytes.assign(data, strnlen(data, kResultRoomMax));
-    else if (const size_t size = ValueSize(type))
-        v.bytes.assign(data, size);
-    return v;
-}
-
-BreakKey BreakKeyOf(const BreakList &list, AJoinRecord *record) {
-    BreakKey key;
-    key.reserve(list.fields.size());
-    for (size_t i = 0; i < list.fields.size(); ++i)
-        key.push_back(BreakValueOf(record, list.fields[i], list.types[i]));
-    return key;
-}
-
-// A date, time or true/false value as a signed number.
-int64_t Signed(const BreakValue &v) {
-    const auto *p = reinterpret_cast<const uint8_t *>(v.bytes.data());
-    if (v.bytes.size() >= 4)
-        return int32_t(kst::LoadLE32(p));
-    return v.bytes.size() >= 2 ? int16_t(kst::LoadLE16(p)) : 0;
-}
-
-int CompareBreakValue(uint16_t type, uint8_t caseMode, const BreakValue &a, const BreakValue &b) {
-    if (a.null || b.null)
-        return int(b.null) - int(a.null);
-    switch (type) {
-    case kFieldNumber: {
-        double x = 0, y = 0;
-        std::memcpy(&x, a.bytes.data(), std::min(a.bytes.size(), sizeof x));
-        std::memcpy(&y, b.bytes.data(), std::min(b.bytes.size(), sizeof y));
-        return x < y ? -1 : (y < x ? 1 : 0);
-    }
-    case kFieldDate:
-    case kFieldTime:
-    case kFieldBool: {
-        const int64_t x = Signed(a), y = Signed(b);
-        return x < y ? -1 : (y < x ? 1 : 0);
-    }
-    case kFieldText:
-        return caseMode == 1 ? a.bytes.compare(b.bytes) : lstrcmpiA(a.bytes.c_str(), b.bytes.c_str());
-    default:
-        return a.bytes.compare(b.bytes);
-    }
-}
 
 // The row of key in e's table (its place for a new one when missing).
 size_t RowPlace(const BreakList &list, const SummaryEntryGroups &e, const BreakKey &key, bool *found) {
