@@ -9,6 +9,7 @@
 #include "kestrane/dbcore/records/record_hooks.h"
 #include "kestrane/dbcore/records/record_read.h"
 #include "kestrane/find/formula_analysis.h"
+#include "kestrane/find/summary_compute.h"
 #include "kstrexpr/kstrexpr.h"
 #include "platform/base/byteio.h"
 #include "platform/kernel/memory.h"
@@ -431,6 +432,37 @@ int32_t PrepareFormulaFields(const CompiledExpressionRecord *formula, FieldValue
     return 1;
 }
 
+int32_t AccumulateSummaryOnRecord(const CompiledExpressionRecord *formula, AJoinRecord *record, void *workArea) {
+    if (!formula || !formula->code || !record || (formula->flags & kFormulaBlocked) || !workArea ||
+        State().depth >= kMaxDepth)
+        return 0;
+    BeginEvaluation();
+    FieldValueContext c{record->join, kRelativeUnused, 0, record};
+    PrepareFormulaFields(formula, &c);
+    const int32_t rc = exprSumInc(formula->code, RecordFieldValue, workArea, &c);
+    ReleaseMemoValues(record);
+    return rc;
+}
+
+int32_t EvalSummaryResult(const CompiledExpressionRecord *formula, AJoin *join, AJoinRecord *record, void *workArea,
+                          uint8_t *destination, uint32_t length) {
+    if (destination && length)
+        std::memset(destination, 0, length);
+    if (!formula || !formula->code || !join || !workArea || (formula->flags & kFormulaBlocked) ||
+        State().depth >= kMaxDepth)
+        return 0;
+    BeginEvaluation();
+    FieldValueContext c{join, kRelativeUnused, 0, record};
+    PrepareFormulaFields(formula, &c);
+    ExprResult result{};
+    const int32_t rc = exprEval(formula->code, &result, RecordFieldValue, workArea, &c);
+    // A memo result of a summary is null.
+    const bool memo = result.type == EXPR_LONGTEXT || formula->resultType == EXPR_LONGTEXT;
+    const int32_t stored = memo ? 0 : StoreResult(formula, result, rc, destination, length);
+    ReleaseMemoValues(record);
+    return stored;
+}
+
 int32_t EvalCalcFormula(const CompiledExpressionRecord *formula, AJoinRecord *record, uint8_t *destination,
                         uint32_t destinationLength) {
     if (destination && destinationLength)
@@ -456,6 +488,13 @@ void InstallFieldValues() {
         AJoin *join = record ? record->join : nullptr;
         EnsureCalcFieldAnalysis(join);
         const CompiledExpressionRecord *calc = CalcFormulaOf(join, field);
+        if (calc && !(calc->flags & kFormulaBlocked) && IsSummaryFormula(calc)) {
+            // A summary: its group's result (null without one).
+            const uint8_t *result = SummaryValueForRecord(FieldID(field), record);
+            *value = result && !(result[0] & kSummaryResultNull) ? result + 1 : nullptr;
+            *type = calc->resultType;
+            return 1;
+        }
         if (!calc || !(calc->flags & kFormulaBlocked))
             return 0;
         *value = nullptr;

@@ -62,6 +62,15 @@ int32_t EvalFormulaOnTableRecord(const CompiledExpressionRecord *formula, uint8_
 // Adds one record to a summary's work area (nothing for a blocked formula).
 int32_t AccumulateSummaryOnTableRecord(const CompiledExpressionRecord *formula, uint8_t *recordBuffer,
                                        int32_t valueMode, AJoin *join, void *workArea);
+// Adds a composite record to a summary's work area (nothing for a blocked
+// formula).
+int32_t AccumulateSummaryOnRecord(const CompiledExpressionRecord *formula, AJoinRecord *record, void *workArea);
+// A summary formula's value from its work area, evaluated for record (null:
+// other fields of the formula read as blank), into destination (length
+// bytes): 1 when a value was stored, 0 for null (a blank result, a memo, a
+// blocked formula).
+int32_t EvalSummaryResult(const CompiledExpressionRecord *formula, AJoin *join, AJoinRecord *record, void *workArea,
+                          uint8_t *destination, uint32_t length);
 // A key on a composite record (relative to table: 0-based field numbers).
 int32_t EvalKeyOnRecord(KeyExpression *key, AJoinRecord *record, uint8_t *destination, uint32_t length);
 int32_t EvalKeyOnRecordForTable(KeyExpression *key, AJoinRecord *record, uint8_t *destination, uint32_t length,

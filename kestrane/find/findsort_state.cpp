@@ -5,6 +5,7 @@
 
 #include "kestrane/dbcore/found_set.h"
 #include "kestrane/find/changed_records.h"
+#include "kestrane/find/summary_compute.h"
 #include "kstrexpr/key.h"
 
 namespace {
@@ -27,6 +28,7 @@ void FreeState(AFoundSet *, void *state) {
 } // namespace
 
 FindSortState::~FindSortState() {
+    FreeSummaryGroups(this);
     FreeRecordCaches(this);
     FreeFoundSetLookups(this);
     if (sortKey)

@@ -14,6 +14,7 @@ struct AFoundSet;
 struct KeyExpression;
 struct RecordCaches;        // record_cache.cpp
 struct ChangedRecordLookup; // changed_records.cpp
+struct SummaryGroups;       // summary_compute.cpp
 
 // FindSortState::flags.
 enum : uint16_t {
@@ -31,6 +32,9 @@ struct FindSortState {
     uint16_t flags = 0;
     RecordCaches *caches = nullptr;
     SummaryPlan plan;
+    // The summaries computed over the found set by the plan (owned; made
+    // on first need, dropped when the plan is rebuilt).
+    SummaryGroups *summaryGroups = nullptr;
     // The order of the found set (owned); null: the table's own order.
     KeyExpression *sortKey = nullptr;
     // Tables whose fields the view needs (bit t for table t).

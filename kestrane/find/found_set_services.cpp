@@ -14,6 +14,7 @@
 #include "kestrane/find/findsort_state.h"
 #include "kestrane/find/perform_find.h"
 #include "kestrane/find/record_cache.h"
+#include "kestrane/find/summary_compute.h"
 #include "kestrane/find/summary_plan.h"
 #include "kestrane/find/value_lists.h"
 #include "kestrane/formview/objtable.h"
@@ -70,6 +71,13 @@ void InstallFindServices() {
     h.releaseCachedAfter = ReleaseCachedAfter;
     h.discardRecordCache = [](DocumentData *d) { ResetRecordCaches(static_cast<AFoundSet *>(d->foundSet)); };
     h.rebuildFoundSet = [] { RebuildFoundSet(); };
+    h.computeSummaries = ComputeSummaries;
+    // A negative row index (the display's flags as a signed word) shows no
+    // record of the main table's groups.
+    h.needsSummaryPass = [](int32_t flags) {
+        const DocumentData *d = Doc();
+        return d && NeedsSummaryPass(static_cast<AFoundSet *>(d->foundSet), int16_t(flags));
+    };
     InstallFindMode();
     InstallPerformFind();
 }

@@ -10,6 +10,7 @@
 #include "kestrane/find/hooks.h"
 #include "kestrane/find/record_cache.h"
 #include "kestrane/find/stored_finds.h"
+#include "kestrane/find/summary_compute.h"
 #include "kestrane/formview/record_view_hooks.h"
 #include "kestrane/formview/recordview.h"
 #include "kestrane/objects/containers.h"
@@ -274,6 +275,8 @@ int32_t PerformFind(uint16_t n, const KeyExpression *sortKey, uint16_t mode, con
         ReportFindError(join, status, errorTable);
     }
     ResetRecordCaches(set);
+    if (status == 0)
+        FreeSummaryGroups(state); // other records: other groups
     return status;
 }
 
@@ -355,6 +358,7 @@ void InstallPerformFind() {
             return rc;
         const int32_t rc = FoundSetAssign(set, records.ids.data(), records.Count(), records.idSize);
         ResetRecordCaches(set);
+        FreeSummaryGroups(FindSortStateOf(set, false));
         return rc;
     };
 }

@@ -13,6 +13,7 @@
 #include "kestrane/dbcore/records/record_read.h"
 #include "kestrane/find/balanced_tree.h"
 #include "kestrane/find/findsort_state.h"
+#include "kestrane/find/summary_compute.h"
 #include "platform/kernel/file.h"
 
 // The cache's own types. A named namespace, not an unnamed one: the
@@ -390,8 +391,13 @@ void Notify(AJoin *join, TableID table, const uint8_t *recordId, RecordCacheEven
     if (!recordId || table < 1)
         return;
     for (FindSortState *state : AllFindSortStates()) {
+        if (!state->set || state->set->join != join)
+            continue;
+        // A record written or deleted changes the groups: their summaries
+        // are computed again when next shown.
+        FreeSummaryGroups(state);
         RecordCaches *s = state->caches;
-        if (!s || !state->set || state->set->join != join)
+        if (!s)
             continue;
         // Which records belong to which parent may have changed anywhere.
         for (const std::unique_ptr<TableCache> &c : s->tables)

@@ -5,7 +5,9 @@
 #include <cstring>
 
 #include "kestrane/find/findsort_state.h"
+#include "kestrane/find/group_tables.h"
 #include "kestrane/find/hooks.h"
+#include "kestrane/find/summary_compute.h"
 #include "kestrane/objects/containers.h"
 #include "kestrane/shell/messages.h"
 #include "kstrexpr/code.h"
@@ -194,9 +196,45 @@ bool CollectSummaryField(PlanBuild &b, FieldID field) {
         entry->table = s.mainTable;
         entry->use = kSummaryUseForField;
     }
+    const bool known = std::any_of(plan.summaryFields.begin(), plan.summaryFields.end(),
+                                   [&](const SummaryPlanField &f) { return f.field == field; });
+    if (!known) {
+        try {
+            plan.summaryFields.push_back(SummaryPlanField{field, level});
+        } catch (...) {
+            plan.Drop();
+            return false;
+        }
+    }
     ++entry->fieldCapacity;
     entry->takesPart[level] = 1;
     plan.levelCount = std::max<uint16_t>(plan.levelCount, uint16_t(level + 1));
+    return true;
+}
+
+// A crosstab's break list gets an entry grouping the whole found set (one
+// per distinct list). False when the plan must be dropped.
+bool AddBreakListEntry(SummaryPlan &plan, const SummaryPlanSource &s, const BreakList *list) {
+    if (!list)
+        return true;
+    for (const SummaryEntry &e : plan.entries)
+        if (e.breakList && BreakListsEqual(e.breakList, list))
+            return true;
+    BreakList *copy = NewBreakList(s.join, list->fields.data(), list->fields.size());
+    if (!copy)
+        return true; // no field of the list is known: nothing to group by
+    copy->rowBreakCount = list->rowBreakCount;
+    copy->flags = list->flags;
+    SummaryEntry *entry = AppendEntry(plan);
+    if (!entry) {
+        FreeBreakList(copy);
+        return false;
+    }
+    entry->kind = kGroupByTable;
+    entry->table = s.mainTable;
+    entry->use = kSummaryUseForField;
+    entry->takesPart[0] = 1;
+    entry->breakList = copy;
     return true;
 }
 
@@ -283,8 +321,11 @@ bool SummaryPlan::Start() {
 }
 
 void SummaryPlan::Drop() {
+    for (SummaryEntry &e : entries)
+        FreeBreakList(e.breakList);
     entries.clear();
     entries.shrink_to_fit();
+    summaryFields.clear();
     levelCount = 1;
     levelsDone = 0;
     for (SummaryLevel &l : levels)
@@ -317,7 +358,7 @@ int EnumeratePanels(PanelContainer *container, PanelVisit visit, void *context) 
 }
 
 bool EntryMatches(const SummaryEntry &entry, const PanelContainer *container, uint16_t kind, uint32_t key) {
-    if (entry.container != container || entry.kind != kind)
+    if (entry.container != container || entry.kind != kind || entry.breakList)
         return false;
     return kind == kGroupByField ? entry.key == key : uint16_t(entry.key) == uint16_t(key);
 }
@@ -399,6 +440,7 @@ KeyExpression *SortKeyFromPanels(AJoin *join, PanelContainer *root) {
 int RebuildSummaryPlan(FindSortState *state, const SummaryPlanSource &s) {
     if (!state || !s.join)
         return 0;
+    FreeSummaryGroups(state);
     state->plan.Drop();
     state->tablesInUse.reset();
     const uint16_t tables = JoinGetTableCount(s.join);
@@ -411,7 +453,7 @@ int RebuildSummaryPlan(FindSortState *state, const SummaryPlanSource &s) {
     bool summaries = false;
     for (size_t i = 0; i < s.fieldCount && !summaries; ++i)
         summaries = IsSummaryField(s.join, s.fields[i]);
-    if (s.findMode || (!groups.found && !summaries)) {
+    if (s.findMode || (!groups.found && !summaries && s.breakListCount == 0)) {
         for (size_t i = 0; i < s.fieldCount; ++i)
             MarkFieldTableInUse(state, s.join, s.fields[i]);
         return 0;
@@ -428,6 +470,9 @@ int RebuildSummaryPlan(FindSortState *state, const SummaryPlanSource &s) {
         MarkFieldTableInUse(state, s.join, s.fields[i]);
     for (size_t i = 0; i < s.fieldCount; ++i)
         if (!CollectSummaryField(b, s.fields[i]))
+            return 0;
+    for (size_t i = 0; i < s.breakListCount; ++i)
+        if (!AddBreakListEntry(plan, s, s.breakLists[i]))
             return 0;
     if (plan.Empty()) {
         plan.Drop();

@@ -19,6 +19,7 @@ struct AFoundSet;
 struct PanelContainer;
 struct PanelEntry;
 struct FindSortState;
+struct BreakList;
 
 // Kinds of group.
 enum SummaryGroupKind : uint16_t {
@@ -53,6 +54,9 @@ struct SummaryEntry {
     uint16_t caseMode;        // text keys: 0 not known, 1 with case, 2 without
     uint16_t slotOffset;
     uint16_t fieldCapacity; // summary fields the entry computes
+    // The fields whose values split the entry's records into group rows
+    // (owned by the plan); null for a plain group.
+    BreakList *breakList;
 };
 
 struct SummaryLevel {
@@ -61,12 +65,25 @@ struct SummaryLevel {
     uint32_t groupOpen = 0;
 };
 
+// A summary field the view shows, with its level.
+struct SummaryPlanField {
+    FieldID field;
+    int32_t level;
+};
+
 struct SummaryPlan {
     // Entry 0 is never used; no entries at all: no plan.
     std::vector<SummaryEntry> entries;
+    // The summary fields the view shows, each once.
+    std::vector<SummaryPlanField> summaryFields;
     uint16_t levelCount = 1;
     SummaryLevel levels[kSummaryLevelMax];
     uint16_t levelsDone = 0;
+
+    SummaryPlan() = default;
+    SummaryPlan(const SummaryPlan &) = delete;
+    SummaryPlan &operator=(const SummaryPlan &) = delete;
+    ~SummaryPlan() { Drop(); } // the entries' break lists are the plan's
 
     bool Empty() const { return entries.size() <= 1; }
     // A fresh plan: entry 0 only, one level, every level record cleared.
@@ -84,7 +101,8 @@ using PanelVisit = int (*)(PanelContainer *container, PanelEntry *panel, void *c
 int EnumeratePanels(PanelContainer *container, PanelVisit visit, void *context);
 
 // Whether the entry has this definition: same container, kind and key (16
-// bits of the key for table and count groups).
+// bits of the key for table and count groups). An entry with a break list
+// stands for no panel and matches none.
 bool EntryMatches(const SummaryEntry &entry, const PanelContainer *container, uint16_t kind, uint32_t key);
 
 // What a plan is built from: the view's join, main table and root
@@ -101,6 +119,10 @@ struct SummaryPlanSource {
     // Asks the sort question for a field (its display name): true for yes.
     // Null: message 55593 with Yes and No.
     bool (*askSortQuestion)(const char *fieldName);
+    // The break lists of the view's crosstabs (each gets an entry grouping
+    // the whole found set into rows).
+    const BreakList *const *breakLists = nullptr;
+    size_t breakListCount = 0;
 };
 
 // Rebuilds the plan of state's found set for the view source describes:

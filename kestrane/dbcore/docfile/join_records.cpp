@@ -336,7 +336,7 @@ int32_t ReadCalcs(DocLoadContext *ctx, JoinLoadState *state) {
 int32_t CompileCalcs(AJoin *join, JoinLoadState *state) {
     for (const JoinLoadState::Calc &c : state->calcs) {
         CompiledExpressionRecord *rec = nullptr;
-        if (JoinCompileExpression(join, c.text.c_str(), c.table, 0, &rec) != 0 || !rec)
+        if (JoinCompileExpression(join, c.text.c_str(), c.table, kCompileSummaries, &rec) != 0 || !rec)
             return kDocFormatError;
         rec->flags = c.flags;
         if (JoinReplaceCalcExpression(join, c.id, rec) != 1) {

@@ -13,6 +13,7 @@
 #include "kestrane/find/findsort_state.h"
 #include "kestrane/find/hooks.h"
 #include "kestrane/find/summary_plan.h"
+#include "kestrane/find/tests/summary_fixture.h"
 #include "kestrane/objects/containers.h"
 #include "kstrexpr/key.h"
 #include "kstrexpr/kstrexpr.h"
@@ -70,22 +71,7 @@ class SummaryPlanTest : public RecordsTest {
     const SummaryPlan &Plan() { return State()->plan; }
     // A calculated field whose formula may call summary functions.
     FieldID Calc(const char *name, const char *text) {
-        std::vector<uint8_t> code(1024);
-        int32_t length = int32_t(code.size()), summary = 0, parsed = 0, type = 0, size = 0;
-        JoinResolver r{join_, kCustomers, 0};
-        EXPECT_EQ(exprParse(text, &length, code.data(), JoinResolveFieldName, &summary, &parsed, &r), 0) << text;
-        EXPECT_EQ(exprType(code.data(), &type, &size), 0) << text;
-        auto *rec = static_cast<CompiledExpressionRecord *>(dallocGFixed(sizeof(CompiledExpressionRecord)));
-        std::memset(rec, 0, sizeof *rec);
-        rec->code = static_cast<uint8_t *>(dallocGFixed(uint32_t(length)));
-        std::memcpy(rec->code, code.data(), size_t(length));
-        rec->codeLength = uint32_t(length);
-        rec->resultType = type;
-        rec->resultSize = size;
-        const FieldID f = JoinAddCalculatedField(join_, name, rec, 0, 0);
-        if (!f)
-            FreeCompiledExpression(rec);
-        return f;
+        return summary_test::AddCalculatedField(join_, kCustomers, name, text);
     }
     // A sort key over one field.
     KeyExpression *KeyOf(FieldID field) {

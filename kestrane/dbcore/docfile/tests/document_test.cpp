@@ -211,6 +211,10 @@ class DocumentTest : public ::testing::Test {
         rec = nullptr;
         EXPECT_EQ(JoinCompileExpression(j, "Base * 2", 2, 0, &rec), 0);
         EXPECT_EQ(JoinReplaceCalcExpression(j, MakeFieldID(kTableCalc, 1), rec), 1);
+        // A summary field.
+        rec = nullptr;
+        EXPECT_EQ(JoinCompileExpression(j, "SSum(Total)", 2, kCompileSummaries, &rec), 0);
+        EXPECT_EQ(JoinAddCalculatedField(j, "Sum", rec, 0, 0), MakeFieldID(kTableCalc, 4));
         EXPECT_EQ(JoinAddVariableField(j, "Rate", kFieldNumber), MakeFieldID(kTableVars, 1));
         const uint8_t context[6] = {1, 2, 3, 4, 5, 6};
         EXPECT_EQ(JoinAddAlias(j, MakeFieldID(1, 2), 7, context), MakeFieldID(kTableAlias, 1));
@@ -324,6 +328,7 @@ TEST_F(DocumentTest, SavedDocumentOpensTheSameAfterARestart) {
     EXPECT_EQ(Describe(back), before);
     // The formula texts as the user wrote them.
     EXPECT_EQ(FormulaText(back->join, MakeFieldID(kTableCalc, 1)), "Base * 2");
+    EXPECT_EQ(FormulaText(back->join, MakeFieldID(kTableCalc, 4)), "SSum(Total)");
     EXPECT_EQ(JoinGetField(back->join, MakeFieldID(kTableCalc, 3))->options & 0x04, 0x04u);
     EXPECT_EQ(JoinGetTable(back->join, 2)->handle != nullptr, true);
     EXPECT_EQ(JoinFindLink(back->join, 1, 2), 1);

@@ -1,0 +1,84 @@
+// Summary group tables: a break list of fields splits the records of its
+// plan entry into group rows, one per distinct combination of the fields'
+// values met in the found set, kept in order of that combination; each row
+// holds the accumulators of the view's summary fields. The crosstab's row
+// and column headers are the sorted distinct values of each break field
+// (those of the found set, or every value of the field's table), and its
+// cells a summary field's value in the row of one header combination.
+//
+// A break list's entry groups the whole found set (the main table's own
+// group). Headers are independent: every break field lists its own values
+// whatever the fields before it hold. Rolling a finer table up into a
+// coarser one adds the finer rows' accumulators together.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "zvsqry01/join.h"
+
+struct AFoundSet;
+
+// One break field's value in a key: null, or its bytes (a text without its
+// NUL, other types their stored bytes).
+struct BreakValue {
+    bool null = true;
+    std::string bytes;
+};
+using BreakKey = std::vector<BreakValue>;
+
+// BreakList::flags.
+enum : uint16_t {
+    kBreakNestedHeaders = 0x01, // headers listed per combination of the fields before (not built: independent)
+    kBreakAllValues = 0x02,     // headers: every value of the field's table
+};
+
+struct BreakList {
+    std::vector<FieldID> fields;
+    std::vector<uint16_t> types; // each field's value type
+    std::vector<uint8_t> caseModes;
+    uint16_t rowBreakCount = 0; // leading fields that form the rows
+    uint16_t flags = 0;
+    // Every value of each field's table, sorted (made on first need).
+    std::vector<std::vector<BreakValue>> allValues;
+};
+
+// A break list over the fields (unknown fields left out); null when none
+// is left or memory runs out. FreeBreakList accepts null.
+BreakList *NewBreakList(AJoin *join, const FieldID *fields, size_t count);
+void FreeBreakList(BreakList *list);
+// The same fields in the same order.
+bool BreakListsEqual(const BreakList *a, const BreakList *b);
+// Orders two keys of the list (negative, 0, positive); a null value comes
+// first.
+int CompareBreakKeys(const BreakList &list, const BreakKey &a, const BreakKey &b);
+
+// The plan entry of the set whose break list equals list (0 none).
+uint16_t FindEntryForBreaks(AFoundSet *set, const BreakList *list);
+// Sets the row count and flags of that entry's list; its entry, 0 none.
+uint16_t SetRowBreakCount(AFoundSet *set, const BreakList *list, uint16_t rows, uint16_t flags);
+// The number of header values of break field index (1 without a table);
+// allValues: every value of the field's table rather than those found.
+int32_t GetCrosstabHeaderCount(AFoundSet *set, const BreakList *list, uint16_t index, bool allValues);
+// The text of the header value at position (display format as the
+// field's); empty when there is none. The destination's length.
+int32_t GetCrosstabHeaderText(char *destination, int32_t size, AFoundSet *set, const BreakList *list, uint16_t index,
+                              int32_t position, bool allValues);
+// Display format of GetCrosstabCell that asks for the 8-byte number.
+constexpr uint16_t kCellAsNumber = 0xFFFF;
+// The number written for an empty cell asked as a number: a quiet NaN.
+double EmptyCellNumber();
+// The cell of a summary field at the header positions (one per break
+// field, of the found values, or of every value with the list's
+// kBreakAllValues): its text (display format of the field), or with
+// kCellAsNumber an 8-byte number. A missing row or field: empty text, or
+// EmptyCellNumber(). 1 when the cell has a value, else 0.
+int32_t GetCrosstabCell(void *destination, int32_t size, AFoundSet *set, FieldID field, uint16_t displayFormat,
+                        const BreakList *list, const int32_t *positions);
+// Rows of the target list's entry made from the source entry's rows: each
+// source row's values of the target's fields make its target key, and its
+// accumulators are added to that row's. 1, or 0 when a target field
+// cannot be rolled up (its summary keeps no addable accumulator) or memory
+// runs out (the target's rows are then dropped).
+int32_t RollUpGroups(AFoundSet *set, const BreakList *source, const BreakList *target);

@@ -1,0 +1,1006 @@
+// Computing the summaries of a found set (see summary_compute.h).
+#include "kestrane/find/summary_compute.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <new>
+#include <string>
+
+#include "kestrane/dbcore/found_set.h"
+#include "kestrane/dbcore/join_host.h"
+#include "kestrane/dbcore/records/join_record.h"
+#include "kestrane/dbcore/records/record_read.h"
+#include "kestrane/dbcore/records/record_edit.h"
+#include "kestrane/find/changed_records.h"
+#include "kestrane/find/field_values.h"
+#include "kestrane/find/findsort_state.h"
+#include "kestrane/find/group_tables.h"
+#include "kestrane/find/panel_context.h"
+#include "kestrane/find/record_cache.h"
+#include "kestrane/find/summary_plan.h"
+#include "kestrane/find/valuetext.h"
+#include "kstrexpr/code.h"
+#include "platform/base/byteio.h"
+#include "platform/base/lstr.h"
+#include "zvsqry01/xapi.h"
+
+namespace {
+
+// A summary's accumulators (the expression library keeps every summary
+// call's at offset 0 of its area; the largest takes 20 bytes).
+constexpr uint32_t kWorkAreaBytes = 32;
+// A result's room: at least a number, at most a short text (and its NUL).
+constexpr uint32_t kResultRoomMin = 8, kResultRoomMax = 255;
+constexpr uint32_t kValueBufferStep = 1024;
+constexpr uint32_t kPositionStep = 256;
+// Progress messages (kind 12: computing summaries) and gauge steps.
+constexpr int32_t kGaugeSummaries = 12;
+constexpr int32_t kScanGaugeEvery = 16, kAllGaugeEvery = 64;
+
+} // namespace
+
+// One summary field as every group slot holds it: its work area at offset,
+// then the flag byte and resultRoom bytes of value.
+struct SummaryFieldSlot {
+    FieldID field;
+    const CompiledExpressionRecord *formula;
+    uint32_t offset;
+    uint32_t resultRoom;
+};
+
+// The groups of one plan entry: slot 0 is the running slot of the open
+// group, finished groups lie behind it; used is the offset of the slot the
+// open group will close into. A value buffer or position block that cannot
+// grow marks the entry failed: its summaries are null from then on.
+// A row of a group table: its break key and a group slot.
+struct SummaryGroupRow {
+    BreakKey key;
+    std::vector<uint8_t> slot;
+};
+
+struct SummaryEntryGroups {
+    uint16_t entry = 0;
+    BreakList *breakList = nullptr; // the plan's: rows by its key
+    std::vector<SummaryGroupRow> rows;
+    bool rowsFailed = false; // a row could not be made: the table is incomplete
+    uint16_t kind = 0;
+    uint32_t key = 0;
+    bool open = false;
+    bool failed = false;
+    uint8_t caseMode = 0; // text keys: 1 with case, 2 without
+    uint32_t counted = 0; // count groups: records in the open group
+    uint32_t used = 0;
+    std::vector<uint8_t> values;
+    std::vector<uint32_t> positions;
+};
+
+struct SummaryGroups {
+    std::vector<SummaryFieldSlot> fields;
+    uint32_t slotSize = 0;
+    std::vector<SummaryEntryGroups> entries;
+    int32_t lastPosition = -1; // the last record read
+    bool done = false;         // every record read
+    uint32_t recordsRead = 0;
+};
+
+namespace {
+
+void AccumulateRecordIntoGroups(SummaryGroups &g, SummaryEntryGroups &e, AJoinRecord *record);
+
+const HostServices &SummaryHost() { return JoinHooks().services; }
+
+FindSortState *StateOf(AFoundSet *set) { return set ? FindSortStateOf(set, false) : nullptr; }
+
+// Whether the computation can serve the entry: a group over the main
+// table's records.
+bool EntryComputable(const SummaryEntry &e, TableID main) {
+    if (!e.use || e.table != main)
+        return false;
+    switch (e.kind) {
+    case kGroupByTable:
+        return uint16_t(e.key) == 0;
+    case kGroupByField:
+        return true;
+    case kGroupEveryN:
+        return uint16_t(e.key) > 0;
+    default:
+        return false;
+    }
+}
+
+bool Grow(std::vector<uint8_t> &buffer, uint64_t needed) {
+    if (needed > kPositionOffsetMask)
+        return false;
+    if (buffer.size() >= needed)
+        return true;
+    const uint64_t size = (needed + kValueBufferStep - 1) / kValueBufferStep * kValueBufferStep;
+    try {
+        buffer.resize(size_t(size), 0);
+    } catch (...) {
+        return false;
+    }
+    return true;
+}
+
+// The plan's level-0 summary fields, each with its slot layout. False when
+// a slot would pass the offsets a position word holds.
+bool LayOutFields(SummaryGroups &g, AJoin *join, const SummaryPlan &plan) {
+    uint64_t offset = 0;
+    for (const SummaryPlanField &f : plan.summaryFields) {
+        if (f.level != 0)
+            continue;
+        const CompiledExpressionRecord *formula = JoinGetCalcFieldInfo(join, f.field);
+        if (!formula || !formula->code)
+            continue;
+        const uint32_t room =
+            std::clamp<uint32_t>(uint32_t(std::max(formula->resultSize, 0)), kResultRoomMin, kResultRoomMax) + 1;
+        g.fields.push_back(SummaryFieldSlot{f.field, formula, uint32_t(offset), room});
+        offset += kWorkAreaBytes + 1 + room;
+        if (offset > kPositionOffsetMask / 4)
+            return false;
+    }
+    g.slotSize = std::max<uint32_t>(uint32_t(offset), 1);
+    return true;
+}
+
+SummaryGroups *GroupsOf(FindSortState *state) {
+    if (!state || state->plan.Empty() || !state->set)
+        return nullptr;
+    if (state->summaryGroups)
+        return state->summaryGroups;
+    auto *g = new (std::nothrow) SummaryGroups;
+    if (!g)
+        return nullptr;
+    try {
+        if (!LayOutFields(*g, state->set->join, state->plan)) {
+            delete g;
+            return nullptr;
+        }
+        const SummaryPlan &plan = state->plan;
+        for (size_t i = 1; i < plan.entries.size(); ++i)
+            if (EntryComputable(plan.entries[i], state->set->mainTable)) {
+                SummaryEntryGroups e;
+                e.entry = uint16_t(i);
+                e.kind = plan.entries[i].kind;
+                e.breakList = plan.entries[i].breakList;
+                e.key = plan.entries[i].key;
+                e.used = g->slotSize;
+                g->entries.push_back(std::move(e));
+            }
+    } catch (...) {
+        delete g;
+        return nullptr;
+    }
+    state->summaryGroups = g;
+    return g;
+}
+
+SummaryEntryGroups *EntryOf(SummaryGroups *g, uint16_t entry) {
+    if (!g)
+        return nullptr;
+    for (SummaryEntryGroups &e : g->entries)
+        if (e.entry == entry)
+            return &e;
+    return nullptr;
+}
+
+// The position word of place position; null when the block cannot grow.
+uint32_t *PositionWord(SummaryEntryGroups &e, int32_t position) {
+    if (position < 0)
+        return nullptr;
+    const auto index = size_t(position);
+    if (index >= e.positions.size()) {
+        try {
+            e.positions.resize((index / kPositionStep + 1) * kPositionStep, 0);
+        } catch (...) {
+            return nullptr;
+        }
+    }
+    return &e.positions[index];
+}
+
+// Case mode of a text break field: the driver's for a table field, the
+// formula's for a calculated one, else without case.
+uint8_t CaseModeOf(AJoin *join, FieldID field) {
+    const TableID table = FieldTable(field);
+    if (table >= 1 && table <= kJoinMaxTables) {
+        ATableDescriptor *t = JoinGetTable(join, table);
+        int32_t flag = 0;
+        if (t && t->handle && XGetCaseSensitivity(t->handle, &flag) == 0)
+            return flag ? 1 : 2;
+        return 2;
+    }
+    if (const CompiledExpressionRecord *calc = JoinGetCalcFieldInfo(join, field); calc && calc->code)
+        return exprIsCaseSens(calc->code) == 1 ? 1 : 2;
+    return 2;
+}
+
+FieldID RealField(AJoin *join, FieldID field) {
+    if (FieldTable(field) == kTableAlias)
+        if (const JoinAliasEntry *a = JoinGetAliasEntry(join, field))
+            return a->realField;
+    return field;
+}
+
+// ---------------------------------------------------------------------------
+// Break values.
+
+// The bytes of a field's value: a calculated field's result size, else
+// the size its entry gives.
+uint32_t FieldValueBytes(AJoin *join, FieldID field) {
+    if (FieldTable(field) == kTableCalc) {
+        const CompiledExpressionRecord *calc = JoinGetCalcFieldInfo(join, field);
+        return calc ? uint32_t(std::max(calc->resultSize, 0)) : 0;
+    }
+    const AFieldEntry *entry = JoinGetField(join, field);
+    return entry ? entry->valueSize : 0;
+}
+
+// A field's value in record as a break value (a text without its NUL).
+BreakValue BreakValueOf(AJoinRecord *record, FieldID field, uint16_t type) {
+    BreakValue v;
+    const auto *data = static_cast<const char *>(GetRecordFieldValue(field, record));
+    if (!data)
+        return v;
+    v.null = false;
+    if (type == kFieldText)
+        v.bytes.assign(data, strnlen(data, kResultRoomMax));
+    else
+        v.bytes.assign(data, FieldValueBytes(record->join, RealField(record->join, field)));
+    return v;
+}
+
+BreakKey BreakKeyOf(const BreakList &list, AJoinRecord *record) {
+    BreakKey key;
+    key.reserve(list.fields.size());
+    for (size_t i = 0; i < list.fields.size(); ++i)
+        key.push_back(BreakValueOf(record, list.fields[i], list.types[i]));
+    return key;
+}
+
+// A date, time or true/false value as a signed number.
+int64_t Signed(const BreakValue &v) {
+    const auto *p = reinterpret_cast<const uint8_t *>(v.bytes.data());
+    if (v.bytes.size() >= 4)
+        return int32_t(kst::LoadLE32(p));
+    return v.bytes.size() >= 2 ? int16_t(kst::LoadLE16(p)) : 0;
+}
+
+int CompareBreakValue(uint16_t type, uint8_t caseMode, const BreakValue &a, const BreakValue &b) {
+    if (a.null || b.null)
+        return int(b.null) - int(a.null);
+    switch (type) {
+    case kFieldNumber: {
+        double x = 0, y = 0;
+        std::memcpy(&x, a.bytes.data(), std::min(a.bytes.size(), sizeof x));
+        std::memcpy(&y, b.bytes.data(), std::min(b.bytes.size(), sizeof y));
+        return x < y ? -1 : (y < x ? 1 : 0);
+    }
+    case kFieldDate:
+    case kFieldTime:
+    case kFieldBool: {
+        const int64_t x = Signed(a), y = Signed(b);
+        return x < y ? -1 : (y < x ? 1 : 0);
+    }
+    case kFieldText:
+        return caseMode == 1 ? a.bytes.compare(b.bytes) : lstrcmpiA(a.bytes.c_str(), b.bytes.c_str());
+    default:
+        return a.bytes.compare(b.bytes);
+    }
+}
+
+// Whether the field group of e ends between a and b: a null and a value
+// differ, two nulls do not; texts compare in the entry's case mode, other
+// values by their type.
+bool FieldGroupBreaks(SummaryEntryGroups &e, AJoinRecord *a, AJoinRecord *b) {
+    AJoin *join = a->join;
+    const FieldID field = RealField(join, FieldID(e.key));
+    const uint16_t type = JoinGetFieldType(join, field);
+    if (!e.caseMode)
+        e.caseMode = CaseModeOf(join, field);
+    return CompareBreakValue(type, e.caseMode, BreakValueOf(a, field, type), BreakValueOf(b, field, type)) != 0;
+}
+
+bool GroupBreaks(SummaryEntryGroups &e, AJoinRecord *a, AJoinRecord *b) {
+    if (!b)
+        return true;
+    switch (e.kind) {
+    case kGroupByField:
+        return FieldGroupBreaks(e, a, b);
+    case kGroupEveryN:
+        return e.counted >= uint16_t(e.key);
+    default:
+        return false;
+    }
+}
+
+uint8_t *WorkArea(SummaryEntryGroups &e, const SummaryFieldSlot &f) { return e.values.data() + f.offset; }
+
+void OpenGroup(SummaryGroups &g, SummaryEntryGroups &e) {
+    e.open = true;
+    e.counted = 0;
+    if (e.failed)
+        return;
+    for (const SummaryFieldSlot &f : g.fields) {
+        std::memset(WorkArea(e, f), 0, kWorkAreaBytes);
+        exprSumInit(f.formula->code, WorkArea(e, f));
+    }
+}
+
+// Moves the open group's accumulators into its slot (its results not
+// computed yet) and makes the next slot the one to close into.
+void CloseGroup(SummaryGroups &g, SummaryEntryGroups &e) {
+    e.open = false;
+    if (e.failed)
+        return;
+    uint8_t *slot = e.values.data() + e.used;
+    for (const SummaryFieldSlot &f : g.fields) {
+        std::memcpy(slot + f.offset, WorkArea(e, f), kWorkAreaBytes);
+        slot[f.offset + kWorkAreaBytes] = kSummaryResultNull;
+    }
+    e.used += g.slotSize;
+}
+
+// One record of the found set into every entry's group; next is the record
+// after it (null at the end).
+void AccumulateRecord(SummaryGroups &g, AJoinRecord *record, AJoinRecord *next) {
+    for (SummaryEntryGroups &e : g.entries) {
+        uint32_t flags = 0;
+        if (!e.failed && !Grow(e.values, uint64_t(e.used) + 2ull * g.slotSize))
+            e.failed = true;
+        if (!e.open) {
+            OpenGroup(g, e);
+            flags |= kPositionOpens;
+        }
+        if (!e.failed)
+            for (const SummaryFieldSlot &f : g.fields)
+                AccumulateSummaryOnRecord(f.formula, record, WorkArea(e, f));
+        if (e.breakList && !e.rowsFailed)
+            AccumulateRecordIntoGroups(g, e, record);
+        ++e.counted;
+        const bool breaks = GroupBreaks(e, record, next);
+        if (breaks)
+            flags |= kPositionCloses;
+        if (uint32_t *word = PositionWord(e, record->position))
+            *word = flags | (e.failed ? 0 : e.used);
+        else
+            e.failed = true;
+        if (breaks)
+            CloseGroup(g, e);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Group tables.
+
+// The row of key in e's table (its place for a new one when missing).
+size_t RowPlace(const BreakList &list, const SummaryEntryGroups &e, const BreakKey &key, bool *found) {
+    size_t low = 0, high = e.rows.size();
+    while (low < high) {
+        const size_t mid = (low + high) / 2;
+        if (CompareBreakKeys(list, e.rows[mid].key, key) < 0)
+            low = mid + 1;
+        else
+            high = mid;
+    }
+    *found = low < e.rows.size() && CompareBreakKeys(list, e.rows[low].key, key) == 0;
+    return low;
+}
+
+// The row of key, made (its accumulators initialised) when missing; null
+// when it cannot be made.
+SummaryGroupRow *RowFor(SummaryGroups &g, SummaryEntryGroups &e, BreakKey key) {
+    bool found = false;
+    const size_t place = RowPlace(*e.breakList, e, key, &found);
+    if (found)
+        return &e.rows[place];
+    try {
+        SummaryGroupRow row{std::move(key), std::vector<uint8_t>(g.slotSize, 0)};
+        for (const SummaryFieldSlot &f : g.fields) {
+            exprSumInit(f.formula->code, row.slot.data() + f.offset);
+            row.slot[f.offset + kWorkAreaBytes] = kSummaryResultNull;
+        }
+        return &*e.rows.insert(e.rows.begin() + long(place), std::move(row));
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+void AccumulateRecordIntoGroups(SummaryGroups &g, SummaryEntryGroups &e, AJoinRecord *record) {
+    BreakKey key;
+    try {
+        key = BreakKeyOf(*e.breakList, record);
+    } catch (...) {
+        e.rowsFailed = true;
+        return;
+    }
+    SummaryGroupRow *row = RowFor(g, e, std::move(key));
+    if (!row) {
+        e.rowsFailed = true;
+        e.rows.clear();
+        return;
+    }
+    for (const SummaryFieldSlot &f : g.fields)
+        AccumulateSummaryOnRecord(f.formula, record, row->slot.data() + f.offset);
+}
+
+// Adds the accumulator src of summary function fn into dst (the layouts of
+// the expression library). False for a summary that keeps none to add.
+bool CombineAccumulators(int32_t fn, uint8_t *dst, const uint8_t *src) {
+    constexpr uint32_t kMarks = 0xC0000000u; // an average of dates or times
+    switch (fn) {
+    case 61: {
+        const uint32_t cs = kst::LoadLE32(src + 8), cd = kst::LoadLE32(dst + 8);
+        if ((cs & ~kMarks) == 0)
+            return true;
+        if ((cd & ~kMarks) == 0) {
+            std::memcpy(dst, src, 12);
+            return true;
+        }
+        if (cs & kMarks)
+            kst::StoreLE64(dst, kst::LoadLE64(dst) + kst::LoadLE64(src));
+        else
+            kst::StoreLEDouble(dst, kst::LoadLEDouble(dst) + kst::LoadLEDouble(src));
+        kst::StoreLE32(dst + 8, (cd & kMarks) | (((cd & ~kMarks) + (cs & ~kMarks)) & ~kMarks));
+        return true;
+    }
+    case 62:
+    case 63:
+        kst::StoreLEDouble(dst, kst::LoadLEDouble(dst) + kst::LoadLEDouble(src));
+        return true;
+    case 64:
+    case 65: {
+        const uint32_t ks = kst::LoadLE32(src), kd = kst::LoadLE32(dst);
+        if (ks == 0)
+            return true;
+        bool take = kd == 0;
+        if (!take && ks == kd) {
+            const bool below = ks == 1 ? kst::LoadLEDouble(src + 4) < kst::LoadLEDouble(dst + 4)
+                                       : int32_t(kst::LoadLE32(src + 4)) < int32_t(kst::LoadLE32(dst + 4));
+            const bool above = ks == 1 ? kst::LoadLEDouble(dst + 4) < kst::LoadLEDouble(src + 4)
+                                       : int32_t(kst::LoadLE32(dst + 4)) < int32_t(kst::LoadLE32(src + 4));
+            take = fn == 64 ? below : above;
+        }
+        if (take)
+            std::memcpy(dst, src, 12);
+        return true;
+    }
+    case 66:
+    case 67:
+        kst::StoreLEDouble(dst, kst::LoadLEDouble(dst) + kst::LoadLEDouble(src));
+        kst::StoreLEDouble(dst + 8, kst::LoadLEDouble(dst + 8) + kst::LoadLEDouble(src + 8));
+        kst::StoreLE32(dst + 16, kst::LoadLE32(dst + 16) + kst::LoadLE32(src + 16));
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Whether the record at position still lies in an open group.
+bool InOpenGroup(SummaryGroups &g, int32_t position) {
+    for (SummaryEntryGroups &e : g.entries) {
+        if (!e.open)
+            continue;
+        const uint32_t *word = PositionWord(e, position);
+        if (word && (*word & kPositionOffsetMask) == e.used)
+            return true;
+    }
+    return false;
+}
+
+// A work record placed on the found set's record at position; false when
+// there is none (or it cannot be read).
+bool PlaceAt(AJoinRecord *work, AFoundSet *set, int32_t position) {
+    if (InitJoinRecord(work, set->join, kJoinRecordFull) != 0)
+        return false;
+    JoinRecordSetFoundSet(work, set);
+    work->position = position;
+    if (!FoundSetRecordId(set, position) || !FetchTablePart(work, set->mainTable))
+        return false;
+    const JoinRecordPartHead *p = JoinRecordPart(work, set->mainTable);
+    return p && p->state == kPartLoaded;
+}
+
+// Reads the found set forward from the last record read. until: read while
+// the place is not passed or lies in an open group (-1: to the end).
+// gaugeEvery: step the progress gauge (0 none); skipChanged: leave out
+// records added or changed since the find. 0, or kSummaryCancelled.
+int32_t ReadForward(FindSortState *state, SummaryGroups &g, int32_t until, int32_t gaugeEvery, bool skipChanged) {
+    AFoundSet *set = state->set;
+    AJoinRecord *a = AllocJoinRecordFor(set->join, kJoinRecordFull);
+    AJoinRecord *b = AllocJoinRecordFor(set->join, kJoinRecordFull);
+    if (!a || !b) {
+        FreeIfSet(a);
+        FreeIfSet(b);
+        return 0;
+    }
+    const uint16_t savedFlags = state->flags;
+    state->flags |= kFindPlanRunning; // the records read are not pinned
+    int32_t rc = 0;
+    int32_t position = g.lastPosition + 1;
+    bool haveA = PlaceAt(a, set, position);
+    if (!haveA) {
+        // Nothing (more) to read: every open group ends here.
+        for (SummaryEntryGroups &e : g.entries)
+            if (e.open)
+                CloseGroup(g, e);
+        g.done = true;
+    }
+    int32_t read = 0;
+    while (haveA) {
+        const bool haveB = PlaceAt(b, set, position + 1);
+        const bool skip = skipChanged && GetChangedRecordKind(a, set->mainTable) != 0;
+        if (!skip)
+            AccumulateRecord(g, a, haveB ? b : nullptr);
+        else if (!haveB)
+            for (SummaryEntryGroups &e : g.entries)
+                if (e.open)
+                    CloseGroup(g, e);
+        ++g.recordsRead;
+        g.lastPosition = position;
+        if (!haveB) {
+            g.done = true;
+            break;
+        }
+        ++read;
+        if (gaugeEvery && read % gaugeEvery == 0 && SummaryHost().progressStep &&
+            SummaryHost().progressStep(read) != 0) {
+            rc = kSummaryCancelled;
+            break;
+        }
+        std::swap(a, b);
+        ++position;
+        if (until >= 0 && position > until && !InOpenGroup(g, until))
+            break;
+    }
+    state->flags = uint16_t((state->flags & ~kFindPlanRunning) | (savedFlags & kFindPlanRunning));
+    FreeIfSet(a);
+    FreeIfSet(b);
+    return rc;
+}
+
+// The whole found set under the gauge; a cancel drops every summary.
+int32_t ComputeWhole(AFoundSet *set, int32_t gaugeEvery, bool skipChanged) {
+    FindSortState *state = StateOf(set);
+    SummaryGroups *g = GroupsOf(state);
+    if (!g || g->done)
+        return 0;
+    const HostServices &h = SummaryHost();
+    if (h.progressBegin)
+        h.progressBegin();
+    if (h.progressMessage)
+        h.progressMessage(kGaugeSummaries);
+    int32_t count = FoundSetRecordCount(set);
+    if (h.progressRange && count > 0)
+        h.progressRange(count / gaugeEvery + 1);
+    const int32_t rc = ReadForward(state, *g, -1, gaugeEvery, skipChanged);
+    if (h.progressEnd)
+        h.progressEnd();
+    if (rc == kSummaryCancelled) {
+        FreeSummaryGroups(state);
+        ResetRecordCaches(set);
+        return rc;
+    }
+    if (g->done)
+        state->plan.levelsDone = state->plan.levelCount;
+    return 0;
+}
+
+} // namespace
+
+void ComputeSummaries(AJoinRecord *record) {
+    if (!record || record->position < 0)
+        return;
+    FindSortState *state = StateOf(record->foundSet);
+    SummaryGroups *g = GroupsOf(state);
+    if (!g || g->entries.empty())
+        return;
+    const int32_t position = record->position;
+    if (g->done || (position <= g->lastPosition && !InOpenGroup(*g, position)))
+        return;
+    ReadForward(state, *g, position, 0, false);
+    if (g->done)
+        state->plan.levelsDone = state->plan.levelCount;
+}
+
+int32_t ComputeAllSummaries(AFoundSet *set) { return ComputeWhole(set, kAllGaugeEvery, false); }
+
+bool CanPrecomputeSummaries(AFoundSet *set) {
+    FindSortState *state = StateOf(set);
+    if (!state || state->plan.Empty() || (state->flags & kFindDriverSummaries))
+        return false;
+    AJoin *join = set->join;
+    const TableID main = set->mainTable;
+    // A field read by the pass must lie on the main table (a calculated
+    // field or an alias counts by the tables its formula reads).
+    auto onMain = [&](FieldID field) {
+        field = RealField(join, field);
+        if (FieldTable(field) != kTableCalc)
+            return FieldTable(field) == main;
+        const CompiledExpressionRecord *calc = JoinGetCalcFieldInfo(join, field);
+        if (!calc || !calc->code)
+            return false;
+        bool only = true;
+        auto visit = [](uint8_t *operands, void *context) -> int32_t {
+            auto &c = *static_cast<std::pair<TableID, bool *> *>(context);
+            const TableID t = FieldTable(FieldID(kst::LoadLE32(operands + 1)));
+            if (t != c.first)
+                *c.second = false;
+            return 0;
+        };
+        std::pair<TableID, bool *> c{main, &only};
+        exprFindFld(calc->code, visit, &c);
+        return only;
+    };
+    for (size_t i = 1; i < state->plan.entries.size(); ++i) {
+        const SummaryEntry &e = state->plan.entries[i];
+        if (!EntryComputable(e, main))
+            return false;
+        if (e.kind == kGroupByField && !onMain(FieldID(e.key)))
+            return false;
+    }
+    for (const SummaryPlanField &f : state->plan.summaryFields)
+        if (f.level != 0 || !onMain(f.field))
+            return false;
+    return true;
+}
+
+int32_t ScanFoundSetForSummaries(AFoundSet *set) { return ComputeWhole(set, kScanGaugeEvery, true); }
+
+uint32_t GetPositionWord(AFoundSet *set, uint16_t entry, int32_t position) {
+    SummaryEntryGroups *e = EntryOf(GroupsOf(StateOf(set)), entry);
+    if (!e || position < 0 || size_t(position) >= e->positions.size())
+        return 0;
+    return e->positions[size_t(position)];
+}
+
+const uint8_t *SummaryValueForEntry(AFoundSet *set, uint16_t entry, FieldID field, AJoinRecord *record) {
+    if (!record)
+        return nullptr;
+    ComputeSummaries(record);
+    SummaryGroups *g = GroupsOf(StateOf(set));
+    SummaryEntryGroups *e = EntryOf(g, entry);
+    if (!e || e->failed)
+        return nullptr;
+    const SummaryFieldSlot *f = nullptr;
+    for (const SummaryFieldSlot &s : g->fields)
+        if (s.field == field)
+            f = &s;
+    const uint32_t word = GetPositionWord(set, entry, record->position);
+    const uint32_t offset = word & kPositionOffsetMask;
+    if (!f || offset == 0 || offset >= e->used)
+        return nullptr; // not computed, or its group is still open
+    uint8_t *result = e->values.data() + offset + f->offset + kWorkAreaBytes;
+    if (result[0] & kSummaryResultComputed)
+        return result;
+    uint8_t *area = e->values.data() + offset + f->offset;
+    if (EvalSummaryResult(f->formula, record->join, record, area, result + 1, f->resultRoom))
+        result[0] = kSummaryResultComputed;
+    else
+        result[0] = kSummaryResultNull | kSummaryResultComputed;
+    return result;
+}
+
+const uint8_t *SummaryValueForRecord(FieldID field, AJoinRecord *record) {
+    const uint16_t entry = FindFieldNodeForRecord(record);
+    return entry ? SummaryValueForEntry(record->foundSet, entry, field, record) : nullptr;
+}
+
+int32_t NextGroupRecord(AJoinRecord *record, uint16_t entry) {
+    AFoundSet *set = record ? record->foundSet : nullptr;
+    FindSortState *state = StateOf(set);
+    SummaryGroups *g = GroupsOf(state);
+    if (!EntryOf(g, entry) || record->position < 0 || entry >= state->plan.entries.size())
+        return 0;
+    ComputeSummaries(record);
+    const uint16_t use = state->plan.entries[entry].use;
+    const uint32_t word = GetPositionWord(set, entry, record->position);
+    // Trailing parts are drawn at a group's closing record, leading ones at
+    // its opening record.
+    const bool closing = (use & kSummaryUseTrailing) && !((use & kSummaryUseLeading) && (word & kPositionCloses));
+    const uint32_t wanted = closing ? kPositionCloses : kPositionOpens;
+    for (int32_t place = record->position + 1; FoundSetRecordId(set, place); ++place) {
+        if (place > g->lastPosition) {
+            if (g->done || ReadForward(state, *g, place, 0, false) != 0 || place > g->lastPosition)
+                return 0;
+        }
+        if (GetPositionWord(set, entry, place) & wanted) {
+            const int32_t distance = place - record->position;
+            return MoveRecords(record, set->mainTable, distance) == distance ? 1 : 0;
+        }
+    }
+    return 0;
+}
+
+bool NeedsSummaryPass(AFoundSet *set, int32_t rowIndex) {
+    FindSortState *state = StateOf(set);
+    if (!state || state->plan.Empty())
+        return false;
+    if (rowIndex >= 0)
+        return true;
+    for (size_t i = 1; i < state->plan.entries.size(); ++i) {
+        const SummaryEntry &e = state->plan.entries[i];
+        if (e.kind != kGroupByTable || uint16_t(e.key) == 0)
+            return true;
+    }
+    return false;
+}
+
+void FreeSummaryGroups(FindSortState *state) {
+    if (!state)
+        return;
+    delete state->summaryGroups;
+    state->summaryGroups = nullptr;
+    state->plan.levelsDone = 0;
+    for (SummaryLevel &l : state->plan.levels) {
+        l.lastPosition = -1;
+        l.groupOpen = 0;
+    }
+}
+
+uint32_t SummaryRecordsRead(AFoundSet *set) {
+    FindSortState *state = StateOf(set);
+    return state && state->summaryGroups ? state->summaryGroups->recordsRead : 0;
+}
+
+// ---------------------------------------------------------------------------
+// Break lists and crosstabs.
+
+BreakList *NewBreakList(AJoin *join, const FieldID *fields, size_t count) {
+    auto *list = new (std::nothrow) BreakList;
+    if (!list)
+        return nullptr;
+    try {
+        for (size_t i = 0; i < count; ++i) {
+            const FieldID real = RealField(join, fields[i]);
+            if (fields[i] == kSummaryKeyUnknown || !JoinGetField(join, real))
+                continue;
+            list->fields.push_back(fields[i]);
+            list->types.push_back(JoinGetFieldType(join, real));
+            list->caseModes.push_back(CaseModeOf(join, real));
+        }
+    } catch (...) {
+        list->fields.clear();
+    }
+    if (list->fields.empty()) {
+        delete list;
+        return nullptr;
+    }
+    return list;
+}
+
+void FreeBreakList(BreakList *list) { delete list; }
+
+bool BreakListsEqual(const BreakList *a, const BreakList *b) { return a && b && a->fields == b->fields; }
+
+int CompareBreakKeys(const BreakList &list, const BreakKey &a, const BreakKey &b) {
+    for (size_t i = 0; i < list.fields.size() && i < a.size() && i < b.size(); ++i)
+        if (const int c = CompareBreakValue(list.types[i], list.caseModes[i], a[i], b[i]))
+            return c;
+    return 0;
+}
+
+uint16_t FindEntryForBreaks(AFoundSet *set, const BreakList *list) {
+    FindSortState *state = StateOf(set);
+    if (!state || !list)
+        return 0;
+    for (size_t i = 1; i < state->plan.entries.size(); ++i)
+        if (BreakListsEqual(state->plan.entries[i].breakList, list))
+            return uint16_t(i);
+    return 0;
+}
+
+uint16_t SetRowBreakCount(AFoundSet *set, const BreakList *list, uint16_t rows, uint16_t flags) {
+    const uint16_t entry = FindEntryForBreaks(set, list);
+    if (entry) {
+        BreakList *own = StateOf(set)->plan.entries[entry].breakList;
+        own->rowBreakCount = std::min<uint16_t>(rows, uint16_t(own->fields.size()));
+        own->flags = flags;
+    }
+    return entry;
+}
+
+namespace {
+
+// The group table of list's entry, computed over the whole found set; null
+// when there is none (or the computation was cancelled).
+SummaryEntryGroups *GroupTableOf(AFoundSet *set, const BreakList *list, SummaryGroups **groups) {
+    const uint16_t entry = FindEntryForBreaks(set, list);
+    if (!entry || ComputeWhole(set, kAllGaugeEvery, false) != 0)
+        return nullptr;
+    *groups = GroupsOf(StateOf(set));
+    SummaryEntryGroups *e = EntryOf(*groups, entry);
+    return e && e->breakList && !e->rowsFailed ? e : nullptr;
+}
+
+// Every value of the break fields in the main table, sorted and each once
+// (read once into the list).
+bool LoadAllValues(AFoundSet *set, BreakList &list) {
+    if (list.allValues.size() == list.fields.size())
+        return true;
+    AFoundSet *every = CreateFoundSet(set->join, set->mainTable);
+    AJoinRecord *work = every ? AllocJoinRecordFor(set->join, kJoinRecordFull) : nullptr;
+    bool ok = every && work && FoundSetLoadAll(every) == 0;
+    try {
+        std::vector<std::vector<BreakValue>> values(list.fields.size());
+        for (int32_t n = 0; ok && PlaceAt(work, every, n); ++n) {
+            const BreakKey key = BreakKeyOf(list, work);
+            for (size_t i = 0; i < key.size(); ++i)
+                values[i].push_back(key[i]);
+        }
+        for (size_t i = 0; ok && i < values.size(); ++i) {
+            auto less = [&](const BreakValue &a, const BreakValue &b) {
+                return CompareBreakValue(list.types[i], list.caseModes[i], a, b) < 0;
+            };
+            std::sort(values[i].begin(), values[i].end(), less);
+            values[i].erase(std::unique(values[i].begin(), values[i].end(),
+                                        [&](const BreakValue &a, const BreakValue &b) { return !less(a, b); }),
+                            values[i].end());
+        }
+        if (ok)
+            list.allValues = std::move(values);
+    } catch (...) {
+        ok = false;
+    }
+    FreeIfSet(work);
+    FreeFoundSet(every);
+    return ok;
+}
+
+// The header values of break field index: those of the rows, or every
+// value of the field's table.
+bool HeaderValues(AFoundSet *set, SummaryEntryGroups &e, uint16_t index, bool all, std::vector<BreakValue> *out) {
+    BreakList &list = *e.breakList;
+    if (index >= list.fields.size())
+        return false;
+    if (all) {
+        if (!LoadAllValues(set, list))
+            return false;
+        *out = list.allValues[index];
+        return true;
+    }
+    try {
+        out->clear();
+        for (const SummaryGroupRow &row : e.rows)
+            if (out->empty() ||
+                CompareBreakValue(list.types[index], list.caseModes[index], out->back(), row.key[index]) != 0) {
+                // Rows are in key order, so a field after the first repeats:
+                // keep each value once, in order.
+                const auto less = [&](const BreakValue &a, const BreakValue &b) {
+                    return CompareBreakValue(list.types[index], list.caseModes[index], a, b) < 0;
+                };
+                const auto at = std::lower_bound(out->begin(), out->end(), row.key[index], less);
+                if (at == out->end() || less(row.key[index], *at))
+                    out->insert(at, row.key[index]);
+            }
+    } catch (...) {
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int32_t GetCrosstabHeaderCount(AFoundSet *set, const BreakList *list, uint16_t index, bool allValues) {
+    SummaryGroups *g = nullptr;
+    SummaryEntryGroups *e = GroupTableOf(set, list, &g);
+    if (!e)
+        return 1;
+    std::vector<BreakValue> values;
+    return HeaderValues(set, *e, index, allValues, &values) ? int32_t(values.size()) : 0;
+}
+
+int32_t GetCrosstabHeaderText(char *destination, int32_t size, AFoundSet *set, const BreakList *list, uint16_t index,
+                              int32_t position, bool allValues) {
+    if (!destination || size <= 0)
+        return 0;
+    *destination = 0;
+    SummaryGroups *g = nullptr;
+    SummaryEntryGroups *e = GroupTableOf(set, list, &g);
+    std::vector<BreakValue> values;
+    if (!e || !HeaderValues(set, *e, index, allValues, &values) || position < 0 || size_t(position) >= values.size())
+        return 0;
+    const BreakValue &v = values[size_t(position)];
+    if (v.null)
+        return 0;
+    const FieldID field = RealField(set->join, e->breakList->fields[index]);
+    std::string value = v.bytes;
+    value.push_back('\0');
+    FormatFieldValue(destination, size, value.data(), JoinGetField(set->join, field), 0);
+    return int32_t(strnlen(destination, size_t(size)));
+}
+
+double EmptyCellNumber() { return std::numeric_limits<double>::quiet_NaN(); }
+
+int32_t GetCrosstabCell(void *destination, int32_t size, AFoundSet *set, FieldID field, uint16_t displayFormat,
+                        const BreakList *list, const int32_t *positions) {
+    const bool asNumber = displayFormat == kCellAsNumber;
+    if (!destination || size < (asNumber ? int32_t(sizeof(double)) : 1))
+        return 0;
+    const double empty = EmptyCellNumber();
+    if (asNumber)
+        std::memcpy(destination, &empty, sizeof empty);
+    else
+        *static_cast<char *>(destination) = 0;
+    SummaryGroups *g = nullptr;
+    SummaryEntryGroups *e = GroupTableOf(set, list, &g);
+    if (!e || !positions)
+        return 0;
+    const SummaryFieldSlot *f = nullptr;
+    for (const SummaryFieldSlot &s : g->fields)
+        if (s.field == field)
+            f = &s;
+    if (!f)
+        return 0;
+    BreakKey key;
+    const bool all = e->breakList->flags & kBreakAllValues;
+    for (uint16_t i = 0; i < e->breakList->fields.size(); ++i) {
+        std::vector<BreakValue> values;
+        if (!HeaderValues(set, *e, i, all, &values) || positions[i] < 0 || size_t(positions[i]) >= values.size())
+            return 0;
+        key.push_back(values[size_t(positions[i])]);
+    }
+    bool found = false;
+    const size_t place = RowPlace(*e->breakList, *e, key, &found);
+    if (!found)
+        return 0;
+    uint8_t *slot = e->rows[place].slot.data();
+    uint8_t *result = slot + f->offset + kWorkAreaBytes;
+    if (!(result[0] & kSummaryResultComputed)) {
+        const bool value =
+            EvalSummaryResult(f->formula, set->join, nullptr, slot + f->offset, result + 1, f->resultRoom) != 0;
+        result[0] = uint8_t(kSummaryResultComputed | (value ? 0 : kSummaryResultNull));
+    }
+    if (result[0] & kSummaryResultNull)
+        return 0;
+    if (asNumber) {
+        if (f->formula->resultType != EXPR_NUMBER)
+            return 0;
+        std::memcpy(destination, result + 1, sizeof(double));
+        return 1;
+    }
+    FormatFieldValue(static_cast<char *>(destination), size, result + 1, JoinGetField(set->join, field), displayFormat);
+    return 1;
+}
+
+int32_t RollUpGroups(AFoundSet *set, const BreakList *source, const BreakList *target) {
+    SummaryGroups *g = nullptr;
+    SummaryEntryGroups *from = GroupTableOf(set, source, &g);
+    SummaryEntryGroups *to = from ? GroupTableOf(set, target, &g) : nullptr;
+    if (!from || !to || from == to)
+        return 0;
+    // Where each of the target's fields lies in the source's keys.
+    std::vector<size_t> parts;
+    for (FieldID field : to->breakList->fields) {
+        const auto at = std::find(from->breakList->fields.begin(), from->breakList->fields.end(), field);
+        if (at == from->breakList->fields.end())
+            return 0;
+        parts.push_back(size_t(at - from->breakList->fields.begin()));
+    }
+    to->rows.clear();
+    for (const SummaryGroupRow &row : from->rows) {
+        BreakKey key;
+        try {
+            for (size_t part : parts)
+                key.push_back(row.key[part]);
+        } catch (...) {
+            to->rows.clear();
+            return 0;
+        }
+        SummaryGroupRow *into = RowFor(*g, *to, std::move(key));
+        if (!into) {
+            to->rows.clear();
+            return 0;
+        }
+        for (const SummaryFieldSlot &f : g->fields) {
+            if (!CombineAccumulators(exprGetSummaryFunction(f.formula->code), into->slot.data() + f.offset,
+                                     row.slot.data() + f.offset)) {
+                to->rows.clear();
+                return 0;
+            }
+            into->slot[f.offset + kWorkAreaBytes] = kSummaryResultNull; // computed again on request
+        }
+    }
+    return 1;
+}

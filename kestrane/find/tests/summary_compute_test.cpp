@@ -1,0 +1,525 @@
+// Summaries over a found set of sales (TOWN, AMOUNT) checked against
+// figures worked out by hand: the whole set, groups by town (nulls stay
+// together, letter case ignored where the field ignores it), groups of
+// three records; computed lazily as records are shown; the one-pass scan,
+// what it leaves out and when it may run; a cancel drops everything.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "kestrane/dbcore/tests/records_fixture.h"
+#include "kestrane/find/changed_records.h"
+#include "kestrane/find/field_values.h"
+#include "kestrane/find/findsort_state.h"
+#include "kestrane/find/group_tables.h"
+#include "kestrane/find/panel_context.h"
+#include "kestrane/find/record_cache.h"
+#include "kestrane/find/stored_finds.h"
+#include "kestrane/find/summary_compute.h"
+#include "kestrane/find/summary_plan.h"
+#include "kestrane/find/tests/summary_fixture.h"
+#include "kestrane/objects/containers.h"
+#include "kstrexpr/code.h"
+
+namespace {
+
+using namespace records_test;
+
+constexpr TableID kSalesTable = 3;
+constexpr FieldID kSaleTown = MakeFieldID(kSalesTable, 1), kSaleAmount = MakeFieldID(kSalesTable, 2);
+
+// The sales in found-set order: two without a town, Bonn three times in
+// three spellings, Koeln twice.
+const std::vector<std::tuple<const char *, double>> kSalesRows = {
+    {nullptr, 7}, {nullptr, 3}, {"Bonn", 10}, {"BONN", 20}, {"bonn", 5}, {"Koeln", 100}, {"Koeln", 50},
+};
+
+int g_summarySteps = 0;
+int32_t g_summaryCancelAt = 0;
+
+class SummaryComputeTest : public RecordsTest {
+  protected:
+    void SetUp() override {
+        RecordsTest::SetUp();
+        InstallFindSortStateRelease();
+        InstallStoredFinds(); // the document slot that holds the formula analysis
+        InstallFieldValues();
+        g_summarySteps = 0;
+        g_summaryCancelAt = 0;
+        sales_ = {Field("TOWN", kFieldText, 20), Field("AMOUNT", kFieldNumber, 10, 2)};
+        TableHandle *t = Create("sales.dbf", sales_);
+        ASSERT_NE(t, nullptr);
+        for (auto [town, amount] : kSalesRows)
+            InsertSale(t, town, amount);
+        XCloseTable(t);
+        ASSERT_EQ(JoinAddTableDefinition(join_, Path("sales.dbf").c_str(), "", driver_, kKindDbase, sales_.data(), 2),
+                  kSalesTable);
+        ASSERT_EQ(RevalidateJoinTables(join_), 0);
+        sales_set_ = CreateFoundSet(join_, kSalesTable);
+        ASSERT_NE(sales_set_, nullptr);
+        ASSERT_EQ(FoundSetLoadAll(sales_set_), 0);
+        total_ = Calc("Total", "SSum(AMOUNT)");
+        count_ = Calc("Count", "SCount(AMOUNT)");
+        average_ = Calc("Average", "SAvg(AMOUNT)");
+        ASSERT_NE(average_, 0u);
+        root_.tableNumber = kSalesTable;
+        JoinHooks().services.progressStep = [](int32_t) {
+            ++g_summarySteps;
+            return int32_t(g_summaryCancelAt && g_summarySteps >= g_summaryCancelAt ? 1 : 0);
+        };
+    }
+    void TearDown() override {
+        FreeIfSet(shown_);
+        FreeFoundSet(sales_set_);
+        RecordsTest::TearDown();
+    }
+    void InsertSale(TableHandle *t, const char *town, double amount) {
+        std::vector<uint8_t> buf(t->recordSize);
+        DataBuffInit(static_cast<int32_t>(t->fieldCount), t->recordIdSize, buf.data());
+        if (town)
+            DataBuffSetValue(&t->fields[0], buf.data(), t->recordSize, town);
+        SetNumber(t, buf, 1, amount);
+        ASSERT_EQ(XInsertRecord(t, buf.data(), 0), 0);
+    }
+    FieldID Calc(const char *name, const char *text) {
+        return summary_test::AddCalculatedField(join_, kSalesTable, name, text);
+    }
+    void AddPanel(uint16_t flags, int32_t key) {
+        PanelEntry &p = root_.panels[root_.panelCount++];
+        p.code = uint16_t(257 + root_.panelCount);
+        p.flags = flags;
+        p.breakKey = key;
+    }
+    // The view: the panels added, the body showing TOWN, AMOUNT and the
+    // summary fields.
+    int Rebuild() {
+        fields_ = {kSaleTown, kSaleAmount, total_, count_, average_};
+        SummaryPlanSource s{};
+        s.join = join_;
+        s.mainTable = kSalesTable;
+        s.root = &root_;
+        s.fields = fields_.data();
+        s.fieldCount = fields_.size();
+        return RebuildSummaryPlan(FindSortStateOf(sales_set_, true), s);
+    }
+    // The plan's entry of a kind (0 when there is none).
+    uint16_t Entry(uint16_t kind) {
+        const SummaryPlan *plan = FoundSetSummaryPlan(sales_set_);
+        for (size_t i = 1; plan && i < plan->entries.size(); ++i)
+            if (plan->entries[i].kind == kind && plan->entries[i].use != kSummaryUseForField)
+                return uint16_t(i);
+        for (size_t i = 1; plan && i < plan->entries.size(); ++i)
+            if (plan->entries[i].kind == kind)
+                return uint16_t(i);
+        return 0;
+    }
+    // A record of the sales found set at place position (0-based).
+    AJoinRecord *Show(int32_t position) {
+        FreeIfSet(shown_);
+        shown_ = AllocJoinRecord(join_, kJoinRecordFull);
+        EXPECT_NE(shown_, nullptr);
+        JoinRecordSetFoundSet(shown_, sales_set_);
+        EXPECT_NE(ReadFirstRecordForObject(shown_, kSalesTable), 0);
+        for (int32_t i = 0; i < position; ++i)
+            EXPECT_NE(ReadNextRecordForObject(shown_, kSalesTable), 0);
+        return shown_;
+    }
+    // A summary's value for the record in the group of entry: NaN for null.
+    double Value(uint16_t entry, FieldID field, AJoinRecord *record) {
+        const uint8_t *r = SummaryValueForEntry(sales_set_, entry, field, record);
+        if (!r || (r[0] & kSummaryResultNull))
+            return NAN;
+        double v;
+        std::memcpy(&v, r + 1, sizeof v);
+        return v;
+    }
+
+    std::vector<FieldDescriptor> sales_;
+    AFoundSet *sales_set_ = nullptr;
+    AJoinRecord *shown_ = nullptr;
+    PanelContainer root_{};
+    std::vector<FieldID> fields_;
+    FieldID total_ = 0, count_ = 0, average_ = 0;
+};
+
+TEST_F(SummaryComputeTest, SummariesOfTheWholeSetAndOfEachGroup) {
+    // The dBASE tables compare texts with case; a calculated field of the
+    // town compares without (its formula has no case marker).
+    const FieldID place = Calc("Place", "TOWN");
+    ASSERT_NE(place, 0u);
+    uint8_t *code = JoinGetCalcFieldInfo(join_, place)->code;
+    exprSetCase(
+        code, [](uint32_t, int32_t *flag, void *) { *flag = 0; }, nullptr);
+    ASSERT_NE(exprIsCaseSens(code), 1);
+    AddPanel(kPanelFieldBreak, int32_t(place));
+    AddPanel(kPanelFieldBreak | kPanelTrailing, int32_t(place));
+    AddPanel(kPanelNumberedBreak, 3);
+    ASSERT_EQ(Rebuild(), 1);
+    const uint16_t town = Entry(kGroupByField), threes = Entry(kGroupEveryN), whole = Entry(kGroupByTable);
+    ASSERT_NE(town, 0);
+    ASSERT_NE(threes, 0);
+    ASSERT_NE(whole, 0);
+    struct Case {
+        int32_t position;
+        uint16_t entry;
+        FieldID field;
+        double expected;
+    };
+    const Case cases[] = {
+        // The whole set: 195 over 7 records.
+        {0, whole, total_, 195},
+        {6, whole, count_, 7},
+        {3, whole, average_, 195.0 / 7},
+        // By town: the two without a town are one group; Bonn, BONN and
+        // bonn one more; Koeln the last.
+        {0, town, total_, 10},
+        {1, town, count_, 2},
+        {2, town, total_, 35},
+        {4, town, average_, 35.0 / 3},
+        {6, town, total_, 150},
+        // Groups of three: 3, 3 and 1 records.
+        {0, threes, total_, 20},
+        {5, threes, count_, 3},
+        {5, threes, total_, 125},
+        {6, threes, count_, 1},
+        {6, threes, total_, 50},
+    };
+    for (const Case &c : cases)
+        EXPECT_DOUBLE_EQ(Value(c.entry, c.field, Show(c.position)), c.expected)
+            << "record " << c.position << " entry " << c.entry;
+    // Position words: the second town group opens at record 2 and closes
+    // at record 4.
+    EXPECT_NE(GetPositionWord(sales_set_, town, 2) & kPositionOpens, 0u);
+    EXPECT_EQ(GetPositionWord(sales_set_, town, 3) & (kPositionOpens | kPositionCloses), 0u);
+    EXPECT_NE(GetPositionWord(sales_set_, town, 4) & kPositionCloses, 0u);
+    EXPECT_EQ(GetPositionWord(sales_set_, town, 2) & kPositionOffsetMask,
+              GetPositionWord(sales_set_, town, 4) & kPositionOffsetMask);
+    // Grouped by the table's own TOWN, the spellings of Bonn part.
+    root_.panelCount = 0;
+    AddPanel(kPanelFieldBreak | kPanelTrailing, int32_t(kSaleTown));
+    ASSERT_EQ(Rebuild(), 1);
+    for (auto [position, total] : {std::tuple{2, 10.0}, {3, 20.0}, {4, 5.0}, {1, 10.0}})
+        EXPECT_DOUBLE_EQ(Value(Entry(kGroupByField), total_, Show(position)), total) << position;
+    // A record shown without panel context reads the whole set's value
+    // through the document core.
+    AJoinRecord *r = Show(5);
+    const void *v = GetRecordFieldValue(total_, r);
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(std::bit_cast<double>(kst::LoadLE64(static_cast<const uint8_t *>(v))), 195);
+}
+
+TEST_F(SummaryComputeTest, PanelsBreakWhereTheirGroupsOpenOrCloseAndShowTheirSummaries) {
+    const FieldID place = Calc("Place", "TOWN");
+    ASSERT_NE(place, 0u);
+    exprSetCase(
+        JoinGetCalcFieldInfo(join_, place)->code, [](uint32_t, int32_t *flag, void *) { *flag = 0; }, nullptr);
+    AddPanel(kPanelFieldBreak, int32_t(place));
+    AddPanel(kPanelFieldBreak | kPanelTrailing, int32_t(place));
+    AddPanel(kPanelTop, 0); // a plain band: no group
+    ASSERT_EQ(Rebuild(), 1);
+    PanelEntry *leading = &root_.panels[0], *trailing = &root_.panels[1], *plain = &root_.panels[2];
+    EXPECT_EQ(FindPanelEntry(&root_, trailing->code), trailing);
+    EXPECT_EQ(FindPanelEntry(nullptr, trailing->code), nullptr);
+    EXPECT_EQ(NodeForPanel(sales_set_, &root_, leading), NodeForPanel(sales_set_, &root_, trailing));
+    EXPECT_EQ(NodeForPanel(sales_set_, &root_, plain), 0);
+    // The same definition in a container the plan does not know.
+    PanelContainer other{};
+    other.tableNumber = kSalesTable;
+    other.panels[0] = *trailing;
+    other.panelCount = 1;
+    // Groups: no town 0-1, Bonn 2-4, Koeln 5-6.
+    struct Case {
+        int32_t position;
+        int32_t leading, trailing;
+    };
+    for (const Case &c : {Case{0, 1, 0}, {1, 0, 1}, {2, 1, 0}, {3, 0, 0}, {4, 0, 1}, {5, 1, 0}, {6, 0, 1}}) {
+        AJoinRecord *r = Show(c.position);
+        EXPECT_EQ(RecordIsSummaryBreak(r, &root_, leading), c.leading) << c.position;
+        EXPECT_EQ(RecordIsSummaryBreak(r, &root_, trailing), c.trailing) << c.position;
+        EXPECT_EQ(RecordIsSummaryBreak(r, &root_, plain), 0) << c.position;
+        EXPECT_EQ(RecordIsSummaryBreak(r, &other, &other.panels[0]), 0) << c.position;
+    }
+    // A request row of find mode breaks for every panel.
+    AJoinRecord *request = Show(3);
+    request->findMode = 1;
+    EXPECT_EQ(RecordIsSummaryBreak(request, &root_, leading), 1);
+    EXPECT_EQ(RecordIsSummaryBreak(request, &root_, plain), 1);
+    request->findMode = 0;
+
+    // A summary field drawn in the trailing panel shows its town's total;
+    // drawn in the body (no context) or a plain band, the whole set's.
+    auto shown = [&](AJoinRecord *r) {
+        const void *v = GetRecordFieldValue(total_, r);
+        return v ? std::bit_cast<double>(kst::LoadLE64(static_cast<const uint8_t *>(v))) : NAN;
+    };
+    AJoinRecord *bonn = Show(4);
+    AJoinRecord *inPanel = MakeWorkRecord(bonn, trailing, &root_);
+    ASSERT_NE(inPanel, nullptr);
+    ASSERT_NE(PanelContextOf(inPanel), nullptr);
+    EXPECT_TRUE(PanelContextOf(inPanel)->trailing);
+    EXPECT_EQ(FindFieldNodeForRecord(inPanel), NodeForPanel(sales_set_, &root_, trailing));
+    EXPECT_DOUBLE_EQ(shown(inPanel), 35);
+    AJoinRecord *inBand = MakeWorkRecord(bonn, plain, &root_);
+    EXPECT_DOUBLE_EQ(shown(inBand), 195);
+    EXPECT_EQ(PanelContextOf(bonn), nullptr);
+    EXPECT_DOUBLE_EQ(shown(bonn), 195);
+    FreeWorkRecord(inPanel);
+    FreeWorkRecord(inBand);
+    FreeWorkRecord(nullptr);
+}
+
+TEST_F(SummaryComputeTest, MovingByGroupsLandsOnTheRecordThePanelsAreDrawnAt) {
+    const FieldID place = Calc("Place", "TOWN");
+    ASSERT_NE(place, 0u);
+    exprSetCase(
+        JoinGetCalcFieldInfo(join_, place)->code, [](uint32_t, int32_t *flag, void *) { *flag = 0; }, nullptr);
+    // Groups: no town 0-1, Bonn 2-4, Koeln 5-6.
+    struct Case {
+        uint16_t flags; // the panels: leading, trailing or both
+        int32_t from;
+        std::vector<int32_t> stops; // where each move lands; then no move
+    };
+    const Case cases[] = {
+        {kPanelFieldBreak, 0, {2, 5}},
+        {kPanelFieldBreak | kPanelTrailing, 0, {1, 4, 6}},
+        {kPanelFieldBreak | kPanelTrailing, 2, {4, 6}},
+        // Both: from an opening record to its group's closing one, from a
+        // closing record to the next group's opening one.
+        {0, 1, {2, 4, 5, 6}},
+    };
+    for (const Case &c : cases) {
+        root_.panelCount = 0;
+        if (c.flags)
+            AddPanel(c.flags, int32_t(place));
+        else {
+            AddPanel(kPanelFieldBreak, int32_t(place));
+            AddPanel(kPanelFieldBreak | kPanelTrailing, int32_t(place));
+        }
+        ASSERT_EQ(Rebuild(), 1);
+        const uint16_t entry = Entry(kGroupByField);
+        AJoinRecord *r = Show(c.from);
+        for (int32_t stop : c.stops) {
+            EXPECT_EQ(NextGroupRecord(r, entry), 1) << c.flags << " from " << c.from;
+            EXPECT_EQ(r->position, stop) << c.flags << " from " << c.from;
+        }
+        const int32_t last = r->position;
+        EXPECT_EQ(NextGroupRecord(r, entry), 0) << c.flags;
+        EXPECT_EQ(r->position, last);
+        EXPECT_EQ(Text(kSaleTown, r), Text(kSaleTown, Show(last)));
+    }
+}
+
+TEST_F(SummaryComputeTest, RecordsAreReadOnlyAsFarAsTheShownGroupsReach) {
+    AddPanel(kPanelFieldBreak | kPanelTrailing, int32_t(kSaleTown));
+    fields_.clear();
+    // The town groups alone: no summary of the whole set.
+    SummaryPlanSource s{};
+    s.join = join_;
+    s.mainTable = kSalesTable;
+    s.root = &root_;
+    ASSERT_EQ(RebuildSummaryPlan(FindSortStateOf(sales_set_, true), s), 1);
+    ComputeSummaries(Show(0));
+    EXPECT_EQ(SummaryRecordsRead(sales_set_), 2u); // the first town group
+    ComputeSummaries(Show(1));
+    EXPECT_EQ(SummaryRecordsRead(sales_set_), 2u);
+    ComputeSummaries(Show(3)); // BONN: its own group in a table with case
+    EXPECT_EQ(SummaryRecordsRead(sales_set_), 4u);
+
+    // With the whole set's summaries the first record reads every record
+    // once; later records read nothing more.
+    ASSERT_EQ(Rebuild(), 1);
+    EXPECT_EQ(SummaryRecordsRead(sales_set_), 0u); // rebuilt: nothing computed
+    ComputeSummaries(Show(0));
+    EXPECT_EQ(SummaryRecordsRead(sales_set_), 7u);
+    for (int32_t i = 1; i < 7; ++i)
+        ComputeSummaries(Show(i));
+    EXPECT_EQ(SummaryRecordsRead(sales_set_), 7u);
+    EXPECT_EQ(FoundSetSummaryPlan(sales_set_)->levelsDone, 1);
+    // A second request for a group's value is answered from its slot.
+    const uint8_t *first = SummaryValueForEntry(sales_set_, Entry(kGroupByField), total_, Show(5));
+    ASSERT_NE(first, nullptr);
+    EXPECT_NE(first[0] & kSummaryResultComputed, 0);
+    EXPECT_EQ(SummaryValueForEntry(sales_set_, Entry(kGroupByField), total_, Show(6)), first);
+}
+
+TEST_F(SummaryComputeTest, GroupTablesOfCityAndYearAndTheirCrosstab) {
+    constexpr TableID kCity = 4;
+    constexpr FieldID kCityName = MakeFieldID(kCity, 1), kYear = MakeFieldID(kCity, 2);
+    std::vector<FieldDescriptor> fields = {Field("CITY", kFieldText, 10), Field("YEAR", kFieldNumber, 4),
+                                           Field("PRICE", kFieldNumber, 8, 2)};
+    TableHandle *t = Create("cityyear.dbf", fields);
+    ASSERT_NE(t, nullptr);
+    for (auto [city, year, amount] : std::vector<std::tuple<const char *, double, double>>{{"Oslo", 2021, 10},
+                                                                                           {"Bergen", 2021, 5},
+                                                                                           {"Oslo", 2022, 20},
+                                                                                           {"Bergen", 2023, 7},
+                                                                                           {"Oslo", 2021, 1},
+                                                                                           {"Bergen", 2023, 3}}) {
+        std::vector<uint8_t> buf(t->recordSize);
+        DataBuffInit(static_cast<int32_t>(t->fieldCount), t->recordIdSize, buf.data());
+        DataBuffSetValue(&t->fields[0], buf.data(), t->recordSize, city);
+        SetNumber(t, buf, 1, year);
+        SetNumber(t, buf, 2, amount);
+        ASSERT_EQ(XInsertRecord(t, buf.data(), 0), 0);
+    }
+    XCloseTable(t);
+    ASSERT_EQ(JoinAddTableDefinition(join_, Path("cityyear.dbf").c_str(), "", driver_, kKindDbase, fields.data(), 3),
+              kCity);
+    ASSERT_EQ(RevalidateJoinTables(join_), 0);
+    const FieldID total = summary_test::AddCalculatedField(join_, kCity, "CityTotal", "SSum(PRICE)");
+    ASSERT_NE(total, 0u);
+    AFoundSet *set = CreateFoundSet(join_, kCity);
+    ASSERT_NE(set, nullptr);
+    ASSERT_EQ(FoundSetLoadAll(set), 0);
+    // Found: every sale but Oslo's of 2022.
+    std::vector<uint8_t> ids;
+    for (int32_t n : {0, 1, 3, 4, 5})
+        ids.insert(ids.end(), FoundSetRecordId(set, n), FoundSetRecordId(set, n) + set->idSize);
+    ASSERT_EQ(FoundSetAssign(set, ids.data(), 5, set->idSize), 0);
+
+    const FieldID byCityYear[] = {kCityName, kYear}, byCity[] = {kCityName};
+    BreakList *cityYear = NewBreakList(join_, byCityYear, 2);
+    BreakList *city = NewBreakList(join_, byCity, 1);
+    ASSERT_NE(cityYear, nullptr);
+    ASSERT_NE(city, nullptr);
+    EXPECT_FALSE(BreakListsEqual(cityYear, city));
+    PanelContainer root{};
+    root.tableNumber = kCity;
+    const BreakList *lists[] = {cityYear, city};
+    const FieldID shown[] = {total};
+    SummaryPlanSource s{};
+    s.join = join_;
+    s.mainTable = kCity;
+    s.root = &root;
+    s.fields = shown;
+    s.fieldCount = 1;
+    s.breakLists = lists;
+    s.breakListCount = 2;
+    ASSERT_EQ(RebuildSummaryPlan(FindSortStateOf(set, true), s), 1);
+    EXPECT_EQ(FindEntryForBreaks(set, city), FindEntryForBreaks(set, city));
+    ASSERT_NE(SetRowBreakCount(set, cityYear, 1, 0), 0); // rows: CITY; columns: YEAR
+
+    auto headers = [&](uint16_t index, bool all) {
+        std::vector<std::string> out;
+        const int32_t count = GetCrosstabHeaderCount(set, cityYear, index, all);
+        for (int32_t i = 0; i < count; ++i) {
+            char text[32];
+            GetCrosstabHeaderText(text, sizeof text, set, cityYear, index, i, all);
+            out.emplace_back(text);
+        }
+        return out;
+    };
+    using Strings = std::vector<std::string>;
+    EXPECT_EQ(headers(0, false), (Strings{"Bergen", "Oslo"}));
+    EXPECT_EQ(headers(1, false), (Strings{"2021", "2023"}));
+    EXPECT_EQ(headers(1, true), (Strings{"2021", "2022", "2023"}));
+
+    auto cell = [&](const BreakList *list, std::vector<int32_t> positions) {
+        double v = 0;
+        GetCrosstabCell(&v, sizeof v, set, total, kCellAsNumber, list, positions.data());
+        return v;
+    };
+    struct Case {
+        std::vector<int32_t> positions;
+        double expected; // NaN: an empty cell
+    };
+    const double empty = NAN;
+    for (const Case &c : {Case{{0, 0}, 5}, {{0, 1}, 10}, {{1, 0}, 11}, {{1, 1}, empty}})
+        EXPECT_TRUE(cell(cityYear, c.positions) == c.expected ||
+                    (std::isnan(c.expected) && std::isnan(cell(cityYear, c.positions))))
+            << c.positions[0] << "," << c.positions[1];
+    char text[32] = "x";
+    const int32_t at[] = {1, 0};
+    EXPECT_EQ(GetCrosstabCell(text, sizeof text, set, total, 0, cityYear, at), 1);
+    EXPECT_STREQ(text, "11");
+    // Every year of the table: 2022 is a column of empty cells.
+    SetRowBreakCount(set, cityYear, 1, kBreakAllValues);
+    EXPECT_TRUE(std::isnan(cell(cityYear, {1, 1}))); // Oslo 2022 was not found
+    EXPECT_TRUE(std::isnan(cell(cityYear, {0, 1})));
+    EXPECT_EQ(cell(cityYear, {1, 0}), 11);
+    EXPECT_EQ(cell(cityYear, {0, 2}), 10);
+
+    // City and year rolled up into the cities: the sums per city.
+    EXPECT_EQ(RollUpGroups(set, cityYear, city), 1);
+    EXPECT_EQ(cell(city, {0}), 15);
+    EXPECT_EQ(cell(city, {1}), 11);
+    EXPECT_EQ(RollUpGroups(set, city, cityYear), 0); // the year is not among the cities' fields
+
+    FreeBreakList(cityYear);
+    FreeBreakList(city);
+    FreeFoundSet(set);
+}
+
+TEST_F(SummaryComputeTest, AWrittenRecordCountsWithItsNewValue) {
+    InstallRecordCaches(); // the document core tells them of every write
+    AddPanel(kPanelFieldBreak | kPanelTrailing, int32_t(kSaleTown));
+    ASSERT_EQ(Rebuild(), 1);
+    EXPECT_DOUBLE_EQ(Value(Entry(kGroupByTable), total_, Show(5)), 195);
+    AJoinRecord *koeln = Show(5);
+    FieldConversion conversion{};
+    ASSERT_EQ(SetRecordFieldValue(koeln, kSaleAmount, "130", &conversion, 0), 0);
+    int32_t wroteNew = 0;
+    ASSERT_NE(CommitRecord(koeln, &wroteNew), 0);
+    EXPECT_DOUBLE_EQ(Value(Entry(kGroupByTable), total_, Show(0)), 225);
+    EXPECT_DOUBLE_EQ(Value(Entry(kGroupByField), total_, Show(6)), 180);
+}
+
+TEST_F(SummaryComputeTest, TheScanLeavesOutChangedRecordsAndMayBeCancelled) {
+    AddPanel(kPanelFieldBreak | kPanelTrailing, int32_t(kSaleTown));
+    ASSERT_EQ(Rebuild(), 1);
+    EXPECT_TRUE(CanPrecomputeSummaries(sales_set_));
+    // A Koeln sale changed since the find does not count.
+    ASSERT_EQ(NoteChangedRecord(Show(6), kSalesTable, 1), 1);
+    EXPECT_EQ(ScanFoundSetForSummaries(sales_set_), 0);
+    EXPECT_EQ(SummaryRecordsRead(sales_set_), 7u);
+    EXPECT_DOUBLE_EQ(Value(Entry(kGroupByTable), total_, Show(0)), 145);
+    EXPECT_DOUBLE_EQ(Value(Entry(kGroupByField), total_, Show(5)), 100);
+
+    // A set of 70: cancelled at the gauge's second step, nothing is left.
+    TableHandle *t = OpenTable("sales.dbf");
+    ASSERT_NE(t, nullptr);
+    for (int i = 0; i < 63; ++i)
+        InsertSale(t, "Ulm", 1);
+    XCloseTable(t);
+    ASSERT_EQ(FoundSetLoadAll(sales_set_), 0);
+    ASSERT_EQ(Rebuild(), 1);
+    g_summaryCancelAt = 2;
+    EXPECT_EQ(ScanFoundSetForSummaries(sales_set_), kSummaryCancelled);
+    EXPECT_EQ(g_summarySteps, 2);
+    EXPECT_EQ(SummaryRecordsRead(sales_set_), 0u);
+    EXPECT_EQ(GetPositionWord(sales_set_, Entry(kGroupByField), 0), 0u);
+    // Computing the whole set steps the gauge every 64 records.
+    g_summarySteps = 0;
+    g_summaryCancelAt = 1;
+    EXPECT_EQ(ComputeAllSummaries(sales_set_), kSummaryCancelled);
+    EXPECT_EQ(g_summarySteps, 1);
+    EXPECT_EQ(SummaryRecordsRead(sales_set_), 0u);
+    g_summaryCancelAt = 0;
+    EXPECT_EQ(ComputeAllSummaries(sales_set_), 0);
+    EXPECT_DOUBLE_EQ(Value(Entry(kGroupByTable), count_, Show(0)), 70);
+}
+
+TEST_F(SummaryComputeTest, AnEmptySetAndGroupsOverAnotherTable) {
+    AddPanel(kPanelFieldBreak | kPanelTrailing, int32_t(kSaleTown));
+    ASSERT_EQ(FoundSetAssign(sales_set_, nullptr, 0, sales_set_->idSize), 0);
+    ASSERT_EQ(Rebuild(), 1);
+    EXPECT_EQ(ScanFoundSetForSummaries(sales_set_), 0);
+    EXPECT_EQ(SummaryRecordsRead(sales_set_), 0u);
+    EXPECT_EQ(FoundSetSummaryPlan(sales_set_)->levelsDone, 1);
+    EXPECT_EQ(g_summarySteps, 0);
+
+    // A field group over a customer's name: not of the sales table, so no
+    // single pass over the sales computes it.
+    root_.panelCount = 0;
+    AddPanel(kPanelFieldBreak, int32_t(kCustName));
+    ASSERT_EQ(FoundSetLoadAll(sales_set_), 0);
+    ASSERT_EQ(Rebuild(), 1);
+    EXPECT_FALSE(CanPrecomputeSummaries(sales_set_));
+}
+
+} // namespace

@@ -1,0 +1,111 @@
+// Calculated fields for summaries over the customers of the document core's
+// tables: a summary asked twice is one field, a field made as a plain one
+// is never reused, names are made unique without regard to case and stay
+// below 32 characters with their number.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "kestrane/dbcore/tests/records_fixture.h"
+#include "kestrane/find/summary_fields.h"
+#include "kestrane/find/tests/summary_fixture.h"
+#include "kestrane/shell/appstate.h"
+#include "kestrane/shell/resources.h"
+#include "kstrexpr/kstrexpr.h"
+
+namespace {
+
+using namespace records_test;
+
+class SummaryFieldsTest : public RecordsTest {
+  protected:
+    void SetUp() override {
+        RecordsTest::SetUp();
+        ASSERT_TRUE(testkit::CopyFromBuild("kestraneen.res"));
+        ASSERT_TRUE(LoadLanguageModule());
+        // The expression library's names of the summary functions.
+        const char *names[] = {"SAvg", "SCount", "SSum", "SMin", "SMax", "SStdDev", "SVar", "SNPV"};
+        for (int i = 0; i < 8; ++i)
+            locale_.functionNames[61 + i] = names[i];
+        AppState().exprLocale = &locale_;
+    }
+    void TearDown() override {
+        AppState().exprLocale = nullptr;
+        FreeLanguageModule();
+        RecordsTest::TearDown();
+    }
+    std::string NameOf(FieldID field) {
+        const AFieldEntry *e = JoinGetField(join_, field);
+        return e ? e->desc.name : "";
+    }
+    std::string Formula(FieldID field) {
+        char text[128] = "";
+        JoinCalcFieldText(join_, field, text, sizeof text);
+        return text;
+    }
+    ExprLocale locale_{};
+};
+
+constexpr uint32_t kTotal = 4427; // 4364 + 63: the sum
+
+TEST_F(SummaryFieldsTest, ASummaryAskedTwiceIsOneFieldUnlessMadeAsAPlainOne) {
+    const FieldID total = FindOrMakeSummaryField(join_, kTotal, kCustId, 0);
+    ASSERT_NE(total, 0u);
+    EXPECT_EQ(FieldTable(total), kTableCalc);
+    EXPECT_EQ(Formula(total), "SSum(\"cust.dbf\".ID)");
+    EXPECT_EQ(NameOf(total), "Total of ID");
+    EXPECT_EQ(FindOrMakeSummaryField(join_, kTotal, kCustId, 0), total);
+    // Another function, or another field: another field.
+    const FieldID average = FindOrMakeSummaryField(join_, 4425, kCustId, 0);
+    EXPECT_NE(average, total);
+    EXPECT_EQ(Formula(average), "SAvg(\"cust.dbf\".ID)");
+    EXPECT_EQ(NameOf(average), "Average of ID");
+    // A variant: the plain name, never reused afterwards.
+    const FieldID plain = FindOrMakeSummaryField(join_, kTotal, kOrderId, 1);
+    ASSERT_NE(plain, 0u);
+    EXPECT_EQ(NameOf(plain), "Calculation");
+    const FieldID again = FindOrMakeSummaryField(join_, kTotal, kOrderId, 0);
+    EXPECT_NE(again, plain);
+    EXPECT_EQ(Formula(again), Formula(plain));
+    // A summary that does not compile (the net present value wants a rate),
+    // and commands that are no summaries, make nothing.
+    EXPECT_EQ(FindOrMakeSummaryField(join_, 4432, kCustId, 0), 0u);
+    EXPECT_EQ(FindOrMakeSummaryField(join_, 4424, kCustId, 0), 0u);
+}
+
+TEST_F(SummaryFieldsTest, NamesAreUniqueWithoutCaseAndStayBelow32) {
+    // A name taken in other letter case counts as taken.
+    ASSERT_NE(summary_test::AddCalculatedField(join_, kCustomers, "TOTAL OF ID", "NAME"), 0u);
+    char name[64];
+    MakeCalcFieldName(join_, 2, kCustId, name, sizeof name);
+    EXPECT_STREQ(name, "Total of ID_2");
+    ASSERT_NE(summary_test::AddCalculatedField(join_, kCustomers, name, "NAME"), 0u);
+    MakeCalcFieldName(join_, 2, kCustId, name, sizeof name);
+    EXPECT_STREQ(name, "Total of ID_3");
+
+    // A field named with 31 characters: the name is cut to 32, numbered
+    // below 32 with the whole number.
+    const FieldID longField =
+        summary_test::AddCalculatedField(join_, kCustomers, "ABCDEFGHIJKLMNOPQRSTUVWXYZABCDE", "NAME");
+    ASSERT_NE(longField, 0u);
+    const std::string full = "Total of ABCDEFGHIJKLMNOPQRSTUVWXYZABCDE";
+    std::string previous;
+    for (int n = 1; n <= 11; ++n) {
+        MakeCalcFieldName(join_, 2, longField, name, sizeof name);
+        const std::string made = name;
+        if (n == 1) {
+            EXPECT_EQ(made, full.substr(0, 32));
+        } else {
+            const std::string suffix = "_" + std::to_string(n);
+            EXPECT_LT(made.size(), 32u) << made;
+            EXPECT_EQ(made.substr(made.size() - suffix.size()), suffix) << made;
+            EXPECT_EQ(made.substr(0, made.size() - suffix.size()), full.substr(0, made.size() - suffix.size()));
+        }
+        EXPECT_NE(made, previous);
+        previous = made;
+        ASSERT_NE(summary_test::AddCalculatedField(join_, kCustomers, name, "NAME"), 0u) << made;
+    }
+}
+
+} // namespace
