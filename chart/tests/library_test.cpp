@@ -9,6 +9,7 @@
 #include "platform/testkit/user_kit.h"
 #include "platform/user/dialog.h"
 #include "platform/user/input.h"
+#include "zvcher22/chart_palette.h"
 
 using charttest::EngineParts;
 
@@ -91,7 +92,14 @@ TEST_F(Loading, TheUiRequestWithoutItsLibraryShowsTheMessageEachTime) {
         EXPECT_EQ(text, expected);
     }
     ASSERT_TRUE(testkit::CopyFromBuild("zvuir21.so"));
-    EXPECT_EQ(chUiRequest(1, 0), 0); // the inert library answers 0
+    EXPECT_EQ(chUiRequest(1, 0), 0); // a show with no client answers 0
+    // The shared library also serves the program's palette, whose
+    // registration record is longer; the chart's own record is answered 0
+    // (held as registered, never called back) and read no further.
+    auto *client = new ChtPaletteClient{0x1234, 0x5678, nullptr, "**", 1};
+    EXPECT_EQ(chUiRequest(CHT_PALETTE_REGISTER, reinterpret_cast<intptr_t>(client)), 0);
+    EXPECT_EQ(client->link, 0x1234u);
+    delete client;
 }
 
 TEST_F(Loading, AssertionHooksDoNothing) {

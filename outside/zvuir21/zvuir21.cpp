@@ -4,6 +4,7 @@
 #include "outside/zvuir21/zvuir21.h"
 
 #include <cstdio>
+#include <cstddef>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -264,9 +265,25 @@ LRESULT CALLBACK ControlProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
     return DefWindowProcA(window, message, wParam, lParam);
 }
 
+// The chart engine registers with a record of its own (link handle, host
+// value, callback, the text "**", 1), shorter than ours and with a text
+// pointer where ours holds the zero word. Only the words both records share
+// are read before telling them apart; the chart's client is answered 0 and
+// never called back, so the program's client stays as it was.
+bool IsChartRegistration(const Registration *record) {
+    intptr_t fourthWord = 0;
+    std::memcpy(&fourthWord, reinterpret_cast<const char *>(record) + offsetof(Registration, reserved),
+                sizeof fourthWord);
+    return fourthWord != 0;
+}
+
 intptr_t Register(Registration *record) {
     Component &c = State();
-    if (!record || !record->callback)
+    if (!record)
+        return -1;
+    if (IsChartRegistration(record))
+        return 0;
+    if (!record->callback)
         return -1;
     c.client = *record;
     c.registered = true;
