@@ -227,6 +227,15 @@ int32_t GetChangedRecordKind(AJoinRecord *record, TableID table) {
     return e ? e->kind : 0;
 }
 
+int32_t ChangedRecordKindOfId(AFoundSet *set, const uint8_t *id, uint32_t idSize) {
+    FindSortState *state = set ? FindSortStateOf(set, false) : nullptr;
+    if (!state || !state->changedRecords || !id)
+        return 0;
+    const RecordKey key{id, idSize < kJoinRecordIdRoom ? idSize : kJoinRecordIdRoom};
+    const ChangedEntry *e = EntryOf(TreeFind(state->changedRecords->root, CompareWithEntry, &key));
+    return e ? e->kind : 0;
+}
+
 int32_t GetAddedRecord(AJoinRecord *record, TableID table, int32_t which) {
     ChangedRecordLookup *lookup = LookupOf(record, false);
     JoinRecordPartHead *head = JoinRecordPart(record, table);

@@ -36,6 +36,8 @@ void UpdateChangedRecordKey(AJoin *join, const uint8_t *oldPart, TableID table, 
 void RemoveChangedRecord(AJoinRecord *record, TableID table);
 // 0 (no entry), 1 or 2.
 int32_t GetChangedRecordKind(AJoinRecord *record, TableID table);
+// The same for a main-table record of the set given by its identifier.
+int32_t ChangedRecordKindOfId(AFoundSet *set, const uint8_t *id, uint32_t idSize);
 // Puts an added record into record's part of table: 1, or 0 when none.
 int32_t GetAddedRecord(AJoinRecord *record, TableID table, int32_t which);
 // How many entries have a record identifier strictly between a's and b's.

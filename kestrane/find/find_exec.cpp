@@ -7,6 +7,7 @@
 #include "kestrane/dbcore/join_host.h"
 #include "kestrane/dbcore/records/join_record.h"
 #include "kestrane/dbcore/records/record_read.h"
+#include "kestrane/find/changed_records.h"
 #include "kestrane/find/field_values.h"
 #include "kestrane/find/stored_finds.h"
 #include "kstrexpr/key.h"
@@ -317,19 +318,25 @@ int32_t TopNPass(const FindPlanContext &context, FindPlanStep *step, FoundSetRec
     int32_t n = step->topNValue;
     if (step->topNKind == kTopPercent)
         n = std::max<int32_t>(1, static_cast<int32_t>(int64_t(count) * step->topNValue / 100));
-    if (n >= count || !step->key)
+    const bool changed = context.foundSet && ChangedRecordCount(context.foundSet) > 0;
+    if ((n >= count && !changed) || !step->key)
         return 0;
     RecordReader reader(context);
     if (!reader.Ok())
         return kDbNoMemory;
     std::vector<bool> keep(static_cast<size_t>(count));
     std::vector<uint8_t> last;
+    int32_t taken = 0;
     for (int32_t i = 0; i < count; ++i) {
         if (Cancelled(i + 1))
             return kFindStatusCancelled;
-        if (i < n) {
+        // A record changed since the found set was made was filtered when it
+        // was changed: counted here it would count twice.
+        if (context.foundSet && ChangedRecordKindOfId(context.foundSet, out->Id(i), out->idSize) == kRecordChanged)
+            continue;
+        if (taken < n) {
             keep[size_t(i)] = true;
-            if (i == n - 1 && n > 0) {
+            if (++taken == n) {
                 if (int32_t rc = KeyOf(reader, step->key, out->Id(i), &last))
                     return rc;
             }

@@ -8,6 +8,7 @@
 #include "kestrane/find/stored_finds.h"
 #include "kstrexpr/key.h"
 #include "platform/base/byteio.h"
+#include "zvsqry01/find_execution.h"
 #include "zvsqry01/find.h"
 
 namespace {
@@ -98,9 +99,21 @@ void MergeFindPlanSteps(FindPlanStep **head) {
 }
 
 bool FoundSetReusable(const FindPlanContext &context) {
+    if (context.findResultHeld)
+        return false;
     if (const StoredFind *f = context.foundFind ? JoinStoredFind(context.join, context.foundFind) : nullptr)
         if (f->duplicatesKey || f->topNKey)
             return false;
+    if (context.foundSet && context.strategy >= 0) {
+        const int32_t count = context.recordCount;
+        if (context.strategy & kStrategyNoReuse)
+            return false;
+        if (context.strategy == kFndStrategyDriver && count >= 0 && count < kReuseMinimumDriverCount)
+            return false;
+        if ((context.strategy == kFndStrategyScan || context.strategy == kFndStrategyMultiTable) && count >= 0 &&
+            context.tableRecordCount >= 0 && int64_t(count) * 2 < int64_t(context.tableRecordCount))
+            return false;
+    }
     return !context.noReuse;
 }
 

@@ -56,7 +56,20 @@ struct FindPlanContext {
     // Set by other parts of the find state: the found set may not be reused.
     bool noReuse = false;
     std::vector<TableID> panelTables;
+    // The find engine still holds results of a find (every find is fetched
+    // whole here, so none is held between finds).
+    bool findResultHeld = false;
+    // The found set's making: the strategy word the find engine reported
+    // for the main table (-1 unknown: the rule of the strategies is not
+    // applied), its record count and the main table's (-1 unknown).
+    int32_t strategy = -1;
+    int32_t recordCount = -1;
+    int32_t tableRecordCount = -1;
 };
+// Strategy bit of a found set that is never reused.
+constexpr int32_t kStrategyNoReuse = 0x8000;
+// Below this many records a found set made by the driver is found again.
+constexpr int32_t kReuseMinimumDriverCount = 50;
 
 // The plan for find n (0 or kCurrentFind: no find of its own; the steps
 // are made all the same) and *sortKey (owned by the caller, may be null).
@@ -74,8 +87,12 @@ FindPlanStep *AddFindPlanStep(TableID table, TableID startTable, uint8_t *compil
 // only sorts by an equal key (or the first has none).
 void MergeFindPlanSteps(FindPlanStep **head);
 void FreeFindPlan(FindPlanStep *first);
-// Whether the current found set may stand for the find's records (no
-// duplicates or top-N find in force, nothing marked it stale).
+// Whether the current found set may stand for the find's records: not
+// while the engine holds a find's results or a duplicates or top-N find is
+// in force; with a found set, not when its strategy word has bit 15, when a
+// driver-side find (strategy 0) gave fewer than 50 records, or a scan
+// (strategies 4, 5) fewer than half of the table's (counts known); then
+// unless something marked it stale.
 bool FoundSetReusable(const FindPlanContext &context);
 // A copy of key (null for none); *failed set when memory ran short.
 KeyExpression *CopyKey(const KeyExpression *key, bool *failed);

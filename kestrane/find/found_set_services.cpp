@@ -53,7 +53,12 @@ int RebuildFoundSet() {
     source.fieldCount = fields.size();
     source.findMode = d->modeWord & kModeFind;
     source.answerSortQuestion = d->modeWord & kModeNoMacroRecording;
-    return RebuildSummaryPlan(state, source);
+    const int built = RebuildSummaryPlan(state, source);
+    // Summaries that one pass over the found set can compute are computed
+    // now, in that pass (others as their records are shown).
+    if (built && CanPrecomputeSummaries(set))
+        ScanFoundSetForSummaries(set);
+    return built;
 }
 
 void InstallFindServices() {

@@ -6,7 +6,9 @@
 
 // Rebuilds the derived data of the current document's found set for the
 // current view: new, empty record caches, the tables the view needs marked
-// in use and the view's summary plan. 1 when a summary plan was built.
+// in use and the view's summary plan; when one pass over the found set can
+// compute every summary of the plan, that pass runs now. 1 when a summary
+// plan was built.
 int RebuildFoundSet();
 
 // Installs the record caches (the document core's record hooks), the

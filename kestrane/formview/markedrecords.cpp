@@ -6,6 +6,7 @@
 // The list lives only while the document browses and nothing moves: every
 // display, move, leave and display rebuild clears it first, so it never
 // names a record the user no longer sees marked.
+#include <new>
 #include <vector>
 
 #include "kestrane/dbcore/found_set.h"
@@ -79,7 +80,9 @@ int ToggleRecordMark(AJoinRecord *record, PanelContainer *container, int markAll
     if (!markAll && (!record || (record == CurrentRecord() && container == CurrentContainer(d))))
         return 0;
     if (!d->markedRecords) {
-        d->markedRecords = new MarkedRecordList;
+        d->markedRecords = new (std::nothrow) MarkedRecordList;
+        if (!d->markedRecords)
+            return 0; // no memory: nothing is marked
         d->markedRecords->container = container ? container : RootContainer();
     }
     MarkedRecordList *list = d->markedRecords;
@@ -98,7 +101,12 @@ int ToggleRecordMark(AJoinRecord *record, PanelContainer *container, int markAll
     AJoinRecord *copy = CopyOfRecord(record);
     if (!copy)
         return 0; // no memory: the list stays as it was
-    list->entries.push_back(copy);
+    try {
+        list->entries.push_back(copy);
+    } catch (...) {
+        FreeIfSet(copy); // the list could not grow: the mark is refused
+        return 0;
+    }
     return 1;
 }
 

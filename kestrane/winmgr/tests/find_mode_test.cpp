@@ -12,6 +12,7 @@
 #include "kestrane/chrome/field_chooser.h"
 #include "kestrane/dialogs/progress.h"
 #include "kestrane/dbcore/join_host.h"
+#include "kestrane/find/changed_records.h"
 #include "kestrane/find/find_mode.h"
 #include "kestrane/find/findsort_state.h"
 #include "kestrane/find/perform_find.h"
@@ -321,6 +322,17 @@ TEST_F(FindModeTest, TopNKeepsTiesWithTheLastRecord) {
     FindBy({{Field("Id"), ">10"}});
     EXPECT_EQ(PerformFind(PassFind("City", false, 0, kTopPercent, 10), nullptr, 0), 0);
     EXPECT_EQ(Found(), std::vector<std::string>{"A"});
+    // B changed since the find: it was filtered when it changed, so the top
+    // three are three unchanged records.
+    FindBy({{Field("Id"), ">10"}});
+    AJoinRecord *b = CopyOfRecord(static_cast<AJoinRecord *>(Doc()->editState.record));
+    ASSERT_NE(b, nullptr);
+    ASSERT_NE(ReadFirstRecordForObject(b, 1), 0);
+    ASSERT_NE(ReadNextRecordForObject(b, 1), 0);
+    ASSERT_EQ(NoteChangedRecord(b, 1, kRecordChanged), 1);
+    FreeIfSet(b);
+    EXPECT_EQ(PerformFind(PassFind("City", false, 0, kTopCount, 3), nullptr, 0), 0);
+    EXPECT_EQ(Found(), (std::vector<std::string>{"A", "C", "D"}));
 }
 
 TEST_F(FindModeTest, DuplicatesKinds) {
