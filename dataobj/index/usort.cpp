@@ -95,6 +95,8 @@ struct SortState {
     uint32_t resultUsed = 0, resultCapacity = 0;
     HANDLE outFile = INVALID_HANDLE_VALUE;
     int32_t outNumber = -1;
+    uint8_t *outBlock = nullptr; // the file's next bytes, written a block at a time
+    uint32_t outUsed = 0;
     // Index-mode output.
     BtFileHeader header{};
     int32_t root = -1;
@@ -783,9 +785,23 @@ struct Sink {
             s->resultUsed += count;
             return 0;
         }
+        for (size_t at = 0; at < bytes;) {
+            const size_t n = std::min<size_t>(bytes - at, s->blockSize - s->outUsed);
+            std::memcpy(s->outBlock + s->outUsed, records + at, n);
+            s->outUsed += static_cast<uint32_t>(n);
+            at += n;
+            if (s->outUsed == s->blockSize)
+                if (int32_t r = Flush())
+                    return r;
+        }
+        return 0;
+    }
+    // Writes the result file's waiting bytes.
+    int32_t Flush() {
         DWORD done = 0;
-        if (!WriteFile(s->outFile, records, static_cast<DWORD>(bytes), &done, nullptr) || done != bytes)
+        if (s->outUsed > 0 && (!WriteFile(s->outFile, s->outBlock, s->outUsed, &done, nullptr) || done != s->outUsed))
             return kDbWriteFailed;
+        s->outUsed = 0;
         return 0;
     }
 };
@@ -965,6 +981,7 @@ void FreeBuffers(SortState *s) {
     FreeBlock(&s->runBuf);
     FreeBlock(&s->mergeBuf);
     FreeBlock(&s->readBufs);
+    FreeBlock(&s->outBlock);
     s->runSize = s->readSize = 0;
 }
 
@@ -1199,8 +1216,15 @@ int32_t MakeResult(SortState *s) {
             s->result = static_cast<uint8_t *>(dallocGFixed(static_cast<uint32_t>(std::max<uint64_t>(bytes, 1))));
         s->resultCapacity = s->added + 10;
     }
-    if (!s->result)
+    if (!s->result) {
+        // Records go on in pieces of a few: the file takes them a block at
+        // a time (the block the run files no longer use).
+        s->outBlock = static_cast<uint8_t *>(dallocGFixed(s->blockSize));
+        if (!s->outBlock)
+            return kDbNoMemory;
+        s->outUsed = 0;
         return dataobj::CreateSortTemp(&s->outFile, &s->outNumber);
+    }
     return 0;
 }
 
@@ -1259,6 +1283,11 @@ KST_API int32_t usort_it(SortState *s) {
     }
     if (builder && builder->Finish() != 0)
         return 1;
+    if (s->outBlock) {
+        if (int32_t r = sink.Flush())
+            return r;
+        FreeBlock(&s->outBlock);
+    }
     return 0;
 }
 
