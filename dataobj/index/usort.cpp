@@ -1210,16 +1210,20 @@ int32_t MergePasses(SortState *s, int *src) {
 // budget beside what the sort holds now, else a temporary file.
 int32_t MakeResult(SortState *s) {
     if (s->added > 0) {
-        const uint64_t held = uint64_t{s->runBuf ? s->runSize : 0} + (s->mergeBuf ? s->blockSize : 0) + s->readSize;
+        // A run file's block (after a merge) is free to go: not counted.
+        const uint64_t held = uint64_t{s->runBuf ? s->runSize : 0} + s->readSize;
         const uint64_t bytes = (uint64_t{s->added} + 10) * s->partSize;
-        if (bytes < kLargestBuffer && held + bytes <= s->budget)
+        if (bytes < kLargestBuffer && held + bytes <= s->budget) {
+            FreeBlock(&s->mergeBuf);
             s->result = static_cast<uint8_t *>(dallocGFixed(static_cast<uint32_t>(std::max<uint64_t>(bytes, 1))));
+        }
         s->resultCapacity = s->added + 10;
     }
     if (!s->result) {
         // Records go on in pieces of a few: the file takes them a block at
-        // a time (the block the run files no longer use).
-        s->outBlock = static_cast<uint8_t *>(dallocGFixed(s->blockSize));
+        // a time, in the block the run files no longer use.
+        s->outBlock = s->mergeBuf ? s->mergeBuf : static_cast<uint8_t *>(dallocGFixed(s->blockSize));
+        s->mergeBuf = nullptr;
         if (!s->outBlock)
             return kDbNoMemory;
         s->outUsed = 0;
@@ -1266,11 +1270,12 @@ KST_API int32_t usort_it(SortState *s) {
         int src = 0;
         if (int32_t r = MergePasses(s, &src))
             return r;
-        // The last merge writes no run: its block goes back first.
-        FreeBlock(&s->mergeBuf);
+        // The last merge writes no run: its block is the result file's
+        // (MakeResult), or goes back.
         if (!s->indexMode)
             if (int32_t r = MakeResult(s))
                 return r;
+        FreeBlock(&s->mergeBuf);
         std::vector<RunReader> runs(s->runLengths.size(), RunReader{s});
         uint64_t start = 0;
         for (size_t k = 0; k < runs.size(); ++k) {
