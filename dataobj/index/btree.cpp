@@ -826,10 +826,9 @@ template <class Fn> int32_t EditLeafPage(BtCursor *c, int32_t page, Fn fn) {
     return WriteLeaf(c, lf, page) ? kBtFreeWrite : 0;
 }
 
-// Puts the cursor on key / rid in page (after a change).
-int32_t PositionOn(BtCursor *c, int32_t page, const uint8_t *key, uint32_t keyLength, const uint8_t *rid) {
-    if (int32_t r = direadLeaf(c, page))
-        return r;
+// Puts the cursor on key / rid in the leaf it holds (unpositioned when the
+// leaf has neither).
+void PlaceOn(BtCursor *c, const uint8_t *key, uint32_t keyLength, const uint8_t *rid) {
     const uint32_t n = LN(c->leaf);
     for (uint32_t i = 0; i < n; ++i) {
         if (LKeyLen(c, c->leaf, i) != keyLength || std::memcmp(LKey(c->leaf, i), key, keyLength) != 0)
@@ -838,12 +837,104 @@ int32_t PositionOn(BtCursor *c, int32_t page, const uint8_t *key, uint32_t keyLe
             if (RidSize(c) == 0 || std::memcmp(LRid(c, c->leaf, i, j), rid, RidSize(c)) == 0) {
                 c->entry = static_cast<int32_t>(i);
                 c->recordIndex = static_cast<int32_t>(j);
-                return 0;
+                return;
             }
         }
     }
     c->entry = -1;
+}
+
+// Puts the cursor on key / rid in page (after a change).
+int32_t PositionOn(BtCursor *c, int32_t page, const uint8_t *key, uint32_t keyLength, const uint8_t *rid) {
+    if (int32_t r = direadLeaf(c, page))
+        return r;
+    PlaceOn(c, key, keyLength, rid);
     return 0;
+}
+
+// The lowest data byte of a leaf whose entries lie one below the other from
+// the page's end without gaps, as EncodeLeaf lays them out; 0 for any other
+// layout (the change then goes through a decoded leaf).
+uint32_t PackedLow(const BtCursor *c, const uint8_t *b) {
+    uint32_t end = LeafSize(c);
+    const uint32_t n = LN(b);
+    for (uint32_t i = 0; i < n; ++i) {
+        const uint32_t off = LOff(b, i);
+        if (uint64_t{off} + LKeyLen(c, b, i) + uint64_t{LCount(b, i)} * RidSize(c) != end)
+            return 0;
+        end = off;
+    }
+    return n > 0 ? end : 0;
+}
+
+void AddToOffsets(uint8_t *b, uint32_t from, uint32_t to, int64_t delta) {
+    for (uint32_t i = from; i < to; ++i)
+        StoreLE16(b + 14 + 4 * i, static_cast<uint16_t>(static_cast<int64_t>(LOff(b, i)) + delta));
+}
+
+// An addition that keeps the leaf's highest key, made in a packed leaf's
+// bytes b as dadd_index's decoded path would make it: a record ID at
+// position `at` of entry e's run (mode 0), or a new entry at index `at` below
+// the last. False (b untouched) when it does not fit or the layout differs.
+bool AddInPlace(const BtCursor *c, uint8_t *b, int32_t mode, uint32_t e, uint32_t at, const uint8_t *key, uint32_t kl,
+                const uint8_t *recordId) {
+    const uint32_t n = LN(b), rid = RidSize(c);
+    const uint32_t low = PackedLow(c, b);
+    if (low == 0)
+        return false;
+    const uint32_t free = low - (12 + 4 * n);
+    if (mode == 0) {
+        if (e >= n || free < rid || LCount(b, e) >= 0xFFFF)
+            return false;
+        const uint32_t point = LOff(b, e) + LKeyLen(c, b, e) + at * rid;
+        std::memmove(b + low - rid, b + low, point - low);
+        std::memcpy(b + point - rid, recordId, rid);
+        AddToOffsets(b, e, n, -static_cast<int64_t>(rid));
+        StoreLE16(b + 12 + 4 * e, static_cast<uint16_t>(LCount(b, e) + 1));
+        return true;
+    }
+    const uint32_t size = kl + rid;
+    if (at >= n || free < size + 4 || n >= 0xFFFF)
+        return false;
+    const uint32_t top = at == 0 ? LeafSize(c) : LOff(b, at - 1);
+    std::memmove(b + low - size, b + low, top - low);
+    std::memcpy(b + top - size, key, kl);
+    std::memcpy(b + top - size + kl, recordId, rid);
+    std::memmove(b + 12 + 4 * (at + 1), b + 12 + 4 * at, 4 * size_t{n - at});
+    StoreLE16(b, static_cast<uint16_t>(n + 1));
+    StoreLE16(b + 12 + 4 * at, 1);
+    StoreLE16(b + 14 + 4 * at, static_cast<uint16_t>(top - size));
+    AddToOffsets(b, at + 1, n + 1, -static_cast<int64_t>(size));
+    return true;
+}
+
+// A removal that keeps the leaf's highest key and its links, made in a
+// packed leaf's bytes b as ddel_index's decoded path would make it: record
+// ID j of entry e's run, or the whole entry when j is its only one (never
+// the last entry, nor a first one that continues the previous leaf's run).
+bool RemoveInPlace(const BtCursor *c, uint8_t *b, uint32_t e, uint32_t j) {
+    const uint32_t n = LN(b), rid = RidSize(c);
+    const uint32_t low = PackedLow(c, b);
+    if (low == 0 || e >= n || j >= LCount(b, e))
+        return false;
+    if (LCount(b, e) > 1) {
+        const uint32_t point = LOff(b, e) + LKeyLen(c, b, e) + j * rid;
+        std::memmove(b + low + rid, b + low, point - low);
+        std::memset(b + low, 0, rid);
+        AddToOffsets(b, e, n, rid);
+        StoreLE16(b + 12 + 4 * e, static_cast<uint16_t>(LCount(b, e) - 1));
+        return true;
+    }
+    if (e + 1 >= n || (e == 0 && (LFlags(b) & 2)))
+        return false;
+    const uint32_t off = LOff(b, e), size = LKeyLen(c, b, e) + rid;
+    std::memmove(b + low + size, b + low, off - low);
+    std::memset(b + low, 0, size);
+    AddToOffsets(b, e + 1, n, size);
+    std::memmove(b + 12 + 4 * e, b + 12 + 4 * (e + 1), 4 * size_t{n - e - 1});
+    std::memset(b + 12 + 4 * (n - 1), 0, 4);
+    StoreLE16(b, static_cast<uint16_t>(n - 1));
+    return true;
 }
 
 // Finds the leaf before page, in its run, that its parent names.
@@ -1348,18 +1439,38 @@ KST_API int32_t dadd_index(BtCursor *c, const uint8_t *key, const uint8_t *recor
     if (!Positioned(c) || mode < 0 || mode > 2)
         return kBtNotFound;
     const int32_t page = c->lastPage;
-    Leaf lf = DecodeLeaf(c, c->leaf);
-    if (lf.e.empty())
+    const uint32_t leafSize = LeafSize(c), n = LN(c->leaf);
+    if (n == 0)
         return kBtNotFound;
-    const Bytes first = lf.e.front().key, oldLast = lf.e.back().key;
+    // The page as the cursor holds it: finding the parent may read others.
+    Bytes page0(c->leaf, c->leaf + leafSize);
     const uint32_t e = static_cast<uint32_t>(c->entry);
     const int32_t recordIndex = c->recordIndex;
     uint32_t index = 0;
-    int32_t located = FindParent(c, page, first.data(), oldLast.data(), &index);
+    int32_t located = FindParent(c, page, LKey(page0.data(), 0), LKey(page0.data(), n - 1), &index);
     if (located < 0)
         return Unposition(c, located);
     const uint32_t rid = RidSize(c);
     const uint32_t kl = KeyLength(c, key);
+    // A leaf its parent names that takes the addition without a new highest
+    // key changes only its own bytes.
+    const uint32_t at =
+        mode == 0   ? std::min<uint32_t>(static_cast<uint32_t>(std::max(recordIndex, 0)), LCount(page0.data(), e))
+        : mode == 1 ? e
+                    : e + 1;
+    if (located == 0 && AddInPlace(c, page0.data(), mode, e, at, key, kl, recordId)) {
+        if (int32_t r = WriteBytes(c, page, page0.data(), leafSize))
+            return Unposition(c, r);
+        std::memcpy(c->leaf, page0.data(), leafSize);
+        c->lastPage = page;
+        const uint32_t placed = mode == 0 ? e : at;
+        PlaceOn(c, LKey(c->leaf, placed), LKeyLen(c, c->leaf, placed), recordId);
+        if (c->entry < 0 && LPrev(c->leaf) != -1)
+            return PositionOn(c, LPrev(c->leaf), key, kl, recordId);
+        return 0;
+    }
+    Leaf lf = DecodeLeaf(c, page0.data());
+    const Bytes oldLast = lf.e.back().key;
     if (mode == 0) {
         LeafEntry &entry = lf.e[e];
         uint32_t at = std::min<uint32_t>(static_cast<uint32_t>(std::max(recordIndex, 0)), entry.count);
@@ -1387,17 +1498,24 @@ KST_API int32_t ddel_index(BtCursor *c) {
     if (!Positioned(c))
         return kBtNotFound;
     const int32_t page = c->lastPage;
-    Leaf lf = DecodeLeaf(c, c->leaf);
+    const uint32_t leafSize = LeafSize(c), n = LN(c->leaf);
     const uint32_t e = static_cast<uint32_t>(c->entry);
-    if (static_cast<uint32_t>(c->recordIndex) >= lf.e[e].count)
+    if (static_cast<uint32_t>(c->recordIndex) >= LCount(c->leaf, e))
         return kBtNotFound;
-    const Bytes first = lf.e.front().key, oldLast = lf.e.back().key;
+    // The page as the cursor holds it: finding the parent may read others.
+    Bytes page0(c->leaf, c->leaf + leafSize);
     const uint32_t j = static_cast<uint32_t>(c->recordIndex);
     uint32_t index = 0;
-    int32_t located = FindParent(c, page, first.data(), oldLast.data(), &index);
+    int32_t located = FindParent(c, page, LKey(page0.data(), 0), LKey(page0.data(), n - 1), &index);
     if (located < 0)
         return Unposition(c, located);
     c->entry = -1;
+    // A removal that leaves the highest key and the links as they are
+    // changes only the leaf's own bytes.
+    if (RemoveInPlace(c, page0.data(), e, j))
+        return WriteBytes(c, page, page0.data(), leafSize);
+    Leaf lf = DecodeLeaf(c, page0.data());
+    const Bytes oldLast = lf.e.back().key;
     const uint32_t rid = RidSize(c);
     LeafEntry &entry = lf.e[e];
     if (entry.count > 1) {

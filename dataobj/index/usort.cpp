@@ -95,6 +95,8 @@ struct SortState {
     uint32_t resultUsed = 0, resultCapacity = 0;
     HANDLE outFile = INVALID_HANDLE_VALUE;
     int32_t outNumber = -1;
+    uint8_t *outBlock = nullptr; // the file's next bytes, written a block at a time
+    uint32_t outUsed = 0;
     // Index-mode output.
     BtFileHeader header{};
     int32_t root = -1;
@@ -783,9 +785,23 @@ struct Sink {
             s->resultUsed += count;
             return 0;
         }
+        for (size_t at = 0; at < bytes;) {
+            const size_t n = std::min<size_t>(bytes - at, s->blockSize - s->outUsed);
+            std::memcpy(s->outBlock + s->outUsed, records + at, n);
+            s->outUsed += static_cast<uint32_t>(n);
+            at += n;
+            if (s->outUsed == s->blockSize)
+                if (int32_t r = Flush())
+                    return r;
+        }
+        return 0;
+    }
+    // Writes the result file's waiting bytes.
+    int32_t Flush() {
         DWORD done = 0;
-        if (!WriteFile(s->outFile, records, static_cast<DWORD>(bytes), &done, nullptr) || done != bytes)
+        if (s->outUsed > 0 && (!WriteFile(s->outFile, s->outBlock, s->outUsed, &done, nullptr) || done != s->outUsed))
             return kDbWriteFailed;
+        s->outUsed = 0;
         return 0;
     }
 };
@@ -965,6 +981,7 @@ void FreeBuffers(SortState *s) {
     FreeBlock(&s->runBuf);
     FreeBlock(&s->mergeBuf);
     FreeBlock(&s->readBufs);
+    FreeBlock(&s->outBlock);
     s->runSize = s->readSize = 0;
 }
 
@@ -1193,14 +1210,25 @@ int32_t MergePasses(SortState *s, int *src) {
 // budget beside what the sort holds now, else a temporary file.
 int32_t MakeResult(SortState *s) {
     if (s->added > 0) {
-        const uint64_t held = uint64_t{s->runBuf ? s->runSize : 0} + (s->mergeBuf ? s->blockSize : 0) + s->readSize;
+        // A run file's block (after a merge) is free to go: not counted.
+        const uint64_t held = uint64_t{s->runBuf ? s->runSize : 0} + s->readSize;
         const uint64_t bytes = (uint64_t{s->added} + 10) * s->partSize;
-        if (bytes < kLargestBuffer && held + bytes <= s->budget)
+        if (bytes < kLargestBuffer && held + bytes <= s->budget) {
+            FreeBlock(&s->mergeBuf);
             s->result = static_cast<uint8_t *>(dallocGFixed(static_cast<uint32_t>(std::max<uint64_t>(bytes, 1))));
+        }
         s->resultCapacity = s->added + 10;
     }
-    if (!s->result)
+    if (!s->result) {
+        // Records go on in pieces of a few: the file takes them a block at
+        // a time, in the block the run files no longer use.
+        s->outBlock = s->mergeBuf ? s->mergeBuf : static_cast<uint8_t *>(dallocGFixed(s->blockSize));
+        s->mergeBuf = nullptr;
+        if (!s->outBlock)
+            return kDbNoMemory;
+        s->outUsed = 0;
         return dataobj::CreateSortTemp(&s->outFile, &s->outNumber);
+    }
     return 0;
 }
 
@@ -1242,11 +1270,12 @@ KST_API int32_t usort_it(SortState *s) {
         int src = 0;
         if (int32_t r = MergePasses(s, &src))
             return r;
-        // The last merge writes no run: its block goes back first.
-        FreeBlock(&s->mergeBuf);
+        // The last merge writes no run: its block is the result file's
+        // (MakeResult), or goes back.
         if (!s->indexMode)
             if (int32_t r = MakeResult(s))
                 return r;
+        FreeBlock(&s->mergeBuf);
         std::vector<RunReader> runs(s->runLengths.size(), RunReader{s});
         uint64_t start = 0;
         for (size_t k = 0; k < runs.size(); ++k) {
@@ -1259,6 +1288,11 @@ KST_API int32_t usort_it(SortState *s) {
     }
     if (builder && builder->Finish() != 0)
         return 1;
+    if (s->outBlock) {
+        if (int32_t r = sink.Flush())
+            return r;
+        FreeBlock(&s->outBlock);
+    }
     return 0;
 }
 

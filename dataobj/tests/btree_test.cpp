@@ -75,6 +75,16 @@ struct Index {
             return found;
         return dadd_index(&c, key, r, found, leafPage);
     }
+    // The record ID the cursor stands on, read from its leaf (entry
+    // directory from byte 12: count and offset; the key, then the IDs);
+    // 0 when it stands on none.
+    uint32_t CursorRid() {
+        if (c.entry < 0 || c.entry >= kst::LoadLE16(c.leaf))
+            return 0;
+        const uint8_t *at = c.leaf + kst::LoadLE16(c.leaf + 14 + 4 * c.entry);
+        const size_t keyLength = c.keyType == 1 ? std::strlen(reinterpret_cast<const char *>(at + 1)) + 2 : 9;
+        return kst::LoadLE32(at + keyLength + 4 * static_cast<size_t>(c.recordIndex));
+    }
     int32_t Remove(const uint8_t *key, uint32_t rid) {
         uint8_t r[4];
         kst::StoreLE32(r, rid);
@@ -158,6 +168,8 @@ TEST_F(BTree, RandomOperationsMatchAnOrderedSet) {
                 uint32_t k = rng() % 700;
                 uint32_t rid = nextRid++;
                 ASSERT_EQ(ix.Add(keyOf(k).data(), rid), 0) << op;
+                // The cursor follows the record just added.
+                ASSERT_EQ(ix.CursorRid(), rid) << op;
                 model.insert({orderOf(k), rid});
                 live.push_back({k, rid});
             } else {

@@ -276,6 +276,8 @@ TEST_F(Sorting, MoreRecordsThanExpectedMergeOverManyPasses) {
     }
     ASSERT_EQ(usort_it(s), 0);
     ASSERT_EQ(usortDone(s, &GetsortStruct()[n - 1]), 0);
+    // The result does not fit beside the merge: it went to a file.
+    EXPECT_EQ(GetsortStruct()[n - 1].state, kSortAreaInFile);
     std::stable_sort(input.begin(), input.end(), [](const Rec &a, const Rec &b) { return a.key < b.key; });
     for (int32_t i = 1; i <= 5000; ++i) {
         uint8_t seq[4];

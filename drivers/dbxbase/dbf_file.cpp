@@ -482,12 +482,10 @@ uint32_t DecodeField(const DbfField &f, const CodePageMap &cp, const uint8_t *re
         while (len > 0 && (p[len - 1] == ' ' || p[len - 1] == 0))
             --len;
         if (cp.ansiAsStored) {
-            // A copy, with any NUL inside the text read as a space.
-            std::memcpy(out, p, len);
-            uint8_t *z = out;
-            uint8_t *const end = out + len;
-            while ((z = static_cast<uint8_t *>(std::memchr(z, 0, static_cast<size_t>(end - z)))) != nullptr)
-                *z++ = ' ';
+            // A copy, with any NUL inside the text read as a space: one
+            // pass, which the compiler turns into vector instructions.
+            for (size_t k = 0; k < len; ++k)
+                out[k] = p[k] != 0 ? p[k] : static_cast<uint8_t>(' ');
         } else {
             for (size_t k = 0; k < len; ++k)
                 out[k] = p[k] == 0 ? ' ' : cp.toAnsi[p[k]];

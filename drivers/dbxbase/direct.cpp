@@ -19,11 +19,26 @@ uint64_t RecordOffset(const TableState &s, uint32_t number) {
     return static_cast<uint64_t>(s.header.headerLength) + static_cast<uint64_t>(number - 1) * s.header.recordLength;
 }
 
-// The largest record-buffer value of the table's fields.
+// The largest record-buffer value of a field (DecodeField's sizes), and of
+// the table's fields.
+size_t LargestValue(const DbfField &f) {
+    switch (f.type) {
+    case 'C':
+        return static_cast<size_t>(f.length) + 1;
+    case 'N':
+    case 'F':
+        return 8;
+    case 'L':
+        return 2;
+    default:
+        return 4;
+    }
+}
+
 size_t LargestValue(const DbfHeader &h) {
     size_t most = 8;
     for (const DbfField &f : h.fields)
-        most = std::max<size_t>(most, static_cast<size_t>(f.length) + 1);
+        most = std::max(most, LargestValue(f));
     return most;
 }
 
@@ -103,11 +118,15 @@ int32_t DirectConvFld(TableHandle *table, DrvArg record, DrvArg field, DrvArg va
         return kDbSyntax;
     if (field < 0 || static_cast<size_t>(field) >= s.header.fields.size() || blankOut == 0)
         return kDbSyntax;
-    const uint32_t size = DecodeField(s.header.fields[static_cast<size_t>(field)], s.cp, rec, d.value.data());
+    const DbfField &f = s.header.fields[static_cast<size_t>(field)];
+    // A room that holds the field's largest value takes it at once; a
+    // smaller one gets it through the read's own buffer, when it fits.
+    const bool inPlace = valueOut != 0 && room >= 0 && LargestValue(f) <= static_cast<uint64_t>(room);
+    const uint32_t size = DecodeField(f, s.cp, rec, inPlace ? reinterpret_cast<uint8_t *>(valueOut) : d.value.data());
     *reinterpret_cast<int32_t *>(blankOut) = size == 0 ? 1 : 0;
     if (lengthOut)
         *reinterpret_cast<uint32_t *>(lengthOut) = size;
-    if (size == 0)
+    if (size == 0 || inPlace)
         return kDbOk;
     if (room < 0 || size > static_cast<uint64_t>(room) || valueOut == 0)
         return kDbNotAvailable;

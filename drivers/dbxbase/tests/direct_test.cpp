@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -144,6 +145,13 @@ TEST_F(DbxDirect, RefusesWhatTheReadDidNotHandOut) {
     EXPECT_EQ(kst::LoadLE32(rid), 2u);
     EXPECT_EQ(conv(record, 1, sizeof value), 0);
     EXPECT_EQ(blank, 1);
+    // A room smaller than the field's widest value still takes a value
+    // that fits it.
+    std::memset(value, 'x', sizeof value);
+    EXPECT_EQ(conv(record, 0, 2), 0);
+    EXPECT_EQ(blank, 0);
+    EXPECT_EQ(length, 2u);
+    EXPECT_STREQ(value, "b");
     EXPECT_EQ(XDirectInc(t, reinterpret_cast<DrvArg>(&record), reinterpret_cast<DrvArg>(rid), 0), kDbNoMore);
     ASSERT_EQ(XDirectClose(t, 0), 0);
     EXPECT_EQ(conv(record, 0, sizeof value), kDbSyntax);
