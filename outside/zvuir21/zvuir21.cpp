@@ -266,7 +266,14 @@ LRESULT CALLBACK ControlProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
 
 intptr_t Register(Registration *record) {
     Component &c = State();
-    if (!record || !record->callback)
+    if (!record)
+        return -1;
+    // A client's record has its fourth word 0. The chart engine registers a
+    // record of its own layout, whose fourth word (its name) is set: that
+    // one is read no further and answered 0, as the module always did.
+    if (record->reserved != 0)
+        return 0;
+    if (!record->callback)
         return -1;
     c.client = *record;
     c.registered = true;
@@ -364,10 +371,15 @@ intptr_t PaletteComponentEntry(uint32_t command, intptr_t argument) {
             ReadRows();
         return 1;
     case kHide:
-        Hide();
-        return 1;
     case kEnd:
-        End();
+        // Without a client (the chart engine's own calls) nothing happens
+        // and the answer is 0.
+        if (!c.registered)
+            return 0;
+        if (command == kHide)
+            Hide();
+        else
+            End();
         return 1;
     case kCreateControl:
         return CreateControl(reinterpret_cast<const ControlRecord *>(argument));
@@ -394,6 +406,8 @@ intptr_t PaletteComponentEntry(uint32_t command, intptr_t argument) {
         return 1;
     }
     case kClientAttribute:
+        if (!c.registered)
+            return 0;
         ClientAttributeChanged(reinterpret_cast<const ClientAttribute *>(argument));
         return 1;
     default:

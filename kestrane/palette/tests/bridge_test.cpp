@@ -2,6 +2,7 @@
 // once-only report of a missing module, the hide setting, the selection
 // context and the chart client path.
 #include <cstdio>
+#include <cstring>
 
 #include "kestrane/palette/callback.h"
 #include "kestrane/palette/dispatch.h"
@@ -281,4 +282,26 @@ TEST_F(BridgeTest, ASelectedChartHasThePaletteThroughItsOwnClient) {
     EXPECT_EQ(PaletteCommand(zvuir21::kEnd, 0), 1);
     EXPECT_FALSE(b.chartCallback);
     EXPECT_NE(b.paletteId, -1); // the program's client stays
+}
+
+TEST_F(BridgeTest, TheComponentAnswersOtherCallersAsTheInertModuleDid) {
+    ASSERT_EQ(BindPropertiesPalette(), 1);
+    PaletteComponentEntryFn entry = nullptr;
+    ASSERT_EQ(GetPaletteEntry(zvuir21::kEntryOrdinal, &entry), 1);
+    // A registration record of another layout (its fourth word a name) is
+    // not taken, and nothing is written into it.
+    struct OtherRecord {
+        uintptr_t link, value;
+        void *callback;
+        const char *name;
+        int32_t one;
+    } other{1, 2, nullptr, "**", 1};
+    const OtherRecord kept = other;
+    EXPECT_EQ(entry(zvuir21::kRegister, reinterpret_cast<intptr_t>(&other)), 0);
+    EXPECT_EQ(std::memcmp(&other, &kept, sizeof other), 0);
+    for (uint32_t command : {uint32_t(zvuir21::kShow), uint32_t(zvuir21::kRefresh), uint32_t(zvuir21::kHide),
+                             uint32_t(zvuir21::kEnd), 27u})
+        EXPECT_EQ(entry(command, 0), 0) << command;
+    EXPECT_EQ(GetPaletteEntry(9, &entry), 0);
+    EXPECT_FALSE(entry);
 }
