@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "kestrane/datadlg/dataready.h"
 #include "kestrane/palette/callback.h"
 #include "kestrane/palette/dispatch.h"
 #include "kestrane/palette/tests/palette_fixture.h"
@@ -12,6 +13,7 @@
 #include "platform/testkit/user_kit.h"
 #include "platform/user/dialog.h"
 #include "platform/user/input.h"
+#include "zvsqry01/join.h"
 
 using namespace palette_fixture;
 
@@ -231,6 +233,20 @@ TEST_F(BridgeTest, TheFrameCommandShowsThePaletteInDesignAndHidesItWhenDataIsNot
     GetApplication()->RequestPaletteRefresh();
     PaletteIdleRefresh();
     EXPECT_FALSE(GetApplication()->PendingIdleRequests() & kIdlePaletteRefresh);
+    // Data that may not be used now (temporary copies): the palette hides,
+    // and the user is told why.
+    AJoin join{};
+    join.flags = kJoinTemporaryCopies;
+    data_->join = &join;
+    g_reports = 0;
+    const ShellMessageHooks kept = MessageHooks();
+    MessageHooks().messageBoxWithHelp = HeardBox;
+    PaletteFrameCommand(0);
+    MessageHooks() = kept;
+    EXPECT_FALSE(IsWindowVisible(palette));
+    EXPECT_EQ(Bridge().shown, 0);
+    EXPECT_GE(g_reports, 1);
+    data_->join = nullptr;
 }
 
 namespace {
