@@ -4,7 +4,6 @@
 #include "outside/zvuir21/zvuir21.h"
 
 #include <cstdio>
-#include <cstddef>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -265,23 +264,14 @@ LRESULT CALLBACK ControlProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
     return DefWindowProcA(window, message, wParam, lParam);
 }
 
-// The chart engine registers with a record of its own (link handle, host
-// value, callback, the text "**", 1), shorter than ours and with a text
-// pointer where ours holds the zero word. Only the words both records share
-// are read before telling them apart; the chart's client is answered 0 and
-// never called back, so the program's client stays as it was.
-bool IsChartRegistration(const Registration *record) {
-    intptr_t fourthWord = 0;
-    std::memcpy(&fourthWord, reinterpret_cast<const char *>(record) + offsetof(Registration, reserved),
-                sizeof fourthWord);
-    return fourthWord != 0;
-}
-
 intptr_t Register(Registration *record) {
     Component &c = State();
     if (!record)
         return -1;
-    if (IsChartRegistration(record))
+    // A client's record has its fourth word 0. The chart engine registers a
+    // record of its own layout, whose fourth word (its name) is set: that
+    // one is read no further and answered 0, as the module always did.
+    if (record->reserved != 0)
         return 0;
     if (!record->callback)
         return -1;
@@ -381,10 +371,15 @@ intptr_t PaletteComponentEntry(uint32_t command, intptr_t argument) {
             ReadRows();
         return 1;
     case kHide:
-        Hide();
-        return 1;
     case kEnd:
-        End();
+        // Without a client (the chart engine's own calls) nothing happens
+        // and the answer is 0.
+        if (!c.registered)
+            return 0;
+        if (command == kHide)
+            Hide();
+        else
+            End();
         return 1;
     case kCreateControl:
         return CreateControl(reinterpret_cast<const ControlRecord *>(argument));
@@ -411,6 +406,8 @@ intptr_t PaletteComponentEntry(uint32_t command, intptr_t argument) {
         return 1;
     }
     case kClientAttribute:
+        if (!c.registered)
+            return 0;
         ClientAttributeChanged(reinterpret_cast<const ClientAttribute *>(argument));
         return 1;
     default:

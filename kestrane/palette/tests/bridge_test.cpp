@@ -2,7 +2,9 @@
 // once-only report of a missing module, the hide setting, the selection
 // context and the chart client path.
 #include <cstdio>
+#include <cstring>
 
+#include "kestrane/datadlg/dataready.h"
 #include "kestrane/palette/callback.h"
 #include "kestrane/palette/dispatch.h"
 #include "kestrane/palette/tests/palette_fixture.h"
@@ -11,6 +13,7 @@
 #include "platform/testkit/user_kit.h"
 #include "platform/user/dialog.h"
 #include "platform/user/input.h"
+#include "zvsqry01/join.h"
 
 using namespace palette_fixture;
 
@@ -230,6 +233,20 @@ TEST_F(BridgeTest, TheFrameCommandShowsThePaletteInDesignAndHidesItWhenDataIsNot
     GetApplication()->RequestPaletteRefresh();
     PaletteIdleRefresh();
     EXPECT_FALSE(GetApplication()->PendingIdleRequests() & kIdlePaletteRefresh);
+    // Data that may not be used now (temporary copies): the palette hides,
+    // and the user is told why.
+    AJoin join{};
+    join.flags = kJoinTemporaryCopies;
+    data_->join = &join;
+    g_reports = 0;
+    const ShellMessageHooks kept = MessageHooks();
+    MessageHooks().messageBoxWithHelp = HeardBox;
+    PaletteFrameCommand(0);
+    MessageHooks() = kept;
+    EXPECT_FALSE(IsWindowVisible(palette));
+    EXPECT_EQ(Bridge().shown, 0);
+    EXPECT_GE(g_reports, 1);
+    data_->join = nullptr;
 }
 
 namespace {
@@ -281,4 +298,26 @@ TEST_F(BridgeTest, ASelectedChartHasThePaletteThroughItsOwnClient) {
     EXPECT_EQ(PaletteCommand(zvuir21::kEnd, 0), 1);
     EXPECT_FALSE(b.chartCallback);
     EXPECT_NE(b.paletteId, -1); // the program's client stays
+}
+
+TEST_F(BridgeTest, TheComponentAnswersOtherCallersAsTheInertModuleDid) {
+    ASSERT_EQ(BindPropertiesPalette(), 1);
+    PaletteComponentEntryFn entry = nullptr;
+    ASSERT_EQ(GetPaletteEntry(zvuir21::kEntryOrdinal, &entry), 1);
+    // A registration record of another layout (its fourth word a name) is
+    // not taken, and nothing is written into it.
+    struct OtherRecord {
+        uintptr_t link, value;
+        void *callback;
+        const char *name;
+        int32_t one;
+    } other{1, 2, nullptr, "**", 1};
+    const OtherRecord kept = other;
+    EXPECT_EQ(entry(zvuir21::kRegister, reinterpret_cast<intptr_t>(&other)), 0);
+    EXPECT_EQ(std::memcmp(&other, &kept, sizeof other), 0);
+    for (uint32_t command : {uint32_t(zvuir21::kShow), uint32_t(zvuir21::kRefresh), uint32_t(zvuir21::kHide),
+                             uint32_t(zvuir21::kEnd), 27u})
+        EXPECT_EQ(entry(command, 0), 0) << command;
+    EXPECT_EQ(GetPaletteEntry(9, &entry), 0);
+    EXPECT_FALSE(entry);
 }

@@ -76,7 +76,7 @@ TEST_F(ControlsTest, ColourControlsTakeTenSlotsAndReuseAFreedOne) {
     ASSERT_TRUE(IsWindow(w));
     EXPECT_EQ(GetParent(w), owner_);
     EXPECT_EQ(GetDlgCtrlID(w), 32363);
-    EXPECT_EQ(GetPropA(w, kControlTypeProperty).Value(), kColourControlType);
+    EXPECT_EQ(GetPropA(w, kControlTypeProperty).Value(), uint32_t(kColourControlType));
     EXPECT_EQ(GetPropA(w, kControlSlotProperty).Value(), 3u);
     // The palette font sizes them, not the caller.
     const SIZE first = SizeOf(GetPaletteColorWindow(0));
