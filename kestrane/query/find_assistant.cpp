@@ -9,6 +9,8 @@
 #include "kestrane/dialogs/dialog_procs.h"
 #include "kestrane/find/find_mode.h"
 #include "kestrane/find/stored_finds.h"
+#include "kestrane/find/findsort_state.h"
+#include "kestrane/formview/record_view_hooks.h"
 #include "kestrane/formview/viewpages.h"
 #include "kestrane/query/condition_page.h"
 #include "kestrane/query/find_conditions_page.h"
@@ -205,11 +207,10 @@ BOOL AFindAssistantSheet::OnInitDialog() {
     SelectPage(0);
     if (!findName_.empty())
         OpenStoredFindInAssistant(findName_);
-    if (findNumber_)
-        if (const StoredFind *f = JoinStoredFind(AssistantJoin(), findNumber_)) {
-            OpenStoredFindInAssistant(f->name[0] ? f->name : LoadTextString(kCurrentFindNameString));
-            kindPage_->LockNamedFindChoice();
-        }
+    if (findNumber_ && JoinStoredFind(AssistantJoin(), findNumber_)) {
+        OpenStoredFind(findNumber_);
+        kindPage_->LockNamedFindChoice();
+    }
     UpdateButtons();
     return 1;
 }
@@ -289,9 +290,11 @@ void AFindAssistantSheet::ResetFindAssistant() {
 
 void AFindAssistantSheet::OpenStoredFindInAssistant(const std::string &requested) {
     const std::string name = requested == LoadTextString(kCurrentFindNameString) ? std::string() : requested;
-    AJoin *join = AssistantJoin();
-    const uint16_t n = name.empty() ? 0 : FindLookupByName(join, name.c_str());
-    StoredFind *f = JoinStoredFind(join, n);
+    OpenStoredFind(name.empty() ? 0 : FindLookupByName(AssistantJoin(), name.c_str()));
+}
+
+void AFindAssistantSheet::OpenStoredFind(uint16_t n) {
+    StoredFind *f = JoinStoredFind(AssistantJoin(), n);
     if (!f)
         return;
     if (!f->queryItem) {
@@ -340,6 +343,7 @@ void AFindAssistantSheet::OpenStoredFindInAssistant(const std::string &requested
     default:
         return;
     }
+    const std::string name = f->name;
     ResetFindAssistant();
     kindPage_->SelectStoredFindOnKindPage(name.c_str());
     SetFindKind(kind);
@@ -742,6 +746,31 @@ int32_t RunFindAssistant(HWND parent, bool performAtOnce, const char *findName, 
     AFindAssistantSheet sheet(parent, performAtOnce, findName, editFind, newOnly, findNumber);
     return int32_t(sheet.DoModal());
 }
+
+int32_t FindAssistantCommand() {
+    return RunFindAssistant(AppState().currentViewWindow, true, nullptr, false, false, 0);
+}
+
+int32_t EditViewFind() {
+    AJoin *join = AssistantJoin();
+    const FindSortState *state = CurrentFindState();
+    const uint16_t n = state ? state->currentFind : 0;
+    const StoredFind *f = n != kCurrentFind ? JoinStoredFind(join, n) : nullptr;
+    if (f && f->useCount && f->kindWord != 1) {
+        // The assistant works on a copy: the view's find stays as it is
+        // until the new one is performed.
+        const uint16_t copy = FindDuplicate(join, join, n, false);
+        if (!copy)
+            return 0;
+        FindAddRef(copy);
+        RunFindAssistant(AppState().mainFrame, true, nullptr, true, false, copy);
+        FindRelease(copy);
+        return 2;
+    }
+    return EditStoredFind(n == kCurrentFind ? 0 : n) ? 1 : 0;
+}
+
+void InstallFindAssistant() { RecordViewServices().editViewFind = EditViewFind; }
 
 INT_PTR CALLBACK FindAssistantDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     AFindAssistantSheet *sheet = message == WM_INITDIALOG ? nullptr : AssistantOf(window);

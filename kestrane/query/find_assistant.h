@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "kestrane/dbcore/query_items.h"
+#include "kestrane/query/find_assistant_commands.h"
 #include "kestrane/query/page_list_sheet.h"
 
 class AConditionPage;
@@ -78,6 +79,8 @@ class AFindAssistantSheet : public APageListSheet {
     // current view's find, taken as none). A name that names no find, or a
     // find the sheet cannot show, leaves the sheet as it was.
     void OpenStoredFindInAssistant(const std::string &name);
+    // The same for find n (0: none).
+    void OpenStoredFind(uint16_t n);
     // The text of the current kind: 0 the SQL condition, 1 the description;
     // 3 writes the condition pages into the sink of each (empty text).
     std::string BuildFindConditionText(int32_t textKind);

@@ -6,6 +6,7 @@
 
 #include "kestrane/find/findsort_state.h"
 #include "kestrane/find/perform_find.h"
+#include "kestrane/formview/record_view_hooks.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/shell/messages.h"
 #include "kstrexpr/kstrexpr.h"
@@ -18,6 +19,7 @@ constexpr UINT kStoreInformationStyle = 64;
 constexpr UINT kStoreNoRecordsStyle = 292; // yes/no question, No the default
 constexpr UINT kStoreWarningStyle = 48;
 constexpr int kStoreAnswerNo = 7;
+constexpr uint32_t kMacroEventFindStep = 9, kMacroFindStepCommand = 500;
 
 uint16_t DefaultFindBeingEdited(AJoin *) {
     const FindSortState *state = CurrentFindState();
@@ -120,6 +122,13 @@ FindStoreResult StoreAssistantFind(const FindStoreRequest &request, uint16_t *st
 
     if (edited)
         FreeStoredFindParts(&saved);
+    // The recorder's step performs the find again: it holds two uses.
+    const RecordViewHooks &recorder = RecordViewServices();
+    if (recorder.isMacroRecording && recorder.recordMacroEvent && recorder.isMacroRecording()) {
+        FindAddRef(n);
+        FindAddRef(n);
+        recorder.recordMacroEvent(kMacroEventFindStep, kMacroFindStepCommand, n);
+    }
     StoredFind *target = JoinStoredFind(join, n);
     const bool hasName = target->name[0] != 0;
     if (hadName && !hasName)

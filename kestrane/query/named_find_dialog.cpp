@@ -11,6 +11,7 @@
 #include "kestrane/dialogs/dialog_procs.h"
 #include "kestrane/find/perform_find.h"
 #include "kestrane/find/stored_find_stream.h"
+#include "kestrane/query/find_assistant.h"
 #include "kestrane/query/named_find_list.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/shell/messages.h"
@@ -45,6 +46,10 @@ class ANamedFindDialog : public AModalDialog {
     void DeleteEntries();
     void RunEntry();
     void OpenEntry();
+    // A new find made with the find assistant (not performed).
+    void NewFind();
+    // The selected find changed in the find assistant.
+    void EditEntry();
     void DrawEntry(const DRAWITEMSTRUCT *item) const;
 
     int itemHeight = 0;
@@ -328,11 +333,34 @@ void ANamedFindDialog::RunEntry() {
         ShowMessageById(kNoRecordsStatus, kNoRecordsStyle);
 }
 
+void ANamedFindDialog::NewFind() {
+    if (AJoin *join = static_cast<AJoin *>(AppState().currentJoin))
+        join->changed = 1;
+    RunFindAssistant(window, false, nullptr, false, false, 0);
+    SetActiveWindow(window);
+    FillEntries();
+}
+
+void ANamedFindDialog::EditEntry() {
+    const NamedFindEntry *selected = SingleSelection();
+    // Finds entered by form are changed by form.
+    if (!selected || !(selected->flags & kEntryHasFind) || (selected->flags & kEntryFormFind))
+        return;
+    const NamedFindEntry entry = *selected;
+    RunFindAssistant(window, false, entry.name.c_str(), false, false, 0);
+    ReloadSelecting(FindLookupByName(static_cast<AJoin *>(AppState().currentJoin), entry.name.c_str()));
+    EnableWindow(window, TRUE);
+    SetActiveWindow(window);
+    SetFocus(window);
+}
+
 void ANamedFindDialog::OpenEntry() {
     const NamedFindEntry *entry = SingleSelection();
     if (!entry)
         return;
-    if (!entry->current && !(entry->flags & kEntryHasFind))
+    if (!entry->current && (entry->flags & kEntryHasFind))
+        EditEntry();
+    else if (!entry->current && !(entry->flags & kEntryHasFind))
         EditEntrySort();
     else if (entry->current && CurrentSortKey())
         EditEntrySort();
@@ -404,6 +432,12 @@ INT_PTR CALLBACK NamedFindDialogProc(HWND dialog, UINT message, WPARAM wParam, L
             return TRUE;
         case kNamedFindRun:
             d->RunEntry();
+            return TRUE;
+        case kNamedFindNew:
+            d->NewFind();
+            return TRUE;
+        case kNamedFindEdit:
+            d->EditEntry();
             return TRUE;
         case kNamedFindRename:
             d->ApplyRename(true);

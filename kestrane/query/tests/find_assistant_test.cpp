@@ -7,9 +7,11 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "kestrane/find/findsort_state.h"
+#include "kestrane/find/perform_find.h"
 #include "kestrane/find/stored_finds.h"
 #include "kestrane/query/condition_items.h"
 #include "kestrane/query/find_assistant.h"
@@ -19,7 +21,12 @@
 #include "kestrane/query/query_text_pages.h"
 #include "kestrane/query/find_store.h"
 #include "kestrane/query/tests/condition_sheet.h"
+#include "kestrane/query/named_find_dialog.h"
+#include "kestrane/query/named_find_list.h"
+#include "kestrane/shell/foundation.h"
 #include "kestrane/shell/messages.h"
+#include "kestrane/viewsvc/docdata.h"
+#include "platform/testkit/user_kit.h"
 #include "kstrexpr/kstrexpr.h"
 
 namespace find_assistant_test {
@@ -27,6 +34,7 @@ namespace find_assistant_test {
 constexpr FieldID kName = MakeFieldID(1, 1), kTown = MakeFieldID(1, 2), kPaid = MakeFieldID(1, 3);
 
 std::vector<uint16_t> g_performed;
+std::vector<uint8_t *> g_performedFinds; // a copy of each performed find's compiled find
 int32_t g_performStatus = 0;
 
 class FindAssistantTest : public condition_sheet::ConditionSheetTest {
@@ -39,11 +47,19 @@ class FindAssistantTest : public condition_sheet::ConditionSheetTest {
         g_performStatus = 0;
         FindStoreServices().performFind = [](uint16_t n) {
             g_performed.push_back(n);
+            const StoredFind *f = GetStoredFind(n);
+            g_performedFinds.push_back(f && f->compiledFind ? FndCopyList(f->compiledFind) : nullptr);
             return g_performStatus;
         };
         FindStoreServices().findBeingEdited = [](AJoin *) { return uint16_t(0); };
     }
     void TearDown() override {
+        testkit::ClearResponses();
+        for (uint8_t *block : g_performedFinds)
+            if (block)
+                FndFree(block);
+        g_performedFinds.clear();
+        AppState().currentDocumentData = nullptr; // its found set goes with the join
         if (assistant_)
             assistant_->DestroyWindow();
         assistant_.reset();
@@ -77,7 +93,32 @@ class FindAssistantTest : public condition_sheet::ConditionSheetTest {
         Type(page, 0, 0, town);
     }
 
+    // The assistant run modally: TOWN is town, the name, Finish.
+    static void FillAndFinish(const char *town, const char *name) {
+        auto *sheet = dynamic_cast<AFindAssistantSheet *>(BoundDialogObject(testkit::ActiveDialog()));
+        ASSERT_NE(sheet, nullptr);
+        ASSERT_EQ(sheet->Kind(), kFindKindConditions);
+        AConditionPage *page = sheet->ConditionPages()[0];
+        sheet->SelectPage(sheet->IndexOfPage(page));
+        ChooseField(page->window, "TOWN");
+        ChooseOperator(page->window, kOpTextOneOf);
+        Type(page, 0, 0, town);
+        if (name)
+            sheet->namePage()->SetFindName(name);
+        testkit::PressButton(IDOK);
+    }
+    // A stored find of the assistant named "Locals" (TOWN is Leeds).
+    uint16_t StoreLocals() {
+        AFindAssistantSheet *sheet = Open(false);
+        sheet->SetFindKind(kFindKindConditions);
+        TownIs(sheet->ConditionPages()[0], "Leeds");
+        sheet->namePage()->SetFindName("Locals");
+        SendMessageA(sheet->window, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+        return FindLookupByName(join_, "Locals");
+    }
+
     std::unique_ptr<AFindAssistantSheet> assistant_;
+    DocumentData doc_{};
 };
 
 TEST_F(FindAssistantTest, EachKindShowsItsPagesAndAllowsFinishWhenComplete) {
@@ -217,6 +258,64 @@ TEST_F(FindAssistantTest, ConditionsBecomeANamedFindThatIsPerformedAndOpensAgain
     EXPECT_EQ(g_performed, std::vector<uint16_t>{n});
     EXPECT_EQ(JoinStoredFind(join_, n)->useCount, 1);
     EXPECT_EQ(FindLookupByName(join_, "Locals"), n);
+}
+
+TEST_F(FindAssistantTest, ChangingTheViewsFindWorksOnACopy) {
+    ASSERT_TRUE(StartShellFoundation());
+    const uint16_t n = StoreLocals();
+    ASSERT_NE(n, 0);
+    doc_.join = join_;
+    AppState().currentDocumentData = &doc_;
+    CurrentFindState()->currentFind = n;
+    testkit::Respond("the copy shows the condition; York instead", [] {
+        auto *sheet = dynamic_cast<AFindAssistantSheet *>(BoundDialogObject(testkit::ActiveDialog()));
+        ASSERT_NE(sheet, nullptr);
+        ASSERT_EQ(sheet->ConditionPages().size(), 1u);
+        EXPECT_EQ(sheet->ConditionPages()[0]->ReadState(true).fieldId, kTown);
+        EXPECT_FALSE(IsWindowEnabled(GetDlgItem(sheet->kindPage()->window, kKindNamedFind)));
+        Type(sheet->ConditionPages()[0], 0, 0, "York");
+        testkit::PressButton(IDOK);
+    });
+    EXPECT_EQ(EditViewFind(), 2);
+    EXPECT_EQ(testkit::PendingResponses(), 0u);
+    ASSERT_EQ(g_performed.size(), 1u);
+    const uint16_t made = g_performed[0];
+    EXPECT_NE(made, n) << "a new find is performed";
+    ASSERT_NE(g_performedFinds[0], nullptr);
+    EXPECT_EQ(FoundCustomers(std::exchange(g_performedFinds[0], nullptr)), std::set<std::string>{"O'Brien"});
+    EXPECT_EQ(FoundCustomers(FndCopyList(JoinStoredFind(join_, n)->compiledFind)), std::set<std::string>{"Ada"})
+        << "the view's find is unchanged";
+    EXPECT_EQ(JoinStoredFind(join_, n)->useCount, 1);
+    StopShellFoundation();
+}
+
+TEST_F(FindAssistantTest, TheNamedFindListMakesAndChangesFindsInTheAssistant) {
+    ASSERT_TRUE(StartShellFoundation());
+    doc_.join = join_;
+    AppState().currentDocumentData = &doc_;
+    testkit::Respond("the empty list: new", [] { testkit::PressButton(kNamedFindNew); });
+    testkit::Respond("the assistant: TOWN is Hull, named", [] { FillAndFinish("Hull", "Far"); });
+    testkit::Respond("the list shows it: edit", [] {
+        HWND list = GetDlgItem(testkit::ActiveDialog(), kNamedFindList);
+        ASSERT_EQ(SendMessageA(list, LB_GETCOUNT, 0, 0), 1);
+        EXPECT_EQ(GetItemText(list, 0), "Far");
+        testkit::PressButton(kNamedFindEdit);
+    });
+    testkit::Respond("the assistant opened on it: Leeds now", [] {
+        auto *sheet = dynamic_cast<AFindAssistantSheet *>(BoundDialogObject(testkit::ActiveDialog()));
+        ASSERT_NE(sheet, nullptr);
+        EXPECT_EQ(sheet->namePage()->GetFindName(), "Far");
+        FillAndFinish("Leeds", nullptr);
+    });
+    testkit::Respond("close", [] { testkit::PressButton(kNamedFindClose); });
+    EXPECT_EQ(RunNamedFindDialog(HWND()), 1);
+    EXPECT_EQ(testkit::PendingResponses(), 0u);
+    const uint16_t n = FindLookupByName(join_, "Far");
+    ASSERT_NE(n, 0);
+    EXPECT_EQ(JoinStoredFind(join_, n)->useCount, 1);
+    EXPECT_TRUE(g_performed.empty()) << "the list's finds are not performed";
+    EXPECT_EQ(FoundCustomers(FndCopyList(JoinStoredFind(join_, n)->compiledFind)), std::set<std::string>{"Ada"});
+    StopShellFoundation();
 }
 
 TEST_F(FindAssistantTest, TheCurrentFindsNameOrAnUnknownNameOpensAnEmptySheet) {
