@@ -7,6 +7,7 @@
 #include "kestrane/find/findsort_state.h"
 #include "kestrane/find/perform_find.h"
 #include "kestrane/formview/record_view_hooks.h"
+#include "kestrane/formview/recordview.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/shell/messages.h"
 #include "kstrexpr/kstrexpr.h"
@@ -27,6 +28,15 @@ uint16_t DefaultFindBeingEdited(AJoin *) {
 }
 
 int32_t DefaultPerformFind(uint16_t n) { return PerformFind(n, nullptr, 0); }
+
+// The view shows the found set as it is now.
+void RefreshFoundView() {
+    if (!AppState().currentDocumentData)
+        return;
+    RefreshViewDisplay();
+    if (HWND view = AppState().currentViewWindow)
+        InvalidateRect(view, nullptr, TRUE);
+}
 
 void SetFindName(StoredFind *find, const std::string &name) {
     std::memset(find->name, 0, sizeof find->name);
@@ -100,6 +110,7 @@ FindStoreResult StoreAssistantFind(const FindStoreRequest &request, uint16_t *st
         status = (hooks.performFind ? hooks.performFind : DefaultPerformFind)(n);
 
     if (!ok || status != 0) {
+        RefreshFoundView();
         if (edited) {
             StoredFind *target = JoinStoredFind(join, n);
             const uint16_t uses = target->useCount;
@@ -141,6 +152,7 @@ FindStoreResult StoreAssistantFind(const FindStoreRequest &request, uint16_t *st
             StoredFindServices().findsChanged(join);
     }
     FindRelease(n);
+    RefreshFoundView();
     if (stored && JoinStoredFind(join, n) && JoinStoredFind(join, n)->useCount)
         *stored = n;
     return kFindStoreClose;

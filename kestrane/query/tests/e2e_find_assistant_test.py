@@ -1,0 +1,149 @@
+#!/usr/bin/python3
+"""End-to-end test of the find assistant in the real program.
+
+Runs the built `kestrane` on a private Xvfb (X11 backend) and acts through
+the X server with xdotool, as a user would:
+
+    e2e_find_assistant_test.py PROGRAM
+
+On a copy of the sample customers table the form is first shown on the
+first customer of Dunmere (record 7, by Records > Go to Record) and then
+on record 1 again. Find > Find Assistant... opens the assistant on its
+kind page with the conditions kind chosen; Next shows the first condition
+page, where TOWN is chosen in the field list, the first operator ("is one
+of") in the operator list and Dunmere typed into the value grid; Next twice
+shows the name page, where the find is named Locals (the cell, the
+buttons and the name edit are clicked); Finish stores the
+find and performs it: the form shows the Dunmere customer again. Then Show
+All Records and Ctrl+Home show record 1, the named find list (Find > Named
+Finds and Sorts...) has Locals selected first, and its Run shows the
+Dunmere customer once more. File > Exit without saving ends the program
+with exit code 0 and nothing on its error output from the sanitizers.
+"""
+
+import os
+import sys
+import tempfile
+import time
+
+sys.dont_write_bytecode = True
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..")
+sys.path.insert(0, os.path.join(ROOT, "platform", "testkit", "e2e"))
+sys.path.insert(0, os.path.join(ROOT, "kestrane", "winmgr", "tests"))
+from xsession import check_tools, fail, idle_count, screenshot, start_xvfb, xdotool  # noqa: E402
+from e2e_test import (Program, copy_samples, exit_without_saving, frame_window, go_to_record,  # noqa: E402
+                      wait_window, wait_window_gone)
+
+DUNMERE_RECORD = 7  # the first customer of Dunmere in the sample
+FORM_TOP = 100  # the first row of the form below the tool bar
+# Places in the assistant window.
+VALUE_CELL = (420, 122)  # the value grid's first cell
+NEXT_BUTTON = (322, 352)
+FINISH_BUTTON = (400, 352)
+NAME_EDIT = (313, 274)  # the name page's name
+
+
+def form_rows(display, window, png):
+    """The pixels of the form: the window's rows from below the tool bar
+    (whose find list names the found set's find) to half its height (above
+    the status bar, which counts the found records)."""
+    width, height, pixels = screenshot(display, window, png)
+    return pixels[width * 3 * FORM_TOP:width * 3 * (height // 2)]
+
+
+def main():
+    if len(sys.argv) != 2:
+        fail("usage: e2e_find_assistant_test.py PROGRAM")
+    program = sys.argv[1]
+    check_tools()
+    xvfb, display = start_xvfb()
+    try:
+        with tempfile.TemporaryDirectory(prefix="kestrane-find-assistant-") as work:
+            samples = os.path.join(os.path.dirname(os.path.abspath(program)), "samples")
+            table = copy_samples(samples, work)
+            p = Program(program, display, work, [table])
+            p.wait_idle()
+            window = frame_window(display)
+
+            def shot(name, wanted=lambda rows: True):
+                deadline = time.time() + 10
+                time.sleep(0.5)
+                while True:
+                    rows = form_rows(display, window, os.path.join(work, name + ".png"))
+                    if wanted(rows) or time.time() >= deadline:
+                        return rows
+                    time.sleep(0.3)
+
+            first = shot("first")
+            go_to_record(p, display, window, DUNMERE_RECORD)
+            dunmere = shot("dunmere", lambda rows: rows != first)
+            if dunmere == first:
+                fail(f"Go to record {DUNMERE_RECORD} showed no other customer:\n{p.errors()}")
+            p.keys(display, window, "ctrl+Home")
+            if shot("home", lambda rows: rows == first) != first:
+                fail(f"Ctrl+Home did not show the first customer again:\n{p.errors()}")
+
+            p.keys(display, window, "alt+i", "s")
+            sheet = wait_window(display, "^Find Assistant$", "the find assistant")
+            time.sleep(0.5)
+
+            def keys(*pressed):
+                for key in pressed:
+                    seen = idle_count(p.idle_file)
+                    xdotool(display, "key", "--window", sheet, key)
+                    p.wait_idle(seen)
+                    time.sleep(0.2)
+
+            def click(at):
+                seen = idle_count(p.idle_file)
+                xdotool(display, "mousemove", "--window", sheet, str(at[0]), str(at[1]))
+                xdotool(display, "click", "1")
+                p.wait_idle(seen)
+                time.sleep(0.2)
+
+            xdotool(display, "windowfocus", "--sync", sheet)
+            keys("alt+x")  # the first condition page
+            keys("alt+f", "Home", "Down", "Down")  # CUSTNO, NAME, TOWN
+            keys("alt+o", "Home")  # is one of
+            # The value grid's first cell, below its heading band.
+            click(VALUE_CELL)
+            xdotool(display, "type", "--window", sheet, "--delay", "60", "Dunmere")
+            keys("Tab")  # the cell's edit ends
+            click(NEXT_BUTTON)  # the sort page
+            click(NEXT_BUTTON)  # the name page
+            click(NAME_EDIT)
+            xdotool(display, "type", "--window", sheet, "--delay", "60", "Locals")
+            time.sleep(0.3)
+            screenshot(display, sheet, os.path.join(work, "named.png"))
+            click(FINISH_BUTTON)
+            wait_window_gone(display, sheet, "the find assistant")
+            p.wait_idle(idle_count(p.idle_file) - 1)
+            if shot("found", lambda rows: rows == dunmere) != dunmere:
+                fail(f"after Finish the form does not show the Dunmere customer (see {work}/found.png):\n"
+                     f"{p.errors()}")
+
+            p.keys(display, window, "alt+i", "a")
+            p.keys(display, window, "ctrl+Home")
+            if shot("all", lambda rows: rows == first) != first:
+                fail(f"Show All Records did not show the first customer again:\n{p.errors()}")
+            p.keys(display, window, "alt+i", "n")
+            dialog = wait_window(display, "^Named Finds and Sorts$", "the named find list")
+            time.sleep(0.5)
+            screenshot(display, dialog, os.path.join(work, "list.png"))
+            xdotool(display, "windowfocus", "--sync", dialog)
+            xdotool(display, "key", "alt+r")
+            wait_window_gone(display, dialog, "the named find list")
+            if shot("run", lambda rows: rows == dunmere) != dunmere:
+                fail(f"running Locals from the list did not show the Dunmere customer (see {work}/run.png):\n"
+                     f"{p.errors()}")
+            exit_without_saving(p, display, window)
+            errors = p.errors()
+            if "Sanitizer" in errors or "runtime error" in errors:
+                fail(f"the program reported errors:\n{errors}")
+    finally:
+        xvfb.kill()
+    print("find assistant end to end: ok")
+
+
+if __name__ == "__main__":
+    main()
