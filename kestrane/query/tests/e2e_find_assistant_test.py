@@ -17,7 +17,11 @@ buttons and the name edit are clicked); Finish stores the
 find and performs it: the form shows the Dunmere customer again. Then Show
 All Records and Ctrl+Home show record 1, the named find list (Find > Named
 Finds and Sorts...) has Locals selected first, and its Run shows the
-Dunmere customer once more. File > Exit without saving ends the program
+Dunmere customer once more. A find by form (TOWN Brenwick) is then the
+current find; the list's Edit runs find by form on it, where Dunmere
+typed and Enter ask for a name (Town) and show the list again with Town,
+which Run shows on the Dunmere customer; Edit on Town and Escape bring
+the list back as it was. File > Exit without saving ends the program
 with exit code 0 and nothing on its error output from the sanitizers.
 """
 
@@ -35,7 +39,9 @@ from e2e_test import (Program, copy_samples, exit_without_saving, frame_window, 
                       wait_window, wait_window_gone)
 
 DUNMERE_RECORD = 7  # the first customer of Dunmere in the sample
-FORM_TOP = 100  # the first row of the form below the tool bar
+TOWN_FIELD = (120, 156)  # the form's TOWN value
+FORM_TOP = 100
+LIST_TOP = 80  # the list dialog's rows below its name edit  # the first row of the form below the tool bar
 # Places in the assistant window.
 VALUE_CELL = (420, 122)  # the value grid's first cell
 NEXT_BUTTON = (322, 352)
@@ -49,6 +55,13 @@ def form_rows(display, window, png):
     the status bar, which counts the found records)."""
     width, height, pixels = screenshot(display, window, png)
     return pixels[width * 3 * FORM_TOP:width * 3 * (height // 2)]
+
+
+def list_rows(display, dialog, png):
+    """The pixels of the list dialog below its name edit (whose caret
+    blinks)."""
+    width, _, pixels = screenshot(display, dialog, png)
+    return pixels[width * 3 * LIST_TOP:]
 
 
 def main():
@@ -73,6 +86,19 @@ def main():
                     if wanted(rows) or time.time() >= deadline:
                         return rows
                     time.sleep(0.3)
+
+            def click_form(at):
+                seen = idle_count(p.idle_file)
+                xdotool(display, "mousemove", "--window", window, str(at[0]), str(at[1]))
+                xdotool(display, "click", "1")
+                p.wait_idle(seen)
+                time.sleep(0.3)
+
+            def click_key(key):
+                seen = idle_count(p.idle_file)
+                xdotool(display, "key", key)
+                p.wait_idle(seen)
+                time.sleep(0.2)
 
             first = shot("first")
             go_to_record(p, display, window, DUNMERE_RECORD)
@@ -136,6 +162,73 @@ def main():
             if shot("run", lambda rows: rows == dunmere) != dunmere:
                 fail(f"running Locals from the list did not show the Dunmere customer (see {work}/run.png):\n"
                      f"{p.errors()}")
+            # A find by form (Brenwick) becomes the current find; the list's
+            # Edit changes it by form (Dunmere) and Enter asks its name.
+            p.keys(display, window, "alt+i", "f")
+            click_form(TOWN_FIELD)
+            xdotool(display, "type", "--delay", "60", "Brenwick")
+            time.sleep(0.3)
+            click_key("Return")
+            brenwick = shot("brenwick", lambda rows: rows not in (first, dunmere))
+            if brenwick in (first, dunmere):
+                fail(f"the find by form of Brenwick showed no other customer:\n{p.errors()}")
+            p.keys(display, window, "alt+i", "n")
+            dialog = wait_window(display, "^Named Finds and Sorts$", "the named find list")
+            time.sleep(0.5)
+            xdotool(display, "windowfocus", "--sync", dialog)
+            click_key("alt+e")
+            wait_window_gone(display, dialog, "the named find list during find by form")
+            time.sleep(0.5)
+            click_form(TOWN_FIELD)
+            click_key("End")
+            for _ in "Brenwick":
+                click_key("BackSpace")
+            xdotool(display, "type", "--delay", "60", "Dunmere")
+            time.sleep(0.3)
+            click_key("Return")
+            name = wait_window(display, "^Name$", "the name dialog of the find by form")
+            xdotool(display, "windowfocus", "--sync", name)
+            xdotool(display, "type", "--delay", "60", "Town")
+            time.sleep(0.3)
+            click_key("Return")
+            dialog = wait_window(display, "^Named Finds and Sorts$", "the named find list after find by form")
+            time.sleep(0.5)
+            screenshot(display, dialog, os.path.join(work, "listed.png"))
+            # Town is the last entry: chosen and run.
+            xdotool(display, "windowfocus", "--sync", dialog)
+            click_key("shift+Tab")
+            click_key("End")
+            click_key("alt+r")
+            wait_window_gone(display, dialog, "the named find list")
+            if shot("town", lambda rows: rows == dunmere) != dunmere:
+                fail(f"running Town from the list did not show the Dunmere customer (see {work}/town.png):\n"
+                     f"{p.errors()}")
+            # Escape during find by form stores nothing: the list comes back
+            # as it was.
+            p.keys(display, window, "alt+i", "n")
+            dialog = wait_window(display, "^Named Finds and Sorts$", "the named find list")
+            time.sleep(0.5)
+            xdotool(display, "windowfocus", "--sync", dialog)
+            click_key("shift+Tab")
+            click_key("Home")
+            before = list_rows(display, dialog, os.path.join(work, "before.png"))
+            click_key("End")
+            click_key("alt+e")
+            wait_window_gone(display, dialog, "the named find list during find by form")
+            time.sleep(0.5)
+            click_form(TOWN_FIELD)
+            xdotool(display, "type", "--delay", "60", "x")
+            click_key("Escape")
+            dialog = wait_window(display, "^Named Finds and Sorts$", "the named find list after Escape")
+            time.sleep(0.5)
+            xdotool(display, "windowfocus", "--sync", dialog)
+            click_key("shift+Tab")
+            click_key("Home")
+            again = list_rows(display, dialog, os.path.join(work, "again.png"))
+            if again != before:
+                fail(f"after Escape the list is not as before (see {work}/again.png, {work}/before.png):\n"
+                     f"{p.errors()}")
+            xdotool(display, "key", "alt+F4")
             exit_without_saving(p, display, window)
             errors = p.errors()
             if "Sanitizer" in errors or "runtime error" in errors:
