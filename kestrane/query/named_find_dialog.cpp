@@ -518,6 +518,9 @@ bool ANamedFindDialog::FormStepMessage(MSG *msg) {
         if (CommitCurrentRecord(1, 0)) {
             uint16_t stored = 0;
             const int32_t r = StoreFormFind(formFind, &stored);
+            // The macros' steps that performed the edited find perform the new one.
+            if (formFind && stored != formFind)
+                MoveMacroFindReferences(static_cast<AJoin *>(AppState().currentJoin), formFind, stored);
             if (r != 0)
                 EndFindByForm();
         }
