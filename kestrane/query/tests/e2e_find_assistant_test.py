@@ -57,6 +57,25 @@ def form_rows(display, window, png):
     return pixels[width * 3 * FORM_TOP:width * 3 * (height // 2)]
 
 
+def click_in(p, window, at):
+    """A left click at (x, y) of the window; waits for the program to go
+    idle after it."""
+    seen = idle_count(p.idle_file)
+    xdotool(p.display, "mousemove", "--window", window, str(at[0]), str(at[1]))
+    xdotool(p.display, "click", "1")
+    p.wait_idle(seen)
+    time.sleep(0.3)
+
+
+def press(p, key, window=None):
+    """A key (to the window when given, else to the focused one); waits for
+    the program to go idle after it."""
+    seen = idle_count(p.idle_file)
+    xdotool(p.display, "key", *(["--window", window] if window else []), key)
+    p.wait_idle(seen)
+    time.sleep(0.2)
+
+
 def list_rows(display, dialog, png):
     """The pixels of the list dialog below its name edit (whose caret
     blinks)."""
@@ -88,17 +107,10 @@ def main():
                     time.sleep(0.3)
 
             def click_form(at):
-                seen = idle_count(p.idle_file)
-                xdotool(display, "mousemove", "--window", window, str(at[0]), str(at[1]))
-                xdotool(display, "click", "1")
-                p.wait_idle(seen)
-                time.sleep(0.3)
+                click_in(p, window, at)
 
             def click_key(key):
-                seen = idle_count(p.idle_file)
-                xdotool(display, "key", key)
-                p.wait_idle(seen)
-                time.sleep(0.2)
+                press(p, key)
 
             first = shot("first")
             go_to_record(p, display, window, DUNMERE_RECORD)
@@ -115,17 +127,10 @@ def main():
 
             def keys(*pressed):
                 for key in pressed:
-                    seen = idle_count(p.idle_file)
-                    xdotool(display, "key", "--window", sheet, key)
-                    p.wait_idle(seen)
-                    time.sleep(0.2)
+                    press(p, key, sheet)
 
             def click(at):
-                seen = idle_count(p.idle_file)
-                xdotool(display, "mousemove", "--window", sheet, str(at[0]), str(at[1]))
-                xdotool(display, "click", "1")
-                p.wait_idle(seen)
-                time.sleep(0.2)
+                click_in(p, sheet, at)
 
             xdotool(display, "windowfocus", "--sync", sheet)
             keys("alt+x")  # the first condition page
