@@ -2,6 +2,7 @@
 #include "kestrane/query/find_assistant.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <set>
 
@@ -137,6 +138,56 @@ class RequestGridSink : public FindConditionSink {
     FindRequestGrid *grid_;
     bool written_ = false;
 };
+
+// A join's table name in SQL text: quoted, as the statement's parser takes
+// names with dots only in quotes.
+std::string QuotedTableName(const char *name) { return std::string("\"") + (name ? name : "") + "\""; }
+
+// The SQL page's text as a statement over table: the pages make a WHERE
+// condition and an ORDER BY clause whose field names carry their table's
+// name bare; the names get their quotes and the statement its SELECT. A
+// text the user wrote as a whole statement stays as it is.
+std::string FindStatementText(AJoin *join, TableID table, const std::string &text) {
+    const size_t start = text.find_first_not_of(' ');
+    if (start == std::string::npos)
+        return {};
+    auto startsWith = [&text, start](const char *word) {
+        const size_t n = std::strlen(word);
+        if (text.size() - start < n)
+            return false;
+        for (size_t i = 0; i < n; ++i)
+            if (std::toupper(static_cast<unsigned char>(text[start + i])) != word[i])
+                return false;
+        return true;
+    };
+    if (startsWith("SELECT "))
+        return text;
+    std::string body = text.substr(start), out;
+    bool literal = false;
+    for (size_t i = 0; i < body.size();) {
+        if (body[i] == '\'')
+            literal = !literal;
+        bool quoted = false;
+        if (!literal && (i == 0 || !(std::isalnum(static_cast<unsigned char>(body[i - 1])) || body[i - 1] == '"' ||
+                                     body[i - 1] == '_' || body[i - 1] == '.'))) {
+            for (TableID t = 1; t <= JoinGetTableCount(join) && !quoted; ++t) {
+                const char *name = JoinGetTableName(join, t);
+                const size_t n = name ? std::strlen(name) : 0;
+                if (n && body.compare(i, n, name) == 0 && i + n < body.size() && body[i + n] == '.') {
+                    out += QuotedTableName(name);
+                    i += n;
+                    quoted = true;
+                }
+            }
+        }
+        if (!quoted)
+            out += body[i++];
+    }
+    std::string statement = "SELECT * FROM " + QuotedTableName(JoinGetTableName(join, table));
+    if (!startsWith("ORDER BY "))
+        statement += " WHERE";
+    return statement + " " + out;
+}
 
 // A condition page of the sheet: New condition adds the next page, the
 // field list leaves out the fields its group already uses.
@@ -652,7 +703,8 @@ bool AFindAssistantSheet::FillFromSql(AJoin *join, StoredFind *find) {
     std::replace(text.begin(), text.end(), '\n', ' ');
     uint8_t *block = nullptr;
     const TableID table = PageTable(LastConditionPage());
-    if (text.empty() || SQLToFnd(join, text.c_str(), uint16_t(table - 1), &block) != 0 || !block) {
+    text = FindStatementText(join, table, text);
+    if (text.empty() || SQLToFnd(join, text.c_str(), uint16_t(table), &block) != 0 || !block) {
         if (block)
             FndFree(block);
         ShowMessageById(kFindNotMadeMessage, kAssistantStopStyle);

@@ -318,6 +318,34 @@ TEST_F(FindAssistantTest, TheNamedFindListMakesAndChangesFindsInTheAssistant) {
     StopShellFoundation();
 }
 
+TEST_F(FindAssistantTest, AnSqlFindIsMadeFromThePagesTextOrTheUsersOwn) {
+    struct Case {
+        const char *own; // the user's own SQL text, or null: the pages'
+        std::set<std::string> found;
+    } cases[] = {
+        {nullptr, {"O'Brien"}},
+        {"SELECT * FROM \"cust.dbf\"\r\nWHERE PAID > 20", {"O'Brien", "Cy"}},
+        {"PAID > 20 AND \"cust.dbf\".NAME <> 'Cy'", {"O'Brien"}},
+    };
+    for (const Case &c : cases) {
+        AFindAssistantSheet *sheet = Open(true);
+        sheet->SetFindKind(kFindKindSql);
+        TownIs(sheet->ConditionPages()[0], "York");
+        if (c.own) {
+            sheet->sqlPage()->SetSqlText(c.own);
+            sheet->sqlPage()->edited = true;
+        }
+        sheet->UpdateButtons();
+        EXPECT_EQ(Enabled(kFindRebuildSql), c.own != nullptr);
+        g_performedFinds.clear();
+        SendMessageA(sheet->window, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+        EXPECT_EQ(sheet->ended, 1u) << (c.own ? c.own : "pages");
+        ASSERT_EQ(g_performedFinds.size(), 1u);
+        ASSERT_NE(g_performedFinds[0], nullptr);
+        EXPECT_EQ(FoundCustomers(std::exchange(g_performedFinds[0], nullptr)), c.found) << (c.own ? c.own : "pages");
+    }
+}
+
 TEST_F(FindAssistantTest, TheCurrentFindsNameOrAnUnknownNameOpensAnEmptySheet) {
     for (const std::string &name : {LoadTextString(kCurrentFindNameString), std::string("Nobody")}) {
         AFindAssistantSheet *sheet = Open(false, name.c_str());
