@@ -730,6 +730,7 @@ void AFindAssistantSheet::FinishFindAssistant() {
     FindStoreRequest request;
     request.performAtOnce = performAtOnce_;
     request.allRecords = kind_ == kFindKindAll;
+    request.keepConditions = kind_ == kFindKindDuplicates || kind_ == kFindKindOneOfEach || kind_ == kFindKindTopLowest;
     request.openedName = openedName_;
     request.name = namePage_ && kind_ != kFindKindAll ? namePage_->GetFindName() : std::string();
     request.build = [this](AJoin *join, StoredFind *find) {

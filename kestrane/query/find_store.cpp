@@ -104,6 +104,11 @@ FindStoreResult StoreAssistantFind(const FindStoreRequest &request, uint16_t *st
         if (ok) {
             target = JoinStoredFind(join, n); // the builder may have grown the table
             SetFindName(target, request.name);
+            if (edited && request.keepConditions && saved.compiledFind && !target->compiledFind) {
+                target->compiledFind = FndCopyList(saved.compiledFind);
+                if (target->compiledFind)
+                    target->conditionFields = saved.conditionFields;
+            }
         }
     }
     if (ok && perform)

@@ -11,6 +11,7 @@
 #include "kestrane/formview/record_view_hooks.h"
 #include "kestrane/query/find_store.h"
 #include "kestrane/query/tests/find_table_fixture.h"
+#include "zvsqry01/find.h"
 
 namespace {
 
@@ -116,6 +117,24 @@ TEST_F(FindStoreTest, TheRecorderRecordsTheStoredFindWithTwoUses) {
     RecordViewServices().isMacroRecording = nullptr;
     RecordViewServices().recordMacroEvent = nullptr;
     EXPECT_TRUE(g_macroEvents.empty());
+}
+
+TEST_F(FindStoreTest, KeyKindsKeepTheEditedFindsConditions) {
+    for (const bool keep : {true, false}) {
+        const uint16_t a = MakeFind(true, false, keep ? "Kept" : "Dropped");
+        StoredFind *f = GetStoredFind(a);
+        f->compiledFind = FndAlloc(1, 1);
+        ASSERT_NE(f->compiledFind, nullptr);
+        f->conditionFields = {kCustName};
+        g_beingEdited = a;
+        FindStoreRequest r = TopRequest(keep ? "Kept" : "Dropped", false);
+        r.keepConditions = keep;
+        EXPECT_EQ(StoreAssistantFind(r), kFindStoreClose);
+        const StoredFind *now = GetStoredFind(a);
+        EXPECT_EQ(now->compiledFind != nullptr, keep);
+        EXPECT_EQ(now->conditionFields, keep ? std::vector<FieldID>{kCustName} : std::vector<FieldID>{});
+        EXPECT_NE(now->topNKey, nullptr) << "the new contents";
+    }
 }
 
 TEST_F(FindStoreTest, EditingKeepsOrMovesTheNamesUse) {
