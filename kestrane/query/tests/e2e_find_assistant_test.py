@@ -27,16 +27,15 @@ with exit code 0 and nothing on its error output from the sanitizers.
 
 import os
 import sys
-import tempfile
 import time
 
 sys.dont_write_bytecode = True
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..")
 sys.path.insert(0, os.path.join(ROOT, "platform", "testkit", "e2e"))
 sys.path.insert(0, os.path.join(ROOT, "kestrane", "winmgr", "tests"))
-from xsession import check_tools, fail, idle_count, screenshot, start_xvfb, xdotool  # noqa: E402
-from e2e_test import (Program, copy_samples, exit_without_saving, frame_window, go_to_record,  # noqa: E402
-                      wait_window, wait_window_gone)
+from xsession import fail, idle_count, screenshot, xdotool  # noqa: E402
+from e2e_sample import run_on_sample  # noqa: E402
+from e2e_test import go_to_record, wait_window, wait_window_gone  # noqa: E402
 
 DUNMERE_RECORD = 7  # the first customer of Dunmere in the sample
 TOWN_FIELD = (120, 156)  # the form's TOWN value
@@ -83,165 +82,149 @@ def list_rows(display, dialog, png):
     return pixels[width * 3 * LIST_TOP:]
 
 
+def drive(p, display, work, window):
+
+    def shot(name, wanted=lambda rows: True):
+        deadline = time.time() + 10
+        time.sleep(0.5)
+        while True:
+            rows = form_rows(display, window, os.path.join(work, name + ".png"))
+            if wanted(rows) or time.time() >= deadline:
+                return rows
+            time.sleep(0.3)
+
+    def click_form(at):
+        click_in(p, window, at)
+
+    def click_key(key):
+        press(p, key)
+
+    first = shot("first")
+    go_to_record(p, display, window, DUNMERE_RECORD)
+    dunmere = shot("dunmere", lambda rows: rows != first)
+    if dunmere == first:
+        fail(f"Go to record {DUNMERE_RECORD} showed no other customer:\n{p.errors()}")
+    p.keys(display, window, "ctrl+Home")
+    if shot("home", lambda rows: rows == first) != first:
+        fail(f"Ctrl+Home did not show the first customer again:\n{p.errors()}")
+
+    p.keys(display, window, "alt+i", "s")
+    sheet = wait_window(display, "^Find Assistant$", "the find assistant")
+    time.sleep(0.5)
+
+    def keys(*pressed):
+        for key in pressed:
+            press(p, key, sheet)
+
+    def click(at):
+        click_in(p, sheet, at)
+
+    xdotool(display, "windowfocus", "--sync", sheet)
+    keys("alt+x")  # the first condition page
+    keys("alt+f", "Home", "Down", "Down")  # CUSTNO, NAME, TOWN
+    keys("alt+o", "Home")  # is one of
+    # The value grid's first cell, below its heading band.
+    click(VALUE_CELL)
+    xdotool(display, "type", "--window", sheet, "--delay", "60", "Dunmere")
+    keys("Tab")  # the cell's edit ends
+    click(NEXT_BUTTON)  # the sort page
+    click(NEXT_BUTTON)  # the name page
+    click(NAME_EDIT)
+    xdotool(display, "type", "--window", sheet, "--delay", "60", "Locals")
+    time.sleep(0.3)
+    screenshot(display, sheet, os.path.join(work, "named.png"))
+    click(FINISH_BUTTON)
+    wait_window_gone(display, sheet, "the find assistant")
+    p.wait_idle(idle_count(p.idle_file) - 1)
+    if shot("found", lambda rows: rows == dunmere) != dunmere:
+        fail(f"after Finish the form does not show the Dunmere customer (see {work}/found.png):\n"
+             f"{p.errors()}")
+
+    p.keys(display, window, "alt+i", "a")
+    p.keys(display, window, "ctrl+Home")
+    if shot("all", lambda rows: rows == first) != first:
+        fail(f"Show All Records did not show the first customer again:\n{p.errors()}")
+    p.keys(display, window, "alt+i", "n")
+    dialog = wait_window(display, "^Named Finds and Sorts$", "the named find list")
+    time.sleep(0.5)
+    screenshot(display, dialog, os.path.join(work, "list.png"))
+    xdotool(display, "windowfocus", "--sync", dialog)
+    xdotool(display, "key", "alt+r")
+    wait_window_gone(display, dialog, "the named find list")
+    if shot("run", lambda rows: rows == dunmere) != dunmere:
+        fail(f"running Locals from the list did not show the Dunmere customer (see {work}/run.png):\n"
+             f"{p.errors()}")
+    # A find by form (Brenwick) becomes the current find; the list's
+    # Edit changes it by form (Dunmere) and Enter asks its name.
+    p.keys(display, window, "alt+i", "f")
+    click_form(TOWN_FIELD)
+    xdotool(display, "type", "--delay", "60", "Brenwick")
+    time.sleep(0.3)
+    click_key("Return")
+    brenwick = shot("brenwick", lambda rows: rows not in (first, dunmere))
+    if brenwick in (first, dunmere):
+        fail(f"the find by form of Brenwick showed no other customer:\n{p.errors()}")
+    p.keys(display, window, "alt+i", "n")
+    dialog = wait_window(display, "^Named Finds and Sorts$", "the named find list")
+    time.sleep(0.5)
+    xdotool(display, "windowfocus", "--sync", dialog)
+    click_key("alt+e")
+    wait_window_gone(display, dialog, "the named find list during find by form")
+    time.sleep(0.5)
+    click_form(TOWN_FIELD)
+    click_key("End")
+    for _ in "Brenwick":
+        click_key("BackSpace")
+    xdotool(display, "type", "--delay", "60", "Dunmere")
+    time.sleep(0.3)
+    click_key("Return")
+    name = wait_window(display, "^Name$", "the name dialog of the find by form")
+    xdotool(display, "windowfocus", "--sync", name)
+    xdotool(display, "type", "--delay", "60", "Town")
+    time.sleep(0.3)
+    click_key("Return")
+    dialog = wait_window(display, "^Named Finds and Sorts$", "the named find list after find by form")
+    time.sleep(0.5)
+    screenshot(display, dialog, os.path.join(work, "listed.png"))
+    # Town is the last entry: chosen and run.
+    xdotool(display, "windowfocus", "--sync", dialog)
+    click_key("shift+Tab")
+    click_key("End")
+    click_key("alt+r")
+    wait_window_gone(display, dialog, "the named find list")
+    if shot("town", lambda rows: rows == dunmere) != dunmere:
+        fail(f"running Town from the list did not show the Dunmere customer (see {work}/town.png):\n"
+             f"{p.errors()}")
+    # Escape during find by form stores nothing: the list comes back
+    # as it was.
+    p.keys(display, window, "alt+i", "n")
+    dialog = wait_window(display, "^Named Finds and Sorts$", "the named find list")
+    time.sleep(0.5)
+    xdotool(display, "windowfocus", "--sync", dialog)
+    click_key("shift+Tab")
+    click_key("Home")
+    before = list_rows(display, dialog, os.path.join(work, "before.png"))
+    click_key("End")
+    click_key("alt+e")
+    wait_window_gone(display, dialog, "the named find list during find by form")
+    time.sleep(0.5)
+    click_form(TOWN_FIELD)
+    xdotool(display, "type", "--delay", "60", "x")
+    click_key("Escape")
+    dialog = wait_window(display, "^Named Finds and Sorts$", "the named find list after Escape")
+    time.sleep(0.5)
+    xdotool(display, "windowfocus", "--sync", dialog)
+    click_key("shift+Tab")
+    click_key("Home")
+    again = list_rows(display, dialog, os.path.join(work, "again.png"))
+    if again != before:
+        fail(f"after Escape the list is not as before (see {work}/again.png, {work}/before.png):\n"
+             f"{p.errors()}")
+    xdotool(display, "key", "alt+F4")
+
+
 def main():
-    if len(sys.argv) != 2:
-        fail("usage: e2e_find_assistant_test.py PROGRAM")
-    program = sys.argv[1]
-    check_tools()
-    xvfb, display = start_xvfb()
-    try:
-        with tempfile.TemporaryDirectory(prefix="kestrane-find-assistant-") as work:
-            samples = os.path.join(os.path.dirname(os.path.abspath(program)), "samples")
-            table = copy_samples(samples, work)
-            p = Program(program, display, work, [table])
-            p.wait_idle()
-            window = frame_window(display)
-
-            def shot(name, wanted=lambda rows: True):
-                deadline = time.time() + 10
-                time.sleep(0.5)
-                while True:
-                    rows = form_rows(display, window, os.path.join(work, name + ".png"))
-                    if wanted(rows) or time.time() >= deadline:
-                        return rows
-                    time.sleep(0.3)
-
-            def click_form(at):
-                click_in(p, window, at)
-
-            def click_key(key):
-                press(p, key)
-
-            first = shot("first")
-            go_to_record(p, display, window, DUNMERE_RECORD)
-            dunmere = shot("dunmere", lambda rows: rows != first)
-            if dunmere == first:
-                fail(f"Go to record {DUNMERE_RECORD} showed no other customer:\n{p.errors()}")
-            p.keys(display, window, "ctrl+Home")
-            if shot("home", lambda rows: rows == first) != first:
-                fail(f"Ctrl+Home did not show the first customer again:\n{p.errors()}")
-
-            p.keys(display, window, "alt+i", "s")
-            sheet = wait_window(display, "^Find Assistant$", "the find assistant")
-            time.sleep(0.5)
-
-            def keys(*pressed):
-                for key in pressed:
-                    press(p, key, sheet)
-
-            def click(at):
-                click_in(p, sheet, at)
-
-            xdotool(display, "windowfocus", "--sync", sheet)
-            keys("alt+x")  # the first condition page
-            keys("alt+f", "Home", "Down", "Down")  # CUSTNO, NAME, TOWN
-            keys("alt+o", "Home")  # is one of
-            # The value grid's first cell, below its heading band.
-            click(VALUE_CELL)
-            xdotool(display, "type", "--window", sheet, "--delay", "60", "Dunmere")
-            keys("Tab")  # the cell's edit ends
-            click(NEXT_BUTTON)  # the sort page
-            click(NEXT_BUTTON)  # the name page
-            click(NAME_EDIT)
-            xdotool(display, "type", "--window", sheet, "--delay", "60", "Locals")
-            time.sleep(0.3)
-            screenshot(display, sheet, os.path.join(work, "named.png"))
-            click(FINISH_BUTTON)
-            wait_window_gone(display, sheet, "the find assistant")
-            p.wait_idle(idle_count(p.idle_file) - 1)
-            if shot("found", lambda rows: rows == dunmere) != dunmere:
-                fail(f"after Finish the form does not show the Dunmere customer (see {work}/found.png):\n"
-                     f"{p.errors()}")
-
-            p.keys(display, window, "alt+i", "a")
-            p.keys(display, window, "ctrl+Home")
-            if shot("all", lambda rows: rows == first) != first:
-                fail(f"Show All Records did not show the first customer again:\n{p.errors()}")
-            p.keys(display, window, "alt+i", "n")
-            dialog = wait_window(display, "^Named Finds and Sorts$", "the named find list")
-            time.sleep(0.5)
-            screenshot(display, dialog, os.path.join(work, "list.png"))
-            xdotool(display, "windowfocus", "--sync", dialog)
-            xdotool(display, "key", "alt+r")
-            wait_window_gone(display, dialog, "the named find list")
-            if shot("run", lambda rows: rows == dunmere) != dunmere:
-                fail(f"running Locals from the list did not show the Dunmere customer (see {work}/run.png):\n"
-                     f"{p.errors()}")
-            # A find by form (Brenwick) becomes the current find; the list's
-            # Edit changes it by form (Dunmere) and Enter asks its name.
-            p.keys(display, window, "alt+i", "f")
-            click_form(TOWN_FIELD)
-            xdotool(display, "type", "--delay", "60", "Brenwick")
-            time.sleep(0.3)
-            click_key("Return")
-            brenwick = shot("brenwick", lambda rows: rows not in (first, dunmere))
-            if brenwick in (first, dunmere):
-                fail(f"the find by form of Brenwick showed no other customer:\n{p.errors()}")
-            p.keys(display, window, "alt+i", "n")
-            dialog = wait_window(display, "^Named Finds and Sorts$", "the named find list")
-            time.sleep(0.5)
-            xdotool(display, "windowfocus", "--sync", dialog)
-            click_key("alt+e")
-            wait_window_gone(display, dialog, "the named find list during find by form")
-            time.sleep(0.5)
-            click_form(TOWN_FIELD)
-            click_key("End")
-            for _ in "Brenwick":
-                click_key("BackSpace")
-            xdotool(display, "type", "--delay", "60", "Dunmere")
-            time.sleep(0.3)
-            click_key("Return")
-            name = wait_window(display, "^Name$", "the name dialog of the find by form")
-            xdotool(display, "windowfocus", "--sync", name)
-            xdotool(display, "type", "--delay", "60", "Town")
-            time.sleep(0.3)
-            click_key("Return")
-            dialog = wait_window(display, "^Named Finds and Sorts$", "the named find list after find by form")
-            time.sleep(0.5)
-            screenshot(display, dialog, os.path.join(work, "listed.png"))
-            # Town is the last entry: chosen and run.
-            xdotool(display, "windowfocus", "--sync", dialog)
-            click_key("shift+Tab")
-            click_key("End")
-            click_key("alt+r")
-            wait_window_gone(display, dialog, "the named find list")
-            if shot("town", lambda rows: rows == dunmere) != dunmere:
-                fail(f"running Town from the list did not show the Dunmere customer (see {work}/town.png):\n"
-                     f"{p.errors()}")
-            # Escape during find by form stores nothing: the list comes back
-            # as it was.
-            p.keys(display, window, "alt+i", "n")
-            dialog = wait_window(display, "^Named Finds and Sorts$", "the named find list")
-            time.sleep(0.5)
-            xdotool(display, "windowfocus", "--sync", dialog)
-            click_key("shift+Tab")
-            click_key("Home")
-            before = list_rows(display, dialog, os.path.join(work, "before.png"))
-            click_key("End")
-            click_key("alt+e")
-            wait_window_gone(display, dialog, "the named find list during find by form")
-            time.sleep(0.5)
-            click_form(TOWN_FIELD)
-            xdotool(display, "type", "--delay", "60", "x")
-            click_key("Escape")
-            dialog = wait_window(display, "^Named Finds and Sorts$", "the named find list after Escape")
-            time.sleep(0.5)
-            xdotool(display, "windowfocus", "--sync", dialog)
-            click_key("shift+Tab")
-            click_key("Home")
-            again = list_rows(display, dialog, os.path.join(work, "again.png"))
-            if again != before:
-                fail(f"after Escape the list is not as before (see {work}/again.png, {work}/before.png):\n"
-                     f"{p.errors()}")
-            xdotool(display, "key", "alt+F4")
-            exit_without_saving(p, display, window)
-            errors = p.errors()
-            if "Sanitizer" in errors or "runtime error" in errors:
-                fail(f"the program reported errors:\n{errors}")
-    finally:
-        xvfb.kill()
-    print("find assistant end to end: ok")
-
+    run_on_sample("e2e_find_assistant_test.py", "kestrane-find-assistant-", drive, "find assistant end to end: ok")
 
 if __name__ == "__main__":
     main()
