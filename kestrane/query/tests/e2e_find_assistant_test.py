@@ -99,14 +99,17 @@ def drive(p, display, work, window):
     def click_key(key):
         press(p, key)
 
+    def expect(name, want, what):
+        if shot(name, lambda rows: rows == want) != want:
+            fail(f"{what} (see {work}/{name}.png):\n{p.errors()}")
+
     first = shot("first")
     go_to_record(p, display, window, DUNMERE_RECORD)
     dunmere = shot("dunmere", lambda rows: rows != first)
     if dunmere == first:
         fail(f"Go to record {DUNMERE_RECORD} showed no other customer:\n{p.errors()}")
     p.keys(display, window, "ctrl+Home")
-    if shot("home", lambda rows: rows == first) != first:
-        fail(f"Ctrl+Home did not show the first customer again:\n{p.errors()}")
+    expect("home", first, "Ctrl+Home did not show the first customer again")
 
     p.keys(display, window, "alt+i", "s")
     sheet = wait_window(display, "^Find Assistant$", "the find assistant")
@@ -136,14 +139,11 @@ def drive(p, display, work, window):
     click(FINISH_BUTTON)
     wait_window_gone(display, sheet, "the find assistant")
     p.wait_idle(idle_count(p.idle_file) - 1)
-    if shot("found", lambda rows: rows == dunmere) != dunmere:
-        fail(f"after Finish the form does not show the Dunmere customer (see {work}/found.png):\n"
-             f"{p.errors()}")
+    expect("found", dunmere, "after Finish the form does not show the Dunmere customer")
 
     p.keys(display, window, "alt+i", "a")
     p.keys(display, window, "ctrl+Home")
-    if shot("all", lambda rows: rows == first) != first:
-        fail(f"Show All Records did not show the first customer again:\n{p.errors()}")
+    expect("all", first, "Show All Records did not show the first customer again")
     p.keys(display, window, "alt+i", "n")
     dialog = wait_window(display, "^Named Finds and Sorts$", "the named find list")
     time.sleep(0.5)
@@ -151,9 +151,7 @@ def drive(p, display, work, window):
     xdotool(display, "windowfocus", "--sync", dialog)
     xdotool(display, "key", "alt+r")
     wait_window_gone(display, dialog, "the named find list")
-    if shot("run", lambda rows: rows == dunmere) != dunmere:
-        fail(f"running Locals from the list did not show the Dunmere customer (see {work}/run.png):\n"
-             f"{p.errors()}")
+    expect("run", dunmere, "running Locals from the list did not show the Dunmere customer")
     # A find by form (Brenwick) becomes the current find; the list's
     # Edit changes it by form (Dunmere) and Enter asks its name.
     p.keys(display, window, "alt+i", "f")
@@ -192,9 +190,7 @@ def drive(p, display, work, window):
     click_key("End")
     click_key("alt+r")
     wait_window_gone(display, dialog, "the named find list")
-    if shot("town", lambda rows: rows == dunmere) != dunmere:
-        fail(f"running Town from the list did not show the Dunmere customer (see {work}/town.png):\n"
-             f"{p.errors()}")
+    expect("town", dunmere, "running Town from the list did not show the Dunmere customer")
     # Escape during find by form stores nothing: the list comes back
     # as it was.
     p.keys(display, window, "alt+i", "n")
