@@ -10,8 +10,10 @@
 #include <utility>
 #include <vector>
 
+#include "kestrane/dbcore/docfile/docfile.h"
 #include "kestrane/find/findsort_state.h"
 #include "kestrane/find/perform_find.h"
+#include "kestrane/find/stored_find_stream.h"
 #include "kestrane/find/stored_finds.h"
 #include "kestrane/query/condition_items.h"
 #include "kestrane/query/find_assistant.h"
@@ -246,6 +248,31 @@ TEST_F(FindAssistantTest, ConditionsBecomeANamedFindThatIsPerformedAndOpensAgain
     uint8_t *copy = FndCopyList(f->compiledFind);
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(FoundCustomers(copy), std::set<std::string>{"Ada"});
+    // The document file's record of the find reads back alike.
+    {
+        DocStream *out = DocStreamCreateWriter();
+        ASSERT_EQ(WriteStoredFind(out, f), 0);
+        ASSERT_EQ(DocStreamFinish(out), 0);
+        size_t length = 0;
+        const uint8_t *bytes = DocStreamData(out, &length);
+        const std::vector<uint8_t> record(bytes, bytes + length);
+        DocStreamFree(out);
+        ASSERT_GT(record.size(), 6u);
+        ASSERT_EQ(ReadStoredFindBytes(join_, record.data() + 6, uint32_t(record.size() - 6), kDocFormatCurrent), 0);
+        const StoredFind *back = JoinStoredFind(join_, JoinFindCount(join_));
+        f = JoinStoredFind(join_, n);
+        ASSERT_NE(back, f);
+        EXPECT_STREQ(back->name, "Locals");
+        EXPECT_EQ(back->useCount, f->useCount);
+        EXPECT_EQ(back->kindWord, kAssistantFindOrigin);
+        ASSERT_NE(back->queryItem, nullptr);
+        EXPECT_EQ(back->queryItem->Tag(), kQueryConditionTexts);
+        EXPECT_EQ(back->queryItem->texts, f->queryItem->texts);
+        ASSERT_NE(back->compiledFind, nullptr);
+        EXPECT_EQ(FoundCustomers(FndCopyList(back->compiledFind)), std::set<std::string>{"Ada"});
+        FreeStoredFindParts(JoinStoredFind(join_, JoinFindCount(join_)));
+        *JoinStoredFind(join_, JoinFindCount(join_)) = StoredFind{};
+    }
     // Opened by name: the condition page shows the condition again.
     sheet = Open(true, "Locals");
     EXPECT_EQ(sheet->Kind(), kFindKindConditions);
