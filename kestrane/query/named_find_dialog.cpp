@@ -12,6 +12,7 @@
 #include "kestrane/find/find_mode.h"
 #include "kestrane/find/perform_find.h"
 #include "kestrane/formview/recordview.h"
+#include "kestrane/formview/viewnames.h"
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/viewsvc/hooks.h"
 #include "kestrane/viewsvc/viewmodes.h"
@@ -23,6 +24,7 @@
 #include "kestrane/shell/messages.h"
 #include "kstrexpr/kstrexpr.h"
 #include "platform/base/lstr.h"
+#include "platform/kernel/memory.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/text.h"
 #include "platform/user/controls/controls.h"
@@ -98,6 +100,8 @@ constexpr UINT kMsgFormStepClose = 1013; // the private close message
 constexpr int kCmdFrameClose = 1014;
 constexpr int kCmdEnterFind = 3403, kCmdFindRequestsDone = 4322, kCmdFindStepDone = 4339;
 constexpr int kCmdFindCancel = 4403, kCmdFindAssistant = 4445;
+constexpr int32_t kEmptyPreviewMessage = 55600;
+constexpr UINT kEmptyPreviewStyle = 16;
 constexpr int32_t kNoRecordsStatus = 33008;
 
 ANamedFindDialog *ListDialogObject(HWND dialog) {
@@ -150,6 +154,35 @@ LRESULT CALLBACK NameEditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lPa
     }
     return previous ? CallWindowProcA(previous, edit, message, wParam, lParam)
                     : DefWindowProcA(edit, message, wParam, lParam);
+}
+
+// A preview takes no conditions: find by form shows the view at full size,
+// and a view whose panels are all empty gives way to the first view of the
+// join that has content. False (55600) when there is none.
+bool ReadyPreviewForFind(DocumentData *doc, const ViewData *view) {
+    const bool preview = (doc->stateFlags & kStatePreview) || (doc->modeWord & kModePreview);
+    if (!preview || (doc->modeWord & kModeFind))
+        return true;
+    if (ViewHasOnlyEmptyPanels(view)) {
+        bool switched = false;
+        std::string name;
+        for (int32_t i = 0; !switched && GetViewName(i, &name); ++i) {
+            const HGLOBAL handle = FindViewByName(name.c_str());
+            const auto *other = handle ? static_cast<const ViewData *>(GlobalLock(handle)) : nullptr;
+            const bool content = other && !ViewHasOnlyEmptyPanels(other);
+            if (other)
+                GlobalUnlock(handle);
+            switched = content && SwitchToNamedView(name.c_str()) != 0;
+        }
+        if (!switched) {
+            ShowMessageById(kEmptyPreviewMessage, kEmptyPreviewStyle);
+            return false;
+        }
+    }
+    doc->zoomDivisor = kZoomHundredPercent;
+    doc->modeWord &= uint16_t(~kModePreview);
+    doc->stateFlags &= uint16_t(~kStatePreview);
+    return true;
 }
 
 const KeyExpression *CurrentSortKey() { return CurrentFoundSetSort(static_cast<AJoin *>(AppState().currentJoin)); }
@@ -419,6 +452,8 @@ void ANamedFindDialog::FindByForm(uint16_t n) {
     if (const StoredFind *f = JoinStoredFind(join, n);
         n && f && f->viewName[0] && lstrcmpiA(f->viewName, returnView.c_str()) != 0)
         SwitchToNamedView(f->viewName);
+    if (!ReadyPreviewForFind(doc, view))
+        return;
     doc->modeWord |= kModeFormFind;
     if (CommitCurrentRecord(1, 0) && EditStoredFind(n)) {
         RefreshViewDisplay();
