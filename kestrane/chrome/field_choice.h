@@ -56,6 +56,9 @@ int FieldChooserChosenCount(HWND window);
 // The text of chosen item index and its direction (true: descending);
 // false when there is no such item.
 bool FieldChooserChosenItem(HWND window, int index, std::string &text, bool &descending);
+// The field of chosen item index and its direction; false when there is
+// no such item.
+bool FieldChooserChosenField(HWND window, int index, FieldID *field, bool *descending);
 // Fills the chosen fields from the record's current key and marks them
 // chosen; the field lists are filled again without them.
 void LoadChosenFields(HWND dialog, FieldChoiceRecord *record);

@@ -331,6 +331,17 @@ bool FieldChooserChosenItem(HWND dialog, int index, std::string &text, bool &des
     return true;
 }
 
+bool FieldChooserChosenField(HWND dialog, int index, FieldID *field, bool *descending) {
+    ChooserState *s = StateOf(dialog);
+    if (!s || index < 0 || index >= s->icons.GetItemCount())
+        return false;
+    if (field)
+        *field = FieldID(s->icons.GetItemData(index));
+    if (descending)
+        *descending = s->icons.GetItemImage(index) != 0;
+    return true;
+}
+
 void FieldChooserRefresh(HWND dialog) {
     ChooserState *s = StateOf(dialog);
     if (!s)

@@ -1,6 +1,6 @@
 // The find and sort commands of form view windows: entering find mode with
-// a new request (4401), leaving it by Escape with the browse record shown
-// again, and sorting by the focus field (4398 ascending, 4399 descending) or
+// a new request (4401, 4423), changing the view's stored find (4414),
+// leaving find mode by Escape with the browse record shown again, and sorting by the focus field (4398 ascending, 4399 descending) or
 // through the sort dialog (4408).
 // The finds and sorts themselves are the find subsystem's (its slots in
 // RecordViewServices).
@@ -84,8 +84,19 @@ int FindCommand(HWND window, UINT command) {
     if (!CommitCurrentRecord(1, 0))
         return 0;
     const RecordViewHooks &h = RecordViewServices();
-    if (!h.addFindRequest || !h.addFindRequest())
+    if (command == IDM_FIND_STORED && h.editViewFind) {
+        const int32_t how = h.editViewFind();
+        if (how != 1) {
+            // The assistant left find mode alone: nothing to show again.
+            ForgetRecordBeforeFind();
+            RefreshViewDisplay();
+            InvalidateView(window);
+            TellModeChange(window);
+            return how ? 1 : 0;
+        }
+    } else if (!h.addFindRequest || !h.addFindRequest()) {
         return 0;
+    }
     RefreshViewDisplay();
     InvalidateView(window);
     if (wasFind)

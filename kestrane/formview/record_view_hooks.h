@@ -51,6 +51,9 @@ struct RecordViewHooks {
     // request row (the find's number, 0 refused; empty: 0).
     int32_t (*findRequestCount)();
     int32_t (*addFindRequest)();
+    // Changes the view's stored find: in the find assistant (2), or as
+    // requests in find mode (1); 0 refused (empty: a request is added).
+    int32_t (*editViewFind)();
     // Sorts the found set by one field (true when sorted; empty: nothing).
     bool (*sortByField)(uint32_t field, bool ascending);
     // Sorts it by several fields in one direction (flags 0x100: restricted

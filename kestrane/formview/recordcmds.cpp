@@ -275,6 +275,8 @@ int ViewCommand(HWND window, UINT id, HWND control, UINT, LRESULT *result) {
         *result = ConfirmDeleteFoundSet(window, 0);
         break;
     case IDM_FIND:
+    case IDM_FIND_STORED:
+    case IDM_FIND_NEW:
         *result = FindCommand(window, id);
         break;
     case IDM_IMPORT_RECORDS:

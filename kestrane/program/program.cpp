@@ -30,6 +30,7 @@
 #include "kestrane/datadlg/joindlg.h"
 #include "kestrane/winmgr/winclasses.h"
 #include "kestrane/query/joinkind.h"
+#include "kestrane/query/find_assistant_commands.h"
 #include "kestrane/query/named_find_dialog.h"
 #include "kestrane/datadlg/openfile.h"
 #include "kestrane/datadlg/passwords.h"
@@ -553,6 +554,8 @@ void RegisterViewCommands() {
     RegisterCommand(IDM_FILE_NEW_DATABASE, {[](UINT, LPARAM) { NewDatabaseCommand(); }, nullptr, nullptr});
     RegisterCommand(IDM_NAMED_FINDS,
                     {[](UINT, LPARAM) { RunNamedFindDialog(AppState().mainFrame); }, HasDocumentWindow, nullptr});
+    RegisterCommand(IDM_FIND_ASSISTANT, {[](UINT, LPARAM) { FindAssistantCommand(); }, HasDocumentWindow, nullptr});
+    InstallFindAssistant();
     JoinHooksOfDialog().runJoinKind = RunJoinKindDialog;
     // The add-field window: its idle request, the preferences' and the
     // relationship dialog's updates.

@@ -366,6 +366,8 @@ void AConditionPage::OnShow(bool shown) {
         if (ATableDescriptor *table = SelectedTable()) {
             SendMessageA(fields, LB_RESETCONTENT, 0, 0);
             FillWorkFieldList(FieldJoin(), table->id, fields, 64);
+            if (pruneFields)
+                pruneFields(this, fields, addContext);
             SelectItemByData(fields, field);
         }
     }
@@ -389,6 +391,8 @@ void AConditionPage::FillFieldList() {
             flags |= kNoMemoFlag; // a memo field with no operator is not listed
     }
     FillJoinFieldList(FieldJoin(), table->id, window, kConditionField, flags);
+    if (pruneFields)
+        pruneFields(this, fields, addContext);
     SendMessageA(fields, LB_SETCURSEL, 0, 0);
     FillOperatorList();
 }

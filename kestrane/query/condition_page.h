@@ -99,6 +99,9 @@ class AConditionPage : public ASheetPage {
     // Called by New condition: the sheet adds the next page.
     void (*addConditionPage)(AConditionPage *page, void *context) = nullptr;
     void *addContext = nullptr;
+    // Called with the field list once it is filled (context addContext):
+    // the sheet takes out the fields the page's group already uses.
+    void (*pruneFields)(const AConditionPage *page, HWND list, void *context) = nullptr;
 
   protected:
     HWND CreateValueGrid(int32_t kind);

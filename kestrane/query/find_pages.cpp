@@ -110,25 +110,25 @@ AFindChosenFieldsPage::AFindChosenFieldsPage(uint16_t templateId, APageListSheet
 }
 
 void AFindChosenFieldsPage::FillLists() {
-    HWND available = GetDlgItem(window, kChooserAvailable);
+    HWND available = GetDlgItem(window, kPageChooserAvailable);
     SendMessageA(available, LB_RESETCONTENT, 0, 0);
-    SendDlgItemMessageA(window, kChooserChosen, LB_RESETCONTENT, 0, 0);
-    FillFieldsOfComboTable(CurrentJoin(), window, kDuplicatesTable, kChooserAvailable, kDuplicatesFieldOptions);
+    SendDlgItemMessageA(window, kPageChooserChosen, LB_RESETCONTENT, 0, 0);
+    FillFieldsOfComboTable(CurrentJoin(), window, kDuplicatesTable, kPageChooserAvailable, kDuplicatesFieldOptions);
     SendMessageA(available, LB_SETSEL, TRUE, 0);
     UpdateChooserButtons();
 }
 
 int32_t AFindChosenFieldsPage::GetChosenFieldCount() const {
-    return int32_t(SendDlgItemMessageA(window, kChooserChosen, LB_GETCOUNT, 0, 0));
+    return int32_t(SendDlgItemMessageA(window, kPageChooserChosen, LB_GETCOUNT, 0, 0));
 }
 
 FieldID AFindChosenFieldsPage::GetChosenFieldId(int32_t i) const {
-    return FieldID(SendDlgItemMessageA(window, kChooserChosen, LB_GETITEMDATA, WPARAM(i), 0));
+    return FieldID(SendDlgItemMessageA(window, kPageChooserChosen, LB_GETITEMDATA, WPARAM(i), 0));
 }
 
 void *AFindChosenFieldsPage::ProducePart(int32_t kind) {
     if (kind == kPartDescription) {
-        HWND chosen = GetDlgItem(window, kChooserChosen);
+        HWND chosen = GetDlgItem(window, kPageChooserChosen);
         std::vector<std::string> texts;
         for (int32_t i = 0; i < GetChosenFieldCount(); ++i)
             texts.push_back(GetItemText(chosen, i));
@@ -156,8 +156,8 @@ int32_t AFindChosenFieldsPage::RestoreFrom(const AQueryItem *item) {
     if (!item || item->Tag() != itemTag_)
         return 0;
     AJoin *join = CurrentJoin();
-    HWND combo = GetDlgItem(window, kDuplicatesTable), available = GetDlgItem(window, kChooserAvailable),
-         chosen = GetDlgItem(window, kChooserChosen);
+    HWND combo = GetDlgItem(window, kDuplicatesTable), available = GetDlgItem(window, kPageChooserAvailable),
+         chosen = GetDlgItem(window, kPageChooserChosen);
     for (size_t i = 0; i < item->fields.size(); ++i) {
         const FieldID field = item->fields[i];
         if (i == 0 && SelectTableInCombo(combo, FieldTable(field)))

@@ -6,6 +6,8 @@
 
 #include "kestrane/find/findsort_state.h"
 #include "kestrane/find/perform_find.h"
+#include "kestrane/formview/record_view_hooks.h"
+#include "kestrane/formview/recordview.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/shell/messages.h"
 #include "kstrexpr/kstrexpr.h"
@@ -18,6 +20,7 @@ constexpr UINT kStoreInformationStyle = 64;
 constexpr UINT kStoreNoRecordsStyle = 292; // yes/no question, No the default
 constexpr UINT kStoreWarningStyle = 48;
 constexpr int kStoreAnswerNo = 7;
+constexpr uint32_t kMacroEventFindStep = 9, kMacroFindStepCommand = 500;
 
 uint16_t DefaultFindBeingEdited(AJoin *) {
     const FindSortState *state = CurrentFindState();
@@ -25,6 +28,15 @@ uint16_t DefaultFindBeingEdited(AJoin *) {
 }
 
 int32_t DefaultPerformFind(uint16_t n) { return PerformFind(n, nullptr, 0); }
+
+// The view shows the found set as it is now.
+void RefreshFoundView() {
+    if (!AppState().currentDocumentData)
+        return;
+    RefreshViewDisplay();
+    if (HWND view = AppState().currentViewWindow)
+        InvalidateRect(view, nullptr, TRUE);
+}
 
 void SetFindName(StoredFind *find, const std::string &name) {
     std::memset(find->name, 0, sizeof find->name);
@@ -92,12 +104,18 @@ FindStoreResult StoreAssistantFind(const FindStoreRequest &request, uint16_t *st
         if (ok) {
             target = JoinStoredFind(join, n); // the builder may have grown the table
             SetFindName(target, request.name);
+            if (edited && request.keepConditions && saved.compiledFind && !target->compiledFind) {
+                target->compiledFind = FndCopyList(saved.compiledFind);
+                if (target->compiledFind)
+                    target->conditionFields = saved.conditionFields;
+            }
         }
     }
     if (ok && perform)
         status = (hooks.performFind ? hooks.performFind : DefaultPerformFind)(n);
 
     if (!ok || status != 0) {
+        RefreshFoundView();
         if (edited) {
             StoredFind *target = JoinStoredFind(join, n);
             const uint16_t uses = target->useCount;
@@ -120,6 +138,13 @@ FindStoreResult StoreAssistantFind(const FindStoreRequest &request, uint16_t *st
 
     if (edited)
         FreeStoredFindParts(&saved);
+    // The recorder's step performs the find again: it holds two uses.
+    const RecordViewHooks &recorder = RecordViewServices();
+    if (recorder.isMacroRecording && recorder.recordMacroEvent && recorder.isMacroRecording()) {
+        FindAddRef(n);
+        FindAddRef(n);
+        recorder.recordMacroEvent(kMacroEventFindStep, kMacroFindStepCommand, n);
+    }
     StoredFind *target = JoinStoredFind(join, n);
     const bool hasName = target->name[0] != 0;
     if (hadName && !hasName)
@@ -132,6 +157,7 @@ FindStoreResult StoreAssistantFind(const FindStoreRequest &request, uint16_t *st
             StoredFindServices().findsChanged(join);
     }
     FindRelease(n);
+    RefreshFoundView();
     if (stored && JoinStoredFind(join, n) && JoinStoredFind(join, n)->useCount)
         *stored = n;
     return kFindStoreClose;

@@ -24,6 +24,9 @@ struct FindStoreRequest {
     bool allRecords = false; // perform the find of all records: no builder runs
     std::string openedName;  // the stored find the assistant was opened for ("" none)
     std::string name;        // the name to store the find under ("" none)
+    // The key kinds (duplicates, one of each, top or lowest) apply to the
+    // records an edited find's conditions found: its conditions stay.
+    bool keepConditions = false;
     // Fills the cleared target (its use count kept): false when the find
     // cannot be made (the builder has told the user why).
     std::function<bool(AJoin *join, StoredFind *target)> build;

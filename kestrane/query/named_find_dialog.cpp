@@ -9,12 +9,22 @@
 #include "kestrane/datadlg/dataready.h"
 #include "kestrane/dialogs/dialog_classes.h"
 #include "kestrane/dialogs/dialog_procs.h"
+#include "kestrane/find/find_mode.h"
 #include "kestrane/find/perform_find.h"
+#include "kestrane/formview/recordview.h"
+#include "kestrane/formview/viewnames.h"
+#include "kestrane/viewsvc/docdata.h"
+#include "kestrane/viewsvc/hooks.h"
+#include "kestrane/viewsvc/viewmodes.h"
+#include "kestrane/winmgr/app.h"
 #include "kestrane/find/stored_find_stream.h"
+#include "kestrane/query/find_assistant.h"
 #include "kestrane/query/named_find_list.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/shell/messages.h"
 #include "kstrexpr/kstrexpr.h"
+#include "platform/base/lstr.h"
+#include "platform/kernel/memory.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/text.h"
 #include "platform/user/controls/controls.h"
@@ -45,6 +55,29 @@ class ANamedFindDialog : public AModalDialog {
     void DeleteEntries();
     void RunEntry();
     void OpenEntry();
+    // A new find made with the find assistant (not performed).
+    void NewFind();
+    // The selected find changed in the find assistant, or by form when it
+    // was entered by form.
+    void EditEntry();
+
+    // Find by form: the list hides, the view shows find n's requests (0: a
+    // new find) and the user types the conditions into the form; the step
+    // runs its own message loop until it ends.
+    void FindByForm(uint16_t n);
+    // The document as before the step, the list shown again.
+    void EndFindByForm();
+    // The find entered by form stored under a name (edited's, else one the
+    // name dialog asks): 2 when no find was entered, 0 when the naming was
+    // cancelled, 1 when stored (*stored its number).
+    int32_t StoreFormFind(uint16_t edited, uint16_t *stored);
+    // A message of the step's loop; true when consumed.
+    bool FormStepMessage(MSG *msg);
+
+    std::string returnView; // the view to come back to
+    uint16_t formFind = 0;  // the find edited by form (0 a new one)
+    uint16_t savedMode = 0; // the document's mode word before the step
+    bool formLoop = false;
     void DrawEntry(const DRAWITEMSTRUCT *item) const;
 
     int itemHeight = 0;
@@ -60,7 +93,15 @@ class ANamedFindDialog : public AModalDialog {
 
 namespace {
 
-constexpr UINT kNoRecordsStyle = 292; // yes/no, question, No the default
+constexpr UINT kNoRecordsStyle = 292;      // yes/no, question, No the default
+constexpr uint16_t kModeFormFind = 0x0010; // the document's mode word during find by form
+// What the find-by-form step watches for.
+constexpr UINT kMsgFormStepClose = 1013; // the private close message
+constexpr int kCmdFrameClose = 1014;
+constexpr int kCmdEnterFind = 3403, kCmdFindRequestsDone = 4322, kCmdFindStepDone = 4339;
+constexpr int kCmdFindCancel = 4403, kCmdFindAssistant = 4445;
+constexpr int32_t kEmptyPreviewMessage = 55600;
+constexpr UINT kEmptyPreviewStyle = 16;
 constexpr int32_t kNoRecordsStatus = 33008;
 
 ANamedFindDialog *ListDialogObject(HWND dialog) {
@@ -113,6 +154,35 @@ LRESULT CALLBACK NameEditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lPa
     }
     return previous ? CallWindowProcA(previous, edit, message, wParam, lParam)
                     : DefWindowProcA(edit, message, wParam, lParam);
+}
+
+// A preview takes no conditions: find by form shows the view at full size,
+// and a view whose panels are all empty gives way to the first view of the
+// join that has content. False (55600) when there is none.
+bool ReadyPreviewForFind(DocumentData *doc, const ViewData *view) {
+    const bool preview = (doc->stateFlags & kStatePreview) || (doc->modeWord & kModePreview);
+    if (!preview || (doc->modeWord & kModeFind))
+        return true;
+    if (ViewHasOnlyEmptyPanels(view)) {
+        bool switched = false;
+        std::string name;
+        for (int32_t i = 0; !switched && GetViewName(i, &name); ++i) {
+            const HGLOBAL handle = FindViewByName(name.c_str());
+            const auto *other = handle ? static_cast<const ViewData *>(GlobalLock(handle)) : nullptr;
+            const bool content = other && !ViewHasOnlyEmptyPanels(other);
+            if (other)
+                GlobalUnlock(handle);
+            switched = content && SwitchToNamedView(name.c_str()) != 0;
+        }
+        if (!switched) {
+            ShowMessageById(kEmptyPreviewMessage, kEmptyPreviewStyle);
+            return false;
+        }
+    }
+    doc->zoomDivisor = kZoomHundredPercent;
+    doc->modeWord &= uint16_t(~kModePreview);
+    doc->stateFlags &= uint16_t(~kStatePreview);
+    return true;
 }
 
 const KeyExpression *CurrentSortKey() { return CurrentFoundSetSort(static_cast<AJoin *>(AppState().currentJoin)); }
@@ -328,11 +398,193 @@ void ANamedFindDialog::RunEntry() {
         ShowMessageById(kNoRecordsStatus, kNoRecordsStyle);
 }
 
+void ANamedFindDialog::NewFind() {
+    if (AJoin *join = static_cast<AJoin *>(AppState().currentJoin))
+        join->changed = 1;
+    RunFindAssistant(window, false, nullptr, false, false, 0);
+    SetActiveWindow(window);
+    FillEntries();
+}
+
+void ANamedFindDialog::EditEntry() {
+    const NamedFindEntry *selected = SingleSelection();
+    if (!selected || !(selected->flags & kEntryHasFind))
+        return;
+    const NamedFindEntry entry = *selected;
+    AJoin *join = static_cast<AJoin *>(AppState().currentJoin);
+    if (const StoredFind *f = JoinStoredFind(join, entry.find); f && f->kindWord == 1) {
+        // Entered by form: changed by form.
+        if (!entry.current) {
+            const uint16_t before = formFind;
+            formFind = entry.find;
+            FindAddRef(entry.find);
+            FindByForm(entry.find);
+            FindRelease(entry.find);
+            formFind = before;
+        } else {
+            FindByForm(entry.find);
+        }
+        if (!IsWindow(window))
+            return;
+        FillEntries();
+        EnableWindow(window, TRUE);
+        SetActiveWindow(window);
+        SetFocus(window);
+        return;
+    }
+    RunFindAssistant(window, false, entry.name.c_str(), false, false, 0);
+    ReloadSelecting(FindLookupByName(static_cast<AJoin *>(AppState().currentJoin), entry.name.c_str()));
+    EnableWindow(window, TRUE);
+    SetActiveWindow(window);
+    SetFocus(window);
+}
+
+void ANamedFindDialog::FindByForm(uint16_t n) {
+    DocumentData *doc = Doc();
+    const auto *view = static_cast<const ViewData *>(AppState().currentViewData);
+    HWND viewWindow = AppState().currentViewWindow;
+    if (!doc || !view)
+        return;
+    returnView = view->name;
+    savedMode = doc->modeWord;
+    AJoin *join = static_cast<AJoin *>(AppState().currentJoin);
+    // The view the find was made in, when it is another one.
+    if (const StoredFind *f = JoinStoredFind(join, n);
+        n && f && f->viewName[0] && lstrcmpiA(f->viewName, returnView.c_str()) != 0)
+        SwitchToNamedView(f->viewName);
+    if (!ReadyPreviewForFind(doc, view))
+        return;
+    doc->modeWord |= kModeFormFind;
+    if (CommitCurrentRecord(1, 0) && EditStoredFind(n)) {
+        RefreshViewDisplay();
+        if (viewWindow)
+            InvalidateRect(viewWindow, nullptr, TRUE);
+        if (savedMode & kModeFind)
+            GoToLastRecord();
+    }
+    HWND main = AppState().mainFrame;
+    EnableWindow(main, TRUE);
+    BringWindowToTop(main);
+    ShowWindow(window, SW_HIDE);
+    SetActiveWindow(main);
+    if (ViewServices().selectIconSet)
+        ViewServices().selectIconSet(doc->modeWord);
+    formLoop = true;
+    AApplication *app = GetApplication();
+    MSG msg;
+    while (formLoop && IsWindow(window)) {
+        LONG count = 0;
+        while (!PeekMessageA(&msg, HWND(), 0, 0, PM_NOREMOVE) && app->IdleStep(count++)) {
+        }
+        if (!GetMessageA(&msg, HWND(), 0, 0)) {
+            PostQuitMessage(int(msg.wParam));
+            EndFindByForm();
+            EndDialog(0);
+            break;
+        }
+        if (!FormStepMessage(&msg) && !app->PreTranslateMessage(&msg)) {
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        }
+    }
+}
+
+void ANamedFindDialog::EndFindByForm() {
+    formLoop = false;
+    LeaveCurrentRecord();
+    DocumentData *doc = Doc();
+    if (doc && (doc->modeWord & kModeFind) && !(savedMode & kModeFind))
+        DropFindRequests(static_cast<AJoin *>(AppState().currentJoin)); // a stored find keeps its uses
+    if (const auto *view = static_cast<const ViewData *>(AppState().currentViewData);
+        view && !returnView.empty() && lstrcmpiA(view->name, returnView.c_str()) != 0)
+        SwitchToNamedView(returnView.c_str());
+    if (doc && !(savedMode & kModeFormFind))
+        doc->modeWord &= uint16_t(~kModeFormFind);
+    RefreshViewDisplay();
+    if (HWND viewWindow = AppState().currentViewWindow)
+        InvalidateRect(viewWindow, nullptr, TRUE);
+    if (doc && ViewServices().selectIconSet)
+        ViewServices().selectIconSet(doc->modeWord);
+    ShowWindow(window, SW_SHOW);
+    BringWindowToTop(window);
+}
+
+int32_t ANamedFindDialog::StoreFormFind(uint16_t edited, uint16_t *stored) {
+    *stored = 0;
+    const uint16_t n = FindEditFinish(true);
+    if (!n)
+        return 2;
+    AJoin *join = static_cast<AJoin *>(AppState().currentJoin);
+    std::string name;
+    if (const StoredFind *e = edited && edited != n ? JoinStoredFind(join, edited) : nullptr; e && e->name[0])
+        name = e->name;
+    if (name.empty() && AskFindName(AppState().mainFrame, nullptr, nullptr, &name) != IDOK)
+        return 0;
+    // The edited find gives its name (and the name's use) to the new one.
+    if (edited && edited != n)
+        UnnameStoredFind(edited);
+    if (!NameStoredFind(n, name.c_str(), false))
+        return 0;
+    join->changed = 1;
+    *stored = n;
+    return 1;
+}
+
+bool ANamedFindDialog::FormStepMessage(MSG *msg) {
+    const UINT m = msg->message;
+    const bool command = m == WM_COMMAND;
+    const int id = command ? LOWORD(msg->wParam) : 0;
+    HWND main = AppState().mainFrame;
+    const bool closing = m == WM_QUIT || (m == WM_CLOSE && msg->hwnd == main) ||
+                         (m == WM_SYSCOMMAND && (msg->wParam & 0xFFF0) == SC_CLOSE && msg->hwnd == main) ||
+                         m == kMsgFormStepClose || (command && (id == kCmdFrameClose || id == SC_CLOSE));
+    if (closing) {
+        EndFindByForm();
+        EndDialog(0);
+        if (m == WM_QUIT)
+            PostQuitMessage(int(msg->wParam));
+        else
+            PostMessageA(msg->hwnd, m, msg->wParam, msg->lParam);
+        return true;
+    }
+    const bool enter = (m == WM_KEYDOWN && msg->wParam == VK_RETURN) ||
+                       (command && (id == kCmdEnterFind || id == kCmdFindRequestsDone || id == kCmdFindStepDone));
+    if (enter) {
+        if (CommitCurrentRecord(1, 0)) {
+            uint16_t stored = 0;
+            const int32_t r = StoreFormFind(formFind, &stored);
+            // The macros' steps that performed the edited find perform the new one.
+            if (formFind && stored != formFind)
+                MoveMacroFindReferences(static_cast<AJoin *>(AppState().currentJoin), formFind, stored);
+            if (r != 0)
+                EndFindByForm();
+        }
+        return true;
+    }
+    HWND viewWindow = AppState().currentViewWindow;
+    const bool escape = (m == WM_KEYDOWN && msg->wParam == VK_ESCAPE) || (command && id == kCmdFindCancel);
+    if (escape || (command && id == kCmdFindAssistant)) {
+        if (viewWindow)
+            SendMessageA(viewWindow, WM_KEYDOWN, VK_ESCAPE, 0);
+        EndFindByForm();
+        if (!escape) {
+            RunFindAssistant(viewWindow, false, nullptr, false, false, 0);
+            EnableWindow(window, TRUE);
+            BringWindowToTop(window);
+            EnableWindow(main, FALSE);
+        }
+        return true;
+    }
+    return false;
+}
+
 void ANamedFindDialog::OpenEntry() {
     const NamedFindEntry *entry = SingleSelection();
     if (!entry)
         return;
-    if (!entry->current && !(entry->flags & kEntryHasFind))
+    if (!entry->current && (entry->flags & kEntryHasFind))
+        EditEntry();
+    else if (!entry->current && !(entry->flags & kEntryHasFind))
         EditEntrySort();
     else if (entry->current && CurrentSortKey())
         EditEntrySort();
@@ -404,6 +656,12 @@ INT_PTR CALLBACK NamedFindDialogProc(HWND dialog, UINT message, WPARAM wParam, L
             return TRUE;
         case kNamedFindRun:
             d->RunEntry();
+            return TRUE;
+        case kNamedFindNew:
+            d->NewFind();
+            return TRUE;
+        case kNamedFindEdit:
+            d->EditEntry();
             return TRUE;
         case kNamedFindRename:
             d->ApplyRename(true);

@@ -188,10 +188,30 @@ bool MacroRefersToFind(AJoin *join, uint16_t n) {
     } search{n, false};
     NamedFindListServices().forEachMacroFindReference(
         join,
-        [](void *context, uint16_t find) {
+        [](void *context, uint16_t *find) {
             auto *s = static_cast<Search *>(context);
-            s->found = s->found || s->find == find;
+            s->found = s->found || s->find == *find;
         },
         &search);
     return search.found;
+}
+
+int32_t MoveMacroFindReferences(AJoin *join, uint16_t from, uint16_t to) {
+    if (!NamedFindListServices().forEachMacroFindReference || from == to)
+        return 0;
+    struct Move {
+        uint16_t from, to;
+        int32_t moved;
+    } move{from, to, 0};
+    NamedFindListServices().forEachMacroFindReference(
+        join,
+        [](void *context, uint16_t *find) {
+            auto *m = static_cast<Move *>(context);
+            if (*find == m->from) {
+                *find = m->to;
+                ++m->moved;
+            }
+        },
+        &move);
+    return move.moved;
 }

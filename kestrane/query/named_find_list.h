@@ -86,11 +86,15 @@ uint16_t CopyNamedFindEntry(const NamedFindEntry &entry, const char *name);
 // True when the name was taken away.
 bool DeleteNamedFindEntry(const NamedFindEntry &entry);
 
-// Whether a macro refers to find n of join. Visits nothing until macros
-// exist: the hook is empty.
+// The macros' references to finds. Visits nothing until macros exist: the
+// hook is empty.
 struct NamedFindListHooks {
-    // Calls visit(context, number) for every find number a macro holds.
-    void (*forEachMacroFindReference)(AJoin *join, void (*visit)(void *context, uint16_t find), void *context);
+    // Calls visit(context, reference) for every find number a macro holds;
+    // the visitor may change the number.
+    void (*forEachMacroFindReference)(AJoin *join, void (*visit)(void *context, uint16_t *find), void *context);
 };
 NamedFindListHooks &NamedFindListServices();
+// Whether a macro refers to find n of join.
 bool MacroRefersToFind(AJoin *join, uint16_t n);
+// The macros' references to find from now refer to find to; how many.
+int32_t MoveMacroFindReferences(AJoin *join, uint16_t from, uint16_t to);

@@ -78,17 +78,17 @@ BOOL AListChooserPage::OnInitDialog() {
 }
 
 void AListChooserPage::UpdateChooserButtons() {
-    HWND available = GetDlgItem(window, kChooserAvailable), chosen = GetDlgItem(window, kChooserChosen);
+    HWND available = GetDlgItem(window, kPageChooserAvailable), chosen = GetDlgItem(window, kPageChooserChosen);
     const bool anyAvailable = SendMessageA(available, LB_GETSELCOUNT, 0, 0) > 0;
     const bool anyChosen =
         SendMessageA(chosen, LB_GETCURSEL, 0, 0) >= 0 || SendMessageA(chosen, LB_GETSELCOUNT, 0, 0) > 0;
-    EnableWindow(GetDlgItem(window, kChooserAdd), anyAvailable ? TRUE : FALSE);
-    EnableWindow(GetDlgItem(window, kChooserRemove), anyChosen ? TRUE : FALSE);
-    EnableWindow(GetDlgItem(window, kChooserRemoveAll), SendMessageA(chosen, LB_GETCOUNT, 0, 0) > 0 ? TRUE : FALSE);
+    EnableWindow(GetDlgItem(window, kPageChooserAdd), anyAvailable ? TRUE : FALSE);
+    EnableWindow(GetDlgItem(window, kPageChooserRemove), anyChosen ? TRUE : FALSE);
+    EnableWindow(GetDlgItem(window, kPageChooserRemoveAll), SendMessageA(chosen, LB_GETCOUNT, 0, 0) > 0 ? TRUE : FALSE);
 }
 
 void AListChooserPage::AddSelected() {
-    HWND available = GetDlgItem(window, kChooserAvailable), chosen = GetDlgItem(window, kChooserChosen);
+    HWND available = GetDlgItem(window, kPageChooserAvailable), chosen = GetDlgItem(window, kPageChooserChosen);
     int lastAdded = -1;
     for (int i = 0; i < int(SendMessageA(available, LB_GETCOUNT, 0, 0));) {
         if (SendMessageA(available, LB_GETSEL, WPARAM(i), 0) <= 0) {
@@ -119,14 +119,14 @@ void AListChooserPage::AddSelected() {
 }
 
 int AListChooserPage::AddAvailable(const std::string &text, LPARAM data) {
-    HWND available = GetDlgItem(window, kChooserAvailable);
+    HWND available = GetDlgItem(window, kPageChooserAvailable);
     const int at = int(SendMessageA(available, LB_ADDSTRING, 0, LPARAM(text.c_str())));
     SendMessageA(available, LB_SETITEMDATA, WPARAM(at), data);
     return at;
 }
 
 bool AListChooserPage::RemoveChosen(int index, int *lastAdded) {
-    HWND chosen = GetDlgItem(window, kChooserChosen);
+    HWND chosen = GetDlgItem(window, kPageChooserChosen);
     std::string text = ListText(chosen, index);
     LPARAM data = LPARAM(SendMessageA(chosen, LB_GETITEMDATA, WPARAM(index), 0));
     if (!AcceptRemove(text, data))
@@ -137,10 +137,12 @@ bool AListChooserPage::RemoveChosen(int index, int *lastAdded) {
     return true;
 }
 
-int AListChooserPage::ChosenCount() { return int(SendMessageA(GetDlgItem(window, kChooserChosen), LB_GETCOUNT, 0, 0)); }
+int AListChooserPage::ChosenCount() {
+    return int(SendMessageA(GetDlgItem(window, kPageChooserChosen), LB_GETCOUNT, 0, 0));
+}
 
 void AListChooserPage::RemoveSelected() {
-    HWND available = GetDlgItem(window, kChooserAvailable), chosen = GetDlgItem(window, kChooserChosen);
+    HWND available = GetDlgItem(window, kPageChooserAvailable), chosen = GetDlgItem(window, kPageChooserChosen);
     int lastAdded = -1;
     if (SendMessageA(chosen, LB_GETSELCOUNT, 0, 0) == LB_ERR) { // a list of one selection
         const LRESULT selected = SendMessageA(chosen, LB_GETCURSEL, 0, 0);
@@ -181,25 +183,25 @@ INT_PTR CALLBACK ListChooserDialogProc(HWND window, UINT message, WPARAM wParam,
     if (page) {
         const int id = LOWORD(wParam), code = HIWORD(wParam);
         switch (id) {
-        case kChooserRemoveAll:
+        case kPageChooserRemoveAll:
             page->RemoveAll();
             return 1;
-        case kChooserAvailable:
+        case kPageChooserAvailable:
             if (code == LBN_SELCHANGE)
                 page->UpdateChooserButtons();
             else if (code == LBN_DBLCLK)
                 page->AddSelected();
             return 1;
-        case kChooserAdd:
+        case kPageChooserAdd:
             page->AddSelected();
             return 1;
-        case kChooserChosen:
+        case kPageChooserChosen:
             if (code == LBN_SELCHANGE)
                 page->UpdateChooserButtons();
             else if (code == LBN_DBLCLK)
                 page->RemoveSelected();
             return 1;
-        case kChooserRemove:
+        case kPageChooserRemove:
             page->RemoveSelected();
             return 1;
         default:
@@ -219,20 +221,20 @@ AIconChooserPage::AIconChooserPage(uint16_t templateId, DLGPROC procedure, APage
 AIconChooserPage::~AIconChooserPage() { delete icons; }
 
 void AIconChooserPage::AttachChosenList() {
-    icons->AttachWindow(GetDlgItem(window, kChooserChosen));
+    icons->AttachWindow(GetDlgItem(window, kPageChooserChosen));
     UpdateChooserButtons();
 }
 
 void AIconChooserPage::UpdateChooserButtons() {
-    HWND available = GetDlgItem(window, kChooserAvailable);
+    HWND available = GetDlgItem(window, kPageChooserAvailable);
     const bool attached = icons && icons->GetSafeHwnd();
-    EnableWindow(GetDlgItem(window, kChooserAdd), SendMessageA(available, LB_GETSELCOUNT, 0, 0) > 0 ? TRUE : FALSE);
-    EnableWindow(GetDlgItem(window, kChooserRemove), attached && icons->GetSelectedCount() > 0 ? TRUE : FALSE);
-    EnableWindow(GetDlgItem(window, kChooserRemoveAll), attached && icons->GetItemCount() > 0 ? TRUE : FALSE);
+    EnableWindow(GetDlgItem(window, kPageChooserAdd), SendMessageA(available, LB_GETSELCOUNT, 0, 0) > 0 ? TRUE : FALSE);
+    EnableWindow(GetDlgItem(window, kPageChooserRemove), attached && icons->GetSelectedCount() > 0 ? TRUE : FALSE);
+    EnableWindow(GetDlgItem(window, kPageChooserRemoveAll), attached && icons->GetItemCount() > 0 ? TRUE : FALSE);
 }
 
 void AIconChooserPage::AddSelected() {
-    HWND available = GetDlgItem(window, kChooserAvailable);
+    HWND available = GetDlgItem(window, kPageChooserAvailable);
     const int kind = icons->GetPartner() ? std::max(0, icons->GetPartnerSelection()) : 0;
     int lastAdded = -1;
     quiet_ = true;
@@ -282,7 +284,7 @@ bool AIconChooserPage::RemoveChosen(int index, int *lastAdded) {
 int AIconChooserPage::ChosenCount() { return icons && icons->GetSafeHwnd() ? icons->GetItemCount() : 0; }
 
 void AIconChooserPage::RemoveSelected() {
-    HWND available = GetDlgItem(window, kChooserAvailable);
+    HWND available = GetDlgItem(window, kPageChooserAvailable);
     int lastAdded = -1;
     quiet_ = true;
     for (int i = 0; i < icons->GetItemCount();) {
@@ -322,7 +324,7 @@ void AIconChooserPage::OnChosenItemChanged() {
     if (quiet_)
         return;
     if (icons->GetSelectedCount() > 0)
-        SendMessageA(GetDlgItem(window, kChooserAvailable), LB_SETSEL, FALSE, -1);
+        SendMessageA(GetDlgItem(window, kPageChooserAvailable), LB_SETSEL, FALSE, -1);
     UpdateChooserButtons();
 }
 
@@ -330,7 +332,7 @@ INT_PTR CALLBACK IconChooserDialogProc(HWND window, UINT message, WPARAM wParam,
     auto *page = dynamic_cast<AIconChooserPage *>(BoundDialogObject(window));
     if (page && message == WM_NOTIFY) {
         const auto *header = reinterpret_cast<const NMHDR *>(lParam);
-        if (header && header->idFrom == UINT_PTR(kChooserChosen)) {
+        if (header && header->idFrom == UINT_PTR(kPageChooserChosen)) {
             if (header->code == UINT(LVN_ITEMCHANGED)) {
                 LRESULT ignored = 0;
                 page->icons->HandleIconListNotify(header, &ignored);
@@ -343,19 +345,19 @@ INT_PTR CALLBACK IconChooserDialogProc(HWND window, UINT message, WPARAM wParam,
     }
     if (page && message == WM_COMMAND) {
         const int id = LOWORD(wParam), code = HIWORD(wParam);
-        if (id == kChooserRemoveAll) {
+        if (id == kPageChooserRemoveAll) {
             page->RemoveAll();
             return 1;
         }
-        if (id == kChooserAvailable && code == LBN_SELCHANGE) {
+        if (id == kPageChooserAvailable && code == LBN_SELCHANGE) {
             page->OnAvailableSelectionChanged();
             return 1;
         }
-        if ((id == kChooserAvailable && code == LBN_DBLCLK) || id == kChooserAdd) {
+        if ((id == kPageChooserAvailable && code == LBN_DBLCLK) || id == kPageChooserAdd) {
             page->AddSelected();
             return 1;
         }
-        if (id == kChooserRemove) {
+        if (id == kPageChooserRemove) {
             page->RemoveSelected();
             return 1;
         }

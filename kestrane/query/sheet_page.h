@@ -15,11 +15,11 @@ class AQueryItem;
 
 // Controls of the chooser pages.
 enum : int {
-    kChooserAvailable = 1000, // list box, several selected at once
-    kChooserChosen = 1001,    // list box, or the icon list
-    kChooserAdd = 508,
-    kChooserRemove = 509,
-    kChooserRemoveAll = 527,
+    kPageChooserAvailable = 1000, // list box, several selected at once
+    kPageChooserChosen = 1001,    // list box, or the icon list
+    kPageChooserAdd = 508,
+    kPageChooserRemove = 509,
+    kPageChooserRemoveAll = 527,
 };
 
 class ASheetPage : public ASubDialog {

@@ -46,7 +46,7 @@ void FillTables(HWND page, const AWorkJoin &query) {
 }
 
 void AppendChosen(HWND page, const std::string &text, const AWorkFieldEntry *entry) {
-    HWND chosen = GetDlgItem(page, kChooserChosen);
+    HWND chosen = GetDlgItem(page, kPageChooserChosen);
     const LRESULT at = SendMessageA(chosen, LB_ADDSTRING, 0, LPARAM(text.c_str()));
     if (at >= 0)
         SendMessageA(chosen, LB_SETITEMDATA, WPARAM(at), LPARAM(entry));
@@ -132,7 +132,7 @@ void FieldsPage::Refresh(bool shown) {
         return;
     builtFrom = state->tablesStamp;
     FillTables(window, *state->query);
-    SendDlgItemMessageA(window, kChooserChosen, LB_RESETCONTENT, 0, 0);
+    SendDlgItemMessageA(window, kPageChooserChosen, LB_RESETCONTENT, 0, 0);
     for (const auto &table : state->query->tables)
         for (const auto &field : table->fields)
             if (field->sortOnly == 0)
@@ -142,7 +142,7 @@ void FieldsPage::Refresh(bool shown) {
 }
 
 void FieldsPage::RefillAvailable() {
-    HWND available = GetDlgItem(window, kChooserAvailable);
+    HWND available = GetDlgItem(window, kPageChooserAvailable);
     SendMessageA(available, LB_RESETCONTENT, 0, 0);
     AWorkTableEntry *table = SelectedTable(window);
     if (table && table->table && state && state->query) {
@@ -155,7 +155,7 @@ void FieldsPage::RefillAvailable() {
 
 bool FieldsPage::IsComplete() {
     Refresh(true);
-    return SendDlgItemMessageA(window, kChooserChosen, LB_GETCOUNT, 0, 0) > 0;
+    return SendDlgItemMessageA(window, kPageChooserChosen, LB_GETCOUNT, 0, 0) > 0;
 }
 
 void *FieldsPage::ProducePart(int32_t kind) {
@@ -163,7 +163,7 @@ void *FieldsPage::ProducePart(int32_t kind) {
         return nullptr;
     if (state && builtFrom != state->tablesStamp)
         Refresh(true);
-    HWND chosen = GetDlgItem(window, kChooserChosen);
+    HWND chosen = GetDlgItem(window, kPageChooserChosen);
     const int32_t count = int32_t(SendMessageA(chosen, LB_GETCOUNT, 0, 0));
     if (kind == kPartQueryText) {
         if (count <= 0)
@@ -206,7 +206,7 @@ bool FieldsPage::AcceptAdd(std::string &text, LPARAM &data) {
     return AddFieldEntry(window, state, 0, text, data, false);
 }
 
-void FieldsPage::AfterAdd() { AfterListChange(*this, state, &QueryAssistantState::fieldsStamp, kChooserAvailable); }
+void FieldsPage::AfterAdd() { AfterListChange(*this, state, &QueryAssistantState::fieldsStamp, kPageChooserAvailable); }
 
 bool FieldsPage::AcceptRemove(std::string &text, LPARAM &data) {
     if (auto *entry = reinterpret_cast<AWorkFieldEntry *>(data); entry && entry->owner)
@@ -218,7 +218,7 @@ bool FieldsPage::AcceptRemove(std::string &text, LPARAM &data) {
 
 void FieldsPage::AfterRemove() {
     RefillAvailable();
-    AfterListChange(*this, state, &QueryAssistantState::fieldsStamp, kChooserChosen);
+    AfterListChange(*this, state, &QueryAssistantState::fieldsStamp, kPageChooserChosen);
 }
 
 INT_PTR CALLBACK FieldsPageProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -291,7 +291,7 @@ void SqlSortPage::Refresh(bool shown) {
 
 void SqlSortPage::RefillAvailable() {
     WriteDirections();
-    HWND available = GetDlgItem(window, kChooserAvailable);
+    HWND available = GetDlgItem(window, kPageChooserAvailable);
     SendMessageA(available, LB_RESETCONTENT, 0, 0);
     AWorkTableEntry *table = SelectedTable(window);
     if (table && table->table && state && state->query) {
@@ -353,7 +353,7 @@ bool SqlSortPage::AcceptAdd(std::string &text, LPARAM &data) {
     return AddFieldEntry(window, state, 1, text, data, true);
 }
 
-void SqlSortPage::AfterAdd() { AfterListChange(*this, state, &QueryAssistantState::sortStamp, kChooserAvailable); }
+void SqlSortPage::AfterAdd() { AfterListChange(*this, state, &QueryAssistantState::sortStamp, kPageChooserAvailable); }
 
 bool SqlSortPage::AcceptRemove(std::string &text, LPARAM &data) {
     AWorkFieldEntry *entry = state && state->query ? state->query->FindFieldEntry(uint32_t(data)) : nullptr;
@@ -369,7 +369,7 @@ bool SqlSortPage::AcceptRemove(std::string &text, LPARAM &data) {
 
 void SqlSortPage::AfterRemove() {
     RefillAvailable();
-    AfterListChange(*this, state, &QueryAssistantState::sortStamp, kChooserChosen);
+    AfterListChange(*this, state, &QueryAssistantState::sortStamp, kPageChooserChosen);
 }
 
 void SqlSortPage::SetSelectedDirection(bool descending) {
@@ -391,13 +391,13 @@ INT_PTR CALLBACK SqlSortPageProc(HWND window, UINT message, WPARAM wParam, LPARA
             page->Refresh(wParam != 0);
         return 0;
     case WM_DRAWITEM:
-        if (wParam == WPARAM(kChooserChosen))
+        if (wParam == WPARAM(kPageChooserChosen))
             DrawOwnerDrawItem102(window, reinterpret_cast<DRAWITEMSTRUCT *>(lParam));
         else
             DrawOwnerDrawItem(window, reinterpret_cast<DRAWITEMSTRUCT *>(lParam));
         return 1;
     case WM_MEASUREITEM:
-        if (wParam == WPARAM(kChooserChosen))
+        if (wParam == WPARAM(kPageChooserChosen))
             MeasureOwnerDrawItemMin18(window, reinterpret_cast<MEASUREITEMSTRUCT *>(lParam));
         else
             MeasureOwnerDrawItem(window, reinterpret_cast<MEASUREITEMSTRUCT *>(lParam));
@@ -420,7 +420,7 @@ INT_PTR CALLBACK SqlSortPageProc(HWND window, UINT message, WPARAM wParam, LPARA
                 page->direction.WindowProc(WM_COMMAND, wParam, lParam, &ignored);
             return 1;
         }
-        if (id == kChooserAvailable && code == LBN_SETFOCUS) {
+        if (id == kPageChooserAvailable && code == LBN_SETFOCUS) {
             page->icons->ClearSelection();
             page->UpdateChooserButtons();
             return 1;

@@ -211,4 +211,5 @@
 #define IDM_SHOW_ALL_RECORDS_2 4424 // acts as IDM_SHOW_ALL_RECORDS
 #define IDM_SUMMARY_FIRST 4425      // 4425-4432: the summary functions (their names are texts 4425-4432)
 #define IDM_REDRAW_BANDS 4439
+#define IDM_FIND_ASSISTANT 4445 // the find assistant over the active view
 #define IDM_SHOW_MESSAGE 798 // posted to a grid view: shows message lParam

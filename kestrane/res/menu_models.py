@@ -38,8 +38,8 @@ RECORDS = ("&Records", 0, [
     ("&Delete Record", "IDM_DELETE_RECORD"), ("Delete &Found Records", "IDM_DELETE_FOUND_RECORDS"), None,
     ("&Enter Record", "IDM_ENTER_RECORD"), ("&Refresh", "IDM_REFRESH_DATA")])
 FIND = ("F&ind", 0, [
-    ("&Find", "IDM_FIND"), ("Show &All Records", "IDM_SHOW_ALL_RECORDS"), None,
-    ("&Named Finds and Sorts...", "IDM_NAMED_FINDS")])
+    ("&Find", "IDM_FIND"), ("Find A&ssistant...", "IDM_FIND_ASSISTANT"), ("&Modify Last Find", "IDM_FIND_STORED"),
+    ("Show &All Records", "IDM_SHOW_ALL_RECORDS"), None, ("&Named Finds and Sorts...", "IDM_NAMED_FINDS")])
 SORT = ("&Sort", 0, [
     ("&Sort...", "IDM_SORT_DIALOG"), ("Sort &Ascending", "IDM_SORT_ASCENDING"),
     ("Sort &Descending", "IDM_SORT_DESCENDING")])

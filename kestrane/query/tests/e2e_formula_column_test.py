@@ -18,16 +18,15 @@ nothing on its error output from the sanitizers.
 
 import os
 import sys
-import tempfile
 import time
 
 sys.dont_write_bytecode = True
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..")
 sys.path.insert(0, os.path.join(ROOT, "platform", "testkit", "e2e"))
 sys.path.insert(0, os.path.join(ROOT, "kestrane", "winmgr", "tests"))
-from xsession import check_tools, fail, idle_count, screenshot, start_xvfb, xdotool  # noqa: E402
-from e2e_test import (Program, copy_samples, exit_without_saving, frame_window, grid_geometry,  # noqa: E402
-                      make_worksheet, settled_shot, wait_window, wait_window_gone)
+from xsession import fail, idle_count, screenshot, xdotool  # noqa: E402
+from e2e_sample import run_on_sample  # noqa: E402
+from e2e_test import grid_geometry, make_worksheet, settled_shot, wait_window, wait_window_gone  # noqa: E402
 
 
 # The formula dialog's OK button, in window pixels from its top left.
@@ -48,71 +47,55 @@ def heading_top(pixels, width, x, top):
     return y
 
 
-def main():
-    if len(sys.argv) != 2:
-        fail("usage: e2e_formula_column_test.py PROGRAM")
-    program = sys.argv[1]
-    check_tools()
-    xvfb, display = start_xvfb()
-    try:
-        with tempfile.TemporaryDirectory(prefix="kestrane-formula-column-") as work:
-            samples = os.path.join(os.path.dirname(os.path.abspath(program)), "samples")
-            table = copy_samples(samples, work)
-            p = Program(program, display, work, [table])
-            p.wait_idle()
-            window = frame_window(display)
-            make_worksheet(p, display, window, work, "Formula column", ("alt+a", "alt+a"))
-            sheet = settled_shot(display, window, work, "sheet")
-            width, height, _ = screenshot(display, window, os.path.join(work, "sheet.png"))
-            columns, rows = grid_geometry(sheet, width, height)
-            if len(columns) != 2 or not rows:
-                fail(f"the worksheet shows columns {columns} and rows {rows[:3]} (see {work}/sheet.png):\n"
-                     f"{p.errors()}")
-            (first_left, first_right), _ = columns
-            top, bottom = rows[0]
-            # One pixel right of the separator, in the band's top third.
-            edge = first_right + 1
-            band = heading_top(sheet, width, first_right - 3, top)
-            xdotool(display, "mousemove", "--window", window, str(edge), str(band + 1))
-            xdotool(display, "click", "1")
-            dialog = wait_window(display, "^Formula", "the formula dialog")
-            time.sleep(0.5)
-            seen = idle_count(p.idle_file)
-            xdotool(display, "type", "--window", dialog, "--delay", "40", "CUSTNO*2")
-            time.sleep(1.0)
-            settled_shot(display, dialog, work, "formula")
-            # OK (the formula box takes Return as a new line).
-            xdotool(display, "mousemove", "--window", dialog, str(OK[0]), str(OK[1]))
-            xdotool(display, "click", "1")
-            p.wait_idle(seen)
-            wait_window_gone(display, dialog, "the formula dialog")
-            # The new column is selected whole: a click on a NAME cell
-            # selects that cell alone.
-            seen = idle_count(p.idle_file)
-            name_x, third_y = columns[1][1] - 10, (rows[2][0] + rows[2][1]) // 2
-            xdotool(display, "mousemove", "--window", window, str(name_x), str(third_y))
-            xdotool(display, "click", "1")
-            p.wait_idle(seen)
-            shown = settled_shot(display, window, work, "calculated", lambda now: now != sheet)
-            now_columns, now_rows = grid_geometry(shown, width, height)
-            if len(now_columns) != 3:
-                fail(f"the worksheet shows columns {now_columns}, not 3 (see {work}/calculated.png, "
-                     f"{work}/formula.png):\n{p.errors()}")
-            left, right = now_columns[1]
-            top, bottom = now_rows[0] if now_rows else rows[0]
-            white = bytes((255, 255, 255))
-            inked = sum(1 for y in range(top, bottom) for x in range(left, right)
-                        if shown[3 * (y * width + x):3 * (y * width + x) + 3] != white)
-            if inked == 0:
-                fail(f"the new column's first cell shows no value (see {work}/calculated.png):\n{p.errors()}")
-            exit_without_saving(p, display, window)
-            errors = p.errors()
-            if "Sanitizer" in errors or "runtime error" in errors:
-                fail(f"the program reported errors:\n{errors}")
-    finally:
-        xvfb.kill()
-    print("formula column end to end: ok")
+def drive(p, display, work, window):
+    make_worksheet(p, display, window, work, "Formula column", ("alt+a", "alt+a"))
+    sheet = settled_shot(display, window, work, "sheet")
+    width, height, _ = screenshot(display, window, os.path.join(work, "sheet.png"))
+    columns, rows = grid_geometry(sheet, width, height)
+    if len(columns) != 2 or not rows:
+        fail(f"the worksheet shows columns {columns} and rows {rows[:3]} (see {work}/sheet.png):\n"
+             f"{p.errors()}")
+    (first_left, first_right), _ = columns
+    top, bottom = rows[0]
+    # One pixel right of the separator, in the band's top third.
+    edge = first_right + 1
+    band = heading_top(sheet, width, first_right - 3, top)
+    xdotool(display, "mousemove", "--window", window, str(edge), str(band + 1))
+    xdotool(display, "click", "1")
+    dialog = wait_window(display, "^Formula", "the formula dialog")
+    time.sleep(0.5)
+    seen = idle_count(p.idle_file)
+    xdotool(display, "type", "--window", dialog, "--delay", "40", "CUSTNO*2")
+    time.sleep(1.0)
+    settled_shot(display, dialog, work, "formula")
+    # OK (the formula box takes Return as a new line).
+    xdotool(display, "mousemove", "--window", dialog, str(OK[0]), str(OK[1]))
+    xdotool(display, "click", "1")
+    p.wait_idle(seen)
+    wait_window_gone(display, dialog, "the formula dialog")
+    # The new column is selected whole: a click on a NAME cell
+    # selects that cell alone.
+    seen = idle_count(p.idle_file)
+    name_x, third_y = columns[1][1] - 10, (rows[2][0] + rows[2][1]) // 2
+    xdotool(display, "mousemove", "--window", window, str(name_x), str(third_y))
+    xdotool(display, "click", "1")
+    p.wait_idle(seen)
+    shown = settled_shot(display, window, work, "calculated", lambda now: now != sheet)
+    now_columns, now_rows = grid_geometry(shown, width, height)
+    if len(now_columns) != 3:
+        fail(f"the worksheet shows columns {now_columns}, not 3 (see {work}/calculated.png, "
+             f"{work}/formula.png):\n{p.errors()}")
+    left, right = now_columns[1]
+    top, bottom = now_rows[0] if now_rows else rows[0]
+    white = bytes((255, 255, 255))
+    inked = sum(1 for y in range(top, bottom) for x in range(left, right)
+                if shown[3 * (y * width + x):3 * (y * width + x) + 3] != white)
+    if inked == 0:
+        fail(f"the new column's first cell shows no value (see {work}/calculated.png):\n{p.errors()}")
 
+
+def main():
+    run_on_sample("e2e_formula_column_test.py", "kestrane-formula-column-", drive, "formula column end to end: ok")
 
 if __name__ == "__main__":
     main()

@@ -15,50 +15,33 @@ with exit code 0 and nothing on its error output from the sanitizers.
 
 import os
 import sys
-import tempfile
 import time
 
 sys.dont_write_bytecode = True
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..")
 sys.path.insert(0, os.path.join(ROOT, "platform", "testkit", "e2e"))
 sys.path.insert(0, os.path.join(ROOT, "kestrane", "winmgr", "tests"))
-from xsession import check_tools, fail, idle_count, start_xvfb  # noqa: E402
-from e2e_test import (Program, copy_samples, exit_without_saving, frame_window, press_closing_key,  # noqa: E402
-                      settled_shot, wait_window, wait_window_gone)
+from xsession import idle_count  # noqa: E402
+from e2e_sample import run_on_sample  # noqa: E402
+from e2e_test import press_closing_key, settled_shot, wait_window, wait_window_gone  # noqa: E402
+
+
+def drive(p, display, work, window):
+    p.keys(display, window, "alt+i", "n")
+    dialog = wait_window(display, "^Named Finds and Sorts$", "the named find list")
+    time.sleep(0.5)
+    settled_shot(display, dialog, work, "list")
+    # The name edit has the focus and takes the first Escape (the
+    # list shown again, the focus moved to it); the second closes.
+    p.keys(display, dialog, "Escape")
+    seen = idle_count(p.idle_file)
+    press_closing_key(display, "Escape")
+    p.wait_idle(seen)
+    wait_window_gone(display, dialog, "the named find list")
 
 
 def main():
-    if len(sys.argv) != 2:
-        fail("usage: e2e_named_finds_test.py PROGRAM")
-    program = sys.argv[1]
-    check_tools()
-    xvfb, display = start_xvfb()
-    try:
-        with tempfile.TemporaryDirectory(prefix="kestrane-named-finds-") as work:
-            samples = os.path.join(os.path.dirname(os.path.abspath(program)), "samples")
-            table = copy_samples(samples, work)
-            p = Program(program, display, work, [table])
-            p.wait_idle()
-            window = frame_window(display)
-            p.keys(display, window, "alt+i", "n")
-            dialog = wait_window(display, "^Named Finds and Sorts$", "the named find list")
-            time.sleep(0.5)
-            settled_shot(display, dialog, work, "list")
-            # The name edit has the focus and takes the first Escape (the
-            # list shown again, the focus moved to it); the second closes.
-            p.keys(display, dialog, "Escape")
-            seen = idle_count(p.idle_file)
-            press_closing_key(display, "Escape")
-            p.wait_idle(seen)
-            wait_window_gone(display, dialog, "the named find list")
-            exit_without_saving(p, display, window)
-            errors = p.errors()
-            if "Sanitizer" in errors or "runtime error" in errors:
-                fail(f"the program reported errors:\n{errors}")
-    finally:
-        xvfb.kill()
-    print("named finds end to end: ok")
-
+    run_on_sample("e2e_named_finds_test.py", "kestrane-named-finds-", drive, "named finds end to end: ok")
 
 if __name__ == "__main__":
     main()

@@ -94,9 +94,9 @@ TEST_F(FindPagesTest, DuplicatesNeedAFieldAndComeBackFromTheirItem) {
     EXPECT_EQ(GetWindowTextString(GetDlgItem(w, kDuplicatesTable)), "cust.dbf");
     EXPECT_FALSE(page->IsComplete());
     // NAME and TOWN chosen (the available list starts with NAME selected).
-    HWND available = GetDlgItem(w, kChooserAvailable);
+    HWND available = GetDlgItem(w, kPageChooserAvailable);
     SendMessageA(available, LB_SETSEL, TRUE, 1);
-    Command(w, kChooserAdd, BN_CLICKED);
+    Command(w, kPageChooserAdd, BN_CLICKED);
     EXPECT_TRUE(page->IsComplete());
     ASSERT_EQ(page->GetChosenFieldCount(), 2);
     EXPECT_EQ(page->GetChosenFieldId(0), MakeFieldID(1, 1));
@@ -111,7 +111,7 @@ TEST_F(FindPagesTest, DuplicatesNeedAFieldAndComeBackFromTheirItem) {
     EXPECT_EQ(item->fields, (std::vector<FieldID>{MakeFieldID(1, 1), MakeFieldID(1, 2)}));
     EXPECT_EQ(item->flag, 1u);
 
-    Command(w, kChooserRemoveAll, BN_CLICKED);
+    Command(w, kPageChooserRemoveAll, BN_CLICKED);
     CheckDlgButton(w, kDuplicatesOption, BST_UNCHECKED);
     EXPECT_FALSE(page->IsComplete());
     std::unique_ptr<AQueryItem> other(NewQueryItem(kQueryFindFields));
@@ -129,26 +129,26 @@ TEST_F(FindPagesTest, AFindByFieldsNeedsAFieldAndKeepsThemInOrder) {
     HWND w = page->window;
     EXPECT_FALSE(page->IsComplete());
     // Memo fields are not offered.
-    EXPECT_EQ(SendDlgItemMessageA(w, kChooserAvailable, LB_GETCOUNT, 0, 0), 3);
-    HWND available = GetDlgItem(w, kChooserAvailable);
+    EXPECT_EQ(SendDlgItemMessageA(w, kPageChooserAvailable, LB_GETCOUNT, 0, 0), 3);
+    HWND available = GetDlgItem(w, kPageChooserAvailable);
     SendMessageA(available, LB_SETSEL, FALSE, -1);
     SendMessageA(available, LB_SETSEL, TRUE, 2);
-    Command(w, kChooserAdd, BN_CLICKED);
+    Command(w, kPageChooserAdd, BN_CLICKED);
     SendMessageA(available, LB_SETSEL, TRUE, 0);
-    Command(w, kChooserAdd, BN_CLICKED);
+    Command(w, kPageChooserAdd, BN_CLICKED);
     EXPECT_TRUE(page->IsComplete());
     EXPECT_EQ(Part(page, 1), "Records of cust.dbf sorted by PAID and NAME");
     std::unique_ptr<AQueryItem> item(static_cast<AQueryItem *>(page->ProducePart(kPartStoredItem)));
     ASSERT_NE(item, nullptr);
     EXPECT_EQ(item->Tag(), kQueryFindFields);
     EXPECT_EQ(item->fields, (std::vector<FieldID>{MakeFieldID(1, 3), MakeFieldID(1, 1)}));
-    Command(w, kChooserRemoveAll, BN_CLICKED);
+    Command(w, kPageChooserRemoveAll, BN_CLICKED);
     std::unique_ptr<AQueryItem> duplicates(NewQueryItem(kQueryFindDuplicates));
     EXPECT_EQ(page->RestoreFrom(duplicates.get()), 0);
     EXPECT_EQ(page->RestoreFrom(item.get()), 1);
     ASSERT_EQ(page->GetChosenFieldCount(), 2);
     EXPECT_EQ(page->GetChosenFieldId(0), MakeFieldID(1, 3));
-    EXPECT_EQ(SendDlgItemMessageA(w, kChooserAvailable, LB_GETCOUNT, 0, 0), 1);
+    EXPECT_EQ(SendDlgItemMessageA(w, kPageChooserAvailable, LB_GETCOUNT, 0, 0), 1);
 }
 
 TEST_F(FindPagesTest, AFormulaFindMustCompileAndComesBackWithItsPictureRight) {

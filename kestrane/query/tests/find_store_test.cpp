@@ -8,8 +8,10 @@
 
 #include "kestrane/find/formula_analysis.h"
 #include "kestrane/find/stored_finds.h"
+#include "kestrane/formview/record_view_hooks.h"
 #include "kestrane/query/find_store.h"
 #include "kestrane/query/tests/find_table_fixture.h"
+#include "zvsqry01/find.h"
 
 namespace {
 
@@ -88,6 +90,51 @@ TEST_F(FindStoreTest, ANewNamedFindIsStoredWithOneUseAndPerformed) {
     EXPECT_EQ(StoreAssistantFind(TopRequest("Stored", false), &n), kFindStoreClose);
     EXPECT_TRUE(g_performed.empty());
     EXPECT_EQ(FindLookupByName(join_, "Stored"), n);
+}
+
+std::vector<std::vector<int64_t>> g_macroEvents;
+
+TEST_F(FindStoreTest, TheRecorderRecordsTheStoredFindWithTwoUses) {
+    g_macroEvents.clear();
+    RecordViewServices().isMacroRecording = [] { return true; };
+    RecordViewServices().recordMacroEvent = [](uint32_t kind, uint32_t command, int32_t number) {
+        g_macroEvents.push_back({kind, command, number});
+    };
+    uint16_t n = 0;
+    EXPECT_EQ(StoreAssistantFind(TopRequest("Top five", true), &n), kFindStoreClose);
+    RecordViewServices().isMacroRecording = nullptr;
+    RecordViewServices().recordMacroEvent = nullptr;
+    ASSERT_NE(n, 0);
+    EXPECT_EQ(g_macroEvents, (std::vector<std::vector<int64_t>>{{9, 500, n}}));
+    EXPECT_EQ(GetStoredFind(n)->useCount, 3) << "the name's and the recorded step's two";
+    // A find that is not kept is not recorded.
+    g_macroEvents.clear();
+    RecordViewServices().isMacroRecording = [] { return true; };
+    RecordViewServices().recordMacroEvent = [](uint32_t kind, uint32_t command, int32_t number) {
+        g_macroEvents.push_back({kind, command, number});
+    };
+    EXPECT_EQ(StoreAssistantFind(Failing("Never", true)), kFindStoreStay);
+    RecordViewServices().isMacroRecording = nullptr;
+    RecordViewServices().recordMacroEvent = nullptr;
+    EXPECT_TRUE(g_macroEvents.empty());
+}
+
+TEST_F(FindStoreTest, KeyKindsKeepTheEditedFindsConditions) {
+    for (const bool keep : {true, false}) {
+        const uint16_t a = MakeFind(true, false, keep ? "Kept" : "Dropped");
+        StoredFind *f = GetStoredFind(a);
+        f->compiledFind = FndAlloc(1, 1);
+        ASSERT_NE(f->compiledFind, nullptr);
+        f->conditionFields = {kCustName};
+        g_beingEdited = a;
+        FindStoreRequest r = TopRequest(keep ? "Kept" : "Dropped", false);
+        r.keepConditions = keep;
+        EXPECT_EQ(StoreAssistantFind(r), kFindStoreClose);
+        const StoredFind *now = GetStoredFind(a);
+        EXPECT_EQ(now->compiledFind != nullptr, keep);
+        EXPECT_EQ(now->conditionFields, keep ? std::vector<FieldID>{kCustName} : std::vector<FieldID>{});
+        EXPECT_NE(now->topNKey, nullptr) << "the new contents";
+    }
 }
 
 TEST_F(FindStoreTest, EditingKeepsOrMovesTheNamesUse) {

@@ -60,10 +60,10 @@ class FindTableTest : public RecordsTest {
         };
         h.currentFindNumber = [](AJoin *) { return g_listSet.find; };
         h.setCurrentFind = [](AJoin *, uint16_t n) { g_listSet.find = n; };
-        NamedFindListServices().forEachMacroFindReference = [](AJoin *, void (*visit)(void *, uint16_t),
+        NamedFindListServices().forEachMacroFindReference = [](AJoin *, void (*visit)(void *, uint16_t *),
                                                                void *context) {
-            for (uint16_t n : g_macroFinds)
-                visit(context, n);
+            for (uint16_t &n : g_macroFinds)
+                visit(context, &n);
         };
     }
     void TearDown() override {

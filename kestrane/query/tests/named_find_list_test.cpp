@@ -199,6 +199,30 @@ TEST_F(NamedFindListTest, CopiesTakeTheNameAndOneUse) {
     EXPECT_EQ(GetStoredFind(current)->sortKey, nullptr) << "the source is left as it was";
 }
 
+TEST_F(NamedFindListTest, MacroReferencesMoveToTheNewFind) {
+    struct Case {
+        std::vector<uint16_t> held;
+        uint16_t from, to;
+        std::vector<uint16_t> after;
+        int32_t moved;
+    } cases[] = {
+        {{2, 3, 2}, 2, 5, {5, 3, 5}, 2},
+        {{3}, 2, 5, {3}, 0},
+        {{2}, 2, 2, {2}, 0},
+        {{}, 2, 5, {}, 0},
+    };
+    for (const Case &c : cases) {
+        g_macroFinds = c.held;
+        EXPECT_EQ(MoveMacroFindReferences(join_, c.from, c.to), c.moved);
+        EXPECT_EQ(g_macroFinds, c.after);
+    }
+    // Without macros nothing is visited.
+    NamedFindListServices() = NamedFindListHooks{};
+    g_macroFinds = {2};
+    EXPECT_EQ(MoveMacroFindReferences(join_, 2, 5), 0);
+    EXPECT_EQ(g_macroFinds, std::vector<uint16_t>{2});
+}
+
 TEST_F(NamedFindListTest, DeleteAsksAndRefusesTheCurrentFind) {
     const uint16_t a = MakeFind(true, false, "Locals");
     const NamedFindEntry entry{"Locals", kEntryHasFind, a, false};

@@ -159,7 +159,8 @@ TEST_F(SheetPagesTest, ThePageListGrowsAndShrinks) {
 
 TEST_F(SheetPagesTest, TheChooserMovesOrCopiesItems) {
     TestPage *page = AddPage();
-    HWND available = GetDlgItem(page->window, kChooserAvailable), chosen = GetDlgItem(page->window, kChooserChosen);
+    HWND available = GetDlgItem(page->window, kPageChooserAvailable),
+         chosen = GetDlgItem(page->window, kPageChooserChosen);
     for (const char *text : {"CITY", "NAME", "TOWN"}) {
         const LRESULT at = SendMessageA(available, LB_ADDSTRING, 0, LPARAM(text));
         SendMessageA(available, LB_SETITEMDATA, WPARAM(at), at + 100);
@@ -169,18 +170,18 @@ TEST_F(SheetPagesTest, TheChooserMovesOrCopiesItems) {
                      LPARAM(GetDlgItem(page->window, id).Value()));
     };
     page->UpdateChooserButtons();
-    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(page->window, kChooserAdd)));
-    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(page->window, kChooserRemoveAll)));
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(page->window, kPageChooserAdd)));
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(page->window, kPageChooserRemoveAll)));
 
     // Copies: the same item twice.
     SendMessageA(available, LB_SETSEL, TRUE, 1);
-    click(kChooserAdd);
-    click(kChooserAdd);
+    click(kPageChooserAdd);
+    click(kPageChooserAdd);
     EXPECT_EQ(SendMessageA(chosen, LB_GETCOUNT, 0, 0), 2);
     EXPECT_EQ(SendMessageA(chosen, LB_GETITEMDATA, 1, 0), 101);
     EXPECT_EQ(SendMessageA(available, LB_GETCOUNT, 0, 0), 3);
-    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(page->window, kChooserRemoveAll)));
-    click(kChooserRemoveAll);
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(page->window, kPageChooserRemoveAll)));
+    click(kPageChooserRemoveAll);
     EXPECT_EQ(SendMessageA(chosen, LB_GETCOUNT, 0, 0), 0);
     EXPECT_EQ(SendMessageA(available, LB_GETCOUNT, 0, 0), 3); // not re-added without the move flag
 
@@ -188,7 +189,7 @@ TEST_F(SheetPagesTest, TheChooserMovesOrCopiesItems) {
     page->moveFlag = 1;
     page->refused = "NAME";
     SendMessageA(available, LB_SETSEL, TRUE, -1);
-    click(kChooserAdd);
+    click(kPageChooserAdd);
     EXPECT_EQ(SendMessageA(chosen, LB_GETCOUNT, 0, 0), 2);
     ASSERT_EQ(SendMessageA(available, LB_GETCOUNT, 0, 0), 1);
     EXPECT_GT(SendMessageA(available, LB_GETSEL, 0, 0), 0);
@@ -196,7 +197,7 @@ TEST_F(SheetPagesTest, TheChooserMovesOrCopiesItems) {
     SendMessageA(available, LB_GETTEXT, 0, LPARAM(text));
     EXPECT_STREQ(text, "NAME");
     // Removing all brings them back with their data.
-    click(kChooserRemoveAll);
+    click(kPageChooserRemoveAll);
     EXPECT_EQ(SendMessageA(available, LB_GETCOUNT, 0, 0), 3);
     const LRESULT town = SendMessageA(available, LB_FINDSTRINGEXACT, WPARAM(-1), LPARAM("TOWN"));
     EXPECT_EQ(SendMessageA(available, LB_GETITEMDATA, WPARAM(town), 0), 102);
@@ -208,7 +209,7 @@ TEST_F(SheetPagesTest, TheIconChooserMovesItemsAndDeselectsARefusedOne) {
     ASSERT_TRUE(page.icons->GetSafeHwnd());
     page.moveFlag = 1;
     page.kept = "NAME";
-    HWND available = GetDlgItem(page.window, kChooserAvailable);
+    HWND available = GetDlgItem(page.window, kPageChooserAvailable);
     for (const char *text : {"CITY", "NAME", "TOWN"}) {
         const LRESULT at = SendMessageA(available, LB_ADDSTRING, 0, LPARAM(text));
         SendMessageA(available, LB_SETITEMDATA, WPARAM(at), at + 100);
@@ -217,7 +218,7 @@ TEST_F(SheetPagesTest, TheIconChooserMovesItemsAndDeselectsARefusedOne) {
         SendMessageA(page.window, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), LPARAM(GetDlgItem(page.window, id).Value()));
     };
     SendMessageA(available, LB_SETSEL, TRUE, -1);
-    click(kChooserAdd);
+    click(kPageChooserAdd);
     ASSERT_EQ(page.icons->GetItemCount(), 3);
     EXPECT_EQ(SendMessageA(available, LB_GETCOUNT, 0, 0), 0);
     EXPECT_EQ(page.icons->GetItemData(2), 102);
@@ -229,14 +230,14 @@ TEST_F(SheetPagesTest, TheIconChooserMovesItemsAndDeselectsARefusedOne) {
     page.icons->ClearSelection();
     page.icons->SetItemState(1, LVIS_SELECTED, LVIS_SELECTED);
     page.icons->SetItemState(2, LVIS_SELECTED, LVIS_SELECTED);
-    click(kChooserRemove);
+    click(kPageChooserRemove);
     ASSERT_EQ(page.icons->GetItemCount(), 2);
     EXPECT_STREQ(page.icons->GetItemText(1, 0).c_str(), "NAME");
     EXPECT_EQ(page.icons->GetSelectedCount(), 0);
     EXPECT_EQ(SendMessageA(available, LB_GETCOUNT, 0, 0), 1);
-    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(page.window, kChooserRemove)));
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(page.window, kPageChooserRemove)));
     // Remove all: what the page lets go.
-    click(kChooserRemoveAll);
+    click(kPageChooserRemoveAll);
     EXPECT_EQ(page.icons->GetItemCount(), 1);
     EXPECT_EQ(SendMessageA(available, LB_GETCOUNT, 0, 0), 2);
     page.DestroyWindow();

@@ -59,14 +59,14 @@ class SqlFieldPagesTest : public condition_sheet::ConditionSheetTest {
     }
     // Selects the named fields of the available list alone and presses Add.
     static void Choose(HWND page, const std::vector<std::string> &names) {
-        HWND list = GetDlgItem(page, kChooserAvailable);
+        HWND list = GetDlgItem(page, kPageChooserAvailable);
         SendMessageA(list, LB_SETSEL, FALSE, -1);
         for (const std::string &name : names) {
             const LRESULT at = SendMessageA(list, LB_FINDSTRINGEXACT, WPARAM(-1), LPARAM(name.c_str()));
             ASSERT_GE(at, 0) << name;
             SendMessageA(list, LB_SETSEL, TRUE, at);
         }
-        Command(page, kChooserAdd, BN_CLICKED);
+        Command(page, kPageChooserAdd, BN_CLICKED);
     }
     template <class Page> std::string Text(Page *page, int32_t kind = kPartQueryText) {
         auto *text = static_cast<char *>(page->ProducePart(kind));
@@ -89,7 +89,7 @@ TEST_F(SqlFieldPagesTest, ChosenFieldsMakeTheSelectListInTheOrderChosen) {
     FieldsPage *page = NewFieldsPage();
     HWND w = page->window;
     EXPECT_EQ(SendDlgItemMessageA(w, kFieldPageTables, CB_GETCOUNT, 0, 0), 1);
-    EXPECT_EQ(Items(w, kChooserAvailable), (std::vector<std::string>{"NAME", "TOWN", "PAID", "NOTES"}));
+    EXPECT_EQ(Items(w, kPageChooserAvailable), (std::vector<std::string>{"NAME", "TOWN", "PAID", "NOTES"}));
     EXPECT_FALSE(page->IsComplete());
     EXPECT_EQ(Text(page), "(null)");
     EXPECT_EQ(page->ProducePart(7), nullptr);
@@ -100,17 +100,17 @@ TEST_F(SqlFieldPagesTest, ChosenFieldsMakeTheSelectListInTheOrderChosen) {
     Choose(w, {"NAME"});
     EXPECT_EQ(state_.fieldsStamp, before + 1);
     EXPECT_TRUE(page->IsComplete());
-    EXPECT_EQ(Items(w, kChooserChosen), (std::vector<std::string>{"CUSTOMERS.TOWN", "CUSTOMERS.NAME"}));
-    EXPECT_EQ(Items(w, kChooserAvailable), (std::vector<std::string>{"PAID", "NOTES"}));
+    EXPECT_EQ(Items(w, kPageChooserChosen), (std::vector<std::string>{"CUSTOMERS.TOWN", "CUSTOMERS.NAME"}));
+    EXPECT_EQ(Items(w, kPageChooserAvailable), (std::vector<std::string>{"PAID", "NOTES"}));
     EXPECT_EQ(Text(page), "CUSTOMERS.TOWN,CUSTOMERS.NAME");
     EXPECT_EQ(EntryNames(), (std::vector<std::string>{"TOWN 1", "NAME 1"}));
 
     // Removing TOWN deletes its entry and gives it back to the available list.
-    HWND chosen = GetDlgItem(w, kChooserChosen);
+    HWND chosen = GetDlgItem(w, kPageChooserChosen);
     SendMessageA(chosen, LB_SETCURSEL, 0, 0);
-    Command(w, kChooserRemove, BN_CLICKED);
+    Command(w, kPageChooserRemove, BN_CLICKED);
     EXPECT_EQ(EntryNames(), (std::vector<std::string>{"NAME 1"}));
-    EXPECT_EQ(Items(w, kChooserAvailable), (std::vector<std::string>{"TOWN", "PAID", "NOTES"}));
+    EXPECT_EQ(Items(w, kPageChooserAvailable), (std::vector<std::string>{"TOWN", "PAID", "NOTES"}));
     EXPECT_EQ(Text(page), "CUSTOMERS.NAME");
 }
 
@@ -131,9 +131,9 @@ TEST_F(SqlFieldPagesTest, TheStoredItemRestoresWhatIsStillThere) {
     state_.query->tables[0]->fields.clear();
     FieldsPage *again = NewFieldsPage();
     EXPECT_EQ(again->RestoreFrom(item.get()), 1);
-    EXPECT_EQ(Items(again->window, kChooserChosen), (std::vector<std::string>{"CUSTOMERS.NAME", "CUSTOMERS.TOWN"}));
+    EXPECT_EQ(Items(again->window, kPageChooserChosen), (std::vector<std::string>{"CUSTOMERS.NAME", "CUSTOMERS.TOWN"}));
     EXPECT_EQ(EntryNames(), (std::vector<std::string>{"NAME 1", "TOWN 1"}));
-    EXPECT_EQ(Items(again->window, kChooserAvailable), (std::vector<std::string>{"PAID", "NOTES"}));
+    EXPECT_EQ(Items(again->window, kPageChooserAvailable), (std::vector<std::string>{"PAID", "NOTES"}));
     // Another page's item is not read.
     std::unique_ptr<AQueryItem> other(NewQueryItem(kQuerySort));
     EXPECT_EQ(again->RestoreFrom(other.get()), 0);
@@ -143,7 +143,7 @@ TEST_F(SqlFieldPagesTest, APageShownAgainRebuildsOnlyWhenTheTablesChanged) {
     FieldsPage *page = NewFieldsPage();
     HWND w = page->window;
     Choose(w, {"NAME", "TOWN"});
-    HWND chosen = GetDlgItem(w, kChooserChosen);
+    HWND chosen = GetDlgItem(w, kPageChooserChosen);
     SendMessageA(chosen, LB_SETCURSEL, 1, 0);
     ShowWindow(w, SW_HIDE);
     ShowWindow(w, SW_SHOW);
@@ -154,7 +154,7 @@ TEST_F(SqlFieldPagesTest, APageShownAgainRebuildsOnlyWhenTheTablesChanged) {
     ShowWindow(w, SW_HIDE);
     ShowWindow(w, SW_SHOW);
     EXPECT_EQ(SendMessageA(chosen, LB_GETCURSEL, 0, 0), LB_ERR);
-    EXPECT_EQ(Items(w, kChooserChosen), (std::vector<std::string>{"CUSTOMERS.NAME", "CUSTOMERS.TOWN"}));
+    EXPECT_EQ(Items(w, kPageChooserChosen), (std::vector<std::string>{"CUSTOMERS.NAME", "CUSTOMERS.TOWN"}));
     EXPECT_EQ(page->builtFrom, state_.tablesStamp);
 }
 
@@ -165,11 +165,11 @@ TEST_F(SqlFieldPagesTest, SortFieldsMakeTheOrderByListWithTheirDirections) {
     EXPECT_EQ(Text(page), "(null)");
     EXPECT_EQ(page->ProducePart(5), nullptr);
     // Memo fields cannot be sorted by.
-    EXPECT_EQ(Items(w, kChooserAvailable), (std::vector<std::string>{"NAME", "TOWN", "PAID"}));
+    EXPECT_EQ(Items(w, kPageChooserAvailable), (std::vector<std::string>{"NAME", "TOWN", "PAID"}));
     Choose(w, {"TOWN"});
     Choose(w, {"NAME"});
     Choose(w, {"PAID"});
-    EXPECT_EQ(Items(w, kChooserAvailable), std::vector<std::string>{});
+    EXPECT_EQ(Items(w, kPageChooserAvailable), std::vector<std::string>{});
     // The second one descending, by the button and by the direction combo.
     SelectSorted(page, 1);
     Command(w, kSortPageDescending, BN_CLICKED);
@@ -206,13 +206,13 @@ TEST_F(SqlFieldPagesTest, AFieldOnBothPagesHasTwoEntriesAndTheSortPageRemovesIts
     FieldsPage *fields = NewFieldsPage();
     Choose(fields->window, {"NAME", "TOWN"});
     SqlSortPage *sort = NewSortPage();
-    EXPECT_EQ(Items(sort->window, kChooserAvailable), (std::vector<std::string>{"NAME", "TOWN", "PAID"}));
+    EXPECT_EQ(Items(sort->window, kPageChooserAvailable), (std::vector<std::string>{"NAME", "TOWN", "PAID"}));
     Choose(sort->window, {"TOWN"});
     ShowWindow(sort->window, SW_HIDE);
     EXPECT_EQ(EntryNames(), (std::vector<std::string>{"NAME 1", "TOWN 1", "TOWN (sort) 2"}));
     ShowWindow(sort->window, SW_SHOW);
     SelectSorted(sort, 0);
-    Command(sort->window, kChooserRemove, BN_CLICKED);
+    Command(sort->window, kPageChooserRemove, BN_CLICKED);
     EXPECT_EQ(SortItems(sort), std::vector<std::string>{});
     EXPECT_EQ(EntryNames(), (std::vector<std::string>{"NAME 1", "TOWN 1"}));
     EXPECT_EQ(Text(fields), "CUSTOMERS.NAME,CUSTOMERS.TOWN");
@@ -225,7 +225,7 @@ TEST_F(SqlFieldPagesTest, AFieldOnBothPagesHasTwoEntriesAndTheSortPageRemovesIts
     sheet_->SelectPage(1);
     EXPECT_EQ(SortItems(sort), (std::vector<std::string>{"CUSTOMERS.NAME v"}));
     SelectSorted(sort, 0);
-    Command(sort->window, kChooserRemove, BN_CLICKED);
+    Command(sort->window, kPageChooserRemove, BN_CLICKED);
     EXPECT_EQ(EntryNames(), (std::vector<std::string>{"NAME 1", "TOWN 1"}));
 }
 
