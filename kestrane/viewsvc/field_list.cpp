@@ -21,7 +21,6 @@ constexpr WPARAM kKeepEditedText = 0x0200;
 constexpr int kPositionRange = 100, kPositionPage = 10;
 constexpr int kThumbFirstPage = 2, kThumbLastPage = 98;
 constexpr int kSelectionSetGrowth = 10;
-constexpr WORD kNotifyChosen = 2;
 
 // The combo boxes' previous procedure and their edit parts': the last
 // control made wins.
@@ -869,7 +868,8 @@ LRESULT CALLBACK FieldListProc(HWND list, UINT message, WPARAM wParam, LPARAM lP
                 if (l.s->comboEdit)
                     SetWindowTextA(l.s->comboEdit, l.s->currentText);
                 if (HWND parent = GetParent(l.s->control))
-                    SendMessageA(parent, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(l.s->control), kNotifyChosen),
+                    SendMessageA(parent, WM_COMMAND,
+                                 MAKEWPARAM(GetDlgCtrlID(l.s->control), WORD(kListChosenNotification)),
                                  LPARAM(l.s->control.Value()));
             }
         }

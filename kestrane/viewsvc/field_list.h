@@ -45,6 +45,9 @@ enum : UINT {
     kListMsgConvert = 1158, // lParam: a text buffer, converted for the second field
     kListMsgRelease = 1159, // as a left-button release
 };
+// The command notification the control's parent receives when a press in
+// the list chose another row.
+constexpr UINT kListChosenNotification = 2;
 constexpr int kPositionBarId = 1234;
 constexpr int kFieldComboId = 11113;
 constexpr int kFieldListBoxId = 11114;

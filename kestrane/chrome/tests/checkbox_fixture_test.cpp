@@ -82,4 +82,39 @@ TEST_F(ProgramTest, WritesTheCheckBoxFixture) {
     fs::copy_file(saved, fs::path(out) / "members.ksr", fs::copy_options::overwrite_existing);
 }
 
+// The same table with TOWN's box a list kept on the view (list kind
+// 0x0200 of TOWN's own values), four rows high, saved as members_list.ksr.
+TEST_F(ProgramTest, WritesTheListBoxFixture) {
+    const char *out = std::getenv("KST_FORMVIEW_WRITE_FIXTURE");
+    if (!out)
+        GTEST_SKIP() << "KST_FORMVIEW_WRITE_FIXTURE not set";
+    const fs::path work = fs::path(testkit::TempDir()) / "members_list";
+    fs::create_directories(work);
+    fs::copy_file(fs::path(out) / "members.dbf", work / "members.dbf", fs::copy_options::overwrite_existing);
+    Start({(work / "members.dbf").string()});
+    DocumentData *d = Doc();
+    ASSERT_NE(d, nullptr);
+    AJoin *join = d->join;
+    const FieldID town = JoinFindFieldByName(join, "TOWN", 1);
+    ASSERT_NE(town, 0u);
+    bool made = false;
+    for (uint16_t i = 1; ObjectAt(i); ++i) {
+        DesignObject *o = ObjectAt(i);
+        if (!o->proc || SendObjectMessage(o, ObjMsgGetKind, 0, 0) != ObjField ||
+            FieldID(SendObjectMessage(o, ObjMsgFieldRef, kMsgQuery, 0)) != town)
+            continue;
+        SetFieldDataWord(o, kFbListFieldIds, town);
+        o->flags = uint16_t((o->flags & ~kFieldListKind) | kFieldListBox);
+        o->rect.bottom = o->rect.top + 4 * (o->rect.bottom - o->rect.top);
+        ASSERT_EQ(GetFieldObjectListKind(o), uint32_t(kFieldListBox));
+        made = true;
+    }
+    ASSERT_TRUE(made);
+    ADocumentFile *doc = FindOpenDocument(join);
+    ASSERT_NE(doc, nullptr);
+    const fs::path saved = work / "members_list.ksr";
+    ASSERT_EQ(SaveDocumentFile(doc, saved.c_str()), 0);
+    fs::copy_file(saved, fs::path(out) / "members_list.ksr", fs::copy_options::overwrite_existing);
+}
+
 } // namespace

@@ -22,6 +22,12 @@ click on its drop-down button drops the list, a click on the second town
 (Bergen) picks it and Enter writes it: the form shows another text there
 and the table read back holds Bergen for Ada, the other members as they
 were.
+
+Last, on a copy of members_list.ksr (TOWN's box a list kept on the view,
+four rows high), browse shows TOWN's list with Ada's town chosen before
+any click; a click on the row below (Bergen) chooses it, Enter writes the
+record, and the table read back holds Bergen for Ada, the other members as
+they were.
 """
 
 import os
@@ -142,6 +148,7 @@ def run_checkbox_case(program, display, work):
 
 
 HIGHLIGHT = bytes((0, 0, 128))  # the chosen text's background
+EDGE = 40  # title bars begin left of this x; the form's values right of it
 
 
 def highlight_end(pixels, width, y):
@@ -240,6 +247,66 @@ def run_combo_case(program, display, work):
         fail(f"the program reported errors:\n{errors}")
 
 
+def highlight_band(pixels, width, height):
+    """The first run of rows whose chosen-text colour begins right of the
+    window's edge (a list's chosen row, not a title bar): (top, bottom) and
+    the x range of that colour in its first row, or None."""
+    def span(y):
+        xs = [x for x in range(width) if pixel(pixels, width, x, y) == HIGHLIGHT]
+        return (xs[0], xs[-1]) if xs and xs[0] >= EDGE else None
+    rows = [y for y in range(height) if span(y)]
+    if not rows:
+        return None
+    top = bottom = rows[0]
+    while bottom + 1 in rows:
+        bottom += 1
+    return (top, bottom) + span(top)
+
+
+def run_list_case(program, display, work):
+    os.makedirs(work)
+    shutil.copy(os.path.join(DATA, "members_list.ksr"), work)
+    shutil.copy(os.path.join(DATA, "members.dbf"), work)
+    table = os.path.join(work, "members.dbf")
+    before = read_table(table)
+    p = Program(program, display, work, [os.path.join(work, "members_list.ksr")])
+    p.wait_idle()
+    window = frame_window(display)
+    width, height, _ = screenshot(display, window, os.path.join(work, "list.png"))
+    # Browse shows TOWN's list on the form, Ada's town chosen in it: no
+    # click was needed.
+    shown = settled_shot(display, window, work, "list",
+                         lambda now: highlight_band(now, width, height) is not None)
+    band = highlight_band(shown, width, height)
+    if band is None:
+        fail(f"the form shows no list with a chosen town (see {work}/list.png):\n{p.errors()}")
+    top, bottom, left, right = band
+    row = bottom - top + 1
+    # A click on the row below the chosen one (Bergen) chooses it.
+    time.sleep(1.0)
+    seen = idle_count(p.idle_file)
+    xdotool(display, "mousemove", "--window", window, str((left + right) // 2), str(bottom + 1 + row // 2))
+    xdotool(display, "click", "1")
+    p.wait_idle(seen)
+    chosen = shot_until(display, window, os.path.join(work, "chosen.png"),
+                        lambda now: (highlight_band(now, width, height) or (0,))[0] > bottom)
+    moved = highlight_band(chosen, width, height)
+    if moved is None or moved[0] <= bottom:
+        fail(f"the click did not choose the next row (see {work}/list.png, {work}/chosen.png):\n{p.errors()}")
+    seen = idle_count(p.idle_file)
+    xdotool(display, "key", "--window", window, "Return")
+    p.wait_idle(seen)
+    rows = wait_table(table, lambda rows: rows[0]["TOWN"] == "Bergen")
+    expected = [dict(before[0], TOWN="Bergen")] + before[1:]
+    if rows != expected:
+        fail(f"the table after the choice and Enter is {rows}, not {expected} (see {work}/chosen.png):\n"
+             f"{p.errors()}")
+    exit_cleanly(p, display, window)
+    errors = p.errors()
+    if "Sanitizer" in errors or "runtime error" in errors:
+        fail(f"the program reported errors:\n{errors}")
+
+
 def main():
     if len(sys.argv) != 2:
         fail("usage: e2e_fields_test.py PROGRAM")
@@ -250,9 +317,10 @@ def main():
         with tempfile.TemporaryDirectory(prefix="kestrane-checkbox-") as work:
             run_checkbox_case(program, display, os.path.join(work, "checkbox"))
             run_combo_case(program, display, os.path.join(work, "combo"))
+            run_list_case(program, display, os.path.join(work, "list"))
     finally:
         xvfb.kill()
-    print("check box and drop-down list end to end: ok")
+    print("check box, drop-down list and list box end to end: ok")
 
 
 if __name__ == "__main__":

@@ -1,0 +1,130 @@
+// A field whose list stays on the view, in the running program: the members
+// form of the form view's fixtures with TOWN's box a list of TOWN's own
+// values (members_list.ksr beside a copy of members.dbf).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "kestrane/dbcore/records/record_edit.h"
+#include "kestrane/formview/fieldbox.h"
+#include "kestrane/formview/fieldboxedit.h"
+#include "kestrane/formview/objtable.h"
+#include "kestrane/objects/object_kinds.h"
+#include "kestrane/res/kestrane_commands.h"
+#include "kestrane/shell/appstate.h"
+#include "kestrane/viewsvc/docdata.h"
+#include "kestrane/viewsvc/field_list.h"
+#include "kestrane/viewsvc/viewmodes.h"
+#include "kestrane/winmgr/tests/winmgr_fixture.h"
+#include "platform/testkit/testkit.h"
+#include "platform/user/user.h"
+#include "zvsqry01/join.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using winmgr_test::ProgramTest;
+
+class FieldListBoxTest : public ProgramTest {
+  protected:
+    void Open() {
+        const fs::path work = fs::path(testkit::TempDir()) / "members_list";
+        fs::create_directories(work);
+        for (const char *name : {"members_list.ksr", "members.dbf"})
+            fs::copy_file(fs::path(KST_FORMVIEW_DATA) / name, work / name, fs::copy_options::overwrite_existing);
+        Start({(work / "members_list.ksr").string()});
+        ASSERT_NE(Doc(), nullptr);
+        town_ = JoinFindFieldByName(Doc()->join, "TOWN", 1);
+        ASSERT_NE(town_, 0u);
+    }
+    // The list boxes on the view window.
+    std::vector<HWND> ListBoxes() {
+        std::vector<HWND> found;
+        for (HWND c = GetWindow(Doc()->window, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+            if (GetDlgCtrlID(c) == kFieldListBoxId)
+                found.push_back(c);
+        return found;
+    }
+    std::string Chosen(HWND box) {
+        char text[kListTextRoom] = "";
+        SendMessageA(GetListControlOfWindow(box), kListMsgGetText, 0, reinterpret_cast<LPARAM>(text));
+        return text;
+    }
+    std::string SelectedRow(HWND box) {
+        const LRESULT at = SendMessageA(box, LB_GETCURSEL, 0, 0);
+        char text[kListTextRoom] = "";
+        if (at >= 0)
+            SendMessageA(box, LB_GETTEXT, WPARAM(at), reinterpret_cast<LPARAM>(text));
+        return text;
+    }
+    std::string Town() {
+        char text[256] = "";
+        GetFieldText(text, sizeof text, town_, 0, static_cast<AJoinRecord *>(Doc()->editState.record));
+        return text;
+    }
+    void Command(UINT id) {
+        SendMessageA(Doc()->window, WM_COMMAND, id, 0);
+        testkit::PumpUntilIdle();
+        UpdateWindow(Doc()->window);
+    }
+    FieldID town_ = 0;
+};
+
+// Browse shows the list with the record's town chosen before any click; a
+// press and release on another row stores that town into the record, which
+// Enter writes; moving between records chooses each record's own town; in
+// design the list is gone, and back in browse it is made again.
+TEST_F(FieldListBoxTest, ShowsChoosesAndFollowsTheRecord) {
+    Open();
+    UpdateWindow(Doc()->window);
+    std::vector<HWND> boxes = ListBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    HWND box = boxes[0];
+    EXPECT_TRUE(IsWindowVisible(box));
+    std::vector<std::string> rows;
+    for (LRESULT i = 0; i < 3; ++i) {
+        char text[kListTextRoom] = "";
+        SendMessageA(box, LB_GETTEXT, WPARAM(i), reinterpret_cast<LPARAM>(text));
+        rows.push_back(text);
+    }
+    EXPECT_EQ(rows, (std::vector<std::string>{"Arendal", "Bergen", "Tromso"}));
+    EXPECT_EQ(SelectedRow(box), "Arendal");
+    EXPECT_EQ(Chosen(box), "Arendal");
+
+    // A press and release on the second row.
+    const LRESULT height = SendMessageA(box, LB_GETITEMHEIGHT, 0, 0);
+    ASSERT_GT(height, 0);
+    const LPARAM point = MAKELPARAM(5, int(height + height / 2));
+    SendMessageA(box, WM_LBUTTONDOWN, MK_LBUTTON, point);
+    SendMessageA(box, WM_LBUTTONUP, 0, point);
+    testkit::PumpUntilIdle();
+    EXPECT_EQ(SelectedRow(box), "Bergen");
+    EXPECT_EQ(Town(), "Bergen");
+    EXPECT_EQ(Doc()->focusObject, uint16_t(GetPropA(box, kObjectProperty).Value()));
+    Command(IDM_ENTER_RECORD);
+    EXPECT_EQ(ListBoxes(), std::vector<HWND>{box});
+    EXPECT_EQ(Town(), "Bergen");
+
+    // Each record's own town is chosen: Cy's Tromso, then Ada's stored
+    // Bergen.
+    Command(IDM_LAST_RECORD);
+    EXPECT_EQ(SelectedRow(box), "Tromso");
+    Command(IDM_FIRST_RECORD);
+    EXPECT_EQ(Town(), "Bergen");
+    EXPECT_EQ(SelectedRow(box), "Bergen");
+
+    SetDocumentViewMode(kModeDesign, 0);
+    testkit::PumpUntilIdle();
+    UpdateWindow(Doc()->window);
+    EXPECT_TRUE(ListBoxes().empty());
+    SetDocumentViewMode(kModeRecordsShown, 0);
+    testkit::PumpUntilIdle();
+    UpdateWindow(Doc()->window);
+    boxes = ListBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(SelectedRow(boxes[0]), "Bergen");
+}
+
+} // namespace
