@@ -400,3 +400,17 @@ int RunCheckRadioDefinitionDialog(DesignObject *object, uint16_t table, int styl
         InvalidateRect(view, nullptr, TRUE);
     return 1;
 }
+
+int DefineDrawnButtonGroup(DesignObject *group, const AreaRef &area) {
+    if (!group)
+        return 0;
+    const uint16_t index = AddDesignObject(*group, 0, area);
+    if (!index)
+        return 0;
+    if (RunCheckRadioDefinitionDialog(ObjectAt(index), kCheckRadioNoTable, kCheckRadioStyleOfObject))
+        return 1;
+    // Nothing was defined: the empty group is not left behind.
+    if (DesignObject *o = ObjectAt(index); o && o->proc && SendObjectMessage(o, ObjMsgGetKind, 0, 0) == ObjGroup)
+        DeleteDesignObject(index, 1, 1);
+    return 0;
+}

@@ -23,7 +23,9 @@
 #include "kestrane/grid/window/grid_window.h"
 #include "kestrane/objects/geometry.h"
 #include "kestrane/objects/group_objects.h"
+#include "kestrane/objects/hooks.h"
 #include "kestrane/objects/object_kinds.h"
+#include "kestrane/objects/tracking.h"
 #include "kestrane/objects/view_areas.h"
 #include "kestrane/res/kestrane_commands.h"
 #include "kestrane/res/kestrane_ids.h"
@@ -648,6 +650,67 @@ TEST_F(ButtonConversionsTest, ANewGroupChoosesItsFieldAndTakesItsValues) {
     ASSERT_EQ(Groups().size(), 1u);
     EXPECT_EQ(MemberValues(Groups()[0]), (std::vector<std::string>{"Arendal", "Bergen", "Tromso"}));
     EXPECT_TRUE(Boxes().empty()) << (Boxes().empty() ? "" : Boxes()[0]);
+}
+
+// A group drawn with the button-group tool goes through its own tracking
+// message: the dialog opens with the field choice; cancelled, nothing of the
+// drawn group stays; with a field chosen and OK, a group of its buttons
+// stands where it was drawn.
+TEST_F(ButtonConversionsTest, ADrawnGroupIsDefinedOrLeavesNothing) {
+    const uint32_t town = Field("TOWN");
+    SetFieldDataWord(ObjectAt(Objects(ObjField, town)[0]), kFbListFieldIds, town);
+    const AreaRef area = ObjectAt(Objects(ObjField, town)[0])->area;
+    const ObjectServiceHooks kept = ObjectServices();
+    const auto count = [] {
+        size_t n = 0;
+        const ObjectTableDescriptor *t = CurrentObjectTable();
+        for (uint16_t i = t ? t->firstObject : 0; i; i = ObjectAt(i)->nextObject)
+            ++n;
+        return n;
+    };
+    ObjectServices().defineDrawnButtonGroup = DefineDrawnButtonGroup;
+    ObjectServices().trackRubberBand = [](DesignObject *o, uint32_t, uintptr_t) -> ObjectResult {
+        o->rect = RECT{600, 700, 3000, 2000};
+        return 0;
+    };
+    for (const bool ok : {false, true}) {
+        const size_t objects = count();
+        bool choiceShown = false;
+        testkit::Respond("the drawn group's values", [&] {
+            HWND dialog = testkit::ActiveDialog();
+            HWND fields = GetDlgItem(dialog, kCheckRadioFieldList);
+            choiceShown = IsWindowVisible(fields) != FALSE;
+            if (!ok) {
+                testkit::PressButton(IDCANCEL);
+                return;
+            }
+            for (LRESULT i = 0, n = SendMessageA(fields, LB_GETCOUNT, 0, 0); i < n; ++i)
+                if (uint32_t(SendMessageA(fields, LB_GETITEMDATA, WPARAM(i), 0)) == town)
+                    SendMessageA(fields, LB_SETCURSEL, WPARAM(i), 0);
+            SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(kCheckRadioFieldList, LBN_SELCHANGE), LPARAM(fields.Value()));
+            testkit::PressButton(kCheckRadioFieldValues);
+            testkit::PumpUntilIdle();
+            testkit::PressButton(IDOK);
+        });
+        DesignObject templ{};
+        SetObjectKindProc(ObjGroup, &templ);
+        templ.flags = kGroupRadioButtons;
+        TrackingRequest request{};
+        request.area = area;
+        SetAreaOriginFromRef(area);
+        EXPECT_EQ(SendObjectMessage(&templ, ObjMsgTrackCreate, kTrackEnd, reinterpret_cast<uintptr_t>(&request)), 0);
+        EXPECT_TRUE(choiceShown) << ok;
+        if (!ok) {
+            EXPECT_TRUE(Groups().empty());
+            EXPECT_EQ(count(), objects);
+            continue;
+        }
+        const std::vector<uint16_t> groups = Groups();
+        ASSERT_EQ(groups.size(), 1u);
+        EXPECT_EQ(MemberValues(groups[0]), (std::vector<std::string>{"Arendal", "Bergen", "Tromso"}));
+        EXPECT_EQ(uint32_t(SendObjectMessage(ObjectAt(groups[0]), ObjMsgFieldRef, kMsgQuery, 0)), town);
+    }
+    ObjectServices() = kept;
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "kestrane/dbcore/records/record_edit.h"
+#include "kestrane/dialogs/progress.h"
 #include "kestrane/formview/fieldbox.h"
 #include "kestrane/formview/fieldboxedit.h"
 #include "kestrane/formview/objtable.h"
@@ -17,6 +18,7 @@
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/viewsvc/field_list.h"
 #include "kestrane/viewsvc/viewmodes.h"
+#include "kestrane/winmgr/docopen.h"
 #include "kestrane/winmgr/tests/winmgr_fixture.h"
 #include "platform/testkit/testkit.h"
 #include "platform/user/user.h"
@@ -29,12 +31,21 @@ using winmgr_test::ProgramTest;
 
 class FieldListBoxTest : public ProgramTest {
   protected:
+    void TearDown() override {
+        // Moving between records may run the progress gauge: its records go
+        // with this program.
+        FreeProgressGaugeRecords();
+        ProgramTest::TearDown();
+    }
     void Open() {
         const fs::path work = fs::path(testkit::TempDir()) / "members_list";
         fs::create_directories(work);
         for (const char *name : {"members_list.ksr", "members.dbf"})
-            fs::copy_file(fs::path(KST_FORMVIEW_DATA) / name, work / name, fs::copy_options::overwrite_existing);
-        Start({(work / "members_list.ksr").string()});
+            fs::copy_file(fs::path(KST_FORMVIEW_TEST_DATA) / name, work / name, fs::copy_options::overwrite_existing);
+        Start({});
+        frame_ = OpenDocumentFile((work / "members_list.ksr").string().c_str());
+        ASSERT_TRUE(frame_);
+        testkit::PumpUntilIdle();
         ASSERT_NE(Doc(), nullptr);
         town_ = JoinFindFieldByName(Doc()->join, "TOWN", 1);
         ASSERT_NE(town_, 0u);
@@ -70,6 +81,7 @@ class FieldListBoxTest : public ProgramTest {
         UpdateWindow(Doc()->window);
     }
     FieldID town_ = 0;
+    HWND frame_{};
 };
 
 // Browse shows the list with the record's town chosen before any click; a
