@@ -348,6 +348,82 @@ TEST_F(ButtonConversionsTest, ARefusedValueKeepsTheDialogOpenUnlessAccepted) {
     EXPECT_EQ(made[0].on + "|" + made[0].off, "ok|x");
 }
 
+// A value check that runs out of memory shows the low-memory text
+// (system-modal, stop) and ends the dialog without a button.
+TEST_F(ButtonConversionsTest, AValueCheckWithoutMemoryEndsTheDialog) {
+    const uint32_t name = Field("NAME");
+    const std::vector<uint16_t> boxes = Objects(ObjField, name);
+    ASSERT_EQ(boxes.size(), 1u);
+    const DialogHooks kept = DialogHooksTable();
+    DialogHooksTable().checkFieldValue = [](uint32_t, const char *text) {
+        return std::string(text) == "x" ? int32_t(kDbNoMemory) : int32_t(0);
+    };
+    const ShellMessageHooks messages = MessageHooks();
+    MessageHooks().messageBoxWithHelp = nullptr;
+    MessageHooks().messageBox = [](HWND, const char *text, const char *, UINT style) {
+        Boxes().push_back(text ? text : "");
+        g_boxStyle = style;
+        return IDOK;
+    };
+    HWND dialog{};
+    testkit::Respond("a check without memory", [&] {
+        HWND g = DialogGrid();
+        ASSERT_TRUE(g);
+        dialog = testkit::ActiveDialog();
+        Type(g, 0, 0, "x");
+        // One OK ends it: a dialog left open would wait for an answer
+        // that never comes.
+        testkit::PressButton(IDOK);
+    });
+    ContextCommand(boxes[0], IDM_CHECK_BOXES);
+    DialogHooksTable() = kept;
+    MessageHooks() = messages;
+    EXPECT_TRUE(dialog);
+    EXPECT_FALSE(IsWindow(dialog));
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(g_boxStyle & (MB_ICONMASK | MB_SYSTEMMODAL), UINT(MB_ICONSTOP | MB_SYSTEMMODAL));
+    EXPECT_TRUE(Buttons(name).empty());
+    EXPECT_EQ(Objects(ObjField, name), boxes);
+}
+
+// Once the chosen field is one in a link, a later choice in the field list
+// does not replace it, neither at once nor at OK.
+TEST_F(ButtonConversionsTest, AFieldInALinkKeepsItsPlaceInTheChoice) {
+    const uint32_t town = Field("TOWN"), name = Field("NAME");
+    SetFieldDataWord(ObjectAt(Objects(ObjField, town)[0]), kFbListFieldIds, town);
+    AFieldEntry *entry = JoinGetField(Doc()->join, town);
+    ASSERT_NE(entry, nullptr);
+    const AreaRef area = ObjectAt(Objects(ObjField, town)[0])->area;
+    DesignObject templ{};
+    SetObjectKindProc(ObjCheckGroup, &templ);
+    templ.rect = RECT{600, 700, 3000, 2000};
+    templ.flags = kGroupRadioButtons;
+    const uint16_t drawn = AddDesignObject(templ, 0, area);
+    ASSERT_NE(drawn, 0);
+    const auto choose = [](HWND dialog, uint32_t field) {
+        HWND fields = GetDlgItem(dialog, kCheckRadioFieldList);
+        for (LRESULT i = 0, n = SendMessageA(fields, LB_GETCOUNT, 0, 0); i < n; ++i)
+            if (uint32_t(SendMessageA(fields, LB_GETITEMDATA, WPARAM(i), 0)) == field)
+                SendMessageA(fields, LB_SETCURSEL, WPARAM(i), 0);
+        SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(kCheckRadioFieldList, LBN_SELCHANGE), LPARAM(fields.Value()));
+    };
+    testkit::Respond("a linked field chosen", [&] {
+        HWND dialog = testkit::ActiveDialog();
+        choose(dialog, town);
+        testkit::PressButton(kCheckRadioFieldValues);
+        testkit::PumpUntilIdle();
+        entry->options |= kFieldOptChanged20;
+        choose(dialog, name);
+        testkit::PressButton(IDOK);
+    });
+    EXPECT_EQ(RunCheckRadioDefinitionDialog(ObjectAt(drawn), 0, kCheckRadioStyleOfObject), 1);
+    entry->options &= ~uint32_t(kFieldOptChanged20);
+    const std::vector<uint16_t> groups = Groups();
+    ASSERT_EQ(groups.size(), 1u);
+    EXPECT_EQ(uint32_t(SendObjectMessage(ObjectAt(groups[0]), ObjMsgFieldRef, kMsgQuery, 0)), town);
+    EXPECT_EQ(MemberValues(groups[0]), (std::vector<std::string>{"Arendal", "Bergen", "Tromso"}));
+}
+
 // Cancel leaves the object as it was, selected; the dialog opens only for
 // field boxes and single buttons.
 TEST_F(ButtonConversionsTest, CancelChangesNothingAndOtherKindsOpenNoDialog) {
