@@ -7,6 +7,7 @@
 #include "kestrane/formview/fieldbox.h"
 #include "kestrane/formview/fieldboxedit.h"
 #include "kestrane/formview/objtable.h"
+#include "kestrane/formview/recordview.h"
 #include "kestrane/objects/containers.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/viewsvc/docdata.h"
@@ -18,6 +19,15 @@ namespace {
 
 constexpr uint32_t kValueArea = 0x02;              // message 5's rectangle flag of the value area
 constexpr uint16_t kListBoxRepeatingArea = 0x0010; // area codes 16 and 17: a container body
+
+// On a limited list box: the number of the record whose limit value made
+// its values.
+constexpr const char *kLimitRecordProperty = "KeptRecord";
+
+bool Limited(const DesignObject *o) {
+    const FieldID limit = FieldDataWord(o, kFbListFieldIds + 8);
+    return limit != kNoField && limit != 0;
+}
 
 bool FindView(const DocumentData *d) { return (d->modeWord & kModeFind) && !(d->modeWord & kModeDesign); }
 
@@ -54,6 +64,7 @@ bool ChoosesSeveral(HWND box) {
 }
 
 void DestroyBox(HWND box) {
+    RemovePropA(box, kLimitRecordProperty);
     RemovePropA(box, kIsFieldObjectProperty);
     RemovePropA(box, kObjectProperty);
     HFONT font = HFONT::FromValue(uint32_t(SendMessageA(box, WM_GETFONT, 0, 0)));
@@ -94,6 +105,8 @@ HWND MakeListBox(DesignObject *o, AJoinRecord *record, bool find) {
     // address.
     SetPropA(box, kIsFieldObjectProperty, HANDLE::FromValue(field));
     SetPropA(box, kObjectProperty, HANDLE::FromValue(ObjectIndexOf(o)));
+    if (Limited(o))
+        SetPropA(box, kLimitRecordProperty, HANDLE::FromValue(uint32_t(GetShownRecordNumber())));
     SetFieldPrefixWord(o, kPrefixListBoxWindow, box.Value());
     ShowWindow(box, SW_SHOW);
     return box;
@@ -148,7 +161,11 @@ bool PaintFieldListBox(DesignObject *o, AJoinRecord *record) {
         return false;
     const bool find = FindView(Doc());
     HWND box = FieldListBoxWindow(o);
-    if (box && ChoosesSeveral(box) != find) {
+    // A limited list's values depend on the record: another record shown
+    // (unless the field is being edited) makes them again.
+    const bool otherRecord = box && !find && Limited(o) && FieldBoxEditWindow(o) != box &&
+                             GetPropA(box, kLimitRecordProperty).Value() != uint32_t(GetShownRecordNumber());
+    if (box && (ChoosesSeveral(box) != find || otherRecord)) {
         DestroyFieldListBox(o);
         box = HWND();
     }

@@ -139,4 +139,41 @@ TEST_F(FieldListBoxTest, ShowsChoosesAndFollowsTheRecord) {
     EXPECT_EQ(SelectedRow(boxes[0]), "Bergen");
 }
 
+// A list limited by a field of the same table lists the towns of the shown
+// record's kind of member, and follows the record: Ada (not active) sees
+// the towns of the members not active, Bob (active) his own.
+TEST_F(FieldListBoxTest, ALimitedListFollowsTheShownRecord) {
+    Open();
+    UpdateWindow(Doc()->window);
+    std::vector<HWND> boxes = ListBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    const auto index = uint16_t(GetPropA(boxes[0], kObjectProperty).Value());
+    DesignObject *o = ObjectAt(index);
+    ASSERT_NE(o, nullptr);
+    const FieldID active = JoinFindFieldByName(Doc()->join, "ACTIVE", 1);
+    SetFieldDataWord(o, kFbListFieldIds + 8, active);
+    SetFieldDataWord(o, kFbListFieldIds + 12, active);
+    DestroyFieldListBox(o);
+    InvalidateRect(Doc()->window, nullptr, TRUE);
+    UpdateWindow(Doc()->window);
+    const auto rows = [this] {
+        std::vector<std::string> out;
+        const std::vector<HWND> now = ListBoxes();
+        if (now.size() != 1)
+            return out;
+        for (LRESULT i = 0, n = SendMessageA(now[0], LB_GETCOUNT, 0, 0); i < n && i < 10; ++i) {
+            char text[kListTextRoom] = "";
+            if (SendMessageA(now[0], LB_GETTEXT, WPARAM(i), reinterpret_cast<LPARAM>(text)) < 0)
+                break;
+            out.push_back(text);
+        }
+        return out;
+    };
+    EXPECT_EQ(rows(), (std::vector<std::string>{"Arendal", "Tromso"}));
+    Command(IDM_NEXT_RECORD);
+    EXPECT_EQ(rows(), (std::vector<std::string>{"Bergen"}));
+    Command(IDM_LAST_RECORD);
+    EXPECT_EQ(rows(), (std::vector<std::string>{"Arendal", "Tromso"}));
+}
+
 } // namespace
