@@ -65,18 +65,7 @@ bool ChoosesSeveral(HWND box) {
 
 void DestroyBox(HWND box) {
     RemovePropA(box, kLimitRecordProperty);
-    RemovePropA(box, kIsFieldObjectProperty);
-    RemovePropA(box, kObjectProperty);
-    HFONT font = HFONT::FromValue(uint32_t(SendMessageA(box, WM_GETFONT, 0, 0)));
-    HWND parent = GetParent(box);
-    RECT place{};
-    GetWindowRect(box, &place);
-    MapWindowPoints(HWND(), parent, reinterpret_cast<POINT *>(&place), 2);
-    DestroyListControl(box);
-    if (font)
-        ReleaseCachedFont(font);
-    if (parent)
-        InvalidateRect(parent, &place, TRUE);
+    DestroyFieldControlWindow(box);
 }
 
 HWND MakeListBox(DesignObject *o, AJoinRecord *record, bool find) {

@@ -377,6 +377,25 @@ ObjectResult BeginEndFieldEdit(DesignObject *o, uint32_t flags, AJoinRecord *rec
     return 0;
 }
 
+void DestroyFieldControlWindow(HWND control) {
+    RemovePropA(control, kValidationProperty);
+    RemovePropA(control, kIsFieldObjectProperty);
+    RemovePropA(control, kObjectProperty);
+    HFONT font = HFONT::FromValue(uint32_t(SendMessageA(control, WM_GETFONT, 0, 0)));
+    HWND parent = GetParent(control);
+    RECT place{};
+    GetWindowRect(control, &place);
+    MapWindowPoints(HWND(), parent, reinterpret_cast<POINT *>(&place), 2);
+    if (GetListControlOfWindow(control))
+        DestroyListControl(control);
+    else
+        DestroyWindow(control);
+    if (font)
+        ReleaseCachedFont(font);
+    if (parent)
+        InvalidateRect(parent, &place, TRUE);
+}
+
 ObjectResult DestroyFieldEditControl(DesignObject *o) {
     HWND control = FieldBoxEditWindow(o);
     if (!control)
@@ -388,20 +407,8 @@ ObjectResult DestroyFieldEditControl(DesignObject *o) {
         InvalidateRect(control, nullptr, TRUE);
         return 1;
     }
-    RemovePropA(control, kValidationProperty);
-    RemovePropA(control, kIsFieldObjectProperty);
-    RemovePropA(control, kObjectProperty);
-    HFONT font = HFONT::FromValue(uint32_t(SendMessageA(control, WM_GETFONT, 0, 0)));
-    HWND parent = GetParent(control);
-    RECT place{};
-    GetWindowRect(control, &place);
-    MapWindowPoints(HWND(), parent, reinterpret_cast<POINT *>(&place), 2);
-    DestroyWindow(control);
     SetFieldPrefixWord(o, kPrefixEditWindow, 0);
-    if (font)
-        ReleaseCachedFont(font);
-    if (parent)
-        InvalidateRect(parent, &place, TRUE);
+    DestroyFieldControlWindow(control);
     return 1;
 }
 

@@ -92,6 +92,9 @@ uint16_t ObjectIndexOf(const DesignObject *object);
 HWND FieldBoxEditWindow(const DesignObject *object);
 // Removes the control and its properties; the font is released.
 ObjectResult DestroyFieldEditControl(DesignObject *object);
+// A field's control window destroyed: its field properties removed, its
+// font released and its place on the view repainted.
+void DestroyFieldControlWindow(HWND control);
 void EndFieldEditIfOpen(DesignObject *object);
 // Moves the control to the object's device rectangle and shows it (show
 // nonzero, or when hidden); outside browse mode it is hidden.

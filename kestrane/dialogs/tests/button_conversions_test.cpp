@@ -173,6 +173,15 @@ class ButtonConversionsTest : public ProgramTest {
     HWND frame_{}, view_{};
 };
 
+// Chooses field in the dialog's field list, as a click there does.
+void ChooseField(HWND dialog, uint32_t field) {
+    HWND fields = GetDlgItem(dialog, kCheckRadioFieldList);
+    for (LRESULT i = 0, n = SendMessageA(fields, LB_GETCOUNT, 0, 0); i < n; ++i)
+        if (uint32_t(SendMessageA(fields, LB_GETITEMDATA, WPARAM(i), 0)) == field)
+            SendMessageA(fields, LB_SETCURSEL, WPARAM(i), 0);
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(kCheckRadioFieldList, LBN_SELCHANGE), LPARAM(fields.Value()));
+}
+
 // The value grid of the dialog in front.
 HWND DialogGrid() { return FindWindowExA(testkit::ActiveDialog(), HWND(), GridWindowClassName(), nullptr); }
 std::string Cell(HWND grid, int32_t column, int32_t row) {
@@ -400,20 +409,13 @@ TEST_F(ButtonConversionsTest, AFieldInALinkKeepsItsPlaceInTheChoice) {
     templ.flags = kGroupRadioButtons;
     const uint16_t drawn = AddDesignObject(templ, 0, area);
     ASSERT_NE(drawn, 0);
-    const auto choose = [](HWND dialog, uint32_t field) {
-        HWND fields = GetDlgItem(dialog, kCheckRadioFieldList);
-        for (LRESULT i = 0, n = SendMessageA(fields, LB_GETCOUNT, 0, 0); i < n; ++i)
-            if (uint32_t(SendMessageA(fields, LB_GETITEMDATA, WPARAM(i), 0)) == field)
-                SendMessageA(fields, LB_SETCURSEL, WPARAM(i), 0);
-        SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(kCheckRadioFieldList, LBN_SELCHANGE), LPARAM(fields.Value()));
-    };
     testkit::Respond("a linked field chosen", [&] {
         HWND dialog = testkit::ActiveDialog();
-        choose(dialog, town);
+        ChooseField(dialog, town);
         testkit::PressButton(kCheckRadioFieldValues);
         testkit::PumpUntilIdle();
         entry->options |= kFieldOptChanged20;
-        choose(dialog, name);
+        ChooseField(dialog, name);
         testkit::PressButton(IDOK);
     });
     EXPECT_EQ(RunCheckRadioDefinitionDialog(ObjectAt(drawn), 0, kCheckRadioStyleOfObject), 1);
@@ -695,10 +697,7 @@ TEST_F(ButtonConversionsTest, ANewGroupChoosesItsFieldAndTakesItsValues) {
         HWND fields = GetDlgItem(dialog, kCheckRadioFieldList);
         shown = IsWindowVisible(fields) && IsWindowVisible(GetDlgItem(dialog, kCheckRadioTableList));
         firstChosen = SendMessageA(fields, LB_GETCURSEL, 0, 0) == 0;
-        for (LRESULT i = 0, n = SendMessageA(fields, LB_GETCOUNT, 0, 0); i < n; ++i)
-            if (uint32_t(SendMessageA(fields, LB_GETITEMDATA, WPARAM(i), 0)) == town)
-                SendMessageA(fields, LB_SETCURSEL, WPARAM(i), 0);
-        SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(kCheckRadioFieldList, LBN_SELCHANGE), LPARAM(fields.Value()));
+        ChooseField(dialog, town);
         offered = IsWindowEnabled(GetDlgItem(dialog, kCheckRadioFieldValues)) != FALSE;
         testkit::PressButton(kCheckRadioFieldValues);
         testkit::PumpUntilIdle();
@@ -760,10 +759,7 @@ TEST_F(ButtonConversionsTest, ADrawnGroupIsDefinedOrLeavesNothing) {
                 testkit::PressButton(IDCANCEL);
                 return;
             }
-            for (LRESULT i = 0, n = SendMessageA(fields, LB_GETCOUNT, 0, 0); i < n; ++i)
-                if (uint32_t(SendMessageA(fields, LB_GETITEMDATA, WPARAM(i), 0)) == town)
-                    SendMessageA(fields, LB_SETCURSEL, WPARAM(i), 0);
-            SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(kCheckRadioFieldList, LBN_SELCHANGE), LPARAM(fields.Value()));
+            ChooseField(dialog, town);
             testkit::PressButton(kCheckRadioFieldValues);
             testkit::PumpUntilIdle();
             testkit::PressButton(IDOK);

@@ -93,6 +93,39 @@ def wait_table(table, wanted):
     return rows
 
 
+def start_on_copy(program, display, work, document):
+    """The program on a copy of document and the members table in work: the
+    program, its frame window, the table's path and its rows before."""
+    os.makedirs(work)
+    for name in (document, "members.dbf"):
+        shutil.copy(os.path.join(DATA, name), work)
+    table = os.path.join(work, "members.dbf")
+    before = read_table(table)
+    p = Program(program, display, work, [os.path.join(work, document)])
+    p.wait_idle()
+    return p, frame_window(display), table, before
+
+
+def enter_writes_bergen(p, display, window, table, before, what, pictures):
+    """Enter writes the record: the table read back holds Bergen for Ada,
+    the other members as they were."""
+    seen = idle_count(p.idle_file)
+    xdotool(display, "key", "--window", window, "Return")
+    p.wait_idle(seen)
+    rows = wait_table(table, lambda rows: rows[0]["TOWN"] == "Bergen")
+    expected = [dict(before[0], TOWN="Bergen")] + before[1:]
+    if rows != expected:
+        fail(f"the table after {what} and Enter is {rows}, not {expected} (see {pictures}):\n{p.errors()}")
+
+
+def finish(p, display, window):
+    """File > Exit ends the program cleanly, with no sanitizer report."""
+    exit_cleanly(p, display, window)
+    errors = p.errors()
+    if "Sanitizer" in errors or "runtime error" in errors:
+        fail(f"the program reported errors:\n{errors}")
+
+
 def toggle(p, display, window, work, corner, name, was):
     """A click on the box and Enter; the screenshot once the box changed.
     The click waits past the double-click time, so that two toggles in a
@@ -113,14 +146,7 @@ def toggle(p, display, window, work, corner, name, was):
 
 
 def run_checkbox_case(program, display, work):
-    os.makedirs(work)
-    for name in ("members.ksr", "members.dbf"):
-        shutil.copy(os.path.join(DATA, name), work)
-    table = os.path.join(work, "members.dbf")
-    before = read_table(table)
-    p = Program(program, display, work, [os.path.join(work, "members.ksr")])
-    p.wait_idle()
-    window = frame_window(display)
+    p, window, table, before = start_on_copy(program, display, work, "members.ksr")
     width, height, _ = screenshot(display, window, os.path.join(work, "shown.png"))
     shown = settled_shot(display, window, work, "shown", lambda now: find_box(now, width, height))
     corner = find_box(shown, width, height)
@@ -141,10 +167,7 @@ def run_checkbox_case(program, display, work):
     rows = wait_table(table, lambda rows: rows[0]["ACTIVE"] is False)
     if rows != before:
         fail(f"the table after the second click is {rows}, not {before}:\n{p.errors()}")
-    exit_cleanly(p, display, window)
-    errors = p.errors()
-    if "Sanitizer" in errors or "runtime error" in errors:
-        fail(f"the program reported errors:\n{errors}")
+    finish(p, display, window)
 
 
 HIGHLIGHT = bytes((0, 0, 128))  # the chosen text's background
@@ -171,14 +194,7 @@ def white_run_end(pixels, width, y, x):
 
 
 def run_combo_case(program, display, work):
-    os.makedirs(work)
-    for name in ("members.ksr", "members.dbf"):
-        shutil.copy(os.path.join(DATA, name), work)
-    table = os.path.join(work, "members.dbf")
-    before = read_table(table)
-    p = Program(program, display, work, [os.path.join(work, "members.ksr")])
-    p.wait_idle()
-    window = frame_window(display)
+    p, window, table, before = start_on_copy(program, display, work, "members.ksr")
     width, height, _ = screenshot(display, window, os.path.join(work, "form.png"))
     shown = settled_shot(display, window, work, "form", lambda now: len(value_bands(now, width, height)) >= 2)
     bands = value_bands(shown, width, height)
@@ -229,22 +245,12 @@ def run_combo_case(program, display, work):
     p.wait_idle(seen)
     time.sleep(0.5)
     settled_shot(display, window, work, "picked")
-    seen = idle_count(p.idle_file)
-    xdotool(display, "key", "--window", window, "Return")
-    p.wait_idle(seen)
-    rows = wait_table(table, lambda rows: rows[0]["TOWN"] == "Bergen")
-    expected = [dict(before[0], TOWN="Bergen")] + before[1:]
-    if rows != expected:
-        fail(f"the table after the pick and Enter is {rows}, not {expected} (see {work}/dropped.png, "
-             f"{work}/picked.png):\n{p.errors()}")
+    enter_writes_bergen(p, display, window, table, before, "the pick", f"{work}/dropped.png, {work}/picked.png")
     stored = settled_shot(display, window, work, "stored")
     band = lambda pixels: pixels[3 * town[0] * width:3 * (town[1] + 1) * width]  # noqa: E731
     if band(stored) == band(shown):
         fail(f"the form still shows the old town (see {work}/stored.png)")
-    exit_cleanly(p, display, window)
-    errors = p.errors()
-    if "Sanitizer" in errors or "runtime error" in errors:
-        fail(f"the program reported errors:\n{errors}")
+    finish(p, display, window)
 
 
 def highlight_band(pixels, width, height):
@@ -264,14 +270,7 @@ def highlight_band(pixels, width, height):
 
 
 def run_list_case(program, display, work):
-    os.makedirs(work)
-    shutil.copy(os.path.join(DATA, "members_list.ksr"), work)
-    shutil.copy(os.path.join(DATA, "members.dbf"), work)
-    table = os.path.join(work, "members.dbf")
-    before = read_table(table)
-    p = Program(program, display, work, [os.path.join(work, "members_list.ksr")])
-    p.wait_idle()
-    window = frame_window(display)
+    p, window, table, before = start_on_copy(program, display, work, "members_list.ksr")
     width, height, _ = screenshot(display, window, os.path.join(work, "list.png"))
     # Browse shows TOWN's list on the form, Ada's town chosen in it: no
     # click was needed.
@@ -293,18 +292,8 @@ def run_list_case(program, display, work):
     moved = highlight_band(chosen, width, height)
     if moved is None or moved[0] <= bottom:
         fail(f"the click did not choose the next row (see {work}/list.png, {work}/chosen.png):\n{p.errors()}")
-    seen = idle_count(p.idle_file)
-    xdotool(display, "key", "--window", window, "Return")
-    p.wait_idle(seen)
-    rows = wait_table(table, lambda rows: rows[0]["TOWN"] == "Bergen")
-    expected = [dict(before[0], TOWN="Bergen")] + before[1:]
-    if rows != expected:
-        fail(f"the table after the choice and Enter is {rows}, not {expected} (see {work}/chosen.png):\n"
-             f"{p.errors()}")
-    exit_cleanly(p, display, window)
-    errors = p.errors()
-    if "Sanitizer" in errors or "runtime error" in errors:
-        fail(f"the program reported errors:\n{errors}")
+    enter_writes_bergen(p, display, window, table, before, "the choice", f"{work}/chosen.png")
+    finish(p, display, window)
 
 
 def main():
