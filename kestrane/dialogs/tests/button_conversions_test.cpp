@@ -129,6 +129,15 @@ class ButtonConversionsTest : public ProgramTest {
         }
         return out;
     }
+    // A radio-button group without members added in area, as drawn: its
+    // index (0 when the page is full).
+    static uint16_t AddEmptyRadioGroup(const AreaRef &area) {
+        DesignObject templ{};
+        SetObjectKindProc(ObjCheckGroup, &templ);
+        templ.rect = RECT{600, 700, 3000, 2000};
+        templ.flags = kGroupRadioButtons;
+        return AddDesignObject(templ, 0, area);
+    }
     // The groups of the view (drawing order) and their members' on-texts.
     std::vector<uint16_t> Groups() {
         Doc();
@@ -403,11 +412,7 @@ TEST_F(ButtonConversionsTest, AFieldInALinkKeepsItsPlaceInTheChoice) {
     AFieldEntry *entry = JoinGetField(Doc()->join, town);
     ASSERT_NE(entry, nullptr);
     const AreaRef area = ObjectAt(Objects(ObjField, town)[0])->area;
-    DesignObject templ{};
-    SetObjectKindProc(ObjCheckGroup, &templ);
-    templ.rect = RECT{600, 700, 3000, 2000};
-    templ.flags = kGroupRadioButtons;
-    const uint16_t drawn = AddDesignObject(templ, 0, area);
+    const uint16_t drawn = AddEmptyRadioGroup(area);
     ASSERT_NE(drawn, 0);
     testkit::Respond("a linked field chosen", [&] {
         HWND dialog = testkit::ActiveDialog();
@@ -682,11 +687,7 @@ TEST_F(ButtonConversionsTest, ANewGroupChoosesItsFieldAndTakesItsValues) {
     const uint32_t town = Field("TOWN");
     SetFieldDataWord(ObjectAt(Objects(ObjField, town)[0]), kFbListFieldIds, town);
     const AreaRef area = ObjectAt(Objects(ObjField, town)[0])->area;
-    DesignObject templ{};
-    SetObjectKindProc(ObjCheckGroup, &templ);
-    templ.rect = RECT{600, 700, 3000, 2000};
-    templ.flags = kGroupRadioButtons;
-    const uint16_t drawn = AddDesignObject(templ, 0, area);
+    const uint16_t drawn = AddEmptyRadioGroup(area);
     ASSERT_NE(drawn, 0);
     SetAreaOriginFromRef(area);
     const RECT at = GetObjectRect(ObjectAt(drawn));
