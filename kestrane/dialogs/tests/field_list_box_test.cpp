@@ -176,4 +176,33 @@ TEST_F(FieldListBoxTest, ALimitedListFollowsTheShownRecord) {
     EXPECT_EQ(rows(), (std::vector<std::string>{"Arendal", "Tromso"}));
 }
 
+// In find mode the list lets several towns be chosen: each press adds its
+// town, and the field's find request holds them joined; back in browse the
+// list is one of single choice again.
+TEST_F(FieldListBoxTest, FindModeChoosesSeveralTowns) {
+    Open();
+    Command(IDM_FIND);
+    ASSERT_TRUE(Doc()->modeWord & kModeFind);
+    std::vector<HWND> boxes = ListBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    HWND box = boxes[0];
+    EXPECT_NE(uint32_t(GetWindowLongA(box, GWL_STYLE)) & uint32_t(LBS_MULTIPLESEL), 0u);
+    const LRESULT height = SendMessageA(box, LB_GETITEMHEIGHT, 0, 0);
+    ASSERT_GT(height, 0);
+    for (int row : {0, 2}) {
+        const LPARAM point = MAKELPARAM(5, int(row * height + height / 2));
+        SendMessageA(box, WM_LBUTTONDOWN, MK_LBUTTON, point);
+        SendMessageA(box, WM_LBUTTONUP, 0, point);
+        testkit::PumpUntilIdle();
+    }
+    EXPECT_EQ(Chosen(box), JoinListValues({"Arendal", "Tromso"}));
+    EXPECT_EQ(Town(), JoinListValues({"Arendal", "Tromso"}));
+    SendMessageA(AppState().mainFrame, WM_COMMAND, IDM_BROWSE_MODE, 0);
+    testkit::PumpUntilIdle();
+    UpdateWindow(Doc()->window);
+    boxes = ListBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(uint32_t(GetWindowLongA(boxes[0], GWL_STYLE)) & uint32_t(LBS_MULTIPLESEL), 0u);
+}
+
 } // namespace
