@@ -4,9 +4,12 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <optional>
 
 #include "kestrane/shell/appstate.h"
 #include "kestrane/shell/intl.h"
+#include "kestrane/viewsvc/current.h"
+#include "kestrane/viewsvc/docdata.h"
 #include "kestrane/viewsvc/waitcursor.h"
 #include "platform/base/lstr.h"
 #include "platform/kernel/memory.h"
@@ -700,6 +703,51 @@ int32_t FindListValue(HWND list, const char *text, bool typed, bool choose) {
     return index;
 }
 
+namespace {
+
+// While the user acts in a list, the document of its view is the current
+// one; the document current before is current again afterwards.
+class ControlDocument {
+  public:
+    explicit ControlDocument(HWND view) {
+        HWND current = AppState().currentViewWindow;
+        if (!view || view == current || !GetWindowDocumentData(view))
+            return;
+        previous_ = current;
+        switched_ = true;
+        ActivateDocumentWindow(view);
+    }
+    ~ControlDocument() {
+        if (switched_ && previous_ && IsWindow(previous_))
+            ActivateDocumentWindow(previous_);
+    }
+    ControlDocument(const ControlDocument &) = delete;
+    ControlDocument &operator=(const ControlDocument &) = delete;
+
+  private:
+    HWND previous_{};
+    bool switched_ = false;
+};
+
+bool ActsOnTheDocument(UINT message) {
+    switch (message) {
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+    case WM_CHAR:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_LBUTTONDBLCLK:
+    case WM_MOUSEMOVE:
+    case LB_FINDSTRINGEXACT:
+    case kListMsgRelease:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
 LRESULT CALLBACK FieldListProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == kListMsgAttach)
         return Attach(list, lParam);
@@ -709,7 +757,11 @@ LRESULT CALLBACK FieldListProc(HWND list, UINT message, WPARAM wParam, LPARAM lP
         return DefWindowProcA(list, message, wParam, lParam);
     }
     const WNDPROC own = s->listProc;
+    const HWND view = s->control ? GetParent(s->control) : HWND();
     ReleaseListState(list);
+    std::optional<ControlDocument> document;
+    if (ActsOnTheDocument(message))
+        document.emplace(view);
     auto pass = [&] {
         return own ? CallWindowProcA(own, list, message, wParam, lParam)
                    : DefWindowProcA(list, message, wParam, lParam);

@@ -15,6 +15,7 @@
 #include "kestrane/objects/object_kinds.h"
 #include "kestrane/res/kestrane_commands.h"
 #include "kestrane/shell/appstate.h"
+#include "kestrane/viewsvc/current.h"
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/viewsvc/field_list.h"
 #include "kestrane/viewsvc/viewmodes.h"
@@ -203,6 +204,42 @@ TEST_F(FieldListBoxTest, FindModeChoosesSeveralTowns) {
     boxes = ListBoxes();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(uint32_t(GetWindowLongA(boxes[0], GWL_STYLE)) & uint32_t(LBS_MULTIPLESEL), 0u);
+}
+
+// A choice in the list of a document behind another is that document's:
+// its record takes the town, a Tab moves on in its view, and the document
+// in front stays in front.
+TEST_F(FieldListBoxTest, AChoiceBehindAnotherDocumentGoesToItsOwn) {
+    Open();
+    UpdateWindow(Doc()->window);
+    HWND listView = Doc()->window;
+    HWND box = ListBoxes().at(0);
+    const fs::path other = fs::path(testkit::TempDir()) / "other";
+    fs::create_directories(other);
+    fs::copy_file(fs::path(KST_FORMVIEW_TEST_DATA) / "members.dbf", other / "others.dbf",
+                  fs::copy_options::overwrite_existing);
+    HWND frame = OpenDocumentFile((other / "others.dbf").string().c_str());
+    ASSERT_TRUE(frame);
+    testkit::PumpUntilIdle();
+    HWND front = Doc()->window;
+    ASSERT_NE(front, listView);
+    const LRESULT height = SendMessageA(box, LB_GETITEMHEIGHT, 0, 0);
+    const LPARAM point = MAKELPARAM(5, int(height + height / 2));
+    SendMessageA(box, WM_LBUTTONDOWN, MK_LBUTTON, point);
+    SendMessageA(box, WM_LBUTTONUP, 0, point);
+    testkit::PumpUntilIdle();
+    EXPECT_EQ(AppState().currentViewWindow, front);
+    ActivateDocumentWindow(listView);
+    EXPECT_EQ(Town(), "Bergen");
+    const uint16_t town = Doc()->focusObject;
+    ASSERT_EQ(town, uint16_t(GetPropA(box, kObjectProperty).Value()));
+    // Tab typed in the list moves on in the list's own view.
+    ActivateDocumentWindow(front);
+    SendMessageA(box, WM_CHAR, VK_TAB, 0);
+    testkit::PumpUntilIdle();
+    EXPECT_EQ(AppState().currentViewWindow, front);
+    ActivateDocumentWindow(listView);
+    EXPECT_NE(Doc()->focusObject, town);
 }
 
 } // namespace
