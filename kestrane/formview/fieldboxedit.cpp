@@ -402,9 +402,12 @@ ObjectResult DestroyFieldEditControl(DesignObject *o) {
         return 0;
     if (control == FieldListBoxWindow(o)) {
         // The list box stays on the view; it shows the record's value again
-        // at the next paint.
+        // at the next paint. The keys go back to the view: typed into the
+        // list they would choose without the field having the focus.
         SetFieldPrefixWord(o, kPrefixEditWindow, 0);
         InvalidateRect(control, nullptr, TRUE);
+        if (GetFocus() == control)
+            SetFocus(GetParent(control));
         return 1;
     }
     SetFieldPrefixWord(o, kPrefixEditWindow, 0);

@@ -116,9 +116,11 @@ TEST_F(FieldListBoxTest, ShowsChoosesAndFollowsTheRecord) {
     EXPECT_EQ(SelectedRow(box), "Bergen");
     EXPECT_EQ(Town(), "Bergen");
     EXPECT_EQ(Doc()->focusObject, uint16_t(GetPropA(box, kObjectProperty).Value()));
+    EXPECT_EQ(GetFocus(), box);
     Command(IDM_ENTER_RECORD);
     EXPECT_EQ(ListBoxes(), std::vector<HWND>{box});
     EXPECT_EQ(Town(), "Bergen");
+    EXPECT_EQ(GetFocus(), Doc()->window) << "the keys went back to the view";
 
     // Each record's own town is chosen: Cy's Tromso, then Ada's stored
     // Bergen.
