@@ -13,6 +13,7 @@
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/viewsvc/field_list.h"
 #include "kestrane/viewsvc/fonts.h"
+#include "platform/gdi/gdi.h"
 #include "platform/user/user.h"
 
 namespace {
@@ -194,4 +195,25 @@ void DropStrayFieldListBoxes(HWND view) {
         else
             DestroyBox(box);
     }
+}
+
+void RaiseFieldListEvent(HWND list, HWND control, int32_t event, int32_t a, int32_t b, int32_t c) {
+    const FormViewHooks &h = FormViewServices();
+    const DocumentData *d = Doc();
+    const auto index = uint16_t(GetPropA(control, kObjectProperty).Value());
+    if (!d || !index || !h.objectHandlesScriptEvent || !h.raiseObjectScriptEvent ||
+        !h.objectHandlesScriptEvent(index, event))
+        return;
+    if (event >= kListEventClick && event <= kListEventMouseMove) {
+        // The mouse is not heard in find mode; its point is the view's.
+        if (d->modeWord & kModeFind)
+            return;
+        POINT p{a, b};
+        MapWindowPoints(list, d->window, &p, 1);
+        if (HDC dc = AppState().viewDC)
+            DPtoLP(dc, &p, 1);
+        a = p.x;
+        b = p.y;
+    }
+    h.raiseObjectScriptEvent(index, event, a, b, c);
 }

@@ -124,6 +124,10 @@ void DestroyFieldListBox(DesignObject *object);
 // List boxes on the view window that no object of the current page keeps
 // (another page or view, design mode, a list box of the other mode) go.
 void DropStrayFieldListBoxes(HWND view);
+// The script events of a field's list control (the list services' event
+// slot): heard by the object's script when it has a handler; the mouse's
+// point in the view's logical units, and not in find mode.
+void RaiseFieldListEvent(HWND list, HWND control, int32_t event, int32_t a, int32_t b, int32_t c);
 // Message 127: the value chosen in the list box is stored into the field
 // of record (through the value field of a lookup pair); a refused value
 // shows its message and the list shows the record's value again. 1 while

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "kestrane/dbcore/records/record_edit.h"
@@ -242,6 +243,43 @@ TEST_F(FieldListBoxTest, AChoiceBehindAnotherDocumentGoesToItsOwn) {
     EXPECT_EQ(AppState().currentViewWindow, front);
     ActivateDocumentWindow(listView);
     EXPECT_NE(Doc()->focusObject, town);
+}
+
+std::vector<std::pair<uint16_t, int32_t>> g_heard;
+
+// The object's script hears the list: a press on another row (down, the
+// changed choice, up, click), and a typed letter (the key, then the changed
+// choice); in find mode the mouse is not heard.
+TEST_F(FieldListBoxTest, TheScriptHearsTheListsMouseKeysAndChoices) {
+    Open();
+    UpdateWindow(Doc()->window);
+    HWND box = ListBoxes().at(0);
+    const auto index = uint16_t(GetPropA(box, kObjectProperty).Value());
+    const FormViewHooks kept = FormViewServices();
+    FormViewServices().objectHandlesScriptEvent = [](uint16_t, int32_t) { return true; };
+    FormViewServices().raiseObjectScriptEvent = [](uint16_t i, int32_t event, int32_t, int32_t, int32_t) {
+        g_heard.emplace_back(i, event);
+    };
+    g_heard.clear();
+    const LRESULT height = SendMessageA(box, LB_GETITEMHEIGHT, 0, 0);
+    const LPARAM point = MAKELPARAM(5, int(height + height / 2));
+    SendMessageA(box, WM_LBUTTONDOWN, MK_LBUTTON, point);
+    SendMessageA(box, WM_LBUTTONUP, 0, point);
+    testkit::PumpUntilIdle();
+    using Heard = std::vector<std::pair<uint16_t, int32_t>>;
+    EXPECT_EQ(g_heard, (Heard{{index, 102}, {index, 111}, {index, 103}, {index, 100}}));
+    g_heard.clear();
+    SendMessageA(box, WM_CHAR, 'T', 1);
+    EXPECT_EQ(g_heard, (Heard{{index, 109}, {index, 111}}));
+    EXPECT_EQ(SelectedRow(box), "Tromso");
+    Command(IDM_FIND);
+    box = ListBoxes().at(0);
+    g_heard.clear();
+    SendMessageA(box, WM_LBUTTONDOWN, MK_LBUTTON, point);
+    SendMessageA(box, WM_LBUTTONUP, 0, point);
+    testkit::PumpUntilIdle();
+    EXPECT_EQ(g_heard, (Heard{{index, 111}}));
+    FormViewServices() = kept;
 }
 
 } // namespace
