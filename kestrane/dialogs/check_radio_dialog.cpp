@@ -58,12 +58,16 @@ bool TakesAnyText(const AFieldEntry *e) {
     return !e || (e->options & kFieldOptChanged20) || e->desc.type == kFieldMemo;
 }
 
+enum class RowValues { Accepted, Refused, NoMemory };
+constexpr int kEmergencyLowMemory = 3; // the low-memory text, system-modal
+
 // Whether every value and off-value of the rows reads as a value of the
-// field's type, or the user accepts (Yes) the one that does not.
-bool RowValuesAccepted(const ACheckRadioDefinition &d, const std::vector<ACheckRadioRow> &rows) {
+// field's type, or the user accepts (Yes) the one that does not; a check
+// that ran out of memory stops at once.
+RowValues CheckRowValues(const ACheckRadioDefinition &d, const std::vector<ACheckRadioRow> &rows) {
     const DialogHooks &h = DialogHooksTable();
     if (!h.checkFieldValue || TakesAnyText(FieldEntryOf(d)))
-        return true;
+        return RowValues::Accepted;
     for (const ACheckRadioRow &row : rows)
         for (const std::string *text : {&row.value, &row.second}) {
             if (text->empty())
@@ -71,6 +75,8 @@ bool RowValuesAccepted(const ACheckRadioDefinition &d, const std::vector<ACheckR
             const int32_t message = h.checkFieldValue(d.field, text->c_str());
             if (!message)
                 continue;
+            if (message == kDbNoMemory)
+                return RowValues::NoMemory;
             DbErrorRecord report;
             report.code = message;
             report.messageId = d.checkBoxes ? kCheckRadioBadCheckValue : kCheckRadioBadRadioValue;
@@ -78,15 +84,24 @@ bool RowValuesAccepted(const ACheckRadioDefinition &d, const std::vector<ACheckR
             report.fieldId = int32_t(d.field);
             report.style = MB_YESNO | MB_ICONEXCLAMATION;
             if (ReportDbError(&report) != IDYES)
-                return false;
+                return RowValues::Refused;
         }
-    return true;
+    return RowValues::Accepted;
+}
+
+// A field in a link keeps its place: no choice in the field list replaces
+// it.
+bool FieldIsLinked(const ACheckRadioDefinition &d) {
+    const AFieldEntry *e = FieldEntryOf(d);
+    return e && (e->options & kFieldOptChanged20);
 }
 
 // The field chosen in list 102 becomes the definition's field, its values
 // those offered by command 192; that command is offered only for a field
 // of the table's that can list values. No choice: no field.
 void FieldChosen(HWND dialog, ACheckRadioDefinition &d) {
+    if (FieldIsLinked(d))
+        return;
     HWND fields = GetDlgItem(dialog, kCheckRadioFieldList);
     HWND button = GetDlgItem(dialog, kCheckRadioFieldValues);
     const LRESULT at = SendMessageA(fields, LB_GETCURSEL, 0, 0);
@@ -220,15 +235,28 @@ void Command(HWND dialog, ACheckRadioDefinition &d, int id, int code) {
         }
         SendMessageA(d.grid.grid, kGwEndEdit, 0, 0);
         d.rows = ReadCheckRadioRows(d.grid);
-        if (!RowValuesAccepted(d, d.rows)) {
-            d.rows.clear();
+        switch (CheckRowValues(d, d.rows)) {
+        case RowValues::Accepted:
             break;
+        case RowValues::Refused:
+            d.rows.clear();
+            return;
+        case RowValues::NoMemory:
+            d.rows.clear();
+            HandleEmergencyMessages(kEmergencyLowMemory);
+            EndDialog(dialog, 0);
+            return;
         }
         if (d.rows.empty()) {
             ShowMessageById(int32_t(CheckRadioEmptyMessage(d.checkBoxes)), MB_ICONSTOP);
             Repaint(d);
             break;
         }
+        // The field chosen in the list is the buttons' field, unless the
+        // field in use is in a link.
+        if (HWND fields = GetDlgItem(dialog, kCheckRadioFieldList); IsWindowVisible(fields) && !FieldIsLinked(d))
+            if (const LRESULT at = SendMessageA(fields, LB_GETCURSEL, 0, 0); at != LB_ERR)
+                d.field = uint32_t(SendMessageA(fields, LB_GETITEMDATA, WPARAM(at), 0));
         EndDialog(dialog, 1);
         break;
     default:
@@ -399,4 +427,18 @@ int RunCheckRadioDefinitionDialog(DesignObject *object, uint16_t table, int styl
     if (HWND view = AppState().currentViewWindow)
         InvalidateRect(view, nullptr, TRUE);
     return 1;
+}
+
+int DefineDrawnButtonGroup(DesignObject *group, const AreaRef &area) {
+    if (!group)
+        return 0;
+    const uint16_t index = AddDesignObject(*group, 0, area);
+    if (!index)
+        return 0;
+    if (RunCheckRadioDefinitionDialog(ObjectAt(index), kCheckRadioNoTable, kCheckRadioStyleOfObject))
+        return 1;
+    // Nothing was defined: the empty group is not left behind.
+    if (DesignObject *o = ObjectAt(index); o && o->proc && SendObjectMessage(o, ObjMsgGetKind, 0, 0) == ObjGroup)
+        DeleteDesignObject(index, 1, 1);
+    return 0;
 }

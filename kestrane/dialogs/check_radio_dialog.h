@@ -67,3 +67,10 @@ int RunCheckRadioDefinitionDialog(DesignObject *object, uint16_t table, int styl
 inline int RunCheckRadioDefinitionDialog(DesignObject *object, int style) {
     return RunCheckRadioDefinitionDialog(object, 0, style);
 }
+// The table index of a group drawn anew: no table (the first is offered).
+constexpr uint16_t kCheckRadioNoTable = 0xAAAA;
+// A button group just drawn (group: its template, not in the table yet,
+// with its rectangle and style) is put in area and defined by the dialog
+// with no table; the buttons made stand in its place. Cancelled (or not
+// possible), the drawn group goes again. 1 when buttons were made.
+int DefineDrawnButtonGroup(DesignObject *group, const AreaRef &area);

@@ -524,7 +524,11 @@ void InstallValueListCursor() {
         const AFieldEntry *e = JoinGetField(ValueListJoin(), field);
         if (!e || e->desc.type == kFieldMemo)
             return 0;
-        std::vector<uint8_t> parsed = ValueBlock(e, kValueListTextRoom + 1);
-        return ParseFieldValue(parsed.data(), text ? text : "", e, nullptr);
+        try {
+            std::vector<uint8_t> parsed = ValueBlock(e, kValueListTextRoom + 1);
+            return ParseFieldValue(parsed.data(), text ? text : "", e, nullptr);
+        } catch (const std::bad_alloc &) {
+            return kDbNoMemory; // no room to read the value into
+        }
     };
 }

@@ -9,6 +9,7 @@
 #include "kestrane/formview/design_paste.h"
 #include "kestrane/formview/design_select.h"
 #include "kestrane/formview/design_undo.h"
+#include "kestrane/formview/fieldboxedit.h"
 #include "kestrane/formview/design_services.h"
 #include "kestrane/formview/design_track.h"
 #include "kestrane/formview/kinds.h"
@@ -72,6 +73,7 @@ int Paint(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT *resu
     onView.hdc = AppState().viewDC;
     PaintDesignView(onView);
     EndPaint(window, &ps);
+    DropStrayFieldListBoxes(window);
     AppState().viewSwitch = 0;
     return 1;
 }

@@ -174,6 +174,7 @@ ObjectResult FieldScrollBar(DesignObject *o, uint32_t lines) {
 
 ObjectResult Destroy(DesignObject *o, uint32_t flags, uintptr_t data) {
     EndFieldEditIfOpen(o);
+    DestroyFieldListBox(o);
     if (HGLOBAL list = OwnList(o))
         GlobalFree(list);
     SetFieldDataWord(o, kFbValueList, 0);
@@ -668,6 +669,8 @@ ObjectResult FieldBoxObjectProc(DesignObject *o, uint16_t message, uint32_t flag
     case ObjMsgShowControl:
         ShowFieldEditControl(o, 1);
         return 0;
+    case ObjMsgListChoice:
+        return StoreListChoice(o, reinterpret_cast<AJoinRecord *>(data));
     case ObjMsgListFields:
         return ListFields(o, flags, data);
     case ObjMsgRemapField:

@@ -90,6 +90,7 @@ enum : uint16_t {
     ObjMsgSetText = 88,
     ObjMsgPaintHeading = 122,
     ObjMsgHeadingHeight = 125,
+    ObjMsgListChoice = 127,
 };
 
 // Message 69 (the list fields: value, shown, limit and its source) with

@@ -6,6 +6,7 @@
 
 #include "kestrane/dbcore/records/record_edit.h"
 #include "kestrane/formview/fieldbox.h"
+#include "kestrane/formview/fieldboxedit.h"
 #include "kestrane/formview/viewwalk.h"
 #include "kestrane/objects/defproc.h"
 #include "kestrane/objects/geometry.h"
@@ -128,14 +129,18 @@ ObjectResult PaintFieldBox(DesignObject *o, uint32_t flags, uintptr_t data) {
         return 0;
     if ((o->flags2 & kObj2BrowseHidden) && d && d->modeWord == kModeBrowseOnly)
         return 0;
-    // List boxes kept on the view are not made yet: such a field is drawn
-    // as a plain one.
     DrawFieldBoxFrame(o, dc);
     if (flags & kPaintFrameOnly)
         return 0;
     const FieldID field = FieldDataWord(o, kFbFieldId);
     char text[kValueTextRoom] = "";
     const auto *visit = reinterpret_cast<const RecordInstance *>(data);
+    // A list kept on the view shows the value over the value area.
+    if ((flags & kPaintRecord) && !(flags & kPaintOutput) && visit &&
+        PaintFieldListBox(o, static_cast<AJoinRecord *>(visit->record))) {
+        PaintFieldBoxLabel(o, dc);
+        return 0;
+    }
     const bool design = !(flags & (kPaintRecord | kPaintOutput));
     if ((flags & kPaintRecord) && visit && visit->record) {
         if (GetFieldText(text, sizeof text, field, 0, static_cast<AJoinRecord *>(visit->record)) < 0)

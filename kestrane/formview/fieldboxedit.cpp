@@ -17,6 +17,7 @@
 #include "kestrane/viewsvc/field_list.h"
 #include "kestrane/viewsvc/fieldedit.h"
 #include "kestrane/viewsvc/fonts.h"
+#include "platform/gdi/gdi.h"
 #include "platform/kernel/memory.h"
 #include "platform/user/controls/controls.h"
 #include "platform/user/user.h"
@@ -139,8 +140,8 @@ constexpr int32_t kDropDownRows = 8;
 
 // A field box with a value list is edited in its list control: an editable
 // combo box (list kind 0x0100, and any list in find mode), or a drop-down
-// list; the list box kind is edited as a drop-down list too (the list kept on
-// the view is not made). 0, or 1 when the control could not be made.
+// list; the list box kind, where it keeps no list on the view, is edited as
+// a drop-down list too. 0, or 1 when the control could not be made.
 ObjectResult BeginListEdit(DesignObject *o, AJoinRecord *record, const std::string &text, bool find) {
     DocumentData *d = Doc();
     const uint32_t kind = GetFieldObjectListKind(o) & kFieldListKind;
@@ -192,6 +193,26 @@ HGLOBAL ListControlText(HWND control, bool *changed, uint32_t *size) {
     return CopyToBlock(text, std::strlen(text));
 }
 
+// The kept list box's choice stored into the record when it differs from
+// the record's value: 0, or the record layer's status.
+int32_t StoreKeptListChoice(DesignObject *o, HWND box, AJoinRecord *record) {
+    bool chosen = false;
+    uint32_t size = 0;
+    HGLOBAL block = ListControlText(box, &chosen, &size);
+    if (!block)
+        return 0;
+    std::string text;
+    if (const char *p = static_cast<const char *>(GlobalLock(block))) {
+        text = p;
+        GlobalUnlock(block);
+    }
+    if (!record || text == FieldValueText(o, record)) {
+        GlobalFree(block);
+        return 0;
+    }
+    return StoreTextBlock(o, block, size, record);
+}
+
 ObjectResult BeginEdit(DesignObject *o, uint32_t flags, AJoinRecord *record) {
     DocumentData *d = Doc();
     if (!d || !d->window || !FieldData(o))
@@ -200,19 +221,14 @@ ObjectResult BeginEdit(DesignObject *o, uint32_t flags, AJoinRecord *record) {
         ShowFieldEditControl(o, 1);
         return 0;
     }
-    const bool find = FindMode() || (flags & kFieldEditFindMode);
-    char buffer[kFieldTextRoom] = {};
-    HGLOBAL block = GetFieldObjectText(o, record, buffer, 0);
-    std::string text;
-    if (block) {
-        if (const char *p = static_cast<const char *>(GlobalLock(block))) {
-            text.assign(p, strnlen(p, GlobalSize(block)));
-            GlobalUnlock(block);
-        }
-        ReleaseFieldValueHandle(block, FieldOf(o), record);
-    } else {
-        text = buffer;
+    if (HWND kept = FieldListBoxWindow(o)) {
+        // The list kept on the view is the field's control while it has the
+        // focus.
+        SetFieldPrefixWord(o, kPrefixEditWindow, kept.Value());
+        return 0;
     }
+    const bool find = FindMode() || (flags & kFieldEditFindMode);
+    const std::string text = FieldValueText(o, record);
     if (GetFieldObjectListKind(o) & kFieldListKind)
         return BeginListEdit(o, record, text, find);
     RECT area = FieldBoxClientRect(o, kValueArea);
@@ -251,6 +267,38 @@ ObjectResult BeginEdit(DesignObject *o, uint32_t flags, AJoinRecord *record) {
 }
 
 } // namespace
+
+std::string FieldValueText(DesignObject *o, AJoinRecord *record) {
+    char buffer[kFieldTextRoom] = {};
+    HGLOBAL block = GetFieldObjectText(o, record, buffer, 0);
+    if (!block)
+        return buffer;
+    std::string text;
+    if (const char *p = static_cast<const char *>(GlobalLock(block))) {
+        text.assign(p, strnlen(p, GlobalSize(block)));
+        GlobalUnlock(block);
+    }
+    ReleaseFieldValueHandle(block, FieldOf(o), record);
+    return text;
+}
+
+ObjectResult StoreListChoice(DesignObject *o, AJoinRecord *record) {
+    static bool busy = false;
+    if (busy)
+        return 1;
+    HWND box = FieldListBoxWindow(o);
+    if (!box || !record)
+        return 0;
+    busy = true;
+    const int32_t status = StoreKeptListChoice(o, box, record);
+    busy = false;
+    if (status != 0) {
+        if (const int32_t message = RefusalMessage(o, status))
+            ShowMessageById(message, MB_ICONEXCLAMATION);
+        ShowValueInListBox(box, FieldValueText(o, record));
+    }
+    return 0;
+}
 
 uint16_t ObjectIndexOf(const DesignObject *o) {
     ObjectTableDescriptor *t = CurrentObjectTable();
@@ -303,7 +351,10 @@ ObjectResult BeginEndFieldEdit(DesignObject *o, uint32_t flags, AJoinRecord *rec
         // A text nobody changed is not stored again: a date shown with a
         // two-digit year would come back in another century.
         int32_t status = 0;
-        if (GetListControlOfWindow(control)) {
+        if (control == FieldListBoxWindow(o)) {
+            if (!(flags & kFieldEditDrop))
+                status = StoreKeptListChoice(o, control, record);
+        } else if (GetListControlOfWindow(control)) {
             bool changed = false;
             uint32_t size = 0;
             HGLOBAL block = ListControlText(control, &changed, &size);
@@ -326,10 +377,7 @@ ObjectResult BeginEndFieldEdit(DesignObject *o, uint32_t flags, AJoinRecord *rec
     return 0;
 }
 
-ObjectResult DestroyFieldEditControl(DesignObject *o) {
-    HWND control = FieldBoxEditWindow(o);
-    if (!control)
-        return 0;
+void DestroyFieldControlWindow(HWND control) {
     RemovePropA(control, kValidationProperty);
     RemovePropA(control, kIsFieldObjectProperty);
     RemovePropA(control, kObjectProperty);
@@ -338,12 +386,32 @@ ObjectResult DestroyFieldEditControl(DesignObject *o) {
     RECT place{};
     GetWindowRect(control, &place);
     MapWindowPoints(HWND(), parent, reinterpret_cast<POINT *>(&place), 2);
-    DestroyWindow(control);
-    SetFieldPrefixWord(o, kPrefixEditWindow, 0);
+    if (GetListControlOfWindow(control))
+        DestroyListControl(control);
+    else
+        DestroyWindow(control);
     if (font)
         ReleaseCachedFont(font);
     if (parent)
         InvalidateRect(parent, &place, TRUE);
+}
+
+ObjectResult DestroyFieldEditControl(DesignObject *o) {
+    HWND control = FieldBoxEditWindow(o);
+    if (!control)
+        return 0;
+    if (control == FieldListBoxWindow(o)) {
+        // The list box stays on the view; it shows the record's value again
+        // at the next paint. The keys go back to the view: typed into the
+        // list they would choose without the field having the focus.
+        SetFieldPrefixWord(o, kPrefixEditWindow, 0);
+        InvalidateRect(control, nullptr, TRUE);
+        if (GetFocus() == control)
+            SetFocus(GetParent(control));
+        return 1;
+    }
+    SetFieldPrefixWord(o, kPrefixEditWindow, 0);
+    DestroyFieldControlWindow(control);
     return 1;
 }
 

@@ -92,6 +92,9 @@ uint16_t ObjectIndexOf(const DesignObject *object);
 HWND FieldBoxEditWindow(const DesignObject *object);
 // Removes the control and its properties; the font is released.
 ObjectResult DestroyFieldEditControl(DesignObject *object);
+// A field's control window destroyed: its field properties removed, its
+// font released and its place on the view repainted.
+void DestroyFieldControlWindow(HWND control);
 void EndFieldEditIfOpen(DesignObject *object);
 // Moves the control to the object's device rectangle and shows it (show
 // nonzero, or when hidden); outside browse mode it is hidden.
@@ -108,6 +111,34 @@ void InsertTextAtSelection(DesignObject *object, const char *text);
 // Notifications of the field box's controls (from the view window's
 // WM_COMMAND): control id and notification code.
 void FieldControlNotify(DesignObject *object, int controlId, HWND control, int notification);
+// The list box a field of list kind 0x0200 keeps on the view in a browse or
+// find view of one record (its kind data's list-box word): made when the
+// field is painted, placed over the value area, showing the record's value;
+// in find mode several values can be chosen. While the field has the focus
+// the list box is its control (ending the edit keeps it). Null when none.
+HWND FieldListBoxWindow(const DesignObject *object);
+// Paints such a field's list: false when the field keeps no list box in
+// this view and mode (it is painted as a plain field).
+bool PaintFieldListBox(DesignObject *object, AJoinRecord *record);
+void DestroyFieldListBox(DesignObject *object);
+// List boxes on the view window that no object of the current page keeps
+// (another page or view, design mode, a list box of the other mode) go.
+void DropStrayFieldListBoxes(HWND view);
+// The script events of a field's list control (the list services' event
+// slot): heard by the object's script when it has a handler; the mouse's
+// point in the view's logical units, and not in find mode.
+void RaiseFieldListEvent(HWND list, HWND control, int32_t event, int32_t a, int32_t b, int32_t c);
+// Message 127: the value chosen in the list box is stored into the field
+// of record (through the value field of a lookup pair); a refused value
+// shows its message and the list shows the record's value again. 1 while
+// a choice is being stored, else 0.
+ObjectResult StoreListChoice(DesignObject *object, AJoinRecord *record);
+// The list box chooses text (none when it is empty or not listed); a list
+// of several choices is left as it is.
+void ShowValueInListBox(HWND box, const std::string &text);
+// The field's value in record as text (unformatted), as its editor begins
+// with it.
+std::string FieldValueText(DesignObject *object, AJoinRecord *record);
 // The memo scroll bar beside a multi-line field (lines: the text's lines).
 HWND CreateMemoScrollBar(DesignObject *object, int lines);
 void SyncMemoScrollBar(DesignObject *object, uint32_t flags, int lines);

@@ -3,10 +3,12 @@
 #include "kestrane/dbcore/join_open.h"
 #include "kestrane/dbcore/records/join_record.h"
 #include "kestrane/dbcore/records/record_read.h"
+#include "kestrane/formview/fieldboxedit.h"
 #include "kestrane/formview/pagemetrics.h"
 #include "kestrane/formview/record_view_hooks.h"
 #include "kestrane/dbcore/structure/structure.h"
 #include "kestrane/formview/recordview.h"
+#include "kestrane/formview/viewmouse.h"
 #include "kestrane/res/kestrane_commands.h"
 #include "kestrane/res/kestrane_ids.h"
 #include "kestrane/shell/appstate.h"
@@ -14,6 +16,7 @@
 #include "kestrane/shell/settings.h"
 #include "kestrane/viewsvc/current.h"
 #include "kestrane/viewsvc/docdata.h"
+#include "kestrane/viewsvc/field_list.h"
 #include "kestrane/viewsvc/hooks.h"
 #include "kestrane/viewsvc/zoom.h"
 #include "platform/user/controls/controls.h"
@@ -182,8 +185,10 @@ int GoToRecordCommand(HWND) {
     return 0;
 }
 
-int ViewCommand(HWND window, UINT id, HWND control, UINT, LRESULT *result) {
+int ViewCommand(HWND window, UINT id, HWND control, UINT code, LRESULT *result) {
     *result = 0;
+    if (id == UINT(kFieldListControlId) && code == kListChosenNotification && control)
+        return ChooseFromFieldListBox(window, control);
     switch (id) {
     case IDM_ENTER_RECORD:
     case IDM_SHOW_ALL_RECORDS:

@@ -2,6 +2,7 @@
 #include "kestrane/formview/services.h"
 
 #include "kestrane/formview/design_view.h"
+#include "kestrane/formview/fieldboxedit.h"
 #include "kestrane/formview/focusfield.h"
 #include "kestrane/formview/frameops.h"
 #include "kestrane/formview/objtable.h"
@@ -18,6 +19,7 @@
 #include "kestrane/objects/view_areas.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/viewsvc/docdata.h"
+#include "kestrane/viewsvc/field_list.h"
 #include "kestrane/viewsvc/hooks.h"
 #include "platform/kernel/memory.h"
 #include "platform/user/user.h"
@@ -62,6 +64,7 @@ void InstallFormViewServices() {
     InstallViewAreaServices();
     InstallTrackingServices();
     InstallDesignViewServices();
+    FieldListHooks().raiseEvent = RaiseFieldListEvent;
     ObjectServices().applySelectionScrollRatio = ApplySelectionScrollRatio;
     ObjectServices().storedHeaderWords = StoredObjectHeaderWords;
     FormViewServices().isDesignDrawing = DesignDrawing;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "kestrane/formview/design_select.h"
+#include "kestrane/formview/fieldboxedit.h"
 #include "kestrane/formview/focusfield.h"
 #include "kestrane/formview/objtable.h"
 #include "kestrane/formview/recordview.h"
@@ -156,6 +157,9 @@ void PaintViewWindow(HWND window) {
         State().painting = 0;
     }
     EndPaint(window, &ps);
+    if (AppState().currentViewWindow == window)
+        DropStrayFieldListBoxes(window);
+    d = Doc();
     if (d && d->pendingUpdateRgn && !(d->displayFlags & kDisplayRedrawSuspended))
         PostMessageA(window, kMsgRedraw, 1, 0);
 }

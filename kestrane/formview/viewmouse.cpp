@@ -3,6 +3,8 @@
 
 #include "kestrane/dbcore/records/join_record.h"
 #include "kestrane/dbcore/records/record_edit.h"
+#include "kestrane/formview/fieldbox.h"
+#include "kestrane/formview/fieldboxedit.h"
 #include "kestrane/formview/fieldhit.h"
 #include "kestrane/formview/focusfield.h"
 #include "kestrane/formview/objtable.h"
@@ -126,6 +128,48 @@ void PressObject(HWND window, uint16_t index) {
 } // namespace
 
 uint16_t LastClickedObject() { return State().clicked; }
+
+int ChooseFromFieldListBox(HWND window, HWND control) {
+    DocumentData *d = Doc();
+    if (!d || (d->modeWord & kModeDesign) || !control)
+        return 1;
+    const auto index = uint16_t(GetPropA(control, kObjectProperty).Value());
+    DesignObject *o = ObjectAt(index);
+    if (!o || !o->proc || FieldListBoxWindow(o) != control)
+        return 1;
+    if (d->focusObject != index) {
+        // The list box stands over the field's value: its middle hits it.
+        RECT r{};
+        GetWindowRect(control, &r);
+        MapWindowPoints(HWND(), window, reinterpret_cast<POINT *>(&r), 2);
+        const POINT at = ViewPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        bool taken = false;
+        RecordInstance hit{};
+        hit.objectIndex = kHitFromTop;
+        while (HitTestFieldAt(window, at.x, at.y, &hit, nullptr)) {
+            if (hit.objectIndex == index) {
+                int32_t message = 0;
+                taken = CheckFieldEditable(hit.fieldId, static_cast<AJoinRecord *>(hit.record), 1, &message) &&
+                        ActivateFieldAtHit(&hit, kEditNoSelect) && (d = Doc()) != nullptr && d->focusObject == index;
+                break;
+            }
+            hit.record = FreeIfSet(hit.record);
+        }
+        FreeIfSet(hit.record);
+        o = ObjectAt(index);
+        d = Doc();
+        if (!taken || !d || !o || !o->proc) {
+            if (o && o->proc && d)
+                ShowValueInListBox(control, FieldValueText(o, static_cast<AJoinRecord *>(d->editState.record)));
+            return 1;
+        }
+        State().clicked = index;
+    }
+    SetAreaOriginFromRef(o->area);
+    SendObjectMessage(o, ObjMsgListChoice, 0, reinterpret_cast<uintptr_t>(d->editState.record));
+    RequestViewRefreshes();
+    return 1;
+}
 
 int ViewButtonDown(HWND window, int32_t x, int32_t y, int doubleClick, WPARAM keys) {
     MouseState &s = State();

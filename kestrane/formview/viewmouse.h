@@ -28,3 +28,9 @@ void ViewMouseMove(HWND window, int32_t x, int32_t y, WPARAM keys);
 void PreviewZoomOut(HWND window, int32_t x, int32_t y);
 // The object that the last press gave the focus (0 none).
 uint16_t LastClickedObject();
+// A choice made with the mouse in the list box a field keeps on the view
+// (control, the list box's command notification to the view window): the
+// field takes the focus as a click into it would, and the chosen value is
+// stored into the current record (object message 127). A field that cannot
+// take the focus shows the record's value again. Answers 1.
+int ChooseFromFieldListBox(HWND window, HWND control);

@@ -220,6 +220,24 @@ ObjectResult GroupCreate(DesignObject *g, uintptr_t data) {
 // Message 32 with flags 0 or 0x10: the member chain goes back into the
 // drawing order right behind the group (data: the group's index); flags 0
 // also deletes the group and answers first member + 65536 x member count.
+// Message 8: a drawn group keeps its variant through the tracking and is
+// not kept as drawn; a button group asks at the end for its field and
+// values, whose buttons then stand in its place. Always 0.
+ObjectResult GroupTrackCreate(DesignObject *g, uint32_t flags, uintptr_t data) {
+    const uint16_t kept = g->flags;
+    DefaultObjectProc(g, ObjMsgTrackCreate, flags, data);
+    g->flags = kept;
+    g->kindData = 0;
+    g->flags2 = 0;
+    const auto *request = reinterpret_cast<const TrackingRequest *>(data);
+    const ObjectServiceHooks &h = ObjectServices();
+    if ((g->flags & kGroupVariantBits) && (flags & kTrackEnd) && request && h.defineDrawnButtonGroup &&
+        h.defineDrawnButtonGroup(g, request->area))
+        if (DocumentData *d = Doc())
+            d->displayFlags &= uint16_t(~kDisplayRootContainerData);
+    return 0;
+}
+
 ObjectResult GroupOpen(DesignObject *g, uint32_t flags, uintptr_t data) {
     const ObjectServiceHooks &h = ObjectServices();
     std::vector<GroupMember> members = GroupMembers(g);
@@ -680,6 +698,8 @@ ObjectResult GroupObjectProc(DesignObject *object, uint16_t message, uint32_t fl
         return ObjGroup;
     case ObjMsgCreate:
         return GroupCreate(object, data);
+    case ObjMsgTrackCreate:
+        return GroupTrackCreate(object, flags, data);
     case ObjMsgDestroy:
         return GroupDestroy(object, flags, data);
     case ObjMsgEnterPage:

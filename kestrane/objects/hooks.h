@@ -76,6 +76,10 @@ struct ObjectServiceHooks {
     void (*showTrackedRect)(const RECT &rect);
     // Form view: the kind the current drawing tool makes (4: the pointer).
     uint16_t (*currentToolKind)();
+    // Dialogs: the values of a button group just drawn (the template, not
+    // in the table, with its rectangle; area: where it was drawn), asked
+    // for its field: nonzero when buttons were made in its place.
+    int (*defineDrawnButtonGroup)(DesignObject *group, const AreaRef &area);
     // Styles: applies style ref (with a style object, or the object's named
     // style when null) to the object.
     void (*applyStyle)(DesignObject *object, int32_t styleRef, void *styleObject);

@@ -96,6 +96,7 @@
 #include "kestrane/macro/scripthost/object_registry.h"
 #include "kestrane/macro/scripthost/script_document.h"
 #include "kestrane/macro/scripthost/script_events.h"
+#include "kestrane/objects/hooks.h"
 #include "kestrane/ole/ole_document.h"
 #include "kestrane/scriptobj/document_classes.h"
 #include "kestrane/scriptobj/document_scripts.h"
@@ -784,6 +785,7 @@ void InstallProgramHooks() {
     FormViewServices().editFieldValueList = RunFieldBoxValueListDialog;
     // A field shown as check boxes or radio buttons, and back as a box.
     FormViewServices().editButtonValues = RunCheckRadioDefinitionDialog;
+    ObjectServices().defineDrawnButtonGroup = DefineDrawnButtonGroup;
     FormViewServices().convertButtonsToField = [](DesignObject *o) {
         return ConvertButtonsToField(DesignObjectIndex(o)) ? 1 : 0;
     };

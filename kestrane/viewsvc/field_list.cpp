@@ -4,9 +4,12 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <optional>
 
 #include "kestrane/shell/appstate.h"
 #include "kestrane/shell/intl.h"
+#include "kestrane/viewsvc/current.h"
+#include "kestrane/viewsvc/docdata.h"
 #include "kestrane/viewsvc/waitcursor.h"
 #include "platform/base/lstr.h"
 #include "platform/kernel/memory.h"
@@ -21,7 +24,6 @@ constexpr WPARAM kKeepEditedText = 0x0200;
 constexpr int kPositionRange = 100, kPositionPage = 10;
 constexpr int kThumbFirstPage = 2, kThumbLastPage = 98;
 constexpr int kSelectionSetGrowth = 10;
-constexpr WORD kNotifyChosen = 2;
 
 // The combo boxes' previous procedure and their edit parts': the last
 // control made wins.
@@ -701,6 +703,102 @@ int32_t FindListValue(HWND list, const char *text, bool typed, bool choose) {
     return index;
 }
 
+namespace {
+
+// While the user acts in a list, the document of its view is the current
+// one; the document current before is current again afterwards.
+class ControlDocument {
+  public:
+    explicit ControlDocument(HWND view) {
+        HWND current = AppState().currentViewWindow;
+        if (!view || view == current || !GetWindowDocumentData(view))
+            return;
+        previous_ = current;
+        switched_ = true;
+        ActivateDocumentWindow(view);
+    }
+    ~ControlDocument() {
+        if (switched_ && previous_ && IsWindow(previous_))
+            ActivateDocumentWindow(previous_);
+    }
+    ControlDocument(const ControlDocument &) = delete;
+    ControlDocument &operator=(const ControlDocument &) = delete;
+
+  private:
+    HWND previous_{};
+    bool switched_ = false;
+};
+
+bool ActsOnTheDocument(UINT message) {
+    switch (message) {
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+    case WM_CHAR:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_LBUTTONDBLCLK:
+    case WM_MOUSEMOVE:
+    case LB_FINDSTRINGEXACT:
+    case kListMsgRelease:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The list's script events: the keys before the list handles them, the
+// mouse with its point, and a change of the chosen row after.
+void RaiseListEvent(HWND list, HWND control, int32_t event, int32_t a, int32_t b, int32_t c) {
+    if (FieldListHooks().raiseEvent)
+        FieldListHooks().raiseEvent(list, control, event, a, b, c);
+}
+
+// The events heard before a message: the key's, or the press, move and
+// double click with the point in the list's client area.
+void EventsBefore(HWND list, HWND control, UINT message, WPARAM wParam, LPARAM lParam) {
+    const int32_t x = GET_X_LPARAM(lParam), y = GET_Y_LPARAM(lParam), keys = int32_t(wParam);
+    switch (message) {
+    case WM_KEYDOWN:
+        RaiseListEvent(list, control, kListEventKeyDown, int32_t(wParam), LOWORD(lParam), HIWORD(lParam));
+        break;
+    case WM_CHAR:
+        RaiseListEvent(list, control, kListEventKeyPress, int32_t(wParam), LOWORD(lParam), HIWORD(lParam));
+        break;
+    case WM_KEYUP:
+        RaiseListEvent(list, control, kListEventKeyUp, int32_t(wParam), LOWORD(lParam), HIWORD(lParam));
+        break;
+    case WM_LBUTTONDOWN:
+        RaiseListEvent(list, control, kListEventMouseDown, x, y, keys);
+        break;
+    case WM_MOUSEMOVE:
+        RaiseListEvent(list, control, kListEventMouseMove, x, y, keys);
+        break;
+    case WM_LBUTTONDBLCLK:
+        RaiseListEvent(list, control, kListEventDoubleClick, x, y, keys);
+        break;
+    default:
+        break;
+    }
+}
+
+// The text of the row chosen (the choices joined in a list of several).
+std::string ChoiceOf(HWND list) {
+    FieldListState *s = LockListState(list);
+    if (!s)
+        return std::string();
+    const std::string text = ChosenText(s);
+    ReleaseListState(list);
+    return text;
+}
+
+LRESULT HandleListMessage(HWND list, UINT message, WPARAM wParam, LPARAM lParam, WNDPROC own);
+
+} // namespace
+
 LRESULT CALLBACK FieldListProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == kListMsgAttach)
         return Attach(list, lParam);
@@ -710,7 +808,32 @@ LRESULT CALLBACK FieldListProc(HWND list, UINT message, WPARAM wParam, LPARAM lP
         return DefWindowProcA(list, message, wParam, lParam);
     }
     const WNDPROC own = s->listProc;
+    const HWND control = s->control;
+    const HWND view = control ? GetParent(control) : HWND();
     ReleaseListState(list);
+    std::optional<ControlDocument> document;
+    if (!ActsOnTheDocument(message))
+        return HandleListMessage(list, message, wParam, lParam, own);
+    document.emplace(view);
+    EventsBefore(list, control, message, wParam, lParam);
+    const bool choosing = message == WM_KEYDOWN || message == WM_CHAR || message == WM_LBUTTONDOWN;
+    const std::string before = choosing ? ChoiceOf(list) : std::string();
+    const LRESULT r = HandleListMessage(list, message, wParam, lParam, own);
+    if (!IsWindow(list))
+        return r;
+    if (message == WM_LBUTTONUP) {
+        const int32_t x = GET_X_LPARAM(lParam), y = GET_Y_LPARAM(lParam);
+        RaiseListEvent(list, control, kListEventMouseUp, x, y, int32_t(wParam));
+        RaiseListEvent(list, control, kListEventClick, x, y, int32_t(wParam));
+    }
+    if (choosing && ChoiceOf(list) != before)
+        RaiseListEvent(list, control, kListEventChanged, 0, 0, 0);
+    return r;
+}
+
+namespace {
+
+LRESULT HandleListMessage(HWND list, UINT message, WPARAM wParam, LPARAM lParam, WNDPROC own) {
     auto pass = [&] {
         return own ? CallWindowProcA(own, list, message, wParam, lParam)
                    : DefWindowProcA(list, message, wParam, lParam);
@@ -869,7 +992,8 @@ LRESULT CALLBACK FieldListProc(HWND list, UINT message, WPARAM wParam, LPARAM lP
                 if (l.s->comboEdit)
                     SetWindowTextA(l.s->comboEdit, l.s->currentText);
                 if (HWND parent = GetParent(l.s->control))
-                    SendMessageA(parent, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(l.s->control), kNotifyChosen),
+                    SendMessageA(parent, WM_COMMAND,
+                                 MAKEWPARAM(GetDlgCtrlID(l.s->control), WORD(kListChosenNotification)),
                                  LPARAM(l.s->control.Value()));
             }
         }
@@ -901,6 +1025,8 @@ LRESULT CALLBACK FieldListProc(HWND list, UINT message, WPARAM wParam, LPARAM lP
         return pass();
     }
 }
+
+} // namespace
 
 LRESULT CALLBACK FieldComboProc(HWND combo, UINT message, WPARAM wParam, LPARAM lParam) {
     const WNDPROC previous = ComboPrevious();

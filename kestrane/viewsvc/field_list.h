@@ -45,6 +45,9 @@ enum : UINT {
     kListMsgConvert = 1158, // lParam: a text buffer, converted for the second field
     kListMsgRelease = 1159, // as a left-button release
 };
+// The command notification the control's parent receives when a press in
+// the list chose another row.
+constexpr UINT kListChosenNotification = 2;
 constexpr int kPositionBarId = 1234;
 constexpr int kFieldComboId = 11113;
 constexpr int kFieldListBoxId = 11114;
@@ -74,6 +77,23 @@ struct FieldListServices {
     int32_t (*count)(void *cursor, uint32_t *count);
     void (*freeCursor)(void *cursor);
     void (*convert)(void *cursor, const char *text, char *out);
+    // A script event of the list part's control (control: the list box or
+    // combo box): the key events with the key, its repeat count and flags;
+    // the mouse events with the point in the list's client pixels and the
+    // keys; the change of the chosen row with nothing.
+    void (*raiseEvent)(HWND list, HWND control, int32_t event, int32_t a, int32_t b, int32_t c);
+};
+// The script events of a list.
+enum : int32_t {
+    kListEventClick = 100,
+    kListEventDoubleClick = 101,
+    kListEventMouseDown = 102,
+    kListEventMouseUp = 103,
+    kListEventMouseMove = 104,
+    kListEventKeyDown = 108,
+    kListEventKeyPress = 109,
+    kListEventKeyUp = 110,
+    kListEventChanged = 111,
 };
 FieldListServices &FieldListHooks();
 

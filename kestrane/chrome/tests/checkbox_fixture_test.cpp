@@ -28,26 +28,58 @@ namespace {
 namespace fs = std::filesystem;
 using winmgr_test::ProgramTest;
 
-TEST_F(ProgramTest, WritesTheCheckBoxFixture) {
-    const char *out = std::getenv("KST_FORMVIEW_WRITE_FIXTURE");
-    if (!out)
-        GTEST_SKIP() << "KST_FORMVIEW_WRITE_FIXTURE not set";
-    const fs::path work = fs::path(testkit::TempDir()) / "members";
-    fs::create_directories(work);
-    fs::copy_file(fs::path(out) / "members.dbf", work / "members.dbf", fs::copy_options::overwrite_existing);
-    Start({(work / "members.dbf").string()});
-    DocumentData *d = Doc();
-    ASSERT_NE(d, nullptr);
-    AJoin *join = d->join;
-    const FieldID active = JoinFindFieldByName(join, "ACTIVE", 1);
-    ASSERT_NE(active, 0u);
-    uint16_t boxIndex = 0;
-    for (uint16_t i = 1; ObjectAt(i); ++i) {
-        DesignObject *o = ObjectAt(i);
-        if (o->proc && SendObjectMessage(o, ObjMsgGetKind, 0, 0) == ObjField &&
-            FieldID(SendObjectMessage(o, ObjMsgFieldRef, kMsgQuery, 0)) == active)
-            boxIndex = i;
+// The program started on a copy of the fixtures' members table (empty when
+// the fixtures are not to be written).
+class FixtureWriter : public ProgramTest {
+  protected:
+    bool StartOnCopy(const char *name) {
+        const char *out = std::getenv("KST_FORMVIEW_WRITE_FIXTURE");
+        if (!out)
+            return false;
+        out_ = out;
+        work_ = fs::path(testkit::TempDir()) / name;
+        fs::create_directories(work_);
+        fs::copy_file(out_ / "members.dbf", work_ / "members.dbf", fs::copy_options::overwrite_existing);
+        Start({(work_ / "members.dbf").string()});
+        return Doc() != nullptr;
     }
+    FieldID Field(const char *name) { return JoinFindFieldByName(Doc()->join, name, 1); }
+    // The index of the field box of field, 0 when none.
+    static uint16_t BoxOf(FieldID field) {
+        for (uint16_t i = 1; ObjectAt(i); ++i) {
+            DesignObject *o = ObjectAt(i);
+            if (o->proc && SendObjectMessage(o, ObjMsgGetKind, 0, 0) == ObjField &&
+                FieldID(SendObjectMessage(o, ObjMsgFieldRef, kMsgQuery, 0)) == field)
+                return i;
+        }
+        return 0;
+    }
+    // TOWN's box given a list of TOWN's own values of list kind kind.
+    void ListTownValues(uint16_t kind) {
+        const FieldID town = Field("TOWN");
+        ASSERT_NE(town, 0u);
+        DesignObject *o = ObjectAt(BoxOf(town));
+        ASSERT_NE(o, nullptr);
+        SetFieldDataWord(o, kFbListFieldIds, town);
+        o->flags = uint16_t((o->flags & ~kFieldListKind) | kind);
+        ASSERT_EQ(GetFieldObjectListKind(o), uint32_t(kind));
+    }
+    void SaveAs(const char *name) {
+        ADocumentFile *doc = FindOpenDocument(Doc()->join);
+        ASSERT_NE(doc, nullptr);
+        const fs::path saved = work_ / name;
+        ASSERT_EQ(SaveDocumentFile(doc, saved.c_str()), 0);
+        fs::copy_file(saved, out_ / name, fs::copy_options::overwrite_existing);
+    }
+    fs::path out_, work_;
+};
+
+TEST_F(FixtureWriter, WritesTheCheckBoxFixture) {
+    if (!StartOnCopy("members"))
+        GTEST_SKIP() << "KST_FORMVIEW_WRITE_FIXTURE not set";
+    const FieldID active = Field("ACTIVE");
+    ASSERT_NE(active, 0u);
+    const uint16_t boxIndex = BoxOf(active);
     ASSERT_NE(boxIndex, 0u);
     DesignObject *box = ObjectAt(boxIndex);
     const AreaRef area = box->area;
@@ -64,22 +96,19 @@ TEST_F(ProgramTest, WritesTheCheckBoxFixture) {
     DeleteDesignObject(boxIndex, 0, 1);
     ASSERT_NE(AddDesignObject(templ, 0, area), 0);
     // TOWN: an editable combo box of the field's distinct values.
-    const FieldID town = JoinFindFieldByName(join, "TOWN", 1);
-    ASSERT_NE(town, 0u);
-    for (uint16_t i = 1; ObjectAt(i); ++i) {
-        DesignObject *o = ObjectAt(i);
-        if (!o->proc || SendObjectMessage(o, ObjMsgGetKind, 0, 0) != ObjField ||
-            FieldID(SendObjectMessage(o, ObjMsgFieldRef, kMsgQuery, 0)) != town)
-            continue;
-        SetFieldDataWord(o, kFbListFieldIds, town);
-        o->flags = uint16_t((o->flags & ~kFieldListKind) | kFieldListCombo);
-        ASSERT_EQ(GetFieldObjectListKind(o), uint32_t(kFieldListCombo));
-    }
-    ADocumentFile *doc = FindOpenDocument(join);
-    ASSERT_NE(doc, nullptr);
-    const fs::path saved = work / "members.ksr";
-    ASSERT_EQ(SaveDocumentFile(doc, saved.c_str()), 0);
-    fs::copy_file(saved, fs::path(out) / "members.ksr", fs::copy_options::overwrite_existing);
+    ListTownValues(kFieldListCombo);
+    SaveAs("members.ksr");
+}
+
+// The same table with TOWN's box a list kept on the view (list kind
+// 0x0200 of TOWN's own values), four rows high, saved as members_list.ksr.
+TEST_F(FixtureWriter, WritesTheListBoxFixture) {
+    if (!StartOnCopy("members_list"))
+        GTEST_SKIP() << "KST_FORMVIEW_WRITE_FIXTURE not set";
+    ListTownValues(kFieldListBox);
+    DesignObject *o = ObjectAt(BoxOf(Field("TOWN")));
+    o->rect.bottom = o->rect.top + 4 * (o->rect.bottom - o->rect.top);
+    SaveAs("members_list.ksr");
 }
 
 } // namespace

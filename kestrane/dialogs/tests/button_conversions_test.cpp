@@ -23,7 +23,9 @@
 #include "kestrane/grid/window/grid_window.h"
 #include "kestrane/objects/geometry.h"
 #include "kestrane/objects/group_objects.h"
+#include "kestrane/objects/hooks.h"
 #include "kestrane/objects/object_kinds.h"
+#include "kestrane/objects/tracking.h"
 #include "kestrane/objects/view_areas.h"
 #include "kestrane/res/kestrane_commands.h"
 #include "kestrane/res/kestrane_ids.h"
@@ -127,6 +129,15 @@ class ButtonConversionsTest : public ProgramTest {
         }
         return out;
     }
+    // A radio-button group without members added in area, as drawn: its
+    // index (0 when the page is full).
+    static uint16_t AddEmptyRadioGroup(const AreaRef &area) {
+        DesignObject templ{};
+        SetObjectKindProc(ObjCheckGroup, &templ);
+        templ.rect = RECT{600, 700, 3000, 2000};
+        templ.flags = kGroupRadioButtons;
+        return AddDesignObject(templ, 0, area);
+    }
     // The groups of the view (drawing order) and their members' on-texts.
     std::vector<uint16_t> Groups() {
         Doc();
@@ -170,6 +181,15 @@ class ButtonConversionsTest : public ProgramTest {
     fs::path dir_;
     HWND frame_{}, view_{};
 };
+
+// Chooses field in the dialog's field list, as a click there does.
+void ChooseField(HWND dialog, uint32_t field) {
+    HWND fields = GetDlgItem(dialog, kCheckRadioFieldList);
+    for (LRESULT i = 0, n = SendMessageA(fields, LB_GETCOUNT, 0, 0); i < n; ++i)
+        if (uint32_t(SendMessageA(fields, LB_GETITEMDATA, WPARAM(i), 0)) == field)
+            SendMessageA(fields, LB_SETCURSEL, WPARAM(i), 0);
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(kCheckRadioFieldList, LBN_SELCHANGE), LPARAM(fields.Value()));
+}
 
 // The value grid of the dialog in front.
 HWND DialogGrid() { return FindWindowExA(testkit::ActiveDialog(), HWND(), GridWindowClassName(), nullptr); }
@@ -344,6 +364,71 @@ TEST_F(ButtonConversionsTest, ARefusedValueKeepsTheDialogOpenUnlessAccepted) {
     const std::vector<ObjectSeen> made = Buttons(name);
     ASSERT_EQ(made.size(), 1u);
     EXPECT_EQ(made[0].on + "|" + made[0].off, "ok|x");
+}
+
+// A value check that runs out of memory shows the low-memory text
+// (system-modal, stop) and ends the dialog without a button.
+TEST_F(ButtonConversionsTest, AValueCheckWithoutMemoryEndsTheDialog) {
+    const uint32_t name = Field("NAME");
+    const std::vector<uint16_t> boxes = Objects(ObjField, name);
+    ASSERT_EQ(boxes.size(), 1u);
+    const DialogHooks kept = DialogHooksTable();
+    DialogHooksTable().checkFieldValue = [](uint32_t, const char *text) {
+        return std::string(text) == "x" ? int32_t(kDbNoMemory) : int32_t(0);
+    };
+    const ShellMessageHooks messages = MessageHooks();
+    MessageHooks().messageBoxWithHelp = nullptr;
+    MessageHooks().messageBox = [](HWND, const char *text, const char *, UINT style) {
+        Boxes().push_back(text ? text : "");
+        g_boxStyle = style;
+        return IDOK;
+    };
+    HWND dialog{};
+    testkit::Respond("a check without memory", [&] {
+        HWND g = DialogGrid();
+        ASSERT_TRUE(g);
+        dialog = testkit::ActiveDialog();
+        Type(g, 0, 0, "x");
+        // One OK ends it: a dialog left open would wait for an answer
+        // that never comes.
+        testkit::PressButton(IDOK);
+    });
+    ContextCommand(boxes[0], IDM_CHECK_BOXES);
+    DialogHooksTable() = kept;
+    MessageHooks() = messages;
+    EXPECT_TRUE(dialog);
+    EXPECT_FALSE(IsWindow(dialog));
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(g_boxStyle & (MB_ICONMASK | MB_SYSTEMMODAL), UINT(MB_ICONSTOP | MB_SYSTEMMODAL));
+    EXPECT_TRUE(Buttons(name).empty());
+    EXPECT_EQ(Objects(ObjField, name), boxes);
+}
+
+// Once the chosen field is one in a link, a later choice in the field list
+// does not replace it, neither at once nor at OK.
+TEST_F(ButtonConversionsTest, AFieldInALinkKeepsItsPlaceInTheChoice) {
+    const uint32_t town = Field("TOWN"), name = Field("NAME");
+    SetFieldDataWord(ObjectAt(Objects(ObjField, town)[0]), kFbListFieldIds, town);
+    AFieldEntry *entry = JoinGetField(Doc()->join, town);
+    ASSERT_NE(entry, nullptr);
+    const AreaRef area = ObjectAt(Objects(ObjField, town)[0])->area;
+    const uint16_t drawn = AddEmptyRadioGroup(area);
+    ASSERT_NE(drawn, 0);
+    testkit::Respond("a linked field chosen", [&] {
+        HWND dialog = testkit::ActiveDialog();
+        ChooseField(dialog, town);
+        testkit::PressButton(kCheckRadioFieldValues);
+        testkit::PumpUntilIdle();
+        entry->options |= kFieldOptChanged20;
+        ChooseField(dialog, name);
+        testkit::PressButton(IDOK);
+    });
+    EXPECT_EQ(RunCheckRadioDefinitionDialog(ObjectAt(drawn), 0, kCheckRadioStyleOfObject), 1);
+    entry->options &= ~uint32_t(kFieldOptChanged20);
+    const std::vector<uint16_t> groups = Groups();
+    ASSERT_EQ(groups.size(), 1u);
+    EXPECT_EQ(uint32_t(SendObjectMessage(ObjectAt(groups[0]), ObjMsgFieldRef, kMsgQuery, 0)), town);
+    EXPECT_EQ(MemberValues(groups[0]), (std::vector<std::string>{"Arendal", "Bergen", "Tromso"}));
 }
 
 // Cancel leaves the object as it was, selected; the dialog opens only for
@@ -602,11 +687,7 @@ TEST_F(ButtonConversionsTest, ANewGroupChoosesItsFieldAndTakesItsValues) {
     const uint32_t town = Field("TOWN");
     SetFieldDataWord(ObjectAt(Objects(ObjField, town)[0]), kFbListFieldIds, town);
     const AreaRef area = ObjectAt(Objects(ObjField, town)[0])->area;
-    DesignObject templ{};
-    SetObjectKindProc(ObjCheckGroup, &templ);
-    templ.rect = RECT{600, 700, 3000, 2000};
-    templ.flags = kGroupRadioButtons;
-    const uint16_t drawn = AddDesignObject(templ, 0, area);
+    const uint16_t drawn = AddEmptyRadioGroup(area);
     ASSERT_NE(drawn, 0);
     SetAreaOriginFromRef(area);
     const RECT at = GetObjectRect(ObjectAt(drawn));
@@ -617,10 +698,7 @@ TEST_F(ButtonConversionsTest, ANewGroupChoosesItsFieldAndTakesItsValues) {
         HWND fields = GetDlgItem(dialog, kCheckRadioFieldList);
         shown = IsWindowVisible(fields) && IsWindowVisible(GetDlgItem(dialog, kCheckRadioTableList));
         firstChosen = SendMessageA(fields, LB_GETCURSEL, 0, 0) == 0;
-        for (LRESULT i = 0, n = SendMessageA(fields, LB_GETCOUNT, 0, 0); i < n; ++i)
-            if (uint32_t(SendMessageA(fields, LB_GETITEMDATA, WPARAM(i), 0)) == town)
-                SendMessageA(fields, LB_SETCURSEL, WPARAM(i), 0);
-        SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(kCheckRadioFieldList, LBN_SELCHANGE), LPARAM(fields.Value()));
+        ChooseField(dialog, town);
         offered = IsWindowEnabled(GetDlgItem(dialog, kCheckRadioFieldValues)) != FALSE;
         testkit::PressButton(kCheckRadioFieldValues);
         testkit::PumpUntilIdle();
@@ -648,6 +726,64 @@ TEST_F(ButtonConversionsTest, ANewGroupChoosesItsFieldAndTakesItsValues) {
     ASSERT_EQ(Groups().size(), 1u);
     EXPECT_EQ(MemberValues(Groups()[0]), (std::vector<std::string>{"Arendal", "Bergen", "Tromso"}));
     EXPECT_TRUE(Boxes().empty()) << (Boxes().empty() ? "" : Boxes()[0]);
+}
+
+// A group drawn with the button-group tool goes through its own tracking
+// message: the dialog opens with the field choice; cancelled, nothing of the
+// drawn group stays; with a field chosen and OK, a group of its buttons
+// stands where it was drawn.
+TEST_F(ButtonConversionsTest, ADrawnGroupIsDefinedOrLeavesNothing) {
+    const uint32_t town = Field("TOWN");
+    SetFieldDataWord(ObjectAt(Objects(ObjField, town)[0]), kFbListFieldIds, town);
+    const AreaRef area = ObjectAt(Objects(ObjField, town)[0])->area;
+    const ObjectServiceHooks kept = ObjectServices();
+    const auto count = [] {
+        size_t n = 0;
+        const ObjectTableDescriptor *t = CurrentObjectTable();
+        for (uint16_t i = t ? t->firstObject : 0; i; i = ObjectAt(i)->nextObject)
+            ++n;
+        return n;
+    };
+    ObjectServices().defineDrawnButtonGroup = DefineDrawnButtonGroup;
+    ObjectServices().trackRubberBand = [](DesignObject *o, uint32_t, uintptr_t) -> ObjectResult {
+        o->rect = RECT{600, 700, 3000, 2000};
+        return 0;
+    };
+    for (const bool ok : {false, true}) {
+        const size_t objects = count();
+        bool choiceShown = false;
+        testkit::Respond("the drawn group's values", [&] {
+            HWND dialog = testkit::ActiveDialog();
+            HWND fields = GetDlgItem(dialog, kCheckRadioFieldList);
+            choiceShown = IsWindowVisible(fields) != FALSE;
+            if (!ok) {
+                testkit::PressButton(IDCANCEL);
+                return;
+            }
+            ChooseField(dialog, town);
+            testkit::PressButton(kCheckRadioFieldValues);
+            testkit::PumpUntilIdle();
+            testkit::PressButton(IDOK);
+        });
+        DesignObject templ{};
+        SetObjectKindProc(ObjGroup, &templ);
+        templ.flags = kGroupRadioButtons;
+        TrackingRequest request{};
+        request.area = area;
+        SetAreaOriginFromRef(area);
+        EXPECT_EQ(SendObjectMessage(&templ, ObjMsgTrackCreate, kTrackEnd, reinterpret_cast<uintptr_t>(&request)), 0);
+        EXPECT_TRUE(choiceShown) << ok;
+        if (!ok) {
+            EXPECT_TRUE(Groups().empty());
+            EXPECT_EQ(count(), objects);
+            continue;
+        }
+        const std::vector<uint16_t> groups = Groups();
+        ASSERT_EQ(groups.size(), 1u);
+        EXPECT_EQ(MemberValues(groups[0]), (std::vector<std::string>{"Arendal", "Bergen", "Tromso"}));
+        EXPECT_EQ(uint32_t(SendObjectMessage(ObjectAt(groups[0]), ObjMsgFieldRef, kMsgQuery, 0)), town);
+    }
+    ObjectServices() = kept;
 }
 
 } // namespace

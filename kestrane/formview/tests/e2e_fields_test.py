@@ -22,6 +22,12 @@ click on its drop-down button drops the list, a click on the second town
 (Bergen) picks it and Enter writes it: the form shows another text there
 and the table read back holds Bergen for Ada, the other members as they
 were.
+
+Last, on a copy of members_list.ksr (TOWN's box a list kept on the view,
+four rows high), browse shows TOWN's list with Ada's town chosen before
+any click; a click on the row below (Bergen) chooses it, Enter writes the
+record, and the table read back holds Bergen for Ada, the other members as
+they were.
 """
 
 import os
@@ -87,6 +93,39 @@ def wait_table(table, wanted):
     return rows
 
 
+def start_on_copy(program, display, work, document):
+    """The program on a copy of document and the members table in work: the
+    program, its frame window, the table's path and its rows before."""
+    os.makedirs(work)
+    for name in (document, "members.dbf"):
+        shutil.copy(os.path.join(DATA, name), work)
+    table = os.path.join(work, "members.dbf")
+    before = read_table(table)
+    p = Program(program, display, work, [os.path.join(work, document)])
+    p.wait_idle()
+    return p, frame_window(display), table, before
+
+
+def enter_writes_bergen(p, display, window, table, before, what, pictures):
+    """Enter writes the record: the table read back holds Bergen for Ada,
+    the other members as they were."""
+    seen = idle_count(p.idle_file)
+    xdotool(display, "key", "--window", window, "Return")
+    p.wait_idle(seen)
+    rows = wait_table(table, lambda rows: rows[0]["TOWN"] == "Bergen")
+    expected = [dict(before[0], TOWN="Bergen")] + before[1:]
+    if rows != expected:
+        fail(f"the table after {what} and Enter is {rows}, not {expected} (see {pictures}):\n{p.errors()}")
+
+
+def finish(p, display, window):
+    """File > Exit ends the program cleanly, with no sanitizer report."""
+    exit_cleanly(p, display, window)
+    errors = p.errors()
+    if "Sanitizer" in errors or "runtime error" in errors:
+        fail(f"the program reported errors:\n{errors}")
+
+
 def toggle(p, display, window, work, corner, name, was):
     """A click on the box and Enter; the screenshot once the box changed.
     The click waits past the double-click time, so that two toggles in a
@@ -107,14 +146,7 @@ def toggle(p, display, window, work, corner, name, was):
 
 
 def run_checkbox_case(program, display, work):
-    os.makedirs(work)
-    for name in ("members.ksr", "members.dbf"):
-        shutil.copy(os.path.join(DATA, name), work)
-    table = os.path.join(work, "members.dbf")
-    before = read_table(table)
-    p = Program(program, display, work, [os.path.join(work, "members.ksr")])
-    p.wait_idle()
-    window = frame_window(display)
+    p, window, table, before = start_on_copy(program, display, work, "members.ksr")
     width, height, _ = screenshot(display, window, os.path.join(work, "shown.png"))
     shown = settled_shot(display, window, work, "shown", lambda now: find_box(now, width, height))
     corner = find_box(shown, width, height)
@@ -135,13 +167,11 @@ def run_checkbox_case(program, display, work):
     rows = wait_table(table, lambda rows: rows[0]["ACTIVE"] is False)
     if rows != before:
         fail(f"the table after the second click is {rows}, not {before}:\n{p.errors()}")
-    exit_cleanly(p, display, window)
-    errors = p.errors()
-    if "Sanitizer" in errors or "runtime error" in errors:
-        fail(f"the program reported errors:\n{errors}")
+    finish(p, display, window)
 
 
 HIGHLIGHT = bytes((0, 0, 128))  # the chosen text's background
+EDGE = 40  # title bars begin left of this x; the form's values right of it
 
 
 def highlight_end(pixels, width, y):
@@ -164,14 +194,7 @@ def white_run_end(pixels, width, y, x):
 
 
 def run_combo_case(program, display, work):
-    os.makedirs(work)
-    for name in ("members.ksr", "members.dbf"):
-        shutil.copy(os.path.join(DATA, name), work)
-    table = os.path.join(work, "members.dbf")
-    before = read_table(table)
-    p = Program(program, display, work, [os.path.join(work, "members.ksr")])
-    p.wait_idle()
-    window = frame_window(display)
+    p, window, table, before = start_on_copy(program, display, work, "members.ksr")
     width, height, _ = screenshot(display, window, os.path.join(work, "form.png"))
     shown = settled_shot(display, window, work, "form", lambda now: len(value_bands(now, width, height)) >= 2)
     bands = value_bands(shown, width, height)
@@ -222,22 +245,55 @@ def run_combo_case(program, display, work):
     p.wait_idle(seen)
     time.sleep(0.5)
     settled_shot(display, window, work, "picked")
-    seen = idle_count(p.idle_file)
-    xdotool(display, "key", "--window", window, "Return")
-    p.wait_idle(seen)
-    rows = wait_table(table, lambda rows: rows[0]["TOWN"] == "Bergen")
-    expected = [dict(before[0], TOWN="Bergen")] + before[1:]
-    if rows != expected:
-        fail(f"the table after the pick and Enter is {rows}, not {expected} (see {work}/dropped.png, "
-             f"{work}/picked.png):\n{p.errors()}")
+    enter_writes_bergen(p, display, window, table, before, "the pick", f"{work}/dropped.png, {work}/picked.png")
     stored = settled_shot(display, window, work, "stored")
     band = lambda pixels: pixels[3 * town[0] * width:3 * (town[1] + 1) * width]  # noqa: E731
     if band(stored) == band(shown):
         fail(f"the form still shows the old town (see {work}/stored.png)")
-    exit_cleanly(p, display, window)
-    errors = p.errors()
-    if "Sanitizer" in errors or "runtime error" in errors:
-        fail(f"the program reported errors:\n{errors}")
+    finish(p, display, window)
+
+
+def highlight_band(pixels, width, height):
+    """The first run of rows whose chosen-text colour begins right of the
+    window's edge (a list's chosen row, not a title bar): (top, bottom) and
+    the x range of that colour in its first row, or None."""
+    def span(y):
+        xs = [x for x in range(width) if pixel(pixels, width, x, y) == HIGHLIGHT]
+        return (xs[0], xs[-1]) if xs and xs[0] >= EDGE else None
+    rows = [y for y in range(height) if span(y)]
+    if not rows:
+        return None
+    top = bottom = rows[0]
+    while bottom + 1 in rows:
+        bottom += 1
+    return (top, bottom) + span(top)
+
+
+def run_list_case(program, display, work):
+    p, window, table, before = start_on_copy(program, display, work, "members_list.ksr")
+    width, height, _ = screenshot(display, window, os.path.join(work, "list.png"))
+    # Browse shows TOWN's list on the form, Ada's town chosen in it: no
+    # click was needed.
+    shown = settled_shot(display, window, work, "list",
+                         lambda now: highlight_band(now, width, height) is not None)
+    band = highlight_band(shown, width, height)
+    if band is None:
+        fail(f"the form shows no list with a chosen town (see {work}/list.png):\n{p.errors()}")
+    top, bottom, left, right = band
+    row = bottom - top + 1
+    # A click on the row below the chosen one (Bergen) chooses it.
+    time.sleep(1.0)
+    seen = idle_count(p.idle_file)
+    xdotool(display, "mousemove", "--window", window, str((left + right) // 2), str(bottom + 1 + row // 2))
+    xdotool(display, "click", "1")
+    p.wait_idle(seen)
+    chosen = shot_until(display, window, os.path.join(work, "chosen.png"),
+                        lambda now: (highlight_band(now, width, height) or (0,))[0] > bottom)
+    moved = highlight_band(chosen, width, height)
+    if moved is None or moved[0] <= bottom:
+        fail(f"the click did not choose the next row (see {work}/list.png, {work}/chosen.png):\n{p.errors()}")
+    enter_writes_bergen(p, display, window, table, before, "the choice", f"{work}/chosen.png")
+    finish(p, display, window)
 
 
 def main():
@@ -250,9 +306,10 @@ def main():
         with tempfile.TemporaryDirectory(prefix="kestrane-checkbox-") as work:
             run_checkbox_case(program, display, os.path.join(work, "checkbox"))
             run_combo_case(program, display, os.path.join(work, "combo"))
+            run_list_case(program, display, os.path.join(work, "list"))
     finally:
         xvfb.kill()
-    print("check box and drop-down list end to end: ok")
+    print("check box, drop-down list and list box end to end: ok")
 
 
 if __name__ == "__main__":

@@ -806,4 +806,59 @@ TEST_F(GroupObjectTest, UngroupingAnswersFirstMemberAndCount) {
     EXPECT_EQ(g->kindData, 0u);
 }
 
+// A drawn group keeps its flags through the tracking and loses its kind
+// data and second flags; only a button group at the end of the tracking
+// asks for its values (in the area it was drawn in), and buttons made clear
+// the record-data display bit. The group itself is never kept (0).
+TEST_F(GroupObjectTest, ADrawnButtonGroupAsksForItsValuesAtTheEnd) {
+    static int s_asked;
+    static int s_answer;
+    static uint16_t s_area;
+    ObjectServices().trackRubberBand = [](DesignObject *o, uint32_t, uintptr_t) -> ObjectResult {
+        o->flags = 0x0F0F;
+        o->kindData = 77;
+        o->flags2 = 5;
+        return 0;
+    };
+    ObjectServices().defineDrawnButtonGroup = [](DesignObject *, const AreaRef &area) {
+        ++s_asked;
+        s_area = area.code;
+        return s_answer;
+    };
+    struct Case {
+        uint16_t flags;
+        uint32_t phase;
+        int answer;
+        int asked;
+        bool displayBitCleared;
+    };
+    const Case cases[] = {
+        {kGroupRadioButtons, kTrackEnd, 1, 1, true},
+        {kGroupCheckBoxes, kTrackEnd | 0x40, 1, 1, true},
+        {kGroupRadioButtons, kTrackEnd, 0, 1, false},
+        {kGroupRadioButtons, kTrackMove, 1, 0, false},
+        {0, kTrackEnd, 1, 0, false},
+    };
+    for (const Case &c : cases) {
+        s_asked = 0;
+        s_answer = c.answer;
+        s_area = 0;
+        doc_.displayFlags = kDisplayRootContainerData;
+        DesignObject g{};
+        g.proc = GroupObjectProc;
+        g.flags = c.flags;
+        TrackingRequest request{};
+        request.area.code = 16;
+        EXPECT_EQ(SendObjectMessage(&g, ObjMsgTrackCreate, c.phase, reinterpret_cast<uintptr_t>(&request)), 0);
+        EXPECT_EQ(g.flags, c.flags);
+        EXPECT_EQ(g.kindData, 0u);
+        EXPECT_EQ(g.flags2, 0u);
+        EXPECT_EQ(s_asked, c.asked) << "flags " << c.flags << " phase " << c.phase;
+        if (c.asked) {
+            EXPECT_EQ(s_area, 16);
+        }
+        EXPECT_EQ((doc_.displayFlags & kDisplayRootContainerData) == 0, c.displayBitCleared);
+    }
+}
+
 } // namespace
