@@ -10,6 +10,7 @@
 #include "kestrane/assist/openview.h"
 #include "kestrane/chrome/add_field_window.h"
 #include "kestrane/chrome/hooks.h"
+#include "kestrane/chrome/icon_bars.h"
 #include "kestrane/chrome/menu_bar.h"
 #include "kestrane/chrome/menu_list.h"
 #include "kestrane/chrome/menu_lists_command.h"
@@ -510,6 +511,7 @@ void InstallDocumentScripts() {
     DialogHooksTable().oleModalState = [](int on) { OleApplication().SetModalState(on != 0); };
     DialogHooksTable().fieldDisplayOrder = FieldDisplayOrder;
     DialogHooksTable().showStatusBar = ShowStatusBar;
+    DialogHooksTable().enableIconBars = EnableIconBars;
     DialogHooksTable().setDataDirectory = SetDataDirectory;
     DialogHooksTable().encodeTablePassword = EncodeTablePassword;
     DialogHooksTable().saveDefaultStyle = SaveDefaultStyleSettings;
@@ -649,11 +651,17 @@ void InstallProgramHooks() {
             DestroyWindow(splash);
         }
         StopActionBar();
+        DestroyIconBarManager(0);
         DestroyStatusBar();
     };
     // The action bar comes with the frame (a failure leaves the frame
     // without it).
-    FrameHooks().frameCreated = [](CFrame *frame) { StartActionBar(frame); };
+    FrameHooks().frameCreated = [](CFrame *frame) {
+        StartActionBar(frame);
+        EnsureIconBarManager(0);
+    };
+    // The icon bars follow the view; their states are pushed at idle time.
+    InstallIconBars();
     SetWindowClassProc("ActionBarWndClass", DefWindowProcA);
     // The splash screen while the start goes on; the about box.
     StartHooks().showSplash = ShowSplashWindow;

@@ -130,6 +130,7 @@
 #define IDM_DESIGN_MODE 4321 // also ends the program's modal loops
 #define IDM_BROWSE_MODE 4322 // also told to the main frame after a document window accepted its close
 #define IDM_NEXT_FORM_PAGE 4323
+#define IDM_PREVIEW_MODE 4324 // the mode tools' preview button
 #define IDM_PREVIOUS_FORM_PAGE 4325
 #define IDM_ZOOM_IN 4326
 #define IDM_ZOOM_HUNDRED 4327
