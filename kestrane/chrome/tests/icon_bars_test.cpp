@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include "kestrane/chrome/icon_bars.h"
+#include "kestrane/chrome/status_bar.h"
+#include "kestrane/chrome/status_panes.h"
 #include "kestrane/res/kestrane_commands.h"
 #include "kestrane/res/kestrane_ids.h"
 #include "kestrane/shell/appstate.h"
@@ -369,6 +371,40 @@ TEST_F(IconBarsTest, NameListGivesEveryDefinitionAndTheOneShown) {
     ASSERT_TRUE(list);
     EXPECT_EQ(list->current, -1);
     std::free(list);
+}
+
+TEST_F(IconBarsTest, StatusPaneListsTheBarsAndChoosesOne) {
+    const StatusPaneAnswers saved = StatusPanes();
+    InstallStatusPanes();
+    DocumentData doc{};
+    ViewData view{};
+    AppState().currentDocumentData = &doc;
+    AppState().currentViewData = &view;
+    AIconBarManager *r = Start();
+    ASSERT_TRUE(r);
+    constexpr int kIconBarsPane = 14;
+    auto items = [&](int32_t *current) {
+        std::vector<std::string> texts;
+        const int n = StatusPanes().listInfo(kIconBarsPane, current);
+        for (int i = 0; i < n; ++i) {
+            char text[64] = {};
+            StatusPanes().itemText(kIconBarsPane, i, text, sizeof text);
+            texts.push_back(text);
+        }
+        return texts;
+    };
+    int32_t current = -2;
+    EXPECT_EQ(items(&current), (std::vector<std::string>{"Standard", "Records", "Context", "Hide Icon Bars"}));
+    EXPECT_EQ(current, 0);
+    // A name shows that definition; the last item switches the bars off.
+    StatusPanes().chosen(kIconBarsPane, 1, "Records");
+    EXPECT_NE(Line(r->mainBarsWindow, "bar " + std::to_string(r->mainBarId)).find("\"Records\" visible 1"),
+              std::string::npos);
+    StatusPanes().chosen(kIconBarsPane, 3, "Hide Icon Bars");
+    EXPECT_EQ(IsIconBarShown(0), 0);
+    EXPECT_EQ(items(&current).back(), "Show Icon Bars");
+    EXPECT_EQ(current, -1);
+    StatusPanes() = saved;
 }
 
 TEST_F(IconBarsTest, ContextTableHasThirteenNamesWithoutFourAndNine) {
