@@ -11,6 +11,8 @@
 #include "kestrane/chrome/add_field_window.h"
 #include "kestrane/chrome/hooks.h"
 #include "kestrane/chrome/icon_bars.h"
+#include "kestrane/chrome/inplace_edit.h"
+#include "kestrane/dialogs/view_bar.h"
 #include "kestrane/chrome/menu_bar.h"
 #include "kestrane/chrome/menu_list.h"
 #include "kestrane/chrome/menu_lists_command.h"
@@ -435,11 +437,48 @@ void CreateMainStatusBar() {
         RefreshActiveTitle();
 }
 
+// The view bar of document frames: the chrome's view activation and
+// in-place edit, the palette, the script model's renames.
+void InstallViewBar() {
+    RegisterTabBarClass(AppState().programInstance);
+    ViewBarHooks &h = ViewBarServices();
+    h.activateViewWindow = ActivateViewWindow;
+    h.editText = [](HWND box, const RECT &rect, char *text, int size, const LOGFONTA *font) {
+        FwWnd parent;
+        if (!parent.Attach(box))
+            return false;
+        AInPlaceEdit edit;
+        AString value(text);
+        const bool accepted = edit.Run(&parent, rect, &value, AString(""), font, 1);
+        parent.Detach();
+        std::snprintf(text, size_t(size), "%s", value.c_str());
+        return accepted;
+    };
+    // The view's script object renames it; a view without one (answer 1)
+    // is renamed here. Renamed when the view carries the name afterwards.
+    h.renameView = [](HGLOBAL view, const char *name) {
+        if (NotifyScriptObjectRenamed(reinterpret_cast<void *>(view.Value()), name, 0) == 1)
+            SetViewName(view, name);
+        auto *v = static_cast<ViewData *>(GlobalLock(view));
+        const bool renamed = v && std::strcmp(v->name, name) == 0;
+        if (v)
+            GlobalUnlock(view);
+        return renamed ? 0 : 1;
+    };
+    ViewServices().createViewBar = [](HWND frame) { CreateTabBar(frame); };
+    ViewServices().layoutViewBar = LayoutViewBar;
+}
+
 // The menu bar follows modes and views; the title and the action bar with
 // it.
 void RebuildMenuBarAndTitle() {
     RebuildMenuBar();
     RefreshActiveTitle();
+    // The view bar: its tabs, and dragging them only in the mode that
+    // renames views.
+    if (Doc())
+        EnableViewTabDrag(Doc()->modeWord & 0x01);
+    IdleRefreshViewTabList();
     if (AGlyphButtBar *bar = MainActionBar())
         SetActionBarMode(bar, Doc() ? Doc()->modeWord : uint16_t(kModeRecordsShown));
 }
@@ -696,6 +735,7 @@ void InstallProgramHooks() {
         return RunFormulaDialog(owner, join, formula, 0) ? 1 : 0;
     };
     ViewServices().rebuildMenuBar = RebuildMenuBar;
+    InstallViewBar();
     w.activateViewWindow = ActivateViewWindow;
     w.showViewContextMenu = ShowContextMenuHook;
     w.registerCommands = RegisterViewCommands;
