@@ -14,6 +14,7 @@
 #include "kestrane/chrome/icon_bars_private.h"
 #include "kestrane/chrome/status_bar.h"
 #include "kestrane/dbcore/join_host.h"
+#include "kestrane/formview/objtable.h"
 #include "kestrane/res/kestrane_ids.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/shell/heap.h"
@@ -667,6 +668,8 @@ void PlaceIconBars(RECT *documents) {
 }
 
 void ToggleIconBarsCommand(UINT, LPARAM) { ToggleIconBars(nullptr); }
+void ToggleDrawingBarCommand(UINT, LPARAM) { ToggleDrawingBar(); }
+bool DrawingBarChecked(UINT) { return IsIconBarShown(1) != 0; }
 
 // A new document wants the icon bars as the program does.
 void IconBarsDocumentDefault(AJoin *join) {
@@ -686,5 +689,9 @@ void InstallIconBars() {
     // View activation and the view modes choose the icon set.
     ChromeHooksTable().selectIconSet = [](uint32_t mode) { SelectIconSet(uint16_t(mode)); };
     ViewServices().selectIconSet = [](uint32_t mode) { SelectIconSet(uint16_t(mode)); };
+    RegisterCommand(IDM_TOGGLE_DRAWING_BAR, CommandEntry{ToggleDrawingBarCommand, nullptr, DrawingBarChecked});
+    // A tool chosen anywhere (the design menu, keys, the end of a drawing)
+    // is the latched one of its group on the bars.
+    FormViewServices().toolLatched = [](uint16_t command) { SelectToolButton(command, 0); };
     RegisterCommand(IDM_TOGGLE_ICON_BARS, CommandEntry{ToggleIconBarsCommand, nullptr, IconBarsChecked});
 }

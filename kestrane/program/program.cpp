@@ -12,6 +12,7 @@
 #include "kestrane/chrome/hooks.h"
 #include "kestrane/chrome/icon_bars.h"
 #include "kestrane/chrome/inplace_edit.h"
+#include "kestrane/dialogs/form_pages.h"
 #include "kestrane/dialogs/view_bar.h"
 #include "kestrane/chrome/menu_bar.h"
 #include "kestrane/chrome/menu_list.h"
@@ -80,7 +81,9 @@
 #include "kestrane/formview/objtable.h"
 #include "kestrane/formview/recordview.h"
 #include "kestrane/formview/services.h"
+#include "kestrane/formview/formpages.h"
 #include "kestrane/formview/viewdata.h"
+#include "kestrane/scriptobj/view_classes.h"
 #include "kestrane/formview/viewstore.h"
 #include "kestrane/grid/data/grid_data.h"
 #include "kestrane/grid/data/table_object.h"
@@ -437,6 +440,15 @@ void CreateMainStatusBar() {
         RefreshActiveTitle();
 }
 
+// The active view window's document made current; false without one.
+bool ActivateActiveDocument() {
+    HWND view = AppState().activeViewWindow;
+    if (!view || !IsWindow(view))
+        return false;
+    ActivateDocumentWindow(view);
+    return Doc() != nullptr;
+}
+
 // The view bar of document frames: the chrome's view activation and
 // in-place edit, the palette, the script model's renames.
 void InstallViewBar() {
@@ -604,6 +616,27 @@ void RegisterViewCommands() {
     // The pages of a multi-page form (the status bar's page panes post them).
     for (UINT id : {IDM_NEXT_FORM_PAGE, IDM_PREVIOUS_FORM_PAGE})
         RegisterCommand(id, {SendToActiveView, HasDocumentWindow, nullptr});
+    // A page inserted after the one shown, or the one shown deleted.
+    RegisterCommand(IDM_INSERT_FORM_PAGE, {[](UINT, LPARAM) {
+                                               if (ActivateActiveDocument())
+                                                   InsertFormPage();
+                                           },
+                                           HasDocumentWindow, nullptr});
+    // A copy of the page shown, inserted after it.
+    RegisterCommand(IDM_DUPLICATE_FORM_PAGE, {[](UINT, LPARAM) {
+                                                  if (!ActivateActiveDocument())
+                                                      return;
+                                                  const uint16_t page = Doc()->currentFormPage;
+                                                  if (InsertFormPage())
+                                                      CopyFormPageContents(page, uint16_t(page + 1));
+                                              },
+                                              HasDocumentWindow, nullptr});
+    FormPageServices().createPartScriptObject = CreatePartScriptObject;
+    RegisterCommand(IDM_DELETE_FORM_PAGE, {[](UINT, LPARAM) {
+                                               if (ActivateActiveDocument())
+                                                   DeleteCurrentFormPage();
+                                           },
+                                           HasDocumentWindow, nullptr});
     RegisterCommand(IDM_HELP_ABOUT, {[](UINT, LPARAM) { ShowAboutBox(); }, nullptr, nullptr});
     RegisterCommand(IDM_NEXT_VIEW, {SendToActiveView, HasDocumentWindow, nullptr});
     RegisterCommand(IDM_PREVIOUS_VIEW, {SendToActiveView, HasDocumentWindow, nullptr});

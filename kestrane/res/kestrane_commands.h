@@ -55,6 +55,7 @@
 #define IDM_CONTEXT_1539 1539     // the same
 #define IDM_PALETTE 1540          // brings the properties palette up to date (with message 1058: code in the high word)
 #define IDM_TOGGLE_ICON_BARS 1542 // the frame's child 1542 too
+#define IDM_TOGGLE_DRAWING_BAR 1541   // the drawing tools' floating bar
 #define IDM_TOGGLE_ACTION_BAR 1042    // shows or hides the action bar (its docking menu)
 #define IDM_LAST_DOCUMENT_CLOSED 1550 // posted by the last document window that closes
 #define IDM_HELP_COMMAND 2007         // help (the high word of lParam may carry a help context)
@@ -131,6 +132,9 @@
 #define IDM_BROWSE_MODE 4322 // also told to the main frame after a document window accepted its close
 #define IDM_NEXT_FORM_PAGE 4323
 #define IDM_PREVIEW_MODE 4324 // the mode tools' preview button
+#define IDM_INSERT_FORM_PAGE 4329
+#define IDM_DELETE_FORM_PAGE 4330
+#define IDM_DUPLICATE_FORM_PAGE 4331
 #define IDM_PREVIOUS_FORM_PAGE 4325
 #define IDM_ZOOM_IN 4326
 #define IDM_ZOOM_HUNDRED 4327

@@ -59,6 +59,10 @@ VIEW = ("&View", 0, [
     ("&Views", "IDM_VIEWS", []), None, ("&Browse", "IDM_BROWSE_MODE"), ("&Design", "IDM_DESIGN_MODE"), TOOLS,
     ARRANGE,
     ("Show &Grid", "IDM_SHOW_GRID"), None,
+    ("Ne&xt Page", "IDM_NEXT_FORM_PAGE"), ("&Previous Page", "IDM_PREVIOUS_FORM_PAGE"),
+    ("I&nsert Page", "IDM_INSERT_FORM_PAGE"), ("D&uplicate Page", "IDM_DUPLICATE_FORM_PAGE"),
+    ("D&elete Page", "IDM_DELETE_FORM_PAGE"), None,
+    ("I&con Bars", "IDM_TOGGLE_ICON_BARS"), ("Drawing Tool&s", "IDM_TOGGLE_DRAWING_BAR"), None,
     ("Zoom &In", "IDM_ZOOM_IN"), ("Zoom &100%", "IDM_ZOOM_HUNDRED"), ("Zoom &Out", "IDM_ZOOM_OUT"), None,
     ("New &Worksheet...", "IDM_NEW_WORKSHEET"), ("&Field List", "IDM_FIELD_LIST")])
 # The Window menu's submenu id makes the MDI client list its windows below.

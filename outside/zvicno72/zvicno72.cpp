@@ -187,11 +187,17 @@ std::string Describe(Manager *m) {
     return out + line;
 }
 
-void WriteTestFile(Manager *m) {
+// The main bars first, then every other manager window after a line
+// "manager".
+void WriteTestFile(Manager *) {
     const char *path = std::getenv("ZVICNO72_TEST_FILE");
-    if (!path || !*path || !m->mainBars)
+    if (!path || !*path)
         return;
-    const std::string text = Describe(m);
+    std::string text;
+    for (int pass = 0; pass < 2; ++pass)
+        for (auto &[w, m] : Managers())
+            if (m->mainBars == (pass == 0))
+                text += (pass ? "manager\n" : "") + Describe(m.get());
     if (FILE *f = std::fopen(path, "w")) {
         std::fwrite(text.data(), 1, text.size(), f);
         std::fclose(f);

@@ -157,7 +157,8 @@ KST_API int32_t ReadIconSet(const char *text, size_t size, DefinitionLine *out, 
 } // namespace zvicno72
 
 // The environment variable ZVICNO72_TEST_FILE names a file that receives
-// IconBarTestDescribe's text of the main-bars window after every change.
+// IconBarTestDescribe's text of the main-bars window after every change,
+// then that of each other manager window after a line "manager".
 //
 // Test entries (by name).
 extern "C" {

@@ -7,7 +7,10 @@ The built program opens the sample customers table: the icon-bar manager's
 main bar shows along the top of the frame under the action bar (its state
 read back through the manager's test file, its buttons' pixels on screen),
 and the documents' window begins below it; a click on the bar's Next Record
-button moves to record 2 (the status bar's record pane reads 2).
+button moves to record 2 (the status bar's record pane reads 2). In design,
+View > Drawing Tools floats the drawing bar; a click on its ellipse tool
+latches it (its button pressed) and a drag over the form draws an ellipse
+there, after which the pointer tool is latched again.
 """
 
 import os
@@ -28,10 +31,13 @@ CLIENT_TOP = 44  # the frame's caption and menu bar (the client area starts ther
 BUTTON = (24, 22)  # the manager's button size (outside/zvicno72)
 BAR_MARGIN = 2
 NEXT_RECORD = 4409
+POINTER_TOOL, ELLIPSE_TOOL = 3410, 3413
+DRAG_FROM, DRAG_TO = (300, 400), (420, 480)  # over the form, below its fields
 BROWSE_RECORD_PANE = 3  # the record pane's place in the browse layout (kestrane/res/kestrane_status.rc)
 
 
 def read(path):
+    """The file's text; "" while it does not exist."""
     try:
         with open(path) as f:
             return f.read()
@@ -40,6 +46,7 @@ def read(path):
 
 
 def wait_for(what, test, errors):
+    """Waits for test to hold; fails with what and the errors after the idle timeout."""
     deadline = time.time() + IDLE_TIMEOUT
     while time.time() < deadline:
         if test():
@@ -48,17 +55,30 @@ def wait_for(what, test, errors):
     fail(f"{what}:\n{errors()}")
 
 
-def main_bar(text):
-    """The first bar's fields: id, visible, dock, rect, and its buttons."""
-    for line in text.split("\n"):
-        words = line.split()
-        if words[:1] == ["bar"]:
+def bars(text):
+    """Every bar of the manager's test file: id, visible, dock, rect, its
+    buttons and those pressed; the main bars' first."""
+    found = []
+    for section in text.split("manager\n"):
+        lines = section.split("\n")
+        for line in lines:
+            words = line.split()
+            if words[:1] != ["bar"]:
+                continue
             at = words.index("visible")
-            bar = {"id": words[1], "visible": words[at + 1], "dock": words[at + 3],
-                   "rect": [int(v) for v in words[at + 5:at + 9]]}
-            bar["buttons"] = [w.split()[2] for w in text.split("\n") if w.startswith("button " + words[1] + " ")]
-            return bar
-    return None
+            own = [w.split() for w in lines if w.startswith("button " + words[1] + " ")]
+            found.append({"id": words[1], "visible": words[at + 1], "dock": words[at + 3],
+                          "rect": [int(v) for v in words[at + 5:at + 9]],
+                          "buttons": [b[2] for b in own], "pressed": [b[2] for b in own if b[-1] == "1"]})
+    return found
+
+
+def main_bar(text):
+    return (bars(text) or [None])[0]
+
+
+def drawing_bar(text):
+    return next((b for b in bars(text) if b["dock"] == "5"), None)
 
 
 def main():
@@ -122,6 +142,47 @@ def main():
             wait_for("a click on the Next Record button did not move to record 2 (panes: %r)" % panes(),
                      lambda: idle_count(idle) > seen and panes()[BROWSE_RECORD_PANE] == "2", errors)
 
+            # The drawing bar in design, and its ellipse tool.
+            seen = idle_count(idle)
+            xdotool(display, "key", "--window", window, "alt+v", "d")
+            wait_for("View > Design did not end in an idle moment", lambda: idle_count(idle) > seen, errors)
+            xdotool(display, "key", "--window", window, "alt+v", "s")
+            wait_for("View > Drawing Tools showed no drawing bar (manager: %r)" % read(bars_file),
+                     lambda: drawing_bar(read(bars_file)) and drawing_bar(read(bars_file))["visible"] == "1",
+                     errors)
+            tools = drawing_bar(read(bars_file))
+            left, top, right, _ = tools["rect"]
+            columns = max(1, (right - left - 2 * BAR_MARGIN) // BUTTON[0])
+            index = tools["buttons"].index(str(ELLIPSE_TOOL))
+            x = left + BAR_MARGIN + (index % columns) * BUTTON[0] + BUTTON[0] // 2
+            y = CLIENT_TOP + top + BAR_MARGIN + (index // columns) * BUTTON[1] + BUTTON[1] // 2
+            before_png = os.path.join(work, "design.png")
+            before = settled(display, window, before_png, errors)
+            xdotool(display, "mousemove", "--window", window, str(x), str(y))
+            xdotool(display, "click", "1")
+            wait_for("the ellipse tool was not latched (manager: %r)" % read(bars_file),
+                     lambda: str(ELLIPSE_TOOL) in drawing_bar(read(bars_file))["pressed"], errors)
+            xdotool(display, "mousemove", "--window", window, *map(str, DRAG_FROM))
+            xdotool(display, "mousedown", "1")
+            for step in range(1, 6):
+                xdotool(display, "mousemove", "--window", window,
+                        str(DRAG_FROM[0] + (DRAG_TO[0] - DRAG_FROM[0]) * step // 5),
+                        str(DRAG_FROM[1] + (DRAG_TO[1] - DRAG_FROM[1]) * step // 5))
+            xdotool(display, "mouseup", "1")
+            wait_for("after the drag the pointer tool was not latched again (manager: %r)" % read(bars_file),
+                     lambda: str(POINTER_TOOL) in drawing_bar(read(bars_file))["pressed"], errors)
+            drawn_png = os.path.join(work, "drawn.png")
+            drawn = settled(display, window, drawn_png, errors)
+            changed = [(px, py) for py in range(DRAG_FROM[1], DRAG_TO[1]) for px in range(DRAG_FROM[0], DRAG_TO[0])
+                       if before[2][(py * width + px) * 3:(py * width + px) * 3 + 3] !=
+                       drawn[2][(py * width + px) * 3:(py * width + px) * 3 + 3]]
+            # An ellipse (and its handles) changes the box's pixels along its
+            # outline, not the whole box.
+            area = (DRAG_TO[0] - DRAG_FROM[0]) * (DRAG_TO[1] - DRAG_FROM[1])
+            if len(changed) < 100 or len(changed) > area * 3 // 4:
+                fail(f"the drag drew no ellipse ({len(changed)} pixels changed; see {before_png} and "
+                     f"{drawn_png}):\n{errors()}")
+
             xdotool(display, "key", "--window", window, "alt+f", "x")
             try:
                 proc.wait(EXIT_TIMEOUT)
@@ -133,4 +194,5 @@ def main():
         shutil.rmtree(work, ignore_errors=True)
 
 
-main()
+if __name__ == "__main__":
+    main()

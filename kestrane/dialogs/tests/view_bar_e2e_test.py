@@ -15,13 +15,14 @@ import shutil
 import subprocess
 import sys
 import tempfile
-import time
 
 sys.dont_write_bytecode = True
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..")
 sys.path.insert(0, os.path.join(ROOT, "platform", "testkit", "e2e"))
-from xsession import (EXIT_TIMEOUT, IDLE_TIMEOUT, check_tools, fail, idle_count, private_env,  # noqa: E402
-                      settled, start_xvfb, wait_started, xdotool)
+sys.path.insert(0, os.path.join(ROOT, "kestrane", "chrome", "tests"))
+from xsession import (EXIT_TIMEOUT, check_tools, fail, idle_count, private_env, settled, start_xvfb,  # noqa: E402
+                      wait_started, xdotool)
+from icon_bars_e2e_test import read, wait_for  # noqa: E402
 
 FRAME_TITLE = "Kestrane"
 # The document window's tab row: under the frame's caption, menu, action and
@@ -29,23 +30,6 @@ FRAME_TITLE = "Kestrane"
 # begins 60 pixels from the window's left.
 TAB_ROW = 133
 SECOND_TAB_X = 85
-
-
-def read(path):
-    try:
-        with open(path) as f:
-            return f.read()
-    except OSError:
-        return ""
-
-
-def wait_for(what, test, errors):
-    deadline = time.time() + IDLE_TIMEOUT
-    while time.time() < deadline:
-        if test():
-            return
-        time.sleep(0.2)
-    fail(f"{what}:\n{errors()}")
 
 
 def main():

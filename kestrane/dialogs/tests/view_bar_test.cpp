@@ -1,7 +1,6 @@
 // The view bar in the running program: one tab per listed view, the bar's
 // height with the view tabs off, a click that switches views, a dropped tab
 // that moves its view to the end, and renames (a clash is refused).
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -12,11 +11,13 @@
 #include "kestrane/viewsvc/current.h"
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/viewsvc/viewmodes.h"
-#include "kestrane/winmgr/docopen.h"
-#include "kestrane/winmgr/tests/winmgr_fixture.h"
+#include "kestrane/dialogs/tests/two_view_fixture.h"
+#include "platform/kernel/memory.h"
+#include "platform/user/controls/controls.h"
+#include "platform/user/dialog.h"
+#include "platform/user/user.h"
 
 using namespace winmgr_test;
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -25,19 +26,10 @@ std::string &TypedName() {
     return name;
 }
 
-class ViewBarTest : public ProgramTest {
+class ViewBarTest : public dialogs_test::TwoViewDocumentTest {
   protected:
     void SetUp() override {
-        ProgramTest::SetUp();
-        Start({});
-        for (const char *f : {"two.ksr", "Customers.dbf", "Orders.dbf"})
-            fs::copy_file(fs::path(KST_WINMGR_TEST_DATA) / f, fs::path(testkit::TempDir()) / f,
-                          fs::copy_options::overwrite_existing);
-        frame_ = OpenDocumentFile((testkit::TempDir() + "/two.ksr").c_str());
-        ASSERT_TRUE(frame_);
-        testkit::PumpUntilIdle();
-        view_ = GetDlgItem(frame_, kViewWindowId);
-        ASSERT_TRUE(view_);
+        TwoViewDocumentTest::SetUp();
         bar_ = GetDlgItem(frame_, kViewBarId);
         ASSERT_TRUE(bar_);
         box_ = GetDlgItem(bar_, kViewTabBoxId);
@@ -79,7 +71,7 @@ class ViewBarTest : public ProgramTest {
         RefreshViewTabList();
     }
 
-    HWND frame_, view_, bar_, box_;
+    HWND bar_, box_;
     ViewBarHooks saved_{};
 };
 
