@@ -108,6 +108,11 @@ bool SameName(HGLOBAL view, const std::string &name) {
     return v && name == v->name;
 }
 
+// The bar's own visibility (its style): a frame hidden as a whole does not
+// make the bar count as hidden, which would ask for a layout at every idle
+// moment.
+bool BarShown(HWND bar) { return (GetWindowLongA(bar, GWL_STYLE) & WS_VISIBLE) != 0; }
+
 void Activate(const Bar &b) {
     if (ViewBarServices().activateViewWindow)
         ViewBarServices().activateViewWindow(b.frame, 0, 1);
@@ -206,7 +211,7 @@ int RefreshViewTabList() {
         SendMessageA(b.box, kTabSetScrollOffset, WPARAM(offset), 0);
     }
     const int extent = GetViewTabListExtent();
-    const bool shown = IsWindowVisible(b.bar) != FALSE;
+    const bool shown = BarShown(b.bar);
     if ((extent > 0) != shown) {
         PostMessageA(b.frame, WM_SIZE, 0, 0);
         InvalidateRect(b.frame, nullptr, TRUE);
@@ -268,9 +273,9 @@ void ShowOrHideViewBar() {
     if (!b.box)
         return;
     if (GetViewTabListExtent() < 1) {
-        if (IsWindowVisible(b.bar))
+        if (BarShown(b.bar))
             ShowWindow(b.bar, SW_HIDE);
-    } else if (!IsWindowVisible(b.bar)) {
+    } else if (!BarShown(b.bar)) {
         ShowWindow(b.bar, SW_SHOWNOACTIVATE);
         InvalidateViewBar();
     }

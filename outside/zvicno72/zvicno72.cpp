@@ -16,6 +16,7 @@
 #include "platform/gdi/text.h"
 #include "platform/kernel/file.h"
 #include "platform/kernel/module.h"
+#include "platform/user/icon.h"
 #include "platform/user/sysmetrics.h"
 #include "platform/user/user.h"
 
@@ -25,6 +26,7 @@ namespace {
 
 constexpr const char *kBarClass = "MgrZVS72_Bar";
 constexpr int kButtonWidth = 24, kButtonHeight = 22, kBarMargin = 2;
+constexpr int kIconWidth = 16, kIconHeight = 15;
 constexpr DWORD kMaxFileSize = 64 * 1024;
 
 // ---- the manager's state ------------------------------------------------------
@@ -75,6 +77,7 @@ struct Manager {
     bool displayOption = true;
     bool mainBars = false;
     std::map<WPARAM, HMODULE> iconLibraries;
+    HBITMAP icons; // bitmap 1 of the last icon library loaded: cells of kIconWidth x kIconHeight
     char nameBuffer[kMaxNameLength + 1] = {};
     char numberBuffer[16] = {};
     std::vector<ContextName> contexts;
@@ -198,9 +201,12 @@ void WriteTestFile(Manager *) {
         for (auto &[w, m] : Managers())
             if (m->mainBars == (pass == 0))
                 text += (pass ? "manager\n" : "") + Describe(m.get());
-    if (FILE *f = std::fopen(path, "w")) {
+    // Written beside and renamed, so that a reader never sees half of it.
+    const std::string partial = std::string(path) + ".new";
+    if (FILE *f = std::fopen(partial.c_str(), "w")) {
         std::fwrite(text.data(), 1, text.size(), f);
         std::fclose(f);
+        std::rename(partial.c_str(), path);
     }
 }
 
@@ -384,6 +390,9 @@ LRESULT LoadIcons(Manager *m, WPARAM kind, const char *path) {
     if (it != m->iconLibraries.end() && it->second)
         FreeLibrary(it->second);
     m->iconLibraries[kind] = library;
+    if (m->icons)
+        DeleteObject(m->icons);
+    m->icons = LoadBitmapA(HINSTANCE::FromValue(library.Value()), MAKEINTRESOURCEA(1));
     Repaint(m);
     return 1;
 }
@@ -420,6 +429,16 @@ void Paint(HWND window) {
             const Button &b = m->buttons[size_t(shown[i])];
             RECT r = ButtonRect(bar, int(i));
             DrawEdge(dc, &r, b.pressed ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT);
+            if (m->icons && b.enabled && bar->enabled) {
+                // The icon's cell of the strip, centred.
+                HDC cells = CreateCompatibleDC(dc);
+                HGDIOBJ old = SelectObject(cells, m->icons);
+                BitBlt(dc, r.left + (kButtonWidth - kIconWidth) / 2, r.top + (kButtonHeight - kIconHeight) / 2,
+                       kIconWidth, kIconHeight, cells, b.icon * kIconWidth, 0, SRCCOPY);
+                SelectObject(cells, old);
+                DeleteDC(cells);
+                continue;
+            }
             SetTextColor(dc, GetSysColor(b.enabled && bar->enabled ? COLOR_BTNTEXT : COLOR_GRAYTEXT));
             const std::string label = std::to_string(b.icon);
             DrawTextA(dc, label.c_str(), int(label.size()), &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
@@ -769,6 +788,8 @@ LRESULT CALLBACK ManagerProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
             for (auto &b : m->bars)
                 if (b->window && IsWindow(b->window))
                     DestroyWindow(b->window);
+            if (m->icons)
+                DeleteObject(m->icons);
             for (auto &[kind, library] : m->iconLibraries)
                 if (library)
                     FreeLibrary(library);
