@@ -4,12 +4,14 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "kestrane/chrome/hooks.h"
+#include "kestrane/chrome/icon_bars.h"
 #include "kestrane/chrome/status_bar.h"
 #include "kestrane/dbcore/found_set.h"
 #include "kestrane/dbcore/records/join_record.h"
@@ -370,8 +372,14 @@ std::vector<std::string> ListItems(int pane, int32_t *current, std::vector<UINT>
         break;
     }
     case kPaneIconBars:
-        // Only the switch of all icon bars until the bars have their names.
-        items.push_back(LoadTextString(kIconBarsHiddenText));
+        // The bars' names, then the switch of all of them.
+        if (IconBarNameList *list = GetIconBarNameList()) {
+            for (int32_t i = 0; i < list->count; ++i)
+                items.push_back(list->names[i]);
+            *current = list->current;
+            std::free(list);
+        }
+        items.push_back(LoadTextString(IsIconBarShown(0) ? kIconBarsShownText : kIconBarsHiddenText));
         break;
     case kPaneViewText:
         items = ViewTextPieces(ViewWindowText());
@@ -441,6 +449,10 @@ int PaneChosen(int pane, int index, const char *) {
     }
     case kPaneMode:
         PostMessageA(frame, WM_COMMAND, commands[size_t(index)], 0);
+        return 1;
+    case kPaneIconBars:
+        if (index != current)
+            ToggleIconBars(size_t(index) + 1 < items.size() ? items[size_t(index)].c_str() : nullptr);
         return 1;
     case kPanePage:
         RecordPaneMacro(kMacroEventPage, kMacroPageChosen, index + 1);

@@ -27,6 +27,9 @@ struct JoinHostHooks {
     void (*freeMacroArray)(AJoin *join, void *macros);
     void *(*createMenuListMap)(AJoin *join);
     void (*freeMenuListMap)(AJoin *join, void *map);
+    // A new document's display options from the program's settings (a
+    // stored document's own replace them when it is read).
+    void (*documentDefaults)(AJoin *join);
     // The script model: a table set up in the join gets its script object;
     // a view added to the join is attached, a removed one detached.
     void (*createTableScriptObject)(AJoin *join, TableID table);

@@ -74,6 +74,8 @@ bool DocumentCreated(AJoin *join) {
         doc->macroArray = h.createMacroArray(join);
     if (h.createMenuListMap)
         doc->menuListMap = h.createMenuListMap(join);
+    if (h.documentDefaults)
+        h.documentDefaults(join);
     return true;
 }
 

@@ -506,7 +506,11 @@ DesignTrack &DesignTracking() {
     return track;
 }
 
-void LatchDesignTool(uint16_t command) { DesignTracking().tool = command; }
+void LatchDesignTool(uint16_t command) {
+    DesignTracking().tool = command;
+    if (FormViewServices().toolLatched)
+        FormViewServices().toolLatched(command);
+}
 
 void InstallDesignTrackingServices() {
     // Only while a tracked area's rectangle is applied do the area calls

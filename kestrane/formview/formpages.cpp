@@ -9,6 +9,7 @@
 #include "kestrane/formview/viewpages.h"
 #include "kestrane/objects/containers.h"
 #include "kestrane/objects/object.h"
+#include "kestrane/objects/object_kinds.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/viewsvc/docdata.h"
 #include "platform/user/paint.h"
@@ -67,6 +68,18 @@ void ShowChangedPage(DocumentData *d, ViewData *view, uint16_t n) {
     if (h.markJoinChanged)
         h.markJoinChanged();
     ShowPagePane();
+}
+
+// A form of one page has no page to turn to: its page button goes (the
+// first object of that kind on the page).
+void DeletePageButton(ViewData *view) {
+    SelectViewPage(view, 1);
+    ObjectTableDescriptor *table = view->pageTables[0];
+    for (uint16_t i = table ? table->firstObject : 0; i && i < table->records.size(); i = table->records[i].nextObject)
+        if (SendObjectMessage(&table->records[i], ObjMsgGetKind, 0, 0) == ObjPageButton) {
+            DeleteDesignObject(i, 0, 1);
+            return;
+        }
 }
 
 bool HasForm(DocumentData *d, ViewData *view) { return d && view && IsFormView(view); }
@@ -162,6 +175,8 @@ AJoin *DeleteCurrentFormPage() {
     if (--view->pageCount == 0) {
         view->pageCount = 1;
         InitObjectTable(&view->pageTables[0], 0);
+    } else if (view->pageCount == 1) {
+        DeletePageButton(view);
     }
     const uint16_t shown = std::min(gone, view->pageCount);
     RenumberPageObjects(view, shown);

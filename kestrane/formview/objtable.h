@@ -91,6 +91,8 @@ struct FormViewHooks {
     // dragged from the field list (0 none).
     uint16_t (*currentTool)();
     int (*draggedFieldType)();
+    // A tool command was latched (the icon bars show it pressed).
+    void (*toolLatched)(uint16_t command);
     // Script events of the object at index of the current table: whether a
     // script handles event; the event raised with a point relative to the
     // object (view-DC units) and the key flags (the mouse's events; the

@@ -10,6 +10,10 @@
 #include "kestrane/assist/openview.h"
 #include "kestrane/chrome/add_field_window.h"
 #include "kestrane/chrome/hooks.h"
+#include "kestrane/chrome/icon_bars.h"
+#include "kestrane/chrome/inplace_edit.h"
+#include "kestrane/dialogs/form_pages.h"
+#include "kestrane/dialogs/view_bar.h"
 #include "kestrane/chrome/menu_bar.h"
 #include "kestrane/chrome/menu_list.h"
 #include "kestrane/chrome/menu_lists_command.h"
@@ -78,7 +82,9 @@
 #include "kestrane/formview/objtable.h"
 #include "kestrane/formview/recordview.h"
 #include "kestrane/formview/services.h"
+#include "kestrane/formview/formpages.h"
 #include "kestrane/formview/viewdata.h"
+#include "kestrane/scriptobj/view_classes.h"
 #include "kestrane/formview/viewstore.h"
 #include "kestrane/grid/data/grid_data.h"
 #include "kestrane/grid/data/table_object.h"
@@ -438,11 +444,57 @@ void CreateMainStatusBar() {
         RefreshActiveTitle();
 }
 
+// The active view window's document made current; false without one.
+bool ActivateActiveDocument() {
+    HWND view = AppState().activeViewWindow;
+    if (!view || !IsWindow(view))
+        return false;
+    ActivateDocumentWindow(view);
+    return Doc() != nullptr;
+}
+
+// The view bar of document frames: the chrome's view activation and
+// in-place edit, the palette, the script model's renames.
+void InstallViewBar() {
+    RegisterTabBarClass(AppState().programInstance);
+    ViewBarHooks &h = ViewBarServices();
+    h.activateViewWindow = ActivateViewWindow;
+    h.editText = [](HWND box, const RECT &rect, char *text, int size, const LOGFONTA *font) {
+        FwWnd parent;
+        if (!parent.Attach(box))
+            return false;
+        AInPlaceEdit edit;
+        AString value(text);
+        const bool accepted = edit.Run(&parent, rect, &value, AString(""), font, 1);
+        parent.Detach();
+        std::snprintf(text, size_t(size), "%s", value.c_str());
+        return accepted;
+    };
+    // The view's script object renames it; a view without one (answer 1)
+    // is renamed here. Renamed when the view carries the name afterwards.
+    h.renameView = [](HGLOBAL view, const char *name) {
+        if (NotifyScriptObjectRenamed(reinterpret_cast<void *>(view.Value()), name, 0) == 1)
+            SetViewName(view, name);
+        auto *v = static_cast<ViewData *>(GlobalLock(view));
+        const bool renamed = v && std::strcmp(v->name, name) == 0;
+        if (v)
+            GlobalUnlock(view);
+        return renamed ? 0 : 1;
+    };
+    ViewServices().createViewBar = [](HWND frame) { CreateTabBar(frame); };
+    ViewServices().layoutViewBar = LayoutViewBar;
+}
+
 // The menu bar follows modes and views; the title and the action bar with
 // it.
 void RebuildMenuBarAndTitle() {
     RebuildMenuBar();
     RefreshActiveTitle();
+    // The view bar: its tabs, and dragging them only in the mode that
+    // renames views.
+    if (Doc())
+        EnableViewTabDrag(Doc()->modeWord & 0x01);
+    IdleRefreshViewTabList();
     if (AGlyphButtBar *bar = MainActionBar())
         SetActionBarMode(bar, Doc() ? Doc()->modeWord : uint16_t(kModeRecordsShown));
 }
@@ -514,6 +566,7 @@ void InstallDocumentScripts() {
     DialogHooksTable().oleModalState = [](int on) { OleApplication().SetModalState(on != 0); };
     DialogHooksTable().fieldDisplayOrder = FieldDisplayOrder;
     DialogHooksTable().showStatusBar = ShowStatusBar;
+    DialogHooksTable().enableIconBars = EnableIconBars;
     DialogHooksTable().setDataDirectory = SetDataDirectory;
     DialogHooksTable().encodeTablePassword = EncodeTablePassword;
     DialogHooksTable().saveDefaultStyle = SaveDefaultStyleSettings;
@@ -577,6 +630,27 @@ void RegisterViewCommands() {
     // The pages of a multi-page form (the status bar's page panes post them).
     for (UINT id : {IDM_NEXT_FORM_PAGE, IDM_PREVIOUS_FORM_PAGE})
         RegisterCommand(id, {SendToActiveView, HasDocumentWindow, nullptr});
+    // A page inserted after the one shown, or the one shown deleted.
+    RegisterCommand(IDM_INSERT_FORM_PAGE, {[](UINT, LPARAM) {
+                                               if (ActivateActiveDocument())
+                                                   InsertFormPage();
+                                           },
+                                           HasDocumentWindow, nullptr});
+    // A copy of the page shown, inserted after it.
+    RegisterCommand(IDM_DUPLICATE_FORM_PAGE, {[](UINT, LPARAM) {
+                                                  if (!ActivateActiveDocument())
+                                                      return;
+                                                  const uint16_t page = Doc()->currentFormPage;
+                                                  if (InsertFormPage())
+                                                      CopyFormPageContents(page, uint16_t(page + 1));
+                                              },
+                                              HasDocumentWindow, nullptr});
+    FormPageServices().createPartScriptObject = CreatePartScriptObject;
+    RegisterCommand(IDM_DELETE_FORM_PAGE, {[](UINT, LPARAM) {
+                                               if (ActivateActiveDocument())
+                                                   DeleteCurrentFormPage();
+                                           },
+                                           HasDocumentWindow, nullptr});
     RegisterCommand(IDM_HELP_ABOUT, {[](UINT, LPARAM) { ShowAboutBox(); }, nullptr, nullptr});
     RegisterCommand(IDM_NEXT_VIEW, {SendToActiveView, HasDocumentWindow, nullptr});
     RegisterCommand(IDM_PREVIOUS_VIEW, {SendToActiveView, HasDocumentWindow, nullptr});
@@ -671,11 +745,17 @@ void InstallProgramHooks() {
             DestroyWindow(splash);
         }
         StopActionBar();
+        DestroyIconBarManager(0);
         DestroyStatusBar();
     };
     // The action bar comes with the frame (a failure leaves the frame
     // without it).
-    FrameHooks().frameCreated = [](CFrame *frame) { StartActionBar(frame); };
+    FrameHooks().frameCreated = [](CFrame *frame) {
+        StartActionBar(frame);
+        EnsureIconBarManager(0);
+    };
+    // The icon bars follow the view; their states are pushed at idle time.
+    InstallIconBars();
     SetWindowClassProc("ActionBarWndClass", DefWindowProcA);
     // The splash screen while the start goes on; the about box.
     StartHooks().showSplash = ShowSplashWindow;
@@ -710,6 +790,7 @@ void InstallProgramHooks() {
         return RunFormulaDialog(owner, join, formula, 0) ? 1 : 0;
     };
     ViewServices().rebuildMenuBar = RebuildMenuBar;
+    InstallViewBar();
     w.activateViewWindow = ActivateViewWindow;
     w.showViewContextMenu = ShowContextMenuHook;
     w.registerCommands = RegisterViewCommands;

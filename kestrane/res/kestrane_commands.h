@@ -57,6 +57,7 @@
 #define IDM_PALETTE_OBJECT_PAGE 4346  // the palette on the page of the selected objects
 #define IDM_PALETTE_COMMON_PAGE 5547  // the palette on its common page
 #define IDM_TOGGLE_ICON_BARS 1542     // the frame's child 1542 too
+#define IDM_TOGGLE_DRAWING_BAR 1541   // the drawing tools' floating bar
 #define IDM_TOGGLE_ACTION_BAR 1042    // shows or hides the action bar (its docking menu)
 #define IDM_LAST_DOCUMENT_CLOSED 1550 // posted by the last document window that closes
 #define IDM_HELP_COMMAND 2007         // help (the high word of lParam may carry a help context)
@@ -132,6 +133,10 @@
 #define IDM_DESIGN_MODE 4321 // also ends the program's modal loops
 #define IDM_BROWSE_MODE 4322 // also told to the main frame after a document window accepted its close
 #define IDM_NEXT_FORM_PAGE 4323
+#define IDM_PREVIEW_MODE 4324 // the mode tools' preview button
+#define IDM_INSERT_FORM_PAGE 4329
+#define IDM_DELETE_FORM_PAGE 4330
+#define IDM_DUPLICATE_FORM_PAGE 4331
 #define IDM_PREVIOUS_FORM_PAGE 4325
 #define IDM_ZOOM_IN 4326
 #define IDM_ZOOM_HUNDRED 4327
@@ -212,4 +217,4 @@
 #define IDM_SUMMARY_FIRST 4425      // 4425-4432: the summary functions (their names are texts 4425-4432)
 #define IDM_REDRAW_BANDS 4439
 #define IDM_FIND_ASSISTANT 4445 // the find assistant over the active view
-#define IDM_SHOW_MESSAGE 798 // posted to a grid view: shows message lParam
+#define IDM_SHOW_MESSAGE 798    // posted to a grid view: shows message lParam

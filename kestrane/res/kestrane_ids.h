@@ -380,6 +380,17 @@
 #define IDS_BAR_LABEL_FACE 8200   // also the face of the bar's labels and controls
 #define IDS_KEY_ACTION_BAR 32710  // setting: "1" shown, "0" hidden
 #define IDS_KEY_ACTION_DOCK 32711 // setting: where the bar docks ("TOP")
+// The icon bars: the button table (rows of 28 bytes), the bar files'
+// sub-folder, the context bar's definition and the context names.
+#define IDR_ICON_BUTTONS 26991
+#define IDS_BAR_SUBFOLDER 9150
+#define IDS_CONTEXT_BAR_NAME 818
+#define IDS_CONTEXT_NAME_FIRST 35000   // 35000 + context number, none for 4 and 9
+#define IDS_BAR_PATH_TOO_LONG 33700    // a bar file's path is longer than 259 characters
+#define IDS_FORM_CONTAINERS_FULL 33623 // %d: the most child containers a form's body holds
+#define IDK_ICON_BAR_DOCK 377          // section 376: where the main bars dock
+#define IDK_ICON_TYPE 378              // section 376: the icon type (2 or 3)
+#define IDK_DRAWING_BAR_PLACE 841      // section 376: "left,top,right,bottom" of the floating drawing bar
 #define IDS_BUBBLE_FACE 644
 #define IDK_BUBBLE_HELP 843          // setting: bubbles on (default 1)
 #define IDS_NAMED_FIND_NOTHING 33021 // a named find chosen from the action bar found nothing

@@ -139,6 +139,8 @@ void LayoutViewInFrame(HWND frame, HWND view) {
         ActivateDocumentWindow(view);
     if (ViewServices().inPlaceContainerWindow && ViewServices().inPlaceContainerWindow(view))
         return;
+    if (handle && ViewServices().layoutViewBar)
+        ViewServices().layoutViewBar(TRUE);
     RECT client{};
     GetClientRect(frame, &client);
     if (DocumentData *d = LockData(handle)) {
@@ -179,6 +181,8 @@ void CChild::OnCreate() {
         return;
     SetPropA(view_, kViewWindowProperty, HANDLE(GetSafeHwnd().Value()));
     SetPropA(GetSafeHwnd(), kViewWindowProperty, HANDLE(view_.Value()));
+    if (ViewServices().createViewBar)
+        ViewServices().createViewBar(GetSafeHwnd());
     LayoutViewInFrame(GetSafeHwnd(), view_);
 }
 

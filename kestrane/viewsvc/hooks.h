@@ -117,6 +117,10 @@ struct ViewServiceHooks {
     void (*requestMenuBarRebuild)();
     void (*requestPaletteRefresh)();
     void (*requestViewBarUpdate)();
+    // The view bar of a document frame: made with the frame, laid out
+    // (repaint flag) before the view window is placed under it.
+    void (*createViewBar)(HWND frame);
+    void (*layoutViewBar)(int repaint);
     // Document files: the open document of a join (an ADocumentFile; null
     // none) and the head of the recent-file list.
     struct ADocumentFile *(*documentFileOf)(AJoin *join);

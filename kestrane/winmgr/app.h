@@ -77,9 +77,12 @@ class AApplication : public FwApp {
     void RequestViewBarUpdate() { requests_ |= kIdleMenuBar; }
     void ClearMenuBarRequest() { requests_ &= ~uint32_t(kIdleMenuBar); }
     void RequestToolBarRestore() { requests_ |= kIdleToolBarRestore; }
+    void ClearToolBarRestoreRequest() { requests_ &= ~uint32_t(kIdleToolBarRestore); }
     void SetToolBarUpdatePending(bool on);
     void RequestIconStateUpdate() { requests_ |= kIdleIconStates; }
+    void ClearIconStateRequest() { requests_ &= ~uint32_t(kIdleIconStates); }
     void RequestDrawingBarStateUpdate() { requests_ |= kIdleDrawingBarStates; }
+    void ClearDrawingBarStateRequest() { requests_ &= ~uint32_t(kIdleDrawingBarStates); }
     void RequestStatusBarUpdate() { requests_ |= kIdleStatusBar; }
     void RequestAddFieldListRefresh() { requests_ |= kIdleAddFieldList; }
     void ClearAddFieldListRequest() { requests_ &= ~uint32_t(kIdleAddFieldList); }

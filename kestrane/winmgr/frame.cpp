@@ -91,19 +91,47 @@ BOOL CFrame::OnCmdMsg(UINT id, int code, void *extra) {
     }
 }
 
+namespace {
+
+struct FrameBarsArea {
+    RECT area{};
+    bool known = false;
+};
+FrameBarsArea &BarsArea() {
+    static FrameBarsArea a;
+    return a;
+}
+
+} // namespace
+
+bool GetMainFrameBarsArea(RECT *area) {
+    if (!area || !BarsArea().known)
+        return false;
+    *area = BarsArea().area;
+    return true;
+}
+
 void CFrame::RecalcLayout(BOOL notify) {
     FwMDIFrameWnd::RecalcLayout(notify);
     const int height = FrameHooks().statusBarHeight ? FrameHooks().statusBarHeight() : 0;
     HWND client = GetClientWindow();
-    if (height > 0 && client) {
-        // What the bars above left the documents, less the status bar.
+    if (client) {
+        // What the bars above left the documents, less the status bar, less
+        // the icon bars.
         RECT frame, r;
         GetClientRect(&frame);
         ::GetWindowRect(client, &r);
         POINT topLeft{r.left, r.top};
         ::ScreenToClient(GetSafeHwnd(), &topLeft);
-        const int bottom = std::max(int(topLeft.y), int(frame.bottom) - height);
-        ::MoveWindow(client, topLeft.x, topLeft.y, r.right - r.left, bottom - topLeft.y, TRUE);
+        const int bottom = std::max(int(topLeft.y), int(frame.bottom) - std::max(height, 0));
+        RECT documents{topLeft.x, topLeft.y, topLeft.x + (r.right - r.left), bottom};
+        BarsArea().area = documents;
+        BarsArea().known = true;
+        if (FrameHooks().placeIconBars)
+            FrameHooks().placeIconBars(&documents);
+        if (height > 0 || FrameHooks().placeIconBars)
+            ::MoveWindow(client, documents.left, documents.top, std::max(0, int(documents.right - documents.left)),
+                         std::max(0, int(documents.bottom - documents.top)), TRUE);
     }
     if (FrameHooks().placeStatusBar)
         FrameHooks().placeStatusBar();

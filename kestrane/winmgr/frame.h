@@ -65,7 +65,14 @@ struct MainFrameHooks {
     void (*placeStatusBar)();
     // The frame window exists (hidden): its bars are made.
     void (*frameCreated)(CFrame *frame);
+    // The icon bars are laid out in what the frame's own bars and the status
+    // bar leave, and narrow the documents' area (frame client coordinates)
+    // by the room they take.
+    void (*placeIconBars)(RECT *documents);
 };
+// What the frame's own bars and the status bar leave of its client area at
+// its last layout (frame client coordinates); false before the first.
+bool GetMainFrameBarsArea(RECT *area);
 MainFrameHooks &FrameHooks();
 
 class CFrame : public FwMDIFrameWnd {

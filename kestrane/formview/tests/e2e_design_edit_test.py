@@ -37,7 +37,7 @@ from e2e_test import (COMPOUND_FILE, copy_samples, dark_columns, exit_cleanly, f
 
 
 STATUS_BAR = 40  # the status bar's rows at the frame's bottom (its panes follow the selection)
-FORM_TOP = 100  # below the frame's caption, menu and action bars and the document's caption (its name)
+FORM_TOP = 126  # below the frame's caption, menu, action and icon bars and the document's caption (its name)
 
 
 def changed_rows(before, after, width):

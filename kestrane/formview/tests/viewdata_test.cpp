@@ -582,6 +582,24 @@ TEST_F(ViewDataTest, FormPagesAreInsertedAndDeletedWithTheirContainers) {
     EXPECT_EQ(v->pageTables[2], nullptr);
     EXPECT_EQ(released, std::vector<PanelContainer *>{onTwo});
     EXPECT_EQ(root->childCount, 0);
+    // A page button on page 1 goes when its form is left with one page.
+    ASSERT_EQ(GoToFormPage(1), 1);
+    AddObject(RecordingProc);
+    AddObject([](DesignObject *o, uint16_t message, uint32_t flags, uintptr_t data) -> ObjectResult {
+        return message == ObjMsgGetKind ? ObjectResult(ObjPageButton) : RecordingProc(o, message, flags, data);
+    });
+    auto objectsOnOne = [&] {
+        int n = 0;
+        for (uint16_t i = v->pageTables[0]->firstObject; i; i = v->pageTables[0]->records[i].nextObject)
+            ++n;
+        return n;
+    };
+    ASSERT_EQ(objectsOnOne(), 2);
+    ASSERT_EQ(GoToFormPage(2), 1);
+    DeleteCurrentFormPage();
+    EXPECT_EQ(v->pageCount, 1);
+    EXPECT_EQ(objectsOnOne(), 1);
+    ASSERT_EQ(InsertFormPage(), 1);
     // Up to five pages; never fewer than one.
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(InsertFormPage(), 1);

@@ -292,7 +292,13 @@ TEST_F(DocumentWindowTest, DesignWithRulersMovesTheViewWindow) {
     GetWindowRect(view_, &r);
     MapWindowPoints(HWND(), frame_, reinterpret_cast<POINT *>(&r), 2);
     EXPECT_EQ(r.left, kRulerLeft);
-    EXPECT_EQ(r.top, kRulerTop);
+    // Below the view bar's tabs.
+    RECT tabs{};
+    HWND bar = GetDlgItem(frame_, kTabBarId);
+    ASSERT_TRUE(bar && IsWindowVisible(bar));
+    GetWindowRect(bar, &tabs);
+    EXPECT_GT(tabs.bottom, tabs.top);
+    EXPECT_EQ(r.top, kRulerTop + (tabs.bottom - tabs.top));
 }
 
 // A bar that records the packed pairs it is sent.

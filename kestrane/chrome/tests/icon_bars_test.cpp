@@ -1,0 +1,525 @@
+// The icon bars over the stand-in manager: the icon set of the view, the
+// bars wanted, the docked space, the button states and tool groups, clicks
+// and double clicks, the definitions, the context bar and the notifications
+// the program answers.
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "kestrane/chrome/icon_bars.h"
+#include "kestrane/chrome/status_bar.h"
+#include "kestrane/chrome/status_panes.h"
+#include "kestrane/res/kestrane_commands.h"
+#include "kestrane/res/kestrane_ids.h"
+#include "kestrane/shell/appstate.h"
+#include "kestrane/shell/foundation.h"
+#include "kestrane/shell/messages.h"
+#include "kestrane/shell/resources.h"
+#include "kestrane/shell/settings.h"
+#include "kestrane/viewsvc/docdata.h"
+#include "kestrane/winmgr/app.h"
+#include "kestrane/winmgr/commands.h"
+#include "outside/zvicno72/zvicno72.h"
+#include "platform/kernel/module.h"
+#include "platform/testkit/testkit.h"
+#include "platform/user/user.h"
+#include "zvsqry01/join.h"
+
+using namespace zvicno72;
+
+namespace {
+
+typedef int32_t (*DescribeFn)(HWND, char *, int32_t);
+typedef int32_t (*PressFn)(HWND, int32_t, int32_t, int32_t);
+
+std::vector<std::string> &Messages() {
+    static std::vector<std::string> messages;
+    return messages;
+}
+
+class IconBarsTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(testkit::CopyFromBuild("kestraneen.res"));
+        ASSERT_TRUE(testkit::CopyFromBuild("zvicno72.so"));
+        std::filesystem::copy(KST_ICON_BAR_FILES, testkit::ProgramDir(),
+                              std::filesystem::copy_options::recursive |
+                                  std::filesystem::copy_options::overwrite_existing);
+        ASSERT_TRUE(LoadLanguageModule());
+        ASSERT_TRUE(StartShellFoundation());
+        Messages().clear();
+        MessageHooks().messageBox = [](HWND, const char *text, const char *, UINT) {
+            Messages().push_back(text);
+            return IDOK;
+        };
+        frame_ = CreateWindowExA(0, "STATIC", "frame", WS_OVERLAPPEDWINDOW, 0, 0, 640, 480, HWND(), HMENU(),
+                                 HINSTANCE(), nullptr);
+        ASSERT_TRUE(frame_);
+        ShowWindow(frame_, SW_SHOW);
+        AppState().mainFrame = frame_;
+        AllowIconBarManagerAgain();
+    }
+    void TearDown() override {
+        DestroyIconBarManager(0);
+        AppState().currentDocumentData = nullptr;
+        AppState().currentViewData = nullptr;
+        AppState().currentJoin = nullptr;
+        AppState().mainFrame = HWND();
+        DestroyWindow(frame_);
+        MessageHooks().messageBox = nullptr;
+        for (UINT command : {IDM_NEXT_RECORD, IDM_PREVIOUS_RECORD, IDM_FIND})
+            UnregisterCommand(command);
+        // What the bars asked of the idle loop goes with them.
+        AApplication *app = GetApplication();
+        app->ClearIconStateRequest();
+        app->ClearDrawingBarStateRequest();
+        app->SetToolBarUpdatePending(false);
+        app->ClearToolBarRestoreRequest();
+        StopShellFoundation();
+        FreeLanguageModule();
+    }
+
+    // Makes the record and lets the first idle refresh make the bars.
+    AIconBarManager *Start() {
+        EnsureIconBarManager(0);
+        AIconBarManager *r = IconBarManager();
+        if (!r)
+            return r;
+        describe_ = reinterpret_cast<DescribeFn>(GetProcAddress(r->managerModule, "IconBarTestDescribe"));
+        press_ = reinterpret_cast<PressFn>(GetProcAddress(r->managerModule, "IconBarTestPress"));
+        ServeIconStatesRequest();
+        return r;
+    }
+    std::string Describe(HWND window) {
+        char text[8192] = {};
+        if (describe_)
+            describe_(window, text, sizeof text);
+        return text;
+    }
+    // The line of a bar ("bar <id> ...") or of a button of a bar.
+    std::string Line(HWND window, const std::string &start) {
+        const std::string all = Describe(window);
+        size_t at = all.find(start);
+        if (at == std::string::npos)
+            return "";
+        return all.substr(at, all.find('\n', at) - at);
+    }
+    std::string ButtonLine(HWND window, int32_t bar, int command) {
+        return Line(window, "button " + std::to_string(bar) + " " + std::to_string(command) + " ");
+    }
+    // The commands posted to the frame, in order.
+    std::vector<WPARAM> PostedCommands() {
+        std::vector<WPARAM> commands;
+        MSG msg;
+        while (PeekMessageA(&msg, frame_, WM_COMMAND, WM_COMMAND, PM_REMOVE))
+            commands.push_back(msg.wParam);
+        return commands;
+    }
+
+    HWND frame_;
+    DescribeFn describe_ = nullptr;
+    PressFn press_ = nullptr;
+};
+
+TEST_F(IconBarsTest, KindFollowsTheModeAndTheViewAndMapsToItsContext) {
+    struct Case {
+        uint16_t mode;
+        bool view;
+        uint16_t viewFlags;
+        int32_t kind;
+        int32_t context;
+    };
+    const Case cases[] = {
+        {0, true, 0x1000, 2, 0},      {0x01, false, 0, 12, 7},      {0x01, true, 0x1000, 22, 3},
+        {0x01, true, 0x0800, 20, 14}, {0x01, true, 0x0100, 25, 8},  {0x01, true, 0x8000, 24, 5},
+        {0x01, true, 0x0040, 26, 10}, {0x01, true, 0x4020, 28, 2},  {0x01, true, 0x0020, 18, 12},
+        {0x01, true, 0, 12, 7},       {0x05, true, 0x1000, 14, 6},  {0x40, true, 0, 16, 11},
+        {0x02, true, 0x1000, 22, 3},  {0x02, true, 0x0800, 20, 14}, {0x02, true, 0, 10, 1},
+        {0x08, true, 0, 1, 0},
+    };
+    ViewData view{};
+    for (const Case &c : cases) {
+        view.viewFlags = c.viewFlags;
+        AppState().currentViewData = c.view ? &view : nullptr;
+        EXPECT_EQ(ComputeIconSetKind(c.mode), c.kind) << "mode " << c.mode << " flags " << c.viewFlags;
+        EXPECT_EQ(ContextNumberOfKind(c.kind), c.context) << "kind " << c.kind;
+    }
+    // A container's own area makes the design of a container kind 27.
+    IconBarServices().selectionInContainerArea = [] { return true; };
+    view.viewFlags = 0x0020;
+    AppState().currentViewData = &view;
+    EXPECT_EQ(ComputeIconSetKind(0x01), 27);
+    EXPECT_EQ(ContextNumberOfKind(27), 13);
+    IconBarServices().selectionInContainerArea = nullptr;
+    for (int32_t kind = 0; kind < 40; ++kind) {
+        EXPECT_NE(ContextNumberOfKind(kind), 4);
+        EXPECT_NE(ContextNumberOfKind(kind), 9);
+    }
+}
+
+TEST_F(IconBarsTest, FirstIdleRefreshMakesTheMainBarWithTheContextOfTheView) {
+    DocumentData doc{};
+    doc.modeWord = 0x02;
+    AppState().currentDocumentData = &doc;
+    AIconBarManager *r = Start();
+    ASSERT_TRUE(r);
+    ASSERT_TRUE(r->mainBarsWindow && r->drawingWindow && r->scriptWindow);
+    EXPECT_NE(r->mainBarId, 0);
+    EXPECT_EQ(r->iconSetKind, 10);
+    // The table's initially latched commands.
+    EXPECT_EQ(GetLatchedCommand(1), IDM_TOOL_POINTER);
+    EXPECT_EQ(GetLatchedCommand(4), 0);
+    const std::string bar = Line(r->mainBarsWindow, "bar " + std::to_string(r->mainBarId));
+    EXPECT_NE(bar.find("\"Standard\" visible 1 dock 2"), std::string::npos) << bar;
+    EXPECT_NE(Describe(r->mainBarsWindow).find("context 1\n"), std::string::npos);
+    // The bar reported itself: it is listed and shown.
+    ASSERT_TRUE(r->listedBars);
+    EXPECT_EQ(r->listedBars->barId, r->mainBarId);
+    EXPECT_EQ(IsIconBarShown(0), 1);
+    // The drawing bar starts hidden.
+    EXPECT_EQ(IsIconBarShown(1), 0);
+}
+
+TEST_F(IconBarsTest, BarsWantedFollowTheSettingOrTheOpenDatabaseAndAHiddenFrame) {
+    struct Case {
+        int setting;  // -1: not written
+        int joinOpts; // -1: no database open
+        bool frameVisible;
+        bool shown;
+    };
+    const Case cases[] = {
+        {-1, -1, true, true},  {0, -1, true, false}, {1, -1, true, true},
+        {0, 0x80, true, true}, {1, 0, true, false},  {1, -1, false, false},
+    };
+    for (const Case &c : cases) {
+        if (c.setting >= 0)
+            WriteIniInt(590, c.setting);
+        AJoin join{};
+        if (c.joinOpts >= 0) {
+            join.optionWord = uint16_t(c.joinOpts);
+            AppState().currentJoin = &join;
+        }
+        ShowWindow(frame_, c.frameVisible ? SW_SHOW : SW_HIDE);
+        AIconBarManager *r = Start();
+        ASSERT_TRUE(r);
+        const bool wanted = c.joinOpts >= 0 ? (c.joinOpts & 0x80) != 0 : c.setting != 0;
+        EXPECT_EQ(IconBarsWanted(), wanted) << c.setting << " " << c.joinOpts;
+        const std::string bar = Line(r->mainBarsWindow, "bar " + std::to_string(r->mainBarId));
+        EXPECT_NE(bar.find(c.shown ? "visible 1" : "visible 0"), std::string::npos)
+            << c.setting << " " << c.joinOpts << " " << c.frameVisible << ": " << bar;
+        AppState().currentJoin = nullptr;
+        DestroyIconBarManager(0);
+    }
+}
+
+TEST_F(IconBarsTest, InsetsCountVisibleDockedListedBarsOnly) {
+    AIconBarManager *r = Start();
+    ASSERT_TRUE(r);
+    RECT bar{};
+    SendMessageA(r->mainBarsWindow, kIbmBarRect, WPARAM(r->mainBarId), reinterpret_cast<LPARAM>(&bar));
+    EXPECT_GT(bar.bottom, bar.top);
+    RECT rect{0, 0, 640, 400};
+    GetIconBarInsets(&rect);
+    EXPECT_EQ(rect.top, bar.bottom);
+    EXPECT_EQ(rect.left, 0);
+    EXPECT_EQ(rect.bottom, 400);
+    // Floating: no room taken.
+    SendMessageA(r->mainBarsWindow, kIbmSetDocking, WPARAM(r->mainBarId), kDockFloating);
+    rect = RECT{0, 0, 640, 400};
+    GetIconBarInsets(&rect);
+    EXPECT_EQ(rect.top, 0);
+    // Docked at the left: the left side moves.
+    SendMessageA(r->mainBarsWindow, kIbmSetDocking, WPARAM(r->mainBarId), kDockLeft);
+    SendMessageA(r->mainBarsWindow, kIbmBarRect, WPARAM(r->mainBarId), reinterpret_cast<LPARAM>(&bar));
+    rect = RECT{0, 0, 640, 400};
+    GetIconBarInsets(&rect);
+    EXPECT_EQ(rect.left, bar.right);
+    EXPECT_EQ(rect.top, 0);
+    // A node that says hidden is skipped even while the manager shows it.
+    r->listedBars->visible = 0;
+    rect = RECT{0, 0, 640, 400};
+    GetIconBarInsets(&rect);
+    EXPECT_EQ(rect.left, 0);
+}
+
+TEST_F(IconBarsTest, ButtonStatesFollowTheCommandsAndTheModeGroups) {
+    RegisterCommand(IDM_NEXT_RECORD, CommandEntry{[](UINT, LPARAM) {}, [](UINT) { return false; }, nullptr});
+    RegisterCommand(IDM_PREVIOUS_RECORD, CommandEntry{[](UINT, LPARAM) {}, nullptr, nullptr});
+    DocumentData doc{};
+    doc.modeWord = 0x04; // find
+    AppState().currentDocumentData = &doc;
+    AIconBarManager *r = Start();
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->iconSetKind, 14);
+    EXPECT_EQ(GetLatchedCommand(4), IDM_FIND);
+    EXPECT_EQ(GetLatchedCommand(3), IDM_BROWSE_MODE);
+    const int32_t id = r->mainBarId;
+    EXPECT_NE(ButtonLine(r->mainBarsWindow, id, IDM_NEXT_RECORD).find("enabled 0"), std::string::npos)
+        << Describe(r->mainBarsWindow);
+    EXPECT_NE(ButtonLine(r->mainBarsWindow, id, IDM_PREVIOUS_RECORD).find("enabled 1"), std::string::npos);
+    EXPECT_NE(ButtonLine(r->mainBarsWindow, id, IDM_FIND).find("pressed 1"), std::string::npos);
+    // A command that becomes available is enabled at the next refresh.
+    RegisterCommand(IDM_NEXT_RECORD, CommandEntry{[](UINT, LPARAM) {}, nullptr, nullptr});
+    UpdateIconBarButtonStates();
+    EXPECT_NE(ButtonLine(r->mainBarsWindow, id, IDM_NEXT_RECORD).find("enabled 1"), std::string::npos);
+    // Other kinds clear group 4.
+    for (uint16_t mode : {uint16_t(0), uint16_t(0x02), uint16_t(0x01)}) {
+        doc.modeWord = mode;
+        SelectIconSet(mode);
+        SetLatchedCommand(4, IDM_FIND);
+        ServeIconStatesRequest();
+        EXPECT_EQ(GetLatchedCommand(4), 0) << "mode " << mode;
+        EXPECT_NE(ButtonLine(r->mainBarsWindow, id, IDM_FIND).find("pressed 0"), std::string::npos);
+    }
+    EXPECT_EQ(GetLatchedCommand(3), IDM_DESIGN_MODE);
+}
+
+TEST_F(IconBarsTest, ClicksPostTheirCommandsAndToggleRowsReleaseTheirGroup) {
+    for (UINT command : {IDM_NEXT_RECORD, IDM_FIND})
+        RegisterCommand(command, CommandEntry{[](UINT, LPARAM) {}, nullptr, nullptr});
+    AIconBarManager *r = Start();
+    ASSERT_TRUE(r && press_);
+    PostedCommands();
+    ASSERT_EQ(press_(r->mainBarsWindow, r->mainBarId, IDM_NEXT_RECORD, 1), 1);
+    EXPECT_EQ(PostedCommands(), std::vector<WPARAM>{WPARAM(IDM_NEXT_RECORD) | 0xFFFF0000u});
+    // The find tool is a toggle: the first press latches it, the second
+    // releases the group; both post the command.
+    ASSERT_EQ(press_(r->mainBarsWindow, r->mainBarId, IDM_FIND, 1), 1);
+    EXPECT_EQ(GetLatchedCommand(4), IDM_FIND);
+    ASSERT_EQ(press_(r->mainBarsWindow, r->mainBarId, IDM_FIND, 1), 1);
+    EXPECT_EQ(GetLatchedCommand(4), 0);
+    EXPECT_EQ(PostedCommands().size(), 2u);
+    // A button that is not on the bar is not pressed.
+    EXPECT_EQ(press_(r->mainBarsWindow, r->mainBarId, IDM_TOOL_ELLIPSE, 1), 0);
+}
+
+TEST_F(IconBarsTest, DoubleClickOnALatchedToolLocksItFirstAndPostsTheSecondTime) {
+    AIconBarManager *r = Start();
+    ASSERT_TRUE(r);
+    ShowDrawingBar();
+    ASSERT_EQ(IsIconBarShown(1), 1);
+    PostedCommands();
+    SelectToolButton(IDM_TOOL_RECTANGLE, 0);
+    EXPECT_EQ(GetLatchedCommand(1), IDM_TOOL_RECTANGLE);
+    EXPECT_TRUE(PostedCommands().empty());
+    OnBarButtonDoubleClick(IDM_TOOL_RECTANGLE, 0xFFFF);
+    EXPECT_TRUE(PostedCommands().empty());
+    UpdateDrawingBarStates(0);
+    // The locked tool shows under id + 30, pressed.
+    EXPECT_NE(ButtonLine(r->drawingWindow, r->drawingBarId, IDM_TOOL_RECTANGLE + 30).find("pressed 1"),
+              std::string::npos)
+        << Describe(r->drawingWindow);
+    OnBarButtonDoubleClick(IDM_TOOL_RECTANGLE + 30, 0xFFFF);
+    EXPECT_EQ(PostedCommands(), std::vector<WPARAM>{WPARAM(IDM_TOOL_RECTANGLE) | 0xFFFF0000u});
+    // Another tool takes the group and the lock goes.
+    OnBarButtonClick(IDM_TOOL_ELLIPSE, 0xFFFF);
+    EXPECT_EQ(GetLatchedCommand(1), IDM_TOOL_ELLIPSE);
+    UpdateDrawingBarStates(0);
+    EXPECT_NE(ButtonLine(r->drawingWindow, r->drawingBarId, IDM_TOOL_RECTANGLE).find("pressed 0"), std::string::npos);
+    EXPECT_NE(ButtonLine(r->drawingWindow, r->drawingBarId, IDM_TOOL_ELLIPSE).find("pressed 1"), std::string::npos);
+    // A double click on a tool that is not latched does nothing.
+    PostedCommands();
+    OnBarButtonDoubleClick(IDM_TOOL_LINE, 0xFFFF);
+    EXPECT_TRUE(PostedCommands().empty());
+}
+
+TEST_F(IconBarsTest, ToggleShowsOrHidesTheListedBarsAndNeverCountsTheContextBar) {
+    AIconBarManager *r = Start();
+    ASSERT_TRUE(r);
+    ASSERT_EQ(IsIconBarShown(0), 1);
+    EXPECT_EQ(ToggleIconBars(nullptr), 1);
+    EXPECT_EQ(IsIconBarShown(0), 0);
+    EXPECT_NE(Line(r->mainBarsWindow, "bar " + std::to_string(r->mainBarId)).find("visible 0"), std::string::npos);
+    EXPECT_EQ(ToggleIconBars(nullptr), 1);
+    EXPECT_EQ(IsIconBarShown(0), 1);
+    // The context bar: shown alone, the bars count as hidden.
+    const int32_t context = CreateContextBar();
+    ASSERT_GT(context, 1);
+    EXPECT_EQ(FindContextBar(), context);
+    EXPECT_EQ(IsContextBarShown(), 1);
+    SendMessageA(r->mainBarsWindow, kIbmHideBar, WPARAM(r->mainBarId), 0);
+    EXPECT_EQ(IsIconBarShown(0), 0);
+    // A named definition is shown in the main bar; an unknown name changes
+    // nothing.
+    EXPECT_EQ(ToggleIconBars("records"), 1);
+    EXPECT_NE(Line(r->mainBarsWindow, "bar " + std::to_string(r->mainBarId)).find("\"Records\" visible 1"),
+              std::string::npos);
+    EXPECT_EQ(ToggleIconBars("no such bar"), 0);
+    EXPECT_NE(Line(r->mainBarsWindow, "bar " + std::to_string(r->mainBarId)).find("\"Records\""), std::string::npos);
+}
+
+TEST_F(IconBarsTest, NameListGivesEveryDefinitionAndTheOneShown) {
+    AIconBarManager *r = Start();
+    ASSERT_TRUE(r);
+    IconBarNameList *list = GetIconBarNameList();
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->count, 3);
+    EXPECT_STREQ(list->names[0], "Standard");
+    EXPECT_STREQ(list->names[2], "Context");
+    EXPECT_EQ(list->current, 0);
+    std::free(list);
+    NextMainBarDefinition(0);
+    list = GetIconBarNameList();
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->current, 1);
+    std::free(list);
+    SendMessageA(r->mainBarsWindow, kIbmHideBar, WPARAM(r->mainBarId), 0);
+    list = GetIconBarNameList();
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->current, -1);
+    std::free(list);
+}
+
+TEST_F(IconBarsTest, StatusPaneListsTheBarsAndChoosesOne) {
+    const StatusPaneAnswers saved = StatusPanes();
+    InstallStatusPanes();
+    DocumentData doc{};
+    ViewData view{};
+    AppState().currentDocumentData = &doc;
+    AppState().currentViewData = &view;
+    AIconBarManager *r = Start();
+    ASSERT_TRUE(r);
+    constexpr int kIconBarsPane = 14;
+    auto items = [&](int32_t *current) {
+        std::vector<std::string> texts;
+        const int n = StatusPanes().listInfo(kIconBarsPane, current);
+        for (int i = 0; i < n; ++i) {
+            char text[64] = {};
+            StatusPanes().itemText(kIconBarsPane, i, text, sizeof text);
+            texts.push_back(text);
+        }
+        return texts;
+    };
+    int32_t current = -2;
+    EXPECT_EQ(items(&current), (std::vector<std::string>{"Standard", "Records", "Context", "Hide Icon Bars"}));
+    EXPECT_EQ(current, 0);
+    // A name shows that definition; the last item switches the bars off.
+    StatusPanes().chosen(kIconBarsPane, 1, "Records");
+    EXPECT_NE(Line(r->mainBarsWindow, "bar " + std::to_string(r->mainBarId)).find("\"Records\" visible 1"),
+              std::string::npos);
+    StatusPanes().chosen(kIconBarsPane, 3, "Hide Icon Bars");
+    EXPECT_EQ(IsIconBarShown(0), 0);
+    EXPECT_EQ(items(&current).back(), "Show Icon Bars");
+    EXPECT_EQ(current, -1);
+    StatusPanes() = saved;
+}
+
+TEST_F(IconBarsTest, ContextTableHasThirteenNamesWithoutFourAndNine) {
+    AIconBarManager *r = Start();
+    ASSERT_TRUE(r);
+    int32_t count = 0;
+    EXPECT_EQ(
+        MainBarNotify(frame_, r->mainBarsWindow, 0, kNotifyContextCount, reinterpret_cast<intptr_t>(&count), nullptr),
+        1);
+    EXPECT_EQ(count, 13);
+    const ContextName *table = nullptr;
+    EXPECT_EQ(MainBarNotify(frame_, r->mainBarsWindow, 0, kNotifyContextNames, 0, &table), 1);
+    ASSERT_TRUE(table);
+    std::vector<int> numbers;
+    for (int i = 0; i < count; ++i)
+        numbers.push_back(table[i].number);
+    EXPECT_EQ(numbers, (std::vector<int>{0, 1, 2, 3, 5, 6, 7, 8, 10, 11, 12, 13, 14}));
+    EXPECT_STREQ(table[0].name, "Standard");
+}
+
+TEST_F(IconBarsTest, DrawingBarFloatsWhereTheSettingSaysWhenItIsSound) {
+    AIconBarManager *r = Start();
+    ASSERT_TRUE(r);
+    RECT frame{};
+    GetWindowRect(frame_, &frame);
+    SIZE button{};
+    SendMessageA(r->mainBarsWindow, kIbmFirstButton, 0, 0);
+    SendMessageA(r->mainBarsWindow, kIbmNextButton, 0, 0);
+    SendMessageA(r->mainBarsWindow, kIbmButtonSize, 0, reinterpret_cast<LPARAM>(&button));
+    ASSERT_GT(button.cx, 0);
+    struct Case {
+        const char *saved;
+        int left, top; // relative to the frame
+    };
+    const Case cases[] = {
+        {"10,20,100,200", 10, 20}, {"100,20,10,200", 0, 0}, {"10,20,100", 0, 0},
+        {"-5,20,100,200", 0, 0},   {"a,b,c,d", 0, 0},       {"", 0, 0},
+    };
+    for (const Case &c : cases) {
+        WriteSettingStringById(376, 841, c.saved);
+        RECT place{};
+        EXPECT_EQ(DrawingBarNotify(frame_, r->drawingWindow, 0, kNotifyFloatPlace, reinterpret_cast<intptr_t>(&place),
+                                   nullptr),
+                  1);
+        EXPECT_EQ(place.left, frame.left + c.left) << c.saved;
+        EXPECT_EQ(place.top, frame.top + c.top) << c.saved;
+        EXPECT_EQ(place.right - place.left, 3 * button.cx) << c.saved;
+        EXPECT_EQ(place.bottom - place.top, 7 * button.cy) << c.saved;
+    }
+}
+
+TEST_F(IconBarsTest, ReloadingIconsGivesAFloatingBarOneMoreColumnAndRow) {
+    AIconBarManager *r = Start();
+    ASSERT_TRUE(r);
+    const WPARAM id = WPARAM(r->mainBarId);
+    SIZE button{};
+    SendMessageA(r->mainBarsWindow, kIbmFirstButton, 0, 0);
+    SendMessageA(r->mainBarsWindow, kIbmNextButton, 0, 0);
+    SendMessageA(r->mainBarsWindow, kIbmButtonSize, 0, reinterpret_cast<LPARAM>(&button));
+    SendMessageA(r->mainBarsWindow, kIbmSetDocking, id, kDockFloating);
+    RECT size{0, 0, 4 * button.cx + 5, 2 * button.cy + 3}; // 4 x 2 buttons
+    SendMessageA(r->mainBarsWindow, kIbmSetFloatRect, id, reinterpret_cast<LPARAM>(&size));
+    MainBarNotify(frame_, r->mainBarsWindow, 0, kNotifyReloadIcons, 3, nullptr);
+    RECT after{};
+    SendMessageA(r->mainBarsWindow, kIbmBarRect, id, reinterpret_cast<LPARAM>(&after));
+    EXPECT_EQ(after.right - after.left, 5 * button.cx);
+    EXPECT_EQ(after.bottom - after.top, 3 * button.cy);
+    EXPECT_EQ(r->iconType, 3);
+    // A docked bar keeps its size.
+    SendMessageA(r->mainBarsWindow, kIbmSetDocking, id, kDockTop);
+    RECT docked{};
+    SendMessageA(r->mainBarsWindow, kIbmBarRect, id, reinterpret_cast<LPARAM>(&docked));
+    MainBarNotify(frame_, r->mainBarsWindow, 0, kNotifyReloadIcons, 2, nullptr);
+    SendMessageA(r->mainBarsWindow, kIbmBarRect, id, reinterpret_cast<LPARAM>(&after));
+    EXPECT_EQ(after.bottom - after.top, docked.bottom - docked.top);
+}
+
+TEST_F(IconBarsTest, ABarFolderLongerThanAPathIsRefusedNeverCut) {
+    WriteRegistryString(IDS_SECTION_LANGUAGE, LanguageCode(),
+                        (testkit::ProgramDir() + "/" + std::string(250, 'x')).c_str());
+    AIconBarManager *r = Start();
+    ASSERT_TRUE(r);
+    // No button table reached the manager; the message once.
+    EXPECT_EQ(SendMessageA(r->mainBarsWindow, kIbmFirstButton, 0, 0), 1);
+    EXPECT_EQ(SendMessageA(r->mainBarsWindow, kIbmNextButton, 0, 0), 0);
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_NE(Messages()[0].find("too long"), std::string::npos);
+    char buffer[260];
+    EXPECT_EQ(BuildBarFileDirectory(r->mainBarsWindow, 0, buffer), 0);
+    EXPECT_EQ(Messages().size(), 1u);
+}
+
+TEST_F(IconBarsTest, ModalDialogsDisableTheBarsAndGiveThePreviousState) {
+    AIconBarManager *r = Start();
+    ASSERT_TRUE(r);
+    EXPECT_EQ(EnableIconBars(0, 0), 1);
+    EXPECT_NE(Line(r->mainBarsWindow, "bar " + std::to_string(r->mainBarId)).find("enabled 0"), std::string::npos);
+    EXPECT_EQ(EnableIconBars(0, 1), 0);
+    EXPECT_NE(Line(r->mainBarsWindow, "bar " + std::to_string(r->mainBarId)).find("enabled 1"), std::string::npos);
+    // No drawing bar yet.
+    EXPECT_EQ(EnableIconBars(1, 0), 0);
+}
+
+TEST_F(IconBarsTest, WithoutTheManagerModuleThereIsNoRecordAndNoSecondTry) {
+    std::filesystem::remove(testkit::ProgramDir() + "/zvicno72.so");
+    EnsureIconBarManager(0);
+    EXPECT_FALSE(IconBarManager());
+    ASSERT_TRUE(testkit::CopyFromBuild("zvicno72.so"));
+    EnsureIconBarManager(0);
+    EXPECT_FALSE(IconBarManager());
+    EXPECT_EQ(ToggleIconBars(nullptr), 0);
+    EXPECT_EQ(GetLatchedCommand(1), IDM_TOOL_POINTER);
+    RECT rect{0, 0, 10, 10};
+    GetIconBarInsets(&rect);
+    EXPECT_EQ(rect.top, 0);
+}
+
+} // namespace

@@ -1,0 +1,161 @@
+// The view bar in the running program: one tab per listed view, the bar's
+// height with the view tabs off, a click that switches views, a dropped tab
+// that moves its view to the end, and renames (a clash is refused).
+#include <string>
+#include <vector>
+
+#include "kestrane/dbcore/join_views.h"
+#include "kestrane/dialogs/tab_box.h"
+#include "kestrane/dialogs/view_bar.h"
+#include "kestrane/formview/viewdata.h"
+#include "kestrane/viewsvc/current.h"
+#include "kestrane/viewsvc/docdata.h"
+#include "kestrane/viewsvc/viewmodes.h"
+#include "kestrane/dialogs/tests/two_view_fixture.h"
+#include "platform/kernel/memory.h"
+#include "platform/user/controls/controls.h"
+#include "platform/user/dialog.h"
+#include "platform/user/user.h"
+
+using namespace winmgr_test;
+
+namespace {
+
+std::string &TypedName() {
+    static std::string name;
+    return name;
+}
+
+class ViewBarTest : public dialogs_test::TwoViewDocumentTest {
+  protected:
+    void SetUp() override {
+        TwoViewDocumentTest::SetUp();
+        bar_ = GetDlgItem(frame_, kViewBarId);
+        ASSERT_TRUE(bar_);
+        box_ = GetDlgItem(bar_, kViewTabBoxId);
+        ASSERT_TRUE(box_);
+        // The refill finds the bar hidden and has the frame laid out again.
+        Refresh();
+        testkit::PumpUntilIdle();
+        saved_ = ViewBarServices();
+        ViewBarServices().editText = [](HWND, const RECT &, char *text, int size, const LOGFONTA *) {
+            std::snprintf(text, size_t(size), "%s", TypedName().c_str());
+            return true;
+        };
+    }
+    void TearDown() override {
+        ViewBarServices() = saved_;
+        ProgramTest::TearDown();
+    }
+    DocumentData *Doc() {
+        ActivateDocumentWindow(view_);
+        return ::Doc();
+    }
+    AJoin *Join() { return Doc()->join; }
+    std::vector<std::string> Tabs() {
+        std::vector<std::string> tabs;
+        const LRESULT n = SendMessageA(box_, LB_GETCOUNT, 0, 0);
+        for (LRESULT i = 0; i < n; ++i) {
+            char text[100] = {};
+            SendMessageA(box_, LB_GETTEXT, WPARAM(i), reinterpret_cast<LPARAM>(text));
+            tabs.push_back(text);
+        }
+        return tabs;
+    }
+    std::string CurrentName() {
+        ActivateDocumentWindow(view_);
+        return ::View() ? ::View()->name : "";
+    }
+    void Refresh() {
+        ActivateDocumentWindow(view_);
+        RefreshViewTabList();
+    }
+
+    HWND bar_, box_;
+    ViewBarHooks saved_{};
+};
+
+TEST_F(ViewBarTest, ListsTheShownViewsAndGoesWithTheViewTabs) {
+    EXPECT_EQ(Tabs(), (std::vector<std::string>{"Form 1", "Second"}));
+    EXPECT_EQ(SendMessageA(box_, LB_GETCURSEL, 0, 0), 0);
+    EXPECT_TRUE(GetWindowLongA(bar_, GWL_STYLE) & WS_VISIBLE);
+    ActivateDocumentWindow(view_);
+    EXPECT_GT(GetViewTabListExtent(), 0);
+    // A hidden view never shows.
+    HGLOBAL second = HGLOBAL::FromValue(uint32_t(JoinGetView(Join(), 2)));
+    static_cast<ViewData *>(GlobalLock(second))->viewFlags |= kViewHiddenFlag;
+    GlobalUnlock(second);
+    Refresh();
+    EXPECT_EQ(Tabs(), std::vector<std::string>{"Form 1"});
+    static_cast<ViewData *>(GlobalLock(second))->viewFlags &= uint16_t(~kViewHiddenFlag);
+    GlobalUnlock(second);
+    // View tabs off: no height, the bar hidden.
+    Join()->optionWord |= 0x100;
+    ActivateDocumentWindow(view_);
+    EXPECT_EQ(GetViewTabListExtent(), 0);
+    ShowOrHideViewBar();
+    EXPECT_FALSE(GetWindowLongA(bar_, GWL_STYLE) & WS_VISIBLE);
+    Join()->optionWord &= uint16_t(~0x100);
+    ActivateDocumentWindow(view_);
+    ShowOrHideViewBar();
+    EXPECT_TRUE(GetWindowLongA(bar_, GWL_STYLE) & WS_VISIBLE);
+}
+
+TEST_F(ViewBarTest, AClickSwitchesAndADropMovesTheViewToTheEnd) {
+    SendMessageA(box_, LB_SETCURSEL, 1, 0);
+    SendMessageA(bar_, WM_COMMAND, MAKEWPARAM(kViewTabBoxId, kTabSelected), LPARAM(box_.Value()));
+    testkit::PumpUntilIdle();
+    EXPECT_EQ(CurrentName(), "Second");
+    // The first view dragged beyond the last tab goes to the end.
+    SendMessageA(box_, LB_SETCURSEL, 0, 0);
+    RECT last{}, client{};
+    SendMessageA(box_, LB_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&last));
+    GetClientRect(box_, &client);
+    ASSERT_LT(last.right + 5, client.right);
+    SendMessageA(bar_, WM_COMMAND, MAKEWPARAM(kViewTabBoxId, kTabDroppedCode), MAKELPARAM(last.right + 5, 0));
+    ActivateDocumentWindow(view_);
+    HGLOBAL first = HGLOBAL::FromValue(uint32_t(JoinGetView(Join(), 1)));
+    EXPECT_STREQ(static_cast<ViewData *>(GlobalLock(first))->name, "Second");
+    GlobalUnlock(first);
+    EXPECT_EQ(Tabs(), (std::vector<std::string>{"Second", "Form 1"}));
+    EXPECT_EQ(Join()->changed, 1);
+    // A tab dropped on itself changes nothing.
+    SendMessageA(box_, LB_SETCURSEL, 0, 0);
+    RECT self{};
+    SendMessageA(box_, LB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&self));
+    SendMessageA(bar_, WM_COMMAND, MAKEWPARAM(kViewTabBoxId, kTabDroppedCode), MAKELPARAM(self.left + 2, 0));
+    EXPECT_EQ(Tabs(), (std::vector<std::string>{"Second", "Form 1"}));
+}
+
+TEST_F(ViewBarTest, RenamingToAnotherViewsNameIsRefused) {
+    struct Case {
+        const char *typed;
+        int result;
+        const char *second; // the second view's name afterwards
+        bool message;
+    };
+    const Case cases[] = {
+        {"form 1", 0, "Second", true},  // another view's name, in any case
+        {"   ", 0, "Second", false},    // nothing but blanks
+        {"Second", 1, "Second", false}, // its own name
+        {"  Orders  ", 1, "Orders", false},
+    };
+    for (const Case &c : cases) {
+        Boxes().clear();
+        TypedName() = c.typed;
+        ActivateDocumentWindow(view_);
+        EXPECT_EQ(RenameViewTab(box_, 1), c.result) << c.typed;
+        ActivateDocumentWindow(view_);
+        HGLOBAL second = HGLOBAL::FromValue(uint32_t(JoinGetView(Join(), 2)));
+        EXPECT_STREQ(static_cast<ViewData *>(GlobalLock(second))->name, c.second) << c.typed;
+        GlobalUnlock(second);
+        EXPECT_EQ(!Boxes().empty(), c.message) << c.typed;
+        if (c.message) {
+            EXPECT_NE(Boxes()[0].find("form 1"), std::string::npos) << Boxes()[0];
+        }
+    }
+    Refresh();
+    EXPECT_EQ(Tabs(), (std::vector<std::string>{"Form 1", "Orders"}));
+}
+
+} // namespace
