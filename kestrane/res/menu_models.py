@@ -65,7 +65,7 @@ VIEW = ("&View", 0, [
     ("I&con Bars", "IDM_TOGGLE_ICON_BARS"), ("Drawing Tool&s", "IDM_TOGGLE_DRAWING_BAR"), None,
     ("Zoom &In", "IDM_ZOOM_IN"), ("Zoom &100%", "IDM_ZOOM_HUNDRED"), ("Zoom &Out", "IDM_ZOOM_OUT"), None,
     ("New &Worksheet...", "IDM_NEW_WORKSHEET"), ("&Field List", "IDM_FIELD_LIST"), None,
-    ("&Palette", "IDM_PALETTE"), ("Ob&ject Properties", "IDM_PALETTE_OBJECT_PAGE"),
+    ("Pa&lette", "IDM_PALETTE"), ("Ob&ject Properties", "IDM_PALETTE_OBJECT_PAGE"),
     ("Co&mmon Properties", "IDM_PALETTE_COMMON_PAGE")])
 # The Window menu's submenu id makes the MDI client list its windows below.
 WINDOW = ("&Window", "IDM_WINDOW_MENU", [

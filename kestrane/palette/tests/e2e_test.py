@@ -63,7 +63,7 @@ def run(program, display, work, samples):
     if design == browse:
         fail(f"View > Design changed nothing (see {work}/design.png):\n{p.errors()}")
 
-    p.keys(display, window, "alt+v", "p")
+    p.keys(display, window, "alt+v", "l")
     palette = wait_for_window(display, PALETTE_TITLE)
     if not palette:
         fail(f"View > Palette showed no palette window:\n{p.errors()}")
