@@ -15,6 +15,7 @@
 #include "kestrane/objects/group_objects.h"
 #include "kestrane/objects/picture_object.h"
 #include "kestrane/objects/shape_objects.h"
+#include "kestrane/objects/text_object.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/viewsvc/docdata.h"
 
@@ -39,7 +40,7 @@ struct KindRow {
 };
 
 const KindRow kKinds[] = {
-    {ObjText, PlaceholderProc<ObjText, false>, -1},
+    {ObjText, TextObjectProc, -1},
     {ObjRect, RectObjectProc, -1},
     {ObjEllipse, EllipseObjectProc, -1},
     {ObjRoundRect, RoundRectObjectProc, -1},

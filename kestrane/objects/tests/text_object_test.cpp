@@ -1,0 +1,380 @@
+// Text objects: blocks checked and upgraded, creation, the stored form,
+// the style messages and the command states.
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "kestrane/dbcore/docfile/docstream.h"
+#include "kestrane/objects/defproc.h"
+#include "kestrane/objects/geometry.h"
+#include "kestrane/objects/object_kinds.h"
+#include "kestrane/objects/text_object.h"
+#include "kestrane/res/kestrane_commands.h"
+#include "kestrane/viewsvc/tests/drawing_fixture.h"
+#include "kestrane/viewsvc/zoom.h"
+#include "outside/tx_rtf/txnative.h"
+#include "platform/base/byteio.h"
+#include "zvsqry01/join.h"
+#include "zvsqry01/services.h"
+
+namespace {
+
+using drawing_test::DrawingTest;
+
+constexpr uint16_t kTag = 44;
+
+// Native content of one text: runs, fonts and paragraph formats as given,
+// written in revision 301 (or in 300's layout: counts-only table header
+// and 18-byte runs, as older documents hold it).
+std::vector<uint8_t> Native(const std::string &text, const txnative::Section &s, uint16_t revision = 301,
+                            uint32_t recordedLength = 0xFFFFFFFF) {
+    std::vector<uint8_t> table;
+    if (revision == 301) {
+        txnative::EncodeSection(s, &table);
+    } else {
+        kst::ByteWriter w(&table);
+        for (size_t n : {s.runs.size(), s.fonts.size(), s.slots.size(), s.paras.size(), s.formats.size(), size_t(0)})
+            w.U16(uint16_t(n));
+        for (const txnative::Run &r : s.runs) {
+            w.U16(r.font);
+            w.U16(r.start);
+            w.U16(r.length);
+            w.I32(r.offset);
+            w.U32(r.color);
+            w.U16(r.slot);
+            w.U16(r.hotSpot);
+        }
+        for (const auto &f : s.fonts)
+            w.Bytes(f.data(), f.size());
+        for (const txnative::ParaRun &p : s.paras) {
+            w.U16(p.format);
+            w.U16(p.first);
+            w.U16(p.last);
+        }
+        for (const auto &f : s.formats)
+            w.Bytes(f.data(), f.size());
+    }
+    std::vector<uint8_t> out;
+    kst::ByteWriter w(&out);
+    w.U16(revision);
+    w.U32(recordedLength == 0xFFFFFFFF ? uint32_t(text.size()) : recordedLength);
+    w.Bytes(text.data(), text.size());
+    w.U8(0);
+    w.U32(uint32_t(table.size()));
+    w.Bytes(table.data(), table.size());
+    return out;
+}
+
+std::array<uint8_t, txnative::kFormatSize> DefaultParagraph(uint16_t firstWord = 0) {
+    std::array<uint8_t, txnative::kFormatSize> f{};
+    kst::StoreLE16(f.data(), firstWord);
+    kst::StoreLE16(f.data() + 22, 100);
+    for (int i = 0; i < 14; i++) {
+        f[size_t(24 + 3 * i)] = 1;
+        kst::StoreLE16(f.data() + 24 + 3 * i + 1, uint16_t(720 * (i + 1)));
+    }
+    return f;
+}
+
+txnative::Section OneRun(uint16_t length) {
+    txnative::Section s;
+    txnative::Run r;
+    r.font = 1;
+    r.start = 1;
+    r.length = length;
+    s.runs.push_back(r);
+    s.fonts.emplace_back();
+    s.paras.push_back(txnative::ParaRun{1, 0, 0});
+    s.formats.push_back(DefaultParagraph());
+    return s;
+}
+
+TEST(TextBlock, BlocksFromDocumentsAreCheckedAndBroughtToTheCurrentRevision) {
+    txnative::Section runs = OneRun(6);
+    txnative::Run second;
+    second.font = 1;
+    second.start = 3;
+    second.length = 3;
+    runs.runs.push_back(second);
+    txnative::Section late = runs;
+    late.runs[1].start = 9; // behind the text: dropped
+    txnative::Section longRun = runs;
+    longRun.runs[0].length = 8; // two past the end: dropped with the run after it
+    std::vector<uint8_t> countsPast = Native("hello", runs);
+    countsPast[countsPast.size() - 1] = 0;
+    countsPast.resize(countsPast.size() - 70); // the table ends inside its records
+
+    const TextBlockHeader rich{kTextRich | kTextManyFormats | kTextFieldMarkers, 100, 50};
+    const struct {
+        const char *name;
+        std::vector<uint8_t> in;
+        bool kept;
+        uint16_t flags;
+        size_t runsAfter; // rich results only
+        std::string text;
+    } cases[] = {
+        {"plain", MakePlainTextBlock("Dear", TextBlockHeader{kTextHasTab, 3, 4}), true, kTextHasTab, 0, "Dear"},
+        {"plain without its zero", {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 'a', 'b'}, true, 0, 0, "ab"},
+        {"shorter than a header", {1, 0, 0x10, 0}, false, 0, 0, ""},
+        {"rich", MakeRichTextBlock(Native("hello", runs), rich), true, rich.flags, 2, "hello"},
+        {"run behind the text", MakeRichTextBlock(Native("hello", late), rich), true, rich.flags, 1, "hello"},
+        {"run past the end", MakeRichTextBlock(Native("hello", longRun), rich), true, rich.flags, 0, "hello"},
+        {"revision 300", MakeRichTextBlock(Native("hello", runs, 300), rich), true, rich.flags, 2, "hello"},
+        {"length differs", MakeRichTextBlock(Native(std::string("he\0lo", 5), runs), rich), true, kTextFieldMarkers, 0,
+         "he"},
+        {"table cut short", MakeRichTextBlock(countsPast, rich), false, 0, 0, ""},
+        {"text length past the block", MakeRichTextBlock(Native("hello", runs, 301, 4000), rich), false, 0, 0, ""},
+        {"unknown revision", MakeRichTextBlock(Native("hello", runs, 250), rich), false, 0, 0, ""},
+    };
+    for (const auto &c : cases) {
+        std::vector<uint8_t> block = c.in;
+        EXPECT_EQ(NormalizeTextBlock(&block), c.kept) << c.name;
+        ASSERT_GE(block.size(), kTextHeaderSize + 1) << c.name;
+        if (!c.kept) {
+            EXPECT_EQ(block, MakeEmptyTextBlock()) << c.name;
+            EXPECT_EQ(block.size(), 18u) << c.name;
+        }
+        const TextBlockHeader h = ReadTextBlockHeader(block.data());
+        EXPECT_EQ(h.flags, c.flags) << c.name;
+        if (c.kept) {
+            EXPECT_EQ(TextBlockSize(block.data()), block.size()) << c.name;
+        }
+        EXPECT_EQ(TextBlockText(block.data()), c.text) << c.name;
+        if (h.flags & kTextRich) {
+            EXPECT_EQ(kst::LoadLE16(block.data() + kTextHeaderSize), kTextNativeRevision) << c.name;
+            txnative::Stream st;
+            txnative::Section sec;
+            ASSERT_EQ(txnative::DecodeStream(block.data() + kTextHeaderSize, block.size() - kTextHeaderSize, &st), 0)
+                << c.name;
+            ASSERT_TRUE(txnative::DecodeSection(st.section.data(), st.section.size(), st.version, &sec)) << c.name;
+            EXPECT_EQ(sec.runs.size(), c.runsAfter) << c.name;
+            EXPECT_EQ(sec.fonts.size(), 1u) << c.name;
+        }
+    }
+}
+
+TEST(TextBlock, SummaryTellsWhatKeepsATextRich) {
+    txnative::Section plain = OneRun(5);
+    txnative::Section twoFonts = plain;
+    twoFonts.fonts.emplace_back();
+    txnative::Section coloured = plain;
+    coloured.runs.push_back(coloured.runs[0]);
+    coloured.runs[1].color = 0xFF;
+    txnative::Section indented = plain;
+    kst::StoreLE32(indented.formats[0].data() + 2, 720);
+    txnative::Section noDefault = plain;
+    noDefault.formats[0] = DefaultParagraph(0xC000);
+    const struct {
+        const char *name;
+        std::vector<uint8_t> native;
+        bool many, paragraph, tab;
+    } cases[] = {
+        {"one run, one font, default paragraph", Native("hello", plain), false, false, false},
+        {"two fonts", Native("hello", twoFonts), true, false, false},
+        {"two colours", Native("hello", coloured), true, false, false},
+        {"an indent", Native("hello", indented), false, true, false},
+        {"a first word that is no default", Native("hello", noDefault), false, true, false},
+        {"a tab", Native("he\tlo", plain), false, false, true},
+    };
+    for (const auto &c : cases) {
+        TextNativeSummary s;
+        ASSERT_TRUE(SummarizeTextNative(c.native, &s)) << c.name;
+        EXPECT_EQ(s.runs > 1 || s.fonts > 1 || s.colours > 1 || s.formats > 1, c.many) << c.name;
+        EXPECT_EQ(s.paragraphSet, c.paragraph) << c.name;
+        EXPECT_EQ(s.hasTab, c.tab) << c.name;
+    }
+    TextNativeSummary s;
+    EXPECT_FALSE(SummarizeTextNative({1, 2, 3}, &s));
+}
+
+struct StreamDeleter {
+    void operator()(DocStream *ds) const { DocStreamFree(ds); }
+};
+using Stream = std::unique_ptr<DocStream, StreamDeleter>;
+
+class TextObjectTest : public DrawingTest {
+  protected:
+    void SetUp() override {
+        DrawingTest::SetUp();
+        OpenDocument();
+        join_.subHeap = AllocSubSeg(1, 0);
+        ASSERT_NE(join_.subHeap, 0);
+        AppState().currentJoin = &join_;
+        POINT origin{0, 0};
+        SetAreaOrigin(&origin);
+        objects_.reserve(16);
+    }
+    void TearDown() override {
+        for (DesignObject &o : objects_)
+            if (o.proc)
+                SendObjectMessage(&o, ObjMsgDestroy, 0, 0);
+        AppState().currentJoin = nullptr;
+        DisposeSubSeg(join_.subHeap);
+        DrawingTest::TearDown();
+    }
+    DesignObject *NewObject() {
+        objects_.emplace_back();
+        DesignObject *o = &objects_.back();
+        o->proc = TextObjectProc;
+        o->style.font = FontSpec{240, uint16_t(DefaultFaceIndex()), 0};
+        return o;
+    }
+    // A text object over rect (document units), with or without a text.
+    DesignObject *Make(RECT rect, const char *text, ObjectResult *result = nullptr) {
+        DesignObject *o = NewObject();
+        CreateRecord record = ProcessCreateRecord();
+        record.rect = rect;
+        TextCreate create{&record, text};
+        const ObjectResult r = text ? SendObjectMessage(o, ObjMsgCreate, kTextCreateWithText, uintptr_t(&create))
+                                    : SendObjectMessage(o, ObjMsgCreate, 0, uintptr_t(&record));
+        if (result)
+            *result = r;
+        return o;
+    }
+    // The object saved and read back into a new one.
+    DesignObject *SaveAndReopen(DesignObject *o, uint32_t version = kDocFormatCurrent) {
+        const auto size = uint32_t(SendObjectMessage(o, ObjMsgStoredSize, 0, 0));
+        Stream w(DocStreamCreateWriter());
+        DocStreamSetVersion(w.get(), version);
+        EXPECT_EQ(StreamBeginRecord(w.get(), size, kTag), 0);
+        EXPECT_EQ(SendObjectMessage(o, ObjMsgSave, 0, uintptr_t(w.get())), 1);
+        EXPECT_EQ(DocStreamFinish(w.get()), 0);
+        size_t n = 0;
+        const uint8_t *bytes = DocStreamData(w.get(), &n);
+        Stream r(DocStreamOpenMemory(bytes, n));
+        uint32_t length = 0;
+        uint16_t tag = 0;
+        EXPECT_EQ(StreamReadRecordHeader(r.get(), &length, &tag), 0);
+        EXPECT_EQ(length, size);
+        ObjectLoadContext ctx{r.get(), version, -1};
+        DesignObject *back = NewObject();
+        EXPECT_EQ(SendObjectMessage(back, ObjMsgLoad, 0, uintptr_t(&ctx)), 1);
+        return back;
+    }
+    static std::vector<uint8_t> Bytes(const DesignObject *o) {
+        const uint8_t *b = TextBlockOf(o);
+        return b ? std::vector<uint8_t>(b, b + TextBlockSize(b)) : std::vector<uint8_t>();
+    }
+
+    AJoin join_{};
+    std::vector<DesignObject> objects_;
+};
+
+TEST_F(TextObjectTest, AnObjectWithoutTextMustHoldTheLetterW) {
+    SelectDrawStyle(ObjectDrawStyle{0, 0, 0, 0, 0, 0, FontSpec{240, uint16_t(DefaultFaceIndex()), 0}}, kSelectFont);
+    SIZE w{};
+    GetTextExtentPoint32A(AppState().referenceDC ? AppState().referenceDC : AppState().viewDC, "W", 1, &w);
+    ASSERT_GT(w.cx, 1);
+    const int32_t z = CurrentZoomDivisor();
+    const struct {
+        const char *name;
+        RECT rect;
+        const char *text;
+        ObjectResult created;
+    } cases[] = {
+        {"large enough", RECT{0, 0, w.cx * z, w.cy * z}, nullptr, 1},
+        {"narrower than W", RECT{0, 0, (w.cx - 1) * z, w.cy * z}, nullptr, 0},
+        {"lower than W", RECT{0, 0, w.cx * z, (w.cy - 1) * z}, nullptr, 0},
+        {"small with a text", RECT{0, 0, z, z}, "x", 1},
+    };
+    for (const auto &c : cases) {
+        ObjectResult r = -1;
+        DesignObject *o = Make(c.rect, c.text, &r);
+        EXPECT_EQ(r, c.created) << c.name;
+        if (r) {
+            EXPECT_EQ(SendObjectMessage(o, ObjMsgGetKind, 0, 0), ObjText) << c.name;
+            EXPECT_EQ(TextBlockText(TextBlockOf(o)), c.text ? c.text : "") << c.name;
+        }
+    }
+    // An empty initial text makes the object one line of its font high.
+    DesignObject *empty = Make(RECT{0, 0, 20000, 9000}, "");
+    EXPECT_EQ(GetObjectRect(empty).bottom, ReferenceFontMetrics().tmHeight * z);
+}
+
+TEST_F(TextObjectTest, PlainRichAndVerticalBlocksComeBackByteForByte) {
+    const TextBlockHeader rich{kTextRich | kTextManyFormats, 1234, 567};
+    const TextBlockHeader vertical{kTextRich | kTextVertical, 10, 20};
+    const struct {
+        const char *name;
+        std::vector<uint8_t> block;
+    } cases[] = {
+        {"plain", MakePlainTextBlock("Dear customer", TextBlockHeader{0, 300, 200})},
+        {"plain with accents", MakePlainTextBlock("caf\xE9 \xFC", TextBlockHeader{})},
+        {"rich", MakeRichTextBlock(Native("hello", OneRun(6)), rich)},
+        {"vertical", MakeRichTextBlock(Native("up", OneRun(3)), vertical)},
+    };
+    for (const auto &c : cases) {
+        DesignObject *o = Make(RECT{100, 200, 9000, 4000}, "x");
+        ASSERT_TRUE(SetTextBlock(o, c.block)) << c.name;
+        DesignObject *back = SaveAndReopen(o);
+        EXPECT_EQ(Bytes(back), c.block) << c.name;
+        EXPECT_EQ(back->rect.right, 9000) << c.name;
+        EXPECT_EQ(SendObjectMessage(back, kTextVerticalQuery, 0, 0), c.name == std::string("vertical") ? 1 : 0)
+            << c.name;
+    }
+}
+
+TEST_F(TextObjectTest, OlderDocumentsLoadWithTheirRunsUpgraded) {
+    // A document of format 0x80000100 holding revision-300 content, its
+    // line colour and frame options as stored then.
+    DesignObject *o = Make(RECT{0, 0, 9000, 4000}, "x");
+    txnative::Section s = OneRun(6);
+    s.runs.push_back(s.runs[0]);
+    s.runs[1].start = 20; // behind the text
+    ASSERT_TRUE(SetTextBlock(o, MakeRichTextBlock(Native("hello", s, 300), TextBlockHeader{kTextRich, 0, 0})));
+    o->style.lineColour = 0x00112233;
+    DesignObject *back = SaveAndReopen(o, 0x80000100);
+    const std::vector<uint8_t> bytes = Bytes(back);
+    ASSERT_GT(bytes.size(), kTextHeaderSize + 2);
+    EXPECT_EQ(kst::LoadLE16(bytes.data() + kTextHeaderSize), kTextNativeRevision);
+    EXPECT_EQ(bytes, MakeRichTextBlock(Native("hello", OneRun(6)), TextBlockHeader{kTextRich, 0, 0}));
+    EXPECT_EQ(back->style.lineColour, 0x00112233u);
+}
+
+TEST_F(TextObjectTest, StyleGoesThroughMessage95OnlyForRootContainerObjects) {
+    DesignObject *o = Make(RECT{0, 0, 9000, 4000}, "x");
+    const struct {
+        bool rootData, rootArea, marked;
+        ObjectResult seven, ninetyFive;
+    } cases[] = {
+        {false, false, false, 1, 0}, {true, true, true, 0, 1},  {true, true, false, 1, 0},
+        {true, false, true, 1, 0},   {false, true, true, 1, 0},
+    };
+    for (const auto &c : cases) {
+        Doc().displayFlags = c.rootData ? kDisplayRootContainerData : 0;
+        o->area.code = c.rootArea ? 1 : kAreaBody;
+        o->areaWord = c.marked ? 0x8000 : 0;
+        ObjectDrawStyle style{};
+        EXPECT_EQ(SendObjectMessage(o, ObjMsgDrawStyle, kMsgQuery, uintptr_t(&style)), c.seven);
+        EXPECT_EQ(SendObjectMessage(o, kTextRootStyleMessage, kMsgQuery, uintptr_t(&style)), c.ninetyFive);
+    }
+    Doc().displayFlags = 0;
+}
+
+TEST_F(TextObjectTest, CommandStatesFollowTheTable) {
+    DocumentEditState open{};
+    const struct {
+        uint32_t command;
+        ObjectResult idle, editing;
+    } cases[] = {
+        {IDM_SELECTION_853, 1, 0},
+        {IDM_SELECTION_4800, 1, 0},
+        {854, 1, 1},
+        {5056, 1, 1},
+        {5538, 1, 1},
+        {855, 0, 0},
+        {5528, 0, 0},
+        {5543, 0, 0},
+        {4608, 0, 1},
+        {4610, 0, 1},
+        {4614, 0, 1},
+        {5544, 0, 0},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(TextCommandState(c.command, nullptr), c.idle) << c.command;
+        EXPECT_EQ(TextCommandState(c.command, &open), c.editing) << c.command;
+    }
+}
+
+} // namespace

@@ -1,0 +1,406 @@
+// Text objects: creation, storage, drawing and the messages of the kind.
+#include "kestrane/objects/text_object.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "kestrane/dbcore/docfile/docstream.h"
+#include "kestrane/objects/defproc.h"
+#include "kestrane/objects/geometry.h"
+#include "kestrane/objects/hooks.h"
+#include "kestrane/objects/memstream.h"
+#include "kestrane/objects/object_kinds.h"
+#include "kestrane/objects/shapes.h"
+#include "kestrane/objects/textlayout.h"
+#include "kestrane/res/kestrane_commands.h"
+#include "kestrane/shell/appstate.h"
+#include "kestrane/viewsvc/docdata.h"
+#include "kestrane/viewsvc/textbinding.h"
+#include "kestrane/viewsvc/zoom.h"
+#include "kstrchtx/kstrchtx.h"
+#include "platform/gdi/gdi.h"
+#include "platform/user/clipboard.h"
+#include "platform/user/window.h"
+#include "zvsqry01/join.h"
+#include "zvsqry01/services.h"
+
+namespace {
+
+constexpr uint32_t kPaintOutput = 0x20;
+constexpr uint32_t kTrackEnds = 0x04;
+constexpr uint32_t kStyleMaskShift = 16;
+constexpr uint16_t kKindFlagBits = 0x0FFF;
+constexpr uint16_t kAreaWordLayoutMark = 0x8000;
+constexpr uint16_t kAreaCodeRoot = 1;
+constexpr uint32_t kLayoutPlainText = 4, kLayoutGrowText = 36;
+constexpr uint16_t kAttrBits = kObjAttr1000 | kObjAttr2000 | kObjAttr4000;
+constexpr uint16_t kDateFormatMessage = 113, kFlags2BitsMessage = 46;
+constexpr int32_t kWidenCharacters = 10;
+// Formats of the stored form that the loader upgrades.
+constexpr uint32_t kFormatLineColourKept = 0x8000001C;
+constexpr uint32_t kFormatTextFieldOptions = 0x80000103;
+constexpr uint32_t kTextFieldOptions = 15;
+// Command ids of the text commands.
+enum : uint32_t {
+    kCmdSelectAllText = 4205,
+    kCmdMarker4608 = 4608,
+    kCmdMarker4609 = 4609,
+    kCmdMarker4610 = 4610,
+    kCmdMarker4614 = 4614,
+    kCmdAlways854 = 854,
+    kCmdAlways5056 = 5056,
+    kCmdAlways5538 = 5538,
+    kCmdOff855 = 855,
+    kCmdOff5528 = 5528,
+    kCmdOff5543 = 5543,
+    kCmdMarkerFormat = 5544,
+};
+
+AJoin *TextJoin() { return static_cast<AJoin *>(AppState().currentJoin); }
+
+bool TextBrowseHidden(const DesignObject *o) {
+    const DocumentData *d = Doc();
+    return (o->flags2 & kObj2BrowseHidden) && d && (d->modeWord & kModeRecordsShown) && !(d->modeWord & kModeDesign);
+}
+
+// Root-container objects of a view showing its root container's data take
+// their style through message 95 instead of 7.
+bool TakesRootStyle(const DesignObject *o) {
+    const DocumentData *d = Doc();
+    return d && (d->displayFlags & kDisplayRootContainerData) && o->area.code == kAreaCodeRoot &&
+           (o->areaWord & kAreaWordLayoutMark);
+}
+
+std::vector<uint8_t> BlockBytes(const DesignObject *o) {
+    const uint8_t *b = TextBlockOf(o);
+    return b ? std::vector<uint8_t>(b, b + TextBlockSize(b)) : std::vector<uint8_t>();
+}
+
+// The size of the letter W in the object's font, device units.
+SIZE LetterSize(const DesignObject *o) {
+    SelectDrawStyle(o->style, kSelectFont);
+    SIZE size{};
+    HDC dc = AppState().referenceDC ? AppState().referenceDC : AppState().viewDC;
+    if (dc)
+        GetTextExtentPoint32A(dc, "W", 1, &size);
+    return size;
+}
+
+ObjectResult CreateTextObject(DesignObject *o, uint32_t flags, uintptr_t data) {
+    const TextCreate *withText = (flags & kTextCreateWithText) ? reinterpret_cast<const TextCreate *>(data) : nullptr;
+    const CreateRecord *record = withText ? withText->record : reinterpret_cast<const CreateRecord *>(data);
+    const char *initial = withText ? withText->initialText : nullptr;
+    if (!record)
+        return 0;
+    if (!initial) {
+        const RECT device = DocRectToDeviceSize(record->rect);
+        const SIZE w = LetterSize(o);
+        if (device.right - device.left < w.cx || device.bottom - device.top < w.cy)
+            return 0;
+    }
+    if (!DefaultObjectProc(o, ObjMsgCreate, 0, reinterpret_cast<uintptr_t>(record)))
+        return 0;
+    o->flags = 0;
+    o->flags2 = 0;
+    std::fill(std::begin(o->macroSlot), std::end(o->macroSlot), uint16_t(0));
+    SelectDrawStyle(o->style, kSelectFont);
+    SendObjectMessage(o, ObjMsgBorderSides, kMsgSet, kTextFieldOptions);
+    o->kindData = 0;
+    if (!SetTextBlock(o, MakePlainTextBlock(initial ? initial : "", TextBlockHeader{})))
+        return 0;
+    if (initial && !*initial) {
+        // An empty text starts one line of the current font high.
+        RECT r = GetObjectRect(o);
+        const int32_t line = ReferenceFontMetrics().tmHeight * CurrentZoomDivisor();
+        if (line > 0) {
+            r.bottom = r.top + line;
+            SetObjectRect(o, r);
+        }
+    }
+    return 1;
+}
+
+// Message 8: a rubber band whose height becomes a whole number of lines
+// (at least one) and whose width at least one average character (else ten).
+ObjectResult CreateTextObjectByDrag(DesignObject *o, uint32_t flags, uintptr_t data) {
+    o->kindData = 0;
+    const auto &track = ObjectServices().trackRubberBand;
+    const ObjectResult tracked = track ? track(o, flags, data) : 0;
+    if (!(flags & kTrackEnds) || !tracked)
+        return 0;
+    CreateRecord &record = ProcessCreateRecord();
+    o->styleRef = kNoStyleRef;
+    SelectDrawStyle(o->style, kSelectFont);
+    const TEXTMETRICA &tm = ReferenceFontMetrics();
+    const int32_t zoom = CurrentZoomDivisor();
+    const int32_t line = std::max<int32_t>(1, tm.tmHeight * zoom);
+    RECT &r = record.rect;
+    const int32_t height = r.bottom - r.top;
+    const int32_t lines = std::max<int32_t>(1, (2 * height + line) / (2 * line));
+    r.bottom = r.top + lines * line;
+    const int32_t average = tm.tmAveCharWidth * zoom;
+    if (r.right - r.left < average)
+        r.right = r.left + kWidenCharacters * average;
+    return SendObjectMessage(o, ObjMsgCreate, 0, reinterpret_cast<uintptr_t>(&record));
+}
+
+// Rich text drawn by the shared control placed over the object's device
+// rectangle in the view window, then put away again.
+void DrawRichText(const DesignObject *o, const RECT &device) {
+    HWND control = GetSharedTextControl(true, true);
+    HWND view = AppState().currentViewWindow;
+    const uint8_t *block = TextBlockOf(o);
+    if (!control || !view || !block)
+        return;
+    const uint32_t size = TextBlockSize(block) - kTextHeaderSize;
+    SendMessageA(control, TXM_LOADMEMORY, WPARAM(size), reinterpret_cast<LPARAM>(block + kTextHeaderSize));
+    SendMessageA(control, TXM_SETZOOM, WPARAM(kZoomHundredPercent * 100 / std::max(1, CurrentZoomDivisor())), 0);
+    HWND frame = GetParent(control);
+    SetParent(control, view);
+    SetWindowPos(control, nullptr, device.left, device.top, device.right - device.left, device.bottom - device.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    UpdateWindow(control);
+    SetWindowPos(control, nullptr, 0, 0, 0, 0,
+                 SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE | SWP_NOSIZE | SWP_NOREDRAW | SWP_HIDEWINDOW);
+    SetParent(control, frame);
+    SendMessageA(control, TXM_SETZOOM, 100, 0);
+    SetWindowTextA(control, "");
+}
+
+ObjectResult PaintTextObject(DesignObject *o, uint32_t flags) {
+    HDC dc = AppState().viewDC;
+    if (!dc)
+        return 0;
+    if ((flags & kPaintOutput) && SendObjectMessage(o, ObjMsgOutputExcluded, kMsgQuery, 0))
+        return 0;
+    const DocumentData *d = Doc();
+    if (TextBrowseHidden(o))
+        return 0;
+    if (d && (d->modeWord & kModeDesign) && d->editState.activeEditor && d->editState.editObjectIndex &&
+        TextBlockOf(o) == nullptr)
+        return 0; // the object being edited shows its editor instead
+    const RECT device = DocRectToDevice(GetObjectRect(o));
+    SelectDrawStyle(o->style, 0);
+    DrawRectWithStyle(dc, device.left, device.top, device.right, device.bottom, o->style);
+    const uint8_t *block = TextBlockOf(o);
+    if (!block)
+        return 0;
+    if (ReadTextBlockHeader(block).flags & kTextRich) {
+        if (IsTextControlLibraryBound() || (BindTextControlLibrary(), IsTextControlLibraryBound())) {
+            DrawRichText(o, device);
+            return 0;
+        }
+    }
+    const std::string text = TextBlockText(block);
+    const uint32_t layout = ((o->flags & kAttrBits) && (flags & kPaintOutput)) ? kLayoutGrowText : kLayoutPlainText;
+    if (!text.empty())
+        LayOutPlainText(text.c_str(), device, nullptr, layout, o->style, 0);
+    return 0;
+}
+
+ObjectResult LoadTextObject(DesignObject *o, uint32_t flags, uintptr_t data) {
+    auto *ctx = reinterpret_cast<const ObjectLoadContext *>(data);
+    AJoin *join = TextJoin();
+    o->kindData = 0;
+    if (!ctx || !ctx->stream || !join)
+        return 0;
+    void *raw = nullptr;
+    uint32_t length = 0;
+    if (StreamReadSubBlock(ctx->stream, 0, join->subHeap, &raw, &length, 0) != kDocOk)
+        return 0;
+    const auto *bytes = static_cast<const uint8_t *>(raw);
+    std::vector<uint8_t> block = bytes ? std::vector<uint8_t>(bytes, bytes + length) : std::vector<uint8_t>();
+    NormalizeTextBlock(&block);
+    if (ctx->version == kDocFormatCurrent && !DocStreamConverted(ctx->stream))
+        MapTextBlockCodePage(&block, false);
+    if (!SetTextBlock(o, block))
+        return 0;
+    if (!DefaultObjectProc(o, ObjMsgLoad, flags, data))
+        return 0;
+    if (ctx->version < kFormatLineColourKept)
+        o->style.lineColour = kColourNone;
+    if (ctx->version < kFormatTextFieldOptions)
+        SendObjectMessage(o, ObjMsgBorderSides, kMsgSet, kTextFieldOptions);
+    return 1;
+}
+
+ObjectResult SaveTextObject(DesignObject *o, uint32_t flags, uintptr_t data) {
+    auto *ds = reinterpret_cast<DocStream *>(data);
+    std::vector<uint8_t> block = BlockBytes(o);
+    if (!ds || block.empty() || block.size() > 0xFFFF)
+        return 0;
+    if (DocStreamVersion(ds) == kDocFormatCurrent && !DocStreamConverted(ds))
+        MapTextBlockCodePage(&block, true);
+    if (StreamWriteSubBlock(ds, block.data(), uint32_t(block.size())) != kDocOk)
+        return 0;
+    return DefaultObjectProc(o, ObjMsgSave, flags, data);
+}
+
+ObjectResult ReadTransferredText(DesignObject *o, uint32_t flags, uintptr_t data) {
+    auto *m = reinterpret_cast<MemStream *>(data);
+    o->kindData = 0;
+    if (!m)
+        return 0;
+    uint32_t size = 0;
+    const auto *bytes = static_cast<const uint8_t *>(MemStreamReadHeapBlock(m, &size));
+    std::vector<uint8_t> block = bytes ? std::vector<uint8_t>(bytes, bytes + size) : std::vector<uint8_t>();
+    NormalizeTextBlock(&block);
+    if (!SetTextBlock(o, block))
+        return 0;
+    return DefaultObjectProc(o, ObjMsgRead, flags, data);
+}
+
+// Style messages 7 and 95: copied in by the mask in the flags' high word,
+// or out.
+ObjectResult TextStyle(DesignObject *o, uint32_t flags, uintptr_t data) {
+    auto *style = reinterpret_cast<ObjectDrawStyle *>(data);
+    if (!style)
+        return 0;
+    if (flags & kMsgSet) {
+        const uint16_t mask = uint16_t(flags >> kStyleMaskShift);
+        CopyStyleAttributes(&o->style, *style, mask);
+        return 1;
+    }
+    *style = o->style;
+    return 1;
+}
+
+// The low 12 bits of a word: set from data with kMsgSet, else returned.
+ObjectResult KindBits(uint16_t *word, uint32_t flags, uintptr_t data) {
+    if (flags & kMsgSet) {
+        *word = uint16_t((*word & ~kKindFlagBits) | (uint16_t(data) & kKindFlagBits));
+        return 1;
+    }
+    return *word & kKindFlagBits;
+}
+
+ObjectResult Vertical(DesignObject *o, uint32_t flags, uintptr_t data) {
+    const uint8_t *block = TextBlockOf(o);
+    if (!block)
+        return 0;
+    TextBlockHeader h = ReadTextBlockHeader(block);
+    if (!(flags & kMsgSet))
+        return (h.flags & kTextVertical) ? 1 : 0;
+    std::vector<uint8_t> bytes = BlockBytes(o);
+    h.flags = uint16_t(data ? (h.flags | kTextVertical) : (h.flags & ~kTextVertical));
+    bytes[2] = uint8_t(h.flags);
+    bytes[3] = uint8_t(h.flags >> 8);
+    SetTextBlock(o, bytes);
+    return 0;
+}
+
+} // namespace
+
+const uint8_t *TextBlockOf(const DesignObject *object) {
+    return object ? reinterpret_cast<const uint8_t *>(object->kindData) : nullptr;
+}
+
+bool SetTextBlock(DesignObject *object, const std::vector<uint8_t> &bytes) {
+    AJoin *join = TextJoin();
+    if (!object || !join || bytes.size() < kTextHeaderSize + 1)
+        return false;
+    // One more zero byte than the block holds, so that a text always ends
+    // inside it.
+    auto *block = static_cast<uint8_t *>(SubAlloc(kSubZeroFill, uint32_t(bytes.size() + 1), join->subHeap));
+    if (!block)
+        return false;
+    std::memcpy(block, bytes.data(), bytes.size());
+    object->kindData = reinterpret_cast<uintptr_t>(block);
+    return true;
+}
+
+ObjectResult TextCommandState(uint32_t command, const DocumentEditState *editState) {
+    HWND editor = editState ? HWND::FromValue(uint32_t(editState->activeEditor)) : HWND{};
+    const bool editing = editState && editor && IsWindow(editor);
+    switch (command) {
+    case IDM_SELECTION_853:
+    case IDM_SELECTION_4800:
+        return editState ? 0 : 1;
+    case kCmdAlways854:
+    case kCmdAlways5056:
+    case kCmdAlways5538:
+        return 1;
+    case kCmdOff855:
+    case kCmdOff5528:
+    case kCmdOff5543:
+        return 0;
+    case IDM_CUT:
+    case IDM_COPY:
+        if (editing) {
+            const LRESULT selection = SendMessageA(editor, TXM_GETSEL, 0, 0);
+            return LOWORD(selection) != HIWORD(selection) ? 1 : 0;
+        }
+        break;
+    case IDM_PASTE:
+        if (editing)
+            return IsClipboardFormatAvailable(CF_TEXT) ? 1 : 0;
+        break;
+    case kCmdSelectAllText:
+        if (editing)
+            return GetWindowTextLengthA(editor) > 0 ? 1 : 0;
+        break;
+    case kCmdMarker4608:
+    case kCmdMarker4609:
+    case kCmdMarker4610:
+    case kCmdMarker4614:
+        return editState ? 1 : 0;
+    case kCmdMarkerFormat:
+        return 0;
+    default:
+        break;
+    }
+    return DefaultObjectProc(nullptr, ObjMsgCommandState, command, reinterpret_cast<uintptr_t>(editState));
+}
+
+ObjectResult TextObjectProc(DesignObject *o, uint16_t message, uint32_t flags, uintptr_t data) {
+    switch (message) {
+    case ObjMsgCreate:
+        return CreateTextObject(o, flags, data);
+    case ObjMsgDestroy:
+        o->kindData = 0; // the block goes with the sub-heap
+        return DefaultObjectProc(o, message, flags, data);
+    case ObjMsgPaint:
+        return PaintTextObject(o, flags);
+    case ObjMsgDrawStyle:
+        return TakesRootStyle(o) ? 0 : TextStyle(o, flags, data);
+    case kTextRootStyleMessage:
+        return TakesRootStyle(o) ? TextStyle(o, flags, data) : 0;
+    case ObjMsgTrackCreate:
+        return CreateTextObjectByDrag(o, flags, data);
+    case ObjMsgGetKind:
+        return ObjText;
+    case ObjMsgLoad:
+        return LoadTextObject(o, flags, data);
+    case ObjMsgSave:
+        return SaveTextObject(o, flags, data);
+    case ObjMsgStoredSize:
+        return ObjectResult(SubBlockStoredSize(TextBlockSize(TextBlockOf(o)))) +
+               DefaultObjectProc(o, message, flags, data);
+    case ObjMsgIsTransparent:
+        return 0;
+    case ObjMsgWrite: {
+        auto *m = reinterpret_cast<MemStream *>(data);
+        const uint8_t *block = TextBlockOf(o);
+        if (!m)
+            return 0;
+        MemStreamWriteHeapBlock(m, block, TextBlockSize(block));
+        return DefaultObjectProc(o, message, flags, data);
+    }
+    case ObjMsgRead:
+        return ReadTransferredText(o, flags, data);
+    case ObjMsgCommandState:
+        return TextCommandState(flags, reinterpret_cast<const DocumentEditState *>(data));
+    case kFlags2BitsMessage: {
+        uint16_t low = uint16_t(o->flags2 & kKindFlagBits);
+        const ObjectResult r = KindBits(&low, flags, data);
+        o->flags2 = (o->flags2 & ~uint32_t(kKindFlagBits)) | low;
+        return r;
+    }
+    case kDateFormatMessage:
+        return KindBits(&o->flags, flags, data);
+    case kTextVerticalQuery:
+        return Vertical(o, flags, data);
+    default:
+        return DefaultObjectProc(o, message, flags, data);
+    }
+}
