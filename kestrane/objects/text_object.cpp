@@ -20,6 +20,8 @@
 #include "kstrchtx/kstrchtx.h"
 #include "platform/gdi/gdi.h"
 #include "platform/user/clipboard.h"
+#include "platform/user/input.h"
+#include "platform/user/paint.h"
 #include "platform/user/window.h"
 #include "zvsqry01/join.h"
 #include "zvsqry01/services.h"
@@ -34,7 +36,7 @@ constexpr uint16_t kAreaWordLayoutMark = 0x8000;
 constexpr uint16_t kAreaCodeRoot = 1;
 constexpr uint32_t kLayoutPlainText = 4, kLayoutGrowText = 36;
 constexpr uint16_t kAttrBits = kObjAttr1000 | kObjAttr2000 | kObjAttr4000;
-constexpr uint16_t kDateFormatMessage = 113, kFlags2BitsMessage = 46;
+constexpr uint16_t kDateFormatMessage = 113, kFlags2BitsMessage = 46, kTextEditCommand = 33;
 constexpr int32_t kWidenCharacters = 10;
 // Formats of the stored form that the loader upgrades.
 constexpr uint32_t kFormatLineColourKept = 0x8000001C;
@@ -388,6 +390,19 @@ ObjectResult TextObjectProc(DesignObject *o, uint16_t message, uint32_t flags, u
     }
     case ObjMsgRead:
         return ReadTransferredText(o, flags, data);
+    case ObjMsgEdit:
+        return BeginEndTextEdit(o, flags, reinterpret_cast<DocumentEditState *>(data));
+    case ObjMsgEditSetup:
+        if (HWND editor = TextEditorOf(Doc() ? &Doc()->editState : nullptr)) {
+            SetFocus(editor);
+            return 1;
+        }
+        return 0;
+    case kTextEditCommand:
+        if (HWND editor = TextEditorOf(Doc() ? &Doc()->editState : nullptr))
+            if (flags == WM_CUT || flags == WM_COPY || flags == WM_PASTE)
+                SendMessageA(editor, flags, 0, 0);
+        return 0;
     case ObjMsgCommandState:
         return TextCommandState(flags, reinterpret_cast<const DocumentEditState *>(data));
     case kFlags2BitsMessage: {

@@ -14,6 +14,7 @@
 
 #include "kestrane/objects/object.h"
 #include "kestrane/objects/text_block.h"
+#include "platform/base/types.h"
 
 struct CreateRecord;
 struct DocumentEditState;
@@ -40,5 +41,21 @@ bool SetTextBlock(DesignObject *object, const std::vector<uint8_t> &bytes);
 // Message 39 of text objects: the command's state, with editState the
 // document's edit state (or null).
 ObjectResult TextCommandState(uint32_t command, const DocumentEditState *editState);
+
+// Editing in place (message 15, design mode only): flags 0x01 begins
+// (the editor made over the object, the block kept aside), 0x04 ends (the
+// block rebuilt from the editor, rich only when its formats need it; when
+// that cannot be read the previous block stays; 0 for an empty text),
+// 0x80 redraws the editor, 0x10 refuses.
+ObjectResult BeginEndTextEdit(DesignObject *object, uint32_t flags, DocumentEditState *editState);
+// The open editor of the edit state, or null.
+HWND TextEditorOf(const DocumentEditState *editState);
+// A rich block of the control's whole content (revision 301, flags from
+// its formats, extents from its content size); false when none came.
+bool ReadTextBlockFromControl(HWND control, std::vector<uint8_t> *block);
+// The object's font, alignment and colour on a control; single spacing.
+void ApplyStyleToTextControl(const DesignObject *object, HWND control);
+// 14 left tab stops every half inch (a centimetre in centimetre views).
+void SetDefaultTabStops(HWND control);
 
 ObjectResult TextObjectProc(DesignObject *object, uint16_t message, uint32_t flags, uintptr_t data);

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "platform/base/types.h"
+#include "platform/user/messages.h"
 
 constexpr char kTextControlLibraryName[] = "KSTRCHTX.DLL";
 // The file the library's name maps to in the program directory: the

@@ -12,6 +12,8 @@
 #include "kestrane/objects/text_object.h"
 #include "kestrane/res/kestrane_commands.h"
 #include "kestrane/viewsvc/tests/drawing_fixture.h"
+#include "kestrane/viewsvc/textbinding.h"
+#include "kstrchtx/kstrchtx.h"
 #include "kestrane/viewsvc/zoom.h"
 #include "outside/tx_rtf/txnative.h"
 #include "platform/base/byteio.h"
@@ -375,6 +377,95 @@ TEST_F(TextObjectTest, CommandStatesFollowTheTable) {
         EXPECT_EQ(TextCommandState(c.command, nullptr), c.idle) << c.command;
         EXPECT_EQ(TextCommandState(c.command, &open), c.editing) << c.command;
     }
+}
+
+} // namespace
+
+namespace {
+
+// Editing in place through the formatted-text control of the build.
+class TextEditTest : public TextObjectTest {
+  protected:
+    void SetUp() override {
+        TextObjectTest::SetUp();
+        ASSERT_TRUE(testkit::CopyFromBuild(TextControlLibraryFile()));
+        ASSERT_TRUE(testkit::CopyFromBuild("kstrchfm.so"));
+        ASSERT_TRUE(AppState().currentViewWindow);
+        Doc().modeWord = kModeDesign;
+    }
+    void TearDown() override {
+        UnbindTextControlLibrary();
+        TextObjectTest::TearDown();
+    }
+    uintptr_t State() { return uintptr_t(&Doc().editState); }
+    // Begins an edit of o, replaces the editor's text, ends the edit.
+    ObjectResult EditTo(DesignObject *o, const char *text, bool vertical = false) {
+        EXPECT_EQ(SendObjectMessage(o, ObjMsgEdit, 0x01, State()), 1);
+        HWND editor = TextEditorOf(&Doc().editState);
+        EXPECT_TRUE(editor);
+        if (!editor)
+            return -1;
+        SetWindowTextA(editor, text);
+        if (vertical)
+            SendMessageA(editor, TXM_SETROTATION, 2700, 0);
+        return SendObjectMessage(o, ObjMsgEdit, 0x04, State());
+    }
+};
+
+TEST_F(TextEditTest, AnEditStoresPlainTextUnlessItsFormatsNeedRich) {
+    const struct {
+        const char *name;
+        const char *typed;
+        bool vertical;
+        uint16_t flags;
+    } cases[] = {
+        {"plain", "Dear friend", false, 0},
+        {"a tab", "Name:\tvalue", false, kTextRich | kTextHasTab},
+        {"vertical", "Upwards", true, kTextRich | kTextVertical},
+    };
+    for (const auto &c : cases) {
+        DesignObject *o = Make(RECT{1600, 1600, 48000, 9600}, "Dear");
+        ASSERT_EQ(EditTo(o, c.typed, c.vertical), 1) << c.name;
+        EXPECT_FALSE(TextEditorOf(&Doc().editState)) << c.name;
+        EXPECT_EQ(Doc().editState.activeEditor, 0u) << c.name;
+        const std::vector<uint8_t> block = Bytes(o);
+        ASSERT_FALSE(block.empty()) << c.name;
+        const TextBlockHeader h = ReadTextBlockHeader(block.data());
+        EXPECT_EQ(h.flags & (kTextRich | kTextHasTab | kTextVertical), c.flags) << c.name;
+        EXPECT_EQ(TextBlockText(block.data()), c.typed) << c.name;
+        if (!(h.flags & kTextRich)) {
+            EXPECT_EQ(block.size(), std::strlen(c.typed) + 17) << c.name;
+        }
+        EXPECT_GT(h.extentX, 0) << c.name;
+    }
+}
+
+TEST_F(TextEditTest, WhileEditingTheTextLivesInTheEditor) {
+    DesignObject *o = Make(RECT{1600, 1600, 48000, 9600}, "Dear");
+    EXPECT_EQ(SendObjectMessage(o, ObjMsgEdit, 0x11, State()), 0); // refused
+    Doc().modeWord = kModeRecordsShown;
+    EXPECT_EQ(SendObjectMessage(o, ObjMsgEdit, 0x01, State()), 0); // browse: no edit
+    Doc().modeWord = kModeDesign;
+    ASSERT_EQ(SendObjectMessage(o, ObjMsgEdit, 0x01, State()), 1);
+    HWND editor = TextEditorOf(&Doc().editState);
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(GetParent(editor), AppState().currentViewWindow);
+    EXPECT_TRUE(IsWindowVisible(editor));
+    char text[16] = {};
+    GetWindowTextA(editor, text, sizeof text);
+    EXPECT_STREQ(text, "Dear");
+    EXPECT_EQ(TextBlockOf(o), nullptr);
+    EXPECT_EQ(SendObjectMessage(o, ObjMsgEdit, 0x01, State()), 0) << "one editor at a time";
+    EXPECT_EQ(TextCommandState(IDM_SELECTION_853, &Doc().editState), 0);
+    SendMessageA(editor, TXM_SETSEL, 0, MAKELONG(0, 4));
+    EXPECT_EQ(TextCommandState(IDM_COPY, &Doc().editState), 1);
+    SendMessageA(editor, TXM_SETSEL, 0, 0);
+    EXPECT_EQ(TextCommandState(IDM_COPY, &Doc().editState), 0);
+    // Emptied, the edit ends with 0: the caller removes the object.
+    SetWindowTextA(editor, "");
+    EXPECT_EQ(SendObjectMessage(o, ObjMsgEdit, 0x04, State()), 0);
+    EXPECT_FALSE(IsWindow(editor));
+    EXPECT_EQ(TextBlockText(TextBlockOf(o)), "");
 }
 
 } // namespace
