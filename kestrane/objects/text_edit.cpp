@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "kestrane/objects/geometry.h"
+#include "kestrane/objects/text_markers.h"
 #include "kestrane/objects/text_object.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/viewsvc/docdata.h"
@@ -45,6 +46,8 @@ RECT ClientRectOf(DesignObject *o) {
 
 // The control class's own procedure, which the editor's passes to.
 WNDPROC g_controlProc = nullptr;
+// The occurrence numbers of the edited text's markers (one edit at a time).
+MarkerOccurrenceTable g_occurrences;
 
 LRESULT CALLBACK TextEditorWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     WNDPROC own = g_controlProc;
@@ -193,6 +196,11 @@ ObjectResult BeginTextEdit(DesignObject *o, DocumentEditState *state) {
         ApplyStyleToTextControl(o, editor);
         SetWindowTextA(editor, TextBlockText(block).c_str());
     }
+    g_occurrences = MarkerOccurrenceTable{};
+    if (h.flags & kTextAnyMarkers) {
+        g_occurrences = BuildMarkerOccurrenceTable(TextBlockText(block));
+        ConvertControlMarkers(editor, kConvertToDisplay, DocumentMarkerSource(nullptr), nullptr);
+    }
     RECT r = ClientRectOf(o);
     const auto extent = uint32_t(SendMessageA(editor, TXM_GETEXTENT, 0, 0));
     if (h.flags & kTextVertical)
@@ -233,8 +241,14 @@ ObjectResult EndTextEdit(DesignObject *o, DocumentEditState *state) {
     std::memcpy(&kept, o->kindWords, sizeof kept);
     std::vector<uint8_t> block;
     const bool empty = GetWindowTextLengthA(editor) == 0;
+    const uint16_t markers =
+        ConvertControlMarkers(editor, kConvertToStored, DocumentMarkerSource(nullptr), &g_occurrences);
+    g_occurrences = MarkerOccurrenceTable{};
     if (ReadTextBlockFromControl(editor, &block)) {
-        const TextBlockHeader h = ReadTextBlockHeader(block.data());
+        TextBlockHeader h = ReadTextBlockHeader(block.data());
+        h.flags |= markers;
+        block[2] = uint8_t(h.flags);
+        block[3] = uint8_t(h.flags >> 8);
         if (!(h.flags & kTextStoredRich)) {
             std::string text(size_t(GetWindowTextLengthA(editor)) + 1, '\0');
             GetWindowTextA(editor, text.data(), int(text.size()));

@@ -11,9 +11,12 @@
 #include "kestrane/objects/memstream.h"
 #include "kestrane/objects/object_kinds.h"
 #include "kestrane/objects/shapes.h"
+#include "kestrane/objects/text_markers.h"
 #include "kestrane/objects/textlayout.h"
 #include "kestrane/res/kestrane_commands.h"
+#include "kestrane/dbcore/records/record_edit.h"
 #include "kestrane/shell/appstate.h"
+#include "kestrane/shell/intl.h"
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/viewsvc/textbinding.h"
 #include "kestrane/viewsvc/zoom.h"
@@ -28,7 +31,7 @@
 
 namespace {
 
-constexpr uint32_t kPaintOutput = 0x20;
+constexpr uint32_t kPaintOutput = 0x20, kPaintRecord = 0x10;
 constexpr uint32_t kTrackEnds = 0x04;
 constexpr uint32_t kStyleMaskShift = 16;
 constexpr uint16_t kKindFlagBits = 0x0FFF;
@@ -38,6 +41,7 @@ constexpr uint32_t kLayoutPlainText = 4, kLayoutGrowText = 36;
 constexpr uint16_t kAttrBits = kObjAttr1000 | kObjAttr2000 | kObjAttr4000;
 constexpr uint16_t kDateFormatMessage = 113, kFlags2BitsMessage = 46, kTextEditCommand = 33;
 constexpr int32_t kWidenCharacters = 10;
+constexpr size_t kMarkerNameRoom = 80, kMarkerValueRoom = 257;
 // Formats of the stored form that the loader upgrades.
 constexpr uint32_t kFormatLineColourKept = 0x8000001C;
 constexpr uint32_t kFormatTextFieldOptions = 0x80000103;
@@ -146,9 +150,17 @@ ObjectResult CreateTextObjectByDrag(DesignObject *o, uint32_t flags, uintptr_t d
     return SendObjectMessage(o, ObjMsgCreate, 0, reinterpret_cast<uintptr_t>(&record));
 }
 
-// Rich text drawn by the shared control placed over the object's device
-// rectangle in the view window, then put away again.
-void DrawRichText(const DesignObject *o, const RECT &device) {
+// The markers of a drawn text: merged with the record in browse (paint
+// flag 0x10; the paint data's first word is the record), else shown as
+// the editor shows them.
+int MarkerModeOf(uint32_t flags, uintptr_t data, void **record) {
+    *record = (flags & kPaintRecord) && data ? *reinterpret_cast<void *const *>(data) : nullptr;
+    return (flags & kPaintRecord) ? kConvertMerge : kConvertToDisplay;
+}
+
+// Rich text drawn by the shared control placed over the object's rectangle
+// in the view window, shown, painted and hidden again.
+void DrawRichText(const DesignObject *o, const RECT &device, int markerMode, void *record) {
     HWND control = GetSharedTextControl(true, true);
     HWND view = AppState().currentViewWindow;
     const uint8_t *block = TextBlockOf(o);
@@ -156,20 +168,25 @@ void DrawRichText(const DesignObject *o, const RECT &device) {
         return;
     const uint32_t size = TextBlockSize(block) - kTextHeaderSize;
     SendMessageA(control, TXM_LOADMEMORY, WPARAM(size), reinterpret_cast<LPARAM>(block + kTextHeaderSize));
+    if (ReadTextBlockHeader(block).flags & kTextAnyMarkers)
+        ConvertControlMarkers(control, markerMode, DocumentMarkerSource(record), nullptr);
     SendMessageA(control, TXM_SETZOOM, WPARAM(kZoomHundredPercent * 100 / std::max(1, CurrentZoomDivisor())), 0);
+    RECT r = device;
+    if (HDC dc = AppState().viewDC)
+        LPtoDP(dc, reinterpret_cast<POINT *>(&r), 2);
     HWND frame = GetParent(control);
     SetParent(control, view);
-    SetWindowPos(control, nullptr, device.left, device.top, device.right - device.left, device.bottom - device.top,
+    SetWindowPos(control, HWND(), r.left, r.top, r.right - r.left, r.bottom - r.top,
                  SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
     UpdateWindow(control);
-    SetWindowPos(control, nullptr, 0, 0, 0, 0,
+    SetWindowPos(control, HWND(), 0, 0, 0, 0,
                  SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE | SWP_NOSIZE | SWP_NOREDRAW | SWP_HIDEWINDOW);
     SetParent(control, frame);
     SendMessageA(control, TXM_SETZOOM, 100, 0);
     SetWindowTextA(control, "");
 }
 
-ObjectResult PaintTextObject(DesignObject *o, uint32_t flags) {
+ObjectResult PaintTextObject(DesignObject *o, uint32_t flags, uintptr_t data) {
     HDC dc = AppState().viewDC;
     if (!dc)
         return 0;
@@ -187,13 +204,21 @@ ObjectResult PaintTextObject(DesignObject *o, uint32_t flags) {
     const uint8_t *block = TextBlockOf(o);
     if (!block)
         return 0;
-    if (ReadTextBlockHeader(block).flags & kTextRich) {
+    void *record = nullptr;
+    const int markerMode = MarkerModeOf(flags, data, &record);
+    const TextBlockHeader h = ReadTextBlockHeader(block);
+    if (h.flags & kTextRich) {
         if (IsTextControlLibraryBound() || (BindTextControlLibrary(), IsTextControlLibraryBound())) {
-            DrawRichText(o, device);
+            DrawRichText(o, device, markerMode, record);
             return 0;
         }
     }
-    const std::string text = TextBlockText(block);
+    std::string text = TextBlockText(block);
+    if (h.flags & kTextAnyMarkers) {
+        std::string shown;
+        ConvertTextMarkers(text, markerMode, DocumentMarkerSource(record), nullptr, &shown);
+        text = shown;
+    }
     const uint32_t layout = ((o->flags & kAttrBits) && (flags & kPaintOutput)) ? kLayoutGrowText : kLayoutPlainText;
     if (!text.empty())
         LayOutPlainText(text.c_str(), device, nullptr, layout, o->style, 0);
@@ -293,6 +318,70 @@ ObjectResult Vertical(DesignObject *o, uint32_t flags, uintptr_t data) {
 
 } // namespace
 
+MarkerFieldSource DocumentMarkerSource(void *record) {
+    MarkerFieldSource s;
+    AJoin *join = TextJoin();
+    s.resolve = [join](const std::string &name, uint32_t *id) {
+        if (!join)
+            return false;
+        const size_t dot = name.find('.');
+        const std::string table = dot == std::string::npos ? std::string() : name.substr(0, dot);
+        const std::string field = dot == std::string::npos ? name : name.substr(dot + 1);
+        JoinResolver resolver{join, 0, 0};
+        int32_t type = 0, size = 0, caseFlag = 0;
+        return JoinResolveFieldName(table.empty() ? nullptr : table.c_str(), field.c_str(), id, &type, &size, &caseFlag,
+                                    &resolver) >= 0;
+    };
+    s.displayName = [join](uint32_t id, std::string *name) {
+        char text[kMarkerNameRoom] = {};
+        if (!join || JoinFieldDisplayName(join, id, text, int32_t(sizeof text), 0) < 0)
+            return false;
+        *name = text;
+        return true;
+    };
+    s.value = [record](uint32_t id, uint16_t, std::string *text) {
+        char value[kMarkerValueRoom] = {};
+        if (!record || GetFieldText(value, int32_t(sizeof value), id, 0, static_cast<AJoinRecord *>(record)) < 0)
+            return false;
+        *text = value;
+        return true;
+    };
+    s.dateText = [](uint16_t) {
+        char text[kMarkerValueRoom] = {};
+        FormatCurrentDate(text, sizeof text);
+        return std::string(text);
+    };
+    s.timeText = [](uint16_t) {
+        char text[kMarkerValueRoom] = {};
+        FormatCurrentTime(text, sizeof text);
+        return std::string(text);
+    };
+    if (const DocumentData *d = Doc())
+        s.pageNumber = d->currentFormPage ? d->currentFormPage : 1;
+    return s;
+}
+
+uint16_t ConvertControlMarkers(HWND control, int mode, const MarkerFieldSource &source,
+                               const MarkerOccurrenceTable *table) {
+    const int length = GetWindowTextLengthA(control);
+    std::string text(size_t(length) + 1, '\0');
+    GetWindowTextA(control, text.data(), length + 1);
+    text.resize(std::strlen(text.c_str()));
+    std::string out;
+    std::vector<MarkerEdit> edits;
+    const uint16_t flags = ConvertTextMarkers(text, mode, source, table, &out, &edits);
+    for (auto e = edits.rbegin(); e != edits.rend(); ++e) {
+        SendMessageA(control, TXM_SETSEL, 0, MAKELONG(uint16_t(e->end), uint16_t(e->start)));
+        if (e->text.empty())
+            SendMessageA(control, WM_CLEAR, 0, 0);
+        else
+            SendMessageA(control, TXM_REPLACESEL, 0, reinterpret_cast<LPARAM>(e->text.c_str()));
+    }
+    if (!edits.empty())
+        SendMessageA(control, TXM_SETSEL, 0, 0);
+    return flags;
+}
+
 const uint8_t *TextBlockOf(const DesignObject *object) {
     return object ? reinterpret_cast<const uint8_t *>(object->kindData) : nullptr;
 }
@@ -362,7 +451,7 @@ ObjectResult TextObjectProc(DesignObject *o, uint16_t message, uint32_t flags, u
         o->kindData = 0; // the block goes with the sub-heap
         return DefaultObjectProc(o, message, flags, data);
     case ObjMsgPaint:
-        return PaintTextObject(o, flags);
+        return PaintTextObject(o, flags, data);
     case ObjMsgDrawStyle:
         return TakesRootStyle(o) ? 0 : TextStyle(o, flags, data);
     case kTextRootStyleMessage:

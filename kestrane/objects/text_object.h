@@ -18,6 +18,8 @@
 
 struct CreateRecord;
 struct DocumentEditState;
+struct MarkerFieldSource;
+class MarkerOccurrenceTable;
 
 // Message 1 with kTextCreateWithText: the data is a TextCreate (an initial
 // text, possibly empty); otherwise the data is the create record alone.
@@ -57,5 +59,14 @@ bool ReadTextBlockFromControl(HWND control, std::vector<uint8_t> *block);
 void ApplyStyleToTextControl(const DesignObject *object, HWND control);
 // 14 left tab stops every half inch (a centimetre in centimetre views).
 void SetDefaultTabStops(HWND control);
+
+// The current document's fields for marker conversions (their values from
+// record when one is given).
+MarkerFieldSource DocumentMarkerSource(void *record);
+// Converts the markers of the text a control holds, in place (the
+// control's formats of the text around them stay); the flags of the
+// conversion.
+uint16_t ConvertControlMarkers(HWND control, int mode, const MarkerFieldSource &source,
+                               const MarkerOccurrenceTable *table);
 
 ObjectResult TextObjectProc(DesignObject *object, uint16_t message, uint32_t flags, uintptr_t data);

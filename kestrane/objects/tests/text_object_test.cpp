@@ -468,4 +468,20 @@ TEST_F(TextEditTest, WhileEditingTheTextLivesInTheEditor) {
     EXPECT_EQ(TextBlockText(TextBlockOf(o)), "");
 }
 
+TEST_F(TextEditTest, MarkersAreStoredAndShownAgainInDisplayForm) {
+    DesignObject *o = Make(RECT{1600, 1600, 48000, 9600}, "x");
+    ASSERT_EQ(EditTo(o, "On <<Date>>, page <<Page>>; <<NOBODY>>"), 1);
+    const std::vector<uint8_t> block = Bytes(o);
+    const TextBlockHeader h = ReadTextBlockHeader(block.data());
+    EXPECT_EQ(h.flags & (kTextRich | kTextFieldMarkers | kTextAnyMarkers),
+              kTextRich | kTextFieldMarkers | kTextAnyMarkers);
+    EXPECT_EQ(TextBlockText(block.data()), "On <<7eee0000\t1\tffff>>, page <<#>>; <<NOBODY>>");
+    ASSERT_EQ(SendObjectMessage(o, ObjMsgEdit, 0x01, State()), 1);
+    char text[64] = {};
+    GetWindowTextA(TextEditorOf(&Doc().editState), text, sizeof text);
+    EXPECT_STREQ(text, "On <<Date>>, page <<Page>>; <<NOBODY>>");
+    EXPECT_EQ(SendObjectMessage(o, ObjMsgEdit, 0x04, State()), 1);
+    EXPECT_EQ(Bytes(o), block) << "an edit that changes nothing keeps the block";
+}
+
 } // namespace
