@@ -207,7 +207,10 @@ ObjectResult PaintTextObject(DesignObject *o, uint32_t flags, uintptr_t data) {
     void *record = nullptr;
     const int markerMode = MarkerModeOf(flags, data, &record);
     const TextBlockHeader h = ReadTextBlockHeader(block);
-    if (h.flags & kTextRich) {
+    // Rich text on the screen is drawn by the control; printed, and when
+    // the control is missing, its characters are laid out as plain text.
+    const bool printing = (flags & kPaintOutput) || (AppState().printDC && dc == AppState().printDC);
+    if ((h.flags & kTextRich) && !printing) {
         if (IsTextControlLibraryBound() || (BindTextControlLibrary(), IsTextControlLibraryBound())) {
             DrawRichText(o, device, markerMode, record);
             return 0;

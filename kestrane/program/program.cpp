@@ -103,6 +103,8 @@
 #include "kestrane/scriptobj/script_classes.h"
 #include "kestrane/formview/view_hooks.h"
 #include "kestrane/shell/settings.h"
+#include "kestrane/objects/text_markers.h"
+#include "kestrane/viewsvc/textbinding.h"
 #include "kestrane/viewsvc/childframe.h"
 #include "kestrane/viewsvc/current.h"
 #include "kestrane/viewsvc/docclose.h"
@@ -353,12 +355,12 @@ bool ModeChecked(UINT id) {
 // display, the layout with or without record data and Duplicate View: a
 // form in design mode; the latched tool, a shown grid, a shown tab order
 // and the record data shown are checked.
-constexpr UINT kDesignCommands[] = {IDM_TOOL_POINTER,   IDM_TOOL_RECTANGLE, IDM_TOOL_ELLIPSE,   IDM_TOOL_ROUND_RECT,
-                                    IDM_TOOL_LINE,      IDM_SHOW_GRID,      IDM_ALIGN_LEFT,     IDM_ALIGN_CENTRE,
-                                    IDM_ALIGN_RIGHT,    IDM_ALIGN_TOP,      IDM_ALIGN_MIDDLE,   IDM_ALIGN_BOTTOM,
-                                    IDM_BRING_TO_FRONT, IDM_SEND_TO_BACK,   IDM_MOVE_FORWARD,   IDM_MOVE_BACKWARD,
-                                    IDM_GROUP,          IDM_UNGROUP,        IDM_DUPLICATE_VIEW, IDM_TAB_ORDER_DISPLAY,
-                                    IDM_VIEW_REDRAW};
+constexpr UINT kDesignCommands[] = {IDM_TOOL_POINTER,      IDM_TOOL_TEXT,      IDM_TOOL_RECTANGLE, IDM_TOOL_ELLIPSE,
+                                    IDM_TOOL_ROUND_RECT,   IDM_TOOL_LINE,      IDM_SHOW_GRID,      IDM_ALIGN_LEFT,
+                                    IDM_ALIGN_CENTRE,      IDM_ALIGN_RIGHT,    IDM_ALIGN_TOP,      IDM_ALIGN_MIDDLE,
+                                    IDM_ALIGN_BOTTOM,      IDM_BRING_TO_FRONT, IDM_SEND_TO_BACK,   IDM_MOVE_FORWARD,
+                                    IDM_MOVE_BACKWARD,     IDM_GROUP,          IDM_UNGROUP,        IDM_DUPLICATE_VIEW,
+                                    IDM_TAB_ORDER_DISPLAY, IDM_VIEW_REDRAW};
 bool DesignCommandEnabled(UINT) {
     return ActiveViewWindow() && !ActiveWorksheet() && IsFormView(View()) && (ViewModeWord() & kModeDesign);
 }
@@ -643,6 +645,9 @@ void InstallProgramHooks() {
     StartHooks().startScriptHost = StartScriptHostAsAsked;
     FrameHooks().frameDestroyed = [] {
         ShutdownScriptHost();
+        // The text controls' library goes with the frame its shared
+        // control belongs to.
+        UnbindTextControlLibrary();
         // A splash screen still up goes with the frame (its timer with it).
         if (HWND splash = AppState().splashWindow) {
             AppState().splashWindow = HWND();
@@ -653,7 +658,10 @@ void InstallProgramHooks() {
     };
     // The action bar comes with the frame (a failure leaves the frame
     // without it).
-    FrameHooks().frameCreated = [](CFrame *frame) { StartActionBar(frame); };
+    FrameHooks().frameCreated = [](CFrame *frame) {
+        StartActionBar(frame);
+        LoadTextMarkerNames(); // the language module's marker names
+    };
     SetWindowClassProc("ActionBarWndClass", DefWindowProcA);
     // The splash screen while the start goes on; the about box.
     StartHooks().showSplash = ShowSplashWindow;
