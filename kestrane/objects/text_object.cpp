@@ -86,7 +86,7 @@ std::vector<uint8_t> BlockBytes(const DesignObject *o) {
 SIZE LetterSize(const DesignObject *o) {
     SelectDrawStyle(o->style, kSelectFont);
     SIZE size{};
-    HDC dc = AppState().referenceDC ? AppState().referenceDC : AppState().viewDC;
+    HDC dc = AppState().measuringDC ? AppState().measuringDC : AppState().viewDC;
     if (dc)
         GetTextExtentPoint32A(dc, "W", 1, &size);
     return size;
@@ -99,9 +99,10 @@ ObjectResult CreateTextObject(DesignObject *o, uint32_t flags, uintptr_t data) {
     if (!record)
         return 0;
     if (!initial) {
-        const RECT device = DocRectToDeviceSize(record->rect);
         const SIZE w = LetterSize(o);
-        if (device.right - device.left < w.cx || device.bottom - device.top < w.cy)
+        const int32_t zoom = CurrentZoomDivisor();
+        if (record->rect.right - record->rect.left < w.cx * zoom ||
+            record->rect.bottom - record->rect.top < w.cy * zoom)
             return 0;
     }
     if (!DefaultObjectProc(o, ObjMsgCreate, 0, reinterpret_cast<uintptr_t>(record)))

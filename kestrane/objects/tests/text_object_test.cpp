@@ -8,6 +8,7 @@
 #include "kestrane/dbcore/docfile/docstream.h"
 #include "kestrane/objects/defproc.h"
 #include "kestrane/objects/geometry.h"
+#include "kestrane/objects/hooks.h"
 #include "kestrane/objects/object_kinds.h"
 #include "kestrane/objects/text_object.h"
 #include "kestrane/res/kestrane_commands.h"
@@ -266,7 +267,7 @@ class TextObjectTest : public DrawingTest {
 TEST_F(TextObjectTest, AnObjectWithoutTextMustHoldTheLetterW) {
     SelectDrawStyle(ObjectDrawStyle{0, 0, 0, 0, 0, 0, FontSpec{240, uint16_t(DefaultFaceIndex()), 0}}, kSelectFont);
     SIZE w{};
-    GetTextExtentPoint32A(AppState().referenceDC ? AppState().referenceDC : AppState().viewDC, "W", 1, &w);
+    GetTextExtentPoint32A(AppState().measuringDC ? AppState().measuringDC : AppState().viewDC, "W", 1, &w);
     ASSERT_GT(w.cx, 1);
     const int32_t z = CurrentZoomDivisor();
     const struct {
@@ -292,6 +293,45 @@ TEST_F(TextObjectTest, AnObjectWithoutTextMustHoldTheLetterW) {
     // An empty initial text makes the object one line of its font high.
     DesignObject *empty = Make(RECT{0, 0, 20000, 9000}, "");
     EXPECT_EQ(GetObjectRect(empty).bottom, ReferenceFontMetrics().tmHeight * z);
+}
+
+TEST_F(TextObjectTest, ADraggedTextTakesWholeLinesAndAtLeastOneCharacter) {
+    // The rubber band's result stands in for the mouse: the rectangle the
+    // tracker would leave in the create record.
+    static RECT dragged;
+    ObjectServices().trackRubberBand = [](DesignObject *, uint32_t, uintptr_t) -> ObjectResult {
+        ProcessCreateRecord().rect = dragged;
+        return 1;
+    };
+    DesignObject *probe = NewObject();
+    SelectDrawStyle(probe->style, kSelectFont);
+    const int32_t z = CurrentZoomDivisor();
+    const int32_t line = ReferenceFontMetrics().tmHeight * z;
+    const int32_t average = ReferenceFontMetrics().tmAveCharWidth * z;
+    ASSERT_GT(line, 0);
+    ASSERT_GT(average, 0);
+    const struct {
+        const char *name;
+        int32_t width, height;
+        int32_t lines, wantWidth;
+    } cases[] = {
+        {"1.4 lines", 40 * average, line * 14 / 10, 1, 40 * average},
+        {"1.5 lines", 40 * average, line * 15 / 10, 2, 40 * average},
+        {"no height", 40 * average, 0, 1, 40 * average},
+        {"narrower than a character", average - 1, line, 1, 10 * average},
+    };
+    for (const auto &c : cases) {
+        dragged = RECT{800, 1600, 800 + c.width, 1600 + c.height};
+        DesignObject *o = NewObject();
+        EXPECT_EQ(SendObjectMessage(o, ObjMsgTrackCreate, 0x04, 0), 1) << c.name;
+        const RECT r = GetObjectRect(o);
+        EXPECT_EQ(r.bottom - r.top, c.lines * line) << c.name;
+        EXPECT_EQ(r.right - r.left, c.wantWidth) << c.name;
+        EXPECT_EQ(TextBlockText(TextBlockOf(o)), "") << c.name;
+    }
+    DesignObject *moving = NewObject();
+    EXPECT_EQ(SendObjectMessage(moving, ObjMsgTrackCreate, 0x02, 0), 0) << "only the release creates";
+    ObjectServices().trackRubberBand = nullptr;
 }
 
 TEST_F(TextObjectTest, PlainRichAndVerticalBlocksComeBackByteForByte) {
