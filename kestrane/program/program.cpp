@@ -104,6 +104,7 @@
 #include "kestrane/formview/view_hooks.h"
 #include "kestrane/shell/settings.h"
 #include "kestrane/objects/text_markers.h"
+#include "kestrane/viewsvc/rulers.h"
 #include "kestrane/viewsvc/textbinding.h"
 #include "kestrane/viewsvc/childframe.h"
 #include "kestrane/viewsvc/current.h"
@@ -613,6 +614,8 @@ void InstallNamedFindServices() {
 void InstallProgramHooks() {
     // The join canvas is registered with the program's window classes.
     SetWindowClassProc(kJoinCanvasClass, JoinCanvasProc);
+    // The rulers of document frames.
+    SetWindowClassProc(kRulerClass, RulerWindowProc);
     // The tab-order badges of design views.
     SetWindowClassProc("FSTab", TabBadgeWindowProc);
     // Tab boxes: the list box's superclass of file-card tabs.
