@@ -103,6 +103,7 @@
 #include "kestrane/scriptobj/script_classes.h"
 #include "kestrane/formview/view_hooks.h"
 #include "kestrane/shell/settings.h"
+#include "kestrane/objects/rich_text_hooks.h"
 #include "kestrane/objects/text_markers.h"
 #include "kestrane/viewsvc/rulers.h"
 #include "kestrane/viewsvc/textbinding.h"
@@ -651,6 +652,7 @@ void InstallProgramHooks() {
         // The text controls' library goes with the frame its shared
         // control belongs to.
         UnbindTextControlLibrary();
+        FreeRichTextExport();
         // A splash screen still up goes with the frame (its timer with it).
         if (HWND splash = AppState().splashWindow) {
             AppState().splashWindow = HWND();
