@@ -27,11 +27,12 @@ constexpr char kPropOriginX[] = "KstTextOriginX";
 constexpr char kPropOriginY[] = "KstTextOriginY";
 constexpr WPARAM kRotationVertical = 2700;
 constexpr uint32_t kRightAngle = 900, kHalfTurn = 1800;
-constexpr uint32_t kEditorOptions = 1;
+constexpr uint32_t kEditorOptions = 1, kEditorGrowOptions = 73;
 constexpr COLORREF kEditorFrame = 0xFF0000;
 constexpr int32_t kZoomPercentBase = 1600;
 constexpr int kTabStops = 14;
 constexpr WPARAM kSpacingSingle = 100;
+constexpr uint32_t kCmdInsertPage = 4608, kCmdInsertDate = 4609, kCmdInsertField = 4610, kCmdInsertTime = 4614;
 constexpr uint16_t kAlignBitsCentre = 0x0020, kAlignBitsRight = 0x0040, kAlignBitsJustify = 0x2000;
 
 int32_t Percent() { return kZoomPercentBase / std::max<int32_t>(1, CurrentZoomDivisor()); }
@@ -214,6 +215,12 @@ ObjectResult BeginTextEdit(DesignObject *o, DocumentEditState *state) {
         SetDefaultTabStops(editor);
     SetWindowPos(editor, HWND(), r.left, r.top, r.right - r.left, r.bottom - r.top,
                  SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    // The editor grows with its text up to the view's bottom-right corner.
+    RECT body{};
+    GetClientRect(view, &body);
+    const auto growX = uint16_t(std::clamp<LONG>(body.right - r.left, 0, 0xFFFF));
+    const auto growY = uint16_t(std::clamp<LONG>(body.bottom - r.top, 0, 0xFFFF));
+    SendMessageA(editor, TXM_SETOPTIONS, kEditorGrowOptions, MAKELONG(growX, growY));
     SetPropA(editor, kPropObject, HANDLE::FromValue(state ? state->editObjectIndex : 0));
     SetPropA(editor, kPropZoom, HANDLE::FromValue(uint32_t(CurrentZoomDivisor())));
     // While the edit lasts the text lives in the editor; the block is kept
@@ -285,4 +292,57 @@ ObjectResult BeginEndTextEdit(DesignObject *o, uint32_t flags, DocumentEditState
         }
     }
     return 0;
+}
+
+ObjectResult InsertTextMarker(uint32_t id) {
+    HWND editor = TextEditorOf(Doc() ? &Doc()->editState : nullptr);
+    if (!editor)
+        return 0;
+    const MarkerFieldSource source = DocumentMarkerSource(nullptr);
+    const uint16_t occurrence = g_occurrences.Add(id, 0, 0);
+    const std::string marker = DisplayMarkerText(id, occurrence, source);
+    if (marker.empty()) {
+        g_occurrences.Release(id, occurrence);
+        return 0;
+    }
+    SendMessageA(editor, TXM_REPLACESEL, 0, reinterpret_cast<LPARAM>(marker.c_str()));
+    return 0;
+}
+
+MarkerFieldChooser &TextMarkerFieldChooser() {
+    static MarkerFieldChooser chooser = nullptr;
+    return chooser;
+}
+
+ObjectResult InsertTextMarkerCommand(uint32_t command) {
+    HWND editor = TextEditorOf(Doc() ? &Doc()->editState : nullptr);
+    if (!editor)
+        return 0;
+    switch (command) {
+    case kCmdInsertPage: {
+        const std::string marker = "<<" + std::string(TextMarkerNames().page) + ">>";
+        SendMessageA(editor, TXM_REPLACESEL, 0, reinterpret_cast<LPARAM>(marker.c_str()));
+        return 0;
+    }
+    case kCmdInsertDate:
+        InsertTextMarker(kDateMarkerId);
+        return 1;
+    case kCmdInsertTime:
+        InsertTextMarker(kTimeMarkerId);
+        return 1;
+    case kCmdInsertField: {
+        std::vector<uint32_t> fields;
+        if (!TextMarkerFieldChooser() || !TextMarkerFieldChooser()(&fields) || fields.empty())
+            return 0;
+        for (size_t i = 0; i < fields.size(); ++i) {
+            if (i)
+                SendMessageA(editor, TXM_REPLACESEL, 0, reinterpret_cast<LPARAM>("\n"));
+            InsertTextMarker(fields[i]);
+        }
+        return 1;
+    }
+    default:
+        SendMessageA(editor, TXM_REPLACESEL, 0, reinterpret_cast<LPARAM>("<<>>"));
+        return 0;
+    }
 }

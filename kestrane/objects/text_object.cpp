@@ -40,6 +40,8 @@ constexpr uint16_t kAreaCodeRoot = 1;
 constexpr uint32_t kLayoutPlainText = 4, kLayoutGrowText = 36;
 constexpr uint16_t kAttrBits = kObjAttr1000 | kObjAttr2000 | kObjAttr4000;
 constexpr uint16_t kDateFormatMessage = 113, kFlags2BitsMessage = 46, kTextEditCommand = 33;
+constexpr uint16_t kTextInsertMarker = 93, kTextMarkerCommand = 43;
+constexpr uint32_t kAppendQuery = 0x4040, kAppendMarker = 0x0001;
 constexpr int32_t kWidenCharacters = 10;
 constexpr size_t kMarkerNameRoom = 80, kMarkerValueRoom = 257;
 // Formats of the stored form that the loader upgrades.
@@ -386,6 +388,19 @@ uint16_t ConvertControlMarkers(HWND control, int mode, const MarkerFieldSource &
     return flags;
 }
 
+ObjectResult AppendFieldMarker(DesignObject *o, uint32_t flags, uint32_t field) {
+    const uint8_t *block = TextBlockOf(o);
+    if (!block)
+        return 0;
+    TextBlockHeader h = ReadTextBlockHeader(block);
+    if ((flags & kAppendQuery) == kAppendQuery)
+        return h.flags & kTextFieldMarkers;
+    if (!(flags & kAppendMarker) || (h.flags & kTextRich))
+        return 0;
+    h.flags |= kTextFieldMarkers | kTextAnyMarkers;
+    return SetTextBlock(o, MakePlainTextBlock(TextBlockText(block) + StoredMarkerText(field, 1, 0) + "\n", h)) ? 1 : 0;
+}
+
 const uint8_t *TextBlockOf(const DesignObject *object) {
     return object ? reinterpret_cast<const uint8_t *>(object->kindData) : nullptr;
 }
@@ -496,6 +511,12 @@ ObjectResult TextObjectProc(DesignObject *o, uint16_t message, uint32_t flags, u
             if (flags == WM_CUT || flags == WM_COPY || flags == WM_PASTE)
                 SendMessageA(editor, flags, 0, 0);
         return 0;
+    case kTextInsertMarker:
+        return InsertTextMarker(flags);
+    case kTextMarkerCommand:
+        return InsertTextMarkerCommand(flags);
+    case ObjMsgFieldRef:
+        return AppendFieldMarker(o, flags, uint32_t(data));
     case ObjMsgCommandState:
         return TextCommandState(flags, reinterpret_cast<const DocumentEditState *>(data));
     case kFlags2BitsMessage: {

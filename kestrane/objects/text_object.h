@@ -69,4 +69,19 @@ MarkerFieldSource DocumentMarkerSource(void *record);
 uint16_t ConvertControlMarkers(HWND control, int mode, const MarkerFieldSource &source,
                                const MarkerOccurrenceTable *table);
 
+// Marker insertion while editing: message 93 puts the display form of the
+// marker of id (a field, the date or the time) at the editor's selection;
+// message 43 inserts by command (4608 page number, 4609 date, 4614 time,
+// 4610 the fields the chooser gives, one a line; others an empty marker),
+// 1 for a date, a time or chosen fields.
+ObjectResult InsertTextMarker(uint32_t id);
+ObjectResult InsertTextMarkerCommand(uint32_t command);
+// The field chooser of command 4610 (the fields chosen; false: cancelled).
+using MarkerFieldChooser = bool (*)(std::vector<uint32_t> *fields);
+MarkerFieldChooser &TextMarkerFieldChooser();
+// Message 17: with flags 0x4040 the field-marker flag of the block; with
+// flag 0x0001 the stored marker of field data (occurrence 1, format 0)
+// and a line feed appended to a plain text.
+ObjectResult AppendFieldMarker(DesignObject *object, uint32_t flags, uint32_t field);
+
 ObjectResult TextObjectProc(DesignObject *object, uint16_t message, uint32_t flags, uintptr_t data);

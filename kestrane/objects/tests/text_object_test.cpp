@@ -10,6 +10,7 @@
 #include "kestrane/objects/geometry.h"
 #include "kestrane/objects/hooks.h"
 #include "kestrane/objects/object_kinds.h"
+#include "kestrane/objects/text_markers.h"
 #include "kestrane/objects/text_object.h"
 #include "kestrane/res/kestrane_commands.h"
 #include "kestrane/viewsvc/tests/drawing_fixture.h"
@@ -522,6 +523,45 @@ TEST_F(TextEditTest, MarkersAreStoredAndShownAgainInDisplayForm) {
     EXPECT_STREQ(text, "On <<Date>>, page <<Page>>; <<NOBODY>>");
     EXPECT_EQ(SendObjectMessage(o, ObjMsgEdit, 0x04, State()), 1);
     EXPECT_EQ(Bytes(o), block) << "an edit that changes nothing keeps the block";
+}
+
+TEST_F(TextEditTest, MarkersAreInsertedAtTheSelection) {
+    DesignObject *o = Make(RECT{1600, 1600, 48000, 9600}, "Dear ");
+    EXPECT_EQ(SendObjectMessage(o, 43, 4609, 0), 0) << "no edit open";
+    ASSERT_EQ(SendObjectMessage(o, ObjMsgEdit, 0x01, State()), 1);
+    HWND editor = TextEditorOf(&Doc().editState);
+    const struct {
+        uint16_t message;
+        uint32_t flags;
+        ObjectResult result;
+        const char *text;
+    } steps[] = {
+        {43, 4609, 1, "Dear <<Date>>"},
+        {93, kDateMarkerId, 0, "Dear <<Date>><<Date>>"}, // the same format: the same occurrence
+        {43, 4614, 1, "Dear <<Date>><<Date>><<Time>>"},
+        {43, 4608, 0, "Dear <<Date>><<Date>><<Time>><<Page>>"},
+        {43, 4610, 0, "Dear <<Date>><<Date>><<Time>><<Page>>"}, // no field chooser
+        {43, 4999, 0, "Dear <<Date>><<Date>><<Time>><<Page>><<>>"},
+    };
+    for (const auto &s : steps) {
+        const auto end = uint16_t(GetWindowTextLengthA(editor));
+        SendMessageA(editor, TXM_SETSEL, 0, MAKELONG(end, end));
+        EXPECT_EQ(SendObjectMessage(o, s.message, s.flags, 0), s.result) << s.text;
+        char text[80] = {};
+        GetWindowTextA(editor, text, sizeof text);
+        EXPECT_STREQ(text, s.text);
+    }
+    ASSERT_EQ(SendObjectMessage(o, ObjMsgEdit, 0x04, State()), 1);
+    EXPECT_EQ(TextBlockText(TextBlockOf(o)), "Dear <<7eee0000\t1\t0>><<7eee0000\t1\t0>><<7eef0000\t1\t0>><<#>><<>>");
+}
+
+TEST_F(TextObjectTest, AFieldMarkerIsAppendedToAPlainText) {
+    DesignObject *o = Make(RECT{0, 0, 9000, 4000}, "Name: ");
+    EXPECT_EQ(SendObjectMessage(o, ObjMsgFieldRef, 0x4040, 0), 0);
+    EXPECT_EQ(SendObjectMessage(o, ObjMsgFieldRef, 0x0001, 0x1A), 1);
+    EXPECT_EQ(TextBlockText(TextBlockOf(o)), "Name: <<1a\t1\t0>>\n");
+    EXPECT_EQ(SendObjectMessage(o, ObjMsgFieldRef, 0x4040, 0), kTextFieldMarkers);
+    EXPECT_FALSE(ReadTextBlockHeader(TextBlockOf(o)).flags & kTextRich);
 }
 
 } // namespace
