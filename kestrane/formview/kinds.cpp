@@ -51,7 +51,7 @@ const KindRow kKinds[] = {
     {ObjPictPlus, PlaceholderProc<ObjPictPlus, false>, -1},
     {ObjButton, PlaceholderProc<ObjButton, false>, -1},
     {ObjPageButton, PlaceholderProc<ObjPageButton, false>, -1},
-    {ObjContinuedText, PlaceholderProc<ObjContinuedText, false>, -1},
+    {ObjContinuedText, ContinuedTextObjectProc, -1},
     {ObjPicture, PictureObjectProc, -1},
     {ObjOleObj, PlaceholderProc<ObjOleObj, false>, -1},
     {ObjGroup, GroupObjectProc, 0},

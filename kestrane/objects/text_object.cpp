@@ -43,6 +43,7 @@ constexpr uint16_t kDateFormatMessage = 113, kFlags2BitsMessage = 46, kTextEditC
 constexpr uint16_t kTextInsertMarker = 93, kTextMarkerCommand = 43;
 constexpr uint32_t kAppendQuery = 0x4040, kAppendMarker = 0x0001;
 constexpr int32_t kWidenCharacters = 10;
+constexpr uint32_t kWhite = 0x00FFFFFF;
 constexpr size_t kMarkerNameRoom = 80, kMarkerValueRoom = 257;
 // Formats of the stored form that the loader upgrades.
 constexpr uint32_t kFormatLineColourKept = 0x8000001C;
@@ -231,7 +232,9 @@ ObjectResult PaintTextObject(DesignObject *o, uint32_t flags, uintptr_t data) {
     return 0;
 }
 
-ObjectResult LoadTextObject(DesignObject *o, uint32_t flags, uintptr_t data) {
+// continued: a page of a continued text, whose later pages hold no block
+// and whose text is code-page converted in every format.
+ObjectResult LoadTextObject(DesignObject *o, uint32_t flags, uintptr_t data, bool continued) {
     auto *ctx = reinterpret_cast<const ObjectLoadContext *>(data);
     AJoin *join = TextJoin();
     o->kindData = 0;
@@ -242,12 +245,14 @@ ObjectResult LoadTextObject(DesignObject *o, uint32_t flags, uintptr_t data) {
     if (StreamReadSubBlock(ctx->stream, 0, join->subHeap, &raw, &length, 0) != kDocOk)
         return 0;
     const auto *bytes = static_cast<const uint8_t *>(raw);
-    std::vector<uint8_t> block = bytes ? std::vector<uint8_t>(bytes, bytes + length) : std::vector<uint8_t>();
-    NormalizeTextBlock(&block);
-    if (ctx->version == kDocFormatCurrent && !DocStreamConverted(ctx->stream))
-        MapTextBlockCodePage(&block, false);
-    if (!SetTextBlock(o, block))
-        return 0;
+    if (bytes || !continued) {
+        std::vector<uint8_t> block = bytes ? std::vector<uint8_t>(bytes, bytes + length) : std::vector<uint8_t>();
+        NormalizeTextBlock(&block);
+        if (continued || (ctx->version == kDocFormatCurrent && !DocStreamConverted(ctx->stream)))
+            MapTextBlockCodePage(&block, false);
+        if (!SetTextBlock(o, block))
+            return 0;
+    }
     if (!DefaultObjectProc(o, ObjMsgLoad, flags, data))
         return 0;
     if (ctx->version < kFormatLineColourKept)
@@ -257,14 +262,14 @@ ObjectResult LoadTextObject(DesignObject *o, uint32_t flags, uintptr_t data) {
     return 1;
 }
 
-ObjectResult SaveTextObject(DesignObject *o, uint32_t flags, uintptr_t data) {
+ObjectResult SaveTextObject(DesignObject *o, uint32_t flags, uintptr_t data, bool continued) {
     auto *ds = reinterpret_cast<DocStream *>(data);
     std::vector<uint8_t> block = BlockBytes(o);
-    if (!ds || block.empty() || block.size() > 0xFFFF)
+    if (!ds || (block.empty() && !continued) || block.size() > 0xFFFF)
         return 0;
-    if (DocStreamVersion(ds) == kDocFormatCurrent && !DocStreamConverted(ds))
+    if (!block.empty() && (continued || (DocStreamVersion(ds) == kDocFormatCurrent && !DocStreamConverted(ds))))
         MapTextBlockCodePage(&block, true);
-    if (StreamWriteSubBlock(ds, block.data(), uint32_t(block.size())) != kDocOk)
+    if (StreamWriteSubBlock(ds, block.empty() ? nullptr : block.data(), uint32_t(block.size())) != kDocOk)
         return 0;
     return DefaultObjectProc(o, ObjMsgSave, flags, data);
 }
@@ -480,9 +485,9 @@ ObjectResult TextObjectProc(DesignObject *o, uint16_t message, uint32_t flags, u
     case ObjMsgGetKind:
         return ObjText;
     case ObjMsgLoad:
-        return LoadTextObject(o, flags, data);
+        return LoadTextObject(o, flags, data, false);
     case ObjMsgSave:
-        return SaveTextObject(o, flags, data);
+        return SaveTextObject(o, flags, data, false);
     case ObjMsgStoredSize:
         return ObjectResult(SubBlockStoredSize(TextBlockSize(TextBlockOf(o)))) +
                DefaultObjectProc(o, message, flags, data);
@@ -531,5 +536,40 @@ ObjectResult TextObjectProc(DesignObject *o, uint16_t message, uint32_t flags, u
         return Vertical(o, flags, data);
     default:
         return DefaultObjectProc(o, message, flags, data);
+    }
+}
+
+ObjectResult ContinuedTextObjectProc(DesignObject *o, uint16_t message, uint32_t flags, uintptr_t data) {
+    switch (message) {
+    case ObjMsgGetKind:
+        return ObjContinuedText;
+    case ObjMsgLoad:
+        return LoadTextObject(o, flags, data, true);
+    case ObjMsgSave:
+        return SaveTextObject(o, flags, data, true);
+    case ObjMsgStoredSize: {
+        const uint8_t *block = TextBlockOf(o);
+        return ObjectResult(SubBlockStoredSize(block ? TextBlockSize(block) : 0)) +
+               DefaultObjectProc(o, message, flags, data);
+    }
+    case ObjMsgDrawHandles:
+        return 1;
+    case ObjMsgPaint:
+        PaintTextObject(o, flags, data);
+        return 1;
+    case ObjMsgCreate: {
+        // The first page's object: the view body's text, empty.
+        const auto *record = reinterpret_cast<const CreateRecord *>(data);
+        if (!record || !DefaultObjectProc(o, ObjMsgCreate, 0, data))
+            return 0;
+        o->flags = 0;
+        o->flags2 = 0;
+        std::fill(std::begin(o->macroSlot), std::end(o->macroSlot), uint16_t(0));
+        if (IsColourNone(o->style.fillColour))
+            o->style.fillColour = kWhite;
+        return SetTextBlock(o, MakeEmptyTextBlock()) ? 1 : 0;
+    }
+    default:
+        return TextObjectProc(o, message, flags, data);
     }
 }

@@ -85,3 +85,9 @@ MarkerFieldChooser &TextMarkerFieldChooser();
 ObjectResult AppendFieldMarker(DesignObject *object, uint32_t flags, uint32_t field);
 
 ObjectResult TextObjectProc(DesignObject *object, uint16_t message, uint32_t flags, uintptr_t data);
+// Continued text (kind 21): the first page's object holds the text, the
+// later pages' objects none. Stored like a text object (an empty block for
+// a later page), its text code-page converted in every format; the text is
+// drawn and edited on the first page, clipped at its end (the later pages
+// stay empty until the text control links controls across pages).
+ObjectResult ContinuedTextObjectProc(DesignObject *object, uint16_t message, uint32_t flags, uintptr_t data);

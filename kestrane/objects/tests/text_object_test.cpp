@@ -238,6 +238,9 @@ class TextObjectTest : public DrawingTest {
     }
     // The object saved and read back into a new one.
     DesignObject *SaveAndReopen(DesignObject *o, uint32_t version = kDocFormatCurrent) {
+        return SaveAndReopenAs(o, version, TextObjectProc);
+    }
+    DesignObject *SaveAndReopenAs(DesignObject *o, uint32_t version, ObjectProc proc) {
         const auto size = uint32_t(SendObjectMessage(o, ObjMsgStoredSize, 0, 0));
         Stream w(DocStreamCreateWriter());
         DocStreamSetVersion(w.get(), version);
@@ -253,6 +256,7 @@ class TextObjectTest : public DrawingTest {
         EXPECT_EQ(length, size);
         ObjectLoadContext ctx{r.get(), version, -1};
         DesignObject *back = NewObject();
+        back->proc = proc;
         EXPECT_EQ(SendObjectMessage(back, ObjMsgLoad, 0, uintptr_t(&ctx)), 1);
         return back;
     }
@@ -355,6 +359,30 @@ TEST_F(TextObjectTest, PlainRichAndVerticalBlocksComeBackByteForByte) {
         EXPECT_EQ(back->rect.right, 9000) << c.name;
         EXPECT_EQ(SendObjectMessage(back, kTextVerticalQuery, 0, 0), c.name == std::string("vertical") ? 1 : 0)
             << c.name;
+    }
+}
+
+TEST_F(TextObjectTest, ContinuedTextPagesComeBackWithAndWithoutTheirText) {
+    DesignObject *first = NewObject();
+    first->proc = ContinuedTextObjectProc;
+    CreateRecord record = ProcessCreateRecord();
+    record.rect = RECT{0, 0, 9000, 9000};
+    ASSERT_EQ(SendObjectMessage(first, ObjMsgCreate, 0, uintptr_t(&record)), 1);
+    EXPECT_EQ(SendObjectMessage(first, ObjMsgGetKind, 0, 0), ObjContinuedText);
+    EXPECT_EQ(TextBlockText(TextBlockOf(first)), "");
+    EXPECT_EQ(ReadTextBlockHeader(TextBlockOf(first)).flags, 0);
+    const std::vector<uint8_t> letter = MakeRichTextBlock(Native("Sehr geehrte \xC4rztin", OneRun(20)),
+                                                          TextBlockHeader{kTextRich | kTextManyFormats, 900, 400});
+    ASSERT_TRUE(SetTextBlock(first, letter));
+    DesignObject *later = NewObject();
+    later->proc = ContinuedTextObjectProc;
+    ASSERT_EQ(DefaultObjectProc(later, ObjMsgCreate, 0, uintptr_t(&record)), 1);
+    for (uint32_t version : {kDocFormatCurrent, uint32_t(0x80000120)}) {
+        DesignObject *back = SaveAndReopenAs(first, version, ContinuedTextObjectProc);
+        EXPECT_EQ(Bytes(back), letter) << std::hex << version;
+        DesignObject *page2 = SaveAndReopenAs(later, version, ContinuedTextObjectProc);
+        EXPECT_EQ(TextBlockOf(page2), nullptr) << std::hex << version;
+        EXPECT_EQ(SendObjectMessage(page2, ObjMsgGetKind, 0, 0), ObjContinuedText);
     }
 }
 
