@@ -294,7 +294,7 @@ ObjectResult BeginEndTextEdit(DesignObject *o, uint32_t flags, DocumentEditState
     return 0;
 }
 
-ObjectResult InsertTextMarker(uint32_t id) {
+ObjectResult InsertMarkerInEditor(uint32_t id) {
     HWND editor = TextEditorOf(Doc() ? &Doc()->editState : nullptr);
     if (!editor)
         return 0;
@@ -314,7 +314,7 @@ MarkerFieldChooser &TextMarkerFieldChooser() {
     return chooser;
 }
 
-ObjectResult InsertTextMarkerCommand(uint32_t command) {
+ObjectResult InsertMarkerCommandInEditor(uint32_t command) {
     HWND editor = TextEditorOf(Doc() ? &Doc()->editState : nullptr);
     if (!editor)
         return 0;
@@ -325,10 +325,10 @@ ObjectResult InsertTextMarkerCommand(uint32_t command) {
         return 0;
     }
     case kCmdInsertDate:
-        InsertTextMarker(kDateMarkerId);
+        InsertMarkerInEditor(kDateMarkerId);
         return 1;
     case kCmdInsertTime:
-        InsertTextMarker(kTimeMarkerId);
+        InsertMarkerInEditor(kTimeMarkerId);
         return 1;
     case kCmdInsertField: {
         std::vector<uint32_t> fields;
@@ -337,7 +337,7 @@ ObjectResult InsertTextMarkerCommand(uint32_t command) {
         for (size_t i = 0; i < fields.size(); ++i) {
             if (i)
                 SendMessageA(editor, TXM_REPLACESEL, 0, reinterpret_cast<LPARAM>("\n"));
-            InsertTextMarker(fields[i]);
+            InsertMarkerInEditor(fields[i]);
         }
         return 1;
     }

@@ -517,9 +517,9 @@ ObjectResult TextObjectProc(DesignObject *o, uint16_t message, uint32_t flags, u
                 SendMessageA(editor, flags, 0, 0);
         return 0;
     case kTextInsertMarker:
-        return InsertTextMarker(flags);
+        return InsertMarkerInEditor(flags);
     case kTextMarkerCommand:
-        return InsertTextMarkerCommand(flags);
+        return InsertMarkerCommandInEditor(flags);
     case ObjMsgFieldRef:
         return AppendFieldMarker(o, flags, uint32_t(data));
     case ObjMsgCommandState:

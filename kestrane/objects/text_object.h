@@ -74,8 +74,8 @@ uint16_t ConvertControlMarkers(HWND control, int mode, const MarkerFieldSource &
 // message 43 inserts by command (4608 page number, 4609 date, 4614 time,
 // 4610 the fields the chooser gives, one a line; others an empty marker),
 // 1 for a date, a time or chosen fields.
-ObjectResult InsertTextMarker(uint32_t id);
-ObjectResult InsertTextMarkerCommand(uint32_t command);
+ObjectResult InsertMarkerInEditor(uint32_t id);
+ObjectResult InsertMarkerCommandInEditor(uint32_t command);
 // The field chooser of command 4610 (the fields chosen; false: cancelled).
 using MarkerFieldChooser = bool (*)(std::vector<uint32_t> *fields);
 MarkerFieldChooser &TextMarkerFieldChooser();
