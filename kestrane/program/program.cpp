@@ -615,8 +615,10 @@ void InstallNamedFindServices() {
 void InstallProgramHooks() {
     // The join canvas is registered with the program's window classes.
     SetWindowClassProc(kJoinCanvasClass, JoinCanvasProc);
-    // The rulers of document frames.
+    // The rulers of document frames; the horizontal one follows the text
+    // being edited.
     SetWindowClassProc(kRulerClass, RulerWindowProc);
+    ViewLifeServices().updateRuler = [](uintptr_t editor) { UpdateHorizontalRuler(HWND::FromValue(uint32_t(editor))); };
     // The tab-order badges of design views.
     SetWindowClassProc("FSTab", TabBadgeWindowProc);
     // Tab boxes: the list box's superclass of file-card tabs.

@@ -4,13 +4,17 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <unordered_map>
 
 #include "kestrane/shell/appstate.h"
 #include "kestrane/viewsvc/childframe.h"
 #include "kestrane/viewsvc/docdata.h"
+#include "kestrane/viewsvc/ruler_markers.h"
 #include "kestrane/viewsvc/zoom.h"
 #include "platform/gdi/gdi.h"
 #include "platform/user/dialog.h"
+#include "platform/user/input.h"
 #include "platform/user/paint.h"
 #include "platform/user/sysmetrics.h"
 #include "platform/user/window.h"
@@ -24,8 +28,115 @@ constexpr int32_t kSubdivisionSpacing = 9;
 constexpr int32_t kInchSubdivisionCap = 8;
 constexpr int32_t kLabelGap = 1, kLabelDrop = 3, kBoundaryAboveBottom = 3, kVerticalLabelLeft = 5;
 constexpr int32_t kPaintSlackBefore = 10, kPaintSlackAfter = 20;
+// The editor's paragraph record and tab table (the formatted-text
+// control's messages).
+constexpr UINT TXM_GETINDENTS_RULER = 1144, TXM_SETINDENTS_RULER = 1163, TXM_GETTABS_RULER = 1133,
+               TXM_SETTABS_RULER = 1159;
 
 HWND FrameRuler(HWND frame, uint16_t id) { return frame ? GetDlgItem(frame, id) : HWND(); }
+
+// The markers of each horizontal ruler, its bound editor and the drag in
+// progress.
+struct RulerObject {
+    RulerMarkers markers{kZoomHundredPercent, kRulerHeight};
+    int32_t zoom = kZoomHundredPercent;
+    HWND editor;
+    int dragIndent = -1; // a RulerMarkers::Marker
+    long dragTab = -1;   // an index into the tabs
+};
+std::unordered_map<uint32_t, std::unique_ptr<RulerObject>> &RulerObjects() {
+    static std::unordered_map<uint32_t, std::unique_ptr<RulerObject>> objects;
+    return objects;
+}
+RulerObject *RulerObjectOf(HWND ruler, bool make) {
+    auto &all = RulerObjects();
+    auto it = all.find(ruler.Value());
+    if (it != all.end())
+        return it->second.get();
+    if (!make)
+        return nullptr;
+    return (all[ruler.Value()] = std::make_unique<RulerObject>()).get();
+}
+
+void DrawMarker(HDC dc, const RECT &r, bool boundary) {
+    HBRUSH brush = static_cast<HBRUSH>(GetStockObject(boundary ? GRAY_BRUSH : BLACK_BRUSH));
+    FillRect(dc, &r, brush);
+}
+
+void DrawTab(HDC dc, const RulerMarkers::Tab &t) {
+    // An "L": a stem at the stop and a foot along the ruler.
+    const RECT stem{t.rect.left, t.rect.top, t.rect.left + 2, t.rect.bottom};
+    const RECT foot{t.rect.left, t.rect.bottom - 2, t.rect.right, t.rect.bottom};
+    HBRUSH black = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+    FillRect(dc, &stem, black);
+    FillRect(dc, &foot, black);
+}
+
+void PaintMarkers(HDC dc, const RulerObject &o) {
+    if (!o.markers.Bound())
+        return;
+    for (int m = 0; m < RulerMarkers::kMarkers; ++m)
+        DrawMarker(dc, o.markers.MarkerRect(RulerMarkers::Marker(m)), m >= RulerMarkers::kLeftBoundary);
+    for (const RulerMarkers::Tab &t : o.markers.Tabs())
+        if (t.visible)
+            DrawTab(dc, t);
+}
+
+int32_t HalfInchPixels(HWND window) {
+    HDC dc = GetDC(window);
+    const int dpi = dc ? GetDeviceCaps(dc, LOGPIXELSX) : 0;
+    ReleaseDC(window, dc);
+    return (dpi > 0 ? dpi : 96) / 2;
+}
+
+// Mouse input of the horizontal ruler: indent markers dragged, tab stops
+// added, dragged and dropped off the ruler; the editor told on release.
+LRESULT RulerMouse(HWND window, UINT message, LPARAM lParam) {
+    RulerObject *o = RulerObjectOf(window, false);
+    if (!o || !o->markers.Bound() || !o->editor || !IsWindow(o->editor))
+        return 0;
+    const POINT p{int16_t(LOWORD(lParam)), int16_t(HIWORD(lParam))};
+    if (message == WM_LBUTTONDOWN) {
+        for (int m = RulerMarkers::kLeftMargin; m <= RulerMarkers::kRightIndent; ++m)
+            if (PtInRect(&o->markers.MarkerRect(RulerMarkers::Marker(m)), p))
+                o->dragIndent = m;
+        for (size_t i = 0; o->dragIndent < 0 && i < o->markers.Tabs().size(); ++i)
+            if (PtInRect(&o->markers.Tabs()[i].rect, p))
+                o->dragTab = long(i);
+        if (o->dragIndent < 0 && o->dragTab < 0)
+            o->dragTab = long(o->markers.AddTab(p.x));
+        SetCapture(window);
+    } else if (message == WM_MOUSEMOVE) {
+        if (o->dragIndent >= 0)
+            o->markers.DragIndent(RulerMarkers::Marker(o->dragIndent), p.x);
+        else if (o->dragTab >= 0)
+            o->markers.DragTab(size_t(o->dragTab), p.x);
+        else
+            return 0;
+    } else if (message == WM_LBUTTONUP) {
+        if (o->dragIndent >= 0) {
+            o->markers.DragIndent(RulerMarkers::Marker(o->dragIndent), p.x);
+            int32_t read[5] = {};
+            SendMessageA(o->editor, TXM_GETINDENTS_RULER, 0, reinterpret_cast<LPARAM>(read));
+            const RulerParagraph q = o->markers.Paragraph(RulerParagraph{read[0], read[1], read[2], read[3], read[4]});
+            const int32_t record[5] = {q.left, q.right, q.firstLine, q.word4, q.word5};
+            SendMessageA(o->editor, TXM_SETINDENTS_RULER, 0, reinterpret_cast<LPARAM>(record));
+        } else if (o->dragTab >= 0) {
+            RECT client{};
+            GetClientRect(window, &client);
+            o->markers.DragTab(size_t(o->dragTab), p.x);
+            o->markers.ReleaseTab(size_t(o->dragTab), p, client);
+            uint8_t packed[3 * kRulerTabCount];
+            PackRulerTabs(o->markers.Table(HalfInchPixels(window)), packed);
+            SendMessageA(o->editor, TXM_SETTABS_RULER, 0, reinterpret_cast<LPARAM>(packed));
+        }
+        o->dragIndent = -1;
+        o->dragTab = -1;
+        ReleaseCapture();
+    }
+    InvalidateRect(window, nullptr, TRUE);
+    return 0;
+}
 
 HWND CurrentFrame() { return FrameOfViewWindow(AppState().currentViewWindow); }
 
@@ -141,6 +252,8 @@ void PaintRuler(HWND window) {
             Line(dc, client.right - 1, 0, client.right - 1, client.bottom);
         }
         PaintScale(dc, client, ps.rcPaint, horizontal, horizontal ? start.x : start.y, scale, unitDoc);
+        if (const RulerObject *o = horizontal ? RulerObjectOf(window, false) : nullptr)
+            PaintMarkers(dc, *o);
     }
     SelectObject(dc, pen);
     SelectObject(dc, font);
@@ -253,9 +366,46 @@ void SetRulerTrackLines(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
     }
 }
 
+bool UpdateHorizontalRuler(HWND editor) {
+    HWND ruler = FrameRuler(CurrentFrame(), kHorizontalRulerId);
+    if (!ruler)
+        return false;
+    RulerObject *o = RulerObjectOf(ruler, true);
+    if (!editor || !IsWindow(editor)) {
+        const bool was = o->markers.Bound();
+        o->markers.Unbind();
+        o->editor = HWND();
+        if (was)
+            InvalidateRect(ruler, nullptr, TRUE);
+        return was;
+    }
+    int32_t record[5] = {};
+    uint8_t tabs[3 * kRulerTabCount] = {};
+    SendMessageA(editor, TXM_GETINDENTS_RULER, 0, reinterpret_cast<LPARAM>(record));
+    SendMessageA(editor, TXM_GETTABS_RULER, 0, reinterpret_cast<LPARAM>(tabs));
+    RECT r{};
+    GetWindowRect(editor, &r);
+    MapWindowPoints(HWND(), ruler, reinterpret_cast<POINT *>(&r), 2);
+    o->editor = editor;
+    if (o->zoom != CurrentZoomDivisor()) {
+        o->zoom = CurrentZoomDivisor();
+        o->markers = RulerMarkers(o->zoom, kRulerHeight);
+    }
+    const bool changed = o->markers.Update(RulerParagraph{record[0], record[1], record[2], record[3], record[4]},
+                                           UnpackRulerTabs(tabs), r);
+    if (changed)
+        InvalidateRect(ruler, nullptr, TRUE);
+    return changed;
+}
+
 LRESULT CALLBACK RulerWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_MOVE)
         return 0;
+    if (message == WM_DESTROY)
+        RulerObjects().erase(window.Value());
+    if (GetDlgCtrlID(window) == kHorizontalRulerId &&
+        (message == WM_LBUTTONDOWN || message == WM_MOUSEMOVE || message == WM_LBUTTONUP))
+        return RulerMouse(window, message, lParam);
     if (message == WM_PAINT) {
         // The lines are drawn over the scale: they go before it is painted.
         EraseRulerTrackLines();

@@ -39,4 +39,8 @@ void SetRulerTrackLines(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
 void EraseRulerTrackLines();
 void DrawRulerTrackLines(int32_t x, int32_t y);
 
+// The horizontal ruler of the current frame follows an editor's paragraph
+// indents and tab stops (null: the markers go); true when it repaints.
+bool UpdateHorizontalRuler(HWND editor);
+
 LRESULT CALLBACK RulerWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

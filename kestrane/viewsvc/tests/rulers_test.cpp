@@ -3,6 +3,7 @@
 #include "kestrane/viewsvc/childframe.h"
 #include "kestrane/viewsvc/rulers.h"
 #include "kestrane/viewsvc/tests/drawing_fixture.h"
+#include "kestrane/viewsvc/textbinding.h"
 #include "platform/gdi/gdi.h"
 
 namespace {
@@ -103,6 +104,27 @@ TEST_F(RulersTest, TrackingLinesInvertAndEraseOnce) {
     SetRulerTrackLines(10, 10, 0, 0);
     EXPECT_EQ(Doc().rulerMarkX, 0);
     ReleaseDC(h, dc);
+}
+
+TEST_F(RulersTest, TheHorizontalRulerFollowsTheEditedText) {
+    ASSERT_TRUE(testkit::CopyFromBuild(TextControlLibraryFile()));
+    ASSERT_TRUE(testkit::CopyFromBuild("kstrchfm.so"));
+    Doc().modeWord = kModeDesign;
+    Doc().displayFlags |= kDisplayRulers;
+    Layout();
+    HWND view = GetDlgItem(frame_, kViewWindowId);
+    HWND editor = CreateTextControlWindow(view, kTextControlId, RECT{40, 40, 340, 80});
+    ASSERT_TRUE(editor);
+    SetWindowTextA(editor, "Some text");
+    EXPECT_TRUE(UpdateHorizontalRuler(editor));
+    EXPECT_FALSE(UpdateHorizontalRuler(editor)) << "unchanged indents, tabs and place: no repaint";
+    MoveWindow(editor, 60, 40, 300, 40, TRUE);
+    EXPECT_TRUE(UpdateHorizontalRuler(editor));
+    UpdateWindow(Ruler(kHorizontalRulerId)); // paints its markers
+    EXPECT_TRUE(UpdateHorizontalRuler(HWND()));
+    EXPECT_FALSE(UpdateHorizontalRuler(HWND()));
+    DestroyWindow(editor);
+    UnbindTextControlLibrary();
 }
 
 } // namespace
