@@ -1,5 +1,6 @@
 // Text objects: blocks checked and upgraded, creation, the stored form,
 // the style messages and the command states.
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -590,6 +591,21 @@ TEST_F(TextObjectTest, AFieldMarkerIsAppendedToAPlainText) {
     EXPECT_EQ(TextBlockText(TextBlockOf(o)), "Name: <<1a\t1\t0>>\n");
     EXPECT_EQ(SendObjectMessage(o, ObjMsgFieldRef, 0x4040, 0), kTextFieldMarkers);
     EXPECT_FALSE(ReadTextBlockHeader(TextBlockOf(o)).flags & kTextRich);
+}
+
+TEST_F(TextObjectTest, WithoutTheControlLibraryNoEditStartsAndTheTextStays) {
+    std::remove((testkit::ProgramDir() + "/" + TextControlLibraryFile()).c_str());
+    UnbindTextControlLibrary();
+    Doc().modeWord = kModeDesign;
+    DesignObject *o = Make(RECT{1600, 1600, 48000, 9600}, "Dear");
+    const std::vector<uint8_t> before = Bytes(o);
+    EXPECT_EQ(SendObjectMessage(o, ObjMsgEdit, 0x01, uintptr_t(&Doc().editState)), 0);
+    EXPECT_EQ(Doc().editState.activeEditor, 0u);
+    EXPECT_EQ(Bytes(o), before);
+    EXPECT_FALSE(FindWindowExA(AppState().currentViewWindow, HWND(), "KSTRCHTX", nullptr));
+    EXPECT_EQ(SendObjectMessage(o, ObjMsgEdit, 0x04, uintptr_t(&Doc().editState)), 0);
+    EXPECT_EQ(Bytes(o), before);
+    Doc().modeWord = 0;
 }
 
 } // namespace
