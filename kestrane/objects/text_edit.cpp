@@ -276,6 +276,29 @@ ObjectResult EndTextEdit(DesignObject *o, DocumentEditState *state) {
 
 } // namespace
 
+ObjectResult PlaceTextEditor(DesignObject *o, const DocumentEditState *state) {
+    HWND editor = TextEditorOf(state);
+    if (!editor || !o)
+        return 0;
+    RECT old{};
+    GetWindowRect(editor, &old);
+    MapWindowPoints(HWND(), GetParent(editor), reinterpret_cast<POINT *>(&old), 2);
+    POINT origin{int32_t(GetPropA(editor, kPropOriginX).Value()), int32_t(GetPropA(editor, kPropOriginY).Value())};
+    const POINT kept = *GetAreaOrigin();
+    SetAreaOrigin(&origin);
+    const RECT r = ClientRectOf(o);
+    SetAreaOrigin(&kept);
+    const auto zoom = uint32_t(CurrentZoomDivisor());
+    if (GetPropA(editor, kPropZoom).Value() != zoom) {
+        SendMessageA(editor, TXM_SETZOOM, WPARAM(Percent()), 0);
+        SetPropA(editor, kPropZoom, HANDLE::FromValue(zoom));
+    }
+    SetWindowPos(editor, HWND(), r.left, r.top, 0, 0, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOSIZE | SWP_SHOWWINDOW);
+    InvalidateRect(editor, nullptr, TRUE);
+    InvalidateRect(GetParent(editor), &old, TRUE);
+    return 0;
+}
+
 ObjectResult BeginEndTextEdit(DesignObject *o, uint32_t flags, DocumentEditState *state) {
     const DocumentData *d = Doc();
     if (!d || !(d->modeWord & kModeDesign) || (flags & kEditRefused))

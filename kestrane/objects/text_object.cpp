@@ -40,7 +40,7 @@ constexpr uint16_t kAreaCodeRoot = 1;
 constexpr uint32_t kLayoutPlainText = 4, kLayoutGrowText = 36;
 constexpr uint16_t kAttrBits = kObjAttr1000 | kObjAttr2000 | kObjAttr4000;
 constexpr uint16_t kDateFormatMessage = 113, kFlags2BitsMessage = 46, kTextEditCommand = 33;
-constexpr uint16_t kTextInsertMarker = 93, kTextMarkerCommand = 43;
+constexpr uint16_t kTextInsertMarker = 93, kTextMarkerCommand = 43, kTextPlaceEditor = 128;
 constexpr uint32_t kAppendQuery = 0x4040, kAppendMarker = 0x0001;
 constexpr int32_t kWidenCharacters = 10;
 constexpr uint32_t kWhite = 0x00FFFFFF;
@@ -505,6 +505,9 @@ ObjectResult TextObjectProc(DesignObject *o, uint16_t message, uint32_t flags, u
         return ReadTransferredText(o, flags, data);
     case ObjMsgEdit:
         return BeginEndTextEdit(o, flags, reinterpret_cast<DocumentEditState *>(data));
+    case ObjMsgPlaceEdit:
+    case kTextPlaceEditor:
+        return PlaceTextEditor(o, reinterpret_cast<const DocumentEditState *>(data));
     case ObjMsgEditSetup:
         if (HWND editor = TextEditorOf(Doc() ? &Doc()->editState : nullptr)) {
             SetFocus(editor);

@@ -50,6 +50,9 @@ ObjectResult TextCommandState(uint32_t command, const DocumentEditState *editSta
 // that cannot be read the previous block stays; 0 for an empty text),
 // 0x80 redraws the editor, 0x10 refuses.
 ObjectResult BeginEndTextEdit(DesignObject *object, uint32_t flags, DocumentEditState *editState);
+// Messages 18 and 128: the open editor moves to the object's place in the
+// view (after a scroll), at the view's zoom, keeping its size.
+ObjectResult PlaceTextEditor(DesignObject *object, const DocumentEditState *editState);
 // The open editor of the edit state, or null.
 HWND TextEditorOf(const DocumentEditState *editState);
 // A rich block of the control's whole content (revision 301, flags from

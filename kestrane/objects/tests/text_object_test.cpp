@@ -554,6 +554,25 @@ TEST_F(TextEditTest, MarkersAreStoredAndShownAgainInDisplayForm) {
     EXPECT_EQ(Bytes(o), block) << "an edit that changes nothing keeps the block";
 }
 
+TEST_F(TextEditTest, TheEditorFollowsItsObjectKeepingItsSize) {
+    DesignObject *o = Make(RECT{1600, 1600, 48000, 9600}, "Dear");
+    ASSERT_EQ(SendObjectMessage(o, ObjMsgEdit, 0x01, State()), 1);
+    HWND editor = TextEditorOf(&Doc().editState);
+    RECT before{};
+    GetWindowRect(editor, &before);
+    RECT r = GetObjectRect(o);
+    OffsetRect(&r, 1600, 3200); // as a scroll of the view would move it
+    SetObjectRect(o, r);
+    EXPECT_EQ(SendObjectMessage(o, ObjMsgPlaceEdit, 0, State()), 0);
+    RECT after{};
+    GetWindowRect(editor, &after);
+    EXPECT_GT(after.left, before.left);
+    EXPECT_GT(after.top, before.top);
+    EXPECT_EQ(after.right - after.left, before.right - before.left);
+    EXPECT_EQ(after.bottom - after.top, before.bottom - before.top);
+    EXPECT_EQ(SendObjectMessage(o, ObjMsgEdit, 0x04, State()), 1);
+}
+
 TEST_F(TextEditTest, MarkersAreInsertedAtTheSelection) {
     DesignObject *o = Make(RECT{1600, 1600, 48000, 9600}, "Dear ");
     EXPECT_EQ(SendObjectMessage(o, 43, 4609, 0), 0) << "no edit open";
