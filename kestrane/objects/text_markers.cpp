@@ -3,6 +3,7 @@
 #include "kestrane/objects/text_markers.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 
@@ -20,40 +21,22 @@ constexpr uint16_t kNoFormat = 0xFFFF;
 
 bool StartsWith(std::string_view s, std::string_view p) { return !p.empty() && s.substr(0, p.size()) == p; }
 
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-bool ParseHex(std::string_view s, size_t maxDigits, uint32_t *out) {
+// Digits only (no sign, no prefix), at most maxDigits of them, the value
+// within limit.
+bool ParseNumber(std::string_view s, size_t maxDigits, int base, uint32_t limit, uint32_t *out) {
     if (s.empty() || s.size() > maxDigits)
         return false;
     uint32_t v = 0;
-    for (char c : s) {
-        const int d = HexDigit(c);
-        if (d < 0)
-            return false;
-        v = v << 4 | uint32_t(d);
-    }
+    const auto [end, error] = std::from_chars(s.data(), s.data() + s.size(), v, base);
+    if (error != std::errc() || end != s.data() + s.size() || v > limit)
+        return false;
     *out = v;
     return true;
 }
 
 bool ParseOccurrence(std::string_view s, uint16_t *out) {
-    if (s.empty() || s.size() > kMaxOccurrenceDigits)
-        return false;
     uint32_t v = 0;
-    for (char c : s) {
-        if (c < '0' || c > '9')
-            return false;
-        v = v * 10 + uint32_t(c - '0');
-    }
-    if (v == 0 || v > 0xFFFF)
+    if (!ParseNumber(s, kMaxOccurrenceDigits, 10, 0xFFFF, &v) || v == 0)
         return false;
     *out = uint16_t(v);
     return true;
@@ -150,9 +133,9 @@ bool ParseStoredMarker(std::string_view marker, StoredMarker *out) {
         return false;
     uint32_t id = 0, format = 0;
     uint16_t occurrence = 0;
-    if (!ParseHex(content.substr(0, tab1), kMaxIdDigits, &id) ||
+    if (!ParseNumber(content.substr(0, tab1), kMaxIdDigits, 16, 0xFFFFFFFFu, &id) ||
         !ParseOccurrence(content.substr(tab1 + 1, tab2 - tab1 - 1), &occurrence) ||
-        !ParseHex(content.substr(tab2 + 1), kMaxFormatDigits, &format))
+        !ParseNumber(content.substr(tab2 + 1), kMaxFormatDigits, 16, 0xFFFF, &format))
         return false;
     *out = StoredMarker{id, occurrence, uint16_t(format)};
     return true;
