@@ -553,6 +553,16 @@ void DesignViewButtonDown(HWND window, int32_t x, int32_t y, uint32_t keys) {
     if (window)
         SetTimer(window, kAutoScrollTimer, kAutoScrollDelay, nullptr);
     const uint16_t kind = GetToolObjectKind(t.tool | (keys & kKeysSynthetic));
+    // The text tool on a text types into it.
+    if (kind == ObjText)
+        if (const uint16_t hit = HitTestObjectAt(t.lastPoint.x, t.lastPoint.y);
+            hit && SendObjectMessage(ObjectAt(hit), ObjMsgGetKind, 0, 0) == ObjText) {
+            if (window)
+                KillTimer(window, kAutoScrollTimer);
+            LatchDesignTool(kPointerTool);
+            BeginObjectEdit(hit);
+            return;
+        }
     if (kind == ObjSelection)
         PressWithPointer(window, keys);
     else

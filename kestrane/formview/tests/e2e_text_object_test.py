@@ -9,9 +9,10 @@ the X server with xdotool, as a user would:
 On the sample customers table's form, View > Design; View > Tools > Text
 and a drag below the fields make a text object, typing goes into it
 ("Dear <<NAME>>": the NAME field's marker), a click elsewhere ends the
-edit; Browse shows the text where it was drawn; printed to the PDF
+edit; the text tool on the text opens it again for a "!" at its end;
+Browse shows the text where it was drawn; printed to the PDF
 printer (all records) each page reads "Dear" and that record's customer
-name. The document saved under a name typed, closed and opened again
+name and the "!". The document saved under a name typed, closed and opened again
 prints the same.
 """
 
@@ -62,7 +63,7 @@ def drag(p, display, window, x0, y0, x1, y1):
 
 def pages_greet(text, names):
     pages = text.split("\f")
-    return all(any("Dear" in line and name in line for line in page.splitlines())
+    return all(any("Dear" in line and name + "!" in line for line in page.splitlines())
                for page, name in zip(pages, names)) and len(pages) >= len(names)
 
 
@@ -91,11 +92,22 @@ def run_text_object(program, display, work, samples):
     if not [y for y in changed_rows(design, typed, width) if top - 4 <= y <= top + 30]:
         fail(f"the drag and the typing showed nothing at row {top} (see {work}/design.png, "
              f"{work}/typed.png):\n{p.errors()}")
-    # A click elsewhere on the form ends the edit.
+    # A click elsewhere on the form ends the edit; the text tool on the
+    # text opens it again, and what is typed at its end is added.
+    def click_at(x, y):
+        seen = idle_count(p.idle_file)
+        xdotool(display, "mousemove", "--window", window, str(x), str(y))
+        xdotool(display, "click", "1")
+        p.wait_idle(seen)
+
+    click_at(x0 + 420, top + 120)
+    p.keys(display, window, "alt+v", "t", "t")
+    click_at(x0 + 20, top + 8)
     seen = idle_count(p.idle_file)
-    xdotool(display, "mousemove", "--window", window, str(x0 + 420), str(top + 120))
-    xdotool(display, "click", "1")
+    xdotool(display, "key", "--window", window, "End")
+    xdotool(display, "type", "--delay", "60", "!")
     p.wait_idle(seen)
+    click_at(x0 + 420, top + 120)
 
     p.keys(display, window, "alt+v", "b")
     shown = settled_shot(display, window, work, "browse", lambda now: now != typed)
