@@ -43,6 +43,7 @@ constexpr uint16_t kDateFormatMessage = 113, kFlags2BitsMessage = 46, kTextEditC
 constexpr uint16_t kTextInsertMarker = 93, kTextMarkerCommand = 43, kTextPlaceEditor = 128;
 constexpr uint32_t kAppendQuery = 0x4040, kAppendMarker = 0x0001;
 constexpr int32_t kWidenCharacters = 10;
+constexpr int32_t kRaisedFramePixels = 4, kDoubleFramePixels = 3, kLinePaddingPixels = 4;
 constexpr uint32_t kWhite = 0x00FFFFFF;
 constexpr size_t kMarkerNameRoom = 80, kMarkerValueRoom = 257;
 // Formats of the stored form that the loader upgrades.
@@ -327,6 +328,37 @@ ObjectResult Vertical(DesignObject *o, uint32_t flags, uintptr_t data) {
     return 0;
 }
 
+// Message 61: the width the text took when its edit ended (pixels at
+// 100 %, as the resize tracker takes it) and one line of the font with the
+// frame (document units).
+ObjectResult TextMinimumSize(DesignObject *o, uintptr_t data) {
+    auto *out = reinterpret_cast<RECT *>(data);
+    if (!out)
+        return 0;
+    const int32_t zoom = CurrentZoomDivisor();
+    int32_t frame = zoom;
+    switch (o->style.lineStyle) {
+    case kLineSolid:
+        frame = o->style.lineWidth;
+        break;
+    case kLineRaised:
+    case kLineSunken:
+        frame = kRaisedFramePixels * zoom;
+        break;
+    case kLineDouble:
+        frame = kDoubleFramePixels * zoom;
+        break;
+    default:
+        break;
+    }
+    SelectDrawStyle(o->style, kSelectFont);
+    const TEXTMETRICA &tm = ReferenceFontMetrics();
+    const int32_t line = (tm.tmHeight + tm.tmExternalLeading + kLinePaddingPixels) * zoom;
+    const TextBlockHeader h = ReadTextBlockHeader(TextBlockOf(o));
+    *out = RECT{0, 0, std::max<int32_t>(0, h.extentX) / kZoomHundredPercent, frame + line};
+    return 1;
+}
+
 } // namespace
 
 MarkerFieldSource DocumentMarkerSource(void *record) {
@@ -537,6 +569,8 @@ ObjectResult TextObjectProc(DesignObject *o, uint16_t message, uint32_t flags, u
         return KindBits(&o->flags, flags, data);
     case kTextVerticalQuery:
         return Vertical(o, flags, data);
+    case ObjMsgMinimumSize:
+        return TextMinimumSize(o, data);
     default:
         return DefaultObjectProc(o, message, flags, data);
     }

@@ -340,6 +340,27 @@ TEST_F(TextObjectTest, ADraggedTextTakesWholeLinesAndAtLeastOneCharacter) {
     ObjectServices().trackRubberBand = nullptr;
 }
 
+TEST_F(TextObjectTest, TheMinimumSizeIsOneLineWithItsFrame) {
+    DesignObject *o = Make(RECT{0, 0, 9000, 4000}, "x");
+    ASSERT_TRUE(SetTextBlock(o, MakePlainTextBlock("x", TextBlockHeader{0, 3200, 500})));
+    SelectDrawStyle(o->style, kSelectFont);
+    const int32_t z = CurrentZoomDivisor();
+    const int32_t line = (ReferenceFontMetrics().tmHeight + ReferenceFontMetrics().tmExternalLeading + 4) * z;
+    const struct {
+        int32_t lineStyle;
+        uint16_t lineWidth;
+        int32_t frame;
+    } cases[] = {{kLineSolid, 30, 30}, {kLineRaised, 30, 4 * z}, {kLineDouble, 30, 3 * z}, {kLineDash, 30, z}};
+    for (const auto &c : cases) {
+        o->style.lineStyle = c.lineStyle;
+        o->style.lineWidth = c.lineWidth;
+        RECT m{};
+        EXPECT_EQ(SendObjectMessage(o, ObjMsgMinimumSize, 10, uintptr_t(&m)), 1) << c.lineStyle;
+        EXPECT_EQ(m.bottom - m.top, c.frame + line) << c.lineStyle;
+        EXPECT_EQ(m.right - m.left, 3200 / 16) << c.lineStyle;
+    }
+}
+
 TEST_F(TextObjectTest, PlainRichAndVerticalBlocksComeBackByteForByte) {
     const TextBlockHeader rich{kTextRich | kTextManyFormats, 1234, 567};
     const TextBlockHeader vertical{kTextRich | kTextVertical, 10, 20};
