@@ -3,11 +3,15 @@
 // from it when the edit ends.
 #include <algorithm>
 #include <cstring>
+#include <string>
+#include <string_view>
+#include <utility>
 
 #include "kestrane/objects/geometry.h"
 #include "kestrane/objects/text_markers.h"
 #include "kestrane/objects/text_object.h"
 #include "kestrane/shell/appstate.h"
+#include "kestrane/shell/resources.h"
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/viewsvc/fonts.h"
 #include "kestrane/viewsvc/textbinding.h"
@@ -45,6 +49,9 @@ RECT ClientRectOf(DesignObject *o) {
     return r;
 }
 
+constexpr int32_t kWordDelimiters = 8800, kPhraseDelimiters = 8801;
+constexpr size_t kDelimiterRoom = 64;
+
 // The control class's own procedure, which the editor's passes to.
 WNDPROC g_controlProc = nullptr;
 // The occurrence numbers of the edited text's markers (one edit at a time).
@@ -70,11 +77,39 @@ LRESULT CALLBACK TextEditorWindowProc(HWND window, UINT message, WPARAM wParam, 
     }
     if (message == WM_RBUTTONDOWN || message == WM_RBUTTONUP)
         return 0;
+    // With the control key a click selects the word around it, a double
+    // click the phrase (the delimiters of strings 8800 and 8801).
+    if ((message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK) && (wParam & MK_CONTROL) && own) {
+        if (message == WM_LBUTTONDOWN)
+            CallWindowProcA(own, window, message, wParam, lParam);
+        char delimiters[kDelimiterRoom] = {};
+        LoadResString(message == WM_LBUTTONDOWN ? kWordDelimiters : kPhraseDelimiters, delimiters,
+                      int(sizeof delimiters));
+        const int length = GetWindowTextLengthA(window);
+        std::string text(size_t(length) + 1, '\0');
+        GetWindowTextA(window, text.data(), length + 1);
+        text.resize(size_t(length));
+        const LRESULT selection = SendMessageA(window, TXM_GETSEL, 0, 0);
+        const auto [from, to] = DelimitedSpan(text, LOWORD(selection), delimiters);
+        SendMessageA(window, TXM_SETSEL, 0, MAKELONG(uint16_t(to), uint16_t(from)));
+        return 0;
+    }
     return own ? CallWindowProcA(own, window, message, wParam, lParam)
                : DefWindowProcA(window, message, wParam, lParam);
 }
 
 } // namespace
+
+std::pair<size_t, size_t> DelimitedSpan(const std::string &text, size_t at, const char *delimiters) {
+    at = std::min(at, text.size());
+    const std::string_view set(delimiters ? delimiters : "");
+    size_t from = at, to = at;
+    while (from > 0 && set.find(text[from - 1]) == std::string_view::npos)
+        --from;
+    while (to < text.size() && set.find(text[to]) == std::string_view::npos)
+        ++to;
+    return {from, to};
+}
 
 void ApplyStyleToTextControl(const DesignObject *o, HWND control) {
     const FontSpec &f = o->style.font;

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "kestrane/objects/object.h"
@@ -53,6 +54,9 @@ ObjectResult BeginEndTextEdit(DesignObject *object, uint32_t flags, DocumentEdit
 // Messages 18 and 128: the open editor moves to the object's place in the
 // view (after a scroll), at the view's zoom, keeping its size.
 ObjectResult PlaceTextEditor(DesignObject *object, const DocumentEditState *editState);
+// The span around position at that holds none of the delimiters (a
+// control-click's word or phrase in the editor): [first, second).
+std::pair<size_t, size_t> DelimitedSpan(const std::string &text, size_t at, const char *delimiters);
 // The open editor of the edit state, or null.
 HWND TextEditorOf(const DocumentEditState *editState);
 // A rich block of the control's whole content (revision 301, flags from

@@ -193,6 +193,25 @@ TEST(TextBlock, SummaryTellsWhatKeepsATextRich) {
     EXPECT_FALSE(SummarizeTextNative({1, 2, 3}, &s));
 }
 
+TEST(TextEditorSpans, AControlClickTakesTheSpanBetweenDelimiters) {
+    const struct {
+        const char *text;
+        size_t at, from, to;
+    } cases[] = {
+        {"Hello, big world", 9, 7, 10},
+        {"Hello, big world", 0, 0, 5},
+        {"Hello, big world", 16, 11, 16},
+        {"a-b c", 0, 0, 1},
+        {"", 0, 0, 0},
+        {"word", 99, 0, 4},
+    };
+    for (const auto &c : cases) {
+        const auto [from, to] = DelimitedSpan(c.text, c.at, " .,;:!?()-/\\");
+        EXPECT_EQ(from, c.from) << c.text << " " << c.at;
+        EXPECT_EQ(to, c.to) << c.text << " " << c.at;
+    }
+}
+
 struct StreamDeleter {
     void operator()(DocStream *ds) const { DocStreamFree(ds); }
 };
@@ -591,6 +610,18 @@ TEST_F(TextEditTest, TheEditorFollowsItsObjectKeepingItsSize) {
     EXPECT_GT(after.top, before.top);
     EXPECT_EQ(after.right - after.left, before.right - before.left);
     EXPECT_EQ(after.bottom - after.top, before.bottom - before.top);
+    EXPECT_EQ(SendObjectMessage(o, ObjMsgEdit, 0x04, State()), 1);
+}
+
+TEST_F(TextEditTest, ControlDoubleClickSelectsThePhraseAroundTheCaret) {
+    DesignObject *o = Make(RECT{1600, 1600, 48000, 9600}, "Hello, big world");
+    ASSERT_EQ(SendObjectMessage(o, ObjMsgEdit, 0x01, State()), 1);
+    HWND editor = TextEditorOf(&Doc().editState);
+    SendMessageA(editor, TXM_SETSEL, 0, MAKELONG(9, 9));
+    SendMessageA(editor, WM_LBUTTONDBLCLK, MK_CONTROL, 0);
+    const LRESULT selection = SendMessageA(editor, TXM_GETSEL, 0, 0);
+    EXPECT_EQ(HIWORD(selection), 7);
+    EXPECT_EQ(LOWORD(selection), 10);
     EXPECT_EQ(SendObjectMessage(o, ObjMsgEdit, 0x04, State()), 1);
 }
 
