@@ -43,6 +43,7 @@ constexpr uint16_t kDateFormatMessage = 113, kFlags2BitsMessage = 46, kTextEditC
 constexpr uint16_t kTextInsertMarker = 93, kTextMarkerCommand = 43, kTextPlaceEditor = 128;
 constexpr uint32_t kAppendQuery = 0x4040, kAppendMarker = 0x0001;
 constexpr int32_t kWidenCharacters = 10;
+constexpr uint32_t kFontRootRequest = 0x0400, kSelectAllText = 0xFFFF0000u;
 constexpr int32_t kRaisedFramePixels = 4, kDoubleFramePixels = 3, kLinePaddingPixels = 4;
 constexpr uint32_t kWhite = 0x00FFFFFF;
 constexpr size_t kMarkerNameRoom = 80, kMarkerValueRoom = 257;
@@ -359,6 +360,42 @@ ObjectResult TextMinimumSize(DesignObject *o, uintptr_t data) {
     return 1;
 }
 
+// Message 48: the font of the object. Root-container objects of a view
+// showing its data take only requests marked 0x0400, others only unmarked
+// ones. A font set reaches the text as well: the open editor's, or a rich
+// text's (rebuilt from the shared control with all of it in the font).
+ObjectResult TextObjectFont(DesignObject *o, uint32_t flags, uintptr_t data) {
+    if (TakesRootStyle(o) != ((flags & kFontRootRequest) != 0))
+        return 0;
+    const ObjectResult r = DefaultObjectProc(o, ObjMsgFont, flags & ~kFontRootRequest, data);
+    if (!(flags & kMsgSet) || !r)
+        return r;
+    if (HWND editor = TextEditorOf(Doc() ? &Doc()->editState : nullptr)) {
+        ApplyStyleToTextControl(o, editor);
+        return r;
+    }
+    const uint8_t *block = TextBlockOf(o);
+    if (!block || !(ReadTextBlockHeader(block).flags & kTextRich))
+        return r;
+    HWND control = GetSharedTextControl(true, true);
+    if (!control)
+        return r;
+    SendMessageA(control, TXM_LOADMEMORY, WPARAM(TextBlockSize(block) - kTextHeaderSize),
+                 reinterpret_cast<LPARAM>(block + kTextHeaderSize));
+    SendMessageA(control, TXM_SETSEL, 0, LPARAM(kSelectAllText));
+    ApplyStyleToTextControl(o, control);
+    std::vector<uint8_t> rebuilt;
+    if (ReadTextBlockFromControl(control, &rebuilt)) {
+        TextBlockHeader h = ReadTextBlockHeader(rebuilt.data());
+        h.flags = uint16_t(h.flags | (ReadTextBlockHeader(block).flags & (kTextFieldMarkers | kTextAnyMarkers)));
+        rebuilt[2] = uint8_t(h.flags);
+        rebuilt[3] = uint8_t(h.flags >> 8);
+        SetTextBlock(o, rebuilt);
+    }
+    SetWindowTextA(control, "");
+    return r;
+}
+
 } // namespace
 
 MarkerFieldSource DocumentMarkerSource(void *record) {
@@ -571,6 +608,8 @@ ObjectResult TextObjectProc(DesignObject *o, uint16_t message, uint32_t flags, u
         return Vertical(o, flags, data);
     case ObjMsgMinimumSize:
         return TextMinimumSize(o, data);
+    case ObjMsgFont:
+        return TextObjectFont(o, flags, data);
     default:
         return DefaultObjectProc(o, message, flags, data);
     }

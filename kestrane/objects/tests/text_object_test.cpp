@@ -1,6 +1,7 @@
 // Text objects: blocks checked and upgraded, creation, the stored form,
 // the style messages and the command states.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -623,6 +624,29 @@ TEST_F(TextEditTest, ControlDoubleClickSelectsThePhraseAroundTheCaret) {
     EXPECT_EQ(HIWORD(selection), 7);
     EXPECT_EQ(LOWORD(selection), 10);
     EXPECT_EQ(SendObjectMessage(o, ObjMsgEdit, 0x04, State()), 1);
+}
+
+TEST_F(TextEditTest, AFontSetReachesARichText) {
+    DesignObject *o = Make(RECT{1600, 1600, 48000, 9600}, "x");
+    ASSERT_EQ(EditTo(o, "Dear <<Date>>"), 1);
+    ASSERT_TRUE(ReadTextBlockHeader(TextBlockOf(o)).flags & kTextRich);
+    auto fontHeight = [&] {
+        const uint8_t *b = TextBlockOf(o);
+        txnative::Stream st;
+        txnative::Section sec;
+        EXPECT_EQ(txnative::DecodeStream(b + kTextHeaderSize, TextBlockSize(b) - kTextHeaderSize, &st), 0);
+        EXPECT_TRUE(txnative::DecodeSection(st.section.data(), st.section.size(), st.version, &sec));
+        return sec.fonts.empty() ? 0 : int32_t(kst::LoadLE32(sec.fonts[0].data() + txnative::kFontHeight));
+    };
+    const int32_t before = fontHeight();
+    uint32_t words[2] = {480, uint32_t(DefaultFaceIndex())};
+    EXPECT_EQ(SendObjectMessage(o, ObjMsgFont, kMsgSet | 0x0400, uintptr_t(words)), 0) << "not a root object";
+    EXPECT_EQ(SendObjectMessage(o, ObjMsgFont, kMsgSet, uintptr_t(words)), 1);
+    EXPECT_EQ(o->style.font.height, int32_t(words[0]));
+    EXPECT_NE(fontHeight(), before);
+    EXPECT_EQ(std::abs(fontHeight()), int32_t(words[0])) << "twips";
+    EXPECT_EQ(ReadTextBlockHeader(TextBlockOf(o)).flags & kTextAnyMarkers, kTextAnyMarkers);
+    EXPECT_EQ(TextBlockText(TextBlockOf(o)), "Dear <<7eee0000\t1\tffff>>");
 }
 
 TEST_F(TextEditTest, MarkersAreInsertedAtTheSelection) {
