@@ -22,6 +22,7 @@
 #include "kestrane/viewsvc/zoom.h"
 #include "kstrchtx/kstrchtx.h"
 #include "platform/gdi/gdi.h"
+#include "platform/kernel/memory.h"
 #include "platform/user/clipboard.h"
 #include "platform/user/input.h"
 #include "platform/user/paint.h"
@@ -43,6 +44,8 @@ constexpr uint16_t kDateFormatMessage = 113, kFlags2BitsMessage = 46, kTextEditC
 constexpr uint16_t kTextInsertMarker = 93, kTextMarkerCommand = 43, kTextPlaceEditor = 128;
 constexpr uint32_t kAppendQuery = 0x4040, kAppendMarker = 0x0001;
 constexpr int32_t kWidenCharacters = 10;
+constexpr uint32_t kTextDisplayMarkers = 0x40000;
+constexpr uint16_t kTextGetText = 87, kTextSetText = 88;
 constexpr uint32_t kFontRootRequest = 0x0400, kSelectAllText = 0xFFFF0000u;
 constexpr int32_t kRaisedFramePixels = 4, kDoubleFramePixels = 3, kLinePaddingPixels = 4;
 constexpr uint32_t kWhite = 0x00FFFFFF;
@@ -396,6 +399,102 @@ ObjectResult TextObjectFont(DesignObject *o, uint32_t flags, uintptr_t data) {
     return r;
 }
 
+// The text handed out by message 87: a new movable block the caller frees.
+bool HandOutText(const std::string &text, FieldTextRequest *request) {
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
+    auto *p = block ? static_cast<char *>(GlobalLock(block)) : nullptr;
+    if (!p) {
+        if (block)
+            GlobalFree(block);
+        return false;
+    }
+    std::memcpy(p, text.c_str(), text.size() + 1);
+    GlobalUnlock(block);
+    request->text = block;
+    request->length = int32_t(text.size() + 1);
+    request->owned = 1;
+    return true;
+}
+
+std::string WindowText(HWND window) {
+    const int length = GetWindowTextLengthA(window);
+    std::string text(size_t(length) + 1, '\0');
+    GetWindowTextA(window, text.data(), length + 1);
+    text.resize(std::strlen(text.c_str()));
+    return text;
+}
+
+// Message 87: the plain text of the object (the editor's while it is
+// edited, with its selection; a rich text's characters, markers in display
+// form with flag 0x40000).
+ObjectResult GetTextObjectPlainText(DesignObject *o, uint32_t flags, FieldTextRequest *request) {
+    if (!request)
+        return 0;
+    if (HWND editor = TextEditorOf(Doc() ? &Doc()->editState : nullptr); editor && !TextBlockOf(o)) {
+        const LRESULT selection = SendMessageA(editor, TXM_GETSEL, 0, 0);
+        request->selectionStart = std::min(LOWORD(selection), HIWORD(selection));
+        request->selectionEnd = std::max(LOWORD(selection), HIWORD(selection));
+        request->selectionLength = request->selectionEnd - request->selectionStart;
+        return HandOutText(WindowText(editor), request) ? 1 : 0;
+    }
+    const uint8_t *block = TextBlockOf(o);
+    std::string text = TextBlockText(block);
+    if (block && (flags & kTextDisplayMarkers) && (ReadTextBlockHeader(block).flags & kTextAnyMarkers)) {
+        std::string shown;
+        ConvertTextMarkers(text, kConvertToDisplay, DocumentMarkerSource(nullptr), nullptr, &shown);
+        text = shown;
+    }
+    return HandOutText(text, request) ? 1 : 0;
+}
+
+// Message 88: a range of the text replaced (clamped into it), then the
+// text handed out as 87 does.
+ObjectResult ReplaceTextRange(DesignObject *o, uint32_t flags, FieldTextRequest *request) {
+    if (!request || !request->replacement)
+        return 0;
+    auto clamp = [](int32_t v, size_t n) { return size_t(std::clamp<int64_t>(v, 0, int64_t(n))); };
+    if (HWND editor = TextEditorOf(Doc() ? &Doc()->editState : nullptr); editor && !TextBlockOf(o)) {
+        const size_t n = size_t(GetWindowTextLengthA(editor));
+        const size_t from = clamp(request->replaceStart, n), to = std::max(from, clamp(request->replaceEnd, n));
+        SendMessageA(editor, TXM_SETSEL, 0, MAKELONG(uint16_t(to), uint16_t(from)));
+        SendMessageA(editor, TXM_REPLACESEL, 0, reinterpret_cast<LPARAM>(request->replacement));
+        return GetTextObjectPlainText(o, flags, request);
+    }
+    const uint8_t *block = TextBlockOf(o);
+    if (!block)
+        return 0;
+    const TextBlockHeader h = ReadTextBlockHeader(block);
+    std::string text = TextBlockText(block);
+    const size_t from = clamp(request->replaceStart, text.size());
+    const size_t to = std::max(from, clamp(request->replaceEnd, text.size()));
+    if (!(h.flags & kTextRich)) {
+        text.replace(from, to - from, request->replacement);
+        TextBlockHeader plain = h;
+        if (text.find('\t') != std::string::npos)
+            plain.flags |= kTextHasTab;
+        if (!SetTextBlock(o, MakePlainTextBlock(text, plain)))
+            return 0;
+        return GetTextObjectPlainText(o, flags, request);
+    }
+    HWND control = GetSharedTextControl(true, true);
+    if (!control)
+        return 0;
+    SendMessageA(control, TXM_LOADMEMORY, WPARAM(TextBlockSize(block) - kTextHeaderSize),
+                 reinterpret_cast<LPARAM>(block + kTextHeaderSize));
+    SendMessageA(control, TXM_SETSEL, 0, MAKELONG(uint16_t(to), uint16_t(from)));
+    SendMessageA(control, TXM_REPLACESEL, 0, reinterpret_cast<LPARAM>(request->replacement));
+    std::vector<uint8_t> rebuilt;
+    if (ReadTextBlockFromControl(control, &rebuilt)) {
+        TextBlockHeader nh = ReadTextBlockHeader(rebuilt.data());
+        nh.flags = uint16_t(nh.flags | (h.flags & (kTextFieldMarkers | kTextAnyMarkers)));
+        rebuilt[2] = uint8_t(nh.flags);
+        rebuilt[3] = uint8_t(nh.flags >> 8);
+        SetTextBlock(o, rebuilt);
+    }
+    SetWindowTextA(control, "");
+    return GetTextObjectPlainText(o, flags, request);
+}
+
 } // namespace
 
 MarkerFieldSource DocumentMarkerSource(void *record) {
@@ -610,6 +709,10 @@ ObjectResult TextObjectProc(DesignObject *o, uint16_t message, uint32_t flags, u
         return TextMinimumSize(o, data);
     case ObjMsgFont:
         return TextObjectFont(o, flags, data);
+    case kTextGetText:
+        return GetTextObjectPlainText(o, flags, reinterpret_cast<FieldTextRequest *>(data));
+    case kTextSetText:
+        return ReplaceTextRange(o, flags, reinterpret_cast<FieldTextRequest *>(data));
     default:
         return DefaultObjectProc(o, message, flags, data);
     }

@@ -2,6 +2,7 @@
 // the style messages and the command states.
 #include <cstdio>
 #include <cstdlib>
+#include <climits>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -647,6 +648,52 @@ TEST_F(TextEditTest, AFontSetReachesARichText) {
     EXPECT_EQ(std::abs(fontHeight()), int32_t(words[0])) << "twips";
     EXPECT_EQ(ReadTextBlockHeader(TextBlockOf(o)).flags & kTextAnyMarkers, kTextAnyMarkers);
     EXPECT_EQ(TextBlockText(TextBlockOf(o)), "Dear <<7eee0000\t1\tffff>>");
+}
+
+TEST_F(TextEditTest, TheTextIsReadAndSplicedThroughTheTextMessages) {
+    auto read = [](DesignObject *o, uint32_t flags, FieldTextRequest *r) {
+        EXPECT_EQ(SendObjectMessage(o, 87, flags, uintptr_t(r)), 1);
+        std::string text(static_cast<const char *>(GlobalLock(r->text)));
+        GlobalUnlock(r->text);
+        EXPECT_EQ(r->owned, 1);
+        EXPECT_EQ(r->length, int32_t(text.size() + 1));
+        GlobalFree(r->text);
+        return text;
+    };
+    auto splice = [](DesignObject *o, int32_t from, int32_t to, const char *with) {
+        FieldTextRequest r{};
+        r.replaceStart = from;
+        r.replaceEnd = to;
+        r.replacement = with;
+        EXPECT_EQ(SendObjectMessage(o, 88, 0, uintptr_t(&r)), 1);
+        GlobalFree(r.text);
+    };
+    DesignObject *plain = Make(RECT{1600, 1600, 48000, 9600}, "Hello world");
+    splice(plain, 6, 11, "there");
+    FieldTextRequest r{};
+    EXPECT_EQ(read(plain, 0, &r), "Hello there");
+    splice(plain, 0, INT32_MAX, "All\tnew");
+    EXPECT_EQ(read(plain, 0, &r), "All\tnew");
+    EXPECT_TRUE(ReadTextBlockHeader(TextBlockOf(plain)).flags & kTextHasTab);
+
+    DesignObject *rich = Make(RECT{1600, 1600, 48000, 9600}, "x");
+    ASSERT_EQ(EditTo(rich, "Dear <<Date>>"), 1);
+    EXPECT_EQ(read(rich, 0x40000, &r), "Dear <<Date>>");
+    EXPECT_EQ(read(rich, 0, &r), "Dear <<7eee0000\t1\tffff>>");
+    splice(rich, 0, 4, "Hi");
+    EXPECT_EQ(read(rich, 0x40000, &r), "Hi <<Date>>");
+    EXPECT_EQ(ReadTextBlockHeader(TextBlockOf(rich)).flags & (kTextRich | kTextAnyMarkers),
+              kTextRich | kTextAnyMarkers);
+
+    // While edited, the editor's text and selection.
+    ASSERT_EQ(SendObjectMessage(plain, ObjMsgEdit, 0x01, State()), 1);
+    SendMessageA(TextEditorOf(&Doc().editState), TXM_SETSEL, 0, MAKELONG(3, 0));
+    FieldTextRequest e{};
+    EXPECT_EQ(read(plain, 0, &e), "All\tnew");
+    EXPECT_EQ(e.selectionStart, 0);
+    EXPECT_EQ(e.selectionEnd, 3);
+    EXPECT_EQ(e.selectionLength, 3);
+    EXPECT_EQ(SendObjectMessage(plain, ObjMsgEdit, 0x04, State()), 1);
 }
 
 TEST_F(TextEditTest, MarkersAreInsertedAtTheSelection) {
