@@ -495,6 +495,25 @@ ObjectResult ReplaceTextRange(DesignObject *o, uint32_t flags, FieldTextRequest 
     return GetTextObjectPlainText(o, flags, request);
 }
 
+// Message 21: the first field merged into the text whose value the record
+// (the visit's first word) has changed; 0 when none (nothing to repaint).
+ObjectResult FindChangedFieldMarker(DesignObject *o, uintptr_t data) {
+    const uint8_t *block = TextBlockOf(o);
+    void *record = data ? *reinterpret_cast<void *const *>(data) : nullptr;
+    if (!block || !record || !(ReadTextBlockHeader(block).flags & kTextFieldMarkers))
+        return 0;
+    const std::string text = TextBlockText(block);
+    size_t at = 0, start = 0, end = 0;
+    while (int kind = FindNextTextMarker(text, at, &start, &end, kScanStored)) {
+        StoredMarker m;
+        if (kind == kMarkerField && ParseStoredMarker(std::string_view(text).substr(start, end - start), &m) &&
+            IsFieldChanged(static_cast<AJoinRecord *>(record), m.id))
+            return ObjectResult(m.id);
+        at = end;
+    }
+    return 0;
+}
+
 } // namespace
 
 MarkerFieldSource DocumentMarkerSource(void *record) {
@@ -709,6 +728,8 @@ ObjectResult TextObjectProc(DesignObject *o, uint16_t message, uint32_t flags, u
         return TextMinimumSize(o, data);
     case ObjMsgFont:
         return TextObjectFont(o, flags, data);
+    case ObjMsgVisit:
+        return FindChangedFieldMarker(o, data);
     case kTextGetText:
         return GetTextObjectPlainText(o, flags, reinterpret_cast<FieldTextRequest *>(data));
     case kTextSetText:

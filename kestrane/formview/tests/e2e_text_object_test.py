@@ -13,7 +13,7 @@ edit; the text tool on the text opens it again for a "!" at its end;
 Browse shows the text where it was drawn; printed to the PDF
 printer (all records) each page reads "Dear" and that record's customer
 name and the "!". The document saved under a name typed, closed and opened again
-prints the same.
+prints the same; a new name typed into the record shows in the text at once.
 """
 
 import os
@@ -131,6 +131,27 @@ def run_text_object(program, display, work, samples):
     pdf, text = printed_text(printed, p, lambda t: pages_greet(t, names))
     if not pages_greet(text, names):
         fail(f"the reopened document's pages do not greet {names} (see {pdf}):\n{text}\n{p.errors()}")
+
+    # A new name typed into the record's NAME shows in the text at once.
+    before = settled_shot(display, window, work, "reopened")
+    name_row = bands[1]
+    seen = idle_count(p.idle_file)
+    xdotool(display, "mousemove", "--window", window, "120", str((name_row[0] + name_row[1]) // 2))
+    xdotool(display, "click", "1")
+    p.wait_idle(seen)
+    time.sleep(0.5)
+    seen = idle_count(p.idle_file)
+    xdotool(display, "key", "--window", window, "End")
+    for _ in range(30):
+        xdotool(display, "key", "--window", window, "BackSpace")
+    xdotool(display, "type", "--window", window, "Quill")
+    xdotool(display, "key", "--window", window, "Return")
+    p.wait_idle(seen)
+    renamed = settled_shot(display, window, work, "renamed",
+                           lambda now: [y for y in changed_rows(before, now, width) if top - 4 <= y <= top + 30])
+    if not [y for y in changed_rows(before, renamed, width) if top - 4 <= y <= top + 30]:
+        fail(f"the text did not follow the changed NAME (see {work}/reopened.png, {work}/renamed.png):\n"
+             f"{p.errors()}")
     exit_cleanly(p, display, window)
 
 

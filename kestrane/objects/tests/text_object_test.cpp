@@ -382,6 +382,15 @@ TEST_F(TextObjectTest, TheMinimumSizeIsOneLineWithItsFrame) {
     }
 }
 
+TEST_F(TextObjectTest, WithoutARecordOrFieldMarkersNothingAsksForARepaint) {
+    DesignObject *o = Make(RECT{0, 0, 9000, 4000}, "Name: ");
+    void *visit[1] = {nullptr};
+    EXPECT_EQ(SendObjectMessage(o, ObjMsgVisit, 0, uintptr_t(visit)), 0) << "no marker, no record";
+    ASSERT_EQ(SendObjectMessage(o, ObjMsgFieldRef, 0x0001, 0x1A), 1);
+    EXPECT_EQ(SendObjectMessage(o, ObjMsgVisit, 0, uintptr_t(visit)), 0) << "no record";
+    EXPECT_EQ(SendObjectMessage(o, ObjMsgVisit, 0, 0), 0);
+}
+
 TEST_F(TextObjectTest, PlainRichAndVerticalBlocksComeBackByteForByte) {
     const TextBlockHeader rich{kTextRich | kTextManyFormats, 1234, 567};
     const TextBlockHeader vertical{kTextRich | kTextVertical, 10, 20};
