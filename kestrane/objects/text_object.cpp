@@ -45,7 +45,7 @@ constexpr uint16_t kTextInsertMarker = 93, kTextMarkerCommand = 43, kTextPlaceEd
 constexpr uint32_t kAppendQuery = 0x4040, kAppendMarker = 0x0001;
 constexpr int32_t kWidenCharacters = 10;
 constexpr uint32_t kTextDisplayMarkers = 0x40000;
-constexpr uint16_t kTextGetText = 87, kTextSetText = 88;
+constexpr uint16_t kTextGetText = 87, kTextSetText = 88, kTextInsertText = 86, kTextCommand = 24, kTextLineHeight = 107;
 constexpr uint32_t kFontRootRequest = 0x0400, kSelectAllText = 0xFFFF0000u;
 constexpr int32_t kRaisedFramePixels = 4, kDoubleFramePixels = 3, kLinePaddingPixels = 4;
 constexpr uint32_t kWhite = 0x00FFFFFF;
@@ -730,6 +730,25 @@ ObjectResult TextObjectProc(DesignObject *o, uint16_t message, uint32_t flags, u
         return TextObjectFont(o, flags, data);
     case ObjMsgVisit:
         return FindChangedFieldMarker(o, data);
+    case kTextInsertText:
+        if (HWND editor = TextEditorOf(Doc() ? &Doc()->editState : nullptr); editor && data)
+            SendMessageA(editor, TXM_REPLACESEL, 0, LPARAM(data));
+        return 0;
+    case kTextCommand:
+        // 4205 selects all of the editor's text; the marker format command
+        // needs the display-format dialog, which is not there yet.
+        if (HWND editor = TextEditorOf(Doc() ? &Doc()->editState : nullptr); editor && flags == kCmdSelectAllText) {
+            SendMessageA(editor, TXM_SETSEL, 0, LPARAM(kSelectAllText));
+            return 0;
+        }
+        return 0;
+    case kTextLineHeight: {
+        // The larger font height of the screen and the printer, and the
+        // larger external leading.
+        SelectDrawStyle(o->style, kSelectFont);
+        const TEXTMETRICA &a = ReferenceFontMetrics(), &b = OtherFontMetrics();
+        return std::max(a.tmHeight, b.tmHeight) + std::max(a.tmExternalLeading, b.tmExternalLeading);
+    }
     case kTextGetText:
         return GetTextObjectPlainText(o, flags, reinterpret_cast<FieldTextRequest *>(data));
     case kTextSetText:

@@ -705,6 +705,22 @@ TEST_F(TextEditTest, TheTextIsReadAndSplicedThroughTheTextMessages) {
     EXPECT_EQ(SendObjectMessage(plain, ObjMsgEdit, 0x04, State()), 1);
 }
 
+TEST_F(TextEditTest, TheEditorTakesInsertedTextAndSelectsAll) {
+    DesignObject *o = Make(RECT{1600, 1600, 48000, 9600}, "Dear ");
+    EXPECT_GT(SendObjectMessage(o, 107, 0, 0), 0) << "a line of the font";
+    ASSERT_EQ(SendObjectMessage(o, ObjMsgEdit, 0x01, State()), 1);
+    HWND editor = TextEditorOf(&Doc().editState);
+    SendMessageA(editor, TXM_SETSEL, 0, MAKELONG(5, 5));
+    EXPECT_EQ(SendObjectMessage(o, 86, 0, uintptr_t("friend")), 0);
+    char text[32] = {};
+    GetWindowTextA(editor, text, sizeof text);
+    EXPECT_STREQ(text, "Dear friend");
+    SendObjectMessage(o, 24, 4205, 0);
+    const LRESULT selection = SendMessageA(editor, TXM_GETSEL, 0, 0);
+    EXPECT_EQ(std::abs(int(LOWORD(selection)) - int(HIWORD(selection))), 11);
+    EXPECT_EQ(SendObjectMessage(o, ObjMsgEdit, 0x04, State()), 1);
+}
+
 TEST_F(TextEditTest, MarkersAreInsertedAtTheSelection) {
     DesignObject *o = Make(RECT{1600, 1600, 48000, 9600}, "Dear ");
     EXPECT_EQ(SendObjectMessage(o, 43, 4609, 0), 0) << "no edit open";
