@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "kestrane/formview/design_flow.h"
@@ -26,6 +27,7 @@
 #include "kestrane/objects/group_objects.h"
 #include "kestrane/objects/object_kinds.h"
 #include "kestrane/objects/picture_object.h"
+#include "kestrane/objects/text_object.h"
 #include "kestrane/objects/view_areas.h"
 #include "kestrane/res/kestrane_ids.h"
 #include "kestrane/shell/appstate.h"
@@ -589,6 +591,61 @@ void PastePictureObject(UINT format, const POINT *point) {
     SetUndoState(HGLOBAL(), kUndoSelection);
 }
 
+// Text on the clipboard becomes a text object at the paste point (the
+// body's top-left corner without one): a whole line per line of text, at
+// least as wide as its longest line.
+void PasteTextObject(const POINT *point) {
+    AreaRef area{0, nullptr};
+    if (point)
+        HitTestViewAreas(*point, &area);
+    if (!area.code)
+        area = BodySpace();
+    HWND owner = AppState().mainFrame ? AppState().mainFrame : AppState().currentViewWindow;
+    if (!area.code || !OpenClipboard(owner))
+        return;
+    std::string text;
+    if (HANDLE data = GetClipboardData(CF_TEXT)) {
+        HGLOBAL block = HGLOBAL::FromValue(data.Value());
+        if (const auto *p = static_cast<const char *>(GlobalLock(block))) {
+            text.assign(p, strnlen(p, GlobalSize(block)));
+            GlobalUnlock(block);
+        }
+    }
+    CloseClipboard();
+    for (size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at))
+        text.erase(at, 1);
+    if (text.empty())
+        return;
+    DesignObject templ{};
+    SetAreaOriginFromRef(area);
+    if (!SetObjectKindProc(ObjText, &templ) || !templ.proc)
+        return;
+    SelectDrawStyle(templ.style, kSelectFont);
+    const TEXTMETRICA &tm = ReferenceFontMetrics();
+    const int32_t zoom = CurrentZoomDivisor();
+    size_t lines = 1, longest = 0, run = 0;
+    for (char c : text) {
+        run = c == '\n' ? 0 : run + 1;
+        lines += c == '\n';
+        longest = std::max(longest, run);
+    }
+    const POINT at = point ? *point : POINT{GetAreaRect(area).left, GetAreaRect(area).top};
+    CreateRecord record = ProcessCreateRecord();
+    record.rect = RECT{at.x, at.y, at.x + int32_t(longest + 1) * tm.tmAveCharWidth * zoom,
+                       at.y + int32_t(lines) * tm.tmHeight * zoom};
+    TextCreate create{&record, text.c_str()};
+    if (!SendObjectMessage(&templ, ObjMsgCreate, kTextCreateWithText, reinterpret_cast<uintptr_t>(&create)))
+        return;
+    templ.area = area;
+    const uint16_t index = AddDesignObject(templ, kAddTabByObject, area);
+    if (!index)
+        return;
+    DeselectAllObjects();
+    SelectDesignObject(index, kSelectAdd);
+    SettleObject(ObjectAt(index), true);
+    SetUndoState(HGLOBAL(), kUndoSelection);
+}
+
 } // namespace
 
 void InstallDesignPasteServices() {
@@ -609,6 +666,12 @@ void PasteCommand(UINT format, int oleMode) {
     ViewData *v = View();
     if (!v)
         return;
+    // A text being typed takes the clipboard's text itself.
+    if (DocumentData *d = Doc(); d && d->editState.editObjectIndex && d->editState.activeEditor) {
+        SendObjectMessage(ObjectAt(d->editState.editObjectIndex), ObjMsgEditCommand, kEditPaste,
+                          reinterpret_cast<uintptr_t>(&d->editState));
+        return;
+    }
     const UINT privateFormat = ObjectClipboardFormat();
     if (!format) {
         if (IsClipboardFormatAvailable(privateFormat))
@@ -624,6 +687,10 @@ void PasteCommand(UINT format, int oleMode) {
     const bool hasPoint = GetPastePoint(&point) != 0;
     if (format && IsPastePictureFormat(format)) {
         PastePictureObject(format, hasPoint ? &point : nullptr);
+        return;
+    }
+    if (!format && IsClipboardFormatAvailable(CF_TEXT)) {
+        PasteTextObject(hasPoint ? &point : nullptr);
         return;
     }
     if (format != privateFormat)

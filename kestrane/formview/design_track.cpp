@@ -299,6 +299,9 @@ void ReleaseTool(HWND window, uint32_t keys) {
                     SendObjectMessage(o, ObjMsgPaint, kPaintDesign, 0);
                 else
                     SendObjectMessage(o, ObjMsgInvalidate, kInvalidateOuter, 0);
+                // A text drawn with the text tool is typed at once.
+                if (SendObjectMessage(o, ObjMsgGetKind, 0, 0) == ObjText && !(keys & kKeysSynthetic))
+                    BeginObjectEdit(index);
             }
         }
         CommandStates();
@@ -554,7 +557,17 @@ void DesignViewButtonDown(HWND window, int32_t x, int32_t y, uint32_t keys) {
     if (window)
         SetTimer(window, kAutoScrollTimer, kAutoScrollDelay, nullptr);
     const uint16_t kind = GetToolObjectKind(t.tool | (keys & kKeysSynthetic));
-    if (kind == ObjSelection || kind == ObjText)
+    // The text tool on a text types into it.
+    if (kind == ObjText)
+        if (const uint16_t hit = HitTestObjectAt(t.lastPoint.x, t.lastPoint.y);
+            hit && SendObjectMessage(ObjectAt(hit), ObjMsgGetKind, 0, 0) == ObjText) {
+            if (window)
+                KillTimer(window, kAutoScrollTimer);
+            LatchDesignTool(kPointerTool);
+            BeginObjectEdit(hit);
+            return;
+        }
+    if (kind == ObjSelection)
         PressWithPointer(window, keys);
     else
         PressWithTool(window, kind);

@@ -57,21 +57,7 @@ struct FieldEditContext {
 // bytes), with the object's display format when withFormat, and null.
 HGLOBAL GetFieldObjectText(DesignObject *object, AJoinRecord *record, char *buffer, int withFormat);
 // The text of a field box (message 87) and a text spliced into its value
-// (message 88).
-struct FieldTextRequest {
-    AJoinRecord *record = nullptr; // the composite record to read
-    void *paintContext = nullptr;
-    HWND editor;                // an open editor to read instead
-    HGLOBAL text;               // out: the text
-    int32_t length = 0;         // out: its length + 1
-    int owned = 0;              // out: 1 the caller frees text, 0 the record's block (ReleaseFieldValueHandle)
-    int32_t selectionStart = 0; // out, from an editor other than the edited object's
-    int32_t selectionEnd = 0;
-    int32_t selectionLength = 0;
-    int32_t replaceStart = 0; // message 88: the range replaced, in the value's text
-    int32_t replaceEnd = 0;
-    const char *replacement = nullptr;
-};
+// (message 88): FieldTextRequest (kestrane/objects/object.h).
 constexpr uint32_t kTextFromEditor = 0x0100; // message 87: the edited object's text from its editor
 // 1 with the text, 0 when no block could be made.
 ObjectResult GetFieldBoxText(DesignObject *object, uint32_t flags, FieldTextRequest *request);

@@ -273,6 +273,12 @@ int ActivateFieldAtHit(RecordInstance *hit, uint32_t option) {
 int PlaceFocusEditControl() {
     DocumentData *d = Doc();
     HWND window = AppState().currentViewWindow;
+    // A text being typed in design moves with the view too.
+    if (d && d->editState.activeEditor && d->editState.editObjectIndex)
+        if (DesignObject *edited = ObjectAt(d->editState.editObjectIndex)) {
+            SetAreaOriginFromRef(edited->area);
+            SendObjectMessage(edited, ObjMsgPlaceEdit, 0, EditState(d));
+        }
     if (!d || !d->focusObject || !window)
         return 0;
     DesignObject *o = FocusTarget(d->focusObject);

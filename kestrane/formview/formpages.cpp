@@ -91,7 +91,45 @@ uint16_t ShownPage(const DocumentData *d, const ViewData *view) {
     return std::clamp<uint16_t>(page, 1, std::max<uint16_t>(view->pageCount, 1));
 }
 
+// A form of several pages holding one text that flows across them.
+bool MultiPageForm(const ViewData *view) {
+    return (view->viewFlags & (kViewKindForm | kViewMultiPageBit)) == (kViewKindForm | kViewMultiPageBit);
+}
+
 } // namespace
+
+DesignObject *FindContinuedTextObject(ViewData *view, uint16_t page) {
+    if (!view || page == 0 || page > view->pageCount || page > kViewPageMax)
+        return nullptr;
+    ObjectTableDescriptor *table = page == 1 && !view->pageTables[0] ? view->objectTable : view->pageTables[page - 1];
+    if (!table)
+        return nullptr;
+    for (uint16_t i = table->firstObject; i && i < table->records.size(); i = table->records[i].nextObject)
+        if (SendObjectMessage(&table->records[i], ObjMsgGetKind, 0, 0) == ObjContinuedText)
+            return &table->records[i];
+    return nullptr;
+}
+
+bool IsViewPageAvailable(ViewData *view, uint16_t n) {
+    if (!view)
+        return false;
+    if (!MultiPageForm(view))
+        return true;
+    if (n == 0 || n > view->pageCount)
+        return false;
+    // The text on page 1 flows on only as far as its controls are linked;
+    // one control holds it all, so the later pages stay empty.
+    return n == 1 || !FindContinuedTextObject(view, 1);
+}
+
+uint16_t CountAvailablePages(ViewData *view) {
+    if (!view || view->pageCount == 0 || !IsViewPageAvailable(view, 1))
+        return 0;
+    uint16_t n = 1;
+    while (n < view->pageCount && IsViewPageAvailable(view, uint16_t(n + 1)))
+        ++n;
+    return n;
+}
 
 int GoToFormPage(uint16_t n) {
     DocumentData *d = Doc();
@@ -106,7 +144,8 @@ int GoToFormPage(uint16_t n) {
 int GoToNextFormPage() {
     DocumentData *d = Doc();
     ViewData *view = View();
-    if (!HasForm(d, view) || d->currentFormPage >= view->pageCount)
+    if (!HasForm(d, view) || d->currentFormPage >= view->pageCount ||
+        !IsViewPageAvailable(view, uint16_t(d->currentFormPage + 1)))
         return 0;
     return GoToFormPage(uint16_t(d->currentFormPage + 1));
 }

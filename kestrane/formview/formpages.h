@@ -7,11 +7,24 @@
 #include <cstdint>
 
 struct AJoin;
+struct DesignObject;
+struct ViewData;
+
+// Page n of a view is available: every page of an ordinary view; in a
+// form of several pages (view flags 0x0010 and 0x0100) a page within the
+// page count, and, when page 1 holds a continued text, only the pages its
+// text reaches (page 1, as long as the text stays in one control).
+bool IsViewPageAvailable(ViewData *view, uint16_t n);
+// The consecutive available pages from page 1 (0: none).
+uint16_t CountAvailablePages(ViewData *view);
+// The first continued-text object of the view's page, or null.
+DesignObject *FindContinuedTextObject(ViewData *view, uint16_t page);
 
 // Shows page n of the current form (the page-change event follows). 1, or
 // 0 when n is 0 or above the page count.
 int GoToFormPage(uint16_t n);
-// The page after or before the one shown; 0 at the last or first page.
+// The page after or before the one shown; 0 at the last or first page
+// (or when the next page is not available).
 int GoToNextFormPage();
 int GoToPreviousFormPage();
 // A new empty page after the one shown, which it becomes. 0 when the form

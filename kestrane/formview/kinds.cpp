@@ -15,6 +15,7 @@
 #include "kestrane/objects/group_objects.h"
 #include "kestrane/objects/picture_object.h"
 #include "kestrane/objects/shape_objects.h"
+#include "kestrane/objects/text_object.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/viewsvc/docdata.h"
 
@@ -39,7 +40,7 @@ struct KindRow {
 };
 
 const KindRow kKinds[] = {
-    {ObjText, PlaceholderProc<ObjText, false>, -1},
+    {ObjText, TextObjectProc, -1},
     {ObjRect, RectObjectProc, -1},
     {ObjEllipse, EllipseObjectProc, -1},
     {ObjRoundRect, RoundRectObjectProc, -1},
@@ -50,7 +51,7 @@ const KindRow kKinds[] = {
     {ObjPictPlus, PlaceholderProc<ObjPictPlus, false>, -1},
     {ObjButton, PlaceholderProc<ObjButton, false>, -1},
     {ObjPageButton, PlaceholderProc<ObjPageButton, false>, -1},
-    {ObjContinuedText, PlaceholderProc<ObjContinuedText, false>, -1},
+    {ObjContinuedText, ContinuedTextObjectProc, -1},
     {ObjPicture, PictureObjectProc, -1},
     {ObjOleObj, PlaceholderProc<ObjOleObj, false>, -1},
     {ObjGroup, GroupObjectProc, 0},

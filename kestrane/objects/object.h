@@ -174,6 +174,24 @@ struct PictureImport {
     const char *path; // at most 260 characters
 };
 
+// Messages 87 and 88 of objects that hold text (field boxes, text
+// objects): the text read, and a text spliced into it.
+struct AJoinRecord;
+struct FieldTextRequest {
+    AJoinRecord *record = nullptr; // the composite record to read
+    void *paintContext = nullptr;
+    HWND editor;                // an open editor to read instead
+    HGLOBAL text;               // out: the text
+    int32_t length = 0;         // out: its length + 1
+    int owned = 0;              // out: 1 the caller frees text, 0 the record's block (ReleaseFieldValueHandle)
+    int32_t selectionStart = 0; // out, from an editor other than the edited object's
+    int32_t selectionEnd = 0;
+    int32_t selectionLength = 0;
+    int32_t replaceStart = 0; // message 88: the range replaced, in the value's text
+    int32_t replaceEnd = 0;
+    const char *replacement = nullptr;
+};
+
 // Sends a message to an object through its procedure; 0 for a free slot.
 inline ObjectResult SendObjectMessage(DesignObject *object, uint16_t message, uint32_t flags, uintptr_t data) {
     return object && object->proc ? object->proc(object, message, flags, data) : 0;

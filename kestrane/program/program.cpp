@@ -110,6 +110,10 @@
 #include "kestrane/scriptobj/script_classes.h"
 #include "kestrane/formview/view_hooks.h"
 #include "kestrane/shell/settings.h"
+#include "kestrane/objects/rich_text_hooks.h"
+#include "kestrane/objects/text_markers.h"
+#include "kestrane/viewsvc/rulers.h"
+#include "kestrane/viewsvc/textbinding.h"
 #include "kestrane/viewsvc/childframe.h"
 #include "kestrane/viewsvc/current.h"
 #include "kestrane/viewsvc/docclose.h"
@@ -363,12 +367,12 @@ bool ModeChecked(UINT id) {
 // display, the layout with or without record data and Duplicate View: a
 // form in design mode; the latched tool, a shown grid, a shown tab order
 // and the record data shown are checked.
-constexpr UINT kDesignCommands[] = {IDM_TOOL_POINTER,   IDM_TOOL_RECTANGLE, IDM_TOOL_ELLIPSE,   IDM_TOOL_ROUND_RECT,
-                                    IDM_TOOL_LINE,      IDM_SHOW_GRID,      IDM_ALIGN_LEFT,     IDM_ALIGN_CENTRE,
-                                    IDM_ALIGN_RIGHT,    IDM_ALIGN_TOP,      IDM_ALIGN_MIDDLE,   IDM_ALIGN_BOTTOM,
-                                    IDM_BRING_TO_FRONT, IDM_SEND_TO_BACK,   IDM_MOVE_FORWARD,   IDM_MOVE_BACKWARD,
-                                    IDM_GROUP,          IDM_UNGROUP,        IDM_DUPLICATE_VIEW, IDM_TAB_ORDER_DISPLAY,
-                                    IDM_VIEW_REDRAW};
+constexpr UINT kDesignCommands[] = {IDM_TOOL_POINTER,      IDM_TOOL_TEXT,      IDM_TOOL_RECTANGLE, IDM_TOOL_ELLIPSE,
+                                    IDM_TOOL_ROUND_RECT,   IDM_TOOL_LINE,      IDM_SHOW_GRID,      IDM_ALIGN_LEFT,
+                                    IDM_ALIGN_CENTRE,      IDM_ALIGN_RIGHT,    IDM_ALIGN_TOP,      IDM_ALIGN_MIDDLE,
+                                    IDM_ALIGN_BOTTOM,      IDM_BRING_TO_FRONT, IDM_SEND_TO_BACK,   IDM_MOVE_FORWARD,
+                                    IDM_MOVE_BACKWARD,     IDM_GROUP,          IDM_UNGROUP,        IDM_DUPLICATE_VIEW,
+                                    IDM_TAB_ORDER_DISPLAY, IDM_VIEW_REDRAW};
 bool DesignCommandEnabled(UINT) {
     return ActiveViewWindow() && !ActiveWorksheet() && IsFormView(View()) && (ViewModeWord() & kModeDesign);
 }
@@ -699,6 +703,10 @@ void InstallNamedFindServices() {
 void InstallProgramHooks() {
     // The join canvas is registered with the program's window classes.
     SetWindowClassProc(kJoinCanvasClass, JoinCanvasProc);
+    // The rulers of document frames; the horizontal one follows the text
+    // being edited.
+    SetWindowClassProc(kRulerClass, RulerWindowProc);
+    ViewLifeServices().updateRuler = [](uintptr_t editor) { UpdateHorizontalRuler(HWND::FromValue(uint32_t(editor))); };
     // The tab-order badges of design views.
     SetWindowClassProc("FSTab", TabBadgeWindowProc);
     // Tab boxes: the list box's superclass of file-card tabs.
@@ -739,6 +747,10 @@ void InstallProgramHooks() {
     StartHooks().startScriptHost = StartScriptHostAsAsked;
     FrameHooks().frameDestroyed = [] {
         ShutdownScriptHost();
+        // The text controls' library goes with the frame its shared
+        // control belongs to.
+        UnbindTextControlLibrary();
+        FreeRichTextExport();
         // A splash screen still up goes with the frame (its timer with it).
         if (HWND splash = AppState().splashWindow) {
             AppState().splashWindow = HWND();
@@ -753,6 +765,7 @@ void InstallProgramHooks() {
     FrameHooks().frameCreated = [](CFrame *frame) {
         StartActionBar(frame);
         EnsureIconBarManager(0);
+        LoadTextMarkerNames(); // the language module's marker names
     };
     // The icon bars follow the view; their states are pushed at idle time.
     InstallIconBars();

@@ -145,6 +145,7 @@
 // The design view's drawing tools (latched until an object is drawn) and
 // the grid display.
 #define IDM_TOOL_POINTER 3410
+#define IDM_TOOL_TEXT 3411
 #define IDM_TOOL_RECTANGLE 3412
 #define IDM_TOOL_ELLIPSE 3413
 #define IDM_TOOL_ROUND_RECT 3414

@@ -8,6 +8,7 @@
 #include "kestrane/viewsvc/docclose.h"
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/viewsvc/hooks.h"
+#include "kestrane/viewsvc/rulers.h"
 #include "kestrane/viewsvc/scrolling.h"
 #include "kestrane/viewsvc/waitcursor.h"
 #include "platform/gdi/gdi.h"
@@ -143,18 +144,23 @@ void LayoutViewInFrame(HWND frame, HWND view) {
         ViewServices().layoutViewBar(TRUE);
     RECT client{};
     GetClientRect(frame, &client);
-    if (DocumentData *d = LockData(handle)) {
-        if ((d->modeWord & (kModeDesign | kModeListLayout)) == kModeDesign && (d->displayFlags & kDisplayRulers)) {
-            client.top += kRulerTop;
-            client.left += kRulerLeft;
-        }
-        GlobalUnlock(handle);
-    }
+    int32_t bar = 0;
     if (HWND tabs = GetDlgItem(frame, kTabBarId); tabs && IsWindowVisible(tabs)) {
         RECT t{};
         GetWindowRect(tabs, &t);
-        client.top += t.bottom - t.top;
+        bar = t.bottom - t.top;
     }
+    bool rulers = false;
+    if (DocumentData *d = LockData(handle)) {
+        rulers = (d->modeWord & (kModeDesign | kModeListLayout)) == kModeDesign && (d->displayFlags & kDisplayRulers);
+        GlobalUnlock(handle);
+    }
+    PositionRulers(frame, bar, rulers);
+    if (rulers) {
+        client.top += kRulerTop;
+        client.left += kRulerLeft;
+    }
+    client.top += bar;
     MoveWindow(view, client.left, client.top, client.right - client.left, client.bottom - client.top, TRUE);
     if (saved && saved != AppState().currentViewWindow && IsWindow(saved))
         ActivateDocumentWindow(saved);
@@ -183,6 +189,7 @@ void CChild::OnCreate() {
     SetPropA(GetSafeHwnd(), kViewWindowProperty, HANDLE(view_.Value()));
     if (ViewServices().createViewBar)
         ViewServices().createViewBar(GetSafeHwnd());
+    CreateRulers(GetSafeHwnd());
     LayoutViewInFrame(GetSafeHwnd(), view_);
 }
 

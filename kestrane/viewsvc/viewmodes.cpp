@@ -13,6 +13,7 @@
 #include "kestrane/shell/appstate.h"
 #include "kestrane/shell/messages.h"
 #include "kestrane/viewsvc/current.h"
+#include "kestrane/viewsvc/childframe.h"
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/viewsvc/hooks.h"
 #include "kestrane/viewsvc/scrolling.h"
@@ -195,6 +196,9 @@ int SetDocumentViewMode(uint16_t mode, int force) {
                 d->modeWord &= uint16_t(~kModePreview);
             }
             WaitCursorOff();
+            // Into or out of design: the rulers come or go beside the view.
+            if (HWND w = AppState().currentViewWindow; w && !sameSide)
+                LayoutViewInFrame(FrameOfViewWindow(w), w);
             if (HWND w = AppState().currentViewWindow)
                 InvalidateRect(w, nullptr, TRUE);
             UpdateViewScrollBars(1);

@@ -19,6 +19,7 @@
 #include "kestrane/res/kestrane_commands.h"
 #include "kestrane/shell/messages.h"
 #include "kestrane/objects/object_kinds.h"
+#include "kestrane/objects/text_object.h"
 #include "kestrane/objects/picture_block.h"
 #include "kestrane/viewsvc/hooks.h"
 #include "platform/base/byteio.h"
@@ -800,6 +801,30 @@ class DesignEditDocumentTest : public DesignEditTest {
     }
     ADocumentFile *docs_[2] = {};
 };
+
+TEST_F(DesignEditDocumentTest, PastedTextBecomesATextObject) {
+    HGLOBAL text = GlobalAlloc(GMEM_MOVEABLE, 16);
+    std::memcpy(GlobalLock(text), "Hello\r\nWorld", 13);
+    GlobalUnlock(text);
+    ASSERT_TRUE(OpenClipboard(window_));
+    EmptyClipboard();
+    SetClipboardData(CF_TEXT, HANDLE::FromValue(text.Value()));
+    CloseClipboard();
+    SetPastePoint(POINT{100 * 16, 80 * 16});
+    Command(IDM_PASTE);
+    const std::vector<uint16_t> selected = SelectedObjects();
+    ASSERT_EQ(selected.size(), 1u);
+    DesignObject *o = ObjectAt(selected[0]);
+    EXPECT_EQ(SendObjectMessage(o, ObjMsgGetKind, 0, 0), ObjText);
+    EXPECT_EQ(TextBlockText(TextBlockOf(o)), "Hello\nWorld");
+    const RECT r = PixelRect(selected[0]);
+    EXPECT_EQ(r.left, 100);
+    EXPECT_EQ(r.top, 80);
+    EXPECT_GT(r.bottom - r.top, 0);
+    EXPECT_EQ(UndoKind(), kUndoSelection);
+    Command(IDM_UNDO);
+    EXPECT_TRUE(Chain().empty());
+}
 
 TEST_F(DesignEditDocumentTest, AnotherDocumentsPasteDropsFieldsAndFormats) {
     const uint16_t box = AddFieldBox(2);

@@ -321,6 +321,30 @@ TEST_F(ViewDataTest, DuplicatesAreNamedCopyOfThenCounted) {
 // A duplicate's objects equal the original's: kinds, rectangles, areas
 // (a nested container's by its place in the copy) and order, on every
 // page; the original keeps its selection.
+TEST_F(ViewDataTest, AFormWhoseTextFitsItsFirstPageOffersOnlyThatPage) {
+    HGLOBAL first = CreateViewData(join_, kViewKindForm, nullptr);
+    OpenWindow(first);
+    ViewData *v = View();
+    auto *root = static_cast<PanelContainer *>(v->rootContainer);
+    v->pageCount = 2;
+    EXPECT_EQ(CountAvailablePages(v), 2) << "an ordinary form";
+    v->viewFlags |= kViewMultiPageBit;
+    EXPECT_EQ(CountAvailablePages(v), 2) << "several pages without a continued text";
+    EXPECT_FALSE(IsViewPageAvailable(v, 3));
+    DesignObject t{};
+    SetObjectKindProc(ObjContinuedText, &t);
+    t.rect = RECT{0, 0, 9000, 9000};
+    ASSERT_NE(AddDesignObject(t, 0, AreaRef{kAreaContainerBody, root}), 0);
+    ASSERT_TRUE(FindContinuedTextObject(v, 1));
+    EXPECT_EQ(CountAvailablePages(v), 1);
+    EXPECT_TRUE(IsViewPageAvailable(v, 1));
+    EXPECT_FALSE(IsViewPageAvailable(v, 2));
+    Doc()->currentFormPage = 1;
+    EXPECT_EQ(GoToNextFormPage(), 0);
+    v->viewFlags &= uint16_t(~kViewMultiPageBit);
+    EXPECT_EQ(CountAvailablePages(v), 2);
+}
+
 TEST_F(ViewDataTest, DuplicateCarriesEveryPagesObjects) {
     HGLOBAL first = CreateViewData(join_, kViewKindForm, nullptr);
     OpenWindow(first);

@@ -34,6 +34,7 @@
 #include "kestrane/objects/object_kinds.h"
 #include "kestrane/objects/picture_block.h"
 #include "kestrane/objects/picture_object.h"
+#include "kestrane/objects/text_object.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/shell/foundation.h"
 #include "kestrane/shell/intl.h"
@@ -52,6 +53,7 @@
 #include "platform/testkit/testkit.h"
 #include "platform/testkit/user_kit.h"
 #include "platform/user/user.h"
+#include "outside/tx_rtf/txnative.h"
 
 namespace {
 
@@ -483,6 +485,69 @@ TEST_F(ViewStoreTest, APictureObjectReopensWithItsPicture) {
     Unlock(back->join, 1);
 }
 
+TEST_F(ViewStoreTest, TextObjectsReopenWithTheirBlocksByteForByte) {
+    ADocumentFile *doc = NewDocument();
+    ASSERT_TRUE(CreateViewData(doc->join, kViewKindForm, nullptr));
+    ViewData *v = Lock(doc->join, 1);
+    auto *root = static_cast<PanelContainer *>(v->rootContainer);
+    auto native = [](const std::string &text) {
+        txnative::Section s;
+        txnative::Run run;
+        run.font = 1;
+        run.length = uint16_t(text.size() + 1);
+        s.runs.push_back(run);
+        s.fonts.emplace_back();
+        s.fonts.back()[txnative::kFontHeight] = 240;
+        std::vector<uint8_t> table, out;
+        txnative::EncodeSection(s, &table);
+        txnative::EncodeStream(text, table, &out);
+        return out;
+    };
+    const std::vector<std::vector<uint8_t>> blocks = {
+        MakePlainTextBlock("Dear customer", TextBlockHeader{kTextHasTab, 1200, 240}),
+        MakeRichTextBlock(native("Rich <<NAME>>"), TextBlockHeader{kTextFieldMarkers | kTextAnyMarkers, 3000, 240}),
+        MakeRichTextBlock(native("Upwards"), TextBlockHeader{kTextVertical, 240, 1500}),
+    };
+    AppState().currentViewData = v;
+    AppState().currentJoin = doc->join;
+    int32_t top = 0;
+    for (const std::vector<uint8_t> &b : blocks) {
+        DesignObject templ{};
+        SetObjectKindProc(ObjText, &templ);
+        templ.rect = RECT{160, top, 4000, top + 480};
+        templ.styleRef = kNoStyleRef;
+        ASSERT_TRUE(SetTextBlock(&templ, b));
+        ASSERT_NE(AddDesignObject(templ, 0, AreaRef{kAreaBody, root}), 0);
+        top += 600;
+    }
+    AppState().currentViewData = nullptr;
+    AppState().currentJoin = nullptr;
+    Unlock(doc->join, 1);
+    const std::string path = Path("Texts.ksr");
+    ASSERT_EQ(SaveDocumentFile(doc, path.c_str()), 0);
+
+    int32_t status = -1;
+    ADocumentFile *back = Open(path, &status);
+    ASSERT_EQ(status, 0);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(JoinDocument(back->join)->unreadParts, 0u);
+    ViewData *b = Lock(back->join, 1);
+    AppState().currentViewData = b;
+    size_t n = 0;
+    for (uint16_t i = b->objectTable->firstObject; i; i = ObjectAt(i)->nextObject, ++n) {
+        DesignObject *o = ObjectAt(i);
+        ASSERT_LT(n, blocks.size());
+        EXPECT_EQ(SendObjectMessage(o, ObjMsgGetKind, 0, 0), ObjText);
+        const uint8_t *got = TextBlockOf(o);
+        ASSERT_NE(got, nullptr) << n;
+        EXPECT_EQ(std::vector<uint8_t>(got, got + TextBlockSize(got)), blocks[n]) << n;
+        EXPECT_EQ(o->rect.top, int32_t(n) * 600) << n;
+    }
+    EXPECT_EQ(n, blocks.size());
+    AppState().currentViewData = nullptr;
+    Unlock(back->join, 1);
+}
+
 // A page object of a kind this program does not read: the document opens
 // with what was read, says so once, and refuses to be saved.
 TEST_F(ViewStoreTest, AnUnreadableObjectKeepsTheDocumentFromBeingSaved) {
@@ -492,7 +557,7 @@ TEST_F(ViewStoreTest, AnUnreadableObjectKeepsTheDocumentFromBeingSaved) {
     ViewData *v = Lock(doc->join, 1);
     auto *root = static_cast<PanelContainer *>(v->rootContainer);
     AddShape(v, ObjRect, RECT{0, 0, 100, 100}, AreaRef{kAreaBody, root});
-    AddShape(v, ObjText, RECT{0, 0, 200, 100}, AreaRef{kAreaBody, root}); // not read by this program
+    AddShape(v, ObjOleObj, RECT{0, 0, 200, 100}, AreaRef{kAreaBody, root}); // not read by this program
     AddShape(v, ObjRect, RECT{0, 0, 300, 100}, AreaRef{kAreaBody, root});
     Unlock(doc->join, 1);
     const std::string path = Path("Unreadable.ksr");

@@ -1,0 +1,302 @@
+// The rich-text hooks of PicturePlus fields and their libraries.
+#include "kestrane/objects/rich_text_hooks.h"
+
+#include <cstring>
+#include <new>
+#include <string>
+
+#include "kestrane/dbcore/records/record_edit.h"
+#include "kestrane/objects/object_kinds.h"
+#include "kestrane/res/kestrane_commands.h"
+#include "kestrane/shell/appstate.h"
+#include "kestrane/shell/textutil.h"
+#include "kestrane/viewsvc/docdata.h"
+#include "kestrane/viewsvc/drawstyle.h"
+#include "kestrane/viewsvc/zoom.h"
+#include "platform/kernel/memory.h"
+#include "platform/kernel/module.h"
+
+namespace {
+
+constexpr char kViewerLibrary[] = "KSRTX.DLL";
+constexpr char kBridgeLibrary[] = "KSRTXVLM.DLL";
+constexpr char kExportLibrary[] = "KSRRTEXT.DLL";
+constexpr char kRichTextTag[] = "VRTF";
+constexpr size_t kTagOffset = 10, kTagLength = 4;
+constexpr uint16_t kFlagViewing = 0x0001;
+constexpr uint32_t kCopyCommand = 0x0301;
+constexpr uint32_t kBegin = 0x01, kEnd = 0x04, kRedraw = 0x80;
+constexpr uint16_t kMsgOption83 = 83, kMsgEditCommand = 33;
+// Command states of rich-text fields.
+constexpr uint32_t kCmd858 = 858, kCmdValueList = 4206, kCmd4207 = 4207;
+
+struct RichTextState {
+    ObjectResult result;
+    int handled;
+};
+
+// What the viewing library's CreateTextControlIndirect takes.
+struct RichTextCreateRecord {
+    HWND parent;
+    uint16_t identifier;
+    uintptr_t data;
+    uint32_t options;
+    uint32_t reserved[4];
+};
+constexpr uint32_t kViewerOptions = 1;
+
+struct RichTextLibraries {
+    HMODULE viewer;
+    HMODULE bridge;
+    FARPROC create, errorCode, createNote, freeNote;
+};
+
+RichTextLibraries *g_libraries = nullptr;
+bool g_failed = false;
+DesignObject *g_viewed = nullptr;
+HMODULE g_export;
+bool g_exportTried = false;
+
+HMODULE LoadFromProgramDirectory(const char *name) {
+    char dir[MAX_PATH] = {};
+    GetProgramDirectory(dir, sizeof dir);
+    if (!dir[0] || std::strpbrk(name, "/\\:"))
+        return HMODULE();
+    std::string path(dir);
+    if (path.back() != '/' && path.back() != '\\')
+        path += '/';
+    return LoadLibraryA((path + name).c_str());
+}
+
+void FailLibraries() {
+    if (g_libraries) {
+        if (g_libraries->viewer)
+            FreeLibrary(g_libraries->viewer);
+        if (g_libraries->bridge)
+            FreeLibrary(g_libraries->bridge);
+        delete g_libraries;
+        g_libraries = nullptr;
+    }
+    g_failed = true;
+}
+
+bool InDesign() {
+    const DocumentData *d = Doc();
+    return d && (d->modeWord & kModeDesign);
+}
+
+// Message 39: copy enabled; the changing commands disabled (fewer in
+// design, where the field's frame is what is edited).
+bool RichTextCommandState(uint32_t command, ObjectResult *state) {
+    switch (command) {
+    case IDM_COPY:
+        *state = 1;
+        return true;
+    case kCmd858:
+    case kCmdValueList:
+    case kCmd4207:
+        *state = 0;
+        return true;
+    case IDM_CUT:
+    case IDM_PASTE:
+    case IDM_CLEAR:
+        if (InDesign())
+            return false;
+        *state = 0;
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The services the export library may use (positions fixed by the
+// library's interface); those this layer cannot reach stay null.
+void FillRichTextServices(void **t) {
+    AppStateBlock &a = AppState();
+    t[2] = reinterpret_cast<void *>(&GetProgramDirectory);
+    t[3] = reinterpret_cast<void *>(&GetFieldValueHandle);
+    t[8] = reinterpret_cast<void *>(&SelectDrawStyle);
+    t[10] = &a.viewDC;
+    t[11] = &a.currentViewWindow;
+    t[12] = &a.printDC;
+    t[13] = &a.referenceDC;
+    t[15] = &a.mainFrame;
+    t[18] = &a.currentDocumentData;
+    t[19] = reinterpret_cast<void *>(static_cast<RECT (*)(const RECT &)>(&DocRectToDevice));
+    t[20] = reinterpret_cast<void *>(&DocRectToDeviceAt100);
+}
+
+} // namespace
+
+RichTextHookTable &RichTextHooks() {
+    static RichTextHookTable hooks{RichTextPaintHook, RichTextEditFrameHook, RichTextPreHook, RichTextPostHook};
+    return hooks;
+}
+
+RichTextValueFn &RichTextValueSource() {
+    static RichTextValueFn source = nullptr;
+    return source;
+}
+
+bool IsRichTextValue(HGLOBAL value) {
+    if (!value || GlobalSize(value) < kTagOffset + kTagLength)
+        return false;
+    const auto *p = static_cast<const uint8_t *>(GlobalLock(value));
+    const bool tagged = p && std::memcmp(p + kTagOffset, kRichTextTag, kTagLength) == 0;
+    GlobalUnlock(value);
+    return tagged;
+}
+
+HWND BindRichTextLibraries(HWND parent, uint16_t identifier, uintptr_t data) {
+    if (g_failed)
+        return HWND();
+    if (!g_libraries) {
+        g_libraries = new (std::nothrow) RichTextLibraries{};
+        if (!g_libraries) {
+            g_failed = true;
+            return HWND();
+        }
+        RichTextLibraries &l = *g_libraries;
+        l.viewer = LoadFromProgramDirectory(kViewerLibrary);
+        l.bridge = l.viewer ? LoadFromProgramDirectory(kBridgeLibrary) : HMODULE();
+        if (l.viewer && l.bridge) {
+            l.create = GetProcAddress(l.viewer, "CreateTextControlIndirect");
+            l.errorCode = GetProcAddress(l.viewer, "GetErrorCode");
+            l.createNote = GetProcAddress(l.bridge, "CreateDBNOTE");
+            l.freeNote = GetProcAddress(l.bridge, "FreeDBNOTE");
+        }
+        // The viewing libraries are not part of this program: a control of
+        // theirs is never asked for through an entry that is missing.
+        if (!l.create || !l.errorCode || !l.createNote || !l.freeNote) {
+            FailLibraries();
+            return HWND();
+        }
+    }
+    RichTextCreateRecord record{parent, identifier, data, kViewerOptions, {}};
+    using CreateFn = HWND (*)(const RichTextCreateRecord *);
+    using ErrorFn = uint32_t (*)();
+    const auto create = reinterpret_cast<CreateFn>(g_libraries->create);
+    HWND control = create(&record);
+    if (!control) {
+        reinterpret_cast<ErrorFn>(g_libraries->errorCode)();
+        control = create(&record);
+    }
+    return control;
+}
+
+bool RichTextLibrariesFailed() { return g_failed; }
+
+void RichTextPaintHook(DesignObject *object, HGLOBAL valueBlock, uint32_t, uintptr_t) {
+    if (!object || object == g_viewed || !valueBlock || g_failed)
+        return;
+    BindRichTextLibraries(AppState().mainFrame, 0, 0);
+}
+
+ObjectResult RichTextEditFrameHook(DesignObject *object, uint16_t, uint32_t, uintptr_t data) {
+    if (!object || SendObjectMessage(object, ObjMsgGetKind, 0, 0) != ObjPictPlus || !RichTextValueSource())
+        return 0;
+    return IsRichTextValue(RichTextValueSource()(object, data)) ? 1 : 0;
+}
+
+ObjectResult RichTextPreHook(DesignObject *object, uint16_t message, uint32_t flags, uintptr_t data, void **stateOut,
+                             int *handledOut) {
+    if (stateOut)
+        *stateOut = nullptr;
+    if (handledOut)
+        *handledOut = 0;
+    if (g_failed || !object || !stateOut)
+        return 0;
+    auto *state = new (std::nothrow) RichTextState{0, 0};
+    if (!state)
+        return 0;
+    *stateOut = state;
+    switch (message) {
+    case ObjMsgPaint:
+        if (object == g_viewed)
+            state->handled = 1;
+        break;
+    case ObjMsgEdit:
+        object->flags &= uint16_t(~kFlagViewing);
+        break;
+    case kMsgEditCommand:
+        (void)kCopyCommand; // the viewer copies; no viewer of this program exists
+        state->handled = 1;
+        break;
+    case ObjMsgCommandState: {
+        ObjectResult s = 0;
+        if (RichTextCommandState(flags, &s)) {
+            state->result = s;
+            state->handled = 1;
+        }
+        break;
+    }
+    case kMsgOption83:
+        if (flags & kMsgSet)
+            object->flags &= uint16_t(~kFlagViewing);
+        else if (auto *word = reinterpret_cast<uint16_t *>(data))
+            *word = 0;
+        state->result = 1;
+        state->handled = 1;
+        object->flags &= uint16_t(~kFlagViewing);
+        break;
+    default:
+        break;
+    }
+    if (handledOut)
+        *handledOut = state->handled;
+    return state->result;
+}
+
+ObjectResult RichTextPostHook(DesignObject *object, uint16_t message, uint32_t flags, uintptr_t data, void *state,
+                              ObjectResult result) {
+    auto *s = static_cast<RichTextState *>(state);
+    if (!s || g_failed) {
+        delete s;
+        return result;
+    }
+    if (message == ObjMsgEdit && object && RichTextValueSource() &&
+        IsRichTextValue(RichTextValueSource()(object, data))) {
+        if (flags & kEnd)
+            g_viewed = nullptr;
+        else if ((flags & (kBegin | kRedraw)) && BindRichTextLibraries(AppState().currentViewWindow, 0, data))
+            g_viewed = object;
+    }
+    if (message == ObjMsgFlags && object)
+        object->flags &= uint16_t(~kFlagViewing);
+    const ObjectResult final = s->handled ? s->result : result;
+    delete s;
+    return final;
+}
+
+int RichTextInitDefault(void **, RichTextHookTable *) { return 0; }
+
+void BindRichTextExport() {
+    if (g_exportTried)
+        return;
+    g_exportTried = true;
+    static void *services[kRichTextServiceCount] = {};
+    FillRichTextServices(services);
+    g_export = LoadFromProgramDirectory(kExportLibrary);
+    using InitFn = int (*)(void **, RichTextHookTable *);
+    auto init = g_export ? reinterpret_cast<InitFn>(GetProcAddress(g_export, "InitRX")) : nullptr;
+    if (!init || !init(services, &RichTextHooks()))
+        RichTextInitDefault(services, &RichTextHooks());
+}
+
+bool RichTextExportTried() { return g_exportTried; }
+
+void FreeRichTextExport() {
+    if (g_export)
+        FreeLibrary(g_export);
+    g_export = HMODULE();
+}
+
+void ResetRichText() {
+    FreeRichTextExport();
+    if (g_libraries)
+        FailLibraries();
+    g_failed = false;
+    g_exportTried = false;
+    g_viewed = nullptr;
+    RichTextHooks() = RichTextHookTable{RichTextPaintHook, RichTextEditFrameHook, RichTextPreHook, RichTextPostHook};
+}

@@ -1,0 +1,58 @@
+// Rich text of PicturePlus fields (values tagged "VRTF"): the four hooks
+// the PicturePlus procedure calls for them, filled with the program's own
+// and replaceable by the outside export library "KSRRTEXT.DLL" (bound once
+// from the program directory; its "InitRX" gets the services table and the
+// hooks). The viewing libraries "KSRTX.DLL" and "KSRTXVLM.DLL" are bound
+// from the program directory on first use; when either is missing (or
+// refuses the language) the failed flag is set and the hooks stay passive,
+// so the PicturePlus procedure alone draws and handles the field.
+#pragma once
+
+#include <cstdint>
+
+#include "kestrane/objects/object.h"
+#include "platform/base/types.h"
+
+using RichTextPaintFn = void (*)(DesignObject *object, HGLOBAL valueBlock, uint32_t paintFlags, uintptr_t data);
+using RichTextEditFrameFn = ObjectResult (*)(DesignObject *object, uint16_t message, uint32_t flags, uintptr_t data);
+using RichTextPreFn = ObjectResult (*)(DesignObject *object, uint16_t message, uint32_t flags, uintptr_t data,
+                                       void **stateOut, int *handledOut);
+using RichTextPostFn = ObjectResult (*)(DesignObject *object, uint16_t message, uint32_t flags, uintptr_t data,
+                                        void *state, ObjectResult result);
+struct RichTextHookTable {
+    RichTextPaintFn paint;         // 0: a "VRTF" value painted
+    RichTextEditFrameFn editFrame; // 1: non-zero: the frame is drawn again around the edit frame
+    RichTextPreFn pre;             // 2: on entry; handled skips the procedure's own handling
+    RichTextPostFn post;           // 3: on exit; the final result
+};
+RichTextHookTable &RichTextHooks();
+
+// The value of a PicturePlus field for the paint or message data (the
+// PicturePlus procedure fills it); null: no value.
+using RichTextValueFn = HGLOBAL (*)(DesignObject *object, uintptr_t data);
+RichTextValueFn &RichTextValueSource();
+// Whether a value block is tagged "VRTF" (at offset 10).
+bool IsRichTextValue(HGLOBAL value);
+
+// The program's own hooks.
+void RichTextPaintHook(DesignObject *object, HGLOBAL valueBlock, uint32_t paintFlags, uintptr_t data);
+ObjectResult RichTextEditFrameHook(DesignObject *object, uint16_t message, uint32_t flags, uintptr_t data);
+ObjectResult RichTextPreHook(DesignObject *object, uint16_t message, uint32_t flags, uintptr_t data, void **stateOut,
+                             int *handledOut);
+ObjectResult RichTextPostHook(DesignObject *object, uint16_t message, uint32_t flags, uintptr_t data, void *state,
+                              ObjectResult result);
+
+// A rich-text control of the viewing library (null, and the failed flag
+// set, when the libraries cannot be bound).
+HWND BindRichTextLibraries(HWND parent, uint16_t identifier, uintptr_t data);
+bool RichTextLibrariesFailed();
+// The program's initialisation of the export binding: changes nothing.
+int RichTextInitDefault(void **services, RichTextHookTable *hooks);
+// Binds "KSRRTEXT.DLL" once (the tried flag); without it the program's
+// hooks stay.
+void BindRichTextExport();
+bool RichTextExportTried();
+void FreeRichTextExport();
+// Forgets every binding and puts the program's hooks back (for a restart).
+void ResetRichText();
+constexpr int kRichTextServiceCount = 25;

@@ -1,0 +1,51 @@
+// Arbitrary text through the marker scanner and every conversion: each
+// marker found lies inside the text, the replacements of a conversion
+// applied to the text give its result, and a stored text's occurrence
+// table is built.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "kestrane/objects/text_markers.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+    const std::string text(reinterpret_cast<const char *>(data), size);
+    for (int scan : {kScanStored, kScanDisplay, kScanLegacy}) {
+        size_t at = 0, start = 0, end = 0;
+        while (FindNextTextMarker(text, at, &start, &end, scan)) {
+            if (start < at || end > text.size() || end < start + 4)
+                std::abort();
+            at = end;
+        }
+    }
+    MarkerFieldSource source;
+    source.resolve = [](const std::string &name, uint32_t *id) {
+        *id = uint32_t(name.size());
+        return name.size() % 2 == 0;
+    };
+    source.displayName = [](uint32_t id, std::string *name) {
+        *name = "F" + std::to_string(id);
+        return id % 3 != 0;
+    };
+    source.value = [](uint32_t id, uint16_t, std::string *value) {
+        *value = id % 2 ? std::string() : "v\r\n";
+        return true;
+    };
+    const MarkerOccurrenceTable table = BuildMarkerOccurrenceTable(text);
+    for (int mode : {kConvertToStored, kConvertToDisplay, kConvertMerge}) {
+        std::string out;
+        std::vector<MarkerEdit> edits;
+        ConvertTextMarkers(text, mode, source, &table, &out, &edits);
+        std::string applied = text;
+        for (auto e = edits.rbegin(); e != edits.rend(); ++e) {
+            if (e->start > e->end || e->end > applied.size())
+                std::abort();
+            applied.replace(e->start, e->end - e->start, e->text);
+        }
+        if (applied != out)
+            std::abort();
+    }
+    return 0;
+}

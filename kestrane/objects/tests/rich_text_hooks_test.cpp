@@ -1,0 +1,122 @@
+// The rich-text hooks of PicturePlus fields: which values they take, the
+// command states of a viewed field, and the passive hooks once the viewing
+// libraries are found missing.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "kestrane/objects/object_kinds.h"
+#include "kestrane/objects/rich_text_hooks.h"
+#include "kestrane/res/kestrane_commands.h"
+#include "kestrane/shell/appstate.h"
+#include "kestrane/viewsvc/docdata.h"
+#include "platform/kernel/memory.h"
+
+namespace {
+
+template <uint16_t Kind> ObjectResult KindProc(DesignObject *, uint16_t message, uint32_t, uintptr_t) {
+    return message == ObjMsgGetKind ? Kind : 0;
+}
+
+HGLOBAL Value(const char *tag) {
+    HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, 40);
+    std::memcpy(static_cast<uint8_t *>(GlobalLock(h)) + 10, tag, 4);
+    GlobalUnlock(h);
+    return h;
+}
+
+class RichTextHooksTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ResetRichText();
+        doc_.modeWord = kModeRecordsShown;
+        AppState().currentDocumentData = &doc_;
+    }
+    void TearDown() override {
+        RichTextValueSource() = nullptr;
+        AppState().currentDocumentData = nullptr;
+        ResetRichText();
+    }
+    // Runs the pre and post hooks around a procedure answering own.
+    ObjectResult Around(DesignObject *o, uint16_t message, uint32_t flags, ObjectResult own, int *handled) {
+        void *state = nullptr;
+        const ObjectResult pre = RichTextHooks().pre(o, message, flags, 0, &state, handled);
+        return RichTextHooks().post(o, message, flags, 0, state, *handled ? pre : own);
+    }
+    DocumentData doc_{};
+};
+
+HGLOBAL g_value;
+
+TEST_F(RichTextHooksTest, OnlyPicturePlusValuesTaggedVrtfAreRichText) {
+    DesignObject pictPlus{}, text{};
+    pictPlus.proc = KindProc<ObjPictPlus>;
+    text.proc = KindProc<ObjText>;
+    EXPECT_EQ(RichTextHooks().editFrame(&pictPlus, ObjMsgEdit, 1, 0), 0) << "no value source";
+    RichTextValueSource() = [](DesignObject *, uintptr_t) { return g_value; };
+    const struct {
+        DesignObject *object;
+        const char *tag;
+        ObjectResult rich;
+    } cases[] = {{&pictPlus, "VRTF", 1}, {&pictPlus, "BMP ", 0}, {&pictPlus, "vrtf", 0}, {&text, "VRTF", 0}};
+    for (const auto &c : cases) {
+        g_value = Value(c.tag);
+        EXPECT_EQ(RichTextHooks().editFrame(c.object, ObjMsgEdit, 1, 0), c.rich) << c.tag;
+        GlobalFree(g_value);
+    }
+    g_value = HGLOBAL();
+    EXPECT_EQ(RichTextHooks().editFrame(&pictPlus, ObjMsgEdit, 1, 0), 0) << "no value";
+}
+
+TEST_F(RichTextHooksTest, AViewedFieldCopiesButIsNotChanged) {
+    DesignObject o{};
+    o.proc = KindProc<ObjPictPlus>;
+    const struct {
+        uint16_t mode;
+        uint32_t command;
+        int handled;
+        ObjectResult state;
+    } cases[] = {
+        {kModeRecordsShown, IDM_COPY, 1, 1},  {kModeRecordsShown, IDM_CUT, 1, 0}, {kModeRecordsShown, IDM_PASTE, 1, 0},
+        {kModeRecordsShown, IDM_CLEAR, 1, 0}, {kModeRecordsShown, 858, 1, 0},     {kModeDesign, IDM_CUT, 0, 7},
+        {kModeDesign, IDM_COPY, 1, 1},        {kModeDesign, 4206, 1, 0},          {kModeRecordsShown, 4300, 0, 7},
+    };
+    for (const auto &c : cases) {
+        doc_.modeWord = c.mode;
+        int handled = -1;
+        EXPECT_EQ(Around(&o, ObjMsgCommandState, c.command, 7, &handled), c.state) << c.command << " " << c.mode;
+        EXPECT_EQ(handled, c.handled) << c.command << " " << c.mode;
+    }
+    o.flags = 0x0003;
+    int handled = -1;
+    uint16_t word = 9;
+    void *state = nullptr;
+    EXPECT_EQ(RichTextHooks().pre(&o, 83, 0, uintptr_t(&word), &state, &handled), 1);
+    EXPECT_EQ(word, 0);
+    EXPECT_EQ(o.flags, 0x0002);
+    RichTextHooks().post(&o, 83, 0, 0, state, 0);
+}
+
+TEST_F(RichTextHooksTest, MissingViewingLibrariesLeaveTheHooksPassive) {
+    EXPECT_FALSE(RichTextLibrariesFailed());
+    EXPECT_FALSE(BindRichTextLibraries(HWND(), 11111, 0));
+    EXPECT_TRUE(RichTextLibrariesFailed());
+    DesignObject o{};
+    o.proc = KindProc<ObjPictPlus>;
+    void *state = &o;
+    int handled = -1;
+    EXPECT_EQ(RichTextHooks().pre(&o, ObjMsgCommandState, IDM_COPY, 0, &state, &handled), 0);
+    EXPECT_EQ(state, nullptr);
+    EXPECT_EQ(handled, 0);
+    EXPECT_EQ(RichTextHooks().post(&o, ObjMsgCommandState, IDM_COPY, 0, nullptr, 5), 5);
+
+    // The export library is missing too: the binding is tried once and the
+    // program's own hooks stay.
+    EXPECT_FALSE(RichTextExportTried());
+    BindRichTextExport();
+    EXPECT_TRUE(RichTextExportTried());
+    EXPECT_EQ(RichTextHooks().pre, &RichTextPreHook);
+    EXPECT_EQ(RichTextHooks().paint, &RichTextPaintHook);
+}
+
+} // namespace

@@ -1,0 +1,173 @@
+// Merge-field markers: the scanner, the stored form's bounds, conversions
+// between the forms, merging and the occurrence numbers.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+#include "kestrane/objects/text_markers.h"
+
+namespace {
+
+// Two fields, NAME (1) and CITY (2), with the values given.
+MarkerFieldSource Source(std::map<uint32_t, std::string> values = {}) {
+    static const std::map<uint32_t, std::string> names{{1, "NAME"}, {2, "CITY"}};
+    MarkerFieldSource s;
+    s.resolve = [](const std::string &name, uint32_t *id) {
+        for (const auto &[k, v] : names)
+            if (v == name) {
+                *id = k;
+                return true;
+            }
+        return false;
+    };
+    s.displayName = [](uint32_t id, std::string *name) {
+        const auto it = names.find(id);
+        if (it == names.end())
+            return false;
+        *name = it->second;
+        return true;
+    };
+    s.value = [values](uint32_t id, uint16_t, std::string *text) {
+        const auto it = values.find(id);
+        *text = it == values.end() ? std::string() : it->second;
+        return true;
+    };
+    s.dateText = [](uint16_t format) { return "date" + std::to_string(format); };
+    s.timeText = [](uint16_t) { return std::string("noon"); };
+    s.pageNumber = 7;
+    return s;
+}
+
+TEST(TextMarkers, TheScannerTakesTheInnermostPairAndTellsTheKind) {
+    const std::string longField = "<<" + std::string(253, 'x') + ">>";
+    const std::string shortField = "<<" + std::string(252, 'x') + ">>";
+    const struct {
+        std::string text;
+        int scan, kind;
+        size_t start;
+        std::string content;
+    } cases[] = {
+        {"a<<b<<c>>", kScanStored, kMarkerField, 4, "c"},
+        {"a<<b", kScanStored, kMarkerNone, 0, ""},
+        {"a>>b<<", kScanStored, kMarkerNone, 0, ""},
+        {"<<#>>", kScanStored, kMarkerPage, 0, "#"},
+        {"x<<7eee0000\t1\t2>>", kScanStored, kMarkerDate, 1, "7eee0000\t1\t2"},
+        {"<<7eef0000\t1\t0>>", kScanStored, kMarkerTime, 0, "7eef0000\t1\t0"},
+        {"<<Page>>", kScanDisplay, kMarkerPage, 0, "Page"},
+        {"<<Date\t2>>", kScanDisplay, kMarkerDate, 0, "Date\t2"},
+        {"<<Time>>", kScanDisplay, kMarkerTime, 0, "Time"},
+        {"<<NAME>>", kScanDisplay, kMarkerField, 0, "NAME"},
+        {"<<DATE>>", kScanLegacy, kMarkerDate, 0, "DATE"},
+        {"<<Date>>", kScanLegacy, kMarkerField, 0, "Date"},
+        {longField, kScanStored, kMarkerTooLong, 0, std::string(253, 'x')},
+        {shortField, kScanStored, kMarkerField, 0, std::string(252, 'x')},
+    };
+    for (const auto &c : cases) {
+        size_t start = 99, end = 99;
+        EXPECT_EQ(FindNextTextMarker(c.text, 0, &start, &end, c.scan), c.kind) << c.text;
+        if (c.kind) {
+            EXPECT_EQ(start, c.start) << c.text;
+            EXPECT_EQ(c.text.substr(start + 2, end - start - 4), c.content) << c.text;
+        }
+    }
+}
+
+TEST(TextMarkers, StoredMarkersAreParsedWithinTheirBounds) {
+    EXPECT_EQ(StoredMarkerText(kDateMarkerId, 1, 2), "<<7eee0000\t1\t2>>");
+    const struct {
+        const char *marker;
+        bool parsed;
+        StoredMarker m;
+    } cases[] = {
+        {"<<7eee0000\t1\t2>>", true, {kDateMarkerId, 1, 2}},
+        {"<<1A\t65535\tffff>>", true, {0x1A, 65535, 0xFFFF}},
+        {"<<123456789\t1\t0>>", false, {}}, // nine hex digits
+        {"<<1\t65536\t0>>", false, {}},     // occurrence past 16 bits
+        {"<<1\t0\t0>>", false, {}},         // occurrence 0
+        {"<<1\t1\t10000>>", false, {}},     // format past 16 bits
+        {"<<1\t1>>", false, {}},            // one TAB only
+        {"<<1\t\t0>>", false, {}},
+        {"<<xyz\t1\t0>>", false, {}},
+        {"<<1\t1\t0", false, {}},
+    };
+    for (const auto &c : cases) {
+        StoredMarker m;
+        EXPECT_EQ(ParseStoredMarker(c.marker, &m), c.parsed) << c.marker;
+        if (c.parsed) {
+            EXPECT_EQ(m.id, c.m.id) << c.marker;
+            EXPECT_EQ(m.occurrence, c.m.occurrence) << c.marker;
+            EXPECT_EQ(m.format, c.m.format) << c.marker;
+        }
+    }
+}
+
+TEST(TextMarkers, TextsConvertBetweenTheForms) {
+    MarkerOccurrenceTable table;
+    table.Add(1, 0, 0);
+    table.Add(1, 5, 0); // NAME occurrence 2 with format 5
+    const std::string over = "<<" + std::string(260, 'N') + ">>";
+    const struct {
+        const char *name;
+        std::string in;
+        int mode;
+        std::string out;
+        uint16_t flags;
+    } cases[] = {
+        {"a name alone", "Dear <<NAME>>", kConvertToStored, "Dear <<1\t1\t0>>", 0x22},
+        {"the name with 1", "Dear <<NAME\t1>>", kConvertToStored, "Dear <<1\t1\t0>>", 0x22},
+        {"occurrence 2", "<<NAME\t2>>", kConvertToStored, "<<1\t2\t5>>", 0x22},
+        {"no format known", "<<CITY>>", kConvertToStored, "<<2\t1\tffff>>", 0x22},
+        {"date and page", "<<Date>> <<Page>>", kConvertToStored, "<<7eee0000\t1\tffff>> <<#>>", 0x22},
+        {"no such field", "<<NOBODY>> x", kConvertToStored, "<<NOBODY>> x", 0x20},
+        {"a bad number", "<<NAME\tx>>", kConvertToStored, "<<NAME\tx>>", 0x20},
+        {"over-long", over, kConvertToStored, over, 0x20},
+        {"no marker", "plain", kConvertToStored, "plain", 0},
+        {"to display", "<<1\t1\t0>>, <<1\t2\t5>> <<#>>", kConvertToDisplay, "<<NAME>>, <<NAME\t2>> <<Page>>", 0x22},
+        {"deleted field", "<<9\t1\t0>>", kConvertToDisplay, "<<9\t1\t0>>", 0x20},
+        {"merged", "Dear <<1\t1\t0>> of <<2\t1\t0>>, p. <<#>>", kConvertMerge, "Dear Ann of , p. 7", 0x22},
+        {"a date", "<<7eee0000\t1\t2>>", kConvertMerge, "date2", 0x22},
+        {"empty line goes", "A\n\t<<2\t1\t0>>\t\nB", kConvertMerge, "A\nB", 0x22},
+        {"first line goes", "<<2\t1\t0>>\nB", kConvertMerge, "B", 0x22},
+        {"last line stays", "A\n<<2\t1\t0>>", kConvertMerge, "A\n", 0x22},
+        {"text beside stays", "A\nx <<2\t1\t0>>\nB", kConvertMerge, "A\nx \nB", 0x22},
+        {"line breaks in a value", "<<1\t1\t0>>!", kConvertMerge, "Ann\nLee!", 0x22},
+    };
+    for (const auto &c : cases) {
+        std::map<uint32_t, std::string> values{{1, "Ann"}};
+        if (std::string(c.name) == "line breaks in a value")
+            values[1] = "Ann\r\nLee";
+        std::string out;
+        std::vector<MarkerEdit> edits;
+        EXPECT_EQ(ConvertTextMarkers(c.in, c.mode, Source(values), &table, &out, &edits), c.flags) << c.name;
+        EXPECT_EQ(out, c.out) << c.name;
+        // The edits, applied from the last, give the same text.
+        std::string applied = c.in;
+        for (auto e = edits.rbegin(); e != edits.rend(); ++e)
+            applied.replace(e->start, e->end - e->start, e->text);
+        EXPECT_EQ(applied, c.out) << c.name;
+    }
+}
+
+TEST(TextMarkers, OccurrenceNumbersFollowTheFormats) {
+    MarkerOccurrenceTable t;
+    EXPECT_EQ(t.Add(1, 1, 0), 1);
+    EXPECT_EQ(t.Add(1, 2, 0), 2);
+    EXPECT_EQ(t.Add(1, 1, 0), 1) << "the same format shares its number";
+    EXPECT_EQ(t.Find(1, 2, 0), 2) << "the format of occurrence 2";
+    EXPECT_EQ(t.Find(1, 0, 1), 1) << "the occurrence of format 1";
+    EXPECT_EQ(t.Find(2, 1, 0), -1);
+    t.Release(1, 1);
+    t.Release(1, 1);
+    EXPECT_EQ(t.Find(1, 1, 0), -1) << "released twice: free";
+    EXPECT_EQ(t.Add(1, 3, 0), 1) << "the freed number comes back";
+    EXPECT_EQ(t.Add(1, 4, 0), 3);
+    const MarkerOccurrenceTable built =
+        BuildMarkerOccurrenceTable("<<1\t2\t5>> <<1\t2\t5>> <<7eee0000\t1\t2>> <<#>> <<bad>>");
+    EXPECT_EQ(built.Find(1, 2, 0), 5);
+    EXPECT_EQ(built.Find(kDateMarkerId, 1, 0), 2);
+    ASSERT_EQ(built.Entries().size(), 2u);
+    EXPECT_EQ(built.Entries()[0].useCount, 2);
+}
+
+} // namespace

@@ -1,0 +1,778 @@
+// Text objects: blocks checked and upgraded, creation, the stored form,
+// the style messages and the command states.
+#include <cstdio>
+#include <cstdlib>
+#include <climits>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "kestrane/dbcore/docfile/docstream.h"
+#include "kestrane/objects/defproc.h"
+#include "kestrane/objects/geometry.h"
+#include "kestrane/objects/hooks.h"
+#include "kestrane/objects/object_kinds.h"
+#include "kestrane/objects/text_markers.h"
+#include "kestrane/objects/text_object.h"
+#include "kestrane/res/kestrane_commands.h"
+#include "kestrane/viewsvc/tests/drawing_fixture.h"
+#include "kestrane/viewsvc/textbinding.h"
+#include "kstrchtx/kstrchtx.h"
+#include "kestrane/viewsvc/zoom.h"
+#include "outside/tx_rtf/txnative.h"
+#include "platform/base/byteio.h"
+#include "zvsqry01/join.h"
+#include "zvsqry01/services.h"
+
+namespace {
+
+using drawing_test::DrawingTest;
+
+constexpr uint16_t kTag = 44;
+
+// Native content of one text: runs, fonts and paragraph formats as given,
+// written in revision 301 (or in 300's layout: counts-only table header
+// and 18-byte runs, as older documents hold it).
+std::vector<uint8_t> Native(const std::string &text, const txnative::Section &s, uint16_t revision = 301,
+                            uint32_t recordedLength = 0xFFFFFFFF) {
+    std::vector<uint8_t> table;
+    if (revision == 301) {
+        txnative::EncodeSection(s, &table);
+    } else {
+        kst::ByteWriter w(&table);
+        for (size_t n : {s.runs.size(), s.fonts.size(), s.slots.size(), s.paras.size(), s.formats.size(), size_t(0)})
+            w.U16(uint16_t(n));
+        for (const txnative::Run &r : s.runs) {
+            w.U16(r.font);
+            w.U16(r.start);
+            w.U16(r.length);
+            w.I32(r.offset);
+            w.U32(r.color);
+            w.U16(r.slot);
+            w.U16(r.hotSpot);
+        }
+        for (const auto &f : s.fonts)
+            w.Bytes(f.data(), f.size());
+        for (const txnative::ParaRun &p : s.paras) {
+            w.U16(p.format);
+            w.U16(p.first);
+            w.U16(p.last);
+        }
+        for (const auto &f : s.formats)
+            w.Bytes(f.data(), f.size());
+    }
+    std::vector<uint8_t> out;
+    kst::ByteWriter w(&out);
+    w.U16(revision);
+    w.U32(recordedLength == 0xFFFFFFFF ? uint32_t(text.size()) : recordedLength);
+    w.Bytes(text.data(), text.size());
+    w.U8(0);
+    w.U32(uint32_t(table.size()));
+    w.Bytes(table.data(), table.size());
+    return out;
+}
+
+std::array<uint8_t, txnative::kFormatSize> DefaultParagraph(uint16_t firstWord = 0) {
+    std::array<uint8_t, txnative::kFormatSize> f{};
+    kst::StoreLE16(f.data(), firstWord);
+    kst::StoreLE16(f.data() + 22, 100);
+    for (int i = 0; i < 14; i++) {
+        f[size_t(24 + 3 * i)] = 1;
+        kst::StoreLE16(f.data() + 24 + 3 * i + 1, uint16_t(720 * (i + 1)));
+    }
+    return f;
+}
+
+txnative::Section OneRun(uint16_t length) {
+    txnative::Section s;
+    txnative::Run r;
+    r.font = 1;
+    r.start = 1;
+    r.length = length;
+    s.runs.push_back(r);
+    s.fonts.emplace_back();
+    s.paras.push_back(txnative::ParaRun{1, 0, 0});
+    s.formats.push_back(DefaultParagraph());
+    return s;
+}
+
+TEST(TextBlock, BlocksFromDocumentsAreCheckedAndBroughtToTheCurrentRevision) {
+    txnative::Section runs = OneRun(6);
+    txnative::Run second;
+    second.font = 1;
+    second.start = 3;
+    second.length = 3;
+    runs.runs.push_back(second);
+    txnative::Section late = runs;
+    late.runs[1].start = 9; // behind the text: dropped
+    txnative::Section longRun = runs;
+    longRun.runs[0].length = 8; // two past the end: dropped with the run after it
+    std::vector<uint8_t> countsPast = Native("hello", runs);
+    countsPast[countsPast.size() - 1] = 0;
+    countsPast.resize(countsPast.size() - 70); // the table ends inside its records
+
+    const TextBlockHeader rich{kTextRich | kTextManyFormats | kTextFieldMarkers, 100, 50};
+    const struct {
+        const char *name;
+        std::vector<uint8_t> in;
+        bool kept;
+        uint16_t flags;
+        size_t runsAfter; // rich results only
+        std::string text;
+    } cases[] = {
+        {"plain", MakePlainTextBlock("Dear", TextBlockHeader{kTextHasTab, 3, 4}), true, kTextHasTab, 0, "Dear"},
+        {"plain without its zero", {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 'a', 'b'}, true, 0, 0, "ab"},
+        {"shorter than a header", {1, 0, 0x10, 0}, false, 0, 0, ""},
+        {"rich", MakeRichTextBlock(Native("hello", runs), rich), true, rich.flags, 2, "hello"},
+        {"run behind the text", MakeRichTextBlock(Native("hello", late), rich), true, rich.flags, 1, "hello"},
+        {"run past the end", MakeRichTextBlock(Native("hello", longRun), rich), true, rich.flags, 0, "hello"},
+        {"revision 300", MakeRichTextBlock(Native("hello", runs, 300), rich), true, rich.flags, 2, "hello"},
+        {"length differs", MakeRichTextBlock(Native(std::string("he\0lo", 5), runs), rich), true, kTextFieldMarkers, 0,
+         "he"},
+        {"table cut short", MakeRichTextBlock(countsPast, rich), false, 0, 0, ""},
+        {"text length past the block", MakeRichTextBlock(Native("hello", runs, 301, 4000), rich), false, 0, 0, ""},
+        {"unknown revision", MakeRichTextBlock(Native("hello", runs, 250), rich), false, 0, 0, ""},
+    };
+    for (const auto &c : cases) {
+        std::vector<uint8_t> block = c.in;
+        EXPECT_EQ(NormalizeTextBlock(&block), c.kept) << c.name;
+        ASSERT_GE(block.size(), kTextHeaderSize + 1) << c.name;
+        if (!c.kept) {
+            EXPECT_EQ(block, MakeEmptyTextBlock()) << c.name;
+            EXPECT_EQ(block.size(), 18u) << c.name;
+        }
+        const TextBlockHeader h = ReadTextBlockHeader(block.data());
+        EXPECT_EQ(h.flags, c.flags) << c.name;
+        if (c.kept) {
+            EXPECT_EQ(TextBlockSize(block.data()), block.size()) << c.name;
+        }
+        EXPECT_EQ(TextBlockText(block.data()), c.text) << c.name;
+        if (h.flags & kTextRich) {
+            EXPECT_EQ(kst::LoadLE16(block.data() + kTextHeaderSize), kTextNativeRevision) << c.name;
+            txnative::Stream st;
+            txnative::Section sec;
+            ASSERT_EQ(txnative::DecodeStream(block.data() + kTextHeaderSize, block.size() - kTextHeaderSize, &st), 0)
+                << c.name;
+            ASSERT_TRUE(txnative::DecodeSection(st.section.data(), st.section.size(), st.version, &sec)) << c.name;
+            EXPECT_EQ(sec.runs.size(), c.runsAfter) << c.name;
+            EXPECT_EQ(sec.fonts.size(), 1u) << c.name;
+        }
+    }
+}
+
+TEST(TextBlock, SummaryTellsWhatKeepsATextRich) {
+    txnative::Section plain = OneRun(5);
+    txnative::Section twoFonts = plain;
+    twoFonts.fonts.emplace_back();
+    txnative::Section coloured = plain;
+    coloured.runs.push_back(coloured.runs[0]);
+    coloured.runs[1].color = 0xFF;
+    txnative::Section indented = plain;
+    kst::StoreLE32(indented.formats[0].data() + 2, 720);
+    txnative::Section noDefault = plain;
+    noDefault.formats[0] = DefaultParagraph(0xC000);
+    const struct {
+        const char *name;
+        std::vector<uint8_t> native;
+        bool many, paragraph, tab;
+    } cases[] = {
+        {"one run, one font, default paragraph", Native("hello", plain), false, false, false},
+        {"two fonts", Native("hello", twoFonts), true, false, false},
+        {"two colours", Native("hello", coloured), true, false, false},
+        {"an indent", Native("hello", indented), false, true, false},
+        {"a first word that is no default", Native("hello", noDefault), false, true, false},
+        {"a tab", Native("he\tlo", plain), false, false, true},
+    };
+    for (const auto &c : cases) {
+        TextNativeSummary s;
+        ASSERT_TRUE(SummarizeTextNative(c.native, &s)) << c.name;
+        EXPECT_EQ(s.runs > 1 || s.fonts > 1 || s.colours > 1 || s.formats > 1, c.many) << c.name;
+        EXPECT_EQ(s.paragraphSet, c.paragraph) << c.name;
+        EXPECT_EQ(s.hasTab, c.tab) << c.name;
+    }
+    TextNativeSummary s;
+    EXPECT_FALSE(SummarizeTextNative({1, 2, 3}, &s));
+}
+
+TEST(TextEditorSpans, AControlClickTakesTheSpanBetweenDelimiters) {
+    const struct {
+        const char *text;
+        size_t at, from, to;
+    } cases[] = {
+        {"Hello, big world", 9, 7, 10},
+        {"Hello, big world", 0, 0, 5},
+        {"Hello, big world", 16, 11, 16},
+        {"a-b c", 0, 0, 1},
+        {"", 0, 0, 0},
+        {"word", 99, 0, 4},
+    };
+    for (const auto &c : cases) {
+        const auto [from, to] = DelimitedSpan(c.text, c.at, " .,;:!?()-/\\");
+        EXPECT_EQ(from, c.from) << c.text << " " << c.at;
+        EXPECT_EQ(to, c.to) << c.text << " " << c.at;
+    }
+}
+
+struct StreamDeleter {
+    void operator()(DocStream *ds) const { DocStreamFree(ds); }
+};
+using Stream = std::unique_ptr<DocStream, StreamDeleter>;
+
+class TextObjectTest : public DrawingTest {
+  protected:
+    void SetUp() override {
+        DrawingTest::SetUp();
+        OpenDocument();
+        join_.subHeap = AllocSubSeg(1, 0);
+        ASSERT_NE(join_.subHeap, 0);
+        AppState().currentJoin = &join_;
+        POINT origin{0, 0};
+        SetAreaOrigin(&origin);
+        objects_.reserve(16);
+    }
+    void TearDown() override {
+        for (DesignObject &o : objects_)
+            if (o.proc)
+                SendObjectMessage(&o, ObjMsgDestroy, 0, 0);
+        AppState().currentJoin = nullptr;
+        DisposeSubSeg(join_.subHeap);
+        DrawingTest::TearDown();
+    }
+    DesignObject *NewObject() {
+        objects_.emplace_back();
+        DesignObject *o = &objects_.back();
+        o->proc = TextObjectProc;
+        o->style.font = FontSpec{240, uint16_t(DefaultFaceIndex()), 0};
+        return o;
+    }
+    // A text object over rect (document units), with or without a text.
+    DesignObject *Make(RECT rect, const char *text, ObjectResult *result = nullptr) {
+        DesignObject *o = NewObject();
+        CreateRecord record = ProcessCreateRecord();
+        record.rect = rect;
+        TextCreate create{&record, text};
+        const ObjectResult r = text ? SendObjectMessage(o, ObjMsgCreate, kTextCreateWithText, uintptr_t(&create))
+                                    : SendObjectMessage(o, ObjMsgCreate, 0, uintptr_t(&record));
+        if (result)
+            *result = r;
+        return o;
+    }
+    // The object saved and read back into a new one.
+    DesignObject *SaveAndReopen(DesignObject *o, uint32_t version = kDocFormatCurrent) {
+        return SaveAndReopenAs(o, version, TextObjectProc);
+    }
+    DesignObject *SaveAndReopenAs(DesignObject *o, uint32_t version, ObjectProc proc) {
+        const auto size = uint32_t(SendObjectMessage(o, ObjMsgStoredSize, 0, 0));
+        Stream w(DocStreamCreateWriter());
+        DocStreamSetVersion(w.get(), version);
+        EXPECT_EQ(StreamBeginRecord(w.get(), size, kTag), 0);
+        EXPECT_EQ(SendObjectMessage(o, ObjMsgSave, 0, uintptr_t(w.get())), 1);
+        EXPECT_EQ(DocStreamFinish(w.get()), 0);
+        size_t n = 0;
+        const uint8_t *bytes = DocStreamData(w.get(), &n);
+        Stream r(DocStreamOpenMemory(bytes, n));
+        uint32_t length = 0;
+        uint16_t tag = 0;
+        EXPECT_EQ(StreamReadRecordHeader(r.get(), &length, &tag), 0);
+        EXPECT_EQ(length, size);
+        ObjectLoadContext ctx{r.get(), version, -1};
+        DesignObject *back = NewObject();
+        back->proc = proc;
+        EXPECT_EQ(SendObjectMessage(back, ObjMsgLoad, 0, uintptr_t(&ctx)), 1);
+        return back;
+    }
+    static std::vector<uint8_t> Bytes(const DesignObject *o) {
+        const uint8_t *b = TextBlockOf(o);
+        return b ? std::vector<uint8_t>(b, b + TextBlockSize(b)) : std::vector<uint8_t>();
+    }
+
+    AJoin join_{};
+    std::vector<DesignObject> objects_;
+};
+
+TEST_F(TextObjectTest, AnObjectWithoutTextMustHoldTheLetterW) {
+    SelectDrawStyle(ObjectDrawStyle{0, 0, 0, 0, 0, 0, FontSpec{240, uint16_t(DefaultFaceIndex()), 0}}, kSelectFont);
+    SIZE w{};
+    GetTextExtentPoint32A(AppState().measuringDC ? AppState().measuringDC : AppState().viewDC, "W", 1, &w);
+    ASSERT_GT(w.cx, 1);
+    const int32_t z = CurrentZoomDivisor();
+    const struct {
+        const char *name;
+        RECT rect;
+        const char *text;
+        ObjectResult created;
+    } cases[] = {
+        {"large enough", RECT{0, 0, w.cx * z, w.cy * z}, nullptr, 1},
+        {"narrower than W", RECT{0, 0, (w.cx - 1) * z, w.cy * z}, nullptr, 0},
+        {"lower than W", RECT{0, 0, w.cx * z, (w.cy - 1) * z}, nullptr, 0},
+        {"small with a text", RECT{0, 0, z, z}, "x", 1},
+    };
+    for (const auto &c : cases) {
+        ObjectResult r = -1;
+        DesignObject *o = Make(c.rect, c.text, &r);
+        EXPECT_EQ(r, c.created) << c.name;
+        if (r) {
+            EXPECT_EQ(SendObjectMessage(o, ObjMsgGetKind, 0, 0), ObjText) << c.name;
+            EXPECT_EQ(TextBlockText(TextBlockOf(o)), c.text ? c.text : "") << c.name;
+        }
+    }
+    // An empty initial text makes the object one line of its font high.
+    DesignObject *empty = Make(RECT{0, 0, 20000, 9000}, "");
+    EXPECT_EQ(GetObjectRect(empty).bottom, ReferenceFontMetrics().tmHeight * z);
+}
+
+TEST_F(TextObjectTest, ADraggedTextTakesWholeLinesAndAtLeastOneCharacter) {
+    // The rubber band's result stands in for the mouse: the rectangle the
+    // tracker would leave in the create record.
+    static RECT dragged;
+    ObjectServices().trackRubberBand = [](DesignObject *, uint32_t, uintptr_t) -> ObjectResult {
+        ProcessCreateRecord().rect = dragged;
+        return 1;
+    };
+    DesignObject *probe = NewObject();
+    SelectDrawStyle(probe->style, kSelectFont);
+    const int32_t z = CurrentZoomDivisor();
+    const int32_t line = ReferenceFontMetrics().tmHeight * z;
+    const int32_t average = ReferenceFontMetrics().tmAveCharWidth * z;
+    ASSERT_GT(line, 0);
+    ASSERT_GT(average, 0);
+    const struct {
+        const char *name;
+        int32_t width, height;
+        int32_t lines, wantWidth;
+    } cases[] = {
+        {"1.4 lines", 40 * average, line * 14 / 10, 1, 40 * average},
+        {"1.5 lines", 40 * average, line * 15 / 10, 2, 40 * average},
+        {"no height", 40 * average, 0, 1, 40 * average},
+        {"narrower than a character", average - 1, line, 1, 10 * average},
+    };
+    for (const auto &c : cases) {
+        dragged = RECT{800, 1600, 800 + c.width, 1600 + c.height};
+        DesignObject *o = NewObject();
+        EXPECT_EQ(SendObjectMessage(o, ObjMsgTrackCreate, 0x04, 0), 1) << c.name;
+        const RECT r = GetObjectRect(o);
+        EXPECT_EQ(r.bottom - r.top, c.lines * line) << c.name;
+        EXPECT_EQ(r.right - r.left, c.wantWidth) << c.name;
+        EXPECT_EQ(TextBlockText(TextBlockOf(o)), "") << c.name;
+    }
+    DesignObject *moving = NewObject();
+    EXPECT_EQ(SendObjectMessage(moving, ObjMsgTrackCreate, 0x02, 0), 0) << "only the release creates";
+    ObjectServices().trackRubberBand = nullptr;
+}
+
+TEST_F(TextObjectTest, TheMinimumSizeIsOneLineWithItsFrame) {
+    DesignObject *o = Make(RECT{0, 0, 9000, 4000}, "x");
+    ASSERT_TRUE(SetTextBlock(o, MakePlainTextBlock("x", TextBlockHeader{0, 3200, 500})));
+    SelectDrawStyle(o->style, kSelectFont);
+    const int32_t z = CurrentZoomDivisor();
+    const int32_t line = (ReferenceFontMetrics().tmHeight + ReferenceFontMetrics().tmExternalLeading + 4) * z;
+    const struct {
+        int32_t lineStyle;
+        uint16_t lineWidth;
+        int32_t frame;
+    } cases[] = {{kLineSolid, 30, 30}, {kLineRaised, 30, 4 * z}, {kLineDouble, 30, 3 * z}, {kLineDash, 30, z}};
+    for (const auto &c : cases) {
+        o->style.lineStyle = c.lineStyle;
+        o->style.lineWidth = c.lineWidth;
+        RECT m{};
+        EXPECT_EQ(SendObjectMessage(o, ObjMsgMinimumSize, 10, uintptr_t(&m)), 1) << c.lineStyle;
+        EXPECT_EQ(m.bottom - m.top, c.frame + line) << c.lineStyle;
+        EXPECT_EQ(m.right - m.left, 3200 / 16) << c.lineStyle;
+    }
+}
+
+TEST_F(TextObjectTest, WithoutARecordOrFieldMarkersNothingAsksForARepaint) {
+    DesignObject *o = Make(RECT{0, 0, 9000, 4000}, "Name: ");
+    void *visit[1] = {nullptr};
+    EXPECT_EQ(SendObjectMessage(o, ObjMsgVisit, 0, uintptr_t(visit)), 0) << "no marker, no record";
+    ASSERT_EQ(SendObjectMessage(o, ObjMsgFieldRef, 0x0001, 0x1A), 1);
+    EXPECT_EQ(SendObjectMessage(o, ObjMsgVisit, 0, uintptr_t(visit)), 0) << "no record";
+    EXPECT_EQ(SendObjectMessage(o, ObjMsgVisit, 0, 0), 0);
+}
+
+TEST_F(TextObjectTest, PlainRichAndVerticalBlocksComeBackByteForByte) {
+    const TextBlockHeader rich{kTextRich | kTextManyFormats, 1234, 567};
+    const TextBlockHeader vertical{kTextRich | kTextVertical, 10, 20};
+    const struct {
+        const char *name;
+        std::vector<uint8_t> block;
+    } cases[] = {
+        {"plain", MakePlainTextBlock("Dear customer", TextBlockHeader{0, 300, 200})},
+        {"plain with accents", MakePlainTextBlock("caf\xE9 \xFC", TextBlockHeader{})},
+        {"rich", MakeRichTextBlock(Native("hello", OneRun(6)), rich)},
+        {"vertical", MakeRichTextBlock(Native("up", OneRun(3)), vertical)},
+    };
+    for (const auto &c : cases) {
+        DesignObject *o = Make(RECT{100, 200, 9000, 4000}, "x");
+        ASSERT_TRUE(SetTextBlock(o, c.block)) << c.name;
+        DesignObject *back = SaveAndReopen(o);
+        EXPECT_EQ(Bytes(back), c.block) << c.name;
+        EXPECT_EQ(back->rect.right, 9000) << c.name;
+        EXPECT_EQ(SendObjectMessage(back, kTextVerticalQuery, 0, 0), c.name == std::string("vertical") ? 1 : 0)
+            << c.name;
+    }
+}
+
+TEST_F(TextObjectTest, ContinuedTextPagesComeBackWithAndWithoutTheirText) {
+    DesignObject *first = NewObject();
+    first->proc = ContinuedTextObjectProc;
+    CreateRecord record = ProcessCreateRecord();
+    record.rect = RECT{0, 0, 9000, 9000};
+    ASSERT_EQ(SendObjectMessage(first, ObjMsgCreate, 0, uintptr_t(&record)), 1);
+    EXPECT_EQ(SendObjectMessage(first, ObjMsgGetKind, 0, 0), ObjContinuedText);
+    EXPECT_EQ(TextBlockText(TextBlockOf(first)), "");
+    EXPECT_EQ(ReadTextBlockHeader(TextBlockOf(first)).flags, 0);
+    const std::vector<uint8_t> letter = MakeRichTextBlock(Native("Sehr geehrte \xC4rztin", OneRun(20)),
+                                                          TextBlockHeader{kTextRich | kTextManyFormats, 900, 400});
+    ASSERT_TRUE(SetTextBlock(first, letter));
+    DesignObject *later = NewObject();
+    later->proc = ContinuedTextObjectProc;
+    ASSERT_EQ(DefaultObjectProc(later, ObjMsgCreate, 0, uintptr_t(&record)), 1);
+    for (uint32_t version : {kDocFormatCurrent, uint32_t(0x80000120)}) {
+        DesignObject *back = SaveAndReopenAs(first, version, ContinuedTextObjectProc);
+        EXPECT_EQ(Bytes(back), letter) << std::hex << version;
+        DesignObject *page2 = SaveAndReopenAs(later, version, ContinuedTextObjectProc);
+        EXPECT_EQ(TextBlockOf(page2), nullptr) << std::hex << version;
+        EXPECT_EQ(SendObjectMessage(page2, ObjMsgGetKind, 0, 0), ObjContinuedText);
+    }
+}
+
+TEST_F(TextObjectTest, OlderDocumentsLoadWithTheirRunsUpgraded) {
+    // A document of format 0x80000100 holding revision-300 content, its
+    // line colour and frame options as stored then.
+    DesignObject *o = Make(RECT{0, 0, 9000, 4000}, "x");
+    txnative::Section s = OneRun(6);
+    s.runs.push_back(s.runs[0]);
+    s.runs[1].start = 20; // behind the text
+    ASSERT_TRUE(SetTextBlock(o, MakeRichTextBlock(Native("hello", s, 300), TextBlockHeader{kTextRich, 0, 0})));
+    o->style.lineColour = 0x00112233;
+    DesignObject *back = SaveAndReopen(o, 0x80000100);
+    const std::vector<uint8_t> bytes = Bytes(back);
+    ASSERT_GT(bytes.size(), kTextHeaderSize + 2);
+    EXPECT_EQ(kst::LoadLE16(bytes.data() + kTextHeaderSize), kTextNativeRevision);
+    EXPECT_EQ(bytes, MakeRichTextBlock(Native("hello", OneRun(6)), TextBlockHeader{kTextRich, 0, 0}));
+    EXPECT_EQ(back->style.lineColour, 0x00112233u);
+}
+
+TEST_F(TextObjectTest, StyleGoesThroughMessage95OnlyForRootContainerObjects) {
+    DesignObject *o = Make(RECT{0, 0, 9000, 4000}, "x");
+    const struct {
+        bool rootData, rootArea, marked;
+        ObjectResult seven, ninetyFive;
+    } cases[] = {
+        {false, false, false, 1, 0}, {true, true, true, 0, 1},  {true, true, false, 1, 0},
+        {true, false, true, 1, 0},   {false, true, true, 1, 0},
+    };
+    for (const auto &c : cases) {
+        Doc().displayFlags = c.rootData ? kDisplayRootContainerData : 0;
+        o->area.code = c.rootArea ? 1 : kAreaBody;
+        o->areaWord = c.marked ? 0x8000 : 0;
+        ObjectDrawStyle style{};
+        EXPECT_EQ(SendObjectMessage(o, ObjMsgDrawStyle, kMsgQuery, uintptr_t(&style)), c.seven);
+        EXPECT_EQ(SendObjectMessage(o, kTextRootStyleMessage, kMsgQuery, uintptr_t(&style)), c.ninetyFive);
+    }
+    Doc().displayFlags = 0;
+}
+
+TEST_F(TextObjectTest, CommandStatesFollowTheTable) {
+    DocumentEditState open{};
+    const struct {
+        uint32_t command;
+        ObjectResult idle, editing;
+    } cases[] = {
+        {IDM_SELECTION_853, 1, 0},
+        {IDM_SELECTION_4800, 1, 0},
+        {854, 1, 1},
+        {5056, 1, 1},
+        {5538, 1, 1},
+        {855, 0, 0},
+        {5528, 0, 0},
+        {5543, 0, 0},
+        {4608, 0, 1},
+        {4610, 0, 1},
+        {4614, 0, 1},
+        {5544, 0, 0},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(TextCommandState(c.command, nullptr), c.idle) << c.command;
+        EXPECT_EQ(TextCommandState(c.command, &open), c.editing) << c.command;
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Editing in place through the formatted-text control of the build.
+class TextEditTest : public TextObjectTest {
+  protected:
+    void SetUp() override {
+        TextObjectTest::SetUp();
+        ASSERT_TRUE(testkit::CopyFromBuild(TextControlLibraryFile()));
+        ASSERT_TRUE(testkit::CopyFromBuild("kstrchfm.so"));
+        ASSERT_TRUE(AppState().currentViewWindow);
+        Doc().modeWord = kModeDesign;
+    }
+    void TearDown() override {
+        UnbindTextControlLibrary();
+        TextObjectTest::TearDown();
+    }
+    uintptr_t State() { return uintptr_t(&Doc().editState); }
+    // Begins an edit of o, replaces the editor's text, ends the edit.
+    ObjectResult EditTo(DesignObject *o, const char *text, bool vertical = false) {
+        EXPECT_EQ(SendObjectMessage(o, ObjMsgEdit, 0x01, State()), 1);
+        HWND editor = TextEditorOf(&Doc().editState);
+        EXPECT_TRUE(editor);
+        if (!editor)
+            return -1;
+        SetWindowTextA(editor, text);
+        if (vertical)
+            SendMessageA(editor, TXM_SETROTATION, 2700, 0);
+        return SendObjectMessage(o, ObjMsgEdit, 0x04, State());
+    }
+};
+
+TEST_F(TextEditTest, AnEditStoresPlainTextUnlessItsFormatsNeedRich) {
+    const struct {
+        const char *name;
+        const char *typed;
+        bool vertical;
+        uint16_t flags;
+    } cases[] = {
+        {"plain", "Dear friend", false, 0},
+        {"a tab", "Name:\tvalue", false, kTextRich | kTextHasTab},
+        {"vertical", "Upwards", true, kTextRich | kTextVertical},
+    };
+    for (const auto &c : cases) {
+        DesignObject *o = Make(RECT{1600, 1600, 48000, 9600}, "Dear");
+        ASSERT_EQ(EditTo(o, c.typed, c.vertical), 1) << c.name;
+        EXPECT_FALSE(TextEditorOf(&Doc().editState)) << c.name;
+        EXPECT_EQ(Doc().editState.activeEditor, 0u) << c.name;
+        const std::vector<uint8_t> block = Bytes(o);
+        ASSERT_FALSE(block.empty()) << c.name;
+        const TextBlockHeader h = ReadTextBlockHeader(block.data());
+        EXPECT_EQ(h.flags & (kTextRich | kTextHasTab | kTextVertical), c.flags) << c.name;
+        EXPECT_EQ(TextBlockText(block.data()), c.typed) << c.name;
+        if (!(h.flags & kTextRich)) {
+            EXPECT_EQ(block.size(), std::strlen(c.typed) + 17) << c.name;
+        }
+        EXPECT_GT(h.extentX, 0) << c.name;
+    }
+}
+
+TEST_F(TextEditTest, WhileEditingTheTextLivesInTheEditor) {
+    DesignObject *o = Make(RECT{1600, 1600, 48000, 9600}, "Dear");
+    EXPECT_EQ(SendObjectMessage(o, ObjMsgEdit, 0x11, State()), 0); // refused
+    Doc().modeWord = kModeRecordsShown;
+    EXPECT_EQ(SendObjectMessage(o, ObjMsgEdit, 0x01, State()), 0); // browse: no edit
+    Doc().modeWord = kModeDesign;
+    ASSERT_EQ(SendObjectMessage(o, ObjMsgEdit, 0x01, State()), 1);
+    HWND editor = TextEditorOf(&Doc().editState);
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(GetParent(editor), AppState().currentViewWindow);
+    EXPECT_TRUE(IsWindowVisible(editor));
+    char text[16] = {};
+    GetWindowTextA(editor, text, sizeof text);
+    EXPECT_STREQ(text, "Dear");
+    EXPECT_EQ(TextBlockOf(o), nullptr);
+    EXPECT_EQ(SendObjectMessage(o, ObjMsgEdit, 0x01, State()), 0) << "one editor at a time";
+    EXPECT_EQ(TextCommandState(IDM_SELECTION_853, &Doc().editState), 0);
+    SendMessageA(editor, TXM_SETSEL, 0, MAKELONG(0, 4));
+    EXPECT_EQ(TextCommandState(IDM_COPY, &Doc().editState), 1);
+    SendMessageA(editor, TXM_SETSEL, 0, 0);
+    EXPECT_EQ(TextCommandState(IDM_COPY, &Doc().editState), 0);
+    // Emptied, the edit ends with 0: the caller removes the object.
+    SetWindowTextA(editor, "");
+    EXPECT_EQ(SendObjectMessage(o, ObjMsgEdit, 0x04, State()), 0);
+    EXPECT_FALSE(IsWindow(editor));
+    EXPECT_EQ(TextBlockText(TextBlockOf(o)), "");
+}
+
+TEST_F(TextEditTest, MarkersAreStoredAndShownAgainInDisplayForm) {
+    DesignObject *o = Make(RECT{1600, 1600, 48000, 9600}, "x");
+    ASSERT_EQ(EditTo(o, "On <<Date>>, page <<Page>>; <<NOBODY>>"), 1);
+    const std::vector<uint8_t> block = Bytes(o);
+    const TextBlockHeader h = ReadTextBlockHeader(block.data());
+    EXPECT_EQ(h.flags & (kTextRich | kTextFieldMarkers | kTextAnyMarkers),
+              kTextRich | kTextFieldMarkers | kTextAnyMarkers);
+    EXPECT_EQ(TextBlockText(block.data()), "On <<7eee0000\t1\tffff>>, page <<#>>; <<NOBODY>>");
+    ASSERT_EQ(SendObjectMessage(o, ObjMsgEdit, 0x01, State()), 1);
+    char text[64] = {};
+    GetWindowTextA(TextEditorOf(&Doc().editState), text, sizeof text);
+    EXPECT_STREQ(text, "On <<Date>>, page <<Page>>; <<NOBODY>>");
+    EXPECT_EQ(SendObjectMessage(o, ObjMsgEdit, 0x04, State()), 1);
+    EXPECT_EQ(Bytes(o), block) << "an edit that changes nothing keeps the block";
+}
+
+TEST_F(TextEditTest, TheEditorFollowsItsObjectKeepingItsSize) {
+    DesignObject *o = Make(RECT{1600, 1600, 48000, 9600}, "Dear");
+    ASSERT_EQ(SendObjectMessage(o, ObjMsgEdit, 0x01, State()), 1);
+    HWND editor = TextEditorOf(&Doc().editState);
+    RECT before{};
+    GetWindowRect(editor, &before);
+    RECT r = GetObjectRect(o);
+    OffsetRect(&r, 1600, 3200); // as a scroll of the view would move it
+    SetObjectRect(o, r);
+    EXPECT_EQ(SendObjectMessage(o, ObjMsgPlaceEdit, 0, State()), 0);
+    RECT after{};
+    GetWindowRect(editor, &after);
+    EXPECT_GT(after.left, before.left);
+    EXPECT_GT(after.top, before.top);
+    EXPECT_EQ(after.right - after.left, before.right - before.left);
+    EXPECT_EQ(after.bottom - after.top, before.bottom - before.top);
+    EXPECT_EQ(SendObjectMessage(o, ObjMsgEdit, 0x04, State()), 1);
+}
+
+TEST_F(TextEditTest, ControlDoubleClickSelectsThePhraseAroundTheCaret) {
+    DesignObject *o = Make(RECT{1600, 1600, 48000, 9600}, "Hello, big world");
+    ASSERT_EQ(SendObjectMessage(o, ObjMsgEdit, 0x01, State()), 1);
+    HWND editor = TextEditorOf(&Doc().editState);
+    SendMessageA(editor, TXM_SETSEL, 0, MAKELONG(9, 9));
+    SendMessageA(editor, WM_LBUTTONDBLCLK, MK_CONTROL, 0);
+    const LRESULT selection = SendMessageA(editor, TXM_GETSEL, 0, 0);
+    EXPECT_EQ(HIWORD(selection), 7);
+    EXPECT_EQ(LOWORD(selection), 10);
+    EXPECT_EQ(SendObjectMessage(o, ObjMsgEdit, 0x04, State()), 1);
+}
+
+TEST_F(TextEditTest, AFontSetReachesARichText) {
+    DesignObject *o = Make(RECT{1600, 1600, 48000, 9600}, "x");
+    ASSERT_EQ(EditTo(o, "Dear <<Date>>"), 1);
+    ASSERT_TRUE(ReadTextBlockHeader(TextBlockOf(o)).flags & kTextRich);
+    auto fontHeight = [&] {
+        const uint8_t *b = TextBlockOf(o);
+        txnative::Stream st;
+        txnative::Section sec;
+        EXPECT_EQ(txnative::DecodeStream(b + kTextHeaderSize, TextBlockSize(b) - kTextHeaderSize, &st), 0);
+        EXPECT_TRUE(txnative::DecodeSection(st.section.data(), st.section.size(), st.version, &sec));
+        return sec.fonts.empty() ? 0 : int32_t(kst::LoadLE32(sec.fonts[0].data() + txnative::kFontHeight));
+    };
+    const int32_t before = fontHeight();
+    uint32_t words[2] = {480, uint32_t(DefaultFaceIndex())};
+    EXPECT_EQ(SendObjectMessage(o, ObjMsgFont, kMsgSet | 0x0400, uintptr_t(words)), 0) << "not a root object";
+    EXPECT_EQ(SendObjectMessage(o, ObjMsgFont, kMsgSet, uintptr_t(words)), 1);
+    EXPECT_EQ(o->style.font.height, int32_t(words[0]));
+    EXPECT_NE(fontHeight(), before);
+    EXPECT_EQ(std::abs(fontHeight()), int32_t(words[0])) << "twips";
+    EXPECT_EQ(ReadTextBlockHeader(TextBlockOf(o)).flags & kTextAnyMarkers, kTextAnyMarkers);
+    EXPECT_EQ(TextBlockText(TextBlockOf(o)), "Dear <<7eee0000\t1\tffff>>");
+}
+
+TEST_F(TextEditTest, TheTextIsReadAndSplicedThroughTheTextMessages) {
+    auto read = [](DesignObject *o, uint32_t flags, FieldTextRequest *r) {
+        EXPECT_EQ(SendObjectMessage(o, 87, flags, uintptr_t(r)), 1);
+        std::string text(static_cast<const char *>(GlobalLock(r->text)));
+        GlobalUnlock(r->text);
+        EXPECT_EQ(r->owned, 1);
+        EXPECT_EQ(r->length, int32_t(text.size() + 1));
+        GlobalFree(r->text);
+        return text;
+    };
+    auto splice = [](DesignObject *o, int32_t from, int32_t to, const char *with) {
+        FieldTextRequest r{};
+        r.replaceStart = from;
+        r.replaceEnd = to;
+        r.replacement = with;
+        EXPECT_EQ(SendObjectMessage(o, 88, 0, uintptr_t(&r)), 1);
+        GlobalFree(r.text);
+    };
+    DesignObject *plain = Make(RECT{1600, 1600, 48000, 9600}, "Hello world");
+    splice(plain, 6, 11, "there");
+    FieldTextRequest r{};
+    EXPECT_EQ(read(plain, 0, &r), "Hello there");
+    splice(plain, 0, INT32_MAX, "All\tnew");
+    EXPECT_EQ(read(plain, 0, &r), "All\tnew");
+    EXPECT_TRUE(ReadTextBlockHeader(TextBlockOf(plain)).flags & kTextHasTab);
+
+    DesignObject *rich = Make(RECT{1600, 1600, 48000, 9600}, "x");
+    ASSERT_EQ(EditTo(rich, "Dear <<Date>>"), 1);
+    EXPECT_EQ(read(rich, 0x40000, &r), "Dear <<Date>>");
+    EXPECT_EQ(read(rich, 0, &r), "Dear <<7eee0000\t1\tffff>>");
+    splice(rich, 0, 4, "Hi");
+    EXPECT_EQ(read(rich, 0x40000, &r), "Hi <<Date>>");
+    EXPECT_EQ(ReadTextBlockHeader(TextBlockOf(rich)).flags & (kTextRich | kTextAnyMarkers),
+              kTextRich | kTextAnyMarkers);
+
+    // While edited, the editor's text and selection.
+    ASSERT_EQ(SendObjectMessage(plain, ObjMsgEdit, 0x01, State()), 1);
+    SendMessageA(TextEditorOf(&Doc().editState), TXM_SETSEL, 0, MAKELONG(3, 0));
+    FieldTextRequest e{};
+    EXPECT_EQ(read(plain, 0, &e), "All\tnew");
+    EXPECT_EQ(e.selectionStart, 0);
+    EXPECT_EQ(e.selectionEnd, 3);
+    EXPECT_EQ(e.selectionLength, 3);
+    EXPECT_EQ(SendObjectMessage(plain, ObjMsgEdit, 0x04, State()), 1);
+}
+
+TEST_F(TextEditTest, TheEditorTakesInsertedTextAndSelectsAll) {
+    DesignObject *o = Make(RECT{1600, 1600, 48000, 9600}, "Dear ");
+    EXPECT_GT(SendObjectMessage(o, 107, 0, 0), 0) << "a line of the font";
+    ASSERT_EQ(SendObjectMessage(o, ObjMsgEdit, 0x01, State()), 1);
+    HWND editor = TextEditorOf(&Doc().editState);
+    SendMessageA(editor, TXM_SETSEL, 0, MAKELONG(5, 5));
+    EXPECT_EQ(SendObjectMessage(o, 86, 0, uintptr_t("friend")), 0);
+    char text[32] = {};
+    GetWindowTextA(editor, text, sizeof text);
+    EXPECT_STREQ(text, "Dear friend");
+    SendObjectMessage(o, 24, 4205, 0);
+    const LRESULT selection = SendMessageA(editor, TXM_GETSEL, 0, 0);
+    EXPECT_EQ(std::abs(int(LOWORD(selection)) - int(HIWORD(selection))), 11);
+    EXPECT_EQ(SendObjectMessage(o, ObjMsgEdit, 0x04, State()), 1);
+}
+
+TEST_F(TextEditTest, MarkersAreInsertedAtTheSelection) {
+    DesignObject *o = Make(RECT{1600, 1600, 48000, 9600}, "Dear ");
+    EXPECT_EQ(SendObjectMessage(o, 43, 4609, 0), 0) << "no edit open";
+    ASSERT_EQ(SendObjectMessage(o, ObjMsgEdit, 0x01, State()), 1);
+    HWND editor = TextEditorOf(&Doc().editState);
+    const struct {
+        uint16_t message;
+        uint32_t flags;
+        ObjectResult result;
+        const char *text;
+    } steps[] = {
+        {43, 4609, 1, "Dear <<Date>>"},
+        {93, kDateMarkerId, 0, "Dear <<Date>><<Date>>"}, // the same format: the same occurrence
+        {43, 4614, 1, "Dear <<Date>><<Date>><<Time>>"},
+        {43, 4608, 0, "Dear <<Date>><<Date>><<Time>><<Page>>"},
+        {43, 4610, 0, "Dear <<Date>><<Date>><<Time>><<Page>>"}, // no field chooser
+        {43, 4999, 0, "Dear <<Date>><<Date>><<Time>><<Page>><<>>"},
+    };
+    for (const auto &s : steps) {
+        const auto end = uint16_t(GetWindowTextLengthA(editor));
+        SendMessageA(editor, TXM_SETSEL, 0, MAKELONG(end, end));
+        EXPECT_EQ(SendObjectMessage(o, s.message, s.flags, 0), s.result) << s.text;
+        char text[80] = {};
+        GetWindowTextA(editor, text, sizeof text);
+        EXPECT_STREQ(text, s.text);
+    }
+    ASSERT_EQ(SendObjectMessage(o, ObjMsgEdit, 0x04, State()), 1);
+    EXPECT_EQ(TextBlockText(TextBlockOf(o)), "Dear <<7eee0000\t1\t0>><<7eee0000\t1\t0>><<7eef0000\t1\t0>><<#>><<>>");
+}
+
+TEST_F(TextObjectTest, AFieldMarkerIsAppendedToAPlainText) {
+    DesignObject *o = Make(RECT{0, 0, 9000, 4000}, "Name: ");
+    EXPECT_EQ(SendObjectMessage(o, ObjMsgFieldRef, 0x4040, 0), 0);
+    EXPECT_EQ(SendObjectMessage(o, ObjMsgFieldRef, 0x0001, 0x1A), 1);
+    EXPECT_EQ(TextBlockText(TextBlockOf(o)), "Name: <<1a\t1\t0>>\n");
+    EXPECT_EQ(SendObjectMessage(o, ObjMsgFieldRef, 0x4040, 0), kTextFieldMarkers);
+    EXPECT_FALSE(ReadTextBlockHeader(TextBlockOf(o)).flags & kTextRich);
+}
+
+TEST_F(TextObjectTest, WithoutTheControlLibraryNoEditStartsAndTheTextStays) {
+    std::remove((testkit::ProgramDir() + "/" + TextControlLibraryFile()).c_str());
+    UnbindTextControlLibrary();
+    Doc().modeWord = kModeDesign;
+    DesignObject *o = Make(RECT{1600, 1600, 48000, 9600}, "Dear");
+    const std::vector<uint8_t> before = Bytes(o);
+    EXPECT_EQ(SendObjectMessage(o, ObjMsgEdit, 0x01, uintptr_t(&Doc().editState)), 0);
+    EXPECT_EQ(Doc().editState.activeEditor, 0u);
+    EXPECT_EQ(Bytes(o), before);
+    EXPECT_FALSE(FindWindowExA(AppState().currentViewWindow, HWND(), "KSTRCHTX", nullptr));
+    EXPECT_EQ(SendObjectMessage(o, ObjMsgEdit, 0x04, uintptr_t(&Doc().editState)), 0);
+    EXPECT_EQ(Bytes(o), before);
+    Doc().modeWord = 0;
+}
+
+} // namespace

@@ -1,0 +1,406 @@
+// Editing a text object in place: the formatted-text control laid over the
+// object in the view window while the edit lasts, and the block rebuilt
+// from it when the edit ends.
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "kestrane/objects/geometry.h"
+#include "kestrane/objects/text_markers.h"
+#include "kestrane/objects/text_object.h"
+#include "kestrane/shell/appstate.h"
+#include "kestrane/shell/resources.h"
+#include "kestrane/viewsvc/docdata.h"
+#include "kestrane/viewsvc/fonts.h"
+#include "kestrane/viewsvc/textbinding.h"
+#include "kestrane/viewsvc/zoom.h"
+#include "kstrchtx/kstrchtx.h"
+#include "platform/gdi/gdi.h"
+#include "platform/user/input.h"
+#include "platform/user/paint.h"
+#include "platform/user/window.h"
+
+namespace {
+
+constexpr uint32_t kEditBegin = 0x01, kEditFinish = 0x04, kEditRefused = 0x10, kEditRedraw = 0x80;
+constexpr char kPropObject[] = "IsFSObject";
+constexpr char kPropZoom[] = "SCL";
+constexpr char kPropOriginX[] = "KstTextOriginX";
+constexpr char kPropOriginY[] = "KstTextOriginY";
+constexpr WPARAM kRotationVertical = 2700;
+constexpr uint32_t kRightAngle = 900, kHalfTurn = 1800;
+constexpr uint32_t kEditorOptions = 1, kEditorGrowOptions = 73;
+constexpr COLORREF kEditorFrame = 0xFF0000;
+constexpr int32_t kZoomPercentBase = 1600;
+constexpr int kTabStops = 14;
+constexpr WPARAM kSpacingSingle = 100;
+constexpr uint32_t kCmdInsertPage = 4608, kCmdInsertDate = 4609, kCmdInsertField = 4610, kCmdInsertTime = 4614;
+constexpr uint16_t kAlignBitsCentre = 0x0020, kAlignBitsRight = 0x0040, kAlignBitsJustify = 0x2000;
+
+int32_t Percent() { return kZoomPercentBase / std::max<int32_t>(1, CurrentZoomDivisor()); }
+
+// The object's rectangle in the view window's client pixels.
+RECT ClientRectOf(DesignObject *o) {
+    RECT r = DocRectToDevice(GetObjectRect(o));
+    if (HDC dc = AppState().viewDC)
+        LPtoDP(dc, reinterpret_cast<POINT *>(&r), 2);
+    return r;
+}
+
+constexpr int32_t kWordDelimiters = 8800, kPhraseDelimiters = 8801;
+constexpr size_t kDelimiterRoom = 64;
+
+// The control class's own procedure, which the editor's passes to.
+WNDPROC g_controlProc = nullptr;
+// The occurrence numbers of the edited text's markers (one edit at a time).
+MarkerOccurrenceTable g_occurrences;
+
+LRESULT CALLBACK TextEditorWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    WNDPROC own = g_controlProc;
+    if (message == WM_NCPAINT) {
+        // A one-pixel blue frame around the editor, no fill.
+        HDC dc = GetWindowDC(window);
+        RECT r{};
+        GetWindowRect(window, &r);
+        OffsetRect(&r, -r.left, -r.top);
+        HPEN pen = CreatePen(PS_SOLID, 1, kEditorFrame);
+        HGDIOBJ oldPen = SelectObject(dc, pen);
+        HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(NULL_BRUSH));
+        Rectangle(dc, r.left, r.top, r.right, r.bottom);
+        SelectObject(dc, oldBrush);
+        SelectObject(dc, oldPen);
+        DeleteObject(pen);
+        ReleaseDC(window, dc);
+        return 0;
+    }
+    if (message == WM_RBUTTONDOWN || message == WM_RBUTTONUP)
+        return 0;
+    // With the control key a click selects the word around it, a double
+    // click the phrase (the delimiters of strings 8800 and 8801).
+    if ((message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK) && (wParam & MK_CONTROL) && own) {
+        if (message == WM_LBUTTONDOWN)
+            CallWindowProcA(own, window, message, wParam, lParam);
+        char delimiters[kDelimiterRoom] = {};
+        LoadResString(message == WM_LBUTTONDOWN ? kWordDelimiters : kPhraseDelimiters, delimiters,
+                      int(sizeof delimiters));
+        const int length = GetWindowTextLengthA(window);
+        std::string text(size_t(length) + 1, '\0');
+        GetWindowTextA(window, text.data(), length + 1);
+        text.resize(size_t(length));
+        const LRESULT selection = SendMessageA(window, TXM_GETSEL, 0, 0);
+        const auto [from, to] = DelimitedSpan(text, LOWORD(selection), delimiters);
+        SendMessageA(window, TXM_SETSEL, 0, MAKELONG(uint16_t(to), uint16_t(from)));
+        return 0;
+    }
+    return own ? CallWindowProcA(own, window, message, wParam, lParam)
+               : DefWindowProcA(window, message, wParam, lParam);
+}
+
+} // namespace
+
+std::pair<size_t, size_t> DelimitedSpan(const std::string &text, size_t at, const char *delimiters) {
+    at = std::min(at, text.size());
+    const std::string_view set(delimiters ? delimiters : "");
+    size_t from = at, to = at;
+    while (from > 0 && set.find(text[from - 1]) == std::string_view::npos)
+        --from;
+    while (to < text.size() && set.find(text[to]) == std::string_view::npos)
+        ++to;
+    return {from, to};
+}
+
+void ApplyStyleToTextControl(const DesignObject *o, HWND control) {
+    const FontSpec &f = o->style.font;
+    const char *face = GetFaceName(f.typeface);
+    SendMessageA(control, TXM_SETFACE, WPARAM(std::max<int32_t>(1, f.height / 20)),
+                 reinterpret_cast<LPARAM>(face ? face : ""));
+    WPARAM align = 1;
+    if (f.fontFlags & kAlignBitsJustify)
+        align = 4;
+    else if (f.fontFlags & kAlignBitsCentre)
+        align = 3;
+    else if (f.fontFlags & kAlignBitsRight)
+        align = 2;
+    SendMessageA(control, TXM_SETALIGNMENT, align, 0);
+    if (!IsColourNone(o->style.textColour))
+        SendMessageA(control, TXM_SETCOLOR, 0, LPARAM(o->style.textColour & kColourMask));
+    SendMessageA(control, TXM_SETOPTIONS, kEditorOptions, 0);
+    SendMessageA(control, TXM_SETLINESPACING, kSpacingSingle, 0);
+}
+
+void SetDefaultTabStops(HWND control) {
+    HDC dc = GetDC(control);
+    int dpi = dc ? GetDeviceCaps(dc, LOGPIXELSX) : 0;
+    ReleaseDC(control, dc);
+    if (dpi <= 0)
+        dpi = 96;
+    // Half an inch, or a centimetre in views that measure in centimetres.
+    const ViewData *v = View();
+    const bool inches = !v || (v->measureFlags & kMeasureUnitMask) == kMeasureUnitInches;
+    const int32_t step = inches ? dpi / 2 : dpi * 50 / 127;
+    uint8_t tabs[3 * kTabStops] = {};
+    for (int i = 0; i < kTabStops; i++) {
+        const auto at = uint16_t(step * (i + 1));
+        tabs[3 * i] = 1;
+        tabs[3 * i + 1] = uint8_t(at);
+        tabs[3 * i + 2] = uint8_t(at >> 8);
+    }
+    SendMessageA(control, TXM_SETSEL, 0, LPARAM(0xFFFF0000u));
+    SendMessageA(control, TXM_SETTABS, 0, reinterpret_cast<LPARAM>(tabs));
+    SendMessageA(control, TXM_SETSEL, 0, 0);
+}
+
+bool ReadTextBlockFromControl(HWND control, std::vector<uint8_t> *block) {
+    const auto size = size_t(SendMessageA(control, TXM_GETSAVESIZE, 0, 0));
+    if (!size)
+        return false;
+    std::vector<uint8_t> native(size);
+    if (!SendMessageA(control, TXM_SAVEMEMORY, 0, reinterpret_cast<LPARAM>(native.data())))
+        return false;
+    TextNativeSummary s;
+    if (!SummarizeTextNative(native, &s))
+        return false;
+    TextBlockHeader h;
+    if (s.runs > 1 || s.fonts > 1 || s.colours > 1 || s.formats > 1)
+        h.flags |= kTextManyFormats;
+    if (s.hasTab)
+        h.flags |= kTextHasTab;
+    if (s.paragraphSet)
+        h.flags |= kTextParagraphSet;
+    if (uint32_t(SendMessageA(control, TXM_GETROTATION, 0, 0)) % kHalfTurn == kRightAngle)
+        h.flags |= kTextVertical;
+    const auto extent = uint32_t(SendMessageA(control, TXM_GETEXTENT, 0, 0));
+    const POINT doc = DeviceSizeToDoc(LOWORD(extent), HIWORD(extent));
+    h.extentX = int16_t(std::clamp<int32_t>(doc.x, INT16_MIN, INT16_MAX));
+    h.extentY = int16_t(std::clamp<int32_t>(doc.y, INT16_MIN, INT16_MAX));
+    *block = MakeRichTextBlock(native, h);
+    return true;
+}
+
+HWND TextEditorOf(const DocumentEditState *state) {
+    HWND editor = state ? HWND::FromValue(uint32_t(state->activeEditor)) : HWND{};
+    return editor && IsWindow(editor) ? editor : HWND{};
+}
+
+namespace {
+
+// The object's rectangle follows its editor (client pixels of the view).
+void FollowEditor(DesignObject *o, HWND editor) {
+    RECT r{};
+    GetWindowRect(editor, &r);
+    MapWindowPoints(HWND(), GetParent(editor), reinterpret_cast<POINT *>(&r), 2);
+    if (HDC dc = AppState().viewDC)
+        DPtoLP(dc, reinterpret_cast<POINT *>(&r), 2);
+    POINT origin{int32_t(GetPropA(editor, kPropOriginX).Value()), int32_t(GetPropA(editor, kPropOriginY).Value())};
+    POINT kept = *GetAreaOrigin();
+    SetAreaOrigin(&origin);
+    SendObjectMessage(o, ObjMsgInvalidate, 0, 0);
+    SetObjectRect(o, DeviceRectToDoc(r));
+    SendObjectMessage(o, ObjMsgInvalidate, 0, 0);
+    SetAreaOrigin(&kept);
+}
+
+ObjectResult BeginTextEdit(DesignObject *o, DocumentEditState *state) {
+    HWND view = AppState().currentViewWindow;
+    const uint8_t *block = TextBlockOf(o);
+    if (!view || !block || TextEditorOf(state))
+        return 0;
+    if (!IsTextControlLibraryBound())
+        BindTextControlLibrary();
+    HDC dc = GetDC(view);
+    const RECT layout{0, 0, TextLayoutWidth(dc), kTextLayoutHeight};
+    ReleaseDC(view, dc);
+    HWND editor = CreateTextControlWindow(view, kTextControlId, layout);
+    if (!editor) {
+        GetTextControlError();
+        return 0;
+    }
+    const POINT origin = *GetAreaOrigin();
+    SetPropA(editor, kPropOriginX, HANDLE::FromValue(uint32_t(origin.x)));
+    SetPropA(editor, kPropOriginY, HANDLE::FromValue(uint32_t(origin.y)));
+    const TextBlockHeader h = ReadTextBlockHeader(block);
+    SendMessageA(editor, TXM_SETROTATION, (h.flags & kTextVertical) ? kRotationVertical : 0, 0);
+    g_controlProc = reinterpret_cast<WNDPROC>(GetWindowLongPtrA(editor, GWLP_WNDPROC));
+    SetWindowLongPtrA(editor, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&TextEditorWindowProc));
+    SetWindowLongA(editor, GWL_STYLE, GetWindowLongA(editor, GWL_STYLE) | WS_CLIPSIBLINGS);
+    if (h.flags & kTextRich) {
+        SendMessageA(editor, TXM_LOADMEMORY, WPARAM(TextBlockSize(block) - kTextHeaderSize),
+                     reinterpret_cast<LPARAM>(block + kTextHeaderSize));
+    } else {
+        ApplyStyleToTextControl(o, editor);
+        SetWindowTextA(editor, TextBlockText(block).c_str());
+    }
+    g_occurrences = MarkerOccurrenceTable{};
+    if (h.flags & kTextAnyMarkers) {
+        g_occurrences = BuildMarkerOccurrenceTable(TextBlockText(block));
+        ConvertControlMarkers(editor, kConvertToDisplay, DocumentMarkerSource(nullptr), nullptr);
+    }
+    RECT r = ClientRectOf(o);
+    const auto extent = uint32_t(SendMessageA(editor, TXM_GETEXTENT, 0, 0));
+    if (h.flags & kTextVertical)
+        r.left = std::min<LONG>(r.left, r.right - LOWORD(extent));
+    else
+        r.bottom = std::max<LONG>(r.bottom, r.top + HIWORD(extent));
+    if (!IsColourNone(o->style.textColour))
+        SendMessageA(editor, TXM_SETCOLOR, 0, LPARAM(o->style.textColour & kColourMask));
+    SendMessageA(editor, TXM_SETZOOM, WPARAM(Percent()), 0);
+    if (!(h.flags & kTextRich))
+        SetDefaultTabStops(editor);
+    SetWindowPos(editor, HWND(), r.left, r.top, r.right - r.left, r.bottom - r.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    // The editor grows with its text up to the view's bottom-right corner.
+    RECT body{};
+    GetClientRect(view, &body);
+    const auto growX = uint16_t(std::clamp<LONG>(body.right - r.left, 0, 0xFFFF));
+    const auto growY = uint16_t(std::clamp<LONG>(body.bottom - r.top, 0, 0xFFFF));
+    SendMessageA(editor, TXM_SETOPTIONS, kEditorGrowOptions, MAKELONG(growX, growY));
+    SetPropA(editor, kPropObject, HANDLE::FromValue(state ? state->editObjectIndex : 0));
+    SetPropA(editor, kPropZoom, HANDLE::FromValue(uint32_t(CurrentZoomDivisor())));
+    // While the edit lasts the text lives in the editor; the block is kept
+    // aside so that an edit whose result cannot be read loses nothing.
+    std::memcpy(o->kindWords, &o->kindData, sizeof o->kindData);
+    o->kindData = 0;
+    if (state)
+        state->activeEditor = editor.Value();
+    FollowEditor(o, editor);
+    SendMessageA(editor, TXM_SETSEL, 0, 0);
+    return 1;
+}
+
+ObjectResult EndTextEdit(DesignObject *o, DocumentEditState *state) {
+    HWND editor = TextEditorOf(state);
+    if (!editor)
+        return 0;
+    FollowEditor(o, editor);
+    ShowWindow(editor, SW_HIDE);
+    SendMessageA(editor, TXM_SETSEL, 0, 0);
+    SendMessageA(editor, TXM_SETZOOM, 100, 0);
+    if (HWND view = AppState().currentViewWindow)
+        SetFocus(view);
+    uintptr_t kept = 0;
+    std::memcpy(&kept, o->kindWords, sizeof kept);
+    std::vector<uint8_t> block;
+    const bool empty = GetWindowTextLengthA(editor) == 0;
+    const uint16_t markers =
+        ConvertControlMarkers(editor, kConvertToStored, DocumentMarkerSource(nullptr), &g_occurrences);
+    g_occurrences = MarkerOccurrenceTable{};
+    if (ReadTextBlockFromControl(editor, &block)) {
+        TextBlockHeader h = ReadTextBlockHeader(block.data());
+        h.flags |= markers;
+        block[2] = uint8_t(h.flags);
+        block[3] = uint8_t(h.flags >> 8);
+        if (!(h.flags & kTextStoredRich)) {
+            std::string text(size_t(GetWindowTextLengthA(editor)) + 1, '\0');
+            GetWindowTextA(editor, text.data(), int(text.size()));
+            text.resize(std::strlen(text.c_str()));
+            block = MakePlainTextBlock(text, h);
+        }
+    }
+    o->kindData = kept;
+    if (!block.empty())
+        SetTextBlock(o, block);
+    std::memset(o->kindWords, 0, sizeof o->kindData);
+    state->activeEditor = 0;
+    for (const char *name : {kPropObject, kPropZoom, kPropOriginX, kPropOriginY})
+        RemovePropA(editor, name);
+    DestroyWindow(editor);
+    return empty ? 0 : 1;
+}
+
+} // namespace
+
+ObjectResult PlaceTextEditor(DesignObject *o, const DocumentEditState *state) {
+    HWND editor = TextEditorOf(state);
+    if (!editor || !o)
+        return 0;
+    RECT old{};
+    GetWindowRect(editor, &old);
+    MapWindowPoints(HWND(), GetParent(editor), reinterpret_cast<POINT *>(&old), 2);
+    POINT origin{int32_t(GetPropA(editor, kPropOriginX).Value()), int32_t(GetPropA(editor, kPropOriginY).Value())};
+    const POINT kept = *GetAreaOrigin();
+    SetAreaOrigin(&origin);
+    const RECT r = ClientRectOf(o);
+    SetAreaOrigin(&kept);
+    const auto zoom = uint32_t(CurrentZoomDivisor());
+    if (GetPropA(editor, kPropZoom).Value() != zoom) {
+        SendMessageA(editor, TXM_SETZOOM, WPARAM(Percent()), 0);
+        SetPropA(editor, kPropZoom, HANDLE::FromValue(zoom));
+    }
+    SetWindowPos(editor, HWND(), r.left, r.top, 0, 0, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOSIZE | SWP_SHOWWINDOW);
+    InvalidateRect(editor, nullptr, TRUE);
+    InvalidateRect(GetParent(editor), &old, TRUE);
+    return 0;
+}
+
+ObjectResult BeginEndTextEdit(DesignObject *o, uint32_t flags, DocumentEditState *state) {
+    const DocumentData *d = Doc();
+    if (!d || !(d->modeWord & kModeDesign) || (flags & kEditRefused))
+        return 0;
+    if (flags & kEditBegin)
+        return BeginTextEdit(o, state);
+    if (flags & kEditFinish)
+        return EndTextEdit(o, state);
+    if (flags & kEditRedraw) {
+        if (HWND editor = TextEditorOf(state)) {
+            SendMessageA(editor, WM_NCPAINT, 1, 0);
+            InvalidateRect(editor, nullptr, TRUE);
+            UpdateWindow(editor);
+        }
+    }
+    return 0;
+}
+
+ObjectResult InsertMarkerInEditor(uint32_t id) {
+    HWND editor = TextEditorOf(Doc() ? &Doc()->editState : nullptr);
+    if (!editor)
+        return 0;
+    const MarkerFieldSource source = DocumentMarkerSource(nullptr);
+    const uint16_t occurrence = g_occurrences.Add(id, 0, 0);
+    const std::string marker = DisplayMarkerText(id, occurrence, source);
+    if (marker.empty()) {
+        g_occurrences.Release(id, occurrence);
+        return 0;
+    }
+    SendMessageA(editor, TXM_REPLACESEL, 0, reinterpret_cast<LPARAM>(marker.c_str()));
+    return 0;
+}
+
+MarkerFieldChooser &TextMarkerFieldChooser() {
+    static MarkerFieldChooser chooser = nullptr;
+    return chooser;
+}
+
+ObjectResult InsertMarkerCommandInEditor(uint32_t command) {
+    HWND editor = TextEditorOf(Doc() ? &Doc()->editState : nullptr);
+    if (!editor)
+        return 0;
+    switch (command) {
+    case kCmdInsertPage: {
+        const std::string marker = "<<" + std::string(TextMarkerNames().page) + ">>";
+        SendMessageA(editor, TXM_REPLACESEL, 0, reinterpret_cast<LPARAM>(marker.c_str()));
+        return 0;
+    }
+    case kCmdInsertDate:
+        InsertMarkerInEditor(kDateMarkerId);
+        return 1;
+    case kCmdInsertTime:
+        InsertMarkerInEditor(kTimeMarkerId);
+        return 1;
+    case kCmdInsertField: {
+        std::vector<uint32_t> fields;
+        if (!TextMarkerFieldChooser() || !TextMarkerFieldChooser()(&fields) || fields.empty())
+            return 0;
+        for (size_t i = 0; i < fields.size(); ++i) {
+            if (i)
+                SendMessageA(editor, TXM_REPLACESEL, 0, reinterpret_cast<LPARAM>("\n"));
+            InsertMarkerInEditor(fields[i]);
+        }
+        return 1;
+    }
+    default:
+        SendMessageA(editor, TXM_REPLACESEL, 0, reinterpret_cast<LPARAM>("<<>>"));
+        return 0;
+    }
+}

@@ -1,0 +1,326 @@
+// Merge-field markers: the scanner, the marker forms, the occurrence table
+// and the conversions of a whole text.
+#include "kestrane/objects/text_markers.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+
+#include "kestrane/res/kestrane_ids.h"
+#include "kestrane/shell/resources.h"
+
+namespace {
+
+constexpr std::string_view kOpen = "<<", kClose = ">>";
+constexpr std::string_view kPageContent = "#";
+constexpr std::string_view kLegacyDate = "DATE";
+constexpr std::string_view kDateHex = "7eee0000", kTimeHex = "7eef0000";
+constexpr size_t kMaxIdDigits = 8, kMaxFormatDigits = 4, kMaxOccurrenceDigits = 5;
+constexpr uint16_t kNoFormat = 0xFFFF;
+
+bool StartsWith(std::string_view s, std::string_view p) { return !p.empty() && s.substr(0, p.size()) == p; }
+
+// Digits only (no sign, no prefix), at most maxDigits of them, the value
+// within limit.
+bool ParseNumber(std::string_view s, size_t maxDigits, int base, uint32_t limit, uint32_t *out) {
+    if (s.empty() || s.size() > maxDigits)
+        return false;
+    uint32_t v = 0;
+    const auto [end, error] = std::from_chars(s.data(), s.data() + s.size(), v, base);
+    if (error != std::errc() || end != s.data() + s.size() || v > limit)
+        return false;
+    *out = v;
+    return true;
+}
+
+bool ParseOccurrence(std::string_view s, uint16_t *out) {
+    uint32_t v = 0;
+    if (!ParseNumber(s, kMaxOccurrenceDigits, 10, 0xFFFF, &v) || v == 0)
+        return false;
+    *out = uint16_t(v);
+    return true;
+}
+
+std::string_view Content(std::string_view text, size_t start, size_t end) {
+    return text.substr(start + kOpen.size(), end - start - kOpen.size() - kClose.size());
+}
+
+// A display marker's name and occurrence (1 without a number).
+bool ParseDisplayMarker(std::string_view content, std::string *name, uint16_t *occurrence) {
+    const size_t tab = content.find('\t');
+    *occurrence = 1;
+    if (tab != std::string_view::npos && !ParseOccurrence(content.substr(tab + 1), occurrence))
+        return false;
+    *name = std::string(content.substr(0, tab));
+    return !name->empty();
+}
+
+bool OnlyTabsAndReturns(std::string_view s) { return s.find_first_not_of("\t\r") == std::string_view::npos; }
+
+std::string NormaliseLineBreaks(std::string text) {
+    for (size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at))
+        text.erase(at, 1);
+    return text;
+}
+
+} // namespace
+
+TextMarkerNameSet &TextMarkerNames() {
+    static TextMarkerNameSet names{"Date", "Page", "Time"};
+    return names;
+}
+
+void LoadTextMarkerNames() {
+    TextMarkerNameSet &n = TextMarkerNames();
+    const struct {
+        int32_t id;
+        char *buffer;
+    } rows[] = {{IDS_MARKER_DATE, n.date}, {IDS_MARKER_PAGE, n.page}, {IDS_MARKER_TIME, n.time}};
+    for (const auto &r : rows) {
+        char text[sizeof n.date] = {};
+        if (LoadResString(r.id, text, int(sizeof text)) > 0)
+            std::memcpy(r.buffer, text, sizeof text);
+    }
+}
+
+int FindNextTextMarker(std::string_view text, size_t from, size_t *start, size_t *end, int scanForm) {
+    const size_t open = text.find(kOpen, from);
+    if (open == std::string_view::npos)
+        return kMarkerNone;
+    const size_t close = text.find(kClose, open + kOpen.size());
+    if (close == std::string_view::npos)
+        return kMarkerNone;
+    // The innermost pair: the last "<<" that ends before the ">>".
+    const size_t inner = text.rfind(kOpen, close - kOpen.size());
+    *start = inner != std::string_view::npos && inner >= open ? inner : open;
+    *end = close + kClose.size();
+    const std::string_view content = Content(text, *start, *end);
+    const TextMarkerNameSet &names = TextMarkerNames();
+    switch (scanForm) {
+    case kScanStored:
+        if (content == kPageContent)
+            return kMarkerPage;
+        if (StartsWith(content, kDateHex))
+            return kMarkerDate;
+        if (StartsWith(content, kTimeHex))
+            return kMarkerTime;
+        break;
+    case kScanDisplay:
+        if (content == names.page)
+            return kMarkerPage;
+        if (StartsWith(content, names.date))
+            return kMarkerDate;
+        if (StartsWith(content, names.time))
+            return kMarkerTime;
+        break;
+    default:
+        if (content == kLegacyDate)
+            return kMarkerDate;
+        break;
+    }
+    return close - *start >= kMarkerSpanLimit ? kMarkerTooLong : kMarkerField;
+}
+
+bool ParseStoredMarker(std::string_view marker, StoredMarker *out) {
+    if (marker.size() < kOpen.size() + kClose.size() || !StartsWith(marker, kOpen) ||
+        marker.substr(marker.size() - kClose.size()) != kClose)
+        return false;
+    const std::string_view content = Content(marker, 0, marker.size());
+    const size_t tab1 = content.find('\t');
+    const size_t tab2 = tab1 == std::string_view::npos ? tab1 : content.find('\t', tab1 + 1);
+    if (tab2 == std::string_view::npos)
+        return false;
+    uint32_t id = 0, format = 0;
+    uint16_t occurrence = 0;
+    if (!ParseNumber(content.substr(0, tab1), kMaxIdDigits, 16, 0xFFFFFFFFu, &id) ||
+        !ParseOccurrence(content.substr(tab1 + 1, tab2 - tab1 - 1), &occurrence) ||
+        !ParseNumber(content.substr(tab2 + 1), kMaxFormatDigits, 16, 0xFFFF, &format))
+        return false;
+    *out = StoredMarker{id, occurrence, uint16_t(format)};
+    return true;
+}
+
+std::string StoredMarkerText(uint32_t id, uint16_t occurrence, uint16_t format) {
+    char text[40];
+    std::snprintf(text, sizeof text, "<<%x\t%u\t%x>>", id, unsigned(occurrence), unsigned(format));
+    return text;
+}
+
+uint16_t MarkerOccurrenceTable::NextOccurrence(uint32_t id) const {
+    uint16_t low = 0xFFFF, high = 0;
+    bool any = false;
+    for (const MarkerOccurrence &e : entries_)
+        if (e.useCount && e.fieldId == id) {
+            any = true;
+            low = std::min(low, e.occurrence);
+            high = std::max(high, e.occurrence);
+        }
+    if (!any)
+        return 1;
+    return low < 2 ? uint16_t(high + 1) : uint16_t(low - 1);
+}
+
+uint16_t MarkerOccurrenceTable::Add(uint32_t id, uint16_t format, uint16_t occurrence) {
+    for (MarkerOccurrence &e : entries_)
+        if (e.useCount && e.fieldId == id &&
+            (occurrence ? e.occurrence == occurrence && e.format == format : e.format == format)) {
+            ++e.useCount;
+            return e.occurrence;
+        }
+    const uint16_t number = occurrence ? occurrence : NextOccurrence(id);
+    const MarkerOccurrence entry{id, number, 1, format};
+    for (MarkerOccurrence &e : entries_)
+        if (!e.useCount) {
+            e = entry;
+            return number;
+        }
+    entries_.push_back(entry);
+    return number;
+}
+
+int32_t MarkerOccurrenceTable::Find(uint32_t id, uint16_t occurrence, uint16_t format) const {
+    for (const MarkerOccurrence &e : entries_) {
+        if (!e.useCount || e.fieldId != id)
+            continue;
+        if (occurrence && e.occurrence == occurrence)
+            return e.format;
+        if (!occurrence && e.format == format)
+            return e.occurrence;
+    }
+    return -1;
+}
+
+void MarkerOccurrenceTable::Release(uint32_t id, uint16_t occurrence) {
+    for (MarkerOccurrence &e : entries_)
+        if (e.useCount && e.fieldId == id && e.occurrence == occurrence) {
+            if (--e.useCount == 0)
+                e = MarkerOccurrence{};
+            return;
+        }
+}
+
+MarkerOccurrenceTable BuildMarkerOccurrenceTable(std::string_view storedText) {
+    MarkerOccurrenceTable table;
+    size_t at = 0, start = 0, end = 0;
+    while (int kind = FindNextTextMarker(storedText, at, &start, &end, kScanStored)) {
+        StoredMarker m;
+        if ((kind == kMarkerDate || kind == kMarkerField || kind == kMarkerTime) &&
+            ParseStoredMarker(storedText.substr(start, end - start), &m))
+            table.Add(m.id, m.format, m.occurrence);
+        at = end;
+    }
+    return table;
+}
+
+std::string DisplayMarkerText(uint32_t id, uint16_t occurrence, const MarkerFieldSource &source) {
+    std::string name;
+    if (id == kDateMarkerId)
+        name = TextMarkerNames().date;
+    else if (id == kTimeMarkerId)
+        name = TextMarkerNames().time;
+    else if (!source.displayName || !source.displayName(id, &name))
+        return std::string();
+    std::string text = "<<" + name;
+    if (occurrence >= 2)
+        text += "\t" + std::to_string(occurrence);
+    return text + ">>";
+}
+
+uint16_t ConvertTextMarkers(std::string_view text, int mode, const MarkerFieldSource &source,
+                            const MarkerOccurrenceTable *table, std::string *out, std::vector<MarkerEdit> *edits) {
+    out->clear();
+    uint16_t flags = 0;
+    size_t at = 0, start = 0, end = 0;
+    const int scan = mode == kConvertToStored ? kScanDisplay : kScanStored;
+    const TextMarkerNameSet &names = TextMarkerNames();
+    auto replace = [&](const std::string &with) {
+        out->append(with);
+        if (edits)
+            edits->push_back(MarkerEdit{start, end, with});
+    };
+    while (int kind = FindNextTextMarker(text, at, &start, &end, scan)) {
+        flags |= kFoundMarkers;
+        out->append(text.substr(at, start - at));
+        at = end;
+        const std::string_view marker = text.substr(start, end - start);
+        if (kind == kMarkerTooLong) {
+            out->append(marker);
+            continue;
+        }
+        if (kind == kMarkerPage) {
+            if (mode == kConvertToStored)
+                replace("<<#>>");
+            else if (mode == kConvertToDisplay)
+                replace("<<" + std::string(names.page) + ">>");
+            else
+                replace(std::to_string(source.pageNumber));
+            continue;
+        }
+        if (mode == kConvertToStored) {
+            std::string name;
+            uint16_t occurrence = 1;
+            uint32_t id = 0;
+            bool known = ParseDisplayMarker(Content(text, start, end), &name, &occurrence);
+            if (known && name == names.date)
+                id = kDateMarkerId;
+            else if (known && name == names.time)
+                id = kTimeMarkerId;
+            else
+                known = known && source.resolve && source.resolve(name, &id);
+            if (!known) {
+                out->append(marker);
+                continue;
+            }
+            const int32_t format = table ? table->Find(id, occurrence, 0) : -1;
+            flags |= kConvertedMarkers;
+            replace(StoredMarkerText(id, occurrence, format < 0 ? kNoFormat : uint16_t(format)));
+            continue;
+        }
+        StoredMarker m;
+        std::string name;
+        const bool special = kind == kMarkerDate || kind == kMarkerTime;
+        if (!ParseStoredMarker(marker, &m) || (!special && (!source.displayName || !source.displayName(m.id, &name)))) {
+            out->append(marker);
+            continue;
+        }
+        flags |= kConvertedMarkers;
+        if (mode == kConvertToDisplay) {
+            replace(DisplayMarkerText(m.id, m.occurrence, source));
+            continue;
+        }
+        const uint16_t format = m.format == kNoFormat ? 0 : m.format;
+        std::string value;
+        if (kind == kMarkerDate)
+            value = source.dateText ? source.dateText(format) : std::string();
+        else if (kind == kMarkerTime)
+            value = source.timeText ? source.timeText(format) : std::string();
+        else if (!source.value || !source.value(m.id, format, &value))
+            value.clear();
+        value = NormaliseLineBreaks(value);
+        if (value.empty()) {
+            // A line that held only this marker (and TABs or returns) goes
+            // with its line break, unless it ends the text.
+            const size_t lineStart = out->rfind('\n');
+            const size_t from = lineStart == std::string::npos ? 0 : lineStart + 1;
+            const size_t lineEnd = text.find('\n', end);
+            if (lineEnd != std::string_view::npos && OnlyTabsAndReturns(std::string_view(*out).substr(from)) &&
+                OnlyTabsAndReturns(text.substr(end, lineEnd - end))) {
+                const size_t sourceLine = start ? text.rfind('\n', start - 1) : std::string_view::npos;
+                const size_t removedFrom = sourceLine == std::string_view::npos ? 0 : sourceLine + 1;
+                out->resize(from);
+                if (edits) {
+                    // Earlier replacements on this line go with it.
+                    while (!edits->empty() && edits->back().start >= removedFrom)
+                        edits->pop_back();
+                    edits->push_back(MarkerEdit{removedFrom, lineEnd + 1, std::string()});
+                }
+                at = lineEnd + 1;
+                continue;
+            }
+        }
+        replace(value);
+    }
+    out->append(text.substr(at));
+    return flags;
+}

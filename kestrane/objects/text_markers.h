@@ -1,0 +1,119 @@
+// Merge-field markers in text: "<<", a content, ">>". Stored form (what a
+// text object keeps): "#" for the page number, or the identifier in
+// lower-case hexadecimal, a TAB, the occurrence number in decimal, a TAB and
+// the format code in hexadecimal. Display form (what the editor shows): the
+// page-number name, or a name (the date's, the time's or a field's), with a
+// TAB and the occurrence number when that is 2 or more. Legacy form: only
+// "DATE". Markers nest by taking the innermost pair; a marker whose "<<"
+// and ">>" stand 255 characters apart or more is never converted.
+//
+// Markers that name no field, name a deleted field or do not parse stay in
+// the text as typed. Identifiers take at most 8 hexadecimal digits, the
+// occurrence and the format must fit 16 bits.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+enum : int {
+    kMarkerNone = 0,
+    kMarkerDate = 1,
+    kMarkerPage = 2,
+    kMarkerField = 3,
+    kMarkerTime = 4,
+    kMarkerTooLong = 5,
+};
+enum : int { kScanStored = 0, kScanDisplay = 1, kScanLegacy = 2 };
+constexpr uint32_t kDateMarkerId = 0x7EEE0000u;
+constexpr uint32_t kTimeMarkerId = 0x7EEF0000u;
+constexpr size_t kMarkerSpanLimit = 255;
+
+// The names of the date, page-number and time markers (strings 640, 641
+// and 642 of the language module, at most 15 characters each).
+struct TextMarkerNameSet {
+    char date[16];
+    char page[16];
+    char time[16];
+};
+TextMarkerNameSet &TextMarkerNames();
+// Reads the three names from the language module (at start-up).
+void LoadTextMarkerNames();
+
+// The next marker at or after from: its kind (0 none), start at the "<<",
+// end just behind the ">>".
+int FindNextTextMarker(std::string_view text, size_t from, size_t *start, size_t *end, int scanForm);
+
+// A stored marker's parts; false when the content is not identifier, TAB,
+// occurrence, TAB, format within their bounds.
+struct StoredMarker {
+    uint32_t id = 0;
+    uint16_t occurrence = 0;
+    uint16_t format = 0;
+};
+bool ParseStoredMarker(std::string_view marker, StoredMarker *out);
+std::string StoredMarkerText(uint32_t id, uint16_t occurrence, uint16_t format);
+
+// The occurrence numbers of the markers of one text while it is edited:
+// two markers of one field with different formats get different numbers,
+// so that the display form (name and number) gives the format back.
+struct MarkerOccurrence {
+    uint32_t fieldId;
+    uint16_t occurrence;
+    uint16_t useCount; // 0: a free entry
+    uint16_t format;
+};
+class MarkerOccurrenceTable {
+  public:
+    // Uses the entry of (id, occurrence) when its format is format, else
+    // of (id, format) without an occurrence, else a new one. Its number.
+    uint16_t Add(uint32_t id, uint16_t format, uint16_t occurrence);
+    // With an occurrence: the format of (id, occurrence); without: the
+    // occurrence of (id, format). -1 when there is none.
+    int32_t Find(uint32_t id, uint16_t occurrence, uint16_t format) const;
+    void Release(uint32_t id, uint16_t occurrence);
+    const std::vector<MarkerOccurrence> &Entries() const { return entries_; }
+
+  private:
+    uint16_t NextOccurrence(uint32_t id) const;
+    std::vector<MarkerOccurrence> entries_;
+};
+// A table of the stored markers of a text.
+MarkerOccurrenceTable BuildMarkerOccurrenceTable(std::string_view storedText);
+
+// What the conversions ask of the document: field names and identifiers,
+// and the values of a record (merging).
+struct MarkerFieldSource {
+    // The identifier of a display name; false when no field has it.
+    std::function<bool(const std::string &name, uint32_t *id)> resolve;
+    // A field's display name; false for a field the join does not have.
+    std::function<bool(uint32_t id, std::string *name)> displayName;
+    // A field's text in the record with the format; false without a record.
+    std::function<bool(uint32_t id, uint16_t format, std::string *text)> value;
+    std::function<std::string(uint16_t format)> dateText;
+    std::function<std::string(uint16_t format)> timeText;
+    int32_t pageNumber = 1;
+};
+
+// Conversion of every marker of a text (the flags: 0x20 a marker was
+// found, 0x02 a date, time or field marker was converted):
+// 1 display to stored (formats from the table), 2 stored to display,
+// 3 stored to merged values (a line holding only a marker whose value is
+// empty goes, unless it is the text's last line).
+enum : int { kConvertToStored = 1, kConvertToDisplay = 2, kConvertMerge = 3 };
+constexpr uint16_t kConvertedMarkers = 0x02, kFoundMarkers = 0x20;
+// One replacement, in the source text's positions (for a control that
+// holds the text: applied from the last to the first, its formatting of
+// the text around them stays).
+struct MarkerEdit {
+    size_t start, end;
+    std::string text;
+};
+uint16_t ConvertTextMarkers(std::string_view text, int mode, const MarkerFieldSource &source,
+                            const MarkerOccurrenceTable *table, std::string *out,
+                            std::vector<MarkerEdit> *edits = nullptr);
+// The display form of one marker (identifier, occurrence).
+std::string DisplayMarkerText(uint32_t id, uint16_t occurrence, const MarkerFieldSource &source);

@@ -1,0 +1,100 @@
+// Text objects (kind 6): free text on a view, plain or rich, held in a text
+// block (text_block.h) of the document's sub-heap. Plain text is drawn with
+// the plain text layout; rich text is drawn, measured and edited by the
+// formatted-text control (bound through kestrane/viewsvc/textbinding.h).
+//
+// The stored form is the block (16-bit length, then its bytes) followed by
+// the common record of the default procedure; the transfer form is the
+// block as a sub-heap block, then the common part.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "kestrane/objects/object.h"
+#include "kestrane/objects/text_block.h"
+#include "platform/base/types.h"
+
+struct CreateRecord;
+struct DocumentEditState;
+struct MarkerFieldSource;
+class MarkerOccurrenceTable;
+
+// Message 1 with kTextCreateWithText: the data is a TextCreate (an initial
+// text, possibly empty); otherwise the data is the create record alone.
+constexpr uint32_t kTextCreateWithText = 0x0800;
+struct TextCreate {
+    const CreateRecord *record;
+    const char *initialText;
+};
+
+// Messages of the kind: 95 the style of a root-container object (instead
+// of 7), 103 vertical text (set or cleared with kMsgSet, else asked).
+constexpr uint16_t kTextRootStyleMessage = 95;
+constexpr uint16_t kTextVerticalQuery = 103;
+
+// The object's block (null while it has none).
+const uint8_t *TextBlockOf(const DesignObject *object);
+// Replaces the object's block by a copy of bytes in the current join's
+// sub-heap; false (the object unchanged) when there is no room.
+bool SetTextBlock(DesignObject *object, const std::vector<uint8_t> &bytes);
+
+// Message 39 of text objects: the command's state, with editState the
+// document's edit state (or null).
+ObjectResult TextCommandState(uint32_t command, const DocumentEditState *editState);
+
+// Editing in place (message 15, design mode only): flags 0x01 begins
+// (the editor made over the object, the block kept aside), 0x04 ends (the
+// block rebuilt from the editor, rich only when its formats need it; when
+// that cannot be read the previous block stays; 0 for an empty text),
+// 0x80 redraws the editor, 0x10 refuses.
+ObjectResult BeginEndTextEdit(DesignObject *object, uint32_t flags, DocumentEditState *editState);
+// Messages 18 and 128: the open editor moves to the object's place in the
+// view (after a scroll), at the view's zoom, keeping its size.
+ObjectResult PlaceTextEditor(DesignObject *object, const DocumentEditState *editState);
+// The span around position at that holds none of the delimiters (a
+// control-click's word or phrase in the editor): [first, second).
+std::pair<size_t, size_t> DelimitedSpan(const std::string &text, size_t at, const char *delimiters);
+// The open editor of the edit state, or null.
+HWND TextEditorOf(const DocumentEditState *editState);
+// A rich block of the control's whole content (revision 301, flags from
+// its formats, extents from its content size); false when none came.
+bool ReadTextBlockFromControl(HWND control, std::vector<uint8_t> *block);
+// The object's font, alignment and colour on a control; single spacing.
+void ApplyStyleToTextControl(const DesignObject *object, HWND control);
+// 14 left tab stops every half inch (a centimetre in centimetre views).
+void SetDefaultTabStops(HWND control);
+
+// The current document's fields for marker conversions (their values from
+// record when one is given).
+MarkerFieldSource DocumentMarkerSource(void *record);
+// Converts the markers of the text a control holds, in place (the
+// control's formats of the text around them stay); the flags of the
+// conversion.
+uint16_t ConvertControlMarkers(HWND control, int mode, const MarkerFieldSource &source,
+                               const MarkerOccurrenceTable *table);
+
+// Marker insertion while editing: message 93 puts the display form of the
+// marker of id (a field, the date or the time) at the editor's selection;
+// message 43 inserts by command (4608 page number, 4609 date, 4614 time,
+// 4610 the fields the chooser gives, one a line; others an empty marker),
+// 1 for a date, a time or chosen fields.
+ObjectResult InsertMarkerInEditor(uint32_t id);
+ObjectResult InsertMarkerCommandInEditor(uint32_t command);
+// The field chooser of command 4610 (the fields chosen; false: cancelled).
+using MarkerFieldChooser = bool (*)(std::vector<uint32_t> *fields);
+MarkerFieldChooser &TextMarkerFieldChooser();
+// Message 17: with flags 0x4040 the field-marker flag of the block; with
+// flag 0x0001 the stored marker of field data (occurrence 1, format 0)
+// and a line feed appended to a plain text.
+ObjectResult AppendFieldMarker(DesignObject *object, uint32_t flags, uint32_t field);
+
+ObjectResult TextObjectProc(DesignObject *object, uint16_t message, uint32_t flags, uintptr_t data);
+// Continued text (kind 21): the first page's object holds the text, the
+// later pages' objects none. Stored like a text object (an empty block for
+// a later page), its text code-page converted in every format; the text is
+// drawn and edited on the first page, clipped at its end (the later pages
+// stay empty until the text control links controls across pages).
+ObjectResult ContinuedTextObjectProc(DesignObject *object, uint16_t message, uint32_t flags, uintptr_t data);

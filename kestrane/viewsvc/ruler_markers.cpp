@@ -1,0 +1,163 @@
+// The horizontal ruler's indent and tab markers.
+#include "kestrane/viewsvc/ruler_markers.h"
+
+#include <algorithm>
+
+#include "platform/user/sysmetrics.h"
+
+namespace {
+
+constexpr int32_t kZoom100 = 16;
+constexpr uint8_t kTabLeft = 1, kTabCentre = 3;
+constexpr int32_t kCentreTabShift = 4, kOtherTabShift = 7, kTabAboveCentre = 9;
+
+RECT At(int32_t left, int32_t top, int32_t width, int32_t height) {
+    return RECT{left, top, left + width, top + height};
+}
+
+} // namespace
+
+RulerTabTable UnpackRulerTabs(const uint8_t *bytes) {
+    RulerTabTable t{};
+    for (int i = 0; i < kRulerTabCount; ++i)
+        t[size_t(i)] = RulerTab{bytes[3 * i], uint16_t(bytes[3 * i + 1] | bytes[3 * i + 2] << 8)};
+    return t;
+}
+
+void PackRulerTabs(const RulerTabTable &table, uint8_t *bytes) {
+    for (int i = 0; i < kRulerTabCount; ++i) {
+        bytes[3 * i] = table[size_t(i)].kind;
+        bytes[3 * i + 1] = uint8_t(table[size_t(i)].position);
+        bytes[3 * i + 2] = uint8_t(table[size_t(i)].position >> 8);
+    }
+}
+
+int32_t RulerMarkers::ToPixels(int32_t units) const { return units * kZoom100 / std::max(1, zoom_); }
+int32_t RulerMarkers::ToUnits(int32_t pixels) const { return (pixels * zoom_ + kZoom100 / 2) / kZoom100; }
+
+bool RulerMarkers::Update(const RulerParagraph &paragraph, const RulerTabTable &tabs, const RECT &editor) {
+    if (bound_ && paragraph == paragraph_ && tabs == table_ && EqualRect(&editor, &editor_))
+        return false;
+    paragraph_ = paragraph;
+    table_ = tabs;
+    editor_ = editor;
+    bound_ = true;
+    const int32_t c = height_ / 2;
+    const int32_t lower = c + 1, upper = c - kRulerMarkerHeight;
+    markers_[kLeftBoundary] = At(editor.left, lower, kRulerMarkerWidth, kRulerMarkerHeight);
+    markers_[kRightBoundary] = At(editor.right - kRulerMarkerWidth, lower, kRulerMarkerWidth, kRulerMarkerHeight);
+    markers_[kLeftMargin] = At(editor.left - kRulerMarkerWidth, upper, kRulerMarkerWidth, kRulerMarkerHeight);
+    const int32_t first = std::max<int32_t>(editor.left, editor.left + ToPixels(paragraph.left + paragraph.firstLine));
+    markers_[kFirstLine] = At(first, upper, kRulerMarkerWidth, kRulerMarkerHeight);
+    markers_[kLeftIndent] = At(editor.left + ToPixels(paragraph.left), lower, kRulerMarkerWidth, kRulerMarkerHeight);
+    markers_[kRightIndent] =
+        At(editor.right - ToPixels(paragraph.right) - kRulerMarkerWidth, upper, kRulerMarkerWidth, kRulerMarkerHeight);
+    tabs_.clear();
+    for (const RulerTab &t : tabs) {
+        if (!t.kind)
+            continue;
+        int32_t x = editor.left + t.position;
+        x -= t.kind == kTabCentre ? kCentreTabShift : (t.kind == 2 ? 0 : kOtherTabShift);
+        if (x >= markers_[kRightIndent].left)
+            break;
+        tabs_.push_back(Tab{At(x, c - kTabAboveCentre, kRulerTabWidth, kRulerTabHeight), t.kind, true});
+    }
+    ShowTabsWithinIndents();
+    return true;
+}
+
+int32_t RulerMarkers::TabPosition(const Tab &t) const {
+    return t.kind == kTabCentre ? (t.rect.left + t.rect.right) / 2 : t.rect.left;
+}
+
+void RulerMarkers::ShowTabsWithinIndents() {
+    const int32_t from = std::min(markers_[kFirstLine].left, markers_[kLeftIndent].left);
+    const int32_t to = markers_[kRightIndent].right;
+    for (Tab &t : tabs_)
+        t.visible = TabPosition(t) >= from && TabPosition(t) <= to;
+}
+
+void RulerMarkers::Move(Marker m, int32_t left) { OffsetRect(&markers_[m], left - markers_[m].left, 0); }
+
+void RulerMarkers::DragIndent(Marker which, int32_t x) {
+    const RECT &first = markers_[kFirstLine], &indent = markers_[kLeftIndent], &right = markers_[kRightIndent];
+    switch (which) {
+    case kRightIndent: {
+        const int32_t width = right.right - right.left;
+        x = std::min(x, markers_[kRightBoundary].right - width);
+        x = std::max(x, std::max(first.left, indent.left) + kRulerIndentGap);
+        Move(kRightIndent, x);
+        break;
+    }
+    case kFirstLine:
+    case kLeftIndent:
+        x = std::min(x, right.right - kRulerIndentGap);
+        x = std::max(x, int32_t(markers_[kLeftMargin].right));
+        Move(which, x);
+        break;
+    case kLeftMargin: {
+        const RECT &margin = markers_[kLeftMargin];
+        const int32_t reach = std::max(first.right, indent.right) - margin.right;
+        x = std::min(x, right.left - kRulerIndentGap - reach);
+        x = std::max(x, int32_t(markers_[kLeftBoundary].left));
+        const int32_t dx = x - margin.left;
+        Move(kLeftMargin, x);
+        DragIndent(kLeftIndent, indent.left + dx);
+        DragIndent(kFirstLine, first.left + dx);
+        break;
+    }
+    default:
+        break;
+    }
+    ShowTabsWithinIndents();
+}
+
+RulerParagraph RulerMarkers::Paragraph(const RulerParagraph &read) const {
+    RulerParagraph p = read;
+    p.right = ToUnits(markers_[kRightBoundary].right - markers_[kRightIndent].right);
+    p.left = ToUnits(markers_[kLeftIndent].left - markers_[kLeftBoundary].left);
+    p.firstLine = ToUnits(markers_[kFirstLine].left - markers_[kLeftIndent].left);
+    return p;
+}
+
+size_t RulerMarkers::AddTab(int32_t x) {
+    tabs_.push_back(Tab{At(x, height_ / 2 - kTabAboveCentre, kRulerTabWidth, kRulerTabHeight), kTabLeft, true});
+    return tabs_.size() - 1;
+}
+
+void RulerMarkers::DragTab(size_t index, int32_t x) {
+    if (index >= tabs_.size())
+        return;
+    const int32_t from = std::min(markers_[kFirstLine].left, markers_[kLeftIndent].left);
+    x = std::clamp<int32_t>(x, from, std::max<int32_t>(from, markers_[kRightIndent].right - kRulerTabWidth));
+    OffsetRect(&tabs_[index].rect, x - tabs_[index].rect.left, 0);
+}
+
+void RulerMarkers::ReleaseTab(size_t index, POINT point, const RECT &client) {
+    if (index < tabs_.size() && !PtInRect(&client, point))
+        tabs_.erase(tabs_.begin() + std::ptrdiff_t(index));
+}
+
+RulerTabTable RulerMarkers::Table(int32_t halfInch) const {
+    std::vector<RulerTab> stops;
+    for (const Tab &t : tabs_) {
+        if (!t.visible || stops.size() == size_t(kRulerTabCount))
+            continue;
+        const int32_t at = TabPosition(t) - markers_[kLeftBoundary].left;
+        if (at > 0)
+            stops.push_back(RulerTab{t.kind, uint16_t(at)});
+    }
+    std::stable_sort(stops.begin(), stops.end(),
+                     [](const RulerTab &a, const RulerTab &b) { return a.position < b.position; });
+    RulerTabTable table{};
+    size_t n = 0;
+    for (const RulerTab &t : stops)
+        table[n++] = t;
+    const int32_t step = std::max<int32_t>(1, halfInch);
+    int32_t at = n ? table[n - 1].position : 0;
+    for (; n < size_t(kRulerTabCount); ++n) {
+        at += step;
+        table[n] = RulerTab{kTabLeft, uint16_t(at)};
+    }
+    return table;
+}
