@@ -1120,7 +1120,7 @@ ScriptObjectNode *NewFieldBoxFromScript(uint16_t classNumber, ZsCallRecord *call
     const uint16_t page = ScriptArgumentGiven(call, 2) ? uint16_t(ScriptCellNumber(ScriptArgument(call, 2))) : 0;
     const bool checkKind = classNumber == kScriptClassCheckBox || classNumber == kScriptClassRadioButton;
     const uint16_t checkFlag = classNumber == kScriptClassCheckBox ? kCheckBoxFlag : 0;
-    OnViewPage(panel->View(), page, [panel, &made, checkKind, checkFlag] {
+    OnViewPage(panel->View(), page, [panel, &made, checkKind, checkFlag, classNumber] {
         // The object shows a new text variable of the document.
         auto *join = static_cast<AJoin *>(AppState().currentJoin);
         const FieldID field = join ? JoinAddVariableField(join, nullptr, 1) : 0;
@@ -1153,6 +1153,9 @@ ScriptObjectNode *NewFieldBoxFromScript(uint16_t classNumber, ZsCallRecord *call
                 record->flags = uint16_t((record->flags & ~kCheckBoxFlag) | checkFlag);
             SendObjectMessage(record, ObjMsgInvalidate, kInvalidateWhole, 0);
             made = FindScriptObject(record);
+            // A list box or drop-down starts with the one entry "0".
+            if (made && (classNumber == kScriptClassListBox || classNumber == kScriptClassDropdownBox))
+                SetNewListValues(static_cast<ADesignScriptObject *>(made), classNumber);
         }
     });
     return made;
