@@ -370,6 +370,14 @@ bool ADesignScriptObject::GetDisplay(int32_t id, ZsValue *result) {
     }
 }
 
+namespace {
+
+// A closed group's members carry no handles of their own: the mark of
+// membership.
+bool IsGroupMember(const DesignObject *o) { return o && (o->flags2 & kObj2NoHandles); }
+
+} // namespace
+
 bool ADesignScriptObject::CallDisplay(ZsCallRecord *call) {
     const uint32_t method = call->method;
     if (method == kMethodRefresh) {
@@ -422,7 +430,9 @@ bool ADesignScriptObject::CallDisplay(ZsCallRecord *call) {
     // current for the call and put back afterwards.
     int done = 0;
     OnViewPage(view_, Page(), [this, method, other, &done] {
-        if (CurrentObjectTable() != table_)
+        // A group's member keeps its place among the members (as does an
+        // object asked to follow one): the call changes nothing.
+        if (CurrentObjectTable() != table_ || IsGroupMember(Record()) || (other && IsGroupMember(other->Record())))
             return;
         done = method == kMethodBringToFront ? BringObjectToFront(index_)
                : method == kMethodSendToBack ? SendObjectToBack(index_)
