@@ -22,6 +22,7 @@
 #include "kestrane/macro/scripthost/scripthost.h"
 #include "kestrane/scriptobj/event_handlers.h"
 #include "kestrane/macro/scripthost/interpreter_host.h"
+#include "kestrane/objects/group_objects.h"
 #include "kestrane/objects/geometry.h"
 #include "kestrane/objects/hooks.h"
 #include "kestrane/objects/object_kinds.h"
@@ -1043,6 +1044,17 @@ void MoveDesignObjectScriptObject(DesignObject *record, const AreaRef &to) {
         object->MoveToPart(FindPartScriptObject(object->View(), to));
 }
 
+void RelinkDesignObjectScriptObject(DesignObject *record) {
+    if (!record || !record->proc)
+        return;
+    if (KindOf(record) == ObjGroup) {
+        for (const GroupMember &member : GroupMembers(record))
+            RelinkDesignObjectScriptObject(member.object);
+        return;
+    }
+    MoveDesignObjectScriptObject(record, record->area);
+}
+
 void DesignObjectRecordsMoved(const void *oldAddress, const void *newAddress, size_t oldSize) {
     const auto *oldBase = static_cast<const char *>(oldAddress);
     const auto *newBase = static_cast<const char *>(newAddress);
@@ -1228,6 +1240,7 @@ void InstallDesignObjectClasses() {
     f.releaseScriptObject = [](uint16_t index) { ReleaseDesignObjectScriptObject(ObjectAt(index)); };
     f.recordsMoved = DesignObjectRecordsMoved;
     ObjectServices().releaseScriptObject = ReleaseDesignObjectScriptObject;
+    f.relinkScriptObject = RelinkDesignObjectScriptObject;
     ObjectServices().moveScriptObjectToArea = [](DesignObject *record, const AreaRef &, const AreaRef &to) {
         MoveDesignObjectScriptObject(record, to);
     };

@@ -139,6 +139,9 @@ void LinkPartDesignObjects(HGLOBAL view, AScriptObject *part);
 // The record's area became to: its object moves into the part's object
 // (nothing when either is missing).
 void MoveDesignObjectScriptObject(DesignObject *record, const AreaRef &to);
+// A pasted record was placed: its object (a group's: each member's) is
+// linked under the part of its area, named uniquely there.
+void RelinkDesignObjectScriptObject(DesignObject *record);
 // The record goes: its script object is released (detached while a script
 // holds it).
 void ReleaseDesignObjectScriptObject(DesignObject *record);

@@ -12,6 +12,8 @@
 #include "kestrane/dbcore/records/record_edit.h"
 #include "kestrane/formview/checkbox.h"
 #include "kestrane/formview/fieldbox.h"
+#include "kestrane/formview/design_arrange.h"
+#include "kestrane/formview/design_paste.h"
 #include "kestrane/formview/fieldboxedit.h"
 #include "kestrane/formview/kinds.h"
 #include "kestrane/formview/objtable.h"
@@ -19,6 +21,7 @@
 #include "kestrane/formview/taborder.h"
 #include "kestrane/objects/containers.h"
 #include "kestrane/objects/defproc.h"
+#include "kestrane/objects/group_objects.h"
 #include "kestrane/objects/object_kinds.h"
 #include "kestrane/objects/shape_objects.h"
 #include "kestrane/scriptobj/design_classes.h"
@@ -253,6 +256,70 @@ TEST_F(DesignTextTest, AnObjectMovesIntoAnotherPanel) {
     EXPECT_TRUE(LookupUpperName(panelObject->NameMap(), "ObjRect1", &found));
     EXPECT_EQ(found, moving);
     EXPECT_FALSE(LookupUpperName(bodyObject->NameMap(), "ObjRect", &found) && found == moving);
+}
+
+// Copies of a panel's rectangle and of a group of two pasted into the
+// body are members of the body's object: a script finds them there, and
+// the panel does not keep them.
+TEST_F(DesignTextTest, PastedObjectsJoinThePartTheyArePlacedIn) {
+    RECT place{0, 0, 4000, 2000};
+    PanelContainer *panel = CreateContainerObject(1, 1, body_.container, &place);
+    ASSERT_TRUE(panel);
+    const AreaRef inPanel{kAreaContainerBody, panel};
+    CreatePartScriptObject(ViewAt(1), inPanel);
+    ScriptObjectNode *panelObject = FindScriptObject(panel);
+    ScriptObjectNode *bodyObject = FindPartScriptObject(ViewAt(1), body_);
+    ASSERT_TRUE(panelObject && bodyObject);
+    ViewData *v = View();
+    ASSERT_TRUE(v);
+    auto select = [this, v](std::vector<uint16_t> picked) {
+        for (uint16_t i = table_->firstObject; i; i = table_->records[i].nextObject)
+            table_->records[i].selected = 0;
+        for (uint16_t i : picked)
+            table_->records[i].selected = 1;
+        v->selectionCount = uint16_t(picked.size());
+    };
+    uint16_t squares[3] = {};
+    for (uint16_t &square : squares) {
+        DesignObject templ{};
+        SetObjectKindProc(ObjRect, &templ);
+        templ.rect = RECT{0, 0, 100, 100};
+        square = AddDesignObject(templ, 0, inPanel);
+        ASSERT_NE(square, 0);
+    }
+    select({squares[1], squares[2]});
+    GroupSelection();
+    const uint16_t group = table_->lastObject;
+    ASSERT_EQ(SendObjectMessage(&table_->records[group], ObjMsgGetKind, 0, 0), ObjectResult(ObjGroup));
+    for (const uint16_t copied : {squares[0], group}) {
+        select({copied});
+        HGLOBAL block = CopyObjectsToClipboard(kCopySelection, false);
+        select({});
+        ASSERT_TRUE(block);
+        const uint16_t before = table_->lastObject;
+        ASSERT_EQ(PasteObjects(block, 0, kPasteAsNew, nullptr, &body_, HGLOBAL()), 1);
+        GlobalFree(block);
+        const uint16_t pasted = table_->lastObject;
+        ASSERT_NE(pasted, before);
+        std::vector<DesignObject *> records;
+        if (copied == group)
+            for (const GroupMember &m : GroupMembers(&table_->records[pasted]))
+                records.push_back(m.object);
+        else
+            records.push_back(&table_->records[pasted]);
+        ASSERT_FALSE(records.empty());
+        for (DesignObject *record : records) {
+            SCOPED_TRACE(record->name ? record->name : "");
+            ASSERT_EQ(record->area.container, body_.container);
+            ScriptObjectNode *object = FindScriptObject(record);
+            ASSERT_TRUE(object);
+            EXPECT_EQ(object->parent, bodyObject);
+            ScriptObjectNode *found = nullptr;
+            EXPECT_TRUE(LookupUpperName(bodyObject->NameMap(), record->name, &found));
+            EXPECT_EQ(found, object);
+            EXPECT_FALSE(LookupUpperName(panelObject->NameMap(), record->name, &found) && found == object);
+        }
+    }
 }
 
 // A stand-in for the kinds whose procedures come later: it keeps a text
