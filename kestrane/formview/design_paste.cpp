@@ -112,6 +112,8 @@ void SettleObject(DesignObject *o, bool sameSource) {
     SetAreaOriginFromRef(o->area);
     SendObjectMessage(o, ObjMsgStyleRef, kStyleSettle, sameSource ? 1 : 0);
     SendObjectMessage(o, ObjMsgInvalidate, kPasteInvalidate, 0);
+    if (FormViewServices().relinkScriptObject)
+        FormViewServices().relinkScriptObject(o);
 }
 
 // Forgets what names the other document's join.

@@ -79,6 +79,8 @@ void RemoveFromTabOrder(uint16_t index);
 struct FormViewHooks {
     void (*createScriptObject)(uint16_t index);
     void (*releaseScriptObject)(uint16_t index);
+    // A pasted object (a group: each member) was placed in its area.
+    void (*relinkScriptObject)(DesignObject *object);
     // The records moved: old and new address, the old table's byte size.
     void (*recordsMoved)(const void *oldAddress, const void *newAddress, size_t oldSize);
     void (*requestCommandStateUpdate)();

@@ -22,6 +22,7 @@
 #include "kestrane/macro/scripthost/scripthost.h"
 #include "kestrane/scriptobj/event_handlers.h"
 #include "kestrane/macro/scripthost/interpreter_host.h"
+#include "kestrane/objects/group_objects.h"
 #include "kestrane/objects/geometry.h"
 #include "kestrane/objects/hooks.h"
 #include "kestrane/objects/object_kinds.h"
@@ -370,6 +371,14 @@ bool ADesignScriptObject::GetDisplay(int32_t id, ZsValue *result) {
     }
 }
 
+namespace {
+
+// A closed group's members carry no handles of their own: the mark of
+// membership.
+bool IsGroupMember(const DesignObject *o) { return o && (o->flags2 & kObj2NoHandles); }
+
+} // namespace
+
 bool ADesignScriptObject::CallDisplay(ZsCallRecord *call) {
     const uint32_t method = call->method;
     if (method == kMethodRefresh) {
@@ -422,7 +431,9 @@ bool ADesignScriptObject::CallDisplay(ZsCallRecord *call) {
     // current for the call and put back afterwards.
     int done = 0;
     OnViewPage(view_, Page(), [this, method, other, &done] {
-        if (CurrentObjectTable() != table_)
+        // A group's member keeps its place among the members (as does an
+        // object asked to follow one): the call changes nothing.
+        if (CurrentObjectTable() != table_ || IsGroupMember(Record()) || (other && IsGroupMember(other->Record())))
             return;
         done = method == kMethodBringToFront ? BringObjectToFront(index_)
                : method == kMethodSendToBack ? SendObjectToBack(index_)
@@ -1033,6 +1044,17 @@ void MoveDesignObjectScriptObject(DesignObject *record, const AreaRef &to) {
         object->MoveToPart(FindPartScriptObject(object->View(), to));
 }
 
+void RelinkDesignObjectScriptObject(DesignObject *record) {
+    if (!record || !record->proc)
+        return;
+    if (KindOf(record) == ObjGroup) {
+        for (const GroupMember &member : GroupMembers(record))
+            RelinkDesignObjectScriptObject(member.object);
+        return;
+    }
+    MoveDesignObjectScriptObject(record, record->area);
+}
+
 void DesignObjectRecordsMoved(const void *oldAddress, const void *newAddress, size_t oldSize) {
     const auto *oldBase = static_cast<const char *>(oldAddress);
     const auto *newBase = static_cast<const char *>(newAddress);
@@ -1120,7 +1142,7 @@ ScriptObjectNode *NewFieldBoxFromScript(uint16_t classNumber, ZsCallRecord *call
     const uint16_t page = ScriptArgumentGiven(call, 2) ? uint16_t(ScriptCellNumber(ScriptArgument(call, 2))) : 0;
     const bool checkKind = classNumber == kScriptClassCheckBox || classNumber == kScriptClassRadioButton;
     const uint16_t checkFlag = classNumber == kScriptClassCheckBox ? kCheckBoxFlag : 0;
-    OnViewPage(panel->View(), page, [panel, &made, checkKind, checkFlag] {
+    OnViewPage(panel->View(), page, [panel, &made, checkKind, checkFlag, classNumber] {
         // The object shows a new text variable of the document.
         auto *join = static_cast<AJoin *>(AppState().currentJoin);
         const FieldID field = join ? JoinAddVariableField(join, nullptr, 1) : 0;
@@ -1153,6 +1175,9 @@ ScriptObjectNode *NewFieldBoxFromScript(uint16_t classNumber, ZsCallRecord *call
                 record->flags = uint16_t((record->flags & ~kCheckBoxFlag) | checkFlag);
             SendObjectMessage(record, ObjMsgInvalidate, kInvalidateWhole, 0);
             made = FindScriptObject(record);
+            // A list box or drop-down starts with the one entry "0".
+            if (made && (classNumber == kScriptClassListBox || classNumber == kScriptClassDropdownBox))
+                SetNewListValues(static_cast<ADesignScriptObject *>(made), classNumber);
         }
     });
     return made;
@@ -1215,6 +1240,7 @@ void InstallDesignObjectClasses() {
     f.releaseScriptObject = [](uint16_t index) { ReleaseDesignObjectScriptObject(ObjectAt(index)); };
     f.recordsMoved = DesignObjectRecordsMoved;
     ObjectServices().releaseScriptObject = ReleaseDesignObjectScriptObject;
+    f.relinkScriptObject = RelinkDesignObjectScriptObject;
     ObjectServices().moveScriptObjectToArea = [](DesignObject *record, const AreaRef &, const AreaRef &to) {
         MoveDesignObjectScriptObject(record, to);
     };

@@ -15,6 +15,7 @@
 #include "kestrane/scriptobj/script_object.h"
 #include "platform/kernel/memory.h"
 
+struct AJoinRecord;
 struct ObjectTableDescriptor;
 
 constexpr uint16_t kScriptClassDisplay = 5;
@@ -138,6 +139,9 @@ void LinkPartDesignObjects(HGLOBAL view, AScriptObject *part);
 // The record's area became to: its object moves into the part's object
 // (nothing when either is missing).
 void MoveDesignObjectScriptObject(DesignObject *record, const AreaRef &to);
+// A pasted record was placed: its object (a group's: each member's) is
+// linked under the part of its area, named uniquely there.
+void RelinkDesignObjectScriptObject(DesignObject *record);
 // The record goes: its script object is released (detached while a script
 // holds it).
 void ReleaseDesignObjectScriptObject(DesignObject *record);
@@ -158,14 +162,24 @@ ScriptObjectNode *NewDesignObjectFromScript(uint16_t classNumber, ZsCallRecord *
 // text, alignment, fonts, binding, value and label); false for what is not
 // theirs.
 bool HandleDesignKindMember(ADesignScriptObject *object, uint16_t message, void *record);
+// Count, CurrentSelection and the value-list methods of ListBox and
+// DropdownBox (design_lists.cpp); false for what is not theirs.
+bool HandleDesignListMember(ADesignScriptObject *object, uint16_t message, void *record);
+// A new ListBox's or DropdownBox's (number) list: the one entry "0".
+void SetNewListValues(ADesignScriptObject *object, uint16_t number);
+// Stores text into the field of record through the field-editing path
+// (an open edit of the field shows it): false when the value is the same
+// or was not taken.
+bool StoreFieldText(DesignObject *o, AJoinRecord *record, const std::string &text);
 // Their member rows (descriptors by class number - 1).
 // Replaces a text object's or button's text (message 88).
 void SetDesignObjectText(DesignObject *record, const std::string &text);
 void FillDesignTextClassMembers(ZsClassDescriptor *descriptors);
-// NEW FieldBox, CheckBox and RadioButton: arguments Panel (else 11037)
-// and PageNum (optional); the object shows a new text variable of the
-// document, placed at the part's origin (a field box with its label on
-// the left). Null when nothing was made.
+// NEW FieldBox, ListBox, DropdownBox, CheckBox and RadioButton: arguments
+// Panel (else 11037) and PageNum (optional); the object shows a new text
+// variable of the document, placed at the part's origin (a field box with
+// its label on the left; a list box or drop-down with the list "0"). Null
+// when nothing was made.
 ScriptObjectNode *NewFieldBoxFromScript(uint16_t classNumber, ZsCallRecord *call);
 // Fills the object table's and the object code's script hooks.
 void InstallDesignObjectClasses();

@@ -1,6 +1,7 @@
 // The members of the text, button and field classes of design objects:
 // the text, its alignment and font, a button's Enabled, a picture field's
 // drawing options, and a field box's binding, value and label.
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <iterator>
@@ -240,16 +241,10 @@ void FieldValue(ADesignScriptObject *object, const ZsValue *value, ZsValue *resu
         if (!record || !o)
             return;
         reached = true;
-        const std::string old = ObjectTextOf(o, kTextFromEditor, record);
-        if (!value) {
-            SetScriptText(result, old.c_str());
-        } else if (old != text && WriteText(o, text, record)) {
-            // An open edit of the field shows the value, so that its end
-            // stores this value and not the text typed before.
-            if (DocumentData *d = Doc(); d && d->focusEditWindow && d->focusObject && ObjectAt(d->focusObject) == o)
-                SetWindowTextA(d->focusEditWindow, text.c_str());
+        if (!value)
+            SetScriptText(result, ObjectTextOf(o, kTextFromEditor, record).c_str());
+        else if (StoreFieldText(o, record, text))
             object->Redraw();
-        }
     });
     if (!reached)
         ReportScriptError(kTextErrorNotCurrent);
@@ -582,6 +577,16 @@ void SetCheckMember(ADesignScriptObject *object, int32_t id, const ZsValue *valu
 
 } // namespace
 
+bool StoreFieldText(DesignObject *o, AJoinRecord *record, const std::string &text) {
+    if (ObjectTextOf(o, kTextFromEditor, record) == text || !WriteText(o, text, record))
+        return false;
+    // An open edit of the field shows the value, so that its end stores
+    // this value and not the text typed before.
+    if (DocumentData *d = Doc(); d && d->focusEditWindow && d->focusObject && ObjectAt(d->focusObject) == o)
+        SetWindowTextA(d->focusEditWindow, text.c_str());
+    return true;
+}
+
 void SetDesignObjectText(DesignObject *record, const std::string &text) {
     const std::string old = ObjectTextOf(record, kTextOfObject, nullptr);
     if (old != text)
@@ -591,6 +596,8 @@ void SetDesignObjectText(DesignObject *record, const std::string &text) {
 bool HandleDesignKindMember(ADesignScriptObject *object, uint16_t message, void *record) {
     if (!record || !object->Record())
         return false;
+    if (HandleDesignListMember(object, message, record))
+        return true;
     const uint16_t number = object->GetClassNumber();
     if (message == ZS_MSG_METHOD && IsCheckClass(number)) {
         auto *call = static_cast<ZsCallRecord *>(record);
@@ -666,8 +673,14 @@ const ZsPropertyEntry kFieldBoxProperties[] = {
     {"Editable", kDropEditable, ZS_DT_INTEGER, Flags(0, 0)},
     {"ShowArrow", kDropShowArrow, ZS_DT_INTEGER, Flags(0, 0)},
 };
-// The value-list methods of ListBox (all four) and DropdownBox (the first
-// two); they answer 11009 until fields keep value lists.
+// ListBox's own rows after the common ones.
+const ZsPropertyEntry kListBoxProperties[] = {
+    {"Count", 6501, ZS_DT_INTEGER, Flags(kReadOnly, 0)},
+    {"CurrentSelection", 6503, ZS_DT_INTEGER, Flags(0, 0)},
+};
+// The list classes' methods: ListBox takes the first five (AddListItem,
+// RemoveListItem, its NEW, SetList and SetFieldList), DropdownBox the last
+// three (SetList, SetFieldList and its NEW).
 const uint32_t kSetListTypes[] = {ZS_DT_INTEGER, kSelf, ZS_DT_STRING | ZS_DT_ARRAY};
 const char *const kSetListNames[] = {"StringArray"};
 const uint32_t kSetFieldListTypes[] = {ZS_DT_INTEGER,
@@ -681,11 +694,18 @@ const uint32_t kAddListItemTypes[] = {ZS_DT_INTEGER, kSelf, ZS_DT_STRING | kVal,
 const char *const kAddListItemNames[] = {"Item", "Index"};
 const uint32_t kRemoveListItemTypes[] = {ZS_DT_INTEGER, kSelf, ZS_DT_VARIANT | kVal};
 const char *const kRemoveListItemNames[] = {"Item"};
+const char *const kNewListNames[] = {"Panel", "PageNum"};
+const uint32_t kNewListBoxTypes[] = {Object(kScriptClassListBox), kSelf, ZS_DT_VARIANT | kVal,
+                                     ZS_DT_INTEGER | kVal | kOpt};
+const uint32_t kNewDropdownBoxTypes[] = {Object(kScriptClassDropdownBox), kSelf, ZS_DT_VARIANT | kVal,
+                                         ZS_DT_INTEGER | kVal | kOpt};
 const ZsMethodEntry kListMethods[] = {
-    {"SetList", Method(5001), kSetListTypes, kSetListNames, Counts(2), 0},
-    {"SetFieldList", Method(5002), kSetFieldListTypes, kSetFieldListNames, Counts(5), 0},
     {"AddListItem", Method(5003), kAddListItemTypes, kAddListItemNames, Counts(3), 0},
     {"RemoveListItem", Method(5004), kRemoveListItemTypes, kRemoveListItemNames, Counts(2), 0},
+    {"NEW", Method(6500), kNewListBoxTypes, kNewListNames, Counts(3, ZS_METHOD_NEW), 0},
+    {"SetList", Method(5001), kSetListTypes, kSetListNames, Counts(2), 0},
+    {"SetFieldList", Method(5002), kSetFieldListTypes, kSetFieldListNames, Counts(5), 0},
+    {"NEW", Method(7000), kNewDropdownBoxTypes, kNewListNames, Counts(3, ZS_METHOD_NEW), 0},
 };
 const ZsPropertyEntry kPicturePlusProperties[] = {
     {"AllowDrawing", kPictAllowDrawing, ZS_DT_INTEGER, Flags(0, 0)},
@@ -755,21 +775,26 @@ void FillDesignTextClassMembers(ZsClassDescriptor *descriptors) {
     check.properties = kCheckProperties + kCheckFirstRow;
     member_rows::SetMethods(descriptors[kScriptClassCheckBox - 1], kCheckBoxMethods);
     member_rows::SetMethods(descriptors[kScriptClassRadioButton - 1], kRadioButtonMethods);
-    // Each field class takes its run of the field rows.
+    // Each field class takes its run of the field rows; ListBox the common
+    // ones followed by its own.
     constexpr size_t kCommonFieldRows = std::size(kFieldBoxProperties) - 3;
+    static ZsPropertyEntry listBoxRows[kCommonFieldRows + std::size(kListBoxProperties)];
+    std::copy(kFieldBoxProperties + 1, kFieldBoxProperties + 1 + kCommonFieldRows, listBoxRows);
+    std::copy(std::begin(kListBoxProperties), std::end(kListBoxProperties), listBoxRows + kCommonFieldRows);
     struct Run {
         uint16_t number;
-        size_t first, count, methods;
+        const ZsPropertyEntry *rows;
+        size_t count, firstMethod, methods;
     };
-    for (const Run &run :
-         {Run{kScriptClassFieldBox, 0, kCommonFieldRows + 1, 0}, Run{kScriptClassListBox, 1, kCommonFieldRows, 4},
-          Run{kScriptClassDropdownBox, 1, kCommonFieldRows + 2, 2}}) {
+    for (const Run &run : {Run{kScriptClassFieldBox, kFieldBoxProperties, kCommonFieldRows + 1, 0, 0},
+                           Run{kScriptClassListBox, listBoxRows, std::size(listBoxRows), 0, 5},
+                           Run{kScriptClassDropdownBox, kFieldBoxProperties + 1, kCommonFieldRows + 2, 3, 3}}) {
         ZsClassDescriptor &d = descriptors[run.number - 1];
         d.kind_and_properties = (d.kind_and_properties & 0xFFFF) | uint32_t(run.count) << 16;
-        d.properties = kFieldBoxProperties + run.first;
+        d.properties = run.rows;
         if (run.methods) {
             d.method_count = uint32_t(run.methods);
-            d.methods = kListMethods;
+            d.methods = kListMethods + run.firstMethod;
         }
     }
 }

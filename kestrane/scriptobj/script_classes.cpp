@@ -125,7 +125,8 @@ template <uint16_t N> int16_t ClassProcedure(void *engine, uint16_t message, ZsV
         if (N == kScriptClassLineObject || N == kScriptClassRectangle || N == kScriptClassRoundRect ||
             N == kScriptClassEllipse || N == kScriptClassTextBox || N == kScriptClassButton || N == kScriptClassPicture)
             made = NewDesignObjectFromScript(N, static_cast<ZsCallRecord *>(record));
-        if (N == kScriptClassFieldBox || N == kScriptClassCheckBox || N == kScriptClassRadioButton)
+        if (N == kScriptClassFieldBox || N == kScriptClassCheckBox || N == kScriptClassRadioButton ||
+            N == kScriptClassListBox || N == kScriptClassDropdownBox)
             made = NewFieldBoxFromScript(N, static_cast<ZsCallRecord *>(record));
         if (N == kScriptClassRepeatingPanel || N == kScriptClassSummaryPanel)
             made = NewPanelFromScript(N, static_cast<ZsCallRecord *>(record));

@@ -5,12 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "kestrane/dbcore/records/record_edit.h"
 #include "kestrane/formview/checkbox.h"
 #include "kestrane/formview/fieldbox.h"
+#include "kestrane/formview/design_arrange.h"
+#include "kestrane/formview/design_paste.h"
 #include "kestrane/formview/fieldboxedit.h"
 #include "kestrane/formview/kinds.h"
 #include "kestrane/formview/objtable.h"
@@ -18,6 +21,7 @@
 #include "kestrane/formview/taborder.h"
 #include "kestrane/objects/containers.h"
 #include "kestrane/objects/defproc.h"
+#include "kestrane/objects/group_objects.h"
 #include "kestrane/objects/object_kinds.h"
 #include "kestrane/objects/shape_objects.h"
 #include "kestrane/scriptobj/design_classes.h"
@@ -26,6 +30,7 @@
 #include "kestrane/objects/view_areas.h"
 #include "kestrane/scriptobj/tests/script_source.h"
 #include "kestrane/scriptobj/tests/view_fixture.h"
+#include "kestrane/viewsvc/field_list.h"
 #include "kestrane/viewsvc/zoom.h"
 #include "kestrane/winmgr/app.h"
 #include "platform/kernel/memory.h"
@@ -251,6 +256,70 @@ TEST_F(DesignTextTest, AnObjectMovesIntoAnotherPanel) {
     EXPECT_TRUE(LookupUpperName(panelObject->NameMap(), "ObjRect1", &found));
     EXPECT_EQ(found, moving);
     EXPECT_FALSE(LookupUpperName(bodyObject->NameMap(), "ObjRect", &found) && found == moving);
+}
+
+// Copies of a panel's rectangle and of a group of two pasted into the
+// body are members of the body's object: a script finds them there, and
+// the panel does not keep them.
+TEST_F(DesignTextTest, PastedObjectsJoinThePartTheyArePlacedIn) {
+    RECT place{0, 0, 4000, 2000};
+    PanelContainer *panel = CreateContainerObject(1, 1, body_.container, &place);
+    ASSERT_TRUE(panel);
+    const AreaRef inPanel{kAreaContainerBody, panel};
+    CreatePartScriptObject(ViewAt(1), inPanel);
+    ScriptObjectNode *panelObject = FindScriptObject(panel);
+    ScriptObjectNode *bodyObject = FindPartScriptObject(ViewAt(1), body_);
+    ASSERT_TRUE(panelObject && bodyObject);
+    ViewData *v = View();
+    ASSERT_TRUE(v);
+    auto select = [this, v](std::vector<uint16_t> picked) {
+        for (uint16_t i = table_->firstObject; i; i = table_->records[i].nextObject)
+            table_->records[i].selected = 0;
+        for (uint16_t i : picked)
+            table_->records[i].selected = 1;
+        v->selectionCount = uint16_t(picked.size());
+    };
+    uint16_t squares[3] = {};
+    for (uint16_t &square : squares) {
+        DesignObject templ{};
+        SetObjectKindProc(ObjRect, &templ);
+        templ.rect = RECT{0, 0, 100, 100};
+        square = AddDesignObject(templ, 0, inPanel);
+        ASSERT_NE(square, 0);
+    }
+    select({squares[1], squares[2]});
+    GroupSelection();
+    const uint16_t group = table_->lastObject;
+    ASSERT_EQ(SendObjectMessage(&table_->records[group], ObjMsgGetKind, 0, 0), ObjectResult(ObjGroup));
+    for (const uint16_t copied : {squares[0], group}) {
+        select({copied});
+        HGLOBAL block = CopyObjectsToClipboard(kCopySelection, false);
+        select({});
+        ASSERT_TRUE(block);
+        const uint16_t before = table_->lastObject;
+        ASSERT_EQ(PasteObjects(block, 0, kPasteAsNew, nullptr, &body_, HGLOBAL()), 1);
+        GlobalFree(block);
+        const uint16_t pasted = table_->lastObject;
+        ASSERT_NE(pasted, before);
+        std::vector<DesignObject *> records;
+        if (copied == group)
+            for (const GroupMember &m : GroupMembers(&table_->records[pasted]))
+                records.push_back(m.object);
+        else
+            records.push_back(&table_->records[pasted]);
+        ASSERT_FALSE(records.empty());
+        for (DesignObject *record : records) {
+            SCOPED_TRACE(record->name ? record->name : "");
+            ASSERT_EQ(record->area.container, body_.container);
+            ScriptObjectNode *object = FindScriptObject(record);
+            ASSERT_TRUE(object);
+            EXPECT_EQ(object->parent, bodyObject);
+            ScriptObjectNode *found = nullptr;
+            EXPECT_TRUE(LookupUpperName(bodyObject->NameMap(), record->name, &found));
+            EXPECT_EQ(found, object);
+            EXPECT_FALSE(LookupUpperName(panelObject->NameMap(), record->name, &found) && found == object);
+        }
+    }
 }
 
 // A stand-in for the kinds whose procedures come later: it keeps a text
@@ -683,47 +752,222 @@ TEST_F(DesignTextTest, TheMouseRaisesTheObjectsEvents) {
 namespace scripthost_test {
 namespace {
 
+// A counted value block of texts: count, stride (the longest + 1), then
+// the texts padded to the stride.
+HGLOBAL CountedBlock(const std::vector<std::string> &texts) {
+    size_t stride = 1;
+    for (const std::string &t : texts)
+        stride = std::max(stride, t.size() + 1);
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, 4 + texts.size() * stride);
+    auto *p = static_cast<uint8_t *>(GlobalLock(block));
+    p[0] = uint8_t(texts.size()), p[1] = uint8_t(texts.size() >> 8);
+    p[2] = uint8_t(stride), p[3] = uint8_t(stride >> 8);
+    for (size_t i = 0; i < texts.size(); ++i)
+        std::memcpy(p + 4 + i * stride, texts[i].data(), texts[i].size());
+    GlobalUnlock(block);
+    return block;
+}
+
+// The texts of a box's own counted value block ("none" without one).
+std::vector<std::string> OwnListOf(const DesignObject &o) {
+    HGLOBAL block = HGLOBAL::FromValue(FieldDataWord(&o, kFbValueList));
+    const auto *p = block ? static_cast<const uint8_t *>(GlobalLock(block)) : nullptr;
+    if (!p)
+        return {"none"};
+    std::vector<std::string> texts;
+    const size_t count = size_t(p[0] | p[1] << 8), stride = size_t(p[2] | p[3] << 8);
+    for (size_t i = 0; i < count; ++i)
+        texts.emplace_back(reinterpret_cast<const char *>(p + 4 + i * stride));
+    GlobalUnlock(block);
+    return texts;
+}
+
+class ListBoxTest : public DesignTextTest {
+  protected:
+    void SetUp() override {
+        DesignTextTest::SetUp();
+        // Town: a drop-down of the customers' names; Towns: a list box of
+        // its own three towns. Both show City.
+        const char *labels[2] = {"Town", "Towns"};
+        for (int n = 0; n < 2; ++n) {
+            DesignObject templ{};
+            SetObjectKindProc(ObjField, &templ);
+            FieldBoxCreateSpec spec;
+            spec.field = kCity;
+            spec.text = labels[n];
+            spec.rect = RECT{0, 70000 + 8000 * n, 0, 70000 + 8000 * n};
+            ASSERT_EQ(SendObjectMessage(&templ, ObjMsgCreate, 10, reinterpret_cast<uintptr_t>(&spec)), 1);
+            templ.flags = uint16_t((templ.flags & ~kFieldListKind) | (n == 0 ? kFieldListCombo : kFieldListBox));
+            if (n == 0) {
+                SetFieldDataWord(&templ, kFbListFieldIds, MakeFieldID(1, 2));
+            } else {
+                SetFieldDataWord(&templ, kFbValueList, CountedBlock({"Oslo", "Bergen", "Tromso"}).Value());
+                // Tall enough to show every row.
+                templ.rect.bottom = templ.rect.top + 16000;
+            }
+            boxes_[n] = AddDesignObject(templ, 0, body_);
+            ASSERT_NE(boxes_[n], 0);
+        }
+    }
+    DesignObject &Town() { return table_->records[boxes_[0]]; }
+    DesignObject &Towns() { return table_->records[boxes_[1]]; }
+    std::string CityInRecord() {
+        char text[64] = "";
+        GetFieldText(text, sizeof text, kCity, 0, CurrentRecord());
+        return text;
+    }
+    // The list box the Towns box keeps on the view.
+    HWND KeptListBox() {
+        InvalidateRect(AppState().currentViewWindow, nullptr, TRUE);
+        UpdateWindow(AppState().currentViewWindow);
+        return FieldListBoxWindow(&Towns());
+    }
+
+    static constexpr FieldID kCity = MakeFieldID(1, 3);
+    uint16_t boxes_[2] = {};
+};
+
 // A field box whose values come from a list is a DropdownBox (list kind
 // 256 or 768) or a ListBox (512): their Type; a drop-down's Editable is
-// the list kind, its ShowArrow the arrow bit; the value-list methods answer 11009 until fields keep
-// value lists.
-TEST_F(DesignTextTest, DropDownsAndListBoxes) {
-    uint16_t boxes[2] = {};
-    const char *labels[2] = {"Town", "Towns"};
-    for (int n = 0; n < 2; ++n) {
-        DesignObject templ{};
-        SetObjectKindProc(ObjField, &templ);
-        FieldBoxCreateSpec spec;
-        spec.field = MakeFieldID(1, 3);
-        spec.text = labels[n];
-        spec.rect = RECT{0, 70000 + 8000 * n, 0, 70000 + 8000 * n};
-        ASSERT_EQ(SendObjectMessage(&templ, ObjMsgCreate, 10, reinterpret_cast<uintptr_t>(&spec)), 1);
-        templ.flags = uint16_t((templ.flags & ~kFieldListKind) | (n == 0 ? kFieldListCombo : kFieldListBox));
-        SetFieldDataWord(&templ, kFbListFieldIds, MakeFieldID(1, 2));
-        boxes[n] = AddDesignObject(templ, 0, body_);
-        ASSERT_NE(boxes[n], 0);
-    }
+// the list kind, its ShowArrow the arrow bit.
+TEST_F(ListBoxTest, DropDownsAndListBoxes) {
     auto texts = Run("On Error Resume Next\nSet b = CurrentApplication.ActiveView.Body\n"
                      "MsgBox b.Town.Type & \" \" & b.Town.Editable & \" \" & b.Towns.Type\n"
-                     "b.Town.Editable = 0\nb.Town.ShowArrow = -1\nMsgBox b.Town.Editable & \" \" & b.Town.ShowArrow\n"
-                     "x = b.Town.SetFieldList(\"City\")\nMsgBox Err.Number\nErr.Clear\n"
-                     "x = b.Towns.AddListItem(\"Paris\")\nMsgBox Err.Number\n",
-                     4);
-    EXPECT_EQ(texts, (std::vector<std::string>{std::to_string(0x3F10010A) + " -1 " + std::to_string(0x3F100108), "0 -1",
-                                               "11009", "11009"}));
-    EXPECT_EQ(table_->records[boxes[0]].flags & kFieldListKind, kFieldListCombo | kFieldListBox);
-    EXPECT_TRUE(table_->records[boxes[0]].flags2 & kField2DropDown);
+                     "b.Town.Editable = 0\nb.Town.ShowArrow = -1\nMsgBox b.Town.Editable & \" \" & b.Town.ShowArrow\n",
+                     2);
+    EXPECT_EQ(texts,
+              (std::vector<std::string>{std::to_string(0x3F10010A) + " -1 " + std::to_string(0x3F100108), "0 -1"}));
+    EXPECT_EQ(Town().flags & kFieldListKind, kFieldListCombo | kFieldListBox);
+    EXPECT_TRUE(Town().flags2 & kField2DropDown);
     // The description's kind word: 105 for the field classes, 100 else.
     ScriptObjectDescription description{};
-    static_cast<AScriptObject *>(FindScriptObject(&table_->records[boxes[1]]))->Describe(&description);
+    static_cast<AScriptObject *>(FindScriptObject(&Towns()))->Describe(&description);
     EXPECT_EQ(description.kind, 105u);
-    DesignObject templ{};
-    SetObjectKindProc(ObjRect, &templ);
-    templ.rect = RECT{0, 0, 100, 100};
-    const uint16_t rect = AddDesignObject(templ, 0, body_);
+    const uint16_t rect = AddSquare();
     ASSERT_NE(rect, 0);
     static_cast<AScriptObject *>(FindScriptObject(&table_->records[rect]))->Describe(&description);
     EXPECT_EQ(description.kind, 100u);
+}
+
+// A list box's CurrentSelection is the place of the record's value in its
+// list: set, the entry's text goes into the record (-1 a blank; an index
+// at or past Count, or below -1, changes nothing) and the list box kept on
+// the view shows it.
+TEST_F(ListBoxTest, CurrentSelectionIsTheRecordsValue) {
+    struct Case {
+        const char *set;
+        const char *shown; // Count, CurrentSelection, [Text]
+        const char *record;
+    };
+    const Case cases[] = {
+        {"", "3 -1 []", ""},
+        {"1", "3 1 [Bergen]", "Bergen"},
+        {"3", "3 1 [Bergen]", "Bergen"},
+        {"-2", "3 1 [Bergen]", "Bergen"},
+        {"0", "3 0 [Oslo]", "Oslo"},
+        {"-1", "3 -1 [ ]", " "},
+        {"2", "3 2 [Tromso]", "Tromso"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.set);
+        const std::string set = *c.set ? std::string("l.CurrentSelection = ") + c.set + "\n" : "";
+        auto texts = Run("Set l = CurrentApplication.ActiveView.Body.Towns\n" + set +
+                             "MsgBox l.Count & \" \" & l.CurrentSelection & \" [\" & l.Text & \"]\"\n",
+                         1);
+        EXPECT_EQ(texts, (std::vector<std::string>{c.shown}));
+        EXPECT_EQ(CityInRecord(), c.record);
+    }
+    HWND kept = KeptListBox();
+    ASSERT_TRUE(kept);
+    const LRESULT row = SendMessageA(kept, LB_GETCURSEL, 0, 0);
+    char text[64] = "";
+    SendMessageA(kept, LB_GETTEXT, WPARAM(row), reinterpret_cast<LPARAM>(text));
+    EXPECT_STREQ(text, "Tromso");
+    // Without a current record nothing is chosen.
+    DocumentData *d = Doc();
+    void *record = d->editState.record;
+    d->editState.record = nullptr;
+    const auto none = Run("MsgBox CurrentApplication.ActiveView.Body.Towns.CurrentSelection\n", 1);
+    d->editState.record = record;
+    EXPECT_EQ(none, (std::vector<std::string>{"-1"}));
+}
+
+// The value-list methods replace the box's own list: AddListItem at a
+// place or at the end, RemoveListItem by place or text (false and the list
+// as it was for one not there), SetList from an array, SetFieldList from a
+// field's values (11016 for a name no field has).
+TEST_F(ListBoxTest, TheValueListMethodsReplaceTheList) {
+    struct Case {
+        const char *call;
+        const char *answer;
+        std::vector<std::string> list;
+    };
+    const Case cases[] = {
+        {"Towns.AddListItem(\"Narvik\", 0)", "-1", {"Narvik", "Oslo", "Bergen", "Tromso"}},
+        {"Towns.AddListItem(\"Alta\", 9)", "-1", {"Narvik", "Oslo", "Bergen", "Tromso", "Alta"}},
+        {"Towns.AddListItem(\"\")", "0", {"Narvik", "Oslo", "Bergen", "Tromso", "Alta"}},
+        {"Towns.RemoveListItem(\"Nowhere\")", "0", {"Narvik", "Oslo", "Bergen", "Tromso", "Alta"}},
+        {"Towns.RemoveListItem(9)", "0", {"Narvik", "Oslo", "Bergen", "Tromso", "Alta"}},
+        {"Towns.RemoveListItem(1)", "-1", {"Narvik", "Bergen", "Tromso", "Alta"}},
+        {"Towns.RemoveListItem(\"Tromso\")", "-1", {"Narvik", "Bergen", "Alta"}},
+        {"Towns.SetFieldList(\"Nope\")", "11016", {"Narvik", "Bergen", "Alta"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.call);
+        auto texts = Run(std::string("On Error Resume Next\nSet b = CurrentApplication.ActiveView.Body\nx = b.") +
+                             c.call + "\nIf Err.Number Then x = Err.Number\nMsgBox x\n",
+                         1);
+        EXPECT_EQ(texts, (std::vector<std::string>{c.answer}));
+        EXPECT_EQ(OwnListOf(Towns()), c.list);
+        EXPECT_EQ(Towns().flags & kFieldListKind, kFieldListBox);
+    }
+    // SetList makes the drop-down's list its own; it stays a drop-down.
+    auto texts = Run("Dim a(2) As String\na(0) = \"Red\"\na(1) = \"Green\"\na(2) = \"Blue\"\n"
+                     "Set b = CurrentApplication.ActiveView.Body\nMsgBox b.Town.SetList(a) & \" \" & b.Town.Type\n",
+                     1);
+    EXPECT_EQ(texts, (std::vector<std::string>{"-1 " + std::to_string(0x3F10010A)}));
+    EXPECT_EQ(OwnListOf(Town()), (std::vector<std::string>{"Red", "Green", "Blue"}));
+    EXPECT_EQ(FieldDataWord(&Town(), kFbListFieldIds), kNoField);
+    // SetFieldList makes the list box's list the customers' names.
+    texts = Run("Set l = CurrentApplication.ActiveView.Body.Towns\nMsgBox l.SetFieldList(\"Name\") & \" \" & "
+                "l.Count & \" \" & l.Type\nl.CurrentSelection = 1\n",
+                1);
+    EXPECT_EQ(texts, (std::vector<std::string>{"-1 5 " + std::to_string(0x3F100108)}));
+    EXPECT_EQ(OwnListOf(Towns()), (std::vector<std::string>{"none"}));
+    EXPECT_EQ(FieldDataWord(&Towns(), kFbListFieldIds), MakeFieldID(1, 2));
+    EXPECT_EQ(CityInRecord(), "Bob");
+}
+
+// NEW ListBox and NEW DropdownBox: objects on new variables, of their
+// class, with the one entry "0" a script can choose; 11037 without a
+// panel.
+TEST_F(ListBoxTest, ScriptsMakeListBoxesAndDropDowns) {
+    auto texts = Run("On Error Resume Next\nSet b = CurrentApplication.ActiveView.Body\nSet l = New ListBox(b)\n"
+                     "MsgBox Err.Number & \" \" & l.Type & \" \" & l.Count & \" \" & (l.Parent Is b)\n"
+                     "l.CurrentSelection = 0\nMsgBox l.CurrentSelection & \" \" & l.Text\n"
+                     "Set c = New DropdownBox(b)\nMsgBox Err.Number & \" \" & c.Type & \" \" & c.Editable\n"
+                     "Set g = Nothing\nSet g = New ListBox(CurrentApplication.ActiveView)\n"
+                     "MsgBox Err.Number & \" \" & (g Is Nothing)\n",
+                     4);
+    EXPECT_EQ(texts, (std::vector<std::string>{"0 " + std::to_string(0x3F100108) + " 1 -1", "0 0",
+                                               "0 " + std::to_string(0x3F10010A) + " -1", "11037 -1"}));
+}
+
+// A press on another row of the list box kept on the view raises the
+// ListBox's SelectionChange; the record takes the row's value.
+TEST_F(ListBoxTest, APressOnARowRaisesSelectionChange) {
+    WriteScriptSource(join_, FindScriptObject(&Towns()),
+                      "Sub SelectionChange()\n    MsgBox \"chose \" & "
+                      "CurrentApplication.ActiveView.Body.Towns.CurrentSelection\nEnd Sub\n");
+    HWND kept = KeptListBox();
+    ASSERT_TRUE(kept);
+    const LRESULT height = SendMessageA(kept, LB_GETITEMHEIGHT, 0, 0);
+    const LPARAM second = MAKELPARAM(5, int(height + height / 2));
+    SendMessageA(kept, WM_LBUTTONDOWN, MK_LBUTTON, second);
+    SendMessageA(kept, WM_LBUTTONUP, 0, second);
+    testkit::PumpUntilIdle();
+    EXPECT_EQ(Deliver(1), (std::vector<std::string>{"chose 1"}));
+    EXPECT_EQ(CityInRecord(), "Bergen");
 }
 
 } // namespace

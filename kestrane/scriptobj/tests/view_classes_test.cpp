@@ -33,6 +33,7 @@
 #include "kestrane/scriptobj/tests/stand_in.h"
 #include "kestrane/scriptobj/tests/view_fixture.h"
 #include "kestrane/find/stored_finds.h"
+#include "kestrane/formview/design_arrange.h"
 #include "kestrane/formview/kinds.h"
 #include "kestrane/objects/geometry.h"
 #include "kestrane/formview/objtable.h"
@@ -1095,6 +1096,27 @@ TEST_F(DesignMembersTest, ScriptsReorderDesignObjects) {
                 2);
     EXPECT_EQ(texts, (std::vector<std::string>{"2 1 ObjRect2", "11034"}));
     EXPECT_EQ(table_->lastObject, rects_[0]);
+}
+
+// Grouped, the rectangles keep their places: BringToFront, SendToBack and
+// InsertAFter change nothing, raise no error and keep the view and page
+// shown.
+TEST_F(DesignMembersTest, AGroupsMembersKeepTheirOrder) {
+    ViewData *v = View();
+    ASSERT_TRUE(v);
+    Rect(0).selected = Rect(1).selected = 1;
+    v->selectionCount = 2;
+    GroupSelection();
+    ASSERT_TRUE(Rect(0).flags2 & kObj2NoHandles);
+    const uint16_t before[2] = {Rect(0).nextObject, Rect(1).nextObject};
+    auto texts = Run("On Error Resume Next\nSet b = CurrentApplication.ActiveView.Body\n"
+                     "b.ObjRect1.BringToFront\nb.ObjRect.SendToBack\nx = b.ObjRect.InsertAFter(b.ObjRect1)\n"
+                     "MsgBox Err.Number & \" \" & x & \" \" & CurrentApplication.ActiveView.CurrentPageNum\n",
+                     1);
+    EXPECT_EQ(texts, (std::vector<std::string>{"0 0 1"}));
+    EXPECT_EQ(Rect(0).nextObject, before[0]);
+    EXPECT_EQ(Rect(1).nextObject, before[1]);
+    EXPECT_EQ(AppState().currentViewDataHandle, ViewAt(1));
 }
 
 // Message 258 deletes the record, also when another view is shown; the
