@@ -133,6 +133,9 @@ class mmViewWin : public mmRootWin, public GridViewHost {
     // read the new range from changingRange while it runs (a message word
     // holds no pointer).
     void BroadcastSelectionChange(const VCellCorners &range, uint32_t which);
+    // Orders range on each axis, tells every pane (which as above) and
+    // makes it the selection's block (positions copied).
+    void ChangeSelection(VCellCorners &range, uint32_t which);
     const VCellCorners *changingRange = nullptr;
     // Takes a child out of the view's list (it is not deleted).
     void RemoveChildObject(mmBaseWin *child);
