@@ -6,11 +6,13 @@
 #include "kestrane/grid/data/grid_attach.h"
 #include "kestrane/grid/panes/grid_pane.h"
 #include "kestrane/grid/panes/header_pane.h"
+#include "kestrane/grid/view/view_render.h"
 #include "kestrane/res/kestrane_ids.h"
 #include "kestrane/res/kestrane_messages.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/shell/settings.h"
 #include "kestrane/viewsvc/docdata.h"
+#include "platform/kernel/memory.h"
 #include "platform/user/dialog.h"
 #include "platform/user/scroll.h"
 #include "platform/user/sysmetrics.h"
@@ -101,6 +103,8 @@ void mmViewWin::InitViewWindow() {
 }
 
 mmViewWin::~mmViewWin() {
+    if (textStream)
+        GlobalFree(EndTextOutput(this));
     delete cellEditor;
     cellEditor = nullptr;
     ReleaseViewParts(this);

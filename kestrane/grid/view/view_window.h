@@ -23,6 +23,7 @@
 #include "kestrane/grid/model/positions.h"
 #include "kestrane/viewwin/window_tree.h"
 
+class MemStream;
 class VPane;
 class VHeaderPane;
 class AGridPane;
@@ -102,6 +103,8 @@ class mmViewWin : public mmRootWin, public GridViewHost {
     void SetRenderFlags(uint32_t flags) override { renderFlags = flags; }
     VAxis *ColumnAxis() override { return xAxis; }
     VAxis *RowAxis() override { return yAxis; }
+    // A cell's text in text output (view_render.cpp).
+    void OutputText(const char *text) override;
     VCellFormat *DefaultCellFormat() override { return &cellFormat; }
     VCellRangeBase *Selection() override { return selection; }
     int32_t RaiseFormatCounter() override { return ++gridCounter; }
@@ -169,6 +172,7 @@ class mmViewWin : public mmRootWin, public GridViewHost {
     int32_t vScrollWidth = 0;
     char fillText[8] = "@^@";
     uint16_t renderMode = 0;
+    MemStream *textStream = nullptr;     // owned; the text output while it runs
     AGridData *gridData = nullptr;       // owned
     VAxis *xAxis = nullptr;              // owned
     VAxis *yAxis = nullptr;              // owned

@@ -18,9 +18,6 @@ namespace {
 
 using namespace grid_view_test;
 
-constexpr int kColumnPixels = 50;
-constexpr int kRowPixels = 16;
-
 // A grid view that stands alone, as a dialog's grid window does.
 class StandaloneView : public mmViewWin {
   public:
@@ -28,45 +25,13 @@ class StandaloneView : public mmViewWin {
     int32_t IsStandaloneView() override { return 1; }
 };
 
-class GridMouseTest : public GridViewTest {
+class GridMouseTest : public GridCellsTest {
   protected:
-    void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(GridViewTest::SetUp());
-        ASSERT_NO_FATAL_FAILURE(Prepare());
-    }
     void TearDown() override {
         if (frame_)
             DestroyWindow(frame_);
         AppState().mainFrame = HWND();
-        GridViewTest::TearDown();
-    }
-    void Prepare() {
-        const int32_t tpp = AppState().twipsPerPixel;
-        for (VItem *item : static_cast<VListAxis *>(view_->xAxis)->items)
-            item->SetSize(kColumnPixels * tpp);
-        LayoutViewWindow(view_);
-        InvalidateRect(window_, nullptr, TRUE);
-        UpdateWindow(window_);
-        pane_ = view_->panes[0]->GetRectInRoot();
-        // Room for a press beyond the five columns.
-        ASSERT_GT(pane_.right, pane_.left + 5 * kColumnPixels + 20);
-    }
-    // The host-window pixel in the middle of the cell shown at (column, row)
-    // of pane 0 (rows counted from the first shown).
-    POINT Cell(int column, int row) const {
-        return POINT{pane_.left + column * kColumnPixels + kColumnPixels / 2,
-                     pane_.top + row * kRowPixels + kRowPixels / 2};
-    }
-    void Mouse(UINT message, POINT p, uint32_t keys = 0) {
-        SendMessageA(window_, message, keys, LPARAM(uint32_t(uint16_t(p.x)) | uint32_t(uint16_t(p.y)) << 16));
-    }
-    // The selected block as {first column, first row, last column, last
-    // row}; empty without one.
-    std::vector<int> Block() const {
-        const VCellCorners &c = view_->selection->corners;
-        if (!c.startX)
-            return {};
-        return {c.startX->GetIndex(), c.startY->GetIndex(), c.endX->GetIndex(), c.endY->GetIndex()};
+        GridCellsTest::TearDown();
     }
     // Whether the program's frame got the command-state refresh.
     bool FrameRefreshed() {
@@ -82,7 +47,6 @@ class GridMouseTest : public GridViewTest {
         AppState().mainFrame = frame_;
     }
 
-    RECT pane_{};
     HWND frame_ = HWND();
 };
 
