@@ -8,6 +8,7 @@
 #include "kestrane/grid/panes/header_pane.h"
 #include "kestrane/grid/view/record_commands.h"
 #include "kestrane/grid/view/record_services.h"
+#include "kestrane/grid/view/view_paste.h"
 #include "kestrane/grid/view/view_render.h"
 #include "kestrane/res/kestrane_commands.h"
 #include "kestrane/res/kestrane_ids.h"
@@ -235,6 +236,16 @@ int32_t mmViewWin::HandleCommand(HWND, uint32_t id, uint32_t lParam, uint32_t co
         if (GetRecordAxis() && !LeaveGridRecord(this, 0, 1))
             return 1;
         CopyGridToClipboard(this);
+        RefreshCommandStates();
+        return 1;
+    case IDM_PASTE:
+        if (cellEditor && cellEditor->Window()) {
+            SendMessageA(cellEditor->Window(), WM_PASTE, 0, 0);
+            return 1;
+        }
+        if (GetRecordAxis() && !LeaveGridRecord(this, 0, 1))
+            return 1;
+        RenderCopyView(this, 0, nullptr);
         RefreshCommandStates();
         return 1;
     case IDM_REDRAW_BANDS:
