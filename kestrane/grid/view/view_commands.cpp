@@ -8,6 +8,7 @@
 #include "kestrane/grid/panes/header_pane.h"
 #include "kestrane/grid/view/record_commands.h"
 #include "kestrane/grid/view/record_services.h"
+#include "kestrane/grid/view/grid_undo.h"
 #include "kestrane/grid/view/view_paste.h"
 #include "kestrane/grid/view/view_render.h"
 #include "kestrane/res/kestrane_commands.h"
@@ -236,6 +237,10 @@ int32_t mmViewWin::HandleCommand(HWND, uint32_t id, uint32_t lParam, uint32_t co
         if (GetRecordAxis() && !LeaveGridRecord(this, 0, 1))
             return 1;
         CopyGridToClipboard(this);
+        RefreshCommandStates();
+        return 1;
+    case IDM_UNDO:
+        UndoGridChange(this);
         RefreshCommandStates();
         return 1;
     case IDM_PASTE:

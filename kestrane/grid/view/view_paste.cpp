@@ -8,6 +8,7 @@
 #include "kestrane/formview/recordview.h"
 #include "kestrane/grid/model/display_items.h"
 #include "kestrane/grid/panes/grid_pane.h"
+#include "kestrane/grid/view/grid_undo.h"
 #include "kestrane/grid/view/record_services.h"
 #include "kestrane/grid/view/view_render.h"
 #include "kestrane/shell/appstate.h"
@@ -215,6 +216,12 @@ int32_t RenderCopyView(mmViewWin *view, int32_t queryOnly, TextTable *given) {
         const int32_t columnsFromAnchor = other->CellCount() - startX->GetIndex();
         const bool fits = columnsFromAnchor >= table.ColumnCount();
         if ((given || table.IsUsable()) && fits && table.RowCount() > 0) {
+            // The cells about to be overwritten, for Edit > Undo.
+            HWND window = AppState().currentViewWindow ? AppState().currentViewWindow : view->HostWindow();
+            SetPropA(window, "CopyViewRender", HANDLE(uintptr_t(1)));
+            HGLOBAL before = RenderGridText(view, tvFormat);
+            RemovePropA(window, "CopyViewRender");
+            view->RememberGridState(before ? new AGridContentUndoRecord(view, c.startX, c.startY, before) : nullptr);
             int32_t rows = 0, added = 0;
             PasteTextTable(view, table, &rows, &added);
             InvalidateRect(view->HostWindow(), nullptr, FALSE);

@@ -6,6 +6,7 @@
 #include "kestrane/grid/data/grid_attach.h"
 #include "kestrane/grid/panes/grid_pane.h"
 #include "kestrane/grid/panes/header_pane.h"
+#include "kestrane/grid/view/grid_undo.h"
 #include "kestrane/grid/view/view_render.h"
 #include "kestrane/res/kestrane_ids.h"
 #include "kestrane/res/kestrane_messages.h"
@@ -105,6 +106,7 @@ void mmViewWin::InitViewWindow() {
 mmViewWin::~mmViewWin() {
     if (textStream)
         GlobalFree(EndTextOutput(this));
+    undoRecord.reset();
     delete cellEditor;
     cellEditor = nullptr;
     ReleaseViewParts(this);
@@ -118,11 +120,6 @@ int32_t mmViewWin::PaintWholeView(HDC dc) {
     const int32_t answer = Paint(dc, RECT{-32768, -32768, 32767, 32767});
     renderFlags = saved;
     return answer;
-}
-
-int32_t mmViewWin::RememberGridState(void *) {
-    // Undo records of grid edits come with the grid's undo: nothing is kept.
-    return 1;
 }
 
 int32_t mmViewWin::IsSelectionInComposite() const {

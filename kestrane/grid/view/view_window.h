@@ -23,6 +23,7 @@
 #include "kestrane/grid/model/positions.h"
 #include "kestrane/viewwin/window_tree.h"
 
+class AGridUndoRecord;
 class MemStream;
 class VPane;
 class VHeaderPane;
@@ -86,7 +87,9 @@ class mmViewWin : public mmRootWin, public GridViewHost {
     virtual int32_t PaintWholeView(HDC dc);
     virtual int32_t SetActivePane(VPane *pane, const VRange &cell, int32_t editMode, int32_t commandId);
     virtual void RedrawHeaderBands();
-    virtual int32_t RememberGridState(void *undo);
+    // Takes record (or none: nothing to undo) as the view's one undo
+    // record; a stand-alone grid keeps none (grid_undo.cpp).
+    virtual int32_t RememberGridState(AGridUndoRecord *record);
     // What the view tells its parent window (a grid window's owner; a
     // document's view tells nobody): items moved (orientation, first index,
     // target index, count), a flag, items removed (orientation, first
@@ -172,7 +175,9 @@ class mmViewWin : public mmRootWin, public GridViewHost {
     int32_t vScrollWidth = 0;
     char fillText[8] = "@^@";
     uint16_t renderMode = 0;
-    MemStream *textStream = nullptr;     // owned; the text output while it runs
+    MemStream *textStream = nullptr; // owned; the text output while it runs
+    // The one undo record (grid_undo.h); dropped with the view or its grid.
+    std::unique_ptr<AGridUndoRecord> undoRecord;
     AGridData *gridData = nullptr;       // owned
     VAxis *xAxis = nullptr;              // owned
     VAxis *yAxis = nullptr;              // owned

@@ -22,6 +22,7 @@
 #include "kestrane/grid/panes/tests/grid_view_fixture.h"
 #include "kestrane/grid/view/record_commands.h"
 #include "kestrane/grid/view/record_services.h"
+#include "kestrane/grid/view/grid_undo.h"
 #include "kestrane/grid/view/view_paste.h"
 #include "kestrane/grid/view/view_render.h"
 #include "kestrane/res/kestrane_commands.h"
@@ -704,6 +705,79 @@ TEST(GridPasteTable, RowsOfBothDialects) {
             EXPECT_STREQ(last.c_str(), c.last.c_str()) << c.bytes;
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+// A block of "TV Text" of the given bytes, the caller's.
+HGLOBAL TvBlock(const std::string &text) {
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
+    std::memcpy(GlobalLock(block), text.c_str(), text.size() + 1);
+    GlobalUnlock(block);
+    return block;
+}
+
+// Edit > Undo after a paste writes the old texts back into the cells; the
+// rows the paste did not reach keep theirs.
+TEST_F(RecordCommandsTest, UndoAfterAPasteRestoresTheCells) {
+    PutOnClipboard({{TvTextFormat(), "P1\x03"
+                                     "9\x0bP2\x03"
+                                     "8\x0b"}});
+    ASSERT_EQ(GoToGridRecord(view_, 3), 1);
+    std::unique_ptr<VPos> column(view_->xAxis->PositionAt(1)->Clone());
+    std::unique_ptr<VPos> row(view_->selection->anchor.second->Clone());
+    ASSERT_EQ(view_->SetActivePane(view_->panes[0], VRange(column.get(), row.get()), 0, 0), 1);
+    ASSERT_EQ(Command(IDM_PASTE), 1);
+    ASSERT_EQ(NameOf(view_, 3), "P1");
+    ASSERT_EQ(NameOf(view_, 4), "P2");
+    ASSERT_TRUE(view_->undoRecord);
+    EXPECT_TRUE(view_->undoRecord->HoldsContents());
+    // Undo runs whatever the current cell is now.
+    ASSERT_EQ(GoToGridRecord(view_, 20), 1);
+    EXPECT_EQ(Command(IDM_UNDO), 1);
+    EXPECT_EQ(view_->undoRecord, nullptr);
+    const std::pair<int, std::string> names[] = {{3, "Cy"}, {4, "Ada"}, {5, "Bob\tTab"}};
+    for (const auto &[number, name] : names)
+        EXPECT_EQ(NameOf(view_, number), name) << number;
+    EXPECT_EQ(TableBytes().find("P1"), std::string::npos);
+    EXPECT_EQ(TableBytes().find("P2"), std::string::npos);
+}
+
+// A view keeps one undo record: the second replaces the first. A content
+// record writes from its recorded cell; one whose cell has left the grid
+// writes nothing.
+TEST_F(RecordCommandsTest, OneUndoRecordPerViewRestoringFromItsCell) {
+    std::unique_ptr<VPos> name(view_->xAxis->PositionAt(1)->Clone());
+    std::unique_ptr<VPos> row(view_->yAxis->PositionAt(6)->Clone());
+    view_->RememberGridState(new AGridContentUndoRecord(view_, name.get(), row.get(), TvBlock("First\x0b")));
+    view_->RememberGridState(new AGridContentUndoRecord(view_, name.get(), row.get(), TvBlock("Second\x0b")));
+    EXPECT_EQ(Command(IDM_UNDO), 1);
+    EXPECT_EQ(NameOf(view_, 7), "Second");
+    EXPECT_EQ(Command(IDM_UNDO), 1); // nothing left to undo
+    EXPECT_EQ(NameOf(view_, 7), "Second");
+
+    std::unique_ptr<VPos> beyond(view_->yAxis->PositionAt(6)->Clone());
+    static_cast<VRecordPos *>(beyond.get())->index = 400;
+    AGridContentUndoRecord stale(view_, name.get(), beyond.get(), TvBlock("Stale\x0b"));
+    EXPECT_EQ(stale.Restore(), 0);
+    EXPECT_EQ(TableBytes().find("Stale"), std::string::npos);
+}
+
+// A grid view that stands alone, as a dialog's grid window does.
+class StandaloneGrid : public mmViewWin {
+  public:
+    using mmViewWin::mmViewWin;
+    int32_t IsStandaloneView() override { return 1; }
+};
+
+TEST_F(GridViewTest, AStandAloneGridKeepsNoUndoRecord) {
+    StandaloneGrid grid(window_, grid_.get(), 0);
+    std::unique_ptr<VPos> x(grid.xAxis->FirstPosition()->Clone());
+    std::unique_ptr<VPos> y(grid.yAxis->FirstPosition()->Clone());
+    EXPECT_EQ(grid.RememberGridState(new AGridContentUndoRecord(&grid, x.get(), y.get(), TvBlock("x\x0b"))), 0);
+    EXPECT_EQ(grid.undoRecord, nullptr);
 }
 
 } // namespace
