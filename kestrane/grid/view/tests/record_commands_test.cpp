@@ -765,6 +765,23 @@ TEST_F(RecordCommandsTest, OneUndoRecordPerViewRestoringFromItsCell) {
     EXPECT_EQ(TableBytes().find("Stale"), std::string::npos);
 }
 
+// The Edit menu of a worksheet: Copy with cells to copy, Paste with a
+// table on the clipboard, Undo with an undo record.
+TEST_F(RecordCommandsTest, EditCommandStatesFollowTheClipboardAndTheUndoRecord) {
+    OpenClipboard(HWND());
+    EmptyClipboard();
+    CloseClipboard();
+    EXPECT_EQ(GridCommandEnabled(view_, IDM_COPY), 1);
+    EXPECT_EQ(GridCommandEnabled(view_, IDM_PASTE), 0);
+    EXPECT_EQ(GridCommandEnabled(view_, IDM_UNDO), 0);
+    PutOnClipboard({{CF_TEXT, "x"}});
+    EXPECT_EQ(GridCommandEnabled(view_, IDM_PASTE), 1);
+    std::unique_ptr<VPos> x(view_->xAxis->FirstPosition()->Clone());
+    std::unique_ptr<VPos> y(view_->yAxis->FirstPosition()->Clone());
+    view_->RememberGridState(new AGridContentUndoRecord(view_, x.get(), y.get(), TvBlock("1\x0b")));
+    EXPECT_EQ(GridCommandEnabled(view_, IDM_UNDO), 1);
+}
+
 // A grid view that stands alone, as a dialog's grid window does.
 class StandaloneGrid : public mmViewWin {
   public:
