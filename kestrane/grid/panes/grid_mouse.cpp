@@ -23,6 +23,10 @@ constexpr int kSelectionStatusPane = 0x11;
 
 void AGridPane::SelectFromAnchorTo(const VRange &cell) {
     const VRange &anchor = view->selection->anchor;
+    // A block of cells is selected, not the current cell's text: its
+    // editor ends (Edit > Copy then copies the block).
+    if (view->cellEditor && view->activePane && !cell.Matches(anchor))
+        view->activePane->EndCellEdit(0);
     VCellCorners range;
     range.startX = ClonePosition(anchor.first);
     range.startY = ClonePosition(anchor.second);

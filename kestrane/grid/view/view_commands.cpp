@@ -139,7 +139,10 @@ int32_t SwitchDocumentMode(mmViewWin *view, uint16_t mode) {
 }
 
 int32_t mmViewWin::HandleCommand(HWND, uint32_t id, uint32_t lParam, uint32_t code) {
-    if (!Available(id))
+    // Undo, Copy and Paste reach a worksheet through the Edit menu, which
+    // asks the grid itself whether they can run.
+    const bool editCommand = id == IDM_UNDO || id == IDM_COPY || id == IDM_PASTE;
+    if (!editCommand && !Available(id))
         return 0;
     switch (id) {
     case IDM_SHOW_MESSAGE:

@@ -782,6 +782,29 @@ TEST_F(RecordCommandsTest, EditCommandStatesFollowTheClipboardAndTheUndoRecord) 
     EXPECT_EQ(GridCommandEnabled(view_, IDM_UNDO), 1);
 }
 
+// A block dragged with the mouse ends the current cell's editor (keeping
+// its text), so that Edit > Copy copies the block.
+TEST_F(RecordCommandsTest, DraggingABlockEndsTheCellsEditor) {
+    std::unique_ptr<VPos> name(view_->xAxis->PositionAt(1)->Clone());
+    std::unique_ptr<VPos> row(view_->yAxis->PositionAt(0)->Clone());
+    ASSERT_EQ(view_->SetActivePane(view_->panes[0], VRange(name.get(), row.get()), 0, 0), 1);
+    Char('K');
+    ASSERT_TRUE(view_->cellEditor);
+    SetWindowTextA(view_->cellEditor->Window(), "Kept");
+    RECT cell{};
+    ASSERT_TRUE(view_->panes[0]->GetCurrentCellRect(HDC(), &cell));
+    const int32_t tpp = AppState().twipsPerPixel;
+    const int x = (cell.left + cell.right) / 2 / tpp, y = (cell.top + cell.bottom) / 2 / tpp;
+    auto at = [](int px, int py) { return LPARAM(uint32_t(uint16_t(px)) | uint32_t(uint16_t(py)) << 16); };
+    view_->panes[0]->mouseMode = 1;
+    TakeMouseCapture(view_->panes[0]);
+    SendMessageA(window_, WM_MOUSEMOVE, MK_LBUTTON, at(x, y + 2 * 16));
+    SendMessageA(window_, WM_LBUTTONUP, 0, at(x, y + 2 * 16));
+    EXPECT_EQ(view_->cellEditor, nullptr);
+    ASSERT_EQ(view_->selection->corners.endY ? view_->selection->corners.endY->GetIndex() : -1, 2);
+    EXPECT_EQ(NameOf(view_, 1), "Kept");
+}
+
 // A grid view that stands alone, as a dialog's grid window does.
 class StandaloneGrid : public mmViewWin {
   public:
