@@ -232,28 +232,23 @@ int32_t mmViewWin::HandleCommand(HWND, uint32_t id, uint32_t lParam, uint32_t co
         RefreshCommandStates();
         return 1;
     case IDM_COPY:
-        // An open editor copies its own selected text.
+    case IDM_PASTE:
+        // An open editor copies or pastes its own text; else the current
+        // record is left first and the grid's cells are taken.
         if (cellEditor && cellEditor->Window()) {
-            SendMessageA(cellEditor->Window(), WM_COPY, 0, 0);
+            SendMessageA(cellEditor->Window(), id == IDM_COPY ? WM_COPY : WM_PASTE, 0, 0);
             return 1;
         }
         if (GetRecordAxis() && !LeaveGridRecord(this, 0, 1))
             return 1;
-        CopyGridToClipboard(this);
+        if (id == IDM_COPY)
+            CopyGridToClipboard(this);
+        else
+            RenderCopyView(this, 0, nullptr);
         RefreshCommandStates();
         return 1;
     case IDM_UNDO:
         UndoGridChange(this);
-        RefreshCommandStates();
-        return 1;
-    case IDM_PASTE:
-        if (cellEditor && cellEditor->Window()) {
-            SendMessageA(cellEditor->Window(), WM_PASTE, 0, 0);
-            return 1;
-        }
-        if (GetRecordAxis() && !LeaveGridRecord(this, 0, 1))
-            return 1;
-        RenderCopyView(this, 0, nullptr);
         RefreshCommandStates();
         return 1;
     case IDM_REDRAW_BANDS:
