@@ -805,6 +805,26 @@ TEST_F(RecordCommandsTest, DraggingABlockEndsTheCellsEditor) {
     EXPECT_EQ(NameOf(view_, 1), "Kept");
 }
 
+// A paste into a table that may not be changed writes nothing and adds no
+// record, even past the last record.
+TEST_F(RecordCommandsTest, APasteIntoAReadOnlyTableChangesNothing) {
+    const std::string before = TableBytes();
+    ATableDescriptor *t = JoinGetTable(join_, grid_test::kTable);
+    ASSERT_TRUE(t);
+    t->readOnly = 1;
+    PutOnClipboard({{TvTextFormat(), "Ro1\x0bRo2\x0b"}});
+    ASSERT_EQ(GoToGridRecord(view_, 40), 1);
+    std::unique_ptr<VPos> name(view_->xAxis->PositionAt(1)->Clone());
+    std::unique_ptr<VPos> row(view_->selection->anchor.second->Clone());
+    ASSERT_EQ(view_->SetActivePane(view_->panes[0], VRange(name.get(), row.get()), 0, 0), 1);
+    EXPECT_EQ(Command(IDM_PASTE), 1);
+    t->readOnly = 0;
+    EXPECT_EQ(Found(), 40);
+    EXPECT_EQ(Count(), 40);
+    EXPECT_EQ(NameOf(view_, 40), "Ada");
+    EXPECT_EQ(TableBytes(), before);
+}
+
 // A grid view that stands alone, as a dialog's grid window does.
 class StandaloneGrid : public mmViewWin {
   public:
