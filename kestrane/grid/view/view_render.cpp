@@ -11,6 +11,7 @@
 #include "kestrane/grid/view/record_commands.h"
 #include "kestrane/objects/memstream.h"
 #include "kestrane/shell/appstate.h"
+#include "kestrane/viewsvc/docdata.h"
 #include "platform/kernel/memory.h"
 #include "platform/user/clipboard.h"
 #include "platform/user/input.h"
@@ -221,4 +222,53 @@ int32_t CopyGridToClipboard(mmViewWin *view) {
     if (plain)
         GlobalFree(plain);
     return answer;
+}
+
+namespace {
+
+// The mode bits an enter keeps of the low byte, and those it sets.
+constexpr uint16_t kRenderKeptModeBits = 0xFF9C;
+constexpr uint16_t kRenderModeBits = 0x42;
+
+bool SkipsCheckedCall(const mmViewWin *view, bool checked) {
+    return checked && (!view->printLayout || view->renderMode == 0);
+}
+
+} // namespace
+
+void EnterRenderContext(mmViewWin *view, bool checked) {
+    if (!view || SkipsCheckedCall(view, checked))
+        return;
+    if (view->renderNesting++ > 0)
+        return;
+    DocumentData *d = Doc();
+    view->savedViewData = AppState().currentViewData;
+    view->savedViewHandle = d ? d->currentView : AppState().currentViewDataHandle;
+    view->savedModeWord = d ? d->modeWord : 0;
+    view->savedStateFlags = d ? d->stateFlags : 0;
+    if (view->printLayout) {
+        AppState().currentViewData = GlobalLock(view->printLayout);
+        AppState().currentViewDataHandle = view->printLayout;
+        if (d)
+            d->currentView = view->printLayout;
+    }
+    if (d)
+        d->modeWord = uint16_t((d->modeWord & kRenderKeptModeBits) | kRenderModeBits);
+}
+
+void LeaveRenderContext(mmViewWin *view, bool checked) {
+    if (!view || SkipsCheckedCall(view, checked) || view->renderNesting == 0)
+        return;
+    if (--view->renderNesting > 0)
+        return;
+    DocumentData *d = Doc();
+    AppState().currentViewData = view->savedViewData;
+    AppState().currentViewDataHandle = view->savedViewHandle;
+    if (d) {
+        d->currentView = view->savedViewHandle;
+        d->modeWord = view->savedModeWord;
+        d->stateFlags = view->savedStateFlags;
+    }
+    if (view->printLayout)
+        GlobalUnlock(view->printLayout);
 }

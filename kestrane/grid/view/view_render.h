@@ -48,3 +48,12 @@ HGLOBAL RenderGridText(mmViewWin *view, uint32_t format);
 // or everything is selected) goes to the clipboard as "TV Text" and as
 // plain text. 1 when the clipboard took it.
 int32_t CopyGridToClipboard(mmViewWin *view);
+
+// The render context: the view's print layout stands in for the document's
+// current view while a grid view prints or previews. Only the outermost
+// enter puts the document's view, mode word and state word aside (the depth
+// is counted on the view), and only the last leave puts them back. A
+// checked call does nothing for a view without a print layout or outside a
+// render mode.
+void EnterRenderContext(mmViewWin *view, bool checked);
+void LeaveRenderContext(mmViewWin *view, bool checked);

@@ -176,6 +176,15 @@ class mmViewWin : public mmRootWin, public GridViewHost {
     char fillText[8] = "@^@";
     uint16_t renderMode = 0;
     MemStream *textStream = nullptr; // owned; the text output while it runs
+    // The render context (view_render.cpp): how deep the enters nest, the
+    // view's print layout (a view data block of its own; none until made)
+    // and what the outermost enter put aside.
+    uint16_t renderNesting = 0;
+    HGLOBAL printLayout = HGLOBAL();
+    void *savedViewData = nullptr;
+    HGLOBAL savedViewHandle = HGLOBAL();
+    uint16_t savedModeWord = 0;
+    uint16_t savedStateFlags = 0;
     // The one undo record (grid_undo.h); dropped with the view or its grid.
     std::unique_ptr<AGridUndoRecord> undoRecord;
     AGridData *gridData = nullptr;       // owned

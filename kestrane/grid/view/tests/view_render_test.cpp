@@ -11,6 +11,7 @@
 #include "kestrane/grid/view/view_render.h"
 #include "kestrane/res/kestrane_commands.h"
 #include "kestrane/shell/appstate.h"
+#include "kestrane/viewsvc/docdata.h"
 #include "platform/kernel/memory.h"
 #include "platform/user/clipboard.h"
 #include "platform/user/user.h"
@@ -188,6 +189,48 @@ TEST_F(ViewRenderTest, TheExtentIsBoundedAndTheViewRestored) {
         EXPECT_GT(view_->panes[2]->Geometry().bottom, view_->panes[2]->Geometry().top);
     }
     ReleaseDC(window_, dc);
+}
+
+} // namespace
+
+namespace {
+
+using namespace grid_view_test;
+
+// Nested enters put the document's view aside once; only the last leave
+// brings it back. Checked calls count only with a print layout in a render
+// mode.
+TEST_F(GridViewTest, TheRenderContextNestsAndRestoresAtTheLastLeave) {
+    HGLOBAL layout = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(ViewData));
+    ASSERT_TRUE(layout);
+    void *own = AppState().currentViewData;
+    HGLOBAL ownHandle = doc_.currentView;
+    doc_.modeWord = 0x0102;
+    doc_.stateFlags = 0x10;
+    EnterRenderContext(view_, true); // no print layout: nothing, not counted
+    EXPECT_EQ(view_->renderNesting, 0);
+    view_->printLayout = layout;
+    view_->renderMode = 64;
+    for (int i = 0; i < 3; ++i) {
+        EnterRenderContext(view_, i != 1);
+        EXPECT_EQ(AppState().currentViewDataHandle, layout);
+        EXPECT_EQ(doc_.currentView, layout);
+        EXPECT_EQ(doc_.modeWord, 0x0100 | 0x42);
+    }
+    doc_.stateFlags = 0x30;
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(doc_.currentView, layout) << i;
+        LeaveRenderContext(view_, false);
+    }
+    EXPECT_EQ(AppState().currentViewData, own);
+    EXPECT_EQ(doc_.currentView, ownHandle);
+    EXPECT_EQ(doc_.modeWord, 0x0102);
+    EXPECT_EQ(doc_.stateFlags, 0x10);
+    LeaveRenderContext(view_, false); // one leave too many changes nothing
+    EXPECT_EQ(doc_.modeWord, 0x0102);
+    view_->printLayout = HGLOBAL();
+    view_->renderMode = 0;
+    GlobalFree(layout);
 }
 
 } // namespace
