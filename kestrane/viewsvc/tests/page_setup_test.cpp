@@ -4,13 +4,17 @@
 #include <cstring>
 #include <string>
 
+#include "kestrane/shell/appstate.h"
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/viewsvc/page_setup.h"
 #include "kestrane/viewsvc/printer.h"
 #include "kestrane/viewsvc/tests/drawing_fixture.h"
 #include "kestrane/viewsvc/zoom.h"
 #include "platform/kernel/memory.h"
+#include "platform/testkit/user_kit.h"
 #include "platform/user/commdlg.h"
+#include "platform/user/controls/controls.h"
+#include "platform/user/dialog.h"
 
 namespace {
 
@@ -56,25 +60,51 @@ TEST_F(PageSetupTest, TheNamesBlockHoldsDriverDeviceAndPort) {
     GlobalFree(block);
 }
 
-// The printer-access library's dialog answers Cancel: nothing changes.
-TEST_F(PageSetupTest, ACancelledDialogChangesNothing) {
+// The printer-access library's dialog: Cancel changes nothing; the same
+// printer with another paper keeps the changed flag 0 and hands back a
+// device mode holding that paper.
+TEST_F(PageSetupTest, TheDialogsAnswerIsTakenOver) {
     GetPrinterInfoDC();
-    HGLOBAL mode = GetPrinterDevMode(nullptr);
-    ASSERT_TRUE(mode);
     const std::string device = GetPrinterDevice();
     ViewData v{};
     v.pageRect = RECT{0, 0, Inches(8.5), Inches(11)};
-    v.bodyRect = v.pageRect;
+    v.bodyRect = RECT{Inches(0.5), Inches(0.5), Inches(8), Inches(10.5)};
     void *saved = AppState().currentViewData;
     AppState().currentViewData = &v;
-    HGLOBAL kept = mode;
-    int changed = -1;
-    EXPECT_EQ(RunPageSetup(&kept, &changed), 0);
+    struct Case {
+        int button;
+        int answer;
+    } cases[] = {{IDCANCEL, 0}, {IDOK, 1}};
+    for (const Case &c : cases) {
+        HGLOBAL mode = GetPrinterDevMode(nullptr);
+        ASSERT_TRUE(mode);
+        short paperBefore = static_cast<DEVMODEA *>(GlobalLock(mode))->dmPaperSize;
+        GlobalUnlock(mode);
+        std::string margin;
+        testkit::Respond("another paper, then the button", [&] {
+            margin = testkit::ControlText(edt4);
+            HWND paper = GetDlgItem(testkit::ActiveDialog(), cmb2);
+            const LRESULT n = SendMessageA(paper, CB_GETCOUNT, 0, 0);
+            for (LRESULT i = 0; i < n; ++i)
+                if (SendMessageA(paper, CB_GETITEMDATA, WPARAM(i), 0) == DMPAPER_A4)
+                    SendMessageA(paper, CB_SETCURSEL, WPARAM(i), 0);
+            testkit::PressButton(c.button);
+        });
+        HGLOBAL kept = mode;
+        int changed = -1;
+        EXPECT_EQ(RunPageSetup(&kept, &changed), c.answer) << c.button;
+        EXPECT_EQ(margin, "500"); // the view's half-inch margins, shown
+        EXPECT_EQ(changed, 0);
+        EXPECT_EQ(GetPrinterDevice(), device);
+        ASSERT_TRUE(kept);
+        const short paperAfter = static_cast<DEVMODEA *>(GlobalLock(kept))->dmPaperSize;
+        GlobalUnlock(kept);
+        EXPECT_EQ(paperAfter, c.answer ? short(DMPAPER_A4) : paperBefore) << c.button;
+        GlobalFree(kept);
+        if (kept != mode)
+            GlobalFree(mode);
+    }
     AppState().currentViewData = saved;
-    EXPECT_EQ(changed, 0);
-    EXPECT_EQ(kept, mode);
-    EXPECT_EQ(GetPrinterDevice(), device);
-    GlobalFree(mode);
 }
 
 } // namespace
