@@ -548,7 +548,8 @@ bool EditForwardEnabled(UINT id) {
         return false;
     if (FocusEditControl())
         return f->own.enabled ? f->own.enabled(id) : true;
-    if (f->view == IDM_SELECT_ALL && RecordCommandState(IDM_SELECT_ALL))
+    // A worksheet answers for Undo, Copy and Paste of its cells too.
+    if ((f->view == IDM_SELECT_ALL || ActiveWorksheet()) && RecordCommandState(f->view))
         return true;
     return DesignEditCommandEnabled(f->view);
 }

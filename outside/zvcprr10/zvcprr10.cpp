@@ -1,5 +1,6 @@
 // Printer access over the platform's printers.
 #include "outside/zvcprr10/zvcprr10.h"
+#include "platform/user/commdlg.h"
 
 #include <cstring>
 #include <mutex>
@@ -127,7 +128,12 @@ KST_EXPORT LONG DocumentProperties(HWND, HANDLE printer, LPCSTR device, DEVMODEA
     return kDone;
 }
 
-KST_EXPORT BOOL PrinterPageSetup(void *) { return FALSE; }
+// Page set-up: the platform's page set-up dialog over the printer's papers
+// and orientations, on the request given (a PAGESETUPDLGA); the device mode
+// it hands back holds the choice.
+KST_EXPORT BOOL PrinterPageSetup(void *request) {
+    return request ? PageSetupDlgA(static_cast<PAGESETUPDLGA *>(request)) : FALSE;
+}
 
 } // extern "C"
 

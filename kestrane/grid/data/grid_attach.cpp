@@ -9,6 +9,7 @@
 #include "kestrane/grid/panes/grid_pane.h"
 #include "kestrane/grid/panes/header_pane.h"
 #include "kestrane/grid/view/view_window.h"
+#include "kestrane/grid/view/grid_undo.h"
 #include "kestrane/viewsvc/docdata.h"
 
 namespace {
@@ -32,6 +33,8 @@ template <class Pane> void Replace(mmViewWin *view, Pane **slot, Pane *made) {
 } // namespace
 
 void ReleaseViewParts(mmViewWin *view) {
+    // An undo record belongs to the grid it was made on.
+    view->undoRecord.reset();
     delete view->xAxis;
     view->xAxis = nullptr;
     delete view->yAxis;

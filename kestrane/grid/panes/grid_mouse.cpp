@@ -1,7 +1,8 @@
 // Data panes: the mouse. A press makes the cell under the pointer the
-// current cell (a double click also opens its editor); moving with the
-// button held stretches the selected block from the current cell to the
-// cell under the pointer, until the button is released.
+// current cell (a double click also opens its editor); a shift-click
+// stretches the block from the current cell to the pressed cell; moving with
+// the button held stretches it to the cell under the pointer (scrolling when
+// the pointer leaves the pane) until the button is released.
 #include "kestrane/grid/panes/grid_pane.h"
 #include "kestrane/grid/view/view_window.h"
 #include "kestrane/viewsvc/current.h"
@@ -9,10 +10,36 @@
 #include "kestrane/viewsvc/hooks.h"
 #include "platform/user/user.h"
 
+namespace {
+
+bool IsDoubleClick(uint32_t message) {
+    return message == WM_LBUTTONDBLCLK || message == WM_RBUTTONDBLCLK || message == WM_MBUTTONDBLCLK;
+}
+
+// The status-bar pane that describes the selection.
+constexpr int kSelectionStatusPane = 0x11;
+
+} // namespace
+
+void AGridPane::SelectFromAnchorTo(const VRange &cell) {
+    const VRange &anchor = view->selection->anchor;
+    // A block of cells is selected, not the current cell's text: its
+    // editor ends (Edit > Copy then copies the block).
+    if (view->cellEditor && view->activePane && !cell.Matches(anchor))
+        view->activePane->EndCellEdit(0);
+    VCellCorners range;
+    range.startX = ClonePosition(anchor.first);
+    range.startY = ClonePosition(anchor.second);
+    range.endX = ClonePosition(cell.first);
+    range.endY = ClonePosition(cell.second);
+    view->ChangeSelection(range, 0);
+}
+
 int32_t AGridPane::OnButtonDown(MessageRecord &record) {
     const bool right = record.message == WM_RBUTTONDOWN || record.message == WM_RBUTTONDBLCLK;
     if (!right && record.message != WM_LBUTTONDOWN && record.message != WM_LBUTTONDBLCLK)
         return 0;
+    const bool doubleClick = IsDoubleClick(record.message);
     // The keys typed next go to the grid (and on into the editor it opens).
     if (HWND host = HostWindow()) {
         SetFocus(host);
@@ -30,66 +57,83 @@ int32_t AGridPane::OnButtonDown(MessageRecord &record) {
     }
     if (right)
         return VPane::OnButtonDown(record);
+    // Beyond the last row or column nothing is selected.
     if (!view->HasParts() || !HitTest(RecordPointTwips(record), 0))
-        return 1;
+        return 0;
+    VCellRangeBase *s = view->selection;
     VRange cell(hotCell.first, hotCell.second);
-    // Where typing starts the editing, a click only moves; elsewhere the
-    // pressed cell is edited at once (which also ends the old cell's editor).
-    const int32_t mode = (view->editFlags & kEditSpaceStarts) ? 0 : 1;
-    if (!cell.Matches(view->selection->anchor) || view->activePane != this) {
-        if (!view->SetActivePane(this, cell, mode, 0))
+    const bool headerSelection = (view->xAxis && view->xAxis->span.start) || (view->yAxis && view->yAxis->span.start);
+    if (!headerSelection && (record.wParam & MK_SHIFT) && view->activePane && view->activePane->IsDataPane() &&
+        s->corners.startX && s->anchor.first && s->anchor.second) {
+        SelectFromAnchorTo(cell);
+    } else {
+        // Where typing starts the editing, a click only moves; elsewhere the
+        // pressed cell is edited at once (which also ends the old cell's
+        // editor).
+        const int32_t mode = (view->editFlags & kEditSpaceStarts) ? 0 : 1;
+        if (!cell.Matches(s->anchor) || view->activePane != this) {
+            busy = 1;
+            const int32_t moved = view->SetActivePane(this, cell, mode, 0);
+            busy = 0;
+            if (!moved) {
+                deferred.window = HWND();
+                return 1;
+            }
+        } else if (view->cellEditor) {
+            RepostDeferred();
             return 1;
-    } else if (view->cellEditor) {
-        return 1;
+        }
+        if (doubleClick && !view->cellEditor)
+            BeginCellEdit(0);
     }
-    if (record.message == WM_LBUTTONDBLCLK) {
-        BeginCellEdit(0);
-        return 1;
+    // A double click never starts a selection.
+    if (!doubleClick) {
+        mouseMode = 1;
+        TakeMouseCapture(this);
+        SetTimer(HostWindow(), kAutoScrollDelayTimer, kAutoScrollPeriod, nullptr);
     }
-    mouseMode = 1;
-    TakeMouseCapture(this);
-    SetTimer(HostWindow(), kAutoScrollDelayTimer, kAutoScrollPeriod, nullptr);
+    RepostDeferred();
     return 1;
 }
 
 int32_t AGridPane::OnMouseMove(MessageRecord &record) {
-    if (mouseMode != 1 || CaptureObject() != this || !view->HasCurrentCell())
+    if (mouseMode != 1)
         return 0;
-    if (!HitTest(RecordPointTwips(record), 1))
+    // Past the pane's edge the hit test scrolls and answers the last shown
+    // cell in that direction.
+    if (!HitTest(RecordPointTwips(record), 1) || !view->HasCurrentCell())
         return 1;
-    VCellRangeBase *s = view->selection;
-    // The block from the current cell to the cell under the pointer.
-    const bool columnFirst = s->anchor.first->IsLessOrEqual(*hotCell.first);
-    const bool rowFirst = s->anchor.second->IsLessOrEqual(*hotCell.second);
-    VCellCorners block;
-    block.startX = (columnFirst ? s->anchor.first : hotCell.first)->Clone();
-    block.endX = (columnFirst ? hotCell.first : s->anchor.first)->Clone();
-    block.startY = (rowFirst ? s->anchor.second : hotCell.second)->Clone();
-    block.endY = (rowFirst ? hotCell.second : s->anchor.second)->Clone();
-    bool taken = false;
-    HDC dc = view->TakeViewDC(&taken);
-    for (AGridPane *p : view->panes)
-        if (p)
-            p->DrawSelection(dc);
-    for (auto [held, from] : {std::pair{&s->corners.startX, block.startX}, std::pair{&s->corners.endX, block.endX},
-                              std::pair{&s->corners.startY, block.startY}, std::pair{&s->corners.endY, block.endY}}) {
-        delete *held;
-        *held = from->Clone();
-    }
-    for (AGridPane *p : view->panes)
-        if (p)
-            p->DrawSelection(dc);
-    view->GiveViewDC(dc, taken);
+    SelectFromAnchorTo(VRange(hotCell.first, hotCell.second));
     return 1;
 }
 
-int32_t AGridPane::OnButtonUp(MessageRecord &) {
-    if (mouseMode != 1)
+void AGridPane::EndSelecting(HWND window) {
+    if (mouseMode == 1) {
+        if (CaptureObject() == this)
+            ReleaseMouseCapture();
+        mouseMode = 0;
+    }
+    KillTimer(window, kAutoScrollDelayTimer);
+    KillTimer(window, kAutoScrollRepeatTimer);
+}
+
+int32_t AGridPane::OnButtonUp(MessageRecord &record) {
+    // A release while the view still moves the current cell comes back
+    // once the move is done, so the selecting always ends.
+    if (busy) {
+        deferred = record;
+        return 1;
+    }
+    if (record.message == WM_RBUTTONUP)
+        return 1;
+    EndSelecting(record.window ? record.window : HostWindow());
+    // A dialog's grid tells the program's frame nothing.
+    if (view->IsStandalone())
         return 0;
-    mouseMode = 0;
-    KillTimer(HostWindow(), kAutoScrollDelayTimer);
-    KillTimer(HostWindow(), kAutoScrollRepeatTimer);
-    if (CaptureObject() == this)
-        ReleaseMouseCapture();
-    return 1;
+    mmViewWin::RefreshCommandStates();
+    if (ViewServices().requestMenuBarRebuild)
+        ViewServices().requestMenuBarRebuild();
+    if (GridViewServices().updateStatusPane)
+        GridViewServices().updateStatusPane(kSelectionStatusPane);
+    return 0;
 }

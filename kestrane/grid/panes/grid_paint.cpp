@@ -7,6 +7,7 @@
 
 #include "kestrane/grid/panes/header_pane.h"
 #include "kestrane/grid/model/display_items.h"
+#include "kestrane/grid/view/view_render.h"
 #include "kestrane/grid/view/view_window.h"
 #include "platform/gdi/gdi.h"
 #include "platform/user/user.h"
@@ -60,6 +61,13 @@ int32_t AGridPane::DrawCells(HDC dc) {
         return 0;
     const uint32_t render = view->renderFlags;
     const bool text = render & kRenderTextOutput;
+    const RECT own = Geometry();
+    // Text comes from a pane that shows something (the rendering shows one).
+    if (text && (own.right <= own.left || own.bottom <= own.top))
+        return 0;
+    // A rendering stops at the selected block's far corner.
+    const VCellCorners &block = view->selection->corners;
+    const bool toBlockEnd = (render & kRenderCopy) && block.endX && block.endY;
     const bool lines = !view->UsesPlainHeaders();
     const bool noLines = render & kRenderNoChrome;
     // A grid window printing: the paint stops at the page's bottom and the
@@ -94,9 +102,15 @@ int32_t AGridPane::DrawCells(HDC dc) {
             const int32_t h = ItemSize(rows, row.get());
             VItem *rowItem = rows->ItemAt(row.get());
             if ((y + h >= c.top || text) && !column->AtEnd() && (x < v.right || text)) {
+                bool firstInRow = true;
                 while (true) {
                     const int32_t w = ItemSize(columns, column.get());
                     const int32_t x2 = w > 0 ? x + w : x;
+                    if (text && w > 0 && rowItem) {
+                        if (!firstInRow)
+                            WriteCellSeparator(view);
+                        firstInRow = false;
+                    }
                     if (x2 >= c.left && w > 0 && rowItem) {
                         VItem *columnItem = columns->ItemAt(column.get());
                         VDisplayItem *cell = view->selection->DisplayItemAt(row.get(), column.get());
@@ -109,17 +123,21 @@ int32_t AGridPane::DrawCells(HDC dc) {
                         }
                     }
                     view->renderFlags &= ~kRenderRowCells;
+                    const bool lastOfBlock = toBlockEnd && SamePosition(column.get(), block.endX);
                     column->Next();
                     x = x2;
-                    if (column->AtEnd() || (x >= v.right && !text))
+                    if (lastOfBlock || column->AtEnd() || (x >= v.right && !text))
                         break;
                 }
             }
+            if (text && rowItem)
+                WriteRowEnd(view);
             lastX = x;
             y += std::max(h, 0);
             x = v.left;
+            const bool lastRowOfBlock = toBlockEnd && SamePosition(row.get(), block.endY);
             row->Next();
-            if ((y >= v.bottom && !text) || row->AtEnd())
+            if (lastRowOfBlock || (y >= v.bottom && !text) || row->AtEnd())
                 break;
             if (pagePrint && y + ItemSize(rows, row.get()) > v.bottom)
                 break;

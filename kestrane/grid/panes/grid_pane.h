@@ -31,6 +31,9 @@ class AGridPane : public VPane {
     int32_t OnButtonDown(MessageRecord &record) override;
     int32_t OnMouseMove(MessageRecord &record) override;
     int32_t OnButtonUp(MessageRecord &record) override;
+    // Ends a mouse selection: the capture and the auto-scroll timers of
+    // window.
+    void EndSelecting(HWND window);
     int32_t IsDataPane() override { return 1; }
     int32_t ForwardToEditor(int32_t a, int32_t b) override;
     int32_t GetCurrentCellRect(HDC dc, RECT *rect) override;
@@ -80,6 +83,8 @@ class AGridPane : public VPane {
 
   private:
     bool IsSingleCell() const;
+    // The selection becomes the block from the current cell to cell.
+    void SelectFromAnchorTo(const VRange &cell);
     // The current cell's rectangle in twips of the host window.
     int32_t CurrentCellHostRect(RECT *rect, int32_t retry);
 };

@@ -64,14 +64,6 @@ LPCSTR SystemCursorFor(uint32_t id) {
     }
 }
 
-// The corners (x0, y0)-(x1, y1) ordered on each axis.
-void Order(VCellCorners &r) {
-    if (r.startX && r.endX && r.startX->IsGreater(*r.endX))
-        std::swap(r.startX, r.endX);
-    if (r.startY && r.endY && r.startY->IsGreater(*r.endY))
-        std::swap(r.startY, r.endY);
-}
-
 } // namespace
 
 VHeaderPane *VHeaderPane::Partner() const {
@@ -223,14 +215,7 @@ void VHeaderPane::InvertEdgeBand(const RECT &rect) {
 }
 
 void VHeaderPane::AnnounceRange(VCellCorners &range, bool spanWhole) {
-    Order(range);
-    view->BroadcastSelectionChange(range, orientation ? 2u : 1u);
-    VCellCorners &c = view->selection->corners;
-    for (auto [held, from] : {std::pair{&c.startX, range.startX}, std::pair{&c.startY, range.startY},
-                              std::pair{&c.endX, range.endX}, std::pair{&c.endY, range.endY}}) {
-        delete *held;
-        *held = ClonePosition(from);
-    }
+    view->ChangeSelection(range, orientation ? 2u : 1u);
     if (spanWhole)
         SetSpan(&axis->span, orientation ? range.startX : range.startY, orientation ? range.endX : range.endY);
     else

@@ -15,7 +15,9 @@
 #include "kestrane/formview/recordview.h"
 #include "kestrane/grid/panes/grid_pane.h"
 #include "kestrane/grid/panes/header_pane.h"
+#include "kestrane/grid/view/grid_undo.h"
 #include "kestrane/grid/view/record_services.h"
+#include "kestrane/grid/view/view_paste.h"
 #include "kestrane/res/kestrane_commands.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/shell/messages.h"
@@ -506,6 +508,12 @@ int32_t GridCommandEnabled(mmViewWin *view, uint32_t command) {
     case IDM_IMPORT_RECORDS:
     case IDM_EXPORT_RECORDS:
         return table && !find ? 1 : 0;
+    case IDM_COPY:
+        return table && !find && !view->xAxis->IsLevelEmpty(0) ? 1 : 0;
+    case IDM_PASTE:
+        return !find && RenderCopyView(view, 1, nullptr) ? 1 : 0;
+    case IDM_UNDO:
+        return view->undoRecord ? 1 : 0;
     default:
         // Find mode in a grid (its rows would be the find's requests) is
         // not built.

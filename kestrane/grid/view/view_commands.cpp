@@ -8,6 +8,9 @@
 #include "kestrane/grid/panes/header_pane.h"
 #include "kestrane/grid/view/record_commands.h"
 #include "kestrane/grid/view/record_services.h"
+#include "kestrane/grid/view/grid_undo.h"
+#include "kestrane/grid/view/view_paste.h"
+#include "kestrane/grid/view/view_render.h"
 #include "kestrane/res/kestrane_commands.h"
 #include "kestrane/res/kestrane_ids.h"
 #include "kestrane/shell/appstate.h"
@@ -136,7 +139,10 @@ int32_t SwitchDocumentMode(mmViewWin *view, uint16_t mode) {
 }
 
 int32_t mmViewWin::HandleCommand(HWND, uint32_t id, uint32_t lParam, uint32_t code) {
-    if (!Available(id))
+    // Undo, Copy and Paste reach a worksheet through the Edit menu, which
+    // asks the grid itself whether they can run.
+    const bool editCommand = id == IDM_UNDO || id == IDM_COPY || id == IDM_PASTE;
+    if (!editCommand && !Available(id))
         return 0;
     switch (id) {
     case IDM_SHOW_MESSAGE:
@@ -223,6 +229,26 @@ int32_t mmViewWin::HandleCommand(HWND, uint32_t id, uint32_t lParam, uint32_t co
         return 1;
     case IDM_GO_TO_RECORD:
         GoToChosenRecord(this);
+        RefreshCommandStates();
+        return 1;
+    case IDM_COPY:
+    case IDM_PASTE:
+        // An open editor copies or pastes its own text; else the current
+        // record is left first and the grid's cells are taken.
+        if (cellEditor && cellEditor->Window()) {
+            SendMessageA(cellEditor->Window(), id == IDM_COPY ? WM_COPY : WM_PASTE, 0, 0);
+            return 1;
+        }
+        if (GetRecordAxis() && !LeaveGridRecord(this, 0, 1))
+            return 1;
+        if (id == IDM_COPY)
+            CopyGridToClipboard(this);
+        else
+            RenderCopyView(this, 0, nullptr);
+        RefreshCommandStates();
+        return 1;
+    case IDM_UNDO:
+        UndoGridChange(this);
         RefreshCommandStates();
         return 1;
     case IDM_REDRAW_BANDS:

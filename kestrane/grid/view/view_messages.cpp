@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "kestrane/dbcore/records/join_record.h"
 #include "kestrane/grid/model/axes.h"
@@ -50,6 +51,22 @@ void mmViewWin::BroadcastSelectionChange(const VCellCorners &range, uint32_t whi
     MessageRecord record{0, which, kGridMsgSelectionChanged, HostWindow()};
     HandleMessage(record);
     changingRange = nullptr;
+}
+
+void mmViewWin::ChangeSelection(VCellCorners &range, uint32_t which) {
+    if (range.startX && range.endX && range.startX->IsGreater(*range.endX))
+        std::swap(range.startX, range.endX);
+    if (range.startY && range.endY && range.startY->IsGreater(*range.endY))
+        std::swap(range.startY, range.endY);
+    BroadcastSelectionChange(range, which);
+    if (!selection)
+        return;
+    VCellCorners &c = selection->corners;
+    for (auto [held, from] : {std::pair{&c.startX, range.startX}, std::pair{&c.startY, range.startY},
+                              std::pair{&c.endX, range.endX}, std::pair{&c.endY, range.endY}}) {
+        delete *held;
+        *held = range.startX ? ClonePosition(from) : nullptr;
+    }
 }
 
 int32_t mmViewWin::HandleMessage(MessageRecord &record) {

@@ -6,11 +6,14 @@
 #include "kestrane/grid/data/grid_attach.h"
 #include "kestrane/grid/panes/grid_pane.h"
 #include "kestrane/grid/panes/header_pane.h"
+#include "kestrane/grid/view/grid_undo.h"
+#include "kestrane/grid/view/view_render.h"
 #include "kestrane/res/kestrane_ids.h"
 #include "kestrane/res/kestrane_messages.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/shell/settings.h"
 #include "kestrane/viewsvc/docdata.h"
+#include "platform/kernel/memory.h"
 #include "platform/user/dialog.h"
 #include "platform/user/scroll.h"
 #include "platform/user/sysmetrics.h"
@@ -101,6 +104,9 @@ void mmViewWin::InitViewWindow() {
 }
 
 mmViewWin::~mmViewWin() {
+    if (textStream)
+        GlobalFree(EndTextOutput(this));
+    undoRecord.reset();
     delete cellEditor;
     cellEditor = nullptr;
     ReleaseViewParts(this);
@@ -114,11 +120,6 @@ int32_t mmViewWin::PaintWholeView(HDC dc) {
     const int32_t answer = Paint(dc, RECT{-32768, -32768, 32767, 32767});
     renderFlags = saved;
     return answer;
-}
-
-int32_t mmViewWin::RememberGridState(void *) {
-    // Undo records of grid edits come with the grid's undo: nothing is kept.
-    return 1;
 }
 
 int32_t mmViewWin::IsSelectionInComposite() const {

@@ -23,6 +23,8 @@
 #include "kestrane/grid/model/positions.h"
 #include "kestrane/viewwin/window_tree.h"
 
+class AGridUndoRecord;
+class MemStream;
 class VPane;
 class VHeaderPane;
 class AGridPane;
@@ -85,7 +87,9 @@ class mmViewWin : public mmRootWin, public GridViewHost {
     virtual int32_t PaintWholeView(HDC dc);
     virtual int32_t SetActivePane(VPane *pane, const VRange &cell, int32_t editMode, int32_t commandId);
     virtual void RedrawHeaderBands();
-    virtual int32_t RememberGridState(void *undo);
+    // Takes record (or none: nothing to undo) as the view's one undo
+    // record; a stand-alone grid keeps none (grid_undo.cpp).
+    virtual int32_t RememberGridState(AGridUndoRecord *record);
     // What the view tells its parent window (a grid window's owner; a
     // document's view tells nobody): items moved (orientation, first index,
     // target index, count), a flag, items removed (orientation, first
@@ -102,6 +106,8 @@ class mmViewWin : public mmRootWin, public GridViewHost {
     void SetRenderFlags(uint32_t flags) override { renderFlags = flags; }
     VAxis *ColumnAxis() override { return xAxis; }
     VAxis *RowAxis() override { return yAxis; }
+    // A cell's text in text output (view_render.cpp).
+    void OutputText(const char *text) override;
     VCellFormat *DefaultCellFormat() override { return &cellFormat; }
     VCellRangeBase *Selection() override { return selection; }
     int32_t RaiseFormatCounter() override { return ++gridCounter; }
@@ -133,6 +139,9 @@ class mmViewWin : public mmRootWin, public GridViewHost {
     // read the new range from changingRange while it runs (a message word
     // holds no pointer).
     void BroadcastSelectionChange(const VCellCorners &range, uint32_t which);
+    // Orders range on each axis, tells every pane (which as above) and
+    // makes it the selection's block (positions copied).
+    void ChangeSelection(VCellCorners &range, uint32_t which);
     const VCellCorners *changingRange = nullptr;
     // Takes a child out of the view's list (it is not deleted).
     void RemoveChildObject(mmBaseWin *child);
@@ -166,6 +175,18 @@ class mmViewWin : public mmRootWin, public GridViewHost {
     int32_t vScrollWidth = 0;
     char fillText[8] = "@^@";
     uint16_t renderMode = 0;
+    MemStream *textStream = nullptr; // owned; the text output while it runs
+    // The render context (view_render.cpp): how deep the enters nest, the
+    // view's print layout (a view data block of its own; none until made)
+    // and what the outermost enter put aside.
+    uint16_t renderNesting = 0;
+    HGLOBAL printLayout = HGLOBAL();
+    void *savedViewData = nullptr;
+    HGLOBAL savedViewHandle = HGLOBAL();
+    uint16_t savedModeWord = 0;
+    uint16_t savedStateFlags = 0;
+    // The one undo record (grid_undo.h); dropped with the view or its grid.
+    std::unique_ptr<AGridUndoRecord> undoRecord;
     AGridData *gridData = nullptr;       // owned
     VAxis *xAxis = nullptr;              // owned
     VAxis *yAxis = nullptr;              // owned

@@ -6,7 +6,12 @@
 
 #include "outside/zvcprr10/zvcprr10.h"
 #include "platform/kernel/module.h"
+#include "platform/kernel/memory.h"
 #include "platform/testkit/testkit.h"
+#include "platform/testkit/user_kit.h"
+#include "platform/user/commdlg.h"
+#include "platform/user/controls/controls.h"
+#include "platform/user/dialog.h"
 
 namespace {
 
@@ -68,11 +73,48 @@ TEST_F(PrinterAccess, DeviceModesAreSizedFilledAndMerged) {
     EXPECT_EQ(props_(HWND(), HANDLE(), "PDF Printer", nullptr, &in, DM_OUT_BUFFER), -1);
 }
 
-TEST_F(PrinterAccess, PageSetupByOrdinalAnswersCancel) {
+// Ordinal 2 runs the page set-up dialog: landscape chosen and OK give it
+// back in the device mode; Cancel answers FALSE with no error and leaves the
+// request's device mode alone; no request is refused.
+TEST_F(PrinterAccess, PageSetupByOrdinalRunsTheDialog) {
     auto setup = reinterpret_cast<PageSetupFn>(
         GetProcAddress(module_, reinterpret_cast<LPCSTR>(uintptr_t(kPrinterAccessPageSetupOrdinal))));
     ASSERT_TRUE(setup);
     EXPECT_FALSE(setup(nullptr));
+    struct Case {
+        int button;
+        BOOL confirmed;
+        short orientation;
+    } cases[] = {{IDOK, TRUE, DMORIENT_LANDSCAPE}, {IDCANCEL, FALSE, DMORIENT_PORTRAIT}};
+    for (const Case &c : cases) {
+        PAGESETUPDLGA request{};
+        request.lStructSize = PAGESETUPDLG_SIZE_32;
+        request.Flags = PSD_MARGINS | PSD_INTHOUSANDTHSOFINCHES | PSD_DISABLEMARGINS;
+        request.rtMargin = RECT{500, 500, 500, 500};
+        HGLOBAL mode = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(DEVMODEA));
+        DEVMODEA dm{};
+        dm.dmSize = sizeof dm;
+        std::strcpy(reinterpret_cast<char *>(dm.dmDeviceName), "PDF Printer");
+        dm.dmFields = DM_PAPERSIZE | DM_ORIENTATION;
+        dm.dmPaperSize = DMPAPER_LETTER;
+        dm.dmOrientation = DMORIENT_PORTRAIT;
+        std::memcpy(GlobalLock(mode), &dm, sizeof dm);
+        GlobalUnlock(mode);
+        request.hDevMode = mode;
+        testkit::Respond("landscape, then the button", [&c] {
+            testkit::PressButton(rad2);
+            testkit::PressButton(c.button);
+        });
+        EXPECT_EQ(setup(&request), c.confirmed) << c.button;
+        EXPECT_EQ(CommDlgExtendedError(), 0u);
+        ASSERT_TRUE(request.hDevMode);
+        const auto *out = static_cast<const DEVMODEA *>(GlobalLock(request.hDevMode));
+        EXPECT_EQ(out->dmOrientation, c.orientation) << c.button;
+        GlobalUnlock(request.hDevMode);
+        GlobalFree(request.hDevMode);
+        if (request.hDevNames)
+            GlobalFree(request.hDevNames);
+    }
 }
 
 } // namespace

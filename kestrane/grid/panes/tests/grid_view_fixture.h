@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "kestrane/grid/data/grid_data.h"
 #include "kestrane/grid/panes/grid_pane.h"
@@ -85,6 +86,54 @@ class GridViewTest : public grid_test::GridDocumentTest {
     HWND window_ = HWND();
     std::unique_ptr<AGridData> grid_;
     mmViewWin *view_ = nullptr;
+};
+
+// The same view with columns 50 pixels wide, driven through the mouse by
+// cell: the cell shown at (column, row) of the first data pane.
+class GridCellsTest : public GridViewTest {
+  protected:
+    static constexpr int kColumnPixels = 50;
+    static constexpr int kRowPixels = 16;
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(GridViewTest::SetUp());
+        ASSERT_NO_FATAL_FAILURE(Prepare());
+    }
+    void Prepare() {
+        const int32_t tpp = AppState().twipsPerPixel;
+        for (VItem *item : static_cast<VListAxis *>(view_->xAxis)->items)
+            item->SetSize(kColumnPixels * tpp);
+        LayoutViewWindow(view_);
+        InvalidateRect(window_, nullptr, TRUE);
+        UpdateWindow(window_);
+        pane_ = view_->panes[0]->GetRectInRoot();
+        // Room for a press beyond the five columns.
+        ASSERT_GT(pane_.right, pane_.left + 5 * kColumnPixels + 20);
+    }
+    // The host-window pixel in the middle of the cell shown at (column, row)
+    // of pane 0 (rows counted from the first shown).
+    POINT Cell(int column, int row) const {
+        return POINT{pane_.left + column * kColumnPixels + kColumnPixels / 2,
+                     pane_.top + row * kRowPixels + kRowPixels / 2};
+    }
+    void Mouse(UINT message, POINT p, uint32_t keys = 0) {
+        SendMessageA(window_, message, keys, LPARAM(uint32_t(uint16_t(p.x)) | uint32_t(uint16_t(p.y)) << 16));
+    }
+    // Selects the block from one cell to another with the mouse.
+    void Drag(POINT from, POINT to) {
+        Mouse(WM_LBUTTONDOWN, from);
+        Mouse(WM_MOUSEMOVE, to);
+        Mouse(WM_LBUTTONUP, to);
+    }
+    // The selected block as {first column, first row, last column, last
+    // row}; empty without one.
+    std::vector<int> Block() const {
+        const VCellCorners &c = view_->selection->corners;
+        if (!c.startX)
+            return {};
+        return {c.startX->GetIndex(), c.startY->GetIndex(), c.endX->GetIndex(), c.endY->GetIndex()};
+    }
+
+    RECT pane_{};
 };
 
 } // namespace grid_view_test

@@ -22,12 +22,18 @@
 #include "kestrane/grid/panes/tests/grid_view_fixture.h"
 #include "kestrane/grid/view/record_commands.h"
 #include "kestrane/grid/view/record_services.h"
+#include "kestrane/grid/view/grid_undo.h"
+#include "kestrane/grid/view/view_paste.h"
+#include "kestrane/grid/view/view_render.h"
 #include "kestrane/res/kestrane_commands.h"
 #include "kestrane/shell/messages.h"
+#include "kestrane/shell/containers.h"
 #include "kestrane/shell/resources.h"
 #include "kestrane/viewsvc/hooks.h"
 #include "platform/testkit/testkit.h"
 #include "platform/testkit/user_kit.h"
+#include "platform/kernel/memory.h"
+#include "platform/user/clipboard.h"
 #include "platform/user/dialog.h"
 #include "platform/user/input.h"
 
@@ -38,6 +44,7 @@ using grid_test::kNum;
 
 int g_questions = 0;
 int g_answer = IDYES;
+int g_stops = 0;
 
 class RecordCommandsTest : public GridViewTest {
   protected:
@@ -50,6 +57,8 @@ class RecordCommandsTest : public GridViewTest {
         MessageHooks().messageBox = [](HWND, const char *, const char *, UINT style) {
             if ((style & 0xF) == MB_YESNO)
                 ++g_questions;
+            if (style & MB_ICONSTOP)
+                ++g_stops;
             return g_answer;
         };
         ReloadGridView(view_);
@@ -566,6 +575,269 @@ TEST_F(RecordCommandsTest, APictureCellOpensNoEditor) {
     }
     EXPECT_EQ(Column(), 1);
     EXPECT_EQ(Row(), 2);
+}
+
+} // namespace
+
+namespace {
+
+// The clipboard holding the given formats and texts (each with its zero).
+void PutOnClipboard(const std::vector<std::pair<UINT, std::string>> &formats) {
+    ASSERT_TRUE(OpenClipboard(HWND()));
+    EmptyClipboard();
+    for (const auto &[format, text] : formats) {
+        HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
+        char *p = static_cast<char *>(GlobalLock(block));
+        std::memcpy(p, text.c_str(), text.size() + 1);
+        GlobalUnlock(block);
+        SetClipboardData(format, block);
+    }
+    CloseClipboard();
+}
+
+// The NAME of the stored record of 1-based number (its row made current).
+std::string NameOf(mmViewWin *view, int number) {
+    char text[64] = "";
+    auto *record = Doc() ? static_cast<AJoinRecord *>(Doc()->editState.record) : nullptr;
+    if (!GoToGridRecord(view, number) || !(record = static_cast<AJoinRecord *>(Doc()->editState.record)) ||
+        GetFieldText(text, sizeof text, grid_test::kName, 0, record) < 0)
+        return "<none>";
+    return text;
+}
+
+// Edit > Paste writes the clipboard's table from the current cell on: the
+// program's own table when both formats are there, one cell into the
+// current cell only, rows past the last record as new records; a table
+// wider than the columns from the current cell is refused.
+TEST_F(RecordCommandsTest, PastingTablesOfTextWritesTheRecords) {
+    struct Case {
+        const char *name;
+        std::vector<std::pair<UINT, std::string>> clipboard;
+        int column, row;
+        int found, stops;
+        std::vector<std::pair<int, std::string>> names; // record number, NAME
+    } cases[] = {
+        {"both formats",
+         {{TvTextFormat(), "Tova\x0b"}, {CF_TEXT, "Plain\r\n"}},
+         1,
+         2,
+         40,
+         0,
+         {{3, "Tova"}, {4, "Ada"}}},
+        {"one cell", {{TvTextFormat(), "Solo\x0b"}}, 1, 5, 40, 0, {{5, "Bob\tTab"}, {6, "Solo"}, {7, "Ada"}}},
+        {"plain rows", {{CF_TEXT, "Pia\r\nPam"}}, 1, 10, 40, 0, {{11, "Pia"}, {12, "Pam"}, {13, "Ada"}}},
+        {"past the last record",
+         {{TvTextFormat(), "R1\x0bR2\x0bR3\x0b"}},
+         1,
+         39,
+         42,
+         0,
+         {{40, "R1"}, {41, "R2"}, {42, "R3"}}},
+        {"too wide",
+         {{TvTextFormat(), "A\x03"
+                           "B\x0b"}},
+         4,
+         0,
+         42,
+         1,
+         {{1, "Ada"}}},
+    };
+    // One after another: each case starts from what the one before left.
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        PutOnClipboard(c.clipboard);
+        ASSERT_EQ(GoToGridRecord(view_, c.row + 1), 1);
+        std::unique_ptr<VPos> column(view_->xAxis->PositionAt(c.column)->Clone());
+        std::unique_ptr<VPos> row(view_->selection->anchor.second->Clone());
+        ASSERT_EQ(view_->SetActivePane(view_->panes[0], VRange(column.get(), row.get()), 0, 0), 1);
+        g_stops = 0;
+        EXPECT_EQ(Command(IDM_PASTE), 1);
+        EXPECT_EQ(g_stops, c.stops);
+        EXPECT_EQ(Found(), c.found);
+        EXPECT_EQ(Count(), c.found);
+        for (const auto &[number, name] : c.names)
+            EXPECT_EQ(NameOf(view_, number), name) << number;
+    }
+    EXPECT_NE(TableBytes().find("R3"), std::string::npos);
+    EXPECT_EQ(TableBytes().find("Plain"), std::string::npos);
+}
+
+// A cell that refuses its text stops the paste: the rows before it stay
+// written, its row's change is dropped, the rows after it are untouched.
+TEST_F(RecordCommandsTest, APasteStopsAtTheFirstRefusedCell) {
+    PutOnClipboard({{TvTextFormat(), "7\x0bnot a number\x0b9\x0b"}});
+    ASSERT_EQ(GoToGridRecord(view_, 1), 1);
+    EXPECT_EQ(Command(IDM_PASTE), 1);
+    const double expected[] = {7, 2.5, 3.5};
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_EQ(GoToGridRecord(view_, i + 1), 1);
+        EXPECT_EQ(Num(), expected[i]) << i;
+    }
+    EXPECT_EQ(Found(), 40);
+}
+
+// The paste parser takes a final row without its end and never reads past
+// the bytes it is given.
+TEST(GridPasteTable, RowsOfBothDialects) {
+    struct Case {
+        std::string bytes;
+        bool tvText;
+        int rows, columns;
+        std::string last;
+    } cases[] = {
+        {"a\x03"
+         "b\x0b"
+         "c\x03"
+         "d",
+         true, 2, 2, "d"},
+        {"a\tb\r\nc\td\r\n", false, 2, 2, "d"},
+        {"one", true, 1, 1, "one"},
+        {"", false, 0, 0, ""},
+    };
+    for (const Case &c : cases) {
+        std::unique_ptr<TextTable> t(
+            PasteTableFromBytes(reinterpret_cast<const uint8_t *>(c.bytes.data()), c.bytes.size(), c.tvText));
+        EXPECT_EQ(t->RowCount(), c.rows) << c.bytes;
+        EXPECT_EQ(t->ColumnCount(), c.columns) << c.bytes;
+        if (c.rows) {
+            AString last;
+            t->CellText(c.rows - 1, c.columns - 1, &last);
+            EXPECT_STREQ(last.c_str(), c.last.c_str()) << c.bytes;
+        }
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A block of "TV Text" of the given bytes, the caller's.
+HGLOBAL TvBlock(const std::string &text) {
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
+    std::memcpy(GlobalLock(block), text.c_str(), text.size() + 1);
+    GlobalUnlock(block);
+    return block;
+}
+
+// Edit > Undo after a paste writes the old texts back into the cells; the
+// rows the paste did not reach keep theirs.
+TEST_F(RecordCommandsTest, UndoAfterAPasteRestoresTheCells) {
+    PutOnClipboard({{TvTextFormat(), "P1\x03"
+                                     "9\x0bP2\x03"
+                                     "8\x0b"}});
+    ASSERT_EQ(GoToGridRecord(view_, 3), 1);
+    std::unique_ptr<VPos> column(view_->xAxis->PositionAt(1)->Clone());
+    std::unique_ptr<VPos> row(view_->selection->anchor.second->Clone());
+    ASSERT_EQ(view_->SetActivePane(view_->panes[0], VRange(column.get(), row.get()), 0, 0), 1);
+    ASSERT_EQ(Command(IDM_PASTE), 1);
+    ASSERT_EQ(NameOf(view_, 3), "P1");
+    ASSERT_EQ(NameOf(view_, 4), "P2");
+    ASSERT_TRUE(view_->undoRecord);
+    EXPECT_TRUE(view_->undoRecord->HoldsContents());
+    // Undo runs whatever the current cell is now.
+    ASSERT_EQ(GoToGridRecord(view_, 20), 1);
+    EXPECT_EQ(Command(IDM_UNDO), 1);
+    EXPECT_EQ(view_->undoRecord, nullptr);
+    const std::pair<int, std::string> names[] = {{3, "Cy"}, {4, "Ada"}, {5, "Bob\tTab"}};
+    for (const auto &[number, name] : names)
+        EXPECT_EQ(NameOf(view_, number), name) << number;
+    EXPECT_EQ(TableBytes().find("P1"), std::string::npos);
+    EXPECT_EQ(TableBytes().find("P2"), std::string::npos);
+}
+
+// A view keeps one undo record: the second replaces the first. A content
+// record writes from its recorded cell; one whose cell has left the grid
+// writes nothing.
+TEST_F(RecordCommandsTest, OneUndoRecordPerViewRestoringFromItsCell) {
+    std::unique_ptr<VPos> name(view_->xAxis->PositionAt(1)->Clone());
+    std::unique_ptr<VPos> row(view_->yAxis->PositionAt(6)->Clone());
+    view_->RememberGridState(new AGridContentUndoRecord(view_, name.get(), row.get(), TvBlock("First\x0b")));
+    view_->RememberGridState(new AGridContentUndoRecord(view_, name.get(), row.get(), TvBlock("Second\x0b")));
+    EXPECT_EQ(Command(IDM_UNDO), 1);
+    EXPECT_EQ(NameOf(view_, 7), "Second");
+    EXPECT_EQ(Command(IDM_UNDO), 1); // nothing left to undo
+    EXPECT_EQ(NameOf(view_, 7), "Second");
+
+    std::unique_ptr<VPos> beyond(view_->yAxis->PositionAt(6)->Clone());
+    static_cast<VRecordPos *>(beyond.get())->index = 400;
+    AGridContentUndoRecord stale(view_, name.get(), beyond.get(), TvBlock("Stale\x0b"));
+    EXPECT_EQ(stale.Restore(), 0);
+    EXPECT_EQ(TableBytes().find("Stale"), std::string::npos);
+}
+
+// The Edit menu of a worksheet: Copy with cells to copy, Paste with a
+// table on the clipboard, Undo with an undo record.
+TEST_F(RecordCommandsTest, EditCommandStatesFollowTheClipboardAndTheUndoRecord) {
+    OpenClipboard(HWND());
+    EmptyClipboard();
+    CloseClipboard();
+    EXPECT_EQ(GridCommandEnabled(view_, IDM_COPY), 1);
+    EXPECT_EQ(GridCommandEnabled(view_, IDM_PASTE), 0);
+    EXPECT_EQ(GridCommandEnabled(view_, IDM_UNDO), 0);
+    PutOnClipboard({{CF_TEXT, "x"}});
+    EXPECT_EQ(GridCommandEnabled(view_, IDM_PASTE), 1);
+    std::unique_ptr<VPos> x(view_->xAxis->FirstPosition()->Clone());
+    std::unique_ptr<VPos> y(view_->yAxis->FirstPosition()->Clone());
+    view_->RememberGridState(new AGridContentUndoRecord(view_, x.get(), y.get(), TvBlock("1\x0b")));
+    EXPECT_EQ(GridCommandEnabled(view_, IDM_UNDO), 1);
+}
+
+// A block dragged with the mouse ends the current cell's editor (keeping
+// its text), so that Edit > Copy copies the block.
+TEST_F(RecordCommandsTest, DraggingABlockEndsTheCellsEditor) {
+    std::unique_ptr<VPos> name(view_->xAxis->PositionAt(1)->Clone());
+    std::unique_ptr<VPos> row(view_->yAxis->PositionAt(0)->Clone());
+    ASSERT_EQ(view_->SetActivePane(view_->panes[0], VRange(name.get(), row.get()), 0, 0), 1);
+    Char('K');
+    ASSERT_TRUE(view_->cellEditor);
+    SetWindowTextA(view_->cellEditor->Window(), "Kept");
+    RECT cell{};
+    ASSERT_TRUE(view_->panes[0]->GetCurrentCellRect(HDC(), &cell));
+    const int32_t tpp = AppState().twipsPerPixel;
+    const int x = (cell.left + cell.right) / 2 / tpp, y = (cell.top + cell.bottom) / 2 / tpp;
+    auto at = [](int px, int py) { return LPARAM(uint32_t(uint16_t(px)) | uint32_t(uint16_t(py)) << 16); };
+    view_->panes[0]->mouseMode = 1;
+    TakeMouseCapture(view_->panes[0]);
+    SendMessageA(window_, WM_MOUSEMOVE, MK_LBUTTON, at(x, y + 2 * 16));
+    SendMessageA(window_, WM_LBUTTONUP, 0, at(x, y + 2 * 16));
+    EXPECT_EQ(view_->cellEditor, nullptr);
+    ASSERT_EQ(view_->selection->corners.endY ? view_->selection->corners.endY->GetIndex() : -1, 2);
+    EXPECT_EQ(NameOf(view_, 1), "Kept");
+}
+
+// A paste into a table that may not be changed writes nothing and adds no
+// record, even past the last record.
+TEST_F(RecordCommandsTest, APasteIntoAReadOnlyTableChangesNothing) {
+    const std::string before = TableBytes();
+    ATableDescriptor *t = JoinGetTable(join_, grid_test::kTable);
+    ASSERT_TRUE(t);
+    t->readOnly = 1;
+    PutOnClipboard({{TvTextFormat(), "Ro1\x0bRo2\x0b"}});
+    ASSERT_EQ(GoToGridRecord(view_, 40), 1);
+    std::unique_ptr<VPos> name(view_->xAxis->PositionAt(1)->Clone());
+    std::unique_ptr<VPos> row(view_->selection->anchor.second->Clone());
+    ASSERT_EQ(view_->SetActivePane(view_->panes[0], VRange(name.get(), row.get()), 0, 0), 1);
+    EXPECT_EQ(Command(IDM_PASTE), 1);
+    t->readOnly = 0;
+    EXPECT_EQ(Found(), 40);
+    EXPECT_EQ(Count(), 40);
+    EXPECT_EQ(NameOf(view_, 40), "Ada");
+    EXPECT_EQ(TableBytes(), before);
+}
+
+// A grid view that stands alone, as a dialog's grid window does.
+class StandaloneGrid : public mmViewWin {
+  public:
+    using mmViewWin::mmViewWin;
+    int32_t IsStandaloneView() override { return 1; }
+};
+
+TEST_F(GridViewTest, AStandAloneGridKeepsNoUndoRecord) {
+    StandaloneGrid grid(window_, grid_.get(), 0);
+    std::unique_ptr<VPos> x(grid.xAxis->FirstPosition()->Clone());
+    std::unique_ptr<VPos> y(grid.yAxis->FirstPosition()->Clone());
+    EXPECT_EQ(grid.RememberGridState(new AGridContentUndoRecord(&grid, x.get(), y.get(), TvBlock("x\x0b"))), 0);
+    EXPECT_EQ(grid.undoRecord, nullptr);
 }
 
 } // namespace

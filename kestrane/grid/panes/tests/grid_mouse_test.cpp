@@ -1,0 +1,179 @@
+// The mouse over the data panes of a worksheet view window: pressing,
+// dragging a block in any direction, scrolling past the pane's edge,
+// shift-clicks, a release that arrives while the view is busy, and what a
+// release tells the program's frame.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "kestrane/grid/panes/grid_pane.h"
+#include "kestrane/grid/panes/header_pane.h"
+#include "kestrane/grid/panes/tests/grid_view_fixture.h"
+#include "kestrane/shell/appstate.h"
+#include "platform/testkit/user_kit.h"
+#include "platform/user/input.h"
+#include "platform/user/user.h"
+
+namespace {
+
+using namespace grid_view_test;
+
+// A grid view that stands alone, as a dialog's grid window does.
+class StandaloneView : public mmViewWin {
+  public:
+    using mmViewWin::mmViewWin;
+    int32_t IsStandaloneView() override { return 1; }
+};
+
+class GridMouseTest : public GridCellsTest {
+  protected:
+    void TearDown() override {
+        if (frame_)
+            DestroyWindow(frame_);
+        AppState().mainFrame = HWND();
+        GridCellsTest::TearDown();
+    }
+    // Whether the program's frame got the command-state refresh.
+    bool FrameRefreshed() {
+        MSG m{};
+        bool seen = false;
+        while (PeekMessageA(&m, frame_, 0, 0, PM_REMOVE))
+            seen = seen || m.message == 1058;
+        return seen;
+    }
+    void MakeFrame() {
+        frame_ = CreateWindowExA(0, kHostClass, "frame", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, HWND(), HMENU(),
+                                 HINSTANCE(), nullptr);
+        AppState().mainFrame = frame_;
+    }
+
+    HWND frame_ = HWND();
+};
+
+// Dragging from an anchor in any direction keeps the block's start corner
+// upper-left and the current cell where the press was.
+TEST_F(GridMouseTest, DraggingInAnyDirectionOrdersTheBlock) {
+    struct Case {
+        POINT from, to;
+        std::vector<int> block;
+    } cases[] = {
+        {Cell(1, 1), Cell(3, 4), {1, 1, 3, 4}},
+        {Cell(3, 5), Cell(1, 2), {1, 2, 3, 5}}, // up and left
+        {Cell(0, 6), Cell(2, 3), {0, 3, 2, 6}}, // up and right
+        {Cell(4, 1), Cell(2, 2), {2, 1, 4, 2}}, // down and left
+    };
+    for (const Case &c : cases) {
+        Mouse(WM_LBUTTONDOWN, c.from);
+        EXPECT_EQ(view_->panes[0]->mouseMode, 1);
+        EXPECT_EQ(CaptureObject(), view_->panes[0]);
+        Mouse(WM_MOUSEMOVE, c.to);
+        Mouse(WM_LBUTTONUP, c.to);
+        EXPECT_EQ(Block(), c.block) << c.from.x << "," << c.from.y;
+        EXPECT_EQ(view_->panes[0]->mouseMode, 0);
+        EXPECT_EQ(CaptureObject(), nullptr);
+        EXPECT_EQ(Column(), c.block[c.from.x > c.to.x ? 2 : 0]);
+        EXPECT_EQ(Row(), c.block[c.from.y > c.to.y ? 3 : 1]);
+    }
+}
+
+// A press beyond the last column answers 0 and selects nothing; a double
+// click never starts a selection.
+TEST_F(GridMouseTest, PressesThatStartNoSelection) {
+    Mouse(WM_LBUTTONDOWN, Cell(1, 1));
+    Mouse(WM_LBUTTONUP, Cell(1, 1));
+    const std::vector<int> before = Block();
+    MessageRecord beyond{uint32_t(uint16_t(5 * kColumnPixels + 10)) | uint32_t(8u << 16), 0, WM_LBUTTONDOWN, window_};
+    EXPECT_EQ(view_->panes[0]->OnButtonDown(beyond), 0);
+    EXPECT_EQ(view_->panes[0]->mouseMode, 0);
+    EXPECT_EQ(CaptureObject(), nullptr);
+    EXPECT_EQ(Column(), 1);
+    EXPECT_EQ(Block(), before);
+
+    Mouse(WM_LBUTTONDBLCLK, Cell(2, 2));
+    EXPECT_EQ(view_->panes[0]->mouseMode, 0);
+    EXPECT_EQ(CaptureObject(), nullptr);
+    EXPECT_EQ(Column(), 2);
+    EXPECT_EQ(Row(), 2);
+}
+
+// Held past the pane's bottom edge, the drag reaches the last shown row at
+// once, and each auto-scroll step extends the block by the row scrolled in.
+TEST_F(GridMouseTest, AutoScrollPastThePaneExtendsTheBlock) {
+    const int shown = (pane_.bottom - pane_.top) / kRowPixels;
+    Mouse(WM_LBUTTONDOWN, Cell(1, 0));
+    const POINT below{Cell(2, 0).x, pane_.bottom + 30};
+    Mouse(WM_MOUSEMOVE, below);
+    ASSERT_EQ(Block().size(), 4u);
+    const int last = Block()[3];
+    EXPECT_GE(last, shown - 1);
+    POINT screen = below;
+    ClientToScreen(window_, &screen);
+    SetCursorPos(screen.x, screen.y);
+    SendMessageA(window_, WM_TIMER, kAutoScrollRepeatTimer, 0);
+    SendMessageA(window_, WM_TIMER, kAutoScrollRepeatTimer, 0);
+    ASSERT_EQ(Block().size(), 4u);
+    EXPECT_EQ(Block()[3], last + 2);
+    EXPECT_EQ(Block()[0], 1);
+    EXPECT_EQ(Block()[2], 2);
+    Mouse(WM_LBUTTONUP, below);
+    EXPECT_EQ(CaptureObject(), nullptr);
+}
+
+// A shift-click stretches the block from the current cell; with a header
+// selection on either axis it moves the current cell instead.
+TEST_F(GridMouseTest, ShiftClickExtendsUnlessAHeaderIsSelected) {
+    Mouse(WM_LBUTTONDOWN, Cell(1, 1));
+    Mouse(WM_MOUSEMOVE, Cell(2, 2));
+    Mouse(WM_LBUTTONUP, Cell(2, 2));
+    Mouse(WM_LBUTTONDOWN, Cell(3, 5), MK_SHIFT);
+    Mouse(WM_LBUTTONUP, Cell(3, 5), MK_SHIFT);
+    EXPECT_EQ(Block(), (std::vector<int>{1, 1, 3, 5}));
+    EXPECT_EQ(Column(), 1);
+    EXPECT_EQ(Row(), 1);
+
+    SelectAll(view_);
+    ASSERT_TRUE(view_->xAxis->span.start);
+    Mouse(WM_LBUTTONDOWN, Cell(4, 3), MK_SHIFT);
+    Mouse(WM_LBUTTONUP, Cell(4, 3), MK_SHIFT);
+    EXPECT_EQ(Column(), 4);
+    EXPECT_EQ(Row(), 3);
+}
+
+// A release that arrives while the view moves the current cell is kept and
+// posted again once the press is done: the selecting still ends.
+TEST_F(GridMouseTest, AReleaseDuringTheMoveEndsTheSelectionLater) {
+    AGridPane *pane = view_->panes[0];
+    pane->busy = 1;
+    MessageRecord up{uint32_t(8u | 8u << 16), 0, WM_LBUTTONUP, window_};
+    EXPECT_EQ(pane->OnButtonUp(up), 1);
+    EXPECT_EQ(pane->deferred.window, window_);
+    pane->busy = 0;
+    Mouse(WM_LBUTTONDOWN, Cell(2, 3));
+    EXPECT_EQ(pane->deferred.window, HWND());
+    EXPECT_EQ(pane->mouseMode, 1);
+    testkit::PumpUntilIdle();
+    EXPECT_EQ(pane->mouseMode, 0);
+    EXPECT_EQ(CaptureObject(), nullptr);
+}
+
+// A release in a document's grid asks the frame to refresh the command
+// states; a stand-alone grid tells the frame nothing.
+TEST_F(GridMouseTest, OnlyADocumentsGridTellsTheFrame) {
+    MakeFrame();
+    Mouse(WM_LBUTTONDOWN, Cell(1, 1));
+    Mouse(WM_LBUTTONUP, Cell(1, 1));
+    EXPECT_TRUE(FrameRefreshed());
+
+    g_view = nullptr;
+    delete view_;
+    g_view = view_ = new StandaloneView(window_, grid_.get(), 0);
+    ASSERT_NO_FATAL_FAILURE(Prepare());
+    FrameRefreshed();
+    Mouse(WM_LBUTTONDOWN, Cell(2, 2));
+    Mouse(WM_MOUSEMOVE, Cell(3, 3));
+    Mouse(WM_LBUTTONUP, Cell(3, 3));
+    EXPECT_EQ(Block(), (std::vector<int>{2, 2, 3, 3}));
+    EXPECT_FALSE(FrameRefreshed());
+}
+
+} // namespace

@@ -1,0 +1,49 @@
+// Undo records of grid views: one per view, made before a change and
+// asked to restore when Edit > Undo runs. A content record keeps the old
+// texts of the changed cells (in the "TV Text" form) and the cell they
+// start at.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "kestrane/grid/model/positions.h"
+#include "platform/kernel/memory.h"
+
+class mmViewWin;
+
+class AGridUndoRecord {
+  public:
+    explicit AGridUndoRecord(mmViewWin *view) : view_(view) {}
+    virtual ~AGridUndoRecord() = default;
+    AGridUndoRecord(const AGridUndoRecord &) = delete;
+    AGridUndoRecord &operator=(const AGridUndoRecord &) = delete;
+
+    // Puts the view back as it was recorded; 1 when something was restored.
+    virtual int32_t Restore() { return 0; }
+    virtual int32_t HoldsContents() const { return 0; }
+
+  protected:
+    mmViewWin *view_;
+};
+
+class AGridContentUndoRecord : public AGridUndoRecord {
+  public:
+    // Positions are copied; texts ("TV Text") is taken over.
+    AGridContentUndoRecord(mmViewWin *view, const VPos *column, const VPos *row, HGLOBAL texts);
+    ~AGridContentUndoRecord() override;
+
+    // Writes the old texts back from the recorded cell; nothing when that
+    // cell is no longer in the grid.
+    int32_t Restore() override;
+    int32_t HoldsContents() const override { return 1; }
+
+  private:
+    std::unique_ptr<VPos> column_, row_;
+    HGLOBAL texts_;
+};
+
+// Edit > Undo of a grid view (command 4201): an open editor's own undo
+// first, then the document's pending field change, then the view's undo
+// record. 1 when something was undone.
+int32_t UndoGridChange(mmViewWin *view);

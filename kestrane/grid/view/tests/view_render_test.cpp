@@ -1,0 +1,236 @@
+// Rendering a worksheet view as text and Edit > Copy: the two text
+// dialects, a copy that stops at the selected block's far corner, the
+// render-mode properties that ask for the whole grid, the extent's bound
+// and the view put back as it was.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "kestrane/grid/panes/tests/grid_view_fixture.h"
+#include "kestrane/grid/view/view_render.h"
+#include "kestrane/res/kestrane_commands.h"
+#include "kestrane/shell/appstate.h"
+#include "kestrane/viewsvc/docdata.h"
+#include "platform/kernel/memory.h"
+#include "platform/user/clipboard.h"
+#include "platform/user/user.h"
+
+namespace {
+
+using namespace grid_view_test;
+
+class ViewRenderTest : public GridCellsTest {
+  protected:
+    void TearDown() override {
+        for (const char *name : {"CopyViewRender", "QuickViewRender", "CellixQuery"})
+            RemovePropA(window_, name);
+        GridCellsTest::TearDown();
+    }
+    static std::string Take(HGLOBAL block) {
+        if (!block)
+            return "<none>";
+        const char *p = static_cast<const char *>(GlobalLock(block));
+        std::string text = p ? p : "";
+        GlobalUnlock(block);
+        GlobalFree(block);
+        return text;
+    }
+    static std::string Clipboard(UINT format) {
+        std::string text = "<none>";
+        if (!OpenClipboard(HWND()))
+            return text;
+        if (HANDLE h = GetClipboardData(format)) {
+            const char *p = static_cast<const char *>(GlobalLock(HGLOBAL(h)));
+            text = p ? p : "";
+            GlobalUnlock(HGLOBAL(h));
+        }
+        CloseClipboard();
+        return text;
+    }
+    // The text cut into rows at rowEnd and the rows into cells at cellEnd.
+    static std::vector<std::vector<std::string>> Split(const std::string &text, const std::string &rowEnd,
+                                                       char cellEnd) {
+        std::vector<std::vector<std::string>> rows;
+        size_t at = 0;
+        while (at < text.size()) {
+            const size_t end = text.find(rowEnd, at);
+            const std::string row = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
+            std::vector<std::string> cells{""};
+            for (char ch : row)
+                if (ch == cellEnd)
+                    cells.emplace_back();
+                else
+                    cells.back() += ch;
+            rows.push_back(cells);
+            if (end == std::string::npos)
+                break;
+            at = end + rowEnd.size();
+        }
+        return rows;
+    }
+    void Copy() { ASSERT_EQ(view_->HandleCommand(window_, IDM_COPY, 0, 0), 1); }
+};
+
+// One cell copies as its text and the row end of each dialect ("TV Text"
+// keeps a tab inside a cell's text).
+TEST_F(ViewRenderTest, OneCellCopiesWithTheRowEndOfEachDialect) {
+    struct Case {
+        int row;
+        std::string tv, plain;
+    } cases[] = {{2, "Cy\x0b", "Cy\r\n"}, {4, "Bob\tTab\x0b", "Bob\tTab\r\n"}};
+    for (const Case &c : cases) {
+        Drag(Cell(1, c.row), Cell(1, c.row));
+        ASSERT_EQ(Block(), (std::vector<int>{1, c.row, 1, c.row}));
+        Copy();
+        EXPECT_EQ(Clipboard(TvTextFormat()), c.tv);
+        EXPECT_EQ(Clipboard(CF_TEXT), c.plain);
+    }
+}
+
+// A block copies its own cells only, row after row, in either dialect.
+TEST_F(ViewRenderTest, ACopyStopsAtTheBlocksLastCell) {
+    Drag(Cell(2, 3), Cell(1, 2)); // columns 1-2, rows 2-3
+    Copy();
+    struct Case {
+        UINT format;
+        std::string rowEnd;
+        char cellEnd;
+    } cases[] = {{TvTextFormat(), "\x0b", '\x03'}, {CF_TEXT, "\r\n", '\t'}};
+    for (const Case &c : cases) {
+        const std::string text = Clipboard(c.format);
+        ASSERT_EQ(text.substr(text.size() - c.rowEnd.size()), c.rowEnd);
+        const auto rows = Split(text.substr(0, text.size() - c.rowEnd.size()), c.rowEnd, c.cellEnd);
+        ASSERT_EQ(rows.size(), 2u) << text;
+        for (const auto &row : rows)
+            EXPECT_EQ(row.size(), 2u) << text;
+        EXPECT_EQ(rows[0][0], "Cy");
+        EXPECT_EQ(rows[1][0], "Ada");
+    }
+    // The view is as it was.
+    EXPECT_EQ(Block(), (std::vector<int>{1, 2, 2, 3}));
+    EXPECT_EQ(Column(), 2);
+    EXPECT_EQ(Row(), 3);
+}
+
+// Without "CopyViewRender", or with it and "QuickViewRender", the whole
+// grid is written: every row of the found set, every column.
+TEST_F(ViewRenderTest, TheRenderModesThatAskForTheWholeGrid) {
+    Drag(Cell(0, 0), Cell(1, 1));
+    struct Case {
+        std::vector<const char *> set;
+        size_t rows, cells;
+    } cases[] = {
+        {{}, 40, 5},
+        {{"CopyViewRender"}, 2, 2},
+        {{"CopyViewRender", "QuickViewRender"}, 40, 5},
+        {{"CopyViewRender", "CellixQuery"}, 40, 5},
+    };
+    for (const Case &c : cases) {
+        for (const char *name : c.set)
+            SetPropA(window_, name, HANDLE(uintptr_t(1)));
+        const std::string text = Take(RenderGridText(view_, TvTextFormat()));
+        for (const char *name : c.set)
+            RemovePropA(window_, name);
+        const auto rows = Split(text.substr(0, text.size() - 1), "\x0b", '\x03');
+        EXPECT_EQ(rows.size(), c.rows) << c.set.size();
+        EXPECT_EQ(rows.empty() ? 0 : rows.back().size(), c.cells) << c.set.size();
+    }
+    EXPECT_EQ(Block(), (std::vector<int>{0, 0, 1, 1}));
+}
+
+// "CellixQuery" counts only with the value 1; the others with any value.
+TEST_F(ViewRenderTest, RenderModePropertiesAndTheirValues) {
+    struct Case {
+        const char *name;
+        uintptr_t value;
+        bool set;
+    } cases[] = {
+        {"CellixQuery", 1, true},     {"CellixQuery", 2, false},    {"CopyViewRender", 2, true},
+        {"CopyViewRender", 0, false}, {"QuickViewRender", 7, true},
+    };
+    for (const Case &c : cases) {
+        SetPropA(window_, c.name, HANDLE(c.value));
+        EXPECT_EQ(RenderModeSet(c.name), c.set) << c.name << " " << c.value;
+        RemovePropA(window_, c.name);
+    }
+}
+
+// The extent of a rendering is bounded per direction; the column header's
+// height is added to the height. The layout and the first rows and
+// columns shown come back.
+TEST_F(ViewRenderTest, TheExtentIsBoundedAndTheViewRestored) {
+    const int32_t tpp = AppState().twipsPerPixel;
+    const int32_t header = view_->xAxis->HeaderSize();
+    const int32_t rows = 40 * kRowPixels * tpp;
+    struct Case {
+        int32_t columnTwips;
+        bool bounded;
+    } cases[] = {{1000, false}, {5000, true}};
+    HDC dc = GetDC(window_);
+    for (const Case &c : cases) {
+        for (VItem *item : static_cast<VListAxis *>(view_->xAxis)->items)
+            item->SetSize(c.columnTwips);
+        view_->splitY = 120;
+        LayoutViewWindow(view_);
+        view_->rowHeaders[0]->SetAllPositions(view_->yAxis->FirstPosition());
+        const RECT before = view_->panes[0]->Geometry();
+        SIZE extent{};
+        ASSERT_EQ(RenderGridByMode(view_, dc, &extent), 1);
+        if (c.bounded) {
+            EXPECT_EQ(extent.cx, 16383);
+        } else {
+            EXPECT_GE(extent.cx, 5 * c.columnTwips);
+            EXPECT_LT(extent.cx, 5 * c.columnTwips + 4 * tpp);
+        }
+        EXPECT_EQ(extent.cy, std::min(rows, 16383) + header);
+        EXPECT_EQ(view_->splitY, 120);
+        EXPECT_TRUE(EqualRect(&before, &view_->panes[0]->Geometry()));
+        EXPECT_GT(view_->panes[2]->Geometry().bottom, view_->panes[2]->Geometry().top);
+    }
+    ReleaseDC(window_, dc);
+}
+
+} // namespace
+
+namespace {
+
+using namespace grid_view_test;
+
+// Nested enters put the document's view aside once; only the last leave
+// brings it back. Checked calls count only with a print layout in a render
+// mode.
+TEST_F(GridViewTest, TheRenderContextNestsAndRestoresAtTheLastLeave) {
+    HGLOBAL layout = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(ViewData));
+    ASSERT_TRUE(layout);
+    void *own = AppState().currentViewData;
+    HGLOBAL ownHandle = doc_.currentView;
+    doc_.modeWord = 0x0102;
+    doc_.stateFlags = 0x10;
+    EnterRenderContext(view_, true); // no print layout: nothing, not counted
+    EXPECT_EQ(view_->renderNesting, 0);
+    view_->printLayout = layout;
+    view_->renderMode = 64;
+    for (int i = 0; i < 3; ++i) {
+        EnterRenderContext(view_, i != 1);
+        EXPECT_EQ(AppState().currentViewDataHandle, layout);
+        EXPECT_EQ(doc_.currentView, layout);
+        EXPECT_EQ(doc_.modeWord, 0x0100 | 0x42);
+    }
+    doc_.stateFlags = 0x30;
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(doc_.currentView, layout) << i;
+        LeaveRenderContext(view_, false);
+    }
+    EXPECT_EQ(AppState().currentViewData, own);
+    EXPECT_EQ(doc_.currentView, ownHandle);
+    EXPECT_EQ(doc_.modeWord, 0x0102);
+    EXPECT_EQ(doc_.stateFlags, 0x10);
+    LeaveRenderContext(view_, false); // one leave too many changes nothing
+    EXPECT_EQ(doc_.modeWord, 0x0102);
+    view_->printLayout = HGLOBAL();
+    view_->renderMode = 0;
+    GlobalFree(layout);
+}
+
+} // namespace

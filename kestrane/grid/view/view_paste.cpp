@@ -1,0 +1,235 @@
+// Pasting tables of text into a worksheet.
+#include "kestrane/grid/view/view_paste.h"
+
+#include <memory>
+
+#include "kestrane/dbcore/records/join_record.h"
+#include "kestrane/dbcore/records/record_edit.h"
+#include "kestrane/formview/recordview.h"
+#include "kestrane/grid/model/display_items.h"
+#include "kestrane/grid/panes/grid_pane.h"
+#include "kestrane/grid/view/grid_undo.h"
+#include "kestrane/grid/view/record_services.h"
+#include "kestrane/grid/view/view_render.h"
+#include "kestrane/shell/appstate.h"
+#include "kestrane/shell/containers.h"
+#include "kestrane/shell/messages.h"
+#include "kestrane/viewsvc/docdata.h"
+#include "kestrane/viewsvc/waitcursor.h"
+#include "platform/user/clipboard.h"
+#include "platform/user/user.h"
+
+namespace {
+
+// The status-bar pane of the record count.
+constexpr int kRecordCountStatusPane = 11;
+
+// The positions of the selection's block, put back after the paste.
+struct KeptCorners {
+    explicit KeptCorners(VCellCorners &c) : corners(c) {
+        VPos *from[4] = {c.startX, c.startY, c.endX, c.endY};
+        for (int i = 0; i < 4; ++i)
+            kept[i].reset(ClonePosition(from[i]));
+    }
+    ~KeptCorners() {
+        VPos **held[4] = {&corners.startX, &corners.startY, &corners.endX, &corners.endY};
+        for (int i = 0; i < 4; ++i) {
+            delete *held[i];
+            *held[i] = ClonePosition(kept[i].get());
+        }
+    }
+    VCellCorners &corners;
+    std::unique_ptr<VPos> kept[4];
+};
+
+// A clone of from moved on by steps (stopping at the axis's last position).
+VPos *Advanced(const VPos *from, int steps) {
+    VPos *p = ClonePosition(from);
+    if (!p)
+        return nullptr;
+    for (; steps > 0; --steps) {
+        std::unique_ptr<VPos> next(p->Clone());
+        next->Next();
+        if (next->AtEnd())
+            break;
+        delete p;
+        p = next.release();
+    }
+    return p;
+}
+
+// A new record begun after the last row; the rows show it as the row after
+// the last. False when the table takes none.
+bool BeginRecordAfterLast(VRecordAxis *records) {
+    const TableID main = ViewMainTable();
+    RecordCopy blank(NewRecordCopy(main));
+    if (!blank.record)
+        return false;
+    SetDocumentRecord(blank.record);
+    if (!CurrentRecord() || !BeginNewMainPart(CurrentRecord(), main))
+        return false;
+    if (records->countKnown)
+        records->SetRecordCount(records->recordCount + 1);
+    return true;
+}
+
+} // namespace
+
+TextTable *PasteTableFromBytes(const uint8_t *data, size_t size, bool tvText) {
+    return tvText ? TextTable::FromTvTextBytes(data, size) : TextTable::FromTextBytes(data, size);
+}
+
+int32_t PasteTextTable(mmViewWin *view, const TextTable &table, int32_t *rowsWritten, int32_t *recordsAdded) {
+    int32_t written = 0, added = 0;
+    bool stopped = false;
+    VCellCorners &c = view->selection->corners;
+    const VRange &anchor = view->selection->anchor;
+    std::unique_ptr<VPos> firstColumn(ClonePosition(c.startX ? c.startX : anchor.first));
+    std::unique_ptr<VPos> row(ClonePosition(c.startY ? c.startY : anchor.second));
+    auto *records = dynamic_cast<VRecordAxis *>(view->GetRecordAxis());
+    DocumentData *d = Doc();
+    const bool find = d && (d->modeWord & kModeFind);
+    if (!firstColumn || !row)
+        return 1;
+    WaitCursorOn();
+    bool onNewRecord = false;
+    for (int r = table.FirstRow(); r < table.RowCount() && !stopped; ++r) {
+        // The row's record becomes the document's, where its cells write.
+        if (records && !onNewRecord)
+            SetDocumentRecordFrom(row.get());
+        VItem *rowItem = view->yAxis->ItemAt(row.get());
+        std::unique_ptr<VPos> column(firstColumn->Clone());
+        for (int k = 0; k < table.ColumnCount() && !stopped && !column->AtEnd(); ++k) {
+            VItem *columnItem = view->xAxis->ItemAt(column.get());
+            VDisplayItem *cell = view->selection->DisplayItemAt(row.get(), column.get());
+            AString text;
+            table.CellText(r, k, &text);
+            if (!cell || !rowItem || !columnItem || !cell->GetEditText(rowItem, columnItem, nullptr, 0, 0, nullptr) ||
+                !cell->SetCellText(rowItem, columnItem, text.c_str()))
+                stopped = true;
+            column->Next();
+        }
+        if (records) {
+            // The row is written as a move off it would write it; a refusal
+            // drops the row's change.
+            if (!stopped && !LeaveGridRecord(view, 0, 0))
+                stopped = true;
+            if (stopped && !find) {
+                int32_t reverted = 0;
+                if (AJoinRecord *record = CurrentRecord())
+                    RevertRecord(record, &reverted);
+                if (onNewRecord && added) {
+                    --added;
+                    if (records->countKnown)
+                        records->SetRecordCount(records->recordCount - 1);
+                }
+            }
+        }
+        if (stopped)
+            break;
+        ++written;
+        // A new record written is the last row now, on the stored record.
+        if (onNewRecord) {
+            row.reset(ClonePosition(view->yAxis->LastPosition()));
+            // Read now: a record begun later would be taken for it.
+            static_cast<VRecordPos *>(row.get())->GetViewRecordBuffer();
+        }
+        onNewRecord = false;
+        if (r + 1 >= table.RowCount())
+            break;
+        std::unique_ptr<VPos> next(row->Clone());
+        next->Next();
+        if (next->AtEnd()) {
+            if (!records || !BeginRecordAfterLast(records)) {
+                stopped = true;
+                break;
+            }
+            ++added;
+            onNewRecord = true;
+            row->flags &= uint16_t(~kPosLastReached);
+            next.reset(row->Clone());
+            next->Next();
+            if (next->AtEnd()) {
+                stopped = true;
+                break;
+            }
+        }
+        row = std::move(next);
+    }
+    WaitCursorOff();
+    if (records && view->selection->anchor.second)
+        SetDocumentRecordFrom(view->selection->anchor.second);
+    if (rowsWritten)
+        *rowsWritten = written;
+    if (recordsAdded)
+        *recordsAdded = added;
+    if (records && added) {
+        for (VHeaderPane *h : view->rowHeaders)
+            if (h && h->firstPosition)
+                h->firstPosition->flags &= uint16_t(~kPosLastReached);
+        UpdateScrollBars(view, 1, 1);
+        if (GridViewServices().updateStatusPane)
+            GridViewServices().updateStatusPane(kRecordCountStatusPane);
+    }
+    return stopped ? 1 : 0;
+}
+
+int32_t RenderCopyView(mmViewWin *view, int32_t queryOnly, TextTable *given) {
+    if (!view || !view->HasParts() || !view->GetRecordAxis())
+        return 0;
+    VAxis *other = view->GetOtherAxis();
+    VRange &anchor = view->selection->anchor;
+    if (!other || other->IsLevelEmpty(0) || !anchor.first || !anchor.second)
+        return 0;
+    const UINT tvFormat = TvTextFormat();
+    if (!given && !IsClipboardFormatAvailable(tvFormat) && !IsClipboardFormatAvailable(CF_TEXT))
+        return 0;
+    if (queryOnly)
+        return 1;
+    std::unique_ptr<TextTable> read;
+    bool opened = false;
+    if (!given) {
+        opened = OpenClipboard(AppState().mainFrame ? AppState().mainFrame : view->HostWindow());
+        if (!opened)
+            return 0;
+        // Both present: the program's own table wins.
+        if (HANDLE h = GetClipboardData(tvFormat))
+            read.reset(TextTable::FromTvText(HGLOBAL(h)));
+        else
+            read.reset(TextTable::FromText(HGLOBAL(GetClipboardData(CF_TEXT))));
+    }
+    const TextTable &table = given ? *given : *read;
+    {
+        VCellCorners &c = view->selection->corners;
+        KeptCorners kept(c);
+        // The block the table covers, from the current cell.
+        VPos *startX = ClonePosition(c.startX ? c.startX : anchor.first);
+        VPos *startY = ClonePosition(c.startY ? c.startY : anchor.second);
+        delete c.startX;
+        delete c.startY;
+        delete c.endX;
+        delete c.endY;
+        c.startX = startX;
+        c.startY = startY;
+        c.endX = Advanced(startX, table.ColumnCount() - 1);
+        c.endY = Advanced(startY, table.RowCount() - 1);
+        const int32_t columnsFromAnchor = other->CellCount() - startX->GetIndex();
+        const bool fits = columnsFromAnchor >= table.ColumnCount();
+        if ((given || table.IsUsable()) && fits && table.RowCount() > 0) {
+            // The cells about to be overwritten, for Edit > Undo.
+            HWND window = AppState().currentViewWindow ? AppState().currentViewWindow : view->HostWindow();
+            SetPropA(window, "CopyViewRender", HANDLE(uintptr_t(1)));
+            HGLOBAL before = RenderGridText(view, tvFormat);
+            RemovePropA(window, "CopyViewRender");
+            view->RememberGridState(before ? new AGridContentUndoRecord(view, c.startX, c.startY, before) : nullptr);
+            int32_t rows = 0, added = 0;
+            PasteTextTable(view, table, &rows, &added);
+            InvalidateRect(view->HostWindow(), nullptr, FALSE);
+        } else if (!fits) {
+            ShowMessageById(kMsgPasteTooManyColumns, MB_ICONSTOP);
+        }
+    }
+    if (opened)
+        CloseClipboard();
+    return 1;
+}

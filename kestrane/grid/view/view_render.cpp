@@ -1,0 +1,274 @@
+// Rendering a grid view elsewhere than its window, and its text output.
+#include "kestrane/grid/view/view_render.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <utility>
+
+#include "kestrane/grid/panes/grid_pane.h"
+#include "kestrane/grid/panes/header_pane.h"
+#include "kestrane/grid/view/record_commands.h"
+#include "kestrane/objects/memstream.h"
+#include "kestrane/shell/appstate.h"
+#include "kestrane/viewsvc/docdata.h"
+#include "platform/kernel/memory.h"
+#include "platform/user/clipboard.h"
+#include "platform/user/input.h"
+#include "platform/user/user.h"
+
+namespace {
+
+// The largest extent a rendering reports, per direction, in twips.
+constexpr int32_t kExtentCap = 0x3FFF;
+constexpr uint32_t kTvTextSeparators = 0x0400;
+
+void WriteBytes(mmViewWin *view, const char *bytes, size_t n) {
+    if (view && view->textStream && n)
+        view->textStream->Write(bytes, n);
+}
+
+// What a rendering changes on the view, put back whatever happened.
+struct SavedRenderState {
+    explicit SavedRenderState(mmViewWin *v) : view(v) {
+        columnFirst.reset(ClonePosition(view->columnHeaders[0]->firstPosition.get()));
+        rowFirst.reset(ClonePosition(view->rowHeaders[0]->firstPosition.get()));
+        const VCellCorners &c = view->selection->corners;
+        for (auto [to, from] : {std::pair{&corners[0], c.startX}, std::pair{&corners[1], c.startY},
+                                std::pair{&corners[2], c.endX}, std::pair{&corners[3], c.endY}})
+            to->reset(ClonePosition(from));
+        splitX = view->splitX;
+        splitY = view->splitY;
+        showScrollBars = view->showScrollBars;
+    }
+    void RestoreCorners() {
+        VCellCorners &c = view->selection->corners;
+        VPos **held[4] = {&c.startX, &c.startY, &c.endX, &c.endY};
+        for (int i = 0; i < 4; ++i) {
+            delete *held[i];
+            *held[i] = ClonePosition(corners[i].get());
+        }
+    }
+    void RestoreLayout() {
+        view->splitX = splitX;
+        view->splitY = splitY;
+        view->showScrollBars = showScrollBars;
+        if (columnFirst)
+            view->columnHeaders[0]->SetAllPositions(columnFirst.get());
+        if (rowFirst)
+            view->rowHeaders[0]->SetAllPositions(rowFirst.get());
+        LayoutViewWindow(view);
+    }
+
+    mmViewWin *view;
+    std::unique_ptr<VPos> columnFirst, rowFirst, corners[4];
+    int32_t splitX, splitY, showScrollBars;
+};
+
+void SetCorner(VPos **held, const VPos *to) {
+    delete *held;
+    *held = ClonePosition(to);
+}
+
+} // namespace
+
+UINT TvTextFormat() { return RegisterClipboardFormatA(kTvTextFormatName); }
+
+bool RenderModeSet(const char *name) {
+    HWND window = AppState().currentViewWindow;
+    if (!window || !name)
+        return false;
+    const uintptr_t value = uintptr_t(GetPropA(window, name));
+    return std::strcmp(name, "CellixQuery") == 0 ? value == 1 : value != 0;
+}
+
+void mmViewWin::OutputText(const char *text) { WriteText(this, text); }
+
+void BeginTextOutput(mmViewWin *view, uint32_t format) {
+    if (!view)
+        return;
+    if (view->textStream)
+        GlobalFree(EndTextOutput(view));
+    view->textStream = MemStreamCreate(0);
+    view->renderFlags |= kRenderTextOutput;
+    if (format != CF_TEXT)
+        view->renderFlags |= kTvTextSeparators;
+}
+
+HGLOBAL EndTextOutput(mmViewWin *view) {
+    if (!view)
+        return HGLOBAL();
+    view->renderFlags &= ~(uint32_t(kRenderTextOutput) | kTvTextSeparators);
+    MemStream *stream = view->textStream;
+    view->textStream = nullptr;
+    if (!stream)
+        return HGLOBAL();
+    // The terminating zero; a block that cannot take it is given up.
+    HGLOBAL block = stream->Write("", 1) ? stream->Detach() : HGLOBAL();
+    delete stream;
+    return block;
+}
+
+void WriteCellSeparator(mmViewWin *view) {
+    const char tab = (view && (view->renderFlags & kTvTextSeparators)) ? kTvTextCellEnd : '\t';
+    WriteBytes(view, &tab, 1);
+}
+
+void WriteRowEnd(mmViewWin *view) {
+    if (view && (view->renderFlags & kTvTextSeparators))
+        WriteBytes(view, &kTvTextRowEnd, 1);
+    else
+        WriteBytes(view, "\r\n", 2);
+}
+
+void WriteHeaderRowEnd(mmViewWin *view) {
+    if (view && (view->renderFlags & kTvTextSeparators))
+        WriteBytes(view, &kTvTextHeaderRowEnd, 1);
+    else
+        WriteBytes(view, "\r\n", 2);
+}
+
+void WriteText(mmViewWin *view, const char *text) {
+    if (text)
+        WriteBytes(view, text, std::strlen(text));
+}
+
+int32_t RenderGridByMode(mmViewWin *view, HDC dc, SIZE *extent) {
+    if (!view || !view->HasParts() || !view->columnHeaders[0] || !view->rowHeaders[0] || !view->panes[0])
+        return 0;
+    VCellRangeBase *range = view->selection;
+    const bool text = view->renderFlags & kRenderTextOutput;
+    const bool copy = RenderModeSet("CopyViewRender") && range->corners.startX && !RenderModeSet("QuickViewRender") &&
+                      !RenderModeSet("ZEVSmartRender") && !RenderModeSet("CellixQuery");
+    HCURSOR oldCursor = SetCursor(LoadCursorA(HINSTANCE(), IDC_WAIT));
+    HWND host = view->HostWindow();
+    if (host)
+        SendMessageA(host, WM_SETREDRAW, FALSE, 0);
+    SavedRenderState saved(view);
+    VCellCorners &c = range->corners;
+    if (!copy) {
+        SetCorner(&c.startX, view->xAxis->FirstPosition());
+        SetCorner(&c.startY, view->yAxis->FirstPosition());
+        SetCorner(&c.endX, view->xAxis->LastPosition());
+        SetCorner(&c.endY, view->yAxis->LastPosition());
+    }
+    if (c.startX && c.startY) {
+        view->columnHeaders[0]->SetAllPositions(c.startX);
+        view->rowHeaders[0]->SetAllPositions(c.startY);
+    }
+    // One pane shows the whole rendering: no split, no scroll bars.
+    view->splitX = view->splitY = 0;
+    view->showScrollBars = 0;
+    LayoutViewWindow(view);
+    view->renderFlags |= kRenderCopy;
+    HDC target = dc ? dc : AppState().viewDC;
+    if (target || text)
+        view->PaintWholeView(target);
+    view->renderFlags &= ~kRenderCopy;
+    RECT drawn{};
+    if (c.startX)
+        view->panes[0]->GetRangeRect(c, &drawn, 1, 0);
+    if (!copy)
+        saved.RestoreCorners();
+    if (extent) {
+        extent->cx = std::min<int32_t>(drawn.right - drawn.left, kExtentCap);
+        extent->cy = std::min<int32_t>(drawn.bottom - drawn.top, kExtentCap) + view->xAxis->HeaderSize();
+    }
+    saved.RestoreLayout();
+    if (host)
+        SendMessageA(host, WM_SETREDRAW, TRUE, 0);
+    SetCursor(oldCursor);
+    return 1;
+}
+
+HGLOBAL RenderGridText(mmViewWin *view, uint32_t format) {
+    if (!view || (format != CF_TEXT && format != TvTextFormat()))
+        return HGLOBAL();
+    // The tables of crosstabs are not written here.
+    if (view->IsSelectionInComposite())
+        return HGLOBAL();
+    BeginTextOutput(view, format);
+    RenderGridByMode(view, HDC(), nullptr);
+    return EndTextOutput(view);
+}
+
+int32_t CopyGridToClipboard(mmViewWin *view) {
+    if (!view || !view->HasParts())
+        return 0;
+    HWND window = AppState().currentViewWindow ? AppState().currentViewWindow : view->HostWindow();
+    const uint32_t shape = GetGridSelectionShape(view);
+    // A block is copied as it stands; nothing or everything selected copies
+    // the whole grid.
+    const bool block = shape != 0 && shape != 31 && view->selection->corners.startX;
+    if (block && window)
+        SetPropA(window, "CopyViewRender", HANDLE(uintptr_t(1)));
+    HGLOBAL tv = RenderGridText(view, TvTextFormat());
+    HGLOBAL plain = RenderGridText(view, CF_TEXT);
+    if (block && window)
+        RemovePropA(window, "CopyViewRender");
+    int32_t answer = 0;
+    if (tv && plain && OpenClipboard(view->HostWindow())) {
+        EmptyClipboard();
+        // What the clipboard took is its own from then on.
+        if (SetClipboardData(TvTextFormat(), tv))
+            tv = HGLOBAL();
+        if (SetClipboardData(CF_TEXT, plain))
+            plain = HGLOBAL();
+        answer = !tv && !plain ? 1 : 0;
+        CloseClipboard();
+    }
+    if (tv)
+        GlobalFree(tv);
+    if (plain)
+        GlobalFree(plain);
+    return answer;
+}
+
+namespace {
+
+// The mode bits an enter keeps of the low byte, and those it sets.
+constexpr uint16_t kRenderKeptModeBits = 0xFF9C;
+constexpr uint16_t kRenderModeBits = 0x42;
+
+bool SkipsCheckedCall(const mmViewWin *view, bool checked) {
+    return checked && (!view->printLayout || view->renderMode == 0);
+}
+
+} // namespace
+
+void EnterRenderContext(mmViewWin *view, bool checked) {
+    if (!view || SkipsCheckedCall(view, checked))
+        return;
+    if (view->renderNesting++ > 0)
+        return;
+    DocumentData *d = Doc();
+    view->savedViewData = AppState().currentViewData;
+    view->savedViewHandle = d ? d->currentView : AppState().currentViewDataHandle;
+    view->savedModeWord = d ? d->modeWord : 0;
+    view->savedStateFlags = d ? d->stateFlags : 0;
+    if (view->printLayout) {
+        AppState().currentViewData = GlobalLock(view->printLayout);
+        AppState().currentViewDataHandle = view->printLayout;
+        if (d)
+            d->currentView = view->printLayout;
+    }
+    if (d)
+        d->modeWord = uint16_t((d->modeWord & kRenderKeptModeBits) | kRenderModeBits);
+}
+
+void LeaveRenderContext(mmViewWin *view, bool checked) {
+    if (!view || SkipsCheckedCall(view, checked) || view->renderNesting == 0)
+        return;
+    if (--view->renderNesting > 0)
+        return;
+    DocumentData *d = Doc();
+    AppState().currentViewData = view->savedViewData;
+    AppState().currentViewDataHandle = view->savedViewHandle;
+    if (d) {
+        d->currentView = view->savedViewHandle;
+        d->modeWord = view->savedModeWord;
+        d->stateFlags = view->savedStateFlags;
+    }
+    if (view->printLayout)
+        GlobalUnlock(view->printLayout);
+}

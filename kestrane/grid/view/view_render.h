@@ -1,0 +1,59 @@
+// Rendering a grid view into another device context and writing its cells
+// as text: the whole grid (or, for a copy, its selected block) laid out
+// regardless of the window's size and scroll position, painted and
+// measured, then everything put back.
+#pragma once
+
+#include <cstdint>
+
+#include "kestrane/grid/view/view_window.h"
+
+// The registered clipboard format of tables of cells: cells end at byte 3,
+// data rows at byte 11, header rows at byte 12.
+constexpr const char *kTvTextFormatName = "TV Text";
+UINT TvTextFormat();
+
+// Separators of the two dialects of text output.
+constexpr char kTvTextCellEnd = 3;
+constexpr char kTvTextRowEnd = 11;
+constexpr char kTvTextHeaderRowEnd = 12;
+
+// Whether a render-mode property is set on the current view window:
+// nonzero, "CellixQuery" only with the value 1.
+bool RenderModeSet(const char *name);
+
+// Starts the text output in format (CF_TEXT: tabs and CR LF; else "TV
+// Text" separators), dropping one that was running.
+void BeginTextOutput(mmViewWin *view, uint32_t format);
+// Ends it: the written text as a zero-terminated global block (the
+// caller's), or null when none was running or the text could not grow.
+HGLOBAL EndTextOutput(mmViewWin *view);
+void WriteCellSeparator(mmViewWin *view);
+void WriteRowEnd(mmViewWin *view);
+void WriteHeaderRowEnd(mmViewWin *view);
+// Appends text without its terminating zero (nothing for an empty text).
+void WriteText(mmViewWin *view, const char *text);
+
+// Draws the grid into dc (in text mode: into the text output), the whole
+// grid unless "CopyViewRender" asks for the selected block alone; the
+// extent of what was drawn in twips into *extent (each direction at most
+// 16383, the column header's height added). 0 without a selection.
+int32_t RenderGridByMode(mmViewWin *view, HDC dc, SIZE *extent);
+
+// The grid as text in format (CF_TEXT or "TV Text"): a global block (the
+// caller's), or null for another format or a grid that cannot be written.
+HGLOBAL RenderGridText(mmViewWin *view, uint32_t format);
+
+// Edit > Copy of the grid: the selected block (the whole grid when nothing
+// or everything is selected) goes to the clipboard as "TV Text" and as
+// plain text. 1 when the clipboard took it.
+int32_t CopyGridToClipboard(mmViewWin *view);
+
+// The render context: the view's print layout stands in for the document's
+// current view while a grid view prints or previews. Only the outermost
+// enter puts the document's view, mode word and state word aside (the depth
+// is counted on the view), and only the last leave puts them back. A
+// checked call does nothing for a view without a print layout or outside a
+// render mode.
+void EnterRenderContext(mmViewWin *view, bool checked);
+void LeaveRenderContext(mmViewWin *view, bool checked);

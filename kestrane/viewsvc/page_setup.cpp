@@ -1,0 +1,143 @@
+// Page set-up of the current view.
+#include "kestrane/viewsvc/page_setup.h"
+
+#include <cstring>
+#include <string>
+
+#include "kestrane/shell/appstate.h"
+#include "kestrane/shell/messages.h"
+#include "kestrane/viewsvc/docdata.h"
+#include "kestrane/viewsvc/printer.h"
+#include "kestrane/viewsvc/zoom.h"
+#include "platform/base/byteio.h"
+#include "platform/kernel/memory.h"
+#include "platform/kernel/module.h"
+#include "platform/user/commdlg.h"
+
+namespace {
+
+constexpr int32_t kMsgPrinterFailed = 33104;
+// The offset of the measurement system in the international settings.
+constexpr size_t kIntlMeasureOffset = 13;
+constexpr uint32_t kPageSetupFlags = PSD_MARGINS | PSD_ENABLEPAGESETUPHOOK | PSD_DISABLEMARGINS;
+constexpr LPARAM kPageSetupCustomData = 4;
+
+// The library takes the request as an untyped pointer.
+using PageSetupFn = BOOL (*)(void *);
+
+int32_t ToShown(int32_t documentUnits, bool metric) {
+    const int64_t thousandths = int64_t(DocUnitsToPixels(documentUnits)) * 1000 / 1440;
+    return int32_t(metric ? thousandths * 127 / 50 : thousandths);
+}
+
+UINT_PTR CALLBACK PageSetupHook(HWND, UINT, WPARAM, LPARAM) { return 0; }
+
+} // namespace
+
+PageSetupMeasures ComputePageSetupMeasures(const ViewData &v, bool metric) {
+    const RECT &page = v.pageRect, &body = v.bodyRect;
+    PageSetupMeasures m{};
+    m.paperWidth = ToShown(page.right - page.left, metric);
+    m.paperHeight = ToShown(page.bottom - page.top, metric);
+    m.left = ToShown(body.left - page.left, metric);
+    m.top = ToShown(body.top - page.top, metric);
+    m.right = ToShown(page.right - body.right, metric);
+    m.bottom = ToShown(page.bottom - body.bottom, metric);
+    m.unitFlag = metric ? PSD_INHUNDREDTHSOFMILLIMETERS : PSD_INTHOUSANDTHSOFINCHES;
+    return m;
+}
+
+bool MeasuresInMetric() {
+    const uint8_t *intl = AppState().intlSettings;
+    return intl && kst::LoadLE32(intl + kIntlMeasureOffset) == 0;
+}
+
+HGLOBAL MakePrinterDevNames(const char *driver, const char *device, const char *port) {
+    const std::string texts[3] = {driver ? driver : "", device ? device : "", port ? port : ""};
+    const size_t total = texts[0].size() + texts[1].size() + texts[2].size() + 11;
+    if (total > 0xFFFF)
+        return HGLOBAL();
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, total);
+    auto *names = block ? static_cast<DEVNAMES *>(GlobalLock(block)) : nullptr;
+    if (!names) {
+        if (block)
+            GlobalFree(block);
+        return HGLOBAL();
+    }
+    char *base = reinterpret_cast<char *>(names);
+    WORD at = sizeof(DEVNAMES);
+    WORD *offsets[3] = {&names->wDriverOffset, &names->wDeviceOffset, &names->wOutputOffset};
+    for (int i = 0; i < 3; ++i) {
+        *offsets[i] = at;
+        std::memcpy(base + at, texts[i].c_str(), texts[i].size() + 1);
+        at = WORD(at + texts[i].size() + 1);
+    }
+    names->wDefault = 0;
+    GlobalUnlock(block);
+    return block;
+}
+
+int RunPageSetup(HGLOBAL *devMode, int *changed) {
+    if (changed)
+        *changed = 0;
+    const ViewData *v = View();
+    if (!devMode || !v)
+        return 0;
+    PAGESETUPDLGA request{};
+    request.lStructSize = PAGESETUPDLG_SIZE_32;
+    request.hwndOwner = AppState().mainFrame;
+    if (GetPrinterState() > kPrinterStateNoDevMode && *devMode) {
+        if (auto *mode = static_cast<DEVMODEA *>(GlobalLock(*devMode))) {
+            if (std::strncmp(reinterpret_cast<const char *>(mode->dmDeviceName), GetPrinterDevice(),
+                             sizeof mode->dmDeviceName) != 0) {
+                std::strncpy(reinterpret_cast<char *>(mode->dmDeviceName), GetPrinterDevice(),
+                             sizeof mode->dmDeviceName - 1);
+                mode->dmDeviceName[sizeof mode->dmDeviceName - 1] = 0;
+            }
+            GlobalUnlock(*devMode);
+        }
+    } else {
+        *devMode = HGLOBAL();
+    }
+    request.hDevMode = *devMode;
+    request.hDevNames = MakePrinterDevNames(GetPrinterDriverName(), GetPrinterDevice(), GetPrinterPort());
+    const PageSetupMeasures m = ComputePageSetupMeasures(*v, MeasuresInMetric());
+    request.Flags = kPageSetupFlags | m.unitFlag;
+    request.ptPaperSize = POINT{m.paperWidth, m.paperHeight};
+    request.rtMargin = RECT{m.left, m.top, m.right, m.bottom};
+    request.lCustData = kPageSetupCustomData;
+    request.lpfnPageSetupHook = PageSetupHook;
+    HMODULE module = LoadLibraryA(kPrinterAccessLibrary);
+    auto run = module ? reinterpret_cast<PageSetupFn>(GetProcAddress(module, "PrinterPageSetup")) : nullptr;
+    const BOOL confirmed = run ? run(&request) : FALSE;
+    if (module)
+        FreeLibrary(module);
+    int answer = 0;
+    const auto *names = request.hDevNames ? static_cast<const DEVNAMES *>(GlobalLock(request.hDevNames)) : nullptr;
+    const char *base = reinterpret_cast<const char *>(names);
+    if (confirmed) {
+        *devMode = request.hDevMode;
+        answer = 1;
+        if (names) {
+            // Names that do not fit the printer's buffer are refused, never
+            // cut short.
+            const int taken = TakeOverPrinterNames(base + names->wDeviceOffset, base + names->wDriverOffset,
+                                                   base + names->wOutputOffset);
+            if (taken < 0) {
+                ShowMessageById(kMsgPrinterFailed, MB_ICONSTOP, int32_t(-1), base + names->wDriverOffset,
+                                base + names->wDeviceOffset, base + names->wOutputOffset);
+                answer = 0;
+            } else if (changed) {
+                *changed = taken;
+            }
+        }
+    } else if (const DWORD error = CommDlgExtendedError(); error != 0) {
+        ShowMessageById(kMsgPrinterFailed, MB_ICONSTOP, int32_t(error), names ? base + names->wDriverOffset : "",
+                        names ? base + names->wDeviceOffset : "", names ? base + names->wOutputOffset : "");
+    }
+    if (names)
+        GlobalUnlock(request.hDevNames);
+    if (request.hDevNames)
+        GlobalFree(request.hDevNames);
+    return answer;
+}
