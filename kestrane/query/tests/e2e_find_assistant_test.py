@@ -38,8 +38,8 @@ from e2e_sample import run_on_sample  # noqa: E402
 from e2e_test import go_to_record, wait_window, wait_window_gone  # noqa: E402
 
 DUNMERE_RECORD = 7  # the first customer of Dunmere in the sample
-TOWN_FIELD = (120, 156)  # the form's TOWN value
-FORM_TOP = 100
+TOWN_FIELD = (120, 204)  # the form's TOWN value (below the icon bars and view tabs)
+FORM_TOP = 148
 LIST_TOP = 80  # the list dialog's rows below its name edit  # the first row of the form below the tool bar
 # Places in the assistant window.
 VALUE_CELL = (420, 122)  # the value grid's first cell
