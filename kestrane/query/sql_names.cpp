@@ -164,12 +164,15 @@ std::string SqlNameOf(const SqlTableNaming &d, const char *field) {
     const auto standardNeeded = [](const std::string &n) {
         return ContainsClass40Char(n.c_str()) || !IsPlainSqlName(n.c_str());
     };
+    // A table's own name (neither a server name nor a dotted path) is one
+    // identifier: a dot in it is part of the name, which needs quotes.
+    const bool plain = IsPlainSqlName(t.c_str()) && (d.server || d.hasProperty1 || t.find('.') == std::string::npos);
     if (!field) {
         if (d.oracleOrDb2 && standardNeeded(t))
             return QuoteNamePartsStandard(t);
         if (d.access)
             return QuoteNamePartsWith(t, q);
-        if (IsPlainSqlName(t.c_str()) || q.empty() || IsWholeQuotedName(t, q))
+        if (plain || q.empty() || IsWholeQuotedName(t, q))
             return t;
         return EncloseSqlName(t, q);
     }
@@ -181,7 +184,7 @@ std::string SqlNameOf(const SqlTableNaming &d, const char *field) {
         } else {
             r = t;
         }
-    } else if (d.hasProperty1 || IsPlainSqlName(t.c_str()) || t.empty() || q.empty() || IsWholeQuotedName(t, q)) {
+    } else if (d.hasProperty1 || plain || t.empty() || q.empty() || IsWholeQuotedName(t, q)) {
         r = t;
     } else {
         r = EncloseSqlName(t, q);
