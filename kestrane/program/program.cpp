@@ -32,6 +32,7 @@
 #include "kestrane/query/joinkind.h"
 #include "kestrane/query/find_assistant_commands.h"
 #include "kestrane/query/named_find_dialog.h"
+#include "kestrane/query/query_assistant_commands.h"
 #include "kestrane/datadlg/openfile.h"
 #include "kestrane/datadlg/passwords.h"
 #include "kestrane/datadlg/savefile.h"
@@ -555,6 +556,11 @@ void RegisterViewCommands() {
     RegisterCommand(IDM_NAMED_FINDS,
                     {[](UINT, LPARAM) { RunNamedFindDialog(AppState().mainFrame); }, HasDocumentWindow, nullptr});
     RegisterCommand(IDM_FIND_ASSISTANT, {[](UINT, LPARAM) { FindAssistantCommand(); }, HasDocumentWindow, nullptr});
+    // The query assistant; its result opens as a new document of its own.
+    RegisterCommand(
+        IDM_QUERY_ASSISTANT,
+        {[](UINT, LPARAM) { OpenQueryAssistant(AppState().mainFrame, nullptr, nullptr, false); }, nullptr, nullptr});
+    QueryAssistantServices().openAsDocument = [](TableOpenSpec *spec) { return OpenSpecDocument(spec) != HWND(); };
     InstallFindAssistant();
     JoinHooksOfDialog().runJoinKind = RunJoinKindDialog;
     // The add-field window: its idle request, the preferences' and the

@@ -643,10 +643,7 @@ int32_t OpenQueryAssistant(HWND parent, ATableDescriptor *table, TableOpenSpec *
         const QueryAssistantHooks &hooks = QueryAssistantServices();
         const int32_t kind = sheet->ResultKind();
         if (kind == kQueryResultNewDocument) {
-            const bool opened = hooks.openAsDocument && hooks.openAsDocument(*out);
-            if (opened)
-                out->query = nullptr; // the document's now
-            result = opened ? 0 : 1;
+            result = hooks.openAsDocument && hooks.openAsDocument(out) ? 0 : 1;
         } else if (kind == kQueryResultReplaceTables && join && table) {
             if (CommitCurrentRecord(1, 2) == 0) {
                 result = -1;

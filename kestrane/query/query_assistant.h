@@ -14,6 +14,7 @@
 #include "kestrane/dbcore/join_open.h"
 #include "kestrane/dbcore/query_items.h"
 #include "kestrane/query/page_list_sheet.h"
+#include "kestrane/query/query_assistant_commands.h"
 #include "kestrane/query/query_page.h"
 
 class AConditionPage;
@@ -148,18 +149,3 @@ class AQueryAssistantSheet : public APageListSheet {
 };
 
 INT_PTR CALLBACK QueryAssistantDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-
-// Command 2010: the assistant over table (null: the current document's
-// table with an SQL text, else its last; none without a document); spec
-// receives the result (null: a local one). 0 when a table was opened or
-// handed back, 1 when the new document could not be opened, -1 on
-// failure, else the code the sheet ended with.
-int32_t OpenQueryAssistant(HWND parent, ATableDescriptor *table, TableOpenSpec *spec, bool connectLater);
-
-// What the program does with a result (filled by the program; tests
-// replace it): open the spec as a new document, its source then the
-// document's (false: nothing opened, the source still the caller's).
-struct QueryAssistantHooks {
-    bool (*openAsDocument)(const TableOpenSpec &spec) = nullptr;
-};
-QueryAssistantHooks &QueryAssistantServices();

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,12 +16,14 @@
 #include "kestrane/query/condition_ops.h"
 #include "kestrane/query/links_page.h"
 #include "kestrane/query/query_assistant.h"
+#include "kestrane/query/query_assistant_commands.h"
 #include "kestrane/query/query_tables_page.h"
 #include "kestrane/query/query_text_pages.h"
 #include "kestrane/query/sql_field_pages.h"
 #include "kestrane/query/tests/condition_sheet.h"
 #include "kestrane/shell/messages.h"
 #include "kestrane/shell/resources.h"
+#include "platform/base/atom.h"
 #include "platform/kernel/module.h"
 #include "platform/testkit/testkit.h"
 #include "platform/testkit/user_kit.h"
@@ -34,7 +37,7 @@ int RecordBox(HWND, const char *text, const char *, UINT) {
 }
 
 class QueryAssistantTest : public condition_sheet::ConditionSheetTest {
-  protected:
+  public:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(ConditionSheetTest::SetUp());
         g_messages.clear();
@@ -58,14 +61,14 @@ class QueryAssistantTest : public condition_sheet::ConditionSheetTest {
     AQueryAssistantSheet *Open() {
         return Open(std::make_unique<AQueryAssistantSheet>(HWND(), kQueryAssistantTemplate));
     }
+    AQueryAssistantSheet *Sheet() const { return modal_ ? modal_ : assistant_.get(); }
     // The customers' file opened through the sample's driver and added on
     // the tables page.
     TableID AddCustomers() {
         TableHandle *handle = nullptr;
         OpenOptions options{};
         EXPECT_EQ(XOpenTable(driver_, nullptr, Path("cust.dbf").c_str(), &handle, &options), 0);
-        return assistant_->tablesPage()->AddOpenedTable(Path("cust.dbf").c_str(), handle, driver_, nullptr,
-                                                        options.word);
+        return Sheet()->tablesPage()->AddOpenedTable(Path("cust.dbf").c_str(), handle, driver_, nullptr, options.word);
     }
     static void Choose(HWND page, const std::vector<std::string> &names) {
         HWND list = GetDlgItem(page, kPageChooserAvailable);
@@ -78,7 +81,7 @@ class QueryAssistantTest : public condition_sheet::ConditionSheetTest {
         Command(page, kPageChooserAdd, BN_CLICKED);
     }
     void Show(ASheetPage *page) {
-        assistant_->SelectPage(assistant_->IndexOfPage(page));
+        Sheet()->SelectPage(Sheet()->IndexOfPage(page));
         testkit::PumpUntilIdle();
     }
     // TOWN is one of towns on page.
@@ -89,12 +92,12 @@ class QueryAssistantTest : public condition_sheet::ConditionSheetTest {
         for (size_t i = 0; i < towns.size(); ++i)
             Type(page, 0, int32_t(i), towns[i].c_str());
     }
-    bool Shown(int id) const { return IsWindowVisible(GetDlgItem(assistant_->window, id)) != 0; }
-    bool Enabled(int id) const { return IsWindowEnabled(GetDlgItem(assistant_->window, id)) != 0; }
+    bool Shown(int id) const { return IsWindowVisible(GetDlgItem(Sheet()->window, id)) != 0; }
+    bool Enabled(int id) const { return IsWindowEnabled(GetDlgItem(Sheet()->window, id)) != 0; }
     std::vector<std::string> Titles() const {
         std::vector<std::string> titles;
-        for (int32_t i = 0; i < assistant_->PageCount(); ++i)
-            titles.push_back(assistant_->GetPage(i)->PageTitle());
+        for (int32_t i = 0; i < Sheet()->PageCount(); ++i)
+            titles.push_back(Sheet()->GetPage(i)->PageTitle());
         return titles;
     }
     // The text columns of every row of an opened result.
@@ -138,6 +141,7 @@ class QueryAssistantTest : public condition_sheet::ConditionSheetTest {
     }
 
     std::unique_ptr<AQueryAssistantSheet> assistant_;
+    AQueryAssistantSheet *modal_ = nullptr; // a sheet run modally, while a response drives it
 };
 
 TEST_F(QueryAssistantTest, ChosenFieldsConditionAndSortOpenAsTheRecordsAFilterKeeps) {
@@ -316,6 +320,77 @@ TEST_F(QueryAssistantTest, ATextTheLibraryRefusesIsReportedAndTheSheetStays) {
         }
         assistant_->DestroyWindow();
         assistant_.reset();
+    }
+}
+
+// Command 2010 run modally over the current document (the customers).
+std::vector<std::vector<std::string>> g_opened;
+bool CollectOpened(TableOpenSpec *spec) {
+    g_opened = QueryAssistantTest::Rows(spec->query);
+    XCloseTable(spec->query);
+    spec->query = nullptr;
+    return true;
+}
+
+TEST_F(QueryAssistantTest, TheCommandOpensTheResultAsANewDocument) {
+    g_opened.clear();
+    QueryAssistantServices().openAsDocument = CollectOpened;
+    testkit::Respond("the assistant: customers in York or Hull, their names", [this] {
+        auto *sheet = dynamic_cast<AQueryAssistantSheet *>(BoundDialogObject(testkit::ActiveDialog()));
+        ASSERT_NE(sheet, nullptr);
+        // Opened for the document's last table: its driver, a fresh tables page.
+        EXPECT_EQ(sheet->DriverIndex(), driver_);
+        EXPECT_EQ(GetWindowTextString(sheet->window), "Query Assistant");
+        EXPECT_FALSE(sheet->tablesPage()->IsComplete());
+        modal_ = sheet;
+        ASSERT_NE(AddCustomers(), 0);
+        Show(sheet->fieldsPage());
+        Choose(sheet->fieldsPage()->window, {"NAME"});
+        TownIs(sheet->ConditionPages()[0], {"York", "Hull"});
+        modal_ = nullptr;
+        testkit::PressButton(IDOK);
+    });
+    TableOpenSpec spec{};
+    EXPECT_EQ(OpenQueryAssistant(HWND(), nullptr, &spec, false), 0);
+    EXPECT_EQ(testkit::PendingResponses(), 0u);
+    QueryAssistantServices() = QueryAssistantHooks{};
+    // The records a plain filter of the sample keeps, in the file's order.
+    EXPECT_EQ(g_opened, (std::vector<std::vector<std::string>>{{"O'Brien"}, {"Cy"}}));
+    EXPECT_EQ(spec.query, nullptr);
+    ASSERT_NE(spec.sqlText, nullptr);
+    EXPECT_EQ(std::string(spec.sqlText).find_first_of("\r\n"), std::string::npos);
+    EXPECT_EQ(std::string(spec.sqlText).rfind("SELECT ", 0), 0u);
+    std::free(spec.sqlText);
+    DeleteQueryItem(static_cast<AQueryItem *>(spec.queryDefinition));
+}
+
+TEST_F(QueryAssistantTest, WithoutADocumentTheSpreadsheetTemplateNeedsBothAtoms) {
+    AppState().currentJoin = nullptr;
+    const struct {
+        bool query, shortcuts;
+        const char *caption;
+    } cases[] = {
+        {false, false, "Query Assistant"},
+        {true, false, "Query Assistant"},
+        {false, true, "Query Assistant"},
+        {true, true, "Query Assistant for the Spreadsheet"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.caption);
+        const ATOM query = c.query ? GlobalAddAtomA("Cellix Query") : ATOM(0);
+        const ATOM shortcuts = c.shortcuts ? GlobalAddAtomA("Cellix SHORTCUTS") : ATOM(0);
+        std::string caption;
+        testkit::Respond("the caption, then Cancel", [&caption] {
+            caption = GetWindowTextString(testkit::ActiveDialog());
+            testkit::PressButton(IDCANCEL);
+        });
+        EXPECT_EQ(OpenQueryAssistant(HWND(), nullptr, nullptr, false), IDCANCEL);
+        EXPECT_EQ(caption, c.caption);
+        if (query)
+            GlobalDeleteAtom(query);
+        if (shortcuts)
+            GlobalDeleteAtom(shortcuts);
+        testkit::PumpUntilIdle();
     }
 }
 
