@@ -94,12 +94,6 @@ class QueryAssistantTest : public condition_sheet::ConditionSheetTest {
     }
     bool Shown(int id) const { return IsWindowVisible(GetDlgItem(Sheet()->window, id)) != 0; }
     bool Enabled(int id) const { return IsWindowEnabled(GetDlgItem(Sheet()->window, id)) != 0; }
-    std::vector<std::string> Titles() const {
-        std::vector<std::string> titles;
-        for (int32_t i = 0; i < Sheet()->PageCount(); ++i)
-            titles.push_back(Sheet()->GetPage(i)->PageTitle());
-        return titles;
-    }
     // The text columns of every row of an opened result.
     static std::vector<std::vector<std::string>> Rows(TableHandle *t) {
         std::vector<std::vector<std::string>> rows;
@@ -272,6 +266,23 @@ TEST_F(QueryAssistantTest, RemovingConditionPagesRenumbersAndNeverLeavesNone) {
     EXPECT_GE(sheet->IndexOfPage(sheet->ConditionPages()[0]), 1);
     EXPECT_FALSE(sheet->tablesPage()->IsComplete());
     EXPECT_FALSE(Enabled(IDOK));
+}
+
+TEST_F(QueryAssistantTest, AConditionPageWithoutAFieldGivesNoCondition) {
+    AQueryAssistantSheet *sheet = Open();
+    ASSERT_NE(AddCustomers(), 0);
+    AConditionPage *page = sheet->ConditionPages()[0];
+    Show(page);
+    // The page shows with its first field selected; the user takes it away.
+    SendDlgItemMessageA(page->window, kConditionField, LB_SETCURSEL, WPARAM(-1), 0);
+    ASSERT_LT(SendDlgItemMessageA(page->window, kConditionField, LB_GETCURSEL, 0, 0), 0);
+    EXPECT_EQ(page->ReadState(true).fieldId, kFieldNone);
+    EXPECT_EQ(page->ReadState(true).fieldName, "");
+    EXPECT_EQ(Text(page, 0), "<null>");
+    ChooseField(page->window, "TOWN");
+    EXPECT_EQ(FieldTable(page->ReadState(true).fieldId), sheet->Query()->tables.front()->table->id);
+    SendDlgItemMessageA(page->window, kConditionField, LB_SETCURSEL, WPARAM(-1), 0);
+    EXPECT_EQ(page->ReadState(true).fieldId, kFieldNone);
 }
 
 TEST_F(QueryAssistantTest, AHandWrittenTextOpensOnTheSqlPageToReplaceTheTables) {
