@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <string>
 
 #include "kestrane/dbcore/docfile/docfile.h"
 #include "kestrane/dbcore/join_document.h"
@@ -179,6 +181,13 @@ HWND OpenSpecDocument(TableOpenSpec *spec) {
         return HWND();
     }
     spec->query = nullptr; // the document's from here
+    // Named as the table was: its name without folder and extension.
+    std::string name = spec->name;
+    if (const size_t slash = name.find_last_of("/\\"); slash != std::string::npos)
+        name.erase(0, slash + 1);
+    if (const size_t dot = name.rfind('.'); dot != std::string::npos && dot > 0)
+        name.erase(dot);
+    std::strncpy(doc->join->name, name.c_str(), sizeof doc->join->name - 1);
     if (spec->sqlText)
         JoinSetTableTexts(doc->join, kFirstTable, nullptr, spec->sqlText);
     return OpenDocumentWindow(doc, nullptr);
