@@ -245,13 +245,17 @@ void AQueryAssistantSheet::CreateQueryPages() {
     AddPage(links_.get());
     conditions_.push_back(NewConditionPage(true, 1));
     AddPage(conditions_.back());
+    AddClosingPages();
+    RefreshPageLabels();
+}
+
+void AQueryAssistantSheet::AddClosingPages() {
     fields_ = std::make_unique<FieldsPage>(&state_, this);
     AddPage(fields_.get());
     sort_ = std::make_unique<SqlSortPage>(&state_, this);
     AddPage(sort_.get());
     sql_ = std::make_unique<QueryTextPage>(&state_, this);
     AddPage(sql_.get());
-    RefreshPageLabels();
 }
 
 void AQueryAssistantSheet::RestoreQueryPages() {
@@ -267,12 +271,7 @@ void AQueryAssistantSheet::RestoreQueryPages() {
     const size_t wanted = definition ? definition->conditions.size() : 0;
     while (conditions_.size() < wanted)
         AddConditionPage();
-    fields_ = std::make_unique<FieldsPage>(&state_, this);
-    AddPage(fields_.get());
-    sort_ = std::make_unique<SqlSortPage>(&state_, this);
-    AddPage(sort_.get());
-    sql_ = std::make_unique<QueryTextPage>(&state_, this);
-    AddPage(sql_.get());
+    AddClosingPages();
     if (definition) {
         if (definition->links)
             links_->RestoreFrom(definition->links.get());

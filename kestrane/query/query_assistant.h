@@ -121,6 +121,8 @@ class AQueryAssistantSheet : public APageListSheet {
 
   private:
     AConditionPage *NewConditionPage(bool first, int32_t number);
+    // The fields, sort and SQL pages, made and added in that order.
+    void AddClosingPages();
     void DeletePage(ASheetPage *page);
     void InsertConditionAt(int32_t sheetIndex, AConditionPage *page);
     bool HandEdited() const;

@@ -30,32 +30,16 @@ namespace {
 
 constexpr int32_t kTablesTitle = 40002, kTablesCaption = 40003;
 constexpr uint32_t kAddFirstFlags = 0x403, kAddMoreFlags = 0xC03;
-constexpr int32_t kPropertyTextRoom = 256;
-constexpr int32_t kDriverPropQuoteText = 7;
 constexpr int32_t kTablePropSqlLength = 20, kTablePropSqlText = 21;
 constexpr int32_t kMsgStoredQueryUnreadable = -9824;
 constexpr int32_t kServerKindFirst = 256;
 
 AQueryTablesPage *TablesPageOf(HWND window) { return dynamic_cast<AQueryTablesPage *>(BoundDialogObject(window)); }
 
-// The driver's quote text for names (property 7), a double quote when the
-// driver does not answer.
-std::string DriverQuote(const ATableDescriptor *table) {
-    int32_t buffer[kPropertyTextRoom / 4] = {};
-    std::memcpy(buffer, "\"", 2);
-    const auto *connection = static_cast<const ConnectionRecord *>(table->connection);
-    XGetPKProperty(table->driverIndex, reinterpret_cast<DrvArg>(connection ? connection->login : nullptr),
-                   kDriverPropQuoteText, buffer);
-    char quote[kPropertyTextRoom];
-    std::memcpy(quote, buffer, sizeof quote);
-    quote[sizeof quote - 1] = 0;
-    return quote;
-}
-
 // A plain FROM entry of a driver without the query extensions: the path in
 // the driver's quotes and the table's name as its correlation name.
 std::string PlainFromEntry(const ATableDescriptor *table) {
-    const std::string q = DriverQuote(table);
+    const std::string q = DriverQuoteText(table);
     std::string out = q.empty() ? std::string(table->path) : EncloseSqlName(table->path, q);
     out += ' ';
     const bool plain = IsPlainSqlName(table->name) && !std::strchr(table->name, '.');
@@ -121,7 +105,7 @@ bool Checked(HWND page, int id) { return IsDlgButtonChecked(page, id) == BST_CHE
 std::string QualifiedTableName(const ATableDescriptor *table) {
     if (!table)
         return {};
-    const std::string q = DriverQuote(table);
+    const std::string q = DriverQuoteText(table);
     const std::string n = ServerTablePath(table, table->path);
     std::string text;
     if (IsOracleOrDb2Server(table) && (ContainsClass40Char(n.c_str()) || !IsPlainSqlName(n.c_str())))

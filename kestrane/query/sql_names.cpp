@@ -233,10 +233,9 @@ std::string ServerTablePath(const ATableDescriptor *table, const std::string &pa
     return out;
 }
 
-SqlTableNaming NamingOf(const ATableDescriptor *table) {
-    SqlTableNaming d;
+std::string DriverQuoteText(const ATableDescriptor *table) {
     if (!table)
-        return d;
+        return "\"";
     // int32_t-aligned room for the driver's text; the last byte stays NUL.
     int32_t buffer[kPropertyTextRoom / 4] = {};
     std::memcpy(buffer, "\"", 2);
@@ -246,7 +245,14 @@ SqlTableNaming NamingOf(const ATableDescriptor *table) {
     char quote[kPropertyTextRoom];
     std::memcpy(quote, buffer, sizeof quote);
     quote[sizeof quote - 1] = 0;
-    d.quote = quote;
+    return quote;
+}
+
+SqlTableNaming NamingOf(const ATableDescriptor *table) {
+    SqlTableNaming d;
+    if (!table)
+        return d;
+    d.quote = DriverQuoteText(table);
     d.server = (table->tableKind & 0xFF00) != 0;
     if (d.server) {
         char name[MAX_PATH + 1] = {};

@@ -38,6 +38,7 @@ int RecordBox(HWND, const char *text, const char *, UINT) {
 
 class QueryAssistantTest : public condition_sheet::ConditionSheetTest {
   public:
+    using ConditionSheetTest::TableRows;
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(ConditionSheetTest::SetUp());
         g_messages.clear();
@@ -70,16 +71,6 @@ class QueryAssistantTest : public condition_sheet::ConditionSheetTest {
         EXPECT_EQ(XOpenTable(driver_, nullptr, Path("cust.dbf").c_str(), &handle, &options), 0);
         return Sheet()->tablesPage()->AddOpenedTable(Path("cust.dbf").c_str(), handle, driver_, nullptr, options.word);
     }
-    static void Choose(HWND page, const std::vector<std::string> &names) {
-        HWND list = GetDlgItem(page, kPageChooserAvailable);
-        SendMessageA(list, LB_SETSEL, FALSE, -1);
-        for (const std::string &name : names) {
-            const LRESULT at = SendMessageA(list, LB_FINDSTRINGEXACT, WPARAM(-1), LPARAM(name.c_str()));
-            ASSERT_GE(at, 0) << name;
-            SendMessageA(list, LB_SETSEL, TRUE, at);
-        }
-        Command(page, kPageChooserAdd, BN_CLICKED);
-    }
     void Show(ASheetPage *page) {
         Sheet()->SelectPage(Sheet()->IndexOfPage(page));
         testkit::PumpUntilIdle();
@@ -94,37 +85,6 @@ class QueryAssistantTest : public condition_sheet::ConditionSheetTest {
     }
     bool Shown(int id) const { return IsWindowVisible(GetDlgItem(Sheet()->window, id)) != 0; }
     bool Enabled(int id) const { return IsWindowEnabled(GetDlgItem(Sheet()->window, id)) != 0; }
-    // The text columns of every row of an opened result.
-    static std::vector<std::vector<std::string>> Rows(TableHandle *t) {
-        std::vector<std::vector<std::string>> rows;
-        int32_t n = 0;
-        FieldDescriptor *fields = nullptr;
-        uint32_t rid = 0;
-        EXPECT_EQ(XFieldList(t, &n, &fields), 0);
-        XRecIdSize(t, &rid);
-        std::vector<uint8_t> batch(1 << 14), last(std::max<uint32_t>(rid, 1));
-        for (bool first = true;; first = false) {
-            int32_t got = 8;
-            const int32_t read =
-                first ? XReadFirst(t, 0, &got, uint32_t(batch.size()), batch.data())
-                      : XReadNext(t, 0, nullptr, last.data(), &got, uint32_t(batch.size()), batch.data());
-            if (read != 0 || got <= 0)
-                break;
-            size_t at = 0;
-            for (int32_t r = 0; r < got; ++r) {
-                uint8_t *record = batch.data() + at;
-                std::memcpy(last.data(), RecordBufferRecordId(record, uint32_t(n)), rid);
-                std::vector<std::string> row;
-                for (int32_t f = 0; f < n; ++f) {
-                    const void *v = fields[f].type == kFieldText ? DataBuffGetValuePtr(&fields[f], record) : nullptr;
-                    row.push_back(v ? static_cast<const char *>(v) : "");
-                }
-                rows.push_back(std::move(row));
-                at += kst::LoadLE32(record);
-            }
-        }
-        return rows;
-    }
     static std::vector<std::string> Lines(const std::string &text) {
         std::vector<std::string> lines;
         size_t start = 0;
@@ -190,7 +150,7 @@ TEST_F(QueryAssistantTest, ChosenFieldsConditionAndSortOpenAsTheRecordsAFilterKe
         if (row[1] == "York" || row[1] == "Hull")
             expected.push_back(row);
     std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(Rows(result.query), expected);
+    EXPECT_EQ(TableRows(result.query), expected);
 }
 
 TEST_F(QueryAssistantTest, WhereAndOrderByLinesComeOnlyWithSomethingToWrite) {
@@ -327,7 +287,7 @@ TEST_F(QueryAssistantTest, ATextTheLibraryRefusesIsReportedAndTheSheetStays) {
         EXPECT_EQ(sheet->Result().query != nullptr, c.opens);
         if (c.opens && sheet->Result().query) {
             EXPECT_EQ(sheet->OpenedText(), "SELECT NAME FROM  " + from + "  WHERE TOWN = 'York'");
-            EXPECT_EQ(Rows(sheet->Result().query), (std::vector<std::vector<std::string>>{{"O'Brien"}}));
+            EXPECT_EQ(TableRows(sheet->Result().query), (std::vector<std::vector<std::string>>{{"O'Brien"}}));
         }
         assistant_->DestroyWindow();
         assistant_.reset();
@@ -337,7 +297,7 @@ TEST_F(QueryAssistantTest, ATextTheLibraryRefusesIsReportedAndTheSheetStays) {
 // Command 2010 run modally over the current document (the customers).
 std::vector<std::vector<std::string>> g_opened;
 bool CollectOpened(TableOpenSpec *spec) {
-    g_opened = QueryAssistantTest::Rows(spec->query);
+    g_opened = QueryAssistantTest::TableRows(spec->query);
     XCloseTable(spec->query);
     spec->query = nullptr;
     return true;
