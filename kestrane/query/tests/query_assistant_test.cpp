@@ -105,6 +105,11 @@ TEST_F(QueryAssistantTest, ChosenFieldsConditionAndSortOpenAsTheRecordsAFilterKe
     EXPECT_EQ(sheet->GetPage(0), sheet->tablesPage());
     EXPECT_FALSE(Enabled(IDOK));
     EXPECT_FALSE(Shown(kQueryStartAgain));
+    // Without a saved definition the tables page never offers to replace
+    // the document's tables: the result is a new document.
+    HWND tables = sheet->tablesPage()->window;
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(tables, kResultReplaceTables)));
+    EXPECT_EQ(IsDlgButtonChecked(tables, kResultNewDocument), BST_CHECKED);
     ASSERT_NE(AddCustomers(), 0);
     // The sample's driver takes no query extensions: no links page.
     EXPECT_FALSE(sheet->tablesPage()->JoinsApply());
