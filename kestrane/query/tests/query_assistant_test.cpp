@@ -75,13 +75,13 @@ class QueryAssistantTest : public condition_sheet::ConditionSheetTest {
         Sheet()->SelectPage(Sheet()->IndexOfPage(page));
         testkit::PumpUntilIdle();
     }
-    // TOWN is one of towns on page.
-    void TownIs(AConditionPage *page, const std::vector<std::string> &towns) {
+    // field "is one of" values on page.
+    void OneOf(AConditionPage *page, const char *field, const std::vector<std::string> &values) {
         Show(page);
-        ChooseField(page->window, "TOWN");
+        ChooseField(page->window, field);
         ChooseOperator(page->window, kOpTextOneOf);
-        for (size_t i = 0; i < towns.size(); ++i)
-            Type(page, 0, int32_t(i), towns[i].c_str());
+        for (size_t i = 0; i < values.size(); ++i)
+            Type(page, 0, int32_t(i), values[i].c_str());
     }
     bool Shown(int id) const { return IsWindowVisible(GetDlgItem(Sheet()->window, id)) != 0; }
     bool Enabled(int id) const { return IsWindowEnabled(GetDlgItem(Sheet()->window, id)) != 0; }
@@ -117,7 +117,7 @@ TEST_F(QueryAssistantTest, ChosenFieldsConditionAndSortOpenAsTheRecordsAFilterKe
 
     Show(sheet->fieldsPage());
     Choose(sheet->fieldsPage()->window, {"NAME", "TOWN"});
-    TownIs(sheet->ConditionPages()[0], {"York", "Hull"});
+    OneOf(sheet->ConditionPages()[0], "TOWN", {"York", "Hull"});
     Show(sheet->sortPage());
     Choose(sheet->sortPage()->window, {"NAME"});
     EXPECT_TRUE(Enabled(IDOK));
@@ -169,7 +169,7 @@ TEST_F(QueryAssistantTest, WhereAndOrderByLinesComeOnlyWithSomethingToWrite) {
     EXPECT_EQ(plain[1].rfind("FROM ", 0), 0u);
 
     // Two condition pages: their texts together in parentheses.
-    TownIs(sheet->ConditionPages()[0], {"York"});
+    OneOf(sheet->ConditionPages()[0], "TOWN", {"York"});
     AConditionPage *second = sheet->AddConditionPage();
     Show(second);
     ChooseField(second->window, "NAME");
@@ -322,7 +322,7 @@ TEST_F(QueryAssistantTest, TheCommandOpensTheResultAsANewDocument) {
         ASSERT_NE(AddCustomers(), 0);
         Show(sheet->fieldsPage());
         Choose(sheet->fieldsPage()->window, {"NAME"});
-        TownIs(sheet->ConditionPages()[0], {"York", "Hull"});
+        OneOf(sheet->ConditionPages()[0], "TOWN", {"York", "Hull"});
         modal_ = nullptr;
         testkit::PressButton(IDOK);
     });
@@ -426,6 +426,33 @@ TEST_F(QueryTablesPageTest, AnOuterLinkWritesItsTablesOnlyInsideTheEscapeClause)
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(from, text);
     sheet->tablesPage()->FreeText(text);
+}
+
+TEST_F(QueryTablesPageTest, AnInnerLinkIsTheWhereLineBeforeTheConditions) {
+    AQueryAssistantSheet *sheet = Open();
+    const TableID first = AddServerTable("FIRST");
+    const TableID second = AddServerTable("SECOND");
+    ASSERT_TRUE(first && second);
+    AJoin *join = sheet->Query()->join;
+    ASSERT_NE(JoinNewLink(join, first, second, 1), nullptr);
+    ASSERT_EQ(JoinLinkAddFieldPair(join, 1, MakeFieldID(first, 1), MakeFieldID(second, 1)), 0);
+    auto *link = static_cast<char *>(sheet->linksPage()->GetText(kPartQueryText));
+    ASSERT_NE(link, nullptr);
+    const std::string w = link;
+    sheet->linksPage()->FreeText(link);
+
+    // The link alone: its WHERE line, no AND.
+    std::vector<std::string> lines = Lines(sheet->BuildQueryText());
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[2], "WHERE (" + w + ")");
+    // With a condition: "AND" and the condition on the next line.
+    OneOf(sheet->ConditionPages()[0], "NAME", {"Ada"});
+    const std::string c = Text(sheet->ConditionPages()[0], 0);
+    ASSERT_NE(c, "<null>");
+    lines = Lines(sheet->BuildQueryText());
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[2], "WHERE (" + w + ")");
+    EXPECT_EQ(lines[3], "AND " + c);
 }
 
 TEST_F(QueryTablesPageTest, AFirstTableWithoutQueryExtensionsTakesNoOthers) {
