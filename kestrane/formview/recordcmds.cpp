@@ -207,6 +207,8 @@ int ViewCommand(HWND window, UINT id, HWND control, UINT code, LRESULT *result) 
     case IDM_DELETE_RECORD_2:
     case IDM_DELETE_FOUND_RECORDS:
     case IDM_FIND:
+    case IDM_FIND_STORED:
+    case IDM_FIND_NEW:
     case IDM_SELECT_ALL:
     case IDM_IMPORT_RECORDS:
     case IDM_EXPORT_RECORDS:

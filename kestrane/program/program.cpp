@@ -36,6 +36,7 @@
 #include "kestrane/query/joinkind.h"
 #include "kestrane/query/find_assistant_commands.h"
 #include "kestrane/query/named_find_dialog.h"
+#include "kestrane/query/query_assistant_commands.h"
 #include "kestrane/datadlg/openfile.h"
 #include "kestrane/datadlg/passwords.h"
 #include "kestrane/datadlg/savefile.h"
@@ -315,12 +316,14 @@ bool HasDocumentWindow(UINT) {
 
 // Record commands of form views (enter, show all, refresh, the moves, go
 // to, new, duplicate and delete records, find and the sorts by the focus
-// field, import and export) go to the active document's view window.
+// field, import and export; a new request and the view's stored find
+// changed) go to the active document's view window.
 constexpr UINT kRecordCommands[] = {
     IDM_ENTER_RECORD,  IDM_SHOW_ALL_RECORDS,     IDM_REFRESH_DATA,   IDM_NEXT_RECORD,    IDM_PREVIOUS_RECORD,
     IDM_FIRST_RECORD,  IDM_LAST_RECORD,          IDM_GO_TO_RECORD,   IDM_NEW_RECORD,     IDM_DUPLICATE_RECORD,
     IDM_DELETE_RECORD, IDM_DELETE_FOUND_RECORDS, IDM_FIND,           IDM_SORT_ASCENDING, IDM_SORT_DESCENDING,
-    IDM_SORT_DIALOG,   IDM_SELECT_ALL,           IDM_IMPORT_RECORDS, IDM_EXPORT_RECORDS};
+    IDM_SORT_DIALOG,   IDM_SELECT_ALL,           IDM_IMPORT_RECORDS, IDM_EXPORT_RECORDS, IDM_FIND_NEW,
+    IDM_FIND_STORED};
 // The active document window's view window, its document made current
 // (a key may come before anything else made it so); null without one.
 HWND ActiveViewWindow() {
@@ -614,6 +617,11 @@ void RegisterViewCommands() {
     RegisterCommand(IDM_NAMED_FINDS,
                     {[](UINT, LPARAM) { RunNamedFindDialog(AppState().mainFrame); }, HasDocumentWindow, nullptr});
     RegisterCommand(IDM_FIND_ASSISTANT, {[](UINT, LPARAM) { FindAssistantCommand(); }, HasDocumentWindow, nullptr});
+    // The query assistant; its result opens as a new document of its own.
+    RegisterCommand(
+        IDM_QUERY_ASSISTANT,
+        {[](UINT, LPARAM) { OpenQueryAssistant(AppState().mainFrame, nullptr, nullptr, false); }, nullptr, nullptr});
+    QueryAssistantServices().openAsDocument = [](TableOpenSpec *spec) { return OpenSpecDocument(spec) != HWND(); };
     InstallFindAssistant();
     JoinHooksOfDialog().runJoinKind = RunJoinKindDialog;
     // The add-field window: its idle request, the preferences' and the

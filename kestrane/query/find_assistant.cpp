@@ -52,16 +52,6 @@ TableID PageTable(const ASheetPage *page) {
     return data > 0 ? TableID(data) : TableID(1);
 }
 
-// A page's text of kind as a string (the page frees its block).
-std::string PageText(ASheetPage *page, int32_t kind) {
-    if (!page)
-        return {};
-    auto *text = static_cast<char *>(page->GetText(kind));
-    std::string out = text ? text : "";
-    page->FreeText(text);
-    return out;
-}
-
 // A page's saved form (a new item, null when the page gives none).
 AQueryItem *PageItem(ASheetPage *page) {
     return page ? static_cast<AQueryItem *>(page->GetText(kPartStoredItem)) : nullptr;
@@ -622,10 +612,10 @@ std::string AFindAssistantSheet::BuildFindConditionText(int32_t textKind) {
             append(GetWindowTextString(GetDlgItem(namePage_->window, kSummaryDescription)));
         } else {
             for (AConditionPage *page : conditions_)
-                append(PageText(page, textKind));
+                append(SheetPageText(page, textKind));
         }
         if (textKind != kPartQueryText && textKind != kConditionFind)
-            append(PageText(sortPage_.get(), textKind));
+            append(SheetPageText(sortPage_.get(), textKind));
         break;
     case kFindKindDuplicates:
     case kFindKindOneOfEach:
@@ -637,12 +627,12 @@ std::string AFindAssistantSheet::BuildFindConditionText(int32_t textKind) {
                            : kind_ == kFindKindTopLowest ? static_cast<ASheetPage *>(countPage_.get())
                            : kind_ == kFindKindList      ? static_cast<ASheetPage *>(listPage_.get())
                                                          : static_cast<ASheetPage *>(formulaPage_.get());
-        append(PageText(page, textKind));
-        append(PageText(sortPage_.get(), kPartDescription));
+        append(SheetPageText(page, textKind));
+        append(SheetPageText(sortPage_.get(), kPartDescription));
         break;
     }
     case kFindKindSql:
-        append(PageText(sqlPage_.get(), textKind));
+        append(SheetPageText(sqlPage_.get(), textKind));
         break;
     default:
         break;
@@ -691,14 +681,14 @@ bool AFindAssistantSheet::FillFromConditions(AJoin *join, StoredFind *find) {
     auto *item = new AConditionListItem;
     for (AConditionPage *page : conditions_) {
         item->conditions.emplace_back(static_cast<AQueryItem *>(page->GetText(kPartStoredItem)));
-        item->texts.push_back(PageText(page, kPartDescription));
+        item->texts.push_back(SheetPageText(page, kPartDescription));
     }
     SetDescriptionItem(find, item);
     return true;
 }
 
 bool AFindAssistantSheet::FillFromSql(AJoin *join, StoredFind *find) {
-    std::string text = PageText(sqlPage_.get(), kPartQueryText);
+    std::string text = SheetPageText(sqlPage_.get(), kPartQueryText);
     std::replace(text.begin(), text.end(), '\r', ' ');
     std::replace(text.begin(), text.end(), '\n', ' ');
     uint8_t *block = nullptr;
@@ -720,7 +710,7 @@ bool AFindAssistantSheet::FillFromSql(AJoin *join, StoredFind *find) {
         // The conditions the SQL text was made from go with it.
         item->texts.clear();
         for (AConditionPage *page : conditions_)
-            item->texts.push_back(PageText(page, kPartDescription));
+            item->texts.push_back(SheetPageText(page, kPartDescription));
     }
     SetDescriptionItem(find, item);
     return true;
@@ -767,7 +757,7 @@ void AFindAssistantSheet::FinishFindAssistant() {
                 SetDescriptionItem(find, PageItem(listPage_.get()));
             break;
         case kFindKindFormula:
-            ok = formulaPage_ && FillFindFromFormula(join, find, PageText(formulaPage_.get(), kPartQueryText), 1);
+            ok = formulaPage_ && FillFindFromFormula(join, find, SheetPageText(formulaPage_.get(), kPartQueryText), 1);
             if (ok)
                 SetDescriptionItem(find, PageItem(formulaPage_.get()));
             break;

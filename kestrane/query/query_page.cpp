@@ -33,3 +33,12 @@ std::string SqlFieldName(AJoin *join, const std::string &displayName, FieldID fi
             MakeTableDriver(table)->RewriteText(kDriverFieldName, entry->driverFieldNumber, name);
     return SqlName(table, name.c_str());
 }
+
+std::string SheetPageText(ASheetPage *page, int32_t kind) {
+    if (!page)
+        return {};
+    auto *text = static_cast<char *>(page->GetText(kind));
+    std::string out = text ? text : "";
+    page->FreeText(text);
+    return out;
+}

@@ -63,6 +63,9 @@ using AQueryIconListPage = AQueryPageOf<AIconChooserPage>;
 // allowed).
 char *NewTextBlock(const std::string &text);
 void FreeTextBlock(void *text);
+// A page's text of kind as a string ("" for a null page or text; the page
+// frees its block).
+std::string SheetPageText(ASheetPage *page, int32_t kind);
 
 // The text under which a field of the query stands in SQL: the driver's own
 // name of the field when the driver takes the query extensions, else the

@@ -164,12 +164,15 @@ std::string SqlNameOf(const SqlTableNaming &d, const char *field) {
     const auto standardNeeded = [](const std::string &n) {
         return ContainsClass40Char(n.c_str()) || !IsPlainSqlName(n.c_str());
     };
+    // A table's own name (neither a server name nor a dotted path) is one
+    // identifier: a dot in it is part of the name, which needs quotes.
+    const bool plain = IsPlainSqlName(t.c_str()) && (d.server || d.hasProperty1 || t.find('.') == std::string::npos);
     if (!field) {
         if (d.oracleOrDb2 && standardNeeded(t))
             return QuoteNamePartsStandard(t);
         if (d.access)
             return QuoteNamePartsWith(t, q);
-        if (IsPlainSqlName(t.c_str()) || q.empty() || IsWholeQuotedName(t, q))
+        if (plain || q.empty() || IsWholeQuotedName(t, q))
             return t;
         return EncloseSqlName(t, q);
     }
@@ -181,7 +184,7 @@ std::string SqlNameOf(const SqlTableNaming &d, const char *field) {
         } else {
             r = t;
         }
-    } else if (d.hasProperty1 || IsPlainSqlName(t.c_str()) || t.empty() || q.empty() || IsWholeQuotedName(t, q)) {
+    } else if (d.hasProperty1 || plain || t.empty() || q.empty() || IsWholeQuotedName(t, q)) {
         r = t;
     } else {
         r = EncloseSqlName(t, q);
@@ -230,10 +233,9 @@ std::string ServerTablePath(const ATableDescriptor *table, const std::string &pa
     return out;
 }
 
-SqlTableNaming NamingOf(const ATableDescriptor *table) {
-    SqlTableNaming d;
+std::string DriverQuoteText(const ATableDescriptor *table) {
     if (!table)
-        return d;
+        return "\"";
     // int32_t-aligned room for the driver's text; the last byte stays NUL.
     int32_t buffer[kPropertyTextRoom / 4] = {};
     std::memcpy(buffer, "\"", 2);
@@ -243,7 +245,14 @@ SqlTableNaming NamingOf(const ATableDescriptor *table) {
     char quote[kPropertyTextRoom];
     std::memcpy(quote, buffer, sizeof quote);
     quote[sizeof quote - 1] = 0;
-    d.quote = quote;
+    return quote;
+}
+
+SqlTableNaming NamingOf(const ATableDescriptor *table) {
+    SqlTableNaming d;
+    if (!table)
+        return d;
+    d.quote = DriverQuoteText(table);
     d.server = (table->tableKind & 0xFF00) != 0;
     if (d.server) {
         char name[MAX_PATH + 1] = {};

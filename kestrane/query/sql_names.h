@@ -38,6 +38,9 @@ std::string QuoteNamePartsStandard(const std::string &name);
 std::string QuoteNamePartsWith(const std::string &name, const std::string &q);
 // The table's name, or its field's qualified name, in SQL form.
 std::string SqlNameOf(const SqlTableNaming &table, const char *field);
+// The quote text of names of the table's driver (property 7): a double
+// quote when the driver does not answer, possibly empty.
+std::string DriverQuoteText(const ATableDescriptor *table);
 // The same for a table of a join: its driver asked for the quote text, its
 // path and its server kind.
 SqlTableNaming NamingOf(const ATableDescriptor *table);

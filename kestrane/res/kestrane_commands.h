@@ -61,6 +61,7 @@
 #define IDM_TOGGLE_ACTION_BAR 1042    // shows or hides the action bar (its docking menu)
 #define IDM_LAST_DOCUMENT_CLOSED 1550 // posted by the last document window that closes
 #define IDM_HELP_COMMAND 2007         // help (the high word of lParam may carry a help context)
+#define IDM_QUERY_ASSISTANT 2010      // the query assistant
 #define IDM_NAMED_FINDS 2012          // the named find and sort list
 
 // Menu models: the separator, the submenus that are filled when they open,

@@ -19,7 +19,8 @@ SUBMENU, LAST, SEPARATOR = 0x0010, 0x0080, 0x0800
 # stops the script here.
 FILE = ("&File", 0, [
     ("&New", "IDM_FILE_NEW"), ("New from &Template...", "IDM_FILE_NEW_FROM_TEMPLATE"),
-    ("New Data&base...", "IDM_FILE_NEW_DATABASE"), ("&Open...\\tCtrl+O", "IDM_FILE_OPEN"), ("&Close", "IDM_FILE_CLOSE"),
+    ("New Data&base...", "IDM_FILE_NEW_DATABASE"), ("&Open...\\tCtrl+O", "IDM_FILE_OPEN"),
+    ("&Query Assistant...", "IDM_QUERY_ASSISTANT"), ("&Close", "IDM_FILE_CLOSE"),
     ("&Save\\tCtrl+S", "IDM_FILE_SAVE"), ("Save &As...", "IDM_FILE_SAVE_AS"), None,
     ("&Import...", "IDM_IMPORT_RECORDS"), ("&Export...", "IDM_EXPORT_RECORDS"), None,
     ("&Join...", "IDM_JOIN_TABLES"), ("&Define Fields...", "IDM_DEFINE_FIELDS"), None,

@@ -3,9 +3,12 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <string>
 
 #include "kestrane/dbcore/docfile/docfile.h"
 #include "kestrane/dbcore/join_document.h"
+#include "kestrane/dbcore/join_open.h"
 #include "kestrane/dbcore/join_views.h"
 #include "kestrane/res/kestrane_ids.h"
 #include "kestrane/res/kestrane_view_ids.h"
@@ -17,6 +20,7 @@
 #include "platform/user/dialog.h"
 #include "platform/kernel/file.h"
 #include "platform/user/user.h"
+#include "zvsqry01/join.h"
 
 namespace {
 
@@ -158,6 +162,34 @@ HWND OpenNewDocument() {
         ShowMessageById(IDS_CANNOT_OPEN, MB_ICONEXCLAMATION, "");
         return HWND();
     }
+    return OpenDocumentWindow(doc, nullptr);
+}
+
+HWND OpenSpecDocument(TableOpenSpec *spec) {
+    if (!spec || !spec->query)
+        return HWND();
+    ADocumentFile *doc = NewDocumentFile();
+    if (!doc) {
+        ShowMessageById(IDS_CANNOT_OPEN, MB_ICONEXCLAMATION, spec->name);
+        return HWND();
+    }
+    constexpr TableID kFirstTable = 1;
+    if (JoinSetupTable(doc->join, kFirstTable, spec->name, spec->query, spec->driverIndex, spec->connection, 0, 0,
+                       spec->openOptions.word, 0) != 1) {
+        FreeDocumentFile(doc);
+        ShowMessageById(IDS_CANNOT_OPEN, MB_ICONEXCLAMATION, spec->name);
+        return HWND();
+    }
+    spec->query = nullptr; // the document's from here
+    // Named as the table was: its name without folder and extension.
+    std::string name = spec->name;
+    if (const size_t slash = name.find_last_of("/\\"); slash != std::string::npos)
+        name.erase(0, slash + 1);
+    if (const size_t dot = name.rfind('.'); dot != std::string::npos && dot > 0)
+        name.erase(dot);
+    std::strncpy(doc->join->name, name.c_str(), sizeof doc->join->name - 1);
+    if (spec->sqlText)
+        JoinSetTableTexts(doc->join, kFirstTable, nullptr, spec->sqlText);
     return OpenDocumentWindow(doc, nullptr);
 }
 

@@ -15,6 +15,7 @@
 
 struct AJoin;
 struct ADocumentFile;
+struct TableOpenSpec;
 
 // The document's frame window, or null after a message (a file that does
 // not exist is named as such).
@@ -22,6 +23,11 @@ HWND OpenDocumentFile(const char *path);
 // File > New: an empty untitled document in a window of its own (its
 // tables come later); the frame, or null after a message.
 HWND OpenNewDocument();
+// The source described by spec (an opened query result) as table 1 of a new
+// untitled document in a window; the frame, or null after a message. The
+// document takes the source once it is set up (spec->query cleared then,
+// even when the window cannot be made).
+HWND OpenSpecDocument(TableOpenSpec *spec);
 // The open document whose join this is (null when none).
 ADocumentFile *FindOpenDocument(AJoin *join);
 int OpenDocumentCount();

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <set>
@@ -113,22 +114,16 @@ class ConditionSheetTest : public query_test::LocaleTablesTest {
         work_->AddTableEntry(JoinGetTable(work_->join, id));
         return work_.get();
     }
-    // The rows an SQL statement gives over the sample's driver, in order:
-    // the text columns' values ("" for other types); {{"error N"}} when the
-    // statement fails.
-    std::vector<std::vector<std::string>> SqlRows(const std::string &sql) {
-        TableHandle *t = nullptr;
-        OpenOptions info{};
-        const int32_t rc = SQLOpen(nullptr, driver_, sql.c_str(), &t, &info);
-        if (rc != 0)
-            return {{"error " + std::to_string(rc)}};
+    // The rows of an open table, in order: the text columns' values (""
+    // for other types).
+    static std::vector<std::vector<std::string>> TableRows(TableHandle *t) {
         std::vector<std::vector<std::string>> rows;
         int32_t n = 0;
         FieldDescriptor *fields = nullptr;
         uint32_t rid = 0;
         EXPECT_EQ(XFieldList(t, &n, &fields), 0);
         XRecIdSize(t, &rid);
-        std::vector<uint8_t> batch(1 << 14), last(rid);
+        std::vector<uint8_t> batch(1 << 14), last(std::max<uint32_t>(rid, 1));
         for (bool first = true;; first = false) {
             int32_t got = 8;
             const int32_t read =
@@ -149,6 +144,30 @@ class ConditionSheetTest : public query_test::LocaleTablesTest {
                 at += kst::LoadLE32(record);
             }
         }
+        return rows;
+    }
+    // Selects the named fields of a chooser page's available list alone and
+    // presses Add.
+    static void Choose(HWND page, const std::vector<std::string> &names) {
+        HWND list = GetDlgItem(page, kPageChooserAvailable);
+        SendMessageA(list, LB_SETSEL, FALSE, -1);
+        for (const std::string &name : names) {
+            const LRESULT at = SendMessageA(list, LB_FINDSTRINGEXACT, WPARAM(-1), LPARAM(name.c_str()));
+            ASSERT_GE(at, 0) << name;
+            SendMessageA(list, LB_SETSEL, TRUE, at);
+        }
+        Command(page, kPageChooserAdd, BN_CLICKED);
+    }
+    // The rows an SQL statement gives over the sample's driver, in order:
+    // the text columns' values ("" for other types); {{"error N"}} when the
+    // statement fails.
+    std::vector<std::vector<std::string>> SqlRows(const std::string &sql) {
+        TableHandle *t = nullptr;
+        OpenOptions info{};
+        const int32_t rc = SQLOpen(nullptr, driver_, sql.c_str(), &t, &info);
+        if (rc != 0)
+            return {{"error " + std::to_string(rc)}};
+        std::vector<std::vector<std::string>> rows = TableRows(t);
         XCloseTable(t);
         return rows;
     }

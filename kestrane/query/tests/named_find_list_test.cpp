@@ -4,13 +4,16 @@
 // driven as a user drives them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "kestrane/objects/containers.h"
 #include "kestrane/query/named_find_dialog.h"
 #include "kestrane/query/named_find_list.h"
 #include "kestrane/query/tests/find_table_fixture.h"
 #include "kestrane/shell/foundation.h"
+#include "kestrane/viewsvc/docdata.h"
 #include "platform/testkit/user_kit.h"
 #include "platform/user/controls/controls.h"
 #include "platform/user/user.h"
@@ -399,6 +402,39 @@ TEST_F(NamedFindDialogTest, SortGivesANamedFindItsSortAndNamesTheCurrentOne) {
     EXPECT_EQ(GetStoredFind(made)->useCount, 1);
     ASSERT_NE(GetStoredFind(made)->sortKey, nullptr);
     EXPECT_EQ(exprCmpS(GetStoredFind(made)->sortKey, g_listSet.sortKey), 0);
+}
+
+TEST_F(NamedFindDialogTest, FindByFormOnAPreviewOfEmptyPanelsIsRefused) {
+    // A find entered by form is changed by form from the list; the view is a
+    // preview whose panels are all empty and no other view has content.
+    const uint16_t n = MakeFind(true, false, "Typed");
+    GetStoredFind(n)->kindWord = 1;
+    constexpr uint16_t kPanelsFlag = 0x0020;
+    PanelContainer root{};
+    ViewData view{};
+    view.viewFlags = kPanelsFlag;
+    view.rootContainer = &root;
+    DocumentData doc{};
+    doc.join = join_;
+    doc.modeWord = kModePreview;
+    AppState().currentDocumentData = &doc;
+    AppState().currentViewData = &view;
+    const std::string refused = LoadTextString(55600);
+    ASSERT_FALSE(refused.empty());
+    testkit::Respond("edit the find by form: refused, the list stays", [&refused] {
+        EXPECT_EQ(ListTexts(), (std::vector<std::string>{"Typed"}));
+        testkit::PressButton(kNamedFindEdit);
+        testkit::PumpUntilIdle();
+        EXPECT_EQ(std::count(g_listBoxes.begin(), g_listBoxes.end(), refused), 1);
+        EXPECT_TRUE(IsWindowVisible(testkit::ActiveDialog()));
+        testkit::PressButton(kNamedFindClose);
+    });
+    RunNamedFindDialog(HWND());
+    EXPECT_EQ(testkit::PendingResponses(), 0u);
+    // Still the preview, never in find by form.
+    EXPECT_EQ(doc.modeWord, kModePreview);
+    AppState().currentViewData = nullptr;
+    AppState().currentDocumentData = nullptr;
 }
 
 } // namespace

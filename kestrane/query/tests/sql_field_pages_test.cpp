@@ -57,17 +57,6 @@ class SqlFieldPagesTest : public condition_sheet::ConditionSheetTest {
             out.push_back(GetItemText(list, i));
         return out;
     }
-    // Selects the named fields of the available list alone and presses Add.
-    static void Choose(HWND page, const std::vector<std::string> &names) {
-        HWND list = GetDlgItem(page, kPageChooserAvailable);
-        SendMessageA(list, LB_SETSEL, FALSE, -1);
-        for (const std::string &name : names) {
-            const LRESULT at = SendMessageA(list, LB_FINDSTRINGEXACT, WPARAM(-1), LPARAM(name.c_str()));
-            ASSERT_GE(at, 0) << name;
-            SendMessageA(list, LB_SETSEL, TRUE, at);
-        }
-        Command(page, kPageChooserAdd, BN_CLICKED);
-    }
     template <class Page> std::string Text(Page *page, int32_t kind = kPartQueryText) {
         auto *text = static_cast<char *>(page->ProducePart(kind));
         std::string out = text ? text : "(null)";

@@ -142,6 +142,31 @@ TEST_F(FindModeTest, FindEntersFindModeWithAnEmptyRequest) {
     EXPECT_EQ(Shown(), "B");
 }
 
+TEST_F(FindModeTest, NewRequestEntersFindModeAndAddsOneAfterTheLast) {
+    // 4423 (a command of the view window) from browse: find mode with one
+    // empty request, as 4401.
+    ASSERT_TRUE(view_);
+    const auto newRequest = [view = view_] {
+        SendMessageA(view, WM_COMMAND, IDM_FIND_NEW, 0);
+        testkit::PumpUntilIdle();
+    };
+    newRequest();
+    ASSERT_TRUE(Doc()->modeWord & kModeFind);
+    ASSERT_TRUE(CurrentRecord());
+    EXPECT_EQ(CurrentRecord()->findMode, 1);
+    EXPECT_EQ(FindEditRequestCount(), 1);
+    // In find mode it adds a request after a filled one and shows it; the
+    // filled one keeps its condition.
+    FieldConversion conversion{};
+    ASSERT_EQ(SetRecordFieldValue(CurrentRecord(), Field("Name"), "C", &conversion, 0), 0);
+    newRequest();
+    EXPECT_EQ(FindEditRequestCount(), 2);
+    EXPECT_EQ(CurrentRecord()->requestNumber, 2);
+    EXPECT_EQ(Shown(), "");
+    Command(IDM_FIRST_RECORD);
+    EXPECT_EQ(Shown(), "C");
+}
+
 TEST_F(FindModeTest, CriteriaFindWhatAFilterOfTheTableFinds) {
     AddCustomers(std::vector<Customer>(std::begin(kMore), std::end(kMore)));
     AddOrder(1, 2, 50);
