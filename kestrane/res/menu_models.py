@@ -46,7 +46,8 @@ SORT = ("&Sort", 0, [
     ("Sort &Descending", "IDM_SORT_DESCENDING")])
 # The design view's tools until the tool bars come.
 TOOLS = ("&Tools", 0, [
-    ("&Pointer", "IDM_TOOL_POINTER"), ("&Rectangle", "IDM_TOOL_RECTANGLE"), ("&Ellipse", "IDM_TOOL_ELLIPSE"),
+    ("&Pointer", "IDM_TOOL_POINTER"), ("&Text", "IDM_TOOL_TEXT"), ("&Rectangle", "IDM_TOOL_RECTANGLE"),
+    ("&Ellipse", "IDM_TOOL_ELLIPSE"),
     ("R&ounded Rectangle", "IDM_TOOL_ROUND_RECT"), ("&Line", "IDM_TOOL_LINE"), ("&Field", "IDM_TOOL_FIELD")])
 # The design view's arrangement of the selected objects.
 ARRANGE = ("&Arrange", 0, [
