@@ -400,6 +400,17 @@ ObjectResult PictureObjectProc(DesignObject *o, uint16_t message, uint32_t flags
             o, RECT{import->left, import->top, import->left + (r.right - r.left), import->top + (r.bottom - r.top)});
         return 1;
     }
+    default: {
+        bool handled = false;
+        const ObjectResult result = PictureOptionMessage(o, message, flags, data, &handled);
+        return handled ? result : DefaultObjectProc(o, message, flags, data);
+    }
+    }
+}
+
+ObjectResult PictureOptionMessage(DesignObject *o, uint16_t message, uint32_t flags, uintptr_t data, bool *handled) {
+    *handled = true;
+    switch (message) {
     case ObjMsgPicture: {
         auto *word = reinterpret_cast<uint16_t *>(data);
         if (!word)
@@ -417,6 +428,7 @@ ObjectResult PictureObjectProc(DesignObject *o, uint16_t message, uint32_t flags
     case ObjMsgOption4:
         return PictFlagBit(o, flags, data, kPictDrawingAllowed);
     default:
-        return DefaultObjectProc(o, message, flags, data);
+        *handled = false;
+        return 0;
     }
 }

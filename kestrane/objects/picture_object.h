@@ -89,4 +89,11 @@ struct PicturePlaceHooks {
 };
 PicturePlaceHooks &PicturePlaces();
 
+// Messages 80-83 of picture objects and picture fields: the alignment bits
+// (read, or replaced with kPictAlignSet), shrink to fit, stretch to fit and
+// drawing allowed (read, or set / cleared with kMsgSet). *handled false for
+// other messages.
+ObjectResult PictureOptionMessage(DesignObject *object, uint16_t message, uint32_t flags, uintptr_t data,
+                                  bool *handled);
+
 ObjectResult PictureObjectProc(DesignObject *object, uint16_t message, uint32_t flags, uintptr_t data);

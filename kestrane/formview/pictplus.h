@@ -1,0 +1,68 @@
+// PicturePlus field objects (design-object kind 15): a field-bound object
+// that shows the picture kept in its field of the current record, and
+// takes pictures from files into the field and writes them out again.
+//
+// The kind data is the bound layer's block (a 16-byte run-time prefix, then
+// the stored part): a fixed part of kPictureFieldFixedPart bytes whose first
+// word is the field ID, then one NUL-ended text (message 67).
+//
+// A field value is a picture block (picture_block.h) stored as it stands
+// (the record layer's kFieldValueBytes): a metafile or an image, with or
+// without a drawing over it, or a bare drawing. "OLE" and "VRTF" values
+// paint nothing: no OLE item or rich-text painter exists for them.
+#pragma once
+
+#include <cstdint>
+
+#include "kestrane/objects/object.h"
+#include "platform/base/types.h"
+
+struct AJoinRecord;
+typedef uint32_t FieldID;
+
+// The field type whose values the object shows.
+constexpr uint16_t kPicturePlusFieldType = 6;
+// The size a new object gets when it has none (document units).
+constexpr int32_t kPicturePlusDefaultSize = 28800;
+// The offset of the record's text in the stored part.
+constexpr uint32_t kPpText = 22;
+
+// Messages of PicturePlus objects beyond the common ones.
+enum : uint16_t {
+    ObjMsgExportPicture = 49, // data: a PicturePlusFile; 1 when the file was written
+    ObjMsgRecordText = 67,
+};
+// Message 67's flags: copy the text out, or store the data's text.
+enum : uint32_t { kPpTextCopy = 0x4000, kPpTextStore = 0x2000 };
+// Bits of message 3 beyond the common ones: draw the field's value of the
+// record (data: a RecordInstance), output, leave out style and frame.
+enum : uint32_t { kPpPaintValue = 0x10, kPpPaintOutput = 0x20, kPpPaintNoStyle = 0x40 };
+
+// The create record of message 1.
+struct PicturePlusCreateSpec {
+    FieldID field = 0xAAAAAAAAu;
+    RECT rect{};           // absolute document units
+    uint16_t flags = 0;    // the object's flags word (picture_object.h bits)
+    int32_t styleRef = -1; // the named style (message 77); -1 none
+};
+
+// The data of messages 45 (import) and 49 (export): the record whose field
+// takes or gives the picture, and the file.
+struct PicturePlusFile {
+    AJoinRecord *record;
+    const char *path;
+};
+
+// The picture block of the object's field in record (a block the caller
+// hands back with ReleaseFieldValueHandle), or null.
+HGLOBAL PicturePlusValue(DesignObject *object, AJoinRecord *record, uint32_t *size);
+// Stores a picture block into the object's field of record: the record then
+// owns it. False when refused (the block stays the caller's).
+bool StorePicturePlusValue(DesignObject *object, AJoinRecord *record, HGLOBAL block);
+// Draws a picture value into the device rectangle frame of dc, as the
+// object's flags fit and align it: metafiles through DrawPictureBlock,
+// images through the image manager. The drawing over the picture follows
+// when the object allows drawing.
+void PaintPicturePlusValue(DesignObject *object, HDC dc, HGLOBAL value, const RECT &frame, bool printing);
+
+ObjectResult PicturePlusObjectProc(DesignObject *object, uint16_t message, uint32_t flags, uintptr_t data);
