@@ -20,10 +20,14 @@
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/viewsvc/drawstyle.h"
 #include "kestrane/viewsvc/zoom.h"
+#include "platform/base/lstr.h"
 #include "platform/gdi/gdi.h"
 #include "platform/kernel/locked_block.h"
 #include "platform/kernel/memory.h"
+#include "platform/user/clipboard.h"
+#include "platform/user/paint.h"
 #include "zvsqry01/join.h"
+#include "zvsqry01/services.h"
 
 namespace {
 
