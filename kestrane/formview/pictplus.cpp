@@ -253,15 +253,22 @@ ObjectResult PpCommandState(DesignObject *o, uint32_t command, uintptr_t data) {
     return BoundFieldObjectProc(o, ObjMsgCommandState, command, data);
 }
 
+// The record whose field the file commands work on.
+AJoinRecord *PpCurrentRecord() {
+    DocumentData *d = Doc();
+    return d ? static_cast<AJoinRecord *>(d->editState.record) : nullptr;
+}
+
 // Message 45: the file's picture into the field.
-ObjectResult PpImport(DesignObject *o, const PicturePlusFile *file) {
-    if (!file || !file->path || !file->record)
+ObjectResult PpImport(DesignObject *o, const PictureImport *file) {
+    AJoinRecord *record = PpCurrentRecord();
+    if (!file || !file->path || !record)
         return 1;
     uint32_t size = 0;
     HGLOBAL block = ReadPictureFile(file->path, &size);
     if (!block)
         return 1;
-    if (!StorePicturePlusValue(o, file->record, block)) {
+    if (!StorePicturePlusValue(o, record, block)) {
         GlobalFree(block);
         return 1;
     }
@@ -277,14 +284,15 @@ bool PpHasExtension(const char *path, const char *type) {
 
 // Message 49: the field's picture into a file of its own type, or of the
 // bitmap type.
-ObjectResult PpExport(DesignObject *o, const PicturePlusFile *file) {
-    if (!file || !file->path || !file->record)
+ObjectResult PpExport(DesignObject *o, const PictureImport *file) {
+    AJoinRecord *record = PpCurrentRecord();
+    if (!file || !file->path || !record)
         return 0;
     uint32_t size = 0;
-    HGLOBAL value = PicturePlusValue(o, file->record, &size);
+    HGLOBAL value = PicturePlusValue(o, record, &size);
     PictureHeader h;
     if (!value || !PpHeader(value, &h)) {
-        ReleaseFieldValueHandle(value, PpField(o), file->record);
+        ReleaseFieldValueHandle(value, PpField(o), record);
         return 0;
     }
     bool written = false;
@@ -310,7 +318,7 @@ ObjectResult PpExport(DesignObject *o, const PicturePlusFile *file) {
         if (bitmap)
             DeleteObject(bitmap);
     }
-    ReleaseFieldValueHandle(value, PpField(o), file->record);
+    ReleaseFieldValueHandle(value, PpField(o), record);
     return written ? 1 : 0;
 }
 
@@ -411,9 +419,9 @@ ObjectResult PicturePlusObjectProc(DesignObject *o, uint16_t message, uint32_t f
     case ObjMsgCommandState:
         return PpCommandState(o, flags, data);
     case ObjMsgImportPicture:
-        return PpImport(o, reinterpret_cast<const PicturePlusFile *>(data));
+        return PpImport(o, reinterpret_cast<const PictureImport *>(data));
     case ObjMsgExportPicture:
-        return PpExport(o, reinterpret_cast<const PicturePlusFile *>(data));
+        return PpExport(o, reinterpret_cast<const PictureImport *>(data));
     case ObjMsgRecordText:
         return PpRecordText(o, flags, data);
     default: {

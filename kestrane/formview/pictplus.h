@@ -29,7 +29,7 @@ constexpr uint32_t kPpText = 22;
 
 // Messages of PicturePlus objects beyond the common ones.
 enum : uint16_t {
-    ObjMsgExportPicture = 49, // data: a PicturePlusFile; 1 when the file was written
+    ObjMsgExportPicture = 49, // data: a PictureImport naming the file; 1 when it was written
     ObjMsgRecordText = 67,
 };
 // Message 67's flags: copy the text out, or store the data's text.
@@ -46,12 +46,9 @@ struct PicturePlusCreateSpec {
     int32_t styleRef = -1; // the named style (message 77); -1 none
 };
 
-// The data of messages 45 (import) and 49 (export): the record whose field
-// takes or gives the picture, and the file.
-struct PicturePlusFile {
-    AJoinRecord *record;
-    const char *path;
-};
+// Messages 45 (import) and 49 (export) take a PictureImport (object.h)
+// naming the file; the picture goes into or comes from the object's field
+// of the document's current record (its edit state's record).
 
 // The picture block of the object's field in record (a block the caller
 // hands back with ReleaseFieldValueHandle), or null.

@@ -67,6 +67,7 @@ class PicturePlusTest : public RecordsTest {
         JoinGetField(join_, kCustNotes)->desc.type = kFieldMemo2;
         AppState().currentJoin = join_;
         doc_.zoomDivisor = 16;
+        doc_.editState.record = record_;
         AppState().currentDocumentData = &doc_;
         AppState().currentViewData = &view_;
         AppState().twipsPerPixel = 15;
@@ -97,6 +98,7 @@ class PicturePlusTest : public RecordsTest {
         RecordsTest::Reopen();
         JoinGetField(join_, kCustNotes)->desc.type = kFieldMemo2;
         AppState().currentJoin = join_;
+        doc_.editState.record = record_;
     }
     // A picture field object over (0, 50) - (280, 250) pixels.
     DesignObject Make(uint16_t flags = 0) {
@@ -237,7 +239,7 @@ TEST_F(PicturePlusTest, AnImportedPictureIsKeptInTheRecordAndPainted) {
     const std::string wmf = WriteFixture("half.wmf", picture);
     ASSERT_TRUE(GoToCustomer(2));
     DesignObject importer = Make();
-    PicturePlusFile file{record_, wmf.c_str()};
+    PictureImport file{0, 0, wmf.c_str()};
     ASSERT_EQ(SendObjectMessage(&importer, ObjMsgImportPicture, 0, reinterpret_cast<uintptr_t>(&file)), 0);
     int32_t wroteNew = 0;
     ASSERT_EQ(CommitRecord(record_, &wroteNew), 1);
@@ -282,7 +284,7 @@ TEST_F(PicturePlusTest, ThePictureIsWrittenToItsOwnTypeOrAsABitmap) {
     const std::string wmf = WriteFixture("in.wmf", HalfBlackPicture());
     ASSERT_TRUE(GoToCustomer(1));
     DesignObject o = Make();
-    PicturePlusFile in{record_, wmf.c_str()};
+    PictureImport in{0, 0, wmf.c_str()};
     ASSERT_EQ(SendObjectMessage(&o, ObjMsgImportPicture, 0, reinterpret_cast<uintptr_t>(&in)), 0);
     const struct {
         const char *name;
@@ -295,7 +297,7 @@ TEST_F(PicturePlusTest, ThePictureIsWrittenToItsOwnTypeOrAsABitmap) {
     };
     for (const auto &c : cases) {
         const std::string path = Path(c.name);
-        PicturePlusFile out{record_, path.c_str()};
+        PictureImport out{0, 0, path.c_str()};
         EXPECT_EQ(SendObjectMessage(&o, ObjMsgExportPicture, 0, reinterpret_cast<uintptr_t>(&out)), c.written)
             << c.name;
         const std::vector<uint8_t> bytes = PictureFileBytes(path);
@@ -315,7 +317,7 @@ TEST_F(PicturePlusTest, ThePictureIsWrittenToItsOwnTypeOrAsABitmap) {
     GlobalFree(back);
     // A file that is no picture changes nothing.
     const std::string none = Path("none.wmf");
-    PicturePlusFile missing{record_, none.c_str()};
+    PictureImport missing{0, 0, none.c_str()};
     EXPECT_NE(SendObjectMessage(&o, ObjMsgImportPicture, 0, reinterpret_cast<uintptr_t>(&missing)), 0);
     EXPECT_NE(PicturePlusValue(&o, record_, &size), HGLOBAL());
 }
@@ -339,7 +341,7 @@ TEST_F(PicturePlusTest, CommandStatesFollowModeValueAndWriteAccess) {
     EXPECT_EQ(state(4212, false), 2);
     EXPECT_EQ(state(4213, false), 1);
     const std::string wmf = WriteFixture("state.wmf", HalfBlackPicture());
-    PicturePlusFile in{record_, wmf.c_str()};
+    PictureImport in{0, 0, wmf.c_str()};
     ASSERT_EQ(SendObjectMessage(&o, ObjMsgImportPicture, 0, reinterpret_cast<uintptr_t>(&in)), 0);
     EXPECT_EQ(state(4202, true), 1);
     EXPECT_EQ(state(4206, true), 1);
