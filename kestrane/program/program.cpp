@@ -37,6 +37,9 @@
 #include "kestrane/dialogs/button_conversions.h"
 #include "kestrane/dialogs/check_radio_dialog.h"
 #include "kestrane/dialogs/dialog_procs.h"
+#include "kestrane/dialogs/fill_dialog.h"
+#include "kestrane/find/formula_analysis.h"
+#include "kestrane/dialogs/picture_commands.h"
 #include "kestrane/dialogs/help.h"
 #include "kestrane/dialogs/preferences_command.h"
 #include "kestrane/dialogs/progress.h"
@@ -339,6 +342,14 @@ mmViewWin *ActiveWorksheet() {
     mmViewWin *grid = CurrentGridView();
     return grid && grid->HasParts() ? grid : nullptr;
 }
+// A form of the active document shows records (browse, not find).
+bool FormBrowseEnabled(UINT) {
+    if (!ActiveViewWindow() || ActiveWorksheet() != nullptr || !IsFormView(View()))
+        return false;
+    const uint32_t mode = ViewModeWord();
+    return (mode & kModeRecordsShown) && !(mode & (kModeDesign | kModeFind));
+}
+
 bool ModeEnabled(UINT id) {
     if (!ActiveViewWindow())
         return false;
@@ -511,6 +522,14 @@ void InstallDocumentScripts() {
     InstallDocumentClasses();
     DialogHooksTable().oleModalState = [](int on) { OleApplication().SetModalState(on != 0); };
     DialogHooksTable().fieldDisplayOrder = FieldDisplayOrder;
+    DialogHooksTable().runFormulaDialog = [](HWND parent, AJoin *join, uint16_t, std::string *text) {
+        CompiledExpressionRecord *formula = nullptr;
+        const bool chosen = RunFormulaDialog(parent, join, &formula, 0) && formula &&
+                            CompiledExpressionDisplayText(formula, join, 0, 0, text) == 0;
+        if (formula)
+            FreeCompiledExpression(formula);
+        return chosen;
+    };
     DialogHooksTable().showStatusBar = ShowStatusBar;
     DialogHooksTable().setDataDirectory = SetDataDirectory;
     DialogHooksTable().encodeTablePassword = EncodeTablePassword;
@@ -573,6 +592,12 @@ void RegisterViewCommands() {
     // The pages of a multi-page form (the status bar's page panes post them).
     for (UINT id : {IDM_NEXT_FORM_PAGE, IDM_PREVIOUS_FORM_PAGE})
         RegisterCommand(id, {SendToActiveView, HasDocumentWindow, nullptr});
+    // Filling a field across the found set, and a picture file into the
+    // focus picture field, in the browse mode of a form.
+    RegisterCommand(IDM_FILL_FIELD, {[](UINT, LPARAM) { FillFieldCommand(); }, FormBrowseEnabled, nullptr});
+    RegisterCommand(IDM_IMPORT_PICTURE,
+                    {[](UINT, LPARAM) { ImportFocusFieldPicture(nullptr); },
+                     [](UINT id) { return FormBrowseEnabled(id) && FocusPictureField() != nullptr; }, nullptr});
     RegisterCommand(IDM_HELP_ABOUT, {[](UINT, LPARAM) { ShowAboutBox(); }, nullptr, nullptr});
     RegisterCommand(IDM_NEXT_VIEW, {SendToActiveView, HasDocumentWindow, nullptr});
     RegisterCommand(IDM_PREVIOUS_VIEW, {SendToActiveView, HasDocumentWindow, nullptr});

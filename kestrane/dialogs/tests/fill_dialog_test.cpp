@@ -1,9 +1,15 @@
 // The fill dialog's check of the typed text against the chosen field: values
-// that convert, formulas whose results suit the field, and what is refused.
+// that convert, formulas whose results suit the field, and what is refused;
+// the picture types the picture file commands offer.
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 #include "kestrane/dbcore/tests/records_fixture.h"
 #include "kestrane/dialogs/fill_dialog.h"
+#include "kestrane/dialogs/picture_commands.h"
+#include "kestrane/winmgr/tests/winmgr_fixture.h"
 #include "zvsqry01/join.h"
 
 namespace {
@@ -47,6 +53,30 @@ TEST_F(FillTextCheckTest, ValuesAndFormulaResultsMustSuitTheField) {
     }
     EXPECT_TRUE(CheckFillText(join_, kCustomers, kCustId, "12", true).converted);
     EXPECT_NE(CheckFillText(join_, kCustomers, MakeFieldID(kCustomers, 9), "x", false).code, 0);
+}
+
+} // namespace
+
+namespace {
+
+class PictureFilterTest : public winmgr_test::RunningProgramTest {};
+
+TEST_F(PictureFilterTest, AllImageFilesComeFirstThenEachTypesPair) {
+    const std::string filter = PictureOpenFilter();
+    std::vector<std::string> items;
+    for (size_t at = 0; at < filter.size() && filter[at]; at += items.back().size() + 1)
+        items.emplace_back(filter.c_str() + at);
+    ASSERT_GE(items.size(), 4u);
+    ASSERT_EQ(items.size() % 2, 0u);
+    EXPECT_EQ(items[0], "All Image Files");
+    EXPECT_NE(items[1].find("*.wmf"), std::string::npos); // read by the program itself
+    // Each later pattern is part of the first one; the list ends in two NULs.
+    for (size_t i = 3; i < items.size(); i += 2)
+        EXPECT_NE(items[1].find(items[i]), std::string::npos) << items[i];
+    EXPECT_EQ(filter.substr(filter.size() - 2), std::string(2, '\0'));
+    // Without a document there is no focus picture field to take a file.
+    EXPECT_EQ(FocusPictureField(), nullptr);
+    EXPECT_EQ(ImportFocusFieldPicture("/nonexistent.wmf"), 0);
 }
 
 } // namespace
