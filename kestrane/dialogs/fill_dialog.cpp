@@ -26,7 +26,6 @@
 
 namespace {
 
-constexpr const char *kFillProperty = "Fill";
 // The conversion messages of typed values.
 enum : int32_t { kFillNotANumber = 32979, kFillNotADate = 32980, kFillNotATime = 32981, kFillNoFit = 32976 };
 // Fields the list leaves out: marked ones, calculated, variable and picture
@@ -73,7 +72,9 @@ bool ResultSuits(int32_t type, uint32_t fieldType) {
     return true;
 }
 
-FillRecord *RecordOf(HWND dialog) { return reinterpret_cast<FillRecord *>(GetPropA(dialog, kFillProperty).Value()); }
+// The dialog keeps the record's address in its user data (window
+// properties hold 32-bit handles, too small for an address).
+FillRecord *RecordOf(HWND dialog) { return reinterpret_cast<FillRecord *>(GetWindowLongPtrA(dialog, GWL_USERDATA)); }
 
 FieldID SelectedField(HWND dialog) {
     HWND list = GetDlgItem(dialog, kFillFieldList);
@@ -88,7 +89,7 @@ void FieldChosen(HWND dialog, FillRecord *r) {
 
 void InitFill(HWND dialog, FillRecord *r) {
     CenterWindowOver(dialog, AppState().mainFrame);
-    SetPropA(dialog, kFillProperty, HANDLE::FromValue(reinterpret_cast<uintptr_t>(r)));
+    SetWindowLongPtrA(dialog, GWL_USERDATA, LONG_PTR(r));
     char name[300] = "";
     const ATableDescriptor *t = JoinGetTable(r->join, r->table);
     if (t)
@@ -176,7 +177,7 @@ INT_PTR CALLBACK FillDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
         }
     }
     case WM_DESTROY:
-        RemovePropA(dialog, kFillProperty);
+        SetWindowLongPtrA(dialog, GWL_USERDATA, 0);
         return FALSE;
     default:
         return FALSE;
@@ -231,10 +232,10 @@ int32_t MarkFieldsNotOnView() {
         if (AFieldEntry *e = JoinGetField(join, MakeFieldID(table, n)))
             e->mapping = 1;
     AJoinRecord *record = CurrentRecord();
-    uint16_t index = 0;
-    while (NextViewObjectIndex(&index)) {
+    const ObjectTableDescriptor *objects = CurrentObjectTable();
+    for (uint16_t index = 1; objects && index <= objects->highestIndex; ++index) {
         DesignObject *o = ObjectAt(index);
-        const FieldID field = o ? FieldID(SendObjectMessage(o, ObjMsgFieldRef, kMsgQuery, 0)) : 0;
+        const FieldID field = o && o->proc ? FieldID(SendObjectMessage(o, ObjMsgFieldRef, kMsgQuery, 0)) : 0;
         if (field == 0 || field == kNoField || FieldTable(field) != table)
             continue;
         int32_t refusal = 0;
