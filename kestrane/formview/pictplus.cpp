@@ -7,8 +7,10 @@
 
 #include "kestrane/dbcore/docfile/docstream.h"
 #include "kestrane/dbcore/records/record_edit.h"
+#include "kestrane/formview/design_track.h"
 #include "kestrane/formview/fieldbox.h"
 #include "kestrane/formview/viewwalk.h"
+#include "kestrane/objects/containers.h"
 #include "kestrane/objects/defproc.h"
 #include "kestrane/objects/geometry.h"
 #include "kestrane/objects/imgman_ops.h"
@@ -16,6 +18,7 @@
 #include "kestrane/objects/picture_block.h"
 #include "kestrane/objects/picture_object.h"
 #include "kestrane/objects/shapes.h"
+#include "kestrane/objects/tracking.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/viewsvc/drawstyle.h"
@@ -26,6 +29,7 @@
 #include "platform/kernel/memory.h"
 #include "platform/user/clipboard.h"
 #include "platform/user/paint.h"
+#include "platform/user/user.h"
 #include "zvsqry01/join.h"
 #include "zvsqry01/services.h"
 
@@ -34,6 +38,7 @@ namespace {
 constexpr int32_t kPpZoom100 = 16;
 constexpr uint32_t kPpBoundsDevice = 0x40;
 constexpr uint32_t kPpRepaintValue = 0x110;
+constexpr uint32_t kPpDragEnd = 0x04, kPpFromFieldList = 0x40;
 // Command ids whose states the object answers.
 enum : uint32_t {
     kPpCmdCopy = 4202,
@@ -349,7 +354,44 @@ ObjectResult PpRecordText(DesignObject *o, uint32_t flags, uintptr_t data) {
     return ObjectResult(std::strlen(text) + 1);
 }
 
+// Message 8: the rectangle dragged with the picture tool (or dropped from
+// the field list, flag 0x40) becomes a picture field of the dropped field or
+// of the first picture field of the view's table.
+ObjectResult PpCreateByDrag(DesignObject *o, uint32_t flags, uintptr_t data) {
+    const auto *request = reinterpret_cast<const TrackingRequest *>(data);
+    if (!request)
+        return 0;
+    const CreateRecord *tracked = TrackRubberBand(OutlineCallback, nullptr, o, *request, flags);
+    if (!(flags & kPpDragEnd) || !tracked)
+        return 0;
+    const bool dropped = flags & kPpFromFieldList;
+    RECT r = tracked->rect;
+    if (r.right <= r.left || r.bottom <= r.top) {
+        r.right = r.left + kPicturePlusDefaultSize;
+        r.bottom = r.top + kPicturePlusDefaultSize;
+    }
+    PicturePlusCreateSpec spec;
+    spec.rect = r;
+    const ViewData *v = View();
+    const auto *root = v ? static_cast<const PanelContainer *>(v->rootContainer) : nullptr;
+    spec.field = dropped ? FieldID(DesignTracking().draggedField)
+                         : FirstPictureField(PpJoin(), TableID(root && root->tableNumber ? root->tableNumber : 1));
+    if (!SendObjectMessage(o, ObjMsgCreate, 0, reinterpret_cast<uintptr_t>(&spec)))
+        return 0;
+    if (HWND view = AppState().currentViewWindow)
+        UpdateWindow(view);
+    return 1;
+}
+
 } // namespace
+
+FieldID FirstPictureField(AJoin *join, TableID table) {
+    const uint16_t count = join ? JoinGetFieldCount(join, table) : 0;
+    for (uint16_t n = 1; n <= count; ++n)
+        if (JoinGetFieldType(join, MakeFieldID(table, n)) == kPicturePlusFieldType)
+            return MakeFieldID(table, n);
+    return kNoField;
+}
 
 HGLOBAL PicturePlusValue(DesignObject *o, AJoinRecord *record, uint32_t *size) {
     if (size)
@@ -389,6 +431,8 @@ ObjectResult PicturePlusObjectProc(DesignObject *o, uint16_t message, uint32_t f
         return PpCreate(o, flags, reinterpret_cast<const PicturePlusCreateSpec *>(data));
     case ObjMsgPaint:
         return PpPaint(o, flags, data);
+    case ObjMsgTrackCreate:
+        return PpCreateByDrag(o, flags, data);
     case ObjMsgInvalidate:
         if (flags & kPpBoundsDevice) {
             HWND view = AppState().currentViewWindow;

@@ -17,6 +17,7 @@
 #include "kestrane/objects/object.h"
 #include "platform/base/types.h"
 
+struct AJoin;
 struct AJoinRecord;
 typedef uint32_t FieldID;
 
@@ -50,6 +51,9 @@ struct PicturePlusCreateSpec {
 // naming the file; the picture goes into or comes from the object's field
 // of the document's current record (its edit state's record).
 
+// The first field of table of the picture field type; kNoField (0xAAAAAAAA)
+// when it has none. A picture field made with the picture tool takes it.
+FieldID FirstPictureField(AJoin *join, uint16_t table);
 // The picture block of the object's field in record (a block the caller
 // hands back with ReleaseFieldValueHandle), or null.
 HGLOBAL PicturePlusValue(DesignObject *object, AJoinRecord *record, uint32_t *size);

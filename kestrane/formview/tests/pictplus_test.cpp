@@ -203,6 +203,14 @@ TEST_F(PicturePlusTest, CreatedAndStoredWithItsFieldAndText) {
     JoinGetField(join_, kCustNotes)->desc.type = kFieldMemo2;
 }
 
+TEST_F(PicturePlusTest, TheToolTakesTheFirstPictureFieldOfTheTable) {
+    EXPECT_EQ(FirstPictureField(join_, kCustomers), kCustNotes);
+    EXPECT_EQ(FirstPictureField(join_, kOrders), kNoField);
+    JoinGetField(join_, kCustNotes)->desc.type = kFieldMemo;
+    EXPECT_EQ(FirstPictureField(join_, kCustomers), kNoField);
+    EXPECT_EQ(FirstPictureField(nullptr, kCustomers), kNoField);
+}
+
 TEST_F(PicturePlusTest, AnOlderRecordWithoutTheTextReadsWithAnEmptyOne) {
     DesignObject o = Make();
     const std::vector<uint8_t> stored = Stored(&o);
