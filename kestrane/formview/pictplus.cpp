@@ -39,6 +39,8 @@ constexpr int32_t kPpZoom100 = 16;
 constexpr uint32_t kPpBoundsDevice = 0x40;
 constexpr uint32_t kPpRepaintValue = 0x110;
 constexpr uint32_t kPpDragEnd = 0x04, kPpFromFieldList = 0x40;
+// Commands of message 33.
+enum : uint32_t { kPpEditCut = 768, kPpEditCopy = 769, kPpEditPaste = 770, kPpEditClear = 771 };
 // Command ids whose states the object answers.
 enum : uint32_t {
     kPpCmdCopy = 4202,
@@ -383,6 +385,86 @@ ObjectResult PpCreateByDrag(DesignObject *o, uint32_t flags, uintptr_t data) {
     return 1;
 }
 
+// Puts the picture on the clipboard: its metafile picture (a metafile
+// with any drawing played over it) and a bitmap. False when nothing went.
+bool PpPutOnClipboard(DesignObject *o, HGLOBAL value) {
+    if (!OpenClipboard(AppState().mainFrame))
+        return false;
+    EmptyClipboard();
+    bool placed = false;
+    METAFILEPICT pict{};
+    if (BlockMetafilePicture(value, &pict)) {
+        HGLOBAL holder = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(METAFILEPICT));
+        if (holder) {
+            *kst::Locked<METAFILEPICT>(holder).get() = pict;
+            if (SetClipboardData(kPpClipMetafile, HANDLE::FromValue(holder.Value()))) {
+                placed = true;
+            } else {
+                GlobalFree(holder);
+                DeleteMetaFile(pict.hMF);
+            }
+        } else {
+            DeleteMetaFile(pict.hMF);
+        }
+    }
+    if (HBITMAP bitmap = BitmapFromBlock(value, o)) {
+        if (SetClipboardData(kPpClipBitmap, HANDLE::FromValue(bitmap.Value())))
+            placed = true;
+        else
+            DeleteObject(bitmap);
+    }
+    CloseClipboard();
+    return placed;
+}
+
+// Message 109 without OLE: the clipboard's picture of format into the field.
+ObjectResult PpPaste(DesignObject *o, UINT format) {
+    AJoinRecord *record = PpCurrentRecord();
+    if (!record || !format || !OpenClipboard(AppState().mainFrame))
+        return 0;
+    HANDLE data = GetClipboardData(format);
+    HGLOBAL block = data ? MakePictureBlock(format, data, nullptr) : HGLOBAL();
+    CloseClipboard();
+    if (!block)
+        return 0;
+    if (!StorePicturePlusValue(o, record, block)) {
+        GlobalFree(block);
+        return 0;
+    }
+    SendObjectMessage(o, ObjMsgInvalidate, kPpRepaintValue, 0);
+    return 1;
+}
+
+// Message 33 (no drawing window is ever open): paste the format the command
+// state offers; cut, copy and clear read the value; cut and clear empty
+// the field.
+ObjectResult PpClipboardCommand(DesignObject *o, uint32_t command) {
+    AJoinRecord *record = PpCurrentRecord();
+    if (command == kPpEditPaste) {
+        DocumentEditState edit{};
+        edit.record = record;
+        const UINT format = UINT(PpCommandState(o, kPpCmdPaste, reinterpret_cast<uintptr_t>(&edit)));
+        return format ? SendObjectMessage(o, ObjMsgPastePicture, format, 0) : 0;
+    }
+    if (command != kPpEditCut && command != kPpEditCopy && command != kPpEditClear)
+        return 0;
+    uint32_t size = 0;
+    HGLOBAL value = PicturePlusValue(o, record, &size);
+    if (!value)
+        return 0;
+    ObjectResult result = 1;
+    if (command != kPpEditClear)
+        result = PpPutOnClipboard(o, value) ? 1 : 0;
+    ReleaseFieldValueHandle(value, PpField(o), record);
+    if (command == kPpEditCopy || !result)
+        return result;
+    FieldConversion conversion{};
+    if (SetRecordFieldValue(record, PpField(o), "", &conversion, 0) != 0)
+        return 0;
+    SendObjectMessage(o, ObjMsgInvalidate, kPpRepaintValue, 0);
+    return 1;
+}
+
 } // namespace
 
 FieldID FirstPictureField(AJoin *join, TableID table) {
@@ -398,7 +480,16 @@ HGLOBAL PicturePlusValue(DesignObject *o, AJoinRecord *record, uint32_t *size) {
         *size = 0;
     if (!o || !record || !FieldData(o) || PpField(o) == kNoField)
         return HGLOBAL();
-    return GetFieldValueHandle(PpField(o), record, size);
+    HGLOBAL value = GetFieldValueHandle(PpField(o), record, size);
+    PictureHeader h;
+    if (value && !PpHeader(value, &h)) {
+        // An emptied field keeps an empty value: no picture.
+        ReleaseFieldValueHandle(value, PpField(o), record);
+        if (size)
+            *size = 0;
+        return HGLOBAL();
+    }
+    return value;
 }
 
 bool StorePicturePlusValue(DesignObject *o, AJoinRecord *record, HGLOBAL block) {
@@ -468,6 +559,10 @@ ObjectResult PicturePlusObjectProc(DesignObject *o, uint16_t message, uint32_t f
         return PpExport(o, reinterpret_cast<const PictureImport *>(data));
     case ObjMsgRecordText:
         return PpRecordText(o, flags, data);
+    case ObjMsgEditCommand:
+        return PpClipboardCommand(o, flags);
+    case ObjMsgPastePicture:
+        return PpPaste(o, UINT(flags));
     default: {
         bool handled = false;
         const ObjectResult result = PictureOptionMessage(o, message, flags, data, &handled);

@@ -32,6 +32,7 @@ constexpr uint32_t kPpText = 22;
 enum : uint16_t {
     ObjMsgExportPicture = 49, // data: a PictureImport naming the file; 1 when it was written
     ObjMsgRecordText = 67,
+    ObjMsgPastePicture = 109, // flags: the clipboard format whose picture goes into the field
 };
 // Message 67's flags: copy the text out, or store the data's text.
 enum : uint32_t { kPpTextCopy = 0x4000, kPpTextStore = 0x2000 };

@@ -26,6 +26,7 @@
 #include "platform/kernel/locked_block.h"
 #include "platform/kernel/memory.h"
 #include "platform/testkit/testkit.h"
+#include "platform/user/clipboard.h"
 #include "platform/user/paint.h"
 
 namespace {
@@ -328,6 +329,59 @@ TEST_F(PicturePlusTest, ThePictureIsWrittenToItsOwnTypeOrAsABitmap) {
     PictureImport missing{0, 0, none.c_str()};
     EXPECT_NE(SendObjectMessage(&o, ObjMsgImportPicture, 0, reinterpret_cast<uintptr_t>(&missing)), 0);
     EXPECT_NE(PicturePlusValue(&o, record_, &size), HGLOBAL());
+}
+
+TEST_F(PicturePlusTest, CopyPasteCutAndClearGoThroughTheClipboard) {
+    const std::string wmf = WriteFixture("clip.wmf", HalfBlackPicture());
+    ASSERT_TRUE(GoToCustomer(3));
+    DesignObject o = Make();
+    PictureImport in{0, 0, wmf.c_str()};
+    ASSERT_EQ(SendObjectMessage(&o, ObjMsgImportPicture, 0, reinterpret_cast<uintptr_t>(&in)), 0);
+    int32_t wroteNew = 0;
+    ASSERT_EQ(CommitRecord(record_, &wroteNew), 1);
+    const auto value = [&]() {
+        uint32_t size = 0;
+        HGLOBAL v = PicturePlusValue(&o, record_, &size);
+        PictureHeader h;
+        std::string type;
+        if (v) {
+            kst::Locked<uint8_t> p(v);
+            if (p && ReadPictureHeader(p.get(), GlobalSize(v), &h))
+                type = h.typeName;
+        }
+        ReleaseFieldValueHandle(v, kCustNotes, record_);
+        return type;
+    };
+    ASSERT_EQ(value(), "WMF");
+    // Copy puts the metafile picture and a bitmap on the clipboard.
+    ASSERT_EQ(SendObjectMessage(&o, ObjMsgEditCommand, 769, 0), 1);
+    EXPECT_TRUE(IsClipboardFormatAvailable(CF_METAFILEPICT));
+    EXPECT_TRUE(IsClipboardFormatAvailable(CF_BITMAP));
+    EXPECT_EQ(value(), "WMF"); // copy keeps the value
+    // Pasted into another member's field: the metafile comes first.
+    ASSERT_TRUE(GoToCustomer(2));
+    ASSERT_EQ(value(), "");
+    ASSERT_EQ(SendObjectMessage(&o, ObjMsgEditCommand, 770, 0), 1);
+    EXPECT_EQ(value(), "WMF");
+    ASSERT_EQ(CommitRecord(record_, &wroteNew), 1);
+    // Cut empties the field and keeps the clipboard's picture; clear
+    // empties without the clipboard; nothing to clear answers 0.
+    ASSERT_TRUE(GoToCustomer(3));
+    const struct {
+        uint32_t command;
+        ObjectResult answer;
+    } cases[] = {{768, 1}, {771, 0}};
+    for (const auto &c : cases) {
+        EXPECT_EQ(SendObjectMessage(&o, ObjMsgEditCommand, c.command, 0), c.answer) << c.command;
+        EXPECT_EQ(value(), "") << c.command;
+    }
+    EXPECT_TRUE(IsClipboardFormatAvailable(CF_METAFILEPICT));
+    ASSERT_EQ(CommitRecord(record_, &wroteNew), 1);
+    ASSERT_TRUE(GoToCustomer(2));
+    EXPECT_EQ(SendObjectMessage(&o, ObjMsgEditCommand, 771, 0), 1);
+    EXPECT_EQ(value(), "");
+    int32_t reverted = 0;
+    RevertRecord(record_, &reverted);
 }
 
 TEST_F(PicturePlusTest, CommandStatesFollowModeValueAndWriteAccess) {
