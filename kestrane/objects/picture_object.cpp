@@ -320,7 +320,27 @@ INT CALLBACK PlayConvertedRecord(HDC dc, HANDLETABLE *table, METARECORD *record,
     return 1;
 }
 
+constexpr WORD kMetaSetWindowOrg = 0x020B;
+constexpr DWORD kMetaSetWindowOrgWords = 5; // the record head and y, x
+
+INT CALLBACK PlayOffsetRecord(HDC dc, HANDLETABLE *table, METARECORD *record, INT objects, LPARAM) {
+    if (record->rdFunction == kMetaSetWindowOrg && record->rdSize >= kMetaSetWindowOrgWords) {
+        const auto y = static_cast<int16_t>(record->rdParm[0]);
+        const auto x = static_cast<int16_t>(record->rdParm[1]);
+        OffsetViewportOrgEx(dc, x, y, nullptr);
+        return 1;
+    }
+    return PlayMetaFileRecord(dc, table, record, UINT(objects));
+}
+
 } // namespace
+
+bool IsScalableMapMode(const METAFILEPICT &pict) { return pict.mm == MM_ISOTROPIC || pict.mm == MM_ANISOTROPIC; }
+
+int PlayMetafileOffsetOrigin(HDC dc, HMETAFILE metafile) {
+    EnumMetaFile(dc, metafile, PlayOffsetRecord, 0);
+    return 1;
+}
 
 int PlayMetafileConverted(HDC dc, HMETAFILE metafile) {
     EnumMetaFile(dc, metafile, PlayConvertedRecord, 0);
