@@ -75,7 +75,7 @@ void Release(HWND window) {
         ReleaseCapture();
 }
 
-void CommandStates() {
+void TrackCommandStates() {
     if (ViewServices().requestCommandStateUpdate)
         ViewServices().requestCommandStateUpdate();
 }
@@ -301,7 +301,7 @@ void ReleaseTool(HWND window, uint32_t keys) {
                     SendObjectMessage(o, ObjMsgInvalidate, kInvalidateOuter, 0);
             }
         }
-        CommandStates();
+        TrackCommandStates();
     } else if (t.templ.proc) {
         SendObjectMessage(&t.templ, ObjMsgDestroy, 0, 0);
         t.templ = DesignObject{};
@@ -389,7 +389,7 @@ void ReleasePointer(HWND window) {
             else
                 SetAreaRect(t.hitArea, rect);
             t.applying = kOpNone;
-            CommandStates();
+            TrackCommandStates();
         }
         if (window)
             InvalidateRect(window, nullptr, TRUE);
@@ -403,7 +403,7 @@ void ReleasePointer(HWND window) {
             const RECT before = GetObjectRect(o);
             if (moved && ColumnsToView(moved->rect).left != before.left &&
                 MoveFlowColumns(ColumnsToView(moved->rect))) {
-                CommandStates();
+                TrackCommandStates();
             } else if (moved) {
                 const RECT now = ColumnsToView(moved->rect);
                 HGLOBAL former = now.left == before.left && now.top == before.top
@@ -426,7 +426,7 @@ void ReleasePointer(HWND window) {
                 }
                 if (former)
                     SetUndoState(former, kUndoObjects);
-                CommandStates();
+                TrackCommandStates();
             }
         }
         break;
@@ -447,7 +447,7 @@ void ReleasePointer(HWND window) {
                 else
                     ApplyResize(t.trackedObject, r);
                 FreeFlowList(flow);
-                CommandStates();
+                TrackCommandStates();
             }
         }
         break;
@@ -455,13 +455,13 @@ void ReleasePointer(HWND window) {
         SetColumnMapping(0);
         if (const CreateRecord *moved = TrackMove(FrameCallback, nullptr, req, kTrackEnd, t.groupStart)) {
             if (moved->rect.left != t.groupStart.left && MoveFlowColumns(moved->rect)) {
-                CommandStates();
+                TrackCommandStates();
                 break;
             }
             if (moved->rect.left != t.groupStart.left || moved->rect.top != t.groupStart.top)
                 SetUndoState(CopyObjectsToClipboard(kCopySelection, false), kUndoObjects);
             MoveSelection(moved->rect.left - t.groupStart.left, moved->rect.top - t.groupStart.top);
-            CommandStates();
+            TrackCommandStates();
         }
         break;
     case kOpRubberBand: {

@@ -9,6 +9,7 @@
 #include "kestrane/dbcore/records/record_edit.h"
 #include "kestrane/formview/design_track.h"
 #include "kestrane/formview/fieldbox.h"
+#include "kestrane/formview/fieldboxedit.h"
 #include "kestrane/formview/viewwalk.h"
 #include "kestrane/objects/containers.h"
 #include "kestrane/objects/defproc.h"
@@ -39,6 +40,7 @@ constexpr int32_t kPpZoom100 = 16;
 constexpr uint32_t kPpBoundsDevice = 0x40;
 constexpr uint32_t kPpRepaintValue = 0x110;
 constexpr uint32_t kPpDragEnd = 0x04, kPpFromFieldList = 0x40;
+constexpr int64_t kPpHimetricPerInch = 2540, kPpPixelsPerInch = 96;
 // Commands of message 33.
 enum : uint32_t { kPpEditCut = 768, kPpEditCopy = 769, kPpEditPaste = 770, kPpEditClear = 771 };
 // Command ids whose states the object answers.
@@ -243,7 +245,7 @@ ObjectResult PpCommandState(DesignObject *o, uint32_t command, uintptr_t data) {
         uint32_t size = 0;
         HGLOBAL value = PicturePlusValue(o, record, &size);
         if (!value)
-            return 0; // no drawing window is ever open
+            return PictureDrawingWindow(o) ? 1 : 0;
         ReleaseFieldValueHandle(value, PpField(o), record);
         return 1;
     }
@@ -438,8 +440,20 @@ ObjectResult PpPaste(DesignObject *o, UINT format) {
 // Message 33 (no drawing window is ever open): paste the format the command
 // state offers; cut, copy and clear read the value; cut and clear empty
 // the field.
+ObjectResult PpEdit(DesignObject *o, uint32_t flags, uintptr_t data);
+
 ObjectResult PpClipboardCommand(DesignObject *o, uint32_t command) {
     AJoinRecord *record = PpCurrentRecord();
+    if (HWND window = PictureDrawingWindow(o)) {
+        // Clear drops the strokes when there are some; anything else runs on
+        // the stored value between an end and a new begin of the edit.
+        if (command == kPpEditClear && SendMessageA(window, WM_CLEAR, 0, 0))
+            return 1;
+        PpEdit(o, kPpEditEnd, 0);
+        const ObjectResult result = PpClipboardCommand(o, command);
+        PpEdit(o, kPpEditBegin, 0);
+        return result;
+    }
     if (command == kPpEditPaste) {
         DocumentEditState edit{};
         edit.record = record;
@@ -465,7 +479,92 @@ ObjectResult PpClipboardCommand(DesignObject *o, uint32_t command) {
     return 1;
 }
 
+// The object's rectangle in the view window's client pixels.
+RECT PpClientRect(DesignObject *o) {
+    RECT r = DocRectToDevice(GetObjectRect(o));
+    if (HDC dc = AppState().viewDC)
+        LPtoDP(dc, reinterpret_cast<POINT *>(&r), 2);
+    return r;
+}
+
+// The drawing over the picture as a block: tag kDrawingPicture, extents
+// the object's size at 100 % in 0.01 mm.
+HGLOBAL PpDrawingBlock(DesignObject *o, HMETAFILE strokes) {
+    const RECT r = GetObjectRect(o);
+    const auto hundredths = [](int32_t units) {
+        return static_cast<LONG>(int64_t{units} / kDocUnitsPerPixel * kPpHimetricPerInch / kPpPixelsPerInch);
+    };
+    METAFILEPICT pict{MM_ANISOTROPIC, hundredths(r.right - r.left), hundredths(r.bottom - r.top), strokes};
+    return PackMetafileBlock(&pict, true);
+}
+
+// Message 15.
+ObjectResult PpEdit(DesignObject *o, uint32_t flags, uintptr_t data) {
+    HWND window = PictureDrawingWindow(o);
+    const auto *edit = reinterpret_cast<const DocumentEditState *>(data);
+    AJoinRecord *record = edit ? static_cast<AJoinRecord *>(edit->record) : PpCurrentRecord();
+    if (flags & kPpEditBegin) {
+        HWND view = AppState().currentViewWindow;
+        if (!(o->flags & kPictDrawingAllowed) || window || !view)
+            return 1;
+        // The drawing so far goes into the new window's recording.
+        uint32_t size = 0;
+        HGLOBAL value = PicturePlusValue(o, record, &size);
+        HMETAFILE earlier = value ? MetafileFromBlock(value, nullptr, true) : HMETAFILE();
+        ReleaseFieldValueHandle(value, PpField(o), record);
+        const RECT r = PpClientRect(o);
+        window =
+            CreateWindowExA(WS_EX_TRANSPARENT, kPictureDrawingClass, "", WS_CHILD | WS_VISIBLE, r.left, r.top,
+                            r.right - r.left, r.bottom - r.top, view,
+                            HMENU::FromValue(uint32_t(kPictureDrawingWindowId)), AppState().programInstance, &earlier);
+        if (earlier)
+            DeleteMetaFile(earlier);
+        if (!window)
+            return 1;
+        SetPropA(window, kIsFieldObjectProperty, HANDLE::FromValue(PpField(o)));
+        ValidateRect(window, nullptr);
+        SetFieldPrefixWord(o, kPrefixEditWindow, window.Value());
+        return 1;
+    }
+    if (!(flags & kPpEditEnd) || !window)
+        return 0;
+    bool drawn = false;
+    HMETAFILE strokes = TakePictureDrawing(window, &drawn);
+    ObjectResult result = 0;
+    if (strokes && drawn && !(flags & kPpEditDiscard) && record) {
+        HGLOBAL drawing = PpDrawingBlock(o, strokes);
+        uint32_t size = 0;
+        HGLOBAL value = PicturePlusValue(o, record, &size);
+        PictureHeader h;
+        HGLOBAL stored = drawing;
+        if (value && PpHeader(value, &h) && h.tag != kDrawingPicture && drawing) {
+            // The picture keeps only the new drawing.
+            uint32_t joinedSize = 0;
+            HGLOBAL joined = AppendDrawingBlock(value, drawing, &joinedSize);
+            stored = joined != value ? joined : HGLOBAL();
+            GlobalFree(drawing);
+        }
+        ReleaseFieldValueHandle(value, PpField(o), record);
+        if (stored && !StorePicturePlusValue(o, record, stored)) {
+            GlobalFree(stored);
+            result = 1;
+        } else if (stored) {
+            SendObjectMessage(o, ObjMsgInvalidate, kPpRepaintValue, 0);
+        }
+    }
+    if (strokes)
+        DeleteMetaFile(strokes);
+    RemovePropA(window, kIsFieldObjectProperty);
+    DestroyWindow(window);
+    SetFieldPrefixWord(o, kPrefixEditWindow, 0);
+    return result;
+}
+
 } // namespace
+
+HWND PictureDrawingWindow(const DesignObject *object) {
+    return HWND::FromValue(FieldPrefixWord(object, kPrefixEditWindow));
+}
 
 FieldID FirstPictureField(AJoin *join, TableID table) {
     const uint16_t count = join ? JoinGetFieldCount(join, table) : 0;
@@ -534,8 +633,7 @@ ObjectResult PicturePlusObjectProc(DesignObject *o, uint16_t message, uint32_t f
         }
         break;
     case ObjMsgEdit:
-        // Begin answers 1, end 0: no drawing window is opened over the picture.
-        return (flags & 1) ? 1 : 0;
+        return PpEdit(o, flags, data);
     case ObjMsgGetKind:
         return ObjPictPlus;
     case ObjMsgLoad:

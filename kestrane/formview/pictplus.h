@@ -16,6 +16,7 @@
 
 #include "kestrane/objects/object.h"
 #include "platform/base/types.h"
+#include "platform/gdi/metafile.h"
 
 struct AJoin;
 struct AJoinRecord;
@@ -66,5 +67,23 @@ bool StorePicturePlusValue(DesignObject *object, AJoinRecord *record, HGLOBAL bl
 // images through the image manager. The drawing over the picture follows
 // when the object allows drawing.
 void PaintPicturePlusValue(DesignObject *object, HDC dc, HGLOBAL value, const RECT &frame, bool printing);
+
+// Message 15's flags: begin editing (a drawing window over an object that
+// allows drawing), end it (the strokes stored as the drawing over the
+// picture), end without storing.
+enum : uint32_t { kPpEditBegin = 0x1, kPpEditEnd = 0x4, kPpEditDiscard = 0x1000 };
+
+// The picture drawing window ("FSPict"), the object's
+// while it is edited.
+constexpr const char *kPictureDrawingClass = "FSPict";
+constexpr int kPictureDrawingWindowBytes = 12;
+constexpr int kPictureDrawingWindowId = 11111;
+LRESULT CALLBACK PictureDrawingWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+bool RegisterPictureDrawingClass(HINSTANCE instance);
+// Closes the window's recording and hands its metafile to the caller (null
+// when there is none); *hasDrawing tells whether strokes were drawn.
+HMETAFILE TakePictureDrawing(HWND window, bool *hasDrawing);
+// The object's open drawing window, or null.
+HWND PictureDrawingWindow(const DesignObject *object);
 
 ObjectResult PicturePlusObjectProc(DesignObject *object, uint16_t message, uint32_t flags, uintptr_t data);

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "kestrane/dbcore/docfile/docstream.h"
@@ -28,6 +29,7 @@
 #include "platform/testkit/testkit.h"
 #include "platform/user/clipboard.h"
 #include "platform/user/paint.h"
+#include "platform/user/user.h"
 
 namespace {
 
@@ -380,6 +382,115 @@ TEST_F(PicturePlusTest, CopyPasteCutAndClearGoThroughTheClipboard) {
     ASSERT_TRUE(GoToCustomer(2));
     EXPECT_EQ(SendObjectMessage(&o, ObjMsgEditCommand, 771, 0), 1);
     EXPECT_EQ(value(), "");
+    int32_t reverted = 0;
+    RevertRecord(record_, &reverted);
+}
+
+LRESULT CALLBACK PictureTestViewProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
+    return DefWindowProcA(w, message, wParam, lParam);
+}
+
+TEST_F(PicturePlusTest, StrokesOverThePictureAreStoredAsItsOneDrawing) {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = PictureTestViewProc;
+    wc.lpszClassName = "PictureTestView";
+    RegisterClassA(&wc);
+    ASSERT_TRUE(RegisterPictureDrawingClass(HINSTANCE()));
+    HWND view = CreateWindowExA(0, "PictureTestView", "", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, HWND(), HMENU(),
+                                HINSTANCE(), nullptr);
+    ASSERT_TRUE(view);
+    AppState().currentViewWindow = view;
+    const std::string wmf = WriteFixture("draw.wmf", HalfBlackPicture());
+    ASSERT_TRUE(GoToCustomer(3));
+    DesignObject o = Make(kPictDrawingAllowed);
+    PictureImport in{0, 0, wmf.c_str()};
+    ASSERT_EQ(SendObjectMessage(&o, ObjMsgImportPicture, 0, reinterpret_cast<uintptr_t>(&in)), 0);
+    DocumentEditState edit{};
+    edit.record = record_;
+    const auto bytes = [&]() {
+        uint32_t size = 0;
+        HGLOBAL v = PicturePlusValue(&o, record_, &size);
+        std::vector<uint8_t> out;
+        if (v) {
+            kst::Locked<uint8_t> p(v);
+            out.assign(p.get(), p.get() + size);
+        }
+        ReleaseFieldValueHandle(v, kCustNotes, record_);
+        return out;
+    };
+    // The picture's own size, and the drawing block's after it.
+    const auto parts = [](const std::vector<uint8_t> &v) {
+        PictureHeader picture, drawing;
+        if (!ReadPictureHeader(v.data(), v.size(), &picture) ||
+            !ReadPictureHeader(v.data() + picture.totalSize, v.size() - picture.totalSize, &drawing))
+            return std::tuple<uint32_t, uint32_t, uint32_t>{0, 0, 0};
+        return std::tuple<uint32_t, uint32_t, uint32_t>{picture.tag, picture.totalSize, drawing.totalSize};
+    };
+    const auto begin = [&]() {
+        EXPECT_EQ(SendObjectMessage(&o, ObjMsgEdit, kPpEditBegin, reinterpret_cast<uintptr_t>(&edit)), 1);
+        return PictureDrawingWindow(&o);
+    };
+    const auto stroke = [](HWND w, int x0, int y0, int x1, int y1) {
+        SendMessageA(w, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x0, y0));
+        SendMessageA(w, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x1, y1));
+        SendMessageA(w, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x1, y1)); // the same point draws nothing more
+        SendMessageA(w, WM_LBUTTONUP, 0, MAKELPARAM(x1, y1));
+    };
+    const std::vector<uint8_t> plain = bytes();
+    ASSERT_FALSE(plain.empty());
+
+    // A window without strokes has nothing to clear; its end keeps the value.
+    HWND w = begin();
+    ASSERT_TRUE(w);
+    EXPECT_EQ(SendMessageA(w, WM_CLEAR, 0, 0), 0);
+    SendMessageA(w, WM_MOUSEMOVE, 0, MAKELPARAM(30, 30)); // no button: no line
+    EXPECT_EQ(SendObjectMessage(&o, ObjMsgEdit, kPpEditEnd, reinterpret_cast<uintptr_t>(&edit)), 0);
+    EXPECT_FALSE(IsWindow(w));
+    EXPECT_EQ(PictureDrawingWindow(&o), HWND());
+    EXPECT_EQ(bytes(), plain);
+
+    // A stroke: the picture gets a drawing.
+    w = begin();
+    stroke(w, 10, 10, 60, 40);
+    EXPECT_EQ(SendObjectMessage(&o, ObjMsgEdit, kPpEditEnd, reinterpret_cast<uintptr_t>(&edit)), 0);
+    const std::vector<uint8_t> drawn = bytes();
+    const auto [tag, pictureSize, drawingSize] = parts(drawn);
+    EXPECT_EQ(tag, kPictureWithDrawing);
+    PictureHeader plainHeader;
+    ASSERT_TRUE(ReadPictureHeader(plain.data(), plain.size(), &plainHeader));
+    EXPECT_EQ(pictureSize, plainHeader.totalSize);                  // the picture as it was
+    EXPECT_EQ(size_t(pictureSize) + drawingSize + 1, drawn.size()); // one drawing, then the NUL
+
+    // Ended with 0x1000 the strokes are dropped.
+    w = begin();
+    stroke(w, 5, 50, 70, 60);
+    EXPECT_EQ(SendObjectMessage(&o, ObjMsgEdit, kPpEditEnd | kPpEditDiscard, reinterpret_cast<uintptr_t>(&edit)), 0);
+    EXPECT_EQ(bytes(), drawn);
+
+    // A further stroke: still one drawing after the picture, now larger
+    // (the earlier strokes were replayed into the new recording).
+    w = begin();
+    stroke(w, 5, 50, 70, 60);
+    EXPECT_EQ(SendObjectMessage(&o, ObjMsgEdit, kPpEditEnd, reinterpret_cast<uintptr_t>(&edit)), 0);
+    const std::vector<uint8_t> again = bytes();
+    const auto [tag2, pictureSize2, drawingSize2] = parts(again);
+    EXPECT_EQ(tag2, kPictureWithDrawing);
+    EXPECT_EQ(pictureSize2, pictureSize);
+    EXPECT_GT(drawingSize2, drawingSize);
+    EXPECT_EQ(size_t(pictureSize2) + drawingSize2 + 1, again.size());
+
+    // Strokes cleared before the end change nothing.
+    w = begin();
+    stroke(w, 1, 1, 20, 20);
+    EXPECT_EQ(SendMessageA(w, WM_CLEAR, 0, 0), 1);
+    EXPECT_EQ(SendObjectMessage(&o, ObjMsgEdit, kPpEditEnd, reinterpret_cast<uintptr_t>(&edit)), 0);
+    EXPECT_EQ(bytes(), again);
+
+    // An object that does not allow drawing opens no window.
+    o.flags = 0;
+    EXPECT_EQ(begin(), HWND());
+    AppState().currentViewWindow = HWND();
+    DestroyWindow(view);
     int32_t reverted = 0;
     RevertRecord(record_, &reverted);
 }
