@@ -203,6 +203,12 @@ ObjectResult PpPaint(DesignObject *o, uint32_t flags, uintptr_t data) {
     return 0;
 }
 
+// The record whose field the file commands work on.
+AJoinRecord *PpCurrentRecord() {
+    DocumentData *d = Doc();
+    return d ? static_cast<AJoinRecord *>(d->editState.record) : nullptr;
+}
+
 // Message 39.
 ObjectResult PpCommandState(DesignObject *o, uint32_t command, uintptr_t data) {
     const DocumentData *d = Doc();
@@ -221,8 +227,9 @@ ObjectResult PpCommandState(DesignObject *o, uint32_t command, uintptr_t data) {
     AJoin *join = PpJoin();
     const AFieldEntry *entry = join && PpField(o) != kNoField ? JoinGetField(join, PpField(o)) : nullptr;
     const bool writable = entry && !(entry->options & kFieldOptReadOnly);
-    const auto *edit = reinterpret_cast<const DocumentEditState *>(data);
-    AJoinRecord *record = edit ? static_cast<AJoinRecord *>(edit->record) : nullptr;
+    // data only tells whether the object is being edited; the value is the
+    // current record's.
+    AJoinRecord *record = data ? PpCurrentRecord() : nullptr;
     switch (command) {
     case kPpCmdDrawPen:
     case kPpCmdDrawEraser:
@@ -260,12 +267,6 @@ ObjectResult PpCommandState(DesignObject *o, uint32_t command, uintptr_t data) {
         break;
     }
     return BoundFieldObjectProc(o, ObjMsgCommandState, command, data);
-}
-
-// The record whose field the file commands work on.
-AJoinRecord *PpCurrentRecord() {
-    DocumentData *d = Doc();
-    return d ? static_cast<AJoinRecord *>(d->editState.record) : nullptr;
 }
 
 // Message 45: the file's picture into the field.
@@ -455,9 +456,7 @@ ObjectResult PpClipboardCommand(DesignObject *o, uint32_t command) {
         return result;
     }
     if (command == kPpEditPaste) {
-        DocumentEditState edit{};
-        edit.record = record;
-        const UINT format = UINT(PpCommandState(o, kPpCmdPaste, reinterpret_cast<uintptr_t>(&edit)));
+        const UINT format = UINT(PpCommandState(o, kPpCmdPaste, reinterpret_cast<uintptr_t>(record)));
         return format ? SendObjectMessage(o, ObjMsgPastePicture, format, 0) : 0;
     }
     if (command != kPpEditCut && command != kPpEditCopy && command != kPpEditClear)
@@ -501,8 +500,8 @@ HGLOBAL PpDrawingBlock(DesignObject *o, HMETAFILE strokes) {
 // Message 15.
 ObjectResult PpEdit(DesignObject *o, uint32_t flags, uintptr_t data) {
     HWND window = PictureDrawingWindow(o);
-    const auto *edit = reinterpret_cast<const DocumentEditState *>(data);
-    AJoinRecord *record = edit ? static_cast<AJoinRecord *>(edit->record) : PpCurrentRecord();
+    // data: the record being edited, as the form view hands it.
+    auto *record = data ? reinterpret_cast<AJoinRecord *>(data) : PpCurrentRecord();
     if (flags & kPpEditBegin) {
         HWND view = AppState().currentViewWindow;
         if (!(o->flags & kPictDrawingAllowed) || window || !view)

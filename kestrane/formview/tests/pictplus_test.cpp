@@ -405,8 +405,6 @@ TEST_F(PicturePlusTest, StrokesOverThePictureAreStoredAsItsOneDrawing) {
     DesignObject o = Make(kPictDrawingAllowed);
     PictureImport in{0, 0, wmf.c_str()};
     ASSERT_EQ(SendObjectMessage(&o, ObjMsgImportPicture, 0, reinterpret_cast<uintptr_t>(&in)), 0);
-    DocumentEditState edit{};
-    edit.record = record_;
     const auto bytes = [&]() {
         uint32_t size = 0;
         HGLOBAL v = PicturePlusValue(&o, record_, &size);
@@ -427,7 +425,7 @@ TEST_F(PicturePlusTest, StrokesOverThePictureAreStoredAsItsOneDrawing) {
         return std::tuple<uint32_t, uint32_t, uint32_t>{picture.tag, picture.totalSize, drawing.totalSize};
     };
     const auto begin = [&]() {
-        EXPECT_EQ(SendObjectMessage(&o, ObjMsgEdit, kPpEditBegin, reinterpret_cast<uintptr_t>(&edit)), 1);
+        EXPECT_EQ(SendObjectMessage(&o, ObjMsgEdit, kPpEditBegin, reinterpret_cast<uintptr_t>(record_)), 1);
         return PictureDrawingWindow(&o);
     };
     const auto stroke = [](HWND w, int x0, int y0, int x1, int y1) {
@@ -444,7 +442,7 @@ TEST_F(PicturePlusTest, StrokesOverThePictureAreStoredAsItsOneDrawing) {
     ASSERT_TRUE(w);
     EXPECT_EQ(SendMessageA(w, WM_CLEAR, 0, 0), 0);
     SendMessageA(w, WM_MOUSEMOVE, 0, MAKELPARAM(30, 30)); // no button: no line
-    EXPECT_EQ(SendObjectMessage(&o, ObjMsgEdit, kPpEditEnd, reinterpret_cast<uintptr_t>(&edit)), 0);
+    EXPECT_EQ(SendObjectMessage(&o, ObjMsgEdit, kPpEditEnd, reinterpret_cast<uintptr_t>(record_)), 0);
     EXPECT_FALSE(IsWindow(w));
     EXPECT_EQ(PictureDrawingWindow(&o), HWND());
     EXPECT_EQ(bytes(), plain);
@@ -452,7 +450,7 @@ TEST_F(PicturePlusTest, StrokesOverThePictureAreStoredAsItsOneDrawing) {
     // A stroke: the picture gets a drawing.
     w = begin();
     stroke(w, 10, 10, 60, 40);
-    EXPECT_EQ(SendObjectMessage(&o, ObjMsgEdit, kPpEditEnd, reinterpret_cast<uintptr_t>(&edit)), 0);
+    EXPECT_EQ(SendObjectMessage(&o, ObjMsgEdit, kPpEditEnd, reinterpret_cast<uintptr_t>(record_)), 0);
     const std::vector<uint8_t> drawn = bytes();
     const auto [tag, pictureSize, drawingSize] = parts(drawn);
     EXPECT_EQ(tag, kPictureWithDrawing);
@@ -464,14 +462,14 @@ TEST_F(PicturePlusTest, StrokesOverThePictureAreStoredAsItsOneDrawing) {
     // Ended with 0x1000 the strokes are dropped.
     w = begin();
     stroke(w, 5, 50, 70, 60);
-    EXPECT_EQ(SendObjectMessage(&o, ObjMsgEdit, kPpEditEnd | kPpEditDiscard, reinterpret_cast<uintptr_t>(&edit)), 0);
+    EXPECT_EQ(SendObjectMessage(&o, ObjMsgEdit, kPpEditEnd | kPpEditDiscard, reinterpret_cast<uintptr_t>(record_)), 0);
     EXPECT_EQ(bytes(), drawn);
 
     // A further stroke: still one drawing after the picture, now larger
     // (the earlier strokes were replayed into the new recording).
     w = begin();
     stroke(w, 5, 50, 70, 60);
-    EXPECT_EQ(SendObjectMessage(&o, ObjMsgEdit, kPpEditEnd, reinterpret_cast<uintptr_t>(&edit)), 0);
+    EXPECT_EQ(SendObjectMessage(&o, ObjMsgEdit, kPpEditEnd, reinterpret_cast<uintptr_t>(record_)), 0);
     const std::vector<uint8_t> again = bytes();
     const auto [tag2, pictureSize2, drawingSize2] = parts(again);
     EXPECT_EQ(tag2, kPictureWithDrawing);
@@ -483,7 +481,7 @@ TEST_F(PicturePlusTest, StrokesOverThePictureAreStoredAsItsOneDrawing) {
     w = begin();
     stroke(w, 1, 1, 20, 20);
     EXPECT_EQ(SendMessageA(w, WM_CLEAR, 0, 0), 1);
-    EXPECT_EQ(SendObjectMessage(&o, ObjMsgEdit, kPpEditEnd, reinterpret_cast<uintptr_t>(&edit)), 0);
+    EXPECT_EQ(SendObjectMessage(&o, ObjMsgEdit, kPpEditEnd, reinterpret_cast<uintptr_t>(record_)), 0);
     EXPECT_EQ(bytes(), again);
 
     // An object that does not allow drawing opens no window.
