@@ -26,20 +26,12 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.join(HERE, "..", "..", "..")
 sys.path.insert(0, os.path.join(ROOT, "platform", "testkit", "e2e"))
 sys.path.insert(0, os.path.join(ROOT, "kestrane", "winmgr", "tests"))
-from xsession import IDLE_TIMEOUT, check_tools, fail, idle_count, start_xvfb, xdotool  # noqa: E402
+from xsession import check_tools, fail, idle_count, start_xvfb, xdotool  # noqa: E402
 from e2e_test import (Program, exit_cleanly, frame_window, press_closing_key, read_table,  # noqa: E402
                       wait_window, wait_window_gone)
+from e2e_fields_test import wait_table  # noqa: E402
 
 DATA = os.path.join(HERE, "data")
-
-
-def wait_table(table, wanted):
-    deadline = time.time() + IDLE_TIMEOUT
-    rows = read_table(table)
-    while not wanted(rows) and time.time() < deadline:
-        time.sleep(0.3)
-        rows = read_table(table)
-    return rows
 
 
 def run_fill_case(program, display, work):

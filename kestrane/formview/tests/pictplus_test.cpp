@@ -20,6 +20,7 @@
 #include "kestrane/objects/object_kinds.h"
 #include "kestrane/objects/picture_block.h"
 #include "kestrane/objects/picture_object.h"
+#include "kestrane/objects/tests/picture_fixture.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/viewsvc/drawstyle.h"
@@ -35,19 +36,7 @@ namespace {
 
 using namespace records_test;
 
-// A 1-inch square metafile picture whose left half is black.
-HGLOBAL HalfBlackPicture() {
-    HDC rec = CreateMetaFileA(nullptr);
-    SetWindowOrgEx(rec, 0, 0, nullptr);
-    SetWindowExtEx(rec, 100, 100, nullptr);
-    SelectObject(rec, GetStockObject(BLACK_BRUSH));
-    SelectObject(rec, GetStockObject(NULL_PEN));
-    Rectangle(rec, 0, 0, 51, 101);
-    METAFILEPICT pict{MM_ANISOTROPIC, 2540, 2540, CloseMetaFile(rec)};
-    HGLOBAL block = PackMetafileBlock(&pict, false);
-    DeleteMetaFile(pict.hMF);
-    return block;
-}
+using picture_test::HalfBlackPicture;
 
 std::vector<uint8_t> PictureFileBytes(const std::string &path) {
     std::vector<uint8_t> out;
