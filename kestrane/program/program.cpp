@@ -610,8 +610,22 @@ void RegisterViewCommands() {
     for (UINT id : kDesignCommands)
         RegisterCommand(id, {SendToActiveView, DesignCommandEnabled, DesignCommandChecked});
     // The design context menu's entries of a field box, check box or group.
-    for (UINT id : {IDM_VALUE_LIST, IDM_CHECK_BOXES, IDM_RADIO_BUTTONS, IDM_FIELD_BOX})
+    for (UINT id : {IDM_CHECK_BOXES, IDM_RADIO_BUTTONS, IDM_FIELD_BOX})
         RegisterCommand(id, {SendToActiveView, DesignCommandEnabled, nullptr});
+    // The value list's id is also the picture export of a focus picture
+    // field in browse mode.
+    RegisterCommand(IDM_VALUE_LIST, {[](UINT id, LPARAM lParam) {
+                                         if (FocusPictureField())
+                                             ExportFocusFieldPicture(nullptr);
+                                         else
+                                             SendToActiveView(id, lParam);
+                                     },
+                                     [](UINT id) {
+                                         if (FormBrowseEnabled(id) && FocusPictureField())
+                                             return true;
+                                         return DesignCommandEnabled(id);
+                                     },
+                                     nullptr});
 }
 
 } // namespace
