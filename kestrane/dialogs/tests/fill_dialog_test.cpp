@@ -4,11 +4,18 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "kestrane/dbcore/tests/records_fixture.h"
 #include "kestrane/dialogs/fill_dialog.h"
 #include "kestrane/dialogs/picture_commands.h"
+#include "kestrane/formview/kinds.h"
+#include "kestrane/formview/objtable.h"
+#include "kestrane/formview/pictplus.h"
+#include "kestrane/objects/object_kinds.h"
+#include "kestrane/shell/appstate.h"
+#include "kestrane/viewsvc/docdata.h"
 #include "kestrane/winmgr/tests/winmgr_fixture.h"
 #include "zvsqry01/join.h"
 
@@ -53,6 +60,40 @@ TEST_F(FillTextCheckTest, ValuesAndFormulaResultsMustSuitTheField) {
     }
     EXPECT_TRUE(CheckFillText(join_, kCustomers, kCustId, "12", true).converted);
     EXPECT_NE(CheckFillText(join_, kCustomers, MakeFieldID(kCustomers, 9), "x", false).code, 0);
+}
+
+TEST_F(FillTextCheckTest, OnlyFieldsTheViewShowsForEditingAreOffered) {
+    ASSERT_TRUE(GoToCustomer(1));
+    DocumentData doc{};
+    doc.editState.record = record_;
+    ViewData view{};
+    view.objectTable = CreateObjectTable(4);
+    ASSERT_NE(view.objectTable, nullptr);
+    AppState().currentJoin = join_;
+    AppState().currentDocumentData = &doc;
+    AppState().currentViewData = &view;
+    // Objects for NAME and ID; ID is read-only; NOTES is on no object.
+    for (auto [index, field] : {std::pair<uint16_t, FieldID>{1, kCustName}, {2, kCustId}}) {
+        DesignObject *o = ObjectAt(index);
+        ASSERT_NE(o, nullptr);
+        SetObjectKindProc(ObjPictPlus, o);
+        PicturePlusCreateSpec spec;
+        spec.field = field;
+        spec.rect = RECT{0, 0, 1000, 1000};
+        ASSERT_EQ(SendObjectMessage(o, ObjMsgCreate, 0, reinterpret_cast<uintptr_t>(&spec)), 1);
+    }
+    JoinGetField(join_, kCustId)->options |= kFieldOptReadOnly;
+    EXPECT_EQ(MarkFieldsNotOnView(), 2);
+    EXPECT_EQ(JoinGetField(join_, kCustName)->mapping, 0u);
+    EXPECT_EQ(JoinGetField(join_, kCustId)->mapping, 1u);
+    EXPECT_EQ(JoinGetField(join_, kCustNotes)->mapping, 1u);
+    JoinGetField(join_, kCustId)->options &= ~uint32_t(kFieldOptReadOnly);
+    EXPECT_EQ(MarkFieldsNotOnView(), 1);
+    AppState().currentViewData = nullptr;
+    EXPECT_EQ(MarkFieldsNotOnView(), 0); // no view
+    AppState().currentDocumentData = nullptr;
+    AppState().currentJoin = nullptr;
+    FreeObjectTable(view.objectTable);
 }
 
 } // namespace
