@@ -594,8 +594,17 @@ bool StorePicturePlusValue(DesignObject *o, AJoinRecord *record, HGLOBAL block) 
     PictureHeader h;
     if (!o || !record || !block || PpField(o) == kNoField || !PpHeader(block, &h))
         return false;
-    // A picture with a drawing runs on past its own size: the whole block.
-    const auto size = static_cast<uint32_t>(h.tag == kPictureWithDrawing ? GlobalSize(block) : h.totalSize);
+    // A picture with a drawing runs on past its own size: the drawing's
+    // block follows it.
+    uint32_t size = h.totalSize;
+    if (h.tag == kPictureWithDrawing) {
+        kst::Locked<uint8_t> p(block);
+        const size_t room = GlobalSize(block);
+        PictureHeader drawing;
+        if (!p || !ReadPictureHeader(p.get() + h.totalSize, room - h.totalSize, &drawing))
+            return false;
+        size += drawing.totalSize;
+    }
     return SetRecordFieldFromHandle(PpField(o), record, block, size, kFieldValueBytes) != 0;
 }
 
