@@ -4,24 +4,49 @@
 #include <cstring>
 #include <vector>
 
+#include "kestrane/dbcore/records/record_edit.h"
 #include "kestrane/formview/objtable.h"
 #include "kestrane/formview/pictplus.h"
+#include "kestrane/formview/recordview.h"
 #include "kestrane/objects/object.h"
 #include "kestrane/objects/object_kinds.h"
 #include "kestrane/objects/picture_block.h"
 #include "kestrane/shell/appstate.h"
+#include "kestrane/shell/resources.h"
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/viewsvc/waitcursor.h"
 #include "kestrane/winmgr/helpers.h"
+#include "platform/base/lstr.h"
+#include "platform/kernel/locked_block.h"
+#include "platform/kernel/memory.h"
 #include "platform/user/commdlg.h"
 
 namespace {
 
 constexpr DWORD kPicturePathRoom = 260;
+// The bitmap type's texts.
+constexpr int32_t kTextBitmapDescription = 219, kTextBitmapFilter = 220;
+
+// The type of the focus field's picture ("" without one).
+std::string FocusPictureType(DesignObject *o) {
+    AJoinRecord *record = CurrentRecord();
+    uint32_t size = 0;
+    HGLOBAL value = PicturePlusValue(o, record, &size);
+    PictureHeader h;
+    std::string type;
+    if (value) {
+        kst::Locked<uint8_t> p(value);
+        if (p && ReadPictureHeader(p.get(), GlobalSize(value), &h))
+            type = h.typeName;
+    }
+    ReleaseFieldValueHandle(value, FieldID(SendObjectMessage(o, ObjMsgFieldRef, kMsgQuery, 0)), record);
+    return type;
+}
 
 // Runs the open or save dialog over the message parent; the chosen path.
 bool ChoosePictureFile(bool save, std::string *path) {
-    const std::string filter = PictureOpenFilter();
+    DesignObject *o = FocusPictureField();
+    const std::string filter = save ? PictureSaveFilter(o ? FocusPictureType(o).c_str() : "") : PictureOpenFilter();
     char name[kPicturePathRoom] = "";
     OPENFILENAMEA ofn{};
     ofn.lStructSize = sizeof ofn;
@@ -84,6 +109,24 @@ std::string PictureOpenFilter() {
         filter += row.filter;
         filter += '\0';
     }
+    filter += '\0';
+    return filter;
+}
+
+std::string PictureSaveFilter(const char *type) {
+    std::vector<ImageTypeRow> rows;
+    BuildImageTypeList(&rows);
+    std::string filter;
+    auto add = [&filter](const char *description, const char *pattern) {
+        filter += description;
+        filter += '\0';
+        filter += pattern;
+        filter += '\0';
+    };
+    add(LoadTextString(kTextBitmapDescription).c_str(), LoadTextString(kTextBitmapFilter).c_str());
+    for (const ImageTypeRow &row : rows)
+        if (type && *type && lstrcmpiA(row.extension, type) == 0 && lstrcmpiA(type, kBitmapType) != 0)
+            add(row.description, row.filter);
     filter += '\0';
     return filter;
 }

@@ -12,6 +12,9 @@ DesignObject *FocusPictureField();
 // The open dialog's filter: all image files first, then each picture
 // type's description and pattern (pairs ended by NULs, a second NUL last).
 std::string PictureOpenFilter();
+// The save dialog's filter: the bitmap type, then the picture's own type
+// (an extension) when it is another and has a reader.
+std::string PictureSaveFilter(const char *type);
 // Takes the picture of the file (null: chosen in the open dialog) into
 // the focus picture field under the wait cursor. 1 when it was taken.
 int ImportFocusFieldPicture(const char *path);

@@ -115,6 +115,11 @@ TEST_F(PictureFilterTest, AllImageFilesComeFirstThenEachTypesPair) {
     for (size_t i = 3; i < items.size(); i += 2)
         EXPECT_NE(items[1].find(items[i]), std::string::npos) << items[i];
     EXPECT_EQ(filter.substr(filter.size() - 2), std::string(2, '\0'));
+    // Saved as a bitmap, or as the picture's own type.
+    const std::string bitmapPair = std::string("Windows Bitmap (*.bmp)") + '\0' + "*.bmp" + '\0';
+    EXPECT_EQ(PictureSaveFilter("BMP"), bitmapPair + '\0');
+    EXPECT_EQ(PictureSaveFilter("wmf"), bitmapPair + "Windows Metafile (*.wmf)" + '\0' + "*.wmf" + '\0' + '\0');
+    EXPECT_EQ(PictureSaveFilter(""), bitmapPair + '\0');
     // Without a document there is no focus picture field to take a file.
     EXPECT_EQ(FocusPictureField(), nullptr);
     EXPECT_EQ(ImportFocusFieldPicture("/nonexistent.wmf"), 0);
