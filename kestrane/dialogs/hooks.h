@@ -53,6 +53,10 @@ struct DialogHooks {
     // Writes the current document's default style into the settings a new
     // document's default style comes from; false when it has none.
     bool (*saveDefaultStyle)();
+    // Runs the formula dialog for join over parent, table the default; true
+    // after OK with a formula, whose display text goes to *text. Null: no
+    // formula dialog.
+    bool (*runFormulaDialog)(HWND parent, AJoin *join, uint16_t table, std::string *text);
     // Appends to the list box the values a design object's field offers
     // (its own value list, else its list field's values). Null: none.
     void (*fillObjectValues)(DesignObject *object, HWND list);

@@ -75,7 +75,7 @@ void Release(HWND window) {
         ReleaseCapture();
 }
 
-void CommandStates() {
+void TrackCommandStates() {
     if (ViewServices().requestCommandStateUpdate)
         ViewServices().requestCommandStateUpdate();
 }
@@ -304,7 +304,7 @@ void ReleaseTool(HWND window, uint32_t keys) {
                     BeginObjectEdit(index);
             }
         }
-        CommandStates();
+        TrackCommandStates();
     } else if (t.templ.proc) {
         SendObjectMessage(&t.templ, ObjMsgDestroy, 0, 0);
         t.templ = DesignObject{};
@@ -392,7 +392,7 @@ void ReleasePointer(HWND window) {
             else
                 SetAreaRect(t.hitArea, rect);
             t.applying = kOpNone;
-            CommandStates();
+            TrackCommandStates();
         }
         if (window)
             InvalidateRect(window, nullptr, TRUE);
@@ -406,7 +406,7 @@ void ReleasePointer(HWND window) {
             const RECT before = GetObjectRect(o);
             if (moved && ColumnsToView(moved->rect).left != before.left &&
                 MoveFlowColumns(ColumnsToView(moved->rect))) {
-                CommandStates();
+                TrackCommandStates();
             } else if (moved) {
                 const RECT now = ColumnsToView(moved->rect);
                 HGLOBAL former = now.left == before.left && now.top == before.top
@@ -429,7 +429,7 @@ void ReleasePointer(HWND window) {
                 }
                 if (former)
                     SetUndoState(former, kUndoObjects);
-                CommandStates();
+                TrackCommandStates();
             }
         }
         break;
@@ -450,7 +450,7 @@ void ReleasePointer(HWND window) {
                 else
                     ApplyResize(t.trackedObject, r);
                 FreeFlowList(flow);
-                CommandStates();
+                TrackCommandStates();
             }
         }
         break;
@@ -458,13 +458,13 @@ void ReleasePointer(HWND window) {
         SetColumnMapping(0);
         if (const CreateRecord *moved = TrackMove(FrameCallback, nullptr, req, kTrackEnd, t.groupStart)) {
             if (moved->rect.left != t.groupStart.left && MoveFlowColumns(moved->rect)) {
-                CommandStates();
+                TrackCommandStates();
                 break;
             }
             if (moved->rect.left != t.groupStart.left || moved->rect.top != t.groupStart.top)
                 SetUndoState(CopyObjectsToClipboard(kCopySelection, false), kUndoObjects);
             MoveSelection(moved->rect.left - t.groupStart.left, moved->rect.top - t.groupStart.top);
-            CommandStates();
+            TrackCommandStates();
         }
         break;
     case kOpRubberBand: {

@@ -43,14 +43,19 @@ void Put32(uint8_t *p, uint32_t v) {
 }
 
 bool IsCheckBoxKind(DesignObject *o) { return SendObjectMessage(o, ObjMsgGetKind, 0, 0) == ObjCheckBox; }
+bool IsPicturePlusKind(DesignObject *o) { return SendObjectMessage(o, ObjMsgGetKind, 0, 0) == ObjPictPlus; }
+
+// The fixed part of a kind whose stored part is one fixed part and a text.
+uint32_t OneTextFixedPart(DesignObject *o) { return IsPicturePlusKind(o) ? kPictureFieldFixedPart : kFbLabel; }
 
 // The stored part's length: a field box's fixed part and label with its
 // NUL; a check box's fixed part and three texts.
 uint32_t StoredLength(DesignObject *o) {
     if (IsCheckBoxKind(o))
         return CheckBoxStoredLength(o);
-    const char *label = FieldBoxLabel(o);
-    return kFbLabel + uint32_t(label ? std::strlen(label) : 0) + 1;
+    const uint32_t fixed = OneTextFixedPart(o);
+    const uint8_t *p = FieldData(o);
+    return fixed + uint32_t(p ? std::strlen(reinterpret_cast<const char *>(p + fixed)) : 0) + 1;
 }
 
 // The field's type decides whether its values travel as blocks.
@@ -206,6 +211,8 @@ ObjectResult Load(DesignObject *o, uintptr_t data) {
     o->kindData = 0;
     const int32_t rc = IsCheckBoxKind(o)
                            ? ReadCheckBoxSubBlock(ctx->stream, join->subHeap, 0, &block, &length, kFieldDataPrefix)
+                       : IsPicturePlusKind(o)
+                           ? ReadPictureFieldSubBlock(ctx->stream, join->subHeap, 0, &block, &length, kFieldDataPrefix)
                            : ReadFieldBoxSubBlock(ctx->stream, join->subHeap, 0, &block, &length, kFieldDataPrefix);
     if (rc != kDocOk || !block)
         return 0;
@@ -218,8 +225,9 @@ ObjectResult Save(DesignObject *o, uintptr_t data) {
     const uint8_t *block = reinterpret_cast<const uint8_t *>(o->kindData);
     if (!ds || !block)
         return 0;
-    const int32_t rc = IsCheckBoxKind(o) ? WriteCheckBoxSubBlock(ds, block, StoredLength(o), kFieldDataPrefix)
-                                         : WriteFieldBoxSubBlock(ds, block, StoredLength(o), kFieldDataPrefix);
+    const int32_t rc = IsCheckBoxKind(o)      ? WriteCheckBoxSubBlock(ds, block, StoredLength(o), kFieldDataPrefix)
+                       : IsPicturePlusKind(o) ? WritePictureFieldSubBlock(ds, block, StoredLength(o), kFieldDataPrefix)
+                                              : WriteFieldBoxSubBlock(ds, block, StoredLength(o), kFieldDataPrefix);
     return rc == kDocOk ? 1 : 0;
 }
 
@@ -238,7 +246,7 @@ ObjectResult ReadTransfer(DesignObject *o, uintptr_t data) {
     uint32_t n = 0;
     o->kindData = 0;
     const bool checkBox = IsCheckBoxKind(o);
-    if (!ms || !join || !ms->ReadValue<uint32_t>(&n) || n < (checkBox ? kCbFixedPart : kFbLabel + 1) ||
+    if (!ms || !join || !ms->ReadValue<uint32_t>(&n) || n < (checkBox ? kCbFixedPart : OneTextFixedPart(o) + 1) ||
         n > kTransferDataMax)
         return 0;
     auto *block = static_cast<uint8_t *>(SubAlloc(kSubZeroFill, kFieldDataPrefix + n + 1, join->subHeap));

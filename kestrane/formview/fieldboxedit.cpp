@@ -19,6 +19,7 @@
 #include "kestrane/viewsvc/fonts.h"
 #include "platform/gdi/gdi.h"
 #include "platform/kernel/memory.h"
+#include "platform/gdi/gdi.h"
 #include "platform/user/controls/controls.h"
 #include "platform/user/user.h"
 #include "zvsqry01/join.h"

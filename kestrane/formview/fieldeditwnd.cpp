@@ -1,5 +1,6 @@
 // Field edit windows (see fieldeditwnd.h).
 #include "kestrane/formview/fieldeditwnd.h"
+#include "kestrane/formview/pictplus.h"
 
 #include <cstdio>
 #include <cstring>
@@ -279,7 +280,9 @@ bool RegisterFieldEditClasses(HINSTANCE instance) {
     }
     // The editor of check boxes and radio buttons.
     const bool checkOk = RegisterCheckBoxWindowClass(instance);
-    return ok && hostOk && checkOk;
+    // The drawing window over picture fields.
+    const bool drawingOk = RegisterPictureDrawingClass(instance);
+    return ok && hostOk && checkOk && drawingOk;
 }
 
 LRESULT CALLBACK FieldEditHostProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

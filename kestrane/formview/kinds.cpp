@@ -11,6 +11,7 @@
 #include "kestrane/formview/checkbox.h"
 #include "kestrane/formview/fieldbox.h"
 #include "kestrane/formview/objtable.h"
+#include "kestrane/formview/pictplus.h"
 #include "kestrane/objects/defproc.h"
 #include "kestrane/objects/group_objects.h"
 #include "kestrane/objects/picture_object.h"
@@ -48,7 +49,7 @@ const KindRow kKinds[] = {
     {ObjChart, PlaceholderProc<ObjChart, false>, -1},
     {ObjField, FieldBoxObjectProc, -1},
     {ObjCheckBox, CheckBoxObjectProc, -1},
-    {ObjPictPlus, PlaceholderProc<ObjPictPlus, false>, -1},
+    {ObjPictPlus, PicturePlusObjectProc, -1},
     {ObjButton, PlaceholderProc<ObjButton, false>, -1},
     {ObjPageButton, PlaceholderProc<ObjPageButton, false>, -1},
     {ObjContinuedText, ContinuedTextObjectProc, -1},

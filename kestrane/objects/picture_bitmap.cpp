@@ -1,7 +1,9 @@
 // Picture blocks as bitmaps: blank bitmaps, growing them, drawing them into
 // a rectangle, and the bitmap of a block (an image's bits, or a metafile
 // rendered at 100 %). Rectangles are in device pixels of the DC drawn on.
+#include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "kestrane/objects/geometry.h"
 #include "kestrane/objects/imgman_ops.h"
@@ -10,6 +12,7 @@
 #include "kestrane/objects/picture_object.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/viewsvc/zoom.h"
+#include "platform/base/byteio.h"
 #include "platform/gdi/gdi.h"
 #include "platform/kernel/locked_block.h"
 #include "platform/kernel/memory.h"
@@ -149,5 +152,51 @@ HBITMAP BitmapFromBlock(HGLOBAL block, const DesignObject *object) {
     HBITMAP bitmap = RenderBlockToBitmap(HBITMAP(), object, block, h.tag == kDrawingPicture);
     if (bitmap && h.tag == kPictureWithDrawing && allowsDrawing)
         RenderBlockToBitmap(bitmap, object, block, true);
+    return bitmap;
+}
+
+HBITMAP DibFileToBitmap(const char *path) {
+    constexpr size_t kFileHeader = 14, kInfoHeader = 40;
+    // A bitmap larger than this is no picture a form holds.
+    constexpr size_t kMostBytes = size_t{256} << 20;
+    if (!path)
+        return HBITMAP();
+    std::vector<uint8_t> bytes;
+    if (FILE *f = std::fopen(path, "rb")) {
+        uint8_t chunk[4096];
+        size_t got = 0;
+        while ((got = std::fread(chunk, 1, sizeof chunk, f)) > 0 && bytes.size() <= kMostBytes)
+            bytes.insert(bytes.end(), chunk, chunk + got);
+        std::fclose(f);
+    }
+    if (bytes.size() < kFileHeader + kInfoHeader || bytes.size() > kMostBytes || bytes[0] != 'B' || bytes[1] != 'M')
+        return HBITMAP();
+    const uint8_t *info = bytes.data() + kFileHeader;
+    const size_t infoRoom = bytes.size() - kFileHeader;
+    const uint32_t infoSize = kst::LoadLE32(info);
+    const uint32_t bitsAt = kst::LoadLE32(bytes.data() + 10);
+    const uint64_t table = uint64_t{infoSize} + DibColorTableSize(info, infoRoom);
+    if (infoSize < kInfoHeader || kFileHeader + table > bitsAt || bitsAt >= bytes.size())
+        return HBITMAP();
+    // The rows the header promises must lie in the file.
+    const auto width = static_cast<int32_t>(kst::LoadLE32(info + 4));
+    const auto height = static_cast<int32_t>(kst::LoadLE32(info + 8));
+    const uint16_t bitCount = kst::LoadLE16(info + 14);
+    if (width <= 0 || height == 0 || bitCount == 0 || bitCount > 32)
+        return HBITMAP();
+    const uint64_t stride = (uint64_t{uint32_t(width)} * bitCount + 31) / 32 * 4;
+    const uint64_t rows = height < 0 ? uint64_t(-int64_t{height}) : uint64_t(height);
+    if (kst::LoadLE32(info + 16) == BI_RGB && stride * rows > bytes.size() - bitsAt)
+        return HBITMAP();
+    // The platform wants the information aligned.
+    std::vector<uint32_t> header((table + 3) / 4);
+    std::memcpy(header.data(), info, table);
+    bool screen = false;
+    HDC reference = BitmapReferenceDC(&screen);
+    HBITMAP bitmap =
+        CreateDIBitmap(reference, reinterpret_cast<const BITMAPINFOHEADER *>(header.data()), CBM_INIT,
+                       bytes.data() + bitsAt, reinterpret_cast<const BITMAPINFO *>(header.data()), DIB_RGB_COLORS);
+    if (screen)
+        ReleaseDC(HWND(), reference);
     return bitmap;
 }

@@ -320,7 +320,27 @@ INT CALLBACK PlayConvertedRecord(HDC dc, HANDLETABLE *table, METARECORD *record,
     return 1;
 }
 
+constexpr WORD kMetaSetWindowOrg = 0x020B;
+constexpr DWORD kMetaSetWindowOrgWords = 5; // the record head and y, x
+
+INT CALLBACK PlayOffsetRecord(HDC dc, HANDLETABLE *table, METARECORD *record, INT objects, LPARAM) {
+    if (record->rdFunction == kMetaSetWindowOrg && record->rdSize >= kMetaSetWindowOrgWords) {
+        const auto y = static_cast<int16_t>(record->rdParm[0]);
+        const auto x = static_cast<int16_t>(record->rdParm[1]);
+        OffsetViewportOrgEx(dc, x, y, nullptr);
+        return 1;
+    }
+    return PlayMetaFileRecord(dc, table, record, UINT(objects));
+}
+
 } // namespace
+
+bool IsScalableMapMode(const METAFILEPICT &pict) { return pict.mm == MM_ISOTROPIC || pict.mm == MM_ANISOTROPIC; }
+
+int PlayMetafileOffsetOrigin(HDC dc, HMETAFILE metafile) {
+    EnumMetaFile(dc, metafile, PlayOffsetRecord, 0);
+    return 1;
+}
 
 int PlayMetafileConverted(HDC dc, HMETAFILE metafile) {
     EnumMetaFile(dc, metafile, PlayConvertedRecord, 0);
@@ -400,6 +420,17 @@ ObjectResult PictureObjectProc(DesignObject *o, uint16_t message, uint32_t flags
             o, RECT{import->left, import->top, import->left + (r.right - r.left), import->top + (r.bottom - r.top)});
         return 1;
     }
+    default: {
+        bool handled = false;
+        const ObjectResult result = PictureOptionMessage(o, message, flags, data, &handled);
+        return handled ? result : DefaultObjectProc(o, message, flags, data);
+    }
+    }
+}
+
+ObjectResult PictureOptionMessage(DesignObject *o, uint16_t message, uint32_t flags, uintptr_t data, bool *handled) {
+    *handled = true;
+    switch (message) {
     case ObjMsgPicture: {
         auto *word = reinterpret_cast<uint16_t *>(data);
         if (!word)
@@ -417,6 +448,7 @@ ObjectResult PictureObjectProc(DesignObject *o, uint16_t message, uint32_t flags
     case ObjMsgOption4:
         return PictFlagBit(o, flags, data, kPictDrawingAllowed);
     default:
-        return DefaultObjectProc(o, message, flags, data);
+        *handled = false;
+        return 0;
     }
 }

@@ -55,6 +55,12 @@ void SetMetafileMapping(HDC dc, const METAFILEPICT &pict, int32_t width, int32_t
 // the text of text records is converted from the workbook code page for
 // the play (the record is put back afterwards). Answers 1.
 int PlayMetafileConverted(HDC dc, HMETAFILE metafile);
+// Whether a metafile picture's mapping mode lets it be scaled (isotropic
+// or anisotropic).
+bool IsScalableMapMode(const METAFILEPICT &pict);
+// Plays a metafile with each set-window-origin record replaced by an
+// offset of the viewport origin by the record's x and y. Answers 1.
+int PlayMetafileOffsetOrigin(HDC dc, HMETAFILE metafile);
 // Draws a metafile block (with drawing: its drawing part) into the device
 // rectangle target of dc, at zoom divisor zoom (16 is 100 %): the natural
 // size follows the zoom, is fitted to the target by the fit bits and, for a
@@ -81,6 +87,11 @@ HBITMAP RenderBlockToBitmap(HBITMAP bitmap, const DesignObject *object, HGLOBAL 
 // does not: none).
 HBITMAP BitmapFromBlock(HGLOBAL block, const DesignObject *object);
 
+// A bitmap file (file header, information header with its colour table,
+// the bits) as a bitmap compatible with the mapping DC; null when the file
+// cannot be read or is not a sound bitmap file.
+HBITMAP DibFileToBitmap(const char *path);
+
 // The creation of a picture object's place: the view's pending insertion
 // point (absolute document units), and the size of the view's body area.
 struct PicturePlaceHooks {
@@ -88,5 +99,12 @@ struct PicturePlaceHooks {
     bool (*bodySize)(int32_t *width, int32_t *height);
 };
 PicturePlaceHooks &PicturePlaces();
+
+// Messages 80-83 of picture objects and picture fields: the alignment bits
+// (read, or replaced with kPictAlignSet), shrink to fit, stretch to fit and
+// drawing allowed (read, or set / cleared with kMsgSet). *handled false for
+// other messages.
+ObjectResult PictureOptionMessage(DesignObject *object, uint16_t message, uint32_t flags, uintptr_t data,
+                                  bool *handled);
 
 ObjectResult PictureObjectProc(DesignObject *object, uint16_t message, uint32_t flags, uintptr_t data);

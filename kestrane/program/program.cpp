@@ -43,6 +43,9 @@
 #include "kestrane/dialogs/button_conversions.h"
 #include "kestrane/dialogs/check_radio_dialog.h"
 #include "kestrane/dialogs/dialog_procs.h"
+#include "kestrane/dialogs/fill_dialog.h"
+#include "kestrane/find/formula_analysis.h"
+#include "kestrane/dialogs/picture_commands.h"
 #include "kestrane/dialogs/help.h"
 #include "kestrane/dialogs/preferences_command.h"
 #include "kestrane/dialogs/progress.h"
@@ -354,6 +357,14 @@ mmViewWin *ActiveWorksheet() {
     mmViewWin *grid = CurrentGridView();
     return grid && grid->HasParts() ? grid : nullptr;
 }
+// A form of the active document shows records (browse, not find).
+bool FormBrowseEnabled(UINT) {
+    if (!ActiveViewWindow() || ActiveWorksheet() != nullptr || !IsFormView(View()))
+        return false;
+    const uint32_t mode = ViewModeWord();
+    return (mode & kModeRecordsShown) && !(mode & (kModeDesign | kModeFind));
+}
+
 bool ModeEnabled(UINT id) {
     if (!ActiveViewWindow())
         return false;
@@ -573,6 +584,14 @@ void InstallDocumentScripts() {
     InstallDocumentClasses();
     DialogHooksTable().oleModalState = [](int on) { OleApplication().SetModalState(on != 0); };
     DialogHooksTable().fieldDisplayOrder = FieldDisplayOrder;
+    DialogHooksTable().runFormulaDialog = [](HWND parent, AJoin *join, uint16_t, std::string *text) {
+        CompiledExpressionRecord *formula = nullptr;
+        const bool chosen = RunFormulaDialog(parent, join, &formula, 0) && formula &&
+                            CompiledExpressionDisplayText(formula, join, 0, 0, text) == 0;
+        if (formula)
+            FreeCompiledExpression(formula);
+        return chosen;
+    };
     DialogHooksTable().showStatusBar = ShowStatusBar;
     DialogHooksTable().enableIconBars = EnableIconBars;
     DialogHooksTable().setDataDirectory = SetDataDirectory;
@@ -664,6 +683,12 @@ void RegisterViewCommands() {
                                                    DeleteCurrentFormPage();
                                            },
                                            HasDocumentWindow, nullptr});
+    // Filling a field across the found set, and a picture file into the
+    // focus picture field, in the browse mode of a form.
+    RegisterCommand(IDM_FILL_FIELD, {[](UINT, LPARAM) { FillFieldCommand(); }, FormBrowseEnabled, nullptr});
+    RegisterCommand(IDM_IMPORT_PICTURE,
+                    {[](UINT, LPARAM) { ImportFocusFieldPicture(nullptr); },
+                     [](UINT id) { return FormBrowseEnabled(id) && FocusPictureField() != nullptr; }, nullptr});
     RegisterCommand(IDM_HELP_ABOUT, {[](UINT, LPARAM) { ShowAboutBox(); }, nullptr, nullptr});
     RegisterCommand(IDM_NEXT_VIEW, {SendToActiveView, HasDocumentWindow, nullptr});
     RegisterCommand(IDM_PREVIOUS_VIEW, {SendToActiveView, HasDocumentWindow, nullptr});
@@ -676,8 +701,22 @@ void RegisterViewCommands() {
     for (UINT id : kDesignCommands)
         RegisterCommand(id, {SendToActiveView, DesignCommandEnabled, DesignCommandChecked});
     // The design context menu's entries of a field box, check box or group.
-    for (UINT id : {IDM_VALUE_LIST, IDM_CHECK_BOXES, IDM_RADIO_BUTTONS, IDM_FIELD_BOX})
+    for (UINT id : {IDM_CHECK_BOXES, IDM_RADIO_BUTTONS, IDM_FIELD_BOX})
         RegisterCommand(id, {SendToActiveView, DesignCommandEnabled, nullptr});
+    // The value list's id is also the picture export of a focus picture
+    // field in browse mode.
+    RegisterCommand(IDM_VALUE_LIST, {[](UINT id, LPARAM lParam) {
+                                         if (FocusPictureField())
+                                             ExportFocusFieldPicture(nullptr);
+                                         else
+                                             SendToActiveView(id, lParam);
+                                     },
+                                     [](UINT id) {
+                                         if (FormBrowseEnabled(id) && FocusPictureField())
+                                             return true;
+                                         return DesignCommandEnabled(id);
+                                     },
+                                     nullptr});
 }
 
 } // namespace

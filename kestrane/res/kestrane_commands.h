@@ -102,6 +102,8 @@
 #define IDM_UNGROUP 4606
 #define IDM_TAB_ORDER_DISPLAY 4505 // design: the tab order's badges shown or hidden
 #define IDM_VALUE_LIST 4206        // design context menu of a field box: its value list
+#define IDM_IMPORT_PICTURE 4207    // browse: a picture file into the focus picture field
+#define IDM_EXPORT_PICTURE 4206    // browse: the focus picture field's picture into a file (IDM_VALUE_LIST in design)
 // Design context menu: a field box or check box shown as check boxes or
 // radio buttons (the value definition), a check box or group as a field box.
 #define IDM_CHECK_BOXES 4219
@@ -208,6 +210,7 @@
 #define IDM_LAST_RECORD 4412
 #define IDM_GO_TO_RECORD 4413
 #define IDM_FIND_STORED 4414
+#define IDM_FILL_FIELD 4415 // a field of every record of the found set
 #define IDM_DUPLICATE_RECORD 4416
 #define IDM_DELETE_FOUND_RECORDS 4417
 #define IDM_FIND_SORTED 4419

@@ -37,6 +37,8 @@ RECORDS = ("&Records", 0, [
     ("&Go to Record...", "IDM_GO_TO_RECORD"), None,
     ("&New Record", "IDM_NEW_RECORD"), ("D&uplicate Record", "IDM_DUPLICATE_RECORD"),
     ("&Delete Record", "IDM_DELETE_RECORD"), ("Delete &Found Records", "IDM_DELETE_FOUND_RECORDS"), None,
+    ("F&ill Field...", "IDM_FILL_FIELD"), ("Import Pic&ture...", "IDM_IMPORT_PICTURE"),
+    ("Exp&ort Picture...", "IDM_EXPORT_PICTURE"), None,
     ("&Enter Record", "IDM_ENTER_RECORD"), ("&Refresh", "IDM_REFRESH_DATA")])
 FIND = ("F&ind", 0, [
     ("&Find", "IDM_FIND"), ("Find A&ssistant...", "IDM_FIND_ASSISTANT"), ("&Modify Last Find", "IDM_FIND_STORED"),

@@ -513,7 +513,7 @@ int32_t StreamReadSubBlockConverted(DocStream *ds, uint32_t flags, uint16_t subH
 
 namespace {
 
-enum class BoxKind { Field, Check };
+enum class BoxKind { Field, Check, Picture };
 
 // Whether a stream's texts are in the stored code page: the current version,
 // a document not converted from an older one.
@@ -521,12 +521,17 @@ bool BoxTextsMapped(const DocStream *ds) { return ds->version == kDocFormatCurre
 
 // Offsets of the texts of a stored part of size bytes; false when the part
 // is shorter than its fixed part or an offset lies outside it.
+// The fixed part of a kind whose one text follows it; 0 for a check box.
+uint32_t BoxFixedPart(BoxKind kind) {
+    return kind == BoxKind::Field ? kFieldBoxFixedPart : kind == BoxKind::Picture ? kPictureFieldFixedPart : 0;
+}
+
 bool BoxTextOffsets(BoxKind kind, const uint8_t *part, uint32_t size, uint32_t offsets[3], int *count) {
-    if (kind == BoxKind::Field) {
-        if (size < kFieldBoxFixedPart)
+    if (const uint32_t fixed = BoxFixedPart(kind)) {
+        if (size < fixed)
             return false;
-        offsets[0] = kFieldBoxFixedPart;
-        *count = size > kFieldBoxFixedPart ? 1 : 0;
+        offsets[0] = fixed;
+        *count = size > fixed ? 1 : 0;
         return true;
     }
     if (size < kCheckBoxFixedPart)
@@ -559,9 +564,8 @@ void MapBoxText(uint8_t *part, uint32_t size, uint32_t at, bool toStored) {
 // The stored length of a part held in memory (length 0 given): the end of
 // its furthest text.
 uint32_t MeasureBox(BoxKind kind, const uint8_t *part) {
-    if (kind == BoxKind::Field)
-        return kFieldBoxFixedPart +
-               static_cast<uint32_t>(std::strlen(reinterpret_cast<const char *>(part) + kFieldBoxFixedPart)) + 1;
+    if (const uint32_t fixed = BoxFixedPart(kind))
+        return fixed + static_cast<uint32_t>(std::strlen(reinterpret_cast<const char *>(part) + fixed)) + 1;
     uint32_t end = kCheckBoxFixedPart;
     for (int i = 0; i < 3; ++i) {
         const uint32_t at = kst::LoadLE16(part + 10 + 2 * i);
@@ -646,6 +650,14 @@ int32_t ReadFieldBoxSubBlock(DocStream *ds, uint16_t subHeap, uint32_t flags, vo
 int32_t ReadCheckBoxSubBlock(DocStream *ds, uint16_t subHeap, uint32_t flags, void **block, uint32_t *length,
                              uint32_t prefixSize) {
     return ReadBox(ds, BoxKind::Check, subHeap, flags, block, length, prefixSize);
+}
+
+int32_t WritePictureFieldSubBlock(DocStream *ds, const void *block, uint32_t length, uint32_t prefixSize) {
+    return WriteBox(ds, BoxKind::Picture, block, length, prefixSize);
+}
+int32_t ReadPictureFieldSubBlock(DocStream *ds, uint16_t subHeap, uint32_t flags, void **block, uint32_t *length,
+                                 uint32_t prefixSize) {
+    return ReadBox(ds, BoxKind::Picture, subHeap, flags, block, length, prefixSize);
 }
 
 int32_t StreamWriteGlobalBlock(DocStream *ds, HGLOBAL handle, uint32_t size) {

@@ -169,6 +169,13 @@ int32_t ReadFieldBoxSubBlock(DocStream *ds, uint16_t subHeap, uint32_t flags, vo
                              uint32_t prefixSize);
 int32_t ReadCheckBoxSubBlock(DocStream *ds, uint16_t subHeap, uint32_t flags, void **block, uint32_t *length,
                              uint32_t prefixSize);
+// A picture field's stored part: a fixed part of kPictureFieldFixedPart
+// bytes and one NUL-ended text (older documents stored the fixed part
+// alone: read, the text is empty).
+constexpr uint32_t kPictureFieldFixedPart = 22;
+int32_t WritePictureFieldSubBlock(DocStream *ds, const void *block, uint32_t length, uint32_t prefixSize);
+int32_t ReadPictureFieldSubBlock(DocStream *ds, uint16_t subHeap, uint32_t flags, void **block, uint32_t *length,
+                                 uint32_t prefixSize);
 
 // Global blocks: u32 length then the bytes; a null handle writes length 0.
 int32_t StreamWriteGlobalBlock(DocStream *ds, HGLOBAL handle, uint32_t size);

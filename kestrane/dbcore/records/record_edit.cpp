@@ -554,7 +554,38 @@ int32_t SetRecordFieldValue(AJoinRecord *record, FieldID field, const char *text
     return done(0);
 }
 
-int32_t SetRecordFieldFromHandle(FieldID field, AJoinRecord *record, HGLOBAL block, uint32_t size, int32_t) {
+namespace {
+
+// The bytes of a block value kept as they stand: in a block of their own
+// with a NUL after them (which readers count), the caller's freed once the
+// value is kept.
+int32_t StoreMemoBytes(AJoinRecord *record, FieldID field, FieldID real, HGLOBAL block, uint32_t size) {
+    HGLOBAL copy = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, static_cast<SIZE_T>(size) + 1);
+    void *to = copy ? GlobalLock(copy) : nullptr;
+    const void *from = to ? GlobalLock(block) : nullptr;
+    if (!from) {
+        if (to)
+            GlobalUnlock(copy);
+        if (copy)
+            GlobalFree(copy);
+        return 0;
+    }
+    std::memcpy(to, from, size);
+    GlobalUnlock(block);
+    GlobalUnlock(copy);
+    if (!EditFieldOfRecord(record, field, 0, nullptr) ||
+        !KeepMemoBlock(FindPendingChange(record->join), real, copy, size)) {
+        GlobalFree(copy);
+        return 0;
+    }
+    MarkFieldChanged(record, JoinRecordPart(record, FieldTable(real)), real);
+    GlobalFree(block);
+    return 1;
+}
+
+} // namespace
+
+int32_t SetRecordFieldFromHandle(FieldID field, AJoinRecord *record, HGLOBAL block, uint32_t size, int32_t flags) {
     // Every refusal below leaves the block with the caller; only a stored
     // value moves it to the record layer.
     if (!record || !block || record->findMode)
@@ -570,6 +601,8 @@ int32_t SetRecordFieldFromHandle(FieldID field, AJoinRecord *record, HGLOBAL blo
     const SIZE_T have = GlobalSize(block);
     if (size == 0 || have == 0 || size > have)
         return 0;
+    if (flags & kFieldValueBytes)
+        return memo ? StoreMemoBytes(record, field, real, block, size) : 0;
     const char *text = static_cast<const char *>(GlobalLock(block));
     if (!text)
         return 0;

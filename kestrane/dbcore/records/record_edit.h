@@ -71,7 +71,10 @@ int32_t SetRecordFieldValue(AJoinRecord *record, FieldID field, const char *text
 // Stores a text given in a movable global block (size bytes, a NUL among
 // them or after them) into a memo or text field. Nonzero when stored: the
 // record layer then owns the block (and frees it). 0 when not stored: the
-// block stays the caller's.
+// block stays the caller's. With flags kFieldValueBytes the size bytes are
+// the value as they stand, NULs and all (a picture), memo fields only; a
+// value read back then has a NUL after its bytes, counted in its size.
+constexpr int32_t kFieldValueBytes = 0x0001;
 int32_t SetRecordFieldFromHandle(FieldID field, AJoinRecord *record, HGLOBAL block, uint32_t size, int32_t flags);
 
 // Nonzero when the field has a pending change in the record.

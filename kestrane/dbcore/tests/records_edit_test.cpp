@@ -277,6 +277,39 @@ TEST_F(RecordsEditTest, DeletingFoundRecordsDeletesExactlyThose) {
     EXPECT_TRUE(TableRecordAbsent(record_, kOrders));
 }
 
+TEST_F(RecordsEditTest, BlockValuesTakenAsBytesKeepTheirNuls) {
+    ASSERT_TRUE(GoToCustomer(3));
+    // Bytes with NULs inside and none at the end, the size of the block.
+    const char raw[] = "pic\0ture\0\x7f\x01"
+                       "end";
+    const std::string bytes(raw, sizeof raw - 1);
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, bytes.size());
+    std::memcpy(GlobalLock(block), bytes.data(), bytes.size());
+    GlobalUnlock(block);
+    const auto size = static_cast<uint32_t>(bytes.size());
+    EXPECT_EQ(SetRecordFieldFromHandle(kCustName, record_, block, size, kFieldValueBytes), 0); // not a memo
+    EXPECT_EQ(GlobalSize(block), bytes.size());
+    ASSERT_EQ(SetRecordFieldFromHandle(kCustNotes, record_, block, size, kFieldValueBytes), 1);
+    EXPECT_EQ(GlobalSize(block), 0u); // the record keeps its own copy
+    for (int pass = 0; pass < 2; ++pass) {
+        uint32_t got = 0;
+        HGLOBAL back = GetFieldValueHandle(kCustNotes, record_, &got);
+        ASSERT_TRUE(back) << pass;
+        ASSERT_EQ(got, bytes.size() + 1) << pass;
+        ASSERT_GE(GlobalSize(back), got) << pass;
+        const char *p = static_cast<const char *>(GlobalLock(back));
+        EXPECT_EQ(std::string(p, bytes.size()), bytes) << pass;
+        EXPECT_EQ(p[bytes.size()], 0) << pass;
+        GlobalUnlock(back);
+        ReleaseFieldValueHandle(back, kCustNotes, record_);
+        if (pass == 0) {
+            ASSERT_TRUE(Commit());
+            Reopen();
+            ASSERT_TRUE(GoToCustomer(3));
+        }
+    }
+}
+
 TEST_F(RecordsEditTest, MemoBlocksRoundTripAndHaveOneOwner) {
     ASSERT_TRUE(GoToCustomer(2));
     // Longer than the first block the reader tries.

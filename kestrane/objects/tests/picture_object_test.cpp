@@ -2,6 +2,7 @@
 // from clipboard data, the stored and transfer forms, and the flag messages.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -15,6 +16,7 @@
 #include "kestrane/objects/object_kinds.h"
 #include "kestrane/objects/picture_block.h"
 #include "kestrane/objects/picture_object.h"
+#include "kestrane/objects/tests/picture_fixture.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/viewsvc/docdata.h"
 #include "platform/gdi/gdi.h"
@@ -25,19 +27,7 @@
 
 namespace {
 
-// A 1-inch square metafile picture whose left half is black.
-HGLOBAL HalfBlackPicture() {
-    HDC rec = CreateMetaFileA(nullptr);
-    SetWindowOrgEx(rec, 0, 0, nullptr);
-    SetWindowExtEx(rec, 100, 100, nullptr);
-    SelectObject(rec, GetStockObject(BLACK_BRUSH));
-    SelectObject(rec, GetStockObject(NULL_PEN));
-    Rectangle(rec, 0, 0, 51, 101);
-    METAFILEPICT pict{MM_ANISOTROPIC, 2540, 2540, CloseMetaFile(rec)};
-    HGLOBAL block = PackMetafileBlock(&pict, false);
-    DeleteMetaFile(pict.hMF);
-    return block;
-}
+using picture_test::HalfBlackPicture;
 
 class PictureObjectTest : public ::testing::Test {
   protected:
@@ -475,6 +465,114 @@ TEST_F(PictureObjectTest, OldDocumentsLoseTrailingDeleteRecords) {
         SendObjectMessage(&loaded, ObjMsgDestroy, 0, 0);
     }
     SendObjectMessage(&o, ObjMsgDestroy, 0, 0);
+}
+
+} // namespace
+
+namespace {
+
+// A 2 x 2 24-bit bitmap file: bottom row red, blue; top row white, black.
+std::vector<uint8_t> SmallBitmapFile() {
+    std::vector<uint8_t> f(54 + 16, 0);
+    auto put32 = [&f](size_t at, uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            f[at + size_t(i)] = uint8_t(v >> (8 * i));
+    };
+    f[0] = 'B';
+    f[1] = 'M';
+    put32(2, uint32_t(f.size()));
+    put32(10, 54);
+    put32(14, 40);
+    put32(18, 2);
+    put32(22, 2);
+    f[26] = 1;
+    f[28] = 24;
+    const uint8_t rows[2][6] = {{0, 0, 255, 255, 0, 0}, {255, 255, 255, 0, 0, 0}}; // BGR
+    std::memcpy(&f[54], rows[0], 6);
+    std::memcpy(&f[62], rows[1], 6);
+    return f;
+}
+
+TEST_F(PictureObjectTest, ABitmapFileBecomesABitmapAndDamagedOnesNone) {
+    const struct {
+        const char *what;
+        size_t cut; // bytes kept (0: all)
+        size_t at;  // a byte changed (0: none)
+        uint8_t value;
+        bool made;
+    } cases[] = {
+        {"sound", 0, 0, 0, true},
+        {"no BM", 0, 1, 'X', false},
+        {"rows cut off", 60, 0, 0, false},
+        {"bits beyond the file", 0, 10, 200, false},
+        {"header too small", 0, 14, 12, false},
+        {"short", 20, 0, 0, false},
+    };
+    for (const auto &c : cases) {
+        std::vector<uint8_t> bytes = SmallBitmapFile();
+        if (c.at)
+            bytes[c.at] = c.value;
+        if (c.cut)
+            bytes.resize(c.cut);
+        const std::string path = testkit::TempDir() + "/small.bmp";
+        FILE *f = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fclose(f);
+        HBITMAP bitmap = DibFileToBitmap(path.c_str());
+        EXPECT_EQ(bool(bitmap), c.made) << c.what;
+        if (!bitmap)
+            continue;
+        HDC dc = CreateCompatibleDC(HDC());
+        HGDIOBJ old = SelectObject(dc, bitmap);
+        EXPECT_EQ(GetPixel(dc, 0, 1), RGB(255, 0, 0));
+        EXPECT_EQ(GetPixel(dc, 1, 1), RGB(0, 0, 255));
+        EXPECT_EQ(GetPixel(dc, 0, 0), RGB(255, 255, 255));
+        EXPECT_EQ(GetPixel(dc, 1, 0), RGB(0, 0, 0));
+        SelectObject(dc, old);
+        DeleteDC(dc);
+        DeleteObject(bitmap);
+    }
+    EXPECT_EQ(DibFileToBitmap((testkit::TempDir() + "/none.bmp").c_str()), HBITMAP());
+}
+
+TEST_F(PictureObjectTest, WindowOriginsPlayAsViewportOffsets) {
+    // A black square at window (20, 10) - (30, 20) with the window origin
+    // there: played plainly it lands at the device's corner; with the
+    // origin as an offset it lands 20, 10 further on instead.
+    HDC rec = CreateMetaFileA(nullptr);
+    SetWindowOrgEx(rec, 20, 10, nullptr);
+    SelectObject(rec, GetStockObject(BLACK_BRUSH));
+    SelectObject(rec, GetStockObject(NULL_PEN));
+    Rectangle(rec, 20, 10, 31, 21);
+    HMETAFILE mf = CloseMetaFile(rec);
+    HDC screen = GetDC(HWND());
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, 80, 60);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    const struct {
+        bool offset;
+        POINT black, white;
+    } cases[] = {{false, {5, 5}, {45, 25}}, {true, {45, 25}, {5, 5}}};
+    for (const auto &c : cases) {
+        PatBlt(dc, 0, 0, 80, 60, WHITENESS);
+        const int saved = SaveDC(dc);
+        if (c.offset)
+            EXPECT_EQ(PlayMetafileOffsetOrigin(dc, mf), 1);
+        else
+            PlayMetaFile(dc, mf);
+        RestoreDC(dc, saved);
+        EXPECT_EQ(GetPixel(dc, c.black.x, c.black.y), RGB(0, 0, 0)) << c.offset;
+        EXPECT_EQ(GetPixel(dc, c.white.x, c.white.y), RGB(255, 255, 255)) << c.offset;
+    }
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    ReleaseDC(HWND(), screen);
+    DeleteMetaFile(mf);
+    EXPECT_TRUE(IsScalableMapMode(METAFILEPICT{MM_ANISOTROPIC, 0, 0, HMETAFILE()}));
+    EXPECT_TRUE(IsScalableMapMode(METAFILEPICT{MM_ISOTROPIC, 0, 0, HMETAFILE()}));
+    EXPECT_FALSE(IsScalableMapMode(METAFILEPICT{MM_TEXT, 0, 0, HMETAFILE()}));
 }
 
 } // namespace

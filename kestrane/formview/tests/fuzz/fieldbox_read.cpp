@@ -1,7 +1,7 @@
-// A field box or a check box read from outside bytes: the first byte
-// chooses the form (bit 0 clear: the document stream at the current format
-// version, set: the transfer form) and the kind (bit 1: a check box); the
-// rest is the stored object.
+// A field box, a check box or a picture field read from outside bytes: the
+// first byte chooses the form (bit 0 clear: the document stream at the
+// current format version, set: the transfer form) and the kind (bit 1: a
+// check box, else bit 2: a picture field); the rest is the stored object.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -9,6 +9,7 @@
 #include "kestrane/dbcore/docfile/docstream.h"
 #include "kestrane/formview/checkbox.h"
 #include "kestrane/formview/fieldbox.h"
+#include "kestrane/formview/pictplus.h"
 #include "kestrane/objects/memstream.h"
 #include "kestrane/objects/defproc.h"
 #include "kestrane/shell/appstate.h"
@@ -29,7 +30,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         return 0;
     AppState().currentJoin = Join();
     DesignObject object{};
-    const ObjectProc proc = (data[0] & 2) ? CheckBoxObjectProc : FieldBoxObjectProc;
+    const ObjectProc proc = (data[0] & 2)   ? CheckBoxObjectProc
+                            : (data[0] & 4) ? PicturePlusObjectProc
+                                            : FieldBoxObjectProc;
     object.proc = proc;
     ObjectResult read = 0;
     if (data[0] & 1) {
@@ -53,6 +56,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         volatile size_t total = n + CheckBoxStoredLength(&object);
         (void)total;
         proc(&object, ObjMsgLabelText, 0, 0);
+    } else if (read && FieldData(&object) && proc == PicturePlusObjectProc) {
+        // The record's text and the stored form written again.
+        proc(&object, ObjMsgRecordText, 0, 0);
+        volatile ObjectResult stored = proc(&object, ObjMsgStoredSize, 0, 0);
+        (void)stored;
     } else if (read && FieldData(&object)) {
         // What the rest of the program reads of a loaded box.
         volatile size_t n = std::strlen(FieldBoxLabel(&object));

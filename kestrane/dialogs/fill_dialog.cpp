@@ -1,0 +1,314 @@
+// The fill-field dialog and the fill command.
+#include "kestrane/dialogs/fill_dialog.h"
+
+#include <cstring>
+#include <string>
+
+#include "kestrane/dbcore/records/record_edit.h"
+#include "kestrane/dialogs/field_lists.h"
+#include "kestrane/dialogs/hooks.h"
+#include "kestrane/dialogs/modal_state.h"
+#include "kestrane/dialogs/small_dialogs.h"
+#include "kestrane/formview/fieldbox.h"
+#include "kestrane/formview/fillfield.h"
+#include "kestrane/formview/objtable.h"
+#include "kestrane/formview/recordview.h"
+#include "kestrane/formview/viewwalk.h"
+#include "kestrane/objects/object.h"
+#include "kestrane/shell/appstate.h"
+#include "kestrane/shell/messages.h"
+#include "kestrane/viewsvc/docdata.h"
+#include "kestrane/winmgr/helpers.h"
+#include "kstrexpr/kstrexpr.h"
+#include "platform/kernel/memory.h"
+#include "platform/user/user.h"
+#include "zvsqry01/join.h"
+
+namespace {
+
+// The conversion messages of typed values.
+enum : int32_t { kFillNotANumber = 32979, kFillNotADate = 32980, kFillNotATime = 32981, kFillNoFit = 32976 };
+// Fields the list leaves out: marked ones, calculated, variable and picture
+// fields.
+constexpr uint32_t kFillListFilter =
+    kFieldListNotMarked | kFieldListNoCalculated | kFieldListNoVariables | kFieldListNoPicture;
+
+struct FillRecord {
+    std::string text;
+    FieldID field = 0;
+    AJoin *join = nullptr;
+    int32_t formula = 0;
+    uint16_t table = 0;
+};
+
+bool IsTextType(uint32_t type) { return type == kFieldText || type == kFieldMemo; }
+
+// Whether text converts to a value of the field's type; the conversion's
+// message when not.
+bool ConvertsToField(const AFieldEntry &e, const char *text, int32_t *message) {
+    std::string copy = text;
+    uint8_t value[256] = {};
+    const ValueDesc source{EXPR_TEXT, int32_t(copy.size()), -1};
+    const ValueDesc target{int32_t(e.desc.type), e.desc.width, e.desc.decimals};
+    int32_t error = 0;
+    ConvertVal(&source, 0, copy.c_str(), &target, &error, value);
+    if (error == 0 && !copy.empty())
+        return true;
+    *message = e.desc.type == kFieldNumber ? kFillNotANumber
+               : e.desc.type == kFieldDate ? kFillNotADate
+               : e.desc.type == kFieldTime ? kFillNotATime
+                                           : kFillNoFit;
+    return false;
+}
+
+// Whether a formula result of type suits a field of fieldType.
+bool ResultSuits(int32_t type, uint32_t fieldType) {
+    if (type == EXPR_TEXT || type == EXPR_LONGTEXT)
+        return true;
+    if (fieldType == kFieldNumber)
+        return type != EXPR_DATE && type != EXPR_TIME;
+    if (fieldType == kFieldDate || fieldType == kFieldTime)
+        return type == EXPR_DATE || type == EXPR_TIME;
+    return true;
+}
+
+// The dialog keeps the record's address in its user data (window
+// properties hold 32-bit handles, too small for an address).
+FillRecord *RecordOf(HWND dialog) { return reinterpret_cast<FillRecord *>(GetWindowLongPtrA(dialog, GWL_USERDATA)); }
+
+FieldID SelectedField(HWND dialog) {
+    HWND list = GetDlgItem(dialog, kFillFieldList);
+    const LRESULT at = SendMessageA(list, LB_GETCURSEL, 0, 0);
+    return at < 0 ? 0 : FieldID(SendMessageA(list, LB_GETITEMDATA, WPARAM(at), 0));
+}
+
+void FieldChosen(HWND dialog, FillRecord *r) {
+    r->field = SelectedField(dialog);
+    EnableWindow(GetDlgItem(dialog, IDOK), r->field != 0);
+}
+
+void InitFill(HWND dialog, FillRecord *r) {
+    CenterWindowOver(dialog, AppState().mainFrame);
+    SetWindowLongPtrA(dialog, GWL_USERDATA, LONG_PTR(r));
+    char name[300] = "";
+    const ATableDescriptor *t = JoinGetTable(r->join, r->table);
+    if (t)
+        std::strncpy(name, t->name, sizeof name - 1);
+    SetDlgItemTextA(dialog, kFillTableName, name);
+    MarkFieldsNotOnView();
+    FillJoinFieldList(r->join, r->table, dialog, kFillFieldList, kFillListFilter);
+    HWND list = GetDlgItem(dialog, kFillFieldList);
+    const LRESULT n = SendMessageA(list, LB_GETCOUNT, 0, 0);
+    LRESULT chosen = -1;
+    for (LRESULT i = 0; i < n; ++i)
+        if (FieldID(SendMessageA(list, LB_GETITEMDATA, WPARAM(i), 0)) == r->field)
+            chosen = i;
+    SendMessageA(list, LB_SETCURSEL, WPARAM(chosen), 0);
+    if (chosen >= 0)
+        SetDlgItemTextA(dialog, kFillValueEdit, r->text.c_str());
+    FieldChosen(dialog, r);
+    CheckDlgButton(dialog, kFillIsFormula, r->formula ? BST_CHECKED : BST_UNCHECKED);
+}
+
+// OK: the text checked; true when the dialog may end.
+bool AcceptFill(HWND dialog, FillRecord *r) {
+    char text[4096] = "";
+    GetDlgItemTextA(dialog, kFillValueEdit, text, sizeof text);
+    if (!*text) {
+        DbErrorRecord ask;
+        ask.code = kMsgFillEmptyValue;
+        ask.messageId = kMsgFillEmptyValue;
+        ask.style = MB_YESNO | MB_ICONQUESTION;
+        if (ReportDbError(&ask) == IDNO)
+            return false;
+    }
+    r->field = SelectedField(dialog);
+    r->text = text;
+    r->formula = IsDlgButtonChecked(dialog, kFillIsFormula) == BST_CHECKED ? 1 : 0;
+    const FillTextCheck check = CheckFillText(r->join, r->table, r->field, text, r->formula != 0);
+    if (check.code == 0)
+        return true;
+    DbErrorRecord error;
+    error.code = check.code;
+    error.messageId = check.messageId;
+    error.join = r->join;
+    error.fieldId = int32_t(r->field);
+    error.tableId = r->table;
+    ReportDbError(&error);
+    return false;
+}
+
+void RunFormulaButton(HWND dialog, FillRecord *r) {
+    const DialogHooks &h = DialogHooksTable();
+    std::string text;
+    if (h.runFormulaDialog && h.runFormulaDialog(dialog, r->join, r->table, &text)) {
+        SetDlgItemTextA(dialog, kFillValueEdit, text.c_str());
+        CheckDlgButton(dialog, kFillIsFormula, BST_CHECKED);
+    }
+}
+
+INT_PTR CALLBACK FillDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (ForwardHelpRequest(dialog, message, wParam))
+        return TRUE;
+    switch (message) {
+    case WM_INITDIALOG:
+        InitFill(dialog, reinterpret_cast<FillRecord *>(lParam));
+        return TRUE;
+    case WM_COMMAND: {
+        FillRecord *r = RecordOf(dialog);
+        if (!r)
+            return FALSE;
+        switch (LOWORD(wParam)) {
+        case kFillFieldList:
+            FieldChosen(dialog, r);
+            return TRUE;
+        case kFillFormulaButton:
+            RunFormulaButton(dialog, r);
+            return TRUE;
+        case IDOK:
+            if (AcceptFill(dialog, r))
+                EndDialog(dialog, 1);
+            return TRUE;
+        case IDCANCEL:
+            EndDialog(dialog, 0);
+            return TRUE;
+        default:
+            return FALSE;
+        }
+    }
+    case WM_DESTROY:
+        SetWindowLongPtrA(dialog, GWL_USERDATA, 0);
+        return FALSE;
+    default:
+        return FALSE;
+    }
+}
+
+} // namespace
+
+FillTextCheck CheckFillText(AJoin *join, uint16_t table, FieldID field, const char *text, bool formula) {
+    FillTextCheck check;
+    const AFieldEntry *e = join ? JoinGetField(join, field) : nullptr;
+    if (!e || !text) {
+        check.code = kRecordNotChangeable;
+        return check;
+    }
+    const uint32_t type = e->desc.type;
+    int32_t message = 0;
+    if (!IsTextType(type) && ConvertsToField(*e, text, &message)) {
+        check.converted = true;
+        return check; // a value of the field's type, also as a formula
+    }
+    if (!formula) {
+        if (!IsTextType(type) && *text) {
+            check.code = message;
+            check.messageId = message;
+        } else {
+            check.converted = true;
+        }
+        return check;
+    }
+    CompiledExpressionRecord *compiled = nullptr;
+    if (JoinCompileExpression(join, text, table, 0, &compiled) != 0 || !compiled) {
+        check.code = kFillFormulaError;
+        check.messageId = kMsgFillFormulaUnsuited;
+        return check;
+    }
+    if (!ResultSuits(compiled->resultType, type)) {
+        check.code = kFillFormulaError;
+        check.messageId = kMsgFillFormulaUnsuited;
+    }
+    FreeCompiledExpression(compiled);
+    return check;
+}
+
+int32_t MarkFieldsNotOnView() {
+    AJoin *join = static_cast<AJoin *>(AppState().currentJoin);
+    if (!join || !View())
+        return 0;
+    const uint16_t table = ViewMainTable();
+    const uint16_t count = JoinGetFieldCount(join, table);
+    for (uint16_t n = 1; n <= count; ++n)
+        if (AFieldEntry *e = JoinGetField(join, MakeFieldID(table, n)))
+            e->mapping = 1;
+    AJoinRecord *record = CurrentRecord();
+    const ObjectTableDescriptor *objects = CurrentObjectTable();
+    for (uint16_t index = 1; objects && index <= objects->highestIndex; ++index) {
+        DesignObject *o = ObjectAt(index);
+        const FieldID field = o && o->proc ? FieldID(SendObjectMessage(o, ObjMsgFieldRef, kMsgQuery, 0)) : 0;
+        if (field == 0 || field == kNoField || FieldTable(field) != table)
+            continue;
+        int32_t refusal = 0;
+        AFieldEntry *e = JoinGetField(join, field);
+        if (e && record && CheckFieldEditable(field, record, 0, &refusal))
+            e->mapping = 0;
+    }
+    int32_t marked = 0;
+    for (uint16_t n = 1; n <= count; ++n)
+        if (const AFieldEntry *e = JoinGetField(join, MakeFieldID(table, n)); e && e->mapping == 1)
+            ++marked;
+    return marked;
+}
+
+HGLOBAL RunFillDialog(AJoin *join, FieldID *field, HGLOBAL *text, int32_t *formula) {
+    FillRecord r;
+    r.join = join;
+    r.field = field ? *field : 0;
+    r.table = ViewMainTable();
+    if (text && *text) {
+        if (const char *p = static_cast<const char *>(GlobalLock(*text))) {
+            r.text.assign(p, strnlen(p, GlobalSize(*text)));
+            GlobalUnlock(*text);
+        }
+    }
+    const INT_PTR result = RunModalDialogBoxParam(AppState().languageModule, MAKEINTRESOURCEA(kFillDialog),
+                                                  GetMessageParentWindow(), FillDialogProc, LPARAM(&r));
+    if (field)
+        *field = r.field;
+    if (formula)
+        *formula = r.formula;
+    if (result != 1 || !text)
+        return HGLOBAL();
+    HGLOBAL block = *text ? GlobalReAlloc(*text, r.text.size() + 1, GMEM_MOVEABLE | GMEM_ZEROINIT)
+                          : GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, r.text.size() + 1);
+    void *p = block ? GlobalLock(block) : nullptr;
+    if (!p) {
+        HandleEmergencyMessages(3);
+        return HGLOBAL();
+    }
+    std::memcpy(p, r.text.c_str(), r.text.size() + 1);
+    GlobalUnlock(block);
+    *text = block;
+    return block;
+}
+
+int FillFieldCommand() {
+    AJoin *join = static_cast<AJoin *>(AppState().currentJoin);
+    if (!join)
+        return 0;
+    FieldID field = FocusFieldOfView();
+    HGLOBAL value{};
+    if (AJoinRecord *record = CurrentRecord(); record && field) {
+        uint32_t size = 0;
+        if (HGLOBAL current = GetFieldValueHandle(field, record, &size)) {
+            // A copy the command owns.
+            const char *p = static_cast<const char *>(GlobalLock(current));
+            const size_t n = p ? strnlen(p, size) : 0;
+            value = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, n + 1);
+            if (void *to = value && p ? GlobalLock(value) : nullptr) {
+                std::memcpy(to, p, n);
+                GlobalUnlock(value);
+            }
+            if (p)
+                GlobalUnlock(current);
+            ReleaseFieldValueHandle(current, field, record);
+        }
+    }
+    int32_t formula = 0;
+    int result = 0;
+    if (RunFillDialog(join, &field, &value, &formula))
+        result = FillField(field, value, formula) ? 1 : 0;
+    if (value)
+        GlobalFree(value);
+    return result;
+}

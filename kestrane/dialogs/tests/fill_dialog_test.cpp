@@ -1,0 +1,128 @@
+// The fill dialog's check of the typed text against the chosen field: values
+// that convert, formulas whose results suit the field, and what is refused;
+// the picture types the picture file commands offer.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "kestrane/dbcore/tests/records_fixture.h"
+#include "kestrane/dialogs/fill_dialog.h"
+#include "kestrane/dialogs/picture_commands.h"
+#include "kestrane/formview/kinds.h"
+#include "kestrane/formview/objtable.h"
+#include "kestrane/formview/pictplus.h"
+#include "kestrane/objects/object_kinds.h"
+#include "kestrane/shell/appstate.h"
+#include "kestrane/viewsvc/docdata.h"
+#include "kestrane/winmgr/tests/winmgr_fixture.h"
+#include "zvsqry01/join.h"
+
+namespace {
+
+using namespace records_test;
+
+class FillTextCheckTest : public RecordsTest {
+  protected:
+    void SetUp() override {
+        RecordsTest::SetUp();
+        when_ = JoinAddVariableField(join_, "When", kFieldDate);
+        ASSERT_NE(when_, 0u);
+    }
+    FieldID when_ = 0;
+};
+
+TEST_F(FillTextCheckTest, ValuesAndFormulaResultsMustSuitTheField) {
+    const struct {
+        const char *what;
+        FieldID field;
+        const char *text;
+        bool formula;
+        int32_t code, message;
+    } cases[] = {
+        {"a number", kCustId, "12", false, 0, 0},
+        {"no number", kCustId, "twelve", false, 32979, 32979},
+        {"any text", kCustName, "twelve", false, 0, 0},
+        {"a memo", kCustNotes, "long", false, 0, 0},
+        {"a value as a formula", kCustId, "12", true, 0, 0},
+        {"a text result for a number", kCustId, "Name", true, 0, 0},
+        {"a text result for a date", when_, "Name", true, 0, 0},
+        {"a date result for a number", kCustId, "When", true, kFillFormulaError, kMsgFillFormulaUnsuited},
+        {"a number result for a date", when_, "ID", true, kFillFormulaError, kMsgFillFormulaUnsuited},
+        {"a formula that does not compile", kCustName, "Name +", true, kFillFormulaError, kMsgFillFormulaUnsuited},
+        {"an empty text for a text", kCustName, "", false, 0, 0},
+    };
+    for (const auto &c : cases) {
+        const FillTextCheck check = CheckFillText(join_, kCustomers, c.field, c.text, c.formula);
+        EXPECT_EQ(check.code, c.code) << c.what;
+        EXPECT_EQ(check.messageId, c.message) << c.what;
+    }
+    EXPECT_TRUE(CheckFillText(join_, kCustomers, kCustId, "12", true).converted);
+    EXPECT_NE(CheckFillText(join_, kCustomers, MakeFieldID(kCustomers, 9), "x", false).code, 0);
+}
+
+TEST_F(FillTextCheckTest, OnlyFieldsTheViewShowsForEditingAreOffered) {
+    ASSERT_TRUE(GoToCustomer(1));
+    DocumentData doc{};
+    doc.editState.record = record_;
+    ViewData view{};
+    view.objectTable = CreateObjectTable(4);
+    ASSERT_NE(view.objectTable, nullptr);
+    AppState().currentJoin = join_;
+    AppState().currentDocumentData = &doc;
+    AppState().currentViewData = &view;
+    // Objects for NAME and ID; ID is read-only; NOTES is on no object.
+    for (auto [index, field] : {std::pair<uint16_t, FieldID>{1, kCustName}, {2, kCustId}}) {
+        DesignObject *o = ObjectAt(index);
+        ASSERT_NE(o, nullptr);
+        SetObjectKindProc(ObjPictPlus, o);
+        PicturePlusCreateSpec spec;
+        spec.field = field;
+        spec.rect = RECT{0, 0, 1000, 1000};
+        ASSERT_EQ(SendObjectMessage(o, ObjMsgCreate, 0, reinterpret_cast<uintptr_t>(&spec)), 1);
+    }
+    JoinGetField(join_, kCustId)->options |= kFieldOptReadOnly;
+    EXPECT_EQ(MarkFieldsNotOnView(), 2);
+    EXPECT_EQ(JoinGetField(join_, kCustName)->mapping, 0u);
+    EXPECT_EQ(JoinGetField(join_, kCustId)->mapping, 1u);
+    EXPECT_EQ(JoinGetField(join_, kCustNotes)->mapping, 1u);
+    JoinGetField(join_, kCustId)->options &= ~uint32_t(kFieldOptReadOnly);
+    EXPECT_EQ(MarkFieldsNotOnView(), 1);
+    AppState().currentViewData = nullptr;
+    EXPECT_EQ(MarkFieldsNotOnView(), 0); // no view
+    AppState().currentDocumentData = nullptr;
+    AppState().currentJoin = nullptr;
+    FreeObjectTable(view.objectTable);
+}
+
+} // namespace
+
+namespace {
+
+class PictureFilterTest : public winmgr_test::RunningProgramTest {};
+
+TEST_F(PictureFilterTest, AllImageFilesComeFirstThenEachTypesPair) {
+    const std::string filter = PictureOpenFilter();
+    std::vector<std::string> items;
+    for (size_t at = 0; at < filter.size() && filter[at]; at += items.back().size() + 1)
+        items.emplace_back(filter.c_str() + at);
+    ASSERT_GE(items.size(), 4u);
+    ASSERT_EQ(items.size() % 2, 0u);
+    EXPECT_EQ(items[0], "All Image Files");
+    EXPECT_NE(items[1].find("*.wmf"), std::string::npos); // read by the program itself
+    // Each later pattern is part of the first one; the list ends in two NULs.
+    for (size_t i = 3; i < items.size(); i += 2)
+        EXPECT_NE(items[1].find(items[i]), std::string::npos) << items[i];
+    EXPECT_EQ(filter.substr(filter.size() - 2), std::string(2, '\0'));
+    // Saved as a bitmap, or as the picture's own type.
+    const std::string bitmapPair = std::string("Windows Bitmap (*.bmp)") + '\0' + "*.bmp" + '\0';
+    EXPECT_EQ(PictureSaveFilter("BMP"), bitmapPair + '\0');
+    EXPECT_EQ(PictureSaveFilter("wmf"), bitmapPair + "Windows Metafile (*.wmf)" + '\0' + "*.wmf" + '\0' + '\0');
+    EXPECT_EQ(PictureSaveFilter(""), bitmapPair + '\0');
+    // Without a document there is no focus picture field to take a file.
+    EXPECT_EQ(FocusPictureField(), nullptr);
+    EXPECT_EQ(ImportFocusFieldPicture("/nonexistent.wmf"), 0);
+}
+
+} // namespace

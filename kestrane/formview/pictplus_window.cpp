@@ -1,0 +1,164 @@
+// The picture drawing window: a transparent child of the view window over a
+// picture field that allows drawing. Mouse strokes are drawn at once into
+// the view and recorded as lines into a metafile held in memory; at the end
+// of the edit the field object closes the recording and stores it as the
+// drawing over the picture.
+#include <cstdint>
+
+#include "kestrane/formview/pictplus.h"
+#include "kestrane/shell/appstate.h"
+#include "platform/gdi/gdi.h"
+#include "platform/gdi/metafile.h"
+#include "platform/user/paint.h"
+#include "platform/user/user.h"
+
+namespace {
+
+// Window words: the recording DC, the last point (view logical units, x
+// low and y high), the state bits.
+constexpr int kPdRecording = 0, kPdLastPoint = 4, kPdState = 8;
+constexpr LONG kPdButtonDown = 0x1, kPdHasDrawing = 0x2;
+
+HDC PdRecording(HWND w) { return HDC::FromValue(uint32_t(GetWindowLongA(w, kPdRecording))); }
+
+// A new recording whose window is the drawing window's size.
+HDC PdNewRecording(HWND w) {
+    HDC rec = CreateMetaFileA(nullptr);
+    if (!rec)
+        return HDC();
+    RECT r{};
+    GetClientRect(w, &r);
+    SetWindowOrgEx(rec, 0, 0, nullptr);
+    SetWindowExtEx(rec, r.right - r.left, r.bottom - r.top, nullptr);
+    return rec;
+}
+
+POINT PdPoint(LPARAM lParam) {
+    return POINT{static_cast<int16_t>(LOWORD(lParam)), static_cast<int16_t>(HIWORD(lParam))};
+}
+
+LONG PdPack(POINT p) { return LONG(uint32_t(uint16_t(p.x)) | uint32_t(uint16_t(p.y)) << 16); }
+
+POINT PdUnpack(LONG v) {
+    return POINT{static_cast<int16_t>(uint32_t(v) & 0xFFFF), static_cast<int16_t>(uint32_t(v) >> 16)};
+}
+
+void PdBeginStroke(HWND w, LPARAM lParam) {
+    SetWindowLongA(w, kPdLastPoint, PdPack(PdPoint(lParam)));
+    SetWindowLongA(w, kPdState, GetWindowLongA(w, kPdState) | kPdButtonDown);
+    SetCapture(w);
+}
+
+// A line from the last point to the new one, in the view (clipped to the
+// window) and in the recording (relative to the window's corner).
+void PdContinueStroke(HWND w, LPARAM lParam) {
+    const LONG state = GetWindowLongA(w, kPdState);
+    if (!(state & kPdButtonDown))
+        return;
+    const POINT to = PdPoint(lParam), from = PdUnpack(GetWindowLongA(w, kPdLastPoint));
+    if (to.x == from.x && to.y == from.y)
+        return;
+    if (HDC dc = GetDC(w)) {
+        SelectObject(dc, GetStockObject(BLACK_PEN));
+        MoveToEx(dc, from.x, from.y, nullptr);
+        LineTo(dc, to.x, to.y);
+        ReleaseDC(w, dc);
+    }
+    if (HDC rec = PdRecording(w)) {
+        SelectObject(rec, GetStockObject(BLACK_PEN));
+        MoveToEx(rec, from.x, from.y, nullptr);
+        LineTo(rec, to.x, to.y);
+    }
+    SetWindowLongA(w, kPdLastPoint, PdPack(to));
+    SetWindowLongA(w, kPdState, state | kPdHasDrawing);
+}
+
+// Drops the strokes: a new, empty recording; the object repainted.
+void PdClearDrawing(HWND w) {
+    if (HDC rec = PdRecording(w))
+        DeleteMetaFile(CloseMetaFile(rec));
+    SetWindowLongA(w, kPdRecording, LONG(PdNewRecording(w).Value()));
+    InvalidateRect(w, nullptr, FALSE);
+    if (HWND parent = GetParent(w)) {
+        RECT r{};
+        GetWindowRect(w, &r);
+        MapWindowPoints(HWND(), parent, reinterpret_cast<POINT *>(&r), 2);
+        InvalidateRect(parent, &r, FALSE);
+    }
+}
+
+} // namespace
+
+LRESULT CALLBACK PictureDrawingWindowProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_CREATE: {
+        HDC rec = PdNewRecording(w);
+        const auto *create = reinterpret_cast<const CREATESTRUCTA *>(lParam);
+        const auto *earlier = create ? static_cast<const HMETAFILE *>(create->lpCreateParams) : nullptr;
+        LONG state = 0;
+        if (rec && earlier && *earlier) {
+            PlayMetaFile(rec, *earlier);
+            state |= kPdHasDrawing;
+        }
+        SetWindowLongA(w, kPdRecording, LONG(rec.Value()));
+        SetWindowLongA(w, kPdState, state);
+        return rec ? 0 : -1;
+    }
+    case WM_ERASEBKGND:
+        return 1;
+    case WM_PAINT: {
+        PAINTSTRUCT ps{};
+        BeginPaint(w, &ps);
+        EndPaint(w, &ps);
+        return 0;
+    }
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+        PdBeginStroke(w, lParam);
+        return 0;
+    case WM_MOUSEMOVE:
+        PdContinueStroke(w, lParam);
+        return 0;
+    case WM_LBUTTONUP:
+        SetWindowLongA(w, kPdState, GetWindowLongA(w, kPdState) & ~kPdButtonDown);
+        ReleaseCapture();
+        return 0;
+    case WM_CLEAR:
+        if (!(GetWindowLongA(w, kPdState) & kPdHasDrawing))
+            return 0;
+        SetWindowLongA(w, kPdState, GetWindowLongA(w, kPdState) & ~kPdHasDrawing);
+        PdClearDrawing(w);
+        return 1;
+    case WM_DESTROY:
+        // A recording not taken by the object goes with the window.
+        if (HDC rec = PdRecording(w))
+            DeleteMetaFile(CloseMetaFile(rec));
+        SetWindowLongA(w, kPdRecording, 0);
+        return 0;
+    default:
+        return DefWindowProcA(w, message, wParam, lParam);
+    }
+}
+
+bool RegisterPictureDrawingClass(HINSTANCE instance) {
+    WNDCLASSA wc{};
+    if (GetClassInfoA(instance, kPictureDrawingClass, &wc))
+        return true;
+    wc.style = CS_DBLCLKS;
+    wc.lpfnWndProc = PictureDrawingWindowProc;
+    wc.cbWndExtra = kPictureDrawingWindowBytes;
+    wc.hInstance = instance;
+    wc.hCursor = LoadCursorA(HINSTANCE(), IDC_ARROW);
+    wc.lpszClassName = kPictureDrawingClass;
+    return RegisterClassA(&wc) != 0;
+}
+
+HMETAFILE TakePictureDrawing(HWND w, bool *hasDrawing) {
+    HDC rec = w ? PdRecording(w) : HDC();
+    if (hasDrawing)
+        *hasDrawing = w && (GetWindowLongA(w, kPdState) & kPdHasDrawing);
+    if (!rec)
+        return HMETAFILE();
+    SetWindowLongA(w, kPdRecording, 0);
+    return CloseMetaFile(rec);
+}

@@ -1,0 +1,95 @@
+#!/usr/bin/python3
+"""End-to-end test of Records > Fill Field in the real program.
+
+Runs the built `kestrane` on a private Xvfb (X11 backend) and acts through
+the X server with xdotool, as a user would:
+
+    e2e_fill_field_test.py PROGRAM
+
+On a copy of the members document (tests/data: three members, each with a
+town), Records > Fill Field opens the fill dialog ("Fill Field"); the last
+field of its list (TOWN) is chosen with the End key, "Oslo" typed into the
+value, and Return on the formula check box presses OK. The table read back
+with python3-dbfread then holds Oslo as the town of every member, names and
+ACTIVE as they were. File > Exit ends the program with exit code 0 and
+nothing on its error output from the sanitizers.
+"""
+
+import os
+import shutil
+import sys
+import tempfile
+import time
+
+sys.dont_write_bytecode = True
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.join(HERE, "..", "..", "..")
+sys.path.insert(0, os.path.join(ROOT, "platform", "testkit", "e2e"))
+sys.path.insert(0, os.path.join(ROOT, "kestrane", "winmgr", "tests"))
+from xsession import check_tools, fail, idle_count, start_xvfb, xdotool  # noqa: E402
+from e2e_test import (Program, exit_cleanly, frame_window, press_closing_key, read_table,  # noqa: E402
+                      wait_window, wait_window_gone)
+from e2e_fields_test import wait_table  # noqa: E402
+
+DATA = os.path.join(HERE, "data")
+
+
+def run_fill_case(program, display, work):
+    os.makedirs(work)
+    for name in ("members.ksr", "members.dbf"):
+        shutil.copy(os.path.join(DATA, name), work)
+    table = os.path.join(work, "members.dbf")
+    before = read_table(table)
+    p = Program(program, display, work, [os.path.join(work, "members.ksr")])
+    p.wait_idle()
+    window = frame_window(display)
+    # Records > Fill Field: the dialog is modal, the idle signal rises
+    # while it waits.
+    seen = idle_count(p.idle_file)
+    xdotool(display, "windowfocus", "--sync", window)
+    xdotool(display, "key", "--window", window, "alt+r")
+    time.sleep(0.3)
+    xdotool(display, "key", "--window", window, "i")
+    p.wait_idle(seen)
+    dialog = wait_window(display, "^Fill Field$", "the fill dialog")
+    xdotool(display, "windowfocus", "--sync", dialog)
+    time.sleep(0.5)
+    # The field list has the focus: End chooses TOWN; Tab goes to the value.
+    for key in ("End", "Tab"):
+        xdotool(display, "key", key)
+        time.sleep(0.3)
+    xdotool(display, "type", "Oslo")
+    time.sleep(0.3)
+    # Tab to the check box, where Return presses the default button.
+    seen = idle_count(p.idle_file)
+    xdotool(display, "key", "Tab")
+    time.sleep(0.3)
+    press_closing_key(display, "Return")
+    wait_window_gone(display, dialog, "the fill dialog")
+    p.wait_idle(seen)
+    rows = wait_table(table, lambda rows: all(r["TOWN"] == "Oslo" for r in rows))
+    expected = [dict(r, TOWN="Oslo") for r in before]
+    if rows != expected:
+        fail(f"the table after the fill is {rows}, not {expected}:\n{p.errors()}")
+    exit_cleanly(p, display, window)
+    errors = p.errors()
+    if "Sanitizer" in errors or "runtime error" in errors:
+        fail(f"the program reported errors:\n{errors}")
+
+
+def main():
+    if len(sys.argv) != 2:
+        fail("usage: e2e_fill_field_test.py PROGRAM")
+    program = sys.argv[1]
+    check_tools()
+    xvfb, display = start_xvfb()
+    try:
+        with tempfile.TemporaryDirectory(prefix="kestrane-fill-") as work:
+            run_fill_case(program, display, os.path.join(work, "fill"))
+    finally:
+        xvfb.kill()
+    print("fill field end to end: ok")
+
+
+if __name__ == "__main__":
+    main()

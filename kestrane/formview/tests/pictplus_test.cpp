@@ -1,0 +1,523 @@
+// PicturePlus field objects: the stored record, a picture file taken into
+// the field of a record, written and read back and painted, written out to
+// files again, and the command states.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "kestrane/dbcore/docfile/docstream.h"
+#include "kestrane/dbcore/tests/records_fixture.h"
+#include "kestrane/formview/fieldbox.h"
+#include "kestrane/formview/kinds.h"
+#include "kestrane/formview/pictplus.h"
+#include "kestrane/formview/viewwalk.h"
+#include "kestrane/objects/geometry.h"
+#include "kestrane/objects/hooks.h"
+#include "kestrane/objects/object_kinds.h"
+#include "kestrane/objects/picture_block.h"
+#include "kestrane/objects/picture_object.h"
+#include "kestrane/objects/tests/picture_fixture.h"
+#include "kestrane/shell/appstate.h"
+#include "kestrane/viewsvc/docdata.h"
+#include "kestrane/viewsvc/drawstyle.h"
+#include "platform/gdi/gdi.h"
+#include "platform/kernel/locked_block.h"
+#include "platform/kernel/memory.h"
+#include "platform/testkit/testkit.h"
+#include "platform/user/clipboard.h"
+#include "platform/user/paint.h"
+#include "platform/user/user.h"
+
+namespace {
+
+using namespace records_test;
+
+using picture_test::HalfBlackPicture;
+
+std::vector<uint8_t> PictureFileBytes(const std::string &path) {
+    std::vector<uint8_t> out;
+    if (FILE *f = std::fopen(path.c_str(), "rb")) {
+        int c;
+        while ((c = std::fgetc(f)) != EOF)
+            out.push_back(uint8_t(c));
+        std::fclose(f);
+    }
+    return out;
+}
+
+class PicturePlusTest : public RecordsTest {
+  protected:
+    void SetUp() override {
+        RecordsTest::SetUp();
+        ASSERT_TRUE(testkit::CopyFromBuild("zvcprr10.so"));
+        // NOTES is the picture field: a memo of the table, of the picture
+        // type in the document.
+        JoinGetField(join_, kCustNotes)->desc.type = kFieldMemo2;
+        AppState().currentJoin = join_;
+        doc_.zoomDivisor = 16;
+        doc_.editState.record = record_;
+        AppState().currentDocumentData = &doc_;
+        AppState().currentViewData = &view_;
+        AppState().twipsPerPixel = 15;
+        ObjectServices() = ObjectServiceHooks{};
+        POINT origin{0, 0};
+        SetAreaOrigin(&origin);
+        HDC screen = GetDC(HWND());
+        dc_ = CreateCompatibleDC(screen);
+        bitmap_ = CreateCompatibleBitmap(screen, 300, 300);
+        old_ = SelectObject(dc_, bitmap_);
+        ReleaseDC(HWND(), screen);
+        AppState().viewDC = dc_;
+        AppState().referenceDC = dc_;
+    }
+    void TearDown() override {
+        AppState().viewDC = HDC();
+        AppState().referenceDC = HDC();
+        SelectObject(dc_, old_);
+        DeleteObject(bitmap_);
+        DeleteDC(dc_);
+        SetAreaOrigin(nullptr);
+        AppState().currentDocumentData = nullptr;
+        AppState().currentViewData = nullptr;
+        AppState().currentJoin = nullptr;
+        RecordsTest::TearDown();
+    }
+    void Reopen() {
+        RecordsTest::Reopen();
+        JoinGetField(join_, kCustNotes)->desc.type = kFieldMemo2;
+        AppState().currentJoin = join_;
+        doc_.editState.record = record_;
+    }
+    // A picture field object over (0, 50) - (280, 250) pixels.
+    DesignObject Make(uint16_t flags = 0) {
+        DesignObject o{};
+        SetObjectKindProc(ObjPictPlus, &o);
+        PicturePlusCreateSpec spec;
+        spec.field = kCustNotes;
+        spec.rect = RECT{0, 50 * 16, 280 * 16, 250 * 16};
+        spec.flags = flags;
+        EXPECT_EQ(SendObjectMessage(&o, ObjMsgCreate, 0, reinterpret_cast<uintptr_t>(&spec)), 1);
+        // Without a named style: no fill, no line, no shadow.
+        o.style.fillColour = o.style.lineColour = o.style.shadowColour = kColourNone;
+        return o;
+    }
+    // Paints o with the record's value (or, value false, as design shows it)
+    // on white.
+    void Paint(DesignObject &o, bool value) {
+        PatBlt(dc_, 0, 0, 300, 300, WHITENESS);
+        RecordInstance visit{};
+        visit.record = record_;
+        SendObjectMessage(&o, ObjMsgPaint, value ? kPpPaintValue : 0, reinterpret_cast<uintptr_t>(&visit));
+    }
+    static std::vector<uint8_t> Stored(DesignObject *o) {
+        DocStream *w = DocStreamCreateWriter();
+        const ObjectResult stored = SendObjectMessage(o, ObjMsgStoredSize, 0, 0);
+        std::vector<uint8_t> out;
+        if (StreamBeginRecord(w, static_cast<uint32_t>(stored), ObjPictPlus) == 0 &&
+            SendObjectMessage(o, ObjMsgSave, 0, reinterpret_cast<uintptr_t>(w)) == 1 && DocStreamFinish(w) == 0) {
+            size_t size = 0;
+            const uint8_t *bytes = DocStreamData(w, &size);
+            out.assign(bytes, bytes + size);
+        }
+        DocStreamFree(w);
+        return out;
+    }
+    static ObjectResult Load(const std::vector<uint8_t> &record, DesignObject *into) {
+        DocStream *r = DocStreamOpenMemory(record.data(), record.size());
+        uint32_t length = 0;
+        uint16_t tag = 0;
+        ObjectResult result = 0;
+        SetObjectKindProc(ObjPictPlus, into);
+        if (StreamReadRecordHeader(r, &length, &tag) == 0) {
+            ObjectLoadContext ctx{r, kDocFormatCurrent, 0};
+            result = SendObjectMessage(into, ObjMsgLoad, 0, reinterpret_cast<uintptr_t>(&ctx));
+        }
+        DocStreamFree(r);
+        return result;
+    }
+    std::string WriteFixture(const char *name, HGLOBAL block) {
+        const std::string path = Path(name);
+        EXPECT_TRUE(WritePictureBlockToFile(path.c_str(), block));
+        GlobalFree(block);
+        return path;
+    }
+
+    DocumentData doc_{};
+    ViewData view_{};
+    HDC dc_;
+    HBITMAP bitmap_;
+    HGDIOBJ old_;
+};
+
+TEST_F(PicturePlusTest, CreatedAndStoredWithItsFieldAndText) {
+    DesignObject o = Make(kPictShrinkToFit);
+    EXPECT_EQ(SendObjectMessage(&o, ObjMsgGetKind, 0, 0), ObjPictPlus);
+    EXPECT_EQ(SendObjectMessage(&o, ObjMsgFieldRef, kMsgQuery, 0), ObjectResult(kCustNotes));
+    EXPECT_EQ(o.flags, kPictShrinkToFit);
+    EXPECT_EQ(GetObjectRect(&o).right, 280 * 16);
+    // With creation flags the object takes the default size.
+    DesignObject sized{};
+    SetObjectKindProc(ObjPictPlus, &sized);
+    PicturePlusCreateSpec spec;
+    spec.rect = RECT{100, 200, 100, 200};
+    ASSERT_EQ(SendObjectMessage(&sized, ObjMsgCreate, 1, reinterpret_cast<uintptr_t>(&spec)), 1);
+    EXPECT_EQ(GetObjectRect(&sized).right - GetObjectRect(&sized).left, kPicturePlusDefaultSize);
+    EXPECT_EQ(GetObjectRect(&sized).bottom - GetObjectRect(&sized).top, kPicturePlusDefaultSize);
+
+    // The record's text: its length, stored, copied out.
+    EXPECT_EQ(SendObjectMessage(&o, ObjMsgRecordText, 0, 0), 1);
+    ASSERT_EQ(SendObjectMessage(&o, ObjMsgRecordText, kPpTextStore, reinterpret_cast<uintptr_t>("Photo")), 1);
+    EXPECT_EQ(SendObjectMessage(&o, ObjMsgRecordText, 0, 0), 6);
+    EXPECT_EQ(SendObjectMessage(&o, ObjMsgFieldRef, kMsgQuery, 0), ObjectResult(kCustNotes));
+
+    // Written and read back: field, flags and text; a field of another type
+    // is dropped from the stored record.
+    for (uint32_t type : {uint32_t(kFieldMemo2), uint32_t(kFieldMemo)}) {
+        JoinGetField(join_, kCustNotes)->desc.type = type;
+        SendObjectMessage(&o, ObjMsgFieldRef, kMsgSet, kCustNotes);
+        const std::vector<uint8_t> stored = Stored(&o);
+        ASSERT_FALSE(stored.empty()) << type;
+        DesignObject back{};
+        ASSERT_EQ(Load(stored, &back), 1) << type;
+        EXPECT_EQ(SendObjectMessage(&back, ObjMsgFieldRef, kMsgQuery, 0),
+                  ObjectResult(type == kFieldMemo2 ? kCustNotes : kNoField))
+            << type;
+        EXPECT_EQ(back.flags, o.flags) << type;
+        EXPECT_TRUE(back.flags & kPictShrinkToFit) << type;
+        char text[32] = "";
+        SendObjectMessage(&back, ObjMsgRecordText, kPpTextCopy, reinterpret_cast<uintptr_t>(text));
+        EXPECT_STREQ(text, "Photo") << type;
+    }
+    JoinGetField(join_, kCustNotes)->desc.type = kFieldMemo2;
+}
+
+TEST_F(PicturePlusTest, TheToolTakesTheFirstPictureFieldOfTheTable) {
+    EXPECT_EQ(FirstPictureField(join_, kCustomers), kCustNotes);
+    EXPECT_EQ(FirstPictureField(join_, kOrders), kNoField);
+    JoinGetField(join_, kCustNotes)->desc.type = kFieldMemo;
+    EXPECT_EQ(FirstPictureField(join_, kCustomers), kNoField);
+    EXPECT_EQ(FirstPictureField(nullptr, kCustomers), kNoField);
+}
+
+TEST_F(PicturePlusTest, AnOlderRecordWithoutTheTextReadsWithAnEmptyOne) {
+    DesignObject o = Make();
+    const std::vector<uint8_t> stored = Stored(&o);
+    ASSERT_FALSE(stored.empty());
+    // The kind data is the first sub-block after the record head: its 23
+    // bytes become the 22 of the older form (the length word shrinks by one,
+    // the NUL goes).
+    std::vector<uint8_t> older = stored;
+    const size_t at = 6; // the record head
+    ASSERT_EQ(older[at] | older[at + 1] << 8, int(kPictureFieldFixedPart + 1));
+    older[at] = uint8_t(kPictureFieldFixedPart);
+    older.erase(older.begin() + long(at + 2 + kPictureFieldFixedPart));
+    const uint32_t total = uint32_t(older[0] | older[1] << 8 | older[2] << 16 | older[3] << 24) - 1;
+    for (int i = 0; i < 4; ++i)
+        older[size_t(i)] = uint8_t(total >> (8 * i));
+    DesignObject back{};
+    if (Load(older, &back) == 1) {
+        EXPECT_EQ(SendObjectMessage(&back, ObjMsgRecordText, 0, 0), 1);
+        EXPECT_EQ(SendObjectMessage(&back, ObjMsgFieldRef, kMsgQuery, 0), ObjectResult(kCustNotes));
+    } else {
+        ADD_FAILURE() << "the older record was not read";
+    }
+}
+
+TEST_F(PicturePlusTest, AnImportedPictureIsKeptInTheRecordAndPainted) {
+    HGLOBAL picture = HalfBlackPicture();
+    {
+        // The test table's memo file ends a memo at the byte 0x1A.
+        kst::Locked<uint8_t> p(picture);
+        ASSERT_TRUE(p);
+        for (size_t i = 0; i < GlobalSize(picture); ++i)
+            ASSERT_NE(p.get()[i], 0x1A) << i;
+    }
+    const std::string wmf = WriteFixture("half.wmf", picture);
+    ASSERT_TRUE(GoToCustomer(2));
+    DesignObject importer = Make();
+    PictureImport file{0, 0, wmf.c_str()};
+    ASSERT_EQ(SendObjectMessage(&importer, ObjMsgImportPicture, 0, reinterpret_cast<uintptr_t>(&file)), 0);
+    int32_t wroteNew = 0;
+    ASSERT_EQ(CommitRecord(record_, &wroteNew), 1);
+    Reopen(); // the object goes with the document
+    ASSERT_TRUE(GoToCustomer(2));
+    DesignObject o = Make();
+
+    // Drawn at its natural size (96 pixels), the left half black; with both
+    // fit bits it fills the frame's height (200 pixels); design shows no
+    // picture.
+    const struct {
+        uint16_t flags;
+        bool value;
+        POINT black, white;
+    } cases[] = {
+        {0, true, {40, 100}, {70, 100}},
+        {kPictShrinkToFit | kPictStretchToFit, true, {90, 200}, {150, 200}},
+        {0, false, {-1, -1}, {40, 100}},
+    };
+    for (const auto &c : cases) {
+        o.flags = c.flags;
+        Paint(o, c.value);
+        if (c.black.x >= 0) {
+            EXPECT_EQ(GetPixel(dc_, c.black.x, c.black.y), RGB(0, 0, 0)) << c.flags;
+        }
+        EXPECT_EQ(GetPixel(dc_, c.white.x, c.white.y), RGB(255, 255, 255)) << c.flags;
+    }
+    // Right alignment moves the natural-size picture to the frame's right.
+    o.flags = 2 << kPictAlignHShift;
+    Paint(o, true);
+    EXPECT_EQ(GetPixel(dc_, 40, 100), RGB(255, 255, 255));
+    EXPECT_EQ(GetPixel(dc_, 280 - 96 + 20, 100), RGB(0, 0, 0));
+
+    // Another customer has no picture: nothing but the frame.
+    ASSERT_TRUE(GoToCustomer(3));
+    o.flags = 0;
+    Paint(o, true);
+    EXPECT_EQ(GetPixel(dc_, 40, 100), RGB(255, 255, 255));
+}
+
+TEST_F(PicturePlusTest, ThePictureIsWrittenToItsOwnTypeOrAsABitmap) {
+    const std::string wmf = WriteFixture("in.wmf", HalfBlackPicture());
+    ASSERT_TRUE(GoToCustomer(1));
+    DesignObject o = Make();
+    PictureImport in{0, 0, wmf.c_str()};
+    ASSERT_EQ(SendObjectMessage(&o, ObjMsgImportPicture, 0, reinterpret_cast<uintptr_t>(&in)), 0);
+    const struct {
+        const char *name;
+        ObjectResult written;
+        const char *start;
+    } cases[] = {
+        {"out.WMF", 1, "\xD7\xCD\xC6\x9A"}, // the placeable key
+        {"out.bmp", 1, "BM"},
+        {"out.png", 0, ""}, // neither the picture's type nor the bitmap type
+    };
+    for (const auto &c : cases) {
+        const std::string path = Path(c.name);
+        PictureImport out{0, 0, path.c_str()};
+        EXPECT_EQ(SendObjectMessage(&o, ObjMsgExportPicture, 0, reinterpret_cast<uintptr_t>(&out)), c.written)
+            << c.name;
+        const std::vector<uint8_t> bytes = PictureFileBytes(path);
+        ASSERT_GE(bytes.size(), std::strlen(c.start)) << c.name;
+        EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + long(std::strlen(c.start))), c.start) << c.name;
+        if (!c.written) {
+            EXPECT_TRUE(bytes.empty()) << c.name;
+        }
+    }
+    // The metafile written out reads back with the same extents.
+    uint32_t size = 0;
+    HGLOBAL back = ReadPictureFile(Path("out.WMF").c_str(), &size);
+    ASSERT_TRUE(back);
+    RECT r{};
+    EXPECT_TRUE(ValidatePictureBlock(back, &r));
+    EXPECT_EQ(r.right - r.left, 1440);
+    GlobalFree(back);
+    // A file that is no picture changes nothing.
+    const std::string none = Path("none.wmf");
+    PictureImport missing{0, 0, none.c_str()};
+    EXPECT_NE(SendObjectMessage(&o, ObjMsgImportPicture, 0, reinterpret_cast<uintptr_t>(&missing)), 0);
+    EXPECT_NE(PicturePlusValue(&o, record_, &size), HGLOBAL());
+}
+
+TEST_F(PicturePlusTest, CopyPasteCutAndClearGoThroughTheClipboard) {
+    const std::string wmf = WriteFixture("clip.wmf", HalfBlackPicture());
+    ASSERT_TRUE(GoToCustomer(3));
+    DesignObject o = Make();
+    PictureImport in{0, 0, wmf.c_str()};
+    ASSERT_EQ(SendObjectMessage(&o, ObjMsgImportPicture, 0, reinterpret_cast<uintptr_t>(&in)), 0);
+    int32_t wroteNew = 0;
+    ASSERT_EQ(CommitRecord(record_, &wroteNew), 1);
+    const auto value = [&]() {
+        uint32_t size = 0;
+        HGLOBAL v = PicturePlusValue(&o, record_, &size);
+        PictureHeader h;
+        std::string type;
+        if (v) {
+            kst::Locked<uint8_t> p(v);
+            if (p && ReadPictureHeader(p.get(), GlobalSize(v), &h))
+                type = h.typeName;
+        }
+        ReleaseFieldValueHandle(v, kCustNotes, record_);
+        return type;
+    };
+    ASSERT_EQ(value(), "WMF");
+    // Copy puts the metafile picture and a bitmap on the clipboard.
+    ASSERT_EQ(SendObjectMessage(&o, ObjMsgEditCommand, 769, 0), 1);
+    EXPECT_TRUE(IsClipboardFormatAvailable(CF_METAFILEPICT));
+    EXPECT_TRUE(IsClipboardFormatAvailable(CF_BITMAP));
+    EXPECT_EQ(value(), "WMF"); // copy keeps the value
+    // Pasted into another member's field: the metafile comes first.
+    ASSERT_TRUE(GoToCustomer(2));
+    ASSERT_EQ(value(), "");
+    ASSERT_EQ(SendObjectMessage(&o, ObjMsgEditCommand, 770, 0), 1);
+    EXPECT_EQ(value(), "WMF");
+    ASSERT_EQ(CommitRecord(record_, &wroteNew), 1);
+    // Cut empties the field and keeps the clipboard's picture; clear
+    // empties without the clipboard; nothing to clear answers 0.
+    ASSERT_TRUE(GoToCustomer(3));
+    const struct {
+        uint32_t command;
+        ObjectResult answer;
+    } cases[] = {{768, 1}, {771, 0}};
+    for (const auto &c : cases) {
+        EXPECT_EQ(SendObjectMessage(&o, ObjMsgEditCommand, c.command, 0), c.answer) << c.command;
+        EXPECT_EQ(value(), "") << c.command;
+    }
+    EXPECT_TRUE(IsClipboardFormatAvailable(CF_METAFILEPICT));
+    ASSERT_EQ(CommitRecord(record_, &wroteNew), 1);
+    ASSERT_TRUE(GoToCustomer(2));
+    EXPECT_EQ(SendObjectMessage(&o, ObjMsgEditCommand, 771, 0), 1);
+    EXPECT_EQ(value(), "");
+    int32_t reverted = 0;
+    RevertRecord(record_, &reverted);
+}
+
+LRESULT CALLBACK PictureTestViewProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
+    return DefWindowProcA(w, message, wParam, lParam);
+}
+
+TEST_F(PicturePlusTest, StrokesOverThePictureAreStoredAsItsOneDrawing) {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = PictureTestViewProc;
+    wc.lpszClassName = "PictureTestView";
+    RegisterClassA(&wc);
+    ASSERT_TRUE(RegisterPictureDrawingClass(HINSTANCE()));
+    HWND view = CreateWindowExA(0, "PictureTestView", "", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, HWND(), HMENU(),
+                                HINSTANCE(), nullptr);
+    ASSERT_TRUE(view);
+    AppState().currentViewWindow = view;
+    const std::string wmf = WriteFixture("draw.wmf", HalfBlackPicture());
+    ASSERT_TRUE(GoToCustomer(3));
+    DesignObject o = Make(kPictDrawingAllowed);
+    PictureImport in{0, 0, wmf.c_str()};
+    ASSERT_EQ(SendObjectMessage(&o, ObjMsgImportPicture, 0, reinterpret_cast<uintptr_t>(&in)), 0);
+    const auto bytes = [&]() {
+        uint32_t size = 0;
+        HGLOBAL v = PicturePlusValue(&o, record_, &size);
+        std::vector<uint8_t> out;
+        if (v) {
+            kst::Locked<uint8_t> p(v);
+            out.assign(p.get(), p.get() + size);
+        }
+        ReleaseFieldValueHandle(v, kCustNotes, record_);
+        return out;
+    };
+    // The picture's own size, and the drawing block's after it.
+    const auto parts = [](const std::vector<uint8_t> &v) {
+        PictureHeader picture, drawing;
+        if (!ReadPictureHeader(v.data(), v.size(), &picture) ||
+            !ReadPictureHeader(v.data() + picture.totalSize, v.size() - picture.totalSize, &drawing))
+            return std::tuple<uint32_t, uint32_t, uint32_t>{0, 0, 0};
+        return std::tuple<uint32_t, uint32_t, uint32_t>{picture.tag, picture.totalSize, drawing.totalSize};
+    };
+    const auto begin = [&]() {
+        EXPECT_EQ(SendObjectMessage(&o, ObjMsgEdit, kPpEditBegin, reinterpret_cast<uintptr_t>(record_)), 1);
+        return PictureDrawingWindow(&o);
+    };
+    const auto stroke = [](HWND w, int x0, int y0, int x1, int y1) {
+        SendMessageA(w, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x0, y0));
+        SendMessageA(w, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x1, y1));
+        SendMessageA(w, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x1, y1)); // the same point draws nothing more
+        SendMessageA(w, WM_LBUTTONUP, 0, MAKELPARAM(x1, y1));
+    };
+    const std::vector<uint8_t> plain = bytes();
+    ASSERT_FALSE(plain.empty());
+
+    // A window without strokes has nothing to clear; its end keeps the value.
+    HWND w = begin();
+    ASSERT_TRUE(w);
+    EXPECT_EQ(SendMessageA(w, WM_CLEAR, 0, 0), 0);
+    SendMessageA(w, WM_MOUSEMOVE, 0, MAKELPARAM(30, 30)); // no button: no line
+    EXPECT_EQ(SendObjectMessage(&o, ObjMsgEdit, kPpEditEnd, reinterpret_cast<uintptr_t>(record_)), 0);
+    EXPECT_FALSE(IsWindow(w));
+    EXPECT_EQ(PictureDrawingWindow(&o), HWND());
+    EXPECT_EQ(bytes(), plain);
+
+    // A stroke: the picture gets a drawing.
+    w = begin();
+    stroke(w, 10, 10, 60, 40);
+    EXPECT_EQ(SendObjectMessage(&o, ObjMsgEdit, kPpEditEnd, reinterpret_cast<uintptr_t>(record_)), 0);
+    const std::vector<uint8_t> drawn = bytes();
+    const auto [tag, pictureSize, drawingSize] = parts(drawn);
+    EXPECT_EQ(tag, kPictureWithDrawing);
+    PictureHeader plainHeader;
+    ASSERT_TRUE(ReadPictureHeader(plain.data(), plain.size(), &plainHeader));
+    EXPECT_EQ(pictureSize, plainHeader.totalSize);                  // the picture as it was
+    EXPECT_EQ(size_t(pictureSize) + drawingSize + 1, drawn.size()); // one drawing, then the NUL
+
+    // Ended with 0x1000 the strokes are dropped.
+    w = begin();
+    stroke(w, 5, 50, 70, 60);
+    EXPECT_EQ(SendObjectMessage(&o, ObjMsgEdit, kPpEditEnd | kPpEditDiscard, reinterpret_cast<uintptr_t>(record_)), 0);
+    EXPECT_EQ(bytes(), drawn);
+
+    // A further stroke: still one drawing after the picture, now larger
+    // (the earlier strokes were replayed into the new recording).
+    w = begin();
+    stroke(w, 5, 50, 70, 60);
+    EXPECT_EQ(SendObjectMessage(&o, ObjMsgEdit, kPpEditEnd, reinterpret_cast<uintptr_t>(record_)), 0);
+    const std::vector<uint8_t> again = bytes();
+    const auto [tag2, pictureSize2, drawingSize2] = parts(again);
+    EXPECT_EQ(tag2, kPictureWithDrawing);
+    EXPECT_EQ(pictureSize2, pictureSize);
+    EXPECT_GT(drawingSize2, drawingSize);
+    EXPECT_EQ(size_t(pictureSize2) + drawingSize2 + 1, again.size());
+
+    // Strokes cleared before the end change nothing.
+    w = begin();
+    stroke(w, 1, 1, 20, 20);
+    EXPECT_EQ(SendMessageA(w, WM_CLEAR, 0, 0), 1);
+    EXPECT_EQ(SendObjectMessage(&o, ObjMsgEdit, kPpEditEnd, reinterpret_cast<uintptr_t>(record_)), 0);
+    EXPECT_EQ(bytes(), again);
+
+    // An object that does not allow drawing opens no window.
+    o.flags = 0;
+    EXPECT_EQ(begin(), HWND());
+    AppState().currentViewWindow = HWND();
+    DestroyWindow(view);
+    int32_t reverted = 0;
+    RevertRecord(record_, &reverted);
+}
+
+TEST_F(PicturePlusTest, CommandStatesFollowModeValueAndWriteAccess) {
+    DesignObject o = Make();
+    ASSERT_TRUE(GoToCustomer(3));
+    DocumentEditState editState{};
+    editState.record = record_;
+    const auto state = [&](uint32_t command, bool withEdit) {
+        return SendObjectMessage(&o, ObjMsgCommandState, command,
+                                 withEdit ? reinterpret_cast<uintptr_t>(&editState) : 0);
+    };
+    doc_.modeWord = kModeDesign;
+    EXPECT_EQ(state(4203, true), 1);
+    EXPECT_EQ(state(4204, true), 0);
+    EXPECT_EQ(state(4207, true), 0);
+    doc_.modeWord = kModeRecordsShown;
+    EXPECT_EQ(state(4202, true), 0); // no picture yet
+    EXPECT_EQ(state(4207, false), 1);
+    EXPECT_EQ(state(4212, false), 2);
+    EXPECT_EQ(state(4213, false), 1);
+    const std::string wmf = WriteFixture("state.wmf", HalfBlackPicture());
+    PictureImport in{0, 0, wmf.c_str()};
+    ASSERT_EQ(SendObjectMessage(&o, ObjMsgImportPicture, 0, reinterpret_cast<uintptr_t>(&in)), 0);
+    EXPECT_EQ(state(4202, true), 1);
+    EXPECT_EQ(state(4206, true), 1);
+    EXPECT_EQ(state(4202, false), 0); // without an edit state
+    JoinGetField(join_, kCustNotes)->options |= kFieldOptReadOnly;
+    EXPECT_EQ(state(4212, false), 1);
+    EXPECT_EQ(state(4213, false), 0);
+    JoinGetField(join_, kCustNotes)->options &= ~uint32_t(kFieldOptReadOnly);
+    // The picture options are the picture object's.
+    EXPECT_EQ(SendObjectMessage(&o, ObjMsgOption4, kMsgSet, 1), 1);
+    EXPECT_EQ(o.flags, kPictDrawingAllowed);
+    uint16_t align = 2 << kPictAlignHShift;
+    EXPECT_EQ(SendObjectMessage(&o, ObjMsgPicture, kPictAlignSet, reinterpret_cast<uintptr_t>(&align)), 1);
+    EXPECT_EQ(o.flags, kPictDrawingAllowed | (2 << kPictAlignHShift));
+    int32_t reverted = 0;
+    RevertRecord(record_, &reverted);
+}
+
+} // namespace
