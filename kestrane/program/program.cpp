@@ -120,6 +120,7 @@
 #include "kestrane/winmgr/startup.h"
 #include "kestrane/palette/bridge.h"
 #include "kestrane/palette/services.h"
+#include "kestrane/palette/shape_handlers.h"
 #include "kestrane/dialogs/hooks.h"
 #include "kestrane/winmgr/winhooks.h"
 #include "platform/kernel/memory.h"
@@ -657,6 +658,7 @@ void InstallProgramHooks() {
     DialogHooksTable().paletteWindow = HeldPaletteWindow;
     IdleHooks().serve[std::countr_zero(uint32_t(kIdlePaletteRefresh))] = PaletteIdleRefresh;
     IdleHooks().paletteMessage = [](MSG *msg) { return FilterPaletteKeyMessage(msg) != 0; };
+    InstallShapeHandlers();
     // The script host starts with the main frame and ends with it.
     StartHooks().startScriptHost = StartScriptHostAsAsked;
     FrameHooks().frameDestroyed = [] {
