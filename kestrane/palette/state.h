@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <vector>
 
 #include "kestrane/formview/design_common.h"
@@ -74,6 +75,15 @@ struct SelectionSummary {
     uint16_t otherWord = 0;
 };
 
+// What a currency picture was built from, kept per locale for the decimal
+// places of currency formats.
+struct CurrencyCacheRecord {
+    char decimal[2] = {};
+    char thousands[2] = {};
+    char symbol[32] = {}; // quoted
+    uint16_t negative = 0;
+};
+
 struct PaletteState {
     uint32_t stateFlags = 0;
     int32_t commonBounds[4] = {}; // left, top, right, bottom
@@ -81,6 +91,10 @@ struct PaletteState {
     uint16_t commonFlagMask = 0;
     SelectionSummary summary;
     uint16_t rememberedKind = 0, rememberedObject = 0;
+    std::map<uint16_t, CurrencyCacheRecord> currencyCache;
+    // The flags of the format choices: by kind radio, then by choice key.
+    std::map<uint16_t, std::map<intptr_t, uint8_t>> choiceFlags;
+    HWND formatDialog; // the hidden display-format dialog
     HWND hidden[kHiddenWindowCount];
     HFONT font;
     HPALETTE colourPalette;

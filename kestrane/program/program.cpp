@@ -119,6 +119,7 @@
 #include "kestrane/winmgr/winclasses.h"
 #include "kestrane/winmgr/startup.h"
 #include "kestrane/palette/bridge.h"
+#include "kestrane/palette/currency.h"
 #include "kestrane/palette/services.h"
 #include "kestrane/palette/shape_handlers.h"
 #include "kestrane/dialogs/hooks.h"
@@ -659,6 +660,7 @@ void InstallProgramHooks() {
     IdleHooks().serve[std::countr_zero(uint32_t(kIdlePaletteRefresh))] = PaletteIdleRefresh;
     IdleHooks().paletteMessage = [](MSG *msg) { return FilterPaletteKeyMessage(msg) != 0; };
     InstallShapeHandlers();
+    InstallCurrencyTableFill();
     // The script host starts with the main frame and ends with it.
     StartHooks().startScriptHost = StartScriptHostAsAsked;
     FrameHooks().frameDestroyed = [] {
