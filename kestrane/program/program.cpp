@@ -801,6 +801,7 @@ void InstallProgramHooks() {
     InstallExchangeHooks();
     // The default display formats made at start-up compile their formulas.
     InstallFormatCompiler();
+    InstallDisplayFormatEvaluation();
     // Where the title follows the record shown or the mode, the status
     // panes follow at idle time.
     static void (*setTitle)(HWND, HGLOBAL) = ViewServices().setTitleFromView;
