@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "kestrane/datadlg/format_choices.h"
 #include "kestrane/palette/picture_text.h"
 #include "kestrane/palette/state.h"
 #include "kestrane/shell/appstate.h"
@@ -374,4 +375,8 @@ void SetPictureDecimals(char *text, char point, int count) {
     SetSectionDecimals(text, dot2, end2, CountNegativeDecimals(text), point, count);
 }
 
-void InstallCurrencyTableFill() { CurrencyTableHooks().fillEntry = FillCurrencyEntry; }
+void InstallCurrencyTableFill() {
+    CurrencyTableHooks().fillEntry = FillCurrencyEntry;
+    FormatChoiceFlags().reset = [](uint16_t kind) { ResetFormatChoiceFlags(kind); };
+    FormatChoiceFlags().set = SetFormatChoiceFlags;
+}

@@ -73,5 +73,6 @@ void SetPictureDecimals(char *text, char point, int count);
 // point or their end is not found; -1 when the point lies after the end.
 int CountPictureDecimals(const char *text);
 
-// Makes the currency list's names and pictures with these procedures.
+// Makes the currency list's names and pictures with these procedures, and
+// keeps the flags of the dialog's format choices.
 void InstallCurrencyTableFill();
