@@ -18,6 +18,7 @@
 #include "kestrane/shell/resources.h"
 #include "kstrexpr/code.h"
 #include "platform/base/byteio.h"
+#include "zvsqry01/join.h"
 
 namespace {
 
