@@ -5,11 +5,11 @@
 #include <cstring>
 #include <string>
 
+#include "kestrane/chrome/format_preview.h"
 #include "kestrane/datadlg/formatcode.h"
 #include "kestrane/dialogs/format_eval.h"
 #include "kestrane/shell/intl.h"
 #include "kestrane/shell/resources.h"
-#include "platform/base/byteio.h"
 #include "platform/user/controls/controls.h"
 #include "platform/user/dialog.h"
 #include "platform/user/user.h"
@@ -20,7 +20,6 @@ namespace {
 constexpr int32_t kClock24Suffix = 848;
 constexpr int kSuffixRoom = 10; // at most 9 characters
 constexpr int kSampleRoom = 100;
-constexpr uint32_t kFixedSampleTime = ((17 * 60 + 5) * 60 + 7) * 100 + 84; // 17:05:07.84
 constexpr uint8_t kLocaleWholeFlags = 1, kLocaleDecimalFlags = 17;
 constexpr uint8_t kClock12Flags = 1, kClock24Flags = 3;
 constexpr uint8_t kFirstItemFlags = 17;
@@ -202,8 +201,8 @@ void FillTimeSampleList(HWND dialog) {
     SendMessageA(list, LB_RESETCONTENT, 0, 0);
     ResetFlags(kFormatTimeRadio);
     SetFlags(kFormatTimeRadio, 0, kFirstItemFlags);
-    uint8_t fixed[5] = {0};
-    kst::StoreLE32(fixed + 1, kFixedSampleTime);
+    uint8_t fixed[kPreviewBufferSize] = {};
+    SetTimePreviewValue(fixed);
     const bool startedOn24 = IsDlgButtonChecked(dialog, kClock24Radio) == BST_CHECKED;
     int entry = 0;
     for (const bool clock24 : {!startedOn24, startedOn24}) {
