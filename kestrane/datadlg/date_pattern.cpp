@@ -5,7 +5,12 @@
 #include <cstring>
 #include <vector>
 
+#include "kestrane/datadlg/formatcode.h"
 #include "kstrexpr/text.h"
+#include "platform/user/controls/controls.h"
+#include "platform/user/dialog.h"
+#include "platform/user/user.h"
+#include "platform/user/window.h"
 
 namespace {
 
@@ -167,4 +172,97 @@ std::string AssembleDatePattern(const DatePatternParts &parts) {
     std::memcpy(buffer, out.data(), out.size());
     ConvDateFmtFrm(buffer);
     return buffer;
+}
+
+namespace {
+
+void SendCommand(HWND dialog, int id) { SendMessageA(dialog, WM_COMMAND, WPARAM(id), 0); }
+
+// Selects the box's entry equal to text, else sets the box's text.
+void ShowInPatternBox(HWND dialog, const std::string &text) {
+    HWND box = GetDlgItem(dialog, kDatePatternBox);
+    const LRESULT at = SendMessageA(box, CB_FINDSTRINGEXACT, WPARAM(-1), LPARAM(text.c_str()));
+    if (at >= 0)
+        SendMessageA(box, CB_SETCURSEL, WPARAM(at), 0);
+    else
+        SetWindowTextA(box, text.c_str());
+}
+
+int Entry(HWND dialog, int id) {
+    const LRESULT at = SendDlgItemMessageA(dialog, id, CB_GETCURSEL, 0, 0);
+    return at < 0 ? 0 : int(at);
+}
+
+} // namespace
+
+void SetDatePatternControls(HWND dialog, const char *pattern, bool internal) {
+    if (!pattern)
+        return;
+    char display[kDatePatternRoom] = {};
+    std::strncpy(display, pattern, sizeof display - 1);
+    if (internal)
+        ConvDateFmtFrm(display);
+    ShowInPatternBox(dialog, display);
+    DatePatternParts parts;
+    parts.order = IsDlgButtonChecked(dialog, kDateOrderMonthDayYear) == BST_CHECKED   ? kDateOrderMonthDayYear
+                  : IsDlgButtonChecked(dialog, kDateOrderYearMonthDay) == BST_CHECKED ? kDateOrderYearMonthDay
+                                                                                      : kDateOrderDayMonthYear;
+    if (!DecomposeDatePattern(pattern, internal, &parts)) {
+        CheckRadioButton(dialog, kDateOrderDayMonthYear, kDatePatternMode, kDatePatternMode);
+        SendCommand(dialog, kDatePatternMode);
+        return;
+    }
+    SendDlgItemMessageA(dialog, kWeekdayBox, CB_SETCURSEL, WPARAM(parts.weekday), 0);
+    SendDlgItemMessageA(dialog, kMonthBox, CB_SETCURSEL, WPARAM(parts.month), 0);
+    SendDlgItemMessageA(dialog, kDayBox, CB_SETCURSEL, WPARAM(parts.day), 0);
+    SendDlgItemMessageA(dialog, kYearBox, CB_SETCURSEL, WPARAM(parts.year), 0);
+    for (int i = 0; i < 3; ++i)
+        SetDlgItemTextA(dialog, kWeekdaySeparator + i, parts.separators[i].c_str());
+    if (parts.day || parts.month || parts.year) {
+        CheckRadioButton(dialog, kDateOrderDayMonthYear, kDatePatternMode, parts.order);
+        SendCommand(dialog, parts.order);
+    }
+    // The pattern box holds the pattern as the parts make it.
+    if (!internal)
+        ShowInPatternBox(dialog, AssembleDatePattern(parts));
+}
+
+std::string BuildDatePatternFromParts(HWND dialog) {
+    DatePatternParts parts;
+    parts.weekday = Entry(dialog, kWeekdayBox);
+    parts.month = Entry(dialog, kMonthBox);
+    parts.day = Entry(dialog, kDayBox);
+    parts.year = Entry(dialog, kYearBox);
+    for (int i = 0; i < 3; ++i) {
+        char text[kDateSeparatorMax + 1] = "";
+        GetDlgItemTextA(dialog, kWeekdaySeparator + i, text, sizeof text);
+        parts.separators[i] = text;
+    }
+    parts.order = IsDlgButtonChecked(dialog, kDateOrderDayMonthYear) == BST_CHECKED   ? kDateOrderDayMonthYear
+                  : IsDlgButtonChecked(dialog, kDateOrderMonthDayYear) == BST_CHECKED ? kDateOrderMonthDayYear
+                                                                                      : kDateOrderYearMonthDay;
+    return AssembleDatePattern(parts);
+}
+
+uint16_t BuildDateFormat(HWND dialog, uint8_t *record) {
+    std::string pattern;
+    if (IsDlgButtonChecked(dialog, kDatePatternMode) == BST_CHECKED) {
+        char text[kDatePatternRoom] = "";
+        GetDlgItemTextA(dialog, kDatePatternBox, text, sizeof text);
+        pattern = text;
+    } else {
+        pattern = BuildDatePatternFromParts(dialog);
+    }
+    return CompileFormulaWithArgument(kFormulaDate, record, pattern.c_str());
+}
+
+void ShowDatePartControls(HWND dialog, bool show) {
+    if (IsWindowEnabled(GetDlgItem(dialog, kDateKindRadio))) {
+        for (int id = kWeekdayBox; id <= kWeekdaySeparator + 2; ++id)
+            EnableWindow(GetDlgItem(dialog, id), show);
+        EnableWindow(GetDlgItem(dialog, kDatePatternBox), !show);
+    }
+    for (int id = kWeekdayBox; id <= kWeekdaySeparator + 2; ++id)
+        ShowWindow(GetDlgItem(dialog, id), show ? SW_SHOW : SW_HIDE);
+    ShowWindow(GetDlgItem(dialog, kDatePatternBox), show ? SW_HIDE : SW_SHOW);
 }

@@ -10,7 +10,10 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
+
+#include "platform/base/types.h"
 
 // Order radios of the dialog.
 enum : int {
@@ -37,3 +40,27 @@ bool DecomposeDatePattern(const char *pattern, bool internal, DatePatternParts *
 // The pattern of the parts in display characters (at most 99): separators
 // quoted, a part that is none dropped with the separator after it.
 std::string AssembleDatePattern(const DatePatternParts &parts);
+
+// The part controls of the display-format dialog.
+enum : int {
+    kDateKindRadio = 102,
+    kDatePatternMode = 123,
+    kWeekdayBox = 125,
+    kMonthBox = 126,
+    kDayBox = 127,
+    kYearBox = 128,
+    kWeekdaySeparator = 129, // 129-131: the three separators
+    kDatePatternBox = 133,
+};
+
+// Shows pattern (internal: in codes) in the pattern box and its parts in
+// the part controls; a pattern the parts cannot hold checks the pattern
+// mode. The dialog is sent the command of the radio it checks.
+void SetDatePatternControls(HWND dialog, const char *pattern, bool internal);
+// The pattern of the part controls, in display characters.
+std::string BuildDatePatternFromParts(HWND dialog);
+// The date format of the controls compiled into record; 0 (record as it
+// was) when the date formula's template is missing.
+uint16_t BuildDateFormat(HWND dialog, uint8_t *record);
+// The part controls (show) or the pattern box enabled and shown.
+void ShowDatePartControls(HWND dialog, bool show);

@@ -7,21 +7,54 @@
 
 #include "kestrane/datadlg/date_pattern.h"
 #include "kestrane/datadlg/formatcode.h"
-#include "kestrane/datadlg/tests/dialog_shell.h"
-#include "kestrane/dbcore/tests/library_fixture.h"
+#include "kestrane/datadlg/tests/format_fixture.h"
+#include "platform/user/controls/controls.h"
+#include "platform/user/dialog.h"
+#include "platform/user/window.h"
 
 namespace {
 
-class DatePatternTest : public dbcore_test::LibraryTest {
+LRESULT CALLBACK DatePatternPlainProc(HWND w, UINT m, WPARAM wp, LPARAM lp) { return DefWindowProcA(w, m, wp, lp); }
+
+class DatePatternTest : public datadlg_test::FormatLibraryTest {
   protected:
-    void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(datadlg_test::StartDialogShell(false));
-        ASSERT_NO_FATAL_FAILURE(StartLibrary({}));
-    }
     void TearDown() override {
-        StopLibrary();
-        datadlg_test::StopDialogShell();
+        if (dialog_ && IsWindow(dialog_))
+            DestroyWindow(dialog_);
+        FormatLibraryTest::TearDown();
     }
+    HWND Control(const char *cls, int id, DWORD style) {
+        return CreateWindowExA(0, cls, "", WS_CHILD | WS_VISIBLE | style, 0, 0, 100, 100, dialog_,
+                               HMENU::FromValue(uint32_t(id)), HINSTANCE(), nullptr);
+    }
+    // A stand-in of the dialog's date controls.
+    void MakeDateControls() {
+        WNDCLASSA wc{};
+        wc.lpfnWndProc = DatePatternPlainProc;
+        wc.lpszClassName = "DatePatternTestWindow";
+        RegisterClassA(&wc);
+        dialog_ = CreateWindowExA(0, "DatePatternTestWindow", "", WS_OVERLAPPEDWINDOW, 0, 0, 300, 300, HWND(), HMENU(),
+                                  HINSTANCE(), nullptr);
+        Control("BUTTON", kDateKindRadio, BS_AUTORADIOBUTTON);
+        for (int id = kDateOrderDayMonthYear; id <= kDatePatternMode; ++id)
+            Control("BUTTON", id, BS_AUTORADIOBUTTON);
+        const int entries[] = {3, 5, 3, 3}; // weekday, month, day, year
+        for (int i = 0; i < 4; ++i) {
+            HWND box = Control("COMBOBOX", kWeekdayBox + i, CBS_DROPDOWNLIST);
+            for (int e = 0; e < entries[i]; ++e)
+                SendMessageA(box, CB_ADDSTRING, 0, LPARAM(std::to_string(e).c_str()));
+        }
+        for (int i = 0; i < 3; ++i)
+            Control("EDIT", kWeekdaySeparator + i, 0);
+        Control("COMBOBOX", kDatePatternBox, CBS_DROPDOWN);
+    }
+    int Entry(int id) { return int(SendDlgItemMessageA(dialog_, id, CB_GETCURSEL, 0, 0)); }
+    std::string TextOf(int id) {
+        char text[128] = "";
+        GetDlgItemTextA(dialog_, id, text, sizeof text);
+        return text;
+    }
+    HWND dialog_ = HWND();
 };
 
 } // namespace
@@ -93,4 +126,31 @@ TEST_F(DatePatternTest, WithoutItsTemplateTheDateFormatLeavesTheRecord) {
     EXPECT_EQ(CompileFormulaWithArgument(kFormulaDate, record.data(), "YYYY"), 0);
     EXPECT_EQ(record, built);
     ASSERT_TRUE(LoadLanguageModule());
+}
+
+TEST_F(DatePatternTest, ThePartControlsShowAndMakeThePattern) {
+    MakeDateControls();
+    SetDatePatternControls(dialog_, "DDDD, MMMM D, YYYY", false);
+    EXPECT_EQ(Entry(kWeekdayBox), 2);
+    EXPECT_EQ(Entry(kMonthBox), 4);
+    EXPECT_EQ(Entry(kDayBox), 1);
+    EXPECT_EQ(Entry(kYearBox), 2);
+    EXPECT_EQ(IsDlgButtonChecked(dialog_, kDateOrderMonthDayYear), UINT(BST_CHECKED));
+    EXPECT_EQ(TextOf(kWeekdaySeparator), ", ");
+    EXPECT_EQ(TextOf(kWeekdaySeparator + 1), " ");
+    EXPECT_EQ(TextOf(kDatePatternBox), "DDDD\", \"MMMM\" \"D\", \"YYYY");
+    EXPECT_EQ(BuildDatePatternFromParts(dialog_), TextOf(kDatePatternBox));
+    std::vector<uint8_t> parts(kFormatRecordSize, 0);
+    EXPECT_GT(BuildDateFormat(dialog_, parts.data()), kFormatRecordHead);
+    // A pattern the parts cannot hold turns to the pattern box.
+    SetDatePatternControls(dialog_, "YYY-MM-DD", false);
+    EXPECT_EQ(IsDlgButtonChecked(dialog_, kDatePatternMode), UINT(BST_CHECKED));
+    EXPECT_EQ(TextOf(kDatePatternBox), "YYY-MM-DD");
+    std::vector<uint8_t> box(kFormatRecordSize, 0);
+    EXPECT_GT(BuildDateFormat(dialog_, box.data()), kFormatRecordHead);
+    EXPECT_NE(box, parts);
+    ShowDatePartControls(dialog_, false);
+    EXPECT_EQ(GetWindowLongA(GetDlgItem(dialog_, kDayBox), GWL_STYLE) & WS_VISIBLE, 0);
+    EXPECT_NE(GetWindowLongA(GetDlgItem(dialog_, kDatePatternBox), GWL_STYLE) & WS_VISIBLE, 0);
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dialog_, kDatePatternBox)));
 }

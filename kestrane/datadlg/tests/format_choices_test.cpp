@@ -8,8 +8,7 @@
 #include <vector>
 
 #include "kestrane/datadlg/format_choices.h"
-#include "kestrane/datadlg/tests/dialog_shell.h"
-#include "kestrane/dbcore/tests/library_fixture.h"
+#include "kestrane/datadlg/tests/format_fixture.h"
 #include "kestrane/shell/intl.h"
 #include "platform/base/byteio.h"
 #include "platform/user/controls/controls.h"
@@ -25,11 +24,10 @@ std::map<std::pair<uint16_t, intptr_t>, uint8_t> &Flags() {
 
 LRESULT CALLBACK ChoicesPlainProc(HWND w, UINT m, WPARAM wp, LPARAM lp) { return DefWindowProcA(w, m, wp, lp); }
 
-class FormatChoicesTest : public dbcore_test::LibraryTest {
+class FormatChoicesTest : public datadlg_test::FormatLibraryTest {
   protected:
     void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(datadlg_test::StartDialogShell(false));
-        ASSERT_NO_FATAL_FAILURE(StartLibrary({}));
+        ASSERT_NO_FATAL_FAILURE(FormatLibraryTest::SetUp());
         IntlSettings().Load(nullptr);
         Flags().clear();
         FormatChoiceFlags().reset = [](uint16_t kind) {
@@ -58,8 +56,7 @@ class FormatChoicesTest : public dbcore_test::LibraryTest {
         DestroyWindow(dialog_);
         FormatChoiceFlags() = FormatChoiceFlagHooks{};
         IntlSettings().Load(nullptr);
-        StopLibrary();
-        datadlg_test::StopDialogShell();
+        FormatLibraryTest::TearDown();
     }
     HWND Control(const char *cls, int id, DWORD style) {
         return CreateWindowExA(0, cls, "", WS_CHILD | style, 0, 0, 100, 100, dialog_, HMENU::FromValue(uint32_t(id)),

@@ -8,8 +8,7 @@
 #include <vector>
 
 #include "kestrane/datadlg/formatcode.h"
-#include "kestrane/datadlg/tests/dialog_shell.h"
-#include "kestrane/dbcore/tests/library_fixture.h"
+#include "kestrane/datadlg/tests/format_fixture.h"
 #include "kestrane/dialogs/format_eval.h"
 #include "kestrane/find/hooks.h"
 #include "kestrane/find/valuetext.h"
@@ -19,16 +18,11 @@
 
 namespace {
 
-class FormatEvalTest : public dbcore_test::LibraryTest {
+class FormatEvalTest : public datadlg_test::FormatLibraryTest {
   protected:
-    void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(datadlg_test::StartDialogShell(false));
-        ASSERT_NO_FATAL_FAILURE(StartLibrary({}));
-    }
     void TearDown() override {
         FindServices() = saved_;
-        StopLibrary();
-        datadlg_test::StopDialogShell();
+        FormatLibraryTest::TearDown();
     }
     static std::vector<uint8_t> Number(const char *picture) {
         std::vector<uint8_t> record(kFormatRecordSize);

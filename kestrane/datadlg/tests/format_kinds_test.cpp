@@ -8,22 +8,13 @@
 
 #include "kestrane/datadlg/format_kinds.h"
 #include "kestrane/datadlg/formatcode.h"
-#include "kestrane/datadlg/tests/dialog_shell.h"
-#include "kestrane/dbcore/tests/library_fixture.h"
+#include "kestrane/datadlg/tests/format_fixture.h"
 #include "platform/base/byteio.h"
 
 namespace {
 
-class FormatKindsTest : public dbcore_test::LibraryTest {
+class FormatKindsTest : public datadlg_test::FormatLibraryTest {
   protected:
-    void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(datadlg_test::StartDialogShell(false));
-        ASSERT_NO_FATAL_FAILURE(StartLibrary({}));
-    }
-    void TearDown() override {
-        StopLibrary();
-        datadlg_test::StopDialogShell();
-    }
     static std::vector<uint8_t> Text(const char *formula) {
         std::vector<uint8_t> record(kFormatRecordSize);
         EXPECT_GT(CompileFormulaText(formula, record.data()), kFormatRecordHead) << formula;
