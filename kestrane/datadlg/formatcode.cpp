@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "kestrane/dialogs/format_eval.h"
 #include "kestrane/find/hooks.h"
 #include "kestrane/find/stored_finds.h"
 #include "kstrexpr/key.h"
@@ -199,3 +200,18 @@ uint32_t CompileFormulaInto(const char *text, uint8_t *out, size_t room) {
 }
 
 void InstallFormatCompiler() { FindServices().compileFormula = CompileFormulaInto; }
+
+void InstallDisplayFormatEvaluation() {
+    FindServices().evaluateToText = [](const uint8_t *format, const uint8_t *valueBlock, const AFieldEntry *field,
+                                       char *destination, int32_t size) {
+        if (!field || !destination || size <= 0)
+            return;
+        FormatValueType type;
+        type.type = field->desc.type;
+        type.size = field->calc && field->calc->resultSize > 0 ? uint32_t(field->calc->resultSize) : field->valueSize;
+        int32_t length = size;
+        // A format that cannot run leaves the text empty: the value shows
+        // unformatted.
+        EvaluateExpressionToText(type, format, valueBlock, &length, destination);
+    };
+}

@@ -76,3 +76,5 @@ uint32_t CompileFormulaInto(const char *text, uint8_t *out, size_t room);
 // Makes it the find subsystem's compiler (before the default formats are
 // made at start-up).
 void InstallFormatCompiler();
+// Field values with a display format show through it.
+void InstallDisplayFormatEvaluation();

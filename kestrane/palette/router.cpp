@@ -157,6 +157,12 @@ intptr_t Analyse(RequestContext *context) {
 
 } // namespace
 
+void FillCommonBounds(PaletteState *state) {
+    ObjectTableDescriptor *table = CurrentObjectTable();
+    if (state && table)
+        CommonBounds(state, table);
+}
+
 intptr_t HandleObjectSelectionRequest(RequestContext *context) {
     if (!context || !context->request)
         return 0;

@@ -7,3 +7,8 @@
 #include "kestrane/palette/request.h"
 
 intptr_t HandleObjectSelectionRequest(RequestContext *context);
+
+struct PaletteState;
+// The common bounds of the selected objects: the first one's, with -1 for
+// the pair (left and right, top and bottom) whose extent differs in another.
+void FillCommonBounds(PaletteState *state);

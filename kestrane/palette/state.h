@@ -4,8 +4,10 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <vector>
 
+#include "kestrane/formview/design_common.h"
 #include "kestrane/palette/handlers.h"
 #include "platform/base/types.h"
 #include "platform/user/messages.h"
@@ -55,10 +57,44 @@ enum : int {
 // Byte flags of the selection.
 enum : uint8_t { kSelFieldBoxes = 0x01, kSelSeveral = 0x02 };
 
+// What the selected objects share, as the object handlers last found it;
+// every member comes with the mask of what all of them agree on.
+struct SelectionSummary {
+    uint16_t attr42 = 0, attr42Mask = 0;
+    uint16_t sides = 0, sidesMask = 0; // bits 0-3: the frame's sides
+    bool hasSides = false;             // some selected object has a frame
+    uint32_t extFlags = 0, extFlagsMask = 0;
+    ObjectDrawStyle style{};
+    StyleAgreement styleAgree{};
+    ObjectDrawStyle second{};
+    StyleAgreement secondAgree{};
+    uint32_t attr96 = 0, attr96Mask = 0;
+    int32_t styleRef = -1;
+    uint16_t formatKind = 0;
+    uint32_t formatWord = 0;
+    uint16_t otherWord = 0;
+};
+
+// What a currency picture was built from, kept per locale for the decimal
+// places of currency formats.
+struct CurrencyCacheRecord {
+    char decimal[2] = {};
+    char thousands[2] = {};
+    char symbol[32] = {}; // quoted
+    uint16_t negative = 0;
+};
+
 struct PaletteState {
     uint32_t stateFlags = 0;
     int32_t commonBounds[4] = {}; // left, top, right, bottom
-    uint16_t commonFlagWord = 0;  // bit 0: check boxes rather than radio buttons
+    uint16_t commonFlagWord = 0;  // the objects' flags; bit 0 of check boxes: check boxes rather than radio buttons
+    uint16_t commonFlagMask = 0;
+    SelectionSummary summary;
+    uint16_t rememberedKind = 0, rememberedObject = 0;
+    std::map<uint16_t, CurrencyCacheRecord> currencyCache;
+    // The flags of the format choices: by kind radio, then by choice key.
+    std::map<uint16_t, std::map<intptr_t, uint8_t>> choiceFlags;
+    HWND formatDialog; // the hidden display-format dialog
     HWND hidden[kHiddenWindowCount];
     HFONT font;
     HPALETTE colourPalette;

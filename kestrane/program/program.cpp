@@ -135,7 +135,9 @@
 #include "kestrane/winmgr/winclasses.h"
 #include "kestrane/winmgr/startup.h"
 #include "kestrane/palette/bridge.h"
+#include "kestrane/palette/currency.h"
 #include "kestrane/palette/services.h"
+#include "kestrane/palette/shape_handlers.h"
 #include "kestrane/dialogs/hooks.h"
 #include "kestrane/winmgr/winhooks.h"
 #include "platform/kernel/memory.h"
@@ -791,6 +793,8 @@ void InstallProgramHooks() {
     DialogHooksTable().paletteWindow = HeldPaletteWindow;
     IdleHooks().serve[std::countr_zero(uint32_t(kIdlePaletteRefresh))] = PaletteIdleRefresh;
     IdleHooks().paletteMessage = [](MSG *msg) { return FilterPaletteKeyMessage(msg) != 0; };
+    InstallShapeHandlers();
+    InstallCurrencyTableFill();
     // The script host starts with the main frame and ends with it.
     StartHooks().startScriptHost = StartScriptHostAsAsked;
     FrameHooks().frameDestroyed = [] {
@@ -944,6 +948,7 @@ void InstallProgramHooks() {
     InstallExchangeHooks();
     // The default display formats made at start-up compile their formulas.
     InstallFormatCompiler();
+    InstallDisplayFormatEvaluation();
     // Where the title follows the record shown or the mode, the status
     // panes follow at idle time.
     static void (*setTitle)(HWND, HGLOBAL) = ViewServices().setTitleFromView;

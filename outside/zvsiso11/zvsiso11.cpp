@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/kernel/module.h"
 #include "platform/kernel/profile.h"
 
 namespace {
@@ -100,3 +101,80 @@ KST_API int32_t QISQueryMagic(uint32_t, uint32_t key, uint32_t, void *destinatio
 KST_API int32_t QISTerm(uint32_t) { return 1; }
 
 KST_API uint32_t QISCurrentApp(void) { return QIS_APPLICATION; }
+
+namespace {
+
+// The pinned locales (code page 1252: \xA3 the pound sign, \x80 the euro).
+constexpr QisLocale kPinned[] = {
+    {0x0409, "en-US", "US Dollar", "United States", "$", 2, 0, 0, ".", ","},
+    {0x0809, "en-GB", "British Pound", "United Kingdom", "\xA3", 2, 0, 1, ".", ","},
+    {0x0407, "de-DE", "Euro", "Germany", "\x80", 2, 3, 8, ",", "."},
+    {0x040C, "fr-FR", "Euro", "France", "\x80", 2, 3, 8, ",", " "},
+    {0x0410, "it-IT", "Euro", "Italy", "\x80", 2, 2, 9, ",", "."},
+    {0x0C0A, "es-ES", "Euro", "Spain (Modern Sort)", "\x80", 2, 3, 8, ",", "."},
+};
+
+bool Put(const std::string &value, char *buffer, uint32_t *size) {
+    if (!buffer || !size || *size < value.size())
+        return false;
+    std::memcpy(buffer, value.data(), value.size());
+    *size = uint32_t(value.size());
+    return true;
+}
+
+std::string Text(const char *text) { return std::string(text) + '\0'; }
+std::string Word(uint16_t v) { return std::string{char(v & 0xFF), char(v >> 8)}; }
+
+} // namespace
+
+const QisLocale *QisPinnedLocales(size_t *count) {
+    if (count)
+        *count = sizeof kPinned / sizeof kPinned[0];
+    return kPinned;
+}
+
+const QisLocale *QisFindLocale(uint16_t id) {
+    for (const QisLocale &l : kPinned)
+        if (l.id == id)
+            return &l;
+    return nullptr;
+}
+
+KST_API int32_t QisShellInit(HINSTANCE) { return 1; }
+
+KST_API int32_t QisShellQuery(uint32_t locale, uint32_t item, uint32_t, char *buffer, uint32_t keyLength,
+                              uint32_t *size) {
+    if (!buffer || !size)
+        return 0;
+    if (item == QIS_ITEM_LOCALE_NAME || item == QIS_ITEM_LOCALE_NAME_2) {
+        if (keyLength != 2 || *size < 2)
+            return 0;
+        const QisLocale *l = QisFindLocale(uint16_t(uint8_t(buffer[0]) | uint8_t(buffer[1]) << 8));
+        return l && Put(Text(item == QIS_ITEM_LOCALE_NAME ? l->name : l->name2), buffer, size) ? 1 : 0;
+    }
+    const QisLocale *l = QisFindLocale(uint16_t(locale));
+    if (!l)
+        return 0;
+    switch (item) {
+    case QIS_ITEM_CURRENCY_SYMBOL:
+        return Put(Text(l->symbol), buffer, size) ? 1 : 0;
+    case QIS_ITEM_CURRENCY_DIGITS:
+        return Put(Word(l->digits), buffer, size) ? 1 : 0;
+    case QIS_ITEM_CURRENCY_POSITIVE:
+        return Put(Word(l->positive), buffer, size) ? 1 : 0;
+    case QIS_ITEM_CURRENCY_NEGATIVE:
+        return Put(Word(l->negative), buffer, size) ? 1 : 0;
+    case QIS_ITEM_DECIMAL:
+        return Put(Text(l->decimal), buffer, size) ? 1 : 0;
+    case QIS_ITEM_THOUSANDS:
+        return Put(Text(l->thousands), buffer, size) ? 1 : 0;
+    default:
+        return 0;
+    }
+}
+
+KST_API void QisShellTerm(void) {}
+
+KST_MODULE_ORDINALS({1, "QisShellInit", reinterpret_cast<void *>(&QisShellInit)},
+                    {2, "QisShellQuery", reinterpret_cast<void *>(&QisShellQuery)},
+                    {3, "QisShellTerm", reinterpret_cast<void *>(&QisShellTerm)});

@@ -3,9 +3,11 @@
 // [intl] with the United States' values where a setting is missing.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/base/api.h"
+#include "platform/base/types.h"
 
 // The keys the chart engine asks.
 constexpr uint32_t QIS_KEY_DECIMAL = 0x596BDAF2;
@@ -37,3 +39,37 @@ KST_API int32_t QISQueryMagic(uint32_t application, uint32_t key, uint32_t reser
                               uint32_t *out);
 KST_API int32_t QISTerm(uint32_t application);
 KST_API uint32_t QISCurrentApp(void);
+
+// The program shell binds three entries by ordinal: 1 QisShellInit, 2
+// QisShellQuery, 3 QisShellTerm. The query answers the items below for one
+// locale of the pinned table (en-US, en-GB, de-DE, fr-FR, it-IT, es-ES);
+// nothing is read from the host. Texts are NUL-terminated code page 1252,
+// numbers 16-bit little-endian.
+constexpr uint32_t QIS_ITEM_LOCALE_NAME = 0xEE602531;   // the currency's name; the locale is the key in the buffer
+constexpr uint32_t QIS_ITEM_LOCALE_NAME_2 = 0xEE601003; // the country's name, to tell equal names apart
+constexpr uint32_t QIS_ITEM_CURRENCY_SYMBOL = 0xC579999A;
+constexpr uint32_t QIS_ITEM_CURRENCY_DIGITS = 0xD495999A;
+constexpr uint32_t QIS_ITEM_CURRENCY_POSITIVE = 0x014C999A; // where the symbol goes (0-3)
+constexpr uint32_t QIS_ITEM_CURRENCY_NEGATIVE = 0x3689999A; // where symbol and sign go (0-15)
+constexpr uint32_t QIS_ITEM_DECIMAL = 0x596B999A;
+constexpr uint32_t QIS_ITEM_THOUSANDS = 0xC00A999A;
+
+// One locale of the pinned table.
+struct QisLocale {
+    uint16_t id;
+    const char *tag, *name, *name2, *symbol;
+    uint16_t digits, positive, negative;
+    const char *decimal, *thousands;
+};
+// The pinned table and its size; null for a locale it does not have.
+const QisLocale *QisPinnedLocales(size_t *count);
+const QisLocale *QisFindLocale(uint16_t id);
+
+KST_API int32_t QisShellInit(HINSTANCE instance);
+// The item's value for locale into buffer (*size bytes; set to the bytes
+// written). For the names the locale is the 16-bit key at the buffer's start
+// (keyLength 2) and the first argument the display language. 1, or 0 for an
+// unknown locale or item or no room (the buffer then unchanged).
+KST_API int32_t QisShellQuery(uint32_t locale, uint32_t item, uint32_t flag, char *buffer, uint32_t keyLength,
+                              uint32_t *size);
+KST_API void QisShellTerm(void);

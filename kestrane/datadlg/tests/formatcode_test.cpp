@@ -9,8 +9,7 @@
 #include <vector>
 
 #include "kestrane/datadlg/formatcode.h"
-#include "kestrane/datadlg/tests/dialog_shell.h"
-#include "kestrane/dbcore/tests/library_fixture.h"
+#include "kestrane/datadlg/tests/format_fixture.h"
 #include "kestrane/find/hooks.h"
 #include "kestrane/find/valuetext.h"
 #include "kestrane/res/kestrane_ids.h"
@@ -18,19 +17,12 @@
 #include "kestrane/shell/resources.h"
 #include "kstrexpr/code.h"
 #include "platform/base/byteio.h"
+#include "zvsqry01/join.h"
 
 namespace {
 
-class FormatCodeTest : public dbcore_test::LibraryTest {
+class FormatCodeTest : public datadlg_test::FormatLibraryTest {
   protected:
-    void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(datadlg_test::StartDialogShell(false));
-        ASSERT_NO_FATAL_FAILURE(StartLibrary({}));
-    }
-    void TearDown() override {
-        StopLibrary();
-        datadlg_test::StopDialogShell();
-    }
     static uint8_t *Code(std::vector<uint8_t> &record) { return record.data() + kFormatRecordHead; }
     // The function number of the record's first call, -1 for none.
     static int CallOf(std::vector<uint8_t> &record) {

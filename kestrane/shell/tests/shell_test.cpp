@@ -256,10 +256,10 @@ TEST_F(FoundationTest, StartUpLoadsTextsAtomsAndLineWidth) {
 
     ARCData locales;
     locales.Find(IDR_CURRENCY_LOCALES);
-    ASSERT_EQ(locales.Size(), 12u);
+    ASSERT_EQ(locales.Size(), 14u);
     EXPECT_EQ(kst::LoadLE16(locales.Data() + 2), 0x0809);
-    EXPECT_THROW(locales.SetPosition(locales.Data() + 13), ABoundaryException);
+    EXPECT_THROW(locales.SetPosition(locales.Data() + 15), ABoundaryException);
     AAssistantRes words;
     words.Find(IDR_CURRENCY_LOCALES);
-    EXPECT_THROW(words.Word(0), ABoundaryException); // the table at offset 30 lies beyond these 12 bytes
+    EXPECT_THROW(words.Word(0), ABoundaryException); // the table at offset 30 lies beyond these 14 bytes
 }

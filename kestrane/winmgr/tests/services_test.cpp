@@ -46,8 +46,8 @@ TEST_F(ProgramTest, CurrencyTableKeepsTheLocalesThatGetAName) {
         return 1;
     };
     ClearCurrencyTable();
-    EXPECT_EQ(LoadCurrencyTable(), 5);
-    EXPECT_EQ(displayLanguages, std::vector<uint16_t>(5, kDefaultDisplayLanguage));
+    EXPECT_EQ(LoadCurrencyTable(), 6);
+    EXPECT_EQ(displayLanguages, std::vector<uint16_t>(6, kDefaultDisplayLanguage));
     std::vector<uint16_t> seen;
     uint32_t position = CurrencyTableStart();
     uint16_t locale = 0;
@@ -57,14 +57,14 @@ TEST_F(ProgramTest, CurrencyTableKeepsTheLocalesThatGetAName) {
         EXPECT_EQ(entry->name, "L" + std::to_string(locale));
         seen.push_back(locale);
     }
-    EXPECT_EQ(seen, (std::vector<uint16_t>{0x0407, 0x0409, 0x0410, 0x0809}));
+    EXPECT_EQ(seen, (std::vector<uint16_t>{0x0407, 0x0409, 0x0410, 0x0809, 0x0C0A}));
     EXPECT_FALSE(LookupCurrencyEntry(0x040C));
     EXPECT_EQ(RemoveCurrencyEntry(0x0407), 1);
     EXPECT_EQ(RemoveCurrencyEntry(0x0407), 0);
     // Without the naming service every locale goes.
     CurrencyTableHooks() = CurrencyHooks{};
     ClearCurrencyTable();
-    EXPECT_EQ(LoadCurrencyTable(), 5);
+    EXPECT_EQ(LoadCurrencyTable(), 6);
     EXPECT_EQ(CurrencyTableStart(), 0u);
 }
 

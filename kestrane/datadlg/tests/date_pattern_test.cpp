@@ -1,0 +1,156 @@
+// The date pattern model: patterns taken apart into their parts and order,
+// patterns the parts cannot hold, and the parts put together again.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "kestrane/datadlg/date_pattern.h"
+#include "kestrane/datadlg/formatcode.h"
+#include "kestrane/datadlg/tests/format_fixture.h"
+#include "platform/user/controls/controls.h"
+#include "platform/user/dialog.h"
+#include "platform/user/window.h"
+
+namespace {
+
+LRESULT CALLBACK DatePatternPlainProc(HWND w, UINT m, WPARAM wp, LPARAM lp) { return DefWindowProcA(w, m, wp, lp); }
+
+class DatePatternTest : public datadlg_test::FormatLibraryTest {
+  protected:
+    void TearDown() override {
+        if (dialog_ && IsWindow(dialog_))
+            DestroyWindow(dialog_);
+        FormatLibraryTest::TearDown();
+    }
+    HWND Control(const char *cls, int id, DWORD style) {
+        return CreateWindowExA(0, cls, "", WS_CHILD | WS_VISIBLE | style, 0, 0, 100, 100, dialog_,
+                               HMENU::FromValue(uint32_t(id)), HINSTANCE(), nullptr);
+    }
+    // A stand-in of the dialog's date controls.
+    void MakeDateControls() {
+        WNDCLASSA wc{};
+        wc.lpfnWndProc = DatePatternPlainProc;
+        wc.lpszClassName = "DatePatternTestWindow";
+        RegisterClassA(&wc);
+        dialog_ = CreateWindowExA(0, "DatePatternTestWindow", "", WS_OVERLAPPEDWINDOW, 0, 0, 300, 300, HWND(), HMENU(),
+                                  HINSTANCE(), nullptr);
+        Control("BUTTON", kDateKindRadio, BS_AUTORADIOBUTTON);
+        for (int id = kDateOrderDayMonthYear; id <= kDatePatternMode; ++id)
+            Control("BUTTON", id, BS_AUTORADIOBUTTON);
+        const int entries[] = {3, 5, 3, 3}; // weekday, month, day, year
+        for (int i = 0; i < 4; ++i) {
+            HWND box = Control("COMBOBOX", kWeekdayBox + i, CBS_DROPDOWNLIST);
+            for (int e = 0; e < entries[i]; ++e)
+                SendMessageA(box, CB_ADDSTRING, 0, LPARAM(std::to_string(e).c_str()));
+        }
+        for (int i = 0; i < 3; ++i)
+            Control("EDIT", kWeekdaySeparator + i, 0);
+        Control("COMBOBOX", kDatePatternBox, CBS_DROPDOWN);
+    }
+    int Entry(int id) { return int(SendDlgItemMessageA(dialog_, id, CB_GETCURSEL, 0, 0)); }
+    std::string TextOf(int id) {
+        char text[128] = "";
+        GetDlgItemTextA(dialog_, id, text, sizeof text);
+        return text;
+    }
+    HWND dialog_ = HWND();
+};
+
+} // namespace
+
+TEST_F(DatePatternTest, PatternsDecomposeIntoPartsAndOrder) {
+    struct Case {
+        const char *pattern;
+        int weekday, month, day, year, order;
+        std::vector<std::string> separators;
+        const char *assembled; // separators quoted with the locale's quote
+    };
+    const Case cases[] = {
+        {"DDDD, MMMM D, YYYY", 2, 4, 1, 2, kDateOrderMonthDayYear, {", ", " ", ", "}, "DDDD\", \"MMMM\" \"D\", \"YYYY"},
+        {"YY/MM/DD", 0, 2, 2, 1, kDateOrderYearMonthDay, {"", "/", "/"}, "YY\"/\"MM\"/\"DD"},
+        {"MMMM YYYY", 0, 4, 0, 2, kDateOrderMonthDayYear, {"", " ", ""}, "MMMM\" \"YYYY"},
+        {"ddd d.m.yy", 1, 1, 1, 1, kDateOrderDayMonthYear, {" ", ".", "."}, "DDD\" \"D\".\"M\".\"YY"},
+        {"D'. 'MMMM", 0, 4, 1, 0, kDateOrderDayMonthYear, {"", ". ", ""}, "D\". \"MMMM"},
+        {"DD-YYYY", 0, 0, 2, 2, kDateOrderDayMonthYear, {"", "-", ""}, "DD\"-\"YYYY"},
+        // Only three separator and part pairs are read.
+        {"MM/DD/YY 4", 0, 2, 2, 1, kDateOrderMonthDayYear, {"", "/", "/"}, "MM\"/\"DD\"/\"YY"},
+    };
+    for (const Case &c : cases) {
+        DatePatternParts p;
+        ASSERT_TRUE(DecomposeDatePattern(c.pattern, false, &p)) << c.pattern;
+        EXPECT_EQ(p.weekday, c.weekday) << c.pattern;
+        EXPECT_EQ(p.month, c.month) << c.pattern;
+        EXPECT_EQ(p.day, c.day) << c.pattern;
+        EXPECT_EQ(p.year, c.year) << c.pattern;
+        EXPECT_EQ(p.order, c.order) << c.pattern;
+        EXPECT_EQ((std::vector<std::string>{p.separators[0], p.separators[1], p.separators[2]}), c.separators)
+            << c.pattern;
+        EXPECT_EQ(AssembleDatePattern(p), c.assembled) << c.pattern;
+    }
+}
+
+TEST_F(DatePatternTest, PatternsThePartsCannotHoldStayPatterns) {
+    for (const char *pattern : {"YYY-MM-DD", "DD-YY-MM", "MM-YY-DD", "YY-DD-MM", "D.M.Y", "D:MMMMM", "DD.MM.DD",
+                                "D'sixsix'M", "D 'of' M", "D2M", "MM/2/YY"}) {
+        DatePatternParts p;
+        p.order = kDateOrderYearMonthDay;
+        EXPECT_FALSE(DecomposeDatePattern(pattern, false, &p)) << pattern;
+        EXPECT_EQ(p.order, kDateOrderYearMonthDay) << pattern; // untouched
+    }
+}
+
+TEST_F(DatePatternTest, InternalCodesDecomposeAndNonePartsDropTheirSeparators) {
+    const char internal[] = {2, 2, 7, '/', 7, 1, 1, 7, '/', 7, 3, 3, 3, 3, 0};
+    DatePatternParts p;
+    ASSERT_TRUE(DecomposeDatePattern(internal, true, &p));
+    EXPECT_EQ(p.day, 2);
+    EXPECT_EQ(p.month, 2);
+    EXPECT_EQ(p.year, 2);
+    EXPECT_EQ(p.separators[1], "/");
+    p.weekday = 0;
+    p.separators[0] = ", ";
+    p.day = 0;
+    EXPECT_EQ(AssembleDatePattern(p), "MM\"/\"YYYY");
+    // Quotes in a separator: apostrophes doubled, double quotes left out.
+    p.separators[1] = "it\"s'";
+    p.day = 1;
+    EXPECT_EQ(AssembleDatePattern(p), "D\"its''\"MM\"/\"YYYY");
+}
+
+TEST_F(DatePatternTest, WithoutItsTemplateTheDateFormatLeavesTheRecord) {
+    std::vector<uint8_t> record(kFormatRecordSize, 0x5A);
+    ASSERT_GT(CompileFormulaWithArgument(kFormulaDate, record.data(), "DD.MM.YYYY"), kFormatRecordHead);
+    const std::vector<uint8_t> built = record;
+    FreeLanguageModule();
+    EXPECT_EQ(CompileFormulaWithArgument(kFormulaDate, record.data(), "YYYY"), 0);
+    EXPECT_EQ(record, built);
+    ASSERT_TRUE(LoadLanguageModule());
+}
+
+TEST_F(DatePatternTest, ThePartControlsShowAndMakeThePattern) {
+    MakeDateControls();
+    SetDatePatternControls(dialog_, "DDDD, MMMM D, YYYY", false);
+    EXPECT_EQ(Entry(kWeekdayBox), 2);
+    EXPECT_EQ(Entry(kMonthBox), 4);
+    EXPECT_EQ(Entry(kDayBox), 1);
+    EXPECT_EQ(Entry(kYearBox), 2);
+    EXPECT_EQ(IsDlgButtonChecked(dialog_, kDateOrderMonthDayYear), UINT(BST_CHECKED));
+    EXPECT_EQ(TextOf(kWeekdaySeparator), ", ");
+    EXPECT_EQ(TextOf(kWeekdaySeparator + 1), " ");
+    EXPECT_EQ(TextOf(kDatePatternBox), "DDDD\", \"MMMM\" \"D\", \"YYYY");
+    EXPECT_EQ(BuildDatePatternFromParts(dialog_), TextOf(kDatePatternBox));
+    std::vector<uint8_t> parts(kFormatRecordSize, 0);
+    EXPECT_GT(BuildDateFormat(dialog_, parts.data()), kFormatRecordHead);
+    // A pattern the parts cannot hold turns to the pattern box.
+    SetDatePatternControls(dialog_, "YYY-MM-DD", false);
+    EXPECT_EQ(IsDlgButtonChecked(dialog_, kDatePatternMode), UINT(BST_CHECKED));
+    EXPECT_EQ(TextOf(kDatePatternBox), "YYY-MM-DD");
+    std::vector<uint8_t> box(kFormatRecordSize, 0);
+    EXPECT_GT(BuildDateFormat(dialog_, box.data()), kFormatRecordHead);
+    EXPECT_NE(box, parts);
+    ShowDatePartControls(dialog_, false);
+    EXPECT_EQ(GetWindowLongA(GetDlgItem(dialog_, kDayBox), GWL_STYLE) & WS_VISIBLE, 0);
+    EXPECT_NE(GetWindowLongA(GetDlgItem(dialog_, kDatePatternBox), GWL_STYLE) & WS_VISIBLE, 0);
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dialog_, kDatePatternBox)));
+}

@@ -1,0 +1,291 @@
+// The shape property handlers: answers from the selection summary and the
+// changes they make to every selected object, through the dispatchers as
+// the palette sends them.
+#include "kestrane/objects/defproc.h"
+#include "kestrane/palette/colours.h"
+#include "kestrane/palette/dispatch.h"
+#include "kestrane/palette/shape_handlers.h"
+#include "kestrane/palette/tests/palette_fixture.h"
+#include "kestrane/shell/measure.h"
+#include "zvsqry01/join.h"
+
+using namespace palette_fixture;
+
+namespace {
+
+int g_invalidated = 0;
+
+// A shape: its kind in kindWords[0]; with kindWords[4] set it has a frame
+// whose sides are kindWords[3]. Style, flags and names are the default
+// layer's.
+ObjectResult ShapeProc(DesignObject *o, uint16_t message, uint32_t flags, uintptr_t data) {
+    switch (message) {
+    case ObjMsgGetKind:
+        return o->kindWords[0];
+    case ObjMsgBorderSides:
+        if (!o->kindWords[4])
+            return 0;
+        if (flags & kMsgSet)
+            o->kindWords[3] = uint8_t(data);
+        else
+            *reinterpret_cast<uint16_t *>(data) = o->kindWords[3];
+        return 1;
+    case ObjMsgInvalidate:
+        ++g_invalidated;
+        return 0;
+    case ObjMsgDrawStyle:
+    case ObjMsgFlags:
+    case ObjMsgFlags2:
+    case ObjMsgName:
+        return DefaultObjectProc(o, message, flags, data);
+    default:
+        return 0;
+    }
+}
+
+class ShapeHandlersTest : public PaletteTest {
+  protected:
+    void SetUp() override {
+        PaletteTest::SetUp();
+        InstallShapeHandlers();
+        // A several-object selection changes through the shape handler too.
+        PaletteHandlers().family[kFamilySelection].set = SetShapeProperty;
+        doc_->join = &join_;
+        ASSERT_TRUE(EnsurePaletteState());
+        g_invalidated = 0;
+    }
+    uint16_t Shape(RECT rect, bool framed = false, uint16_t kind = kKindRectangle) {
+        const uint16_t n = Add(kind, true, rect);
+        DesignObject &o = Object(n);
+        o.proc = ShapeProc;
+        o.kindWords[3] = framed ? 0x0F : 0;
+        o.kindWords[4] = framed;
+        return n;
+    }
+    DesignObject &Object(uint16_t n) { return data_->objectTable->records[n]; }
+    // The panel-set question and then the get, as the palette asks.
+    PropertyRequest Get(uint16_t id, char *buffer = nullptr, uint16_t size = 0) {
+        SyncPropertiesPalette(0);
+        PropertyRequest panel;
+        panel.id = kPanelSetProperty;
+        RequestContext pc{&panel, 0};
+        DispatchPropertyGet(&pc);
+        PropertyRequest r;
+        r.id = id;
+        r.value = reinterpret_cast<intptr_t>(buffer);
+        r.size = size;
+        RequestContext c{&r, 0};
+        DispatchPropertyGet(&c);
+        return r;
+    }
+    std::string Text(uint16_t id, int16_t *status = nullptr) {
+        char buffer[64] = "unchanged";
+        const PropertyRequest r = Get(id, buffer, sizeof buffer);
+        if (status)
+            *status = r.status;
+        return buffer;
+    }
+    PropertyRequest Set(uint16_t id, intptr_t value) {
+        Get(kPanelSetProperty);
+        PropertyRequest r;
+        r.id = id;
+        r.value = value;
+        RequestContext c{&r, 0};
+        DispatchPropertySet(&c);
+        return r;
+    }
+    AJoin join_{};
+};
+
+} // namespace
+
+TEST_F(ShapeHandlersTest, FillColourOfOneRectangleRedrawsItAndMarksTheDocument) {
+    const uint16_t n = Shape({0, 0, 3200, 1600});
+    join_.changed = 0;
+    const PropertyRequest r = Set(kPropFillColour, 7);
+    EXPECT_EQ(r.status, kRequestAnswered);
+    EXPECT_EQ(Object(n).style.fillColour, GetPaletteColorRgb(7));
+    EXPECT_GT(g_invalidated, 0);
+    EXPECT_NE(join_.changed, 0);
+    EXPECT_EQ(Get(kPropFillColour).value, 7);
+}
+
+TEST_F(ShapeHandlersTest, DifferentLineColoursAreMixedUntilOneIsSet) {
+    const uint16_t a = Shape({0, 0, 100, 100}), b = Shape({200, 0, 300, 100});
+    Object(a).style.lineColour = GetPaletteColorRgb(1);
+    Object(b).style.lineColour = GetPaletteColorRgb(2);
+    PropertyRequest r = Get(kPropLineColour);
+    EXPECT_EQ(r.value, -1);
+    EXPECT_EQ(r.status, kRequestMixed);
+    Set(kPropLineColour, 5);
+    for (uint16_t n : {a, b})
+        EXPECT_EQ(Object(n).style.lineColour, GetPaletteColorRgb(5)) << n;
+    r = Get(kPropLineColour);
+    EXPECT_EQ(r.value, 5);
+    EXPECT_EQ(r.status, kRequestAnswered);
+}
+
+TEST_F(ShapeHandlersTest, LineStyleEightHidesTheFrameAndThreeShowsItAgain) {
+    const uint16_t n = Shape({0, 0, 100, 100}, true);
+    Set(kPropLineStyle, kLineNone);
+    EXPECT_EQ(Object(n).kindWords[3], 0);
+    EXPECT_EQ(Object(n).style.lineStyle, kLineSolid);
+    EXPECT_EQ(Get(kPropLineStyle).value, kLineNone);
+    for (uint16_t id = kPropFrameLeft; id < kPropFrameLeft + 4; ++id)
+        EXPECT_EQ(Get(id).value, 0) << id;
+    Set(kPropLineStyle, kLineDash);
+    EXPECT_EQ(Object(n).kindWords[3], 0x0F);
+    EXPECT_EQ(Get(kPropLineStyle).value, kLineDash);
+    // A side switched off on a raised frame takes the raised style away.
+    Set(kPropLineStyle, kLineRaised);
+    Set(kPropFrameLeft + 2, 0);
+    EXPECT_EQ(Object(n).kindWords[3], 0x0B);
+    EXPECT_EQ(Object(n).style.lineStyle, kLineSolid);
+    EXPECT_EQ(Get(kPropFrameLeft + 2).value, 0);
+    EXPECT_EQ(Get(kPropFrameLeft + 1).value, 1);
+}
+
+TEST_F(ShapeHandlersTest, AShapeWithoutFrameSidesLosesItsLineOnStyleEight) {
+    const uint16_t n = Shape({0, 0, 100, 100});
+    Set(kPropLineStyle, kLineNone);
+    EXPECT_EQ(Object(n).style.lineStyle, kLineNone);
+    EXPECT_EQ(Get(kPropLineStyle).value, kLineNone);
+    Set(kPropLineStyle, kLineDot);
+    EXPECT_EQ(Object(n).style.lineStyle, kLineDot);
+}
+
+TEST_F(ShapeHandlersTest, LineWidthAnswersTheIndexOfTheFirstWideEnoughEntry) {
+    struct Case {
+        uint16_t width;
+        int32_t lineStyle;
+        int32_t value;
+        int16_t status;
+    };
+    const Case cases[] = {
+        {200, kLineSolid, 2, kRequestAnswered},    {76, kLineSolid, 0, kRequestAnswered},
+        {3840, kLineSolid, 6, kRequestAnswered},   {3841, kLineSolid, 0, kRequestAnswered},
+        {200, kLineDash, 0, kRequestNotAvailable},
+    };
+    const uint16_t n = Shape({0, 0, 100, 100});
+    for (const Case &c : cases) {
+        Object(n).style.lineWidth = c.width;
+        Object(n).style.lineStyle = c.lineStyle;
+        const PropertyRequest r = Get(kPropLineWidth);
+        EXPECT_EQ(r.value, c.value) << c.width;
+        EXPECT_EQ(r.status, c.status) << c.width;
+    }
+    Object(n).style.lineStyle = kLineSolid;
+    Set(kPropLineWidth, 4);
+    EXPECT_EQ(Object(n).style.lineWidth, 960);
+    const uint16_t m = Shape({0, 0, 100, 100});
+    Object(m).style.lineWidth = 76;
+    EXPECT_EQ(Get(kPropLineWidth).status, kRequestMixed);
+    // An index past the table changes nothing.
+    Set(kPropLineWidth, 10);
+    EXPECT_EQ(Object(n).style.lineWidth, 960);
+}
+
+TEST_F(ShapeHandlersTest, WidthOfEqualObjectsIsTheirWidthAndOfDifferentOnesEmpty) {
+    // 1 inch is 1440 twips, 23040 document units.
+    Shape({0, 0, 23040, 100});
+    Shape({30000, 500, 53040, 900});
+    const uint16_t c = Shape({60000, 0, 83040, 400});
+    char inch[32];
+    FormatMeasure(1000, kUnitThousandthInch, ResolveMeasureUnit(0), inch, sizeof inch);
+    EXPECT_EQ(Text(kPropWidth), inch);
+    EXPECT_EQ(Text(kPropHeight), "");
+    int16_t status = 0;
+    EXPECT_EQ(Text(kPropLeft, &status), "");
+    EXPECT_EQ(status, kRequestNotAvailable);
+    Object(c).rect.right = 70000;
+    EXPECT_EQ(Text(kPropWidth), "");
+}
+
+TEST_F(ShapeHandlersTest, TextAnswersAskForABufferLargeEnough) {
+    const uint16_t n = Shape({0, 0, 100, 100});
+    char name[] = "Frame1";
+    Object(n).name = name;
+    PropertyRequest r = Get(kPropName);
+    EXPECT_EQ(r.status, kRequestNoBuffer);
+    EXPECT_EQ(r.size, 8);
+    char small[4];
+    r = Get(kPropName, small, sizeof small);
+    EXPECT_EQ(r.status, kRequestSmallBuffer);
+    EXPECT_EQ(Text(kPropName), "Frame1");
+    Object(n).name = nullptr;
+}
+
+TEST_F(ShapeHandlersTest, TheNameOfSeveralObjectsIsABlankThatIsNotAvailable) {
+    char name[] = "Frame1";
+    const uint16_t n = Shape({0, 0, 100, 100});
+    Object(n).name = name;
+    Shape({200, 0, 300, 100});
+    int16_t status = 0;
+    EXPECT_EQ(Text(kPropName, &status), " ");
+    EXPECT_EQ(status, kRequestNotAvailable);
+    Object(n).name = nullptr;
+}
+
+TEST_F(ShapeHandlersTest, FlagBitsAnswerMixedAndChangeOnEverySelectedObject) {
+    const uint16_t a = Shape({0, 0, 100, 100}), b = Shape({200, 0, 300, 100});
+    Object(a).flags = 0x2000;
+    EXPECT_EQ(Get(kPropFlag13).status, kRequestMixed);
+    EXPECT_EQ(Get(kPropFlag14).value, 0);
+    // Extended bit 31 is there only while flag bit 15 is set on all.
+    EXPECT_EQ(Get(kPropExtBit31).status, kRequestNotAvailable);
+    Set(kPropFlag13, 1);
+    Set(kPropFlag15, 1);
+    for (uint16_t n : {a, b})
+        EXPECT_EQ(Object(n).flags & 0xA000, 0xA000) << n;
+    EXPECT_EQ(Get(kPropFlag13).value, 1);
+    Set(kPropExtBit31, 1);
+    EXPECT_EQ(Object(b).flags2 & 0x80000000u, 0x80000000u);
+    EXPECT_EQ(Get(kPropExtBit31).value, 1);
+    // Bit 12 answers with the record status "not available" for flag
+    // group 2.
+    Object(a).flags |= 0x0200;
+    Object(b).flags |= 0x0200;
+    SyncPropertiesPalette(0);
+    PropertyRequest panel;
+    panel.id = kPanelSetProperty;
+    RequestContext pc{&panel, 0};
+    DispatchPropertyGet(&pc);
+    PropertyRequest r;
+    r.id = kPropFlag12;
+    RequestContext c{&r, 0};
+    DispatchPropertyGet(&c);
+    EXPECT_EQ(c.status, kRequestNotAvailable);
+    EXPECT_EQ(r.value, 0);
+}
+
+TEST_F(ShapeHandlersTest, UnknownIdsChangeNothingAndAnswerStatusTwo) {
+    const uint16_t n = Shape({0, 0, 100, 100});
+    const DesignObject before = Object(n);
+    join_.changed = 0;
+    const PropertyRequest r = Set(4321, 9);
+    EXPECT_EQ(r.status, kRequestAnswered);
+    EXPECT_EQ(join_.changed, 0);
+    EXPECT_EQ(Object(n).style.lineColour, before.style.lineColour);
+    EXPECT_EQ(Object(n).flags, before.flags);
+    EXPECT_EQ(Get(4321).value, 0);
+    EXPECT_EQ(Get(kPropAlwaysMixed).status, kRequestMixed);
+}
+
+TEST_F(ShapeHandlersTest, PanelSetIsThirtyTwoForOneAndThirtyThreeForSeveral) {
+    Shape({0, 0, 100, 100});
+    EXPECT_EQ(Get(kPanelSetProperty).value, 32);
+    Shape({200, 0, 300, 100});
+    EXPECT_EQ(Get(kPanelSetProperty).value, 33);
+}
+
+TEST_F(ShapeHandlersTest, WidthSetKeepsTheLeftEdge) {
+    const uint16_t n = Shape({1000, 1000, 2000, 2000});
+    char text[32];
+    FormatMeasure(500, kUnitThousandthInch, ResolveMeasureUnit(0), text, sizeof text);
+    Set(kPropWidth, reinterpret_cast<intptr_t>(text));
+    EXPECT_EQ(Object(n).rect.left, 1000);
+    EXPECT_EQ(Object(n).rect.right, 1000 + 11520);
+    char bad[] = "wide";
+    Set(kPropHeight, reinterpret_cast<intptr_t>(bad));
+    EXPECT_EQ(Object(n).rect.bottom, 2000);
+}
