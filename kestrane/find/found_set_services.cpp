@@ -15,6 +15,7 @@
 #include "kestrane/find/perform_find.h"
 #include "kestrane/find/record_cache.h"
 #include "kestrane/find/summary_compute.h"
+#include "kestrane/find/summary_fields.h"
 #include "kestrane/find/summary_plan.h"
 #include "kestrane/find/value_lists.h"
 #include "kestrane/formview/objtable.h"
@@ -82,6 +83,9 @@ void InstallFindServices() {
     h.needsSummaryPass = [](int32_t flags) {
         const DocumentData *d = Doc();
         return d && NeedsSummaryPass(static_cast<AFoundSet *>(d->foundSet), int16_t(flags));
+    };
+    h.makeSummaryField = [](uint32_t command, uint32_t field) -> uint32_t {
+        return FindOrMakeSummaryField(static_cast<AJoin *>(AppState().currentJoin), command, FieldID(field), 0);
     };
     InstallFindMode();
     InstallPerformFind();

@@ -69,5 +69,9 @@ struct RecordViewHooks {
     // A grid-shown view commits its own rows: its current record is left
     // (a new record written); 0 when refused (empty: 1).
     int32_t (*leaveGridRecord)();
+    // The calculated field of the join that shows summary command
+    // 4425-4432 over field (an equal one reused); 0 when it cannot be
+    // made (empty: 0).
+    uint32_t (*makeSummaryField)(uint32_t command, uint32_t field);
 };
 RecordViewHooks &RecordViewServices();

@@ -364,6 +364,13 @@ constexpr UINT kDesignCommands[] = {IDM_TOOL_POINTER,   IDM_TOOL_RECTANGLE, IDM_
 bool DesignCommandEnabled(UINT) {
     return ActiveViewWindow() && !ActiveWorksheet() && IsFormView(View()) && (ViewModeWord() & kModeDesign);
 }
+// A report view in design: the summary panels; with a selection, the
+// summaries of its fields.
+bool SummaryCommandEnabled(UINT id) {
+    if (!DesignCommandEnabled(id) || !(View()->viewFlags & kViewKindReport))
+        return false;
+    return id >= IDM_LEADING_PANEL || View()->selectionCount > 0;
+}
 bool DesignCommandChecked(UINT id) {
     if (!DesignCommandEnabled(id))
         return false;
@@ -584,6 +591,9 @@ void RegisterViewCommands() {
         RegisterCommand(id, {SendToActiveView, ModeEnabled, ModeChecked});
     for (UINT id : kDesignCommands)
         RegisterCommand(id, {SendToActiveView, DesignCommandEnabled, DesignCommandChecked});
+    // The summary commands and the summary panels of report views.
+    for (UINT id = IDM_SUMMARY_FIRST; id <= IDM_TRAILING_PANEL; ++id)
+        RegisterCommand(id, {SendToActiveView, SummaryCommandEnabled, nullptr});
     // The design context menu's entries of a field box, check box or group.
     for (UINT id : {IDM_VALUE_LIST, IDM_CHECK_BOXES, IDM_RADIO_BUTTONS, IDM_FIELD_BOX})
         RegisterCommand(id, {SendToActiveView, DesignCommandEnabled, nullptr});
