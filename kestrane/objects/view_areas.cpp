@@ -2,6 +2,8 @@
 // and the content rectangles.
 #include "kestrane/objects/view_areas.h"
 
+#include "kestrane/objects/page_cache.h"
+
 #include <new>
 
 #include "kestrane/objects/containers.h"
@@ -538,4 +540,5 @@ void InstallViewAreaServices() {
     hooks.setAreaOriginFromRef = SetAreaOriginFromRef;
     hooks.areaStyleRef = AreaStyleRefOf;
     hooks.viewContentRect = CurrentContentRect;
+    hooks.keepObjectsInsidePanels = [] { KeepObjectsInsidePanels(); };
 }
