@@ -1,11 +1,17 @@
 // Walks over the shown objects of a view.
 #include "kestrane/formview/viewwalk.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "kestrane/formview/design_grid.h"
 #include "kestrane/formview/objtable.h"
 #include "kestrane/formview/pagemetrics.h"
+#include "kestrane/formview/record_view_hooks.h"
 #include "kestrane/objects/area_paint.h"
 #include "kestrane/objects/containers.h"
+#include "kestrane/objects/geometry.h"
+#include "kestrane/objects/page_cache.h"
 #include "kestrane/objects/panel_layout.h"
 #include "kestrane/objects/view_areas.h"
 #include "kestrane/shell/appstate.h"
@@ -140,6 +146,97 @@ int PaintContainerRecords(void *record, PanelContainer *k, const Placement &plac
     return 1;
 }
 
+namespace {
+
+// The panel of the root container with code; -1 when there is none.
+int32_t PanelIndex(const PanelContainer *root, uint16_t code) {
+    for (uint16_t i = 0; i < root->panelCount && i < 32; ++i)
+        if (root->panels[i].code == code)
+            return i;
+    return -1;
+}
+
+// One row of a report page: the root's body objects with the row's record,
+// the objects of each band shown with the row with the record of its
+// group, each at its area's place within the row.
+void PaintReportRow(const PageRow &row, uint32_t page, AJoinRecord *record, PanelContainer *root) {
+    const RecordViewHooks &h = RecordViewServices();
+    ObjectTableDescriptor *table = CurrentObjectTable();
+    for (uint16_t i = table ? table->firstObject : 0; i;) {
+        DesignObject *o = ObjectAt(i);
+        if (!o)
+            break;
+        const uint16_t next = o->nextObject;
+        const uint16_t code = o->area.code;
+        const int32_t panel = (code & kPanelCodeBit) ? PanelIndex(root, code) : -1;
+        const bool shown = o->proc && InContainer(*o, root, root) &&
+                           (code == kAreaContainerBody || (panel >= 0 && (row.panelBits & (1u << panel))));
+        if (shown) {
+            RECT area{row.rect.left, row.rect.top, row.rect.left, row.rect.top};
+            GetRenderedPanelRect(root, code, row.panelBits, &area);
+            AJoinRecord *work = panel >= 0 && h.panelRecord ? h.panelRecord(record, root, uint16_t(panel)) : nullptr;
+            const POINT origin{area.left, area.top};
+            SetAreaOrigin(&origin);
+            RecordInstance visit{
+                work ? work : record,      root, Placement{uint16_t(page), 1, row.rect.left, row.rect.top}, i, 0, 0, 0,
+                DocRectToDevice(row.rect), code};
+            SendObjectMessage(o, ObjMsgPaint, Preview(Doc()) ? kPreviewPaintFlags : kPaintFlags,
+                              reinterpret_cast<uintptr_t>(&visit));
+            if (work && h.freePanelRecord)
+                h.freePanelRecord(work);
+        }
+        table = CurrentObjectTable();
+        i = table ? next : 0;
+    }
+}
+
+// A report in browse paints the rows of its current page, one per record
+// of the found set (per copy), from the page cache; false when the view is
+// no such report or has no pages.
+bool PaintReportPage() {
+    DocumentData *d = Doc();
+    ViewData *v = View();
+    const RecordViewHooks &h = RecordViewServices();
+    auto *root = v ? static_cast<PanelContainer *>(v->rootContainer) : nullptr;
+    if (!d || !root || !(v->viewFlags & kViewKindReport) || (v->viewFlags & kViewKindForm) ||
+        (d->modeWord & (kModeDesign | kModeFind)) || !h.openReportPages || !h.openReportPages())
+        return false;
+    PageCache *c = PageCacheOf(d);
+    const uint32_t page = std::max<uint32_t>(d->currentPage, 1);
+    if (!c || !LayOutPage(d, page, false, true))
+        return true;
+    PageEntryHead *e = GetPageEntry(d, page);
+    if (!e || !e->rows)
+        return true;
+    const std::vector<PageRow> rows = e->rows->rows;
+    std::vector<uint8_t> record(PageStartRecord(e), PageStartRecord(e) + c->recordSize);
+    const int32_t copies = (v->viewFlags & kViewKindColumns) && d->printCopies > 1 ? d->printCopies : 1;
+    int32_t done = e->copiesDone;
+    // The strips (page headers and footers) stand on every page.
+    ObjectTableDescriptor *table = CurrentObjectTable();
+    for (uint16_t i = table ? table->firstObject : 0; i && ObjectAt(i);) {
+        const uint16_t next = ObjectAt(i)->nextObject;
+        if (ObjectAt(i)->proc && ObjectAt(i)->area.code >= 1 && ObjectAt(i)->area.code <= 4) {
+            RecordInstance visit{d->editState.record,   nullptr, Placement{uint16_t(page), 1, 0, 0}, i, 0, 0, 0, RECT{},
+                                 ObjectAt(i)->area.code};
+            PaintObjectCallback(i, &visit);
+        }
+        table = CurrentObjectTable();
+        i = table ? next : 0;
+    }
+    for (const PageRow &row : rows) {
+        PaintReportRow(row, page, reinterpret_cast<AJoinRecord *>(record.data()), root);
+        if (++done >= copies) {
+            done = 0;
+            if (!c->walker.next || !c->walker.next(record.data()))
+                break;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
 int PaintViewObjects(const RECT &rect, WalkCallback callback, uint32_t flags, int secondPass) {
     (void)secondPass; // the marked-record pass of reports comes with the record display
     DocumentData *d = Doc();
@@ -151,6 +248,8 @@ int PaintViewObjects(const RECT &rect, WalkCallback callback, uint32_t flags, in
         // are filled to the window's edges.
         PaintPageFrame(AppState().viewDC, rect, POINT{0, 0}, 1, 1);
         PaintViewAreas();
+        if (callback == PaintObjectCallback && PaintReportPage())
+            return 1;
     }
     RECT content{};
     GetViewContentRect(0, &content);

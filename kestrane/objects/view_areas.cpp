@@ -12,6 +12,7 @@
 #include "kestrane/objects/panel_layout.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/viewsvc/docdata.h"
+#include "kestrane/viewsvc/hooks.h"
 #include "kestrane/viewsvc/drawstyle.h"
 #include "kestrane/viewsvc/zoom.h"
 
@@ -541,4 +542,5 @@ void InstallViewAreaServices() {
     hooks.areaStyleRef = AreaStyleRefOf;
     hooks.viewContentRect = CurrentContentRect;
     hooks.keepObjectsInsidePanels = [] { KeepObjectsInsidePanels(); };
+    ViewServices().freeRecordPages = DiscardRecordCache;
 }

@@ -367,9 +367,10 @@ bool DesignCommandEnabled(UINT) {
 // A report view in design: the summary panels; with a selection, the
 // summaries of its fields.
 bool SummaryCommandEnabled(UINT id) {
-    if (!DesignCommandEnabled(id) || !(View()->viewFlags & kViewKindReport))
+    const ViewData *v = ActiveViewWindow() && !ActiveWorksheet() ? View() : nullptr;
+    if (!v || !(v->viewFlags & kViewKindReport) || !(ViewModeWord() & kModeDesign))
         return false;
-    return id >= IDM_LEADING_PANEL || View()->selectionCount > 0;
+    return id >= IDM_LEADING_PANEL || v->selectionCount > 0;
 }
 bool DesignCommandChecked(UINT id) {
     if (!DesignCommandEnabled(id))
