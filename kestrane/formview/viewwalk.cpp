@@ -159,7 +159,7 @@ int32_t PanelIndex(const PanelContainer *root, uint16_t code) {
 // One row of a report page: the root's body objects with the row's record,
 // the objects of each band shown with the row with the record of its
 // group, each at its area's place within the row.
-void PaintReportRow(const PageRow &row, uint32_t page, AJoinRecord *record, PanelContainer *root) {
+void PaintReportRow(const PageRow &row, uint32_t page, AJoinRecord *record, PanelContainer *root, uint32_t paintFlags) {
     const RecordViewHooks &h = RecordViewServices();
     ObjectTableDescriptor *table = CurrentObjectTable();
     for (uint16_t i = table ? table->firstObject : 0; i;) {
@@ -180,8 +180,7 @@ void PaintReportRow(const PageRow &row, uint32_t page, AJoinRecord *record, Pane
             RecordInstance visit{
                 work ? work : record,      root, Placement{uint16_t(page), 1, row.rect.left, row.rect.top}, i, 0, 0, 0,
                 DocRectToDevice(row.rect), code};
-            SendObjectMessage(o, ObjMsgPaint, Preview(Doc()) ? kPreviewPaintFlags : kPaintFlags,
-                              reinterpret_cast<uintptr_t>(&visit));
+            SendObjectMessage(o, ObjMsgPaint, paintFlags, reinterpret_cast<uintptr_t>(&visit));
             if (work && h.freePanelRecord)
                 h.freePanelRecord(work);
         }
@@ -190,10 +189,11 @@ void PaintReportRow(const PageRow &row, uint32_t page, AJoinRecord *record, Pane
     }
 }
 
-// A report in browse paints the rows of its current page, one per record
-// of the found set (per copy), from the page cache; false when the view is
-// no such report or has no pages.
-bool PaintReportPage() {
+} // namespace
+
+// A report in browse paints the rows of a page, one per record of the
+// found set (per copy), from the page cache, with the strips' objects.
+bool PaintReportPage(uint32_t page, uint32_t paintFlags) {
     DocumentData *d = Doc();
     ViewData *v = View();
     const RecordViewHooks &h = RecordViewServices();
@@ -202,12 +202,11 @@ bool PaintReportPage() {
         (d->modeWord & (kModeDesign | kModeFind)) || !h.openReportPages || !h.openReportPages())
         return false;
     PageCache *c = PageCacheOf(d);
-    const uint32_t page = std::max<uint32_t>(d->currentPage, 1);
-    if (!c || !LayOutPage(d, page, false, true))
-        return true;
+    if (!c || page == 0 || !LayOutPage(d, page, false, true))
+        return false;
     PageEntryHead *e = GetPageEntry(d, page);
     if (!e || !e->rows)
-        return true;
+        return false;
     const std::vector<PageRow> rows = e->rows->rows;
     std::vector<uint8_t> record(PageStartRecord(e), PageStartRecord(e) + c->recordSize);
     const int32_t copies = (v->viewFlags & kViewKindColumns) && d->printCopies > 1 ? d->printCopies : 1;
@@ -215,17 +214,19 @@ bool PaintReportPage() {
     // The strips (page headers and footers) stand on every page.
     ObjectTableDescriptor *table = CurrentObjectTable();
     for (uint16_t i = table ? table->firstObject : 0; i && ObjectAt(i);) {
-        const uint16_t next = ObjectAt(i)->nextObject;
-        if (ObjectAt(i)->proc && ObjectAt(i)->area.code >= 1 && ObjectAt(i)->area.code <= 4) {
-            RecordInstance visit{d->editState.record,   nullptr, Placement{uint16_t(page), 1, 0, 0}, i, 0, 0, 0, RECT{},
-                                 ObjectAt(i)->area.code};
-            PaintObjectCallback(i, &visit);
+        DesignObject *o = ObjectAt(i);
+        const uint16_t next = o->nextObject;
+        if (o->proc && o->area.code >= 1 && o->area.code <= 4) {
+            RecordInstance visit{d->editState.record, nullptr, Placement{uint16_t(page), 1, 0, 0}, i, 0, 0, 0, RECT{},
+                                 o->area.code};
+            SetAreaOriginFromRef(o->area);
+            SendObjectMessage(o, ObjMsgPaint, paintFlags, reinterpret_cast<uintptr_t>(&visit));
         }
         table = CurrentObjectTable();
         i = table ? next : 0;
     }
     for (const PageRow &row : rows) {
-        PaintReportRow(row, page, reinterpret_cast<AJoinRecord *>(record.data()), root);
+        PaintReportRow(row, page, reinterpret_cast<AJoinRecord *>(record.data()), root, paintFlags);
         if (++done >= copies) {
             done = 0;
             if (!c->walker.next || !c->walker.next(record.data()))
@@ -234,8 +235,6 @@ bool PaintReportPage() {
     }
     return true;
 }
-
-} // namespace
 
 int PaintViewObjects(const RECT &rect, WalkCallback callback, uint32_t flags, int secondPass) {
     (void)secondPass; // the marked-record pass of reports comes with the record display
@@ -248,7 +247,8 @@ int PaintViewObjects(const RECT &rect, WalkCallback callback, uint32_t flags, in
         // are filled to the window's edges.
         PaintPageFrame(AppState().viewDC, rect, POINT{0, 0}, 1, 1);
         PaintViewAreas();
-        if (callback == PaintObjectCallback && PaintReportPage())
+        if (callback == PaintObjectCallback &&
+            PaintReportPage(std::max<uint32_t>(d->currentPage, 1), Preview(d) ? kPreviewPaintFlags : kPaintFlags))
             return 1;
     }
     RECT content{};

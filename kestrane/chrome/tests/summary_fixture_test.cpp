@@ -13,6 +13,7 @@
 #include "kestrane/formview/fieldbox.h"
 #include "kestrane/formview/kinds.h"
 #include "kestrane/formview/objtable.h"
+#include "kestrane/objects/containers.h"
 #include "kestrane/objects/geometry.h"
 #include "kestrane/objects/object_kinds.h"
 #include "kestrane/objects/view_areas.h"
@@ -68,6 +69,90 @@ TEST_F(ProgramTest, WritesTheSummaryFixture) {
     const fs::path saved = work / "sales.ksr";
     ASSERT_EQ(SaveDocumentFile(doc, saved.c_str()), 0);
     fs::copy_file(saved, fs::path(out) / "sales.ksr", fs::copy_options::overwrite_existing);
+}
+
+// The report fixture: the same table shown as a report, its rows holding
+// TOWN and AMOUNT side by side, a band above each town's group showing the
+// town, one below it with the town's Total and one after the last record
+// with the Total of every sale; saved as sales_report.ksr.
+TEST_F(ProgramTest, WritesTheReportFixture) {
+    const char *out = std::getenv("KST_FIND_WRITE_FIXTURE");
+    if (!out)
+        GTEST_SKIP() << "KST_FIND_WRITE_FIXTURE not set";
+    const fs::path work = fs::path(testkit::TempDir()) / "report";
+    fs::create_directories(work);
+    fs::copy_file(fs::path(out) / "sales.dbf", work / "sales.dbf", fs::copy_options::overwrite_existing);
+    Start({(work / "sales.dbf").string()});
+    DocumentData *d = Doc();
+    ViewData *v = View();
+    ASSERT_NE(d, nullptr);
+    ASSERT_NE(v, nullptr);
+    AJoin *join = d->join;
+    const FieldID town = JoinFindFieldByName(join, "TOWN", 1), amount = JoinFindFieldByName(join, "AMOUNT", 1);
+    ASSERT_NE(town, 0u);
+    ASSERT_NE(amount, 0u);
+    CompiledExpressionRecord *formula = nullptr;
+    ASSERT_EQ(JoinCompileExpression(join, "SSum(AMOUNT)", 1, kCompileSummaries, &formula), 0);
+    const FieldID total = JoinAddCalculatedField(join, "Total", formula, 0, 0);
+    ASSERT_NE(total, 0u);
+    auto *root = static_cast<PanelContainer *>(v->rootContainer);
+    ASSERT_NE(root, nullptr);
+    DesignObject *boxes[2] = {};
+    for (uint16_t i = 1; ObjectAt(i); ++i) {
+        DesignObject *o = ObjectAt(i);
+        if (!o->proc || SendObjectMessage(o, ObjMsgGetKind, 0, 0) != ObjField)
+            continue;
+        const auto field = FieldID(SendObjectMessage(o, ObjMsgFieldRef, kMsgQuery, 0));
+        if (field == town)
+            boxes[0] = o;
+        else if (field == amount)
+            boxes[1] = o;
+    }
+    ASSERT_NE(boxes[0], nullptr);
+    ASSERT_NE(boxes[1], nullptr);
+    // One line per record: the two boxes side by side at the body's top.
+    const int32_t height = boxes[0]->rect.bottom - boxes[0]->rect.top;
+    const int32_t widths[2] = {boxes[0]->rect.right - boxes[0]->rect.left, boxes[1]->rect.right - boxes[1]->rect.left};
+    const int32_t lefts[2] = {boxes[0]->rect.left, boxes[0]->rect.left + widths[0] + 320};
+    for (int k = 0; k < 2; ++k)
+        boxes[k]->rect = RECT{lefts[k], 80, lefts[k] + widths[k], 80 + height};
+    v->viewFlags = uint16_t((v->viewFlags & ~kViewKindMask) | kViewKindReport);
+    root->rect.bottom = root->rect.top + height + 160;
+    const struct {
+        uint16_t flags;
+        int32_t key;
+        FieldID shows;
+        int column;
+    } bands[] = {
+        {kPanelTop | kPanelFieldBreak, int32_t(town), town, 0},
+        {kPanelBottom | kPanelTrailing | kPanelFieldBreak, int32_t(town), total, 1},
+        {kPanelBottom | kPanelTrailing | kPanelFixedBand, 0, total, 1},
+    };
+    for (const auto &b : bands) {
+        PanelEntry entry{};
+        entry.flags = b.flags;
+        entry.breakKey = b.key;
+        entry.size = height + 160;
+        entry.style = root->style;
+        AreaRef panel{0, root};
+        ASSERT_EQ(InsertContainerPanel(&panel, &entry), 1);
+        RecomputeViewLayout(v);
+        SetAreaOriginFromRef(panel);
+        const RECT area = GetAreaRect(panel);
+        FieldBoxCreateSpec spec;
+        spec.field = b.shows;
+        spec.rect = RECT{area.left + lefts[b.column], area.top + 80, area.left + lefts[b.column] + widths[b.column],
+                         area.top + 80 + height};
+        DesignObject templ{};
+        SetObjectKindProc(ObjField, &templ);
+        ASSERT_EQ(SendObjectMessage(&templ, ObjMsgCreate, 0, reinterpret_cast<uintptr_t>(&spec)), 1);
+        ASSERT_NE(AddDesignObject(templ, 0, panel), 0);
+    }
+    ADocumentFile *doc = FindOpenDocument(join);
+    ASSERT_NE(doc, nullptr);
+    const fs::path saved = work / "sales_report.ksr";
+    ASSERT_EQ(SaveDocumentFile(doc, saved.c_str()), 0);
+    fs::copy_file(saved, fs::path(out) / "sales_report.ksr", fs::copy_options::overwrite_existing);
 }
 
 } // namespace
