@@ -16,9 +16,7 @@ ends the program with exit code 0.
 """
 
 import os
-import shutil
 import sys
-import tempfile
 import time
 
 sys.dont_write_bytecode = True
@@ -26,8 +24,10 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.join(HERE, "..", "..", "..")
 sys.path.insert(0, os.path.join(ROOT, "platform", "testkit", "e2e"))
 sys.path.insert(0, os.path.join(ROOT, "kestrane", "winmgr", "tests"))
-from xsession import check_tools, fail, screenshot, start_xvfb, stop_xvfb, xdotool  # noqa: E402
-from e2e_test import Program, exit_cleanly, frame_window, pdf_printer, printed_text  # noqa: E402
+sys.path.insert(0, HERE)
+from xsession import fail, screenshot, xdotool  # noqa: E402
+from e2e_test import printed_text  # noqa: E402
+from e2e_sales import end_cleanly, open_document, run_main  # noqa: E402
 
 # The report's lines as pdftotext reads them, word by word.
 REPORT = [
@@ -75,16 +75,7 @@ def print_report(p, display, window):
 
 
 def run_report_case(program, display, work):
-    if not shutil.which("pdftotext"):
-        fail("pdftotext is missing (package poppler-utils)")
-    os.makedirs(work)
-    for name in ("sales.dbf", "sales_report.ksr"):
-        shutil.copy(os.path.join(HERE, "data", name), work)
-    printed = pdf_printer(work)
-    p = Program(program, display, work, [os.path.join(work, "sales_report.ksr")])
-    p.wait_idle()
-    window = frame_window(display)
-    time.sleep(1)
+    p, window, printed = open_document(program, display, work, "sales_report.ksr")
     png = os.path.join(work, "report.png")
     width, _, pixels = screenshot(display, window, png)
     lines = text_lines(pixels, width)
@@ -98,25 +89,8 @@ def run_report_case(program, display, work):
     if shown != REPORT:
         fail(f"the printed report is not the towns, their sales and totals in order (see {printed}): {shown}\n"
              f"{p.errors()}")
-    exit_cleanly(p, display, window)
-    errors = p.errors()
-    if "ERROR" in errors or "runtime error" in errors:
-        fail(f"the program reported errors:\n{errors}")
-
-
-def main():
-    if len(sys.argv) != 2:
-        fail("usage: e2e_report_test.py PROGRAM")
-    program = os.path.abspath(sys.argv[1])
-    check_tools()
-    xvfb, display = start_xvfb()
-    try:
-        with tempfile.TemporaryDirectory(prefix="kestrane-report-") as work:
-            run_report_case(program, display, os.path.join(work, "sales"))
-    finally:
-        stop_xvfb(xvfb)
-    print("e2e: passed")
+    end_cleanly(p, display, window)
 
 
 if __name__ == "__main__":
-    main()
+    run_main("e2e_report_test.py", run_report_case)
