@@ -35,8 +35,9 @@ constexpr uint16_t kSummaryPanelKinds = kPanelTop | kPanelBottom;
 constexpr int32_t kSummaryPanelAllowance = 160;
 // A text line's height in pixels where no font can be measured.
 constexpr int32_t kSummaryLineFallback = 16;
-// Message 14 flags: a new object's rectangle set in place.
-constexpr uint32_t kSummaryRectPlaced = 512;
+// Message 14 flags: the whole rectangle set (area-relative through the
+// current origin).
+constexpr uint32_t kSummaryRectPlaced = 8;
 constexpr uint32_t kSummaryInvalidateNow = 0x100;
 
 bool SummaryDrawingFlag() {

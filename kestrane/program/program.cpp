@@ -339,10 +339,14 @@ mmViewWin *ActiveWorksheet() {
     mmViewWin *grid = CurrentGridView();
     return grid && grid->HasParts() ? grid : nullptr;
 }
+// A form or a report: a view the design view lays out.
+bool IsLaidOutView(const ViewData *v) {
+    return IsFormView(v) || (v && (v->viewFlags & kViewKindReport) && !(v->viewFlags & kViewGridKinds));
+}
 bool ModeEnabled(UINT id) {
     if (!ActiveViewWindow())
         return false;
-    return id == IDM_BROWSE_MODE || ActiveWorksheet() != nullptr || IsFormView(View());
+    return id == IDM_BROWSE_MODE || ActiveWorksheet() != nullptr || IsLaidOutView(View());
 }
 bool ModeChecked(UINT id) {
     if (!ModeEnabled(id))
@@ -362,7 +366,7 @@ constexpr UINT kDesignCommands[] = {IDM_TOOL_POINTER,   IDM_TOOL_RECTANGLE, IDM_
                                     IDM_GROUP,          IDM_UNGROUP,        IDM_DUPLICATE_VIEW, IDM_TAB_ORDER_DISPLAY,
                                     IDM_VIEW_REDRAW};
 bool DesignCommandEnabled(UINT) {
-    return ActiveViewWindow() && !ActiveWorksheet() && IsFormView(View()) && (ViewModeWord() & kModeDesign);
+    return ActiveViewWindow() && !ActiveWorksheet() && IsLaidOutView(View()) && (ViewModeWord() & kModeDesign);
 }
 // A report view in design: the summary panels; with a selection, the
 // summaries of its fields.

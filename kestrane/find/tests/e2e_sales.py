@@ -13,7 +13,7 @@ ROOT = os.path.join(HERE, "..", "..", "..")
 sys.path.insert(0, os.path.join(ROOT, "platform", "testkit", "e2e"))
 sys.path.insert(0, os.path.join(ROOT, "kestrane", "winmgr", "tests"))
 from xsession import check_tools, fail, start_xvfb, stop_xvfb  # noqa: E402
-from e2e_test import Program, exit_cleanly, frame_window, pdf_printer  # noqa: E402
+from e2e_test import Program, exit_cleanly, exit_without_saving, frame_window, pdf_printer  # noqa: E402
 
 
 def open_document(program, display, work, document):
@@ -33,9 +33,13 @@ def open_document(program, display, work, document):
     return p, window, printed
 
 
-def end_cleanly(p, display, window):
-    """File > Exit; the program must not have reported errors."""
-    exit_cleanly(p, display, window)
+def end_cleanly(p, display, window, changed=False):
+    """File > Exit (No to saving a changed document); the program must not
+    have reported errors."""
+    if changed:
+        exit_without_saving(p, display, window)
+    else:
+        exit_cleanly(p, display, window)
     errors = p.errors()
     if "ERROR" in errors or "runtime error" in errors:
         fail(f"the program reported errors:\n{errors}")

@@ -126,6 +126,8 @@ TEST_F(DesignSummaryTest, TotalGoesIntoEveryTopAndBottomPanel) {
         ASSERT_EQ(boxes.size(), 1u) << "panel " << code;
         EXPECT_EQ(boxes[0].field, kSummaryField);
         EXPECT_EQ(boxes[0].rect.left, source.left);
+        EXPECT_EQ(boxes[0].rect.right, source.right);
+        EXPECT_EQ(boxes[0].rect.bottom - boxes[0].rect.top, source.bottom - source.top);
         const RECT panel = GetAreaRect(AreaRef{code, root_});
         EXPECT_GE(boxes[0].rect.top, panel.top);
         EXPECT_LE(boxes[0].rect.bottom, panel.bottom) << "the panel holds the box";
