@@ -29,6 +29,8 @@
 #include "kestrane/shell/appstate.h"
 #include "kestrane/viewsvc/docdata.h"
 #include "kstrexpr/code.h"
+#include "platform/user/messages.h"
+#include "platform/user/user.h"
 
 namespace {
 
@@ -497,12 +499,32 @@ TEST_F(SummaryComputeTest, TheScanLeavesOutChangedRecordsAndMayBeCancelled) {
     EXPECT_EQ(g_summarySteps, 2);
     EXPECT_EQ(SummaryRecordsRead(sales_set_), 0u);
     EXPECT_EQ(GetPositionWord(sales_set_, Entry(kGroupByField), 0), 0u);
-    // Computing the whole set steps the gauge every 64 records.
+    // Computing the whole set steps the gauge every 64 records; cancelled,
+    // a form shown is asked to draw again (the redraw command posted).
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.lpszClassName = "SummaryCancelView";
+    RegisterClassA(&wc);
+    HWND window = CreateWindowExA(0, "SummaryCancelView", "", 0, 0, 0, 10, 10, HWND(), HMENU(), HINSTANCE(), nullptr);
+    ViewData form{};
+    form.viewFlags = kViewKindForm;
+    DocumentData doc{};
+    AppStateBlock &st = AppState();
+    st.currentViewWindow = window;
+    st.currentViewData = &form;
+    st.currentDocumentData = &doc;
     g_summarySteps = 0;
     g_summaryCancelAt = 1;
     EXPECT_EQ(ComputeAllSummaries(sales_set_), kSummaryCancelled);
     EXPECT_EQ(g_summarySteps, 1);
     EXPECT_EQ(SummaryRecordsRead(sales_set_), 0u);
+    MSG posted{};
+    EXPECT_TRUE(PeekMessageA(&posted, window, WM_COMMAND, WM_COMMAND, PM_REMOVE));
+    EXPECT_EQ(posted.wParam, WPARAM(4341));
+    st.currentViewWindow = HWND();
+    st.currentViewData = nullptr;
+    st.currentDocumentData = nullptr;
+    DestroyWindow(window);
     g_summaryCancelAt = 0;
     EXPECT_EQ(ComputeAllSummaries(sales_set_), 0);
     EXPECT_DOUBLE_EQ(Value(Entry(kGroupByTable), count_, Show(0)), 70);
