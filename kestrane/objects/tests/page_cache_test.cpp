@@ -13,6 +13,7 @@
 #include "kestrane/objects/view_areas.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/viewsvc/docdata.h"
+#include "kestrane/viewsvc/hooks.h"
 #include "platform/kernel/file.h"
 
 namespace {
@@ -75,6 +76,7 @@ class PageCacheTest : public ::testing::Test {
         FreeViewAreaList(&view_);
         DestroyContainer(root_);
         ObjectServices() = ObjectServiceHooks{};
+        ViewServices() = ViewServiceHooks{};
     }
     PageCache *Cache() { return PageCacheOf(&doc_); }
     int32_t StartOf(uint32_t page) {
@@ -146,7 +148,7 @@ TEST_F(PageCacheTest, CopiesPerRecord) {
 
 // Entries that cannot grow go to the overflow file: asking for page 12
 // loads pages 7 on, page 3 afterwards loads pages from 1, and every page
-// read back starts where it did; the file is gone with the cache.
+// read back starts where it did; the file is gone with the window.
 TEST_F(PageCacheTest, TheOverflowFileCarriesTheEntries) {
     g_records = 100;
     Cache()->capacityLimit = 6;
@@ -166,7 +168,12 @@ TEST_F(PageCacheTest, TheOverflowFileCarriesTheEntries) {
     EXPECT_EQ(GetPageEntry(&doc_, 3)->rows, nullptr);
     EXPECT_EQ(LayOutPage(&doc_, 3, false, true), 1);
     EXPECT_EQ(GetPageEntry(&doc_, 3)->rows->rows.size(), 5u);
-    DiscardRecordCache(&doc_);
+    // Closing the document window frees its data through the view
+    // services: the cache and its file go.
+    InstallViewAreaServices();
+    ASSERT_NE(ViewServices().freeRecordPages, nullptr);
+    ViewServices().freeRecordPages(&doc_);
+    EXPECT_EQ(PageCacheOf(&doc_), nullptr);
     EXPECT_EQ(GetFileAttributesA(file.c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
