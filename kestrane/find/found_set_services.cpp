@@ -14,7 +14,11 @@
 #include "kestrane/find/findsort_state.h"
 #include "kestrane/find/perform_find.h"
 #include "kestrane/find/record_cache.h"
+#include "kestrane/find/report_pages.h"
+#include "kestrane/find/panel_context.h"
+#include "kestrane/objects/containers.h"
 #include "kestrane/find/summary_compute.h"
+#include "kestrane/find/summary_fields.h"
 #include "kestrane/find/summary_plan.h"
 #include "kestrane/find/value_lists.h"
 #include "kestrane/formview/objtable.h"
@@ -83,6 +87,15 @@ void InstallFindServices() {
         const DocumentData *d = Doc();
         return d && NeedsSummaryPass(static_cast<AFoundSet *>(d->foundSet), int16_t(flags));
     };
+    h.makeSummaryField = [](uint32_t command, uint32_t field) -> uint32_t {
+        return FindOrMakeSummaryField(static_cast<AJoin *>(AppState().currentJoin), command, FieldID(field), 0);
+    };
+    h.openReportPages = [] { return OpenReportPages(Doc()) != nullptr; };
+    h.panelRecord = [](AJoinRecord *record, PanelContainer *container, uint16_t panel) -> AJoinRecord * {
+        return container && panel < container->panelCount ? MakeWorkRecord(record, &container->panels[panel], container)
+                                                          : nullptr;
+    };
+    h.freePanelRecord = FreeWorkRecord;
     InstallFindMode();
     InstallPerformFind();
 }

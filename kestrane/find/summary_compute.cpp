@@ -20,12 +20,27 @@
 #include "kestrane/find/record_cache.h"
 #include "kestrane/find/summary_plan.h"
 #include "kestrane/find/valuetext.h"
+#include "kestrane/res/kestrane_commands.h"
+#include "kestrane/shell/appstate.h"
+#include "kestrane/viewsvc/docdata.h"
 #include "kstrexpr/code.h"
 #include "platform/base/byteio.h"
 #include "platform/base/lstr.h"
+#include "platform/user/messages.h"
+#include "platform/user/user.h"
 #include "zvsqry01/xapi.h"
 
 namespace {
+
+// The summaries went with a cancel: a form, or any view in design, is
+// asked to draw again (the redraw command, posted to the view window).
+void AskViewRedrawAfterCancel() {
+    const ViewData *v = View();
+    const DocumentData *d = Doc();
+    const HWND window = AppState().currentViewWindow;
+    if (window && v && d && ((v->viewFlags & kViewKindForm) || (d->modeWord & kModeDesign)))
+        PostMessageA(window, WM_COMMAND, IDM_VIEW_REDRAW, 0);
+}
 
 // A summary's accumulators (the expression library keeps every summary
 // call's at offset 0 of its area; the largest takes 20 bytes).
@@ -580,6 +595,7 @@ int32_t ComputeWhole(AFoundSet *set, int32_t gaugeEvery, bool skipChanged) {
     if (rc == kSummaryCancelled) {
         FreeSummaryGroups(state);
         ResetRecordCaches(set);
+        AskViewRedrawAfterCancel();
         return rc;
     }
     if (g->done)

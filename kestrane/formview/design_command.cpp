@@ -414,8 +414,20 @@ int RunCommand(HWND window, UINT id, HWND control, LRESULT *result) {
         ToggleViewOption200(id);
         return 1;
     default:
-        return 0;
+        break;
     }
+    // The ranges, after the table.
+    if (id == IDM_LEADING_PANEL || id == IDM_TRAILING_PANEL) {
+        *result = AddSummaryPanel(id);
+        CommandStates();
+        return 1;
+    }
+    if (id >= IDM_SUMMARY_FIRST && id <= IDM_SUMMARY_LAST) {
+        *result = AddSummaryFieldsToPanels(id);
+        CommandStates();
+        return 1;
+    }
+    return 0;
 }
 
 } // namespace

@@ -60,3 +60,13 @@ intptr_t InsertTextMarker(UINT command);
 // objects, in the order their columns stand (the topmost selected object's
 // field when none of them is a column).
 void SortBySelection(UINT command);
+// 4425-4432 in report views with a selection: each selected field object
+// (in reverse drawing order) whose object accepts the command gets the
+// command's summary field of its field, placed in every top and bottom
+// panel of its container other than its own, below what stands there (the
+// panel grows to hold it). A container without panels gets a trailing
+// bottom panel first. 1 when a field was placed.
+int AddSummaryFieldsToPanels(UINT command);
+// 4433 a top (leading) panel, 4434 a trailing bottom panel, added to the
+// body container, one text line (and 160 units) high. Returns 1.
+int AddSummaryPanel(UINT command);

@@ -13,6 +13,7 @@
 #include "kestrane/objects/defproc.h"
 #include "kestrane/objects/geometry.h"
 #include "kestrane/objects/object_kinds.h"
+#include "kestrane/res/kestrane_commands.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/viewsvc/drawstyle.h"
@@ -574,6 +575,9 @@ ObjectResult FieldBoxObjectProc(DesignObject *o, uint16_t message, uint32_t flag
         // While its editor is open the edit commands are the editor's.
         if (const int32_t state = FieldEditCommandState(o, flags); state >= 0)
             return ObjectResult(state);
+        // A box of a field takes the summary commands (a summary of it).
+        if (flags >= IDM_SUMMARY_FIRST && flags <= IDM_SUMMARY_LAST)
+            return FieldData(o) && FieldDataWord(o, kFbFieldId) != kNoField ? 1 : 0;
         break;
     case ObjMsgGetText:
         return GetFieldBoxText(o, flags, reinterpret_cast<FieldTextRequest *>(data));

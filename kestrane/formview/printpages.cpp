@@ -6,10 +6,12 @@
 #include "kestrane/dbcore/records/join_record.h"
 #include "kestrane/dbcore/records/record_read.h"
 #include "kestrane/formview/objtable.h"
+#include "kestrane/formview/record_view_hooks.h"
 #include "kestrane/formview/recordview.h"
 #include "kestrane/formview/viewpages.h"
 #include "kestrane/formview/viewwalk.h"
 #include "kestrane/objects/object.h"
+#include "kestrane/objects/page_cache.h"
 #include "kestrane/objects/view_areas.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/viewsvc/docdata.h"
@@ -69,12 +71,53 @@ int PrintOnePage(AJoinRecord *record, uint16_t runningPage) {
     return stop;
 }
 
+// The pages of a report, from and to (0, 0: all of them): each page's rows
+// on a printed page. 1 when stopped.
+int PrintReportPages(int32_t from, int32_t to, int32_t copies) {
+    DocumentData *d = Doc();
+    ViewData *v = View();
+    HDC dc = AppState().printDC;
+    const uint16_t keptTopPage = d->currentPage;
+    const uint32_t first = from > 0 ? uint32_t(from) : 1;
+    int stop = 0;
+    for (uint32_t page = first; !stop && (to <= 0 || page <= uint32_t(to)); ++page) {
+        if (!LayOutPage(d, page, false, true))
+            break;
+        for (int32_t c = 0; c < copies && !stop; ++c) {
+            if (StartPrinterPage(dc) <= 0)
+                return 1;
+            stop = UsePrinterDC();
+            if (!stop) {
+                d->currentPage = uint16_t(page);
+                RECT content{};
+                GetViewContentRect(0, &content);
+                PlaceBodyAtMargins(dc, DocRectToDevice(content));
+                PaintReportPage(page, kPrintPaintFlags);
+            }
+            if (EndPrinterPage(dc) <= 0)
+                return 1;
+        }
+        d = Doc();
+        v = View();
+        if (!d || !v)
+            return 1;
+    }
+    d->currentPage = keptTopPage;
+    return stop;
+}
+
 } // namespace
 
 int PrintViewPages(int32_t from, int32_t to, uint16_t firstPage, uint16_t lastPage, int32_t copies) {
     DocumentData *d = Doc();
     ViewData *v = View();
     AJoinRecord *current = CurrentRecord();
+    if (d && v && (v->viewFlags & kViewKindReport) && !(v->viewFlags & kViewKindForm) &&
+        RecordViewServices().openReportPages && RecordViewServices().openReportPages()) {
+        if (from > to)
+            std::swap(from, to);
+        return PrintReportPages(from, to, copies > 0 ? copies : 1);
+    }
     if (!d || !v || !(v->viewFlags & kViewKindForm) || !current)
         return 0;
     if (from > to)

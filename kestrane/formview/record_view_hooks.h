@@ -11,6 +11,7 @@
 #include "platform/base/types.h"
 
 struct AJoinRecord;
+struct PanelContainer;
 struct DocumentData;
 
 struct RecordViewHooks {
@@ -72,5 +73,16 @@ struct RecordViewHooks {
     // A grid-shown view commits its own rows: its current record is left
     // (a new record written); 0 when refused (empty: 1).
     int32_t (*leaveGridRecord)();
+    // The calculated field of the join that shows summary command
+    // 4425-4432 over field (an equal one reused); 0 when it cannot be
+    // made (empty: 0).
+    uint32_t (*makeSummaryField)(uint32_t command, uint32_t field);
+    // Report pages: makes the current document's page cache over its found
+    // set (false when none can be made; empty: false). The record a panel's
+    // objects show for a row's record (its group's summaries), freed with
+    // freePanelRecord; null: the row's record itself.
+    bool (*openReportPages)();
+    AJoinRecord *(*panelRecord)(AJoinRecord *record, PanelContainer *container, uint16_t panel);
+    void (*freePanelRecord)(AJoinRecord *record);
 };
 RecordViewHooks &RecordViewServices();

@@ -6,6 +6,7 @@
 #include "kestrane/formview/pagemetrics.h"
 #include "kestrane/formview/record_view_hooks.h"
 #include "kestrane/formview/recordview.h"
+#include "kestrane/objects/page_cache.h"
 #include "kestrane/objects/object_kinds.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/viewsvc/docdata.h"
@@ -145,6 +146,7 @@ int LeaveCurrentRecord() {
     d->focusObject = 0;
     if (RecordViewServices().discardRecordCache)
         RecordViewServices().discardRecordCache(d);
+    DiscardRecordCache(d); // the record pages
     d->stateFlags &= uint16_t(~kStateRecordNumberShown);
     SetDocumentWindowOffset(0, 0);
     return 1;

@@ -10,6 +10,7 @@
 #include "kestrane/formview/recordview.h"
 #include "kestrane/formview/viewpages.h"
 #include "kestrane/objects/containers.h"
+#include "kestrane/objects/page_cache.h"
 #include "kestrane/objects/object_kinds.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/shell/containers.h"
@@ -202,8 +203,8 @@ int DisplayRecord(AJoinRecord *record, int32_t flags) {
     ViewData *v = View();
     if (!d || !v || !record || !RereadCurrentRecord(record))
         return 0;
-    if ((v->viewFlags & kViewKindWorksheet) || !(v->viewFlags & kViewKindForm))
-        return 0; // grids and page views show records their own way (not built yet)
+    if ((v->viewFlags & kViewKindWorksheet) || !(v->viewFlags & (kViewKindForm | kViewKindReport)))
+        return 0; // grids and other page views show records their own way (not built yet)
     const TableID main = ViewMainTable();
     if (InPreview(d) && !InFind(d) && NeedsSummaryPass(int16_t(flags))) {
         if (!(flags & kDisplayAllowSummaryWalk))
@@ -327,6 +328,7 @@ void RefreshViewDisplay() {
     d = Doc();
     d->shownRecordNumber = 1;
     Pane(kPaneRecordNumber);
+    DiscardRecordCache(d); // the pages of the old found set
     if (d->stateFlags & kStateRecordNumberShown) {
         if (RecordViewServices().discardRecordCache)
             RecordViewServices().discardRecordCache(d);

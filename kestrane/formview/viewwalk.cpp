@@ -1,11 +1,17 @@
 // Walks over the shown objects of a view.
 #include "kestrane/formview/viewwalk.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "kestrane/formview/design_grid.h"
 #include "kestrane/formview/objtable.h"
 #include "kestrane/formview/pagemetrics.h"
+#include "kestrane/formview/record_view_hooks.h"
 #include "kestrane/objects/area_paint.h"
 #include "kestrane/objects/containers.h"
+#include "kestrane/objects/geometry.h"
+#include "kestrane/objects/page_cache.h"
 #include "kestrane/objects/panel_layout.h"
 #include "kestrane/objects/view_areas.h"
 #include "kestrane/shell/appstate.h"
@@ -140,6 +146,96 @@ int PaintContainerRecords(void *record, PanelContainer *k, const Placement &plac
     return 1;
 }
 
+namespace {
+
+// The panel of the root container with code; -1 when there is none.
+int32_t PanelIndex(const PanelContainer *root, uint16_t code) {
+    for (uint16_t i = 0; i < root->panelCount && i < 32; ++i)
+        if (root->panels[i].code == code)
+            return i;
+    return -1;
+}
+
+// One row of a report page: the root's body objects with the row's record,
+// the objects of each band shown with the row with the record of its
+// group, each at its area's place within the row.
+void PaintReportRow(const PageRow &row, uint32_t page, AJoinRecord *record, PanelContainer *root, uint32_t paintFlags) {
+    const RecordViewHooks &h = RecordViewServices();
+    ObjectTableDescriptor *table = CurrentObjectTable();
+    for (uint16_t i = table ? table->firstObject : 0; i;) {
+        DesignObject *o = ObjectAt(i);
+        if (!o)
+            break;
+        const uint16_t next = o->nextObject;
+        const uint16_t code = o->area.code;
+        const int32_t panel = (code & kPanelCodeBit) ? PanelIndex(root, code) : -1;
+        const bool shown = o->proc && InContainer(*o, root, root) &&
+                           (code == kAreaContainerBody || (panel >= 0 && (row.panelBits & (1u << panel))));
+        if (shown) {
+            RECT area{row.rect.left, row.rect.top, row.rect.left, row.rect.top};
+            GetRenderedPanelRect(root, code, row.panelBits, &area);
+            AJoinRecord *work = panel >= 0 && h.panelRecord ? h.panelRecord(record, root, uint16_t(panel)) : nullptr;
+            const POINT origin{area.left, area.top};
+            SetAreaOrigin(&origin);
+            RecordInstance visit{
+                work ? work : record,      root, Placement{uint16_t(page), 1, row.rect.left, row.rect.top}, i, 0, 0, 0,
+                DocRectToDevice(row.rect), code};
+            SendObjectMessage(o, ObjMsgPaint, paintFlags, reinterpret_cast<uintptr_t>(&visit));
+            if (work && h.freePanelRecord)
+                h.freePanelRecord(work);
+        }
+        table = CurrentObjectTable();
+        i = table ? next : 0;
+    }
+}
+
+} // namespace
+
+// A report in browse paints the rows of a page, one per record of the
+// found set (per copy), from the page cache, with the strips' objects.
+bool PaintReportPage(uint32_t page, uint32_t paintFlags) {
+    DocumentData *d = Doc();
+    ViewData *v = View();
+    const RecordViewHooks &h = RecordViewServices();
+    auto *root = v ? static_cast<PanelContainer *>(v->rootContainer) : nullptr;
+    if (!d || !root || !(v->viewFlags & kViewKindReport) || (v->viewFlags & kViewKindForm) ||
+        (d->modeWord & (kModeDesign | kModeFind)) || !h.openReportPages || !h.openReportPages())
+        return false;
+    PageCache *c = PageCacheOf(d);
+    if (!c || page == 0 || !LayOutPage(d, page, false, true))
+        return false;
+    PageEntryHead *e = GetPageEntry(d, page);
+    if (!e || !e->rows)
+        return false;
+    const std::vector<PageRow> rows = e->rows->rows;
+    std::vector<uint8_t> record(PageStartRecord(e), PageStartRecord(e) + c->recordSize);
+    const int32_t copies = (v->viewFlags & kViewKindColumns) && d->printCopies > 1 ? d->printCopies : 1;
+    int32_t done = e->copiesDone;
+    // The strips (page headers and footers) stand on every page.
+    ObjectTableDescriptor *table = CurrentObjectTable();
+    for (uint16_t i = table ? table->firstObject : 0; i && ObjectAt(i);) {
+        DesignObject *o = ObjectAt(i);
+        const uint16_t next = o->nextObject;
+        if (o->proc && o->area.code >= 1 && o->area.code <= 4) {
+            RecordInstance visit{d->editState.record, nullptr, Placement{uint16_t(page), 1, 0, 0}, i, 0, 0, 0, RECT{},
+                                 o->area.code};
+            SetAreaOriginFromRef(o->area);
+            SendObjectMessage(o, ObjMsgPaint, paintFlags, reinterpret_cast<uintptr_t>(&visit));
+        }
+        table = CurrentObjectTable();
+        i = table ? next : 0;
+    }
+    for (const PageRow &row : rows) {
+        PaintReportRow(row, page, reinterpret_cast<AJoinRecord *>(record.data()), root, paintFlags);
+        if (++done >= copies) {
+            done = 0;
+            if (!c->walker.next || !c->walker.next(record.data()))
+                break;
+        }
+    }
+    return true;
+}
+
 int PaintViewObjects(const RECT &rect, WalkCallback callback, uint32_t flags, int secondPass) {
     (void)secondPass; // the marked-record pass of reports comes with the record display
     DocumentData *d = Doc();
@@ -151,6 +247,9 @@ int PaintViewObjects(const RECT &rect, WalkCallback callback, uint32_t flags, in
         // are filled to the window's edges.
         PaintPageFrame(AppState().viewDC, rect, POINT{0, 0}, 1, 1);
         PaintViewAreas();
+        if (callback == PaintObjectCallback &&
+            PaintReportPage(std::max<uint32_t>(d->currentPage, 1), Preview(d) ? kPreviewPaintFlags : kPaintFlags))
+            return 1;
     }
     RECT content{};
     GetViewContentRect(0, &content);

@@ -55,6 +55,11 @@ int PaintViewObjects(const RECT &rect, WalkCallback callback, uint32_t flags, in
 int PaintContainerRecords(void *record, PanelContainer *container, const Placement &placement, const RECT &rect,
                           uint32_t rowBits, uint32_t flags, WalkCallback callback);
 
+// Reports in browse: the rows of a page (from 1) painted with the paint
+// flags, from the page cache; false when the view is no such report or the
+// page does not exist.
+bool PaintReportPage(uint32_t page, uint32_t paintFlags);
+
 POINT PlacementToViewPoint(const Placement &placement);
 // A view-DC point to its placement (page counted from the document's top).
 Placement ViewPointToPlacement(int32_t x, int32_t y);

@@ -2,6 +2,8 @@
 // and the content rectangles.
 #include "kestrane/objects/view_areas.h"
 
+#include "kestrane/objects/page_cache.h"
+
 #include <new>
 
 #include "kestrane/objects/containers.h"
@@ -10,6 +12,7 @@
 #include "kestrane/objects/panel_layout.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/viewsvc/docdata.h"
+#include "kestrane/viewsvc/hooks.h"
 #include "kestrane/viewsvc/drawstyle.h"
 #include "kestrane/viewsvc/zoom.h"
 
@@ -538,4 +541,6 @@ void InstallViewAreaServices() {
     hooks.setAreaOriginFromRef = SetAreaOriginFromRef;
     hooks.areaStyleRef = AreaStyleRefOf;
     hooks.viewContentRect = CurrentContentRect;
+    hooks.keepObjectsInsidePanels = [] { KeepObjectsInsidePanels(); };
+    ViewServices().freeRecordPages = DiscardRecordCache;
 }

@@ -367,10 +367,14 @@ bool FormBrowseEnabled(UINT) {
     return (mode & kModeRecordsShown) && !(mode & (kModeDesign | kModeFind));
 }
 
+// A form or a report: a view the design view lays out.
+bool IsLaidOutView(const ViewData *v) {
+    return IsFormView(v) || (v && (v->viewFlags & kViewKindReport) && !(v->viewFlags & kViewGridKinds));
+}
 bool ModeEnabled(UINT id) {
     if (!ActiveViewWindow())
         return false;
-    return id == IDM_BROWSE_MODE || ActiveWorksheet() != nullptr || IsFormView(View());
+    return id == IDM_BROWSE_MODE || ActiveWorksheet() != nullptr || IsLaidOutView(View());
 }
 bool ModeChecked(UINT id) {
     if (!ModeEnabled(id))
@@ -390,7 +394,15 @@ constexpr UINT kDesignCommands[] = {IDM_TOOL_POINTER,      IDM_TOOL_TEXT,      I
                                     IDM_MOVE_BACKWARD,     IDM_GROUP,          IDM_UNGROUP,        IDM_DUPLICATE_VIEW,
                                     IDM_TAB_ORDER_DISPLAY, IDM_VIEW_REDRAW};
 bool DesignCommandEnabled(UINT) {
-    return ActiveViewWindow() && !ActiveWorksheet() && IsFormView(View()) && (ViewModeWord() & kModeDesign);
+    return ActiveViewWindow() && !ActiveWorksheet() && IsLaidOutView(View()) && (ViewModeWord() & kModeDesign);
+}
+// A report view in design: the summary panels; with a selection, the
+// summaries of its fields.
+bool SummaryCommandEnabled(UINT id) {
+    const ViewData *v = ActiveViewWindow() && !ActiveWorksheet() ? View() : nullptr;
+    if (!v || !(v->viewFlags & kViewKindReport) || !(ViewModeWord() & kModeDesign))
+        return false;
+    return id >= IDM_LEADING_PANEL || v->selectionCount > 0;
 }
 bool DesignCommandChecked(UINT id) {
     if (!DesignCommandEnabled(id))
@@ -702,6 +714,9 @@ void RegisterViewCommands() {
         RegisterCommand(id, {SendToActiveView, ModeEnabled, ModeChecked});
     for (UINT id : kDesignCommands)
         RegisterCommand(id, {SendToActiveView, DesignCommandEnabled, DesignCommandChecked});
+    // The summary commands and the summary panels of report views.
+    for (UINT id = IDM_SUMMARY_FIRST; id <= IDM_TRAILING_PANEL; ++id)
+        RegisterCommand(id, {SendToActiveView, SummaryCommandEnabled, nullptr});
     // The design context menu's entries of a field box, check box or group.
     for (UINT id : {IDM_CHECK_BOXES, IDM_RADIO_BUTTONS, IDM_FIELD_BOX})
         RegisterCommand(id, {SendToActiveView, DesignCommandEnabled, nullptr});

@@ -220,6 +220,17 @@
 #define IDM_FIND_NEW 4423
 #define IDM_SHOW_ALL_RECORDS_2 4424 // acts as IDM_SHOW_ALL_RECORDS
 #define IDM_SUMMARY_FIRST 4425      // 4425-4432: the summary functions (their names are texts 4425-4432)
+#define IDM_SUMMARY_AVERAGE 4425
+#define IDM_SUMMARY_COUNT 4426
+#define IDM_SUMMARY_TOTAL 4427
+#define IDM_SUMMARY_MINIMUM 4428
+#define IDM_SUMMARY_MAXIMUM 4429
+#define IDM_SUMMARY_DEVIATION 4430
+#define IDM_SUMMARY_VARIANCE 4431
+#define IDM_SUMMARY_PRESENT_VALUE 4432
+#define IDM_SUMMARY_LAST 4432
+#define IDM_LEADING_PANEL 4433  // a new top (leading) summary panel
+#define IDM_TRAILING_PANEL 4434 // a new trailing summary panel
 #define IDM_REDRAW_BANDS 4439
 #define IDM_FIND_ASSISTANT 4445 // the find assistant over the active view
 #define IDM_SHOW_MESSAGE 798    // posted to a grid view: shows message lParam

@@ -112,6 +112,8 @@ void FreeDocumentData(HGLOBAL handle) {
         window = d->window;
         if (ViewServices().freeDocumentUndo)
             ViewServices().freeDocumentUndo(d.operator->());
+        if (ViewServices().freeRecordPages)
+            ViewServices().freeRecordPages(d.operator->());
     }
     ReleaseCurrentDocument();
     OpenDocuments().FindAndRemoveHandle(handle.Value());

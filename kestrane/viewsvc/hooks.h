@@ -105,6 +105,9 @@ struct ViewServiceHooks {
     void (*clearUndoState)();
     // The document data is freed: its undo entry goes with it.
     void (*freeDocumentUndo)(DocumentData *doc);
+    // The document's record pages (their cache and overflow file) go with
+    // its data.
+    void (*freeRecordPages)(DocumentData *doc);
     void (*broadcastObjectsEnter)(int mode);
     void (*endActiveObjectEdit)();
     // Form view: the view's page becomes the current form page; the area

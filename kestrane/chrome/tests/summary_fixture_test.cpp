@@ -13,6 +13,7 @@
 #include "kestrane/formview/fieldbox.h"
 #include "kestrane/formview/kinds.h"
 #include "kestrane/formview/objtable.h"
+#include "kestrane/objects/containers.h"
 #include "kestrane/objects/geometry.h"
 #include "kestrane/objects/object_kinds.h"
 #include "kestrane/objects/view_areas.h"
@@ -26,23 +27,59 @@ namespace {
 namespace fs = std::filesystem;
 using winmgr_test::ProgramTest;
 
-TEST_F(ProgramTest, WritesTheSummaryFixture) {
-    const char *out = std::getenv("KST_FIND_WRITE_FIXTURE");
-    if (!out)
+// A field box of field at rect (absolute) in area; false when not made.
+bool AddFieldBox(const AreaRef &area, FieldID field, const RECT &rect) {
+    FieldBoxCreateSpec spec;
+    spec.field = field;
+    spec.rect = rect;
+    DesignObject templ{};
+    SetObjectKindProc(ObjField, &templ);
+    return SendObjectMessage(&templ, ObjMsgCreate, 0, reinterpret_cast<uintptr_t>(&spec)) == 1 &&
+           AddDesignObject(templ, 0, area) != 0;
+}
+
+// The document of join saved as name in work, and copied into out.
+void SaveFixture(AJoin *join, const fs::path &work, const char *out, const char *name) {
+    ADocumentFile *doc = FindOpenDocument(join);
+    ASSERT_NE(doc, nullptr);
+    const fs::path saved = work / name;
+    ASSERT_EQ(SaveDocumentFile(doc, saved.c_str()), 0);
+    fs::copy_file(saved, fs::path(out) / name, fs::copy_options::overwrite_existing);
+}
+
+// The sales table opened in the program from a copy in a folder of its
+// own, with the calculated field Total = SSum(AMOUNT) added.
+class FixtureWriter : public ProgramTest {
+  protected:
+    void Open(const char *folder) {
+        const fs::path from = fs::path(out_) / "sales.dbf";
+        work_ = fs::path(testkit::TempDir()) / folder;
+        fs::create_directories(work_);
+        fs::copy_file(from, work_ / "sales.dbf", fs::copy_options::overwrite_existing);
+        Start({(work_ / "sales.dbf").string()});
+        ASSERT_NE(Doc(), nullptr);
+        join_ = Doc()->join;
+        CompiledExpressionRecord *formula = nullptr;
+        ASSERT_EQ(JoinCompileExpression(join_, "SSum(AMOUNT)", 1, kCompileSummaries, &formula), 0);
+        total_ = JoinAddCalculatedField(join_, "Total", formula, 0, 0);
+        ASSERT_NE(total_, 0u);
+    }
+    const char *out_ = std::getenv("KST_FIND_WRITE_FIXTURE");
+    fs::path work_;
+    AJoin *join_ = nullptr;
+    FieldID total_ = 0;
+};
+
+TEST_F(FixtureWriter, WritesTheSummaryFixture) {
+    if (!out_)
         GTEST_SKIP() << "KST_FIND_WRITE_FIXTURE not set";
-    const fs::path work = fs::path(testkit::TempDir()) / "sales";
-    fs::create_directories(work);
-    fs::copy_file(fs::path(out) / "sales.dbf", work / "sales.dbf", fs::copy_options::overwrite_existing);
-    Start({(work / "sales.dbf").string()});
-    DocumentData *d = Doc();
-    ASSERT_NE(d, nullptr);
-    AJoin *join = d->join;
+    ASSERT_NO_FATAL_FAILURE(Open("sales"));
+    AJoin *join = join_;
+    const fs::path work = work_;
+    const char *out = out_;
+    const FieldID total = total_;
     const FieldID amount = JoinFindFieldByName(join, "AMOUNT", 1);
     ASSERT_NE(amount, 0u);
-    CompiledExpressionRecord *formula = nullptr;
-    ASSERT_EQ(JoinCompileExpression(join, "SSum(AMOUNT)", 1, kCompileSummaries, &formula), 0);
-    const FieldID total = JoinAddCalculatedField(join, "Total", formula, 0, 0);
-    ASSERT_NE(total, 0u);
     DesignObject *amountBox = nullptr;
     for (uint16_t i = 1; ObjectAt(i); ++i) {
         DesignObject *o = ObjectAt(i);
@@ -53,21 +90,78 @@ TEST_F(ProgramTest, WritesTheSummaryFixture) {
     ASSERT_NE(amountBox, nullptr);
     const AreaRef area = amountBox->area;
     SetAreaOriginFromRef(area);
-    FieldBoxCreateSpec spec;
-    spec.field = total;
-    spec.rect = GetObjectRect(amountBox);
-    const int32_t height = spec.rect.bottom - spec.rect.top;
-    spec.rect.top += 2 * height;
-    spec.rect.bottom += 2 * height;
-    DesignObject templ{};
-    SetObjectKindProc(ObjField, &templ);
-    ASSERT_EQ(SendObjectMessage(&templ, ObjMsgCreate, 0, reinterpret_cast<uintptr_t>(&spec)), 1);
-    ASSERT_NE(AddDesignObject(templ, 0, area), 0);
-    ADocumentFile *doc = FindOpenDocument(join);
-    ASSERT_NE(doc, nullptr);
-    const fs::path saved = work / "sales.ksr";
-    ASSERT_EQ(SaveDocumentFile(doc, saved.c_str()), 0);
-    fs::copy_file(saved, fs::path(out) / "sales.ksr", fs::copy_options::overwrite_existing);
+    RECT rect = GetObjectRect(amountBox);
+    const int32_t height = rect.bottom - rect.top;
+    rect.top += 2 * height;
+    rect.bottom += 2 * height;
+    ASSERT_TRUE(AddFieldBox(area, total, rect));
+    SaveFixture(join, work, out, "sales.ksr");
+}
+
+// The report fixture: the same table shown as a report, its rows holding
+// TOWN and AMOUNT side by side, a band above each town's group showing the
+// town, one below it with the town's Total and one after the last record
+// with the Total of every sale; saved as sales_report.ksr.
+TEST_F(FixtureWriter, WritesTheReportFixture) {
+    if (!out_)
+        GTEST_SKIP() << "KST_FIND_WRITE_FIXTURE not set";
+    ASSERT_NO_FATAL_FAILURE(Open("report"));
+    ViewData *v = View();
+    ASSERT_NE(v, nullptr);
+    AJoin *join = join_;
+    const FieldID total = total_;
+    const FieldID town = JoinFindFieldByName(join, "TOWN", 1), amount = JoinFindFieldByName(join, "AMOUNT", 1);
+    ASSERT_NE(town, 0u);
+    ASSERT_NE(amount, 0u);
+    auto *root = static_cast<PanelContainer *>(v->rootContainer);
+    ASSERT_NE(root, nullptr);
+    DesignObject *boxes[2] = {};
+    for (uint16_t i = 1; ObjectAt(i); ++i) {
+        DesignObject *o = ObjectAt(i);
+        if (!o->proc || SendObjectMessage(o, ObjMsgGetKind, 0, 0) != ObjField)
+            continue;
+        const auto field = FieldID(SendObjectMessage(o, ObjMsgFieldRef, kMsgQuery, 0));
+        if (field == town)
+            boxes[0] = o;
+        else if (field == amount)
+            boxes[1] = o;
+    }
+    ASSERT_NE(boxes[0], nullptr);
+    ASSERT_NE(boxes[1], nullptr);
+    // One line per record: the two boxes side by side at the body's top.
+    const int32_t height = boxes[0]->rect.bottom - boxes[0]->rect.top;
+    const int32_t widths[2] = {boxes[0]->rect.right - boxes[0]->rect.left, boxes[1]->rect.right - boxes[1]->rect.left};
+    const int32_t lefts[2] = {boxes[0]->rect.left, boxes[0]->rect.left + widths[0] + 320};
+    for (int k = 0; k < 2; ++k)
+        boxes[k]->rect = RECT{lefts[k], 80, lefts[k] + widths[k], 80 + height};
+    v->viewFlags = uint16_t((v->viewFlags & ~kViewKindMask) | kViewKindReport);
+    root->rect.bottom = root->rect.top + height + 160;
+    const struct {
+        uint16_t flags;
+        int32_t key;
+        FieldID shows;
+        int column;
+    } bands[] = {
+        {kPanelTop | kPanelFieldBreak, int32_t(town), town, 0},
+        {kPanelBottom | kPanelTrailing | kPanelFieldBreak, int32_t(town), total, 1},
+        {kPanelBottom | kPanelTrailing | kPanelFixedBand, 0, total, 1},
+    };
+    for (const auto &b : bands) {
+        PanelEntry entry{};
+        entry.flags = b.flags;
+        entry.breakKey = b.key;
+        entry.size = height + 160;
+        entry.style = root->style;
+        AreaRef panel{0, root};
+        ASSERT_EQ(InsertContainerPanel(&panel, &entry), 1);
+        RecomputeViewLayout(v);
+        SetAreaOriginFromRef(panel);
+        const RECT area = GetAreaRect(panel);
+        ASSERT_TRUE(AddFieldBox(panel, b.shows,
+                                RECT{area.left + lefts[b.column], area.top + 80,
+                                     area.left + lefts[b.column] + widths[b.column], area.top + 80 + height}));
+    }
+    SaveFixture(join, work_, out_, "sales_report.ksr");
 }
 
 } // namespace

@@ -15,9 +15,7 @@ two sales of Koeln; printed again, the page shows Koeln and their total,
 """
 
 import os
-import shutil
 import sys
-import tempfile
 import time
 
 sys.dont_write_bytecode = True
@@ -25,9 +23,11 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.join(HERE, "..", "..", "..")
 sys.path.insert(0, os.path.join(ROOT, "platform", "testkit", "e2e"))
 sys.path.insert(0, os.path.join(ROOT, "kestrane", "winmgr", "tests"))
-from xsession import check_tools, fail, idle_count, screenshot, start_xvfb, stop_xvfb, xdotool  # noqa: E402
-from e2e_test import (Program, click, exit_cleanly, frame_window, pdf_printer, print_form,  # noqa: E402
+sys.path.insert(0, HERE)
+from xsession import fail, idle_count, screenshot, xdotool  # noqa: E402
+from e2e_test import (click, print_form,  # noqa: E402
                       printed_text, value_bands)
+from e2e_sales import end_cleanly, open_document, run_main  # noqa: E402
 
 WHOLE_TOTAL = "195"
 TOWN = "Koeln"
@@ -45,16 +45,7 @@ def printed_page(p, display, window, printed, wanted):
 
 
 def run_summary_case(program, display, work):
-    if not shutil.which("pdftotext"):
-        fail("pdftotext is missing (package poppler-utils)")
-    os.makedirs(work)
-    for name in ("sales.dbf", "sales.ksr"):
-        shutil.copy(os.path.join(HERE, "data", name), work)
-    printed = pdf_printer(work)
-    p = Program(program, display, work, [os.path.join(work, "sales.ksr")])
-    p.wait_idle()
-    window = frame_window(display)
-    time.sleep(0.5)
+    p, window, printed = open_document(program, display, work, "sales.ksr")
 
     words = printed_page(p, display, window, printed, lambda text: WHOLE_TOTAL in text)
     if WHOLE_TOTAL not in words:
@@ -81,25 +72,8 @@ def run_summary_case(program, display, work):
     if TOWN not in words or TOWN_TOTAL not in words or WHOLE_TOTAL in words:
         fail(f"after the find of {TOWN} the printed record does not show {TOWN} and their total {TOWN_TOTAL} "
              f"alone (see {printed}, {work}/found.png): {words}\n{p.errors()}")
-    exit_cleanly(p, display, window)
-    errors = p.errors()
-    if "ERROR" in errors or "runtime error" in errors:
-        fail(f"the program reported errors:\n{errors}")
-
-
-def main():
-    if len(sys.argv) != 2:
-        fail("usage: e2e_summary_test.py PROGRAM")
-    program = os.path.abspath(sys.argv[1])
-    check_tools()
-    xvfb, display = start_xvfb()
-    try:
-        with tempfile.TemporaryDirectory(prefix="kestrane-summary-") as work:
-            run_summary_case(program, display, os.path.join(work, "sales"))
-    finally:
-        stop_xvfb(xvfb)
-    print("e2e: passed")
+    end_cleanly(p, display, window)
 
 
 if __name__ == "__main__":
-    main()
+    run_main("e2e_summary_test.py", run_summary_case)

@@ -19,12 +19,18 @@
 #include "kestrane/find/group_tables.h"
 #include "kestrane/find/panel_context.h"
 #include "kestrane/find/record_cache.h"
+#include "kestrane/find/report_pages.h"
 #include "kestrane/find/stored_finds.h"
 #include "kestrane/find/summary_compute.h"
 #include "kestrane/find/summary_plan.h"
 #include "kestrane/find/tests/summary_fixture.h"
 #include "kestrane/objects/containers.h"
+#include "kestrane/objects/page_cache.h"
+#include "kestrane/shell/appstate.h"
+#include "kestrane/viewsvc/docdata.h"
 #include "kstrexpr/code.h"
+#include "platform/user/messages.h"
+#include "platform/user/user.h"
 
 namespace {
 
@@ -493,12 +499,32 @@ TEST_F(SummaryComputeTest, TheScanLeavesOutChangedRecordsAndMayBeCancelled) {
     EXPECT_EQ(g_summarySteps, 2);
     EXPECT_EQ(SummaryRecordsRead(sales_set_), 0u);
     EXPECT_EQ(GetPositionWord(sales_set_, Entry(kGroupByField), 0), 0u);
-    // Computing the whole set steps the gauge every 64 records.
+    // Computing the whole set steps the gauge every 64 records; cancelled,
+    // a form shown is asked to draw again (the redraw command posted).
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.lpszClassName = "SummaryCancelView";
+    RegisterClassA(&wc);
+    HWND window = CreateWindowExA(0, "SummaryCancelView", "", 0, 0, 0, 10, 10, HWND(), HMENU(), HINSTANCE(), nullptr);
+    ViewData form{};
+    form.viewFlags = kViewKindForm;
+    DocumentData doc{};
+    AppStateBlock &st = AppState();
+    st.currentViewWindow = window;
+    st.currentViewData = &form;
+    st.currentDocumentData = &doc;
     g_summarySteps = 0;
     g_summaryCancelAt = 1;
     EXPECT_EQ(ComputeAllSummaries(sales_set_), kSummaryCancelled);
     EXPECT_EQ(g_summarySteps, 1);
     EXPECT_EQ(SummaryRecordsRead(sales_set_), 0u);
+    MSG posted{};
+    EXPECT_TRUE(PeekMessageA(&posted, window, WM_COMMAND, WM_COMMAND, PM_REMOVE));
+    EXPECT_EQ(posted.wParam, WPARAM(4341));
+    st.currentViewWindow = HWND();
+    st.currentViewData = nullptr;
+    st.currentDocumentData = nullptr;
+    DestroyWindow(window);
     g_summaryCancelAt = 0;
     EXPECT_EQ(ComputeAllSummaries(sales_set_), 0);
     EXPECT_DOUBLE_EQ(Value(Entry(kGroupByTable), count_, Show(0)), 70);
@@ -520,6 +546,62 @@ TEST_F(SummaryComputeTest, AnEmptySetAndGroupsOverAnotherTable) {
     ASSERT_EQ(FoundSetLoadAll(sales_set_), 0);
     ASSERT_EQ(Rebuild(), 1);
     EXPECT_FALSE(CanPrecomputeSummaries(sales_set_));
+}
+
+} // namespace
+
+namespace {
+
+// A report of the sales grouped by town (a leading and a trailing band of
+// the group, 100 units each, around a body row of 200) on pages 2000 units
+// high: the rows stand in found-set order, each with the bands of the groups
+// that open or close at its record, a group's first row marked as a
+// beginning; the whole set fits one page, which is the last.
+TEST_F(SummaryComputeTest, ReportPagesShowEachGroupBetweenItsBands) {
+    const FieldID place = Calc("Place", "TOWN");
+    ASSERT_NE(place, 0u);
+    exprSetCase(
+        JoinGetCalcFieldInfo(join_, place)->code, [](uint32_t, int32_t *flag, void *) { *flag = 0; }, nullptr);
+    AddPanel(kPanelFieldBreak | kPanelTop, int32_t(place));
+    AddPanel(kPanelFieldBreak | kPanelTrailing | kPanelBottom, int32_t(place));
+    root_.panels[0].size = root_.panels[1].size = 100;
+    root_.rect = RECT{0, 0, 1000, 400};
+    ASSERT_EQ(Rebuild(), 1);
+    ViewData view{};
+    view.viewFlags = kViewKindReport;
+    view.rootContainer = &root_;
+    view.bodyRect = RECT{0, 0, 1000, 2000};
+    view.areaRect[1] = RECT{0, 2000, 1000, 2000};
+    DocumentData doc{};
+    doc.foundSet = sales_set_;
+    AppStateBlock &st = AppState();
+    void *const savedJoin = st.currentJoin;
+    st.currentJoin = join_;
+    st.currentViewData = &view;
+    st.currentDocumentData = &doc;
+    ASSERT_NE(OpenReportPages(&doc), nullptr);
+    EXPECT_EQ(LayOutPage(&doc, 1, false, true), 1);
+    const PageEntryHead *page = GetPageEntry(&doc, 1);
+    ASSERT_NE(page, nullptr);
+    ASSERT_NE(page->rows, nullptr);
+    // Groups: no town 0-1, Bonn 2-4, Koeln 5-6 (bit 1 leading, bit 2 trailing).
+    std::vector<uint32_t> bits;
+    std::vector<int32_t> heights;
+    std::vector<bool> begins;
+    for (const PageRow &r : page->rows->rows) {
+        bits.push_back(r.panelBits);
+        heights.push_back(r.rect.bottom - r.rect.top);
+        begins.push_back(r.flags & kRowBegins);
+    }
+    EXPECT_EQ(bits, (std::vector<uint32_t>{1, 2, 1, 0, 2, 1, 2}));
+    EXPECT_EQ(heights, (std::vector<int32_t>{300, 300, 300, 200, 300, 300, 300}));
+    EXPECT_EQ(begins, (std::vector<bool>{true, false, true, false, false, true, false}));
+    EXPECT_EQ(PageCacheOf(&doc)->lastPage, 1);
+    EXPECT_EQ(EstimateScrollPages(&doc, 7), 1);
+    DiscardRecordCache(&doc);
+    st.currentViewData = nullptr;
+    st.currentDocumentData = nullptr;
+    st.currentJoin = savedJoin;
 }
 
 } // namespace

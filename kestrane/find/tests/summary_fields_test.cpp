@@ -74,6 +74,30 @@ TEST_F(SummaryFieldsTest, ASummaryAskedTwiceIsOneFieldUnlessMadeAsAPlainOne) {
     EXPECT_EQ(FindOrMakeSummaryField(join_, 4424, kCustId, 0), 0u);
 }
 
+// Each summary command's menu text, the function its formula calls and the
+// name pattern of its field say the same summary.
+TEST_F(SummaryFieldsTest, EachCommandNamesTheSummaryItMakes) {
+    struct Case {
+        uint32_t command;
+        const char *menu, *function, *name;
+    };
+    const Case cases[] = {
+        {4425, "Average", "SAvg", "Average of ID"},   {4426, "Count", "SCount", "Count of ID"},
+        {4427, "Total", "SSum", "Total of ID"},       {4428, "Minimum", "SMin", "Minimum of ID"},
+        {4429, "Maximum", "SMax", "Maximum of ID"},   {4430, "Standard deviation", "SStdDev", "Std deviation of ID"},
+        {4431, "Variance", "SVar", "Variance of ID"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.command);
+        EXPECT_EQ(LoadTextString(int32_t(c.command)), c.menu);
+        const FieldID field = FindOrMakeSummaryField(join_, c.command, kCustId, 0);
+        ASSERT_NE(field, 0u);
+        EXPECT_EQ(Formula(field), std::string(c.function) + "(\"cust.dbf\".ID)");
+        EXPECT_EQ(NameOf(field), c.name);
+    }
+    EXPECT_EQ(LoadTextString(4432), "Net present value");
+}
+
 TEST_F(SummaryFieldsTest, NamesAreUniqueWithoutCaseAndStayBelow32) {
     // A name taken in other letter case counts as taken.
     ASSERT_NE(summary_test::AddCalculatedField(join_, kCustomers, "TOTAL OF ID", "NAME"), 0u);

@@ -240,7 +240,8 @@ TEST_F(FoundationTest, ResourceDataOfTheLanguageModule) {
     AString s;
     EXPECT_TRUE(s.LoadStringId(IDS_TYPE_TEXT));
     EXPECT_TRUE(s == "Text");
-    EXPECT_STREQ(IntlSettings().SummaryName(4426), "Average");
+    EXPECT_STREQ(IntlSettings().SummaryName(4425), "Average");
+    EXPECT_STREQ(IntlSettings().SummaryName(4427), "Total");
 }
 
 TEST_F(FoundationTest, StartUpLoadsTextsAtomsAndLineWidth) {

@@ -1,0 +1,38 @@
+// Report pages over the found set (see report_pages.h).
+#include "kestrane/find/report_pages.h"
+
+#include "kestrane/dbcore/records/join_record.h"
+#include "kestrane/dbcore/records/record_read.h"
+#include "kestrane/find/panel_context.h"
+#include "kestrane/find/summary_compute.h"
+#include "kestrane/objects/containers.h"
+#include "kestrane/viewsvc/docdata.h"
+
+namespace {
+
+AJoinRecord *Record(void *r) { return static_cast<AJoinRecord *>(r); }
+
+} // namespace
+
+PageRecordWalker ReportPageWalker() {
+    PageRecordWalker w{};
+    w.prepare = [](void *r) {
+        const DocumentData *d = Doc();
+        if (InitJoinRecord(Record(r), kJoinRecordFull) == 0 && d)
+            JoinRecordSetFoundSet(Record(r), static_cast<AFoundSet *>(d->foundSet));
+    };
+    w.first = [](void *r) { return ReadFirstRecordForObject(Record(r), Record(r)->mainTable); };
+    w.next = [](void *r) { return ReadNextRecordForObject(Record(r), Record(r)->mainTable); };
+    w.distance = [](void *a, void *b) { return CompareJoinRecords(Record(a), Record(b)); };
+    w.computeSummaries = [](void *r) { ComputeSummaries(Record(r)); };
+    w.breaksAt = [](PanelContainer *c, uint16_t panel, void *r) {
+        return panel < c->panelCount && RecordIsSummaryBreak(Record(r), c, &c->panels[panel]) > 0;
+    };
+    return w;
+}
+
+PageCache *OpenReportPages(DocumentData *d) {
+    if (!d || !d->foundSet)
+        return nullptr;
+    return InitPageCache(d, JoinRecordSize(kJoinRecordFull), ReportPageWalker());
+}

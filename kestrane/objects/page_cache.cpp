@@ -1,0 +1,479 @@
+// Record pages of repeating views and the page cache (see page_cache.h).
+#include "kestrane/objects/page_cache.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <new>
+
+#include "kestrane/objects/containers.h"
+#include "kestrane/objects/hooks.h"
+#include "kestrane/objects/panel_layout.h"
+#include "kestrane/objects/view_areas.h"
+#include "kestrane/viewsvc/docdata.h"
+#include "platform/kernel/file.h"
+
+static_assert(sizeof(PageEntryHead) + kPageRecordMax <= 32768, "entry sizes fit 16 bits");
+
+namespace {
+
+uint16_t EntrySizeFor(uint32_t recordSize) {
+    const uint32_t need = uint32_t(sizeof(PageEntryHead)) + recordSize;
+    uint32_t size = 16;
+    while (size < need)
+        size <<= 1;
+    return uint16_t(size);
+}
+
+PageEntryHead *Slot(PageCache *c, uint32_t slot) {
+    return reinterpret_cast<PageEntryHead *>(c->entries + size_t(slot) * c->entrySize);
+}
+
+void FreeRows(PageEntryHead *e) {
+    delete e->rows;
+    e->rows = nullptr;
+}
+
+void CloseOverflow(PageCache *c) {
+    if (c->file && c->file != INVALID_HANDLE_VALUE)
+        CloseHandle(c->file);
+    c->file = HANDLE();
+    if (c->overflowFileMade && c->overflowFile[0])
+        DeleteFileA(c->overflowFile);
+    c->overflowFile[0] = 0;
+    c->overflowFileMade = 0;
+    c->windowEnd = 0;
+}
+
+// The overflow file, made once: a fresh name in the temporary directory,
+// created exclusively (an existing file or link under that name refuses
+// it) and kept open until the cache goes.
+bool OpenOverflow(PageCache *c) {
+    if (c->overflowFileMade)
+        return c->file && c->file != INVALID_HANDLE_VALUE;
+    char dir[MAX_PATH];
+    const DWORD n = GetTempPathA(sizeof dir, dir);
+    if (n == 0 || n >= sizeof dir || !GetTempFileNameA(dir, kPageOverflowPrefix, 0, c->overflowFile))
+        return false;
+    // The name was reserved by a file of our own: it goes, and the cache's
+    // file is made in its place only when nothing else took the name.
+    DeleteFileA(c->overflowFile);
+    c->file = CreateFileA(c->overflowFile, GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, HANDLE());
+    if (c->file == INVALID_HANDLE_VALUE) {
+        c->file = HANDLE();
+        c->overflowFile[0] = 0;
+        return false;
+    }
+    c->overflowFileMade = 1;
+    return true;
+}
+
+bool Transfer(PageCache *c, uint32_t page, PageEntryHead *e, bool write) {
+    const uint64_t at = uint64_t(page) * c->entrySize;
+    if (at + c->entrySize > 0xFFFFFFFFull)
+        return false;
+    OVERLAPPED where{};
+    where.Offset = DWORD(at);
+    DWORD done = 0;
+    if (write)
+        return WriteFile(c->file, e, c->entrySize, &done, &where) && done == c->entrySize;
+    return ReadFile(c->file, e, c->entrySize, &done, &where) && done == c->entrySize;
+}
+
+// The entries in memory go to the file (their row blocks freed first).
+bool WriteWindow(PageCache *c) {
+    if (!OpenOverflow(c))
+        return false;
+    for (uint32_t i = 0; i < c->capacity; ++i) {
+        PageEntryHead *e = Slot(c, i);
+        FreeRows(e);
+        if (!Transfer(c, c->windowStart + i, e, true))
+            return false;
+    }
+    c->windowEnd = std::max<uint32_t>(c->windowEnd, c->windowStart + c->capacity - 1);
+    return true;
+}
+
+// The entries of start on come from the file (pages never written: empty).
+bool ReadWindow(PageCache *c, uint32_t start) {
+    for (uint32_t i = 0; i < c->capacity; ++i) {
+        PageEntryHead *e = Slot(c, i);
+        std::memset(e, 0, c->entrySize);
+        if (start + i <= c->windowEnd && !Transfer(c, start + i, e, false)) {
+            std::memset(e, 0, c->entrySize);
+            return false;
+        }
+        e->rows = nullptr; // a pointer from the file is never a block
+    }
+    c->windowStart = start;
+    return true;
+}
+
+// A transfer failed: what the file held is unknown, so are the pages. The
+// entries start over in memory without the file; pages are laid out again.
+void ForgetPages(PageCache *c) {
+    for (uint32_t i = 0; i < c->capacity; ++i)
+        FreeRows(Slot(c, i));
+    std::memset(c->entries, 0, size_t(c->capacity) * c->entrySize);
+    CloseOverflow(c);
+    c->windowStart = 0;
+    c->pagesComputed = 0;
+    c->lastPage = 0;
+}
+
+bool Grow(PageCache *c, uint32_t page) {
+    while (page >= c->capacity) {
+        const uint32_t more = uint32_t(c->capacity) + kPageCacheGrowth;
+        if (more > c->capacityLimit)
+            return false;
+        auto *grown = static_cast<uint8_t *>(std::realloc(c->entries, size_t(more) * c->entrySize));
+        if (!grown)
+            return false;
+        std::memset(grown + size_t(c->capacity) * c->entrySize, 0, size_t(kPageCacheGrowth) * c->entrySize);
+        c->entries = grown;
+        c->capacity = uint16_t(more);
+    }
+    return true;
+}
+
+int32_t CopiesPerRecord(const DocumentData *d, const ViewData *v) {
+    return (v->viewFlags & kViewKindColumns) && d->printCopies > 1 ? d->printCopies : 1;
+}
+
+// What a row shows: the panels whose groups open or close at the record.
+uint32_t PanelBitsAt(PageCache *c, PanelContainer *root, void *record) {
+    uint32_t bits = 0;
+    for (uint16_t i = 0; c->walker.breaksAt && i < root->panelCount && i < 32; ++i)
+        if (c->walker.breaksAt(root, i, record))
+            bits |= 1u << i;
+    return bits;
+}
+
+bool AnyBand(const PanelContainer *root, uint32_t bits, uint16_t mask, uint16_t want) {
+    for (uint16_t i = 0; i < root->panelCount && i < 32; ++i) {
+        const PanelEntry &p = root->panels[i];
+        if ((bits & (1u << i)) && (p.flags & (kPanelTop | kPanelBottom)) && (p.flags & mask) == want)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+PageCache *PageCacheOf(DocumentData *d) { return d ? static_cast<PageCache *>(d->recordCache) : nullptr; }
+
+PageCache *InitPageCache(DocumentData *d, uint32_t recordSize, const PageRecordWalker &walker) {
+    if (!d)
+        return nullptr;
+    if (PageCache *c = PageCacheOf(d); c && c->recordSize == recordSize) {
+        c->walker = walker;
+        return c;
+    }
+    DiscardRecordCache(d);
+    if (recordSize == 0 || recordSize > kPageRecordMax)
+        return nullptr;
+    auto *c = new (std::nothrow) PageCache;
+    if (!c)
+        return nullptr;
+    c->recordSize = uint16_t(recordSize);
+    c->entrySize = EntrySizeFor(recordSize);
+    c->entries = static_cast<uint8_t *>(std::calloc(kPageCacheFirstCapacity, c->entrySize));
+    if (!c->entries) {
+        delete c;
+        return nullptr;
+    }
+    c->capacity = kPageCacheFirstCapacity;
+    c->walker = walker;
+    c->cursor.assign(recordSize, 0);
+    d->recordCache = c;
+    return c;
+}
+
+void DiscardRecordCache(DocumentData *d) {
+    PageCache *c = PageCacheOf(d);
+    if (!c)
+        return;
+    PreparePages(d, 0, 0, false);
+    TruncatePageCache(d, 0);
+    for (uint32_t i = 0; i < c->capacity; ++i)
+        FreeRows(Slot(c, i));
+    CloseOverflow(c);
+    std::free(c->entries);
+    delete c;
+    d->recordCache = nullptr;
+}
+
+void TruncatePageCache(DocumentData *d, uint32_t page) {
+    PageCache *c = PageCacheOf(d);
+    if (!c)
+        return;
+    for (uint32_t i = 0; i < c->capacity; ++i)
+        if (c->windowStart + i > page)
+            FreeRows(Slot(c, i));
+    c->pagesComputed = uint16_t(std::min<uint32_t>(page, 0xFFFF));
+}
+
+PageEntryHead *GetPageEntry(DocumentData *d, uint32_t page) {
+    PageCache *c = PageCacheOf(d);
+    if (!c || page > 0xFFFF)
+        return nullptr;
+    if (c->windowStart == 0) {
+        if (page < c->capacity || Grow(c, page))
+            return Slot(c, page);
+        // The entries cannot grow: the cache goes on through the file.
+        const uint32_t start = c->capacity > kPageWindowBefore ? c->capacity - kPageWindowBefore : 1;
+        if (!WriteWindow(c) || !ReadWindow(c, start)) {
+            ForgetPages(c);
+            return page < c->capacity ? Slot(c, page) : nullptr;
+        }
+    }
+    if (page >= c->windowStart && page < c->windowStart + c->capacity)
+        return Slot(c, page - c->windowStart);
+    const uint32_t start = page > kPageWindowBefore + 1 ? page - kPageWindowBefore : 1;
+    if (!WriteWindow(c) || !ReadWindow(c, start)) {
+        ForgetPages(c);
+        return page < c->capacity ? Slot(c, page) : nullptr;
+    }
+    return Slot(c, page - c->windowStart);
+}
+
+PageRows *GetPageRows(DocumentData *d, uint32_t page) {
+    PageEntryHead *e = GetPageEntry(d, page);
+    if (!e)
+        return nullptr;
+    if (!e->rows) {
+        e->rows = new (std::nothrow) PageRows;
+        if (e->rows) {
+            e->rows->page = uint16_t(page);
+            e->rows->rows.reserve(kPageRowsGrowth);
+        }
+    }
+    return e->rows;
+}
+
+void ReleasePageRows(DocumentData *d, uint32_t page, bool free) {
+    PageCache *c = PageCacheOf(d);
+    if (!c || !free || page < c->windowStart || page >= c->windowStart + c->capacity)
+        return;
+    FreeRows(Slot(c, page - c->windowStart));
+}
+
+int LayOutPage(DocumentData *d, uint32_t page, bool force, bool cachesReady) {
+    PageCache *c = PageCacheOf(d);
+    ViewData *v = View();
+    auto *root = v ? static_cast<PanelContainer *>(v->rootContainer) : nullptr;
+    if (!c || !root || page == 0 || page > 0xFFFE || !c->walker.first || !c->walker.next || !c->walker.distance)
+        return 0;
+    const int32_t copies = CopiesPerRecord(d, v);
+    // The pages before it first, in order.
+    while (page > 1 && c->lastPage == 0 && c->pagesComputed < page) {
+        const uint16_t known = c->pagesComputed;
+        if (!LayOutPage(d, std::max<uint32_t>(known, 1), true, false) || c->pagesComputed == known)
+            break;
+    }
+    if ((c->lastPage && c->lastPage < page) || (page > 1 && c->pagesComputed < page))
+        return 0;
+    PageEntryHead *e = GetPageEntry(d, page);
+    if (!e)
+        return 0;
+    uint8_t *cursor = c->cursor.data();
+    bool changed = force;
+    if (page == 1) {
+        if (c->walker.prepare)
+            c->walker.prepare(cursor);
+        const bool any = c->walker.first(cursor) != 0;
+        if (!any) {
+            // No records: one empty page.
+            FreeRows(e);
+            e->rows = new (std::nothrow) PageRows;
+            if (e->rows)
+                e->rows->page = 1;
+            c->lastPage = 1;
+            TruncatePageCache(d, 1);
+            return 1;
+        }
+        if (c->pagesComputed == 0 || c->walker.distance(cursor, PageStartRecord(e)) != 0) {
+            std::memcpy(PageStartRecord(e), cursor, c->recordSize);
+            e->startOffset = 0;
+            e->copiesDone = 0;
+            changed = true;
+        }
+        c->pagesComputed = std::max<uint16_t>(c->pagesComputed, 1);
+    }
+    if (e->rows && !changed)
+        return 1;
+    (void)cachesReady;
+
+    auto rows = std::make_unique<PageRows>();
+    rows->page = uint16_t(page);
+    RECT content{};
+    GetViewContentRect(0, &content);
+    std::memcpy(cursor, PageStartRecord(e), c->recordSize);
+    int32_t y = content.top - int32_t(e->startOffset);
+    int32_t copiesLeft = std::max<int32_t>(copies - e->copiesDone, 1);
+    bool more = true, beginsNext = false;
+    uint32_t nextOffset = 0;
+    for (;;) {
+        if (c->walker.computeSummaries)
+            c->walker.computeSummaries(cursor);
+        const uint32_t bits = PanelBitsAt(c, root, cursor);
+        const bool leadingBreak = AnyBand(root, bits, kPanelTrailing | kPanelPageBreak, kPanelPageBreak);
+        const bool trailingBreak =
+            AnyBand(root, bits, kPanelTrailing | kPanelPageBreak, kPanelTrailing | kPanelPageBreak);
+        const bool atTop = rows->rows.empty() && e->startOffset == 0;
+        if (leadingBreak && !atTop)
+            break; // its group starts on the next page
+        RECT r{content.left, y, content.left, y};
+        GetRenderedRowRect(root, bits, &r, cursor);
+        if (r.bottom > content.bottom && y > content.top && !rows->rows.empty())
+            break; // the whole row goes to the next page
+        PageRow row{r, bits, 0};
+        if (rows->rows.empty() || beginsNext || AnyBand(root, bits, kPanelTrailing, 0))
+            row.flags |= kRowBegins;
+        if (rows->rows.size() == rows->rows.capacity())
+            rows->rows.reserve(rows->rows.size() + kPageRowsGrowth);
+        rows->rows.push_back(row);
+        beginsNext = AnyBand(root, bits, kPanelTrailing, kPanelTrailing);
+        if (r.bottom > content.bottom) {
+            // Taller than the room left on a page: the rest of the row
+            // starts the next page.
+            nextOffset = uint32_t(content.bottom - r.top);
+            break;
+        }
+        y = r.bottom;
+        if (--copiesLeft == 0) {
+            if (!c->walker.next(cursor)) {
+                more = false;
+                break;
+            }
+            copiesLeft = copies;
+        }
+        if (trailingBreak || y >= content.bottom)
+            break;
+    }
+    if (!more) {
+        c->lastPage = uint16_t(page);
+        TruncatePageCache(d, page);
+    } else if (PageEntryHead *n = GetPageEntry(d, page + 1)) {
+        const auto done = uint16_t(copies - copiesLeft);
+        const bool same = page + 1 <= c->pagesComputed && c->walker.distance(PageStartRecord(n), cursor) == 0 &&
+                          n->startOffset == nextOffset && n->copiesDone == done;
+        if (!same) {
+            std::memcpy(PageStartRecord(n), cursor, c->recordSize);
+            n->startOffset = nextOffset;
+            n->copiesDone = done;
+            FreeRows(n);
+            TruncatePageCache(d, page + 1);
+            c->lastPage = 0;
+        }
+        c->pagesComputed = std::max<uint16_t>(c->pagesComputed, uint16_t(page + 1));
+    } else {
+        return 0; // the next page cannot be had: this one is not kept either
+    }
+    // The window may have moved: the entry is looked up again.
+    e = GetPageEntry(d, page);
+    if (!e)
+        return 0;
+    FreeRows(e);
+    e->rows = rows.release();
+    return 1;
+}
+
+void PreparePages(DocumentData *d, uint32_t first, uint32_t last, bool relayout) {
+    PageCache *c = PageCacheOf(d);
+    const ViewData *v = View();
+    if (!c || !d)
+        return;
+    const auto preparedFirst = uint32_t(std::max<int16_t>(d->preparedFirst, 0));
+    const auto preparedLast = uint32_t(std::max<int16_t>(d->preparedLast, 0));
+    if (first == 0 && last == 0) {
+        for (uint32_t p = preparedFirst; p && p <= preparedLast; ++p)
+            ReleasePageRows(d, p, true);
+        d->preparedFirst = d->preparedLast = 0;
+        return;
+    }
+    if (!(v && (v->viewFlags & kViewKindForm))) {
+        for (uint32_t p = preparedFirst; p && p <= preparedLast; ++p)
+            if (p < first || p > last)
+                ReleasePageRows(d, p, true);
+        for (uint32_t p = first; p <= last; ++p) {
+            const bool prepared = p >= preparedFirst && p <= preparedLast && preparedFirst;
+            if ((!prepared || relayout) && !LayOutPage(d, p, false, true)) {
+                last = p - 1;
+                break;
+            }
+        }
+    }
+    d->preparedFirst = int16_t(first);
+    d->preparedLast = int16_t(std::max(first, last));
+}
+
+uint16_t EstimateScrollPages(DocumentData *d, int32_t foundCount) {
+    const ViewData *v = View();
+    const PageCache *c = PageCacheOf(d);
+    if (!d || !v)
+        return 0;
+    uint16_t pages = 0;
+    const auto *root = static_cast<const PanelContainer *>(v->rootContainer);
+    const int32_t rootHeight = root ? root->rect.bottom - root->rect.top : 0;
+    if (v->viewFlags & kViewKindForm) {
+        pages = 1;
+    } else if (c && c->lastPage) {
+        pages = c->lastPage;
+    } else if (foundCount > 0 && rootHeight > 0) {
+        RECT content{};
+        GetViewContentRect(0, &content);
+        const int64_t perPage =
+            std::max<int64_t>(1, int64_t((content.bottom - content.top) / rootHeight) * (v->columnCount + 1));
+        pages = uint16_t(std::min<int64_t>(foundCount / perPage + 1, 0xFFFF));
+    } else {
+        pages = uint16_t(std::max<int32_t>((c ? c->pagesComputed : 0) + 1, 5));
+    }
+    d->scrollPages = pages;
+    return pages;
+}
+
+const PageRow *RowOfRecord(DocumentData *d, uint32_t page, void *record) {
+    PageCache *c = PageCacheOf(d);
+    PageEntryHead *e = c ? GetPageEntry(d, page) : nullptr;
+    if (!e || !e->rows || !c->walker.distance)
+        return nullptr;
+    const int32_t at = c->walker.distance(record, PageStartRecord(e));
+    if (at < 0 || size_t(at) >= e->rows->rows.size())
+        return nullptr;
+    return &e->rows->rows[size_t(at)];
+}
+
+int KeepObjectsInsidePanels() {
+    const ObjectServiceHooks &h = ObjectServices();
+    if (!h.firstViewObject || !h.objectAt)
+        return 0;
+    int moved = 0;
+    for (uint16_t i = h.firstViewObject(), guard = 0; i && guard < 0xFFFF; ++guard) {
+        DesignObject *o = h.objectAt(i);
+        if (!o)
+            break;
+        if (o->proc && (o->area.code & kPanelCodeBit) && o->area.container) {
+            const RECT panel = GetAreaRect(o->area);
+            const int32_t width = panel.right - panel.left, height = panel.bottom - panel.top;
+            RECT r = o->rect;
+            if (height > 0) {
+                const auto fit = [](int32_t &low, int32_t &high, int32_t extent) {
+                    if (low <= extent)
+                        return false;
+                    const int32_t size = high - low;
+                    low = size >= extent ? 0 : extent - size;
+                    high = low + size;
+                    return true;
+                };
+                const bool x = fit(r.left, r.right, width), y = fit(r.top, r.bottom, height);
+                if (x || y) {
+                    o->rect = r;
+                    moved = 1;
+                }
+            }
+        }
+        i = o->nextObject;
+    }
+    return moved;
+}

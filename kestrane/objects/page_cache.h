@@ -1,0 +1,124 @@
+// Record pages of repeating views: the rows each page shows (one per
+// record, with the panels whose groups open or close at it), the page
+// cache that remembers the record each page starts at (spilling into an
+// overflow file when its entries cannot grow), the pages prepared for
+// display and the scroll range's page estimate, and design objects kept
+// inside their panels.
+//
+// The cache hangs from the document's recordCache word. Records are opaque
+// blocks of recordSize bytes moved by a record walker (the document core's
+// composite records in the program, anything a test likes).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "kestrane/objects/object.h"
+#include "platform/base/types.h"
+
+struct DocumentData;
+
+// Composite records above this size make no page cache: an entry (its
+// 16-byte fixed part and the record) stays within 32768 bytes, so its
+// power-of-two size fits 16 bits.
+constexpr uint32_t kPageRecordMax = 32768 - 16;
+constexpr uint16_t kPageCacheFirstCapacity = 3;
+constexpr uint16_t kPageCacheGrowth = 3;
+// Pages kept in memory before a requested one when the window moves.
+constexpr uint32_t kPageWindowBefore = 5;
+constexpr uint16_t kPageRowsGrowth = 10;
+// The overflow file's name prefix (in the temporary directory).
+constexpr char kPageOverflowPrefix[] = "PARR";
+
+// PageRow::flags: the first row of a page or a row at which a group begins.
+constexpr uint8_t kRowBegins = 0x02;
+// Panel flag: a page break before a leading panel's group, after a
+// trailing one's.
+constexpr uint16_t kPanelPageBreak = 0x0010;
+
+struct PageRow {
+    RECT rect;          // on the page, document units
+    uint32_t panelBits; // bit i: panel i of the root container shows with the row
+    uint8_t flags;
+};
+struct PageRows {
+    uint16_t page = 0;
+    std::vector<PageRow> rows; // capacity grows by kPageRowsGrowth
+};
+
+// The fixed part of a page entry; the start record follows it.
+struct PageEntryHead {
+    PageRows *rows;       // null when not laid out
+    uint32_t startOffset; // of the start record's row, shown on the page before
+    uint16_t copiesDone;  // copies of the start record placed on earlier pages
+    uint16_t reserved;
+};
+
+// Moves records: the first record of the found set (nonzero when there is
+// one), the next one (nonzero when moved), and how many records a lies
+// after b (0 the same, -1 not in the found set).
+struct PageRecordWalker {
+    // Lays a record block out (a cursor before its first move).
+    void (*prepare)(void *record);
+    int32_t (*first)(void *record);
+    int32_t (*next)(void *record);
+    int32_t (*distance)(void *a, void *b);
+    // Brings the summaries up to the record, and whether panel panel (an
+    // index) of the container opens or closes a group at it. Empty: none.
+    void (*computeSummaries)(void *record);
+    bool (*breaksAt)(PanelContainer *container, uint16_t panel, void *record);
+};
+
+struct PageCache {
+    uint8_t *entries = nullptr; // capacity entries of entrySize bytes
+    uint16_t capacity = 0;
+    uint16_t pagesComputed = 0;
+    uint16_t lastPage = 0; // 0 while unknown
+    uint16_t entrySize = 0;
+    uint16_t recordSize = 0;
+    uint16_t overflowFileMade = 0;
+    uint32_t windowStart = 0; // 0: entries indexed by page directly
+    uint32_t windowEnd = 0;   // last page written to the overflow file
+    char overflowFile[260] = {};
+    HANDLE file{};
+    // Entries the memory may hold; past it the cache continues through the
+    // overflow file (the entry count is a 16-bit word).
+    uint32_t capacityLimit = 0xFFF0;
+    PageRecordWalker walker{};
+    // The layout's working record.
+    std::vector<uint8_t> cursor;
+};
+
+PageCache *PageCacheOf(DocumentData *d);
+// Makes the document's page cache for records of recordSize bytes unless
+// one of that size exists (an old one is discarded). Null when none can be
+// made (a record above kPageRecordMax, no memory).
+PageCache *InitPageCache(DocumentData *d, uint32_t recordSize, const PageRecordWalker &walker);
+// Releases the prepared pages, deletes the overflow file, frees the cache.
+void DiscardRecordCache(DocumentData *d);
+// Forgets the row blocks after page; pagesComputed becomes page.
+void TruncatePageCache(DocumentData *d, uint32_t page);
+// The page's entry (page 1 on), moving the window through the overflow file
+// as needed; null when it cannot be had (then the cache is truncated before
+// the page and the page counts as unknown).
+PageEntryHead *GetPageEntry(DocumentData *d, uint32_t page);
+inline uint8_t *PageStartRecord(PageEntryHead *e) { return reinterpret_cast<uint8_t *>(e + 1); }
+PageRows *GetPageRows(DocumentData *d, uint32_t page);
+void ReleasePageRows(DocumentData *d, uint32_t page, bool free);
+
+// Lays out the rows of a page (earlier unknown pages first); 0 when the
+// page lies beyond the last page (or cannot be had).
+int LayOutPage(DocumentData *d, uint32_t page, bool force, bool cachesReady);
+// Keeps the row blocks of pages first..last (0, 0: none) laid out.
+void PreparePages(DocumentData *d, uint32_t first, uint32_t last, bool relayout);
+// The scroll bar's page estimate (also stored in scrollPages): the last
+// page when known; from the found set's count (count / rows per page + 1)
+// when known; else the pages known + 1, at least 5.
+uint16_t EstimateScrollPages(DocumentData *d, int32_t foundCount);
+// The row of a record on its page; null when the record is not there.
+const PageRow *RowOfRecord(DocumentData *d, uint32_t page, void *record);
+
+// Moves each object of the current view that lies beyond its panel's width
+// or height back inside it; 1 when one moved.
+int KeepObjectsInsidePanels();

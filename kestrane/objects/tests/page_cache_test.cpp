@@ -1,0 +1,243 @@
+// Record pages of a report: rows per page and the last page, the scroll
+// estimate, copies per record, the page cache going through its overflow
+// file and back, page breaks before a group, objects kept inside their
+// panels. Records are numbers (0, 1, ...) walked by a stand-in walker.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "kestrane/objects/containers.h"
+#include "kestrane/objects/hooks.h"
+#include "kestrane/objects/page_cache.h"
+#include "kestrane/objects/view_areas.h"
+#include "kestrane/shell/appstate.h"
+#include "kestrane/viewsvc/docdata.h"
+#include "kestrane/viewsvc/hooks.h"
+#include "platform/kernel/file.h"
+
+namespace {
+
+constexpr int32_t kRowHeight = 100, kPageHeight = 500, kWidth = 1000;
+int32_t g_records = 0;
+std::vector<int32_t> g_groupStarts; // records where the leading panel's group opens
+
+int32_t Number(const void *r) {
+    int32_t n;
+    std::memcpy(&n, r, sizeof n);
+    return n;
+}
+void SetNumber(void *r, int32_t n) { std::memcpy(r, &n, sizeof n); }
+
+PageRecordWalker Walker() {
+    PageRecordWalker w{};
+    w.first = [](void *r) {
+        SetNumber(r, 0);
+        return g_records > 0 ? 1 : 0;
+    };
+    w.next = [](void *r) {
+        if (Number(r) + 1 >= g_records)
+            return 0;
+        SetNumber(r, Number(r) + 1);
+        return 1;
+    };
+    w.distance = [](void *a, void *b) { return Number(a) - Number(b); };
+    w.breaksAt = [](PanelContainer *, uint16_t, void *r) {
+        for (int32_t s : g_groupStarts)
+            if (s == Number(r))
+                return true;
+        return false;
+    };
+    return w;
+}
+
+class PageCacheTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        view_.viewFlags = kViewKindReport;
+        view_.bodyRect = RECT{0, 0, kWidth, kPageHeight};
+        view_.areaRect[0] = RECT{0, 0, kWidth, 0};
+        view_.areaRect[1] = RECT{0, kPageHeight, kWidth, kPageHeight};
+        RECT r{0, 0, kWidth, kRowHeight};
+        root_ = CreateContainerObject(1, kLayoutMadeByProgram, nullptr, &r);
+        root_->pageNumber = 1;
+        view_.rootContainer = root_;
+        doc_.currentFormPage = 1;
+        AppState().currentDocumentData = &doc_;
+        AppState().currentViewData = &view_;
+        g_records = 23;
+        g_groupStarts.clear();
+        ASSERT_NE(InitPageCache(&doc_, sizeof(int32_t), Walker()), nullptr);
+    }
+    void TearDown() override {
+        DiscardRecordCache(&doc_);
+        AppState().currentDocumentData = nullptr;
+        AppState().currentViewData = nullptr;
+        FreeViewAreaList(&view_);
+        DestroyContainer(root_);
+        ObjectServices() = ObjectServiceHooks{};
+        ViewServices() = ViewServiceHooks{};
+    }
+    PageCache *Cache() { return PageCacheOf(&doc_); }
+    int32_t StartOf(uint32_t page) {
+        PageEntryHead *e = GetPageEntry(&doc_, page);
+        return e ? Number(PageStartRecord(e)) : -1;
+    }
+    // The records of the page's rows (from its start, one per copy).
+    std::vector<size_t> RowCounts(uint32_t last) {
+        std::vector<size_t> out;
+        for (uint32_t p = 1; p <= last; ++p) {
+            PageRows *rows = GetPageEntry(&doc_, p) ? GetPageEntry(&doc_, p)->rows : nullptr;
+            out.push_back(rows ? rows->rows.size() : 0);
+        }
+        return out;
+    }
+    DocumentData doc_{};
+    ViewData view_{};
+    PanelContainer *root_ = nullptr;
+};
+
+// 23 records at 5 rows a page: the estimate before any layout is
+// 23 / 5 + 1 = 5; laying out page 5 finds the end there (3 rows) and the
+// estimate becomes the last page; page 6 does not exist.
+TEST_F(PageCacheTest, RowsPerPageAndTheLastPage) {
+    EXPECT_EQ(EstimateScrollPages(&doc_, 23), 5);
+    EXPECT_EQ(EstimateScrollPages(&doc_, -1), 5) << "nothing known: at least 5";
+    EXPECT_EQ(LayOutPage(&doc_, 5, false, true), 1);
+    EXPECT_EQ(Cache()->lastPage, 5);
+    EXPECT_EQ(RowCounts(5), (std::vector<size_t>{5, 5, 5, 5, 3}));
+    EXPECT_EQ(StartOf(5), 20);
+    EXPECT_EQ(EstimateScrollPages(&doc_, 23), 5);
+    EXPECT_EQ(doc_.scrollPages, 5);
+    EXPECT_EQ(LayOutPage(&doc_, 6, false, true), 0);
+    // Rows stand one below the other from the content's top.
+    const PageRows *rows = GetPageEntry(&doc_, 2)->rows;
+    ASSERT_NE(rows, nullptr);
+    for (size_t i = 0; i < rows->rows.size(); ++i)
+        EXPECT_EQ(rows->rows[i].rect.top, int32_t(i) * kRowHeight);
+    EXPECT_EQ(rows->rows[0].flags & kRowBegins, kRowBegins);
+    int32_t record = 12;
+    const PageRow *row = RowOfRecord(&doc_, 3, &record);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->rect.top, 2 * kRowHeight);
+    record = 16;
+    EXPECT_EQ(RowOfRecord(&doc_, 3, &record), nullptr);
+}
+
+// A view in columns with three copies per record shows each record in three
+// rows running on across the page break.
+TEST_F(PageCacheTest, CopiesPerRecord) {
+    view_.viewFlags = kViewKindColumns;
+    doc_.printCopies = 3;
+    g_records = 4;
+    ASSERT_EQ(LayOutPage(&doc_, 3, false, true), 1);
+    std::vector<int32_t> shown;
+    for (uint32_t p = 1; p <= 3; ++p) {
+        PageEntryHead *e = GetPageEntry(&doc_, p);
+        ASSERT_NE(e->rows, nullptr);
+        int32_t at = Number(PageStartRecord(e)), done = e->copiesDone;
+        for (size_t i = 0; i < e->rows->rows.size(); ++i) {
+            shown.push_back(at);
+            if (++done == 3)
+                done = 0, ++at;
+        }
+    }
+    EXPECT_EQ(shown, (std::vector<int32_t>{0, 0, 0, 1, 1, 1, 2, 2, 2, 3, 3, 3}));
+    EXPECT_EQ(Cache()->lastPage, 3);
+}
+
+// Entries that cannot grow go to the overflow file: asking for page 12
+// loads pages 7 on, page 3 afterwards loads pages from 1, and every page
+// read back starts where it did; the file is gone with the window.
+TEST_F(PageCacheTest, TheOverflowFileCarriesTheEntries) {
+    g_records = 100;
+    Cache()->capacityLimit = 6;
+    ASSERT_EQ(LayOutPage(&doc_, 14, false, true), 1);
+    ASSERT_EQ(Cache()->overflowFileMade, 1);
+    const std::string file = Cache()->overflowFile;
+    // Temporary names keep three characters of their prefix.
+    EXPECT_NE(file.find("/PAR"), std::string::npos) << file;
+    EXPECT_NE(GetFileAttributesA(file.c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(StartOf(3), 10);
+    EXPECT_EQ(Cache()->windowStart, 1u);
+    EXPECT_EQ(StartOf(12), 55);
+    EXPECT_EQ(Cache()->windowStart, 7u);
+    EXPECT_EQ(StartOf(3), 10);
+    EXPECT_EQ(Cache()->windowStart, 1u);
+    // Pages read back have no rows until laid out again.
+    EXPECT_EQ(GetPageEntry(&doc_, 3)->rows, nullptr);
+    EXPECT_EQ(LayOutPage(&doc_, 3, false, true), 1);
+    EXPECT_EQ(GetPageEntry(&doc_, 3)->rows->rows.size(), 5u);
+    // Closing the document window frees its data through the view
+    // services: the cache and its file go.
+    InstallViewAreaServices();
+    ASSERT_NE(ViewServices().freeRecordPages, nullptr);
+    ViewServices().freeRecordPages(&doc_);
+    EXPECT_EQ(PageCacheOf(&doc_), nullptr);
+    EXPECT_EQ(GetFileAttributesA(file.c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+// A leading panel with the page-break bit starts its group on a new page,
+// unless the group already starts at the top of one.
+TEST_F(PageCacheTest, ALeadingPageBreakStartsTheGroupOnANewPage) {
+    PanelEntry band{};
+    band.flags = kPanelTop | kPanelPageBreak;
+    band.size = 20;
+    AreaRef ref{0, root_};
+    ASSERT_EQ(InsertContainerPanel(&ref, &band), 1);
+    // Rows are 120 high with the band, 100 without.
+    g_groupStarts = {0, 3, 7, 12};
+    ASSERT_EQ(LayOutPage(&doc_, 4, false, true), 1);
+    EXPECT_EQ(StartOf(2), 3);
+    EXPECT_EQ(StartOf(3), 7);
+    EXPECT_EQ(StartOf(4), 11);
+    // Record 7's group begins at the top of page 3: it stays there.
+    EXPECT_EQ(GetPageEntry(&doc_, 3)->rows->rows[0].panelBits, 1u);
+    const PageRows *first = GetPageEntry(&doc_, 1)->rows;
+    ASSERT_EQ(first->rows.size(), 3u);
+    EXPECT_EQ(first->rows[0].panelBits, 1u);
+    EXPECT_EQ(first->rows[1].panelBits, 0u);
+    EXPECT_EQ(first->rows[1].rect.top, first->rows[0].rect.bottom);
+}
+
+// Records too large for 16-bit entries make no cache.
+TEST_F(PageCacheTest, LargeRecordsMakeNoCache) {
+    EXPECT_EQ(InitPageCache(&doc_, kPageRecordMax + 1, Walker()), nullptr);
+    EXPECT_EQ(PageCacheOf(&doc_), nullptr);
+    EXPECT_NE(InitPageCache(&doc_, kPageRecordMax, Walker()), nullptr);
+    EXPECT_LE(uint32_t(Cache()->entrySize), 0xFFFFu);
+}
+
+// In a panel 1000 units wide: 1100-1400 moves to 700-1000, 1100-2300 to
+// 0-1200, 900-1200 stays.
+std::vector<DesignObject> g_objects;
+TEST_F(PageCacheTest, ObjectsAreKeptInsideTheirPanels) {
+    PanelEntry band{};
+    band.flags = kPanelTop;
+    band.size = 400;
+    AreaRef ref{0, root_};
+    ASSERT_EQ(InsertContainerPanel(&ref, &band), 1);
+    doc_.modeWord = kModeDesign;
+    RecomputeViewLayout(&view_);
+    const RECT panel = GetAreaRect(ref);
+    ASSERT_EQ(panel.right - panel.left, kWidth);
+    const int32_t spans[][2] = {{1100, 1400}, {1100, 2300}, {900, 1200}};
+    g_objects.assign(4, DesignObject{});
+    for (uint16_t i = 1; i <= 3; ++i) {
+        g_objects[i].proc = [](DesignObject *, uint16_t, uint32_t, uintptr_t) -> ObjectResult { return 0; };
+        g_objects[i].area = ref;
+        g_objects[i].rect = RECT{spans[i - 1][0], 10, spans[i - 1][1], 50};
+        g_objects[i].nextObject = uint16_t(i < 3 ? i + 1 : 0);
+    }
+    ObjectServices().firstViewObject = [] { return uint16_t(1); };
+    ObjectServices().objectAt = [](uint16_t i) { return i < g_objects.size() ? &g_objects[i] : nullptr; };
+    EXPECT_EQ(KeepObjectsInsidePanels(), 1);
+    const int32_t want[][2] = {{700, 1000}, {0, 1200}, {900, 1200}};
+    for (uint16_t i = 1; i <= 3; ++i) {
+        EXPECT_EQ(g_objects[i].rect.left, want[i - 1][0]) << i;
+        EXPECT_EQ(g_objects[i].rect.right, want[i - 1][1]) << i;
+    }
+    EXPECT_EQ(KeepObjectsInsidePanels(), 0);
+}
+
+} // namespace
