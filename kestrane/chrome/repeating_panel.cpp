@@ -335,6 +335,8 @@ void RepeatingCommand(HWND dialog, RepeatingRecord *r, WPARAM wParam) {
 INT_PTR CALLBACK RepeatingPanelProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     if (INT_PTR help = ForwardHelpRequest(dialog, message, wParam))
         return help;
+    if (ForwardOwnerDrawMessage(dialog, message, lParam))
+        return TRUE;
     switch (message) {
     case WM_INITDIALOG:
         InitRepeating(dialog, reinterpret_cast<RepeatingRecord *>(lParam));
@@ -344,12 +346,6 @@ INT_PTR CALLBACK RepeatingPanelProc(HWND dialog, UINT message, WPARAM wParam, LP
         if (g_open)
             RepeatingCommand(dialog, g_open, wParam);
         return message == kMsgProgramCommand ? 1 : 0;
-    case WM_DRAWITEM:
-        DrawOwnerDrawItem(dialog, reinterpret_cast<DRAWITEMSTRUCT *>(lParam));
-        return TRUE;
-    case WM_MEASUREITEM:
-        MeasureOwnerDrawItem(dialog, reinterpret_cast<MEASUREITEMSTRUCT *>(lParam));
-        return TRUE;
     case WM_DESTROY: {
         const int32_t slot = ColourSlot(dialog);
         if (slot >= 0 && PanelColourControls().release)
