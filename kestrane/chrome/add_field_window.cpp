@@ -248,6 +248,8 @@ INT_PTR CALLBACK AddFieldWindowProc(HWND window, UINT message, WPARAM wParam, LP
         return TRUE;
     case WM_NCDESTROY: {
         SetWindowLongPtrA(window, GWLP_USERDATA, 0);
+        if (o->keys.GetSafeHwnd())
+            o->keys.Detach();
         o->list.CancelDrag();
         if (o->list.GetSafeHwnd())
             o->list.UnsubclassWindow();
@@ -282,6 +284,7 @@ HWND AddFieldWindow::Control(int id) const {
 void AddFieldWindow::Initialize() {
     for (int i = 0; i < 8; ++i)
         controls[i] = GetDlgItem(window, kControlIds[i]);
+    keys.Attach(window);
     if (parent && IsWindow(parent)) {
         RECT frame{}, own{};
         GetWindowRect(parent, &frame);

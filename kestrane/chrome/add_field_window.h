@@ -17,6 +17,7 @@
 #include "kestrane/chrome/drag_src_list.h"
 #include "kestrane/dbcore/join_arrays.h"
 #include "platform/base/types.h"
+#include "platform/fw/dialog.h"
 
 class AddFieldWindow {
   public:
@@ -53,6 +54,9 @@ class AddFieldWindow {
     int32_t shown = 0;
     uint16_t savedViewMode = 0;
     ADragSrcListBox list;
+    // Bound to the window so that the message loop's walk hands it the keys
+    // of its controls (Tab, arrows, mnemonics) as a modeless dialog.
+    FwDialog keys;
     HWND controls[8]{};
     int32_t templateId = 0;
 };

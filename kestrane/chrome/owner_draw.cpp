@@ -217,3 +217,13 @@ void DrawOwnerDrawItem(HWND dialog, DRAWITEMSTRUCT *item) {
     if (oldFont)
         SelectObject(dc, oldFont);
 }
+
+bool ForwardOwnerDrawMessage(HWND dialog, UINT message, LPARAM lParam) {
+    if (message == WM_DRAWITEM)
+        DrawOwnerDrawItem(dialog, reinterpret_cast<DRAWITEMSTRUCT *>(lParam));
+    else if (message == WM_MEASUREITEM)
+        MeasureOwnerDrawItem(dialog, reinterpret_cast<MEASUREITEMSTRUCT *>(lParam));
+    else
+        return false;
+    return true;
+}

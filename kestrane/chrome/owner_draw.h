@@ -20,6 +20,9 @@ void MeasureOwnerDrawItemAlias(HWND dialog, MEASUREITEMSTRUCT *item);
 // Draws a list box, combo box or list view item (list views: the small
 // image, the state image, then the text).
 void DrawOwnerDrawItem(HWND dialog, DRAWITEMSTRUCT *item);
+// A dialog's WM_DRAWITEM and WM_MEASUREITEM go to the two above: true
+// when message was one of them (the dialog procedure then answers TRUE).
+bool ForwardOwnerDrawMessage(HWND dialog, UINT message, LPARAM lParam);
 
 // The variants for icon lists of chosen fields: measured at least 18
 // pixels high, and drawn as list-view items.

@@ -198,6 +198,8 @@ void GroupingCommand(HWND dialog, GroupingState *s, WPARAM wParam) {
 INT_PTR CALLBACK PanelGroupingProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     if (INT_PTR help = ForwardHelpRequest(dialog, message, wParam))
         return help;
+    if (ForwardOwnerDrawMessage(dialog, message, lParam))
+        return TRUE;
     switch (message) {
     case WM_INITDIALOG:
         InitGrouping(dialog, reinterpret_cast<GroupingState *>(lParam));
@@ -207,12 +209,6 @@ INT_PTR CALLBACK PanelGroupingProc(HWND dialog, UINT message, WPARAM wParam, LPA
         if (GroupingState *s = GroupingStateOf(dialog))
             GroupingCommand(dialog, s, wParam);
         return message == kMsgProgramCommand ? 1 : 0;
-    case WM_DRAWITEM:
-        DrawOwnerDrawItem(dialog, reinterpret_cast<DRAWITEMSTRUCT *>(lParam));
-        return TRUE;
-    case WM_MEASUREITEM:
-        MeasureOwnerDrawItem(dialog, reinterpret_cast<MEASUREITEMSTRUCT *>(lParam));
-        return TRUE;
     case WM_DESTROY:
         OpenGroupings().erase(dialog.Value());
         return FALSE;

@@ -617,6 +617,8 @@ void Command(HWND dialog, DialogState *s, int id, int code) {
 
 INT_PTR CALLBACK ValueListDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     DialogState *s = StateOf(dialog);
+    if (ForwardOwnerDrawMessage(dialog, message, lParam))
+        return TRUE;
     switch (message) {
     case WM_INITDIALOG: {
         auto *r = reinterpret_cast<ValueListRecord *>(lParam);
@@ -631,12 +633,6 @@ INT_PTR CALLBACK ValueListDialogProc(HWND dialog, UINT message, WPARAM wParam, L
     case kMsgProgramCommand:
         if (s)
             Command(dialog, s, LOWORD(wParam), HIWORD(wParam));
-        return TRUE;
-    case WM_DRAWITEM:
-        DrawOwnerDrawItem(dialog, reinterpret_cast<DRAWITEMSTRUCT *>(lParam));
-        return TRUE;
-    case WM_MEASUREITEM:
-        MeasureOwnerDrawItem(dialog, reinterpret_cast<MEASUREITEMSTRUCT *>(lParam));
         return TRUE;
     case kVlHelpContext:
         SetWindowLongA(dialog, DWL_MSGRESULT, IDD_VALUE_LIST);

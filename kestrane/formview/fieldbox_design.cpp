@@ -94,6 +94,8 @@ ObjectResult CreateFieldBoxByDrag(DesignObject *o, uint32_t flags, uintptr_t dat
     spec.field = (flags & kFromFieldList) ? DroppedField(&characters) : FirstFieldOfViewTable(&characters);
     if ((flags & kFromFieldList) && spec.field == kNoField)
         return 0; // a field the join does not have is not placed
+    if (flags & kFromFieldList)
+        spec.labelBits = kFieldLabelShown | kFieldLabelLeft; // a dropped field comes with its name beside it
     spec.rect = drawn;
     if (!CreateFieldBoxForField(o, 0, spec))
         return 0;

@@ -18,6 +18,7 @@
 #include "kestrane/chrome/menu_list.h"
 #include "kestrane/chrome/menu_lists_command.h"
 #include "kestrane/chrome/privileges_command.h"
+#include "kestrane/chrome/repeating_panel.h"
 #include "kestrane/chrome/action_bar.h"
 #include "kestrane/chrome/button_bar.h"
 #include "kestrane/chrome/command_prompt.h"
@@ -136,6 +137,8 @@
 #include "kestrane/winmgr/startup.h"
 #include "kestrane/palette/bridge.h"
 #include "kestrane/palette/currency.h"
+#include "kestrane/palette/colours.h"
+#include "kestrane/palette/controls.h"
 #include "kestrane/palette/services.h"
 #include "kestrane/palette/shape_handlers.h"
 #include "kestrane/dialogs/hooks.h"
@@ -810,6 +813,17 @@ void InstallProgramHooks() {
     IdleHooks().paletteMessage = [](MSG *msg) { return FilterPaletteKeyMessage(msg) != 0; };
     InstallShapeHandlers();
     InstallCurrencyTableFill();
+    // The palette's colour controls in the repeating panel dialog.
+    PanelColourControls().create = [](HWND owner, uint16_t notifyId, const RECT &r, uint32_t rgb) {
+        const int32_t slot =
+            CreatePaletteColorControl(owner, notifyId, r.left, r.top, r.right - r.left, r.bottom - r.top);
+        if (slot >= 0)
+            SetPaletteColorValue(slot, GetNearestPaletteColorIndex(rgb));
+        return slot;
+    };
+    PanelColourControls().window = GetPaletteColorWindow;
+    PanelColourControls().rgb = [](int32_t slot) { return GetPaletteColorRgb(GetPaletteColorByIndex(slot)); };
+    PanelColourControls().release = [](int32_t slot) { DestroyPaletteColorControl(slot); };
     // The script host starts with the main frame and ends with it.
     StartHooks().startScriptHost = StartScriptHostAsAsked;
     FrameHooks().frameDestroyed = [] {

@@ -241,6 +241,9 @@
 #define IDD_FIELD_PICKER 32411
 // The panel grouping dialog.
 #define IDD_PANEL_GROUPING 32732
+// The repeating panel dialog of the first and of the second kind of view.
+#define IDD_REPEATING_PANEL 32763
+#define IDD_REPEATING_PANEL_SECOND 32762
 // The value-list definition dialog and its titles.
 #define IDD_VALUE_LIST 32765
 #define IDS_VALUE_LIST_CHECKS 519

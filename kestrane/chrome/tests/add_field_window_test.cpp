@@ -143,6 +143,28 @@ TEST_F(AddFieldWindowTest, OpensInDesignWithTheTablesFieldsAndHidesOutsideIt) {
     }
 }
 
+// The message loop's walk from a control up its parents gives the window
+// its keys: Tab leaves the list for the next control and back.
+TEST_F(AddFieldWindowTest, TabMovesBetweenTheWindowsControls) {
+    UpdateAddFieldWindow(1);
+    ASSERT_TRUE(Window());
+    SetActiveWindow(Window());
+    SetFocus(Item(102));
+    ASSERT_EQ(GetFocus(), Item(102));
+    MSG tab{};
+    tab.hwnd = Item(102);
+    tab.message = WM_KEYDOWN;
+    tab.wParam = VK_TAB;
+    EXPECT_TRUE(FwWnd::WalkPreTranslateTree(HWND(), &tab));
+    const HWND next = GetFocus();
+    EXPECT_NE(next, Item(102));
+    EXPECT_EQ(GetParent(next), Window()) << "the focus stays in the window";
+    const HWND window = Window();
+    ASSERT_TRUE(FwWnd::FromHandlePermanent(window));
+    UpdateAddFieldWindow(0);
+    EXPECT_FALSE(FwWnd::FromHandlePermanent(window)) << "the closed window leaves no bound object";
+}
+
 TEST_F(AddFieldWindowTest, TheIdleRequestOpensTheWindowAndRefreshWaitsForOne) {
     GetApplication()->ClearAddFieldListRequest();
     RefreshAddFieldList();

@@ -97,6 +97,8 @@ TEST_F(FieldDropTest, OneFieldMakesALabelledBoxAtTheDropPoint) {
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(FieldOf(boxes[0]), kTown);
     EXPECT_STREQ(FieldBoxLabel(ObjectAt(boxes[0])), "TOWN");
+    EXPECT_EQ(ObjectAt(boxes[0])->flags & (kFieldLabelShown | kFieldLabelPlace), kFieldLabelShown | kFieldLabelLeft)
+        << "the label is shown, left of the value";
     const RECT at = PixelRect(boxes[0]);
     EXPECT_LE(at.left, 60);
     EXPECT_GE(at.right, 60);

@@ -11,7 +11,8 @@ On the sample customers table's form, View > Design and View > Field List
 open the add-field window ("Add Fields") beside the form; TOWN, the third
 field of its list (found on the window's screenshot), dragged with the
 mouse onto the form's body below the fields makes a new field box there
-(the screen changes at the drop point). View > Field List again closes the
+(the screen changes at the drop point) with its label: the same pixels as
+the form's own TOWN label. View > Field List again closes the
 window; Browse shows the current record's town in the new box: the same
 pixels as the town in the form's own TOWN box.
 """
@@ -35,6 +36,7 @@ LIST_SIZE = (108, 110)
 TOWN_ROW = 2  # CUSTNO, NAME, TOWN
 TOWN_WIDTH = 200  # pixels right of the value's first column that hold the town (left of the page's edge)
 DROP_BELOW = 48  # pixels below the form's last value where TOWN is dropped
+LABEL_LEFT = 14  # the first pixel column right of the view's frame
 
 
 def dark(pixels, width, x, y):
@@ -91,6 +93,10 @@ def run_drag_town(program, display, work, samples):
     if left is None:
         fail(f"no value in the TOWN field (see {work}/shown.png)")
     own_town = ink(browse, width, town[0], town[1] + 1, left, left + TOWN_WIDTH)
+    # The TOWN label left of the value, from the frame's inner edge.
+    own_label = ink(browse, width, town[0], town[1] + 1, LABEL_LEFT, left - 2)
+    if not own_label:
+        fail(f"no label left of the TOWN value (see {work}/shown.png)")
 
     p.keys(display, window, "alt+v", "d")
     design = settled_shot(display, window, work, "design", lambda shown: shown != browse)
@@ -129,6 +135,8 @@ def run_drag_town(program, display, work, samples):
     if not changed or not min(changed) - 30 <= drop_y <= max(changed) + 30:
         fail(f"dropping TOWN made no field box at the drop point, row {drop_y} (see {work}/panel.png, "
              f"{work}/dropped.png; changed rows {changed[:4]}..{changed[-4:]}):\n{p.errors()}")
+    if find_ink(dropped, width, own_label, drop_y - 30, min(drop_y + 30, height - 50)) is None:
+        fail(f"the new field box shows no TOWN label near row {drop_y} (see {work}/dropped.png):\n{p.errors()}")
 
     # View > Field List again closes the window.
     p.keys(display, window, "alt+v", "f")
