@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -824,6 +825,79 @@ TEST_F(DesignEditDocumentTest, PastedTextBecomesATextObject) {
     EXPECT_EQ(UndoKind(), kUndoSelection);
     Command(IDM_UNDO);
     EXPECT_TRUE(Chain().empty());
+}
+
+// A text object and a picture object travel through the object clipboard
+// with their own content: the copy pasted at the point holds the same text
+// or its own copy of the picture; a cut one comes back whole with undo.
+TEST_F(DesignEditDocumentTest, TextAndPictureObjectsKeepTheirContentThroughTheClipboard) {
+    HDC rec = CreateMetaFileA(nullptr);
+    Rectangle(rec, 0, 0, 100, 50);
+    HGLOBAL pict = GlobalAlloc(GMEM_MOVEABLE, sizeof(METAFILEPICT));
+    *static_cast<METAFILEPICT *>(GlobalLock(pict)) = METAFILEPICT{MM_ANISOTROPIC, 5080, 2540, CloseMetaFile(rec)};
+    GlobalUnlock(pict);
+    HGLOBAL text = GlobalAlloc(GMEM_MOVEABLE, 16);
+    std::memcpy(GlobalLock(text), "Hello\r\nWorld", 13);
+    GlobalUnlock(text);
+    const struct {
+        UINT format;
+        HANDLE data;
+        uint16_t kind;
+    } cases[] = {{CF_TEXT, HANDLE::FromValue(text.Value()), ObjText},
+                 {CF_METAFILEPICT, HANDLE::FromValue(pict.Value()), ObjPicture}};
+    // What an object holds of its own: the text, or the picture's bytes.
+    auto content = [](const DesignObject *o) {
+        if (SendObjectMessage(const_cast<DesignObject *>(o), ObjMsgGetKind, 0, 0) == ObjText)
+            return TextBlockText(TextBlockOf(o));
+        HGLOBAL block = HGLOBAL::FromValue(uint32_t(o->kindData));
+        const auto *bytes = static_cast<const char *>(GlobalLock(block));
+        std::string out = bytes ? std::string(bytes, GlobalSize(block)) : std::string();
+        GlobalUnlock(block);
+        return out;
+    };
+    for (const auto &c : cases) {
+        ASSERT_TRUE(OpenClipboard(window_));
+        EmptyClipboard();
+        SetClipboardData(c.format, c.data);
+        CloseClipboard();
+        SetPastePoint(POINT{20 * 16, 20 * 16});
+        Command(IDM_PASTE);
+        ASSERT_EQ(SelectedObjects().size(), 1u) << c.format;
+        const uint16_t original = SelectedObjects()[0];
+        ASSERT_EQ(SendObjectMessage(ObjectAt(original), ObjMsgGetKind, 0, 0), c.kind) << c.format;
+        const std::string want = content(ObjectAt(original));
+        ASSERT_FALSE(want.empty()) << c.format;
+
+        Command(IDM_COPY);
+        SetPastePoint(POINT{200 * 16, 120 * 16});
+        Command(IDM_PASTE);
+        ASSERT_EQ(Chain().size(), 2u) << c.format;
+        const uint16_t copy = SelectedObjects().at(0);
+        ASSERT_NE(copy, original) << c.format;
+        EXPECT_EQ(SendObjectMessage(ObjectAt(copy), ObjMsgGetKind, 0, 0), c.kind) << c.format;
+        EXPECT_EQ(content(ObjectAt(copy)), want) << c.format;
+        EXPECT_NE(ObjectAt(copy)->kindData, ObjectAt(original)->kindData) << c.format;
+        EXPECT_EQ(PixelRect(copy).left, 200) << c.format;
+
+        // Cut the original, then undo: it is back in its slot with its
+        // content, and the copy kept its own.
+        DeselectAllObjects();
+        SelectDesignObject(original, 0);
+        Command(IDM_CUT);
+        EXPECT_EQ(Chain(), (std::vector<uint16_t>{copy})) << c.format;
+        EXPECT_EQ(content(ObjectAt(copy)), want) << c.format;
+        Command(IDM_UNDO);
+        ASSERT_EQ(Chain().size(), 2u) << c.format;
+        ASSERT_TRUE(ObjectAt(original)->proc) << c.format;
+        EXPECT_EQ(content(ObjectAt(original)), want) << c.format;
+        EXPECT_EQ(PixelRect(original).left, 20) << c.format;
+        ClearUndoState();
+        DeselectAllObjects();
+        for (uint16_t i : Chain())
+            SelectDesignObject(i, kSelectAdd);
+        DeleteSelectedObjects(0);
+        ClearUndoState();
+    }
 }
 
 TEST_F(DesignEditDocumentTest, AnotherDocumentsPasteDropsFieldsAndFormats) {
