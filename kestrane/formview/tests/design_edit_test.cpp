@@ -538,6 +538,53 @@ TEST_F(DesignEditTest, GroupingOnAFullPageKeepsTheSelection) {
     EXPECT_EQ(ObjectAt(c)->kindData, uintptr_t(a) | uintptr_t(d) << 16);
 }
 
+// A group whose making is refused leaves the selection as it was, its
+// handles drawn again.
+TEST_F(DesignEditTest, ARefusedGroupLeavesTheHandlesShown) {
+    static ObjectProc group = ObjectKindProc(ObjGroup);
+    SetObjectKindProcOverride(ObjGroup, [](DesignObject *o, uint16_t m, uint32_t f, uintptr_t d) -> ObjectResult {
+        return m == ObjMsgCreate ? 0 : group(o, m, f, d);
+    });
+    const uint16_t a = Add(20, 20, 60, 60), b = Add(100, 20, 140, 60);
+    SelectDesignObject(a, 0);
+    SelectDesignObject(b, kSelectAdd);
+    ASSERT_NE(GetPixel(dc_, 18, 18), kWhite);
+    Command(IDM_GROUP);
+    SetObjectKindProcOverride(ObjGroup, nullptr);
+    EXPECT_EQ(Chain(), (std::vector<uint16_t>{a, b}));
+    EXPECT_EQ(SelectedObjects(), (std::vector<uint16_t>{a, b}));
+    EXPECT_EQ(view_.selectionCount, 2);
+    EXPECT_NE(GetPixel(dc_, 18, 18), kWhite) << "the handles are drawn again";
+}
+
+// An object drawn with a tool on a full page is not kept: it is destroyed
+// with what it holds, and the page stays as it was.
+TEST_F(DesignEditTest, AnObjectDrawnOnAFullPageIsDestroyed) {
+    static ObjectProc rect = ObjectKindProc(ObjRect);
+    static int destroyed = 0;
+    SetObjectKindProcOverride(ObjRect, [](DesignObject *o, uint16_t m, uint32_t f, uintptr_t d) -> ObjectResult {
+        if (m == ObjMsgDestroy)
+            ++destroyed;
+        return rect(o, m, f, d);
+    });
+    static int boxes = 0;
+    MessageHooks().messageBox = [](HWND, const char *, const char *, UINT) {
+        ++boxes;
+        return IDOK;
+    };
+    while (Add(100, 100, 110, 110, ObjEllipse)) {
+    }
+    const std::vector<uint16_t> chain = Chain();
+    destroyed = boxes = 0;
+    Command(4243); // the rectangle tool
+    Drag(50, 50, 150, 100);
+    SetObjectKindProcOverride(ObjRect, nullptr);
+    EXPECT_EQ(Chain(), chain);
+    EXPECT_EQ(destroyed, 1);
+    EXPECT_EQ(boxes, 1) << "the full page is reported";
+    EXPECT_EQ(DesignTracking().templ.proc, nullptr);
+}
+
 // A group copied and pasted comes with copies of its members, their
 // shapes and places kept around the paste point; undo takes the copy away
 // with its members, and undo again puts all of it back into the same slots.
