@@ -167,24 +167,52 @@ TEST_F(DesignEditTest, WithRecordDataAPointNearTheBottomMovesUp) {
     }
 }
 
-// Of the clipboard's formats only the objects' own is pasted in design,
-// never through the paste-special choice.
-TEST_F(DesignEditTest, TheObjectFormatIsDescribedOnlyInDesign) {
+// The clipboard formats a view can paste, with their names: text and the
+// objects' own format only in design; the objects' own format is pasted
+// directly, never through the paste-special choice.
+TEST_F(DesignEditTest, PasteableFormatsAreDescribed) {
     ASSERT_TRUE(testkit::CopyFromBuild("kestraneen.res"));
     ASSERT_TRUE(LoadLanguageModule());
-    char name[81] = "x";
-    EXPECT_EQ(DescribeClipboardFormat(ObjectClipboardFormat(), name, false), 1);
-    EXPECT_STREQ(name, "Design objects");
+    const struct {
+        UINT format;
+        uint16_t mode;
+        const char *name; // "": not pasteable
+    } cases[] = {
+        {ObjectClipboardFormat(), kModeDesign, "Design objects"},
+        {ObjectClipboardFormat(), 0, ""},
+        {CF_TEXT, kModeDesign, "Text"},
+        {CF_TEXT, 0, ""},
+        {CF_BITMAP, 0, "Bitmap"},
+        {CF_METAFILEPICT, kModeDesign, "Picture"},
+        {CF_TIFF, 0, "TIFF picture"},
+        {CF_DIB, kModeDesign, ""},
+    };
+    for (const auto &c : cases) {
+        doc_.modeWord = c.mode;
+        char name[81] = "x";
+        EXPECT_EQ(DescribeClipboardFormat(c.format, name, false), c.name[0] ? 1 : 0) << c.format << " " << c.mode;
+        EXPECT_STREQ(name, c.name) << c.format << " " << c.mode;
+    }
     FreeLanguageModule();
-    EXPECT_EQ(DescribeClipboardFormat(CF_TEXT, name, false), 0);
-    EXPECT_STREQ(name, "");
-    doc_.modeWord = 0;
-    EXPECT_EQ(DescribeClipboardFormat(ObjectClipboardFormat(), nullptr, false), 0);
     doc_.modeWord = kModeDesign;
     SelectDesignObject(Add(20, 20, 60, 60), 0);
     Command(IDM_COPY);
     EXPECT_FALSE(CanPasteSpecial(false));
     EXPECT_FALSE(CanPasteSpecial(true));
+    // Text and a picture: two to choose from.
+    HGLOBAL text = GlobalAlloc(GMEM_MOVEABLE, 4);
+    std::memcpy(GlobalLock(text), "Hi", 3);
+    GlobalUnlock(text);
+    HDC screen = GetDC(HWND());
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, 30, 20);
+    ReleaseDC(HWND(), screen);
+    ASSERT_TRUE(OpenClipboard(window_));
+    EmptyClipboard();
+    SetClipboardData(CF_BITMAP, HANDLE::FromValue(bitmap.Value()));
+    SetClipboardData(CF_TEXT, HANDLE::FromValue(text.Value()));
+    CloseClipboard();
+    EXPECT_TRUE(CanPasteSpecial(true));
+    EXPECT_FALSE(CanPasteSpecial(false));
 }
 
 TEST_F(DesignEditTest, CutRemovesAndPasteBringsBack) {
@@ -945,6 +973,43 @@ TEST_F(DesignEditDocumentTest, TextAndPictureObjectsKeepTheirContentThroughTheCl
         DeleteSelectedObjects(0);
         ClearUndoState();
     }
+}
+
+// Without a chosen format text goes before a picture; a chosen format is
+// pasted as asked.
+TEST_F(DesignEditDocumentTest, ThePasteTakesTextBeforeAPicture) {
+    const struct {
+        UINT chosen;
+        uint16_t kind;
+    } cases[] = {{0, ObjText}, {CF_TEXT, ObjText}, {CF_BITMAP, ObjPicture}};
+    PictureImages().measure = [](const char *, const uint8_t *bytes, size_t size, int32_t *w, int32_t *h) {
+        if (size < 14 + 12)
+            return false;
+        *w = int32_t(kst::LoadLE32(bytes + 18));
+        *h = int32_t(kst::LoadLE32(bytes + 22));
+        return true;
+    };
+    for (const auto &c : cases) {
+        HGLOBAL text = GlobalAlloc(GMEM_MOVEABLE, 4);
+        std::memcpy(GlobalLock(text), "Hi", 3);
+        GlobalUnlock(text);
+        HDC screen = GetDC(HWND());
+        HBITMAP bitmap = CreateCompatibleBitmap(screen, 30, 20);
+        ReleaseDC(HWND(), screen);
+        ASSERT_TRUE(OpenClipboard(window_));
+        EmptyClipboard();
+        SetClipboardData(CF_BITMAP, HANDLE::FromValue(bitmap.Value()));
+        SetClipboardData(CF_TEXT, HANDLE::FromValue(text.Value()));
+        CloseClipboard();
+        SetPastePoint(POINT{100 * 16, 80 * 16});
+        PasteCommand(c.chosen, 0);
+        const std::vector<uint16_t> selected = SelectedObjects();
+        ASSERT_EQ(selected.size(), 1u) << c.chosen;
+        EXPECT_EQ(SendObjectMessage(ObjectAt(selected[0]), ObjMsgGetKind, 0, 0), c.kind) << c.chosen;
+        DeleteSelectedObjects(0);
+        ClearUndoState();
+    }
+    PictureImages() = PictureImageHooks{};
 }
 
 TEST_F(DesignEditDocumentTest, AnotherDocumentsPasteDropsFieldsAndFormats) {
