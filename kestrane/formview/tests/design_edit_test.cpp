@@ -15,6 +15,7 @@
 #include "kestrane/formview/fieldbox.h"
 #include "kestrane/formview/design_services.h"
 #include "kestrane/formview/design_undo.h"
+#include "kestrane/formview/viewpages.h"
 #include "kestrane/formview/tests/design_view_fixture.h"
 #include "kestrane/objects/group_objects.h"
 #include "kestrane/res/kestrane_commands.h"
@@ -23,6 +24,8 @@
 #include "kestrane/objects/text_object.h"
 #include "kestrane/objects/picture_block.h"
 #include "kestrane/viewsvc/hooks.h"
+#include "kestrane/viewsvc/textbinding.h"
+#include "kstrchtx/kstrchtx.h"
 #include "platform/base/byteio.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/metafile.h"
@@ -1010,6 +1013,48 @@ TEST_F(DesignEditDocumentTest, ThePasteTakesTextBeforeAPicture) {
         ClearUndoState();
     }
     PictureImages() = PictureImageHooks{};
+}
+
+// While a text is typed its editor tells the view when it grew: the text
+// object takes the editor's new size. Other notifications, and the same
+// one from a control that is not the editor, leave the object alone.
+TEST_F(DesignEditDocumentTest, AGrownEditorTakesItsTextObjectAlong) {
+    ASSERT_TRUE(testkit::CopyFromBuild(TextControlLibraryFile()));
+    ASSERT_TRUE(testkit::CopyFromBuild("kstrchfm.so"));
+    HGLOBAL text = GlobalAlloc(GMEM_MOVEABLE, 4);
+    std::memcpy(GlobalLock(text), "Hi", 3);
+    GlobalUnlock(text);
+    ASSERT_TRUE(OpenClipboard(window_));
+    EmptyClipboard();
+    SetClipboardData(CF_TEXT, HANDLE::FromValue(text.Value()));
+    CloseClipboard();
+    SetPastePoint(POINT{100 * 16, 80 * 16});
+    Command(IDM_PASTE);
+    ASSERT_EQ(SelectedObjects().size(), 1u);
+    const uint16_t t = SelectedObjects()[0];
+    ASSERT_EQ(BeginObjectEdit(t), 1);
+    HWND editor = TextEditorOf(&Doc()->editState);
+    ASSERT_TRUE(editor);
+    const RECT before = PixelRect(t);
+    RECT w{};
+    GetWindowRect(editor, &w);
+    SetWindowPos(editor, HWND(), 0, 0, w.right - w.left + 40, w.bottom - w.top + 24,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    const struct {
+        UINT code;
+        bool fromEditor;
+        int grownX, grownY;
+    } cases[] = {{TXN_CHANGE, true, 0, 0}, {TXN_WIDTHGROWN, false, 0, 0}, {TXN_WIDTHGROWN, true, 40, 24}};
+    for (const auto &c : cases) {
+        HWND from = c.fromEditor ? editor : window_;
+        SendMessageA(window_, WM_COMMAND, MAKEWPARAM(kTextControlId, c.code), LPARAM(from.Value()));
+        const RECT r = PixelRect(t);
+        EXPECT_EQ(r.left, before.left) << c.code << " " << c.fromEditor;
+        EXPECT_EQ(r.right - before.right, c.grownX) << c.code << " " << c.fromEditor;
+        EXPECT_EQ(r.bottom - before.bottom, c.grownY) << c.code << " " << c.fromEditor;
+    }
+    EndActiveObjectEdit();
+    UnbindTextControlLibrary();
 }
 
 TEST_F(DesignEditDocumentTest, AnotherDocumentsPasteDropsFieldsAndFormats) {
