@@ -6,7 +6,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "kestrane/dbcore/docfile/docfile.h"
@@ -57,6 +59,28 @@ class DesignEditTest : public DesignViewTest {
         DesignViewTest::TearDown();
     }
     void Command(UINT id) { SendMessageA(window_, WM_COMMAND, id, 0); }
+    // A movable block of text with its terminating zero.
+    static HANDLE TextData(const char *text) {
+        const size_t size = std::strlen(text) + 1;
+        HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, size);
+        std::memcpy(GlobalLock(block), text, size);
+        GlobalUnlock(block);
+        return HANDLE::FromValue(block.Value());
+    }
+    static HANDLE BitmapData() {
+        HDC screen = GetDC(HWND());
+        HBITMAP bitmap = CreateCompatibleBitmap(screen, 30, 20);
+        ReleaseDC(HWND(), screen);
+        return HANDLE::FromValue(bitmap.Value());
+    }
+    // The clipboard emptied, then given each format's data in turn.
+    void SetClipboard(std::initializer_list<std::pair<UINT, HANDLE>> items) {
+        ASSERT_TRUE(OpenClipboard(window_));
+        EmptyClipboard();
+        for (const auto &[format, data] : items)
+            SetClipboardData(format, data);
+        CloseClipboard();
+    }
     // The objects of the page in drawing order.
     std::vector<uint16_t> Chain() {
         std::vector<uint16_t> out;
@@ -203,17 +227,7 @@ TEST_F(DesignEditTest, PasteableFormatsAreDescribed) {
     EXPECT_FALSE(CanPasteSpecial(false));
     EXPECT_FALSE(CanPasteSpecial(true));
     // Text and a picture: two to choose from.
-    HGLOBAL text = GlobalAlloc(GMEM_MOVEABLE, 4);
-    std::memcpy(GlobalLock(text), "Hi", 3);
-    GlobalUnlock(text);
-    HDC screen = GetDC(HWND());
-    HBITMAP bitmap = CreateCompatibleBitmap(screen, 30, 20);
-    ReleaseDC(HWND(), screen);
-    ASSERT_TRUE(OpenClipboard(window_));
-    EmptyClipboard();
-    SetClipboardData(CF_BITMAP, HANDLE::FromValue(bitmap.Value()));
-    SetClipboardData(CF_TEXT, HANDLE::FromValue(text.Value()));
-    CloseClipboard();
+    SetClipboard({{CF_BITMAP, BitmapData()}, {CF_TEXT, TextData("Hi")}});
     EXPECT_TRUE(CanPasteSpecial(true));
     EXPECT_FALSE(CanPasteSpecial(false));
 }
@@ -914,14 +928,11 @@ TEST_F(DesignEditDocumentTest, TextAndPictureObjectsKeepTheirContentThroughTheCl
     HGLOBAL pict = GlobalAlloc(GMEM_MOVEABLE, sizeof(METAFILEPICT));
     *static_cast<METAFILEPICT *>(GlobalLock(pict)) = METAFILEPICT{MM_ANISOTROPIC, 5080, 2540, CloseMetaFile(rec)};
     GlobalUnlock(pict);
-    HGLOBAL text = GlobalAlloc(GMEM_MOVEABLE, 16);
-    std::memcpy(GlobalLock(text), "Hello\r\nWorld", 13);
-    GlobalUnlock(text);
     const struct {
         UINT format;
         HANDLE data;
         uint16_t kind;
-    } cases[] = {{CF_TEXT, HANDLE::FromValue(text.Value()), ObjText},
+    } cases[] = {{CF_TEXT, TextData("Hello\r\nWorld"), ObjText},
                  {CF_METAFILEPICT, HANDLE::FromValue(pict.Value()), ObjPicture}};
     // What an object holds of its own: the text, or the picture's bytes.
     auto content = [](const DesignObject *o) {
@@ -934,10 +945,7 @@ TEST_F(DesignEditDocumentTest, TextAndPictureObjectsKeepTheirContentThroughTheCl
         return out;
     };
     for (const auto &c : cases) {
-        ASSERT_TRUE(OpenClipboard(window_));
-        EmptyClipboard();
-        SetClipboardData(c.format, c.data);
-        CloseClipboard();
+        SetClipboard({{c.format, c.data}});
         SetPastePoint(POINT{20 * 16, 20 * 16});
         Command(IDM_PASTE);
         ASSERT_EQ(SelectedObjects().size(), 1u) << c.format;
@@ -993,17 +1001,7 @@ TEST_F(DesignEditDocumentTest, ThePasteTakesTextBeforeAPicture) {
         return true;
     };
     for (const auto &c : cases) {
-        HGLOBAL text = GlobalAlloc(GMEM_MOVEABLE, 4);
-        std::memcpy(GlobalLock(text), "Hi", 3);
-        GlobalUnlock(text);
-        HDC screen = GetDC(HWND());
-        HBITMAP bitmap = CreateCompatibleBitmap(screen, 30, 20);
-        ReleaseDC(HWND(), screen);
-        ASSERT_TRUE(OpenClipboard(window_));
-        EmptyClipboard();
-        SetClipboardData(CF_BITMAP, HANDLE::FromValue(bitmap.Value()));
-        SetClipboardData(CF_TEXT, HANDLE::FromValue(text.Value()));
-        CloseClipboard();
+        SetClipboard({{CF_BITMAP, BitmapData()}, {CF_TEXT, TextData("Hi")}});
         SetPastePoint(POINT{100 * 16, 80 * 16});
         PasteCommand(c.chosen, 0);
         const std::vector<uint16_t> selected = SelectedObjects();
@@ -1021,13 +1019,7 @@ TEST_F(DesignEditDocumentTest, ThePasteTakesTextBeforeAPicture) {
 TEST_F(DesignEditDocumentTest, AGrownEditorTakesItsTextObjectAlong) {
     ASSERT_TRUE(testkit::CopyFromBuild(TextControlLibraryFile()));
     ASSERT_TRUE(testkit::CopyFromBuild("kstrchfm.so"));
-    HGLOBAL text = GlobalAlloc(GMEM_MOVEABLE, 4);
-    std::memcpy(GlobalLock(text), "Hi", 3);
-    GlobalUnlock(text);
-    ASSERT_TRUE(OpenClipboard(window_));
-    EmptyClipboard();
-    SetClipboardData(CF_TEXT, HANDLE::FromValue(text.Value()));
-    CloseClipboard();
+    SetClipboard({{CF_TEXT, TextData("Hi")}});
     SetPastePoint(POINT{100 * 16, 80 * 16});
     Command(IDM_PASTE);
     ASSERT_EQ(SelectedObjects().size(), 1u);
