@@ -226,8 +226,10 @@ void GroupSelection() {
     templ.area = area;
     CreateRecord record = ProcessCreateRecord();
     record.rect = bounds;
-    if (!SendObjectMessage(&templ, ObjMsgCreate, 0, reinterpret_cast<uintptr_t>(&record)))
+    if (!SendObjectMessage(&templ, ObjMsgCreate, 0, reinterpret_cast<uintptr_t>(&record))) {
+        RedrawSelectionHandles(1);
         return;
+    }
     uint16_t index = AddDesignObject(templ, kAddNoTabByKind, area);
     v->selectionCount = 0;
     if (DesignObject *g = ObjectAt(index)) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,7 @@
 #include "kestrane/objects/geometry.h"
 #include "kestrane/objects/hooks.h"
 #include "kestrane/objects/panel_layout.h"
+#include "kestrane/objects/text_object.h"
 #include "kestrane/objects/object_kinds.h"
 #include "kestrane/objects/view_areas.h"
 #include "kestrane/res/kestrane_commands.h"
@@ -39,6 +41,7 @@
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/viewsvc/hooks.h"
 #include "kestrane/viewsvc/zoom.h"
+#include "kstrchtx/kstrchtx.h"
 #include "zvsqry01/join.h"
 #include "platform/kernel/file.h"
 #include "platform/user/dialog.h"
@@ -479,8 +482,13 @@ int DesignViewCommand(HWND window, UINT id, HWND control, UINT code, LRESULT *re
     *result = 0;
     if (id == IDM_PREVIEW_FROM_DESIGN || id == IDM_TOGGLE_PREVIEW)
         return 0;
-    // Notifications of formatted-text controls have no host until text
-    // objects exist: they are not forwarded.
+    // A notification of the open text editor goes to the text objects.
+    if (DocumentData *d = Doc(); d && d->editState.editObjectIndex && control) {
+        char name[40] = "";
+        GetClassNameA(control, name, sizeof name);
+        if (std::strcmp(name, TX_CLASS_NAME) == 0)
+            TextEditorNotify(&d->editState, control, code);
+    }
     const int handled = RunCommand(window, id, control, result);
     if (code != kNoPaletteRefreshCode && ViewServices().requestPaletteRefresh)
         ViewServices().requestPaletteRefresh();

@@ -517,12 +517,21 @@ int DescribeClipboardFormat(UINT format, char *name, bool withOle) {
         name[0] = 0;
     const DocumentData *d = Doc();
     const bool design = d && (d->modeWord & kModeDesign);
-    // Only the transfer format can be pasted until text and picture
-    // objects exist.
-    if (!(design && format && format == ObjectClipboardFormat()))
+    UINT string = 0;
+    if (format == CF_TEXT)
+        string = design ? IDS_PASTE_TEXT : 0;
+    else if (format == CF_BITMAP)
+        string = IDS_PASTE_BITMAP;
+    else if (format == CF_METAFILEPICT)
+        string = IDS_PASTE_PICTURE;
+    else if (format == CF_TIFF)
+        string = IDS_PASTE_TIFF;
+    else if (design && format && format == ObjectClipboardFormat())
+        string = IDS_PASTE_OBJECTS;
+    if (!string)
         return 0;
     if (name)
-        LoadResString(IDS_PASTE_OBJECTS, name, kFormatNameMax + 1);
+        LoadResString(string, name, kFormatNameMax + 1);
     return 1;
 }
 
@@ -531,14 +540,22 @@ bool CanPasteSpecial(bool withOle) {
         return false;
     const DocumentData *d = Doc();
     const bool design = d && (d->modeWord & kModeDesign);
+    // The formats are listed only while the clipboard is open.
+    HWND owner = AppState().mainFrame ? AppState().mainFrame : AppState().currentViewWindow;
+    if (!OpenClipboard(owner))
+        return false;
     int count = 0;
     for (UINT f = EnumClipboardFormats(0); f; f = EnumClipboardFormats(f)) {
         if (!DescribeClipboardFormat(f, nullptr, withOle))
             continue;
         ++count;
-        if (design && f == ObjectClipboardFormat())
+        // The objects' own format is pasted directly, never chosen.
+        if (design && f == ObjectClipboardFormat()) {
+            count = 1;
             break;
+        }
     }
+    CloseClipboard();
     return count >= 2;
 }
 
@@ -675,9 +692,12 @@ void PasteCommand(UINT format, int oleMode) {
         return;
     }
     const UINT privateFormat = ObjectClipboardFormat();
+    // Without a choice: the objects' own format, else text, else a picture.
     if (!format) {
         if (IsClipboardFormatAvailable(privateFormat))
             format = privateFormat;
+        else if (IsClipboardFormatAvailable(CF_TEXT))
+            format = CF_TEXT;
         else
             for (UINT f : kPastePictureFormats)
                 if (IsClipboardFormatAvailable(f)) {
@@ -691,7 +711,7 @@ void PasteCommand(UINT format, int oleMode) {
         PastePictureObject(format, hasPoint ? &point : nullptr);
         return;
     }
-    if (!format && IsClipboardFormatAvailable(CF_TEXT)) {
+    if (format == CF_TEXT) {
         PasteTextObject(hasPoint ? &point : nullptr);
         return;
     }

@@ -289,7 +289,10 @@ void ReleaseTool(HWND window, uint32_t keys) {
         if (window)
             UpdateWindow(window);
         const uint16_t index = AddDesignObject(t.templ, 0, t.hitArea);
-        t.templ = DesignObject{}; // the table owns its kind data now
+        // The table owns its kind data now; a full page took none of it.
+        if (!index)
+            SendObjectMessage(&t.templ, ObjMsgDestroy, 0, 0);
+        t.templ = DesignObject{};
         if (index) {
             SelectDesignObject(index, (keys & kKeysSynthetic) ? uint32_t(kSelectQuietly) : 0u);
             SetUndoState(HGLOBAL(), kUndoSelection); // undo removes what was drawn

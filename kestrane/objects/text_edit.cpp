@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "kestrane/objects/geometry.h"
+#include "kestrane/objects/hooks.h"
 #include "kestrane/objects/text_markers.h"
 #include "kestrane/objects/text_object.h"
 #include "kestrane/shell/appstate.h"
@@ -310,6 +311,21 @@ ObjectResult EndTextEdit(DesignObject *o, DocumentEditState *state) {
 }
 
 } // namespace
+
+ObjectResult TextEditorNotify(const DocumentEditState *state, HWND control, uint32_t code) {
+    HWND editor = TextEditorOf(state);
+    if (!editor || control != editor)
+        return 0;
+    if (code == TXN_WIDTHGROWN || code == TXN_HEIGHTGROWN) {
+        const auto index = uint16_t(GetPropA(editor, kPropObject).Value());
+        DesignObject *o = index && ObjectServices().objectAt ? ObjectServices().objectAt(index) : nullptr;
+        if (o && o->proc)
+            FollowEditor(o, editor);
+    } else if (code == TXN_ERROR) {
+        GetTextControlError();
+    }
+    return 1;
+}
 
 ObjectResult PlaceTextEditor(DesignObject *o, const DocumentEditState *state) {
     HWND editor = TextEditorOf(state);

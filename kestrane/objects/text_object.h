@@ -59,6 +59,11 @@ ObjectResult PlaceTextEditor(DesignObject *object, const DocumentEditState *edit
 std::pair<size_t, size_t> DelimitedSpan(const std::string &text, size_t at, const char *delimiters);
 // The open editor of the edit state, or null.
 HWND TextEditorOf(const DocumentEditState *editState);
+// A notification of the open editor of the edit state (control) to its
+// view window: grown wider or taller, the object the editor belongs to
+// takes the editor's rectangle; an error notification fetches (and so
+// clears) the library's error code. 1 when control is that editor.
+ObjectResult TextEditorNotify(const DocumentEditState *editState, HWND control, uint32_t code);
 // A rich block of the control's whole content (revision 301, flags from
 // its formats, extents from its content size); false when none came.
 bool ReadTextBlockFromControl(HWND control, std::vector<uint8_t> *block);

@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "kestrane/dbcore/docfile/docfile.h"
@@ -14,6 +17,7 @@
 #include "kestrane/formview/fieldbox.h"
 #include "kestrane/formview/design_services.h"
 #include "kestrane/formview/design_undo.h"
+#include "kestrane/formview/viewpages.h"
 #include "kestrane/formview/tests/design_view_fixture.h"
 #include "kestrane/objects/group_objects.h"
 #include "kestrane/res/kestrane_commands.h"
@@ -22,6 +26,8 @@
 #include "kestrane/objects/text_object.h"
 #include "kestrane/objects/picture_block.h"
 #include "kestrane/viewsvc/hooks.h"
+#include "kestrane/viewsvc/textbinding.h"
+#include "kstrchtx/kstrchtx.h"
 #include "platform/base/byteio.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/metafile.h"
@@ -53,6 +59,28 @@ class DesignEditTest : public DesignViewTest {
         DesignViewTest::TearDown();
     }
     void Command(UINT id) { SendMessageA(window_, WM_COMMAND, id, 0); }
+    // A movable block of text with its terminating zero.
+    static HANDLE TextData(const char *text) {
+        const size_t size = std::strlen(text) + 1;
+        HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, size);
+        std::memcpy(GlobalLock(block), text, size);
+        GlobalUnlock(block);
+        return HANDLE::FromValue(block.Value());
+    }
+    static HANDLE BitmapData() {
+        HDC screen = GetDC(HWND());
+        HBITMAP bitmap = CreateCompatibleBitmap(screen, 30, 20);
+        ReleaseDC(HWND(), screen);
+        return HANDLE::FromValue(bitmap.Value());
+    }
+    // The clipboard emptied, then given each format's data in turn.
+    void SetClipboard(std::initializer_list<std::pair<UINT, HANDLE>> items) {
+        ASSERT_TRUE(OpenClipboard(window_));
+        EmptyClipboard();
+        for (const auto &[format, data] : items)
+            SetClipboardData(format, data);
+        CloseClipboard();
+    }
     // The objects of the page in drawing order.
     std::vector<uint16_t> Chain() {
         std::vector<uint16_t> out;
@@ -166,24 +194,42 @@ TEST_F(DesignEditTest, WithRecordDataAPointNearTheBottomMovesUp) {
     }
 }
 
-// Of the clipboard's formats only the objects' own is pasted in design,
-// never through the paste-special choice.
-TEST_F(DesignEditTest, TheObjectFormatIsDescribedOnlyInDesign) {
+// The clipboard formats a view can paste, with their names: text and the
+// objects' own format only in design; the objects' own format is pasted
+// directly, never through the paste-special choice.
+TEST_F(DesignEditTest, PasteableFormatsAreDescribed) {
     ASSERT_TRUE(testkit::CopyFromBuild("kestraneen.res"));
     ASSERT_TRUE(LoadLanguageModule());
-    char name[81] = "x";
-    EXPECT_EQ(DescribeClipboardFormat(ObjectClipboardFormat(), name, false), 1);
-    EXPECT_STREQ(name, "Design objects");
+    const struct {
+        UINT format;
+        uint16_t mode;
+        const char *name; // "": not pasteable
+    } cases[] = {
+        {ObjectClipboardFormat(), kModeDesign, "Design objects"},
+        {ObjectClipboardFormat(), 0, ""},
+        {CF_TEXT, kModeDesign, "Text"},
+        {CF_TEXT, 0, ""},
+        {CF_BITMAP, 0, "Bitmap"},
+        {CF_METAFILEPICT, kModeDesign, "Picture"},
+        {CF_TIFF, 0, "TIFF picture"},
+        {CF_DIB, kModeDesign, ""},
+    };
+    for (const auto &c : cases) {
+        doc_.modeWord = c.mode;
+        char name[81] = "x";
+        EXPECT_EQ(DescribeClipboardFormat(c.format, name, false), c.name[0] ? 1 : 0) << c.format << " " << c.mode;
+        EXPECT_STREQ(name, c.name) << c.format << " " << c.mode;
+    }
     FreeLanguageModule();
-    EXPECT_EQ(DescribeClipboardFormat(CF_TEXT, name, false), 0);
-    EXPECT_STREQ(name, "");
-    doc_.modeWord = 0;
-    EXPECT_EQ(DescribeClipboardFormat(ObjectClipboardFormat(), nullptr, false), 0);
     doc_.modeWord = kModeDesign;
     SelectDesignObject(Add(20, 20, 60, 60), 0);
     Command(IDM_COPY);
     EXPECT_FALSE(CanPasteSpecial(false));
     EXPECT_FALSE(CanPasteSpecial(true));
+    // Text and a picture: two to choose from.
+    SetClipboard({{CF_BITMAP, BitmapData()}, {CF_TEXT, TextData("Hi")}});
+    EXPECT_TRUE(CanPasteSpecial(true));
+    EXPECT_FALSE(CanPasteSpecial(false));
 }
 
 TEST_F(DesignEditTest, CutRemovesAndPasteBringsBack) {
@@ -537,6 +583,53 @@ TEST_F(DesignEditTest, GroupingOnAFullPageKeepsTheSelection) {
     EXPECT_EQ(ObjectAt(c)->kindData, uintptr_t(a) | uintptr_t(d) << 16);
 }
 
+// A group whose making is refused leaves the selection as it was, its
+// handles drawn again.
+TEST_F(DesignEditTest, ARefusedGroupLeavesTheHandlesShown) {
+    static ObjectProc group = ObjectKindProc(ObjGroup);
+    SetObjectKindProcOverride(ObjGroup, [](DesignObject *o, uint16_t m, uint32_t f, uintptr_t d) -> ObjectResult {
+        return m == ObjMsgCreate ? 0 : group(o, m, f, d);
+    });
+    const uint16_t a = Add(20, 20, 60, 60), b = Add(100, 20, 140, 60);
+    SelectDesignObject(a, 0);
+    SelectDesignObject(b, kSelectAdd);
+    ASSERT_NE(GetPixel(dc_, 18, 18), kWhite);
+    Command(IDM_GROUP);
+    SetObjectKindProcOverride(ObjGroup, nullptr);
+    EXPECT_EQ(Chain(), (std::vector<uint16_t>{a, b}));
+    EXPECT_EQ(SelectedObjects(), (std::vector<uint16_t>{a, b}));
+    EXPECT_EQ(view_.selectionCount, 2);
+    EXPECT_NE(GetPixel(dc_, 18, 18), kWhite) << "the handles are drawn again";
+}
+
+// An object drawn with a tool on a full page is not kept: it is destroyed
+// with what it holds, and the page stays as it was.
+TEST_F(DesignEditTest, AnObjectDrawnOnAFullPageIsDestroyed) {
+    static ObjectProc rect = ObjectKindProc(ObjRect);
+    static int destroyed = 0;
+    SetObjectKindProcOverride(ObjRect, [](DesignObject *o, uint16_t m, uint32_t f, uintptr_t d) -> ObjectResult {
+        if (m == ObjMsgDestroy)
+            ++destroyed;
+        return rect(o, m, f, d);
+    });
+    static int boxes = 0;
+    MessageHooks().messageBox = [](HWND, const char *, const char *, UINT) {
+        ++boxes;
+        return IDOK;
+    };
+    while (Add(100, 100, 110, 110, ObjEllipse)) {
+    }
+    const std::vector<uint16_t> chain = Chain();
+    destroyed = boxes = 0;
+    Command(4243); // the rectangle tool
+    Drag(50, 50, 150, 100);
+    SetObjectKindProcOverride(ObjRect, nullptr);
+    EXPECT_EQ(Chain(), chain);
+    EXPECT_EQ(destroyed, 1);
+    EXPECT_EQ(boxes, 1) << "the full page is reported";
+    EXPECT_EQ(DesignTracking().templ.proc, nullptr);
+}
+
 // A group copied and pasted comes with copies of its members, their
 // shapes and places kept around the paste point; undo takes the copy away
 // with its members, and undo again puts all of it back into the same slots.
@@ -824,6 +917,136 @@ TEST_F(DesignEditDocumentTest, PastedTextBecomesATextObject) {
     EXPECT_EQ(UndoKind(), kUndoSelection);
     Command(IDM_UNDO);
     EXPECT_TRUE(Chain().empty());
+}
+
+// A text object and a picture object travel through the object clipboard
+// with their own content: the copy pasted at the point holds the same text
+// or its own copy of the picture; a cut one comes back whole with undo.
+TEST_F(DesignEditDocumentTest, TextAndPictureObjectsKeepTheirContentThroughTheClipboard) {
+    HDC rec = CreateMetaFileA(nullptr);
+    Rectangle(rec, 0, 0, 100, 50);
+    HGLOBAL pict = GlobalAlloc(GMEM_MOVEABLE, sizeof(METAFILEPICT));
+    *static_cast<METAFILEPICT *>(GlobalLock(pict)) = METAFILEPICT{MM_ANISOTROPIC, 5080, 2540, CloseMetaFile(rec)};
+    GlobalUnlock(pict);
+    const struct {
+        UINT format;
+        HANDLE data;
+        uint16_t kind;
+    } cases[] = {{CF_TEXT, TextData("Hello\r\nWorld"), ObjText},
+                 {CF_METAFILEPICT, HANDLE::FromValue(pict.Value()), ObjPicture}};
+    // What an object holds of its own: the text, or the picture's bytes.
+    auto content = [](const DesignObject *o) {
+        if (SendObjectMessage(const_cast<DesignObject *>(o), ObjMsgGetKind, 0, 0) == ObjText)
+            return TextBlockText(TextBlockOf(o));
+        HGLOBAL block = HGLOBAL::FromValue(uint32_t(o->kindData));
+        const auto *bytes = static_cast<const char *>(GlobalLock(block));
+        std::string out = bytes ? std::string(bytes, GlobalSize(block)) : std::string();
+        GlobalUnlock(block);
+        return out;
+    };
+    for (const auto &c : cases) {
+        SetClipboard({{c.format, c.data}});
+        SetPastePoint(POINT{20 * 16, 20 * 16});
+        Command(IDM_PASTE);
+        ASSERT_EQ(SelectedObjects().size(), 1u) << c.format;
+        const uint16_t original = SelectedObjects()[0];
+        ASSERT_EQ(SendObjectMessage(ObjectAt(original), ObjMsgGetKind, 0, 0), c.kind) << c.format;
+        const std::string want = content(ObjectAt(original));
+        ASSERT_FALSE(want.empty()) << c.format;
+
+        Command(IDM_COPY);
+        SetPastePoint(POINT{200 * 16, 120 * 16});
+        Command(IDM_PASTE);
+        ASSERT_EQ(Chain().size(), 2u) << c.format;
+        const uint16_t copy = SelectedObjects().at(0);
+        ASSERT_NE(copy, original) << c.format;
+        EXPECT_EQ(SendObjectMessage(ObjectAt(copy), ObjMsgGetKind, 0, 0), c.kind) << c.format;
+        EXPECT_EQ(content(ObjectAt(copy)), want) << c.format;
+        EXPECT_NE(ObjectAt(copy)->kindData, ObjectAt(original)->kindData) << c.format;
+        EXPECT_EQ(PixelRect(copy).left, 200) << c.format;
+
+        // Cut the original, then undo: it is back in its slot with its
+        // content, and the copy kept its own.
+        DeselectAllObjects();
+        SelectDesignObject(original, 0);
+        Command(IDM_CUT);
+        EXPECT_EQ(Chain(), (std::vector<uint16_t>{copy})) << c.format;
+        EXPECT_EQ(content(ObjectAt(copy)), want) << c.format;
+        Command(IDM_UNDO);
+        ASSERT_EQ(Chain().size(), 2u) << c.format;
+        ASSERT_TRUE(ObjectAt(original)->proc) << c.format;
+        EXPECT_EQ(content(ObjectAt(original)), want) << c.format;
+        EXPECT_EQ(PixelRect(original).left, 20) << c.format;
+        ClearUndoState();
+        DeselectAllObjects();
+        for (uint16_t i : Chain())
+            SelectDesignObject(i, kSelectAdd);
+        DeleteSelectedObjects(0);
+        ClearUndoState();
+    }
+}
+
+// Without a chosen format text goes before a picture; a chosen format is
+// pasted as asked.
+TEST_F(DesignEditDocumentTest, ThePasteTakesTextBeforeAPicture) {
+    const struct {
+        UINT chosen;
+        uint16_t kind;
+    } cases[] = {{0, ObjText}, {CF_TEXT, ObjText}, {CF_BITMAP, ObjPicture}};
+    PictureImages().measure = [](const char *, const uint8_t *bytes, size_t size, int32_t *w, int32_t *h) {
+        if (size < 14 + 12)
+            return false;
+        *w = int32_t(kst::LoadLE32(bytes + 18));
+        *h = int32_t(kst::LoadLE32(bytes + 22));
+        return true;
+    };
+    for (const auto &c : cases) {
+        SetClipboard({{CF_BITMAP, BitmapData()}, {CF_TEXT, TextData("Hi")}});
+        SetPastePoint(POINT{100 * 16, 80 * 16});
+        PasteCommand(c.chosen, 0);
+        const std::vector<uint16_t> selected = SelectedObjects();
+        ASSERT_EQ(selected.size(), 1u) << c.chosen;
+        EXPECT_EQ(SendObjectMessage(ObjectAt(selected[0]), ObjMsgGetKind, 0, 0), c.kind) << c.chosen;
+        DeleteSelectedObjects(0);
+        ClearUndoState();
+    }
+    PictureImages() = PictureImageHooks{};
+}
+
+// While a text is typed its editor tells the view when it grew: the text
+// object takes the editor's new size. Other notifications, and the same
+// one from a control that is not the editor, leave the object alone.
+TEST_F(DesignEditDocumentTest, AGrownEditorTakesItsTextObjectAlong) {
+    ASSERT_TRUE(testkit::CopyFromBuild(TextControlLibraryFile()));
+    ASSERT_TRUE(testkit::CopyFromBuild("kstrchfm.so"));
+    SetClipboard({{CF_TEXT, TextData("Hi")}});
+    SetPastePoint(POINT{100 * 16, 80 * 16});
+    Command(IDM_PASTE);
+    ASSERT_EQ(SelectedObjects().size(), 1u);
+    const uint16_t t = SelectedObjects()[0];
+    ASSERT_EQ(BeginObjectEdit(t), 1);
+    HWND editor = TextEditorOf(&Doc()->editState);
+    ASSERT_TRUE(editor);
+    const RECT before = PixelRect(t);
+    RECT w{};
+    GetWindowRect(editor, &w);
+    SetWindowPos(editor, HWND(), 0, 0, w.right - w.left + 40, w.bottom - w.top + 24,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    const struct {
+        UINT code;
+        bool fromEditor;
+        int grownX, grownY;
+    } cases[] = {{TXN_CHANGE, true, 0, 0}, {TXN_WIDTHGROWN, false, 0, 0}, {TXN_WIDTHGROWN, true, 40, 24}};
+    for (const auto &c : cases) {
+        HWND from = c.fromEditor ? editor : window_;
+        SendMessageA(window_, WM_COMMAND, MAKEWPARAM(kTextControlId, c.code), LPARAM(from.Value()));
+        const RECT r = PixelRect(t);
+        EXPECT_EQ(r.left, before.left) << c.code << " " << c.fromEditor;
+        EXPECT_EQ(r.right - before.right, c.grownX) << c.code << " " << c.fromEditor;
+        EXPECT_EQ(r.bottom - before.bottom, c.grownY) << c.code << " " << c.fromEditor;
+    }
+    EndActiveObjectEdit();
+    UnbindTextControlLibrary();
 }
 
 TEST_F(DesignEditDocumentTest, AnotherDocumentsPasteDropsFieldsAndFormats) {

@@ -10,9 +10,10 @@ On the sample customers table's form, View > Design; View > Tools > Text
 and a drag below the fields make a text object, typing goes into it
 ("Dear <<NAME>>": the NAME field's marker), a click elsewhere ends the
 edit; the text tool on the text opens it again for a "!" at its end;
-Browse shows the text where it was drawn; printed to the PDF
-printer (all records) each page reads "Dear" and that record's customer
-name and the "!". The document saved under a name typed, closed and opened again
+the text selected, Edit > Copy, a click lower down and Edit > Paste make
+a second text; Browse shows both; printed to the PDF printer (all
+records) each page reads "Dear", that record's customer name and the "!"
+twice. The document saved under a name typed, closed and opened again
 prints the same; a new name typed into the record shows in the text at once.
 """
 
@@ -62,8 +63,9 @@ def drag(p, display, window, x0, y0, x1, y1):
 
 
 def pages_greet(text, names):
+    """Each record's page greets its customer twice (the text and its copy)."""
     pages = text.split("\f")
-    return all(any("Dear" in line and name + "!" in line for line in page.splitlines())
+    return all(sum(1 for line in page.splitlines() if "Dear" in line and name + "!" in line) >= 2
                for page, name in zip(pages, names)) and len(pages) >= len(names)
 
 
@@ -108,16 +110,29 @@ def run_text_object(program, display, work, samples):
     xdotool(display, "type", "--delay", "60", "!")
     p.wait_idle(seen)
     click_at(x0 + 420, top + 120)
+    # The text selected, Edit > Copy, a click lower down for the paste
+    # point and Edit > Paste: a second text, markers and all.
+    click_at(x0 + 20, top + 8)
+    p.keys(display, window, "alt+e", "c")
+    click_at(x0, top + 50)
+    before_paste = settled_shot(display, window, work, "copied")
+    p.keys(display, window, "alt+e", "p")
+    pasted = settled_shot(display, window, work, "pasted", lambda now: now != before_paste)
+    if not [y for y in changed_rows(before_paste, pasted, width) if top + 46 <= y <= top + 80]:
+        fail(f"Edit > Paste showed no copy of the text at row {top + 50} (see {work}/copied.png, "
+             f"{work}/pasted.png):\n{p.errors()}")
+    click_at(x0 + 420, top + 120)
 
     p.keys(display, window, "alt+v", "b")
     shown = settled_shot(display, window, work, "browse", lambda now: now != typed)
-    if not [y for y in changed_rows(browse, shown, width) if top - 4 <= y <= top + 30]:
-        fail(f"Browse shows nothing where the text was drawn, row {top} (see {work}/shown.png, "
-             f"{work}/browse.png):\n{p.errors()}")
+    for row in (top, top + 50):
+        if not [y for y in changed_rows(browse, shown, width) if row - 4 <= y <= row + 30]:
+            fail(f"Browse shows nothing where a text stands, row {row} (see {work}/shown.png, "
+                 f"{work}/browse.png):\n{p.errors()}")
     print_form(p, display, window, "alt+a")
     pdf, text = printed_text(printed, p, lambda t: pages_greet(t, names))
     if not pages_greet(text, names):
-        fail(f"the printed pages do not greet {names} (see {pdf}):\n{text}\n{p.errors()}")
+        fail(f"the printed pages do not greet {names} twice (see {pdf}):\n{text}\n{p.errors()}")
     os.remove(pdf)
 
     document = os.path.join(work, "letter.ksr")
