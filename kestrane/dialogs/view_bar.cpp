@@ -60,10 +60,10 @@ Bar FindBar() {
     return b;
 }
 
-AJoin *CurrentJoin() { return static_cast<AJoin *>(AppState().currentJoin); }
+AJoin *ViewBarJoin() { return static_cast<AJoin *>(AppState().currentJoin); }
 
 bool DocumentShown(const Bar &b) {
-    return CurrentJoin() && AppState().currentViewData && GetWindowDocumentData(b.view);
+    return ViewBarJoin() && AppState().currentViewData && GetWindowDocumentData(b.view);
 }
 
 // The bar's font: face text 643, 8 points; false when the text is missing.
@@ -150,7 +150,7 @@ int GetViewTabListExtent() {
     const Bar b = FindBar();
     if (!b.view || !b.frame)
         return Extent(HWND(), false);
-    if (DocumentShown(b) && (CurrentJoin()->optionWord & kJoinViewTabsOff))
+    if (DocumentShown(b) && (ViewBarJoin()->optionWord & kJoinViewTabsOff))
         return 0;
     return Extent(b.box, b.box != HWND());
 }
@@ -163,7 +163,7 @@ int RefreshViewTabList() {
     kst::Locked<DocumentData> d(docHandle);
     if (!d)
         return 0;
-    AJoin *join = CurrentJoin();
+    AJoin *join = ViewBarJoin();
     JoinDocumentPart *part = JoinDocument(join);
     if (!part)
         return 0;
@@ -324,13 +324,13 @@ void MoveViewByTabDrop(HWND bar, int x) {
     if (t == s)
         return;
     HGLOBAL dragged = TabView(box, int(s)), target = TabView(box, int(t));
-    JoinDocumentPart *part = JoinDocument(CurrentJoin());
+    JoinDocumentPart *part = JoinDocument(ViewBarJoin());
     if (!dragged || !target || !part)
         return;
     HWND frame = GetParent(bar);
     if (ViewBarServices().activateViewWindow)
         ViewBarServices().activateViewWindow(frame, 0, 1);
-    part = JoinDocument(CurrentJoin());
+    part = JoinDocument(ViewBarJoin());
     if (!part)
         return;
     AHandleList::Node *from = part->views.FindNode(dragged.Value());
@@ -344,7 +344,7 @@ void MoveViewByTabDrop(HWND bar, int x) {
     part->views.RemoveNode(from);
     RefreshViewTabList();
     GetApplication()->RequestCommandStateUpdate();
-    CurrentJoin()->changed = 1;
+    ViewBarJoin()->changed = 1;
 }
 
 int RenameViewTab(HWND box, int index) {
@@ -380,7 +380,7 @@ int RenameViewTab(HWND box, int index) {
         std::string name = text;
         name.erase(0, name.find_first_not_of(' '));
         name.erase(name.find_last_not_of(' ') + 1);
-        AJoin *join = CurrentJoin();
+        AJoin *join = ViewBarJoin();
         HGLOBAL view = TabView(box, index);
         if (join && AppState().currentViewData && !name.empty() && index < SendMessageA(box, LB_GETCOUNT, 0, 0) &&
             view) {
@@ -450,7 +450,7 @@ LRESULT CALLBACK TabBarWndProc(HWND window, UINT message, WPARAM wParam, LPARAM 
         if (code == kTabSelected && selected >= 0) {
             HGLOBAL view = TabView(box, int(selected));
             Activate(Bar{HWND(), frame, window, box});
-            if (JoinDocumentPart *part = JoinDocument(CurrentJoin()))
+            if (JoinDocumentPart *part = JoinDocument(ViewBarJoin()))
                 part->views.ResetIteration();
             if (!SwitchToView(0, view, 1))
                 RefreshViewTabList();

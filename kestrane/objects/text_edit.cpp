@@ -21,6 +21,7 @@
 #include "platform/gdi/gdi.h"
 #include "platform/user/input.h"
 #include "platform/user/paint.h"
+#include "platform/user/sysmetrics.h"
 #include "platform/user/window.h"
 
 namespace {
