@@ -19,6 +19,7 @@
 #include "kestrane/res/kestrane_commands.h"
 #include "kestrane/shell/resources.h"
 #include "kestrane/shell/settings.h"
+#include "kestrane/viewsvc/rulers.h"
 #include "kestrane/winmgr/tests/record_fixture.h"
 #include "platform/testkit/user_kit.h"
 #include "platform/user/controls/controls.h"
@@ -337,6 +338,31 @@ TEST_F(DocumentDisplayTest, SaveAsDefaultWritesSettingsOKChangesTheDocument) {
     });
     EXPECT_TRUE(Doc()->displayFlags & kDisplaySnapToGrid);
     EXPECT_EQ(ReadIniInt(586, -1), 0);
+}
+
+// In design mode the rulers come and go with their check on OK, and the
+// view moves beside them; in browse mode only the document's flag changes.
+TEST_F(DocumentDisplayTest, TheRulersFollowTheirCheckInDesignMode) {
+    struct Case {
+        bool design, checked, shown;
+    } cases[] = {{true, true, true}, {true, false, false}, {false, true, false}, {true, true, true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.design << c.checked);
+        if (((Doc()->modeWord & kModeDesign) != 0) != c.design)
+            Command(c.design ? IDM_DESIGN_MODE : IDM_BROWSE_MODE);
+        ASSERT_EQ((Doc()->modeWord & kModeDesign) != 0, c.design);
+        Run([&](PreferencesState *s) {
+            CheckDlgButton(s->pageWindows[0], 22, c.checked ? BST_CHECKED : BST_UNCHECKED);
+            PressOK();
+        });
+        EXPECT_EQ((Doc()->displayFlags & kDisplayRulers) != 0, c.checked);
+        EXPECT_EQ(IsWindowVisible(GetDlgItem(frame_, kRulerCornerId)) != FALSE, c.shown);
+        EXPECT_EQ(IsWindowVisible(GetDlgItem(frame_, kHorizontalRulerId)) != FALSE, c.shown);
+        RECT view{};
+        GetWindowRect(view_, &view);
+        MapWindowPoints(HWND(), frame_, reinterpret_cast<POINT *>(&view), 2);
+        EXPECT_EQ(view.left, c.shown ? kRulerWidth : 0);
+    }
 }
 
 // ---- index files
