@@ -19,6 +19,8 @@
 #include "kestrane/dbcore/query_items.h"
 #include "kestrane/dbcore/stored_bodies.h"
 #include "zvsqry01/connect.h"
+#include "kstrexpr/key.h"
+#include "kstrexpr/kstrexpr.h"
 #include "zvsqry01/xapi.h"
 
 namespace docfile {
@@ -82,6 +84,8 @@ struct StoredTable {
     std::string source, user;
     int32_t connectionValue = 0;
     std::unique_ptr<AQueryItem> queryItem;
+    // Layout revision 3: the table's sort key (its block; empty: none).
+    std::vector<uint8_t> sortKey;
 };
 
 // The query item's stored body (its own u32 size first; 0: none).
@@ -138,6 +142,10 @@ int32_t WriteTable(AJoin *join, ATableDescriptor *t, IStorage *root) {
     }
     const std::vector<uint8_t> item = QueryItemBody(t);
     note(StreamWriteBytes(body, item.data(), static_cast<uint32_t>(item.size())));
+    const uint32_t keySize = t->sortKey ? exprBlockSizeS(t->sortKey) : 0;
+    note(StreamWriteDword(body, keySize));
+    if (keySize)
+        note(StreamWriteBytes(body, t->sortKey, keySize));
     (void)join;
     DocStream *out = DocStreamCreateWriter();
     if (!out) {
@@ -270,7 +278,23 @@ int32_t ReadTableRecord(DocStream *ds, StoredTable *st) {
     st->queryItem.reset(q);
     if (got == kStoredNoMemory)
         return kDocNoMemory;
-    return got == kStoredOk ? kDocOk : kDocFormatError;
+    if (got != kStoredOk)
+        return kDocFormatError;
+    // Layout revision 2 ends here.
+    if (StreamRecordRemaining(ds) == 0)
+        return kDocOk;
+    uint32_t keySize = 0;
+    dword(&keySize);
+    if (rc)
+        return rc;
+    if (keySize > StreamRecordRemaining(ds))
+        return kDocRecordExceeded;
+    try {
+        st->sortKey.resize(keySize);
+    } catch (const std::bad_alloc &) {
+        return kDocNoMemory;
+    }
+    return keySize ? StreamReadBytes(ds, st->sortKey.data(), keySize) : kDocOk;
 }
 
 // Opens a stored table through its driver: at its stored path, else beside
@@ -386,6 +410,19 @@ int32_t SetUpTable(ADocumentFile *doc, TableID id, StoredTable &st) {
     // The table's descriptor owns its query item (freed when it closes).
     DeleteQueryItem(static_cast<AQueryItem *>(t->queryItem));
     t->queryItem = st.queryItem.release();
+    // The sort key's block is checked as it is loaded (it comes from
+    // outside and will be evaluated).
+    joincore::DeleteKey(t->sortKey);
+    t->sortKey = nullptr;
+    if (!st.sortKey.empty()) {
+        KeyExpression *key = nullptr;
+        const int32_t loaded = exprLoadS(st.sortKey.data(), static_cast<uint32_t>(st.sortKey.size()), &key);
+        if (loaded == EXPR_ERR_NOMEM)
+            return kDocNoMemory;
+        if (loaded != 0 || !key)
+            return kDocFormatError;
+        t->sortKey = key;
+    }
     for (const StoredField &f : st.fields)
         for (uint16_t i = 0; i < t->fieldCount; ++i) {
             AFieldEntry &e = t->fields[i];
