@@ -20,6 +20,7 @@
 #include "kestrane/shell/resources.h"
 #include "kestrane/shell/settings.h"
 #include "kestrane/viewsvc/rulers.h"
+#include "kstrexpr/key.h"
 #include "kestrane/winmgr/tests/record_fixture.h"
 #include "platform/testkit/user_kit.h"
 #include "platform/user/controls/controls.h"
@@ -362,6 +363,66 @@ TEST_F(DocumentDisplayTest, TheRulersFollowTheirCheckInDesignMode) {
         GetWindowRect(view_, &view);
         MapWindowPoints(HWND(), frame_, reinterpret_cast<POINT *>(&view), 2);
         EXPECT_EQ(view.left, c.shown ? kRulerWidth : 0);
+    }
+}
+
+// ---- sort keys
+
+// OK commits each table's chosen sort key: a new key gets its index, the
+// same key keeps it, no key drops both; Cancel changes nothing.
+TEST_F(DatabasePagesTest, TheChosenSortKeysBecomeTheTablesKeysOnOK) {
+    auto byName = [&]() {
+        CompiledExpressionRecord *rec = JoinCompileFieldExpression(Join(), Field("Name"), 0);
+        KeyExpression *key = nullptr;
+        EXPECT_EQ(exprCreateS(&key), 0);
+        if (rec)
+            EXPECT_EQ(exprAddS(rec->code, int32_t(rec->codeLength), rec->resultType, rec->resultSize, 1, &key), 0);
+        FreeCompiledExpression(rec);
+        return key;
+    };
+    enum Choice { kNewKey, kKeep, kNone };
+    struct Case {
+        Choice choice;
+        bool ok, keyed, sameIndex;
+        uint16_t result;
+    } cases[] = {
+        {kNewKey, true, true, false, kPreferencesChanged},
+        {kKeep, true, true, true, 1},
+        {kNone, false, true, true, 2},  // Cancel
+        {kNewKey, true, true, true, 1}, // an equal key is the same key
+        {kNone, true, false, false, kPreferencesChanged},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.choice << c.ok);
+        const uint32_t indexBefore = T(1)->sortIndex;
+        bool copied = false;
+        const uint16_t result = Run([&](PreferencesState *s) {
+            ASSERT_EQ(s->sortKeyCount, JoinGetTableCount(Join()));
+            KeyExpression *&slot = s->sortKeys[0];
+            // The page works on a copy of the table's own key.
+            copied =
+                slot ? T(1)->sortKey && slot != T(1)->sortKey && exprCmpS(slot, T(1)->sortKey) == 0 : !T(1)->sortKey;
+            if (c.choice != kKeep) {
+                exprDelS(slot);
+                slot = c.choice == kNewKey ? byName() : nullptr;
+            }
+            if (c.ok)
+                PressOK();
+            else
+                testkit::KeyPress(VK_ESCAPE);
+        });
+        EXPECT_TRUE(copied);
+        EXPECT_EQ(result, c.result);
+        EXPECT_EQ(T(1)->sortKey != nullptr, c.keyed);
+        EXPECT_EQ(T(1)->sortIndex != 0, c.keyed);
+        if (c.sameIndex) {
+            EXPECT_EQ(T(1)->sortIndex, indexBefore);
+        }
+        if (c.keyed) {
+            KeyExpression *expected = byName();
+            EXPECT_EQ(exprCmpS(T(1)->sortKey, expected), 0);
+            exprDelS(expected);
+        }
     }
 }
 
