@@ -87,7 +87,7 @@ BOOL APreferencesDialog::OnInitDialog() {
     slotCount = 0;
     AddPage(new ADisplayPrefsPage(window, state), DisplayPageProc, kDisplayTab);
     if (document) {
-        AddPage(new ASortPrefsPage(window, state), SubDialogProc, kSortTab);
+        AddPage(new ASortPrefsPage(window, state), SortPageProc, kSortTab);
         if (HWND frame = PrefsMainFrame(); frame && GetPropA(frame, kPrivsActiveProperty))
             first = slotCount;
         AddDatabasePage(this, 1);
@@ -306,13 +306,54 @@ APrefsPage::APrefsPage(uint16_t templateId, DLGPROC procedure, HWND parentWindow
     : ASubDialog(templateId, procedure, parentWindow), state(runState) {}
 
 ASortPrefsPage::ASortPrefsPage(HWND parentWindow, PreferencesState *runState)
-    : APrefsPage(kSortPageTemplate, SubDialogProc, parentWindow, runState) {}
+    : APrefsPage(kSortPageTemplate, SortPageProc, parentWindow, runState) {}
 
-// The field chooser that edits each table's default sort key is not part
-// of this page yet: the page stays disabled.
+// The page is the field chooser over the per-table keys of the run.
 BOOL ASortPrefsPage::OnInitDialog() {
-    EnableWindow(window, FALSE);
+    auto chooser = DialogHooksTable().sortKeyChooserProc;
+    if (!chooser || !state || !state->sortKeys || !PreferencesDocumentOpen()) {
+        EnableWindow(window, FALSE);
+        return TRUE;
+    }
+    context = SortKeyContext{state->sortMainTable, state->sortKeyCount, state->sortKeys};
+    chooser(window, WM_INITDIALOG, 0, LPARAM(&context));
+    hosting = true;
     return TRUE;
+}
+
+void ASortPrefsPage::OnOK() {
+    if (hosting)
+        DialogHooksTable().sortKeyChooserProc(window, WM_COMMAND, IDOK, 0);
+}
+
+INT_PTR CALLBACK SortPageProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto *page = static_cast<ASortPrefsPage *>(DialogObjectOfWindow(window));
+    auto chooser = DialogHooksTable().sortKeyChooserProc;
+    if (page && page->hosting && chooser) {
+        switch (message) {
+        case WM_COMMAND: {
+            const int id = LOWORD(wParam);
+            if (id == kSaveAsDefault || id == IDOK || id == IDCANCEL)
+                break;
+            if (chooser(window, message, wParam, lParam))
+                return 1;
+            break;
+        }
+        case WM_NOTIFY:
+        case WM_DRAWITEM:
+        case WM_MEASUREITEM:
+            if (chooser(window, message, wParam, lParam))
+                return 1;
+            break;
+        case WM_DESTROY:
+            chooser(window, message, wParam, lParam);
+            page->hosting = false;
+            break;
+        default:
+            break;
+        }
+    }
+    return SubDialogProc(window, message, wParam, lParam);
 }
 
 // ---- the command

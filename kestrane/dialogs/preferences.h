@@ -14,6 +14,7 @@
 #include <string>
 
 #include "kestrane/dialogs/dialog_classes.h"
+#include "kestrane/dialogs/hooks.h"
 #include "kestrane/dialogs/preferences_command.h"
 
 constexpr uint16_t kPreferencesTemplate = 32730;
@@ -159,8 +160,12 @@ class ASortPrefsPage : public APrefsPage {
   public:
     ASortPrefsPage(HWND parent, PreferencesState *state);
     BOOL OnInitDialog() override;
-    void OnOK() override {}
+    // Keeps the chosen fields as the shown table's key.
+    void OnOK() override;
+    SortKeyContext context{};
+    bool hosting = false; // the chooser runs on the page
 };
+INT_PTR CALLBACK SortPageProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 class ADialerPrefsPage : public APrefsPage {
   public:

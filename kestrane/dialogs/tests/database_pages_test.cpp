@@ -13,6 +13,7 @@
 
 #include "kestrane/dbcore/structure/structure.h"
 #include "kestrane/dialogs/database_pages.h"
+#include "kestrane/dialogs/hooks.h"
 #include "kestrane/dialogs/index_editors.h"
 #include "kestrane/dialogs/preferences.h"
 #include "kestrane/dialogs/progress.h"
@@ -23,6 +24,7 @@
 #include "kstrexpr/key.h"
 #include "kestrane/winmgr/tests/record_fixture.h"
 #include "platform/testkit/user_kit.h"
+#include "platform/user/controls/commctrl.h"
 #include "platform/user/controls/controls.h"
 #include "zvsqry01/xapi.h"
 
@@ -370,16 +372,22 @@ TEST_F(DocumentDisplayTest, TheRulersFollowTheirCheckInDesignMode) {
 
 // OK commits each table's chosen sort key: a new key gets its index, the
 // same key keeps it, no key drops both; Cancel changes nothing.
+// A sort key: the customers by name, ascending.
+KeyExpression *ByName(AJoin *join, FieldID name) {
+    CompiledExpressionRecord *rec = JoinCompileFieldExpression(join, name, 0);
+    KeyExpression *key = nullptr;
+    EXPECT_EQ(exprCreateS(&key), 0);
+    if (rec)
+        EXPECT_EQ(exprAddS(rec->code, int32_t(rec->codeLength), rec->resultType, rec->resultSize, 1, &key), 0);
+    FreeCompiledExpression(rec);
+    return key;
+}
+
 TEST_F(DatabasePagesTest, TheChosenSortKeysBecomeTheTablesKeysOnOK) {
-    auto byName = [&]() {
-        CompiledExpressionRecord *rec = JoinCompileFieldExpression(Join(), Field("Name"), 0);
-        KeyExpression *key = nullptr;
-        EXPECT_EQ(exprCreateS(&key), 0);
-        if (rec)
-            EXPECT_EQ(exprAddS(rec->code, int32_t(rec->codeLength), rec->resultType, rec->resultSize, 1, &key), 0);
-        FreeCompiledExpression(rec);
-        return key;
-    };
+    auto byName = [&]() { return ByName(Join(), Field("Name")); };
+    // The keys are set here as the page's chooser would set them.
+    const auto chooser = DialogHooksTable().sortKeyChooserProc;
+    DialogHooksTable().sortKeyChooserProc = nullptr;
     enum Choice { kNewKey, kKeep, kNone };
     struct Case {
         Choice choice;
@@ -424,6 +432,33 @@ TEST_F(DatabasePagesTest, TheChosenSortKeysBecomeTheTablesKeysOnOK) {
             exprDelS(expected);
         }
     }
+    DialogHooksTable().sortKeyChooserProc = chooser;
+}
+
+// The sort page is the field chooser over the tables' keys: a field added
+// there is the table's key after OK.
+TEST_F(DatabasePagesTest, AFieldChosenOnTheSortPageSortsItsTable) {
+    ASSERT_EQ(T(1)->sortKey, nullptr);
+    bool enabled = false;
+    Run([&](PreferencesState *s) {
+        HWND page = s->pageWindows[1];
+        enabled = IsWindowEnabled(page);
+        HWND fields = GetDlgItem(page, 102);
+        const LRESULT at = SendMessageA(fields, LB_FINDSTRINGEXACT, WPARAM(-1), LPARAM("Name"));
+        ASSERT_GE(at, 0);
+        SendMessageA(fields, LB_SETCURSEL, WPARAM(at), 0);
+        SendMessageA(page, WM_COMMAND, MAKEWPARAM(102, LBN_SELCHANGE), LPARAM(fields.Value()));
+        SendMessageA(page, WM_COMMAND, MAKEWPARAM(111, BN_CLICKED), LPARAM(GetDlgItem(page, 111).Value()));
+        testkit::PumpUntilIdle();
+        EXPECT_EQ(SendMessageA(GetDlgItem(page, 105), LVM_GETITEMCOUNT, 0, 0), 1);
+        PressOK();
+    });
+    EXPECT_TRUE(enabled);
+    ASSERT_NE(T(1)->sortKey, nullptr);
+    KeyExpression *expected = ByName(Join(), Field("Name"));
+    EXPECT_EQ(exprCmpS(T(1)->sortKey, expected), 0);
+    exprDelS(expected);
+    EXPECT_NE(T(1)->sortIndex, 0u);
 }
 
 // ---- index files
