@@ -169,6 +169,22 @@ int32_t WriteTable(AJoin *join, ATableDescriptor *t, IStorage *root) {
     return rc;
 }
 
+// A u32 size, then that many bytes (bounded by the record before they are
+// taken), into out after room bytes kept free at its start.
+int32_t ReadSizedBody(DocStream *ds, size_t room, std::vector<uint8_t> *out) {
+    uint32_t size = 0;
+    if (int32_t rc = StreamReadDword(ds, &size))
+        return rc;
+    if (size > StreamRecordRemaining(ds))
+        return kDocRecordExceeded;
+    try {
+        out->assign(room + static_cast<size_t>(size), 0);
+    } catch (const std::bad_alloc &) {
+        return kDocNoMemory;
+    }
+    return size ? StreamReadBytes(ds, out->data() + room, size) : kDocOk;
+}
+
 int32_t ReadTableRecord(DocStream *ds, StoredTable *st) {
     uint32_t length = 0;
     uint16_t tag = 0;
@@ -256,22 +272,13 @@ int32_t ReadTableRecord(DocStream *ds, StoredTable *st) {
                     st->user.size() >= sizeof(ConnectionRecord::user)))
             return kDocFormatError;
     }
-    uint32_t itemSize = 0;
-    dword(&itemSize);
     if (rc)
         return rc;
-    // The body is bounded by the record before it is taken.
-    if (itemSize > StreamRecordRemaining(ds))
-        return kDocRecordExceeded;
+    // The query item's reader takes its size before the body.
     std::vector<uint8_t> item;
-    try {
-        item.resize(4 + static_cast<size_t>(itemSize));
-    } catch (const std::bad_alloc &) {
-        return kDocNoMemory;
-    }
-    kst::StoreLE32(item.data(), itemSize);
-    if ((rc = StreamReadBytes(ds, item.data() + 4, itemSize)))
+    if ((rc = ReadSizedBody(ds, 4, &item)))
         return rc;
+    kst::StoreLE32(item.data(), static_cast<uint32_t>(item.size() - 4));
     size_t used = 0;
     AQueryItem *q = nullptr;
     const int32_t got = ReadQueryItem(item.data(), item.size(), &used, &q);
@@ -283,18 +290,7 @@ int32_t ReadTableRecord(DocStream *ds, StoredTable *st) {
     // Layout revision 2 ends here.
     if (StreamRecordRemaining(ds) == 0)
         return kDocOk;
-    uint32_t keySize = 0;
-    dword(&keySize);
-    if (rc)
-        return rc;
-    if (keySize > StreamRecordRemaining(ds))
-        return kDocRecordExceeded;
-    try {
-        st->sortKey.resize(keySize);
-    } catch (const std::bad_alloc &) {
-        return kDocNoMemory;
-    }
-    return keySize ? StreamReadBytes(ds, st->sortKey.data(), keySize) : kDocOk;
+    return ReadSizedBody(ds, 0, &st->sortKey);
 }
 
 // Opens a stored table through its driver: at its stored path, else beside
