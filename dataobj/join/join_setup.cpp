@@ -178,6 +178,7 @@ void CloseTableCore(ATableDescriptor *t) {
         HeapFree(b);
     for (KeyExpression *k : t->keys)
         DeleteKey(k);
+    DeleteKey(t->sortKey);
     FreeTableDefinitionParts(t);
     std::memset(static_cast<void *>(t), 0, sizeof *t);
     t->id = id;

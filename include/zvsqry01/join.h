@@ -145,7 +145,9 @@ struct ATableDescriptor {
     uint8_t *buffer;  // working record buffer (RecordBuffer)
     uint8_t *buffer2; // second buffer of recordSize bytes
     KeyExpression *keys[2];
-    void *blocks[3]; // sub-allocated blocks released with the descriptor
+    KeyExpression *sortKey; // the table's own record order, kept by the document; null: none
+    uint32_t sortIndex;     // the driver's index over sortKey; 0: none
+    void *blocks[3];        // sub-allocated blocks released with the descriptor
     // The definition part the document keeps for the table.
     int32_t canvasX, canvasY; // position on the join canvas; -1 unknown
     char *aliasText;          // dallocGFixed text, or null

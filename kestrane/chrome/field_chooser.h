@@ -43,6 +43,10 @@ enum : int {
 // edit). 1 after OK (the new key, or none, in the slot), 0 after Cancel or
 // when the dialog could not be made (the slot unchanged).
 int RunFieldChooserDialog(FieldChoiceRecord *record);
+// The chooser on a page of another dialog, over one sort key per table
+// (WM_INITDIALOG's lParam: a SortKeyContext); WM_COMMAND IDOK keeps the
+// chosen fields as the shown table's key without ending the page.
+INT_PTR CALLBACK SortKeyPageChooserProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam);
 // A command of one of the chooser's controls (pages with the same controls
 // pass theirs here). Nonzero when taken.
 INT_PTR FieldChooserHandleControl(HWND dialog, int id, HWND control, int notification);

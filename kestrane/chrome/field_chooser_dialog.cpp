@@ -14,6 +14,7 @@
 #include "kestrane/chrome/menu_list.h"
 #include "kestrane/chrome/owner_draw.h"
 #include "kestrane/dialogs/field_lists.h"
+#include "kestrane/dialogs/hooks.h"
 #include "kestrane/dialogs/list_items.h"
 #include "kestrane/dialogs/modal_state.h"
 #include "kestrane/dialogs/small_dialogs.h"
@@ -530,4 +531,52 @@ int RunFieldChooserDialog(FieldChoiceRecord *record) {
     if (AJoin *join = Join())
         JoinClearFieldMappings(join);
     return result == 1 ? 1 : 0;
+}
+
+namespace {
+
+// The records of the choosers hosted on pages, by page.
+std::map<uint32_t, std::unique_ptr<FieldChoiceRecord>> &PageRecords() {
+    static std::map<uint32_t, std::unique_ptr<FieldChoiceRecord>> records;
+    return records;
+}
+
+} // namespace
+
+INT_PTR CALLBACK SortKeyPageChooserProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_INITDIALOG: {
+        const auto *context = reinterpret_cast<const SortKeyContext *>(lParam);
+        if (!context || !context->keys || !context->count)
+            return FALSE;
+        auto record = std::make_unique<FieldChoiceRecord>();
+        record->kind = kChoiceKeyPerTable;
+        record->table = context->table ? context->table : 1;
+        record->slotCount = context->count;
+        record->slots = context->keys;
+        if (!FieldChooserInit(page, record.get()))
+            return FALSE;
+        PageRecords()[page.Value()] = std::move(record);
+        // The field list of the table shown, without the chosen fields.
+        FieldChooserHandleControl(page, kChooserTables, GetDlgItem(page, kChooserTables), CBN_SELCHANGE);
+        return TRUE;
+    }
+    case WM_COMMAND:
+        // OK of the page keeps the chosen fields; the page stays.
+        if (LOWORD(wParam) == IDOK) {
+            if (ChooserState *s = StateOf(page))
+                CollectFromList(s);
+            return TRUE;
+        }
+        return FieldChooserDialogProc(page, message, wParam, lParam);
+    case WM_DESTROY:
+        FieldChooserDialogProc(page, message, wParam, lParam);
+        PageRecords().erase(page.Value());
+        // The marks of chosen fields are the chooser's only while it lives.
+        if (AJoin *join = Join())
+            JoinClearFieldMappings(join);
+        return FALSE;
+    default:
+        return FieldChooserDialogProc(page, message, wParam, lParam);
+    }
 }

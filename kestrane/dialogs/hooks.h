@@ -11,6 +11,16 @@
 
 struct AJoin;
 struct DesignObject;
+struct KeyExpression;
+
+// What a page hosting the field chooser of one sort key per table hands it
+// when it is made: the table offered first and the keys by table (index
+// table - 1; null: none), which the chooser replaces as the user chooses.
+struct SortKeyContext {
+    uint16_t table;
+    uint16_t count;
+    KeyExpression **keys;
+};
 
 struct DialogHooks {
     // The floating properties-palette window (null: none).
@@ -71,6 +81,11 @@ struct DialogHooks {
     // Whether text reads as a value of field's type: 0, or the message
     // that says why not. Null: every text does.
     int32_t (*checkFieldValue)(uint32_t field, const char *text);
+    // The field chooser on a page: WM_INITDIALOG (lParam: a SortKeyContext),
+    // its controls' commands and notices, owner-draw messages, WM_DESTROY;
+    // WM_COMMAND IDOK keeps the chosen fields as the shown table's key.
+    // Null: no chooser (the page stays disabled).
+    INT_PTR (*sortKeyChooserProc)(HWND page, UINT message, WPARAM wParam, LPARAM lParam);
 };
 DialogHooks &DialogHooksTable();
 

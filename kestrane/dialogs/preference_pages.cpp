@@ -19,6 +19,7 @@
 #include "kestrane/shell/resources.h"
 #include "kestrane/shell/settings.h"
 #include "kestrane/viewsvc/docdata.h"
+#include "kestrane/viewsvc/rulers.h"
 #include "platform/user/controls/controls.h"
 #include "platform/user/user.h"
 #include "zvsqry01/join.h"
@@ -89,6 +90,7 @@ constexpr int kBubbleHelpAtom = 14;
 constexpr uint8_t kJoinViewTabsHidden = 0x01;
 constexpr uint16_t kViewFlagsFieldListModes = 0x1800, kViewFlagsDesignDataMode = 0x1000;
 constexpr int32_t kShownOnScreen = 100;
+constexpr int32_t kShowRulers = 5;
 
 // The display flags that follow a check box and a setting each (the
 // defaults are those a new document reads, so that the page and a new
@@ -274,6 +276,11 @@ void ApplyDisplayPrefsPage(HWND page, bool saveAsDefault) {
         for (const FlagRow &row : kFlagRows)
             flags = uint16_t(Checked(page, row.control) ? flags | row.bit : flags & ~row.bit);
         const uint16_t mode = d->modeWord;
+        // In design mode (not the list layout) the rulers follow their check.
+        if ((mode & (kModeDesign | kModeListLayout)) == kModeDesign) {
+            d->displayFlags = uint16_t((d->displayFlags & ~kDisplayRulers) | (flags & kDisplayRulers));
+            ToggleViewRulers((flags & kDisplayRulers) ? kShowRulers : 0);
+        }
         const ViewData *view = CurrentView();
         const uint16_t viewFlags = view ? view->viewFlags : 0;
         const bool designLike = (mode & kModeDesign) != 0;

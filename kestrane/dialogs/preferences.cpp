@@ -2,7 +2,9 @@
 // applying them.
 #include "kestrane/dialogs/preferences.h"
 
+#include <cstdint>
 #include <cstring>
+#include <new>
 
 #include "kestrane/dbcore/structure/structure.h"
 #include "kestrane/dialogs/dialog_procs.h"
@@ -19,7 +21,11 @@
 #include "kestrane/winmgr/helpers.h"
 #include "platform/user/controls/controls.h"
 #include "platform/user/user.h"
+#include "kestrane/dbcore/found_set.h"
+#include "kstrexpr/key.h"
 #include "zvsqry01/join.h"
+#include "zvsqry01/join_support.h"
+#include "zvsqry01/xapi.h"
 
 namespace {
 
@@ -81,7 +87,7 @@ BOOL APreferencesDialog::OnInitDialog() {
     slotCount = 0;
     AddPage(new ADisplayPrefsPage(window, state), DisplayPageProc, kDisplayTab);
     if (document) {
-        AddPage(new ASortPrefsPage(window, state), SubDialogProc, kSortTab);
+        AddPage(new ASortPrefsPage(window, state), SortPageProc, kSortTab);
         if (HWND frame = PrefsMainFrame(); frame && GetPropA(frame, kPrivsActiveProperty))
             first = slotCount;
         AddDatabasePage(this, 1);
@@ -158,6 +164,8 @@ int32_t ApplyPreferencePages(APreferencesDialog *dialog, WPARAM command) {
     SendToPages(state, MAKEWPARAM(LOWORD(command), 0));
     if (LOWORD(command) == kSaveAsDefault)
         return 0;
+    if (join)
+        CommitSortKeys(state, static_cast<AJoin *>(AppState().currentJoin));
     return state->changed ? kPreferencesChanged : 1;
 }
 
@@ -192,6 +200,80 @@ INT_PTR CALLBACK PreferencesDialogProc(HWND window, UINT message, WPARAM wParam,
     return DefaultDialogProc(window, message, wParam, lParam);
 }
 
+namespace {
+
+KeyExpression *CopySortKey(const KeyExpression *key) {
+    KeyExpression *copy = nullptr;
+    if (!key || exprLoadS(reinterpret_cast<const uint8_t *>(key), exprBlockSizeS(key), &copy) != 0)
+        return nullptr;
+    return copy;
+}
+
+// The sort page starts from copies of the tables' own keys.
+void BeginSortKeyChoice(PreferencesState *state, AJoin *join) {
+    const int32_t count = JoinGetTableCount(join);
+    if (count <= 0)
+        return;
+    state->sortKeys = new (std::nothrow) KeyExpression *[size_t(count)]();
+    if (!state->sortKeys)
+        return;
+    state->sortKeyCount = uint16_t(count);
+    auto *document = static_cast<DocumentData *>(AppState().currentDocumentData);
+    auto *found = document ? static_cast<AFoundSet *>(document->foundSet) : nullptr;
+    state->sortMainTable = found ? found->mainTable : 1;
+    for (int32_t i = 0; i < count; ++i)
+        if (ATableDescriptor *t = JoinGetTable(join, TableID(i + 1)))
+            state->sortKeys[i] = CopySortKey(t->sortKey);
+}
+
+// Frees the keys no table took over.
+void EndSortKeyChoice(PreferencesState *state) {
+    for (uint16_t i = 0; i < state->sortKeyCount; ++i)
+        joincore::DeleteKey(state->sortKeys[i]);
+    delete[] state->sortKeys;
+    state->sortKeys = nullptr;
+    state->sortKeyCount = 0;
+}
+
+// Drops the table's sort key and its index; true when it had an index.
+bool DropTableSort(ATableDescriptor *t) {
+    joincore::DeleteKey(t->sortKey);
+    t->sortKey = nullptr;
+    const bool indexed = t->sortIndex != 0;
+    if (indexed && t->handle)
+        XDeleteIndex(t->handle, reinterpret_cast<void *>(uintptr_t(t->sortIndex)));
+    t->sortIndex = 0;
+    return indexed;
+}
+
+} // namespace
+
+void CommitSortKeys(PreferencesState *state, AJoin *join) {
+    if (!state || !join)
+        return;
+    for (uint16_t i = 0; i < state->sortKeyCount; ++i) {
+        const auto table = TableID(i + 1);
+        ATableDescriptor *t = JoinGetTable(join, table);
+        if (!t)
+            continue;
+        KeyExpression *&chosen = state->sortKeys[i];
+        if (!chosen || (t->sortKey && exprCmpS(t->sortKey, chosen) != 0))
+            if (DropTableSort(t) && table == state->sortMainTable)
+                state->changed = 1;
+        if (t->sortKey || !chosen)
+            continue;
+        t->sortKey = chosen;
+        chosen = nullptr;
+        // A key the driver cannot index leaves the table without an index.
+        JoinKeyRecord record{t->sortKey, int32_t(exprSizeS(t->sortKey)), 0};
+        if (t->handle && JoinCreateIndex(join, table, &record, 0, 1, 0) == 0 && record.indexOut) {
+            t->sortIndex = record.indexOut;
+            if (table == state->sortMainTable)
+                state->changed = 1;
+        }
+    }
+}
+
 uint16_t RunPreferencesDialog(PreferencesRequest *request, uint16_t *openOptions) {
     HWND frame = PrefsMainFrame();
     if (!frame || GetPropA(frame, kPrefsActiveProperty))
@@ -203,12 +285,15 @@ uint16_t RunPreferencesDialog(PreferencesRequest *request, uint16_t *openOptions
     // The pages work on the document's own tables while a temporary set of
     // them is in force.
     auto *join = static_cast<AJoin *>(AppState().currentJoin);
+    if (join && AppState().currentViewData)
+        BeginSortKeyChoice(&state, join);
     const bool swapped = join && AppState().currentViewData && SwapTemporaryTableSet(join, 1) == 0;
     g_preferences = &state;
     auto *dialog = new APreferencesDialog(&state, GetMessageParentWindow());
     const auto result = uint16_t(dialog->DoModal());
     delete dialog;
     g_preferences = nullptr;
+    EndSortKeyChoice(&state);
     if (swapped)
         SwapTemporaryTableSet(join, 2);
     RemovePropA(frame, kPrefsActiveProperty);
@@ -221,13 +306,54 @@ APrefsPage::APrefsPage(uint16_t templateId, DLGPROC procedure, HWND parentWindow
     : ASubDialog(templateId, procedure, parentWindow), state(runState) {}
 
 ASortPrefsPage::ASortPrefsPage(HWND parentWindow, PreferencesState *runState)
-    : APrefsPage(kSortPageTemplate, SubDialogProc, parentWindow, runState) {}
+    : APrefsPage(kSortPageTemplate, SortPageProc, parentWindow, runState) {}
 
-// The field chooser that edits each table's default sort key is not part
-// of this page yet: the page stays disabled.
+// The page is the field chooser over the per-table keys of the run.
 BOOL ASortPrefsPage::OnInitDialog() {
-    EnableWindow(window, FALSE);
+    auto chooser = DialogHooksTable().sortKeyChooserProc;
+    if (!chooser || !state || !state->sortKeys || !PreferencesDocumentOpen()) {
+        EnableWindow(window, FALSE);
+        return TRUE;
+    }
+    context = SortKeyContext{state->sortMainTable, state->sortKeyCount, state->sortKeys};
+    chooser(window, WM_INITDIALOG, 0, LPARAM(&context));
+    hosting = true;
     return TRUE;
+}
+
+void ASortPrefsPage::OnOK() {
+    if (hosting)
+        DialogHooksTable().sortKeyChooserProc(window, WM_COMMAND, IDOK, 0);
+}
+
+INT_PTR CALLBACK SortPageProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto *page = static_cast<ASortPrefsPage *>(DialogObjectOfWindow(window));
+    auto chooser = DialogHooksTable().sortKeyChooserProc;
+    if (page && page->hosting && chooser) {
+        switch (message) {
+        case WM_COMMAND: {
+            const int id = LOWORD(wParam);
+            if (id == kSaveAsDefault || id == IDOK || id == IDCANCEL)
+                break;
+            if (chooser(window, message, wParam, lParam))
+                return 1;
+            break;
+        }
+        case WM_NOTIFY:
+        case WM_DRAWITEM:
+        case WM_MEASUREITEM:
+            if (chooser(window, message, wParam, lParam))
+                return 1;
+            break;
+        case WM_DESTROY:
+            chooser(window, message, wParam, lParam);
+            page->hosting = false;
+            break;
+        default:
+            break;
+        }
+    }
+    return SubDialogProc(window, message, wParam, lParam);
 }
 
 // ---- the command

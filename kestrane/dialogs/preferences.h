@@ -14,6 +14,7 @@
 #include <string>
 
 #include "kestrane/dialogs/dialog_classes.h"
+#include "kestrane/dialogs/hooks.h"
 #include "kestrane/dialogs/preferences_command.h"
 
 constexpr uint16_t kPreferencesTemplate = 32730;
@@ -44,6 +45,8 @@ enum : uint16_t {
 };
 
 class ADatabasePrefsPage;
+struct AJoin;
+struct KeyExpression;
 
 // The stored form of a password as the table drivers take it: a length
 // byte and up to 16 bytes.
@@ -102,10 +105,22 @@ struct PreferencesState {
     // Set when the current view's table got a new sort key or lost its
     // index, or when a database page requested compaction.
     int32_t changed;
+    // The sort page's choice, one key per table (index table - 1; null:
+    // none): copies of the tables' own sort keys made when the dialog
+    // starts with a document, which OK makes the tables' keys.
+    KeyExpression **sortKeys;
+    uint16_t sortKeyCount;
+    uint16_t sortMainTable; // the current view's table
 };
 PreferencesState *CurrentPreferences();
 
 class APrefsPage;
+
+// OK's last step: each table whose chosen key differs from its own loses
+// its sort and index; a table left without a key takes the chosen one and
+// gets its index. Sets the state's changed flag when the current view's
+// table lost or got an index.
+void CommitSortKeys(PreferencesState *state, AJoin *join);
 
 class APreferencesDialog : public ASuperDialog {
   public:
@@ -145,8 +160,12 @@ class ASortPrefsPage : public APrefsPage {
   public:
     ASortPrefsPage(HWND parent, PreferencesState *state);
     BOOL OnInitDialog() override;
-    void OnOK() override {}
+    // Keeps the chosen fields as the shown table's key.
+    void OnOK() override;
+    SortKeyContext context{};
+    bool hosting = false; // the chooser runs on the page
 };
+INT_PTR CALLBACK SortPageProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 class ADialerPrefsPage : public APrefsPage {
   public:

@@ -9,6 +9,7 @@
 #include "kestrane/assist/designgen.h"
 #include "kestrane/assist/openview.h"
 #include "kestrane/chrome/add_field_window.h"
+#include "kestrane/chrome/field_chooser.h"
 #include "kestrane/chrome/hooks.h"
 #include "kestrane/chrome/icon_bars.h"
 #include "kestrane/chrome/inplace_edit.h"
@@ -610,6 +611,7 @@ void InstallDocumentScripts() {
         return chosen;
     };
     DialogHooksTable().showStatusBar = ShowStatusBar;
+    DialogHooksTable().sortKeyChooserProc = SortKeyPageChooserProc;
     DialogHooksTable().enableIconBars = EnableIconBars;
     DialogHooksTable().setDataDirectory = SetDataDirectory;
     DialogHooksTable().encodeTablePassword = EncodeTablePassword;

@@ -9,6 +9,7 @@
 
 #include "kestrane/shell/appstate.h"
 #include "kestrane/viewsvc/childframe.h"
+#include "kestrane/viewsvc/current.h"
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/viewsvc/ruler_markers.h"
 #include "kestrane/viewsvc/zoom.h"
@@ -330,6 +331,18 @@ void PositionRulers(HWND frame, int32_t barHeight, bool show) {
         return;
     for (HWND w : {corner, vertical, horizontal})
         InvalidateRect(w, nullptr, TRUE);
+}
+
+void ToggleViewRulers(int32_t show) {
+    HWND frame = CurrentFrame();
+    HWND corner = FrameRuler(frame, kRulerCornerId);
+    if (!corner)
+        return;
+    if ((show != 0) != (IsWindowVisible(corner) != FALSE))
+        LayoutViewInFrame(frame, GetDlgItem(frame, kViewWindowId));
+    if (const DocumentData *d = Doc(); show && d)
+        UpdateHorizontalRuler(HWND::FromValue(uint32_t(d->editState.activeEditor)));
+    InvalidateRect(frame, nullptr, TRUE);
 }
 
 void DrawRulerTrackLines(int32_t x, int32_t y) {

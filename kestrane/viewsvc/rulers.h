@@ -33,6 +33,11 @@ bool CreateRulers(HWND frame);
 // Places the rulers of the frame below its view bar (barHeight pixels) and
 // shows them or hides them.
 void PositionRulers(HWND frame, int32_t barHeight, bool show);
+// Shows (nonzero) or hides the rulers of the current document's frame and
+// lays its view out beside them; the frame keeps them only while the
+// document's display flags ask for them in design mode, so callers change
+// the flag first.
+void ToggleViewRulers(int32_t show);
 // Tracking lines of the current document (ruler pixels; 0 none), drawn by
 // inverting: drawing a line again removes it.
 void SetRulerTrackLines(int32_t x1, int32_t y1, int32_t x2, int32_t y2);

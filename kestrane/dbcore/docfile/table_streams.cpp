@@ -19,6 +19,8 @@
 #include "kestrane/dbcore/query_items.h"
 #include "kestrane/dbcore/stored_bodies.h"
 #include "zvsqry01/connect.h"
+#include "kstrexpr/key.h"
+#include "kstrexpr/kstrexpr.h"
 #include "zvsqry01/xapi.h"
 
 namespace docfile {
@@ -82,6 +84,8 @@ struct StoredTable {
     std::string source, user;
     int32_t connectionValue = 0;
     std::unique_ptr<AQueryItem> queryItem;
+    // Layout revision 3: the table's sort key (its block; empty: none).
+    std::vector<uint8_t> sortKey;
 };
 
 // The query item's stored body (its own u32 size first; 0: none).
@@ -138,6 +142,10 @@ int32_t WriteTable(AJoin *join, ATableDescriptor *t, IStorage *root) {
     }
     const std::vector<uint8_t> item = QueryItemBody(t);
     note(StreamWriteBytes(body, item.data(), static_cast<uint32_t>(item.size())));
+    const uint32_t keySize = t->sortKey ? exprBlockSizeS(t->sortKey) : 0;
+    note(StreamWriteDword(body, keySize));
+    if (keySize)
+        note(StreamWriteBytes(body, t->sortKey, keySize));
     (void)join;
     DocStream *out = DocStreamCreateWriter();
     if (!out) {
@@ -159,6 +167,22 @@ int32_t WriteTable(AJoin *join, ATableDescriptor *t, IStorage *root) {
     DocStreamFree(body);
     DocStreamFree(out);
     return rc;
+}
+
+// A u32 size, then that many bytes (bounded by the record before they are
+// taken), into out after room bytes kept free at its start.
+int32_t ReadSizedBody(DocStream *ds, size_t room, std::vector<uint8_t> *out) {
+    uint32_t size = 0;
+    if (int32_t rc = StreamReadDword(ds, &size))
+        return rc;
+    if (size > StreamRecordRemaining(ds))
+        return kDocRecordExceeded;
+    try {
+        out->assign(room + static_cast<size_t>(size), 0);
+    } catch (const std::bad_alloc &) {
+        return kDocNoMemory;
+    }
+    return size ? StreamReadBytes(ds, out->data() + room, size) : kDocOk;
 }
 
 int32_t ReadTableRecord(DocStream *ds, StoredTable *st) {
@@ -248,29 +272,25 @@ int32_t ReadTableRecord(DocStream *ds, StoredTable *st) {
                     st->user.size() >= sizeof(ConnectionRecord::user)))
             return kDocFormatError;
     }
-    uint32_t itemSize = 0;
-    dword(&itemSize);
     if (rc)
         return rc;
-    // The body is bounded by the record before it is taken.
-    if (itemSize > StreamRecordRemaining(ds))
-        return kDocRecordExceeded;
+    // The query item's reader takes its size before the body.
     std::vector<uint8_t> item;
-    try {
-        item.resize(4 + static_cast<size_t>(itemSize));
-    } catch (const std::bad_alloc &) {
-        return kDocNoMemory;
-    }
-    kst::StoreLE32(item.data(), itemSize);
-    if ((rc = StreamReadBytes(ds, item.data() + 4, itemSize)))
+    if ((rc = ReadSizedBody(ds, 4, &item)))
         return rc;
+    kst::StoreLE32(item.data(), static_cast<uint32_t>(item.size() - 4));
     size_t used = 0;
     AQueryItem *q = nullptr;
     const int32_t got = ReadQueryItem(item.data(), item.size(), &used, &q);
     st->queryItem.reset(q);
     if (got == kStoredNoMemory)
         return kDocNoMemory;
-    return got == kStoredOk ? kDocOk : kDocFormatError;
+    if (got != kStoredOk)
+        return kDocFormatError;
+    // Layout revision 2 ends here.
+    if (StreamRecordRemaining(ds) == 0)
+        return kDocOk;
+    return ReadSizedBody(ds, 0, &st->sortKey);
 }
 
 // Opens a stored table through its driver: at its stored path, else beside
@@ -386,6 +406,19 @@ int32_t SetUpTable(ADocumentFile *doc, TableID id, StoredTable &st) {
     // The table's descriptor owns its query item (freed when it closes).
     DeleteQueryItem(static_cast<AQueryItem *>(t->queryItem));
     t->queryItem = st.queryItem.release();
+    // The sort key's block is checked as it is loaded (it comes from
+    // outside and will be evaluated).
+    joincore::DeleteKey(t->sortKey);
+    t->sortKey = nullptr;
+    if (!st.sortKey.empty()) {
+        KeyExpression *key = nullptr;
+        const int32_t loaded = exprLoadS(st.sortKey.data(), static_cast<uint32_t>(st.sortKey.size()), &key);
+        if (loaded == EXPR_ERR_NOMEM)
+            return kDocNoMemory;
+        if (loaded != 0 || !key)
+            return kDocFormatError;
+        t->sortKey = key;
+    }
     for (const StoredField &f : st.fields)
         for (uint16_t i = 0; i < t->fieldCount; ++i) {
             AFieldEntry &e = t->fields[i];

@@ -13,14 +13,18 @@
 
 #include "kestrane/dbcore/structure/structure.h"
 #include "kestrane/dialogs/database_pages.h"
+#include "kestrane/dialogs/hooks.h"
 #include "kestrane/dialogs/index_editors.h"
 #include "kestrane/dialogs/preferences.h"
 #include "kestrane/dialogs/progress.h"
 #include "kestrane/res/kestrane_commands.h"
 #include "kestrane/shell/resources.h"
 #include "kestrane/shell/settings.h"
+#include "kestrane/viewsvc/rulers.h"
+#include "kstrexpr/key.h"
 #include "kestrane/winmgr/tests/record_fixture.h"
 #include "platform/testkit/user_kit.h"
+#include "platform/user/controls/commctrl.h"
 #include "platform/user/controls/controls.h"
 #include "zvsqry01/xapi.h"
 
@@ -337,6 +341,124 @@ TEST_F(DocumentDisplayTest, SaveAsDefaultWritesSettingsOKChangesTheDocument) {
     });
     EXPECT_TRUE(Doc()->displayFlags & kDisplaySnapToGrid);
     EXPECT_EQ(ReadIniInt(586, -1), 0);
+}
+
+// In design mode the rulers come and go with their check on OK, and the
+// view moves beside them; in browse mode only the document's flag changes.
+TEST_F(DocumentDisplayTest, TheRulersFollowTheirCheckInDesignMode) {
+    struct Case {
+        bool design, checked, shown;
+    } cases[] = {{true, true, true}, {true, false, false}, {false, true, false}, {true, true, true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.design << c.checked);
+        if (((Doc()->modeWord & kModeDesign) != 0) != c.design)
+            Command(c.design ? IDM_DESIGN_MODE : IDM_BROWSE_MODE);
+        ASSERT_EQ((Doc()->modeWord & kModeDesign) != 0, c.design);
+        Run([&](PreferencesState *s) {
+            CheckDlgButton(s->pageWindows[0], 22, c.checked ? BST_CHECKED : BST_UNCHECKED);
+            PressOK();
+        });
+        EXPECT_EQ((Doc()->displayFlags & kDisplayRulers) != 0, c.checked);
+        EXPECT_EQ(IsWindowVisible(GetDlgItem(frame_, kRulerCornerId)) != FALSE, c.shown);
+        EXPECT_EQ(IsWindowVisible(GetDlgItem(frame_, kHorizontalRulerId)) != FALSE, c.shown);
+        RECT view{};
+        GetWindowRect(view_, &view);
+        MapWindowPoints(HWND(), frame_, reinterpret_cast<POINT *>(&view), 2);
+        EXPECT_EQ(view.left, c.shown ? kRulerWidth : 0);
+    }
+}
+
+// ---- sort keys
+
+// OK commits each table's chosen sort key: a new key gets its index, the
+// same key keeps it, no key drops both; Cancel changes nothing.
+// A sort key: the customers by name, ascending.
+KeyExpression *ByName(AJoin *join, FieldID name) {
+    CompiledExpressionRecord *rec = JoinCompileFieldExpression(join, name, 0);
+    KeyExpression *key = nullptr;
+    EXPECT_EQ(exprCreateS(&key), 0);
+    if (rec)
+        EXPECT_EQ(exprAddS(rec->code, int32_t(rec->codeLength), rec->resultType, rec->resultSize, 1, &key), 0);
+    FreeCompiledExpression(rec);
+    return key;
+}
+
+TEST_F(DatabasePagesTest, TheChosenSortKeysBecomeTheTablesKeysOnOK) {
+    auto byName = [&]() { return ByName(Join(), Field("Name")); };
+    // The keys are set here as the page's chooser would set them.
+    const auto chooser = DialogHooksTable().sortKeyChooserProc;
+    DialogHooksTable().sortKeyChooserProc = nullptr;
+    enum Choice { kNewKey, kKeep, kNone };
+    struct Case {
+        Choice choice;
+        bool ok, keyed, sameIndex;
+        uint16_t result;
+    } cases[] = {
+        {kNewKey, true, true, false, kPreferencesChanged},
+        {kKeep, true, true, true, 1},
+        {kNone, false, true, true, 2},  // Cancel
+        {kNewKey, true, true, true, 1}, // an equal key is the same key
+        {kNone, true, false, false, kPreferencesChanged},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.choice << c.ok);
+        const uint32_t indexBefore = T(1)->sortIndex;
+        bool copied = false;
+        const uint16_t result = Run([&](PreferencesState *s) {
+            ASSERT_EQ(s->sortKeyCount, JoinGetTableCount(Join()));
+            KeyExpression *&slot = s->sortKeys[0];
+            // The page works on a copy of the table's own key.
+            copied =
+                slot ? T(1)->sortKey && slot != T(1)->sortKey && exprCmpS(slot, T(1)->sortKey) == 0 : !T(1)->sortKey;
+            if (c.choice != kKeep) {
+                exprDelS(slot);
+                slot = c.choice == kNewKey ? byName() : nullptr;
+            }
+            if (c.ok)
+                PressOK();
+            else
+                testkit::KeyPress(VK_ESCAPE);
+        });
+        EXPECT_TRUE(copied);
+        EXPECT_EQ(result, c.result);
+        EXPECT_EQ(T(1)->sortKey != nullptr, c.keyed);
+        EXPECT_EQ(T(1)->sortIndex != 0, c.keyed);
+        if (c.sameIndex) {
+            EXPECT_EQ(T(1)->sortIndex, indexBefore);
+        }
+        if (c.keyed) {
+            KeyExpression *expected = byName();
+            EXPECT_EQ(exprCmpS(T(1)->sortKey, expected), 0);
+            exprDelS(expected);
+        }
+    }
+    DialogHooksTable().sortKeyChooserProc = chooser;
+}
+
+// The sort page is the field chooser over the tables' keys: a field added
+// there is the table's key after OK.
+TEST_F(DatabasePagesTest, AFieldChosenOnTheSortPageSortsItsTable) {
+    ASSERT_EQ(T(1)->sortKey, nullptr);
+    bool enabled = false;
+    Run([&](PreferencesState *s) {
+        HWND page = s->pageWindows[1];
+        enabled = IsWindowEnabled(page);
+        HWND fields = GetDlgItem(page, 102);
+        const LRESULT at = SendMessageA(fields, LB_FINDSTRINGEXACT, WPARAM(-1), LPARAM("Name"));
+        ASSERT_GE(at, 0);
+        SendMessageA(fields, LB_SETCURSEL, WPARAM(at), 0);
+        SendMessageA(page, WM_COMMAND, MAKEWPARAM(102, LBN_SELCHANGE), LPARAM(fields.Value()));
+        SendMessageA(page, WM_COMMAND, MAKEWPARAM(111, BN_CLICKED), LPARAM(GetDlgItem(page, 111).Value()));
+        testkit::PumpUntilIdle();
+        EXPECT_EQ(SendMessageA(GetDlgItem(page, 105), LVM_GETITEMCOUNT, 0, 0), 1);
+        PressOK();
+    });
+    EXPECT_TRUE(enabled);
+    ASSERT_NE(T(1)->sortKey, nullptr);
+    KeyExpression *expected = ByName(Join(), Field("Name"));
+    EXPECT_EQ(exprCmpS(T(1)->sortKey, expected), 0);
+    exprDelS(expected);
+    EXPECT_NE(T(1)->sortIndex, 0u);
 }
 
 // ---- index files

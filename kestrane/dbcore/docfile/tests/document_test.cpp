@@ -21,6 +21,7 @@
 #include "kestrane/dbcore/query_items.h"
 #include "zvsqry01/connect.h"
 #include "kestrane/shell/appstate.h"
+#include "kstrexpr/key.h"
 #include "platform/base/byteio.h"
 #include "platform/gdi/gdi.h"
 #include "platform/testkit/testkit.h"
@@ -198,6 +199,7 @@ class DocumentTest : public ::testing::Test {
         JoinGetTable(j, 2)->canvasY = 40;
         EXPECT_EQ(JoinSetTableTexts(j, 2, "Sales orders", "SELECT * FROM Orders"), 0);
         EXPECT_NE(JoinAddLink(j, MakeFieldID(1, 1), MakeFieldID(2, 2), 0, 0), nullptr);
+        JoinGetTable(j, 2)->sortKey = TotalDescending(j);
 
         CompiledExpressionRecord *rec = nullptr;
         EXPECT_EQ(JoinCompileExpression(j, "Total * 2", 2, 0, &rec), 0);
@@ -240,6 +242,18 @@ class DocumentTest : public ::testing::Test {
         return doc;
     }
 
+    // A sort key: the orders by their total, largest first.
+    static KeyExpression *TotalDescending(AJoin *j) {
+        CompiledExpressionRecord *rec = JoinCompileFieldExpression(j, MakeFieldID(2, 3), 0);
+        EXPECT_NE(rec, nullptr);
+        KeyExpression *key = nullptr;
+        EXPECT_EQ(exprCreateS(&key), 0);
+        if (rec)
+            EXPECT_EQ(exprAddS(rec->code, int32_t(rec->codeLength), rec->resultType, rec->resultSize, 0, &key), 0);
+        FreeCompiledExpression(rec);
+        return key;
+    }
+
     std::string FormulaText(AJoin *j, FieldID id) {
         CompiledExpressionRecord *c = JoinGetCalcFieldInfo(j, id);
         if (!c)
@@ -261,7 +275,7 @@ class DocumentTest : public ::testing::Test {
               << "|" << (d->sqlText ? d->sqlText : "") << "]:";
             for (uint16_t f = 0; f < d->fieldCount; ++f)
                 o << " " << d->fields[f].desc.name << "/" << d->fields[f].desc.type;
-            o << "\n";
+            o << " sorted " << (d->sortKey ? exprBlockSizeS(d->sortKey) : 0) << "\n";
         }
         for (JoinLink *l = j->links; l; l = l->next)
             o << "link " << l->kind << " " << std::hex << l->ends[0].fields[0] << "-" << l->ends[1].fields[0]
@@ -331,6 +345,11 @@ TEST_F(DocumentTest, SavedDocumentOpensTheSameAfterARestart) {
     EXPECT_EQ(FormulaText(back->join, MakeFieldID(kTableCalc, 4)), "SSum(Total)");
     EXPECT_EQ(JoinGetField(back->join, MakeFieldID(kTableCalc, 3))->options & 0x04, 0x04u);
     EXPECT_EQ(JoinGetTable(back->join, 2)->handle != nullptr, true);
+    EXPECT_EQ(JoinGetTable(back->join, 1)->sortKey, nullptr);
+    KeyExpression *sorted = TotalDescending(back->join);
+    ASSERT_NE(JoinGetTable(back->join, 2)->sortKey, nullptr);
+    EXPECT_EQ(exprCmpS(JoinGetTable(back->join, 2)->sortKey, sorted), 0);
+    exprDelS(sorted);
     EXPECT_EQ(JoinFindLink(back->join, 1, 2), 1);
     EXPECT_EQ(JoinNextTableOnPath(back->join, 1, 2), 1);
     EXPECT_TRUE(CheckPassword(JoinDocument(back->join)->password, "opensesame", 10));
@@ -392,6 +411,22 @@ TEST_F(DocumentTest, DamagedDocumentsAreRefused) {
         std::vector<uint8_t> t = GetStream(file, "TABLE_2");
         t.resize(t.size() - 10);
         cases.push_back({"table stream truncated", "TABLE_2", t, kDocShortRead});
+    }
+    // The sort key ends the table's record: its size, then its block.
+    {
+        ADocumentFile *probe = nullptr;
+        ASSERT_EQ(LoadDocumentFile(file.c_str(), &probe), 0);
+        const uint32_t keySize = exprBlockSizeS(JoinGetTable(probe->join, 2)->sortKey);
+        FreeDocumentFile(probe);
+        const std::vector<uint8_t> t = GetStream(file, "TABLE_2");
+        ASSERT_GT(t.size(), keySize + 4);
+        std::vector<uint8_t> longer(t);
+        kst::StoreLE32(longer.data() + t.size() - keySize - 4, keySize + 1);
+        cases.push_back({"sort key beyond its record", "TABLE_2", longer, kDocRecordExceeded});
+        std::vector<uint8_t> bad(t);
+        for (size_t i = t.size() - keySize; i < t.size(); ++i)
+            bad[i] = 0xFF;
+        cases.push_back({"sort key block", "TABLE_2", bad, kDocFormatError});
     }
 
     for (const Case &c : cases) {
