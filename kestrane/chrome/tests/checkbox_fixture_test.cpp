@@ -30,7 +30,7 @@ using winmgr_test::ProgramTest;
 
 // The program started on a copy of the fixtures' members table (empty when
 // the fixtures are not to be written).
-class FixtureWriter : public ProgramTest {
+class FieldFixtureWriter : public ProgramTest {
   protected:
     bool StartOnCopy(const char *name) {
         const char *out = std::getenv("KST_FORMVIEW_WRITE_FIXTURE");
@@ -74,7 +74,7 @@ class FixtureWriter : public ProgramTest {
     fs::path out_, work_;
 };
 
-TEST_F(FixtureWriter, WritesTheCheckBoxFixture) {
+TEST_F(FieldFixtureWriter, WritesTheCheckBoxFixture) {
     if (!StartOnCopy("members"))
         GTEST_SKIP() << "KST_FORMVIEW_WRITE_FIXTURE not set";
     const FieldID active = Field("ACTIVE");
@@ -102,7 +102,7 @@ TEST_F(FixtureWriter, WritesTheCheckBoxFixture) {
 
 // The same table with TOWN's box a list kept on the view (list kind
 // 0x0200 of TOWN's own values), four rows high, saved as members_list.ksr.
-TEST_F(FixtureWriter, WritesTheListBoxFixture) {
+TEST_F(FieldFixtureWriter, WritesTheListBoxFixture) {
     if (!StartOnCopy("members_list"))
         GTEST_SKIP() << "KST_FORMVIEW_WRITE_FIXTURE not set";
     ListTownValues(kFieldListBox);

@@ -49,7 +49,7 @@ void SaveFixture(AJoin *join, const fs::path &work, const char *out, const char 
 
 // The sales table opened in the program from a copy in a folder of its
 // own, with the calculated field Total = SSum(AMOUNT) added.
-class FixtureWriter : public ProgramTest {
+class SummaryFixtureWriter : public ProgramTest {
   protected:
     void Open(const char *folder) {
         const fs::path from = fs::path(out_) / "sales.dbf";
@@ -70,7 +70,7 @@ class FixtureWriter : public ProgramTest {
     FieldID total_ = 0;
 };
 
-TEST_F(FixtureWriter, WritesTheSummaryFixture) {
+TEST_F(SummaryFixtureWriter, WritesTheSummaryFixture) {
     if (!out_)
         GTEST_SKIP() << "KST_FIND_WRITE_FIXTURE not set";
     ASSERT_NO_FATAL_FAILURE(Open("sales"));
@@ -102,7 +102,7 @@ TEST_F(FixtureWriter, WritesTheSummaryFixture) {
 // TOWN and AMOUNT side by side, a band above each town's group showing the
 // town, one below it with the town's Total and one after the last record
 // with the Total of every sale; saved as sales_report.ksr.
-TEST_F(FixtureWriter, WritesTheReportFixture) {
+TEST_F(SummaryFixtureWriter, WritesTheReportFixture) {
     if (!out_)
         GTEST_SKIP() << "KST_FIND_WRITE_FIXTURE not set";
     ASSERT_NO_FATAL_FAILURE(Open("report"));

@@ -42,7 +42,7 @@ REPORT = [
 # Each town's first line once its band shows the town's total too.
 HEADED = [["Bonn", "35"], ["Koeln", "150"], ["Ulm", "10"]]
 # Where the AMOUNT box stands in design (the window's pixels).
-AMOUNT_BOX = (410, 128)
+AMOUNT_BOX = (410, 150)  # below the view tabs
 # The document window's page, left of its grey surroundings.
 PAGE_LEFT, PAGE_RIGHT, PAGE_TOP, PAGE_BOTTOM = 20, 800, 100, 700
 
