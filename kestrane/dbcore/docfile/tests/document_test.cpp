@@ -248,8 +248,9 @@ class DocumentTest : public ::testing::Test {
         EXPECT_NE(rec, nullptr);
         KeyExpression *key = nullptr;
         EXPECT_EQ(exprCreateS(&key), 0);
-        if (rec)
+        if (rec) {
             EXPECT_EQ(exprAddS(rec->code, int32_t(rec->codeLength), rec->resultType, rec->resultSize, 0, &key), 0);
+        }
         FreeCompiledExpression(rec);
         return key;
     }
