@@ -383,6 +383,17 @@ KeyExpression *ByName(AJoin *join, FieldID name) {
     return key;
 }
 
+// The driver's index over a field of table 1 read as the driver numbers
+// its fields, ascending (0: none).
+uint32_t DriverFieldIndex(AJoin *join, FieldID field) {
+    KeyExpression *key = JoinFieldKeyExpression(join, field);
+    uint32_t index = 0;
+    if (key && XIndex(JoinGetTable(join, 1)->handle, key, &index, 1, 0) != 0)
+        index = 0;
+    exprDelS(key);
+    return index;
+}
+
 TEST_F(DatabasePagesTest, TheChosenSortKeysBecomeTheTablesKeysOnOK) {
     auto byName = [&]() { return ByName(Join(), Field("Name")); };
     // The keys are set here as the page's chooser would set them.
@@ -430,6 +441,8 @@ TEST_F(DatabasePagesTest, TheChosenSortKeysBecomeTheTablesKeysOnOK) {
             KeyExpression *expected = byName();
             EXPECT_EQ(exprCmpS(T(1)->sortKey, expected), 0);
             exprDelS(expected);
+            // The index orders the names themselves.
+            EXPECT_EQ(T(1)->sortIndex, DriverFieldIndex(Join(), Field("Name")));
         }
     }
     DialogHooksTable().sortKeyChooserProc = chooser;
