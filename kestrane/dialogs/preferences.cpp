@@ -172,7 +172,12 @@ int32_t ApplyPreferencePages(APreferencesDialog *dialog, WPARAM command) {
         return 0;
     if (join)
         CommitSortKeys(state, static_cast<AJoin *>(AppState().currentJoin));
-    return state->changed ? kPreferencesChanged : 1;
+    if (!state->changed)
+        return 1;
+    if (AFoundSet *found = CurrentFoundSet())
+        if (auto mark = DialogHooksTable().markSortChanged)
+            mark(found);
+    return kPreferencesChanged;
 }
 
 INT_PTR CALLBACK PreferencesDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
