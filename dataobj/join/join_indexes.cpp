@@ -14,12 +14,14 @@ namespace {
 
 constexpr int32_t kKeyAscending = 1; // exprAddS direction: 0 sorts descending
 
-// Appends to *key an ascending part reading field of table as the driver
-// numbers its fields (the form XIndex evaluates), comparing text by the
-// table's case rule. The find engine asks for a field's index with this same
-// key (JoinFieldKeyExpression), so an index made for a document serves its
-// finds and no second index of the field is built. 0 or a status.
-int32_t AddFieldPart(AJoin *join, TableID table, FieldID field, KeyExpression **key) {
+// Appends to *key a part reading field of table as the driver numbers its
+// fields (the form XIndex evaluates), comparing text by the table's case
+// rule; ascending unless direction says otherwise. The find engine asks for
+// a field's index with this same key (JoinFieldKeyExpression), so an index
+// made for a document serves its finds and no second index of the field is
+// built. 0 or a status.
+int32_t AddFieldPart(AJoin *join, TableID table, FieldID field, KeyExpression **key,
+                     int32_t direction = kKeyAscending) {
     if (FieldTable(field) != table)
         return kJoinNameNotFound;
     // Unqualified: mode 1 reads names of the default table only.
@@ -38,7 +40,7 @@ int32_t AddFieldPart(AJoin *join, TableID table, FieldID field, KeyExpression **
     int32_t type = 0, valueSize = 0;
     if ((rc = exprType(code.data(), &type, &valueSize)) != 0)
         return rc;
-    return exprAddS(code.data(), length, type, valueSize, kKeyAscending, key);
+    return exprAddS(code.data(), length, type, valueSize, direction, key);
 }
 
 } // namespace
@@ -84,6 +86,32 @@ JOIN_API int32_t CreateIndexOnFields(AJoin *join, TableID table, JoinKeyRecord *
         keyRecord->keySize = 0;
     }
     return rc;
+}
+
+JOIN_API int32_t JoinCreateSortIndex(AJoin *join, TableID table) {
+    ATableDescriptor *t = JoinGetTable(join, table);
+    if (!t || !t->sortKey || !t->handle || t->sortIndex)
+        return 0;
+    // The sort key names the join's fields; the driver's index reads the
+    // same fields, in the same directions, as the driver numbers them.
+    KeyExpression *key = nullptr;
+    int32_t rc = exprCreateS(&key);
+    const uint32_t parts = exprPartCountS(t->sortKey);
+    for (uint32_t i = 0; rc == 0 && i < parts; ++i) {
+        uint32_t field = 0;
+        int32_t direction = kKeyAscending;
+        rc = GetSortField(t->sortKey, &field, &direction, static_cast<int32_t>(i));
+        if (rc == 0)
+            rc = AddFieldPart(join, table, field, &key, direction);
+    }
+    JoinKeyRecord record{key, key ? exprSizeS(key) : 0, 0};
+    if (rc == 0 && parts > 0)
+        rc = JoinCreateIndex(join, table, &record, 0, 1, 0);
+    DeleteKey(key);
+    if (rc != 0 || parts == 0 || !record.indexOut)
+        return 0;
+    t->sortIndex = record.indexOut;
+    return 1;
 }
 
 JOIN_API int32_t CreateJoinIndexes(AJoin *join) {

@@ -324,6 +324,10 @@ struct JoinKeyRecord {
 };
 JOIN_API int32_t JoinCreateIndex(AJoin *join, TableID table, JoinKeyRecord *keyRecord, FieldID field, int32_t option1,
                                  int32_t option2);
+// Builds the driver's index over the table's own sort key (sortKey into
+// sortIndex) when the table is open, has a key and no index yet: 1 when an
+// index was made, 0 otherwise (a key the driver cannot index leaves none).
+JOIN_API int32_t JoinCreateSortIndex(AJoin *join, TableID table);
 // valueRecord: byte 0 flags (0x80 null), the value from byte 1.
 JOIN_API int32_t GetFieldValueAsText(AJoin *join, FieldID field, uint8_t *valueRecord, uint32_t room, int32_t type);
 

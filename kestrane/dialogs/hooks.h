@@ -9,6 +9,7 @@
 
 #include "platform/base/types.h"
 
+struct AFoundSet;
 struct AJoin;
 struct DesignObject;
 struct KeyExpression;
@@ -86,6 +87,9 @@ struct DialogHooks {
     // WM_COMMAND IDOK keeps the chosen fields as the shown table's key.
     // Null: no chooser (the page stays disabled).
     INT_PTR (*sortKeyChooserProc)(HWND page, UINT message, WPARAM wParam, LPARAM lParam);
+    // The found set is to be sorted again: its table's record order
+    // changed (a new sort key, or its index dropped). Null: nothing kept.
+    void (*markSortChanged)(AFoundSet *set);
 };
 DialogHooks &DialogHooksTable();
 

@@ -52,6 +52,12 @@ void SendToPages(PreferencesState *state, WPARAM command) {
             SendMessageA(page, WM_COMMAND, command, 0);
 }
 
+// The current document's found set (null: none).
+AFoundSet *CurrentFoundSet() {
+    auto *document = static_cast<DocumentData *>(AppState().currentDocumentData);
+    return document ? static_cast<AFoundSet *>(document->foundSet) : nullptr;
+}
+
 } // namespace
 
 PreferencesState *CurrentPreferences() { return g_preferences; }
@@ -166,7 +172,12 @@ int32_t ApplyPreferencePages(APreferencesDialog *dialog, WPARAM command) {
         return 0;
     if (join)
         CommitSortKeys(state, static_cast<AJoin *>(AppState().currentJoin));
-    return state->changed ? kPreferencesChanged : 1;
+    if (!state->changed)
+        return 1;
+    if (AFoundSet *found = CurrentFoundSet())
+        if (auto mark = DialogHooksTable().markSortChanged)
+            mark(found);
+    return kPreferencesChanged;
 }
 
 INT_PTR CALLBACK PreferencesDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -218,8 +229,7 @@ void BeginSortKeyChoice(PreferencesState *state, AJoin *join) {
     if (!state->sortKeys)
         return;
     state->sortKeyCount = uint16_t(count);
-    auto *document = static_cast<DocumentData *>(AppState().currentDocumentData);
-    auto *found = document ? static_cast<AFoundSet *>(document->foundSet) : nullptr;
+    AFoundSet *found = CurrentFoundSet();
     state->sortMainTable = found ? found->mainTable : 1;
     for (int32_t i = 0; i < count; ++i)
         if (ATableDescriptor *t = JoinGetTable(join, TableID(i + 1)))
@@ -264,13 +274,8 @@ void CommitSortKeys(PreferencesState *state, AJoin *join) {
             continue;
         t->sortKey = chosen;
         chosen = nullptr;
-        // A key the driver cannot index leaves the table without an index.
-        JoinKeyRecord record{t->sortKey, int32_t(exprSizeS(t->sortKey)), 0};
-        if (t->handle && JoinCreateIndex(join, table, &record, 0, 1, 0) == 0 && record.indexOut) {
-            t->sortIndex = record.indexOut;
-            if (table == state->sortMainTable)
-                state->changed = 1;
-        }
+        if (JoinCreateSortIndex(join, table) && table == state->sortMainTable)
+            state->changed = 1;
     }
 }
 

@@ -612,6 +612,10 @@ void InstallDocumentScripts() {
     };
     DialogHooksTable().showStatusBar = ShowStatusBar;
     DialogHooksTable().sortKeyChooserProc = SortKeyPageChooserProc;
+    DialogHooksTable().markSortChanged = [](AFoundSet *set) {
+        if (FindSortState *state = FindSortStateOf(set, true))
+            state->flags |= kFindResort;
+    };
     DialogHooksTable().enableIconBars = EnableIconBars;
     DialogHooksTable().setDataDirectory = SetDataDirectory;
     DialogHooksTable().encodeTablePassword = EncodeTablePassword;

@@ -430,6 +430,9 @@ int32_t SetUpTable(ADocumentFile *doc, TableID id, StoredTable &st) {
             e.mapping = f.mapping;
             break;
         }
+    // The table's record order comes back with its index; a key the driver
+    // cannot index still opens the document, the table then unindexed.
+    JoinCreateSortIndex(join, id);
     return kDocOk;
 }
 

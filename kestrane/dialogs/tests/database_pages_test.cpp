@@ -19,7 +19,9 @@
 #include "kestrane/dialogs/progress.h"
 #include "kestrane/res/kestrane_commands.h"
 #include "kestrane/shell/resources.h"
+#include "kestrane/shell/appstate.h"
 #include "kestrane/shell/settings.h"
+#include "kestrane/viewsvc/docdata.h"
 #include "kestrane/viewsvc/rulers.h"
 #include "kstrexpr/key.h"
 #include "kestrane/winmgr/tests/record_fixture.h"
@@ -383,11 +385,29 @@ KeyExpression *ByName(AJoin *join, FieldID name) {
     return key;
 }
 
+// The driver's index over a field of table 1 read as the driver numbers
+// its fields, ascending (0: none).
+uint32_t DriverFieldIndex(AJoin *join, FieldID field) {
+    KeyExpression *key = JoinFieldKeyExpression(join, field);
+    uint32_t index = 0;
+    if (key && XIndex(JoinGetTable(join, 1)->handle, key, &index, 1, 0) != 0)
+        index = 0;
+    exprDelS(key);
+    return index;
+}
+
 TEST_F(DatabasePagesTest, TheChosenSortKeysBecomeTheTablesKeysOnOK) {
     auto byName = [&]() { return ByName(Join(), Field("Name")); };
     // The keys are set here as the page's chooser would set them.
     const auto chooser = DialogHooksTable().sortKeyChooserProc;
     DialogHooksTable().sortKeyChooserProc = nullptr;
+    // A changed order marks the document's found set to be sorted again.
+    static AFoundSet *marked;
+    const auto mark = DialogHooksTable().markSortChanged;
+    DialogHooksTable().markSortChanged = [](AFoundSet *set) { marked = set; };
+    auto *document = static_cast<DocumentData *>(AppState().currentDocumentData);
+    ASSERT_NE(document, nullptr);
+    ASSERT_NE(document->foundSet, nullptr);
     enum Choice { kNewKey, kKeep, kNone };
     struct Case {
         Choice choice;
@@ -403,6 +423,7 @@ TEST_F(DatabasePagesTest, TheChosenSortKeysBecomeTheTablesKeysOnOK) {
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.choice << c.ok);
         const uint32_t indexBefore = T(1)->sortIndex;
+        marked = nullptr;
         bool copied = false;
         const uint16_t result = Run([&](PreferencesState *s) {
             ASSERT_EQ(s->sortKeyCount, JoinGetTableCount(Join()));
@@ -421,6 +442,7 @@ TEST_F(DatabasePagesTest, TheChosenSortKeysBecomeTheTablesKeysOnOK) {
         });
         EXPECT_TRUE(copied);
         EXPECT_EQ(result, c.result);
+        EXPECT_EQ(marked, result == kPreferencesChanged ? document->foundSet : nullptr);
         EXPECT_EQ(T(1)->sortKey != nullptr, c.keyed);
         EXPECT_EQ(T(1)->sortIndex != 0, c.keyed);
         if (c.sameIndex) {
@@ -430,9 +452,12 @@ TEST_F(DatabasePagesTest, TheChosenSortKeysBecomeTheTablesKeysOnOK) {
             KeyExpression *expected = byName();
             EXPECT_EQ(exprCmpS(T(1)->sortKey, expected), 0);
             exprDelS(expected);
+            // The index orders the names themselves.
+            EXPECT_EQ(T(1)->sortIndex, DriverFieldIndex(Join(), Field("Name")));
         }
     }
     DialogHooksTable().sortKeyChooserProc = chooser;
+    DialogHooksTable().markSortChanged = mark;
 }
 
 // The sort page is the field chooser over the tables' keys: a field added

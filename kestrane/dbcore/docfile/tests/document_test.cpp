@@ -347,9 +347,12 @@ TEST_F(DocumentTest, SavedDocumentOpensTheSameAfterARestart) {
     EXPECT_EQ(JoinGetField(back->join, MakeFieldID(kTableCalc, 3))->options & 0x04, 0x04u);
     EXPECT_EQ(JoinGetTable(back->join, 2)->handle != nullptr, true);
     EXPECT_EQ(JoinGetTable(back->join, 1)->sortKey, nullptr);
+    EXPECT_EQ(JoinGetTable(back->join, 1)->sortIndex, 0u);
     KeyExpression *sorted = TotalDescending(back->join);
     ASSERT_NE(JoinGetTable(back->join, 2)->sortKey, nullptr);
     EXPECT_EQ(exprCmpS(JoinGetTable(back->join, 2)->sortKey, sorted), 0);
+    // The key came back with its index.
+    EXPECT_NE(JoinGetTable(back->join, 2)->sortIndex, 0u);
     exprDelS(sorted);
     EXPECT_EQ(JoinFindLink(back->join, 1, 2), 1);
     EXPECT_EQ(JoinNextTableOnPath(back->join, 1, 2), 1);
