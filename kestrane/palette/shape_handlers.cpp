@@ -76,7 +76,8 @@ void AnswerText(RequestContext *c, const char *text) {
 // The blank text that stands for "nothing to show here".
 void AnswerBlank(RequestContext *c) {
     AnswerText(c, " ");
-    c->request->status = c->request->status == kRequestAnswered ? kRequestNotAvailable : c->request->status;
+    if (c->request->status == kRequestAnswered)
+        c->request->status = kRequestNotAvailable;
     c->status = kRequestNotAvailable;
 }
 

@@ -379,8 +379,9 @@ KeyExpression *ByName(AJoin *join, FieldID name) {
     CompiledExpressionRecord *rec = JoinCompileFieldExpression(join, name, 0);
     KeyExpression *key = nullptr;
     EXPECT_EQ(exprCreateS(&key), 0);
-    if (rec)
+    if (rec) {
         EXPECT_EQ(exprAddS(rec->code, int32_t(rec->codeLength), rec->resultType, rec->resultSize, 1, &key), 0);
+    }
     FreeCompiledExpression(rec);
     return key;
 }

@@ -111,7 +111,7 @@ class PicturePlusTest : public RecordsTest {
         PatBlt(dc_, 0, 0, 300, 300, WHITENESS);
         RecordInstance visit{};
         visit.record = record_;
-        SendObjectMessage(&o, ObjMsgPaint, value ? kPpPaintValue : 0, reinterpret_cast<uintptr_t>(&visit));
+        SendObjectMessage(&o, ObjMsgPaint, value ? uint32_t(kPpPaintValue) : 0u, reinterpret_cast<uintptr_t>(&visit));
     }
     static std::vector<uint8_t> Stored(DesignObject *o) {
         DocStream *w = DocStreamCreateWriter();
