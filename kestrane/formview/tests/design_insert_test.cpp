@@ -1,13 +1,15 @@
 // The insert commands of the design view: a new panel's size across its
 // container, Add Panel with the grouping dialog's answer (and its Cancel),
 // Add Repeating Panel making a repeating container of field boxes side by
-// side (only those that fit), and a view kind that takes none.
+// side (only those that fit, at the paste point when set), both kept in
+// the stored view, and what makes no panel.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "kestrane/dbcore/docfile/docfile.h"
+#include "kestrane/dbcore/docfile/docstream.h"
 #include "kestrane/formview/design_insert.h"
 #include "kestrane/formview/design_services.h"
 #include "kestrane/formview/fieldbox.h"
@@ -80,14 +82,8 @@ class DesignInsertTest : public DesignViewTest {
             g_insertTexts.push_back(text ? text : "");
             return IDOK;
         };
-        file_ = NewDocumentFile();
+        file_ = NewTownNameAmountDocument();
         ASSERT_NE(file_, nullptr);
-        AppState().currentJoin = file_->join;
-        FieldDescriptor fields[3]{};
-        fields[0] = FieldDescriptor{1, 20, -1, "TOWN", 0, 0, 0, 0, 0};
-        fields[1] = FieldDescriptor{1, 28, -1, "NAME", 1, 1, 0, 0, 0};
-        fields[2] = FieldDescriptor{0, 8, 2, "AMOUNT", 2, 2, 0, 0, 0};
-        ASSERT_EQ(JoinSetTableFields(JoinGetTable(file_->join, 1), fields, 3), 1);
         g_answer = DialogAnswer{};
         g_answer.fields = {kInsertTown, kInsertName, kInsertAmount};
         RecordViewServices().runPanelGroupingDialog = [](uint16_t *flags, uint32_t *value, uint16_t) {
@@ -114,6 +110,23 @@ class DesignInsertTest : public DesignViewTest {
         RecomputeViewLayout(&view_);
     }
     LRESULT Command(UINT id) { return SendMessageA(window_, WM_COMMAND, WPARAM(id), 0); }
+    // The root container as the document stores it, read back (the
+    // caller's to destroy); null when it does not read.
+    PanelContainer *StoredAndReadBack() {
+        DocStream *w = DocStreamCreateWriter();
+        EXPECT_EQ(SaveContainer(root_, w), kDocOk);
+        EXPECT_EQ(DocStreamFinish(w), kDocOk);
+        size_t size = 0;
+        const uint8_t *data = DocStreamData(w, &size);
+        const std::vector<uint8_t> bytes(data, data + size);
+        DocStreamFree(w);
+        DocStream *r = DocStreamOpenMemory(bytes.data(), bytes.size());
+        int32_t status = 0;
+        PanelContainer *back = ReadContainer(nullptr, r, kDocFormatCurrent, kDefaultStyleRef, view_.viewFlags, &status);
+        DocStreamFree(r);
+        EXPECT_EQ(status, kDocOk);
+        return back;
+    }
     // The repeating panels and the objects go.
     void ClearPanels() {
         for (uint16_t i = 0; i < root_->childCount; ++i)
@@ -195,6 +208,15 @@ TEST_F(DesignInsertTest, AddPanelTakesTheGroupingDialogsAnswer) {
     const AreaRef selected = GetSelectedAreaRef();
     EXPECT_EQ(selected.code, p.code);
     EXPECT_EQ(selected.container, root_);
+    if (PanelContainer *back = StoredAndReadBack()) {
+        ASSERT_EQ(back->panelCount, 1);
+        EXPECT_EQ(back->panels[0].flags, p.flags);
+        EXPECT_EQ(back->panels[0].breakKey, 3);
+        EXPECT_EQ(back->panels[0].size, p.size);
+        DestroyContainer(back);
+    } else {
+        ADD_FAILURE() << "the stored view does not read back";
+    }
 
     g_answer.confirm = false;
     EXPECT_EQ(Command(IDM_ADD_PANEL), 0);
@@ -230,6 +252,15 @@ TEST_F(DesignInsertTest, ARepeatingPanelHoldsTheChosenFieldsSideBySide) {
     EXPECT_EQ(c->rect.bottom - c->rect.top, 3 * tallest);
     EXPECT_EQ(c->rect.bottom, root_->rect.bottom) << "a form's panel ends at the bottom";
     EXPECT_EQ(c->rect.left - root_->rect.left, root_->rect.right - c->rect.right) << "centred";
+    if (PanelContainer *back = StoredAndReadBack()) {
+        ASSERT_EQ(back->childCount, 1);
+        EXPECT_EQ(back->children[0]->layout, c->layout);
+        EXPECT_EQ(back->children[0]->tableNumber, 1);
+        EXPECT_EQ(back->children[0]->rect.right, c->rect.right);
+        DestroyContainer(back);
+    } else {
+        ADD_FAILURE() << "the stored view does not read back";
+    }
 }
 
 // Fields wider than the body keep only those that fit; a body too narrow
