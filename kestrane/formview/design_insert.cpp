@@ -266,8 +266,8 @@ int AddRepeatingPanelCommand() {
     rect.top = std::max<int32_t>(rect.top, bounds.top);
     rect.right = rect.left + width;
     rect.bottom = rect.top + height;
-    const uint32_t layout =
-        firstKind ? kLayoutRepeatingPanel | kLayoutRepeating | uint32_t(rows & kLayoutRowMask) : kLayoutRepeatingPanel;
+    const uint32_t layout = firstKind ? kLayoutRepeatingPanel | kLayoutRepeating | uint32_t(rows & kLayoutRowMask)
+                                      : uint32_t(kLayoutRepeatingPanel);
     PanelContainer *c = CreateContainerObject(def.table, layout, root, &rect);
     if (!c)
         return 0;

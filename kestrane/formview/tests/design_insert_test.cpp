@@ -33,6 +33,7 @@ struct DialogAnswer {
     uint16_t flags = 0;
     uint32_t value = 0;
     uint16_t lines = 1;
+    int32_t claimedCount = -1; // the count word written, -1: the true count
     std::vector<FieldID> fields;
     uint16_t askedFlags = 0, askedKind = 0xFFFF, askedMainTable = 0xFFFF;
 };
@@ -60,7 +61,8 @@ int AnswerRepeatingPanel(uint16_t kindBits, uint16_t mainTable, uint16_t, HGLOBA
     PutLittle(p.get() + 6, kindBits, 2);
     PutLittle(p.get() + 10, mainTable, 2);
     PutLittle(p.get() + 14, g_answer.lines, 2);
-    PutLittle(p.get() + 56, uint32_t(g_answer.fields.size()), 2);
+    const int32_t claimed = g_answer.claimedCount;
+    PutLittle(p.get() + 56, claimed < 0 ? uint32_t(g_answer.fields.size()) : uint32_t(claimed), 2);
     for (size_t i = 0; i < g_answer.fields.size(); ++i)
         PutLittle(p.get() + 146 + 4 * i, g_answer.fields[i], 4);
     return 1;
@@ -319,8 +321,8 @@ TEST_F(DesignInsertTest, APastePointPlacesThePanel) {
     }
 }
 
-// A view of neither kind is refused by the dialog, a cancelled dialog and
-// ids the join lacks make no panel; the dialog is told the view's kind
+// A view of neither kind is refused by the dialog; a cancelled dialog, a
+// block whose count overstates it and ids the join lacks make no panel; the dialog is told the view's kind
 // bits and main table.
 TEST_F(DesignInsertTest, RefusedCancelledOrUnknownFieldsMakeNoPanel) {
     struct Case {
@@ -328,8 +330,11 @@ TEST_F(DesignInsertTest, RefusedCancelledOrUnknownFieldsMakeNoPanel) {
         uint16_t kind;
         bool confirm;
         std::vector<FieldID> fields;
+        int32_t claimedCount = -1;
     };
     const Case cases[] = {
+        {"a count past the block's end", kViewKindForm, true, {kInsertTown}, 2},
+        {"a count above 512", kViewKindForm, true, {kInsertTown}, 513},
         {"neither kind", 0, true, {kInsertTown}},
         {"cancelled", kViewKindForm, false, {kInsertTown}},
         {"unknown ids", kViewKindReport, true, {MakeFieldID(1, 40), MakeFieldID(7, 1)}},
@@ -339,6 +344,7 @@ TEST_F(DesignInsertTest, RefusedCancelledOrUnknownFieldsMakeNoPanel) {
         view_.viewFlags = uint16_t((view_.viewFlags & ~(kViewKindForm | kViewKindReport)) | c.kind);
         g_answer.confirm = c.confirm;
         g_answer.fields = c.fields;
+        g_answer.claimedCount = c.claimedCount;
         EXPECT_EQ(Command(IDM_ADD_REPEATING_PANEL), 0);
         EXPECT_EQ(g_answer.askedKind, c.kind);
         EXPECT_EQ(g_answer.askedMainTable, 1);
