@@ -11,6 +11,7 @@
 #include "kestrane/formview/design_arrange.h"
 #include "kestrane/formview/design_common.h"
 #include "kestrane/formview/design_flow.h"
+#include "kestrane/formview/design_insert.h"
 #include "kestrane/formview/design_paste.h"
 #include "kestrane/formview/design_select.h"
 #include "kestrane/formview/design_services.h"
@@ -420,6 +421,11 @@ int RunCommand(HWND window, UINT id, HWND control, LRESULT *result) {
         break;
     }
     // The ranges, after the table.
+    if (id == IDM_ADD_PANEL || id == IDM_ADD_REPEATING_PANEL) {
+        *result = id == IDM_ADD_PANEL ? AddPanelCommand(false) : AddRepeatingPanelCommand();
+        CommandStates();
+        return 1;
+    }
     if (id == IDM_LEADING_PANEL || id == IDM_TRAILING_PANEL) {
         *result = AddSummaryPanel(id);
         CommandStates();

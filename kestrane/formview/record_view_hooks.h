@@ -84,5 +84,15 @@ struct RecordViewHooks {
     bool (*openReportPages)();
     AJoinRecord *(*panelRecord)(AJoinRecord *record, PanelContainer *container, uint16_t panel);
     void (*freePanelRecord)(AJoinRecord *record);
+    // The panel grouping dialog over a new panel's flags and break value,
+    // starting on table (true when confirmed; empty: false).
+    bool (*runPanelGroupingDialog)(uint16_t *flags, uint32_t *value, uint16_t table);
+    // The repeating panel dialog for a view of kindBits (flags & 0x30) with
+    // mainTable (0 none), starting on table: 1 with *block the definition
+    // (the caller's to free), 0 cancelled, -3 the view takes none (empty: 0).
+    // The block: a 146-byte record (kind word at 6, table at 10, lines at
+    // 14, field count at 56, little-endian), then the field ids, 4 bytes
+    // each.
+    int (*runRepeatingPanelDialog)(uint16_t kindBits, uint16_t mainTable, uint16_t table, HGLOBAL *block);
 };
 RecordViewHooks &RecordViewServices();

@@ -11,6 +11,8 @@
 #include "kestrane/chrome/add_field_window.h"
 #include "kestrane/chrome/field_chooser.h"
 #include "kestrane/chrome/hooks.h"
+#include "kestrane/chrome/panel_grouping.h"
+#include "kestrane/chrome/repeating_panel.h"
 #include "kestrane/chrome/icon_bars.h"
 #include "kestrane/chrome/inplace_edit.h"
 #include "kestrane/dialogs/form_pages.h"
@@ -144,6 +146,7 @@
 #include "kestrane/palette/shape_handlers.h"
 #include "kestrane/dialogs/hooks.h"
 #include "kestrane/winmgr/winhooks.h"
+#include "kstrexpr/key.h"
 #include "platform/kernel/memory.h"
 #include "platform/user/dialog.h"
 #include "platform/user/user.h"
@@ -1001,6 +1004,24 @@ void InstallProgramHooks() {
         return JoinDisplayFormat(static_cast<AJoin *>(AppState().currentJoin), number);
     };
     RecordViewServices().runNumberDialog = RunFieldChoiceDialog;
+    RecordViewServices().runPanelGroupingDialog = [](uint16_t *flags, uint32_t *value, uint16_t table) {
+        PanelGroupingRecord record{*flags, *value};
+        if (!RunPanelGroupingDialog(&record, table))
+            return false;
+        *flags = record.flags;
+        *value = record.value;
+        return true;
+    };
+    RecordViewServices().runRepeatingPanelDialog = [](uint16_t kindBits, uint16_t mainTable, uint16_t table,
+                                                      HGLOBAL *block) {
+        RepeatingPanelDefinition answer;
+        const int result = RunRepeatingPanelDialog({kindBits, mainTable, kRepeatingNoColour}, table, &answer);
+        // A repeating panel keeps no row order of its own yet.
+        if (answer.sortKey)
+            exprDelS(answer.sortKey);
+        *block = answer.block;
+        return result;
+    };
     JoinHooks().documentFreeing = [](AJoin *join) {
         ReleaseRecordsOfJoin(join);
         RemoveOleDocument(join);

@@ -100,10 +100,12 @@
 #define IDM_MOVE_BACKWARD 4604
 #define IDM_GROUP 4605
 #define IDM_UNGROUP 4606
-#define IDM_TAB_ORDER_DISPLAY 4505 // design: the tab order's badges shown or hidden
-#define IDM_VALUE_LIST 4206        // design context menu of a field box: its value list
-#define IDM_IMPORT_PICTURE 4207    // browse: a picture file into the focus picture field
-#define IDM_EXPORT_PICTURE 4206    // browse: the focus picture field's picture into a file (IDM_VALUE_LIST in design)
+#define IDM_TAB_ORDER_DISPLAY 4505   // design: the tab order's badges shown or hidden
+#define IDM_ADD_PANEL 4506           // design: a panel of the body container
+#define IDM_ADD_REPEATING_PANEL 4508 // design: a repeating panel of fields
+#define IDM_VALUE_LIST 4206          // design context menu of a field box: its value list
+#define IDM_IMPORT_PICTURE 4207      // browse: a picture file into the focus picture field
+#define IDM_EXPORT_PICTURE 4206      // browse: the focus picture field's picture into a file (IDM_VALUE_LIST in design)
 // Design context menu: a field box or check box shown as check boxes or
 // radio buttons (the value definition), a check box or group as a field box.
 #define IDM_CHECK_BOXES 4219

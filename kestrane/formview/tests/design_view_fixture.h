@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <vector>
+#include "kestrane/dbcore/docfile/docfile.h"
 #include "kestrane/formview/design_grid.h"
 #include "kestrane/formview/design_select.h"
 #include "kestrane/formview/design_track.h"
@@ -31,6 +32,7 @@
 #include "platform/user/input.h"
 #include "platform/user/messages.h"
 #include "platform/user/user.h"
+#include "zvsqry01/join.h"
 
 namespace design_fixture {
 
@@ -177,5 +179,23 @@ class DesignViewTest : public ::testing::Test {
     HBITMAP bitmap_;
     HGDIOBJ old_;
 };
+
+// A new document whose table 1 holds TOWN and NAME (text) and AMOUNT
+// (number), made the current join; null when it cannot be made.
+inline ADocumentFile *NewTownNameAmountDocument() {
+    ADocumentFile *file = NewDocumentFile();
+    if (!file)
+        return nullptr;
+    FieldDescriptor fields[3]{};
+    fields[0] = FieldDescriptor{1, 20, -1, "TOWN", 0, 0, 0, 0, 0};
+    fields[1] = FieldDescriptor{1, 28, -1, "NAME", 1, 1, 0, 0, 0};
+    fields[2] = FieldDescriptor{0, 8, 2, "AMOUNT", 2, 2, 0, 0, 0};
+    if (JoinSetTableFields(JoinGetTable(file->join, 1), fields, 3) != 1) {
+        FreeDocumentFile(file);
+        return nullptr;
+    }
+    AppState().currentJoin = file->join;
+    return file;
+}
 
 } // namespace design_fixture

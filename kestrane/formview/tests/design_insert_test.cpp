@@ -1,0 +1,355 @@
+// The insert commands of the design view: a new panel's size across its
+// container, Add Panel with the grouping dialog's answer (and its Cancel),
+// Add Repeating Panel making a repeating container of field boxes side by
+// side (only those that fit, at the paste point when set), both kept in
+// the stored view, and what makes no panel.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "kestrane/dbcore/docfile/docfile.h"
+#include "kestrane/dbcore/docfile/docstream.h"
+#include "kestrane/formview/design_insert.h"
+#include "kestrane/formview/design_services.h"
+#include "kestrane/formview/fieldbox.h"
+#include "kestrane/formview/record_view_hooks.h"
+#include "kestrane/formview/tests/design_view_fixture.h"
+#include "kestrane/res/kestrane_commands.h"
+#include "kestrane/shell/messages.h"
+#include "kestrane/viewsvc/drawstyle.h"
+#include "platform/kernel/locked_block.h"
+#include "platform/kernel/memory.h"
+#include "zvsqry01/join.h"
+
+namespace {
+
+using namespace design_fixture;
+
+std::vector<std::string> g_insertTexts;
+// What the dialog stand-ins answer and were asked.
+struct DialogAnswer {
+    bool confirm = true;
+    uint16_t flags = 0;
+    uint32_t value = 0;
+    uint16_t lines = 1;
+    int32_t claimedCount = -1; // the count word written, -1: the true count
+    std::vector<FieldID> fields;
+    uint16_t askedFlags = 0, askedKind = 0xFFFF, askedMainTable = 0xFFFF;
+};
+DialogAnswer g_answer;
+
+void PutLittle(uint8_t *p, uint32_t value, uint32_t size) {
+    for (uint32_t i = 0; i < size; ++i)
+        p[i] = uint8_t(value >> (8 * i));
+}
+
+// The repeating panel dialog's answer: its block, or -3 for a view of
+// neither kind, as the dialog gives them.
+int AnswerRepeatingPanel(uint16_t kindBits, uint16_t mainTable, uint16_t, HGLOBAL *block) {
+    g_answer.askedKind = kindBits;
+    g_answer.askedMainTable = mainTable;
+    if (kindBits != 0x10 && kindBits != 0x20) {
+        g_insertTexts.push_back("no repeating panel here");
+        return -3;
+    }
+    if (!g_answer.confirm)
+        return 0;
+    const uint32_t size = 146 + 4 * uint32_t(g_answer.fields.size());
+    *block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size);
+    kst::Locked<uint8_t> p(*block);
+    PutLittle(p.get() + 6, kindBits, 2);
+    PutLittle(p.get() + 10, mainTable, 2);
+    PutLittle(p.get() + 14, g_answer.lines, 2);
+    const int32_t claimed = g_answer.claimedCount;
+    PutLittle(p.get() + 56, claimed < 0 ? uint32_t(g_answer.fields.size()) : uint32_t(claimed), 2);
+    for (size_t i = 0; i < g_answer.fields.size(); ++i)
+        PutLittle(p.get() + 146 + 4 * i, g_answer.fields[i], 4);
+    return 1;
+}
+const FieldID kInsertTown = MakeFieldID(1, 1), kInsertName = MakeFieldID(1, 2), kInsertAmount = MakeFieldID(1, 3);
+constexpr int kInsertBodyWidth = 8000, kInsertBodyHeight = 2000; // pixels
+
+class DesignInsertTest : public DesignViewTest {
+  protected:
+    void SetUp() override {
+        DesignViewTest::SetUp();
+        ASSERT_TRUE(testkit::CopyFromBuild("kestraneen.res"));
+        ASSERT_TRUE(LoadLanguageModule());
+        SetBody(kInsertBodyWidth * 16);
+        SetPastePoint(POINT{0, 0});
+        g_insertTexts.clear();
+        MessageHooks() = ShellMessageHooks{};
+        MessageHooks().messageBox = [](HWND, const char *text, const char *, UINT) {
+            g_insertTexts.push_back(text ? text : "");
+            return IDOK;
+        };
+        file_ = NewTownNameAmountDocument();
+        ASSERT_NE(file_, nullptr);
+        g_answer = DialogAnswer{};
+        g_answer.fields = {kInsertTown, kInsertName, kInsertAmount};
+        RecordViewServices().runPanelGroupingDialog = [](uint16_t *flags, uint32_t *value, uint16_t) {
+            g_answer.askedFlags = *flags;
+            if (!g_answer.confirm)
+                return false;
+            *flags = g_answer.flags;
+            *value = g_answer.value;
+            return true;
+        };
+        RecordViewServices().runRepeatingPanelDialog = AnswerRepeatingPanel;
+    }
+    void TearDown() override {
+        RecordViewServices() = RecordViewHooks{};
+        MessageHooks() = ShellMessageHooks{};
+        AppState().currentJoin = nullptr;
+        DesignViewTest::TearDown();
+        FreeDocumentFile(file_);
+        FreeLanguageModule();
+    }
+    void SetBody(int32_t width) {
+        const RECT body{0, 0, width, kInsertBodyHeight * 16};
+        root_->rect = view_.bodyRect = view_.pageRect = body;
+        RecomputeViewLayout(&view_);
+    }
+    LRESULT Command(UINT id) { return SendMessageA(window_, WM_COMMAND, WPARAM(id), 0); }
+    // The root container as the document stores it, read back (the
+    // caller's to destroy); null when it does not read.
+    PanelContainer *StoredAndReadBack() {
+        DocStream *w = DocStreamCreateWriter();
+        EXPECT_EQ(SaveContainer(root_, w), kDocOk);
+        EXPECT_EQ(DocStreamFinish(w), kDocOk);
+        size_t size = 0;
+        const uint8_t *data = DocStreamData(w, &size);
+        const std::vector<uint8_t> bytes(data, data + size);
+        DocStreamFree(w);
+        DocStream *r = DocStreamOpenMemory(bytes.data(), bytes.size());
+        int32_t status = 0;
+        PanelContainer *back = ReadContainer(nullptr, r, kDocFormatCurrent, kDefaultStyleRef, view_.viewFlags, &status);
+        DocStreamFree(r);
+        EXPECT_EQ(status, kDocOk);
+        return back;
+    }
+    // The repeating panels and the objects go.
+    void ClearPanels() {
+        for (uint16_t i = 0; i < root_->childCount; ++i)
+            DestroyContainer(root_->children[i]);
+        root_->childCount = 0;
+        FreeObjectTable(view_.objectTable);
+        view_.objectTable = view_.pageTables[0] = CreateObjectTable();
+    }
+    struct Box {
+        FieldID field;
+        RECT rect;
+    };
+    std::vector<Box> BoxesIn(const AreaRef &area) {
+        std::vector<Box> out;
+        for (uint16_t i = 1; i <= view_.objectTable->highestIndex; ++i) {
+            DesignObject *o = ObjectAt(i);
+            if (!o || !o->proc || o->area.code != area.code || o->area.container != area.container)
+                continue;
+            SetAreaOriginFromRef(o->area);
+            out.push_back(Box{FieldID(SendObjectMessage(o, ObjMsgFieldRef, kMsgQuery, 0)), GetObjectRect(o)});
+        }
+        return out;
+    }
+    ADocumentFile *file_ = nullptr;
+};
+
+// Bands are a text line high; a side panel takes what it wants when that
+// fits, the whole free width above 3,200 units, and at 3,200 or less the
+// first side panel gives up half of the lack.
+TEST_F(DesignInsertTest, NewPanelSizeAcrossTheContainer) {
+    struct Case {
+        const char *name;
+        uint16_t flags;
+        int32_t width, height; // the container's
+        int32_t sidePanel;     // size of a left panel, 0 none
+        int32_t size;          // expected
+        int32_t sideAfter;
+    };
+    const Case cases[] = {
+        {"top band", kPanelTop, 8000, 4000, 0, (12 + 160) * 16, 0},
+        {"bottom band", kPanelBottom, 8000, 4000, 0, (12 + 160) * 16, 0},
+        {"wanted fits", kPanelRight, 8000, 4000, 2000, 8 * 9 * 16, 2000},
+        {"flat container wants its width, 3,201 free", kPanelRight, 5201, 0, 2000, 3201, 2000},
+        {"flat container, 3,000 free: mean", kPanelRight, 5000, 0, 2000, 2500, 2500},
+        {"3,000 free, no side panel to give", kPanelRight, 3000, 0, 0, 3000, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        PanelContainer box{};
+        box.rect = RECT{100, 200, 100 + c.width, 200 + c.height};
+        if (c.sidePanel) {
+            box.panelCount = 1;
+            box.panels[0].flags = kPanelLeft;
+            box.panels[0].size = c.sidePanel;
+        }
+        EXPECT_EQ(NewPanelSize(&box, c.flags, 12, 9), c.size);
+        if (c.sidePanel) {
+            EXPECT_EQ(box.panels[0].size, c.sideAfter);
+        }
+    }
+}
+
+// Add Panel: the grouping dialog, shown a fixed trailing bottom band, answers
+// every 3 records leading; that becomes the new panel of the body
+// container, a text line high, without colours, selected. Cancel adds
+// nothing; the view's own call skips the dialog.
+TEST_F(DesignInsertTest, AddPanelTakesTheGroupingDialogsAnswer) {
+    g_answer.flags = kPanelNumberedBreak | kPanelTop; // every 3 records, leading
+    g_answer.value = 3;
+    EXPECT_EQ(Command(IDM_ADD_PANEL), 1);
+    ASSERT_EQ(root_->panelCount, 1);
+    const PanelEntry &p = root_->panels[0];
+    EXPECT_EQ(g_answer.askedFlags, kPanelBottom | kPanelTrailing | kPanelFixedBand) << "what a new panel starts as";
+    EXPECT_EQ(p.flags, kPanelNumberedBreak | kPanelTop);
+    EXPECT_EQ(p.breakKey, 3);
+    EXPECT_EQ(p.size, (ReferenceFontMetrics().tmHeight + 160) * 16);
+    EXPECT_EQ(p.style.fillColour, kNoColour);
+    EXPECT_EQ(p.style.lineWidth, kNewContainerLineWidth);
+    const AreaRef selected = GetSelectedAreaRef();
+    EXPECT_EQ(selected.code, p.code);
+    EXPECT_EQ(selected.container, root_);
+    if (PanelContainer *back = StoredAndReadBack()) {
+        ASSERT_EQ(back->panelCount, 1);
+        EXPECT_EQ(back->panels[0].flags, p.flags);
+        EXPECT_EQ(back->panels[0].breakKey, 3);
+        EXPECT_EQ(back->panels[0].size, p.size);
+        DestroyContainer(back);
+    } else {
+        ADD_FAILURE() << "the stored view does not read back";
+    }
+
+    g_answer.confirm = false;
+    EXPECT_EQ(Command(IDM_ADD_PANEL), 0);
+    EXPECT_EQ(root_->panelCount, 1);
+    EXPECT_EQ(AddPanelCommand(true), 1) << "the view's own call skips the dialog";
+    EXPECT_EQ(root_->panelCount, 2);
+}
+
+// Add Repeating Panel in a form: a repeating container of the main table
+// with the lines chosen, its field boxes side by side from its left edge
+// in the order chosen, its height the lines times the tallest box.
+TEST_F(DesignInsertTest, ARepeatingPanelHoldsTheChosenFieldsSideBySide) {
+    view_.viewFlags |= kViewKindForm;
+    g_answer.lines = 3;
+    EXPECT_EQ(Command(IDM_ADD_REPEATING_PANEL), 1);
+    ASSERT_EQ(root_->childCount, 1);
+    PanelContainer *c = root_->children[0];
+    EXPECT_EQ(c->layout, kLayoutRepeatingPanel | kLayoutRepeating | 3u);
+    EXPECT_EQ(c->tableNumber, 1);
+    EXPECT_EQ(c->frameSides, kAllFrameSides);
+    const std::vector<Box> boxes = BoxesIn(AreaRef{kAreaContainerBody, c});
+    ASSERT_EQ(boxes.size(), 3u);
+    const FieldID expected[] = {kInsertTown, kInsertName, kInsertAmount};
+    int32_t x = c->rect.left, tallest = 0;
+    for (size_t i = 0; i < boxes.size(); ++i) {
+        EXPECT_EQ(boxes[i].field, expected[i]) << i;
+        EXPECT_EQ(boxes[i].rect.left, x) << i;
+        EXPECT_GT(boxes[i].rect.right, boxes[i].rect.left) << i;
+        x = boxes[i].rect.right;
+        tallest = std::max<int32_t>(tallest, boxes[i].rect.bottom - boxes[i].rect.top);
+    }
+    EXPECT_EQ(c->rect.right, x);
+    EXPECT_EQ(c->rect.bottom - c->rect.top, 3 * tallest);
+    EXPECT_EQ(c->rect.bottom, root_->rect.bottom) << "a form's panel ends at the bottom";
+    EXPECT_EQ(c->rect.left - root_->rect.left, root_->rect.right - c->rect.right) << "centred";
+    if (PanelContainer *back = StoredAndReadBack()) {
+        ASSERT_EQ(back->childCount, 1);
+        EXPECT_EQ(back->children[0]->layout, c->layout);
+        EXPECT_EQ(back->children[0]->tableNumber, 1);
+        EXPECT_EQ(back->children[0]->rect.right, c->rect.right);
+        DestroyContainer(back);
+    } else {
+        ADD_FAILURE() << "the stored view does not read back";
+    }
+}
+
+// Fields wider than the body keep only those that fit; a body too narrow
+// for the first makes no panel.
+TEST_F(DesignInsertTest, OnlyTheFieldsThatFitArePlaced) {
+    view_.viewFlags = uint16_t((view_.viewFlags & ~kViewKindForm) | kViewKindReport);
+    ASSERT_EQ(Command(IDM_ADD_REPEATING_PANEL), 1);
+    ASSERT_EQ(root_->childCount, 1);
+    const std::vector<Box> wide = BoxesIn(AreaRef{kAreaContainerBody, root_->children[0]});
+    ASSERT_EQ(wide.size(), 3u);
+    const int32_t firstTwo = wide[1].rect.right - wide[0].rect.left;
+    struct Case {
+        const char *name;
+        int32_t width;
+        size_t boxes;
+    };
+    const Case cases[] = {{"two fit", firstTwo + 1, 2}, {"none fits", 16, 0}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ClearPanels();
+        SetBody(c.width);
+        EXPECT_EQ(Command(IDM_ADD_REPEATING_PANEL), c.boxes ? 1 : 0);
+        ASSERT_EQ(root_->childCount, c.boxes ? 1 : 0);
+        if (!c.boxes)
+            break;
+        const PanelContainer *child = root_->children[0];
+        const std::vector<Box> kept = BoxesIn(AreaRef{kAreaContainerBody, root_->children[0]});
+        ASSERT_EQ(kept.size(), c.boxes);
+        EXPECT_LE(kept.back().rect.right, root_->rect.right);
+        EXPECT_EQ(child->rect.right, root_->rect.right) << "a report's panel stands in the bottom-right corner";
+    }
+}
+
+// A paste point in the body places the panel's corner there, kept inside
+// the body's right and bottom edges.
+TEST_F(DesignInsertTest, APastePointPlacesThePanel) {
+    view_.viewFlags = uint16_t((view_.viewFlags & ~kViewKindForm) | kViewKindReport);
+    struct Case {
+        const char *name;
+        POINT paste;
+        bool clampedRight, clampedBottom;
+    };
+    const Case cases[] = {
+        {"inside", {1600, 3200}, false, false},
+        {"at the far corner", {kInsertBodyWidth * 16 - 16, kInsertBodyHeight * 16 - 16}, true, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ClearPanels();
+        SetPastePoint(c.paste);
+        ASSERT_EQ(Command(IDM_ADD_REPEATING_PANEL), 1);
+        ASSERT_EQ(root_->childCount, 1);
+        const RECT r = root_->children[0]->rect;
+        EXPECT_EQ(c.clampedRight ? r.right : r.left, c.clampedRight ? root_->rect.right : c.paste.x);
+        EXPECT_EQ(c.clampedBottom ? r.bottom : r.top, c.clampedBottom ? root_->rect.bottom : c.paste.y);
+    }
+}
+
+// A view of neither kind is refused by the dialog; a cancelled dialog, a
+// block whose count overstates it and ids the join lacks make no panel; the dialog is told the view's kind
+// bits and main table.
+TEST_F(DesignInsertTest, RefusedCancelledOrUnknownFieldsMakeNoPanel) {
+    struct Case {
+        const char *name;
+        uint16_t kind;
+        bool confirm;
+        std::vector<FieldID> fields;
+        int32_t claimedCount = -1;
+    };
+    const Case cases[] = {
+        {"a count past the block's end", kViewKindForm, true, {kInsertTown}, 2},
+        {"a count above 512", kViewKindForm, true, {kInsertTown}, 513},
+        {"neither kind", 0, true, {kInsertTown}},
+        {"cancelled", kViewKindForm, false, {kInsertTown}},
+        {"unknown ids", kViewKindReport, true, {MakeFieldID(1, 40), MakeFieldID(7, 1)}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        view_.viewFlags = uint16_t((view_.viewFlags & ~(kViewKindForm | kViewKindReport)) | c.kind);
+        g_answer.confirm = c.confirm;
+        g_answer.fields = c.fields;
+        g_answer.claimedCount = c.claimedCount;
+        EXPECT_EQ(Command(IDM_ADD_REPEATING_PANEL), 0);
+        EXPECT_EQ(g_answer.askedKind, c.kind);
+        EXPECT_EQ(g_answer.askedMainTable, 1);
+        EXPECT_EQ(root_->childCount, 0);
+    }
+}
+
+} // namespace
