@@ -9,6 +9,7 @@
 #include "kestrane/datadlg/format_kinds.h"
 #include "kestrane/datadlg/formatcode.h"
 #include "kestrane/dialogs/format_eval.h"
+#include "kestrane/find/display_formats.h"
 #include "kestrane/dialogs/modal_state.h"
 #include "kestrane/find/field_formula.h"
 #include "kestrane/shell/appstate.h"
@@ -577,3 +578,26 @@ void UpdateFormatSample(FormatDialogState *state) {
 }
 
 void UpdateFormatSampleOfDialog(HWND dialog) { UpdateFormatSample(StateOf(dialog)); }
+
+int32_t EditDisplayFormat(AJoin *join, uint16_t *number, uint16_t format, uint16_t *kindWord) {
+    if (!join || !number || !kindWord)
+        return 0;
+    uint8_t record[kFormatRecordSize] = {};
+    const uint8_t *old = JoinDisplayFormat(join, format & kDisplayFormatMax);
+    if (old)
+        std::memcpy(record, old, kst::LoadLE16(old) <= kFormatRecordSize ? kst::LoadLE16(old) : kFormatRecordSize);
+    if (RunDisplayFormatDialog(record, kindWord) != 1)
+        return 0;
+    const uint16_t length = kst::LoadLE16(record);
+    if (old ? DisplayFormatsEqual(old, record) : length == 0)
+        return 0;
+    if (length == 0) {
+        *number = 0;
+        return 1;
+    }
+    const uint16_t added = JoinAddDisplayFormat(join, record);
+    if (!added)
+        return 0;
+    *number = added;
+    return 1;
+}

@@ -9,6 +9,8 @@
 
 #include "platform/base/types.h"
 
+struct AJoin;
+
 constexpr int32_t kDisplayFormatDialog = 32724;
 
 // Controls of the dialog besides the kind radios and the choice boxes.
@@ -56,3 +58,10 @@ INT_PTR CALLBACK DisplayFormatDlgProc(HWND dialog, UINT message, WPARAM wParam, 
 int BuildDisplayFormatFromControls(HWND dialog, FormatDialogState *state);
 void UpdateFormatSample(FormatDialogState *state);
 void UpdateFormatSampleOfDialog(HWND dialog);
+
+// Runs the dialog on format of join's display-format table (its number
+// part; 0 or one beyond the table: no format yet) with *kindWord. Nonzero
+// when the user chose a new or changed format: *number is then its number
+// in the table (0 for no format). A format the table cannot take changes
+// nothing (0).
+int32_t EditDisplayFormat(AJoin *join, uint16_t *number, uint16_t format, uint16_t *kindWord);

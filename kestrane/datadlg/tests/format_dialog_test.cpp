@@ -9,6 +9,9 @@
 #include "kestrane/datadlg/format_kinds.h"
 #include "kestrane/datadlg/formatcode.h"
 #include "kestrane/datadlg/tests/format_fixture.h"
+#include "kestrane/dbcore/join_document.h"
+#include "kestrane/dbcore/join_host.h"
+#include "kestrane/find/display_formats.h"
 #include "kestrane/shell/resources.h"
 #include "platform/base/byteio.h"
 #include "platform/testkit/user_kit.h"
@@ -149,4 +152,40 @@ TEST_F(FormatDialogTest, ChoosingAKindBuildsItsFormatOnOk) {
         EXPECT_EQ(kind, c.word) << c.radio;
         EXPECT_EQ(DecodeDisplayFormat(record.data(), 0x3F).radio, c.radio) << c.radio;
     }
+}
+
+TEST_F(FormatDialogTest, EditingAFormatOfTheTableAddsOnlyAChange) {
+    InstallDisplayFormatTable(); // the join's release of its table
+    AJoin *join = CreateDocumentJoin("Formats", 0);
+    ASSERT_NE(join, nullptr);
+    const std::vector<uint8_t> upper = Compiled("Upper(Value)");
+    ASSERT_EQ(JoinAddDisplayFormat(join, upper.data()), 1);
+    struct Case {
+        const char *what;
+        uint16_t format;
+        int press; // a kind radio to choose, 0 none
+        int button;
+        int32_t changed;
+        uint16_t number;
+    };
+    const Case cases[] = {
+        {"unchanged", 1, 0, IDOK, 0, 99},
+        {"cancelled", 1, kKindRadioTime, IDCANCEL, 0, 99},
+        {"to no format", 1, kKindRadioNone, IDOK, 1, 0},
+        {"new, left empty", 0, 0, IDOK, 0, 99},
+        {"beyond the table: new", 40, kKindRadioTime, IDOK, 1, 2},
+    };
+    for (const Case &c : cases) {
+        uint16_t number = 99, kind = 0x0002;
+        testkit::Respond(c.what, [&] {
+            if (c.press)
+                testkit::PressButton(c.press);
+            testkit::PressButton(c.button);
+        });
+        EXPECT_EQ(EditDisplayFormat(join, &number, c.format, &kind), c.changed) << c.what;
+        EXPECT_EQ(number, c.number) << c.what;
+    }
+    EXPECT_EQ(DecodeDisplayFormat(JoinDisplayFormat(join, 2), 0x3F).radio, kKindRadioTime);
+    JoinFree(join, 1);
+    JoinHooks() = JoinHostHooks{};
 }
