@@ -31,6 +31,7 @@
 #include "kestrane/chrome/value_list_fill.h"
 #include "kestrane/datadlg/dataready.h"
 #include "kestrane/datadlg/exchange_hooks.h"
+#include "kestrane/datadlg/format_dialog.h"
 #include "kestrane/datadlg/formatcode.h"
 #include "kestrane/datadlg/tablesource.h"
 #include "kestrane/datadlg/joindlg.h"
@@ -965,6 +966,10 @@ void InstallProgramHooks() {
     ObjectServices().defineDrawnButtonGroup = DefineDrawnButtonGroup;
     FormViewServices().convertButtonsToField = [](DesignObject *o) {
         return ConvertButtonsToField(DesignObjectIndex(o)) ? 1 : 0;
+    };
+    // Format > Display Format in design.
+    FormViewServices().editDisplayFormat = [](uint16_t *number, uint16_t format, uint16_t *kindWord) {
+        return EditDisplayFormat(static_cast<AJoin *>(AppState().currentJoin), number, format, kindWord);
     };
     DialogHooksTable().fillObjectValues = FillListFromObjectValues;
     DialogHooksTable().fillFieldValues = [](uint32_t field, HWND list) {
