@@ -178,12 +178,28 @@ void EnableKindGroups(HWND dialog, uint16_t kind) {
     EnableGroup(dialog, kKindRadioText, text, std::size(text), kind & kFieldTypeText);
 }
 
-// Selects the first entry of box beginning with text and sets the box's
+// Selects the entry of the currency box whose value is currency; false
+// when there is none.
+bool SelectCurrency(HWND box, uint32_t currency) {
+    const LRESULT count = SendMessageA(box, CB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < count; ++i) {
+        if (uint32_t(SendMessageA(box, CB_GETITEMDATA, WPARAM(i), 0)) == currency) {
+            SendMessageA(box, CB_SETCURSEL, WPARAM(i), 0);
+            return true;
+        }
+    }
+    return false;
+}
+
+// Selects the entry of box for the stored format (a currency by its
+// identifier, else the first entry beginning with text) and sets the box's
 // text to it.
-void ShowPicture(HWND dialog, int box, const std::string &text) {
+void ShowPicture(HWND dialog, int box, const std::string &text, uint32_t currency) {
     HWND window = GetDlgItem(dialog, box);
-    const LRESULT at = SendMessageA(window, CB_FINDSTRING, WPARAM(-1), LPARAM(text.c_str()));
-    SendMessageA(window, CB_SETCURSEL, WPARAM(at), 0);
+    if (!currency || !SelectCurrency(window, currency)) {
+        const LRESULT at = SendMessageA(window, CB_FINDSTRING, WPARAM(-1), LPARAM(text.c_str()));
+        SendMessageA(window, CB_SETCURSEL, WPARAM(at), 0);
+    }
     SetWindowTextA(window, text.c_str());
 }
 
@@ -214,7 +230,7 @@ void DecodeStoredFormat(HWND dialog, FormatDialogState *state) {
     case kKindRadioCurrency: {
         const int box = d.radio == kKindRadioCurrency ? kCurrencyBox : kNumberChoiceBox;
         SendFormatCommand(dialog, d.radio);
-        ShowPicture(dialog, box, d.pattern);
+        ShowPicture(dialog, box, d.pattern, d.radio == kKindRadioCurrency ? d.currency : 0);
         SendFormatCommand(dialog, box, 0, 1);
         break;
     }
@@ -282,12 +298,8 @@ void TakeCodeField(HWND dialog, FormatDialogState *state) {
         return;
     HWND window = GetDlgItem(dialog, box);
     const uint32_t currency = state && state->format ? kst::LoadLE32(state->format + 4) : 0;
-    if (box == kCurrencyBox && currency) {
-        const LRESULT count = SendMessageA(window, CB_GETCOUNT, 0, 0);
-        for (LRESULT i = 0; i < count; ++i)
-            if (uint32_t(SendMessageA(window, CB_GETITEMDATA, WPARAM(i), 0)) == currency)
-                SendMessageA(window, CB_SETCURSEL, WPARAM(i), 0);
-    }
+    if (box == kCurrencyBox && currency)
+        SelectCurrency(window, currency);
     SetWindowTextA(window, ItemText(dialog, kFormatCodeEdit, kFormatSampleRoom).c_str());
     SendFormatCommand(dialog, kFormatApplyCommand, 0, 1);
 }

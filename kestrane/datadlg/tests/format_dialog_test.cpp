@@ -15,6 +15,7 @@
 #include "kestrane/shell/resources.h"
 #include "platform/base/byteio.h"
 #include "platform/testkit/user_kit.h"
+#include "platform/user/controls/controls.h"
 #include "platform/user/dialog.h"
 #include "platform/user/window.h"
 
@@ -188,4 +189,31 @@ TEST_F(FormatDialogTest, EditingAFormatOfTheTableAddsOnlyAChange) {
     EXPECT_EQ(DecodeDisplayFormat(JoinDisplayFormat(join, 2), 0x3F).radio, kKindRadioTime);
     JoinFree(join, 1);
     JoinHooks() = JoinHostHooks{};
+}
+
+TEST_F(FormatDialogTest, ACurrencyFormatReopensWithItsCurrency) {
+    // Two currencies with the same picture: the record's identifier picks.
+    DisplayFormatDialogHooks().fillCurrencies = [](HWND dialog) {
+        HWND box = GetDlgItem(dialog, 114);
+        for (const uint32_t locale : {0x409u, 0x1009u}) {
+            const LRESULT at = SendMessageA(box, CB_ADDSTRING, 0, LPARAM(kMoney));
+            SendMessageA(box, CB_SETITEMDATA, WPARAM(at), LPARAM(locale));
+        }
+        return 0;
+    };
+    std::vector<uint8_t> record(kFormatRecordSize, 0);
+    ASSERT_GT(CompileFormulaWithArgument(kFormulaNumber, record.data(), kMoney), 8);
+    kst::StoreLE32(record.data() + 4, 0x1009);
+    uint16_t kind = 0x0001;
+    testkit::Respond("currency", [&] {
+        EXPECT_TRUE(IsChecked(kKindRadioCurrency));
+        HWND box = GetDlgItem(testkit::ActiveDialog(), 114);
+        EXPECT_EQ(SendMessageA(box, CB_GETCURSEL, 0, 0), 1);
+        testkit::PressButton(IDOK);
+    });
+    EXPECT_EQ(RunDisplayFormatDialog(record.data(), &kind), 1);
+    DisplayFormatDialogHooks() = FormatDialogHooks{};
+    EXPECT_EQ(kind, 3);
+    EXPECT_EQ(kst::LoadLE32(record.data() + 4), 0x1009u); // OK keeps the chosen currency
+    EXPECT_EQ(DecodeDisplayFormat(record.data(), 0x3F).radio, kKindRadioCurrency);
 }
