@@ -723,8 +723,9 @@ void RegisterViewCommands() {
     // The summary commands and the summary panels of report views.
     for (UINT id = IDM_SUMMARY_FIRST; id <= IDM_TRAILING_PANEL; ++id)
         RegisterCommand(id, {SendToActiveView, SummaryCommandEnabled, nullptr});
-    // The design context menu's entries of a field box, check box or group.
-    for (UINT id : {IDM_CHECK_BOXES, IDM_RADIO_BUTTONS, IDM_FIELD_BOX})
+    // The design context menu's entries of a field box, check box or group;
+    // the display format of the selected field objects.
+    for (int id : {IDM_CHECK_BOXES, IDM_RADIO_BUTTONS, IDM_FIELD_BOX, IDM_DISPLAY_FORMAT})
         RegisterCommand(id, {SendToActiveView, DesignCommandEnabled, nullptr});
     // The value list's id is also the picture export of a focus picture
     // field in browse mode.
