@@ -29,14 +29,8 @@ class DesignFormatTest : public DesignViewTest {
   protected:
     void SetUp() override {
         DesignViewTest::SetUp();
-        file_ = NewDocumentFile();
+        file_ = NewTownNameAmountDocument();
         ASSERT_NE(file_, nullptr);
-        AppState().currentJoin = file_->join;
-        FieldDescriptor fields[3]{};
-        fields[0] = FieldDescriptor{1, 20, -1, "TOWN", 0, 0, 0, 0, 0};
-        fields[1] = FieldDescriptor{1, 28, -1, "NAME", 1, 1, 0, 0, 0};
-        fields[2] = FieldDescriptor{0, 8, 2, "AMOUNT", 2, 2, 0, 0, 0};
-        ASSERT_EQ(JoinSetTableFields(JoinGetTable(file_->join, 1), fields, 3), 1);
         g_calls.clear();
         FormViewServices().editDisplayFormat = [](uint16_t *number, uint16_t format, uint16_t *kind) {
             g_calls.push_back(FormatCall{format, *kind});

@@ -38,14 +38,8 @@ class DesignSummaryTest : public DesignViewTest {
         const RECT body{0, 0, kBodyWidth * 16, kBodyHeight * 16};
         root_->rect = view_.bodyRect = view_.pageRect = body;
         RecomputeViewLayout(&view_);
-        file_ = NewDocumentFile();
+        file_ = NewTownNameAmountDocument();
         ASSERT_NE(file_, nullptr);
-        AppState().currentJoin = file_->join;
-        FieldDescriptor fields[3]{};
-        fields[0] = FieldDescriptor{1, 20, -1, "TOWN", 0, 0, 0, 0, 0};
-        fields[1] = FieldDescriptor{1, 28, -1, "NAME", 1, 1, 0, 0, 0};
-        fields[2] = FieldDescriptor{0, 8, 2, "AMOUNT", 2, 2, 0, 0, 0};
-        ASSERT_EQ(JoinSetTableFields(JoinGetTable(file_->join, 1), fields, 3), 1);
         g_summaryCalls.clear();
         g_summaryAnswer = kSummaryField;
         RecordViewServices().makeSummaryField = [](uint32_t command, uint32_t field) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <vector>
+#include "kestrane/dbcore/docfile/docfile.h"
 #include "kestrane/formview/design_grid.h"
 #include "kestrane/formview/design_select.h"
 #include "kestrane/formview/design_track.h"
@@ -31,6 +32,7 @@
 #include "platform/user/input.h"
 #include "platform/user/messages.h"
 #include "platform/user/user.h"
+#include "zvsqry01/join.h"
 
 namespace design_fixture {
 
@@ -177,5 +179,20 @@ class DesignViewTest : public ::testing::Test {
     HBITMAP bitmap_;
     HGDIOBJ old_;
 };
+
+// A new document made current whose table 1 has the fields TOWN and NAME
+// (text) and AMOUNT (a number); null when it cannot be made.
+inline ADocumentFile *NewTownNameAmountDocument() {
+    ADocumentFile *file = NewDocumentFile();
+    if (!file)
+        return nullptr;
+    AppState().currentJoin = file->join;
+    FieldDescriptor fields[3]{};
+    fields[0] = FieldDescriptor{1, 20, -1, "TOWN", 0, 0, 0, 0, 0};
+    fields[1] = FieldDescriptor{1, 28, -1, "NAME", 1, 1, 0, 0, 0};
+    fields[2] = FieldDescriptor{0, 8, 2, "AMOUNT", 2, 2, 0, 0, 0};
+    EXPECT_EQ(JoinSetTableFields(JoinGetTable(file->join, 1), fields, 3), 1);
+    return file;
+}
 
 } // namespace design_fixture
