@@ -86,14 +86,14 @@ std::string DescriptionOf(HWND list, LPARAM value) {
 
 // The choice box of a kind and its description list; 0 when it has none.
 int ChoiceBoxOf(int radio) {
-    return radio == kKindRadioDate       ? kDatePatternBox
-           : radio == kKindRadioNumber   ? kNumberChoiceBox
+    return radio == kKindRadioDate       ? int(kDatePatternBox)
+           : radio == kKindRadioNumber   ? int(kNumberChoiceBox)
            : radio == kKindRadioCurrency ? kCurrencyBox
                                          : 0;
 }
 int DescriptionListOf(int box) {
-    return box == kDatePatternBox    ? kDatePatternList
-           : box == kNumberChoiceBox ? kNumberDescriptionList
+    return box == kDatePatternBox    ? int(kDatePatternList)
+           : box == kNumberChoiceBox ? int(kNumberDescriptionList)
            : box == kCurrencyBox     ? kCurrencyList
                                      : 0;
 }
@@ -228,7 +228,7 @@ void DecodeStoredFormat(HWND dialog, FormatDialogState *state) {
         break;
     case kKindRadioNumber:
     case kKindRadioCurrency: {
-        const int box = d.radio == kKindRadioCurrency ? kCurrencyBox : kNumberChoiceBox;
+        const int box = d.radio == kKindRadioCurrency ? kCurrencyBox : int(kNumberChoiceBox);
         SendFormatCommand(dialog, d.radio);
         ShowPicture(dialog, box, d.pattern, d.radio == kKindRadioCurrency ? d.currency : 0);
         SendFormatCommand(dialog, box, 0, 1);
@@ -324,7 +324,9 @@ void ApplyOrOk(HWND dialog, FormatDialogState *state, bool ok) {
 
 void Cancel(HWND dialog, FormatDialogState *state) {
     const int radio = CheckedKind(dialog);
-    const int box = radio == kKindRadioTime ? kTimeStyleBox : radio == kKindRadioDate ? kDayBox : ChoiceBoxOf(radio);
+    const int box = radio == kKindRadioTime   ? int(kTimeStyleBox)
+                    : radio == kKindRadioDate ? int(kDayBox)
+                                              : ChoiceBoxOf(radio);
     if (box) {
         HWND window = GetDlgItem(dialog, box);
         SendMessageA(window, CB_SETCURSEL, WPARAM(SendMessageA(window, CB_GETCURSEL, 0, 0)), 0);
@@ -521,7 +523,7 @@ int BuildDisplayFormatFromControls(HWND dialog, FormatDialogState *state) {
     }
     case kKindRadioNumber:
     case kKindRadioCurrency: {
-        const int box = radio == kKindRadioCurrency ? kCurrencyBox : kNumberChoiceBox;
+        const int box = radio == kKindRadioCurrency ? kCurrencyBox : int(kNumberChoiceBox);
         const std::string picture = ItemText(dialog, box, kPictureRoom);
         if (!CompileFormulaWithArgument(kFormulaNumber, record, picture.c_str()))
             return 0;
@@ -574,7 +576,7 @@ void UpdateFormatSample(FormatDialogState *state) {
             EvaluateExpressionToText({kDateValueType, 4}, record, state->sampleDate, &length, out);
         } else {
             const std::string picture =
-                ItemText(dialog, radio == kKindRadioCurrency ? kCurrencyBox : kNumberChoiceBox, kPictureRoom);
+                ItemText(dialog, radio == kKindRadioCurrency ? kCurrencyBox : int(kNumberChoiceBox), kPictureRoom);
             uint8_t value[1 + sizeof(double)] = {};
             const double number = SampleNumberFromPicture(picture.c_str(), IntlSettings().Values().decimalSeparator);
             std::memcpy(value + 1, &number, sizeof number);

@@ -226,7 +226,7 @@ void DisplayFormatCommand(HWND window) {
     if (!edit(&number, common, &kind))
         return;
     OpenUndoStep();
-    const uint32_t how = kMsgSet | ((kind & kOwn) ? kChosenSet : kMsgClear);
+    const uint32_t how = kMsgSet | ((kind & kOwn) ? kChosenSet : uint32_t(kMsgClear));
     VisitSelectedObjects([&](uint16_t, DesignObject *o) {
         if (FieldTypeBit(join, o) & kind)
             SendObjectMessage(o, ObjMsgDisplayFormat, how, number);

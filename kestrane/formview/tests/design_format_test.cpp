@@ -59,7 +59,8 @@ class DesignFormatTest : public DesignViewTest {
         const uint16_t index = AddDesignObject(templ, 0, templ.area);
         SelectDesignObject(index, kSelectAdd);
         DesignObject *o = ObjectAt(index);
-        SendObjectMessage(o, ObjMsgDisplayFormat, kMsgSet | (format & 0x8000 ? 0x0008 : kMsgClear), format & 0x7FFF);
+        SendObjectMessage(o, ObjMsgDisplayFormat, kMsgSet | (format & 0x8000 ? 0x0008u : uint32_t(kMsgClear)),
+                          format & 0x7FFF);
         return o;
     }
     static uint16_t Format(DesignObject *o) {
