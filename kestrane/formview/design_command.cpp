@@ -18,6 +18,7 @@
 #include "kestrane/formview/design_track.h"
 #include "kestrane/formview/design_undo.h"
 #include "kestrane/formview/design_view.h"
+#include "kestrane/formview/fieldbox.h"
 #include "kestrane/formview/kinds.h"
 #include "kestrane/formview/objtable.h"
 #include "kestrane/formview/record_view_hooks.h"
@@ -182,6 +183,58 @@ void AfterFieldPresentationChange(HWND window) {
         FormViewServices().markJoinChanged();
 }
 
+// The field type of a selected object's field (its bit in a kind word), 0
+// for an object without one.
+uint16_t FieldTypeBit(AJoin *join, DesignObject *o) {
+    const auto field = uint32_t(SendObjectMessage(o, ObjMsgFieldRef, kMsgQuery, 0));
+    const uint16_t type = join && field ? JoinGetFieldType(join, field) : uint16_t(0xFFFF);
+    return type < 7 ? uint16_t(1u << type) : uint16_t(0);
+}
+
+// Command 5544: one display format for the selected field objects. The
+// dialog gets their common format (0 when they differ), the types of their
+// fields, and the format flag when every object has a format of its own;
+// each object whose field type the answer still holds takes the new format.
+void DisplayFormatCommand(HWND window) {
+    auto edit = FormViewServices().editDisplayFormat;
+    if (!edit)
+        return;
+    constexpr uint16_t kOffered = 0x8000, kOwn = 0x4000, kTextOnly = 1u << 1;
+    constexpr uint32_t kGetChosen = 0x0008, kChosenSet = 0x0008;
+    constexpr uint16_t kNumberBits = 0x1FFF;
+    auto *join = static_cast<AJoin *>(AppState().currentJoin);
+    uint16_t types = 0, common = 0;
+    bool any = false, allOwn = true;
+    VisitSelectedObjects([&](uint16_t, DesignObject *o) {
+        const uint16_t type = FieldTypeBit(join, o);
+        if (!type)
+            return;
+        const auto answer = uint16_t(SendObjectMessage(o, ObjMsgDisplayFormat, kMsgQuery | kGetChosen, 0));
+        const uint16_t number = answer & kNumberBits;
+        allOwn = allOwn && (answer & 0x8000);
+        common = !any || common == number ? number : 0;
+        types |= type;
+        any = true;
+    });
+    uint16_t number = 0;
+    if (!any) {
+        // Nothing to format: the dialog shows, nothing changes.
+        uint16_t kind = kTextOnly | kOffered | kOwn;
+        edit(&number, 0, &kind);
+        return;
+    }
+    uint16_t kind = uint16_t(types | kOffered | (allOwn ? kOwn : 0));
+    if (!edit(&number, common, &kind))
+        return;
+    OpenUndoStep();
+    const uint32_t how = kMsgSet | ((kind & kOwn) ? kChosenSet : uint32_t(kMsgClear));
+    VisitSelectedObjects([&](uint16_t, DesignObject *o) {
+        if (FieldTypeBit(join, o) & kind)
+            SendObjectMessage(o, ObjMsgDisplayFormat, how, number);
+    });
+    AfterFieldPresentationChange(window);
+}
+
 // The document's zoom set up again: the scroll origin and the view's offset.
 void ApplyZoomAgain() {
     const DocumentData *d = Doc();
@@ -280,6 +333,9 @@ int RunCommand(HWND window, UINT id, HWND control, LRESULT *result) {
             AfterFieldPresentationChange(window);
         return 1;
     }
+    case IDM_DISPLAY_FORMAT:
+        DisplayFormatCommand(window);
+        return 1;
     case IDM_DUPLICATE_VIEW:
         DeselectAllObjects();
         DuplicateCurrentView(HGLOBAL());

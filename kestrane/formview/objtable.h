@@ -115,6 +115,10 @@ struct FormViewHooks {
     int (*editButtonValues)(DesignObject *object, int style);
     // A check box or button group turned back into a field box; 1 when done.
     int (*convertButtonsToField)(DesignObject *object);
+    // The display-format dialog on format (a number of the current join's
+    // table, 0 none) with *kindWord in and out; nonzero when the user chose
+    // a new or changed format, *number its number (0 none).
+    int32_t (*editDisplayFormat)(uint16_t *number, uint16_t format, uint16_t *kindWord);
 };
 FormViewHooks &FormViewServices();
 constexpr int32_t kEventLostFocus = 106;

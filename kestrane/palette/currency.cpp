@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "kestrane/datadlg/format_dialog.h"
 #include "kestrane/datadlg/format_choices.h"
 #include "kestrane/palette/picture_text.h"
 #include "kestrane/palette/state.h"
@@ -379,4 +380,5 @@ void InstallCurrencyTableFill() {
     CurrencyTableHooks().fillEntry = FillCurrencyEntry;
     FormatChoiceFlags().reset = [](uint16_t kind) { ResetFormatChoiceFlags(kind); };
     FormatChoiceFlags().set = SetFormatChoiceFlags;
+    DisplayFormatDialogHooks().fillCurrencies = FillCurrencyLists;
 }

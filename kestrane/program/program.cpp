@@ -33,6 +33,7 @@
 #include "kestrane/chrome/value_list_fill.h"
 #include "kestrane/datadlg/dataready.h"
 #include "kestrane/datadlg/exchange_hooks.h"
+#include "kestrane/datadlg/format_dialog.h"
 #include "kestrane/datadlg/formatcode.h"
 #include "kestrane/datadlg/tablesource.h"
 #include "kestrane/datadlg/joindlg.h"
@@ -729,8 +730,9 @@ void RegisterViewCommands() {
     // The summary commands and the summary panels of report views.
     for (UINT id = IDM_SUMMARY_FIRST; id <= IDM_TRAILING_PANEL; ++id)
         RegisterCommand(id, {SendToActiveView, SummaryCommandEnabled, nullptr});
-    // The design context menu's entries of a field box, check box or group.
-    for (UINT id : {IDM_CHECK_BOXES, IDM_RADIO_BUTTONS, IDM_FIELD_BOX})
+    // The design context menu's entries of a field box, check box or group;
+    // the display format of the selected field objects.
+    for (int id : {IDM_CHECK_BOXES, IDM_RADIO_BUTTONS, IDM_FIELD_BOX, IDM_DISPLAY_FORMAT})
         RegisterCommand(id, {SendToActiveView, DesignCommandEnabled, nullptr});
     // The value list's id is also the picture export of a focus picture
     // field in browse mode.
@@ -972,6 +974,10 @@ void InstallProgramHooks() {
     ObjectServices().defineDrawnButtonGroup = DefineDrawnButtonGroup;
     FormViewServices().convertButtonsToField = [](DesignObject *o) {
         return ConvertButtonsToField(DesignObjectIndex(o)) ? 1 : 0;
+    };
+    // Format > Display Format in design.
+    FormViewServices().editDisplayFormat = [](uint16_t *number, uint16_t format, uint16_t *kindWord) {
+        return EditDisplayFormat(static_cast<AJoin *>(AppState().currentJoin), number, format, kindWord);
     };
     DialogHooksTable().fillObjectValues = FillListFromObjectValues;
     DialogHooksTable().fillFieldValues = [](uint32_t field, HWND list) {

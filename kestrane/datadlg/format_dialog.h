@@ -1,0 +1,67 @@
+// The display-format dialog: edits one display-format record (a compiled
+// format) by its kind (none, date, time, number, currency, text) and the
+// kind's details, with a live sample, and compiles a new record on OK.
+// It runs modally (RunDisplayFormatDialog) or as a hidden instance whose
+// messages the palette forwards to DisplayFormatDlgProc.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/base/types.h"
+
+struct AJoin;
+
+constexpr int32_t kDisplayFormatDialog = 32724;
+
+// Controls of the dialog besides the kind radios and the choice boxes.
+enum : int {
+    kTextFormatBox = 109,
+    kFormatSampleText = 116,
+    kTimeGroupLabel = 117,
+    kFormatFlagCheck = 140,
+    kFormatApplyCommand = 149,
+    kFormatCodeEdit = 152,
+    kFormatCodeDescription = 153,
+    kDatePatternList = 154,
+};
+
+constexpr int kFormatSampleRoom = 100;
+
+// The record the dialog procedure works on (hung on the dialog window).
+struct FormatDialogState {
+    HWND dialog = nullptr;
+    uint8_t *format = nullptr; // the display-format record being edited
+    uint16_t kind = 0;         // the kind word
+    uint8_t sampleDate[kFormatSampleRoom] = {};
+    uint8_t sampleTime[kFormatSampleRoom] = {};
+    uint32_t filling = 0;     // nonzero: sample refreshes are skipped
+    bool modal = false;       // OK and Cancel end the modal run (1, 0)
+    bool showingCode = false; // the dialog itself writes code field 152
+};
+
+// What the palette adds to the dialog (empty slots: nothing).
+struct FormatDialogHooks {
+    // Fills currency box 114 and list 151; the position to select.
+    int (*fillCurrencies)(HWND dialog) = nullptr;
+    // Applies the dialog's format to the palette's selection.
+    void (*applyToSelection)(HWND dialog) = nullptr;
+};
+FormatDialogHooks &DisplayFormatDialogHooks();
+
+// Runs the dialog on record (a display-format record buffer, empty or
+// holding the current format); *kindWord goes in and comes back. The
+// dialog's result: 1 OK, 0 Cancel, -1 when it could not run.
+INT_PTR RunDisplayFormatDialog(uint8_t *record, uint16_t *kindWord);
+INT_PTR CALLBACK DisplayFormatDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+// Compiles the record from the controls; the checked kind radio, 0 when
+// nothing was built.
+int BuildDisplayFormatFromControls(HWND dialog, FormatDialogState *state);
+void UpdateFormatSample(FormatDialogState *state);
+void UpdateFormatSampleOfDialog(HWND dialog);
+
+// Runs the dialog on format of join's display-format table (its number
+// part; 0 or one beyond the table: no format yet) with *kindWord. Nonzero
+// when the user chose a new or changed format: *number is then its number
+// in the table (0 for no format). A format the table cannot take changes
+// nothing (0).
+int32_t EditDisplayFormat(AJoin *join, uint16_t *number, uint16_t format, uint16_t *kindWord);
