@@ -234,6 +234,17 @@ uint16_t ConvertTextMarkers(std::string_view text, int mode, const MarkerFieldSo
     size_t at = 0, start = 0, end = 0;
     const int scan = mode == kConvertToStored ? kScanDisplay : kScanStored;
     const TextMarkerNameSet &names = TextMarkerNames();
+    // Where the source line being converted starts, in the text and in the
+    // result. Only line breaks of the source count: a merged value may hold
+    // line breaks of its own.
+    size_t sourceLine = 0, resultLine = 0;
+    auto copySource = [&](std::string_view part, size_t sourceAt) {
+        if (const size_t k = part.rfind('\n'); k != std::string_view::npos) {
+            sourceLine = sourceAt + k + 1;
+            resultLine = out->size() + k + 1;
+        }
+        out->append(part);
+    };
     auto replace = [&](const std::string &with) {
         out->append(with);
         if (edits)
@@ -241,11 +252,11 @@ uint16_t ConvertTextMarkers(std::string_view text, int mode, const MarkerFieldSo
     };
     while (int kind = FindNextTextMarker(text, at, &start, &end, scan)) {
         flags |= kFoundMarkers;
-        out->append(text.substr(at, start - at));
+        copySource(text.substr(at, start - at), at);
         at = end;
         const std::string_view marker = text.substr(start, end - start);
         if (kind == kMarkerTooLong) {
-            out->append(marker);
+            copySource(marker, start);
             continue;
         }
         if (kind == kMarkerPage) {
@@ -269,7 +280,7 @@ uint16_t ConvertTextMarkers(std::string_view text, int mode, const MarkerFieldSo
             else
                 known = known && source.resolve && source.resolve(name, &id);
             if (!known) {
-                out->append(marker);
+                copySource(marker, start);
                 continue;
             }
             const int32_t format = table ? table->Find(id, occurrence, 0) : -1;
@@ -281,7 +292,7 @@ uint16_t ConvertTextMarkers(std::string_view text, int mode, const MarkerFieldSo
         std::string name;
         const bool special = kind == kMarkerDate || kind == kMarkerTime;
         if (!ParseStoredMarker(marker, &m) || (!special && (!source.displayName || !source.displayName(m.id, &name)))) {
-            out->append(marker);
+            copySource(marker, start);
             continue;
         }
         flags |= kConvertedMarkers;
@@ -301,21 +312,19 @@ uint16_t ConvertTextMarkers(std::string_view text, int mode, const MarkerFieldSo
         if (value.empty()) {
             // A line that held only this marker (and TABs or returns) goes
             // with its line break, unless it ends the text.
-            const size_t lineStart = out->rfind('\n');
-            const size_t from = lineStart == std::string::npos ? 0 : lineStart + 1;
             const size_t lineEnd = text.find('\n', end);
-            if (lineEnd != std::string_view::npos && OnlyTabsAndReturns(std::string_view(*out).substr(from)) &&
+            if (lineEnd != std::string_view::npos && OnlyTabsAndReturns(std::string_view(*out).substr(resultLine)) &&
                 OnlyTabsAndReturns(text.substr(end, lineEnd - end))) {
-                const size_t sourceLine = start ? text.rfind('\n', start - 1) : std::string_view::npos;
-                const size_t removedFrom = sourceLine == std::string_view::npos ? 0 : sourceLine + 1;
-                out->resize(from);
+                out->resize(resultLine);
                 if (edits) {
                     // Earlier replacements on this line go with it.
-                    while (!edits->empty() && edits->back().start >= removedFrom)
+                    while (!edits->empty() && edits->back().start >= sourceLine)
                         edits->pop_back();
-                    edits->push_back(MarkerEdit{removedFrom, lineEnd + 1, std::string()});
+                    edits->push_back(MarkerEdit{sourceLine, lineEnd + 1, std::string()});
                 }
                 at = lineEnd + 1;
+                sourceLine = at;
+                resultLine = out->size();
                 continue;
             }
         }
