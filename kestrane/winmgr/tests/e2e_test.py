@@ -138,6 +138,11 @@ class Program:
         xdotool(display, "windowfocus", "--sync", window)
         for key in keys:
             xdotool(display, "key", "--window", window, key)
+            # A key that opens a dialog moves the focus before its release,
+            # which then goes to the window as an event while the X server
+            # keeps the key held (repeating it, or dropping it when typed
+            # next): release it on the server itself.
+            xdotool(display, "keyup", key)
             time.sleep(0.3)
         self.wait_idle(seen)
 
@@ -1892,6 +1897,7 @@ def run_join_case(program, display, work, fixtures):
     xdotool(display, "windowfocus", "--sync", dialog)
     xdotool(display, "key", "--window", dialog, "alt+a")
     opened = wait_window(display, "^Open$", "the Open dialog of Add Table")
+    xdotool(display, "keyup", "alt+a")  # held on the server when the focus moved first
     p.wait_idle(seen)
     type_file_name(p, display, opened, os.path.join(work, "Orders.dbf"))
     png = os.path.join(work, "added.png")
