@@ -11,15 +11,16 @@ struct ATableDescriptor;
 struct TableOpenSpec;
 
 // Command 2010: the assistant over table (null: the current document's
-// table with an SQL text, else its last; none without a document); spec
-// receives the result (null: a local one). 0 when a table was opened or
+// table with an SQL text, else its last; none without a document); the
+// open description receives the result (null: a local one). 0 when a table was opened or
 // handed back, 1 when the new document could not be opened, -1 on
 // failure, else the code the sheet ended with.
 int32_t OpenQueryAssistant(HWND parent, ATableDescriptor *table, TableOpenSpec *spec, bool connectLater);
 
 // What the program does with a result (filled by the program; tests
-// replace it): open the spec as a new document; false when nothing was
-// opened. A source the document took is cleared in the spec (query null).
+// replace it): open the described table as a new document; false when
+// nothing was opened. A source the document took is cleared in the
+// description (query null).
 struct QueryAssistantHooks {
     bool (*openAsDocument)(TableOpenSpec *spec) = nullptr;
 };

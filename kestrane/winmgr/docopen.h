@@ -23,9 +23,9 @@ HWND OpenDocumentFile(const char *path);
 // File > New: an empty untitled document in a window of its own (its
 // tables come later); the frame, or null after a message.
 HWND OpenNewDocument();
-// The source described by spec (an opened query result) as table 1 of a new
+// The source the open description names (an opened query result) as table 1 of a new
 // untitled document in a window; the frame, or null after a message. The
-// document takes the source once it is set up (spec->query cleared then,
+// document takes the source once it is set up (its query cleared then,
 // even when the window cannot be made).
 HWND OpenSpecDocument(TableOpenSpec *spec);
 // The open document whose join this is (null when none).
