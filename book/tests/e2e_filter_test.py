@@ -117,11 +117,6 @@ def make_filter_in_dialog(display, window, work, text):
     editor = wait_for_window(display, "^New Filter$")
     if not editor:
         fail(f"New in the filters dialog showed no New Filter dialog:\n{text()}")
-    # The dialog took the focus between the press and the release of Alt+N,
-    # so the release went to the window as a sent event and the X server
-    # may still hold N down (repeating it, or dropping the next N typed):
-    # release both keys on the server itself.
-    xdotool(display, "keyup", "alt+n")
     png = os.path.join(work, "new_filter.png")
     settled_pixels(display, editor, png)
     width, height, pixels = screenshot(display, editor, png)

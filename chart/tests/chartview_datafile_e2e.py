@@ -54,11 +54,6 @@ def body(s, data):
         chooser = wait_for_window(s.display, OPEN)
         if not chooser:
             fail(f"From Host showed no Open dialog:\n{s.text()}")
-        # The dialog may take the focus between the press and the release of
-        # Alt+H; the release then goes to the window as an event and the X
-        # server keeps H held down, dropping the next H typed: release both
-        # keys on the server itself.
-        xdotool(s.display, "keyup", "alt+h")
         xdotool(s.display, "windowfocus", "--sync", chooser)
         xdotool(s.display, "key", "--window", chooser, "End", "shift+Home", "BackSpace")
         xdotool(s.display, "type", "--window", chooser, os.path.join(data, "paid.dbf"))

@@ -138,11 +138,6 @@ class Program:
         xdotool(display, "windowfocus", "--sync", window)
         for key in keys:
             xdotool(display, "key", "--window", window, key)
-            # A key that opens a dialog moves the focus before its release,
-            # which then goes to the window as an event while the X server
-            # keeps the key held (repeating it, or dropping it when typed
-            # next): release it on the server itself.
-            xdotool(display, "keyup", key)
             time.sleep(0.3)
         self.wait_idle(seen)
 
@@ -1457,12 +1452,6 @@ def make_worksheet(p, display, window, work, name, field_keys):
     seen = idle_count(p.idle_file)
     xdotool(display, "key", "--window", assistant, "alt+d")
     p.wait_idle(seen)
-    # Alt+D closed the assistant on its press; the releases of Alt and D,
-    # sent to the assistant's X window gone by then, may never reach the X
-    # server, which then holds them down and repeats D into the worksheet:
-    # let both go, and drop what was typed.
-    xdotool(display, "keyup", "d")
-    xdotool(display, "keyup", "alt")
     time.sleep(0.5)
     seen = idle_count(p.idle_file)
     xdotool(display, "key", "--window", window, "Escape")
@@ -1833,10 +1822,6 @@ def worksheet_of_orders(p, display, window, work):
     settled_shot(display, assistant, work, "chosen")
     seen = idle_count(p.idle_file)
     xdotool(display, "key", "--window", assistant, "alt+d")
-    # As after Done in make_worksheet: Alt and D let go explicitly, lest
-    # the X server repeat D into the window that has the keyboard next.
-    xdotool(display, "keyup", "d")
-    xdotool(display, "keyup", "alt")
     main = wait_window(display, "^Main Table$", "the main-table dialog")
     p.wait_idle(seen)
     time.sleep(0.5)
@@ -1897,7 +1882,6 @@ def run_join_case(program, display, work, fixtures):
     xdotool(display, "windowfocus", "--sync", dialog)
     xdotool(display, "key", "--window", dialog, "alt+a")
     opened = wait_window(display, "^Open$", "the Open dialog of Add Table")
-    xdotool(display, "keyup", "alt+a")  # held on the server when the focus moved first
     p.wait_idle(seen)
     type_file_name(p, display, opened, os.path.join(work, "Orders.dbf"))
     png = os.path.join(work, "added.png")

@@ -72,9 +72,32 @@ def idle_count(path):
         return 0
 
 
+_KEY_OPTIONS_WITH_VALUE = {"--window", "--delay", "--repeat", "--repeat-delay"}
+
+
+def _keys_of(args):
+    """The key names of an xdotool "key" command, without its options."""
+    keys, rest = [], iter(args[1:])
+    for arg in rest:
+        if arg in _KEY_OPTIONS_WITH_VALUE:
+            next(rest, None)
+        elif not arg.startswith("--"):
+            keys.append(arg)
+    return keys
+
+
 def xdotool(display, *args):
-    out = subprocess.run(["xdotool"] + list(args), env=dict(os.environ, DISPLAY=display), capture_output=True,
-                         text=True)
+    env = dict(os.environ, DISPLAY=display)
+    out = subprocess.run(["xdotool"] + list(args), env=env, capture_output=True, text=True)
+    if args and args[0] == "key" and "--window" in args:
+        # A key that opens a dialog moves the focus before its release, which
+        # then goes to the old window as an event while the X server keeps
+        # the key held (repeating it, or spoiling what is typed next):
+        # release the keys on the server itself. The server drops the release
+        # of a key that is not down.
+        keys = list(dict.fromkeys(_keys_of(args)))
+        if keys:
+            subprocess.run(["xdotool", "keyup"] + keys, env=env, capture_output=True, text=True)
     return out.returncode, out.stdout.strip()
 
 
