@@ -202,6 +202,7 @@ int AddPanelCommand(bool skipDialog) {
     AreaRef ref{0, root};
     if (!InsertContainerPanel(&ref, &entry))
         return 0;
+    NewPanelScriptObject();
     RecomputeViewLayout(v);
     if (skipDialog)
         return 1;

@@ -491,6 +491,11 @@ void ReleaseContainerScriptObjects(ViewData *view, PanelContainer *container) {
 
 } // namespace
 
+void NewPanelScriptObject() {
+    if (ViewLifeServices().createViewPartScriptObjects && AppState().currentViewDataHandle)
+        ViewLifeServices().createViewPartScriptObjects(AppState().currentViewDataHandle);
+}
+
 bool DeleteSelectedArea(ViewData *view, const AreaRef &area) {
     if (!view || view != View() || area.code == kAreaBody)
         return false;
@@ -501,6 +506,9 @@ bool DeleteSelectedArea(ViewData *view, const AreaRef &area) {
         DeselectAllObjects();
         SelectViewAreaEntry(view, 0, 0);
         DeleteObjectsOfArea(&area, nullptr);
+        // The panel's script object goes before the panel does.
+        if (ViewLifeServices().releaseAreaScriptObjects)
+            ViewLifeServices().releaseAreaScriptObjects(view, area);
         RemoveContainerPanel(&area);
     } else if ((area.code == kAreaContainerBody || area.code == kAreaRowBlock) && area.container &&
                area.container->parent) {

@@ -65,6 +65,9 @@ bool IsCalcFieldObject(uint16_t index);
 // Deletes an area of the view with its objects: a panel or a nested
 // container goes, a strip collapses to no height. True when something went.
 bool DeleteSelectedArea(ViewData *view, const AreaRef &area);
+// A panel added to the current view's body gets its script object (for
+// the views whose panels have objects).
+void NewPanelScriptObject();
 // Paints (message 3) every object that touches rect (document units).
 void PaintObjectsInRect(const RECT &rect, uint32_t paintFlags);
 // The design painter: grid, objects, area frames, handles and the

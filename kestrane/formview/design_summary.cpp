@@ -64,7 +64,10 @@ uint16_t InsertSummaryPanel(PanelContainer *c, uint16_t flags) {
     const int32_t line = ReferenceFontMetrics().tmHeight;
     entry.size = PixelsToDocUnits(line > 0 ? line : kSummaryLineFallback) + kSummaryPanelAllowance;
     AreaRef ref{0, c};
-    return InsertContainerPanel(&ref, &entry) ? ref.code : 0;
+    if (!InsertContainerPanel(&ref, &entry))
+        return 0;
+    NewPanelScriptObject();
+    return ref.code;
 }
 
 // The selected objects (selected word exactly 1), front-most first.

@@ -1,6 +1,7 @@
 // The panel script classes: the parts of a view (view_classes.h).
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <cstring>
 #include <string>
@@ -51,6 +52,15 @@ enum : int32_t {
     kRepeatingAlternateColors = 21002,
     kRepeatingNumLines = 21003,
     kRepeatingMainTable = 21004,
+    kSummaryReduce = 22000,
+    kSummaryName = 22001,
+    kSummaryExpand = 22002,
+    kSummaryPageBreak = 22003,
+    kSummaryGroupTable = 22004,
+    kSummaryGroupField = 22005,
+    kSummaryGroupEvery = 22006,
+    kSummaryAlignment = 22007,
+    kSummaryLocation = 22008,
 };
 
 constexpr int32_t kTypeHeaderFooter = 0x3F100131;
@@ -76,8 +86,29 @@ constexpr int32_t kErrorNoTable = 11015;
 // The panel's own number for its background and border.
 constexpr uint16_t kPanelStyleCode = 1;
 constexpr uint32_t kMethodMakeNamedStyle = ZS_METHOD_FLAG | 20000;
-constexpr int32_t kMessageNoMethod = 11009;
 constexpr int32_t kErrorNoPanel = 11036;
+constexpr int32_t kErrorNoField = 11016;
+constexpr int32_t kErrorNameEmpty = 11038;
+// A summary panel's flags: page break, reduce and expand (the script's
+// names of the fit bits), its docking and its place in its group (bit 6:
+// the panel closes its group, as the summaries read it).
+constexpr uint16_t kEntryPageBreak = 0x0010;
+constexpr uint16_t kEntryReduce = 0x1000;
+constexpr uint16_t kEntryExpand = 0x2000;
+constexpr uint16_t kEntryDockBits = kPanelTop | kPanelBottom | kPanelRight | kPanelLeft;
+constexpr uint16_t kEntryBands = kPanelTop | kPanelBottom;
+constexpr uint16_t kEntrySides = kPanelRight | kPanelLeft;
+constexpr int32_t kDockLeft = 0x3F000001;
+constexpr int32_t kDockRight = 0x3F000002;
+constexpr int32_t kDockBand = 0x3F000004;
+constexpr int32_t kLocationLeading = 0x3F100140;
+constexpr int32_t kLocationTrailing = 0x3F100141;
+// A side panel wider than the free width takes all of it when more than
+// this is free; else the first side panel gives up half of what it lacks.
+constexpr int32_t kFreeWidthTaken = 3200;
+// A summary panel made by a script: docked at the top, no grouping.
+constexpr uint16_t kNewSummaryFlags = kPanelTop | kPanelFixedBand;
+constexpr int32_t kNewSummarySize = 720;
 // A repeating panel made by a script: a repeating panel of five lines,
 // inset this far into its body, with this style.
 constexpr uint32_t kNewRepeatingLayout = kLayoutRepeatingPanel | kLayoutRepeating | 5;
@@ -159,7 +190,8 @@ int32_t APanelScriptObject::GetName(char *buffer) {
     if (!buffer)
         return 0;
     buffer[0] = 0;
-    const char *name = part_ && code_ ? part_->name : nullptr;
+    const PanelEntry *entry = IsSummary() ? Entry() : nullptr;
+    const char *name = !part_ || !code_ ? nullptr : IsSummary() ? (entry ? entry->name : nullptr) : part_->name;
     if (!name)
         return 0;
     std::snprintf(buffer, kScriptObjectNameBuffer, "%s", name);
@@ -177,9 +209,12 @@ AScriptObject *APanelScriptObject::GetOwner() {
 
 void APanelScriptObject::Describe(ScriptObjectDescription *out) { DescribeAs(out, number_); }
 
+PanelEntry *APanelScriptObject::Entry() const { return IsSummary() ? FindContainerPanel(part_, code_) : nullptr; }
+
 int32_t APanelScriptObject::Rename(char *name, uint16_t) {
     // The body and the strips keep their names.
-    if (number_ != kScriptClassRepeatingPanel || !part_ || !name)
+    PanelEntry *entry = Entry();
+    if ((number_ != kScriptClassRepeatingPanel && !entry) || !part_ || !name)
         return 0;
     AScriptObject *owner = GetOwner();
     ScriptObjectNode *holder = nullptr;
@@ -187,7 +222,10 @@ int32_t APanelScriptObject::Rename(char *name, uint16_t) {
         return 3;
     if (owner)
         RemoveNameFromOwner();
-    SetContainerName(part_, name);
+    if (entry)
+        SetPanelName(entry, name);
+    else
+        SetContainerName(part_, name);
     return owner ? AddNameToOwner() : 1;
 }
 
@@ -197,9 +235,11 @@ void APanelScriptObject::Redraw() {
 }
 
 int32_t APanelScriptObject::GetStylePart(int32_t code, void *record) {
-    if (!part_ || !record)
+    // A summary panel keeps its colours and border in its entry.
+    PanelEntry *entry = Entry();
+    if (!part_ || !record || (IsSummary() && !entry))
         return 0;
-    const AreaStyle &style = part_->style;
+    const AreaStyle &style = entry ? entry->style : part_->style;
     if ((code & 0xFF00) == kStylePartColor) {
         const uint16_t which = uint16_t(code & 0xFF);
         if (which == kStyleBackgroundColor || which == kStyleBorderColor)
@@ -208,7 +248,7 @@ int32_t APanelScriptObject::GetStylePart(int32_t code, void *record) {
     } else if ((code & 0xFF00) == kStylePartBorder) {
         auto *border = static_cast<StyleBorderRecord *>(record);
         border->width = style.lineWidth;
-        border->sides = part_->frameSides;
+        border->sides = entry ? entry->frameSides : part_->frameSides;
         border->pattern = uint16_t(style.lineStyle);
         border->encloseLabel = 0;
     }
@@ -216,9 +256,11 @@ int32_t APanelScriptObject::GetStylePart(int32_t code, void *record) {
 }
 
 int32_t APanelScriptObject::SetStylePart(int32_t code, void *record) {
-    if (!part_ || !record)
+    PanelEntry *entry = Entry();
+    if (!part_ || !record || (IsSummary() && !entry))
         return 0;
-    AreaStyle &style = part_->style;
+    AreaStyle &style = entry ? entry->style : part_->style;
+    uint16_t &sides = entry ? entry->frameSides : part_->frameSides;
     bool changed = false;
     auto store = [&changed](auto &field, auto value) {
         if (field != value) {
@@ -236,7 +278,7 @@ int32_t APanelScriptObject::SetStylePart(int32_t code, void *record) {
     } else if ((code & 0xFF00) == kStylePartBorder) {
         const auto *border = static_cast<const StyleBorderRecord *>(record);
         store(style.lineWidth, border->width);
-        store(part_->frameSides, border->sides);
+        store(sides, border->sides);
         store(style.lineStyle, int32_t(border->pattern));
     }
     // Only a change is drawn.
@@ -252,14 +294,15 @@ void APanelScriptObject::Detach() {
 }
 
 int16_t APanelScriptObject::HandleEngineMessage(void *engine, uint16_t message, ZsValue *cell, void *record) {
-    if (message == ZS_MSG_DELETE && part_ && number_ == kScriptClassRepeatingPanel) {
+    if (message == ZS_MSG_DELETE && part_ && (number_ == kScriptClassRepeatingPanel || Entry())) {
         // The panel goes from its page of its view, both made current for
         // it; the object is held through the removal, which detaches it.
         ++scriptRefs;
         PanelContainer *part = part_;
-        OnViewPage(view_, part->pageNumber, [part] {
+        const AreaRef area{IsSummary() ? code_ : uint16_t(kAreaContainerBody), part};
+        OnViewPage(view_, part->pageNumber, [area] {
             if (ViewData *v = ::View())
-                DeleteSelectedArea(v, AreaRef{kAreaContainerBody, part});
+                DeleteSelectedArea(v, area);
         });
         AScriptObject::HandleEngineMessage(engine, message, cell, record);
         // The last step: a detached object no script holds is freed here.
@@ -275,7 +318,7 @@ int16_t APanelScriptObject::HandleEngineMessage(void *engine, uint16_t message, 
 
 bool APanelScriptObject::PartRect(RECT *out) {
     kst::Locked<ViewData> v(view_);
-    if (!v.get() || !part_)
+    if (!v.get() || !part_ || (IsSummary() && !Entry()))
         return false;
     if (code_ >= 1 && code_ <= kLastStripCode) {
         *out = v.get()->areaRect[code_ - 1];
@@ -319,7 +362,10 @@ void APanelScriptObject::GetProperty(int32_t id, ZsValue *result) {
     }
     case kPanelMemberNamedStyle: {
         // No style, or one the list does not have: no value.
-        const std::string name = NamedStyleName(GetJoin(), part_->styleRef);
+        const PanelEntry *entry = Entry();
+        if (IsSummary() && !entry)
+            return;
+        const std::string name = NamedStyleName(GetJoin(), entry ? entry->styleRef : part_->styleRef);
         if (!name.empty())
             SetScriptText(result, name.c_str());
         return;
@@ -332,6 +378,8 @@ void APanelScriptObject::GetProperty(int32_t id, ZsValue *result) {
         return;
     default:
         if (number_ == kScriptClassRepeatingPanel && GetRepeating(id, result))
+            return;
+        if (IsSummary() && GetSummary(id, result))
             return;
         // The part's design objects are members by the registry's numbers.
         if (id > kScriptRegistryMemberBase && id - kScriptRegistryMemberBase <= UINT16_MAX) {
@@ -475,11 +523,248 @@ void APanelScriptObject::SetGeometry(int32_t id, const ZsValue *value) {
     Redraw();
 }
 
+bool APanelScriptObject::GetSummary(int32_t id, ZsValue *result) {
+    const PanelEntry *entry = Entry();
+    if (!entry)
+        return id >= kSummaryReduce && id <= kSummaryLocation;
+    AJoin *join = static_cast<AJoin *>(GetJoin());
+    const uint16_t flags = entry->flags;
+    switch (id) {
+    case kSummaryReduce:
+    case kSummaryExpand:
+    case kSummaryPageBreak: {
+        const uint16_t bit = id == kSummaryReduce   ? kEntryReduce
+                             : id == kSummaryExpand ? kEntryExpand
+                                                    : kEntryPageBreak;
+        SetScriptInteger(result, flags & bit ? kPanelTrue : 0);
+        return true;
+    }
+    case kSummaryName:
+        SetScriptText(result, entry->name ? entry->name : "");
+        return true;
+    case kSummaryGroupTable: {
+        const TableID table = FieldTable(FieldID(entry->breakKey));
+        const char *name = join && table ? JoinGetTableName(join, table) : nullptr;
+        SetScriptText(result, name ? name : "");
+        return true;
+    }
+    case kSummaryGroupField: {
+        // Grouped by a field: its bare name; else nothing to name.
+        char name[kAreaNameMax + 1] = "";
+        if (join && FieldTable(FieldID(entry->breakKey)) &&
+            JoinFieldDisplayName(join, FieldID(entry->breakKey), name, sizeof name, kDisplayNameBare) < 0)
+            name[0] = 0;
+        SetScriptText(result, name);
+        return true;
+    }
+    case kSummaryGroupEvery:
+        SetScriptInteger(result, int16_t(entry->breakKey & 0xFFFF));
+        return true;
+    case kSummaryAlignment: {
+        // Checked in this order; the last that holds wins.
+        int32_t alignment = 0;
+        if (flags & kPanelRight)
+            alignment = kDockRight;
+        if (flags & kPanelLeft)
+            alignment = kDockLeft;
+        if (flags & kEntryBands)
+            alignment = kDockBand;
+        SetScriptLong(result, alignment);
+        return true;
+    }
+    case kSummaryLocation:
+        SetScriptLong(result, flags & kPanelTrailing ? kLocationTrailing : kLocationLeading);
+        return true;
+    default:
+        return false;
+    }
+}
+
+void APanelScriptObject::SetGrouping(PanelEntry *entry, int32_t grouping) {
+    // A field (its table in the high word) groups by its value, a count
+    // alone by every n records; nothing makes a band of the container's
+    // main table.
+    uint16_t kind = kPanelFieldBreak;
+    if (!FieldTable(FieldID(grouping)))
+        kind = (grouping & 0xFFFF) ? kPanelNumberedBreak : kPanelFixedBand;
+    if (kind == kPanelFixedBand)
+        grouping = part_->tableNumber;
+    entry->breakKey = grouping;
+    entry->flags = uint16_t((entry->flags & ~kPanelBreakKindMask) | kind);
+    if (ViewServices().markJoinChanged)
+        ViewServices().markJoinChanged();
+}
+
+void APanelScriptObject::RedockEntry(uint16_t flags) {
+    PanelEntry *entry = Entry();
+    if (!entry || entry->flags == flags)
+        return;
+    const bool wasBand = (entry->flags & kEntryBands) != 0;
+    // The entry keeps its code and name: the name is taken out before the
+    // removal frees it and goes in again with the entry.
+    PanelEntry moved = *entry;
+    moved.flags = flags;
+    entry->name = nullptr;
+    AreaRef area{code_, part_};
+    RemoveContainerPanel(&area);
+    AreaRef into{0, part_};
+    if (!InsertContainerPanel(&into, &moved)) {
+        std::free(moved.name);
+        return;
+    }
+    PanelEntry *back = FindContainerPanel(part_, into.code);
+    back->code = code_;
+    // A band that became a side panel wider than the container's free
+    // width takes what is free (the first side panel giving up half of
+    // what it lacks when little is).
+    if (wasBand && (flags & kEntrySides)) {
+        const int32_t free = GetContainerFreeWidth(part_) + back->size;
+        if (back->size > free) {
+            if (free > kFreeWidthTaken) {
+                back->size = free;
+            } else {
+                for (uint16_t i = 0; i < part_->panelCount; ++i) {
+                    PanelEntry &side = part_->panels[i];
+                    if (&side != back && (side.flags & kEntrySides)) {
+                        side.size = (side.size + free) / 2;
+                        break;
+                    }
+                }
+                back->size = std::max<int32_t>(0, GetContainerFreeWidth(part_) + back->size);
+            }
+            MeasureContainerPanels(part_, nullptr);
+        }
+    }
+    Laid();
+}
+
+void APanelScriptObject::SetEntrySize(int32_t id, const ZsValue *value) {
+    PanelEntry *entry = Entry();
+    if (!entry)
+        return;
+    // Height is a band's, Width a side panel's; a negative size is ignored.
+    const int64_t units = int64_t(ScriptCellNumber(value)) * kDocUnitsPerScriptUnit;
+    if (units < 0 || units > kPanelExtentMax)
+        return;
+    const int32_t size = int32_t(units);
+    if (id == kPanelMemberHeight && (entry->flags & kEntryBands)) {
+        part_->rect.bottom += size - entry->size;
+        entry->size = size;
+    } else if (id == kPanelMemberWidth && (entry->flags & kEntrySides) && size < part_->rect.right - part_->rect.left) {
+        entry->size = size;
+    } else {
+        return;
+    }
+    Laid();
+}
+
+void APanelScriptObject::Laid() {
+    if (view_ == AppState().currentViewDataHandle)
+        ContainersChanged(::View());
+    else if (ViewServices().markJoinChanged)
+        ViewServices().markJoinChanged();
+}
+
+bool APanelScriptObject::SetSummary(int32_t id, const ZsValue *value) {
+    if (id < kSummaryReduce || id > kSummaryLocation)
+        return false;
+    PanelEntry *entry = Entry();
+    if (!entry)
+        return true;
+    AJoin *join = static_cast<AJoin *>(GetJoin());
+    uint16_t flags = entry->flags;
+    const int32_t number = ScriptCellNumber(value);
+    switch (id) {
+    case kSummaryReduce:
+    case kSummaryExpand:
+    case kSummaryPageBreak: {
+        const uint16_t bit = id == kSummaryReduce   ? kEntryReduce
+                             : id == kSummaryExpand ? kEntryExpand
+                                                    : kEntryPageBreak;
+        entry->flags = uint16_t(number ? flags | bit : flags & ~bit);
+        if (entry->flags != flags && ViewServices().markJoinChanged)
+            ViewServices().markJoinChanged();
+        return true;
+    }
+    case kSummaryName: {
+        // A name another object has is kept out silently.
+        const std::string name = ScriptCellText(value);
+        if (name.empty())
+            ReportScriptError(kErrorNameEmpty);
+        else
+            NotifyScriptObjectRenamed(GetNativeObject(), name.c_str(), 0);
+        return true;
+    }
+    case kSummaryGroupTable: {
+        const std::string name = ScriptCellText(value);
+        const TableID table = join ? JoinFindTableByName(join, name.c_str()) : 0;
+        if (!table)
+            ReportScriptError(kErrorNoTable);
+        else
+            SetGrouping(entry, int32_t(MakeFieldID(table, 1)));
+        return true;
+    }
+    case kSummaryGroupField: {
+        // In the grouping's table; a panel grouped by no field looks in its
+        // container's main table.
+        TableID table = FieldTable(FieldID(entry->breakKey));
+        if (!table)
+            table = part_->tableNumber;
+        const std::string name = ScriptCellText(value);
+        const FieldID field = join && table ? JoinFindFieldByName(join, name.c_str(), table) : 0;
+        if (!field || FieldTable(field) != table)
+            ReportScriptError(kErrorNoField);
+        else
+            SetGrouping(entry, int32_t(field));
+        return true;
+    }
+    case kSummaryGroupEvery:
+        // Every n records: the count alone (a field grouping ends).
+        if (number < 1 || number > 0xFFFF)
+            ReportScriptError(kBadValue);
+        else
+            SetGrouping(entry, number);
+        return true;
+    case kSummaryAlignment:
+        flags &= ~kEntryDockBits;
+        if (number == kDockBand)
+            flags |= flags & kPanelTrailing ? kPanelBottom : kPanelTop;
+        else if (number == kDockLeft)
+            flags |= kPanelLeft;
+        else if (number == kDockRight)
+            flags |= kPanelRight;
+        else {
+            ReportScriptError(kBadValue);
+            return true;
+        }
+        break;
+    default: // Location
+        if (number != kLocationLeading && number != kLocationTrailing) {
+            ReportScriptError(kBadValue);
+            return true;
+        }
+        flags = uint16_t(number == kLocationTrailing ? flags | kPanelTrailing : flags & ~kPanelTrailing);
+        // A band goes to the top when it leads its group, to the bottom
+        // when it closes it.
+        if (flags & kEntryBands)
+            flags = uint16_t((flags & ~kEntryBands) | (number == kLocationTrailing ? kPanelBottom : kPanelTop));
+        break;
+    }
+    RedockEntry(flags);
+    return true;
+}
+
 void APanelScriptObject::SetProperty(int32_t id, const ZsValue *value) {
     if (number_ == kScriptClassRepeatingPanel && IsGeometry(id)) {
         SetGeometry(id, value);
         return;
     }
+    if (IsSummary() && (id == kPanelMemberHeight || id == kPanelMemberWidth)) {
+        SetEntrySize(id, value);
+        return;
+    }
+    if (IsSummary() && SetSummary(id, value))
+        return;
     switch (id) {
     case kPanelMemberBackground:
     case kPanelMemberBorder: {
@@ -526,6 +811,15 @@ void APanelScriptObject::SetProperty(int32_t id, const ZsValue *value) {
         // An unknown name changes nothing.
         if (ref.IsNone())
             return;
+        // A summary panel's style is its entry's alone.
+        if (IsSummary()) {
+            if (PanelEntry *entry = Entry()) {
+                entry->styleRef = StyleRefToLong(AStyleRef{});
+                ApplyStyleToObject(StyleRefToLong(ref), entry, join);
+                Redraw();
+            }
+            return;
+        }
         part_->styleRef = StyleRefToLong(AStyleRef{});
         ApplyStyleToContainer(StyleRefToLong(ref), part_, join);
         Redraw();
@@ -548,12 +842,40 @@ void APanelScriptObject::SetProperty(int32_t id, const ZsValue *value) {
     }
 }
 
-ScriptObjectNode *NewPanelFromScript(uint16_t classNumber, ZsCallRecord *call) {
-    if (classNumber != kScriptClassRepeatingPanel) {
-        // Summary panels wait for the report's summaries.
-        ShowMessageById(kMessageNoMethod, 0);
+namespace {
+
+// NEW SummaryPanel: a panel docked at the top of the body of a report (a
+// view whose kind has the report bit), 720 units high, without grouping,
+// without colours of its own.
+ScriptObjectNode *NewSummaryPanel(APanelScriptObject *parent) {
+    const HGLOBAL view = parent->View();
+    PanelContainer *body = parent->Area().container;
+    bool report = false;
+    if (kst::Locked<ViewData> v(view); v.get())
+        report = (v.get()->viewFlags & kViewKindReport) != 0;
+    if (!report)
         return nullptr;
-    }
+    AScriptObject *made = nullptr;
+    OnViewPage(view, 0, [&] {
+        PanelEntry entry{};
+        entry.flags = kNewSummaryFlags;
+        entry.size = kNewSummarySize;
+        entry.style.lineColour = entry.style.fillColour = entry.style.textColour = entry.style.shadowColour = kNoColour;
+        entry.style.lineWidth = kNewContainerLineWidth;
+        entry.styleRef = kNoStyleRef;
+        AreaRef area{kSummaryCodeBit, body};
+        if (!InsertContainerPanel(&area, &entry))
+            return;
+        CreatePartScriptObject(view, area);
+        made = FindPartScriptObject(view, area);
+        ContainersChanged(::View());
+    });
+    return made;
+}
+
+} // namespace
+
+ScriptObjectNode *NewPanelFromScript(uint16_t classNumber, ZsCallRecord *call) {
     const ZsValue *given = ScriptArgument(call, 1);
     auto *node = given && (given->type & 0xFF) == ZS_TYPE_OBJECT ? static_cast<ScriptObjectNode *>(given->value.object)
                                                                  : nullptr;
@@ -563,6 +885,8 @@ ScriptObjectNode *NewPanelFromScript(uint16_t classNumber, ZsCallRecord *call) {
         ReportScriptError(kErrorNoPanel);
         return nullptr;
     }
+    if (classNumber == kScriptClassSummaryPanel)
+        return NewSummaryPanel(parent);
     auto *join = static_cast<AJoin *>(parent->GetJoin());
     const std::string name = ScriptCellText(ScriptArgument(call, 2));
     const TableID table = join ? JoinFindTableByName(join, name.c_str()) : 0;
@@ -597,7 +921,27 @@ ScriptObjectNode *NewPanelFromScript(uint16_t classNumber, ZsCallRecord *call) {
 
 // ---- Parts of a view --------------------------------------------------------
 
+namespace {
+
+// The object made for a view's summary panel (its container and code).
+std::vector<APanelScriptObject *>::iterator FindSummaryPart(std::vector<APanelScriptObject *> &list,
+                                                            const AreaRef &area) {
+    return std::find_if(list.begin(), list.end(), [&area](APanelScriptObject *o) {
+        return o->GetClassNumber() == kScriptClassSummaryPanel && o->Area().code == area.code &&
+               o->Area().container == area.container;
+    });
+}
+
+} // namespace
+
 AScriptObject *FindPartScriptObject(HGLOBAL view, const AreaRef &area) {
+    if (area.code & kSummaryCodeBit) {
+        auto parts = ViewParts().find(view.Value());
+        if (!area.container || parts == ViewParts().end())
+            return nullptr;
+        auto it = FindSummaryPart(parts->second, area);
+        return it == parts->second.end() ? nullptr : *it;
+    }
     kst::Locked<ViewData> v(view);
     void *key = v.get() ? PartKey(v.get(), area) : nullptr;
     return key ? static_cast<AScriptObject *>(FindScriptObject(key)) : nullptr;
@@ -607,14 +951,21 @@ void CreatePartScriptObject(HGLOBAL view, const AreaRef &area) {
     kst::Locked<ViewData> v(view);
     PanelContainer *part = v.get() ? static_cast<PanelContainer *>(PartKey(v.get(), area)) : nullptr;
     const uint16_t number = PanelClassOf(area);
-    if (!part || !number || number == kScriptClassSummaryPanel || FindScriptObject(part))
+    PanelEntry *entry = number == kScriptClassSummaryPanel ? FindContainerPanel(part, area.code) : nullptr;
+    if (!part || !number ||
+        (number == kScriptClassSummaryPanel ? !entry || FindPartScriptObject(view, area)
+                                            : FindScriptObject(part) != nullptr))
         return;
     // The default name (or the one the part keeps), unique among the
     // view's objects.
-    std::string base = part->name && *part->name ? part->name : DefaultPanelName(number, area.code);
+    const char *kept = entry ? entry->name : part->name;
+    std::string base = kept && *kept ? kept : DefaultPanelName(number, area.code);
     ScriptObjectNode *owner = FindScriptObject(ScriptHandleKey(view.Value()));
     if (char *unique = MakeUniqueScriptName(owner ? owner->NameMap() : nullptr, base.c_str())) {
-        SetContainerName(part, unique);
+        if (entry)
+            SetPanelName(entry, unique);
+        else
+            SetContainerName(part, unique);
         delete[] unique;
     }
     auto *object = new APanelScriptObject(view, area, part);
@@ -630,8 +981,10 @@ void ReleasePartScriptObject(HGLOBAL view, const AreaRef &area) {
     if (!key || parts == ViewParts().end())
         return;
     auto &list = parts->second;
-    auto it =
-        std::find_if(list.begin(), list.end(), [key](APanelScriptObject *o) { return o->GetNativeObject() == key; });
+    auto it = (area.code & kSummaryCodeBit) ? FindSummaryPart(list, area)
+                                            : std::find_if(list.begin(), list.end(), [key](APanelScriptObject *o) {
+                                                  return o->GetNativeObject() == key;
+                                              });
     if (it == list.end())
         return;
     APanelScriptObject *object = *it;
@@ -644,7 +997,8 @@ void ReleasePartScriptObject(HGLOBAL view, const AreaRef &area) {
 namespace {
 
 // Calls each with every part of a form or report view that has an object:
-// its body, a form's containers in the body, a report's four strips.
+// its body, a form's containers in the body, a report's four strips and
+// the panels docked in its body.
 template <class Each> void ForEachViewPart(HGLOBAL view, Each each) {
     uint16_t kind = 0;
     PanelContainer *root = nullptr;
@@ -662,9 +1016,12 @@ template <class Each> void ForEachViewPart(HGLOBAL view, Each each) {
     if (kind == kViewKindForm)
         for (uint16_t i = 0; i < root->childCount && i < kContainerChildMax; ++i)
             each(AreaRef{kAreaContainerBody, root->children[i]});
-    if (kind == kViewKindReport)
+    if (kind == kViewKindReport) {
         for (uint16_t code = 1; code <= kLastStripCode; ++code)
             each(AreaRef{code, nullptr});
+        for (uint16_t i = 0; i < root->panelCount && i < kContainerPanelMax; ++i)
+            each(AreaRef{root->panels[i].code, root});
+    }
 }
 
 } // namespace

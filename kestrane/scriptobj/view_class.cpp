@@ -1090,12 +1090,6 @@ FieldID FindFieldByNameForScript(AJoin *join, const char *name, TableID table) {
 }
 
 ScriptObjectNode *NewViewFromScript(uint16_t classNumber, ZsCallRecord *call) {
-    if (classNumber == kScriptClassReport) {
-        // Reports are made by their assistant, which scripts cannot reach
-        // yet.
-        ShowMessageById(kMessageNoMethod, 0);
-        return nullptr;
-    }
     const ZsValue *given = ScriptArgument(call, 1);
     auto *parent = given && (given->type & 0xFF) == ZS_TYPE_OBJECT
                        ? static_cast<ScriptObjectNode *>(given->value.object)
@@ -1137,7 +1131,9 @@ ScriptObjectNode *NewViewFromScript(uint16_t classNumber, ZsCallRecord *call) {
     ActivateDocumentWindow(window);
     // The new view is named as a new view of its kind is ("Worksheet 2"),
     // so that its scripts have a key.
-    const uint16_t kind = classNumber == kScriptClassWorksheet ? kViewKindWorksheet : kViewKindForm;
+    const uint16_t kind = classNumber == kScriptClassWorksheet ? kViewKindWorksheet
+                          : classNumber == kScriptClassReport  ? kViewKindReport
+                                                               : kViewKindForm;
     char name[kViewNameSize] = {};
     UniquifyViewNameBuffer(join, kind, name);
     HGLOBAL view;

@@ -15,9 +15,10 @@
 // TimerInterval, Visible, MainTable, MenuBar, the switch macros), the
 // form-like classes' pages, margins, selection and object lists, the
 // Form's NewPage and DeletePage, the Report's columns and KeepRecsTogether,
-// the grid classes' settings and DrillDownView, and the Worksheet's column
-// and cell methods. The other kinds answer the View members and 11009 to
-// their NEW until their views' own services exist.
+// the grid classes' settings and DrillDownView, the Worksheet's column and
+// cell methods, and NEW of Form, Report and Worksheet. ChartView and
+// Crosstab answer 11009 to their NEW until their grids and chart data can
+// be built.
 #pragma once
 
 #include <cstdint>
@@ -33,6 +34,7 @@
 #include "zvsqry01/join.h"
 
 struct PanelContainer;
+struct PanelEntry;
 class mmViewWin;
 
 constexpr uint16_t kScriptClassView = 4;
@@ -224,13 +226,15 @@ constexpr uint16_t kScriptClassSummaryPanel = 24;
 constexpr uint16_t kScriptClassBodyPanel = 25;
 
 // A part of a view: a fixed strip (codes 1-4), its body or a container in
-// it (16, 17). Its owner is the view's object, under whose name map it is
-// filed by the name the part keeps. Members built so far: Parent, Type,
+// it (16, 17), or a panel docked in a container (a summary panel: the
+// entry's code, bit 0x100). Its owner is the view's object, under whose
+// name map it is filed by the name the part keeps. Members: Parent, Type,
 // Top, Left, Width, Height (set only in the current view: 11031), the
 // body's Reduce and Expand, a repeating panel's Page, Name, AlternateColors,
-// NumLines and MainTable, NamedStyle and MakeNamedStyle; Background and
-// Border (the part's colours, line width, pattern and sides, through the
-// style values' owner side); summary panels wait for the summaries.
+// NumLines and MainTable, a summary panel's fit flags, page break, name,
+// grouping, docking and size, NamedStyle and MakeNamedStyle; Background and
+// Border (the part's or entry's colours, line width, pattern and sides,
+// through the style values' owner side).
 class APanelScriptObject : public AScriptObject {
   public:
     APanelScriptObject(HGLOBAL view, const AreaRef &area, PanelContainer *part);
@@ -239,15 +243,18 @@ class APanelScriptObject : public AScriptObject {
     int16_t HandleEngineMessage(void *engine, uint16_t message, ZsValue *cell, void *record) override;
     int32_t GetName(char *buffer) override;
     void *GetJoin() override;
-    void *GetNativeObject() override { return part_; }
+    // A summary panel is keyed by a cell of its own: its entry moves within
+    // the container when other entries come and go.
+    void *GetNativeObject() override { return IsSummary() ? static_cast<void *>(&summaryKey_) : part_; }
     AScriptObject *GetOwner() override;
     ScriptObjectNode *GetParent() override { return GetOwner(); }
     void Describe(ScriptObjectDescription *out) override;
     uint16_t GetClassNumber() override { return number_; }
     // The part is gone or leaves its owner: nothing of it is kept.
     void Detach() override;
-    // Repeating panels: 0 when the name entered the view's map, 3 when
-    // another object has it; the body and the strips keep their names (0).
+    // Repeating and summary panels: 0 when the name entered the view's map,
+    // 3 when another object has it; the body and the strips keep their
+    // names (0).
     int32_t Rename(char *name, uint16_t flag) override;
 
     HGLOBAL View() const { return view_; }
@@ -268,6 +275,22 @@ class APanelScriptObject : public AScriptObject {
     bool SetRepeating(int32_t id, const ZsValue *value);
     // A repeating panel's Top, Left, Width and Height.
     void SetGeometry(int32_t id, const ZsValue *value);
+    // A summary panel's own members: false for other ids.
+    bool GetSummary(int32_t id, ZsValue *result);
+    bool SetSummary(int32_t id, const ZsValue *value);
+    // The entry's grouping written; its grouping bits follow.
+    void SetGrouping(PanelEntry *entry, int32_t grouping);
+    // The entry's flags changed: it goes into its container again under
+    // its code and name, so that the container lays its entries out anew.
+    void RedockEntry(uint16_t flags);
+    // A summary panel's Height or Width in document units.
+    void SetEntrySize(int32_t id, const ZsValue *value);
+    // The container's entries changed: the view shown is laid out and
+    // drawn again, the document marked changed.
+    void Laid();
+    bool IsSummary() const { return number_ == kScriptClassSummaryPanel; }
+    // The summary panel's entry; null once it is gone.
+    PanelEntry *Entry() const;
     // The part's rectangle in document units.
     bool PartRect(RECT *out);
     // The view window is drawn afresh when it shows the panel's view.
@@ -277,6 +300,7 @@ class APanelScriptObject : public AScriptObject {
     uint16_t code_;
     PanelContainer *part_;
     uint16_t number_;
+    char summaryKey_ = 0;
 };
 
 // Makes, names and registers the object of one part (nothing when it has
@@ -296,8 +320,9 @@ void ReleaseViewPartScriptObjects(HGLOBAL view);
 // NEW RepeatingPanel (arguments: the body panel to lie in, else 11036; the
 // main table's name, an unknown one making nothing; the page, optional):
 // a repeating panel of five lines inside the body, on the page given of
-// the body's form view. NEW SummaryPanel answers 11009 until reports keep
-// summaries. Null when nothing was made.
+// the body's form view. NEW SummaryPanel (argument: the body panel of a
+// report, else 11036): a panel docked at the top of the body, 720 units
+// high, without grouping. Null when nothing was made.
 ScriptObjectNode *NewPanelFromScript(uint16_t classNumber, ZsCallRecord *call);
 // Fills the view life's part hooks and the browser's panel hook.
 void InstallPanelClasses();
@@ -356,7 +381,7 @@ class AViewObjectList : public AScriptObject {
 FieldID FindFieldByNameForScript(AJoin *join, const char *name, TableID table);
 
 // NEW of a view class (arguments: the parent document, the main table's
-// name): Form and Worksheet make their view in the document; the object
+// name): Form, Report and Worksheet make their view in the document; the object
 // of the new view, null after a script error or for the other classes.
 ScriptObjectNode *NewViewFromScript(uint16_t classNumber, ZsCallRecord *call);
 

@@ -192,6 +192,18 @@ const char *const kNewRepeatingNames[] = {"Parent", "Table", "PageNum"};
 const ZsMethodEntry kRepeatingPanelMethods[] = {
     {"NEW", Method(21000), kNewRepeatingTypes, kNewRepeatingNames, Counts(4, ZS_METHOD_NEW), 0},
 };
+const ZsPropertyEntry kSummaryPanelProperties[] = {
+    {"Alignment", 22007, ZS_DT_LONG, Flags(0, 0)},
+    {"Expand", 22002, ZS_DT_INTEGER, Flags(0, 0)},
+    {"GroupByDataField", 22005, ZS_DT_STRING, Flags(0, 0)},
+    {"GroupByDataTable", 22004, ZS_DT_STRING, Flags(0, 0)},
+    {"GroupByEvery", 22006, ZS_DT_INTEGER, Flags(0, 0)},
+    {"Location", 22008, ZS_DT_LONG, Flags(0, 0)},
+    {"Name", 22001, ZS_DT_STRING, Flags(0, 0)},
+    {"PageBreak", 22003, ZS_DT_INTEGER, Flags(0, 0)},
+    {"Reduce", 22000, ZS_DT_INTEGER, Flags(0, 0)},
+    {"Width", 20008, ZS_DT_LONG, Flags(0, 0)},
+};
 const uint32_t kNewSummaryTypes[] = {Object(kScriptClassSummaryPanel), kSelf, ZS_DT_VARIANT | kVal};
 const char *const kNewSummaryNames[] = {"ReportBody"};
 const ZsMethodEntry kSummaryPanelMethods[] = {
@@ -236,5 +248,6 @@ void FillViewClassMembers(ZsClassDescriptor *descriptors) {
     SetProperties(at(kScriptClassBodyPanel), kBodyPanelProperties);
     SetProperties(at(kScriptClassRepeatingPanel), kRepeatingPanelProperties);
     SetMethods(at(kScriptClassRepeatingPanel), kRepeatingPanelMethods);
+    SetProperties(at(kScriptClassSummaryPanel), kSummaryPanelProperties);
     SetMethods(at(kScriptClassSummaryPanel), kSummaryPanelMethods);
 }

@@ -401,7 +401,7 @@ TEST_F(ViewClassesTest, CrosstabsAndChartsCheckTheirArguments) {
 // body is refused with 11036, an unknown table makes nothing: 429); it moves and
 // sizes within the body (a negative value 173, one outside ignored), and
 // message 258 deletes it while another view is shown. NEW SummaryPanel
-// answers 11009 and makes nothing.
+// makes nothing in a form.
 TEST_F(ViewClassesTest, ARepeatingPanelMadeMovedAndDeletedByAScript) {
     auto *form = static_cast<ViewData *>(GlobalLock(ViewAt(1)));
     ASSERT_TRUE(form);
@@ -431,7 +431,8 @@ TEST_F(ViewClassesTest, ARepeatingPanelMadeMovedAndDeletedByAScript) {
     const std::string noMethod = LoadTextString(11009);
     EXPECT_EQ(std::count_if(Boxes().begin(), Boxes().end(),
                             [&noMethod](const std::string &box) { return box.find(noMethod) != std::string::npos; }),
-              1);
+              0);
+    EXPECT_EQ(body->panelCount, 0);
     ASSERT_EQ(body->childCount, children + 1);
     PanelContainer *panel = body->children[children];
     EXPECT_EQ(panel->layout, 67589u);

@@ -23,6 +23,7 @@
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/winmgr/frame.h"
 #include "kestrane/winmgr/docopen.h"
+#include "platform/kernel/memory.h"
 #include "platform/testkit/user_kit.h"
 
 namespace scripthost_test {
