@@ -118,6 +118,11 @@ constexpr int32_t kNewRepeatingStyle = 114;
 // page, so that the edges computed from it stay in range.
 constexpr int64_t kPanelExtentMax = 0x3FFFFFFF;
 
+// The entry's bit of Reduce, Expand or PageBreak.
+uint16_t SummaryFlagBit(int32_t id) {
+    return id == kSummaryReduce ? kEntryReduce : id == kSummaryExpand ? kEntryExpand : kEntryPageBreak;
+}
+
 bool IsGeometry(int32_t id) {
     return id == kPanelMemberTop || id == kPanelMemberLeft || id == kPanelMemberWidth || id == kPanelMemberHeight;
 }
@@ -533,9 +538,7 @@ bool APanelScriptObject::GetSummary(int32_t id, ZsValue *result) {
     case kSummaryReduce:
     case kSummaryExpand:
     case kSummaryPageBreak: {
-        const uint16_t bit = id == kSummaryReduce   ? kEntryReduce
-                             : id == kSummaryExpand ? kEntryExpand
-                                                    : kEntryPageBreak;
+        const uint16_t bit = SummaryFlagBit(id);
         SetScriptInteger(result, flags & bit ? kPanelTrue : 0);
         return true;
     }
@@ -678,9 +681,7 @@ bool APanelScriptObject::SetSummary(int32_t id, const ZsValue *value) {
     case kSummaryReduce:
     case kSummaryExpand:
     case kSummaryPageBreak: {
-        const uint16_t bit = id == kSummaryReduce   ? kEntryReduce
-                             : id == kSummaryExpand ? kEntryExpand
-                                                    : kEntryPageBreak;
+        const uint16_t bit = SummaryFlagBit(id);
         entry->flags = uint16_t(number ? flags | bit : flags & ~bit);
         if (entry->flags != flags && ViewServices().markJoinChanged)
             ViewServices().markJoinChanged();

@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "kestrane/formview/design_command.h"
 #include "kestrane/macro/scripthost/object_registry.h"
 #include "kestrane/objects/containers.h"
+#include "kestrane/res/kestrane_commands.h"
 #include "kestrane/scriptobj/view_classes.h"
 #include "kestrane/scriptobj/tests/view_fixture.h"
 #include "platform/kernel/memory.h"
@@ -179,6 +181,25 @@ TEST_F(SummaryPanelsTest, ASummaryPanelsNameStyleAndDeletion) {
                 "MsgBox r.Totals.Type & \" \" & r.Totals.Background.Color.Blue\n",
                 1);
     EXPECT_EQ(texts, (std::vector<std::string>{N(0x3F100133) + " 30"}));
+}
+
+// A trailing panel the design view adds to the shown report is a summary
+// panel at once: it closes its group (Location trailing) at the bottom.
+TEST_F(SummaryPanelsTest, APanelTheDesignViewAddsIsASummaryPanel) {
+    Run("Set r = New Report(d, \"\")\nr.Name = \"Sales\"\n", 0);
+    AViewScriptObject *report = FindViewScriptObject(join_, ViewAt(4));
+    ASSERT_TRUE(report);
+    report->MakeCurrent();
+    testkit::PumpUntilIdle();
+    ASSERT_EQ(AppState().currentViewDataHandle, ViewAt(4));
+    EXPECT_EQ(AddSummaryPanel(IDM_TRAILING_PANEL), 1);
+    PanelContainer *body = BodyOf(4);
+    ASSERT_TRUE(body && body->panelCount == 1);
+    EXPECT_TRUE(FindPartScriptObject(ViewAt(4), AreaRef{body->panels[0].code, body}));
+    auto texts = Run("Set r = CurrentApplication.ActiveView\nSet s = r.Summary\n"
+                     "MsgBox s.Type & \" \" & s.Location & \" \" & s.Alignment\n",
+                     1);
+    EXPECT_EQ(texts, (std::vector<std::string>{N(0x3F100133) + " " + N(0x3F100141) + " " + N(0x3F000004)}));
 }
 
 } // namespace
