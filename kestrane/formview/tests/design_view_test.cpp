@@ -725,3 +725,34 @@ TEST_F(DesignViewTest, ABarScrollTakesTheOpenEditorAlong) {
 }
 
 } // namespace
+
+namespace {
+
+// A press on a page of a continued text opens it for typing and starts no
+// drag; a rectangle beside it is still dragged.
+TEST_F(DesignViewTest, APressOnAContinuedTextTypesIntoItWithoutADrag) {
+    static int edits;
+    edits = 0;
+    const uint16_t text = Add(10, 10, 60, 40);
+    const uint16_t shape = Add(100, 10, 150, 40);
+    ObjectAt(text)->proc = [](DesignObject *o, uint16_t message, uint32_t flags, uintptr_t data) -> ObjectResult {
+        if (message == ObjMsgGetKind)
+            return ObjContinuedText;
+        if (message == ObjMsgEdit) {
+            ++edits;
+            return 0;
+        }
+        return RectObjectProc(o, message, flags, data);
+    };
+    const RECT before = ObjectAt(text)->rect;
+    Drag(20, 20, 60, 60);
+    EXPECT_EQ(edits, 1);
+    EXPECT_EQ(ObjectAt(text)->rect.left, before.left);
+    EXPECT_EQ(ObjectAt(text)->rect.top, before.top);
+    const RECT shapeBefore = ObjectAt(shape)->rect;
+    Drag(110, 20, 110, 60);
+    EXPECT_EQ(edits, 1);
+    EXPECT_NE(ObjectAt(shape)->rect.top, shapeBefore.top);
+}
+
+} // namespace
