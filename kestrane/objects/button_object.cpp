@@ -6,9 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
-#include <vector>
 
-#include "kestrane/dbcore/docfile/docstream.h"
 #include "kestrane/objects/defproc.h"
 #include "kestrane/objects/geometry.h"
 #include "kestrane/objects/hooks.h"
@@ -28,7 +26,6 @@
 #include "platform/gdi/gdi.h"
 #include "platform/user/sysmetrics.h"
 #include "platform/user/user.h"
-#include "zvsqry01/join.h"
 
 namespace {
 
@@ -292,28 +289,6 @@ ObjectResult ActivateButton(DesignObject *o, uint32_t flags, uintptr_t data) {
     return 0;
 }
 
-// Message 26: the label block (code-page converted as text objects' are),
-// then the common part.
-ObjectResult LoadButton(DesignObject *o, uint32_t flags, uintptr_t data) {
-    auto *ctx = reinterpret_cast<const ObjectLoadContext *>(data);
-    auto *join = static_cast<AJoin *>(AppState().currentJoin);
-    o->kindData = 0;
-    if (!ctx || !ctx->stream || !join)
-        return 0;
-    void *raw = nullptr;
-    uint32_t length = 0;
-    if (StreamReadSubBlock(ctx->stream, 0, join->subHeap, &raw, &length, 0) != kDocOk)
-        return 0;
-    const auto *bytes = static_cast<const uint8_t *>(raw);
-    std::vector<uint8_t> block = bytes ? std::vector<uint8_t>(bytes, bytes + length) : std::vector<uint8_t>();
-    NormalizeTextBlock(&block);
-    if (ctx->version == kDocFormatCurrent && !DocStreamConverted(ctx->stream))
-        MapTextBlockCodePage(&block, false);
-    if (!SetTextBlock(o, block))
-        return 0;
-    return DefaultObjectProc(o, ObjMsgLoad, flags, data);
-}
-
 // Message 53: the device bounds written into the record being laid out.
 ObjectResult MeasureButtonForRecord(DesignObject *o, uintptr_t data) {
     auto *words = reinterpret_cast<int32_t *>(data);
@@ -374,8 +349,6 @@ ObjectResult ButtonObjectProc(DesignObject *o, uint16_t message, uint32_t flags,
         return ActivateButton(o, flags, data);
     case ObjMsgGetKind:
         return ObjButton;
-    case ObjMsgLoad:
-        return LoadButton(o, flags, data);
     case ObjMsgDrawFocus:
         return ButtonPressedLook(o, flags);
     case ObjMsgCommandState:

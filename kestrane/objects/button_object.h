@@ -1,7 +1,8 @@
 // Buttons (kind 18): a rectangle with a short label that runs the object's
 // click macro when pressed in browse mode. The label is kept as a plain
-// text block (text_block.h), so the stored form, the transfer form and the
-// text messages are those of text objects; a button created without a
+// text block (text_block.h), so the stored form (read and written, code
+// page and all), the transfer form and the text messages are those of text
+// objects; a button created without a
 // label takes text 304 of the language module. Buttons are never printed
 // (created output-excluded) and can be disabled (message 124).
 //
