@@ -40,7 +40,7 @@ constexpr uint16_t kButtonMsgRemapField = 70, kButtonMsgRemapFormat = 73, kButto
                    kButtonMsgMeasureRecord = 53, kButtonMsgVertical = 103, kButtonMsgExport = 119;
 // Message 15's flags: the focus frame.
 constexpr uint32_t kButtonFocusBegin = 0x01, kButtonFocusClear = 0x04, kButtonFocusNone = 0x08,
-                   kButtonFocusRefused = 0x10, kButtonFocusDraw = 0x80;
+                   kButtonFocusBrowse = 0x10, kButtonFocusDraw = 0x80;
 // Message 53: the plain bounds go to the ninth to twelfth words of the
 // record being laid out, for a button that grows or shrinks with it.
 constexpr size_t kButtonMeasuredWord = 8;
@@ -231,12 +231,12 @@ ObjectResult ButtonPressedLook(DesignObject *o, uint32_t flags) {
     return 0;
 }
 
-// Message 15: the dotted focus frame around the label of a button in a
-// repeating container's row.
+// Message 15: the focus of browse mode (taken at once), shown as a dotted
+// frame around the label of a button in a container's body or row block.
 ObjectResult ButtonFocusFrame(DesignObject *o, uint32_t flags) {
     if (flags & kButtonFocusNone)
         return 0;
-    if ((flags & kButtonFocusRefused) && (flags & kButtonFocusBegin))
+    if ((flags & kButtonFocusBrowse) && (flags & kButtonFocusBegin))
         return 1;
     if (!(flags & kButtonFocusDraw))
         return 0;

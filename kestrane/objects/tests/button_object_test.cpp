@@ -22,6 +22,7 @@
 #include "kestrane/viewsvc/zoom.h"
 #include "kestrane/winmgr/app.h"
 #include "platform/gdi/gdi.h"
+#include "platform/testkit/dc_journal.h"
 #include "platform/user/sysmetrics.h"
 #include "zvsqry01/join.h"
 #include "zvsqry01/services.h"
@@ -329,6 +330,33 @@ TEST_F(ButtonLookTest, HiddenInBrowseAndPrintedNeverDrawNothing) {
     Doc().modeWord = kModeDesign;
     SendObjectMessage(o, ObjMsgPaint, 0, 0);
     EXPECT_EQ(GetPixel(dc_, 30, 30), GetSysColor(COLOR_BTNFACE));
+}
+
+// The focus of browse mode: taken at once, drawn as a dotted frame only for
+// a button in a container's body or row block, taken away by a redraw.
+TEST_F(ButtonLookTest, TheFocusFrameIsDrawnInAContainerOnly) {
+    DesignObject *o = Button();
+    const struct {
+        const char *name;
+        uint16_t area;
+        uint32_t flags;
+        ObjectResult answer;
+        size_t frames;
+    } cases[] = {
+        {"begins in browse", kAreaContainerBody, 0x11, 1, 0},
+        {"nothing to draw", kAreaContainerBody, 0x01, 0, 0},
+        {"refused", kAreaContainerBody, 0x08 | 0x80, 0, 0},
+        {"drawn in a container body", kAreaContainerBody, 0x80, 0, 1},
+        {"drawn in a row block", kAreaRowBlock, 0x80, 0, 1},
+        {"not in a strip", 1, 0x80, 0, 0},
+        {"ended", kAreaContainerBody, 0x84, 0, 0},
+    };
+    for (const auto &c : cases) {
+        o->area.code = c.area;
+        testkit::DcJournal journal;
+        EXPECT_EQ(SendObjectMessage(o, ObjMsgEdit, c.flags, 0), c.answer) << c.name;
+        EXPECT_EQ(journal.Count(KstJournalKind::RoundRect), c.frames) << c.name;
+    }
 }
 
 } // namespace
