@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "kestrane/formview/focusfield.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/viewsvc/docdata.h"
 #include "platform/user/user.h"
@@ -57,6 +58,8 @@ int ScrollDesignView(HWND window, int code, int32_t thumb, bool horizontal) {
     POINT p{d->pageOffsetX, d->pageOffsetY};
     (horizontal ? p.x : p.y) = to;
     SetViewScrollOffset(&p, 1);
+    // A text being typed moves with the view.
+    PlaceFocusEditControl();
     if (window) {
         InvalidateRect(window, nullptr, TRUE);
         UpdateWindow(window);

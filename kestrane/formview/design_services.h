@@ -10,7 +10,8 @@
 
 // Scroll-bar codes 0 line up, 1 line down, 2 page up, 3 page down, 4 thumb,
 // 6 top, 7 bottom. A line is a sixth of the window's page; a scroll that
-// cannot move (at a limit, or a step of 0) does nothing. 1 when it moved.
+// cannot move (at a limit, or a step of 0) does nothing; a move takes the
+// editor of a text being typed along. 1 when it moved.
 int ScrollDesignView(HWND window, int code, int32_t thumb, bool horizontal);
 // The drop point of the next inserted object: 1 and the point, 0 for none.
 int GetPastePoint(POINT *out);

@@ -225,6 +225,16 @@ void PressWithPointer(HWND window, uint32_t keys) {
         return;
     } else if (const uint16_t index = HitTestObjectAt(p.x, p.y)) {
         DesignObject *o = ObjectAt(index);
+        // A page of a continued text is selected alone and typed into at
+        // once; it is never dragged.
+        if (SendObjectMessage(o, ObjMsgGetKind, 0, 0) == ObjContinuedText) {
+            DeselectAllObjects();
+            SelectDesignObject(index, 0);
+            BeginObjectEdit(index);
+            if (ViewServices().requestMenuBarRebuild)
+                ViewServices().requestMenuBarRebuild();
+            return;
+        }
         const bool extend = keys & (MK_SHIFT | MK_CONTROL);
         if (!(o->selected && v->selectionCount >= 2 && !extend)) {
             if (!SelectDesignObject(index, keys & (MK_SHIFT | MK_CONTROL)))

@@ -20,6 +20,7 @@
 #include "kestrane/viewsvc/zoom.h"
 #include "platform/gdi/gdi.h"
 #include "platform/kernel/memory.h"
+#include "platform/user/controls/controls.h"
 #include "platform/user/dialog.h"
 #include "platform/user/user.h"
 #include "zvsqry01/join.h"
@@ -542,6 +543,17 @@ ObjectResult PassMouseToControl(DesignObject *o, const EditMouseMessage *m) {
     if (!m || !control)
         return 0;
     POINT p{int16_t(LOWORD(m->lParam)), int16_t(HIWORD(m->lParam))};
+    if (m->message == WM_LBUTTONDOWN && (GetFieldObjectListKind(o) & kFieldListCombo)) {
+        // The value area is placed in the view window's client pixels.
+        POINT at = p;
+        const DocumentData *d = Doc();
+        if (m->window && d && d->window && m->window != d->window)
+            MapWindowPoints(m->window, d->window, &at, 1);
+        if (DropDownButton(HDC(), FieldBoxClientRect(o, kBoundsInner), &at, 1)) {
+            SendMessageA(control, CB_SHOWDROPDOWN, TRUE, 0);
+            return 0;
+        }
+    }
     if (m->window)
         MapWindowPoints(m->window, control, &p, 1);
     SendMessageA(control, m->message, m->wParam, MAKELPARAM(p.x, p.y));

@@ -183,7 +183,14 @@ ObjectResult SetFieldBoxFont(DesignObject *object, uint32_t flags, uintptr_t dat
 // fields are not kept yet, so only an object's own list counts.
 uint32_t GetFieldObjectListKind(DesignObject *object);
 // Message 20: a mouse message handed on to the object's open control (its
-// edit-window word), the point mapped into it. 1 when it had one.
+// edit-window word), the point mapped into it. 1 when it had one. A press
+// on the drop-down button of a combo kind (0x0100, 0x0300) opens the
+// combo's list instead (0).
 ObjectResult PassMouseToControl(DesignObject *object, const struct EditMouseMessage *message);
+// The drop-down button at the right end of a value rectangle, a vertical
+// scroll bar wide (times unit, the rectangle's units per pixel): with a
+// point, 1 when the point lies on it; without, the button is drawn (the
+// button face, a raised edge and the arrow) and 0 returned.
+int DropDownButton(HDC dc, const RECT &valueRect, const POINT *point, int32_t unit);
 // The next identifier of a field's scroll bar: 15001 ... 15100, 15000, ...
 int32_t NextFieldScrollBarId();

@@ -1,6 +1,7 @@
 // Painting field boxes: the value frame, the value text (the field's value
 // for a record, the field's name in design drawing), the dotted outline of
 // design drawing, ruled lines and the label.
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -17,6 +18,7 @@
 #include "kestrane/viewsvc/numbertext.h"
 #include "kestrane/viewsvc/zoom.h"
 #include "platform/gdi/gdi.h"
+#include "platform/user/sysmetrics.h"
 #include "platform/user/user.h"
 #include "zvsqry01/join.h"
 
@@ -118,7 +120,37 @@ namespace {
 constexpr uint16_t kFormatAny = 0x7FFF;
 constexpr uint16_t kViewNoStripsFlag = 0x0010; // ViewData::viewFlags: a view of panels
 
+// A combo kind shows its drop-down button over the value's right end in
+// design and on the screen.
+bool ShowsDropDownButton(const DesignObject *o, bool design, uint32_t flags) {
+    return (o->flags2 & kField2DropDown) && (o->flags & kFieldListCombo) && (design || !(flags & kPaintOutput));
+}
+
+int32_t DropDownWidth(int32_t unit) { return GetSystemMetrics(SM_CXVSCROLL) * (unit > 0 ? unit : 1); }
+
+int32_t PaintPixelUnit() { return AppState().twipsPerPixel > 0 ? AppState().twipsPerPixel : 1; }
+
 } // namespace
+
+int DropDownButton(HDC dc, const RECT &r, const POINT *point, int32_t unit) {
+    const RECT b{std::max<int32_t>(r.left, r.right - DropDownWidth(unit)), r.top, r.right, r.bottom};
+    if (point)
+        return point->x >= b.left && point->x < b.right && point->y >= b.top && point->y < b.bottom ? 1 : 0;
+    if (!dc || b.right <= b.left || b.bottom <= b.top)
+        return 0;
+    FillRect(dc, &b, GetSysColorBrush(COLOR_BTNFACE));
+    RECT edge = b;
+    DrawEdge(dc, &edge, EDGE_RAISED, BF_RECT);
+    const int32_t u = unit > 0 ? unit : 1;
+    const int32_t cx = (b.left + b.right) / 2, cy = (b.top + b.bottom) / 2;
+    const POINT arrow[3] = {{cx - 4 * u, cy - 2 * u}, {cx + 4 * u, cy - 2 * u}, {cx, cy + 2 * u}};
+    HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(BLACK_BRUSH));
+    HGDIOBJ oldPen = SelectObject(dc, GetStockObject(BLACK_PEN));
+    Polygon(dc, arrow, 3);
+    SelectObject(dc, oldPen);
+    SelectObject(dc, oldBrush);
+    return 0;
+}
 
 ObjectResult PaintFieldBox(DesignObject *o, uint32_t flags, uintptr_t data) {
     HDC dc = AppState().viewDC;
@@ -154,6 +186,10 @@ ObjectResult PaintFieldBox(DesignObject *o, uint32_t flags, uintptr_t data) {
             std::strcpy(text, name);
     }
     const RECT area = FieldBoxRect(o, kBoundsInner | kBoundsDevice);
+    const bool dropDown = ShowsDropDownButton(o, design, flags);
+    RECT textArea = area;
+    if (dropDown)
+        textArea.right = std::max<int32_t>(area.left, area.right - DropDownWidth(PaintPixelUnit()));
     uint32_t layout = kLayoutPlain;
     if ((flags & kPaintOutput) && (o->flags & kGrowBits))
         layout = kLayoutOutputGrow;
@@ -171,17 +207,19 @@ ObjectResult PaintFieldBox(DesignObject *o, uint32_t flags, uintptr_t data) {
     bool fitted = true;
     uint16_t lines = 0;
     if (*text) {
-        fitted = LayOutPlainText(text, area, nullptr, layout, o->style, skip) != 0;
+        fitted = LayOutPlainText(text, textArea, nullptr, layout, o->style, skip) != 0;
         if (!fitted)
-            lines =
-                uint16_t(LayOutPlainText(text, area, nullptr, layout | kLayoutCount | kLayoutCountAll, o->style, 0) &
-                         ~kLayoutTextEnded);
+            lines = uint16_t(
+                LayOutPlainText(text, textArea, nullptr, layout | kLayoutCount | kLayoutCountAll, o->style, 0) &
+                ~kLayoutTextEnded);
     }
     if (design)
         DrawDottedOutline(dc, area);
     if (o->flags & kFieldRuled)
         DrawRuledLines(o, dc, area);
     PaintFieldBoxLabel(o, dc);
+    if (dropDown)
+        DropDownButton(dc, area, nullptr, PaintPixelUnit());
     if (fitted || !scrolled)
         SendObjectMessage(o, ObjMsgHideControl, 0, 0);
     else

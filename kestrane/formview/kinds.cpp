@@ -12,6 +12,7 @@
 #include "kestrane/formview/fieldbox.h"
 #include "kestrane/formview/objtable.h"
 #include "kestrane/formview/pictplus.h"
+#include "kestrane/objects/button_object.h"
 #include "kestrane/objects/defproc.h"
 #include "kestrane/objects/group_objects.h"
 #include "kestrane/objects/picture_object.h"
@@ -50,7 +51,7 @@ const KindRow kKinds[] = {
     {ObjField, FieldBoxObjectProc, -1},
     {ObjCheckBox, CheckBoxObjectProc, -1},
     {ObjPictPlus, PicturePlusObjectProc, -1},
-    {ObjButton, PlaceholderProc<ObjButton, false>, -1},
+    {ObjButton, ButtonObjectProc, -1},
     {ObjPageButton, PlaceholderProc<ObjPageButton, false>, -1},
     {ObjContinuedText, ContinuedTextObjectProc, -1},
     {ObjPicture, PictureObjectProc, -1},

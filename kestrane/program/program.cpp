@@ -395,12 +395,12 @@ bool ModeChecked(UINT id) {
 // display, the layout with or without record data and Duplicate View: a
 // form in design mode; the latched tool, a shown grid, a shown tab order
 // and the record data shown are checked.
-constexpr UINT kDesignCommands[] = {IDM_TOOL_POINTER,      IDM_TOOL_TEXT,      IDM_TOOL_RECTANGLE, IDM_TOOL_ELLIPSE,
-                                    IDM_TOOL_ROUND_RECT,   IDM_TOOL_LINE,      IDM_SHOW_GRID,      IDM_ALIGN_LEFT,
-                                    IDM_ALIGN_CENTRE,      IDM_ALIGN_RIGHT,    IDM_ALIGN_TOP,      IDM_ALIGN_MIDDLE,
-                                    IDM_ALIGN_BOTTOM,      IDM_BRING_TO_FRONT, IDM_SEND_TO_BACK,   IDM_MOVE_FORWARD,
-                                    IDM_MOVE_BACKWARD,     IDM_GROUP,          IDM_UNGROUP,        IDM_DUPLICATE_VIEW,
-                                    IDM_TAB_ORDER_DISPLAY, IDM_VIEW_REDRAW};
+constexpr UINT kDesignCommands[] = {IDM_TOOL_POINTER,    IDM_TOOL_TEXT,      IDM_TOOL_RECTANGLE,    IDM_TOOL_ELLIPSE,
+                                    IDM_TOOL_ROUND_RECT, IDM_TOOL_LINE,      IDM_TOOL_FIELD,        IDM_TOOL_BUTTON,
+                                    IDM_SHOW_GRID,       IDM_ALIGN_LEFT,     IDM_ALIGN_CENTRE,      IDM_ALIGN_RIGHT,
+                                    IDM_ALIGN_TOP,       IDM_ALIGN_MIDDLE,   IDM_ALIGN_BOTTOM,      IDM_BRING_TO_FRONT,
+                                    IDM_SEND_TO_BACK,    IDM_MOVE_FORWARD,   IDM_MOVE_BACKWARD,     IDM_GROUP,
+                                    IDM_UNGROUP,         IDM_DUPLICATE_VIEW, IDM_TAB_ORDER_DISPLAY, IDM_VIEW_REDRAW};
 bool DesignCommandEnabled(UINT) {
     return ActiveViewWindow() && !ActiveWorksheet() && IsLaidOutView(View()) && (ViewModeWord() & kModeDesign);
 }

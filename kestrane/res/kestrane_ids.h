@@ -329,6 +329,7 @@
 #define IDS_AREA_CONTAINER 592         // a nested container's body
 #define IDS_AREA_ROOT 595              // the root container's body; 596-600 areas 1-5
 #define IDS_VIEW_COPY_NAME 308         // "%s" = the source view's name
+#define IDS_BUTTON_DEFAULT_LABEL 304   // the label of a button drawn without one
 #define IDS_VIEW_COPY_NAME_COUNTED 510 // "%d" the counter, "%s" the source's name
 #define IDS_DEFAULT_PAPER 560          // a number: 1 Letter, else A4
 #define IDS_DELETE_VIEW 32916          // "%s" = the view's name

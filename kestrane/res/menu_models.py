@@ -50,7 +50,8 @@ SORT = ("&Sort", 0, [
 TOOLS = ("&Tools", 0, [
     ("&Pointer", "IDM_TOOL_POINTER"), ("&Text", "IDM_TOOL_TEXT"), ("&Rectangle", "IDM_TOOL_RECTANGLE"),
     ("&Ellipse", "IDM_TOOL_ELLIPSE"),
-    ("R&ounded Rectangle", "IDM_TOOL_ROUND_RECT"), ("&Line", "IDM_TOOL_LINE"), ("&Field", "IDM_TOOL_FIELD")])
+    ("R&ounded Rectangle", "IDM_TOOL_ROUND_RECT"), ("&Line", "IDM_TOOL_LINE"), ("&Field", "IDM_TOOL_FIELD"),
+    ("&Button", "IDM_TOOL_BUTTON")])
 # The design view's arrangement of the selected objects.
 ARRANGE = ("&Arrange", 0, [
     ("Align &Left", "IDM_ALIGN_LEFT"), ("Align &Centre", "IDM_ALIGN_CENTRE"), ("Align &Right", "IDM_ALIGN_RIGHT"),

@@ -66,6 +66,8 @@ AApplication *GetApplication() {
     return s.app;
 }
 
+AApplication *ExistingApplication() { return WinMgr().app; }
+
 void DestroyApplication() {
     WinMgrState &s = WinMgr();
     delete s.app;

@@ -63,6 +63,7 @@ ApplicationIdleHooks &IdleHooks();
 // Bits of AApplication::lookFlags (nothing sets them yet).
 constexpr uint32_t kLookNewShell = 1u << 0;
 constexpr uint32_t kLookDirectoryListing = 1u << 1;
+constexpr uint32_t kLookStyledButtons = 1u << 2; // buttons drawn with their own style
 
 class AApplication : public FwApp {
     FW_DECLARE_RUNTIME_CLASS(AApplication)
@@ -132,5 +133,7 @@ class AApplication : public FwApp {
 
 // The application object (made on first use).
 AApplication *GetApplication();
+// The application object when one was made, else null (nothing made).
+AApplication *ExistingApplication();
 // Deletes the application object (shut-down, tests).
 void DestroyApplication();

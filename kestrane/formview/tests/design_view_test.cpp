@@ -696,3 +696,63 @@ TEST_F(DesignViewTest, AnEdgeDraggedOutOfTheWindowScrollsTheView) {
 }
 
 } // namespace
+
+namespace {
+
+// The bars scroll the design view a line; the editor of a text being typed
+// is placed again over its object, and a scroll that cannot move leaves it.
+TEST_F(DesignViewTest, ABarScrollTakesTheOpenEditorAlong) {
+    static int placed;
+    placed = 0;
+    const uint16_t index = Add(10, 10, 60, 40);
+    ObjectAt(index)->proc = [](DesignObject *o, uint16_t message, uint32_t flags, uintptr_t data) -> ObjectResult {
+        if (message == ObjMsgPlaceEdit)
+            ++placed;
+        return RectObjectProc(o, message, flags, data);
+    };
+    doc_.editState.editObjectIndex = index;
+    doc_.editState.activeEditor = 1;
+    doc_.clientWidth = kWidth * 16;
+    doc_.clientHeight = kHeight * 16;
+    doc_.scrollLimitY = 2 * kHeight * 16;
+    SendMessageA(window_, WM_VSCROLL, SB_LINEUP, 0);
+    EXPECT_EQ(placed, 0) << "at the top nothing moves";
+    SendMessageA(window_, WM_VSCROLL, SB_LINEDOWN, 0);
+    EXPECT_EQ(doc_.pageOffsetY, kHeight * 16 / 6);
+    EXPECT_EQ(placed, 1);
+    doc_.editState.editObjectIndex = 0;
+    doc_.editState.activeEditor = 0;
+}
+
+} // namespace
+
+namespace {
+
+// A press on a page of a continued text opens it for typing and starts no
+// drag; a rectangle beside it is still dragged.
+TEST_F(DesignViewTest, APressOnAContinuedTextTypesIntoItWithoutADrag) {
+    static int edits;
+    edits = 0;
+    const uint16_t text = Add(10, 10, 60, 40);
+    const uint16_t shape = Add(100, 10, 150, 40);
+    ObjectAt(text)->proc = [](DesignObject *o, uint16_t message, uint32_t flags, uintptr_t data) -> ObjectResult {
+        if (message == ObjMsgGetKind)
+            return ObjContinuedText;
+        if (message == ObjMsgEdit) {
+            ++edits;
+            return 0;
+        }
+        return RectObjectProc(o, message, flags, data);
+    };
+    const RECT before = ObjectAt(text)->rect;
+    Drag(20, 20, 60, 60);
+    EXPECT_EQ(edits, 1);
+    EXPECT_EQ(ObjectAt(text)->rect.left, before.left);
+    EXPECT_EQ(ObjectAt(text)->rect.top, before.top);
+    const RECT shapeBefore = ObjectAt(shape)->rect;
+    Drag(110, 20, 110, 60);
+    EXPECT_EQ(edits, 1);
+    EXPECT_NE(ObjectAt(shape)->rect.top, shapeBefore.top);
+}
+
+} // namespace

@@ -10,6 +10,7 @@
 #include "kestrane/dbcore/records/record_edit.h"
 #include "kestrane/formview/fieldbox.h"
 #include "kestrane/formview/fieldboxedit.h"
+#include "kestrane/formview/focusfield.h"
 #include "kestrane/formview/kinds.h"
 #include "kestrane/objects/memstream.h"
 #include "kestrane/res/kestrane_commands.h"
@@ -569,6 +570,58 @@ TEST_F(FieldBoxTest, AnOwnValueListIsCheckedAgainstItsBlock) {
     EXPECT_EQ(roundTrip(30, 8, 28).first, 0); // the items would reach past the block
     EXPECT_EQ(roundTrip(1, 0xFFFF, 28).first, 0);
     EXPECT_EQ(roundTrip(0, 0, 2).first, 0); // no room for the two words
+}
+
+} // namespace
+
+namespace {
+
+// A combo kind with its drop-down button flag draws the button (its arrow)
+// in design and on the screen, never into an output pass; a press on the
+// button opens the combo's list, a press beside it does not.
+TEST_F(FieldBoxTest, ACombosDropDownButtonIsDrawnAndOpensItsList) {
+    DesignObject o = Make(2);
+    o.flags = uint16_t((o.flags & ~kFieldListKind) | kFieldListCombo);
+    SetFieldDataWord(&o, kFbListFieldIds, MakeFieldID(1, 1));
+    const struct {
+        const char *name;
+        uint32_t flags2;
+        uint32_t paintFlags;
+        size_t arrows;
+    } cases[] = {
+        {"design", kField2DropDown, 0, 1},
+        {"on the screen", kField2DropDown, 0x10, 1},
+        {"printed", kField2DropDown, 0x20, 0},
+        {"without the flag", 0, 0, 0},
+    };
+    for (const auto &c : cases) {
+        o.flags2 = (o.flags2 & ~kField2DropDown) | c.flags2;
+        RecordInstance visit{};
+        testkit::DcJournal journal;
+        SendObjectMessage(&o, ObjMsgPaint, c.paintFlags, reinterpret_cast<uintptr_t>(&visit));
+        EXPECT_EQ(journal.Count(KstJournalKind::Polygon), c.arrows) << c.name;
+    }
+
+    const RECT area = FieldBoxClientRect(&o, 2);
+    HWND view = Doc().window;
+    // The combo covers the left half only, so that its own button is not
+    // where the box's button is.
+    HWND combo = CreateWindowExA(0, "COMBOBOX", "", WS_CHILD | WS_VISIBLE | CBS_DROPDOWN, area.left, area.top,
+                                 (area.right - area.left) / 2, 200, view, HMENU(), HINSTANCE(), nullptr);
+    ASSERT_TRUE(combo);
+    SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("Smith"));
+    SetFieldPrefixWord(&o, kPrefixEditWindow, combo.Value());
+    const int32_t middle = (area.top + area.bottom) / 2;
+    EditMouseMessage beside{view, WM_LBUTTONDOWN, 0, MAKELPARAM(area.left + 2, middle)};
+    SendObjectMessage(&o, ObjMsgEditMouse, 0, reinterpret_cast<uintptr_t>(&beside));
+    EXPECT_EQ(SendMessageA(combo, CB_GETDROPPEDSTATE, 0, 0), 0);
+    EditMouseMessage onButton{view, WM_LBUTTONDOWN, 0, MAKELPARAM(area.right - 2, middle)};
+    EXPECT_EQ(SendObjectMessage(&o, ObjMsgEditMouse, 0, reinterpret_cast<uintptr_t>(&onButton)), 0);
+    EXPECT_EQ(SendMessageA(combo, CB_GETDROPPEDSTATE, 0, 0), 1);
+    SendMessageA(combo, CB_SHOWDROPDOWN, FALSE, 0);
+    SetFieldPrefixWord(&o, kPrefixEditWindow, 0);
+    DestroyWindow(combo);
+    SendObjectMessage(&o, ObjMsgDestroy, 0, 0);
 }
 
 } // namespace

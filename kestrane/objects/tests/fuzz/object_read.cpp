@@ -1,7 +1,8 @@
 // An object's common part read from outside bytes: the first byte chooses
 // the form (even: the document stream at one of the format versions, odd:
 // the transfer form; its high bits the kind's procedure: the default, a
-// shape, a group or a picture); the rest is the stored object. A group
+// shape, a group, a picture or a button); the rest is the stored object.
+// Each input reads into a sub-heap of its own, freed after it. A group
 // reads its member list into a small table of slots (members of the shapes,
 // of kinds 102 and 103 and of pictures). The picture seeds are made by
 // object_read_picture_seeds.py. The seed stored_line is stored_current with
@@ -10,10 +11,13 @@
 // The group seeds (stored_group, stored_check_group, transfer_group) are
 // written by the objects tests:
 //   KST_OBJECTS_WRITE_SEEDS=<this directory>/object_read kestrane_objects_tests --gtest_filter='*GroupSeeds*'
+// and the button seed (stored_button) the same way with
+//   --gtest_filter='ButtonTest.TheLabelSurvivesTheStoredAndTheTransferForm'
 #include <cstddef>
 #include <cstdint>
 
 #include "kestrane/dbcore/docfile/docstream.h"
+#include "kestrane/objects/button_object.h"
 #include "kestrane/objects/defproc.h"
 #include "kestrane/objects/group_objects.h"
 #include "kestrane/objects/hooks.h"
@@ -21,7 +25,10 @@
 #include "kestrane/objects/object_kinds.h"
 #include "kestrane/objects/picture_object.h"
 #include "kestrane/objects/shape_objects.h"
+#include "kestrane/shell/appstate.h"
 #include "kestrane/shell/heap.h"
+#include "zvsqry01/join.h"
+#include "zvsqry01/services.h"
 
 namespace {
 
@@ -29,7 +36,7 @@ constexpr uint32_t kVersions[] = {0x80000009,      kFormatFlags2, kFormatStyleRe
                                   kFormatStyleRef, kFormatNames,  kDocFormatCurrent};
 
 constexpr ObjectProc kProcs[] = {DefaultObjectProc, RectObjectProc,  EllipseObjectProc, RoundRectObjectProc,
-                                 LineObjectProc,    GroupObjectProc, PictureObjectProc};
+                                 LineObjectProc,    GroupObjectProc, PictureObjectProc, ButtonObjectProc};
 
 // The object read stands in slot 1; its members take the others.
 constexpr uint16_t kSlots = 24;
@@ -50,6 +57,8 @@ ObjectProc FuzzKindProc(uint16_t kind) {
         return GroupObjectProc;
     case ObjPicture:
         return PictureObjectProc;
+    case ObjButton:
+        return ButtonObjectProc;
     default:
         return DefaultObjectProc;
     }
@@ -83,6 +92,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (size < 1)
         return 0;
     InstallSlots();
+    AJoin join{};
+    join.subHeap = AllocSubSeg(1, 0);
+    if (!join.subHeap)
+        return 0;
+    AppState().currentJoin = &join;
     DesignObject &object = g_slots[1];
     object = DesignObject{};
     object.proc = kProcs[(data[0] >> 4) % (sizeof kProcs / sizeof kProcs[0])];
@@ -108,5 +122,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         FreeHeapBlock(o.name);
         o = DesignObject{};
     }
+    AppState().currentJoin = nullptr;
+    DisposeSubSeg(join.subHeap);
     return 0;
 }
