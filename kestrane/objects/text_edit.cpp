@@ -186,10 +186,9 @@ HWND TextEditorOf(const DocumentEditState *state) {
     return editor && IsWindow(editor) ? editor : HWND{};
 }
 
-namespace {
+namespace {} // namespace
 
-// The object's rectangle follows its editor (client pixels of the view).
-void FollowEditor(DesignObject *o, HWND editor) {
+void FollowTextControl(DesignObject *o, HWND editor) {
     RECT r{};
     GetWindowRect(editor, &r);
     MapWindowPoints(HWND(), GetParent(editor), reinterpret_cast<POINT *>(&r), 2);
@@ -203,6 +202,52 @@ void FollowEditor(DesignObject *o, HWND editor) {
     SendObjectMessage(o, ObjMsgInvalidate, 0, 0);
     SetAreaOrigin(&kept);
 }
+
+void PutTextBlockIntoControl(const uint8_t *block, const DesignObject *o, HWND control) {
+    if (!block || !control)
+        return;
+    if (ReadTextBlockHeader(block).flags & kTextRich) {
+        SendMessageA(control, TXM_LOADMEMORY, WPARAM(TextBlockSize(block) - kTextHeaderSize),
+                     reinterpret_cast<LPARAM>(block + kTextHeaderSize));
+    } else {
+        ApplyStyleToTextControl(o, control);
+        SendMessageA(control, TXM_REPLACESEL, 0, reinterpret_cast<LPARAM>(TextBlockText(block).c_str()));
+    }
+}
+
+bool ReadEditedTextBlock(HWND control, const MarkerOccurrenceTable *table, std::vector<uint8_t> *out) {
+    const uint16_t markers = ConvertControlMarkers(control, kConvertToStored, DocumentMarkerSource(nullptr), table);
+    std::vector<uint8_t> block;
+    if (!ReadTextBlockFromControl(control, &block))
+        return false;
+    TextBlockHeader h = ReadTextBlockHeader(block.data());
+    h.flags |= markers;
+    block[2] = uint8_t(h.flags);
+    block[3] = uint8_t(h.flags >> 8);
+    if (!(h.flags & kTextStoredRich)) {
+        std::string text(size_t(GetWindowTextLengthA(control)) + 1, '\0');
+        GetWindowTextA(control, text.data(), int(text.size()));
+        text.resize(std::strlen(text.c_str()));
+        block = MakePlainTextBlock(text, h);
+    }
+    *out = std::move(block);
+    return true;
+}
+
+void SetTextEditProperties(HWND control, uint16_t objectIndex) {
+    const POINT origin = *GetAreaOrigin();
+    SetPropA(control, kPropOriginX, HANDLE::FromValue(uint32_t(origin.x)));
+    SetPropA(control, kPropOriginY, HANDLE::FromValue(uint32_t(origin.y)));
+    SetPropA(control, kPropObject, HANDLE::FromValue(objectIndex));
+    SetPropA(control, kPropZoom, HANDLE::FromValue(uint32_t(CurrentZoomDivisor())));
+}
+
+void RemoveTextEditProperties(HWND control) {
+    for (const char *name : {kPropObject, kPropZoom, kPropOriginX, kPropOriginY})
+        RemovePropA(control, name);
+}
+
+namespace {
 
 ObjectResult BeginTextEdit(DesignObject *o, DocumentEditState *state) {
     HWND view = AppState().currentViewWindow;
@@ -219,21 +264,13 @@ ObjectResult BeginTextEdit(DesignObject *o, DocumentEditState *state) {
         GetTextControlError();
         return 0;
     }
-    const POINT origin = *GetAreaOrigin();
-    SetPropA(editor, kPropOriginX, HANDLE::FromValue(uint32_t(origin.x)));
-    SetPropA(editor, kPropOriginY, HANDLE::FromValue(uint32_t(origin.y)));
+    SetTextEditProperties(editor, state ? state->editObjectIndex : 0);
     const TextBlockHeader h = ReadTextBlockHeader(block);
     SendMessageA(editor, TXM_SETROTATION, (h.flags & kTextVertical) ? kRotationVertical : 0, 0);
     g_controlProc = reinterpret_cast<WNDPROC>(GetWindowLongPtrA(editor, GWLP_WNDPROC));
     SetWindowLongPtrA(editor, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&TextEditorWindowProc));
     SetWindowLongA(editor, GWL_STYLE, GetWindowLongA(editor, GWL_STYLE) | WS_CLIPSIBLINGS);
-    if (h.flags & kTextRich) {
-        SendMessageA(editor, TXM_LOADMEMORY, WPARAM(TextBlockSize(block) - kTextHeaderSize),
-                     reinterpret_cast<LPARAM>(block + kTextHeaderSize));
-    } else {
-        ApplyStyleToTextControl(o, editor);
-        SetWindowTextA(editor, TextBlockText(block).c_str());
-    }
+    PutTextBlockIntoControl(block, o, editor);
     g_occurrences = MarkerOccurrenceTable{};
     if (h.flags & kTextAnyMarkers) {
         g_occurrences = BuildMarkerOccurrenceTable(TextBlockText(block));
@@ -258,15 +295,13 @@ ObjectResult BeginTextEdit(DesignObject *o, DocumentEditState *state) {
     const auto growX = uint16_t(std::clamp<LONG>(body.right - r.left, 0, 0xFFFF));
     const auto growY = uint16_t(std::clamp<LONG>(body.bottom - r.top, 0, 0xFFFF));
     SendMessageA(editor, TXM_SETOPTIONS, kEditorGrowOptions, MAKELONG(growX, growY));
-    SetPropA(editor, kPropObject, HANDLE::FromValue(state ? state->editObjectIndex : 0));
-    SetPropA(editor, kPropZoom, HANDLE::FromValue(uint32_t(CurrentZoomDivisor())));
     // While the edit lasts the text lives in the editor; the block is kept
     // aside so that an edit whose result cannot be read loses nothing.
     std::memcpy(o->kindWords, &o->kindData, sizeof o->kindData);
     o->kindData = 0;
     if (state)
         state->activeEditor = editor.Value();
-    FollowEditor(o, editor);
+    FollowTextControl(o, editor);
     SendMessageA(editor, TXM_SETSEL, 0, 0);
     return 1;
 }
@@ -275,7 +310,7 @@ ObjectResult EndTextEdit(DesignObject *o, DocumentEditState *state) {
     HWND editor = TextEditorOf(state);
     if (!editor)
         return 0;
-    FollowEditor(o, editor);
+    FollowTextControl(o, editor);
     ShowWindow(editor, SW_HIDE);
     SendMessageA(editor, TXM_SETSEL, 0, 0);
     SendMessageA(editor, TXM_SETZOOM, 100, 0);
@@ -285,28 +320,14 @@ ObjectResult EndTextEdit(DesignObject *o, DocumentEditState *state) {
     std::memcpy(&kept, o->kindWords, sizeof kept);
     std::vector<uint8_t> block;
     const bool empty = GetWindowTextLengthA(editor) == 0;
-    const uint16_t markers =
-        ConvertControlMarkers(editor, kConvertToStored, DocumentMarkerSource(nullptr), &g_occurrences);
+    ReadEditedTextBlock(editor, &g_occurrences, &block);
     g_occurrences = MarkerOccurrenceTable{};
-    if (ReadTextBlockFromControl(editor, &block)) {
-        TextBlockHeader h = ReadTextBlockHeader(block.data());
-        h.flags |= markers;
-        block[2] = uint8_t(h.flags);
-        block[3] = uint8_t(h.flags >> 8);
-        if (!(h.flags & kTextStoredRich)) {
-            std::string text(size_t(GetWindowTextLengthA(editor)) + 1, '\0');
-            GetWindowTextA(editor, text.data(), int(text.size()));
-            text.resize(std::strlen(text.c_str()));
-            block = MakePlainTextBlock(text, h);
-        }
-    }
     o->kindData = kept;
     if (!block.empty())
         SetTextBlock(o, block);
     std::memset(o->kindWords, 0, sizeof o->kindData);
     state->activeEditor = 0;
-    for (const char *name : {kPropObject, kPropZoom, kPropOriginX, kPropOriginY})
-        RemovePropA(editor, name);
+    RemoveTextEditProperties(editor);
     DestroyWindow(editor);
     return empty ? 0 : 1;
 }
@@ -321,7 +342,7 @@ ObjectResult TextEditorNotify(const DocumentEditState *state, HWND control, uint
         const auto index = uint16_t(GetPropA(editor, kPropObject).Value());
         DesignObject *o = index && ObjectServices().objectAt ? ObjectServices().objectAt(index) : nullptr;
         if (o && o->proc)
-            FollowEditor(o, editor);
+            FollowTextControl(o, editor);
     } else if (code == TXN_ERROR) {
         GetTextControlError();
     }

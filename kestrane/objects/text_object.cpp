@@ -48,7 +48,6 @@ constexpr uint32_t kTextDisplayMarkers = 0x40000;
 constexpr uint16_t kTextGetText = 87, kTextSetText = 88, kTextInsertText = 86, kTextCommand = 24, kTextLineHeight = 107;
 constexpr uint32_t kFontRootRequest = 0x0400, kSelectAllText = 0xFFFF0000u;
 constexpr int32_t kRaisedFramePixels = 4, kDoubleFramePixels = 3, kLinePaddingPixels = 4;
-constexpr uint32_t kWhite = 0x00FFFFFF;
 constexpr size_t kMarkerNameRoom = 80, kMarkerValueRoom = 257;
 // Formats of the stored form that the loader upgrades.
 constexpr uint32_t kFormatLineColourKept = 0x8000001C;
@@ -758,37 +757,14 @@ ObjectResult TextObjectProc(DesignObject *o, uint16_t message, uint32_t flags, u
     }
 }
 
-ObjectResult ContinuedTextObjectProc(DesignObject *o, uint16_t message, uint32_t flags, uintptr_t data) {
-    switch (message) {
-    case ObjMsgGetKind:
-        return ObjContinuedText;
-    case ObjMsgLoad:
-        return LoadTextObject(o, flags, data, true);
-    case ObjMsgSave:
-        return SaveTextObject(o, flags, data, true);
-    case ObjMsgStoredSize: {
-        const uint8_t *block = TextBlockOf(o);
-        return ObjectResult(SubBlockStoredSize(block ? TextBlockSize(block) : 0)) +
-               DefaultObjectProc(o, message, flags, data);
-    }
-    case ObjMsgDrawHandles:
-        return 1;
-    case ObjMsgPaint:
-        PaintTextObject(o, flags, data);
-        return 1;
-    case ObjMsgCreate: {
-        // The first page's object: the view body's text, empty.
-        const auto *record = reinterpret_cast<const CreateRecord *>(data);
-        if (!record || !DefaultObjectProc(o, ObjMsgCreate, 0, data))
-            return 0;
-        o->flags = 0;
-        o->flags2 = 0;
-        std::fill(std::begin(o->macroSlot), std::end(o->macroSlot), uint16_t(0));
-        if (IsColourNone(o->style.fillColour))
-            o->style.fillColour = kWhite;
-        return SetTextBlock(o, MakeEmptyTextBlock()) ? 1 : 0;
-    }
-    default:
-        return TextObjectProc(o, message, flags, data);
-    }
+ObjectResult LoadTextObjectRecord(DesignObject *o, uint32_t flags, uintptr_t data, bool continued) {
+    return LoadTextObject(o, flags, data, continued);
+}
+
+ObjectResult SaveTextObjectRecord(DesignObject *o, uint32_t flags, uintptr_t data, bool continued) {
+    return SaveTextObject(o, flags, data, continued);
+}
+
+ObjectResult PaintTextObjectRecord(DesignObject *o, uint32_t flags, uintptr_t data) {
+    return PaintTextObject(o, flags, data);
 }

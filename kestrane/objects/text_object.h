@@ -97,9 +97,24 @@ MarkerFieldChooser &TextMarkerFieldChooser();
 ObjectResult AppendFieldMarker(DesignObject *object, uint32_t flags, uint32_t field);
 
 ObjectResult TextObjectProc(DesignObject *object, uint16_t message, uint32_t flags, uintptr_t data);
-// Continued text (kind 21): the first page's object holds the text, the
-// later pages' objects none. Stored like a text object (an empty block for
-// a later page), its text code-page converted in every format; the text is
-// drawn and edited on the first page, clipped at its end (the later pages
-// stay empty until the text control links controls across pages).
-ObjectResult ContinuedTextObjectProc(DesignObject *object, uint16_t message, uint32_t flags, uintptr_t data);
+// The stored form (messages 26 and 27) and the painting (message 3) of a
+// text object; continued: a page of a continued text, whose later pages
+// hold no block and whose text is code-page converted in every format.
+ObjectResult LoadTextObjectRecord(DesignObject *object, uint32_t flags, uintptr_t data, bool continued);
+ObjectResult SaveTextObjectRecord(DesignObject *object, uint32_t flags, uintptr_t data, bool continued);
+ObjectResult PaintTextObjectRecord(DesignObject *object, uint32_t flags, uintptr_t data);
+
+// A block's text into a control at its selection: rich content imported,
+// plain text with the object's style.
+void PutTextBlockIntoControl(const uint8_t *block, const DesignObject *object, HWND control);
+// The block of an edited control's whole content: its display markers
+// turned back into stored ones with table, plain unless its formats need
+// rich; false when the content cannot be read.
+bool ReadEditedTextBlock(HWND control, const MarkerOccurrenceTable *table, std::vector<uint8_t> *block);
+// The object takes the rectangle of a control laid over it (the area
+// origin kept on the control when the edit began).
+void FollowTextControl(DesignObject *object, HWND control);
+// Properties of a control while it edits an object: the object's number,
+// the zoom divisor and the area origin.
+void SetTextEditProperties(HWND control, uint16_t objectIndex);
+void RemoveTextEditProperties(HWND control);

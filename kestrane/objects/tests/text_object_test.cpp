@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "kestrane/dbcore/docfile/docstream.h"
+#include "kestrane/objects/continued_text.h"
 #include "kestrane/objects/defproc.h"
 #include "kestrane/objects/geometry.h"
 #include "kestrane/objects/hooks.h"
