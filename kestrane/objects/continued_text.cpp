@@ -702,7 +702,20 @@ ObjectResult ContinuedTextObjectProc(DesignObject *o, uint16_t message, uint32_t
     case ObjMsgIsTransparent:
         return 0;
     case kMsgSetCharFormat:
-    case kMsgGetCharFormat:
+    case kMsgGetCharFormat: {
+        // On the page's control while the chain is edited.
+        DesignObject *first = FirstPageObject(o);
+        auto *format = reinterpret_cast<TextCharFormat *>(data);
+        HWND control =
+            ContinuedTextBeingEdited(first) ? PageControl(ContinuedTextChainOf(first), CurrentPage()) : HWND();
+        if (!first || !format)
+            return 0;
+        if (message == kMsgSetCharFormat) {
+            SetTextCharFormat(first, control, *format, nullptr);
+            return 0;
+        }
+        return GetTextCharFormat(first, control, format, nullptr) ? 1 : 0;
+    }
     default:
         return TextObjectProc(o, message, flags, data);
     }

@@ -125,6 +125,8 @@ void ApplyStyleToTextControl(const DesignObject *o, HWND control) {
         align = 3;
     else if (f.fontFlags & kAlignBitsRight)
         align = 2;
+    uint32_t words[2] = {};
+    SendMessageA(control, TXM_APPLYMODULEFONT, WPARAM(TextStyleBits(f.fontFlags)), reinterpret_cast<LPARAM>(words));
     SendMessageA(control, TXM_SETALIGNMENT, align, 0);
     if (!IsColourNone(o->style.textColour))
         SendMessageA(control, TXM_SETCOLOR, 0, LPARAM(o->style.textColour & kColourMask));

@@ -45,6 +45,8 @@ constexpr uint16_t kTextInsertMarker = 93, kTextMarkerCommand = 43, kTextPlaceEd
 constexpr uint32_t kAppendQuery = 0x4040, kAppendMarker = 0x0001;
 constexpr int32_t kWidenCharacters = 10;
 constexpr uint32_t kTextDisplayMarkers = 0x40000;
+constexpr uint16_t kTextSetCharFormat = 57, kTextSetCharFormatToo = 75, kTextGetCharFormat = 74,
+                   kTextGetCharFormatToo = 91;
 constexpr uint16_t kTextGetText = 87, kTextSetText = 88, kTextInsertText = 86, kTextCommand = 24, kTextLineHeight = 107;
 constexpr uint32_t kFontRootRequest = 0x0400, kSelectAllText = 0xFFFF0000u;
 constexpr int32_t kRaisedFramePixels = 4, kDoubleFramePixels = 3, kLinePaddingPixels = 4;
@@ -298,13 +300,35 @@ ObjectResult TextStyle(DesignObject *o, uint32_t flags, uintptr_t data) {
     auto *style = reinterpret_cast<ObjectDrawStyle *>(data);
     if (!style)
         return 0;
+    HWND editor = TextEditorOf(Doc() ? &Doc()->editState : nullptr);
     if (flags & kMsgSet) {
         const uint16_t mask = uint16_t(flags >> kStyleMaskShift);
         CopyStyleAttributes(&o->style, *style, mask);
+        // A new text colour reaches the text's own colours too.
+        if (mask & kCopyTextColour)
+            SetTextCharFormat(o, editor && !TextBlockOf(o) ? editor : HWND(), TextCharFormat{}, style);
         return 1;
     }
-    *style = o->style;
+    TextCharFormat format;
+    if (!GetTextCharFormat(o, editor && !TextBlockOf(o) ? editor : HWND(), &format, style))
+        *style = o->style;
     return 1;
+}
+
+// Messages 57 and 75 apply a character format, 74 and 91 read it (at the
+// editor's selection while this object is edited).
+ObjectResult TextCharFormatMessage(DesignObject *o, uint16_t message, uintptr_t data) {
+    auto *format = reinterpret_cast<TextCharFormat *>(data);
+    if (!format)
+        return 0;
+    HWND editor = TextEditorOf(Doc() ? &Doc()->editState : nullptr);
+    if (!editor || TextBlockOf(o))
+        editor = HWND();
+    if (message == kTextSetCharFormat || message == kTextSetCharFormatToo) {
+        SetTextCharFormat(o, editor, *format, nullptr);
+        return 0;
+    }
+    return GetTextCharFormat(o, editor, format, nullptr) ? 1 : 0;
 }
 
 // The low 12 bits of a word: set from data with kMsgSet, else returned.
@@ -376,25 +400,7 @@ ObjectResult TextObjectFont(DesignObject *o, uint32_t flags, uintptr_t data) {
         ApplyStyleToTextControl(o, editor);
         return r;
     }
-    const uint8_t *block = TextBlockOf(o);
-    if (!block || !(ReadTextBlockHeader(block).flags & kTextRich))
-        return r;
-    HWND control = GetSharedTextControl(true, true);
-    if (!control)
-        return r;
-    SendMessageA(control, TXM_LOADMEMORY, WPARAM(TextBlockSize(block) - kTextHeaderSize),
-                 reinterpret_cast<LPARAM>(block + kTextHeaderSize));
-    SendMessageA(control, TXM_SETSEL, 0, LPARAM(kSelectAllText));
-    ApplyStyleToTextControl(o, control);
-    std::vector<uint8_t> rebuilt;
-    if (ReadTextBlockFromControl(control, &rebuilt)) {
-        TextBlockHeader h = ReadTextBlockHeader(rebuilt.data());
-        h.flags = uint16_t(h.flags | (ReadTextBlockHeader(block).flags & (kTextFieldMarkers | kTextAnyMarkers)));
-        rebuilt[2] = uint8_t(h.flags);
-        rebuilt[3] = uint8_t(h.flags >> 8);
-        SetTextBlock(o, rebuilt);
-    }
-    SetWindowTextA(control, "");
+    RewriteTextObjectFont(o);
     return r;
 }
 
@@ -748,6 +754,11 @@ ObjectResult TextObjectProc(DesignObject *o, uint16_t message, uint32_t flags, u
         const TEXTMETRICA &a = ReferenceFontMetrics(), &b = OtherFontMetrics();
         return std::max(a.tmHeight, b.tmHeight) + std::max(a.tmExternalLeading, b.tmExternalLeading);
     }
+    case kTextSetCharFormat:
+    case kTextSetCharFormatToo:
+    case kTextGetCharFormat:
+    case kTextGetCharFormatToo:
+        return TextCharFormatMessage(o, message, data);
     case kTextGetText:
         return GetTextObjectPlainText(o, flags, reinterpret_cast<FieldTextRequest *>(data));
     case kTextSetText:

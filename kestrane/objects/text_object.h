@@ -97,6 +97,43 @@ MarkerFieldChooser &TextMarkerFieldChooser();
 ObjectResult AppendFieldMarker(DesignObject *object, uint32_t flags, uint32_t field);
 
 ObjectResult TextObjectProc(DesignObject *object, uint16_t message, uint32_t flags, uintptr_t data);
+// The character-format record the style palette exchanges with a text
+// (24 bytes): the size in twentieths of a point (-1 none) and the
+// typeface, each with its valid flag; the style word in the bits of
+// FontSpec::fontFlags (weight, italic, underline, strike-out, relief,
+// alignment) with the mask of the bits that hold; the line spacing in per
+// cent (0 none); the rotation in tenths of a degree (kNoRotation none).
+struct TextCharFormat {
+    int32_t size = -1;
+    uint16_t sizeValid = 0;
+    uint16_t typeface = 0;
+    uint16_t typefaceValid = 0;
+    uint16_t style = 0;
+    uint16_t valid = 0;
+    uint16_t lineSpacing = 0;
+    uint16_t rotation = 3600;
+    uint16_t reserved[3] = {};
+};
+static_assert(sizeof(TextCharFormat) == 24);
+constexpr uint16_t kCharFormatReadMask = 0xC78F;
+constexpr uint16_t kNoRotation = 3600, kVerticalRotation = 2700;
+
+// The control's style bits of font flags: the low four with bold from a
+// weight of 700 or more, shifted left by 2; the relief above them.
+uint32_t TextStyleBits(uint16_t fontFlags);
+// The character format at the selection of control (an editor), or without
+// one of the object's whole text (a plain text with no style wanted from
+// the object's style alone); styleWanted gets the text's colour.
+bool GetTextCharFormat(DesignObject *object, HWND control, TextCharFormat *out, ObjectDrawStyle *styleWanted);
+// The valid parts of the format update the object's style, then the text:
+// the editor's selection, or the whole block (a plain text stays plain
+// unless justified, spaced or turned text is asked for); the text colour
+// from style when given.
+void SetTextCharFormat(DesignObject *object, HWND control, const TextCharFormat &format, const ObjectDrawStyle *style);
+// A rich block rewritten with the object's font, alignment and colour; 0
+// for a plain text or without the control.
+ObjectResult RewriteTextObjectFont(DesignObject *object);
+
 // The stored form (messages 26 and 27) and the painting (message 3) of a
 // text object; continued: a page of a continued text, whose later pages
 // hold no block and whose text is code-page converted in every format.

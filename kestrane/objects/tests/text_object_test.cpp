@@ -660,6 +660,71 @@ TEST_F(TextEditTest, AFontSetReachesARichText) {
     EXPECT_EQ(TextBlockText(TextBlockOf(o)), "Dear <<7eee0000\t1\tffff>>");
 }
 
+TEST_F(TextEditTest, CharacterFormatsGoToTheTextAndComeBack) {
+    constexpr uint16_t kBold = 0x0380, kItalic = 0x0002, kWeight = 0x0780;
+    auto read = [](DesignObject *o) {
+        TextCharFormat f;
+        EXPECT_EQ(SendObjectMessage(o, 74, 0, uintptr_t(&f)), 1);
+        EXPECT_EQ(SendObjectMessage(o, 91, 0, uintptr_t(&f)), 1);
+        return f;
+    };
+    // A plain text answers from its style.
+    DesignObject *o = Make(RECT{1600, 1600, 48000, 9600}, "Dear friend");
+    TextCharFormat f = read(o);
+    EXPECT_EQ(f.size, o->style.font.height);
+    EXPECT_EQ(f.typeface, o->style.font.typeface);
+    EXPECT_EQ(f.valid, kCharFormatReadMask);
+    EXPECT_EQ(f.lineSpacing, 100);
+    const struct {
+        const char *name;
+        uint16_t style, valid, spacing;
+        bool rich;
+    } cases[] = {
+        {"bold keeps a plain text plain", kBold, kWeight, 0, false},
+        {"a line spacing makes it rich", kBold | kItalic, kWeight | kItalic, 150, true},
+        {"justified is rich too", 0x2000, 0x2070, 0, true},
+    };
+    for (const auto &c : cases) {
+        DesignObject *t = Make(RECT{1600, 1600, 48000, 9600}, "Dear friend");
+        TextCharFormat set;
+        set.style = c.style;
+        set.valid = c.valid;
+        set.lineSpacing = c.spacing;
+        EXPECT_EQ(SendObjectMessage(t, 57, 0, uintptr_t(&set)), 0) << c.name;
+        EXPECT_EQ(t->style.font.fontFlags & c.valid, c.style) << c.name;
+        const TextBlockHeader h = ReadTextBlockHeader(TextBlockOf(t));
+        EXPECT_EQ((h.flags & kTextRich) != 0, c.rich) << c.name;
+        EXPECT_EQ(TextBlockText(TextBlockOf(t)), "Dear friend") << c.name;
+        const TextCharFormat back = read(t);
+        EXPECT_EQ(back.style & c.valid, c.style) << c.name;
+        if (c.spacing) {
+            EXPECT_EQ(back.lineSpacing, c.spacing) << c.name;
+        }
+    }
+    // While editing, the format reaches the editor's selection and is read
+    // from it; a text colour set through the style reaches a rich text.
+    DesignObject *e = Make(RECT{1600, 1600, 48000, 9600}, "x");
+    ASSERT_EQ(EditTo(e, "Name:\tvalue"), 1);
+    ASSERT_TRUE(ReadTextBlockHeader(TextBlockOf(e)).flags & kTextRich);
+    ObjectDrawStyle colour = e->style;
+    colour.textColour = 0x0000FF;
+    EXPECT_EQ(SendObjectMessage(e, ObjMsgDrawStyle, kMsgSet | (uint32_t(kCopyTextColour) << 16), uintptr_t(&colour)),
+              1);
+    ObjectDrawStyle out{};
+    EXPECT_EQ(SendObjectMessage(e, ObjMsgDrawStyle, 0, uintptr_t(&out)), 1);
+    EXPECT_EQ(out.textColour, 0x0000FFu);
+    ASSERT_EQ(SendObjectMessage(e, ObjMsgEdit, 0x01, State()), 1);
+    HWND editor = TextEditorOf(&Doc().editState);
+    SendMessageA(editor, TXM_SETSEL, 0, LPARAM(0xFFFF0000u));
+    TextCharFormat italic;
+    italic.style = kItalic;
+    italic.valid = kItalic;
+    EXPECT_EQ(SendObjectMessage(e, 57, 0, uintptr_t(&italic)), 0);
+    EXPECT_EQ(read(e).style & kItalic, kItalic);
+    EXPECT_EQ(SendObjectMessage(e, ObjMsgEdit, 0x04, State()), 1);
+    EXPECT_EQ(read(e).style & kItalic, kItalic) << "kept when the edit ended";
+}
+
 TEST_F(TextEditTest, TheTextIsReadAndSplicedThroughTheTextMessages) {
     auto read = [](DesignObject *o, uint32_t flags, FieldTextRequest *r) {
         EXPECT_EQ(SendObjectMessage(o, 87, flags, uintptr_t(r)), 1);
