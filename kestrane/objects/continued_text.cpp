@@ -63,8 +63,6 @@ struct ChainCaret {
     bool pageSwitch = false;
 };
 ChainCaret g_caret;
-// The occurrence numbers of the edited text's markers (one edit at a time).
-MarkerOccurrenceTable g_chainOccurrences;
 // The control class's own procedure, which the chain's controls pass to.
 WNDPROC g_chainClassProc = nullptr;
 
@@ -201,6 +199,9 @@ LRESULT CALLBACK ContinuedTextWindowProc(HWND window, UINT message, WPARAM wPara
         DestroyWindow(collector);
         return r;
     }
+    // The control being edited behaves as a text object's editor.
+    if (const DocumentData *d = Doc(); d && d->editState.activeEditor == window.Value())
+        return TextEditorMessage(window, message, wParam, lParam, g_chainClassProc);
     return CallChainClass(window, message, wParam, lParam);
 }
 
@@ -344,7 +345,7 @@ ObjectResult BeginContinuedEdit(DesignObject *o, DocumentEditState *state) {
     if (!control)
         return 0;
     const uint8_t *block = TextBlockOf(first);
-    g_chainOccurrences = BuildMarkerOccurrenceTable(block ? TextBlockText(block) : std::string());
+    TextEditOccurrences() = BuildMarkerOccurrenceTable(block ? TextBlockText(block) : std::string());
     chain->state = kChainEditing;
     const TextBlockHeader h = ReadTextBlockHeader(block);
     SendMessageA(control, TXM_SETROTATION, (h.flags & kTextVertical) ? kRotationVertical : 0, 0);
@@ -369,10 +370,10 @@ ObjectResult EndContinuedEdit(DesignObject *o, DocumentEditState *state) {
         SetFocus(view);
     std::vector<uint8_t> block;
     if (HWND collector = CollectChainContent(chain)) {
-        ReadEditedTextBlock(collector, &g_chainOccurrences, &block);
+        ReadEditedTextBlock(collector, &TextEditOccurrences(), &block);
         DestroyWindow(collector);
     }
-    g_chainOccurrences = MarkerOccurrenceTable{};
+    TextEditOccurrences() = MarkerOccurrenceTable{};
     // An export that fails keeps the text as it was.
     if (!block.empty())
         SetTextBlock(first, block);
@@ -690,10 +691,10 @@ ObjectResult ContinuedTextObjectProc(DesignObject *o, uint16_t message, uint32_t
         if (!control)
             return 0;
         const MarkerFieldSource source = DocumentMarkerSource(nullptr);
-        const uint16_t occurrence = g_chainOccurrences.Add(flags, 0, 0);
+        const uint16_t occurrence = TextEditOccurrences().Add(flags, 0, 0);
         const std::string marker = DisplayMarkerText(flags, occurrence, source);
         if (marker.empty()) {
-            g_chainOccurrences.Release(flags, occurrence);
+            TextEditOccurrences().Release(flags, occurrence);
             return 0;
         }
         SendMessageA(control, TXM_REPLACESEL, 0, reinterpret_cast<LPARAM>(marker.c_str()));

@@ -11,12 +11,15 @@
 #include "kestrane/objects/hooks.h"
 #include "kestrane/objects/text_markers.h"
 #include "kestrane/objects/text_object.h"
+#include "kestrane/res/kestrane_commands.h"
+#include "kestrane/res/kestrane_messages.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/shell/resources.h"
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/viewsvc/fonts.h"
 #include "kestrane/viewsvc/textbinding.h"
 #include "kestrane/viewsvc/zoom.h"
+#include "kestrane/winmgr/winhooks.h"
 #include "kstrchtx/kstrchtx.h"
 #include "platform/gdi/gdi.h"
 #include "platform/user/input.h"
@@ -52,6 +55,11 @@ RECT ClientRectOf(DesignObject *o) {
 }
 
 constexpr int32_t kWordDelimiters = 8800, kPhraseDelimiters = 8801;
+constexpr UINT kMsgGetSelection = 176, kMsgSetSelection = 177;
+constexpr UINT_PTR kSelectionTimer = 1234;
+constexpr UINT kSelectionTimerMs = 100;
+// The style bar's command: the palette command with code 0xFFFF.
+constexpr uint32_t kStyleBarCommand = 0xFFFF0000u | IDM_PALETTE;
 constexpr size_t kDelimiterRoom = 64;
 
 // The control class's own procedure, which the editor's passes to.
@@ -60,8 +68,57 @@ WNDPROC g_controlProc = nullptr;
 MarkerOccurrenceTable g_occurrences;
 
 LRESULT CALLBACK TextEditorWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    WNDPROC own = g_controlProc;
-    if (message == WM_NCPAINT) {
+    return TextEditorMessage(window, message, wParam, lParam, g_controlProc);
+}
+
+// What the style bar was last told about the edited text.
+struct StyleBarState {
+    bool reported = false;
+    TextCharFormat format;
+    COLORREF colour = 0;
+    uint16_t markerFormat = 0;
+    uint32_t markerTypes = 0;
+};
+StyleBarState g_styleBar;
+
+} // namespace
+
+MarkerOccurrenceTable &TextEditOccurrences() { return g_occurrences; }
+
+void CheckTextStyleBar(HWND editor) {
+    const DocumentData *d = Doc();
+    const auto &objectAt = ObjectServices().objectAt;
+    DesignObject *o = d && d->editState.editObjectIndex && objectAt ? objectAt(d->editState.editObjectIndex) : nullptr;
+    if (!o || !editor)
+        return;
+    StyleBarState now;
+    ObjectDrawStyle style = o->style;
+    if (!GetTextCharFormat(o, editor, &now.format, &style))
+        return;
+    now.colour = style.textColour;
+    const int length = GetWindowTextLengthA(editor);
+    std::string text(size_t(length) + 1, '\0');
+    GetWindowTextA(editor, text.data(), length + 1);
+    text.resize(std::strlen(text.c_str()));
+    const auto selection = uint32_t(SendMessageA(editor, TXM_GETSEL, 0, 0));
+    now.markerTypes = SelectedMarkersFormat(text, std::min(LOWORD(selection), HIWORD(selection)),
+                                            std::max(LOWORD(selection), HIWORD(selection)),
+                                            DocumentMarkerSource(nullptr), g_occurrences, &now.markerFormat);
+    now.reported = true;
+    const bool same = g_styleBar.reported && std::memcmp(&now.format, &g_styleBar.format, sizeof now.format) == 0 &&
+                      now.colour == g_styleBar.colour && now.markerFormat == g_styleBar.markerFormat &&
+                      now.markerTypes == g_styleBar.markerTypes;
+    g_styleBar = now;
+    if (!same && AppState().mainFrame)
+        SendMessageA(AppState().mainFrame, kMsgProgramCommand, WPARAM(kStyleBarCommand), 0);
+}
+
+LRESULT TextEditorMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, WNDPROC own) {
+    auto passOn = [&](UINT m, WPARAM w, LPARAM l) {
+        return own ? CallWindowProcA(own, window, m, w, l) : DefWindowProcA(window, m, w, l);
+    };
+    switch (message) {
+    case WM_NCPAINT: {
         // A one-pixel blue frame around the editor, no fill.
         HDC dc = GetWindowDC(window);
         RECT r{};
@@ -77,30 +134,69 @@ LRESULT CALLBACK TextEditorWindowProc(HWND window, UINT message, WPARAM wParam, 
         ReleaseDC(window, dc);
         return 0;
     }
-    if (message == WM_RBUTTONDOWN || message == WM_RBUTTONUP)
-        return 0;
-    // With the control key a click selects the word around it, a double
-    // click the phrase (the delimiters of strings 8800 and 8801).
-    if ((message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK) && (wParam & MK_CONTROL) && own) {
-        if (message == WM_LBUTTONDOWN)
-            CallWindowProcA(own, window, message, wParam, lParam);
-        char delimiters[kDelimiterRoom] = {};
-        LoadResString(message == WM_LBUTTONDOWN ? kWordDelimiters : kPhraseDelimiters, delimiters,
-                      int(sizeof delimiters));
-        const int length = GetWindowTextLengthA(window);
-        std::string text(size_t(length) + 1, '\0');
-        GetWindowTextA(window, text.data(), length + 1);
-        text.resize(size_t(length));
-        const LRESULT selection = SendMessageA(window, TXM_GETSEL, 0, 0);
-        const auto [from, to] = DelimitedSpan(text, LOWORD(selection), delimiters);
-        SendMessageA(window, TXM_SETSEL, 0, MAKELONG(uint16_t(to), uint16_t(from)));
-        return 0;
+    case kMsgGetSelection: {
+        const auto selection = uint32_t(passOn(TXM_GETSEL, 0, 0));
+        const uint16_t from = std::min(LOWORD(selection), HIWORD(selection));
+        const uint16_t to = std::max(LOWORD(selection), HIWORD(selection));
+        if (auto *start = reinterpret_cast<uint32_t *>(wParam))
+            *start = from;
+        if (auto *end = reinterpret_cast<uint32_t *>(lParam))
+            *end = to;
+        return MAKELONG(from, to);
     }
-    return own ? CallWindowProcA(own, window, message, wParam, lParam)
-               : DefWindowProcA(window, message, wParam, lParam);
+    case kMsgSetSelection:
+        return passOn(TXM_SETSEL, 0, MAKELONG(uint16_t(lParam), uint16_t(wParam)));
+    case WM_COMMAND:
+    case kMsgProgramCommand:
+        if (LOWORD(wParam) == IDM_PALETTE) {
+            CheckTextStyleBar(window);
+            return 0;
+        }
+        break;
+    case WM_RBUTTONDOWN:
+        if (WindowHooks().showViewContextMenu)
+            WindowHooks().showViewContextMenu();
+        return 0;
+    case WM_RBUTTONUP:
+        return 0;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+        // A press starts the selection timer on the view; with the control
+        // key a click selects the word around it, a double click the phrase
+        // (the delimiters of strings 8800 and 8801).
+        if (message == WM_LBUTTONDOWN) {
+            passOn(message, wParam, lParam);
+            if (HWND parent = GetParent(window))
+                SetTimer(parent, kSelectionTimer, kSelectionTimerMs, nullptr);
+        }
+        if (wParam & MK_CONTROL) {
+            char delimiters[kDelimiterRoom] = {};
+            LoadResString(message == WM_LBUTTONDOWN ? kWordDelimiters : kPhraseDelimiters, delimiters,
+                          int(sizeof delimiters));
+            const int length = GetWindowTextLengthA(window);
+            std::string text(size_t(length) + 1, '\0');
+            GetWindowTextA(window, text.data(), length + 1);
+            text.resize(size_t(length));
+            const LRESULT selection = passOn(TXM_GETSEL, 0, 0);
+            const auto [from, to] = DelimitedSpan(text, LOWORD(selection), delimiters);
+            passOn(TXM_SETSEL, 0, MAKELONG(uint16_t(to), uint16_t(from)));
+            return 0;
+        }
+        if (message == WM_LBUTTONDOWN)
+            return 0;
+        break;
+    case WM_LBUTTONUP:
+        if (HWND parent = GetParent(window))
+            KillTimer(parent, kSelectionTimer);
+        break;
+    default:
+        break;
+    }
+    const LRESULT r = passOn(message, wParam, lParam);
+    if (message == WM_KEYUP || message == WM_LBUTTONUP || message == WM_LBUTTONDBLCLK)
+        CheckTextStyleBar(window);
+    return r;
 }
-
-} // namespace
 
 std::pair<size_t, size_t> DelimitedSpan(const std::string &text, size_t at, const char *delimiters) {
     at = std::min(at, text.size());
@@ -274,6 +370,7 @@ ObjectResult BeginTextEdit(DesignObject *o, DocumentEditState *state) {
     SetWindowLongA(editor, GWL_STYLE, GetWindowLongA(editor, GWL_STYLE) | WS_CLIPSIBLINGS);
     PutTextBlockIntoControl(block, o, editor);
     g_occurrences = MarkerOccurrenceTable{};
+    g_styleBar = StyleBarState{};
     if (h.flags & kTextAnyMarkers) {
         g_occurrences = BuildMarkerOccurrenceTable(TextBlockText(block));
         ConvertControlMarkers(editor, kConvertToDisplay, DocumentMarkerSource(nullptr), nullptr);

@@ -227,6 +227,54 @@ std::string DisplayMarkerText(uint32_t id, uint16_t occurrence, const MarkerFiel
     return text + ">>";
 }
 
+bool ResolveDisplayMarker(std::string_view content, const MarkerFieldSource &source, uint32_t *id,
+                          uint16_t *occurrence) {
+    std::string name;
+    *occurrence = 1;
+    if (!ParseDisplayMarker(content, &name, occurrence))
+        return false;
+    const TextMarkerNameSet &names = TextMarkerNames();
+    if (name == names.date)
+        *id = kDateMarkerId;
+    else if (name == names.time)
+        *id = kTimeMarkerId;
+    else
+        return source.resolve && source.resolve(name, id);
+    return true;
+}
+
+uint32_t SelectedMarkersFormat(std::string_view text, size_t from, size_t to, const MarkerFieldSource &source,
+                               const MarkerOccurrenceTable &table, uint16_t *format) {
+    uint32_t types = 0;
+    bool first = true;
+    *format = 0;
+    size_t at = from, start = 0, end = 0;
+    while (int kind = FindNextTextMarker(text, at, &start, &end, kScanDisplay)) {
+        if (start >= to)
+            break;
+        at = end;
+        uint32_t id = 0;
+        uint16_t occurrence = 1;
+        if (end > to || kind == kMarkerTooLong || kind == kMarkerPage ||
+            !ResolveDisplayMarker(Content(text, start, end), source, &id, &occurrence))
+            continue;
+        if (id == kDateMarkerId) {
+            types |= kMarkerTypeDate;
+        } else if (id == kTimeMarkerId) {
+            types |= kMarkerTypeTime;
+        } else {
+            const int type = source.fieldType ? source.fieldType(id) : -1;
+            if (type >= 0 && type <= kMarkerTypeFieldMax)
+                types |= 1u << type;
+        }
+        const int32_t f = table.Find(id, occurrence, 0);
+        const uint16_t mine = f < 0 ? 0 : uint16_t(f);
+        *format = first ? mine : (*format == mine ? mine : 0);
+        first = false;
+    }
+    return types;
+}
+
 uint16_t ConvertTextMarkers(std::string_view text, int mode, const MarkerFieldSource &source,
                             const MarkerOccurrenceTable *table, std::string *out, std::vector<MarkerEdit> *edits) {
     out->clear();
@@ -269,17 +317,9 @@ uint16_t ConvertTextMarkers(std::string_view text, int mode, const MarkerFieldSo
             continue;
         }
         if (mode == kConvertToStored) {
-            std::string name;
             uint16_t occurrence = 1;
             uint32_t id = 0;
-            bool known = ParseDisplayMarker(Content(text, start, end), &name, &occurrence);
-            if (known && name == names.date)
-                id = kDateMarkerId;
-            else if (known && name == names.time)
-                id = kTimeMarkerId;
-            else
-                known = known && source.resolve && source.resolve(name, &id);
-            if (!known) {
+            if (!ResolveDisplayMarker(Content(text, start, end), source, &id, &occurrence)) {
                 copySource(marker, start);
                 continue;
             }

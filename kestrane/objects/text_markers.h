@@ -94,6 +94,8 @@ struct MarkerFieldSource {
     // A field's text in the record with the format; false without a record.
     std::function<bool(uint32_t id, uint16_t format, std::string *text)> value;
     std::function<std::string(uint16_t format)> dateText;
+    // A field's type (-1 unknown).
+    std::function<int(uint32_t id)> fieldType;
     std::function<std::string(uint16_t format)> timeText;
     int32_t pageNumber = 1;
 };
@@ -115,5 +117,16 @@ struct MarkerEdit {
 uint16_t ConvertTextMarkers(std::string_view text, int mode, const MarkerFieldSource &source,
                             const MarkerOccurrenceTable *table, std::string *out,
                             std::vector<MarkerEdit> *edits = nullptr);
+// The identifier and occurrence of a display marker's content (the part
+// between "<<" and ">>"); false when its name is no field, date or time.
+bool ResolveDisplayMarker(std::string_view content, const MarkerFieldSource &source, uint32_t *id,
+                          uint16_t *occurrence);
+// The display markers lying wholly inside [from, to) of an edited text: the
+// mask of their types (date 4, time 8, a field of type t up to 6: 1 << t)
+// and in format the format they all share (0 when they differ or none).
+enum : uint32_t { kMarkerTypeDate = 4, kMarkerTypeTime = 8 };
+constexpr int kMarkerTypeFieldMax = 6;
+uint32_t SelectedMarkersFormat(std::string_view text, size_t from, size_t to, const MarkerFieldSource &source,
+                               const MarkerOccurrenceTable &table, uint16_t *format);
 // The display form of one marker (identifier, occurrence).
 std::string DisplayMarkerText(uint32_t id, uint16_t occurrence, const MarkerFieldSource &source);

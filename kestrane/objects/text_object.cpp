@@ -559,6 +559,7 @@ MarkerFieldSource DocumentMarkerSource(void *record) {
         FormatCurrentTime(text, sizeof text);
         return std::string(text);
     };
+    s.fieldType = [join](uint32_t id) { return join ? int(JoinGetFieldType(join, id)) : -1; };
     if (const DocumentData *d = Doc())
         s.pageNumber = d->currentFormPage ? d->currentFormPage : 1;
     return s;

@@ -16,6 +16,7 @@
 #include "kestrane/objects/object.h"
 #include "kestrane/objects/text_block.h"
 #include "platform/base/types.h"
+#include "platform/user/messages.h"
 
 struct CreateRecord;
 struct DocumentEditState;
@@ -57,6 +58,19 @@ ObjectResult PlaceTextEditor(DesignObject *object, const DocumentEditState *edit
 // The span around position at that holds none of the delimiters (a
 // control-click's word or phrase in the editor): [first, second).
 std::pair<size_t, size_t> DelimitedSpan(const std::string &text, size_t at, const char *delimiters);
+// The editor's handling of window messages (own: the control class's
+// procedure): its frame, the ordered selection (176, 177), the style bar
+// told when the format at the caret changed (273 and 1058 with the palette
+// command, after a key or the button goes up), the view's context menu on
+// the right button, the selection timer (1234, 100 ms on the view) while
+// the button is down, control-clicks selecting the span around the caret.
+LRESULT TextEditorMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, WNDPROC own);
+// Tells the style bar (1058 with 0xFFFF0604 to the main frame) when the
+// character format, colour or selected markers' format at the editor's
+// caret differ from what it was last told.
+void CheckTextStyleBar(HWND editor);
+// The occurrence numbers of the markers of the text being edited.
+MarkerOccurrenceTable &TextEditOccurrences();
 // The open editor of the edit state, or null.
 HWND TextEditorOf(const DocumentEditState *editState);
 // A notification of the open editor of the edit state (control) to its

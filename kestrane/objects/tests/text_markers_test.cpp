@@ -171,3 +171,38 @@ TEST(TextMarkers, OccurrenceNumbersFollowTheFormats) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(TextMarkers, SelectedMarkersTellTheirTypesAndSharedFormat) {
+    MarkerFieldSource source = Source();
+    source.fieldType = [](uint32_t id) { return id == 1 ? 1 : id == 2 ? 6 : -1; };
+    // NAME occurrence 1 has format 3, occurrence 2 format 5; CITY format 3;
+    // the date format 3.
+    MarkerOccurrenceTable table;
+    ASSERT_EQ(table.Add(1, 3, 0), 1);
+    ASSERT_EQ(table.Add(1, 5, 0), 2);
+    ASSERT_EQ(table.Add(2, 3, 0), 1);
+    ASSERT_EQ(table.Add(kDateMarkerId, 3, 0), 1);
+    const std::string text = "<<NAME>> and <<CITY>>, <<NAME\t2>> on <<Date>> <<Page>> <<NOBODY>>";
+    const struct {
+        size_t from, to;
+        uint32_t types;
+        uint16_t format;
+    } cases[] = {
+        {0, 8, 1u << 1, 3},                       // NAME alone
+        {0, 21, (1u << 1) | (1u << 6), 3},        // NAME and CITY share 3
+        {0, 34, (1u << 1) | (1u << 6), 0},        // NAME 2 has 5: none shared
+        {14, 46, (1u << 1) | kMarkerTypeDate, 0}, // CITY starts before 14
+        {37, text.size(), kMarkerTypeDate, 3},    // the page and unknown names do not count
+        {2, 20, 0, 0},                            // markers cut by the selection do not count
+        {9, 12, 0, 0},
+    };
+    for (const auto &c : cases) {
+        uint16_t format = 99;
+        EXPECT_EQ(SelectedMarkersFormat(text, c.from, c.to, source, table, &format), c.types) << c.from << "-" << c.to;
+        EXPECT_EQ(format, c.format) << c.from << "-" << c.to;
+    }
+}
+
+} // namespace

@@ -22,7 +22,10 @@
 #include "kstrchtx/kstrchtx.h"
 #include "kestrane/viewsvc/zoom.h"
 #include "outside/tx_rtf/txnative.h"
+#include "kestrane/winmgr/winhooks.h"
 #include "platform/base/byteio.h"
+#include "platform/testkit/user_kit.h"
+#include "platform/testkit/virtual_clock.h"
 #include "zvsqry01/join.h"
 #include "zvsqry01/services.h"
 
@@ -723,6 +726,94 @@ TEST_F(TextEditTest, CharacterFormatsGoToTheTextAndComeBack) {
     EXPECT_EQ(read(e).style & kItalic, kItalic);
     EXPECT_EQ(SendObjectMessage(e, ObjMsgEdit, 0x04, State()), 1);
     EXPECT_EQ(read(e).style & kItalic, kItalic) << "kept when the edit ended";
+}
+
+int g_styleBarTold = 0, g_selectionTicks = 0, g_contextMenus = 0;
+WNDPROC g_frameProc = nullptr, g_viewProc = nullptr;
+LRESULT CALLBACK CountingFrameProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+    if (m == 1058 && wp == 0xFFFF0604u)
+        ++g_styleBarTold;
+    return CallWindowProcA(g_frameProc, w, m, wp, lp);
+}
+LRESULT CALLBACK CountingViewProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+    if (m == WM_TIMER && wp == 1234)
+        ++g_selectionTicks;
+    return CallWindowProcA(g_viewProc, w, m, wp, lp);
+}
+
+TEST_F(TextEditTest, TheEditorAnswersSelectionsTellsTheStyleBarAndTimesPresses) {
+    static DesignObject *edited = nullptr;
+    edited = Make(RECT{1600, 1600, 48000, 9600}, "Dear friend");
+    const auto keptObjectAt = ObjectServices().objectAt;
+    ObjectServices().objectAt = [](uint16_t i) { return i == 1 ? edited : nullptr; };
+    const auto keptMenu = WindowHooks().showViewContextMenu;
+    WindowHooks().showViewContextMenu = [] { ++g_contextMenus; };
+    Doc().editState.editObjectIndex = 1;
+    ASSERT_EQ(SendObjectMessage(edited, ObjMsgEdit, 0x01, State()), 1);
+    HWND editor = TextEditorOf(&Doc().editState);
+    ASSERT_TRUE(editor);
+    // Selections come back ordered.
+    const struct {
+        WPARAM from;
+        LPARAM to;
+    } selections[] = {{2, 7}, {7, 2}, {0, 0}};
+    for (const auto &c : selections) {
+        SendMessageA(editor, 177, c.from, c.to);
+        uint32_t start = 99, end = 99;
+        const auto r = uint32_t(SendMessageA(editor, 176, WPARAM(&start), LPARAM(&end)));
+        EXPECT_EQ(start, std::min<uint32_t>(uint32_t(c.from), uint32_t(c.to)));
+        EXPECT_EQ(end, std::max<uint32_t>(uint32_t(c.from), uint32_t(c.to)));
+        EXPECT_EQ(r, MAKELONG(start, end));
+    }
+    // The style bar hears of a format only when it changed.
+    HWND frame = AppState().mainFrame;
+    g_frameProc = reinterpret_cast<WNDPROC>(GetWindowLongPtrA(frame, GWLP_WNDPROC));
+    SetWindowLongPtrA(frame, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CountingFrameProc));
+    g_styleBarTold = 0;
+    SendMessageA(editor, 1058, 1540, 0);
+    EXPECT_EQ(g_styleBarTold, 1) << "first report";
+    SendMessageA(editor, WM_COMMAND, 1540, 0);
+    SendMessageA(editor, WM_KEYUP, 'A', 0);
+    EXPECT_EQ(g_styleBarTold, 1) << "nothing changed";
+    SendMessageA(editor, 177, 0, 4);
+    TextCharFormat italic;
+    italic.style = 0x0002;
+    italic.valid = 0x0002;
+    SendObjectMessage(edited, 57, 0, uintptr_t(&italic));
+    SendMessageA(editor, WM_KEYUP, 'A', 0);
+    EXPECT_EQ(g_styleBarTold, 2) << "italic at the caret";
+    SendMessageA(editor, WM_KEYUP, 'A', 0);
+    EXPECT_EQ(g_styleBarTold, 2);
+    InsertMarkerCommandInEditor(4609);
+    SendMessageA(editor, 177, 0, 0xFFFF);
+    SendMessageA(editor, WM_KEYUP, 'A', 0);
+    EXPECT_EQ(g_styleBarTold, 3) << "a date marker selected";
+    SetWindowLongPtrA(frame, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_frameProc));
+    // The selection timer ticks on the view while the button is down.
+    HWND view = GetParent(editor);
+    g_viewProc = reinterpret_cast<WNDPROC>(GetWindowLongPtrA(view, GWLP_WNDPROC));
+    SetWindowLongPtrA(view, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CountingViewProc));
+    {
+        testkit::VirtualClock clock;
+        g_selectionTicks = 0;
+        SendMessageA(editor, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+        testkit::AdvanceAndPump(clock, 350);
+        EXPECT_GE(g_selectionTicks, 3);
+        SendMessageA(editor, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+        const int ticks = g_selectionTicks;
+        testkit::AdvanceAndPump(clock, 500);
+        EXPECT_EQ(g_selectionTicks, ticks);
+    }
+    SetWindowLongPtrA(view, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_viewProc));
+    // The right button brings the view's context menu.
+    g_contextMenus = 0;
+    EXPECT_EQ(SendMessageA(editor, WM_RBUTTONDOWN, MK_RBUTTON, 0), 0);
+    EXPECT_EQ(SendMessageA(editor, WM_RBUTTONUP, 0, 0), 0);
+    EXPECT_EQ(g_contextMenus, 1);
+    EXPECT_EQ(SendObjectMessage(edited, ObjMsgEdit, 0x04, State()), 1);
+    Doc().editState.editObjectIndex = 0;
+    ObjectServices().objectAt = keptObjectAt;
+    WindowHooks().showViewContextMenu = keptMenu;
 }
 
 TEST_F(TextEditTest, TheTextIsReadAndSplicedThroughTheTextMessages) {
