@@ -534,6 +534,29 @@ bool LoadContinuedText(DesignObject *first, int mode, void *record) {
     return true;
 }
 
+void ApplyStyleToContinuedText(int32_t styleRef) {
+    const ObjectServiceHooks &h = ObjectServices();
+    if (!h.continuedTextObject || !h.selectViewPage)
+        return;
+    const uint16_t shown = CurrentPage();
+    DesignObject *last = nullptr;
+    for (uint16_t page = kContinuedPagesMax; page >= 1; --page) {
+        h.selectViewPage(page);
+        if (DesignObject *o = h.continuedTextObject(page)) {
+            SendObjectMessage(o, ObjMsgApplyStyle, uint32_t(styleRef), 0);
+            last = o;
+        }
+    }
+    // The text is loaded afresh with the new style when next drawn.
+    if (ContinuedTextChain *chain = ContinuedTextChainOf(FirstPageObject(last)))
+        chain->state = 0;
+    if (last) {
+        DocumentData *d = Doc();
+        SendObjectMessage(last, ObjMsgPaint, 0, d ? reinterpret_cast<uintptr_t>(&d->editState) : 0);
+    }
+    h.selectViewPage(shown);
+}
+
 ObjectResult ContinuedTextNotify(HWND control, uint32_t code) {
     ContinuedTextChain *chain = ChainOfControl(control);
     if (!chain)

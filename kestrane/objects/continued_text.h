@@ -47,6 +47,9 @@ bool ContinuedTextBeingEdited(const DesignObject *first);
 // first use), its markers shown (kConvertToDisplay) or merged with record
 // (kConvertMerge). False when there is no chain or no control.
 bool LoadContinuedText(DesignObject *first, int mode, void *record);
+// A named style applied to the continued text of the current view: the
+// objects of pages 5 down to 1, the text loaded afresh when next drawn.
+void ApplyStyleToContinuedText(int32_t styleRef);
 // A notification of a control of the chain (from the view window's
 // commands); 1 when control belongs to the chain.
 ObjectResult ContinuedTextNotify(HWND control, uint32_t code);

@@ -45,6 +45,8 @@ constexpr uint16_t kTextInsertMarker = 93, kTextMarkerCommand = 43, kTextPlaceEd
 constexpr uint32_t kAppendQuery = 0x4040, kAppendMarker = 0x0001;
 constexpr int32_t kWidenCharacters = 10;
 constexpr uint32_t kTextDisplayMarkers = 0x40000;
+constexpr uint16_t kTextDeviceFrame = 53;
+constexpr size_t kFrameWords = 8; // the frame's first word in message 53's record
 constexpr uint16_t kTextSetCharFormat = 57, kTextSetCharFormatToo = 75, kTextGetCharFormat = 74,
                    kTextGetCharFormatToo = 91;
 constexpr uint16_t kTextGetText = 87, kTextSetText = 88, kTextInsertText = 86, kTextCommand = 24, kTextLineHeight = 107;
@@ -353,6 +355,44 @@ ObjectResult Vertical(DesignObject *o, uint32_t flags, uintptr_t data) {
     bytes[3] = uint8_t(h.flags >> 8);
     SetTextBlock(o, bytes);
     return 0;
+}
+
+// Message 53 with flags 0x2000 or 0x4000: the object's device frame in
+// the record's ninth to twelfth words: its left and top, and the right and
+// bottom of its text as laid out (markers as drawn in design).
+ObjectResult TextDeviceFrame(DesignObject *o, uint32_t flags, uintptr_t data) {
+    auto *words = reinterpret_cast<int32_t *>(data);
+    const uint8_t *block = TextBlockOf(o);
+    if (!(flags & (kMsgSet | kMsgQuery)) || !words || !block)
+        return 0;
+    const RECT device = DocRectToDevice(GetObjectRect(o));
+    RECT measured{device.left, device.top, device.left, device.top};
+    const TextBlockHeader h = ReadTextBlockHeader(block);
+    HWND control = (h.flags & kTextRich) ? GetSharedTextControl(true, true) : HWND();
+    if (control) {
+        SendMessageA(control, TXM_LOADMEMORY, WPARAM(TextBlockSize(block) - kTextHeaderSize),
+                     reinterpret_cast<LPARAM>(block + kTextHeaderSize));
+        SendMessageA(control, TXM_SETZOOM, WPARAM(kZoomHundredPercent * 100 / std::max(1, CurrentZoomDivisor())), 0);
+        const auto extent = uint32_t(SendMessageA(control, TXM_GETEXTENT, 0, 0));
+        measured.right = device.left + LOWORD(extent);
+        measured.bottom = device.top + HIWORD(extent);
+        SendMessageA(control, TXM_SETZOOM, 100, 0);
+        SetWindowTextA(control, "");
+    } else {
+        std::string text = TextBlockText(block);
+        if (h.flags & kTextAnyMarkers) {
+            std::string shown;
+            ConvertTextMarkers(text, kConvertToDisplay, DocumentMarkerSource(nullptr), nullptr, &shown);
+            text = shown;
+        }
+        if (!text.empty())
+            LayOutPlainText(text.c_str(), device, &measured, kLayoutPlainText, o->style, 0);
+    }
+    words[kFrameWords] = device.left;
+    words[kFrameWords + 1] = device.top;
+    words[kFrameWords + 2] = measured.right;
+    words[kFrameWords + 3] = measured.bottom;
+    return 1;
 }
 
 // Message 61: the width the text took when its edit ended (pixels at
@@ -755,6 +795,8 @@ ObjectResult TextObjectProc(DesignObject *o, uint16_t message, uint32_t flags, u
         const TEXTMETRICA &a = ReferenceFontMetrics(), &b = OtherFontMetrics();
         return std::max(a.tmHeight, b.tmHeight) + std::max(a.tmExternalLeading, b.tmExternalLeading);
     }
+    case kTextDeviceFrame:
+        return TextDeviceFrame(o, flags, data);
     case kTextSetCharFormat:
     case kTextSetCharFormatToo:
     case kTextGetCharFormat:

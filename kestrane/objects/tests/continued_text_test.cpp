@@ -247,6 +247,31 @@ TEST_F(ContinuedTextTest, BrowseReloadsTheMergedTextOncePerRecord) {
     }
 }
 
+TEST_F(ContinuedTextTest, ANamedStyleReachesEveryPageFromTheLast) {
+    static std::vector<std::pair<uint16_t, int32_t>> applied;
+    static std::vector<uint16_t> selected;
+    applied.clear();
+    selected.clear();
+    DesignObject *first = MakeLetter("Dear");
+    ASSERT_TRUE(LoadContinuedText(first, kConvertToDisplay, nullptr));
+    ObjectServices().selectViewPage = [](uint16_t page) { selected.push_back(page); };
+    ObjectServices().applyStyle = [](DesignObject *o, int32_t ref, void *) {
+        for (uint16_t p = 1; p <= kContinuedPagesMax; ++p)
+            if (g_pages[p - 1] == o)
+                applied.emplace_back(p, ref);
+    };
+    Doc().currentFormPage = 3;
+    ApplyStyleToContinuedText(0x00010002);
+    const std::vector<std::pair<uint16_t, int32_t>> order{
+        {5, 0x00010002}, {4, 0x00010002}, {3, 0x00010002}, {2, 0x00010002}, {1, 0x00010002}};
+    EXPECT_EQ(applied, order);
+    ASSERT_FALSE(selected.empty());
+    EXPECT_EQ(selected.back(), 3) << "the page shown is selected again";
+    for (DesignObject *p : g_pages)
+        EXPECT_EQ(p->styleRef, 0x00010002);
+    EXPECT_EQ(ContinuedTextChainOf(first)->state, kChainDisplayMarkers) << "reloaded by the repaint";
+}
+
 TEST_F(ContinuedTextTest, DestroyingThePageOneObjectTakesItsControlsAlong) {
     DesignObject *first = MakeLetter("Dear");
     ASSERT_TRUE(LoadContinuedText(first, kConvertToDisplay, nullptr));

@@ -459,6 +459,39 @@ TEST_F(TextObjectTest, OlderDocumentsLoadWithTheirRunsUpgraded) {
     EXPECT_EQ(back->style.lineColour, 0x00112233u);
 }
 
+TEST_F(TextObjectTest, TheDeviceFrameEndsWhereTheTextEnds) {
+    const RECT rect{1600, 1600, 48000, 30000};
+    const RECT device = DocRectToDevice(rect);
+    const struct {
+        const char *text;
+        uint32_t flags;
+        ObjectResult result;
+    } cases[] = {
+        {"Dear", 0x2000, 1},
+        {"Dear\nfriend\nof mine", 0x4000, 1},
+        {"Dear", 0, 0},
+    };
+    int32_t oneLine = 0;
+    for (const auto &c : cases) {
+        DesignObject *o = Make(rect, c.text);
+        int32_t words[12] = {};
+        ASSERT_EQ(SendObjectMessage(o, 53, c.flags, uintptr_t(words)), c.result) << c.text;
+        if (!c.result)
+            continue;
+        EXPECT_EQ(words[8], device.left) << c.text;
+        EXPECT_EQ(words[9], device.top) << c.text;
+        EXPECT_GT(words[10], device.left) << c.text;
+        EXPECT_LE(words[10], device.right) << c.text;
+        const int32_t height = words[11] - words[9];
+        EXPECT_GT(height, 0) << c.text;
+        if (!oneLine) {
+            oneLine = height;
+        } else {
+            EXPECT_GE(height, 3 * oneLine - 2) << "three lines";
+        }
+    }
+}
+
 TEST_F(TextObjectTest, StyleGoesThroughMessage95OnlyForRootContainerObjects) {
     DesignObject *o = Make(RECT{0, 0, 9000, 4000}, "x");
     const struct {
@@ -814,6 +847,21 @@ TEST_F(TextEditTest, TheEditorAnswersSelectionsTellsTheStyleBarAndTimesPresses) 
     Doc().editState.editObjectIndex = 0;
     ObjectServices().objectAt = keptObjectAt;
     WindowHooks().showViewContextMenu = keptMenu;
+}
+
+TEST_F(TextEditTest, ARichTextsDeviceFrameIsItsContentsExtent) {
+    DesignObject *o = Make(RECT{1600, 1600, 48000, 30000}, "x");
+    ASSERT_EQ(EditTo(o, "Name:\tvalue\nCity:\tthere"), 1);
+    ASSERT_TRUE(ReadTextBlockHeader(TextBlockOf(o)).flags & kTextRich);
+    const RECT device = DocRectToDevice(GetObjectRect(o));
+    int32_t words[12] = {};
+    ASSERT_EQ(SendObjectMessage(o, 53, 0x4000, uintptr_t(words)), 1);
+    EXPECT_EQ(words[8], device.left);
+    EXPECT_EQ(words[9], device.top);
+    EXPECT_GT(words[10], device.left);
+    EXPECT_GT(words[11], device.top);
+    EXPECT_LT(words[11] - words[9], device.bottom - device.top) << "two lines, not the whole box";
+    EXPECT_EQ(GetWindowTextLengthA(GetSharedTextControl(false, false)), 0) << "the shared control is left empty";
 }
 
 TEST_F(TextEditTest, TheTextIsReadAndSplicedThroughTheTextMessages) {
