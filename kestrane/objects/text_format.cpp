@@ -64,32 +64,6 @@ uint16_t StyleWordOf(uint32_t bits) {
     return w;
 }
 
-// The block rebuilt from the shared control after change ran on its whole
-// text (the markers flags kept); false when there is no control or no
-// rich block.
-template <typename Change> bool RewriteRichBlock(DesignObject *o, Change change) {
-    const uint8_t *block = TextBlockOf(o);
-    if (!block || !(ReadTextBlockHeader(block).flags & kTextRich))
-        return false;
-    HWND control = GetSharedTextControl(true, true);
-    if (!control)
-        return false;
-    SendMessageA(control, TXM_LOADMEMORY, WPARAM(TextBlockSize(block) - kTextHeaderSize),
-                 reinterpret_cast<LPARAM>(block + kTextHeaderSize));
-    SendMessageA(control, TXM_SETSEL, 0, LPARAM(kSelectAll));
-    change(control);
-    std::vector<uint8_t> rebuilt;
-    if (ReadTextBlockFromControl(control, &rebuilt)) {
-        TextBlockHeader h = ReadTextBlockHeader(rebuilt.data());
-        h.flags = uint16_t(h.flags | (ReadTextBlockHeader(block).flags & (kTextFieldMarkers | kTextAnyMarkers)));
-        rebuilt[2] = uint8_t(h.flags);
-        rebuilt[3] = uint8_t(h.flags >> 8);
-        SetTextBlock(o, rebuilt);
-    }
-    SetWindowTextA(control, "");
-    return true;
-}
-
 void ApplyCharFormatToControl(HWND control, const TextCharFormat &f, const DesignObject *o,
                               const ObjectDrawStyle *style) {
     const FontSpec &font = o->style.font;
@@ -232,12 +206,35 @@ void SetTextCharFormat(DesignObject *o, HWND control, const TextCharFormat &f, c
         }
         SetWindowTextA(shared, "");
     }
-    RewriteRichBlock(o, [&](HWND c) { ApplyCharFormatToControl(c, f, o, style); });
+    RewriteRichTextBlock(o, [&](HWND c) { ApplyCharFormatToControl(c, f, o, style); });
     // The vertical flag follows the rotation.
     if (f.rotation != kNoRotation)
         SendObjectMessage(o, kTextVerticalQuery, kMsgSet, turned ? 1 : 0);
 }
 
+bool RewriteRichTextBlock(DesignObject *o, const std::function<void(HWND control)> &change) {
+    const uint8_t *block = TextBlockOf(o);
+    if (!block || !(ReadTextBlockHeader(block).flags & kTextRich))
+        return false;
+    HWND control = GetSharedTextControl(true, true);
+    if (!control)
+        return false;
+    SendMessageA(control, TXM_LOADMEMORY, WPARAM(TextBlockSize(block) - kTextHeaderSize),
+                 reinterpret_cast<LPARAM>(block + kTextHeaderSize));
+    SendMessageA(control, TXM_SETSEL, 0, LPARAM(kSelectAll));
+    change(control);
+    std::vector<uint8_t> rebuilt;
+    if (ReadTextBlockFromControl(control, &rebuilt)) {
+        TextBlockHeader h = ReadTextBlockHeader(rebuilt.data());
+        h.flags = uint16_t(h.flags | (ReadTextBlockHeader(block).flags & (kTextFieldMarkers | kTextAnyMarkers)));
+        rebuilt[2] = uint8_t(h.flags);
+        rebuilt[3] = uint8_t(h.flags >> 8);
+        SetTextBlock(o, rebuilt);
+    }
+    SetWindowTextA(control, "");
+    return true;
+}
+
 ObjectResult RewriteTextObjectFont(DesignObject *o) {
-    return RewriteRichBlock(o, [&](HWND c) { ApplyStyleToTextControl(o, c); }) ? 1 : 0;
+    return RewriteRichTextBlock(o, [&](HWND c) { ApplyStyleToTextControl(o, c); }) ? 1 : 0;
 }

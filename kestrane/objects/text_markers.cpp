@@ -280,7 +280,7 @@ uint16_t ConvertTextMarkers(std::string_view text, int mode, const MarkerFieldSo
     out->clear();
     uint16_t flags = 0;
     size_t at = 0, start = 0, end = 0;
-    const int scan = mode == kConvertToStored ? kScanDisplay : kScanStored;
+    const int scan = mode == kConvertToStored ? kScanDisplay : mode == kConvertOldDates ? kScanLegacy : kScanStored;
     const TextMarkerNameSet &names = TextMarkerNames();
     // Where the source line being converted starts, in the text and in the
     // result. Only line breaks of the source count: a merged value may hold
@@ -307,6 +307,10 @@ uint16_t ConvertTextMarkers(std::string_view text, int mode, const MarkerFieldSo
             copySource(marker, start);
             continue;
         }
+        if (kind == kMarkerPage && mode > kConvertMerge) {
+            copySource(marker, start);
+            continue;
+        }
         if (kind == kMarkerPage) {
             if (mode == kConvertToStored)
                 replace("<<#>>");
@@ -314,6 +318,52 @@ uint16_t ConvertTextMarkers(std::string_view text, int mode, const MarkerFieldSo
                 replace("<<" + std::string(names.page) + ">>");
             else
                 replace(std::to_string(source.pageNumber));
+            continue;
+        }
+        if (mode == kConvertOldDates) {
+            // Legacy date keywords become stored dates of the given format.
+            if (kind != kMarkerDate) {
+                copySource(marker, start);
+                continue;
+            }
+            flags |= kConvertedMarkers;
+            replace(StoredMarkerText(kDateMarkerId, 1, source.legacyDateFormat));
+            continue;
+        }
+        if (mode == kConvertOldSeparators) {
+            std::string fixed(marker);
+            std::replace(fixed.begin() + std::ptrdiff_t(kOpen.size()), fixed.end() - std::ptrdiff_t(kClose.size()), '-',
+                         '\t');
+            if (fixed == marker) {
+                copySource(marker, start);
+                continue;
+            }
+            flags |= kConvertedMarkers;
+            replace(fixed);
+            continue;
+        }
+        if (mode == kConvertMapIds || mode == kConvertMapFormats || mode == kConvertReport) {
+            StoredMarker m;
+            if (!ParseStoredMarker(marker, &m)) {
+                copySource(marker, start);
+                continue;
+            }
+            if (mode == kConvertReport) {
+                if (source.report)
+                    source.report(m.id, m.occurrence, m.format);
+                copySource(marker, start);
+                continue;
+            }
+            StoredMarker to = m;
+            const bool mapped = mode == kConvertMapIds
+                                    ? kind == kMarkerField && source.mapId && source.mapId(m.id, &to.id)
+                                    : source.mapFormat && source.mapFormat(m.id, m.format, &to.format);
+            if (!mapped || (to.id == m.id && to.format == m.format)) {
+                copySource(marker, start);
+                continue;
+            }
+            flags |= kConvertedMarkers;
+            replace(StoredMarkerText(to.id, to.occurrence, to.format));
             continue;
         }
         if (mode == kConvertToStored) {

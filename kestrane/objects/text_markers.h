@@ -98,6 +98,13 @@ struct MarkerFieldSource {
     std::function<int(uint32_t id)> fieldType;
     std::function<std::string(uint16_t format)> timeText;
     int32_t pageNumber = 1;
+    // The remapping modes: a field's new identifier, a marker's new format
+    // (false: unchanged), the format legacy date keywords take, and the
+    // report of every stored marker.
+    std::function<bool(uint32_t id, uint32_t *to)> mapId;
+    std::function<bool(uint32_t id, uint16_t format, uint16_t *to)> mapFormat;
+    uint16_t legacyDateFormat = 0;
+    std::function<void(uint32_t id, uint16_t occurrence, uint16_t format)> report;
 };
 
 // Conversion of every marker of a text (the flags: 0x20 a marker was
@@ -105,7 +112,20 @@ struct MarkerFieldSource {
 // 1 display to stored (formats from the table), 2 stored to display,
 // 3 stored to merged values (a line holding only a marker whose value is
 // empty goes, unless it is the text's last line).
-enum : int { kConvertToStored = 1, kConvertToDisplay = 2, kConvertMerge = 3 };
+// 4 field identifiers mapped (mapId), 5 formats mapped (mapFormat), 6
+// legacy "DATE" keywords to stored dates (legacyDateFormat, occurrence 1),
+// 7 every stored marker reported (report), 8 the "-" separators of old
+// stored markers turned into TABs; page-number markers stay in 4 to 8.
+enum : int {
+    kConvertToStored = 1,
+    kConvertToDisplay = 2,
+    kConvertMerge = 3,
+    kConvertMapIds = 4,
+    kConvertMapFormats = 5,
+    kConvertOldDates = 6,
+    kConvertReport = 7,
+    kConvertOldSeparators = 8,
+};
 constexpr uint16_t kConvertedMarkers = 0x02, kFoundMarkers = 0x20;
 // One replacement, in the source text's positions (for a control that
 // holds the text: applied from the last to the first, its formatting of

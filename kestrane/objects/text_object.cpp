@@ -46,6 +46,9 @@ constexpr uint32_t kAppendQuery = 0x4040, kAppendMarker = 0x0001;
 constexpr int32_t kWidenCharacters = 10;
 constexpr uint32_t kTextDisplayMarkers = 0x40000;
 constexpr uint16_t kTextDeviceFrame = 53;
+constexpr uint16_t kTextMapMarkerIds = 70, kTextMapMarkerFormats = 73, kTextReportMarkers = 85;
+constexpr uint32_t kFormatMarkerFlags = 0x80000014, kFormatStoredDates = 0x80000017,
+                   kFormatRaiseTextHeight = 0x80000019, kFormatMarkerTabs = 0x8000004F;
 constexpr size_t kFrameWords = 8; // the frame's first word in message 53's record
 constexpr uint16_t kTextSetCharFormat = 57, kTextSetCharFormatToo = 75, kTextGetCharFormat = 74,
                    kTextGetCharFormatToo = 91;
@@ -240,6 +243,70 @@ ObjectResult PaintTextObject(DesignObject *o, uint32_t flags, uintptr_t data) {
     return 0;
 }
 
+// Texts of old documents: before 0x80000014 a plain text is rebuilt (its
+// line breaks without returns, its flags found afresh); before 0x80000017
+// legacy "DATE" keywords become stored dates of the object's date format;
+// before 0x8000004F the "-" separators of stored markers become TABs.
+void UpgradeOldTextMarkers(DesignObject *o, uint32_t version) {
+    const uint8_t *block = TextBlockOf(o);
+    if (!block)
+        return;
+    if (version < kFormatMarkerFlags && !(ReadTextBlockHeader(block).flags & kTextRich)) {
+        std::string text = TextBlockText(block);
+        for (size_t at = 0; (at = text.find("\r\n", at)) != std::string::npos;)
+            text.erase(at, 1);
+        TextBlockHeader h;
+        size_t at = 0, start = 0, end = 0;
+        while (int kind = FindNextTextMarker(text, at, &start, &end, kScanStored)) {
+            h.flags |= kTextAnyMarkers;
+            if (kind == kMarkerField)
+                h.flags |= kTextFieldMarkers;
+            at = end;
+        }
+        if (text.find('\t') != std::string::npos)
+            h.flags |= kTextHasTab;
+        SetTextBlock(o, MakePlainTextBlock(text, h));
+    }
+    MarkerFieldSource source = DocumentMarkerSource(nullptr);
+    if (version < kFormatStoredDates) {
+        source.legacyDateFormat = uint16_t(o->flags & kKindFlagBits);
+        ConvertObjectMarkers(o, kConvertOldDates, source);
+    }
+    if (version < kFormatMarkerTabs)
+        ConvertObjectMarkers(o, kConvertOldSeparators, source);
+}
+
+// Old documents kept objects lower than their font: the bottom moves down
+// to one line of the font.
+void RaiseTextHeightToFont(DesignObject *o) {
+    SelectDrawStyle(o->style, kSelectFont);
+    const int32_t line = ReferenceFontMetrics().tmHeight * CurrentZoomDivisor();
+    RECT r = GetObjectRect(o);
+    if (line > 0 && r.bottom - r.top < line) {
+        r.bottom = r.top + line;
+        SetObjectRect(o, r);
+    }
+}
+
+// Messages 70, 73 and 85: field identifiers mapped (texts with field
+// markers), formats mapped (texts with markers), every stored marker
+// reported (texts with field markers).
+ObjectResult RemapTextMarkers(DesignObject *o, uint16_t message, uintptr_t data) {
+    const auto *source = reinterpret_cast<const MarkerFieldSource *>(data);
+    const uint8_t *block = TextBlockOf(o);
+    if (!source || !block)
+        return 0;
+    const uint16_t flags = ReadTextBlockHeader(block).flags;
+    const bool fields = flags & kTextFieldMarkers, any = flags & kTextAnyMarkers;
+    if (message == kTextMapMarkerIds && fields)
+        ConvertObjectMarkers(o, kConvertMapIds, *source);
+    else if (message == kTextMapMarkerFormats && any)
+        ConvertObjectMarkers(o, kConvertMapFormats, *source);
+    else if (message == kTextReportMarkers && fields)
+        ConvertObjectMarkers(o, kConvertReport, *source);
+    return 0;
+}
+
 // continued: a page of a continued text, whose later pages hold no block
 // and whose text is code-page converted in every format.
 ObjectResult LoadTextObject(DesignObject *o, uint32_t flags, uintptr_t data, bool continued) {
@@ -263,6 +330,9 @@ ObjectResult LoadTextObject(DesignObject *o, uint32_t flags, uintptr_t data, boo
     }
     if (!DefaultObjectProc(o, ObjMsgLoad, flags, data))
         return 0;
+    UpgradeOldTextMarkers(o, ctx->version);
+    if (ctx->version <= kFormatRaiseTextHeight)
+        RaiseTextHeightToFont(o);
     if (ctx->version < kFormatLineColourKept)
         o->style.lineColour = kColourNone;
     if (ctx->version < kFormatTextFieldOptions)
@@ -795,6 +865,10 @@ ObjectResult TextObjectProc(DesignObject *o, uint16_t message, uint32_t flags, u
         const TEXTMETRICA &a = ReferenceFontMetrics(), &b = OtherFontMetrics();
         return std::max(a.tmHeight, b.tmHeight) + std::max(a.tmExternalLeading, b.tmExternalLeading);
     }
+    case kTextMapMarkerIds:
+    case kTextMapMarkerFormats:
+    case kTextReportMarkers:
+        return RemapTextMarkers(o, message, data);
     case kTextDeviceFrame:
         return TextDeviceFrame(o, flags, data);
     case kTextSetCharFormat:
@@ -821,4 +895,21 @@ ObjectResult SaveTextObjectRecord(DesignObject *o, uint32_t flags, uintptr_t dat
 
 ObjectResult PaintTextObjectRecord(DesignObject *o, uint32_t flags, uintptr_t data) {
     return PaintTextObject(o, flags, data);
+}
+
+uint16_t ConvertObjectMarkers(DesignObject *o, int mode, const MarkerFieldSource &source) {
+    const uint8_t *block = TextBlockOf(o);
+    if (!block)
+        return 0;
+    const TextBlockHeader h = ReadTextBlockHeader(block);
+    if (!(h.flags & kTextRich)) {
+        std::string out;
+        const uint16_t flags = ConvertTextMarkers(TextBlockText(block), mode, source, nullptr, &out);
+        if (flags & kConvertedMarkers)
+            SetTextBlock(o, MakePlainTextBlock(out, h));
+        return flags;
+    }
+    uint16_t flags = 0;
+    RewriteRichTextBlock(o, [&](HWND control) { flags = ConvertControlMarkers(control, mode, source, nullptr); });
+    return flags;
 }

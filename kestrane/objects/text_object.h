@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -147,6 +148,14 @@ void SetTextCharFormat(DesignObject *object, HWND control, const TextCharFormat 
 // A rich block rewritten with the object's font, alignment and colour; 0
 // for a plain text or without the control.
 ObjectResult RewriteTextObjectFont(DesignObject *object);
+// A rich block rewritten after change ran on its whole text in the shared
+// control (the markers flags kept); false for a plain text or without the
+// control.
+bool RewriteRichTextBlock(DesignObject *object, const std::function<void(HWND control)> &change);
+// The markers of the object's text converted in place (mode and source as
+// ConvertTextMarkers takes them): a plain text in its block, a rich text
+// through the shared control. The conversion's flags.
+uint16_t ConvertObjectMarkers(DesignObject *object, int mode, const MarkerFieldSource &source);
 
 // The stored form (messages 26 and 27) and the painting (message 3) of a
 // text object; continued: a page of a continued text, whose later pages

@@ -206,3 +206,65 @@ TEST(TextMarkers, SelectedMarkersTellTheirTypesAndSharedFormat) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(TextMarkers, RemappingModesRewriteOnlyWhatTheyMap) {
+    MarkerFieldSource source = Source();
+    source.mapId = [](uint32_t id, uint32_t *to) {
+        if (id != 1)
+            return false;
+        *to = 0x2a;
+        return true;
+    };
+    source.mapFormat = [](uint32_t, uint16_t format, uint16_t *to) {
+        if (format != 3)
+            return false;
+        *to = 7;
+        return true;
+    };
+    source.legacyDateFormat = 5;
+    const struct {
+        const char *name;
+        std::string text;
+        int mode;
+        std::string out;
+        uint16_t flags;
+    } cases[] = {
+        {"ids", "<<1\t1\t3>> <<2\t1\t0>> <<7eee0000\t1\t0>> <<#>>", kConvertMapIds,
+         "<<2a\t1\t3>> <<2\t1\t0>> <<7eee0000\t1\t0>> <<#>>", 0x22},
+        {"formats", "<<1\t2\t3>> <<2\t1\t0>> <<7eee0000\t1\t3>>", kConvertMapFormats,
+         "<<1\t2\t7>> <<2\t1\t0>> <<7eee0000\t1\t7>>", 0x22},
+        {"nothing mapped", "<<2\t1\t0>> <<broken>>", kConvertMapIds, "<<2\t1\t0>> <<broken>>", 0x20},
+        {"legacy dates", "On <<DATE>> to <<NAME>>", kConvertOldDates, "On <<7eee0000\t1\t5>> to <<NAME>>", 0x22},
+        {"no legacy date", "<<Date>>", kConvertOldDates, "<<Date>>", 0x20},
+        {"old separators", "<<1-1-0>> <<7eee0000-1-2>> <<#>> a-b", kConvertOldSeparators,
+         "<<1\t1\t0>> <<7eee0000\t1\t2>> <<#>> a-b", 0x22},
+        {"separators already", "<<1\t1\t0>>", kConvertOldSeparators, "<<1\t1\t0>>", 0x20},
+        {"too long stays", "<<" + std::string(260, '-') + ">>", kConvertOldSeparators,
+         "<<" + std::string(260, '-') + ">>", 0x20},
+    };
+    for (const auto &c : cases) {
+        std::string out;
+        std::vector<MarkerEdit> edits;
+        EXPECT_EQ(ConvertTextMarkers(c.text, c.mode, source, nullptr, &out, &edits), c.flags) << c.name;
+        EXPECT_EQ(out, c.out) << c.name;
+        // The edits rebuild the same text from the source.
+        std::string rebuilt = c.text;
+        for (auto e = edits.rbegin(); e != edits.rend(); ++e)
+            rebuilt.replace(e->start, e->end - e->start, e->text);
+        EXPECT_EQ(rebuilt, c.out) << c.name;
+    }
+    // The report sees every stored marker and changes nothing.
+    std::vector<std::string> seen;
+    source.report = [&seen](uint32_t id, uint16_t occurrence, uint16_t format) {
+        seen.push_back(std::to_string(id) + "/" + std::to_string(occurrence) + "/" + std::to_string(format));
+    };
+    const std::string text = "<<1\t1\t3>> <<#>> <<7eef0000\t2\t0>> <<gone>>";
+    std::string out;
+    EXPECT_EQ(ConvertTextMarkers(text, kConvertReport, source, nullptr, &out), 0x20);
+    EXPECT_EQ(out, text);
+    EXPECT_EQ(seen, (std::vector<std::string>{"1/1/3", std::to_string(kTimeMarkerId) + "/2/0"}));
+}
+
+} // namespace

@@ -492,6 +492,75 @@ TEST_F(TextObjectTest, TheDeviceFrameEndsWhereTheTextEnds) {
     }
 }
 
+TEST_F(TextObjectTest, OldDocumentsGetTheirMarkersAndHeightsUpgraded) {
+    const std::string old = "Dear <<DATE>>\r\nto\t<<1a-1-0>>";
+    const struct {
+        uint32_t version;
+        std::string text;
+        uint16_t flags;
+    } cases[] = {
+        {0x80000010, "Dear <<7eee0000\t1\t3>>\nto\t<<1a\t1\t0>>", kTextAnyMarkers | kTextFieldMarkers | kTextHasTab},
+        {0x80000016, "Dear <<7eee0000\t1\t3>>\r\nto\t<<1a\t1\t0>>", 0},
+        {0x80000040, "Dear <<DATE>>\r\nto\t<<1a\t1\t0>>", 0},
+        {0x80000050, old, 0},
+    };
+    for (const auto &c : cases) {
+        DesignObject *o = Make(RECT{0, 0, 9000, 4000}, old.c_str());
+        o->flags = 3; // the date format of legacy keywords
+        DesignObject *back = SaveAndReopen(o, c.version);
+        EXPECT_EQ(TextBlockText(TextBlockOf(back)), c.text) << std::hex << c.version;
+        EXPECT_EQ(ReadTextBlockHeader(TextBlockOf(back)).flags, c.flags) << std::hex << c.version;
+    }
+    // Objects lower than their font grow to one line of it in documents up
+    // to 0x80000019; taller ones keep their height.
+    const struct {
+        uint32_t version;
+        int32_t height;
+        bool grows;
+    } heights[] = {{0x80000019, 10, true}, {0x8000001A, 10, false}, {0x80000010, 4000, false}};
+    int32_t grown = 0;
+    for (const auto &h : heights) {
+        DesignObject *low = Make(RECT{0, 0, 9000, 4000}, "x");
+        low->rect.bottom = low->rect.top + h.height;
+        const int32_t top = low->rect.top;
+        DesignObject *back = SaveAndReopen(low, h.version);
+        const int32_t height = back->rect.bottom - top;
+        if (h.grows) {
+            EXPECT_GT(height, 20 * h.height) << std::hex << h.version;
+            grown = height;
+        } else {
+            EXPECT_EQ(height, h.height) << std::hex << h.version;
+        }
+    }
+    EXPECT_LT(grown, 4000) << "one line";
+}
+
+TEST_F(TextObjectTest, FieldMarkersAreRemappedAndReported) {
+    DesignObject *o = Make(RECT{0, 0, 9000, 4000}, "x");
+    ASSERT_EQ(SendObjectMessage(o, ObjMsgFieldRef, 0x0001, 0x1a), 1);
+    ASSERT_EQ(SendObjectMessage(o, ObjMsgFieldRef, 0x0001, 0x1b), 1);
+    MarkerFieldSource remap;
+    remap.mapId = [](uint32_t id, uint32_t *to) {
+        *to = id + 0x100;
+        return id == 0x1a;
+    };
+    remap.mapFormat = [](uint32_t, uint16_t, uint16_t *to) {
+        *to = 9;
+        return true;
+    };
+    std::vector<uint32_t> reported;
+    remap.report = [&reported](uint32_t id, uint16_t, uint16_t) { reported.push_back(id); };
+    SendObjectMessage(o, 70, 0, uintptr_t(&remap));
+    EXPECT_EQ(TextBlockText(TextBlockOf(o)), "x<<11a\t1\t0>>\n<<1b\t1\t0>>\n");
+    SendObjectMessage(o, 73, 0, uintptr_t(&remap));
+    EXPECT_EQ(TextBlockText(TextBlockOf(o)), "x<<11a\t1\t9>>\n<<1b\t1\t9>>\n");
+    SendObjectMessage(o, 85, 0, uintptr_t(&remap));
+    EXPECT_EQ(reported, (std::vector<uint32_t>{0x11a, 0x1b}));
+    DesignObject *none = Make(RECT{0, 0, 9000, 4000}, "<<1a\t1\t0>>");
+    SendObjectMessage(none, 70, 0, uintptr_t(&remap));
+    EXPECT_EQ(TextBlockText(TextBlockOf(none)), "<<1a\t1\t0>>") << "a text without the marker flags is left alone";
+}
+
 TEST_F(TextObjectTest, StyleGoesThroughMessage95OnlyForRootContainerObjects) {
     DesignObject *o = Make(RECT{0, 0, 9000, 4000}, "x");
     const struct {
