@@ -564,6 +564,12 @@ ObjectResult ContinuedTextNotify(HWND control, uint32_t code) {
     const ObjectServiceHooks &h = ObjectServices();
     const uint16_t page = CurrentPage();
     switch (code) {
+    case TXN_CARETLEFT:
+    case TXN_CARETABOVE:
+    case TXN_CARETRIGHT:
+    case TXN_CARETBELOW:
+        ScrollTextControl(control, code);
+        break;
     case TXN_ERROR:
         GetTextControlError();
         break;

@@ -1,6 +1,8 @@
 // Editing a text object in place: the formatted-text control laid over the
 // object in the view window while the edit lasts, and the block rebuilt
 // from it when the edit ends.
+#include <strings.h>
+
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -24,6 +26,7 @@
 #include "platform/gdi/gdi.h"
 #include "platform/user/input.h"
 #include "platform/user/paint.h"
+#include "platform/user/scroll.h"
 #include "platform/user/sysmetrics.h"
 #include "platform/user/window.h"
 
@@ -57,6 +60,9 @@ RECT ClientRectOf(DesignObject *o) {
 constexpr int32_t kWordDelimiters = 8800, kPhraseDelimiters = 8801;
 constexpr UINT kMsgGetSelection = 176, kMsgSetSelection = 177;
 constexpr UINT_PTR kSelectionTimer = 1234;
+constexpr uint32_t kScrollPageLeft = 1792, kScrollLineUp = 1793, kScrollPageRight = 1794, kScrollLineDown = 1795;
+constexpr int32_t kFullSize = 100, kTenthsOfMillimetresPerInch = 254;
+constexpr size_t kDeviceRecordSize = 16;
 constexpr UINT kSelectionTimerMs = 100;
 // The style bar's command: the palette command with code 0xFFFF.
 constexpr uint32_t kStyleBarCommand = 0xFFFF0000u | IDM_PALETTE;
@@ -540,4 +546,87 @@ ObjectResult InsertMarkerCommandInEditor(uint32_t command) {
         SendMessageA(editor, TXM_REPLACESEL, 0, reinterpret_cast<LPARAM>("<<>>"));
         return 0;
     }
+}
+
+uint32_t SelectedMarkerTypes(HWND editor, uint16_t *format) {
+    uint16_t shared = 0;
+    if (!editor)
+        return 0;
+    const int length = GetWindowTextLengthA(editor);
+    std::string text(size_t(length) + 1, '\0');
+    GetWindowTextA(editor, text.data(), length + 1);
+    text.resize(std::strlen(text.c_str()));
+    const auto selection = uint32_t(SendMessageA(editor, TXM_GETSEL, 0, 0));
+    const uint32_t types = SelectedMarkersFormat(text, std::min(LOWORD(selection), HIWORD(selection)),
+                                                 std::max(LOWORD(selection), HIWORD(selection)),
+                                                 DocumentMarkerSource(nullptr), g_occurrences, &shared);
+    if (format)
+        *format = shared;
+    return types;
+}
+
+LRESULT ScrollTextControl(HWND control, uint32_t command) {
+    switch (command) {
+    case kScrollPageLeft:
+        SendMessageA(control, WM_HSCROLL, SB_PAGELEFT, 0);
+        return 0;
+    case kScrollPageRight:
+        SendMessageA(control, WM_HSCROLL, SB_PAGERIGHT, 0);
+        return 0;
+    case kScrollLineUp:
+        SendMessageA(control, WM_VSCROLL, SB_LINEUP, 0);
+        return 0;
+    case kScrollLineDown:
+        SendMessageA(control, WM_VSCROLL, SB_LINEDOWN, 0);
+        return 0;
+    default:
+        return LRESULT(int64_t(command) - int64_t(kScrollPageLeft));
+    }
+}
+
+void ScaleTextExtents(HDC dc, POINT *points, int count, int32_t zoomPercent) {
+    const int32_t ppiX = std::max(1, GetDeviceCaps(dc, LOGPIXELSX));
+    const int32_t ppiY = std::max(1, GetDeviceCaps(dc, LOGPIXELSY));
+    for (int i = 0; points && i < count; ++i) {
+        POINT &p = points[i];
+        if (zoomPercent != kFullSize && zoomPercent > 0) {
+            p.x = p.x * kFullSize / zoomPercent;
+            p.y = p.y * kFullSize / zoomPercent;
+        }
+        p.x = int32_t(int64_t(p.x) * kTenthsOfMillimetresPerInch / (int64_t(ppiX) * 10));
+        p.y = int32_t(int64_t(p.y) * kTenthsOfMillimetresPerInch / (int64_t(ppiY) * 10));
+    }
+}
+
+void ForwardSettingChange(UINT message, WPARAM word, const char *text) {
+    const DocumentData *d = Doc();
+    HWND editor = d && (d->modeWord & kModeDesign) && !(d->modeWord & kModeTabOrder) && d->editState.editObjectIndex
+                      ? TextEditorOf(&d->editState)
+                      : HWND();
+    HWND shared = GetSharedTextControl(false, false);
+    uint8_t zero[kDeviceRecordSize] = {};
+    switch (message) {
+    case WM_SETTINGCHANGE:
+        if (text && *text && shared) {
+            // Only the printer section concerns the controls.
+            if (strcasecmp(text, "windows") == 0)
+                SendMessageA(shared, TXM_CLIPBOARDDEVICECHANGED, 0, 0);
+            return;
+        }
+        break;
+    case WM_ACTIVATEAPP:
+        if (shared)
+            SendMessageA(shared, message, word, reinterpret_cast<LPARAM>(text));
+        if (editor)
+            SendMessageA(editor, message, word, reinterpret_cast<LPARAM>(text));
+        return;
+    default:
+        break;
+    }
+    if (shared) {
+        SendMessageA(shared, TXM_CLIPBOARDDEVICECHANGED, 0, 0);
+        SendMessageA(shared, TXM_DEVICECHANGED, 0, reinterpret_cast<LPARAM>(zero));
+    }
+    if (editor)
+        SendMessageA(editor, TXM_DEVICECHANGED, 0, reinterpret_cast<LPARAM>(zero));
 }

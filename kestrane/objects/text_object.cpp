@@ -763,7 +763,7 @@ ObjectResult TextCommandState(uint32_t command, const DocumentEditState *editSta
     case kCmdMarker4614:
         return editState ? 1 : 0;
     case kCmdMarkerFormat:
-        return 0;
+        return editing ? ObjectResult(SelectedMarkerTypes(editor, nullptr)) : 0;
     default:
         break;
     }

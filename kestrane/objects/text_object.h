@@ -70,6 +70,23 @@ LRESULT TextEditorMessage(HWND window, UINT message, WPARAM wParam, LPARAM lPara
 // character format, colour or selected markers' format at the editor's
 // caret differ from what it was last told.
 void CheckTextStyleBar(HWND editor);
+// The type mask of the display markers inside the editor's selection
+// (date 4, time 8, a field of type t: 1 << t) and in format the format they
+// share (0 when none or they differ).
+uint32_t SelectedMarkerTypes(HWND editor, uint16_t *format);
+// A caret notification of a control turned into scrolling: 1792 and 1794
+// page left and right, 1793 and 1795 a line up and down (0); other
+// commands answer their distance from 1792.
+LRESULT ScrollTextControl(HWND control, uint32_t command);
+// Points measured at zoomPercent turned into millimetres of the DC's
+// resolution (for rendering into a metafile).
+void ScaleTextExtents(HDC dc, POINT *points, int count, int32_t zoomPercent);
+// A setting change told to the controls: the "windows" section reloads
+// the shared control's settings; another section, nothing; no section, a
+// device mode change and any other message reload its settings and its
+// device, and the device of the open editor (in design mode with an
+// edited object); 28 reaches both unchanged.
+void ForwardSettingChange(UINT message, WPARAM word, const char *text);
 // The occurrence numbers of the markers of the text being edited.
 MarkerOccurrenceTable &TextEditOccurrences();
 // The open editor of the edit state, or null.

@@ -561,6 +561,53 @@ TEST_F(TextObjectTest, FieldMarkersAreRemappedAndReported) {
     EXPECT_EQ(TextBlockText(TextBlockOf(none)), "<<1a\t1\t0>>") << "a text without the marker flags is left alone";
 }
 
+std::vector<std::pair<UINT, WPARAM>> g_controlMessages;
+LRESULT CALLBACK RecordingProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+    if (m == WM_HSCROLL || m == WM_VSCROLL || m == 1174 || m == 1176 || m == WM_ACTIVATEAPP)
+        g_controlMessages.emplace_back(m, wp);
+    return DefWindowProcA(w, m, wp, lp);
+}
+
+TEST_F(TextObjectTest, CaretNotificationsScrollAndExtentsTurnIntoMillimetres) {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = RecordingProc;
+    wc.lpszClassName = "TextScrollRecorder";
+    RegisterClassA(&wc);
+    HWND w = CreateWindowExA(0, "TextScrollRecorder", "", 0, 0, 0, 10, 10, HWND(), HMENU(), HINSTANCE(), nullptr);
+    ASSERT_TRUE(w);
+    const struct {
+        uint32_t command;
+        LRESULT result;
+        UINT message;
+        WPARAM code;
+    } cases[] = {
+        {1792, 0, WM_HSCROLL, 2}, {1793, 0, WM_VSCROLL, 0}, {1794, 0, WM_HSCROLL, 3},
+        {1795, 0, WM_VSCROLL, 1}, {1800, 8, 0, 0},          {1700, -92, 0, 0},
+    };
+    for (const auto &c : cases) {
+        g_controlMessages.clear();
+        EXPECT_EQ(ScrollTextControl(w, c.command), c.result) << c.command;
+        if (c.message) {
+            ASSERT_EQ(g_controlMessages.size(), 1u) << c.command;
+            EXPECT_EQ(g_controlMessages[0], std::make_pair(c.message, c.code)) << c.command;
+        } else {
+            EXPECT_TRUE(g_controlMessages.empty()) << c.command;
+        }
+    }
+    DestroyWindow(w);
+    HDC dc = AppState().measuringDC ? AppState().measuringDC : AppState().viewDC;
+    ASSERT_TRUE(dc);
+    const int32_t ppi = GetDeviceCaps(dc, LOGPIXELSX);
+    // An inch at 100 % is 25.4 mm (tenths dropped); at 200 % half of that.
+    for (int32_t zoom : {100, 200}) {
+        POINT p[2] = {{ppi, ppi * 2}, {0, ppi / 2}};
+        ScaleTextExtents(dc, p, 2, zoom);
+        EXPECT_EQ(p[0].x, 254 / (10 * zoom / 100)) << zoom;
+        EXPECT_EQ(p[1].x, 0) << zoom;
+        EXPECT_GT(p[0].y, p[0].x) << zoom;
+    }
+}
+
 TEST_F(TextObjectTest, StyleGoesThroughMessage95OnlyForRootContainerObjects) {
     DesignObject *o = Make(RECT{0, 0, 9000, 4000}, "x");
     const struct {
@@ -931,6 +978,63 @@ TEST_F(TextEditTest, ARichTextsDeviceFrameIsItsContentsExtent) {
     EXPECT_GT(words[11], device.top);
     EXPECT_LT(words[11] - words[9], device.bottom - device.top) << "two lines, not the whole box";
     EXPECT_EQ(GetWindowTextLengthA(GetSharedTextControl(false, false)), 0) << "the shared control is left empty";
+}
+
+TEST_F(TextEditTest, SettingChangesReachTheSharedControlAndTheEditor) {
+    HWND shared = GetSharedTextControl(true, true);
+    ASSERT_TRUE(shared);
+    DesignObject *o = Make(RECT{1600, 1600, 48000, 9600}, "Dear");
+    Doc().editState.editObjectIndex = 1;
+    ASSERT_EQ(SendObjectMessage(o, ObjMsgEdit, 0x01, State()), 1);
+    HWND editor = TextEditorOf(&Doc().editState);
+    ASSERT_TRUE(editor);
+    // Both subclassed to record what they are told.
+    static WNDPROC sharedProc, editorProc;
+    static std::vector<std::string> heard;
+    sharedProc = reinterpret_cast<WNDPROC>(GetWindowLongPtrA(shared, GWLP_WNDPROC));
+    editorProc = reinterpret_cast<WNDPROC>(GetWindowLongPtrA(editor, GWLP_WNDPROC));
+    SetWindowLongPtrA(shared, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(+[](HWND w, UINT m, WPARAM wp, LPARAM lp) {
+                          if (m == 1174 || m == 1176 || m == WM_ACTIVATEAPP)
+                              heard.push_back("shared " + std::to_string(m));
+                          return CallWindowProcA(sharedProc, w, m, wp, lp);
+                      }));
+    SetWindowLongPtrA(editor, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(+[](HWND w, UINT m, WPARAM wp, LPARAM lp) {
+                          if (m == 1174 || m == 1176 || m == WM_ACTIVATEAPP)
+                              heard.push_back("editor " + std::to_string(m));
+                          return CallWindowProcA(editorProc, w, m, wp, lp);
+                      }));
+    const struct {
+        UINT message;
+        const char *section;
+        std::vector<std::string> heard;
+    } cases[] = {
+        {WM_SETTINGCHANGE, "Windows", {"shared 1174"}},
+        {WM_SETTINGCHANGE, "intl", {}},
+        {WM_SETTINGCHANGE, nullptr, {"shared 1174", "shared 1176", "editor 1176"}},
+        {WM_DEVMODECHANGE, "PDF Printer", {"shared 1174", "shared 1176", "editor 1176"}},
+        {WM_ACTIVATEAPP, nullptr, {"shared 28", "editor 28"}},
+    };
+    for (const auto &c : cases) {
+        heard.clear();
+        ForwardSettingChange(c.message, 0, c.section);
+        EXPECT_EQ(heard, c.heard) << c.message << " " << (c.section ? c.section : "-");
+    }
+    // Outside design mode the editor is not told.
+    Doc().modeWord = kModeRecordsShown;
+    heard.clear();
+    ForwardSettingChange(WM_DEVMODECHANGE, 0, nullptr);
+    EXPECT_EQ(heard, (std::vector<std::string>{"shared 1174", "shared 1176"}));
+    Doc().modeWord = kModeDesign;
+    SetWindowLongPtrA(editor, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(editorProc));
+    SetWindowLongPtrA(shared, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(sharedProc));
+    // The marker format command is enabled by selected markers.
+    EXPECT_EQ(TextCommandState(5544, &Doc().editState), 0);
+    InsertMarkerCommandInEditor(4609);
+    SendMessageA(editor, TXM_SETSEL, 0, LPARAM(0xFFFF0000u));
+    EXPECT_EQ(TextCommandState(5544, &Doc().editState), 4) << "a date";
+    EXPECT_EQ(SendObjectMessage(o, ObjMsgEdit, 0x04, State()), 1);
+    EXPECT_EQ(TextCommandState(5544, &Doc().editState), 0);
+    Doc().editState.editObjectIndex = 0;
 }
 
 TEST_F(TextEditTest, TheTextIsReadAndSplicedThroughTheTextMessages) {
