@@ -152,6 +152,14 @@ void InstallContinuedTextServices() {
         return index ? ObjectAt(index) : nullptr;
     };
     h.showFormPage = GoToFormPage;
+    h.editMarkerFormat = [](uint16_t *format, uint32_t types) {
+        const auto &edit = FormViewServices().editDisplayFormat;
+        uint16_t number = *format, kind = uint16_t(types);
+        if (!edit || !edit(&number, *format, &kind))
+            return 0;
+        *format = number;
+        return 1;
+    };
     h.editPageObject = [](DesignObject *o) {
         ViewData *view = View();
         ObjectTableDescriptor *table = view ? view->objectTable : nullptr;

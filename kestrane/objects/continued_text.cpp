@@ -705,9 +705,11 @@ ObjectResult ContinuedTextObjectProc(DesignObject *o, uint16_t message, uint32_t
         return 0;
     case kMsgTextCommand:
         if (flags == kCmdSelectAllText || flags == kCmdMarkerFormat) {
-            if (HWND control = PageControl(ContinuedTextChainOf(FirstPageObject(o)), CurrentPage()))
-                if (flags == kCmdSelectAllText)
-                    SendMessageA(control, TXM_SETSEL, 0, LPARAM(0xFFFF0000u));
+            HWND control = PageControl(ContinuedTextChainOf(FirstPageObject(o)), CurrentPage());
+            if (control && flags == kCmdSelectAllText)
+                SendMessageA(control, TXM_SETSEL, 0, LPARAM(0xFFFF0000u));
+            else if (control && flags == kCmdMarkerFormat)
+                return MarkerFormatCommand(control);
             return 0;
         }
         return DefaultObjectProc(o, message, flags, data);

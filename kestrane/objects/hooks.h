@@ -117,5 +117,9 @@ struct ObjectServiceHooks {
     DesignObject *(*addPageObject)(uint16_t page, const DesignObject &templ);
     int (*showFormPage)(uint16_t page);
     void (*editPageObject)(DesignObject *object);
+    // Form view: the display-format dialog on the selected markers' shared
+    // format (types: their type mask); nonzero when the user chose one, then
+    // in *format.
+    int (*editMarkerFormat)(uint16_t *format, uint32_t types);
 };
 ObjectServiceHooks &ObjectServices();

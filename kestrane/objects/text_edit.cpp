@@ -630,3 +630,36 @@ void ForwardSettingChange(UINT message, WPARAM word, const char *text) {
     if (editor)
         SendMessageA(editor, TXM_DEVICECHANGED, 0, reinterpret_cast<LPARAM>(zero));
 }
+
+void ApplyStyleToSelectedMarkers(HWND editor, uint16_t format) {
+    const int length = GetWindowTextLengthA(editor);
+    std::string text(size_t(length) + 1, '\0');
+    GetWindowTextA(editor, text.data(), length + 1);
+    text.resize(std::strlen(text.c_str()));
+    const auto selection = uint32_t(SendMessageA(editor, TXM_GETSEL, 0, 0));
+    const size_t from = std::min(LOWORD(selection), HIWORD(selection));
+    const size_t to = std::max(LOWORD(selection), HIWORD(selection));
+    const std::vector<MarkerEdit> edits =
+        RestyleSelectedMarkers(text, from, to, DocumentMarkerSource(nullptr), &g_occurrences, format);
+    int64_t delta = 0;
+    for (auto e = edits.rbegin(); e != edits.rend(); ++e) {
+        SendMessageA(editor, TXM_SETSEL, 0, MAKELONG(uint16_t(e->end), uint16_t(e->start)));
+        if (e->text.empty())
+            SendMessageA(editor, WM_CLEAR, 0, 0);
+        else
+            SendMessageA(editor, TXM_REPLACESEL, 0, reinterpret_cast<LPARAM>(e->text.c_str()));
+        delta += int64_t(e->text.size()) - int64_t(e->end - e->start);
+    }
+    // The selection stays over the changed text.
+    SendMessageA(editor, TXM_SETSEL, 0, MAKELONG(uint16_t(int64_t(to) + delta), uint16_t(from)));
+}
+
+ObjectResult MarkerFormatCommand(HWND editor) {
+    uint16_t format = 0;
+    const uint32_t types = SelectedMarkerTypes(editor, &format);
+    const auto &edit = ObjectServices().editMarkerFormat;
+    if (!editor || !types || !edit || !edit(&format, types))
+        return 0;
+    ApplyStyleToSelectedMarkers(editor, format);
+    return 1;
+}

@@ -275,6 +275,35 @@ uint32_t SelectedMarkersFormat(std::string_view text, size_t from, size_t to, co
     return types;
 }
 
+std::vector<MarkerEdit> RestyleSelectedMarkers(std::string_view text, size_t from, size_t to,
+                                               const MarkerFieldSource &source, MarkerOccurrenceTable *table,
+                                               uint16_t format) {
+    std::vector<MarkerEdit> edits;
+    size_t at = from, start = 0, end = 0;
+    while (int kind = FindNextTextMarker(text, at, &start, &end, kScanDisplay)) {
+        if (start >= to)
+            break;
+        at = end;
+        uint32_t id = 0;
+        uint16_t occurrence = 1;
+        if (end > to || kind == kMarkerTooLong || kind == kMarkerPage ||
+            !ResolveDisplayMarker(Content(text, start, end), source, &id, &occurrence))
+            continue;
+        table->Release(id, occurrence);
+        const uint16_t now = table->Add(id, format, 0);
+        if (now == occurrence)
+            continue;
+        // The part from the first TAB (or the name's end) to the ">>"
+        // carries the new number; occurrence 1 shows none.
+        const std::string_view content = Content(text, start, end);
+        const size_t tab = content.find('\t');
+        const size_t partStart = start + kOpen.size() + (tab == std::string_view::npos ? content.size() : tab);
+        const size_t partEnd = end - kClose.size();
+        edits.push_back(MarkerEdit{partStart, partEnd, now == 1 ? std::string() : "\t" + std::to_string(now)});
+    }
+    return edits;
+}
+
 uint16_t ConvertTextMarkers(std::string_view text, int mode, const MarkerFieldSource &source,
                             const MarkerOccurrenceTable *table, std::string *out, std::vector<MarkerEdit> *edits) {
     out->clear();

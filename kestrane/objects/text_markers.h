@@ -148,5 +148,13 @@ enum : uint32_t { kMarkerTypeDate = 4, kMarkerTypeTime = 8 };
 constexpr int kMarkerTypeFieldMax = 6;
 uint32_t SelectedMarkersFormat(std::string_view text, size_t from, size_t to, const MarkerFieldSource &source,
                                const MarkerOccurrenceTable &table, uint16_t *format);
+// A new format for the display markers lying wholly inside [from, to) of
+// an edited text: each marker's entry is released and (identifier, format)
+// added; where that gives another occurrence number, the edit rewrites the
+// marker's number part (from its TAB, or its name's end, to the ">>"; none
+// for occurrence 1). The edits in text order.
+std::vector<MarkerEdit> RestyleSelectedMarkers(std::string_view text, size_t from, size_t to,
+                                               const MarkerFieldSource &source, MarkerOccurrenceTable *table,
+                                               uint16_t format);
 // The display form of one marker (identifier, occurrence).
 std::string DisplayMarkerText(uint32_t id, uint16_t occurrence, const MarkerFieldSource &source);

@@ -851,11 +851,13 @@ ObjectResult TextObjectProc(DesignObject *o, uint16_t message, uint32_t flags, u
             SendMessageA(editor, TXM_REPLACESEL, 0, LPARAM(data));
         return 0;
     case kTextCommand:
-        // 4205 selects all of the editor's text; the marker format command
-        // needs the display-format dialog, which is not there yet.
-        if (HWND editor = TextEditorOf(Doc() ? &Doc()->editState : nullptr); editor && flags == kCmdSelectAllText) {
-            SendMessageA(editor, TXM_SETSEL, 0, LPARAM(kSelectAllText));
-            return 0;
+        // 4205 selects all of the editor's text; 5544 edits the selected
+        // markers' format.
+        if (HWND editor = TextEditorOf(Doc() ? &Doc()->editState : nullptr)) {
+            if (flags == kCmdSelectAllText)
+                SendMessageA(editor, TXM_SETSEL, 0, LPARAM(kSelectAllText));
+            else if (flags == kCmdMarkerFormat)
+                return MarkerFormatCommand(editor);
         }
         return 0;
     case kTextLineHeight: {

@@ -87,6 +87,11 @@ void ScaleTextExtents(HDC dc, POINT *points, int count, int32_t zoomPercent);
 // device, and the device of the open editor (in design mode with an
 // edited object); 28 reaches both unchanged.
 void ForwardSettingChange(UINT message, WPARAM word, const char *text);
+// Command 5544 on the editor: the display-format dialog on the selected
+// markers' shared format; when a format is chosen, each selected marker
+// takes it (its occurrence number rewritten where that changes); 1 then.
+ObjectResult MarkerFormatCommand(HWND editor);
+void ApplyStyleToSelectedMarkers(HWND editor, uint16_t format);
 // The occurrence numbers of the markers of the text being edited.
 MarkerOccurrenceTable &TextEditOccurrences();
 // The open editor of the edit state, or null.

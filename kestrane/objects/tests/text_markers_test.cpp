@@ -268,3 +268,52 @@ TEST(TextMarkers, RemappingModesRewriteOnlyWhatTheyMap) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(TextMarkers, ANewFormatRenumbersOnlyTheSelectedMarkers) {
+    const MarkerFieldSource source = Source();
+    // Two NAME markers of format 0 (occurrence 1), one CITY.
+    const std::string text = "<<NAME>> <<NAME>> <<CITY>>";
+    const struct {
+        const char *name;
+        size_t from, to;
+        uint16_t format;
+        std::string out;
+    } cases[] = {
+        {"the first NAME takes 5", 0, 8, 5, "<<NAME\t2>> <<NAME>> <<CITY>>"},
+        {"both NAMEs take 5", 0, 17, 5, "<<NAME\t2>> <<NAME\t2>> <<CITY>>"},
+        {"the same format again", 0, 8, 0, "<<NAME>> <<NAME>> <<CITY>>"},
+        {"CITY alone keeps its number", 18, 26, 5, "<<NAME>> <<NAME>> <<CITY>>"},
+        {"a cut marker is left", 4, 26, 5, "<<NAME>> <<NAME\t2>> <<CITY>>"},
+    };
+    for (const auto &c : cases) {
+        MarkerOccurrenceTable table;
+        table.Add(1, 0, 0);
+        table.Add(1, 0, 0);
+        table.Add(2, 0, 0);
+        std::string out = text;
+        const std::vector<MarkerEdit> edits = RestyleSelectedMarkers(text, c.from, c.to, source, &table, c.format);
+        for (auto e = edits.rbegin(); e != edits.rend(); ++e)
+            out.replace(e->start, e->end - e->start, e->text);
+        EXPECT_EQ(out, c.out) << c.name;
+        // The table gives every marker its format back.
+        std::string stored;
+        ConvertTextMarkers(out, kConvertToStored, source, &table, &stored);
+        if (c.format == 5 && c.from == 0) {
+            EXPECT_NE(stored.find("<<1\t2\t5>>"), std::string::npos) << c.name << ": " << stored;
+        }
+    }
+    // Renumbering back to 1 removes the number part.
+    MarkerOccurrenceTable table;
+    table.Add(1, 0, 0);
+    table.Add(1, 5, 0);
+    const std::string second = "<<NAME>> <<NAME\t2>>";
+    table.Release(1, 1);
+    const std::vector<MarkerEdit> edits = RestyleSelectedMarkers(second, 9, second.size(), source, &table, 7);
+    ASSERT_EQ(edits.size(), 1u);
+    EXPECT_EQ(edits[0].text, "");
+    EXPECT_EQ(second.substr(edits[0].start, edits[0].end - edits[0].start), "\t2");
+}
+
+} // namespace

@@ -1037,6 +1037,48 @@ TEST_F(TextEditTest, SettingChangesReachTheSharedControlAndTheEditor) {
     Doc().editState.editObjectIndex = 0;
 }
 
+TEST_F(TextEditTest, TheMarkerFormatCommandGivesTheSelectedMarkersTheirFormat) {
+    static int dialogs = 0;
+    static uint32_t typesAsked = 0;
+    static uint16_t answer = 0;
+    ObjectServices().editMarkerFormat = [](uint16_t *format, uint32_t types) {
+        ++dialogs;
+        typesAsked = types;
+        if (!answer)
+            return 0; // cancelled
+        *format = answer;
+        return 1;
+    };
+    DesignObject *o = Make(RECT{1600, 1600, 48000, 9600}, "");
+    const struct {
+        uint16_t answer;
+        const char *stored;
+    } cases[] = {
+        {0, "<<7eee0000\t1\t0>> <<7eee0000\t1\t0>>"},
+        {5, "<<7eee0000\t2\t5>> <<7eee0000\t1\t0>>"},
+    };
+    for (const auto &c : cases) {
+        ASSERT_TRUE(SetTextBlock(o, MakePlainTextBlock("", TextBlockHeader{})));
+        ASSERT_EQ(SendObjectMessage(o, ObjMsgEdit, 0x01, State()), 1);
+        HWND editor = TextEditorOf(&Doc().editState);
+        InsertMarkerCommandInEditor(4609);
+        SendMessageA(editor, TXM_REPLACESEL, 0, reinterpret_cast<LPARAM>(" "));
+        InsertMarkerCommandInEditor(4609);
+        dialogs = 0;
+        answer = c.answer;
+        SendMessageA(editor, TXM_SETSEL, 0, MAKELONG(0, 0));
+        EXPECT_EQ(SendObjectMessage(o, 24, 5544, 0), 0) << "nothing selected";
+        EXPECT_EQ(dialogs, 0);
+        SendMessageA(editor, TXM_SETSEL, 0, MAKELONG(8, 0)); // the first date
+        EXPECT_EQ(SendObjectMessage(o, 24, 5544, 0), c.answer ? 1 : 0);
+        EXPECT_EQ(dialogs, 1);
+        EXPECT_EQ(typesAsked, 4u) << "a date";
+        ASSERT_EQ(SendObjectMessage(o, ObjMsgEdit, 0x04, State()), 1);
+        EXPECT_EQ(TextBlockText(TextBlockOf(o)), c.stored) << c.answer;
+    }
+    ObjectServices().editMarkerFormat = nullptr;
+}
+
 TEST_F(TextEditTest, TheTextIsReadAndSplicedThroughTheTextMessages) {
     auto read = [](DesignObject *o, uint32_t flags, FieldTextRequest *r) {
         EXPECT_EQ(SendObjectMessage(o, 87, flags, uintptr_t(r)), 1);
