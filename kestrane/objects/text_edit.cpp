@@ -102,14 +102,7 @@ void CheckTextStyleBar(HWND editor) {
     if (!GetTextCharFormat(o, editor, &now.format, &style))
         return;
     now.colour = style.textColour;
-    const int length = GetWindowTextLengthA(editor);
-    std::string text(size_t(length) + 1, '\0');
-    GetWindowTextA(editor, text.data(), length + 1);
-    text.resize(std::strlen(text.c_str()));
-    const auto selection = uint32_t(SendMessageA(editor, TXM_GETSEL, 0, 0));
-    now.markerTypes = SelectedMarkersFormat(text, std::min(LOWORD(selection), HIWORD(selection)),
-                                            std::max(LOWORD(selection), HIWORD(selection)),
-                                            DocumentMarkerSource(nullptr), g_occurrences, &now.markerFormat);
+    now.markerTypes = SelectedMarkerTypes(editor, &now.markerFormat);
     now.reported = true;
     const bool same = g_styleBar.reported && std::memcmp(&now.format, &g_styleBar.format, sizeof now.format) == 0 &&
                       now.colour == g_styleBar.colour && now.markerFormat == g_styleBar.markerFormat &&
@@ -179,10 +172,7 @@ LRESULT TextEditorMessage(HWND window, UINT message, WPARAM wParam, LPARAM lPara
             char delimiters[kDelimiterRoom] = {};
             LoadResString(message == WM_LBUTTONDOWN ? kWordDelimiters : kPhraseDelimiters, delimiters,
                           int(sizeof delimiters));
-            const int length = GetWindowTextLengthA(window);
-            std::string text(size_t(length) + 1, '\0');
-            GetWindowTextA(window, text.data(), length + 1);
-            text.resize(size_t(length));
+            const std::string text = TextControlText(window);
             const LRESULT selection = passOn(TXM_GETSEL, 0, 0);
             const auto [from, to] = DelimitedSpan(text, LOWORD(selection), delimiters);
             passOn(TXM_SETSEL, 0, MAKELONG(uint16_t(to), uint16_t(from)));
@@ -329,10 +319,7 @@ bool ReadEditedTextBlock(HWND control, const MarkerOccurrenceTable *table, std::
     block[2] = uint8_t(h.flags);
     block[3] = uint8_t(h.flags >> 8);
     if (!(h.flags & kTextStoredRich)) {
-        std::string text(size_t(GetWindowTextLengthA(control)) + 1, '\0');
-        GetWindowTextA(control, text.data(), int(text.size()));
-        text.resize(std::strlen(text.c_str()));
-        block = MakePlainTextBlock(text, h);
+        block = MakePlainTextBlock(TextControlText(control), h);
     }
     *out = std::move(block);
     return true;
@@ -548,18 +535,23 @@ ObjectResult InsertMarkerCommandInEditor(uint32_t command) {
     }
 }
 
+namespace {
+
+// The editor's selection, ordered.
+std::pair<size_t, size_t> EditorSelection(HWND editor) {
+    const auto selection = uint32_t(SendMessageA(editor, TXM_GETSEL, 0, 0));
+    return {std::min(LOWORD(selection), HIWORD(selection)), std::max(LOWORD(selection), HIWORD(selection))};
+}
+
+} // namespace
+
 uint32_t SelectedMarkerTypes(HWND editor, uint16_t *format) {
     uint16_t shared = 0;
     if (!editor)
         return 0;
-    const int length = GetWindowTextLengthA(editor);
-    std::string text(size_t(length) + 1, '\0');
-    GetWindowTextA(editor, text.data(), length + 1);
-    text.resize(std::strlen(text.c_str()));
-    const auto selection = uint32_t(SendMessageA(editor, TXM_GETSEL, 0, 0));
-    const uint32_t types = SelectedMarkersFormat(text, std::min(LOWORD(selection), HIWORD(selection)),
-                                                 std::max(LOWORD(selection), HIWORD(selection)),
-                                                 DocumentMarkerSource(nullptr), g_occurrences, &shared);
+    const auto [from, to] = EditorSelection(editor);
+    const uint32_t types =
+        SelectedMarkersFormat(TextControlText(editor), from, to, DocumentMarkerSource(nullptr), g_occurrences, &shared);
     if (format)
         *format = shared;
     return types;
@@ -632,15 +624,9 @@ void ForwardSettingChange(UINT message, WPARAM word, const char *text) {
 }
 
 void ApplyStyleToSelectedMarkers(HWND editor, uint16_t format) {
-    const int length = GetWindowTextLengthA(editor);
-    std::string text(size_t(length) + 1, '\0');
-    GetWindowTextA(editor, text.data(), length + 1);
-    text.resize(std::strlen(text.c_str()));
-    const auto selection = uint32_t(SendMessageA(editor, TXM_GETSEL, 0, 0));
-    const size_t from = std::min(LOWORD(selection), HIWORD(selection));
-    const size_t to = std::max(LOWORD(selection), HIWORD(selection));
-    const std::vector<MarkerEdit> edits =
-        RestyleSelectedMarkers(text, from, to, DocumentMarkerSource(nullptr), &g_occurrences, format);
+    const auto [from, to] = EditorSelection(editor);
+    const std::vector<MarkerEdit> edits = RestyleSelectedMarkers(TextControlText(editor), from, to,
+                                                                 DocumentMarkerSource(nullptr), &g_occurrences, format);
     int64_t delta = 0;
     for (auto e = edits.rbegin(); e != edits.rend(); ++e) {
         SendMessageA(editor, TXM_SETSEL, 0, MAKELONG(uint16_t(e->end), uint16_t(e->start)));

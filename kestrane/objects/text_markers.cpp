@@ -243,11 +243,13 @@ bool ResolveDisplayMarker(std::string_view content, const MarkerFieldSource &sou
     return true;
 }
 
-uint32_t SelectedMarkersFormat(std::string_view text, size_t from, size_t to, const MarkerFieldSource &source,
-                               const MarkerOccurrenceTable &table, uint16_t *format) {
-    uint32_t types = 0;
-    bool first = true;
-    *format = 0;
+namespace {
+
+// Calls visit(id, occurrence, start, end) for each display marker of a
+// date, a time or a field lying wholly inside [from, to).
+template <typename Visit>
+void ForEachSelectedMarker(std::string_view text, size_t from, size_t to, const MarkerFieldSource &source,
+                           Visit visit) {
     size_t at = from, start = 0, end = 0;
     while (int kind = FindNextTextMarker(text, at, &start, &end, kScanDisplay)) {
         if (start >= to)
@@ -258,6 +260,18 @@ uint32_t SelectedMarkersFormat(std::string_view text, size_t from, size_t to, co
         if (end > to || kind == kMarkerTooLong || kind == kMarkerPage ||
             !ResolveDisplayMarker(Content(text, start, end), source, &id, &occurrence))
             continue;
+        visit(id, occurrence, start, end);
+    }
+}
+
+} // namespace
+
+uint32_t SelectedMarkersFormat(std::string_view text, size_t from, size_t to, const MarkerFieldSource &source,
+                               const MarkerOccurrenceTable &table, uint16_t *format) {
+    uint32_t types = 0;
+    bool first = true;
+    *format = 0;
+    ForEachSelectedMarker(text, from, to, source, [&](uint32_t id, uint16_t occurrence, size_t, size_t) {
         if (id == kDateMarkerId) {
             types |= kMarkerTypeDate;
         } else if (id == kTimeMarkerId) {
@@ -271,7 +285,7 @@ uint32_t SelectedMarkersFormat(std::string_view text, size_t from, size_t to, co
         const uint16_t mine = f < 0 ? 0 : uint16_t(f);
         *format = first ? mine : (*format == mine ? mine : 0);
         first = false;
-    }
+    });
     return types;
 }
 
@@ -279,20 +293,11 @@ std::vector<MarkerEdit> RestyleSelectedMarkers(std::string_view text, size_t fro
                                                const MarkerFieldSource &source, MarkerOccurrenceTable *table,
                                                uint16_t format) {
     std::vector<MarkerEdit> edits;
-    size_t at = from, start = 0, end = 0;
-    while (int kind = FindNextTextMarker(text, at, &start, &end, kScanDisplay)) {
-        if (start >= to)
-            break;
-        at = end;
-        uint32_t id = 0;
-        uint16_t occurrence = 1;
-        if (end > to || kind == kMarkerTooLong || kind == kMarkerPage ||
-            !ResolveDisplayMarker(Content(text, start, end), source, &id, &occurrence))
-            continue;
+    ForEachSelectedMarker(text, from, to, source, [&](uint32_t id, uint16_t occurrence, size_t start, size_t end) {
         table->Release(id, occurrence);
         const uint16_t now = table->Add(id, format, 0);
         if (now == occurrence)
-            continue;
+            return;
         // The part from the first TAB (or the name's end) to the ">>"
         // carries the new number; occurrence 1 shows none.
         const std::string_view content = Content(text, start, end);
@@ -300,7 +305,7 @@ std::vector<MarkerEdit> RestyleSelectedMarkers(std::string_view text, size_t fro
         const size_t partStart = start + kOpen.size() + (tab == std::string_view::npos ? content.size() : tab);
         const size_t partEnd = end - kClose.size();
         edits.push_back(MarkerEdit{partStart, partEnd, now == 1 ? std::string() : "\t" + std::to_string(now)});
-    }
+    });
     return edits;
 }
 

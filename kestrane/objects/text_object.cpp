@@ -531,14 +531,6 @@ bool HandOutText(const std::string &text, FieldTextRequest *request) {
     return true;
 }
 
-std::string WindowText(HWND window) {
-    const int length = GetWindowTextLengthA(window);
-    std::string text(size_t(length) + 1, '\0');
-    GetWindowTextA(window, text.data(), length + 1);
-    text.resize(std::strlen(text.c_str()));
-    return text;
-}
-
 // Message 87: the plain text of the object (the editor's while it is
 // edited, with its selection; a rich text's characters, markers in display
 // form with flag 0x40000).
@@ -550,7 +542,7 @@ ObjectResult GetTextObjectPlainText(DesignObject *o, uint32_t flags, FieldTextRe
         request->selectionStart = std::min(LOWORD(selection), HIWORD(selection));
         request->selectionEnd = std::max(LOWORD(selection), HIWORD(selection));
         request->selectionLength = request->selectionEnd - request->selectionStart;
-        return HandOutText(WindowText(editor), request) ? 1 : 0;
+        return HandOutText(TextControlText(editor), request) ? 1 : 0;
     }
     const uint8_t *block = TextBlockOf(o);
     std::string text = TextBlockText(block);
@@ -677,10 +669,7 @@ MarkerFieldSource DocumentMarkerSource(void *record) {
 
 uint16_t ConvertControlMarkers(HWND control, int mode, const MarkerFieldSource &source,
                                const MarkerOccurrenceTable *table) {
-    const int length = GetWindowTextLengthA(control);
-    std::string text(size_t(length) + 1, '\0');
-    GetWindowTextA(control, text.data(), length + 1);
-    text.resize(std::strlen(text.c_str()));
+    const std::string text = TextControlText(control);
     std::string out;
     std::vector<MarkerEdit> edits;
     const uint16_t flags = ConvertTextMarkers(text, mode, source, table, &out, &edits);
@@ -914,4 +903,12 @@ uint16_t ConvertObjectMarkers(DesignObject *o, int mode, const MarkerFieldSource
     uint16_t flags = 0;
     RewriteRichTextBlock(o, [&](HWND control) { flags = ConvertControlMarkers(control, mode, source, nullptr); });
     return flags;
+}
+
+std::string TextControlText(HWND control) {
+    const int length = GetWindowTextLengthA(control);
+    std::string text(size_t(std::max(length, 0)) + 1, '\0');
+    GetWindowTextA(control, text.data(), length + 1);
+    text.resize(std::strlen(text.c_str()));
+    return text;
 }

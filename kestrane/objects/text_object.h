@@ -94,6 +94,8 @@ ObjectResult MarkerFormatCommand(HWND editor);
 void ApplyStyleToSelectedMarkers(HWND editor, uint16_t format);
 // The occurrence numbers of the markers of the text being edited.
 MarkerOccurrenceTable &TextEditOccurrences();
+// The plain text a control holds.
+std::string TextControlText(HWND control);
 // The open editor of the edit state, or null.
 HWND TextEditorOf(const DocumentEditState *editState);
 // A notification of the open editor of the edit state (control) to its
