@@ -692,8 +692,9 @@ ObjectResult ContinuedTextObjectProc(DesignObject *o, uint16_t message, uint32_t
     case kMsgPlaceEditor: {
         const DocumentData *d = Doc();
         HWND control = PageControl(ContinuedTextChainOf(FirstPageObject(o)), CurrentPage());
-        if (control && (flags & kPlaceWithRuler) && d && (d->modeWord & kModeDesign) &&
-            !(d->displayFlags & kDisplayDesignWithoutData)) {
+        // With flag 0x10 only in design mode with the data shown.
+        const bool designWithData = d && (d->modeWord & kModeDesign) && !(d->displayFlags & kDisplayDesignWithoutData);
+        if (control && (!(flags & kPlaceWithRuler) || designWithData)) {
             PlaceContinuedEditor(o, control);
             UpdateHorizontalRuler(control);
         }
