@@ -95,6 +95,12 @@ HWND PageControl(const ContinuedTextChain *chain, uint16_t page) {
     return c && IsWindow(c) ? c : HWND();
 }
 
+// Whether the controls hold the first page's block as it is now (every
+// change of a block makes a new one).
+bool LoadedFromBlock(const ContinuedTextChain *chain, const DesignObject *first) {
+    return chain->loadedBlock == TextBlockOf(first);
+}
+
 int ChainSlotOf(const ContinuedTextChain *chain, HWND control) {
     for (int i = 0; chain && control && i < kContinuedControls; ++i)
         if (chain->controls[i] == control)
@@ -339,7 +345,8 @@ ObjectResult BeginContinuedEdit(DesignObject *o, DocumentEditState *state) {
     ContinuedTextChain *chain = ContinuedTextChainOf(first);
     if (!chain || !state || TextEditorOf(state))
         return 0;
-    if (chain->state != kChainDisplayMarkers && !LoadContinuedText(first, kConvertToDisplay, nullptr))
+    if ((chain->state != kChainDisplayMarkers || !LoadedFromBlock(chain, first)) &&
+        !LoadContinuedText(first, kConvertToDisplay, nullptr))
         return 0;
     HWND control = PageControl(chain, CurrentPage());
     if (!control)
@@ -377,6 +384,8 @@ ObjectResult EndContinuedEdit(DesignObject *o, DocumentEditState *state) {
     // An export that fails keeps the text as it was.
     if (!block.empty())
         SetTextBlock(first, block);
+    // The controls hold the text of the new block already.
+    chain->loadedBlock = TextBlockOf(first);
     chain->state = kChainDisplayMarkers;
     state->activeEditor = 0;
     RemoveTextEditProperties(editor);
@@ -416,12 +425,13 @@ ObjectResult DrawContinuedText(DesignObject *o, uint32_t flags, uintptr_t data) 
     const bool browse = d->modeWord & kModeRecordsShown;
     void *record = (flags & kPaintRecord) && data ? *reinterpret_cast<void *const *>(data) : d->editState.record;
     const bool checked = IsCommandChecked(IDM_VIEW_REDRAW) != 0;
+    const bool current = LoadedFromBlock(chain, first);
     if (browse && !design) {
-        if (chain->state != kChainMerged || chain->recordStamp != CurrentRecordStamp())
+        if (chain->state != kChainMerged || chain->recordStamp != CurrentRecordStamp() || !current)
             LoadContinuedText(first, kConvertMerge, record);
     } else if (design) {
-        if (chain->state != kChainEditing &&
-            !(chain->state == kChainDisplayMarkers && checked == bool(chain->chainFlags & kChainRedrawChecked)))
+        if (chain->state != kChainEditing && !(chain->state == kChainDisplayMarkers && current &&
+                                               checked == bool(chain->chainFlags & kChainRedrawChecked)))
             LoadContinuedText(first, (flags & kPaintOutput) || browse ? kConvertMerge : kConvertToDisplay, record);
     } else if (CurrentPage() == 1 && browse && (flags & kPaintOutput)) {
         LoadContinuedText(first, kConvertMerge, record);
@@ -530,6 +540,7 @@ bool LoadContinuedText(DesignObject *first, int mode, void *record) {
                 SetDefaultTabStops(c);
     }
     chain->recordStamp = CurrentRecordStamp();
+    chain->loadedBlock = block;
     chain->state = uint8_t(mode == kConvertMerge ? kChainMerged : kChainDisplayMarkers);
     return true;
 }

@@ -34,6 +34,7 @@ struct ContinuedTextChain {
     uint8_t state;       // kChain*: 0 nothing loaded yet
     uint8_t chainFlags;
     HWND controls[kContinuedControls]; // page n uses slot n - 1
+    const void *loadedBlock;           // the block the controls were loaded from
 };
 
 // The chain of a first page's object (null for a later page's).

@@ -41,6 +41,7 @@
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/viewsvc/hooks.h"
 #include "kestrane/viewsvc/printer.h"
+#include "kstrchtx/kstrchtx.h"
 #include "platform/fw/mdi.h"
 #include "platform/kernel/memory.h"
 #include "platform/kernel/profile.h"
@@ -395,6 +396,25 @@ TEST_F(ViewDataTest, AContinuedTextOffersThePagesItsTextReaches) {
             EXPECT_FALSE(IsViewPageAvailable(v, uint16_t(n + 1))) << c.words;
         }
     }
+    // Text typed past the end of page 1 while it is edited goes on to page
+    // 2, which then exists.
+    ASSERT_TRUE(SetTextBlock(first, MakePlainTextBlock("Dear", TextBlockHeader{})));
+    Doc()->modeWord = kModeDesign;
+    ASSERT_EQ(SendObjectMessage(first, ObjMsgEdit, 0x01, uintptr_t(&Doc()->editState)), 1);
+    EXPECT_EQ(CountAvailablePages(v), 1);
+    EXPECT_TRUE(PageHasText(v, 2)) << "a text being edited may reach any page";
+    HWND editor = HWND::FromValue(uint32_t(Doc()->editState.activeEditor));
+    ASSERT_TRUE(editor);
+    SetFocus(editor);
+    SendMessageA(editor, TXM_SETSEL, 0, MAKELONG(4, 4));
+    for (int word = 0; word < 60 && CountAvailablePages(v) < 2; ++word)
+        for (char ch : std::string(" friend")) {
+            SendMessageA(GetFocus(), WM_CHAR, WPARAM(static_cast<unsigned char>(ch)), 0);
+            testkit::PumpUntilIdle();
+        }
+    EXPECT_EQ(CountAvailablePages(v), 2);
+    EXPECT_EQ(SendObjectMessage(first, ObjMsgEdit, 0x04, uintptr_t(&Doc()->editState)), 1);
+    EXPECT_EQ(TextBlockText(TextBlockOf(first)).substr(0, 11), "Dear friend");
 }
 
 TEST_F(ViewDataTest, DuplicateCarriesEveryPagesObjects) {
