@@ -272,6 +272,44 @@ TEST_F(ContinuedTextTest, ANamedStyleReachesEveryPageFromTheLast) {
     EXPECT_EQ(ContinuedTextChainOf(first)->state, kChainDisplayMarkers) << "reloaded by the repaint";
 }
 
+std::vector<WPARAM> g_frameCommands;
+WNDPROC g_keptFrameProc = nullptr;
+LRESULT CALLBACK CommandRecordingFrame(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+    if (m == WM_COMMAND)
+        g_frameCommands.push_back(wp);
+    return CallWindowProcA(g_keptFrameProc, w, m, wp, lp);
+}
+
+TEST_F(ContinuedTextTest, AHostDrawingInPlaceSwitchesToBrowseForTheDraw) {
+    DesignObject *first = MakeLetter("Dear");
+    HWND view = AppState().currentViewWindow;
+    HWND frame = AppState().mainFrame;
+    g_keptFrameProc = reinterpret_cast<WNDPROC>(GetWindowLongPtrA(frame, GWLP_WNDPROC));
+    SetWindowLongPtrA(frame, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CommandRecordingFrame));
+    const struct {
+        uintptr_t inEdit;
+        uint16_t mode;
+        std::vector<WPARAM> commands;
+        uintptr_t after;
+    } cases[] = {
+        {1, kModeDesign, {4322, 4321}, 0},
+        {2, kModeDesign, {4321}, 0},
+        {0, kModeDesign, {}, 0},
+        {1, kModeRecordsShown, {}, 1},
+    };
+    for (const auto &c : cases) {
+        Doc().modeWord = c.mode;
+        if (c.inEdit)
+            SetPropA(view, "InEdit", HANDLE::FromValue(uint32_t(c.inEdit)));
+        g_frameCommands.clear();
+        EXPECT_EQ(SendObjectMessage(first, ObjMsgPaint, 0, 0), 1);
+        EXPECT_EQ(g_frameCommands, c.commands) << c.inEdit << " " << c.mode;
+        EXPECT_EQ(GetPropA(view, "InEdit").Value(), c.after) << c.inEdit << " " << c.mode;
+        RemovePropA(view, "InEdit");
+    }
+    SetWindowLongPtrA(frame, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_keptFrameProc));
+}
+
 TEST_F(ContinuedTextTest, DestroyingThePageOneObjectTakesItsControlsAlong) {
     DesignObject *first = MakeLetter("Dear");
     ASSERT_TRUE(LoadContinuedText(first, kConvertToDisplay, nullptr));
