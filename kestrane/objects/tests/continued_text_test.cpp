@@ -224,6 +224,31 @@ TEST_F(ContinuedTextTest, TheCaretRunningOverAnEdgeTurnsThePage) {
     DestroyWindow(stranger);
 }
 
+TEST_F(ContinuedTextTest, AfterAPasteThePageHoldingTheCaretIsShown) {
+    DesignObject *first = MakeLetter(Words(60));
+    ASSERT_TRUE(LoadContinuedText(first, kConvertToDisplay, nullptr));
+    testkit::PumpUntilIdle();
+    ContinuedTextChain *chain = ContinuedTextChainOf(first);
+    ASSERT_GT(ContinuedPageTextLength(first, 2), 3u);
+    // The paste starts on page 2, three characters in; page 1 is shown when
+    // the control reports the paste.
+    Doc().currentFormPage = 2;
+    SendMessageA(chain->controls[1], TXM_SETSEL, 0, MAKELONG(3, 3));
+    SendMessageA(chain->controls[1], WM_PASTE, 0, 0);
+    Doc().currentFormPage = 1;
+    g_shownPage = 0;
+    g_edited.clear();
+    EXPECT_EQ(ContinuedTextNotify(chain->controls[0], TXN_PASTE), 1);
+    EXPECT_EQ(g_shownPage, 2);
+    ASSERT_EQ(g_edited.size(), 1u);
+    EXPECT_EQ(g_edited[0], g_pages[1]);
+    EXPECT_EQ(LOWORD(SendMessageA(chain->controls[1], TXM_GETSEL, 0, 0)), 3);
+    // Without a paste before it the report changes nothing.
+    g_shownPage = 0;
+    EXPECT_EQ(ContinuedTextNotify(chain->controls[0], TXN_PASTE), 1);
+    EXPECT_EQ(g_shownPage, 0);
+}
+
 TEST_F(ContinuedTextTest, BrowseReloadsTheMergedTextOncePerRecord) {
     DesignObject *first = MakeLetter("Dear");
     Doc().modeWord = kModeRecordsShown;
