@@ -31,6 +31,7 @@
 #include "kestrane/objects/geometry.h"
 #include "kestrane/objects/hooks.h"
 #include "kestrane/objects/panel_layout.h"
+#include "kestrane/objects/continued_text.h"
 #include "kestrane/objects/text_object.h"
 #include "kestrane/objects/object_kinds.h"
 #include "kestrane/objects/view_areas.h"
@@ -549,7 +550,8 @@ int DesignViewCommand(HWND window, UINT id, HWND control, UINT code, LRESULT *re
         char name[40] = "";
         GetClassNameA(control, name, sizeof name);
         if (std::strcmp(name, TX_CLASS_NAME) == 0)
-            TextEditorNotify(&d->editState, control, code);
+            if (!ContinuedTextNotify(control, code))
+                TextEditorNotify(&d->editState, control, code);
     }
     const int handled = RunCommand(window, id, control, result);
     if (code != kNoPaletteRefreshCode && ViewServices().requestPaletteRefresh)

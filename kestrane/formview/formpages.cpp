@@ -8,6 +8,8 @@
 #include "kestrane/formview/view_hooks.h"
 #include "kestrane/formview/viewpages.h"
 #include "kestrane/objects/containers.h"
+#include "kestrane/objects/continued_text.h"
+#include "kestrane/objects/hooks.h"
 #include "kestrane/objects/object.h"
 #include "kestrane/objects/object_kinds.h"
 #include "kestrane/shell/appstate.h"
@@ -117,9 +119,57 @@ bool IsViewPageAvailable(ViewData *view, uint16_t n) {
         return true;
     if (n == 0 || n > view->pageCount)
         return false;
-    // The text on page 1 flows on only as far as its controls are linked;
-    // one control holds it all, so the later pages stay empty.
-    return n == 1 || !FindContinuedTextObject(view, 1);
+    // A later page exists only while the text on page 1 reaches its control.
+    DesignObject *first = FindContinuedTextObject(view, 1);
+    if (!first)
+        return true;
+    return n == 1 || ContinuedPageTextLength(first, n) > 0;
+}
+
+bool PageHasText(ViewData *view, uint16_t n) {
+    DesignObject *first = view && n < 6 ? FindContinuedTextObject(view, 1) : nullptr;
+    return first && (ContinuedTextBeingEdited(first) || ContinuedPageTextLength(first, n) > 0);
+}
+
+void InstallContinuedTextServices() {
+    ObjectServiceHooks &h = ObjectServices();
+    h.continuedTextObject = [](uint16_t page) { return FindContinuedTextObject(View(), page); };
+    h.selectViewPage = [](uint16_t page) {
+        if (ViewData *view = View())
+            SelectViewPage(view, page);
+    };
+    h.addPageObject = [](uint16_t page, const DesignObject &templ) -> DesignObject * {
+        ViewData *view = View();
+        if (!view || page == 0 || page > kViewPageMax)
+            return nullptr;
+        if (page > view->pageCount) {
+            if (!InitObjectTable(&view->pageTables[page - 1], 0))
+                return nullptr;
+            view->pageCount = page;
+        }
+        SelectViewPage(view, page);
+        const uint16_t index = AddDesignObject(templ, 0, AreaRef{kAreaBody, nullptr});
+        return index ? ObjectAt(index) : nullptr;
+    };
+    h.showFormPage = GoToFormPage;
+    h.editMarkerFormat = [](uint16_t *format, uint32_t types) {
+        const auto &edit = FormViewServices().editDisplayFormat;
+        uint16_t number = *format, kind = uint16_t(types);
+        if (!edit || !edit(&number, *format, &kind))
+            return 0;
+        *format = number;
+        return 1;
+    };
+    h.editPageObject = [](DesignObject *o) {
+        ViewData *view = View();
+        ObjectTableDescriptor *table = view ? view->objectTable : nullptr;
+        for (uint16_t i = table ? table->firstObject : 0; i && i < table->records.size();
+             i = table->records[i].nextObject)
+            if (&table->records[i] == o) {
+                BeginObjectEdit(i);
+                return;
+            }
+    };
 }
 
 uint16_t CountAvailablePages(ViewData *view) {

@@ -13,8 +13,14 @@ struct ViewData;
 // Page n of a view is available: every page of an ordinary view; in a
 // form of several pages (view flags 0x0010 and 0x0100) a page within the
 // page count, and, when page 1 holds a continued text, only the pages its
-// text reaches (page 1, as long as the text stays in one control).
+// text reaches (its control of that page holds text).
 bool IsViewPageAvailable(ViewData *view, uint16_t n);
+// For the page tabs: page n (below 6) of a view with a continued text that
+// is being edited or reaches that page.
+bool PageHasText(ViewData *view, uint16_t n);
+// The continued-text slots of ObjectServices(): pages found, selected,
+// given objects, shown and edited.
+void InstallContinuedTextServices();
 // The consecutive available pages from page 1 (0: none).
 uint16_t CountAvailablePages(ViewData *view);
 // The first continued-text object of the view's page, or null.

@@ -13,6 +13,7 @@
 #include "kestrane/formview/objtable.h"
 #include "kestrane/formview/pictplus.h"
 #include "kestrane/objects/button_object.h"
+#include "kestrane/objects/continued_text.h"
 #include "kestrane/objects/defproc.h"
 #include "kestrane/objects/group_objects.h"
 #include "kestrane/objects/picture_object.h"

@@ -4,6 +4,7 @@
 #include "kestrane/formview/design_view.h"
 #include "kestrane/formview/fieldboxedit.h"
 #include "kestrane/formview/focusfield.h"
+#include "kestrane/formview/formpages.h"
 #include "kestrane/formview/frameops.h"
 #include "kestrane/formview/objtable.h"
 #include "kestrane/formview/pagemetrics.h"
@@ -64,6 +65,7 @@ void InstallFormViewServices() {
     InstallViewAreaServices();
     InstallTrackingServices();
     InstallDesignViewServices();
+    InstallContinuedTextServices();
     FieldListHooks().raiseEvent = RaiseFieldListEvent;
     ObjectServices().applySelectionScrollRatio = ApplySelectionScrollRatio;
     ObjectServices().storedHeaderWords = StoredObjectHeaderWords;

@@ -107,5 +107,19 @@ struct ObjectServiceHooks {
     // container (> 0: a is on an outer level, < 0 inner, 0 same or none).
     void (*slideRowObjects)(PanelContainer *container, void *record, uint32_t rowMask);
     int (*comparePanelLevels)(PanelContainer *container, uint16_t a, uint16_t b);
+    // Form view, for continued text: the continued-text object of page n of
+    // the current view (null when none); page n of the current view made
+    // the one objects go to; a copy of the template added to page n of the
+    // current view (null when refused); form page n shown (0 when it cannot
+    // be); an object of the page shown selected and edited.
+    DesignObject *(*continuedTextObject)(uint16_t page);
+    void (*selectViewPage)(uint16_t page);
+    DesignObject *(*addPageObject)(uint16_t page, const DesignObject &templ);
+    int (*showFormPage)(uint16_t page);
+    void (*editPageObject)(DesignObject *object);
+    // Form view: the display-format dialog on the selected markers' shared
+    // format (types: their type mask); nonzero when the user chose one, then
+    // in *format.
+    int (*editMarkerFormat)(uint16_t *format, uint32_t types);
 };
 ObjectServiceHooks &ObjectServices();

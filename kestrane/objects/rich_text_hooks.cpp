@@ -4,9 +4,17 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "kestrane/dbcore/records/record_edit.h"
 #include "kestrane/objects/object_kinds.h"
+#include "platform/user/window.h"
+#include "kestrane/viewsvc/fonts.h"
+#include "kestrane/viewsvc/hooks.h"
+#include "kestrane/shell/resources.h"
+#include "kestrane/shell/heap.h"
+#include "kestrane/objects/view_areas.h"
+#include "kestrane/objects/text_object.h"
 #include "kestrane/res/kestrane_commands.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/shell/textutil.h"
@@ -109,24 +117,64 @@ bool RichTextCommandState(uint32_t command, ObjectResult *state) {
     }
 }
 
-// The services the export library may use (positions fixed by the
-// library's interface); those this layer cannot reach stay null.
+// The painting guard the library reads (1 while a value is painted) and
+// the rectangle it shares with the program.
+uint32_t g_paintGuard = 0;
+RECT g_sharedRect{};
+// The colour table of the export's rich-text writer.
+std::vector<uint32_t> g_colourKeys;
+constexpr size_t kColourKeysMax = 256;
+
+int RequestMenuBarRebuild(int) {
+    if (ViewServices().rebuildMenuBar)
+        ViewServices().rebuildMenuBar();
+    return 1;
+}
+
+} // namespace
+
 void FillRichTextServices(void **t) {
     AppStateBlock &a = AppState();
+    t[0] = reinterpret_cast<void *>(&MapWindowPoints);
+    t[1] = reinterpret_cast<void *>(static_cast<uint16_t (*)(POINT, AreaRef *)>(&HitTestViewAreas));
     t[2] = reinterpret_cast<void *>(&GetProgramDirectory);
     t[3] = reinterpret_cast<void *>(&GetFieldValueHandle);
+    t[4] = reinterpret_cast<void *>(&GetAreaRect);
+    t[5] = &g_paintGuard;
+    t[6] = &g_sharedRect;
+    t[7] = reinterpret_cast<void *>(&ScaleTextExtents);
     t[8] = reinterpret_cast<void *>(&SelectDrawStyle);
+    t[9] = const_cast<char *>(LanguageCodeText());
     t[10] = &a.viewDC;
     t[11] = &a.currentViewWindow;
     t[12] = &a.printDC;
     t[13] = &a.referenceDC;
+    t[14] = &a.alternateDC;
     t[15] = &a.mainFrame;
+    t[16] = reinterpret_cast<void *>(&AllocZeroedHeapBlock);
+    t[17] = reinterpret_cast<void *>(&FreeHeapBlock);
     t[18] = &a.currentDocumentData;
     t[19] = reinterpret_cast<void *>(static_cast<RECT (*)(const RECT &)>(&DocRectToDevice));
     t[20] = reinterpret_cast<void *>(&DocRectToDeviceAt100);
+    t[21] = reinterpret_cast<void *>(&SetRecordFieldFromHandle);
+    t[22] = reinterpret_cast<void *>(&RequestMenuBarRebuild);
+    t[23] = reinterpret_cast<void *>(&RegisterColourKey);
+    t[24] = reinterpret_cast<void *>(&FindFaceName);
 }
 
-} // namespace
+int RegisterColourKey(uint32_t colour) {
+    for (size_t i = 0; i < g_colourKeys.size(); ++i)
+        if (g_colourKeys[i] == colour)
+            return int(i + 1);
+    if (g_colourKeys.size() >= kColourKeysMax)
+        return 0;
+    g_colourKeys.push_back(colour);
+    return int(g_colourKeys.size());
+}
+
+void ClearColourKeys() { g_colourKeys.clear(); }
+
+uint32_t &RichTextPaintGuard() { return g_paintGuard; }
 
 RichTextHookTable &RichTextHooks() {
     static RichTextHookTable hooks{RichTextPaintHook, RichTextEditFrameHook, RichTextPreHook, RichTextPostHook};
@@ -189,7 +237,9 @@ bool RichTextLibrariesFailed() { return g_failed; }
 void RichTextPaintHook(DesignObject *object, HGLOBAL valueBlock, uint32_t, uintptr_t) {
     if (!object || object == g_viewed || !valueBlock || g_failed)
         return;
+    g_paintGuard = 1;
     BindRichTextLibraries(AppState().mainFrame, 0, 0);
+    g_paintGuard = 0;
 }
 
 ObjectResult RichTextEditFrameHook(DesignObject *object, uint16_t, uint32_t, uintptr_t data) {

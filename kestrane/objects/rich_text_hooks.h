@@ -56,3 +56,19 @@ void FreeRichTextExport();
 // Forgets every binding and puts the program's hooks back (for a restart).
 void ResetRichText();
 constexpr int kRichTextServiceCount = 25;
+// The services table handed to the export library, in its fixed order:
+// window point mapping, the area hit test, the program directory, a
+// field's value, an area's rectangle, the painting guard, the shared
+// rectangle, text extents in millimetres, the drawing style, the language
+// code text, the drawing, view, print, mapping and alternate contexts' and
+// main frame's words, heap blocks made and freed, the current document's
+// word, document rectangles to device ones (at the zoom and at 100 %), a
+// field set from a block, the menu bar rebuilt, the colour key and the
+// typeface lookup of the writer.
+void FillRichTextServices(void **table);
+// The 1-based place of a colour in the writer's colour table, added at its
+// end when absent (0 when its 256 places are taken); cleared per document.
+int RegisterColourKey(uint32_t colour);
+void ClearColourKeys();
+// 1 while a rich-text value is painted.
+uint32_t &RichTextPaintGuard();

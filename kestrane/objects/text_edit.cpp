@@ -1,6 +1,8 @@
 // Editing a text object in place: the formatted-text control laid over the
 // object in the view window while the edit lasts, and the block rebuilt
 // from it when the edit ends.
+#include <strings.h>
+
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -11,16 +13,20 @@
 #include "kestrane/objects/hooks.h"
 #include "kestrane/objects/text_markers.h"
 #include "kestrane/objects/text_object.h"
+#include "kestrane/res/kestrane_commands.h"
+#include "kestrane/res/kestrane_messages.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/shell/resources.h"
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/viewsvc/fonts.h"
 #include "kestrane/viewsvc/textbinding.h"
 #include "kestrane/viewsvc/zoom.h"
+#include "kestrane/winmgr/winhooks.h"
 #include "kstrchtx/kstrchtx.h"
 #include "platform/gdi/gdi.h"
 #include "platform/user/input.h"
 #include "platform/user/paint.h"
+#include "platform/user/scroll.h"
 #include "platform/user/sysmetrics.h"
 #include "platform/user/window.h"
 
@@ -52,6 +58,14 @@ RECT ClientRectOf(DesignObject *o) {
 }
 
 constexpr int32_t kWordDelimiters = 8800, kPhraseDelimiters = 8801;
+constexpr UINT kMsgGetSelection = 176, kMsgSetSelection = 177;
+constexpr UINT_PTR kSelectionTimer = 1234;
+constexpr uint32_t kScrollPageLeft = 1792, kScrollLineUp = 1793, kScrollPageRight = 1794, kScrollLineDown = 1795;
+constexpr int32_t kFullSize = 100, kTenthsOfMillimetresPerInch = 254;
+constexpr size_t kDeviceRecordSize = 16;
+constexpr UINT kSelectionTimerMs = 100;
+// The style bar's command: the palette command with code 0xFFFF.
+constexpr uint32_t kStyleBarCommand = 0xFFFF0000u | IDM_PALETTE;
 constexpr size_t kDelimiterRoom = 64;
 
 // The control class's own procedure, which the editor's passes to.
@@ -60,8 +74,50 @@ WNDPROC g_controlProc = nullptr;
 MarkerOccurrenceTable g_occurrences;
 
 LRESULT CALLBACK TextEditorWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    WNDPROC own = g_controlProc;
-    if (message == WM_NCPAINT) {
+    return TextEditorMessage(window, message, wParam, lParam, g_controlProc);
+}
+
+// What the style bar was last told about the edited text.
+struct StyleBarState {
+    bool reported = false;
+    TextCharFormat format;
+    COLORREF colour = 0;
+    uint16_t markerFormat = 0;
+    uint32_t markerTypes = 0;
+};
+StyleBarState g_styleBar;
+
+} // namespace
+
+MarkerOccurrenceTable &TextEditOccurrences() { return g_occurrences; }
+
+void CheckTextStyleBar(HWND editor) {
+    const DocumentData *d = Doc();
+    const auto &objectAt = ObjectServices().objectAt;
+    DesignObject *o = d && d->editState.editObjectIndex && objectAt ? objectAt(d->editState.editObjectIndex) : nullptr;
+    if (!o || !editor)
+        return;
+    StyleBarState now;
+    ObjectDrawStyle style = o->style;
+    if (!GetTextCharFormat(o, editor, &now.format, &style))
+        return;
+    now.colour = style.textColour;
+    now.markerTypes = SelectedMarkerTypes(editor, &now.markerFormat);
+    now.reported = true;
+    const bool same = g_styleBar.reported && std::memcmp(&now.format, &g_styleBar.format, sizeof now.format) == 0 &&
+                      now.colour == g_styleBar.colour && now.markerFormat == g_styleBar.markerFormat &&
+                      now.markerTypes == g_styleBar.markerTypes;
+    g_styleBar = now;
+    if (!same && AppState().mainFrame)
+        SendMessageA(AppState().mainFrame, kMsgProgramCommand, WPARAM(kStyleBarCommand), 0);
+}
+
+LRESULT TextEditorMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, WNDPROC own) {
+    auto passOn = [&](UINT m, WPARAM w, LPARAM l) {
+        return own ? CallWindowProcA(own, window, m, w, l) : DefWindowProcA(window, m, w, l);
+    };
+    switch (message) {
+    case WM_NCPAINT: {
         // A one-pixel blue frame around the editor, no fill.
         HDC dc = GetWindowDC(window);
         RECT r{};
@@ -77,30 +133,66 @@ LRESULT CALLBACK TextEditorWindowProc(HWND window, UINT message, WPARAM wParam, 
         ReleaseDC(window, dc);
         return 0;
     }
-    if (message == WM_RBUTTONDOWN || message == WM_RBUTTONUP)
-        return 0;
-    // With the control key a click selects the word around it, a double
-    // click the phrase (the delimiters of strings 8800 and 8801).
-    if ((message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK) && (wParam & MK_CONTROL) && own) {
-        if (message == WM_LBUTTONDOWN)
-            CallWindowProcA(own, window, message, wParam, lParam);
-        char delimiters[kDelimiterRoom] = {};
-        LoadResString(message == WM_LBUTTONDOWN ? kWordDelimiters : kPhraseDelimiters, delimiters,
-                      int(sizeof delimiters));
-        const int length = GetWindowTextLengthA(window);
-        std::string text(size_t(length) + 1, '\0');
-        GetWindowTextA(window, text.data(), length + 1);
-        text.resize(size_t(length));
-        const LRESULT selection = SendMessageA(window, TXM_GETSEL, 0, 0);
-        const auto [from, to] = DelimitedSpan(text, LOWORD(selection), delimiters);
-        SendMessageA(window, TXM_SETSEL, 0, MAKELONG(uint16_t(to), uint16_t(from)));
-        return 0;
+    case kMsgGetSelection: {
+        const auto selection = uint32_t(passOn(TXM_GETSEL, 0, 0));
+        const uint16_t from = std::min(LOWORD(selection), HIWORD(selection));
+        const uint16_t to = std::max(LOWORD(selection), HIWORD(selection));
+        if (auto *start = reinterpret_cast<uint32_t *>(wParam))
+            *start = from;
+        if (auto *end = reinterpret_cast<uint32_t *>(lParam))
+            *end = to;
+        return MAKELONG(from, to);
     }
-    return own ? CallWindowProcA(own, window, message, wParam, lParam)
-               : DefWindowProcA(window, message, wParam, lParam);
+    case kMsgSetSelection:
+        return passOn(TXM_SETSEL, 0, MAKELONG(uint16_t(lParam), uint16_t(wParam)));
+    case WM_COMMAND:
+    case kMsgProgramCommand:
+        if (LOWORD(wParam) == IDM_PALETTE) {
+            CheckTextStyleBar(window);
+            return 0;
+        }
+        break;
+    case WM_RBUTTONDOWN:
+        if (WindowHooks().showViewContextMenu)
+            WindowHooks().showViewContextMenu();
+        return 0;
+    case WM_RBUTTONUP:
+        return 0;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+        // A press starts the selection timer on the view; with the control
+        // key a click selects the word around it, a double click the phrase
+        // (the delimiters of strings 8800 and 8801).
+        if (message == WM_LBUTTONDOWN) {
+            passOn(message, wParam, lParam);
+            if (HWND parent = GetParent(window))
+                SetTimer(parent, kSelectionTimer, kSelectionTimerMs, nullptr);
+        }
+        if (wParam & MK_CONTROL) {
+            char delimiters[kDelimiterRoom] = {};
+            LoadResString(message == WM_LBUTTONDOWN ? kWordDelimiters : kPhraseDelimiters, delimiters,
+                          int(sizeof delimiters));
+            const std::string text = TextControlText(window);
+            const LRESULT selection = passOn(TXM_GETSEL, 0, 0);
+            const auto [from, to] = DelimitedSpan(text, LOWORD(selection), delimiters);
+            passOn(TXM_SETSEL, 0, MAKELONG(uint16_t(to), uint16_t(from)));
+            return 0;
+        }
+        if (message == WM_LBUTTONDOWN)
+            return 0;
+        break;
+    case WM_LBUTTONUP:
+        if (HWND parent = GetParent(window))
+            KillTimer(parent, kSelectionTimer);
+        break;
+    default:
+        break;
+    }
+    const LRESULT r = passOn(message, wParam, lParam);
+    if (message == WM_KEYUP || message == WM_LBUTTONUP || message == WM_LBUTTONDBLCLK)
+        CheckTextStyleBar(window);
+    return r;
 }
-
-} // namespace
 
 std::pair<size_t, size_t> DelimitedSpan(const std::string &text, size_t at, const char *delimiters) {
     at = std::min(at, text.size());
@@ -125,6 +217,8 @@ void ApplyStyleToTextControl(const DesignObject *o, HWND control) {
         align = 3;
     else if (f.fontFlags & kAlignBitsRight)
         align = 2;
+    uint32_t words[2] = {};
+    SendMessageA(control, TXM_APPLYMODULEFONT, WPARAM(TextStyleBits(f.fontFlags)), reinterpret_cast<LPARAM>(words));
     SendMessageA(control, TXM_SETALIGNMENT, align, 0);
     if (!IsColourNone(o->style.textColour))
         SendMessageA(control, TXM_SETCOLOR, 0, LPARAM(o->style.textColour & kColourMask));
@@ -186,10 +280,9 @@ HWND TextEditorOf(const DocumentEditState *state) {
     return editor && IsWindow(editor) ? editor : HWND{};
 }
 
-namespace {
+namespace {} // namespace
 
-// The object's rectangle follows its editor (client pixels of the view).
-void FollowEditor(DesignObject *o, HWND editor) {
+void FollowTextControl(DesignObject *o, HWND editor) {
     RECT r{};
     GetWindowRect(editor, &r);
     MapWindowPoints(HWND(), GetParent(editor), reinterpret_cast<POINT *>(&r), 2);
@@ -203,6 +296,49 @@ void FollowEditor(DesignObject *o, HWND editor) {
     SendObjectMessage(o, ObjMsgInvalidate, 0, 0);
     SetAreaOrigin(&kept);
 }
+
+void PutTextBlockIntoControl(const uint8_t *block, const DesignObject *o, HWND control) {
+    if (!block || !control)
+        return;
+    if (ReadTextBlockHeader(block).flags & kTextRich) {
+        SendMessageA(control, TXM_LOADMEMORY, WPARAM(TextBlockSize(block) - kTextHeaderSize),
+                     reinterpret_cast<LPARAM>(block + kTextHeaderSize));
+    } else {
+        ApplyStyleToTextControl(o, control);
+        SendMessageA(control, TXM_REPLACESEL, 0, reinterpret_cast<LPARAM>(TextBlockText(block).c_str()));
+    }
+}
+
+bool ReadEditedTextBlock(HWND control, const MarkerOccurrenceTable *table, std::vector<uint8_t> *out) {
+    const uint16_t markers = ConvertControlMarkers(control, kConvertToStored, DocumentMarkerSource(nullptr), table);
+    std::vector<uint8_t> block;
+    if (!ReadTextBlockFromControl(control, &block))
+        return false;
+    TextBlockHeader h = ReadTextBlockHeader(block.data());
+    h.flags |= markers;
+    block[2] = uint8_t(h.flags);
+    block[3] = uint8_t(h.flags >> 8);
+    if (!(h.flags & kTextStoredRich)) {
+        block = MakePlainTextBlock(TextControlText(control), h);
+    }
+    *out = std::move(block);
+    return true;
+}
+
+void SetTextEditProperties(HWND control, uint16_t objectIndex) {
+    const POINT origin = *GetAreaOrigin();
+    SetPropA(control, kPropOriginX, HANDLE::FromValue(uint32_t(origin.x)));
+    SetPropA(control, kPropOriginY, HANDLE::FromValue(uint32_t(origin.y)));
+    SetPropA(control, kPropObject, HANDLE::FromValue(objectIndex));
+    SetPropA(control, kPropZoom, HANDLE::FromValue(uint32_t(CurrentZoomDivisor())));
+}
+
+void RemoveTextEditProperties(HWND control) {
+    for (const char *name : {kPropObject, kPropZoom, kPropOriginX, kPropOriginY})
+        RemovePropA(control, name);
+}
+
+namespace {
 
 ObjectResult BeginTextEdit(DesignObject *o, DocumentEditState *state) {
     HWND view = AppState().currentViewWindow;
@@ -219,22 +355,15 @@ ObjectResult BeginTextEdit(DesignObject *o, DocumentEditState *state) {
         GetTextControlError();
         return 0;
     }
-    const POINT origin = *GetAreaOrigin();
-    SetPropA(editor, kPropOriginX, HANDLE::FromValue(uint32_t(origin.x)));
-    SetPropA(editor, kPropOriginY, HANDLE::FromValue(uint32_t(origin.y)));
+    SetTextEditProperties(editor, state ? state->editObjectIndex : 0);
     const TextBlockHeader h = ReadTextBlockHeader(block);
     SendMessageA(editor, TXM_SETROTATION, (h.flags & kTextVertical) ? kRotationVertical : 0, 0);
     g_controlProc = reinterpret_cast<WNDPROC>(GetWindowLongPtrA(editor, GWLP_WNDPROC));
     SetWindowLongPtrA(editor, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&TextEditorWindowProc));
     SetWindowLongA(editor, GWL_STYLE, GetWindowLongA(editor, GWL_STYLE) | WS_CLIPSIBLINGS);
-    if (h.flags & kTextRich) {
-        SendMessageA(editor, TXM_LOADMEMORY, WPARAM(TextBlockSize(block) - kTextHeaderSize),
-                     reinterpret_cast<LPARAM>(block + kTextHeaderSize));
-    } else {
-        ApplyStyleToTextControl(o, editor);
-        SetWindowTextA(editor, TextBlockText(block).c_str());
-    }
+    PutTextBlockIntoControl(block, o, editor);
     g_occurrences = MarkerOccurrenceTable{};
+    g_styleBar = StyleBarState{};
     if (h.flags & kTextAnyMarkers) {
         g_occurrences = BuildMarkerOccurrenceTable(TextBlockText(block));
         ConvertControlMarkers(editor, kConvertToDisplay, DocumentMarkerSource(nullptr), nullptr);
@@ -258,15 +387,13 @@ ObjectResult BeginTextEdit(DesignObject *o, DocumentEditState *state) {
     const auto growX = uint16_t(std::clamp<LONG>(body.right - r.left, 0, 0xFFFF));
     const auto growY = uint16_t(std::clamp<LONG>(body.bottom - r.top, 0, 0xFFFF));
     SendMessageA(editor, TXM_SETOPTIONS, kEditorGrowOptions, MAKELONG(growX, growY));
-    SetPropA(editor, kPropObject, HANDLE::FromValue(state ? state->editObjectIndex : 0));
-    SetPropA(editor, kPropZoom, HANDLE::FromValue(uint32_t(CurrentZoomDivisor())));
     // While the edit lasts the text lives in the editor; the block is kept
     // aside so that an edit whose result cannot be read loses nothing.
     std::memcpy(o->kindWords, &o->kindData, sizeof o->kindData);
     o->kindData = 0;
     if (state)
         state->activeEditor = editor.Value();
-    FollowEditor(o, editor);
+    FollowTextControl(o, editor);
     SendMessageA(editor, TXM_SETSEL, 0, 0);
     return 1;
 }
@@ -275,7 +402,7 @@ ObjectResult EndTextEdit(DesignObject *o, DocumentEditState *state) {
     HWND editor = TextEditorOf(state);
     if (!editor)
         return 0;
-    FollowEditor(o, editor);
+    FollowTextControl(o, editor);
     ShowWindow(editor, SW_HIDE);
     SendMessageA(editor, TXM_SETSEL, 0, 0);
     SendMessageA(editor, TXM_SETZOOM, 100, 0);
@@ -285,28 +412,14 @@ ObjectResult EndTextEdit(DesignObject *o, DocumentEditState *state) {
     std::memcpy(&kept, o->kindWords, sizeof kept);
     std::vector<uint8_t> block;
     const bool empty = GetWindowTextLengthA(editor) == 0;
-    const uint16_t markers =
-        ConvertControlMarkers(editor, kConvertToStored, DocumentMarkerSource(nullptr), &g_occurrences);
+    ReadEditedTextBlock(editor, &g_occurrences, &block);
     g_occurrences = MarkerOccurrenceTable{};
-    if (ReadTextBlockFromControl(editor, &block)) {
-        TextBlockHeader h = ReadTextBlockHeader(block.data());
-        h.flags |= markers;
-        block[2] = uint8_t(h.flags);
-        block[3] = uint8_t(h.flags >> 8);
-        if (!(h.flags & kTextStoredRich)) {
-            std::string text(size_t(GetWindowTextLengthA(editor)) + 1, '\0');
-            GetWindowTextA(editor, text.data(), int(text.size()));
-            text.resize(std::strlen(text.c_str()));
-            block = MakePlainTextBlock(text, h);
-        }
-    }
     o->kindData = kept;
     if (!block.empty())
         SetTextBlock(o, block);
     std::memset(o->kindWords, 0, sizeof o->kindData);
     state->activeEditor = 0;
-    for (const char *name : {kPropObject, kPropZoom, kPropOriginX, kPropOriginY})
-        RemovePropA(editor, name);
+    RemoveTextEditProperties(editor);
     DestroyWindow(editor);
     return empty ? 0 : 1;
 }
@@ -321,7 +434,7 @@ ObjectResult TextEditorNotify(const DocumentEditState *state, HWND control, uint
         const auto index = uint16_t(GetPropA(editor, kPropObject).Value());
         DesignObject *o = index && ObjectServices().objectAt ? ObjectServices().objectAt(index) : nullptr;
         if (o && o->proc)
-            FollowEditor(o, editor);
+            FollowTextControl(o, editor);
     } else if (code == TXN_ERROR) {
         GetTextControlError();
     }
@@ -420,4 +533,119 @@ ObjectResult InsertMarkerCommandInEditor(uint32_t command) {
         SendMessageA(editor, TXM_REPLACESEL, 0, reinterpret_cast<LPARAM>("<<>>"));
         return 0;
     }
+}
+
+namespace {
+
+// The editor's selection, ordered.
+std::pair<size_t, size_t> EditorSelection(HWND editor) {
+    const auto selection = uint32_t(SendMessageA(editor, TXM_GETSEL, 0, 0));
+    return {std::min(LOWORD(selection), HIWORD(selection)), std::max(LOWORD(selection), HIWORD(selection))};
+}
+
+} // namespace
+
+uint32_t SelectedMarkerTypes(HWND editor, uint16_t *format) {
+    uint16_t shared = 0;
+    if (!editor)
+        return 0;
+    const auto [from, to] = EditorSelection(editor);
+    const uint32_t types =
+        SelectedMarkersFormat(TextControlText(editor), from, to, DocumentMarkerSource(nullptr), g_occurrences, &shared);
+    if (format)
+        *format = shared;
+    return types;
+}
+
+LRESULT ScrollTextControl(HWND control, uint32_t command) {
+    switch (command) {
+    case kScrollPageLeft:
+        SendMessageA(control, WM_HSCROLL, SB_PAGELEFT, 0);
+        return 0;
+    case kScrollPageRight:
+        SendMessageA(control, WM_HSCROLL, SB_PAGERIGHT, 0);
+        return 0;
+    case kScrollLineUp:
+        SendMessageA(control, WM_VSCROLL, SB_LINEUP, 0);
+        return 0;
+    case kScrollLineDown:
+        SendMessageA(control, WM_VSCROLL, SB_LINEDOWN, 0);
+        return 0;
+    default:
+        return LRESULT(int64_t(command) - int64_t(kScrollPageLeft));
+    }
+}
+
+void ScaleTextExtents(HDC dc, POINT *points, int count, int32_t zoomPercent) {
+    const int32_t ppiX = std::max(1, GetDeviceCaps(dc, LOGPIXELSX));
+    const int32_t ppiY = std::max(1, GetDeviceCaps(dc, LOGPIXELSY));
+    for (int i = 0; points && i < count; ++i) {
+        POINT &p = points[i];
+        if (zoomPercent != kFullSize && zoomPercent > 0) {
+            p.x = p.x * kFullSize / zoomPercent;
+            p.y = p.y * kFullSize / zoomPercent;
+        }
+        p.x = int32_t(int64_t(p.x) * kTenthsOfMillimetresPerInch / (int64_t(ppiX) * 10));
+        p.y = int32_t(int64_t(p.y) * kTenthsOfMillimetresPerInch / (int64_t(ppiY) * 10));
+    }
+}
+
+void ForwardSettingChange(UINT message, WPARAM word, const char *text) {
+    const DocumentData *d = Doc();
+    HWND editor = d && (d->modeWord & kModeDesign) && !(d->modeWord & kModeTabOrder) && d->editState.editObjectIndex
+                      ? TextEditorOf(&d->editState)
+                      : HWND();
+    HWND shared = GetSharedTextControl(false, false);
+    uint8_t zero[kDeviceRecordSize] = {};
+    switch (message) {
+    case WM_SETTINGCHANGE:
+        if (text && *text && shared) {
+            // Only the printer section concerns the controls.
+            if (strcasecmp(text, "windows") == 0)
+                SendMessageA(shared, TXM_CLIPBOARDDEVICECHANGED, 0, 0);
+            return;
+        }
+        break;
+    case WM_ACTIVATEAPP:
+        if (shared)
+            SendMessageA(shared, message, word, reinterpret_cast<LPARAM>(text));
+        if (editor)
+            SendMessageA(editor, message, word, reinterpret_cast<LPARAM>(text));
+        return;
+    default:
+        break;
+    }
+    if (shared) {
+        SendMessageA(shared, TXM_CLIPBOARDDEVICECHANGED, 0, 0);
+        SendMessageA(shared, TXM_DEVICECHANGED, 0, reinterpret_cast<LPARAM>(zero));
+    }
+    if (editor)
+        SendMessageA(editor, TXM_DEVICECHANGED, 0, reinterpret_cast<LPARAM>(zero));
+}
+
+void ApplyStyleToSelectedMarkers(HWND editor, uint16_t format) {
+    const auto [from, to] = EditorSelection(editor);
+    const std::vector<MarkerEdit> edits = RestyleSelectedMarkers(TextControlText(editor), from, to,
+                                                                 DocumentMarkerSource(nullptr), &g_occurrences, format);
+    int64_t delta = 0;
+    for (auto e = edits.rbegin(); e != edits.rend(); ++e) {
+        SendMessageA(editor, TXM_SETSEL, 0, MAKELONG(uint16_t(e->end), uint16_t(e->start)));
+        if (e->text.empty())
+            SendMessageA(editor, WM_CLEAR, 0, 0);
+        else
+            SendMessageA(editor, TXM_REPLACESEL, 0, reinterpret_cast<LPARAM>(e->text.c_str()));
+        delta += int64_t(e->text.size()) - int64_t(e->end - e->start);
+    }
+    // The selection stays over the changed text.
+    SendMessageA(editor, TXM_SETSEL, 0, MAKELONG(uint16_t(int64_t(to) + delta), uint16_t(from)));
+}
+
+ObjectResult MarkerFormatCommand(HWND editor) {
+    uint16_t format = 0;
+    const uint32_t types = SelectedMarkerTypes(editor, &format);
+    const auto &edit = ObjectServices().editMarkerFormat;
+    if (!editor || !types || !edit || !edit(&format, types))
+        return 0;
+    ApplyStyleToSelectedMarkers(editor, format);
+    return 1;
 }

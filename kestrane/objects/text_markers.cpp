@@ -227,12 +227,94 @@ std::string DisplayMarkerText(uint32_t id, uint16_t occurrence, const MarkerFiel
     return text + ">>";
 }
 
+bool ResolveDisplayMarker(std::string_view content, const MarkerFieldSource &source, uint32_t *id,
+                          uint16_t *occurrence) {
+    std::string name;
+    *occurrence = 1;
+    if (!ParseDisplayMarker(content, &name, occurrence))
+        return false;
+    const TextMarkerNameSet &names = TextMarkerNames();
+    if (name == names.date)
+        *id = kDateMarkerId;
+    else if (name == names.time)
+        *id = kTimeMarkerId;
+    else
+        return source.resolve && source.resolve(name, id);
+    return true;
+}
+
+namespace {
+
+// Calls visit(id, occurrence, start, end) for each display marker of a
+// date, a time or a field lying wholly inside [from, to).
+template <typename Visit>
+void ForEachSelectedMarker(std::string_view text, size_t from, size_t to, const MarkerFieldSource &source,
+                           Visit visit) {
+    size_t at = from, start = 0, end = 0;
+    while (int kind = FindNextTextMarker(text, at, &start, &end, kScanDisplay)) {
+        if (start >= to)
+            break;
+        at = end;
+        uint32_t id = 0;
+        uint16_t occurrence = 1;
+        if (end > to || kind == kMarkerTooLong || kind == kMarkerPage ||
+            !ResolveDisplayMarker(Content(text, start, end), source, &id, &occurrence))
+            continue;
+        visit(id, occurrence, start, end);
+    }
+}
+
+} // namespace
+
+uint32_t SelectedMarkersFormat(std::string_view text, size_t from, size_t to, const MarkerFieldSource &source,
+                               const MarkerOccurrenceTable &table, uint16_t *format) {
+    uint32_t types = 0;
+    bool first = true;
+    *format = 0;
+    ForEachSelectedMarker(text, from, to, source, [&](uint32_t id, uint16_t occurrence, size_t, size_t) {
+        if (id == kDateMarkerId) {
+            types |= kMarkerTypeDate;
+        } else if (id == kTimeMarkerId) {
+            types |= kMarkerTypeTime;
+        } else {
+            const int type = source.fieldType ? source.fieldType(id) : -1;
+            if (type >= 0 && type <= kMarkerTypeFieldMax)
+                types |= 1u << type;
+        }
+        const int32_t f = table.Find(id, occurrence, 0);
+        const uint16_t mine = f < 0 ? 0 : uint16_t(f);
+        *format = first ? mine : (*format == mine ? mine : 0);
+        first = false;
+    });
+    return types;
+}
+
+std::vector<MarkerEdit> RestyleSelectedMarkers(std::string_view text, size_t from, size_t to,
+                                               const MarkerFieldSource &source, MarkerOccurrenceTable *table,
+                                               uint16_t format) {
+    std::vector<MarkerEdit> edits;
+    ForEachSelectedMarker(text, from, to, source, [&](uint32_t id, uint16_t occurrence, size_t start, size_t end) {
+        table->Release(id, occurrence);
+        const uint16_t now = table->Add(id, format, 0);
+        if (now == occurrence)
+            return;
+        // The part from the first TAB (or the name's end) to the ">>"
+        // carries the new number; occurrence 1 shows none.
+        const std::string_view content = Content(text, start, end);
+        const size_t tab = content.find('\t');
+        const size_t partStart = start + kOpen.size() + (tab == std::string_view::npos ? content.size() : tab);
+        const size_t partEnd = end - kClose.size();
+        edits.push_back(MarkerEdit{partStart, partEnd, now == 1 ? std::string() : "\t" + std::to_string(now)});
+    });
+    return edits;
+}
+
 uint16_t ConvertTextMarkers(std::string_view text, int mode, const MarkerFieldSource &source,
                             const MarkerOccurrenceTable *table, std::string *out, std::vector<MarkerEdit> *edits) {
     out->clear();
     uint16_t flags = 0;
     size_t at = 0, start = 0, end = 0;
-    const int scan = mode == kConvertToStored ? kScanDisplay : kScanStored;
+    const int scan = mode == kConvertToStored ? kScanDisplay : mode == kConvertOldDates ? kScanLegacy : kScanStored;
     const TextMarkerNameSet &names = TextMarkerNames();
     // Where the source line being converted starts, in the text and in the
     // result. Only line breaks of the source count: a merged value may hold
@@ -259,6 +341,10 @@ uint16_t ConvertTextMarkers(std::string_view text, int mode, const MarkerFieldSo
             copySource(marker, start);
             continue;
         }
+        if (kind == kMarkerPage && mode > kConvertMerge) {
+            copySource(marker, start);
+            continue;
+        }
         if (kind == kMarkerPage) {
             if (mode == kConvertToStored)
                 replace("<<#>>");
@@ -268,18 +354,56 @@ uint16_t ConvertTextMarkers(std::string_view text, int mode, const MarkerFieldSo
                 replace(std::to_string(source.pageNumber));
             continue;
         }
+        if (mode == kConvertOldDates) {
+            // Legacy date keywords become stored dates of the given format.
+            if (kind != kMarkerDate) {
+                copySource(marker, start);
+                continue;
+            }
+            flags |= kConvertedMarkers;
+            replace(StoredMarkerText(kDateMarkerId, 1, source.legacyDateFormat));
+            continue;
+        }
+        if (mode == kConvertOldSeparators) {
+            std::string fixed(marker);
+            std::replace(fixed.begin() + std::ptrdiff_t(kOpen.size()), fixed.end() - std::ptrdiff_t(kClose.size()), '-',
+                         '\t');
+            if (fixed == marker) {
+                copySource(marker, start);
+                continue;
+            }
+            flags |= kConvertedMarkers;
+            replace(fixed);
+            continue;
+        }
+        if (mode == kConvertMapIds || mode == kConvertMapFormats || mode == kConvertReport) {
+            StoredMarker m;
+            if (!ParseStoredMarker(marker, &m)) {
+                copySource(marker, start);
+                continue;
+            }
+            if (mode == kConvertReport) {
+                if (source.report)
+                    source.report(m.id, m.occurrence, m.format);
+                copySource(marker, start);
+                continue;
+            }
+            StoredMarker to = m;
+            const bool mapped = mode == kConvertMapIds
+                                    ? kind == kMarkerField && source.mapId && source.mapId(m.id, &to.id)
+                                    : source.mapFormat && source.mapFormat(m.id, m.format, &to.format);
+            if (!mapped || (to.id == m.id && to.format == m.format)) {
+                copySource(marker, start);
+                continue;
+            }
+            flags |= kConvertedMarkers;
+            replace(StoredMarkerText(to.id, to.occurrence, to.format));
+            continue;
+        }
         if (mode == kConvertToStored) {
-            std::string name;
             uint16_t occurrence = 1;
             uint32_t id = 0;
-            bool known = ParseDisplayMarker(Content(text, start, end), &name, &occurrence);
-            if (known && name == names.date)
-                id = kDateMarkerId;
-            else if (known && name == names.time)
-                id = kTimeMarkerId;
-            else
-                known = known && source.resolve && source.resolve(name, &id);
-            if (!known) {
+            if (!ResolveDisplayMarker(Content(text, start, end), source, &id, &occurrence)) {
                 copySource(marker, start);
                 continue;
             }

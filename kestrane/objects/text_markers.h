@@ -94,8 +94,17 @@ struct MarkerFieldSource {
     // A field's text in the record with the format; false without a record.
     std::function<bool(uint32_t id, uint16_t format, std::string *text)> value;
     std::function<std::string(uint16_t format)> dateText;
+    // A field's type (-1 unknown).
+    std::function<int(uint32_t id)> fieldType;
     std::function<std::string(uint16_t format)> timeText;
     int32_t pageNumber = 1;
+    // The remapping modes: a field's new identifier, a marker's new format
+    // (false: unchanged), the format legacy date keywords take, and the
+    // report of every stored marker.
+    std::function<bool(uint32_t id, uint32_t *to)> mapId;
+    std::function<bool(uint32_t id, uint16_t format, uint16_t *to)> mapFormat;
+    uint16_t legacyDateFormat = 0;
+    std::function<void(uint32_t id, uint16_t occurrence, uint16_t format)> report;
 };
 
 // Conversion of every marker of a text (the flags: 0x20 a marker was
@@ -103,7 +112,20 @@ struct MarkerFieldSource {
 // 1 display to stored (formats from the table), 2 stored to display,
 // 3 stored to merged values (a line holding only a marker whose value is
 // empty goes, unless it is the text's last line).
-enum : int { kConvertToStored = 1, kConvertToDisplay = 2, kConvertMerge = 3 };
+// 4 field identifiers mapped (mapId), 5 formats mapped (mapFormat), 6
+// legacy "DATE" keywords to stored dates (legacyDateFormat, occurrence 1),
+// 7 every stored marker reported (report), 8 the "-" separators of old
+// stored markers turned into TABs; page-number markers stay in 4 to 8.
+enum : int {
+    kConvertToStored = 1,
+    kConvertToDisplay = 2,
+    kConvertMerge = 3,
+    kConvertMapIds = 4,
+    kConvertMapFormats = 5,
+    kConvertOldDates = 6,
+    kConvertReport = 7,
+    kConvertOldSeparators = 8,
+};
 constexpr uint16_t kConvertedMarkers = 0x02, kFoundMarkers = 0x20;
 // One replacement, in the source text's positions (for a control that
 // holds the text: applied from the last to the first, its formatting of
@@ -115,5 +137,24 @@ struct MarkerEdit {
 uint16_t ConvertTextMarkers(std::string_view text, int mode, const MarkerFieldSource &source,
                             const MarkerOccurrenceTable *table, std::string *out,
                             std::vector<MarkerEdit> *edits = nullptr);
+// The identifier and occurrence of a display marker's content (the part
+// between "<<" and ">>"); false when its name is no field, date or time.
+bool ResolveDisplayMarker(std::string_view content, const MarkerFieldSource &source, uint32_t *id,
+                          uint16_t *occurrence);
+// The display markers lying wholly inside [from, to) of an edited text: the
+// mask of their types (date 4, time 8, a field of type t up to 6: 1 << t)
+// and in format the format they all share (0 when they differ or none).
+enum : uint32_t { kMarkerTypeDate = 4, kMarkerTypeTime = 8 };
+constexpr int kMarkerTypeFieldMax = 6;
+uint32_t SelectedMarkersFormat(std::string_view text, size_t from, size_t to, const MarkerFieldSource &source,
+                               const MarkerOccurrenceTable &table, uint16_t *format);
+// A new format for the display markers lying wholly inside [from, to) of
+// an edited text: each marker's entry is released and (identifier, format)
+// added; where that gives another occurrence number, the edit rewrites the
+// marker's number part (from its TAB, or its name's end, to the ">>"; none
+// for occurrence 1). The edits in text order.
+std::vector<MarkerEdit> RestyleSelectedMarkers(std::string_view text, size_t from, size_t to,
+                                               const MarkerFieldSource &source, MarkerOccurrenceTable *table,
+                                               uint16_t format);
 // The display form of one marker (identifier, occurrence).
 std::string DisplayMarkerText(uint32_t id, uint16_t occurrence, const MarkerFieldSource &source);

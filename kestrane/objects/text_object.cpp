@@ -45,10 +45,16 @@ constexpr uint16_t kTextInsertMarker = 93, kTextMarkerCommand = 43, kTextPlaceEd
 constexpr uint32_t kAppendQuery = 0x4040, kAppendMarker = 0x0001;
 constexpr int32_t kWidenCharacters = 10;
 constexpr uint32_t kTextDisplayMarkers = 0x40000;
+constexpr uint16_t kTextDeviceFrame = 53;
+constexpr uint16_t kTextMapMarkerIds = 70, kTextMapMarkerFormats = 73, kTextReportMarkers = 85;
+constexpr uint32_t kFormatMarkerFlags = 0x80000014, kFormatStoredDates = 0x80000017,
+                   kFormatRaiseTextHeight = 0x80000019, kFormatMarkerTabs = 0x8000004F;
+constexpr size_t kFrameWords = 8; // the frame's first word in message 53's record
+constexpr uint16_t kTextSetCharFormat = 57, kTextSetCharFormatToo = 75, kTextGetCharFormat = 74,
+                   kTextGetCharFormatToo = 91;
 constexpr uint16_t kTextGetText = 87, kTextSetText = 88, kTextInsertText = 86, kTextCommand = 24, kTextLineHeight = 107;
 constexpr uint32_t kFontRootRequest = 0x0400, kSelectAllText = 0xFFFF0000u;
 constexpr int32_t kRaisedFramePixels = 4, kDoubleFramePixels = 3, kLinePaddingPixels = 4;
-constexpr uint32_t kWhite = 0x00FFFFFF;
 constexpr size_t kMarkerNameRoom = 80, kMarkerValueRoom = 257;
 // Formats of the stored form that the loader upgrades.
 constexpr uint32_t kFormatLineColourKept = 0x8000001C;
@@ -237,6 +243,70 @@ ObjectResult PaintTextObject(DesignObject *o, uint32_t flags, uintptr_t data) {
     return 0;
 }
 
+// Texts of old documents: before 0x80000014 a plain text is rebuilt (its
+// line breaks without returns, its flags found afresh); before 0x80000017
+// legacy "DATE" keywords become stored dates of the object's date format;
+// before 0x8000004F the "-" separators of stored markers become TABs.
+void UpgradeOldTextMarkers(DesignObject *o, uint32_t version) {
+    const uint8_t *block = TextBlockOf(o);
+    if (!block)
+        return;
+    if (version < kFormatMarkerFlags && !(ReadTextBlockHeader(block).flags & kTextRich)) {
+        std::string text = TextBlockText(block);
+        for (size_t at = 0; (at = text.find("\r\n", at)) != std::string::npos;)
+            text.erase(at, 1);
+        TextBlockHeader h;
+        size_t at = 0, start = 0, end = 0;
+        while (int kind = FindNextTextMarker(text, at, &start, &end, kScanStored)) {
+            h.flags |= kTextAnyMarkers;
+            if (kind == kMarkerField)
+                h.flags |= kTextFieldMarkers;
+            at = end;
+        }
+        if (text.find('\t') != std::string::npos)
+            h.flags |= kTextHasTab;
+        SetTextBlock(o, MakePlainTextBlock(text, h));
+    }
+    MarkerFieldSource source = DocumentMarkerSource(nullptr);
+    if (version < kFormatStoredDates) {
+        source.legacyDateFormat = uint16_t(o->flags & kKindFlagBits);
+        ConvertObjectMarkers(o, kConvertOldDates, source);
+    }
+    if (version < kFormatMarkerTabs)
+        ConvertObjectMarkers(o, kConvertOldSeparators, source);
+}
+
+// Old documents kept objects lower than their font: the bottom moves down
+// to one line of the font.
+void RaiseTextHeightToFont(DesignObject *o) {
+    SelectDrawStyle(o->style, kSelectFont);
+    const int32_t line = ReferenceFontMetrics().tmHeight * CurrentZoomDivisor();
+    RECT r = GetObjectRect(o);
+    if (line > 0 && r.bottom - r.top < line) {
+        r.bottom = r.top + line;
+        SetObjectRect(o, r);
+    }
+}
+
+// Messages 70, 73 and 85: field identifiers mapped (texts with field
+// markers), formats mapped (texts with markers), every stored marker
+// reported (texts with field markers).
+ObjectResult RemapTextMarkers(DesignObject *o, uint16_t message, uintptr_t data) {
+    const auto *source = reinterpret_cast<const MarkerFieldSource *>(data);
+    const uint8_t *block = TextBlockOf(o);
+    if (!source || !block)
+        return 0;
+    const uint16_t flags = ReadTextBlockHeader(block).flags;
+    const bool fields = flags & kTextFieldMarkers, any = flags & kTextAnyMarkers;
+    if (message == kTextMapMarkerIds && fields)
+        ConvertObjectMarkers(o, kConvertMapIds, *source);
+    else if (message == kTextMapMarkerFormats && any)
+        ConvertObjectMarkers(o, kConvertMapFormats, *source);
+    else if (message == kTextReportMarkers && fields)
+        ConvertObjectMarkers(o, kConvertReport, *source);
+    return 0;
+}
+
 // continued: a page of a continued text, whose later pages hold no block
 // and whose text is code-page converted in every format.
 ObjectResult LoadTextObject(DesignObject *o, uint32_t flags, uintptr_t data, bool continued) {
@@ -260,6 +330,9 @@ ObjectResult LoadTextObject(DesignObject *o, uint32_t flags, uintptr_t data, boo
     }
     if (!DefaultObjectProc(o, ObjMsgLoad, flags, data))
         return 0;
+    UpgradeOldTextMarkers(o, ctx->version);
+    if (ctx->version <= kFormatRaiseTextHeight)
+        RaiseTextHeightToFont(o);
     if (ctx->version < kFormatLineColourKept)
         o->style.lineColour = kColourNone;
     if (ctx->version < kFormatTextFieldOptions)
@@ -299,13 +372,35 @@ ObjectResult TextStyle(DesignObject *o, uint32_t flags, uintptr_t data) {
     auto *style = reinterpret_cast<ObjectDrawStyle *>(data);
     if (!style)
         return 0;
+    HWND editor = TextEditorOf(Doc() ? &Doc()->editState : nullptr);
     if (flags & kMsgSet) {
         const uint16_t mask = uint16_t(flags >> kStyleMaskShift);
         CopyStyleAttributes(&o->style, *style, mask);
+        // A new text colour reaches the text's own colours too.
+        if (mask & kCopyTextColour)
+            SetTextCharFormat(o, editor && !TextBlockOf(o) ? editor : HWND(), TextCharFormat{}, style);
         return 1;
     }
-    *style = o->style;
+    TextCharFormat format;
+    if (!GetTextCharFormat(o, editor && !TextBlockOf(o) ? editor : HWND(), &format, style))
+        *style = o->style;
     return 1;
+}
+
+// Messages 57 and 75 apply a character format, 74 and 91 read it (at the
+// editor's selection while this object is edited).
+ObjectResult TextCharFormatMessage(DesignObject *o, uint16_t message, uintptr_t data) {
+    auto *format = reinterpret_cast<TextCharFormat *>(data);
+    if (!format)
+        return 0;
+    HWND editor = TextEditorOf(Doc() ? &Doc()->editState : nullptr);
+    if (!editor || TextBlockOf(o))
+        editor = HWND();
+    if (message == kTextSetCharFormat || message == kTextSetCharFormatToo) {
+        SetTextCharFormat(o, editor, *format, nullptr);
+        return 0;
+    }
+    return GetTextCharFormat(o, editor, format, nullptr) ? 1 : 0;
 }
 
 // The low 12 bits of a word: set from data with kMsgSet, else returned.
@@ -330,6 +425,44 @@ ObjectResult Vertical(DesignObject *o, uint32_t flags, uintptr_t data) {
     bytes[3] = uint8_t(h.flags >> 8);
     SetTextBlock(o, bytes);
     return 0;
+}
+
+// Message 53 with flags 0x2000 or 0x4000: the object's device frame in
+// the record's ninth to twelfth words: its left and top, and the right and
+// bottom of its text as laid out (markers as drawn in design).
+ObjectResult TextDeviceFrame(DesignObject *o, uint32_t flags, uintptr_t data) {
+    auto *words = reinterpret_cast<int32_t *>(data);
+    const uint8_t *block = TextBlockOf(o);
+    if (!(flags & (kMsgSet | kMsgQuery)) || !words || !block)
+        return 0;
+    const RECT device = DocRectToDevice(GetObjectRect(o));
+    RECT measured{device.left, device.top, device.left, device.top};
+    const TextBlockHeader h = ReadTextBlockHeader(block);
+    HWND control = (h.flags & kTextRich) ? GetSharedTextControl(true, true) : HWND();
+    if (control) {
+        SendMessageA(control, TXM_LOADMEMORY, WPARAM(TextBlockSize(block) - kTextHeaderSize),
+                     reinterpret_cast<LPARAM>(block + kTextHeaderSize));
+        SendMessageA(control, TXM_SETZOOM, WPARAM(kZoomHundredPercent * 100 / std::max(1, CurrentZoomDivisor())), 0);
+        const auto extent = uint32_t(SendMessageA(control, TXM_GETEXTENT, 0, 0));
+        measured.right = device.left + LOWORD(extent);
+        measured.bottom = device.top + HIWORD(extent);
+        SendMessageA(control, TXM_SETZOOM, 100, 0);
+        SetWindowTextA(control, "");
+    } else {
+        std::string text = TextBlockText(block);
+        if (h.flags & kTextAnyMarkers) {
+            std::string shown;
+            ConvertTextMarkers(text, kConvertToDisplay, DocumentMarkerSource(nullptr), nullptr, &shown);
+            text = shown;
+        }
+        if (!text.empty())
+            LayOutPlainText(text.c_str(), device, &measured, kLayoutPlainText, o->style, 0);
+    }
+    words[kFrameWords] = device.left;
+    words[kFrameWords + 1] = device.top;
+    words[kFrameWords + 2] = measured.right;
+    words[kFrameWords + 3] = measured.bottom;
+    return 1;
 }
 
 // Message 61: the width the text took when its edit ended (pixels at
@@ -377,25 +510,7 @@ ObjectResult TextObjectFont(DesignObject *o, uint32_t flags, uintptr_t data) {
         ApplyStyleToTextControl(o, editor);
         return r;
     }
-    const uint8_t *block = TextBlockOf(o);
-    if (!block || !(ReadTextBlockHeader(block).flags & kTextRich))
-        return r;
-    HWND control = GetSharedTextControl(true, true);
-    if (!control)
-        return r;
-    SendMessageA(control, TXM_LOADMEMORY, WPARAM(TextBlockSize(block) - kTextHeaderSize),
-                 reinterpret_cast<LPARAM>(block + kTextHeaderSize));
-    SendMessageA(control, TXM_SETSEL, 0, LPARAM(kSelectAllText));
-    ApplyStyleToTextControl(o, control);
-    std::vector<uint8_t> rebuilt;
-    if (ReadTextBlockFromControl(control, &rebuilt)) {
-        TextBlockHeader h = ReadTextBlockHeader(rebuilt.data());
-        h.flags = uint16_t(h.flags | (ReadTextBlockHeader(block).flags & (kTextFieldMarkers | kTextAnyMarkers)));
-        rebuilt[2] = uint8_t(h.flags);
-        rebuilt[3] = uint8_t(h.flags >> 8);
-        SetTextBlock(o, rebuilt);
-    }
-    SetWindowTextA(control, "");
+    RewriteTextObjectFont(o);
     return r;
 }
 
@@ -416,14 +531,6 @@ bool HandOutText(const std::string &text, FieldTextRequest *request) {
     return true;
 }
 
-std::string WindowText(HWND window) {
-    const int length = GetWindowTextLengthA(window);
-    std::string text(size_t(length) + 1, '\0');
-    GetWindowTextA(window, text.data(), length + 1);
-    text.resize(std::strlen(text.c_str()));
-    return text;
-}
-
 // Message 87: the plain text of the object (the editor's while it is
 // edited, with its selection; a rich text's characters, markers in display
 // form with flag 0x40000).
@@ -435,7 +542,7 @@ ObjectResult GetTextObjectPlainText(DesignObject *o, uint32_t flags, FieldTextRe
         request->selectionStart = std::min(LOWORD(selection), HIWORD(selection));
         request->selectionEnd = std::max(LOWORD(selection), HIWORD(selection));
         request->selectionLength = request->selectionEnd - request->selectionStart;
-        return HandOutText(WindowText(editor), request) ? 1 : 0;
+        return HandOutText(TextControlText(editor), request) ? 1 : 0;
     }
     const uint8_t *block = TextBlockOf(o);
     std::string text = TextBlockText(block);
@@ -554,6 +661,7 @@ MarkerFieldSource DocumentMarkerSource(void *record) {
         FormatCurrentTime(text, sizeof text);
         return std::string(text);
     };
+    s.fieldType = [join](uint32_t id) { return join ? int(JoinGetFieldType(join, id)) : -1; };
     if (const DocumentData *d = Doc())
         s.pageNumber = d->currentFormPage ? d->currentFormPage : 1;
     return s;
@@ -561,10 +669,7 @@ MarkerFieldSource DocumentMarkerSource(void *record) {
 
 uint16_t ConvertControlMarkers(HWND control, int mode, const MarkerFieldSource &source,
                                const MarkerOccurrenceTable *table) {
-    const int length = GetWindowTextLengthA(control);
-    std::string text(size_t(length) + 1, '\0');
-    GetWindowTextA(control, text.data(), length + 1);
-    text.resize(std::strlen(text.c_str()));
+    const std::string text = TextControlText(control);
     std::string out;
     std::vector<MarkerEdit> edits;
     const uint16_t flags = ConvertTextMarkers(text, mode, source, table, &out, &edits);
@@ -647,7 +752,7 @@ ObjectResult TextCommandState(uint32_t command, const DocumentEditState *editSta
     case kCmdMarker4614:
         return editState ? 1 : 0;
     case kCmdMarkerFormat:
-        return 0;
+        return editing ? ObjectResult(SelectedMarkerTypes(editor, nullptr)) : 0;
     default:
         break;
     }
@@ -735,11 +840,13 @@ ObjectResult TextObjectProc(DesignObject *o, uint16_t message, uint32_t flags, u
             SendMessageA(editor, TXM_REPLACESEL, 0, LPARAM(data));
         return 0;
     case kTextCommand:
-        // 4205 selects all of the editor's text; the marker format command
-        // needs the display-format dialog, which is not there yet.
-        if (HWND editor = TextEditorOf(Doc() ? &Doc()->editState : nullptr); editor && flags == kCmdSelectAllText) {
-            SendMessageA(editor, TXM_SETSEL, 0, LPARAM(kSelectAllText));
-            return 0;
+        // 4205 selects all of the editor's text; 5544 edits the selected
+        // markers' format.
+        if (HWND editor = TextEditorOf(Doc() ? &Doc()->editState : nullptr)) {
+            if (flags == kCmdSelectAllText)
+                SendMessageA(editor, TXM_SETSEL, 0, LPARAM(kSelectAllText));
+            else if (flags == kCmdMarkerFormat)
+                return MarkerFormatCommand(editor);
         }
         return 0;
     case kTextLineHeight: {
@@ -749,6 +856,17 @@ ObjectResult TextObjectProc(DesignObject *o, uint16_t message, uint32_t flags, u
         const TEXTMETRICA &a = ReferenceFontMetrics(), &b = OtherFontMetrics();
         return std::max(a.tmHeight, b.tmHeight) + std::max(a.tmExternalLeading, b.tmExternalLeading);
     }
+    case kTextMapMarkerIds:
+    case kTextMapMarkerFormats:
+    case kTextReportMarkers:
+        return RemapTextMarkers(o, message, data);
+    case kTextDeviceFrame:
+        return TextDeviceFrame(o, flags, data);
+    case kTextSetCharFormat:
+    case kTextSetCharFormatToo:
+    case kTextGetCharFormat:
+    case kTextGetCharFormatToo:
+        return TextCharFormatMessage(o, message, data);
     case kTextGetText:
         return GetTextObjectPlainText(o, flags, reinterpret_cast<FieldTextRequest *>(data));
     case kTextSetText:
@@ -758,37 +876,39 @@ ObjectResult TextObjectProc(DesignObject *o, uint16_t message, uint32_t flags, u
     }
 }
 
-ObjectResult ContinuedTextObjectProc(DesignObject *o, uint16_t message, uint32_t flags, uintptr_t data) {
-    switch (message) {
-    case ObjMsgGetKind:
-        return ObjContinuedText;
-    case ObjMsgLoad:
-        return LoadTextObject(o, flags, data, true);
-    case ObjMsgSave:
-        return SaveTextObject(o, flags, data, true);
-    case ObjMsgStoredSize: {
-        const uint8_t *block = TextBlockOf(o);
-        return ObjectResult(SubBlockStoredSize(block ? TextBlockSize(block) : 0)) +
-               DefaultObjectProc(o, message, flags, data);
+ObjectResult LoadTextObjectRecord(DesignObject *o, uint32_t flags, uintptr_t data, bool continued) {
+    return LoadTextObject(o, flags, data, continued);
+}
+
+ObjectResult SaveTextObjectRecord(DesignObject *o, uint32_t flags, uintptr_t data, bool continued) {
+    return SaveTextObject(o, flags, data, continued);
+}
+
+ObjectResult PaintTextObjectRecord(DesignObject *o, uint32_t flags, uintptr_t data) {
+    return PaintTextObject(o, flags, data);
+}
+
+uint16_t ConvertObjectMarkers(DesignObject *o, int mode, const MarkerFieldSource &source) {
+    const uint8_t *block = TextBlockOf(o);
+    if (!block)
+        return 0;
+    const TextBlockHeader h = ReadTextBlockHeader(block);
+    if (!(h.flags & kTextRich)) {
+        std::string out;
+        const uint16_t flags = ConvertTextMarkers(TextBlockText(block), mode, source, nullptr, &out);
+        if (flags & kConvertedMarkers)
+            SetTextBlock(o, MakePlainTextBlock(out, h));
+        return flags;
     }
-    case ObjMsgDrawHandles:
-        return 1;
-    case ObjMsgPaint:
-        PaintTextObject(o, flags, data);
-        return 1;
-    case ObjMsgCreate: {
-        // The first page's object: the view body's text, empty.
-        const auto *record = reinterpret_cast<const CreateRecord *>(data);
-        if (!record || !DefaultObjectProc(o, ObjMsgCreate, 0, data))
-            return 0;
-        o->flags = 0;
-        o->flags2 = 0;
-        std::fill(std::begin(o->macroSlot), std::end(o->macroSlot), uint16_t(0));
-        if (IsColourNone(o->style.fillColour))
-            o->style.fillColour = kWhite;
-        return SetTextBlock(o, MakeEmptyTextBlock()) ? 1 : 0;
-    }
-    default:
-        return TextObjectProc(o, message, flags, data);
-    }
+    uint16_t flags = 0;
+    RewriteRichTextBlock(o, [&](HWND control) { flags = ConvertControlMarkers(control, mode, source, nullptr); });
+    return flags;
+}
+
+std::string TextControlText(HWND control) {
+    const int length = GetWindowTextLengthA(control);
+    std::string text(size_t(std::max(length, 0)) + 1, '\0');
+    GetWindowTextA(control, text.data(), length + 1);
+    text.resize(std::strlen(text.c_str()));
+    return text;
 }

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "kestrane/objects/object.h"
 #include "kestrane/objects/text_block.h"
 #include "platform/base/types.h"
+#include "platform/user/messages.h"
 
 struct CreateRecord;
 struct DocumentEditState;
@@ -57,6 +59,43 @@ ObjectResult PlaceTextEditor(DesignObject *object, const DocumentEditState *edit
 // The span around position at that holds none of the delimiters (a
 // control-click's word or phrase in the editor): [first, second).
 std::pair<size_t, size_t> DelimitedSpan(const std::string &text, size_t at, const char *delimiters);
+// The editor's handling of window messages (own: the control class's
+// procedure): its frame, the ordered selection (176, 177), the style bar
+// told when the format at the caret changed (273 and 1058 with the palette
+// command, after a key or the button goes up), the view's context menu on
+// the right button, the selection timer (1234, 100 ms on the view) while
+// the button is down, control-clicks selecting the span around the caret.
+LRESULT TextEditorMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, WNDPROC own);
+// Tells the style bar (1058 with 0xFFFF0604 to the main frame) when the
+// character format, colour or selected markers' format at the editor's
+// caret differ from what it was last told.
+void CheckTextStyleBar(HWND editor);
+// The type mask of the display markers inside the editor's selection
+// (date 4, time 8, a field of type t: 1 << t) and in format the format they
+// share (0 when none or they differ).
+uint32_t SelectedMarkerTypes(HWND editor, uint16_t *format);
+// A caret notification of a control turned into scrolling: 1792 and 1794
+// page left and right, 1793 and 1795 a line up and down (0); other
+// commands answer their distance from 1792.
+LRESULT ScrollTextControl(HWND control, uint32_t command);
+// Points measured at zoomPercent turned into millimetres of the DC's
+// resolution (for rendering into a metafile).
+void ScaleTextExtents(HDC dc, POINT *points, int count, int32_t zoomPercent);
+// A setting change told to the controls: the "windows" section reloads
+// the shared control's settings; another section, nothing; no section, a
+// device mode change and any other message reload its settings and its
+// device, and the device of the open editor (in design mode with an
+// edited object); 28 reaches both unchanged.
+void ForwardSettingChange(UINT message, WPARAM word, const char *text);
+// Command 5544 on the editor: the display-format dialog on the selected
+// markers' shared format; when a format is chosen, each selected marker
+// takes it (its occurrence number rewritten where that changes); 1 then.
+ObjectResult MarkerFormatCommand(HWND editor);
+void ApplyStyleToSelectedMarkers(HWND editor, uint16_t format);
+// The occurrence numbers of the markers of the text being edited.
+MarkerOccurrenceTable &TextEditOccurrences();
+// The plain text a control holds.
+std::string TextControlText(HWND control);
 // The open editor of the edit state, or null.
 HWND TextEditorOf(const DocumentEditState *editState);
 // A notification of the open editor of the edit state (control) to its
@@ -97,9 +136,69 @@ MarkerFieldChooser &TextMarkerFieldChooser();
 ObjectResult AppendFieldMarker(DesignObject *object, uint32_t flags, uint32_t field);
 
 ObjectResult TextObjectProc(DesignObject *object, uint16_t message, uint32_t flags, uintptr_t data);
-// Continued text (kind 21): the first page's object holds the text, the
-// later pages' objects none. Stored like a text object (an empty block for
-// a later page), its text code-page converted in every format; the text is
-// drawn and edited on the first page, clipped at its end (the later pages
-// stay empty until the text control links controls across pages).
-ObjectResult ContinuedTextObjectProc(DesignObject *object, uint16_t message, uint32_t flags, uintptr_t data);
+// The character-format record the style palette exchanges with a text
+// (24 bytes): the size in twentieths of a point (-1 none) and the
+// typeface, each with its valid flag; the style word in the bits of
+// FontSpec::fontFlags (weight, italic, underline, strike-out, relief,
+// alignment) with the mask of the bits that hold; the line spacing in per
+// cent (0 none); the rotation in tenths of a degree (kNoRotation none).
+struct TextCharFormat {
+    int32_t size = -1;
+    uint16_t sizeValid = 0;
+    uint16_t typeface = 0;
+    uint16_t typefaceValid = 0;
+    uint16_t style = 0;
+    uint16_t valid = 0;
+    uint16_t lineSpacing = 0;
+    uint16_t rotation = 3600;
+    uint16_t reserved[3] = {};
+};
+static_assert(sizeof(TextCharFormat) == 24);
+constexpr uint16_t kCharFormatReadMask = 0xC78F;
+constexpr uint16_t kNoRotation = 3600, kVerticalRotation = 2700;
+
+// The control's style bits of font flags: the low four with bold from a
+// weight of 700 or more, shifted left by 2; the relief above them.
+uint32_t TextStyleBits(uint16_t fontFlags);
+// The character format at the selection of control (an editor), or without
+// one of the object's whole text (a plain text with no style wanted from
+// the object's style alone); styleWanted gets the text's colour.
+bool GetTextCharFormat(DesignObject *object, HWND control, TextCharFormat *out, ObjectDrawStyle *styleWanted);
+// The valid parts of the format update the object's style, then the text:
+// the editor's selection, or the whole block (a plain text stays plain
+// unless justified, spaced or turned text is asked for); the text colour
+// from style when given.
+void SetTextCharFormat(DesignObject *object, HWND control, const TextCharFormat &format, const ObjectDrawStyle *style);
+// A rich block rewritten with the object's font, alignment and colour; 0
+// for a plain text or without the control.
+ObjectResult RewriteTextObjectFont(DesignObject *object);
+// A rich block rewritten after change ran on its whole text in the shared
+// control (the markers flags kept); false for a plain text or without the
+// control.
+bool RewriteRichTextBlock(DesignObject *object, const std::function<void(HWND control)> &change);
+// The markers of the object's text converted in place (mode and source as
+// ConvertTextMarkers takes them): a plain text in its block, a rich text
+// through the shared control. The conversion's flags.
+uint16_t ConvertObjectMarkers(DesignObject *object, int mode, const MarkerFieldSource &source);
+
+// The stored form (messages 26 and 27) and the painting (message 3) of a
+// text object; continued: a page of a continued text, whose later pages
+// hold no block and whose text is code-page converted in every format.
+ObjectResult LoadTextObjectRecord(DesignObject *object, uint32_t flags, uintptr_t data, bool continued);
+ObjectResult SaveTextObjectRecord(DesignObject *object, uint32_t flags, uintptr_t data, bool continued);
+ObjectResult PaintTextObjectRecord(DesignObject *object, uint32_t flags, uintptr_t data);
+
+// A block's text into a control at its selection: rich content imported,
+// plain text with the object's style.
+void PutTextBlockIntoControl(const uint8_t *block, const DesignObject *object, HWND control);
+// The block of an edited control's whole content: its display markers
+// turned back into stored ones with table, plain unless its formats need
+// rich; false when the content cannot be read.
+bool ReadEditedTextBlock(HWND control, const MarkerOccurrenceTable *table, std::vector<uint8_t> *block);
+// The object takes the rectangle of a control laid over it (the area
+// origin kept on the control when the edit began).
+void FollowTextControl(DesignObject *object, HWND control);
+// Properties of a control while it edits an object: the object's number,
+// the zoom divisor and the area origin.
+void SetTextEditProperties(HWND control, uint16_t objectIndex);
+void RemoveTextEditProperties(HWND control);

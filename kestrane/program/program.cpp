@@ -121,6 +121,7 @@
 #include "kestrane/shell/settings.h"
 #include "kestrane/objects/rich_text_hooks.h"
 #include "kestrane/objects/text_markers.h"
+#include "kestrane/objects/text_object.h"
 #include "kestrane/viewsvc/rulers.h"
 #include "kestrane/viewsvc/textbinding.h"
 #include "kestrane/viewsvc/childframe.h"
@@ -898,6 +899,7 @@ void InstallProgramHooks() {
     InstallViewBar();
     w.activateViewWindow = ActivateViewWindow;
     w.showViewContextMenu = ShowContextMenuHook;
+    w.forwardSettingChange = ForwardSettingChange;
     w.registerCommands = RegisterViewCommands;
     w.createFirstView = CreateFirstView;
     w.showDocumentView = ShowDocumentView;

@@ -220,6 +220,13 @@ LRESULT CFrame::OnMessage(UINT message, WPARAM wParam, FwMsgRecord *record) {
         record->result = hit == HTMENU && GetApplication()->IsMenuBarRebuildPending() ? 0 : hit;
         return record->result;
     }
+    case WM_SETTINGCHANGE:
+    case WM_DEVMODECHANGE:
+    case WM_ACTIVATEAPP:
+        if (WindowHooks().forwardSettingChange)
+            WindowHooks().forwardSettingChange(
+                message, wParam, message == WM_ACTIVATEAPP ? nullptr : reinterpret_cast<const char *>(record->lParam));
+        break;
     case WM_ACTIVATE:
         // While a modal list pops up, losing the activation to it counts as
         // keeping it.

@@ -31,6 +31,9 @@ struct ShellWindowHooks {
     // in a view window.
     void (*activateViewWindow)(HWND window, int redraw, int force);
     void (*showViewContextMenu)();
+    // A setting change (26), device-mode change (27) or application
+    // activation (28) of the main frame, told to the text controls.
+    void (*forwardSettingChange)(UINT message, WPARAM word, const char *text);
     // The commands of later subsystems (registered after the File
     // commands at start).
     void (*registerCommands)();

@@ -20,6 +20,10 @@
 #include "kestrane/formview/viewdata.h"
 #include "kestrane/formview/viewpages.h"
 #include "kestrane/objects/containers.h"
+#include "kestrane/objects/continued_text.h"
+#include "kestrane/objects/text_markers.h"
+#include "kestrane/objects/text_object.h"
+#include "kestrane/viewsvc/textbinding.h"
 #include "kestrane/objects/defproc.h"
 #include "kestrane/objects/geometry.h"
 #include "kestrane/objects/group_objects.h"
@@ -37,6 +41,7 @@
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/viewsvc/hooks.h"
 #include "kestrane/viewsvc/printer.h"
+#include "kstrchtx/kstrchtx.h"
 #include "platform/fw/mdi.h"
 #include "platform/kernel/memory.h"
 #include "platform/kernel/profile.h"
@@ -154,6 +159,7 @@ class ViewDataTest : public ::testing::Test {
         if (IsWindow(AppState().mainFrame))
             DestroyWindow(AppState().mainFrame);
         testkit::PumpUntilIdle();
+        UnbindTextControlLibrary(); // after the text controls went with their windows
         AppState().mainFrame = HWND();
         AppState().mdiClient = HWND();
         delete AppState().openDocuments;
@@ -343,6 +349,72 @@ TEST_F(ViewDataTest, AFormWhoseTextFitsItsFirstPageOffersOnlyThatPage) {
     EXPECT_EQ(GoToNextFormPage(), 0);
     v->viewFlags &= uint16_t(~kViewMultiPageBit);
     EXPECT_EQ(CountAvailablePages(v), 2);
+}
+
+TEST_F(ViewDataTest, AContinuedTextOffersThePagesItsTextReaches) {
+    ASSERT_TRUE(testkit::CopyFromBuild(TextControlLibraryFile()));
+    ASSERT_TRUE(testkit::CopyFromBuild("kstrchfm.so"));
+    HGLOBAL handle = CreateViewData(join_, kViewKindForm, nullptr);
+    OpenWindow(handle);
+    ViewData *v = View();
+    v->viewFlags |= kViewMultiPageBit;
+    Doc()->currentFormPage = 1;
+    DesignObject t{};
+    t.proc = ContinuedTextObjectProc;
+    const uint16_t index = AddDesignObject(t, 0, AreaRef{kAreaBody, nullptr});
+    ASSERT_NE(index, 0);
+    CreateRecord record = ProcessCreateRecord();
+    record.rect = RECT{0, 0, 48000, 14400};
+    ASSERT_EQ(SendObjectMessage(ObjectAt(index), ObjMsgCreate, 0, uintptr_t(&record)), 1);
+    // Every page got its own object; the first holds the chain.
+    EXPECT_EQ(v->pageCount, 5);
+    for (uint16_t page = 1; page <= 5; ++page) {
+        ASSERT_TRUE(FindContinuedTextObject(v, page)) << page;
+    }
+    DesignObject *first = FindContinuedTextObject(v, 1);
+    ASSERT_TRUE(ContinuedTextChainOf(first));
+    EXPECT_FALSE(ContinuedTextChainOf(FindContinuedTextObject(v, 2)));
+    SelectViewPage(v, 1);
+    first->rect = RECT{0, 0, 48000, 14400};
+    const struct {
+        int words;
+        uint16_t atLeast, atMost;
+    } cases[] = {{0, 1, 1}, {3, 1, 1}, {40, 2, 5}};
+    for (const auto &c : cases) {
+        std::string text;
+        for (int i = 0; i < c.words; ++i)
+            text += (i ? " word" : "word") + std::to_string(i);
+        ASSERT_TRUE(SetTextBlock(first, MakePlainTextBlock(text, TextBlockHeader{})));
+        ASSERT_TRUE(LoadContinuedText(first, kConvertToDisplay, nullptr));
+        testkit::PumpUntilIdle();
+        const uint16_t n = CountAvailablePages(v);
+        EXPECT_GE(n, c.atLeast) << c.words;
+        EXPECT_LE(n, c.atMost) << c.words;
+        EXPECT_EQ(IsViewPageAvailable(v, n), true) << c.words;
+        EXPECT_EQ(PageHasText(v, 2), n >= 2) << c.words;
+        if (n < 5) {
+            EXPECT_FALSE(IsViewPageAvailable(v, uint16_t(n + 1))) << c.words;
+        }
+    }
+    // Text typed past the end of page 1 while it is edited goes on to page
+    // 2, which then exists.
+    ASSERT_TRUE(SetTextBlock(first, MakePlainTextBlock("Dear", TextBlockHeader{})));
+    Doc()->modeWord = kModeDesign;
+    ASSERT_EQ(SendObjectMessage(first, ObjMsgEdit, 0x01, uintptr_t(&Doc()->editState)), 1);
+    EXPECT_EQ(CountAvailablePages(v), 1);
+    EXPECT_TRUE(PageHasText(v, 2)) << "a text being edited may reach any page";
+    HWND editor = HWND::FromValue(uint32_t(Doc()->editState.activeEditor));
+    ASSERT_TRUE(editor);
+    SetFocus(editor);
+    SendMessageA(editor, TXM_SETSEL, 0, MAKELONG(4, 4));
+    for (int word = 0; word < 60 && CountAvailablePages(v) < 2; ++word)
+        for (char ch : std::string(" friend")) {
+            SendMessageA(GetFocus(), WM_CHAR, WPARAM(static_cast<unsigned char>(ch)), 0);
+            testkit::PumpUntilIdle();
+        }
+    EXPECT_EQ(CountAvailablePages(v), 2);
+    EXPECT_EQ(SendObjectMessage(first, ObjMsgEdit, 0x04, uintptr_t(&Doc()->editState)), 1);
+    EXPECT_EQ(TextBlockText(TextBlockOf(first)).substr(0, 11), "Dear friend");
 }
 
 TEST_F(ViewDataTest, DuplicateCarriesEveryPagesObjects) {

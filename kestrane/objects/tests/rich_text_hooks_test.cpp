@@ -7,6 +7,8 @@
 
 #include "kestrane/objects/object_kinds.h"
 #include "kestrane/objects/rich_text_hooks.h"
+#include "kestrane/viewsvc/fonts.h"
+#include "kestrane/objects/text_object.h"
 #include "kestrane/res/kestrane_commands.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/viewsvc/docdata.h"
@@ -117,6 +119,34 @@ TEST_F(RichTextHooksTest, MissingViewingLibrariesLeaveTheHooksPassive) {
     EXPECT_TRUE(RichTextExportTried());
     EXPECT_EQ(RichTextHooks().pre, &RichTextPreHook);
     EXPECT_EQ(RichTextHooks().paint, &RichTextPaintHook);
+}
+
+TEST_F(RichTextHooksTest, TheServicesTableIsFilledInItsOrder) {
+    void *table[kRichTextServiceCount] = {};
+    FillRichTextServices(table);
+    for (int i = 0; i < kRichTextServiceCount; ++i) {
+        if (i == 9)
+            continue; // the language code text, set at start-up
+        EXPECT_NE(table[i], nullptr) << i;
+    }
+    EXPECT_EQ(table[7], reinterpret_cast<void *>(&ScaleTextExtents));
+    EXPECT_EQ(table[14], static_cast<void *>(&AppState().alternateDC));
+    EXPECT_EQ(table[15], static_cast<void *>(&AppState().mainFrame));
+    EXPECT_EQ(table[5], static_cast<void *>(&RichTextPaintGuard()));
+    EXPECT_EQ(table[24], reinterpret_cast<void *>(&FindFaceName));
+    // The writer's colour keys: 1-based, each colour once, 256 at most.
+    ClearColourKeys();
+    auto key = reinterpret_cast<int (*)(uint32_t)>(table[23]);
+    EXPECT_EQ(key(0x0000FF), 1);
+    EXPECT_EQ(key(0x00FF00), 2);
+    EXPECT_EQ(key(0x0000FF), 1);
+    for (uint32_t c = 0; c < 254; ++c)
+        key(0x100000 + c);
+    EXPECT_EQ(key(0x00FF00), 2);
+    EXPECT_EQ(key(0x123456), 0) << "full";
+    ClearColourKeys();
+    EXPECT_EQ(key(0x123456), 1);
+    ClearColourKeys();
 }
 
 } // namespace

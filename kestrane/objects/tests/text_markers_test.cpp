@@ -171,3 +171,149 @@ TEST(TextMarkers, OccurrenceNumbersFollowTheFormats) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(TextMarkers, SelectedMarkersTellTheirTypesAndSharedFormat) {
+    MarkerFieldSource source = Source();
+    source.fieldType = [](uint32_t id) { return id == 1 ? 1 : id == 2 ? 6 : -1; };
+    // NAME occurrence 1 has format 3, occurrence 2 format 5; CITY format 3;
+    // the date format 3.
+    MarkerOccurrenceTable table;
+    ASSERT_EQ(table.Add(1, 3, 0), 1);
+    ASSERT_EQ(table.Add(1, 5, 0), 2);
+    ASSERT_EQ(table.Add(2, 3, 0), 1);
+    ASSERT_EQ(table.Add(kDateMarkerId, 3, 0), 1);
+    const std::string text = "<<NAME>> and <<CITY>>, <<NAME\t2>> on <<Date>> <<Page>> <<NOBODY>>";
+    const struct {
+        size_t from, to;
+        uint32_t types;
+        uint16_t format;
+    } cases[] = {
+        {0, 8, 1u << 1, 3},                       // NAME alone
+        {0, 21, (1u << 1) | (1u << 6), 3},        // NAME and CITY share 3
+        {0, 34, (1u << 1) | (1u << 6), 0},        // NAME 2 has 5: none shared
+        {14, 46, (1u << 1) | kMarkerTypeDate, 0}, // CITY starts before 14
+        {37, text.size(), kMarkerTypeDate, 3},    // the page and unknown names do not count
+        {2, 20, 0, 0},                            // markers cut by the selection do not count
+        {9, 12, 0, 0},
+    };
+    for (const auto &c : cases) {
+        uint16_t format = 99;
+        EXPECT_EQ(SelectedMarkersFormat(text, c.from, c.to, source, table, &format), c.types) << c.from << "-" << c.to;
+        EXPECT_EQ(format, c.format) << c.from << "-" << c.to;
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST(TextMarkers, RemappingModesRewriteOnlyWhatTheyMap) {
+    MarkerFieldSource source = Source();
+    source.mapId = [](uint32_t id, uint32_t *to) {
+        if (id != 1)
+            return false;
+        *to = 0x2a;
+        return true;
+    };
+    source.mapFormat = [](uint32_t, uint16_t format, uint16_t *to) {
+        if (format != 3)
+            return false;
+        *to = 7;
+        return true;
+    };
+    source.legacyDateFormat = 5;
+    const struct {
+        const char *name;
+        std::string text;
+        int mode;
+        std::string out;
+        uint16_t flags;
+    } cases[] = {
+        {"ids", "<<1\t1\t3>> <<2\t1\t0>> <<7eee0000\t1\t0>> <<#>>", kConvertMapIds,
+         "<<2a\t1\t3>> <<2\t1\t0>> <<7eee0000\t1\t0>> <<#>>", 0x22},
+        {"formats", "<<1\t2\t3>> <<2\t1\t0>> <<7eee0000\t1\t3>>", kConvertMapFormats,
+         "<<1\t2\t7>> <<2\t1\t0>> <<7eee0000\t1\t7>>", 0x22},
+        {"nothing mapped", "<<2\t1\t0>> <<broken>>", kConvertMapIds, "<<2\t1\t0>> <<broken>>", 0x20},
+        {"legacy dates", "On <<DATE>> to <<NAME>>", kConvertOldDates, "On <<7eee0000\t1\t5>> to <<NAME>>", 0x22},
+        {"no legacy date", "<<Date>>", kConvertOldDates, "<<Date>>", 0x20},
+        {"old separators", "<<1-1-0>> <<7eee0000-1-2>> <<#>> a-b", kConvertOldSeparators,
+         "<<1\t1\t0>> <<7eee0000\t1\t2>> <<#>> a-b", 0x22},
+        {"separators already", "<<1\t1\t0>>", kConvertOldSeparators, "<<1\t1\t0>>", 0x20},
+        {"too long stays", "<<" + std::string(260, '-') + ">>", kConvertOldSeparators,
+         "<<" + std::string(260, '-') + ">>", 0x20},
+    };
+    for (const auto &c : cases) {
+        std::string out;
+        std::vector<MarkerEdit> edits;
+        EXPECT_EQ(ConvertTextMarkers(c.text, c.mode, source, nullptr, &out, &edits), c.flags) << c.name;
+        EXPECT_EQ(out, c.out) << c.name;
+        // The edits rebuild the same text from the source.
+        std::string rebuilt = c.text;
+        for (auto e = edits.rbegin(); e != edits.rend(); ++e)
+            rebuilt.replace(e->start, e->end - e->start, e->text);
+        EXPECT_EQ(rebuilt, c.out) << c.name;
+    }
+    // The report sees every stored marker and changes nothing.
+    std::vector<std::string> seen;
+    source.report = [&seen](uint32_t id, uint16_t occurrence, uint16_t format) {
+        seen.push_back(std::to_string(id) + "/" + std::to_string(occurrence) + "/" + std::to_string(format));
+    };
+    const std::string text = "<<1\t1\t3>> <<#>> <<7eef0000\t2\t0>> <<gone>>";
+    std::string out;
+    EXPECT_EQ(ConvertTextMarkers(text, kConvertReport, source, nullptr, &out), 0x20);
+    EXPECT_EQ(out, text);
+    EXPECT_EQ(seen, (std::vector<std::string>{"1/1/3", std::to_string(kTimeMarkerId) + "/2/0"}));
+}
+
+} // namespace
+
+namespace {
+
+TEST(TextMarkers, ANewFormatRenumbersOnlyTheSelectedMarkers) {
+    const MarkerFieldSource source = Source();
+    // Two NAME markers of format 0 (occurrence 1), one CITY.
+    const std::string text = "<<NAME>> <<NAME>> <<CITY>>";
+    const struct {
+        const char *name;
+        size_t from, to;
+        uint16_t format;
+        std::string out;
+    } cases[] = {
+        {"the first NAME takes 5", 0, 8, 5, "<<NAME\t2>> <<NAME>> <<CITY>>"},
+        {"both NAMEs take 5", 0, 17, 5, "<<NAME\t2>> <<NAME\t2>> <<CITY>>"},
+        {"the same format again", 0, 8, 0, "<<NAME>> <<NAME>> <<CITY>>"},
+        {"CITY alone keeps its number", 18, 26, 5, "<<NAME>> <<NAME>> <<CITY>>"},
+        {"a cut marker is left", 4, 26, 5, "<<NAME>> <<NAME\t2>> <<CITY>>"},
+    };
+    for (const auto &c : cases) {
+        MarkerOccurrenceTable table;
+        table.Add(1, 0, 0);
+        table.Add(1, 0, 0);
+        table.Add(2, 0, 0);
+        std::string out = text;
+        const std::vector<MarkerEdit> edits = RestyleSelectedMarkers(text, c.from, c.to, source, &table, c.format);
+        for (auto e = edits.rbegin(); e != edits.rend(); ++e)
+            out.replace(e->start, e->end - e->start, e->text);
+        EXPECT_EQ(out, c.out) << c.name;
+        // The table gives every marker its format back.
+        std::string stored;
+        ConvertTextMarkers(out, kConvertToStored, source, &table, &stored);
+        if (c.format == 5 && c.from == 0) {
+            EXPECT_NE(stored.find("<<1\t2\t5>>"), std::string::npos) << c.name << ": " << stored;
+        }
+    }
+    // Renumbering back to 1 removes the number part.
+    MarkerOccurrenceTable table;
+    table.Add(1, 0, 0);
+    table.Add(1, 5, 0);
+    const std::string second = "<<NAME>> <<NAME\t2>>";
+    table.Release(1, 1);
+    const std::vector<MarkerEdit> edits = RestyleSelectedMarkers(second, 9, second.size(), source, &table, 7);
+    ASSERT_EQ(edits.size(), 1u);
+    EXPECT_EQ(edits[0].text, "");
+    EXPECT_EQ(second.substr(edits[0].start, edits[0].end - edits[0].start), "\t2");
+}
+
+} // namespace

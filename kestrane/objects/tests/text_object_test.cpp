@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "kestrane/dbcore/docfile/docstream.h"
+#include "kestrane/objects/continued_text.h"
 #include "kestrane/objects/defproc.h"
 #include "kestrane/objects/geometry.h"
 #include "kestrane/objects/hooks.h"
@@ -21,7 +22,10 @@
 #include "kstrchtx/kstrchtx.h"
 #include "kestrane/viewsvc/zoom.h"
 #include "outside/tx_rtf/txnative.h"
+#include "kestrane/winmgr/winhooks.h"
 #include "platform/base/byteio.h"
+#include "platform/testkit/user_kit.h"
+#include "platform/testkit/virtual_clock.h"
 #include "zvsqry01/join.h"
 #include "zvsqry01/services.h"
 
@@ -455,6 +459,155 @@ TEST_F(TextObjectTest, OlderDocumentsLoadWithTheirRunsUpgraded) {
     EXPECT_EQ(back->style.lineColour, 0x00112233u);
 }
 
+TEST_F(TextObjectTest, TheDeviceFrameEndsWhereTheTextEnds) {
+    const RECT rect{1600, 1600, 48000, 30000};
+    const RECT device = DocRectToDevice(rect);
+    const struct {
+        const char *text;
+        uint32_t flags;
+        ObjectResult result;
+    } cases[] = {
+        {"Dear", 0x2000, 1},
+        {"Dear\nfriend\nof mine", 0x4000, 1},
+        {"Dear", 0, 0},
+    };
+    int32_t oneLine = 0;
+    for (const auto &c : cases) {
+        DesignObject *o = Make(rect, c.text);
+        int32_t words[12] = {};
+        ASSERT_EQ(SendObjectMessage(o, 53, c.flags, uintptr_t(words)), c.result) << c.text;
+        if (!c.result)
+            continue;
+        EXPECT_EQ(words[8], device.left) << c.text;
+        EXPECT_EQ(words[9], device.top) << c.text;
+        EXPECT_GT(words[10], device.left) << c.text;
+        EXPECT_LE(words[10], device.right) << c.text;
+        const int32_t height = words[11] - words[9];
+        EXPECT_GT(height, 0) << c.text;
+        if (!oneLine) {
+            oneLine = height;
+        } else {
+            EXPECT_GE(height, 3 * oneLine - 2) << "three lines";
+        }
+    }
+}
+
+TEST_F(TextObjectTest, OldDocumentsGetTheirMarkersAndHeightsUpgraded) {
+    const std::string old = "Dear <<DATE>>\r\nto\t<<1a-1-0>>";
+    const struct {
+        uint32_t version;
+        std::string text;
+        uint16_t flags;
+    } cases[] = {
+        {0x80000010, "Dear <<7eee0000\t1\t3>>\nto\t<<1a\t1\t0>>", kTextAnyMarkers | kTextFieldMarkers | kTextHasTab},
+        {0x80000016, "Dear <<7eee0000\t1\t3>>\r\nto\t<<1a\t1\t0>>", 0},
+        {0x80000040, "Dear <<DATE>>\r\nto\t<<1a\t1\t0>>", 0},
+        {0x80000050, old, 0},
+    };
+    for (const auto &c : cases) {
+        DesignObject *o = Make(RECT{0, 0, 9000, 4000}, old.c_str());
+        o->flags = 3; // the date format of legacy keywords
+        DesignObject *back = SaveAndReopen(o, c.version);
+        EXPECT_EQ(TextBlockText(TextBlockOf(back)), c.text) << std::hex << c.version;
+        EXPECT_EQ(ReadTextBlockHeader(TextBlockOf(back)).flags, c.flags) << std::hex << c.version;
+    }
+    // Objects lower than their font grow to one line of it in documents up
+    // to 0x80000019; taller ones keep their height.
+    const struct {
+        uint32_t version;
+        int32_t height;
+        bool grows;
+    } heights[] = {{0x80000019, 10, true}, {0x8000001A, 10, false}, {0x80000010, 4000, false}};
+    int32_t grown = 0;
+    for (const auto &h : heights) {
+        DesignObject *low = Make(RECT{0, 0, 9000, 4000}, "x");
+        low->rect.bottom = low->rect.top + h.height;
+        const int32_t top = low->rect.top;
+        DesignObject *back = SaveAndReopen(low, h.version);
+        const int32_t height = back->rect.bottom - top;
+        if (h.grows) {
+            EXPECT_GT(height, 20 * h.height) << std::hex << h.version;
+            grown = height;
+        } else {
+            EXPECT_EQ(height, h.height) << std::hex << h.version;
+        }
+    }
+    EXPECT_LT(grown, 4000) << "one line";
+}
+
+TEST_F(TextObjectTest, FieldMarkersAreRemappedAndReported) {
+    DesignObject *o = Make(RECT{0, 0, 9000, 4000}, "x");
+    ASSERT_EQ(SendObjectMessage(o, ObjMsgFieldRef, 0x0001, 0x1a), 1);
+    ASSERT_EQ(SendObjectMessage(o, ObjMsgFieldRef, 0x0001, 0x1b), 1);
+    MarkerFieldSource remap;
+    remap.mapId = [](uint32_t id, uint32_t *to) {
+        *to = id + 0x100;
+        return id == 0x1a;
+    };
+    remap.mapFormat = [](uint32_t, uint16_t, uint16_t *to) {
+        *to = 9;
+        return true;
+    };
+    std::vector<uint32_t> reported;
+    remap.report = [&reported](uint32_t id, uint16_t, uint16_t) { reported.push_back(id); };
+    SendObjectMessage(o, 70, 0, uintptr_t(&remap));
+    EXPECT_EQ(TextBlockText(TextBlockOf(o)), "x<<11a\t1\t0>>\n<<1b\t1\t0>>\n");
+    SendObjectMessage(o, 73, 0, uintptr_t(&remap));
+    EXPECT_EQ(TextBlockText(TextBlockOf(o)), "x<<11a\t1\t9>>\n<<1b\t1\t9>>\n");
+    SendObjectMessage(o, 85, 0, uintptr_t(&remap));
+    EXPECT_EQ(reported, (std::vector<uint32_t>{0x11a, 0x1b}));
+    DesignObject *none = Make(RECT{0, 0, 9000, 4000}, "<<1a\t1\t0>>");
+    SendObjectMessage(none, 70, 0, uintptr_t(&remap));
+    EXPECT_EQ(TextBlockText(TextBlockOf(none)), "<<1a\t1\t0>>") << "a text without the marker flags is left alone";
+}
+
+std::vector<std::pair<UINT, WPARAM>> g_controlMessages;
+LRESULT CALLBACK RecordingProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+    if (m == WM_HSCROLL || m == WM_VSCROLL || m == 1174 || m == 1176 || m == WM_ACTIVATEAPP)
+        g_controlMessages.emplace_back(m, wp);
+    return DefWindowProcA(w, m, wp, lp);
+}
+
+TEST_F(TextObjectTest, CaretNotificationsScrollAndExtentsTurnIntoMillimetres) {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = RecordingProc;
+    wc.lpszClassName = "TextScrollRecorder";
+    RegisterClassA(&wc);
+    HWND w = CreateWindowExA(0, "TextScrollRecorder", "", 0, 0, 0, 10, 10, HWND(), HMENU(), HINSTANCE(), nullptr);
+    ASSERT_TRUE(w);
+    const struct {
+        uint32_t command;
+        LRESULT result;
+        UINT message;
+        WPARAM code;
+    } cases[] = {
+        {1792, 0, WM_HSCROLL, 2}, {1793, 0, WM_VSCROLL, 0}, {1794, 0, WM_HSCROLL, 3},
+        {1795, 0, WM_VSCROLL, 1}, {1800, 8, 0, 0},          {1700, -92, 0, 0},
+    };
+    for (const auto &c : cases) {
+        g_controlMessages.clear();
+        EXPECT_EQ(ScrollTextControl(w, c.command), c.result) << c.command;
+        if (c.message) {
+            ASSERT_EQ(g_controlMessages.size(), 1u) << c.command;
+            EXPECT_EQ(g_controlMessages[0], std::make_pair(c.message, c.code)) << c.command;
+        } else {
+            EXPECT_TRUE(g_controlMessages.empty()) << c.command;
+        }
+    }
+    DestroyWindow(w);
+    HDC dc = AppState().measuringDC ? AppState().measuringDC : AppState().viewDC;
+    ASSERT_TRUE(dc);
+    const int32_t ppi = GetDeviceCaps(dc, LOGPIXELSX);
+    // An inch at 100 % is 25.4 mm (tenths dropped); at 200 % half of that.
+    for (int32_t zoom : {100, 200}) {
+        POINT p[2] = {{ppi, ppi * 2}, {0, ppi / 2}};
+        ScaleTextExtents(dc, p, 2, zoom);
+        EXPECT_EQ(p[0].x, 254 / (10 * zoom / 100)) << zoom;
+        EXPECT_EQ(p[1].x, 0) << zoom;
+        EXPECT_GT(p[0].y, p[0].x) << zoom;
+    }
+}
+
 TEST_F(TextObjectTest, StyleGoesThroughMessage95OnlyForRootContainerObjects) {
     DesignObject *o = Make(RECT{0, 0, 9000, 4000}, "x");
     const struct {
@@ -657,6 +810,273 @@ TEST_F(TextEditTest, AFontSetReachesARichText) {
     EXPECT_EQ(std::abs(fontHeight()), int32_t(words[0])) << "twips";
     EXPECT_EQ(ReadTextBlockHeader(TextBlockOf(o)).flags & kTextAnyMarkers, kTextAnyMarkers);
     EXPECT_EQ(TextBlockText(TextBlockOf(o)), "Dear <<7eee0000\t1\tffff>>");
+}
+
+TEST_F(TextEditTest, CharacterFormatsGoToTheTextAndComeBack) {
+    constexpr uint16_t kBold = 0x0380, kItalic = 0x0002, kWeight = 0x0780;
+    auto read = [](DesignObject *o) {
+        TextCharFormat f;
+        EXPECT_EQ(SendObjectMessage(o, 74, 0, uintptr_t(&f)), 1);
+        EXPECT_EQ(SendObjectMessage(o, 91, 0, uintptr_t(&f)), 1);
+        return f;
+    };
+    // A plain text answers from its style.
+    DesignObject *o = Make(RECT{1600, 1600, 48000, 9600}, "Dear friend");
+    TextCharFormat f = read(o);
+    EXPECT_EQ(f.size, o->style.font.height);
+    EXPECT_EQ(f.typeface, o->style.font.typeface);
+    EXPECT_EQ(f.valid, kCharFormatReadMask);
+    EXPECT_EQ(f.lineSpacing, 100);
+    const struct {
+        const char *name;
+        uint16_t style, valid, spacing;
+        bool rich;
+    } cases[] = {
+        {"bold keeps a plain text plain", kBold, kWeight, 0, false},
+        {"a line spacing makes it rich", kBold | kItalic, kWeight | kItalic, 150, true},
+        {"justified is rich too", 0x2000, 0x2070, 0, true},
+    };
+    for (const auto &c : cases) {
+        DesignObject *t = Make(RECT{1600, 1600, 48000, 9600}, "Dear friend");
+        TextCharFormat set;
+        set.style = c.style;
+        set.valid = c.valid;
+        set.lineSpacing = c.spacing;
+        EXPECT_EQ(SendObjectMessage(t, 57, 0, uintptr_t(&set)), 0) << c.name;
+        EXPECT_EQ(t->style.font.fontFlags & c.valid, c.style) << c.name;
+        const TextBlockHeader h = ReadTextBlockHeader(TextBlockOf(t));
+        EXPECT_EQ((h.flags & kTextRich) != 0, c.rich) << c.name;
+        EXPECT_EQ(TextBlockText(TextBlockOf(t)), "Dear friend") << c.name;
+        const TextCharFormat back = read(t);
+        EXPECT_EQ(back.style & c.valid, c.style) << c.name;
+        if (c.spacing) {
+            EXPECT_EQ(back.lineSpacing, c.spacing) << c.name;
+        }
+    }
+    // While editing, the format reaches the editor's selection and is read
+    // from it; a text colour set through the style reaches a rich text.
+    DesignObject *e = Make(RECT{1600, 1600, 48000, 9600}, "x");
+    ASSERT_EQ(EditTo(e, "Name:\tvalue"), 1);
+    ASSERT_TRUE(ReadTextBlockHeader(TextBlockOf(e)).flags & kTextRich);
+    ObjectDrawStyle colour = e->style;
+    colour.textColour = 0x0000FF;
+    EXPECT_EQ(SendObjectMessage(e, ObjMsgDrawStyle, kMsgSet | (uint32_t(kCopyTextColour) << 16), uintptr_t(&colour)),
+              1);
+    ObjectDrawStyle out{};
+    EXPECT_EQ(SendObjectMessage(e, ObjMsgDrawStyle, 0, uintptr_t(&out)), 1);
+    EXPECT_EQ(out.textColour, 0x0000FFu);
+    ASSERT_EQ(SendObjectMessage(e, ObjMsgEdit, 0x01, State()), 1);
+    HWND editor = TextEditorOf(&Doc().editState);
+    SendMessageA(editor, TXM_SETSEL, 0, LPARAM(0xFFFF0000u));
+    TextCharFormat italic;
+    italic.style = kItalic;
+    italic.valid = kItalic;
+    EXPECT_EQ(SendObjectMessage(e, 57, 0, uintptr_t(&italic)), 0);
+    EXPECT_EQ(read(e).style & kItalic, kItalic);
+    EXPECT_EQ(SendObjectMessage(e, ObjMsgEdit, 0x04, State()), 1);
+    EXPECT_EQ(read(e).style & kItalic, kItalic) << "kept when the edit ended";
+}
+
+int g_styleBarTold = 0, g_selectionTicks = 0, g_contextMenus = 0;
+WNDPROC g_frameProc = nullptr, g_viewProc = nullptr;
+LRESULT CALLBACK CountingFrameProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+    if (m == 1058 && wp == 0xFFFF0604u)
+        ++g_styleBarTold;
+    return CallWindowProcA(g_frameProc, w, m, wp, lp);
+}
+LRESULT CALLBACK CountingViewProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+    if (m == WM_TIMER && wp == 1234)
+        ++g_selectionTicks;
+    return CallWindowProcA(g_viewProc, w, m, wp, lp);
+}
+
+TEST_F(TextEditTest, TheEditorAnswersSelectionsTellsTheStyleBarAndTimesPresses) {
+    static DesignObject *edited = nullptr;
+    edited = Make(RECT{1600, 1600, 48000, 9600}, "Dear friend");
+    const auto keptObjectAt = ObjectServices().objectAt;
+    ObjectServices().objectAt = [](uint16_t i) { return i == 1 ? edited : nullptr; };
+    const auto keptMenu = WindowHooks().showViewContextMenu;
+    WindowHooks().showViewContextMenu = [] { ++g_contextMenus; };
+    Doc().editState.editObjectIndex = 1;
+    ASSERT_EQ(SendObjectMessage(edited, ObjMsgEdit, 0x01, State()), 1);
+    HWND editor = TextEditorOf(&Doc().editState);
+    ASSERT_TRUE(editor);
+    // Selections come back ordered.
+    const struct {
+        WPARAM from;
+        LPARAM to;
+    } selections[] = {{2, 7}, {7, 2}, {0, 0}};
+    for (const auto &c : selections) {
+        SendMessageA(editor, 177, c.from, c.to);
+        uint32_t start = 99, end = 99;
+        const auto r = uint32_t(SendMessageA(editor, 176, WPARAM(&start), LPARAM(&end)));
+        EXPECT_EQ(start, std::min<uint32_t>(uint32_t(c.from), uint32_t(c.to)));
+        EXPECT_EQ(end, std::max<uint32_t>(uint32_t(c.from), uint32_t(c.to)));
+        EXPECT_EQ(r, MAKELONG(start, end));
+    }
+    // The style bar hears of a format only when it changed.
+    HWND frame = AppState().mainFrame;
+    g_frameProc = reinterpret_cast<WNDPROC>(GetWindowLongPtrA(frame, GWLP_WNDPROC));
+    SetWindowLongPtrA(frame, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CountingFrameProc));
+    g_styleBarTold = 0;
+    SendMessageA(editor, 1058, 1540, 0);
+    EXPECT_EQ(g_styleBarTold, 1) << "first report";
+    SendMessageA(editor, WM_COMMAND, 1540, 0);
+    SendMessageA(editor, WM_KEYUP, 'A', 0);
+    EXPECT_EQ(g_styleBarTold, 1) << "nothing changed";
+    SendMessageA(editor, 177, 0, 4);
+    TextCharFormat italic;
+    italic.style = 0x0002;
+    italic.valid = 0x0002;
+    SendObjectMessage(edited, 57, 0, uintptr_t(&italic));
+    SendMessageA(editor, WM_KEYUP, 'A', 0);
+    EXPECT_EQ(g_styleBarTold, 2) << "italic at the caret";
+    SendMessageA(editor, WM_KEYUP, 'A', 0);
+    EXPECT_EQ(g_styleBarTold, 2);
+    InsertMarkerCommandInEditor(4609);
+    SendMessageA(editor, 177, 0, 0xFFFF);
+    SendMessageA(editor, WM_KEYUP, 'A', 0);
+    EXPECT_EQ(g_styleBarTold, 3) << "a date marker selected";
+    SetWindowLongPtrA(frame, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_frameProc));
+    // The selection timer ticks on the view while the button is down.
+    HWND view = GetParent(editor);
+    g_viewProc = reinterpret_cast<WNDPROC>(GetWindowLongPtrA(view, GWLP_WNDPROC));
+    SetWindowLongPtrA(view, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CountingViewProc));
+    {
+        testkit::VirtualClock clock;
+        g_selectionTicks = 0;
+        SendMessageA(editor, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+        testkit::AdvanceAndPump(clock, 350);
+        EXPECT_GE(g_selectionTicks, 3);
+        SendMessageA(editor, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+        const int ticks = g_selectionTicks;
+        testkit::AdvanceAndPump(clock, 500);
+        EXPECT_EQ(g_selectionTicks, ticks);
+    }
+    SetWindowLongPtrA(view, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_viewProc));
+    // The right button brings the view's context menu.
+    g_contextMenus = 0;
+    EXPECT_EQ(SendMessageA(editor, WM_RBUTTONDOWN, MK_RBUTTON, 0), 0);
+    EXPECT_EQ(SendMessageA(editor, WM_RBUTTONUP, 0, 0), 0);
+    EXPECT_EQ(g_contextMenus, 1);
+    EXPECT_EQ(SendObjectMessage(edited, ObjMsgEdit, 0x04, State()), 1);
+    Doc().editState.editObjectIndex = 0;
+    ObjectServices().objectAt = keptObjectAt;
+    WindowHooks().showViewContextMenu = keptMenu;
+}
+
+TEST_F(TextEditTest, ARichTextsDeviceFrameIsItsContentsExtent) {
+    DesignObject *o = Make(RECT{1600, 1600, 48000, 30000}, "x");
+    ASSERT_EQ(EditTo(o, "Name:\tvalue\nCity:\tthere"), 1);
+    ASSERT_TRUE(ReadTextBlockHeader(TextBlockOf(o)).flags & kTextRich);
+    const RECT device = DocRectToDevice(GetObjectRect(o));
+    int32_t words[12] = {};
+    ASSERT_EQ(SendObjectMessage(o, 53, 0x4000, uintptr_t(words)), 1);
+    EXPECT_EQ(words[8], device.left);
+    EXPECT_EQ(words[9], device.top);
+    EXPECT_GT(words[10], device.left);
+    EXPECT_GT(words[11], device.top);
+    EXPECT_LT(words[11] - words[9], device.bottom - device.top) << "two lines, not the whole box";
+    EXPECT_EQ(GetWindowTextLengthA(GetSharedTextControl(false, false)), 0) << "the shared control is left empty";
+}
+
+TEST_F(TextEditTest, SettingChangesReachTheSharedControlAndTheEditor) {
+    HWND shared = GetSharedTextControl(true, true);
+    ASSERT_TRUE(shared);
+    DesignObject *o = Make(RECT{1600, 1600, 48000, 9600}, "Dear");
+    Doc().editState.editObjectIndex = 1;
+    ASSERT_EQ(SendObjectMessage(o, ObjMsgEdit, 0x01, State()), 1);
+    HWND editor = TextEditorOf(&Doc().editState);
+    ASSERT_TRUE(editor);
+    // Both subclassed to record what they are told.
+    static WNDPROC sharedProc, editorProc;
+    static std::vector<std::string> heard;
+    sharedProc = reinterpret_cast<WNDPROC>(GetWindowLongPtrA(shared, GWLP_WNDPROC));
+    editorProc = reinterpret_cast<WNDPROC>(GetWindowLongPtrA(editor, GWLP_WNDPROC));
+    SetWindowLongPtrA(shared, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(+[](HWND w, UINT m, WPARAM wp, LPARAM lp) {
+                          if (m == 1174 || m == 1176 || m == WM_ACTIVATEAPP)
+                              heard.push_back("shared " + std::to_string(m));
+                          return CallWindowProcA(sharedProc, w, m, wp, lp);
+                      }));
+    SetWindowLongPtrA(editor, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(+[](HWND w, UINT m, WPARAM wp, LPARAM lp) {
+                          if (m == 1174 || m == 1176 || m == WM_ACTIVATEAPP)
+                              heard.push_back("editor " + std::to_string(m));
+                          return CallWindowProcA(editorProc, w, m, wp, lp);
+                      }));
+    const struct {
+        UINT message;
+        const char *section;
+        std::vector<std::string> heard;
+    } cases[] = {
+        {WM_SETTINGCHANGE, "Windows", {"shared 1174"}},
+        {WM_SETTINGCHANGE, "intl", {}},
+        {WM_SETTINGCHANGE, nullptr, {"shared 1174", "shared 1176", "editor 1176"}},
+        {WM_DEVMODECHANGE, "PDF Printer", {"shared 1174", "shared 1176", "editor 1176"}},
+        {WM_ACTIVATEAPP, nullptr, {"shared 28", "editor 28"}},
+    };
+    for (const auto &c : cases) {
+        heard.clear();
+        ForwardSettingChange(c.message, 0, c.section);
+        EXPECT_EQ(heard, c.heard) << c.message << " " << (c.section ? c.section : "-");
+    }
+    // Outside design mode the editor is not told.
+    Doc().modeWord = kModeRecordsShown;
+    heard.clear();
+    ForwardSettingChange(WM_DEVMODECHANGE, 0, nullptr);
+    EXPECT_EQ(heard, (std::vector<std::string>{"shared 1174", "shared 1176"}));
+    Doc().modeWord = kModeDesign;
+    SetWindowLongPtrA(editor, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(editorProc));
+    SetWindowLongPtrA(shared, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(sharedProc));
+    // The marker format command is enabled by selected markers.
+    EXPECT_EQ(TextCommandState(5544, &Doc().editState), 0);
+    InsertMarkerCommandInEditor(4609);
+    SendMessageA(editor, TXM_SETSEL, 0, LPARAM(0xFFFF0000u));
+    EXPECT_EQ(TextCommandState(5544, &Doc().editState), 4) << "a date";
+    EXPECT_EQ(SendObjectMessage(o, ObjMsgEdit, 0x04, State()), 1);
+    EXPECT_EQ(TextCommandState(5544, &Doc().editState), 0);
+    Doc().editState.editObjectIndex = 0;
+}
+
+TEST_F(TextEditTest, TheMarkerFormatCommandGivesTheSelectedMarkersTheirFormat) {
+    static int dialogs = 0;
+    static uint32_t typesAsked = 0;
+    static uint16_t answer = 0;
+    ObjectServices().editMarkerFormat = [](uint16_t *format, uint32_t types) {
+        ++dialogs;
+        typesAsked = types;
+        if (!answer)
+            return 0; // cancelled
+        *format = answer;
+        return 1;
+    };
+    DesignObject *o = Make(RECT{1600, 1600, 48000, 9600}, "");
+    const struct {
+        uint16_t answer;
+        const char *stored;
+    } cases[] = {
+        {0, "<<7eee0000\t1\t0>> <<7eee0000\t1\t0>>"},
+        {5, "<<7eee0000\t2\t5>> <<7eee0000\t1\t0>>"},
+    };
+    for (const auto &c : cases) {
+        ASSERT_TRUE(SetTextBlock(o, MakePlainTextBlock("", TextBlockHeader{})));
+        ASSERT_EQ(SendObjectMessage(o, ObjMsgEdit, 0x01, State()), 1);
+        HWND editor = TextEditorOf(&Doc().editState);
+        InsertMarkerCommandInEditor(4609);
+        SendMessageA(editor, TXM_REPLACESEL, 0, reinterpret_cast<LPARAM>(" "));
+        InsertMarkerCommandInEditor(4609);
+        dialogs = 0;
+        answer = c.answer;
+        SendMessageA(editor, TXM_SETSEL, 0, MAKELONG(0, 0));
+        EXPECT_EQ(SendObjectMessage(o, 24, 5544, 0), 0) << "nothing selected";
+        EXPECT_EQ(dialogs, 0);
+        SendMessageA(editor, TXM_SETSEL, 0, MAKELONG(8, 0)); // the first date
+        EXPECT_EQ(SendObjectMessage(o, 24, 5544, 0), c.answer ? 1 : 0);
+        EXPECT_EQ(dialogs, 1);
+        EXPECT_EQ(typesAsked, 4u) << "a date";
+        ASSERT_EQ(SendObjectMessage(o, ObjMsgEdit, 0x04, State()), 1);
+        EXPECT_EQ(TextBlockText(TextBlockOf(o)), c.stored) << c.answer;
+    }
+    ObjectServices().editMarkerFormat = nullptr;
 }
 
 TEST_F(TextEditTest, TheTextIsReadAndSplicedThroughTheTextMessages) {

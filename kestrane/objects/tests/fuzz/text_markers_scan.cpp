@@ -1,7 +1,8 @@
 // Arbitrary text through the marker scanner and every conversion: each
 // marker found lies inside the text, the replacements of a conversion
 // applied to the text give its result, and a stored text's occurrence
-// table is built.
+// table is built; the selected markers of the whole text and of its first
+// half are typed and renumbered within the text.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -33,8 +34,33 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         *value = id % 2 ? std::string() : "v\r\n";
         return true;
     };
+    source.fieldType = [](uint32_t id) { return int(id % 9) - 1; };
+    source.mapId = [](uint32_t id, uint32_t *to) {
+        *to = id ^ 0x10;
+        return id % 2 == 0;
+    };
+    source.mapFormat = [](uint32_t, uint16_t format, uint16_t *to) {
+        *to = uint16_t(format + 1);
+        return format % 2 == 1;
+    };
+    source.report = [](uint32_t, uint16_t occurrence, uint16_t) {
+        if (occurrence == 0)
+            std::abort();
+    };
     const MarkerOccurrenceTable table = BuildMarkerOccurrenceTable(text);
-    for (int mode : {kConvertToStored, kConvertToDisplay, kConvertMerge}) {
+    for (size_t to : {text.size(), text.size() / 2}) {
+        MarkerOccurrenceTable edited = table;
+        uint16_t format = 0;
+        SelectedMarkersFormat(text, 0, to, source, edited, &format);
+        size_t last = 0;
+        for (const MarkerEdit &e : RestyleSelectedMarkers(text, 0, to, source, &edited, 3)) {
+            if (e.start < last || e.start > e.end || e.end > to)
+                std::abort();
+            last = e.end;
+        }
+    }
+    for (int mode : {kConvertToStored, kConvertToDisplay, kConvertMerge, kConvertMapIds, kConvertMapFormats,
+                     kConvertOldDates, kConvertReport, kConvertOldSeparators}) {
         std::string out;
         std::vector<MarkerEdit> edits;
         ConvertTextMarkers(text, mode, source, &table, &out, &edits);
