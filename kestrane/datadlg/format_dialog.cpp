@@ -37,12 +37,6 @@ constexpr uint16_t kFieldTypeNumber = 1u << 0, kFieldTypeText = 1u << 1, kFieldT
                    kFieldTypeTime = 1u << 3;
 constexpr uint32_t kNumberValueType = 0, kDateValueType = 2;
 
-// The part boxes' entries (Sunday, 5 February 1967).
-const char *const kWeekdayEntries[] = {"", "Sun", "Sunday"};
-const char *const kDayEntries[] = {"", "5", "05"};
-const char *const kMonthEntries[] = {"", "2", "02", "Feb", "February"};
-const char *const kYearEntries[] = {"", "67", "1967"};
-
 FormatDialogState *StateOf(HWND dialog) {
     return reinterpret_cast<FormatDialogState *>(GetWindowLongPtrA(dialog, GWL_USERDATA));
 }
@@ -132,27 +126,6 @@ void ShowChoiceCodeText(HWND dialog) {
                                            : DescriptionOf(GetDlgItem(dialog, DescriptionListOf(box)),
                                                            SendMessageA(boxWindow, CB_GETITEMDATA, WPARAM(at), 0));
     SetDlgItemTextA(dialog, kFormatCodeDescription, description.c_str());
-}
-
-void FillBox(HWND dialog, int id, const char *const *entries, int count, int selected) {
-    HWND box = GetDlgItem(dialog, id);
-    SendMessageA(box, CB_RESETCONTENT, 0, 0);
-    for (int i = 0; i < count; ++i)
-        SendMessageA(box, CB_ADDSTRING, 0, LPARAM(entries[i]));
-    SendMessageA(box, CB_SETCURSEL, WPARAM(selected), 0);
-}
-
-// The date part boxes, the separators and the pattern mode.
-void FillDateParts(HWND dialog) {
-    FillBox(dialog, kWeekdayBox, kWeekdayEntries, 3, 0);
-    FillBox(dialog, kDayBox, kDayEntries, 3, 1);
-    FillBox(dialog, kMonthBox, kMonthEntries, 5, 3);
-    FillBox(dialog, kYearBox, kYearEntries, 3, 2);
-    for (int i = 0; i < 3; ++i)
-        SendDlgItemMessageA(dialog, kWeekdaySeparator + i, EM_LIMITTEXT, kDateSeparatorMax, 0);
-    SetDlgItemTextA(dialog, kWeekdaySeparator + 1, "");
-    SetDlgItemTextA(dialog, kWeekdaySeparator + 2, ",");
-    CheckRadioButton(dialog, kDateOrderDayMonthYear, kDatePatternMode, kDatePatternMode);
 }
 
 // Enables (or disables and unchecks) a kind's group.
@@ -249,7 +222,7 @@ void InitDisplayFormatDialog(HWND dialog, FormatDialogState *state) {
     state->dialog = dialog;
     SetWindowLongPtrA(dialog, GWL_USERDATA, LONG_PTR(state));
     state->filling = 1;
-    FillDateParts(dialog);
+    FillDateFormatControls(dialog);
     if (DisplayFormatDialogHooks().fillCurrencies) {
         const int at = DisplayFormatDialogHooks().fillCurrencies(dialog);
         SendDlgItemMessageA(dialog, kCurrencyBox, CB_SETCURSEL, WPARAM(at), 0);

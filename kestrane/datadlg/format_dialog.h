@@ -22,7 +22,6 @@ enum : int {
     kFormatApplyCommand = 149,
     kFormatCodeEdit = 152,
     kFormatCodeDescription = 153,
-    kDatePatternList = 154,
 };
 
 constexpr int kFormatSampleRoom = 100;
