@@ -218,14 +218,48 @@ void DecodeStoredFormat(HWND dialog, FormatDialogState *state) {
     }
 }
 
+// A choice box's current entry and the decimal places of its text, kept
+// while the box is filled again (an instance loaded a second time).
+struct KeptPicture {
+    LRESULT at = CB_ERR;
+    int decimals = 0;
+};
+
+KeptPicture KeepPicture(HWND dialog, int box) {
+    KeptPicture kept;
+    kept.at = SendDlgItemMessageA(dialog, box, CB_GETCURSEL, 0, 0);
+    if (kept.at >= 0 && DisplayFormatDialogHooks().pictureDecimals)
+        kept.decimals =
+            DisplayFormatDialogHooks().pictureDecimals(dialog, box, ItemText(dialog, box, kPictureRoom).c_str());
+    return kept;
+}
+
+// The kept decimal places put back into the box's text (only where the box
+// had an entry before).
+void RestorePicture(HWND dialog, int box, const KeptPicture &kept) {
+    if (kept.at < 0 || !DisplayFormatDialogHooks().setPictureDecimals)
+        return;
+    char text[kFormatSampleRoom] = "";
+    GetDlgItemTextA(dialog, box, text, kPictureRoom);
+    DisplayFormatDialogHooks().setPictureDecimals(dialog, box, text, kept.decimals);
+    SetDlgItemTextA(dialog, box, text);
+}
+
 void InitDisplayFormatDialog(HWND dialog, FormatDialogState *state) {
     state->dialog = dialog;
     SetWindowLongPtrA(dialog, GWL_USERDATA, LONG_PTR(state));
     state->filling = 1;
+    // An instance loaded again keeps the entries of its picture boxes and
+    // their decimal places (read before any box is filled: filling makes
+    // other kinds current).
+    const KeptPicture currency = KeepPicture(dialog, kCurrencyBox);
+    const KeptPicture number = KeepPicture(dialog, kNumberChoiceBox);
     FillDateFormatControls(dialog);
     if (DisplayFormatDialogHooks().fillCurrencies) {
+        const KeptPicture &kept = currency;
         const int at = DisplayFormatDialogHooks().fillCurrencies(dialog);
-        SendDlgItemMessageA(dialog, kCurrencyBox, CB_SETCURSEL, WPARAM(at), 0);
+        SendDlgItemMessageA(dialog, kCurrencyBox, CB_SETCURSEL, WPARAM(kept.at >= 0 ? kept.at : at), 0);
+        RestorePicture(dialog, kCurrencyBox, kept);
     }
     const DriverIntlSettings &intl = IntlSettings().Values();
     CheckRadioButton(dialog, kClock24Radio, kClock12Radio, intl.clock24 ? kClock24Radio : kClock12Radio);
@@ -240,10 +274,11 @@ void InitDisplayFormatDialog(HWND dialog, FormatDialogState *state) {
     SendDlgItemMessageA(dialog, kTimeStyleBox, CB_SETCURSEL, 1, 0);
     HWND numberBox = GetDlgItem(dialog, kNumberChoiceBox);
     HWND numberList = GetDlgItem(dialog, kNumberDescriptionList);
-    const LRESULT numberAt = SendMessageA(numberBox, CB_GETCURSEL, 0, 0);
     FillLocaleNumberPictures(numberBox, numberList);
     bool complete = AddResourceNumberPictures(numberBox, numberList);
-    SendMessageA(numberBox, CB_SETCURSEL, WPARAM(numberAt), 0);
+    SendMessageA(numberBox, CB_SETCURSEL, WPARAM(number.at), 0);
+    RestorePicture(dialog, kNumberChoiceBox, number);
+    SendDlgItemMessageA(dialog, kTextFormatBox, CB_RESETCONTENT, 0, 0);
     for (int i = 0; complete && i < kTextFormatCount; ++i) {
         const std::string text = LoadTextString(kTextFormatFirst + i);
         if (text.empty()) {
@@ -425,10 +460,20 @@ INT_PTR RunDisplayFormatDialog(uint8_t *record, uint16_t *kindWord) {
     state.format = record;
     state.kind = *kindWord;
     state.modal = true;
+    FillFormatDialogSamples(&state);
+    const INT_PTR result = RunModalDialogBoxParam(AppState().languageModule, MAKEINTRESOURCEA(kDisplayFormatDialog),
+                                                  GetMessageParentWindow(), DisplayFormatDlgProc, LPARAM(&state));
+    *kindWord = state.kind;
+    return result;
+}
+
+void FillFormatDialogSamples(FormatDialogState *state) {
+    if (!state)
+        return;
     const struct {
         const CompiledExpressionRecord *formula;
         uint8_t *sample;
-    } samples[] = {{CurrentDateFormula(), state.sampleDate}, {CurrentTimeFormula(), state.sampleTime}};
+    } samples[] = {{CurrentDateFormula(), state->sampleDate}, {CurrentTimeFormula(), state->sampleTime}};
     for (const auto &s : samples) {
         ExprResult result{};
         if (!s.formula || EvalFieldFormula(s.formula, nullptr, &result) != 0 || result.blank || !result.value ||
@@ -439,10 +484,19 @@ INT_PTR RunDisplayFormatDialog(uint8_t *record, uint16_t *kindWord) {
         s.sample[0] = 0;
         std::memcpy(s.sample + 1, result.value, size_t(result.size));
     }
-    const INT_PTR result = RunModalDialogBoxParam(AppState().languageModule, MAKEINTRESOURCEA(kDisplayFormatDialog),
-                                                  GetMessageParentWindow(), DisplayFormatDlgProc, LPARAM(&state));
-    *kindWord = state.kind;
-    return result;
+}
+
+HWND LoadModelessFormatDialog(HWND dialog, HWND owner, FormatDialogState *state) {
+    if (!state)
+        return HWND();
+    state->modal = false;
+    if (dialog && IsWindow(dialog)) {
+        DisplayFormatDlgProc(dialog, WM_INITDIALOG, 0, LPARAM(state));
+        return dialog;
+    }
+    // The template has no visible style: the instance stays hidden.
+    return CreateDialogFromResource(AppState().languageModule, MAKEINTRESOURCEA(kDisplayFormatDialog), owner,
+                                    DisplayFormatDlgProc, LPARAM(state));
 }
 
 INT_PTR CALLBACK DisplayFormatDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
