@@ -1,7 +1,9 @@
 // The shape property handlers.
 #include "kestrane/palette/shape_handlers.h"
 
+#include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "kestrane/dialogs/small_dialogs.h"
 #include "kestrane/formview/design_common.h"
@@ -16,6 +18,8 @@
 #include "kestrane/palette/state.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/shell/measure.h"
+#include "kestrane/shell/messages.h"
+#include "kestrane/shell/resources.h"
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/viewsvc/zoom.h"
 #include "kestrane/winmgr/app.h"
@@ -220,6 +224,20 @@ int32_t ParseLength(const PropertyRequest *r) {
     return MeasureToDocUnits(m.value, m.unit);
 }
 
+// A position in document units from text (any sign); false when it is not
+// a measurement.
+bool ParsePosition(const char *text, int32_t *at) {
+    if (!text || !*text)
+        return false;
+    AMeasure m;
+    bool failed = false;
+    ParseMeasure(&m, text, kUnitThousandthInch, &failed);
+    if (failed)
+        return false;
+    *at = MeasureToDocUnits(m.value, m.unit);
+    return true;
+}
+
 // ---- get
 
 intptr_t GetLineStyle(RequestContext *c, const SelectionSummary &m) {
@@ -370,6 +388,44 @@ void SetExtent(bool width, int32_t length) {
         }
         SetObjectRect(o, r);
     });
+}
+
+// Moves object so that its left (top) edge stands at `at`, its width
+// (height) kept and the whole of it inside its area.
+void MoveObjectEdge(DesignObject *o, bool left, int32_t at) {
+    constexpr uint32_t kMoveX = 0x150, kMoveY = 0x1A0; // the edge and its opposite, within the page
+    SetAreaOriginFromRef(o->area);
+    RECT r = GetObjectRect(o);
+    const RECT area = GetAreaRect(o->area);
+    const bool bounded = RectHasExtent(area) != 0;
+    int32_t &from = left ? r.left : r.top, &to = left ? r.right : r.bottom;
+    const int32_t extent = to - from;
+    if (bounded) {
+        const int32_t low = left ? area.left : area.top, high = (left ? area.right : area.bottom) - extent;
+        at = std::max(low, std::min(at, high));
+    }
+    from = at;
+    to = at + extent;
+    SendObjectMessage(o, ObjMsgInvalidate, kInvalidateFlags, 0);
+    SendObjectMessage(o, ObjMsgSetRect, left ? kMoveX : kMoveY, reinterpret_cast<uintptr_t>(&r));
+    SendObjectMessage(o, ObjMsgInvalidate, kInvalidateFlags, 0);
+}
+
+// The one selected object renamed through its script object; a refusal is
+// told with the name.
+void RenameSelectedObject(const char *name) {
+    DesignObject *o = SingleObject();
+    const char *current = o ? reinterpret_cast<const char *>(SendObjectMessage(o, ObjMsgName, kMsgQuery, 0)) : nullptr;
+    if (!current || !*current || !name || !*name || std::strcmp(current, name) == 0)
+        return;
+    auto rename = ShapeHandlerServices().renameObject;
+    const int32_t result = rename ? rename(o, name) : kRenameNoScriptObject;
+    if (result == 0 || result == kRenameNoScriptObject)
+        return;
+    DbErrorRecord report;
+    report.code = result == 2 ? kMsgRenameRefused : result == 3 ? kMsgRenameTaken : kMsgRenameFailed;
+    report.fieldName = name;
+    ReportDbError(&report);
 }
 
 void SetFlag(uint16_t bit, intptr_t value) { SetSelectionFlags(value ? bit : 0, bit, SelectionStart()); }
@@ -555,6 +611,25 @@ intptr_t SetShapeProperty(RequestContext *context) {
     case kPropShadowColour:
         SetColour(s, r->id, int32_t(value));
         break;
+    case kPropName:
+        RenameSelectedObject(reinterpret_cast<const char *>(value));
+        break;
+    case kPropLeft:
+    case kPropTop: {
+        DesignObject *o = SeveralSelected() ? nullptr : ObjectAt(Bridge().context.object);
+        if (!o || !o->proc) {
+            r->status = kRequestNotAvailable;
+            return kSetUnchanged;
+        }
+        const std::string empty = LoadTextString(kTextEmptyPosition);
+        const char *text = reinterpret_cast<const char *>(value);
+        int32_t at = 0;
+        if (!ParsePosition(text && *text ? text : empty.c_str(), &at))
+            return kSetUnchanged;
+        MoveObjectEdge(o, r->id == kPropLeft, at);
+        FillCommonBounds(s);
+        break;
+    }
     case kPropWidth:
     case kPropHeight: {
         const int32_t length = ParseLength(r);
@@ -578,6 +653,11 @@ intptr_t SetShapeProperty(RequestContext *context) {
     }
     RequestRefresh();
     return kSetChanged;
+}
+
+ShapeHandlerHooks &ShapeHandlerServices() {
+    static ShapeHandlerHooks hooks;
+    return hooks;
 }
 
 void InstallShapeHandlers() {
