@@ -26,10 +26,9 @@ ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", ".."
 sys.path.insert(0, os.path.join(ROOT, "platform", "testkit", "e2e"))
 sys.path.insert(0, os.path.join(ROOT, "kestrane", "winmgr", "tests"))
 sys.path.insert(0, os.path.join(ROOT, "kestrane", "formview", "tests"))
-from xsession import check_tools, fail, idle_count, screenshot, start_xvfb, stop_xvfb, xdotool  # noqa: E402
-from e2e_test import (SETTLE_SECONDS, Program, dark_columns, exit_without_saving, expect_page_frame,  # noqa: E402
-                      frame_window, pdf_printer, press_closing_key, print_form, printed_text, settled_shot,
-                      value_bands, wait_window)
+from xsession import check_tools, fail, idle_count, start_xvfb, stop_xvfb, xdotool  # noqa: E402
+from e2e_test import (dark_columns, exit_without_saving, open_sample_form, pdf_printer,  # noqa: E402
+                      press_closing_key, print_form, printed_text, settled_shot, wait_window)
 from e2e_design_edit_test import click  # noqa: E402
 
 FORMATTED = "$1,234.50"
@@ -42,16 +41,8 @@ def run(program, display, work, data):
     table = os.path.join(work, "amounts.dbf")
     shutil.copy(os.path.join(data, "amounts.dbf"), table)
     printed = pdf_printer(work)
-    p = Program(program, display, work, [table])
-    p.wait_idle()
-    window = frame_window(display)
-    time.sleep(0.5)
+    p, window, width, _, browse, bands = open_sample_form(program, display, work, table, fields=2)
     png = os.path.join(work, "shown.png")
-    expect_page_frame(display, window, png, p, wait=SETTLE_SECONDS)
-    width, height, browse = screenshot(display, window, png)
-    bands = value_bands(browse, width, height)
-    if len(bands) < 2:
-        fail(f"the form shows {len(bands)} field values, not two (see {png}):\n{p.errors()}")
     amount = bands[1]
     raw = [x for x in dark_columns(browse, width, amount) if x >= 90]
     if not raw:
