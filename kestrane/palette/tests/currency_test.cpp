@@ -303,6 +303,25 @@ TEST_F(CurrencyTest, TheHiddenFormatDialogIsLoadedAgainInPlace) {
     EXPECT_EQ(std::string(text), kept);
     EXPECT_EQ(size_t(SendDlgItemMessageA(dialog, 109, CB_GETCOUNT, 0, 0)), texts) << "the text formats once";
     EXPECT_FALSE(IsWindowVisible(dialog));
+    // The number box the same way: its entry of two places (with a section
+    // mark) given three, kept over the next load.
+    HWND numbers = GetDlgItem(dialog, kNumberPictureBox);
+    char entry[kPictureBufferSize] = "";
+    SendMessageA(numbers, CB_GETLBTEXT, 1, LPARAM(entry));
+    ASSERT_NE(std::strchr(entry, ';'), nullptr) << entry;
+    std::vector<uint8_t> number(kFormatRecordSize, 0);
+    ASSERT_GT(CompileFormulaWithArgument(kFormulaNumber, number.data(), entry), kFormatRecordHead);
+    ASSERT_EQ(LoadHiddenFormatDialog(number.data(), 0x0001), dialog);
+    ASSERT_EQ(IsDlgButtonChecked(dialog, kKindRadioNumber), UINT(BST_CHECKED));
+    ASSERT_EQ(SendMessageA(numbers, CB_GETCURSEL, 0, 0), 1);
+    std::strcpy(text, entry);
+    SetPictureDecimals(text, '.', 3);
+    SetWindowTextA(numbers, text);
+    const std::string three = text;
+    ASSERT_NE(three, entry);
+    LoadHiddenFormatDialog(nullptr, 0x0001);
+    GetWindowTextA(numbers, text, sizeof text);
+    EXPECT_EQ(std::string(text), three);
     FreePaletteState();
     EXPECT_FALSE(IsWindow(dialog));
 }
