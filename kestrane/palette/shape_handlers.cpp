@@ -47,6 +47,10 @@ constexpr uint32_t kInvalidateFlags = 0x100;
 constexpr uint16_t kFrameCommand = 1210;
 constexpr uint16_t kForgetValue = 16;
 constexpr int32_t kStyleRefsDiffer = -2; // the selected objects have different styles
+// An object's text value (message 63): its length + 1 without flags, copied
+// out with kTextCopyOut, replaced with kTextReplace.
+constexpr uint16_t kObjMsgTextValue = 63;
+constexpr uint32_t kTextCopyOut = 0x4000, kTextReplace = 0x2000;
 
 // ---- answers
 
@@ -299,6 +303,25 @@ intptr_t GetName(RequestContext *c) {
     return 0;
 }
 
+// The one selected object's text value; a blank for several objects, a
+// group or an object without text.
+intptr_t GetObjectText(RequestContext *c) {
+    DesignObject *o = SingleObject();
+    const ObjectResult length = o ? SendObjectMessage(o, kObjMsgTextValue, 0, 0) : 0;
+    if (length <= 0) {
+        AnswerBlank(c);
+        return 0;
+    }
+    std::string text(size_t(length) + 1, '\0');
+    if (!SendObjectMessage(o, kObjMsgTextValue, kTextCopyOut, reinterpret_cast<uintptr_t>(text.data()))) {
+        AnswerBlank(c);
+        return 0;
+    }
+    text.resize(std::strlen(text.c_str()));
+    AnswerText(c, text.c_str());
+    return 0;
+}
+
 // ---- set
 
 void SetLineStyle(PaletteState *s, int32_t value) {
@@ -483,6 +506,8 @@ intptr_t GetShapeProperty(RequestContext *context) {
         return 0;
     case kPropName:
         return GetName(context);
+    case kPropObjectText:
+        return GetObjectText(context);
     case 273:
     case 274:
     case 276:
@@ -614,6 +639,16 @@ intptr_t SetShapeProperty(RequestContext *context) {
     case kPropName:
         RenameSelectedObject(reinterpret_cast<const char *>(value));
         break;
+    case kPropObjectText: {
+        DesignObject *o = SingleObject();
+        if (!o)
+            return kSetUnchanged;
+        const char *text = value ? reinterpret_cast<const char *>(value) : "";
+        SetAreaOriginFromRef(o->area);
+        SendObjectMessage(o, kObjMsgTextValue, kTextReplace, reinterpret_cast<uintptr_t>(text));
+        SendObjectMessage(o, ObjMsgInvalidate, kInvalidateFlags, 0);
+        break;
+    }
     case kPropLeft:
     case kPropTop: {
         DesignObject *o = SeveralSelected() ? nullptr : ObjectAt(Bridge().context.object);

@@ -29,6 +29,7 @@ enum : uint16_t {
     kPropShadowColour = 1537,
     kPropAlwaysMixed = 1538,
     kPropFlag15 = 18436,
+    kPropObjectText = 18688,
     kPropLeft = 19968,
     kPropTop = 19969,
     kPropWidth = 19970,

@@ -1,6 +1,10 @@
 // The shape property handlers: answers from the selection summary and the
 // changes they make to every selected object, through the dispatchers as
 // the palette sends them.
+#include <cstring>
+#include <map>
+#include <string>
+
 #include "kestrane/objects/defproc.h"
 #include "kestrane/palette/colours.h"
 #include "kestrane/palette/dispatch.h"
@@ -15,6 +19,7 @@ using namespace palette_fixture;
 namespace {
 
 int g_invalidated = 0;
+std::map<const DesignObject *, std::string> g_texts;
 
 // A shape: its kind in kindWords[0]; with kindWords[4] set it has a frame
 // whose sides are kindWords[3]. Style, flags and names are the default
@@ -34,6 +39,18 @@ ObjectResult ShapeProc(DesignObject *o, uint16_t message, uint32_t flags, uintpt
     case ObjMsgInvalidate:
         ++g_invalidated;
         return 0;
+    case 63: // the text value, kept beside the test
+        if (flags & 0x2000) {
+            g_texts[o] = reinterpret_cast<const char *>(data);
+            return 0;
+        }
+        if (!g_texts.count(o))
+            return 0;
+        if (flags & 0x4000) {
+            std::strcpy(reinterpret_cast<char *>(data), g_texts[o].c_str());
+            return 1;
+        }
+        return ObjectResult(g_texts[o].size() + 1);
     case ObjMsgSetRect:
     case ObjMsgDrawStyle:
     case ObjMsgFlags:
@@ -386,4 +403,31 @@ TEST_F(ShapeHandlersTest, TheNameRenamesTheOneObjectThroughItsScriptObject) {
     Object(n).name = nullptr;
     ShapeHandlerServices() = ShapeHandlerHooks{};
     MessageHooks().messageBox = nullptr;
+}
+
+// The text of the one selected object is answered and replaced; several
+// objects or one without text answer a blank that is not available.
+TEST_F(ShapeHandlersTest, TheTextOfTheOneObjectIsReadAndReplaced) {
+    g_texts.clear();
+    const uint16_t n = Shape({0, 0, 100, 100});
+    int16_t status = 0;
+    EXPECT_EQ(Text(kPropObjectText, &status), " ");
+    EXPECT_EQ(status, kRequestNotAvailable);
+    g_texts[&Object(n)] = "Dear customer";
+    EXPECT_EQ(Text(kPropObjectText, &status), "Dear customer");
+    EXPECT_EQ(status, kRequestAnswered);
+    char text[] = "Dear reader";
+    g_invalidated = 0;
+    Set(kPropObjectText, reinterpret_cast<intptr_t>(text));
+    EXPECT_EQ(g_texts[&Object(n)], "Dear reader");
+    EXPECT_GT(g_invalidated, 0) << "redrawn";
+    Set(kPropObjectText, 0);
+    EXPECT_EQ(g_texts[&Object(n)], "") << "no value: an empty text";
+    Shape({200, 0, 300, 100});
+    EXPECT_EQ(Text(kPropObjectText, &status), " ");
+    EXPECT_EQ(status, kRequestNotAvailable);
+    char other[] = "Other";
+    Set(kPropObjectText, reinterpret_cast<intptr_t>(other));
+    EXPECT_EQ(g_texts[&Object(n)], "") << "several objects: unchanged";
+    g_texts.clear();
 }
