@@ -5,7 +5,12 @@
 #include <cstring>
 #include <vector>
 
+#include "kestrane/datadlg/format_choices.h"
 #include "kestrane/datadlg/formatcode.h"
+#include "kestrane/dialogs/format_eval.h"
+#include "kestrane/shell/resources.h"
+#include "kestrane/winmgr/app_services.h"
+#include "platform/base/byteio.h"
 #include "kstrexpr/text.h"
 #include "platform/user/controls/controls.h"
 #include "platform/user/dialog.h"
@@ -265,4 +270,95 @@ void ShowDatePartControls(HWND dialog, bool show) {
     for (int id = kWeekdayBox; id <= kWeekdaySeparator + 2; ++id)
         ShowWindow(GetDlgItem(dialog, id), show ? SW_SHOW : SW_HIDE);
     ShowWindow(GetDlgItem(dialog, kDatePatternBox), show ? SW_HIDE : SW_SHOW);
+}
+
+namespace {
+
+// The part boxes' entries, shown for Sunday, 5 February 1967.
+const char *const kDateWeekdayEntries[] = {"", "Sun", "Sunday"};
+const char *const kDateDayEntries[] = {"", "5", "05"};
+const char *const kDateMonthEntries[] = {"", "2", "02", "Feb", "February"};
+const char *const kDateYearEntries[] = {"", "67", "1967"};
+constexpr int kDateDescriptionRoom = 101;  // at most 100 characters
+constexpr uint32_t kPatternSampleType = 2; // a date value
+
+void FillDatePartBox(HWND dialog, int id, const char *const *entries, int count, int selected) {
+    HWND box = GetDlgItem(dialog, id);
+    SendMessageA(box, CB_RESETCONTENT, 0, 0);
+    for (int i = 0; i < count; ++i)
+        SendMessageA(box, CB_ADDSTRING, 0, LPARAM(entries[i]));
+    SendMessageA(box, CB_SETCURSEL, WPARAM(selected), 0);
+}
+
+// A default pattern of the program added unmarked unless the box holds it.
+void AddDefaultDatePattern(HWND dialog, const char *pattern) {
+    if (pattern && *pattern &&
+        SendDlgItemMessageA(dialog, kDatePatternBox, CB_FINDSTRINGEXACT, WPARAM(-1), LPARAM(pattern)) < 0)
+        AddDatePatternItem(dialog, pattern, false);
+}
+
+} // namespace
+
+bool FormatSampleWithPattern(const char *pattern, char *output, int32_t length, const uint8_t *sample) {
+    if (!pattern || !output || length <= 0)
+        return false;
+    uint8_t fixed[5] = {};
+    kst::StoreLE32(fixed + 1, kDatePatternSampleDay);
+    uint8_t record[kFormatRecordSize] = {};
+    if (CompileFormulaWithArgument(kFormulaDate, record, pattern) <= kFormatRecordHead)
+        return false;
+    int32_t room = length;
+    return EvaluateExpressionToText({kPatternSampleType, 4}, record, sample ? sample : fixed, &room, output) == 0;
+}
+
+int AddDatePatternItem(HWND dialog, const char *pattern, bool marked) {
+    HWND box = GetDlgItem(dialog, kDatePatternBox);
+    const LRESULT at = SendMessageA(box, CB_ADDSTRING, 0, LPARAM(pattern));
+    if (at < 0)
+        return 0;
+    const int position = int(at) + 1;
+    SendMessageA(box, CB_SETITEMDATA, WPARAM(at), LPARAM(position));
+    if (FormatChoiceFlags().set)
+        FormatChoiceFlags().set(kDateKindRadio, position, 1);
+    char description[kDateDescriptionRoom] = "";
+    if (!FormatSampleWithPattern(pattern, description, sizeof description, nullptr))
+        description[0] = 0;
+    std::string text = description;
+    if (marked)
+        text += LoadTextString(kDatePatternMarker);
+    if (text.size() >= sizeof description)
+        text.resize(sizeof description - 1);
+    HWND list = GetDlgItem(dialog, kDatePatternList);
+    const LRESULT row = SendMessageA(list, LB_ADDSTRING, 0, LPARAM(text.c_str()));
+    if (row >= 0)
+        SendMessageA(list, LB_SETITEMDATA, WPARAM(row), LPARAM(position));
+    return position;
+}
+
+void FillDateFormatControls(HWND dialog) {
+    FillDatePartBox(dialog, kWeekdayBox, kDateWeekdayEntries, 3, 0);
+    FillDatePartBox(dialog, kDayBox, kDateDayEntries, 3, 1);
+    FillDatePartBox(dialog, kMonthBox, kDateMonthEntries, 5, 3);
+    FillDatePartBox(dialog, kYearBox, kDateYearEntries, 3, 2);
+    SendDlgItemMessageA(dialog, kDatePatternBox, CB_RESETCONTENT, 0, 0);
+    SendDlgItemMessageA(dialog, kDatePatternList, LB_RESETCONTENT, 0, 0);
+    if (FormatChoiceFlags().reset)
+        FormatChoiceFlags().reset(kDateKindRadio);
+    const std::string marker = LoadTextString(kDatePatternMarker);
+    for (int32_t id = kDatePatternFirst; id <= kDatePatternLast; ++id) {
+        std::string pattern = LoadTextString(id);
+        if (pattern.empty())
+            break;
+        const bool marked = !marker.empty() && pattern.compare(0, marker.size(), marker) == 0;
+        if (marked)
+            pattern.erase(0, marker.size());
+        AddDatePatternItem(dialog, pattern.c_str(), marked);
+    }
+    AddDefaultDatePattern(dialog, GetShortDatePattern());
+    AddDefaultDatePattern(dialog, GetLongDatePattern());
+    for (int i = 0; i < 3; ++i)
+        SendDlgItemMessageA(dialog, kWeekdaySeparator + i, EM_LIMITTEXT, kDateSeparatorMax, 0);
+    SetDlgItemTextA(dialog, kWeekdaySeparator + 1, "");
+    SetDlgItemTextA(dialog, kWeekdaySeparator + 2, ",");
+    CheckRadioButton(dialog, kDateOrderDayMonthYear, kDatePatternMode, kDatePatternMode);
 }

@@ -51,6 +51,7 @@ enum : int {
     kYearBox = 128,
     kWeekdaySeparator = 129, // 129-131: the three separators
     kDatePatternBox = 133,
+    kDatePatternList = 154, // hidden: the description of each pattern
 };
 
 // Shows pattern (internal: in codes) in the pattern box and its parts in
@@ -64,3 +65,26 @@ std::string BuildDatePatternFromParts(HWND dialog);
 uint16_t BuildDateFormat(HWND dialog, uint8_t *record);
 // The part controls (show) or the pattern box enabled and shown.
 void ShowDatePartControls(HWND dialog, bool show);
+
+// The ready patterns of the language module and how they are described.
+enum : int32_t {
+    kDatePatternFirst = 8840, // 8840-8877, read up to the first missing
+    kDatePatternLast = 8877,
+    kDatePatternMarker = 717, // a pattern beginning with it is marked
+};
+// The date every pattern's description shows: 23 June 1957.
+constexpr uint32_t kDatePatternSampleDay = 714588;
+
+// The part boxes with their entries, the separators, the pattern box with
+// the ready patterns and the program's default short and long patterns
+// (each described in list 154 and flagged for the palette under radio 102),
+// and the pattern mode checked.
+void FillDateFormatControls(HWND dialog);
+// Adds pattern to box 133 and its description (the sample date through it,
+// the marker text after it when marked) to list 154, both valued by the
+// pattern's position from 1; the position.
+int AddDatePatternItem(HWND dialog, const char *pattern, bool marked);
+// The date of sample (a value record: flag byte, 32-bit day number; null:
+// the fixed sample date) through pattern (display letters) into output, at
+// most length - 1 characters; false when the format cannot be made or run.
+bool FormatSampleWithPattern(const char *pattern, char *output, int32_t length, const uint8_t *sample);

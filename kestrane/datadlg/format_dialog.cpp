@@ -37,12 +37,6 @@ constexpr uint16_t kFieldTypeNumber = 1u << 0, kFieldTypeText = 1u << 1, kFieldT
                    kFieldTypeTime = 1u << 3;
 constexpr uint32_t kNumberValueType = 0, kDateValueType = 2;
 
-// The part boxes' entries (Sunday, 5 February 1967).
-const char *const kWeekdayEntries[] = {"", "Sun", "Sunday"};
-const char *const kDayEntries[] = {"", "5", "05"};
-const char *const kMonthEntries[] = {"", "2", "02", "Feb", "February"};
-const char *const kYearEntries[] = {"", "67", "1967"};
-
 FormatDialogState *StateOf(HWND dialog) {
     return reinterpret_cast<FormatDialogState *>(GetWindowLongPtrA(dialog, GWL_USERDATA));
 }
@@ -132,27 +126,6 @@ void ShowChoiceCodeText(HWND dialog) {
                                            : DescriptionOf(GetDlgItem(dialog, DescriptionListOf(box)),
                                                            SendMessageA(boxWindow, CB_GETITEMDATA, WPARAM(at), 0));
     SetDlgItemTextA(dialog, kFormatCodeDescription, description.c_str());
-}
-
-void FillBox(HWND dialog, int id, const char *const *entries, int count, int selected) {
-    HWND box = GetDlgItem(dialog, id);
-    SendMessageA(box, CB_RESETCONTENT, 0, 0);
-    for (int i = 0; i < count; ++i)
-        SendMessageA(box, CB_ADDSTRING, 0, LPARAM(entries[i]));
-    SendMessageA(box, CB_SETCURSEL, WPARAM(selected), 0);
-}
-
-// The date part boxes, the separators and the pattern mode.
-void FillDateParts(HWND dialog) {
-    FillBox(dialog, kWeekdayBox, kWeekdayEntries, 3, 0);
-    FillBox(dialog, kDayBox, kDayEntries, 3, 1);
-    FillBox(dialog, kMonthBox, kMonthEntries, 5, 3);
-    FillBox(dialog, kYearBox, kYearEntries, 3, 2);
-    for (int i = 0; i < 3; ++i)
-        SendDlgItemMessageA(dialog, kWeekdaySeparator + i, EM_LIMITTEXT, kDateSeparatorMax, 0);
-    SetDlgItemTextA(dialog, kWeekdaySeparator + 1, "");
-    SetDlgItemTextA(dialog, kWeekdaySeparator + 2, ",");
-    CheckRadioButton(dialog, kDateOrderDayMonthYear, kDatePatternMode, kDatePatternMode);
 }
 
 // Enables (or disables and unchecks) a kind's group.
@@ -245,14 +218,48 @@ void DecodeStoredFormat(HWND dialog, FormatDialogState *state) {
     }
 }
 
+// A choice box's current entry and the decimal places of its text, kept
+// while the box is filled again (an instance loaded a second time).
+struct KeptPicture {
+    LRESULT at = CB_ERR;
+    int decimals = 0;
+};
+
+KeptPicture KeepPicture(HWND dialog, int box) {
+    KeptPicture kept;
+    kept.at = SendDlgItemMessageA(dialog, box, CB_GETCURSEL, 0, 0);
+    if (kept.at >= 0 && DisplayFormatDialogHooks().pictureDecimals)
+        kept.decimals =
+            DisplayFormatDialogHooks().pictureDecimals(dialog, box, ItemText(dialog, box, kPictureRoom).c_str());
+    return kept;
+}
+
+// The kept decimal places put back into the box's text (only where the box
+// had an entry before).
+void RestorePicture(HWND dialog, int box, const KeptPicture &kept) {
+    if (kept.at < 0 || !DisplayFormatDialogHooks().setPictureDecimals)
+        return;
+    char text[kFormatSampleRoom] = "";
+    GetDlgItemTextA(dialog, box, text, kPictureRoom);
+    DisplayFormatDialogHooks().setPictureDecimals(dialog, box, text, kept.decimals);
+    SetDlgItemTextA(dialog, box, text);
+}
+
 void InitDisplayFormatDialog(HWND dialog, FormatDialogState *state) {
     state->dialog = dialog;
     SetWindowLongPtrA(dialog, GWL_USERDATA, LONG_PTR(state));
     state->filling = 1;
-    FillDateParts(dialog);
+    // An instance loaded again keeps the entries of its picture boxes and
+    // their decimal places (read before any box is filled: filling makes
+    // other kinds current).
+    const KeptPicture currency = KeepPicture(dialog, kCurrencyBox);
+    const KeptPicture number = KeepPicture(dialog, kNumberChoiceBox);
+    FillDateFormatControls(dialog);
     if (DisplayFormatDialogHooks().fillCurrencies) {
+        const KeptPicture &kept = currency;
         const int at = DisplayFormatDialogHooks().fillCurrencies(dialog);
-        SendDlgItemMessageA(dialog, kCurrencyBox, CB_SETCURSEL, WPARAM(at), 0);
+        SendDlgItemMessageA(dialog, kCurrencyBox, CB_SETCURSEL, WPARAM(kept.at >= 0 ? kept.at : at), 0);
+        RestorePicture(dialog, kCurrencyBox, kept);
     }
     const DriverIntlSettings &intl = IntlSettings().Values();
     CheckRadioButton(dialog, kClock24Radio, kClock12Radio, intl.clock24 ? kClock24Radio : kClock12Radio);
@@ -267,10 +274,11 @@ void InitDisplayFormatDialog(HWND dialog, FormatDialogState *state) {
     SendDlgItemMessageA(dialog, kTimeStyleBox, CB_SETCURSEL, 1, 0);
     HWND numberBox = GetDlgItem(dialog, kNumberChoiceBox);
     HWND numberList = GetDlgItem(dialog, kNumberDescriptionList);
-    const LRESULT numberAt = SendMessageA(numberBox, CB_GETCURSEL, 0, 0);
     FillLocaleNumberPictures(numberBox, numberList);
     bool complete = AddResourceNumberPictures(numberBox, numberList);
-    SendMessageA(numberBox, CB_SETCURSEL, WPARAM(numberAt), 0);
+    SendMessageA(numberBox, CB_SETCURSEL, WPARAM(number.at), 0);
+    RestorePicture(dialog, kNumberChoiceBox, number);
+    SendDlgItemMessageA(dialog, kTextFormatBox, CB_RESETCONTENT, 0, 0);
     for (int i = 0; complete && i < kTextFormatCount; ++i) {
         const std::string text = LoadTextString(kTextFormatFirst + i);
         if (text.empty()) {
@@ -452,10 +460,20 @@ INT_PTR RunDisplayFormatDialog(uint8_t *record, uint16_t *kindWord) {
     state.format = record;
     state.kind = *kindWord;
     state.modal = true;
+    FillFormatDialogSamples(&state);
+    const INT_PTR result = RunModalDialogBoxParam(AppState().languageModule, MAKEINTRESOURCEA(kDisplayFormatDialog),
+                                                  GetMessageParentWindow(), DisplayFormatDlgProc, LPARAM(&state));
+    *kindWord = state.kind;
+    return result;
+}
+
+void FillFormatDialogSamples(FormatDialogState *state) {
+    if (!state)
+        return;
     const struct {
         const CompiledExpressionRecord *formula;
         uint8_t *sample;
-    } samples[] = {{CurrentDateFormula(), state.sampleDate}, {CurrentTimeFormula(), state.sampleTime}};
+    } samples[] = {{CurrentDateFormula(), state->sampleDate}, {CurrentTimeFormula(), state->sampleTime}};
     for (const auto &s : samples) {
         ExprResult result{};
         if (!s.formula || EvalFieldFormula(s.formula, nullptr, &result) != 0 || result.blank || !result.value ||
@@ -466,10 +484,19 @@ INT_PTR RunDisplayFormatDialog(uint8_t *record, uint16_t *kindWord) {
         s.sample[0] = 0;
         std::memcpy(s.sample + 1, result.value, size_t(result.size));
     }
-    const INT_PTR result = RunModalDialogBoxParam(AppState().languageModule, MAKEINTRESOURCEA(kDisplayFormatDialog),
-                                                  GetMessageParentWindow(), DisplayFormatDlgProc, LPARAM(&state));
-    *kindWord = state.kind;
-    return result;
+}
+
+HWND LoadModelessFormatDialog(HWND dialog, HWND owner, FormatDialogState *state) {
+    if (!state)
+        return HWND();
+    state->modal = false;
+    if (dialog && IsWindow(dialog)) {
+        DisplayFormatDlgProc(dialog, WM_INITDIALOG, 0, LPARAM(state));
+        return dialog;
+    }
+    // The template has no visible style: the instance stays hidden.
+    return CreateDialogFromResource(AppState().languageModule, MAKEINTRESOURCEA(kDisplayFormatDialog), owner,
+                                    DisplayFormatDlgProc, LPARAM(state));
 }
 
 INT_PTR CALLBACK DisplayFormatDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -22,7 +22,6 @@ enum : int {
     kFormatApplyCommand = 149,
     kFormatCodeEdit = 152,
     kFormatCodeDescription = 153,
-    kDatePatternList = 154,
 };
 
 constexpr int kFormatSampleRoom = 100;
@@ -45,6 +44,11 @@ struct FormatDialogHooks {
     int (*fillCurrencies)(HWND dialog) = nullptr;
     // Applies the dialog's format to the palette's selection.
     void (*applyToSelection)(HWND dialog) = nullptr;
+    // The decimal places of the picture in box 108 or 114, and the picture
+    // (a buffer of kFormatSampleRoom bytes) given count places (empty: a box
+    // filled again keeps only its entry).
+    int (*pictureDecimals)(HWND dialog, int box, const char *picture) = nullptr;
+    void (*setPictureDecimals)(HWND dialog, int box, char *picture, int count) = nullptr;
 };
 FormatDialogHooks &DisplayFormatDialogHooks();
 
@@ -52,6 +56,13 @@ FormatDialogHooks &DisplayFormatDialogHooks();
 // holding the current format); *kindWord goes in and comes back. The
 // dialog's result: 1 OK, 0 Cancel, -1 when it could not run.
 INT_PTR RunDisplayFormatDialog(uint8_t *record, uint16_t *kindWord);
+// The state's date and time samples from the program's current date and
+// time (flag byte 0x80 where there is no value).
+void FillFormatDialogSamples(FormatDialogState *state);
+// A modeless instance of the dialog over owner, made hidden for state (its
+// record and kind word set); when dialog is one already, its controls are
+// filled again for state instead. The window; null when it cannot be made.
+HWND LoadModelessFormatDialog(HWND dialog, HWND owner, FormatDialogState *state);
 INT_PTR CALLBACK DisplayFormatDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 // Compiles the record from the controls; the checked kind radio, 0 when
 // nothing was built.

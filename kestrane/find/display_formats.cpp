@@ -8,6 +8,7 @@
 #include "kestrane/dbcore/docfile/docstream.h"
 #include "kestrane/dbcore/join_document.h"
 #include "kestrane/dbcore/join_host.h"
+#include "kestrane/dbcore/records/record_hooks.h"
 #include "kestrane/find/hooks.h"
 #include "kestrane/find/valuetext.h"
 #include "kestrane/shell/appstate.h"
@@ -285,6 +286,14 @@ void InstallDisplayFormatTable() {
     FindHooks &h = FindServices();
     h.displayFormatCount = [] { return JoinDisplayFormatCount(static_cast<AJoin *>(AppState().currentJoin)); };
     h.displayFormat = [](int32_t n) { return JoinDisplayFormat(static_cast<AJoin *>(AppState().currentJoin), n); };
+    // Field text asked for with a display format (a field box's, a grid
+    // cell's) comes through the format; without one the record shows the
+    // value as it is.
+    RecordHooksTable().formatValue = [](AJoin *join, FieldID field, int32_t option, const void *value, char *buffer,
+                                        int32_t size) -> int32_t {
+        const AFieldEntry *entry = JoinGetField(join, field);
+        return entry && FormatThroughDisplayFormat(buffer, size, value, entry, uint16_t(option)) ? 1 : 0;
+    };
     JoinHooks().freeSlot[kSlotDisplayFormats] = [](AJoin *, void *table) {
         delete static_cast<DisplayFormatTable *>(table);
     };

@@ -216,6 +216,17 @@ char *FormatFieldValue(char *destination, int32_t size, const void *value, const
     return destination;
 }
 
+bool FormatThroughDisplayFormat(char *destination, int32_t size, const void *value, const AFieldEntry *field,
+                                uint16_t format) {
+    if (!destination || size <= 0)
+        return false;
+    destination[0] = 0;
+    if (!field)
+        return false;
+    ApplyDisplayFormat(destination, size, value, field, format);
+    return destination[0] != 0;
+}
+
 int32_t ParseFieldValue(uint8_t *block, const char *text, const AFieldEntry *field, int32_t *changed) {
     int32_t ignored = 0;
     if (!changed)

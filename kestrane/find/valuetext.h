@@ -48,6 +48,11 @@ constexpr size_t kDefaultPictureRoom = 100;
 // Writes the text of value (null: empty) into destination, size bytes with
 // the NUL; never writes past size, and nothing at all for size 0.
 char *FormatFieldValue(char *destination, int32_t size, const void *value, const AFieldEntry *field, uint16_t format);
+// The text of value through display format `format` alone: false, with
+// destination empty, when no format applies, it cannot run, or it gives an
+// empty text (the caller then shows the value as it is).
+bool FormatThroughDisplayFormat(char *destination, int32_t size, const void *value, const AFieldEntry *field,
+                                uint16_t format);
 // Reads text into block (the field's value size + 1 bytes). 0, or one of the
 // message ids above with the block untouched. *changed tells whether the
 // block changed.

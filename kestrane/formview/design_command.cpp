@@ -91,6 +91,8 @@ enum : UINT {
 };
 
 constexpr uint16_t kObjMsgInsertMarker = 43;
+// A command handed to an object (flags: the command, data: the edit state).
+constexpr uint16_t kObjMsgCommand = 24;
 constexpr uint16_t kObjMsgChartCommand = 100;
 // A window message handed to an object (data: the MSG).
 constexpr uint16_t kObjMsgWindowMessage = 94;
@@ -192,14 +194,15 @@ uint16_t FieldTypeBit(AJoin *join, DesignObject *o) {
     return type < 7 ? uint16_t(1u << type) : uint16_t(0);
 }
 
-// Command 5544: one display format for the selected field objects. The
-// dialog gets their common format (0 when they differ), the types of their
-// fields, and the format flag when every object has a format of its own;
-// each object whose field type the answer still holds takes the new format.
+// Command 5544: one display format for the selected field objects. With
+// nothing selected the object being edited has the command first (a text's
+// selected field markers); when it does not take it, the dialog shows for
+// texts and nothing changes. Otherwise the dialog gets the selection's
+// common format (0 when they differ), the types of their fields, and the
+// format flag when every object has a format of its own; each object whose
+// field type the answer still holds takes the new format.
 void DisplayFormatCommand(HWND window) {
     auto edit = FormViewServices().editDisplayFormat;
-    if (!edit)
-        return;
     constexpr uint16_t kOffered = 0x8000, kOwn = 0x4000, kTextOnly = 1u << 1;
     constexpr uint32_t kGetChosen = 0x0008, kChosenSet = 0x0008;
     constexpr uint16_t kNumberBits = 0x1FFF;
@@ -207,25 +210,32 @@ void DisplayFormatCommand(HWND window) {
     uint16_t types = 0, common = 0;
     bool any = false, allOwn = true;
     VisitSelectedObjects([&](uint16_t, DesignObject *o) {
-        const uint16_t type = FieldTypeBit(join, o);
-        if (!type)
-            return;
         const auto answer = uint16_t(SendObjectMessage(o, ObjMsgDisplayFormat, kMsgQuery | kGetChosen, 0));
         const uint16_t number = answer & kNumberBits;
         allOwn = allOwn && (answer & 0x8000);
         common = !any || common == number ? number : 0;
-        types |= type;
+        types |= FieldTypeBit(join, o);
         any = true;
     });
     uint16_t number = 0;
     if (!any) {
+        DocumentData *d = Doc();
+        DesignObject *edited = d && d->editState.editObjectIndex ? ObjectAt(d->editState.editObjectIndex) : nullptr;
+        if (edited && edited->proc &&
+            SendObjectMessage(edited, kObjMsgCommand, IDM_DISPLAY_FORMAT, reinterpret_cast<uintptr_t>(&d->editState))) {
+            CommandStates();
+            if (FormViewServices().markJoinChanged)
+                FormViewServices().markJoinChanged();
+            return;
+        }
         // Nothing to format: the dialog shows, nothing changes.
         uint16_t kind = kTextOnly | kOffered | kOwn;
-        edit(&number, 0, &kind);
+        if (edit)
+            edit(&number, 0, &kind);
         return;
     }
     uint16_t kind = uint16_t(types | kOffered | (allOwn ? kOwn : 0));
-    if (!edit(&number, common, &kind))
+    if (!edit || !edit(&number, common, &kind))
         return;
     OpenUndoStep();
     const uint32_t how = kMsgSet | ((kind & kOwn) ? kChosenSet : uint32_t(kMsgClear));

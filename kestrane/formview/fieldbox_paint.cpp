@@ -175,9 +175,11 @@ ObjectResult PaintFieldBox(DesignObject *o, uint32_t flags, uintptr_t data) {
     }
     const bool design = !(flags & (kPaintRecord | kPaintOutput));
     if ((flags & kPaintRecord) && visit && visit->record) {
-        if (GetFieldText(text, sizeof text, field, 0, static_cast<AJoinRecord *>(visit->record)) < 0)
+        // The value through the box's display format when it has one.
+        const uint16_t format = FieldDataShort(o, kFbDisplayFormat) & kFormatAny;
+        if (GetFieldText(text, sizeof text, field, format, static_cast<AJoinRecord *>(visit->record)) < 0)
             text[0] = 0;
-        else if (!(FieldDataShort(o, kFbDisplayFormat) & kFormatAny))
+        else if (!format)
             ShowFieldDecimals(CurrentJoin(), text, sizeof text, field);
     } else if (CurrentJoin() && field != kNoField) {
         // Without a record the field's name stands in, as design shows it.

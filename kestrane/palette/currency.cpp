@@ -381,4 +381,12 @@ void InstallCurrencyTableFill() {
     FormatChoiceFlags().reset = [](uint16_t kind) { ResetFormatChoiceFlags(kind); };
     FormatChoiceFlags().set = SetFormatChoiceFlags;
     DisplayFormatDialogHooks().fillCurrencies = FillCurrencyLists;
+    DisplayFormatDialogHooks().pictureDecimals = [](HWND, int, const char *picture) {
+        return CountPictureDecimals(picture);
+    };
+    DisplayFormatDialogHooks().setPictureDecimals = [](HWND, int box, char *picture, int count) {
+        SetPictureDecimals(
+            picture, box == kCurrencyPictureBox ? GetCurrencyDecimalPoint() : IntlSettings().Values().decimalSeparator,
+            count);
+    };
 }

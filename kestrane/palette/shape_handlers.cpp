@@ -1,7 +1,9 @@
 // The shape property handlers.
 #include "kestrane/palette/shape_handlers.h"
 
+#include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "kestrane/dialogs/small_dialogs.h"
 #include "kestrane/formview/design_common.h"
@@ -16,6 +18,8 @@
 #include "kestrane/palette/state.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/shell/measure.h"
+#include "kestrane/shell/messages.h"
+#include "kestrane/shell/resources.h"
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/viewsvc/zoom.h"
 #include "kestrane/winmgr/app.h"
@@ -43,6 +47,10 @@ constexpr uint32_t kInvalidateFlags = 0x100;
 constexpr uint16_t kFrameCommand = 1210;
 constexpr uint16_t kForgetValue = 16;
 constexpr int32_t kStyleRefsDiffer = -2; // the selected objects have different styles
+// An object's text value (message 63): its length + 1 without flags, copied
+// out with kTextCopyOut, replaced with kTextReplace.
+constexpr uint16_t kObjMsgTextValue = 63;
+constexpr uint32_t kTextCopyOut = 0x4000, kTextReplace = 0x2000;
 
 // ---- answers
 
@@ -220,6 +228,20 @@ int32_t ParseLength(const PropertyRequest *r) {
     return MeasureToDocUnits(m.value, m.unit);
 }
 
+// A position in document units from text (any sign); false when it is not
+// a measurement.
+bool ParsePosition(const char *text, int32_t *at) {
+    if (!text || !*text)
+        return false;
+    AMeasure m;
+    bool failed = false;
+    ParseMeasure(&m, text, kUnitThousandthInch, &failed);
+    if (failed)
+        return false;
+    *at = MeasureToDocUnits(m.value, m.unit);
+    return true;
+}
+
 // ---- get
 
 intptr_t GetLineStyle(RequestContext *c, const SelectionSummary &m) {
@@ -278,6 +300,25 @@ intptr_t GetName(RequestContext *c) {
         AnswerBlank(c);
     else
         AnswerText(c, name);
+    return 0;
+}
+
+// The one selected object's text value; a blank for several objects, a
+// group or an object without text.
+intptr_t GetObjectText(RequestContext *c) {
+    DesignObject *o = SingleObject();
+    const ObjectResult length = o ? SendObjectMessage(o, kObjMsgTextValue, 0, 0) : 0;
+    if (length <= 0) {
+        AnswerBlank(c);
+        return 0;
+    }
+    std::string text(size_t(length) + 1, '\0');
+    if (!SendObjectMessage(o, kObjMsgTextValue, kTextCopyOut, reinterpret_cast<uintptr_t>(text.data()))) {
+        AnswerBlank(c);
+        return 0;
+    }
+    text.resize(std::strlen(text.c_str()));
+    AnswerText(c, text.c_str());
     return 0;
 }
 
@@ -372,6 +413,44 @@ void SetExtent(bool width, int32_t length) {
     });
 }
 
+// Moves object so that its left (top) edge stands at `at`, its width
+// (height) kept and the whole of it inside its area.
+void MoveObjectEdge(DesignObject *o, bool left, int32_t at) {
+    constexpr uint32_t kMoveX = 0x150, kMoveY = 0x1A0; // the edge and its opposite, within the page
+    SetAreaOriginFromRef(o->area);
+    RECT r = GetObjectRect(o);
+    const RECT area = GetAreaRect(o->area);
+    const bool bounded = RectHasExtent(area) != 0;
+    int32_t &from = left ? r.left : r.top, &to = left ? r.right : r.bottom;
+    const int32_t extent = to - from;
+    if (bounded) {
+        const int32_t low = left ? area.left : area.top, high = (left ? area.right : area.bottom) - extent;
+        at = std::max(low, std::min(at, high));
+    }
+    from = at;
+    to = at + extent;
+    SendObjectMessage(o, ObjMsgInvalidate, kInvalidateFlags, 0);
+    SendObjectMessage(o, ObjMsgSetRect, left ? kMoveX : kMoveY, reinterpret_cast<uintptr_t>(&r));
+    SendObjectMessage(o, ObjMsgInvalidate, kInvalidateFlags, 0);
+}
+
+// The one selected object renamed through its script object; a refusal is
+// told with the name.
+void RenameSelectedObject(const char *name) {
+    DesignObject *o = SingleObject();
+    const char *current = o ? reinterpret_cast<const char *>(SendObjectMessage(o, ObjMsgName, kMsgQuery, 0)) : nullptr;
+    if (!current || !*current || !name || !*name || std::strcmp(current, name) == 0)
+        return;
+    auto rename = ShapeHandlerServices().renameObject;
+    const int32_t result = rename ? rename(o, name) : kRenameNoScriptObject;
+    if (result == 0 || result == kRenameNoScriptObject)
+        return;
+    DbErrorRecord report;
+    report.code = result == 2 ? kMsgRenameRefused : result == 3 ? kMsgRenameTaken : kMsgRenameFailed;
+    report.fieldName = name;
+    ReportDbError(&report);
+}
+
 void SetFlag(uint16_t bit, intptr_t value) { SetSelectionFlags(value ? bit : 0, bit, SelectionStart()); }
 void SetExtFlag(uint32_t bit, intptr_t value) { SetSelectionExtFlags(value ? bit : 0, bit, SelectionStart()); }
 
@@ -427,6 +506,8 @@ intptr_t GetShapeProperty(RequestContext *context) {
         return 0;
     case kPropName:
         return GetName(context);
+    case kPropObjectText:
+        return GetObjectText(context);
     case 273:
     case 274:
     case 276:
@@ -555,6 +636,35 @@ intptr_t SetShapeProperty(RequestContext *context) {
     case kPropShadowColour:
         SetColour(s, r->id, int32_t(value));
         break;
+    case kPropName:
+        RenameSelectedObject(reinterpret_cast<const char *>(value));
+        break;
+    case kPropObjectText: {
+        DesignObject *o = SingleObject();
+        if (!o)
+            return kSetUnchanged;
+        const char *text = value ? reinterpret_cast<const char *>(value) : "";
+        SetAreaOriginFromRef(o->area);
+        SendObjectMessage(o, kObjMsgTextValue, kTextReplace, reinterpret_cast<uintptr_t>(text));
+        SendObjectMessage(o, ObjMsgInvalidate, kInvalidateFlags, 0);
+        break;
+    }
+    case kPropLeft:
+    case kPropTop: {
+        DesignObject *o = SeveralSelected() ? nullptr : ObjectAt(Bridge().context.object);
+        if (!o || !o->proc) {
+            r->status = kRequestNotAvailable;
+            return kSetUnchanged;
+        }
+        const std::string empty = LoadTextString(kTextEmptyPosition);
+        const char *text = reinterpret_cast<const char *>(value);
+        int32_t at = 0;
+        if (!ParsePosition(text && *text ? text : empty.c_str(), &at))
+            return kSetUnchanged;
+        MoveObjectEdge(o, r->id == kPropLeft, at);
+        FillCommonBounds(s);
+        break;
+    }
     case kPropWidth:
     case kPropHeight: {
         const int32_t length = ParseLength(r);
@@ -578,6 +688,11 @@ intptr_t SetShapeProperty(RequestContext *context) {
     }
     RequestRefresh();
     return kSetChanged;
+}
+
+ShapeHandlerHooks &ShapeHandlerServices() {
+    static ShapeHandlerHooks hooks;
+    return hooks;
 }
 
 void InstallShapeHandlers() {

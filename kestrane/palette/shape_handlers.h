@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "kestrane/objects/object.h"
 #include "kestrane/palette/request.h"
 
 // Property ids of the shape pages.
@@ -28,12 +29,33 @@ enum : uint16_t {
     kPropShadowColour = 1537,
     kPropAlwaysMixed = 1538,
     kPropFlag15 = 18436,
+    kPropObjectText = 18688,
     kPropLeft = 19968,
     kPropTop = 19969,
     kPropWidth = 19970,
     kPropHeight = 19971,
     kPropForgetSelection = 44545,
 };
+
+// What the program lends the shape handlers (an empty slot: nothing done).
+struct ShapeHandlerHooks {
+    // Renames the script object of object (the view's script model): 0
+    // renamed, 2 the name refused, 3 the name taken by another object,
+    // another value a failure; kRenameNoScriptObject when object has no
+    // script object or its owner no names (nothing renamed).
+    int32_t (*renameObject)(DesignObject *object, const char *name) = nullptr;
+};
+ShapeHandlerHooks &ShapeHandlerServices();
+constexpr int32_t kRenameNoScriptObject = -1;
+
+// Messages of a refused rename (the name as their argument).
+enum : int32_t {
+    kMsgRenameFailed = 32743,
+    kMsgRenameRefused = 32744,
+    kMsgRenameTaken = 32745,
+};
+// The measurement an empty position stands for.
+constexpr int32_t kTextEmptyPosition = 9760;
 
 // The index of the first entry of the line-width table (document units,
 // 320 to the point) at least as large as width; 0 when none is.

@@ -1,12 +1,14 @@
 // The palette's shared state block.
 #include "kestrane/palette/state.h"
 
+#include <cstring>
 #include <new>
 
 #include "kestrane/palette/colours.h"
 #include "kestrane/palette/controls.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/shell/resources.h"
+#include "platform/base/byteio.h"
 #include "platform/base/lstr.h"
 #include "platform/gdi/gdi.h"
 #include "platform/kernel/memory.h"
@@ -93,6 +95,8 @@ void FreePaletteState() {
     PaletteState *&s = Block();
     if (!s)
         return;
+    if (s->formatDialog && IsWindow(s->formatDialog))
+        DestroyWindow(s->formatDialog);
     if (s->font)
         DeleteObject(s->font);
     if (s->colourPalette)
@@ -102,4 +106,24 @@ void FreePaletteState() {
     FreeSelectionSnapshot();
     delete s;
     s = nullptr;
+}
+
+HWND LoadHiddenFormatDialog(const uint8_t *format, uint16_t kindWord) {
+    if (!EnsurePaletteState())
+        return HWND();
+    PaletteState *s = PaletteStateBlock();
+    std::memset(s->formatCopy, 0, sizeof s->formatCopy);
+    if (format) {
+        const uint16_t length = kst::LoadLE16(format);
+        std::memcpy(s->formatCopy, format, length < sizeof s->formatCopy ? length : sizeof s->formatCopy);
+    }
+    s->formatParameter.format = s->formatCopy;
+    s->formatParameter.kind = kindWord;
+    FillFormatDialogSamples(&s->formatParameter);
+    // Loading moves no focus: whoever had it keeps it.
+    HWND focus = GetFocus();
+    s->formatDialog = LoadModelessFormatDialog(s->formatDialog, AppState().mainFrame, &s->formatParameter);
+    if (focus && IsWindow(focus) && GetFocus() != focus)
+        SetFocus(focus);
+    return s->formatDialog;
 }

@@ -7,6 +7,8 @@
 #include <map>
 #include <vector>
 
+#include "kestrane/datadlg/format_dialog.h"
+#include "kestrane/datadlg/formatcode.h"
 #include "kestrane/formview/design_common.h"
 #include "kestrane/palette/handlers.h"
 #include "platform/base/types.h"
@@ -95,6 +97,10 @@ struct PaletteState {
     // The flags of the format choices: by kind radio, then by choice key.
     std::map<uint16_t, std::map<intptr_t, uint8_t>> choiceFlags;
     HWND formatDialog; // the hidden display-format dialog
+    // What the hidden dialog edits: a copy of the format loaded into it, and
+    // the record its procedure works on (pointing at the copy).
+    uint8_t formatCopy[kFormatRecordSize] = {};
+    FormatDialogState formatParameter;
     HWND hidden[kHiddenWindowCount];
     HFONT font;
     HPALETTE colourPalette;
@@ -116,4 +122,9 @@ PaletteState *PaletteStateBlock();
 // cannot be had.
 int EnsurePaletteState();
 void FreePaletteState();
+// The hidden display-format dialog loaded with format (a display-format
+// record; null: no format) for the fields of kindWord: made on first need
+// (hidden, owned by the main frame), filled again after that. It never ends
+// by itself; FreePaletteState destroys it. Null when it cannot be made.
+HWND LoadHiddenFormatDialog(const uint8_t *format, uint16_t kindWord);
 void FreeSelectionSnapshot();

@@ -824,6 +824,18 @@ void InstallProgramHooks() {
     IdleHooks().serve[std::countr_zero(uint32_t(kIdlePaletteRefresh))] = PaletteIdleRefresh;
     IdleHooks().paletteMessage = [](MSG *msg) { return FilterPaletteKeyMessage(msg) != 0; };
     InstallShapeHandlers();
+    // A name given in the palette renames the object's script object.
+    ShapeHandlerServices().renameObject = [](DesignObject *o, const char *name) -> int32_t {
+        ScriptObjectNode *node = FindScriptObject(o);
+        ScriptObjectNode *owner = node ? node->GetParent() : nullptr;
+        const ScriptNameMap *names = owner ? owner->NameMap() : nullptr;
+        if (!names)
+            return kRenameNoScriptObject;
+        ScriptObjectNode *holder = nullptr;
+        if (LookupUpperName(names, name, &holder) && holder != node)
+            return 3;
+        return NotifyScriptObjectRenamed(o, name, 0);
+    };
     InstallCurrencyTableFill();
     // The palette's colour controls in the repeating panel dialog.
     PanelColourControls().create = [](HWND owner, uint16_t notifyId, const RECT &r, uint32_t rgb) {

@@ -6,8 +6,11 @@
 #include <vector>
 
 #include "kestrane/datadlg/date_pattern.h"
+#include "kestrane/datadlg/format_choices.h"
 #include "kestrane/datadlg/formatcode.h"
 #include "kestrane/datadlg/tests/format_fixture.h"
+#include "kestrane/shell/resources.h"
+#include "kestrane/winmgr/app_services.h"
 #include "platform/user/controls/controls.h"
 #include "platform/user/dialog.h"
 #include "platform/user/window.h"
@@ -47,6 +50,7 @@ class DatePatternTest : public datadlg_test::FormatLibraryTest {
         for (int i = 0; i < 3; ++i)
             Control("EDIT", kWeekdaySeparator + i, 0);
         Control("COMBOBOX", kDatePatternBox, CBS_DROPDOWN);
+        Control("LISTBOX", kDatePatternList, 0);
     }
     int Entry(int id) { return int(SendDlgItemMessageA(dialog_, id, CB_GETCURSEL, 0, 0)); }
     std::string TextOf(int id) {
@@ -153,4 +157,93 @@ TEST_F(DatePatternTest, ThePartControlsShowAndMakeThePattern) {
     EXPECT_EQ(GetWindowLongA(GetDlgItem(dialog_, kDayBox), GWL_STYLE) & WS_VISIBLE, 0);
     EXPECT_NE(GetWindowLongA(GetDlgItem(dialog_, kDatePatternBox), GWL_STYLE) & WS_VISIBLE, 0);
     EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dialog_, kDatePatternBox)));
+}
+
+namespace {
+
+struct PatternFlag {
+    uint16_t kind;
+    intptr_t choice;
+    uint8_t flags;
+};
+std::vector<PatternFlag> g_patternFlags;
+std::vector<uint16_t> g_patternResets;
+
+} // namespace
+
+// The ready patterns of the language module fill the pattern box, each
+// described by the sample date through it (a marked one without its marker
+// in the box, with it after its description) and flagged for the palette;
+// the program's default patterns are there once.
+TEST_F(DatePatternTest, TheReadyPatternsFillTheBoxWithTheirDescriptions) {
+    MakeDateControls();
+    g_patternFlags.clear();
+    g_patternResets.clear();
+    FormatChoiceFlags().reset = [](uint16_t kind) { g_patternResets.push_back(kind); };
+    FormatChoiceFlags().set = [](uint16_t kind, intptr_t choice, uint8_t flags) {
+        g_patternFlags.push_back(PatternFlag{kind, choice, flags});
+    };
+    SendDlgItemMessageA(dialog_, kDatePatternBox, CB_ADDSTRING, 0, LPARAM("left over"));
+    FillDateFormatControls(dialog_);
+    FormatChoiceFlags() = FormatChoiceFlagHooks{};
+
+    HWND box = GetDlgItem(dialog_, kDatePatternBox), list = GetDlgItem(dialog_, kDatePatternList);
+    const LRESULT count = SendMessageA(box, CB_GETCOUNT, 0, 0);
+    ASSERT_GE(count, 9);
+    EXPECT_EQ(SendMessageA(list, LB_GETCOUNT, 0, 0), count);
+    EXPECT_EQ(SendMessageA(box, CB_FINDSTRINGEXACT, WPARAM(-1), LPARAM("left over")), CB_ERR);
+    const auto text = [](HWND w, UINT get, LRESULT i) {
+        char t[128] = "";
+        SendMessageA(w, get, WPARAM(i), LPARAM(t));
+        return std::string(t);
+    };
+    // The box's entry and the description valued by its position.
+    const auto description = [&](const char *pattern) {
+        const LRESULT at = SendMessageA(box, CB_FINDSTRINGEXACT, WPARAM(-1), LPARAM(pattern));
+        if (at < 0)
+            return std::string("(no entry)");
+        EXPECT_EQ(SendMessageA(box, CB_GETITEMDATA, WPARAM(at), 0), at + 1) << pattern;
+        for (LRESULT i = 0; i < count; ++i)
+            if (SendMessageA(list, LB_GETITEMDATA, WPARAM(i), 0) == at + 1)
+                return text(list, LB_GETTEXT, i);
+        return std::string("(no description)");
+    };
+    const std::string marker = LoadTextString(kDatePatternMarker);
+    ASSERT_FALSE(marker.empty());
+    struct Case {
+        const char *pattern, *description;
+    };
+    const Case cases[] = {
+        {"M/D/YY", "6/23/57"},
+        {"DD.MM.YYYY", "23.06.1957"},
+        {"YYYY-MM-DD", "1957-06-23 (ISO)"},
+        {"DDDD, MMMM D, YYYY", "Sunday, June 23, 1957"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(description(c.pattern), c.description) << c.pattern;
+    EXPECT_EQ(text(box, CB_GETLBTEXT, 0), "M/D/YY") << "the first resource first";
+    // Every pattern once; the program's default short and long patterns too.
+    for (LRESULT i = 0; i < count; ++i)
+        EXPECT_EQ(SendMessageA(box, CB_FINDSTRINGEXACT, WPARAM(-1), LPARAM(text(box, CB_GETLBTEXT, i).c_str())), i);
+    for (const char *pattern : {GetShortDatePattern(), GetLongDatePattern()}) {
+        if (pattern) {
+            EXPECT_GE(SendMessageA(box, CB_FINDSTRINGEXACT, WPARAM(-1), LPARAM(pattern)), 0) << pattern;
+        }
+    }
+    // The palette's flags: a fresh list under the date radio, 1 for each.
+    EXPECT_EQ(g_patternResets, std::vector<uint16_t>{kDateKindRadio});
+    ASSERT_EQ(g_patternFlags.size(), size_t(count));
+    for (size_t i = 0; i < g_patternFlags.size(); ++i) {
+        EXPECT_EQ(g_patternFlags[i].kind, kDateKindRadio);
+        EXPECT_EQ(g_patternFlags[i].choice, intptr_t(i + 1));
+        EXPECT_EQ(g_patternFlags[i].flags, 1);
+    }
+    // The part boxes, the separators and the pattern mode.
+    EXPECT_EQ(Entry(kWeekdayBox), 0);
+    EXPECT_EQ(Entry(kDayBox), 1);
+    EXPECT_EQ(Entry(kMonthBox), 3);
+    EXPECT_EQ(Entry(kYearBox), 2);
+    EXPECT_EQ(text(GetDlgItem(dialog_, kMonthBox), CB_GETLBTEXT, 4), "February");
+    EXPECT_EQ(TextOf(kWeekdaySeparator + 2), ",");
+    EXPECT_EQ(IsDlgButtonChecked(dialog_, kDatePatternMode), UINT(BST_CHECKED));
 }

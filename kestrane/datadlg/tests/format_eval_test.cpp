@@ -124,4 +124,17 @@ TEST_F(FormatEvalTest, FieldValuesWithAFormatShowFormatted) {
     // Without a format the value shows by its type.
     FormatFieldValue(text, sizeof text, &amount, &field, 0);
     EXPECT_EQ(std::string(text).find('$'), std::string::npos);
+    // Through the format alone: no text where no format applies, so that
+    // the record's own text of the value stands.
+    struct Case {
+        uint16_t format;
+        bool formatted;
+        const char *text;
+    };
+    const Case cases[] = {{1, true, "$98,765.40"}, {0, false, ""}, {2, false, ""}, {0x8001, false, ""}};
+    for (const Case &c : cases) {
+        std::strcpy(text, "old");
+        EXPECT_EQ(FormatThroughDisplayFormat(text, sizeof text, &amount, &field, c.format), c.formatted) << c.format;
+        EXPECT_STREQ(text, c.text) << c.format;
+    }
 }

@@ -228,7 +228,7 @@ int32_t GetFieldText(char *buffer, int32_t size, FieldID field, int32_t option, 
     const void *value = GetRecordFieldValue(real, record);
     if (!value)
         return 0;
-    if (option != 0 && h.formatValue && h.formatValue(join, field, option, value, buffer, size))
+    if (option != 0 && h.formatValue && h.formatValue(join, real, option, value, buffer, size))
         return static_cast<int32_t>(strnlen(buffer, static_cast<size_t>(size)));
     if (type == kFieldText)
         return put(static_cast<const char *>(value), std::strlen(static_cast<const char *>(value)));

@@ -102,3 +102,70 @@ TEST_F(DesignFormatTest, TheSelectedBoxesShareOneFormat) {
         EXPECT_EQ(Format(amount), c.amountAfter) << c.what;
     }
 }
+
+namespace {
+
+// An object being edited that takes command 5544 when told to (the text of
+// a text object with its field markers selected).
+bool g_editedTakes = false;
+std::vector<uint32_t> g_editedCommands;
+ObjectProc g_rectProc = nullptr;
+ObjectResult EditedProc(DesignObject *o, uint16_t message, uint32_t flags, uintptr_t data) {
+    if (message == 24) {
+        g_editedCommands.push_back(flags);
+        return g_editedTakes && data == reinterpret_cast<uintptr_t>(&Doc()->editState) ? 1 : 0;
+    }
+    return g_rectProc(o, message, flags, data);
+}
+int g_joinMarked = 0;
+
+} // namespace
+
+// With nothing selected the object being edited has the command first;
+// when it takes it the dialog does not show and the document is changed;
+// when it does not, the dialog shows for texts and no object changes. A
+// selection with an object of no field type offers only the common format.
+TEST_F(DesignFormatTest, NothingSelectedGoesToTheEditedObjectFirst) {
+    const uint16_t edited = Add(10, 200, 60, 230);
+    g_rectProc = ObjectAt(edited)->proc;
+    ObjectAt(edited)->proc = EditedProc;
+    g_joinMarked = 0;
+    FormViewServices().markJoinChanged = [] { ++g_joinMarked; };
+    struct Case {
+        bool takes;
+        size_t dialogs;
+        int marked;
+    };
+    for (const Case c : {Case{true, 0, 1}, Case{false, 1, 0}}) {
+        DeselectAllObjects(); // ends an edit: the object is edited again
+        doc_.editState.editObjectIndex = edited;
+        g_editedTakes = c.takes;
+        g_editedCommands.clear();
+        g_calls.clear();
+        g_joinMarked = 0;
+        g_answer = 1;
+        g_answerKind = 0x0002;
+        g_answerNumber = 4;
+        SendMessageA(window_, WM_COMMAND, IDM_DISPLAY_FORMAT, 0);
+        EXPECT_EQ(g_editedCommands, std::vector<uint32_t>{IDM_DISPLAY_FORMAT}) << c.takes;
+        ASSERT_EQ(g_calls.size(), c.dialogs) << c.takes;
+        if (!g_calls.empty()) {
+            EXPECT_EQ(g_calls[0].format, 0);
+            EXPECT_EQ(g_calls[0].kindIn, 0xC002);
+        }
+        EXPECT_EQ(g_joinMarked, c.marked) << c.takes;
+    }
+    doc_.editState.editObjectIndex = 0;
+
+    // A rectangle beside a box of its own format: no common format, no flag.
+    DeselectAllObjects();
+    DesignObject *amount = AddBox(kAmountField, 60, 0x8003);
+    SelectDesignObject(edited, kSelectAdd);
+    g_calls.clear();
+    g_answer = 0;
+    SendMessageA(window_, WM_COMMAND, IDM_DISPLAY_FORMAT, 0);
+    ASSERT_EQ(g_calls.size(), 1u);
+    EXPECT_EQ(g_calls[0].format, 0);
+    EXPECT_EQ(g_calls[0].kindIn, 0x0001 | 0x8000);
+    EXPECT_EQ(Format(amount), 0x8003) << "cancelled: unchanged";
+}

@@ -2,10 +2,20 @@
 // locales of the international-services module, the currency lists, and
 // the parts of picture texts the hidden display-format dialog defines.
 #include "kestrane/palette/currency.h"
+
+#include <vector>
+
+#include "kestrane/datadlg/format_dialog.h"
+#include "kestrane/datadlg/format_kinds.h"
+#include "kestrane/datadlg/formatcode.h"
+#include "zvsqry01/xapi.h"
 #include "kestrane/palette/picture_text.h"
 #include "kestrane/palette/tests/palette_fixture.h"
 #include "kestrane/shell/intl.h"
+#include "platform/base/byteio.h"
+#include "platform/testkit/testkit.h"
 #include "platform/user/controls/controls.h"
+#include "platform/user/dialog.h"
 
 using namespace palette_fixture;
 
@@ -241,4 +251,77 @@ TEST_F(CurrencyTest, TextStepsStayInTheirBuffer) {
     EXPECT_EQ(std::strlen(text), sizeof text - 1);
     GetDefaultCurrencyPicture(text);
     EXPECT_STREQ(text, "$#,##0.00;($#,##0.00)");
+}
+
+// The hidden display-format dialog: made hidden on first need and owned by
+// the main frame, loaded again in place for the next format (the currency
+// and number boxes keeping the decimal places their text had), destroyed
+// with the palette's state.
+TEST_F(CurrencyTest, TheHiddenFormatDialogIsLoadedAgainInPlace) {
+    // The data-access library compiles and runs the formats.
+    for (const char *f : {"zvqr1cen.res", "expresen.res"})
+        ASSERT_TRUE(testkit::CopyFromBuild(f)) << f;
+    struct Library {
+        DriverInfo *drivers = nullptr;
+        int32_t count = 0;
+        HostServices host{};
+        char user[64] = "", pass[64] = "";
+        int32_t started = XInit(&drivers, &count, nullptr, nullptr, &host, nullptr, nullptr, "EN", user, pass);
+        ~Library() {
+            if (started == 0)
+                XExit();
+        }
+    } library;
+    ASSERT_EQ(library.started, 0);
+    const std::string money = Picture(0x0409);
+    std::vector<uint8_t> record(kFormatRecordSize, 0);
+    ASSERT_GT(CompileFormulaWithArgument(kFormulaNumber, record.data(), money.c_str()), kFormatRecordHead);
+    kst::StoreLE32(record.data() + 4, 0x0409);
+    HWND dialog = LoadHiddenFormatDialog(record.data(), 0x0001);
+    ASSERT_TRUE(dialog && IsWindow(dialog));
+    EXPECT_EQ(PaletteStateBlock()->formatDialog, dialog);
+    EXPECT_FALSE(IsWindowVisible(dialog));
+    EXPECT_EQ(GetWindow(dialog, GW_OWNER), frame_);
+    EXPECT_EQ(IsDlgButtonChecked(dialog, kKindRadioCurrency), UINT(BST_CHECKED));
+    char text[kPictureBufferSize] = "";
+    GetDlgItemTextA(dialog, kCurrencyPictureBox, text, sizeof text);
+    EXPECT_EQ(std::string(text), money);
+    const LRESULT currency = SendDlgItemMessageA(dialog, kCurrencyPictureBox, CB_GETCURSEL, 0, 0);
+    ASSERT_GE(currency, 0);
+    // Three places in the currency box's text, then another format: the
+    // same window, the boxes filled again, the places kept.
+    std::strcpy(text, money.c_str());
+    SetPictureDecimals(text, '.', 3);
+    SetDlgItemTextA(dialog, kCurrencyPictureBox, text);
+    const std::string kept = text;
+    ASSERT_NE(kept, money);
+    const size_t texts = size_t(SendDlgItemMessageA(dialog, 109, CB_GETCOUNT, 0, 0));
+    EXPECT_EQ(LoadHiddenFormatDialog(nullptr, 0x0001), dialog);
+    EXPECT_EQ(IsDlgButtonChecked(dialog, kKindRadioNone), UINT(BST_CHECKED));
+    EXPECT_EQ(SendDlgItemMessageA(dialog, kCurrencyPictureBox, CB_GETCURSEL, 0, 0), currency);
+    GetDlgItemTextA(dialog, kCurrencyPictureBox, text, sizeof text);
+    EXPECT_EQ(std::string(text), kept);
+    EXPECT_EQ(size_t(SendDlgItemMessageA(dialog, 109, CB_GETCOUNT, 0, 0)), texts) << "the text formats once";
+    EXPECT_FALSE(IsWindowVisible(dialog));
+    // The number box the same way: its entry of two places (with a section
+    // mark) given three, kept over the next load.
+    HWND numbers = GetDlgItem(dialog, kNumberPictureBox);
+    char entry[kPictureBufferSize] = "";
+    SendMessageA(numbers, CB_GETLBTEXT, 1, LPARAM(entry));
+    ASSERT_NE(std::strchr(entry, ';'), nullptr) << entry;
+    std::vector<uint8_t> number(kFormatRecordSize, 0);
+    ASSERT_GT(CompileFormulaWithArgument(kFormulaNumber, number.data(), entry), kFormatRecordHead);
+    ASSERT_EQ(LoadHiddenFormatDialog(number.data(), 0x0001), dialog);
+    ASSERT_EQ(IsDlgButtonChecked(dialog, kKindRadioNumber), UINT(BST_CHECKED));
+    ASSERT_EQ(SendMessageA(numbers, CB_GETCURSEL, 0, 0), 1);
+    std::strcpy(text, entry);
+    SetPictureDecimals(text, '.', 3);
+    SetWindowTextA(numbers, text);
+    const std::string three = text;
+    ASSERT_NE(three, entry);
+    LoadHiddenFormatDialog(nullptr, 0x0001);
+    GetWindowTextA(numbers, text, sizeof text);
+    EXPECT_EQ(std::string(text), three);
+    FreePaletteState();
+    EXPECT_FALSE(IsWindow(dialog));
 }

@@ -1,12 +1,17 @@
 // The shape property handlers: answers from the selection summary and the
 // changes they make to every selected object, through the dispatchers as
 // the palette sends them.
+#include <cstring>
+#include <map>
+#include <string>
+
 #include "kestrane/objects/defproc.h"
 #include "kestrane/palette/colours.h"
 #include "kestrane/palette/dispatch.h"
 #include "kestrane/palette/shape_handlers.h"
 #include "kestrane/palette/tests/palette_fixture.h"
 #include "kestrane/shell/measure.h"
+#include "kestrane/shell/tests/box_texts.h"
 #include "zvsqry01/join.h"
 
 using namespace palette_fixture;
@@ -14,6 +19,7 @@ using namespace palette_fixture;
 namespace {
 
 int g_invalidated = 0;
+std::map<const DesignObject *, std::string> g_texts;
 
 // A shape: its kind in kindWords[0]; with kindWords[4] set it has a frame
 // whose sides are kindWords[3]. Style, flags and names are the default
@@ -33,6 +39,19 @@ ObjectResult ShapeProc(DesignObject *o, uint16_t message, uint32_t flags, uintpt
     case ObjMsgInvalidate:
         ++g_invalidated;
         return 0;
+    case 63: // the text value, kept beside the test
+        if (flags & 0x2000) {
+            g_texts[o] = reinterpret_cast<const char *>(data);
+            return 0;
+        }
+        if (!g_texts.count(o))
+            return 0;
+        if (flags & 0x4000) {
+            std::strcpy(reinterpret_cast<char *>(data), g_texts[o].c_str());
+            return 1;
+        }
+        return ObjectResult(g_texts[o].size() + 1);
+    case ObjMsgSetRect:
     case ObjMsgDrawStyle:
     case ObjMsgFlags:
     case ObjMsgFlags2:
@@ -288,4 +307,127 @@ TEST_F(ShapeHandlersTest, WidthSetKeepsTheLeftEdge) {
     char bad[] = "wide";
     Set(kPropHeight, reinterpret_cast<intptr_t>(bad));
     EXPECT_EQ(Object(n).rect.bottom, 2000);
+}
+
+// Left and top move the one object with its size, inside its area (an
+// empty text stands for string 9760); with several objects they are not
+// available and nothing moves.
+TEST_F(ShapeHandlersTest, LeftAndTopMoveTheOneObjectKeepingItsSize) {
+    const uint16_t n = Shape({1000, 1000, 3000, 2000});
+    char half[32];
+    FormatMeasure(500, kUnitThousandthInch, ResolveMeasureUnit(0), half, sizeof half);
+    char empty[] = "", bad[] = "far";
+    struct Case {
+        uint16_t id;
+        char *text;
+        RECT rect;
+    };
+    const Case cases[] = {
+        {kPropLeft, half, {11520, 1000, 13520, 2000}},
+        {kPropTop, half, {11520, 11520, 13520, 12520}},
+        {kPropLeft, empty, {0, 11520, 2000, 12520}},
+        {kPropTop, bad, {0, 11520, 2000, 12520}},
+    };
+    for (const Case &c : cases) {
+        Set(c.id, reinterpret_cast<intptr_t>(c.text));
+        const RECT &r = Object(n).rect;
+        EXPECT_EQ((std::vector<int32_t>{r.left, r.top, r.right, r.bottom}),
+                  (std::vector<int32_t>{c.rect.left, c.rect.top, c.rect.right, c.rect.bottom}))
+            << c.id << " " << c.text;
+    }
+    char zero[32];
+    FormatMeasure(0, kUnitThousandthInch, ResolveMeasureUnit(0), zero, sizeof zero);
+    EXPECT_EQ(Text(kPropLeft), zero) << "the palette reads the new place";
+    Shape({5000, 5000, 6000, 6000});
+    const RECT before = Object(n).rect;
+    const PropertyRequest r = Set(kPropLeft, reinterpret_cast<intptr_t>(half));
+    EXPECT_EQ(r.status, kRequestNotAvailable);
+    EXPECT_EQ(Object(n).rect.left, before.left);
+}
+
+namespace {
+
+int32_t g_renameAnswer = 0;
+std::vector<std::string> g_renamed;
+
+} // namespace
+
+// A new name for the one selected object goes to its script object; a
+// refusal is told with the name; the same or an empty name, several
+// objects or an object without a name rename nothing.
+TEST_F(ShapeHandlersTest, TheNameRenamesTheOneObjectThroughItsScriptObject) {
+    ShapeHandlerServices().renameObject = [](DesignObject *, const char *name) {
+        g_renamed.push_back(name);
+        return g_renameAnswer;
+    };
+    MessageHooks().messageBox = RecordBox;
+    char name[] = "Frame1";
+    const uint16_t n = Shape({0, 0, 100, 100});
+    Object(n).name = name;
+    struct Case {
+        const char *to;
+        int32_t answer;
+        std::vector<std::string> asked;
+        std::string told; // the message's text with the name, "" none
+    };
+    const auto message = [](int32_t id, const char *with) {
+        char text[200];
+        std::snprintf(text, sizeof text, LoadTextString(id).c_str(), with);
+        return std::string(text);
+    };
+    const Case cases[] = {
+        {"Frame2", 0, {"Frame2"}, ""},
+        {"Frame2", kRenameNoScriptObject, {"Frame2"}, ""},
+        {"Frame2", 2, {"Frame2"}, message(kMsgRenameRefused, "Frame2")},
+        {"Box", 3, {"Box"}, message(kMsgRenameTaken, "Box")},
+        {"Box", 9, {"Box"}, message(kMsgRenameFailed, "Box")},
+        {"Frame1", 0, {}, ""},
+        {"", 0, {}, ""},
+    };
+    for (const Case &c : cases) {
+        g_renamed.clear();
+        Boxes().clear();
+        g_renameAnswer = c.answer;
+        std::string to = c.to;
+        Set(kPropName, reinterpret_cast<intptr_t>(to.data()));
+        EXPECT_EQ(g_renamed, c.asked) << c.to << " " << c.answer;
+        EXPECT_EQ(Boxes(), c.told.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.told})
+            << c.to << " " << c.answer;
+    }
+    // Several objects: nothing asked.
+    Shape({200, 0, 300, 100});
+    g_renamed.clear();
+    char other[] = "Other";
+    Set(kPropName, reinterpret_cast<intptr_t>(other));
+    EXPECT_TRUE(g_renamed.empty());
+    Object(n).name = nullptr;
+    ShapeHandlerServices() = ShapeHandlerHooks{};
+    MessageHooks().messageBox = nullptr;
+}
+
+// The text of the one selected object is answered and replaced; several
+// objects or one without text answer a blank that is not available.
+TEST_F(ShapeHandlersTest, TheTextOfTheOneObjectIsReadAndReplaced) {
+    g_texts.clear();
+    const uint16_t n = Shape({0, 0, 100, 100});
+    int16_t status = 0;
+    EXPECT_EQ(Text(kPropObjectText, &status), " ");
+    EXPECT_EQ(status, kRequestNotAvailable);
+    g_texts[&Object(n)] = "Dear customer";
+    EXPECT_EQ(Text(kPropObjectText, &status), "Dear customer");
+    EXPECT_EQ(status, kRequestAnswered);
+    char text[] = "Dear reader";
+    g_invalidated = 0;
+    Set(kPropObjectText, reinterpret_cast<intptr_t>(text));
+    EXPECT_EQ(g_texts[&Object(n)], "Dear reader");
+    EXPECT_GT(g_invalidated, 0) << "redrawn";
+    Set(kPropObjectText, 0);
+    EXPECT_EQ(g_texts[&Object(n)], "") << "no value: an empty text";
+    Shape({200, 0, 300, 100});
+    EXPECT_EQ(Text(kPropObjectText, &status), " ");
+    EXPECT_EQ(status, kRequestNotAvailable);
+    char other[] = "Other";
+    Set(kPropObjectText, reinterpret_cast<intptr_t>(other));
+    EXPECT_EQ(g_texts[&Object(n)], "") << "several objects: unchanged";
+    g_texts.clear();
 }

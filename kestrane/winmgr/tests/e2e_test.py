@@ -770,10 +770,11 @@ def run_bad_files_case(program, display, work, samples):
     exit_cleanly(p, display, window)
 
 
-def open_sample_form(program, display, work, table):
-    """The program started on the table; once its form shows its six field
-    values (saved as work/shown.png): the program, its frame window, the
-    screenshot's width, height and pixels and the values' rows."""
+def open_sample_form(program, display, work, table, fields=6):
+    """The program started on the table; once its form shows its field
+    values (six for the sample customers; saved as work/shown.png): the
+    program, its frame window, the screenshot's width, height and pixels and
+    the values' rows."""
     p = Program(program, display, work, [table])
     p.wait_idle()
     window = frame_window(display)
@@ -782,8 +783,8 @@ def open_sample_form(program, display, work, table):
     expect_page_frame(display, window, png, p, wait=SETTLE_SECONDS)
     width, height, shown = screenshot(display, window, png)
     bands = value_bands(shown, width, height)
-    if len(bands) < 6:
-        fail(f"the form shows {len(bands)} field values, not six (see {png}):\n{p.errors()}")
+    if len(bands) < fields:
+        fail(f"the form shows {len(bands)} field values, not {fields} (see {png}):\n{p.errors()}")
     return p, window, width, height, shown, bands
 
 
