@@ -9,6 +9,7 @@
 
 #include "kestrane/formview/design_common.h"
 #include "kestrane/palette/handlers.h"
+#include "kestrane/viewsvc/fonts.h"
 #include "platform/base/types.h"
 #include "platform/user/messages.h"
 
@@ -108,6 +109,15 @@ struct PaletteState {
     uint16_t wordFlags = 0;
     uint8_t byteFlags = 0;
     char firstItemCache[255] = {};
+    // The field-bound pages: the label font the selected objects share and
+    // its agreement (height and typeface 0 where they differ, a flag
+    // mask), the panels the palette handed over for the field choosers
+    // (properties 2, 3, 4, 5 and 7) and the one last used.
+    FontSpec fieldFont{}, fieldFontAgree{};
+    HWND fieldPanels[5];
+    HWND currentFieldPanel;
+    WNDPROC fieldPanelProc = nullptr;
+    WNDPROC savedFieldPanelProc = nullptr;
 };
 
 // The block, or null when it does not exist.

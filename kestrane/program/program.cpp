@@ -144,6 +144,7 @@
 #include "kestrane/palette/colours.h"
 #include "kestrane/palette/controls.h"
 #include "kestrane/palette/services.h"
+#include "kestrane/palette/field_handlers.h"
 #include "kestrane/palette/shape_handlers.h"
 #include "kestrane/dialogs/hooks.h"
 #include "kestrane/winmgr/winhooks.h"
@@ -823,6 +824,7 @@ void InstallProgramHooks() {
     IdleHooks().serve[std::countr_zero(uint32_t(kIdlePaletteRefresh))] = PaletteIdleRefresh;
     IdleHooks().paletteMessage = [](MSG *msg) { return FilterPaletteKeyMessage(msg) != 0; };
     InstallShapeHandlers();
+    InstallFieldHandlers();
     InstallCurrencyTableFill();
     // The palette's colour controls in the repeating panel dialog.
     PanelColourControls().create = [](HWND owner, uint16_t notifyId, const RECT &r, uint32_t rgb) {

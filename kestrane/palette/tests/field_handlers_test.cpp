@@ -1,0 +1,375 @@
+// The property handlers of field boxes, check boxes and buttons over a small
+// form: one table CUSTOMERS (CUSTNO, NAME, TOWN, PHOTO) and a calculated
+// field TOTAL, real field boxes and check boxes on the page, asked and
+// changed through the dispatchers as the palette asks.
+#include <string>
+
+#include "kestrane/dbcore/docfile/docfile.h"
+#include "kestrane/dialogs/list_items.h"
+#include "kestrane/formview/checkbox.h"
+#include "kestrane/formview/fieldbox.h"
+#include "kestrane/formview/kinds.h"
+#include "kestrane/formview/taborder.h"
+#include "kestrane/objects/containers.h"
+#include "kestrane/objects/geometry.h"
+#include "kestrane/objects/object_kinds.h"
+#include "kestrane/palette/dispatch.h"
+#include "kestrane/palette/field_handlers.h"
+#include "kestrane/palette/list_answers.h"
+#include "kestrane/palette/shape_handlers.h"
+#include "kestrane/palette/tests/palette_fixture.h"
+#include "platform/user/controls/controls.h"
+#include "platform/user/dialog.h"
+#include "zvsqry01/join.h"
+
+using namespace palette_fixture;
+
+namespace {
+
+constexpr FieldID kCustNo = 0x00010001, kName = 0x00010002, kTown = 0x00010003, kPhoto = 0x00010004;
+constexpr FieldID kTotal = 0x7FFF0001;
+
+int g_editorRuns = 0;
+uint16_t g_kindSeenByEditor = 0;
+
+class FieldHandlersTest : public PaletteTest {
+  protected:
+    void SetUp() override {
+        PaletteTest::SetUp();
+        InstallShapeHandlers();
+        InstallFieldHandlers();
+        PaletteHandlers().family[kFamilySelection].set = SetFieldBoxProperty;
+        file_ = NewDocumentFile();
+        ASSERT_NE(file_, nullptr);
+        AppState().currentJoin = file_->join;
+        doc_->join = file_->join;
+        FieldDescriptor fields[4]{};
+        fields[0] = FieldDescriptor{0, 6, 0, "CUSTNO", 0, 0, 0, 0, 0};
+        fields[1] = FieldDescriptor{1, 28, -1, "NAME", 1, 1, 0, 0, 0};
+        fields[2] = FieldDescriptor{1, 20, -1, "TOWN", 2, 2, 0, 0, 0};
+        fields[3] = FieldDescriptor{6, 10, -1, "PHOTO", 3, 3, 0, 0, 0};
+        ASSERT_EQ(JoinSetTableFields(JoinGetTable(file_->join, 1), fields, 4), 1);
+        FieldDescriptor calc{0, 10, 2, "TOTAL", 0, 0, 0, 0, kFieldFlagComputed};
+        ASSERT_EQ(JoinSetTableFields(JoinGetTable(file_->join, 0x7FFF), &calc, 1), 1);
+        root_.tableNumber = 1;
+        root_.extraWord = 1;
+        data_->rootContainer = &root_;
+        ASSERT_TRUE(EnsurePaletteState());
+        g_editorRuns = 0;
+        g_kindSeenByEditor = 0;
+        FormViewServices().editFieldValueList = nullptr;
+    }
+    void TearDown() override {
+        FormViewServices().editFieldValueList = nullptr;
+        data_->rootContainer = nullptr;
+        PaletteTest::TearDown();
+        AppState().currentJoin = nullptr;
+        FreeDocumentFile(file_);
+    }
+    DesignObject &Object(uint16_t n) { return data_->objectTable->records[n]; }
+    // A field box for field with the label text, label left of the value.
+    uint16_t Box(FieldID field, bool selected = true, int32_t top = 0) {
+        const uint16_t n = Add(kKindFieldBox, selected, RECT{1600, top, 1600, top});
+        DesignObject &o = Object(n);
+        SetObjectKindProc(ObjField, &o);
+        FieldBoxCreateSpec spec;
+        spec.field = field;
+        spec.rect = RECT{1600, top, 1600, top};
+        spec.labelBits = kFieldLabelShown | kFieldLabelLeft;
+        EXPECT_EQ(SendObjectMessage(&o, ObjMsgCreate, 10, reinterpret_cast<uintptr_t>(&spec)), 1);
+        return n;
+    }
+    // A check box (flags with kCheckBoxFlag) or radio button for TOWN whose
+    // values are "Yes" and "No".
+    uint16_t Check(uint16_t flags, bool selected = true) {
+        const uint16_t n = Add(kKindCheckBox, selected);
+        DesignObject &o = Object(n);
+        SetObjectKindProc(ObjCheckBox, &o);
+        CheckBoxCreateSpec spec;
+        spec.field = kTown;
+        spec.text = "Town";
+        spec.rect = RECT{1440, 1440, 1440, 1440};
+        spec.flags = flags;
+        EXPECT_EQ(SendObjectMessage(&o, ObjMsgCreate, 1, reinterpret_cast<uintptr_t>(&spec)), 1);
+        uint8_t *block = AllocFieldObjectData(reinterpret_cast<uint8_t *>(o.kindData), "Town", "Yes", "No");
+        EXPECT_NE(block, nullptr);
+        o.kindData = reinterpret_cast<uintptr_t>(block);
+        return n;
+    }
+    FontSpec LabelFont(uint16_t n) {
+        FontSpec f{};
+        SendObjectMessage(&Object(n), ObjMsgFont, kMsgQuery | 0x0400, reinterpret_cast<uintptr_t>(&f));
+        return f;
+    }
+    void SetLabelFont(uint16_t n, int32_t height, uint16_t flags) {
+        FontSpec f = LabelFont(n);
+        f.height = height;
+        f.fontFlags = flags;
+        SendObjectMessage(&Object(n), ObjMsgFont, kMsgSet | 0x0400, reinterpret_cast<uintptr_t>(&f));
+    }
+    PropertyRequest Get(uint16_t id, char *buffer = nullptr, uint16_t size = 0) {
+        SyncPropertiesPalette(0);
+        PropertyRequest panel;
+        panel.id = kPanelSetProperty;
+        RequestContext pc{&panel, 0};
+        DispatchPropertyGet(&pc);
+        panelSet_ = panel.value;
+        PropertyRequest r;
+        r.id = id;
+        r.value = reinterpret_cast<intptr_t>(buffer);
+        r.size = size;
+        RequestContext c{&r, 0};
+        DispatchPropertyGet(&c);
+        recordStatus_ = c.status;
+        return r;
+    }
+    std::string Text(uint16_t id, int16_t *status = nullptr) {
+        char buffer[64] = "unchanged";
+        const PropertyRequest r = Get(id, buffer, sizeof buffer);
+        if (status)
+            *status = r.status;
+        return buffer;
+    }
+    PropertyRequest Set(uint16_t id, intptr_t value) {
+        Get(kPanelSetProperty);
+        PropertyRequest r;
+        r.id = id;
+        r.value = value;
+        RequestContext c{&r, 0};
+        DispatchPropertySet(&c);
+        return r;
+    }
+    // A list request as the palette makes it: the size, then the buffer.
+    PropertyRequest List(uint16_t id) {
+        SyncPropertiesPalette(0);
+        PropertyRequest r;
+        r.id = id;
+        RequestContext c{&r, 0};
+        DispatchPropertyList(&c);
+        if (r.status == kRequestNoBuffer && r.size) {
+            listBuffer_.assign(r.size, '\0');
+            r.value = reinterpret_cast<intptr_t>(listBuffer_.data());
+            r.status = kRequestNotAvailable;
+            DispatchPropertyList(&c);
+        }
+        return r;
+    }
+    void Deselect() {
+        for (uint16_t i = data_->objectTable->firstObject; i; i = Object(i).nextObject)
+            Object(i).selected = 0;
+        data_->selectionCount = 0;
+    }
+
+    ADocumentFile *file_ = nullptr;
+    PanelContainer root_{};
+    intptr_t panelSet_ = 0;
+    int16_t recordStatus_ = 0;
+    std::string listBuffer_;
+};
+
+} // namespace
+
+TEST_F(FieldHandlersTest, PanelSetsFollowTheSelectedFieldObjects) {
+    struct Case {
+        const char *what;
+        std::vector<FieldID> boxes;
+        intptr_t expected;
+    } cases[] = {
+        {"a box of an ordinary field", {kName}, 20},
+        {"a box of a calculated field", {kTotal}, 21},
+        {"two boxes", {kName, kTown}, 34},
+    };
+    for (const Case &c : cases) {
+        Deselect();
+        for (FieldID f : c.boxes)
+            Box(f);
+        Get(kPanelSetProperty);
+        EXPECT_EQ(panelSet_, c.expected) << c.what;
+    }
+    Deselect();
+    Check(kCheckBoxFlag);
+    Get(kPanelSetProperty);
+    EXPECT_EQ(panelSet_, 23) << "a check box";
+    Deselect();
+    Check(0);
+    Get(kPanelSetProperty);
+    EXPECT_EQ(panelSet_, 27) << "a radio button";
+}
+
+TEST_F(FieldHandlersTest, LabelFontsAnswerTheirCommonValuesOrMixed) {
+    const uint16_t a = Box(kName), b = Box(kTown, true, 800);
+    const uint16_t bold = 7 << 7;
+    SetLabelFont(a, 200, bold);
+    SetLabelFont(b, 240, bold);
+    PropertyRequest r = Get(kPropLabelSize);
+    EXPECT_EQ(r.status, kRequestMixed);
+    EXPECT_EQ(r.value, -1);
+    EXPECT_EQ(r.size, 255);
+    EXPECT_EQ(Get(kPropLabelBold).value, 1);
+    EXPECT_EQ(Get(kPropLabelItalic).value, 0);
+    EXPECT_EQ(Get(kPropLabelPlain).value, 0);
+    SetLabelFont(b, 200, bold | 0x0002);
+    r = Get(kPropLabelSize);
+    EXPECT_EQ(r.value, 10);
+    EXPECT_EQ(r.size, 255);
+    EXPECT_EQ(Get(kPropLabelItalic).status, kRequestMixed);
+    // Size 0 changes nothing; 24 is stored as 480 on both and the boxes
+    // grow.
+    const int32_t height = GetObjectRect(&Object(a)).bottom - GetObjectRect(&Object(a)).top;
+    file_->join->changed = 0;
+    Set(kPropLabelSize, 0);
+    EXPECT_EQ(file_->join->changed, 0);
+    EXPECT_EQ(LabelFont(a).height, 200);
+    Set(kPropLabelSize, 24);
+    EXPECT_NE(file_->join->changed, 0);
+    for (uint16_t n : {a, b})
+        EXPECT_EQ(LabelFont(n).height, 480) << n;
+    EXPECT_GT(GetObjectRect(&Object(a)).bottom - GetObjectRect(&Object(a)).top, height);
+    // Setting the style keeps what the boxes do not share.
+    Set(kPropLabelUnderline, 1);
+    EXPECT_EQ(LabelFont(a).fontFlags, bold | 0x0004);
+    EXPECT_EQ(LabelFont(b).fontFlags, bold | 0x0006);
+    Set(kPropLabelPlain, 1);
+    for (uint16_t n : {a, b})
+        EXPECT_EQ(LabelFont(n).fontFlags, 4 << 7) << n;
+    EXPECT_EQ(Get(kPropLabelPlain).value, 1);
+}
+
+TEST_F(FieldHandlersTest, LabelPlaceIsSetAndAnswered) {
+    const uint16_t n = Box(kName);
+    struct Case {
+        intptr_t value;
+        uint16_t bits;
+        intptr_t answer;
+    } cases[] = {{31, 0x20, 31}, {32, 0x60, 32}, {33, 0xA0, 33}, {34, 0xE0, 34}, {35, 0x00, 35}, {99, 0x00, 35}};
+    for (const Case &c : cases) {
+        Object(n).flags = uint16_t(Object(n).flags | 0x20);
+        Set(kPropLabelPlace, c.value);
+        uint16_t bits = 0;
+        SendObjectMessage(&Object(n), ObjMsgLabelBits, kMsgQuery, reinterpret_cast<uintptr_t>(&bits));
+        EXPECT_EQ(bits & 0xE0, c.bits) << c.value;
+        EXPECT_EQ(Get(kPropLabelPlace).value, c.answer) << c.value;
+    }
+}
+
+TEST_F(FieldHandlersTest, TablesOfTheJoinComeFromTheTableList) {
+    Box(kTown);
+    const PropertyRequest list = List(kPropTable);
+    EXPECT_EQ(list.status, kRequestAnswered);
+    EXPECT_EQ(Get(kPropTable).value, 0x10000);
+    // One table in the join: the table with the record status 1.
+    const PropertyRequest r = Get(kPropJoinTable);
+    EXPECT_EQ(r.value, 0x10000);
+    EXPECT_EQ(recordStatus_, kRequestNotAvailable);
+    // Without a second table reference of the page there is none.
+    root_.extraWord = 0;
+    EXPECT_EQ(Get(kPropJoinTable).status, kRequestNotAvailable);
+    // Several objects have no one table.
+    Box(kName);
+    EXPECT_EQ(Get(kPropTable).status, kRequestNotAvailable);
+}
+
+TEST_F(FieldHandlersTest, TheFieldPanelListsTheTablesFieldsAndSelectsTheBoxsField) {
+    const uint16_t n = Box(kTown);
+    HWND panel =
+        CreateWindowExA(0, "PaletteTestWindow", "", WS_CHILD, 0, 0, 200, 120, frame_, HMENU(), HINSTANCE(), nullptr);
+    Set(2, intptr_t(panel.Value()));
+    HWND list = GetDlgItem(panel, kFieldListControl);
+    ASSERT_TRUE(list);
+    RECT rc{};
+    GetWindowRect(list, &rc);
+    EXPECT_EQ(rc.right - rc.left, 194);
+    List(kPropTable);
+    PropertyRequest r = Get(2);
+    EXPECT_EQ(r.value, intptr_t(kTown));
+    EXPECT_EQ(SendMessageA(list, LB_GETCOUNT, 0, 0), 4);
+    EXPECT_TRUE(IsWindowEnabled(list));
+    // Another box's field shows when it is selected; with two boxes the
+    // chooser shows disabled.
+    Object(n).selected = 0;
+    --data_->selectionCount;
+    Box(kCustNo);
+    EXPECT_EQ(Get(2).value, intptr_t(kCustNo));
+    Box(kName);
+    Get(2);
+    EXPECT_FALSE(IsWindowEnabled(list));
+}
+
+TEST_F(FieldHandlersTest, ListKindsOfFieldBoxes) {
+    const uint16_t n = Box(kName);
+    EXPECT_EQ(Get(kPropListKind).value, 0x78);
+    // A kind without a list opens the editor; cancelled, no kind is left.
+    FormViewServices().editFieldValueList = [](DesignObject *o) {
+        ++g_editorRuns;
+        g_kindSeenByEditor = o->flags & kFieldListKind;
+        return 0;
+    };
+    Set(kPropListKind, 122);
+    EXPECT_EQ(g_editorRuns, 1);
+    EXPECT_EQ(g_kindSeenByEditor, kFieldListCombo);
+    EXPECT_EQ(GetFieldObjectListKind(&Object(n)), 0u);
+    EXPECT_EQ(Get(kPropListKind).value, 0x78);
+    // A picture field's box has no list kind.
+    Deselect();
+    Box(kPhoto);
+    EXPECT_EQ(Get(kPropListKind).status, kRequestNotAvailable);
+}
+
+TEST_F(FieldHandlersTest, CheckBoxesAndRadioButtons) {
+    struct Case {
+        uint16_t flags;
+        intptr_t kind;
+        const char *checked, *unchecked;
+    } cases[] = {{kCheckBoxFlag, 125, "Yes", "No"}, {0, 124, "Yes", nullptr}};
+    for (const Case &c : cases) {
+        Deselect();
+        Check(c.flags);
+        EXPECT_EQ(Get(kPropListKind).value, c.kind) << c.flags;
+        EXPECT_EQ(Text(kPropCheckedText), c.checked) << c.flags;
+        int16_t status = 0;
+        const std::string unchecked = Text(kPropUncheckedText, &status);
+        if (c.unchecked) {
+            EXPECT_EQ(unchecked, c.unchecked);
+        } else {
+            EXPECT_EQ(status, kRequestNotAvailable);
+        }
+    }
+}
+
+TEST_F(FieldHandlersTest, ACheckGroupWhoseMembersDisagreeOnTabOrderIsMixed) {
+    doc_->modeWord = kModeDesign;
+    const uint16_t a = Check(kCheckBoxFlag, false), b = Check(kCheckBoxFlag, false);
+    Group({a, b}, 0x02);
+    // Only the first member takes part in the order.
+    ObjectTableDescriptor *t = data_->objectTable;
+    t->tabFirst = t->tabLast = a;
+    Object(a).prevTab = 0;
+    Object(a).nextTab = 0;
+    ASSERT_TRUE(IsInTabOrder(a));
+    ASSERT_FALSE(IsInTabOrder(b));
+    const PropertyRequest r = Get(kPropTabOrder);
+    EXPECT_EQ(r.value, -1);
+    EXPECT_EQ(r.status, kRequestMixed);
+    PaletteState *s = PaletteStateBlock();
+    ASSERT_NE(s->snapshot, nullptr);
+    EXPECT_EQ(s->snapshot->tabFirst, a);
+    ASSERT_EQ(s->snapshot->entries.size(), 1u);
+    EXPECT_EQ(s->snapshot->entries[0].object, a);
+    // Both in the order: 1.
+    Object(a).nextTab = b;
+    Object(b).prevTab = a;
+    Object(b).nextTab = 0;
+    t->tabLast = b;
+    EXPECT_EQ(Get(kPropTabOrder).value, 1);
+}
+
+TEST_F(FieldHandlersTest, ACalculatedFieldIsNeverCounted) {
+    Box(kTotal);
+    const PropertyRequest r = Get(kPropCounted);
+    EXPECT_EQ(r.value, 1);
+    EXPECT_EQ(recordStatus_, kRequestNotAvailable);
+    Deselect();
+    Box(kName);
+    EXPECT_EQ(Get(kPropCounted).value, 0);
+    EXPECT_EQ(recordStatus_, kRequestAnswered);
+}
