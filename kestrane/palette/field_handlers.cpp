@@ -16,6 +16,7 @@
 #include "kestrane/palette/bridge.h"
 #include "kestrane/palette/colours.h"
 #include "kestrane/palette/dispatch.h"
+#include "kestrane/palette/field_panel.h"
 #include "kestrane/palette/list_answers.h"
 #include "kestrane/palette/router.h"
 #include "kestrane/palette/selection_ops.h"
@@ -876,12 +877,12 @@ intptr_t TakeFieldPanel(PaletteState *s, uint16_t id, HWND panel) {
         if (list)
             SendMessageA(list, WM_SETFONT, WPARAM(s->font.Value()), 0);
     }
-    if (s->fieldPanelProc) {
-        const auto current = reinterpret_cast<WNDPROC>(GetWindowLongPtrA(panel, GWLP_WNDPROC));
-        if (current != s->fieldPanelProc) {
-            s->savedFieldPanelProc = current;
-            SetWindowLongPtrA(panel, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(s->fieldPanelProc));
-        }
+    if (!s->fieldPanelProc)
+        s->fieldPanelProc = FieldPanelWindowProc;
+    const auto current = reinterpret_cast<WNDPROC>(GetWindowLongPtrA(panel, GWLP_WNDPROC));
+    if (current != s->fieldPanelProc) {
+        s->savedFieldPanelProc = current;
+        SetWindowLongPtrA(panel, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(s->fieldPanelProc));
     }
     return kSetUnchanged;
 }
@@ -914,6 +915,55 @@ intptr_t SetListKind(intptr_t value) {
     return kSetChanged;
 }
 
+// The table chosen for the bound field: the field panel shows that table's
+// fields, and a choice there rebinds the object.
+intptr_t SetBoundTable(PaletteState *s, intptr_t value) {
+    if (Several())
+        return kSetUnchanged;
+    if (Group() && !CheckGroup())
+        return kSetUnchanged;
+    HWND panel = s->currentFieldPanel;
+    HWND list = panel && IsWindow(panel) ? GetDlgItem(panel, kFieldListControl) : HWND();
+    HWND tables = TableList();
+    if (!list || !tables)
+        return kSetUnchanged;
+    const auto before = int32_t(SendMessageA(tables, LB_GETCURSEL, 0, 0));
+    const int32_t index = FindListItemByData(tables, uint32_t(value));
+    SendMessageA(tables, LB_SETCURSEL, WPARAM(index >= 0 ? index : -1), 0);
+    if (index != before) {
+        uint16_t chooser = 0;
+        switch (Group() ? kKindCheckBox : KindOf(Selected())) {
+        case kKindFieldBox:
+            chooser = 2;
+            break;
+        case kKindCheckBox:
+            chooser = 4;
+            break;
+        case kKindPictureField:
+            chooser = 3;
+            break;
+        case kKindTableObject:
+            chooser = 7;
+            break;
+        default:
+            SendMessageA(tables, LB_SETCURSEL, WPARAM(before), 0);
+            return kSetUnchanged;
+        }
+        PropertyRequest r;
+        r.id = chooser;
+        r.status = kRequestNotAvailable;
+        RequestContext inner{&r, 0};
+        s->stateFlags |= 1;
+        DispatchPropertyGet(&inner);
+        s->stateFlags &= ~1u;
+    }
+    if (SendMessageA(list, LB_GETCURSEL, 0, 0) < 0)
+        SendMessageA(tables, LB_SETCURSEL, WPARAM(before), 0);
+    else
+        PostMessageA(panel, WM_COMMAND, WPARAM(1u << 16 | kFieldListControl), LPARAM(list.Value()));
+    return kSetUnchanged;
+}
+
 } // namespace field_page
 
 intptr_t SetFieldBoxProperty(RequestContext *context) {
@@ -929,6 +979,23 @@ intptr_t SetFieldBoxProperty(RequestContext *context) {
     bool rebuild = false, fit = false;
     intptr_t result = kSetDrawn;
     switch (r->id) {
+    case kPropTable:
+        if (Several()) {
+            r->status = kRequestNotAvailable;
+            return kSetUnchanged;
+        }
+        return SetBoundTable(s, value);
+    case kPropValueList: {
+        DesignObject *o = One();
+        if (!o)
+            return kSetUnchanged;
+        const bool done = FormViewServices().editFieldValueList && FormViewServices().editFieldValueList(o);
+        r->value = done ? 1 : 0;
+        if (!done)
+            return kSetUnchanged;
+        rebuild = true;
+        break;
+    }
     case 2:
     case 3:
     case 4:

@@ -373,3 +373,52 @@ TEST_F(FieldHandlersTest, ACalculatedFieldIsNeverCounted) {
     EXPECT_EQ(Get(kPropCounted).value, 0);
     EXPECT_EQ(recordStatus_, kRequestAnswered);
 }
+
+TEST_F(FieldHandlersTest, AChoiceInTheFieldPanelRebindsTheSelectedBox) {
+    HWND panel =
+        CreateWindowExA(0, "PaletteTestWindow", "", WS_CHILD, 0, 0, 200, 120, frame_, HMENU(), HINSTANCE(), nullptr);
+    struct Case {
+        const char *what;
+        const char *label; // null: the field's name
+        int boxes;
+        FieldID bound;
+        const char *labelAfter;
+    } cases[] = {
+        {"named after its field", nullptr, 1, kName, "NAME"},
+        {"named by the user", "Where", 1, kName, "Where"},
+        {"several boxes", nullptr, 2, kTown, "TOWN"},
+    };
+    for (const Case &c : cases) {
+        Deselect();
+        const uint16_t n = Box(kTown);
+        if (c.label)
+            SendObjectMessage(&Object(n), ObjMsgLabelText, kMsgSet, reinterpret_cast<uintptr_t>(c.label));
+        if (c.boxes > 1)
+            Box(kCustNo);
+        Set(2, intptr_t(panel.Value()));
+        HWND list = GetDlgItem(panel, kFieldListControl);
+        List(kPropTable);
+        Get(2);
+        SendMessageA(list, LB_SETCURSEL, WPARAM(FindListItemByData(list, kName)), 0);
+        SendMessageA(panel, WM_COMMAND, WPARAM(1u << 16 | kFieldListControl), LPARAM(list.Value()));
+        EXPECT_EQ(FieldID(SendObjectMessage(&Object(n), ObjMsgFieldRef, kMsgQuery, 0)), c.bound) << c.what;
+        EXPECT_STREQ(FieldBoxLabel(&Object(n)), c.labelAfter) << c.what;
+    }
+    // Several objects take no table of their own.
+    EXPECT_EQ(Set(kPropTable, 0x10000).status, kRequestNotAvailable);
+}
+
+TEST_F(FieldHandlersTest, TheValueListEditorAnswersWhetherItChangedTheList) {
+    Box(kName);
+    for (int accepted : {1, 0}) {
+        g_editorRuns = accepted; // the stub answers what it finds here
+        FormViewServices().editFieldValueList = [](DesignObject *) { return g_editorRuns; };
+        EXPECT_EQ(Set(kPropValueList, 0).value, accepted);
+    }
+    // Several boxes: no editor.
+    Box(kTown);
+    FormViewServices().editFieldValueList = [](DesignObject *) { return ++g_editorRuns; };
+    g_editorRuns = 0;
+    Set(kPropValueList, 0);
+    EXPECT_EQ(g_editorRuns, 0);
+}
