@@ -118,6 +118,10 @@ struct PaletteState {
     HWND currentFieldPanel;
     WNDPROC fieldPanelProc = nullptr;
     WNDPROC savedFieldPanelProc = nullptr;
+    // The selected area of an area selection and, for a panel of a
+    // container, its entry in the container's panel list.
+    AreaRef selectedArea{};
+    struct PanelEntry *selectedPanel = nullptr;
 };
 
 // The block, or null when it does not exist.

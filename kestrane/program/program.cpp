@@ -146,6 +146,7 @@
 #include "kestrane/palette/services.h"
 #include "kestrane/palette/field_handlers.h"
 #include "kestrane/palette/shape_handlers.h"
+#include "kestrane/palette/view_handlers.h"
 #include "kestrane/dialogs/hooks.h"
 #include "kestrane/winmgr/winhooks.h"
 #include "kstrexpr/key.h"
@@ -825,6 +826,7 @@ void InstallProgramHooks() {
     IdleHooks().paletteMessage = [](MSG *msg) { return FilterPaletteKeyMessage(msg) != 0; };
     InstallShapeHandlers();
     InstallFieldHandlers();
+    InstallViewHandlers();
     InstallCurrencyTableFill();
     // The palette's colour controls in the repeating panel dialog.
     PanelColourControls().create = [](HWND owner, uint16_t notifyId, const RECT &r, uint32_t rgb) {
