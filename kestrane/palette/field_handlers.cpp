@@ -18,6 +18,7 @@
 #include "kestrane/palette/dispatch.h"
 #include "kestrane/palette/field_panel.h"
 #include "kestrane/palette/list_answers.h"
+#include "kestrane/palette/list_handlers.h"
 #include "kestrane/palette/router.h"
 #include "kestrane/palette/selection_ops.h"
 #include "kestrane/palette/shape_handlers.h"
@@ -1107,52 +1108,10 @@ intptr_t SetFieldBoxProperty(RequestContext *context) {
     return result;
 }
 
-intptr_t ListFieldBoxProperty(RequestContext *context) {
-    using namespace field_page;
-    if (!context || !context->request)
-        return 0;
-    PropertyRequest *r = context->request;
-    switch (r->id) {
-    case kPropTable: {
-        HWND list = TableList();
-        if (!list) {
-            answer::NotAvailable(context);
-            return 0;
-        }
-        SendMessageA(list, LB_RESETCONTENT, 0, 0);
-        FillTableList(Join(), list, 0);
-        const PanelContainer *root = RootContainer();
-        const uint32_t mainTable = root ? uint32_t(root->tableNumber) << 16 : 0;
-        if (SeveralOrGroup() && !CheckGroup()) {
-            SelectListItemByData(list, mainTable);
-        } else {
-            DesignObject *o = CheckGroup() ? ObjectAt(uint16_t(Selected()->kindData & 0xFFFF)) : Selected();
-            const FieldID field = FieldOf(o);
-            const auto table = uint16_t(field >> 16);
-            if (field == kNoField)
-                SelectListItemByData(list, mainTable);
-            else if (table != 0 && table != 0xAAAA)
-                SelectListItemByData(list, uint32_t(table) << 16);
-            else
-                SendMessageA(list, LB_SETCURSEL, WPARAM(-1), 0);
-        }
-        AnswerListFromListControl(context, list, 1);
-        return 0;
-    }
-    case kPropLabelFace:
-        AnswerFontList(context);
-        return 0;
-    default:
-        answer::NotAvailable(context);
-        r->size = 0;
-        return 0;
-    }
-}
-
 void InstallFieldHandlers() {
     PaletteHandlerTable &h = PaletteHandlers();
     h.family[kFamilyFieldBox] = {GetFieldBoxProperty, SetFieldBoxProperty, ListFieldBoxProperty};
-    h.family[kFamilyCheckBox] = {GetCheckBoxProperty, SetFieldBoxProperty, ListFieldBoxProperty};
-    h.family[kFamilyPictureField] = {GetPictureFieldProperty, SetFieldBoxProperty, ListFieldBoxProperty};
-    h.family[kFamilyButton] = {GetButtonProperty, SetFieldBoxProperty, ListFieldBoxProperty};
+    h.family[kFamilyCheckBox] = {GetCheckBoxProperty, SetFieldBoxProperty, ListCheckBoxProperty};
+    h.family[kFamilyPictureField] = {GetPictureFieldProperty, SetFieldBoxProperty, ListPictureFieldProperty};
+    h.family[kFamilyButton] = {GetButtonProperty, SetFieldBoxProperty, ListButtonProperty};
 }

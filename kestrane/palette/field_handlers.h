@@ -64,7 +64,6 @@ intptr_t GetCheckBoxProperty(RequestContext *context);
 intptr_t GetPictureFieldProperty(RequestContext *context);
 intptr_t GetButtonProperty(RequestContext *context);
 intptr_t SetFieldBoxProperty(RequestContext *context);
-intptr_t ListFieldBoxProperty(RequestContext *context);
 
 // Puts the field handlers into the slots of their kinds.
 void InstallFieldHandlers();

@@ -145,6 +145,7 @@
 #include "kestrane/palette/controls.h"
 #include "kestrane/palette/services.h"
 #include "kestrane/palette/field_handlers.h"
+#include "kestrane/palette/list_handlers.h"
 #include "kestrane/palette/shape_handlers.h"
 #include "kestrane/palette/view_handlers.h"
 #include "kestrane/dialogs/hooks.h"
@@ -827,6 +828,7 @@ void InstallProgramHooks() {
     InstallShapeHandlers();
     InstallFieldHandlers();
     InstallViewHandlers();
+    InstallListHandlers();
     InstallCurrencyTableFill();
     // The palette's colour controls in the repeating panel dialog.
     PanelColourControls().create = [](HWND owner, uint16_t notifyId, const RECT &r, uint32_t rgb) {

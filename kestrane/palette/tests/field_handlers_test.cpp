@@ -2,7 +2,10 @@
 // form: one table CUSTOMERS (CUSTNO, NAME, TOWN, PHOTO) and a calculated
 // field TOTAL, real field boxes and check boxes on the page, asked and
 // changed through the dispatchers as the palette asks.
+#include <algorithm>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "kestrane/dbcore/docfile/docfile.h"
 #include "kestrane/dialogs/list_items.h"
@@ -16,6 +19,7 @@
 #include "kestrane/palette/dispatch.h"
 #include "kestrane/palette/field_handlers.h"
 #include "kestrane/palette/list_answers.h"
+#include "kestrane/palette/list_handlers.h"
 #include "kestrane/palette/shape_handlers.h"
 #include "kestrane/palette/tests/palette_fixture.h"
 #include "platform/user/controls/controls.h"
@@ -38,6 +42,7 @@ class FieldHandlersTest : public PaletteTest {
         PaletteTest::SetUp();
         InstallShapeHandlers();
         InstallFieldHandlers();
+        InstallListHandlers();
         PaletteHandlers().family[kFamilySelection].set = SetFieldBoxProperty;
         file_ = NewDocumentFile();
         ASSERT_NE(file_, nullptr);
@@ -421,4 +426,116 @@ TEST_F(FieldHandlersTest, TheValueListEditorAnswersWhetherItChangedTheList) {
     g_editorRuns = 0;
     Set(kPropValueList, 0);
     EXPECT_EQ(g_editorRuns, 0);
+}
+
+namespace {
+
+// A picture field stand-in: kind 15, bound to the field in its kind data.
+ObjectResult PictureFieldProc(DesignObject *o, uint16_t message, uint32_t flags, uintptr_t) {
+    if (message == ObjMsgGetKind)
+        return kKindPictureField;
+    if (message == ObjMsgFieldRef && (flags & kMsgQuery))
+        return ObjectResult(o->kindData);
+    return 0;
+}
+
+} // namespace
+
+TEST_F(FieldHandlersTest, TabsNameTheFieldCutToFitAndTheView) {
+    FieldDescriptor longName{1, 10, -1, "ABCDEFGHIJKLMNOPQRST", 4, 4, 0, 0, 0};
+    ATableDescriptor *table = JoinGetTable(file_->join, 1);
+    std::vector<FieldDescriptor> fields;
+    for (uint16_t i = 0; i < table->fieldCount; ++i)
+        fields.push_back(table->fields[i].desc);
+    fields.push_back(longName);
+    ASSERT_EQ(JoinSetTableFields(table, fields.data(), int32_t(fields.size())), 1);
+    const FieldID longField = 0x00010005;
+    std::strcpy(data_->name, "Entry");
+    struct Case {
+        const char *what;
+        std::vector<FieldID> boxes;
+        bool picture;
+        const char *tab;
+    } cases[] = {
+        {"a box of a calculated field", {kTotal}, false, "Calculated field TOTAL"},
+        {"a box of an ordinary field", {kName}, false, "Field NAME"},
+        {"two boxes", {kTotal, kName}, false, "Field "},
+        {"a long field name", {longField}, false, "Field ABCDEFGHIJKLMNO"},
+        {"a picture field", {longField}, true, "Picture field ABCDEFGHIJKLMN"},
+    };
+    for (const Case &c : cases) {
+        Deselect();
+        for (FieldID f : c.boxes) {
+            if (c.picture) {
+                const uint16_t n = Add(kKindPictureField, true);
+                Object(n).proc = PictureFieldProc;
+                Object(n).kindData = f;
+            } else {
+                Box(f);
+            }
+        }
+        const PropertyRequest r = List(kTabListProperty);
+        ASSERT_EQ(r.status, kRequestAnswered) << c.what;
+        const std::vector<Read> tabs = Items(reinterpret_cast<const uint8_t *>(listBuffer_.data()));
+        ASSERT_EQ(tabs.size(), 2u) << c.what;
+        EXPECT_EQ(tabs[0].text, c.tab) << c.what;
+        EXPECT_EQ(tabs[0].value, 2u) << c.what;
+        EXPECT_EQ(tabs[1].text, "Form Entry") << c.what;
+        EXPECT_EQ(tabs[1].value, 16u) << c.what;
+    }
+    // The stored name is not cut.
+    EXPECT_STREQ(JoinGetField(file_->join, longField)->desc.name, "ABCDEFGHIJKLMNOPQRST");
+}
+
+TEST_F(FieldHandlersTest, MacroListsOfADocumentWithoutMacros) {
+    Box(kName);
+    const PropertyRequest r = List(111);
+    ASSERT_EQ(r.status, kRequestAnswered);
+    const std::vector<Read> items = Items(reinterpret_cast<const uint8_t *>(listBuffer_.data()));
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0].text, "");
+    EXPECT_EQ(items[0].value, 0u);
+}
+
+TEST_F(FieldHandlersTest, FormatListsComeFromTheHiddenFormatDialog) {
+    HWND dialog = CreateWindowExA(0, "PaletteTestWindow", "", WS_OVERLAPPEDWINDOW, 0, 0, 300, 300, HWND(), HMENU(),
+                                  HINSTANCE(), nullptr);
+    for (int id = 101; id <= 106; ++id)
+        CreateWindowExA(0, "BUTTON", "", WS_CHILD | BS_AUTORADIOBUTTON, 0, 0, 10, 10, dialog,
+                        HMENU::FromValue(uint32_t(id)), HINSTANCE(), nullptr);
+    HWND pictures =
+        CreateWindowExA(0, "LISTBOX", "", WS_CHILD, 0, 0, 10, 10, dialog, HMENU::FromValue(150u), HINSTANCE(), nullptr);
+    for (const char *p : {"0", "0.00", "#,##0"})
+        SendMessageA(pictures, LB_SETITEMDATA, WPARAM(SendMessageA(pictures, LB_ADDSTRING, 0, LPARAM(p))), 7);
+    PaletteStateBlock()->formatDialog = dialog;
+    CheckDlgButton(dialog, 104, BST_CHECKED);
+    Box(kCustNo);
+    struct Case {
+        const char *what;
+        std::vector<int> enabled;
+        uint32_t stateFlags;
+        size_t items;
+    } cases[] = {
+        {"number among several kinds", {101, 104, 105}, 0, 3},
+        {"one kind alone", {104}, 0, 0},
+        {"the dialog starting for a new format", {101, 104, 105}, 2, 0},
+    };
+    for (const Case &c : cases) {
+        for (int id = 101; id <= 106; ++id)
+            EnableWindow(GetDlgItem(dialog, id), std::count(c.enabled.begin(), c.enabled.end(), id) > 0);
+        PaletteStateBlock()->stateFlags = c.stateFlags;
+        const PropertyRequest r = List(kListFormatChoices);
+        EXPECT_EQ(r.status, kRequestAnswered) << c.what;
+        if (c.items == 0) {
+            EXPECT_EQ(r.size, 0) << c.what;
+            EXPECT_EQ(r.value, 0) << c.what;
+            continue;
+        }
+        const std::vector<Read> items = Items(reinterpret_cast<const uint8_t *>(listBuffer_.data()));
+        ASSERT_EQ(items.size(), c.items) << c.what;
+        EXPECT_EQ(items[1].text, "0.00") << c.what;
+        EXPECT_EQ(items[1].value, 7u) << c.what;
+    }
+    PaletteStateBlock()->formatDialog = HWND();
+    DestroyWindow(dialog);
 }

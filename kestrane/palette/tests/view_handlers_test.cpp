@@ -16,6 +16,7 @@
 #include "kestrane/objects/geometry.h"
 #include "kestrane/objects/view_areas.h"
 #include "kestrane/palette/dispatch.h"
+#include "kestrane/palette/list_handlers.h"
 #include "kestrane/palette/shape_handlers.h"
 #include "kestrane/palette/tests/palette_fixture.h"
 #include "kestrane/palette/view_handlers.h"
@@ -114,6 +115,24 @@ class ViewHandlersTest : public PaletteTest {
         RequestContext c{&r, 0};
         DispatchPropertySet(&c);
         return r;
+    }
+    // The tab list as the palette asks for it.
+    std::vector<Read> ListTabs() {
+        SyncPropertiesPalette(0);
+        PropertyRequest panel;
+        panel.id = kPanelSetProperty;
+        RequestContext pc{&panel, 0};
+        DispatchPropertyGet(&pc);
+        PropertyRequest r;
+        r.id = kTabListProperty;
+        RequestContext c{&r, 0};
+        DispatchPropertyList(&c);
+        std::vector<uint8_t> buffer(r.size);
+        r.value = reinterpret_cast<intptr_t>(buffer.data());
+        r.status = kRequestNotAvailable;
+        DispatchPropertyList(&c);
+        EXPECT_EQ(r.status, kRequestAnswered);
+        return Items(buffer.data());
     }
     PropertyRequest SetText(uint16_t id, const char *text) { return Set(id, reinterpret_cast<intptr_t>(text)); }
     std::string Measure(int32_t docUnits) {
@@ -294,4 +313,37 @@ TEST_F(ViewHandlersTest, SeveralObjectsKeepTheAlignmentChoiceAndAlign) {
     const uint16_t before = s->wordFlags;
     Set(kPropAlignChoice, 300);
     EXPECT_EQ(s->wordFlags, before);
+}
+
+TEST_F(ViewHandlersTest, TheViewsTabsKeepTheTabOfTheObjectLeftForIt) {
+    InstallListHandlers();
+    PaletteState *s = PaletteStateBlock();
+    struct Case {
+        uint16_t kind, object;
+        std::vector<std::string> tabs;
+        bool kept;
+    } cases[] = {
+        {kSelectOne, 3, {"Field NAME", "Form Customers"}, true},
+        {kSelectSeveral, 3, {"Form Customers"}, false},
+        {kSelectEdited, 3, {"Form Customers"}, false},
+        {kSelectOne, 0, {"Form Customers"}, false},
+    };
+    for (const Case &c : cases) {
+        s->rememberedKind = c.kind;
+        s->rememberedObject = c.object;
+        std::strcpy(s->firstItemCache, "Field NAME");
+        const std::vector<Read> tabs = ListTabs();
+        std::vector<std::string> texts;
+        for (const Read &t : tabs)
+            texts.push_back(t.text);
+        EXPECT_EQ(texts, c.tabs) << c.kind << " " << c.object;
+        EXPECT_EQ(tabs.back().value, 16u);
+        EXPECT_EQ(s->rememberedKind != 0, c.kept) << c.kind << " " << c.object;
+    }
+    // A strip's tab.
+    SelectArea(1);
+    const std::vector<Read> tabs = ListTabs();
+    ASSERT_EQ(tabs.size(), 2u);
+    EXPECT_EQ(tabs[0].text, "Heading");
+    EXPECT_EQ(tabs[0].value, 8u);
 }
