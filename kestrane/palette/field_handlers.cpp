@@ -454,10 +454,7 @@ intptr_t SelectedOf(RequestContext *c, HWND list) {
     return 0;
 }
 
-} // namespace field_page
-
-intptr_t GetFieldBoxProperty(RequestContext *context) {
-    using namespace field_page;
+intptr_t GetFieldBoxPropertyImpl(RequestContext *context) {
     if (!context || !context->request)
         return 0;
     PropertyRequest *r = context->request;
@@ -573,8 +570,7 @@ intptr_t GetFieldBoxProperty(RequestContext *context) {
     }
 }
 
-intptr_t GetCheckBoxProperty(RequestContext *context) {
-    using namespace field_page;
+intptr_t GetCheckBoxPropertyImpl(RequestContext *context) {
     if (!context || !context->request)
         return 0;
     PropertyRequest *r = context->request;
@@ -700,8 +696,7 @@ intptr_t GetCheckBoxProperty(RequestContext *context) {
     }
 }
 
-intptr_t GetPictureFieldProperty(RequestContext *context) {
-    using namespace field_page;
+intptr_t GetPictureFieldPropertyImpl(RequestContext *context) {
     if (!context || !context->request)
         return 0;
     PropertyRequest *r = context->request;
@@ -747,8 +742,7 @@ intptr_t GetPictureFieldProperty(RequestContext *context) {
     }
 }
 
-intptr_t GetButtonProperty(RequestContext *context) {
-    using namespace field_page;
+intptr_t GetButtonPropertyImpl(RequestContext *context) {
     if (!context || !context->request)
         return 0;
     PropertyRequest *r = context->request;
@@ -777,6 +771,8 @@ intptr_t GetButtonProperty(RequestContext *context) {
         return GetFieldBoxProperty(context);
     }
 }
+
+} // namespace field_page
 
 // ---- set
 
@@ -965,10 +961,7 @@ intptr_t SetBoundTable(PaletteState *s, intptr_t value) {
     return kSetUnchanged;
 }
 
-} // namespace field_page
-
-intptr_t SetFieldBoxProperty(RequestContext *context) {
-    using namespace field_page;
+intptr_t SetFieldBoxPropertyImpl(RequestContext *context) {
     if (!context || !context->request)
         return kSetUnchanged;
     PropertyRequest *r = context->request;
@@ -1108,6 +1101,8 @@ intptr_t SetFieldBoxProperty(RequestContext *context) {
     return result;
 }
 
+} // namespace field_page
+
 void InstallFieldHandlers() {
     PaletteHandlerTable &h = PaletteHandlers();
     h.family[kFamilyFieldBox] = {GetFieldBoxProperty, SetFieldBoxProperty, ListFieldBoxProperty};
@@ -1115,3 +1110,9 @@ void InstallFieldHandlers() {
     h.family[kFamilyPictureField] = {GetPictureFieldProperty, SetFieldBoxProperty, ListPictureFieldProperty};
     h.family[kFamilyButton] = {GetButtonProperty, SetFieldBoxProperty, ListButtonProperty};
 }
+
+intptr_t GetFieldBoxProperty(RequestContext *context) { return field_page::GetFieldBoxPropertyImpl(context); }
+intptr_t GetCheckBoxProperty(RequestContext *context) { return field_page::GetCheckBoxPropertyImpl(context); }
+intptr_t GetPictureFieldProperty(RequestContext *context) { return field_page::GetPictureFieldPropertyImpl(context); }
+intptr_t GetButtonProperty(RequestContext *context) { return field_page::GetButtonPropertyImpl(context); }
+intptr_t SetFieldBoxProperty(RequestContext *context) { return field_page::SetFieldBoxPropertyImpl(context); }

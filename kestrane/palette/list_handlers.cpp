@@ -381,8 +381,9 @@ void RemoveContainerTables(HWND list, const PanelContainer *container) {
     }
 }
 
-intptr_t ListShapeProperty(RequestContext *context) {
-    using namespace list_page;
+namespace list_page {
+
+intptr_t ListShapePropertyImpl(RequestContext *context) {
     if (!context || !context->request)
         return 0;
     switch (context->request->id) {
@@ -401,8 +402,7 @@ intptr_t ListShapeProperty(RequestContext *context) {
     }
 }
 
-intptr_t ListShapeTabs(RequestContext *context) {
-    using namespace list_page;
+intptr_t ListShapeTabsImpl(RequestContext *context) {
     if (!context || !context->request)
         return 0;
     if (context->request->id != kTabListProperty)
@@ -414,8 +414,7 @@ intptr_t ListShapeTabs(RequestContext *context) {
     return AnswerTabs(context, label, kSelectOne);
 }
 
-intptr_t ListTextObjectProperty(RequestContext *context) {
-    using namespace list_page;
+intptr_t ListTextObjectPropertyImpl(RequestContext *context) {
     if (!context || !context->request)
         return 0;
     const uint16_t id = context->request->id;
@@ -459,8 +458,7 @@ intptr_t ListTextObjectProperty(RequestContext *context) {
     }
 }
 
-intptr_t ListFieldBoxProperty(RequestContext *context) {
-    using namespace list_page;
+intptr_t ListFieldBoxPropertyImpl(RequestContext *context) {
     if (!context || !context->request)
         return 0;
     PropertyRequest *r = context->request;
@@ -507,8 +505,7 @@ intptr_t ListFieldBoxProperty(RequestContext *context) {
     }
 }
 
-intptr_t ListCheckBoxProperty(RequestContext *context) {
-    using namespace list_page;
+intptr_t ListCheckBoxPropertyImpl(RequestContext *context) {
     if (!context || !context->request)
         return 0;
     if (context->request->id != kTabListProperty)
@@ -523,8 +520,7 @@ intptr_t ListCheckBoxProperty(RequestContext *context) {
     return AnswerTabs(context, label, Context().kind);
 }
 
-intptr_t ListPictureFieldProperty(RequestContext *context) {
-    using namespace list_page;
+intptr_t ListPictureFieldPropertyImpl(RequestContext *context) {
     if (!context || !context->request)
         return 0;
     if (context->request->id != kTabListProperty)
@@ -535,8 +531,7 @@ intptr_t ListPictureFieldProperty(RequestContext *context) {
     return AnswerTabs(context, kTabPictureField, kSelectOne, name.c_str());
 }
 
-intptr_t ListButtonProperty(RequestContext *context) {
-    using namespace list_page;
+intptr_t ListButtonPropertyImpl(RequestContext *context) {
     if (!context || !context->request)
         return 0;
     if (context->request->id != kTabListProperty)
@@ -544,14 +539,15 @@ intptr_t ListButtonProperty(RequestContext *context) {
     return AnswerTabs(context, kTabButton, kSelectOne);
 }
 
-intptr_t ListPictureProperty(RequestContext *context) {
-    using namespace list_page;
+intptr_t ListPicturePropertyImpl(RequestContext *context) {
     if (!context || !context->request)
         return 0;
     if (context->request->id != kTabListProperty)
         return ListShapeProperty(context);
     return AnswerTabs(context, kTabPicture, kSelectOne);
 }
+
+} // namespace list_page
 
 intptr_t ListOleObjectProperty(RequestContext *context) {
     // OLE objects and controls answer as their view does until the program
@@ -565,8 +561,9 @@ intptr_t ListTableObjectProperty(RequestContext *context) {
     return ListViewProperty(context);
 }
 
-intptr_t ListSelectionProperty(RequestContext *context) {
-    using namespace list_page;
+namespace list_page {
+
+intptr_t ListSelectionPropertyImpl(RequestContext *context) {
     if (!context || !context->request)
         return 0;
     PaletteState *s = State();
@@ -584,8 +581,7 @@ intptr_t ListSelectionProperty(RequestContext *context) {
     return EmptyList(context);
 }
 
-intptr_t ListAreaProperty(RequestContext *context) {
-    using namespace list_page;
+intptr_t ListAreaPropertyImpl(RequestContext *context) {
     if (!context || !context->request)
         return 0;
     switch (context->request->id) {
@@ -607,8 +603,7 @@ intptr_t ListAreaProperty(RequestContext *context) {
     }
 }
 
-intptr_t ListViewProperty(RequestContext *context) {
-    using namespace list_page;
+intptr_t ListViewPropertyImpl(RequestContext *context) {
     if (!context || !context->request)
         return 0;
     switch (context->request->id) {
@@ -655,6 +650,8 @@ intptr_t ListViewProperty(RequestContext *context) {
     }
 }
 
+} // namespace list_page
+
 void InstallListHandlers() {
     PaletteHandlerTable &h = PaletteHandlers();
     h.family[kFamilyShape].list = ListShapeProperty;
@@ -666,3 +663,15 @@ void InstallListHandlers() {
     h.family[kFamilyArea].list = ListAreaProperty;
     h.view.list = ListViewProperty;
 }
+
+intptr_t ListShapeProperty(RequestContext *context) { return list_page::ListShapePropertyImpl(context); }
+intptr_t ListShapeTabs(RequestContext *context) { return list_page::ListShapeTabsImpl(context); }
+intptr_t ListTextObjectProperty(RequestContext *context) { return list_page::ListTextObjectPropertyImpl(context); }
+intptr_t ListFieldBoxProperty(RequestContext *context) { return list_page::ListFieldBoxPropertyImpl(context); }
+intptr_t ListCheckBoxProperty(RequestContext *context) { return list_page::ListCheckBoxPropertyImpl(context); }
+intptr_t ListPictureFieldProperty(RequestContext *context) { return list_page::ListPictureFieldPropertyImpl(context); }
+intptr_t ListButtonProperty(RequestContext *context) { return list_page::ListButtonPropertyImpl(context); }
+intptr_t ListPictureProperty(RequestContext *context) { return list_page::ListPicturePropertyImpl(context); }
+intptr_t ListSelectionProperty(RequestContext *context) { return list_page::ListSelectionPropertyImpl(context); }
+intptr_t ListAreaProperty(RequestContext *context) { return list_page::ListAreaPropertyImpl(context); }
+intptr_t ListViewProperty(RequestContext *context) { return list_page::ListViewPropertyImpl(context); }

@@ -569,10 +569,7 @@ intptr_t RenameArea(PaletteState *s, const PropertyRequest *r) {
     return kSetChanged;
 }
 
-} // namespace view_page
-
-intptr_t GetViewProperty(RequestContext *context) {
-    using namespace view_page;
+intptr_t GetViewPropertyImpl(RequestContext *context) {
     if (!context || !context->request)
         return 0;
     PropertyRequest *r = context->request;
@@ -592,8 +589,7 @@ intptr_t GetViewProperty(RequestContext *context) {
     return CommonViewAnswer(context);
 }
 
-intptr_t GetGridViewProperty(RequestContext *context) {
-    using namespace view_page;
+intptr_t GetGridViewPropertyImpl(RequestContext *context) {
     if (!context || !context->request)
         return 0;
     PropertyRequest *r = context->request;
@@ -650,8 +646,7 @@ intptr_t GetGridViewProperty(RequestContext *context) {
     }
 }
 
-intptr_t GetAreaProperty(RequestContext *context) {
-    using namespace view_page;
+intptr_t GetAreaPropertyImpl(RequestContext *context) {
     if (!context || !context->request)
         return 0;
     PropertyRequest *r = context->request;
@@ -797,8 +792,7 @@ intptr_t GetAreaProperty(RequestContext *context) {
     }
 }
 
-intptr_t SetRootContainerFlags(int on, int throughShape) {
-    using namespace view_page;
+intptr_t SetRootContainerFlagsImpl(int on, int throughShape) {
     if (!throughShape) {
         SetBodyFrameSides(on ? 0x0F : 0);
         return kSetChanged;
@@ -815,8 +809,7 @@ intptr_t SetRootContainerFlags(int on, int throughShape) {
     return result;
 }
 
-intptr_t SetViewProperty(RequestContext *context) {
-    using namespace view_page;
+intptr_t SetViewPropertyImpl(RequestContext *context) {
     if (!context || !context->request)
         return kSetUnchanged;
     PropertyRequest *r = context->request;
@@ -895,8 +888,7 @@ intptr_t SetViewProperty(RequestContext *context) {
     }
 }
 
-intptr_t SetViewKind32Property(RequestContext *context) {
-    using namespace view_page;
+intptr_t SetViewKind32PropertyImpl(RequestContext *context) {
     if (!context || !context->request)
         return kSetUnchanged;
     PropertyRequest *r = context->request;
@@ -936,8 +928,7 @@ intptr_t SetViewKind32Property(RequestContext *context) {
     }
 }
 
-intptr_t SetPlainViewProperty(RequestContext *context) {
-    using namespace view_page;
+intptr_t SetPlainViewPropertyImpl(RequestContext *context) {
     if (!context || !context->request)
         return kSetUnchanged;
     PropertyRequest *r = context->request;
@@ -954,8 +945,7 @@ intptr_t SetPlainViewProperty(RequestContext *context) {
     }
 }
 
-intptr_t SetGridViewProperty(RequestContext *context) {
-    using namespace view_page;
+intptr_t SetGridViewPropertyImpl(RequestContext *context) {
     if (!context || !context->request)
         return kSetUnchanged;
     PropertyRequest *r = context->request;
@@ -1007,8 +997,7 @@ intptr_t SetGridViewProperty(RequestContext *context) {
     }
 }
 
-intptr_t SetAreaProperty(RequestContext *context) {
-    using namespace view_page;
+intptr_t SetAreaPropertyImpl(RequestContext *context) {
     if (!context || !context->request)
         return kSetUnchanged;
     PropertyRequest *r = context->request;
@@ -1092,8 +1081,7 @@ intptr_t SetAreaProperty(RequestContext *context) {
     return result;
 }
 
-intptr_t SetSelectionProperty(RequestContext *context) {
-    using namespace view_page;
+intptr_t SetSelectionPropertyImpl(RequestContext *context) {
     if (!context || !context->request)
         return kSetUnchanged;
     PropertyRequest *r = context->request;
@@ -1146,6 +1134,8 @@ intptr_t SetSelectionProperty(RequestContext *context) {
     return kSetChanged;
 }
 
+} // namespace view_page
+
 void InstallViewHandlers() {
     PaletteHandlerTable &h = PaletteHandlers();
     h.view.get = GetViewProperty;
@@ -1161,3 +1151,16 @@ void InstallViewHandlers() {
     area.set = SetAreaProperty;
     h.family[kFamilySelection].set = SetSelectionProperty;
 }
+
+intptr_t GetViewProperty(RequestContext *context) { return view_page::GetViewPropertyImpl(context); }
+intptr_t GetGridViewProperty(RequestContext *context) { return view_page::GetGridViewPropertyImpl(context); }
+intptr_t GetAreaProperty(RequestContext *context) { return view_page::GetAreaPropertyImpl(context); }
+intptr_t SetRootContainerFlags(int on, int throughShape) {
+    return view_page::SetRootContainerFlagsImpl(on, throughShape);
+}
+intptr_t SetViewProperty(RequestContext *context) { return view_page::SetViewPropertyImpl(context); }
+intptr_t SetViewKind32Property(RequestContext *context) { return view_page::SetViewKind32PropertyImpl(context); }
+intptr_t SetPlainViewProperty(RequestContext *context) { return view_page::SetPlainViewPropertyImpl(context); }
+intptr_t SetGridViewProperty(RequestContext *context) { return view_page::SetGridViewPropertyImpl(context); }
+intptr_t SetAreaProperty(RequestContext *context) { return view_page::SetAreaPropertyImpl(context); }
+intptr_t SetSelectionProperty(RequestContext *context) { return view_page::SetSelectionPropertyImpl(context); }

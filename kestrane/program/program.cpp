@@ -146,6 +146,7 @@
 #include "kestrane/palette/services.h"
 #include "kestrane/palette/field_handlers.h"
 #include "kestrane/palette/list_handlers.h"
+#include "kestrane/palette/object_handlers.h"
 #include "kestrane/palette/shape_handlers.h"
 #include "kestrane/palette/view_handlers.h"
 #include "kestrane/dialogs/hooks.h"
@@ -829,6 +830,7 @@ void InstallProgramHooks() {
     InstallFieldHandlers();
     InstallViewHandlers();
     InstallListHandlers();
+    InstallObjectHandlers();
     InstallCurrencyTableFill();
     // The palette's colour controls in the repeating panel dialog.
     PanelColourControls().create = [](HWND owner, uint16_t notifyId, const RECT &r, uint32_t rgb) {
