@@ -2,6 +2,7 @@
 // buttons.
 #include "kestrane/palette/field_handlers.h"
 
+#include "kestrane/datadlg/format_dialog.h"
 #include "kestrane/dialogs/field_lists.h"
 #include "kestrane/dialogs/list_items.h"
 #include "kestrane/formview/checkbox.h"
@@ -1104,6 +1105,10 @@ intptr_t SetFieldBoxPropertyImpl(RequestContext *context) {
 } // namespace field_page
 
 void InstallFieldHandlers() {
+    // The hidden format dialog's OK and apply reach the selection.
+    FormatDialogHooks &format = DisplayFormatDialogHooks();
+    if (!format.applyToSelection)
+        format.applyToSelection = [](HWND) { ApplyPaletteFormatToSelection(0); };
     PaletteHandlerTable &h = PaletteHandlers();
     h.family[kFamilyFieldBox] = {GetFieldBoxProperty, SetFieldBoxProperty, ListFieldBoxProperty};
     h.family[kFamilyCheckBox] = {GetCheckBoxProperty, SetFieldBoxProperty, ListCheckBoxProperty};

@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "kestrane/datadlg/format_dialog.h"
 #include "kestrane/dbcore/docfile/docfile.h"
 #include "kestrane/dialogs/list_items.h"
+#include "kestrane/find/display_formats.h"
 #include "kestrane/formview/checkbox.h"
 #include "kestrane/formview/fieldbox.h"
 #include "kestrane/formview/kinds.h"
@@ -20,10 +22,13 @@
 #include "kestrane/palette/field_handlers.h"
 #include "kestrane/palette/list_answers.h"
 #include "kestrane/palette/list_handlers.h"
+#include "kestrane/palette/selection_ops.h"
 #include "kestrane/palette/shape_handlers.h"
 #include "kestrane/palette/tests/palette_fixture.h"
 #include "platform/user/controls/controls.h"
 #include "platform/user/dialog.h"
+#include "kstrexpr/kstrexpr.h"
+#include "platform/base/byteio.h"
 #include "zvsqry01/join.h"
 
 using namespace palette_fixture;
@@ -536,6 +541,39 @@ TEST_F(FieldHandlersTest, FormatListsComeFromTheHiddenFormatDialog) {
         EXPECT_EQ(items[1].text, "0.00") << c.what;
         EXPECT_EQ(items[1].value, 7u) << c.what;
     }
+    PaletteStateBlock()->formatDialog = HWND();
+    DestroyWindow(dialog);
+}
+
+TEST_F(FieldHandlersTest, APaletteFormatReachesTheBoxesWhoseFieldTypesItCovers) {
+    InstallDisplayFormatTable();
+    const uint16_t name = Box(kName), number = Box(kCustNo), photo = Box(kPhoto);
+    // The dialog's record: a compiled constant, for text and number fields,
+    // as an own format.
+    std::vector<uint8_t> code(256);
+    int32_t length = int32_t(code.size()), parsed = 0;
+    ASSERT_EQ(exprParse("1", &length, code.data(), nullptr, nullptr, &parsed, nullptr), 0);
+    std::vector<uint8_t> record(kDisplayFormatMaxLength);
+    kst::StoreLE16(record.data(), uint16_t(kDisplayFormatHeader + length));
+    kst::StoreLE16(record.data() + 2, 1);
+    std::memcpy(record.data() + kDisplayFormatHeader, code.data(), size_t(length));
+    FormatDialogState state;
+    state.format = record.data();
+    state.kind = 0x4000 | 0x0003;
+    HWND dialog = CreateWindowExA(0, "PaletteTestWindow", "", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, HWND(), HMENU(),
+                                  HINSTANCE(), nullptr);
+    SetWindowLongPtrA(dialog, GWL_USERDATA, reinterpret_cast<LONG_PTR>(&state));
+    PaletteStateBlock()->formatDialog = dialog;
+    auto format = [&](uint16_t n) { return uint16_t(SendObjectMessage(&Object(n), ObjMsgDisplayFormat, 0x24008, 0)); };
+    Get(kPanelSetProperty);
+    EXPECT_EQ(ApplyPaletteFormatToSelection(1), 0);
+    EXPECT_EQ(ApplyPaletteFormatToSelection(0), 1);
+    EXPECT_EQ(format(name), 0x8001);
+    EXPECT_EQ(format(number), 0x8001);
+    EXPECT_EQ(format(photo), 0);
+    // The same format again changes nothing.
+    Get(kPanelSetProperty);
+    EXPECT_EQ(ApplyPaletteFormatToSelection(0), 0);
     PaletteStateBlock()->formatDialog = HWND();
     DestroyWindow(dialog);
 }
