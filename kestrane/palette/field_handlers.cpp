@@ -18,6 +18,7 @@
 #include "kestrane/palette/colours.h"
 #include "kestrane/palette/dispatch.h"
 #include "kestrane/palette/field_panel.h"
+#include "kestrane/palette/format_detail.h"
 #include "kestrane/palette/list_answers.h"
 #include "kestrane/palette/list_handlers.h"
 #include "kestrane/palette/router.h"
@@ -1086,6 +1087,9 @@ intptr_t SetFieldBoxPropertyImpl(RequestContext *context) {
         SetSelectionFlags(value ? kFlagCounted : 0, kFlagCounted, SelectionStart());
         rebuild = true;
         break;
+    case kPropFormatDetail:
+        RunFormatDetailDialog();
+        return kSetUnchanged;
     case kPropTextFace:
     case kPropTextSize:
         result = SetShapeProperty(context);
