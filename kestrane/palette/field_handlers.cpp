@@ -25,6 +25,7 @@
 #include "kestrane/palette/selection_ops.h"
 #include "kestrane/palette/shape_handlers.h"
 #include "kestrane/palette/state.h"
+#include "kestrane/palette/text_handlers.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/winmgr/app.h"
@@ -166,7 +167,7 @@ bool SelectionInContainerArea() {
 }
 
 // The answer to a get of the rest of the chain.
-intptr_t PassOn(RequestContext *c) { return GetShapeProperty(c); }
+intptr_t PassOn(RequestContext *c) { return GetTextObjectProperty(c); }
 
 // Asks the handler for id; the value answered.
 intptr_t AskSelf(intptr_t (*handler)(RequestContext *), uint16_t id, int16_t *status = nullptr) {
@@ -1092,11 +1093,11 @@ intptr_t SetFieldBoxPropertyImpl(RequestContext *context) {
         return kSetUnchanged;
     case kPropTextFace:
     case kPropTextSize:
-        result = SetShapeProperty(context);
+        result = SetTextObjectProperty(context);
         fit = true;
         break;
     default:
-        return SetShapeProperty(context);
+        return SetTextObjectProperty(context);
     }
     if (fit)
         FitHeights();

@@ -114,6 +114,8 @@ struct PaletteState {
     // mask), the panels the palette handed over for the field choosers
     // (properties 2, 3, 4, 5 and 7) and the one last used.
     FontSpec fieldFont{}, fieldFontAgree{};
+    // The value font the selected objects share, and its agreement.
+    FontSpec textFont{}, textFontAgree{};
     HWND fieldPanels[5];
     HWND currentFieldPanel;
     WNDPROC fieldPanelProc = nullptr;

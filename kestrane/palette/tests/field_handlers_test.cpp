@@ -25,6 +25,7 @@
 #include "kestrane/palette/selection_ops.h"
 #include "kestrane/palette/shape_handlers.h"
 #include "kestrane/palette/tests/palette_fixture.h"
+#include "kestrane/palette/text_handlers.h"
 #include "platform/user/controls/controls.h"
 #include "platform/user/dialog.h"
 #include "kstrexpr/kstrexpr.h"
@@ -574,6 +575,69 @@ TEST_F(FieldHandlersTest, APaletteFormatReachesTheBoxesWhoseFieldTypesItCovers) 
     // The same format again changes nothing.
     Get(kPanelSetProperty);
     EXPECT_EQ(ApplyPaletteFormatToSelection(0), 0);
+    PaletteStateBlock()->formatDialog = HWND();
+    DestroyWindow(dialog);
+}
+
+TEST_F(FieldHandlersTest, ValueFontsOfTheSelectedBoxes) {
+    const uint16_t a = Box(kName), b = Box(kTown, true, 800);
+    auto font = [&](uint16_t n) {
+        uint32_t words[6] = {};
+        SendObjectMessage(&Object(n), ObjMsgFont, kMsgQuery, reinterpret_cast<uintptr_t>(words));
+        return std::pair<int32_t, uint16_t>{int32_t(words[0]), uint16_t(words[1] >> 16)};
+    };
+    Set(kPropTextSize, 0);
+    Set(kPropTextSize, 12);
+    for (uint16_t n : {a, b})
+        EXPECT_EQ(font(n).first, 240) << n;
+    EXPECT_EQ(Get(kPropTextSize).value, 12);
+    struct Case {
+        intptr_t value;
+        uint16_t bits;
+    } cases[] = {{1, 0x0020}, {2, 0x0040}, {3, 0x2000}, {7, 0x0010}, {0, 0x0010}};
+    for (const Case &c : cases) {
+        Set(kPropTextAlign, c.value);
+        EXPECT_EQ(font(a).second & 0x2070, c.bits) << c.value;
+        EXPECT_EQ(Get(kPropTextAlign).value, c.value == 7 ? 0 : c.value) << c.value;
+    }
+    Set(kPropTextBold, 1);
+    EXPECT_EQ(Get(kPropTextBold).value, 1);
+    EXPECT_EQ(Get(kPropTextPlain).value, 0);
+    Set(kPropTextPlain, 1);
+    EXPECT_EQ(Get(kPropTextPlain).value, 1);
+}
+
+TEST_F(FieldHandlersTest, DecimalPlacesOfANumberPictureStopAtEight) {
+    HWND dialog = CreateWindowExA(0, "PaletteTestWindow", "", WS_OVERLAPPEDWINDOW, 0, 0, 300, 300, HWND(), HMENU(),
+                                  HINSTANCE(), nullptr);
+    for (int id = 101; id <= 106; ++id)
+        CreateWindowExA(0, "BUTTON", "", WS_CHILD | BS_AUTORADIOBUTTON, 0, 0, 10, 10, dialog,
+                        HMENU::FromValue(uint32_t(id)), HINSTANCE(), nullptr);
+    HWND pictures = CreateWindowExA(0, "COMBOBOX", "", WS_CHILD | CBS_DROPDOWN, 0, 0, 100, 100, dialog,
+                                    HMENU::FromValue(108u), HINSTANCE(), nullptr);
+    // The pictures of the hidden dialog's number box; the second (with a
+    // negative section) is chosen and shows two decimals.
+    for (const char *p : {"0", "#,##0;(#,##0)", "#,##0", "0%", "#", "0.00", "0.00e+00"})
+        SendMessageA(pictures, CB_ADDSTRING, 0, LPARAM(p));
+    SendMessageA(pictures, CB_SETCURSEL, 1, 0);
+    SetWindowTextA(pictures, "#,##0.00;(#,##0.00)");
+    CheckDlgButton(dialog, 104, BST_CHECKED);
+    PaletteStateBlock()->formatDialog = dialog;
+    Box(kCustNo);
+    EXPECT_EQ(Get(kPropFormatKind).value, 104);
+    EXPECT_EQ(Get(kPropFormatDecimals).value, 2);
+    for (intptr_t asked : {8, 9}) {
+        Set(kPropFormatDecimals, asked);
+        EXPECT_EQ(Get(kPropFormatDecimals).value, 8) << asked;
+    }
+    char text[100] = {};
+    GetWindowTextA(pictures, text, sizeof text);
+    EXPECT_STREQ(text, "#,##0.00000000;(#,##0.00000000)");
+    // With one kind left the format group is not offered.
+    for (int id = 102; id <= 106; ++id)
+        EnableWindow(GetDlgItem(dialog, id), id == 104);
+    EnableWindow(GetDlgItem(dialog, 101), FALSE);
+    EXPECT_EQ(Get(kPropFormatDecimals).status, kRequestNotAvailable);
     PaletteStateBlock()->formatDialog = HWND();
     DestroyWindow(dialog);
 }

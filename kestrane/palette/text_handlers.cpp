@@ -1,0 +1,512 @@
+// The text and display-format property handlers.
+#include "kestrane/palette/text_handlers.h"
+
+#include <cstring>
+#include <string>
+
+#include "kestrane/datadlg/format_dialog.h"
+#include "kestrane/formview/design_common.h"
+#include "kestrane/formview/objtable.h"
+#include "kestrane/objects/view_areas.h"
+#include "kestrane/palette/answers.h"
+#include "kestrane/palette/bridge.h"
+#include "kestrane/palette/colours.h"
+#include "kestrane/palette/currency.h"
+#include "kestrane/palette/list_answers.h"
+#include "kestrane/palette/picture_text.h"
+#include "kestrane/palette/shape_handlers.h"
+#include "kestrane/palette/state.h"
+#include "kestrane/viewsvc/docdata.h"
+#include "kestrane/viewsvc/drawstyle.h"
+#include "kestrane/winmgr/app.h"
+#include "platform/user/controls/controls.h"
+#include "platform/user/dialog.h"
+#include "platform/user/messages.h"
+#include "platform/user/user.h"
+
+namespace text_page {
+
+// Controls of the hidden display-format dialog.
+enum : int {
+    kKindFirst = 101,
+    kKindNone = 101,
+    kKindDate = 102,
+    kKindTime = 103,
+    kKindNumber = 104,
+    kKindCurrency = 105,
+    kKindTextFormat = 106,
+    kTimeStyles = 107,
+    kNumberPictures = 108,
+    kTextFormats = 109,
+    kSample = 116,
+    kOrderFirst = 120,
+    kOrderPattern = 123,
+    kDatePatterns = 133,
+    kFlagBox = 140,
+    kApply = 149,
+    kTimeSamples = 156,
+};
+constexpr uint32_t kStateNoKind = 0x2; // the dialog allows no kind (a new format is being started)
+constexpr uint16_t kWeightBits = 0x0780, kWeightShift = 7, kBoldWeight = 7, kNormalWeight = 4;
+constexpr uint16_t kItalicBit = 0x0002, kUnderlineBit = 0x0004, kStrikeOutBit = 0x0008;
+constexpr uint16_t kAlignBits = 0x2070, kAlignLeft = 0x0010, kAlignCentre = 0x0020, kAlignRight = 0x0040,
+                   kAlignJustify = 0x2000;
+constexpr uint16_t kTextFlagBits = 0xC000, kTextFlag14 = 0x4000, kTextFlag15 = 0x8000;
+constexpr int32_t kPanelSetText = 11, kPanelSetSeveralTexts = 39;
+
+const PaletteContext &Context() { return Bridge().context; }
+
+HWND Dialog() {
+    PaletteState *s = PaletteStateBlock();
+    return s && s->formatDialog && IsWindow(s->formatDialog) ? s->formatDialog : HWND();
+}
+
+// The format properties are offered while the dialog shows at least two
+// kinds, no new format is being started and the selection is no group.
+bool Live(HWND dialog) {
+    const PaletteState *s = PaletteStateBlock();
+    return dialog && s && !(s->stateFlags & kStateNoKind) && Context().kind != kSelectGroup &&
+           CountEnabledControls(dialog, kKindFirst, kKindTextFormat) >= 2;
+}
+
+int CheckedKind(HWND dialog) { return FirstCheckedControl(dialog, kKindFirst, kKindTextFormat); }
+
+bool Checked(HWND dialog, int id) { return IsDlgButtonChecked(dialog, id) == BST_CHECKED; }
+
+void Command(HWND dialog, int id, int code = 0) {
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, code), LPARAM(GetDlgItem(dialog, id).Value()));
+}
+
+// A set ends with the dialog accepting its format (which reaches the
+// selection).
+void Accept(HWND dialog) { Command(dialog, IDOK); }
+
+int32_t ComboSelection(HWND dialog, int id) { return int32_t(SendDlgItemMessageA(dialog, id, CB_GETCURSEL, 0, 0)); }
+
+intptr_t ComboData(HWND dialog, int id) {
+    const int32_t at = ComboSelection(dialog, id);
+    return at < 0 ? -1 : intptr_t(SendDlgItemMessageA(dialog, id, CB_GETITEMDATA, WPARAM(at), 0));
+}
+
+void SelectCombo(HWND dialog, int id, intptr_t index) {
+    SendDlgItemMessageA(dialog, id, CB_SETCURSEL, WPARAM(index), 0);
+    Command(dialog, id, CBN_SELCHANGE);
+}
+
+bool SelectComboByData(HWND dialog, int id, intptr_t data) {
+    HWND box = GetDlgItem(dialog, id);
+    const auto count = int32_t(SendMessageA(box, CB_GETCOUNT, 0, 0));
+    for (int32_t i = 0; i < count; ++i)
+        if (SendMessageA(box, CB_GETITEMDATA, WPARAM(i), 0) == data) {
+            SelectCombo(dialog, id, i);
+            return true;
+        }
+    return false;
+}
+
+int PictureBox(HWND dialog) { return Checked(dialog, kKindCurrency) ? kCurrencyPictureBox : kNumberPictures; }
+
+std::string ItemText(HWND dialog, int id) {
+    char text[kPictureBufferSize] = {};
+    GetDlgItemTextA(dialog, id, text, sizeof text);
+    return text;
+}
+
+// ---- the character format
+
+intptr_t GetCharacter(RequestContext *c, PaletteState *s, uint16_t id) {
+    const FontSpec &f = s->textFont;
+    const uint16_t agree = s->textFontAgree.fontFlags;
+    switch (id) {
+    case kPropTextFlags:
+        if ((agree & kTextFlagBits) != kTextFlagBits)
+            answer::Mixed(c);
+        else
+            answer::Value(c, (f.fontFlags & kTextFlag15) ? 2 : (f.fontFlags & kTextFlag14) ? 1 : 0);
+        return 0;
+    case 1280:
+        if (int16_t(f.typeface) < 0)
+            answer::Mixed(c);
+        else
+            answer::Value(c, intptr_t(uint32_t(f.typeface) << 16));
+        return 0;
+    case 1281:
+        if (f.height < 0)
+            answer::Mixed(c);
+        else
+            answer::Value(c, f.height / 20);
+        c->request->size = 255;
+        return 0;
+    case kPropTextPlain: {
+        if (!(agree & kWeightBits) ||
+            (agree & (kItalicBit | kUnderlineBit | kStrikeOutBit)) != (kItalicBit | kUnderlineBit | kStrikeOutBit)) {
+            answer::Mixed(c);
+            return 0;
+        }
+        const bool plain = ((f.fontFlags & kWeightBits) >> kWeightShift) != kBoldWeight &&
+                           !(f.fontFlags & (kItalicBit | kUnderlineBit | kStrikeOutBit));
+        answer::Value(c, plain ? 1 : 0);
+        return 0;
+    }
+    case kPropTextBold:
+        if (!(agree & kWeightBits))
+            answer::Mixed(c);
+        else
+            answer::Value(c, ((f.fontFlags & kWeightBits) >> kWeightShift) == kBoldWeight ? 1 : 0);
+        return 0;
+    case kPropTextItalic:
+        answer::Bit(c, f.fontFlags, agree, kItalicBit);
+        return 0;
+    case kPropTextUnderline:
+        answer::Bit(c, f.fontFlags, agree, kUnderlineBit);
+        return 0;
+    case kPropTextStrikeOut:
+        answer::Bit(c, f.fontFlags, agree, kStrikeOutBit);
+        return 0;
+    case kPropTextAlign:
+        if ((agree & kAlignBits) != kAlignBits)
+            answer::Mixed(c);
+        else
+            answer::Value(c, (f.fontFlags & kAlignJustify)  ? 3
+                             : (f.fontFlags & kAlignRight)  ? 2
+                             : (f.fontFlags & kAlignCentre) ? 1
+                                                            : 0);
+        return 0;
+    default: { // kPropTextColour
+        const SelectionSummary &m = s->summary;
+        const int32_t index = m.styleAgree.textColour ? GetNearestPaletteColorIndex(m.style.textColour) : -2;
+        if (index == kNoColourIndex)
+            answer::Mixed(c);
+        else
+            answer::Value(c, index);
+        return 0;
+    }
+    }
+}
+
+// The value font of every selected object: height and typeface where
+// given, the flag bits of mask from font.
+void ApplyTextFont(const FontSpec &font, uint16_t mask) {
+    ObjectTableDescriptor *t = CurrentObjectTable();
+    for (uint16_t i = t ? t->lastObject : 0, guard = 0; t && i && guard <= t->highestIndex; ++guard) {
+        DesignObject *o = ObjectAt(i);
+        if (!o)
+            break;
+        if (o->proc && o->selected) {
+            uint32_t words[6] = {};
+            if (SendObjectMessage(o, ObjMsgFont, kMsgQuery, reinterpret_cast<uintptr_t>(words))) {
+                SetAreaOriginFromRef(o->area);
+                SendObjectMessage(o, ObjMsgInvalidate, 0x100, 0);
+                auto flags = uint16_t(words[1] >> 16);
+                auto typeface = uint16_t(words[1]);
+                if (font.height > 0)
+                    words[0] = uint32_t(font.height);
+                if (int16_t(font.typeface) >= 0)
+                    typeface = font.typeface;
+                flags = uint16_t((flags & ~mask) | (font.fontFlags & mask));
+                words[1] = uint32_t(typeface) | uint32_t(flags) << 16;
+                SendObjectMessage(o, ObjMsgFont, kMsgSet, reinterpret_cast<uintptr_t>(words));
+                SendObjectMessage(o, ObjMsgInvalidate, 0x100, 0);
+            }
+        }
+        i = o->prevObject;
+    }
+}
+
+intptr_t SetCharacter(PaletteState *s, uint16_t id, intptr_t value) {
+    FontSpec f{-1, 0xFFFF, 0};
+    uint16_t mask = 0;
+    switch (id) {
+    case kPropTextFlags:
+        f.fontFlags = value == 2 ? kTextFlag15 : value == 1 ? kTextFlag14 : 0;
+        mask = kTextFlagBits;
+        break;
+    case 1280:
+        f.typeface = uint16_t(uint32_t(value) >> 16);
+        break;
+    case 1281:
+        if (value < 1)
+            return kSetUnchanged;
+        f.height = int32_t(value * 20);
+        break;
+    case kPropTextPlain:
+        f.fontFlags = uint16_t(kNormalWeight << kWeightShift);
+        mask = kWeightBits | kItalicBit | kUnderlineBit | kStrikeOutBit;
+        break;
+    case kPropTextBold:
+        f.fontFlags = uint16_t((value ? kBoldWeight : kNormalWeight) << kWeightShift);
+        mask = kWeightBits;
+        break;
+    case kPropTextItalic:
+    case kPropTextUnderline:
+    case kPropTextStrikeOut: {
+        const uint16_t bit = id == kPropTextItalic      ? kItalicBit
+                             : id == kPropTextUnderline ? kUnderlineBit
+                                                        : kStrikeOutBit;
+        f.fontFlags = value ? bit : 0;
+        mask = bit;
+        break;
+    }
+    case kPropTextAlign:
+        f.fontFlags = value == 1 ? kAlignCentre : value == 2 ? kAlignRight : value == 3 ? kAlignJustify : kAlignLeft;
+        mask = kAlignBits;
+        break;
+    default: { // kPropTextColour
+        if (value == kNoColourIndex)
+            return kSetDrawn;
+        ObjectDrawStyle style{};
+        style.textColour = s->summary.style.textColour = GetPaletteColorRgb(int32_t(value));
+        s->summary.styleAgree.textColour = 0xFF;
+        ObjectTableDescriptor *t = CurrentObjectTable();
+        for (uint16_t i = t ? t->lastObject : 0, guard = 0; t && i && guard <= t->highestIndex; ++guard) {
+            DesignObject *o = ObjectAt(i);
+            if (!o)
+                break;
+            if (o->proc && o->selected)
+                SendObjectMessage(o, ObjMsgDrawStyle, kMsgSet | uint32_t(kCopyTextColour) << 16,
+                                  reinterpret_cast<uintptr_t>(&style));
+            i = o->prevObject;
+        }
+        return kSetDrawn;
+    }
+    }
+    ApplyTextFont(f, mask);
+    ObjectTableDescriptor *t = CurrentObjectTable();
+    SelectionCommonFont(&s->textFont, &s->textFontAgree, false, t ? t->lastObject : 0);
+    return kSetChanged;
+}
+
+// ---- the display format
+
+intptr_t GetFormat(RequestContext *c, uint16_t id) {
+    HWND dialog = Dialog();
+    if (id == kPropFormatSample) {
+        answer::Text(c, Live(dialog) ? ItemText(dialog, kSample).c_str() : " ");
+        return 0;
+    }
+    if (!Live(dialog)) {
+        answer::NotAvailable(c);
+        return 0;
+    }
+    const int kind = CheckedKind(dialog);
+    switch (id) {
+    case kPropFormatFlag:
+        if (kind == kKindNone || !IsWindowEnabled(GetDlgItem(dialog, kFlagBox)))
+            answer::NotAvailable(c);
+        else
+            answer::Value(c, Checked(dialog, kFlagBox) ? 1 : 0);
+        return 0;
+    case kPropFormatKind:
+        if (!kind)
+            answer::NotAvailable(c);
+        else
+            answer::Value(c, kind);
+        return 0;
+    case kPropFormatChoice:
+        switch (kind) {
+        case kKindDate:
+            answer::Value(c, FirstCheckedControl(dialog, kOrderFirst, kOrderPattern));
+            return 0;
+        case kKindTime:
+            answer::Value(c, ComboSelection(dialog, kTimeStyles));
+            return 0;
+        case kKindNumber:
+            answer::Value(c, ComboSelection(dialog, kNumberPictures));
+            return 0;
+        case kKindTextFormat:
+            answer::Value(c, ComboSelection(dialog, kTextFormats));
+            return 0;
+        default:
+            answer::NotAvailable(c);
+            return 0;
+        }
+    case kPropFormatPick:
+        switch (kind) {
+        case kKindDate:
+            answer::Value(c, ComboData(dialog, kDatePatterns));
+            return 0;
+        case kKindTime: {
+            HWND list = GetDlgItem(dialog, kTimeSamples);
+            const auto at = int32_t(SendMessageA(list, LB_GETCURSEL, 0, 0));
+            answer::Value(c, at < 0 ? -1 : intptr_t(SendMessageA(list, LB_GETITEMDATA, WPARAM(at), 0)));
+            return 0;
+        }
+        case kKindNumber:
+            answer::Value(c, ComboData(dialog, kNumberPictures));
+            return 0;
+        case kKindCurrency:
+            answer::Value(c, ComboData(dialog, kCurrencyPictureBox));
+            return 0;
+        case kKindTextFormat:
+            answer::Value(c, ComboSelection(dialog, kTextFormats));
+            return 0;
+        default:
+            answer::Mixed(c);
+            c->status = kRequestNotAvailable;
+            return 0;
+        }
+    default: // kPropFormatDecimals
+        if (kind != kKindNumber && kind != kKindCurrency) {
+            answer::Mixed(c);
+            return 0;
+        }
+        answer::Value(c, CountPictureDecimals(ItemText(dialog, PictureBox(dialog)).c_str()));
+        return 0;
+    }
+}
+
+intptr_t SetFormat(uint16_t id, intptr_t value) {
+    HWND dialog = Dialog();
+    if (!Live(dialog))
+        return kSetUnchanged;
+    const int kind = CheckedKind(dialog);
+    switch (id) {
+    case kPropFormatFlag:
+        CheckDlgButton(dialog, kFlagBox, value ? BST_CHECKED : BST_UNCHECKED);
+        break;
+    case kPropFormatKind:
+        if (value < kKindFirst || value > kKindTextFormat)
+            return kSetUnchanged;
+        CheckRadioButton(dialog, kKindFirst, kKindTextFormat, int(value));
+        Command(dialog, int(value));
+        break;
+    case kPropFormatChoice:
+        if (kind == kKindDate) {
+            Command(dialog, int(value));
+            CheckDlgButton(dialog, kOrderPattern, BST_CHECKED);
+        } else if (kind == kKindTime || kind == kKindNumber || kind == kKindTextFormat) {
+            SelectCombo(dialog,
+                        kind == kKindTime     ? kTimeStyles
+                        : kind == kKindNumber ? kNumberPictures
+                                              : kTextFormats,
+                        value);
+        } else {
+            return kSetUnchanged;
+        }
+        break;
+    case kPropFormatPick:
+        if (kind == kKindTextFormat) {
+            SelectCombo(dialog, kTextFormats, value);
+        } else if (kind == kKindTime) {
+            HWND list = GetDlgItem(dialog, kTimeSamples);
+            const auto count = int32_t(SendMessageA(list, LB_GETCOUNT, 0, 0));
+            for (int32_t i = 0; i < count; ++i)
+                if (SendMessageA(list, LB_GETITEMDATA, WPARAM(i), 0) == value)
+                    SendMessageA(list, LB_SETCURSEL, WPARAM(i), 0);
+        } else if (kind == kKindDate || kind == kKindNumber || kind == kKindCurrency) {
+            SelectComboByData(dialog,
+                              kind == kKindDate     ? kDatePatterns
+                              : kind == kKindNumber ? kNumberPictures
+                                                    : kCurrencyPictureBox,
+                              value);
+        } else {
+            return kSetUnchanged;
+        }
+        Command(dialog, kApply);
+        break;
+    case kPropFormatDecimals: {
+        if (kind != kKindNumber && kind != kKindCurrency)
+            return kSetUnchanged;
+        const int count = value < 0 ? 0 : value > kPictureDecimalsMax ? kPictureDecimalsMax : int(value);
+        const int box = PictureBox(dialog);
+        char text[kPictureBufferSize] = {};
+        GetDlgItemTextA(dialog, box, text, sizeof text);
+        SetPictureDecimals(text, GetCurrencyDecimalPoint(), count);
+        SetDlgItemTextA(dialog, box, text);
+        Command(dialog, kApply);
+        break;
+    }
+    default:
+        return kSetUnchanged;
+    }
+    Accept(dialog);
+    GetApplication()->RequestPaletteRefresh();
+    return kSetChanged;
+}
+
+intptr_t Summary(RequestContext *c) {
+    GetShapeProperty(c);
+    PaletteState *s = PaletteStateBlock();
+    if (!s) {
+        answer::Value(c, kNoPanelSet);
+        return 0;
+    }
+    ObjectTableDescriptor *t = CurrentObjectTable();
+    SelectionCommonFont(&s->textFont, &s->textFontAgree, false, t ? t->lastObject : 0);
+    answer::Value(c, Context().kind == kSelectSeveral ? kPanelSetSeveralTexts : kPanelSetText);
+    return 0;
+}
+
+intptr_t GetTextObjectPropertyImpl(RequestContext *context) {
+    if (!context || !context->request)
+        return 0;
+    PropertyRequest *r = context->request;
+    r->status = kRequestAnswered;
+    if (r->id == kPanelSetProperty)
+        return Summary(context);
+    PaletteState *s = PaletteStateBlock();
+    if (!s)
+        return GetShapeProperty(context);
+    switch (r->id) {
+    case kPropTextFlags:
+    case 1280:
+    case 1281:
+    case kPropTextPlain:
+    case kPropTextBold:
+    case kPropTextItalic:
+    case kPropTextUnderline:
+    case kPropTextStrikeOut:
+    case kPropTextAlign:
+    case kPropTextColour:
+        return GetCharacter(context, s, r->id);
+    case kPropFormatFlag:
+    case kPropFormatKind:
+    case kPropFormatChoice:
+    case kPropFormatSample:
+    case kPropFormatPick:
+    case kPropFormatDecimals:
+        return GetFormat(context, r->id);
+    case kPropFormatPrepare:
+        // Loading the selection's format into the hidden dialog is the
+        // dialog owner's; nothing to answer.
+        return 0;
+    default:
+        return GetShapeProperty(context);
+    }
+}
+
+intptr_t SetTextObjectPropertyImpl(RequestContext *context) {
+    if (!context || !context->request)
+        return kSetUnchanged;
+    PropertyRequest *r = context->request;
+    r->status = kRequestAnswered;
+    PaletteState *s = PaletteStateBlock();
+    if (!s)
+        return SetShapeProperty(context);
+    switch (r->id) {
+    case kPropTextFlags:
+    case 1280:
+    case 1281:
+    case kPropTextPlain:
+    case kPropTextBold:
+    case kPropTextItalic:
+    case kPropTextUnderline:
+    case kPropTextStrikeOut:
+    case kPropTextAlign:
+    case kPropTextColour:
+        return SetCharacter(s, r->id, r->value);
+    case kPropFormatFlag:
+    case kPropFormatKind:
+    case kPropFormatChoice:
+    case kPropFormatPick:
+    case kPropFormatDecimals:
+        return SetFormat(r->id, r->value);
+    default:
+        return SetShapeProperty(context);
+    }
+}
+
+} // namespace text_page
+
+intptr_t GetTextObjectProperty(RequestContext *context) { return text_page::GetTextObjectPropertyImpl(context); }
+intptr_t SetTextObjectProperty(RequestContext *context) { return text_page::SetTextObjectPropertyImpl(context); }
