@@ -11,6 +11,15 @@
 
 namespace answer {
 
+// The handler's request with its status set to answered; null for a
+// context without one.
+inline PropertyRequest *Begin(RequestContext *c) {
+    if (!c || !c->request)
+        return nullptr;
+    c->request->status = kRequestAnswered;
+    return c->request;
+}
+
 inline void Value(RequestContext *c, intptr_t value) {
     c->request->value = value;
     c->request->status = kRequestAnswered;

@@ -18,11 +18,13 @@
 #include "kestrane/palette/colours.h"
 #include "kestrane/palette/dispatch.h"
 #include "kestrane/palette/field_panel.h"
+#include "kestrane/palette/font_answers.h"
 #include "kestrane/palette/format_detail.h"
 #include "kestrane/palette/list_answers.h"
 #include "kestrane/palette/list_handlers.h"
 #include "kestrane/palette/router.h"
 #include "kestrane/palette/selection_ops.h"
+#include "kestrane/palette/selection_walk.h"
 #include "kestrane/palette/shape_handlers.h"
 #include "kestrane/palette/state.h"
 #include "kestrane/palette/text_handlers.h"
@@ -45,17 +47,12 @@ constexpr uint32_t kFormatWordQuery = 0x24008; // message 46: the whole display-
 constexpr uint16_t kFormatChosenBit = 0x8000;
 constexpr uint16_t kFormatNumberBits = 0x7FFF;
 constexpr uint16_t kOwnFormatBit = 0x4000;
-constexpr uint8_t kCheckRadioGroupFlags = 0x06; // group flags: a check-box or radio group
-constexpr uint32_t kLabelFontSet = kMsgSet | 0x0400;
 constexpr uint16_t kLabelStyleMessage = 95;
 constexpr uint16_t kCopyTextColourMask = 8192;
 constexpr uint16_t kFlagRuled = 0x0010, kFlagCounted = 0x0800, kFlagListKind = 0x0300;
 constexpr uint16_t kLabelBitsMask = 0x00E0;
 constexpr uint32_t kAttr96FrameLabel = 0x0002;
-constexpr uint16_t kWeightBits = 0x0780, kWeightShift = 7, kBoldWeight = 7, kNormalWeight = 4;
-constexpr uint16_t kItalicBit = 0x0002, kUnderlineBit = 0x0004, kStrikeOutBit = 0x0008;
 constexpr uint16_t kAlignBits = 0x0070, kAlignCentre = 0x0020, kAlignRight = 0x0040, kAlignLeft = 0x0010;
-constexpr uint16_t kTextFlagBits = 0xC000, kTextFlag14 = 0x4000, kTextFlag15 = 0x8000;
 constexpr uint32_t kTabOrderCommand = 4505;
 constexpr uint32_t kMeasureMessageFlags = 10;
 constexpr uint32_t kFieldPanelStyle = 0x50210151;
@@ -68,24 +65,15 @@ constexpr int32_t kPanelSetRadio = 27, kPanelSetSeveralRadios = 28;
 
 // ---- the selection
 
-uint16_t SelKind() { return Bridge().context.kind; }
-bool Several() { return SelKind() == kSelectSeveral; }
-bool Group() { return SelKind() == kSelectGroup; }
-bool SeveralOrGroup() { return Several() || Group(); }
-
-DesignObject *Selected() { return ObjectAt(Bridge().context.object); }
+using selection_walk::CheckGroup;
+using selection_walk::Group;
+using selection_walk::Selected;
+using selection_walk::Several;
+using selection_walk::SeveralOrGroup;
 
 // The selected object when one object is selected (not several, not a
 // group); null otherwise.
 DesignObject *One() { return SeveralOrGroup() ? nullptr : Selected(); }
-
-// A group of check boxes or radio buttons.
-bool CheckGroup() {
-    if (!Group())
-        return false;
-    const DesignObject *g = Selected();
-    return g && (uint8_t(g->flags) & kCheckRadioGroupFlags);
-}
 
 uint16_t SelectionStart() {
     ObjectTableDescriptor *t = CurrentObjectTable();
@@ -93,22 +81,6 @@ uint16_t SelectionStart() {
 }
 
 uint16_t KindOf(DesignObject *o) { return o && o->proc ? uint16_t(SendObjectMessage(o, ObjMsgGetKind, 0, 0)) : 0; }
-
-// Every selected object of the page, from the last created back.
-template <typename Visit> void EachSelected(Visit visit) {
-    ObjectTableDescriptor *t = CurrentObjectTable();
-    if (!t)
-        return;
-    for (uint16_t i = t->lastObject, guard = 0; i && guard <= t->highestIndex; ++guard) {
-        DesignObject *o = ObjectAt(i);
-        if (!o)
-            return;
-        const uint16_t prev = o->prevObject;
-        if (o->proc && o->selected)
-            visit(i, o);
-        i = prev;
-    }
-}
 
 // ---- fields
 
@@ -158,7 +130,7 @@ const PanelContainer *RootContainer() {
 bool SelectionInContainerArea() {
     const PanelContainer *root = RootContainer();
     bool inside = false;
-    EachSelected([&](uint16_t, DesignObject *o) {
+    selection_walk::Backward([&](uint16_t, DesignObject *o) {
         if ((o->area.code == kAreaContainerBody || o->area.code == kAreaRowBlock) && o->area.container &&
             o->area.container != root)
             inside = true;
@@ -189,7 +161,7 @@ void SummariseFormats(PaletteState *s) {
     bool any = false, firstChosen = false;
     uint16_t first = 0, common = 0;
     int own = 1;
-    EachSelected([&](uint16_t, DesignObject *o) {
+    selection_walk::Backward([&](uint16_t, DesignObject *o) {
         if (KindOf(o) != kKindFieldBox)
             return;
         const FieldID field = FieldOf(o);
@@ -312,68 +284,25 @@ intptr_t FieldChooser(RequestContext *c, PaletteState *s) {
 
 // ---- the label's font
 
-intptr_t LabelPlain(RequestContext *c, const PaletteState *s) {
-    const uint16_t agree = s->fieldFontAgree.fontFlags;
-    if (!(agree & kWeightBits) ||
-        (agree & (kItalicBit | kUnderlineBit | kStrikeOutBit)) != (kItalicBit | kUnderlineBit | kStrikeOutBit)) {
-        answer::Mixed(c);
-        return 0;
-    }
-    intptr_t last = 0;
-    for (uint16_t id = kPropLabelBold; id <= kPropLabelStrikeOut; ++id) {
-        last = AskSelf(GetFieldBoxProperty, id);
-        if (last != 0)
-            break;
-    }
-    answer::Value(c, last == 0 ? 1 : 0);
-    return 0;
-}
-
 intptr_t LabelFont(RequestContext *c, const PaletteState *s, uint16_t id) {
     const FontSpec &f = s->fieldFont;
-    const uint16_t agree = s->fieldFontAgree.fontFlags;
-    switch (id) {
-    case kPropLabelFace:
-        if (int16_t(f.typeface) < 0)
-            answer::Mixed(c);
-        else
-            answer::Value(c, intptr_t(uint32_t(f.typeface) << 16));
-        return 0;
-    case kPropLabelSize:
-        if (f.height < 0)
-            answer::Mixed(c);
-        else
-            answer::Value(c, f.height / 20);
-        c->request->size = 255;
-        return 0;
-    case kPropLabelBold:
-        if (!(agree & kWeightBits))
-            answer::Mixed(c);
-        else
-            answer::Value(c, ((f.fontFlags & kWeightBits) >> kWeightShift) == kBoldWeight ? 1 : 0);
-        return 0;
-    case kPropLabelItalic:
-        answer::Bit(c, f.fontFlags, agree, kItalicBit);
-        return 0;
-    case kPropLabelUnderline:
-        answer::Bit(c, f.fontFlags, agree, kUnderlineBit);
-        return 0;
-    case kPropLabelStrikeOut:
-        answer::Bit(c, f.fontFlags, agree, kStrikeOutBit);
-        return 0;
-    case kPropLabelAlign:
-        if ((agree & kAlignBits) != kAlignBits)
+    if (id == kPropLabelAlign) {
+        if ((s->fieldFontAgree.fontFlags & kAlignBits) != kAlignBits)
             answer::Mixed(c);
         else
             answer::Value(c, (f.fontFlags & kAlignRight) ? 2 : (f.fontFlags & kAlignCentre) ? 1 : 0);
         return 0;
-    default: // kPropLabelTextFlags
-        if ((agree & kTextFlagBits) != kTextFlagBits)
-            answer::Mixed(c);
-        else
-            answer::Value(c, (f.fontFlags & kTextFlag15) ? 2 : (f.fontFlags & kTextFlag14) ? 1 : 0);
-        return 0;
     }
+    const FontMember member = id == kPropLabelPlain       ? FontMember::Plain
+                              : id == kPropLabelFace      ? FontMember::Face
+                              : id == kPropLabelSize      ? FontMember::Size
+                              : id == kPropLabelBold      ? FontMember::Bold
+                              : id == kPropLabelItalic    ? FontMember::Italic
+                              : id == kPropLabelUnderline ? FontMember::Underline
+                              : id == kPropLabelStrikeOut ? FontMember::StrikeOut
+                                                          : FontMember::TextFlags;
+    AnswerFontMember(c, f, s->fieldFontAgree, member);
+    return 0;
 }
 
 intptr_t LabelPlace(RequestContext *c, const SelectionSummary &m) {
@@ -428,11 +357,9 @@ intptr_t Counted(RequestContext *c, const PaletteState *s) {
     answer::Bit(c, s->commonFlagWord, s->commonFlagMask, kFlagCounted);
     c->status = kRequestAnswered;
     if (Several()) {
-        const uint16_t count = View() ? View()->selectionCount : 0;
-        uint16_t seen = 0;
         bool refused = false;
-        EachSelected([&](uint16_t index, DesignObject *o) {
-            if (refused || seen++ >= count)
+        selection_walk::Forward([&](uint16_t index, DesignObject *o) {
+            if (refused)
                 return;
             const FieldID f = FieldOf(o);
             if (Usable(f) && Writable(f) && !Computed(f))
@@ -458,10 +385,9 @@ intptr_t SelectedOf(RequestContext *c, HWND list) {
 }
 
 intptr_t GetFieldBoxPropertyImpl(RequestContext *context) {
-    if (!context || !context->request)
+    PropertyRequest *r = answer::Begin(context);
+    if (!r)
         return 0;
-    PropertyRequest *r = context->request;
-    r->status = kRequestAnswered;
     if (r->id == kPanelSetProperty)
         return FieldBoxPanelSet(context);
     PaletteState *s = PaletteStateBlock();
@@ -496,7 +422,6 @@ intptr_t GetFieldBoxPropertyImpl(RequestContext *context) {
     case kPropLabelPlace:
         return LabelPlace(context, m);
     case kPropLabelPlain:
-        return LabelPlain(context, s);
     case kPropLabelFace:
     case kPropLabelSize:
     case kPropLabelBold:
@@ -574,10 +499,9 @@ intptr_t GetFieldBoxPropertyImpl(RequestContext *context) {
 }
 
 intptr_t GetCheckBoxPropertyImpl(RequestContext *context) {
-    if (!context || !context->request)
+    PropertyRequest *r = answer::Begin(context);
+    if (!r)
         return 0;
-    PropertyRequest *r = context->request;
-    r->status = kRequestAnswered;
     const bool single = !SeveralOrGroup();
     const bool group = CheckGroup();
     PaletteState *s = PaletteStateBlock();
@@ -664,12 +588,10 @@ intptr_t GetCheckBoxPropertyImpl(RequestContext *context) {
                 answer::Value(context, look);
             return 0;
         }
-        const uint16_t count = View() ? View()->selectionCount : 0;
-        uint16_t seen = 0;
         int64_t common = -1;
         bool mixed = false;
-        EachSelected([&](uint16_t, DesignObject *o) {
-            if (mixed || seen++ >= count)
+        selection_walk::Forward([&](uint16_t, DesignObject *o) {
+            if (mixed)
                 return;
             const uint32_t look = lookOf(o);
             if (common < 0)
@@ -700,10 +622,9 @@ intptr_t GetCheckBoxPropertyImpl(RequestContext *context) {
 }
 
 intptr_t GetPictureFieldPropertyImpl(RequestContext *context) {
-    if (!context || !context->request)
+    PropertyRequest *r = answer::Begin(context);
+    if (!r)
         return 0;
-    PropertyRequest *r = context->request;
-    r->status = kRequestAnswered;
     PaletteState *s = PaletteStateBlock();
     const uint16_t flags = s ? s->commonFlagWord : 0, mask = s ? s->commonFlagMask : 0;
     switch (r->id) {
@@ -746,10 +667,9 @@ intptr_t GetPictureFieldPropertyImpl(RequestContext *context) {
 }
 
 intptr_t GetButtonPropertyImpl(RequestContext *context) {
-    if (!context || !context->request)
+    PropertyRequest *r = answer::Begin(context);
+    if (!r)
         return 0;
-    PropertyRequest *r = context->request;
-    r->status = kRequestAnswered;
     switch (r->id) {
     case kPropMacroFirst:
     case kPropMacroFirst + 1:
@@ -793,46 +713,14 @@ void RebuildFieldSummary() {
         GetFieldBoxProperty(&inner);
 }
 
-// Each selected object changed, redrawn before and after.
-template <typename Change> void ChangeEachSelected(Change change) {
-    EachSelected([&](uint16_t, DesignObject *o) {
-        SetAreaOriginFromRef(o->area);
-        SendObjectMessage(o, ObjMsgInvalidate, 0x100, 0);
-        change(o);
-        SendObjectMessage(o, ObjMsgInvalidate, 0x100, 0);
-    });
-}
-
-// The label font of the summary, with the members of change taken, on every
-// selected object.
-void ApplyLabelFont(PaletteState *s, const FontSpec &font) {
-    s->fieldFont = font;
-    ChangeEachSelected([&](DesignObject *o) {
-        FontSpec own{};
-        SendObjectMessage(o, ObjMsgFont, kMsgQuery | 0x0400, reinterpret_cast<uintptr_t>(&own));
-        FontSpec next = own;
-        const uint16_t agree = s->fieldFontAgree.fontFlags;
-        if (font.height > 0)
-            next.height = font.height;
-        if (int16_t(font.typeface) >= 0)
-            next.typeface = font.typeface;
-        next.fontFlags = uint16_t((own.fontFlags & ~agree) | (font.fontFlags & agree));
-        SendObjectMessage(o, ObjMsgFont, kLabelFontSet, reinterpret_cast<uintptr_t>(&next));
-    });
-}
-
-// The label's flag bits (under mask) made value, the rest of each object's
-// label font kept.
-void SetLabelFlags(PaletteState *s, uint16_t mask, uint16_t value) {
-    FontSpec f = s->fieldFont;
-    f.fontFlags = uint16_t((f.fontFlags & ~mask) | (value & mask));
-    s->fieldFontAgree.fontFlags |= mask;
-    ApplyLabelFont(s, f);
+// The label's flag bits under mask made value on every selected object.
+void SetLabelFlags(uint16_t mask, uint16_t value) {
+    ApplyFontToSelection(FontSpec{-1, kNoTypeface, value}, mask, true);
 }
 
 // Objects lower than their measured text grow to hold it.
 void FitHeights() {
-    ChangeEachSelected([](DesignObject *o) {
+    selection_walk::ChangeEach([](DesignObject *o) {
         RECT need{0, 0, 0, 0};
         if (!SendObjectMessage(o, ObjMsgMinimumSize, kMeasureMessageFlags, reinterpret_cast<uintptr_t>(&need)))
             return;
@@ -846,7 +734,7 @@ void FitHeights() {
 }
 
 void SetAttr42(uint16_t value, uint16_t mask) {
-    ChangeEachSelected([&](DesignObject *o) {
+    selection_walk::ChangeEach([&](DesignObject *o) {
         uint16_t bits = 0;
         if (!SendObjectMessage(o, ObjMsgLabelBits, kMsgQuery, reinterpret_cast<uintptr_t>(&bits)))
             return;
@@ -855,7 +743,8 @@ void SetAttr42(uint16_t value, uint16_t mask) {
 }
 
 void SetAttr96(bool on) {
-    ChangeEachSelected([&](DesignObject *o) { SendObjectMessage(o, ObjMsgObjectOption1, kMsgSet, on ? 1 : 0); });
+    selection_walk::ChangeEach(
+        [&](DesignObject *o) { SendObjectMessage(o, ObjMsgObjectOption1, kMsgSet, on ? 1 : 0); });
 }
 
 // A field panel the palette hands over: its field list placed and the panel
@@ -965,10 +854,9 @@ intptr_t SetBoundTable(PaletteState *s, intptr_t value) {
 }
 
 intptr_t SetFieldBoxPropertyImpl(RequestContext *context) {
-    if (!context || !context->request)
+    PropertyRequest *r = answer::Begin(context);
+    if (!r)
         return kSetUnchanged;
-    PropertyRequest *r = context->request;
-    r->status = kRequestAnswered;
     PaletteState *s = PaletteStateBlock();
     if (!s)
         return kSetUnchanged;
@@ -1012,47 +900,41 @@ intptr_t SetFieldBoxPropertyImpl(RequestContext *context) {
         break;
     }
     case kPropLabelPlain:
-        SetLabelFlags(s, kWeightBits | kItalicBit | kUnderlineBit | kStrikeOutBit, kNormalWeight << kWeightShift);
+        SetLabelFlags(kFontWeightMask | kFontItalic | kFontUnderline | kFontStrikeOut, FontWeight(kFontNormalWeight));
         rebuild = true;
         break;
     case kPropLabelFace: {
-        FontSpec f = s->fieldFont;
-        f.typeface = uint16_t(uint32_t(value) >> 16);
-        f.height = -1;
-        ApplyLabelFont(s, f);
+        ApplyFontToSelection(FontSpec{-1, uint16_t(uint32_t(value) >> 16), 0}, 0, true);
         rebuild = fit = true;
         break;
     }
     case kPropLabelSize: {
         if (value < 1)
             return kSetUnchanged;
-        FontSpec f = s->fieldFont;
-        f.height = int32_t(value * 20);
-        f.typeface = kNoTypeface;
-        ApplyLabelFont(s, f);
+        ApplyFontToSelection(FontSpec{int32_t(value * 20), kNoTypeface, 0}, 0, true);
         rebuild = fit = true;
         break;
     }
     case kPropLabelBold:
-        SetLabelFlags(s, kWeightBits, uint16_t((value ? kBoldWeight : kNormalWeight) << kWeightShift));
+        SetLabelFlags(kFontWeightMask, FontWeight(value ? kFontBoldWeight : kFontNormalWeight));
         rebuild = true;
         break;
     case kPropLabelItalic:
     case kPropLabelUnderline:
     case kPropLabelStrikeOut: {
-        const uint16_t bit = r->id == kPropLabelItalic      ? kItalicBit
-                             : r->id == kPropLabelUnderline ? kUnderlineBit
-                                                            : kStrikeOutBit;
-        SetLabelFlags(s, bit, value ? bit : 0);
+        const uint16_t bit = r->id == kPropLabelItalic      ? kFontItalic
+                             : r->id == kPropLabelUnderline ? kFontUnderline
+                                                            : kFontStrikeOut;
+        SetLabelFlags(bit, value ? bit : 0);
         rebuild = true;
         break;
     }
     case kPropLabelAlign:
-        SetLabelFlags(s, kAlignBits, value == 1 ? kAlignCentre : value == 2 ? kAlignRight : kAlignLeft);
+        SetLabelFlags(kAlignBits, value == 1 ? kAlignCentre : value == 2 ? kAlignRight : kAlignLeft);
         rebuild = true;
         break;
     case kPropLabelTextFlags:
-        SetLabelFlags(s, kTextFlagBits, value == 2 ? kTextFlag15 : value == 1 ? kTextFlag14 : 0);
+        SetLabelFlags(kFontRaised | kFontSunken, value == 2 ? kFontSunken : value == 1 ? kFontRaised : 0);
         rebuild = true;
         break;
     case kPropLabelColour: {
@@ -1061,7 +943,7 @@ intptr_t SetFieldBoxPropertyImpl(RequestContext *context) {
         ObjectDrawStyle style{};
         style.textColour = s->summary.second.textColour = GetPaletteColorRgb(int32_t(value));
         s->summary.secondAgree.textColour = 0xFF;
-        ChangeEachSelected([&](DesignObject *o) {
+        selection_walk::ChangeEach([&](DesignObject *o) {
             SendObjectMessage(o, kLabelStyleMessage, kMsgSet | uint32_t(kCopyTextColourMask) << 16,
                               reinterpret_cast<uintptr_t>(&style));
         });
@@ -1074,7 +956,7 @@ intptr_t SetFieldBoxPropertyImpl(RequestContext *context) {
         rebuild = true;
         break;
     case kPropRuled:
-        ChangeEachSelected([&](DesignObject *o) {
+        selection_walk::ChangeEach([&](DesignObject *o) {
             uint16_t sides = 0;
             SendObjectMessage(o, ObjMsgBorderSides, kMsgQuery, reinterpret_cast<uintptr_t>(&sides));
             SendObjectMessage(o, ObjMsgBorderSides, kMsgSet, value ? sides | kFlagRuled : sides & ~kFlagRuled);

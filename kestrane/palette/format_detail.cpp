@@ -6,6 +6,7 @@
 
 #include "kestrane/datadlg/format_dialog.h"
 #include "kestrane/palette/bridge.h"
+#include "kestrane/palette/format_controls.h"
 #include "kestrane/palette/list_answers.h"
 #include "kestrane/palette/selection_ops.h"
 #include "kestrane/palette/state.h"
@@ -20,27 +21,9 @@
 
 namespace format_detail {
 
-// Controls of the detail dialog and of the hidden dialog.
-enum : int {
-    kKindFirst = 101,
-    kKindTime = 103,
-    kKindLast = 106,
-    kClock24 = 110,
-    kClock12 = 111,
-    kSuffixFirst = 112,
-    kSuffixSecond = 113,
-    kSample = 116,
-    kTimeLabel = 117,
-    kSeparator = 118,
-    kCode = 152,
-    kCodeDescription = 153,
-    kCodeLabel = 157,
-    kDescriptionLabel = 158,
-    kSuffixFirstLabel = 159,
-    kSuffixSecondLabel = 160,
-    kApply = 149,
-    kHelp = 11,
-};
+using namespace format_controls;
+constexpr int kHelp = 11;
+
 constexpr int kCodeLimit = 49;
 constexpr int kTextRoom = 256;
 constexpr int kAmSuffixText = 800, kPmSuffixText = 801, kSuffix24Text = 802;

@@ -12,7 +12,9 @@
 #include "kestrane/formview/objtable.h"
 #include "kestrane/objects/containers.h"
 #include "kestrane/palette/bridge.h"
+#include "kestrane/palette/format_controls.h"
 #include "kestrane/palette/list_answers.h"
+#include "kestrane/palette/selection_walk.h"
 #include "kestrane/palette/state.h"
 #include "kestrane/styles/style_services.h"
 #include "kestrane/viewsvc/docdata.h"
@@ -25,10 +27,11 @@
 
 namespace list_page {
 
+using namespace format_controls;
+
 constexpr uint16_t kKindMask = 0xD970;
 constexpr int32_t kViewKindValue = 16;
 constexpr uint16_t kPanelBit = 0x100;
-constexpr uint8_t kCheckRadioGroupBits = 0x06;
 constexpr uint16_t kCalculatedTable = 0x7FFF, kAliasTable = 0x7FFD;
 constexpr uint32_t kStateNewFormat = 0x2; // the format dialog is being started for a new format
 constexpr int32_t kStyleSelector = 0x8001;
@@ -59,35 +62,11 @@ enum : int32_t {
     kNoFormatText = 522,
 };
 
-// Controls of the hidden display-format dialog.
-enum : int {
-    kKindFirst = 101, // 101-106: no format, date, time, number, currency, text
-    kKindNone = 101,
-    kKindDate = 102,
-    kKindTime = 103,
-    kKindNumber = 104,
-    kKindCurrency = 105,
-    kKindTextFormat = 106,
-    kTimeStyles = 107,
-    kTextFormats = 109,
-    kOrderDayMonth = 120,
-    kOrderMonthDay = 121,
-    kOrderYearFirst = 122,
-    kOrderPattern = 123,
-    kWeekdayPart = 125,
-    kMonthPart = 126,
-    kDayPart = 127,
-    kYearPart = 128,
-    kDatePatterns = 133,
-    kNumberPictures = 150,
-    kCurrencies = 151,
-    kDatePatternList = 154,
-    kTimeSamples = 156,
-};
-
 PaletteState *State() { return PaletteStateBlock(); }
 
-const PaletteContext &Context() { return Bridge().context; }
+using selection_walk::CheckGroup;
+using selection_walk::Context;
+using selection_walk::SeveralOrGroup;
 
 AJoin *CurrentJoin() {
     DocumentData *d = Doc();
@@ -97,15 +76,6 @@ AJoin *CurrentJoin() {
 const PanelContainer *Root() {
     const ViewData *v = View();
     return v ? static_cast<const PanelContainer *>(v->rootContainer) : nullptr;
-}
-
-bool SeveralOrGroup() { return Context().kind == kSelectSeveral || Context().kind == kSelectGroup; }
-
-bool CheckGroup() {
-    if (Context().kind != kSelectGroup)
-        return false;
-    const DesignObject *g = ObjectAt(Context().object);
-    return g && (uint8_t(g->flags) & kCheckRadioGroupBits);
 }
 
 FieldID FieldOf(DesignObject *o) {
@@ -264,13 +234,13 @@ int AnswerFormatChoices(RequestContext *c, HWND dialog) {
         return 0;
     }
     case kKindDate:
-        return ListOfControl(c, dialog, kDatePatternList, 1);
+        return ListOfControl(c, dialog, kDatePatternSamples, 1);
     case kKindTime:
         return ListOfControl(c, dialog, kTimeSamples, 1);
     case kKindNumber:
-        return ListOfControl(c, dialog, kNumberPictures, 1);
+        return ListOfControl(c, dialog, kNumberPictureList, 1);
     case kKindCurrency:
-        return ListOfControl(c, dialog, kCurrencies, 1);
+        return ListOfControl(c, dialog, kCurrencyList, 1);
     case kKindTextFormat:
         return ListOfControl(c, dialog, kTextFormats, 0);
     default:
@@ -286,7 +256,7 @@ int AnswerFormatDetail(RequestContext *c, HWND dialog) {
     if (Checked(dialog, kKindTime))
         return ListOfControl(c, dialog, kTimeStyles, 0);
     if (Checked(dialog, kKindNumber))
-        return ListOfControl(c, dialog, kNumberPictures, 0);
+        return ListOfControl(c, dialog, kNumberPictureList, 0);
     if (Checked(dialog, kKindTextFormat))
         return ListOfControl(c, dialog, kTextFormats, 0);
     return ListShapeProperty(c);

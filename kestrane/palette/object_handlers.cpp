@@ -16,6 +16,7 @@
 #include "kestrane/palette/bridge.h"
 #include "kestrane/palette/colours.h"
 #include "kestrane/palette/field_handlers.h"
+#include "kestrane/palette/selection_walk.h"
 #include "kestrane/palette/shape_handlers.h"
 #include "kestrane/palette/state.h"
 #include "kestrane/palette/view_handlers.h"
@@ -37,26 +38,15 @@ constexpr uint16_t kTableOptionsMessage = 102;
 constexpr uint16_t kTablePartMessage = 92;
 constexpr uint32_t kTableOptionsSet = 0x2000, kTableActivePart = 0x0040;
 constexpr uint16_t kTableFlagsBit6 = 0x40;
-constexpr uint8_t kCheckRadioGroupBits = 0x06;
 constexpr uint16_t kPictureOptionFit = 0x4, kPictureOptionBit3 = 0x8, kPictureOptionBit0 = 0x1;
 constexpr uint16_t kPictureOptionBits = kPictureOptionFit | kPictureOptionBit3 | kPictureOptionBit0;
 constexpr uint16_t kLookMessage = 117;
 constexpr uint16_t kListKindBits = 0x0300;
 
-const PaletteContext &Context() { return Bridge().context; }
-bool SeveralOrGroup() { return Context().kind == kSelectSeveral || Context().kind == kSelectGroup; }
-
-bool CheckGroup() {
-    if (Context().kind != kSelectGroup)
-        return false;
-    const DesignObject *g = ObjectAt(Context().object);
-    return g && (uint8_t(g->flags) & kCheckRadioGroupBits);
-}
-
-DesignObject *Selected() {
-    DesignObject *o = ObjectAt(Context().object);
-    return o && o->proc ? o : nullptr;
-}
+using selection_walk::CheckGroup;
+using selection_walk::Context;
+using selection_walk::Selected;
+using selection_walk::SeveralOrGroup;
 
 uint16_t LastObject() {
     ObjectTableDescriptor *t = CurrentObjectTable();
@@ -102,15 +92,9 @@ void RedrawPaletteSelectionImpl() {
     ViewData *v = View();
     switch (c.kind) {
     case kSelectSeveral:
-        if (ObjectTableDescriptor *t = CurrentObjectTable()) {
-            for (uint16_t i = t->firstObject, guard = 0; i && guard <= t->highestIndex; ++guard) {
-                DesignObject *o = ObjectAt(i);
-                if (!o)
-                    break;
-                if (o->proc && o->selected)
-                    SendObjectDrawMessage(i, ObjMsgInvalidate, 0x100, 0);
-                i = o->nextObject;
-            }
+        if (CurrentObjectTable()) {
+            selection_walk::Forward(
+                [](uint16_t i, DesignObject *) { SendObjectDrawMessage(i, ObjMsgInvalidate, 0x100, 0); });
             return;
         }
         break;
@@ -136,28 +120,25 @@ void RedrawPaletteSelectionImpl() {
 }
 
 intptr_t GetPicturePropertyImpl(RequestContext *context) {
-    if (!context || !context->request)
+    if (!answer::Begin(context))
         return 0;
-    context->request->status = kRequestAnswered;
     if (context->request->id == kPanelSetProperty)
         return PanelSetAfterShape(context, kPanelSetPicture);
     return GetShapeProperty(context);
 }
 
 intptr_t GetLinePropertyImpl(RequestContext *context) {
-    if (!context || !context->request)
+    if (!answer::Begin(context))
         return 0;
-    context->request->status = kRequestAnswered;
     if (context->request->id == kPanelSetProperty)
         return PanelSetAfterShape(context, kPanelSetLine);
     return GetShapeProperty(context);
 }
 
 intptr_t GetOleObjectPropertyImpl(RequestContext *context) {
-    if (!context || !context->request)
+    PropertyRequest *r = answer::Begin(context);
+    if (!r)
         return 0;
-    PropertyRequest *r = context->request;
-    r->status = kRequestAnswered;
     switch (r->id) {
     case kPanelSetProperty:
         return PanelSetAfterShape(context, Context().kind == kSelectSeveral ? kPanelSetSeveralOle : kPanelSetOle);
@@ -183,10 +164,9 @@ intptr_t GetOleObjectPropertyImpl(RequestContext *context) {
 }
 
 intptr_t GetTableObjectPropertyImpl(RequestContext *context) {
-    if (!context || !context->request)
+    PropertyRequest *r = answer::Begin(context);
+    if (!r)
         return 0;
-    PropertyRequest *r = context->request;
-    r->status = kRequestAnswered;
     DesignObject *o = Selected();
     switch (r->id) {
     case kPropTableRows: {
@@ -224,10 +204,9 @@ intptr_t GetTableObjectPropertyImpl(RequestContext *context) {
 }
 
 intptr_t SetButtonPropertyImpl(RequestContext *context) {
-    if (!context || !context->request)
+    PropertyRequest *r = answer::Begin(context);
+    if (!r)
         return kSetUnchanged;
-    PropertyRequest *r = context->request;
-    r->status = kRequestAnswered;
     if (r->id != kPropButtonLabel)
         return SetFieldBoxProperty(context);
     DesignObject *o = Selected();
@@ -246,10 +225,9 @@ intptr_t SetButtonPropertyImpl(RequestContext *context) {
 }
 
 intptr_t SetPictureFieldPropertyImpl(RequestContext *context) {
-    if (!context || !context->request)
+    PropertyRequest *r = answer::Begin(context);
+    if (!r)
         return kSetUnchanged;
-    PropertyRequest *r = context->request;
-    r->status = kRequestAnswered;
     PaletteState *s = PaletteStateBlock();
     if (!s)
         return kSetUnchanged;
@@ -285,10 +263,9 @@ intptr_t SetPictureFieldPropertyImpl(RequestContext *context) {
 }
 
 intptr_t SetCheckBoxPropertyImpl(RequestContext *context) {
-    if (!context || !context->request)
+    PropertyRequest *r = answer::Begin(context);
+    if (!r)
         return kSetUnchanged;
-    PropertyRequest *r = context->request;
-    r->status = kRequestAnswered;
     DesignObject *o = Selected();
     const bool single = !SeveralOrGroup() && o;
     const intptr_t value = r->value;
@@ -306,17 +283,7 @@ intptr_t SetCheckBoxPropertyImpl(RequestContext *context) {
         ObjectDrawStyle style{};
         style.textColour = s->summary.style.textColour = GetPaletteColorRgb(int32_t(value));
         s->summary.styleAgree.textColour = 0xFF;
-        if (ObjectTableDescriptor *t = CurrentObjectTable()) {
-            for (uint16_t i = t->lastObject, guard = 0; i && guard <= t->highestIndex; ++guard) {
-                DesignObject *each = ObjectAt(i);
-                if (!each)
-                    break;
-                if (each->proc && each->selected)
-                    SendObjectMessage(each, ObjMsgDrawStyle, kMsgSet | uint32_t(kCopyTextColour) << 16,
-                                      reinterpret_cast<uintptr_t>(&style));
-                i = each->prevObject;
-            }
-        }
+        selection_walk::SetTextColour(style);
         return kSetDrawn;
     }
     case kPropListKind: {
@@ -358,19 +325,8 @@ intptr_t SetCheckBoxPropertyImpl(RequestContext *context) {
             if (Context().kind != kSelectSeveral) {
                 if (o)
                     setLook(o);
-            } else if (ObjectTableDescriptor *t = CurrentObjectTable()) {
-                const uint16_t count = View() ? View()->selectionCount : 0;
-                uint16_t seen = 0;
-                for (uint16_t i = t->firstObject, guard = 0; i && seen < count && guard <= t->highestIndex; ++guard) {
-                    DesignObject *each = ObjectAt(i);
-                    if (!each)
-                        break;
-                    if (each->proc && each->selected) {
-                        setLook(each);
-                        ++seen;
-                    }
-                    i = each->nextObject;
-                }
+            } else {
+                selection_walk::Forward([&](uint16_t, DesignObject *each) { setLook(each); });
             }
         }
         RedrawPaletteSelection();
@@ -382,10 +338,9 @@ intptr_t SetCheckBoxPropertyImpl(RequestContext *context) {
 }
 
 intptr_t SetTableObjectPropertyImpl(RequestContext *context) {
-    if (!context || !context->request)
+    PropertyRequest *r = answer::Begin(context);
+    if (!r)
         return kSetUnchanged;
-    PropertyRequest *r = context->request;
-    r->status = kRequestAnswered;
     DesignObject *o = Selected();
     switch (r->id) {
     case kPropTableRows:

@@ -12,8 +12,11 @@
 #include "kestrane/palette/bridge.h"
 #include "kestrane/palette/colours.h"
 #include "kestrane/palette/currency.h"
+#include "kestrane/palette/font_answers.h"
+#include "kestrane/palette/format_controls.h"
 #include "kestrane/palette/list_answers.h"
 #include "kestrane/palette/picture_text.h"
+#include "kestrane/palette/selection_walk.h"
 #include "kestrane/palette/shape_handlers.h"
 #include "kestrane/palette/state.h"
 #include "kestrane/viewsvc/docdata.h"
@@ -26,35 +29,14 @@
 
 namespace text_page {
 
-// Controls of the hidden display-format dialog.
-enum : int {
-    kKindFirst = 101,
-    kKindNone = 101,
-    kKindDate = 102,
-    kKindTime = 103,
-    kKindNumber = 104,
-    kKindCurrency = 105,
-    kKindTextFormat = 106,
-    kTimeStyles = 107,
-    kNumberPictures = 108,
-    kTextFormats = 109,
-    kSample = 116,
-    kOrderFirst = 120,
-    kOrderPattern = 123,
-    kDatePatterns = 133,
-    kFlagBox = 140,
-    kApply = 149,
-    kTimeSamples = 156,
-};
+using namespace format_controls;
+
 constexpr uint32_t kStateNoKind = 0x2; // the dialog allows no kind (a new format is being started)
-constexpr uint16_t kWeightBits = 0x0780, kWeightShift = 7, kBoldWeight = 7, kNormalWeight = 4;
-constexpr uint16_t kItalicBit = 0x0002, kUnderlineBit = 0x0004, kStrikeOutBit = 0x0008;
 constexpr uint16_t kAlignBits = 0x2070, kAlignLeft = 0x0010, kAlignCentre = 0x0020, kAlignRight = 0x0040,
                    kAlignJustify = 0x2000;
-constexpr uint16_t kTextFlagBits = 0xC000, kTextFlag14 = 0x4000, kTextFlag15 = 0x8000;
 constexpr int32_t kPanelSetText = 11, kPanelSetSeveralTexts = 39;
 
-const PaletteContext &Context() { return Bridge().context; }
+using selection_walk::Context;
 
 HWND Dialog() {
     PaletteState *s = PaletteStateBlock();
@@ -104,7 +86,7 @@ bool SelectComboByData(HWND dialog, int id, intptr_t data) {
     return false;
 }
 
-int PictureBox(HWND dialog) { return Checked(dialog, kKindCurrency) ? kCurrencyPictureBox : kNumberPictures; }
+int PictureBox(HWND dialog) { return Checked(dialog, kKindCurrency) ? kCurrencyBox : kNumberBox; }
 
 std::string ItemText(HWND dialog, int id) {
     char text[kPictureBufferSize] = {};
@@ -116,55 +98,9 @@ std::string ItemText(HWND dialog, int id) {
 
 intptr_t GetCharacter(RequestContext *c, PaletteState *s, uint16_t id) {
     const FontSpec &f = s->textFont;
-    const uint16_t agree = s->textFontAgree.fontFlags;
     switch (id) {
-    case kPropTextFlags:
-        if ((agree & kTextFlagBits) != kTextFlagBits)
-            answer::Mixed(c);
-        else
-            answer::Value(c, (f.fontFlags & kTextFlag15) ? 2 : (f.fontFlags & kTextFlag14) ? 1 : 0);
-        return 0;
-    case 1280:
-        if (int16_t(f.typeface) < 0)
-            answer::Mixed(c);
-        else
-            answer::Value(c, intptr_t(uint32_t(f.typeface) << 16));
-        return 0;
-    case 1281:
-        if (f.height < 0)
-            answer::Mixed(c);
-        else
-            answer::Value(c, f.height / 20);
-        c->request->size = 255;
-        return 0;
-    case kPropTextPlain: {
-        if (!(agree & kWeightBits) ||
-            (agree & (kItalicBit | kUnderlineBit | kStrikeOutBit)) != (kItalicBit | kUnderlineBit | kStrikeOutBit)) {
-            answer::Mixed(c);
-            return 0;
-        }
-        const bool plain = ((f.fontFlags & kWeightBits) >> kWeightShift) != kBoldWeight &&
-                           !(f.fontFlags & (kItalicBit | kUnderlineBit | kStrikeOutBit));
-        answer::Value(c, plain ? 1 : 0);
-        return 0;
-    }
-    case kPropTextBold:
-        if (!(agree & kWeightBits))
-            answer::Mixed(c);
-        else
-            answer::Value(c, ((f.fontFlags & kWeightBits) >> kWeightShift) == kBoldWeight ? 1 : 0);
-        return 0;
-    case kPropTextItalic:
-        answer::Bit(c, f.fontFlags, agree, kItalicBit);
-        return 0;
-    case kPropTextUnderline:
-        answer::Bit(c, f.fontFlags, agree, kUnderlineBit);
-        return 0;
-    case kPropTextStrikeOut:
-        answer::Bit(c, f.fontFlags, agree, kStrikeOutBit);
-        return 0;
     case kPropTextAlign:
-        if ((agree & kAlignBits) != kAlignBits)
+        if ((s->textFontAgree.fontFlags & kAlignBits) != kAlignBits)
             answer::Mixed(c);
         else
             answer::Value(c, (f.fontFlags & kAlignJustify)  ? 3
@@ -172,7 +108,7 @@ intptr_t GetCharacter(RequestContext *c, PaletteState *s, uint16_t id) {
                              : (f.fontFlags & kAlignCentre) ? 1
                                                             : 0);
         return 0;
-    default: { // kPropTextColour
+    case kPropTextColour: {
         const SelectionSummary &m = s->summary;
         const int32_t index = m.styleAgree.textColour ? GetNearestPaletteColorIndex(m.style.textColour) : -2;
         if (index == kNoColourIndex)
@@ -181,35 +117,18 @@ intptr_t GetCharacter(RequestContext *c, PaletteState *s, uint16_t id) {
             answer::Value(c, index);
         return 0;
     }
+    default: {
+        const FontMember member = id == kPropTextFlags       ? FontMember::TextFlags
+                                  : id == 1280               ? FontMember::Face
+                                  : id == 1281               ? FontMember::Size
+                                  : id == kPropTextPlain     ? FontMember::Plain
+                                  : id == kPropTextBold      ? FontMember::Bold
+                                  : id == kPropTextItalic    ? FontMember::Italic
+                                  : id == kPropTextUnderline ? FontMember::Underline
+                                                             : FontMember::StrikeOut;
+        AnswerFontMember(c, f, s->textFontAgree, member);
+        return 0;
     }
-}
-
-// The value font of every selected object: height and typeface where
-// given, the flag bits of mask from font.
-void ApplyTextFont(const FontSpec &font, uint16_t mask) {
-    ObjectTableDescriptor *t = CurrentObjectTable();
-    for (uint16_t i = t ? t->lastObject : 0, guard = 0; t && i && guard <= t->highestIndex; ++guard) {
-        DesignObject *o = ObjectAt(i);
-        if (!o)
-            break;
-        if (o->proc && o->selected) {
-            uint32_t words[6] = {};
-            if (SendObjectMessage(o, ObjMsgFont, kMsgQuery, reinterpret_cast<uintptr_t>(words))) {
-                SetAreaOriginFromRef(o->area);
-                SendObjectMessage(o, ObjMsgInvalidate, 0x100, 0);
-                auto flags = uint16_t(words[1] >> 16);
-                auto typeface = uint16_t(words[1]);
-                if (font.height > 0)
-                    words[0] = uint32_t(font.height);
-                if (int16_t(font.typeface) >= 0)
-                    typeface = font.typeface;
-                flags = uint16_t((flags & ~mask) | (font.fontFlags & mask));
-                words[1] = uint32_t(typeface) | uint32_t(flags) << 16;
-                SendObjectMessage(o, ObjMsgFont, kMsgSet, reinterpret_cast<uintptr_t>(words));
-                SendObjectMessage(o, ObjMsgInvalidate, 0x100, 0);
-            }
-        }
-        i = o->prevObject;
     }
 }
 
@@ -218,8 +137,8 @@ intptr_t SetCharacter(PaletteState *s, uint16_t id, intptr_t value) {
     uint16_t mask = 0;
     switch (id) {
     case kPropTextFlags:
-        f.fontFlags = value == 2 ? kTextFlag15 : value == 1 ? kTextFlag14 : 0;
-        mask = kTextFlagBits;
+        f.fontFlags = value == 2 ? kFontSunken : value == 1 ? kFontRaised : 0;
+        mask = kFontRaised | kFontSunken;
         break;
     case 1280:
         f.typeface = uint16_t(uint32_t(value) >> 16);
@@ -230,19 +149,19 @@ intptr_t SetCharacter(PaletteState *s, uint16_t id, intptr_t value) {
         f.height = int32_t(value * 20);
         break;
     case kPropTextPlain:
-        f.fontFlags = uint16_t(kNormalWeight << kWeightShift);
-        mask = kWeightBits | kItalicBit | kUnderlineBit | kStrikeOutBit;
+        f.fontFlags = FontWeight(kFontNormalWeight);
+        mask = kFontWeightMask | kFontItalic | kFontUnderline | kFontStrikeOut;
         break;
     case kPropTextBold:
-        f.fontFlags = uint16_t((value ? kBoldWeight : kNormalWeight) << kWeightShift);
-        mask = kWeightBits;
+        f.fontFlags = FontWeight(value ? kFontBoldWeight : kFontNormalWeight);
+        mask = kFontWeightMask;
         break;
     case kPropTextItalic:
     case kPropTextUnderline:
     case kPropTextStrikeOut: {
-        const uint16_t bit = id == kPropTextItalic      ? kItalicBit
-                             : id == kPropTextUnderline ? kUnderlineBit
-                                                        : kStrikeOutBit;
+        const uint16_t bit = id == kPropTextItalic      ? kFontItalic
+                             : id == kPropTextUnderline ? kFontUnderline
+                                                        : kFontStrikeOut;
         f.fontFlags = value ? bit : 0;
         mask = bit;
         break;
@@ -257,20 +176,11 @@ intptr_t SetCharacter(PaletteState *s, uint16_t id, intptr_t value) {
         ObjectDrawStyle style{};
         style.textColour = s->summary.style.textColour = GetPaletteColorRgb(int32_t(value));
         s->summary.styleAgree.textColour = 0xFF;
-        ObjectTableDescriptor *t = CurrentObjectTable();
-        for (uint16_t i = t ? t->lastObject : 0, guard = 0; t && i && guard <= t->highestIndex; ++guard) {
-            DesignObject *o = ObjectAt(i);
-            if (!o)
-                break;
-            if (o->proc && o->selected)
-                SendObjectMessage(o, ObjMsgDrawStyle, kMsgSet | uint32_t(kCopyTextColour) << 16,
-                                  reinterpret_cast<uintptr_t>(&style));
-            i = o->prevObject;
-        }
+        selection_walk::SetTextColour(style);
         return kSetDrawn;
     }
     }
-    ApplyTextFont(f, mask);
+    ApplyFontToSelection(f, mask, false);
     ObjectTableDescriptor *t = CurrentObjectTable();
     SelectionCommonFont(&s->textFont, &s->textFontAgree, false, t ? t->lastObject : 0);
     return kSetChanged;
@@ -305,13 +215,13 @@ intptr_t GetFormat(RequestContext *c, uint16_t id) {
     case kPropFormatChoice:
         switch (kind) {
         case kKindDate:
-            answer::Value(c, FirstCheckedControl(dialog, kOrderFirst, kOrderPattern));
+            answer::Value(c, FirstCheckedControl(dialog, kOrderDayMonth, kOrderPattern));
             return 0;
         case kKindTime:
             answer::Value(c, ComboSelection(dialog, kTimeStyles));
             return 0;
         case kKindNumber:
-            answer::Value(c, ComboSelection(dialog, kNumberPictures));
+            answer::Value(c, ComboSelection(dialog, kNumberBox));
             return 0;
         case kKindTextFormat:
             answer::Value(c, ComboSelection(dialog, kTextFormats));
@@ -332,10 +242,10 @@ intptr_t GetFormat(RequestContext *c, uint16_t id) {
             return 0;
         }
         case kKindNumber:
-            answer::Value(c, ComboData(dialog, kNumberPictures));
+            answer::Value(c, ComboData(dialog, kNumberBox));
             return 0;
         case kKindCurrency:
-            answer::Value(c, ComboData(dialog, kCurrencyPictureBox));
+            answer::Value(c, ComboData(dialog, kCurrencyBox));
             return 0;
         case kKindTextFormat:
             answer::Value(c, ComboSelection(dialog, kTextFormats));
@@ -377,7 +287,7 @@ intptr_t SetFormat(uint16_t id, intptr_t value) {
         } else if (kind == kKindTime || kind == kKindNumber || kind == kKindTextFormat) {
             SelectCombo(dialog,
                         kind == kKindTime     ? kTimeStyles
-                        : kind == kKindNumber ? kNumberPictures
+                        : kind == kKindNumber ? kNumberBox
                                               : kTextFormats,
                         value);
         } else {
@@ -396,8 +306,8 @@ intptr_t SetFormat(uint16_t id, intptr_t value) {
         } else if (kind == kKindDate || kind == kKindNumber || kind == kKindCurrency) {
             SelectComboByData(dialog,
                               kind == kKindDate     ? kDatePatterns
-                              : kind == kKindNumber ? kNumberPictures
-                                                    : kCurrencyPictureBox,
+                              : kind == kKindNumber ? kNumberBox
+                                                    : kCurrencyBox,
                               value);
         } else {
             return kSetUnchanged;
@@ -424,6 +334,38 @@ intptr_t SetFormat(uint16_t id, intptr_t value) {
     return kSetChanged;
 }
 
+bool IsCharacterProperty(uint16_t id) {
+    switch (id) {
+    case kPropTextFlags:
+    case 1280:
+    case 1281:
+    case kPropTextPlain:
+    case kPropTextBold:
+    case kPropTextItalic:
+    case kPropTextUnderline:
+    case kPropTextStrikeOut:
+    case kPropTextAlign:
+    case kPropTextColour:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool IsFormatProperty(uint16_t id) {
+    switch (id) {
+    case kPropFormatFlag:
+    case kPropFormatKind:
+    case kPropFormatChoice:
+    case kPropFormatSample:
+    case kPropFormatPick:
+    case kPropFormatDecimals:
+        return true;
+    default:
+        return false;
+    }
+}
+
 intptr_t Summary(RequestContext *c) {
     GetShapeProperty(c);
     PaletteState *s = PaletteStateBlock();
@@ -438,34 +380,19 @@ intptr_t Summary(RequestContext *c) {
 }
 
 intptr_t GetTextObjectPropertyImpl(RequestContext *context) {
-    if (!context || !context->request)
+    PropertyRequest *r = answer::Begin(context);
+    if (!r)
         return 0;
-    PropertyRequest *r = context->request;
-    r->status = kRequestAnswered;
     if (r->id == kPanelSetProperty)
         return Summary(context);
     PaletteState *s = PaletteStateBlock();
     if (!s)
         return GetShapeProperty(context);
-    switch (r->id) {
-    case kPropTextFlags:
-    case 1280:
-    case 1281:
-    case kPropTextPlain:
-    case kPropTextBold:
-    case kPropTextItalic:
-    case kPropTextUnderline:
-    case kPropTextStrikeOut:
-    case kPropTextAlign:
-    case kPropTextColour:
+    if (IsCharacterProperty(r->id))
         return GetCharacter(context, s, r->id);
-    case kPropFormatFlag:
-    case kPropFormatKind:
-    case kPropFormatChoice:
-    case kPropFormatSample:
-    case kPropFormatPick:
-    case kPropFormatDecimals:
+    if (IsFormatProperty(r->id))
         return GetFormat(context, r->id);
+    switch (r->id) {
     case kPropFormatPrepare:
         // Loading the selection's format into the hidden dialog is the
         // dialog owner's; nothing to answer.
@@ -476,34 +403,17 @@ intptr_t GetTextObjectPropertyImpl(RequestContext *context) {
 }
 
 intptr_t SetTextObjectPropertyImpl(RequestContext *context) {
-    if (!context || !context->request)
+    PropertyRequest *r = answer::Begin(context);
+    if (!r)
         return kSetUnchanged;
-    PropertyRequest *r = context->request;
-    r->status = kRequestAnswered;
     PaletteState *s = PaletteStateBlock();
     if (!s)
         return SetShapeProperty(context);
-    switch (r->id) {
-    case kPropTextFlags:
-    case 1280:
-    case 1281:
-    case kPropTextPlain:
-    case kPropTextBold:
-    case kPropTextItalic:
-    case kPropTextUnderline:
-    case kPropTextStrikeOut:
-    case kPropTextAlign:
-    case kPropTextColour:
+    if (IsCharacterProperty(r->id))
         return SetCharacter(s, r->id, r->value);
-    case kPropFormatFlag:
-    case kPropFormatKind:
-    case kPropFormatChoice:
-    case kPropFormatPick:
-    case kPropFormatDecimals:
+    if (IsFormatProperty(r->id) && r->id != kPropFormatSample)
         return SetFormat(r->id, r->value);
-    default:
-        return SetShapeProperty(context);
-    }
+    return SetShapeProperty(context);
 }
 
 } // namespace text_page

@@ -570,10 +570,9 @@ intptr_t RenameArea(PaletteState *s, const PropertyRequest *r) {
 }
 
 intptr_t GetViewPropertyImpl(RequestContext *context) {
-    if (!context || !context->request)
+    PropertyRequest *r = answer::Begin(context);
+    if (!r)
         return 0;
-    PropertyRequest *r = context->request;
-    r->status = kRequestAnswered;
     const uint16_t kind = ViewKind();
     if (kind == kViewKindWorksheet || kind == (kViewKindWorksheet | 0x1000))
         return GetGridViewProperty(context);
@@ -590,10 +589,9 @@ intptr_t GetViewPropertyImpl(RequestContext *context) {
 }
 
 intptr_t GetGridViewPropertyImpl(RequestContext *context) {
-    if (!context || !context->request)
+    PropertyRequest *r = answer::Begin(context);
+    if (!r)
         return 0;
-    PropertyRequest *r = context->request;
-    r->status = kRequestAnswered;
     uint32_t flags = 0;
     switch (r->id) {
     case kPropViewFlag16:
@@ -647,10 +645,9 @@ intptr_t GetGridViewPropertyImpl(RequestContext *context) {
 }
 
 intptr_t GetAreaPropertyImpl(RequestContext *context) {
-    if (!context || !context->request)
+    PropertyRequest *r = answer::Begin(context);
+    if (!r)
         return 0;
-    PropertyRequest *r = context->request;
-    r->status = kRequestAnswered;
     if (r->id == kPanelSetProperty)
         return AreaPanelSet(context);
     PaletteState *s = PaletteStateBlock();
@@ -810,10 +807,9 @@ intptr_t SetRootContainerFlagsImpl(int on, int throughShape) {
 }
 
 intptr_t SetViewPropertyImpl(RequestContext *context) {
-    if (!context || !context->request)
+    PropertyRequest *r = answer::Begin(context);
+    if (!r)
         return kSetUnchanged;
-    PropertyRequest *r = context->request;
-    r->status = kRequestAnswered;
     ViewData *v = CurrentView();
     PanelContainer *body = Body();
     if (!v)
@@ -946,10 +942,9 @@ intptr_t SetPlainViewPropertyImpl(RequestContext *context) {
 }
 
 intptr_t SetGridViewPropertyImpl(RequestContext *context) {
-    if (!context || !context->request)
+    PropertyRequest *r = answer::Begin(context);
+    if (!r)
         return kSetUnchanged;
-    PropertyRequest *r = context->request;
-    r->status = kRequestAnswered;
     ViewData *v = CurrentView();
     uint32_t flags = 0;
     auto writeFlags = [&](uint32_t f) {
@@ -998,10 +993,9 @@ intptr_t SetGridViewPropertyImpl(RequestContext *context) {
 }
 
 intptr_t SetAreaPropertyImpl(RequestContext *context) {
-    if (!context || !context->request)
+    PropertyRequest *r = answer::Begin(context);
+    if (!r)
         return kSetUnchanged;
-    PropertyRequest *r = context->request;
-    r->status = kRequestAnswered;
     PaletteState *s = PaletteStateBlock();
     if (!s)
         return kSetUnchanged;

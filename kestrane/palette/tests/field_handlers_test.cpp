@@ -118,53 +118,6 @@ class FieldHandlersTest : public PaletteTest {
         f.fontFlags = flags;
         SendObjectMessage(&Object(n), ObjMsgFont, kMsgSet | 0x0400, reinterpret_cast<uintptr_t>(&f));
     }
-    PropertyRequest Get(uint16_t id, char *buffer = nullptr, uint16_t size = 0) {
-        SyncPropertiesPalette(0);
-        PropertyRequest panel;
-        panel.id = kPanelSetProperty;
-        RequestContext pc{&panel, 0};
-        DispatchPropertyGet(&pc);
-        panelSet_ = panel.value;
-        PropertyRequest r;
-        r.id = id;
-        r.value = reinterpret_cast<intptr_t>(buffer);
-        r.size = size;
-        RequestContext c{&r, 0};
-        DispatchPropertyGet(&c);
-        recordStatus_ = c.status;
-        return r;
-    }
-    std::string Text(uint16_t id, int16_t *status = nullptr) {
-        char buffer[64] = "unchanged";
-        const PropertyRequest r = Get(id, buffer, sizeof buffer);
-        if (status)
-            *status = r.status;
-        return buffer;
-    }
-    PropertyRequest Set(uint16_t id, intptr_t value) {
-        Get(kPanelSetProperty);
-        PropertyRequest r;
-        r.id = id;
-        r.value = value;
-        RequestContext c{&r, 0};
-        DispatchPropertySet(&c);
-        return r;
-    }
-    // A list request as the palette makes it: the size, then the buffer.
-    PropertyRequest List(uint16_t id) {
-        SyncPropertiesPalette(0);
-        PropertyRequest r;
-        r.id = id;
-        RequestContext c{&r, 0};
-        DispatchPropertyList(&c);
-        if (r.status == kRequestNoBuffer && r.size) {
-            listBuffer_.assign(r.size, '\0');
-            r.value = reinterpret_cast<intptr_t>(listBuffer_.data());
-            r.status = kRequestNotAvailable;
-            DispatchPropertyList(&c);
-        }
-        return r;
-    }
     void Deselect() {
         for (uint16_t i = data_->objectTable->firstObject; i; i = Object(i).nextObject)
             Object(i).selected = 0;
@@ -173,9 +126,6 @@ class FieldHandlersTest : public PaletteTest {
 
     ADocumentFile *file_ = nullptr;
     PanelContainer root_{};
-    intptr_t panelSet_ = 0;
-    int16_t recordStatus_ = 0;
-    std::string listBuffer_;
 };
 
 } // namespace
@@ -482,7 +432,7 @@ TEST_F(FieldHandlersTest, TabsNameTheFieldCutToFitAndTheView) {
         }
         const PropertyRequest r = List(kTabListProperty);
         ASSERT_EQ(r.status, kRequestAnswered) << c.what;
-        const std::vector<Read> tabs = Items(reinterpret_cast<const uint8_t *>(listBuffer_.data()));
+        const std::vector<Read> tabs = ListItems();
         ASSERT_EQ(tabs.size(), 2u) << c.what;
         EXPECT_EQ(tabs[0].text, c.tab) << c.what;
         EXPECT_EQ(tabs[0].value, 2u) << c.what;
@@ -497,7 +447,7 @@ TEST_F(FieldHandlersTest, MacroListsOfADocumentWithoutMacros) {
     Box(kName);
     const PropertyRequest r = List(111);
     ASSERT_EQ(r.status, kRequestAnswered);
-    const std::vector<Read> items = Items(reinterpret_cast<const uint8_t *>(listBuffer_.data()));
+    const std::vector<Read> items = ListItems();
     ASSERT_EQ(items.size(), 1u);
     EXPECT_EQ(items[0].text, "");
     EXPECT_EQ(items[0].value, 0u);
@@ -537,7 +487,7 @@ TEST_F(FieldHandlersTest, FormatListsComeFromTheHiddenFormatDialog) {
             EXPECT_EQ(r.value, 0) << c.what;
             continue;
         }
-        const std::vector<Read> items = Items(reinterpret_cast<const uint8_t *>(listBuffer_.data()));
+        const std::vector<Read> items = ListItems();
         ASSERT_EQ(items.size(), c.items) << c.what;
         EXPECT_EQ(items[1].text, "0.00") << c.what;
         EXPECT_EQ(items[1].value, 7u) << c.what;

@@ -77,30 +77,6 @@ class ObjectHandlersTest : public PaletteTest {
         Object(n).proc = KindProc;
         return n;
     }
-    PropertyRequest Get(uint16_t id, char *buffer = nullptr, uint16_t size = 0) {
-        SyncPropertiesPalette(0);
-        PropertyRequest panel;
-        panel.id = kPanelSetProperty;
-        RequestContext pc{&panel, 0};
-        DispatchPropertyGet(&pc);
-        panelSet_ = panel.value;
-        PropertyRequest r;
-        r.id = id;
-        r.value = reinterpret_cast<intptr_t>(buffer);
-        r.size = size;
-        RequestContext c{&r, 0};
-        DispatchPropertyGet(&c);
-        return r;
-    }
-    PropertyRequest Set(uint16_t id, intptr_t value) {
-        Get(kPanelSetProperty);
-        PropertyRequest r;
-        r.id = id;
-        r.value = value;
-        RequestContext c{&r, 0};
-        DispatchPropertySet(&c);
-        return r;
-    }
     void Deselect() {
         for (uint16_t i = data_->objectTable->firstObject; i; i = Object(i).nextObject)
             Object(i).selected = 0;
@@ -108,7 +84,6 @@ class ObjectHandlersTest : public PaletteTest {
     }
 
     ADocumentFile *file_ = nullptr;
-    intptr_t panelSet_ = 0;
 };
 
 } // namespace

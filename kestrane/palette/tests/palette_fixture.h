@@ -12,6 +12,7 @@
 
 #include "kestrane/formview/objtable.h"
 #include "kestrane/palette/bridge.h"
+#include "kestrane/palette/dispatch.h"
 #include "kestrane/palette/handlers.h"
 #include "kestrane/palette/state.h"
 #include "kestrane/shell/appstate.h"
@@ -183,7 +184,62 @@ class PaletteTest : public ::testing::Test {
         return g;
     }
 
+    // The panel-set question and then the get, as the palette asks: the
+    // panel set and the handler's own status are kept.
+    PropertyRequest Get(uint16_t id, char *buffer = nullptr, uint16_t size = 0) {
+        SyncPropertiesPalette(0);
+        PropertyRequest panel;
+        panel.id = kPanelSetProperty;
+        RequestContext pc{&panel, 0};
+        DispatchPropertyGet(&pc);
+        panelSet_ = panel.value;
+        PropertyRequest r;
+        r.id = id;
+        r.value = reinterpret_cast<intptr_t>(buffer);
+        r.size = size;
+        RequestContext c{&r, 0};
+        DispatchPropertyGet(&c);
+        recordStatus_ = c.status;
+        return r;
+    }
+    std::string Text(uint16_t id, int16_t *status = nullptr) {
+        char buffer[128] = "unchanged";
+        const PropertyRequest r = Get(id, buffer, sizeof buffer);
+        if (status)
+            *status = r.status;
+        return buffer;
+    }
+    PropertyRequest Set(uint16_t id, intptr_t value) {
+        Get(kPanelSetProperty);
+        PropertyRequest r;
+        r.id = id;
+        r.value = value;
+        RequestContext c{&r, 0};
+        DispatchPropertySet(&c);
+        return r;
+    }
+    // A list request as the palette makes it: the size, then the buffer
+    // (listBuffer_).
+    PropertyRequest List(uint16_t id) {
+        SyncPropertiesPalette(0);
+        PropertyRequest r;
+        r.id = id;
+        RequestContext c{&r, 0};
+        DispatchPropertyList(&c);
+        if (r.status == kRequestNoBuffer && r.size) {
+            listBuffer_.assign(r.size, '\0');
+            r.value = reinterpret_cast<intptr_t>(listBuffer_.data());
+            r.status = kRequestNotAvailable;
+            DispatchPropertyList(&c);
+        }
+        return r;
+    }
+    std::vector<Read> ListItems() { return Items(reinterpret_cast<const uint8_t *>(listBuffer_.data())); }
+
     HWND frame_, view_;
+    intptr_t panelSet_ = 0;
+    int16_t recordStatus_ = 0;
+    std::string listBuffer_;
     HGLOBAL docHandle_, viewHandle_;
     DocumentData *doc_ = nullptr;
     ViewData *data_ = nullptr;

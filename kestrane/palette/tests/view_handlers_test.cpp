@@ -86,53 +86,11 @@ class ViewHandlersTest : public PaletteTest {
         data_->areaList->entries.back().container = container;
         data_->selectedArea = uint16_t(data_->areaList->entries.size());
     }
-    PropertyRequest Get(uint16_t id, char *buffer = nullptr, uint16_t size = 0) {
-        SyncPropertiesPalette(0);
-        PropertyRequest panel;
-        panel.id = kPanelSetProperty;
-        RequestContext pc{&panel, 0};
-        DispatchPropertyGet(&pc);
-        panelSet_ = panel.value;
-        PropertyRequest r;
-        r.id = id;
-        r.value = reinterpret_cast<intptr_t>(buffer);
-        r.size = size;
-        RequestContext c{&r, 0};
-        DispatchPropertyGet(&c);
-        recordStatus_ = c.status;
-        return r;
-    }
-    std::string Text(uint16_t id) {
-        char buffer[128] = "unchanged";
-        Get(id, buffer, sizeof buffer);
-        return buffer;
-    }
-    PropertyRequest Set(uint16_t id, intptr_t value) {
-        Get(kPanelSetProperty);
-        PropertyRequest r;
-        r.id = id;
-        r.value = value;
-        RequestContext c{&r, 0};
-        DispatchPropertySet(&c);
-        return r;
-    }
-    // The tab list as the palette asks for it.
+    // The tab list as the palette asks for it, after the panel set.
     std::vector<Read> ListTabs() {
-        SyncPropertiesPalette(0);
-        PropertyRequest panel;
-        panel.id = kPanelSetProperty;
-        RequestContext pc{&panel, 0};
-        DispatchPropertyGet(&pc);
-        PropertyRequest r;
-        r.id = kTabListProperty;
-        RequestContext c{&r, 0};
-        DispatchPropertyList(&c);
-        std::vector<uint8_t> buffer(r.size);
-        r.value = reinterpret_cast<intptr_t>(buffer.data());
-        r.status = kRequestNotAvailable;
-        DispatchPropertyList(&c);
-        EXPECT_EQ(r.status, kRequestAnswered);
-        return Items(buffer.data());
+        Get(kPanelSetProperty);
+        EXPECT_EQ(List(kTabListProperty).status, kRequestAnswered);
+        return ListItems();
     }
     PropertyRequest SetText(uint16_t id, const char *text) { return Set(id, reinterpret_cast<intptr_t>(text)); }
     std::string Measure(int32_t docUnits) {
@@ -144,8 +102,6 @@ class ViewHandlersTest : public PaletteTest {
 
     PanelContainer root_{};
     PanelContainer strips_[4]{};
-    intptr_t panelSet_ = 0;
-    int16_t recordStatus_ = 0;
     int (*savedBox_)(HWND, const char *, const char *, UINT) = nullptr;
     ADocumentFile *file_ = nullptr;
 };
