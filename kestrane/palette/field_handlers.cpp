@@ -821,7 +821,7 @@ intptr_t SetBoundTable(PaletteState *s, intptr_t value) {
     SendMessageA(tables, LB_SETCURSEL, WPARAM(index >= 0 ? index : -1), 0);
     if (index != before) {
         uint16_t chooser = 0;
-        switch (Group() ? kKindCheckBox : KindOf(Selected())) {
+        switch (Group() ? uint16_t(kKindCheckBox) : KindOf(Selected())) {
         case kKindFieldBox:
             chooser = 2;
             break;
@@ -934,7 +934,9 @@ intptr_t SetFieldBoxPropertyImpl(RequestContext *context) {
         rebuild = true;
         break;
     case kPropLabelTextFlags:
-        SetLabelFlags(kFontRaised | kFontSunken, value == 2 ? kFontSunken : value == 1 ? kFontRaised : 0);
+        SetLabelFlags(kFontRaised | kFontSunken, value == 2   ? uint16_t(kFontSunken)
+                                                 : value == 1 ? uint16_t(kFontRaised)
+                                                              : uint16_t(0));
         rebuild = true;
         break;
     case kPropLabelColour: {

@@ -271,11 +271,11 @@ intptr_t SetCheckBoxPropertyImpl(RequestContext *context) {
     const intptr_t value = r->value;
     switch (r->id) {
     case kPropButtonLabel:
-        return single ? ReplaceCheckBoxTexts(o, TextOf(value), nullptr, nullptr) : kSetChanged;
+        return single ? ReplaceCheckBoxTexts(o, TextOf(value), nullptr, nullptr) : intptr_t(kSetChanged);
     case kPropCheckedText:
-        return single ? ReplaceCheckBoxTexts(o, nullptr, TextOf(value), nullptr) : kSetChanged;
+        return single ? ReplaceCheckBoxTexts(o, nullptr, TextOf(value), nullptr) : intptr_t(kSetChanged);
     case kPropUncheckedText:
-        return single ? ReplaceCheckBoxTexts(o, nullptr, nullptr, TextOf(value)) : kSetChanged;
+        return single ? ReplaceCheckBoxTexts(o, nullptr, nullptr, TextOf(value)) : intptr_t(kSetChanged);
     case kPropLabelColour: {
         PaletteState *s = PaletteStateBlock();
         if (value == -2 || !s)

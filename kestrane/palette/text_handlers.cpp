@@ -137,7 +137,7 @@ intptr_t SetCharacter(PaletteState *s, uint16_t id, intptr_t value) {
     uint16_t mask = 0;
     switch (id) {
     case kPropTextFlags:
-        f.fontFlags = value == 2 ? kFontSunken : value == 1 ? kFontRaised : 0;
+        f.fontFlags = value == 2 ? uint16_t(kFontSunken) : value == 1 ? uint16_t(kFontRaised) : uint16_t(0);
         mask = kFontRaised | kFontSunken;
         break;
     case 1280:

@@ -1118,7 +1118,7 @@ intptr_t SetSelectionPropertyImpl(RequestContext *context) {
         return kSetChanged;
     default: {
         PropertyHandler set = s ? s->handlers.set : nullptr;
-        return set ? set(context) : kSetUnchanged;
+        return set ? set(context) : intptr_t(kSetUnchanged);
     }
     }
     if (!s)
