@@ -3,6 +3,9 @@
 // drives.
 #pragma once
 
+#include "platform/user/controls/controls.h"
+#include "platform/user/dialog.h"
+
 namespace format_controls {
 
 enum : int {
@@ -46,6 +49,23 @@ enum : int {
     kDescriptionLabel = 158,
     kSuffixFirstLabel = 159,
     kSuffixSecondLabel = 160,
+    kDateSeparatorFirst = 129, // 129-131
 };
+
+// The box of date part 0, 1 or 2 in the order the dialog's order radio
+// chooses; 0 when no order is chosen (pattern mode).
+inline int DatePartBox(HWND dialog, int part) {
+    static const int kParts[3][3] = {
+        {kDayPart, kMonthPart, kYearPart}, // day-month-year
+        {kMonthPart, kDayPart, kYearPart}, // month-day-year
+        {kYearPart, kMonthPart, kDayPart}, // year-month-day
+    };
+    if (part < 0 || part > 2)
+        return 0;
+    for (int order = 0; order < 3; ++order)
+        if (IsDlgButtonChecked(dialog, kOrderDayMonth + order) == BST_CHECKED)
+            return kParts[order][part];
+    return 0;
+}
 
 } // namespace format_controls

@@ -264,21 +264,8 @@ int AnswerFormatDetail(RequestContext *c, HWND dialog) {
 
 // The date part boxes in the order the dialog's order radio chooses.
 int AnswerDatePart(RequestContext *c, HWND dialog, int part) {
-    static const int kParts[3][3] = {
-        {kDayPart, kMonthPart, kYearPart}, // day-month-year
-        {kMonthPart, kDayPart, kYearPart}, // month-day-year
-        {kYearPart, kMonthPart, kDayPart}, // year-month-day
-    };
-    int order = -1;
-    if (Checked(dialog, kOrderMonthDay))
-        order = 1;
-    else if (Checked(dialog, kOrderDayMonth))
-        order = 0;
-    else if (Checked(dialog, kOrderYearFirst))
-        order = 2;
-    if (order < 0)
-        return ListShapeProperty(c);
-    return ListOfControl(c, dialog, kParts[order][part], 0);
+    const int box = DatePartBox(dialog, part);
+    return box ? ListOfControl(c, dialog, box, 0) : ListShapeProperty(c);
 }
 
 int AnswerAreaTab(RequestContext *c) {

@@ -19,6 +19,7 @@
 #include "kestrane/palette/selection_walk.h"
 #include "kestrane/palette/shape_handlers.h"
 #include "kestrane/palette/state.h"
+#include "kestrane/shell/resources.h"
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/viewsvc/drawstyle.h"
 #include "kestrane/winmgr/app.h"
@@ -188,10 +189,87 @@ intptr_t SetCharacter(PaletteState *s, uint16_t id, intptr_t value) {
 
 // ---- the display format
 
+constexpr int kLabelTextBase = 531; // label texts: the property's string id plus this
+
+const char *ValueText(intptr_t value) { return value ? reinterpret_cast<const char *>(value) : ""; }
+
+int TimeEdit(uint16_t id) {
+    return id == kPropSuffixFirst ? kSuffixFirst : id == kPropSuffixSecond ? kSuffixSecond : kSeparator;
+}
+
+// The weekday box (210) or the box of date part 1-3 (211-213) in the
+// chosen order; 0 outside a date format or in pattern mode.
+int DateBox(HWND dialog, int kind, uint16_t id) {
+    if (kind != kKindDate || Checked(dialog, kOrderPattern))
+        return 0;
+    return id == kPropWeekday ? kWeekdayPart : DatePartBox(dialog, id - kPropDatePartFirst);
+}
+
+// The attribute flags of the kind's current choice (0xFF: not known).
+uint8_t ChoiceFlags(HWND dialog, int kind) {
+    switch (kind) {
+    case kKindDate:
+        return GetFormatChoiceFlags(uint16_t(kind), ComboData(dialog, kDatePatterns));
+    case kKindTime:
+        return GetFormatChoiceFlags(uint16_t(kind), ComboSelection(dialog, kTimeStyles));
+    case kKindNumber:
+        return GetFormatChoiceFlags(uint16_t(kind), ComboData(dialog, kNumberBox));
+    case kKindCurrency:
+        return GetFormatChoiceFlags(uint16_t(kind), ComboData(dialog, kCurrencyBox));
+    case kKindTextFormat:
+        return GetFormatChoiceFlags(uint16_t(kind), ComboSelection(dialog, kTextFormats));
+    default:
+        return 0xFF;
+    }
+}
+
+// Which label text a label property shows (its own id, or for the date
+// parts the one of their position in the chosen order); 0 for a label
+// whose group is not shown.
+int LabelTextShown(HWND dialog, uint16_t id) {
+    if (!dialog)
+        return 0;
+    const int kind = CheckedKind(dialog);
+    const bool pattern = Checked(dialog, kOrderPattern);
+    switch (id) {
+    case 250:
+        return kind && kind != kKindNone ? id : 0;
+    case 251:
+        return kind == kKindNumber || kind == kKindDate ? id : 0;
+    case 252:
+        return kind == kKindDate && !pattern ? id : 0;
+    case 253:
+    case 254:
+    case 255: {
+        if (kind != kKindDate || pattern)
+            return 0;
+        static const int kOrders[3][3] = {{254, 253, 255}, {253, 254, 255}, {255, 253, 254}};
+        for (int order = 0; order < 3; ++order)
+            if (Checked(dialog, kOrderDayMonth + order))
+                return kOrders[order][id - 253];
+        return 0;
+    }
+    case 256:
+    case 258:
+    case 259:
+        return kind == kKindTime ? id : 0;
+    case 260:
+        return kind == kKindDate && pattern ? id : 0;
+    default:
+        return 0;
+    }
+}
+
 intptr_t GetFormat(RequestContext *c, uint16_t id) {
     HWND dialog = Dialog();
     if (id == kPropFormatSample) {
         answer::Text(c, Live(dialog) ? ItemText(dialog, kSample).c_str() : " ");
+        return 0;
+    }
+    if (id >= kPropLabelTextFirst && id <= kPropLabelTextLast) {
+        const int shown = LabelTextShown(dialog, id);
+        const std::string label = shown ? LoadTextString(shown + kLabelTextBase) : std::string();
+        answer::Text(c, label.empty() ? " " : label.c_str());
         return 0;
     }
     if (!Live(dialog)) {
@@ -255,6 +333,66 @@ intptr_t GetFormat(RequestContext *c, uint16_t id) {
             c->status = kRequestNotAvailable;
             return 0;
         }
+    case kPropFormatText:
+        if (kind == kKindDate && Checked(dialog, kOrderPattern))
+            answer::Text(c, ItemText(dialog, kDatePatterns).c_str());
+        else if (kind == kKindNumber)
+            answer::Text(c, ItemText(dialog, kNumberBox).c_str());
+        else if (kind == kKindTime)
+            answer::Text(c, ItemText(dialog, kSeparator).c_str());
+        else
+            answer::NotAvailable(c);
+        return 0;
+    case kPropWeekday:
+    case kPropDatePartFirst:
+    case kPropDatePartFirst + 1:
+    case kPropDatePartLast: {
+        const int box = DateBox(dialog, kind, id);
+        if (!box)
+            answer::NotAvailable(c);
+        else
+            answer::Value(c, ComboSelection(dialog, box));
+        return 0;
+    }
+    case kPropDatePattern:
+        if (kind != kKindDate || !Checked(dialog, kOrderPattern))
+            answer::NotAvailable(c);
+        else
+            answer::Value(c, ComboSelection(dialog, kDatePatterns));
+        return 0;
+    case kPropDateSeparatorFirst:
+    case kPropDateSeparatorFirst + 1:
+    case kPropDateSeparatorLast:
+        answer::Text(c, ItemText(dialog, kDateSeparatorFirst + (id - kPropDateSeparatorFirst)).c_str());
+        return 0;
+    case kPropClock:
+        if (kind != kKindTime)
+            answer::NotAvailable(c);
+        else
+            answer::Value(c, Checked(dialog, kClock12) ? 1 : 0);
+        return 0;
+    case kPropSuffixFirst:
+    case kPropSuffixSecond:
+    case kPropTimeSeparator:
+        if (kind != kKindTime)
+            answer::NotAvailable(c);
+        else
+            answer::Text(c, ItemText(dialog, TimeEdit(id)).c_str());
+        return 0;
+    case kPropChoiceFlag0:
+    case kPropChoiceFlag4: {
+        if (kind == kKindTime && id == kPropChoiceFlag0) {
+            answer::Value(c, 1);
+            return 0;
+        }
+        const uint8_t flags = ChoiceFlags(dialog, kind);
+        const uint8_t bit = id == kPropChoiceFlag0 ? 0x01 : 0x10;
+        answer::Value(c, flags == 0xFF ? 0 : (flags & bit));
+        return 0;
+    }
+    case kPropFormatZero:
+        answer::Value(c, 0);
+        return 0;
     default: // kPropFormatDecimals
         if (kind != kKindNumber && kind != kKindCurrency) {
             answer::Mixed(c);
@@ -314,6 +452,56 @@ intptr_t SetFormat(uint16_t id, intptr_t value) {
         }
         Command(dialog, kApply);
         break;
+    case kPropFormatText: {
+        const char *text = ValueText(value);
+        if (kind == kKindDate && Checked(dialog, kOrderPattern))
+            SetDlgItemTextA(dialog, kDatePatterns, text);
+        else if (kind == kKindNumber)
+            SetDlgItemTextA(dialog, kNumberBox, text);
+        else if (kind == kKindTime)
+            SetDlgItemTextA(dialog, kSeparator, text);
+        else
+            return kSetUnchanged;
+        Command(dialog, kApply);
+        break;
+    }
+    case kPropWeekday:
+    case kPropDatePartFirst:
+    case kPropDatePartFirst + 1:
+    case kPropDatePartLast: {
+        const int box = DateBox(dialog, kind, id);
+        if (!box)
+            return kSetUnchanged;
+        SelectCombo(dialog, box, value);
+        break;
+    }
+    case kPropDatePattern:
+        if (kind != kKindDate || !Checked(dialog, kOrderPattern))
+            return kSetUnchanged;
+        SelectCombo(dialog, kDatePatterns, value);
+        break;
+    case kPropDateSeparatorFirst:
+    case kPropDateSeparatorFirst + 1:
+    case kPropDateSeparatorLast: {
+        const int edit = kDateSeparatorFirst + (id - kPropDateSeparatorFirst);
+        SetDlgItemTextA(dialog, edit, ValueText(value));
+        Command(dialog, edit, EN_CHANGE);
+        break;
+    }
+    case kPropClock:
+        if (kind != kKindTime)
+            return kSetUnchanged;
+        CheckRadioButton(dialog, kClock24, kClock12, value ? kClock12 : kClock24);
+        Command(dialog, value ? kClock12 : kClock24);
+        break;
+    case kPropSuffixFirst:
+    case kPropSuffixSecond:
+    case kPropTimeSeparator:
+        if (kind != kKindTime)
+            return kSetUnchanged;
+        SetDlgItemTextA(dialog, TimeEdit(id), ValueText(value));
+        Command(dialog, TimeEdit(id), EN_CHANGE);
+        break;
     case kPropFormatDecimals: {
         if (kind != kKindNumber && kind != kKindCurrency)
             return kSetUnchanged;
@@ -357,12 +545,24 @@ bool IsFormatProperty(uint16_t id) {
     case kPropFormatFlag:
     case kPropFormatKind:
     case kPropFormatChoice:
+    case kPropFormatText:
     case kPropFormatSample:
     case kPropFormatPick:
     case kPropFormatDecimals:
+    case kPropWeekday:
+    case kPropClock:
+    case kPropSuffixFirst:
+    case kPropSuffixSecond:
+    case kPropTimeSeparator:
+    case kPropDatePattern:
+    case kPropChoiceFlag0:
+    case kPropChoiceFlag4:
+    case kPropFormatZero:
         return true;
     default:
-        return false;
+        return (id >= kPropDatePartFirst && id <= kPropDatePartLast) ||
+               (id >= kPropDateSeparatorFirst && id <= kPropDateSeparatorLast) ||
+               (id >= kPropLabelTextFirst && id <= kPropLabelTextLast);
     }
 }
 

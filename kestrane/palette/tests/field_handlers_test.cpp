@@ -591,3 +591,55 @@ TEST_F(FieldHandlersTest, DecimalPlacesOfANumberPictureStopAtEight) {
     PaletteStateBlock()->formatDialog = HWND();
     DestroyWindow(dialog);
 }
+
+TEST_F(FieldHandlersTest, DatePartsAndTheClockOfTheHiddenDialog) {
+    HWND dialog = CreateWindowExA(0, "PaletteTestWindow", "", WS_OVERLAPPEDWINDOW, 0, 0, 300, 300, HWND(), HMENU(),
+                                  HINSTANCE(), nullptr);
+    auto control = [&](const char *cls, int id, DWORD style) {
+        return CreateWindowExA(0, cls, "", WS_CHILD | style, 0, 0, 100, 100, dialog, HMENU::FromValue(uint32_t(id)),
+                               HINSTANCE(), nullptr);
+    };
+    for (int id : {101, 102, 103, 110, 111, 120, 121, 122, 123})
+        control("BUTTON", id, BS_AUTORADIOBUTTON);
+    for (int id = 125; id <= 128; ++id) {
+        HWND box = control("COMBOBOX", id, CBS_DROPDOWNLIST);
+        for (const char *entry : {"", "a", "b", "c"})
+            SendMessageA(box, CB_ADDSTRING, 0, LPARAM(entry));
+        SendMessageA(box, CB_SETCURSEL, WPARAM(id - 125), 0);
+    }
+    for (int id : {112, 113, 118})
+        control("EDIT", id, 0);
+    SetDlgItemTextA(dialog, 112, "am");
+    PaletteStateBlock()->formatDialog = dialog;
+    Box(kName);
+    // Month-day-year: the parts are month (126), day (127), year (128).
+    CheckDlgButton(dialog, 102, BST_CHECKED);
+    CheckDlgButton(dialog, 121, BST_CHECKED);
+    struct Case {
+        uint16_t order;
+        intptr_t first, second, third;
+    } cases[] = {{121, 1, 2, 3}, {120, 2, 1, 3}, {122, 3, 1, 2}};
+    for (const Case &c : cases) {
+        CheckRadioButton(dialog, 120, 122, c.order);
+        EXPECT_EQ(Get(kPropDatePartFirst).value, c.first) << c.order;
+        EXPECT_EQ(Get(kPropDatePartFirst + 1).value, c.second) << c.order;
+        EXPECT_EQ(Get(kPropDatePartLast).value, c.third) << c.order;
+    }
+    EXPECT_EQ(Get(kPropWeekday).value, 0);
+    Set(kPropWeekday, 2);
+    EXPECT_EQ(SendDlgItemMessageA(dialog, 125, CB_GETCURSEL, 0, 0), 2);
+    // In pattern mode the parts are not offered.
+    CheckDlgButton(dialog, 123, BST_CHECKED);
+    EXPECT_EQ(Get(kPropWeekday).status, kRequestNotAvailable);
+    // A time format: the clock and the suffixes.
+    CheckRadioButton(dialog, 101, 103, 103);
+    CheckRadioButton(dialog, 110, 111, 111);
+    EXPECT_EQ(Get(kPropClock).value, 1);
+    EXPECT_EQ(Text(kPropSuffixFirst), "am");
+    Set(kPropClock, 0);
+    EXPECT_EQ(IsDlgButtonChecked(dialog, 110), BST_CHECKED);
+    Set(kPropSuffixFirst, reinterpret_cast<intptr_t>(" h"));
+    EXPECT_EQ(Text(kPropSuffixFirst), " h");
+    PaletteStateBlock()->formatDialog = HWND();
+    DestroyWindow(dialog);
+}
