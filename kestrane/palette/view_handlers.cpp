@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "kestrane/dialogs/list_items.h"
@@ -28,6 +29,7 @@
 #include "kestrane/res/kestrane_assist_ids.h"
 #include "kestrane/res/kestrane_ids.h"
 #include "kestrane/shell/appstate.h"
+#include "kestrane/styles/style_apply.h"
 #include "kestrane/shell/measure.h"
 #include "kestrane/shell/messages.h"
 #include "kestrane/viewsvc/docdata.h"
@@ -269,6 +271,19 @@ intptr_t CommonViewAnswer(RequestContext *c) {
     case kPropViewFlag13:
         answer::Value(c, (v->viewFlags >> 13) & 1);
         return 0;
+    case kPropViewList: {
+        // The view's chosen entry of the view list, found by its text.
+        HWND combo = s ? s->hidden[5] : HWND();
+        const std::string chosen = v->secondText ? *v->secondText : std::string();
+        if (!combo) {
+            answer::NotAvailable(c);
+            return 0;
+        }
+        const auto at = SendMessageA(combo, CB_FINDSTRINGEXACT, WPARAM(-1), LPARAM(chosen.c_str()));
+        SendMessageA(combo, CB_SETCURSEL, WPARAM(chosen.empty() ? -1 : at), 0);
+        answer::Value(c, intptr_t(SendMessageA(combo, CB_GETCURSEL, 0, 0)));
+        return 0;
+    }
     case kPropViewName:
         answer::Text(c, v->name);
         return 0;
@@ -569,6 +584,31 @@ intptr_t RenameArea(PaletteState *s, const PropertyRequest *r) {
     return kSetChanged;
 }
 
+// The table of a container (the view's body when none is given; 313: its
+// first part word, 287: its second) chosen by its entry in the hidden table
+// list; the two never stay equal.
+intptr_t SetViewTable(uint16_t id, intptr_t value, PanelContainer *container = nullptr) {
+    PaletteState *s = PaletteStateBlock();
+    PanelContainer *body = container ? container : Body();
+    HWND list = s ? s->hidden[id == kPropSecondTable ? 3 : 2] : HWND();
+    if (!body || !list || SendMessageA(list, LB_SETCURSEL, WPARAM(value), 0) < 0)
+        return kSetUnchanged;
+    const auto table = uint16_t(uint32_t(GetSelectedItemData(list)) >> 16);
+    if (id == kPropSecondTable)
+        body->extraWord = table;
+    else
+        body->tableNumber = table;
+    if (body->tableNumber == body->extraWord) {
+        AJoin *join = CurrentJoin();
+        if (!join || JoinGetTableCount(join) < 2)
+            body->extraWord = 0;
+        else
+            body->extraWord = body->tableNumber == 1 ? 2 : 1;
+    }
+    RedrawView();
+    return kSetChanged;
+}
+
 intptr_t GetViewPropertyImpl(RequestContext *context) {
     PropertyRequest *r = answer::Begin(context);
     if (!r)
@@ -856,6 +896,27 @@ intptr_t SetViewPropertyImpl(RequestContext *context) {
             return kSetUnchanged;
         body->style.lineWidth = uint16_t(LineWidthEntry(int(value)));
         return kSetChanged;
+    case kPropViewStyleRef:
+    case kPropStyleRef:
+        if (!body)
+            return kSetUnchanged;
+        body->styleRef = kStyleRefNone;
+        ApplyStyleToContainer(value == kStyleRefAnswerNone ? kStyleRefNone : int32_t(value), body, CurrentJoin());
+        RequestRefresh();
+        return kSetChanged;
+    case kPropViewListSet: {
+        PaletteState *s = PaletteStateBlock();
+        HWND combo = s ? s->hidden[5] : HWND();
+        if (!combo || SendMessageA(combo, CB_SETCURSEL, WPARAM(value), 0) < 0)
+            return kSetUnchanged;
+        char text[kViewNameSize + 1] = {};
+        SendMessageA(combo, CB_GETLBTEXT, WPARAM(value), LPARAM(text));
+        if (!v->secondText || *v->secondText != text) {
+            delete v->secondText;
+            v->secondText = new (std::nothrow) std::string(text);
+        }
+        return kSetDrawn;
+    }
     case kPropLineColour:
         if (!body)
             return kSetUnchanged;
@@ -919,6 +980,10 @@ intptr_t SetViewKind32PropertyImpl(RequestContext *context) {
         else
             body->extraWord = 0;
         return kSetChanged;
+    case kPropSecondTable:
+    case kPropJoinTable:
+        r->status = kRequestAnswered;
+        return SetViewTable(r->id, value);
     default:
         return SetViewProperty(context);
     }
@@ -1008,6 +1073,9 @@ intptr_t SetAreaPropertyImpl(RequestContext *context) {
     case 5:
     case kPropFrameCommand:
         return SetFieldBoxProperty(context);
+    case kPropTable:
+        result = SetViewTable(kPropJoinTable, value, c);
+        break;
     case kPropAreaRepeat:
         result = SetRepeatCount(s, value);
         break;

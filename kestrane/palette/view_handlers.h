@@ -28,7 +28,9 @@ enum : uint16_t {
     kPropViewMacroFirst = 111,
     kPropViewMacroSecond = 112,
     kPropViewStyleRef = 140,
+    kPropViewListSet = 159,
     kPropViewColumns = 170,
+    kPropViewList = 262,
     kPropAreaFlag12 = 171,
     kPropGridFirst = 180, // 180-184: grid flags and title
     kPropGridTitle = 181,

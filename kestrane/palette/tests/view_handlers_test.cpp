@@ -16,6 +16,7 @@
 #include "kestrane/objects/geometry.h"
 #include "kestrane/objects/view_areas.h"
 #include "kestrane/palette/dispatch.h"
+#include "kestrane/palette/field_handlers.h"
 #include "kestrane/palette/list_handlers.h"
 #include "kestrane/palette/shape_handlers.h"
 #include "kestrane/palette/tests/palette_fixture.h"
@@ -302,4 +303,32 @@ TEST_F(ViewHandlersTest, TheViewsTabsKeepTheTabOfTheObjectLeftForIt) {
     ASSERT_EQ(tabs.size(), 2u);
     EXPECT_EQ(tabs[0].text, "Heading");
     EXPECT_EQ(tabs[0].value, 8u);
+}
+
+TEST_F(ViewHandlersTest, TheViewsChosenViewAndItsTables) {
+    InstallListHandlers();
+    data_->viewFlags = kViewKindReport;
+    for (const char *name : {"Orders", "Totals"}) {
+        HGLOBAL view = CreateViewData(file_->join, kViewKindForm, nullptr);
+        ASSERT_TRUE(view);
+        SetViewName(view, name);
+    }
+    // The view list, then its entry chosen and answered.
+    Get(kPanelSetProperty);
+    ASSERT_EQ(List(kListViews).status, kRequestAnswered);
+    EXPECT_EQ(Get(kPropViewList).value, -1);
+    Set(kPropViewListSet, 1);
+    ASSERT_NE(data_->secondText, nullptr);
+    EXPECT_EQ(*data_->secondText, "Totals");
+    EXPECT_EQ(Get(kPropViewList).value, 1);
+    delete data_->secondText;
+    data_->secondText = nullptr;
+    // Tables: one table in the join, so the second table never equals the
+    // first.
+    root_.extraWord = 1;
+    Get(kPanelSetProperty);
+    List(kPropJoinTable);
+    Set(kPropJoinTable, 0);
+    EXPECT_EQ(root_.tableNumber, 1);
+    EXPECT_EQ(root_.extraWord, 0);
 }
