@@ -174,17 +174,20 @@ TEST_F(FieldHandlersTest, LabelFontsAnswerTheirCommonValuesOrMixed) {
     EXPECT_EQ(r.value, 10);
     EXPECT_EQ(r.size, 255);
     EXPECT_EQ(Get(kPropLabelItalic).status, kRequestMixed);
-    // Size 0 changes nothing; 24 is stored as 480 on both and the boxes
-    // grow.
+    // Size 0 changes nothing; 10 and 24 are stored as 200 and 480 on both,
+    // and the boxes grow.
     const int32_t height = GetObjectRect(&Object(a)).bottom - GetObjectRect(&Object(a)).top;
     file_->join->changed = 0;
     Set(kPropLabelSize, 0);
     EXPECT_EQ(file_->join->changed, 0);
     EXPECT_EQ(LabelFont(a).height, 200);
-    Set(kPropLabelSize, 24);
+    for (intptr_t points : {10, 24}) {
+        Set(kPropLabelSize, points);
+        for (uint16_t n : {a, b})
+            EXPECT_EQ(LabelFont(n).height, points * 20) << n;
+        EXPECT_EQ(Get(kPropLabelSize).value, points);
+    }
     EXPECT_NE(file_->join->changed, 0);
-    for (uint16_t n : {a, b})
-        EXPECT_EQ(LabelFont(n).height, 480) << n;
     EXPECT_GT(GetObjectRect(&Object(a)).bottom - GetObjectRect(&Object(a)).top, height);
     // Setting the style keeps what the boxes do not share.
     Set(kPropLabelUnderline, 1);
