@@ -57,22 +57,30 @@ def geometry(display, window):
     return int(values.get("X", 0)), int(values.get("WIDTH", 0))
 
 
-def run(program, display, work, samples):
-    pdf_printer(work)
+def design_with_palette(program, display, work, samples, field):
+    """The sample form opened, its values' left edge found in the row of
+    field (1 NAME, 2 TOWN), then View > Design and View > Palette: the
+    program, its window, the browse shot and its width, the value rows, the
+    value's left edge, the design shot and the palette window."""
     p, window, width, height, browse, bands = open_sample_form(program, display, work, copy_samples(samples, work))
-    name, town = bands[1], bands[2]  # CUSTNO, NAME, TOWN
-    left = next((x for x in range(90, width // 2) if x in dark_columns(browse, width, name)), None)
+    left = next((x for x in range(90, width // 2) if x in dark_columns(browse, width, bands[field])), None)
     if left is None:
-        fail(f"no value in the second field (see {work}/shown.png)")
+        fail(f"no value in field {field + 1} (see {work}/shown.png)")
     p.keys(display, window, "alt+v", "d")
     design = settled_shot(display, window, work, "design", lambda shown: shown != browse)
     if design == browse:
         fail(f"View > Design changed nothing (see {work}/design.png):\n{p.errors()}")
-
     p.keys(display, window, "alt+v", "l")
     palette = wait_for_window(display, PALETTE_TITLE)
     if not palette:
         fail(f"View > Palette showed no palette window:\n{p.errors()}")
+    return p, window, browse, width, bands, left, design, palette
+
+
+def run(program, display, work, samples):
+    pdf_printer(work)
+    p, window, browse, width, bands, left, design, palette = design_with_palette(program, display, work, samples, 1)
+    name, town = bands[1], bands[2]  # CUSTNO, NAME, TOWN
     frame_x, frame_width = geometry(display, window)
     palette_x, _ = geometry(display, palette)
     if palette_x <= frame_x:
@@ -141,19 +149,8 @@ def text_bands(pixels, width, x0, x1, y0, y1):
 
 
 def rebind(program, display, work, samples):
-    p, window, width, height, browse, bands = open_sample_form(program, display, work, copy_samples(samples, work))
+    p, window, browse, width, bands, left, design, palette = design_with_palette(program, display, work, samples, 2)
     name, town = bands[1], bands[2]  # CUSTNO, NAME, TOWN
-    left = next((x for x in range(90, width // 2) if x in dark_columns(browse, width, town)), None)
-    if left is None:
-        fail(f"no value in the third field (see {work}/shown.png)")
-    p.keys(display, window, "alt+v", "d")
-    design = settled_shot(display, window, work, "design", lambda shown: shown != browse)
-    if design == browse:
-        fail(f"View > Design changed nothing (see {work}/design.png):\n{p.errors()}")
-    p.keys(display, window, "alt+v", "l")
-    palette = wait_for_window(display, PALETTE_TITLE)
-    if not palette:
-        fail(f"View > Palette showed no palette window:\n{p.errors()}")
     click(p, display, window, left + 10, (town[0] + town[1]) // 2)
     # The field panel lists the fields; the box's own (TOWN) is chosen.
     x0, y0 = BORDER + 4 + 8, CAPTION + PANEL_TOP + 2
