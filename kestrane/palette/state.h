@@ -11,6 +11,7 @@
 #include "kestrane/datadlg/formatcode.h"
 #include "kestrane/formview/design_common.h"
 #include "kestrane/palette/handlers.h"
+#include "kestrane/viewsvc/fonts.h"
 #include "platform/base/types.h"
 #include "platform/user/messages.h"
 
@@ -114,6 +115,21 @@ struct PaletteState {
     uint16_t wordFlags = 0;
     uint8_t byteFlags = 0;
     char firstItemCache[255] = {};
+    // The field-bound pages: the label font the selected objects share and
+    // its agreement (height and typeface 0 where they differ, a flag
+    // mask), the panels the palette handed over for the field choosers
+    // (properties 2, 3, 4, 5 and 7) and the one last used.
+    FontSpec fieldFont{}, fieldFontAgree{};
+    // The value font the selected objects share, and its agreement.
+    FontSpec textFont{}, textFontAgree{};
+    HWND fieldPanels[5];
+    HWND currentFieldPanel;
+    WNDPROC fieldPanelProc = nullptr;
+    WNDPROC savedFieldPanelProc = nullptr;
+    // The selected area of an area selection and, for a panel of a
+    // container, its entry in the container's panel list.
+    AreaRef selectedArea{};
+    struct PanelEntry *selectedPanel = nullptr;
 };
 
 // The block, or null when it does not exist.

@@ -145,7 +145,11 @@
 #include "kestrane/palette/colours.h"
 #include "kestrane/palette/controls.h"
 #include "kestrane/palette/services.h"
+#include "kestrane/palette/field_handlers.h"
+#include "kestrane/palette/list_handlers.h"
+#include "kestrane/palette/object_handlers.h"
 #include "kestrane/palette/shape_handlers.h"
+#include "kestrane/palette/view_handlers.h"
 #include "kestrane/dialogs/hooks.h"
 #include "kestrane/winmgr/winhooks.h"
 #include "kstrexpr/key.h"
@@ -836,6 +840,10 @@ void InstallProgramHooks() {
             return 3;
         return NotifyScriptObjectRenamed(o, name, 0);
     };
+    InstallFieldHandlers();
+    InstallViewHandlers();
+    InstallListHandlers();
+    InstallObjectHandlers();
     InstallCurrencyTableFill();
     // The palette's colour controls in the repeating panel dialog.
     PanelColourControls().create = [](HWND owner, uint16_t notifyId, const RECT &r, uint32_t rgb) {

@@ -20,6 +20,8 @@ namespace {
 
 constexpr const char *kPaletteClass = "ZvuiPaletteStandIn";
 constexpr const char *kControlClass = "ZvuiControlStandIn";
+constexpr const char *kPanelClass = "ZvuiFieldPanelStandIn";
+constexpr int kPanelHeight = 60;
 constexpr int32_t kPaletteId = 1;
 constexpr intptr_t kProgramUserValue = 100;
 constexpr int kRowHeight = 20;
@@ -28,6 +30,7 @@ constexpr int kValueWidth = 110;
 constexpr uint16_t kPanelSetProperty = 0xAE00;
 constexpr uint16_t kTabListProperty = 0xAE01;
 constexpr uint16_t kUnitsProperty = 290;
+constexpr uint16_t kTableListProperty = 1;
 constexpr int32_t kStatusAnswered = 2;
 constexpr int32_t kStatusList = 10;
 
@@ -81,6 +84,7 @@ struct Component {
     int32_t ownColours[kColourSetSize] = {-2, 0, 15, 47, 80, 112, 129, 159, 174, 186, 200, 215, 225, 230, 236, 239};
     int32_t colours[kColourSetSize] = {};
     HWND window;
+    HWND fieldPanel; // the panel whose field list the client fills
     bool hiddenWhileDisabled = false;
     uint32_t describe[kDescribeWords] = {};
     std::vector<Row> rows;
@@ -141,6 +145,11 @@ bool RegisterClasses() {
     cc.lpfnWndProc = ControlProc;
     cc.lpszClassName = kControlClass;
     RegisterClassA(&cc);
+    WNDCLASSA pc{};
+    pc.lpfnWndProc = DefWindowProcA;
+    pc.lpszClassName = kPanelClass;
+    pc.hbrBackground = HBRUSH::FromValue(COLOR_BTNFACE + 1);
+    RegisterClassA(&pc);
     return true;
 }
 
@@ -168,6 +177,31 @@ std::string ValueText(const Row &row, uint32_t panelSet) {
     return text;
 }
 
+// The field-box sets show a field panel below their rows: the client gets
+// its window once (a set of the field row's property) and fills its field
+// list when the field row is read, after the table list (a list request of
+// property 1).
+void ShowFieldPanel(bool shown, int top) {
+    Component &c = State();
+    if (!c.window)
+        return;
+    if (!shown) {
+        if (c.fieldPanel && IsWindow(c.fieldPanel))
+            ShowWindow(c.fieldPanel, SW_HIDE);
+        return;
+    }
+    if (!c.fieldPanel || !IsWindow(c.fieldPanel)) {
+        c.fieldPanel =
+            CreateWindowExA(0, kPanelClass, "", WS_CHILD | WS_VISIBLE | WS_BORDER, 4, top, kNameWidth + kValueWidth + 4,
+                            kPanelHeight, c.window, HMENU(), HINSTANCE(), nullptr);
+        if (!c.fieldPanel)
+            return;
+        Tell(kFieldRows[0].property, intptr_t(c.fieldPanel.Value()));
+    }
+    ShowWindow(c.fieldPanel, SW_SHOWNOACTIVATE);
+    Ask(kTableListProperty, nullptr, true);
+}
+
 // Describes the selection again and rebuilds the rows.
 void ReadRows() {
     Component &c = State();
@@ -176,8 +210,10 @@ void ReadRows() {
     const uint32_t panelSet = c.describe[kDescribePanelSet];
     ClearRows();
     std::vector<RowSpec> specs(std::begin(kCommonRows), std::end(kCommonRows));
-    if (IsFieldBoxSet(panelSet))
+    const bool fields = IsFieldBoxSet(panelSet);
+    if (fields)
         specs.insert(specs.end(), std::begin(kFieldRows), std::end(kFieldRows));
+    ShowFieldPanel(fields, 4 + int(specs.size()) * kRowHeight);
     int y = 4;
     for (const RowSpec &s : specs) {
         Row row{s.property, s.name, HWND(), HWND()};
@@ -215,6 +251,7 @@ LRESULT CALLBACK PaletteProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
     case WM_DESTROY:
         if (State().window == window) {
             State().window = HWND();
+            State().fieldPanel = HWND();
             State().rows.clear();
         }
         break;
@@ -289,8 +326,8 @@ intptr_t Show() {
         return 0;
     if (!c.window || !IsWindow(c.window)) {
         c.window = CreateWindowExA(WS_EX_TOPMOST, kPaletteClass, "Properties", WS_POPUP | WS_CAPTION | WS_SYSMENU, 620,
-                                   120, kNameWidth + kValueWidth + 20, 8 * kRowHeight, HWND::FromValue(c.client.owner),
-                                   HMENU(), HINSTANCE(), nullptr);
+                                   120, kNameWidth + kValueWidth + 20, 8 * kRowHeight + kPanelHeight,
+                                   HWND::FromValue(c.client.owner), HMENU(), HINSTANCE(), nullptr);
         if (!c.window)
             return 0;
     }
@@ -312,6 +349,7 @@ void End() {
     if (c.window && IsWindow(c.window))
         DestroyWindow(c.window);
     c.window = HWND();
+    c.fieldPanel = HWND();
     c.registered = false;
     c.client = Registration{};
     c.activeClient = -1;

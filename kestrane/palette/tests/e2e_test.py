@@ -12,6 +12,12 @@ selecting the NAME and TOWN field boxes (a click, a shift-click) changes
 its rows (the field-box panels, the selection of several objects); File >
 Print's modal dialog hides the palette and cancelling it brings the palette
 back. Screenshots of the palette are checked at each step.
+
+A second run rebinds a field box from the palette: in design the TOWN field
+box is selected, the palette's field panel lists the table's fields with
+TOWN chosen, and a click on NAME there binds the box to NAME (its label,
+named after its field, follows). Browse then shows the box's row exactly as
+the NAME row: the same label and the same value.
 """
 
 import os
@@ -26,8 +32,8 @@ sys.path.insert(0, os.path.join(ROOT, "kestrane", "winmgr", "tests"))
 sys.path.insert(0, os.path.join(ROOT, "kestrane", "formview", "tests"))
 from xsession import (check_tools, fail, idle_count, screenshot, start_xvfb, stop_xvfb, wait_for_window,  # noqa: E402
                       xdotool)
-from e2e_test import (copy_samples, dark_columns, exit_cleanly, open_sample_form, pdf_printer,  # noqa: E402
-                      press_closing_key, settled_shot, wait_window)
+from e2e_test import (copy_samples, dark_columns, exit_cleanly, exit_without_saving, open_sample_form,  # noqa: E402
+                      pdf_printer, press_closing_key, settled_shot, wait_window)
 from e2e_design_edit_test import click  # noqa: E402
 
 PALETTE_TITLE = "^Properties$"
@@ -51,22 +57,30 @@ def geometry(display, window):
     return int(values.get("X", 0)), int(values.get("WIDTH", 0))
 
 
-def run(program, display, work, samples):
-    pdf_printer(work)
+def design_with_palette(program, display, work, samples, field):
+    """The sample form opened, its values' left edge found in the row of
+    field (1 NAME, 2 TOWN), then View > Design and View > Palette: the
+    program, its window, the browse shot and its width, the value rows, the
+    value's left edge, the design shot and the palette window."""
     p, window, width, height, browse, bands = open_sample_form(program, display, work, copy_samples(samples, work))
-    name, town = bands[1], bands[2]  # CUSTNO, NAME, TOWN
-    left = next((x for x in range(90, width // 2) if x in dark_columns(browse, width, name)), None)
+    left = next((x for x in range(90, width // 2) if x in dark_columns(browse, width, bands[field])), None)
     if left is None:
-        fail(f"no value in the second field (see {work}/shown.png)")
+        fail(f"no value in field {field + 1} (see {work}/shown.png)")
     p.keys(display, window, "alt+v", "d")
     design = settled_shot(display, window, work, "design", lambda shown: shown != browse)
     if design == browse:
         fail(f"View > Design changed nothing (see {work}/design.png):\n{p.errors()}")
-
     p.keys(display, window, "alt+v", "l")
     palette = wait_for_window(display, PALETTE_TITLE)
     if not palette:
         fail(f"View > Palette showed no palette window:\n{p.errors()}")
+    return p, window, browse, width, bands, left, design, palette
+
+
+def run(program, display, work, samples):
+    pdf_printer(work)
+    p, window, browse, width, bands, left, design, palette = design_with_palette(program, display, work, samples, 1)
+    name, town = bands[1], bands[2]  # CUSTNO, NAME, TOWN
     frame_x, frame_width = geometry(display, window)
     palette_x, _ = geometry(display, palette)
     if palette_x <= frame_x:
@@ -110,6 +124,72 @@ def run(program, display, work, samples):
     exit_cleanly(p, display, window)
 
 
+PANEL_TOP = 4 + 4 * 20  # the field panel below the palette's four rows (client)
+FRAME_EDGE = 20  # the form's columns left of this belong to the windows' frames
+
+
+def text_bands(pixels, width, x0, x1, y0, y1):
+    """The (top, bottom) runs of rows between y0 and y1 that hold dark text
+    pixels between x0 and x1 (rows dark across most of the span, a frame
+    line, left out)."""
+    stride = 3 * width
+    span = x1 - x0
+    marked = []
+    for y in range(y0, y1):
+        dark = sum(1 for i in range(y * stride + 3 * x0, y * stride + 3 * x1, 3) if max(pixels[i:i + 3]) < 80)
+        marked.append(0 < dark < span // 2)
+    bands, start = [], None
+    for k, on in enumerate(marked + [False]):
+        if on and start is None:
+            start = k
+        elif not on and start is not None:
+            bands.append((y0 + start, y0 + k - 1))
+            start = None
+    return bands
+
+
+def rebind(program, display, work, samples):
+    p, window, browse, width, bands, left, design, palette = design_with_palette(program, display, work, samples, 2)
+    name, town = bands[1], bands[2]  # CUSTNO, NAME, TOWN
+    click(p, display, window, left + 10, (town[0] + town[1]) // 2)
+    # The field panel lists the fields; the box's own (TOWN) is chosen.
+    x0, y0 = BORDER + 4 + 8, CAPTION + PANEL_TOP + 2
+    entries = []
+
+    def listed(now):
+        nonlocal entries
+        entries = text_bands(now, pal_width, x0, x0 + 120, y0, y0 + 56)
+        return len(entries) >= 2
+
+    pal_width, _, _ = screenshot(display, palette, os.path.join(work, "panel.png"))
+    settled_shot(display, palette, work, "panel", listed)
+    if len(entries) < 2:
+        fail(f"the palette's field panel lists no fields (see {work}/panel.png):\n{p.errors()}")
+    # CUSTNO, NAME, then TOWN drawn chosen (light on dark): NAME is the
+    # second entry drawn dark.
+    entry = entries[1]
+    click(p, display, palette, x0 + 20, (entry[0] + entry[1]) // 2)
+    time.sleep(0.5)
+    p.keys(display, window, "alt+v", "b")
+    shown = settled_shot(display, window, work, "rebound", lambda now: now != design)
+    if not same_text(dark_columns(browse, width, name), dark_columns(shown, width, town), width):
+        fail(f"the TOWN box does not show NAME's label and value after the rebinding (see {work}/shown.png, "
+             f"{work}/rebound.png, {work}/panel.png):\n{p.errors()}")
+    if same_text(dark_columns(browse, width, name), dark_columns(browse, width, town), width):
+        fail(f"the NAME and TOWN rows looked alike before the rebinding (see {work}/shown.png)")
+    # The form changed: Exit asks to save it, and No ends the program.
+    exit_without_saving(p, display, window)
+
+
+def same_text(want, got, width):
+    """Whether two rows' dark columns (in the left half of the form, past
+    the window's frame) are the same text, the second perhaps a few pixels
+    aside (its label strip was measured for another label)."""
+    want = {x for x in want if FRAME_EDGE <= x < width // 2}
+    got = {x for x in got if FRAME_EDGE <= x < width // 2}
+    return bool(want) and any({x + shift for x in want} == got for shift in range(-8, 9))
+
+
 def main():
     if len(sys.argv) != 3:
         fail("usage: e2e_test.py PROGRAM SAMPLES")
@@ -119,6 +199,7 @@ def main():
     try:
         with tempfile.TemporaryDirectory(prefix="kestrane-palette-") as work:
             run(program, display, os.path.join(work, "palette"), sys.argv[2])
+            rebind(program, display, os.path.join(work, "rebind"), sys.argv[2])
     finally:
         stop_xvfb(xvfb)
     print("e2e: passed")

@@ -12,6 +12,7 @@
 
 #include "kestrane/formview/objtable.h"
 #include "kestrane/palette/bridge.h"
+#include "kestrane/palette/dispatch.h"
 #include "kestrane/palette/handlers.h"
 #include "kestrane/palette/state.h"
 #include "kestrane/shell/appstate.h"
@@ -47,6 +48,31 @@ inline ObjectResult StandInProc(DesignObject *o, uint16_t message, uint32_t, uin
         Sent().push_back(message);
         return 0;
     }
+}
+
+inline uint32_t Word(const uint8_t *p) { return uint32_t(p[0]) | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24; }
+
+// The items of a list-answer block: text and value (and marker).
+struct Read {
+    std::string text;
+    uint32_t value, marker;
+};
+inline std::vector<Read> Items(const uint8_t *block) {
+    std::vector<Read> out;
+    EXPECT_EQ(Word(block + 8), Word(block + 32));
+    EXPECT_EQ(Word(block + 12), 1u);
+    const uint8_t *p = block + 36;
+    for (uint32_t i = 0; i < Word(block + 8); ++i) {
+        Read r;
+        r.text = reinterpret_cast<const char *>(p);
+        p += r.text.size() + 1;
+        r.value = Word(p);
+        r.marker = Word(p + 4);
+        EXPECT_EQ(Word(p + 8) | Word(p + 12) | Word(p + 16), 0u);
+        p += 20;
+        out.push_back(r);
+    }
+    return out;
 }
 
 inline LRESULT CALLBACK PlainProc(HWND w, UINT m, WPARAM wp, LPARAM lp) { return DefWindowProcA(w, m, wp, lp); }
@@ -158,7 +184,62 @@ class PaletteTest : public ::testing::Test {
         return g;
     }
 
+    // The panel-set question and then the get, as the palette asks: the
+    // panel set and the handler's own status are kept.
+    PropertyRequest Get(uint16_t id, char *buffer = nullptr, uint16_t size = 0) {
+        SyncPropertiesPalette(0);
+        PropertyRequest panel;
+        panel.id = kPanelSetProperty;
+        RequestContext pc{&panel, 0};
+        DispatchPropertyGet(&pc);
+        panelSet_ = panel.value;
+        PropertyRequest r;
+        r.id = id;
+        r.value = reinterpret_cast<intptr_t>(buffer);
+        r.size = size;
+        RequestContext c{&r, 0};
+        DispatchPropertyGet(&c);
+        recordStatus_ = c.status;
+        return r;
+    }
+    std::string Text(uint16_t id, int16_t *status = nullptr) {
+        char buffer[128] = "unchanged";
+        const PropertyRequest r = Get(id, buffer, sizeof buffer);
+        if (status)
+            *status = r.status;
+        return buffer;
+    }
+    PropertyRequest Set(uint16_t id, intptr_t value) {
+        Get(kPanelSetProperty);
+        PropertyRequest r;
+        r.id = id;
+        r.value = value;
+        RequestContext c{&r, 0};
+        DispatchPropertySet(&c);
+        return r;
+    }
+    // A list request as the palette makes it: the size, then the buffer
+    // (listBuffer_).
+    PropertyRequest List(uint16_t id) {
+        SyncPropertiesPalette(0);
+        PropertyRequest r;
+        r.id = id;
+        RequestContext c{&r, 0};
+        DispatchPropertyList(&c);
+        if (r.status == kRequestNoBuffer && r.size) {
+            listBuffer_.assign(r.size, '\0');
+            r.value = reinterpret_cast<intptr_t>(listBuffer_.data());
+            r.status = kRequestNotAvailable;
+            DispatchPropertyList(&c);
+        }
+        return r;
+    }
+    std::vector<Read> ListItems() { return Items(reinterpret_cast<const uint8_t *>(listBuffer_.data())); }
+
     HWND frame_, view_;
+    intptr_t panelSet_ = 0;
+    int16_t recordStatus_ = 0;
+    std::string listBuffer_;
     HGLOBAL docHandle_, viewHandle_;
     DocumentData *doc_ = nullptr;
     ViewData *data_ = nullptr;

@@ -17,31 +17,6 @@ using namespace palette_fixture;
 
 namespace {
 
-uint32_t Word(const uint8_t *p) { return uint32_t(p[0]) | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24; }
-
-// The items of an answer block: text and value (and marker).
-struct Read {
-    std::string text;
-    uint32_t value, marker;
-};
-std::vector<Read> Items(const uint8_t *block) {
-    std::vector<Read> out;
-    EXPECT_EQ(Word(block + 8), Word(block + 32));
-    EXPECT_EQ(Word(block + 12), 1u);
-    const uint8_t *p = block + 36;
-    for (uint32_t i = 0; i < Word(block + 8); ++i) {
-        Read r;
-        r.text = reinterpret_cast<const char *>(p);
-        p += r.text.size() + 1;
-        r.value = Word(p);
-        r.marker = Word(p + 4);
-        EXPECT_EQ(Word(p + 8) | Word(p + 12) | Word(p + 16), 0u);
-        p += 20;
-        out.push_back(r);
-    }
-    return out;
-}
-
 class ServicesTest : public PaletteTest {
   protected:
     // A request with a buffer of size bytes (0: none) filled with 0xEE.

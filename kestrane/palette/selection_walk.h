@@ -1,0 +1,88 @@
+// What the palette's selection is, and walks over the selected objects of
+// the current page for the palette's handlers.
+#pragma once
+
+#include <cstdint>
+
+#include "kestrane/formview/objtable.h"
+#include "kestrane/objects/view_areas.h"
+#include "kestrane/palette/bridge.h"
+#include "kestrane/viewsvc/docdata.h"
+#include "kestrane/viewsvc/drawstyle.h"
+
+namespace selection_walk {
+
+// What the palette's selection is.
+inline const PaletteContext &Context() { return Bridge().context; }
+inline bool Several() { return Context().kind == kSelectSeveral; }
+inline bool Group() { return Context().kind == kSelectGroup; }
+inline bool SeveralOrGroup() { return Several() || Group(); }
+// The selected object (or group) of the context; null without one.
+inline DesignObject *Selected() {
+    DesignObject *o = ObjectAt(Context().object);
+    return o && o->proc ? o : nullptr;
+}
+// A group of check boxes or radio buttons (its flags byte's bits 1-2).
+inline bool CheckGroup() {
+    const DesignObject *g = Group() ? ObjectAt(Context().object) : nullptr;
+    return g && (uint8_t(g->flags) & 0x06);
+}
+
+// Every selected object, from the last created back to the first:
+// visit(index, object).
+template <typename Visit> void Backward(Visit visit) {
+    ObjectTableDescriptor *t = CurrentObjectTable();
+    if (!t)
+        return;
+    for (uint16_t i = t->lastObject, guard = 0; i && guard <= t->highestIndex; ++guard) {
+        DesignObject *o = ObjectAt(i);
+        if (!o)
+            return;
+        const uint16_t prev = o->prevObject;
+        if (o->proc && o->selected)
+            visit(i, o);
+        i = prev;
+    }
+}
+
+// The selected objects in chain order, at most as many as the view counts
+// selected: visit(index, object).
+template <typename Visit> void Forward(Visit visit) {
+    ObjectTableDescriptor *t = CurrentObjectTable();
+    const ViewData *v = View();
+    if (!t || !v)
+        return;
+    uint16_t seen = 0;
+    for (uint16_t i = t->firstObject, guard = 0; i && seen < v->selectionCount && guard <= t->highestIndex; ++guard) {
+        DesignObject *o = ObjectAt(i);
+        if (!o)
+            return;
+        const uint16_t next = o->nextObject;
+        if (o->proc && o->selected) {
+            ++seen;
+            visit(i, o);
+        }
+        i = next;
+    }
+}
+
+// Each selected object changed, redrawn before and after.
+template <typename Change> void ChangeEach(Change change) {
+    Backward([&](uint16_t, DesignObject *o) {
+        SetAreaOriginFromRef(o->area);
+        SendObjectMessage(o, ObjMsgInvalidate, 0x100, 0);
+        change(o);
+        SendObjectMessage(o, ObjMsgInvalidate, 0x100, 0);
+    });
+}
+
+// The text colour of style on every selected object (drawing-style
+// message, text colour member only).
+inline void SetTextColour(const ObjectDrawStyle &style) {
+    Backward([&](uint16_t, DesignObject *o) {
+        SendObjectMessage(o, ObjMsgDrawStyle, kMsgSet | uint32_t(kCopyTextColour) << 16,
+                          reinterpret_cast<uintptr_t>(&style));
+    });
+}
+
+} // namespace selection_walk

@@ -1,0 +1,191 @@
+// The handlers of pictures, OLE objects, lines and table objects, and the
+// changes of buttons, check boxes and picture fields, through the
+// dispatchers as the palette sends them.
+#include <cstring>
+#include <string>
+
+#include "kestrane/dbcore/docfile/docfile.h"
+#include "kestrane/formview/checkbox.h"
+#include "kestrane/formview/fieldbox.h"
+#include "kestrane/formview/kinds.h"
+#include "kestrane/objects/defproc.h"
+#include "kestrane/objects/object_kinds.h"
+#include "kestrane/palette/dispatch.h"
+#include "kestrane/palette/field_handlers.h"
+#include "kestrane/palette/object_handlers.h"
+#include "kestrane/palette/shape_handlers.h"
+#include "kestrane/palette/tests/palette_fixture.h"
+#include "kestrane/shell/resources.h"
+#include "zvsqry01/join.h"
+#include "zvsqry01/services.h"
+
+using namespace palette_fixture;
+
+namespace {
+
+// A table object: message 102 answers kindWords[3] (0xFF: not at all)
+// widened to a word with kindWords[4] in the high half of its low 16 bits;
+// message 92 answers kindWords[1].
+ObjectResult TableProc(DesignObject *o, uint16_t message, uint32_t flags, uintptr_t data) {
+    switch (message) {
+    case ObjMsgGetKind:
+        return kKindTableObject;
+    case 92:
+        return o->kindWords[1];
+    case 102:
+        if (o->kindWords[3] == 0xFF)
+            return 0;
+        if (flags & kMsgQuery) {
+            *reinterpret_cast<uint32_t *>(data) = o->kindWords[4] ? 0xFFFFu : o->kindWords[3];
+            return 1;
+        }
+        o->kindWords[3] = uint8_t(data);
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+// A shape of the kind in kindWords[0], drawn by the default layer.
+ObjectResult KindProc(DesignObject *o, uint16_t message, uint32_t flags, uintptr_t data) {
+    if (message == ObjMsgGetKind)
+        return o->kindWords[0];
+    return DefaultObjectProc(o, message, flags, data);
+}
+
+class ObjectHandlersTest : public PaletteTest {
+  protected:
+    void SetUp() override {
+        PaletteTest::SetUp();
+        InstallShapeHandlers();
+        InstallFieldHandlers();
+        InstallObjectHandlers();
+        file_ = NewDocumentFile();
+        ASSERT_NE(file_, nullptr);
+        AppState().currentJoin = file_->join;
+        doc_->join = file_->join;
+        ASSERT_TRUE(EnsurePaletteState());
+    }
+    void TearDown() override {
+        PaletteTest::TearDown();
+        AppState().currentJoin = nullptr;
+        FreeDocumentFile(file_);
+    }
+    DesignObject &Object(uint16_t n) { return data_->objectTable->records[n]; }
+    uint16_t Shape(uint16_t kind) {
+        const uint16_t n = Add(kind, true);
+        Object(n).proc = KindProc;
+        return n;
+    }
+    void Deselect() {
+        for (uint16_t i = data_->objectTable->firstObject; i; i = Object(i).nextObject)
+            Object(i).selected = 0;
+        data_->selectionCount = 0;
+    }
+
+    ADocumentFile *file_ = nullptr;
+};
+
+} // namespace
+
+TEST_F(ObjectHandlersTest, PicturesOleObjectsAndLinesHaveTheirPanelSets) {
+    struct Case {
+        uint16_t kind;
+        intptr_t panelSet;
+    } cases[] = {{kKindPicture, 70}, {kKindLine, 72}, {kKindOleControl, 71}, {kKindOleObject, 71}};
+    for (const Case &c : cases) {
+        Deselect();
+        Shape(c.kind);
+        Get(kPanelSetProperty);
+        EXPECT_EQ(panelSet_, c.panelSet) << c.kind;
+    }
+    // The last, an OLE object: its caption is the format with no user type
+    // in it; its other properties wait for OLE items.
+    char caption[128] = "unchanged";
+    Get(kPropOleCaption, caption, sizeof caption);
+    std::string expected = LoadTextString(9020);
+    expected.erase(expected.find("%s"), 2);
+    EXPECT_EQ(caption, expected);
+    EXPECT_EQ(Get(kPropLineColour).status, kRequestNotAvailable);
+}
+
+TEST_F(ObjectHandlersTest, TableObjectRowsAndHeadings) {
+    const uint16_t n = Add(kKindTableObject, true);
+    Object(n).proc = TableProc;
+    struct Case {
+        uint8_t value;
+        bool differ;
+        intptr_t rows;
+        int16_t status;
+    } cases[] = {{9, false, 1, kRequestAnswered},
+                 {3, false, 3, kRequestAnswered},
+                 {0, true, -1, kRequestMixed},
+                 {0xFF, false, 0, kRequestNotAvailable}};
+    for (const Case &c : cases) {
+        Object(n).kindWords[3] = c.value;
+        Object(n).kindWords[4] = c.differ;
+        const PropertyRequest r = Get(kPropTableRows);
+        EXPECT_EQ(r.value, c.rows) << int(c.value);
+        EXPECT_EQ(r.status, c.status) << int(c.value);
+    }
+    Object(n).kindWords[4] = 0;
+    Object(n).kindWords[1] = 0x40;
+    for (uint8_t value : {0, 5}) {
+        Object(n).kindWords[3] = value;
+        EXPECT_EQ(Get(kPropTableHeadings).value, value == 0 ? 285 : 284) << int(value);
+    }
+    Object(n).kindWords[1] = 0;
+    EXPECT_EQ(Get(kPropTableHeadings).status, kRequestNotAvailable);
+    // Rows 10 are stored as 10 and leave 2 in the request.
+    EXPECT_EQ(Set(kPropTableRows, 10).value, 2);
+    EXPECT_EQ(Object(n).kindWords[3], 10);
+}
+
+TEST_F(ObjectHandlersTest, ACheckBoxsLabelAndValuesAreReplaced) {
+    FieldDescriptor fields[1]{};
+    fields[0] = FieldDescriptor{1, 10, -1, "ACTIVE", 0, 0, 0, 0, 0};
+    ASSERT_EQ(JoinSetTableFields(JoinGetTable(file_->join, 1), fields, 1), 1);
+    const uint16_t n = Add(kKindCheckBox, true);
+    DesignObject &o = Object(n);
+    SetObjectKindProc(ObjCheckBox, &o);
+    CheckBoxCreateSpec spec;
+    spec.field = 0x00010001;
+    spec.text = "Active";
+    spec.rect = RECT{1440, 1440, 1440, 1440};
+    spec.flags = kCheckBoxFlag;
+    ASSERT_EQ(SendObjectMessage(&o, ObjMsgCreate, 1, reinterpret_cast<uintptr_t>(&spec)), 1);
+    struct Case {
+        uint16_t id;
+        const char *text;
+        const char *label, *on;
+    } cases[] = {
+        {kPropButtonLabel, "Member", "Member", nullptr},
+        {kPropCheckedText, "Y", "Member", "Y"},
+        {kPropCheckedText, nullptr, "Member", ""},
+    };
+    for (const Case &c : cases) {
+        Set(c.id, reinterpret_cast<intptr_t>(c.text));
+        EXPECT_STREQ(CheckBoxText(&o, kCbLabelOffset), c.label) << c.id;
+        if (c.on) {
+            EXPECT_STREQ(CheckBoxText(&o, kCbOnTextOffset), c.on) << c.id;
+        }
+    }
+    // Looks 0-2 are taken; 3 changes nothing.
+    Set(kPropLook, 2);
+    EXPECT_EQ(o.style.lineStyle, 2);
+    Set(kPropLookAgain, 3);
+    EXPECT_EQ(o.style.lineStyle, 2);
+}
+
+TEST_F(ObjectHandlersTest, ButtonLabelsChangeOnlyForOneButton) {
+    const uint16_t a = Shape(kKindButton);
+    void *block = SubAlloc(kSubZeroFill, 8, file_->join->subHeap);
+    ASSERT_NE(block, nullptr);
+    std::strcpy(static_cast<char *>(block), "Go");
+    Object(a).kindData = reinterpret_cast<uintptr_t>(block);
+    Set(kPropButtonLabel, reinterpret_cast<intptr_t>("Print the list"));
+    EXPECT_STREQ(reinterpret_cast<const char *>(Object(a).kindData), "Print the list");
+    Shape(kKindButton);
+    Set(kPropButtonLabel, reinterpret_cast<intptr_t>("Other"));
+    EXPECT_STREQ(reinterpret_cast<const char *>(Object(a).kindData), "Print the list");
+}

@@ -1,0 +1,334 @@
+// The view, area and selection property handlers: a view with nothing
+// selected answers and changes its margins, body frame and name; a
+// selected strip or panel its own properties; several objects keep the
+// palette's alignment choice and align.
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "kestrane/dbcore/docfile/docfile.h"
+#include "kestrane/dialogs/small_dialogs.h"
+#include "kestrane/formview/viewdata.h"
+#include "kestrane/objects/defproc.h"
+#include "kestrane/objects/containers.h"
+#include "kestrane/objects/geometry.h"
+#include "kestrane/objects/view_areas.h"
+#include "kestrane/palette/dispatch.h"
+#include "kestrane/palette/field_handlers.h"
+#include "kestrane/palette/list_handlers.h"
+#include "kestrane/palette/shape_handlers.h"
+#include "kestrane/palette/tests/palette_fixture.h"
+#include "kestrane/palette/view_handlers.h"
+#include "kestrane/res/kestrane_ids.h"
+#include "kestrane/shell/measure.h"
+#include "kestrane/shell/messages.h"
+#include "kestrane/viewsvc/zoom.h"
+#include "platform/gdi/gdi.h"
+#include "platform/testkit/user_kit.h"
+#include "platform/user/dialog.h"
+#include "zvsqry01/join.h"
+
+using namespace palette_fixture;
+
+namespace {
+
+std::vector<std::string> g_boxes;
+
+int RecordBox(HWND, const char *text, const char *, UINT) {
+    g_boxes.push_back(text ? text : "");
+    return IDOK;
+}
+
+constexpr int32_t kInch = 23040; // document units
+
+class ViewHandlersTest : public PaletteTest {
+  protected:
+    void SetUp() override {
+        PaletteTest::SetUp();
+        InstallShapeHandlers();
+        InstallViewHandlers();
+        file_ = NewDocumentFile();
+        ASSERT_NE(file_, nullptr);
+        doc_->join = file_->join;
+        AppState().currentJoin = file_->join;
+        root_.tableNumber = 1;
+        root_.style.lineWidth = uint16_t(LineWidthEntry(0));
+        data_->rootContainer = &root_;
+        data_->viewFlags = kViewKindForm;
+        data_->pageRect = RECT{0, 0, 8 * kInch, 11 * kInch};
+        data_->bodyRect = RECT{kInch, kInch / 2, 7 * kInch, 10 * kInch};
+        std::strcpy(data_->name, "Customers");
+        data_->areaContainers = strips_;
+        savedBox_ = MessageHooks().messageBox;
+        MessageHooks().messageBox = RecordBox;
+        g_boxes.clear();
+        ASSERT_TRUE(EnsurePaletteState());
+    }
+    void TearDown() override {
+        MessageHooks().messageBox = savedBox_;
+        FreeViewAreaList(data_);
+        for (PanelContainer &c : strips_)
+            std::free(c.name);
+        for (uint16_t i = 0; i < root_.panelCount; ++i)
+            std::free(root_.panels[i].name);
+        std::free(root_.name);
+        data_->rootContainer = nullptr;
+        data_->areaContainers = nullptr;
+        AppState().currentJoin = nullptr;
+        PaletteTest::TearDown();
+        FreeDocumentFile(file_);
+    }
+    // Selects entry code of the view's area list (made for the purpose).
+    void SelectArea(uint16_t code, PanelContainer *container = nullptr) {
+        const int n = AppendViewAreaEntry(data_, RECT{0, 0, kInch, kInch}, kEdgesAll, code);
+        ASSERT_GE(n, 0);
+        data_->areaList->entries.back().container = container;
+        data_->selectedArea = uint16_t(data_->areaList->entries.size());
+    }
+    // The tab list as the palette asks for it, after the panel set.
+    std::vector<Read> ListTabs() {
+        Get(kPanelSetProperty);
+        EXPECT_EQ(List(kTabListProperty).status, kRequestAnswered);
+        return ListItems();
+    }
+    PropertyRequest SetText(uint16_t id, const char *text) { return Set(id, reinterpret_cast<intptr_t>(text)); }
+    std::string Measure(int32_t docUnits) {
+        char text[64] = {};
+        FormatMeasure(MulDiv(DocUnitsToPixels(docUnits), 1000, 1440), kUnitThousandthInch, ResolveMeasureUnit(0), text,
+                      sizeof text);
+        return text;
+    }
+
+    PanelContainer root_{};
+    PanelContainer strips_[4]{};
+    int (*savedBox_)(HWND, const char *, const char *, UINT) = nullptr;
+    ADocumentFile *file_ = nullptr;
+};
+
+} // namespace
+
+TEST_F(ViewHandlersTest, MarginsAreAnsweredAndSetAsMeasurements) {
+    EXPECT_EQ(Get(kPanelSetProperty).value, 100);
+    // One inch is 1000 thousandths.
+    char inch[64] = {};
+    FormatMeasure(1000, kUnitThousandthInch, ResolveMeasureUnit(0), inch, sizeof inch);
+    EXPECT_EQ(Text(kPropMarginLeft), inch);
+    EXPECT_EQ(Text(kPropMarginLeft + 1), Measure(kInch));
+    EXPECT_EQ(Text(kPropMarginLeft + 2), Measure(kInch / 2));
+    EXPECT_EQ(Text(kPropMarginBottom), Measure(kInch));
+    // A new left margin as the palette's text; an empty text or one that
+    // is no measurement changes nothing.
+    const std::string two = Measure(2 * kInch);
+    SetText(kPropMarginLeft, two.c_str());
+    EXPECT_EQ(Text(kPropMarginLeft), two);
+    for (const char *bad : {"", "   ", "wide"}) {
+        SetText(kPropMarginLeft, bad);
+        EXPECT_EQ(Text(kPropMarginLeft), two) << bad;
+    }
+}
+
+TEST_F(ViewHandlersTest, TheBodysLineWidthAndStyle) {
+    struct Case {
+        int32_t style;
+        uint16_t width;
+        int16_t status;
+        intptr_t value;
+    } cases[] = {
+        {0, 300, kRequestAnswered, LineWidthIndex(300)},
+        {3, 300, kRequestNotAvailable, 0},
+        {0, uint16_t(LineWidthEntry(kLineWidthCount - 1) + 1), kRequestMixed, -1},
+    };
+    for (const Case &c : cases) {
+        root_.style.lineStyle = c.style;
+        root_.style.lineWidth = c.width;
+        const PropertyRequest r = Get(kPropLineWidth);
+        EXPECT_EQ(r.status, c.status) << c.style << " " << c.width;
+        EXPECT_EQ(r.value, c.value) << c.style << " " << c.width;
+    }
+    // Style 8 hides the body's four sides; 2 shows them again.
+    root_.style.lineStyle = 0;
+    root_.frameSides = 0x0F;
+    Set(kPropLineStyle, kLineNone);
+    EXPECT_EQ(root_.frameSides & 0x0F, 0);
+    EXPECT_EQ(Get(kPropLineStyle).value, kLineNone);
+    Set(kPropLineStyle, 2);
+    EXPECT_EQ(root_.frameSides & 0x0F, 0x0F);
+    EXPECT_EQ(Get(kPropLineStyle).value, 2);
+    // A side switched off takes style 2 back to 0.
+    Set(kPropFrameLeft + 1, 0);
+    EXPECT_EQ(root_.frameSides & 0x0F, 0x0D);
+    EXPECT_EQ(root_.style.lineStyle, 0);
+}
+
+TEST_F(ViewHandlersTest, RenamingAView) {
+    HGLOBAL other = CreateViewData(file_->join, kViewKindForm, nullptr);
+    ASSERT_TRUE(other);
+    SetViewName(other, "Orders");
+    // The current view's own block stands in the join as well.
+    struct Case {
+        const char *name;
+        const char *after;
+        int boxes;
+    } cases[] = {
+        {"Customers", "Customers", 0},
+        {"  Orders ", "Customers", 1},
+        {"   ", "Customers", 0},
+        {" Clients ", "Clients", 0},
+    };
+    for (const Case &c : cases) {
+        g_boxes.clear();
+        SetText(kPropViewName, c.name);
+        EXPECT_STREQ(data_->name, c.after) << c.name;
+        EXPECT_EQ(int(g_boxes.size()), c.boxes) << c.name;
+        if (c.boxes && !g_boxes.empty()) {
+            EXPECT_NE(g_boxes[0].find("Orders"), std::string::npos) << g_boxes[0];
+        }
+        testkit::ClearResponses();
+        EXPECT_EQ(Text(kPropViewName), c.after);
+    }
+}
+
+TEST_F(ViewHandlersTest, ReportColumnsOutsideOneToTenAreRefused) {
+    data_->viewFlags = kViewKindReport;
+    EXPECT_EQ(Get(kPanelSetProperty).value, 101);
+    Set(kPropViewColumns, 3);
+    EXPECT_EQ(data_->columnLines, 2);
+    EXPECT_EQ(Get(kPropViewColumns).value, 3);
+    for (intptr_t bad : {0, 11}) {
+        g_boxes.clear();
+        Set(kPropViewColumns, bad);
+        ASSERT_EQ(g_boxes.size(), 1u) << bad;
+        EXPECT_NE(g_boxes[0].find("10"), std::string::npos) << g_boxes[0];
+        EXPECT_EQ(data_->columnLines, 2) << bad;
+    }
+}
+
+TEST_F(ViewHandlersTest, AFormsOptionBitsAndTheMixedAnswer) {
+    EXPECT_EQ(Get(kPropViewFlag22).status, kRequestMixed);
+    Set(kPropViewFlag20, 1);
+    EXPECT_EQ(Get(kPropViewFlag20).value, 1);
+    Set(kPropViewFlag22, 1);
+    const PropertyRequest r = Get(kPropViewFlag22);
+    EXPECT_EQ(r.status, kRequestAnswered);
+    EXPECT_EQ(r.value, 1);
+}
+
+TEST_F(ViewHandlersTest, StripsAndPanelsAnswerTheirOwnProperties) {
+    // The top strip: its container's name, with the record status 1.
+    strips_[0].name = static_cast<char *>(std::malloc(8));
+    std::strcpy(strips_[0].name, "Heading");
+    SelectArea(1);
+    EXPECT_EQ(Text(kPropName), "Heading");
+    EXPECT_EQ(recordStatus_, kRequestNotAvailable);
+    EXPECT_EQ(panelSet_, 50);
+    FreeViewAreaList(data_);
+    data_->selectedArea = 0;
+    // A bound panel of the body.
+    root_.panelCount = 1;
+    root_.panels[0].code = 257;
+    root_.panels[0].flags = 0x0002;
+    SelectArea(257, &root_);
+    EXPECT_EQ(Get(kPropPanelKind).value, 64);
+    EXPECT_EQ(panelSet_, 52);
+    Set(kPropPanelKind, 61);
+    EXPECT_EQ(root_.panels[0].flags & 0x7, 0x1);
+    EXPECT_EQ(root_.panels[0].breakKey, 5);
+    EXPECT_EQ(Get(kPropPanelCount).value, 5);
+    Set(kPropPanelCount, 0);
+    EXPECT_EQ(root_.panels[0].breakKey, 5);
+    Set(kPropPanelCount, 12);
+    EXPECT_EQ(Get(kPropPanelCount).value, 12);
+    SetText(kPropName, "Totals");
+    EXPECT_EQ(Text(kPropName), "Totals");
+}
+
+TEST_F(ViewHandlersTest, TheBodyAreaHasNoContainerBit) {
+    SelectArea(kAreaBody);
+    const PropertyRequest r = Get(kPropContainerBit16);
+    EXPECT_EQ(r.status, kRequestNotAvailable);
+    EXPECT_EQ(panelSet_, 10);
+}
+
+TEST_F(ViewHandlersTest, SeveralObjectsKeepTheAlignmentChoiceAndAlign) {
+    doc_->modeWord = kModeDesign;
+    Add(kKindRectangle, true, RECT{100, 0, 200, 50});
+    Add(kKindRectangle, true, RECT{400, 100, 500, 150});
+    auto aligned = [] { return std::count(Sent().begin(), Sent().end(), uint16_t(ObjMsgAlign)); };
+    Set(kPropAlignLeft, 0);
+    PaletteState *s = PaletteStateBlock();
+    EXPECT_EQ(s->wordFlags & 0x1FF8, 0x8);
+    EXPECT_EQ(aligned(), 2);
+    Set(kPropAlignSecond, 0);
+    EXPECT_EQ(s->wordFlags & 0x1FF8, 0x800);
+    EXPECT_EQ(aligned(), 4);
+    // The choice of 275: 276 and 277 take turns; anything else leaves it.
+    Set(kPropAlignChoice, 276);
+    Set(kPropAlignChoice, 277);
+    EXPECT_EQ(s->wordFlags & 0x6, 0x4);
+    const uint16_t before = s->wordFlags;
+    Set(kPropAlignChoice, 300);
+    EXPECT_EQ(s->wordFlags, before);
+}
+
+TEST_F(ViewHandlersTest, TheViewsTabsKeepTheTabOfTheObjectLeftForIt) {
+    InstallListHandlers();
+    PaletteState *s = PaletteStateBlock();
+    struct Case {
+        uint16_t kind, object;
+        std::vector<std::string> tabs;
+        bool kept;
+    } cases[] = {
+        {kSelectOne, 3, {"Field NAME", "Form Customers"}, true},
+        {kSelectSeveral, 3, {"Form Customers"}, false},
+        {kSelectEdited, 3, {"Form Customers"}, false},
+        {kSelectOne, 0, {"Form Customers"}, false},
+    };
+    for (const Case &c : cases) {
+        s->rememberedKind = c.kind;
+        s->rememberedObject = c.object;
+        std::strcpy(s->firstItemCache, "Field NAME");
+        const std::vector<Read> tabs = ListTabs();
+        std::vector<std::string> texts;
+        for (const Read &t : tabs)
+            texts.push_back(t.text);
+        EXPECT_EQ(texts, c.tabs) << c.kind << " " << c.object;
+        EXPECT_EQ(tabs.back().value, 16u);
+        EXPECT_EQ(s->rememberedKind != 0, c.kept) << c.kind << " " << c.object;
+    }
+    // A strip's tab.
+    SelectArea(1);
+    const std::vector<Read> tabs = ListTabs();
+    ASSERT_EQ(tabs.size(), 2u);
+    EXPECT_EQ(tabs[0].text, "Heading");
+    EXPECT_EQ(tabs[0].value, 8u);
+}
+
+TEST_F(ViewHandlersTest, TheViewsChosenViewAndItsTables) {
+    InstallListHandlers();
+    data_->viewFlags = kViewKindReport;
+    for (const char *name : {"Orders", "Totals"}) {
+        HGLOBAL view = CreateViewData(file_->join, kViewKindForm, nullptr);
+        ASSERT_TRUE(view);
+        SetViewName(view, name);
+    }
+    // The view list, then its entry chosen and answered.
+    Get(kPanelSetProperty);
+    ASSERT_EQ(List(kListViews).status, kRequestAnswered);
+    EXPECT_EQ(Get(kPropViewList).value, -1);
+    Set(kPropViewListSet, 1);
+    ASSERT_NE(data_->secondText, nullptr);
+    EXPECT_EQ(*data_->secondText, "Totals");
+    EXPECT_EQ(Get(kPropViewList).value, 1);
+    delete data_->secondText;
+    data_->secondText = nullptr;
+    // Tables: one table in the join, so the second table never equals the
+    // first.
+    root_.extraWord = 1;
+    Get(kPanelSetProperty);
+    List(kPropJoinTable);
+    Set(kPropJoinTable, 0);
+    EXPECT_EQ(root_.tableNumber, 1);
+    EXPECT_EQ(root_.extraWord, 0);
+}
