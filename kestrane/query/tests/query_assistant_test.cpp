@@ -24,6 +24,8 @@
 #include "kestrane/shell/messages.h"
 #include "kestrane/shell/resources.h"
 #include "platform/base/atom.h"
+#include "platform/kernel/file.h"
+#include "platform/kernel/kobject.h"
 #include "platform/kernel/module.h"
 #include "platform/testkit/testkit.h"
 #include "platform/testkit/user_kit.h"
@@ -483,6 +485,119 @@ TEST_F(QueryTablesPageTest, AFirstTableWithoutQueryExtensionsTakesNoOthers) {
         EXPECT_EQ(item->texts, std::vector<std::string>{"FIRST"});
         assistant_->DestroyWindow();
         assistant_.reset();
+    }
+}
+
+// Two table files of the condition test driver's local kind, linked by
+// TOWN: the statement the pages write runs in the driver (pass-through) and
+// its result holds fields of both tables.
+class TwoTableQueryTest : public QueryTablesPageTest {
+  protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(QueryTablesPageTest::SetUp());
+        localDriver_ = FindDriverByType(250);
+        ASSERT_GE(localDriver_, 0);
+        WriteTextFile("people.cnd", "NAME\tTOWN\nAda\tLeeds\nBo\tYork\nCy\tHull\nDi\tYork\n");
+        WriteTextFile("towns.cnd", "TOWN\tCOUNTY\nYork\tNorth\nLeeds\tWest\nDover\tKent\n");
+    }
+    void WriteTextFile(const char *name, const std::string &text) {
+        HANDLE file =
+            CreateFileA(Path(name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, HANDLE());
+        ASSERT_NE(file, INVALID_HANDLE_VALUE);
+        DWORD written = 0;
+        EXPECT_TRUE(WriteFile(file, text.data(), DWORD(text.size()), &written, nullptr));
+        CloseHandle(file);
+    }
+    TableID AddFile(const char *name) {
+        TableHandle *handle = nullptr;
+        OpenOptions options{};
+        EXPECT_EQ(XOpenTable(localDriver_, nullptr, Path(name).c_str(), &handle, &options), 0);
+        return assistant_->tablesPage()->AddOpenedTable(Path(name).c_str(), handle, localDriver_, nullptr,
+                                                        options.word);
+    }
+    // Chooses the named fields of the table at position table of the
+    // fields page's table list.
+    void ChooseOf(int table, const std::vector<std::string> &names) {
+        HWND page = assistant_->fieldsPage()->window;
+        SendDlgItemMessageA(page, kFieldPageTables, CB_SETCURSEL, WPARAM(table), 0);
+        Command(page, kFieldPageTables, CBN_SELCHANGE);
+        Choose(page, names);
+    }
+
+    int32_t localDriver_ = -1;
+};
+
+TEST_F(TwoTableQueryTest, LinkedTablesOpenAsTheRecordsOfBothThatMatch) {
+    AQueryAssistantSheet *sheet = Open();
+    const TableID people = AddFile("people.cnd"), towns = AddFile("towns.cnd");
+    ASSERT_TRUE(people && towns);
+    EXPECT_EQ(sheet->GetPage(1), sheet->linksPage());
+    AJoin *join = sheet->Query()->join;
+    ASSERT_NE(JoinNewLink(join, people, towns, 1), nullptr);
+    ASSERT_EQ(JoinLinkAddFieldPair(join, 1, MakeFieldID(people, 2), MakeFieldID(towns, 1)), 0);
+    Show(sheet->fieldsPage());
+    ChooseOf(0, {"NAME"});
+    ChooseOf(1, {"COUNTY"});
+    Show(sheet->sortPage());
+    Choose(sheet->sortPage()->window, {"NAME"});
+    const std::vector<std::string> lines = Lines(sheet->BuildQueryText());
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[2].rfind("WHERE (", 0), 0u);
+
+    SendMessageA(sheet->window, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    ASSERT_EQ(sheet->ended, 1) << sheet->BuildQueryText();
+    ASSERT_NE(sheet->Result().query, nullptr);
+    // The pairs a brute-force inner join keeps, by NAME.
+    const std::vector<std::vector<std::string>> peopleRows = {
+        {"Ada", "Leeds"}, {"Bo", "York"}, {"Cy", "Hull"}, {"Di", "York"}};
+    const std::vector<std::vector<std::string>> townRows = {{"York", "North"}, {"Leeds", "West"}, {"Dover", "Kent"}};
+    std::vector<std::vector<std::string>> expected;
+    for (const auto &p : peopleRows)
+        for (const auto &t : townRows)
+            if (p[1] == t[0])
+                expected.push_back({p[0], t[1]});
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(TableRows(sheet->Result().query), expected);
+}
+
+// Statements over the table files straight to the driver: what it answers
+// and what it refuses as a syntax error.
+TEST_F(TwoTableQueryTest, TheDriverRunsWhatItReadsAndRefusesTheRest) {
+    for (const char *name : {"people.cnd", "towns.cnd"}) {
+        TableHandle *handle = nullptr;
+        OpenOptions options{};
+        ASSERT_EQ(XOpenTable(localDriver_, nullptr, Path(name).c_str(), &handle, &options), 0);
+        XCloseTable(handle);
+    }
+    using Rows = std::vector<std::vector<std::string>>;
+    const struct {
+        const char *sql;
+        Rows rows; // {{"error"}}: refused with -2002
+    } cases[] = {
+        {"SELECT NAME FROM OWNER.people.cnd WHERE TOWN = 'York' OR NAME LIKE 'A%'", {{"Ada"}, {"Bo"}, {"Di"}}},
+        {"SELECT p.NAME, t.COUNTY FROM \"OWNER.people.cnd\" p, towns.cnd t WHERE p.TOWN = t.TOWN ORDER BY 2 DESC, 1",
+         {{"Ada", "West"}, {"Bo", "North"}, {"Di", "North"}}},
+        {"SELECT NAME FROM people.cnd WHERE NOT (TOWN IN ('York','Hull')) AND NAME BETWEEN 'A' AND 'C'", {{"Ada"}}},
+        {"SELECT * FROM towns.cnd WHERE COUNTY <> 'North' ORDER BY TOWN", {{"Dover", "Kent"}, {"Leeds", "West"}}},
+        {"SELECT TOWN FROM people.cnd, towns.cnd", {{"error"}}},                // ambiguous
+        {"SELECT NAME FROM people.cnd WHERE UPPER(NAME) = 'ADA'", {{"error"}}}, // a function
+        {"SELECT NAME FROM nowhere.cnd", {{"error"}}},                          // no such file
+        {"SELECT NAME FROM people.cnd WHERE NAME = 'Ada", {{"error"}}},         // open quote
+        {"SELECT NAME FROM {oj people.cnd LEFT OUTER JOIN towns.cnd ON (1 = 1) }", {{"error"}}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.sql);
+        TableHandle *t = nullptr;
+        OpenOptions info{};
+        const int32_t rc = SQLOpen(nullptr, localDriver_, c.sql, &t, &info);
+        if (c.rows == Rows{{"error"}}) {
+            EXPECT_EQ(rc, kDbSyntax);
+            EXPECT_EQ(t, nullptr);
+            continue;
+        }
+        ASSERT_EQ(rc, 0);
+        EXPECT_EQ(TableRows(t), c.rows);
+        XCloseTable(t);
     }
 }
 
