@@ -9,6 +9,8 @@
 #include "kestrane/datadlg/dataready.h"
 #include "kestrane/dialogs/dialog_classes.h"
 #include "kestrane/dialogs/dialog_procs.h"
+#include "kestrane/dialogs/hooks.h"
+#include "kestrane/dialogs/message_box.h"
 #include "kestrane/find/find_mode.h"
 #include "kestrane/find/perform_find.h"
 #include "kestrane/formview/recordview.h"
@@ -103,6 +105,8 @@ constexpr int kCmdFindCancel = 4403, kCmdFindAssistant = 4445;
 constexpr int32_t kEmptyPreviewMessage = 55600;
 constexpr UINT kEmptyPreviewStyle = 16;
 constexpr int32_t kNoRecordsStatus = 33008;
+// New's question: the find assistant or the form.
+constexpr int32_t kNewFindCaption = 9683, kNewFindByAssistant = 9684, kNewFindByForm = 9685, kNewFindQuestion = 9688;
 
 ANamedFindDialog *ListDialogObject(HWND dialog) {
     return reinterpret_cast<ANamedFindDialog *>(GetWindowLongPtrA(dialog, GWL_USERDATA));
@@ -399,10 +403,28 @@ void ANamedFindDialog::RunEntry() {
 }
 
 void ANamedFindDialog::NewFind() {
+    const int answer = ShowComposedMessageBox(kNewFindQuestion, kNewFindByAssistant, kNewFindByForm, kNewFindCaption);
     if (AJoin *join = static_cast<AJoin *>(AppState().currentJoin))
         join->changed = 1;
-    RunFindAssistant(window, false, nullptr, false, false, 0);
-    SetActiveWindow(window);
+    if (answer == 1) {
+        RunFindAssistant(window, false, nullptr, false, false, 0);
+        SetActiveWindow(window);
+    } else if (answer == 2) {
+        // The icon bars stay off while the form takes the new find's requests.
+        const DialogHooks &hooks = DialogHooksTable();
+        const int32_t bar0 = hooks.enableIconBars ? hooks.enableIconBars(0, 0) : 0;
+        const int32_t bar1 = hooks.enableIconBars ? hooks.enableIconBars(1, 0) : 0;
+        FindByForm(0);
+        if (hooks.enableIconBars) {
+            hooks.enableIconBars(1, bar1);
+            hooks.enableIconBars(0, bar0);
+        }
+        if (!IsWindow(window))
+            return;
+        if (HWND parent = GetParent(window))
+            EnableWindow(parent, FALSE);
+        EnableWindow(window, TRUE);
+    }
     FillEntries();
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "kestrane/dialogs/hooks.h"
 #include "kestrane/objects/containers.h"
 #include "kestrane/query/named_find_dialog.h"
 #include "kestrane/query/named_find_list.h"
@@ -433,6 +434,69 @@ TEST_F(NamedFindDialogTest, FindByFormOnAPreviewOfEmptyPanelsIsRefused) {
     EXPECT_EQ(testkit::PendingResponses(), 0u);
     // Still the preview, never in find by form.
     EXPECT_EQ(doc.modeWord, kModePreview);
+    AppState().currentViewData = nullptr;
+    AppState().currentDocumentData = nullptr;
+}
+
+// New asks how the find is made: Cancel makes nothing; the form runs find
+// by form for a new find with the icon bars off for the step (here over a
+// preview of empty panels, which refuses it with 55600 and keeps the list).
+using IconBarCalls = std::vector<std::pair<int, int32_t>>;
+IconBarCalls g_iconBarCalls;
+
+TEST_F(NamedFindDialogTest, NewAsksForTheAssistantOrTheForm) {
+    constexpr uint16_t kPanelsFlag = 0x0020;
+    PanelContainer root{};
+    ViewData view{};
+    view.viewFlags = kPanelsFlag;
+    view.rootContainer = &root;
+    DocumentData doc{};
+    doc.join = join_;
+    doc.modeWord = kModePreview;
+    AppState().currentDocumentData = &doc;
+    AppState().currentViewData = &view;
+    g_iconBarCalls.clear();
+    DialogHooksTable().enableIconBars = [](int set, int32_t state) {
+        g_iconBarCalls.emplace_back(set, state);
+        return int32_t(set == 0 ? 5 : 7); // the bars' former states
+    };
+    const std::string refused = LoadTextString(55600);
+    ASSERT_FALSE(refused.empty());
+    const struct {
+        int button;
+        size_t refusals;
+        IconBarCalls iconBars;
+    } cases[] = {
+        {IDCANCEL, 0, {}},
+        {IDNO, 1, {{0, 0}, {1, 0}, {1, 7}, {0, 5}}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.button);
+        g_listBoxes.clear();
+        testkit::Respond("new", [] { testkit::PressButton(kNamedFindNew); });
+        testkit::Respond("the question", [&c] {
+            HWND box = testkit::ActiveDialog();
+            EXPECT_EQ(GetWindowTextString(box), LoadTextString(9683));
+            EXPECT_EQ(GetWindowTextString(GetDlgItem(box, IDYES)), LoadTextString(9684));
+            EXPECT_EQ(GetWindowTextString(GetDlgItem(box, IDNO)), LoadTextString(9685));
+            g_iconBarCalls.clear(); // what the list's and the box's modal states did
+            testkit::PressButton(c.button);
+        });
+        testkit::Respond("the list again", [&c, &refused] {
+            EXPECT_EQ(size_t(std::count(g_listBoxes.begin(), g_listBoxes.end(), refused)), c.refusals);
+            // After the question box's own modal state gave the bars back.
+            ASSERT_GE(g_iconBarCalls.size(), 2u);
+            const IconBarCalls step(g_iconBarCalls.begin() + 2, g_iconBarCalls.end());
+            EXPECT_EQ(step, c.iconBars);
+            EXPECT_TRUE(IsWindowVisible(testkit::ActiveDialog()));
+            EXPECT_TRUE(ListTexts().empty()) << "no find was made";
+            testkit::PressButton(kNamedFindClose);
+        });
+        EXPECT_EQ(RunNamedFindDialog(HWND()), 1);
+        EXPECT_EQ(testkit::PendingResponses(), 0u);
+        EXPECT_EQ(doc.modeWord, kModePreview);
+    }
+    DialogHooksTable().enableIconBars = nullptr;
     AppState().currentViewData = nullptr;
     AppState().currentDocumentData = nullptr;
 }
