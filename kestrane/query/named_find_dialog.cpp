@@ -80,6 +80,7 @@ class ANamedFindDialog : public AModalDialog {
     uint16_t formFind = 0;  // the find edited by form (0 a new one)
     uint16_t savedMode = 0; // the document's mode word before the step
     bool formLoop = false;
+    bool gridFind = false; // the step's view keeps its own find state (a grid)
     void DrawEntry(const DRAWITEMSTRUCT *item) const;
 
     int itemHeight = 0;
@@ -105,6 +106,8 @@ constexpr int kCmdFindCancel = 4403, kCmdFindAssistant = 4445;
 constexpr int32_t kEmptyPreviewMessage = 55600;
 constexpr UINT kEmptyPreviewStyle = 16;
 constexpr int32_t kNoRecordsStatus = 33008;
+// The commands that take a grid view into find mode for a find and out again.
+constexpr int kCmdGridFind = 4401, kCmdGridLeaveFind = 3407;
 // New's question: the find assistant or the form.
 constexpr int32_t kNewFindCaption = 9683, kNewFindByAssistant = 9684, kNewFindByForm = 9685, kNewFindQuestion = 9688;
 
@@ -188,6 +191,9 @@ bool ReadyPreviewForFind(DocumentData *doc, const ViewData *view) {
     doc->stateFlags &= uint16_t(~kStatePreview);
     return true;
 }
+
+// A view shown as a grid has a find mode of its own.
+bool HasOwnFindState(const ViewData *view) { return view && (view->viewFlags & kViewGridKinds); }
 
 const KeyExpression *CurrentSortKey() { return CurrentFoundSetSort(static_cast<AJoin *>(AppState().currentJoin)); }
 
@@ -474,10 +480,17 @@ void ANamedFindDialog::FindByForm(uint16_t n) {
     if (const StoredFind *f = JoinStoredFind(join, n);
         n && f && f->viewName[0] && lstrcmpiA(f->viewName, returnView.c_str()) != 0)
         SwitchToNamedView(f->viewName);
-    if (!ReadyPreviewForFind(doc, view))
+    view = static_cast<const ViewData *>(AppState().currentViewData);
+    viewWindow = AppState().currentViewWindow;
+    // A grid view keeps a find state of its own: it enters find mode itself.
+    gridFind = HasOwnFindState(view);
+    if (!gridFind && !ReadyPreviewForFind(doc, view))
         return;
     doc->modeWord |= kModeFormFind;
-    if (CommitCurrentRecord(1, 0) && EditStoredFind(n)) {
+    if (gridFind) {
+        if (viewWindow)
+            SendMessageA(viewWindow, WM_COMMAND, WPARAM(kCmdGridFind), LPARAM(n));
+    } else if (CommitCurrentRecord(1, 0) && EditStoredFind(n)) {
         RefreshViewDisplay();
         if (viewWindow)
             InvalidateRect(viewWindow, nullptr, TRUE);
@@ -514,8 +527,14 @@ void ANamedFindDialog::FindByForm(uint16_t n) {
 void ANamedFindDialog::EndFindByForm() {
     formLoop = false;
     LeaveCurrentRecord();
+    if (gridFind) {
+        if (HWND viewWindow = AppState().currentViewWindow) {
+            SendMessageA(viewWindow, WM_COMMAND, WPARAM(kCmdGridLeaveFind), 0);
+            InvalidateRect(viewWindow, nullptr, TRUE);
+        }
+    }
     DocumentData *doc = Doc();
-    if (doc && (doc->modeWord & kModeFind) && !(savedMode & kModeFind))
+    if (!gridFind && doc && (doc->modeWord & kModeFind) && !(savedMode & kModeFind))
         DropFindRequests(static_cast<AJoin *>(AppState().currentJoin)); // a stored find keeps its uses
     if (const auto *view = static_cast<const ViewData *>(AppState().currentViewData);
         view && !returnView.empty() && lstrcmpiA(view->name, returnView.c_str()) != 0)

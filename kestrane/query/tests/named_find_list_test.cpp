@@ -13,6 +13,7 @@
 #include "kestrane/query/named_find_dialog.h"
 #include "kestrane/query/named_find_list.h"
 #include "kestrane/query/tests/find_table_fixture.h"
+#include "kestrane/res/kestrane_commands.h"
 #include "kestrane/shell/foundation.h"
 #include "kestrane/viewsvc/docdata.h"
 #include "platform/testkit/user_kit.h"
@@ -499,6 +500,59 @@ TEST_F(NamedFindDialogTest, NewAsksForTheAssistantOrTheForm) {
     DialogHooksTable().enableIconBars = nullptr;
     AppState().currentViewData = nullptr;
     AppState().currentDocumentData = nullptr;
+}
+
+// A grid view enters and leaves find mode itself: find by form sends its
+// window 4401 with the find's number, and Escape and 3407 when the step
+// ends (here by the find's cancel command); the document's own find
+// requests are never started.
+std::vector<std::pair<UINT, LPARAM>> g_gridMessages;
+LRESULT CALLBACK GridViewProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_COMMAND || message == WM_KEYDOWN)
+        g_gridMessages.emplace_back(message == WM_COMMAND ? UINT(LOWORD(wParam)) : UINT(wParam), lParam);
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+TEST_F(NamedFindDialogTest, FindByFormOnAGridViewLetsTheGridEnterAndLeaveFindMode) {
+    const uint16_t n = MakeFind(true, false, "Typed");
+    GetStoredFind(n)->kindWord = 1; // entered by form: Edit changes it by form
+    const int32_t uses = GetStoredFind(n)->useCount;
+    WNDCLASSA cls{};
+    cls.lpfnWndProc = GridViewProc;
+    cls.lpszClassName = "NamedFindGridView";
+    RegisterClassA(&cls);
+    HWND grid = CreateWindowExA(0, "NamedFindGridView", "", WS_OVERLAPPED, 0, 0, 100, 100, HWND(), HMENU(), HINSTANCE(),
+                                nullptr);
+    ASSERT_TRUE(grid);
+    ViewData view{};
+    view.viewFlags = kViewKindWorksheet;
+    DocumentData doc{};
+    doc.join = join_;
+    AppState().currentDocumentData = &doc;
+    AppState().currentViewData = &view;
+    AppState().currentViewWindow = grid;
+    g_gridMessages.clear();
+    testkit::Respond("edit the typed find", [] { testkit::PressButton(kNamedFindEdit); });
+    testkit::Respond("the step: the grid was asked into find mode; the find's cancel", [n, &doc, grid] {
+        EXPECT_EQ(g_gridMessages, (std::vector<std::pair<UINT, LPARAM>>{{IDM_FIND, LPARAM(n)}}));
+        EXPECT_EQ(doc.modeWord & kModeFind, 0) << "no find requests of the document";
+        PostMessageA(grid, WM_COMMAND, 4403, 0);
+    });
+    testkit::Respond("the list again", [] {
+        EXPECT_TRUE(IsWindowVisible(testkit::ActiveDialog()));
+        testkit::PressButton(kNamedFindClose);
+    });
+    RunNamedFindDialog(HWND());
+    EXPECT_EQ(testkit::PendingResponses(), 0u);
+    const std::vector<std::pair<UINT, LPARAM>> expected = {{IDM_FIND, LPARAM(n)}, {VK_ESCAPE, 0}, {3407, 0}};
+    EXPECT_EQ(g_gridMessages, expected);
+    EXPECT_EQ(doc.modeWord, 0);
+    EXPECT_EQ(GetStoredFind(n)->useCount, uses) << "nothing stored";
+    EXPECT_EQ(FindLookupByName(join_, "Typed"), n);
+    AppState().currentViewWindow = HWND();
+    AppState().currentViewData = nullptr;
+    AppState().currentDocumentData = nullptr;
+    DestroyWindow(grid);
 }
 
 } // namespace
