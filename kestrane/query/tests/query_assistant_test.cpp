@@ -7,12 +7,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "kestrane/datadlg/tablesource.h"
+#include "kestrane/dbcore/join_host.h"
 #include "kestrane/dbcore/join_open.h"
+#include "zvsqry01/connect.h"
 #include "kestrane/query/condition_ops.h"
 #include "kestrane/query/links_page.h"
 #include "kestrane/query/query_assistant.h"
@@ -497,8 +501,16 @@ class TwoTableQueryTest : public QueryTablesPageTest {
         ASSERT_NO_FATAL_FAILURE(QueryTablesPageTest::SetUp());
         localDriver_ = FindDriverByType(250);
         ASSERT_GE(localDriver_, 0);
+        // The program's driver table, as the dialogs read it.
+        AppState().driverTable = drivers_;
+        AppState().driverCount = count_;
         WriteTextFile("people.cnd", "NAME\tTOWN\nAda\tLeeds\nBo\tYork\nCy\tHull\nDi\tYork\n");
         WriteTextFile("towns.cnd", "TOWN\tCOUNTY\nYork\tNorth\nLeeds\tWest\nDover\tKent\n");
+    }
+    void TearDown() override {
+        AppState().driverTable = nullptr;
+        AppState().driverCount = 0;
+        QueryTablesPageTest::TearDown();
     }
     void WriteTextFile(const char *name, const std::string &text) {
         HANDLE file =
@@ -599,6 +611,86 @@ TEST_F(TwoTableQueryTest, TheDriverRunsWhatItReadsAndRefusesTheRest) {
         EXPECT_EQ(TableRows(t), c.rows);
         XCloseTable(t);
     }
+}
+
+// A stored query file chosen in Add: its SQL text goes to the SQL page,
+// which the sheet opens on; OK then wants the pass-through driver, which
+// the program does not have: the sheet stays open with nothing opened and
+// no message. A stored query whose text cannot be read is reported.
+TEST_F(TwoTableQueryTest, AStoredQueryFileFillsTheSqlPage) {
+    const int32_t stored = FindDriverByType(kStoredQueryDriverType);
+    ASSERT_GE(stored, 0);
+    const std::string text = "SELECT NAME FROM people.cnd WHERE TOWN = 'York'";
+    WriteTextFile("york.cqy", text);
+    const std::string unreadable = LoadTextString(uint16_t(-9824));
+    ASSERT_FALSE(unreadable.empty());
+    const struct {
+        const char *file;
+        bool readable;
+    } cases[] = {{"york.cqy", true}, {"gone.cqy", false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        g_messages.clear();
+        AQueryAssistantSheet *sheet = Open();
+        ATableSource source{};
+        source.driverIndex = stored;
+        std::strncpy(source.fullName, Path(c.file).c_str(), sizeof source.fullName - 1);
+        ASSERT_EQ(XOpenTable(stored, nullptr, source.fullName, &source.table, &source.openInfo), 0);
+        sheet->tablesPage()->AddChosenSource(&source, nullptr);
+        ASSERT_NE(source.table, nullptr) << "the stored query's table stays the source's";
+        XCloseTable(source.table);
+        EXPECT_TRUE(sheet->Query()->tables.empty());
+        EXPECT_EQ(sheet->sqlPage()->edited, c.readable);
+        EXPECT_EQ(Shown(kQueryStartAgain), c.readable);
+        EXPECT_EQ(std::count(g_messages.begin(), g_messages.end(), unreadable), c.readable ? 0 : 1);
+        if (c.readable) {
+            EXPECT_EQ(sheet->sqlPage()->SqlText(), text);
+            EXPECT_EQ(sheet->CurrentPageIndex(), sheet->IndexOfPage(sheet->sqlPage()));
+            EXPECT_EQ(sheet->DriverIndex(), stored);
+            ASSERT_TRUE(Enabled(IDOK));
+            SendMessageA(sheet->window, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+            EXPECT_EQ(sheet->ended, 0);
+            EXPECT_EQ(sheet->Result().query, nullptr);
+            EXPECT_TRUE(g_messages.empty());
+            EXPECT_EQ(sheet->DriverIndex(), stored);
+        }
+        assistant_->DestroyWindow();
+        assistant_.reset();
+    }
+}
+
+// Replacing the document's tables needs the connection the sheet was to
+// make later: without a login the choice goes back to a new document;
+// with one the sheet takes the connection.
+ConnectionRecord g_loggedIn{};
+TEST_F(TwoTableQueryTest, ReplacingTheTablesMakesTheDeferredConnection) {
+    int login = 0;
+    g_loggedIn.login = &login;
+    const struct {
+        bool loginGiven;
+        bool replaced;
+    } cases[] = {{false, false}, {true, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.loginGiven);
+        JoinHooks().connectDialog = nullptr;
+        if (c.loginGiven)
+            JoinHooks().connectDialog = [](ConnectionRecord *, int32_t) { return &g_loggedIn; };
+        AQueryItem tables(kQueryTables);
+        AQueryDefinitionItem definition;
+        definition.tables.reset(tables.CloneVirtual());
+        AQueryAssistantSheet *sheet = Open(std::make_unique<AQueryAssistantSheet>(
+            HWND(), nullptr, 250u, nullptr, &definition, true, localDriver_, false, kQueryAssistantTemplate));
+        HWND page = sheet->tablesPage()->window;
+        ASSERT_TRUE(IsWindowEnabled(GetDlgItem(page, kResultReplaceTables)));
+        Command(page, kResultReplaceTables, BN_CLICKED);
+        EXPECT_EQ(IsDlgButtonChecked(page, kResultReplaceTables) == BST_CHECKED, c.replaced);
+        EXPECT_EQ(IsDlgButtonChecked(page, kResultNewDocument) == BST_CHECKED, !c.replaced);
+        EXPECT_EQ(sheet->Connection(), c.replaced ? &g_loggedIn : nullptr);
+        EXPECT_EQ(sheet->EnsureConnection(), c.replaced) << "made once, or still due";
+        assistant_->DestroyWindow();
+        assistant_.reset();
+    }
+    JoinHooks().connectDialog = nullptr;
 }
 
 } // namespace query_assistant_test

@@ -1,8 +1,9 @@
-// Test plug-in "DBTCOND.DLL": two drivers, a server one (kind 303,
-// "Condition Server") and a local one (kind 250, "Condition Files"), whose
-// only business is to answer the driver and field properties the condition
-// pages ask, so that the pages' questions travel the X calls as they do to
-// a real SQL driver:
+// Test plug-in "DBTCOND.DLL": three drivers, a server one (kind 303,
+// "Condition Server"), a local one (kind 250, "Condition Files") and a
+// stored-query one (kind 350, "Condition Queries": a ".cqy" file's text is
+// its table's SQL text, table properties 20 and 21). They answer the
+// driver and field properties the condition pages ask, so that the pages'
+// questions travel the X calls as they do to a real SQL driver:
 //   driver property 1 (the query extensions): 1 unless the test clears it;
 //   driver property 7 (the quote text of names): the text the test set;
 //   field properties 11-14 and 17-20: the numbers the test set;
@@ -21,6 +22,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <strings.h>
 #include <map>
 #include <new>
 #include <string>
@@ -33,7 +35,8 @@
 
 namespace {
 
-constexpr uint32_t kServerKind = 303, kLocalKind = 250;
+constexpr uint32_t kServerKind = 303, kLocalKind = 250, kStoredQueryKind = 350;
+constexpr int32_t kTablePropSqlLength = 20, kTablePropSqlText = 21;
 constexpr uint32_t kClassFiles = 1; // the driver's class word: tables in files
 constexpr uint32_t kRecordIdSize = 4;
 constexpr size_t kTextRoom = 512; // the callers' text buffers
@@ -49,6 +52,8 @@ struct Table {
     TableHandle head;
     std::vector<FieldDescriptor> fields;
     std::string name;
+    bool storedQuery = false; // a ".cqy" file read whole: its text is the stored query's SQL
+    std::string storedSql;
 };
 
 // The table files opened so far by their names (upper case).
@@ -119,8 +124,11 @@ int32_t OpenTable(void *, const char *path, TableHandle **out, OpenOptions *, HM
         return kDbNoMemory;
     const char *name = std::strrchr(path, '/');
     t->name = name ? name + 1 : path;
+    const size_t length = std::strlen(path);
+    if (length > 4 && strcasecmp(path + length - 4, ".cqy") == 0)
+        t->storedQuery = dbtcond::ReadWholeFile(path, &t->storedSql);
     dbtcond::TextTable file;
-    if (dbtcond::ReadTextTable(path, &file)) {
+    if (!t->storedQuery && dbtcond::ReadTextTable(path, &file)) {
         for (const std::string &field : file.fields)
             t->fields.push_back(MakeField(field.c_str(), int32_t(t->fields.size())));
         g_files[UpperName(t->name)] = std::move(file);
@@ -148,6 +156,15 @@ int32_t RecordCount(TableHandle *, int32_t *count, int32_t) {
 }
 
 int32_t GetTableProperty(TableHandle *table, int32_t property, int32_t *value) {
+    const Table &t = *reinterpret_cast<Table *>(table);
+    if (t.storedQuery && property == kTablePropSqlLength) {
+        *value = int32_t(t.storedSql.size());
+        return 0;
+    }
+    if (t.storedQuery && property == kTablePropSqlText) {
+        std::memcpy(value, t.storedSql.c_str(), t.storedSql.size() + 1);
+        return 0;
+    }
     if (property != 23)
         return kDbNotOffered;
     const std::string dotted = "OWNER." + reinterpret_cast<Table *>(table)->name;
@@ -274,17 +291,19 @@ KST_DRIVER_EXPORT int32_t DBInfo(DriverInfo *info, HMODULE, const HostServices *
         return 0;
     static int32_t described = 0;
     if (*count == 1 && described == 0)
-        *count = 2;
-    info->kind = described == 0 ? kServerKind : kLocalKind;
-    std::strcpy(info->displayName, described == 0 ? "Condition Server" : "Condition Files");
-    info->extensionList = "cnd";
-    if (described != 0) {
+        *count = 3;
+    static const uint32_t kKinds[] = {kServerKind, kLocalKind, kStoredQueryKind};
+    static const char *const kNames[] = {"Condition Server", "Condition Files", "Condition Queries"};
+    info->kind = kKinds[described];
+    std::strcpy(info->displayName, kNames[described]);
+    info->extensionList = described == 2 ? "cqy" : "cnd";
+    if (described == 1) {
         // The local kind is a file type of the file dialogs.
         info->hostWords[0] = kClassFiles;
         static const char kFilter[] = "Condition Files (*.cnd)|*.cnd|";
         std::memcpy(info->filter, kFilter, sizeof kFilter);
     }
-    described = (described + 1) % 2;
+    described = (described + 1) % 3;
     return 0;
 }
 

@@ -557,22 +557,26 @@ bool Parser::Statement(SelectResult *result) {
 
 } // namespace
 
-bool ReadTextTable(const char *path, TextTable *table) {
+bool ReadWholeFile(const char *path, std::string *text) {
     HANDLE file =
         CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, HANDLE());
     if (file == INVALID_HANDLE_VALUE)
         return false;
     DWORD high = 0;
     const DWORD size = GetFileSize(file, &high);
-    std::string text;
     bool ok = high == 0 && size <= kLargestFile;
     if (ok) {
-        text.resize(size);
+        text->assign(size, '\0');
         DWORD got = 0;
-        ok = size == 0 || (ReadFile(file, text.data(), size, &got, nullptr) && got == size);
+        ok = size == 0 || (ReadFile(file, text->data(), size, &got, nullptr) && got == size);
     }
     CloseHandle(file);
-    if (!ok)
+    return ok;
+}
+
+bool ReadTextTable(const char *path, TextTable *table) {
+    std::string text;
+    if (!ReadWholeFile(path, &text))
         return false;
     *table = TextTable{};
     size_t start = 0;

@@ -29,6 +29,9 @@ struct TextTable {
     std::vector<std::vector<std::string>> rows;
 };
 
+// The whole file as text; false when it cannot be read.
+bool ReadWholeFile(const char *path, std::string *text);
+
 // Reads a table file; false when the file cannot be read or has no field.
 bool ReadTextTable(const char *path, TextTable *table);
 
