@@ -27,6 +27,7 @@
 #include "kestrane/query/tests/condition_sheet.h"
 #include "kestrane/shell/messages.h"
 #include "kestrane/shell/resources.h"
+#include "kestrane/viewsvc/hooks.h"
 #include "platform/base/atom.h"
 #include "platform/kernel/file.h"
 #include "platform/kernel/kobject.h"
@@ -344,6 +345,57 @@ TEST_F(QueryAssistantTest, TheCommandOpensTheResultAsANewDocument) {
     EXPECT_EQ(std::string(spec.sqlText).rfind("SELECT ", 0), 0u);
     std::free(spec.sqlText);
     DeleteQueryItem(static_cast<AQueryItem *>(spec.queryDefinition));
+}
+
+// Command 2010 on a document whose table holds a hand-written SQL text:
+// the sheet opens on that text to replace the document's tables (537); OK
+// puts the query's result in the table's place.
+int g_commandStateRequests = 0;
+TEST_F(QueryAssistantTest, AHandWrittenTableTextReplacesTheDocumentsTable) {
+    const std::string text = "SELECT NAME FROM \"" + Path("cust.dbf") + "\" WHERE TOWN = 'York'";
+    ASSERT_EQ(JoinSetTableTexts(join_, 1, nullptr, text.c_str()), 0);
+    g_commandStateRequests = 0;
+    ViewServices().requestCommandStateUpdate = [] { ++g_commandStateRequests; };
+    join_->changed = 0;
+    testkit::Respond("the sheet on the table's text: OK", [] {
+        auto *sheet = dynamic_cast<AQueryAssistantSheet *>(BoundDialogObject(testkit::ActiveDialog()));
+        ASSERT_NE(sheet, nullptr);
+        EXPECT_EQ(sheet->ResultKind(), kQueryResultReplaceTables);
+        EXPECT_EQ(sheet->CurrentPageIndex(), sheet->IndexOfPage(sheet->sqlPage()));
+        testkit::PressButton(IDOK);
+    });
+    TableOpenSpec spec{};
+    EXPECT_EQ(OpenQueryAssistant(HWND(), nullptr, &spec, false), 0);
+    EXPECT_EQ(testkit::PendingResponses(), 0u);
+    ViewServices().requestCommandStateUpdate = nullptr;
+    EXPECT_EQ(spec.query, nullptr) << "the join took the result";
+    const ATableDescriptor *table = JoinGetTable(join_, 1);
+    ASSERT_NE(table, nullptr);
+    ASSERT_NE(table->handle, nullptr);
+    ASSERT_NE(table->sqlText, nullptr);
+    EXPECT_EQ(std::string(table->sqlText), std::string(spec.sqlText));
+    EXPECT_EQ(TableRows(table->handle), (std::vector<std::vector<std::string>>{{"O'Brien"}}));
+    EXPECT_EQ(g_commandStateRequests, 1);
+    EXPECT_EQ(join_->changed, 1);
+    std::free(spec.sqlText);
+    DeleteQueryItem(static_cast<AQueryItem *>(spec.queryDefinition));
+}
+
+// Message 578 (the spreadsheet's query): the field page with every field
+// of the query's table chosen, OK ready.
+TEST_F(QueryAssistantTest, ThePreselectionChoosesEveryField) {
+    AQueryAssistantSheet *sheet = Open();
+    ASSERT_NE(AddCustomers(), 0);
+    HWND available = GetDlgItem(sheet->fieldsPage()->window, kPageChooserAvailable);
+    const LRESULT fields = SendMessageA(available, LB_GETCOUNT, 0, 0);
+    ASSERT_GT(fields, 0);
+    SendMessageA(sheet->window, kQueryPreselect, 0, 0);
+    testkit::PumpUntilIdle();
+    EXPECT_EQ(sheet->CurrentPageIndex(), sheet->IndexOfPage(sheet->fieldsPage()));
+    EXPECT_EQ(SendMessageA(available, LB_GETCOUNT, 0, 0), 0);
+    EXPECT_EQ(SendDlgItemMessageA(sheet->fieldsPage()->window, kPageChooserChosen, LB_GETCOUNT, 0, 0), fields);
+    EXPECT_TRUE(Enabled(IDOK));
+    EXPECT_EQ(GetFocus(), GetDlgItem(sheet->window, IDOK));
 }
 
 TEST_F(QueryAssistantTest, WithoutADocumentTheSpreadsheetTemplateNeedsBothAtoms) {
