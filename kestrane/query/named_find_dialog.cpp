@@ -11,8 +11,10 @@
 #include "kestrane/dialogs/dialog_procs.h"
 #include "kestrane/dialogs/hooks.h"
 #include "kestrane/dialogs/message_box.h"
+#include "kestrane/dialogs/modal_state.h"
 #include "kestrane/find/find_mode.h"
 #include "kestrane/find/perform_find.h"
+#include "kestrane/formview/record_view_hooks.h"
 #include "kestrane/formview/recordview.h"
 #include "kestrane/formview/viewnames.h"
 #include "kestrane/viewsvc/docdata.h"
@@ -80,7 +82,8 @@ class ANamedFindDialog : public AModalDialog {
     uint16_t formFind = 0;  // the find edited by form (0 a new one)
     uint16_t savedMode = 0; // the document's mode word before the step
     bool formLoop = false;
-    bool gridFind = false; // the step's view keeps its own find state (a grid)
+    bool gridFind = false;     // the step's view keeps its own find state (a grid)
+    bool paletteShown = false; // the properties palette was shown when the step began
     void DrawEntry(const DRAWITEMSTRUCT *item) const;
 
     int itemHeight = 0;
@@ -108,6 +111,10 @@ constexpr UINT kEmptyPreviewStyle = 16;
 constexpr int32_t kNoRecordsStatus = 33008;
 // The commands that take a grid view into find mode for a find and out again.
 constexpr int kCmdGridFind = 4401, kCmdGridLeaveFind = 3407;
+// The status panes refreshed as the step begins, and the view window's
+// child that is off while it runs.
+constexpr int kPaneFormStepMode = 3, kPaneFormStepRecords = 2;
+constexpr int kViewChildDuringStep = 30;
 // New's question: the find assistant or the form.
 constexpr int32_t kNewFindCaption = 9683, kNewFindByAssistant = 9684, kNewFindByForm = 9685, kNewFindQuestion = 9688;
 
@@ -190,6 +197,17 @@ bool ReadyPreviewForFind(DocumentData *doc, const ViewData *view) {
     doc->modeWord &= uint16_t(~kModePreview);
     doc->stateFlags &= uint16_t(~kStatePreview);
     return true;
+}
+
+// The floating properties palette, or null.
+HWND PaletteWindow() { return DialogHooksTable().paletteWindow ? DialogHooksTable().paletteWindow() : HWND(); }
+
+// The icon set of the mode word and the status bar.
+void ShowModeChrome(uint16_t modeWord) {
+    if (ViewServices().selectIconSet)
+        ViewServices().selectIconSet(modeWord);
+    if (DialogHooksTable().showStatusBar)
+        DialogHooksTable().showStatusBar(1);
 }
 
 // A view shown as a grid has a find mode of its own.
@@ -475,6 +493,11 @@ void ANamedFindDialog::FindByForm(uint16_t n) {
         return;
     returnView = view->name;
     savedMode = doc->modeWord;
+    // The properties palette makes way for the form while the step runs.
+    HWND palette = PaletteWindow();
+    paletteShown = palette && IsWindowVisible(palette);
+    if (paletteShown)
+        ShowWindow(palette, SW_HIDE);
     AJoin *join = static_cast<AJoin *>(AppState().currentJoin);
     // The view the find was made in, when it is another one.
     if (const StoredFind *f = JoinStoredFind(join, n);
@@ -484,8 +507,13 @@ void ANamedFindDialog::FindByForm(uint16_t n) {
     viewWindow = AppState().currentViewWindow;
     // A grid view keeps a find state of its own: it enters find mode itself.
     gridFind = HasOwnFindState(view);
-    if (!gridFind && !ReadyPreviewForFind(doc, view))
+    if (!gridFind && !ReadyPreviewForFind(doc, view)) {
+        // The step does not start: the palette is shown again.
+        if (paletteShown)
+            ShowWindow(palette, SW_SHOW);
+        paletteShown = false;
         return;
+    }
     doc->modeWord |= kModeFormFind;
     if (gridFind) {
         if (viewWindow)
@@ -502,9 +530,14 @@ void ANamedFindDialog::FindByForm(uint16_t n) {
     BringWindowToTop(main);
     ShowWindow(window, SW_HIDE);
     SetActiveWindow(main);
-    if (ViewServices().selectIconSet)
-        ViewServices().selectIconSet(doc->modeWord);
+    if (const RecordViewHooks &rv = RecordViewServices(); rv.updateStatusPane) {
+        rv.updateStatusPane(kPaneFormStepMode);
+        rv.updateStatusPane(kPaneFormStepRecords);
+    }
+    EnableWindow(GetDlgItem(AppState().currentViewWindow, kViewChildDuringStep), FALSE);
+    ShowModeChrome(doc->modeWord);
     formLoop = true;
+    OleSetModalState(1);
     AApplication *app = GetApplication();
     MSG msg;
     while (formLoop && IsWindow(window)) {
@@ -522,6 +555,7 @@ void ANamedFindDialog::FindByForm(uint16_t n) {
             DispatchMessageA(&msg);
         }
     }
+    OleSetModalState(0);
 }
 
 void ANamedFindDialog::EndFindByForm() {
@@ -544,10 +578,20 @@ void ANamedFindDialog::EndFindByForm() {
     RefreshViewDisplay();
     if (HWND viewWindow = AppState().currentViewWindow)
         InvalidateRect(viewWindow, nullptr, TRUE);
-    if (doc && ViewServices().selectIconSet)
-        ViewServices().selectIconSet(doc->modeWord);
+    if (doc)
+        ShowModeChrome(doc->modeWord);
+    // The palette comes back, disabled while the list is modal again, and
+    // so does the add-field list.
+    if (HWND palette = PaletteWindow(); palette && paletteShown)
+        ShowWindow(palette, SW_SHOW);
+    paletteShown = false;
+    EnablePaletteWindow(0);
+    if (const DialogHooks &h = DialogHooksTable(); h.addFieldWindow)
+        if (HWND fields = h.addFieldWindow(); fields && IsWindowEnabled(fields))
+            EnableWindow(fields, FALSE);
     ShowWindow(window, SW_SHOW);
     BringWindowToTop(window);
+    EnableWindow(GetDlgItem(AppState().currentViewWindow, kViewChildDuringStep), TRUE);
 }
 
 int32_t ANamedFindDialog::StoreFormFind(uint16_t edited, uint16_t *stored) {
