@@ -423,12 +423,7 @@ int32_t FindConditionsPage::RestoreFrom(const AQueryItem *item) {
             if (!done[i])
                 FillFromListCondition(*list, i, &done);
         ReleaseOperatorTexts();
-        if (rowCount_ == 0)
-            ClearPage();
-        else
-            FillFromCurrentRow();
-        if (owner)
-            owner->UpdateButtons();
+        ShowRestoredRows();
         return 1;
     }
     if (!item || item->Tag() != kQueryFindConditions || !control_ || StoredItemRows(*item) == 0)
@@ -525,6 +520,10 @@ void FindConditionsPage::FillFromStoredRequest(const uint8_t *bytes, size_t leng
             i = FillFromRequestEntry(entries, i, i + 1 < entries.size() && entries[i + 1].kind == 2);
         ReleaseOperatorTexts();
     }
+    ShowRestoredRows();
+}
+
+void FindConditionsPage::ShowRestoredRows() {
     if (rowCount_ == 0)
         ClearPage();
     else

@@ -118,6 +118,9 @@ class FindConditionsPage : public AQueryPage {
     // once: done marks them); the next condition, when it continues this
     // one ("and"), nested under the condition's first row.
     void FillFromListCondition(const AConditionListItem &list, size_t index, std::vector<bool> *done);
+    // After rows were restored: the one empty row when there are none, else
+    // the controls from the current row; the sheet's buttons.
+    void ShowRestoredRows();
 
   private:
     void DeleteAllRows();

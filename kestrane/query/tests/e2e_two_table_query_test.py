@@ -31,7 +31,7 @@ sys.path.insert(0, os.path.join(ROOT, "kestrane", "winmgr", "tests"))
 from xsession import fail, idle_count, screenshot, xdotool  # noqa: E402
 from e2e_sample import run_on_sample  # noqa: E402
 from e2e_test import type_file_name, value_bands, wait_window, wait_window_gone  # noqa: E402
-from e2e_query_assistant_test import ADD_FIELD, FIRST_FIELD, OK_BUTTON  # noqa: E402
+from e2e_query_assistant_test import ADD_FIELD, FIRST_FIELD, OK_BUTTON, click_on, press_on  # noqa: E402
 
 # The links page's canvas puts the tables side by side in the order they
 # were added: the TOWN row of each, and the page's Link button.
@@ -41,17 +41,10 @@ LINK_BUTTON = (450, 92)
 
 def drive(p, display, work, window):
     def press(key, target):
-        seen = idle_count(p.idle_file)
-        xdotool(display, "key", "--window", target, key)
-        p.wait_idle(seen)
-        time.sleep(0.2)
+        press_on(p, display, key, target)
 
     def click(target, place):
-        seen = idle_count(p.idle_file)
-        xdotool(display, "mousemove", "--window", target, str(place[0]), str(place[1]))
-        xdotool(display, "click", "1")
-        p.wait_idle(seen)
-        time.sleep(0.3)
+        click_on(p, display, target, place)
 
     def bands(png):
         width, height, pixels = screenshot(display, window, png)

@@ -409,21 +409,36 @@ TEST_F(NamedFindDialogTest, SortGivesANamedFindItsSortAndNamesTheCurrentOne) {
     EXPECT_EQ(exprCmpS(GetStoredFind(made)->sortKey, g_listSet.sortKey), 0);
 }
 
+// A preview of a view whose panels are all empty, current over the join,
+// for the life of the object.
+struct EmptyPreview {
+    explicit EmptyPreview(AJoin *join) {
+        constexpr uint16_t kPanelsFlag = 0x0020;
+        view.viewFlags = kPanelsFlag;
+        view.rootContainer = &root;
+        doc.join = join;
+        doc.modeWord = kModePreview;
+        AppState().currentDocumentData = &doc;
+        AppState().currentViewData = &view;
+    }
+    ~EmptyPreview() {
+        AppState().currentViewData = nullptr;
+        AppState().currentDocumentData = nullptr;
+    }
+    EmptyPreview(const EmptyPreview &) = delete;
+    EmptyPreview &operator=(const EmptyPreview &) = delete;
+    PanelContainer root{};
+    ViewData view{};
+    DocumentData doc{};
+};
+
 TEST_F(NamedFindDialogTest, FindByFormOnAPreviewOfEmptyPanelsIsRefused) {
     // A find entered by form is changed by form from the list; the view is a
     // preview whose panels are all empty and no other view has content.
     const uint16_t n = MakeFind(true, false, "Typed");
     GetStoredFind(n)->kindWord = 1;
-    constexpr uint16_t kPanelsFlag = 0x0020;
-    PanelContainer root{};
-    ViewData view{};
-    view.viewFlags = kPanelsFlag;
-    view.rootContainer = &root;
-    DocumentData doc{};
-    doc.join = join_;
-    doc.modeWord = kModePreview;
-    AppState().currentDocumentData = &doc;
-    AppState().currentViewData = &view;
+    EmptyPreview preview(join_);
+    DocumentData &doc = preview.doc;
     const std::string refused = LoadTextString(55600);
     ASSERT_FALSE(refused.empty());
     // A shown palette is hidden for the step and shown again when it is refused.
@@ -444,8 +459,6 @@ TEST_F(NamedFindDialogTest, FindByFormOnAPreviewOfEmptyPanelsIsRefused) {
     EXPECT_EQ(testkit::PendingResponses(), 0u);
     // Still the preview, never in find by form.
     EXPECT_EQ(doc.modeWord, kModePreview);
-    AppState().currentViewData = nullptr;
-    AppState().currentDocumentData = nullptr;
     DialogHooksTable().paletteWindow = nullptr;
     DestroyWindow(palette);
 }
@@ -457,16 +470,8 @@ using IconBarCalls = std::vector<std::pair<int, int32_t>>;
 IconBarCalls g_iconBarCalls;
 
 TEST_F(NamedFindDialogTest, NewAsksForTheAssistantOrTheForm) {
-    constexpr uint16_t kPanelsFlag = 0x0020;
-    PanelContainer root{};
-    ViewData view{};
-    view.viewFlags = kPanelsFlag;
-    view.rootContainer = &root;
-    DocumentData doc{};
-    doc.join = join_;
-    doc.modeWord = kModePreview;
-    AppState().currentDocumentData = &doc;
-    AppState().currentViewData = &view;
+    EmptyPreview preview(join_);
+    DocumentData &doc = preview.doc;
     g_iconBarCalls.clear();
     DialogHooksTable().enableIconBars = [](int set, int32_t state) {
         g_iconBarCalls.emplace_back(set, state);
@@ -509,8 +514,6 @@ TEST_F(NamedFindDialogTest, NewAsksForTheAssistantOrTheForm) {
         EXPECT_EQ(doc.modeWord, kModePreview);
     }
     DialogHooksTable().enableIconBars = nullptr;
-    AppState().currentViewData = nullptr;
-    AppState().currentDocumentData = nullptr;
 }
 
 // A grid view enters and leaves find mode itself: find by form sends its
