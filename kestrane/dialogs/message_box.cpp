@@ -10,6 +10,8 @@
 #include "kestrane/res/kestrane_commands.h"
 #include "kestrane/res/kestrane_ids.h"
 #include "kestrane/shell/appstate.h"
+#include "kestrane/shell/messages.h"
+#include "kestrane/shell/resources.h"
 #include "kestrane/shell/propatoms.h"
 #include "kestrane/winmgr/helpers.h"
 #include "platform/base/lstr.h"
@@ -298,6 +300,23 @@ int RunMessageDialog(HWND owner, const char *text, const char *caption, UINT sty
     uint16_t templateId = MessageBoxTemplate(style, record.helpFlag != 0);
     return int(RunModalDialogBoxParam(AppState().languageModule, MAKEINTRESOURCEA(templateId), owner, MessageDialogProc,
                                       LPARAM(&record)));
+}
+
+int ShowComposedMessageBox(int32_t textId, int32_t firstLabelId, int32_t secondLabelId, int32_t captionId) {
+    const std::string text = LoadTextString(textId), first = LoadTextString(firstLabelId),
+                      second = LoadTextString(secondLabelId), caption = LoadTextString(captionId);
+    if (text.empty() || first.empty() || second.empty())
+        return 0;
+    const HWND owner = MessageHooks().messageParentWindow ? MessageHooks().messageParentWindow() : HWND();
+    switch (RunMessageDialog(owner, text.c_str(), caption.c_str(), MB_YESNOCANCEL | MB_ICONQUESTION, kNoHelpId,
+                             first.c_str(), second.c_str(), false)) {
+    case IDYES:
+        return 1;
+    case IDNO:
+        return 2;
+    default:
+        return 0;
+    }
 }
 
 INT_PTR CALLBACK MessageDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

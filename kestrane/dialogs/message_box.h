@@ -19,6 +19,11 @@ constexpr uint16_t kIconInformation = 29981, kIconStop = 29982, kIconExclamation
 int ShowAppMessageBox(HWND owner, const char *text, const char *caption, UINT style, uint32_t helpId);
 int RunMessageDialog(HWND owner, const char *text, const char *caption, UINT style, uint32_t helpId,
                      const char *firstLabel, const char *secondLabel, bool helpAllowed);
+// The program's three-button question: the text of string textId, the
+// first two buttons labelled with strings firstLabelId and secondLabelId,
+// the third Cancel, the caption string captionId. Answers 1 or 2 for the
+// first two buttons, 0 for Cancel, Escape or a box that could not be shown.
+int ShowComposedMessageBox(int32_t textId, int32_t firstLabelId, int32_t secondLabelId, int32_t captionId);
 INT_PTR CALLBACK MessageDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 // The template the box uses for a style and help flag.

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -34,4 +35,19 @@ class ANamedConditionItem : public AConditionItemBase {
     ANamedConditionItem() : AConditionItemBase(kQueryNamedCondition) {}
     AQueryItem *CloneVirtual() const override { return new ANamedConditionItem(*this); }
     std::string tableName, fieldName;
+};
+
+// The description item of a find made of condition pages: the pages' saved
+// forms in order (kept while the document is open) and their descriptions
+// (texts, what the document file keeps).
+class AConditionListItem : public AQueryItem {
+  public:
+    AConditionListItem() : AQueryItem(kQueryConditionTexts) {}
+    AConditionListItem(const AConditionListItem &other) : AQueryItem(other) {
+        for (const auto &c : other.conditions)
+            conditions.emplace_back(c ? c->CloneVirtual() : nullptr);
+    }
+    AConditionListItem &operator=(const AConditionListItem &) = delete;
+    AQueryItem *CloneVirtual() const override { return new AConditionListItem(*this); }
+    std::vector<std::unique_ptr<AQueryItem>> conditions;
 };

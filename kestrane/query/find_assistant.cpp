@@ -201,11 +201,6 @@ bool FillFindFromDistinctKey(AJoin *join, StoredFind *find, const std::vector<Fi
     return FillFromFieldKey(join, find, fields, kDuplicatesFirstOnly);
 }
 
-AConditionListItem::AConditionListItem(const AConditionListItem &other) : AQueryItem(other) {
-    for (const auto &c : other.conditions)
-        conditions.emplace_back(c ? c->CloneVirtual() : nullptr);
-}
-
 // ---------------------------------------------------------------------------
 // The sheet.
 

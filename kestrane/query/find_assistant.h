@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "kestrane/dbcore/query_items.h"
+#include "kestrane/query/condition_items.h"
 #include "kestrane/query/find_assistant_commands.h"
 #include "kestrane/query/page_list_sheet.h"
 
@@ -44,18 +45,6 @@ enum : int32_t {
     kFindKindAll = 5,        // no further page: the find of all records
     kFindKindFormula = 98,   // formula page, sort, name
     kFindKindSql = 99,       // condition pages, sort, SQL page, name
-};
-
-// The description item of a find made of condition pages: the pages' saved
-// forms in order (kept while the document is open) and their descriptions
-// (texts, what the document file keeps).
-class AConditionListItem : public AQueryItem {
-  public:
-    AConditionListItem() : AQueryItem(kQueryConditionTexts) {}
-    AConditionListItem(const AConditionListItem &other);
-    AConditionListItem &operator=(const AConditionListItem &) = delete;
-    AQueryItem *CloneVirtual() const override { return new AConditionListItem(*this); }
-    std::vector<std::unique_ptr<AQueryItem>> conditions;
 };
 
 class AFindAssistantSheet : public APageListSheet {

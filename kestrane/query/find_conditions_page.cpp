@@ -109,6 +109,20 @@ std::string ComboSelectionText(HWND combo) {
     return at < 0 ? std::string() : GetItemText(combo, int32_t(at));
 }
 
+// An operand for insert slot of a row format: within the format's
+// apostrophes (a text literal) its own apostrophes are doubled.
+std::string QuotedOperand(const std::string &format, int slot, const std::string &value) {
+    if (format.find("'%" + std::to_string(slot) + "'") == std::string::npos)
+        return value;
+    std::string out;
+    for (char ch : value) {
+        out += ch;
+        if (ch == '\'')
+            out += '\'';
+    }
+    return out;
+}
+
 } // namespace
 
 const char *const kConditionOperators[6] = {"=", "<>", "<", "<=", ">", ">="};
@@ -400,6 +414,18 @@ kstrcond::RowHandle FindConditionsPage::ConditionTreeToRows(const ExprTreeNode *
 }
 
 int32_t FindConditionsPage::RestoreFrom(const AQueryItem *item) {
+    if (const auto *list = dynamic_cast<const AConditionListItem *>(item); list && control_) {
+        // The conditions of the find's condition pages.
+        DeleteAllRows();
+        AcquireOperatorTexts();
+        std::vector<bool> done(list->conditions.size(), false);
+        for (size_t i = 0; i < list->conditions.size(); ++i)
+            if (!done[i])
+                FillFromListCondition(*list, i, &done);
+        ReleaseOperatorTexts();
+        ShowRestoredRows();
+        return 1;
+    }
     if (!item || item->Tag() != kQueryFindConditions || !control_ || StoredItemRows(*item) == 0)
         return 0;
     CompiledExpressionRecord *compiled = nullptr;
@@ -452,6 +478,35 @@ size_t FindConditionsPage::ShowNextRequestEntry(const std::vector<RequestFieldEn
     return FillFromRequestEntry(entries, next, entries[next].kind == 2);
 }
 
+void FindConditionsPage::FillFromListCondition(const AConditionListItem &list, size_t index, std::vector<bool> *done) {
+    (*done)[index] = true;
+    const auto *c = dynamic_cast<const AFieldConditionItem *>(list.conditions[index].get());
+    // A condition whose field is gone gives no rows.
+    const std::string name = c ? FieldName(c->Field(), kFieldNameOptionFormula) : std::string();
+    if (name.empty())
+        return;
+    const std::string format = OperatorTextsOf(c->operatorIndex).sqlTemplate;
+    const size_t next = index + 1;
+    for (size_t i = 0; i < c->firstOperands.size(); ++i) {
+        std::vector<std::string> inserts{name, QuotedOperand(format, 2, c->firstOperands[i])};
+        if (i < c->secondOperands.size() && !c->secondOperands[i].empty())
+            inserts.push_back(QuotedOperand(format, 3, c->secondOperands[i]));
+        const int32_t connector =
+            i == 0 && c->connector == kConnectorAnd ? kstrcond::kConnectorAnd : kstrcond::kConnectorOr;
+        const kstrcond::RowHandle row =
+            binding_->addRow(control_, connector, FormatInserts(format, inserts).c_str(), "", "", nullptr, 0);
+        if (!row)
+            return; // the condition text is full
+        ++rowCount_;
+        const auto *following = next < list.conditions.size()
+                                    ? dynamic_cast<const AConditionItemBase *>(list.conditions[next].get())
+                                    : nullptr;
+        if (following && !(*done)[next] && following->connector == kConnectorAnd)
+            FillFromListCondition(list, next, done);
+        binding_->finishRow(row);
+    }
+}
+
 void FindConditionsPage::FillFromStoredRequest(const uint8_t *bytes, size_t length) {
     if (!control_)
         return;
@@ -465,6 +520,10 @@ void FindConditionsPage::FillFromStoredRequest(const uint8_t *bytes, size_t leng
             i = FillFromRequestEntry(entries, i, i + 1 < entries.size() && entries[i + 1].kind == 2);
         ReleaseOperatorTexts();
     }
+    ShowRestoredRows();
+}
+
+void FindConditionsPage::ShowRestoredRows() {
     if (rowCount_ == 0)
         ClearPage();
     else

@@ -10,6 +10,7 @@
 
 #include <vector>
 
+#include "kestrane/query/condition_items.h"
 #include "kestrane/query/query_page.h"
 #include "kestrane/query/stored_page_items.h"
 #include "outside/kstrcond/kstrcond.h"
@@ -113,6 +114,13 @@ class FindConditionsPage : public AQueryPage {
     // The entry after index, nested when it continues a condition; the
     // index of the next entry not shown yet.
     size_t ShowNextRequestEntry(const std::vector<RequestFieldEntry> &entries, size_t index);
+    // Rows of condition index of a condition pages' list (each condition
+    // once: done marks them); the next condition, when it continues this
+    // one ("and"), nested under the condition's first row.
+    void FillFromListCondition(const AConditionListItem &list, size_t index, std::vector<bool> *done);
+    // After rows were restored: the one empty row when there are none, else
+    // the controls from the current row; the sheet's buttons.
+    void ShowRestoredRows();
 
   private:
     void DeleteAllRows();

@@ -9,8 +9,12 @@
 #include "kestrane/datadlg/dataready.h"
 #include "kestrane/dialogs/dialog_classes.h"
 #include "kestrane/dialogs/dialog_procs.h"
+#include "kestrane/dialogs/hooks.h"
+#include "kestrane/dialogs/message_box.h"
+#include "kestrane/dialogs/modal_state.h"
 #include "kestrane/find/find_mode.h"
 #include "kestrane/find/perform_find.h"
+#include "kestrane/formview/record_view_hooks.h"
 #include "kestrane/formview/recordview.h"
 #include "kestrane/formview/viewnames.h"
 #include "kestrane/viewsvc/docdata.h"
@@ -78,6 +82,8 @@ class ANamedFindDialog : public AModalDialog {
     uint16_t formFind = 0;  // the find edited by form (0 a new one)
     uint16_t savedMode = 0; // the document's mode word before the step
     bool formLoop = false;
+    bool gridFind = false;     // the step's view keeps its own find state (a grid)
+    bool paletteShown = false; // the properties palette was shown when the step began
     void DrawEntry(const DRAWITEMSTRUCT *item) const;
 
     int itemHeight = 0;
@@ -103,6 +109,14 @@ constexpr int kCmdFindCancel = 4403, kCmdFindAssistant = 4445;
 constexpr int32_t kEmptyPreviewMessage = 55600;
 constexpr UINT kEmptyPreviewStyle = 16;
 constexpr int32_t kNoRecordsStatus = 33008;
+// The commands that take a grid view into find mode for a find and out again.
+constexpr int kCmdGridFind = 4401, kCmdGridLeaveFind = 3407;
+// The status panes refreshed as the step begins, and the view window's
+// child that is off while it runs.
+constexpr int kPaneFormStepMode = 3, kPaneFormStepRecords = 2;
+constexpr int kViewChildDuringStep = 30;
+// New's question: the find assistant or the form.
+constexpr int32_t kNewFindCaption = 9683, kNewFindByAssistant = 9684, kNewFindByForm = 9685, kNewFindQuestion = 9688;
 
 ANamedFindDialog *ListDialogObject(HWND dialog) {
     return reinterpret_cast<ANamedFindDialog *>(GetWindowLongPtrA(dialog, GWL_USERDATA));
@@ -184,6 +198,20 @@ bool ReadyPreviewForFind(DocumentData *doc, const ViewData *view) {
     doc->stateFlags &= uint16_t(~kStatePreview);
     return true;
 }
+
+// The floating properties palette, or null.
+HWND PaletteWindow() { return DialogHooksTable().paletteWindow ? DialogHooksTable().paletteWindow() : HWND(); }
+
+// The icon set of the mode word and the status bar.
+void ShowModeChrome(uint16_t modeWord) {
+    if (ViewServices().selectIconSet)
+        ViewServices().selectIconSet(modeWord);
+    if (DialogHooksTable().showStatusBar)
+        DialogHooksTable().showStatusBar(1);
+}
+
+// A view shown as a grid has a find mode of its own.
+bool HasOwnFindState(const ViewData *view) { return view && (view->viewFlags & kViewGridKinds); }
 
 const KeyExpression *CurrentSortKey() { return CurrentFoundSetSort(static_cast<AJoin *>(AppState().currentJoin)); }
 
@@ -399,10 +427,28 @@ void ANamedFindDialog::RunEntry() {
 }
 
 void ANamedFindDialog::NewFind() {
+    const int answer = ShowComposedMessageBox(kNewFindQuestion, kNewFindByAssistant, kNewFindByForm, kNewFindCaption);
     if (AJoin *join = static_cast<AJoin *>(AppState().currentJoin))
         join->changed = 1;
-    RunFindAssistant(window, false, nullptr, false, false, 0);
-    SetActiveWindow(window);
+    if (answer == 1) {
+        RunFindAssistant(window, false, nullptr, false, false, 0);
+        SetActiveWindow(window);
+    } else if (answer == 2) {
+        // The icon bars stay off while the form takes the new find's requests.
+        const DialogHooks &hooks = DialogHooksTable();
+        const int32_t bar0 = hooks.enableIconBars ? hooks.enableIconBars(0, 0) : 0;
+        const int32_t bar1 = hooks.enableIconBars ? hooks.enableIconBars(1, 0) : 0;
+        FindByForm(0);
+        if (hooks.enableIconBars) {
+            hooks.enableIconBars(1, bar1);
+            hooks.enableIconBars(0, bar0);
+        }
+        if (!IsWindow(window))
+            return;
+        if (HWND parent = GetParent(window))
+            EnableWindow(parent, FALSE);
+        EnableWindow(window, TRUE);
+    }
     FillEntries();
 }
 
@@ -447,15 +493,32 @@ void ANamedFindDialog::FindByForm(uint16_t n) {
         return;
     returnView = view->name;
     savedMode = doc->modeWord;
+    // The properties palette makes way for the form while the step runs.
+    HWND palette = PaletteWindow();
+    paletteShown = palette && IsWindowVisible(palette);
+    if (paletteShown)
+        ShowWindow(palette, SW_HIDE);
     AJoin *join = static_cast<AJoin *>(AppState().currentJoin);
     // The view the find was made in, when it is another one.
     if (const StoredFind *f = JoinStoredFind(join, n);
         n && f && f->viewName[0] && lstrcmpiA(f->viewName, returnView.c_str()) != 0)
         SwitchToNamedView(f->viewName);
-    if (!ReadyPreviewForFind(doc, view))
+    view = static_cast<const ViewData *>(AppState().currentViewData);
+    viewWindow = AppState().currentViewWindow;
+    // A grid view keeps a find state of its own: it enters find mode itself.
+    gridFind = HasOwnFindState(view);
+    if (!gridFind && !ReadyPreviewForFind(doc, view)) {
+        // The step does not start: the palette is shown again.
+        if (paletteShown)
+            ShowWindow(palette, SW_SHOW);
+        paletteShown = false;
         return;
+    }
     doc->modeWord |= kModeFormFind;
-    if (CommitCurrentRecord(1, 0) && EditStoredFind(n)) {
+    if (gridFind) {
+        if (viewWindow)
+            SendMessageA(viewWindow, WM_COMMAND, WPARAM(kCmdGridFind), LPARAM(n));
+    } else if (CommitCurrentRecord(1, 0) && EditStoredFind(n)) {
         RefreshViewDisplay();
         if (viewWindow)
             InvalidateRect(viewWindow, nullptr, TRUE);
@@ -467,9 +530,14 @@ void ANamedFindDialog::FindByForm(uint16_t n) {
     BringWindowToTop(main);
     ShowWindow(window, SW_HIDE);
     SetActiveWindow(main);
-    if (ViewServices().selectIconSet)
-        ViewServices().selectIconSet(doc->modeWord);
+    if (const RecordViewHooks &rv = RecordViewServices(); rv.updateStatusPane) {
+        rv.updateStatusPane(kPaneFormStepMode);
+        rv.updateStatusPane(kPaneFormStepRecords);
+    }
+    EnableWindow(GetDlgItem(AppState().currentViewWindow, kViewChildDuringStep), FALSE);
+    ShowModeChrome(doc->modeWord);
     formLoop = true;
+    OleSetModalState(1);
     AApplication *app = GetApplication();
     MSG msg;
     while (formLoop && IsWindow(window)) {
@@ -487,13 +555,20 @@ void ANamedFindDialog::FindByForm(uint16_t n) {
             DispatchMessageA(&msg);
         }
     }
+    OleSetModalState(0);
 }
 
 void ANamedFindDialog::EndFindByForm() {
     formLoop = false;
     LeaveCurrentRecord();
+    if (gridFind) {
+        if (HWND viewWindow = AppState().currentViewWindow) {
+            SendMessageA(viewWindow, WM_COMMAND, WPARAM(kCmdGridLeaveFind), 0);
+            InvalidateRect(viewWindow, nullptr, TRUE);
+        }
+    }
     DocumentData *doc = Doc();
-    if (doc && (doc->modeWord & kModeFind) && !(savedMode & kModeFind))
+    if (!gridFind && doc && (doc->modeWord & kModeFind) && !(savedMode & kModeFind))
         DropFindRequests(static_cast<AJoin *>(AppState().currentJoin)); // a stored find keeps its uses
     if (const auto *view = static_cast<const ViewData *>(AppState().currentViewData);
         view && !returnView.empty() && lstrcmpiA(view->name, returnView.c_str()) != 0)
@@ -503,10 +578,20 @@ void ANamedFindDialog::EndFindByForm() {
     RefreshViewDisplay();
     if (HWND viewWindow = AppState().currentViewWindow)
         InvalidateRect(viewWindow, nullptr, TRUE);
-    if (doc && ViewServices().selectIconSet)
-        ViewServices().selectIconSet(doc->modeWord);
+    if (doc)
+        ShowModeChrome(doc->modeWord);
+    // The palette comes back, disabled while the list is modal again, and
+    // so does the add-field list.
+    if (HWND palette = PaletteWindow(); palette && paletteShown)
+        ShowWindow(palette, SW_SHOW);
+    paletteShown = false;
+    EnablePaletteWindow(0);
+    if (const DialogHooks &h = DialogHooksTable(); h.addFieldWindow)
+        if (HWND fields = h.addFieldWindow(); fields && IsWindowEnabled(fields))
+            EnableWindow(fields, FALSE);
     ShowWindow(window, SW_SHOW);
     BringWindowToTop(window);
+    EnableWindow(GetDlgItem(AppState().currentViewWindow, kViewChildDuringStep), TRUE);
 }
 
 int32_t ANamedFindDialog::StoreFormFind(uint16_t edited, uint16_t *stored) {

@@ -345,36 +345,7 @@ void AQueryTablesPage::AddTable() {
         source.connection = connection;
     const AppStateBlock &app = AppState();
     if (RunOpenFileDialog(app.driverCount, app.driverTable, more ? kAddMoreFlags : kAddFirstFlags, &source, &chosen)) {
-        if (!chosen)
-            chosen = source.connection;
-        const DriverInfo *driver = source.driverIndex >= 0 && source.driverIndex < app.driverCount
-                                       ? &app.driverTable[source.driverIndex]
-                                       : nullptr;
-        if (driver && driver->kind == kStoredQueryDriverType && source.table) {
-            int32_t length = 0;
-            int32_t rc = XGetTableProperty(source.table, kTablePropSqlLength, &length);
-            std::string text;
-            if (rc == 0 && length >= 0) {
-                std::vector<int32_t> buffer(size_t(length) / 4 + 2, 0);
-                rc = XGetTableProperty(source.table, kTablePropSqlText, buffer.data());
-                text = reinterpret_cast<const char *>(buffer.data());
-            }
-            if (rc != 0) {
-                DbErrorRecord record;
-                record.code = kMsgStoredQueryUnreadable;
-                record.join = state->query->join;
-                ReportDbError(&record);
-            } else {
-                driverIndex = source.driverIndex;
-                connection = chosen;
-                if (takeSqlText)
-                    takeSqlText(text, source.driverIndex, chosen);
-            }
-        } else if (source.table) {
-            TableHandle *handle = source.table;
-            source.table = nullptr;
-            AddOpenedTable(source.fullName, handle, source.driverIndex, chosen, source.openInfo.word);
-        }
+        AddChosenSource(&source, chosen);
         CloseTableSource(&source);
     }
     if (!window)
@@ -386,6 +357,42 @@ void AQueryTablesPage::AddTable() {
     UpdateTableButtons();
     if (sheetUpdate)
         sheetUpdate();
+}
+
+void AQueryTablesPage::AddChosenSource(ATableSource *source, ConnectionRecord *chosen) {
+    if (!state || !state->query || !source)
+        return;
+    const AppStateBlock &app = AppState();
+    if (!chosen)
+        chosen = source->connection;
+    const DriverInfo *driver = source->driverIndex >= 0 && source->driverIndex < app.driverCount
+                                   ? &app.driverTable[source->driverIndex]
+                                   : nullptr;
+    if (driver && driver->kind == kStoredQueryDriverType && source->table) {
+        int32_t length = 0;
+        int32_t rc = XGetTableProperty(source->table, kTablePropSqlLength, &length);
+        std::string text;
+        if (rc == 0 && length >= 0) {
+            std::vector<int32_t> buffer(size_t(length) / 4 + 2, 0);
+            rc = XGetTableProperty(source->table, kTablePropSqlText, buffer.data());
+            text = reinterpret_cast<const char *>(buffer.data());
+        }
+        if (rc != 0) {
+            DbErrorRecord record;
+            record.code = kMsgStoredQueryUnreadable;
+            record.join = state->query->join;
+            ReportDbError(&record);
+        } else {
+            driverIndex = source->driverIndex;
+            connection = chosen;
+            if (takeSqlText)
+                takeSqlText(text, source->driverIndex, chosen);
+        }
+    } else if (source->table) {
+        TableHandle *handle = source->table;
+        source->table = nullptr;
+        AddOpenedTable(source->fullName, handle, source->driverIndex, chosen, source->openInfo.word);
+    }
 }
 
 void AQueryTablesPage::RemoveSelectedTable() {

@@ -11,6 +11,7 @@
 
 #include "kestrane/query/query_page.h"
 
+struct ATableSource;
 struct ConnectionRecord;
 
 constexpr uint16_t kQueryTablesTemplate = 31002;
@@ -57,6 +58,11 @@ class AQueryTablesPage : public AQueryPage {
     void ChooseNewDocument();
     // As a click on 508: the open-file dialog over the program's drivers.
     void AddTable();
+    // What the open-file dialog gave (a source whose table it opened, the
+    // connection the user chose or null): a stored query's SQL text goes
+    // to the sheet's SQL page, any other table joins the query. The table
+    // the page keeps is taken out of the source.
+    void AddChosenSource(ATableSource *source, ConnectionRecord *chosen);
     // Takes an opened table into the query (step after the dialog): its
     // TableID in the work join, 0 when it could not be set up (the handle
     // is closed then).

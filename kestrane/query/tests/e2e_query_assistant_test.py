@@ -45,19 +45,29 @@ OK_BUTTON = at(261, 203)
 FORM_TOP = 100  # the main window's first row below the tool bar
 
 
+def press_on(p, display, key, target):
+    """The key on the window; waits for the program to settle."""
+    seen = idle_count(p.idle_file)
+    xdotool(display, "key", "--window", target, key)
+    p.wait_idle(seen)
+    time.sleep(0.2)
+
+
+def click_on(p, display, target, place):
+    """A left click at place of the window; waits for the program to settle."""
+    seen = idle_count(p.idle_file)
+    xdotool(display, "mousemove", "--window", target, str(place[0]), str(place[1]))
+    xdotool(display, "click", "1")
+    p.wait_idle(seen)
+    time.sleep(0.3)
+
+
 def drive(p, display, work, window):
     def press(key, target):
-        seen = idle_count(p.idle_file)
-        xdotool(display, "key", "--window", target, key)
-        p.wait_idle(seen)
-        time.sleep(0.2)
+        press_on(p, display, key, target)
 
     def click(target, place):
-        seen = idle_count(p.idle_file)
-        xdotool(display, "mousemove", "--window", target, str(place[0]), str(place[1]))
-        xdotool(display, "click", "1")
-        p.wait_idle(seen)
-        time.sleep(0.3)
+        click_on(p, display, target, place)
 
     # A copy of the table for the query: the document holds the sample
     # table itself open.

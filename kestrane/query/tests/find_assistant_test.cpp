@@ -321,6 +321,7 @@ TEST_F(FindAssistantTest, TheNamedFindListMakesAndChangesFindsInTheAssistant) {
     doc_.join = join_;
     AppState().currentDocumentData = &doc_;
     testkit::Respond("the empty list: new", [] { testkit::PressButton(kNamedFindNew); });
+    testkit::Respond("the question: the assistant", [] { testkit::PressButton(IDYES); });
     testkit::Respond("the assistant: TOWN is Hull, named", [] { FillAndFinish("Hull", "Far"); });
     testkit::Respond("the list shows it: edit", [] {
         HWND list = GetDlgItem(testkit::ActiveDialog(), kNamedFindList);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "kestrane/dbcore/query_items.h"
+#include "kestrane/query/condition_items.h"
 #include "kestrane/query/condition_ops.h"
 #include "kestrane/query/find_conditions_page.h"
 #include "kestrane/query/tests/condition_sheet.h"
@@ -406,6 +407,66 @@ TEST_F(FindConditionsPageTest, TheFormulaFindsWhatAFilterOverTheRecordsKeeps) {
             Edit(row.field, row.op, row.value);
         }
         EXPECT_EQ(Found(), Filter(c.keep)) << page->ConditionText();
+    }
+}
+
+// The conditions of a find's condition pages become rows: one row per
+// value, a value of a text condition quoted with its apostrophes doubled,
+// a condition that continues the one before ("and") nested under that
+// one's first row, a condition whose field is gone left out.
+TEST_F(FindConditionsPageTest, TheConditionPagesOfAFindComeBackAsRows) {
+    FindConditionsPage *page = Show();
+    const int oneOf = OperatorRowOfLabel(40068), after = OperatorRowOfLabel(40084);
+    ASSERT_GE(oneOf, 0);
+    ASSERT_GE(after, 0);
+    const FieldID name = MakeFieldID(1, 1), town = MakeFieldID(1, 2), paid = MakeFieldID(1, 3);
+    struct Condition {
+        FieldID field;
+        uint16_t connector;
+        int op;
+        std::vector<std::string> values;
+    };
+    const struct {
+        std::vector<Condition> conditions;
+        std::vector<std::string> lines;
+        std::function<bool(const Customer &)> keep;
+    } cases[] = {
+        {{{name, kConnectorFirst, oneOf, {"O'Brien"}}},
+         {"NAME = 'O''Brien'"},
+         [](const Customer &c) { return std::string(c.name) == "O'Brien"; }},
+        {{{town, kConnectorFirst, oneOf, {"Leeds"}}, {name, kConnectorOr, oneOf, {"Cy"}}},
+         {"TOWN = 'Leeds'", "or NAME = 'Cy'"},
+         [](const Customer &c) { return std::string(c.town) == "Leeds" || std::string(c.name) == "Cy"; }},
+        {{{town, kConnectorFirst, oneOf, {"York", "Hull"}}, {paid, kConnectorAnd, after, {"30"}}},
+         {"TOWN = 'York'", "and PAID > 30", "or TOWN = 'Hull'"},
+         [](const Customer &c) {
+             return (std::string(c.town) == "York" && c.paid > 30) || std::string(c.town) == "Hull";
+         }},
+        {{{MakeFieldID(1, 40), kConnectorFirst, oneOf, {"x"}}, {town, kConnectorOr, oneOf, {"York"}}},
+         {"TOWN = 'York'"},
+         [](const Customer &c) { return std::string(c.town) == "York"; }},
+        {{}, {""}, nullptr},
+    };
+    for (const auto &c : cases) {
+        AConditionListItem item;
+        for (const Condition &condition : c.conditions) {
+            auto saved = std::make_unique<AFieldConditionItem>();
+            saved->fields.push_back(condition.field);
+            saved->connector = condition.connector;
+            saved->operatorIndex = uint16_t(condition.op);
+            saved->firstOperands = condition.values;
+            saved->secondOperands.assign(condition.values.size(), "");
+            item.conditions.push_back(std::move(saved));
+        }
+        SCOPED_TRACE(c.lines.front());
+        EXPECT_EQ(page->RestoreFrom(&item), 1);
+        if (c.keep) {
+            EXPECT_EQ(Lines(), c.lines);
+            EXPECT_TRUE(page->IsComplete());
+            EXPECT_EQ(Found(), Filter(c.keep)) << page->ConditionText();
+        } else {
+            EXPECT_EQ(page->RowCount(), 1) << "one empty row";
+        }
     }
 }
 

@@ -5,13 +5,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "kestrane/dialogs/hooks.h"
+#include "kestrane/dialogs/modal_state.h"
+#include "kestrane/formview/record_view_hooks.h"
 #include "kestrane/objects/containers.h"
 #include "kestrane/query/named_find_dialog.h"
 #include "kestrane/query/named_find_list.h"
 #include "kestrane/query/tests/find_table_fixture.h"
+#include "kestrane/res/kestrane_commands.h"
 #include "kestrane/shell/foundation.h"
 #include "kestrane/viewsvc/docdata.h"
 #include "platform/testkit/user_kit.h"
@@ -404,37 +409,234 @@ TEST_F(NamedFindDialogTest, SortGivesANamedFindItsSortAndNamesTheCurrentOne) {
     EXPECT_EQ(exprCmpS(GetStoredFind(made)->sortKey, g_listSet.sortKey), 0);
 }
 
+// A preview of a view whose panels are all empty, current over the join,
+// for the life of the object.
+struct EmptyPreview {
+    explicit EmptyPreview(AJoin *join) {
+        constexpr uint16_t kPanelsFlag = 0x0020;
+        view.viewFlags = kPanelsFlag;
+        view.rootContainer = &root;
+        doc.join = join;
+        doc.modeWord = kModePreview;
+        AppState().currentDocumentData = &doc;
+        AppState().currentViewData = &view;
+    }
+    ~EmptyPreview() {
+        AppState().currentViewData = nullptr;
+        AppState().currentDocumentData = nullptr;
+    }
+    EmptyPreview(const EmptyPreview &) = delete;
+    EmptyPreview &operator=(const EmptyPreview &) = delete;
+    PanelContainer root{};
+    ViewData view{};
+    DocumentData doc{};
+};
+
 TEST_F(NamedFindDialogTest, FindByFormOnAPreviewOfEmptyPanelsIsRefused) {
     // A find entered by form is changed by form from the list; the view is a
     // preview whose panels are all empty and no other view has content.
     const uint16_t n = MakeFind(true, false, "Typed");
     GetStoredFind(n)->kindWord = 1;
-    constexpr uint16_t kPanelsFlag = 0x0020;
-    PanelContainer root{};
-    ViewData view{};
-    view.viewFlags = kPanelsFlag;
-    view.rootContainer = &root;
-    DocumentData doc{};
-    doc.join = join_;
-    doc.modeWord = kModePreview;
-    AppState().currentDocumentData = &doc;
-    AppState().currentViewData = &view;
+    EmptyPreview preview(join_);
+    DocumentData &doc = preview.doc;
     const std::string refused = LoadTextString(55600);
     ASSERT_FALSE(refused.empty());
+    // A shown palette is hidden for the step and shown again when it is refused.
+    static HWND palette;
+    palette = CreateWindowExA(0, "Static", "palette", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, HWND(), HMENU(), HINSTANCE(),
+                              nullptr);
+    DialogHooksTable().paletteWindow = [] { return palette; };
     testkit::Respond("edit the find by form: refused, the list stays", [&refused] {
         EXPECT_EQ(ListTexts(), (std::vector<std::string>{"Typed"}));
         testkit::PressButton(kNamedFindEdit);
         testkit::PumpUntilIdle();
         EXPECT_EQ(std::count(g_listBoxes.begin(), g_listBoxes.end(), refused), 1);
         EXPECT_TRUE(IsWindowVisible(testkit::ActiveDialog()));
+        EXPECT_TRUE(IsWindowVisible(palette));
         testkit::PressButton(kNamedFindClose);
     });
     RunNamedFindDialog(HWND());
     EXPECT_EQ(testkit::PendingResponses(), 0u);
     // Still the preview, never in find by form.
     EXPECT_EQ(doc.modeWord, kModePreview);
-    AppState().currentViewData = nullptr;
-    AppState().currentDocumentData = nullptr;
+    DialogHooksTable().paletteWindow = nullptr;
+    DestroyWindow(palette);
+}
+
+// New asks how the find is made: Cancel makes nothing; the form runs find
+// by form for a new find with the icon bars off for the step (here over a
+// preview of empty panels, which refuses it with 55600 and keeps the list).
+using IconBarCalls = std::vector<std::pair<int, int32_t>>;
+IconBarCalls g_iconBarCalls;
+
+TEST_F(NamedFindDialogTest, NewAsksForTheAssistantOrTheForm) {
+    EmptyPreview preview(join_);
+    DocumentData &doc = preview.doc;
+    g_iconBarCalls.clear();
+    DialogHooksTable().enableIconBars = [](int set, int32_t state) {
+        g_iconBarCalls.emplace_back(set, state);
+        return int32_t(set == 0 ? 5 : 7); // the bars' former states
+    };
+    const std::string refused = LoadTextString(55600);
+    ASSERT_FALSE(refused.empty());
+    const struct {
+        int button;
+        size_t refusals;
+        IconBarCalls iconBars;
+    } cases[] = {
+        {IDCANCEL, 0, {}},
+        {IDNO, 1, {{0, 0}, {1, 0}, {1, 7}, {0, 5}}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.button);
+        g_listBoxes.clear();
+        testkit::Respond("new", [] { testkit::PressButton(kNamedFindNew); });
+        testkit::Respond("the question", [&c] {
+            HWND box = testkit::ActiveDialog();
+            EXPECT_EQ(GetWindowTextString(box), LoadTextString(9683));
+            EXPECT_EQ(GetWindowTextString(GetDlgItem(box, IDYES)), LoadTextString(9684));
+            EXPECT_EQ(GetWindowTextString(GetDlgItem(box, IDNO)), LoadTextString(9685));
+            g_iconBarCalls.clear(); // what the list's and the box's modal states did
+            testkit::PressButton(c.button);
+        });
+        testkit::Respond("the list again", [&c, &refused] {
+            EXPECT_EQ(size_t(std::count(g_listBoxes.begin(), g_listBoxes.end(), refused)), c.refusals);
+            // After the question box's own modal state gave the bars back.
+            ASSERT_GE(g_iconBarCalls.size(), 2u);
+            const IconBarCalls step(g_iconBarCalls.begin() + 2, g_iconBarCalls.end());
+            EXPECT_EQ(step, c.iconBars);
+            EXPECT_TRUE(IsWindowVisible(testkit::ActiveDialog()));
+            EXPECT_TRUE(ListTexts().empty()) << "no find was made";
+            testkit::PressButton(kNamedFindClose);
+        });
+        EXPECT_EQ(RunNamedFindDialog(HWND()), 1);
+        EXPECT_EQ(testkit::PendingResponses(), 0u);
+        EXPECT_EQ(doc.modeWord, kModePreview);
+    }
+    DialogHooksTable().enableIconBars = nullptr;
+}
+
+// A grid view enters and leaves find mode itself: find by form sends its
+// window 4401 with the find's number, and Escape and 3407 when the step
+// ends (here by the find's cancel command); the document's own find
+// requests are never started.
+std::vector<std::pair<UINT, LPARAM>> g_gridMessages;
+LRESULT CALLBACK GridViewProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_COMMAND || message == WM_KEYDOWN)
+        g_gridMessages.emplace_back(message == WM_COMMAND ? UINT(LOWORD(wParam)) : UINT(wParam), lParam);
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+// A grid view window (its commands and keys recorded, a child 30) current
+// over a worksheet view of the document, and a find entered by form.
+class GridFormStepTest : public NamedFindDialogTest {
+  protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(NamedFindDialogTest::SetUp());
+        n_ = MakeFind(true, false, "Typed");
+        GetStoredFind(n_)->kindWord = 1; // entered by form: Edit changes it by form
+        WNDCLASSA cls{};
+        cls.lpfnWndProc = GridViewProc;
+        cls.lpszClassName = "NamedFindGridView";
+        RegisterClassA(&cls);
+        grid_ = CreateWindowExA(0, "NamedFindGridView", "", WS_OVERLAPPED, 0, 0, 100, 100, HWND(), HMENU(), HINSTANCE(),
+                                nullptr);
+        ASSERT_TRUE(grid_);
+        child30_ = CreateWindowExA(0, "Static", "", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, grid_, HMENU(30), HINSTANCE(),
+                                   nullptr);
+        view_.viewFlags = kViewKindWorksheet;
+        doc_.join = join_;
+        AppState().currentDocumentData = &doc_;
+        AppState().currentViewData = &view_;
+        AppState().currentViewWindow = grid_;
+        g_gridMessages.clear();
+    }
+    void TearDown() override {
+        AppState().currentViewWindow = HWND();
+        AppState().currentViewData = nullptr;
+        AppState().currentDocumentData = nullptr;
+        DestroyWindow(grid_);
+        NamedFindDialogTest::TearDown();
+    }
+    // Edit on the find; during the step check() runs, then the find's
+    // cancel ends it; back in the list after() runs, then Close.
+    void EditAndCancel(const std::function<void()> &check, const std::function<void()> &after) {
+        testkit::Respond("edit the typed find", [] { testkit::PressButton(kNamedFindEdit); });
+        testkit::Respond("the step, then the find's cancel", [this, check] {
+            check();
+            PostMessageA(grid_, WM_COMMAND, 4403, 0);
+        });
+        testkit::Respond("the list again", [after] {
+            EXPECT_TRUE(IsWindowVisible(testkit::ActiveDialog()));
+            after();
+            testkit::PressButton(kNamedFindClose);
+        });
+        RunNamedFindDialog(HWND());
+        EXPECT_EQ(testkit::PendingResponses(), 0u);
+    }
+
+    uint16_t n_ = 0;
+    HWND grid_ = HWND(), child30_ = HWND();
+    ViewData view_{};
+    DocumentData doc_{};
+};
+
+TEST_F(GridFormStepTest, TheGridEntersAndLeavesFindModeItself) {
+    const int32_t uses = GetStoredFind(n_)->useCount;
+    EditAndCancel(
+        [this] {
+            EXPECT_EQ(g_gridMessages, (std::vector<std::pair<UINT, LPARAM>>{{IDM_FIND, LPARAM(n_)}}));
+            EXPECT_EQ(doc_.modeWord & kModeFind, 0) << "no find requests of the document";
+        },
+        [] {});
+    const std::vector<std::pair<UINT, LPARAM>> expected = {{IDM_FIND, LPARAM(n_)}, {VK_ESCAPE, 0}, {3407, 0}};
+    EXPECT_EQ(g_gridMessages, expected);
+    EXPECT_EQ(doc_.modeWord, 0);
+    EXPECT_EQ(GetStoredFind(n_)->useCount, uses) << "nothing stored";
+    EXPECT_EQ(FindLookupByName(join_, "Typed"), n_);
+}
+
+// The step hides a shown properties palette and gives it back (disabled:
+// the list is modal again), refreshes status panes 3 and 2, shows the
+// status bar, turns the view window's child 30 off while it runs and
+// counts one modal state more.
+HWND g_palette;
+std::vector<int> g_panes;
+int g_statusBarShown = 0;
+
+TEST_F(GridFormStepTest, ThePaletteStatusBarAndModalStateFollowTheStep) {
+    g_palette = CreateWindowExA(0, "Static", "palette", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, HWND(), HMENU(),
+                                HINSTANCE(), nullptr);
+    ASSERT_TRUE(IsWindowVisible(g_palette));
+    g_panes.clear();
+    g_statusBarShown = 0;
+    DialogHooksTable().paletteWindow = [] { return g_palette; };
+    DialogHooksTable().showStatusBar = [](int mode) {
+        g_statusBarShown += mode == 1 ? 1 : 0;
+        return 1;
+    };
+    RecordViewServices().updateStatusPane = [](int pane) { g_panes.push_back(pane); };
+    int listDepth = -1;
+    testkit::Respond("the list: its modal depth", [&listDepth] { listDepth = OleModalDepth(); });
+    EditAndCancel(
+        [this, &listDepth] {
+            EXPECT_FALSE(IsWindowVisible(g_palette));
+            EXPECT_EQ(g_panes, (std::vector<int>{3, 2}));
+            EXPECT_EQ(g_statusBarShown, 1);
+            EXPECT_FALSE(IsWindowEnabled(child30_));
+            EXPECT_EQ(OleModalDepth(), listDepth + 1);
+        },
+        [this, &listDepth] {
+            EXPECT_TRUE(IsWindowVisible(g_palette));
+            EXPECT_FALSE(IsWindowEnabled(g_palette));
+            EXPECT_EQ(g_statusBarShown, 2);
+            EXPECT_TRUE(IsWindowEnabled(child30_));
+            EXPECT_EQ(OleModalDepth(), listDepth);
+        });
+    DialogHooksTable().paletteWindow = nullptr;
+    DialogHooksTable().showStatusBar = nullptr;
+    RecordViewServices().updateStatusPane = nullptr;
+    DestroyWindow(g_palette);
 }
 
 } // namespace

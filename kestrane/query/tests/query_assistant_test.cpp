@@ -7,12 +7,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "kestrane/datadlg/tablesource.h"
+#include "kestrane/dbcore/join_host.h"
 #include "kestrane/dbcore/join_open.h"
+#include "zvsqry01/connect.h"
 #include "kestrane/query/condition_ops.h"
 #include "kestrane/query/links_page.h"
 #include "kestrane/query/query_assistant.h"
@@ -23,7 +27,10 @@
 #include "kestrane/query/tests/condition_sheet.h"
 #include "kestrane/shell/messages.h"
 #include "kestrane/shell/resources.h"
+#include "kestrane/viewsvc/hooks.h"
 #include "platform/base/atom.h"
+#include "platform/kernel/file.h"
+#include "platform/kernel/kobject.h"
 #include "platform/kernel/module.h"
 #include "platform/testkit/testkit.h"
 #include "platform/testkit/user_kit.h"
@@ -340,6 +347,57 @@ TEST_F(QueryAssistantTest, TheCommandOpensTheResultAsANewDocument) {
     DeleteQueryItem(static_cast<AQueryItem *>(spec.queryDefinition));
 }
 
+// Command 2010 on a document whose table holds a hand-written SQL text:
+// the sheet opens on that text to replace the document's tables (537); OK
+// puts the query's result in the table's place.
+int g_commandStateRequests = 0;
+TEST_F(QueryAssistantTest, AHandWrittenTableTextReplacesTheDocumentsTable) {
+    const std::string text = "SELECT NAME FROM \"" + Path("cust.dbf") + "\" WHERE TOWN = 'York'";
+    ASSERT_EQ(JoinSetTableTexts(join_, 1, nullptr, text.c_str()), 0);
+    g_commandStateRequests = 0;
+    ViewServices().requestCommandStateUpdate = [] { ++g_commandStateRequests; };
+    join_->changed = 0;
+    testkit::Respond("the sheet on the table's text: OK", [] {
+        auto *sheet = dynamic_cast<AQueryAssistantSheet *>(BoundDialogObject(testkit::ActiveDialog()));
+        ASSERT_NE(sheet, nullptr);
+        EXPECT_EQ(sheet->ResultKind(), kQueryResultReplaceTables);
+        EXPECT_EQ(sheet->CurrentPageIndex(), sheet->IndexOfPage(sheet->sqlPage()));
+        testkit::PressButton(IDOK);
+    });
+    TableOpenSpec spec{};
+    EXPECT_EQ(OpenQueryAssistant(HWND(), nullptr, &spec, false), 0);
+    EXPECT_EQ(testkit::PendingResponses(), 0u);
+    ViewServices().requestCommandStateUpdate = nullptr;
+    EXPECT_EQ(spec.query, nullptr) << "the join took the result";
+    const ATableDescriptor *table = JoinGetTable(join_, 1);
+    ASSERT_NE(table, nullptr);
+    ASSERT_NE(table->handle, nullptr);
+    ASSERT_NE(table->sqlText, nullptr);
+    EXPECT_EQ(std::string(table->sqlText), std::string(spec.sqlText));
+    EXPECT_EQ(TableRows(table->handle), (std::vector<std::vector<std::string>>{{"O'Brien"}}));
+    EXPECT_EQ(g_commandStateRequests, 1);
+    EXPECT_EQ(join_->changed, 1);
+    std::free(spec.sqlText);
+    DeleteQueryItem(static_cast<AQueryItem *>(spec.queryDefinition));
+}
+
+// Message 578 (the spreadsheet's query): the field page with every field
+// of the query's table chosen, OK ready.
+TEST_F(QueryAssistantTest, ThePreselectionChoosesEveryField) {
+    AQueryAssistantSheet *sheet = Open();
+    ASSERT_NE(AddCustomers(), 0);
+    HWND available = GetDlgItem(sheet->fieldsPage()->window, kPageChooserAvailable);
+    const LRESULT fields = SendMessageA(available, LB_GETCOUNT, 0, 0);
+    ASSERT_GT(fields, 0);
+    SendMessageA(sheet->window, kQueryPreselect, 0, 0);
+    testkit::PumpUntilIdle();
+    EXPECT_EQ(sheet->CurrentPageIndex(), sheet->IndexOfPage(sheet->fieldsPage()));
+    EXPECT_EQ(SendMessageA(available, LB_GETCOUNT, 0, 0), 0);
+    EXPECT_EQ(SendDlgItemMessageA(sheet->fieldsPage()->window, kPageChooserChosen, LB_GETCOUNT, 0, 0), fields);
+    EXPECT_TRUE(Enabled(IDOK));
+    EXPECT_EQ(GetFocus(), GetDlgItem(sheet->window, IDOK));
+}
+
 TEST_F(QueryAssistantTest, WithoutADocumentTheSpreadsheetTemplateNeedsBothAtoms) {
     AppState().currentJoin = nullptr;
     const struct {
@@ -484,6 +542,207 @@ TEST_F(QueryTablesPageTest, AFirstTableWithoutQueryExtensionsTakesNoOthers) {
         assistant_->DestroyWindow();
         assistant_.reset();
     }
+}
+
+// Two table files of the condition test driver's local kind, linked by
+// TOWN: the statement the pages write runs in the driver (pass-through) and
+// its result holds fields of both tables.
+class TwoTableQueryTest : public QueryTablesPageTest {
+  protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(QueryTablesPageTest::SetUp());
+        localDriver_ = FindDriverByType(250);
+        ASSERT_GE(localDriver_, 0);
+        // The program's driver table, as the dialogs read it.
+        AppState().driverTable = drivers_;
+        AppState().driverCount = count_;
+        WriteTextFile("people.cnd", "NAME\tTOWN\nAda\tLeeds\nBo\tYork\nCy\tHull\nDi\tYork\n");
+        WriteTextFile("towns.cnd", "TOWN\tCOUNTY\nYork\tNorth\nLeeds\tWest\nDover\tKent\n");
+    }
+    void TearDown() override {
+        AppState().driverTable = nullptr;
+        AppState().driverCount = 0;
+        QueryTablesPageTest::TearDown();
+    }
+    void WriteTextFile(const char *name, const std::string &text) {
+        HANDLE file =
+            CreateFileA(Path(name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, HANDLE());
+        ASSERT_NE(file, INVALID_HANDLE_VALUE);
+        DWORD written = 0;
+        EXPECT_TRUE(WriteFile(file, text.data(), DWORD(text.size()), &written, nullptr));
+        CloseHandle(file);
+    }
+    TableID AddFile(const char *name) {
+        TableHandle *handle = nullptr;
+        OpenOptions options{};
+        EXPECT_EQ(XOpenTable(localDriver_, nullptr, Path(name).c_str(), &handle, &options), 0);
+        return assistant_->tablesPage()->AddOpenedTable(Path(name).c_str(), handle, localDriver_, nullptr,
+                                                        options.word);
+    }
+    // Chooses the named fields of the table at position table of the
+    // fields page's table list.
+    void ChooseOf(int table, const std::vector<std::string> &names) {
+        HWND page = assistant_->fieldsPage()->window;
+        SendDlgItemMessageA(page, kFieldPageTables, CB_SETCURSEL, WPARAM(table), 0);
+        Command(page, kFieldPageTables, CBN_SELCHANGE);
+        Choose(page, names);
+    }
+
+    int32_t localDriver_ = -1;
+};
+
+TEST_F(TwoTableQueryTest, LinkedTablesOpenAsTheRecordsOfBothThatMatch) {
+    AQueryAssistantSheet *sheet = Open();
+    const TableID people = AddFile("people.cnd"), towns = AddFile("towns.cnd");
+    ASSERT_TRUE(people && towns);
+    EXPECT_EQ(sheet->GetPage(1), sheet->linksPage());
+    AJoin *join = sheet->Query()->join;
+    ASSERT_NE(JoinNewLink(join, people, towns, 1), nullptr);
+    ASSERT_EQ(JoinLinkAddFieldPair(join, 1, MakeFieldID(people, 2), MakeFieldID(towns, 1)), 0);
+    Show(sheet->fieldsPage());
+    ChooseOf(0, {"NAME"});
+    ChooseOf(1, {"COUNTY"});
+    Show(sheet->sortPage());
+    Choose(sheet->sortPage()->window, {"NAME"});
+    const std::vector<std::string> lines = Lines(sheet->BuildQueryText());
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[2].rfind("WHERE (", 0), 0u);
+
+    SendMessageA(sheet->window, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    ASSERT_EQ(sheet->ended, 1) << sheet->BuildQueryText();
+    ASSERT_NE(sheet->Result().query, nullptr);
+    // The pairs a brute-force inner join keeps, by NAME.
+    const std::vector<std::vector<std::string>> peopleRows = {
+        {"Ada", "Leeds"}, {"Bo", "York"}, {"Cy", "Hull"}, {"Di", "York"}};
+    const std::vector<std::vector<std::string>> townRows = {{"York", "North"}, {"Leeds", "West"}, {"Dover", "Kent"}};
+    std::vector<std::vector<std::string>> expected;
+    for (const auto &p : peopleRows)
+        for (const auto &t : townRows)
+            if (p[1] == t[0])
+                expected.push_back({p[0], t[1]});
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(TableRows(sheet->Result().query), expected);
+}
+
+// Statements over the table files straight to the driver: what it answers
+// and what it refuses as a syntax error.
+TEST_F(TwoTableQueryTest, TheDriverRunsWhatItReadsAndRefusesTheRest) {
+    for (const char *name : {"people.cnd", "towns.cnd"}) {
+        TableHandle *handle = nullptr;
+        OpenOptions options{};
+        ASSERT_EQ(XOpenTable(localDriver_, nullptr, Path(name).c_str(), &handle, &options), 0);
+        XCloseTable(handle);
+    }
+    using Rows = std::vector<std::vector<std::string>>;
+    const struct {
+        const char *sql;
+        Rows rows; // {{"error"}}: refused with -2002
+    } cases[] = {
+        {"SELECT NAME FROM OWNER.people.cnd WHERE TOWN = 'York' OR NAME LIKE 'A%'", {{"Ada"}, {"Bo"}, {"Di"}}},
+        {"SELECT p.NAME, t.COUNTY FROM \"OWNER.people.cnd\" p, towns.cnd t WHERE p.TOWN = t.TOWN ORDER BY 2 DESC, 1",
+         {{"Ada", "West"}, {"Bo", "North"}, {"Di", "North"}}},
+        {"SELECT NAME FROM people.cnd WHERE NOT (TOWN IN ('York','Hull')) AND NAME BETWEEN 'A' AND 'C'", {{"Ada"}}},
+        {"SELECT * FROM towns.cnd WHERE COUNTY <> 'North' ORDER BY TOWN", {{"Dover", "Kent"}, {"Leeds", "West"}}},
+        {"SELECT TOWN FROM people.cnd, towns.cnd", {{"error"}}},                // ambiguous
+        {"SELECT NAME FROM people.cnd WHERE UPPER(NAME) = 'ADA'", {{"error"}}}, // a function
+        {"SELECT NAME FROM nowhere.cnd", {{"error"}}},                          // no such file
+        {"SELECT NAME FROM people.cnd WHERE NAME = 'Ada", {{"error"}}},         // open quote
+        {"SELECT NAME FROM {oj people.cnd LEFT OUTER JOIN towns.cnd ON (1 = 1) }", {{"error"}}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.sql);
+        TableHandle *t = nullptr;
+        OpenOptions info{};
+        const int32_t rc = SQLOpen(nullptr, localDriver_, c.sql, &t, &info);
+        if (c.rows == Rows{{"error"}}) {
+            EXPECT_EQ(rc, kDbSyntax);
+            EXPECT_EQ(t, nullptr);
+            continue;
+        }
+        ASSERT_EQ(rc, 0);
+        EXPECT_EQ(TableRows(t), c.rows);
+        XCloseTable(t);
+    }
+}
+
+// A stored query file chosen in Add: its SQL text goes to the SQL page,
+// which the sheet opens on; OK then wants the pass-through driver, which
+// the program does not have: the sheet stays open with nothing opened and
+// no message. A stored query whose text cannot be read is reported.
+TEST_F(TwoTableQueryTest, AStoredQueryFileFillsTheSqlPage) {
+    const int32_t stored = FindDriverByType(kStoredQueryDriverType);
+    ASSERT_GE(stored, 0);
+    const std::string text = "SELECT NAME FROM people.cnd WHERE TOWN = 'York'";
+    WriteTextFile("york.cqy", text);
+    const std::string unreadable = LoadTextString(uint16_t(-9824));
+    ASSERT_FALSE(unreadable.empty());
+    const struct {
+        const char *file;
+        bool readable;
+    } cases[] = {{"york.cqy", true}, {"gone.cqy", false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        g_messages.clear();
+        AQueryAssistantSheet *sheet = Open();
+        ATableSource source{};
+        source.driverIndex = stored;
+        std::strncpy(source.fullName, Path(c.file).c_str(), sizeof source.fullName - 1);
+        ASSERT_EQ(XOpenTable(stored, nullptr, source.fullName, &source.table, &source.openInfo), 0);
+        sheet->tablesPage()->AddChosenSource(&source, nullptr);
+        ASSERT_NE(source.table, nullptr) << "the stored query's table stays the source's";
+        XCloseTable(source.table);
+        EXPECT_TRUE(sheet->Query()->tables.empty());
+        EXPECT_EQ(sheet->sqlPage()->edited, c.readable);
+        EXPECT_EQ(Shown(kQueryStartAgain), c.readable);
+        EXPECT_EQ(std::count(g_messages.begin(), g_messages.end(), unreadable), c.readable ? 0 : 1);
+        if (c.readable) {
+            EXPECT_EQ(sheet->sqlPage()->SqlText(), text);
+            EXPECT_EQ(sheet->CurrentPageIndex(), sheet->IndexOfPage(sheet->sqlPage()));
+            EXPECT_EQ(sheet->DriverIndex(), stored);
+            ASSERT_TRUE(Enabled(IDOK));
+            SendMessageA(sheet->window, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+            EXPECT_EQ(sheet->ended, 0);
+            EXPECT_EQ(sheet->Result().query, nullptr);
+            EXPECT_TRUE(g_messages.empty());
+            EXPECT_EQ(sheet->DriverIndex(), stored);
+        }
+        assistant_->DestroyWindow();
+        assistant_.reset();
+    }
+}
+
+// Replacing the document's tables needs the connection the sheet was to
+// make later: without a login the choice goes back to a new document;
+// with one the sheet takes the connection.
+ConnectionRecord g_loggedIn{};
+TEST_F(TwoTableQueryTest, ReplacingTheTablesMakesTheDeferredConnection) {
+    int login = 0;
+    g_loggedIn.login = &login;
+    const struct {
+        bool loginGiven;
+        bool replaced;
+    } cases[] = {{false, false}, {true, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.loginGiven);
+        JoinHooks().connectDialog = nullptr;
+        if (c.loginGiven)
+            JoinHooks().connectDialog = [](ConnectionRecord *, int32_t) { return &g_loggedIn; };
+        AQueryItem tables(kQueryTables);
+        AQueryDefinitionItem definition;
+        definition.tables.reset(tables.CloneVirtual());
+        AQueryAssistantSheet *sheet = Open(std::make_unique<AQueryAssistantSheet>(
+            HWND(), nullptr, 250u, nullptr, &definition, true, localDriver_, false, kQueryAssistantTemplate));
+        HWND page = sheet->tablesPage()->window;
+        ASSERT_TRUE(IsWindowEnabled(GetDlgItem(page, kResultReplaceTables)));
+        Command(page, kResultReplaceTables, BN_CLICKED);
+        EXPECT_EQ(IsDlgButtonChecked(page, kResultReplaceTables) == BST_CHECKED, c.replaced);
+        EXPECT_EQ(IsDlgButtonChecked(page, kResultNewDocument) == BST_CHECKED, !c.replaced);
+        EXPECT_EQ(sheet->Connection(), c.replaced ? &g_loggedIn : nullptr);
+        EXPECT_EQ(sheet->EnsureConnection(), c.replaced) << "made once, or still due";
+        assistant_->DestroyWindow();
+        assistant_.reset();
+    }
+    JoinHooks().connectDialog = nullptr;
 }
 
 } // namespace query_assistant_test
