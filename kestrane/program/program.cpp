@@ -555,11 +555,9 @@ struct EditForward {
     UINT edit, view;
     CommandEntry own;
 };
-EditForward g_editForwards[] = {{IDM_EDIT_UNDO, IDM_UNDO, {}},
-                                {IDM_EDIT_CUT, IDM_CUT, {}},
-                                {IDM_EDIT_COPY, IDM_COPY, {}},
-                                {IDM_EDIT_PASTE, IDM_PASTE, {}},
-                                {IDM_EDIT_SELECT_ALL, IDM_SELECT_ALL, {}}};
+EditForward g_editForwards[] = {{IDM_EDIT_UNDO, IDM_UNDO, {}},   {IDM_EDIT_CUT, IDM_CUT, {}},
+                                {IDM_EDIT_COPY, IDM_COPY, {}},   {IDM_EDIT_PASTE, IDM_PASTE, {}},
+                                {IDM_EDIT_CLEAR, IDM_CLEAR, {}}, {IDM_EDIT_SELECT_ALL, IDM_SELECT_ALL, {}}};
 EditForward *EditForwardOf(UINT id) {
     for (EditForward &f : g_editForwards)
         if (f.edit == id)
@@ -584,7 +582,8 @@ bool EditForwardEnabled(UINT id) {
         return false;
     if (FocusEditControl())
         return f->own.enabled ? f->own.enabled(id) : true;
-    // A worksheet answers for Undo, Copy and Paste of its cells too.
+    // A worksheet answers for Undo, Cut, Copy, Paste and Clear of its
+    // cells too.
     if ((f->view == IDM_SELECT_ALL || ActiveWorksheet()) && RecordCommandState(f->view))
         return true;
     return DesignEditCommandEnabled(f->view);

@@ -510,8 +510,18 @@ int32_t GridCommandEnabled(mmViewWin *view, uint32_t command) {
         return table && !find ? 1 : 0;
     case IDM_COPY:
         return table && !find && !view->xAxis->IsLevelEmpty(0) ? 1 : 0;
+    case IDM_CUT:
+    case IDM_CLEAR: {
+        // Whole columns or rows go (or an open editor's text); not while
+        // the data cannot be changed, nor in print layout.
+        const ViewServiceHooks &h = ViewServices();
+        if (h.checkDataReady && !h.checkDataReady(AppState().currentViewDataHandle, 0))
+            return 0;
+        return !(d->modeWord & kModePreview) && ((GetGridSelectionShape(view) & 0x03) || view->cellEditor) ? 1 : 0;
+    }
     case IDM_PASTE:
-        return !find && RenderCopyView(view, 1, nullptr) ? 1 : 0;
+        return !find && RenderCopyView(view, 1, nullptr) && !(SelectionFieldTypeMask(view) & kPasteRefusedTypes) ? 1
+                                                                                                                 : 0;
     case IDM_UNDO:
         return view->undoRecord ? 1 : 0;
     default:

@@ -9,6 +9,7 @@
 #include "kestrane/grid/model/items.h"
 #include "kestrane/grid/panes/grid_pane.h"
 #include "kestrane/grid/panes/header_pane.h"
+#include "kestrane/grid/view/record_commands.h"
 #include "kestrane/grid/view/record_services.h"
 #include "kestrane/res/kestrane_commands.h"
 #include "kestrane/res/kestrane_messages.h"
@@ -153,6 +154,10 @@ int32_t mmViewWin::OnKeyDown(MessageRecord &record) {
             const bool forward = record.wParam == VK_RIGHT || record.wParam == VK_DOWN;
             activePane->MoveCurrentCell(horizontal, forward, 0, 0);
         }
+        return 1;
+    case VK_DELETE:
+        if (GridCommandEnabled(this, IDM_CLEAR))
+            DeleteSelectedItems();
         return 1;
     default:
         return 0;

@@ -119,6 +119,11 @@ class mmViewWin : public mmRootWin, public GridViewHost {
     int32_t OnKeyDown(MessageRecord &record);
     int32_t OnChar(MessageRecord &record);
     int32_t HandleCommand(HWND window, uint32_t id, uint32_t lParam, uint32_t code);
+    // Clear (the Delete key, Edit > Clear, the end of Edit > Cut): the
+    // selected records are deleted, then the selected columns removed
+    // from the worksheet (undoably); a stand-alone grid removes the
+    // selected items of both axes. 0 when the record deletion refused.
+    int32_t DeleteSelectedItems();
 
     // Small services.
     bool HasParts() const { return xAxis && yAxis && selection; }
