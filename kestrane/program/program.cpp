@@ -680,6 +680,8 @@ void RegisterViewCommands() {
     // Printing the active document (the command's lParam is the mode).
     for (UINT id : kPrintCommands)
         RegisterCommand(id, {PrintActiveDocument, HasDocumentWindow, nullptr});
+    // The page set-up of a worksheet (the grid's own command).
+    RegisterCommand(IDM_PAGE_SETUP, {SendToActiveView, [](UINT) { return ActiveWorksheet() != nullptr; }, nullptr});
     for (UINT id = IDM_ZOOM_IN; id <= IDM_ZOOM_OUT; ++id)
         RegisterCommand(id, {SendToActiveView, HasDocumentWindow, nullptr});
     for (UINT id = IDM_ZOOM_LEVEL_FIRST; id <= IDM_ZOOM_LEVEL_LAST; ++id)

@@ -48,6 +48,7 @@
 // Printing: the two more print commands that menus and buttons carry act
 // like IDM_FILE_PRINT (the command's lParam is the mode).
 #define IDM_FILE_PRINT_2 1011
+#define IDM_PAGE_SETUP 1012 // the current view's page set-up
 #define IDM_FILE_PRINT_3 1017
 
 // The main frame's own commands.

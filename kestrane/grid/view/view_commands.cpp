@@ -255,6 +255,10 @@ int32_t mmViewWin::HandleCommand(HWND, uint32_t id, uint32_t lParam, uint32_t co
             RenderCopyView(this, 0, nullptr);
         RefreshCommandStates();
         return 1;
+    case IDM_PAGE_SETUP:
+        SetUpPage(0, HGLOBAL());
+        RefreshCommandStates();
+        return 1;
     case IDM_UNDO:
         UndoGridChange(this);
         RefreshCommandStates();

@@ -90,6 +90,10 @@ class mmViewWin : public mmRootWin, public GridViewHost {
     // Takes record (or none: nothing to undo) as the view's one undo
     // record; a stand-alone grid keeps none (grid_undo.cpp).
     virtual int32_t RememberGridState(AGridUndoRecord *record);
+    // The page set-up of the view (view_print.cpp): with a device mode
+    // (taken over) or a printer change, that is stored; else the page
+    // set-up dialog runs. 1 when something changed.
+    virtual int32_t SetUpPage(int32_t printerChange, HGLOBAL devMode);
     // What the view tells its parent window (a grid window's owner; a
     // document's view tells nobody): items moved (orientation, first index,
     // target index, count), a flag, items removed (orientation, first
