@@ -104,6 +104,7 @@
 #include "kestrane/styles/style_object.h"
 #include "kestrane/styles/style_services.h"
 #include "kestrane/styles/style_store.h"
+#include "kestrane/grid/view/view_print.h"
 #include "kestrane/grid/view/view_window.h"
 #include "kestrane/grid/window/grid_window.h"
 #include "kestrane/macro/scripthost/interpreter_host.h"
@@ -434,8 +435,11 @@ bool FieldListChecked(UINT id) { return FieldListEnabled(id) && IsAddFieldListVi
 
 constexpr UINT kPrintCommands[] = {IDM_FILE_PRINT, IDM_FILE_PRINT_2, IDM_FILE_PRINT_3};
 
+// A worksheet prints through its print layout.
 void PrintActiveDocument(UINT, LPARAM lParam) {
-    if (HWND child = GetActiveChild())
+    if (mmViewWin *grid = ActiveWorksheet())
+        PrintGridView(grid, uint16_t(lParam));
+    else if (HWND child = GetActiveChild())
         PrintDocument(child, uint16_t(lParam), nullptr);
 }
 

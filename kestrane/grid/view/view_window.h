@@ -24,6 +24,7 @@
 #include "kestrane/viewwin/window_tree.h"
 
 class AGridUndoRecord;
+struct AreaRef;
 class MemStream;
 class VPane;
 class VHeaderPane;
@@ -267,6 +268,10 @@ struct GridViewHooks {
     int32_t (*fastFormatPending)();
     void (*pasteFastFormat)(mmViewWin *view);
     void (*dropFastFormat)();
+    // The title (part 0x0001, with the grid's title), date (0x0004) and
+    // page-number (0x0008) parts of a print layout, made into its page
+    // header or footer area. Empty: none is made.
+    void (*makePrintPart)(uint16_t part, const AreaRef &area, const char *title);
 };
 // Whether a fast-format record waits to be applied (never in a stand-alone
 // view).
