@@ -11,6 +11,7 @@
 #include "kestrane/grid/model/axes.h"
 #include "kestrane/grid/model/items.h"
 #include "kestrane/grid/view/view_render.h"
+#include "kestrane/objects/containers.h"
 #include "kestrane/objects/geometry.h"
 #include "kestrane/objects/object_kinds.h"
 #include "kestrane/objects/text_object.h"
@@ -216,6 +217,14 @@ HGLOBAL MakeGridPrintLayout(mmViewWin *view, HGLOBAL existing) {
         RECT r = GetAreaRect(kPageHeader);
         r.bottom += kUnitsPerTwip * (view->xAxis->HeaderSize() + 3 * p);
         SetAreaRect(kPageHeader, r);
+        // The body is one row high below the headings: the report repeats
+        // it for every record.
+        if (ViewData *lv = View(); lv && lv->rootContainer) {
+            auto *root = static_cast<PanelContainer *>(lv->rootContainer);
+            root->rect.top = r.bottom + kUnitsPerTwip * p;
+            root->rect.bottom = root->rect.top + kUnitsPerTwip * view->yAxis->RowItemSize();
+            RecomputeViewLayout(nullptr);
+        }
         LayOutTableColumnsForPrint(view, layout);
     }
     LeaveRenderContext(view, false);
