@@ -255,6 +255,12 @@ int32_t mmViewWin::HandleCommand(HWND, uint32_t id, uint32_t lParam, uint32_t co
             RenderCopyView(this, 0, nullptr);
         RefreshCommandStates();
         return 1;
+    case IDM_INSERT_DATE:
+    case IDM_INSERT_TIME:
+    case IDM_INSERT_VALUE:
+        InsertFieldValue(this, id);
+        RefreshCommandStates();
+        return 1;
     case IDM_PAGE_SETUP:
         SetUpPage(0, HGLOBAL());
         RefreshCommandStates();

@@ -22,6 +22,7 @@
 #include "kestrane/grid/view/view_render.h"
 #include "kestrane/res/kestrane_commands.h"
 #include "kestrane/res/kestrane_ids.h"
+#include "kestrane/shell/intl.h"
 #include "kestrane/shell/messages.h"
 #include "kestrane/shell/resources.h"
 #include "kestrane/viewsvc/docdata.h"
@@ -36,6 +37,7 @@
 namespace {
 
 using namespace grid_view_test;
+using grid_test::kBorn;
 using grid_test::kName;
 using grid_test::kNum;
 
@@ -286,6 +288,63 @@ TEST_F(GridEditTest, APasteOntoAPictureFieldIsRefusedByName) {
     ASSERT_EQ(GoToGridRecord(view_, 1), 1);
     ASSERT_GE(GetFieldText(text, sizeof text, kNum, 0, static_cast<AJoinRecord *>(doc_.editState.record)), 0);
     EXPECT_EQ(std::atof(text), 1.5);
+}
+
+// The BORN text of the record of 1-based number.
+std::string BornOf(mmViewWin *view, int number) {
+    char text[64] = "";
+    if (!GoToGridRecord(view, number) ||
+        GetFieldText(text, sizeof text, kBorn, 0, static_cast<AJoinRecord *>(Doc()->editState.record)) < 0)
+        return "<none>";
+    return text;
+}
+
+// Today's date into a date cell: through an open editor its whole text is
+// replaced, without one the cell is written; both as typing it would.
+TEST_F(GridEditTest, TodaysDateGoesIntoTheCurrentCell) {
+    char today[64] = "";
+    FormatCurrentDate(today, sizeof today);
+    const std::string before = BornOf(view_, 3);
+    // Typed by hand into record 2, for comparison.
+    ASSERT_NO_FATAL_FAILURE(Select(2, 1));
+    SendMessageA(window_, WM_CHAR, '1', 0);
+    ASSERT_TRUE(view_->cellEditor);
+    SetWindowTextA(view_->cellEditor->Window(), today);
+    SendMessageA(window_, WM_CHAR, '\r', 0);
+    const std::string typed = BornOf(view_, 2);
+    ASSERT_NE(typed, before);
+
+    ASSERT_NO_FATAL_FAILURE(Select(2, 2));
+    SendMessageA(window_, WM_CHAR, '7', 0);
+    ASSERT_TRUE(view_->cellEditor);
+    SetWindowTextA(view_->cellEditor->Window(), "12/31/99");
+    SendMessageA(view_->cellEditor->Window(), EM_SETSEL, 0, 2);
+    EXPECT_EQ(Command(IDM_INSERT_DATE), 1);
+    char text[64] = "";
+    GetWindowTextA(view_->cellEditor->Window(), text, sizeof text);
+    EXPECT_STREQ(text, today); // a date field takes it whole
+    view_->activePane->EndCellEdit(1);
+
+    ASSERT_NO_FATAL_FAILURE(Select(2, 2));
+    ASSERT_EQ(view_->cellEditor, nullptr);
+    EXPECT_EQ(Command(IDM_INSERT_DATE), 1);
+    EXPECT_EQ(BornOf(view_, 3), typed);
+    EXPECT_EQ(Command(IDM_INSERT_VALUE), 1); // not available: nothing written
+    EXPECT_EQ(InsertFieldValue(view_, IDM_INSERT_VALUE), 0);
+}
+
+// The date goes into text, date and memo fields, the time into text, time
+// and memo fields; neither into numbers or yes/no fields.
+TEST_F(GridEditTest, DateAndTimeStatesFollowTheFieldType) {
+    struct Case {
+        int column;
+        int date, time;
+    } cases[] = {{0, 0, 0}, {1, 1, 1}, {2, 1, 0}, {3, 1, 1}, {4, 0, 0}};
+    for (const Case &c : cases) {
+        ASSERT_NO_FATAL_FAILURE(Select(c.column, 0));
+        EXPECT_EQ(GridCommandEnabled(view_, IDM_INSERT_DATE), c.date) << c.column;
+        EXPECT_EQ(GridCommandEnabled(view_, IDM_INSERT_TIME), c.time) << c.column;
+    }
 }
 
 } // namespace
