@@ -504,6 +504,25 @@ int32_t InsertFieldValue(mmViewWin *view, uint32_t command) {
     return taken ? 1 : 0;
 }
 
+int32_t DescribeGridSelection(mmViewWin *view, char *buffer, int32_t length) {
+    if (!buffer || length <= 0)
+        return 0;
+    std::memset(buffer, 0, size_t(length));
+    if (!view || !view->HasParts())
+        return 0;
+    constexpr int32_t kSpanTextMax = 128;
+    char text[kSpanTextMax] = "";
+    const uint32_t shape = GetGridSelectionShape(view);
+    const bool columns = shape & 0x01, rows = shape & 0x02;
+    if (view->renderMode == 0 && columns != rows) {
+        VAxis *axis = columns ? view->xAxis : view->yAxis;
+        if (axis->Kind() == kKindListAxis)
+            SpanDescription(axis, text, kSpanTextMax);
+    }
+    std::strncpy(buffer, text, size_t(length - 1));
+    return 1;
+}
+
 int32_t GridCommandEnabled(mmViewWin *view, uint32_t command) {
     DocumentData *d = Doc();
     if (!view || !view->HasParts() || !d)

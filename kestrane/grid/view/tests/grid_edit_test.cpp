@@ -347,4 +347,39 @@ TEST_F(GridEditTest, DateAndTimeStatesFollowTheFieldType) {
     }
 }
 
+// The status bar's text of a selected band of columns: the field names of
+// its ends; nothing for a cell, a row band or a buffer of one character.
+TEST_F(GridEditTest, DescribesASelectedBandOfColumns) {
+    struct Case {
+        const char *name;
+        int first, last; // columns; -1: a row band; -2: one cell
+        int32_t length;
+        const char *text;
+    } cases[] = {
+        {"one column", 1, 1, 64, "NAME"}, {"three columns", 1, 3, 64, "NAME..NOTES"},
+        {"cut short", 1, 3, 7, "NAME.."}, {"length one", 1, 1, 1, ""},
+        {"a row band", -1, -1, 64, ""},   {"one cell", -2, -2, 64, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ClearGridSelection(view_, 0);
+        if (c.first >= 0) {
+            ASSERT_NO_FATAL_FAILURE(Select(c.first, 0, 'c'));
+            std::unique_ptr<VPos> from(view_->xAxis->PositionAt(c.first)->Clone());
+            std::unique_ptr<VPos> to(view_->xAxis->PositionAt(c.last)->Clone());
+            SetSpan(&view_->xAxis->span, from.get(), to.get());
+        } else {
+            ASSERT_NO_FATAL_FAILURE(Select(0, 2, c.first == -1 ? 'r' : 0));
+        }
+        char text[64];
+        std::memset(text, 'x', sizeof text);
+        EXPECT_EQ(DescribeGridSelection(view_, text, c.length), 1);
+        EXPECT_STREQ(text, c.text);
+    }
+    char none[4] = "abc";
+    view_->xAxis->span.start.reset();
+    EXPECT_EQ(DescribeGridSelection(nullptr, none, 4), 0);
+    EXPECT_STREQ(none, "");
+}
+
 } // namespace
