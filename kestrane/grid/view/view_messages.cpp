@@ -11,6 +11,7 @@
 #include "kestrane/grid/panes/header_pane.h"
 #include "kestrane/grid/view/record_commands.h"
 #include "kestrane/grid/view/record_services.h"
+#include "kestrane/grid/view/view_formats.h"
 #include "kestrane/res/kestrane_commands.h"
 #include "kestrane/res/kestrane_messages.h"
 #include "kestrane/shell/appstate.h"
@@ -55,6 +56,7 @@ void mmViewWin::BroadcastSelectionChange(const VCellCorners &range, uint32_t whi
 }
 
 void mmViewWin::ChangeSelection(VCellCorners &range, uint32_t which) {
+    DropSelectionFormatCache(this);
     if (range.startX && range.endX && range.startX->IsGreater(*range.endX))
         std::swap(range.startX, range.endX);
     if (range.startY && range.endY && range.startY->IsGreater(*range.endY))
@@ -225,6 +227,7 @@ const char *CurrentColumnHeading(mmViewWin *view) {
 int32_t mmViewWin::SetActivePane(VPane *pane, const VRange &cell, int32_t editMode, int32_t) {
     if (!selection)
         return 0;
+    DropSelectionFormatCache(this);
     if (!IsStandaloneView() && HostWindow())
         UpdateWindow(HostWindow());
     const bool cellChanges = !cell.Matches(selection->anchor) && xAxis && !xAxis->IsLevelEmpty(0);

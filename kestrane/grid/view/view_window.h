@@ -195,6 +195,9 @@ class mmViewWin : public mmRootWin, public GridViewHost {
     HGLOBAL savedViewHandle = HGLOBAL();
     uint16_t savedModeWord = 0;
     uint16_t savedStateFlags = 0;
+    // The common formats of the last selection across both axes (column
+    // axis, row axis), kept until the selection changes (view_formats.h).
+    std::unique_ptr<VCellFormat> formatCache[2];
     // The one undo record (grid_undo.h); dropped with the view or its grid.
     std::unique_ptr<AGridUndoRecord> undoRecord;
     AGridData *gridData = nullptr;       // owned

@@ -18,6 +18,7 @@
 #include "kestrane/grid/view/grid_undo.h"
 #include "kestrane/grid/view/record_commands.h"
 #include "kestrane/grid/view/record_services.h"
+#include "kestrane/grid/view/view_formats.h"
 #include "kestrane/grid/view/view_paste.h"
 #include "kestrane/grid/view/view_render.h"
 #include "kestrane/res/kestrane_commands.h"
@@ -380,6 +381,86 @@ TEST_F(GridEditTest, DescribesASelectedBandOfColumns) {
     view_->xAxis->span.start.reset();
     EXPECT_EQ(DescribeGridSelection(nullptr, none, 4), 0);
     EXPECT_STREQ(none, "");
+}
+
+VItem *ColumnItem(mmViewWin *view, int column) { return view->xAxis->ItemAt(view->xAxis->PositionAt(column)); }
+
+// A selection across both axes keeps its common formats: reading the option
+// twice gathers once, until the selection changes.
+TEST_F(GridEditTest, TheOptionOfABothAxesSelectionIsGatheredOnce) {
+    ASSERT_NO_FATAL_FAILURE(Select(1, 0, 'c'));
+    std::unique_ptr<VPos> row(view_->yAxis->PositionAt(2)->Clone());
+    SetSpan(&view_->yAxis->span, row.get(), row.get());
+    auto *format = new VCellFormatEx();
+    format->option = 5;
+    ColumnItem(view_, 1)->SetCellFormat(format);
+    SelectionStyle style;
+    ASSERT_EQ(GetSelectionCellStyle(view_, kSelectionOption, &style), 1);
+    EXPECT_EQ(style.option, 5);
+    format->option = 9;
+    ASSERT_EQ(GetSelectionCellStyle(view_, kSelectionOption, &style), 1);
+    EXPECT_EQ(style.option, 5); // the kept format
+    DropSelectionFormatCache(view_);
+    ASSERT_EQ(GetSelectionCellStyle(view_, kSelectionOption, &style), 1);
+    EXPECT_EQ(style.option, 9);
+}
+
+// A colour set on a selected column goes into its cells' format and can be
+// undone; a view that renders for a table object records no undo.
+TEST_F(GridEditTest, ASelectionColourIsUndoableUnlessTheViewSaysNot) {
+    constexpr uint32_t kRed = 0x0000FF;
+    for (const bool withoutUndo : {false, true}) {
+        SCOPED_TRACE(withoutUndo);
+        view_->undoRecord.reset();
+        view_->renderFlags = withoutUndo ? kRenderFormatsWithoutUndo : 0;
+        ASSERT_NO_FATAL_FAILURE(Select(2, 0, 'c'));
+        SelectionStyle style;
+        style.colours.fillColour = kRed;
+        EXPECT_EQ(ApplySelectionCellStyle(view_, kSelectionColours, style, kSetFillColour), 1);
+        VCellFormat *cells = ColumnItem(view_, 2)->GetCellFormat();
+        ASSERT_TRUE(cells);
+        EXPECT_EQ(cells->style.fillColour, kRed);
+        EXPECT_EQ(view_->undoRecord != nullptr, !withoutUndo);
+        if (!withoutUndo) {
+            EXPECT_EQ(Command(IDM_UNDO), 1);
+            VCellFormat *after = ColumnItem(view_, 2)->GetCellFormat();
+            EXPECT_TRUE(!after || after->style.fillColour != kRed);
+        }
+    }
+    view_->renderFlags = 0;
+}
+
+// Pasting copied formats: the cell pair goes into the cells, the header
+// pair into the headings; a copy without a header pair leaves the headings.
+TEST_F(GridEditTest, PastedFormatsApplyTheirPairsOnly) {
+    constexpr uint32_t kBlue = 0xFF0000;
+    struct Case {
+        bool header;
+    } cases[] = {{false}, {true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.header);
+        ASSERT_NO_FATAL_FAILURE(Select(3, 0, 'c'));
+        ColumnItem(view_, 3)->SetHeaderFormat(nullptr);
+        ColumnItem(view_, 3)->SetCellFormat(nullptr);
+        SelectionFormats copied;
+        copied.cellSource = std::make_unique<VCellFormat>();
+        copied.cellSource->style.fillColour = kBlue;
+        if (c.header) {
+            copied.headerSource = std::make_unique<VCellFormat>(true);
+            copied.headerSource->style.fillColour = kBlue;
+        }
+        PasteSelectionFormats(view_, copied);
+        ASSERT_TRUE(ColumnItem(view_, 3)->GetCellFormat());
+        EXPECT_EQ(ColumnItem(view_, 3)->GetCellFormat()->style.fillColour, kBlue);
+        const VCellFormat *heading = ColumnItem(view_, 3)->GetHeaderFormat();
+        EXPECT_EQ(heading && heading->style.fillColour == kBlue, c.header);
+        EXPECT_TRUE(view_->undoRecord);
+    }
+    // A copy of the selection holds both pairs, with the pasted colour.
+    const std::unique_ptr<SelectionFormats> copy = CopySelectionFormats(view_);
+    ASSERT_TRUE(copy->cellSource);
+    ASSERT_TRUE(copy->headerSource);
+    EXPECT_EQ(copy->cellSource->style.fillColour, kBlue);
 }
 
 } // namespace
