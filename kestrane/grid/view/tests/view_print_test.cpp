@@ -17,13 +17,10 @@
 #include "kestrane/shell/resources.h"
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/viewsvc/printer.h"
+#include "kestrane/viewsvc/tests/page_setup_answer.h"
 #include "kestrane/viewsvc/zoom.h"
 #include "platform/kernel/memory.h"
 #include "platform/testkit/testkit.h"
-#include "platform/testkit/user_kit.h"
-#include "platform/user/commdlg.h"
-#include "platform/user/controls/controls.h"
-#include "platform/user/dialog.h"
 
 namespace {
 
@@ -63,15 +60,7 @@ TEST_F(GridViewTest, PageSetupTakesTheChosenPaperAndCancelKeepsTheView) {
     for (const Case &c : cases) {
         std::string shownWidth;
         const HGLOBAL before = v.printerSetup;
-        testkit::Respond("A4, then the button", [&] {
-            shownWidth = testkit::ControlText(edt4);
-            HWND paper = GetDlgItem(testkit::ActiveDialog(), cmb2);
-            const LRESULT n = SendMessageA(paper, CB_GETCOUNT, 0, 0);
-            for (LRESULT i = 0; i < n; ++i)
-                if (SendMessageA(paper, CB_GETITEMDATA, WPARAM(i), 0) == DMPAPER_A4)
-                    SendMessageA(paper, CB_SETCURSEL, WPARAM(i), 0);
-            testkit::PressButton(c.button);
-        });
+        page_setup_test::AnswerWithA4(c.button, &shownWidth);
         EXPECT_EQ(view_->HandleCommand(window_, IDM_PAGE_SETUP, 0, 0), 1);
         EXPECT_EQ(shownWidth, "500") << c.button; // the view's half-inch margin
         ASSERT_TRUE(v.printerSetup) << c.button;
