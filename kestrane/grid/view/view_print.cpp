@@ -14,6 +14,7 @@
 #include "kestrane/objects/containers.h"
 #include "kestrane/objects/geometry.h"
 #include "kestrane/objects/object_kinds.h"
+#include "kestrane/objects/page_cache.h"
 #include "kestrane/objects/text_object.h"
 #include "kestrane/objects/view_areas.h"
 #include "kestrane/shell/appstate.h"
@@ -261,9 +262,16 @@ int32_t PrintGridView(mmViewWin *view, uint16_t mode) {
     if (!view->printLayout)
         return 0;
     EnterRenderContext(view, false);
-    if (DocumentData *d = Doc())
+    DocumentData *d = Doc();
+    // The document's page rows are laid out for the layout alone, and for
+    // the document's own views again afterwards.
+    if (d) {
         d->modeWord &= uint16_t(~kModeDesign);
+        TruncatePageCache(d, 0);
+    }
     const int32_t printed = PrintDocument(host ? GetParent(host) : HWND(), mode, nullptr);
+    if ((d = Doc()) != nullptr)
+        TruncatePageCache(d, 0);
     LeaveRenderContext(view, false);
     // The layout is kept for a later print only while nothing changes it:
     // it goes now, whatever the print did.
