@@ -13,7 +13,7 @@ Cancel closes it and the worksheet is as before. File > Print and Return in
 the print dialog print the worksheet to the PDF printer: the first page
 holds the two column headings and the first customers' names and towns
 (pdftotext reads them). File > Exit without saving ends the program
-cleanly.
+cleanly. With KST_KEEP_PRINTED=FOLDER the printed PDF is copied there.
 """
 
 import os
