@@ -142,6 +142,22 @@ bool AddColumnHeading(const char *text, const RECT &rect) {
     return AddGenerated(templ, kPageHeader);
 }
 
+// The page header stands on the body's top and the footer under its
+// bottom, each keeping its height: the printed rows start at the body, the
+// header's objects above them.
+void PlaceStripsAroundBody() {
+    ViewData *v = View();
+    if (!v)
+        return;
+    const RECT body = v->bodyRect;
+    RECT &header = v->areaRect[0];
+    RECT &footer = v->areaRect[1];
+    const int32_t headerHeight = header.bottom - header.top, footerHeight = footer.bottom - footer.top;
+    header = RECT{body.left, body.top - headerHeight, body.right, body.top};
+    footer = RECT{body.left, body.bottom, body.right, body.bottom + footerHeight};
+    RecomputeViewLayout(nullptr);
+}
+
 } // namespace
 
 int32_t LayOutTableColumnsForPrint(mmViewWin *view, HGLOBAL layout) {
@@ -218,6 +234,8 @@ HGLOBAL MakeGridPrintLayout(mmViewWin *view, HGLOBAL existing) {
         RECT r = GetAreaRect(kPageHeader);
         r.bottom += kUnitsPerTwip * (view->xAxis->HeaderSize() + 3 * p);
         SetAreaRect(kPageHeader, r);
+        PlaceStripsAroundBody();
+        r = GetAreaRect(kPageHeader);
         // The body is one row high below the headings: the report repeats
         // it for every record.
         if (ViewData *lv = View(); lv && lv->rootContainer) {

@@ -11,8 +11,8 @@ On a copy of the sample customers table, View > New Worksheet... makes a
 worksheet of NAME and TOWN. File > Page Setup shows the page set-up dialog;
 Cancel closes it and the worksheet is as before. File > Print and Return in
 the print dialog print the worksheet to the PDF printer: the first page
-holds the two column headings and the first customers' names and towns
-(pdftotext reads them). File > Exit without saving ends the program
+holds the two column headings above the rows and the first customers'
+names and towns (pdftotext reads them). File > Exit without saving ends the program
 cleanly. With KST_KEEP_PRINTED=FOLDER the printed PDF is copied there.
 """
 
@@ -88,10 +88,17 @@ def main():
             # The words of the first page, each whole, as pdftotext finds them.
             boxes = subprocess.run(["pdftotext", "-bbox", "-l", "1", pdf, "-"], capture_output=True,
                                    text=True).stdout
-            words = re.findall(r"<word [^>]*>([^<]*)</word>", boxes)
+            placed = [(w, float(top), float(bottom)) for top, bottom, w in
+                      re.findall(r'<word [^>]*yMin="([\d.]+)"[^>]*yMax="([\d.]+)">([^<]*)</word>', boxes)]
+            words = [w for w, _, _ in placed]
             for heading in ("NAME", "TOWN"):
                 if heading not in words:
                     fail(f"the printed worksheet has no {heading} heading (see {pdf}):\n{text}\n{p.errors()}")
+            # The headings stand above the first row, not over it.
+            heading_bottom = max(bottom for w, _, bottom in placed if w in ("NAME", "TOWN"))
+            first_top = min(top for w, top, _ in placed if w == first)
+            if heading_bottom > first_top + 1:
+                fail(f"the headings overlap the first row (see {pdf}): {placed[:6]}\n{p.errors()}")
             for record in customers[:3]:
                 for value in (record["NAME"], record["TOWN"]):
                     missing = [w for w in value.split() if w not in words]
