@@ -104,6 +104,7 @@
 #include "kestrane/styles/style_object.h"
 #include "kestrane/styles/style_services.h"
 #include "kestrane/styles/style_store.h"
+#include "kestrane/grid/view/view_print.h"
 #include "kestrane/grid/view/view_window.h"
 #include "kestrane/grid/window/grid_window.h"
 #include "kestrane/macro/scripthost/interpreter_host.h"
@@ -439,8 +440,11 @@ bool FieldListChecked(UINT id) { return FieldListEnabled(id) && IsAddFieldListVi
 
 constexpr UINT kPrintCommands[] = {IDM_FILE_PRINT, IDM_FILE_PRINT_2, IDM_FILE_PRINT_3};
 
+// A worksheet prints through its print layout.
 void PrintActiveDocument(UINT, LPARAM lParam) {
-    if (HWND child = GetActiveChild())
+    if (mmViewWin *grid = ActiveWorksheet())
+        PrintGridView(grid, uint16_t(lParam));
+    else if (HWND child = GetActiveChild())
         PrintDocument(child, uint16_t(lParam), nullptr);
 }
 
@@ -560,11 +564,9 @@ struct EditForward {
     UINT edit, view;
     CommandEntry own;
 };
-EditForward g_editForwards[] = {{IDM_EDIT_UNDO, IDM_UNDO, {}},
-                                {IDM_EDIT_CUT, IDM_CUT, {}},
-                                {IDM_EDIT_COPY, IDM_COPY, {}},
-                                {IDM_EDIT_PASTE, IDM_PASTE, {}},
-                                {IDM_EDIT_SELECT_ALL, IDM_SELECT_ALL, {}}};
+EditForward g_editForwards[] = {{IDM_EDIT_UNDO, IDM_UNDO, {}},   {IDM_EDIT_CUT, IDM_CUT, {}},
+                                {IDM_EDIT_COPY, IDM_COPY, {}},   {IDM_EDIT_PASTE, IDM_PASTE, {}},
+                                {IDM_EDIT_CLEAR, IDM_CLEAR, {}}, {IDM_EDIT_SELECT_ALL, IDM_SELECT_ALL, {}}};
 EditForward *EditForwardOf(UINT id) {
     for (EditForward &f : g_editForwards)
         if (f.edit == id)
@@ -589,7 +591,8 @@ bool EditForwardEnabled(UINT id) {
         return false;
     if (FocusEditControl())
         return f->own.enabled ? f->own.enabled(id) : true;
-    // A worksheet answers for Undo, Copy and Paste of its cells too.
+    // A worksheet answers for Undo, Cut, Copy, Paste and Clear of its
+    // cells too.
     if ((f->view == IDM_SELECT_ALL || ActiveWorksheet()) && RecordCommandState(f->view))
         return true;
     return DesignEditCommandEnabled(f->view);
@@ -686,6 +689,8 @@ void RegisterViewCommands() {
     // Printing the active document (the command's lParam is the mode).
     for (UINT id : kPrintCommands)
         RegisterCommand(id, {PrintActiveDocument, HasDocumentWindow, nullptr});
+    // The page set-up of a worksheet (the grid's own command).
+    RegisterCommand(IDM_PAGE_SETUP, {SendToActiveView, [](UINT) { return ActiveWorksheet() != nullptr; }, nullptr});
     for (UINT id = IDM_ZOOM_IN; id <= IDM_ZOOM_OUT; ++id)
         RegisterCommand(id, {SendToActiveView, HasDocumentWindow, nullptr});
     for (UINT id = IDM_ZOOM_LEVEL_FIRST; id <= IDM_ZOOM_LEVEL_LAST; ++id)

@@ -48,6 +48,7 @@
 // Printing: the two more print commands that menus and buttons carry act
 // like IDM_FILE_PRINT (the command's lParam is the mode).
 #define IDM_FILE_PRINT_2 1011
+#define IDM_PAGE_SETUP 1012 // the current view's page set-up
 #define IDM_FILE_PRINT_3 1017
 
 // The main frame's own commands.
@@ -176,6 +177,11 @@
 #define IDM_NEW_ENVELOPE 4523
 #define IDM_COUNT_PAGE_OBJECTS 4528
 #define IDM_NTH_OBJECT 4529
+// A worksheet's current cell takes today's date, the current time or, on
+// a new record, the field's buffered value.
+#define IDM_INSERT_DATE 4609
+#define IDM_INSERT_VALUE 4613
+#define IDM_INSERT_TIME 4614
 #define IDM_NEXT_VIEW 4625
 #define IDM_PREVIOUS_VIEW 4626
 #define IDM_FLOW_FIRST 4650 // 4650-4689: the frame's flow number id - 4650

@@ -9,6 +9,7 @@
 #include "kestrane/grid/model/display_items.h"
 #include "kestrane/grid/view/view_render.h"
 #include "kestrane/grid/view/view_window.h"
+#include "kestrane/viewsvc/docdata.h"
 #include "platform/gdi/gdi.h"
 #include "platform/user/user.h"
 
@@ -95,7 +96,10 @@ int32_t AGridPane::DrawCells(HDC dc) {
     std::unique_ptr<VPos> row(rowHeader->firstPosition->Clone());
     std::unique_ptr<VPos> column(columnHeader->firstPosition->Clone());
     int32_t x = v.left, y = v.top, lastX = v.left;
-    if ((r.top < v.bottom || text) && !row->AtEnd()) {
+    // While the document's redraw is suspended the cells are left alone.
+    const DocumentData *d = Doc();
+    const bool suspended = d && (d->displayFlags & kDisplayRedrawSuspended);
+    if ((r.top < v.bottom || text) && !row->AtEnd() && !suspended) {
         while (true) {
             view->renderFlags |= kRenderRowCells;
             column.reset(columnHeader->firstPosition->Clone());

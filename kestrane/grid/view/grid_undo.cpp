@@ -1,7 +1,13 @@
 // Undo records of grid views.
 #include "kestrane/grid/view/grid_undo.h"
 
+#include <algorithm>
+
+#include "kestrane/grid/data/grid_attach.h"
+#include "kestrane/grid/data/grid_data.h"
 #include "kestrane/grid/panes/grid_pane.h"
+#include "kestrane/grid/panes/header_pane.h"
+#include "kestrane/grid/view/record_services.h"
 #include "kestrane/grid/view/view_paste.h"
 #include "kestrane/grid/view/view_window.h"
 #include "kestrane/shell/containers.h"
@@ -19,7 +25,61 @@ bool InAxis(VAxis *axis, const VPos *pos) {
     return index >= 0 && index < axis->CellCount();
 }
 
+// The four header panes: the column headers, then the row headers.
+void HeaderPanes(mmViewWin *view, VHeaderPane *out[4]) {
+    out[0] = view->columnHeaders[0];
+    out[1] = view->columnHeaders[1];
+    out[2] = view->rowHeaders[0];
+    out[3] = view->rowHeaders[1];
+}
+
 } // namespace
+
+AGridUndoRecord::AGridUndoRecord(mmViewWin *view) : view_(view) {
+    if (!view || !view->HasParts())
+        return;
+    std::unique_ptr<AGridData> shared(ShareViewParts(view));
+    if (shared)
+        grid_.reset(AGridData::Clone(*shared));
+    VHeaderPane *headers[4];
+    HeaderPanes(view, headers);
+    for (int i = 0; i < 4; ++i)
+        if (headers[i] && headers[i]->firstPosition && !headers[i]->firstPosition->AtEnd())
+            headerIndexes_[i] = headers[i]->firstPosition->GetIndex();
+}
+
+AGridUndoRecord::~AGridUndoRecord() = default;
+
+int32_t AGridUndoRecord::Restore() {
+    mmViewWin *view = view_;
+    if (!view || !grid_ || !grid_->columns || !grid_->rows)
+        return 0;
+    // Loading a grid drops the view's undo record: when that is this one,
+    // it lives until the restore is done.
+    std::unique_ptr<AGridUndoRecord> self;
+    if (view->undoRecord.get() == this)
+        self = std::move(view->undoRecord);
+    if (view->cellEditor && view->activePane)
+        view->activePane->EndCellEdit(0);
+    LoadGridIntoView(view, grid_.get(), nullptr);
+    GridViewModeRefresh(view, 1);
+    VHeaderPane *headers[4];
+    HeaderPanes(view, headers);
+    for (int i = 0; i < 4; ++i) {
+        VAxis *axis = i < 2 ? view->xAxis : view->yAxis;
+        const int32_t count = axis ? axis->CellCount() : 0;
+        if (!headers[i] || headerIndexes_[i] < 0 || count <= 0)
+            continue;
+        std::unique_ptr<VPos> at(ClonePosition(axis->PositionAt(std::min(headerIndexes_[i], count - 1))));
+        if (at)
+            headers[i]->SetAllPositions(at.get());
+    }
+    LayoutViewWindow(view);
+    UpdateScrollBars(view, 1, 1);
+    if (HWND host = view->HostWindow())
+        InvalidateRect(host, nullptr, TRUE);
+    return 1;
+}
 
 AGridContentUndoRecord::AGridContentUndoRecord(mmViewWin *view, const VPos *column, const VPos *row, HGLOBAL texts)
     : AGridUndoRecord(view), column_(ClonePosition(column)), row_(ClonePosition(row)), texts_(texts) {}
@@ -68,9 +128,7 @@ int32_t mmViewWin::RememberGridState(AGridUndoRecord *record) {
         ViewServices().clearUndoState();
     if (cellEditor && cellEditor->Window() && SendMessageA(cellEditor->Window(), EM_CANUNDO, 0, 0))
         SendMessageA(cellEditor->Window(), EM_EMPTYUNDOBUFFER, 0, 0);
-    // Snapshots of a grid's layout are not kept yet: a change of layout
-    // leaves nothing to undo.
-    undoRecord = std::move(taken);
+    undoRecord = taken ? std::move(taken) : std::make_unique<AGridUndoRecord>(this);
     if (!undoRecord || !undoRecord->HoldsContents()) {
         if (ViewServices().requestCommandStateUpdate)
             ViewServices().requestCommandStateUpdate();

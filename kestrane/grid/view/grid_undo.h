@@ -1,7 +1,9 @@
 // Undo records of grid views: one per view, made before a change and
-// asked to restore when Edit > Undo runs. A content record keeps the old
-// texts of the changed cells (in the "TV Text" form) and the cell they
-// start at.
+// asked to restore when Edit > Undo runs. A record keeps a copy of the
+// view's grid and where its four header panes stood (a change of layout or
+// formats restores that); a content record also keeps the old texts of the
+// changed cells (in the "TV Text" form) and the cell they start at, and
+// restores only those.
 #pragma once
 
 #include <cstdint>
@@ -10,21 +12,27 @@
 #include "kestrane/grid/model/positions.h"
 #include "platform/kernel/memory.h"
 
+class AGridData;
 class mmViewWin;
 
 class AGridUndoRecord {
   public:
-    explicit AGridUndoRecord(mmViewWin *view) : view_(view) {}
-    virtual ~AGridUndoRecord() = default;
+    // A snapshot of view's grid and header positions.
+    explicit AGridUndoRecord(mmViewWin *view);
+    virtual ~AGridUndoRecord();
     AGridUndoRecord(const AGridUndoRecord &) = delete;
     AGridUndoRecord &operator=(const AGridUndoRecord &) = delete;
 
     // Puts the view back as it was recorded; 1 when something was restored.
-    virtual int32_t Restore() { return 0; }
+    virtual int32_t Restore();
     virtual int32_t HoldsContents() const { return 0; }
 
   protected:
     mmViewWin *view_;
+    std::unique_ptr<AGridData> grid_;
+    // The first positions of the column header panes, then of the row
+    // header panes, as indexes on their axes (-1: none).
+    int32_t headerIndexes_[4] = {-1, -1, -1, -1};
 };
 
 class AGridContentUndoRecord : public AGridUndoRecord {

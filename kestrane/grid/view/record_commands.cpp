@@ -13,6 +13,7 @@
 #include "kestrane/dbcore/structure/structure.h"
 #include "kestrane/formview/record_view_hooks.h"
 #include "kestrane/formview/recordview.h"
+#include "kestrane/grid/model/display_items.h"
 #include "kestrane/grid/panes/grid_pane.h"
 #include "kestrane/grid/panes/header_pane.h"
 #include "kestrane/grid/view/grid_undo.h"
@@ -20,11 +21,13 @@
 #include "kestrane/grid/view/view_paste.h"
 #include "kestrane/res/kestrane_commands.h"
 #include "kestrane/shell/appstate.h"
+#include "kestrane/shell/intl.h"
 #include "kestrane/shell/messages.h"
 #include "kestrane/grid/view/view_window.h"
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/viewsvc/hooks.h"
 #include "kestrane/viewsvc/waitcursor.h"
+#include "platform/user/controls/controls.h"
 #include "platform/user/user.h"
 
 namespace {
@@ -465,6 +468,61 @@ uint32_t GetGridSelectionShape(mmViewWin *view) {
     return shape;
 }
 
+int32_t InsertFieldValue(mmViewWin *view, uint32_t command) {
+    DocumentData *d = Doc();
+    if (!view || !view->HasParts() || !d || !view->HasCurrentCell() || view->IsSelectionInComposite())
+        return 0;
+    char buffer[256] = "";
+    if (command == IDM_INSERT_DATE)
+        FormatCurrentDate(buffer, sizeof buffer);
+    else if (command == IDM_INSERT_TIME)
+        FormatCurrentTime(buffer, sizeof buffer);
+    else
+        return 0; // a new record's buffered value waits for the record buffers
+    const VRange &anchor = view->selection->anchor;
+    VItem *columnItem = view->xAxis->ItemAt(anchor.first);
+    const FieldID field = columnItem ? columnItem->GetFieldId() : 0;
+    if (HWND editor = view->cellEditor ? view->cellEditor->Window() : HWND()) {
+        const uint16_t type = d->join ? JoinGetFieldType(d->join, field) : 0xFFFF;
+        // A field of the value's own type takes it whole.
+        if ((command == IDM_INSERT_DATE && type == kFieldDate) || (command == IDM_INSERT_TIME && type == kFieldTime))
+            SendMessageA(editor, EM_SETSEL, 0, LPARAM(-1));
+        SendMessageA(editor, EM_REPLACESEL, 1, LPARAM(buffer));
+        return 1;
+    }
+    VItem *rowItem = view->yAxis->ItemAt(anchor.second);
+    VDisplayItem *cell = view->selection->DisplayItemAt(anchor.second, anchor.first);
+    AJoinRecord *record = CurrentRecord();
+    if (!cell || !rowItem || !columnItem || !record)
+        return 0;
+    int32_t status = 0;
+    if (!PrepareFieldChange(record, field, nullptr, nullptr, &status))
+        return 1; // the record refused the change: nothing written
+    const int32_t taken = cell->SetCellText(rowItem, columnItem, buffer);
+    if (HWND host = view->HostWindow())
+        InvalidateRect(host, nullptr, FALSE);
+    return taken ? 1 : 0;
+}
+
+int32_t DescribeGridSelection(mmViewWin *view, char *buffer, int32_t length) {
+    if (!buffer || length <= 0)
+        return 0;
+    std::memset(buffer, 0, size_t(length));
+    if (!view || !view->HasParts())
+        return 0;
+    constexpr int32_t kSpanTextMax = 128;
+    char text[kSpanTextMax] = "";
+    const uint32_t shape = GetGridSelectionShape(view);
+    const bool columns = shape & 0x01, rows = shape & 0x02;
+    if (view->renderMode == 0 && columns != rows) {
+        VAxis *axis = columns ? view->xAxis : view->yAxis;
+        if (axis->Kind() == kKindListAxis)
+            SpanDescription(axis, text, kSpanTextMax);
+    }
+    std::strncpy(buffer, text, size_t(length - 1));
+    return 1;
+}
+
 int32_t GridCommandEnabled(mmViewWin *view, uint32_t command) {
     DocumentData *d = Doc();
     if (!view || !view->HasParts() || !d)
@@ -510,10 +568,30 @@ int32_t GridCommandEnabled(mmViewWin *view, uint32_t command) {
         return table && !find ? 1 : 0;
     case IDM_COPY:
         return table && !find && !view->xAxis->IsLevelEmpty(0) ? 1 : 0;
+    case IDM_CUT:
+    case IDM_CLEAR: {
+        // Whole columns or rows go (or an open editor's text); not while
+        // the data cannot be changed, nor in print layout.
+        const ViewServiceHooks &h = ViewServices();
+        if (h.checkDataReady && !h.checkDataReady(AppState().currentViewDataHandle, 0))
+            return 0;
+        return !(d->modeWord & kModePreview) && ((GetGridSelectionShape(view) & 0x03) || view->cellEditor) ? 1 : 0;
+    }
     case IDM_PASTE:
-        return !find && RenderCopyView(view, 1, nullptr) ? 1 : 0;
+        return !find && RenderCopyView(view, 1, nullptr) && !(SelectionFieldTypeMask(view) & kPasteRefusedTypes) ? 1
+                                                                                                                 : 0;
     case IDM_UNDO:
         return view->undoRecord ? 1 : 0;
+    case IDM_INSERT_DATE:
+    case IDM_INSERT_TIME: {
+        // Fields that take a date: text, date and memo; a time: text, time
+        // and memo.
+        const uint32_t mask = SelectionFieldTypeMask(view);
+        const uint32_t allowed = command == IDM_INSERT_DATE ? 0x16u : 0x1Au;
+        return table && !find && view->HasCurrentCell() && mask && !(mask & kPasteRefusedTypes) && !(mask & ~allowed)
+                   ? 1
+                   : 0;
+    }
     default:
         // Find mode in a grid (its rows would be the find's requests) is
         // not built.

@@ -65,3 +65,16 @@ int32_t GridExchangeCommand(mmViewWin *view, uint32_t command);
 uint32_t GetGridSelectionShape(mmViewWin *view);
 // Whether a record command can run on the grid now (its menu state).
 int32_t GridCommandEnabled(mmViewWin *view, uint32_t command);
+// Today's date (IDM_INSERT_DATE) or the current time (IDM_INSERT_TIME)
+// into the current cell: an open editor's text takes it (the whole text
+// replaced in a field of that type, else the selection), else the cell is
+// written on the current record (left pending). IDM_INSERT_VALUE (a new
+// record's buffered value) is not available yet. 0 when the value could
+// not be made or the cell refused it.
+int32_t InsertFieldValue(mmViewWin *view, uint32_t command);
+// The status bar's text of the selection into buffer (at most length - 1
+// characters, the rest zero-filled): for a band of columns the field names
+// of its first and last ("NAME..TOWN"), else empty (the crosstab texts
+// wait for crosstabs). 1 when a text was made, 0 without axes and a
+// selection.
+int32_t DescribeGridSelection(mmViewWin *view, char *buffer, int32_t length);

@@ -141,7 +141,7 @@ int32_t SwitchDocumentMode(mmViewWin *view, uint16_t mode) {
 int32_t mmViewWin::HandleCommand(HWND, uint32_t id, uint32_t lParam, uint32_t code) {
     // Undo, Copy and Paste reach a worksheet through the Edit menu, which
     // asks the grid itself whether they can run.
-    const bool editCommand = id == IDM_UNDO || id == IDM_COPY || id == IDM_PASTE;
+    const bool editCommand = id == IDM_UNDO || id == IDM_CUT || id == IDM_COPY || id == IDM_PASTE || id == IDM_CLEAR;
     if (!editCommand && !Available(id))
         return 0;
     switch (id) {
@@ -231,20 +231,38 @@ int32_t mmViewWin::HandleCommand(HWND, uint32_t id, uint32_t lParam, uint32_t co
         GoToChosenRecord(this);
         RefreshCommandStates();
         return 1;
+    case IDM_CUT:
     case IDM_COPY:
     case IDM_PASTE:
-        // An open editor copies or pastes its own text; else the current
-        // record is left first and the grid's cells are taken.
+    case IDM_CLEAR:
+        // An open editor cuts, copies, pastes or clears its own text; else
+        // the current record is left first and the grid's cells are taken.
         if (cellEditor && cellEditor->Window()) {
-            SendMessageA(cellEditor->Window(), id == IDM_COPY ? WM_COPY : WM_PASTE, 0, 0);
+            const UINT message = id == IDM_CUT     ? WM_CUT
+                                 : id == IDM_COPY  ? WM_COPY
+                                 : id == IDM_PASTE ? WM_PASTE
+                                                   : WM_CLEAR;
+            SendMessageA(cellEditor->Window(), message, 0, 0);
             return 1;
         }
-        if (GetRecordAxis() && !LeaveGridRecord(this, 0, 1))
+        if (id != IDM_CLEAR && GetRecordAxis() && !LeaveGridRecord(this, 0, 1))
             return 1;
-        if (id == IDM_COPY)
+        if (id == IDM_CUT || id == IDM_COPY)
             CopyGridToClipboard(this);
-        else
+        if (id == IDM_CUT || id == IDM_CLEAR)
+            DeleteSelectedItems();
+        else if (id == IDM_PASTE)
             RenderCopyView(this, 0, nullptr);
+        RefreshCommandStates();
+        return 1;
+    case IDM_INSERT_DATE:
+    case IDM_INSERT_TIME:
+    case IDM_INSERT_VALUE:
+        InsertFieldValue(this, id);
+        RefreshCommandStates();
+        return 1;
+    case IDM_PAGE_SETUP:
+        SetUpPage(0, HGLOBAL());
         RefreshCommandStates();
         return 1;
     case IDM_UNDO:
@@ -261,6 +279,25 @@ int32_t mmViewWin::HandleCommand(HWND, uint32_t id, uint32_t lParam, uint32_t co
         // key range wait for their parts: unavailable here.
         return 0;
     }
+}
+
+int32_t mmViewWin::DeleteSelectedItems() {
+    if (!HasParts())
+        return 0;
+    if (!IsStandaloneView())
+        RememberGridState(nullptr);
+    if (IsSelectionInComposite() || IsStandaloneView()) {
+        for (VAxis *axis : {xAxis, yAxis})
+            if (VHeaderPane *h = GetGridPartFor(this, axis))
+                h->RemoveSelectedItems(0);
+        return 1;
+    }
+    VAxis *records = GetRecordAxis();
+    if (records && records->span.start && !DeleteGridRecords(this, 0, 0))
+        return 0;
+    if (VHeaderPane *h = GetGridPartFor(this, GetOtherAxis()))
+        h->RemoveSelectedItems(0);
+    return 1;
 }
 
 void SelectAll(mmViewWin *view) {

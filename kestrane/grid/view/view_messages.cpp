@@ -9,7 +9,9 @@
 #include "kestrane/grid/model/items.h"
 #include "kestrane/grid/panes/grid_pane.h"
 #include "kestrane/grid/panes/header_pane.h"
+#include "kestrane/grid/view/record_commands.h"
 #include "kestrane/grid/view/record_services.h"
+#include "kestrane/grid/view/view_formats.h"
 #include "kestrane/res/kestrane_commands.h"
 #include "kestrane/res/kestrane_messages.h"
 #include "kestrane/shell/appstate.h"
@@ -54,6 +56,7 @@ void mmViewWin::BroadcastSelectionChange(const VCellCorners &range, uint32_t whi
 }
 
 void mmViewWin::ChangeSelection(VCellCorners &range, uint32_t which) {
+    DropSelectionFormatCache(this);
     if (range.startX && range.endX && range.startX->IsGreater(*range.endX))
         std::swap(range.startX, range.endX);
     if (range.startY && range.endY && range.startY->IsGreater(*range.endY))
@@ -154,6 +157,10 @@ int32_t mmViewWin::OnKeyDown(MessageRecord &record) {
             activePane->MoveCurrentCell(horizontal, forward, 0, 0);
         }
         return 1;
+    case VK_DELETE:
+        if (GridCommandEnabled(this, IDM_CLEAR))
+            DeleteSelectedItems();
+        return 1;
     default:
         return 0;
     }
@@ -220,6 +227,7 @@ const char *CurrentColumnHeading(mmViewWin *view) {
 int32_t mmViewWin::SetActivePane(VPane *pane, const VRange &cell, int32_t editMode, int32_t) {
     if (!selection)
         return 0;
+    DropSelectionFormatCache(this);
     if (!IsStandaloneView() && HostWindow())
         UpdateWindow(HostWindow());
     const bool cellChanges = !cell.Matches(selection->anchor) && xAxis && !xAxis->IsLevelEmpty(0);

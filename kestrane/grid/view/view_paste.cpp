@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "kestrane/dbcore/join_arrays.h"
 #include "kestrane/dbcore/records/join_record.h"
 #include "kestrane/dbcore/records/record_edit.h"
 #include "kestrane/formview/recordview.h"
@@ -11,9 +12,11 @@
 #include "kestrane/grid/view/grid_undo.h"
 #include "kestrane/grid/view/record_services.h"
 #include "kestrane/grid/view/view_render.h"
+#include "kestrane/res/kestrane_ids.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/shell/containers.h"
 #include "kestrane/shell/messages.h"
+#include "kestrane/shell/resources.h"
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/viewsvc/waitcursor.h"
 #include "platform/user/clipboard.h"
@@ -73,7 +76,55 @@ bool BeginRecordAfterLast(VRecordAxis *records) {
     return true;
 }
 
+uint32_t TypeMaskOf(const AFieldIDArray *fields) {
+    DocumentData *d = Doc();
+    return fields && d && d->join ? FieldArrayTypeMask(*fields, static_cast<AJoin *>(d->join)) : 0;
+}
+
 } // namespace
+
+AFieldIDArray *CollectSelectionFields(mmViewWin *view, int32_t fromCells) {
+    if (!view || !view->HasParts() || view->IsSelectionInComposite())
+        return nullptr;
+    std::unique_ptr<AFieldIDArray> fields(view->xAxis->SelectedFieldIds(new AFieldIDArray()));
+    if (fields && fields->GetSize() > 0)
+        return fields.release();
+    const VCellCorners &c = view->selection->corners;
+    if (!fields || !fromCells || !c.startX)
+        return nullptr;
+    std::unique_ptr<VPos> walk(c.startX->Clone());
+    while (walk && !walk->AtEnd()) {
+        if (VItem *item = view->xAxis->ItemAt(walk.get()))
+            fields->Add(item->GetFieldId());
+        if (!c.endX || walk->IsGreaterOrEqual(*c.endX))
+            break;
+        walk->Next();
+    }
+    return fields->GetSize() > 0 ? fields.release() : nullptr;
+}
+
+uint32_t SelectionFieldTypeMask(mmViewWin *view) {
+    std::unique_ptr<AFieldIDArray> fields(CollectSelectionFields(view, 1));
+    if (!fields && view && view->HasParts() && view->selection->anchor.first)
+        if (VItem *item = view->xAxis->ItemAt(view->selection->anchor.first)) {
+            fields = std::make_unique<AFieldIDArray>();
+            fields->Add(item->GetFieldId());
+        }
+    return TypeMaskOf(fields.get());
+}
+
+int32_t PasteRefusalFor(uint32_t mask, int32_t *typeText) {
+    if (typeText)
+        *typeText = 0;
+    if (!(mask & kPasteRefusedTypes))
+        return 0;
+    const int32_t text = (mask & kPasteTypePicture)   ? IDS_TYPE_PICTURE
+                         : (mask & kPasteTypeFormula) ? IDS_TYPE_FORMULA
+                                                      : 0;
+    if (typeText)
+        *typeText = text;
+    return text ? kMsgPasteFieldTypeRefuses : kMsgPasteFieldsRefuse;
+}
 
 TextTable *PasteTableFromBytes(const uint8_t *data, size_t size, bool tvText) {
     return tvText ? TextTable::FromTvTextBytes(data, size) : TextTable::FromTextBytes(data, size);
@@ -215,7 +266,11 @@ int32_t RenderCopyView(mmViewWin *view, int32_t queryOnly, TextTable *given) {
         c.endY = Advanced(startY, table.RowCount() - 1);
         const int32_t columnsFromAnchor = other->CellCount() - startX->GetIndex();
         const bool fits = columnsFromAnchor >= table.ColumnCount();
-        if ((given || table.IsUsable()) && fits && table.RowCount() > 0) {
+        // The fields of the block must take text.
+        std::unique_ptr<AFieldIDArray> fields(CollectSelectionFields(view, 1));
+        int32_t typeText = 0;
+        const int32_t refusal = PasteRefusalFor(TypeMaskOf(fields.get()), &typeText);
+        if (!refusal && (given || table.IsUsable()) && fits && table.RowCount() > 0) {
             // The cells about to be overwritten, for Edit > Undo.
             HWND window = AppState().currentViewWindow ? AppState().currentViewWindow : view->HostWindow();
             SetPropA(window, "CopyViewRender", HANDLE(uintptr_t(1)));
@@ -227,6 +282,14 @@ int32_t RenderCopyView(mmViewWin *view, int32_t queryOnly, TextTable *given) {
             InvalidateRect(view->HostWindow(), nullptr, FALSE);
         } else if (!fits) {
             ShowMessageById(kMsgPasteTooManyColumns, MB_ICONSTOP);
+        } else if (refusal) {
+            char name[64] = "";
+            if (typeText)
+                LoadResString(typeText, name, int(sizeof name));
+            if (typeText)
+                ShowMessageById(refusal, MB_ICONSTOP, static_cast<const char *>(name));
+            else
+                ShowMessageById(refusal, MB_ICONSTOP);
         }
     }
     if (opened)

@@ -9,11 +9,29 @@
 
 #include "kestrane/grid/view/view_window.h"
 
+class AFieldIDArray;
 class TextTable;
 
 // Messages of a refused paste.
 constexpr int32_t kMsgPasteFieldsRefuse = 33595;
 constexpr int32_t kMsgPasteTooManyColumns = 33596;
+constexpr int32_t kMsgPasteFieldTypeRefuses = 33597; // with the type's name
+// Field types (bits 1 << type) a paste may not write text into: the
+// picture type (6, named by string 151) and types 14 (string 150) and 15.
+constexpr uint32_t kPasteRefusedTypes = 0xC040;
+constexpr uint32_t kPasteTypePicture = 0x0040;
+constexpr uint32_t kPasteTypeFormula = 0x4000;
+
+// The fields of a worksheet's selection: the selected columns, else (with
+// fromCells) those of the selected block's columns. Null when there are
+// none (and for crosstabs); the caller's.
+AFieldIDArray *CollectSelectionFields(mmViewWin *view, int32_t fromCells);
+// The type mask of the selection's fields (the current cell's field when
+// nothing is selected): bit 1 << type of each.
+uint32_t SelectionFieldTypeMask(mmViewWin *view);
+// The message a paste into fields of mask gives, and the text id of the
+// type it names (0: none); 0 when the mask allows the paste.
+int32_t PasteRefusalFor(uint32_t mask, int32_t *typeText);
 
 // The table of a clipboard block's bytes: "TV Text" (tvText) or plain
 // text. Never reads past size; the caller owns the table.

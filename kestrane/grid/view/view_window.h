@@ -24,6 +24,7 @@
 #include "kestrane/viewwin/window_tree.h"
 
 class AGridUndoRecord;
+struct AreaRef;
 class MemStream;
 class VPane;
 class VHeaderPane;
@@ -90,6 +91,10 @@ class mmViewWin : public mmRootWin, public GridViewHost {
     // Takes record (or none: nothing to undo) as the view's one undo
     // record; a stand-alone grid keeps none (grid_undo.cpp).
     virtual int32_t RememberGridState(AGridUndoRecord *record);
+    // The page set-up of the view (view_print.cpp): with a device mode
+    // (taken over) or a printer change, that is stored; else the page
+    // set-up dialog runs. 1 when something changed.
+    virtual int32_t SetUpPage(int32_t printerChange, HGLOBAL devMode);
     // What the view tells its parent window (a grid window's owner; a
     // document's view tells nobody): items moved (orientation, first index,
     // target index, count), a flag, items removed (orientation, first
@@ -119,6 +124,11 @@ class mmViewWin : public mmRootWin, public GridViewHost {
     int32_t OnKeyDown(MessageRecord &record);
     int32_t OnChar(MessageRecord &record);
     int32_t HandleCommand(HWND window, uint32_t id, uint32_t lParam, uint32_t code);
+    // Clear (the Delete key, Edit > Clear, the end of Edit > Cut): the
+    // selected records are deleted, then the selected columns removed
+    // from the worksheet (undoably); a stand-alone grid removes the
+    // selected items of both axes. 0 when the record deletion refused.
+    int32_t DeleteSelectedItems();
 
     // Small services.
     bool HasParts() const { return xAxis && yAxis && selection; }
@@ -185,6 +195,9 @@ class mmViewWin : public mmRootWin, public GridViewHost {
     HGLOBAL savedViewHandle = HGLOBAL();
     uint16_t savedModeWord = 0;
     uint16_t savedStateFlags = 0;
+    // The common formats of the last selection across both axes (column
+    // axis, row axis), kept until the selection changes (view_formats.h).
+    std::unique_ptr<VCellFormat> formatCache[2];
     // The one undo record (grid_undo.h); dropped with the view or its grid.
     std::unique_ptr<AGridUndoRecord> undoRecord;
     AGridData *gridData = nullptr;       // owned
@@ -258,6 +271,10 @@ struct GridViewHooks {
     int32_t (*fastFormatPending)();
     void (*pasteFastFormat)(mmViewWin *view);
     void (*dropFastFormat)();
+    // The title (part 0x0001, with the grid's title), date (0x0004) and
+    // page-number (0x0008) parts of a print layout, made into its page
+    // header or footer area. Empty: none is made.
+    void (*makePrintPart)(uint16_t part, const AreaRef &area, const char *title);
 };
 // Whether a fast-format record waits to be applied (never in a stand-alone
 // view).

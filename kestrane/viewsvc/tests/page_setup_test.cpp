@@ -9,12 +9,9 @@
 #include "kestrane/viewsvc/page_setup.h"
 #include "kestrane/viewsvc/printer.h"
 #include "kestrane/viewsvc/tests/drawing_fixture.h"
+#include "kestrane/viewsvc/tests/page_setup_answer.h"
 #include "kestrane/viewsvc/zoom.h"
 #include "platform/kernel/memory.h"
-#include "platform/testkit/user_kit.h"
-#include "platform/user/commdlg.h"
-#include "platform/user/controls/controls.h"
-#include "platform/user/dialog.h"
 
 namespace {
 
@@ -81,15 +78,7 @@ TEST_F(PageSetupTest, TheDialogsAnswerIsTakenOver) {
         short paperBefore = static_cast<DEVMODEA *>(GlobalLock(mode))->dmPaperSize;
         GlobalUnlock(mode);
         std::string margin;
-        testkit::Respond("another paper, then the button", [&] {
-            margin = testkit::ControlText(edt4);
-            HWND paper = GetDlgItem(testkit::ActiveDialog(), cmb2);
-            const LRESULT n = SendMessageA(paper, CB_GETCOUNT, 0, 0);
-            for (LRESULT i = 0; i < n; ++i)
-                if (SendMessageA(paper, CB_GETITEMDATA, WPARAM(i), 0) == DMPAPER_A4)
-                    SendMessageA(paper, CB_SETCURSEL, WPARAM(i), 0);
-            testkit::PressButton(c.button);
-        });
+        page_setup_test::AnswerWithA4(c.button, &margin);
         HGLOBAL kept = mode;
         int changed = -1;
         EXPECT_EQ(RunPageSetup(&kept, &changed), c.answer) << c.button;

@@ -18,9 +18,11 @@
 #include "kestrane/grid/view/record_services.h"
 #include "kestrane/res/kestrane_commands.h"
 #include "kestrane/shell/appstate.h"
+#include "kestrane/viewsvc/docdata.h"
 #include "kestrane/grid/model/tests/grid_fixture.h"
 #include "kestrane/grid/view/view_window.h"
 #include "platform/gdi/gdi.h"
+#include "platform/testkit/dc_journal.h"
 #include "platform/testkit/user_kit.h"
 #include "platform/user/input.h"
 #include "platform/user/user.h"
@@ -225,6 +227,19 @@ TEST_F(GridViewTest, SelectAllAndHeaderSpans) {
     // A second select-all clears the block.
     SelectAll(view_);
     EXPECT_EQ(view_->selection->corners.startX, nullptr);
+}
+
+// While the document's redraw is suspended a pane paints no cell.
+TEST_F(GridViewTest, ASuspendedRedrawPaintsNoCells) {
+    for (const bool suspended : {false, true}) {
+        doc_.displayFlags = suspended ? kDisplayRedrawSuspended : 0;
+        testkit::DcJournal journal;
+        HDC dc = GetDC(window_);
+        view_->panes[0]->DrawCells(dc);
+        ReleaseDC(window_, dc);
+        EXPECT_EQ(journal.Texts().empty(), suspended) << suspended;
+    }
+    doc_.displayFlags = 0;
 }
 
 TEST_F(GridViewTest, PaintsTheBandsAndTheAreaBeyondTheLastRow) {

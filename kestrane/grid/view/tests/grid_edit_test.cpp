@@ -1,0 +1,466 @@
+// Edit > Cut and Clear in a worksheet (whole columns and record bands,
+// undone from the view's snapshot), the Delete key, their menu states, and
+// the field types a paste refuses.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "kestrane/dbcore/found_set.h"
+#include "kestrane/dbcore/records/join_record.h"
+#include "kestrane/dbcore/records/record_edit.h"
+#include "kestrane/grid/data/grid_attach.h"
+#include "kestrane/grid/panes/tests/grid_view_fixture.h"
+#include "kestrane/grid/view/grid_undo.h"
+#include "kestrane/grid/view/record_commands.h"
+#include "kestrane/grid/view/record_services.h"
+#include "kestrane/grid/view/view_formats.h"
+#include "kestrane/grid/view/view_paste.h"
+#include "kestrane/grid/view/view_render.h"
+#include "kestrane/res/kestrane_commands.h"
+#include "kestrane/res/kestrane_ids.h"
+#include "kestrane/shell/intl.h"
+#include "kestrane/shell/messages.h"
+#include "kestrane/shell/resources.h"
+#include "kestrane/viewsvc/docdata.h"
+#include "kestrane/viewsvc/hooks.h"
+#include "platform/kernel/memory.h"
+#include "platform/testkit/testkit.h"
+#include "platform/user/clipboard.h"
+#include "platform/user/controls/controls.h"
+#include "platform/user/user.h"
+#include "zvsqry01/join.h"
+
+namespace {
+
+using namespace grid_view_test;
+using grid_test::kBorn;
+using grid_test::kName;
+using grid_test::kNum;
+
+std::vector<std::string> g_shown;
+int g_answer = IDYES;
+
+class GridEditTest : public GridViewTest {
+  protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(GridViewTest::SetUp());
+        ASSERT_TRUE(testkit::CopyFromBuild("kestraneen.res"));
+        ASSERT_TRUE(LoadLanguageModule());
+        g_shown.clear();
+        g_answer = IDYES;
+        MessageHooks().messageBox = [](HWND, const char *text, const char *, UINT) {
+            g_shown.emplace_back(text ? text : "");
+            return g_answer;
+        };
+        ReloadGridView(view_);
+    }
+    void TearDown() override {
+        MessageHooks().messageBox = nullptr;
+        ViewServices().checkDataReady = nullptr;
+        FreeLanguageModule();
+        GridViewTest::TearDown();
+    }
+    int32_t Command(uint32_t id) { return view_->HandleCommand(window_, id, 0, 0); }
+    // The fields of the columns, in order.
+    std::vector<FieldID> Fields() {
+        std::vector<FieldID> out;
+        for (VItem *item : static_cast<VListAxis *>(view_->xAxis)->items)
+            out.push_back(item ? item->GetFieldId() : 0);
+        return out;
+    }
+    // Selects the cell (column, row), or with a band that column (band
+    // 'c') or row ('r') by a click on its heading.
+    void Select(int column, int row, char band = 0) {
+        if (band) {
+            const RECT r = (band == 'c' ? Columns() : Rows())->GetRectInRoot();
+            const int32_t tpp = AppState().twipsPerPixel;
+            int x = r.left + 4, y = r.bottom - 3;
+            if (band == 'c')
+                for (int i = 0; i < column; ++i)
+                    x += view_->xAxis->ItemAt(view_->xAxis->PositionAt(i))->GetDrawSize() / tpp;
+            else
+                y = r.top + row * 16 + 8;
+            const LPARAM at = LPARAM(uint32_t(uint16_t(x + 8)) | uint32_t(uint16_t(y)) << 16);
+            SendMessageA(window_, WM_LBUTTONDOWN, MK_LBUTTON, at);
+            SendMessageA(window_, WM_LBUTTONUP, 0, at);
+            VAxis *axis = band == 'c' ? view_->xAxis : view_->yAxis;
+            ASSERT_TRUE(axis->span.start);
+            ASSERT_EQ(axis->span.start->GetIndex(), band == 'c' ? column : row);
+            return;
+        }
+        std::unique_ptr<VPos> x(view_->xAxis->PositionAt(column)->Clone());
+        std::unique_ptr<VPos> y(view_->yAxis->PositionAt(row)->Clone());
+        ASSERT_EQ(view_->SetActivePane(view_->panes[0], VRange(x.get(), y.get()), 0, 0), 1);
+    }
+    int32_t Found() { return FoundSetRecordCount(set_); }
+};
+
+std::string ClipboardText() {
+    std::string out;
+    if (!OpenClipboard(HWND()))
+        return out;
+    if (HGLOBAL h = HGLOBAL(GetClipboardData(CF_TEXT))) {
+        out = static_cast<const char *>(GlobalLock(h));
+        GlobalUnlock(h);
+    }
+    CloseClipboard();
+    return out;
+}
+
+void PutText(UINT format, const std::string &text) {
+    ASSERT_TRUE(OpenClipboard(HWND()));
+    EmptyClipboard();
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
+    std::memcpy(GlobalLock(block), text.c_str(), text.size() + 1);
+    GlobalUnlock(block);
+    SetClipboardData(format, block);
+    CloseClipboard();
+}
+
+// Cut copies a selected column and takes it out of the worksheet; Clear
+// and the Delete key take it out without copying; Edit > Undo brings the
+// column back from the view's snapshot, where it stood.
+TEST_F(GridEditTest, CutAndClearRemoveTheSelectedColumnUndoably) {
+    const std::vector<FieldID> all = Fields();
+    ASSERT_GE(all.size(), 3u);
+    ASSERT_EQ(all[1], kName);
+    struct Case {
+        const char *name;
+        uint32_t command; // 0: the Delete key
+        bool copies;
+    } cases[] = {{"cut", IDM_CUT, true}, {"clear", IDM_CLEAR, false}, {"delete key", 0, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        PutText(CF_TEXT, "untouched");
+        ASSERT_NO_FATAL_FAILURE(Select(1, 0, 'c'));
+        if (c.command)
+            EXPECT_EQ(Command(c.command), 1);
+        else
+            SendMessageA(window_, WM_KEYDOWN, VK_DELETE, 0);
+        std::vector<FieldID> expected = all;
+        expected.erase(expected.begin() + 1);
+        EXPECT_EQ(Fields(), expected);
+        if (c.copies) {
+            // The whole column, one row a line.
+            const std::string copied = ClipboardText();
+            EXPECT_EQ(copied.rfind("Ada\r\n", 0), 0u) << copied.substr(0, 40);
+            size_t rows = 0;
+            for (size_t at = copied.find("\r\n"); at != std::string::npos; at = copied.find("\r\n", at + 2))
+                ++rows;
+            EXPECT_EQ(rows, 40u);
+        } else {
+            EXPECT_EQ(ClipboardText(), "untouched");
+        }
+        ASSERT_TRUE(view_->undoRecord);
+        EXPECT_FALSE(view_->undoRecord->HoldsContents());
+        EXPECT_EQ(Command(IDM_UNDO), 1);
+        EXPECT_EQ(Fields(), all);
+        EXPECT_EQ(view_->undoRecord, nullptr);
+        EXPECT_EQ(Found(), 40);
+        EXPECT_EQ(view_->yAxis->CellCount(), 40);
+    }
+}
+
+// A snapshot puts the header panes back where they stood when it was
+// taken, whatever was scrolled since.
+TEST_F(GridEditTest, ASnapshotRestoresTheHeaderPositions) {
+    ASSERT_NO_FATAL_FAILURE(Select(2, 12));
+    std::unique_ptr<VPos> at(view_->yAxis->PositionAt(12)->Clone());
+    Rows()->SetAllPositions(at.get());
+    view_->RememberGridState(nullptr);
+    std::unique_ptr<VPos> top(view_->yAxis->FirstPosition()->Clone());
+    Rows()->SetAllPositions(top.get());
+    ASSERT_NO_FATAL_FAILURE(Select(1, 0, 'c'));
+    ASSERT_EQ(Command(IDM_CLEAR), 1); // records a snapshot of its own
+    ASSERT_EQ(Fields().size(), 4u);
+    view_->RememberGridState(nullptr);
+    Rows()->SetAllPositions(at.get());
+    ASSERT_EQ(Command(IDM_UNDO), 1);
+    EXPECT_EQ(Fields().size(), 4u); // the later snapshot, taken without NAME
+    EXPECT_EQ(Rows()->firstPosition->GetIndex(), 0);
+}
+
+// Clear with a band of records deletes them after the question; No keeps
+// them.
+TEST_F(GridEditTest, ClearingARecordBandDeletesItsRecords) {
+    for (const auto &[answer, found] : {std::pair{IDNO, 40}, std::pair{IDYES, 39}}) {
+        g_answer = answer;
+        g_shown.clear();
+        ASSERT_NO_FATAL_FAILURE(Select(0, 3, 'r'));
+        EXPECT_EQ(Command(IDM_CLEAR), 1);
+        EXPECT_EQ(g_shown.size(), 1u);
+        EXPECT_EQ(Found(), found);
+        EXPECT_EQ(Fields().size(), 5u);
+    }
+}
+
+// With an open cell editor, Cut and Clear act on its text only.
+TEST_F(GridEditTest, AnOpenEditorCutsAndClearsItsOwnText) {
+    ASSERT_NO_FATAL_FAILURE(Select(1, 2));
+    SendMessageA(window_, WM_CHAR, 'Q', 0);
+    ASSERT_TRUE(view_->cellEditor);
+    HWND edit = view_->cellEditor->Window();
+    SetWindowTextA(edit, "Quill");
+    SendMessageA(edit, EM_SETSEL, 0, 2);
+    EXPECT_EQ(Command(IDM_CUT), 1);
+    EXPECT_EQ(ClipboardText(), "Qu");
+    SendMessageA(edit, EM_SETSEL, 0, 1);
+    EXPECT_EQ(Command(IDM_CLEAR), 1);
+    char text[32] = "";
+    GetWindowTextA(edit, text, sizeof text);
+    EXPECT_STREQ(text, "ll");
+    EXPECT_EQ(Fields().size(), 5u);
+    view_->activePane->EndCellEdit(1);
+}
+
+// Cut and Clear need a selected column or row band (or an open editor),
+// data that can change, and no print layout.
+TEST_F(GridEditTest, CutAndClearStatesFollowTheSelection) {
+    struct Case {
+        const char *name;
+        char band;
+        uint16_t mode;
+        bool ready;
+        int enabled;
+    } cases[] = {
+        {"one cell", 0, 0, true, 0},          {"column band", 'c', 0, true, 1},
+        {"row band", 'r', 0, true, 1},        {"print layout", 'c', kModePreview, true, 0},
+        {"data not ready", 'c', 0, false, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ClearGridSelection(view_, 0);
+        ASSERT_NO_FATAL_FAILURE(Select(1, 1, c.band));
+        doc_.modeWord = uint16_t((doc_.modeWord & ~kModePreview) | c.mode);
+        static bool ready;
+        ready = c.ready;
+        ViewServices().checkDataReady = [](HGLOBAL, int) { return ready ? 1 : 0; };
+        EXPECT_EQ(GridCommandEnabled(view_, IDM_CUT), c.enabled);
+        EXPECT_EQ(GridCommandEnabled(view_, IDM_CLEAR), c.enabled);
+        doc_.modeWord &= uint16_t(~kModePreview);
+    }
+}
+
+// The message a paste into fields of a type mask gives: picture fields and
+// the types of bits 14 and 15 take no text.
+TEST(GridPasteTypes, RefusalsByTheFieldTypeMask) {
+    struct Case {
+        uint32_t mask;
+        int32_t message, text;
+    } cases[] = {
+        {0x0003, 0, 0},
+        {0x0040, kMsgPasteFieldTypeRefuses, IDS_TYPE_PICTURE},
+        {0x4002, kMsgPasteFieldTypeRefuses, IDS_TYPE_FORMULA},
+        {0x4040, kMsgPasteFieldTypeRefuses, IDS_TYPE_PICTURE},
+        {0x8001, kMsgPasteFieldsRefuse, 0},
+    };
+    for (const Case &c : cases) {
+        int32_t text = -1;
+        EXPECT_EQ(PasteRefusalFor(c.mask, &text), c.message) << c.mask;
+        EXPECT_EQ(text, c.text) << c.mask;
+    }
+}
+
+// A paste whose block covers a field that takes no text is refused with
+// the type's name, writes nothing and is not offered by the menu.
+TEST_F(GridEditTest, APasteOntoAPictureFieldIsRefusedByName) {
+    AFieldEntry *name = JoinGetField(join_, kName);
+    ASSERT_TRUE(name);
+    const uint32_t type = name->desc.type;
+    PutText(TvTextFormat(), "9\x03Pic\x0b");
+    ASSERT_NO_FATAL_FAILURE(Select(0, 0));
+    EXPECT_EQ(GridCommandEnabled(view_, IDM_PASTE), 1);
+    name->desc.type = 6;
+    EXPECT_EQ(SelectionFieldTypeMask(view_), 1u << kFieldNumber); // the current cell's field
+    ASSERT_NO_FATAL_FAILURE(Select(1, 0));
+    EXPECT_EQ(GridCommandEnabled(view_, IDM_PASTE), 0);
+    ASSERT_NO_FATAL_FAILURE(Select(0, 0));
+    EXPECT_EQ(Command(IDM_PASTE), 1);
+    name->desc.type = type;
+    ASSERT_EQ(g_shown.size(), 1u);
+    EXPECT_EQ(g_shown[0], "Text cannot be pasted into Picture fields.");
+    EXPECT_EQ(view_->undoRecord, nullptr);
+    char text[64] = "";
+    ASSERT_EQ(GoToGridRecord(view_, 1), 1);
+    ASSERT_GE(GetFieldText(text, sizeof text, kNum, 0, static_cast<AJoinRecord *>(doc_.editState.record)), 0);
+    EXPECT_EQ(std::atof(text), 1.5);
+}
+
+// The BORN text of the record of 1-based number.
+std::string BornOf(mmViewWin *view, int number) {
+    char text[64] = "";
+    if (!GoToGridRecord(view, number) ||
+        GetFieldText(text, sizeof text, kBorn, 0, static_cast<AJoinRecord *>(Doc()->editState.record)) < 0)
+        return "<none>";
+    return text;
+}
+
+// Today's date into a date cell: through an open editor its whole text is
+// replaced, without one the cell is written; both as typing it would.
+TEST_F(GridEditTest, TodaysDateGoesIntoTheCurrentCell) {
+    char today[64] = "";
+    FormatCurrentDate(today, sizeof today);
+    const std::string before = BornOf(view_, 3);
+    // Typed by hand into record 2, for comparison.
+    ASSERT_NO_FATAL_FAILURE(Select(2, 1));
+    SendMessageA(window_, WM_CHAR, '1', 0);
+    ASSERT_TRUE(view_->cellEditor);
+    SetWindowTextA(view_->cellEditor->Window(), today);
+    SendMessageA(window_, WM_CHAR, '\r', 0);
+    const std::string typed = BornOf(view_, 2);
+    ASSERT_NE(typed, before);
+
+    ASSERT_NO_FATAL_FAILURE(Select(2, 2));
+    SendMessageA(window_, WM_CHAR, '7', 0);
+    ASSERT_TRUE(view_->cellEditor);
+    SetWindowTextA(view_->cellEditor->Window(), "12/31/99");
+    SendMessageA(view_->cellEditor->Window(), EM_SETSEL, 0, 2);
+    EXPECT_EQ(Command(IDM_INSERT_DATE), 1);
+    char text[64] = "";
+    GetWindowTextA(view_->cellEditor->Window(), text, sizeof text);
+    EXPECT_STREQ(text, today); // a date field takes it whole
+    view_->activePane->EndCellEdit(1);
+
+    ASSERT_NO_FATAL_FAILURE(Select(2, 2));
+    ASSERT_EQ(view_->cellEditor, nullptr);
+    EXPECT_EQ(Command(IDM_INSERT_DATE), 1);
+    EXPECT_EQ(BornOf(view_, 3), typed);
+    EXPECT_EQ(Command(IDM_INSERT_VALUE), 1); // not available: nothing written
+    EXPECT_EQ(InsertFieldValue(view_, IDM_INSERT_VALUE), 0);
+}
+
+// The date goes into text, date and memo fields, the time into text, time
+// and memo fields; neither into numbers or yes/no fields.
+TEST_F(GridEditTest, DateAndTimeStatesFollowTheFieldType) {
+    struct Case {
+        int column;
+        int date, time;
+    } cases[] = {{0, 0, 0}, {1, 1, 1}, {2, 1, 0}, {3, 1, 1}, {4, 0, 0}};
+    for (const Case &c : cases) {
+        ASSERT_NO_FATAL_FAILURE(Select(c.column, 0));
+        EXPECT_EQ(GridCommandEnabled(view_, IDM_INSERT_DATE), c.date) << c.column;
+        EXPECT_EQ(GridCommandEnabled(view_, IDM_INSERT_TIME), c.time) << c.column;
+    }
+}
+
+// The status bar's text of a selected band of columns: the field names of
+// its ends; nothing for a cell, a row band or a buffer of one character.
+TEST_F(GridEditTest, DescribesASelectedBandOfColumns) {
+    struct Case {
+        const char *name;
+        int first, last; // columns; -1: a row band; -2: one cell
+        int32_t length;
+        const char *text;
+    } cases[] = {
+        {"one column", 1, 1, 64, "NAME"}, {"three columns", 1, 3, 64, "NAME..NOTES"},
+        {"cut short", 1, 3, 7, "NAME.."}, {"length one", 1, 1, 1, ""},
+        {"a row band", -1, -1, 64, ""},   {"one cell", -2, -2, 64, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ClearGridSelection(view_, 0);
+        if (c.first >= 0) {
+            ASSERT_NO_FATAL_FAILURE(Select(c.first, 0, 'c'));
+            std::unique_ptr<VPos> from(view_->xAxis->PositionAt(c.first)->Clone());
+            std::unique_ptr<VPos> to(view_->xAxis->PositionAt(c.last)->Clone());
+            SetSpan(&view_->xAxis->span, from.get(), to.get());
+        } else {
+            ASSERT_NO_FATAL_FAILURE(Select(0, 2, c.first == -1 ? 'r' : 0));
+        }
+        char text[64];
+        std::memset(text, 'x', sizeof text);
+        EXPECT_EQ(DescribeGridSelection(view_, text, c.length), 1);
+        EXPECT_STREQ(text, c.text);
+    }
+    char none[4] = "abc";
+    view_->xAxis->span.start.reset();
+    EXPECT_EQ(DescribeGridSelection(nullptr, none, 4), 0);
+    EXPECT_STREQ(none, "");
+}
+
+VItem *ColumnItem(mmViewWin *view, int column) { return view->xAxis->ItemAt(view->xAxis->PositionAt(column)); }
+
+// A selection across both axes keeps its common formats: reading the option
+// twice gathers once, until the selection changes.
+TEST_F(GridEditTest, TheOptionOfABothAxesSelectionIsGatheredOnce) {
+    ASSERT_NO_FATAL_FAILURE(Select(1, 0, 'c'));
+    std::unique_ptr<VPos> row(view_->yAxis->PositionAt(2)->Clone());
+    SetSpan(&view_->yAxis->span, row.get(), row.get());
+    auto *format = new VCellFormatEx();
+    format->option = 5;
+    ColumnItem(view_, 1)->SetCellFormat(format);
+    SelectionStyle style;
+    ASSERT_EQ(GetSelectionCellStyle(view_, kSelectionOption, &style), 1);
+    EXPECT_EQ(style.option, 5);
+    format->option = 9;
+    ASSERT_EQ(GetSelectionCellStyle(view_, kSelectionOption, &style), 1);
+    EXPECT_EQ(style.option, 5); // the kept format
+    DropSelectionFormatCache(view_);
+    ASSERT_EQ(GetSelectionCellStyle(view_, kSelectionOption, &style), 1);
+    EXPECT_EQ(style.option, 9);
+}
+
+// A colour set on a selected column goes into its cells' format and can be
+// undone; a view that renders for a table object records no undo.
+TEST_F(GridEditTest, ASelectionColourIsUndoableUnlessTheViewSaysNot) {
+    constexpr uint32_t kRed = 0x0000FF;
+    for (const bool withoutUndo : {false, true}) {
+        SCOPED_TRACE(withoutUndo);
+        view_->undoRecord.reset();
+        view_->renderFlags = withoutUndo ? kRenderFormatsWithoutUndo : 0;
+        ASSERT_NO_FATAL_FAILURE(Select(2, 0, 'c'));
+        SelectionStyle style;
+        style.colours.fillColour = kRed;
+        EXPECT_EQ(ApplySelectionCellStyle(view_, kSelectionColours, style, kSetFillColour), 1);
+        VCellFormat *cells = ColumnItem(view_, 2)->GetCellFormat();
+        ASSERT_TRUE(cells);
+        EXPECT_EQ(cells->style.fillColour, kRed);
+        EXPECT_EQ(view_->undoRecord != nullptr, !withoutUndo);
+        if (!withoutUndo) {
+            EXPECT_EQ(Command(IDM_UNDO), 1);
+            VCellFormat *after = ColumnItem(view_, 2)->GetCellFormat();
+            EXPECT_TRUE(!after || after->style.fillColour != kRed);
+        }
+    }
+    view_->renderFlags = 0;
+}
+
+// Pasting copied formats: the cell pair goes into the cells, the header
+// pair into the headings; a copy without a header pair leaves the headings.
+TEST_F(GridEditTest, PastedFormatsApplyTheirPairsOnly) {
+    constexpr uint32_t kBlue = 0xFF0000;
+    struct Case {
+        bool header;
+    } cases[] = {{false}, {true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.header);
+        ASSERT_NO_FATAL_FAILURE(Select(3, 0, 'c'));
+        ColumnItem(view_, 3)->SetHeaderFormat(nullptr);
+        ColumnItem(view_, 3)->SetCellFormat(nullptr);
+        SelectionFormats copied;
+        copied.cellSource = std::make_unique<VCellFormat>();
+        copied.cellSource->style.fillColour = kBlue;
+        if (c.header) {
+            copied.headerSource = std::make_unique<VCellFormat>(true);
+            copied.headerSource->style.fillColour = kBlue;
+        }
+        PasteSelectionFormats(view_, copied);
+        ASSERT_TRUE(ColumnItem(view_, 3)->GetCellFormat());
+        EXPECT_EQ(ColumnItem(view_, 3)->GetCellFormat()->style.fillColour, kBlue);
+        const VCellFormat *heading = ColumnItem(view_, 3)->GetHeaderFormat();
+        EXPECT_EQ(heading && heading->style.fillColour == kBlue, c.header);
+        EXPECT_TRUE(view_->undoRecord);
+    }
+    // A copy of the selection holds both pairs, with the pasted colour.
+    const std::unique_ptr<SelectionFormats> copy = CopySelectionFormats(view_);
+    ASSERT_TRUE(copy->cellSource);
+    ASSERT_TRUE(copy->headerSource);
+    EXPECT_EQ(copy->cellSource->style.fillColour, kBlue);
+}
+
+} // namespace

@@ -1,0 +1,190 @@
+// A worksheet's page set-up (File > Page Setup): Cancel changes nothing;
+// another paper on the same printer replaces the view's device mode. Its
+// print layout: header and footer by the grid's flags, a field box and a
+// heading for every column, the document as it was afterwards.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "kestrane/grid/panes/tests/grid_view_fixture.h"
+#include "kestrane/formview/objtable.h"
+#include "kestrane/formview/viewdata.h"
+#include "kestrane/grid/view/view_print.h"
+#include "kestrane/objects/view_areas.h"
+#include "kestrane/res/kestrane_commands.h"
+#include "kestrane/shell/appstate.h"
+#include "kestrane/shell/resources.h"
+#include "kestrane/viewsvc/docdata.h"
+#include "kestrane/viewsvc/printer.h"
+#include "kestrane/viewsvc/tests/page_setup_answer.h"
+#include "kestrane/viewsvc/zoom.h"
+#include "platform/kernel/memory.h"
+#include "platform/testkit/testkit.h"
+
+namespace {
+
+using namespace grid_view_test;
+
+// Document units of inches.
+int32_t Inches(double n) { return int32_t(n * 1440) * kDocUnitsPerPixel; }
+
+short PaperOf(HGLOBAL mode) {
+    const short paper = static_cast<DEVMODEA *>(GlobalLock(mode))->dmPaperSize;
+    GlobalUnlock(mode);
+    return paper;
+}
+
+TEST_F(GridViewTest, PageSetupTakesTheChosenPaperAndCancelKeepsTheView) {
+    ASSERT_TRUE(testkit::CopyFromBuild("kestraneen.res"));
+    ASSERT_TRUE(testkit::CopyFromBuild("zvcprr10.so"));
+    ASSERT_TRUE(LoadLanguageModule());
+    // The window's set-up looked for the printer library before it was
+    // there: start again with it.
+    StopPrinterServices();
+    GetPrinterInfoDC();
+    const std::string device = GetPrinterDevice();
+    ViewData v{};
+    v.pageRect = RECT{0, 0, Inches(8.5), Inches(11)};
+    v.bodyRect = RECT{Inches(0.5), Inches(0.5), Inches(8), Inches(10.5)};
+    v.printerSetup = GetPrinterDevMode(nullptr);
+    ASSERT_TRUE(v.printerSetup);
+    const short paperBefore = PaperOf(v.printerSetup);
+    ASSERT_NE(paperBefore, short(DMPAPER_A4));
+    void *savedView = AppState().currentViewData;
+    AppState().currentViewData = &v;
+    struct Case {
+        int button;
+        short paper;
+    } cases[] = {{IDCANCEL, paperBefore}, {IDOK, short(DMPAPER_A4)}};
+    for (const Case &c : cases) {
+        std::string shownWidth;
+        const HGLOBAL before = v.printerSetup;
+        page_setup_test::AnswerWithA4(c.button, &shownWidth);
+        EXPECT_EQ(view_->HandleCommand(window_, IDM_PAGE_SETUP, 0, 0), 1);
+        EXPECT_EQ(shownWidth, "500") << c.button; // the view's half-inch margin
+        ASSERT_TRUE(v.printerSetup) << c.button;
+        if (c.button == IDCANCEL) {
+            EXPECT_EQ(v.printerSetup, before);
+        }
+        EXPECT_EQ(PaperOf(v.printerSetup), c.paper) << c.button;
+        EXPECT_EQ(GetPrinterDevice(), device);
+    }
+    AppState().currentViewData = savedView;
+    GlobalFree(v.printerSetup);
+    FreeViewAreaList(&v);
+    StopPrinterServices();
+    FreeLanguageModule();
+}
+
+std::vector<uint16_t> g_parts;
+
+class PrintLayoutTest : public GridViewTest {
+  protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(GridViewTest::SetUp());
+        InstallObjectTableServices();
+        InstallViewAreaServices();
+        sheet_ = CreateViewData(join_, kViewKindForm, nullptr, ViewListing::Unlisted);
+        ASSERT_TRUE(sheet_);
+        AppState().currentViewData = GlobalLock(sheet_);
+        AppState().currentViewDataHandle = sheet_;
+        doc_.currentView = sheet_;
+        doc_.modeWord = kModeRecordsShown;
+        g_parts.clear();
+        GridViewServices().makePrintPart = [](uint16_t part, const AreaRef &, const char *) {
+            g_parts.push_back(part);
+        };
+    }
+    void TearDown() override {
+        GridViewServices().makePrintPart = nullptr;
+        DropGridPrintLayout(view_);
+        AppState().currentViewData = nullptr;
+        AppState().currentViewDataHandle = HGLOBAL();
+        doc_.currentView = HGLOBAL();
+        GlobalUnlock(sheet_);
+        DestroyViewData(sheet_);
+        GridViewTest::TearDown();
+    }
+    struct Made {
+        int32_t header = 0, footer = 0; // heights
+        int fields = 0, headings = 0, unmarked = 0;
+    };
+    // What the layout made for the grid's flags holds.
+    Made Layout(uint16_t flags) {
+        Made m;
+        view_->gridFlags = flags;
+        DropGridPrintLayout(view_);
+        view_->printLayout = MakeGridPrintLayout(view_, HGLOBAL());
+        if (!view_->printLayout)
+            return m;
+        const auto *lv = static_cast<const ViewData *>(GlobalLock(view_->printLayout));
+        m.header = lv->areaRect[0].bottom - lv->areaRect[0].top;
+        m.footer = lv->areaRect[1].bottom - lv->areaRect[1].top;
+        auto *table = static_cast<ObjectTableDescriptor *>(lv->objectTable);
+        GlobalUnlock(view_->printLayout);
+        void *kept = AppState().currentViewData;
+        AppState().currentViewData = GlobalLock(view_->printLayout);
+        EXPECT_EQ(CurrentObjectTable(), table);
+        for (uint16_t i = 1; DesignObject *o = ObjectAt(i); ++i) {
+            if (!o->proc)
+                continue;
+            if (!(o->areaWord & 0x8000))
+                ++m.unmarked;
+            else if (o->area.code == 1)
+                ++m.headings;
+            else
+                ++m.fields;
+        }
+        GlobalUnlock(view_->printLayout);
+        AppState().currentViewData = kept;
+        return m;
+    }
+    HGLOBAL sheet_ = HGLOBAL();
+};
+
+TEST_F(PrintLayoutTest, HeaderAndFooterFollowTheGridFlags) {
+    const Made plain = Layout(0);
+    EXPECT_GT(plain.header, 0); // the headings' room
+    EXPECT_TRUE(g_parts.empty());
+    struct Case {
+        uint16_t flags;
+        int32_t header, footer;
+        std::vector<uint16_t> parts;
+    } cases[] = {
+        {0x0001, 8960 + plain.header, plain.footer, {0x0001}},
+        {0x000c, plain.header, 5120, {0x0004, 0x0008}},
+        {0x0004, plain.header, 5120, {0x0004}},
+        {0x0002, plain.header, plain.footer, {}},
+    };
+    for (const Case &c : cases) {
+        g_parts.clear();
+        const Made m = Layout(c.flags);
+        EXPECT_EQ(m.header, c.header) << c.flags;
+        EXPECT_EQ(m.footer, c.footer) << c.flags;
+        EXPECT_EQ(g_parts, c.parts) << c.flags;
+    }
+}
+
+// Every column gets its field box and heading, also when the columns are
+// wider together than the page's body; the document is as it was.
+TEST_F(PrintLayoutTest, EveryColumnIsLaidOutAndTheDocumentRestored) {
+    for (VItem *item : static_cast<VListAxis *>(view_->xAxis)->items)
+        item->SetSize(2000 * AppState().twipsPerPixel);
+    join_->changed = 0;
+    const uint16_t mode = doc_.modeWord, state = doc_.stateFlags;
+    const int32_t zoom = doc_.zoomDivisor;
+    const Made m = Layout(0);
+    const int columns = int(static_cast<VListAxis *>(view_->xAxis)->items.size());
+    EXPECT_EQ(m.fields, columns);
+    EXPECT_EQ(m.headings, columns);
+    EXPECT_EQ(m.unmarked, 0);
+    EXPECT_EQ(AppState().currentViewDataHandle, sheet_);
+    EXPECT_EQ(doc_.currentView, sheet_);
+    EXPECT_EQ(doc_.modeWord, mode);
+    EXPECT_EQ(doc_.stateFlags, state);
+    EXPECT_EQ(doc_.zoomDivisor, zoom);
+    EXPECT_EQ(join_->changed, 0);
+}
+
+} // namespace

@@ -1,0 +1,58 @@
+// The formats of what is selected in a grid view: read for the properties
+// palette and the style commands, changed by them (undoably, unless the
+// view renders for a table object), and copied as a whole for a later
+// paste (the format painter).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "kestrane/grid/model/cell_format.h"
+#include "kestrane/grid/model/cell_range.h"
+#include "kestrane/grid/view/view_window.h"
+
+// What an entry reads or changes.
+enum : uint32_t {
+    kSelectionFont = 0x01,
+    kSelectionColours = 0x02,
+    kSelectionFlagBits = 0x04,
+    kSelectionOption = 0x08,
+    kSelectionWithHeaders = 0x10, // reading the font: the header formats too
+};
+// Colour flags of a change: which colours it sets.
+enum : uint32_t {
+    kSetLineColour = 0x0001,
+    kSetFillColour = 0x0002,
+    kSetShadowColour = 0x0004,
+    kSetTextColour = 0x2000,
+};
+// A render flag of views that keep no undo state while their formats
+// change (a table object's grid).
+constexpr uint32_t kRenderFormatsWithoutUndo = 0x0040;
+
+struct SelectionStyle {
+    FontSpec font{};
+    ObjectDrawStyle colours{}; // line, fill, text and shadow colour, line width and style
+    uint16_t flagBits = 0;     // the low four bits of the format's first word
+    uint16_t option = 0;
+    uint16_t secondOption = 0;
+};
+
+// The common format of the selection: what asks for (one of the kSelection
+// bits). 0 without axes, a selection or while the document redraws.
+int32_t GetSelectionCellStyle(mmViewWin *view, uint32_t what, SelectionStyle *out);
+// Sets what (kSelection bits) of style on the selection; colourFlags say
+// which colours. 0 when nothing could be changed.
+int32_t ApplySelectionCellStyle(mmViewWin *view, uint32_t what, const SelectionStyle &style, uint32_t colourFlags);
+
+// A copy of the selection's formats: the header pair and the cell pair
+// (each a common format and what agreed in it), each possibly none.
+struct SelectionFormats {
+    std::unique_ptr<VCellFormat> headerSource, cellSource;
+    FormatAgreement headerAgreement{}, cellAgreement{};
+};
+std::unique_ptr<SelectionFormats> CopySelectionFormats(mmViewWin *view);
+// Applies a copy onto the view's selection (undoably).
+void PasteSelectionFormats(mmViewWin *view, const SelectionFormats &formats);
+// Drops the view's cached common formats (the selection changed).
+void DropSelectionFormatCache(mmViewWin *view);

@@ -1,0 +1,298 @@
+// Page set-up and printing of a worksheet view.
+#include "kestrane/grid/view/view_print.h"
+
+#include <cstring>
+
+#include "kestrane/formview/fieldbox.h"
+#include "kestrane/formview/kinds.h"
+#include "kestrane/formview/objtable.h"
+#include "kestrane/formview/pagemetrics.h"
+#include "kestrane/formview/viewdata.h"
+#include "kestrane/grid/model/axes.h"
+#include "kestrane/grid/model/items.h"
+#include "kestrane/grid/view/view_render.h"
+#include "kestrane/objects/containers.h"
+#include "kestrane/objects/geometry.h"
+#include "kestrane/objects/object_kinds.h"
+#include "kestrane/objects/page_cache.h"
+#include "kestrane/objects/text_object.h"
+#include "kestrane/objects/view_areas.h"
+#include "kestrane/shell/appstate.h"
+#include "kestrane/viewsvc/docdata.h"
+#include "kestrane/viewsvc/drawstyle.h"
+#include "kestrane/viewsvc/page_setup.h"
+#include "kestrane/viewsvc/print.h"
+#include "kestrane/viewsvc/printer.h"
+#include "kestrane/viewsvc/zoom.h"
+#include "platform/kernel/memory.h"
+#include "platform/user/user.h"
+
+int32_t mmViewWin::SetUpPage(int32_t printerChange, HGLOBAL devMode) {
+    ViewData *v = View();
+    if (!v)
+        return 0;
+    int changed = 0, printer = printerChange ? 1 : 0;
+    if (devMode || printerChange) {
+        // Given data (none for a printer change alone) replaces the view's.
+        if (v->printerSetup && v->printerSetup != devMode)
+            GlobalFree(v->printerSetup);
+        v->printerSetup = devMode;
+        changed = 1;
+    } else {
+        HGLOBAL mode = v->printerSetup;
+        changed = RunPageSetup(&mode, &printer);
+        if ((v = View()) == nullptr)
+            return 0;
+        // The dialog answers the device mode it leaves (the same block, a
+        // new one, or none for a printer without one).
+        if (changed)
+            v->printerSetup = mode;
+        if (HWND host = HostWindow())
+            InvalidateRect(host, nullptr, TRUE);
+    }
+    if (!changed)
+        return 0;
+    if (printer)
+        RelayoutAllDocuments(HGLOBAL());
+    else
+        UpdateViewPageMetrics();
+    DropGridPrintLayout(this);
+    return 1;
+}
+
+namespace {
+
+// Document units per logical unit (twip).
+constexpr int32_t kUnitsPerTwip = 16;
+// Heights of the page header with the title and of the page footer with
+// the date or page number, in document units.
+constexpr int32_t kTitleHeaderHeight = 8960;
+constexpr int32_t kDateFooterHeight = 5120;
+// Grid flags: a title in the page header, the date and the page number in
+// the footer.
+constexpr uint16_t kGridFlagTitle = 0x0001;
+constexpr uint16_t kGridFlagDate = 0x0004;
+constexpr uint16_t kGridFlagPageNumber = 0x0008;
+// Bit of a design object's area word marking what the layout generated.
+constexpr uint16_t kGeneratedMark = 0x8000;
+constexpr uint16_t kLayoutSecondFlag = 0x0002;
+constexpr AreaRef kPageHeader{1, nullptr};
+constexpr AreaRef kPageFooter{2, nullptr};
+
+// A copy of a device mode block (null for none or without memory).
+HGLOBAL CopyDevMode(HGLOBAL mode) {
+    if (!mode)
+        return HGLOBAL();
+    const size_t size = GlobalSize(mode);
+    HGLOBAL copy = size ? GlobalAlloc(GMEM_MOVEABLE, size) : HGLOBAL();
+    const void *from = copy ? GlobalLock(mode) : nullptr;
+    void *to = from ? GlobalLock(copy) : nullptr;
+    if (to)
+        std::memcpy(to, from, size);
+    if (to)
+        GlobalUnlock(copy);
+    if (from)
+        GlobalUnlock(mode);
+    if (copy && !to) {
+        GlobalFree(copy);
+        return HGLOBAL();
+    }
+    return copy;
+}
+
+// Adds templ (made) to area marked as generated; false when refused.
+bool AddGenerated(DesignObject &templ, const AreaRef &area) {
+    templ.area = area;
+    const uint16_t index = AddDesignObject(templ, 0, area);
+    DesignObject *o = index ? ObjectAt(index) : nullptr;
+    if (!o) {
+        SendObjectMessage(&templ, ObjMsgDestroy, 0, 0);
+        return false;
+    }
+    o->areaWord |= kGeneratedMark;
+    return true;
+}
+
+// A field box of field at rect (absolute) in the body, without a label.
+bool AddColumnField(FieldID field, const RECT &rect, const AreaRef &body) {
+    DesignObject templ{};
+    SetAreaOriginFromRef(body);
+    if (!SetObjectKindProc(ObjField, &templ) || !templ.proc)
+        return false;
+    FieldBoxCreateSpec spec;
+    spec.field = field;
+    spec.rect = rect;
+    spec.labelBits = 0;
+    if (!SendObjectMessage(&templ, ObjMsgCreate, 0, reinterpret_cast<uintptr_t>(&spec)))
+        return false;
+    return AddGenerated(templ, body);
+}
+
+// A heading text at rect (absolute) in the page header.
+bool AddColumnHeading(const char *text, const RECT &rect) {
+    DesignObject templ{};
+    SetAreaOriginFromRef(kPageHeader);
+    if (!SetObjectKindProc(ObjText, &templ) || !templ.proc)
+        return false;
+    CreateRecord record = ProcessCreateRecord();
+    record.rect = rect;
+    TextCreate create{&record, text ? text : ""};
+    if (!SendObjectMessage(&templ, ObjMsgCreate, kTextCreateWithText, reinterpret_cast<uintptr_t>(&create)))
+        return false;
+    return AddGenerated(templ, kPageHeader);
+}
+
+// The page header stands on the body's top and the footer under its
+// bottom, each keeping its height: the printed rows start at the body, the
+// header's objects above them.
+void PlaceStripsAroundBody() {
+    ViewData *v = View();
+    if (!v)
+        return;
+    const RECT body = v->bodyRect;
+    RECT &header = v->areaRect[0];
+    RECT &footer = v->areaRect[1];
+    const int32_t headerHeight = header.bottom - header.top, footerHeight = footer.bottom - footer.top;
+    header = RECT{body.left, body.top - headerHeight, body.right, body.top};
+    footer = RECT{body.left, body.bottom, body.right, body.bottom + footerHeight};
+    RecomputeViewLayout(nullptr);
+}
+
+} // namespace
+
+int32_t LayOutTableColumnsForPrint(mmViewWin *view, HGLOBAL layout) {
+    auto *list = view ? dynamic_cast<VListAxis *>(view->xAxis) : nullptr;
+    ViewData *v = View();
+    if (!list || !layout || !v || AppState().currentViewDataHandle != layout)
+        return 0;
+    const AreaRef body{kAreaContainerBody, static_cast<PanelContainer *>(v->rootContainer)};
+    const RECT bodyRect = GetAreaRect(body);
+    const RECT header = GetAreaRect(kPageHeader);
+    const int32_t rowHeight = kUnitsPerTwip * view->yAxis->RowItemSize();
+    const int32_t headingHeight = kUnitsPerTwip * list->HeaderSize();
+    int32_t x = bodyRect.left, placed = 0;
+    // Every column is laid out, also past the body's right edge: the
+    // printed page takes what fits, nothing is dropped.
+    for (VItem *item : list->items) {
+        const int32_t width = item ? kUnitsPerTwip * item->GetDrawSize() : 0;
+        if (width <= 0)
+            continue;
+        const RECT cell{x, bodyRect.top, x + width, bodyRect.top + rowHeight};
+        const RECT heading{x, header.bottom - headingHeight, x + width, header.bottom};
+        if (AddColumnField(item->GetFieldId(), cell, body) && AddColumnHeading(item->GetHeading(), heading))
+            ++placed;
+        x += width;
+    }
+    RecomputeViewLayout(nullptr);
+    return placed;
+}
+
+HGLOBAL MakeGridPrintLayout(mmViewWin *view, HGLOBAL existing) {
+    DocumentData *d = Doc();
+    ViewData *current = View();
+    if (!view || !view->HasParts() || !d || !current)
+        return HGLOBAL();
+    HGLOBAL layout = existing ? existing : CreateViewData(d->join, kViewKindReport, nullptr, ViewListing::Unlisted);
+    if (!layout)
+        return HGLOBAL();
+    if (auto *lv = static_cast<ViewData *>(GlobalLock(layout))) {
+        HGLOBAL setup = CopyDevMode(current->printerSetup);
+        if (lv->printerSetup)
+            GlobalFree(lv->printerSetup);
+        lv->printerSetup = setup;
+        lv->viewFlags2 |= kLayoutSecondFlag;
+        lv->viewFlags = kViewKindReport;
+        lv->gridObject = nullptr;
+        GlobalUnlock(layout);
+    }
+    const uint8_t changed = d->join ? d->join->changed : 0;
+    const HGLOBAL kept = view->printLayout;
+    const int32_t keptZoom = d->zoomDivisor;
+    view->printLayout = layout;
+    EnterRenderContext(view, false);
+    d->zoomDivisor = kZoomHundredPercent;
+    ResetDrawingObjects();
+    d->modeWord = uint16_t((d->modeWord & ~kModeRecordsShown) | kModeDesign);
+    if (view->gridFlags & kGridFlagTitle) {
+        RECT r = GetAreaRect(kPageHeader);
+        r.bottom = r.top + kTitleHeaderHeight;
+        SetAreaRect(kPageHeader, r);
+        if (GridViewServices().makePrintPart)
+            GridViewServices().makePrintPart(kGridFlagTitle, kPageHeader, view->title.c_str());
+    }
+    if (view->gridFlags & (kGridFlagDate | kGridFlagPageNumber)) {
+        RECT r = GetAreaRect(kPageFooter);
+        r.top = r.bottom - kDateFooterHeight;
+        SetAreaRect(kPageFooter, r);
+        for (uint16_t part : {kGridFlagDate, kGridFlagPageNumber})
+            if ((view->gridFlags & part) && GridViewServices().makePrintPart)
+                GridViewServices().makePrintPart(part, kPageFooter, nullptr);
+    }
+    if (dynamic_cast<VListAxis *>(view->xAxis)) {
+        // Room for the headings below what the header holds.
+        const int32_t p = AppState().twipsPerPixel > 0 ? AppState().twipsPerPixel : 1;
+        RECT r = GetAreaRect(kPageHeader);
+        r.bottom += kUnitsPerTwip * (view->xAxis->HeaderSize() + 3 * p);
+        SetAreaRect(kPageHeader, r);
+        PlaceStripsAroundBody();
+        r = GetAreaRect(kPageHeader);
+        // The body is one row high below the headings: the report repeats
+        // it for every record.
+        if (ViewData *lv = View(); lv && lv->rootContainer) {
+            auto *root = static_cast<PanelContainer *>(lv->rootContainer);
+            root->rect.top = r.bottom + kUnitsPerTwip * p;
+            root->rect.bottom = root->rect.top + kUnitsPerTwip * view->yAxis->RowItemSize();
+            RecomputeViewLayout(nullptr);
+        }
+        LayOutTableColumnsForPrint(view, layout);
+    }
+    LeaveRenderContext(view, false);
+    view->printLayout = kept;
+    d->zoomDivisor = keptZoom;
+    ResetDrawingObjects();
+    if (d->join && !changed)
+        d->join->changed = 0;
+    return layout;
+}
+
+void DropGridPrintLayout(mmViewWin *view) {
+    if (!view || !view->printLayout)
+        return;
+    if (auto *lv = static_cast<ViewData *>(GlobalLock(view->printLayout))) {
+        if (lv->printerSetup)
+            GlobalFree(lv->printerSetup);
+        lv->printerSetup = HGLOBAL();
+        GlobalUnlock(view->printLayout);
+    }
+    DestroyViewData(view->printLayout);
+    view->printLayout = HGLOBAL();
+}
+
+int32_t PrintGridView(mmViewWin *view, uint16_t mode) {
+    if (!view || !view->HasParts())
+        return 0;
+    HWND host = view->HostWindow();
+    if (view->cellEditor && view->activePane && !view->activePane->EndCellEdit(0))
+        return 0;
+    // A fresh layout: the grid may have changed since the last print.
+    DropGridPrintLayout(view);
+    view->printLayout = MakeGridPrintLayout(view, HGLOBAL());
+    if (!view->printLayout)
+        return 0;
+    EnterRenderContext(view, false);
+    DocumentData *d = Doc();
+    // The document's page rows are laid out for the layout alone, and for
+    // the document's own views again afterwards.
+    if (d) {
+        d->modeWord &= uint16_t(~kModeDesign);
+        TruncatePageCache(d, 0);
+    }
+    const int32_t printed = PrintDocument(host ? GetParent(host) : HWND(), mode, nullptr);
+    if ((d = Doc()) != nullptr)
+        TruncatePageCache(d, 0);
+    LeaveRenderContext(view, false);
+    // The layout is kept for a later print only while nothing changes it:
+    // it goes now, whatever the print did.
+    DropGridPrintLayout(view);
+    return printed;
+}

@@ -1,0 +1,24 @@
+// Printing a worksheet: its print layout, a report-like view block of its
+// own that stands in for the document's view while the worksheet prints.
+// A table grid's layout has one field box per column in the body and the
+// column's heading above it in the page header (both marked as generated);
+// the grid's flags size the page header for a title (8960 units) and the
+// page footer for the date and page number (5120 units), whose parts come
+// through GridViewHooks::makePrintPart.
+#pragma once
+
+#include <cstdint>
+
+#include "kestrane/grid/view/view_window.h"
+
+// The layout made into existing (or a new block when none): its handle,
+// none when it cannot be made. The document's current view, zoom, mode
+// and state words and the join's changed byte are as they were after.
+HGLOBAL MakeGridPrintLayout(mmViewWin *view, HGLOBAL existing);
+// The field boxes and headings of the columns, with the layout current;
+// the number of columns placed.
+int32_t LayOutTableColumnsForPrint(mmViewWin *view, HGLOBAL layout);
+// Frees the view's print layout (none after).
+void DropGridPrintLayout(mmViewWin *view);
+// Prints the worksheet through its print layout (PrintDocument's mode).
+int32_t PrintGridView(mmViewWin *view, uint16_t mode);
