@@ -1,5 +1,5 @@
-// The design view's insert commands: a new panel of the body container and
-// a repeating panel of fields.
+// The design view's insert commands: a new panel of the body container, a
+// repeating panel of fields and a picture object from a file.
 #include "kestrane/formview/design_insert.h"
 
 #include <algorithm>
@@ -7,6 +7,7 @@
 
 #include "kestrane/formview/design_select.h"
 #include "kestrane/formview/design_services.h"
+#include "kestrane/formview/design_undo.h"
 #include "kestrane/formview/fieldbox.h"
 #include "kestrane/formview/kinds.h"
 #include "kestrane/formview/objtable.h"
@@ -16,11 +17,13 @@
 #include "kestrane/objects/geometry.h"
 #include "kestrane/objects/object_kinds.h"
 #include "kestrane/objects/panel_layout.h"
+#include "kestrane/objects/picture_block.h"
 #include "kestrane/objects/view_areas.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/viewsvc/drawstyle.h"
 #include "kestrane/viewsvc/hooks.h"
+#include "kestrane/viewsvc/waitcursor.h"
 #include "platform/kernel/locked_block.h"
 #include "platform/kernel/memory.h"
 #include "platform/user/user.h"
@@ -52,6 +55,8 @@ constexpr uint32_t kDefinitionRecordSize = 146;
 constexpr uint32_t kDefinitionMostFields = 512;
 constexpr uint32_t kDefinitionKindAt = 6, kDefinitionTableAt = 10, kDefinitionLinesAt = 14, kDefinitionCountAt = 56;
 constexpr uint16_t kFirstViewKind = 0x10, kSecondViewKind = 0x20;
+// A picture file's path: at most this many characters with its NUL.
+constexpr uint32_t kPicturePathRoom = 260;
 
 bool InsertDrawingState() {
     const DocumentData *d = Doc();
@@ -309,4 +314,54 @@ int AddRepeatingPanelCommand() {
     if (!InsertDrawingState())
         InsertRefreshDisplay();
     return 1;
+}
+
+int InsertPictureFileCommand(const char *path) {
+    ViewData *v = View();
+    auto *root = v ? static_cast<PanelContainer *>(v->rootContainer) : nullptr;
+    if (!root)
+        return 0;
+    char chosen[kPicturePathRoom] = "";
+    if (!path) {
+        const auto choose = RecordViewServices().choosePictureFile;
+        if (!choose || !choose(chosen, sizeof chosen) || !chosen[0])
+            return 0;
+        path = chosen;
+    }
+    // A file that holds no picture changes nothing, not even the selection.
+    HGLOBAL probe = ReadPictureFile(path, nullptr);
+    if (!probe)
+        return 0;
+    GlobalFree(probe);
+
+    WaitCursorOn();
+    DeselectAllObjects();
+    SetUndoState(HGLOBAL(), kUndoSelection);
+    POINT at{};
+    AreaRef area{0, nullptr};
+    if (GetPastePoint(&at))
+        HitTestViewAreas(at, &area);
+    if (!area.code) {
+        at = POINT{0, 0};
+        const AreaRef body{kAreaContainerBody, root};
+        const RECT space = GetAreaRect(body);
+        if (!HitTestViewAreas(POINT{space.left, space.top}, &area) || !area.code)
+            area = body;
+    }
+    SetAreaOriginFromRef(area);
+    DesignObject templ{};
+    PictureImport file{at.x, at.y, path};
+    int added = 0;
+    if (SetObjectKindProc(ObjPicture, &templ) && templ.proc &&
+        SendObjectMessage(&templ, ObjMsgImportPicture, 0, reinterpret_cast<uintptr_t>(&file))) {
+        templ.area = area;
+        if (const uint16_t index = AddDesignObject(templ, kAddPaint, area)) {
+            SelectDesignObject(index, kSelectAdd);
+            added = 1;
+        } else {
+            SendObjectMessage(&templ, ObjMsgDestroy, 0, 0);
+        }
+    }
+    WaitCursorOff();
+    return added;
 }

@@ -1,6 +1,6 @@
 // The design view's insert commands: a panel of the body container (with
-// the panel grouping dialog) and a repeating panel of fields (with the
-// repeating panel dialog).
+// the panel grouping dialog), a repeating panel of fields (with the
+// repeating panel dialog) and a picture read from a file.
 #pragma once
 
 #include <cstdint>
@@ -23,3 +23,11 @@ int AddPanelCommand(bool skipDialog);
 // holding field boxes of the chosen fields side by side, as many as fit.
 // 1 when a panel was made, else 0.
 int AddRepeatingPanelCommand();
+
+// Insert Picture: the picture of the file at path (null: the file the
+// choosePictureFile hook asks for) becomes a selected picture object at the
+// paste point, in the area under it (without a paste point, or with none
+// under it: at (0, 0) in the area under the top-left corner of the body's
+// own space); undo removes it. Nothing changes when no file is chosen or
+// the file holds no picture. 1 when the object was added, else 0.
+int InsertPictureFileCommand(const char *path);

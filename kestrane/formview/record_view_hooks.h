@@ -94,5 +94,8 @@ struct RecordViewHooks {
     // 14, field count at 56, little-endian), then the field ids, 4 bytes
     // each.
     int (*runRepeatingPanelDialog)(uint16_t kindBits, uint16_t mainTable, uint16_t table, HGLOBAL *block);
+    // The open dialog over the picture types: true with the chosen file's
+    // path in path (room characters with its NUL); empty: false.
+    bool (*choosePictureFile)(char *path, uint32_t room);
 };
 RecordViewHooks &RecordViewServices();

@@ -713,9 +713,17 @@ void RegisterViewCommands() {
     // Filling a field across the found set, and a picture file into the
     // focus picture field, in the browse mode of a form.
     RegisterCommand(IDM_FILL_FIELD, {[](UINT, LPARAM) { FillFieldCommand(); }, FormBrowseEnabled, nullptr});
-    RegisterCommand(IDM_IMPORT_PICTURE,
-                    {[](UINT, LPARAM) { ImportFocusFieldPicture(nullptr); },
-                     [](UINT id) { return FormBrowseEnabled(id) && FocusPictureField() != nullptr; }, nullptr});
+    // In design the same command inserts a picture object from a file.
+    RegisterCommand(
+        IDM_IMPORT_PICTURE,
+        {[](UINT id, LPARAM lParam) {
+             if (DesignCommandEnabled(id))
+                 SendToActiveView(id, lParam);
+             else
+                 ImportFocusFieldPicture(nullptr);
+         },
+         [](UINT id) { return DesignCommandEnabled(id) || (FormBrowseEnabled(id) && FocusPictureField() != nullptr); },
+         nullptr});
     RegisterCommand(IDM_HELP_ABOUT, {[](UINT, LPARAM) { ShowAboutBox(); }, nullptr, nullptr});
     RegisterCommand(IDM_NEXT_VIEW, {SendToActiveView, HasDocumentWindow, nullptr});
     RegisterCommand(IDM_PREVIOUS_VIEW, {SendToActiveView, HasDocumentWindow, nullptr});
@@ -1018,6 +1026,7 @@ void InstallProgramHooks() {
         *value = record.value;
         return true;
     };
+    RecordViewServices().choosePictureFile = ChoosePictureToOpen;
     RecordViewServices().runRepeatingPanelDialog = [](uint16_t kindBits, uint16_t mainTable, uint16_t table,
                                                       HGLOBAL *block) {
         RepeatingPanelDefinition answer;

@@ -2,9 +2,11 @@
 // container, Add Panel with the grouping dialog's answer (and its Cancel),
 // Add Repeating Panel making a repeating container of field boxes side by
 // side (only those that fit, at the paste point when set), both kept in
-// the stored view, and what makes no panel.
+// the stored view, and what makes no panel; Insert Picture making a
+// selected picture object that undo removes.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -12,9 +14,13 @@
 #include "kestrane/dbcore/docfile/docstream.h"
 #include "kestrane/formview/design_insert.h"
 #include "kestrane/formview/design_services.h"
+#include "kestrane/formview/design_undo.h"
 #include "kestrane/formview/fieldbox.h"
 #include "kestrane/formview/record_view_hooks.h"
 #include "kestrane/formview/tests/design_view_fixture.h"
+#include "kestrane/objects/object_kinds.h"
+#include "kestrane/objects/picture_block.h"
+#include "kestrane/objects/tests/picture_fixture.h"
 #include "kestrane/res/kestrane_commands.h"
 #include "kestrane/shell/messages.h"
 #include "kestrane/viewsvc/drawstyle.h"
@@ -350,6 +356,96 @@ TEST_F(DesignInsertTest, RefusedCancelledOrUnknownFieldsMakeNoPanel) {
         EXPECT_EQ(g_answer.askedMainTable, 1);
         EXPECT_EQ(root_->childCount, 0);
     }
+}
+
+// The picture objects of the current page: their indexes.
+std::vector<uint16_t> PictureObjects() {
+    std::vector<uint16_t> out;
+    const ObjectTableDescriptor *t = CurrentObjectTable();
+    for (uint16_t i = 1; t && i <= t->highestIndex; ++i)
+        if (DesignObject *o = ObjectAt(i); o && o->proc && SendObjectMessage(o, ObjMsgGetKind, 0, 0) == ObjPicture)
+            out.push_back(i);
+    return out;
+}
+
+std::string g_chosenPicture;
+
+// A picture file becomes one selected picture object at the paste point
+// (without one at the body's top-left corner), from the command through
+// the open dialog's hook as well; undo removes it.
+TEST_F(DesignInsertTest, InsertPictureMakesASelectedPictureObject) {
+    const std::string wmf = "insert_picture.wmf";
+    HGLOBAL picture = picture_test::HalfBlackPicture();
+    ASSERT_TRUE(WritePictureBlockToFile(wmf.c_str(), picture));
+    GlobalFree(picture);
+    g_chosenPicture = wmf;
+    RecordViewServices().choosePictureFile = [](char *path, uint32_t room) {
+        snprintf(path, room, "%s", g_chosenPicture.c_str());
+        return true;
+    };
+    struct Case {
+        const char *name;
+        POINT paste; // (0, 0): none set
+        bool byCommand;
+    };
+    const Case cases[] = {
+        {"at the paste point", {3200, 1600}, false},
+        {"without a paste point", {0, 0}, false},
+        {"by the command", {4800, 800}, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ClearPanels();
+        ClearUndoState();
+        SetPastePoint(c.paste);
+        ASSERT_EQ(c.byCommand ? Command(IDM_IMPORT_PICTURE) : InsertPictureFileCommand(wmf.c_str()), 1);
+        const std::vector<uint16_t> pictures = PictureObjects();
+        ASSERT_EQ(pictures.size(), 1u);
+        DesignObject *o = ObjectAt(pictures[0]);
+        EXPECT_EQ(o->area.code, kAreaContainerBody);
+        EXPECT_EQ(o->area.container, root_);
+        SetAreaOriginFromRef(o->area);
+        const RECT r = GetObjectRect(o);
+        EXPECT_EQ(r.left, c.paste.x);
+        EXPECT_EQ(r.top, c.paste.y);
+        EXPECT_GT(r.right, r.left);
+        EXPECT_GT(r.bottom, r.top);
+        EXPECT_EQ(view_.selectionCount, 1);
+        EXPECT_TRUE(CurrentObjectTable()->records[pictures[0]].selected);
+        EXPECT_EQ(UndoKind(), kUndoSelection);
+        UndoCommand();
+        EXPECT_TRUE(PictureObjects().empty());
+    }
+    std::remove(wmf.c_str());
+}
+
+// No file chosen, a missing file or one that holds no picture: nothing is
+// added and the selection and undo stay as they were.
+TEST_F(DesignInsertTest, InsertPictureWithoutAPictureChangesNothing) {
+    {
+        std::FILE *f = std::fopen("not_a_picture.wmf", "wb");
+        ASSERT_NE(f, nullptr);
+        std::fputs("plain text, no picture", f);
+        std::fclose(f);
+    }
+    struct Case {
+        const char *name;
+        const char *path; // null: the dialog's hook, which cancels
+    };
+    const Case cases[] = {
+        {"cancelled", nullptr},
+        {"missing", "no_such_picture.wmf"},
+        {"no picture", "not_a_picture.wmf"},
+    };
+    RecordViewServices().choosePictureFile = [](char *, uint32_t) { return false; };
+    SetUndoState(HGLOBAL(), kUndoFlow);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(InsertPictureFileCommand(c.path), 0);
+        EXPECT_TRUE(PictureObjects().empty());
+        EXPECT_EQ(UndoKind(), kUndoFlow);
+    }
+    std::remove("not_a_picture.wmf");
 }
 
 } // namespace
