@@ -1,10 +1,14 @@
 // The design view's insert commands: a new panel of the body container, a
-// repeating panel of fields and a picture object from a file.
+// repeating panel of fields, a picture object from a file and the views of
+// another document.
 #include "kestrane/formview/design_insert.h"
 
 #include <algorithm>
 #include <vector>
 
+#include "kestrane/dbcore/docfile/docfile.h"
+#include "kestrane/dbcore/join_views.h"
+#include "kestrane/dbcore/structure/field_map.h"
 #include "kestrane/formview/design_select.h"
 #include "kestrane/formview/design_services.h"
 #include "kestrane/formview/design_undo.h"
@@ -13,6 +17,7 @@
 #include "kestrane/formview/objtable.h"
 #include "kestrane/formview/record_view_hooks.h"
 #include "kestrane/formview/viewdata.h"
+#include "kestrane/formview/viewstore.h"
 #include "kestrane/objects/containers.h"
 #include "kestrane/objects/geometry.h"
 #include "kestrane/objects/object_kinds.h"
@@ -24,6 +29,7 @@
 #include "kestrane/viewsvc/drawstyle.h"
 #include "kestrane/viewsvc/hooks.h"
 #include "kestrane/viewsvc/waitcursor.h"
+#include "platform/base/lstr.h"
 #include "platform/kernel/locked_block.h"
 #include "platform/kernel/memory.h"
 #include "platform/user/user.h"
@@ -364,4 +370,83 @@ int InsertPictureFileCommand(const char *path) {
     }
     WaitCursorOff();
     return added;
+}
+
+namespace {
+
+// Whether the other join's fields pair with the target's, or the user
+// confirmed how they do.
+bool ImportMappingAccepted(AJoin *target, AJoin *source) {
+    AFieldMapEntry *rows = nullptr;
+    uint16_t count = 0;
+    const int32_t rc = BuildFieldMapping(target, 0, source, 0, &rows, &count, kMapImportDocument);
+    bool accepted = rc == 0;
+    if (rc != 0 && rc != kMapNoMemory) {
+        const auto confirm = RecordViewServices().confirmImportMapping;
+        accepted = confirm && confirm(source, target, &rows, &count);
+    }
+    FreeBlock(rows);
+    return accepted;
+}
+
+} // namespace
+
+int ImportViewsCommand(const char *path) {
+    AppStateBlock &st = AppState();
+    auto *join = static_cast<AJoin *>(st.currentJoin);
+    if (!join)
+        return -1;
+    char chosen[kPicturePathRoom] = "";
+    if (!path) {
+        const auto choose = RecordViewServices().chooseViewsDocument;
+        if (!choose || !choose(chosen, sizeof chosen) || !chosen[0])
+            return -1;
+        path = chosen;
+    }
+    ADocumentFile *other = nullptr;
+    const int32_t rc = LoadDocumentFile(path, &other);
+    // The loader leaves the current join, view and document as they were.
+    st.currentJoin = join;
+    auto closeOther = [&other] {
+        if (!other)
+            return;
+        DestroyJoinViews(other->join);
+        FreeDocumentFile(other);
+        other = nullptr;
+    };
+    if (rc != kDocOk || !other || !other->join || other->join == join) {
+        if (other && other->join != join)
+            closeOther();
+        return -1;
+    }
+    if (!ImportMappingAccepted(join, other->join)) {
+        closeOther();
+        return -1;
+    }
+    if (RecordViewServices().copyJoinDefinitions)
+        RecordViewServices().copyJoinDefinitions(join, other->join);
+    int moved = 0;
+    const int32_t offered = JoinGetViewCount(other->join);
+    for (int32_t n = 1; n <= offered && JoinGetViewCount(join) < kMostJoinViews; ++n) {
+        const HGLOBAL source = HGLOBAL::FromValue(uint32_t(JoinGetView(other->join, n)));
+        char name[kViewNameSize] = "";
+        if (kst::Locked<ViewData> from(source); from)
+            lstrcpynA(name, from->name, kViewNameSize);
+        const HGLOBAL copy = source ? DuplicateView(source, 0, 0) : HGLOBAL();
+        if (!copy)
+            continue;
+        // The view keeps its name unless the current join has one of it.
+        if (IsNewViewNameAvailable(name))
+            SetViewName(copy, name);
+        ++moved;
+    }
+    closeOther();
+    st.currentJoin = join;
+    if (ViewServices().requestCommandStateUpdate)
+        ViewServices().requestCommandStateUpdate();
+    if (ViewServices().markJoinChanged)
+        ViewServices().markJoinChanged();
+    if (HWND window = st.currentViewWindow)
+        InvalidateRect(window, nullptr, TRUE);
+    return moved;
 }

@@ -1,6 +1,7 @@
 // The design view's insert commands: a panel of the body container (with
 // the panel grouping dialog), a repeating panel of fields (with the
-// repeating panel dialog) and a picture read from a file.
+// repeating panel dialog), a picture read from a file and the views of
+// another document.
 #pragma once
 
 #include <cstdint>
@@ -31,3 +32,15 @@ int AddRepeatingPanelCommand();
 // own space); undo removes it. Nothing changes when no file is chosen or
 // the file holds no picture. 1 when the object was added, else 0.
 int InsertPictureFileCommand(const char *path);
+
+// Import Views: the document at path (null: the one the chooseViewsDocument
+// hook asks for) is read; when its fields do not all pair with the current
+// join's by name, the confirmImportMapping hook must confirm the mapping
+// (without it, or cancelled, nothing changes). Its join-level definitions
+// are copied (copyJoinDefinitions), then its views, in their order, while
+// the current join holds fewer than kMostJoinViews; the other document is
+// freed on every way out. The number of views that came over, or -1 when
+// nothing was imported (no file, a file that does not read, a mapping not
+// confirmed).
+constexpr int32_t kMostJoinViews = 100;
+int ImportViewsCommand(const char *path);
