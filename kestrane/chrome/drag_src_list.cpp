@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "kestrane/chrome/icon_bars.h"
 #include "kestrane/res/kestrane_messages.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/viewwin/drag_image.h"
@@ -176,8 +177,9 @@ void ADragSrcListBox::OnMouseMove(WPARAM, POINT point) {
     HWND under = WindowFromPoint(screen);
     HWND frame = AppState().mainFrame;
     HWND view = ViewWindow();
-    const bool candidate = under && (IsOwnDialog(under) || (frame && IsChild(frame, under)) ||
-                                     (view && (under == view || IsChild(view, under))));
+    const bool candidate =
+        under && !IsNoDropWindow(under) &&
+        (IsOwnDialog(under) || (frame && IsChild(frame, under)) || (view && (under == view || IsChild(view, under))));
     if (candidate) {
         POINT client = screen;
         ScreenToClient(under, &client);
@@ -221,7 +223,7 @@ void ADragSrcListBox::OnLButtonUp(POINT point) {
         HWND under = WindowFromPoint(screen);
         HWND frame = AppState().mainFrame;
         HWND view = ViewWindow();
-        const bool target = under && !IsOwnDialog(under) &&
+        const bool target = under && !IsOwnDialog(under) && !IsNoDropWindow(under) &&
                             ((frame && IsChild(frame, under)) || (view && (under == view || IsChild(view, under))));
         if (target) {
             FillFromSelection();
@@ -268,4 +270,9 @@ void ADragSrcListBox::CancelDrag() {
     imageShown_ = 0;
     hover_ = HWND();
     pending_ = -1;
+}
+
+bool IsNoDropWindow(HWND window) {
+    HWND bar = GetMainBarWindow();
+    return window && bar && (window == bar || GetParent(window) == bar);
 }

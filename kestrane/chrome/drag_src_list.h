@@ -17,6 +17,11 @@
 class ADragImage;
 struct AJoin;
 
+// The main frame's window that takes no drops: the main icon bars' window
+// and its direct children (a drag over them shows the no-drop cursor and a
+// release there drops nothing).
+bool IsNoDropWindow(HWND window);
+
 // The program's cursors of a field drag.
 enum : int { kFieldDragCursor = 7, kFieldNoDropCursor = 16 };
 

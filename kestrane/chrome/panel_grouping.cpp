@@ -4,6 +4,7 @@
 #include <map>
 
 #include "kestrane/chrome/owner_draw.h"
+#include "kestrane/chrome/window_colours.h"
 #include "kestrane/dialogs/field_lists.h"
 #include "kestrane/dialogs/list_items.h"
 #include "kestrane/dialogs/modal_state.h"
@@ -33,7 +34,10 @@ enum : int {
     kTrailing = 116,
     kOption = 120,
     kListFields = 132,
+    kStaticFirst = 130,
+    kStaticSecond = 131,
 };
+constexpr int kStaticColourKind = 2;    // black
 constexpr uint32_t kFieldsFilter = 848; // no memo, picture, summary or variable fields
 constexpr uint32_t kNoFieldValue = 0xAAAAAAAAu;
 constexpr int32_t kBadCount = 33153, kNoFieldChosen = 33292, kNothingChosen = 32769;
@@ -69,6 +73,8 @@ void InitGrouping(HWND dialog, GroupingState *s) {
     OpenGroupings()[dialog.Value()] = s;
     if (HWND frame = AppState().mainFrame)
         CenterWindowOver(dialog, frame);
+    for (int id : {kStaticFirst, kStaticSecond})
+        SetWindowColorIndex(GetDlgItem(dialog, id), kStaticColourKind, false);
     const PanelGroupingRecord &r = *s->record;
     HWND combo = GetDlgItem(dialog, kComboTables);
     FillTableList(static_cast<AJoin *>(AppState().currentJoin), combo, 0);
@@ -200,6 +206,8 @@ INT_PTR CALLBACK PanelGroupingProc(HWND dialog, UINT message, WPARAM wParam, LPA
         return help;
     if (ForwardOwnerDrawMessage(dialog, message, lParam))
         return TRUE;
+    if (INT_PTR brush = AnswerWindowColour(message, wParam, lParam))
+        return brush;
     switch (message) {
     case WM_INITDIALOG:
         InitGrouping(dialog, reinterpret_cast<GroupingState *>(lParam));

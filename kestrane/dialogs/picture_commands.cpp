@@ -131,6 +131,14 @@ std::string PictureSaveFilter(const char *type) {
     return filter;
 }
 
+bool ChoosePictureToOpen(char *path, uint32_t room) {
+    std::string chosen;
+    if (!path || !room || !ChoosePictureFile(false, &chosen) || chosen.size() >= room)
+        return false;
+    lstrcpynA(path, chosen.c_str(), int(room));
+    return true;
+}
+
 int ImportFocusFieldPicture(const char *path) { return SendPictureFile(ObjMsgImportPicture, path, false); }
 
 int ExportFocusFieldPicture(const char *path) { return SendPictureFile(ObjMsgExportPicture, path, true); }

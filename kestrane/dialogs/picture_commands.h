@@ -3,6 +3,7 @@
 // field's picture written to a file.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 struct DesignObject;
@@ -15,6 +16,9 @@ std::string PictureOpenFilter();
 // The save dialog's filter: the bitmap type, then the picture's own type
 // (an extension) when it is another and has a reader.
 std::string PictureSaveFilter(const char *type);
+// Runs the open dialog over the picture types: true with the chosen path
+// (room characters with its NUL).
+bool ChoosePictureToOpen(char *path, uint32_t room);
 // Takes the picture of the file (null: chosen in the open dialog) into
 // the focus picture field under the wait cursor. 1 when it was taken.
 int ImportFocusFieldPicture(const char *path);

@@ -493,6 +493,16 @@ int RunCommand(HWND window, UINT id, HWND control, LRESULT *result) {
         CommandStates();
         return 1;
     }
+    if (id == IDM_IMPORT_PICTURE) {
+        *result = InsertPictureFileCommand(nullptr);
+        CommandStates();
+        return 1;
+    }
+    if (id == IDM_IMPORT_VIEWS) {
+        *result = ImportViewsCommand(nullptr);
+        CommandStates();
+        return 1;
+    }
     if (id == IDM_LEADING_PANEL || id == IDM_TRAILING_PANEL) {
         *result = AddSummaryPanel(id);
         CommandStates();

@@ -2,6 +2,7 @@
 // design_field_drop.h).
 #include "kestrane/formview/design_field_drop.h"
 
+#include "kestrane/formview/design_flow.h"
 #include "kestrane/formview/design_select.h"
 #include "kestrane/formview/design_track.h"
 #include "kestrane/formview/objtable.h"
@@ -12,6 +13,7 @@
 #include "kestrane/shell/appstate.h"
 #include "kestrane/shell/messages.h"
 #include "kestrane/viewsvc/docdata.h"
+#include "kestrane/viewsvc/hooks.h"
 #include "kestrane/viewsvc/zoom.h"
 #include "platform/gdi/gdi.h"
 #include "platform/user/messages.h"
@@ -27,6 +29,38 @@ constexpr COLORREF kDropFrameColour = RGB(255, 0, 0);
 constexpr int kDropFrameWidth = 10; // logical units
 constexpr int kEraseBand = 2;       // pixels along each edge
 constexpr int32_t kFieldsLeftOut = 33621;
+
+// The insertion line shown last (device units), one for the process as
+// there is one drag at a time.
+struct DropLine {
+    bool shown = false;
+    RECT rect{};
+};
+DropLine g_dropLine;
+
+// Inverts the line's pixels (a line a pixel wide): the second time puts
+// them back.
+void InvertDropLine(const RECT &line) {
+    HDC dc = AppState().viewDC;
+    if (!dc)
+        return;
+    POINT corners[2] = {{line.left, line.top}, {line.left + 1, line.bottom}};
+    DPtoLP(dc, corners, 2);
+    const RECT logical{corners[0].x, corners[0].y, corners[1].x, corners[1].y};
+    InvertRect(dc, &logical);
+}
+
+// Shows next in place of the line shown last (nothing redrawn when they
+// are the same).
+void ShowDropLine(const DropLine &next) {
+    if (next.shown == g_dropLine.shown && (!next.shown || EqualRect(&next.rect, &g_dropLine.rect)))
+        return;
+    if (g_dropLine.shown)
+        InvertDropLine(g_dropLine.rect);
+    if (next.shown)
+        InvertDropLine(next.rect);
+    g_dropLine = next;
+}
 
 bool IsActiveDesignView(HWND window) {
     const DocumentData *d = Doc();
@@ -75,7 +109,8 @@ void DrawFrame(const RECT &area) {
 
 void Over(FieldDragRecord *r, int *accept) {
     AreaRef area{};
-    const bool hit = HitTestViewAreas(DocPointOf(r->x, r->y), &area) != 0;
+    const POINT at = DocPointOf(r->x, r->y);
+    const bool hit = HitTestViewAreas(at, &area) != 0;
     *accept = hit && area.code != kAreaRowBlock && area.code != kAreaBody;
     if (!hit)
         return;
@@ -91,6 +126,19 @@ void Over(FieldDragRecord *r, int *accept) {
         r->targetWords[3] = rect.bottom;
         r->targetWord = 1;
     }
+    // Over a flowing container the line shows where the field would go.
+    DropLine next;
+    if (*accept && area.container && (area.container->layout & kColumnContainer)) {
+        if (FlowList *list = BuildFlowList(&area, false)) {
+            RECT line{};
+            if (FlowDropLine(list, at.x, area, &line)) {
+                next.rect = DocRectToDevice(line);
+                next.shown = true;
+            }
+            FreeFlowList(list);
+        }
+    }
+    ShowDropLine(next);
 }
 
 bool KnownField(FieldID field) {
@@ -99,7 +147,12 @@ bool KnownField(FieldID field) {
 }
 
 int Drop(HWND window, FieldDragRecord *r) {
+    ShowDropLine(DropLine{});
     LatchDesignTool(kPointerTool);
+    if (ViewServices().requestCommandStateUpdate)
+        ViewServices().requestCommandStateUpdate();
+    ViewData *v = View();
+    v->viewFlags2 &= ~kViewNeedsRefresh;
     EraseFrame(window, r);
     DesignTrack &t = DesignTracking();
     POINT at{r->x, r->y};
@@ -138,6 +191,12 @@ int Drop(HWND window, FieldDragRecord *r) {
     }
     if (placed < count)
         ShowMessageById(kFieldsLeftOut, MB_ICONINFORMATION, int(count - placed));
+    // A placed field showing a calculated value its area changes.
+    if (v == View() && (v->viewFlags2 & kViewNeedsRefresh)) {
+        if (ViewServices().refreshViewDisplay)
+            ViewServices().refreshViewDisplay();
+        v->viewFlags2 &= ~kViewNeedsRefresh;
+    }
     return placed;
 }
 
@@ -149,6 +208,7 @@ int DesignViewFieldDrop(HWND window, int phase, FieldDragRecord *record, int *ac
     switch (phase) {
     case kFieldDropLeft:
         EraseFrame(window, record);
+        ShowDropLine(DropLine{});
         return 0;
     case kFieldDropOver:
         if (!accept)
@@ -163,4 +223,10 @@ int DesignViewFieldDrop(HWND window, int phase, FieldDragRecord *record, int *ac
     default:
         return 0;
     }
+}
+
+bool FieldDropLineShown(RECT *line) {
+    if (g_dropLine.shown && line)
+        *line = g_dropLine.rect;
+    return g_dropLine.shown;
 }

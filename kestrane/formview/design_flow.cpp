@@ -9,7 +9,10 @@
 #include "kestrane/objects/containers.h"
 #include "kestrane/objects/geometry.h"
 #include "kestrane/objects/view_areas.h"
+#include "kestrane/shell/appstate.h"
 #include "kestrane/viewsvc/docdata.h"
+#include "kestrane/viewsvc/zoom.h"
+#include "platform/user/user.h"
 
 namespace {
 
@@ -378,4 +381,29 @@ bool MoveFlowColumns(const RECT &rect) {
     }
     FreeFlowList(list);
     return column;
+}
+
+int FlowDropLine(const FlowList *list, int32_t x, const AreaRef &area, RECT *out) {
+    if (!out)
+        return 0;
+    int32_t line = x;
+    for (size_t k = 0; list && k < list->entries.size(); ++k) {
+        const FlowEntry &e = list->entries[k];
+        const DesignObject *o = ObjectAt(e.index);
+        if (!o || o->area.code != area.code || o->area.container != area.container)
+            continue;
+        if ((e.rect.left + e.rect.right) / 2 > x) {
+            if (e.rect.left < x)
+                line = e.rect.left;
+            break;
+        }
+        if (x < e.rect.right)
+            line = e.rect.right;
+    }
+    RECT client{};
+    if (HWND window = AppState().currentViewWindow)
+        GetClientRect(window, &client);
+    const RECT span = DeviceRectToDoc(client);
+    *out = RECT{line, span.top, line, span.bottom};
+    return 1;
 }

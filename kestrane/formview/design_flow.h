@@ -52,6 +52,12 @@ int32_t FlowLayoutChange(FlowList *list, int operation, uint16_t object, const R
 // Moves the objects of entries [from, to) horizontally; with flags 0x8000
 // selected objects stay.
 void ShiftFlowEntries(FlowList *list, int32_t offset, size_t from, size_t to, uint32_t flags);
+// The insertion line of a field dropped at x (document units) among the
+// area's columns: the left edge of the first column whose middle lies
+// right of x when x is inside it, the right edge of a column x is inside
+// right of its middle, else x itself; top and bottom those of the view
+// window's client area. Answers 1 with the zero-width line in *out.
+int FlowDropLine(const FlowList *list, int32_t x, const AreaRef &area, RECT *out);
 // The largest bottom edge of the carried objects of the area (0 none).
 int32_t LowestCarriedBottom(const FlowList *list, const AreaRef &area);
 

@@ -1,26 +1,35 @@
-// The design view's insert commands: a new panel of the body container and
-// a repeating panel of fields.
+// The design view's insert commands: a new panel of the body container, a
+// repeating panel of fields, a picture object from a file and the views of
+// another document.
 #include "kestrane/formview/design_insert.h"
 
 #include <algorithm>
 #include <vector>
 
+#include "kestrane/dbcore/docfile/docfile.h"
+#include "kestrane/dbcore/join_views.h"
+#include "kestrane/dbcore/structure/field_map.h"
 #include "kestrane/formview/design_select.h"
 #include "kestrane/formview/design_services.h"
+#include "kestrane/formview/design_undo.h"
 #include "kestrane/formview/fieldbox.h"
 #include "kestrane/formview/kinds.h"
 #include "kestrane/formview/objtable.h"
 #include "kestrane/formview/record_view_hooks.h"
 #include "kestrane/formview/viewdata.h"
+#include "kestrane/formview/viewstore.h"
 #include "kestrane/objects/containers.h"
 #include "kestrane/objects/geometry.h"
 #include "kestrane/objects/object_kinds.h"
 #include "kestrane/objects/panel_layout.h"
+#include "kestrane/objects/picture_block.h"
 #include "kestrane/objects/view_areas.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/viewsvc/drawstyle.h"
 #include "kestrane/viewsvc/hooks.h"
+#include "kestrane/viewsvc/waitcursor.h"
+#include "platform/base/lstr.h"
 #include "platform/kernel/locked_block.h"
 #include "platform/kernel/memory.h"
 #include "platform/user/user.h"
@@ -52,6 +61,8 @@ constexpr uint32_t kDefinitionRecordSize = 146;
 constexpr uint32_t kDefinitionMostFields = 512;
 constexpr uint32_t kDefinitionKindAt = 6, kDefinitionTableAt = 10, kDefinitionLinesAt = 14, kDefinitionCountAt = 56;
 constexpr uint16_t kFirstViewKind = 0x10, kSecondViewKind = 0x20;
+// A picture file's path: at most this many characters with its NUL.
+constexpr uint32_t kPicturePathRoom = 260;
 
 bool InsertDrawingState() {
     const DocumentData *d = Doc();
@@ -309,4 +320,133 @@ int AddRepeatingPanelCommand() {
     if (!InsertDrawingState())
         InsertRefreshDisplay();
     return 1;
+}
+
+int InsertPictureFileCommand(const char *path) {
+    ViewData *v = View();
+    auto *root = v ? static_cast<PanelContainer *>(v->rootContainer) : nullptr;
+    if (!root)
+        return 0;
+    char chosen[kPicturePathRoom] = "";
+    if (!path) {
+        const auto choose = RecordViewServices().choosePictureFile;
+        if (!choose || !choose(chosen, sizeof chosen) || !chosen[0])
+            return 0;
+        path = chosen;
+    }
+    // A file that holds no picture changes nothing, not even the selection.
+    HGLOBAL probe = ReadPictureFile(path, nullptr);
+    if (!probe)
+        return 0;
+    GlobalFree(probe);
+
+    WaitCursorOn();
+    DeselectAllObjects();
+    SetUndoState(HGLOBAL(), kUndoSelection);
+    POINT at{};
+    AreaRef area{0, nullptr};
+    if (GetPastePoint(&at))
+        HitTestViewAreas(at, &area);
+    if (!area.code) {
+        at = POINT{0, 0};
+        const AreaRef body{kAreaContainerBody, root};
+        const RECT space = GetAreaRect(body);
+        if (!HitTestViewAreas(POINT{space.left, space.top}, &area) || !area.code)
+            area = body;
+    }
+    SetAreaOriginFromRef(area);
+    DesignObject templ{};
+    PictureImport file{at.x, at.y, path};
+    int added = 0;
+    if (SetObjectKindProc(ObjPicture, &templ) && templ.proc &&
+        SendObjectMessage(&templ, ObjMsgImportPicture, 0, reinterpret_cast<uintptr_t>(&file))) {
+        templ.area = area;
+        if (const uint16_t index = AddDesignObject(templ, kAddPaint, area)) {
+            SelectDesignObject(index, kSelectAdd);
+            added = 1;
+        } else {
+            SendObjectMessage(&templ, ObjMsgDestroy, 0, 0);
+        }
+    }
+    WaitCursorOff();
+    return added;
+}
+
+namespace {
+
+// Whether the other join's fields pair with the target's, or the user
+// confirmed how they do.
+bool ImportMappingAccepted(AJoin *target, AJoin *source) {
+    AFieldMapEntry *rows = nullptr;
+    uint16_t count = 0;
+    const int32_t rc = BuildFieldMapping(target, 0, source, 0, &rows, &count, kMapImportDocument);
+    bool accepted = rc == 0;
+    if (rc != 0 && rc != kMapNoMemory) {
+        const auto confirm = RecordViewServices().confirmImportMapping;
+        accepted = confirm && confirm(source, target, &rows, &count);
+    }
+    FreeBlock(rows);
+    return accepted;
+}
+
+} // namespace
+
+int ImportViewsCommand(const char *path) {
+    AppStateBlock &st = AppState();
+    auto *join = static_cast<AJoin *>(st.currentJoin);
+    if (!join)
+        return -1;
+    char chosen[kPicturePathRoom] = "";
+    if (!path) {
+        const auto choose = RecordViewServices().chooseViewsDocument;
+        if (!choose || !choose(chosen, sizeof chosen) || !chosen[0])
+            return -1;
+        path = chosen;
+    }
+    ADocumentFile *other = nullptr;
+    const int32_t rc = LoadDocumentFile(path, &other);
+    // The loader leaves the current join, view and document as they were.
+    st.currentJoin = join;
+    auto closeOther = [&other] {
+        if (!other)
+            return;
+        DestroyJoinViews(other->join);
+        FreeDocumentFile(other);
+        other = nullptr;
+    };
+    if (rc != kDocOk || !other || !other->join || other->join == join) {
+        if (other && other->join != join)
+            closeOther();
+        return -1;
+    }
+    if (!ImportMappingAccepted(join, other->join)) {
+        closeOther();
+        return -1;
+    }
+    if (RecordViewServices().copyJoinDefinitions)
+        RecordViewServices().copyJoinDefinitions(join, other->join);
+    int moved = 0;
+    const int32_t offered = JoinGetViewCount(other->join);
+    for (int32_t n = 1; n <= offered && JoinGetViewCount(join) < kMostJoinViews; ++n) {
+        const HGLOBAL source = HGLOBAL::FromValue(uint32_t(JoinGetView(other->join, n)));
+        char name[kViewNameSize] = "";
+        if (kst::Locked<ViewData> from(source); from)
+            lstrcpynA(name, from->name, kViewNameSize);
+        const HGLOBAL copy = source ? DuplicateView(source, 0, 0) : HGLOBAL();
+        if (!copy)
+            continue;
+        // The view keeps its name unless the current join has one of it.
+        if (IsNewViewNameAvailable(name))
+            SetViewName(copy, name);
+        ++moved;
+    }
+    closeOther();
+    st.currentJoin = join;
+    if (ViewServices().requestCommandStateUpdate)
+        ViewServices().requestCommandStateUpdate();
+    if (ViewServices().markJoinChanged)
+        ViewServices().markJoinChanged();
+    if (HWND window = st.currentViewWindow)
+        InvalidateRect(window, nullptr, TRUE);
+    return moved;
 }

@@ -1,6 +1,7 @@
 // The design view's insert commands: a panel of the body container (with
-// the panel grouping dialog) and a repeating panel of fields (with the
-// repeating panel dialog).
+// the panel grouping dialog), a repeating panel of fields (with the
+// repeating panel dialog), a picture read from a file and the views of
+// another document.
 #pragma once
 
 #include <cstdint>
@@ -23,3 +24,23 @@ int AddPanelCommand(bool skipDialog);
 // holding field boxes of the chosen fields side by side, as many as fit.
 // 1 when a panel was made, else 0.
 int AddRepeatingPanelCommand();
+
+// Insert Picture: the picture of the file at path (null: the file the
+// choosePictureFile hook asks for) becomes a selected picture object at the
+// paste point, in the area under it (without a paste point, or with none
+// under it: at (0, 0) in the area under the top-left corner of the body's
+// own space); undo removes it. Nothing changes when no file is chosen or
+// the file holds no picture. 1 when the object was added, else 0.
+int InsertPictureFileCommand(const char *path);
+
+// Import Views: the document at path (null: the one the chooseViewsDocument
+// hook asks for) is read; when its fields do not all pair with the current
+// join's by name, the confirmImportMapping hook must confirm the mapping
+// (without it, or cancelled, nothing changes). Its join-level definitions
+// are copied (copyJoinDefinitions), then its views, in their order, while
+// the current join holds fewer than kMostJoinViews; the other document is
+// freed on every way out. The number of views that came over, or -1 when
+// nothing was imported (no file, a file that does not read, a mapping not
+// confirmed).
+constexpr int32_t kMostJoinViews = 100;
+int ImportViewsCommand(const char *path);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "kestrane/formview/design_field_drop.h"
 #include "kestrane/formview/design_flow.h"
 #include "kestrane/formview/design_paste.h"
 #include "kestrane/formview/design_select.h"
@@ -306,6 +307,11 @@ void ReleaseTool(HWND window, uint32_t keys) {
         if (index) {
             SelectDesignObject(index, (keys & kKeysSynthetic) ? uint32_t(kSelectQuietly) : 0u);
             SetUndoState(HGLOBAL(), kUndoSelection); // undo removes what was drawn
+            // A dropped field whose calculated value its area changes: the
+            // drop refreshes the display once it ends.
+            if ((keys & kKeysSynthetic) && IsCalcFieldObject(index))
+                if (ViewData *v = View())
+                    v->viewFlags2 |= kViewNeedsRefresh;
             if (DesignObject *o = ObjectAt(index)) {
                 SetAreaOriginFromRef(o->area);
                 if (DesignDrawingState())

@@ -10,7 +10,9 @@
 
 #include "platform/base/types.h"
 
+struct AJoin;
 struct AJoinRecord;
+struct AFieldMapEntry;
 struct PanelContainer;
 struct DocumentData;
 
@@ -94,5 +96,18 @@ struct RecordViewHooks {
     // 14, field count at 56, little-endian), then the field ids, 4 bytes
     // each.
     int (*runRepeatingPanelDialog)(uint16_t kindBits, uint16_t mainTable, uint16_t table, HGLOBAL *block);
+    // The open dialog over the picture types: true with the chosen file's
+    // path in path (room characters with its NUL); empty: false.
+    bool (*choosePictureFile)(char *path, uint32_t room);
+    // Import Views: the open dialog over the program's documents (true with
+    // the chosen path, room characters with its NUL); the import mapping
+    // dialog confirming how the other document's fields pair with the
+    // current join's (rows, count as the field map builder made them; true
+    // when confirmed); the join-level definitions (named finds and the
+    // like) copied from the other join. Empty: no file chosen, no mapping
+    // confirmed, nothing copied.
+    bool (*chooseViewsDocument)(char *path, uint32_t room);
+    bool (*confirmImportMapping)(AJoin *source, AJoin *target, AFieldMapEntry **rows, uint16_t *count);
+    void (*copyJoinDefinitions)(AJoin *target, AJoin *source);
 };
 RecordViewHooks &RecordViewServices();

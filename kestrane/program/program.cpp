@@ -1,4 +1,5 @@
 // The program's assembly.
+#include "kestrane/dbcore/structure/field_map.h"
 #include "kestrane/program/program.h"
 
 #include <bit>
@@ -33,10 +34,13 @@
 #include "kestrane/chrome/value_list_fill.h"
 #include "kestrane/datadlg/dataready.h"
 #include "kestrane/datadlg/exchange_hooks.h"
+#include "kestrane/datadlg/fieldmapdlg.h"
 #include "kestrane/datadlg/format_dialog.h"
 #include "kestrane/datadlg/formatcode.h"
 #include "kestrane/datadlg/tablesource.h"
 #include "kestrane/datadlg/joindlg.h"
+#include "kestrane/shell/resources.h"
+#include "kestrane/winmgr/helpers.h"
 #include "kestrane/winmgr/winclasses.h"
 #include "kestrane/query/joinkind.h"
 #include "kestrane/query/find_assistant_commands.h"
@@ -155,6 +159,7 @@
 #include "kestrane/winmgr/winhooks.h"
 #include "kstrexpr/key.h"
 #include "platform/kernel/memory.h"
+#include "platform/user/commdlg.h"
 #include "platform/user/dialog.h"
 #include "platform/user/user.h"
 
@@ -341,8 +346,7 @@ constexpr UINT kRecordCommands[] = {
     IDM_ENTER_RECORD,  IDM_SHOW_ALL_RECORDS,     IDM_REFRESH_DATA,   IDM_NEXT_RECORD,    IDM_PREVIOUS_RECORD,
     IDM_FIRST_RECORD,  IDM_LAST_RECORD,          IDM_GO_TO_RECORD,   IDM_NEW_RECORD,     IDM_DUPLICATE_RECORD,
     IDM_DELETE_RECORD, IDM_DELETE_FOUND_RECORDS, IDM_FIND,           IDM_SORT_ASCENDING, IDM_SORT_DESCENDING,
-    IDM_SORT_DIALOG,   IDM_SELECT_ALL,           IDM_IMPORT_RECORDS, IDM_EXPORT_RECORDS, IDM_FIND_NEW,
-    IDM_FIND_STORED};
+    IDM_SORT_DIALOG,   IDM_SELECT_ALL,           IDM_EXPORT_RECORDS, IDM_FIND_NEW,       IDM_FIND_STORED};
 // The active document window's view window, its document made current
 // (a key may come before anything else made it so); null without one.
 HWND ActiveViewWindow() {
@@ -374,6 +378,27 @@ mmViewWin *ActiveWorksheet() {
     return grid && grid->HasParts() ? grid : nullptr;
 }
 // A form of the active document shows records (browse, not find).
+// The program's documents, chosen in the common open dialog (Import Views).
+constexpr int32_t kOwnDocumentsFilterText = 257; // "description|patterns|"
+bool ChooseDocumentToImport(char *path, uint32_t room) {
+    if (!path || !room)
+        return false;
+    std::string filter = LoadTextString(kOwnDocumentsFilterText);
+    for (char &c : filter)
+        if (c == '|')
+            c = '\0';
+    filter += '\0';
+    path[0] = 0;
+    OPENFILENAMEA ofn{};
+    ofn.lStructSize = sizeof ofn;
+    ofn.hwndOwner = GetMessageParentWindow();
+    ofn.lpstrFilter = filter.c_str();
+    ofn.lpstrFile = path;
+    ofn.nMaxFile = room;
+    ofn.Flags = OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST;
+    return GetOpenFileNameA(&ofn) && path[0];
+}
+
 bool FormBrowseEnabled(UINT) {
     if (!ActiveViewWindow() || ActiveWorksheet() != nullptr || !IsFormView(View()))
         return false;
@@ -723,9 +748,17 @@ void RegisterViewCommands() {
     // Filling a field across the found set, and a picture file into the
     // focus picture field, in the browse mode of a form.
     RegisterCommand(IDM_FILL_FIELD, {[](UINT, LPARAM) { FillFieldCommand(); }, FormBrowseEnabled, nullptr});
-    RegisterCommand(IDM_IMPORT_PICTURE,
-                    {[](UINT, LPARAM) { ImportFocusFieldPicture(nullptr); },
-                     [](UINT id) { return FormBrowseEnabled(id) && FocusPictureField() != nullptr; }, nullptr});
+    // In design the same command inserts a picture object from a file.
+    RegisterCommand(
+        IDM_IMPORT_PICTURE,
+        {[](UINT id, LPARAM lParam) {
+             if (DesignCommandEnabled(id))
+                 SendToActiveView(id, lParam);
+             else
+                 ImportFocusFieldPicture(nullptr);
+         },
+         [](UINT id) { return DesignCommandEnabled(id) || (FormBrowseEnabled(id) && FocusPictureField() != nullptr); },
+         nullptr});
     RegisterCommand(IDM_HELP_ABOUT, {[](UINT, LPARAM) { ShowAboutBox(); }, nullptr, nullptr});
     RegisterCommand(IDM_NEXT_VIEW, {SendToActiveView, HasDocumentWindow, nullptr});
     RegisterCommand(IDM_PREVIOUS_VIEW, {SendToActiveView, HasDocumentWindow, nullptr});
@@ -733,6 +766,10 @@ void RegisterViewCommands() {
         RegisterCommand(id, {SendToActiveView, ViewCommandEnabled, ViewCommandChecked});
     for (UINT id : kRecordCommands)
         RegisterCommand(id, {SendToActiveView, RecordCommandState, nullptr});
+    // Import: records in browse, the views of another document in design.
+    RegisterCommand(
+        IDM_IMPORT_RECORDS,
+        {SendToActiveView, [](UINT id) { return DesignCommandEnabled(id) || RecordCommandState(id); }, nullptr});
     for (UINT id : {IDM_DESIGN_MODE, IDM_BROWSE_MODE})
         RegisterCommand(id, {SendToActiveView, ModeEnabled, ModeChecked});
     for (UINT id : kDesignCommands)
@@ -1045,6 +1082,19 @@ void InstallProgramHooks() {
         *value = record.value;
         return true;
     };
+    RecordViewServices().choosePictureFile = ChoosePictureToOpen;
+    RecordViewServices().chooseViewsDocument = ChooseDocumentToImport;
+    RecordViewServices().confirmImportMapping = [](AJoin *source, AJoin *target, AFieldMapEntry **rows,
+                                                   uint16_t *count) {
+        AFieldMap map;
+        map.entries = *rows;
+        map.entryCount = *count;
+        const bool confirmed = RunImportSetupDialog(source, target, kMapImportDocument, &map) == 1;
+        *rows = map.entries;
+        *count = map.entryCount;
+        return confirmed;
+    };
+    RecordViewServices().copyJoinDefinitions = [](AJoin *target, AJoin *source) { CopyFindsToJoin(target, source); };
     RecordViewServices().runRepeatingPanelDialog = [](uint16_t kindBits, uint16_t mainTable, uint16_t table,
                                                       HGLOBAL *block) {
         RepeatingPanelDefinition answer;

@@ -62,14 +62,17 @@ ARRANGE = ("&Arrange", 0, [
     ("S&elect All", "IDM_SELECT_ALL"),
     ("Ta&b Order", "IDM_TAB_ORDER_DISPLAY"), ("Layout with Record &Data", "IDM_VIEW_REDRAW")])
 # Summaries of the selected fields placed in the report's panels, and new
-# summary panels, panels and repeating panels (design).
+# summary panels, panels and repeating panels, a picture object from a file
+# and the views of another document (design; in browse the same commands
+# import into a picture field and import records).
 SUMMARY = ("Summar&y", 0, [
     ("&Average", "IDM_SUMMARY_AVERAGE"), ("&Count", "IDM_SUMMARY_COUNT"), ("&Total", "IDM_SUMMARY_TOTAL"),
     ("M&inimum", "IDM_SUMMARY_MINIMUM"), ("Ma&ximum", "IDM_SUMMARY_MAXIMUM"),
     ("Standard &Deviation", "IDM_SUMMARY_DEVIATION"), ("&Variance", "IDM_SUMMARY_VARIANCE"),
     ("&Net Present Value", "IDM_SUMMARY_PRESENT_VALUE"), None,
     ("&Leading Summary Panel", "IDM_LEADING_PANEL"), ("T&railing Summary Panel", "IDM_TRAILING_PANEL"), None,
-    ("Add &Panel...", "IDM_ADD_PANEL"), ("Add R&epeating Panel...", "IDM_ADD_REPEATING_PANEL")])
+    ("Add &Panel...", "IDM_ADD_PANEL"), ("Add R&epeating Panel...", "IDM_ADD_REPEATING_PANEL"),
+    ("Insert Pict&ure...", "IDM_IMPORT_PICTURE"), ("Import &Views...", "IDM_IMPORT_VIEWS")])
 VIEW = ("&View", 0, [
     ("&Views", "IDM_VIEWS", []), None, ("&Browse", "IDM_BROWSE_MODE"), ("&Design", "IDM_DESIGN_MODE"), TOOLS,
     ARRANGE, SUMMARY,

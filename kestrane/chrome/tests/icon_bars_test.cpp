@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "kestrane/chrome/drag_src_list.h"
 #include "kestrane/chrome/icon_bars.h"
 #include "kestrane/chrome/status_bar.h"
 #include "kestrane/chrome/status_panes.h"
@@ -520,6 +521,30 @@ TEST_F(IconBarsTest, WithoutTheManagerModuleThereIsNoRecordAndNoSecondTry) {
     RECT rect{0, 0, 10, 10};
     GetIconBarInsets(&rect);
     EXPECT_EQ(rect.top, 0);
+}
+
+// The main bars' window and its direct children take no field drops;
+// deeper windows, the frame and no window do.
+TEST_F(IconBarsTest, TheMainBarsAndTheirChildrenTakeNoDrops) {
+    AIconBarManager *r = Start();
+    ASSERT_TRUE(r);
+    HWND bar = GetMainBarWindow();
+    ASSERT_TRUE(bar);
+    HWND child = CreateWindowExA(0, "STATIC", "", WS_CHILD, 0, 0, 10, 10, bar, HMENU(), HINSTANCE(), nullptr);
+    HWND grandchild = CreateWindowExA(0, "STATIC", "", WS_CHILD, 0, 0, 5, 5, child, HMENU(), HINSTANCE(), nullptr);
+    struct Case {
+        const char *name;
+        HWND window;
+        bool noDrop;
+    };
+    const Case cases[] = {{"the bars", bar, true},
+                          {"a child", child, true},
+                          {"a grandchild", grandchild, false},
+                          {"the frame", GetParent(bar), false},
+                          {"none", HWND(), false}};
+    for (const Case &c : cases)
+        EXPECT_EQ(IsNoDropWindow(c.window), c.noDrop) << c.name;
+    DestroyWindow(child);
 }
 
 } // namespace

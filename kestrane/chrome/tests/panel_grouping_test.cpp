@@ -2,7 +2,9 @@
 // field (the table's first field selected, radio 103), typing a count
 // switching to every N records, trailing placement with alignment 112
 // storing 0x0200, a zero count kept open with its message, kind 4 taking
-// the given table, Cancel leaving the record alone.
+// the given table, Cancel leaving the record alone; its two static texts
+// drawn in black whatever the system's text colour, and the colour kinds
+// controls can be given.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,8 +12,10 @@
 
 #include "kestrane/chrome/panel_grouping.h"
 #include "kestrane/chrome/tests/chrome_fixture.h"
+#include "kestrane/chrome/window_colours.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/shell/messages.h"
+#include "platform/gdi/gdi.h"
 #include "platform/testkit/user_kit.h"
 #include "platform/user/controls/controls.h"
 #include "platform/user/dialog.h"
@@ -101,6 +105,79 @@ TEST_F(PanelGroupingTest, AZeroCountKeepsTheDialogAndKindFourTakesTheTable) {
     EXPECT_EQ(shown, kOrders) << "the table of the record's field";
     EXPECT_EQ(kept.value, kOrderItem);
     EXPECT_EQ(kept.flags, uint16_t(kPanelGroupOnChange | kPanelGroupAlign113));
+}
+
+// The text colour a control of the dialog is drawn with.
+COLORREF StaticTextColour(HWND dialog, int id) {
+    HDC dc = CreateCompatibleDC(HDC());
+    SetTextColor(dc, RGB(1, 2, 3));
+    SendMessageA(dialog, WM_CTLCOLORSTATIC, WPARAM(dc.Value()), LPARAM(GetDlgItem(dialog, id).Value()));
+    const COLORREF colour = GetTextColor(dc);
+    DeleteDC(dc);
+    return colour;
+}
+
+TEST_F(PanelGroupingTest, TheStaticTextsAreBlackWhateverTheSystemTextColour) {
+    const INT element = COLOR_WINDOWTEXT;
+    const COLORREF before = GetSysColor(COLOR_WINDOWTEXT), blue = RGB(0, 0, 255);
+    SetSysColors(1, &element, &blue);
+    COLORREF first = 0, second = 0, radio = 0;
+    testkit::Respond("look, Cancel", [&] {
+        HWND d = testkit::ActiveDialog();
+        first = StaticTextColour(d, 130);
+        second = StaticTextColour(d, 131);
+        radio = StaticTextColour(d, 102);
+        PostMessageA(d, WM_COMMAND, IDCANCEL, 0);
+    });
+    PanelGroupingRecord record{kPanelGroupAll, 0};
+    EXPECT_EQ(RunPanelGroupingDialog(&record, kCustomers), 0);
+    SetSysColors(1, &element, &before);
+    EXPECT_EQ(first, RGB(0, 0, 0));
+    EXPECT_EQ(second, RGB(0, 0, 0));
+    EXPECT_EQ(radio, blue) << "the other controls keep the system's colour";
+}
+
+// Each kind's colour as text or background; a control given none keeps the
+// default answer (0).
+TEST_F(PanelGroupingTest, ColourKindsGiveTextAndBackgroundColours) {
+    struct Case {
+        int kind;
+        COLORREF colour;
+    };
+    const Case cases[] = {{0, RGB(128, 128, 128)}, {1, RGB(255, 255, 0)}, {2, RGB(0, 0, 0)},
+                          {3, RGB(255, 255, 255)}, {4, RGB(255, 0, 0)},   {-1, RGB(255, 0, 0)}};
+    HWND parent = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 100, 40, HWND(), HMENU(), HINSTANCE(), nullptr);
+    ASSERT_TRUE(parent);
+    HDC dc = CreateCompatibleDC(HDC());
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.kind);
+        EXPECT_EQ(ColourOfKind(c.kind), c.colour);
+        HWND control = CreateWindowExA(0, "STATIC", "x", WS_CHILD, 0, 0, 40, 10, parent, HMENU(), HINSTANCE(), nullptr);
+        const WPARAM w = WPARAM(dc.Value());
+        const LPARAM l = LPARAM(control.Value());
+        EXPECT_EQ(AnswerWindowColour(WM_CTLCOLORSTATIC, w, l), 0);
+        SetWindowColorIndex(control, c.kind, false);
+        SetTextColor(dc, RGB(1, 2, 3));
+        EXPECT_NE(AnswerWindowColour(WM_CTLCOLORSTATIC, w, l), 0);
+        EXPECT_EQ(GetTextColor(dc), c.colour);
+        SetWindowColorIndex(control, c.kind, true);
+        SetBkColor(dc, RGB(1, 2, 3));
+        const INT_PTR brush = AnswerWindowColour(WM_CTLCOLORSTATIC, w, l);
+        EXPECT_EQ(GetBkColor(dc), c.colour);
+        EXPECT_EQ(AnswerWindowColour(WM_COMMAND, w, l), 0) << "no colour message";
+        RECT one{0, 0, 1, 1};
+        HDC screen = GetDC(HWND());
+        HBITMAP bitmap = CreateCompatibleBitmap(screen, 1, 1); // in colour
+        ReleaseDC(HWND(), screen);
+        HGDIOBJ old = SelectObject(dc, bitmap);
+        FillRect(dc, &one, HBRUSH::FromValue(uint32_t(brush)));
+        EXPECT_EQ(GetPixel(dc, 0, 0), c.colour) << "the brush answered";
+        SelectObject(dc, old);
+        DeleteObject(bitmap);
+        DestroyWindow(control);
+    }
+    DeleteDC(dc);
+    DestroyWindow(parent);
 }
 
 } // namespace

@@ -4,7 +4,8 @@
 // a quarter of the first box's height apart or side by side in a column
 // container, ids the join lacks never placed, and a drop whose first box
 // reaches below its area placing that one and saying how many were left
-// out.
+// out; over a flowing container the insertion line at the nearest column
+// edge, drawn inverted and taken away again.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -15,6 +16,7 @@
 #include "kestrane/formview/fieldbox.h"
 #include "kestrane/formview/tests/design_view_fixture.h"
 #include "kestrane/shell/messages.h"
+#include "kestrane/viewsvc/hooks.h"
 #include "zvsqry01/join.h"
 
 namespace {
@@ -162,6 +164,75 @@ TEST_F(FieldDropTest, OnlyTheActiveDesignViewAccepts) {
     int accept = 7;
     EXPECT_EQ(DesignViewFieldDrop(HWND(), kFieldDropOver, &r, &accept), 0);
     EXPECT_EQ(accept, 0);
+}
+
+int g_dropRefreshes = 0;
+
+// The line goes to the left edge of a column the pointer is in the left
+// half of, to the right edge of one it is in the right half of, and stays
+// at the pointer between and past the columns; it is inverted on the view
+// and leaving or dropping puts the pixels back. Without the flow layout no
+// line shows. A drop starts with the view's refresh-needed bit clear.
+TEST_F(FieldDropTest, TheInsertionLineShowsWhereAFlowingFieldWouldGo) {
+    doc_.stateFlags |= kStateFlowLayout;
+    root_->layout |= 0x4000;
+    FieldDragRecord made = Record({kCustNo, kName}, 20, 20);
+    Send(kFieldDragDrop, made);
+    const std::vector<uint16_t> boxes = FieldBoxes();
+    ASSERT_EQ(boxes.size(), 2u);
+    const RECT a = PixelRect(boxes[0]), b = PixelRect(boxes[1]);
+    ASSERT_LT(a.right, b.right);
+    struct Case {
+        const char *name;
+        int x;
+        int line;
+    };
+    const Case cases[] = {
+        {"left half of the first", a.left + 2, a.left},   {"right half of the first", a.right - 2, a.right},
+        {"left half of the second", b.left + 2, b.left},  {"right half of the second", b.right - 2, b.right},
+        {"past the columns", b.right + 40, b.right + 40},
+    };
+    constexpr int kProbeY = 250; // white under every line
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        FieldDragRecord r = Record({kTown}, c.x, 20);
+        EXPECT_EQ(Send(kFieldDragQuery, r), 1);
+        RECT line{};
+        ASSERT_TRUE(FieldDropLineShown(&line));
+        EXPECT_NEAR(line.left, c.line, 1);
+        EXPECT_EQ(line.right, line.left);
+        // The view's bitmap shows the lines that fall within it.
+        const bool seen = line.left < kWidth;
+        if (seen) {
+            EXPECT_EQ(GetPixel(dc_, line.left, kProbeY), RGB(0, 0, 0)) << "inverted";
+        }
+        Send(kFieldDragLeave, r);
+        EXPECT_FALSE(FieldDropLineShown(nullptr));
+        if (seen) {
+            EXPECT_EQ(GetPixel(dc_, line.left, kProbeY), RGB(255, 255, 255)) << "put back";
+        }
+    }
+
+    g_dropRefreshes = 0;
+    ViewServices().refreshViewDisplay = [] { ++g_dropRefreshes; };
+    view_.viewFlags2 |= kViewNeedsRefresh;
+    FieldDragRecord over = Record({kTown}, a.left + 2, 20);
+    Send(kFieldDragQuery, over);
+    ASSERT_TRUE(FieldDropLineShown(nullptr));
+    ASSERT_EQ(GetPixel(dc_, a.left, kProbeY), RGB(0, 0, 0));
+    Send(kFieldDragDrop, over);
+    EXPECT_FALSE(FieldDropLineShown(nullptr));
+    EXPECT_EQ(GetPixel(dc_, a.left, kProbeY), RGB(255, 255, 255));
+    EXPECT_EQ(FieldBoxes().size(), 3u);
+    EXPECT_EQ(view_.viewFlags2 & kViewNeedsRefresh, 0u);
+    EXPECT_EQ(g_dropRefreshes, 0) << "no calculated field was placed";
+    ViewServices().refreshViewDisplay = nullptr;
+
+    doc_.stateFlags &= ~kStateFlowLayout;
+    FieldDragRecord plain = Record({kTown}, a.left + 2, 20);
+    EXPECT_EQ(Send(kFieldDragQuery, plain), 1);
+    EXPECT_FALSE(FieldDropLineShown(nullptr));
+    Send(kFieldDragLeave, plain);
 }
 
 } // namespace

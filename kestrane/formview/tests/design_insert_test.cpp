@@ -2,19 +2,30 @@
 // container, Add Panel with the grouping dialog's answer (and its Cancel),
 // Add Repeating Panel making a repeating container of field boxes side by
 // side (only those that fit, at the paste point when set), both kept in
-// the stored view, and what makes no panel.
+// the stored view, and what makes no panel; Insert Picture making a
+// selected picture object that undo removes; Import Views bringing another
+// document's views over.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "kestrane/dbcore/docfile/docfile.h"
 #include "kestrane/dbcore/docfile/docstream.h"
+#include "kestrane/dbcore/join_views.h"
 #include "kestrane/formview/design_insert.h"
 #include "kestrane/formview/design_services.h"
+#include "kestrane/formview/design_undo.h"
 #include "kestrane/formview/fieldbox.h"
 #include "kestrane/formview/record_view_hooks.h"
 #include "kestrane/formview/tests/design_view_fixture.h"
+#include "kestrane/formview/viewdata.h"
+#include "kestrane/formview/viewstore.h"
+#include "kestrane/objects/object_kinds.h"
+#include "kestrane/objects/picture_block.h"
+#include "kestrane/objects/tests/picture_fixture.h"
 #include "kestrane/res/kestrane_commands.h"
 #include "kestrane/shell/messages.h"
 #include "kestrane/viewsvc/drawstyle.h"
@@ -350,6 +361,223 @@ TEST_F(DesignInsertTest, RefusedCancelledOrUnknownFieldsMakeNoPanel) {
         EXPECT_EQ(g_answer.askedMainTable, 1);
         EXPECT_EQ(root_->childCount, 0);
     }
+}
+
+// The picture objects of the current page: their indexes.
+std::vector<uint16_t> PictureObjects() {
+    std::vector<uint16_t> out;
+    const ObjectTableDescriptor *t = CurrentObjectTable();
+    for (uint16_t i = 1; t && i <= t->highestIndex; ++i)
+        if (DesignObject *o = ObjectAt(i); o && o->proc && SendObjectMessage(o, ObjMsgGetKind, 0, 0) == ObjPicture)
+            out.push_back(i);
+    return out;
+}
+
+std::string g_chosenPicture;
+
+// A picture file becomes one selected picture object at the paste point
+// (without one at the body's top-left corner), from the command through
+// the open dialog's hook as well; undo removes it.
+TEST_F(DesignInsertTest, InsertPictureMakesASelectedPictureObject) {
+    const std::string wmf = "insert_picture.wmf";
+    HGLOBAL picture = picture_test::HalfBlackPicture();
+    ASSERT_TRUE(WritePictureBlockToFile(wmf.c_str(), picture));
+    GlobalFree(picture);
+    g_chosenPicture = wmf;
+    RecordViewServices().choosePictureFile = [](char *path, uint32_t room) {
+        snprintf(path, room, "%s", g_chosenPicture.c_str());
+        return true;
+    };
+    struct Case {
+        const char *name;
+        POINT paste; // (0, 0): none set
+        bool byCommand;
+    };
+    const Case cases[] = {
+        {"at the paste point", {3200, 1600}, false},
+        {"without a paste point", {0, 0}, false},
+        {"by the command", {4800, 800}, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ClearPanels();
+        ClearUndoState();
+        SetPastePoint(c.paste);
+        ASSERT_EQ(c.byCommand ? Command(IDM_IMPORT_PICTURE) : InsertPictureFileCommand(wmf.c_str()), 1);
+        const std::vector<uint16_t> pictures = PictureObjects();
+        ASSERT_EQ(pictures.size(), 1u);
+        DesignObject *o = ObjectAt(pictures[0]);
+        EXPECT_EQ(o->area.code, kAreaContainerBody);
+        EXPECT_EQ(o->area.container, root_);
+        SetAreaOriginFromRef(o->area);
+        const RECT r = GetObjectRect(o);
+        EXPECT_EQ(r.left, c.paste.x);
+        EXPECT_EQ(r.top, c.paste.y);
+        EXPECT_GT(r.right, r.left);
+        EXPECT_GT(r.bottom, r.top);
+        EXPECT_EQ(view_.selectionCount, 1);
+        EXPECT_TRUE(CurrentObjectTable()->records[pictures[0]].selected);
+        EXPECT_EQ(UndoKind(), kUndoSelection);
+        UndoCommand();
+        EXPECT_TRUE(PictureObjects().empty());
+    }
+    std::remove(wmf.c_str());
+}
+
+// No file chosen, a missing file or one that holds no picture: nothing is
+// added and the selection and undo stay as they were.
+TEST_F(DesignInsertTest, InsertPictureWithoutAPictureChangesNothing) {
+    {
+        std::FILE *f = std::fopen("not_a_picture.wmf", "wb");
+        ASSERT_NE(f, nullptr);
+        std::fputs("plain text, no picture", f);
+        std::fclose(f);
+    }
+    struct Case {
+        const char *name;
+        const char *path; // null: the dialog's hook, which cancels
+    };
+    const Case cases[] = {
+        {"cancelled", nullptr},
+        {"missing", "no_such_picture.wmf"},
+        {"no picture", "not_a_picture.wmf"},
+    };
+    RecordViewServices().choosePictureFile = [](char *, uint32_t) { return false; };
+    SetUndoState(HGLOBAL(), kUndoFlow);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(InsertPictureFileCommand(c.path), 0);
+        EXPECT_TRUE(PictureObjects().empty());
+        EXPECT_EQ(UndoKind(), kUndoFlow);
+    }
+    std::remove("not_a_picture.wmf");
+}
+
+// Both documents' table, paired by its name.
+constexpr const char *kImportTable = "CUSTOMERS";
+
+struct ImportAsked {
+    int confirms = 0;
+    bool confirm = true;
+    int definitions = 0;
+};
+ImportAsked g_import;
+
+// A document of the town, name and amount fields (the first field named
+// firstField) holding a view of each name, written to path.
+bool WriteViewsDocument(const char *path, const char *firstField, std::initializer_list<const char *> names) {
+    ADocumentFile *doc = NewDocumentFile();
+    if (!doc)
+        return false;
+    FieldDescriptor fields[3]{};
+    fields[0] = FieldDescriptor{1, 20, -1, "", 0, 0, 0, 0, 0};
+    std::snprintf(fields[0].name, sizeof fields[0].name, "%s", firstField);
+    fields[1] = FieldDescriptor{1, 28, -1, "NAME", 1, 1, 0, 0, 0};
+    fields[2] = FieldDescriptor{0, 8, 2, "AMOUNT", 2, 2, 0, 0, 0};
+    bool ok = JoinSetTableFields(JoinGetTable(doc->join, 1), fields, 3) == 1;
+    std::snprintf(JoinGetTable(doc->join, 1)->name, sizeof JoinGetTable(doc->join, 1)->name, "%s", kImportTable);
+    for (const char *name : names) {
+        HGLOBAL view = ok ? CreateViewData(doc->join, kViewKindForm, nullptr) : HGLOBAL();
+        ok = view && ok;
+        if (!view)
+            continue;
+        SetViewName(view, name);
+        // One rectangle in the body of each view.
+        kst::Locked<ViewData> v(view);
+        void *kept = AppState().currentViewData;
+        AppState().currentViewData = v.get();
+        DesignObject templ{};
+        SetObjectKindProc(ObjRect, &templ);
+        templ.rect = RECT{160, 160, 1600, 800};
+        ok = ok && AddDesignObject(templ, 0,
+                                   AreaRef{kAreaContainerBody, static_cast<PanelContainer *>(v->rootContainer)}) != 0;
+        AppState().currentViewData = kept;
+    }
+    ok = ok && SaveDocumentFile(doc, path) == 0;
+    DestroyJoinViews(doc->join);
+    FreeDocumentFile(doc);
+    return ok;
+}
+
+// The objects of page 1 of the join's nth view.
+int PageObjects(AJoin *join, int32_t n) {
+    kst::Locked<ViewData> v(HGLOBAL::FromValue(uint32_t(JoinGetView(join, n))));
+    const ObjectTableDescriptor *t = v ? v->pageTables[0] : nullptr;
+    int count = 0;
+    for (uint16_t i = 1; t && i <= t->highestIndex; ++i)
+        count += t->records[i].proc != nullptr;
+    return count;
+}
+
+std::vector<std::string> ViewNames(AJoin *join) {
+    std::vector<std::string> out;
+    for (int32_t n = 1; n <= JoinGetViewCount(join); ++n) {
+        const HGLOBAL view = HGLOBAL::FromValue(uint32_t(JoinGetView(join, n)));
+        kst::Locked<ViewData> v(view);
+        out.push_back(v ? v->name : "");
+    }
+    return out;
+}
+
+// The other document's views come over in their order, keeping their
+// names, after the join's definitions; fields that do not pair by name
+// need the mapping confirmed (declined: nothing changes); a file that does not read changes nothing;
+// a document holding 100 views takes none but still the definitions.
+TEST_F(DesignInsertTest, ImportViewsBringsTheOtherDocumentsViewsOver) {
+    RegisterViewRecords();
+    ASSERT_TRUE(WriteViewsDocument("same_fields.ksr", "TOWN", {"Towns", "Amounts"}));
+    ASSERT_TRUE(WriteViewsDocument("other_fields.ksr", "CITY", {"Cities"}));
+    AppState().currentJoin = file_->join;
+    std::snprintf(JoinGetTable(file_->join, 1)->name, sizeof JoinGetTable(file_->join, 1)->name, "%s", kImportTable);
+    g_import = ImportAsked{};
+    RecordViewServices().confirmImportMapping = [](AJoin *, AJoin *, AFieldMapEntry **, uint16_t *) {
+        ++g_import.confirms;
+        return g_import.confirm;
+    };
+    RecordViewServices().copyJoinDefinitions = [](AJoin *, AJoin *) { ++g_import.definitions; };
+    AJoin *join = file_->join;
+
+    EXPECT_EQ(ImportViewsCommand("same_fields.ksr"), 2);
+    EXPECT_EQ(ViewNames(join), (std::vector<std::string>{"Towns", "Amounts"}));
+    EXPECT_EQ(PageObjects(join, 1), 1) << "the view's objects come along";
+    EXPECT_EQ(PageObjects(join, 2), 1);
+    // Tables without a driver pair no field names: the mapping is always
+    // put to the user here.
+    EXPECT_EQ(g_import.confirms, 1);
+    EXPECT_EQ(g_import.definitions, 1);
+    EXPECT_EQ(AppState().currentJoin, join);
+
+    struct Refused {
+        const char *name;
+        const char *path;
+        int confirms;
+    };
+    g_import.confirm = false;
+    const Refused refused[] = {{"mapping declined", "other_fields.ksr", 1}, {"no such file", "none.ksr", 0}};
+    for (const Refused &c : refused) {
+        SCOPED_TRACE(c.name);
+        g_import.confirms = g_import.definitions = 0;
+        EXPECT_EQ(ImportViewsCommand(c.path), -1);
+        EXPECT_EQ(g_import.confirms, c.confirms);
+        EXPECT_EQ(g_import.definitions, 0);
+        EXPECT_EQ(JoinGetViewCount(join), 2);
+    }
+    g_import.confirm = true;
+    EXPECT_EQ(ImportViewsCommand("other_fields.ksr"), 1) << "confirmed";
+    EXPECT_EQ(ViewNames(join).back(), "Cities");
+
+    while (JoinGetViewCount(join) < kMostJoinViews)
+        ASSERT_TRUE(CreateViewData(join, kViewKindForm, nullptr));
+    g_import.definitions = 0;
+    EXPECT_EQ(ImportViewsCommand("same_fields.ksr"), 0);
+    EXPECT_EQ(JoinGetViewCount(join), kMostJoinViews);
+    EXPECT_EQ(g_import.definitions, 1) << "the definitions come over all the same";
+    AppState().currentViewData = nullptr;
+    AppState().currentViewDataHandle = HGLOBAL();
+    DestroyJoinViews(join);
+    UnregisterViewRecords();
+    for (const char *path : {"same_fields.ksr", "other_fields.ksr"})
+        std::remove(path);
 }
 
 } // namespace
