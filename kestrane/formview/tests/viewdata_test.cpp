@@ -642,6 +642,60 @@ TEST_F(ViewDataTest, FormPagesAreInsertedAndDeletedWithTheirContainers) {
     EXPECT_EQ(GoToPreviousFormPage(), 0);
 }
 
+// Turning a page in browse: the field boxes of the page left end their
+// edit (message 65), those of the page shown take the current record
+// (message 66); other objects and other modes hear neither. The selection
+// goes either way.
+TEST_F(ViewDataTest, TurningAPageInBrowseTellsTheFieldBoxesOfBothPages) {
+    HGLOBAL first = CreateViewData(join_, kViewKindForm, nullptr);
+    OpenWindow(first);
+    ASSERT_EQ(InsertFormPage(), 1);
+    static std::vector<std::pair<int, uint16_t>> heard; // (page, message)
+    auto fieldOn = [](int page) -> ObjectProc {
+        if (page == 1)
+            return [](DesignObject *o, uint16_t m, uint32_t f, uintptr_t d) -> ObjectResult {
+                if (m == ObjMsgGetKind)
+                    return ObjField;
+                if ((m == ObjMsgEndEdit && f == 0) || (m == ObjMsgShowRecord && f == 0x1000))
+                    heard.emplace_back(1, m);
+                return RecordingProc(o, m, f, d);
+            };
+        return [](DesignObject *o, uint16_t m, uint32_t f, uintptr_t d) -> ObjectResult {
+            if (m == ObjMsgGetKind)
+                return ObjField;
+            if ((m == ObjMsgEndEdit && f == 0) || (m == ObjMsgShowRecord && f == 0x1000))
+                heard.emplace_back(2, m);
+            return RecordingProc(o, m, f, d);
+        };
+    };
+    for (int page : {1, 2}) {
+        ASSERT_EQ(GoToFormPage(uint16_t(page)), 1);
+        AddObject(fieldOn(page));
+        AddObject(RecordingProc);
+    }
+    struct Case {
+        uint16_t mode;
+        std::vector<std::pair<int, uint16_t>> heard;
+    };
+    const Case cases[] = {
+        {kModeRecordsShown, {{2, ObjMsgEndEdit}, {1, ObjMsgShowRecord}}},
+        {kModeDesign, {}},
+        {kModeRecordsShown | kModeFind, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.mode);
+        ASSERT_EQ(GoToFormPage(2), 1);
+        ObjectAt(2)->selected = 1;
+        View()->selectionCount = 1;
+        Doc()->modeWord = c.mode;
+        heard.clear();
+        ASSERT_EQ(GoToFormPage(1), 1);
+        EXPECT_EQ(heard, c.heard);
+        EXPECT_EQ(View()->selectionCount, 0);
+        Doc()->modeWord = kModeDesign;
+    }
+}
+
 // A page button made on the page shown (its own place and name).
 uint16_t AddPageButton() {
     DesignObject templ{};
