@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 #include "kestrane/dialogs/dialog_procs.h"
@@ -39,8 +38,6 @@ namespace {
 
 constexpr int kFormTabBoxId = 1;
 constexpr uint16_t kFormTabStyleBits = 0x851;
-constexpr int kFormFontPoints = 8;
-constexpr int kFormFaceText = 643;
 // A view opens as a dialog with this flag in both its flag words; a join
 // with this flag shows none.
 constexpr uint16_t kViewOpensAsDialog = 0x0010;
@@ -82,20 +79,6 @@ RECT PageContentRect(ViewData *view) {
     return page;
 }
 
-HFONT MakeFormTabFont() {
-    const std::string face = LoadTextString(kFormFaceText);
-    if (face.empty())
-        return HFONT();
-    HDC screen = GetDC(HWND());
-    const int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSY) : 96;
-    if (screen)
-        ReleaseDC(HWND(), screen);
-    LOGFONTA lf{};
-    lf.lfHeight = -(kFormFontPoints * dpi / 72);
-    std::strncpy(lf.lfFaceName, face.c_str(), 31);
-    return CreateFontIndirectA(&lf);
-}
-
 AFormDlg *FormDialogOf(HWND window) {
     BaseDialog *object = DialogObjectOfWindow(window);
     return object && object->IsKindOf(FW_RUNTIME_CLASS(AFormDlg)) ? static_cast<AFormDlg *>(object) : nullptr;
@@ -117,7 +100,7 @@ bool ATabBoxControl::Create(DWORD style, const RECT &rect, HWND parent, int id) 
                              rect.bottom - rect.top, parent, HMENU(uintptr_t(id)), AppState().programInstance, nullptr);
     if (!window)
         return false;
-    if ((font = MakeFormTabFont()))
+    if ((font = CreateViewBarFont()))
         SendMessageA(window, WM_SETFONT, WPARAM(font.Value()), 0);
     return true;
 }

@@ -80,11 +80,6 @@ bool BarLogFont(LOGFONTA *lf) {
     return true;
 }
 
-HFONT MakeBarFont() {
-    LOGFONTA lf;
-    return BarLogFont(&lf) ? CreateFontIndirectA(&lf) : HFONT();
-}
-
 int Extent(HWND box, bool withTabs) {
     int extent = GetSystemMetrics(SM_CYHSCROLL) + 6;
     if (withTabs && box)
@@ -118,6 +113,11 @@ void Activate(const Bar &b) {
 }
 
 } // namespace
+
+HFONT CreateViewBarFont() {
+    LOGFONTA lf;
+    return BarLogFont(&lf) ? CreateFontIndirectA(&lf) : HFONT();
+}
 
 ViewBarHooks &ViewBarServices() {
     static ViewBarHooks hooks{};
@@ -416,7 +416,7 @@ LRESULT CALLBACK TabBarWndProc(HWND window, UINT message, WPARAM wParam, LPARAM 
         if (box) {
             const LRESULT style = SendMessageA(box, kTabGetStyle, 0, 0);
             SendMessageA(box, kTabSetStyle, 0, style | kTabBoxBarStyle);
-            if (HFONT font = MakeBarFont()) {
+            if (HFONT font = CreateViewBarFont()) {
                 SendMessageA(box, WM_SETFONT, WPARAM(font.Value()), 0);
                 SetWindowLongA(window, 0, LONG(font.Value()));
             }
