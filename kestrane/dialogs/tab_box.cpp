@@ -849,6 +849,8 @@ LRESULT Handle(HWND h, TabBox &b, UINT message, WPARAM wParam, LPARAM lParam) {
 
 } // namespace
 
+SIZE TabBoxEdgeSize(HWND window) { return EdgeSize(window); }
+
 LRESULT CALLBACK TabBoxWndProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
     TabBoxState &s = State();
     if (message == WM_NCCREATE) {

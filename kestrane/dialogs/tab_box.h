@@ -62,3 +62,6 @@ bool RegisterTabBoxClass(HINSTANCE instance);
 LRESULT CALLBACK TabBoxWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // The height of the tallest tab, pixels (0 for none).
 int TabBoxTabHeight(HWND window);
+// The size of a tab's edge piece: the large set's when window's font is a
+// large one, the small set's (bitmap 27743) without a window.
+SIZE TabBoxEdgeSize(HWND window);

@@ -35,7 +35,6 @@ constexpr int kFaceText = IDS_ASSIST_STEP_FACE; // 643: the bar's font face
 constexpr int kFontPoints = 8;
 constexpr int kRenameMinWidth = 200;
 constexpr int kRenameTextMax = 79;
-constexpr int kTabPieceEdge = 8; // the edge width of the tab pieces
 
 // The windows every operation works on; null members end it.
 struct Bar {
@@ -81,11 +80,6 @@ bool BarLogFont(LOGFONTA *lf) {
     return true;
 }
 
-HFONT MakeBarFont() {
-    LOGFONTA lf;
-    return BarLogFont(&lf) ? CreateFontIndirectA(&lf) : HFONT();
-}
-
 int Extent(HWND box, bool withTabs) {
     int extent = GetSystemMetrics(SM_CYHSCROLL) + 6;
     if (withTabs && box)
@@ -119,6 +113,11 @@ void Activate(const Bar &b) {
 }
 
 } // namespace
+
+HFONT CreateViewBarFont() {
+    LOGFONTA lf;
+    return BarLogFont(&lf) ? CreateFontIndirectA(&lf) : HFONT();
+}
 
 ViewBarHooks &ViewBarServices() {
     static ViewBarHooks hooks{};
@@ -355,7 +354,9 @@ int RenameViewTab(HWND box, int index) {
         return 0;
     if (index == 0)
         OffsetRect(&tab, 3, 0);
-    RECT edit{tab.left + kTabPieceEdge / 2, tab.top + 6, tab.right - kTabPieceEdge, tab.bottom};
+    // The edit sits inside the tab's edges (the small set's width).
+    const LONG edge = TabBoxEdgeSize(HWND()).cx;
+    RECT edit{tab.left + edge / 2, tab.top + 6, tab.right - edge, tab.bottom};
     RECT client{};
     GetClientRect(box, &client);
     LONG limit = client.right - 1;
@@ -415,7 +416,7 @@ LRESULT CALLBACK TabBarWndProc(HWND window, UINT message, WPARAM wParam, LPARAM 
         if (box) {
             const LRESULT style = SendMessageA(box, kTabGetStyle, 0, 0);
             SendMessageA(box, kTabSetStyle, 0, style | kTabBoxBarStyle);
-            if (HFONT font = MakeBarFont()) {
+            if (HFONT font = CreateViewBarFont()) {
                 SendMessageA(box, WM_SETFONT, WPARAM(font.Value()), 0);
                 SetWindowLongA(window, 0, LONG(font.Value()));
             }

@@ -32,6 +32,9 @@ int RegisterTabBarClass(HINSTANCE instance);
 HWND CreateTabBar(HWND frame);
 // The height the bar needs (0 while the document shows no view tabs).
 int GetViewTabListExtent();
+// A new font of the bar's tabs: 8 points of the face text 643 (null when
+// that text is missing).
+HFONT CreateViewBarFont();
 int RefreshViewTabList();
 int IdleRefreshViewTabList();
 void InvalidateViewBar();

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "kestrane/formview/design_select.h"
+#include "kestrane/formview/design_undo.h"
 #include "kestrane/formview/objtable.h"
 #include "kestrane/formview/record_view_hooks.h"
 #include "kestrane/formview/view_hooks.h"
@@ -24,6 +26,21 @@ constexpr uint16_t kObjMsgPageNumber = 112;
 constexpr uint32_t kPageNumberSet = 8192;
 // The status bar's pane of the page shown.
 constexpr int kPagePane = 18;
+// The mode bits that tell browse (records shown alone) from the others.
+constexpr uint16_t kPageModeBits = 0x47;
+// Message 65's flags when a page is left, message 66's when one is shown.
+constexpr uint32_t kPageLeftEndEdit = 0;
+constexpr uint32_t kPageShownRecord = 0x1000;
+
+bool ShowsRecords(const DocumentData *d) { return (d->modeWord & kPageModeBits) == kModeRecordsShown; }
+
+// The field boxes of the page shown get message with the current record.
+void SendToPageFieldBoxes(ViewData *view, uint16_t message, uint32_t flags, void *record) {
+    ObjectTableDescriptor *table = view->objectTable;
+    for (uint16_t i = table ? table->firstObject : 0; i && i < table->records.size(); i = table->records[i].nextObject)
+        if (SendObjectMessage(&table->records[i], ObjMsgGetKind, 0, 0) == ObjField)
+            SendObjectMessage(&table->records[i], message, flags, reinterpret_cast<uintptr_t>(record));
+}
 
 void ShowPagePane() {
     if (RecordViewServices().updateStatusPane)
@@ -186,7 +203,16 @@ int GoToFormPage(uint16_t n) {
     ViewData *view = View();
     if (!HasForm(d, view) || n == 0 || n > view->pageCount || n > kViewPageMax)
         return 0;
+    // In browse the page left ends its fields' edits and the page shown
+    // shows the current record; the selection and the undo state go.
+    const bool records = ShowsRecords(d);
+    if (records)
+        SendToPageFieldBoxes(view, ObjMsgEndEdit, kPageLeftEndEdit, d->editState.record);
+    DeselectAllObjects();
+    ClearUndoState();
     GoToViewPage(d, view, n);
+    if (records)
+        SendToPageFieldBoxes(view, ObjMsgShowRecord, kPageShownRecord, d->editState.record);
     ShowPagePane();
     return 1;
 }

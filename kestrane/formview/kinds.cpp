@@ -11,6 +11,7 @@
 #include "kestrane/formview/checkbox.h"
 #include "kestrane/formview/fieldbox.h"
 #include "kestrane/formview/objtable.h"
+#include "kestrane/formview/pagebutton.h"
 #include "kestrane/formview/pictplus.h"
 #include "kestrane/objects/button_object.h"
 #include "kestrane/objects/continued_text.h"
@@ -53,7 +54,7 @@ const KindRow kKinds[] = {
     {ObjCheckBox, CheckBoxObjectProc, -1},
     {ObjPictPlus, PicturePlusObjectProc, -1},
     {ObjButton, ButtonObjectProc, -1},
-    {ObjPageButton, PlaceholderProc<ObjPageButton, false>, -1},
+    {ObjPageButton, PageButtonObjectProc, -1},
     {ObjContinuedText, ContinuedTextObjectProc, -1},
     {ObjPicture, PictureObjectProc, -1},
     {ObjOleObj, PlaceholderProc<ObjOleObj, false>, -1},

@@ -13,6 +13,7 @@
 #include "kestrane/formview/taborder.h"
 #include "kestrane/formview/viewhit.h"
 #include "kestrane/formview/viewscroll.h"
+#include "kestrane/objects/object_kinds.h"
 #include "kestrane/objects/view_areas.h"
 #include "kestrane/res/kestrane_commands.h"
 #include "kestrane/shell/appstate.h"
@@ -76,9 +77,10 @@ void RaiseObjectEvent(uint16_t index, int32_t event, POINT at, WPARAM keys) {
 }
 
 // An object reacts to clicks through its click macro or a script's click
-// or mouse-down handler.
+// or mouse-down handler; a page button always does (it turns the pages).
 bool ReactsToClicks(DesignObject *o, uint16_t index) {
-    return SendObjectMessage(o, ObjMsgMacroSlot, kMsgQuery, kClickSlot) >= 1 ||
+    return SendObjectMessage(o, ObjMsgGetKind, 0, 0) == ObjPageButton ||
+           SendObjectMessage(o, ObjMsgMacroSlot, kMsgQuery, kClickSlot) >= 1 ||
            HandlesScriptEvent(index, kEventClick) || HandlesScriptEvent(index, kEventMouseDown);
 }
 

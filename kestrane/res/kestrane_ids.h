@@ -392,6 +392,10 @@
 #define IDS_CONTEXT_NAME_FIRST 35000   // 35000 + context number, none for 4 and 9
 #define IDS_BAR_PATH_TOO_LONG 33700    // a bar file's path is longer than 259 characters
 #define IDS_FORM_CONTAINERS_FULL 33623 // %d: the most child containers a form's body holds
+// The form shown as a dialog: its template (the view window and the page
+// tabs are made at run time) and the text of an unnamed page's tab.
+#define IDD_FORM_DIALOG 31020
+#define IDS_FORM_PAGE_TAB 33624 // %d: the page number, from 1
 #define IDK_ICON_BAR_DOCK 377          // section 376: where the main bars dock
 #define IDK_ICON_TYPE 378              // section 376: the icon type (2 or 3)
 #define IDK_DRAWING_BAR_PLACE 841      // section 376: "left,top,right,bottom" of the floating drawing bar

@@ -1,7 +1,8 @@
-// The fixture document of the form view's end-to-end cases: the members
+// The fixture documents of the form view's end-to-end cases: the members
 // table opened in the program, its ACTIVE field box replaced by a check box
 // at the same place, its TOWN box given a drop-down list of TOWN's own
-// values, saved as members.ksr beside the table.
+// values, saved as members.ksr beside the table; the same form as a list
+// box and over two pages with page buttons.
 // Runs only when KST_FORMVIEW_WRITE_FIXTURE names the directory to write
 // to (see kestrane/formview/tests/data/README.md).
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include "kestrane/dbcore/docfile/docfile.h"
 #include "kestrane/formview/checkbox.h"
 #include "kestrane/formview/fieldbox.h"
+#include "kestrane/formview/formpages.h"
 #include "kestrane/formview/kinds.h"
 #include "kestrane/formview/objtable.h"
 #include "kestrane/objects/geometry.h"
@@ -109,6 +111,35 @@ TEST_F(FieldFixtureWriter, WritesTheListBoxFixture) {
     DesignObject *o = ObjectAt(BoxOf(Field("TOWN")));
     o->rect.bottom = o->rect.top + 4 * (o->rect.bottom - o->rect.top);
     SaveAs("members_list.ksr");
+}
+
+// The same table's form over two pages, a page button on each, right of
+// NAME's box on page 1 (page 2 holds only its button), saved as
+// members_pages.ksr.
+TEST_F(FieldFixtureWriter, WritesThePageButtonFixture) {
+    if (!StartOnCopy("members_pages"))
+        GTEST_SKIP() << "KST_FORMVIEW_WRITE_FIXTURE not set";
+    DesignObject *name = ObjectAt(BoxOf(Field("NAME")));
+    ASSERT_NE(name, nullptr);
+    const AreaRef area = name->area;
+    SetAreaOriginFromRef(area);
+    const RECT box = GetObjectRect(name);
+    ASSERT_EQ(InsertFormPage(), 1);
+    for (uint16_t page : {2, 1}) {
+        ASSERT_EQ(GoToFormPage(page), 1);
+        DesignObject templ{};
+        SetObjectKindProc(ObjPageButton, &templ);
+        CreateRecord record{};
+        ASSERT_EQ(SendObjectMessage(&templ, ObjMsgCreate, 0, reinterpret_cast<uintptr_t>(&record)), 1);
+        // Its own size, moved to the right of NAME's box.
+        SetAreaOriginFromRef(area);
+        const RECT made = GetObjectRect(&templ);
+        const int32_t gap = (made.right - made.left) / 2;
+        SetObjectRect(&templ, RECT{box.right + gap, box.top, box.right + gap + made.right - made.left,
+                                   box.top + made.bottom - made.top});
+        ASSERT_NE(AddDesignObject(templ, 0, area), 0);
+    }
+    SaveAs("members_pages.ksr");
 }
 
 } // namespace

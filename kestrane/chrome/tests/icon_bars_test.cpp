@@ -25,7 +25,9 @@
 #include "kestrane/winmgr/commands.h"
 #include "outside/zvicno72/zvicno72.h"
 #include "platform/kernel/module.h"
+#include "platform/gdi/gdi.h"
 #include "platform/testkit/testkit.h"
+#include "platform/user/icon.h"
 #include "platform/user/user.h"
 #include "zvsqry01/join.h"
 
@@ -481,6 +483,68 @@ TEST_F(IconBarsTest, ReloadingIconsGivesAFloatingBarOneMoreColumnAndRow) {
     MainBarNotify(frame_, r->mainBarsWindow, 0, kNotifyReloadIcons, 2, nullptr);
     SendMessageA(r->mainBarsWindow, kIbmBarRect, id, reinterpret_cast<LPARAM>(&after));
     EXPECT_EQ(after.bottom - after.top, docked.bottom - docked.top);
+}
+
+// Each icon type has its library in the program's folder: type 2 the small
+// icons, type 3 the shaded ones (the same cells, in other colours); a
+// missing library is asked for once more by its fallback name.
+TEST_F(IconBarsTest, EachIconTypeLoadsItsOwnLibrary) {
+    AIconBarManager *r = Start();
+    ASSERT_TRUE(r);
+    static std::vector<std::pair<std::string, LRESULT>> asked;
+    static WNDPROC original;
+    original = reinterpret_cast<WNDPROC>(GetWindowLongPtrA(r->mainBarsWindow, GWLP_WNDPROC));
+    SetWindowLongPtrA(r->mainBarsWindow, GWLP_WNDPROC, LONG_PTR(+[](HWND w, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
+                          const LRESULT answer = CallWindowProcA(original, w, m, wp, lp);
+                          if (m == kIbmLoadIcons) {
+                              const std::string path = reinterpret_cast<const char *>(lp);
+                              asked.emplace_back(path.substr(path.find_last_of("/\\") + 1), answer);
+                          }
+                          return answer;
+                      }));
+    struct Case {
+        int type;
+        bool copied;
+        std::vector<std::pair<std::string, LRESULT>> asked;
+    };
+    const Case cases[] = {
+        {3, false, {{"KSPIC8EN.DLL", 0}, {"kspicn8.dll", 0}}},
+        {2, true, {{"KSPICVEN.DLL", 1}}},
+        {3, true, {{"KSPIC8EN.DLL", 1}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.type);
+        if (c.copied) {
+            ASSERT_TRUE(testkit::CopyFromBuild("kspicven.res"));
+            ASSERT_TRUE(testkit::CopyFromBuild("kspic8en.res"));
+        }
+        asked.clear();
+        EXPECT_EQ(LoadIconLibrary(c.type, 1), 1);
+        EXPECT_EQ(r->iconType, c.type);
+        EXPECT_EQ(asked, c.asked);
+    }
+    SetWindowLongPtrA(r->mainBarsWindow, GWLP_WNDPROC, LONG_PTR(original));
+    // Both strips hold 16 cells of 16 x 15; their faces differ.
+    COLORREF face[2] = {};
+    int i = 0;
+    for (const char *name : {"KSPICVEN.DLL", "KSPIC8EN.DLL"}) {
+        HMODULE library = LoadLibraryA((testkit::ProgramDir() + "/" + name).c_str());
+        ASSERT_TRUE(library) << name;
+        HBITMAP strip = LoadBitmapA(HINSTANCE::FromValue(library.Value()), MAKEINTRESOURCEA(1));
+        ASSERT_TRUE(strip) << name;
+        BITMAP info{};
+        GetObjectA(strip, sizeof info, &info);
+        EXPECT_EQ(info.bmWidth, 16 * 16) << name;
+        EXPECT_EQ(info.bmHeight, 15) << name;
+        HDC dc = CreateCompatibleDC(HDC());
+        HGDIOBJ old = SelectObject(dc, strip);
+        face[i++] = GetPixel(dc, 0, 0) & 0xFFFFFF;
+        SelectObject(dc, old);
+        DeleteDC(dc);
+        DeleteObject(strip);
+        FreeLibrary(library);
+    }
+    EXPECT_NE(face[0], face[1]);
 }
 
 TEST_F(IconBarsTest, ABarFolderLongerThanAPathIsRefusedNeverCut) {

@@ -1,6 +1,7 @@
 // The view bar in the running program: one tab per listed view, the bar's
 // height with the view tabs off, a click that switches views, a dropped tab
 // that moves its view to the end, and renames (a clash is refused).
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -8,13 +9,16 @@
 #include "kestrane/dialogs/tab_box.h"
 #include "kestrane/dialogs/view_bar.h"
 #include "kestrane/formview/viewdata.h"
+#include "kestrane/shell/appstate.h"
 #include "kestrane/viewsvc/current.h"
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/viewsvc/viewmodes.h"
 #include "kestrane/dialogs/tests/two_view_fixture.h"
 #include "platform/kernel/memory.h"
 #include "platform/user/controls/controls.h"
+#include "platform/gdi/gdi.h"
 #include "platform/user/dialog.h"
+#include "platform/user/icon.h"
 #include "platform/user/user.h"
 
 using namespace winmgr_test;
@@ -156,6 +160,44 @@ TEST_F(ViewBarTest, RenamingToAnotherViewsNameIsRefused) {
     }
     Refresh();
     EXPECT_EQ(Tabs(), (std::vector<std::string>{"Form 1", "Orders"}));
+}
+
+// The name is typed over the tab, inside its edges: half an edge piece
+// (bitmap 27743) in from the left, 6 pixels down, a whole piece in from the
+// right; the first tab's box 3 pixels further right.
+TEST_F(ViewBarTest, RenamingEditsInsideTheTabsEdges) {
+    static RECT edited;
+    ViewBarServices().editText = [](HWND, const RECT &r, char *, int, const LOGFONTA *) {
+        edited = r;
+        return false;
+    };
+    HBITMAP piece = LoadBitmapA(AppState().languageModule, MAKEINTRESOURCEA(27743));
+    ASSERT_TRUE(piece);
+    BITMAP info{};
+    GetObjectA(piece, sizeof info, &info);
+    DeleteObject(piece);
+    const LONG edge = info.bmWidth;
+    ASSERT_GT(edge, 0);
+    for (int index : {0, 1}) {
+        SCOPED_TRACE(index);
+        edited = RECT{};
+        ActivateDocumentWindow(view_);
+        EXPECT_EQ(RenameViewTab(box_, index), 0);
+        // The tab is widened for the edit, and keeps its width after it.
+        const LRESULT width = SendMessageA(box_, LB_GETITEMHEIGHT, WPARAM(index), 0);
+        SendMessageA(box_, LB_SETITEMHEIGHT, WPARAM(index), 200);
+        RECT tab{};
+        SendMessageA(box_, LB_GETITEMRECT, WPARAM(index), reinterpret_cast<LPARAM>(&tab));
+        SendMessageA(box_, LB_SETITEMHEIGHT, WPARAM(index), width);
+        if (index == 0)
+            OffsetRect(&tab, 3, 0);
+        RECT client{};
+        GetClientRect(box_, &client);
+        EXPECT_EQ(edited.left, tab.left + edge / 2);
+        EXPECT_EQ(edited.top, tab.top + 6);
+        EXPECT_EQ(edited.right, std::min(tab.right - edge, client.right - 1));
+        EXPECT_EQ(edited.bottom, tab.bottom);
+    }
 }
 
 } // namespace

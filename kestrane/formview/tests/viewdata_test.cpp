@@ -14,6 +14,7 @@
 #include "kestrane/formview/formpages.h"
 #include "kestrane/formview/kinds.h"
 #include "kestrane/formview/objtable.h"
+#include "kestrane/formview/pagebutton.h"
 #include "kestrane/formview/pagemetrics.h"
 #include "kestrane/formview/services.h"
 #include "kestrane/formview/view_hooks.h"
@@ -41,6 +42,7 @@
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/viewsvc/hooks.h"
 #include "kestrane/viewsvc/printer.h"
+#include "kestrane/viewsvc/zoom.h"
 #include "kstrchtx/kstrchtx.h"
 #include "platform/fw/mdi.h"
 #include "platform/kernel/memory.h"
@@ -48,7 +50,9 @@
 #include "platform/testkit/testkit.h"
 #include "platform/testkit/user_kit.h"
 #include "platform/user/dialog.h"
+#include "platform/user/icon.h"
 #include "platform/user/user.h"
+#include "platform/user/user_hooks.h"
 
 namespace {
 
@@ -708,6 +712,188 @@ TEST_F(ViewDataTest, FormPagesAreInsertedAndDeletedWithTheirContainers) {
     ASSERT_TRUE(v->pageTables[0]);
     EXPECT_EQ(Doc()->currentFormPage, 1);
     EXPECT_EQ(GoToPreviousFormPage(), 0);
+}
+
+// Turning a page in browse: the field boxes of the page left end their
+// edit (message 65), those of the page shown take the current record
+// (message 66); other objects and other modes hear neither. The selection
+// goes either way.
+TEST_F(ViewDataTest, TurningAPageInBrowseTellsTheFieldBoxesOfBothPages) {
+    HGLOBAL first = CreateViewData(join_, kViewKindForm, nullptr);
+    OpenWindow(first);
+    ASSERT_EQ(InsertFormPage(), 1);
+    static std::vector<std::pair<int, uint16_t>> heard; // (page, message)
+    auto fieldOn = [](int page) -> ObjectProc {
+        if (page == 1)
+            return [](DesignObject *o, uint16_t m, uint32_t f, uintptr_t d) -> ObjectResult {
+                if (m == ObjMsgGetKind)
+                    return ObjField;
+                if ((m == ObjMsgEndEdit && f == 0) || (m == ObjMsgShowRecord && f == 0x1000))
+                    heard.emplace_back(1, m);
+                return RecordingProc(o, m, f, d);
+            };
+        return [](DesignObject *o, uint16_t m, uint32_t f, uintptr_t d) -> ObjectResult {
+            if (m == ObjMsgGetKind)
+                return ObjField;
+            if ((m == ObjMsgEndEdit && f == 0) || (m == ObjMsgShowRecord && f == 0x1000))
+                heard.emplace_back(2, m);
+            return RecordingProc(o, m, f, d);
+        };
+    };
+    for (int page : {1, 2}) {
+        ASSERT_EQ(GoToFormPage(uint16_t(page)), 1);
+        AddObject(fieldOn(page));
+        AddObject(RecordingProc);
+    }
+    struct Case {
+        uint16_t mode;
+        std::vector<std::pair<int, uint16_t>> heard;
+    };
+    const Case cases[] = {
+        {kModeRecordsShown, {{2, ObjMsgEndEdit}, {1, ObjMsgShowRecord}}},
+        {kModeDesign, {}},
+        {kModeRecordsShown | kModeFind, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.mode);
+        ASSERT_EQ(GoToFormPage(2), 1);
+        ObjectAt(2)->selected = 1;
+        View()->selectionCount = 1;
+        Doc()->modeWord = c.mode;
+        heard.clear();
+        ASSERT_EQ(GoToFormPage(1), 1);
+        EXPECT_EQ(heard, c.heard);
+        EXPECT_EQ(View()->selectionCount, 0);
+        Doc()->modeWord = kModeDesign;
+    }
+}
+
+// A page button made on the page shown (its own place and name).
+uint16_t AddPageButton() {
+    DesignObject templ{};
+    SetObjectKindProc(ObjPageButton, &templ);
+    CreateRecord record{};
+    if (SendObjectMessage(&templ, ObjMsgCreate, 0, reinterpret_cast<uintptr_t>(&record)) != 1)
+        return 0;
+    return AddDesignObject(templ, 0, AreaRef{kAreaBody, nullptr});
+}
+
+// The page button's face is the language module's bitmap of the page shown
+// (first, middle, last; pressed or not), stretched over its rectangle.
+TEST_F(ViewDataTest, PageButtonShowsTheFaceOfThePageShown) {
+    HGLOBAL first = CreateViewData(join_, kViewKindForm, nullptr);
+    OpenWindow(first);
+    ASSERT_EQ(InsertFormPage(), 1);
+    ASSERT_EQ(InsertFormPage(), 1);
+    ASSERT_EQ(GoToFormPage(1), 1);
+    const uint16_t index = AddPageButton();
+    ASSERT_NE(index, 0);
+    DesignObject *o = ObjectAt(index);
+    ASSERT_TRUE(o);
+    EXPECT_EQ(SendObjectMessage(o, ObjMsgGetKind, 0, 0), ObjPageButton);
+    const RECT place = DeviceRectToDoc(RECT{10680, 120, 11280, 615});
+    const RECT made = GetObjectRect(o);
+    EXPECT_EQ(std::vector<int32_t>({made.left, made.top, made.right, made.bottom}),
+              std::vector<int32_t>({place.left, place.top, place.right, place.bottom}));
+    ASSERT_NE(o->kindData, 0u);
+    EXPECT_STREQ(reinterpret_cast<const char *>(o->kindData), "PageButton");
+    EXPECT_TRUE(SendObjectMessage(o, ObjMsgOutputExcluded, kMsgQuery, 0));
+    EXPECT_TRUE(o->flags2 & 0x80000000u);
+    // Drawn twice as large as its faces into a memory surface.
+    HDC screen = GetDC(HWND());
+    HDC surface = CreateCompatibleDC(screen);
+    HBITMAP pixels = CreateCompatibleBitmap(screen, 100, 80);
+    HGDIOBJ oldPixels = SelectObject(surface, pixels);
+    HDC faceDC = CreateCompatibleDC(screen);
+    ReleaseDC(HWND(), screen);
+    const HDC viewDC = AppState().viewDC;
+    AppState().viewDC = surface;
+    SetObjectRect(o, DeviceRectToDoc(RECT{0, 0, 80, 64}));
+    struct Case {
+        uint16_t page;
+        bool pressed;
+        int face;
+    };
+    const Case cases[] = {{1, false, 27601}, {1, true, 27602},  {2, false, 27605},
+                          {2, true, 27606},  {3, false, 27603}, {3, true, 27604}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.face);
+        EXPECT_EQ(PageButtonFace(c.page, 3, c.pressed), c.face);
+        Doc()->currentFormPage = c.page;
+        PatBlt(surface, 0, 0, 100, 80, WHITENESS);
+        SendObjectMessage(o, c.pressed ? ObjMsgDrawFocus : ObjMsgPaint, c.pressed ? 1 : 0, 0);
+        HBITMAP face = LoadBitmapA(AppState().languageModule, MAKEINTRESOURCEA(c.face));
+        ASSERT_TRUE(face);
+        HGDIOBJ oldFace = SelectObject(faceDC, face);
+        int wrong = 0;
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 80; ++x)
+                wrong += (GetPixel(surface, x, y) & 0xFFFFFF) != (GetPixel(faceDC, x / 2, y / 2) & 0xFFFFFF);
+        EXPECT_EQ(wrong, 0);
+        EXPECT_EQ(GetPixel(surface, 90, 70) & 0xFFFFFF, 0xFFFFFFu);
+        SelectObject(faceDC, oldFace);
+        DeleteObject(face);
+    }
+    // The faces differ where the page turns: the left arrow is greyed on
+    // the first page only, the right arrow on the last.
+    auto arrowInk = [&](int face, int x) {
+        HBITMAP b = LoadBitmapA(AppState().languageModule, MAKEINTRESOURCEA(face));
+        HGDIOBJ old = SelectObject(faceDC, b);
+        const COLORREF ink = GetPixel(faceDC, x, 16) & 0xFFFFFF;
+        SelectObject(faceDC, old);
+        DeleteObject(b);
+        return ink;
+    };
+    EXPECT_NE(arrowInk(27601, 10), arrowInk(27605, 10));
+    EXPECT_EQ(arrowInk(27603, 10), arrowInk(27605, 10));
+    EXPECT_NE(arrowInk(27603, 30), arrowInk(27605, 30));
+    EXPECT_EQ(arrowInk(27601, 30), arrowInk(27605, 30));
+    AppState().viewDC = viewDC;
+    SelectObject(surface, oldPixels);
+    DeleteObject(pixels);
+    DeleteDC(surface);
+    DeleteDC(faceDC);
+}
+
+// A click on the page button turns the page: its left half back, the rest
+// on; where no page is there the click beeps and nothing changes.
+TEST_F(ViewDataTest, PageButtonClicksTurnThePages) {
+    HGLOBAL first = CreateViewData(join_, kViewKindForm, nullptr);
+    OpenWindow(first);
+    ASSERT_EQ(InsertFormPage(), 1);
+    ASSERT_EQ(InsertFormPage(), 1);
+    uint16_t buttons[3] = {};
+    for (uint16_t page = 1; page <= 3; ++page) {
+        ASSERT_EQ(GoToFormPage(page), 1);
+        buttons[page - 1] = AddPageButton();
+        ASSERT_NE(buttons[page - 1], 0);
+        SetObjectRect(ObjectAt(buttons[page - 1]), DeviceRectToDoc(RECT{0, 0, 600, 480}));
+    }
+    struct Case {
+        bool leftHalf;
+        uint16_t from, to;
+        bool beeps;
+    };
+    const Case cases[] = {{true, 1, 1, true},  {false, 1, 2, false}, {false, 2, 3, false},
+                          {false, 3, 3, true}, {true, 3, 2, false},  {true, 2, 1, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.from << (c.leftHalf ? " left" : " right"));
+        ASSERT_EQ(GoToFormPage(c.from), 1);
+        DesignObject *o = ObjectAt(buttons[c.from - 1]);
+        ASSERT_TRUE(o);
+        // The pointer a pixel inside the half, as the click leaves it.
+        RECT r = DocRectToDevice(GetObjectRect(o));
+        LPtoDP(AppState().viewDC, reinterpret_cast<POINT *>(&r), 2);
+        POINT at{c.leftHalf ? r.left + 1 : r.right - 2, (r.top + r.bottom) / 2};
+        ClientToScreen(window_, &at);
+        SetCursorPos(at.x, at.y);
+        testkit::PumpUntilIdle();
+        UINT type = 0;
+        const int beeps = KstUserBeeps(&type);
+        EXPECT_EQ(SendObjectMessage(o, ObjMsgRunMacro, 2, 0), 0);
+        EXPECT_EQ(Doc()->currentFormPage, c.to);
+        EXPECT_EQ(KstUserBeeps(&type), beeps + (c.beeps ? 1 : 0));
+    }
 }
 
 TEST_F(ViewDataTest, ObjectsAreEnteredAndLeftOnce) {

@@ -3,11 +3,16 @@
 
     /usr/bin/python3 mkicons.py DIR      (run from kestrane/res: art)
 
-icons_small.bmp (bitmap 1 of the icon library kspicven.rc): 16 cells of
-16 x 15 pixels side by side, cell n the picture of icon index n of the bar
-files (kestrane/res/bars): 0-3 first, previous, next and last record, 4 new
-record, 5 delete record, 6 find, 7 browse, 8 design, 9 preview, 10 pointer,
-11 rectangle, 12 ellipse, 13 rounded rectangle, 14 line, 15 field; 24 bits.
+icons_small.bmp (bitmap 1 of the icon library kspicven.rc, icon type 2):
+16 cells of 16 x 15 pixels side by side, cell n the picture of icon index n
+of the bar files (kestrane/res/bars): 0-3 first, previous, next and last
+record, 4 new record, 5 delete record, 6 find, 7 browse, 8 design, 9
+preview, 10 pointer, 11 rectangle, 12 ellipse, 13 rounded rectangle, 14
+line, 15 field; 24 bits.
+
+icons_shaded.bmp (bitmap 1 of the icon library kspic8en.rc, icon type 3):
+the same cells in many colours: a warmer face and each picture's colour
+shaded from light at the top to its own colour at the bottom.
 """
 
 import os
@@ -75,10 +80,23 @@ def pixel(x, y):
     return icon(x // W, x % W, y) or FACE
 
 
+SHADED_FACE = (212, 208, 200)
+
+
+def shaded_pixel(x, y):
+    ink = icon(x // W, x % W, y)
+    if ink is None:
+        return SHADED_FACE
+    light = (H - 1 - y) / (H - 1) * 0.6
+    return tuple(round(c + (255 - c) * light) for c in ink)
+
+
 def main():
     out = sys.argv[1] if len(sys.argv) > 1 else "art"
     with open(os.path.join(out, "icons_small.bmp"), "wb") as f:
         f.write(bmp(W * COUNT, H, pixel))
+    with open(os.path.join(out, "icons_shaded.bmp"), "wb") as f:
+        f.write(bmp(W * COUNT, H, shaded_pixel))
 
 
 main()
