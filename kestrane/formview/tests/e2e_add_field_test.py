@@ -19,16 +19,15 @@ pixels as the town in the form's own TOWN box.
 
 import os
 import sys
-import tempfile
 import time
 
 sys.dont_write_bytecode = True
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..")
 sys.path.insert(0, os.path.join(ROOT, "platform", "testkit", "e2e"))
 sys.path.insert(0, os.path.join(ROOT, "kestrane", "winmgr", "tests"))
-from xsession import check_tools, fail, idle_count, screenshot, start_xvfb, stop_xvfb, xdotool  # noqa: E402
-from e2e_test import (copy_samples, dialog_layout, exit_cleanly, open_sample_form, settled_shot,  # noqa: E402
-                      shown_windows, wait_new_window, wait_window_gone)
+from xsession import fail, idle_count, screenshot, xdotool  # noqa: E402
+from e2e_test import (copy_samples, dialog_layout, exit_cleanly, open_sample_form, run_cases,  # noqa: E402
+                      settled_shot, shown_windows, wait_new_window, wait_window_gone)
 
 TEMPLATE = (120, 196)  # the add-field window's size in dialog units
 LIST = (6, 24)  # its field list's top left, in dialog units
@@ -152,18 +151,7 @@ def run_drag_town(program, display, work, samples):
 
 
 def main():
-    if len(sys.argv) != 2:
-        fail("usage: e2e_add_field_test.py PROGRAM")
-    program = os.path.abspath(sys.argv[1])
-    check_tools()
-    samples = os.path.join(os.path.dirname(os.path.abspath(program)), "samples")
-    xvfb, display = start_xvfb()
-    try:
-        with tempfile.TemporaryDirectory(prefix="kestrane-add-field-") as work:
-            run_drag_town(program, display, os.path.join(work, "town"), samples)
-    finally:
-        stop_xvfb(xvfb)
-    print("e2e: passed")
+    run_cases("e2e_add_field_test.py", "kestrane-add-field-", [("town", run_drag_town)])
 
 
 if __name__ == "__main__":

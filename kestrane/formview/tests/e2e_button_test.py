@@ -14,16 +14,14 @@ document saved under a name typed, closed and opened again still shows it.
 
 import os
 import sys
-import tempfile
-import time
 
 sys.dont_write_bytecode = True
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..")
 sys.path.insert(0, os.path.join(ROOT, "platform", "testkit", "e2e"))
 sys.path.insert(0, os.path.join(ROOT, "kestrane", "winmgr", "tests"))
-from xsession import check_tools, fail, idle_count, start_xvfb, stop_xvfb, xdotool  # noqa: E402
-from e2e_test import (COMPOUND_FILE, copy_samples, exit_cleanly, file_dialog, open_sample_form,  # noqa: E402
-                      settled_shot, wait_for)
+from xsession import fail  # noqa: E402
+from e2e_test import (COMPOUND_FILE, copy_samples, drag, exit_cleanly, file_dialog,  # noqa: E402
+                      open_sample_form, run_cases, settled_shot, wait_for)
 
 EDGE = bytes((255, 255, 255))  # the button's highlight edge (its face is the form's grey)
 
@@ -36,18 +34,6 @@ def face_columns(pixels, width, top, bottom, left=60, right=400):
         row = pixels[y * 3 * width:(y + 1) * 3 * width]
         columns.update(x for x in range(left, min(right, width)) if row[3 * x:3 * x + 3] == EDGE)
     return columns
-
-
-def drag(p, display, window, x0, y0, x1, y1):
-    seen = idle_count(p.idle_file)
-    xdotool(display, "mousemove", "--window", window, str(x0), str(y0))
-    xdotool(display, "mousedown", "1")
-    for k in (1, 2, 3, 4):
-        time.sleep(0.2)
-        xdotool(display, "mousemove", "--window", window, str(x0 + (x1 - x0) * k // 4), str(y0 + (y1 - y0) * k // 4))
-    time.sleep(0.2)
-    xdotool(display, "mouseup", "1")
-    p.wait_idle(seen)
 
 
 def run_button(program, display, work, samples):
@@ -92,18 +78,7 @@ def run_button(program, display, work, samples):
 
 
 def main():
-    if len(sys.argv) != 2:
-        fail("usage: e2e_button_test.py PROGRAM")
-    program = os.path.abspath(sys.argv[1])
-    check_tools()
-    samples = os.path.join(os.path.dirname(os.path.abspath(program)), "samples")
-    xvfb, display = start_xvfb()
-    try:
-        with tempfile.TemporaryDirectory(prefix="kestrane-button-") as work:
-            run_button(program, display, os.path.join(work, "form"), samples)
-    finally:
-        stop_xvfb(xvfb)
-    print("e2e: passed")
+    run_cases("e2e_button_test.py", "kestrane-button-", [("form", run_button)])
 
 
 if __name__ == "__main__":

@@ -24,17 +24,15 @@ drag from the NAME box still moves both.
 
 import os
 import sys
-import tempfile
 import time
 
 sys.dont_write_bytecode = True
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..")
 sys.path.insert(0, os.path.join(ROOT, "platform", "testkit", "e2e"))
 sys.path.insert(0, os.path.join(ROOT, "kestrane", "winmgr", "tests"))
-from xsession import check_tools, fail, idle_count, start_xvfb, stop_xvfb, xdotool  # noqa: E402
+from xsession import fail, idle_count, xdotool  # noqa: E402
 from e2e_test import (COMPOUND_FILE, copy_samples, dark_columns, exit_cleanly, file_dialog,  # noqa: E402
-                      open_sample_form, settled_shot, shot_until, wait_for)
-
+                      open_sample_form, run_cases, settled_shot, shot_until, wait_for)
 
 STATUS_BAR = 40  # the status bar's rows at the frame's bottom (its panes follow the selection)
 FORM_TOP = 126  # below the frame's caption, menu, action and icon bars and the document's caption (its name)
@@ -216,19 +214,8 @@ def run_group_save_reopen(program, display, work, samples):
 
 
 def main():
-    if len(sys.argv) != 2:
-        fail("usage: e2e_design_edit_test.py PROGRAM")
-    program = os.path.abspath(sys.argv[1])
-    check_tools()
-    samples = os.path.join(os.path.dirname(os.path.abspath(program)), "samples")
-    xvfb, display = start_xvfb()
-    try:
-        with tempfile.TemporaryDirectory(prefix="kestrane-design-edit-") as work:
-            run_copy_paste_undo(program, display, os.path.join(work, "copy_paste"), samples)
-            run_group_save_reopen(program, display, os.path.join(work, "group"), samples)
-    finally:
-        stop_xvfb(xvfb)
-    print("e2e: passed")
+    run_cases("e2e_design_edit_test.py", "kestrane-design-edit-",
+              [("copy_paste", run_copy_paste_undo), ("group", run_group_save_reopen)])
 
 
 if __name__ == "__main__":

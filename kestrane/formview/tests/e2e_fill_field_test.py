@@ -18,7 +18,6 @@ nothing on its error output from the sanitizers.
 import os
 import shutil
 import sys
-import tempfile
 import time
 
 sys.dont_write_bytecode = True
@@ -26,9 +25,9 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.join(HERE, "..", "..", "..")
 sys.path.insert(0, os.path.join(ROOT, "platform", "testkit", "e2e"))
 sys.path.insert(0, os.path.join(ROOT, "kestrane", "winmgr", "tests"))
-from xsession import check_tools, fail, idle_count, start_xvfb, xdotool  # noqa: E402
+from xsession import fail, idle_count, xdotool  # noqa: E402
 from e2e_test import (Program, exit_cleanly, frame_window, press_closing_key, read_table,  # noqa: E402
-                      wait_window, wait_window_gone)
+                      run_cases, wait_window, wait_window_gone)
 from e2e_fields_test import wait_table  # noqa: E402
 
 DATA = os.path.join(HERE, "data")
@@ -78,17 +77,7 @@ def run_fill_case(program, display, work):
 
 
 def main():
-    if len(sys.argv) != 2:
-        fail("usage: e2e_fill_field_test.py PROGRAM")
-    program = sys.argv[1]
-    check_tools()
-    xvfb, display = start_xvfb()
-    try:
-        with tempfile.TemporaryDirectory(prefix="kestrane-fill-") as work:
-            run_fill_case(program, display, os.path.join(work, "fill"))
-    finally:
-        xvfb.kill()
-    print("fill field end to end: ok")
+    run_cases("e2e_fill_field_test.py", "kestrane-fill-", [("fill", run_fill_case)], with_samples=False)
 
 
 if __name__ == "__main__":

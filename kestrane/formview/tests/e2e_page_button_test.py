@@ -16,15 +16,14 @@ greyed). A click on its left half shows page 1 again.
 import os
 import shutil
 import sys
-import tempfile
 
 sys.dont_write_bytecode = True
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.join(HERE, "..", "..", "..")
 sys.path.insert(0, os.path.join(ROOT, "platform", "testkit", "e2e"))
 sys.path.insert(0, os.path.join(ROOT, "kestrane", "winmgr", "tests"))
-from xsession import check_tools, fail, idle_count, screenshot, start_xvfb, xdotool  # noqa: E402
-from e2e_test import Program, exit_cleanly, frame_window, settled_shot, shot_until  # noqa: E402
+from xsession import fail, idle_count, screenshot, xdotool  # noqa: E402
+from e2e_test import Program, exit_cleanly, frame_window, run_cases, settled_shot, shot_until  # noqa: E402
 
 DATA = os.path.join(HERE, "data")
 BLACK = bytes((0, 0, 0))
@@ -109,17 +108,7 @@ def run_case(program, display, work):
 
 
 def main():
-    if len(sys.argv) != 2:
-        fail("usage: e2e_page_button_test.py PROGRAM")
-    program = sys.argv[1]
-    check_tools()
-    xvfb, display = start_xvfb()
-    try:
-        with tempfile.TemporaryDirectory(prefix="kestrane-page-button-") as work:
-            run_case(program, display, os.path.join(work, "pages"))
-    finally:
-        xvfb.kill()
-    print("page button end to end: ok")
+    run_cases("e2e_page_button_test.py", "kestrane-page-button-", [("pages", run_case)], with_samples=False)
 
 
 if __name__ == "__main__":

@@ -21,16 +21,16 @@ import os
 import shutil
 import struct
 import sys
-import tempfile
 import time
 
 sys.dont_write_bytecode = True
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..")
 sys.path.insert(0, os.path.join(ROOT, "platform", "testkit", "e2e"))
 sys.path.insert(0, os.path.join(ROOT, "kestrane", "winmgr", "tests"))
-from xsession import check_tools, fail, idle_count, start_xvfb, stop_xvfb, xdotool  # noqa: E402
-from e2e_test import (COMPOUND_FILE, copy_samples, exit_cleanly, file_dialog, open_sample_form,  # noqa: E402
-                      pdf_printer, print_form, printed_text, settled_shot, wait_for)
+from xsession import fail, idle_count, xdotool  # noqa: E402
+from e2e_test import (COMPOUND_FILE, copy_samples, drag, exit_cleanly, file_dialog,  # noqa: E402
+                      open_sample_form, pdf_printer, print_form, printed_text, run_cases,
+                      settled_shot, wait_for)
 
 STATUS_BAR = 40
 
@@ -48,18 +48,6 @@ def changed_rows(before, after, width):
     stride = 3 * width
     return [y for y in range(len(before) // stride - STATUS_BAR)
             if before[y * stride:(y + 1) * stride] != after[y * stride:(y + 1) * stride]]
-
-
-def drag(p, display, window, x0, y0, x1, y1):
-    seen = idle_count(p.idle_file)
-    xdotool(display, "mousemove", "--window", window, str(x0), str(y0))
-    xdotool(display, "mousedown", "1")
-    for k in (1, 2, 3, 4):
-        time.sleep(0.2)
-        xdotool(display, "mousemove", "--window", window, str(x0 + (x1 - x0) * k // 4), str(y0 + (y1 - y0) * k // 4))
-    time.sleep(0.2)
-    xdotool(display, "mouseup", "1")
-    p.wait_idle(seen)
 
 
 def pages_greet(text, names):
@@ -171,18 +159,7 @@ def run_text_object(program, display, work, samples):
 
 
 def main():
-    if len(sys.argv) != 2:
-        fail("usage: e2e_text_object_test.py PROGRAM")
-    program = os.path.abspath(sys.argv[1])
-    check_tools()
-    samples = os.path.join(os.path.dirname(os.path.abspath(program)), "samples")
-    xvfb, display = start_xvfb()
-    try:
-        with tempfile.TemporaryDirectory(prefix="kestrane-text-object-") as work:
-            run_text_object(program, display, os.path.join(work, "letter"), samples)
-    finally:
-        stop_xvfb(xvfb)
-    print("e2e: passed")
+    run_cases("e2e_text_object_test.py", "kestrane-text-object-", [("letter", run_text_object)])
 
 
 if __name__ == "__main__":

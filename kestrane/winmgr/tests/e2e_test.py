@@ -243,6 +243,40 @@ def click(p, display, window, x, y):
     p.wait_idle(seen)
 
 
+def drag(p, display, window, x0, y0, x1, y1):
+    """Presses the left button at (x0, y0), moves to (x1, y1) in four steps
+    and lets go, then waits for the program to settle."""
+    seen = idle_count(p.idle_file)
+    xdotool(display, "mousemove", "--window", window, str(x0), str(y0))
+    xdotool(display, "mousedown", "1")
+    for k in (1, 2, 3, 4):
+        time.sleep(0.2)
+        xdotool(display, "mousemove", "--window", window, str(x0 + (x1 - x0) * k // 4), str(y0 + (y1 - y0) * k // 4))
+    time.sleep(0.2)
+    xdotool(display, "mouseup", "1")
+    p.wait_idle(seen)
+
+
+def run_cases(script, prefix, cases, with_samples=True):
+    """The main of an end-to-end script run as `script PROGRAM`: each
+    (folder, case) is called as case(program, display, work[, samples]) with
+    its own folder of one temporary directory, on one private Xvfb."""
+    if len(sys.argv) != 2:
+        fail(f"usage: {script} PROGRAM")
+    program = os.path.abspath(sys.argv[1])
+    check_tools()
+    samples = os.path.join(os.path.dirname(program), "samples")
+    xvfb, display = start_xvfb()
+    try:
+        with tempfile.TemporaryDirectory(prefix=prefix) as work:
+            for folder, case in cases:
+                extra = (samples,) if with_samples else ()
+                case(program, display, os.path.join(work, folder), *extra)
+    finally:
+        stop_xvfb(xvfb)
+    print("e2e: passed")
+
+
 def go_to_record(p, display, window, number):
     """Records > Go to, the number typed and Return. The number dialog is
     modal: the idle signal rises while it waits."""
