@@ -14,6 +14,7 @@
 #include "kestrane/objects/memstream.h"
 #include "kestrane/objects/object_kinds.h"
 #include "kestrane/objects/text_block.h"
+#include "kestrane/objects/tests/text_family_fixture.h"
 #include "kestrane/objects/text_object.h"
 #include "kestrane/res/kestrane_ids.h"
 #include "kestrane/shell/resources.h"
@@ -29,46 +30,17 @@
 
 namespace {
 
-using drawing_test::DrawingTest;
-
-class ButtonTest : public DrawingTest {
+class ButtonTest : public text_family_test::TextFamilyTest<ButtonObjectProc> {
   protected:
-    void SetUp() override {
-        DrawingTest::SetUp();
-        OpenDocument();
-        join_.subHeap = AllocSubSeg(1, 0);
-        ASSERT_NE(join_.subHeap, 0);
-        AppState().currentJoin = &join_;
-        POINT origin{0, 0};
-        SetAreaOrigin(&origin);
-        objects_.reserve(16);
-    }
-    void TearDown() override {
-        for (DesignObject &o : objects_)
-            if (o.proc)
-                SendObjectMessage(&o, ObjMsgDestroy, 0, 0);
+    void ReleaseMore() override {
         ObjectServices().trackRubberBand = nullptr;
         ObjectServices().queueMacroRun = nullptr;
-        AppState().currentJoin = nullptr;
-        DisposeSubSeg(join_.subHeap);
         DestroyApplication();
-        DrawingTest::TearDown();
-    }
-    DesignObject *NewObject() {
-        objects_.emplace_back();
-        DesignObject *o = &objects_.back();
-        o->proc = ButtonObjectProc;
-        o->style.font = FontSpec{240, uint16_t(DefaultFaceIndex()), 0};
-        return o;
     }
     // A button over rect (document units), with a label or without one.
     DesignObject *Make(RECT rect, const char *label) {
-        DesignObject *o = NewObject();
-        CreateRecord record = ProcessCreateRecord();
-        record.rect = rect;
-        TextCreate create{&record, label};
-        const ObjectResult r = label ? SendObjectMessage(o, ObjMsgCreate, kTextCreateWithText, uintptr_t(&create))
-                                     : SendObjectMessage(o, ObjMsgCreate, 0, uintptr_t(&record));
+        ObjectResult r = 0;
+        DesignObject *o = TextFamilyTest::Make(rect, label, &r);
         EXPECT_EQ(r, 1);
         return o;
     }
@@ -83,9 +55,6 @@ class ButtonTest : public DrawingTest {
         const int32_t z = CurrentZoomDivisor();
         return SIZE{(3 * ReferenceFontMetrics().tmAveCharWidth + w.cx) * z, 2 * w.cy * z};
     }
-
-    AJoin join_{};
-    std::vector<DesignObject> objects_;
 };
 
 TEST_F(ButtonTest, ALabelSetsTheSmallestSizeAndNoLabelTakesTheDefaultText) {

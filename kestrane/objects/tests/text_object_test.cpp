@@ -15,6 +15,7 @@
 #include "kestrane/objects/hooks.h"
 #include "kestrane/objects/object_kinds.h"
 #include "kestrane/objects/text_markers.h"
+#include "kestrane/objects/tests/text_family_fixture.h"
 #include "kestrane/objects/text_object.h"
 #include "kestrane/res/kestrane_commands.h"
 #include "kestrane/viewsvc/tests/drawing_fixture.h"
@@ -223,45 +224,8 @@ struct StreamDeleter {
 };
 using Stream = std::unique_ptr<DocStream, StreamDeleter>;
 
-class TextObjectTest : public DrawingTest {
+class TextObjectTest : public text_family_test::TextFamilyTest<TextObjectProc> {
   protected:
-    void SetUp() override {
-        DrawingTest::SetUp();
-        OpenDocument();
-        join_.subHeap = AllocSubSeg(1, 0);
-        ASSERT_NE(join_.subHeap, 0);
-        AppState().currentJoin = &join_;
-        POINT origin{0, 0};
-        SetAreaOrigin(&origin);
-        objects_.reserve(16);
-    }
-    void TearDown() override {
-        for (DesignObject &o : objects_)
-            if (o.proc)
-                SendObjectMessage(&o, ObjMsgDestroy, 0, 0);
-        AppState().currentJoin = nullptr;
-        DisposeSubSeg(join_.subHeap);
-        DrawingTest::TearDown();
-    }
-    DesignObject *NewObject() {
-        objects_.emplace_back();
-        DesignObject *o = &objects_.back();
-        o->proc = TextObjectProc;
-        o->style.font = FontSpec{240, uint16_t(DefaultFaceIndex()), 0};
-        return o;
-    }
-    // A text object over rect (document units), with or without a text.
-    DesignObject *Make(RECT rect, const char *text, ObjectResult *result = nullptr) {
-        DesignObject *o = NewObject();
-        CreateRecord record = ProcessCreateRecord();
-        record.rect = rect;
-        TextCreate create{&record, text};
-        const ObjectResult r = text ? SendObjectMessage(o, ObjMsgCreate, kTextCreateWithText, uintptr_t(&create))
-                                    : SendObjectMessage(o, ObjMsgCreate, 0, uintptr_t(&record));
-        if (result)
-            *result = r;
-        return o;
-    }
     // The object saved and read back into a new one.
     DesignObject *SaveAndReopen(DesignObject *o, uint32_t version = kDocFormatCurrent) {
         return SaveAndReopenAs(o, version, TextObjectProc);
@@ -290,9 +254,6 @@ class TextObjectTest : public DrawingTest {
         const uint8_t *b = TextBlockOf(o);
         return b ? std::vector<uint8_t>(b, b + TextBlockSize(b)) : std::vector<uint8_t>();
     }
-
-    AJoin join_{};
-    std::vector<DesignObject> objects_;
 };
 
 TEST_F(TextObjectTest, AnObjectWithoutTextMustHoldTheLetterW) {
