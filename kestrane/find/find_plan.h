@@ -17,10 +17,13 @@
 
 struct AFoundSet;
 struct KeyExpression;
+struct SummaryPlanSource;
 
 // FindPlanStep::flags.
 enum : uint16_t {
-    kStepSummary = 0x0001,     // the found set's summaries are rebuilt before it runs
+    // The step works on the summaries of the records found so far: a find
+    // level testing one summary condition, or a sort of the groups.
+    kStepSummary = 0x0001,
     kStepFromCurrent = 0x0002, // the step starts from the current found set
     kStepAllRecords = 0x0004,  // the sort needs all records of the table
 };
@@ -38,6 +41,7 @@ struct FindPlanStep {
     uint8_t topNKind = 0;
     uint16_t topNValue = 0;
     int32_t resultCount = 0;
+    FieldID summaryField = 0; // a summary level: the field of its condition
 };
 
 // BuildFindPlan's option bits.
@@ -65,6 +69,10 @@ struct FindPlanContext {
     int32_t strategy = -1;
     int32_t recordCount = -1;
     int32_t tableRecordCount = -1;
+    // The summary-aware finds and sorts (document settings flag on, not in
+    // find mode): the view whose panels group the records; null: summary
+    // conditions and sort parts are plain ones.
+    const SummaryPlanSource *summarySource = nullptr;
 };
 // Strategy bit of a found set that is never reused.
 constexpr int32_t kStrategyNoReuse = 0x8000;

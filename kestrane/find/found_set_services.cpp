@@ -27,36 +27,44 @@
 #include "kestrane/shell/appstate.h"
 #include "kestrane/viewsvc/docdata.h"
 
-int RebuildFoundSet() {
+bool CurrentViewSummarySource(SummaryPlanSource *source, std::vector<FieldID> *fields) {
     auto *d = Doc();
     auto *v = View();
-    auto *set = d ? static_cast<AFoundSet *>(d->foundSet) : nullptr;
-    if (!v || !set || !d->join)
-        return 0;
-    FindSortState *state = FindSortStateOf(set, true);
-    if (!state)
-        return 0;
-    FreeRecordCaches(state); // made again, empty, on the next read
-    // The fields the view's objects show.
-    std::vector<FieldID> fields;
+    if (!v || !d || !d->foundSet || !d->join)
+        return false;
+    fields->clear();
     if (ObjectTableDescriptor *t = CurrentObjectTable())
         for (uint16_t i = 1; i <= t->highestIndex; ++i)
             if (DesignObject *o = ObjectAt(i); o && o->proc)
                 if (const auto field = FieldID(SendObjectMessage(o, ObjMsgFieldRef, kMsgQuery, 0)); field != 0) {
                     try {
-                        fields.push_back(field);
+                        fields->push_back(field);
                     } catch (...) {
-                        return 0;
+                        return false;
                     }
                 }
+    *source = SummaryPlanSource{};
+    source->join = d->join;
+    source->mainTable = ViewMainTable();
+    source->root = static_cast<PanelContainer *>(v->rootContainer);
+    source->fields = fields->data();
+    source->fieldCount = fields->size();
+    source->findMode = d->modeWord & kModeFind;
+    source->answerSortQuestion = d->modeWord & kModeNoMacroRecording;
+    return true;
+}
+
+int RebuildFoundSet() {
+    auto *d = Doc();
+    auto *set = d ? static_cast<AFoundSet *>(d->foundSet) : nullptr;
     SummaryPlanSource source{};
-    source.join = d->join;
-    source.mainTable = ViewMainTable();
-    source.root = static_cast<PanelContainer *>(v->rootContainer);
-    source.fields = fields.data();
-    source.fieldCount = fields.size();
-    source.findMode = d->modeWord & kModeFind;
-    source.answerSortQuestion = d->modeWord & kModeNoMacroRecording;
+    std::vector<FieldID> fields;
+    if (!set || !CurrentViewSummarySource(&source, &fields))
+        return 0;
+    FindSortState *state = FindSortStateOf(set, true);
+    if (!state)
+        return 0;
+    FreeRecordCaches(state); // made again, empty, on the next read
     const int built = RebuildSummaryPlan(state, source);
     // Summaries that one pass over the found set can compute are computed
     // now, in that pass (others as their records are shown).

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <set>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -15,7 +16,10 @@
 #include "kestrane/dbcore/tests/records_fixture.h"
 #include "kestrane/find/changed_records.h"
 #include "kestrane/find/field_values.h"
+#include "kestrane/find/find_exec.h"
+#include "kestrane/find/find_plan.h"
 #include "kestrane/find/findsort_state.h"
+#include "kestrane/find/owner_refs.h"
 #include "kestrane/find/group_tables.h"
 #include "kestrane/find/panel_context.h"
 #include "kestrane/find/record_cache.h"
@@ -602,6 +606,146 @@ TEST_F(SummaryComputeTest, ReportPagesShowEachGroupBetweenItsBands) {
     st.currentViewData = nullptr;
     st.currentDocumentData = nullptr;
     st.currentJoin = savedJoin;
+}
+
+// The summary-aware finds and sorts: Total placed in a trailing TOWN panel
+// (groups by the table's own TOWN, which compares with case).
+class SummaryLevelsTest : public SummaryComputeTest {
+  protected:
+    void SetUp() override {
+        SummaryComputeTest::SetUp();
+        AddPanel(kPanelFieldBreak | kPanelTrailing, int32_t(kSaleTown));
+        fields_ = {kSaleTown, kSaleAmount, total_};
+        source_.join = join_;
+        source_.mainTable = kSalesTable;
+        source_.root = &root_;
+        source_.fields = fields_.data();
+        source_.fieldCount = fields_.size();
+        source_.answerSortQuestion = true;
+        JoinGetField(join_, total_)->summaryDefinition = NewOwnerRef(1, &root_, root_.panels[0].code, 0);
+        context_.join = join_;
+        context_.mainTable = kSalesTable;
+        context_.summarySource = &source_;
+    }
+    void TearDown() override {
+        AFieldEntry *e = JoinGetField(join_, total_);
+        e->summaryDefinition = FreeItemChain(static_cast<OwnerRef *>(e->summaryDefinition));
+        SummaryComputeTest::TearDown();
+    }
+    // A find of one request: each condition text on its field's column.
+    uint16_t Find(const std::vector<std::pair<FieldID, const char *>> &conditions) {
+        uint8_t *block = FndAlloc(1, int32_t(conditions.size()));
+        for (auto [field, text] : conditions) {
+            int32_t first = -1;
+            EXPECT_EQ(FndParse(text, &block, FieldTable(field), uint16_t(FieldNumber(field) - 1), &first, join_), 0);
+            EXPECT_EQ(FndAddTblPtr(&block, 0, FieldTable(field), first), 0);
+            kst::StoreLE16(block + kFndHeaderSize + (kst::LoadLE16(block + 252) - 1u) * kFndPartSize + 2, kFndEndTable);
+        }
+        const uint16_t n = FindAllocate(join_, false);
+        StoredFind *f = JoinStoredFind(join_, n);
+        f->mainTable = kSalesTable;
+        f->compiledFind = block;
+        return n;
+    }
+    // The amounts of the records the plan leaves, in order.
+    std::vector<double> Run(uint16_t find, KeyExpression *key) {
+        bool quick = false;
+        int32_t noMainKey = 0;
+        FindPlanStep *plan = BuildFindPlan(context_, find, &key, &quick, &noMainKey, 0);
+        EXPECT_NE(plan, nullptr);
+        FoundSetRecord out;
+        const int32_t rc = plan ? ExecuteFindPlan(context_, plan, &out) : -1;
+        FreeFindPlan(plan);
+        EXPECT_EQ(rc, 0);
+        std::vector<double> amounts;
+        if (rc != 0)
+            return amounts;
+        EXPECT_EQ(FoundSetAssign(sales_set_, out.ids.data(), out.Count(), out.idSize), 0);
+        for (int32_t i = 0; i < out.Count(); ++i) {
+            const void *v = GetRecordFieldValue(kSaleAmount, Show(i));
+            amounts.push_back(v ? std::bit_cast<double>(kst::LoadLE64(static_cast<const uint8_t *>(v))) : NAN);
+        }
+        return amounts;
+    }
+    KeyExpression *KeyOn(FieldID field, int32_t direction) {
+        KeyExpression *key = nullptr;
+        EXPECT_EQ(exprCreateS(&key), 0);
+        CompiledExpressionRecord *code = JoinCompileFieldExpression(join_, field, 0);
+        EXPECT_NE(code, nullptr);
+        EXPECT_EQ(exprAddS(code->code, int32_t(code->codeLength), code->resultType, code->resultSize, direction, &key),
+                  0);
+        FreeCompiledExpression(code);
+        return key;
+    }
+
+    SummaryPlanSource source_{};
+    FindPlanContext context_;
+};
+
+TEST_F(SummaryLevelsTest, AFindOnASummaryKeepsTheGroupsWhoseSummaryPasses) {
+    struct Case {
+        const char *name;
+        std::vector<std::pair<FieldID, const char *>> conditions;
+        std::multiset<double> amounts;
+    };
+    const Case cases[] = {
+        // Town totals: none 10, Bonn 10, BONN 20, bonn 5, Koeln 150.
+        {"summary alone", {{total_, ">12"}}, {20, 100, 50}},
+        // Totals over what the plain condition found: Koeln's is 50 then.
+        {"plain then summary", {{kSaleAmount, "<60"}, {total_, ">12"}}, {20, 50}},
+        {"plain then summary, none passes", {{kSaleAmount, "<8"}, {total_, ">12"}}, {}},
+        {"plain alone", {{kSaleAmount, ">=50"}}, {100, 50}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const uint16_t n = Find(c.conditions);
+        bool quick = false;
+        int32_t noMainKey = 0;
+        KeyExpression *none = nullptr;
+        FindPlanStep *plan = BuildFindPlan(context_, n, &none, &quick, &noMainKey, 0);
+        ASSERT_NE(plan, nullptr);
+        // One summary level per summary condition after the plain find.
+        int32_t levels = 0;
+        for (FindPlanStep *s = plan; s; s = s->next)
+            levels += (s->flags & kStepSummary) ? 1 : 0;
+        EXPECT_EQ(levels, c.conditions.back().first == total_ ? 1 : 0);
+        FreeFindPlan(plan);
+        if (c.amounts.empty()) {
+            FoundSetRecord out;
+            plan = BuildFindPlan(context_, n, &none, &quick, &noMainKey, 0);
+            EXPECT_EQ(ExecuteFindPlan(context_, plan, &out), kFindStatusNothingFound);
+            FreeFindPlan(plan);
+            continue;
+        }
+        const std::vector<double> got = Run(n, nullptr);
+        EXPECT_EQ(std::multiset<double>(got.begin(), got.end()), c.amounts);
+    }
+    // Not summary-aware: the find engine refuses the summary condition.
+    context_.summarySource = nullptr;
+    bool quick = false;
+    int32_t noMainKey = 0;
+    KeyExpression *none = nullptr;
+    FindPlanStep *plan = BuildFindPlan(context_, Find({{total_, ">12"}}), &none, &quick, &noMainKey, 0);
+    ASSERT_NE(plan, nullptr);
+    EXPECT_EQ(plan->next, nullptr);
+    FoundSetRecord out;
+    EXPECT_EQ(ExecuteFindPlan(context_, plan, &out), EXPR_ERR_NOSUMMARY);
+    FreeFindPlan(plan);
+}
+
+TEST_F(SummaryLevelsTest, SortingByASummaryOrdersTheGroups) {
+    // Descending totals: Koeln 150, BONN 20, then the two groups of 10 in
+    // their town order (no town first), bonn 5.
+    std::vector<double> got = Run(0, KeyOn(total_, 0));
+    EXPECT_EQ(got, (std::vector<double>{100, 50, 20, 7, 3, 10, 5}));
+    // Ascending: each group's records stay together in their order.
+    got = Run(0, KeyOn(total_, 1));
+    EXPECT_EQ(got, (std::vector<double>{5, 7, 3, 10, 20, 100, 50}));
+    // A summary placed in no panel orders nothing: the TOWN order alone.
+    AFieldEntry *e = JoinGetField(join_, total_);
+    e->summaryDefinition = FreeItemChain(static_cast<OwnerRef *>(e->summaryDefinition));
+    got = Run(0, KeyOn(total_, 0));
+    EXPECT_EQ(got.size(), 7u);
 }
 
 } // namespace
