@@ -17,6 +17,7 @@
 #include "kestrane/find/report_pages.h"
 #include "kestrane/find/panel_context.h"
 #include "kestrane/objects/containers.h"
+#include "kestrane/objects/hooks.h"
 #include "kestrane/find/summary_compute.h"
 #include "kestrane/find/summary_fields.h"
 #include "kestrane/find/summary_plan.h"
@@ -81,6 +82,12 @@ void InstallFindServices() {
     InstallChangedRecords();
     InstallFieldOptions();
     InstallValueListCursor();
+    // The bands of a report row stand in the order their groups nest.
+    ObjectServices().comparePanelLevels = [](PanelContainer *container, uint16_t a, uint16_t b) {
+        auto *d = Doc();
+        return ComparePanelGroups(d ? static_cast<AFoundSet *>(d->foundSet) : nullptr, container,
+                                  FindPanelEntry(container, a), container, FindPanelEntry(container, b));
+    };
     RecordViewHooks &h = RecordViewServices();
     h.cachePosition = RecordCachePosition;
     h.cacheReload = [](AJoinRecord *record) { RecordCacheReload(record); };

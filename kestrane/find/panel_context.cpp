@@ -100,6 +100,16 @@ uint16_t NodeForPanel(AFoundSet *set, PanelContainer *container, const PanelEntr
     return EntryFor(*plan, nullptr, kGroupByTable, before == table || before > kJoinMaxTables ? 0 : before, table);
 }
 
+int ComparePanelGroups(AFoundSet *set, PanelContainer *containerA, const PanelEntry *panelA, PanelContainer *containerB,
+                       const PanelEntry *panelB) {
+    const uint16_t a = NodeForPanel(set, containerA, panelA), b = NodeForPanel(set, containerB, panelB);
+    if (a == b)
+        return 0;
+    if (!a || !b)
+        return a ? -1 : 1;
+    return a < b ? 1 : -1;
+}
+
 int32_t RecordIsSummaryBreak(AJoinRecord *record, PanelContainer *container, const PanelEntry *panel) {
     if (!record || !panel)
         return 0;

@@ -283,6 +283,35 @@ TEST_F(SummaryComputeTest, PanelsBreakWhereTheirGroupsOpenOrCloseAndShowTheirSum
     FreeWorkRecord(nullptr);
 }
 
+TEST_F(SummaryComputeTest, PanelGroupsCompareByTheEntriesTheyLeadTo) {
+    AddPanel(kPanelFieldBreak, int32_t(kSaleTown));
+    AddPanel(kPanelFieldBreak | kPanelTrailing, int32_t(kSaleTown));
+    AddPanel(kPanelNumberedBreak, 3);
+    AddPanel(kPanelTop, 0);
+    ASSERT_EQ(Rebuild(), 1);
+    PanelEntry *lead = &root_.panels[0], *trail = &root_.panels[1], *threes = &root_.panels[2],
+               *plain = &root_.panels[3];
+    const uint16_t town = NodeForPanel(sales_set_, &root_, lead), count = NodeForPanel(sales_set_, &root_, threes);
+    ASSERT_NE(town, 0);
+    ASSERT_NE(count, 0);
+    ASSERT_NE(town, count);
+    const int first = town < count ? 1 : -1; // the town's entry first in the plan
+    struct Case {
+        PanelEntry *a, *b;
+        int expected;
+    };
+    for (const Case &c : {Case{lead, trail, 0},
+                          {plain, plain, 0},
+                          {plain, lead, 1},
+                          {lead, plain, -1},
+                          {lead, threes, first},
+                          {threes, trail, -first}})
+        EXPECT_EQ(ComparePanelGroups(sales_set_, &root_, c.a, &root_, c.b), c.expected)
+            << c.a->code << " " << c.b->code;
+    // Without a plan no panel leads anywhere.
+    EXPECT_EQ(ComparePanelGroups(nullptr, &root_, lead, &root_, threes), 0);
+}
+
 TEST_F(SummaryComputeTest, MovingByGroupsLandsOnTheRecordThePanelsAreDrawnAt) {
     const FieldID place = Calc("Place", "TOWN");
     ASSERT_NE(place, 0u);
