@@ -5,6 +5,7 @@
 // what it leaves out and when it may run; a cancel drops everything.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <set>
 #include <cmath>
@@ -28,12 +29,15 @@
 #include "kestrane/find/summary_compute.h"
 #include "kestrane/find/summary_plan.h"
 #include "kestrane/find/tests/summary_fixture.h"
+#include "kestrane/formview/record_view_hooks.h"
+#include "kestrane/formview/report_scroll.h"
 #include "kestrane/objects/containers.h"
 #include "kestrane/objects/page_cache.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/viewsvc/docdata.h"
 #include "kstrexpr/code.h"
 #include "platform/user/messages.h"
+#include "platform/user/scroll.h"
 #include "platform/user/user.h"
 
 namespace {
@@ -283,7 +287,7 @@ TEST_F(SummaryComputeTest, PanelsBreakWhereTheirGroupsOpenOrCloseAndShowTheirSum
     FreeWorkRecord(nullptr);
 }
 
-TEST_F(SummaryComputeTest, PanelGroupsCompareByTheEntriesTheyLeadTo) {
+TEST_F(SummaryComputeTest, PanelGroupsCompareByHowTheyNest) {
     AddPanel(kPanelFieldBreak, int32_t(kSaleTown));
     AddPanel(kPanelFieldBreak | kPanelTrailing, int32_t(kSaleTown));
     AddPanel(kPanelNumberedBreak, 3);
@@ -295,17 +299,26 @@ TEST_F(SummaryComputeTest, PanelGroupsCompareByTheEntriesTheyLeadTo) {
     ASSERT_NE(town, 0);
     ASSERT_NE(count, 0);
     ASSERT_NE(town, count);
-    const int first = town < count ? 1 : -1; // the town's entry first in the plan
+    // A whole-set band: the outermost group.
+    AddPanel(kPanelFixedBand | kPanelTrailing | kPanelBottom, 0);
+    ASSERT_EQ(Rebuild(), 1);
+    PanelEntry *whole = &root_.panels[4];
+    ASSERT_NE(NodeForPanel(sales_set_, &root_, whole), 0);
     struct Case {
         PanelEntry *a, *b;
         int expected;
     };
+    // The town's group lies inside the whole set, and groups of three inside
+    // the town's (a field group before a count group).
     for (const Case &c : {Case{lead, trail, 0},
                           {plain, plain, 0},
                           {plain, lead, 1},
                           {lead, plain, -1},
-                          {lead, threes, first},
-                          {threes, trail, -first}})
+                          {lead, threes, 1},
+                          {threes, trail, -1},
+                          {whole, trail, 1},
+                          {trail, whole, -1},
+                          {whole, threes, 1}})
         EXPECT_EQ(ComparePanelGroups(sales_set_, &root_, c.a, &root_, c.b), c.expected)
             << c.a->code << " " << c.b->code;
     // Without a plan no panel leads anywhere.
@@ -632,6 +645,75 @@ TEST_F(SummaryComputeTest, ReportPagesShowEachGroupBetweenItsBands) {
     EXPECT_EQ(PageCacheOf(&doc)->lastPage, 1);
     EXPECT_EQ(EstimateScrollPages(&doc, 7), 1);
     DiscardRecordCache(&doc);
+    st.currentViewData = nullptr;
+    st.currentDocumentData = nullptr;
+    st.currentJoin = savedJoin;
+}
+
+TEST_F(SummaryComputeTest, PageDownTurnsTheReportsPagesToTheLastAndBack) {
+    AddPanel(kPanelFieldBreak | kPanelTop, int32_t(kSaleTown));
+    root_.panels[0].size = 100;
+    root_.rect = RECT{0, 0, 1000, 400};
+    ASSERT_EQ(Rebuild(), 1);
+    ViewData view{};
+    view.viewFlags = kViewKindReport;
+    view.rootContainer = &root_;
+    view.bodyRect = RECT{0, 0, 1000, 900}; // two rows a page at most
+    view.areaRect[1] = RECT{0, 900, 1000, 900};
+    DocumentData doc{};
+    doc.foundSet = sales_set_;
+    AppStateBlock &st = AppState();
+    void *const savedJoin = st.currentJoin;
+    st.currentJoin = join_;
+    st.currentViewData = &view;
+    st.currentDocumentData = &doc;
+    RecordViewHooks &h = RecordViewServices();
+    const RecordViewHooks saved = h;
+    h.openReportPages = [] { return OpenReportPages(Doc()) != nullptr; };
+    ASSERT_TRUE(ReportPagesShown());
+    // Down page by page: each page starts at a later record; past the last
+    // nothing moves.
+    std::vector<uint16_t> pages{std::max<uint16_t>(doc.currentPage, 1)};
+    for (int i = 0; i < 10; ++i) {
+        EXPECT_EQ(ScrollReportPages(SB_PAGEDOWN, 0), 1);
+        if (doc.currentPage == pages.back())
+            break;
+        pages.push_back(doc.currentPage);
+    }
+    ASSERT_GT(pages.size(), 2u);
+    EXPECT_EQ(pages.back(), PageCacheOf(&doc)->lastPage);
+    for (size_t i = 1; i < pages.size(); ++i)
+        EXPECT_EQ(pages[i], pages[i - 1] + 1);
+    std::vector<std::vector<uint8_t>> starts;
+    for (uint16_t p : pages) {
+        PageEntryHead *e = GetPageEntry(&doc, p);
+        ASSERT_NE(e, nullptr);
+        starts.emplace_back(PageStartRecord(e), PageStartRecord(e) + PageCacheOf(&doc)->recordSize);
+    }
+    EXPECT_EQ(std::set<std::vector<uint8_t>>(starts.begin(), starts.end()).size(), starts.size());
+    EXPECT_EQ(ShowReportPage(pages.back() + 1u), 0);
+    EXPECT_EQ(doc.currentPage, pages.back());
+    // Up, the first page, the last page, a thumb position.
+    EXPECT_EQ(ScrollReportPages(SB_PAGEUP, 0), 1);
+    EXPECT_EQ(doc.currentPage, pages.back() - 1);
+    EXPECT_EQ(ScrollReportPages(SB_TOP, 0), 1);
+    EXPECT_EQ(doc.currentPage, 1);
+    EXPECT_EQ(ScrollReportPages(SB_PAGEUP, 0), 1);
+    EXPECT_EQ(doc.currentPage, 1);
+    EXPECT_EQ(ScrollReportPages(SB_BOTTOM, 0), 1);
+    EXPECT_EQ(doc.currentPage, pages.back());
+    EXPECT_EQ(ScrollReportPages(SB_THUMBPOSITION, 2), 1);
+    EXPECT_EQ(doc.currentPage, 2);
+    // A form, or design, turns no report pages.
+    view.viewFlags = kViewKindForm;
+    EXPECT_FALSE(ReportPagesShown());
+    EXPECT_EQ(ScrollReportPages(SB_PAGEDOWN, 0), 0);
+    view.viewFlags = kViewKindReport;
+    doc.modeWord |= kModeDesign;
+    EXPECT_EQ(ScrollReportPages(SB_PAGEDOWN, 0), 0);
+    EXPECT_EQ(doc.currentPage, 2);
+    DiscardRecordCache(&doc);
+    h = saved;
     st.currentViewData = nullptr;
     st.currentDocumentData = nullptr;
     st.currentJoin = savedJoin;
