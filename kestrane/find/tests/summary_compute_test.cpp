@@ -153,6 +153,35 @@ class SummaryComputeTest : public RecordsTest {
         return v;
     }
 
+    // A report view over root_ (its body bodyHeight tall) and its document,
+    // current while the object lives; the page cache goes with it.
+    struct ReportView {
+        ReportView(SummaryComputeTest *test, int32_t bodyHeight) {
+            view.viewFlags = kViewKindReport;
+            view.rootContainer = &test->root_;
+            view.bodyRect = RECT{0, 0, 1000, bodyHeight};
+            view.areaRect[1] = RECT{0, bodyHeight, 1000, bodyHeight};
+            doc.foundSet = test->sales_set_;
+            AppStateBlock &st = AppState();
+            savedJoin = st.currentJoin;
+            st.currentJoin = test->join_;
+            st.currentViewData = &view;
+            st.currentDocumentData = &doc;
+        }
+        ~ReportView() {
+            DiscardRecordCache(&doc);
+            AppStateBlock &st = AppState();
+            st.currentViewData = nullptr;
+            st.currentDocumentData = nullptr;
+            st.currentJoin = savedJoin;
+        }
+        ReportView(const ReportView &) = delete;
+        ReportView &operator=(const ReportView &) = delete;
+        ViewData view{};
+        DocumentData doc{};
+        void *savedJoin = nullptr;
+    };
+
     std::vector<FieldDescriptor> sales_;
     AFoundSet *sales_set_ = nullptr;
     AJoinRecord *shown_ = nullptr;
@@ -613,18 +642,8 @@ TEST_F(SummaryComputeTest, ReportPagesShowEachGroupBetweenItsBands) {
     root_.panels[0].size = root_.panels[1].size = 100;
     root_.rect = RECT{0, 0, 1000, 400};
     ASSERT_EQ(Rebuild(), 1);
-    ViewData view{};
-    view.viewFlags = kViewKindReport;
-    view.rootContainer = &root_;
-    view.bodyRect = RECT{0, 0, 1000, 2000};
-    view.areaRect[1] = RECT{0, 2000, 1000, 2000};
-    DocumentData doc{};
-    doc.foundSet = sales_set_;
-    AppStateBlock &st = AppState();
-    void *const savedJoin = st.currentJoin;
-    st.currentJoin = join_;
-    st.currentViewData = &view;
-    st.currentDocumentData = &doc;
+    ReportView report(this, 2000);
+    DocumentData &doc = report.doc;
     ASSERT_NE(OpenReportPages(&doc), nullptr);
     EXPECT_EQ(LayOutPage(&doc, 1, false, true), 1);
     const PageEntryHead *page = GetPageEntry(&doc, 1);
@@ -644,10 +663,6 @@ TEST_F(SummaryComputeTest, ReportPagesShowEachGroupBetweenItsBands) {
     EXPECT_EQ(begins, (std::vector<bool>{true, false, true, false, false, true, false}));
     EXPECT_EQ(PageCacheOf(&doc)->lastPage, 1);
     EXPECT_EQ(EstimateScrollPages(&doc, 7), 1);
-    DiscardRecordCache(&doc);
-    st.currentViewData = nullptr;
-    st.currentDocumentData = nullptr;
-    st.currentJoin = savedJoin;
 }
 
 TEST_F(SummaryComputeTest, PageDownTurnsTheReportsPagesToTheLastAndBack) {
@@ -655,18 +670,9 @@ TEST_F(SummaryComputeTest, PageDownTurnsTheReportsPagesToTheLastAndBack) {
     root_.panels[0].size = 100;
     root_.rect = RECT{0, 0, 1000, 400};
     ASSERT_EQ(Rebuild(), 1);
-    ViewData view{};
-    view.viewFlags = kViewKindReport;
-    view.rootContainer = &root_;
-    view.bodyRect = RECT{0, 0, 1000, 900}; // two rows a page at most
-    view.areaRect[1] = RECT{0, 900, 1000, 900};
-    DocumentData doc{};
-    doc.foundSet = sales_set_;
-    AppStateBlock &st = AppState();
-    void *const savedJoin = st.currentJoin;
-    st.currentJoin = join_;
-    st.currentViewData = &view;
-    st.currentDocumentData = &doc;
+    ReportView report(this, 900); // two rows a page at most
+    ViewData &view = report.view;
+    DocumentData &doc = report.doc;
     RecordViewHooks &h = RecordViewServices();
     const RecordViewHooks saved = h;
     h.openReportPages = [] { return OpenReportPages(Doc()) != nullptr; };
@@ -712,11 +718,7 @@ TEST_F(SummaryComputeTest, PageDownTurnsTheReportsPagesToTheLastAndBack) {
     doc.modeWord |= kModeDesign;
     EXPECT_EQ(ScrollReportPages(SB_PAGEDOWN, 0), 0);
     EXPECT_EQ(doc.currentPage, 2);
-    DiscardRecordCache(&doc);
     h = saved;
-    st.currentViewData = nullptr;
-    st.currentDocumentData = nullptr;
-    st.currentJoin = savedJoin;
 }
 
 // The summary-aware finds and sorts: Total placed in a trailing TOWN panel
