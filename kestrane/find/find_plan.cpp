@@ -184,9 +184,35 @@ bool FoundSetReusable(const FindPlanContext &context) {
     return !context.noReuse;
 }
 
+std::vector<uint16_t> MarkSummaryTables(const FindPlanContext &context) {
+    const uint16_t count = context.join ? JoinGetTableCount(context.join) : 0;
+    std::vector<uint16_t> flags(size_t(count) + 1, kTableFlagPlain);
+    flags[0] = 0;
+    for (TableID t : context.panelTables)
+        if (t >= 1 && t <= count && t != context.mainTable)
+            flags[t] = kTableFlagGrouped;
+    return flags;
+}
+
+TableID KeyPartTable(const FindPlanContext &context, const std::vector<uint16_t> &flags, TableID table) {
+    if (table == 0 || table >= flags.size())
+        return context.mainTable; // pseudo-tables and no table
+    // At most one step per table: a path never passes a table twice.
+    for (size_t steps = 0; table != context.mainTable && steps < flags.size(); ++steps) {
+        if (flags[table] & kTableFlagGrouped)
+            return table;
+        const TableID next = JoinNextTableOnPath(context.join, context.mainTable, table);
+        if (next == 0 || next == table || next >= flags.size())
+            return table;
+        table = next;
+    }
+    return table;
+}
+
 KeyExpression *SplitKeyForPlan(const FindPlanContext &context, const KeyExpression *key, bool *failed) {
     if (!key)
         return nullptr;
+    const std::vector<uint16_t> flags = MarkSummaryTables(context);
     KeyExpression *out = nullptr;
     for (uint32_t i = 0; i < exprPartCountS(key); ++i) {
         const uint8_t *code = nullptr;
@@ -200,8 +226,7 @@ KeyExpression *SplitKeyForPlan(const FindPlanContext &context, const KeyExpressi
             break;
         }
         const bool onPanel = std::any_of(tables.tables.begin(), tables.tables.end(), [&](TableID t) {
-            return t != context.mainTable &&
-                   std::find(context.panelTables.begin(), context.panelTables.end(), t) != context.panelTables.end();
+            return KeyPartTable(context, flags, t) != context.mainTable;
         });
         if (onPanel)
             continue;
