@@ -6,6 +6,7 @@
 #include "kestrane/dbcore/structure/structure.h"
 #include "kestrane/find/default_values.h"
 #include "kestrane/find/field_validation.h"
+#include "kestrane/find/owner_refs.h"
 #include "kestrane/shell/messages.h"
 #include "zvsqry01/xapi.h"
 
@@ -14,8 +15,10 @@ namespace {
 void ReleaseOptions(AFieldEntry *entry) {
     FreeDefaultOption(static_cast<DefaultValueOption *>(entry->defaultValue));
     FreeValidationOption(static_cast<ValidationOption *>(entry->validation));
+    FreeItemChain(static_cast<OwnerRef *>(entry->summaryDefinition));
     entry->defaultValue = nullptr;
     entry->validation = nullptr;
+    entry->summaryDefinition = nullptr;
 }
 
 // The part's record buffer, or null.

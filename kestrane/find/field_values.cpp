@@ -414,14 +414,36 @@ int32_t EvalKeyOnRecordForTable(KeyExpression *key, AJoinRecord *record, uint8_t
     return 1;
 }
 
+namespace {
+
+// The find engine reads a value through a pointer it is handed back (the
+// expression library's callback copies numbers, dates, times and truth
+// values into a place the caller gives): those land in a slot of the
+// source's own, kept while the parts are tested.
+struct FindValueSource {
+    FieldValueContext context;
+    uint8_t slots[4][16] = {};
+    uint32_t next = 0;
+};
+int32_t RecordFindValue(uint32_t fieldId, void **value, int32_t *blank, void *data) {
+    auto *s = static_cast<FindValueSource *>(data);
+    void *target = s->slots[s->next++ % 4];
+    const int32_t rc = RecordFieldValue(fieldId, &target, blank, &s->context);
+    *value = *blank ? nullptr : target;
+    return rc;
+}
+
+} // namespace
+
 int32_t EvalFindOnRecord(uint8_t *compiledFind, AJoinRecord *record) {
     if (!compiledFind || !record)
         return 1;
     BeginEvaluation();
-    FieldValueContext c{record->join, kTableNone, 0, record};
+    FindValueSource source{{record->join, kTableNone, 0, record}};
+    FieldValueContext &c = source.context;
     FndFindField(compiledFind, RecordPrepareField, &c);
     int32_t match = 0;
-    const int32_t rc = FndEvalAll(compiledFind, RecordFieldValue, &c, &match, kTableNone, record->join);
+    const int32_t rc = FndEvalAll(compiledFind, RecordFindValue, &source, &match, kTableNone, record->join);
     ReleaseMemoValues(record);
     return rc == 0 && match ? 1 : 0;
 }

@@ -12,6 +12,7 @@ struct FormulaAnalysis; // formula_analysis.cpp
 struct FindDocumentData {
     std::vector<StoredFind *> finds; // find number n in slot n - 1
     FormulaAnalysis *formulas = nullptr;
+    uint16_t unnamedCalcFields = 0; // plain-named calculated fields made
 };
 
 // The join's part (made when make is set); null without a document part or

@@ -10,6 +10,7 @@
 #include "kestrane/find/changed_records.h"
 #include "kestrane/find/field_values.h"
 #include "kestrane/find/stored_finds.h"
+#include "kestrane/find/summary_levels.h"
 #include "kstrexpr/key.h"
 #include "zvsqry01/find.h"
 #include "zvsqry01/find_execution.h"
@@ -285,6 +286,18 @@ int32_t SortFoundRecords(const FindPlanContext &context, const KeyExpression *ke
 
 int32_t ExecuteFindStep(const FindPlanContext &context, FindPlanStep *step, bool continuing, FoundSetRecord *out) {
     int32_t rc = 0;
+    if (step->flags & kStepSummary) {
+        // Over the summaries of the records found so far.
+        if (!continuing)
+            rc = LoadCurrentRecords(context, out);
+        if (rc == 0 && step->compiledFind)
+            rc = FilterBySummaryLevel(context, step->compiledFind, step->summaryField, out);
+        else if (rc == 0 && step->key)
+            rc = SortGroupsBySummaries(context, step->key, out);
+        step->status = rc;
+        step->resultCount = rc == 0 ? out->Count() : 0;
+        return rc;
+    }
     if (continuing) {
         // the records of the steps before
     } else if (step->flags & kStepFromCurrent) {

@@ -5,6 +5,8 @@
 #include <new>
 
 #include "kestrane/find/stored_find_stream.h"
+#include "kestrane/find/summary_levels.h"
+#include "kestrane/find/summary_plan.h"
 #include "kestrane/find/stored_finds.h"
 #include "kstrexpr/key.h"
 #include "platform/base/byteio.h"
@@ -33,6 +35,71 @@ int32_t CollectPartTable(uint8_t *operands, void *value) {
         return -1000;
     }
     return 0;
+}
+
+// Appends the parts of from to *to (made when null). false without memory.
+bool AppendKeyParts(const KeyExpression *from, KeyExpression **to) {
+    for (uint32_t i = 0; from && i < exprPartCountS(from); ++i) {
+        const uint8_t *code = nullptr;
+        int32_t length = 0, type = 0, size = 0, direction = 0;
+        if (exprPartS(from, i, &code, &length, &type, &size, &direction) != 0)
+            continue;
+        if ((!*to && exprCreateS(to) != 0) || exprAddS(code, length, type, size, direction, to) != 0)
+            return false;
+    }
+    return true;
+}
+
+// The summary levels of a find: level 0 (the find with its summary
+// conditions holding for every record) in *level, one copy per summary
+// condition in levels. false without memory (nothing kept).
+bool SplitFindLevels(AJoin *join, uint8_t **level, std::vector<std::pair<uint8_t *, FieldID>> *levels) {
+    const std::vector<int32_t> parts = SummaryConditionParts(join, *level);
+    if (parts.empty())
+        return true;
+    bool ok = true;
+    for (size_t i = 0; i < parts.size() && ok; ++i) {
+        uint8_t *copy = FindLevelCopy(*level, parts, int32_t(i));
+        ok = copy != nullptr;
+        if (ok)
+            levels->push_back({copy, FindPartField(*level, parts[i])});
+    }
+    uint8_t *zero = ok ? FindLevelCopy(*level, parts, -1) : nullptr;
+    if (!zero) {
+        for (auto &l : *levels)
+            FndFree(l.first);
+        levels->clear();
+        return false;
+    }
+    FndFree(*level);
+    *level = zero;
+    return true;
+}
+
+// With summary-aware sorts: the summary parts of the sort key apart; when
+// there are any, the view's field panels' key goes first so that the
+// groups the summaries run over are together. false without memory.
+bool SplitSortKeyForSummaries(const FindPlanContext &context, const KeyExpression *sortKey, KeyExpression **plain,
+                              KeyExpression **summary) {
+    *plain = *summary = nullptr;
+    if (!context.summarySource || !sortKey)
+        return true;
+    if (!SplitSummaryKey(*context.summarySource, sortKey, plain, summary))
+        return false;
+    if (!*summary)
+        return true;
+    KeyExpression *grouped = SortKeyFromPanels(context.join, context.summarySource->root);
+    if (!AppendKeyParts(*plain, &grouped)) {
+        for (KeyExpression *k : {grouped, *plain, *summary})
+            if (k)
+                exprDelS(k);
+        *plain = *summary = nullptr;
+        return false;
+    }
+    if (*plain)
+        exprDelS(*plain);
+    *plain = grouped;
+    return true;
 }
 
 } // namespace
@@ -117,9 +184,35 @@ bool FoundSetReusable(const FindPlanContext &context) {
     return !context.noReuse;
 }
 
+std::vector<uint16_t> MarkSummaryTables(const FindPlanContext &context) {
+    const uint16_t count = context.join ? JoinGetTableCount(context.join) : 0;
+    std::vector<uint16_t> flags(size_t(count) + 1, kTableFlagPlain);
+    flags[0] = 0;
+    for (TableID t : context.panelTables)
+        if (t >= 1 && t <= count && t != context.mainTable)
+            flags[t] = kTableFlagGrouped;
+    return flags;
+}
+
+TableID KeyPartTable(const FindPlanContext &context, const std::vector<uint16_t> &flags, TableID table) {
+    if (table == 0 || table >= flags.size())
+        return context.mainTable; // pseudo-tables and no table
+    // At most one step per table: a path never passes a table twice.
+    for (size_t steps = 0; table != context.mainTable && steps < flags.size(); ++steps) {
+        if (flags[table] & kTableFlagGrouped)
+            return table;
+        const TableID next = JoinNextTableOnPath(context.join, context.mainTable, table);
+        if (next == 0 || next == table || next >= flags.size())
+            return table;
+        table = next;
+    }
+    return table;
+}
+
 KeyExpression *SplitKeyForPlan(const FindPlanContext &context, const KeyExpression *key, bool *failed) {
     if (!key)
         return nullptr;
+    const std::vector<uint16_t> flags = MarkSummaryTables(context);
     KeyExpression *out = nullptr;
     for (uint32_t i = 0; i < exprPartCountS(key); ++i) {
         const uint8_t *code = nullptr;
@@ -133,8 +226,7 @@ KeyExpression *SplitKeyForPlan(const FindPlanContext &context, const KeyExpressi
             break;
         }
         const bool onPanel = std::any_of(tables.tables.begin(), tables.tables.end(), [&](TableID t) {
-            return t != context.mainTable &&
-                   std::find(context.panelTables.begin(), context.panelTables.end(), t) != context.panelTables.end();
+            return KeyPartTable(context, flags, t) != context.mainTable;
         });
         if (onPanel)
             continue;
@@ -195,7 +287,16 @@ FindPlanStep *BuildFindPlan(const FindPlanContext &context, uint16_t n, KeyExpre
         if (!level)
             return nullptr;
     }
-    KeyExpression *mainKey = SplitKeyForPlan(context, *sortKey, &failed);
+    // Summary conditions and summary sort parts make steps of their own.
+    std::vector<std::pair<uint8_t *, FieldID>> summaryLevels;
+    KeyExpression *plainKey = nullptr, *summaryKey = nullptr;
+    if (context.summarySource) {
+        failed = (level && !SplitFindLevels(join, &level, &summaryLevels)) ||
+                 !SplitSortKeyForSummaries(context, *sortKey, &plainKey, &summaryKey);
+    }
+    KeyExpression *mainKey = SplitKeyForPlan(context, summaryKey ? plainKey : *sortKey, &failed);
+    if (plainKey)
+        exprDelS(plainKey);
     KeyExpression *passCopy = passKey ? CopyKey(passKey, &failed) : nullptr;
     if (failed) {
         if (level)
@@ -204,6 +305,10 @@ FindPlanStep *BuildFindPlan(const FindPlanContext &context, uint16_t n, KeyExpre
             exprDelS(mainKey);
         if (passCopy)
             exprDelS(passCopy);
+        if (summaryKey)
+            exprDelS(summaryKey);
+        for (auto &l : summaryLevels)
+            FndFree(l.first);
         return nullptr;
     }
     if (*sortKey && !mainKey && noMainKey)
@@ -228,6 +333,19 @@ FindPlanStep *BuildFindPlan(const FindPlanContext &context, uint16_t n, KeyExpre
             start = main;
         add(level, nullptr, start);
     }
+    // With summary levels the records are put in their groups' order first.
+    if (!summaryLevels.empty() && !failed && mainKey) {
+        add(nullptr, mainKey, main);
+        mainKey = nullptr;
+    }
+    for (auto &l : summaryLevels) {
+        if (failed) {
+            FndFree(l.first);
+        } else if (FindPlanStep *s = add(l.first, nullptr, main)) {
+            s->flags |= kStepSummary;
+            s->summaryField = l.second;
+        }
+    }
     if (!failed && passCopy) {
         if (FindPlanStep *s = add(nullptr, passCopy, main)) {
             s->duplicatesKind = duplicatesKind;
@@ -241,6 +359,12 @@ FindPlanStep *BuildFindPlan(const FindPlanContext &context, uint16_t n, KeyExpre
         add(nullptr, mainKey, main);
     else if (mainKey)
         exprDelS(mainKey);
+    if (!failed && summaryKey) {
+        if (FindPlanStep *s = add(nullptr, summaryKey, main))
+            s->flags |= kStepSummary;
+    } else if (summaryKey) {
+        exprDelS(summaryKey);
+    }
     if (failed) {
         FreeFindPlan(head);
         return nullptr;

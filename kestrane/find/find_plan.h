@@ -17,10 +17,13 @@
 
 struct AFoundSet;
 struct KeyExpression;
+struct SummaryPlanSource;
 
 // FindPlanStep::flags.
 enum : uint16_t {
-    kStepSummary = 0x0001,     // the found set's summaries are rebuilt before it runs
+    // The step works on the summaries of the records found so far: a find
+    // level testing one summary condition, or a sort of the groups.
+    kStepSummary = 0x0001,
     kStepFromCurrent = 0x0002, // the step starts from the current found set
     kStepAllRecords = 0x0004,  // the sort needs all records of the table
 };
@@ -38,6 +41,7 @@ struct FindPlanStep {
     uint8_t topNKind = 0;
     uint16_t topNValue = 0;
     int32_t resultCount = 0;
+    FieldID summaryField = 0; // a summary level: the field of its condition
 };
 
 // BuildFindPlan's option bits.
@@ -65,6 +69,10 @@ struct FindPlanContext {
     int32_t strategy = -1;
     int32_t recordCount = -1;
     int32_t tableRecordCount = -1;
+    // The summary-aware finds and sorts (document settings flag on, not in
+    // find mode): the view whose panels group the records; null: summary
+    // conditions and sort parts are plain ones.
+    const SummaryPlanSource *summarySource = nullptr;
 };
 // Strategy bit of a found set that is never reused.
 constexpr int32_t kStrategyNoReuse = 0x8000;
@@ -94,10 +102,25 @@ void FreeFindPlan(FindPlanStep *first);
 // (strategies 4, 5) fewer than half of the table's (counts known); then
 // unless something marked it stale.
 bool FoundSetReusable(const FindPlanContext &context);
+// Table flags of a plan (MarkSummaryTables): a key part moves over plain
+// tables towards the main table and stops at a grouped one.
+enum : uint16_t {
+    kTableFlagPlain = 0x8000,
+    kTableFlagGrouped = 0x4000, // the table of a repeating panel of the view
+};
+// The flags of tables 0..N (0 unused): every table plain, the tables of
+// the view's repeating panels grouped.
+std::vector<uint16_t> MarkSummaryTables(const FindPlanContext &context);
+// The table whose records a key part reading table orders: table moved
+// along its path towards the main table over plain tables, stopping at the
+// first grouped one (or where the path ends); the main table when it gets
+// there. Pseudo-tables (calculated fields, aliases) stand for the main
+// table.
+TableID KeyPartTable(const FindPlanContext &context, const std::vector<uint16_t> &flags, TableID table);
 // A copy of key (null for none); *failed set when memory ran short.
 KeyExpression *CopyKey(const KeyExpression *key, bool *failed);
-// The main table's part of a sort key: every part whose fields lie on the
-// main table or on tables it reaches through plain links; parts on a
-// repeating panel's table are dropped. Null when no part is left (or no
+// The main table's part of a sort key: every part whose fields all order
+// the main table (KeyPartTable); a part that stops on a repeating panel's
+// table (it would order that panel's rows) is dropped. Null when no part is left (or no
 // memory: *failed set).
 KeyExpression *SplitKeyForPlan(const FindPlanContext &context, const KeyExpression *key, bool *failed);

@@ -17,6 +17,7 @@
 #include "kestrane/find/report_pages.h"
 #include "kestrane/find/panel_context.h"
 #include "kestrane/objects/containers.h"
+#include "kestrane/objects/hooks.h"
 #include "kestrane/find/summary_compute.h"
 #include "kestrane/find/summary_fields.h"
 #include "kestrane/find/summary_plan.h"
@@ -27,36 +28,44 @@
 #include "kestrane/shell/appstate.h"
 #include "kestrane/viewsvc/docdata.h"
 
-int RebuildFoundSet() {
+bool CurrentViewSummarySource(SummaryPlanSource *source, std::vector<FieldID> *fields) {
     auto *d = Doc();
     auto *v = View();
-    auto *set = d ? static_cast<AFoundSet *>(d->foundSet) : nullptr;
-    if (!v || !set || !d->join)
-        return 0;
-    FindSortState *state = FindSortStateOf(set, true);
-    if (!state)
-        return 0;
-    FreeRecordCaches(state); // made again, empty, on the next read
-    // The fields the view's objects show.
-    std::vector<FieldID> fields;
+    if (!v || !d || !d->foundSet || !d->join)
+        return false;
+    fields->clear();
     if (ObjectTableDescriptor *t = CurrentObjectTable())
         for (uint16_t i = 1; i <= t->highestIndex; ++i)
             if (DesignObject *o = ObjectAt(i); o && o->proc)
                 if (const auto field = FieldID(SendObjectMessage(o, ObjMsgFieldRef, kMsgQuery, 0)); field != 0) {
                     try {
-                        fields.push_back(field);
+                        fields->push_back(field);
                     } catch (...) {
-                        return 0;
+                        return false;
                     }
                 }
+    *source = SummaryPlanSource{};
+    source->join = d->join;
+    source->mainTable = ViewMainTable();
+    source->root = static_cast<PanelContainer *>(v->rootContainer);
+    source->fields = fields->data();
+    source->fieldCount = fields->size();
+    source->findMode = d->modeWord & kModeFind;
+    source->answerSortQuestion = d->modeWord & kModeNoMacroRecording;
+    return true;
+}
+
+int RebuildFoundSet() {
+    auto *d = Doc();
+    auto *set = d ? static_cast<AFoundSet *>(d->foundSet) : nullptr;
     SummaryPlanSource source{};
-    source.join = d->join;
-    source.mainTable = ViewMainTable();
-    source.root = static_cast<PanelContainer *>(v->rootContainer);
-    source.fields = fields.data();
-    source.fieldCount = fields.size();
-    source.findMode = d->modeWord & kModeFind;
-    source.answerSortQuestion = d->modeWord & kModeNoMacroRecording;
+    std::vector<FieldID> fields;
+    if (!set || !CurrentViewSummarySource(&source, &fields))
+        return 0;
+    FindSortState *state = FindSortStateOf(set, true);
+    if (!state)
+        return 0;
+    FreeRecordCaches(state); // made again, empty, on the next read
     const int built = RebuildSummaryPlan(state, source);
     // Summaries that one pass over the found set can compute are computed
     // now, in that pass (others as their records are shown).
@@ -73,6 +82,12 @@ void InstallFindServices() {
     InstallChangedRecords();
     InstallFieldOptions();
     InstallValueListCursor();
+    // The bands of a report row stand in the order their groups nest.
+    ObjectServices().comparePanelLevels = [](PanelContainer *container, uint16_t a, uint16_t b) {
+        auto *d = Doc();
+        return ComparePanelGroups(d ? static_cast<AFoundSet *>(d->foundSet) : nullptr, container,
+                                  FindPanelEntry(container, a), container, FindPanelEntry(container, b));
+    };
     RecordViewHooks &h = RecordViewServices();
     h.cachePosition = RecordCachePosition;
     h.cacheReload = [](AJoinRecord *record) { RecordCacheReload(record); };

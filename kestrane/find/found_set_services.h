@@ -4,6 +4,18 @@
 // the display asks for.
 #pragma once
 
+#include <vector>
+
+#include "zvsqry01/join.h"
+
+struct SummaryPlanSource;
+
+// What the current view's summary plan is built from: its join, main table,
+// root container and the fields its objects show (kept in *fields, which
+// the source points into) and the document's mode. false without a
+// document, view or found set.
+bool CurrentViewSummarySource(SummaryPlanSource *source, std::vector<FieldID> *fields);
+
 // Rebuilds the derived data of the current document's found set for the
 // current view: new, empty record caches, the tables the view needs marked
 // in use and the view's summary plan; when one pass over the found set can

@@ -100,6 +100,37 @@ uint16_t NodeForPanel(AFoundSet *set, PanelContainer *container, const PanelEntr
     return EntryFor(*plan, nullptr, kGroupByTable, before == table || before > kJoinMaxTables ? 0 : before, table);
 }
 
+namespace {
+
+// Where an entry's group stands in the nesting, outermost first: table
+// groups (the whole found set of their table), then field groups in the
+// order the sort numbers their fields (unnumbered ones after them), then
+// count groups; entries alike by their place in the plan.
+uint64_t NestingRank(AFoundSet *set, uint16_t entry) {
+    const SummaryEntry &e = PlanOf(set)->entries[entry];
+    uint64_t kind = 2, number = 0;
+    if (e.kind == kGroupByTable) {
+        kind = 0;
+    } else if (e.kind == kGroupByField) {
+        kind = 1;
+        const uint32_t mapping = JoinGetFieldMapping(set->join, FieldID(e.key));
+        number = mapping && mapping < 0xFFFFu ? mapping : 0xFFFFu;
+    }
+    return kind << 48 | number << 16 | entry;
+}
+
+} // namespace
+
+int ComparePanelGroups(AFoundSet *set, PanelContainer *containerA, const PanelEntry *panelA, PanelContainer *containerB,
+                       const PanelEntry *panelB) {
+    const uint16_t a = NodeForPanel(set, containerA, panelA), b = NodeForPanel(set, containerB, panelB);
+    if (a == b)
+        return 0;
+    if (!a || !b)
+        return a ? -1 : 1;
+    return NestingRank(set, a) < NestingRank(set, b) ? 1 : -1;
+}
+
 int32_t RecordIsSummaryBreak(AJoinRecord *record, PanelContainer *container, const PanelEntry *panel) {
     if (!record || !panel)
         return 0;

@@ -38,6 +38,14 @@ const PanelContext *PanelContextOf(const AJoinRecord *record);
 // container's table as key) over the container's table; 0 when the plan
 // has none.
 uint16_t NodeForPanel(AFoundSet *set, PanelContainer *container, const PanelEntry *panel);
+// How two panels' groups nest, by the plan entries they lead to: 0 when
+// both lead to the same entry (or both to none), 1 when only a leads to
+// none, -1 when only b does; else 1 when a's group is the outer one and -1
+// when b's is (the whole found set outermost, then field groups in the
+// order the sort numbers their fields, then count groups). The page layout
+// orders the bands of a row with it.
+int ComparePanelGroups(AFoundSet *set, PanelContainer *containerA, const PanelEntry *panelA, PanelContainer *containerB,
+                       const PanelEntry *panelB);
 // 1 when the record opens (leading panel) or closes (trailing panel) a
 // group of the panel's entry; always 1 for a find request row, 0 for a
 // panel without an entry.

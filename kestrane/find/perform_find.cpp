@@ -7,10 +7,13 @@
 #include "kestrane/dbcore/join_document.h"
 #include "kestrane/find/changed_records.h"
 #include "kestrane/find/findsort_state.h"
+#include "kestrane/find/found_set_services.h"
 #include "kestrane/find/hooks.h"
 #include "kestrane/find/record_cache.h"
 #include "kestrane/find/stored_finds.h"
 #include "kestrane/find/summary_compute.h"
+#include "kestrane/find/summary_levels.h"
+#include "kestrane/find/summary_plan.h"
 #include "kestrane/formview/record_view_hooks.h"
 #include "kestrane/formview/recordview.h"
 #include "kestrane/objects/containers.h"
@@ -216,6 +219,12 @@ int32_t PerformFind(uint16_t n, const KeyExpression *sortKey, uint16_t mode, con
     context.foundFind = state->foundFind;
     if (const ViewData *v = static_cast<const ViewData *>(AppState().currentViewData))
         CollectPanelTables(static_cast<const PanelContainer *>(v->rootContainer), main, &context.panelTables);
+    // Summary-aware finds and sorts group by the current view's panels.
+    SummaryPlanSource summarySource{};
+    std::vector<FieldID> viewFields;
+    if (SummaryAwareFinds(join) && CurrentViewSummarySource(&summarySource, &viewFields) && !summarySource.findMode &&
+        summarySource.root && summarySource.mainTable == main)
+        context.summarySource = &summarySource;
 
     FoundSetRecord record;
     bool allRecords = false;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "kestrane/find/field_formula.h"
+#include "kestrane/find/find_document.h"
 #include "kestrane/find/formula_analysis.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/shell/resources.h"
@@ -42,6 +43,8 @@ void MakeCalcFieldName(AJoin *join, int32_t kind, FieldID field, char *out, size
         return;
     char name[80] = "";
     if (kind < 0) {
+        if (FindDocumentData *doc = FindDocumentOf(join, true))
+            ++doc->unnamedCalcFields;
         LoadTextQuiet(kPlainCalcNameText, name, 65);
     } else {
         char pattern[40] = "";
@@ -63,6 +66,11 @@ void MakeCalcFieldName(AJoin *join, int32_t kind, FieldID field, char *out, size
         std::memcpy(name + at, suffix, std::strlen(suffix) + 1);
     }
     std::snprintf(out, size, "%s", name);
+}
+
+uint16_t UnnamedCalcFieldCount(AJoin *join) {
+    const FindDocumentData *doc = FindDocumentOf(join, false);
+    return doc ? doc->unnamedCalcFields : 0;
 }
 
 FieldID FindOrMakeSummaryField(AJoin *join, uint32_t command, FieldID field, int32_t variant) {

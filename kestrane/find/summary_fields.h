@@ -30,4 +30,7 @@ FieldID FindOrMakeSummaryField(AJoin *join, uint32_t command, FieldID field, int
 // plain name (kind -1) or the kind's pattern with the field's name, below
 // 32 characters, numbered "_2", "_3" ... when taken (the number never cut:
 // the suffix moves left instead).
+// Each plain name counts one more unnamed calculated field of the join.
 void MakeCalcFieldName(AJoin *join, int32_t kind, FieldID field, char *out, size_t size);
+// How many plain-named calculated fields the join has made.
+uint16_t UnnamedCalcFieldCount(AJoin *join);

@@ -8,6 +8,7 @@
 #include "kestrane/formview/focusfield.h"
 #include "kestrane/formview/objtable.h"
 #include "kestrane/formview/recordview.h"
+#include "kestrane/formview/report_scroll.h"
 #include "kestrane/formview/tabmove.h"
 #include "kestrane/formview/view_hooks.h"
 #include "kestrane/formview/viewpages.h"
@@ -210,6 +211,13 @@ int ViewWindowDispatch(HWND window, UINT message, WPARAM wParam, LPARAM lParam, 
         if (LOWORD(lParam) == 0)
             MoveFocusByTab(wParam != 0);
         return 1;
+    case WM_KEYDOWN:
+        // Page Down and Page Up turn a report's pages.
+        if ((wParam == VK_NEXT || wParam == VK_PRIOR) && GetKeyState(VK_CONTROL) >= 0 && ReportPagesShown()) {
+            ScrollReportPages(wParam == VK_NEXT ? SB_PAGEDOWN : SB_PAGEUP, 0);
+            return 1;
+        }
+        return 0;
     case WM_CHAR:
         if (wParam == VK_ESCAPE) {
             CancelRecordEdit(window);

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "kestrane/formview/focusfield.h"
+#include "kestrane/formview/report_scroll.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/viewsvc/scrolling.h"
@@ -122,6 +123,9 @@ int VerticalScrollView(HWND bar, int code, int32_t position) {
     // A memo's own bar scrolls its field (repeating panels keep no bars
     // of their own yet).
     if (bar && ScrollFieldByBar(bar, code, position))
+        return 1;
+    // A report turns its pages.
+    if (ScrollReportPages(code, position))
         return 1;
     DocumentData *d = Doc();
     const ViewData *v = View();

@@ -7,6 +7,7 @@
 #include "kestrane/formview/frameops.h"
 #include "kestrane/formview/formpages.h"
 #include "kestrane/formview/pagemetrics.h"
+#include "kestrane/formview/report_scroll.h"
 #include "kestrane/formview/view_hooks.h"
 #include "kestrane/formview/viewdata.h"
 #include "kestrane/formview/viewdispatch.h"
@@ -354,6 +355,13 @@ int ChildFrameProc(HWND frame, UINT message, WPARAM wParam, LPARAM lParam, LRESU
     if (view && GetWindowDocumentData(view))
         ActivateDocumentWindow(view);
     switch (message) {
+    case WM_KEYDOWN:
+        // Page Down and Page Up turn a report's pages (no field holds the
+        // keys in a report).
+        if (!view || (wParam != VK_NEXT && wParam != VK_PRIOR) || !ReportPagesShown())
+            return 0;
+        *result = SendMessageA(view, message, wParam, lParam);
+        return 1;
     case WM_CHAR:
     case kNextDialogControl:
         // The keys a field's edit window hands up (Tab, Enter, Escape) act

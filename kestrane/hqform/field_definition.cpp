@@ -7,6 +7,7 @@
 
 #include "kestrane/dbcore/structure/structure.h"
 #include "kestrane/dialogs/dialog_procs.h"
+#include "kestrane/find/owner_refs.h"
 #include "kestrane/dialogs/field_lists.h"
 #include "kestrane/dialogs/tab_box.h"
 #include "kestrane/find/default_values.h"
@@ -404,9 +405,9 @@ void AFieldDefinitionDialog::OnOptionTextUpdate(uint16_t kind, char *text) {
                         : JoinDescriptionTexts(DefaultValueOptionText(options.defaultValue), shown);
         } else if (calcOrVariable && (kind == kOptionFormula || kind == kOptionSummary)) {
             shown = kind == kOptionFormula
-                        ? JoinDescriptionTexts(shown, SummaryOptionText(options.join,
-                                                                        static_cast<SummaryScope *>(options.summary),
-                                                                        options.formula))
+                        ? JoinDescriptionTexts(shown,
+                                               SummaryOptionText(options.join, static_cast<OwnerRef *>(options.summary),
+                                                                 options.formula))
                         : JoinDescriptionTexts(CalcFormulaText(options.join, options.formula), shown);
         }
         SetCell(kColOptions, state->currentRow, shown);
@@ -647,7 +648,7 @@ void CopyFieldOptionRecords(AJoin *clone, AJoin *source) {
             if (s.validation && !d.validation)
                 d.validation = CopyValidationOption(static_cast<const ValidationOption *>(s.validation));
             if (s.summaryDefinition && !d.summaryDefinition)
-                d.summaryDefinition = CopySummaryScopeChain(static_cast<const SummaryScope *>(s.summaryDefinition));
+                d.summaryDefinition = CopyOwnerRefChain(static_cast<const OwnerRef *>(s.summaryDefinition));
         }
     }
 }
@@ -657,7 +658,7 @@ void ReleaseFieldOptionRecords(AFieldEntry *entry) {
         return;
     FreeDefaultOption(static_cast<DefaultValueOption *>(entry->defaultValue));
     FreeValidationOption(static_cast<ValidationOption *>(entry->validation));
-    FreeSummaryScopeChain(static_cast<SummaryScope *>(entry->summaryDefinition));
+    FreeItemChain(static_cast<OwnerRef *>(entry->summaryDefinition));
     entry->defaultValue = entry->validation = entry->summaryDefinition = nullptr;
 }
 

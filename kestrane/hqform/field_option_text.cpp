@@ -103,7 +103,7 @@ std::string DescribeCalcFieldFormula(AJoin *join, FieldID field) {
     return CalcFormulaText(join, JoinGetCalcFieldInfo(join, field));
 }
 
-std::string SummaryOptionText(AJoin *join, const SummaryScope *summary, const CompiledExpressionRecord *formula) {
+std::string SummaryOptionText(AJoin *join, const OwnerRef *summary, const CompiledExpressionRecord *formula) {
     if (!IsSummaryFormula(formula))
         return {};
     std::string scope = SummaryScopeText(join, summary);
@@ -114,7 +114,7 @@ std::string SummaryOptionText(AJoin *join, const SummaryScope *summary, const Co
 
 std::string DescribeSummaryOption(AJoin *join, FieldID field) {
     const AFieldEntry *entry = JoinGetField(join, field);
-    return SummaryOptionText(join, entry ? static_cast<const SummaryScope *>(entry->summaryDefinition) : nullptr,
+    return SummaryOptionText(join, entry ? static_cast<const OwnerRef *>(entry->summaryDefinition) : nullptr,
                              JoinGetCalcFieldInfo(join, field));
 }
 

@@ -12,7 +12,7 @@
 
 struct DefaultValueOption;
 struct ValidationOption;
-struct SummaryScope;
+struct OwnerRef;
 
 // The text of a default value (the kind only, not the value); "" for none.
 std::string DefaultValueOptionText(const DefaultValueOption *option);
@@ -26,7 +26,7 @@ std::string DescribeCalcFieldFormula(AJoin *join, FieldID field);
 // The summary definition of a calculated field: "" when its formula has no
 // summary; the running mark's text first when bit 15 of the formula's flags
 // is set.
-std::string SummaryOptionText(AJoin *join, const SummaryScope *summary, const CompiledExpressionRecord *formula);
+std::string SummaryOptionText(AJoin *join, const OwnerRef *summary, const CompiledExpressionRecord *formula);
 std::string DescribeSummaryOption(AJoin *join, FieldID field);
 // The type and initial value of a variable (a tagged string); "" for none.
 std::string VariableDefinitionText(const char *definition);

@@ -8,6 +8,7 @@
 #include "kestrane/dbcore/join_host.h"
 #include "kestrane/datadlg/exportdlg.h"
 #include "kestrane/dbcore/structure/structure.h"
+#include "kestrane/find/owner_refs.h"
 #include "kestrane/dialogs/field_lists.h"
 #include "kestrane/find/default_values.h"
 #include "kestrane/find/field_formula.h"
@@ -242,7 +243,7 @@ void AFieldDefinitionDialog::ClearOptions() {
     FreeCompiledExpression(options.formula);
     FreeDefaultOption(options.defaultValue);
     FreeValidationOption(options.validation);
-    FreeSummaryScopeChain(static_cast<SummaryScope *>(options.summary));
+    FreeItemChain(static_cast<OwnerRef *>(options.summary));
     if (options.objectClass)
         dfreeGFixed(options.objectClass);
     if (options.variableDefinition)
@@ -266,7 +267,7 @@ void AFieldDefinitionDialog::LoadFieldOptionCopies(FieldID field) {
         options.formula = CopyCompiledExpression(formula);
     options.defaultValue = CopyDefaultOption(GetFieldDefaultOption(join, field));
     options.validation = CopyValidationOption(GetFieldValidationOption(join, field));
-    options.summary = CopySummaryScopeChain(static_cast<const SummaryScope *>(entry->summaryDefinition));
+    options.summary = CopyOwnerRefChain(static_cast<const OwnerRef *>(entry->summaryDefinition));
     if (const char *picture = GetFieldPictureOptions(join, field)) {
         options.objectClass = static_cast<char *>(dallocGFixed(uint32_t(std::strlen(picture) + 1)));
         if (options.objectClass)

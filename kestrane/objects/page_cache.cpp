@@ -17,6 +17,9 @@ static_assert(sizeof(PageEntryHead) + kPageRecordMax <= 32768, "entry sizes fit 
 
 namespace {
 
+// A view shows at most this many columns.
+constexpr int32_t kPageColumnsMax = 10;
+
 uint16_t EntrySizeFor(uint32_t recordSize) {
     const uint32_t need = uint32_t(sizeof(PageEntryHead)) + recordSize;
     uint32_t size = 16;
@@ -313,6 +316,17 @@ int LayOutPage(DocumentData *d, uint32_t page, bool force, bool cachesReady) {
     int32_t copiesLeft = std::max<int32_t>(copies - e->copiesDone, 1);
     bool more = true, beginsNext = false;
     uint32_t nextOffset = 0;
+    // Columns: each as wide as the content; across, the rows of a line
+    // stand side by side; down, a row past the bottom goes to the top of
+    // the next column (previews, designs showing data, label views).
+    const int32_t columns = std::clamp<int32_t>(v->columnCount + 1, 1, kPageColumnsMax);
+    const int32_t columnWidth = content.right - content.left;
+    const bool across = columns > 1 && (v->viewFlags & kViewColumnsAcross);
+    const bool down = columns > 1 && !across &&
+                      ((d->modeWord & kModePreview) ||
+                       ((d->modeWord & kModeDesign) && (d->displayFlags & kDisplayDesignWithoutData)) ||
+                       (v->viewFlags & kViewKindColumns));
+    int32_t column = 0, lineBottom = y;
     for (;;) {
         if (c->walker.computeSummaries)
             c->walker.computeSummaries(cursor);
@@ -323,8 +337,15 @@ int LayOutPage(DocumentData *d, uint32_t page, bool force, bool cachesReady) {
         const bool atTop = rows->rows.empty() && e->startOffset == 0;
         if (leadingBreak && !atTop)
             break; // its group starts on the next page
-        RECT r{content.left, y, content.left, y};
+        const int32_t left = content.left + column * columnWidth;
+        RECT r{left, y, left, y};
         GetRenderedRowRect(root, bits, &r, cursor);
+        if (down && r.bottom > content.bottom && y > content.top && column + 1 < columns) {
+            ++column;
+            y = content.top;
+            r = RECT{content.left + column * columnWidth, y, content.left + column * columnWidth, y};
+            GetRenderedRowRect(root, bits, &r, cursor);
+        }
         if (r.bottom > content.bottom && y > content.top && !rows->rows.empty())
             break; // the whole row goes to the next page
         PageRow row{r, bits, 0};
@@ -340,7 +361,16 @@ int LayOutPage(DocumentData *d, uint32_t page, bool force, bool cachesReady) {
             nextOffset = uint32_t(content.bottom - r.top);
             break;
         }
-        y = r.bottom;
+        if (across) {
+            // The next column on the same line; after the last, below it.
+            lineBottom = std::max<int32_t>(lineBottom, r.bottom);
+            if (++column == columns) {
+                column = 0;
+                y = lineBottom;
+            }
+        } else {
+            y = r.bottom;
+        }
         if (--copiesLeft == 0) {
             if (!c->walker.next(cursor)) {
                 more = false;
@@ -348,8 +378,14 @@ int LayOutPage(DocumentData *d, uint32_t page, bool force, bool cachesReady) {
             }
             copiesLeft = copies;
         }
-        if (trailingBreak || y >= content.bottom)
+        if (trailingBreak)
             break;
+        if (y >= content.bottom) {
+            if (!down || column + 1 >= columns)
+                break;
+            ++column; // the top of the next column
+            y = content.top;
+        }
     }
     if (!more) {
         c->lastPage = uint16_t(page);

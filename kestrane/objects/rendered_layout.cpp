@@ -5,6 +5,7 @@
 #include "kestrane/objects/containers.h"
 #include "kestrane/objects/hooks.h"
 #include "kestrane/objects/panel_layout.h"
+#include "kestrane/objects/row_slide.h"
 #include "kestrane/objects/view_areas.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/viewsvc/docdata.h"
@@ -96,6 +97,8 @@ void GetRenderedRowRect(PanelContainer *c, uint32_t rowMask, RECT *io, void *rec
     }
     if (ObjectServices().slideRowObjects)
         ObjectServices().slideRowObjects(c, record, rowMask);
+    else
+        SlideRowObjects(c, record, rowMask);
     const int32_t L = io->left, T = io->top;
     const int32_t R = L + (c->rect.right - c->rect.left);
     int32_t B = (c->layout & kLayoutRepeating) ? T + ContainerRowHeight(c)

@@ -314,14 +314,14 @@ std::vector<SummaryGroup> CollectSummaryGroups(AJoin *join, FieldID field, const
     const FieldID real = RealCountField(join, field);
     if (!join || !IsSummaryOf(join, real))
         return groups;
-    if (const auto *scope = static_cast<const SummaryScope *>(JoinGetSummaryDefinition(join, real))) {
+    if (const auto *scope = static_cast<const OwnerRef *>(JoinGetSummaryDefinition(join, real))) {
         // The one group the definition names.
         if (scope->view == 0) {
-            groups.push_back(TableGroup(join, scope->number));
+            groups.push_back(TableGroup(join, scope->index));
         } else if (view && scope->view == viewHandle) {
-            auto *container = static_cast<PanelContainer *>(scope->groupNode);
+            PanelContainer *container = scope->container;
             const uint16_t place = ContainerPlace(view, container);
-            const PanelEntry *panel = place ? FindContainerPanel(container, scope->number) : nullptr;
+            const PanelEntry *panel = place ? FindContainerPanel(container, scope->index) : nullptr;
             SummaryGroup group;
             if (panel && PanelGroup(join, view, container, *panel, place, &group))
                 groups.push_back(group);

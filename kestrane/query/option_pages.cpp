@@ -46,38 +46,12 @@ std::string Cut(std::string text, size_t room) {
 
 // ---- summary scope chains
 
-SummaryScope *NewSummaryScope(uint32_t view, uint16_t number, void *groupNode) {
-    auto *scope = new (std::nothrow) SummaryScope{view, number, view ? groupNode : nullptr, nullptr};
-    return scope;
-}
-
-void FreeSummaryScopeChain(SummaryScope *scope) {
-    while (scope) {
-        SummaryScope *next = scope->next;
-        delete scope;
-        scope = next;
-    }
-}
-
-SummaryScope *CopySummaryScopeChain(const SummaryScope *scope) {
-    SummaryScope *head = nullptr, **tail = &head;
-    for (; scope; scope = scope->next) {
-        *tail = NewSummaryScope(scope->view, scope->number, scope->groupNode);
-        if (!*tail) {
-            FreeSummaryScopeChain(head);
-            return nullptr;
-        }
-        tail = &(*tail)->next;
-    }
-    return head;
-}
-
-std::string SummaryScopeText(AJoin *join, const SummaryScope *scope) {
+std::string SummaryScopeText(AJoin *join, const OwnerRef *scope) {
     if (!scope)
         return {};
-    if (scope->view == 0 && scope->number == 0)
+    if (scope->view == 0 && scope->index == 0)
         return LoadTextString(kTextAllRecords);
-    const ATableDescriptor *table = scope->view == 0 && join ? JoinGetTable(join, scope->number) : nullptr;
+    const ATableDescriptor *table = scope->view == 0 && join ? JoinGetTable(join, scope->index) : nullptr;
     return table ? FormatText(kTextTableRecords, table->name) : std::string();
 }
 
@@ -100,11 +74,12 @@ BOOL ASummaryScopePage::OnInitDialog() {
     };
     bool ok = add(LoadTextString(kTextNoScope), kNoScopeItem);
     entries.push_back(Entry{0, 0, nullptr, 0});
-    const SummaryScope all{0, 0, nullptr, nullptr};
+    const OwnerRef all{};
     ok = ok && add(SummaryScopeText(join, &all), 0);
     const uint16_t tables = join ? JoinGetTableCount(join) : 0;
     for (uint16_t t = 1; ok && t <= tables; ++t) {
-        const SummaryScope one{0, t, nullptr, nullptr};
+        OwnerRef one{};
+        one.index = t;
         entries.push_back(Entry{0, t, nullptr, 0});
         ok = add(SummaryScopeText(join, &one), LRESULT(entries.size() - 1));
     }
@@ -161,13 +136,13 @@ int32_t ASummaryScopePage::OnLoadPage(LPARAM pageData) {
     pending = 0;
     HWND list = GetDlgItem(window, kSummaryChoice);
     SendMessageA(list, CB_SETCURSEL, 0, 0);
-    const auto *scope = data && data->scopeCell ? static_cast<const SummaryScope *>(*data->scopeCell) : nullptr;
+    const auto *scope = data && data->scopeCell ? static_cast<const OwnerRef *>(*data->scopeCell) : nullptr;
     if (scope) {
         for (size_t i = 0; i < entries.size(); ++i) {
             const Entry &e = entries[i];
-            const bool same =
-                scope->view ? (e.view == scope->view && e.groupWord == scope->number && e.node == scope->groupNode)
-                            : (e.view == 0 && e.table == scope->number);
+            const bool same = scope->view
+                                  ? (e.view == scope->view && e.groupWord == scope->index && e.node == scope->container)
+                                  : (e.view == 0 && e.table == scope->index);
             if (!same)
                 continue;
             const LRESULT count = SendMessageA(list, CB_GETCOUNT, 0, 0);
@@ -221,14 +196,14 @@ void ASummaryScopePage::OnOK() {
             previous->flags = uint16_t(on ? previous->flags | kFormulaMarkBit : previous->flags & ~kFormulaMarkBit);
     }
     if (data->scopeCell) {
-        FreeSummaryScopeChain(static_cast<SummaryScope *>(*data->scopeCell));
+        FreeItemChain(static_cast<OwnerRef *>(*data->scopeCell));
         *data->scopeCell = nullptr;
         HWND list = GetDlgItem(window, kSummaryChoice);
         const LRESULT at = SendMessageA(list, CB_GETCURSEL, 0, 0);
         const LRESULT index = at >= 0 ? SendMessageA(list, CB_GETITEMDATA, WPARAM(at), 0) : kNoScopeItem;
         if (index >= 0 && size_t(index) < entries.size()) {
             const Entry &e = entries[size_t(index)];
-            *data->scopeCell = NewSummaryScope(e.view, e.view ? e.groupWord : e.table, e.node);
+            *data->scopeCell = NewOwnerRef(e.view, e.node, e.groupWord, e.table);
         }
     }
     if (data->standAlone)
@@ -241,7 +216,7 @@ void ASummaryScopePage::OnOK() {
 
 void ASummaryScopePage::OnClearPage() {
     if (data && data->scopeCell) {
-        FreeSummaryScopeChain(static_cast<SummaryScope *>(*data->scopeCell));
+        FreeItemChain(static_cast<OwnerRef *>(*data->scopeCell));
         *data->scopeCell = nullptr;
     }
     SendDlgItemMessageA(window, kSummaryChoice, CB_SETCURSEL, 0, 0);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "kestrane/find/owner_refs.h"
 #include "kestrane/query/formula_page.h"
 #include "kestrane/query/owned_page.h"
 
@@ -26,20 +27,9 @@ enum : int {
     kObjectClasses = 155,
 };
 
-// One link of a summary scope chain: the group the summary functions of a
-// calculated field run over.
-struct SummaryScope {
-    uint32_t view;   // the view whose group is meant; 0 for a table or the whole join
-    uint16_t number; // the group's word with a view, else the table (0: all records)
-    void *groupNode; // the view's part-tree node of the group (with a view only)
-    SummaryScope *next;
-};
-SummaryScope *NewSummaryScope(uint32_t view, uint16_t number, void *groupNode);
-void FreeSummaryScopeChain(SummaryScope *scope);
-SummaryScope *CopySummaryScopeChain(const SummaryScope *scope);
-// The words of a scope: all records, or the records of one table ("" for
-// none).
-std::string SummaryScopeText(AJoin *join, const SummaryScope *scope);
+// The words of a summary field's placement (an owner reference): all
+// records, or the records of one table ("" for none).
+std::string SummaryScopeText(AJoin *join, const OwnerRef *scope);
 
 class ASummaryScopePage : public AOwnedSubDialog {
   public:
@@ -52,9 +42,9 @@ class ASummaryScopePage : public AOwnedSubDialog {
 
     // One choice after the first ("no scope"): data -10 marks that first.
     struct Entry {
-        uint32_t view;
+        JoinViewHandle view;
         uint16_t table;
-        void *node;
+        PanelContainer *node;
         uint16_t groupWord;
     };
     static constexpr LRESULT kNoScopeItem = -10;

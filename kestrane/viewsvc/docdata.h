@@ -166,10 +166,11 @@ constexpr int kViewReservedBytes = 10;
 // View kinds and the bits beside them in ViewData::viewFlags, one name per
 // number for every subsystem. A view's kind is viewFlags & kViewKindMask.
 enum : uint16_t {
-    kViewKindForm = 0x0010,     // a form: one record per screen
-    kViewKindReport = 0x0020,   // a report: pages of records
-    kViewKindColumns = 0x0040,  // a report in columns (labels)
-    kViewMultiPageBit = 0x0100, // with kViewKindForm: a form over several pages
+    kViewColumnsAcross = 0x0004, // a view in columns fills them left to right, line by line
+    kViewKindForm = 0x0010,      // a form: one record per screen
+    kViewKindReport = 0x0020,    // a report: pages of records
+    kViewKindColumns = 0x0040,   // a report in columns (labels)
+    kViewMultiPageBit = 0x0100,  // with kViewKindForm: a form over several pages
     kViewKindMultiPage = 0x0110,
     kViewKindWorksheet = 0x0800, // shown as a grid (with 0x1000 a table view)
     kViewGridKinds = 0x1800,     // worksheets and table views

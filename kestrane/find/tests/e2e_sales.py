@@ -16,15 +16,19 @@ from xsession import check_tools, fail, start_xvfb, stop_xvfb  # noqa: E402
 from e2e_test import Program, exit_cleanly, exit_without_saving, frame_window, pdf_printer  # noqa: E402
 
 
-def open_document(program, display, work, document):
+def open_document(program, display, work, document, write_table=None):
     """The program on a copy of the sales table and document (of
     tests/data) in work, printing to the PDF printer: the program, its
-    frame window and the folder printed into."""
+    frame window and the folder printed into. write_table(path), when
+    given, writes the sales table instead of the copy."""
     if not shutil.which("pdftotext"):
         fail("pdftotext is missing (package poppler-utils)")
     os.makedirs(work)
     for name in ("sales.dbf", document):
-        shutil.copy(os.path.join(HERE, "data", name), work)
+        if name == "sales.dbf" and write_table:
+            write_table(os.path.join(work, name))
+        else:
+            shutil.copy(os.path.join(HERE, "data", name), work)
     printed = pdf_printer(work)
     p = Program(program, display, work, [os.path.join(work, document)])
     p.wait_idle()

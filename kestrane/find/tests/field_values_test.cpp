@@ -111,8 +111,15 @@ TEST_F(FieldValuesTest, FindsAreTestedOnCompositeRecords) {
     ASSERT_EQ(FndParse("Ad*", &find, kCustomers, 1, &first, join_), 0);
     ASSERT_EQ(FndAddTblPtr(&find, 0, kCustomers, first), 0);
     EXPECT_EQ(EvalFindOnRecord(find, record_), 1);
+    // A number condition reads its value through the source's own slot.
+    uint8_t *byId = FndAlloc(1, 4);
+    ASSERT_EQ(FndParse("2...3", &byId, kCustomers, 0, &first, join_), 0);
+    ASSERT_EQ(FndAddTblPtr(&byId, 0, kCustomers, first), 0);
+    EXPECT_EQ(EvalFindOnRecord(byId, record_), 0);
     ASSERT_TRUE(ReadNextRecordForObject(record_, kCustomers)); // Bob
     EXPECT_EQ(EvalFindOnRecord(find, record_), 0);
+    EXPECT_EQ(EvalFindOnRecord(byId, record_), 1);
+    FndFree(byId);
     FndFree(find);
 }
 

@@ -1,9 +1,13 @@
 // Whether the current found set may stand for a find's records, by how the
 // found set was made: a find result still held, the strategy word of its
-// find, its record count and the table's.
+// find, its record count and the table's; which table a key part orders.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "kestrane/dbcore/found_set.h"
+#include "kestrane/dbcore/tests/records_fixture.h"
 #include "kestrane/find/find_plan.h"
 #include "zvsqry01/find_execution.h"
 
@@ -46,6 +50,46 @@ TEST(FindPlanReuse, TheFoundSetIsReusedByHowItWasMade) {
         context.tableRecordCount = c.tableCount;
         EXPECT_EQ(FoundSetReusable(context), c.reusable)
             << "strategy " << c.strategy << ", " << c.count << " of " << c.tableCount;
+    }
+}
+
+} // namespace
+
+namespace {
+
+using records_test::kCustomers;
+using records_test::kOrders;
+
+class FindPlanTablesTest : public records_test::RecordsTest {};
+
+// A key part orders the main table when its table reaches the main table
+// over plain tables; it stops at a repeating panel's table.
+TEST_F(FindPlanTablesTest, KeyPartsMoveTowardsTheMainTableUntilAPanelsTable) {
+    struct Case {
+        TableID main;
+        std::vector<TableID> panels;
+        TableID part, orders;
+    };
+    const Case cases[] = {
+        {kCustomers, {kOrders}, kOrders, kOrders}, // the orders a panel shows
+        {kCustomers, {kOrders}, kCustomers, kCustomers},
+        {kCustomers, {kOrders}, kTableCalc, kCustomers}, // a calculated field: the whole record
+        {kOrders, {}, kCustomers, kOrders},              // each order's customer
+        {kOrders, {kCustomers}, kCustomers, kCustomers},
+        {kCustomers, {}, kOrders, kCustomers},
+    };
+    for (const Case &c : cases) {
+        FindPlanContext context;
+        context.join = join_;
+        context.mainTable = c.main;
+        context.panelTables = c.panels;
+        const std::vector<uint16_t> flags = MarkSummaryTables(context);
+        ASSERT_EQ(flags.size(), size_t(JoinGetTableCount(join_)) + 1);
+        for (TableID t = 1; t < flags.size(); ++t) {
+            const bool grouped = t != c.main && std::find(c.panels.begin(), c.panels.end(), t) != c.panels.end();
+            EXPECT_EQ(flags[t], grouped ? kTableFlagGrouped : kTableFlagPlain) << t;
+        }
+        EXPECT_EQ(KeyPartTable(context, flags, c.part), c.orders) << c.main << " " << c.part;
     }
 }
 

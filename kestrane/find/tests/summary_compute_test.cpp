@@ -5,7 +5,9 @@
 // what it leaves out and when it may run; a cancel drops everything.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
+#include <set>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -15,7 +17,10 @@
 #include "kestrane/dbcore/tests/records_fixture.h"
 #include "kestrane/find/changed_records.h"
 #include "kestrane/find/field_values.h"
+#include "kestrane/find/find_exec.h"
+#include "kestrane/find/find_plan.h"
 #include "kestrane/find/findsort_state.h"
+#include "kestrane/find/owner_refs.h"
 #include "kestrane/find/group_tables.h"
 #include "kestrane/find/panel_context.h"
 #include "kestrane/find/record_cache.h"
@@ -24,12 +29,15 @@
 #include "kestrane/find/summary_compute.h"
 #include "kestrane/find/summary_plan.h"
 #include "kestrane/find/tests/summary_fixture.h"
+#include "kestrane/formview/record_view_hooks.h"
+#include "kestrane/formview/report_scroll.h"
 #include "kestrane/objects/containers.h"
 #include "kestrane/objects/page_cache.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/viewsvc/docdata.h"
 #include "kstrexpr/code.h"
 #include "platform/user/messages.h"
+#include "platform/user/scroll.h"
 #include "platform/user/user.h"
 
 namespace {
@@ -144,6 +152,35 @@ class SummaryComputeTest : public RecordsTest {
         std::memcpy(&v, r + 1, sizeof v);
         return v;
     }
+
+    // A report view over root_ (its body bodyHeight tall) and its document,
+    // current while the object lives; the page cache goes with it.
+    struct ReportView {
+        ReportView(SummaryComputeTest *test, int32_t bodyHeight) {
+            view.viewFlags = kViewKindReport;
+            view.rootContainer = &test->root_;
+            view.bodyRect = RECT{0, 0, 1000, bodyHeight};
+            view.areaRect[1] = RECT{0, bodyHeight, 1000, bodyHeight};
+            doc.foundSet = test->sales_set_;
+            AppStateBlock &st = AppState();
+            savedJoin = st.currentJoin;
+            st.currentJoin = test->join_;
+            st.currentViewData = &view;
+            st.currentDocumentData = &doc;
+        }
+        ~ReportView() {
+            DiscardRecordCache(&doc);
+            AppStateBlock &st = AppState();
+            st.currentViewData = nullptr;
+            st.currentDocumentData = nullptr;
+            st.currentJoin = savedJoin;
+        }
+        ReportView(const ReportView &) = delete;
+        ReportView &operator=(const ReportView &) = delete;
+        ViewData view{};
+        DocumentData doc{};
+        void *savedJoin = nullptr;
+    };
 
     std::vector<FieldDescriptor> sales_;
     AFoundSet *sales_set_ = nullptr;
@@ -277,6 +314,44 @@ TEST_F(SummaryComputeTest, PanelsBreakWhereTheirGroupsOpenOrCloseAndShowTheirSum
     FreeWorkRecord(inPanel);
     FreeWorkRecord(inBand);
     FreeWorkRecord(nullptr);
+}
+
+TEST_F(SummaryComputeTest, PanelGroupsCompareByHowTheyNest) {
+    AddPanel(kPanelFieldBreak, int32_t(kSaleTown));
+    AddPanel(kPanelFieldBreak | kPanelTrailing, int32_t(kSaleTown));
+    AddPanel(kPanelNumberedBreak, 3);
+    AddPanel(kPanelTop, 0);
+    ASSERT_EQ(Rebuild(), 1);
+    PanelEntry *lead = &root_.panels[0], *trail = &root_.panels[1], *threes = &root_.panels[2],
+               *plain = &root_.panels[3];
+    const uint16_t town = NodeForPanel(sales_set_, &root_, lead), count = NodeForPanel(sales_set_, &root_, threes);
+    ASSERT_NE(town, 0);
+    ASSERT_NE(count, 0);
+    ASSERT_NE(town, count);
+    // A whole-set band: the outermost group.
+    AddPanel(kPanelFixedBand | kPanelTrailing | kPanelBottom, 0);
+    ASSERT_EQ(Rebuild(), 1);
+    PanelEntry *whole = &root_.panels[4];
+    ASSERT_NE(NodeForPanel(sales_set_, &root_, whole), 0);
+    struct Case {
+        PanelEntry *a, *b;
+        int expected;
+    };
+    // The town's group lies inside the whole set, and groups of three inside
+    // the town's (a field group before a count group).
+    for (const Case &c : {Case{lead, trail, 0},
+                          {plain, plain, 0},
+                          {plain, lead, 1},
+                          {lead, plain, -1},
+                          {lead, threes, 1},
+                          {threes, trail, -1},
+                          {whole, trail, 1},
+                          {trail, whole, -1},
+                          {whole, threes, 1}})
+        EXPECT_EQ(ComparePanelGroups(sales_set_, &root_, c.a, &root_, c.b), c.expected)
+            << c.a->code << " " << c.b->code;
+    // Without a plan no panel leads anywhere.
+    EXPECT_EQ(ComparePanelGroups(nullptr, &root_, lead, &root_, threes), 0);
 }
 
 TEST_F(SummaryComputeTest, MovingByGroupsLandsOnTheRecordThePanelsAreDrawnAt) {
@@ -567,18 +642,8 @@ TEST_F(SummaryComputeTest, ReportPagesShowEachGroupBetweenItsBands) {
     root_.panels[0].size = root_.panels[1].size = 100;
     root_.rect = RECT{0, 0, 1000, 400};
     ASSERT_EQ(Rebuild(), 1);
-    ViewData view{};
-    view.viewFlags = kViewKindReport;
-    view.rootContainer = &root_;
-    view.bodyRect = RECT{0, 0, 1000, 2000};
-    view.areaRect[1] = RECT{0, 2000, 1000, 2000};
-    DocumentData doc{};
-    doc.foundSet = sales_set_;
-    AppStateBlock &st = AppState();
-    void *const savedJoin = st.currentJoin;
-    st.currentJoin = join_;
-    st.currentViewData = &view;
-    st.currentDocumentData = &doc;
+    ReportView report(this, 2000);
+    DocumentData &doc = report.doc;
     ASSERT_NE(OpenReportPages(&doc), nullptr);
     EXPECT_EQ(LayOutPage(&doc, 1, false, true), 1);
     const PageEntryHead *page = GetPageEntry(&doc, 1);
@@ -598,10 +663,202 @@ TEST_F(SummaryComputeTest, ReportPagesShowEachGroupBetweenItsBands) {
     EXPECT_EQ(begins, (std::vector<bool>{true, false, true, false, false, true, false}));
     EXPECT_EQ(PageCacheOf(&doc)->lastPage, 1);
     EXPECT_EQ(EstimateScrollPages(&doc, 7), 1);
-    DiscardRecordCache(&doc);
-    st.currentViewData = nullptr;
-    st.currentDocumentData = nullptr;
-    st.currentJoin = savedJoin;
+}
+
+TEST_F(SummaryComputeTest, PageDownTurnsTheReportsPagesToTheLastAndBack) {
+    AddPanel(kPanelFieldBreak | kPanelTop, int32_t(kSaleTown));
+    root_.panels[0].size = 100;
+    root_.rect = RECT{0, 0, 1000, 400};
+    ASSERT_EQ(Rebuild(), 1);
+    ReportView report(this, 900); // two rows a page at most
+    ViewData &view = report.view;
+    DocumentData &doc = report.doc;
+    RecordViewHooks &h = RecordViewServices();
+    const RecordViewHooks saved = h;
+    h.openReportPages = [] { return OpenReportPages(Doc()) != nullptr; };
+    ASSERT_TRUE(ReportPagesShown());
+    // Down page by page: each page starts at a later record; past the last
+    // nothing moves.
+    std::vector<uint16_t> pages{std::max<uint16_t>(doc.currentPage, 1)};
+    for (int i = 0; i < 10; ++i) {
+        EXPECT_EQ(ScrollReportPages(SB_PAGEDOWN, 0), 1);
+        if (doc.currentPage == pages.back())
+            break;
+        pages.push_back(doc.currentPage);
+    }
+    ASSERT_GT(pages.size(), 2u);
+    EXPECT_EQ(pages.back(), PageCacheOf(&doc)->lastPage);
+    for (size_t i = 1; i < pages.size(); ++i)
+        EXPECT_EQ(pages[i], pages[i - 1] + 1);
+    std::vector<std::vector<uint8_t>> starts;
+    for (uint16_t p : pages) {
+        PageEntryHead *e = GetPageEntry(&doc, p);
+        ASSERT_NE(e, nullptr);
+        starts.emplace_back(PageStartRecord(e), PageStartRecord(e) + PageCacheOf(&doc)->recordSize);
+    }
+    EXPECT_EQ(std::set<std::vector<uint8_t>>(starts.begin(), starts.end()).size(), starts.size());
+    EXPECT_EQ(ShowReportPage(pages.back() + 1u), 0);
+    EXPECT_EQ(doc.currentPage, pages.back());
+    // Up, the first page, the last page, a thumb position.
+    EXPECT_EQ(ScrollReportPages(SB_PAGEUP, 0), 1);
+    EXPECT_EQ(doc.currentPage, pages.back() - 1);
+    EXPECT_EQ(ScrollReportPages(SB_TOP, 0), 1);
+    EXPECT_EQ(doc.currentPage, 1);
+    EXPECT_EQ(ScrollReportPages(SB_PAGEUP, 0), 1);
+    EXPECT_EQ(doc.currentPage, 1);
+    EXPECT_EQ(ScrollReportPages(SB_BOTTOM, 0), 1);
+    EXPECT_EQ(doc.currentPage, pages.back());
+    EXPECT_EQ(ScrollReportPages(SB_THUMBPOSITION, 2), 1);
+    EXPECT_EQ(doc.currentPage, 2);
+    // A form, or design, turns no report pages.
+    view.viewFlags = kViewKindForm;
+    EXPECT_FALSE(ReportPagesShown());
+    EXPECT_EQ(ScrollReportPages(SB_PAGEDOWN, 0), 0);
+    view.viewFlags = kViewKindReport;
+    doc.modeWord |= kModeDesign;
+    EXPECT_EQ(ScrollReportPages(SB_PAGEDOWN, 0), 0);
+    EXPECT_EQ(doc.currentPage, 2);
+    h = saved;
+}
+
+// The summary-aware finds and sorts: Total placed in a trailing TOWN panel
+// (groups by the table's own TOWN, which compares with case).
+class SummaryLevelsTest : public SummaryComputeTest {
+  protected:
+    void SetUp() override {
+        SummaryComputeTest::SetUp();
+        AddPanel(kPanelFieldBreak | kPanelTrailing, int32_t(kSaleTown));
+        fields_ = {kSaleTown, kSaleAmount, total_};
+        source_.join = join_;
+        source_.mainTable = kSalesTable;
+        source_.root = &root_;
+        source_.fields = fields_.data();
+        source_.fieldCount = fields_.size();
+        source_.answerSortQuestion = true;
+        JoinGetField(join_, total_)->summaryDefinition = NewOwnerRef(1, &root_, root_.panels[0].code, 0);
+        context_.join = join_;
+        context_.mainTable = kSalesTable;
+        context_.summarySource = &source_;
+    }
+    void TearDown() override {
+        AFieldEntry *e = JoinGetField(join_, total_);
+        e->summaryDefinition = FreeItemChain(static_cast<OwnerRef *>(e->summaryDefinition));
+        SummaryComputeTest::TearDown();
+    }
+    // A find of one request: each condition text on its field's column.
+    uint16_t Find(const std::vector<std::pair<FieldID, const char *>> &conditions) {
+        uint8_t *block = FndAlloc(1, int32_t(conditions.size()));
+        for (auto [field, text] : conditions) {
+            int32_t first = -1;
+            EXPECT_EQ(FndParse(text, &block, FieldTable(field), uint16_t(FieldNumber(field) - 1), &first, join_), 0);
+            EXPECT_EQ(FndAddTblPtr(&block, 0, FieldTable(field), first), 0);
+            kst::StoreLE16(block + kFndHeaderSize + (kst::LoadLE16(block + 252) - 1u) * kFndPartSize + 2, kFndEndTable);
+        }
+        const uint16_t n = FindAllocate(join_, false);
+        StoredFind *f = JoinStoredFind(join_, n);
+        f->mainTable = kSalesTable;
+        f->compiledFind = block;
+        return n;
+    }
+    // The amounts of the records the plan leaves, in order.
+    std::vector<double> Run(uint16_t find, KeyExpression *key) {
+        bool quick = false;
+        int32_t noMainKey = 0;
+        FindPlanStep *plan = BuildFindPlan(context_, find, &key, &quick, &noMainKey, 0);
+        EXPECT_NE(plan, nullptr);
+        FoundSetRecord out;
+        const int32_t rc = plan ? ExecuteFindPlan(context_, plan, &out) : -1;
+        FreeFindPlan(plan);
+        EXPECT_EQ(rc, 0);
+        std::vector<double> amounts;
+        if (rc != 0)
+            return amounts;
+        EXPECT_EQ(FoundSetAssign(sales_set_, out.ids.data(), out.Count(), out.idSize), 0);
+        for (int32_t i = 0; i < out.Count(); ++i) {
+            const void *v = GetRecordFieldValue(kSaleAmount, Show(i));
+            amounts.push_back(v ? std::bit_cast<double>(kst::LoadLE64(static_cast<const uint8_t *>(v))) : NAN);
+        }
+        return amounts;
+    }
+    KeyExpression *KeyOn(FieldID field, int32_t direction) {
+        KeyExpression *key = nullptr;
+        EXPECT_EQ(exprCreateS(&key), 0);
+        CompiledExpressionRecord *code = JoinCompileFieldExpression(join_, field, 0);
+        EXPECT_NE(code, nullptr);
+        EXPECT_EQ(exprAddS(code->code, int32_t(code->codeLength), code->resultType, code->resultSize, direction, &key),
+                  0);
+        FreeCompiledExpression(code);
+        return key;
+    }
+
+    SummaryPlanSource source_{};
+    FindPlanContext context_;
+};
+
+TEST_F(SummaryLevelsTest, AFindOnASummaryKeepsTheGroupsWhoseSummaryPasses) {
+    struct Case {
+        const char *name;
+        std::vector<std::pair<FieldID, const char *>> conditions;
+        std::multiset<double> amounts;
+    };
+    const Case cases[] = {
+        // Town totals: none 10, Bonn 10, BONN 20, bonn 5, Koeln 150.
+        {"summary alone", {{total_, ">12"}}, {20, 100, 50}},
+        // Totals over what the plain condition found: Koeln's is 50 then.
+        {"plain then summary", {{kSaleAmount, "<60"}, {total_, ">12"}}, {20, 50}},
+        {"plain then summary, none passes", {{kSaleAmount, "<8"}, {total_, ">12"}}, {}},
+        {"plain alone", {{kSaleAmount, ">=50"}}, {100, 50}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const uint16_t n = Find(c.conditions);
+        bool quick = false;
+        int32_t noMainKey = 0;
+        KeyExpression *none = nullptr;
+        FindPlanStep *plan = BuildFindPlan(context_, n, &none, &quick, &noMainKey, 0);
+        ASSERT_NE(plan, nullptr);
+        // One summary level per summary condition after the plain find.
+        int32_t levels = 0;
+        for (FindPlanStep *s = plan; s; s = s->next)
+            levels += (s->flags & kStepSummary) ? 1 : 0;
+        EXPECT_EQ(levels, c.conditions.back().first == total_ ? 1 : 0);
+        FreeFindPlan(plan);
+        if (c.amounts.empty()) {
+            FoundSetRecord out;
+            plan = BuildFindPlan(context_, n, &none, &quick, &noMainKey, 0);
+            EXPECT_EQ(ExecuteFindPlan(context_, plan, &out), kFindStatusNothingFound);
+            FreeFindPlan(plan);
+            continue;
+        }
+        const std::vector<double> got = Run(n, nullptr);
+        EXPECT_EQ(std::multiset<double>(got.begin(), got.end()), c.amounts);
+    }
+    // Not summary-aware: the find engine refuses the summary condition.
+    context_.summarySource = nullptr;
+    bool quick = false;
+    int32_t noMainKey = 0;
+    KeyExpression *none = nullptr;
+    FindPlanStep *plan = BuildFindPlan(context_, Find({{total_, ">12"}}), &none, &quick, &noMainKey, 0);
+    ASSERT_NE(plan, nullptr);
+    EXPECT_EQ(plan->next, nullptr);
+    FoundSetRecord out;
+    EXPECT_EQ(ExecuteFindPlan(context_, plan, &out), EXPR_ERR_NOSUMMARY);
+    FreeFindPlan(plan);
+}
+
+TEST_F(SummaryLevelsTest, SortingByASummaryOrdersTheGroups) {
+    // Descending totals: Koeln 150, BONN 20, then the two groups of 10 in
+    // their town order (no town first), bonn 5.
+    std::vector<double> got = Run(0, KeyOn(total_, 0));
+    EXPECT_EQ(got, (std::vector<double>{100, 50, 20, 7, 3, 10, 5}));
+    // Ascending: each group's records stay together in their order.
+    got = Run(0, KeyOn(total_, 1));
+    EXPECT_EQ(got, (std::vector<double>{5, 7, 3, 10, 20, 100, 50}));
+    // A summary placed in no panel orders nothing: the TOWN order alone.
+    AFieldEntry *e = JoinGetField(join_, total_);
+    e->summaryDefinition = FreeItemChain(static_cast<OwnerRef *>(e->summaryDefinition));
+    got = Run(0, KeyOn(total_, 0));
+    EXPECT_EQ(got.size(), 7u);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "kestrane/dbcore/tests/records_fixture.h"
+#include "kestrane/find/stored_finds.h"
 #include "kestrane/find/summary_fields.h"
 #include "kestrane/find/tests/summary_fixture.h"
 #include "kestrane/shell/appstate.h"
@@ -22,6 +23,7 @@ class SummaryFieldsTest : public RecordsTest {
   protected:
     void SetUp() override {
         RecordsTest::SetUp();
+        InstallStoredFinds(); // the document slot that keeps the unnamed-field count
         ASSERT_TRUE(testkit::CopyFromBuild("kestraneen.res"));
         ASSERT_TRUE(LoadLanguageModule());
         // The expression library's names of the summary functions.
@@ -65,6 +67,7 @@ TEST_F(SummaryFieldsTest, ASummaryAskedTwiceIsOneFieldUnlessMadeAsAPlainOne) {
     const FieldID plain = FindOrMakeSummaryField(join_, kTotal, kOrderId, 1);
     ASSERT_NE(plain, 0u);
     EXPECT_EQ(NameOf(plain), "Calculation");
+    EXPECT_EQ(UnnamedCalcFieldCount(join_), 1); // the summaries named by kind do not count
     const FieldID again = FindOrMakeSummaryField(join_, kTotal, kOrderId, 0);
     EXPECT_NE(again, plain);
     EXPECT_EQ(Formula(again), Formula(plain));

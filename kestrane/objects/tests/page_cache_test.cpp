@@ -146,6 +146,46 @@ TEST_F(PageCacheTest, CopiesPerRecord) {
     EXPECT_EQ(Cache()->lastPage, 3);
 }
 
+// Views in columns: across, the rows of a line stand side by side; down (a
+// label view), a column fills before the next; a report in browse keeps one
+// column. Rows stay in record order and never overlap.
+TEST_F(PageCacheTest, ColumnsFillAcrossOrDown) {
+    struct Case {
+        const char *name;
+        uint16_t flags;
+        int32_t extraColumns;
+        std::vector<size_t> rowsPerPage;
+        int32_t columnOf7, lineOf7; // record 7 on page 1
+    };
+    const Case cases[] = {
+        {"across three columns", uint16_t(kViewKindReport | kViewColumnsAcross), 2, {15, 8}, 1, 2},
+        {"down two columns", kViewKindColumns, 1, {10, 10, 3}, 1, 2},
+        {"a report in browse: one column", kViewKindReport, 1, {5, 5, 5, 5, 3}, 0, 7},
+    };
+    for (const Case &c : cases) {
+        DiscardRecordCache(&doc_);
+        view_.viewFlags = c.flags;
+        view_.columnCount = c.extraColumns;
+        ASSERT_NE(InitPageCache(&doc_, sizeof(int32_t), Walker()), nullptr);
+        ASSERT_EQ(LayOutPage(&doc_, uint32_t(c.rowsPerPage.size()), false, true), 1) << c.name;
+        EXPECT_EQ(Cache()->lastPage, c.rowsPerPage.size()) << c.name;
+        EXPECT_EQ(RowCounts(uint32_t(c.rowsPerPage.size())), c.rowsPerPage) << c.name;
+        const PageRows *rows = GetPageEntry(&doc_, 1)->rows;
+        ASSERT_NE(rows, nullptr);
+        if (c.rowsPerPage[0] > 7) {
+            ASSERT_GT(rows->rows.size(), 7u) << c.name;
+            EXPECT_EQ(rows->rows[7].rect.left, c.columnOf7 * kWidth) << c.name;
+            EXPECT_EQ(rows->rows[7].rect.top, c.lineOf7 * kRowHeight) << c.name;
+        }
+        for (size_t i = 0; i < rows->rows.size(); ++i)
+            for (size_t j = 0; j < i; ++j) {
+                const RECT &a = rows->rows[i].rect, &b = rows->rows[j].rect;
+                EXPECT_FALSE(a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom)
+                    << c.name << ": rows " << j << " and " << i << " overlap";
+            }
+    }
+}
+
 // Entries that cannot grow go to the overflow file: asking for page 12
 // loads pages 7 on, page 3 afterwards loads pages from 1, and every page
 // read back starts where it did; the file is gone with the window.

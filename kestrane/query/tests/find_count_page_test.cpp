@@ -238,7 +238,7 @@ TEST_F(FindCountPageTest, ASummaryFieldBecomesAnAliasOfTheChosenGroup) {
     // to it (word 0, value the table).
     AFieldEntry *entry = JoinGetField(join_, total);
     ASSERT_NE(entry, nullptr);
-    entry->summaryDefinition = NewSummaryScope(0, 1, nullptr);
+    entry->summaryDefinition = NewOwnerRef(0, nullptr, 0, 1);
     Command(w, kCountFields, LBN_SELCHANGE);
     ASSERT_EQ(SendMessageA(levels, CB_GETCOUNT, 0, 0), 1);
     EXPECT_EQ(GetWindowTextString(levels), "Whole table " + std::string(JoinGetTableName(join_, 1)));
@@ -265,7 +265,7 @@ TEST_F(FindCountPageTest, ASummaryFieldBecomesAnAliasOfTheChosenGroup) {
     EXPECT_EQ(SendMessageA(fields, LB_GETCURSEL, 0, 0), 3);
     EXPECT_EQ(SendMessageA(levels, CB_GETCURSEL, 0, 0), 0);
     EXPECT_EQ(page->GetCountField(), alias);
-    FreeSummaryScopeChain(static_cast<SummaryScope *>(entry->summaryDefinition));
+    FreeItemChain(static_cast<OwnerRef *>(entry->summaryDefinition));
     entry->summaryDefinition = nullptr;
 }
 
@@ -393,12 +393,12 @@ TEST_F(FindCountPageTest, TheGroupsAreTheReportPanelsThatShowTheField) {
     // another view, nothing.
     AFieldEntry *entry = JoinGetField(join_, total);
     ASSERT_NE(entry, nullptr);
-    entry->summaryDefinition = NewSummaryScope(7, 258, &root);
+    entry->summaryDefinition = NewOwnerRef(7, &root, 258, 0);
     const std::vector<SummaryGroup> defined = CollectSummaryGroups(join_, total, &view, 7, shown);
     ASSERT_EQ(defined.size(), 1u);
     EXPECT_EQ(defined[0].word, 258);
     EXPECT_EQ(CollectSummaryGroups(join_, total, &view, 8, shown).size(), 0u);
-    FreeSummaryScopeChain(static_cast<SummaryScope *>(entry->summaryDefinition));
+    FreeItemChain(static_cast<OwnerRef *>(entry->summaryDefinition));
     entry->summaryDefinition = nullptr;
 }
 

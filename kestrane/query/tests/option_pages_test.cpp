@@ -21,7 +21,7 @@ class OptionPagesTest : public page_test::PageTest {
     void TearDown() override {
         FreeCompiledExpression(formula_);
         FreeCompiledExpression(previous_);
-        FreeSummaryScopeChain(static_cast<SummaryScope *>(scope_));
+        FreeItemChain(static_cast<OwnerRef *>(scope_));
         if (variable_)
             dfreeGFixed(variable_);
         PageTest::TearDown();
@@ -80,7 +80,7 @@ TEST_F(OptionPagesTest, TheSummaryScopeIsUsableOnlyForASummaryFormula) {
     EXPECT_EQ(owner_.texts.back(), (std::pair<int, std::string>{kOptionSummary, "Whole table goods.dbf"}));
     SendMessageA(w, WM_COMMAND, MAKEWPARAM(IDOK, 0), 0);
     ASSERT_NE(scope_, nullptr);
-    EXPECT_EQ(static_cast<SummaryScope *>(scope_)->number, 1);
+    EXPECT_EQ(static_cast<OwnerRef *>(scope_)->index, 1);
     EXPECT_EQ(owner_.changes, std::vector<int>{kOptionSummary});
 
     // Running over all records: the mark rides on a placeholder record.
@@ -91,7 +91,7 @@ TEST_F(OptionPagesTest, TheSummaryScopeIsUsableOnlyForASummaryFormula) {
     EXPECT_EQ(previous_->flags & 0x8000, 0x8000);
     EXPECT_EQ(previous_->code, nullptr);
     ASSERT_NE(scope_, nullptr);
-    EXPECT_EQ(static_cast<SummaryScope *>(scope_)->number, 0);
+    EXPECT_EQ(static_cast<OwnerRef *>(scope_)->index, 0);
     Ask(w, FDM_LOADPAGE, LPARAM(&data));
     EXPECT_EQ(IsDlgButtonChecked(w, kSummaryRunning), BST_CHECKED);
     char text[64] = {};

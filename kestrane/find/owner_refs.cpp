@@ -1,0 +1,216 @@
+// Owner references of summary fields (see owner_refs.h).
+#include "kestrane/find/owner_refs.h"
+
+#include <new>
+
+#include "kestrane/dbcore/docfile/docstream.h"
+#include "kestrane/objects/containers.h"
+#include "kestrane/viewsvc/docdata.h"
+#include "platform/kernel/memory.h"
+
+namespace {
+
+HGLOBAL ViewHandle(JoinViewHandle view) { return HGLOBAL::FromValue(uint32_t(view)); }
+
+// The view block locked for a scope.
+class LockedViewData {
+  public:
+    explicit LockedViewData(JoinViewHandle view)
+        : handle_(ViewHandle(view)), data_(handle_ ? static_cast<ViewData *>(GlobalLock(handle_)) : nullptr) {}
+    ~LockedViewData() {
+        if (data_)
+            GlobalUnlock(handle_);
+    }
+    LockedViewData(const LockedViewData &) = delete;
+    LockedViewData &operator=(const LockedViewData &) = delete;
+    const ViewData *get() const { return data_; }
+
+  private:
+    HGLOBAL handle_;
+    ViewData *data_;
+};
+
+// The container's pre-order place in the view (0 when the view does not
+// hold it).
+uint32_t ContainerPosition(JoinViewHandle view, const PanelContainer *container) {
+    LockedViewData data(view);
+    if (!data.get() || !container)
+        return 0;
+    const uint16_t n = FindContainerPosition(data.get(), container);
+    return GetNthContainer(data.get(), n) == container ? n : 0;
+}
+
+bool Live(OwnerRef *ref, AJoin *join) {
+    if (!ref->pending)
+        return true;
+    ref->pending = false;
+    if (ref->storedView == 0) {
+        ref->view = 0;
+        ref->container = nullptr;
+        return true;
+    }
+    if (ref->storedView < 0 || ref->storedContainer == 0 || ref->storedContainer > 0xFFFF)
+        return false;
+    const JoinViewHandle view = JoinGetView(join, ref->storedView);
+    if (!view)
+        return false;
+    LockedViewData data(view);
+    PanelContainer *container = GetNthContainer(data.get(), uint16_t(ref->storedContainer));
+    if (!container)
+        return false;
+    ref->view = view;
+    ref->container = container;
+    return true;
+}
+
+AFieldEntry *CalcField(AJoin *join, uint16_t n) {
+    ATableDescriptor *t = JoinGetTable(join, kTableCalc);
+    return t && n < t->fieldCount ? &t->fields[n] : nullptr;
+}
+
+} // namespace
+
+OwnerRef *NewOwnerRef(JoinViewHandle view, PanelContainer *container, uint16_t index, uint16_t table) {
+    auto *ref = new (std::nothrow) OwnerRef{};
+    if (!ref)
+        return nullptr;
+    ref->view = view;
+    if (view) {
+        ref->container = container;
+        ref->index = index;
+    } else {
+        ref->index = table;
+    }
+    return ref;
+}
+
+void GetOwnerRef(const OwnerRef *ref, JoinViewHandle *view, uint16_t *index, PanelContainer **container,
+                 uint16_t *table) {
+    if (!ref)
+        return;
+    if (view)
+        *view = ref->view;
+    if (index)
+        *index = ref->view ? ref->index : 0;
+    if (container)
+        *container = ref->view ? ref->container : nullptr;
+    if (table)
+        *table = ref->view ? 0 : ref->index;
+}
+
+OwnerRef *CopyOwnerRef(const OwnerRef *ref) {
+    if (!ref)
+        return nullptr;
+    auto *copy = new (std::nothrow) OwnerRef(*ref);
+    if (copy)
+        copy->next = nullptr;
+    return copy;
+}
+
+OwnerRef *CopyOwnerRefChain(const OwnerRef *first) {
+    OwnerRef *head = nullptr, **tail = &head;
+    for (; first; first = first->next) {
+        *tail = CopyOwnerRef(first);
+        if (!*tail)
+            return FreeItemChain(head);
+        tail = &(*tail)->next;
+    }
+    return head;
+}
+
+OwnerRef *FreeItemChain(OwnerRef *first) {
+    while (first) {
+        OwnerRef *next = first->next;
+        delete first;
+        first = next;
+    }
+    return nullptr;
+}
+
+OwnerRef *FieldOwnerRefs(AJoin *join, FieldID field) {
+    if (!join || FieldTable(field) != kTableCalc)
+        return nullptr;
+    return static_cast<OwnerRef *>(JoinGetSummaryDefinition(join, field));
+}
+
+int32_t UpdateCalcFieldOwnerRefs(AJoin *join, JoinViewHandle view, const PanelContainer *container, uint16_t index,
+                                 uint16_t newIndex) {
+    int32_t changed = 0;
+    for (uint16_t n = 0; AFieldEntry *e = CalcField(join, n); ++n) {
+        auto *head = static_cast<OwnerRef *>(e->summaryDefinition);
+        if (!head || head->pending || head->view != view || head->container != container || head->index != index)
+            continue;
+        if (newIndex) {
+            head->index = newIndex;
+        } else {
+            FreeItemChain(head);
+            e->summaryDefinition = nullptr;
+        }
+        ++changed;
+    }
+    return changed;
+}
+
+void ResolveOwnerRefs(AJoin *join) {
+    for (uint16_t n = 0; AFieldEntry *e = CalcField(join, n); ++n) {
+        auto **link = reinterpret_cast<OwnerRef **>(&e->summaryDefinition);
+        while (OwnerRef *ref = *link) {
+            if (Live(ref, join)) {
+                link = &ref->next;
+                continue;
+            }
+            *link = ref->next;
+            delete ref;
+        }
+    }
+}
+
+int32_t ReadOwnerRef(DocStream *ds, OwnerRef **out) {
+    *out = nullptr;
+    if (DocStreamVersion(ds) <= kOwnerRefPrefixedLastVersion) {
+        uint16_t length = 0;
+        if (int32_t rc = StreamReadWord(ds, &length))
+            return rc;
+        if (length != OwnerRefStreamSize())
+            return kDocFormatError;
+    }
+    int16_t view = 0;
+    uint16_t index = 0;
+    uint32_t container = 0;
+    int32_t rc = StreamReadShort(ds, &view);
+    if (rc == kDocOk)
+        rc = StreamReadWord(ds, &index);
+    if (rc == kDocOk)
+        rc = StreamReadDword(ds, &container);
+    if (rc != kDocOk)
+        return rc;
+    auto *ref = new (std::nothrow) OwnerRef{};
+    if (!ref)
+        return kDocNoMemory;
+    ref->index = index;
+    ref->pending = true;
+    ref->storedView = view;
+    ref->storedContainer = container;
+    *out = ref;
+    return kDocOk;
+}
+
+int32_t WriteOwnerRef(DocStream *ds, AJoin *join, const OwnerRef *ref, JoinViewHandle savingView) {
+    int16_t view = 0;
+    uint32_t container = 0;
+    if (ref->pending) {
+        view = ref->storedView;
+        container = ref->storedContainer;
+    } else if (ref->view) {
+        const int32_t number = savingView ? (ref->view == savingView ? 1 : -1) : JoinGetViewIndex(join, ref->view);
+        const uint32_t position = number > 0 ? ContainerPosition(ref->view, ref->container) : 0;
+        view = number > 0 && position ? int16_t(number) : int16_t(-1);
+        container = view > 0 ? position : 0xFFFFFFFFu;
+    }
+    int32_t rc = StreamWriteShort(ds, view);
+    if (rc == kDocOk)
+        rc = StreamWriteWord(ds, ref->index);
+    if (rc == kDocOk)
+        rc = StreamWriteDword(ds, container);
+    return rc;
+}

@@ -1,0 +1,316 @@
+// Finds and sorts over summaries (see summary_levels.h).
+#include "kestrane/find/summary_levels.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#include "kestrane/dbcore/found_set.h"
+#include "kestrane/dbcore/join_host.h"
+#include "kestrane/dbcore/records/join_record.h"
+#include "kestrane/dbcore/records/record_read.h"
+#include "kestrane/find/field_values.h"
+#include "kestrane/find/find_block_access.h"
+#include "kestrane/find/find_exec.h"
+#include "kestrane/find/find_plan.h"
+#include "kestrane/find/findsort_state.h"
+#include "kestrane/find/formula_analysis.h"
+#include "kestrane/find/owner_refs.h"
+#include "kestrane/find/panel_context.h"
+#include "kestrane/find/sort_fields.h"
+#include "kestrane/find/summary_compute.h"
+#include "kestrane/find/summary_plan.h"
+#include "kestrane/objects/containers.h"
+#include "kstrexpr/key.h"
+#include "platform/base/byteio.h"
+#include "zvsqry01/find.h"
+
+namespace {
+
+uint16_t CriteriaParts(const uint8_t *find) { return findblock::IsCriteriaFind(find) ? findblock::PartCount(find) : 0; }
+
+// The found set of records made for a summary level or sort: the view's
+// plan built over it and every group computed.
+class LevelSet {
+  public:
+    explicit LevelSet(const FindPlanContext &context) : context_(context) {}
+    ~LevelSet() {
+        FreeIfSet(record_);
+        if (set_)
+            FreeFoundSet(set_);
+    }
+    LevelSet(const LevelSet &) = delete;
+    LevelSet &operator=(const LevelSet &) = delete;
+
+    // 0, -999 or a status.
+    int32_t Start(const FoundSetRecord &records) {
+        set_ = CreateFoundSet(context_.join, context_.mainTable);
+        record_ = AllocJoinRecord(context_.join, kJoinRecordFull);
+        if (!set_ || !record_)
+            return kDbNoMemory;
+        try {
+            set_->recordIds = records.ids;
+        } catch (...) {
+            return kDbNoMemory;
+        }
+        set_->idSize = records.idSize;
+        set_->listed = true;
+        set_->largestCount = records.Count();
+        set_->exact = true;
+        SummaryPlanSource source = *context_.summarySource;
+        source.findMode = false;
+        source.answerSortQuestion = true; // the set has no sort of its own to keep
+        FindSortState *state = FindSortStateOf(set_, true);
+        if (!state)
+            return kDbNoMemory;
+        if (RebuildSummaryPlan(state, source) != 1)
+            return kDbNotAvailable;
+        if (int32_t rc = ComputeAllSummaries(set_))
+            return rc;
+        JoinRecordSetFoundSet(record_, set_);
+        return 0;
+    }
+    // Moves to record n (in order from 0); false when it cannot be read.
+    bool Move(int32_t n) {
+        return n == 0 ? ReadFirstRecordForObject(record_, context_.mainTable) != 0
+                      : ReadNextRecordForObject(record_, context_.mainTable) != 0;
+    }
+    AJoinRecord *Record() const { return record_; }
+    PanelContainer *Root() const { return context_.summarySource->root; }
+
+  private:
+    const FindPlanContext &context_;
+    AFoundSet *set_ = nullptr;
+    AJoinRecord *record_ = nullptr;
+};
+
+// The record with the panel's context for the time of a scope (the record
+// itself without a panel).
+class PanelRecord {
+  public:
+    PanelRecord(AJoinRecord *record, const PanelEntry *panel, PanelContainer *root)
+        : work_(panel ? MakeWorkRecord(record, panel, root) : nullptr), record_(panel ? work_ : record) {}
+    ~PanelRecord() { FreeWorkRecord(work_); }
+    PanelRecord(const PanelRecord &) = delete;
+    PanelRecord &operator=(const PanelRecord &) = delete;
+    AJoinRecord *get() const { return record_; }
+
+  private:
+    AJoinRecord *work_;
+    AJoinRecord *record_;
+};
+
+bool Cancelled(int32_t done) {
+    const HostServices &h = JoinHooks().services;
+    return h.progressStep && h.progressStep(done) != 0;
+}
+
+// The summary field a key part reads (0 for none).
+struct PartFields {
+    AJoin *join;
+    FieldID summary = 0;
+};
+int32_t FindSummaryReference(uint8_t *operands, void *context) {
+    auto *p = static_cast<PartFields *>(context);
+    const FieldID f = kst::LoadLE32(operands + 1);
+    if (!p->summary && SummaryFieldLevel(p->join, f) >= 0)
+        p->summary = f;
+    return 0;
+}
+FieldID PartSummaryField(AJoin *join, const uint8_t *code, int32_t length) {
+    std::vector<uint8_t> scratch(code, code + length);
+    PartFields p{join};
+    exprFindFld(scratch.data(), FindSummaryReference, &p);
+    return p.summary;
+}
+
+// A key of one part.
+KeyExpression *OnePartKey(const uint8_t *code, int32_t length, int32_t type, int32_t size, int32_t direction) {
+    KeyExpression *key = nullptr;
+    if (exprCreateS(&key) != 0)
+        return nullptr;
+    if (exprAddS(code, length, type, size, direction, &key) != 0) {
+        exprDelS(key);
+        return nullptr;
+    }
+    return key;
+}
+
+} // namespace
+
+bool SummaryAwareFinds(const AJoin *join) { return join && (join->flags2 & kJoinSummaryAwareFinds); }
+
+FieldID FindPartField(const uint8_t *find, int32_t part) {
+    if (part < 0 || part >= CriteriaParts(find))
+        return 0;
+    return findblock::PartField(findblock::PartOf(find, uint32_t(part)));
+}
+
+std::vector<int32_t> SummaryConditionParts(AJoin *join, const uint8_t *find) {
+    std::vector<int32_t> parts;
+    for (int32_t i = 0; i < CriteriaParts(find); ++i)
+        if (findblock::PartOf(find, uint32_t(i))[findblock::kPartOp] != kFndUndefined &&
+            SummaryFieldLevel(join, FindPartField(find, i)) >= 0)
+            parts.push_back(i);
+    return parts;
+}
+
+uint8_t *FindLevelCopy(const uint8_t *find, const std::vector<int32_t> &parts, int32_t keep) {
+    uint8_t *copy = FndCopyList(find);
+    if (!copy)
+        return nullptr;
+    for (size_t i = 0; i < parts.size(); ++i)
+        if (int32_t(i) != keep && parts[i] < CriteriaParts(copy))
+            findblock::PartOf(copy, uint32_t(parts[i]))[findblock::kPartOp] = kFndUndefined;
+    return copy;
+}
+
+PanelEntry *SummaryFieldPanel(const SummaryPlanSource &source, FieldID field) {
+    if (!source.root || SummaryFieldLevel(source.join, field) < 0)
+        return nullptr;
+    // The head of the field's owner references names the panel.
+    if (const OwnerRef *ref = FieldOwnerRefs(source.join, field); ref && ref->view && !ref->pending)
+        return ref->container == source.root ? FindPanelEntry(source.root, ref->index) : nullptr;
+    const int32_t part = SummaryPartOfField(source.join, field, 0);
+    return (part & kPanelCodeBit) ? FindPanelEntry(source.root, uint16_t(part)) : nullptr;
+}
+
+int32_t FilterBySummaryLevel(const FindPlanContext &context, uint8_t *levelFind, FieldID field, FoundSetRecord *out) {
+    if (!context.summarySource || out->Count() == 0)
+        return 0;
+    LevelSet level(context);
+    if (int32_t rc = level.Start(*out))
+        return rc;
+    const PanelEntry *panel = SummaryFieldPanel(*context.summarySource, field);
+    std::vector<bool> keep;
+    std::vector<uint8_t> ids;
+    try {
+        for (int32_t i = 0; i < out->Count(); ++i) {
+            if (Cancelled(i + 1))
+                return kFindStatusCancelled;
+            if (!level.Move(i))
+                return kDbNotAvailable;
+            PanelRecord record(level.Record(), panel, level.Root());
+            if (!record.get())
+                return kDbNoMemory;
+            if (EvalFindOnRecord(levelFind, record.get()))
+                ids.insert(ids.end(), out->Id(i), out->Id(i) + out->idSize);
+        }
+    } catch (...) {
+        return kDbNoMemory;
+    }
+    out->ids.swap(ids);
+    return 0;
+}
+
+bool SplitSummaryKey(const SummaryPlanSource &source, const KeyExpression *key, KeyExpression **plainKey,
+                     KeyExpression **summaryKey) {
+    *plainKey = *summaryKey = nullptr;
+    if (!key)
+        return true;
+    for (uint32_t i = 0; i < exprPartCountS(key); ++i) {
+        const uint8_t *code = nullptr;
+        int32_t length = 0, type = 0, size = 0, direction = 0;
+        if (exprPartS(key, i, &code, &length, &type, &size, &direction) != 0)
+            continue;
+        const FieldID summary = PartSummaryField(source.join, code, length);
+        // A summary placed in no panel has no groups to order: dropped.
+        if (summary && !SummaryFieldPanel(source, summary))
+            continue;
+        KeyExpression **to = summary ? summaryKey : plainKey;
+        if ((!*to && exprCreateS(to) != 0) || exprAddS(code, length, type, size, direction, to) != 0) {
+            for (KeyExpression **k : {plainKey, summaryKey})
+                if (*k) {
+                    exprDelS(*k);
+                    *k = nullptr;
+                }
+            return false;
+        }
+    }
+    return true;
+}
+
+int32_t SortGroupsBySummaries(const FindPlanContext &context, const KeyExpression *summaryKey, FoundSetRecord *out) {
+    if (!context.summarySource || !summaryKey || out->Count() < 2)
+        return 0;
+    // One key per part, each evaluated in its own field's panel.
+    struct Part {
+        KeyExpression *key;
+        const PanelEntry *panel;
+        int32_t size;
+    };
+    std::vector<Part> parts;
+    struct FreeParts {
+        std::vector<Part> &parts;
+        ~FreeParts() {
+            for (Part &p : parts)
+                exprDelS(p.key);
+        }
+    } freeParts{parts};
+    size_t width = 0;
+    try {
+        for (uint32_t i = 0; i < exprPartCountS(summaryKey); ++i) {
+            const uint8_t *code = nullptr;
+            int32_t length = 0, type = 0, size = 0, direction = 0;
+            if (exprPartS(summaryKey, i, &code, &length, &type, &size, &direction) != 0)
+                continue;
+            KeyExpression *key = OnePartKey(code, length, type, size, direction);
+            if (!key)
+                return kDbNoMemory;
+            parts.push_back(Part{key, nullptr, exprSizeS(key)});
+            parts.back().panel =
+                SummaryFieldPanel(*context.summarySource, PartSummaryField(context.join, code, length));
+            width += size_t(std::max(parts.back().size, 0));
+        }
+    } catch (...) {
+        return kDbNoMemory;
+    }
+    LevelSet level(context);
+    if (int32_t rc = level.Start(*out))
+        return rc;
+    const int32_t count = out->Count();
+    std::vector<uint8_t> values;
+    std::vector<int32_t> order;
+    try {
+        values.assign(width * size_t(count), 0);
+        order.resize(size_t(count));
+    } catch (...) {
+        return kDbNoMemory;
+    }
+    for (int32_t i = 0; i < count; ++i) {
+        if (Cancelled(i + 1))
+            return kFindStatusCancelled;
+        if (!level.Move(i))
+            return kDbNotAvailable;
+        uint8_t *at = values.data() + width * size_t(i);
+        for (const Part &p : parts) {
+            PanelRecord record(level.Record(), p.panel, level.Root());
+            if (!record.get())
+                return kDbNoMemory;
+            EvalKeyOnRecord(p.key, record.get(), at, uint32_t(p.size));
+            at += p.size;
+        }
+        order[size_t(i)] = i;
+    }
+    // Stable: a group's records share their values, so they stay together.
+    std::stable_sort(order.begin(), order.end(), [&](int32_t a, int32_t b) {
+        const uint8_t *va = values.data() + width * size_t(a), *vb = values.data() + width * size_t(b);
+        for (const Part &p : parts) {
+            if (const int32_t c = exprCmpValS(va, vb, p.key))
+                return c < 0;
+            va += p.size;
+            vb += p.size;
+        }
+        return false;
+    });
+    std::vector<uint8_t> ids;
+    try {
+        ids.reserve(out->ids.size());
+        for (int32_t i : order)
+            ids.insert(ids.end(), out->Id(i), out->Id(i) + out->idSize);
+    } catch (...) {
+        return kDbNoMemory;
+    }
+    out->ids.swap(ids);
+    return 0;
+}

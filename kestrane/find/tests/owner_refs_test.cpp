@@ -1,0 +1,269 @@
+// Owner references of summary fields: their placement, copies, stream form
+// and upkeep when panels change and documents are read.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "kestrane/dbcore/docfile/docstream.h"
+#include "kestrane/dbcore/tests/records_fixture.h"
+#include "kestrane/find/field_values.h"
+#include "kestrane/find/owner_refs.h"
+#include "kestrane/find/stored_finds.h"
+#include "kestrane/objects/containers.h"
+#include "kestrane/shell/appstate.h"
+#include "kestrane/viewsvc/docdata.h"
+#include "platform/kernel/memory.h"
+
+namespace {
+
+using records_test::kCustomers;
+using records_test::kOrders;
+using records_test::RecordsTest;
+
+constexpr RECT kBox{0, 0, 1000, 400};
+
+class OwnerRefsTest : public RecordsTest {
+  protected:
+    void SetUp() override {
+        RecordsTest::SetUp();
+        AppState().currentJoin = join_;
+        InstallStoredFinds();
+        InstallFieldValues();
+        // Two views: the first a root container alone, the second a root
+        // with two children (positions 1, 2, 3).
+        for (int v = 0; v < 2; ++v) {
+            HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(ViewData));
+            ASSERT_TRUE(h);
+            handles_[v] = h;
+            roots_[v] = CreateContainerObject(kCustomers, 0, nullptr, &kBox);
+            auto *data = static_cast<ViewData *>(GlobalLock(h));
+            data->rootContainer = roots_[v];
+            GlobalUnlock(h);
+            ASSERT_EQ(JoinAddView(join_, View(v)), v + 1);
+        }
+        child_ = CreateContainerObject(kOrders, 0, roots_[1], &kBox);
+        last_ = CreateContainerObject(kOrders, 0, roots_[1], &kBox);
+        const std::string id = "\"" + std::string(JoinGetTableName(join_, kCustomers)) + "\".ID";
+        ASSERT_EQ(JoinAddCalculatedFieldText(join_, "Doubled", (id + " * 2").c_str(), kCustomers, 0, 0, &total_), 0);
+        ASSERT_EQ(JoinAddCalculatedFieldText(join_, "Next", (id + " + 1").c_str(), kCustomers, 0, 0, &count_), 0);
+        ASSERT_NE(count_, 0u);
+    }
+    void TearDown() override {
+        for (FieldID f : {total_, count_})
+            if (AFieldEntry *e = f ? JoinGetField(join_, f) : nullptr) {
+                FreeItemChain(static_cast<OwnerRef *>(e->summaryDefinition));
+                e->summaryDefinition = nullptr;
+            }
+        for (int v = 0; v < 2; ++v) {
+            DestroyContainer(roots_[v]);
+            GlobalFree(handles_[v]);
+        }
+        AppState().currentJoin = nullptr;
+        RecordsTest::TearDown();
+    }
+    JoinViewHandle View(int v) const { return handles_[v].Value(); }
+    void Place(FieldID field, OwnerRef *chain) { JoinGetField(join_, field)->summaryDefinition = chain; }
+
+    HGLOBAL handles_[2]{};
+    PanelContainer *roots_[2]{};
+    PanelContainer *child_ = nullptr, *last_ = nullptr;
+    FieldID total_ = 0, count_ = 0;
+};
+
+// The stream form of one reference as written, then read back (at version)
+// into field's chain and resolved against the join.
+struct StreamCase {
+    const char *name;
+    int view;       // -1: a table group
+    int container;  // 0 root, 1 child, 2 last; -1 a container of no view
+    uint16_t index; // panel code or table
+    int savingView; // -1: the whole document
+    uint8_t bytes[8];
+    bool kept; // the placement survives reading
+};
+
+TEST_F(OwnerRefsTest, PlacementsGoThroughTheStreamAndComeBackLive) {
+    PanelContainer stray{};
+    const StreamCase cases[] = {
+        {"table group", -1, 0, 5, -1, {0, 0, 5, 0, 0, 0, 0, 0}, true},
+        {"panel of the second view's child", 1, 1, 258, -1, {2, 0, 2, 1, 2, 0, 0, 0}, true},
+        {"the view saved alone is view 1", 0, 0, 259, 0, {1, 0, 3, 1, 1, 0, 0, 0}, true},
+        {"another view than the one saved", 1, 1, 257, 0, {0xFF, 0xFF, 1, 1, 0xFF, 0xFF, 0xFF, 0xFF}, false},
+        {"a container the view lost", 1, -1, 260, -1, {0xFF, 0xFF, 4, 1, 0xFF, 0xFF, 0xFF, 0xFF}, false},
+    };
+    for (const StreamCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        PanelContainer *containers[] = {roots_[c.view < 0 ? 0 : c.view], child_, last_};
+        PanelContainer *container = c.container < 0 ? &stray : containers[c.container];
+        OwnerRef *ref =
+            c.view < 0 ? NewOwnerRef(0, nullptr, 0, c.index) : NewOwnerRef(View(c.view), container, c.index, 0);
+        ASSERT_NE(ref, nullptr);
+        DocStream *out = DocStreamCreateWriter();
+        ASSERT_EQ(StreamBeginRecord(out, OwnerRefStreamSize(), 1), kDocOk);
+        ASSERT_EQ(WriteOwnerRef(out, join_, ref, c.savingView < 0 ? 0 : View(c.savingView)), kDocOk);
+        ASSERT_EQ(DocStreamFinish(out), kDocOk);
+        size_t size = 0;
+        const uint8_t *data = DocStreamData(out, &size);
+        ASSERT_EQ(size, 6u + 8u);
+        EXPECT_EQ(std::memcmp(data + 6, c.bytes, 8), 0);
+
+        DocStream *in = DocStreamOpenMemory(data, size);
+        uint32_t length = 0;
+        uint16_t tag = 0;
+        ASSERT_EQ(StreamReadRecordHeader(in, &length, &tag), kDocOk);
+        OwnerRef *read = nullptr;
+        ASSERT_EQ(ReadOwnerRef(in, &read), kDocOk);
+        DocStreamFree(in);
+        DocStreamFree(out);
+        // A table reference placed first stays first in the chain.
+        Place(total_, NewOwnerRef(0, nullptr, 0, kOrders));
+        FieldOwnerRefs(join_, total_)->next = read;
+        ResolveOwnerRefs(join_);
+        OwnerRef *head = FieldOwnerRefs(join_, total_);
+        ASSERT_NE(head, nullptr);
+        EXPECT_EQ(head->index, kOrders);
+        const OwnerRef *back = head->next;
+        if (!c.kept) {
+            EXPECT_EQ(back, nullptr);
+        } else {
+            ASSERT_NE(back, nullptr);
+            EXPECT_FALSE(back->pending);
+            EXPECT_EQ(back->view, c.view < 0 ? 0 : View(c.view));
+            EXPECT_EQ(back->index, c.index);
+            EXPECT_EQ(back->container, c.view < 0 ? nullptr : container);
+        }
+        Place(total_, FreeItemChain(head));
+        FreeItemChain(ref);
+    }
+}
+
+TEST_F(OwnerRefsTest, OlderDocumentsHoldAnEightByteBlock) {
+    struct Case {
+        std::vector<uint8_t> bytes;
+        int32_t status;
+    } cases[] = {
+        {{8, 0, 0, 0, 5, 0, 0, 0, 0, 0}, kDocOk},
+        {{7, 0, 0, 0, 5, 0, 0, 0, 0, 0}, kDocFormatError},
+        {{9, 0, 0, 0, 5, 0, 0, 0, 0, 0}, kDocFormatError},
+        {{8, 0, 0, 0, 5}, kDocRecordExceeded},
+    };
+    for (const Case &c : cases) {
+        std::vector<uint8_t> image(6);
+        const uint32_t total = uint32_t(6 + c.bytes.size());
+        std::memcpy(image.data(), &total, 4);
+        image.insert(image.end(), c.bytes.begin(), c.bytes.end());
+        DocStream *in = DocStreamOpenMemory(image.data(), image.size());
+        DocStreamSetVersion(in, kOwnerRefPrefixedLastVersion);
+        uint32_t length = 0;
+        uint16_t tag = 0;
+        ASSERT_EQ(StreamReadRecordHeader(in, &length, &tag), kDocOk);
+        OwnerRef *read = nullptr;
+        EXPECT_EQ(ReadOwnerRef(in, &read), c.status) << c.bytes.size() << " " << int(c.bytes[0]);
+        EXPECT_EQ(read != nullptr, c.status == kDocOk);
+        if (read) {
+            Place(count_, read);
+            ResolveOwnerRefs(join_);
+            uint16_t table = 0;
+            JoinViewHandle view = 1;
+            GetOwnerRef(FieldOwnerRefs(join_, count_), &view, nullptr, nullptr, &table);
+            EXPECT_EQ(view, 0u);
+            EXPECT_EQ(table, 5);
+        }
+        DocStreamFree(in);
+    }
+}
+
+TEST_F(OwnerRefsTest, ViewNumbersAndPositionsOutOfRangeDropTheReference) {
+    // Stream values as read: view number, container position.
+    struct Case {
+        int16_t view;
+        uint32_t position;
+        bool kept;
+    } cases[] = {{2, 3, true}, {2, 4, false},      {3, 1, false}, {2, 0, false}, {-1, 0xFFFFFFFF, false},
+                 {1, 1, true}, {2, 0x10002, false}};
+    for (const Case &c : cases) {
+        OwnerRef *ref = NewOwnerRef(0, nullptr, 0, 0);
+        ASSERT_NE(ref, nullptr);
+        ref->pending = true;
+        ref->storedView = c.view;
+        ref->storedContainer = c.position;
+        ref->index = 300;
+        Place(total_, ref);
+        ResolveOwnerRefs(join_);
+        OwnerRef *live = FieldOwnerRefs(join_, total_);
+        EXPECT_EQ(live != nullptr, c.kept) << c.view << "/" << c.position;
+        if (live) {
+            EXPECT_EQ(live->container,
+                      GetNthContainer(static_cast<ViewData *>(GlobalLock(handles_[c.view - 1])), uint16_t(c.position)));
+            GlobalUnlock(handles_[c.view - 1]);
+        }
+        Place(total_, FreeItemChain(live));
+    }
+}
+
+TEST_F(OwnerRefsTest, RenumberingAPanelMovesOrRemovesThePlacementsOnIt) {
+    // Total on panel 259 of the child; Count on panel 259 of the last
+    // container (same code, another container).
+    OwnerRef *total = NewOwnerRef(View(1), child_, 259, 0);
+    ASSERT_NE(total, nullptr);
+    total->next = NewOwnerRef(0, nullptr, 0, kCustomers);
+    Place(total_, total);
+    Place(count_, NewOwnerRef(View(1), last_, 259, 0));
+
+    EXPECT_EQ(UpdateCalcFieldOwnerRefs(join_, View(1), child_, 259, 260), 1);
+    EXPECT_EQ(FieldOwnerRefs(join_, total_)->index, 260);
+    EXPECT_EQ(FieldOwnerRefs(join_, count_)->index, 259);
+    // Another view or an old code matches nothing.
+    EXPECT_EQ(UpdateCalcFieldOwnerRefs(join_, View(0), child_, 260, 0), 0);
+    EXPECT_EQ(UpdateCalcFieldOwnerRefs(join_, View(1), child_, 259, 0), 0);
+    // To 0: the field's whole chain goes.
+    EXPECT_EQ(UpdateCalcFieldOwnerRefs(join_, View(1), child_, 260, 0), 1);
+    EXPECT_EQ(FieldOwnerRefs(join_, total_), nullptr);
+    EXPECT_NE(FieldOwnerRefs(join_, count_), nullptr);
+}
+
+TEST_F(OwnerRefsTest, PlacementsReadAsViewOrTableAndCopyApart) {
+    OwnerRef *panel = NewOwnerRef(View(1), child_, 258, 9);
+    OwnerRef *table = NewOwnerRef(0, child_, 258, 4);
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->container, nullptr);
+    panel->next = table;
+    panel->entry = 3;
+    panel->level = 2;
+
+    JoinViewHandle view = 7;
+    uint16_t index = 7, tableNumber = 7;
+    PanelContainer *container = nullptr;
+    GetOwnerRef(panel, &view, &index, &container, &tableNumber);
+    EXPECT_EQ(view, View(1));
+    EXPECT_EQ(index, 258);
+    EXPECT_EQ(container, child_);
+    EXPECT_EQ(tableNumber, 0);
+    GetOwnerRef(table, &view, &index, &container, &tableNumber);
+    EXPECT_EQ(view, 0u);
+    EXPECT_EQ(index, 0);
+    EXPECT_EQ(container, nullptr);
+    EXPECT_EQ(tableNumber, 4);
+    GetOwnerRef(nullptr, &view, &index, &container, &tableNumber);
+    EXPECT_EQ(tableNumber, 4);
+
+    OwnerRef *one = CopyOwnerRef(panel);
+    ASSERT_NE(one, nullptr);
+    EXPECT_EQ(one->next, nullptr);
+    EXPECT_EQ(one->entry, 3);
+    EXPECT_EQ(one->level, 2);
+    OwnerRef *chain = CopyOwnerRefChain(panel);
+    ASSERT_NE(chain, nullptr);
+    ASSERT_NE(chain->next, nullptr);
+    EXPECT_NE(chain->next, table);
+    EXPECT_EQ(chain->next->index, 4);
+    EXPECT_EQ(FreeItemChain(panel), nullptr);
+    EXPECT_EQ(chain->next->index, 4); // the copy stands alone
+    FreeItemChain(chain);
+    FreeItemChain(one);
+    EXPECT_EQ(FieldOwnerRefs(join_, MakeFieldID(kCustomers, 1)), nullptr);
+}
+
+} // namespace

@@ -1,0 +1,18 @@
+// Moving through the pages of a report view in browse: Page Down and Page
+// Up, and the vertical scroll bar's moves, show the page cache's pages one
+// screen at a time (the page shown is the document's current page).
+#pragma once
+
+#include <cstdint>
+
+// Whether the current view shows report pages (a report in browse whose
+// page cache can be had).
+bool ReportPagesShown();
+// Shows page (from 1) when it can be laid out: 1; else 0 and the page
+// shown stays (beyond the last page, or no report pages).
+int ShowReportPage(uint32_t page);
+// A vertical scroll code on report pages: next or previous page (line and
+// page moves alike), the first or last page, or the page a thumb position
+// names. 1 when the view shows report pages (whether the page changed or
+// not: there is nothing past the ends), else 0.
+int ScrollReportPages(int code, int32_t position);
