@@ -653,7 +653,7 @@ void AFindAssistantSheet::TakeSortFromPage(StoredFind *find) const {
     find->sortKey = CollectChosenFields(fields.data(), int32_t(fields.size()), directions.data(), nullptr, nullptr);
 }
 
-bool AFindAssistantSheet::FillFromConditions(AJoin *join, StoredFind *find) {
+bool AFindAssistantSheet::FillFindFromConditions(AJoin *join, StoredFind *find) {
     FindRequestGrid *grid = NewRequestGrid(join, 1);
     if (!grid)
         return false;
@@ -682,7 +682,7 @@ bool AFindAssistantSheet::FillFromConditions(AJoin *join, StoredFind *find) {
     return true;
 }
 
-bool AFindAssistantSheet::FillFromSql(AJoin *join, StoredFind *find) {
+bool AFindAssistantSheet::FillFindFromSql(AJoin *join, StoredFind *find) {
     std::string text = SheetPageText(sqlPage_.get(), kPartQueryText);
     std::replace(text.begin(), text.end(), '\r', ' ');
     std::replace(text.begin(), text.end(), '\n', ' ');
@@ -722,7 +722,7 @@ void AFindAssistantSheet::FinishFindAssistant() {
         bool ok = false;
         switch (kind_) {
         case kFindKindConditions:
-            ok = FillFromConditions(join, find);
+            ok = FillFindFromConditions(join, find);
             break;
         case kFindKindDuplicates:
             ok = duplicatesPage_ && FillFindFromKey(join, find, ChosenFields(duplicatesPage_.get()),
@@ -757,7 +757,7 @@ void AFindAssistantSheet::FinishFindAssistant() {
                 SetDescriptionItem(find, PageItem(formulaPage_.get()));
             break;
         case kFindKindSql:
-            ok = sqlPage_ && FillFromSql(join, find);
+            ok = sqlPage_ && FillFindFromSql(join, find);
             break;
         default:
             break;

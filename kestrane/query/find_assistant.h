@@ -107,8 +107,8 @@ class AFindAssistantSheet : public APageListSheet {
     void DeleteConditionPages();
     template <class Page> Page *Ensure(std::unique_ptr<Page> &page);
     bool SqlTextOwn() const;
-    bool FillFromConditions(AJoin *join, StoredFind *find);
-    bool FillFromSql(AJoin *join, StoredFind *find);
+    bool FillFindFromConditions(AJoin *join, StoredFind *find);
+    bool FillFindFromSql(AJoin *join, StoredFind *find);
     void TakeSortFromPage(StoredFind *find) const;
 
     bool performAtOnce_;

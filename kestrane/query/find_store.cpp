@@ -20,7 +20,6 @@ constexpr UINT kStoreInformationStyle = 64;
 constexpr UINT kStoreNoRecordsStyle = 292; // yes/no question, No the default
 constexpr UINT kStoreWarningStyle = 48;
 constexpr int kStoreAnswerNo = 7;
-constexpr uint32_t kMacroEventFindStep = 9, kMacroFindStepCommand = 500;
 
 uint16_t DefaultFindBeingEdited(AJoin *) {
     const FindSortState *state = CurrentFindState();

@@ -18,6 +18,10 @@ enum : int32_t {
     kNamedFindNotKeptMessage = 33022,
 };
 
+// The macro recorder's event for a find performed: the event, its command
+// and then the find's number.
+inline constexpr uint32_t kMacroEventFindStep = 9, kMacroFindStepCommand = 500;
+
 // What the finish stores.
 struct FindStoreRequest {
     bool performAtOnce = false;

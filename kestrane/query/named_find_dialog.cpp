@@ -23,6 +23,7 @@
 #include "kestrane/winmgr/app.h"
 #include "kestrane/find/stored_find_stream.h"
 #include "kestrane/query/find_assistant.h"
+#include "kestrane/query/find_store.h"
 #include "kestrane/query/named_find_list.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/shell/messages.h"
@@ -402,28 +403,38 @@ void ANamedFindDialog::RunEntry() {
     if (!selected)
         return;
     const NamedFindEntry entry = *selected;
+    const RecordViewHooks &recorder = RecordViewServices();
+    if (recorder.isMacroRecording && recorder.recordMacroEvent && recorder.isMacroRecording())
+        recorder.recordMacroEvent(kMacroEventFindStep, kMacroFindStepCommand, entry.find);
     const KeyExpression *sortKey = CurrentSortKey();
     if (entry.current && !entry.find) {
         // A sort alone: the current records sorted.
         if (sortKey)
             PerformFind(kCurrentFind, sortKey, 0);
+        RefreshViewDisplay();
         EndDialog(0);
         return;
     }
-    const int32_t status = RunNamedFind(entry.name.c_str());
+    const auto run = NamedFindListServices().runNamedFind;
+    const int32_t status = run ? run(entry.name.c_str()) : RunNamedFind(entry.name.c_str());
     if (status == 0) {
         if (entry.current && (entry.flags & kEntryFormFind) && sortKey) {
             KeyExpression *key = CopyKeyExpression(sortKey);
             if (key) {
                 PerformFind(kCurrentFind, key, kPerformKeep);
                 exprDelS(key);
+                RefreshViewDisplay();
             }
         }
         EndDialog(0);
         return;
     }
-    if (status == kNoRecordsStatus)
-        ShowMessageById(kNoRecordsStatus, kNoRecordsStyle);
+    // Nothing found: Yes changes the find (the entry is still selected).
+    if (status == kNoRecordsStatus && ShowMessageById(kNoRecordsStatus, kNoRecordsStyle) == IDYES && IsWindow(window)) {
+        EditEntry();
+        if (IsWindow(window))
+            SetFocus(window);
+    }
 }
 
 void ANamedFindDialog::NewFind() {

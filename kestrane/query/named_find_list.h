@@ -86,12 +86,15 @@ uint16_t CopyNamedFindEntry(const NamedFindEntry &entry, const char *name);
 // True when the name was taken away.
 bool DeleteNamedFindEntry(const NamedFindEntry &entry);
 
-// The macros' references to finds. Visits nothing until macros exist: the
-// hook is empty.
+// The macros' references to finds, and how the list runs a named find.
 struct NamedFindListHooks {
     // Calls visit(context, reference) for every find number a macro holds;
-    // the visitor may change the number.
+    // the visitor may change the number. Empty until macros exist: it
+    // visits nothing.
     void (*forEachMacroFindReference)(AJoin *join, void (*visit)(void *context, uint16_t *find), void *context);
+    // Performs the find called name and answers its status; empty: the
+    // find subsystem's RunNamedFind.
+    int32_t (*runNamedFind)(const char *name);
 };
 NamedFindListHooks &NamedFindListServices();
 // Whether a macro refers to find n of join.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <string>
 #include <vector>
@@ -463,6 +464,66 @@ TEST_F(NamedFindDialogTest, FindByFormOnAPreviewOfEmptyPanelsIsRefused) {
     DestroyWindow(palette);
 }
 
+// Run performs the named find and ends the list with 0; when nothing is
+// found it asks 33008: No keeps the list, Yes changes the find (here by
+// form, over a preview of empty panels, which refuses the step with 55600).
+// The recorder records the find performed each time.
+std::vector<std::string> g_runNames;
+int32_t g_runStatus = 0;
+std::vector<std::array<int32_t, 3>> g_recorded;
+
+TEST_F(NamedFindDialogTest, RunPerformsTheFindOrOffersToChangeItWhenNothingIsFound) {
+    const uint16_t n = MakeFind(true, false, "Typed");
+    GetStoredFind(n)->kindWord = 1; // entered by form: Edit changes it by form
+    EmptyPreview preview(join_);
+    NamedFindListServices().runNamedFind = [](const char *name) {
+        g_runNames.emplace_back(name);
+        return g_runStatus;
+    };
+    const RecordViewHooks saved = RecordViewServices();
+    RecordViewServices().isMacroRecording = [] { return true; };
+    RecordViewServices().recordMacroEvent = [](uint32_t event, uint32_t command, int32_t number) {
+        g_recorded.push_back({int32_t(event), int32_t(command), number});
+    };
+    const std::string nothing = LoadTextString(33008), refused = LoadTextString(55600);
+    ASSERT_FALSE(nothing.empty());
+    const struct {
+        int32_t status;
+        int answer;
+        int32_t result;
+        std::vector<std::string> boxes;
+    } cases[] = {
+        {0, IDYES, 0, {}},
+        {33008, IDNO, 1, {nothing}},
+        {33008, IDYES, 1, {nothing, refused}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.status << " " << c.answer);
+        g_runNames.clear();
+        g_recorded.clear();
+        g_listBoxes.clear();
+        g_runStatus = c.status;
+        g_listAnswer = c.answer;
+        testkit::Respond("run Typed", [&c] {
+            EXPECT_EQ(ListTexts(), std::vector<std::string>{"Typed"});
+            testkit::PressButton(kNamedFindRun);
+            if (c.result == 0)
+                return;
+            testkit::PumpUntilIdle();
+            EXPECT_TRUE(IsWindowVisible(testkit::ActiveDialog())) << "the list stays";
+            EXPECT_EQ(ListTexts(), std::vector<std::string>{"Typed"});
+            testkit::PressButton(kNamedFindClose);
+        });
+        EXPECT_EQ(RunNamedFindDialog(HWND()), c.result);
+        EXPECT_EQ(testkit::PendingResponses(), 0u);
+        EXPECT_EQ(g_runNames, std::vector<std::string>{"Typed"});
+        EXPECT_EQ(g_recorded, (std::vector<std::array<int32_t, 3>>{{9, 500, int32_t(n)}}));
+        EXPECT_EQ(g_listBoxes, c.boxes);
+        EXPECT_EQ(preview.doc.modeWord, kModePreview) << "never in find by form";
+    }
+    RecordViewServices() = saved;
+}
+
 // New asks how the find is made: Cancel makes nothing; the form runs find
 // by form for a new find with the icon bars off for the step (here over a
 // preview of empty panels, which refuses it with 55600 and keeps the list).
@@ -594,6 +655,42 @@ TEST_F(GridFormStepTest, TheGridEntersAndLeavesFindModeItself) {
     EXPECT_EQ(doc_.modeWord, 0);
     EXPECT_EQ(GetStoredFind(n_)->useCount, uses) << "nothing stored";
     EXPECT_EQ(FindLookupByName(join_, "Typed"), n_);
+}
+
+// Enter while the current record cannot be committed keeps the step
+// running: the find's cancel that follows still reaches the step (Escape
+// to the grid), nothing is named or stored.
+TEST_F(GridFormStepTest, EnterWithARecordThatCannotBeCommittedKeepsTheStep) {
+    const int32_t uses = GetStoredFind(n_)->useCount;
+    RecordViewServices().leaveGridRecord = []() -> int32_t { return 0; };
+    testkit::Respond("edit the typed find", [] { testkit::PressButton(kNamedFindEdit); });
+    testkit::Respond("the step: Enter, then the find's cancel", [this] {
+        PostMessageA(grid_, WM_COMMAND, 3403, 0);
+        PostMessageA(grid_, WM_COMMAND, 4403, 0);
+    });
+    testkit::Respond("the list again", [] { testkit::PressButton(kNamedFindClose); });
+    EXPECT_EQ(RunNamedFindDialog(HWND()), 1);
+    EXPECT_EQ(testkit::PendingResponses(), 0u);
+    RecordViewServices().leaveGridRecord = nullptr;
+    const std::vector<std::pair<UINT, LPARAM>> expected = {{IDM_FIND, LPARAM(n_)}, {VK_ESCAPE, 0}, {3407, 0}};
+    EXPECT_EQ(g_gridMessages, expected);
+    EXPECT_EQ(GetStoredFind(n_)->useCount, uses);
+    EXPECT_EQ(FindLookupByName(join_, "Typed"), n_);
+}
+
+// Closing the main window during the step (its 1014) ends the step and the
+// list, and the close goes on: the command is posted again.
+TEST_F(GridFormStepTest, ClosingTheMainWindowEndsTheStepAndTheList) {
+    const int32_t uses = GetStoredFind(n_)->useCount;
+    testkit::Respond("edit the typed find", [] { testkit::PressButton(kNamedFindEdit); });
+    testkit::Respond("the step: the main window's close", [this] { PostMessageA(grid_, WM_COMMAND, 1014, 0); });
+    EXPECT_EQ(RunNamedFindDialog(HWND()), 0);
+    EXPECT_EQ(testkit::PendingResponses(), 0u);
+    testkit::PumpUntilIdle();
+    const std::vector<std::pair<UINT, LPARAM>> expected = {{IDM_FIND, LPARAM(n_)}, {3407, 0}, {1014, 0}};
+    EXPECT_EQ(g_gridMessages, expected);
+    EXPECT_TRUE(IsWindowEnabled(child30_));
+    EXPECT_EQ(GetStoredFind(n_)->useCount, uses) << "nothing stored";
 }
 
 // The step hides a shown properties palette and gives it back (disabled:
