@@ -543,6 +543,17 @@ void SetColour(PaletteState *s, uint16_t id, int32_t index) {
         m.styleAgree.shadowColour = 0xFF;
         mask = kCopyShadowColour;
     }
+    const PaletteContext &c = Bridge().context;
+    DocumentData *doc = Doc();
+    if (c.kind == kSelectEdited) {
+        DesignObject *edited = ObjectAt(c.object);
+        if (!edited || !edited->proc || !doc)
+            return;
+        EditedPartStyle part{&style, &doc->editState};
+        SendObjectMessage(edited, kObjMsgEditedPartStyle, kMsgSet | uint32_t(mask) << 16,
+                          reinterpret_cast<uintptr_t>(&part));
+        return;
+    }
     ApplyStyleMaskToSelection(style, mask);
 }
 

@@ -573,3 +573,48 @@ TEST_F(ShapeHandlersTest, NamedStyleEntriesAreNotAvailable) {
     EXPECT_EQ(join_.changed, 0);
     EXPECT_EQ(Object(n).styleRef, before.styleRef);
 }
+
+namespace {
+
+struct PartStyleSeen {
+    uint32_t flags;
+    uint32_t fillColour;
+    const DocumentEditState *part;
+};
+std::vector<PartStyleSeen> g_partStyles;
+
+ObjectResult EditedTextProc(DesignObject *o, uint16_t message, uint32_t flags, uintptr_t data) {
+    if (message == kObjMsgEditedPartStyle) {
+        const auto *p = reinterpret_cast<const EditedPartStyle *>(data);
+        g_partStyles.push_back({flags, p->style->fillColour, p->part});
+        return 0;
+    }
+    if (message == ObjMsgCommandState)
+        return 1; // takes edits in place
+    return ShapeProc(o, message, flags, data);
+}
+
+} // namespace
+
+// While a field part is edited in place, a colour goes to the edited
+// object with the document's edit state; the selection is left alone.
+TEST_F(ShapeHandlersTest, ColoursOfAnEditedPartGoToTheEditedObject) {
+    PaletteHandlers().family[kFamilyText].set = SetShapeProperty;
+    const uint16_t other = Shape({0, 0, 100, 100});
+    Unselect(other);
+    const uint16_t text = Add(kKindText, false);
+    Object(text).proc = EditedTextProc;
+    doc_->modeWord = kModeRecordsShown;
+    doc_->editState.editObjectIndex = text;
+    doc_->editState.activeEditor = 1;
+    g_partStyles.clear();
+    const uint32_t before = Object(other).style.fillColour;
+    Set(kPropFillColour, 6);
+    ASSERT_EQ(Bridge().context.kind, kSelectEdited);
+    ASSERT_EQ(g_partStyles.size(), 1u);
+    EXPECT_EQ(g_partStyles[0].flags, kMsgSet | uint32_t(kCopyFillColour) << 16);
+    EXPECT_EQ(g_partStyles[0].fillColour, GetPaletteColorRgb(6));
+    EXPECT_EQ(g_partStyles[0].part, &doc_->editState);
+    EXPECT_EQ(Object(other).style.fillColour, before);
+    EXPECT_EQ(Object(text).style.fillColour, 0u) << "its stored style unchanged";
+}
