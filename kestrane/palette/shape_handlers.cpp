@@ -272,7 +272,7 @@ bool MacrosOffered(const PaletteState *s) {
     return CurrentJoin() && s->hidden[1] && SendMessageA(s->hidden[1], LB_GETCOUNT, 0, 0) > 0;
 }
 
-void SetMacroSlot(uint16_t slot, intptr_t macro) {
+void SetSelectionObjectWord(uint16_t slot, intptr_t macro) {
     EachSelected([&](DesignObject *o) {
         SendObjectMessage(o, ObjMsgMacroSlot, kMsgSet, uint32_t(slot) << 16 | uint16_t(macro));
     });
@@ -802,7 +802,7 @@ intptr_t SetShapeProperty(RequestContext *context) {
             RequestRefresh();
             return kSetUnchanged;
         }
-        SetMacroSlot(uint16_t(r->id - kPropShapeMacroFirst), value);
+        SetSelectionObjectWord(uint16_t(r->id - kPropShapeMacroFirst), value);
         break;
     case kPropShapeTabOrder:
         return SetTabOrder(s, value);
