@@ -28,6 +28,8 @@ constexpr int kCodeLimit = 49;
 constexpr int kTextRoom = 256;
 constexpr int kAmSuffixText = 800, kPmSuffixText = 801, kSuffix24Text = 802;
 constexpr UINT kHelpCommand = 2007;
+constexpr UINT kMsgHelpContext = 1997;
+constexpr LRESULT kKindHelpBase = 1000; // + the kind radio: contexts 1101-1106
 
 // What the dialog opened on, put back by Cancel.
 struct Saved {
@@ -55,6 +57,16 @@ Saved *SavedOf(HWND dialog) {
 }
 
 void Forget(HWND dialog) { SavedTable().erase(dialog.Value()); }
+
+// The procedure each detail dialog had before FormatDetailSubclassProc was
+// put on it; dropped when the window goes.
+std::map<uint32_t, WNDPROC> &PreviousProcs() {
+    static std::map<uint32_t, WNDPROC> procs;
+    return procs;
+}
+
+// The help context of the format kind checked in the hidden dialog.
+LRESULT KindHelpContext() { return kKindHelpBase + FirstCheckedControl(Hidden(), kKindFirst, kKindLast); }
 
 std::string TextOf(HWND dialog, int id) {
     char text[kTextRoom] = {};
@@ -142,8 +154,29 @@ void Centre(HWND dialog) {
 
 } // namespace format_detail
 
+LRESULT CALLBACK FormatDetailSubclassProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    using namespace format_detail;
+    const auto found = PreviousProcs().find(dialog.Value());
+    const WNDPROC previous = found == PreviousProcs().end() ? nullptr : found->second;
+    if (message == WM_NCACTIVATE && wParam)
+        BringWindowToTop(dialog);
+    if (message == kMsgHelpContext)
+        return KindHelpContext();
+    if (message == WM_NCDESTROY)
+        PreviousProcs().erase(dialog.Value());
+    return previous ? CallWindowProcA(previous, dialog, message, wParam, lParam)
+                    : DefWindowProcA(dialog, message, wParam, lParam);
+}
+
 int InitFormatDetailDialog(HWND dialog) {
     using namespace format_detail;
+    if (!PreviousProcs().count(dialog.Value())) {
+        const auto previous = reinterpret_cast<WNDPROC>(GetWindowLongPtrA(dialog, GWLP_WNDPROC));
+        if (previous && previous != FormatDetailSubclassProc) {
+            PreviousProcs()[dialog.Value()] = previous;
+            SetWindowLongPtrA(dialog, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(FormatDetailSubclassProc));
+        }
+    }
     HWND hidden = Hidden();
     Saved *saved = &SavedTable()[dialog.Value()];
     if (!hidden)
@@ -264,6 +297,9 @@ INT_PTR CALLBACK FormatDetailDialogProc(HWND dialog, UINT message, WPARAM wParam
     case WM_DESTROY:
         format_detail::Forget(dialog);
         return FALSE;
+    case format_detail::kMsgHelpContext:
+        SetWindowLongA(dialog, DWL_MSGRESULT, LONG(format_detail::KindHelpContext()));
+        return TRUE;
     default:
         return FALSE;
     }

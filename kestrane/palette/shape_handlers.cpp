@@ -3,22 +3,30 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <string>
+#include <utility>
 
 #include "kestrane/dialogs/small_dialogs.h"
 #include "kestrane/formview/design_common.h"
 #include "kestrane/formview/design_select.h"
 #include "kestrane/formview/objtable.h"
+#include "kestrane/formview/taborder.h"
 #include "kestrane/objects/geometry.h"
 #include "kestrane/objects/view_areas.h"
 #include "kestrane/palette/bridge.h"
 #include "kestrane/palette/colours.h"
+#include "kestrane/palette/dispatch.h"
+#include "kestrane/palette/handlers.h"
 #include "kestrane/palette/router.h"
+#include "kestrane/palette/selection_ops.h"
+#include "kestrane/palette/selection_walk.h"
 #include "kestrane/palette/services.h"
 #include "kestrane/palette/state.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/shell/measure.h"
 #include "kestrane/shell/messages.h"
+#include "kestrane/res/kestrane_messages.h"
 #include "kestrane/shell/resources.h"
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/viewsvc/zoom.h"
@@ -242,6 +250,156 @@ bool ParsePosition(const char *text, int32_t *at) {
     return true;
 }
 
+// ---- the measuring unit, macro slots and tab order
+
+// The name of the unit the palette's measurements are written in: the
+// inch units are inches, the metric ones centimetres.
+intptr_t GetUnitName(RequestContext *c) {
+    const uint16_t unit = ResolveMeasureUnit(0);
+    const bool inches = unit == kUnitHundredthInch || unit == kUnitThousandthInch;
+    AnswerText(c, LoadTextString(inches ? kTextUnitInches : kTextUnitCentimetres).c_str());
+    return 0;
+}
+
+AJoin *CurrentJoin() {
+    DocumentData *d = Doc();
+    return d ? d->join : nullptr;
+}
+
+// The macro slots are offered while the document's join is there and the
+// macro list (hidden list box 2342) holds an entry.
+bool MacrosOffered(const PaletteState *s) {
+    return CurrentJoin() && s->hidden[1] && SendMessageA(s->hidden[1], LB_GETCOUNT, 0, 0) > 0;
+}
+
+void SetSelectionObjectWord(uint16_t slot, intptr_t macro) {
+    EachSelected([&](DesignObject *o) {
+        SendObjectMessage(o, ObjMsgMacroSlot, kMsgSet, uint32_t(slot) << 16 | uint16_t(macro));
+    });
+}
+
+constexpr int kTabAnswerNone = 25; // no selected object answered yet
+constexpr WPARAM kPaletteToolUpdate = 0x10604;
+
+// The tab order is a design matter.
+bool TabOrderOffered() {
+    const DocumentData *d = Doc();
+    return d && (d->modeWord & kModeDesign);
+}
+
+// What a selected object stands for in the tab order: itself, or a
+// group's members.
+template <typename Visit> void EachTabMember(uint16_t index, DesignObject *o, Visit visit) {
+    if (SendObjectMessage(o, ObjMsgGetKind, 0, 0) != kKindGroup) {
+        visit(index);
+        return;
+    }
+    const ObjectTableDescriptor *t = CurrentObjectTable();
+    for (uint16_t i = uint16_t(o->kindData & 0xFFFF), guard = 0; t && i && guard <= t->highestIndex; ++guard) {
+        const DesignObject *m = ObjectAt(i);
+        if (!m)
+            break;
+        visit(i);
+        i = m->nextObject;
+    }
+}
+
+// Whether the selected objects (a group: its members) are in the tab
+// order: 0 or 1, mixed (a snapshot of the order is taken for the palette's
+// third state) or not available when a selected object of a top or bottom
+// strip takes no part in it.
+intptr_t GetTabOrder(RequestContext *c) {
+    if (!TabOrderOffered()) {
+        AnswerNotAvailable(c);
+        return 0;
+    }
+    RefreshTabOrderMarks();
+    bool refused = false;
+    int answer = kTabAnswerNone;
+    selection_walk::Backward([&](uint16_t index, DesignObject *o) {
+        refused = refused || IsLayoutStripObject(index);
+        if (refused)
+            return;
+        EachTabMember(index, o, [&](uint16_t member) {
+            const int in = IsInTabOrder(member) ? 1 : 0;
+            answer = answer == kTabAnswerNone ? in : answer == in ? answer : -1;
+        });
+    });
+    if (refused) {
+        AnswerNotAvailable(c);
+    } else if (answer == -1) {
+        AnswerMixed(c);
+        TakeTabOrderSnapshot(0);
+    } else {
+        AnswerValue(c, answer == kTabAnswerNone ? 0 : answer);
+    }
+    return 0;
+}
+
+// Where objects taken out of the tab order from the palette stood: their
+// neighbours then, by object number.
+std::map<uint16_t, std::pair<uint16_t, uint16_t>> &TabNeighbours() {
+    static std::map<uint16_t, std::pair<uint16_t, uint16_t>> kept;
+    return kept;
+}
+
+void TakeOutOfTabOrder(uint16_t index) {
+    const DesignObject *o = ObjectAt(index);
+    if (!o || !IsInTabOrder(index))
+        return;
+    TabNeighbours()[index] = {o->prevTab, o->nextTab};
+    RemoveFromTabOrder(index);
+}
+
+// Back between the neighbours it had when it left, while they are still
+// next to each other; else at the end.
+void PutBackInTabOrder(uint16_t index) {
+    ObjectTableDescriptor *t = CurrentObjectTable();
+    DesignObject *o = ObjectAt(index);
+    if (!t || !o || IsInTabOrder(index))
+        return;
+    o->prevTab = kNotInTabOrder;
+    o->nextTab = 0;
+    const auto kept = TabNeighbours().find(index);
+    if (kept != TabNeighbours().end()) {
+        const auto [prev, next] = kept->second;
+        TabNeighbours().erase(kept);
+        DesignObject *before = prev ? ObjectAt(prev) : nullptr, *after = next ? ObjectAt(next) : nullptr;
+        const bool prevHolds = prev ? before && IsInTabOrder(prev) && before->nextTab == next : t->tabFirst == next;
+        const bool nextHolds = next ? after && IsInTabOrder(next) : t->tabLast == prev;
+        if ((prev || next) && prevHolds && nextHolds) {
+            o->prevTab = prev;
+            o->nextTab = next;
+            (before ? before->nextTab : t->tabFirst) = index;
+            (after ? after->prevTab : t->tabLast) = index;
+            return;
+        }
+    }
+    AppendToTabOrder(index);
+}
+
+// The tab order changed from the palette: a marked snapshot (the palette
+// went from mixed to off and on again) gives the old order back; else 0
+// takes the selected objects out and 1 puts them back.
+intptr_t SetTabOrder(PaletteState *s, intptr_t value) {
+    SelectionSnapshot *snap = s->snapshot;
+    if (snap && snap->mark) {
+        RestoreTabOrderSnapshot();
+        return kSetDrawn;
+    }
+    if (value == 0 && snap)
+        snap->mark = 1;
+    if (value == 0 || value == 1) {
+        selection_walk::Backward([&](uint16_t index, DesignObject *o) {
+            EachTabMember(index, o, value ? PutBackInTabOrder : TakeOutOfTabOrder);
+        });
+    }
+    RefreshTabOrderMarks();
+    const HWND frame = AppState().mainFrame;
+    PostMessageA(frame, kMsgProgramCommand, kPaletteToolUpdate, LPARAM(GetDlgItem(frame, kFramePaletteCommand)));
+    return kSetDrawn;
+}
+
 // ---- get
 
 intptr_t GetLineStyle(RequestContext *c, const SelectionSummary &m) {
@@ -385,6 +543,17 @@ void SetColour(PaletteState *s, uint16_t id, int32_t index) {
         m.styleAgree.shadowColour = 0xFF;
         mask = kCopyShadowColour;
     }
+    const PaletteContext &c = Bridge().context;
+    DocumentData *doc = Doc();
+    if (c.kind == kSelectEdited) {
+        DesignObject *edited = ObjectAt(c.object);
+        if (!edited || !edited->proc || !doc)
+            return;
+        EditedPartStyle part{&style, &doc->editState};
+        SendObjectMessage(edited, kObjMsgEditedPartStyle, kMsgSet | uint32_t(mask) << 16,
+                          reinterpret_cast<uintptr_t>(&part));
+        return;
+    }
     ApplyStyleMaskToSelection(style, mask);
 }
 
@@ -470,6 +639,26 @@ intptr_t GetShapeProperty(RequestContext *context) {
     }
     const SelectionSummary &m = s->summary;
     switch (r->id) {
+    case kPropShapeUnitName:
+        return GetUnitName(context);
+    case kPropShapeMacroFirst:
+    case kPropShapeMacroFirst + 1:
+    case kPropShapeMacroLast:
+        if (MacrosOffered(s))
+            AnswerValue(context, SelectionCommonWord(SelectionStart(), uint16_t(r->id - kPropShapeMacroFirst)));
+        else
+            AnswerNotAvailable(context);
+        return 0;
+    case kPropShapeTabOrder:
+        return GetTabOrder(context);
+    // The named-style pages wait for the style dialogs.
+    case kPropNewStyle:
+    case kPropRedefineStyle:
+        AnswerNotAvailable(context);
+        return 0;
+    case kPropStyleName:
+        AnswerBlank(context);
+        return 0;
     case kPropLineStyle:
         return GetLineStyle(context, m);
     case kPropExtBit31:
@@ -527,12 +716,6 @@ intptr_t GetShapeProperty(RequestContext *context) {
         return 0;
     case 278:
         if (s->byteFlags & kSelFieldBoxes)
-            AnswerValue(context, 0);
-        else
-            AnswerNotAvailable(context);
-        return 0;
-    case kPropNewStyle:
-        if (SingleObject())
             AnswerValue(context, 0);
         else
             AnswerNotAvailable(context);
@@ -611,6 +794,22 @@ intptr_t SetShapeProperty(RequestContext *context) {
         break;
     case kPropFrameCommand:
         PostMessageA(AppState().mainFrame, WM_COMMAND, WPARAM(kFrameCommand), 0);
+        return kSetUnchanged;
+    case kPropShapeMacroFirst:
+    case kPropShapeMacroFirst + 1:
+    case kPropShapeMacroLast:
+        if (!CurrentJoin()) {
+            RequestRefresh();
+            return kSetUnchanged;
+        }
+        SetSelectionObjectWord(uint16_t(r->id - kPropShapeMacroFirst), value);
+        break;
+    case kPropShapeTabOrder:
+        return SetTabOrder(s, value);
+    case kPropStylesDialog:
+    case kPropNewStyle:
+    case kPropRedefineStyle:
+        r->status = kRequestNotAvailable;
         return kSetUnchanged;
     case kPropFrameLeft:
     case kPropFrameLeft + 1:

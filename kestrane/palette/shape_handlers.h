@@ -12,17 +12,24 @@
 
 // Property ids of the shape pages.
 enum : uint16_t {
+    kPropShapeUnitName = 11,
     kPropLineStyle = 50,
     kPropExtBit31 = 94,
     kPropFlag13 = 101,
     kPropFlag14 = 102,
     kPropFrameCommand = 110,
+    kPropShapeMacroFirst = 111, // 111-113: the objects' macro slots 0-2
+    kPropShapeMacroLast = 113,
     kPropFrameLeft = 130, // 130-133: the four frame sides
     kPropStyleRef = 141,
     kPropFlag12 = 161,
     kPropExtBit30 = 162,
     kPropName = 191,
+    kPropShapeTabOrder = 261,
+    kPropStylesDialog = 303,
     kPropNewStyle = 314,
+    kPropRedefineStyle = 315,
+    kPropStyleName = 317,
     kPropLineWidth = 768,
     kPropLineColour = 770,
     kPropFillColour = 1025,
@@ -56,6 +63,20 @@ enum : int32_t {
 };
 // The measurement an empty position stands for.
 constexpr int32_t kTextEmptyPosition = 9760;
+
+// The names of the measuring units the palette shows: inches, centimetres.
+enum : int32_t { kTextUnitInches = 280, kTextUnitCentimetres = 281 };
+
+// The colours of a field part being edited in place go to the edited object
+// rather than the selection: object message kObjMsgEditedPartStyle, flags
+// kMsgSet with the member mask (as for the drawing style) in the high word,
+// data an EditedPartStyle.
+constexpr uint16_t kObjMsgEditedPartStyle = 75;
+struct DocumentEditState;
+struct EditedPartStyle {
+    const ObjectDrawStyle *style;
+    DocumentEditState *part; // the document's edit state: which part is edited
+};
 
 // The index of the first entry of the line-width table (document units,
 // 320 to the point) at least as large as width; 0 when none is.

@@ -325,3 +325,12 @@ TEST_F(CurrencyTest, TheHiddenFormatDialogIsLoadedAgainInPlace) {
     FreePaletteState();
     EXPECT_FALSE(IsWindow(dialog));
 }
+
+// A locale the international services have no currency symbol for takes
+// the symbol, digits and patterns of the language module (8095-8098).
+TEST_F(CurrencyTest, ALocaleWithoutCurrencySymbolTakesTheLanguageModulesOne) {
+    const std::string fallback = "\"" + LoadTextString(8095) + "\"#,##0.00;(\"" + LoadTextString(8095) + "\"#,##0.00)";
+    ASSERT_EQ(LoadTextString(8096), "2");
+    EXPECT_EQ(Picture(0x0413), fallback); // not among the pinned locales
+    EXPECT_EQ(PaletteStateBlock()->currencyCache.count(0x0413), 1u);
+}

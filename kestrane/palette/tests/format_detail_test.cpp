@@ -114,3 +114,30 @@ TEST_F(FormatDetailTest, OtherKindsEditTheFormatCode) {
     EXPECT_EQ(Text(hidden_, 152), "#,##0.00");
     EXPECT_EQ(IsDlgButtonChecked(hidden_, 104), BST_CHECKED);
 }
+
+// The dialog answers the help context of the hidden dialog's kind and is
+// brought to the top when it is activated.
+TEST_F(FormatDetailTest, HelpContextFollowsTheHiddenDialogsKind) {
+    Open();
+    EXPECT_EQ(reinterpret_cast<WNDPROC>(GetWindowLongPtrA(detail_, GWLP_WNDPROC)), FormatDetailSubclassProc);
+    struct Case {
+        int checked; // 0: none
+        LRESULT context;
+    };
+    for (const Case &c : {Case{103, 1103}, Case{106, 1106}, Case{101, 1101}, Case{0, 1000}}) {
+        for (int id = 101; id <= 106; ++id)
+            CheckDlgButton(hidden_, id, id == c.checked ? BST_CHECKED : BST_UNCHECKED);
+        EXPECT_EQ(SendMessageA(detail_, 1997, 0, 0), c.context) << c.checked;
+    }
+    // Opened again for a clock change: still one procedure in front.
+    InitFormatDetailDialog(detail_);
+    EXPECT_EQ(SendMessageA(detail_, 1997, 0, 0), 1000);
+    HWND other = CreateWindowExA(0, "PaletteTestWindow", "", WS_OVERLAPPEDWINDOW, 0, 0, 50, 50, HWND(), HMENU(),
+                                 HINSTANCE(), nullptr);
+    SetWindowPos(other, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    ASSERT_NE(GetWindow(detail_, GW_HWNDPREV), HWND());
+    SendMessageA(detail_, WM_NCACTIVATE, 1, 0);
+    EXPECT_EQ(GetWindow(detail_, GW_HWNDPREV), HWND()) << "on top";
+    EXPECT_EQ(Text(detail_, 118), ":") << "the previous procedure still runs the dialog";
+    DestroyWindow(other);
+}

@@ -4,12 +4,14 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "kestrane/objects/defproc.h"
 #include "kestrane/palette/colours.h"
 #include "kestrane/palette/dispatch.h"
 #include "kestrane/palette/shape_handlers.h"
 #include "kestrane/palette/tests/palette_fixture.h"
+#include "kestrane/res/kestrane_messages.h"
 #include "kestrane/shell/measure.h"
 #include "kestrane/shell/tests/box_texts.h"
 #include "zvsqry01/join.h"
@@ -56,6 +58,7 @@ ObjectResult ShapeProc(DesignObject *o, uint16_t message, uint32_t flags, uintpt
     case ObjMsgFlags:
     case ObjMsgFlags2:
     case ObjMsgName:
+    case ObjMsgMacroSlot:
         return DefaultObjectProc(o, message, flags, data);
     default:
         return 0;
@@ -82,6 +85,17 @@ class ShapeHandlersTest : public PaletteTest {
         return n;
     }
     DesignObject &Object(uint16_t n) { return data_->objectTable->records[n]; }
+    void Unselect(uint16_t n) {
+        Object(n).selected = 0;
+        --data_->selectionCount;
+    }
+    // The objects of the tab order, first to last.
+    std::vector<uint16_t> TabOrder() {
+        std::vector<uint16_t> order;
+        for (uint16_t i = data_->objectTable->tabFirst; i && order.size() < 20; i = Object(i).nextTab)
+            order.push_back(i);
+        return order;
+    }
     // The panel-set question and then the get, as the palette asks.
     PropertyRequest Get(uint16_t id, char *buffer = nullptr, uint16_t size = 0) {
         SyncPropertiesPalette(0);
@@ -430,4 +444,177 @@ TEST_F(ShapeHandlersTest, TheTextOfTheOneObjectIsReadAndReplaced) {
     Set(kPropObjectText, reinterpret_cast<intptr_t>(other));
     EXPECT_EQ(g_texts[&Object(n)], "") << "several objects: unchanged";
     g_texts.clear();
+}
+
+// The unit name is the one the palette's measurements are written in.
+TEST_F(ShapeHandlersTest, TheUnitNameFollowsTheMeasurementUnit) {
+    Shape({0, 0, 100, 100});
+    const uint16_t unit = ResolveMeasureUnit(0);
+    const bool inches = unit == kUnitHundredthInch || unit == kUnitThousandthInch;
+    const std::string name = Text(kPropShapeUnitName);
+    EXPECT_FALSE(name.empty());
+    EXPECT_EQ(name, LoadTextString(inches ? kTextUnitInches : kTextUnitCentimetres));
+}
+
+// The macro slots answer the word the selected objects share while the
+// macro list holds an entry; a set reaches every selected object while
+// the document has its join.
+TEST_F(ShapeHandlersTest, MacroSlotsAreSharedWordsOfTheSelection) {
+    const uint16_t a = Shape({0, 0, 100, 100}), b = Shape({200, 0, 300, 100});
+    EXPECT_EQ(Get(kPropShapeMacroFirst).status, kRequestNotAvailable) << "no macros listed";
+    HWND macros = PaletteStateBlock()->hidden[1];
+    ASSERT_TRUE(macros);
+    SendMessageA(macros, LB_ADDSTRING, 0, LPARAM("Greet"));
+    Object(a).macroSlot[1] = 4;
+    Object(b).macroSlot[1] = 4;
+    Object(a).macroSlot[2] = 3;
+    struct Case {
+        uint16_t id;
+        intptr_t value;
+    };
+    for (const Case &c :
+         {Case{kPropShapeMacroFirst, 0}, Case{kPropShapeMacroFirst + 1, 4}, Case{kPropShapeMacroLast, 0}}) {
+        const PropertyRequest r = Get(c.id);
+        EXPECT_EQ(r.status, kRequestAnswered) << c.id;
+        EXPECT_EQ(r.value, c.value) << c.id;
+    }
+    Set(kPropShapeMacroLast, 7);
+    EXPECT_EQ(Object(a).macroSlot[2], 7);
+    EXPECT_EQ(Object(b).macroSlot[2], 7);
+    EXPECT_EQ(Get(kPropShapeMacroLast).value, 7);
+    doc_->join = nullptr;
+    EXPECT_EQ(Get(kPropShapeMacroLast).status, kRequestNotAvailable);
+    Set(kPropShapeMacroLast, 9);
+    EXPECT_EQ(Object(a).macroSlot[2], 7) << "no join: unchanged";
+    SendMessageA(macros, LB_RESETCONTENT, 0, 0);
+}
+
+// Taking an object out of the tab order and back puts it between its old
+// neighbours; when they are no longer next to each other it goes to the
+// end. Each change tells the main frame's palette command.
+TEST_F(ShapeHandlersTest, TabOrderTakesObjectsOutAndBackBetweenTheirNeighbours) {
+    const uint16_t a = Shape({0, 0, 100, 100}), b = Shape({200, 0, 300, 100}), c = Shape({400, 0, 500, 100});
+    for (uint16_t n : {a, b, c})
+        AppendToTabOrder(n);
+    Unselect(a);
+    Unselect(c);
+    EXPECT_EQ(Get(kPropShapeTabOrder).value, 1);
+    EXPECT_EQ(Set(kPropShapeTabOrder, 0).status, kRequestAnswered);
+    EXPECT_EQ(TabOrder(), (std::vector<uint16_t>{a, c}));
+    EXPECT_EQ(Get(kPropShapeTabOrder).value, 0);
+    MSG msg;
+    ASSERT_TRUE(PeekMessageA(&msg, frame_, kMsgProgramCommand, kMsgProgramCommand, PM_REMOVE));
+    EXPECT_EQ(msg.wParam, WPARAM(0x10604));
+    Set(kPropShapeTabOrder, 1);
+    EXPECT_EQ(TabOrder(), (std::vector<uint16_t>{a, b, c}));
+    EXPECT_EQ(Object(c).prevTab, b);
+    // Out again; its first neighbour leaves too: back at the end.
+    Set(kPropShapeTabOrder, 0);
+    RemoveFromTabOrder(a);
+    Set(kPropShapeTabOrder, 1);
+    EXPECT_EQ(TabOrder(), (std::vector<uint16_t>{c, b}));
+    EXPECT_EQ(data_->objectTable->tabLast, b);
+    // Outside design there is no tab order to show.
+    doc_->modeWord = 0;
+    EXPECT_EQ(Get(kPropShapeTabOrder).status, kRequestNotAvailable);
+}
+
+// Objects that disagree answer mixed and the order is kept; off and then
+// on again gives that order back (the palette's third state).
+TEST_F(ShapeHandlersTest, MixedTabOrderComesBackAfterOffAndOn) {
+    const uint16_t a = Shape({0, 0, 100, 100}), b = Shape({200, 0, 300, 100});
+    AppendToTabOrder(a);
+    EXPECT_EQ(Get(kPropShapeTabOrder).status, kRequestMixed);
+    ASSERT_NE(PaletteStateBlock()->snapshot, nullptr);
+    Set(kPropShapeTabOrder, 0);
+    EXPECT_TRUE(TabOrder().empty());
+    Set(kPropShapeTabOrder, 1);
+    EXPECT_EQ(TabOrder(), (std::vector<uint16_t>{a}));
+    EXPECT_EQ(Get(kPropShapeTabOrder).status, kRequestMixed);
+    // Not marked now: on puts both in.
+    Set(kPropShapeTabOrder, 1);
+    EXPECT_EQ(TabOrder(), (std::vector<uint16_t>{a, b}));
+    EXPECT_EQ(Get(kPropShapeTabOrder).value, 1);
+}
+
+// A group answers for its members; a selected flow object of the top
+// strip makes the tab order not available.
+TEST_F(ShapeHandlersTest, TabOrderOfAGroupIsItsMembersAndStripObjectsRefuse) {
+    const uint16_t a = Shape({0, 0, 100, 100}), b = Shape({200, 0, 300, 100});
+    Unselect(a);
+    Unselect(b);
+    Group({a, b});
+    AppendToTabOrder(a);
+    EXPECT_EQ(Get(kPropShapeTabOrder).status, kRequestMixed);
+    Set(kPropShapeTabOrder, 1);
+    EXPECT_EQ(TabOrder(), (std::vector<uint16_t>{a, b}));
+    EXPECT_EQ(Get(kPropShapeTabOrder).value, 1);
+    const uint16_t strip = Shape({0, 0, 100, 100});
+    Object(strip).area.code = 1;
+    Object(strip).areaWord |= kFlowObjectBit;
+    EXPECT_EQ(Get(kPropShapeTabOrder).status, kRequestNotAvailable);
+}
+
+// The named-style entries wait for the style dialogs: not available, and a
+// set changes nothing.
+TEST_F(ShapeHandlersTest, NamedStyleEntriesAreNotAvailable) {
+    const uint16_t n = Shape({0, 0, 100, 100});
+    for (uint16_t id : {kPropNewStyle, kPropRedefineStyle}) {
+        EXPECT_EQ(Get(id).status, kRequestNotAvailable) << id;
+    }
+    int16_t status = 0;
+    EXPECT_EQ(Text(kPropStyleName, &status), " ");
+    EXPECT_EQ(status, kRequestNotAvailable);
+    const DesignObject before = Object(n);
+    join_.changed = 0;
+    for (uint16_t id : {kPropStylesDialog, kPropNewStyle, kPropRedefineStyle}) {
+        EXPECT_EQ(Set(id, 1).status, kRequestNotAvailable) << id;
+    }
+    EXPECT_EQ(join_.changed, 0);
+    EXPECT_EQ(Object(n).styleRef, before.styleRef);
+}
+
+namespace {
+
+struct PartStyleSeen {
+    uint32_t flags;
+    uint32_t fillColour;
+    const DocumentEditState *part;
+};
+std::vector<PartStyleSeen> g_partStyles;
+
+ObjectResult EditedTextProc(DesignObject *o, uint16_t message, uint32_t flags, uintptr_t data) {
+    if (message == kObjMsgEditedPartStyle) {
+        const auto *p = reinterpret_cast<const EditedPartStyle *>(data);
+        g_partStyles.push_back({flags, p->style->fillColour, p->part});
+        return 0;
+    }
+    if (message == ObjMsgCommandState)
+        return 1; // takes edits in place
+    return ShapeProc(o, message, flags, data);
+}
+
+} // namespace
+
+// While a field part is edited in place, a colour goes to the edited
+// object with the document's edit state; the selection is left alone.
+TEST_F(ShapeHandlersTest, ColoursOfAnEditedPartGoToTheEditedObject) {
+    PaletteHandlers().family[kFamilyText].set = SetShapeProperty;
+    const uint16_t other = Shape({0, 0, 100, 100});
+    Unselect(other);
+    const uint16_t text = Add(kKindText, false);
+    Object(text).proc = EditedTextProc;
+    doc_->modeWord = kModeRecordsShown;
+    doc_->editState.editObjectIndex = text;
+    doc_->editState.activeEditor = 1;
+    g_partStyles.clear();
+    const uint32_t before = Object(other).style.fillColour;
+    Set(kPropFillColour, 6);
+    ASSERT_EQ(Bridge().context.kind, kSelectEdited);
+    ASSERT_EQ(g_partStyles.size(), 1u);
+    EXPECT_EQ(g_partStyles[0].flags, kMsgSet | uint32_t(kCopyFillColour) << 16);
+    EXPECT_EQ(g_partStyles[0].fillColour, GetPaletteColorRgb(6));
+    EXPECT_EQ(g_partStyles[0].part, &doc_->editState);
+    EXPECT_EQ(Object(other).style.fillColour, before);
+    EXPECT_EQ(Object(text).style.fillColour, 0u) << "its stored style unchanged";
 }
