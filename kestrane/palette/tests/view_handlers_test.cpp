@@ -23,6 +23,7 @@
 #include "kestrane/palette/view_handlers.h"
 #include "kestrane/res/kestrane_ids.h"
 #include "kestrane/shell/measure.h"
+#include "kestrane/styles/style_sheet.h"
 #include "kestrane/shell/messages.h"
 #include "kestrane/viewsvc/zoom.h"
 #include "platform/gdi/gdi.h"
@@ -331,4 +332,104 @@ TEST_F(ViewHandlersTest, TheViewsChosenViewAndItsTables) {
     Set(kPropJoinTable, 0);
     EXPECT_EQ(root_.tableNumber, 1);
     EXPECT_EQ(root_.extraWord, 0);
+}
+
+TEST_F(ViewHandlersTest, TheViewsMenuListEntryIsChosenByItsText) {
+    HWND combo = PaletteStateBlock()->hidden[0];
+    ASSERT_TRUE(combo);
+    for (const char *name : {"Standard", "Orders menu"})
+        SendMessageA(combo, CB_ADDSTRING, 0, LPARAM(name));
+    data_->menuName = new std::string("Standard");
+    EXPECT_EQ(Get(kPropViewMenu).value, 0);
+    Set(kPropViewMenu, 1);
+    ASSERT_NE(data_->menuName, nullptr);
+    EXPECT_EQ(*data_->menuName, "Orders menu");
+    EXPECT_EQ(Get(kPropViewMenu).value, 1);
+    // An entry the combo does not hold leaves the view's choice.
+    Set(kPropViewMenu, 7);
+    EXPECT_EQ(*data_->menuName, "Orders menu");
+    *data_->menuName = "Gone";
+    EXPECT_EQ(Get(kPropViewMenu).value, -1);
+    delete data_->menuName;
+    data_->menuName = nullptr;
+}
+
+TEST_F(ViewHandlersTest, TheStyleTestOfTheViewAndOfAnArea) {
+    struct Case {
+        int16_t index, array;
+        bool usable;
+    } cases[] = {
+        {3, 1, true}, {0, 2, true}, {-1, 1, false}, {3, -1, false}, {0, 1, false}, {112, 0, false}, {5, 0, false},
+    };
+    strips_[0].name = static_cast<char *>(std::malloc(8));
+    std::strcpy(strips_[0].name, "Heading");
+    for (const Case &c : cases) {
+        const int32_t ref = StyleRefToLong(AStyleRef{c.index, c.array});
+        // The view: its body's reference.
+        root_.styleRef = ref;
+        FreeViewAreaList(data_);
+        data_->selectedArea = 0;
+        Get(kPanelSetProperty);
+        EXPECT_EQ(Get(kPropStyleTest).status, c.usable ? kRequestAnswered : kRequestNotAvailable)
+            << c.index << "," << c.array;
+        // A strip: its own container's; the body area: the body's.
+        strips_[0].styleRef = ref;
+        SelectArea(1);
+        EXPECT_EQ(Get(kPropStyleTest).status, c.usable ? kRequestAnswered : kRequestNotAvailable)
+            << c.index << "," << c.array;
+        FreeViewAreaList(data_);
+        SelectArea(kAreaBody);
+        EXPECT_EQ(Get(kPropStyleTest).status, c.usable ? kRequestAnswered : kRequestNotAvailable)
+            << c.index << "," << c.array;
+    }
+    // Without the style dialogs a change through them changes nothing.
+    const int32_t before = strips_[0].styleRef;
+    Set(kPropStyles, 0);
+    EXPECT_EQ(strips_[0].styleRef, before);
+}
+
+TEST_F(ViewHandlersTest, AnAreaTakesItsStyleReference) {
+    const int32_t ref = StyleRefToLong(AStyleRef{2, 1});
+    root_.panelCount = 1;
+    root_.panels[0].code = 257;
+    SelectArea(257, &root_);
+    Set(kPropStyleRef, ref);
+    EXPECT_EQ(root_.panels[0].styleRef, ref);
+    EXPECT_EQ(Get(kPropStyleRef).value, ref);
+    EXPECT_EQ(root_.styleRef, 0); // the container keeps its own
+    Set(kPropStyleRef, -2);
+    EXPECT_EQ(root_.panels[0].styleRef, -1);
+    EXPECT_EQ(Get(kPropStyleRef).value, -2);
+    FreeViewAreaList(data_);
+    SelectArea(1);
+    Set(kPropViewStyleRef, ref);
+    EXPECT_EQ(strips_[0].styleRef, ref);
+    EXPECT_EQ(Get(kPropStyleRef).value, ref);
+}
+
+TEST_F(ViewHandlersTest, APanelMovedBetweenBandAndSideGetsANewSize) {
+    root_.panelCount = 1;
+    root_.panels[0].code = 257;
+    SelectArea(257, &root_);
+    struct Case {
+        uint16_t flags;
+        uint16_t id;
+        intptr_t value;
+        uint16_t place; // bits 8-11 after
+        int32_t size;
+    } cases[] = {
+        {0x0100, kPropPanelPlace, 0, 0x0800, 23040}, // a top band made a left panel
+        {0x0800, kPropPanelPlace, 1, 0x0100, 11520}, // and back
+        {0x0100, kPropPanelPlace, 1, 0x0100, 700},   // a band stays a band
+        {0x0400, kPropPanelPlace, 0, 0x0800, 700},   // a side stays a side
+        {0x0100, kPropPanelLayout, 67, 0x0200, 700}, // top to bottom
+        {0x0400, kPropPanelPlace, 3, 0x0000, 700},   // no place
+    };
+    for (const Case &c : cases) {
+        root_.panels[0].flags = c.flags;
+        root_.panels[0].size = 700;
+        Set(c.id, c.value);
+        EXPECT_EQ(root_.panels[0].flags & 0x0F00, c.place) << c.flags << " " << c.id << " " << c.value;
+        EXPECT_EQ(root_.panels[0].size, c.size) << c.flags << " " << c.id << " " << c.value;
+    }
 }
