@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "kestrane/datadlg/format_choices.h"
 #include "kestrane/datadlg/format_dialog.h"
 #include "kestrane/formview/design_common.h"
 #include "kestrane/formview/objtable.h"
@@ -260,6 +261,20 @@ int LabelTextShown(HWND dialog, uint16_t id) {
     }
 }
 
+intptr_t SetFormat(uint16_t id, intptr_t value);
+
+// A number format with no picture takes the locale's picture with
+// decimals (found by its description in the hidden description list).
+void ChooseLocaleDecimals(HWND dialog) {
+    HWND list = GetDlgItem(dialog, kNumberPictureList);
+    const std::string description = LoadTextString(kLocalePictureDescription + 1);
+    if (!list || description.empty())
+        return;
+    const auto at = SendMessageA(list, LB_FINDSTRINGEXACT, WPARAM(-1), LPARAM(description.c_str()));
+    if (at >= 0)
+        SetFormat(kPropFormatPick, intptr_t(SendMessageA(list, LB_GETITEMDATA, WPARAM(at), 0)));
+}
+
 intptr_t GetFormat(RequestContext *c, uint16_t id) {
     HWND dialog = Dialog();
     if (id == kPropFormatSample) {
@@ -285,10 +300,14 @@ intptr_t GetFormat(RequestContext *c, uint16_t id) {
             answer::Value(c, Checked(dialog, kFlagBox) ? 1 : 0);
         return 0;
     case kPropFormatKind:
-        if (!kind)
+        if (!kind) {
             answer::NotAvailable(c);
-        else
-            answer::Value(c, kind);
+            return 0;
+        }
+        // A picture typed into the box is kept: only an empty choice is filled.
+        if (kind == kKindNumber && ComboData(dialog, kNumberBox) < 0 && ItemText(dialog, kNumberBox).empty())
+            ChooseLocaleDecimals(dialog);
+        answer::Value(c, kind);
         return 0;
     case kPropFormatChoice:
         switch (kind) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "kestrane/datadlg/format_choices.h"
 #include "kestrane/datadlg/format_dialog.h"
 #include "kestrane/dbcore/docfile/docfile.h"
 #include "kestrane/dialogs/list_items.h"
@@ -26,6 +27,7 @@
 #include "kestrane/palette/shape_handlers.h"
 #include "kestrane/palette/tests/palette_fixture.h"
 #include "kestrane/palette/text_handlers.h"
+#include "kestrane/shell/resources.h"
 #include "platform/user/controls/controls.h"
 #include "platform/user/dialog.h"
 #include "kstrexpr/kstrexpr.h"
@@ -643,6 +645,51 @@ TEST_F(FieldHandlersTest, DatePartsAndTheClockOfTheHiddenDialog) {
     EXPECT_EQ(IsDlgButtonChecked(dialog, 110), BST_CHECKED);
     Set(kPropSuffixFirst, reinterpret_cast<intptr_t>(" h"));
     EXPECT_EQ(Text(kPropSuffixFirst), " h");
+    PaletteStateBlock()->formatDialog = HWND();
+    DestroyWindow(dialog);
+}
+
+TEST_F(FieldHandlersTest, ANumberFormatWithoutAPictureTakesTheLocalesDecimals) {
+    HWND dialog = CreateWindowExA(0, "PaletteTestWindow", "", WS_OVERLAPPEDWINDOW, 0, 0, 300, 300, HWND(), HMENU(),
+                                  HINSTANCE(), nullptr);
+    for (int id = 101; id <= 106; ++id)
+        CreateWindowExA(0, "BUTTON", "", WS_CHILD | BS_AUTORADIOBUTTON, 0, 0, 10, 10, dialog,
+                        HMENU::FromValue(uint32_t(id)), HINSTANCE(), nullptr);
+    HWND pictures = CreateWindowExA(0, "COMBOBOX", "", WS_CHILD | CBS_DROPDOWN, 0, 0, 100, 100, dialog,
+                                    HMENU::FromValue(108u), HINSTANCE(), nullptr);
+    HWND descriptions = CreateWindowExA(0, "LISTBOX", "", WS_CHILD, 0, 0, 100, 100, dialog, HMENU::FromValue(150u),
+                                        HINSTANCE(), nullptr);
+    // The two locale pictures and a description of another.
+    const std::string whole = LoadTextString(kLocalePictureDescription);
+    const std::string decimals = LoadTextString(kLocalePictureDescription + 1);
+    ASSERT_FALSE(decimals.empty());
+    const struct {
+        const char *picture;
+        std::string description;
+        intptr_t data;
+    } entries[] = {{"#,##0", whole, 1}, {"#,##0.00", decimals, 2}, {"0%", "Percent", 7}};
+    for (const auto &e : entries) {
+        SendMessageA(pictures, CB_SETITEMDATA, WPARAM(SendMessageA(pictures, CB_ADDSTRING, 0, LPARAM(e.picture))),
+                     LPARAM(e.data));
+        SendMessageA(descriptions, LB_SETITEMDATA,
+                     WPARAM(SendMessageA(descriptions, LB_ADDSTRING, 0, LPARAM(e.description.c_str()))),
+                     LPARAM(e.data));
+    }
+    CheckDlgButton(dialog, 104, BST_CHECKED);
+    PaletteStateBlock()->formatDialog = dialog;
+    Box(kCustNo);
+    struct Case {
+        int selected;     // the box's entry before (-1 none)
+        const char *text; // typed into the box when nothing is selected
+        intptr_t pick;    // property 297 after the kind is asked
+    } cases[] = {{-1, "", 2}, {2, "0%", 7}, {-1, "0.0", -1}};
+    for (const Case &c : cases) {
+        SendMessageA(pictures, CB_SETCURSEL, WPARAM(c.selected), 0);
+        if (c.selected < 0)
+            SetWindowTextA(pictures, c.text);
+        EXPECT_EQ(Get(kPropFormatKind).value, 104) << c.selected << " " << c.text;
+        EXPECT_EQ(Get(kPropFormatPick).value, c.pick) << c.selected << " " << c.text;
+    }
     PaletteStateBlock()->formatDialog = HWND();
     DestroyWindow(dialog);
 }
