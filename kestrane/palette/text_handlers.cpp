@@ -6,6 +6,8 @@
 
 #include "kestrane/datadlg/format_choices.h"
 #include "kestrane/datadlg/format_dialog.h"
+#include "kestrane/find/display_formats.h"
+#include "kestrane/find/valuetext.h"
 #include "kestrane/formview/design_common.h"
 #include "kestrane/formview/objtable.h"
 #include "kestrane/objects/view_areas.h"
@@ -598,6 +600,31 @@ intptr_t Summary(RequestContext *c) {
     return 0;
 }
 
+// Loads the format the selection shares (as its panel set summarised it)
+// into the hidden display-format dialog.
+void PrepareFormat(PaletteState *s) {
+    if (Context().kind == kSelectGroup)
+        return;
+    constexpr uint16_t kChosenBit = 0x8000, kOwnBit = 0x4000, kDefaultBits = 0x6000, kNumberBits = 0x1FFF;
+    constexpr uint16_t kAnyKindBits = 0x3FFF;
+    auto kind = uint16_t(s->summary.formatKind);
+    auto number = uint16_t(s->summary.formatWord);
+    if (number & kChosenBit) {
+        kind |= kOwnBit;
+        number &= uint16_t(~kChosenBit);
+    }
+    AJoin *join = Doc() ? Doc()->join : nullptr;
+    if ((number & kNumberBits) > (join ? JoinDisplayFormatCount(join) : 0))
+        number = 0;
+    const uint8_t *format = nullptr;
+    if (number)
+        format = (number & kDefaultBits) ? GetDefaultDisplayFormat(number & kDefaultBits)
+                                         : JoinDisplayFormat(join, number & kNumberBits);
+    LoadHiddenFormatDialog(format, kind);
+    if (!(kind & kAnyKindBits))
+        s->stateFlags |= kStateNoKind;
+}
+
 intptr_t GetTextObjectPropertyImpl(RequestContext *context) {
     PropertyRequest *r = answer::Begin(context);
     if (!r)
@@ -613,8 +640,7 @@ intptr_t GetTextObjectPropertyImpl(RequestContext *context) {
         return GetFormat(context, r->id);
     switch (r->id) {
     case kPropFormatPrepare:
-        // Loading the selection's format into the hidden dialog is the
-        // dialog owner's; nothing to answer.
+        PrepareFormat(s);
         return 0;
     default:
         return GetShapeProperty(context);

@@ -72,7 +72,56 @@ class FieldHandlersTest : public PaletteTest {
         g_kindSeenByEditor = 0;
         FormViewServices().editFieldValueList = nullptr;
     }
+    // The palette asks the panel set once when it refreshes (which loads
+    // the selection's format into the hidden format dialog), then any
+    // number of properties. A stand-in put in the loaded dialog's place
+    // after the panel set is asked without it until EndStandIn.
+    void StandInFormatDialog(HWND dialog) {
+        EndStandIn();
+        Get(kPanelSetProperty);
+        loaded_ = PaletteStateBlock()->formatDialog;
+        PaletteStateBlock()->formatDialog = dialog;
+        standIn_ = true;
+    }
+    void EndStandIn() {
+        if (standIn_ && PaletteStateBlock())
+            PaletteStateBlock()->formatDialog = loaded_;
+        standIn_ = false;
+    }
+    PropertyRequest Get(uint16_t id, char *buffer = nullptr, uint16_t size = 0) {
+        if (!standIn_)
+            return PaletteTest::Get(id, buffer, size);
+        PropertyRequest r;
+        r.id = id;
+        r.value = reinterpret_cast<intptr_t>(buffer);
+        r.size = size;
+        RequestContext c{&r, 0};
+        DispatchPropertyGet(&c);
+        recordStatus_ = c.status;
+        return r;
+    }
+    PropertyRequest Set(uint16_t id, intptr_t value) {
+        if (!standIn_)
+            return PaletteTest::Set(id, value);
+        PropertyRequest r;
+        r.id = id;
+        r.value = value;
+        RequestContext c{&r, 0};
+        DispatchPropertySet(&c);
+        return r;
+    }
+    std::string Text(uint16_t id, int16_t *status = nullptr) {
+        char buffer[128] = "unchanged";
+        const PropertyRequest r = Get(id, buffer, sizeof buffer);
+        if (status)
+            *status = r.status;
+        return buffer;
+    }
+    bool standIn_ = false;
+    HWND loaded_{};
+
     void TearDown() override {
+        EndStandIn();
         FormViewServices().editFieldValueList = nullptr;
         data_->rootContainer = nullptr;
         PaletteTest::TearDown();
@@ -468,9 +517,9 @@ TEST_F(FieldHandlersTest, FormatListsComeFromTheHiddenFormatDialog) {
         CreateWindowExA(0, "LISTBOX", "", WS_CHILD, 0, 0, 10, 10, dialog, HMENU::FromValue(150u), HINSTANCE(), nullptr);
     for (const char *p : {"0", "0.00", "#,##0"})
         SendMessageA(pictures, LB_SETITEMDATA, WPARAM(SendMessageA(pictures, LB_ADDSTRING, 0, LPARAM(p))), 7);
-    PaletteStateBlock()->formatDialog = dialog;
     CheckDlgButton(dialog, 104, BST_CHECKED);
     Box(kCustNo);
+    StandInFormatDialog(dialog);
     struct Case {
         const char *what;
         std::vector<int> enabled;
@@ -497,7 +546,7 @@ TEST_F(FieldHandlersTest, FormatListsComeFromTheHiddenFormatDialog) {
         EXPECT_EQ(items[1].text, "0.00") << c.what;
         EXPECT_EQ(items[1].value, 7u) << c.what;
     }
-    PaletteStateBlock()->formatDialog = HWND();
+    EndStandIn();
     DestroyWindow(dialog);
 }
 
@@ -519,19 +568,33 @@ TEST_F(FieldHandlersTest, APaletteFormatReachesTheBoxesWhoseFieldTypesItCovers) 
     HWND dialog = CreateWindowExA(0, "PaletteTestWindow", "", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, HWND(), HMENU(),
                                   HINSTANCE(), nullptr);
     SetWindowLongPtrA(dialog, GWL_USERDATA, reinterpret_cast<LONG_PTR>(&state));
-    PaletteStateBlock()->formatDialog = dialog;
     auto format = [&](uint16_t n) { return uint16_t(SendObjectMessage(&Object(n), ObjMsgDisplayFormat, 0x24008, 0)); };
-    Get(kPanelSetProperty);
+    StandInFormatDialog(dialog);
     EXPECT_EQ(ApplyPaletteFormatToSelection(1), 0);
     EXPECT_EQ(ApplyPaletteFormatToSelection(0), 1);
     EXPECT_EQ(format(name), 0x8001);
     EXPECT_EQ(format(number), 0x8001);
     EXPECT_EQ(format(photo), 0);
     // The same format again changes nothing.
-    Get(kPanelSetProperty);
+    StandInFormatDialog(dialog);
     EXPECT_EQ(ApplyPaletteFormatToSelection(0), 0);
-    PaletteStateBlock()->formatDialog = HWND();
+    EndStandIn();
     DestroyWindow(dialog);
+    // The panel set loads the format the boxes share into the hidden
+    // dialog, as their own format; a number beyond the table loads none.
+    Object(photo).selected = false;
+    PaletteState *s = PaletteStateBlock();
+    Get(kPanelSetProperty);
+    ASSERT_TRUE(s->formatDialog);
+    EXPECT_EQ(s->formatParameter.kind & 0x4000, 0x4000);
+    EXPECT_EQ(std::memcmp(s->formatCopy, record.data(), kDisplayFormatHeader + size_t(length)), 0);
+    for (uint16_t n : {name, number})
+        SendObjectMessage(&Object(n), ObjMsgDisplayFormat, kMsgSet | 0x0008, 9);
+    EXPECT_EQ(format(name), 0x8009);
+    Get(kPanelSetProperty);
+    EXPECT_EQ(s->summary.formatWord, 9u);
+    const std::vector<uint8_t> none(sizeof s->formatCopy);
+    EXPECT_EQ(std::memcmp(s->formatCopy, none.data(), none.size()), 0);
 }
 
 TEST_F(FieldHandlersTest, ValueFontsOfTheSelectedBoxes) {
@@ -577,8 +640,8 @@ TEST_F(FieldHandlersTest, DecimalPlacesOfANumberPictureStopAtEight) {
     SendMessageA(pictures, CB_SETCURSEL, 1, 0);
     SetWindowTextA(pictures, "#,##0.00;(#,##0.00)");
     CheckDlgButton(dialog, 104, BST_CHECKED);
-    PaletteStateBlock()->formatDialog = dialog;
     Box(kCustNo);
+    StandInFormatDialog(dialog);
     EXPECT_EQ(Get(kPropFormatKind).value, 104);
     EXPECT_EQ(Get(kPropFormatDecimals).value, 2);
     for (intptr_t asked : {8, 9}) {
@@ -593,7 +656,7 @@ TEST_F(FieldHandlersTest, DecimalPlacesOfANumberPictureStopAtEight) {
         EnableWindow(GetDlgItem(dialog, id), id == 104);
     EnableWindow(GetDlgItem(dialog, 101), FALSE);
     EXPECT_EQ(Get(kPropFormatDecimals).status, kRequestNotAvailable);
-    PaletteStateBlock()->formatDialog = HWND();
+    EndStandIn();
     DestroyWindow(dialog);
 }
 
@@ -615,8 +678,8 @@ TEST_F(FieldHandlersTest, DatePartsAndTheClockOfTheHiddenDialog) {
     for (int id : {112, 113, 118})
         control("EDIT", id, 0);
     SetDlgItemTextA(dialog, 112, "am");
-    PaletteStateBlock()->formatDialog = dialog;
     Box(kName);
+    StandInFormatDialog(dialog);
     // Month-day-year: the parts are month (126), day (127), year (128).
     CheckDlgButton(dialog, 102, BST_CHECKED);
     CheckDlgButton(dialog, 121, BST_CHECKED);
@@ -645,7 +708,7 @@ TEST_F(FieldHandlersTest, DatePartsAndTheClockOfTheHiddenDialog) {
     EXPECT_EQ(IsDlgButtonChecked(dialog, 110), BST_CHECKED);
     Set(kPropSuffixFirst, reinterpret_cast<intptr_t>(" h"));
     EXPECT_EQ(Text(kPropSuffixFirst), " h");
-    PaletteStateBlock()->formatDialog = HWND();
+    EndStandIn();
     DestroyWindow(dialog);
 }
 
@@ -676,8 +739,8 @@ TEST_F(FieldHandlersTest, ANumberFormatWithoutAPictureTakesTheLocalesDecimals) {
                      LPARAM(e.data));
     }
     CheckDlgButton(dialog, 104, BST_CHECKED);
-    PaletteStateBlock()->formatDialog = dialog;
     Box(kCustNo);
+    StandInFormatDialog(dialog);
     struct Case {
         int selected;     // the box's entry before (-1 none)
         const char *text; // typed into the box when nothing is selected
@@ -690,6 +753,6 @@ TEST_F(FieldHandlersTest, ANumberFormatWithoutAPictureTakesTheLocalesDecimals) {
         EXPECT_EQ(Get(kPropFormatKind).value, 104) << c.selected << " " << c.text;
         EXPECT_EQ(Get(kPropFormatPick).value, c.pick) << c.selected << " " << c.text;
     }
-    PaletteStateBlock()->formatDialog = HWND();
+    EndStandIn();
     DestroyWindow(dialog);
 }
