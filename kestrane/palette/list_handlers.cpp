@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "kestrane/chrome/menu_list.h"
+#include "kestrane/dbcore/join_document.h"
 #include "kestrane/dbcore/join_views.h"
 #include "kestrane/dialogs/field_lists.h"
 #include "kestrane/dialogs/hooks.h"
@@ -569,7 +571,17 @@ intptr_t ListViewPropertyImpl(RequestContext *context) {
         HWND combo = s ? s->hidden[0] : HWND();
         if (!combo)
             return EmptyList(context);
+        // The program's menu lists, then the document's own.
         SendMessageA(combo, CB_RESETCONTENT, 0, 0);
+        EnsureMenuListMap();
+        auto addNames = [combo](const AMenuListMap *map) {
+            if (map)
+                for (const auto &entry : *map)
+                    SendMessageA(combo, CB_ADDSTRING, 0, LPARAM(entry.first.c_str()));
+        };
+        addNames(GetMenuListMap());
+        if (const JoinDocumentPart *document = JoinDocument(Doc() ? Doc()->join : nullptr))
+            addNames(static_cast<const AMenuListMap *>(document->menuListMap));
         return AnswerListFromListControl(context, combo, 0);
     }
     case kListViews:

@@ -3,12 +3,15 @@
 // selected strip or panel its own properties; several objects keep the
 // palette's alignment choice and align.
 #include <algorithm>
+#include <set>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "kestrane/chrome/menu_list.h"
 #include "kestrane/dbcore/docfile/docfile.h"
+#include "kestrane/dbcore/join_document.h"
 #include "kestrane/dialogs/small_dialogs.h"
 #include "kestrane/formview/viewdata.h"
 #include "kestrane/objects/defproc.h"
@@ -23,6 +26,7 @@
 #include "kestrane/palette/view_handlers.h"
 #include "kestrane/res/kestrane_ids.h"
 #include "kestrane/shell/measure.h"
+#include "kestrane/shell/resources.h"
 #include "kestrane/styles/style_sheet.h"
 #include "kestrane/shell/messages.h"
 #include "kestrane/viewsvc/zoom.h"
@@ -432,4 +436,39 @@ TEST_F(ViewHandlersTest, APanelMovedBetweenBandAndSideGetsANewSize) {
         EXPECT_EQ(root_.panels[0].flags & 0x0F00, c.place) << c.flags << " " << c.id << " " << c.value;
         EXPECT_EQ(root_.panels[0].size, c.size) << c.flags << " " << c.id << " " << c.value;
     }
+}
+
+TEST_F(ViewHandlersTest, TheMenuListOffersTheProgramsListsThenTheDocuments) {
+    InstallListHandlers();
+    JoinDocumentPart *document = JoinDocument(file_->join);
+    ASSERT_NE(document, nullptr);
+    auto *own = CreateMenuListMap();
+    for (const char *name : {"Clerks", "Auditors"}) {
+        auto *list = new AMenuList;
+        list->name = name;
+        (*own)[name] = list;
+    }
+    document->menuListMap = own;
+    Get(kPanelSetProperty);
+    ASSERT_EQ(List(kListMenus).status, kRequestAnswered);
+    std::vector<std::string> texts;
+    for (const Read &item : ListItems())
+        texts.push_back(item.text);
+    // The program's two (in the order of their map), then the document's.
+    const std::vector<std::string> program = {LoadTextString(IDS_MENU_ALTERNATE_NAME),
+                                              LoadTextString(IDS_MENU_DEFAULT_NAME)};
+    ASSERT_EQ(texts.size(), 4u);
+    EXPECT_EQ(std::set<std::string>(texts.begin(), texts.begin() + 2),
+              std::set<std::string>(program.begin(), program.end()));
+    EXPECT_EQ(texts[2], "Auditors");
+    EXPECT_EQ(texts[3], "Clerks");
+    // The view's menu list is then chosen among them.
+    Set(kPropViewMenu, 3);
+    ASSERT_NE(data_->menuName, nullptr);
+    EXPECT_EQ(*data_->menuName, "Clerks");
+    delete data_->menuName;
+    data_->menuName = nullptr;
+    document->menuListMap = nullptr;
+    FreeMenuListMap(own);
+    ExitMenuSystem();
 }
