@@ -3,10 +3,12 @@
 // field TOTAL, real field boxes and check boxes on the page, asked and
 // changed through the dispatchers as the palette asks.
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "kestrane/datadlg/date_pattern.h"
 #include "kestrane/datadlg/format_choices.h"
 #include "kestrane/datadlg/format_dialog.h"
 #include "kestrane/dbcore/docfile/docfile.h"
@@ -27,6 +29,9 @@
 #include "kestrane/palette/shape_handlers.h"
 #include "kestrane/palette/tests/palette_fixture.h"
 #include "kestrane/palette/text_handlers.h"
+#include "kestrane/res/kestrane_ids.h"
+#include "kestrane/shell/settings.h"
+#include "kestrane/winmgr/app_services.h"
 #include "kestrane/shell/resources.h"
 #include "platform/user/controls/controls.h"
 #include "platform/user/dialog.h"
@@ -755,4 +760,64 @@ TEST_F(FieldHandlersTest, ANumberFormatWithoutAPictureTakesTheLocalesDecimals) {
     }
     EndStandIn();
     DestroyWindow(dialog);
+}
+
+TEST_F(FieldHandlersTest, TheProgramsDefaultDatePatternsAreMarkedInTheDateList) {
+    // The program's two patterns, as the settings give them (read once and
+    // kept).
+    const int32_t keys[] = {IDK_SHORT_DATE_PATTERN, IDK_LONG_DATE_PATTERN};
+    CloseSettings(); // opened afresh for this test's program directory
+    ASSERT_NE(WriteIniString(keys[0], "M/D/YY"), 0);
+    ASSERT_NE(WriteIniString(keys[1], "DDDD, MMMM D, YYYY"), 0);
+    ResetDatePatterns();
+    ASSERT_STREQ(GetShortDatePattern(), "M/D/YY");
+    ASSERT_STREQ(GetLongDatePattern(), "DDDD, MMMM D, YYYY");
+    const DataLibrary library; // the samples are formatted through it
+    ASSERT_EQ(library.started, 0);
+    char shortSample[100] = {}, longSample[100] = {};
+    ASSERT_TRUE(FormatSampleWithPattern(GetShortDatePattern(), shortSample, sizeof shortSample, nullptr));
+    ASSERT_TRUE(FormatSampleWithPattern(GetLongDatePattern(), longSample, sizeof longSample, nullptr));
+    ASSERT_STRNE(shortSample, longSample);
+    std::string longUpper = longSample;
+    for (char &ch : longUpper)
+        ch = char(std::toupper(static_cast<unsigned char>(ch)));
+    HWND dialog = CreateWindowExA(0, "PaletteTestWindow", "", WS_OVERLAPPEDWINDOW, 0, 0, 300, 300, HWND(), HMENU(),
+                                  HINSTANCE(), nullptr);
+    for (int id = 101; id <= 106; ++id)
+        CreateWindowExA(0, "BUTTON", "", WS_CHILD | BS_AUTORADIOBUTTON, 0, 0, 10, 10, dialog,
+                        HMENU::FromValue(uint32_t(id)), HINSTANCE(), nullptr);
+    HWND samples =
+        CreateWindowExA(0, "LISTBOX", "", WS_CHILD, 0, 0, 10, 10, dialog, HMENU::FromValue(154u), HINSTANCE(), nullptr);
+    struct Entry {
+        std::string text;
+        bool marked;
+    } entries[] = {{"13th of nowhere", false}, {shortSample, true}, {longUpper, true}, {"Q1", false}};
+    for (uint32_t i = 0; i < 4; ++i)
+        SendMessageA(samples, LB_SETITEMDATA,
+                     WPARAM(SendMessageA(samples, LB_ADDSTRING, 0, LPARAM(entries[i].text.c_str()))), LPARAM(i + 1));
+    CheckDlgButton(dialog, 102, BST_CHECKED);
+    Box(kName);
+    StandInFormatDialog(dialog);
+    ASSERT_EQ(List(kListFormatChoices).status, kRequestAnswered);
+    // Read here: the marked items' trailing words are not zero. Each item:
+    // its text, value, marker and three words.
+    const auto *block = reinterpret_cast<const uint8_t *>(listBuffer_.data());
+    ASSERT_EQ(Word(block + 8), 4u);
+    const uint8_t *p = block + 36;
+    for (uint32_t i = 0; i < 4; ++i) {
+        const std::string text = reinterpret_cast<const char *>(p);
+        ASSERT_EQ(text, entries[i].text);
+        p += text.size() + 1;
+        EXPECT_EQ(Word(p), i + 1) << text;
+        EXPECT_EQ(Word(p + 4), entries[i].marked ? 32217u : 0u) << text;
+        EXPECT_EQ(Word(p + 8), 0u) << text;
+        EXPECT_EQ(Word(p + 12), entries[i].marked ? AppState().languageModule.Value() : 0u) << text;
+        EXPECT_EQ(Word(p + 16), entries[i].marked ? 4u : 0u) << text;
+        p += 20;
+    }
+    EndStandIn();
+    DestroyWindow(dialog);
+    for (int32_t key : keys)
+        WriteIniString(key, nullptr);
+    ResetDatePatterns();
 }

@@ -24,6 +24,7 @@
 #include "platform/user/messages.h"
 #include "platform/user/user.h"
 #include "platform/user/window.h"
+#include "zvsqry01/xapi.h"
 
 namespace palette_fixture {
 
@@ -243,6 +244,28 @@ class PaletteTest : public ::testing::Test {
     HGLOBAL docHandle_, viewHandle_;
     DocumentData *doc_ = nullptr;
     ViewData *data_ = nullptr;
+};
+
+// The data-access library, which compiles and runs display formats,
+// started for the life of the object (started is its status: 0 started).
+struct DataLibrary {
+    DataLibrary() {
+        for (const char *f : {"zvqr1cen.res", "expresen.res"})
+            if (!testkit::CopyFromBuild(f))
+                return;
+        started = XInit(&drivers, &count, nullptr, nullptr, &host, nullptr, nullptr, "EN", user, pass);
+    }
+    ~DataLibrary() {
+        if (started == 0)
+            XExit();
+    }
+    DataLibrary(const DataLibrary &) = delete;
+    DataLibrary &operator=(const DataLibrary &) = delete;
+    DriverInfo *drivers = nullptr;
+    int32_t count = 0;
+    HostServices host{};
+    char user[64] = "", pass[64] = "";
+    int32_t started = -1;
 };
 
 } // namespace palette_fixture
