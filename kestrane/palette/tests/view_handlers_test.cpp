@@ -20,6 +20,7 @@
 #include "kestrane/objects/view_areas.h"
 #include "kestrane/palette/dispatch.h"
 #include "kestrane/palette/field_handlers.h"
+#include "kestrane/palette/field_panel.h"
 #include "kestrane/palette/list_handlers.h"
 #include "kestrane/palette/shape_handlers.h"
 #include "kestrane/palette/tests/palette_fixture.h"
@@ -471,4 +472,37 @@ TEST_F(ViewHandlersTest, TheMenuListOffersTheProgramsListsThenTheDocuments) {
     document->menuListMap = nullptr;
     FreeMenuListMap(own);
     ExitMenuSystem();
+}
+
+TEST_F(ViewHandlersTest, AFieldChosenInTheFieldPanelBecomesTheBoundPanelsField) {
+    FieldDescriptor fields[2]{};
+    fields[0] = FieldDescriptor{0, 6, 0, "CUSTNO", 0, 0, 0, 0, 0};
+    fields[1] = FieldDescriptor{1, 28, -1, "NAME", 1, 1, 0, 0, 0};
+    ASSERT_EQ(JoinSetTableFields(JoinGetTable(file_->join, 1), fields, 2), 1);
+    InstallListHandlers();
+    root_.panelCount = 1;
+    root_.panels[0].code = 257;
+    root_.panels[0].flags = 0x0002;
+    root_.panels[0].breakKey = 0x10001;
+    SelectArea(257, &root_);
+    HWND panel =
+        CreateWindowExA(0, "PaletteTestWindow", "", WS_CHILD, 0, 0, 200, 120, frame_, HMENU(), HINSTANCE(), nullptr);
+    Set(5, intptr_t(panel.Value()));
+    List(kPropTable);
+    SendMessageA(PaletteStateBlock()->hidden[2], LB_SETCURSEL, 0, 0);
+    Get(5);
+    HWND list = GetDlgItem(panel, kFieldListControl);
+    ASSERT_TRUE(list);
+    const auto count = int32_t(SendMessageA(list, LB_GETCOUNT, 0, 0));
+    ASSERT_GE(count, 2);
+    const auto field = int32_t(SendMessageA(list, LB_GETITEMDATA, 1, 0));
+    ASSERT_NE(field, 0x10001);
+    SendMessageA(list, LB_SETCURSEL, 1, 0);
+    SendMessageA(panel, WM_COMMAND, WPARAM(1u << 16 | kFieldListControl), LPARAM(list.Value()));
+    EXPECT_EQ(root_.panels[0].breakKey, field);
+    // No field of the join: the panel keeps its own.
+    SendMessageA(list, LB_SETITEMDATA, 1, LPARAM(0x10099));
+    SendMessageA(panel, WM_COMMAND, WPARAM(1u << 16 | kFieldListControl), LPARAM(list.Value()));
+    EXPECT_EQ(root_.panels[0].breakKey, field);
+    DestroyWindow(panel);
 }
