@@ -821,3 +821,42 @@ TEST_F(FieldHandlersTest, TheProgramsDefaultDatePatternsAreMarkedInTheDateList) 
         WriteIniString(key, nullptr);
     ResetDatePatterns();
 }
+
+static FieldID g_definedField = 0;
+static std::vector<FieldID> g_definedFrom;
+
+TEST_F(FieldHandlersTest, ANewFieldFromTheDefinitionDialogBindsTheBox) {
+    FieldHandlerServices().defineField = [](FieldID field, TableID) {
+        g_definedFrom.push_back(field);
+        return g_definedField;
+    };
+    HWND panel =
+        CreateWindowExA(0, "PaletteTestWindow", "", WS_CHILD, 0, 0, 200, 120, frame_, HMENU(), HINSTANCE(), nullptr);
+    struct Case {
+        const char *what;
+        FieldID given, bound;
+    } cases[] = {
+        {"a field of the table", kTown, kTown},
+        {"cancelled", 0, kName},
+        {"a picture field for a field box", kPhoto, kName},
+        {"no such field", 0x00010009, kName},
+    };
+    for (const Case &c : cases) {
+        Deselect();
+        const uint16_t n = Box(kName);
+        Set(2, intptr_t(panel.Value()));
+        Get(2); // the panel becomes the current one
+        g_definedField = c.given;
+        g_definedFrom.clear();
+        Set(kPropNewField, 0);
+        EXPECT_EQ(g_definedFrom, std::vector<FieldID>{kName}) << c.what;
+        EXPECT_EQ(FieldID(SendObjectMessage(&Object(n), ObjMsgFieldRef, kMsgQuery, 0)), c.bound) << c.what;
+    }
+    // Several boxes: the dialog is not run.
+    g_definedFrom.clear();
+    Box(kTown);
+    Set(kPropNewField, 0);
+    EXPECT_TRUE(g_definedFrom.empty());
+    FieldHandlerServices().defineField = nullptr;
+    DestroyWindow(panel);
+}
