@@ -86,44 +86,24 @@ class FieldHandlersTest : public PaletteTest {
         Get(kPanelSetProperty);
         loaded_ = PaletteStateBlock()->formatDialog;
         PaletteStateBlock()->formatDialog = dialog;
-        standIn_ = true;
+        panelSetAsked_ = true;
     }
     void EndStandIn() {
-        if (standIn_ && PaletteStateBlock())
+        if (panelSetAsked_ && PaletteStateBlock())
             PaletteStateBlock()->formatDialog = loaded_;
-        standIn_ = false;
+        panelSetAsked_ = false;
     }
-    PropertyRequest Get(uint16_t id, char *buffer = nullptr, uint16_t size = 0) {
-        if (!standIn_)
-            return PaletteTest::Get(id, buffer, size);
-        PropertyRequest r;
-        r.id = id;
-        r.value = reinterpret_cast<intptr_t>(buffer);
-        r.size = size;
-        RequestContext c{&r, 0};
-        DispatchPropertyGet(&c);
-        recordStatus_ = c.status;
-        return r;
-    }
-    PropertyRequest Set(uint16_t id, intptr_t value) {
-        if (!standIn_)
-            return PaletteTest::Set(id, value);
-        PropertyRequest r;
-        r.id = id;
-        r.value = value;
-        RequestContext c{&r, 0};
-        DispatchPropertySet(&c);
-        return r;
-    }
-    std::string Text(uint16_t id, int16_t *status = nullptr) {
-        char buffer[128] = "unchanged";
-        const PropertyRequest r = Get(id, buffer, sizeof buffer);
-        if (status)
-            *status = r.status;
-        return buffer;
-    }
-    bool standIn_ = false;
     HWND loaded_{};
+    // A window standing in for the hidden format dialog, with its kind
+    // radios (101-106).
+    HWND NewFormatStandIn() {
+        HWND dialog = CreateWindowExA(0, "PaletteTestWindow", "", WS_OVERLAPPEDWINDOW, 0, 0, 300, 300, HWND(), HMENU(),
+                                      HINSTANCE(), nullptr);
+        for (int id = 101; id <= 106; ++id)
+            CreateWindowExA(0, "BUTTON", "", WS_CHILD | BS_AUTORADIOBUTTON, 0, 0, 10, 10, dialog,
+                            HMENU::FromValue(uint32_t(id)), HINSTANCE(), nullptr);
+        return dialog;
+    }
 
     void TearDown() override {
         EndStandIn();
@@ -513,11 +493,7 @@ TEST_F(FieldHandlersTest, MacroListsOfADocumentWithoutMacros) {
 }
 
 TEST_F(FieldHandlersTest, FormatListsComeFromTheHiddenFormatDialog) {
-    HWND dialog = CreateWindowExA(0, "PaletteTestWindow", "", WS_OVERLAPPEDWINDOW, 0, 0, 300, 300, HWND(), HMENU(),
-                                  HINSTANCE(), nullptr);
-    for (int id = 101; id <= 106; ++id)
-        CreateWindowExA(0, "BUTTON", "", WS_CHILD | BS_AUTORADIOBUTTON, 0, 0, 10, 10, dialog,
-                        HMENU::FromValue(uint32_t(id)), HINSTANCE(), nullptr);
+    HWND dialog = NewFormatStandIn();
     HWND pictures =
         CreateWindowExA(0, "LISTBOX", "", WS_CHILD, 0, 0, 10, 10, dialog, HMENU::FromValue(150u), HINSTANCE(), nullptr);
     for (const char *p : {"0", "0.00", "#,##0"})
@@ -631,11 +607,7 @@ TEST_F(FieldHandlersTest, ValueFontsOfTheSelectedBoxes) {
 }
 
 TEST_F(FieldHandlersTest, DecimalPlacesOfANumberPictureStopAtEight) {
-    HWND dialog = CreateWindowExA(0, "PaletteTestWindow", "", WS_OVERLAPPEDWINDOW, 0, 0, 300, 300, HWND(), HMENU(),
-                                  HINSTANCE(), nullptr);
-    for (int id = 101; id <= 106; ++id)
-        CreateWindowExA(0, "BUTTON", "", WS_CHILD | BS_AUTORADIOBUTTON, 0, 0, 10, 10, dialog,
-                        HMENU::FromValue(uint32_t(id)), HINSTANCE(), nullptr);
+    HWND dialog = NewFormatStandIn();
     HWND pictures = CreateWindowExA(0, "COMBOBOX", "", WS_CHILD | CBS_DROPDOWN, 0, 0, 100, 100, dialog,
                                     HMENU::FromValue(108u), HINSTANCE(), nullptr);
     // The pictures of the hidden dialog's number box; the second (with a
@@ -718,11 +690,7 @@ TEST_F(FieldHandlersTest, DatePartsAndTheClockOfTheHiddenDialog) {
 }
 
 TEST_F(FieldHandlersTest, ANumberFormatWithoutAPictureTakesTheLocalesDecimals) {
-    HWND dialog = CreateWindowExA(0, "PaletteTestWindow", "", WS_OVERLAPPEDWINDOW, 0, 0, 300, 300, HWND(), HMENU(),
-                                  HINSTANCE(), nullptr);
-    for (int id = 101; id <= 106; ++id)
-        CreateWindowExA(0, "BUTTON", "", WS_CHILD | BS_AUTORADIOBUTTON, 0, 0, 10, 10, dialog,
-                        HMENU::FromValue(uint32_t(id)), HINSTANCE(), nullptr);
+    HWND dialog = NewFormatStandIn();
     HWND pictures = CreateWindowExA(0, "COMBOBOX", "", WS_CHILD | CBS_DROPDOWN, 0, 0, 100, 100, dialog,
                                     HMENU::FromValue(108u), HINSTANCE(), nullptr);
     HWND descriptions = CreateWindowExA(0, "LISTBOX", "", WS_CHILD, 0, 0, 100, 100, dialog, HMENU::FromValue(150u),
@@ -781,11 +749,7 @@ TEST_F(FieldHandlersTest, TheProgramsDefaultDatePatternsAreMarkedInTheDateList) 
     std::string longUpper = longSample;
     for (char &ch : longUpper)
         ch = char(std::toupper(static_cast<unsigned char>(ch)));
-    HWND dialog = CreateWindowExA(0, "PaletteTestWindow", "", WS_OVERLAPPEDWINDOW, 0, 0, 300, 300, HWND(), HMENU(),
-                                  HINSTANCE(), nullptr);
-    for (int id = 101; id <= 106; ++id)
-        CreateWindowExA(0, "BUTTON", "", WS_CHILD | BS_AUTORADIOBUTTON, 0, 0, 10, 10, dialog,
-                        HMENU::FromValue(uint32_t(id)), HINSTANCE(), nullptr);
+    HWND dialog = NewFormatStandIn();
     HWND samples =
         CreateWindowExA(0, "LISTBOX", "", WS_CHILD, 0, 0, 10, 10, dialog, HMENU::FromValue(154u), HINSTANCE(), nullptr);
     struct Entry {

@@ -188,12 +188,14 @@ class PaletteTest : public ::testing::Test {
     // The panel-set question and then the get, as the palette asks: the
     // panel set and the handler's own status are kept.
     PropertyRequest Get(uint16_t id, char *buffer = nullptr, uint16_t size = 0) {
-        SyncPropertiesPalette(0);
-        PropertyRequest panel;
-        panel.id = kPanelSetProperty;
-        RequestContext pc{&panel, 0};
-        DispatchPropertyGet(&pc);
-        panelSet_ = panel.value;
+        if (!panelSetAsked_) {
+            SyncPropertiesPalette(0);
+            PropertyRequest panel;
+            panel.id = kPanelSetProperty;
+            RequestContext pc{&panel, 0};
+            DispatchPropertyGet(&pc);
+            panelSet_ = panel.value;
+        }
         PropertyRequest r;
         r.id = id;
         r.value = reinterpret_cast<intptr_t>(buffer);
@@ -211,7 +213,8 @@ class PaletteTest : public ::testing::Test {
         return buffer;
     }
     PropertyRequest Set(uint16_t id, intptr_t value) {
-        Get(kPanelSetProperty);
+        if (!panelSetAsked_)
+            Get(kPanelSetProperty);
         PropertyRequest r;
         r.id = id;
         r.value = value;
@@ -239,6 +242,9 @@ class PaletteTest : public ::testing::Test {
 
     HWND frame_, view_;
     intptr_t panelSet_ = 0;
+    // Set: the panel set counts as asked for this refresh, and gets and
+    // sets go to the handlers without asking it again.
+    bool panelSetAsked_ = false;
     int16_t recordStatus_ = 0;
     std::string listBuffer_;
     HGLOBAL docHandle_, viewHandle_;
