@@ -3,6 +3,7 @@
 #include "kestrane/palette/field_handlers.h"
 
 #include "kestrane/datadlg/format_dialog.h"
+#include "kestrane/dbcore/join_changes.h"
 #include "kestrane/dialogs/field_lists.h"
 #include "kestrane/dialogs/list_items.h"
 #include "kestrane/formview/checkbox.h"
@@ -853,6 +854,39 @@ intptr_t SetBoundTable(PaletteState *s, intptr_t value) {
     return kSetUnchanged;
 }
 
+// A field made (or changed) in the field-definition dialog for the one
+// selected object, or a check-box or radio group, binds it through the
+// current field panel. A dialog cancelled without a field changes nothing.
+intptr_t DefineNewField(PaletteState *s) {
+    constexpr uint16_t kModeBrowseBit = 0x2;
+    DesignObject *o = One();
+    if (!o && CheckGroup())
+        o = Selected();
+    if (!o || !FieldHandlerServices().defineField)
+        return kSetUnchanged;
+    const FieldID old = FieldOf(o);
+    TableID table = TableID(old >> 16);
+    if (!table) {
+        const int32_t listed = GetSelectedItemData(TableList());
+        table = TableID(listed > 0 ? uint32_t(listed) >> 16 : 1);
+    }
+    const FieldID field = FieldHandlerServices().defineField(old, table);
+    const AFieldEntry *entry = field >> 16 && Join() ? JoinGetField(Join(), field) : nullptr;
+    if (!entry)
+        return kSetUnchanged;
+    const bool picture = JoinGetFieldType(Join(), field) == kPictureType;
+    HWND panel = s->currentFieldPanel;
+    if (picture != (KindOf(o) == kKindPictureField) || !panel || !IsWindow(panel))
+        return kSetUnchanged;
+    SendMessageA(panel, WM_COMMAND, WPARAM(kFieldPanelBindCommand), LPARAM(field));
+    const DocumentData *d = Doc();
+    HWND view = AppState().activeViewWindow;
+    if (view && d && (d->modeWord & kModeBrowseBit) && CheckCalcFieldReference(Join(), field, nullptr) == 0)
+        InvalidateRect(view, nullptr, TRUE);
+    GetApplication()->RequestPaletteRefresh();
+    return kSetDrawn;
+}
+
 intptr_t SetFieldBoxPropertyImpl(RequestContext *context) {
     PropertyRequest *r = answer::Begin(context);
     if (!r)
@@ -889,6 +923,8 @@ intptr_t SetFieldBoxPropertyImpl(RequestContext *context) {
         TakeFieldPanel(s, r->id, HWND::FromValue(uint32_t(uintptr_t(value))));
         r->value = 1;
         return kSetUnchanged;
+    case kPropNewField:
+        return DefineNewField(s);
     case kPropFrameLabel:
         SetAttr96(value == 0);
         rebuild = true;
@@ -992,6 +1028,11 @@ intptr_t SetFieldBoxPropertyImpl(RequestContext *context) {
 }
 
 } // namespace field_page
+
+FieldHandlerHooks &FieldHandlerServices() {
+    static FieldHandlerHooks hooks;
+    return hooks;
+}
 
 void InstallFieldHandlers() {
     // The hidden format dialog's OK and apply reach the selection.

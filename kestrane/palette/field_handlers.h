@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "kestrane/palette/request.h"
+#include "zvsqry01/join.h"
 
 // Property ids of the field pages.
 enum : uint16_t {
@@ -58,6 +59,14 @@ constexpr int kFieldListControl = 2341;
 constexpr int kFieldPanelBindCommand = 2348;
 // The picture-alignment control of the picture panel.
 constexpr int kPictureAlignControl = 2347;
+
+// What the program lends the field handlers (an empty slot: nothing done).
+struct FieldHandlerHooks {
+    // The field-definition dialog run on field (0: none) of table: the
+    // field it ended at, 0 when cancelled.
+    FieldID (*defineField)(FieldID field, TableID table) = nullptr;
+};
+FieldHandlerHooks &FieldHandlerServices();
 
 intptr_t GetFieldBoxProperty(RequestContext *context);
 intptr_t GetCheckBoxProperty(RequestContext *context);

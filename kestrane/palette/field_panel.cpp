@@ -10,6 +10,8 @@
 #include "kestrane/palette/bridge.h"
 #include "kestrane/palette/dispatch.h"
 #include "kestrane/palette/field_handlers.h"
+#include "kestrane/palette/selection_ops.h"
+#include "kestrane/objects/containers.h"
 #include "kestrane/palette/state.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/shell/resources.h"
@@ -74,8 +76,18 @@ void ListChoice(HWND panel, HWND list) {
     if (data == -1 || !ValidChoice(uint32_t(data)))
         return;
     const PaletteContext &c = Bridge().context;
-    if (c.kind == kSelectArea || c.kind == kSelectSeveral)
-        return; // a panel's own field is not offered here; several objects take no one field
+    if (c.kind == kSelectArea) {
+        // A bound panel of a container takes the field as its own.
+        PaletteState *s = PaletteStateBlock();
+        if (s && s->selectedPanel) {
+            s->selectedPanel->breakKey = data;
+            RefreshViewAfterPalette(1);
+            BackToPalette();
+        }
+        return;
+    }
+    if (c.kind == kSelectSeveral)
+        return; // several objects take no one field
     if (c.kind == kSelectGroup) {
         const DesignObject *g = ObjectAt(c.object);
         if (!g || !(uint8_t(g->flags) & kCheckRadioGroupBits))

@@ -184,6 +184,38 @@ int AnswerListFromListControl(RequestContext *context, HWND control, int useItem
     return Answer(context, items);
 }
 
+uint8_t *FindAnswerItemByText(uint8_t *block, uint32_t size, const char *text, bool skipHeader) {
+    if (!block || !text)
+        return nullptr;
+    constexpr uint32_t kWordsAfterText = kItemExtra - 2; // value, marker, three words
+    for (uint32_t at = skipHeader ? kHeaderBytes : 0; at < size;) {
+        const auto *start = reinterpret_cast<const char *>(block + at);
+        const void *end = std::memchr(start, 0, size - at);
+        if (!end)
+            return nullptr;
+        const auto length = uint32_t(static_cast<const char *>(end) - start);
+        if (at + length + 1 + kWordsAfterText > size)
+            return nullptr;
+        if (lstrcmpiA(start, text) == 0)
+            return block + at;
+        at += length + 1 + kWordsAfterText;
+    }
+    return nullptr;
+}
+
+int MarkAnswerItem(uint8_t *item, uint32_t marker, uint32_t kind, uint32_t module) {
+    if (!item || !marker || !kind)
+        return 0;
+    uint8_t *p = item + std::strlen(reinterpret_cast<const char *>(item)) + 1 + 4; // past the value
+    if (!module)
+        module = AppState().languageModule.Value();
+    Put32(p, marker);
+    p += 4; // the first trailing word is left as it is
+    Put32(p, module);
+    Put32(p, kind);
+    return 1;
+}
+
 int AnswerListFromStrings(RequestContext *context, int count, const char *const *texts) {
     std::vector<Item> items;
     for (int k = 0; texts && k < count; ++k) {

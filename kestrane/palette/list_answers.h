@@ -28,6 +28,15 @@ int AnswerListFromListControl(RequestContext *context, HWND control, int useItem
 int AnswerListFromStrings(RequestContext *context, int count, const char *const *texts);
 int AnswerFontList(RequestContext *context);
 
+// The first item of an answer block of size bytes whose text equals text
+// ignoring case (after the header when skipHeader), or null when none lies
+// wholly inside the block.
+uint8_t *FindAnswerItemByText(uint8_t *block, uint32_t size, const char *text, bool skipHeader);
+// Writes marker into the item's marker word, module (the language module
+// when 0) and kind into the second and third of its trailing words; 1, or 0
+// when item, marker or kind is missing.
+int MarkAnswerItem(uint8_t *item, uint32_t marker, uint32_t kind, uint32_t module);
+
 int CountEnabledControls(HWND dialog, int first, int last);
 int FirstCheckedControl(HWND dialog, int first, int last);
 intptr_t RefillFontFaceList(intptr_t value);

@@ -4,7 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "kestrane/chrome/menu_list.h"
+#include "kestrane/dbcore/join_document.h"
 #include "kestrane/dbcore/join_views.h"
+#include "kestrane/datadlg/date_pattern.h"
 #include "kestrane/dialogs/field_lists.h"
 #include "kestrane/dialogs/hooks.h"
 #include "kestrane/dialogs/list_items.h"
@@ -18,6 +21,7 @@
 #include "kestrane/palette/state.h"
 #include "kestrane/styles/style_services.h"
 #include "kestrane/viewsvc/docdata.h"
+#include "kestrane/winmgr/app_services.h"
 #include "platform/kernel/memory.h"
 #include "platform/user/controls/controls.h"
 #include "platform/user/dialog.h"
@@ -222,6 +226,30 @@ int AnswerViews(RequestContext *c) {
     return AnswerListFromListControl(c, combo, 0);
 }
 
+// The answered item showing the sample date through pattern is marked as a
+// default of the program. 0 without a pattern or context, 1 otherwise.
+int MarkDefaultFormatItem(const char *pattern, RequestContext *c) {
+    constexpr uint32_t kDefaultMarker = 32217, kDefaultMarkerKind = 4;
+    if (!pattern || !c || !c->request)
+        return 0;
+    if (!*pattern)
+        return 1;
+    char sample[kDatePatternRoom] = {};
+    if (!FormatSampleWithPattern(pattern, sample, sizeof sample, nullptr))
+        return 1;
+    uint8_t *block = reinterpret_cast<uint8_t *>(c->request->value);
+    MarkAnswerItem(FindAnswerItemByText(block, c->request->size, sample, true), kDefaultMarker, kDefaultMarkerKind, 0);
+    return 1;
+}
+
+void MarkDefaultFormatItems(RequestContext *c) {
+    if (!c || !c->request || c->request->status != kRequestAnswered || !c->request->value)
+        return;
+    for (const char *pattern : {DefaultDatePattern1(), DefaultDatePattern2()})
+        if (pattern)
+            MarkDefaultFormatItem(pattern, c);
+}
+
 // The choices of the format kind the hidden dialog shows.
 int AnswerFormatChoices(RequestContext *c, HWND dialog) {
     if (CountEnabledControls(dialog, kKindFirst, kKindTextFormat) <= 1)
@@ -234,7 +262,9 @@ int AnswerFormatChoices(RequestContext *c, HWND dialog) {
         return 0;
     }
     case kKindDate:
-        return ListOfControl(c, dialog, kDatePatternSamples, 1);
+        ListOfControl(c, dialog, kDatePatternSamples, 1);
+        MarkDefaultFormatItems(c);
+        return 0;
     case kKindTime:
         return ListOfControl(c, dialog, kTimeSamples, 1);
     case kKindNumber:
@@ -569,7 +599,17 @@ intptr_t ListViewPropertyImpl(RequestContext *context) {
         HWND combo = s ? s->hidden[0] : HWND();
         if (!combo)
             return EmptyList(context);
+        // The program's menu lists, then the document's own.
         SendMessageA(combo, CB_RESETCONTENT, 0, 0);
+        EnsureMenuListMap();
+        auto addNames = [combo](const AMenuListMap *map) {
+            if (map)
+                for (const auto &entry : *map)
+                    SendMessageA(combo, CB_ADDSTRING, 0, LPARAM(entry.first.c_str()));
+        };
+        addNames(GetMenuListMap());
+        if (const JoinDocumentPart *document = JoinDocument(Doc() ? Doc()->join : nullptr))
+            addNames(static_cast<const AMenuListMap *>(document->menuListMap));
         return AnswerListFromListControl(context, combo, 0);
     }
     case kListViews:

@@ -4,7 +4,10 @@
 #include <cstring>
 #include <string>
 
+#include "kestrane/datadlg/format_choices.h"
 #include "kestrane/datadlg/format_dialog.h"
+#include "kestrane/find/display_formats.h"
+#include "kestrane/find/valuetext.h"
 #include "kestrane/formview/design_common.h"
 #include "kestrane/formview/objtable.h"
 #include "kestrane/objects/view_areas.h"
@@ -260,6 +263,20 @@ int LabelTextShown(HWND dialog, uint16_t id) {
     }
 }
 
+intptr_t SetFormat(uint16_t id, intptr_t value);
+
+// A number format with no picture takes the locale's picture with
+// decimals (found by its description in the hidden description list).
+void ChooseLocaleDecimals(HWND dialog) {
+    HWND list = GetDlgItem(dialog, kNumberPictureList);
+    const std::string description = LoadTextString(kLocalePictureDescription + 1);
+    if (!list || description.empty())
+        return;
+    const auto at = SendMessageA(list, LB_FINDSTRINGEXACT, WPARAM(-1), LPARAM(description.c_str()));
+    if (at >= 0)
+        SetFormat(kPropFormatPick, intptr_t(SendMessageA(list, LB_GETITEMDATA, WPARAM(at), 0)));
+}
+
 intptr_t GetFormat(RequestContext *c, uint16_t id) {
     HWND dialog = Dialog();
     if (id == kPropFormatSample) {
@@ -285,10 +302,14 @@ intptr_t GetFormat(RequestContext *c, uint16_t id) {
             answer::Value(c, Checked(dialog, kFlagBox) ? 1 : 0);
         return 0;
     case kPropFormatKind:
-        if (!kind)
+        if (!kind) {
             answer::NotAvailable(c);
-        else
-            answer::Value(c, kind);
+            return 0;
+        }
+        // A picture typed into the box is kept: only an empty choice is filled.
+        if (kind == kKindNumber && ComboData(dialog, kNumberBox) < 0 && ItemText(dialog, kNumberBox).empty())
+            ChooseLocaleDecimals(dialog);
+        answer::Value(c, kind);
         return 0;
     case kPropFormatChoice:
         switch (kind) {
@@ -579,6 +600,31 @@ intptr_t Summary(RequestContext *c) {
     return 0;
 }
 
+// Loads the format the selection shares (as its panel set summarised it)
+// into the hidden display-format dialog.
+void PrepareFormat(PaletteState *s) {
+    if (Context().kind == kSelectGroup)
+        return;
+    constexpr uint16_t kChosenBit = 0x8000, kOwnBit = 0x4000, kDefaultBits = 0x6000, kNumberBits = 0x1FFF;
+    constexpr uint16_t kAnyKindBits = 0x3FFF;
+    auto kind = uint16_t(s->summary.formatKind);
+    auto number = uint16_t(s->summary.formatWord);
+    if (number & kChosenBit) {
+        kind |= kOwnBit;
+        number &= uint16_t(~kChosenBit);
+    }
+    AJoin *join = Doc() ? Doc()->join : nullptr;
+    if ((number & kNumberBits) > (join ? JoinDisplayFormatCount(join) : 0))
+        number = 0;
+    const uint8_t *format = nullptr;
+    if (number)
+        format = (number & kDefaultBits) ? GetDefaultDisplayFormat(number & kDefaultBits)
+                                         : JoinDisplayFormat(join, number & kNumberBits);
+    LoadHiddenFormatDialog(format, kind);
+    if (!(kind & kAnyKindBits))
+        s->stateFlags |= kStateNoKind;
+}
+
 intptr_t GetTextObjectPropertyImpl(RequestContext *context) {
     PropertyRequest *r = answer::Begin(context);
     if (!r)
@@ -594,8 +640,7 @@ intptr_t GetTextObjectPropertyImpl(RequestContext *context) {
         return GetFormat(context, r->id);
     switch (r->id) {
     case kPropFormatPrepare:
-        // Loading the selection's format into the hidden dialog is the
-        // dialog owner's; nothing to answer.
+        PrepareFormat(s);
         return 0;
     default:
         return GetShapeProperty(context);

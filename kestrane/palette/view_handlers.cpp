@@ -6,6 +6,7 @@
 #include <new>
 #include <string>
 
+#include "kestrane/chrome/menu_bar.h"
 #include "kestrane/dialogs/list_items.h"
 #include "kestrane/dialogs/small_dialogs.h"
 #include "kestrane/dialogs/view_bar.h"
@@ -30,6 +31,7 @@
 #include "kestrane/res/kestrane_ids.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/styles/style_apply.h"
+#include "kestrane/styles/style_sheet.h"
 #include "kestrane/shell/measure.h"
 #include "kestrane/shell/messages.h"
 #include "kestrane/viewsvc/docdata.h"
@@ -46,14 +48,16 @@
 namespace view_page {
 
 constexpr uint16_t kKindMask = 0xD970;
-constexpr uint16_t kPanelBit = 0x100;      // area codes of a container's panels
-constexpr uint16_t kOwnSpaceBit = 0x10;    // area codes of a container's own space
-constexpr uint16_t kGridFlagsMessage = 98; // the grid's flag word
-constexpr uint16_t kGridTitleMessage = 99; // the grid's title text
+constexpr uint16_t kPanelBit = 0x100;        // area codes of a container's panels
+constexpr uint16_t kOwnSpaceBit = 0x10;      // area codes of a container's own space
+constexpr uint16_t kGridFlagsMessage = 98;   // the grid's flag word
+constexpr uint16_t kGridTitleMessage = 99;   // the grid's title text
+constexpr uint32_t kGridLayoutFlag = 0x4000; // the grid's menu list follows its layout
 constexpr size_t kGridTitleSize = 304;
 constexpr uint16_t kPanelBound = 0x0002, kPanelCounted = 0x0001, kPanelKindFour = 0x0004;
 constexpr uint16_t kPanelSorted = 0x0040, kPanelFlag4 = 0x0010;
-constexpr uint16_t kPanelPlaceBits = 0x0F00;
+constexpr uint16_t kPanelPlaceBits = 0x0F00, kBandBits = 0x0300;
+constexpr int32_t kNewBandHeight = 11520, kNewSidePanelWidth = 23040; // half an inch, an inch
 constexpr int32_t kColumnsMax = 10, kColumnsAcross = 16;
 constexpr int32_t kRepeatMax = 30;
 constexpr uint16_t kMsgColumnsRange = 32775, kMsgRepeatRange = 32779, kMsgPanelCount = 33153;
@@ -122,6 +126,42 @@ bool ParseLengthText(const PropertyRequest *r, int32_t *docUnits) {
 intptr_t AnswerStyleRef(RequestContext *c, int32_t ref) {
     answer::Value(c, ref == kStyleRefNone ? kStyleRefAnswerNone : ref);
     return 0;
+}
+
+// The view's chosen entry (its text in chosen; null: none) of a hidden
+// combo box, found by its text and answered as the combo's selection.
+intptr_t AnswerChosenEntry(RequestContext *c, HWND combo, const std::string *chosen) {
+    if (!combo) {
+        answer::NotAvailable(c);
+        return 0;
+    }
+    const std::string text = chosen ? *chosen : std::string();
+    const auto at = SendMessageA(combo, CB_FINDSTRINGEXACT, WPARAM(-1), LPARAM(text.c_str()));
+    SendMessageA(combo, CB_SETCURSEL, WPARAM(text.empty() ? -1 : at), 0);
+    answer::Value(c, intptr_t(SendMessageA(combo, CB_GETCURSEL, 0, 0)));
+    return 0;
+}
+
+// Selects entry value of a hidden combo box and makes its text the view's
+// chosen entry in *slot. True when the text changed.
+bool ChooseEntry(HWND combo, intptr_t value, std::string **slot) {
+    if (!combo || SendMessageA(combo, CB_SETCURSEL, WPARAM(value), 0) < 0)
+        return false;
+    char text[kViewNameSize + 1] = {};
+    if (SendMessageA(combo, CB_GETLBTEXTLEN, WPARAM(value), 0) <= LRESULT(kViewNameSize))
+        SendMessageA(combo, CB_GETLBTEXT, WPARAM(value), LPARAM(text));
+    if (*slot && **slot == text)
+        return false;
+    delete *slot;
+    *slot = new (std::nothrow) std::string(text);
+    return true;
+}
+
+// Whether a container's style reference names a style that can be
+// redefined from it.
+bool StyleRefUsable(int32_t ref) {
+    const AStyleRef r = StyleRefFromLong(ref);
+    return !r.IsNone() && r.array != 0 && !(r.index == 0 && r.array == 1) && !(r.index == 112 && r.array == 0);
 }
 
 // ---- the area
@@ -271,19 +311,14 @@ intptr_t CommonViewAnswer(RequestContext *c) {
     case kPropViewFlag13:
         answer::Value(c, (v->viewFlags >> 13) & 1);
         return 0;
-    case kPropViewList: {
-        // The view's chosen entry of the view list, found by its text.
-        HWND combo = s ? s->hidden[5] : HWND();
-        const std::string chosen = v->secondText ? *v->secondText : std::string();
-        if (!combo) {
+    case kPropViewMenu:
+        return AnswerChosenEntry(c, s ? s->hidden[0] : HWND(), v->menuName);
+    case kPropViewList:
+        return AnswerChosenEntry(c, s ? s->hidden[5] : HWND(), v->secondText);
+    case kPropStyleTest:
+        if (!body || !StyleRefUsable(body->styleRef))
             answer::NotAvailable(c);
-            return 0;
-        }
-        const auto at = SendMessageA(combo, CB_FINDSTRINGEXACT, WPARAM(-1), LPARAM(chosen.c_str()));
-        SendMessageA(combo, CB_SETCURSEL, WPARAM(chosen.empty() ? -1 : at), 0);
-        answer::Value(c, intptr_t(SendMessageA(combo, CB_GETCURSEL, 0, 0)));
         return 0;
-    }
     case kPropViewName:
         answer::Text(c, v->name);
         return 0;
@@ -530,6 +565,9 @@ intptr_t SetPanelPlace(PaletteState *s, uint16_t id, intptr_t value) {
     PanelEntry *e = s->selectedPanel;
     if (!e)
         return kSetUnchanged;
+    // A panel turned from a band (top or bottom) into a side panel or back
+    // gets a size that suits its new place.
+    const bool wasBand = (e->flags & kBandBits) != 0;
     if (id == kPropPanelLayout) {
         e->flags = value == 67 ? uint16_t(e->flags | kPanelSorted) : uint16_t(e->flags & ~kPanelSorted);
         if (e->flags & 0x0300)
@@ -543,6 +581,9 @@ intptr_t SetPanelPlace(PaletteState *s, uint16_t id, intptr_t value) {
         else if (value == 1)
             e->flags |= (e->flags & kPanelSorted) ? 0x0200 : 0x0100;
     }
+    const bool band = (e->flags & kBandBits) != 0;
+    if (band != wasBand)
+        e->size = band ? kNewBandHeight : kNewSidePanelWidth;
     RecomputeViewLayout(CurrentView());
     RedrawView();
     return kSetChanged;
@@ -819,6 +860,12 @@ intptr_t GetAreaPropertyImpl(RequestContext *context) {
         return 0;
     case kPropStyles:
         return 0;
+    case kPropStyleTest: {
+        const PanelContainer *from = c ? c : Body();
+        if (!from || !StyleRefUsable(from->styleRef))
+            answer::NotAvailable(context);
+        return 0;
+    }
     case kPropForgetSelection:
         GetShapeProperty(context);
         answer::Value(context, 8);
@@ -904,19 +951,31 @@ intptr_t SetViewPropertyImpl(RequestContext *context) {
         ApplyStyleToContainer(value == kStyleRefAnswerNone ? kStyleRefNone : int32_t(value), body, CurrentJoin());
         RequestRefresh();
         return kSetChanged;
-    case kPropViewListSet: {
+    case kPropViewMenu: {
         PaletteState *s = PaletteStateBlock();
-        HWND combo = s ? s->hidden[5] : HWND();
-        if (!combo || SendMessageA(combo, CB_SETCURSEL, WPARAM(value), 0) < 0)
-            return kSetUnchanged;
-        char text[kViewNameSize + 1] = {};
-        SendMessageA(combo, CB_GETLBTEXT, WPARAM(value), LPARAM(text));
-        if (!v->secondText || *v->secondText != text) {
-            delete v->secondText;
-            v->secondText = new (std::nothrow) std::string(text);
+        if (ChooseEntry(s ? s->hidden[0] : HWND(), value, &v->menuName)) {
+            // The view's own menu list no longer follows the table's layout.
+            uint32_t flags = 0;
+            if (GridFlags(&flags) && (flags & kGridLayoutFlag)) {
+                flags &= ~kGridLayoutFlag;
+                SendToFocusObject(v, kGridFlagsMessage, kMsgSet, reinterpret_cast<uintptr_t>(&flags));
+            }
+            InvalidateMenuBar();
         }
         return kSetDrawn;
     }
+    case kPropViewListSet: {
+        PaletteState *s = PaletteStateBlock();
+        ChooseEntry(s ? s->hidden[5] : HWND(), value, &v->secondText);
+        return kSetDrawn;
+    }
+    case kPropStyles:
+    case kPropNewStyle:
+    case kPropStyleTest:
+        // The style dialogs are not part of this program yet: the palette
+        // only takes the view's state afresh.
+        RequestRefresh();
+        return kSetUnchanged;
     case kPropLineColour:
         if (!body)
             return kSetUnchanged;
@@ -1131,6 +1190,24 @@ intptr_t SetAreaPropertyImpl(RequestContext *context) {
     case kPropName:
         result = RenameArea(s, r);
         break;
+    case kPropViewStyleRef:
+    case kPropStyleRef: {
+        const int32_t ref = value == kStyleRefAnswerNone ? kStyleRefNone : int32_t(value);
+        if (panel && e)
+            ApplyStyleToObject(ref, e, CurrentJoin());
+        else if (!panel && c)
+            ApplyStyleToContainer(ref, c, CurrentJoin());
+        else
+            return kSetUnchanged;
+        RedrawView();
+        RequestRefresh();
+        result = kSetChanged;
+        break;
+    }
+    case kPropStyles:
+        // The styles dialog is not part of this program yet.
+        RequestRefresh();
+        return kSetUnchanged;
     case kPropContainerBit16:
         result = SetLayoutBit(c, 0x10000, value);
         RedrawView();

@@ -28,6 +28,7 @@ enum : uint16_t {
     kPropViewMacroFirst = 111,
     kPropViewMacroSecond = 112,
     kPropViewStyleRef = 140,
+    kPropViewMenu = 150,
     kPropViewListSet = 159,
     kPropViewColumns = 170,
     kPropViewList = 262,

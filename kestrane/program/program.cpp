@@ -883,6 +883,10 @@ void InstallProgramHooks() {
         return NotifyScriptObjectRenamed(o, name, 0);
     };
     InstallFieldHandlers();
+    // A new field asked for in the palette comes from the field-definition dialog.
+    FieldHandlerServices().defineField = [](FieldID field, TableID table) {
+        return RunFieldDefinitionDialog(field, table, 0);
+    };
     InstallViewHandlers();
     InstallListHandlers();
     InstallObjectHandlers();

@@ -259,19 +259,7 @@ TEST_F(CurrencyTest, TextStepsStayInTheirBuffer) {
 // with the palette's state.
 TEST_F(CurrencyTest, TheHiddenFormatDialogIsLoadedAgainInPlace) {
     // The data-access library compiles and runs the formats.
-    for (const char *f : {"zvqr1cen.res", "expresen.res"})
-        ASSERT_TRUE(testkit::CopyFromBuild(f)) << f;
-    struct Library {
-        DriverInfo *drivers = nullptr;
-        int32_t count = 0;
-        HostServices host{};
-        char user[64] = "", pass[64] = "";
-        int32_t started = XInit(&drivers, &count, nullptr, nullptr, &host, nullptr, nullptr, "EN", user, pass);
-        ~Library() {
-            if (started == 0)
-                XExit();
-        }
-    } library;
+    const DataLibrary library;
     ASSERT_EQ(library.started, 0);
     const std::string money = Picture(0x0409);
     std::vector<uint8_t> record(kFormatRecordSize, 0);

@@ -3,10 +3,13 @@
 // field TOTAL, real field boxes and check boxes on the page, asked and
 // changed through the dispatchers as the palette asks.
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "kestrane/datadlg/date_pattern.h"
+#include "kestrane/datadlg/format_choices.h"
 #include "kestrane/datadlg/format_dialog.h"
 #include "kestrane/dbcore/docfile/docfile.h"
 #include "kestrane/dialogs/list_items.h"
@@ -26,6 +29,10 @@
 #include "kestrane/palette/shape_handlers.h"
 #include "kestrane/palette/tests/palette_fixture.h"
 #include "kestrane/palette/text_handlers.h"
+#include "kestrane/res/kestrane_ids.h"
+#include "kestrane/shell/settings.h"
+#include "kestrane/winmgr/app_services.h"
+#include "kestrane/shell/resources.h"
 #include "platform/user/controls/controls.h"
 #include "platform/user/dialog.h"
 #include "kstrexpr/kstrexpr.h"
@@ -70,7 +77,36 @@ class FieldHandlersTest : public PaletteTest {
         g_kindSeenByEditor = 0;
         FormViewServices().editFieldValueList = nullptr;
     }
+    // The palette asks the panel set once when it refreshes (which loads
+    // the selection's format into the hidden format dialog), then any
+    // number of properties. A stand-in put in the loaded dialog's place
+    // after the panel set is asked without it until EndStandIn.
+    void StandInFormatDialog(HWND dialog) {
+        EndStandIn();
+        Get(kPanelSetProperty);
+        loaded_ = PaletteStateBlock()->formatDialog;
+        PaletteStateBlock()->formatDialog = dialog;
+        panelSetAsked_ = true;
+    }
+    void EndStandIn() {
+        if (panelSetAsked_ && PaletteStateBlock())
+            PaletteStateBlock()->formatDialog = loaded_;
+        panelSetAsked_ = false;
+    }
+    HWND loaded_{};
+    // A window standing in for the hidden format dialog, with its kind
+    // radios (101-106).
+    HWND NewFormatStandIn() {
+        HWND dialog = CreateWindowExA(0, "PaletteTestWindow", "", WS_OVERLAPPEDWINDOW, 0, 0, 300, 300, HWND(), HMENU(),
+                                      HINSTANCE(), nullptr);
+        for (int id = 101; id <= 106; ++id)
+            CreateWindowExA(0, "BUTTON", "", WS_CHILD | BS_AUTORADIOBUTTON, 0, 0, 10, 10, dialog,
+                            HMENU::FromValue(uint32_t(id)), HINSTANCE(), nullptr);
+        return dialog;
+    }
+
     void TearDown() override {
+        EndStandIn();
         FormViewServices().editFieldValueList = nullptr;
         data_->rootContainer = nullptr;
         PaletteTest::TearDown();
@@ -457,18 +493,14 @@ TEST_F(FieldHandlersTest, MacroListsOfADocumentWithoutMacros) {
 }
 
 TEST_F(FieldHandlersTest, FormatListsComeFromTheHiddenFormatDialog) {
-    HWND dialog = CreateWindowExA(0, "PaletteTestWindow", "", WS_OVERLAPPEDWINDOW, 0, 0, 300, 300, HWND(), HMENU(),
-                                  HINSTANCE(), nullptr);
-    for (int id = 101; id <= 106; ++id)
-        CreateWindowExA(0, "BUTTON", "", WS_CHILD | BS_AUTORADIOBUTTON, 0, 0, 10, 10, dialog,
-                        HMENU::FromValue(uint32_t(id)), HINSTANCE(), nullptr);
+    HWND dialog = NewFormatStandIn();
     HWND pictures =
         CreateWindowExA(0, "LISTBOX", "", WS_CHILD, 0, 0, 10, 10, dialog, HMENU::FromValue(150u), HINSTANCE(), nullptr);
     for (const char *p : {"0", "0.00", "#,##0"})
         SendMessageA(pictures, LB_SETITEMDATA, WPARAM(SendMessageA(pictures, LB_ADDSTRING, 0, LPARAM(p))), 7);
-    PaletteStateBlock()->formatDialog = dialog;
     CheckDlgButton(dialog, 104, BST_CHECKED);
     Box(kCustNo);
+    StandInFormatDialog(dialog);
     struct Case {
         const char *what;
         std::vector<int> enabled;
@@ -495,7 +527,7 @@ TEST_F(FieldHandlersTest, FormatListsComeFromTheHiddenFormatDialog) {
         EXPECT_EQ(items[1].text, "0.00") << c.what;
         EXPECT_EQ(items[1].value, 7u) << c.what;
     }
-    PaletteStateBlock()->formatDialog = HWND();
+    EndStandIn();
     DestroyWindow(dialog);
 }
 
@@ -517,19 +549,33 @@ TEST_F(FieldHandlersTest, APaletteFormatReachesTheBoxesWhoseFieldTypesItCovers) 
     HWND dialog = CreateWindowExA(0, "PaletteTestWindow", "", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, HWND(), HMENU(),
                                   HINSTANCE(), nullptr);
     SetWindowLongPtrA(dialog, GWL_USERDATA, reinterpret_cast<LONG_PTR>(&state));
-    PaletteStateBlock()->formatDialog = dialog;
     auto format = [&](uint16_t n) { return uint16_t(SendObjectMessage(&Object(n), ObjMsgDisplayFormat, 0x24008, 0)); };
-    Get(kPanelSetProperty);
+    StandInFormatDialog(dialog);
     EXPECT_EQ(ApplyPaletteFormatToSelection(1), 0);
     EXPECT_EQ(ApplyPaletteFormatToSelection(0), 1);
     EXPECT_EQ(format(name), 0x8001);
     EXPECT_EQ(format(number), 0x8001);
     EXPECT_EQ(format(photo), 0);
     // The same format again changes nothing.
-    Get(kPanelSetProperty);
+    StandInFormatDialog(dialog);
     EXPECT_EQ(ApplyPaletteFormatToSelection(0), 0);
-    PaletteStateBlock()->formatDialog = HWND();
+    EndStandIn();
     DestroyWindow(dialog);
+    // The panel set loads the format the boxes share into the hidden
+    // dialog, as their own format; a number beyond the table loads none.
+    Object(photo).selected = false;
+    PaletteState *s = PaletteStateBlock();
+    Get(kPanelSetProperty);
+    ASSERT_TRUE(s->formatDialog);
+    EXPECT_EQ(s->formatParameter.kind & 0x4000, 0x4000);
+    EXPECT_EQ(std::memcmp(s->formatCopy, record.data(), kDisplayFormatHeader + size_t(length)), 0);
+    for (uint16_t n : {name, number})
+        SendObjectMessage(&Object(n), ObjMsgDisplayFormat, kMsgSet | 0x0008, 9);
+    EXPECT_EQ(format(name), 0x8009);
+    Get(kPanelSetProperty);
+    EXPECT_EQ(s->summary.formatWord, 9u);
+    const std::vector<uint8_t> none(sizeof s->formatCopy);
+    EXPECT_EQ(std::memcmp(s->formatCopy, none.data(), none.size()), 0);
 }
 
 TEST_F(FieldHandlersTest, ValueFontsOfTheSelectedBoxes) {
@@ -561,11 +607,7 @@ TEST_F(FieldHandlersTest, ValueFontsOfTheSelectedBoxes) {
 }
 
 TEST_F(FieldHandlersTest, DecimalPlacesOfANumberPictureStopAtEight) {
-    HWND dialog = CreateWindowExA(0, "PaletteTestWindow", "", WS_OVERLAPPEDWINDOW, 0, 0, 300, 300, HWND(), HMENU(),
-                                  HINSTANCE(), nullptr);
-    for (int id = 101; id <= 106; ++id)
-        CreateWindowExA(0, "BUTTON", "", WS_CHILD | BS_AUTORADIOBUTTON, 0, 0, 10, 10, dialog,
-                        HMENU::FromValue(uint32_t(id)), HINSTANCE(), nullptr);
+    HWND dialog = NewFormatStandIn();
     HWND pictures = CreateWindowExA(0, "COMBOBOX", "", WS_CHILD | CBS_DROPDOWN, 0, 0, 100, 100, dialog,
                                     HMENU::FromValue(108u), HINSTANCE(), nullptr);
     // The pictures of the hidden dialog's number box; the second (with a
@@ -575,8 +617,8 @@ TEST_F(FieldHandlersTest, DecimalPlacesOfANumberPictureStopAtEight) {
     SendMessageA(pictures, CB_SETCURSEL, 1, 0);
     SetWindowTextA(pictures, "#,##0.00;(#,##0.00)");
     CheckDlgButton(dialog, 104, BST_CHECKED);
-    PaletteStateBlock()->formatDialog = dialog;
     Box(kCustNo);
+    StandInFormatDialog(dialog);
     EXPECT_EQ(Get(kPropFormatKind).value, 104);
     EXPECT_EQ(Get(kPropFormatDecimals).value, 2);
     for (intptr_t asked : {8, 9}) {
@@ -591,7 +633,7 @@ TEST_F(FieldHandlersTest, DecimalPlacesOfANumberPictureStopAtEight) {
         EnableWindow(GetDlgItem(dialog, id), id == 104);
     EnableWindow(GetDlgItem(dialog, 101), FALSE);
     EXPECT_EQ(Get(kPropFormatDecimals).status, kRequestNotAvailable);
-    PaletteStateBlock()->formatDialog = HWND();
+    EndStandIn();
     DestroyWindow(dialog);
 }
 
@@ -613,8 +655,8 @@ TEST_F(FieldHandlersTest, DatePartsAndTheClockOfTheHiddenDialog) {
     for (int id : {112, 113, 118})
         control("EDIT", id, 0);
     SetDlgItemTextA(dialog, 112, "am");
-    PaletteStateBlock()->formatDialog = dialog;
     Box(kName);
+    StandInFormatDialog(dialog);
     // Month-day-year: the parts are month (126), day (127), year (128).
     CheckDlgButton(dialog, 102, BST_CHECKED);
     CheckDlgButton(dialog, 121, BST_CHECKED);
@@ -643,6 +685,142 @@ TEST_F(FieldHandlersTest, DatePartsAndTheClockOfTheHiddenDialog) {
     EXPECT_EQ(IsDlgButtonChecked(dialog, 110), BST_CHECKED);
     Set(kPropSuffixFirst, reinterpret_cast<intptr_t>(" h"));
     EXPECT_EQ(Text(kPropSuffixFirst), " h");
-    PaletteStateBlock()->formatDialog = HWND();
+    EndStandIn();
     DestroyWindow(dialog);
+}
+
+TEST_F(FieldHandlersTest, ANumberFormatWithoutAPictureTakesTheLocalesDecimals) {
+    HWND dialog = NewFormatStandIn();
+    HWND pictures = CreateWindowExA(0, "COMBOBOX", "", WS_CHILD | CBS_DROPDOWN, 0, 0, 100, 100, dialog,
+                                    HMENU::FromValue(108u), HINSTANCE(), nullptr);
+    HWND descriptions = CreateWindowExA(0, "LISTBOX", "", WS_CHILD, 0, 0, 100, 100, dialog, HMENU::FromValue(150u),
+                                        HINSTANCE(), nullptr);
+    // The two locale pictures and a description of another.
+    const std::string whole = LoadTextString(kLocalePictureDescription);
+    const std::string decimals = LoadTextString(kLocalePictureDescription + 1);
+    ASSERT_FALSE(decimals.empty());
+    const struct {
+        const char *picture;
+        std::string description;
+        intptr_t data;
+    } entries[] = {{"#,##0", whole, 1}, {"#,##0.00", decimals, 2}, {"0%", "Percent", 7}};
+    for (const auto &e : entries) {
+        SendMessageA(pictures, CB_SETITEMDATA, WPARAM(SendMessageA(pictures, CB_ADDSTRING, 0, LPARAM(e.picture))),
+                     LPARAM(e.data));
+        SendMessageA(descriptions, LB_SETITEMDATA,
+                     WPARAM(SendMessageA(descriptions, LB_ADDSTRING, 0, LPARAM(e.description.c_str()))),
+                     LPARAM(e.data));
+    }
+    CheckDlgButton(dialog, 104, BST_CHECKED);
+    Box(kCustNo);
+    StandInFormatDialog(dialog);
+    struct Case {
+        int selected;     // the box's entry before (-1 none)
+        const char *text; // typed into the box when nothing is selected
+        intptr_t pick;    // property 297 after the kind is asked
+    } cases[] = {{-1, "", 2}, {2, "0%", 7}, {-1, "0.0", -1}};
+    for (const Case &c : cases) {
+        SendMessageA(pictures, CB_SETCURSEL, WPARAM(c.selected), 0);
+        if (c.selected < 0)
+            SetWindowTextA(pictures, c.text);
+        EXPECT_EQ(Get(kPropFormatKind).value, 104) << c.selected << " " << c.text;
+        EXPECT_EQ(Get(kPropFormatPick).value, c.pick) << c.selected << " " << c.text;
+    }
+    EndStandIn();
+    DestroyWindow(dialog);
+}
+
+TEST_F(FieldHandlersTest, TheProgramsDefaultDatePatternsAreMarkedInTheDateList) {
+    // The program's two patterns, as the settings give them (read once and
+    // kept).
+    const int32_t keys[] = {IDK_SHORT_DATE_PATTERN, IDK_LONG_DATE_PATTERN};
+    CloseSettings(); // opened afresh for this test's program directory
+    ASSERT_NE(WriteIniString(keys[0], "M/D/YY"), 0);
+    ASSERT_NE(WriteIniString(keys[1], "DDDD, MMMM D, YYYY"), 0);
+    ResetDatePatterns();
+    ASSERT_STREQ(GetShortDatePattern(), "M/D/YY");
+    ASSERT_STREQ(GetLongDatePattern(), "DDDD, MMMM D, YYYY");
+    const DataLibrary library; // the samples are formatted through it
+    ASSERT_EQ(library.started, 0);
+    char shortSample[100] = {}, longSample[100] = {};
+    ASSERT_TRUE(FormatSampleWithPattern(GetShortDatePattern(), shortSample, sizeof shortSample, nullptr));
+    ASSERT_TRUE(FormatSampleWithPattern(GetLongDatePattern(), longSample, sizeof longSample, nullptr));
+    ASSERT_STRNE(shortSample, longSample);
+    std::string longUpper = longSample;
+    for (char &ch : longUpper)
+        ch = char(std::toupper(static_cast<unsigned char>(ch)));
+    HWND dialog = NewFormatStandIn();
+    HWND samples =
+        CreateWindowExA(0, "LISTBOX", "", WS_CHILD, 0, 0, 10, 10, dialog, HMENU::FromValue(154u), HINSTANCE(), nullptr);
+    struct Entry {
+        std::string text;
+        bool marked;
+    } entries[] = {{"13th of nowhere", false}, {shortSample, true}, {longUpper, true}, {"Q1", false}};
+    for (uint32_t i = 0; i < 4; ++i)
+        SendMessageA(samples, LB_SETITEMDATA,
+                     WPARAM(SendMessageA(samples, LB_ADDSTRING, 0, LPARAM(entries[i].text.c_str()))), LPARAM(i + 1));
+    CheckDlgButton(dialog, 102, BST_CHECKED);
+    Box(kName);
+    StandInFormatDialog(dialog);
+    ASSERT_EQ(List(kListFormatChoices).status, kRequestAnswered);
+    // Read here: the marked items' trailing words are not zero. Each item:
+    // its text, value, marker and three words.
+    const auto *block = reinterpret_cast<const uint8_t *>(listBuffer_.data());
+    ASSERT_EQ(Word(block + 8), 4u);
+    const uint8_t *p = block + 36;
+    for (uint32_t i = 0; i < 4; ++i) {
+        const std::string text = reinterpret_cast<const char *>(p);
+        ASSERT_EQ(text, entries[i].text);
+        p += text.size() + 1;
+        EXPECT_EQ(Word(p), i + 1) << text;
+        EXPECT_EQ(Word(p + 4), entries[i].marked ? 32217u : 0u) << text;
+        EXPECT_EQ(Word(p + 8), 0u) << text;
+        EXPECT_EQ(Word(p + 12), entries[i].marked ? AppState().languageModule.Value() : 0u) << text;
+        EXPECT_EQ(Word(p + 16), entries[i].marked ? 4u : 0u) << text;
+        p += 20;
+    }
+    EndStandIn();
+    DestroyWindow(dialog);
+    for (int32_t key : keys)
+        WriteIniString(key, nullptr);
+    ResetDatePatterns();
+}
+
+static FieldID g_definedField = 0;
+static std::vector<FieldID> g_definedFrom;
+
+TEST_F(FieldHandlersTest, ANewFieldFromTheDefinitionDialogBindsTheBox) {
+    FieldHandlerServices().defineField = [](FieldID field, TableID) {
+        g_definedFrom.push_back(field);
+        return g_definedField;
+    };
+    HWND panel =
+        CreateWindowExA(0, "PaletteTestWindow", "", WS_CHILD, 0, 0, 200, 120, frame_, HMENU(), HINSTANCE(), nullptr);
+    struct Case {
+        const char *what;
+        FieldID given, bound;
+    } cases[] = {
+        {"a field of the table", kTown, kTown},
+        {"cancelled", 0, kName},
+        {"a picture field for a field box", kPhoto, kName},
+        {"no such field", 0x00010009, kName},
+    };
+    for (const Case &c : cases) {
+        Deselect();
+        const uint16_t n = Box(kName);
+        Set(2, intptr_t(panel.Value()));
+        Get(2); // the panel becomes the current one
+        g_definedField = c.given;
+        g_definedFrom.clear();
+        Set(kPropNewField, 0);
+        EXPECT_EQ(g_definedFrom, std::vector<FieldID>{kName}) << c.what;
+        EXPECT_EQ(FieldID(SendObjectMessage(&Object(n), ObjMsgFieldRef, kMsgQuery, 0)), c.bound) << c.what;
+    }
+    // Several boxes: the dialog is not run.
+    g_definedFrom.clear();
+    Box(kTown);
+    Set(kPropNewField, 0);
+    EXPECT_TRUE(g_definedFrom.empty());
+    FieldHandlerServices().defineField = nullptr;
+    DestroyWindow(panel);
 }

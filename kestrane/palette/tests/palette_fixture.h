@@ -24,6 +24,7 @@
 #include "platform/user/messages.h"
 #include "platform/user/user.h"
 #include "platform/user/window.h"
+#include "zvsqry01/xapi.h"
 
 namespace palette_fixture {
 
@@ -187,12 +188,14 @@ class PaletteTest : public ::testing::Test {
     // The panel-set question and then the get, as the palette asks: the
     // panel set and the handler's own status are kept.
     PropertyRequest Get(uint16_t id, char *buffer = nullptr, uint16_t size = 0) {
-        SyncPropertiesPalette(0);
-        PropertyRequest panel;
-        panel.id = kPanelSetProperty;
-        RequestContext pc{&panel, 0};
-        DispatchPropertyGet(&pc);
-        panelSet_ = panel.value;
+        if (!panelSetAsked_) {
+            SyncPropertiesPalette(0);
+            PropertyRequest panel;
+            panel.id = kPanelSetProperty;
+            RequestContext pc{&panel, 0};
+            DispatchPropertyGet(&pc);
+            panelSet_ = panel.value;
+        }
         PropertyRequest r;
         r.id = id;
         r.value = reinterpret_cast<intptr_t>(buffer);
@@ -210,7 +213,8 @@ class PaletteTest : public ::testing::Test {
         return buffer;
     }
     PropertyRequest Set(uint16_t id, intptr_t value) {
-        Get(kPanelSetProperty);
+        if (!panelSetAsked_)
+            Get(kPanelSetProperty);
         PropertyRequest r;
         r.id = id;
         r.value = value;
@@ -238,11 +242,36 @@ class PaletteTest : public ::testing::Test {
 
     HWND frame_, view_;
     intptr_t panelSet_ = 0;
+    // Set: the panel set counts as asked for this refresh, and gets and
+    // sets go to the handlers without asking it again.
+    bool panelSetAsked_ = false;
     int16_t recordStatus_ = 0;
     std::string listBuffer_;
     HGLOBAL docHandle_, viewHandle_;
     DocumentData *doc_ = nullptr;
     ViewData *data_ = nullptr;
+};
+
+// The data-access library, which compiles and runs display formats,
+// started for the life of the object (started is its status: 0 started).
+struct DataLibrary {
+    DataLibrary() {
+        for (const char *f : {"zvqr1cen.res", "expresen.res"})
+            if (!testkit::CopyFromBuild(f))
+                return;
+        started = XInit(&drivers, &count, nullptr, nullptr, &host, nullptr, nullptr, "EN", user, pass);
+    }
+    ~DataLibrary() {
+        if (started == 0)
+            XExit();
+    }
+    DataLibrary(const DataLibrary &) = delete;
+    DataLibrary &operator=(const DataLibrary &) = delete;
+    DriverInfo *drivers = nullptr;
+    int32_t count = 0;
+    HostServices host{};
+    char user[64] = "", pass[64] = "";
+    int32_t started = -1;
 };
 
 } // namespace palette_fixture

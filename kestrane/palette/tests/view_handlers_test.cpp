@@ -3,12 +3,15 @@
 // selected strip or panel its own properties; several objects keep the
 // palette's alignment choice and align.
 #include <algorithm>
+#include <set>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "kestrane/chrome/menu_list.h"
 #include "kestrane/dbcore/docfile/docfile.h"
+#include "kestrane/dbcore/join_document.h"
 #include "kestrane/dialogs/small_dialogs.h"
 #include "kestrane/formview/viewdata.h"
 #include "kestrane/objects/defproc.h"
@@ -17,12 +20,15 @@
 #include "kestrane/objects/view_areas.h"
 #include "kestrane/palette/dispatch.h"
 #include "kestrane/palette/field_handlers.h"
+#include "kestrane/palette/field_panel.h"
 #include "kestrane/palette/list_handlers.h"
 #include "kestrane/palette/shape_handlers.h"
 #include "kestrane/palette/tests/palette_fixture.h"
 #include "kestrane/palette/view_handlers.h"
 #include "kestrane/res/kestrane_ids.h"
 #include "kestrane/shell/measure.h"
+#include "kestrane/shell/resources.h"
+#include "kestrane/styles/style_sheet.h"
 #include "kestrane/shell/messages.h"
 #include "kestrane/viewsvc/zoom.h"
 #include "platform/gdi/gdi.h"
@@ -331,4 +337,172 @@ TEST_F(ViewHandlersTest, TheViewsChosenViewAndItsTables) {
     Set(kPropJoinTable, 0);
     EXPECT_EQ(root_.tableNumber, 1);
     EXPECT_EQ(root_.extraWord, 0);
+}
+
+TEST_F(ViewHandlersTest, TheViewsMenuListEntryIsChosenByItsText) {
+    HWND combo = PaletteStateBlock()->hidden[0];
+    ASSERT_TRUE(combo);
+    for (const char *name : {"Standard", "Orders menu"})
+        SendMessageA(combo, CB_ADDSTRING, 0, LPARAM(name));
+    data_->menuName = new std::string("Standard");
+    EXPECT_EQ(Get(kPropViewMenu).value, 0);
+    Set(kPropViewMenu, 1);
+    ASSERT_NE(data_->menuName, nullptr);
+    EXPECT_EQ(*data_->menuName, "Orders menu");
+    EXPECT_EQ(Get(kPropViewMenu).value, 1);
+    // An entry the combo does not hold leaves the view's choice.
+    Set(kPropViewMenu, 7);
+    EXPECT_EQ(*data_->menuName, "Orders menu");
+    *data_->menuName = "Gone";
+    EXPECT_EQ(Get(kPropViewMenu).value, -1);
+    delete data_->menuName;
+    data_->menuName = nullptr;
+}
+
+TEST_F(ViewHandlersTest, TheStyleTestOfTheViewAndOfAnArea) {
+    struct Case {
+        int16_t index, array;
+        bool usable;
+    } cases[] = {
+        {3, 1, true}, {0, 2, true}, {-1, 1, false}, {3, -1, false}, {0, 1, false}, {112, 0, false}, {5, 0, false},
+    };
+    strips_[0].name = static_cast<char *>(std::malloc(8));
+    std::strcpy(strips_[0].name, "Heading");
+    for (const Case &c : cases) {
+        const int32_t ref = StyleRefToLong(AStyleRef{c.index, c.array});
+        // The view: its body's reference.
+        root_.styleRef = ref;
+        FreeViewAreaList(data_);
+        data_->selectedArea = 0;
+        Get(kPanelSetProperty);
+        EXPECT_EQ(Get(kPropStyleTest).status, c.usable ? kRequestAnswered : kRequestNotAvailable)
+            << c.index << "," << c.array;
+        // A strip: its own container's; the body area: the body's.
+        strips_[0].styleRef = ref;
+        SelectArea(1);
+        EXPECT_EQ(Get(kPropStyleTest).status, c.usable ? kRequestAnswered : kRequestNotAvailable)
+            << c.index << "," << c.array;
+        FreeViewAreaList(data_);
+        SelectArea(kAreaBody);
+        EXPECT_EQ(Get(kPropStyleTest).status, c.usable ? kRequestAnswered : kRequestNotAvailable)
+            << c.index << "," << c.array;
+    }
+    // Without the style dialogs a change through them changes nothing.
+    const int32_t before = strips_[0].styleRef;
+    Set(kPropStyles, 0);
+    EXPECT_EQ(strips_[0].styleRef, before);
+}
+
+TEST_F(ViewHandlersTest, AnAreaTakesItsStyleReference) {
+    const int32_t ref = StyleRefToLong(AStyleRef{2, 1});
+    root_.panelCount = 1;
+    root_.panels[0].code = 257;
+    SelectArea(257, &root_);
+    Set(kPropStyleRef, ref);
+    EXPECT_EQ(root_.panels[0].styleRef, ref);
+    EXPECT_EQ(Get(kPropStyleRef).value, ref);
+    EXPECT_EQ(root_.styleRef, 0); // the container keeps its own
+    Set(kPropStyleRef, -2);
+    EXPECT_EQ(root_.panels[0].styleRef, -1);
+    EXPECT_EQ(Get(kPropStyleRef).value, -2);
+    FreeViewAreaList(data_);
+    SelectArea(1);
+    Set(kPropViewStyleRef, ref);
+    EXPECT_EQ(strips_[0].styleRef, ref);
+    EXPECT_EQ(Get(kPropStyleRef).value, ref);
+}
+
+TEST_F(ViewHandlersTest, APanelMovedBetweenBandAndSideGetsANewSize) {
+    root_.panelCount = 1;
+    root_.panels[0].code = 257;
+    SelectArea(257, &root_);
+    struct Case {
+        uint16_t flags;
+        uint16_t id;
+        intptr_t value;
+        uint16_t place; // bits 8-11 after
+        int32_t size;
+    } cases[] = {
+        {0x0100, kPropPanelPlace, 0, 0x0800, 23040}, // a top band made a left panel
+        {0x0800, kPropPanelPlace, 1, 0x0100, 11520}, // and back
+        {0x0100, kPropPanelPlace, 1, 0x0100, 700},   // a band stays a band
+        {0x0400, kPropPanelPlace, 0, 0x0800, 700},   // a side stays a side
+        {0x0100, kPropPanelLayout, 67, 0x0200, 700}, // top to bottom
+        {0x0400, kPropPanelPlace, 3, 0x0000, 700},   // no place
+    };
+    for (const Case &c : cases) {
+        root_.panels[0].flags = c.flags;
+        root_.panels[0].size = 700;
+        Set(c.id, c.value);
+        EXPECT_EQ(root_.panels[0].flags & 0x0F00, c.place) << c.flags << " " << c.id << " " << c.value;
+        EXPECT_EQ(root_.panels[0].size, c.size) << c.flags << " " << c.id << " " << c.value;
+    }
+}
+
+TEST_F(ViewHandlersTest, TheMenuListOffersTheProgramsListsThenTheDocuments) {
+    InstallListHandlers();
+    JoinDocumentPart *document = JoinDocument(file_->join);
+    ASSERT_NE(document, nullptr);
+    auto *own = CreateMenuListMap();
+    for (const char *name : {"Clerks", "Auditors"}) {
+        auto *list = new AMenuList;
+        list->name = name;
+        (*own)[name] = list;
+    }
+    document->menuListMap = own;
+    Get(kPanelSetProperty);
+    ASSERT_EQ(List(kListMenus).status, kRequestAnswered);
+    std::vector<std::string> texts;
+    for (const Read &item : ListItems())
+        texts.push_back(item.text);
+    // The program's two (in the order of their map), then the document's.
+    const std::vector<std::string> program = {LoadTextString(IDS_MENU_ALTERNATE_NAME),
+                                              LoadTextString(IDS_MENU_DEFAULT_NAME)};
+    ASSERT_EQ(texts.size(), 4u);
+    EXPECT_EQ(std::set<std::string>(texts.begin(), texts.begin() + 2),
+              std::set<std::string>(program.begin(), program.end()));
+    EXPECT_EQ(texts[2], "Auditors");
+    EXPECT_EQ(texts[3], "Clerks");
+    // The view's menu list is then chosen among them.
+    Set(kPropViewMenu, 3);
+    ASSERT_NE(data_->menuName, nullptr);
+    EXPECT_EQ(*data_->menuName, "Clerks");
+    delete data_->menuName;
+    data_->menuName = nullptr;
+    document->menuListMap = nullptr;
+    FreeMenuListMap(own);
+    ExitMenuSystem();
+}
+
+TEST_F(ViewHandlersTest, AFieldChosenInTheFieldPanelBecomesTheBoundPanelsField) {
+    FieldDescriptor fields[2]{};
+    fields[0] = FieldDescriptor{0, 6, 0, "CUSTNO", 0, 0, 0, 0, 0};
+    fields[1] = FieldDescriptor{1, 28, -1, "NAME", 1, 1, 0, 0, 0};
+    ASSERT_EQ(JoinSetTableFields(JoinGetTable(file_->join, 1), fields, 2), 1);
+    InstallListHandlers();
+    root_.panelCount = 1;
+    root_.panels[0].code = 257;
+    root_.panels[0].flags = 0x0002;
+    root_.panels[0].breakKey = 0x10001;
+    SelectArea(257, &root_);
+    HWND panel =
+        CreateWindowExA(0, "PaletteTestWindow", "", WS_CHILD, 0, 0, 200, 120, frame_, HMENU(), HINSTANCE(), nullptr);
+    Set(5, intptr_t(panel.Value()));
+    List(kPropTable);
+    SendMessageA(PaletteStateBlock()->hidden[2], LB_SETCURSEL, 0, 0);
+    Get(5);
+    HWND list = GetDlgItem(panel, kFieldListControl);
+    ASSERT_TRUE(list);
+    const auto count = int32_t(SendMessageA(list, LB_GETCOUNT, 0, 0));
+    ASSERT_GE(count, 2);
+    const auto field = int32_t(SendMessageA(list, LB_GETITEMDATA, 1, 0));
+    ASSERT_NE(field, 0x10001);
+    SendMessageA(list, LB_SETCURSEL, 1, 0);
+    SendMessageA(panel, WM_COMMAND, WPARAM(1u << 16 | kFieldListControl), LPARAM(list.Value()));
+    EXPECT_EQ(root_.panels[0].breakKey, field);
+    // No field of the join: the panel keeps its own.
+    SendMessageA(list, LB_SETITEMDATA, 1, LPARAM(0x10099));
+    SendMessageA(panel, WM_COMMAND, WPARAM(1u << 16 | kFieldListControl), LPARAM(list.Value()));
+    EXPECT_EQ(root_.panels[0].breakKey, field);
+    DestroyWindow(panel);
 }
