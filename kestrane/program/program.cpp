@@ -108,6 +108,7 @@
 #include "kestrane/styles/style_object.h"
 #include "kestrane/styles/style_services.h"
 #include "kestrane/styles/style_store.h"
+#include "kestrane/viewwin/fast_format_tool.h"
 #include "kestrane/grid/view/view_print.h"
 #include "kestrane/grid/view/view_window.h"
 #include "kestrane/grid/window/grid_window.h"
@@ -1127,4 +1128,8 @@ void InstallProgramHooks() {
     RegisterViewRecords();
     // Design objects take their styles through the style records.
     InstallStyleObjectServices();
+    // The format painter: its tool button, its style freed with the
+    // document.
+    InstallFastFormatTool();
+    FastFormatToolServices().selectToolButton = SelectToolButton;
 }

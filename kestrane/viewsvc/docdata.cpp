@@ -114,6 +114,8 @@ void FreeDocumentData(HGLOBAL handle) {
             ViewServices().freeDocumentUndo(d.operator->());
         if (ViewServices().freeRecordPages)
             ViewServices().freeRecordPages(d.operator->());
+        if (ViewServices().freeFormatPainter)
+            ViewServices().freeFormatPainter(d.operator->());
     }
     ReleaseCurrentDocument();
     OpenDocuments().FindAndRemoveHandle(handle.Value());
