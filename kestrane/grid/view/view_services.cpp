@@ -1,6 +1,7 @@
 // Services of the grid view window for other subsystems.
 #include "kestrane/grid/view/view_services.h"
 
+#include <cstring>
 #include <memory>
 
 #include "kestrane/dbcore/join_arrays.h"
@@ -13,7 +14,9 @@
 #include "kestrane/grid/view/view_window.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/viewwin/cell_editor.h"
+#include "kstrexpr/code.h"
 #include "platform/user/user.h"
+#include "zvsqry01/join.h"
 
 namespace {
 
@@ -41,6 +44,20 @@ bool HasField(const VItem *item) {
         return false;
     const FieldID field = item->GetFieldId();
     return field != 0 && field != kNoFieldId;
+}
+
+struct ReferenceCollector {
+    AJoin *join;
+    AFieldIDArray *fields;
+};
+
+int32_t CollectReference(uint8_t *operands, void *value) {
+    auto *c = static_cast<ReferenceCollector *>(value);
+    FieldID field = 0;
+    std::memcpy(&field, operands + 1, sizeof field);
+    if (JoinGetField(c->join, field))
+        c->fields->Add(field);
+    return 0;
 }
 
 } // namespace
@@ -136,4 +153,32 @@ void AdvanceRecordPosIndex(VRecordPos *position, int32_t n) {
     position->index += n;
     position->rowNumber = position->index;
     position->flags &= uint16_t(~kPosEstimated);
+}
+
+int32_t ResolveGridFieldExpression(mmViewWin *view, AFieldIDArray *fields) {
+    if (!view || !view->HasParts() || !fields)
+        return 1;
+    VCellRangeBase *s = view->selection;
+    if (s->anchor.first && s->anchor.second) {
+        VItem *row = view->yAxis->ItemAt(s->anchor.second);
+        VItem *column = view->xAxis->ItemAt(s->anchor.first);
+        for (VItem *item : {row, column})
+            if (HasField(item))
+                fields->Add(item->GetFieldId());
+    }
+    AJoin *join = static_cast<AJoin *>(AppState().currentJoin);
+    if (!join)
+        return 1;
+    std::unique_ptr<VPos> walk(view->xAxis->FirstPosition() ? view->xAxis->FirstPosition()->Clone() : nullptr);
+    ReferenceCollector collector{join, fields};
+    // Bounded by the column count: a position that stops moving ends it.
+    for (int32_t left = view->xAxis->CellCount(); walk && !walk->AtEnd() && left > 0; walk->Next(), --left) {
+        VItem *item = view->xAxis->ItemAt(walk.get());
+        if (!HasField(item))
+            continue;
+        CompiledExpressionRecord *calc = JoinGetCalcFieldInfo(join, item->GetFieldId());
+        if (calc && calc->code && !(calc->flags & kCalcFieldNotResolved))
+            exprFindFld(calc->code, CollectReference, &collector);
+    }
+    return 1;
 }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+class AFieldIDArray;
 class mmViewWin;
 class AGridPane;
 class VItem;
@@ -46,6 +47,12 @@ VItem *PickCellItem(mmViewWin *view, VItem *columnItem, VItem *rowItem);
 // start) has fields of text or number-like types only below the formula
 // type.
 bool SelectionFieldsQualify(mmViewWin *view);
+// Calculated fields marked so are left out of the walk below.
+constexpr uint16_t kCalcFieldNotResolved = 0x0008;
+// Appends the fields of the current cell's row and column items (those
+// that have one) and every field that a calculated column's formula reads
+// and the join knows, each as often as it is met. 1.
+int32_t ResolveGridFieldExpression(mmViewWin *view, AFieldIDArray *fields);
 // Unless the position is at its start, its index and row number move on by
 // n; the index is no longer an estimate.
 void AdvanceRecordPosIndex(VRecordPos *position, int32_t n);

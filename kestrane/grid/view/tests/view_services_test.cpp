@@ -11,6 +11,9 @@
 #include "kestrane/grid/model/items.h"
 #include "kestrane/grid/panes/tests/grid_view_fixture.h"
 #include "kestrane/grid/view/view_services.h"
+#include "kestrane/shell/appstate.h"
+#include "kestrane/dbcore/join_arrays.h"
+#include "zvsqry01/join.h"
 #include "kestrane/viewwin/cell_editor.h"
 #include "platform/user/user.h"
 
@@ -125,6 +128,28 @@ TEST_F(ViewServicesTest, SelectionsOfTextFieldsQualify) {
         Drag(Cell(c.from, 1), Cell(c.to, 2));
         EXPECT_EQ(SelectionFieldsQualify(view_), c.qualifies) << c.from << "-" << c.to;
     }
+}
+
+// The current cell's field, then what the calculated columns read.
+TEST_F(ViewServicesTest, TheGridsFieldsIncludeWhatItsFormulasRead) {
+    AJoin *join = static_cast<AJoin *>(AppState().currentJoin);
+    FieldID twice = 0, hidden = 0;
+    ASSERT_EQ(JoinAddCalculatedFieldText(join, "Twice", "NUM * 2", 1, 0, 0, &twice), 0);
+    ASSERT_EQ(JoinAddCalculatedFieldText(join, "Label", "NAME + 'x'", 1, 0, 0, &hidden), 0);
+    JoinGetCalcFieldInfo(join, hidden)->flags |= kCalcFieldNotResolved;
+    auto *columns = static_cast<VListAxis *>(view_->xAxis);
+    columns->items.push_back(new VColumn(twice, "Twice", 100));
+    columns->items.push_back(new VColumn(hidden, "Label", 100));
+    Mouse(WM_LBUTTONDOWN, Cell(1, 0));
+    Mouse(WM_LBUTTONUP, Cell(1, 0));
+
+    AFieldIDArray fields;
+    EXPECT_EQ(ResolveGridFieldExpression(view_, &fields), 1);
+    ASSERT_EQ(fields.GetSize(), 2);
+    EXPECT_EQ(fields.GetAt(0), grid_test::kName);
+    EXPECT_EQ(fields.GetAt(1), grid_test::kNum);
+    EXPECT_EQ(ResolveGridFieldExpression(nullptr, &fields), 1);
+    EXPECT_EQ(fields.GetSize(), 2);
 }
 
 TEST_F(ViewServicesTest, ARecordPositionAdvancesUnlessAtItsStart) {
