@@ -13,7 +13,9 @@
 #include "kestrane/grid/view/view_paste.h"
 #include "kestrane/grid/view/view_window.h"
 #include "kestrane/shell/appstate.h"
+#include "kestrane/viewsvc/current.h"
 #include "kestrane/viewwin/cell_editor.h"
+#include "kestrane/viewwin/window_tree.h"
 #include "kstrexpr/code.h"
 #include "platform/user/user.h"
 #include "zvsqry01/join.h"
@@ -181,4 +183,13 @@ int32_t ResolveGridFieldExpression(mmViewWin *view, AFieldIDArray *fields) {
             exprFindFld(calc->code, CollectReference, &collector);
     }
     return 1;
+}
+
+void SetTreeHostWindow(mmBaseWin *tree, HWND window) {
+    if (!tree)
+        return;
+    if (window && GetParent(window) == AppState().mdiClient && AppState().mdiClient)
+        if (HWND view = GetViewHostWindow(window))
+            window = view;
+    tree->SetHostWindow(window);
 }

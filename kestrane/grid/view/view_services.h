@@ -6,7 +6,10 @@
 
 #include <cstdint>
 
+#include "platform/base/types.h"
+
 class AFieldIDArray;
+class mmBaseWin;
 class mmViewWin;
 class AGridPane;
 class VItem;
@@ -47,6 +50,10 @@ VItem *PickCellItem(mmViewWin *view, VItem *columnItem, VItem *rowItem);
 // start) has fields of text or number-like types only below the formula
 // type.
 bool SelectionFieldsQualify(mmViewWin *view);
+// The window-object tree and all its descendants take window as their host;
+// a document frame (a child of the frame's client window) is replaced by
+// its view window (itself when it has none). Nothing without a tree.
+void SetTreeHostWindow(mmBaseWin *tree, HWND window);
 // Calculated fields marked so are left out of the walk below.
 constexpr uint16_t kCalcFieldNotResolved = 0x0008;
 // Appends the fields of the current cell's row and column items (those

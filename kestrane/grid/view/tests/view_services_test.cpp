@@ -14,6 +14,7 @@
 #include "kestrane/shell/appstate.h"
 #include "kestrane/dbcore/join_arrays.h"
 #include "zvsqry01/join.h"
+#include "kestrane/viewsvc/current.h"
 #include "kestrane/viewwin/cell_editor.h"
 #include "platform/user/user.h"
 
@@ -150,6 +151,28 @@ TEST_F(ViewServicesTest, TheGridsFieldsIncludeWhatItsFormulasRead) {
     EXPECT_EQ(fields.GetAt(1), grid_test::kNum);
     EXPECT_EQ(ResolveGridFieldExpression(nullptr, &fields), 1);
     EXPECT_EQ(fields.GetSize(), 2);
+}
+
+// A document frame hands its view window to the tree; any other window is
+// taken as it is.
+TEST_F(ViewServicesTest, ATreeTakesItsHostFromADocumentFrame) {
+    const HWND client =
+        CreateWindowExA(0, "STATIC", "", WS_VISIBLE, 0, 0, 100, 100, HWND(), HMENU(), HINSTANCE(), nullptr);
+    const HWND frame = CreateWindowExA(0, "STATIC", "", WS_CHILD, 0, 0, 90, 90, client, HMENU(), HINSTANCE(), nullptr);
+    const HWND shown = CreateWindowExA(0, "STATIC", "", WS_CHILD, 0, 0, 80, 80, frame, HMENU::FromValue(kViewWindowId),
+                                       HINSTANCE(), nullptr);
+    ASSERT_TRUE(client && frame && shown);
+    AppState().mdiClient = client;
+    SetTreeHostWindow(view_, frame);
+    EXPECT_EQ(view_->HostWindow(), shown);
+    EXPECT_EQ(view_->panes[3]->HostWindow(), shown);
+    SetTreeHostWindow(view_, client);
+    EXPECT_EQ(view_->panes[0]->HostWindow(), client);
+    SetTreeHostWindow(nullptr, frame);
+    AppState().mdiClient = HWND();
+    SetTreeHostWindow(view_, window_);
+    EXPECT_EQ(view_->columnHeaders[0]->HostWindow(), window_);
+    DestroyWindow(client);
 }
 
 TEST_F(ViewServicesTest, ARecordPositionAdvancesUnlessAtItsStart) {
