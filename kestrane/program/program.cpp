@@ -109,6 +109,7 @@
 #include "kestrane/styles/style_services.h"
 #include "kestrane/styles/style_store.h"
 #include "kestrane/viewwin/fast_format_tool.h"
+#include "kestrane/grid/view/view_formats.h"
 #include "kestrane/grid/view/view_print.h"
 #include "kestrane/grid/view/view_window.h"
 #include "kestrane/grid/window/grid_window.h"
@@ -974,6 +975,8 @@ void InstallProgramHooks() {
     InstallAssistants();
     // Worksheet views: their table object, grid dispatch and design.
     InstallWorksheetViews();
+    // The format painter of worksheets: the held copy of a selection's formats.
+    InstallHeldSelectionFormats();
     w.checkDataReady = JoinReady;
     ViewServiceHooks &v = ViewServices();
     v.isStatusBarMissing = IsStatusBarMissing;

@@ -116,6 +116,8 @@ void FreeDocumentData(HGLOBAL handle) {
             ViewServices().freeRecordPages(d.operator->());
         if (ViewServices().freeFormatPainter)
             ViewServices().freeFormatPainter(d.operator->());
+        if (ViewServices().freeHeldSelectionFormats)
+            ViewServices().freeHeldSelectionFormats(d.operator->());
     }
     ReleaseCurrentDocument();
     OpenDocuments().FindAndRemoveHandle(handle.Value());

@@ -111,6 +111,9 @@ struct ViewServiceHooks {
     // The document's format-painter style (formatPainter) goes with its
     // data.
     void (*freeFormatPainter)(DocumentData *doc);
+    // The document's held copy of a grid selection's formats
+    // (heldSelectionFormats) goes with its data.
+    void (*freeHeldSelectionFormats)(DocumentData *doc);
     void (*broadcastObjectsEnter)(int mode);
     void (*endActiveObjectEdit)();
     // Form view: the view's page becomes the current form page; the area
