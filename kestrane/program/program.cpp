@@ -108,6 +108,8 @@
 #include "kestrane/styles/style_object.h"
 #include "kestrane/styles/style_services.h"
 #include "kestrane/styles/style_store.h"
+#include "kestrane/viewwin/fast_format_tool.h"
+#include "kestrane/grid/view/view_formats.h"
 #include "kestrane/grid/view/view_print.h"
 #include "kestrane/grid/view/view_window.h"
 #include "kestrane/grid/window/grid_window.h"
@@ -977,6 +979,8 @@ void InstallProgramHooks() {
     InstallAssistants();
     // Worksheet views: their table object, grid dispatch and design.
     InstallWorksheetViews();
+    // The format painter of worksheets: the held copy of a selection's formats.
+    InstallHeldSelectionFormats();
     w.checkDataReady = JoinReady;
     ViewServiceHooks &v = ViewServices();
     v.isStatusBarMissing = IsStatusBarMissing;
@@ -1131,4 +1135,8 @@ void InstallProgramHooks() {
     RegisterViewRecords();
     // Design objects take their styles through the style records.
     InstallStyleObjectServices();
+    // The format painter: its tool button, its style freed with the
+    // document.
+    InstallFastFormatTool();
+    FastFormatToolServices().selectToolButton = SelectToolButton;
 }

@@ -111,6 +111,10 @@ int32_t *ApplyStyleToContainer(int32_t ref, PanelContainer *container, AJoin *jo
     return &container->styleRef;
 }
 
+AStyleSheet StyleFromContainer(const PanelContainer &container) {
+    return StyleFromFields(FieldsOf(container.style, container.frameSides, container.styleRef));
+}
+
 int32_t AddStyleFromArea(AJoin *join, AreaRef *area, const std::string &name) {
     AStyleArray *own = GetStyleArray(kDocumentArray, join, true);
     if (!own)
@@ -121,7 +125,7 @@ int32_t AddStyleFromArea(AJoin *join, AreaRef *area, const std::string &name) {
     *record = PanelContainer{};
     if (!GetAreaAttributes(area, record.get()))
         return -1;
-    AStyleSheet style = StyleFromFields(FieldsOf(record->style, record->frameSides, record->styleRef));
+    AStyleSheet style = StyleFromContainer(*record);
     style.name = name;
     return own->AddStyle(style) < 0 ? -1 : 0;
 }

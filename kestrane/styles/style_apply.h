@@ -48,6 +48,9 @@ constexpr uint16_t kRootStyleToAreas = 0x0110;
 // The current view's strips 4 to 1 take style ref (their own containers);
 // the view window is repainted.
 void ApplyRootStyleToAreas(int32_t ref, AJoin *join);
+// A style made from a container's drawing fields (based on its reference),
+// its second object style from them.
+AStyleSheet StyleFromContainer(const PanelContainer &container);
 // A style made from an area's attributes, named name, added to array 1:
 // 0, the message id of the name check, or -1 when the area has none.
 int32_t AddStyleFromArea(AJoin *join, AreaRef *area, const std::string &name);

@@ -114,6 +114,10 @@ void FreeDocumentData(HGLOBAL handle) {
             ViewServices().freeDocumentUndo(d.operator->());
         if (ViewServices().freeRecordPages)
             ViewServices().freeRecordPages(d.operator->());
+        if (ViewServices().freeFormatPainter)
+            ViewServices().freeFormatPainter(d.operator->());
+        if (ViewServices().freeHeldSelectionFormats)
+            ViewServices().freeHeldSelectionFormats(d.operator->());
     }
     ReleaseCurrentDocument();
     OpenDocuments().FindAndRemoveHandle(handle.Value());

@@ -138,6 +138,9 @@ struct DocumentData {
     // What the record pane of the status bar shows outside browse: 1 with
     // view flag 0x01 gives the "List" text, else the number itself.
     int16_t recordPaneValue;
+    // The copied formats of a worksheet's selection waiting to be pasted by
+    // the format painter (the grid's; null when none is held).
+    void *heldSelectionFormats;
 };
 
 // One object of DocumentData::objectOrder, as the record pages leave it for

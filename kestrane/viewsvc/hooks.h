@@ -108,6 +108,12 @@ struct ViewServiceHooks {
     // The document's record pages (their cache and overflow file) go with
     // its data.
     void (*freeRecordPages)(DocumentData *doc);
+    // The document's format-painter style (formatPainter) goes with its
+    // data.
+    void (*freeFormatPainter)(DocumentData *doc);
+    // The document's held copy of a grid selection's formats
+    // (heldSelectionFormats) goes with its data.
+    void (*freeHeldSelectionFormats)(DocumentData *doc);
     void (*broadcastObjectsEnter)(int mode);
     void (*endActiveObjectEdit)();
     // Form view: the view's page becomes the current form page; the area

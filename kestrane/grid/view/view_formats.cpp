@@ -3,6 +3,9 @@
 
 #include "kestrane/grid/panes/grid_pane.h"
 #include "kestrane/viewsvc/docdata.h"
+#include "kestrane/viewsvc/hooks.h"
+#include "kestrane/viewwin/fast_format_tool.h"
+#include "kestrane/winmgr/app.h"
 #include "platform/user/user.h"
 
 namespace {
@@ -161,4 +164,53 @@ void PasteSelectionFormats(mmViewWin *view, const SelectionFormats &formats) {
             ApplyAxisSelectionFormat(axis, view, *formats.headerSource, kWholeFont, kHeaderPairMask);
     DropSelectionFormatCache(view);
     AfterChange(view, formats.headerSource != nullptr);
+}
+
+namespace {
+
+SelectionFormats *Held(const DocumentData *document) {
+    return document ? static_cast<SelectionFormats *>(document->heldSelectionFormats) : nullptr;
+}
+
+void FreeHeld(DocumentData *document) {
+    if (!document)
+        return;
+    delete Held(document);
+    document->heldSelectionFormats = nullptr;
+}
+
+} // namespace
+
+void HoldSelectionFormats(DocumentData *document, std::unique_ptr<SelectionFormats> formats) {
+    if (!document)
+        return;
+    FreeHeld(document);
+    document->heldSelectionFormats = formats.release();
+}
+
+const SelectionFormats *HeldSelectionFormats(const DocumentData *document) { return Held(document); }
+
+void DropHeldSelectionFormats(mmViewWin *view) {
+    if (view && view->IsStandaloneView())
+        return;
+    FreeHeld(Doc());
+    GetApplication()->RequestCommandStateUpdate();
+}
+
+void InstallHeldSelectionFormats() {
+    GridViewHooks &h = GridViewServices();
+    h.fastFormatPending = [] { return int32_t(Held(Doc()) != nullptr); };
+    h.pasteFastFormat = [](mmViewWin *view) {
+        if (const SelectionFormats *held = Held(Doc()))
+            PasteSelectionFormats(view, *held);
+    };
+    h.dropFastFormat = [] { DropHeldSelectionFormats(nullptr); };
+    FastFormatToolServices().dropHeldGridFormats = [] {
+        ViewData *view = View();
+        if (!view || !(view->viewFlags & kViewKindWorksheet))
+            return 0;
+        DropHeldSelectionFormats(CurrentGridView());
+        return 1;
+    };
+    ViewServices().freeHeldSelectionFormats = FreeHeld;
 }

@@ -11,6 +11,8 @@
 #include "kestrane/grid/model/cell_range.h"
 #include "kestrane/grid/view/view_window.h"
 
+struct DocumentData;
+
 // What an entry reads or changes.
 enum : uint32_t {
     kSelectionFont = 0x01,
@@ -54,5 +56,16 @@ struct SelectionFormats {
 std::unique_ptr<SelectionFormats> CopySelectionFormats(mmViewWin *view);
 // Applies a copy onto the view's selection (undoably).
 void PasteSelectionFormats(mmViewWin *view, const SelectionFormats &formats);
+// The document's held copy of a worksheet selection's formats (the format
+// painter of grids): taken over, the one held before deleted.
+void HoldSelectionFormats(DocumentData *document, std::unique_ptr<SelectionFormats> formats);
+const SelectionFormats *HeldSelectionFormats(const DocumentData *document);
+// Unless the view is stand-alone, the current document's held copy is
+// deleted and the command states are refreshed at the next idle time.
+void DropHeldSelectionFormats(mmViewWin *view);
+// The grid hooks of the held copy (pending, pasted onto a view, dropped),
+// the format painter's drop while a worksheet is current, and the copy
+// freed with the document data.
+void InstallHeldSelectionFormats();
 // Drops the view's cached common formats (the selection changed).
 void DropSelectionFormatCache(mmViewWin *view);

@@ -28,6 +28,7 @@
 #include "kestrane/shell/resources.h"
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/viewsvc/hooks.h"
+#include "kestrane/viewwin/fast_format_tool.h"
 #include "platform/kernel/memory.h"
 #include "platform/testkit/testkit.h"
 #include "platform/user/clipboard.h"
@@ -461,6 +462,50 @@ TEST_F(GridEditTest, PastedFormatsApplyTheirPairsOnly) {
     ASSERT_TRUE(copy->cellSource);
     ASSERT_TRUE(copy->headerSource);
     EXPECT_EQ(copy->cellSource->style.fillColour, kBlue);
+}
+
+// A document's held copy of a selection's formats: pending while held,
+// pasted onto the selection, dropped by the format painter while a
+// worksheet is current (not while another view is), freed with the
+// document's data.
+TEST_F(GridEditTest, AHeldFormatCopyIsPendingUntilTheFormatPainterDropsIt) {
+    constexpr uint32_t kGreen = 0x00FF00;
+    InstallHeldSelectionFormats();
+    EXPECT_FALSE(FastFormatPending(view_));
+    // Selected first: while a copy is held a heading click pastes it.
+    ASSERT_NO_FATAL_FAILURE(Select(3, 0, 'c'));
+    ColumnItem(view_, 3)->SetCellFormat(nullptr);
+    auto held = std::make_unique<SelectionFormats>();
+    held->cellSource = std::make_unique<VCellFormat>();
+    held->cellSource->style.fillColour = kGreen;
+    HoldSelectionFormats(Doc(), std::move(held));
+    EXPECT_TRUE(FastFormatPending(view_));
+    GridViewServices().pasteFastFormat(view_);
+    ASSERT_TRUE(ColumnItem(view_, 3)->GetCellFormat());
+    EXPECT_EQ(ColumnItem(view_, 3)->GetCellFormat()->style.fillColour, kGreen);
+    EXPECT_TRUE(FastFormatPending(view_)) << "a paste keeps the copy";
+
+    auto form = std::make_unique<ViewData>();
+    *form = ViewData{};
+    form->viewFlags = kViewKindForm;
+    void *const kept = AppState().currentViewData;
+    AppState().currentViewData = form.get();
+    EXPECT_EQ(FastFormatToolServices().dropHeldGridFormats(), 0);
+    EXPECT_TRUE(FastFormatPending(view_));
+    form->viewFlags = kViewKindWorksheet;
+    EXPECT_EQ(FastFormatToolServices().dropHeldGridFormats(), 1);
+    EXPECT_FALSE(FastFormatPending(view_));
+    AppState().currentViewData = kept;
+
+    HoldSelectionFormats(Doc(), std::make_unique<SelectionFormats>());
+    ViewServices().freeHeldSelectionFormats(Doc());
+    EXPECT_EQ(HeldSelectionFormats(Doc()), nullptr);
+
+    GridViewServices().fastFormatPending = nullptr;
+    GridViewServices().pasteFastFormat = nullptr;
+    GridViewServices().dropFastFormat = nullptr;
+    FastFormatToolServices() = FastFormatToolHooks{};
+    ViewServices().freeHeldSelectionFormats = nullptr;
 }
 
 } // namespace

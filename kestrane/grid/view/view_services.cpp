@@ -1,0 +1,195 @@
+// Services of the grid view window for other subsystems.
+#include "kestrane/grid/view/view_services.h"
+
+#include <cstring>
+#include <memory>
+
+#include "kestrane/dbcore/join_arrays.h"
+#include "kestrane/grid/model/axes.h"
+#include "kestrane/grid/model/items.h"
+#include "kestrane/grid/panes/grid_pane.h"
+#include "kestrane/grid/panes/header_pane.h"
+#include "kestrane/grid/view/record_commands.h"
+#include "kestrane/grid/view/view_paste.h"
+#include "kestrane/grid/view/view_window.h"
+#include "kestrane/shell/appstate.h"
+#include "kestrane/viewsvc/current.h"
+#include "kestrane/viewwin/cell_editor.h"
+#include "kestrane/viewwin/window_tree.h"
+#include "kstrexpr/code.h"
+#include "platform/user/user.h"
+#include "zvsqry01/join.h"
+
+namespace {
+
+constexpr uint32_t kEditSetSelection = 0x00B1; // EM_SETSEL
+constexpr uint32_t kEditScrollCaret = 0x00B7;  // EM_SCROLLCARET
+constexpr uint32_t kShapeAllSelected = 31;
+constexpr uint32_t kShapeNoRangeStart = 0x08;
+constexpr uint32_t kQualifyingTypes = 0x02 | 0x10;
+constexpr uint32_t kQualifyingTypeLimit = 0x4000;
+
+// The axis's own current position (the axis keeps it); seated on the
+// first position when it stands on nothing.
+const VPos *CurrentPosition(VAxis *axis) {
+    if (!axis)
+        return nullptr;
+    if (axis->Kind() == kKindListAxis && static_cast<VListAxis *>(axis)->position.hasNode)
+        return &static_cast<VListAxis *>(axis)->position;
+    if (axis->Kind() == kKindRecordAxis && static_cast<VRecordAxis *>(axis)->position.record)
+        return &static_cast<VRecordAxis *>(axis)->position;
+    return axis->FirstPosition();
+}
+
+bool HasField(const VItem *item) {
+    if (!item || (item->flags & kItemNoField))
+        return false;
+    const FieldID field = item->GetFieldId();
+    return field != 0 && field != kNoFieldId;
+}
+
+struct ReferenceCollector {
+    AJoin *join;
+    AFieldIDArray *fields;
+};
+
+int32_t CollectReference(uint8_t *operands, void *value) {
+    auto *c = static_cast<ReferenceCollector *>(value);
+    FieldID field = 0;
+    std::memcpy(&field, operands + 1, sizeof field);
+    if (JoinGetField(c->join, field))
+        c->fields->Add(field);
+    return 0;
+}
+
+} // namespace
+
+bool HasCellEditor(const mmViewWin *view) { return view && view->cellEditor; }
+
+void MakeFirstCellCurrent(mmViewWin *view) {
+    if (!view || !view->HasParts() || !view->panes[0])
+        return;
+    const VPos *x = CurrentPosition(view->xAxis);
+    const VPos *y = CurrentPosition(view->yAxis);
+    if (!x || !y)
+        return;
+    const VRange cell(x, y);
+    view->SetActivePane(view->panes[0], cell, 1, 0);
+}
+
+void StepActiveCellForward(mmViewWin *view) {
+    if (!view)
+        return;
+    if (view->activePane)
+        view->activePane->MoveCurrentCell(1, 1, 1, 0);
+    else if (view->selection && view->selection->corners.startX)
+        MakeFirstCellCurrent(view);
+}
+
+void StepActiveCellBack(mmViewWin *view) {
+    if (view && view->activePane)
+        view->activePane->MoveCurrentCell(1, 0, 1, 0);
+}
+
+HWND ShowTextMatchInCell(mmViewWin *view, const GridTextMatch &match) {
+    AGridPane *pane = match.pane;
+    if (!view || !pane || !match.column || !match.row)
+        return HWND();
+    int32_t moved = 0;
+    if (pane->rowHeader)
+        moved |= pane->rowHeader->EnsureVisible(match.row);
+    if (pane->columnHeader)
+        moved |= pane->columnHeader->EnsureVisible(match.column);
+    if (moved) {
+        if (HWND current = AppState().currentViewWindow) {
+            InvalidateRect(current, nullptr, TRUE);
+            UpdateWindow(current);
+        }
+    }
+    const HWND window = pane->HostWindow();
+    SetPropA(window, kTextMatchProperty, HANDLE::FromValue(1));
+    int32_t done = 0;
+    if (match.flags) {
+        VCellCorners cell;
+        SetCornersToCell(&cell, match.column, match.row);
+        pane->GoToRange(cell);
+        done = pane->BeginCellEdit(0);
+    } else {
+        const VRange cell(match.column, match.row);
+        done = view->SetActivePane(pane, cell, 1, 0);
+    }
+    RemovePropA(window, kTextMatchProperty);
+    if (!done || !view->cellEditor || !view->cellEditor->Window())
+        return HWND();
+    const HWND editor = view->cellEditor->Window();
+    SendMessageA(editor, kEditSetSelection, WPARAM(match.start), LPARAM(match.end));
+    SendMessageA(editor, kEditScrollCaret, 0, 0);
+    return editor;
+}
+
+VItem *PickCellItem(mmViewWin *, VItem *columnItem, VItem *rowItem) {
+    // Crosstabs (their summary items) are not here yet: every grid is a
+    // worksheet.
+    if (HasField(rowItem))
+        return rowItem;
+    if (HasField(columnItem))
+        return columnItem;
+    return nullptr;
+}
+
+bool SelectionFieldsQualify(mmViewWin *view) {
+    const uint32_t shape = GetGridSelectionShape(view);
+    if (shape == 0 || (shape != kShapeAllSelected && (shape & kShapeNoRangeStart)))
+        return false;
+    std::unique_ptr<AFieldIDArray> fields(CollectSelectionFields(view, 1));
+    AJoin *join = static_cast<AJoin *>(AppState().currentJoin);
+    if (!fields || !join)
+        return false;
+    const uint32_t mask = FieldArrayTypeMask(*fields, join);
+    return (mask & kQualifyingTypes) && mask < kQualifyingTypeLimit;
+}
+
+void AdvanceRecordPosIndex(VRecordPos *position, int32_t n) {
+    if (!position || position->AtStart())
+        return;
+    position->index += n;
+    position->rowNumber = position->index;
+    position->flags &= uint16_t(~kPosEstimated);
+}
+
+int32_t ResolveGridFieldExpression(mmViewWin *view, AFieldIDArray *fields) {
+    if (!view || !view->HasParts() || !fields)
+        return 1;
+    VCellRangeBase *s = view->selection;
+    if (s->anchor.first && s->anchor.second) {
+        VItem *row = view->yAxis->ItemAt(s->anchor.second);
+        VItem *column = view->xAxis->ItemAt(s->anchor.first);
+        for (VItem *item : {row, column})
+            if (HasField(item))
+                fields->Add(item->GetFieldId());
+    }
+    AJoin *join = static_cast<AJoin *>(AppState().currentJoin);
+    if (!join)
+        return 1;
+    std::unique_ptr<VPos> walk(view->xAxis->FirstPosition() ? view->xAxis->FirstPosition()->Clone() : nullptr);
+    ReferenceCollector collector{join, fields};
+    // Bounded by the column count: a position that stops moving ends it.
+    for (int32_t left = view->xAxis->CellCount(); walk && !walk->AtEnd() && left > 0; walk->Next(), --left) {
+        VItem *item = view->xAxis->ItemAt(walk.get());
+        if (!HasField(item))
+            continue;
+        CompiledExpressionRecord *calc = JoinGetCalcFieldInfo(join, item->GetFieldId());
+        if (calc && calc->code && !(calc->flags & kCalcFieldNotResolved))
+            exprFindFld(calc->code, CollectReference, &collector);
+    }
+    return 1;
+}
+
+void SetTreeHostWindow(mmBaseWin *tree, HWND window) {
+    if (!tree)
+        return;
+    if (window && GetParent(window) == AppState().mdiClient && AppState().mdiClient)
+        if (HWND view = GetViewHostWindow(window))
+            window = view;
+    tree->SetHostWindow(window);
+}
