@@ -24,6 +24,8 @@
 #include "kestrane/objects/group_objects.h"
 #include "kestrane/objects/object_kinds.h"
 #include "kestrane/objects/shape_objects.h"
+#include "kestrane/objects/text_object.h"
+#include "kestrane/viewsvc/textbinding.h"
 #include "kestrane/scriptobj/design_classes.h"
 #include "kestrane/scriptobj/view_classes.h"
 #include "kestrane/objects/geometry.h"
@@ -1029,6 +1031,93 @@ TEST_F(DesignTextTest, KeysRaiseAFieldBoxsEvents) {
     SendMessageA(edit, WM_CHAR, 'a', 1);
     SendMessageA(edit, WM_KEYUP, 'A', 1);
     EXPECT_EQ(Deliver(3), (std::vector<std::string>{"down 65 1", "press 97", "up 65"}));
+}
+
+} // namespace
+} // namespace scripthost_test
+
+namespace scripthost_test {
+namespace {
+
+// The text kind's procedure, counting the character formats applied
+// (message 57) and the redraws.
+struct SpacingCounts {
+    int applied = 0;
+    int redraws = 0;
+};
+SpacingCounts &Spacing() {
+    static SpacingCounts c;
+    return c;
+}
+ObjectResult CountingTextProc(DesignObject *o, uint16_t message, uint32_t flags, uintptr_t data) {
+    if (message == 57)
+        ++Spacing().applied;
+    if (message == ObjMsgInvalidate)
+        ++Spacing().redraws;
+    return TextObjectProc(o, message, flags, data);
+}
+
+// A text's LineSpacing: single, one and a half and double by their
+// constants, any other spacing reading as single; a constant outside the
+// list is 173 and changes nothing; the spacing it has already writes and
+// redraws nothing.
+TEST_F(DesignTextTest, ATextsLineSpacing) {
+    // Spacing makes a text rich, which takes the text control.
+    ASSERT_TRUE(testkit::CopyFromBuild(TextControlLibraryFile()));
+    ASSERT_TRUE(testkit::CopyFromBuild("kstrchfm.so"));
+    SetObjectKindProcOverride(ObjText, CountingTextProc);
+    Spacing() = SpacingCounts{};
+    auto texts = Run("On Error Resume Next\nSet t = New TextBox(CurrentApplication.ActiveView.Body, \"Hello\")\n"
+                     "MsgBox t.LineSpacing\nt.LineSpacing = 1058013250\nMsgBox t.LineSpacing\n"
+                     "t.LineSpacing = 1058013250\nt.LineSpacing = 1058013249\nMsgBox t.LineSpacing\n"
+                     "t.LineSpacing = 1058013251\nMsgBox Err.Number & \" \" & t.LineSpacing & \" \" & t.Text\n",
+                     4);
+    const std::string single = std::to_string(0x3F100040), half = std::to_string(0x3F100041),
+                      twice = std::to_string(0x3F100042);
+    EXPECT_EQ(texts, (std::vector<std::string>{single, twice, half, "173 " + half + " Hello"}));
+    // Two changes, each applied and redrawn once (the NEW's own drawing
+    // aside).
+    EXPECT_EQ(Spacing().applied, 2);
+    ObjectTableDescriptor *table = FormTable(&body_);
+    ASSERT_TRUE(table);
+    DesignObject *text = &table->records[table->lastObject];
+    ASSERT_EQ(text->proc, CountingTextProc);
+    const int redraws = Spacing().redraws;
+    // A spacing outside the three reads as single.
+    TextCharFormat format;
+    format.lineSpacing = 120;
+    SendObjectMessage(text, 57, 0, reinterpret_cast<uintptr_t>(&format));
+    texts = Run("MsgBox CurrentApplication.ActiveView.Body.ObjText.LineSpacing\n", 1);
+    SetObjectKindProcOverride(ObjText, nullptr);
+    EXPECT_EQ(texts, std::vector<std::string>{single});
+    EXPECT_EQ(Spacing().redraws, redraws);
+    UnbindTextControlLibrary();
+}
+
+// NEW PicturePlus: a picture field of the field named in the table named
+// (a table name none has means the view's main one), at its default size;
+// a field the table lacks makes nothing (11016) and puts the view back.
+TEST_F(DesignTextTest, ScriptsMakePictureFields) {
+    const HGLOBAL view = AppState().currentViewDataHandle;
+    auto texts = Run("On Error Resume Next\nSet b = CurrentApplication.ActiveView.Body\n"
+                     "Set p = New PicturePlus(b, \"Orders.dbf\", \"Id\")\n"
+                     "MsgBox Err.Number & \" \" & p.Name & \" \" & p.Type & \" \" & (p.Parent Is b) & \" \" & "
+                     "p.Height & \" \" & p.DataField & \" \" & p.DataTable\n"
+                     "Set q = New PicturePlus(b, \"Nowhere\", \"City\")\n"
+                     "MsgBox Err.Number & \" \" & q.Name & \" \" & q.DataField & \" \" & q.DataTable\n"
+                     "Set g = Nothing\nSet g = New PicturePlus(b, \"Orders.dbf\", \"City\")\n"
+                     "MsgBox Err.Number & \" \" & (g Is Nothing)\nErr.Clear\n"
+                     "Set g = New PicturePlus(CurrentApplication.ActiveView, \"Orders.dbf\", \"Id\")\n"
+                     "MsgBox Err.Number & \" \" & (g Is Nothing)\n",
+                     4);
+    ASSERT_EQ(texts.size(), 4u);
+    const std::string first = "0 ObjPictPlus " + std::to_string(0x3F100100) + " -1 1800 Id Orders";
+    EXPECT_EQ(texts[0].substr(0, first.size()), first) << texts[0];
+    const std::string second = "0 ObjPictPlus1 City Customers";
+    EXPECT_EQ(texts[1].substr(0, second.size()), second) << texts[1];
+    EXPECT_EQ(texts[2], "11016 -1");
+    EXPECT_EQ(texts[3], "11037 -1");
+    EXPECT_EQ(AppState().currentViewDataHandle, view);
 }
 
 } // namespace
