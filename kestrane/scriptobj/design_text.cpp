@@ -12,6 +12,7 @@
 #include "kestrane/formview/checkbox.h"
 #include "kestrane/formview/fieldbox.h"
 #include "kestrane/formview/fieldboxedit.h"
+#include "kestrane/formview/focusfield.h"
 #include "kestrane/formview/objtable.h"
 #include "kestrane/formview/recordview.h"
 #include "kestrane/macro/scripthost/interpreter_host.h"
@@ -548,9 +549,17 @@ void GetCheckBoxState(ADesignScriptObject *object, int32_t id, ZsValue *result) 
 
 // SetState: the checked (value nonzero) or unchecked text stored into the
 // field of the current record, Change raised when the state changes. True,
-// or false with 11018 when the object's view cannot be made current or has
-// no current record.
+// or false with 11018 without a current view or when the object's view
+// cannot be made current or has no current record. The focus field's edit
+// ends first, so that its end cannot store its text over the state; a
+// field that keeps its edit makes the call answer false and store nothing.
 int16_t SetCheckBoxState(ADesignScriptObject *object, bool checked) {
+    if (!Doc() || !View()) {
+        ReportScriptError(kTextErrorNotCurrent);
+        return 0;
+    }
+    if (!ShowFocusField())
+        return 0;
     bool reached = false;
     object->OnOwnView([object, checked, &reached] {
         AJoinRecord *record = CurrentRecord();

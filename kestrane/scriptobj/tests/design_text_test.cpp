@@ -15,6 +15,7 @@
 #include "kestrane/formview/design_arrange.h"
 #include "kestrane/formview/design_paste.h"
 #include "kestrane/formview/fieldboxedit.h"
+#include "kestrane/formview/focusfield.h"
 #include "kestrane/formview/kinds.h"
 #include "kestrane/formview/objtable.h"
 #include "kestrane/formview/recordview.h"
@@ -1118,6 +1119,37 @@ TEST_F(DesignTextTest, ScriptsMakePictureFields) {
     EXPECT_EQ(texts[2], "11016 -1");
     EXPECT_EQ(texts[3], "11037 -1");
     EXPECT_EQ(AppState().currentViewDataHandle, view);
+}
+
+} // namespace
+} // namespace scripthost_test
+
+namespace scripthost_test {
+namespace {
+
+// SetState ends the focus field's edit before it stores its state: text
+// typed into the field box of the same field is stored first and cannot
+// overwrite the check box's value when the edit would end later.
+TEST_F(DesignTextTest, SetStateEndsTheFocusFieldsEditFirst) {
+    DesignObject templ{};
+    SetObjectKindProc(ObjCheckBox, &templ);
+    CheckBoxCreateSpec spec;
+    spec.field = MakeFieldID(1, 2);
+    spec.text = "Agreed";
+    spec.rect = RECT{0, 64000, 0, 64000};
+    spec.flags = kCheckBoxFlag;
+    ASSERT_EQ(SendObjectMessage(&templ, ObjMsgCreate, 10, reinterpret_cast<uintptr_t>(&spec)), 1);
+    ASSERT_NE(AddDesignObject(templ, 0, body_), 0);
+    Run("CurrentApplication.ActiveView.Body.Last~ Name.SetFocus\n", 0);
+    ASSERT_TRUE(Doc() && Doc()->focusEditWindow);
+    SetWindowTextA(Doc()->focusEditWindow, "typed");
+    SendMessageA(Doc()->focusEditWindow, EM_SETMODIFY, TRUE, 0);
+    auto texts = Run("Set c = CurrentApplication.ActiveView.Body.ObjCheckBox\nc.CheckedValue = \"Yes\"\n"
+                     "MsgBox c.SetState(1) & \" \" & c.IsChecked\n",
+                     1);
+    EXPECT_EQ(texts, std::vector<std::string>{"-1 -1"});
+    EndFocusFieldEdit(0);
+    EXPECT_EQ(NameInRecord(), "Yes");
 }
 
 } // namespace
