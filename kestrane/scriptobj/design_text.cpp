@@ -135,17 +135,21 @@ int32_t AlignmentOf(DesignObject *o, uint32_t selector) {
     return kAlignments[3].constant;
 }
 
+// The row of a constant among rows, or null with 173 for another one.
+template <typename Row, size_t N> const Row *RowOfConstant(const Row (&rows)[N], int32_t constant) {
+    for (const Row &row : rows)
+        if (row.constant == constant)
+            return &row;
+    ReportScriptError(kTextErrorBadValue);
+    return nullptr;
+}
+
 // A new alignment: 173 for another constant; nothing when its bit is set
 // already; else the font written with it and the object redrawn.
 void SetAlignment(ADesignScriptObject *object, uint32_t selector, int32_t constant) {
-    const AlignmentRow *row = nullptr;
-    for (const AlignmentRow &r : kAlignments)
-        if (r.constant == constant)
-            row = &r;
-    if (!row) {
-        ReportScriptError(kTextErrorBadValue);
+    const AlignmentRow *row = RowOfConstant(kAlignments, constant);
+    if (!row)
         return;
-    }
     DesignObject *o = object->Record();
     FontSpec spec = FontOf(o, selector);
     if (spec.fontFlags & row->bit)
@@ -171,14 +175,9 @@ int32_t LineSpacingConstant(DesignObject *o) {
 // A new line spacing: 173 for another constant; written (the spacing
 // alone) and redrawn only when it differs from the text's.
 void SetLineSpacing(ADesignScriptObject *object, int32_t constant) {
-    const LineSpacingRow *row = nullptr;
-    for (const LineSpacingRow &r : kLineSpacings)
-        if (r.constant == constant)
-            row = &r;
-    if (!row) {
-        ReportScriptError(kTextErrorBadValue);
+    const LineSpacingRow *row = RowOfConstant(kLineSpacings, constant);
+    if (!row)
         return;
-    }
     DesignObject *o = object->Record();
     if (LineSpacingOf(o) == row->percent)
         return;
