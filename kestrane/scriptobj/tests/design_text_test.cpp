@@ -1154,3 +1154,38 @@ TEST_F(DesignTextTest, SetStateEndsTheFocusFieldsEditFirst) {
 
 } // namespace
 } // namespace scripthost_test
+
+namespace scripthost_test {
+namespace {
+
+// A click on a button runs its script's Click handler, which puts a text
+// into the Last Name field of the current record.
+TEST_F(DesignTextTest, AClickOnAButtonRunsItsHandler) {
+    Run("Set u = New Button(CurrentApplication.ActiveView.Body, \"Go\")\nu.Left = 4500\nu.Width = 400\n"
+        "u.Height = 100\n",
+        0);
+    DesignObject *button = nullptr;
+    for (uint16_t i = table_->firstObject; i; i = table_->records[i].nextObject)
+        if (table_->records[i].name && std::string(table_->records[i].name) == "ObjButton")
+            button = &table_->records[i];
+    ASSERT_TRUE(button);
+    ScriptObjectNode *object = FindScriptObject(button);
+    ASSERT_TRUE(object);
+    WriteScriptSource(join_, object,
+                      "Sub Click(x As Long, y As Long, keys As Long)\n"
+                      "    CurrentApplication.ActiveView.Body.Last~ Name.Text = \"Clicked\"\n"
+                      "End Sub\n");
+    ASSERT_NE(NameInRecord(), "Clicked");
+    const LPARAM at = MiddleOf(button);
+    const HWND window = AppState().currentViewWindow;
+    SendMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    SendMessageA(window, WM_LBUTTONUP, 0, at);
+    for (int n = 0; n < 4 && NameInRecord() != "Clicked"; ++n) {
+        IdleHooks().scriptEvents();
+        testkit::PumpUntilIdle();
+    }
+    EXPECT_EQ(NameInRecord(), "Clicked");
+}
+
+} // namespace
+} // namespace scripthost_test
