@@ -1159,22 +1159,40 @@ namespace scripthost_test {
 namespace {
 
 // A click on a button runs its script's Click handler, which puts a text
-// into the Last Name field of the current record.
+// into the Last Name field of the current record; the document, saved with
+// the handler and opened again, is the end-to-end test's.
 TEST_F(DesignTextTest, AClickOnAButtonRunsItsHandler) {
-    Run("Set u = New Button(CurrentApplication.ActiveView.Body, \"Go\")\nu.Left = 4500\nu.Width = 400\n"
-        "u.Height = 100\n",
+    // The button lies in the middle of a red rectangle behind it, for the
+    // end-to-end test to find it on the screen.
+    Run("Set b = CurrentApplication.ActiveView.Body\nSet r = New Rectangle(b)\nr.Left = 4400\nr.Top = 0\n"
+        "r.Width = 800\nr.Height = 200\nSet u = New Button(b, \"Go\")\nu.Left = 4500\nu.Top = 20\n"
+        "u.Width = 600\nu.Height = 160\n",
         0);
-    DesignObject *button = nullptr;
-    for (uint16_t i = table_->firstObject; i; i = table_->records[i].nextObject)
-        if (table_->records[i].name && std::string(table_->records[i].name) == "ObjButton")
-            button = &table_->records[i];
+    auto named = [this](const char *name) -> DesignObject * {
+        for (uint16_t i = table_->firstObject; i; i = table_->records[i].nextObject)
+            if (table_->records[i].name && std::string(table_->records[i].name) == name)
+                return &table_->records[i];
+        return nullptr;
+    };
+    DesignObject *button = named("ObjButton");
     ASSERT_TRUE(button);
+    ASSERT_TRUE(named("ObjRect"));
+    named("ObjRect")->style.fillColour = 0x0000FF;
     ScriptObjectNode *object = FindScriptObject(button);
     ASSERT_TRUE(object);
     WriteScriptSource(join_, object,
                       "Sub Click(x As Long, y As Long, keys As Long)\n"
                       "    CurrentApplication.ActiveView.Body.Last~ Name.Text = \"Clicked\"\n"
                       "End Sub\n");
+    // The end-to-end test's document (its data directory's README).
+    ASSERT_NO_FATAL_FAILURE(SaveAndOpenAgain(dir_ + "/button.ksr", "KST_SCRIPTOBJ_WRITE_BUTTON_FIXTURE"));
+    table_ = CurrentObjectTable();
+    ASSERT_TRUE(table_);
+    button = named("ObjButton");
+    ASSERT_TRUE(button);
+    DesignObject *field = named("Last Name");
+    ASSERT_TRUE(field);
+    field_ = uint16_t(field - table_->records.data());
     ASSERT_NE(NameInRecord(), "Clicked");
     const LPARAM at = MiddleOf(button);
     const HWND window = AppState().currentViewWindow;
