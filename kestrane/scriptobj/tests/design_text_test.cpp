@@ -106,6 +106,23 @@ class DesignTextTest : public ViewClassesTest {
         return "none";
     }
 
+    // A press and release at the client point at, then the idle steps
+    // until the current record's Name holds "Clicked" (four at most).
+    void ClickAndDeliver(LPARAM at) {
+        const HWND window = AppState().currentViewWindow;
+        SendMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, at);
+        SendMessageA(window, WM_LBUTTONUP, 0, at);
+        for (int n = 0; n < 4 && NameInRecord() != "Clicked"; ++n) {
+            IdleHooks().scriptEvents();
+            testkit::PumpUntilIdle();
+        }
+    }
+
+    // The click handler of the click fixtures' objects.
+    static constexpr const char *kClickedHandler = "Sub Click(x As Long, y As Long, keys As Long)\n"
+                                                   "    CurrentApplication.ActiveView.Body.Last~ Name.Text = "
+                                                   "\"Clicked\"\nEnd Sub\n";
+
     ObjectTableDescriptor *table_ = nullptr;
     AreaRef body_{};
     uint16_t field_ = 0;
@@ -414,10 +431,7 @@ TEST_F(DesignTextTest, AClickRunsTheObjectsHandler) {
     table_->records[rect].style.fillColour = 0x0000FF;
     ScriptObjectNode *object = FindScriptObject(&table_->records[rect]);
     ASSERT_TRUE(object);
-    WriteScriptSource(join_, object,
-                      "Sub Click(x As Long, y As Long, keys As Long)\n"
-                      "    CurrentApplication.ActiveView.Body.Last~ Name.Text = \"Clicked\"\n"
-                      "End Sub\n");
+    WriteScriptSource(join_, object, kClickedHandler);
     // The end-to-end test's document (its data directory's README).
     ASSERT_NO_FATAL_FAILURE(SaveAndOpenAgain(dir_ + "/click.ksr", "KST_SCRIPTOBJ_WRITE_CLICK_FIXTURE"));
     table_ = CurrentObjectTable();
@@ -439,14 +453,7 @@ TEST_F(DesignTextTest, AClickRunsTheObjectsHandler) {
     RECT r = DocRectToDevice(GetObjectRect(square));
     ASSERT_TRUE(AppState().viewDC);
     LPtoDP(AppState().viewDC, reinterpret_cast<POINT *>(&r), 2);
-    const LPARAM at = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-    const HWND window = AppState().currentViewWindow;
-    SendMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, at);
-    SendMessageA(window, WM_LBUTTONUP, 0, at);
-    for (int n = 0; n < 4 && NameInRecord() != "Clicked"; ++n) {
-        IdleHooks().scriptEvents();
-        testkit::PumpUntilIdle();
-    }
+    ClickAndDeliver(MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2));
     EXPECT_EQ(NameInRecord(), "Clicked");
 }
 
@@ -1180,10 +1187,7 @@ TEST_F(DesignTextTest, AClickOnAButtonRunsItsHandler) {
     named("ObjRect")->style.fillColour = 0x0000FF;
     ScriptObjectNode *object = FindScriptObject(button);
     ASSERT_TRUE(object);
-    WriteScriptSource(join_, object,
-                      "Sub Click(x As Long, y As Long, keys As Long)\n"
-                      "    CurrentApplication.ActiveView.Body.Last~ Name.Text = \"Clicked\"\n"
-                      "End Sub\n");
+    WriteScriptSource(join_, object, kClickedHandler);
     // The end-to-end test's document (its data directory's README).
     ASSERT_NO_FATAL_FAILURE(SaveAndOpenAgain(dir_ + "/button.ksr", "KST_SCRIPTOBJ_WRITE_BUTTON_FIXTURE"));
     table_ = CurrentObjectTable();
@@ -1194,14 +1198,7 @@ TEST_F(DesignTextTest, AClickOnAButtonRunsItsHandler) {
     ASSERT_TRUE(field);
     field_ = uint16_t(field - table_->records.data());
     ASSERT_NE(NameInRecord(), "Clicked");
-    const LPARAM at = MiddleOf(button);
-    const HWND window = AppState().currentViewWindow;
-    SendMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, at);
-    SendMessageA(window, WM_LBUTTONUP, 0, at);
-    for (int n = 0; n < 4 && NameInRecord() != "Clicked"; ++n) {
-        IdleHooks().scriptEvents();
-        testkit::PumpUntilIdle();
-    }
+    ClickAndDeliver(MiddleOf(button));
     EXPECT_EQ(NameInRecord(), "Clicked");
 }
 
