@@ -187,6 +187,33 @@ int EndFocusFieldEdit(int drop) {
     return result;
 }
 
+namespace {
+
+// The focus target of index scrolled into sight; false when it has gone.
+bool ScrollFocusTargetIntoSight(uint16_t index) {
+    DesignObject *o = FocusTarget(index);
+    if (!o)
+        return false;
+    RECT r{};
+    SendObjectMessage(o, ObjMsgGetBounds, kBoundsDevice, reinterpret_cast<uintptr_t>(&r));
+    const Placement topLeft = ViewPointToPlacement(r.left, r.top);
+    const Placement bottomRight = ViewPointToPlacement(r.right, r.bottom);
+    ScrollViewToPlacement(topLeft, &bottomRight, 0, 0);
+    SendObjectMessage(FocusTarget(index), ObjMsgGetBounds, 0, reinterpret_cast<uintptr_t>(&r));
+    EnsureXVisible(r.left);
+    return true;
+}
+
+} // namespace
+
+int ShowFocusField() {
+    if (!EndFocusFieldEdit(0))
+        return 0;
+    if (DocumentData *d = Doc(); d && d->focusObject)
+        ScrollFocusTargetIntoSight(d->focusObject);
+    return 1;
+}
+
 int ActivateFieldAtHit(RecordInstance *hit, uint32_t option) {
     DocumentData *d = Doc();
     if (!hit || !d)
@@ -235,19 +262,10 @@ int ActivateFieldAtHit(RecordInstance *hit, uint32_t option) {
     d->focusContainer = hit->container;
     d->focusAreaCode = hit->areaCode;
     d->instancePlacement = hit->placement;
-    // The object is scrolled into sight.
-    DesignObject *o = FocusTarget(index);
-    if (!o)
+    if (!ScrollFocusTargetIntoSight(index))
         return 0;
-    RECT r{};
-    SendObjectMessage(o, ObjMsgGetBounds, kBoundsDevice, reinterpret_cast<uintptr_t>(&r));
-    const Placement topLeft = ViewPointToPlacement(r.left, r.top);
-    const Placement bottomRight = ViewPointToPlacement(r.right, r.bottom);
-    ScrollViewToPlacement(topLeft, &bottomRight, 0, 0);
-    SendObjectMessage(FocusTarget(index), ObjMsgGetBounds, 0, reinterpret_cast<uintptr_t>(&r));
-    EnsureXVisible(r.left);
     d = Doc();
-    o = FocusTarget(index);
+    DesignObject *o = FocusTarget(index);
     if (!d || !o)
         return 0;
     d->focusObject = index;

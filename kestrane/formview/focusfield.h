@@ -50,6 +50,10 @@ int ActivateFieldAtHit(RecordInstance *hit, uint32_t option);
 // ended, 2 when it ended and the current record has a pending change, 0
 // when the field keeps its edit (its control shown again).
 int EndFocusFieldEdit(int drop);
+// Ends the focus field's edit of the current view and scrolls the field
+// into sight: 0 when the field keeps its edit (a caller about to change
+// the record gives up then), else 1.
+int ShowFocusField();
 // Shows the focus field's edit control at its object's place again when
 // the object lies in the view window's client area, else hides it. The
 // status of the placing message.

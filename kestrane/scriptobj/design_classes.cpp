@@ -16,6 +16,7 @@
 #include "kestrane/formview/fieldbox.h"
 #include "kestrane/formview/kinds.h"
 #include "kestrane/formview/objtable.h"
+#include "kestrane/formview/pictplus.h"
 #include "kestrane/formview/viewdata.h"
 #include "kestrane/macro/scripthost/object_registry.h"
 #include "kestrane/macro/scripthost/script_events.h"
@@ -1131,6 +1132,24 @@ constexpr uint32_t kMemoCharacters = 20;
 
 } // namespace
 
+namespace {
+
+constexpr int32_t kErrorNoField = 11016;
+
+// A picture field's field: named in the table named (a name no table has
+// means the view's main table); 0 when the table has no such field.
+FieldID NamedFieldOfTable(AJoin *join, const std::string &tableName, const std::string &fieldName) {
+    if (!join)
+        return 0;
+    TableID table = JoinFindTableByName(join, tableName.c_str());
+    if (!table)
+        table = TableID(ViewMainTable());
+    const FieldID field = JoinFindFieldByName(join, fieldName.c_str(), table);
+    return field && FieldTable(field) == table ? field : 0;
+}
+
+} // namespace
+
 ScriptObjectNode *NewFieldBoxFromScript(uint16_t classNumber, ZsCallRecord *call) {
     APanelScriptObject *panel = PanelArgument(call);
     if (!panel)
@@ -1139,20 +1158,46 @@ ScriptObjectNode *NewFieldBoxFromScript(uint16_t classNumber, ZsCallRecord *call
     if (!CommitCurrentRecord(1, 0))
         return nullptr;
     ScriptObjectNode *made = nullptr;
-    const uint16_t page = ScriptArgumentGiven(call, 2) ? uint16_t(ScriptCellNumber(ScriptArgument(call, 2))) : 0;
+    // A picture field names its table and field before the page.
+    const bool picture = classNumber == kScriptClassPicturePlus;
+    const int pageArgument = picture ? 4 : 2;
+    const uint16_t page =
+        ScriptArgumentGiven(call, pageArgument) ? uint16_t(ScriptCellNumber(ScriptArgument(call, pageArgument))) : 0;
+    const std::string tableName =
+        picture && ScriptArgumentGiven(call, 2) ? ScriptCellText(ScriptArgument(call, 2)) : "";
+    const std::string fieldName =
+        picture && ScriptArgumentGiven(call, 3) ? ScriptCellText(ScriptArgument(call, 3)) : "";
     const bool checkKind = classNumber == kScriptClassCheckBox || classNumber == kScriptClassRadioButton;
     const uint16_t checkFlag = classNumber == kScriptClassCheckBox ? kCheckBoxFlag : 0;
-    OnViewPage(panel->View(), page, [panel, &made, checkKind, checkFlag, classNumber] {
-        // The object shows a new text variable of the document.
+    OnViewPage(panel->View(), page, [&] {
+        // A picture field shows the field named; the others a new text
+        // variable of the document.
         auto *join = static_cast<AJoin *>(AppState().currentJoin);
-        const FieldID field = join ? JoinAddVariableField(join, nullptr, 1) : 0;
+        FieldID field = 0;
+        if (picture) {
+            field = NamedFieldOfTable(join, tableName, fieldName);
+            if (!field) {
+                ReportScriptError(kErrorNoField);
+                return;
+            }
+        } else {
+            field = join ? JoinAddVariableField(join, nullptr, 1) : 0;
+        }
         JoinFieldDescription description{};
         if (!field || !JoinDescribeField(join, field, &description))
             return;
         DesignObject templ{};
         const uint32_t characters =
             description.type == kFieldTypeMemo ? kMemoCharacters : uint32_t(description.displayWidth + 1);
-        if (checkKind) {
+        if (picture) {
+            SetObjectKindProc(ObjPictPlus, &templ);
+            PicturePlusCreateSpec spec;
+            spec.field = field;
+            if (!SendObjectMessage(&templ, ObjMsgCreate, characters, reinterpret_cast<uintptr_t>(&spec)))
+                return;
+            // The rectangle counts from the part's origin.
+            templ.rect = RECT{0, 0, kPicturePlusDefaultSize, kPicturePlusDefaultSize};
+        } else if (checkKind) {
             SetObjectKindProc(ObjCheckBox, &templ);
             CheckBoxCreateSpec spec;
             spec.field = field;
@@ -1380,6 +1425,12 @@ const uint32_t kNewFieldBoxTypes[] = {Object(kScriptClassFieldBox), kSelf, ZS_DT
                                       ZS_DT_INTEGER | kVal | kOpt};
 const ZsMethodEntry kFieldBoxMethods[] = {
     {"NEW", Method(5000), kNewFieldBoxTypes, kNewFieldNames, Counts(3, ZS_METHOD_NEW), 0}};
+const char *const kNewPicturePlusNames[] = {"Panel", "DataTable", "DataField", "PageNum"};
+const uint32_t kNewPicturePlusTypes[] = {
+    Object(kScriptClassPicturePlus), kSelf, ZS_DT_VARIANT | kVal, ZS_DT_STRING | kVal, ZS_DT_STRING | kVal,
+    ZS_DT_INTEGER | kVal | kOpt};
+const ZsMethodEntry kPicturePlusMethods[] = {
+    {"NEW", Method(3500), kNewPicturePlusTypes, kNewPicturePlusNames, Counts(5, ZS_METHOD_NEW), 0}};
 const ZsMethodEntry kPictureMethods[] = {
     {"NEW", Method(3000), kNewPictureTypes, kNewPictureNames, Counts(4, ZS_METHOD_NEW), 0},
     {"SetPicture", Method(3001), kSetPictureTypes, kSetPictureNames, Counts(2), 0},
@@ -1428,6 +1479,7 @@ void FillDesignClassMembers(ZsClassDescriptor *descriptors) {
     member_rows::SetMethods(descriptors[kScriptClassButton - 1], kButtonMethods);
     member_rows::SetMethods(descriptors[kScriptClassPicture - 1], kPictureMethods);
     member_rows::SetMethods(descriptors[kScriptClassFieldBox - 1], kFieldBoxMethods);
+    member_rows::SetMethods(descriptors[kScriptClassPicturePlus - 1], kPicturePlusMethods);
     FillDesignTextClassMembers(descriptors);
     for (uint16_t number :
          {kScriptClassLineObject, kScriptClassTextBox, kScriptClassButton, kScriptClassPicture, kScriptClassPicturePlus,

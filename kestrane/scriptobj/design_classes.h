@@ -178,8 +178,10 @@ void FillDesignTextClassMembers(ZsClassDescriptor *descriptors);
 // NEW FieldBox, ListBox, DropdownBox, CheckBox and RadioButton: arguments
 // Panel (else 11037) and PageNum (optional); the object shows a new text
 // variable of the document, placed at the part's origin (a field box with
-// its label on the left; a list box or drop-down with the list "0"). Null
-// when nothing was made.
+// its label on the left; a list box or drop-down with the list "0"). NEW
+// PicturePlus takes DataTable and DataField before PageNum and shows that
+// field (a table name none has: the view's main table; 11016 for a field
+// the table lacks), at its default size. Null when nothing was made.
 ScriptObjectNode *NewFieldBoxFromScript(uint16_t classNumber, ZsCallRecord *call);
 // Fills the object table's and the object code's script hooks.
 void InstallDesignObjectClasses();

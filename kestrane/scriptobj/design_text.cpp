@@ -12,12 +12,14 @@
 #include "kestrane/formview/checkbox.h"
 #include "kestrane/formview/fieldbox.h"
 #include "kestrane/formview/fieldboxedit.h"
+#include "kestrane/formview/focusfield.h"
 #include "kestrane/formview/objtable.h"
 #include "kestrane/formview/recordview.h"
 #include "kestrane/macro/scripthost/interpreter_host.h"
 #include "kestrane/macro/scripthost/script_events.h"
 #include "kestrane/macro/scripthost/scripthost.h"
 #include "kestrane/objects/object_kinds.h"
+#include "kestrane/objects/text_object.h"
 #include "kestrane/scriptobj/design_classes.h"
 #include "kestrane/scriptobj/event_handlers.h"
 #include "kestrane/scriptobj/member_rows.h"
@@ -40,8 +42,9 @@ enum : int32_t {
     kPictPosition = 3503,
     kTextAlignment = 4000,
     kTextFont = 4001,
+    kTextLineSpacing = 4002,
     kTextText = 4003,
-    kTextVertical = 4004,
+    kTextVerticalMember = 4004,
     kButtonEnabled = 4500,
     kFieldValueText = 5000,
     kFieldReduce = 5002,
@@ -81,6 +84,16 @@ struct AlignmentRow {
 };
 constexpr AlignmentRow kAlignments[] = {
     {0x3F000005, 0x2000}, {0x3F000002, 0x0040}, {0x3F000003, 0x0020}, {0x3F000001, 0x0010}};
+
+// Line spacings in per cent and their constants; any other spacing reads
+// as the first. A text object reads and applies its character format
+// (with the spacing) through messages 74 and 57.
+struct LineSpacingRow {
+    int32_t constant;
+    uint16_t percent;
+};
+constexpr LineSpacingRow kLineSpacings[] = {{0x3F100040, 100}, {0x3F100041, 150}, {0x3F100042, 200}};
+constexpr uint16_t kMsgGetCharFormat = 74, kMsgSetCharFormat = 57;
 
 // Label positions: bits 5-7 of the flags word.
 struct LabelPositionRow {
@@ -122,23 +135,55 @@ int32_t AlignmentOf(DesignObject *o, uint32_t selector) {
     return kAlignments[3].constant;
 }
 
+// The row of a constant among rows, or null with 173 for another one.
+template <typename Row, size_t N> const Row *RowOfConstant(const Row (&rows)[N], int32_t constant) {
+    for (const Row &row : rows)
+        if (row.constant == constant)
+            return &row;
+    ReportScriptError(kTextErrorBadValue);
+    return nullptr;
+}
+
 // A new alignment: 173 for another constant; nothing when its bit is set
 // already; else the font written with it and the object redrawn.
 void SetAlignment(ADesignScriptObject *object, uint32_t selector, int32_t constant) {
-    const AlignmentRow *row = nullptr;
-    for (const AlignmentRow &r : kAlignments)
-        if (r.constant == constant)
-            row = &r;
-    if (!row) {
-        ReportScriptError(kTextErrorBadValue);
+    const AlignmentRow *row = RowOfConstant(kAlignments, constant);
+    if (!row)
         return;
-    }
     DesignObject *o = object->Record();
     FontSpec spec = FontOf(o, selector);
     if (spec.fontFlags & row->bit)
         return;
     spec.fontFlags = uint16_t((spec.fontFlags & ~kAlignBits) | row->bit);
     SendObjectMessage(o, ObjMsgFont, kMsgSet | selector, reinterpret_cast<uintptr_t>(&spec));
+    object->Redraw();
+}
+
+uint16_t LineSpacingOf(DesignObject *o) {
+    TextCharFormat format;
+    return SendObjectMessage(o, kMsgGetCharFormat, 0, reinterpret_cast<uintptr_t>(&format)) ? format.lineSpacing : 0;
+}
+
+int32_t LineSpacingConstant(DesignObject *o) {
+    const uint16_t percent = LineSpacingOf(o);
+    for (const LineSpacingRow &row : kLineSpacings)
+        if (row.percent == percent)
+            return row.constant;
+    return kLineSpacings[0].constant;
+}
+
+// A new line spacing: 173 for another constant; written (the spacing
+// alone) and redrawn only when it differs from the text's.
+void SetLineSpacing(ADesignScriptObject *object, int32_t constant) {
+    const LineSpacingRow *row = RowOfConstant(kLineSpacings, constant);
+    if (!row)
+        return;
+    DesignObject *o = object->Record();
+    if (LineSpacingOf(o) == row->percent)
+        return;
+    TextCharFormat format;
+    format.lineSpacing = row->percent;
+    SendObjectMessage(o, kMsgSetCharFormat, 0, reinterpret_cast<uintptr_t>(&format));
     object->Redraw();
 }
 
@@ -156,7 +201,7 @@ bool WriteText(DesignObject *o, const std::string &text, AJoinRecord *record) {
 // A flag member kept by an object message (query and set, 1 or 0).
 bool FlagMessage(int32_t id, uint16_t *message) {
     switch (id) {
-    case kTextVertical:
+    case kTextVerticalMember:
         *message = ObjMsgObjectOption2;
         return true;
     case kButtonEnabled:
@@ -187,7 +232,8 @@ bool HasMember(uint16_t number, int32_t id) {
         return field || IsTextClass(number);
     case kTextText:
         return IsTextClass(number);
-    case kTextVertical:
+    case kTextVerticalMember:
+    case kTextLineSpacing:
         return number == kScriptClassTextBox;
     case kButtonEnabled:
         return number == kScriptClassButton;
@@ -277,6 +323,9 @@ void GetMember(ADesignScriptObject *object, int32_t id, ZsValue *result) {
     case kFieldLabelAlignment:
         SetScriptConstant(result, AlignmentOf(o, kDesignLabelSelector));
         return;
+    case kTextLineSpacing:
+        SetScriptConstant(result, LineSpacingConstant(o));
+        return;
     case kTextFont:
     case kFieldLabelFont:
         NewStyleValue(kScriptClassFont, object, id == kTextFont ? kDesignOwnerText : kDesignOwnerLabel)
@@ -349,6 +398,9 @@ void SetMember(ADesignScriptObject *object, int32_t id, const ZsValue *value) {
         return;
     case kFieldLabelAlignment:
         SetAlignment(object, kDesignLabelSelector, ScriptCellNumber(value));
+        return;
+    case kTextLineSpacing:
+        SetLineSpacing(object, ScriptCellNumber(value));
         return;
     case kTextFont:
     case kFieldLabelFont:
@@ -496,9 +548,17 @@ void GetCheckBoxState(ADesignScriptObject *object, int32_t id, ZsValue *result) 
 
 // SetState: the checked (value nonzero) or unchecked text stored into the
 // field of the current record, Change raised when the state changes. True,
-// or false with 11018 when the object's view cannot be made current or has
-// no current record.
+// or false with 11018 without a current view or when the object's view
+// cannot be made current or has no current record. The focus field's edit
+// ends first, so that its end cannot store its text over the state; a
+// field that keeps its edit makes the call answer false and store nothing.
 int16_t SetCheckBoxState(ADesignScriptObject *object, bool checked) {
+    if (!Doc() || !View()) {
+        ReportScriptError(kTextErrorNotCurrent);
+        return 0;
+    }
+    if (!ShowFocusField())
+        return 0;
     bool reached = false;
     object->OnOwnView([object, checked, &reached] {
         AJoinRecord *record = CurrentRecord();
@@ -636,11 +696,12 @@ const ZsPropertyEntry kTextBoxProperties[] = {
     {"Background", 117, Object(kScriptClassBackground), Flags(0, 0)},
     {"Border", 118, Object(kScriptClassBorder), Flags(0, 0)},
     {"Font", kTextFont, Object(kScriptClassFont), Flags(0, 0)},
+    {"LineSpacing", kTextLineSpacing, ZS_DT_LONG, Flags(0, 0)},
     {"MacroClick", 124, ZS_DT_STRING, Flags(0, 0)},
     {"NamedStyle", 120, ZS_DT_STRING, Flags(0, 0)},
     {"ShadowColor", 119, Object(kScriptClassColor), Flags(0, 0)},
     {"Text", kTextText, ZS_DT_STRING, Flags(0, 0)},
-    {"Vertical", kTextVertical, ZS_DT_INTEGER, Flags(0, 0)},
+    {"Vertical", kTextVerticalMember, ZS_DT_INTEGER, Flags(0, 0)},
 };
 const ZsPropertyEntry kButtonProperties[] = {
     {"Enabled", kButtonEnabled, ZS_DT_INTEGER, Flags(0, 0)},

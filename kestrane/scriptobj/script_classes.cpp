@@ -126,7 +126,7 @@ template <uint16_t N> int16_t ClassProcedure(void *engine, uint16_t message, ZsV
             N == kScriptClassEllipse || N == kScriptClassTextBox || N == kScriptClassButton || N == kScriptClassPicture)
             made = NewDesignObjectFromScript(N, static_cast<ZsCallRecord *>(record));
         if (N == kScriptClassFieldBox || N == kScriptClassCheckBox || N == kScriptClassRadioButton ||
-            N == kScriptClassListBox || N == kScriptClassDropdownBox)
+            N == kScriptClassListBox || N == kScriptClassDropdownBox || N == kScriptClassPicturePlus)
             made = NewFieldBoxFromScript(N, static_cast<ZsCallRecord *>(record));
         if (N == kScriptClassRepeatingPanel || N == kScriptClassSummaryPanel)
             made = NewPanelFromScript(N, static_cast<ZsCallRecord *>(record));

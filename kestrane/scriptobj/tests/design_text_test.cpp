@@ -15,6 +15,7 @@
 #include "kestrane/formview/design_arrange.h"
 #include "kestrane/formview/design_paste.h"
 #include "kestrane/formview/fieldboxedit.h"
+#include "kestrane/formview/focusfield.h"
 #include "kestrane/formview/kinds.h"
 #include "kestrane/formview/objtable.h"
 #include "kestrane/formview/recordview.h"
@@ -24,6 +25,8 @@
 #include "kestrane/objects/group_objects.h"
 #include "kestrane/objects/object_kinds.h"
 #include "kestrane/objects/shape_objects.h"
+#include "kestrane/objects/text_object.h"
+#include "kestrane/viewsvc/textbinding.h"
 #include "kestrane/scriptobj/design_classes.h"
 #include "kestrane/scriptobj/view_classes.h"
 #include "kestrane/objects/geometry.h"
@@ -102,6 +105,23 @@ class DesignTextTest : public ViewClassesTest {
         }
         return "none";
     }
+
+    // A press and release at the client point at, then the idle steps
+    // until the current record's Name holds "Clicked" (four at most).
+    void ClickAndDeliver(LPARAM at) {
+        const HWND window = AppState().currentViewWindow;
+        SendMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, at);
+        SendMessageA(window, WM_LBUTTONUP, 0, at);
+        for (int n = 0; n < 4 && NameInRecord() != "Clicked"; ++n) {
+            IdleHooks().scriptEvents();
+            testkit::PumpUntilIdle();
+        }
+    }
+
+    // The click handler of the click fixtures' objects.
+    static constexpr const char *kClickedHandler = "Sub Click(x As Long, y As Long, keys As Long)\n"
+                                                   "    CurrentApplication.ActiveView.Body.Last~ Name.Text = "
+                                                   "\"Clicked\"\nEnd Sub\n";
 
     ObjectTableDescriptor *table_ = nullptr;
     AreaRef body_{};
@@ -411,10 +431,7 @@ TEST_F(DesignTextTest, AClickRunsTheObjectsHandler) {
     table_->records[rect].style.fillColour = 0x0000FF;
     ScriptObjectNode *object = FindScriptObject(&table_->records[rect]);
     ASSERT_TRUE(object);
-    WriteScriptSource(join_, object,
-                      "Sub Click(x As Long, y As Long, keys As Long)\n"
-                      "    CurrentApplication.ActiveView.Body.Last~ Name.Text = \"Clicked\"\n"
-                      "End Sub\n");
+    WriteScriptSource(join_, object, kClickedHandler);
     // The end-to-end test's document (its data directory's README).
     ASSERT_NO_FATAL_FAILURE(SaveAndOpenAgain(dir_ + "/click.ksr", "KST_SCRIPTOBJ_WRITE_CLICK_FIXTURE"));
     table_ = CurrentObjectTable();
@@ -436,14 +453,7 @@ TEST_F(DesignTextTest, AClickRunsTheObjectsHandler) {
     RECT r = DocRectToDevice(GetObjectRect(square));
     ASSERT_TRUE(AppState().viewDC);
     LPtoDP(AppState().viewDC, reinterpret_cast<POINT *>(&r), 2);
-    const LPARAM at = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-    const HWND window = AppState().currentViewWindow;
-    SendMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, at);
-    SendMessageA(window, WM_LBUTTONUP, 0, at);
-    for (int n = 0; n < 4 && NameInRecord() != "Clicked"; ++n) {
-        IdleHooks().scriptEvents();
-        testkit::PumpUntilIdle();
-    }
+    ClickAndDeliver(MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2));
     EXPECT_EQ(NameInRecord(), "Clicked");
 }
 
@@ -1029,6 +1039,167 @@ TEST_F(DesignTextTest, KeysRaiseAFieldBoxsEvents) {
     SendMessageA(edit, WM_CHAR, 'a', 1);
     SendMessageA(edit, WM_KEYUP, 'A', 1);
     EXPECT_EQ(Deliver(3), (std::vector<std::string>{"down 65 1", "press 97", "up 65"}));
+}
+
+} // namespace
+} // namespace scripthost_test
+
+namespace scripthost_test {
+namespace {
+
+// The text kind's procedure, counting the character formats applied
+// (message 57) and the redraws.
+struct SpacingCounts {
+    int applied = 0;
+    int redraws = 0;
+};
+SpacingCounts &Spacing() {
+    static SpacingCounts c;
+    return c;
+}
+ObjectResult CountingTextProc(DesignObject *o, uint16_t message, uint32_t flags, uintptr_t data) {
+    if (message == 57)
+        ++Spacing().applied;
+    if (message == ObjMsgInvalidate)
+        ++Spacing().redraws;
+    return TextObjectProc(o, message, flags, data);
+}
+
+// A text's LineSpacing: single, one and a half and double by their
+// constants, any other spacing reading as single; a constant outside the
+// list is 173 and changes nothing; the spacing it has already writes and
+// redraws nothing.
+TEST_F(DesignTextTest, ATextsLineSpacing) {
+    // Spacing makes a text rich, which takes the text control.
+    ASSERT_TRUE(testkit::CopyFromBuild(TextControlLibraryFile()));
+    ASSERT_TRUE(testkit::CopyFromBuild("kstrchfm.so"));
+    SetObjectKindProcOverride(ObjText, CountingTextProc);
+    Spacing() = SpacingCounts{};
+    auto texts = Run("On Error Resume Next\nSet t = New TextBox(CurrentApplication.ActiveView.Body, \"Hello\")\n"
+                     "MsgBox t.LineSpacing\nt.LineSpacing = 1058013250\nMsgBox t.LineSpacing\n"
+                     "t.LineSpacing = 1058013250\nt.LineSpacing = 1058013249\nMsgBox t.LineSpacing\n"
+                     "t.LineSpacing = 1058013251\nMsgBox Err.Number & \" \" & t.LineSpacing & \" \" & t.Text\n",
+                     4);
+    const std::string single = std::to_string(0x3F100040), half = std::to_string(0x3F100041),
+                      twice = std::to_string(0x3F100042);
+    EXPECT_EQ(texts, (std::vector<std::string>{single, twice, half, "173 " + half + " Hello"}));
+    // Two changes, each applied and redrawn once (the NEW's own drawing
+    // aside).
+    EXPECT_EQ(Spacing().applied, 2);
+    ObjectTableDescriptor *table = FormTable(&body_);
+    ASSERT_TRUE(table);
+    DesignObject *text = &table->records[table->lastObject];
+    ASSERT_EQ(text->proc, CountingTextProc);
+    const int redraws = Spacing().redraws;
+    // A spacing outside the three reads as single.
+    TextCharFormat format;
+    format.lineSpacing = 120;
+    SendObjectMessage(text, 57, 0, reinterpret_cast<uintptr_t>(&format));
+    texts = Run("MsgBox CurrentApplication.ActiveView.Body.ObjText.LineSpacing\n", 1);
+    SetObjectKindProcOverride(ObjText, nullptr);
+    EXPECT_EQ(texts, std::vector<std::string>{single});
+    EXPECT_EQ(Spacing().redraws, redraws);
+    UnbindTextControlLibrary();
+}
+
+// NEW PicturePlus: a picture field of the field named in the table named
+// (a table name none has means the view's main one), at its default size;
+// a field the table lacks makes nothing (11016) and puts the view back.
+TEST_F(DesignTextTest, ScriptsMakePictureFields) {
+    const HGLOBAL view = AppState().currentViewDataHandle;
+    auto texts = Run("On Error Resume Next\nSet b = CurrentApplication.ActiveView.Body\n"
+                     "Set p = New PicturePlus(b, \"Orders.dbf\", \"Id\")\n"
+                     "MsgBox Err.Number & \" \" & p.Name & \" \" & p.Type & \" \" & (p.Parent Is b) & \" \" & "
+                     "p.Height & \" \" & p.DataField & \" \" & p.DataTable\n"
+                     "Set q = New PicturePlus(b, \"Nowhere\", \"City\")\n"
+                     "MsgBox Err.Number & \" \" & q.Name & \" \" & q.DataField & \" \" & q.DataTable\n"
+                     "Set g = Nothing\nSet g = New PicturePlus(b, \"Orders.dbf\", \"City\")\n"
+                     "MsgBox Err.Number & \" \" & (g Is Nothing)\nErr.Clear\n"
+                     "Set g = New PicturePlus(CurrentApplication.ActiveView, \"Orders.dbf\", \"Id\")\n"
+                     "MsgBox Err.Number & \" \" & (g Is Nothing)\n",
+                     4);
+    ASSERT_EQ(texts.size(), 4u);
+    const std::string first = "0 ObjPictPlus " + std::to_string(0x3F100100) + " -1 1800 Id Orders";
+    EXPECT_EQ(texts[0].substr(0, first.size()), first) << texts[0];
+    const std::string second = "0 ObjPictPlus1 City Customers";
+    EXPECT_EQ(texts[1].substr(0, second.size()), second) << texts[1];
+    EXPECT_EQ(texts[2], "11016 -1");
+    EXPECT_EQ(texts[3], "11037 -1");
+    EXPECT_EQ(AppState().currentViewDataHandle, view);
+}
+
+} // namespace
+} // namespace scripthost_test
+
+namespace scripthost_test {
+namespace {
+
+// SetState ends the focus field's edit before it stores its state: text
+// typed into the field box of the same field is stored first and cannot
+// overwrite the check box's value when the edit would end later.
+TEST_F(DesignTextTest, SetStateEndsTheFocusFieldsEditFirst) {
+    DesignObject templ{};
+    SetObjectKindProc(ObjCheckBox, &templ);
+    CheckBoxCreateSpec spec;
+    spec.field = MakeFieldID(1, 2);
+    spec.text = "Agreed";
+    spec.rect = RECT{0, 64000, 0, 64000};
+    spec.flags = kCheckBoxFlag;
+    ASSERT_EQ(SendObjectMessage(&templ, ObjMsgCreate, 10, reinterpret_cast<uintptr_t>(&spec)), 1);
+    ASSERT_NE(AddDesignObject(templ, 0, body_), 0);
+    Run("CurrentApplication.ActiveView.Body.Last~ Name.SetFocus\n", 0);
+    ASSERT_TRUE(Doc() && Doc()->focusEditWindow);
+    SetWindowTextA(Doc()->focusEditWindow, "typed");
+    SendMessageA(Doc()->focusEditWindow, EM_SETMODIFY, TRUE, 0);
+    auto texts = Run("Set c = CurrentApplication.ActiveView.Body.ObjCheckBox\nc.CheckedValue = \"Yes\"\n"
+                     "MsgBox c.SetState(1) & \" \" & c.IsChecked\n",
+                     1);
+    EXPECT_EQ(texts, std::vector<std::string>{"-1 -1"});
+    EndFocusFieldEdit(0);
+    EXPECT_EQ(NameInRecord(), "Yes");
+}
+
+} // namespace
+} // namespace scripthost_test
+
+namespace scripthost_test {
+namespace {
+
+// A click on a button runs its script's Click handler, which puts a text
+// into the Last Name field of the current record; the document, saved with
+// the handler and opened again, is the end-to-end test's.
+TEST_F(DesignTextTest, AClickOnAButtonRunsItsHandler) {
+    // The button lies in the middle of a red rectangle behind it, for the
+    // end-to-end test to find it on the screen.
+    Run("Set b = CurrentApplication.ActiveView.Body\nSet r = New Rectangle(b)\nr.Left = 4400\nr.Top = 0\n"
+        "r.Width = 800\nr.Height = 200\nSet u = New Button(b, \"Go\")\nu.Left = 4500\nu.Top = 20\n"
+        "u.Width = 600\nu.Height = 160\n",
+        0);
+    auto named = [this](const char *name) -> DesignObject * {
+        for (uint16_t i = table_->firstObject; i; i = table_->records[i].nextObject)
+            if (table_->records[i].name && std::string(table_->records[i].name) == name)
+                return &table_->records[i];
+        return nullptr;
+    };
+    DesignObject *button = named("ObjButton");
+    ASSERT_TRUE(button);
+    ASSERT_TRUE(named("ObjRect"));
+    named("ObjRect")->style.fillColour = 0x0000FF;
+    ScriptObjectNode *object = FindScriptObject(button);
+    ASSERT_TRUE(object);
+    WriteScriptSource(join_, object, kClickedHandler);
+    // The end-to-end test's document (its data directory's README).
+    ASSERT_NO_FATAL_FAILURE(SaveAndOpenAgain(dir_ + "/button.ksr", "KST_SCRIPTOBJ_WRITE_BUTTON_FIXTURE"));
+    table_ = CurrentObjectTable();
+    ASSERT_TRUE(table_);
+    button = named("ObjButton");
+    ASSERT_TRUE(button);
+    DesignObject *field = named("Last Name");
+    ASSERT_TRUE(field);
+    field_ = uint16_t(field - table_->records.data());
+    ASSERT_NE(NameInRecord(), "Clicked");
+    ClickAndDeliver(MiddleOf(button));
+    EXPECT_EQ(NameInRecord(), "Clicked");
 }
 
 } // namespace

@@ -31,7 +31,9 @@ different. A fifth (tests/data/click.ksr) has a red rectangle on its form whose
 module sets the Last Name field box's Text to "Clicked" from its click
 handler: a click on the rectangle changes the field on the screen (outside
 the rectangle; screenshots saved), and after File > Exit the customers'
-table holds "Clicked" in the first customer's Name.
+table holds "Clicked" in the first customer's Name. A sixth
+(tests/data/button.ksr) does the same with a red button whose Click
+handler sets the field.
 
 A missing tool fails the test and names the package that brings it.
 """
@@ -247,23 +249,24 @@ def box_of(pixels, width, height, rgb):
     return min(xs), min(ys), max(xs), max(ys)
 
 
-def run_click_handler(program, display, work):
-    """click.ksr opens on its form; a click on its red rectangle runs the
-    rectangle's click handler, which puts "Clicked" into the Last Name
-    field: the screen changes outside the rectangle, and the table holds
-    the text once the program has ended."""
-    p, window = start_on(program, display, work, "click.ksr", ("Customers.dbf", "Orders.dbf"))
+def run_click_handler(program, display, work, document="click.ksr", what="rectangle"):
+    """The document (click.ksr) opens on its form; a click on its red
+    object (a rectangle; a button in button.ksr) runs the object's click
+    handler, which puts "Clicked" into the Last Name field: the screen
+    changes outside the object, and the table holds the text once the
+    program has ended."""
+    p, window = start_on(program, display, work, document, ("Customers.dbf", "Orders.dbf"))
     width, height, opened = screenshot(display, window, os.path.join(work, "opened.png"))
     red = box_of(opened, width, height, RED)
     if not red:
-        fail(f"the form shows no red rectangle (see {work}/opened.png):\n{p.errors()}")
+        fail(f"the form shows no red {what} (see {work}/opened.png):\n{p.errors()}")
     left, top, right, bottom = red
     click_at(display, window, (left + right) // 2, (top + bottom) // 2)
     clicked = winmgr_e2e.settled_shot(display, window, work, "clicked", lambda shown: shown != opened)
     changed = [i // 3 for i in range(0, len(opened), 3) if opened[i:i + 3] != clicked[i:i + 3]]
     outside = [i for i in changed if not (left <= i % width <= right and top <= i // width <= bottom)]
     if not outside:
-        fail(f"the click changed nothing beside the rectangle (see {work}/opened.png and {work}/clicked.png):\n"
+        fail(f"the click changed nothing beside the {what} (see {work}/opened.png and {work}/clicked.png):\n"
              f"{p.errors()}")
     winmgr_e2e.exit_cleanly(p, display, window)
     with open(os.path.join(work, "Customers.dbf"), "rb") as f:
@@ -284,6 +287,7 @@ def main():
             run_worksheet_events(program, display, os.path.join(work, "columns"))
             run_cell_focus(program, display, os.path.join(work, "focus"))
             run_click_handler(program, display, os.path.join(work, "click"))
+            run_click_handler(program, display, os.path.join(work, "button"), "button.ksr", "button")
             if os.environ.get("KESTRANE_E2E_KEEP"):
                 shutil.copytree(work, os.environ["KESTRANE_E2E_KEEP"], symlinks=True, dirs_exist_ok=True)
     finally:
