@@ -38,7 +38,7 @@ constexpr uint32_t kEditBegin = 0x01, kEditFinish = 0x04, kEditRefused = 0x10, k
 constexpr uint32_t kPaintOutput = 0x20, kPaintRecord = 0x10;
 constexpr uint32_t kPlaceWithRuler = 0x10;
 constexpr uint16_t kMsgPlaceEditor = 18, kMsgFocus = 19, kMsgTextCommand = 24, kMsgOutputSkipped = ObjMsgOutputExcluded;
-constexpr uint16_t kMsgSetCharFormat = 57, kMsgGetCharFormat = 74, kMsgInsertText = 86, kMsgInsertMarker = 93;
+constexpr uint16_t kMsgInsertText = 86, kMsgInsertMarker = 93;
 constexpr uint32_t kCmdSelectAllText = 4205, kCmdMarkerFormat = 5544;
 constexpr uint32_t kChainOptions = 521;
 constexpr uint16_t kCollectorId = 11101;
@@ -745,8 +745,8 @@ ObjectResult ContinuedTextObjectProc(DesignObject *o, uint16_t message, uint32_t
     }
     case ObjMsgIsTransparent:
         return 0;
-    case kMsgSetCharFormat:
-    case kMsgGetCharFormat: {
+    case kTextSetCharFormat:
+    case kTextGetCharFormat: {
         // On the page's control while the chain is edited.
         DesignObject *first = FirstPageObject(o);
         auto *format = reinterpret_cast<TextCharFormat *>(data);
@@ -754,7 +754,7 @@ ObjectResult ContinuedTextObjectProc(DesignObject *o, uint16_t message, uint32_t
             ContinuedTextBeingEdited(first) ? PageControl(ContinuedTextChainOf(first), CurrentPage()) : HWND();
         if (!first || !format)
             return 0;
-        if (message == kMsgSetCharFormat) {
+        if (message == kTextSetCharFormat) {
             SetTextCharFormat(first, control, *format, nullptr);
             return 0;
         }

@@ -50,8 +50,7 @@ constexpr uint16_t kTextMapMarkerIds = 70, kTextMapMarkerFormats = 73, kTextRepo
 constexpr uint32_t kFormatMarkerFlags = 0x80000014, kFormatStoredDates = 0x80000017,
                    kFormatRaiseTextHeight = 0x80000019, kFormatMarkerTabs = 0x8000004F;
 constexpr size_t kFrameWords = 8; // the frame's first word in message 53's record
-constexpr uint16_t kTextSetCharFormat = 57, kTextSetCharFormatToo = 75, kTextGetCharFormat = 74,
-                   kTextGetCharFormatToo = 91;
+constexpr uint16_t kTextSetCharFormatToo = 75, kTextGetCharFormatToo = 91;
 constexpr uint16_t kTextGetText = 87, kTextSetText = 88, kTextInsertText = 86, kTextCommand = 24, kTextLineHeight = 107;
 constexpr uint32_t kFontRootRequest = 0x0400, kSelectAllText = 0xFFFF0000u;
 constexpr int32_t kRaisedFramePixels = 4, kDoubleFramePixels = 3, kLinePaddingPixels = 4;

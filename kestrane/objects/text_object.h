@@ -33,9 +33,11 @@ struct TextCreate {
 };
 
 // Messages of the kind: 95 the style of a root-container object (instead
-// of 7), 103 vertical text (set or cleared with kMsgSet, else asked).
+// of 7), 103 vertical text (set or cleared with kMsgSet, else asked), 57
+// and 74 set and get the text's character format (a TextCharFormat).
 constexpr uint16_t kTextRootStyleMessage = 95;
 constexpr uint16_t kTextVerticalQuery = 103;
+constexpr uint16_t kTextSetCharFormat = 57, kTextGetCharFormat = 74;
 
 // The object's block (null while it has none).
 const uint8_t *TextBlockOf(const DesignObject *object);

@@ -93,7 +93,6 @@ struct LineSpacingRow {
     uint16_t percent;
 };
 constexpr LineSpacingRow kLineSpacings[] = {{0x3F100040, 100}, {0x3F100041, 150}, {0x3F100042, 200}};
-constexpr uint16_t kMsgGetCharFormat = 74, kMsgSetCharFormat = 57;
 
 // Label positions: bits 5-7 of the flags word.
 struct LabelPositionRow {
@@ -161,7 +160,7 @@ void SetAlignment(ADesignScriptObject *object, uint32_t selector, int32_t consta
 
 uint16_t LineSpacingOf(DesignObject *o) {
     TextCharFormat format;
-    return SendObjectMessage(o, kMsgGetCharFormat, 0, reinterpret_cast<uintptr_t>(&format)) ? format.lineSpacing : 0;
+    return SendObjectMessage(o, kTextGetCharFormat, 0, reinterpret_cast<uintptr_t>(&format)) ? format.lineSpacing : 0;
 }
 
 int32_t LineSpacingConstant(DesignObject *o) {
@@ -183,7 +182,7 @@ void SetLineSpacing(ADesignScriptObject *object, int32_t constant) {
         return;
     TextCharFormat format;
     format.lineSpacing = row->percent;
-    SendObjectMessage(o, kMsgSetCharFormat, 0, reinterpret_cast<uintptr_t>(&format));
+    SendObjectMessage(o, kTextSetCharFormat, 0, reinterpret_cast<uintptr_t>(&format));
     object->Redraw();
 }
 
