@@ -166,7 +166,7 @@ ObjectResult PaintFieldBoxHeading(DesignObject *o, int32_t headingHeight) {
     const int n = int(std::strlen(label));
     SIZE size{};
     GetTextExtentPoint32A(dc, label, n, &size);
-    const int32_t u = AppState().twipsPerPixel > 0 ? AppState().twipsPerPixel : 1;
+    const int32_t u = PixelTwips();
     int32_t x = r.left + u;
     if (style.font.fontFlags & kAlignRightFlag)
         x = r.right - u - size.cx;

@@ -128,8 +128,6 @@ bool ShowsDropDownButton(const DesignObject *o, bool design, uint32_t flags) {
 
 int32_t DropDownWidth(int32_t unit) { return GetSystemMetrics(SM_CXVSCROLL) * (unit > 0 ? unit : 1); }
 
-int32_t PaintPixelUnit() { return AppState().twipsPerPixel > 0 ? AppState().twipsPerPixel : 1; }
-
 } // namespace
 
 int DropDownButton(HDC dc, const RECT &r, const POINT *point, int32_t unit) {
@@ -191,7 +189,7 @@ ObjectResult PaintFieldBox(DesignObject *o, uint32_t flags, uintptr_t data) {
     const bool dropDown = ShowsDropDownButton(o, design, flags);
     RECT textArea = area;
     if (dropDown)
-        textArea.right = std::max<int32_t>(area.left, area.right - DropDownWidth(PaintPixelUnit()));
+        textArea.right = std::max<int32_t>(area.left, area.right - DropDownWidth(PixelTwips()));
     uint32_t layout = kLayoutPlain;
     if ((flags & kPaintOutput) && (o->flags & kGrowBits))
         layout = kLayoutOutputGrow;
@@ -221,7 +219,7 @@ ObjectResult PaintFieldBox(DesignObject *o, uint32_t flags, uintptr_t data) {
         DrawRuledLines(o, dc, area);
     PaintFieldBoxLabel(o, dc);
     if (dropDown)
-        DropDownButton(dc, area, nullptr, PaintPixelUnit());
+        DropDownButton(dc, area, nullptr, PixelTwips());
     if (fitted || !scrolled)
         SendObjectMessage(o, ObjMsgHideControl, 0, 0);
     else

@@ -375,7 +375,7 @@ void PaintPageFrame(HDC dc, const RECT &u, const POINT &o, int fillRight, int fi
         fill(RECT{u.left, d1.bottom, u.right, DocPointToDevice(0, e.y).y});
     DeleteObject(face);
 
-    const int32_t w = AppState().twipsPerPixel > 0 ? AppState().twipsPerPixel : 1;
+    const int32_t w = PixelTwips();
     const int saved = SaveDC(dc);
     HPEN pen = CreatePen(PS_SOLID, w, RGB(0, 0, 0));
     SelectObject(dc, GetStockObject(kNullBrush));

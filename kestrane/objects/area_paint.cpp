@@ -37,8 +37,6 @@ AreaPaintState &State() {
     return state;
 }
 
-int32_t U() { return AppState().twipsPerPixel > 0 ? AppState().twipsPerPixel : 1; }
-
 ObjectDrawStyle StyleOf(const AreaStyle &a) {
     ObjectDrawStyle s{};
     s.lineColour = a.lineColour;
@@ -90,7 +88,7 @@ void DrawFramedRect(HDC dc, RECT r, const ObjectDrawStyle &style, uint16_t sides
 void DrawShadow(HDC dc, const RECT &r, const ObjectDrawStyle &style) {
     if (IsColourNone(style.shadowColour))
         return;
-    const int32_t off = 5 * U();
+    const int32_t off = 5 * PixelTwips();
     RECT s{r.left + off, r.top + off, r.right + off, r.bottom + off};
     HBRUSH brush = CreateSolidBrush(style.shadowColour & kColourMask);
     FillRect(dc, &s, brush);
@@ -188,7 +186,7 @@ void DrawAreaOutlines() {
     GetClientRect(window, &client);
     DPtoLP(dc, reinterpret_cast<POINT *>(&client), 2);
     const RECT clientDoc = DeviceRectToDoc(client);
-    const int32_t u = U();
+    const int32_t u = PixelTwips();
     const int saved = SaveDC(dc);
     SetBkMode(dc, TRANSPARENT);
     HPEN pen = CreatePen(kDottedPen, u, RGB(0, 0, 0));
@@ -264,7 +262,7 @@ void DrawAreaMarks(const RECT *rect, int mode) {
         return;
     if (r.top == r.bottom && (r.top <= kCoordinateLow || r.top >= kCoordinateHigh))
         return;
-    const int32_t u = U();
+    const int32_t u = PixelTwips();
     const int32_t L = r.left, T = r.top, R = r.right, B = r.bottom;
     if (mode == kMarksDraw) {
         const ViewAreaEntry *e = v->selectedArea ? ViewAreaAt(v, uint16_t(v->selectedArea - 1)) : nullptr;
@@ -348,7 +346,7 @@ int HitTestAreaEdge(int32_t x, int32_t y) {
             return 0;
         edges = e->edges;
     }
-    const int32_t w = 4 * U();
+    const int32_t w = 4 * PixelTwips();
     int found = 0;
     auto in = [&](int32_t l, int32_t t, int32_t rr, int32_t b) { return x >= l && x < rr && y >= t && y < b; };
     if ((edges & kEdgeTop) && in(r.left, r.top, r.right, r.top + w))
@@ -365,7 +363,7 @@ int HitTestAreaEdge(int32_t x, int32_t y) {
 }
 
 void DrawNameTag(HDC dc, const RECT &rect, const char *text) {
-    const int32_t u = U();
+    const int32_t u = PixelTwips();
     SIZE extent{0, 0};
     const int len = text ? int(std::strlen(text)) : 0;
     if (len)
@@ -409,7 +407,7 @@ int DrawAreaNameTags(HDC dc, const POINT *point, AreaRef *out) {
     }
     HFONT font = CreateFontIndirectA(&lf);
     HGDIOBJ old = SelectObject(dc, font);
-    const int32_t u = U();
+    const int32_t u = PixelTwips();
     char name[kAreaNameMax + 1];
     GetAreaName(v, AreaRef{1, nullptr}, name);
     SIZE first{0, 0};

@@ -26,7 +26,7 @@ bool WithoutData() {
 }
 
 int32_t HandleSize() {
-    const int32_t u = AppState().twipsPerPixel > 0 ? AppState().twipsPerPixel : 1;
+    const int32_t u = PixelTwips();
     return PixelsToDocUnits(kHandlePixels * u);
 }
 

@@ -51,8 +51,6 @@ constexpr uint32_t kButtonOfferedCommand = 5543;
 // The second look: corner and edges, in pixel units.
 constexpr int32_t kButtonCorner = 4;
 
-int32_t ButtonPixelUnit() { return AppState().twipsPerPixel > 0 ? AppState().twipsPerPixel : 1; }
-
 bool ButtonBrowseMode() {
     const DocumentData *d = Doc();
     return d && (d->modeWord & kModeRecordsShown) && !(d->modeWord & kModeDesign);
@@ -127,7 +125,7 @@ void DrawButtonLabel(const DesignObject *o, HDC dc, const RECT &r, COLORREF face
     SelectDrawStyle(o->style, kSelectFont);
     if (!ButtonEnabled(o)) {
         RECT box = r;
-        InflateRect(&box, -2 * ButtonPixelUnit(), -2 * ButtonPixelUnit());
+        InflateRect(&box, -2 * PixelTwips(), -2 * PixelTwips());
         DrawGrayedText(dc, label.c_str(), int(label.size()), &box, face);
         return;
     }
@@ -135,7 +133,7 @@ void DrawButtonLabel(const DesignObject *o, HDC dc, const RECT &r, COLORREF face
         return;
     SIZE size{};
     GetTextExtentPoint32A(dc, label.c_str(), int(label.size()), &size);
-    const int32_t u = ButtonPixelUnit();
+    const int32_t u = PixelTwips();
     int32_t x = r.left + (r.right - r.left - size.cx) / 2;
     if (o->style.font.fontFlags & kAlignRight)
         x = r.right - size.cx - 2 * u;
@@ -164,7 +162,7 @@ void ButtonEdgeLine(HDC dc, COLORREF colour, int32_t width, POINT a, POINT b, PO
 // (exchanged when pressed), then the label (one pixel unit down and right
 // when pressed).
 void DrawSystemButton(const DesignObject *o, HDC dc, const RECT &d, bool pressed) {
-    const int32_t u = ButtonPixelUnit();
+    const int32_t u = PixelTwips();
     const COLORREF face = GetSysColor(COLOR_BTNFACE);
     const COLORREF shadow = GetSysColor(COLOR_BTNSHADOW);
     const COLORREF light = GetSysColor(COLOR_BTNHIGHLIGHT);
@@ -225,7 +223,7 @@ ObjectResult ButtonPressedLook(DesignObject *o, uint32_t flags) {
     }
     // Dark top and left bars with light bottom and right ones when pressed,
     // the other way round when released.
-    const int32_t u = ButtonPixelUnit();
+    const int32_t u = PixelTwips();
     DrawFrameBars(dc, d.left + u, d.top + u, d.right - d.left - 2 * u, d.bottom - d.top - 2 * u,
                   pressed ? BLACKNESS : WHITENESS, pressed ? WHITENESS : BLACKNESS);
     return 0;
@@ -253,7 +251,7 @@ ObjectResult ButtonFocusFrame(DesignObject *o, uint32_t flags) {
     SIZE size{(d.right - d.left) * 2 / 3, (d.bottom - d.top) * 2 / 3};
     if (!label.empty())
         GetTextExtentPoint32A(dc, label.c_str(), int(label.size()), &size);
-    const int32_t u = ButtonPixelUnit();
+    const int32_t u = PixelTwips();
     const int32_t cx = (d.left + d.right) / 2, cy = (d.top + d.bottom) / 2;
     RECT frame{cx - size.cx / 2 - 3 * u, cy - size.cy / 2 - 3 * u, cx + size.cx / 2 + 3 * u, cy + size.cy / 2 + 3 * u};
     frame.left = std::max<int32_t>(frame.left, d.left + 2 * u);

@@ -28,8 +28,6 @@ constexpr DWORD kTabStopStyle = 0x54000000;
 constexpr uint32_t kTabCreate = 0x01, kTabDestroy = 0x04, kTabRedraw = 0x80, kTabPlace = 0x1000, kTabNotify = 0x2000;
 constexpr const char *kTabStopClass = "FSTab";
 
-int32_t PixelUnit() { return AppState().twipsPerPixel > 0 ? AppState().twipsPerPixel : 1; }
-
 bool BrowseHidden(const DesignObject *o) {
     DocumentData *d = Doc();
     return (o->flags2 & kObj2BrowseHidden) && d && (d->modeWord & kModeRecordsShown) && !(d->modeWord & kModeDesign);
@@ -53,7 +51,7 @@ POINT DevicePointOf(uintptr_t data) { return POINT{int16_t(data & 0xFFFF), int16
 // bottom-right.
 void HandleSquares(DesignObject *o, RECT out[4]) {
     RECT r = DocRectToDevice(GetObjectRect(o));
-    int32_t u = PixelUnit();
+    int32_t u = PixelTwips();
     const RECT &sq = AppState().selectionHandle;
     POINT corners[4] = {
         {r.left - u, r.top - u}, {r.right + u, r.top - u}, {r.left - u, r.bottom + u}, {r.right + u, r.bottom + u}};

@@ -18,8 +18,6 @@ constexpr uint32_t kPlaceWithRect = 0x0900;
 constexpr uint16_t kLabelBitsMask = 0x00C0, kLabelBelow = 0x0040;
 constexpr uint32_t kBoundsLabel = 4;
 
-int32_t PixelUnit() { return AppState().twipsPerPixel > 0 ? AppState().twipsPerPixel : 1; }
-
 RECT Bounds(DesignObject *o, uint32_t flags) {
     RECT r{};
     SendObjectMessage(o, ObjMsgGetBounds, flags, reinterpret_cast<uintptr_t>(&r));
@@ -29,7 +27,7 @@ RECT Bounds(DesignObject *o, uint32_t flags) {
 ObjectResult GetBounds(DesignObject *o, uint32_t flags, RECT *out) {
     if (!out)
         return 0;
-    int32_t u = PixelUnit(), z = CurrentZoomDivisor();
+    int32_t u = PixelTwips(), z = CurrentZoomDivisor();
     if (flags & (kBorderWhole | kBorderOutside | kBorderInside)) {
         *out = RECT{0, 0, 0, 0};
         int32_t t;

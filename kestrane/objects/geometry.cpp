@@ -28,8 +28,6 @@ ObjectState &State() {
     return state;
 }
 
-int32_t PixelUnit() { return AppState().twipsPerPixel > 0 ? AppState().twipsPerPixel : 1; }
-
 } // namespace
 
 ObjectServiceHooks &ObjectServices() { return State().hooks; }
@@ -108,7 +106,7 @@ uint16_t ObjectFlagBit(DesignObject *object, uint32_t flags, uintptr_t data, uin
 
 namespace {
 
-int32_t ShadowOffset() { return int32_t(uint16_t(DrawingCacheWord(kWordPenWidth))) / 2 + kShadowPixels * PixelUnit(); }
+int32_t ShadowOffset() { return int32_t(uint16_t(DrawingCacheWord(kWordPenWidth))) / 2 + kShadowPixels * PixelTwips(); }
 
 } // namespace
 
@@ -246,7 +244,7 @@ int SelectionAllTextOrField(uint16_t first, uint16_t selectionCount) {
 }
 
 void DrawFrameBars(HDC dc, int x, int y, int width, int height, DWORD opA, DWORD opB) {
-    int u = PixelUnit();
+    int u = PixelTwips();
     PatBlt(dc, x, y, width - u, u, opA);
     PatBlt(dc, x, y, u, height - u, opA);
     PatBlt(dc, x + width, y, -u, height, opB);

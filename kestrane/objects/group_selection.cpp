@@ -86,7 +86,7 @@ void DrawBlueTrackingFrame(void *context, const RECT &rect) {
     if (!dc)
         return;
     const RECT r = DocRectToDevice(rect);
-    const int width = AppState().twipsPerPixel > 0 ? AppState().twipsPerPixel : 1;
+    const int width = PixelTwips();
     HPEN pen = CreatePen(PS_SOLID, width, kTrackingBlue);
     HGDIOBJ oldPen = SelectObject(dc, pen);
     HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(NULL_BRUSH));

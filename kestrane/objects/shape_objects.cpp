@@ -313,7 +313,7 @@ void DrawLineInRect(HDC dc, const RECT &r, bool rising, int32_t lineStyle) {
         ShapeStroke(dc, r, rising, POINT{0, 0});
         return;
     }
-    const int32_t u = AppState().twipsPerPixel > 0 ? AppState().twipsPerPixel : 1;
+    const int32_t u = PixelTwips();
     const ShapeDoubleLineSector &s =
         ShapeSectorOf(dc, r.right - r.left, rising ? -(r.bottom - r.top) : r.bottom - r.top);
     ShapeStroke(dc, r, rising, POINT{s.first.x * u, s.first.y * u});

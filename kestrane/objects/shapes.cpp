@@ -17,8 +17,6 @@ constexpr int kDoubleMinPixels = 4;
 constexpr int kPrinterBevelDivisor = 50;
 constexpr int kCornerFraction = 4;
 
-int PixelUnit() { return AppState().twipsPerPixel > 0 ? AppState().twipsPerPixel : 1; }
-
 bool IsRasterPrinter(HDC dc) { return GetDeviceCaps(dc, TECHNOLOGY) == DT_RASPRINTER; }
 
 // Draws shape's outline (null brush) with pen, limited to one half of the
@@ -59,7 +57,7 @@ BOOL RoundRectShape::DrawPrimitive(HDC dc) {
 }
 
 BOOL Shape::DrawStyled(HDC dc, const ObjectDrawStyle &style) {
-    int u = PixelUnit();
+    int u = PixelTwips();
     int w = rect_.right - rect_.left, h = rect_.bottom - rect_.top;
     COLORREF line = IsColourNone(style.lineColour) ? kBlack : style.lineColour;
     if ((style.lineStyle == kLineRaised || style.lineStyle == kLineSunken) && w > kBevelMinPixels * u &&

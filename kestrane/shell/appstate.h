@@ -114,6 +114,10 @@ struct AppStateBlock {
 // The one block (zero-filled at start).
 AppStateBlock &AppState();
 
+// One screen pixel in document units (never 0, also before a screen is
+// measured).
+inline int32_t PixelTwips() { return AppState().twipsPerPixel > 0 ? AppState().twipsPerPixel : 1; }
+
 // Word access by number (see above).
 uintptr_t AppStateWord(int index);
 void SetAppStateWord(int index, uintptr_t value);
