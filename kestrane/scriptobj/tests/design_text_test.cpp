@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "kestrane/chrome/menu_list.h"
+#include "kestrane/dbcore/join_document.h"
 #include "kestrane/dbcore/records/record_edit.h"
 #include "kestrane/formview/checkbox.h"
 #include "kestrane/formview/fieldbox.h"
@@ -30,9 +32,11 @@
 #include "kestrane/objects/view_areas.h"
 #include "kestrane/scriptobj/tests/script_source.h"
 #include "kestrane/scriptobj/tests/view_fixture.h"
+#include "kestrane/viewsvc/docdata.h"
 #include "kestrane/viewsvc/field_list.h"
 #include "kestrane/viewsvc/zoom.h"
 #include "kestrane/winmgr/app.h"
+#include "platform/kernel/locked_block.h"
 #include "platform/kernel/memory.h"
 #include "platform/user/controls/controls.h"
 #include "platform/user/window.h"
@@ -445,6 +449,62 @@ TEST_F(DesignTextTest, AClickRunsTheObjectsHandler) {
         testkit::PumpUntilIdle();
     }
     EXPECT_EQ(NameInRecord(), "Clicked");
+}
+
+// A rectangle whose click handler names a menu bar of the document's own:
+// saved before the document has that bar (the menu bars' end-to-end test
+// makes it in the menu lists dialog; the chrome's tests/data README), the
+// click gives the view the bar once the document holds it.
+TEST_F(DesignTextTest, AClickHandlerGivesTheViewADocumentMenuBar) {
+    EnsureMenuListMap();
+    // The document's menu map goes with its join.
+    RegisterDocumentMenuRecords();
+    const uint16_t rect = AddSquare();
+    ASSERT_NE(rect, 0);
+    table_->records[rect].style.fillColour = 0x0000FF;
+    ScriptObjectNode *object = FindScriptObject(&table_->records[rect]);
+    ASSERT_TRUE(object);
+    WriteScriptSource(join_, object,
+                      "Sub Click(x As Long, y As Long, keys As Long)\n"
+                      "    CurrentApplication.ActiveView.MenuBar = \"Menu 1\"\n"
+                      "End Sub\n");
+    ASSERT_NO_FATAL_FAILURE(SaveAndOpenAgain(dir_ + "/menubar.ksr", "KST_CHROME_WRITE_MENUBAR_FIXTURE"));
+    table_ = CurrentObjectTable();
+    ASSERT_TRUE(table_);
+    JoinDocumentPart *document = JoinDocument(static_cast<AJoin *>(AppState().currentJoin));
+    ASSERT_TRUE(document);
+    if (!document->menuListMap)
+        document->menuListMap = CreateMenuListMap();
+    auto *own = new AMenuList(*FindMenuList(GetMenuListMap(), DefaultMenuName()));
+    own->name = "Menu 1";
+    (*static_cast<AMenuListMap *>(document->menuListMap))["Menu 1"] = own;
+    DesignObject *square = nullptr;
+    for (uint16_t i = table_->firstObject; i; i = table_->records[i].nextObject)
+        if (table_->records[i].name && std::string(table_->records[i].name) == "ObjRect")
+            square = &table_->records[i];
+    ASSERT_TRUE(square);
+    auto menuName = [] {
+        kst::Locked<ViewData> v(AppState().currentViewDataHandle);
+        return v && v->menuName ? *v->menuName : std::string();
+    };
+    ASSERT_EQ(menuName(), DefaultMenuName());
+    SetAreaOriginFromRef(square->area);
+    RECT r = DocRectToDevice(GetObjectRect(square));
+    ASSERT_TRUE(AppState().viewDC);
+    LPtoDP(AppState().viewDC, reinterpret_cast<POINT *>(&r), 2);
+    const LPARAM at = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    SendMessageA(AppState().currentViewWindow, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    SendMessageA(AppState().currentViewWindow, WM_LBUTTONUP, 0, at);
+    for (int n = 0; n < 4 && menuName() != "Menu 1"; ++n) {
+        IdleHooks().scriptEvents();
+        testkit::PumpUntilIdle();
+    }
+    EXPECT_EQ(menuName(), "Menu 1");
+    EXPECT_EQ(GetViewMenuList(), own);
+    FreeMenuListMap(static_cast<AMenuListMap *>(document->menuListMap));
+    document->menuListMap = nullptr;
+    UnregisterDocumentMenuRecords();
+    ExitMenuSystem();
 }
 
 // A check box bound to Last Name: its values and label, its state read
