@@ -28,7 +28,9 @@ sys.dont_write_bytecode = True
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.join(HERE, "..", "..", "..")
 sys.path.insert(0, os.path.join(ROOT, "platform", "testkit", "e2e"))
+sys.path.insert(0, HERE)
 from xsession import IDLE_TIMEOUT, check_tools, fail, screenshot, start_xvfb, stop_xvfb, xdotool  # noqa: E402
+from icon_bars_e2e_test import read  # noqa: E402
 
 
 def load(name, path):
@@ -50,14 +52,6 @@ EDITOR_TITLE = "^Edit Menu Bar$"  # dialog 26398
 BLACK = bytes((0, 0, 0))
 # The frame's menu bar: under the caption, above the action bar.
 MENU_BAR_ROWS = range(24, 42)
-
-
-def read(path):
-    try:
-        with open(path) as f:
-            return f.read()
-    except OSError:
-        return ""
 
 
 def key(display, window, *keys):

@@ -70,6 +70,40 @@ class DesignTextTest : public ViewClassesTest {
         templ.rect = RECT{72000, 1600, 88000, 6400};
         return AddDesignObject(templ, 0, body_);
     }
+    // A square filled red (for the end-to-end tests to find it on the
+    // screen) whose module holds source, saved and opened again as path
+    // (copied to the directory that fixture names, when set): the square
+    // of the document opened again.
+    void SaveScriptedSquare(const char *source, const std::string &path, const char *fixture, DesignObject **square) {
+        const uint16_t rect = AddSquare();
+        ASSERT_NE(rect, 0);
+        table_->records[rect].style.fillColour = 0x0000FF;
+        ScriptObjectNode *object = FindScriptObject(&table_->records[rect]);
+        ASSERT_TRUE(object);
+        WriteScriptSource(join_, object, source);
+        ASSERT_NO_FATAL_FAILURE(SaveAndOpenAgain(path, fixture));
+        table_ = CurrentObjectTable();
+        ASSERT_TRUE(table_);
+        *square = ObjectNamed("ObjRect");
+        ASSERT_TRUE(*square);
+    }
+    DesignObject *ObjectNamed(const std::string &name) {
+        for (uint16_t i = table_->firstObject; i; i = table_->records[i].nextObject)
+            if (table_->records[i].name && table_->records[i].name == name)
+                return &table_->records[i];
+        return nullptr;
+    }
+    // A click in the middle of the object (in the view window's client
+    // pixels).
+    static void ClickOn(DesignObject *o) {
+        SetAreaOriginFromRef(o->area);
+        RECT r = DocRectToDevice(GetObjectRect(o));
+        ASSERT_TRUE(AppState().viewDC);
+        LPtoDP(AppState().viewDC, reinterpret_cast<POINT *>(&r), 2);
+        const LPARAM at = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        SendMessageA(AppState().currentViewWindow, WM_LBUTTONDOWN, MK_LBUTTON, at);
+        SendMessageA(AppState().currentViewWindow, WM_LBUTTONUP, 0, at);
+    }
     // The texts of the boxes the queued events' handlers show (up to
     // boxes), in order of their text: the queue runs the newest first.
     std::vector<std::string> Deliver(int boxes) {
@@ -409,41 +443,18 @@ TEST_F(DesignTextTest, AButtonsTextAndEnabled) {
 // text into the Last Name field of the current record; the document, saved
 // with the handler and opened again, is the end-to-end test's.
 TEST_F(DesignTextTest, AClickRunsTheObjectsHandler) {
-    const uint16_t rect = AddSquare();
-    ASSERT_NE(rect, 0);
-    // Filled red, for the end-to-end test to find it on the screen.
-    table_->records[rect].style.fillColour = 0x0000FF;
-    ScriptObjectNode *object = FindScriptObject(&table_->records[rect]);
-    ASSERT_TRUE(object);
-    WriteScriptSource(join_, object,
-                      "Sub Click(x As Long, y As Long, keys As Long)\n"
-                      "    CurrentApplication.ActiveView.Body.Last~ Name.Text = \"Clicked\"\n"
-                      "End Sub\n");
-    // The end-to-end test's document (its data directory's README).
-    ASSERT_NO_FATAL_FAILURE(SaveAndOpenAgain(dir_ + "/click.ksr", "KST_SCRIPTOBJ_WRITE_CLICK_FIXTURE"));
-    table_ = CurrentObjectTable();
-    ASSERT_TRUE(table_);
     DesignObject *square = nullptr;
-    for (uint16_t i = table_->firstObject; i; i = table_->records[i].nextObject)
-        if (table_->records[i].name && std::string(table_->records[i].name) == "ObjRect")
-            square = &table_->records[i];
-    ASSERT_TRUE(square);
-    field_ = 0;
-    for (uint16_t i = table_->firstObject; i; i = table_->records[i].nextObject)
-        if (table_->records[i].name && std::string(table_->records[i].name) == "Last Name")
-            field_ = i;
-    ASSERT_NE(field_, 0);
+    // The end-to-end test's document (its data directory's README).
+    ASSERT_NO_FATAL_FAILURE(SaveScriptedSquare("Sub Click(x As Long, y As Long, keys As Long)\n"
+                                               "    CurrentApplication.ActiveView.Body.Last~ Name.Text = \"Clicked\"\n"
+                                               "End Sub\n",
+                                               dir_ + "/click.ksr", "KST_SCRIPTOBJ_WRITE_CLICK_FIXTURE", &square));
+    DesignObject *field = ObjectNamed("Last Name");
+    ASSERT_TRUE(field);
+    field_ = uint16_t(field - table_->records.data());
     const std::string before = NameInRecord();
     ASSERT_NE(before, "Clicked");
-    // The middle of the rectangle in the view window's client pixels.
-    SetAreaOriginFromRef(square->area);
-    RECT r = DocRectToDevice(GetObjectRect(square));
-    ASSERT_TRUE(AppState().viewDC);
-    LPtoDP(AppState().viewDC, reinterpret_cast<POINT *>(&r), 2);
-    const LPARAM at = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-    const HWND window = AppState().currentViewWindow;
-    SendMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, at);
-    SendMessageA(window, WM_LBUTTONUP, 0, at);
+    ASSERT_NO_FATAL_FAILURE(ClickOn(square));
     for (int n = 0; n < 4 && NameInRecord() != "Clicked"; ++n) {
         IdleHooks().scriptEvents();
         testkit::PumpUntilIdle();
@@ -459,18 +470,11 @@ TEST_F(DesignTextTest, AClickHandlerGivesTheViewADocumentMenuBar) {
     EnsureMenuListMap();
     // The document's menu map goes with its join.
     RegisterDocumentMenuRecords();
-    const uint16_t rect = AddSquare();
-    ASSERT_NE(rect, 0);
-    table_->records[rect].style.fillColour = 0x0000FF;
-    ScriptObjectNode *object = FindScriptObject(&table_->records[rect]);
-    ASSERT_TRUE(object);
-    WriteScriptSource(join_, object,
-                      "Sub Click(x As Long, y As Long, keys As Long)\n"
-                      "    CurrentApplication.ActiveView.MenuBar = \"Menu 1\"\n"
-                      "End Sub\n");
-    ASSERT_NO_FATAL_FAILURE(SaveAndOpenAgain(dir_ + "/menubar.ksr", "KST_CHROME_WRITE_MENUBAR_FIXTURE"));
-    table_ = CurrentObjectTable();
-    ASSERT_TRUE(table_);
+    DesignObject *square = nullptr;
+    ASSERT_NO_FATAL_FAILURE(SaveScriptedSquare("Sub Click(x As Long, y As Long, keys As Long)\n"
+                                               "    CurrentApplication.ActiveView.MenuBar = \"Menu 1\"\n"
+                                               "End Sub\n",
+                                               dir_ + "/menubar.ksr", "KST_CHROME_WRITE_MENUBAR_FIXTURE", &square));
     JoinDocumentPart *document = JoinDocument(static_cast<AJoin *>(AppState().currentJoin));
     ASSERT_TRUE(document);
     if (!document->menuListMap)
@@ -478,23 +482,12 @@ TEST_F(DesignTextTest, AClickHandlerGivesTheViewADocumentMenuBar) {
     auto *own = new AMenuList(*FindMenuList(GetMenuListMap(), DefaultMenuName()));
     own->name = "Menu 1";
     (*static_cast<AMenuListMap *>(document->menuListMap))["Menu 1"] = own;
-    DesignObject *square = nullptr;
-    for (uint16_t i = table_->firstObject; i; i = table_->records[i].nextObject)
-        if (table_->records[i].name && std::string(table_->records[i].name) == "ObjRect")
-            square = &table_->records[i];
-    ASSERT_TRUE(square);
     auto menuName = [] {
         kst::Locked<ViewData> v(AppState().currentViewDataHandle);
         return v && v->menuName ? *v->menuName : std::string();
     };
     ASSERT_EQ(menuName(), DefaultMenuName());
-    SetAreaOriginFromRef(square->area);
-    RECT r = DocRectToDevice(GetObjectRect(square));
-    ASSERT_TRUE(AppState().viewDC);
-    LPtoDP(AppState().viewDC, reinterpret_cast<POINT *>(&r), 2);
-    const LPARAM at = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-    SendMessageA(AppState().currentViewWindow, WM_LBUTTONDOWN, MK_LBUTTON, at);
-    SendMessageA(AppState().currentViewWindow, WM_LBUTTONUP, 0, at);
+    ASSERT_NO_FATAL_FAILURE(ClickOn(square));
     for (int n = 0; n < 4 && menuName() != "Menu 1"; ++n) {
         IdleHooks().scriptEvents();
         testkit::PumpUntilIdle();
