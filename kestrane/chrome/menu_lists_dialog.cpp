@@ -299,6 +299,10 @@ BOOL AMenuListEditor::OnInitDialog() {
         Grid(grid, kGwTextLimit, kMenuNameLimit);
         Grid(grid, kGwHeadingFont, 0, 0x2200008);
         Grid(grid, kGwCellFont, 0, 0x2100008);
+        // A row made and taken away again sets the grid's heading and
+        // columns up: without it the rows filled in below show no cells.
+        Grid(grid, kGwAddRow, WPARAM(RowHeight()), 1);
+        Grid(grid, kGwDeleteRow, kGwLastRow);
         ShowWindow(grid, SW_SHOW);
     };
     columns(menuGrid, kKindLabel, kKindTitle, kindCombo);

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "kestrane/chrome/menu_list.h"
+#include "kestrane/dbcore/join_document.h"
 #include "kestrane/dbcore/records/record_edit.h"
 #include "kestrane/formview/checkbox.h"
 #include "kestrane/formview/fieldbox.h"
@@ -33,9 +35,11 @@
 #include "kestrane/objects/view_areas.h"
 #include "kestrane/scriptobj/tests/script_source.h"
 #include "kestrane/scriptobj/tests/view_fixture.h"
+#include "kestrane/viewsvc/docdata.h"
 #include "kestrane/viewsvc/field_list.h"
 #include "kestrane/viewsvc/zoom.h"
 #include "kestrane/winmgr/app.h"
+#include "platform/kernel/locked_block.h"
 #include "platform/kernel/memory.h"
 #include "platform/user/controls/controls.h"
 #include "platform/user/window.h"
@@ -69,6 +73,42 @@ class DesignTextTest : public ViewClassesTest {
         templ.rect = RECT{72000, 1600, 88000, 6400};
         return AddDesignObject(templ, 0, body_);
     }
+    // A square filled red (for the end-to-end tests to find it on the
+    // screen) whose module holds source, saved and opened again as path
+    // (copied to the directory that fixture names, when set): the square
+    // of the document opened again.
+    void SaveScriptedSquare(const char *source, const std::string &path, const char *fixture, DesignObject **square) {
+        const uint16_t rect = AddSquare();
+        ASSERT_NE(rect, 0);
+        table_->records[rect].style.fillColour = 0x0000FF;
+        ScriptObjectNode *object = FindScriptObject(&table_->records[rect]);
+        ASSERT_TRUE(object);
+        WriteScriptSource(join_, object, source);
+        ASSERT_NO_FATAL_FAILURE(SaveAndOpenAgain(path, fixture));
+        table_ = CurrentObjectTable();
+        ASSERT_TRUE(table_);
+        *square = ObjectNamed("ObjRect");
+        ASSERT_TRUE(*square);
+    }
+    DesignObject *ObjectNamed(const std::string &name) {
+        for (uint16_t i = table_->firstObject; i; i = table_->records[i].nextObject)
+            if (table_->records[i].name && table_->records[i].name == name)
+                return &table_->records[i];
+        return nullptr;
+    }
+    // The middle of the object in the view window's client pixels.
+    static LPARAM MiddleOf(DesignObject *o) {
+        SetAreaOriginFromRef(o->area);
+        RECT r = DocRectToDevice(GetObjectRect(o));
+        LPtoDP(AppState().viewDC, reinterpret_cast<POINT *>(&r), 2);
+        return MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    }
+    // A press and release at the client point at.
+    static void ClickAt(LPARAM at) {
+        SendMessageA(AppState().currentViewWindow, WM_LBUTTONDOWN, MK_LBUTTON, at);
+        SendMessageA(AppState().currentViewWindow, WM_LBUTTONUP, 0, at);
+    }
+    static void ClickOn(DesignObject *o) { ClickAt(MiddleOf(o)); }
     // The texts of the boxes the queued events' handlers show (up to
     // boxes), in order of their text: the queue runs the newest first.
     std::vector<std::string> Deliver(int boxes) {
@@ -109,9 +149,7 @@ class DesignTextTest : public ViewClassesTest {
     // A press and release at the client point at, then the idle steps
     // until the current record's Name holds "Clicked" (four at most).
     void ClickAndDeliver(LPARAM at) {
-        const HWND window = AppState().currentViewWindow;
-        SendMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, at);
-        SendMessageA(window, WM_LBUTTONUP, 0, at);
+        ClickAt(at);
         for (int n = 0; n < 4 && NameInRecord() != "Clicked"; ++n) {
             IdleHooks().scriptEvents();
             testkit::PumpUntilIdle();
@@ -425,36 +463,55 @@ TEST_F(DesignTextTest, AButtonsTextAndEnabled) {
 // text into the Last Name field of the current record; the document, saved
 // with the handler and opened again, is the end-to-end test's.
 TEST_F(DesignTextTest, AClickRunsTheObjectsHandler) {
-    const uint16_t rect = AddSquare();
-    ASSERT_NE(rect, 0);
-    // Filled red, for the end-to-end test to find it on the screen.
-    table_->records[rect].style.fillColour = 0x0000FF;
-    ScriptObjectNode *object = FindScriptObject(&table_->records[rect]);
-    ASSERT_TRUE(object);
-    WriteScriptSource(join_, object, kClickedHandler);
-    // The end-to-end test's document (its data directory's README).
-    ASSERT_NO_FATAL_FAILURE(SaveAndOpenAgain(dir_ + "/click.ksr", "KST_SCRIPTOBJ_WRITE_CLICK_FIXTURE"));
-    table_ = CurrentObjectTable();
-    ASSERT_TRUE(table_);
     DesignObject *square = nullptr;
-    for (uint16_t i = table_->firstObject; i; i = table_->records[i].nextObject)
-        if (table_->records[i].name && std::string(table_->records[i].name) == "ObjRect")
-            square = &table_->records[i];
-    ASSERT_TRUE(square);
-    field_ = 0;
-    for (uint16_t i = table_->firstObject; i; i = table_->records[i].nextObject)
-        if (table_->records[i].name && std::string(table_->records[i].name) == "Last Name")
-            field_ = i;
-    ASSERT_NE(field_, 0);
+    // The end-to-end test's document (its data directory's README).
+    ASSERT_NO_FATAL_FAILURE(
+        SaveScriptedSquare(kClickedHandler, dir_ + "/click.ksr", "KST_SCRIPTOBJ_WRITE_CLICK_FIXTURE", &square));
+    DesignObject *field = ObjectNamed("Last Name");
+    ASSERT_TRUE(field);
+    field_ = uint16_t(field - table_->records.data());
     const std::string before = NameInRecord();
     ASSERT_NE(before, "Clicked");
-    // The middle of the rectangle in the view window's client pixels.
-    SetAreaOriginFromRef(square->area);
-    RECT r = DocRectToDevice(GetObjectRect(square));
-    ASSERT_TRUE(AppState().viewDC);
-    LPtoDP(AppState().viewDC, reinterpret_cast<POINT *>(&r), 2);
-    ClickAndDeliver(MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+    ClickAndDeliver(MiddleOf(square));
     EXPECT_EQ(NameInRecord(), "Clicked");
+}
+
+// A rectangle whose click handler names a menu bar of the document's own:
+// saved before the document has that bar (the menu bars' end-to-end test
+// makes it in the menu lists dialog; the chrome's tests/data README), the
+// click gives the view the bar once the document holds it.
+TEST_F(DesignTextTest, AClickHandlerGivesTheViewADocumentMenuBar) {
+    EnsureMenuListMap();
+    // The document's menu map goes with its join.
+    RegisterDocumentMenuRecords();
+    DesignObject *square = nullptr;
+    ASSERT_NO_FATAL_FAILURE(SaveScriptedSquare("Sub Click(x As Long, y As Long, keys As Long)\n"
+                                               "    CurrentApplication.ActiveView.MenuBar = \"Menu 1\"\n"
+                                               "End Sub\n",
+                                               dir_ + "/menubar.ksr", "KST_CHROME_WRITE_MENUBAR_FIXTURE", &square));
+    JoinDocumentPart *document = JoinDocument(static_cast<AJoin *>(AppState().currentJoin));
+    ASSERT_TRUE(document);
+    if (!document->menuListMap)
+        document->menuListMap = CreateMenuListMap();
+    auto *own = new AMenuList(*FindMenuList(GetMenuListMap(), DefaultMenuName()));
+    own->name = "Menu 1";
+    (*static_cast<AMenuListMap *>(document->menuListMap))["Menu 1"] = own;
+    auto menuName = [] {
+        kst::Locked<ViewData> v(AppState().currentViewDataHandle);
+        return v && v->menuName ? *v->menuName : std::string();
+    };
+    ASSERT_EQ(menuName(), DefaultMenuName());
+    ASSERT_NO_FATAL_FAILURE(ClickOn(square));
+    for (int n = 0; n < 4 && menuName() != "Menu 1"; ++n) {
+        IdleHooks().scriptEvents();
+        testkit::PumpUntilIdle();
+    }
+    EXPECT_EQ(menuName(), "Menu 1");
+    EXPECT_EQ(GetViewMenuList(), own);
+    FreeMenuListMap(static_cast<AMenuListMap *>(document->menuListMap));
+    document->menuListMap = nullptr;
+    UnregisterDocumentMenuRecords();
+    ExitMenuSystem();
 }
 
 // A check box bound to Last Name: its values and label, its state read
@@ -693,14 +750,6 @@ TEST_F(DesignTextTest, APictureFieldsDrawingOptions) {
 
 namespace scripthost_test {
 namespace {
-
-// The client pixel at the middle of a record.
-LPARAM MiddleOf(DesignObject *o) {
-    SetAreaOriginFromRef(o->area);
-    RECT r = DocRectToDevice(GetObjectRect(o));
-    LPtoDP(AppState().viewDC, reinterpret_cast<POINT *>(&r), 2);
-    return MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-}
 
 // The mouse over a rectangle raises mousemove, a press mousedown, the
 // release mouseup and click, each with the point from the rectangle's
