@@ -150,6 +150,7 @@
 #include "kestrane/palette/colours.h"
 #include "kestrane/palette/controls.h"
 #include "kestrane/palette/services.h"
+#include "kestrane/palette/styles_dialog.h"
 #include "kestrane/palette/field_handlers.h"
 #include "kestrane/palette/list_handlers.h"
 #include "kestrane/palette/object_handlers.h"
@@ -781,6 +782,9 @@ void RegisterViewCommands() {
     // the display format of the selected field objects.
     for (int id : {IDM_CHECK_BOXES, IDM_RADIO_BUTTONS, IDM_FIELD_BOX, IDM_DISPLAY_FORMAT})
         RegisterCommand(id, {SendToActiveView, DesignCommandEnabled, nullptr});
+    // The document's named styles, from design.
+    RegisterCommand(IDM_STYLE_DIALOG, {[](UINT, LPARAM) { RunStylesDlg(CurrentJoin()); },
+                                       [](UINT id) { return DesignCommandEnabled(id) && CurrentJoin(); }, nullptr});
     // The value list's id is also the picture export of a focus picture
     // field in browse mode.
     RegisterCommand(IDM_VALUE_LIST, {[](UINT id, LPARAM lParam) {
