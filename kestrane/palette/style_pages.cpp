@@ -30,18 +30,20 @@ int ItemOfKind(int32_t kind) {
     return -1;
 }
 
-std::vector<AStylePage *> &Pages() {
+std::vector<AStylePage *> &StylePageObjects() {
     static std::vector<AStylePage *> pages;
     return pages;
 }
 
-bool Checked(HWND dialog, int id) { return IsDlgButtonChecked(dialog, id) == BST_CHECKED; }
+bool PageChecked(HWND dialog, int id) { return IsDlgButtonChecked(dialog, id) == BST_CHECKED; }
 
-LRESULT Selection(HWND dialog, int id) { return SendDlgItemMessageA(dialog, id, CB_GETCURSEL, 0, 0); }
+LRESULT ComboSelection(HWND dialog, int id) { return SendDlgItemMessageA(dialog, id, CB_GETCURSEL, 0, 0); }
 
-void Select(HWND dialog, int id, LRESULT item) { SendDlgItemMessageA(dialog, id, CB_SETCURSEL, WPARAM(item), 0); }
+void SelectComboItem(HWND dialog, int id, LRESULT item) {
+    SendDlgItemMessageA(dialog, id, CB_SETCURSEL, WPARAM(item), 0);
+}
 
-void AddTexts(HWND dialog, int id, int first, int count) {
+void AddComboTexts(HWND dialog, int id, int first, int count) {
     for (int i = 0; i < count; ++i)
         SendDlgItemMessageA(dialog, id, CB_ADDSTRING, 0, LPARAM(LoadTextString(first + i).c_str()));
 }
@@ -68,14 +70,14 @@ ThreeState ThreeStateFromCheck(HWND dialog, int controlId) {
 AStylePage::AStylePage(HWND parentWindow) : stepSlot(-1), parent(parentWindow) {
     for (int32_t &slot : colorSlots)
         slot = -1;
-    Pages().push_back(this);
+    StylePageObjects().push_back(this);
 }
 
 AStylePage::~AStylePage() {
     delete pageDialog; // its window goes, which releases the palette controls
     pageDialog = nullptr;
     ReleaseControls();
-    auto &pages = Pages();
+    auto &pages = StylePageObjects();
     for (auto it = pages.begin(); it != pages.end(); ++it)
         if (*it == this) {
             pages.erase(it);
@@ -84,7 +86,7 @@ AStylePage::~AStylePage() {
 }
 
 AStylePage *AStylePage::OfWindow(HWND window) {
-    for (AStylePage *page : Pages())
+    for (AStylePage *page : StylePageObjects())
         if (page->pageDialog && page->pageDialog->window == window)
             return page;
     return nullptr;
@@ -125,12 +127,18 @@ void AStylePage::PlaceColourControl(int index, int placeholder) {
 }
 
 void AStylePage::ShowColour(int index, uint32_t colour) {
-    if (colorSlots[index] != -1)
-        SetPaletteColorValue(colorSlots[index], GetNearestPaletteColorIndex(colour));
+    if (colorSlots[index] == -1)
+        return;
+    SetPaletteColorValue(colorSlots[index], GetNearestPaletteColorIndex(colour));
+    shownColours[index] = colour;
+    shownIndices[index] = GetPaletteColorByIndex(colorSlots[index]);
 }
 
 uint32_t AStylePage::ColourOf(int index) const {
-    return GetPaletteColorRgb(colorSlots[index] == -1 ? 0 : GetPaletteColorByIndex(colorSlots[index]));
+    if (colorSlots[index] == -1)
+        return GetPaletteColorRgb(0);
+    const int32_t entry = GetPaletteColorByIndex(colorSlots[index]);
+    return entry == shownIndices[index] ? shownColours[index] : GetPaletteColorRgb(entry);
 }
 
 // ---- object pages
@@ -140,9 +148,9 @@ AStyleObjectPage::AStyleObjectPage(HWND parentWindow) : AStyleObjectPage(parentW
 AStyleObjectPage::AStyleObjectPage(HWND parentWindow, uint16_t templateId) : AStylePage(parentWindow) {
     CreatePage(templateId, StyleObjectPageProc);
     if (HWND page = Window()) {
-        AddTexts(page, kStyleLineKindCombo, kStyleLineKindText, kStyleLineKindItems);
-        Select(page, kStyleLineKindCombo, 0);
-        AddTexts(page, kStyleLineWidthCombo, IDS_LINE_WIDTH_FIRST, kStyleLineWidthItems);
+        AddComboTexts(page, kStyleLineKindCombo, kStyleLineKindText, kStyleLineKindItems);
+        SelectComboItem(page, kStyleLineKindCombo, 0);
+        AddComboTexts(page, kStyleLineWidthCombo, IDS_LINE_WIDTH_FIRST, kStyleLineWidthItems);
     }
 }
 
@@ -163,15 +171,15 @@ void AStyleObjectPage::LoadFrom(const AStyleSheet &style) {
     // The width shows only when the table holds it exactly: another width
     // shows no entry and is kept when stored back.
     const int item = ItemOfKind(shown.border.lineStyle);
-    Select(page, kStyleLineKindCombo, item);
+    SelectComboItem(page, kStyleLineKindCombo, item);
     HWND widths = GetDlgItem(page, kStyleLineWidthCombo);
     if (item == 0) {
         const int32_t entry = LineWidthIndex(shown.border.width);
         const bool exact = entry < kStyleLineWidthItems && LineWidthEntry(entry) == shown.border.width;
-        Select(page, kStyleLineWidthCombo, exact ? entry : -1);
+        SelectComboItem(page, kStyleLineWidthCombo, exact ? entry : -1);
         EnableWindow(widths, TRUE);
     } else {
-        Select(page, kStyleLineWidthCombo, -1);
+        SelectComboItem(page, kStyleLineWidthCombo, -1);
         EnableWindow(widths, FALSE);
     }
     for (int side = 0; side < 5; ++side)
@@ -198,10 +206,10 @@ void AStyleObjectPage::StoreInto(AStyleSheet *style) {
     out.shadow = ColourOf(2);
     if (!IsFirst())
         out.defined &= uint8_t(~(AObjectStyle::kText | AObjectStyle::kText2));
-    const LRESULT item = Selection(page, kStyleLineKindCombo);
+    const LRESULT item = ComboSelection(page, kStyleLineKindCombo);
     if (item == 0) {
         out.border.lineStyle = 0;
-        const LRESULT entry = Selection(page, kStyleLineWidthCombo);
+        const LRESULT entry = ComboSelection(page, kStyleLineWidthCombo);
         if (entry >= 0)
             out.border.width = uint16_t(LineWidthEntry(int(entry)) & 0xFFFF);
     } else if (item > 0 && item < kStyleLineKindItems) {
@@ -217,7 +225,7 @@ void AStyleObjectPage::StoreInto(AStyleSheet *style) {
     out.defined |= AObjectStyle::kSides;
     uint8_t sides = out.sides.sides & uint8_t(~ABorder::kMask);
     for (int side = 0; side < 5; ++side)
-        if (Checked(page, kStyleFirstSideBox + side))
+        if (PageChecked(page, kStyleFirstSideBox + side))
             sides |= uint8_t(1 << side);
     out.sides.sides = sides;
     if (IsFirst() && GetDlgItem(page, kStyleSetting1Box))
@@ -226,8 +234,8 @@ void AStyleObjectPage::StoreInto(AStyleSheet *style) {
 
 void AStyleObjectPage::OnLineWidthChanged() {
     HWND page = Window();
-    if (page && Selection(page, kStyleLineWidthCombo) >= 0)
-        Select(page, kStyleLineKindCombo, 0);
+    if (page && ComboSelection(page, kStyleLineWidthCombo) >= 0)
+        SelectComboItem(page, kStyleLineKindCombo, 0);
 }
 
 void AStyleObjectPage::OnLineKindChanged() {
@@ -235,16 +243,16 @@ void AStyleObjectPage::OnLineKindChanged() {
     if (!page)
         return;
     HWND widths = GetDlgItem(page, kStyleLineWidthCombo);
-    if (Selection(page, kStyleLineKindCombo) < 1) {
-        Select(page, kStyleLineWidthCombo, LineWidthIndex(kDefaultLineWidth));
+    if (ComboSelection(page, kStyleLineKindCombo) < 1) {
+        SelectComboItem(page, kStyleLineWidthCombo, LineWidthIndex(kDefaultLineWidth));
         EnableWindow(widths, TRUE);
         return;
     }
-    Select(page, kStyleLineWidthCombo, -1);
+    SelectComboItem(page, kStyleLineWidthCombo, -1);
     EnableWindow(widths, FALSE);
     bool any = false;
     for (int side = 0; side < 4; ++side)
-        any = any || Checked(page, kStyleFirstSideBox + side);
+        any = any || PageChecked(page, kStyleFirstSideBox + side);
     if (!any)
         for (int side = 0; side < 4; ++side)
             CheckDlgButton(page, kStyleFirstSideBox + side, BST_CHECKED);
@@ -292,9 +300,9 @@ void AStyleOptionsPage::StoreInto(AStyleSheet *style) {
     HWND page = Window();
     if (!page || !style)
         return;
-    style->options[1] = Checked(page, kStyleSetting2Off)  ? ThreeState::Off
-                        : Checked(page, kStyleSetting2On) ? ThreeState::On
-                                                          : ThreeState::Mixed;
+    style->options[1] = PageChecked(page, kStyleSetting2Off)  ? ThreeState::Off
+                        : PageChecked(page, kStyleSetting2On) ? ThreeState::On
+                                                              : ThreeState::Mixed;
     style->options[2] = ThreeStateFromCheck(page, kStyleSetting3Box);
     style->options[3] = ThreeStateFromCheck(page, kStyleSetting4Box);
 }

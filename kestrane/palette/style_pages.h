@@ -60,6 +60,11 @@ class AStylePage {
 
     int32_t colorSlots[5];
     int32_t stepSlot;
+    // The colour each slot was last given and the table entry it showed
+    // for it: a colour the table lacks comes back as it was while the
+    // user leaves the control alone.
+    uint32_t shownColours[5] = {};
+    int32_t shownIndices[5] = {-1, -1, -1, -1, -1};
     ASubDialog *pageDialog = nullptr;
     HWND parent;
 

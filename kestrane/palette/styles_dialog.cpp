@@ -1,6 +1,8 @@
 // The Styles dialog.
 #include "kestrane/palette/styles_dialog.h"
 
+#include "kestrane/palette/style_dialog.h"
+
 #include <string>
 #include <vector>
 
@@ -27,24 +29,24 @@ constexpr UINT kDeleteQuestionStyle = MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTT
 
 // The Styles dialogs running, innermost last (a style dialog may be open
 // over one).
-std::vector<AStylesDlg *> &Running() {
+std::vector<AStylesDlg *> &RunningStylesDialogs() {
     static std::vector<AStylesDlg *> running;
     return running;
 }
 
-AStylesDlg *DialogOf(HWND window) {
-    for (AStylesDlg *d : Running())
+AStylesDlg *StylesDialogOf(HWND window) {
+    for (AStylesDlg *d : RunningStylesDialogs())
         if (d->window == window)
             return d;
     return nullptr;
 }
 
-void Enable(HWND dialog, int id, bool on) {
+void EnableStylesButton(HWND dialog, int id, bool on) {
     if (HWND control = GetDlgItem(dialog, id))
         EnableWindow(control, on);
 }
 
-std::string SelectedText(HWND list) {
+std::string SelectedStyleName(HWND list) {
     const LRESULT item = SendMessageA(list, LB_GETCURSEL, 0, 0);
     const LRESULT length = item < 0 ? -1 : SendMessageA(list, LB_GETTEXTLEN, WPARAM(item), 0);
     if (length < 0)
@@ -55,7 +57,7 @@ std::string SelectedText(HWND list) {
     return text;
 }
 
-int32_t RunEditor(AStyleArray *array, AJoin *join, int32_t index, HWND parent) {
+int32_t RunStyleEditor(AStyleArray *array, AJoin *join, int32_t index, HWND parent) {
     StyleEditor editor = StyleEditorSlot();
     if (!editor)
         return -1;
@@ -65,17 +67,17 @@ int32_t RunEditor(AStyleArray *array, AJoin *join, int32_t index, HWND parent) {
 } // namespace
 
 StyleEditor &StyleEditorSlot() {
-    static StyleEditor editor = nullptr;
+    static StyleEditor editor = RunStyleDialog;
     return editor;
 }
 
 AStylesDlg::AStylesDlg(AJoin *j, uint16_t templateId, HWND parentWindow)
     : AModalDialog(templateId, StylesDlgProc, parentWindow), join(j) {
-    Running().push_back(this);
+    RunningStylesDialogs().push_back(this);
 }
 
 AStylesDlg::~AStylesDlg() {
-    auto &running = Running();
+    auto &running = RunningStylesDialogs();
     for (auto it = running.begin(); it != running.end(); ++it)
         if (*it == this) {
             running.erase(it);
@@ -102,13 +104,13 @@ void AStylesDlg::OnSelChange() {
     selectedRef = data < 0 ? AStyleRef{} : StyleRefFromLong(data);
     if (selectedRef.IsNone()) {
         for (int id : {kStylesDelete, kStylesDuplicate, kStylesModify})
-            Enable(window, id, false);
+            EnableStylesButton(window, id, false);
         return;
     }
     const bool isDefault = selectedRef == AStyleRef{0, kDocumentArray};
-    Enable(window, kStylesDelete, !isDefault);
-    Enable(window, kStylesModify, !isDefault);
-    Enable(window, kStylesDuplicate, true);
+    EnableStylesButton(window, kStylesDelete, !isDefault);
+    EnableStylesButton(window, kStylesModify, !isDefault);
+    EnableStylesButton(window, kStylesDuplicate, true);
     const AStyleArrayArray *arrays = JoinStyleArrays(join, false);
     if (const AStyleSheet *style = arrays ? arrays->StyleAt(selectedRef) : nullptr)
         SetDlgItemTextA(window, kStylesDescription, style->description.c_str());
@@ -129,13 +131,13 @@ void AStylesDlg::OnModify() {
     HWND button = GetDlgItem(window, kStylesModify);
     if (!button || !IsWindowEnabled(button) || selectedRef.IsNone())
         return;
-    const int32_t result = RunEditor(Styles(), join, selectedRef.index, window);
+    const int32_t result = RunStyleEditor(Styles(), join, selectedRef.index, window);
     if (result >= 0)
         ShowEdited(StyleRefFromLong(result).index);
 }
 
 void AStylesDlg::EditAdded(int32_t index) {
-    const int32_t result = RunEditor(Styles(), join, index, window);
+    const int32_t result = RunStyleEditor(Styles(), join, index, window);
     if (result < 0)
         Styles()->RemoveStyleAt(index);
     else
@@ -179,7 +181,7 @@ void AStylesDlg::OnDuplicate() {
 
 void AStylesDlg::OnDelete() {
     HWND list = GetDlgItem(window, kStylesList);
-    const std::string name = SelectedText(list);
+    const std::string name = SelectedStyleName(list);
     if (ShowMessageById(IDS_STYLE_DELETE_CONFIRM, kDeleteQuestionStyle, name.c_str()) != IDYES)
         return;
     AStyleArray *styles = Styles();
@@ -197,7 +199,7 @@ void AStylesDlg::OnDelete() {
 }
 
 INT_PTR CALLBACK StylesDlgProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    AStylesDlg *d = message == WM_COMMAND || message == kControlNotice ? DialogOf(window) : nullptr;
+    AStylesDlg *d = message == WM_COMMAND || message == kControlNotice ? StylesDialogOf(window) : nullptr;
     if (d) {
         const int id = LOWORD(wParam), notice = HIWORD(wParam);
         if (id == kStylesList && notice == LBN_SELCHANGE) {

@@ -31,7 +31,8 @@ enum : int {
 // parent with a template: the reference of the style it ends on after OK,
 // -1 after Cancel.
 using StyleEditor = int32_t (*)(AStyleArray *array, AJoin *join, AStyleRef ref, HWND parent, uint16_t templateId);
-// The style dialog the Styles dialog runs; empty: every run answers -1.
+// The style dialog the Styles dialog runs (RunStyleDialog); empty: every
+// run answers -1.
 StyleEditor &StyleEditorSlot();
 
 class AStylesDlg : public AModalDialog {

@@ -63,7 +63,7 @@ int AnsweringBox(HWND, const char *text, const char *, UINT style) {
     return Answer();
 }
 
-struct DocumentDeleter {
+struct StylesDocumentDeleter {
     void operator()(ADocumentFile *doc) const { FreeDocumentFile(doc); }
 };
 
@@ -83,6 +83,7 @@ class StylesDialogTest : public PaletteTest {
             styles_->AddStyle(s);
         }
         Script() = EditorScript{};
+        keptEditor_ = StyleEditorSlot();
         StyleEditorSlot() = StandInEditor;
         kept_ = MessageHooks();
         MessageHooks().messageBox = AnsweringBox;
@@ -91,7 +92,7 @@ class StylesDialogTest : public PaletteTest {
     }
     void TearDown() override {
         MessageHooks() = kept_;
-        StyleEditorSlot() = nullptr;
+        StyleEditorSlot() = keptEditor_;
         testkit::ClearResponses();
         doc_.reset();
         PaletteTest::TearDown();
@@ -142,9 +143,10 @@ class StylesDialogTest : public PaletteTest {
         SendMessageA(d, WM_COMMAND, MAKEWPARAM(id, code), LPARAM(GetDlgItem(d, id).Value()));
     }
 
-    std::unique_ptr<ADocumentFile, DocumentDeleter> doc_;
+    std::unique_ptr<ADocumentFile, StylesDocumentDeleter> doc_;
     AStyleArray *styles_ = nullptr;
     ShellMessageHooks kept_{};
+    StyleEditor keptEditor_ = nullptr;
 };
 
 } // namespace
