@@ -8,6 +8,7 @@
 #include "kestrane/dialogs/dialog_procs.h"
 #include "kestrane/dialogs/list_items.h"
 #include "kestrane/dialogs/modal_state.h"
+#include "kestrane/formview/viewpages.h"
 #include "kestrane/palette/dispatch.h"
 #include "kestrane/palette/styles_dialog.h"
 #include "kestrane/res/kestrane_ids.h"
@@ -29,6 +30,7 @@ constexpr UINT kQuestionStyle = MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2;
 constexpr UINT kPagePlace = SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE; // 0x15
 constexpr AStyleRef kBuiltInStop{112, kBuiltInArray};
 constexpr int kTextRoom = 256;
+constexpr uint32_t kRedrawObject = 0x100;
 
 std::vector<AStyleDlg *> &RunningStyleDialogs() {
     static std::vector<AStyleDlg *> running;
@@ -302,21 +304,59 @@ void AStyleDlg::OnOK() {
     // Built-in styles based on a changed Default style follow it.
     const AStyleSheet *oldDefault = documentArray->StyleAt(0), *newDefault = workingArray.StyleAt(0);
     AStyleArray *builtIn = join ? GetStyleArray(kBuiltInArray, join, false) : nullptr;
+    std::vector<std::unique_ptr<AStyleSheet>> rebased(builtIn ? size_t(builtIn->Count()) : 0);
     if (builtIn && oldDefault && newDefault && !SameElement(oldDefault, newDefault)) {
         for (int32_t k = 0; k < builtIn->Count(); ++k) {
-            AStyleSheet *s = builtIn->StyleAt(k);
+            const AStyleSheet *s = builtIn->StyleAt(k);
             if (s && s->basedOn == AStyleRef{0, kDocumentArray}) {
-                AStyleSheet next = AStyleSheet::Inherit(*oldDefault, *newDefault, *s);
-                next.name = s->name;
-                next.description = s->description;
-                next.basedOn = s->basedOn;
-                *s = next;
+                auto next = std::make_unique<AStyleSheet>(AStyleSheet::Inherit(*oldDefault, *newDefault, *s));
+                next->name = s->name;
+                next->description = s->description;
+                next->basedOn = s->basedOn;
+                rebased[size_t(k)] = std::move(next);
             }
         }
     }
+    if (changed)
+        RestyleObjects(rebased);
+    for (size_t k = 0; k < rebased.size(); ++k)
+        if (rebased[k])
+            builtIn->SetSlot(int32_t(k), std::move(rebased[k]));
     CopyStyleElements(workingArray, documentArray);
     EndDialog(StyleRefToLong(editedRef));
     WaitCursorOff();
+}
+
+void AStyleDlg::RestyleObjects(const std::vector<std::unique_ptr<AStyleSheet>> &rebased) {
+    // Every design object whose style changed takes it again and is
+    // redrawn; the old styles are still the document's meanwhile.
+    struct Walk {
+        AStyleDlg *dialog;
+        const std::vector<std::unique_ptr<AStyleSheet>> *rebased;
+    } walk{this, &rebased};
+    ForEachViewObject(
+        [](DesignObject *o, void *context) {
+            const auto *w = static_cast<const Walk *>(context);
+            const int32_t value = int32_t(SendObjectMessage(o, ObjMsgStyleRef, kMsgQuery, 0));
+            if (value == kNoStyle)
+                return;
+            const AStyleRef ref = StyleRefFromLong(value);
+            const AStyleSheet *next = nullptr;
+            if (ref.array == kDocumentArray && ref.index >= 0) {
+                const AStyleSheet *now = w->dialog->documentArray->StyleAt(ref.index);
+                const AStyleSheet *edited = w->dialog->workingArray.StyleAt(ref.index);
+                if (edited && !SameElement(now, edited))
+                    next = edited;
+            } else if (ref.array == kBuiltInArray && ref.index >= 0 && size_t(ref.index) < w->rebased->size()) {
+                next = (*w->rebased)[size_t(ref.index)].get();
+            }
+            if (!next)
+                return;
+            AStyleSheet style = *next;
+            SendObjectMessage(o, ObjMsgApplyStyle, uint32_t(value), reinterpret_cast<uintptr_t>(&style));
+            SendObjectMessage(o, ObjMsgInvalidate, kRedrawObject, 0);
+        },
+        &walk);
 }
 
 ADefaultStyleDlg::ADefaultStyleDlg(AStyleArray *document, AJoin *j, HWND parentWindow, uint16_t templateId)

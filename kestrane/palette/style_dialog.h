@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "kestrane/dialogs/dialog_classes.h"
 #include "kestrane/palette/style_pages.h"
@@ -64,6 +65,10 @@ class AStyleDlg : public ASuperDialog {
     std::unique_ptr<AStylePage> pages[kStylePageCount];
 
   protected:
+    // Design objects of every view using a changed style take it again
+    // (array 1 from the private copy, array 0 from the rebased built-in
+    // styles) before the copy is written back.
+    void RestyleObjects(const std::vector<std::unique_ptr<AStyleSheet>> &rebased);
     void FillBaseCombo(const AStyleSheet &style);
     void SelectEdited();
 };

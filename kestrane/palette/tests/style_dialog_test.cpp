@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "kestrane/dbcore/docfile/docfile.h"
+#include "kestrane/dbcore/join_views.h"
 #include "kestrane/palette/style_dialog.h"
 #include "kestrane/palette/styles_dialog.h"
 #include "kestrane/palette/tests/palette_fixture.h"
@@ -41,6 +42,34 @@ std::string Trimmed(const std::string &text) {
     return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
+// What the objects below were sent: message, flags and, for a style
+// handed over, its description.
+struct Heard {
+    uint16_t object, message;
+    uint32_t flags;
+    std::string description;
+    bool operator==(const Heard &o) const {
+        return object == o.object && message == o.message && flags == o.flags && description == o.description;
+    }
+};
+std::vector<Heard> &HeardMessages() {
+    static std::vector<Heard> heard;
+    return heard;
+}
+// An object that answers its style reference (kept in styleRef) and its
+// number (kindWords[1]).
+ObjectResult StyledObjectProc(DesignObject *o, uint16_t message, uint32_t flags, uintptr_t data) {
+    if (message == ObjMsgGetKind)
+        return o->kindWords[0];
+    if (message == ObjMsgStyleRef && (flags & kMsgQuery))
+        return ObjectResult(uint32_t(o->styleRef));
+    if (message == ObjMsgApplyStyle || message == ObjMsgInvalidate) {
+        const auto *style = reinterpret_cast<const AStyleSheet *>(data);
+        HeardMessages().push_back(Heard{o->kindWords[1], message, flags, style ? style->description : ""});
+    }
+    return 0;
+}
+
 struct StyleDocumentDeleter {
     void operator()(ADocumentFile *doc) const { FreeDocumentFile(doc); }
 };
@@ -51,9 +80,9 @@ class StyleDialogTest : public PaletteTest {
         PaletteTest::SetUp();
         ASSERT_TRUE(EnsurePaletteState());
         AppState().defaultLineWidth = kDefaultLineWidth; // as setting 339 gives it
-        doc_.reset(NewDocumentFile());
-        ASSERT_NE(doc_, nullptr);
-        styles_ = GetStyleArray(kDocumentArray, doc_->join, true);
+        file_.reset(NewDocumentFile());
+        ASSERT_NE(file_, nullptr);
+        styles_ = GetStyleArray(kDocumentArray, file_->join, true);
         ASSERT_NE(styles_, nullptr);
         // Heading based on Default, Notes based on Heading.
         AStyleSheet heading = *styles_->StyleAt(0);
@@ -74,12 +103,20 @@ class StyleDialogTest : public PaletteTest {
         MessageHooks().messageBox = BoxAnswer;
         MessageHooks().messageBoxWithHelp = nullptr;
         TheBoxes() = StyleBoxes{};
-        doc_->join->changed = 0;
+        file_->join->changed = 0;
     }
     void TearDown() override {
+        if (viewAdded_) {
+            JoinRemoveView(file_->join, viewHandle_.Value());
+            EXPECT_EQ(data_->objectTable, data_->pageTables[0]) << "page 1 is current again";
+            data_->objectTable = data_->pageTables[0];
+            data_->pageTables[0] = nullptr;
+            AppState().currentJoin = nullptr;
+            doc_->join = nullptr;
+        }
         MessageHooks() = kept_;
         testkit::ClearResponses();
-        doc_.reset();
+        file_.reset();
         PaletteTest::TearDown();
     }
 
@@ -89,7 +126,7 @@ class StyleDialogTest : public PaletteTest {
         testkit::Respond("the style dialog", [act] { act(testkit::ActiveDialog()); });
         if (second)
             testkit::Respond("the style dialog, still open", second);
-        return RunStyleDialog(styles_, doc_->join, AStyleRef{index, kDocumentArray}, frame_, kStyleDialogTemplate);
+        return RunStyleDialog(styles_, file_->join, AStyleRef{index, kDocumentArray}, frame_, kStyleDialogTemplate);
     }
     std::vector<AStyleSheet> Copy() const {
         std::vector<AStyleSheet> out;
@@ -125,7 +162,30 @@ class StyleDialogTest : public PaletteTest {
         return true;
     }
 
-    std::unique_ptr<ADocumentFile, StyleDocumentDeleter> doc_;
+    // The fixture's view as the document's one view, its objects on page 1,
+    // each with a style reference.
+    void ObjectsWithStyles(std::initializer_list<int32_t> refs) {
+        doc_->join = file_->join;
+        AppState().currentJoin = file_->join;
+        data_->join = file_->join;
+        data_->pageCount = 1;
+        data_->currentPage = 1;
+        doc_->currentFormPage = 1;
+        data_->pageTables[0] = data_->objectTable;
+        JoinAddView(file_->join, viewHandle_.Value());
+        viewAdded_ = true;
+        uint16_t number = 0;
+        for (int32_t ref : refs) {
+            DesignObject &o = data_->objectTable->records[Add(ObjRect, false)];
+            o.proc = StyledObjectProc;
+            o.styleRef = ref;
+            o.kindWords[1] = number++;
+        }
+        HeardMessages().clear();
+    }
+
+    std::unique_ptr<ADocumentFile, StyleDocumentDeleter> file_;
+    bool viewAdded_ = false;
     AStyleArray *styles_ = nullptr;
     ShellMessageHooks kept_{};
 };
@@ -158,7 +218,7 @@ TEST_F(StyleDialogTest, EveryPageShownAndOkWithNothingChangedLeavesTheDocument) 
     EXPECT_EQ(name, "Heading");
     EXPECT_EQ(result, MakeStyleRef(1, kDocumentArray));
     EXPECT_TRUE(Equal(Copy(), before));
-    EXPECT_EQ(doc_->join->changed, 0);
+    EXPECT_EQ(file_->join->changed, 0);
     EXPECT_TRUE(TheBoxes().shown.empty());
 }
 
@@ -230,7 +290,7 @@ TEST_F(StyleDialogTest, AnotherBaseTakesItsSettingsOrAsksFirst) {
     EXPECT_EQ(styles_->StyleAt(2)->name, "Notes");
     EXPECT_EQ(styles_->StyleAt(2)->basedOn, (AStyleRef{0, kDocumentArray}));
     EXPECT_EQ(styles_->StyleAt(2)->object1.border.lineStyle, styles_->StyleAt(0)->object1.border.lineStyle);
-    EXPECT_EQ(doc_->join->changed, 1);
+    EXPECT_EQ(file_->join->changed, 1);
 
     // Changed: the question; No keeps the edits and the previous base.
     TheBoxes().answers = {IDNO};
@@ -290,8 +350,46 @@ TEST_F(StyleDialogTest, TheDefaultStyleHasItsOwnDialog) {
         SetDlgItemTextA(d, kStyleDescription, "plain");
         testkit::PressButton(IDOK);
     });
-    EXPECT_EQ(EditDefaultStyle(doc_->join), MakeStyleRef(0, kDocumentArray));
+    EXPECT_EQ(EditDefaultStyle(file_->join), MakeStyleRef(0, kDocumentArray));
     EXPECT_EQ(name, "Default");
     EXPECT_EQ(styles_->StyleAt(0)->description, "plain");
-    EXPECT_EQ(doc_->join->changed, 1);
+    EXPECT_EQ(file_->join->changed, 1);
+}
+
+TEST_F(StyleDialogTest, OkRestylesTheObjectsOfChangedStylesOnly) {
+    AStyleArray *builtIn = GetStyleArray(kBuiltInArray, file_->join, true);
+    ASSERT_NE(builtIn, nullptr);
+    ASSERT_GE(builtIn->Count(), 2);
+    builtIn->StyleAt(1)->basedOn = AStyleRef{0, kDocumentArray};
+    builtIn->StyleAt(1)->description = "built in";
+    ObjectsWithStyles({MakeStyleRef(1, kDocumentArray), MakeStyleRef(2, kDocumentArray), kNoStyle,
+                       MakeStyleRef(0, kDocumentArray), MakeStyleRef(1, kBuiltInArray)});
+
+    // Nothing changed: no object hears anything.
+    Run(1, [](HWND) { testkit::PressButton(IDOK); });
+    EXPECT_TRUE(HeardMessages().empty());
+
+    // Heading changed: its object takes the new style, then redraws.
+    Run(1, [](HWND d) {
+        SetDlgItemTextA(d, kStyleDescription, "bigger");
+        testkit::PressButton(IDOK);
+    });
+    EXPECT_EQ(HeardMessages(),
+              (std::vector<Heard>{{0, ObjMsgApplyStyle, uint32_t(MakeStyleRef(1, kDocumentArray)), "bigger"},
+                                  {0, ObjMsgInvalidate, 0x100, ""}}));
+
+    // The Default style changed: its object and the built-in style based
+    // on it follow.
+    HeardMessages().clear();
+    testkit::Respond("the Default style", [] {
+        SetDlgItemTextA(testkit::ActiveDialog(), kStyleDescription, "plain");
+        testkit::PressButton(IDOK);
+    });
+    EditDefaultStyle(file_->join);
+    ASSERT_EQ(HeardMessages().size(), 4u);
+    EXPECT_EQ(HeardMessages()[0], (Heard{3, ObjMsgApplyStyle, uint32_t(MakeStyleRef(0, kDocumentArray)), "plain"}));
+    EXPECT_EQ(HeardMessages()[2].object, 4);
+    EXPECT_EQ(HeardMessages()[2].message, ObjMsgApplyStyle);
+    EXPECT_EQ(HeardMessages()[2].description, "built in") << "the built-in style keeps its own texts";
+    EXPECT_EQ(builtIn->StyleAt(1)->basedOn, (AStyleRef{0, kDocumentArray}));
 }
