@@ -8,7 +8,12 @@
 #include "kestrane/dialogs/dialog_procs.h"
 #include "kestrane/dialogs/list_items.h"
 #include "kestrane/dialogs/modal_state.h"
+#include "kestrane/dbcore/join_views.h"
 #include "kestrane/formview/viewpages.h"
+#include "kestrane/objects/containers.h"
+#include "kestrane/shell/appstate.h"
+#include "kestrane/styles/style_apply.h"
+#include "kestrane/viewsvc/docdata.h"
 #include "kestrane/palette/dispatch.h"
 #include "kestrane/palette/styles_dialog.h"
 #include "kestrane/res/kestrane_ids.h"
@@ -18,6 +23,7 @@
 #include "kestrane/viewsvc/waitcursor.h"
 #include "kestrane/winmgr/app.h"
 #include "kestrane/winmgr/helpers.h"
+#include "platform/kernel/memory.h"
 #include "platform/fw/exception.h"
 #include "platform/user/controls/controls.h"
 #include "platform/user/messages.h"
@@ -317,8 +323,10 @@ void AStyleDlg::OnOK() {
             }
         }
     }
-    if (changed)
+    if (changed) {
         RestyleObjects(rebased);
+        RestyleContainers(rebased);
+    }
     for (size_t k = 0; k < rebased.size(); ++k)
         if (rebased[k])
             builtIn->SetSlot(int32_t(k), std::move(rebased[k]));
@@ -357,6 +365,78 @@ void AStyleDlg::RestyleObjects(const std::vector<std::unique_ptr<AStyleSheet>> &
             SendObjectMessage(o, ObjMsgInvalidate, kRedrawObject, 0);
         },
         &walk);
+}
+
+namespace {
+
+constexpr int kContainerDepthMax = 64;
+
+// The new and the previous version of a changed style, by reference.
+struct StyleVersions {
+    const AStyleArray *document, *working, *builtIn;
+    const std::vector<std::unique_ptr<AStyleSheet>> *rebased;
+
+    // The new version of ref when it changed, else null; *old the previous.
+    const AStyleSheet *Changed(int32_t value, const AStyleSheet **old) const {
+        if (value == kNoStyle)
+            return nullptr;
+        const AStyleRef ref = StyleRefFromLong(value);
+        if (ref.index < 0)
+            return nullptr;
+        if (ref.array == kDocumentArray) {
+            *old = document->StyleAt(ref.index);
+            const AStyleSheet *next = working->StyleAt(ref.index);
+            return next && !SameElement(*old, next) ? next : nullptr;
+        }
+        if (ref.array == kBuiltInArray && size_t(ref.index) < rebased->size() && (*rebased)[size_t(ref.index)]) {
+            *old = builtIn ? builtIn->StyleAt(ref.index) : nullptr;
+            return (*rebased)[size_t(ref.index)].get();
+        }
+        return nullptr;
+    }
+};
+
+// A container, its children (to a bounded depth) and its panels take
+// their changed styles; whether any did.
+bool RestyleContainerTree(PanelContainer *c, const StyleVersions &v, int depth) {
+    if (!c || depth > kContainerDepthMax)
+        return false;
+    bool any = false;
+    const AStyleSheet *old = nullptr;
+    if (const AStyleSheet *next = v.Changed(c->styleRef, &old)) {
+        ApplyStyleVersionToContainer(*next, old, c);
+        any = true;
+    }
+    for (uint16_t i = 0; i < c->childCount && i < kContainerChildMax; ++i)
+        any = RestyleContainerTree(c->children[i], v, depth + 1) || any;
+    for (uint16_t i = 0; i < c->panelCount && i < kContainerPanelMax; ++i)
+        if (const AStyleSheet *next = v.Changed(c->panels[i].styleRef, &old)) {
+            ApplyStyleVersionToPanel(*next, old, &c->panels[i]);
+            any = true;
+        }
+    return any;
+}
+
+} // namespace
+
+void AStyleDlg::RestyleContainers(const std::vector<std::unique_ptr<AStyleSheet>> &rebased) {
+    if (!join)
+        return;
+    const StyleVersions versions{documentArray, &workingArray, GetStyleArray(kBuiltInArray, join, false), &rebased};
+    bool any = false;
+    const int32_t count = JoinGetViewCount(join);
+    for (int32_t k = 1; k <= count; ++k) {
+        const HGLOBAL handle = HGLOBAL::FromValue(uint32_t(JoinGetView(join, k)));
+        auto *view = handle ? static_cast<ViewData *>(GlobalLock(handle)) : nullptr;
+        if (!view)
+            continue;
+        for (uint16_t code = 1; code <= 4; ++code)
+            any = RestyleContainerTree(StripContainer(view, code), versions, 0) || any;
+        any = RestyleContainerTree(static_cast<PanelContainer *>(view->rootContainer), versions, 0) || any;
+        GlobalUnlock(handle);
+    }
+    if (any && AppState().currentViewWindow)
+        InvalidateRect(AppState().currentViewWindow, nullptr, TRUE);
 }
 
 ADefaultStyleDlg::ADefaultStyleDlg(AStyleArray *document, AJoin *j, HWND parentWindow, uint16_t templateId)

@@ -69,6 +69,8 @@ class AStyleDlg : public ASuperDialog {
     // (array 1 from the private copy, array 0 from the rebased built-in
     // styles) before the copy is written back.
     void RestyleObjects(const std::vector<std::unique_ptr<AStyleSheet>> &rebased);
+    // The same for the containers and panels of every view.
+    void RestyleContainers(const std::vector<std::unique_ptr<AStyleSheet>> &rebased);
     void FillBaseCombo(const AStyleSheet &style);
     void SelectEdited();
 };

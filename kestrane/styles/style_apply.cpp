@@ -111,6 +111,20 @@ int32_t *ApplyStyleToContainer(int32_t ref, PanelContainer *container, AJoin *jo
     return &container->styleRef;
 }
 
+void ApplyStyleVersionToContainer(const AStyleSheet &next, const AStyleSheet *old, PanelContainer *container) {
+    StyleDrawFields f = FieldsOf(container->style, container->frameSides, container->styleRef);
+    const AStyleSheet temporary = StyleFromFields(f);
+    ApplyObjectStyleToFields(next.object2, old ? old->object2 : temporary.object2, &f);
+    PutFields(f, &container->style, &container->frameSides, &container->styleRef);
+}
+
+void ApplyStyleVersionToPanel(const AStyleSheet &next, const AStyleSheet *old, PanelEntry *entry) {
+    StyleDrawFields f = FieldsOf(entry->style, entry->frameSides, entry->styleRef);
+    const AStyleSheet temporary = StyleFromFields(f);
+    ApplyObjectStyleToFields(next.object2, old ? old->object2 : temporary.object2, &f);
+    PutFields(f, &entry->style, &entry->frameSides, &entry->styleRef);
+}
+
 int32_t AddStyleFromArea(AJoin *join, AreaRef *area, const std::string &name) {
     AStyleArray *own = GetStyleArray(kDocumentArray, join, true);
     if (!own)

@@ -8,6 +8,7 @@
 
 #include "kestrane/dbcore/docfile/docfile.h"
 #include "kestrane/dbcore/join_views.h"
+#include "kestrane/objects/containers.h"
 #include "kestrane/palette/style_dialog.h"
 #include "kestrane/palette/styles_dialog.h"
 #include "kestrane/palette/tests/palette_fixture.h"
@@ -392,4 +393,40 @@ TEST_F(StyleDialogTest, OkRestylesTheObjectsOfChangedStylesOnly) {
     EXPECT_EQ(HeardMessages()[2].message, ObjMsgApplyStyle);
     EXPECT_EQ(HeardMessages()[2].description, "built in") << "the built-in style keeps its own texts";
     EXPECT_EQ(builtIn->StyleAt(1)->basedOn, (AStyleRef{0, kDocumentArray}));
+}
+
+TEST_F(StyleDialogTest, OkRestylesContainersAndPanelsOfChangedStyles) {
+    ObjectsWithStyles({});
+    RECT r{0, 0, 1000, 1000};
+    PanelContainer *root = CreateContainerObject(0, 0, nullptr, &r);
+    ASSERT_NE(root, nullptr);
+    PanelContainer *child = CreateContainerObject(0, 0, root, &r);
+    ASSERT_NE(child, nullptr);
+    data_->rootContainer = root;
+    root->styleRef = MakeStyleRef(2, kDocumentArray);  // Notes: unchanged
+    child->styleRef = MakeStyleRef(1, kDocumentArray); // Heading: changed
+    // Each shows the line of its style; Heading's panel line becomes a dash.
+    ASSERT_EQ(styles_->StyleAt(1)->object2.border.lineStyle, 0);
+    root->style.lineStyle = child->style.lineStyle = 0;
+    root->panelCount = 1;
+    root->panels[0].styleRef = MakeStyleRef(1, kDocumentArray);
+    root->panels[0].style.lineStyle = 0;
+    root->panels[0].style.lineWidth = child->style.lineWidth = styles_->StyleAt(1)->object2.border.width;
+
+    Run(1, [](HWND d) {
+        ChoosePage(d, 4);
+        HWND panel = FindWindowExA(d, HWND(), "#32770", nullptr);
+        ASSERT_TRUE(panel);
+        SendDlgItemMessageA(panel, kStyleLineKindCombo, CB_SETCURSEL, 4, 0); // dash
+        SendMessageA(panel, WM_COMMAND, MAKEWPARAM(kStyleLineKindCombo, CBN_SELCHANGE),
+                     LPARAM(GetDlgItem(panel, kStyleLineKindCombo).Value()));
+        testkit::PressButton(IDOK);
+    });
+    ASSERT_EQ(styles_->StyleAt(1)->object2.border.lineStyle, 3);
+    EXPECT_EQ(child->style.lineStyle, 3);
+    EXPECT_EQ(root->panels[0].style.lineStyle, 3);
+    EXPECT_EQ(root->style.lineStyle, 0) << "a container of an unchanged style keeps its look";
+    EXPECT_EQ(child->styleRef, MakeStyleRef(1, kDocumentArray));
+    data_->rootContainer = nullptr;
+    DestroyContainer(root);
 }
