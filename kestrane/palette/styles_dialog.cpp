@@ -138,10 +138,36 @@ void AStylesDlg::OnModify() {
 
 void AStylesDlg::EditAdded(int32_t index) {
     const int32_t result = RunStyleEditor(Styles(), join, index, window);
-    if (result < 0)
-        Styles()->RemoveStyleAt(index);
-    else
-        ShowEdited(StyleRefFromLong(result).index);
+    if (result < 0) {
+        // The element goes; one in the middle leaves its slot empty again,
+        // so that the styles after it keep their indices.
+        AStyleArray *styles = Styles();
+        if (index == styles->Count() - 1)
+            styles->RemoveStyleAt(index);
+        else
+            styles->SetSlot(index, nullptr);
+        return;
+    }
+    // A style kept is new to the document even when the style dialog
+    // changed nothing in it.
+    join->changed = 1;
+    GetApplication()->RequestCommandStateUpdate();
+    ShowEdited(StyleRefFromLong(result).index);
+}
+
+void AStylesDlg::AddAndEdit(const AStyleSheet &style) {
+    int32_t index = -1;
+    try {
+        index = Styles()->AddStyle(style);
+        if (index >= 0)
+            EditAdded(index);
+    } catch (const FwException &) {
+        // What the command built is gone with the stack; a style already
+        // added stays, the list shows it and the document keeps it.
+        if (index >= 0)
+            join->changed = 1;
+        ShowEdited(selectedRef.IsNone() ? -1 : selectedRef.index);
+    }
 }
 
 void AStylesDlg::OnNew() {
@@ -149,13 +175,8 @@ void AStylesDlg::OnNew() {
     if (!styles)
         return;
     try {
-        const int32_t index = styles->AddStyle(MakeNewStyleFromSettings(styles->MakeUniqueStyleName(std::string())));
-        if (index >= 0)
-            EditAdded(index);
+        AddAndEdit(MakeNewStyleFromSettings(styles->MakeUniqueStyleName(std::string())));
     } catch (const FwException &) {
-        // What the command built is gone with the stack; a style already
-        // added stays and the list shows it.
-        ShowEdited(selectedRef.IsNone() ? -1 : selectedRef.index);
     }
 }
 
@@ -171,11 +192,8 @@ void AStylesDlg::OnDuplicate() {
         wsprintfA(text.data(), format.c_str(), copy.name.c_str());
         text.resize(std::char_traits<char>::length(text.c_str()));
         copy.name = styles->MakeUniqueStyleName(text);
-        const int32_t index = styles->AddStyle(copy);
-        if (index >= 0)
-            EditAdded(index);
+        AddAndEdit(copy);
     } catch (const FwException &) {
-        ShowEdited(selectedRef.IsNone() ? -1 : selectedRef.index);
     }
 }
 

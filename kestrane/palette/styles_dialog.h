@@ -56,6 +56,8 @@ class AStylesDlg : public AModalDialog {
     // Runs the style dialog on a style just added at index; Cancel removes
     // it again, OK shows the style the dialog ended on.
     void EditAdded(int32_t index);
+    // Adds a copy of style, then EditAdded (a failure keeps what was added).
+    void AddAndEdit(const AStyleSheet &style);
     void ShowEdited(int32_t result);
 };
 

@@ -218,6 +218,7 @@ TEST_F(StylesDialogTest, NewAndDuplicateNameTheStyleAndCancelRemovesIt) {
     EXPECT_EQ(selectedAfterSecond, 1) << "the style the dialog ended on";
     EXPECT_EQ(afterAll, (std::vector<std::string>{"Default", "Heading", "Notes", "Style", "Style1", "Copy of Notes"}));
     ASSERT_EQ(styles_->Count(), 6);
+    EXPECT_EQ(doc_->join->changed, 1) << "styles kept are new to the document";
 
     // A new style: the settings' second object style, an empty first one,
     // no description and no base. A copy keeps everything but the name.
@@ -249,6 +250,7 @@ TEST_F(StylesDialogTest, CancelAfterDuplicateLeavesTheArray) {
         if (const AStyleSheet *s = styles_->StyleAt(i))
             after.push_back(s->name);
     EXPECT_EQ(after, before);
+    EXPECT_EQ(doc_->join->changed, 0);
 }
 
 TEST_F(StylesDialogTest, AFailureInTheStyleDialogKeepsTheAddedStyle) {
@@ -261,6 +263,7 @@ TEST_F(StylesDialogTest, AFailureInTheStyleDialogKeepsTheAddedStyle) {
     EXPECT_EQ(names, (std::vector<std::string>{"Default", "Heading", "Notes", "Style"}));
     ASSERT_NE(styles_->StyleAt(3), nullptr);
     EXPECT_EQ(styles_->StyleAt(3)->name, "Style");
+    EXPECT_EQ(doc_->join->changed, 1);
 }
 
 TEST_F(StylesDialogTest, DeleteAsksAndSelectsTheEntryBefore) {
@@ -298,4 +301,16 @@ TEST_F(StylesDialogTest, DeleteAsksAndSelectsTheEntryBefore) {
     }
     EXPECT_NE(styles_->StyleAt(2), nullptr) << "the element stays, emptied, so references stay valid";
     EXPECT_TRUE(styles_->StyleAt(2)->name.empty());
+}
+
+TEST_F(StylesDialogTest, CancelInAReusedSlotKeepsTheIndicesAfterIt) {
+    styles_->SetSlot(1, nullptr); // an empty element before Notes
+    Script().answers = {-1};
+    Run([](HWND d) { Command(d, kStylesNew); });
+    ASSERT_EQ(Script().runs.size(), 1u);
+    EXPECT_EQ(Script().runs[0], (AStyleRef{1, kDocumentArray})) << "the empty element is taken";
+    EXPECT_EQ(styles_->Count(), 3);
+    EXPECT_EQ(styles_->StyleAt(1), nullptr);
+    ASSERT_NE(styles_->StyleAt(2), nullptr);
+    EXPECT_EQ(styles_->StyleAt(2)->name, "Notes");
 }
