@@ -35,9 +35,21 @@ std::vector<uint16_t> &Restyled() {
     static std::vector<uint16_t> restyled;
     return restyled;
 }
-ObjectResult SelectionObjectProc(DesignObject *o, uint16_t message, uint32_t flags, uintptr_t) {
+// The first font's flags by object number (0: no font answered).
+uint16_t &FontFlagsOf(uint16_t object) {
+    static uint16_t flags[64] = {};
+    return flags[object % 64];
+}
+// The first font answered: 10 points, face 0, the object's font flags.
+ObjectResult SelectionObjectProc(DesignObject *o, uint16_t message, uint32_t flags, uintptr_t data) {
     if (message == ObjMsgGetKind)
         return o->kindWords[0];
+    if (message == ObjMsgFont && (flags & kMsgQuery) && !(flags & kSecondFontFlag) && FontFlagsOf(o->kindWords[1])) {
+        auto *words = reinterpret_cast<uint32_t *>(data);
+        words[0] = 200;
+        words[1] = uint32_t(FontFlagsOf(o->kindWords[1])) << 16;
+        return 1;
+    }
     if (message == ObjMsgStyleRef && (flags & kMsgQuery))
         return ObjectResult(uint32_t(o->styleRef));
     if (message == ObjMsgStyleRef && (flags & kMsgSet))
@@ -203,5 +215,25 @@ TEST_F(StyleSelectionTest, OnlyANamedStyleOfTheDocumentIsRedefined) {
         if (!c.can) {
             EXPECT_EQ(RedefineStyleFromObject(file_->join, o), 0) << "no dialog runs";
         }
+    }
+}
+
+TEST_F(StyleSelectionTest, TheSampleIsJustifiedAsTheFirstFont) {
+    struct Case {
+        uint16_t flags;
+        LONG bits; // 0 left, 1 centred, 2 right
+    } cases[] = {{kFontJustify0, 0}, {kFontJustify1, 1}, {kFontJustify2, 2}, {kFontJustify3, 1}};
+    for (const Case &c : cases) {
+        DesignObject *o = Object(kNoStyle);
+        FontFlagsOf(o->kindWords[1]) = c.flags;
+        LONG bits = -1;
+        testkit::Respond("the sample", [&bits] {
+            HWND d = testkit::ActiveDialog();
+            bits = GetWindowLongA(GetDlgItem(d, kSelectionStyleSample), GWL_STYLE) & 3;
+            testkit::PressButton(IDCANCEL);
+        });
+        EXPECT_EQ(NewStyleFromObject(file_->join, o), 2);
+        EXPECT_EQ(bits, c.bits) << c.flags;
+        FontFlagsOf(o->kindWords[1]) = 0;
     }
 }
