@@ -3,9 +3,11 @@
 
 #include "kestrane/dialogs/dialog_procs.h"
 #include "kestrane/formview/viewpages.h"
+#include "kestrane/objects/containers.h"
 #include "kestrane/objects/object.h"
 #include "kestrane/res/kestrane_ids.h"
 #include "kestrane/shell/messages.h"
+#include "kestrane/styles/style_apply.h"
 #include "kestrane/styles/style_object.h"
 #include "kestrane/viewsvc/fonts.h"
 #include "platform/user/messages.h"
@@ -42,13 +44,31 @@ void InvalidateAllWindows() { InvalidateRect(HWND(), nullptr, TRUE); }
 
 } // namespace
 
-AStyleFromSelectionDlg::AStyleFromSelectionDlg(AJoin *j, DesignObject *o, uint16_t templateId, HWND parentWindow)
-    : AModalDialog(templateId, StyleFromSelectionProc, parentWindow), join(j), object(o) {}
+AStyleFromSelectionDlg::AStyleFromSelectionDlg(AJoin *j, DesignObject *o, PanelContainer *c, uint16_t templateId,
+                                               HWND parentWindow)
+    : AModalDialog(templateId, StyleFromSelectionProc, parentWindow), join(j), object(o), container(c) {}
+
+AStyleRef AStyleFromSelectionDlg::SourceRef() const {
+    if (object)
+        return ObjectStyleRef(object);
+    return container ? StyleRefFromLong(container->styleRef) : AStyleRef{};
+}
+
+void AStyleFromSelectionDlg::CompleteFrom(const AStyleSheet &style) {
+    if (object) {
+        CompleteStyleFrom(newStyle.get(), style, object);
+    } else {
+        // A container decides only its second object style.
+        newStyle->AssignFormat(style);
+    }
+}
 
 AStyleFromSelectionDlg::~AStyleFromSelectionDlg() = default;
 
 BOOL AStyleFromSelectionDlg::OnInitDialog() {
-    newStyle = std::make_unique<AStyleSheet>(StyleFromObject(object));
+    newStyle = std::make_unique<AStyleSheet>(object      ? StyleFromObject(object)
+                                             : container ? StyleFromContainer(*container)
+                                                         : AStyleSheet());
     ShowSample();
     return TRUE;
 }
@@ -82,16 +102,16 @@ bool AStyleFromSelectionDlg::ReadTexts() {
     return false;
 }
 
-ANewStyleDlg::ANewStyleDlg(AJoin *j, DesignObject *o, HWND parentWindow)
-    : AStyleFromSelectionDlg(j, o, kNewStyleTemplate, parentWindow) {}
+ANewStyleDlg::ANewStyleDlg(AJoin *j, DesignObject *o, PanelContainer *c, HWND parentWindow)
+    : AStyleFromSelectionDlg(j, o, c, kNewStyleTemplate, parentWindow) {}
 
 BOOL ANewStyleDlg::OnInitDialog() {
     AStyleFromSelectionDlg::OnInitDialog();
-    currentRef = ObjectStyleRef(object);
+    currentRef = SourceRef();
     if (currentRef.index != -1 && currentRef.array != -1) {
         currentStyle = StyleOf(join, currentRef);
         if (currentStyle)
-            CompleteStyleFrom(newStyle.get(), *currentStyle, object);
+            CompleteFrom(*currentStyle);
     }
     ShowSample();
     return TRUE;
@@ -111,21 +131,21 @@ void ANewStyleDlg::OnOK() {
     const int32_t index = styles->AddStyle(*newStyle);
     if (index < 0)
         return;
-    object->styleRef = MakeStyleRef(index, kDocumentArray);
+    (object ? object->styleRef : container->styleRef) = MakeStyleRef(index, kDocumentArray);
     join->changed = 1;
     InvalidateAllWindows();
     EndDialog(1);
 }
 
-ARedefineStyleDlg::ARedefineStyleDlg(AJoin *j, DesignObject *o, HWND parentWindow)
-    : AStyleFromSelectionDlg(j, o, kRedefineStyleTemplate, parentWindow) {}
+ARedefineStyleDlg::ARedefineStyleDlg(AJoin *j, DesignObject *o, PanelContainer *c, HWND parentWindow)
+    : AStyleFromSelectionDlg(j, o, c, kRedefineStyleTemplate, parentWindow) {}
 
 BOOL ARedefineStyleDlg::OnInitDialog() {
     AStyleFromSelectionDlg::OnInitDialog();
-    currentRef = ObjectStyleRef(object);
+    currentRef = SourceRef();
     currentStyle = StyleOf(join, currentRef);
     if (currentStyle)
-        CompleteStyleFrom(newStyle.get(), *currentStyle, object);
+        CompleteFrom(*currentStyle);
     if (currentStyle && currentRef != AStyleRef{0, kBuiltInArray}) {
         SetDlgItemTextA(window, kSelectionStyleName, currentStyle->name.c_str());
         SendDlgItemMessageA(window, kSelectionStyleName, EM_SETREADONLY, TRUE, 0);
@@ -167,28 +187,50 @@ void ARedefineStyleDlg::ReapplyStyleToObjects() {
         &walk);
 }
 
-bool CanRedefineStyleOf(AJoin *join, DesignObject *object) {
-    if (!join || !object)
-        return false;
-    const AStyleRef ref = ObjectStyleRef(object);
-    // Only a named style of the document's own array: writing the new
-    // version at the index of another array's style would replace an
-    // unrelated style.
-    return !ref.IsNone() && ref.array == kDocumentArray && ref.index != 0 && ref != kBuiltInLast &&
+namespace {
+
+// Only a named style of the document's own array: writing the new version
+// at the index of another array's style would replace an unrelated style.
+bool IsRedefinable(AJoin *join, AStyleRef ref) {
+    return join && !ref.IsNone() && ref.array == kDocumentArray && ref.index != 0 && ref != kBuiltInLast &&
            StyleOf(join, ref) != nullptr;
+}
+
+} // namespace
+
+bool CanRedefineStyleOf(AJoin *join, DesignObject *object) {
+    return object && IsRedefinable(join, ObjectStyleRef(object));
+}
+
+bool CanRedefineStyleOf(AJoin *join, PanelContainer *container) {
+    return container && IsRedefinable(join, StyleRefFromLong(container->styleRef));
 }
 
 INT_PTR NewStyleFromObject(AJoin *join, DesignObject *object) {
     if (!join || !object)
         return 0;
-    ANewStyleDlg dialog(join, object);
+    ANewStyleDlg dialog(join, object, nullptr);
     return dialog.DoModal();
 }
 
 INT_PTR RedefineStyleFromObject(AJoin *join, DesignObject *object) {
     if (!CanRedefineStyleOf(join, object))
         return 0;
-    ARedefineStyleDlg dialog(join, object);
+    ARedefineStyleDlg dialog(join, object, nullptr);
+    return dialog.DoModal();
+}
+
+INT_PTR NewStyleFromContainer(AJoin *join, PanelContainer *container) {
+    if (!join || !container)
+        return 0;
+    ANewStyleDlg dialog(join, nullptr, container);
+    return dialog.DoModal();
+}
+
+INT_PTR RedefineStyleFromContainer(AJoin *join, PanelContainer *container) {
+    if (!CanRedefineStyleOf(join, container))
+        return 0;
+    ARedefineStyleDlg dialog(join, nullptr, container);
     return dialog.DoModal();
 }
 

@@ -13,6 +13,7 @@
 
 struct AJoin;
 struct DesignObject;
+struct PanelContainer;
 
 constexpr uint16_t kNewStyleTemplate = 32414;
 constexpr uint16_t kRedefineStyleTemplate = 32418;
@@ -28,7 +29,9 @@ constexpr int32_t kStyleNameMissing = -9829, kStyleDescriptionMissing = -9828, k
 
 class AStyleFromSelectionDlg : public AModalDialog {
   public:
-    AStyleFromSelectionDlg(AJoin *join, DesignObject *object, uint16_t templateId, HWND parent);
+    // The source is the object, or without one the container.
+    AStyleFromSelectionDlg(AJoin *join, DesignObject *object, PanelContainer *container, uint16_t templateId,
+                           HWND parent);
     ~AStyleFromSelectionDlg() override;
     BOOL OnInitDialog() override;
     void OnCancel() override { EndDialog(2); }
@@ -41,22 +44,29 @@ class AStyleFromSelectionDlg : public AModalDialog {
 
     AJoin *join;
     DesignObject *object;
+    PanelContainer *container;
     std::unique_ptr<AStyleSheet> newStyle;
     AStyleRef currentRef;
     const AStyleSheet *currentStyle = nullptr;
     std::string nameText, descriptionText;
+
+  protected:
+    // The source's style reference, and the parts of newStyle the source
+    // left open taken from style.
+    AStyleRef SourceRef() const;
+    void CompleteFrom(const AStyleSheet &style);
 };
 
 class ANewStyleDlg : public AStyleFromSelectionDlg {
   public:
-    ANewStyleDlg(AJoin *join, DesignObject *object, HWND parent = HWND());
+    ANewStyleDlg(AJoin *join, DesignObject *object, PanelContainer *container, HWND parent = HWND());
     BOOL OnInitDialog() override;
     void OnOK() override;
 };
 
 class ARedefineStyleDlg : public AStyleFromSelectionDlg {
   public:
-    ARedefineStyleDlg(AJoin *join, DesignObject *object, HWND parent = HWND());
+    ARedefineStyleDlg(AJoin *join, DesignObject *object, PanelContainer *container, HWND parent = HWND());
     BOOL OnInitDialog() override;
     void OnOK() override;
     // Every object of every view whose style is currentRef or based on it
@@ -67,8 +77,11 @@ class ARedefineStyleDlg : public AStyleFromSelectionDlg {
 // Whether an object's style may be redefined from it: a named style of
 // the document's own array, not its Default style.
 bool CanRedefineStyleOf(AJoin *join, DesignObject *object);
+bool CanRedefineStyleOf(AJoin *join, PanelContainer *container);
 // The entry points: the dialog's result (1 OK, 2 Cancel; 0 when it could
 // not run).
 INT_PTR NewStyleFromObject(AJoin *join, DesignObject *object);
 INT_PTR RedefineStyleFromObject(AJoin *join, DesignObject *object);
+INT_PTR NewStyleFromContainer(AJoin *join, PanelContainer *container);
+INT_PTR RedefineStyleFromContainer(AJoin *join, PanelContainer *container);
 INT_PTR CALLBACK StyleFromSelectionProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

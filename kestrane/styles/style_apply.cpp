@@ -111,6 +111,10 @@ int32_t *ApplyStyleToContainer(int32_t ref, PanelContainer *container, AJoin *jo
     return &container->styleRef;
 }
 
+AStyleSheet StyleFromContainer(const PanelContainer &container) {
+    return StyleFromFields(FieldsOf(container.style, container.frameSides, container.styleRef));
+}
+
 void ApplyStyleVersionToContainer(const AStyleSheet &next, const AStyleSheet *old, PanelContainer *container) {
     StyleDrawFields f = FieldsOf(container->style, container->frameSides, container->styleRef);
     const AStyleSheet temporary = StyleFromFields(f);

@@ -43,6 +43,8 @@ struct AreaRef;
 // sides and reference). The address of the record's reference.
 int32_t *ApplyStyleToObject(int32_t ref, PanelEntry *entry, AJoin *join);
 int32_t *ApplyStyleToContainer(int32_t ref, PanelContainer *container, AJoin *join);
+// A style made from a container's drawing fields.
+AStyleSheet StyleFromContainer(const PanelContainer &container);
 // A new version of a container's or panel entry's style over the one it
 // had (old; null: the fields themselves), their reference kept.
 void ApplyStyleVersionToContainer(const AStyleSheet &next, const AStyleSheet *old, PanelContainer *container);

@@ -7,10 +7,12 @@
 
 #include "kestrane/dbcore/docfile/docfile.h"
 #include "kestrane/dbcore/join_views.h"
+#include "kestrane/objects/containers.h"
 #include "kestrane/palette/style_selection.h"
 #include "kestrane/palette/tests/palette_fixture.h"
 #include "kestrane/shell/messages.h"
 #include "kestrane/styles/style_arrays.h"
+#include "kestrane/styles/style_apply.h"
 #include "kestrane/styles/style_object.h"
 #include "platform/testkit/user_kit.h"
 #include "platform/user/dialog.h"
@@ -236,4 +238,41 @@ TEST_F(StyleSelectionTest, TheSampleIsJustifiedAsTheFirstFont) {
         EXPECT_EQ(bits, c.bits) << c.flags;
         FontFlagsOf(o->kindWords[1]) = 0;
     }
+}
+
+TEST_F(StyleSelectionTest, ContainersGiveTheirPanelLookOnly) {
+    RECT r{0, 0, 500, 500};
+    PanelContainer *c = CreateContainerObject(0, 0, nullptr, &r);
+    ASSERT_NE(c, nullptr);
+    c->style.fillColour = 0x123456;
+    c->styleRef = kNoStyle;
+
+    // New: the container's look, and the container takes the style.
+    bool refused = false;
+    Answer("Panel", "grey", &refused);
+    EXPECT_EQ(NewStyleFromContainer(file_->join, c), 1);
+    testkit::ClearResponses();
+    const int32_t made = styles_->FindStyleByName("Panel");
+    ASSERT_EQ(made, 3);
+    EXPECT_EQ(styles_->StyleAt(made)->object2.fill, 0x123456u);
+    EXPECT_EQ(c->styleRef, MakeStyleRef(3, kDocumentArray));
+
+    // Redefine Heading from a container using it: its panel look from the
+    // container, everything else Heading's own.
+    const AStyleSheet heading = *styles_->StyleAt(1);
+    c->styleRef = MakeStyleRef(1, kDocumentArray);
+    c->style.fillColour = 0x654321;
+    ASSERT_TRUE(CanRedefineStyleOf(file_->join, c));
+    testkit::Respond("the redefinition", [] { testkit::PressButton(IDOK); });
+    EXPECT_EQ(RedefineStyleFromContainer(file_->join, c), 1);
+    const AStyleSheet &now = *styles_->StyleAt(1);
+    EXPECT_EQ(now.object2.fill, 0x654321u);
+    EXPECT_EQ(now.object1, heading.object1);
+    EXPECT_EQ(now.font1, heading.font1);
+    EXPECT_EQ(now.name, "Heading");
+    EXPECT_EQ(now.basedOn, heading.basedOn);
+
+    c->styleRef = MakeStyleRef(0, kDocumentArray);
+    EXPECT_FALSE(CanRedefineStyleOf(file_->join, c)) << "never the Default style";
+    DestroyContainer(c);
 }
