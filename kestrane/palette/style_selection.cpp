@@ -206,32 +206,29 @@ bool CanRedefineStyleOf(AJoin *join, PanelContainer *container) {
     return container && IsRedefinable(join, StyleRefFromLong(container->styleRef));
 }
 
-INT_PTR NewStyleFromObject(AJoin *join, DesignObject *object) {
-    if (!join || !object)
-        return 0;
-    ANewStyleDlg dialog(join, object, nullptr);
+namespace {
+
+template <class Dialog> INT_PTR RunFromSelection(AJoin *join, DesignObject *object, PanelContainer *container) {
+    Dialog dialog(join, object, container);
     return dialog.DoModal();
+}
+
+} // namespace
+
+INT_PTR NewStyleFromObject(AJoin *join, DesignObject *object) {
+    return join && object ? RunFromSelection<ANewStyleDlg>(join, object, nullptr) : 0;
 }
 
 INT_PTR RedefineStyleFromObject(AJoin *join, DesignObject *object) {
-    if (!CanRedefineStyleOf(join, object))
-        return 0;
-    ARedefineStyleDlg dialog(join, object, nullptr);
-    return dialog.DoModal();
+    return CanRedefineStyleOf(join, object) ? RunFromSelection<ARedefineStyleDlg>(join, object, nullptr) : 0;
 }
 
 INT_PTR NewStyleFromContainer(AJoin *join, PanelContainer *container) {
-    if (!join || !container)
-        return 0;
-    ANewStyleDlg dialog(join, nullptr, container);
-    return dialog.DoModal();
+    return join && container ? RunFromSelection<ANewStyleDlg>(join, nullptr, container) : 0;
 }
 
 INT_PTR RedefineStyleFromContainer(AJoin *join, PanelContainer *container) {
-    if (!CanRedefineStyleOf(join, container))
-        return 0;
-    ARedefineStyleDlg dialog(join, nullptr, container);
-    return dialog.DoModal();
+    return CanRedefineStyleOf(join, container) ? RunFromSelection<ARedefineStyleDlg>(join, nullptr, container) : 0;
 }
 
 INT_PTR CALLBACK StyleFromSelectionProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
