@@ -114,15 +114,15 @@ void AModalState::Save(AModalState *state, uint32_t helpContext, HWND parent) {
     state->paletteEnabled = EnablePaletteWindow(0);
     state->barSet0 = h.enableIconBars ? h.enableIconBars(0, 0) : 0;
     state->barSet1 = h.enableIconBars ? h.enableIconBars(1, 0) : 0;
-    state->fieldList = ThreeState::kMixed;
+    state->fieldList = ModalFieldList::kMixed;
     WithActiveViewDocument([state](HWND addField) {
         if (!addField || !IsWindow(addField))
             return;
         if (IsWindowEnabled(addField)) {
-            state->fieldList = ThreeState::kOn;
+            state->fieldList = ModalFieldList::kOn;
             EnableWindow(addField, FALSE);
         } else {
-            state->fieldList = ThreeState::kOff;
+            state->fieldList = ModalFieldList::kOff;
         }
     });
     HWND frame = AppState().mainFrame;
@@ -153,11 +153,11 @@ void AModalState::Restore(AModalState *state) {
     }
     if (frame && IsWindow(frame))
         EnableWindow(frame, state->mainFrameEnabled ? TRUE : FALSE);
-    if (state->fieldList != ThreeState::kMixed) {
-        ThreeState wanted = state->fieldList;
+    if (state->fieldList != ModalFieldList::kMixed) {
+        ModalFieldList wanted = state->fieldList;
         WithActiveViewDocument([wanted](HWND addField) {
             if (addField && IsWindow(addField))
-                EnableWindow(addField, wanted == ThreeState::kOn ? TRUE : FALSE);
+                EnableWindow(addField, wanted == ModalFieldList::kOn ? TRUE : FALSE);
         });
     }
     if (h.enableIconBars) {

@@ -12,15 +12,16 @@
 #include "platform/user/commdlg.h"
 #include "platform/user/dialog.h"
 
-// A three-state flag: on, off, mixed (not known).
-enum class ThreeState : int { kOff = 0, kOn = 1, kMixed = 2 };
+// The add-field window as a modal dialog found it: shown, hidden, or not
+// known (no document open).
+enum class ModalFieldList : int { kOff = 0, kOn = 1, kMixed = 2 };
 
 // The atom value of the main frame's help-context property.
 constexpr int kHelpContextAtomValue = 13;
 
 struct AModalState {
     int32_t paletteEnabled = 1;
-    ThreeState fieldList = ThreeState::kOff;
+    ModalFieldList fieldList = ModalFieldList::kOff;
     int32_t barSet0 = 0;
     int32_t barSet1 = 0;
     int32_t mainFrameEnabled = 1;

@@ -263,11 +263,11 @@ void EnterCurrentPageObjects() {
 
 void LeaveCurrentPageObjects() { WalkCurrentPage(kLeaveFlag); }
 
-int SendToAllViewObjects(uint16_t message, uint32_t flags, uintptr_t data) {
+int ForEachViewObject(ViewObjectVisitor visit, void *context) {
     AppStateBlock &st = AppState();
     DocumentData *d = Doc();
     auto *join = static_cast<AJoin *>(st.currentJoin);
-    if (!d || !join)
+    if (!d || !join || !visit)
         return 1;
     HWND window = st.currentViewWindow;
     const HGLOBAL saved = d->currentView;
@@ -291,7 +291,7 @@ int SendToAllViewObjects(uint16_t message, uint32_t flags, uintptr_t data) {
                 if (!o)
                     break;
                 SetAreaOriginFromRef(o->area);
-                SendObjectMessage(o, message, flags, data);
+                visit(o, context);
                 t = CurrentObjectTable();
                 o = At(t, i);
                 i = o ? o->nextObject : 0;
@@ -309,6 +309,20 @@ int SendToAllViewObjects(uint16_t message, uint32_t flags, uintptr_t data) {
         ActivateDocumentWindow(window);
     }
     return 1;
+}
+
+int SendToAllViewObjects(uint16_t message, uint32_t flags, uintptr_t data) {
+    struct Sent {
+        uint16_t message;
+        uint32_t flags;
+        uintptr_t data;
+    } sent{message, flags, data};
+    return ForEachViewObject(
+        [](DesignObject *o, void *c) {
+            const auto *m = static_cast<const Sent *>(c);
+            SendObjectMessage(o, m->message, m->flags, m->data);
+        },
+        &sent);
 }
 
 int SendToNthObject(NthObjectRequest *request) {

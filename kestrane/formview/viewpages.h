@@ -47,7 +47,12 @@ void BroadcastObjectsLeave(int reselect);
 void EnterCurrentPageObjects();
 void LeaveCurrentPageObjects();
 
-// Every object of every page of every view of the current join. 1.
+// Calls visit for every object of every page of every view of the current
+// join, each view made current meanwhile (its objects told they leave
+// first); the current view and document come back after. 1.
+using ViewObjectVisitor = void (*)(DesignObject *object, void *context);
+int ForEachViewObject(ViewObjectVisitor visit, void *context);
+// The message to every object of every page of every view. 1.
 int SendToAllViewObjects(uint16_t message, uint32_t flags, uintptr_t data);
 
 // The count-th object from the front of the current page gets the message.

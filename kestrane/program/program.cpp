@@ -152,6 +152,8 @@
 #include "kestrane/palette/colours.h"
 #include "kestrane/palette/controls.h"
 #include "kestrane/palette/services.h"
+#include "kestrane/palette/style_selection.h"
+#include "kestrane/palette/styles_dialog.h"
 #include "kestrane/palette/field_handlers.h"
 #include "kestrane/palette/list_handlers.h"
 #include "kestrane/palette/object_handlers.h"
@@ -434,6 +436,12 @@ constexpr UINT kDesignCommands[] = {IDM_TOOL_POINTER,    IDM_TOOL_TEXT,      IDM
                                     IDM_ALIGN_TOP,       IDM_ALIGN_MIDDLE,   IDM_ALIGN_BOTTOM,      IDM_BRING_TO_FRONT,
                                     IDM_SEND_TO_BACK,    IDM_MOVE_FORWARD,   IDM_MOVE_BACKWARD,     IDM_GROUP,
                                     IDM_UNGROUP,         IDM_DUPLICATE_VIEW, IDM_TAB_ORDER_DISPLAY, IDM_VIEW_REDRAW};
+// The single selected object of the current design view, or null.
+DesignObject *SelectedDesignObject() {
+    const uint16_t index = SingleSelectedObject();
+    return index ? ObjectAt(index) : nullptr;
+}
+
 bool DesignCommandEnabled(UINT) {
     return ActiveViewWindow() && !ActiveWorksheet() && IsLaidOutView(View()) && (ViewModeWord() & kModeDesign);
 }
@@ -783,6 +791,20 @@ void RegisterViewCommands() {
     // the display format of the selected field objects.
     for (int id : {IDM_CHECK_BOXES, IDM_RADIO_BUTTONS, IDM_FIELD_BOX, IDM_DISPLAY_FORMAT})
         RegisterCommand(id, {SendToActiveView, DesignCommandEnabled, nullptr});
+    // A named style from the single selected object, or its style
+    // redefined from it.
+    RegisterCommand(IDM_NEW_STYLE_FROM_SELECTION,
+                    {[](UINT, LPARAM) { NewStyleFromObject(CurrentJoin(), SelectedDesignObject()); },
+                     [](UINT id) { return DesignCommandEnabled(id) && CurrentJoin() && SelectedDesignObject(); },
+                     nullptr});
+    RegisterCommand(
+        IDM_REDEFINE_STYLE,
+        {[](UINT, LPARAM) { RedefineStyleFromObject(CurrentJoin(), SelectedDesignObject()); },
+         [](UINT id) { return DesignCommandEnabled(id) && CanRedefineStyleOf(CurrentJoin(), SelectedDesignObject()); },
+         nullptr});
+    // The document's named styles, from design.
+    RegisterCommand(IDM_STYLE_DIALOG, {[](UINT, LPARAM) { RunStylesDlg(CurrentJoin()); },
+                                       [](UINT id) { return DesignCommandEnabled(id) && CurrentJoin(); }, nullptr});
     // The value list's id is also the picture export of a focus picture
     // field in browse mode.
     RegisterCommand(IDM_VALUE_LIST, {[](UINT id, LPARAM lParam) {

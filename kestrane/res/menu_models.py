@@ -59,6 +59,8 @@ ARRANGE = ("&Arrange", 0, [
     None, ("Bring to &Front", "IDM_BRING_TO_FRONT"), ("Send to Bac&k", "IDM_SEND_TO_BACK"),
     ("Move For&ward", "IDM_MOVE_FORWARD"), ("Move Backw&ard", "IDM_MOVE_BACKWARD"), None,
     ("&Group", "IDM_GROUP"), ("&Ungroup", "IDM_UNGROUP"), None, ("Displa&y Format...", "IDM_DISPLAY_FORMAT"),
+    ("Style&s...", "IDM_STYLE_DIALOG"),
+    ("New Style from Selectio&n...", "IDM_NEW_STYLE_FROM_SELECTION"), ("Redef&ine Style...", "IDM_REDEFINE_STYLE"),
     ("S&elect All", "IDM_SELECT_ALL"),
     ("Ta&b Order", "IDM_TAB_ORDER_DISPLAY"), ("Layout with Record &Data", "IDM_VIEW_REDRAW")])
 # Summaries of the selected fields placed in the report's panels, and new

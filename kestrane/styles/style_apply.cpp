@@ -115,6 +115,20 @@ AStyleSheet StyleFromContainer(const PanelContainer &container) {
     return StyleFromFields(FieldsOf(container.style, container.frameSides, container.styleRef));
 }
 
+void ApplyStyleVersionToContainer(const AStyleSheet &next, const AStyleSheet *old, PanelContainer *container) {
+    StyleDrawFields f = FieldsOf(container->style, container->frameSides, container->styleRef);
+    const AStyleSheet temporary = StyleFromFields(f);
+    ApplyObjectStyleToFields(next.object2, old ? old->object2 : temporary.object2, &f);
+    PutFields(f, &container->style, &container->frameSides, &container->styleRef);
+}
+
+void ApplyStyleVersionToPanel(const AStyleSheet &next, const AStyleSheet *old, PanelEntry *entry) {
+    StyleDrawFields f = FieldsOf(entry->style, entry->frameSides, entry->styleRef);
+    const AStyleSheet temporary = StyleFromFields(f);
+    ApplyObjectStyleToFields(next.object2, old ? old->object2 : temporary.object2, &f);
+    PutFields(f, &entry->style, &entry->frameSides, &entry->styleRef);
+}
+
 int32_t AddStyleFromArea(AJoin *join, AreaRef *area, const std::string &name) {
     AStyleArray *own = GetStyleArray(kDocumentArray, join, true);
     if (!own)

@@ -43,6 +43,10 @@ struct AreaRef;
 // sides and reference). The address of the record's reference.
 int32_t *ApplyStyleToObject(int32_t ref, PanelEntry *entry, AJoin *join);
 int32_t *ApplyStyleToContainer(int32_t ref, PanelContainer *container, AJoin *join);
+// A new version of a container's or panel entry's style over the one it
+// had (old; null: the fields themselves), their reference kept.
+void ApplyStyleVersionToContainer(const AStyleSheet &next, const AStyleSheet *old, PanelContainer *container);
+void ApplyStyleVersionToPanel(const AStyleSheet &next, const AStyleSheet *old, PanelEntry *entry);
 // View flags with which the root container's style goes on to the strips.
 constexpr uint16_t kRootStyleToAreas = 0x0110;
 // The current view's strips 4 to 1 take style ref (their own containers);

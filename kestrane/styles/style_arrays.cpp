@@ -262,18 +262,30 @@ void FreeStyleArray(AJoin *join, int32_t number) {
         arrays->RemoveArrayAt(number);
 }
 
+namespace {
+
+// A style from the settings with the first object style given.
+AStyleSheet StyleFromSettings(const std::string &name, const std::string &description, const AObjectStyle &first,
+                              const DefaultStyleSettings &s) {
+    AObjectStyle second = MakeObjectStyle(s.fill2, s.line2, s.shadow2, s.width2, s.sides2, s.lineStyle2, s);
+    return AStyleSheet(name, description, AStyleRef{}, first, second, ThreeStateFrom(s.option1), -1, s.size1,
+                       static_cast<uint16_t>(s.fontFlags1), static_cast<uint16_t>(s.labelFlags), -1, s.size2,
+                       static_cast<uint16_t>(s.fontFlags2), static_cast<uint16_t>(s.optionFlags));
+}
+
+} // namespace
+
 std::unique_ptr<AStyleArray> MakeDefaultStyleArray() {
     DefaultStyleSettings s;
     auto array = std::make_unique<AStyleArray>();
     array->number = kDocumentArray;
     AObjectStyle first = MakeObjectStyle(s.fill1, s.line1, s.shadow1, s.width1, s.sides1, s.lineStyle1, s);
-    AObjectStyle second = MakeObjectStyle(s.fill2, s.line2, s.shadow2, s.width2, s.sides2, s.lineStyle2, s);
-    AStyleSheet style(Text(IDS_STYLE_DEFAULT_NAME), Text(IDS_STYLE_DEFAULT_DESCRIPTION), AStyleRef{}, first, second,
-                      ThreeStateFrom(s.option1), -1, s.size1, static_cast<uint16_t>(s.fontFlags1),
-                      static_cast<uint16_t>(s.labelFlags), -1, s.size2, static_cast<uint16_t>(s.fontFlags2),
-                      static_cast<uint16_t>(s.optionFlags));
-    array->AddStyle(style);
+    array->AddStyle(StyleFromSettings(Text(IDS_STYLE_DEFAULT_NAME), Text(IDS_STYLE_DEFAULT_DESCRIPTION), first, s));
     return array;
+}
+
+AStyleSheet MakeNewStyleFromSettings(const std::string &name) {
+    return StyleFromSettings(name, std::string(), AObjectStyle(), DefaultStyleSettings());
 }
 
 std::unique_ptr<AStyleArray> MakeBuiltInStyleArray(AJoin *join) {

@@ -85,6 +85,9 @@ AStyleArrayArray *JoinStyleArrays(AJoin *join, bool create);
 void FreeStyleArray(AJoin *join, int32_t number);
 // Array 1 as a new document gets it: the style "Default" from the settings.
 std::unique_ptr<AStyleArray> MakeDefaultStyleArray();
+// A new named style as the Styles dialog makes it: the Default style's
+// settings with an empty first object style, no description and no base.
+AStyleSheet MakeNewStyleFromSettings(const std::string &name);
 // Array 0 from the built-in style resource; the entry "Default" copies style
 // 0 of array 1 (the join's, made when missing).
 std::unique_ptr<AStyleArray> MakeBuiltInStyleArray(AJoin *join);

@@ -32,6 +32,10 @@ void SaveFont(const AFont &font, int32_t faceKey, int32_t flagsKey, int32_t size
 int32_t FillStyleListControl(HWND control, int32_t selector) {
     int32_t number = selector == -1 ? -1 : selector & ~kStyleListAddNone;
     AStyleArray *array = GetStyleArray(number, static_cast<AJoin *>(AppState().currentJoin), true);
+    return FillStyleArrayControl(control, array, selector != -1 && (selector & kStyleListAddNone));
+}
+
+int32_t FillStyleArrayControl(HWND control, const AStyleArray *array, bool addNone) {
     char cls[kClassRoom] = {};
     GetClassNameA(control, cls, sizeof cls);
     bool combo = strcasecmp(cls, "COMBOBOX") == 0;
@@ -52,7 +56,7 @@ int32_t FillStyleListControl(HWND control, int32_t selector) {
         }
         answer = static_cast<int32_t>(SendMessageA(control, count, 0, 0));
     }
-    if (selector != -1 && (selector & kStyleListAddNone)) {
+    if (addNone) {
         char none[256] = {};
         LoadResString(IDS_STYLE_NONE, none, sizeof none);
         LRESULT at = SendMessageA(control, add, 0, reinterpret_cast<LPARAM>(none));

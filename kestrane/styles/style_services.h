@@ -18,6 +18,8 @@ constexpr int32_t kStyleListAddNone = 0x8000;
 // array number x 65536 + index. The entry count; -1 for another class or an
 // array without styles.
 int32_t FillStyleListControl(HWND control, int32_t selector);
+// The same for a given array (none: only the "no style" entry when asked).
+int32_t FillStyleArrayControl(HWND control, const AStyleArray *array, bool addNone);
 // A copy of style named name, added to array 1 of join: 0, or the message id
 // of the name check.
 int32_t AddStyleCopyNamed(AJoin *join, const AStyleSheet &style, const std::string &name);

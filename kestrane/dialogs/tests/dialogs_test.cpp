@@ -168,7 +168,7 @@ TEST_F(DialogsTest, ModalStateDisablesTheFrameAndNestsTheHelpContext) {
     EXPECT_FALSE(IsWindowEnabled(frame_));
     EXPECT_EQ(MainFrameHelpContext(), 32605u);
     EXPECT_EQ(OleModalDepth(), 1);
-    EXPECT_EQ(outer.fieldList, ThreeState::kMixed); // no document open
+    EXPECT_EQ(outer.fieldList, ModalFieldList::kMixed); // no document open
     AModalState::BeginModal(&inner, 0, HWND());
     EXPECT_EQ(MainFrameHelpContext(), 32605u);
     AModalState::End(&inner);
