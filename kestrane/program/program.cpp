@@ -153,6 +153,7 @@
 #include "kestrane/palette/controls.h"
 #include "kestrane/palette/services.h"
 #include "kestrane/palette/field_handlers.h"
+#include "kestrane/palette/text_handlers.h"
 #include "kestrane/palette/list_handlers.h"
 #include "kestrane/palette/object_handlers.h"
 #include "kestrane/palette/shape_handlers.h"
@@ -885,6 +886,7 @@ void InstallProgramHooks() {
         return NotifyScriptObjectRenamed(o, name, 0);
     };
     InstallFieldHandlers();
+    InstallTextHandlers();
     // A new field asked for in the palette comes from the field-definition dialog.
     FieldHandlerServices().defineField = [](FieldID field, TableID table) {
         return RunFieldDefinitionDialog(field, table, 0);
