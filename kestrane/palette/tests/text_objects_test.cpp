@@ -263,3 +263,29 @@ TEST_F(TextObjectsTest, TextEditedInPlaceTakesTheFormatThroughItsOwnMessages) {
     Set(kPropTextBold, 0);
     EXPECT_TRUE(g_inPlaceMessages.empty());
 }
+
+// A real text object edited in place in design takes the palette's fill
+// and text colours as its drawing style (its text keeps its characters).
+TEST_F(TextObjectsTest, ColoursOfATextEditedInDesignBecomeItsStyle) {
+    const uint16_t n = Text("Dear customer", 240, false);
+    doc_->editState.editObjectIndex = n;
+    doc_->editState.activeEditor = 1;
+    Refresh();
+    ASSERT_EQ(Bridge().context.kind, kSelectEdited);
+    const struct {
+        const char *what;
+        uint16_t id;
+        int32_t index;
+        uint32_t ObjectDrawStyle::*member;
+    } cases[] = {
+        {"fill", kPropFillColour, 6, &ObjectDrawStyle::fillColour},
+        {"line", kPropLineColour, 4, &ObjectDrawStyle::lineColour},
+        {"text", kPropTextColour, 5, &ObjectDrawStyle::textColour},
+    };
+    for (const auto &c : cases) {
+        Set(c.id, c.index);
+        EXPECT_EQ(Object(n).style.*c.member, GetPaletteColorRgb(c.index)) << c.what;
+    }
+    EXPECT_EQ(Object(n).style.font.height, 240);
+    EXPECT_EQ(TextBlockText(TextBlockOf(&Object(n))), "Dear customer");
+}
