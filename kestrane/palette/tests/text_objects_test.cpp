@@ -36,10 +36,8 @@ class TextObjectsTest : public PaletteTest {
         InstallTextHandlers();
         InstallListHandlers();
         InstallViewHandlers(); // several objects change through the selection's handler
-        file_ = NewDocumentFile();
+        file_ = OpenJoinFile();
         ASSERT_NE(file_, nullptr);
-        AppState().currentJoin = file_->join;
-        doc_->join = file_->join;
         ASSERT_TRUE(EnsurePaletteState());
     }
     void TearDown() override {
@@ -49,8 +47,7 @@ class TextObjectsTest : public PaletteTest {
             DestroyWindow(shared);
         UnbindTextControlLibrary();
         PaletteTest::TearDown();
-        AppState().currentJoin = nullptr;
-        FreeDocumentFile(file_);
+        CloseJoinFile(file_);
     }
     DesignObject &Object(uint16_t n) { return data_->objectTable->records[n]; }
     // A text object holding text in a font of height (twentieths).
