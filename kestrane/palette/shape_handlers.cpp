@@ -549,6 +549,13 @@ void SetColour(PaletteState *s, uint16_t id, int32_t index) {
         DesignObject *edited = ObjectAt(c.object);
         if (!edited || !edited->proc || !doc)
             return;
+        // A text edited in place in design reads its message 75 as a
+        // character format: it takes the colour as a drawing style.
+        if (doc->modeWord & kModeDesign) {
+            SendObjectMessage(edited, ObjMsgDrawStyle, kMsgSet | uint32_t(mask) << 16,
+                              reinterpret_cast<uintptr_t>(&style));
+            return;
+        }
         EditedPartStyle part{&style, &doc->editState};
         SendObjectMessage(edited, kObjMsgEditedPartStyle, kMsgSet | uint32_t(mask) << 16,
                           reinterpret_cast<uintptr_t>(&part));

@@ -17,11 +17,14 @@
 #include "kestrane/palette/currency.h"
 #include "kestrane/palette/font_answers.h"
 #include "kestrane/palette/format_controls.h"
+#include "kestrane/palette/handlers.h"
+#include "kestrane/palette/list_handlers.h"
 #include "kestrane/palette/list_answers.h"
 #include "kestrane/palette/picture_text.h"
 #include "kestrane/palette/selection_walk.h"
 #include "kestrane/palette/shape_handlers.h"
 #include "kestrane/palette/state.h"
+#include "kestrane/palette/text_object_format.h"
 #include "kestrane/shell/resources.h"
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/viewsvc/drawstyle.h"
@@ -38,7 +41,7 @@ using namespace format_controls;
 constexpr uint32_t kStateNoKind = 0x2; // the dialog allows no kind (a new format is being started)
 constexpr uint16_t kAlignBits = 0x2070, kAlignLeft = 0x0010, kAlignCentre = 0x0020, kAlignRight = 0x0040,
                    kAlignJustify = 0x2000;
-constexpr int32_t kPanelSetText = 11, kPanelSetSeveralTexts = 39;
+constexpr int32_t kPanelSetText = 11, kPanelSetSeveralTexts = 39, kPanelSetPartStyle = 12, kPanelSetEditedText = 15;
 
 using selection_walk::Context;
 
@@ -103,6 +106,22 @@ std::string ItemText(HWND dialog, int id) {
 intptr_t GetCharacter(RequestContext *c, PaletteState *s, uint16_t id) {
     const FontSpec &f = s->textFont;
     switch (id) {
+    case kPropTextSpacing:
+    case kPropTextRotation: {
+        // Only texts have a spacing and a rotation.
+        const TextLayoutSummary layout = SummariseTextLayout();
+        if (!layout.found)
+            return GetShapeProperty(c);
+        if (id == kPropTextRotation)
+            answer::Value(c, layout.rotation == kTextRotationVertical ? 1 : 0);
+        else if (!layout.spacing)
+            answer::Mixed(c);
+        else
+            answer::Value(c, layout.spacing == kTextSpacingOneAndHalf ? 1
+                             : layout.spacing == kTextSpacingDouble   ? 2
+                                                                      : 0);
+        return 0;
+    }
     case kPropTextAlign:
         if ((s->textFontAgree.fontFlags & kAlignBits) != kAlignBits)
             answer::Mixed(c);
@@ -140,6 +159,12 @@ intptr_t SetCharacter(PaletteState *s, uint16_t id, intptr_t value) {
     FontSpec f{-1, 0xFFFF, 0};
     uint16_t mask = 0;
     switch (id) {
+    case kPropTextSpacing:
+        ApplyTextSpacing(value == 1 ? kTextSpacingOneAndHalf : value == 2 ? kTextSpacingDouble : kTextSpacingSingle);
+        return kSetChanged;
+    case kPropTextRotation:
+        ApplyTextRotation(value == 1 ? kTextRotationVertical : kTextRotationNone);
+        return kSetChanged;
     case kPropTextFlags:
         f.fontFlags = value == 2 ? uint16_t(kFontSunken) : value == 1 ? uint16_t(kFontRaised) : uint16_t(0);
         mask = kFontRaised | kFontSunken;
@@ -180,9 +205,18 @@ intptr_t SetCharacter(PaletteState *s, uint16_t id, intptr_t value) {
         ObjectDrawStyle style{};
         style.textColour = s->summary.style.textColour = GetPaletteColorRgb(int32_t(value));
         s->summary.styleAgree.textColour = 0xFF;
-        selection_walk::SetTextColour(style);
+        if (EditingTextInDesign())
+            ApplyEditedTextColour(style.textColour);
+        else
+            selection_walk::SetTextColour(style);
         return kSetDrawn;
     }
+    }
+    if (EditingTextInDesign()) {
+        ApplyEditedTextFont(f, mask);
+        if (!EditedTextFont(&s->textFont, &s->textFontAgree))
+            s->textFont = s->textFontAgree = FontSpec{};
+        return kSetChanged;
     }
     ApplyFontToSelection(f, mask, false);
     ObjectTableDescriptor *t = CurrentObjectTable();
@@ -546,6 +580,8 @@ intptr_t SetFormat(uint16_t id, intptr_t value) {
 bool IsCharacterProperty(uint16_t id) {
     switch (id) {
     case kPropTextFlags:
+    case kPropTextSpacing:
+    case kPropTextRotation:
     case 1280:
     case 1281:
     case kPropTextPlain:
@@ -594,6 +630,22 @@ intptr_t Summary(RequestContext *c) {
         answer::Value(c, kNoPanelSet);
         return 0;
     }
+    if (Context().kind == kSelectEdited) {
+        // Text edited in place in design answers its own font and colour;
+        // a field part edited in browse shows the view's part style.
+        s->textFont = s->textFontAgree = FontSpec{};
+        uint32_t colour = 0;
+        if (!EditingTextInDesign() || !EditedTextFont(&s->textFont, &s->textFontAgree)) {
+            answer::Value(c, kPanelSetPartStyle);
+            return 0;
+        }
+        if (EditedTextColour(&colour)) {
+            s->summary.style.textColour = colour;
+            s->summary.styleAgree.textColour = colour == kNoColourValue ? 0 : 0xFF;
+        }
+        answer::Value(c, kPanelSetEditedText);
+        return 0;
+    }
     ObjectTableDescriptor *t = CurrentObjectTable();
     SelectionCommonFont(&s->textFont, &s->textFontAgree, false, t ? t->lastObject : 0);
     answer::Value(c, Context().kind == kSelectSeveral ? kPanelSetSeveralTexts : kPanelSetText);
@@ -625,6 +677,10 @@ void PrepareFormat(PaletteState *s) {
         s->stateFlags |= kStateNoKind;
 }
 
+// A field part edited in browse: its character format is not the
+// palette's to show or change.
+bool FieldPartInBrowse() { return Context().kind == kSelectEdited && !EditingTextInDesign(); }
+
 intptr_t GetTextObjectPropertyImpl(RequestContext *context) {
     PropertyRequest *r = answer::Begin(context);
     if (!r)
@@ -634,8 +690,13 @@ intptr_t GetTextObjectPropertyImpl(RequestContext *context) {
     PaletteState *s = PaletteStateBlock();
     if (!s)
         return GetShapeProperty(context);
-    if (IsCharacterProperty(r->id))
+    if (IsCharacterProperty(r->id)) {
+        if (FieldPartInBrowse()) {
+            answer::NotAvailable(context);
+            return 0;
+        }
         return GetCharacter(context, s, r->id);
+    }
     if (IsFormatProperty(r->id))
         return GetFormat(context, r->id);
     switch (r->id) {
@@ -654,8 +715,10 @@ intptr_t SetTextObjectPropertyImpl(RequestContext *context) {
     PaletteState *s = PaletteStateBlock();
     if (!s)
         return SetShapeProperty(context);
+    if ((r->id == kPropTextSpacing || r->id == kPropTextRotation) && !SummariseTextLayout().found)
+        return SetShapeProperty(context);
     if (IsCharacterProperty(r->id))
-        return SetCharacter(s, r->id, r->value);
+        return FieldPartInBrowse() ? kSetUnchanged : SetCharacter(s, r->id, r->value);
     if (IsFormatProperty(r->id) && r->id != kPropFormatSample)
         return SetFormat(r->id, r->value);
     return SetShapeProperty(context);
@@ -665,3 +728,7 @@ intptr_t SetTextObjectPropertyImpl(RequestContext *context) {
 
 intptr_t GetTextObjectProperty(RequestContext *context) { return text_page::GetTextObjectPropertyImpl(context); }
 intptr_t SetTextObjectProperty(RequestContext *context) { return text_page::SetTextObjectPropertyImpl(context); }
+
+void InstallTextHandlers() {
+    PaletteHandlers().family[kFamilyText] = {GetTextObjectProperty, SetTextObjectProperty, ListTextObjectProperty};
+}

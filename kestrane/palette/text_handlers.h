@@ -14,6 +14,8 @@
 enum : uint16_t {
     kPropFormatFlag = 10,
     kPropTextFlags = 51,
+    kPropTextSpacing = 73,
+    kPropTextRotation = 74,
     kPropFormatKind = 200,
     kPropFormatChoice = 201,
     kPropFormatText = 202,
@@ -50,3 +52,7 @@ constexpr int kPictureDecimalsMax = 8;
 
 intptr_t GetTextObjectProperty(RequestContext *context);
 intptr_t SetTextObjectProperty(RequestContext *context);
+
+// Puts the text handlers into the text family's slot: text objects and
+// the text edited in place.
+void InstallTextHandlers();

@@ -155,6 +155,7 @@
 #include "kestrane/palette/style_selection.h"
 #include "kestrane/palette/styles_dialog.h"
 #include "kestrane/palette/field_handlers.h"
+#include "kestrane/palette/text_handlers.h"
 #include "kestrane/palette/list_handlers.h"
 #include "kestrane/palette/object_handlers.h"
 #include "kestrane/palette/shape_handlers.h"
@@ -907,6 +908,7 @@ void InstallProgramHooks() {
         return NotifyScriptObjectRenamed(o, name, 0);
     };
     InstallFieldHandlers();
+    InstallTextHandlers();
     // A new field asked for in the palette comes from the field-definition dialog.
     FieldHandlerServices().defineField = [](FieldID field, TableID table) {
         return RunFieldDefinitionDialog(field, table, 0);

@@ -60,16 +60,13 @@ class ObjectHandlersTest : public PaletteTest {
         InstallShapeHandlers();
         InstallFieldHandlers();
         InstallObjectHandlers();
-        file_ = NewDocumentFile();
+        file_ = OpenJoinFile();
         ASSERT_NE(file_, nullptr);
-        AppState().currentJoin = file_->join;
-        doc_->join = file_->join;
         ASSERT_TRUE(EnsurePaletteState());
     }
     void TearDown() override {
         PaletteTest::TearDown();
-        AppState().currentJoin = nullptr;
-        FreeDocumentFile(file_);
+        CloseJoinFile(file_);
     }
     DesignObject &Object(uint16_t n) { return data_->objectTable->records[n]; }
     uint16_t Shape(uint16_t kind) {

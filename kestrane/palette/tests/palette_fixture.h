@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "kestrane/dbcore/docfile/docfile.h"
 #include "kestrane/formview/objtable.h"
 #include "kestrane/palette/bridge.h"
 #include "kestrane/palette/dispatch.h"
@@ -135,6 +136,21 @@ class PaletteTest : public ::testing::Test {
         FreeLanguageModule();
     }
 
+    // A new document file whose join becomes the current one and the
+    // document's; null when none is made.
+    ADocumentFile *OpenJoinFile() {
+        ADocumentFile *file = NewDocumentFile();
+        if (file) {
+            AppState().currentJoin = file->join;
+            doc_->join = file->join;
+        }
+        return file;
+    }
+    // After TearDown: the file closed, no current join.
+    static void CloseJoinFile(ADocumentFile *file) {
+        AppState().currentJoin = nullptr;
+        FreeDocumentFile(file);
+    }
     // A stand-in object at the front of the chain; selected when asked.
     uint16_t Add(uint16_t kind, bool selected, RECT rect = RECT{0, 0, 100, 50}, uint16_t area = kAreaBody) {
         ObjectTableDescriptor *t = data_->objectTable;
