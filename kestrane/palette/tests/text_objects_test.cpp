@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "kestrane/dbcore/docfile/docfile.h"
+#include "kestrane/objects/defproc.h"
 #include "kestrane/objects/geometry.h"
 #include "kestrane/objects/object_kinds.h"
 #include "kestrane/objects/text_block.h"
