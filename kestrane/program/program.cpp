@@ -861,8 +861,10 @@ void InstallProgramHooks() {
     ViewServices().documentWindowClosed = DocumentWindowClosed;
     w.messageBox = ShowAppMessageBox;
     StartHooks().initMenuSystem = InitMenuSystemHook;
-    // The properties palette: the frame's palette command, its window for
-    // the modal state, its idle refresh, and its release at the end.
+    // The properties palette: bound at the start, the frame's palette
+    // command, its window for the modal state, its idle refresh, and its
+    // release at the end.
+    StartHooks().bindPaletteModule = [] { BindPropertiesPalette(); };
     StartHooks().releasePaletteModule = ReleasePropertiesPalette;
     ViewLifeServices().refreshPropertiesPalette = RefreshPropertiesPalette;
     FrameHooks().mainFrameCommand = [](uint16_t code, HWND) { PaletteFrameCommand(code); };
