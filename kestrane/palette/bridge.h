@@ -109,6 +109,11 @@ bool ContextIsChart();
 // 0xFFFF refreshes, else synchronises (forced for 1); 0 then shows or
 // hides the palette.
 void PaletteFrameCommand(uint16_t code);
+// The design view's palette command: the palette on its design page (the
+// page the next describe opens), the context recomputed, the palette
+// shown; enabled in design mode.
+void OpenDesignPalettePage();
+bool DesignPalettePageEnabled();
 // The palette window for the modal state (null when none is held).
 HWND HeldPaletteWindow();
 // The idle refresh request.

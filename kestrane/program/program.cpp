@@ -679,14 +679,17 @@ void RegisterViewCommands() {
     // File > Open through the program's open dialog (types, own kinds).
     RegisterCommand(IDM_FILE_OPEN, {[](UINT, LPARAM) { FileOpenCommand(); }, nullptr, nullptr});
     RegisterCommand(IDM_FILE_NEW, {NewDocument, nullptr, nullptr});
-    // View > Palette shows or hides the properties palette; the object and
-    // common pages open it on their page.
+    // View > Palette shows or hides the properties palette; the object,
+    // common and design pages open it on their page.
     RegisterCommand(IDM_PALETTE, {[](UINT, LPARAM) { TogglePropertiesPalette(); }, HasDocumentWindow,
                                   [](UINT) { return PaletteShown(); }});
     for (UINT id : {UINT(IDM_PALETTE_OBJECT_PAGE), UINT(IDM_PALETTE_COMMON_PAGE)})
         RegisterCommand(id, {[](UINT command, LPARAM) { OpenPalettePage(command); },
                              [](UINT command) { return HasDocumentWindow(command) && PalettePageEnabled(command); },
                              nullptr});
+    RegisterCommand(IDM_PALETTE_DESIGN_PAGE,
+                    {[](UINT, LPARAM) { OpenDesignPalettePage(); },
+                     [](UINT command) { return HasDocumentWindow(command) && DesignPalettePageEnabled(); }, nullptr});
     RegisterCommand(IDM_FILE_NEW_FROM_TEMPLATE, {[](UINT, LPARAM) { FileNewFromTemplateCommand(); }, nullptr, nullptr});
     RegisterCommand(IDM_JOIN_TABLES, {JoinActiveDocument, HasDocumentWindow, nullptr});
     // The fields of the document's tables; a new database table.

@@ -3,6 +3,7 @@
 // context and the chart client path.
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "kestrane/datadlg/dataready.h"
 #include "kestrane/palette/callback.h"
@@ -247,6 +248,44 @@ TEST_F(BridgeTest, TheFrameCommandShowsThePaletteInDesignAndHidesItWhenDataIsNot
     EXPECT_EQ(Bridge().shown, 0);
     EXPECT_GE(g_reports, 1);
     data_->join = nullptr;
+}
+
+namespace {
+// The pages the component was told to open, in order.
+std::vector<uint32_t> g_describedPages;
+intptr_t DescribeRecorder(intptr_t user, int32_t code, intptr_t argument) {
+    const intptr_t answer = PaletteCallback(user, code, argument);
+    if (code == zvuir21::kCbDescribe)
+        g_describedPages.push_back(reinterpret_cast<const uint32_t *>(argument)[zvuir21::kDescribePage]);
+    return answer;
+}
+} // namespace
+
+// The design view's palette command: enabled in design mode only; the
+// context follows the selection, the palette shows and opens the design
+// page, once.
+TEST_F(BridgeTest, TheDesignCommandShowsThePaletteOnItsDesignPage) {
+    doc_->modeWord = 0;
+    EXPECT_FALSE(DesignPalettePageEnabled());
+    doc_->modeWord = kModeDesign;
+    EXPECT_TRUE(DesignPalettePageEnabled());
+    Add(kKindRectangle, false);
+    Select(1);
+    g_describedPages.clear();
+    Bridge().callback = DescribeRecorder;
+    OpenDesignPalettePage();
+    const PaletteBridge &b = Bridge();
+    EXPECT_EQ(b.context.kind, kSelectOne);
+    EXPECT_EQ(b.context.object, 1);
+    ASSERT_TRUE(IsWindow(b.paletteWindow));
+    EXPECT_TRUE(IsWindowVisible(b.paletteWindow));
+    EXPECT_EQ(b.shown, 1);
+    ASSERT_FALSE(g_describedPages.empty());
+    EXPECT_EQ(g_describedPages.front(), 32393u);
+    // A later refresh keeps the page the component is on.
+    RefreshPropertiesPalette();
+    EXPECT_NE(g_describedPages.back(), 32393u);
+    EXPECT_EQ(b.pageToOpen, 0u);
 }
 
 namespace {
