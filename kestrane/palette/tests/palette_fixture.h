@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "kestrane/formview/objtable.h"
+#include "kestrane/objects/view_areas.h"
 #include "kestrane/palette/bridge.h"
 #include "kestrane/palette/dispatch.h"
 #include "kestrane/palette/handlers.h"
@@ -121,6 +122,7 @@ class PaletteTest : public ::testing::Test {
         st.currentViewDataHandle = HGLOBAL();
         st.currentDocumentWord = 0;
         if (data_) {
+            FreeViewAreaList(data_);
             FreeObjectTable(data_->objectTable);
             data_->~ViewData();
             doc_->~DocumentData();
