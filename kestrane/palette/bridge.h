@@ -87,6 +87,14 @@ struct PaletteBridge {
 };
 PaletteBridge &Bridge();
 
+// Told the connection object when the module is bound (null when the bind
+// failed) and null when it is released: the script host keeps it in its
+// palette slot.
+struct PaletteBridgeHooks {
+    void (*connectionChanged)(APropertiesPaletteBase *connection);
+};
+PaletteBridgeHooks &PaletteBridgeServices();
+
 int BindPropertiesPalette();
 void ReleasePropertiesPalette();
 void CreatePropertiesPalette();

@@ -868,6 +868,7 @@ void InstallProgramHooks() {
     // command, its window for the modal state, its idle refresh, and its
     // release at the end.
     StartHooks().bindPaletteModule = [] { BindPropertiesPalette(); };
+    PaletteBridgeServices().connectionChanged = [](APropertiesPaletteBase *c) { ScriptHostServiceTable().palette = c; };
     StartHooks().releasePaletteModule = ReleasePropertiesPalette;
     ViewLifeServices().refreshPropertiesPalette = RefreshPropertiesPalette;
     FrameHooks().mainFrameCommand = [](uint16_t code, HWND) { PaletteFrameCommand(code); };

@@ -201,6 +201,26 @@ TEST_F(BridgeTest, AFieldBoxAmongFlowObjectsIsTheOneObject) {
     EXPECT_EQ(Bridge().context.object, 3);
 }
 
+namespace {
+std::vector<APropertiesPaletteBase *> g_connections;
+} // namespace
+
+// The connection object is handed on at the bind and taken back (null) at
+// the release; a second bind of a bound module hands nothing on.
+TEST_F(BridgeTest, TheConnectionIsHandedOnAtTheBindAndTakenBackAtTheRelease) {
+    const PaletteBridgeHooks kept = PaletteBridgeServices();
+    g_connections.clear();
+    PaletteBridgeServices().connectionChanged = [](APropertiesPaletteBase *c) { g_connections.push_back(c); };
+    ASSERT_EQ(BindPropertiesPalette(), 1);
+    EXPECT_EQ(BindPropertiesPalette(), 1);
+    ASSERT_EQ(g_connections.size(), 1u);
+    EXPECT_EQ(g_connections[0], Bridge().connection);
+    ReleasePropertiesPalette();
+    ReleasePropertiesPalette();
+    EXPECT_EQ(g_connections, (std::vector<APropertiesPaletteBase *>{g_connections[0], nullptr}));
+    PaletteBridgeServices() = kept;
+}
+
 TEST_F(BridgeTest, AMissingModuleIsReportedOncePerRun) {
     ASSERT_EQ(std::remove((testkit::ProgramDir() + "/zvuir21.so").c_str()), 0);
     g_reports = 0;
