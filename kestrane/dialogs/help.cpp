@@ -12,7 +12,6 @@
 namespace {
 
 constexpr int kHelpModuleIndex = 19;
-constexpr uint32_t kHelpContextCommand = 0x0001;
 typedef int32_t (*WinHelpXFn)(uint32_t window, const char *helpFile, uint32_t command, uint32_t data);
 
 struct HelpBinding {
@@ -27,7 +26,7 @@ HelpBinding &Binding() {
 
 } // namespace
 
-bool ShowContextHelp(uint32_t context) {
+bool ShowHelpTopic(uint32_t command, uint32_t context) {
     HelpBinding &b = Binding();
     if (!b.winHelp) {
         if (!b.module)
@@ -38,9 +37,11 @@ bool ShowContextHelp(uint32_t context) {
         if (!b.winHelp)
             return false;
     }
-    b.winHelp(AppState().mainFrame.Value(), kHelpFileName, kHelpContextCommand, context);
+    b.winHelp(AppState().mainFrame.Value(), kHelpFileName, command, context);
     return true;
 }
+
+bool ShowContextHelp(uint32_t context) { return ShowHelpTopic(kHelpContextCommand, context); }
 
 void RunHelpCommand(UINT, LPARAM) {
     HWND frame = AppState().mainFrame;

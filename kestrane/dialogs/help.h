@@ -11,6 +11,13 @@
 constexpr uint32_t kGeneralHelpTopic = 65535;
 constexpr const char *kHelpFileName = "KESTRANE.HLP";
 
+// Help commands of the help module: a context's topic, the contents.
+constexpr uint32_t kHelpContextCommand = 0x0001;
+constexpr uint32_t kHelpContentsCommand = 0x0003;
+
+// Asks the help module for the command (the context is the command's
+// data); false when the help module is missing.
+bool ShowHelpTopic(uint32_t command, uint32_t context);
 // Shows help for the context id; false when the help module is missing.
 bool ShowContextHelp(uint32_t context);
 

@@ -22,6 +22,11 @@ constexpr uint32_t kColourFlags = 1 | 4;
 constexpr uint32_t kChartColourFlags = 4;
 constexpr uint8_t kAttributeActiveClient = 2;
 
+void TellConnection(APropertiesPaletteBase *connection) {
+    if (PaletteBridgeServices().connectionChanged)
+        PaletteBridgeServices().connectionChanged(connection);
+}
+
 void SendColours(const int32_t *colours, uintptr_t palette, uint32_t flags) {
     zvuir21::ColourSetRecord set{palette, 0, colours, flags};
     PaletteCommand(zvuir21::kTakeColours, reinterpret_cast<intptr_t>(&set));
@@ -32,6 +37,11 @@ void SendColours(const int32_t *colours, uintptr_t palette, uint32_t flags) {
 PaletteBridge &Bridge() {
     static PaletteBridge bridge;
     return bridge;
+}
+
+PaletteBridgeHooks &PaletteBridgeServices() {
+    static PaletteBridgeHooks hooks{};
+    return hooks;
 }
 
 int GetPaletteEntry(uint16_t ordinal, PaletteComponentEntryFn *out) {
@@ -120,6 +130,7 @@ int BindPropertiesPalette() {
         b.connection = new APropertiesPalette;
         b.connection->AddRef();
         GetPaletteEntry(zvuir21::kEntryOrdinal, &b.entry);
+        TellConnection(b.connection);
         return 1;
     }
     b.bindFailed = true;
@@ -202,8 +213,10 @@ void ReleasePropertiesPalette() {
     HidePropertiesPalette();
     if (b.paletteId != -1)
         PaletteCommand(zvuir21::kEnd, 0);
-    if (b.connection)
+    if (b.connection) {
+        TellConnection(nullptr);
         b.connection->Release();
+    }
     b.connection = nullptr;
     b.entry = nullptr;
     if (b.module)

@@ -87,6 +87,14 @@ struct PaletteBridge {
 };
 PaletteBridge &Bridge();
 
+// Told the connection object when the module is bound (null when the bind
+// failed) and null when it is released: the script host keeps it in its
+// palette slot.
+struct PaletteBridgeHooks {
+    void (*connectionChanged)(APropertiesPaletteBase *connection);
+};
+PaletteBridgeHooks &PaletteBridgeServices();
+
 int BindPropertiesPalette();
 void ReleasePropertiesPalette();
 void CreatePropertiesPalette();
@@ -109,6 +117,11 @@ bool ContextIsChart();
 // 0xFFFF refreshes, else synchronises (forced for 1); 0 then shows or
 // hides the palette.
 void PaletteFrameCommand(uint16_t code);
+// The design view's palette command: the palette on its design page (the
+// page the next describe opens), the context recomputed, the palette
+// shown; enabled in design mode.
+void OpenDesignPalettePage();
+bool DesignPalettePageEnabled();
 // The palette window for the modal state (null when none is held).
 HWND HeldPaletteWindow();
 // The idle refresh request.

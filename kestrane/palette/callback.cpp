@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "kestrane/dialogs/help.h"
 #include "kestrane/formview/objtable.h"
 #include "kestrane/palette/bridge.h"
 #include "kestrane/palette/controls.h"
@@ -240,6 +241,13 @@ intptr_t PaletteCallback(intptr_t userValue, int32_t code, intptr_t argument) {
             std::memcpy(out, text.data(), n);
             out[n] = 0;
         }
+        break;
+    case zvuir21::kCbHelp:
+        // A context's topic; 0 asks for the contents.
+        if (argument)
+            ShowHelpTopic(kHelpContextCommand, uint32_t(argument));
+        else
+            ShowHelpTopic(kHelpContentsCommand, 0);
         break;
     case zvuir21::kCbGet:
     case zvuir21::kCbSet:

@@ -1,6 +1,6 @@
 // The palette context: what is selected in the active view, recomputed on
-// each synchronisation; the main frame's palette command and the idle
-// refresh.
+// each synchronisation; the main frame's palette command, the design
+// view's palette page and the idle refresh.
 #include "kestrane/datadlg/dataready.h"
 #include "kestrane/formview/design_common.h"
 #include "kestrane/formview/objtable.h"
@@ -20,6 +20,7 @@ constexpr uint16_t kPartFlagsMessage = 92;
 constexpr uint16_t kFrameShowHide = 0;
 constexpr uint16_t kFrameForced = 1;
 constexpr uint16_t kFrameRefresh = 0xFFFF;
+constexpr uint32_t kDesignPage = 32393;
 
 uint16_t KindOf(DesignObject *object) { return uint16_t(SendObjectMessage(object, ObjMsgGetKind, 0, 0)); }
 
@@ -167,6 +168,17 @@ void PaletteFrameCommand(uint16_t code) {
     } else {
         SetFocus(palette);
     }
+}
+
+void OpenDesignPalettePage() {
+    Bridge().pageToOpen = kDesignPage;
+    SyncPropertiesPalette(0);
+    ShowPropertiesPalette();
+}
+
+bool DesignPalettePageEnabled() {
+    const DocumentData *doc = Doc();
+    return doc && (doc->modeWord & kModeDesign);
 }
 
 void PaletteIdleRefresh() {

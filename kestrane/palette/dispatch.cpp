@@ -3,15 +3,20 @@
 #include "kestrane/palette/dispatch.h"
 
 #include "kestrane/datadlg/dataready.h"
+#include "kestrane/dialogs/view_bar.h"
 #include "kestrane/formview/objtable.h"
 #include "kestrane/formview/recordview.h"
 #include "kestrane/formview/viewpages.h"
+#include "kestrane/objects/page_cache.h"
+#include "kestrane/objects/panel_layout.h"
 #include "kestrane/objects/view_areas.h"
 #include "kestrane/palette/bridge.h"
 #include "kestrane/palette/handlers.h"
 #include "kestrane/palette/router.h"
 #include "kestrane/shell/appstate.h"
+#include "kestrane/viewsvc/current.h"
 #include "kestrane/viewsvc/docdata.h"
+#include "kestrane/viewsvc/viewmodes.h"
 #include "kestrane/winmgr/app.h"
 #include "platform/user/dialog.h"
 #include "platform/user/messages.h"
@@ -290,10 +295,41 @@ intptr_t FinishViewPropertyChange(intptr_t result) {
         return 0;
     // The view is laid out again and shown from scratch; the focus stays.
     const HWND focus = GetFocus();
-    if (HWND w = AppState().activeViewWindow)
+    DocumentData *doc = Doc();
+    ViewData *view = View();
+    if (!doc || !view)
+        return 0;
+    const bool drawing = doc->stateFlags & kStateDesignDrawing;
+    const uint16_t recordsShown = doc->modeWord & kModeRecordsShown;
+    doc->modeWord &= uint16_t(~kModeRecordsShown);
+    doc->stateFlags |= kStateDesignDrawing;
+    RECT span{};
+    GetViewContentSpan(0, &span);
+    SetViewColumns(view, view->columnLines);
+    ScalePanelsToFit(span);
+    KeepObjectsInsidePanels();
+    RecomputeViewLayout(view);
+    AppStateBlock &st = AppState();
+    if (HWND w = st.activeViewWindow)
         InvalidateRect(w, nullptr, TRUE);
     MarkDocumentChanged();
-    RefreshViewDisplay();
+    // The view keeps the page shown when it becomes the document's view
+    // again.
+    view->savedFormPage = doc->currentFormPage;
+    SetDocumentView(HGLOBAL::FromValue(uint32_t(st.currentDocumentWord)), st.currentViewDataHandle, 0);
+    ReleaseCurrentDocument();
+    ActivateDocumentWindow(st.activeViewWindow);
+    // The mode is as it was; an outer drawing keeps its flag and its own
+    // refresh.
+    DocumentData *d = Doc();
+    if (d)
+        d->modeWord |= recordsShown;
+    if (!drawing) {
+        if (d)
+            d->stateFlags &= uint16_t(~kStateDesignDrawing);
+        RefreshViewDisplay();
+    }
+    RefreshViewTabList();
     if (focus && IsWindow(focus))
         SetFocus(focus);
     return 0;

@@ -690,14 +690,17 @@ void RegisterViewCommands() {
     // File > Open through the program's open dialog (types, own kinds).
     RegisterCommand(IDM_FILE_OPEN, {[](UINT, LPARAM) { FileOpenCommand(); }, nullptr, nullptr});
     RegisterCommand(IDM_FILE_NEW, {NewDocument, nullptr, nullptr});
-    // View > Palette shows or hides the properties palette; the object and
-    // common pages open it on their page.
+    // View > Palette shows or hides the properties palette; the object,
+    // common and design pages open it on their page.
     RegisterCommand(IDM_PALETTE, {[](UINT, LPARAM) { TogglePropertiesPalette(); }, HasDocumentWindow,
                                   [](UINT) { return PaletteShown(); }});
     for (UINT id : {UINT(IDM_PALETTE_OBJECT_PAGE), UINT(IDM_PALETTE_COMMON_PAGE)})
         RegisterCommand(id, {[](UINT command, LPARAM) { OpenPalettePage(command); },
                              [](UINT command) { return HasDocumentWindow(command) && PalettePageEnabled(command); },
                              nullptr});
+    RegisterCommand(IDM_PALETTE_DESIGN_PAGE,
+                    {[](UINT, LPARAM) { OpenDesignPalettePage(); },
+                     [](UINT command) { return HasDocumentWindow(command) && DesignPalettePageEnabled(); }, nullptr});
     RegisterCommand(IDM_FILE_NEW_FROM_TEMPLATE, {[](UINT, LPARAM) { FileNewFromTemplateCommand(); }, nullptr, nullptr});
     RegisterCommand(IDM_JOIN_TABLES, {JoinActiveDocument, HasDocumentWindow, nullptr});
     // The fields of the document's tables; a new database table.
@@ -886,8 +889,11 @@ void InstallProgramHooks() {
     ViewServices().documentWindowClosed = DocumentWindowClosed;
     w.messageBox = ShowAppMessageBox;
     StartHooks().initMenuSystem = InitMenuSystemHook;
-    // The properties palette: the frame's palette command, its window for
-    // the modal state, its idle refresh, and its release at the end.
+    // The properties palette: bound at the start, the frame's palette
+    // command, its window for the modal state, its idle refresh, and its
+    // release at the end.
+    StartHooks().bindPaletteModule = [] { BindPropertiesPalette(); };
+    PaletteBridgeServices().connectionChanged = [](APropertiesPaletteBase *c) { ScriptHostServiceTable().palette = c; };
     StartHooks().releasePaletteModule = ReleasePropertiesPalette;
     ViewLifeServices().refreshPropertiesPalette = RefreshPropertiesPalette;
     FrameHooks().mainFrameCommand = [](uint16_t code, HWND) { PaletteFrameCommand(code); };

@@ -101,6 +101,7 @@
 #define IDM_MOVE_BACKWARD 4604
 #define IDM_GROUP 4605
 #define IDM_UNGROUP 4606
+#define IDM_PALETTE_DESIGN_PAGE 4607 // design: the palette on its design page
 #define IDM_TAB_ORDER_DISPLAY 4505   // design: the tab order's badges shown or hidden
 #define IDM_ADD_PANEL 4506           // design: a panel of the body container
 #define IDM_ADD_REPEATING_PANEL 4508 // design: a repeating panel of fields

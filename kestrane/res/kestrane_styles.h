@@ -37,6 +37,7 @@
 #define IDYES 6
 #define IDNO 7
 #define VIRTKEY_F1 0x70
+#define VIRTKEY_F8 0x77
 #define VIRTKEY_PRIOR 0x21
 #define VIRTKEY_NEXT 0x22
 #define VIRTKEY_END 0x23

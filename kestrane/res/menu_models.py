@@ -85,8 +85,9 @@ VIEW = ("&View", 0, [
     ("I&con Bars", "IDM_TOGGLE_ICON_BARS"), ("Drawing Tool&s", "IDM_TOGGLE_DRAWING_BAR"), None,
     ("Zoom &In", "IDM_ZOOM_IN"), ("Zoom &100%", "IDM_ZOOM_HUNDRED"), ("Zoom &Out", "IDM_ZOOM_OUT"), None,
     ("New &Worksheet...", "IDM_NEW_WORKSHEET"), ("&Field List", "IDM_FIELD_LIST"), None,
-    ("Pa&lette", "IDM_PALETTE"), ("Ob&ject Properties", "IDM_PALETTE_OBJECT_PAGE"),
-    ("Co&mmon Properties", "IDM_PALETTE_COMMON_PAGE")])
+    ("Pa&lette\\tF8", "IDM_PALETTE"), ("Ob&ject Properties\\tShift+F8", "IDM_PALETTE_OBJECT_PAGE"),
+    ("Co&mmon Properties\\tCtrl+F8", "IDM_PALETTE_COMMON_PAGE"),
+    ("Design P&roperties\\tCtrl+Shift+F8", "IDM_PALETTE_DESIGN_PAGE")])
 # The Window menu's submenu id makes the MDI client list its windows below.
 WINDOW = ("&Window", "IDM_WINDOW_MENU", [
     ("&Cascade", "IDM_WINDOW_CASCADE"), ("&Tile", "IDM_WINDOW_TILE"), ("&Arrange Icons", "IDM_WINDOW_ARRANGE")])

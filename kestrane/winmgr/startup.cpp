@@ -227,6 +227,10 @@ bool StartProgram(const std::vector<std::string> &args) {
     RegisterEditCommands();
     Call(WindowHooks().registerCommands);
     w.startedSteps = kStepFramework;
+    // The palette module, ahead of the main window; released at the end
+    // with the framework.
+    Record("palette bind");
+    Call(h.bindPaletteModule);
 
     // 4. Data access.
     Record("data access");

@@ -2,7 +2,8 @@
 //   1. switches, heap, language, command line, language module
 //   2. foundation: emergency texts, property atoms, marker names, line width
 //   3. framework and application: classes root, current-state reset,
-//      built-in formulas, window classes, menu system, splash
+//      built-in formulas, window classes, menu system, the palette
+//      module bound (its answer unused: a missing module is reported)
 //   4. data access: launch state, XInit with the host services; the driver
 //      table goes to the join
 //   5. sounds, the main window made (hidden)
@@ -29,6 +30,7 @@ struct StartupHooks {
     void (*openClassesRoot)();
     void (*loadBuiltinFormulas)();
     void (*initMenuSystem)();
+    void (*bindPaletteModule)();
     bool (*startScriptHost)(bool inlineStart);
     void (*registerSoundEvents)();
     void (*playSoundEvent)(int event);

@@ -325,6 +325,11 @@ void ClearScriptBreakFlag() { G().breakFlag.store(0); }
 
 const char *ScriptHelpFileName() { return G().helpFile.c_str(); }
 
+HostServiceTable &ScriptHostServiceTable() {
+    static HostServiceTable table;
+    return table;
+}
+
 HMENU ScriptIdeMenu(int which) { return which == 0 || which == 1 ? G().menus[which] : HMENU(); }
 
 ScriptObjectNode *CurrentApplicationObject() {

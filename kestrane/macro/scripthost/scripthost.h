@@ -23,6 +23,8 @@
 #include "zscript/interpreter.h"
 #include "zscript/runtime.h"
 
+class APropertiesPaletteBase;
+
 // ScriptHostState.
 enum : int32_t {
     kScriptHostNeverStarted = 0,
@@ -68,6 +70,14 @@ void ClearScriptBreakFlag();
 // The help file name ("QRSO50" + language code + ".HLP") and the IDE menus.
 const char *ScriptHelpFileName();
 HMENU ScriptIdeMenu(int which);
+
+// The service objects the host is lent by the program's subsystems: the
+// palette slot holds the properties palette's connection object while the
+// palette module is bound (null otherwise).
+struct HostServiceTable {
+    APropertiesPaletteBase *palette = nullptr;
+};
+HostServiceTable &ScriptHostServiceTable();
 
 // A document-level event (ordinal 403) under the busy state 3, with the
 // wait cursor; a stop asked for meanwhile beeps. 1.

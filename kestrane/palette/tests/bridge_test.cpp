@@ -3,6 +3,7 @@
 // context and the chart client path.
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "kestrane/datadlg/dataready.h"
 #include "kestrane/palette/callback.h"
@@ -200,6 +201,26 @@ TEST_F(BridgeTest, AFieldBoxAmongFlowObjectsIsTheOneObject) {
     EXPECT_EQ(Bridge().context.object, 3);
 }
 
+namespace {
+std::vector<APropertiesPaletteBase *> g_connections;
+} // namespace
+
+// The connection object is handed on at the bind and taken back (null) at
+// the release; a second bind of a bound module hands nothing on.
+TEST_F(BridgeTest, TheConnectionIsHandedOnAtTheBindAndTakenBackAtTheRelease) {
+    const PaletteBridgeHooks kept = PaletteBridgeServices();
+    g_connections.clear();
+    PaletteBridgeServices().connectionChanged = [](APropertiesPaletteBase *c) { g_connections.push_back(c); };
+    ASSERT_EQ(BindPropertiesPalette(), 1);
+    EXPECT_EQ(BindPropertiesPalette(), 1);
+    ASSERT_EQ(g_connections.size(), 1u);
+    EXPECT_EQ(g_connections[0], Bridge().connection);
+    ReleasePropertiesPalette();
+    ReleasePropertiesPalette();
+    EXPECT_EQ(g_connections, (std::vector<APropertiesPaletteBase *>{g_connections[0], nullptr}));
+    PaletteBridgeServices() = kept;
+}
+
 TEST_F(BridgeTest, AMissingModuleIsReportedOncePerRun) {
     ASSERT_EQ(std::remove((testkit::ProgramDir() + "/zvuir21.so").c_str()), 0);
     g_reports = 0;
@@ -247,6 +268,44 @@ TEST_F(BridgeTest, TheFrameCommandShowsThePaletteInDesignAndHidesItWhenDataIsNot
     EXPECT_EQ(Bridge().shown, 0);
     EXPECT_GE(g_reports, 1);
     data_->join = nullptr;
+}
+
+namespace {
+// The pages the component was told to open, in order.
+std::vector<uint32_t> g_describedPages;
+intptr_t DescribeRecorder(intptr_t user, int32_t code, intptr_t argument) {
+    const intptr_t answer = PaletteCallback(user, code, argument);
+    if (code == zvuir21::kCbDescribe)
+        g_describedPages.push_back(reinterpret_cast<const uint32_t *>(argument)[zvuir21::kDescribePage]);
+    return answer;
+}
+} // namespace
+
+// The design view's palette command: enabled in design mode only; the
+// context follows the selection, the palette shows and opens the design
+// page, once.
+TEST_F(BridgeTest, TheDesignCommandShowsThePaletteOnItsDesignPage) {
+    doc_->modeWord = 0;
+    EXPECT_FALSE(DesignPalettePageEnabled());
+    doc_->modeWord = kModeDesign;
+    EXPECT_TRUE(DesignPalettePageEnabled());
+    Add(kKindRectangle, false);
+    Select(1);
+    g_describedPages.clear();
+    Bridge().callback = DescribeRecorder;
+    OpenDesignPalettePage();
+    const PaletteBridge &b = Bridge();
+    EXPECT_EQ(b.context.kind, kSelectOne);
+    EXPECT_EQ(b.context.object, 1);
+    ASSERT_TRUE(IsWindow(b.paletteWindow));
+    EXPECT_TRUE(IsWindowVisible(b.paletteWindow));
+    EXPECT_EQ(b.shown, 1);
+    ASSERT_FALSE(g_describedPages.empty());
+    EXPECT_EQ(g_describedPages.front(), 32393u);
+    // A later refresh keeps the page the component is on.
+    RefreshPropertiesPalette();
+    EXPECT_NE(g_describedPages.back(), 32393u);
+    EXPECT_EQ(b.pageToOpen, 0u);
 }
 
 namespace {

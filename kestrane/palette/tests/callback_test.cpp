@@ -7,6 +7,8 @@
 #include "kestrane/palette/controls.h"
 #include "kestrane/palette/dispatch.h"
 #include "kestrane/palette/tests/palette_fixture.h"
+#include "kestrane/shell/modules.h"
+#include "platform/kernel/module.h"
 #include "kestrane/winmgr/app.h"
 
 using namespace palette_fixture;
@@ -205,4 +207,25 @@ TEST_F(CallbackTest, ASetHandlerAskingForAResyncGetsIt) {
     EXPECT_EQ(Bridge().shown, 1);
     // The forced sync ran (it clears the idle request).
     EXPECT_FALSE(GetApplication()->PendingIdleRequests() & kIdlePaletteRefresh);
+}
+
+// Help from the palette: a context's topic, or the contents for 0, through
+// the help module.
+TEST_F(CallbackTest, HelpAsksTheHelpModuleForATopicOrTheContents) {
+    ASSERT_TRUE(testkit::CopyFromBuild("zvhlpo11.so"));
+    using WordFn = uint32_t (*)();
+    struct Case {
+        intptr_t argument;
+        uint32_t command, data;
+    } cases[] = {{4321, 1, 4321}, {0, 3, 0}};
+    for (const Case &c : cases) {
+        EXPECT_EQ(PaletteCallback(kProgramUserValue, zvuir21::kCbHelp, c.argument), 1);
+        HMODULE help = GetModuleHandleA(HelperDllName(19));
+        ASSERT_TRUE(help);
+        auto command = reinterpret_cast<WordFn>(GetProcAddress(help, "HelpLastCommand"));
+        auto data = reinterpret_cast<WordFn>(GetProcAddress(help, "HelpLastData"));
+        ASSERT_TRUE(command && data);
+        EXPECT_EQ(command(), c.command) << c.argument;
+        EXPECT_EQ(data(), c.data) << c.argument;
+    }
 }

@@ -200,3 +200,50 @@ TEST_F(DispatchTest, InBrowseOnlyTheObjectEditedInPlaceIsServedWhileItTakesEdits
     EXPECT_EQ(DispatchPropertySet(&c), kSetDrawn);
     EXPECT_EQ(join_.changed, 0);
 }
+
+// A view's change lays the view out again: its column starts spaced over
+// the content, the page shown kept, the mode and the drawing flag as they
+// were, the document marked and the focus where it was. A view that drew
+// itself, or did not change, is left alone.
+TEST_F(DispatchTest, AViewChangeLaysTheViewOutAgain) {
+    struct Case {
+        intptr_t result;
+        uint16_t stateFlags, modeWord;
+        bool laidOut, changed;
+    };
+    const Case cases[] = {
+        {kSetChanged, 0, kModeDesign | kModeRecordsShown, true, true},
+        {kSetChanged, 0, kModeDesign, true, true},
+        {kSetChanged, kStateDesignDrawing, kModeDesign | kModeRecordsShown, true, true},
+        {kSetDrawn, 0, kModeDesign | kModeRecordsShown, false, true},
+        {kSetUnchanged, 0, kModeDesign | kModeRecordsShown, false, false},
+    };
+    data_->bodyRect = RECT{0, 0, 300, 100};
+    data_->pageRect = RECT{0, 0, 300, 400};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.result);
+        doc_->stateFlags = c.stateFlags;
+        doc_->modeWord = c.modeWord;
+        doc_->currentFormPage = 3;
+        data_->savedFormPage = 0;
+        data_->columnLines = 2;
+        data_->columnStarts[1] = data_->columnStarts[2] = -5;
+        join_.changed = 0;
+        SyncPropertiesPalette(0);
+        ASSERT_EQ(Bridge().context.kind, kSelectView);
+        SetFocus(view_);
+        g_result = c.result;
+        Ask(DispatchPropertySet, 5);
+        EXPECT_EQ(g_called, 502);
+        DocumentData *doc = static_cast<DocumentData *>(AppState().currentDocumentData);
+        ASSERT_TRUE(doc);
+        EXPECT_EQ(doc->currentView, viewHandle_);
+        EXPECT_EQ(doc->currentFormPage, 3);
+        EXPECT_EQ(data_->savedFormPage, c.laidOut ? 3 : 0);
+        EXPECT_EQ(data_->columnStarts[2] != -5, c.laidOut);
+        EXPECT_EQ(doc->modeWord, c.modeWord);
+        EXPECT_EQ(doc->stateFlags & kStateDesignDrawing, c.stateFlags);
+        EXPECT_EQ(join_.changed != 0, c.changed);
+        EXPECT_EQ(GetFocus(), view_);
+    }
+}

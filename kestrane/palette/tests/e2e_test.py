@@ -11,7 +11,8 @@ shows the palette window ("Properties") beside the form, its rows drawn;
 selecting the NAME and TOWN field boxes (a click, a shift-click) changes
 its rows (the field-box panels, the selection of several objects); File >
 Print's modal dialog hides the palette and cancelling it brings the palette
-back. Screenshots of the palette are checked at each step.
+back; F8 hides it and Control+Shift+F8 (its design page) shows it again.
+Screenshots of the palette are checked at each step.
 
 A second run rebinds a field box from the palette: in design the TOWN field
 box is selected, the palette's field panel lists the table's fields with
@@ -121,6 +122,17 @@ def run(program, display, work, samples):
     if again != selected:
         fail(f"the palette came back with other rows (see {work}/palette_selected.png, "
              f"{work}/palette_back.png):\n{p.errors()}")
+
+    # The keys: F8 hides the palette, Control+Shift+F8 (the design page)
+    # shows it again.
+    for key, gone, what in (("F8", True, "F8 did not hide the palette"),
+                            ("ctrl+shift+F8", False, "Control+Shift+F8 did not show the palette")):
+        seen = idle_count(p.idle_file)
+        xdotool(display, "windowfocus", "--sync", window)
+        xdotool(display, "key", "--window", window, key)
+        p.wait_idle(seen)
+        if not wait_for_window(display, PALETTE_TITLE, gone=gone):
+            fail(f"{what}:\n{p.errors()}")
     exit_cleanly(p, display, window)
 
 

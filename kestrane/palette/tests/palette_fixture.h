@@ -12,6 +12,7 @@
 
 #include "kestrane/dbcore/docfile/docfile.h"
 #include "kestrane/formview/objtable.h"
+#include "kestrane/objects/view_areas.h"
 #include "kestrane/palette/bridge.h"
 #include "kestrane/palette/dispatch.h"
 #include "kestrane/palette/handlers.h"
@@ -123,6 +124,7 @@ class PaletteTest : public ::testing::Test {
         st.currentViewDataHandle = HGLOBAL();
         st.currentDocumentWord = 0;
         if (data_) {
+            FreeViewAreaList(data_);
             FreeObjectTable(data_->objectTable);
             data_->~ViewData();
             doc_->~DocumentData();

@@ -1,4 +1,5 @@
 // Start-up and shut-down, the command line, the idle work.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -7,6 +8,8 @@
 #include "kestrane/winmgr/cmdline.h"
 #include "kestrane/winmgr/helpers.h"
 #include "kestrane/winmgr/tests/winmgr_fixture.h"
+#include "kestrane/shell/modules.h"
+#include "platform/kernel/module.h"
 
 using namespace winmgr_test;
 
@@ -65,6 +68,7 @@ TEST_F(ProgramTest, StartsAndEndsInOrder) {
         "formulas",
         "window classes",
         "menu system",
+        "palette bind",
         "data access",
         "sounds",
         "main window",
@@ -84,6 +88,37 @@ TEST_F(ProgramTest, StartsAndEndsInOrder) {
     EXPECT_EQ(Steps(), expected);
     EXPECT_FALSE(AppState().driverTable);
     EXPECT_FALSE(AppState().languageModule);
+}
+
+// The program's own start binds the palette module ahead of the main
+// window and lets it go at the end; a missing module is reported there,
+// once per run, and the program starts all the same.
+TEST_F(ProgramTest, ThePaletteModuleIsBoundAtTheStartAndAMissingOneReportedOnce) {
+    ASSERT_TRUE(testkit::CopyFromBuild("zvuir21.so"));
+    const std::string report = "Kestrane could not load the properties palette.";
+    struct Case {
+        bool present;
+        int reports;
+    } cases[] = {{true, 0}, {false, 1}, {false, 0}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.present ? "present" : "missing");
+        if (!c.present)
+            std::remove((testkit::ProgramDir() + "/zvuir21.so").c_str());
+        InstallProgramHooks();
+        StartHooks().record = RecordStep;
+        StartHooks().startScriptHost = nullptr;
+        StartHooks().showSplash = nullptr;
+        Boxes().clear();
+        MessageHooks().messageBox = RecordBox;
+        ASSERT_TRUE(StartProgram({}));
+        EXPECT_EQ(bool(GetModuleHandleA(HelperDllName(4))), c.present);
+        EXPECT_EQ(std::count_if(Boxes().begin(), Boxes().end(),
+                                [&](const std::string &box) { return box.find(report) == 0; }),
+                  c.reports);
+        StopProgram();
+        EXPECT_FALSE(GetModuleHandleA(HelperDllName(4)));
+        EndProgram(false);
+    }
 }
 
 TEST_F(ProgramTest, AFailedScriptHostUndoesTheStartInReverse) {

@@ -83,9 +83,10 @@ class RunningProgramTest : public ::testing::Test {
             ASSERT_TRUE(testkit::CopyFromBuild(f)) << f;
         InstallProgramHooks();
         // The script host and its runtime modules are left out here; the
-        // script host's own tests start it. No splash screen holds the
-        // start back.
+        // script host's own tests start it. So is the palette module, bound
+        // by its own tests. No splash screen holds the start back.
         StartHooks().startScriptHost = nullptr;
+        StartHooks().bindPaletteModule = nullptr;
         StartHooks().showSplash = nullptr;
         ASSERT_TRUE(StartProgram({}));
         Started();

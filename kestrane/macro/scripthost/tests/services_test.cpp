@@ -13,6 +13,7 @@
 #include "kestrane/macro/scripthost/script_services.h"
 #include "kestrane/macro/scripthost/scripthost.h"
 #include "kestrane/macro/scripthost/tests/host_fixture.h"
+#include "kestrane/palette/bridge.h"
 #include "platform/kernel/registry.h"
 #include "platform/testkit/programs.h"
 #include "platform/testkit/user_kit.h"
@@ -223,6 +224,27 @@ TEST(ScriptConstantsTest, WalksStopAtTheMarkerAndAtTheResourceEnd) {
                                       kScriptConstantFormats[c.format], collect, &values),
                   c.expected);
     }
+}
+
+} // namespace
+} // namespace scripthost_test
+
+namespace scripthost_test {
+namespace {
+
+// The palette slot of the host's services: the palette's connection object
+// from the bind of the palette module to its release, a live object.
+TEST_F(ScriptHostTest, ThePaletteSlotHoldsThePalettesConnectionWhileItIsBound) {
+    ASSERT_TRUE(testkit::CopyFromBuild("zvuir21.so"));
+    EXPECT_FALSE(ScriptHostServiceTable().palette);
+    ASSERT_EQ(BindPropertiesPalette(), 1);
+    APropertiesPaletteBase *palette = ScriptHostServiceTable().palette;
+    ASSERT_TRUE(palette);
+    EXPECT_EQ(palette, Bridge().connection);
+    EXPECT_EQ(palette->AddRef(), 2);
+    EXPECT_EQ(palette->Release(), 1);
+    ReleasePropertiesPalette();
+    EXPECT_FALSE(ScriptHostServiceTable().palette);
 }
 
 } // namespace

@@ -79,6 +79,7 @@ TEST_F(ScriptHostTest, TheStartRule) {
         StopProgram();
         winmgr_test::EndProgram(false);
         InstallProgramHooks();
+        StartHooks().bindPaletteModule = nullptr;
     }
 }
 
@@ -155,6 +156,7 @@ TEST_F(ScriptHostTest, AMissingModuleIsNamedAndFailsTheInlineStart) {
         EXPECT_EQ(testkit::PendingResponses(), 0u);
         winmgr_test::EndProgram(false);
         InstallProgramHooks();
+        StartHooks().bindPaletteModule = nullptr;
         StartHooks().startScriptHost = StartScriptHostAsAsked;
     }
 }
@@ -231,6 +233,7 @@ TEST_F(ScriptHostTest, JapaneseGetsLanguageOptions81) {
         started_ = false;
         winmgr_test::EndProgram(false);
         InstallProgramHooks();
+        StartHooks().bindPaletteModule = nullptr;
         StartHooks().startScriptHost = StartScriptHostAsAsked;
         SetLanguageCodes("EN", nullptr, nullptr);
     }
