@@ -62,6 +62,11 @@ constexpr uintptr_t kEditMarksReset = 27;
 // The hooks of the program's join module; fill them at start-up.
 JoinHostHooks &JoinHooks();
 
+// The document settings flag that turns the summary-aware finds and sorts
+// on (bit 3 of the join's second flag word). A new document has it; a
+// stored document keeps the word it was saved with.
+constexpr uint16_t kJoinSummaryAwareFinds = 0x0008;
+
 // A new document's join: the data-access library's JoinCreateDocument with
 // the document's steps (join_hostops.cpp). JoinFree, JoinSetupTable,
 // CloseTableDescriptor and the rest then take those steps for it.
