@@ -142,6 +142,15 @@ TEST_F(OwnerRefsTest, PlacementsGoThroughTheStreamAndComeBackLive) {
     }
 }
 
+// A record of body bytes (its 6-byte header's tag left 0).
+std::vector<uint8_t> RecordImage(const std::vector<uint8_t> &body) {
+    std::vector<uint8_t> image(6);
+    const uint32_t total = uint32_t(6 + body.size());
+    std::memcpy(image.data(), &total, 4);
+    image.insert(image.end(), body.begin(), body.end());
+    return image;
+}
+
 TEST_F(OwnerRefsTest, OlderDocumentsHoldAnEightByteBlock) {
     struct Case {
         std::vector<uint8_t> bytes;
@@ -153,10 +162,7 @@ TEST_F(OwnerRefsTest, OlderDocumentsHoldAnEightByteBlock) {
         {{8, 0, 0, 0, 5}, kDocRecordExceeded},
     };
     for (const Case &c : cases) {
-        std::vector<uint8_t> image(6);
-        const uint32_t total = uint32_t(6 + c.bytes.size());
-        std::memcpy(image.data(), &total, 4);
-        image.insert(image.end(), c.bytes.begin(), c.bytes.end());
+        const std::vector<uint8_t> image = RecordImage(c.bytes);
         DocStream *in = DocStreamOpenMemory(image.data(), image.size());
         DocStreamSetVersion(in, kOwnerRefPrefixedLastVersion);
         uint32_t length = 0;
@@ -290,10 +296,7 @@ TEST_F(OwnerRefsTest, AChainReadsItsCountOfReferencesWithinTheRecord) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        std::vector<uint8_t> image(6);
-        const uint32_t total = uint32_t(6 + c.bytes.size());
-        std::memcpy(image.data(), &total, 4);
-        image.insert(image.end(), c.bytes.begin(), c.bytes.end());
+        const std::vector<uint8_t> image = RecordImage(c.bytes);
         DocStream *in = DocStreamOpenMemory(image.data(), image.size());
         uint32_t length = 0;
         uint16_t tag = 0;
