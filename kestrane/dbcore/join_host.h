@@ -11,6 +11,8 @@
 #include "zvsqry01/host.h"
 #include "zvsqry01/join.h"
 
+struct DocStream;
+
 struct JoinHostHooks {
     // The program's wait cursor and progress gauge (the same calls the
     // data-access library makes on the host).
@@ -54,6 +56,13 @@ struct JoinHostHooks {
     // The document's join is about to be freed: what still refers to it
     // (the records its windows show) lets go first.
     void (*documentFreeing)(AJoin *join);
+    // The summary placements of calculated fields (their owner-reference
+    // chains): a field's chain written after the calculated-field records
+    // and read back into its entry, pending until every view is read, then
+    // made live. Unset: no chain is written and a stored one is not read.
+    int32_t (*writeOwnerRefs)(DocStream *ds, AJoin *join, FieldID field);
+    int32_t (*readOwnerRefs)(DocStream *ds, AJoin *join, FieldID field);
+    void (*ownerRefsLoaded)(AJoin *join);
 };
 
 // The character posted to reset a document's edit marks (Escape).
@@ -61,6 +70,11 @@ constexpr uintptr_t kEditMarksReset = 27;
 
 // The hooks of the program's join module; fill them at start-up.
 JoinHostHooks &JoinHooks();
+
+// The document settings flag that turns the summary-aware finds and sorts
+// on (bit 3 of the join's second flag word). A new document has it; a
+// stored document keeps the word it was saved with.
+constexpr uint16_t kJoinSummaryAwareFinds = 0x0008;
 
 // A new document's join: the data-access library's JoinCreateDocument with
 // the document's steps (join_hostops.cpp). JoinFree, JoinSetupTable,

@@ -67,6 +67,7 @@ bool DocumentCreated(AJoin *join) {
     if (!doc)
         return false;
     join->document = doc;
+    join->flags2 |= kJoinSummaryAwareFinds;
     const JoinHostHooks &h = JoinHooks();
     if (h.createDocumentInfo)
         doc->documentInfo = h.createDocumentInfo(join);

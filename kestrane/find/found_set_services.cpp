@@ -10,6 +10,7 @@
 #include "kestrane/find/field_options.h"
 #include "kestrane/find/field_values.h"
 #include "kestrane/find/find_mode.h"
+#include "kestrane/find/owner_refs.h"
 #include "kestrane/find/stored_finds.h"
 #include "kestrane/find/findsort_state.h"
 #include "kestrane/find/perform_find.h"
@@ -82,6 +83,7 @@ void InstallFindServices() {
     InstallChangedRecords();
     InstallFieldOptions();
     InstallValueListCursor();
+    InstallOwnerRefStreams();
     // The bands of a report row stand in the order their groups nest.
     ObjectServices().comparePanelLevels = [](PanelContainer *container, uint16_t a, uint16_t b) {
         auto *d = Doc();

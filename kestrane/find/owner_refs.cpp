@@ -4,6 +4,7 @@
 #include <new>
 
 #include "kestrane/dbcore/docfile/docstream.h"
+#include "kestrane/dbcore/join_host.h"
 #include "kestrane/objects/containers.h"
 #include "kestrane/viewsvc/docdata.h"
 #include "platform/kernel/memory.h"
@@ -213,4 +214,58 @@ int32_t WriteOwnerRef(DocStream *ds, AJoin *join, const OwnerRef *ref, JoinViewH
     if (rc == kDocOk)
         rc = StreamWriteDword(ds, container);
     return rc;
+}
+
+int32_t ReadOwnerRefChain(DocStream *ds, OwnerRef **out) {
+    *out = nullptr;
+    uint16_t count = 0;
+    if (int32_t rc = StreamReadWord(ds, &count))
+        return rc;
+    const uint64_t each = OwnerRefStreamSize() + (DocStreamVersion(ds) <= kOwnerRefPrefixedLastVersion ? 2 : 0);
+    const uint64_t room = StreamInRecord(ds) ? StreamRecordRemaining(ds) : StreamReadable(ds);
+    if (count * each > room)
+        return kDocFormatError;
+    OwnerRef *first = nullptr, **tail = &first;
+    for (uint16_t i = 0; i < count; ++i) {
+        if (int32_t rc = ReadOwnerRef(ds, tail)) {
+            FreeItemChain(first);
+            return rc;
+        }
+        tail = &(*tail)->next;
+    }
+    *out = first;
+    return kDocOk;
+}
+
+int32_t WriteOwnerRefChain(DocStream *ds, AJoin *join, const OwnerRef *first, JoinViewHandle savingView) {
+    uint32_t count = 0;
+    for (const OwnerRef *r = first; r; r = r->next)
+        ++count;
+    if (count > 0xFFFF)
+        return kDocFormatError;
+    int32_t rc = StreamWriteWord(ds, uint16_t(count));
+    for (const OwnerRef *r = first; r && rc == kDocOk; r = r->next)
+        rc = WriteOwnerRef(ds, join, r, savingView);
+    return rc;
+}
+
+void InstallOwnerRefStreams() {
+    JoinHostHooks &h = JoinHooks();
+    h.writeOwnerRefs = [](DocStream *ds, AJoin *join, FieldID field) {
+        return WriteOwnerRefChain(ds, join, FieldOwnerRefs(join, field));
+    };
+    h.readOwnerRefs = [](DocStream *ds, AJoin *join, FieldID field) {
+        OwnerRef *chain = nullptr;
+        if (int32_t rc = ReadOwnerRefChain(ds, &chain))
+            return rc;
+        AFieldEntry *e = FieldTable(field) == kTableCalc ? CalcField(join, uint16_t(FieldNumber(field) - 1)) : nullptr;
+        if (!e || !e->desc.name[0]) {
+            FreeItemChain(chain);
+            return int32_t(kDocOk);
+        }
+        FreeItemChain(static_cast<OwnerRef *>(e->summaryDefinition));
+        e->summaryDefinition = chain;
+        return int32_t(kDocOk);
+    };
+    h.ownerRefsLoaded = ResolveOwnerRefs;
 }

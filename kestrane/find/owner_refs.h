@@ -83,3 +83,14 @@ int32_t ReadOwnerRef(DocStream *ds, OwnerRef **out);
 // -1 (container -1). A container the view no longer holds is written as
 // -1 too, so it is dropped when read.
 int32_t WriteOwnerRef(DocStream *ds, AJoin *join, const OwnerRef *ref, JoinViewHandle savingView = 0);
+
+// A field's chain in the stream: u16 count, then each reference in chain
+// order. Reading refuses a count that the rest of the record (or stream)
+// cannot hold (kDocFormatError) and leaves nothing behind on failure; the
+// chain read stays pending until ResolveOwnerRefs (*out null for none).
+int32_t ReadOwnerRefChain(DocStream *ds, OwnerRef **out);
+int32_t WriteOwnerRefChain(DocStream *ds, AJoin *join, const OwnerRef *first, JoinViewHandle savingView = 0);
+// The document core's hooks: each calculated field's chain written after
+// the calculated-field records and read back into its entry (a field that
+// is gone drops it), resolved once the document's views are read.
+void InstallOwnerRefStreams();

@@ -28,9 +28,8 @@ struct KeyExpression;
 struct PanelEntry;
 struct SummaryPlanSource;
 
-// The document settings flag that turns the summary-aware finds and sorts
-// on (bit 3 of the join's second flag word).
-constexpr uint16_t kJoinSummaryAwareFinds = 0x0008;
+// Whether the document finds and sorts summary-aware (its settings flag
+// kJoinSummaryAwareFinds).
 bool SummaryAwareFinds(const AJoin *join);
 
 // The parts of a criteria find that test a summary field, in part order.

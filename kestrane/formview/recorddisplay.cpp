@@ -7,6 +7,7 @@
 #include "kestrane/formview/objtable.h"
 #include "kestrane/formview/pagemetrics.h"
 #include "kestrane/formview/record_view_hooks.h"
+#include "kestrane/formview/report_scroll.h"
 #include "kestrane/formview/recordview.h"
 #include "kestrane/formview/viewpages.h"
 #include "kestrane/objects/containers.h"
@@ -376,6 +377,8 @@ void RefreshViewDisplay() {
     if (!d)
         return;
     UpdateViewScrollBars(1);
+    // A report's bar spans its pages.
+    UpdatePageScrollRange(true);
     if (window)
         InvalidateRect(window, nullptr, TRUE);
     d = Doc();

@@ -3,10 +3,12 @@
 
 #include <algorithm>
 
+#include "kestrane/dbcore/found_set.h"
 #include "kestrane/formview/record_view_hooks.h"
 #include "kestrane/objects/page_cache.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/viewsvc/docdata.h"
+#include "kestrane/viewsvc/scrolling.h"
 #include "platform/user/scroll.h"
 #include "platform/user/user.h"
 
@@ -29,12 +31,30 @@ int ShowReportPage(uint32_t page) {
     DocumentData *d = Doc();
     if (page == 0 || page > kLastReportPage || !ReportPagesShown() || !LayOutPage(d, page, false, true))
         return 0;
-    d->currentPage = uint16_t(page);
-    if (HWND w = AppState().currentViewWindow) {
-        SetScrollPos(w, SB_VERT, int(page), TRUE);
+    const PagePosition at{uint16_t(page), 0, 0, 0};
+    ScrollViewToPage(&at, 0, 1);
+    UpdatePageScrollRange(false);
+    if (HWND w = AppState().currentViewWindow)
         InvalidateRect(w, nullptr, TRUE);
-    }
     return 1;
+}
+
+void UpdatePageScrollRange(bool force) {
+    if (!ReportPagesShown())
+        return;
+    DocumentData *d = Doc();
+    const uint32_t page = std::max<uint32_t>(d->currentPage, 1);
+    // One page fills the view: the pages under both corners are the one shown.
+    PreparePages(d, page, page, false);
+    int32_t count = -1;
+    GetFoundSetCount(static_cast<AFoundSet *>(d->foundSet), &count, 0);
+    const uint16_t before = d->scrollPages;
+    const uint16_t pages = EstimateScrollPages(d, count);
+    const bool barsChanged = UpdateViewScrollBars(1) != 0;
+    if (barsChanged || pages != before || force) {
+        const PagePosition at{uint16_t(page), 0, 0, 0};
+        ScrollViewToPage(&at, 1, 1);
+    }
 }
 
 int ScrollReportPages(int code, int32_t position) {
@@ -63,10 +83,13 @@ int ScrollReportPages(int code, int32_t position) {
         ShowReportPage(last);
         break;
     }
-    case SB_THUMBPOSITION:
-        if (position > 0)
-            ShowReportPage(uint32_t(position));
+    case SB_THUMBPOSITION: {
+        // The thumb's slice of the bar names the page.
+        PagePosition at{};
+        ScrollPosToPagePosition(nullptr, &at, position, 0);
+        ShowReportPage(std::clamp<uint32_t>(at.page, 1, std::max<uint16_t>(d->scrollPages, 1)));
         break;
+    }
     default:
         break;
     }

@@ -1,6 +1,9 @@
 // Moving through the pages of a report view in browse: Page Down and Page
 // Up, and the vertical scroll bar's moves, show the page cache's pages one
-// screen at a time (the page shown is the document's current page).
+// screen at a time (the page shown is the document's current page). The
+// vertical bar spans the pages in scrollPages slices: the page estimate
+// follows the page cache (the last page once known, else from the found
+// set's count) and a thumb position names the page of its slice.
 #pragma once
 
 #include <cstdint>
@@ -16,3 +19,7 @@ int ShowReportPage(uint32_t page);
 // names. 1 when the view shows report pages (whether the page changed or
 // not: there is nothing past the ends), else 0.
 int ScrollReportPages(int code, int32_t position);
+// Prepares the page shown and sets the bar's page estimate (scrollPages);
+// when the bars' ranges or the estimate changed, or force is set, the bar
+// is placed again at the current page. Nothing without report pages.
+void UpdatePageScrollRange(bool force);

@@ -561,6 +561,9 @@ static int32_t LoadDocument(IStorage *root, const char *path, bool keepStorage, 
         DocLoadContext ctx{doc, doc->main, root, doc->settings.formatVersion, doc->settings.converted};
         rc = ReadDocumentRecords(&ctx);
     }
+    // The views are read: summary placements name them now.
+    if (rc == kDocOk && JoinHooks().ownerRefsLoaded)
+        JoinHooks().ownerRefsLoaded(doc->join);
     if (rc == kDocOk)
         rc = ReadPrivilegeStream(doc, root);
     if (rc == kDocOk && g_hooks.loadScriptStorage)

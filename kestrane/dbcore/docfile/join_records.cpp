@@ -9,6 +9,7 @@
 
 #include "kestrane/dbcore/docfile/join_records.h"
 #include "kestrane/dbcore/join_document.h"
+#include "kestrane/dbcore/join_host.h"
 #include "zvsqry01/join_support.h"
 
 namespace docfile {
@@ -282,6 +283,10 @@ int32_t WriteCalcs(AJoin *join, DocStream *out) {
         b.U8(e.flagByte);
         b.Str(text.data());
     }
+    // Appended: each field's summary placements, in field order.
+    if (const auto write = JoinHooks().writeOwnerRefs)
+        for (uint16_t i = 0; i < t->fieldCount && !b.status; ++i)
+            b.Note(write(b.ds(), join, MakeFieldID(kTableCalc, static_cast<uint16_t>(i + 1))));
     return b.Emit(out, kTagCalcFields);
 }
 
@@ -328,7 +333,17 @@ int32_t ReadCalcs(DocLoadContext *ctx, JoinLoadState *state) {
         e->flagByte = flagByte;
         state->calcs.push_back(JoinLoadState::Calc{id, table, std::move(text), calcFlags});
     }
-    return r.status;
+    if (r.status)
+        return r.status;
+    // Appended by later writers: the fields' summary placements, one chain
+    // per stored field (a removed field's chain is read and dropped).
+    const auto read = JoinHooks().readOwnerRefs;
+    if (!read || StreamRecordRemaining(ctx->main) == 0)
+        return kDocOk;
+    for (uint16_t i = 0; i < count; ++i)
+        if (int32_t rc = read(ctx->main, join, MakeFieldID(kTableCalc, static_cast<uint16_t>(i + 1))))
+            return rc;
+    return kDocOk;
 }
 
 // Compiles the stored formulas now that every name exists, in place of the

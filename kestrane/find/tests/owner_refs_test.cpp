@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "kestrane/dbcore/docfile/docfile.h"
 #include "kestrane/dbcore/docfile/docstream.h"
+#include "kestrane/dbcore/join_host.h"
 #include "kestrane/dbcore/tests/records_fixture.h"
 #include "kestrane/find/field_values.h"
 #include "kestrane/find/owner_refs.h"
@@ -15,6 +17,7 @@
 #include "kestrane/shell/appstate.h"
 #include "kestrane/viewsvc/docdata.h"
 #include "platform/kernel/memory.h"
+#include "platform/testkit/testkit.h"
 
 namespace {
 
@@ -139,6 +142,15 @@ TEST_F(OwnerRefsTest, PlacementsGoThroughTheStreamAndComeBackLive) {
     }
 }
 
+// A record of body bytes (its 6-byte header's tag left 0).
+std::vector<uint8_t> RecordImage(const std::vector<uint8_t> &body) {
+    std::vector<uint8_t> image(6);
+    const uint32_t total = uint32_t(6 + body.size());
+    std::memcpy(image.data(), &total, 4);
+    image.insert(image.end(), body.begin(), body.end());
+    return image;
+}
+
 TEST_F(OwnerRefsTest, OlderDocumentsHoldAnEightByteBlock) {
     struct Case {
         std::vector<uint8_t> bytes;
@@ -150,10 +162,7 @@ TEST_F(OwnerRefsTest, OlderDocumentsHoldAnEightByteBlock) {
         {{8, 0, 0, 0, 5}, kDocRecordExceeded},
     };
     for (const Case &c : cases) {
-        std::vector<uint8_t> image(6);
-        const uint32_t total = uint32_t(6 + c.bytes.size());
-        std::memcpy(image.data(), &total, 4);
-        image.insert(image.end(), c.bytes.begin(), c.bytes.end());
+        const std::vector<uint8_t> image = RecordImage(c.bytes);
         DocStream *in = DocStreamOpenMemory(image.data(), image.size());
         DocStreamSetVersion(in, kOwnerRefPrefixedLastVersion);
         uint32_t length = 0;
@@ -264,6 +273,91 @@ TEST_F(OwnerRefsTest, PlacementsReadAsViewOrTableAndCopyApart) {
     FreeItemChain(chain);
     FreeItemChain(one);
     EXPECT_EQ(FieldOwnerRefs(join_, MakeFieldID(kCustomers, 1)), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// A field's chain in a record: a count, then the references; a count the
+// record cannot hold is refused and nothing is left.
+TEST_F(OwnerRefsTest, AChainReadsItsCountOfReferencesWithinTheRecord) {
+    struct Case {
+        const char *name;
+        std::vector<uint8_t> bytes;
+        int32_t status;
+        std::vector<uint16_t> tables;
+    } cases[] = {
+        {"none", {0, 0}, kDocOk, {}},
+        {"two in order", {2, 0, 0, 0, 5, 0, 0, 0, 0, 0, 0, 0, 3, 0, 0, 0, 0, 0}, kDocOk, {5, 3}},
+        {"a count past the record", {3, 0, 0, 0, 5, 0, 0, 0, 0, 0, 0, 0, 3, 0, 0, 0, 0, 0}, kDocFormatError, {}},
+        {"the largest count", {0xFF, 0xFF, 0, 0, 5, 0, 0, 0, 0, 0}, kDocFormatError, {}},
+        {"no count", {}, kDocRecordExceeded, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<uint8_t> image = RecordImage(c.bytes);
+        DocStream *in = DocStreamOpenMemory(image.data(), image.size());
+        uint32_t length = 0;
+        uint16_t tag = 0;
+        ASSERT_EQ(StreamReadRecordHeader(in, &length, &tag), kDocOk);
+        OwnerRef *chain = reinterpret_cast<OwnerRef *>(1);
+        EXPECT_EQ(ReadOwnerRefChain(in, &chain), c.status);
+        std::vector<uint16_t> tables;
+        for (const OwnerRef *r = chain; r; r = r->next) {
+            EXPECT_TRUE(r->pending);
+            tables.push_back(r->index);
+        }
+        EXPECT_EQ(tables, c.tables);
+        FreeItemChain(chain);
+        DocStreamFree(in);
+    }
+}
+
+// The chains go into the calculated-field records of a saved document and
+// come back live; a placement in a view the document does not hold is
+// dropped, and a document saved without chains reads without them.
+TEST_F(OwnerRefsTest, ChainsTravelInTheCalculatedFieldRecords) {
+    InstallOwnerRefStreams();
+    JoinHostHooks &h = JoinHooks();
+    const JoinHostHooks saved = h;
+    const std::string path = testkit::TempDir() + "/placements.ksr";
+    for (const bool withChains : {true, false}) {
+        SCOPED_TRACE(withChains);
+        h.writeOwnerRefs = withChains ? saved.writeOwnerRefs : nullptr;
+        ADocumentFile *doc = NewDocumentFile();
+        ASSERT_NE(doc, nullptr);
+        AppState().currentJoin = doc->join;
+        FieldID first = 0, second = 0;
+        ASSERT_EQ(JoinAddCalculatedFieldText(doc->join, "One", "1", 0, 0, 0, &first), 0);
+        ASSERT_EQ(JoinAddCalculatedFieldText(doc->join, "Two", "2", 0, 0, 0, &second), 0);
+        OwnerRef *chain = NewOwnerRef(0, nullptr, 0, 5);
+        ASSERT_NE(chain, nullptr);
+        chain->next = NewOwnerRef(View(1), child_, 258, 0); // a view of another document
+        chain->next->next = NewOwnerRef(0, nullptr, 0, 0);
+        JoinGetField(doc->join, first)->summaryDefinition = chain;
+        ASSERT_EQ(SaveDocumentFile(doc, path.c_str()), 0);
+        JoinGetField(doc->join, first)->summaryDefinition = FreeItemChain(chain);
+        FreeDocumentFile(doc);
+
+        ADocumentFile *back = nullptr;
+        ASSERT_EQ(LoadDocumentFile(path.c_str(), &back), 0);
+        ASSERT_NE(back, nullptr);
+        std::vector<uint16_t> tables;
+        for (const OwnerRef *r = FieldOwnerRefs(back->join, first); r; r = r->next) {
+            EXPECT_FALSE(r->pending);
+            EXPECT_EQ(r->view, 0u);
+            tables.push_back(r->index);
+        }
+        EXPECT_EQ(tables, withChains ? std::vector<uint16_t>({5, 0}) : std::vector<uint16_t>{});
+        EXPECT_EQ(FieldOwnerRefs(back->join, second), nullptr);
+        for (FieldID f : {first, second})
+            JoinGetField(back->join, f)->summaryDefinition =
+                FreeItemChain(static_cast<OwnerRef *>(JoinGetField(back->join, f)->summaryDefinition));
+        FreeDocumentFile(back);
+    }
+    h = saved;
+    AppState().currentJoin = join_;
 }
 
 } // namespace

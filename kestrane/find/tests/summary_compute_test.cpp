@@ -14,6 +14,7 @@
 #include <tuple>
 #include <vector>
 
+#include "kestrane/dbcore/docfile/docfile.h"
 #include "kestrane/dbcore/tests/records_fixture.h"
 #include "kestrane/find/changed_records.h"
 #include "kestrane/find/field_values.h"
@@ -27,6 +28,7 @@
 #include "kestrane/find/report_pages.h"
 #include "kestrane/find/stored_finds.h"
 #include "kestrane/find/summary_compute.h"
+#include "kestrane/find/summary_levels.h"
 #include "kestrane/find/summary_plan.h"
 #include "kestrane/find/tests/summary_fixture.h"
 #include "kestrane/formview/record_view_hooks.h"
@@ -35,8 +37,10 @@
 #include "kestrane/objects/page_cache.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/viewsvc/docdata.h"
+#include "kestrane/viewsvc/native_windows.h"
 #include "kstrexpr/code.h"
 #include "platform/user/messages.h"
+#include "platform/testkit/testkit.h"
 #include "platform/user/scroll.h"
 #include "platform/user/user.h"
 
@@ -708,7 +712,7 @@ TEST_F(SummaryComputeTest, PageDownTurnsTheReportsPagesToTheLastAndBack) {
     EXPECT_EQ(doc.currentPage, 1);
     EXPECT_EQ(ScrollReportPages(SB_BOTTOM, 0), 1);
     EXPECT_EQ(doc.currentPage, pages.back());
-    EXPECT_EQ(ScrollReportPages(SB_THUMBPOSITION, 2), 1);
+    EXPECT_EQ(ShowReportPage(2), 1);
     EXPECT_EQ(doc.currentPage, 2);
     // A form, or design, turns no report pages.
     view.viewFlags = kViewKindForm;
@@ -719,6 +723,64 @@ TEST_F(SummaryComputeTest, PageDownTurnsTheReportsPagesToTheLastAndBack) {
     EXPECT_EQ(ScrollReportPages(SB_PAGEDOWN, 0), 0);
     EXPECT_EQ(doc.currentPage, 2);
     h = saved;
+}
+
+// The view's vertical bar spans the report's pages in scrollPages slices:
+// the estimate comes from the found set's count until the last page is
+// known, each page has its own thumb position further down, and a thumb
+// moved to a page's position shows that page.
+TEST_F(SummaryComputeTest, TheScrollBarSpansTheReportsPages) {
+    AddPanel(kPanelFieldBreak | kPanelTop, int32_t(kSaleTown));
+    root_.panels[0].size = 1000;
+    root_.rect = RECT{0, 0, 1000, 4000};
+    ASSERT_EQ(Rebuild(), 1);
+    ReportView report(this, 9000);
+    report.view.pageHeight = 9000;
+    DocumentData &doc = report.doc;
+    doc.modeWord |= kModeRecordsShown;
+    HWND window =
+        CreateWindowExA(0, "STATIC", "", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, HWND(), HMENU(), HINSTANCE(), nullptr);
+    HWND bar = CreateWindowExA(0, "SCROLLBAR", "", WS_CHILD | SBS_VERT, 0, 0, 10, 10, window,
+                               HMENU(uintptr_t(kViewVerticalBarId)), HINSTANCE(), nullptr);
+    ASSERT_TRUE(window && bar);
+    AppState().currentViewWindow = window;
+    RecordViewHooks &h = RecordViewServices();
+    const RecordViewHooks saved = h;
+    h.openReportPages = [] { return OpenReportPages(Doc()) != nullptr; };
+
+    // Before the end is seen: 7 records at 9000 / 4000 = 2 rows a page
+    // estimate 7 / 2 + 1 = 4 pages.
+    UpdatePageScrollRange(true);
+    EXPECT_EQ(doc.currentPage, 1);
+    EXPECT_EQ(doc.scrollPages, 4);
+    // At the end the last page is known and the estimate becomes it.
+    EXPECT_EQ(ScrollReportPages(SB_BOTTOM, 0), 1);
+    const uint16_t last = PageCacheOf(&doc)->lastPage;
+    ASSERT_GT(last, 2);
+    EXPECT_EQ(doc.scrollPages, last);
+    EXPECT_EQ(doc.currentPage, last);
+    int low = 0, high = 0;
+    GetScrollRange(bar, SB_CTL, &low, &high);
+    EXPECT_GT(high, 0);
+    std::vector<int> thumbs;
+    for (uint16_t p = 1; p <= last; ++p) {
+        ASSERT_EQ(ShowReportPage(p), 1);
+        thumbs.push_back(GetScrollPos(bar, SB_CTL));
+    }
+    for (size_t i = 1; i < thumbs.size(); ++i)
+        EXPECT_GT(thumbs[i], thumbs[i - 1]) << i;
+    for (uint16_t p = last; p >= 1; --p) {
+        SCOPED_TRACE(p);
+        EXPECT_EQ(ScrollReportPages(SB_THUMBPOSITION, thumbs[p - 1u]), 1);
+        EXPECT_EQ(doc.currentPage, p);
+    }
+    // The thumb at the bar's end shows the last page, not one past it.
+    EXPECT_EQ(ScrollReportPages(SB_THUMBPOSITION, high), 1);
+    EXPECT_EQ(doc.currentPage, last);
+
+    h = saved;
+    AppState().currentViewWindow = HWND();
+    DestroyWindow(window);
 }
 
 // The summary-aware finds and sorts: Total placed in a trailing TOWN panel
@@ -859,6 +921,28 @@ TEST_F(SummaryLevelsTest, SortingByASummaryOrdersTheGroups) {
     e->summaryDefinition = FreeItemChain(static_cast<OwnerRef *>(e->summaryDefinition));
     got = Run(0, KeyOn(total_, 0));
     EXPECT_EQ(got.size(), 7u);
+}
+
+// A new document finds and sorts summary-aware; a stored document keeps the
+// settings word it was saved with, the flag on or off.
+TEST_F(SummaryLevelsTest, NewDocumentsAreSummaryAwareAndStoredOnesKeepTheirWord) {
+    EXPECT_TRUE(SummaryAwareFinds(join_));
+    for (const bool on : {false, true}) {
+        SCOPED_TRACE(on);
+        ADocumentFile *doc = NewDocumentFile();
+        ASSERT_NE(doc, nullptr);
+        EXPECT_TRUE(SummaryAwareFinds(doc->join));
+        doc->join->flags2 = uint16_t(on ? kJoinSummaryAwareFinds | 0x01 : 0x01);
+        const std::string path = testkit::TempDir() + "/settings.ksr";
+        ASSERT_EQ(SaveDocumentFile(doc, path.c_str()), 0);
+        FreeDocumentFile(doc);
+        ADocumentFile *back = nullptr;
+        ASSERT_EQ(LoadDocumentFile(path.c_str(), &back), 0);
+        ASSERT_NE(back, nullptr);
+        EXPECT_EQ(SummaryAwareFinds(back->join), on);
+        EXPECT_EQ(back->join->flags2 & 0x01, 0x01);
+        FreeDocumentFile(back);
+    }
 }
 
 } // namespace
