@@ -197,6 +197,91 @@ void DropHeldSelectionFormats(mmViewWin *view) {
     GetApplication()->RequestCommandStateUpdate();
 }
 
+void ToggleHeldSelectionFormats(mmViewWin *view) {
+    DocumentData *document = Doc();
+    if (!view || !document)
+        return;
+    if (Held(document) && !view->IsStandaloneView()) {
+        DropHeldSelectionFormats(view);
+        return;
+    }
+    if (std::unique_ptr<SelectionFormats> formats = CopySelectionFormats(view))
+        HoldSelectionFormats(document, std::move(formats));
+}
+
+namespace {
+
+// Border bits of a cell format: the first (left) and second (top) border.
+constexpr uint16_t kFirstBorderDrawn = kFmtBorder1, kSecondBorderDrawn = kFmtBorder2;
+constexpr uint16_t kBorderBits = kFmtBorder1 | kFmtBorder2 | kFmtBorder3 | kFmtBorder4;
+// Colour bits a brush is made from (the palette bits kept, the rest dropped).
+constexpr uint32_t kBrushColourMask = 0x03FFFFFF;
+
+// A brush of colour in *brush, made anew (the old one deleted) unless it
+// has that colour already; true when one was made.
+bool RenewBrush(HBRUSH *brush, uint32_t colour, uint32_t oldColour) {
+    if (*brush && colour == oldColour)
+        return false;
+    if (*brush)
+        DeleteObject(*brush);
+    *brush = CreateSolidBrush(COLORREF(colour & kBrushColourMask));
+    return true;
+}
+
+} // namespace
+
+uintptr_t SelectCellDrawState(mmViewWin *view, const VItem *item, int16_t level) {
+    if (!view || !view->GetRecordAxis())
+        return 0;
+    CellDrawState &state = view->drawState;
+    const VCellFormat &format = item && item->GetCellFormat() ? *item->GetCellFormat() : view->cellFormat;
+    const bool byLevel = (view->renderFlags & kRenderRowCells) != 0;
+    const CellBorder oldFirst = state.first, oldSecond = state.second;
+    const int16_t savedLevel = state.savedLevel;
+    uint16_t drawn = 0;
+    if (byLevel && level < savedLevel) {
+        state.first = state.savedBorders[0];
+        drawn |= state.savedFlags & kFirstBorderDrawn;
+        state.firstLevel = savedLevel;
+    } else {
+        state.first = format.borders[0];
+        drawn |= format.flags & kFirstBorderDrawn;
+        state.firstLevel = level;
+    }
+    if (byLevel)
+        state.savedLevel = 0;
+    if (byLevel && level < savedLevel) {
+        state.second = state.savedBorders[1];
+        drawn |= state.savedFlags & kSecondBorderDrawn;
+        state.secondLevel = savedLevel;
+    } else {
+        state.second = format.borders[1];
+        drawn |= format.flags & kSecondBorderDrawn;
+        state.secondLevel = level;
+    }
+    state.drawFlags = drawn;
+    for (int i = 0; i < 4; ++i)
+        state.savedBorders[i] = format.borders[i];
+    state.savedLevel = level;
+    if (byLevel)
+        state.savedFlags = format.flags & kBorderBits;
+    uintptr_t answer = reinterpret_cast<uintptr_t>(view);
+    if ((drawn & kFirstBorderDrawn) && RenewBrush(&state.firstBrush, state.first.colour, oldFirst.colour))
+        answer = state.firstBrush.Value();
+    if ((drawn & kSecondBorderDrawn) && RenewBrush(&state.secondBrush, state.second.colour, oldSecond.colour))
+        answer = state.secondBrush.Value();
+    return answer;
+}
+
+void ReleaseCellDrawState(mmViewWin *view) {
+    if (!view)
+        return;
+    for (HBRUSH *brush : {&view->drawState.firstBrush, &view->drawState.secondBrush})
+        if (*brush)
+            DeleteObject(*brush);
+    view->drawState = CellDrawState{};
+}
+
 void InstallHeldSelectionFormats() {
     GridViewHooks &h = GridViewServices();
     h.fastFormatPending = [] { return int32_t(Held(Doc()) != nullptr); };
