@@ -237,28 +237,14 @@ uintptr_t SelectCellDrawState(mmViewWin *view, const VItem *item, int16_t level)
     const VCellFormat &format = item && item->GetCellFormat() ? *item->GetCellFormat() : view->cellFormat;
     const bool byLevel = (view->renderFlags & kRenderRowCells) != 0;
     const CellBorder oldFirst = state.first, oldSecond = state.second;
-    const int16_t savedLevel = state.savedLevel;
-    uint16_t drawn = 0;
-    if (byLevel && level < savedLevel) {
-        state.first = state.savedBorders[0];
-        drawn |= state.savedFlags & kFirstBorderDrawn;
-        state.firstLevel = savedLevel;
-    } else {
-        state.first = format.borders[0];
-        drawn |= format.flags & kFirstBorderDrawn;
-        state.firstLevel = level;
-    }
-    if (byLevel)
-        state.savedLevel = 0;
-    if (byLevel && level < savedLevel) {
-        state.second = state.savedBorders[1];
-        drawn |= state.savedFlags & kSecondBorderDrawn;
-        state.secondLevel = savedLevel;
-    } else {
-        state.second = format.borders[1];
-        drawn |= format.flags & kSecondBorderDrawn;
-        state.secondLevel = level;
-    }
+    // While a row's cells are drawn, an item below the level of the one
+    // painted before takes that one's borders.
+    const bool inherited = byLevel && level < state.savedLevel;
+    const CellBorder *borders = inherited ? state.savedBorders : format.borders;
+    const uint16_t drawn = (inherited ? state.savedFlags : format.flags) & (kFirstBorderDrawn | kSecondBorderDrawn);
+    state.first = borders[0];
+    state.second = borders[1];
+    state.firstLevel = state.secondLevel = inherited ? state.savedLevel : level;
     state.drawFlags = drawn;
     for (int i = 0; i < 4; ++i)
         state.savedBorders[i] = format.borders[i];
