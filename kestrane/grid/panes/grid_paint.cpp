@@ -9,6 +9,7 @@
 #include "kestrane/grid/model/display_items.h"
 #include "kestrane/grid/view/view_render.h"
 #include "kestrane/grid/view/view_window.h"
+#include "kestrane/shell/appstate.h"
 #include "kestrane/viewsvc/docdata.h"
 #include "platform/gdi/gdi.h"
 #include "platform/user/user.h"
@@ -19,6 +20,8 @@ constexpr COLORREF kGridLineColour = 0x02C0C0C0;
 constexpr DWORD kPatCopy = 0x00F00021;
 constexpr int32_t kEverything = 32767;
 constexpr int32_t kFrameWidth = 3; // pixels
+// The window property that lets a rendering paint unclipped (value 1).
+constexpr const char *kSmartRenderProperty = "RUVSmartRender";
 
 bool IsEverything(const RECT &r) { return r.left <= -kEverything && r.right >= kEverything; }
 bool Visible(const RECT &r) { return r.right > r.left && r.bottom > r.top; }
@@ -90,6 +93,22 @@ int32_t AGridPane::DrawCells(HDC dc) {
     v.bottom = (render & kRenderCopy) ? kRenderEdge : std::min<LONG>(r.bottom, c.bottom);
     HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(NULL_BRUSH));
     HGDIOBJ oldPen = SelectObject(dc, GetStockObject(BLACK_PEN));
+    // On the screen the cells are clipped to the pane and the paint
+    // rectangle (not with "RUVSmartRender" 1 on the current view window);
+    // the caller's clipping is put back afterwards.
+    const bool clipped = !(render & (uint32_t(kRenderCopy) | uint32_t(kRenderOtherDevice)));
+    HRGN callerClip = HRGN();
+    if (clipped) {
+        callerClip = CreateRectRgn(0, 0, 0, 0);
+        if (GetClipRgn(dc, callerClip) != 1) {
+            DeleteObject(callerClip);
+            callerClip = HRGN();
+        }
+        SelectClipRgn(dc, HRGN());
+        HWND current = AppState().currentViewWindow;
+        if (!current || uintptr_t(GetPropA(current, kSmartRenderProperty)) != 1)
+            IntersectClipRect(dc, v.left, v.top, v.right, v.bottom);
+    }
     HBRUSH grid = CreateSolidBrush(kGridLineColour);
     VAxis *columns = view->xAxis;
     VAxis *rows = view->yAxis;
@@ -164,6 +183,11 @@ int32_t AGridPane::DrawCells(HDC dc) {
     SelectObject(dc, oldPen);
     SelectObject(dc, oldBrush);
     DeleteObject(grid);
+    if (clipped) {
+        SelectClipRgn(dc, callerClip);
+        if (callerClip)
+            DeleteObject(callerClip);
+    }
     view->renderFlags &= ~kRenderSharedStyleSelected;
     return 0;
 }

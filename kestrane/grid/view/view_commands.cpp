@@ -9,6 +9,7 @@
 #include "kestrane/grid/view/record_commands.h"
 #include "kestrane/grid/view/record_services.h"
 #include "kestrane/grid/view/grid_undo.h"
+#include "kestrane/grid/view/view_formats.h"
 #include "kestrane/grid/view/view_paste.h"
 #include "kestrane/grid/view/view_render.h"
 #include "kestrane/res/kestrane_commands.h"
@@ -273,6 +274,14 @@ int32_t mmViewWin::HandleCommand(HWND, uint32_t id, uint32_t lParam, uint32_t co
         if (selection && selection->corners.startX)
             RedrawHeaderBands();
         RefreshCommandStates();
+        return 1;
+    case IDM_STYLE_DIALOG:
+        // In a grid the command toggles the held copy of the selection's
+        // formats (the format painter of worksheets).
+        ToggleHeldSelectionFormats(this);
+        return 1;
+    case IDM_END_FIELD_DRAG:
+        DropHeldSelectionFormats(this);
         return 1;
     default:
         // Printing, the crosstab and chart commands and the macros of the

@@ -197,6 +197,77 @@ void DropHeldSelectionFormats(mmViewWin *view) {
     GetApplication()->RequestCommandStateUpdate();
 }
 
+void ToggleHeldSelectionFormats(mmViewWin *view) {
+    DocumentData *document = Doc();
+    if (!view || !document)
+        return;
+    if (Held(document) && !view->IsStandaloneView()) {
+        DropHeldSelectionFormats(view);
+        return;
+    }
+    if (std::unique_ptr<SelectionFormats> formats = CopySelectionFormats(view))
+        HoldSelectionFormats(document, std::move(formats));
+}
+
+namespace {
+
+// Border bits of a cell format: the first (left) and second (top) border.
+constexpr uint16_t kFirstBorderDrawn = kFmtBorder1, kSecondBorderDrawn = kFmtBorder2;
+constexpr uint16_t kBorderBits = kFmtBorder1 | kFmtBorder2 | kFmtBorder3 | kFmtBorder4;
+// Colour bits a brush is made from (the palette bits kept, the rest dropped).
+constexpr uint32_t kBrushColourMask = 0x03FFFFFF;
+
+// A brush of colour in *brush, made anew (the old one deleted) unless it
+// has that colour already; true when one was made.
+bool RenewBrush(HBRUSH *brush, uint32_t colour, uint32_t oldColour) {
+    if (*brush && colour == oldColour)
+        return false;
+    if (*brush)
+        DeleteObject(*brush);
+    *brush = CreateSolidBrush(COLORREF(colour & kBrushColourMask));
+    return true;
+}
+
+} // namespace
+
+uintptr_t SelectCellDrawState(mmViewWin *view, const VItem *item, int16_t level) {
+    if (!view || !view->GetRecordAxis())
+        return 0;
+    CellDrawState &state = view->drawState;
+    const VCellFormat &format = item && item->GetCellFormat() ? *item->GetCellFormat() : view->cellFormat;
+    const bool byLevel = (view->renderFlags & kRenderRowCells) != 0;
+    const CellBorder oldFirst = state.first, oldSecond = state.second;
+    // While a row's cells are drawn, an item below the level of the one
+    // painted before takes that one's borders.
+    const bool inherited = byLevel && level < state.savedLevel;
+    const CellBorder *borders = inherited ? state.savedBorders : format.borders;
+    const uint16_t drawn = (inherited ? state.savedFlags : format.flags) & (kFirstBorderDrawn | kSecondBorderDrawn);
+    state.first = borders[0];
+    state.second = borders[1];
+    state.firstLevel = state.secondLevel = inherited ? state.savedLevel : level;
+    state.drawFlags = drawn;
+    for (int i = 0; i < 4; ++i)
+        state.savedBorders[i] = format.borders[i];
+    state.savedLevel = level;
+    if (byLevel)
+        state.savedFlags = format.flags & kBorderBits;
+    uintptr_t answer = reinterpret_cast<uintptr_t>(view);
+    if ((drawn & kFirstBorderDrawn) && RenewBrush(&state.firstBrush, state.first.colour, oldFirst.colour))
+        answer = state.firstBrush.Value();
+    if ((drawn & kSecondBorderDrawn) && RenewBrush(&state.secondBrush, state.second.colour, oldSecond.colour))
+        answer = state.secondBrush.Value();
+    return answer;
+}
+
+void ReleaseCellDrawState(mmViewWin *view) {
+    if (!view)
+        return;
+    for (HBRUSH *brush : {&view->drawState.firstBrush, &view->drawState.secondBrush})
+        if (*brush)
+            DeleteObject(*brush);
+    view->drawState = CellDrawState{};
+}
+
 void InstallHeldSelectionFormats() {
     GridViewHooks &h = GridViewServices();
     h.fastFormatPending = [] { return int32_t(Held(Doc()) != nullptr); };

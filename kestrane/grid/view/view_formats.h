@@ -63,6 +63,20 @@ const SelectionFormats *HeldSelectionFormats(const DocumentData *document);
 // Unless the view is stand-alone, the current document's held copy is
 // deleted and the command states are refreshed at the next idle time.
 void DropHeldSelectionFormats(mmViewWin *view);
+// The borders of the cell an item of level (0 for items without levels)
+// paints next, kept in the view's drawState: while a row's cells are drawn (kRenderRowCells) a
+// border comes from the item painted before when this one lies below that
+// one's level, else from the item's cell format (the view's default cell
+// format when it has none). A brush is made for a drawn border whose colour
+// changed. 0 without a record axis, else the last brush made, else the
+// view's address.
+uintptr_t SelectCellDrawState(mmViewWin *view, const VItem *item, int16_t level);
+// Deletes the brushes of the view's drawState and clears it.
+void ReleaseCellDrawState(mmViewWin *view);
+// The copy-format command: the held copy is dropped when the document
+// holds one (and the view is not stand-alone), else the selection's formats
+// become the document's held copy.
+void ToggleHeldSelectionFormats(mmViewWin *view);
 // The grid hooks of the held copy (pending, pasted onto a view, dropped),
 // the format painter's drop while a worksheet is current, and the copy
 // freed with the document data.

@@ -7,6 +7,7 @@
 #include "kestrane/grid/panes/grid_pane.h"
 #include "kestrane/grid/panes/header_pane.h"
 #include "kestrane/grid/view/grid_undo.h"
+#include "kestrane/grid/view/view_formats.h"
 #include "kestrane/grid/view/view_print.h"
 #include "kestrane/grid/view/view_render.h"
 #include "kestrane/res/kestrane_ids.h"
@@ -106,6 +107,7 @@ void mmViewWin::InitViewWindow() {
 
 mmViewWin::~mmViewWin() {
     DropGridPrintLayout(this);
+    ReleaseCellDrawState(this);
     if (textStream)
         GlobalFree(EndTextOutput(this));
     undoRecord.reset();

@@ -63,6 +63,20 @@ enum : uint32_t {
 constexpr int32_t kBandWithoutAxis = 22;
 constexpr int16_t kSplitBoxSize = 6;
 
+// What a grid view keeps of the cell being painted: its first (left) and
+// second (top) border line, a brush of each border's colour, which borders
+// are drawn (the format's four border bits) and the level of the item each
+// came from, and the last item's borders, border bits and level.
+struct CellDrawState {
+    CellBorder first{}, second{};
+    HBRUSH firstBrush = HBRUSH(), secondBrush = HBRUSH();
+    uint16_t drawFlags = 0;
+    int16_t firstLevel = 0, secondLevel = 0;
+    CellBorder savedBorders[4]{};
+    uint16_t savedFlags = 0;
+    int16_t savedLevel = 0;
+};
+
 class mmViewWin : public mmRootWin, public GridViewHost {
   public:
     explicit mmViewWin(HWND window);
@@ -198,6 +212,9 @@ class mmViewWin : public mmRootWin, public GridViewHost {
     // The common formats of the last selection across both axes (column
     // axis, row axis), kept until the selection changes (view_formats.h).
     std::unique_ptr<VCellFormat> formatCache[2];
+    // The borders of the cell being painted (SelectCellDrawState,
+    // view_formats.h); its brushes are deleted with the view.
+    CellDrawState drawState{};
     // The one undo record (grid_undo.h); dropped with the view or its grid.
     std::unique_ptr<AGridUndoRecord> undoRecord;
     AGridData *gridData = nullptr;       // owned

@@ -242,6 +242,64 @@ TEST_F(GridViewTest, ASuspendedRedrawPaintsNoCells) {
     doc_.displayFlags = 0;
 }
 
+// A pane's cells are clipped to the pane and the paint rectangle on the
+// screen: a cell cut by the paint rectangle's right edge leaves the part
+// beyond it alone, unless "RUVSmartRender" is 1 on the current view window
+// or the view renders a copy; the caller's clipping is kept.
+TEST_F(GridViewTest, CellsAreClippedToThePaintRectangle) {
+    UpdateWindow(window_);
+    AGridPane *pane = view_->panes[0];
+    const POINT origin = pane->GetOriginInRoot();
+    const RECT g = pane->Geometry();
+    constexpr LONG kCut = 16; // pixels into the first column
+    constexpr COLORREF kMagenta = RGB(255, 0, 255);
+    struct Case {
+        uintptr_t smart;
+        uint32_t renderFlags;
+        bool beyondKept;
+    } cases[] = {{0, 0, true}, {2, 0, true}, {1, 0, false}, {0, kRenderCopy, false}};
+    ASSERT_EQ(AppState().currentViewWindow, window_);
+    const VItem *first = view_->xAxis->ItemAt(pane->columnHeader->firstPosition.get());
+    ASSERT_TRUE(first);
+    ASSERT_GT(first->GetDrawSize() / TwipsPerPixel(), kCut + 8);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.smart << " " << c.renderFlags);
+        if (c.smart)
+            SetPropA(window_, "RUVSmartRender", HANDLE::FromValue(c.smart));
+        view_->renderFlags = c.renderFlags;
+        view_->paintRect = RECT{origin.x, origin.y, origin.x + kCut, origin.y + (g.bottom - g.top)};
+        HDC dc = GetDC(window_);
+        const int oldMode = SetMapMode(dc, MM_TEXT);
+        HBRUSH magenta = CreateSolidBrush(kMagenta);
+        const RECT all{0, 0, g.right - g.left, g.bottom - g.top};
+        FillRect(dc, &all, magenta);
+        DeleteObject(magenta);
+        SetMapMode(dc, oldMode);
+        SetWindowExtEx(dc, 1440, 1440, nullptr);
+        SetViewportExtEx(dc, GetDeviceCaps(dc, LOGPIXELSX), GetDeviceCaps(dc, LOGPIXELSY), nullptr);
+        const int p = int(1440 / GetDeviceCaps(dc, LOGPIXELSX));
+        IntersectClipRect(dc, 0, 0, 200 * p, 100 * p);
+        testkit::DcJournal journal;
+        pane->DrawCells(dc);
+        EXPECT_FALSE(journal.Texts().empty());
+        RECT box{};
+        EXPECT_EQ(GetClipBox(dc, &box), SIMPLEREGION);
+        EXPECT_EQ(box.right, 200 * p);
+        EXPECT_EQ(box.bottom, 100 * p);
+        SelectClipRgn(dc, HRGN());
+        SetMapMode(dc, MM_TEXT);
+        EXPECT_NE(GetPixel(dc, kCut - 4, 5), kMagenta);
+        EXPECT_EQ(GetPixel(dc, kCut + 6, 5) == kMagenta, c.beyondKept);
+        SetMapMode(dc, oldMode);
+        SetWindowExtEx(dc, 1440, 1440, nullptr);
+        SetViewportExtEx(dc, GetDeviceCaps(dc, LOGPIXELSX), GetDeviceCaps(dc, LOGPIXELSY), nullptr);
+        ReleaseDC(window_, dc);
+        RemovePropA(window_, "RUVSmartRender");
+    }
+    view_->renderFlags = 0;
+    view_->paintRect = RECT{-32768, -32768, 32767, 32767};
+}
+
 TEST_F(GridViewTest, PaintsTheBandsAndTheAreaBeyondTheLastRow) {
     // Scrolled to its end, the view fills the pane below the last row with
     // button face; the row band is button face too.

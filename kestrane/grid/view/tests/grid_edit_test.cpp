@@ -509,3 +509,96 @@ TEST_F(GridEditTest, AHeldFormatCopyIsPendingUntilTheFormatPainterDropsIt) {
 }
 
 } // namespace
+
+// The copy-format command toggles the document's held copy of the
+// selection's formats; the end command drops it; a refused command holds
+// nothing.
+TEST_F(GridEditTest, TheCopyFormatCommandTogglesTheHeldCopy) {
+    constexpr uint32_t kRed = 0x0000FF;
+    ASSERT_NO_FATAL_FAILURE(Select(3, 0, 'c'));
+    auto red = std::make_unique<VCellFormat>();
+    red->style.fillColour = kRed;
+    ColumnItem(view_, 3)->SetCellFormat(red.release());
+    struct Step {
+        uint32_t command;
+        bool held;
+    } steps[] = {{IDM_STYLE_DIALOG, true},
+                 {IDM_STYLE_DIALOG, false},
+                 {IDM_STYLE_DIALOG, true},
+                 {IDM_END_FIELD_DRAG, false},
+                 {IDM_END_FIELD_DRAG, false}};
+    for (const Step &step : steps) {
+        EXPECT_EQ(Command(step.command), 1);
+        const SelectionFormats *held = HeldSelectionFormats(Doc());
+        EXPECT_EQ(held != nullptr, step.held) << step.command;
+        if (held && step.held) {
+            ASSERT_TRUE(held->cellSource);
+            EXPECT_EQ(held->cellSource->style.fillColour, kRed);
+        }
+    }
+    ViewServices().isCommandAvailable = [](UINT id) { return int(id != IDM_STYLE_DIALOG); };
+    EXPECT_EQ(Command(IDM_STYLE_DIALOG), 0);
+    EXPECT_EQ(HeldSelectionFormats(Doc()), nullptr);
+    ViewServices().isCommandAvailable = nullptr;
+}
+
+// The borders of the cell painted next: from the item's format, or while a
+// row's cells are drawn from the item painted before when this one lies
+// below its level; a brush made only for a drawn border whose colour
+// changed; nothing without a record axis.
+TEST_F(GridEditTest, TheCellDrawStateFollowsTheBordersAndLevels) {
+    constexpr uint32_t kRed = 0x0000FF, kBlue = 0xFF0000, kGreen = 0x00FF00;
+    auto format = [](uint16_t flags, uint32_t first, uint32_t second) {
+        auto f = std::make_unique<VCellFormat>();
+        f->flags = flags;
+        f->borders[0] = {1, first};
+        f->borders[1] = {2, second};
+        return f;
+    };
+    VItem upper, lower, plain;
+    upper.SetCellFormat(format(kFmtBorder1 | kFmtBorder2, kBlue, kGreen).release());
+    lower.SetCellFormat(format(0, kRed, kRed).release());
+    plain.SetCellFormat(format(kFmtBorder1, kRed, kRed).release());
+    const uintptr_t viewAnswer = reinterpret_cast<uintptr_t>(view_);
+    struct Step {
+        const VItem *item;
+        int16_t level;
+        uint32_t renderFlags;
+        uint16_t drawn;
+        uint32_t first, second;
+        int newBrush; // 0 none (the view answers), 1 the first border's, 2 the second's
+    } steps[] = {
+        {&plain, 0, 0, kFmtBorder1, kRed, kRed, 1},
+        {&plain, 0, 0, kFmtBorder1, kRed, kRed, 0},
+        {&upper, 2, kRenderRowCells, kFmtBorder1 | kFmtBorder2, kBlue, kGreen, 2},
+        {&lower, 1, kRenderRowCells, kFmtBorder1 | kFmtBorder2, kBlue, kGreen, 0},
+        {&lower, 1, kRenderRowCells, 0, kRed, kRed, 0},
+        {&upper, 2, 0, kFmtBorder1 | kFmtBorder2, kBlue, kGreen, 2},
+        {&lower, 1, 0, 0, kRed, kRed, 0},
+    };
+    int index = 0;
+    for (const Step &step : steps) {
+        SCOPED_TRACE(index++);
+        view_->renderFlags = step.renderFlags;
+        const uintptr_t answer = SelectCellDrawState(view_, step.item, step.level);
+        const CellDrawState &state = view_->drawState;
+        EXPECT_EQ(state.drawFlags, step.drawn);
+        EXPECT_EQ(state.first.colour, step.first);
+        EXPECT_EQ(state.second.colour, step.second);
+        const uintptr_t expected = step.newBrush == 1   ? state.firstBrush.Value()
+                                   : step.newBrush == 2 ? state.secondBrush.Value()
+                                                        : viewAnswer;
+        EXPECT_EQ(answer, expected);
+        EXPECT_NE(answer, 0u);
+    }
+    view_->renderFlags = 0;
+    VAxis *const columns = view_->xAxis;
+    VAxis *const rows = view_->yAxis;
+    view_->xAxis = view_->yAxis = nullptr;
+    EXPECT_EQ(SelectCellDrawState(view_, &plain, 0), 0u);
+    view_->xAxis = columns;
+    view_->yAxis = rows;
+    ReleaseCellDrawState(view_);
+    EXPECT_EQ(view_->drawState.firstBrush.Value(), 0u);
+    EXPECT_EQ(view_->drawState.secondBrush.Value(), 0u);
+}
