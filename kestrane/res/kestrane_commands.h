@@ -117,11 +117,11 @@
 #define IDM_STYLE_DIALOG 5549
 #define IDM_NEW_STYLE_FROM_SELECTION 5551 // a named style from the selected object
 #define IDM_REDEFINE_STYLE 5552           // the selected object's style redefined from it
-#define IDM_PRIVILEGES 1029         // the privileges dialog
-#define IDM_MENU_LISTS 1030         // the menu lists dialog (the document's menu bars)
-#define IDM_PREFERENCES 5545        // the preferences dialog
-#define IDM_FOCUS_OBJECT_FIRST 5056 // 5056-5537: commands the focus object carries out
-#define IDM_APPLY_MACRO_FIRST 6000  // 6000-6255 in design: the entry's text names the macro of the selection
+#define IDM_PRIVILEGES 1029               // the privileges dialog
+#define IDM_MENU_LISTS 1030               // the menu lists dialog (the document's menu bars)
+#define IDM_PREFERENCES 5545              // the preferences dialog
+#define IDM_FOCUS_OBJECT_FIRST 5056       // 5056-5537: commands the focus object carries out
+#define IDM_APPLY_MACRO_FIRST 6000        // 6000-6255 in design: the entry's text names the macro of the selection
 
 // Commands a design object answers for itself only while it is not being
 // edited (and a text object refuses some of); their handlers come with the

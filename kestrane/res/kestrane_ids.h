@@ -396,10 +396,10 @@
 // The form shown as a dialog: its template (the view window and the page
 // tabs are made at run time) and the text of an unnamed page's tab.
 #define IDD_FORM_DIALOG 31020
-#define IDS_FORM_PAGE_TAB 33624 // %d: the page number, from 1
-#define IDK_ICON_BAR_DOCK 377          // section 376: where the main bars dock
-#define IDK_ICON_TYPE 378              // section 376: the icon type (2 or 3)
-#define IDK_DRAWING_BAR_PLACE 841      // section 376: "left,top,right,bottom" of the floating drawing bar
+#define IDS_FORM_PAGE_TAB 33624   // %d: the page number, from 1
+#define IDK_ICON_BAR_DOCK 377     // section 376: where the main bars dock
+#define IDK_ICON_TYPE 378         // section 376: the icon type (2 or 3)
+#define IDK_DRAWING_BAR_PLACE 841 // section 376: "left,top,right,bottom" of the floating drawing bar
 #define IDS_BUBBLE_FACE 644
 #define IDK_BUBBLE_HELP 843          // setting: bubbles on (default 1)
 #define IDS_NAMED_FIND_NOTHING 33021 // a named find chosen from the action bar found nothing
