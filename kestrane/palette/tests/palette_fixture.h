@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <new>
 #include <string>
 #include <vector>
@@ -29,6 +30,12 @@
 #include "zvsqry01/xapi.h"
 
 namespace palette_fixture {
+
+// A document file freed with its holder.
+struct DocumentFileDeleter {
+    void operator()(ADocumentFile *doc) const { FreeDocumentFile(doc); }
+};
+using OwnedDocumentFile = std::unique_ptr<ADocumentFile, DocumentFileDeleter>;
 
 // The messages the stand-in objects were sent, in order (kind queries
 // aside).

@@ -71,10 +71,6 @@ ObjectResult StyledObjectProc(DesignObject *o, uint16_t message, uint32_t flags,
     return 0;
 }
 
-struct StyleDocumentDeleter {
-    void operator()(ADocumentFile *doc) const { FreeDocumentFile(doc); }
-};
-
 class StyleDialogTest : public PaletteTest {
   protected:
     void SetUp() override {
@@ -185,7 +181,7 @@ class StyleDialogTest : public PaletteTest {
         HeardMessages().clear();
     }
 
-    std::unique_ptr<ADocumentFile, StyleDocumentDeleter> file_;
+    OwnedDocumentFile file_;
     bool viewAdded_ = false;
     AStyleArray *styles_ = nullptr;
     ShellMessageHooks kept_{};

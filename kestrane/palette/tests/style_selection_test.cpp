@@ -59,10 +59,6 @@ ObjectResult SelectionObjectProc(DesignObject *o, uint16_t message, uint32_t fla
     return 0;
 }
 
-struct SelectionDocumentDeleter {
-    void operator()(ADocumentFile *doc) const { FreeDocumentFile(doc); }
-};
-
 class StyleSelectionTest : public PaletteTest {
   protected:
     void SetUp() override {
@@ -127,7 +123,7 @@ class StyleSelectionTest : public PaletteTest {
         });
     }
 
-    std::unique_ptr<ADocumentFile, SelectionDocumentDeleter> file_;
+    OwnedDocumentFile file_;
     AStyleArray *styles_ = nullptr;
     ShellMessageHooks kept_{};
     uint16_t number_ = 0;

@@ -63,10 +63,6 @@ int AnsweringBox(HWND, const char *text, const char *, UINT style) {
     return Answer();
 }
 
-struct StylesDocumentDeleter {
-    void operator()(ADocumentFile *doc) const { FreeDocumentFile(doc); }
-};
-
 class StylesDialogTest : public PaletteTest {
   protected:
     void SetUp() override {
@@ -143,7 +139,7 @@ class StylesDialogTest : public PaletteTest {
         SendMessageA(d, WM_COMMAND, MAKEWPARAM(id, code), LPARAM(GetDlgItem(d, id).Value()));
     }
 
-    std::unique_ptr<ADocumentFile, StylesDocumentDeleter> doc_;
+    OwnedDocumentFile doc_;
     AStyleArray *styles_ = nullptr;
     ShellMessageHooks kept_{};
     StyleEditor keptEditor_ = nullptr;
