@@ -130,18 +130,7 @@ DesignObject *SingleObject() {
 
 // Every selected object, from the last created back to the first.
 template <typename Visit> void EachSelected(Visit visit) {
-    ObjectTableDescriptor *t = CurrentObjectTable();
-    if (!t)
-        return;
-    for (uint16_t i = t->lastObject, guard = 0; i && guard <= t->highestIndex; ++guard) {
-        DesignObject *o = ObjectAt(i);
-        if (!o)
-            return;
-        const uint16_t prev = o->prevObject;
-        if (o->proc && o->selected)
-            visit(o);
-        i = prev;
-    }
+    selection_walk::Backward([&](uint16_t, DesignObject *o) { visit(o); });
 }
 
 // A change to every selected object, each redrawn before and after.

@@ -61,25 +61,12 @@ class StyleEntriesTest : public PaletteTest {
         ASSERT_NE(file_, nullptr);
         styles_ = GetStyleArray(kDocumentArray, file_->join, true);
         ASSERT_NE(styles_, nullptr);
-        for (const char *name : {"Heading", "Notes"}) {
-            AStyleSheet s = *styles_->StyleAt(0);
-            s.name = name;
-            s.description = std::string("about ") + name;
-            s.basedOn = AStyleRef{0, kDocumentArray};
-            styles_->AddStyle(s);
-        }
+        AddHeadingAndNotes(styles_);
         kept_ = MessageHooks();
         MessageHooks().messageBox = QuietBox;
         MessageHooks().messageBoxWithHelp = nullptr;
         EntryStyleSets().clear();
-        doc_->join = file_->join;
-        AppState().currentJoin = file_->join;
-        data_->join = file_->join;
-        data_->pageCount = 1;
-        data_->currentPage = 1;
-        doc_->currentFormPage = 1;
-        data_->pageTables[0] = data_->objectTable;
-        JoinAddView(file_->join, viewHandle_.Value());
+        ShowViewIn(file_->join);
         root_.tableNumber = 1;
         data_->rootContainer = &root_;
         InstallShapeHandlers();
@@ -88,12 +75,8 @@ class StyleEntriesTest : public PaletteTest {
         ASSERT_TRUE(EnsurePaletteState());
     }
     void TearDown() override {
-        JoinRemoveView(file_->join, viewHandle_.Value());
-        data_->objectTable = data_->pageTables[0];
-        data_->pageTables[0] = nullptr;
+        HideViewFrom(file_->join);
         data_->rootContainer = nullptr;
-        AppState().currentJoin = nullptr;
-        doc_->join = nullptr;
         MessageHooks() = kept_;
         testkit::ClearResponses();
         file_.reset();
