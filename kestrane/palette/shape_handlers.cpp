@@ -23,11 +23,15 @@
 #include "kestrane/palette/selection_walk.h"
 #include "kestrane/palette/services.h"
 #include "kestrane/palette/state.h"
+#include "kestrane/palette/style_selection.h"
+#include "kestrane/palette/styles_dialog.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/shell/measure.h"
 #include "kestrane/shell/messages.h"
 #include "kestrane/res/kestrane_messages.h"
 #include "kestrane/shell/resources.h"
+#include "kestrane/styles/style_arrays.h"
+#include "kestrane/styles/style_sheet.h"
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/viewsvc/zoom.h"
 #include "kestrane/winmgr/app.h"
@@ -391,6 +395,18 @@ intptr_t SetTabOrder(PaletteState *s, intptr_t value) {
 
 // ---- get
 
+// The name of the selection's common named style; blank without one.
+intptr_t GetStyleName(RequestContext *c, const SelectionSummary &m) {
+    const AStyleArrayArray *arrays = JoinStyleArrays(CurrentJoin(), false);
+    const AStyleRef ref = StyleRefFromLong(m.styleRef);
+    const AStyleSheet *style = arrays && !ref.IsNone() ? arrays->StyleAt(ref) : nullptr;
+    if (style)
+        AnswerText(c, style->name.c_str());
+    else
+        AnswerBlank(c);
+    return 0;
+}
+
 intptr_t GetLineStyle(RequestContext *c, const SelectionSummary &m) {
     if (!m.styleAgree.lineStyle) {
         AnswerMixed(c);
@@ -621,6 +637,11 @@ void SetExtFlag(uint32_t bit, intptr_t value) { SetSelectionExtFlags(value ? bit
 
 } // namespace
 
+bool StyleRefUsable(int32_t ref) {
+    const AStyleRef r = StyleRefFromLong(ref);
+    return !r.IsNone() && r.array != 0 && !(r.index == 0 && r.array == kDocumentArray);
+}
+
 intptr_t GetShapeProperty(RequestContext *context) {
     if (!context || !context->request)
         return 0;
@@ -647,14 +668,17 @@ intptr_t GetShapeProperty(RequestContext *context) {
         return 0;
     case kPropShapeTabOrder:
         return GetTabOrder(context);
-    // The named-style pages wait for the style dialogs.
     case kPropNewStyle:
+        if (!SingleObject())
+            AnswerNotAvailable(context);
+        return 0;
     case kPropRedefineStyle:
-        AnswerNotAvailable(context);
+        // The summary's reference is -1 when the selected objects differ.
+        if (!StyleRefUsable(m.styleRef))
+            AnswerNotAvailable(context);
         return 0;
     case kPropStyleName:
-        AnswerBlank(context);
-        return 0;
+        return GetStyleName(context, m);
     case kPropLineStyle:
         return GetLineStyle(context, m);
     case kPropExtBit31:
@@ -803,9 +827,24 @@ intptr_t SetShapeProperty(RequestContext *context) {
     case kPropShapeTabOrder:
         return SetTabOrder(s, value);
     case kPropStylesDialog:
+        RunStylesDlg(CurrentJoin());
+        RequestRefresh();
+        return kSetUnchanged;
     case kPropNewStyle:
+        // The dialog marks the document when it adds the style.
+        if (DesignObject *o = SingleObject()) {
+            NewStyleFromObject(CurrentJoin(), o);
+            RebuildSummary();
+        }
+        RequestRefresh();
+        return kSetUnchanged;
     case kPropRedefineStyle:
-        r->status = kRequestNotAvailable;
+        if (DesignObject *o = SingleObject();
+            o && StyleRefUsable(int32_t(SendObjectMessage(o, ObjMsgStyleRef, kMsgQuery, 0)))) {
+            if (RedefineStyleFromObject(CurrentJoin(), o) == IDOK)
+                InvalidateRect(HWND(), nullptr, TRUE);
+        }
+        RequestRefresh();
         return kSetUnchanged;
     case kPropFrameLeft:
     case kPropFrameLeft + 1:

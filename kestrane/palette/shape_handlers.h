@@ -44,6 +44,11 @@ enum : uint16_t {
     kPropForgetSelection = 44545,
 };
 
+// Whether a style reference names a style that may be redefined from the
+// selection: a named style of an array other than the built-in one (array
+// 0), and not the document's Default style.
+bool StyleRefUsable(int32_t ref);
+
 // What the program lends the shape handlers (an empty slot: nothing done).
 struct ShapeHandlerHooks {
     // Renames the script object of object (the view's script model): 0

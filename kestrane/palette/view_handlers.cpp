@@ -27,6 +27,8 @@
 #include "kestrane/palette/services.h"
 #include "kestrane/palette/shape_handlers.h"
 #include "kestrane/palette/state.h"
+#include "kestrane/palette/style_selection.h"
+#include "kestrane/palette/styles_dialog.h"
 #include "kestrane/res/kestrane_assist_ids.h"
 #include "kestrane/res/kestrane_ids.h"
 #include "kestrane/shell/appstate.h"
@@ -155,13 +157,6 @@ bool ChooseEntry(HWND combo, intptr_t value, std::string **slot) {
     delete *slot;
     *slot = new (std::nothrow) std::string(text);
     return true;
-}
-
-// Whether a container's style reference names a style that can be
-// redefined from it.
-bool StyleRefUsable(int32_t ref) {
-    const AStyleRef r = StyleRefFromLong(ref);
-    return !r.IsNone() && r.array != 0 && !(r.index == 0 && r.array == 1) && !(r.index == 112 && r.array == 0);
 }
 
 // ---- the area
@@ -970,12 +965,28 @@ intptr_t SetViewPropertyImpl(RequestContext *context) {
         return kSetDrawn;
     }
     case kPropStyles:
-    case kPropNewStyle:
-    case kPropStyleTest:
-        // The style dialogs are not part of this program yet: the palette
-        // only takes the view's state afresh.
+        RunStylesDlg(CurrentJoin());
         RequestRefresh();
         return kSetUnchanged;
+    case kPropNewStyle:
+    case kPropStyleTest: {
+        // The dialogs mark the document themselves.
+        PaletteState *s = PaletteStateBlock();
+        PanelContainer *from = s ? AreaContainer(s) : nullptr;
+        if (!from)
+            from = body;
+        if (from && r->id == kPropNewStyle) {
+            NewStyleFromContainer(CurrentJoin(), from);
+            PropertyRequest panelSet;
+            panelSet.id = kPanelSetProperty;
+            RequestContext inner{&panelSet, 0};
+            GetShapeProperty(&inner);
+        } else if (from && StyleRefUsable(from->styleRef)) {
+            RedefineStyleFromContainer(CurrentJoin(), from);
+        }
+        RequestRefresh();
+        return kSetUnchanged;
+    }
     case kPropLineColour:
         if (!body)
             return kSetUnchanged;
@@ -1205,7 +1216,7 @@ intptr_t SetAreaPropertyImpl(RequestContext *context) {
         break;
     }
     case kPropStyles:
-        // The styles dialog is not part of this program yet.
+        RunStylesDlg(CurrentJoin());
         RequestRefresh();
         return kSetUnchanged;
     case kPropContainerBit16:

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "kestrane/dbcore/docfile/docfile.h"
+#include "kestrane/dbcore/join_views.h"
 #include "kestrane/formview/objtable.h"
 #include "kestrane/objects/view_areas.h"
 #include "kestrane/palette/bridge.h"
@@ -21,6 +22,7 @@
 #include "kestrane/shell/appstate.h"
 #include "kestrane/shell/resources.h"
 #include "kestrane/shell/settings.h"
+#include "kestrane/styles/style_arrays.h"
 #include "kestrane/viewsvc/docdata.h"
 #include "platform/kernel/memory.h"
 #include "platform/testkit/testkit.h"
@@ -159,6 +161,36 @@ class PaletteTest : public ::testing::Test {
     static void CloseJoinFile(ADocumentFile *file) {
         AppState().currentJoin = nullptr;
         FreeDocumentFile(file);
+    }
+    // Two named styles after the Default one, "Heading" and "Notes": copies
+    // of it based on it, each described as "about" and its name.
+    static void AddHeadingAndNotes(AStyleArray *styles) {
+        for (const char *name : {"Heading", "Notes"}) {
+            AStyleSheet s = *styles->StyleAt(0);
+            s.name = name;
+            s.description = std::string("about ") + name;
+            s.basedOn = AStyleRef{0, kDocumentArray};
+            styles->AddStyle(s);
+        }
+    }
+    // The view as the one page of join, the current join and the document's.
+    void ShowViewIn(AJoin *join) {
+        doc_->join = join;
+        AppState().currentJoin = join;
+        data_->join = join;
+        data_->pageCount = 1;
+        data_->currentPage = 1;
+        doc_->currentFormPage = 1;
+        data_->pageTables[0] = data_->objectTable;
+        JoinAddView(join, viewHandle_.Value());
+    }
+    // Undoes ShowViewIn (before TearDown).
+    void HideViewFrom(AJoin *join) {
+        JoinRemoveView(join, viewHandle_.Value());
+        data_->objectTable = data_->pageTables[0];
+        data_->pageTables[0] = nullptr;
+        AppState().currentJoin = nullptr;
+        doc_->join = nullptr;
     }
     // A stand-in object at the front of the chain; selected when asked.
     uint16_t Add(uint16_t kind, bool selected, RECT rect = RECT{0, 0, 100, 50}, uint16_t area = kAreaBody) {

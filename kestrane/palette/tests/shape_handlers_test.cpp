@@ -555,21 +555,18 @@ TEST_F(ShapeHandlersTest, TabOrderOfAGroupIsItsMembersAndStripObjectsRefuse) {
     EXPECT_EQ(Get(kPropShapeTabOrder).status, kRequestNotAvailable);
 }
 
-// The named-style entries wait for the style dialogs: not available, and a
-// set changes nothing.
-TEST_F(ShapeHandlersTest, NamedStyleEntriesAreNotAvailable) {
+// An object without a style: the name is blank, "Redefine" is not
+// available and asked anyway runs nothing.
+TEST_F(ShapeHandlersTest, NamedStyleEntriesWithoutStylesChangeNothing) {
     const uint16_t n = Shape({0, 0, 100, 100});
-    for (uint16_t id : {kPropNewStyle, kPropRedefineStyle}) {
-        EXPECT_EQ(Get(id).status, kRequestNotAvailable) << id;
-    }
+    EXPECT_EQ(Get(kPropRedefineStyle).status, kRequestNotAvailable);
+    EXPECT_EQ(Get(kPropNewStyle).status, kRequestAnswered) << "one object";
     int16_t status = 0;
     EXPECT_EQ(Text(kPropStyleName, &status), " ");
     EXPECT_EQ(status, kRequestNotAvailable);
     const DesignObject before = Object(n);
     join_.changed = 0;
-    for (uint16_t id : {kPropStylesDialog, kPropNewStyle, kPropRedefineStyle}) {
-        EXPECT_EQ(Set(id, 1).status, kRequestNotAvailable) << id;
-    }
+    EXPECT_EQ(Set(kPropRedefineStyle, 1).status, kRequestAnswered);
     EXPECT_EQ(join_.changed, 0);
     EXPECT_EQ(Object(n).styleRef, before.styleRef);
 }

@@ -80,21 +80,10 @@ class StyleSelectionTest : public PaletteTest {
         MessageHooks().messageBoxWithHelp = nullptr;
         SelectionBoxes().clear();
         Restyled().clear();
-        doc_->join = file_->join;
-        AppState().currentJoin = file_->join;
-        data_->join = file_->join;
-        data_->pageCount = 1;
-        data_->currentPage = 1;
-        doc_->currentFormPage = 1;
-        data_->pageTables[0] = data_->objectTable;
-        JoinAddView(file_->join, viewHandle_.Value());
+        ShowViewIn(file_->join);
     }
     void TearDown() override {
-        JoinRemoveView(file_->join, viewHandle_.Value());
-        data_->objectTable = data_->pageTables[0];
-        data_->pageTables[0] = nullptr;
-        AppState().currentJoin = nullptr;
-        doc_->join = nullptr;
+        HideViewFrom(file_->join);
         MessageHooks() = kept_;
         testkit::ClearResponses();
         file_.reset();

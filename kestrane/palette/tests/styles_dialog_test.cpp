@@ -71,13 +71,7 @@ class StylesDialogTest : public PaletteTest {
         ASSERT_NE(doc_, nullptr);
         styles_ = GetStyleArray(kDocumentArray, doc_->join, true);
         ASSERT_NE(styles_, nullptr);
-        for (const char *name : {"Heading", "Notes"}) {
-            AStyleSheet s = *styles_->StyleAt(0);
-            s.name = name;
-            s.description = std::string("about ") + name;
-            s.basedOn = AStyleRef{0, kDocumentArray};
-            styles_->AddStyle(s);
-        }
+        AddHeadingAndNotes(styles_);
         Script() = EditorScript{};
         keptEditor_ = StyleEditorSlot();
         StyleEditorSlot() = StandInEditor;

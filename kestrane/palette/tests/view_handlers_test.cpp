@@ -387,9 +387,11 @@ TEST_F(ViewHandlersTest, TheStyleTestOfTheViewAndOfAnArea) {
         EXPECT_EQ(Get(kPropStyleTest).status, c.usable ? kRequestAnswered : kRequestNotAvailable)
             << c.index << "," << c.array;
     }
-    // Without the style dialogs a change through them changes nothing.
+    // The Styles dialog closed at once changes no container's style.
     const int32_t before = strips_[0].styleRef;
+    testkit::Respond("the styles", [] { testkit::PressButton(IDOK); });
     Set(kPropStyles, 0);
+    EXPECT_EQ(testkit::PendingResponses(), 0u) << "the dialog ran";
     EXPECT_EQ(strips_[0].styleRef, before);
 }
 
