@@ -4,6 +4,7 @@
 // views show, and a document menu bar that survives saving and reopening.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "kestrane/res/kestrane_commands.h"
 #include "kestrane/shell/messages.h"
 #include "kestrane/shell/resources.h"
+#include "kestrane/winmgr/commands.h"
 #include "kestrane/winmgr/tests/record_fixture.h"
 #include "platform/kernel/locked_block.h"
 #include "platform/testkit/user_kit.h"
@@ -161,6 +163,42 @@ TEST_F(MenuListsTest, ReservedNamesAreCopiedUnderTheFirstFreeName) {
     ASSERT_EQ(Map()->size(), 2u);
     EXPECT_EQ(FindMenuList(Map(), "Menu 1")->GetCount(), FindMenuList(GetMenuListMap(), "Default")->GetCount());
     EXPECT_EQ(Join()->changed, 1);
+}
+
+// A copy of either built-in bar shows every menu's kind: the ordinary menus
+// as "Menu", the Window menu as "Window"; none is left blank. The bar's
+// menus stay open to the user.
+TEST_F(MenuListsTest, CopiedBuiltInBarsShowTheirMenusKinds) {
+    for (const char *bar : {"Default", "Data Source"}) {
+        SCOPED_TRACE(bar);
+        std::vector<std::string> shown, expected;
+        Run([&](HWND d) {
+            Select(d, bar);
+            Edit(d, kMenuListCopy, [&] {
+                AMenuListEditor *e = CurrentMenuListEditor();
+                for (int32_t row = 0; row < Rows(e->menuGrid); ++row) {
+                    SendMessageA(e->menuGrid, kGwRow, WPARAM(row), 1);
+                    SendMessageA(e->menuGrid, kGwColumn, 0, 1);
+                    char text[100] = {};
+                    SendMessageA(e->menuGrid, kGwCopyText, sizeof text - 1, LPARAM(text));
+                    shown.emplace_back(text);
+                    const AMenuItem *menu = e->list->FindIndex(row);
+                    expected.emplace_back(!menu                           ? "?"
+                                          : menu->id == IDM_ORDINARY_MENU ? "Menu"
+                                          : menu->id == IDM_WINDOW_MENU   ? "Window"
+                                                                          : std::to_string(menu->id));
+                }
+                return false;
+            });
+            Press(d, IDCANCEL);
+        });
+        ASSERT_FALSE(shown.empty());
+        EXPECT_EQ(shown, expected);
+        EXPECT_NE(std::find(shown.begin(), shown.end(), "Window"), shown.end());
+    }
+    for (const auto *name : {"Default", "Data Source"})
+        for (const AMenuItem *menu : FindMenuList(GetMenuListMap(), name)->items)
+            EXPECT_TRUE(IsCommandEnabled(UINT(menu->id))) << name << " " << menu->name;
 }
 
 // A new bar starts with one ordinary menu and one entry row; the entry grid
