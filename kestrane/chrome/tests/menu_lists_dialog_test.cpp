@@ -272,22 +272,25 @@ TEST_F(MenuListsTest, TheEditorKeepsOneEntryRowAndSpecialKindsEmptyIt) {
     EXPECT_TRUE(Map()->empty());
 }
 
-// An entry takes the command chosen for it: a plain command, or a view of
-// the document by its position.
+// An entry takes the command chosen for it: a plain command (the named
+// styles among them), or a view of the document by its position.
 TEST_F(MenuListsTest, AnEntryTakesTheChosenCommandOrView) {
     std::vector<std::string> made;
+    int32_t stylesId = 0;
     Run([&](HWND d) {
         Edit(d, kMenuListNew, [&] {
             AMenuListEditor *e = CurrentMenuListEditor();
             HWND combo = e->commandCombo;
             for (int i = 0; i < int(SendMessageA(combo, CB_GETCOUNT, 0, 0)); ++i) {
                 const auto data = int32_t(SendMessageA(combo, CB_GETITEMDATA, WPARAM(i), 0));
-                if (data != IDM_FILE_SAVE && data != IDM_VIEW_BASE + 1)
+                if (data != IDM_FILE_SAVE && data != IDM_STYLE_DIALOG && data != IDM_VIEW_BASE + 1)
                     continue;
                 SendMessageA(combo, CB_SETCURSEL, WPARAM(i), 0);
                 SendMessageA(e->window, WM_COMMAND, MAKEWPARAM(kMenuCommandCombo, CBN_SELCHANGE), 0);
                 const AMenuItem *item = e->itemList->FindIndex(0);
                 made.push_back(std::to_string(item->GetKind()) + " " + item->name);
+                if (data == IDM_STYLE_DIALOG)
+                    stylesId = item->id;
             }
             return false;
         });
@@ -295,7 +298,9 @@ TEST_F(MenuListsTest, AnEntryTakesTheChosenCommandOrView) {
     });
     kst::Locked<ViewData> first(HGLOBAL::FromValue(uint32_t(JoinGetView(Join(), 1))));
     ASSERT_TRUE(first);
+    EXPECT_EQ(stylesId, IDM_STYLE_DIALOG);
     EXPECT_EQ(made, (std::vector<std::string>{std::to_string(kKindCommand) + " Save",
+                                              std::to_string(kKindCommand) + " Styles",
                                               std::to_string(kKindViewCommand) + " " + first->name}));
 }
 
