@@ -21,6 +21,7 @@
 
 #include "kestrane/chrome/menu_list.h"
 #include "kestrane/dialogs/dialog_classes.h"
+#include "kestrane/res/kestrane_commands.h"
 
 constexpr uint16_t kMenuListsTemplate = 32421, kMenuListEditorTemplate = 26398;
 // The dialog's controls.
@@ -32,7 +33,7 @@ constexpr int kMenuKindCombo = 121, kMenuCommandCombo = 122, kAddItemButton = 12
 // The editor's modes.
 enum : uint16_t { kEditNewList = 1, kEditCopiedList = 2, kEditList = 3, kEditMovingRows = 0x8 };
 // Menu kinds: an ordinary menu, and those whose entries the program makes.
-constexpr int32_t kOrdinaryMenu = 858;
+constexpr int32_t kOrdinaryMenu = IDM_ORDINARY_MENU;
 // Messages and texts.
 enum : int32_t {
     kMsgMenuListNameEmpty = 33450,

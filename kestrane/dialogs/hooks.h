@@ -64,6 +64,9 @@ struct DialogHooks {
     // Writes the current document's default style into the settings a new
     // document's default style comes from; false when it has none.
     bool (*saveDefaultStyle)();
+    // Runs the named styles dialog for join. Null: no such dialog (its
+    // buttons stay disabled).
+    void (*runNamedStyles)(AJoin *join);
     // Runs the formula dialog for join over parent, table the default; true
     // after OK with a formula, whose display text goes to *text. Null: no
     // formula dialog.

@@ -130,6 +130,21 @@ ViewData *CurrentView() { return static_cast<ViewData *>(AppState().currentViewD
 // The document column applies with document data and a join.
 bool DocumentColumn() { return CurrentDocument() && CurrentJoin(); }
 
+// The named styles are the current document's: the button is open when
+// there is one and the program has the dialog.
+void EnableNamedStylesButton(HWND page) {
+    EnableWindow(GetDlgItem(page, kNamedStylesButton), DialogHooksTable().runNamedStyles && CurrentJoin());
+}
+
+// Button 181 of a page: the current document's named styles.
+bool RunNamedStylesFromPage(WPARAM wParam) {
+    if (LOWORD(wParam) != kNamedStylesButton || HIWORD(wParam) != 0)
+        return false;
+    if (DialogHooksTable().runNamedStyles && CurrentJoin())
+        DialogHooksTable().runNamedStyles(CurrentJoin());
+    return true;
+}
+
 bool FieldDragListOpen() {
     DocumentData *d = CurrentDocument();
     return d && d->fieldDragList && IsWindow(d->fieldDragList);
@@ -247,9 +262,8 @@ BOOL ADisplayPrefsPage::OnInitDialog() {
         Check(page, row.control, row.inverted ? !on : on);
     }
     Check(page, kBubbleHelpCheck, ReadIniInt(kBubbleHelpKey, 1) != 0);
-    // The named styles and insert-object dialogs are not part of the program
-    // yet.
-    EnableWindow(GetDlgItem(page, kNamedStylesButton), FALSE);
+    EnableNamedStylesButton(page);
+    // The insert-object dialog is not part of the program yet.
     EnableWindow(GetDlgItem(page, kInsertObjectButton), FALSE);
     return TRUE;
 }
@@ -340,6 +354,8 @@ void ApplyDisplayPrefsPage(HWND page, bool saveAsDefault) {
 
 INT_PTR CALLBACK DisplayPageProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_COMMAND) {
+        if (RunNamedStylesFromPage(wParam))
+            return 1;
         if (LOWORD(wParam) == kSystemCombo && HIWORD(wParam) == CBN_SELCHANGE) {
             FillUnits(window, -1);
             return 1;
@@ -395,7 +411,7 @@ AGeneralPrefsPage::AGeneralPrefsPage(HWND parentWindow, PreferencesState *runSta
 
 BOOL AGeneralPrefsPage::OnInitDialog() {
     HWND page = window;
-    EnableWindow(GetDlgItem(page, kNamedStylesButton), FALSE);
+    EnableNamedStylesButton(page);
     char text[kPathRoom] = {};
     GetWorkDirectory(text, sizeof text);
     workDirectory = text;
@@ -464,6 +480,8 @@ void ApplyGeneralPrefsPage(AGeneralPrefsPage *object, bool saveAsDefault) {
 
 INT_PTR CALLBACK GeneralPageProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_COMMAND && HIWORD(wParam) == 0) {
+        if (RunNamedStylesFromPage(wParam))
+            return 1;
         auto *object = static_cast<AGeneralPrefsPage *>(DialogObjectOfWindow(window));
         if (object && LOWORD(wParam) == kSaveAsDefault) {
             ApplyGeneralPrefsPage(object, true);

@@ -668,6 +668,7 @@ void InstallDocumentScripts() {
     DialogHooksTable().setDataDirectory = SetDataDirectory;
     DialogHooksTable().encodeTablePassword = EncodeTablePassword;
     DialogHooksTable().saveDefaultStyle = SaveDefaultStyleSettings;
+    DialogHooksTable().runNamedStyles = [](AJoin *join) { RunStylesDlg(join); };
     DialogHooksTable().confirmTablePassword = [](const char *expected) {
         int32_t remember = 0;
         return ConfirmTablePassword(expected, &remember);

@@ -71,6 +71,7 @@
 #define IDM_VIEWS 799 // the Views submenu; to a layout-kind view window: show the view list (its grid again)
 #define IDM_MACROS_MENU 851
 #define IDM_WINDOW_MENU 857
+#define IDM_ORDINARY_MENU 858 // a submenu whose entries are its own (no behaviour of its own)
 #define IDM_RECENT_MENU 859
 #define IDM_VIEW_MENU 867
 #define IDM_ROUTING_MENU 869

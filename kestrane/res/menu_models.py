@@ -17,7 +17,7 @@ SUBMENU, LAST, SEPARATOR = 0x0010, 0x0080, 0x0800
 # Commands are named as kestrane_commands.h names them, never by number:
 # the resource compiler resolves the names, and a name the header lacks
 # stops the script here.
-FILE = ("&File", 0, [
+FILE = ("&File", "IDM_ORDINARY_MENU", [
     ("&New", "IDM_FILE_NEW"), ("New from &Template...", "IDM_FILE_NEW_FROM_TEMPLATE"),
     ("New Data&base...", "IDM_FILE_NEW_DATABASE"), ("&Open...\\tCtrl+O", "IDM_FILE_OPEN"),
     ("&Query Assistant...", "IDM_QUERY_ASSISTANT"), ("&Close", "IDM_FILE_CLOSE"),
@@ -26,12 +26,12 @@ FILE = ("&File", 0, [
     ("&Join...", "IDM_JOIN_TABLES"), ("&Define Fields...", "IDM_DEFINE_FIELDS"), None,
     ("Page Set&up...", "IDM_PAGE_SETUP"), ("&Print...\\tCtrl+P", "IDM_FILE_PRINT"), None, ("E&xit", "IDM_FILE_EXIT")])
 # Edit works on the field being edited (the edit control does the work).
-EDIT = ("&Edit", 0, [
+EDIT = ("&Edit", "IDM_ORDINARY_MENU", [
     ("&Undo\\tCtrl+Z", "IDM_EDIT_UNDO"), None, ("Cu&t\\tCtrl+X", "IDM_EDIT_CUT"),
     ("&Copy\\tCtrl+C", "IDM_EDIT_COPY"), ("&Paste\\tCtrl+V", "IDM_EDIT_PASTE"), ("Cle&ar", "IDM_EDIT_CLEAR"), None,
     ("Select A&ll", "IDM_EDIT_SELECT_ALL"), None, ("&Duplicate View", "IDM_DUPLICATE_VIEW"),
     ("Pr&eferences...", "IDM_PREFERENCES"), ("Pri&vileges...", "IDM_PRIVILEGES"), ("&Menu Bars...", "IDM_MENU_LISTS")])
-RECORDS = ("&Records", 0, [
+RECORDS = ("&Records", "IDM_ORDINARY_MENU", [
     ("&First Record\\tCtrl+Home", "IDM_FIRST_RECORD"), ("&Previous Record\\tCtrl+PgUp", "IDM_PREVIOUS_RECORD"),
     ("Ne&xt Record\\tCtrl+PgDn", "IDM_NEXT_RECORD"), ("&Last Record\\tCtrl+End", "IDM_LAST_RECORD"),
     ("&Go to Record...", "IDM_GO_TO_RECORD"), None,
@@ -40,20 +40,20 @@ RECORDS = ("&Records", 0, [
     ("F&ill Field...", "IDM_FILL_FIELD"), ("Import Pic&ture...", "IDM_IMPORT_PICTURE"),
     ("Exp&ort Picture...", "IDM_EXPORT_PICTURE"), None,
     ("&Enter Record", "IDM_ENTER_RECORD"), ("&Refresh", "IDM_REFRESH_DATA")])
-FIND = ("F&ind", 0, [
+FIND = ("F&ind", "IDM_ORDINARY_MENU", [
     ("&Find", "IDM_FIND"), ("Find A&ssistant...", "IDM_FIND_ASSISTANT"), ("&Modify Last Find", "IDM_FIND_STORED"),
     ("Show &All Records", "IDM_SHOW_ALL_RECORDS"), None, ("&Named Finds and Sorts...", "IDM_NAMED_FINDS")])
-SORT = ("&Sort", 0, [
+SORT = ("&Sort", "IDM_ORDINARY_MENU", [
     ("&Sort...", "IDM_SORT_DIALOG"), ("Sort &Ascending", "IDM_SORT_ASCENDING"),
     ("Sort &Descending", "IDM_SORT_DESCENDING")])
 # The design view's tools until the tool bars come.
-TOOLS = ("&Tools", 0, [
+TOOLS = ("&Tools", "IDM_ORDINARY_MENU", [
     ("&Pointer", "IDM_TOOL_POINTER"), ("&Text", "IDM_TOOL_TEXT"), ("&Rectangle", "IDM_TOOL_RECTANGLE"),
     ("&Ellipse", "IDM_TOOL_ELLIPSE"),
     ("R&ounded Rectangle", "IDM_TOOL_ROUND_RECT"), ("&Line", "IDM_TOOL_LINE"), ("&Field", "IDM_TOOL_FIELD"),
     ("&Button", "IDM_TOOL_BUTTON")])
 # The design view's arrangement of the selected objects.
-ARRANGE = ("&Arrange", 0, [
+ARRANGE = ("&Arrange", "IDM_ORDINARY_MENU", [
     ("Align &Left", "IDM_ALIGN_LEFT"), ("Align &Centre", "IDM_ALIGN_CENTRE"), ("Align &Right", "IDM_ALIGN_RIGHT"),
     ("Align &Top", "IDM_ALIGN_TOP"), ("Align &Middle", "IDM_ALIGN_MIDDLE"), ("Align B&ottom", "IDM_ALIGN_BOTTOM"),
     None, ("Bring to &Front", "IDM_BRING_TO_FRONT"), ("Send to Bac&k", "IDM_SEND_TO_BACK"),
@@ -67,7 +67,7 @@ ARRANGE = ("&Arrange", 0, [
 # summary panels, panels and repeating panels, a picture object from a file
 # and the views of another document (design; in browse the same commands
 # import into a picture field and import records).
-SUMMARY = ("Summar&y", 0, [
+SUMMARY = ("Summar&y", "IDM_ORDINARY_MENU", [
     ("&Average", "IDM_SUMMARY_AVERAGE"), ("&Count", "IDM_SUMMARY_COUNT"), ("&Total", "IDM_SUMMARY_TOTAL"),
     ("M&inimum", "IDM_SUMMARY_MINIMUM"), ("Ma&ximum", "IDM_SUMMARY_MAXIMUM"),
     ("Standard &Deviation", "IDM_SUMMARY_DEVIATION"), ("&Variance", "IDM_SUMMARY_VARIANCE"),
@@ -75,7 +75,7 @@ SUMMARY = ("Summar&y", 0, [
     ("&Leading Summary Panel", "IDM_LEADING_PANEL"), ("T&railing Summary Panel", "IDM_TRAILING_PANEL"), None,
     ("Add &Panel...", "IDM_ADD_PANEL"), ("Add R&epeating Panel...", "IDM_ADD_REPEATING_PANEL"),
     ("Insert Pict&ure...", "IDM_IMPORT_PICTURE"), ("Import &Views...", "IDM_IMPORT_VIEWS")])
-VIEW = ("&View", 0, [
+VIEW = ("&View", "IDM_ORDINARY_MENU", [
     ("&Views", "IDM_VIEWS", []), None, ("&Browse", "IDM_BROWSE_MODE"), ("&Design", "IDM_DESIGN_MODE"), TOOLS,
     ARRANGE, SUMMARY,
     ("Show &Grid", "IDM_SHOW_GRID"), None,
@@ -91,7 +91,7 @@ VIEW = ("&View", 0, [
 # The Window menu's submenu id makes the MDI client list its windows below.
 WINDOW = ("&Window", "IDM_WINDOW_MENU", [
     ("&Cascade", "IDM_WINDOW_CASCADE"), ("&Tile", "IDM_WINDOW_TILE"), ("&Arrange Icons", "IDM_WINDOW_ARRANGE")])
-HELP = ("&Help", 0, [("&About Kestrane...", "IDM_HELP_ABOUT")])
+HELP = ("&Help", "IDM_ORDINARY_MENU", [("&About Kestrane...", "IDM_HELP_ABOUT")])
 
 MODELS = [
     ("IDR_MENU_DEFAULT", "Default", [FILE, EDIT, RECORDS, FIND, SORT, VIEW, WINDOW, HELP]),

@@ -112,5 +112,7 @@ void RegisterEditCommands() {
     // The Window popup itself (its id makes the MDI client list the windows
     // in it) is always open to the user.
     RegisterCommand(IDM_WINDOW_MENU, {[](UINT, LPARAM) {}, nullptr, nullptr});
+    // So is an ordinary menu: its id only marks its kind.
+    RegisterCommand(IDM_ORDINARY_MENU, {[](UINT, LPARAM) {}, nullptr, nullptr});
     RegisterCommand(IDM_HELP_ABOUT, {AboutCommand, nullptr, nullptr});
 }

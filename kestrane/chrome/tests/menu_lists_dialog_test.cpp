@@ -4,6 +4,7 @@
 // views show, and a document menu bar that survives saving and reopening.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "kestrane/res/kestrane_commands.h"
 #include "kestrane/shell/messages.h"
 #include "kestrane/shell/resources.h"
+#include "kestrane/winmgr/commands.h"
 #include "kestrane/winmgr/tests/record_fixture.h"
 #include "platform/kernel/locked_block.h"
 #include "platform/testkit/user_kit.h"
@@ -163,6 +165,42 @@ TEST_F(MenuListsTest, ReservedNamesAreCopiedUnderTheFirstFreeName) {
     EXPECT_EQ(Join()->changed, 1);
 }
 
+// A copy of either built-in bar shows every menu's kind: the ordinary menus
+// as "Menu", the Window menu as "Window"; none is left blank. The bar's
+// menus stay open to the user.
+TEST_F(MenuListsTest, CopiedBuiltInBarsShowTheirMenusKinds) {
+    for (const char *bar : {"Default", "Data Source"}) {
+        SCOPED_TRACE(bar);
+        std::vector<std::string> shown, expected;
+        Run([&](HWND d) {
+            Select(d, bar);
+            Edit(d, kMenuListCopy, [&] {
+                AMenuListEditor *e = CurrentMenuListEditor();
+                for (int32_t row = 0; row < Rows(e->menuGrid); ++row) {
+                    SendMessageA(e->menuGrid, kGwRow, WPARAM(row), 1);
+                    SendMessageA(e->menuGrid, kGwColumn, 0, 1);
+                    char text[100] = {};
+                    SendMessageA(e->menuGrid, kGwCopyText, sizeof text - 1, LPARAM(text));
+                    shown.emplace_back(text);
+                    const AMenuItem *menu = e->list->FindIndex(row);
+                    expected.emplace_back(!menu                           ? "?"
+                                          : menu->id == IDM_ORDINARY_MENU ? "Menu"
+                                          : menu->id == IDM_WINDOW_MENU   ? "Window"
+                                                                          : std::to_string(menu->id));
+                }
+                return false;
+            });
+            Press(d, IDCANCEL);
+        });
+        ASSERT_FALSE(shown.empty());
+        EXPECT_EQ(shown, expected);
+        EXPECT_NE(std::find(shown.begin(), shown.end(), "Window"), shown.end());
+    }
+    for (const auto *name : {"Default", "Data Source"})
+        for (const AMenuItem *menu : FindMenuList(GetMenuListMap(), name)->items)
+            EXPECT_TRUE(IsCommandEnabled(UINT(menu->id))) << name << " " << menu->name;
+}
+
 // A new bar starts with one ordinary menu and one entry row; the entry grid
 // keeps one row; the special kinds leave it empty.
 TEST_F(MenuListsTest, TheEditorKeepsOneEntryRowAndSpecialKindsEmptyIt) {
@@ -234,22 +272,25 @@ TEST_F(MenuListsTest, TheEditorKeepsOneEntryRowAndSpecialKindsEmptyIt) {
     EXPECT_TRUE(Map()->empty());
 }
 
-// An entry takes the command chosen for it: a plain command, or a view of
-// the document by its position.
+// An entry takes the command chosen for it: a plain command (the named
+// styles among them), or a view of the document by its position.
 TEST_F(MenuListsTest, AnEntryTakesTheChosenCommandOrView) {
     std::vector<std::string> made;
+    int32_t stylesId = 0;
     Run([&](HWND d) {
         Edit(d, kMenuListNew, [&] {
             AMenuListEditor *e = CurrentMenuListEditor();
             HWND combo = e->commandCombo;
             for (int i = 0; i < int(SendMessageA(combo, CB_GETCOUNT, 0, 0)); ++i) {
                 const auto data = int32_t(SendMessageA(combo, CB_GETITEMDATA, WPARAM(i), 0));
-                if (data != IDM_FILE_SAVE && data != IDM_VIEW_BASE + 1)
+                if (data != IDM_FILE_SAVE && data != IDM_STYLE_DIALOG && data != IDM_VIEW_BASE + 1)
                     continue;
                 SendMessageA(combo, CB_SETCURSEL, WPARAM(i), 0);
                 SendMessageA(e->window, WM_COMMAND, MAKEWPARAM(kMenuCommandCombo, CBN_SELCHANGE), 0);
                 const AMenuItem *item = e->itemList->FindIndex(0);
                 made.push_back(std::to_string(item->GetKind()) + " " + item->name);
+                if (data == IDM_STYLE_DIALOG)
+                    stylesId = item->id;
             }
             return false;
         });
@@ -257,7 +298,9 @@ TEST_F(MenuListsTest, AnEntryTakesTheChosenCommandOrView) {
     });
     kst::Locked<ViewData> first(HGLOBAL::FromValue(uint32_t(JoinGetView(Join(), 1))));
     ASSERT_TRUE(first);
+    EXPECT_EQ(stylesId, IDM_STYLE_DIALOG);
     EXPECT_EQ(made, (std::vector<std::string>{std::to_string(kKindCommand) + " Save",
+                                              std::to_string(kKindCommand) + " Styles",
                                               std::to_string(kKindViewCommand) + " " + first->name}));
 }
 

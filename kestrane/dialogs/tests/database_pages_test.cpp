@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "kestrane/dbcore/structure/structure.h"
 #include "kestrane/dialogs/database_pages.h"
@@ -647,6 +648,33 @@ TEST_F(DatabasePagesTest, ATemporaryTableSetIsSwitchedOutWhileTheDialogRuns) {
     EXPECT_FALSE(JoinTemporaryTableSet(Join())->swappedOut);
     EXPECT_EQ(T(1), temporary);
     EXPECT_EQ(EndTemporaryTableSet(Join()), 0);
+}
+
+// Button 181 of the display and general pages runs the document's named
+// styles once per press when the program has the dialog; without it the
+// buttons stay disabled.
+std::vector<AJoin *> g_stylesRuns;
+
+TEST_F(DocumentDisplayTest, TheNamedStylesButtonsRunTheDocumentsStyles) {
+    for (const bool present : {false, true}) {
+        SCOPED_TRACE(present);
+        g_stylesRuns.clear();
+        DialogHooksTable().runNamedStyles = present ? [](AJoin *join) { g_stylesRuns.push_back(join); } : nullptr;
+        std::vector<bool> enabled;
+        Run([&](PreferencesState *s) {
+            for (HWND page : s->pageWindows) {
+                HWND button = page ? GetDlgItem(page, 181) : HWND();
+                if (!button)
+                    continue;
+                enabled.push_back(IsWindowEnabled(button));
+                SendMessageA(page, WM_COMMAND, MAKEWPARAM(181, BN_CLICKED), LPARAM(button.Value()));
+            }
+            testkit::KeyPress(VK_ESCAPE);
+        });
+        DialogHooksTable().runNamedStyles = nullptr;
+        EXPECT_EQ(enabled, std::vector<bool>(2, present));
+        EXPECT_EQ(g_stylesRuns, present ? std::vector<AJoin *>(2, Join()) : std::vector<AJoin *>{});
+    }
 }
 
 } // namespace
