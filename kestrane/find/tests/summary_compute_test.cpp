@@ -127,6 +127,14 @@ class SummaryComputeTest : public RecordsTest {
         s.fieldCount = fields_.size();
         return RebuildSummaryPlan(FindSortStateOf(sales_set_, true), s);
     }
+    // Groups by town, each opened by a band 100 high, the body 400 high; 1
+    // when the plan was built.
+    int GroupByTown() {
+        AddPanel(kPanelFieldBreak | kPanelTop, int32_t(kSaleTown));
+        root_.panels[0].size = 100;
+        root_.rect = RECT{0, 0, 1000, 400};
+        return Rebuild();
+    }
     // The plan's entry of a kind (0 when there is none).
     uint16_t Entry(uint16_t kind) {
         const SummaryPlan *plan = FoundSetSummaryPlan(sales_set_);
@@ -673,10 +681,7 @@ TEST_F(SummaryComputeTest, ReportPagesShowEachGroupBetweenItsBands) {
 }
 
 TEST_F(SummaryComputeTest, PageDownTurnsTheReportsPagesToTheLastAndBack) {
-    AddPanel(kPanelFieldBreak | kPanelTop, int32_t(kSaleTown));
-    root_.panels[0].size = 100;
-    root_.rect = RECT{0, 0, 1000, 400};
-    ASSERT_EQ(Rebuild(), 1);
+    ASSERT_EQ(GroupByTown(), 1);
     ReportView report(this, 900); // two rows a page at most
     ViewData &view = report.view;
     DocumentData &doc = report.doc;
@@ -732,10 +737,7 @@ TEST_F(SummaryComputeTest, PageDownTurnsTheReportsPagesToTheLastAndBack) {
 // over the records left, and the next record (after the last one the one
 // before, its number one lower) becomes the current record on its row.
 TEST_F(SummaryComputeTest, DeletingOnAReportShowsTheNeighbourOnItsRow) {
-    AddPanel(kPanelFieldBreak | kPanelTop, int32_t(kSaleTown));
-    root_.panels[0].size = 100;
-    root_.rect = RECT{0, 0, 1000, 400};
-    ASSERT_EQ(Rebuild(), 1);
+    ASSERT_EQ(GroupByTown(), 1);
     ReportView report(this, 900); // two rows a page at most
     DocumentData &doc = report.doc;
     RecordViewHooks &h = RecordViewServices();
