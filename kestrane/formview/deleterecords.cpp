@@ -16,6 +16,7 @@
 #include "kestrane/formview/pagemetrics.h"
 #include "kestrane/formview/record_view_hooks.h"
 #include "kestrane/formview/recordview.h"
+#include "kestrane/formview/report_scroll.h"
 #include "kestrane/res/kestrane_commands.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/shell/messages.h"
@@ -96,7 +97,10 @@ void AfterRecordChange(HWND window) {
 
 int DeleteRecords(UINT command, uint32_t flags) {
     DocumentData *d = Doc();
-    if (!d || !IsFormView(View()) || DocumentInPreview(d))
+    if (!d || DocumentInPreview(d))
+        return 0;
+    const bool pages = !IsFormView(View()) && ReportPagesShown();
+    if (!IsFormView(View()) && !pages)
         return 0;
     HWND window = AppState().activeViewWindow;
     AJoinRecord *current = CurrentRecord();
@@ -153,7 +157,11 @@ int DeleteRecords(UINT command, uint32_t flags) {
     WaitCursorOff();
     if (!done)
         return 0;
-    if (marked) {
+    if (pages) {
+        ShowRecordAfterDeletion(reread ? work.record : hasNeighbour ? neighbour.record : nullptr);
+        if (hasNeighbour)
+            SetShownRecordNumber(shownAfter);
+    } else if (marked) {
         RefreshViewDisplay();
     } else if (reread) {
         SetViewCurrentRecord(work.record, 1);

@@ -185,8 +185,9 @@ void CopyMainFieldValues(AJoinRecord *target, AJoinRecord *source, uint16_t main
 // Delete Record (4406, 4422) and re-read (4407) of the record on screen:
 // unless flags bit 0 is set the deletion is asked first (32913, No changes
 // nothing); a new record is dropped instead. The record after the deleted
-// one is shown, or the one before it (the shown number one lower). 1 when
-// the record was deleted or re-read.
+// one is shown, or the one before it (the shown number one lower); on a
+// report's pages it becomes current on its row of the pages laid out
+// afresh. 1 when the record was deleted or re-read.
 int DeleteRecords(UINT command, uint32_t flags);
 // Deletes every record of set (DeleteFoundRecords), the failure reported
 // (naming the table) when report is set; the number deleted or the status.

@@ -4,7 +4,9 @@
 #include <algorithm>
 
 #include "kestrane/dbcore/found_set.h"
+#include "kestrane/dbcore/records/join_record.h"
 #include "kestrane/formview/record_view_hooks.h"
+#include "kestrane/formview/recordview.h"
 #include "kestrane/objects/page_cache.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/viewsvc/docdata.h"
@@ -94,4 +96,64 @@ int ScrollReportPages(int code, int32_t position) {
         break;
     }
     return 1;
+}
+
+int ShowRecordAtPlacement(AJoinRecord *record, const PagePosition &placement, int commitFirst) {
+    DocumentData *d = Doc();
+    if (!d || !record)
+        return 0;
+    AJoinRecord *current = CurrentRecord();
+    const PagePosition &was = d->instancePlacement;
+    const bool samePlace = was.page == placement.page && was.x == placement.x && was.y == placement.y;
+    const bool move = !(current && samePlace && JoinRecordsEqual(current, record, ViewMainTable()));
+    if (move && commitFirst && !CommitCurrentRecord(0, 0))
+        return 0;
+    if (move)
+        ClearMarkedRecords(1);
+    if (!SetViewCurrentRecord(record, 1))
+        return 0;
+    d = Doc();
+    if (move && d)
+        d->instancePlacement = placement;
+    if (RecordViewServices().updateStatusPane)
+        RecordViewServices().updateStatusPane(kPaneRecordNumber);
+    return 1;
+}
+
+void ShowRecordAfterDeletion(AJoinRecord *neighbour) {
+    DocumentData *d = Doc();
+    if (!d)
+        return;
+    DiscardRecordCache(d);
+    if (!ReportPagesShown()) {
+        RefreshViewDisplay();
+        return;
+    }
+    // The current record's page (else the page shown) stays within the
+    // pages left.
+    uint32_t page = std::max<uint32_t>(d->instancePlacement.page ? d->instancePlacement.page : d->currentPage, 1);
+    if (!LayOutPage(d, page, false, true)) {
+        const PageCache *c = PageCacheOf(d);
+        page = c && c->lastPage ? c->lastPage : 1;
+    }
+    d->instancePlacement.page = uint16_t(page);
+    if (neighbour) {
+        // The neighbour took the deleted record's place or sits just
+        // before it: on that page or one beside it.
+        for (uint32_t p = page > 1 ? page - 1 : 1; p <= page + 1 && LayOutPage(d, p, false, true); ++p) {
+            const PageRow *row = RowOfRecord(d, p, neighbour);
+            if (!row)
+                continue;
+            const PagePosition at{uint16_t(p), 0, row->rect.left, row->rect.top};
+            if (!ShowRecordAtPlacement(neighbour, at, 0))
+                break;
+            if (p != d->currentPage)
+                ShowReportPage(p);
+            UpdatePageScrollRange(false);
+            if (HWND w = AppState().currentViewWindow)
+                InvalidateRect(w, nullptr, FALSE);
+            return;
+        }
+    }
+    RefreshViewDisplay();
 }

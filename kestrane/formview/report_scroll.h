@@ -8,6 +8,9 @@
 
 #include <cstdint>
 
+struct AJoinRecord;
+struct PagePosition;
+
 // Whether the current view shows report pages (a report in browse whose
 // page cache can be had).
 bool ReportPagesShown();
@@ -23,3 +26,14 @@ int ScrollReportPages(int code, int32_t position);
 // when the bars' ranges or the estimate changed, or force is set, the bar
 // is placed again at the current page. Nothing without report pages.
 void UpdatePageScrollRange(bool force);
+// Makes record, found on a report page at placement (the page and the
+// row's top-left in document units), the current record. When it moves
+// there (another place or another record) and commitFirst is set, the
+// current record is committed first (a refusal: 0, nothing moves); the
+// marks go. The record pane is refreshed. 1 when shown.
+int ShowRecordAtPlacement(AJoinRecord *record, const PagePosition &placement, int commitFirst);
+// After records left a report: the page cache starts again, the page shown
+// stays within the pages there are, and neighbour (null: none) is shown on
+// its row when it lies on the pages around the one shown; else the display
+// is rebuilt.
+void ShowRecordAfterDeletion(AJoinRecord *neighbour);

@@ -32,9 +32,11 @@
 #include "kestrane/find/summary_plan.h"
 #include "kestrane/find/tests/summary_fixture.h"
 #include "kestrane/formview/record_view_hooks.h"
+#include "kestrane/formview/recordview.h"
 #include "kestrane/formview/report_scroll.h"
 #include "kestrane/objects/containers.h"
 #include "kestrane/objects/page_cache.h"
+#include "kestrane/res/kestrane_commands.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/viewsvc/native_windows.h"
@@ -125,6 +127,14 @@ class SummaryComputeTest : public RecordsTest {
         s.fieldCount = fields_.size();
         return RebuildSummaryPlan(FindSortStateOf(sales_set_, true), s);
     }
+    // Groups by town, each opened by a band 100 high, the body 400 high; 1
+    // when the plan was built.
+    int GroupByTown() {
+        AddPanel(kPanelFieldBreak | kPanelTop, int32_t(kSaleTown));
+        root_.panels[0].size = 100;
+        root_.rect = RECT{0, 0, 1000, 400};
+        return Rebuild();
+    }
     // The plan's entry of a kind (0 when there is none).
     uint16_t Entry(uint16_t kind) {
         const SummaryPlan *plan = FoundSetSummaryPlan(sales_set_);
@@ -174,6 +184,7 @@ class SummaryComputeTest : public RecordsTest {
         }
         ~ReportView() {
             DiscardRecordCache(&doc);
+            FreeIfSet(static_cast<AJoinRecord *>(doc.editState.record));
             AppStateBlock &st = AppState();
             st.currentViewData = nullptr;
             st.currentDocumentData = nullptr;
@@ -670,10 +681,7 @@ TEST_F(SummaryComputeTest, ReportPagesShowEachGroupBetweenItsBands) {
 }
 
 TEST_F(SummaryComputeTest, PageDownTurnsTheReportsPagesToTheLastAndBack) {
-    AddPanel(kPanelFieldBreak | kPanelTop, int32_t(kSaleTown));
-    root_.panels[0].size = 100;
-    root_.rect = RECT{0, 0, 1000, 400};
-    ASSERT_EQ(Rebuild(), 1);
+    ASSERT_EQ(GroupByTown(), 1);
     ReportView report(this, 900); // two rows a page at most
     ViewData &view = report.view;
     DocumentData &doc = report.doc;
@@ -722,6 +730,65 @@ TEST_F(SummaryComputeTest, PageDownTurnsTheReportsPagesToTheLastAndBack) {
     doc.modeWord |= kModeDesign;
     EXPECT_EQ(ScrollReportPages(SB_PAGEDOWN, 0), 0);
     EXPECT_EQ(doc.currentPage, 2);
+    h = saved;
+}
+
+// Deleting the shown record of a report: the pages are laid out afresh
+// over the records left, and the next record (after the last one the one
+// before, its number one lower) becomes the current record on its row.
+TEST_F(SummaryComputeTest, DeletingOnAReportShowsTheNeighbourOnItsRow) {
+    ASSERT_EQ(GroupByTown(), 1);
+    ReportView report(this, 900); // two rows a page at most
+    DocumentData &doc = report.doc;
+    RecordViewHooks &h = RecordViewServices();
+    const RecordViewHooks saved = h;
+    h.openReportPages = [] { return OpenReportPages(Doc()) != nullptr; };
+    ASSERT_TRUE(ReportPagesShown());
+    // The place deleted in the set left, the place shown after, the
+    // number shown after (the number before is the place deleted + 1).
+    struct Case {
+        int32_t deleted, shownAt, number;
+    };
+    const Case cases[] = {{0, 0, 1}, {3, 3, 4}, {4, 3, 4}, {1, 1, 2}};
+    int32_t left = int32_t(kSalesRows.size());
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.deleted);
+        // The record to delete is made current where it stands.
+        ASSERT_EQ(ScrollReportPages(SB_BOTTOM, 0), 1);
+        const uint16_t lastBefore = PageCacheOf(&doc)->lastPage;
+        PagePosition place{};
+        for (uint16_t p = 1; p <= lastBefore && !place.page && LayOutPage(&doc, p, false, true); ++p)
+            if (const PageRow *row = RowOfRecord(&doc, p, Show(c.deleted)))
+                place = PagePosition{p, 0, row->rect.left, row->rect.top};
+        ASSERT_NE(place.page, 0);
+        ASSERT_EQ(ShowRecordAtPlacement(Show(c.deleted), place, 0), 1);
+        ASSERT_EQ(ShowReportPage(place.page), 1);
+        ASSERT_TRUE(JoinRecordsEqual(CurrentRecord(), Show(c.deleted), kSalesTable));
+        doc.shownRecordNumber = c.deleted + 1;
+        ASSERT_EQ(DeleteRecords(IDM_DELETE_RECORD, 1), 1);
+        --left;
+        int32_t count = -1;
+        GetFoundSetCount(sales_set_, &count, 0);
+        EXPECT_EQ(count, left);
+        AJoinRecord *current = CurrentRecord();
+        ASSERT_NE(current, nullptr);
+        EXPECT_TRUE(JoinRecordsEqual(current, Show(c.shownAt), kSalesTable));
+        EXPECT_EQ(doc.shownRecordNumber, c.number);
+        // Fresh pages: their rows hold exactly the records left, and the
+        // current record sits on the row its placement names.
+        const PageCache *cache = PageCacheOf(&doc);
+        ASSERT_NE(cache, nullptr);
+        size_t rows = 0;
+        for (uint32_t p = 1; LayOutPage(&doc, p, false, true); ++p)
+            rows += GetPageEntry(&doc, p)->rows->rows.size();
+        EXPECT_EQ(rows, size_t(left));
+        EXPECT_LE(PageCacheOf(&doc)->lastPage, lastBefore);
+        EXPECT_LE(doc.currentPage, PageCacheOf(&doc)->lastPage);
+        const PagePosition at = doc.instancePlacement;
+        const PageRow *row = RowOfRecord(&doc, at.page, current);
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(row->rect.top, at.y);
+    }
     h = saved;
 }
 
