@@ -355,9 +355,10 @@ int LayOutPage(DocumentData *d, uint32_t page, bool force, bool cachesReady) {
             rows->rows.reserve(rows->rows.size() + kPageRowsGrowth);
         rows->rows.push_back(row);
         beginsNext = AnyBand(root, bits, kPanelTrailing, kPanelTrailing);
-        if (r.bottom > content.bottom) {
-            // Taller than the room left on a page: the rest of the row
-            // starts the next page.
+        // Taller than the room left on a page: the rest of the row starts
+        // the next page. A page with no height would start the next page
+        // where this one started, for ever: the row then stays whole here.
+        if (r.bottom > content.bottom && content.bottom - r.top > int32_t(e->startOffset)) {
             nextOffset = uint32_t(content.bottom - r.top);
             break;
         }

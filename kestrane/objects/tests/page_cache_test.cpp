@@ -124,6 +124,21 @@ TEST_F(PageCacheTest, RowsPerPageAndTheLastPage) {
     EXPECT_EQ(RowOfRecord(&doc_, 3, &record), nullptr);
 }
 
+// A view with no room for rows (a window sized to nothing) still moves on:
+// each page holds one whole record, and the end is found.
+TEST_F(PageCacheTest, APageWithNoHeightHoldsOneRecord) {
+    view_.bodyRect = RECT{0, 0, kWidth, 0};
+    view_.areaRect[1] = RECT{0, 0, kWidth, 0};
+    g_records = 4;
+    RECT content{};
+    GetViewContentRect(0, &content);
+    ASSERT_EQ(content.bottom, content.top);
+    EXPECT_EQ(LayOutPage(&doc_, 4, false, true), 1);
+    EXPECT_EQ(Cache()->lastPage, 4);
+    EXPECT_EQ(RowCounts(4), (std::vector<size_t>{1, 1, 1, 1}));
+    EXPECT_EQ(StartOf(3), 2);
+}
+
 // A view in columns with three copies per record shows each record in three
 // rows running on across the page break.
 TEST_F(PageCacheTest, CopiesPerRecord) {
