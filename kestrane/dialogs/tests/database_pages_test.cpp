@@ -659,7 +659,9 @@ TEST_F(DocumentDisplayTest, TheNamedStylesButtonsRunTheDocumentsStyles) {
     for (const bool present : {false, true}) {
         SCOPED_TRACE(present);
         g_stylesRuns.clear();
-        DialogHooksTable().runNamedStyles = present ? [](AJoin *join) { g_stylesRuns.push_back(join); } : nullptr;
+        DialogHooksTable().runNamedStyles = nullptr;
+        if (present)
+            DialogHooksTable().runNamedStyles = [](AJoin *join) { g_stylesRuns.push_back(join); };
         std::vector<bool> enabled;
         Run([&](PreferencesState *s) {
             for (HWND page : s->pageWindows) {
