@@ -17,7 +17,6 @@ namespace {
 
 constexpr UINT kStoreStopStyle = 16;
 constexpr UINT kStoreInformationStyle = 64;
-constexpr UINT kStoreNoRecordsStyle = 292; // yes/no question, No the default
 constexpr UINT kStoreWarningStyle = 48;
 constexpr int kStoreAnswerNo = 7;
 
@@ -126,7 +125,7 @@ FindStoreResult StoreAssistantFind(const FindStoreRequest &request, uint16_t *st
         }
         FindRelease(n);
         if (status == kNoRecordsFoundStatus) {
-            if (ShowMessageById(kNoRecordsFoundStatus, kStoreNoRecordsStyle) == kStoreAnswerNo) {
+            if (ShowMessageById(kNoRecordsFoundStatus, kNoRecordsFoundStyle) == kStoreAnswerNo) {
                 if (!request.name.empty())
                     ShowMessageById(kNamedFindNotKeptMessage, kStoreWarningStyle);
                 return kFindStoreClose;

@@ -17,6 +17,9 @@ enum : int32_t {
     kNoRecordsFoundStatus = 33008,
     kNamedFindNotKeptMessage = 33022,
 };
+// How 33008 asks whether to change the find: a yes/no question, No the
+// default.
+constexpr uint32_t kNoRecordsFoundStyle = 292;
 
 // The macro recorder's event for a find performed: the event, its command
 // and then the find's number.

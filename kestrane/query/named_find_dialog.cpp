@@ -100,7 +100,6 @@ class ANamedFindDialog : public AModalDialog {
 
 namespace {
 
-constexpr UINT kNoRecordsStyle = 292;      // yes/no, question, No the default
 constexpr uint16_t kModeFormFind = 0x0010; // the document's mode word during find by form
 // What the find-by-form step watches for.
 constexpr UINT kMsgFormStepClose = 1013; // the private close message
@@ -109,7 +108,6 @@ constexpr int kCmdEnterFind = 3403, kCmdFindRequestsDone = 4322, kCmdFindStepDon
 constexpr int kCmdFindCancel = 4403, kCmdFindAssistant = 4445;
 constexpr int32_t kEmptyPreviewMessage = 55600;
 constexpr UINT kEmptyPreviewStyle = 16;
-constexpr int32_t kNoRecordsStatus = 33008;
 // The commands that take a grid view into find mode for a find and out again.
 constexpr int kCmdGridFind = 4401, kCmdGridLeaveFind = 3407;
 // The status panes refreshed as the step begins, and the view window's
@@ -430,7 +428,8 @@ void ANamedFindDialog::RunEntry() {
         return;
     }
     // Nothing found: Yes changes the find (the entry is still selected).
-    if (status == kNoRecordsStatus && ShowMessageById(kNoRecordsStatus, kNoRecordsStyle) == IDYES && IsWindow(window)) {
+    if (status == kNoRecordsFoundStatus && ShowMessageById(kNoRecordsFoundStatus, kNoRecordsFoundStyle) == IDYES &&
+        IsWindow(window)) {
         EditEntry();
         if (IsWindow(window))
             SetFocus(window);
