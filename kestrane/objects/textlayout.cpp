@@ -71,7 +71,7 @@ uint16_t LayOutPlainText(const char *text, const RECT &rect, RECT *measure, uint
         clipHeight = OtherFontMetrics().tmHeight;
     const int32_t rightMargin = 2 * DocUnitsToDevice(kRightMarginDocUnits);
     const bool smallScreen = GetSystemMetrics(SM_CYSCREEN) == kSmallScreenHeight;
-    const int32_t pixel = st.twipsPerPixel > 0 ? st.twipsPerPixel : 1;
+    const int32_t pixel = PixelTwips();
     const UINT passOn = ETO_CLIPPED | (flags & ~kLayoutNotPassedOn & ETO_OPAQUE);
 
     if (measure)

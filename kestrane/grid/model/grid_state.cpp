@@ -46,7 +46,7 @@ HGLOBAL CurrentTextBlock() { return State().textBlock; }
 void SetCurrentTextBlock(HGLOBAL block) { State().textBlock = block; }
 
 AJoin *CurrentJoin() { return static_cast<AJoin *>(AppState().currentJoin); }
-int32_t ZoomDivisor() { return AppState().twipsPerPixel > 0 ? AppState().twipsPerPixel : 1; }
+int32_t ZoomDivisor() { return PixelTwips(); }
 bool ViewIsCurrent() { return AppState().currentViewData != nullptr; }
 
 uint32_t GridReadVersion() {

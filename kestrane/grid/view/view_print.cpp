@@ -230,7 +230,7 @@ HGLOBAL MakeGridPrintLayout(mmViewWin *view, HGLOBAL existing) {
     }
     if (dynamic_cast<VListAxis *>(view->xAxis)) {
         // Room for the headings below what the header holds.
-        const int32_t p = AppState().twipsPerPixel > 0 ? AppState().twipsPerPixel : 1;
+        const int32_t p = PixelTwips();
         RECT r = GetAreaRect(kPageHeader);
         r.bottom += kUnitsPerTwip * (view->xAxis->HeaderSize() + 3 * p);
         SetAreaRect(kPageHeader, r);
