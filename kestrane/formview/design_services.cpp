@@ -2,15 +2,26 @@
 #include "kestrane/formview/design_services.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "kestrane/formview/focusfield.h"
+#include "kestrane/formview/record_view_hooks.h"
+#include "kestrane/objects/view_areas.h"
 #include "kestrane/shell/appstate.h"
+#include "kestrane/viewsvc/current.h"
 #include "kestrane/viewsvc/docdata.h"
+#include "kestrane/viewsvc/native_windows.h"
+#include "kestrane/viewsvc/zoom.h"
+#include "platform/user/mdi.h"
 #include "platform/user/user.h"
 
 namespace {
 
 constexpr int32_t kLinesPerPage = 6;
+// Size types whose scroll position is brought inside the new limits.
+constexpr WPARAM kSizeRestored = 0, kSizeMaximized = 2;
+// The status panes are refreshed together.
+constexpr int kAllStatusPanes = 0;
 
 POINT g_pastePoint{0, 0};
 
@@ -58,6 +69,12 @@ int ScrollDesignView(HWND window, int code, int32_t thumb, bool horizontal) {
     POINT p{d->pageOffsetX, d->pageOffsetY};
     (horizontal ? p.x : p.y) = to;
     SetViewScrollOffset(&p, 1);
+    if (window) {
+        RECT content{};
+        GetViewContentRect(0, &content);
+        ValidateOutsideContent(window, content);
+        UpdateWindow(window);
+    }
     // A text being typed moves with the view.
     PlaceFocusEditControl();
     if (window) {
@@ -65,6 +82,51 @@ int ScrollDesignView(HWND window, int code, int32_t thumb, bool horizontal) {
         UpdateWindow(window);
     }
     return 1;
+}
+
+void SizeDesignView(HWND window, WPARAM type, LPARAM size, LRESULT *result) {
+    const AppStateBlock &st = AppState();
+    const LRESULT answer = st.mdiClient && GetParent(window) == st.mdiClient
+                               ? DefMDIChildProcA(window, WM_SIZE, type, size)
+                               : DefWindowProcA(window, WM_SIZE, type, size);
+    if (result)
+        *result = answer;
+    const HWND active = st.currentViewWindow;
+    // The view window itself, or its frame naming it.
+    if (window && active && (window == active || HWND(GetPropA(window, kViewWindowProperty)) == active)) {
+        ActivateDocumentWindow(window);
+        UpdateViewScrollBars(1);
+        LayoutViewScrollBars(active, LOWORD(size), HIWORD(size));
+        DocumentData *d = Doc();
+        if (d && (type == kSizeRestored || type == kSizeMaximized)) {
+            POINT p{std::clamp<int32_t>(d->pageOffsetX, 0, std::max<int32_t>(d->scrollLimitX, 0)),
+                    std::clamp<int32_t>(d->pageOffsetY, 0, std::max<int32_t>(d->scrollLimitY, 0))};
+            SetViewScrollOffset(&p, 1);
+        }
+    }
+    if (RecordViewServices().updateStatusPane)
+        RecordViewServices().updateStatusPane(kAllStatusPanes);
+}
+
+void ValidateOutsideContent(HWND window, const RECT &content) {
+    if (!window)
+        return;
+    const RECT device = DocRectToDevice(content);
+    RECT client{};
+    GetClientRect(window, &client);
+    if (device.bottom < client.bottom) {
+        const RECT below{client.left, std::max(device.bottom, client.top), client.right, client.bottom};
+        ValidateRect(window, &below);
+    }
+    if (device.right < client.right) {
+        const RECT right{std::max(device.right, client.left), client.top, client.right, client.bottom};
+        ValidateRect(window, &right);
+    }
+}
+
+void DirectionAngle(double slope, double *angle) {
+    if (angle)
+        *angle = std::atan(slope);
 }
 
 int GetPastePoint(POINT *out) {

@@ -13,6 +13,18 @@
 // cannot move (at a limit, or a step of 0) does nothing; a move takes the
 // editor of a text being typed along. 1 when it moved.
 int ScrollDesignView(HWND window, int code, int32_t thumb, bool horizontal);
+// The design view's size message: the default handling first (an MDI
+// child's when the window's parent is the MDI client, else a plain
+// window's), its answer in *result; then, for the current view window, the
+// document is made current and its bars updated and laid out for the new
+// client size; a restored or maximised size (types 0 and 2) also brings
+// the scroll position back inside the new limits. The status panes follow.
+void SizeDesignView(HWND window, WPARAM type, LPARAM size, LRESULT *result);
+// Marks the client area below the content rectangle (document units), then
+// the part to its right, as painted: a scroll does not repaint them.
+void ValidateOutsideContent(HWND window, const RECT &content);
+// The arc tangent of a slope (the line tool's direction).
+void DirectionAngle(double slope, double *angle);
 // The drop point of the next inserted object: 1 and the point, 0 for none.
 int GetPastePoint(POINT *out);
 void SetPastePoint(const POINT &point);

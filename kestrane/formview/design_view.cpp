@@ -163,10 +163,13 @@ void DoubleClick(HWND window, LPARAM lParam) {
         UpdateWindow(window);
 }
 
-// A right press selects what is under the pointer as a left click would.
+// A right press drops a picked-up format and selects what is under the
+// pointer as a left click would.
 void RightButton(HWND window, LPARAM lParam) {
     if (TabOrderShown() || !window)
         return;
+    if (FormViewServices().resetStyleSheetState)
+        FormViewServices().resetStyleSheetState();
     SendMessageA(window, WM_LBUTTONDOWN, MK_RBUTTON, lParam);
     SendMessageA(window, WM_LBUTTONUP, MK_RBUTTON, lParam);
     LatchDesignTool(kCmdPointerTool);
@@ -304,7 +307,8 @@ int DesignViewDispatch(HWND window, UINT message, WPARAM wParam, LPARAM lParam, 
         }
         return ViewWindowDispatch(window, message, wParam, lParam, result);
     case WM_SIZE:
-        return ViewWindowDispatch(window, message, wParam, lParam, result);
+        SizeDesignView(window, wParam, lParam, result);
+        return 1;
     case WM_MOUSEMOVE:
         DesignViewMouseMove(window, x, y);
         return 1;

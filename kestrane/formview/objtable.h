@@ -119,6 +119,12 @@ struct FormViewHooks {
     // table, 0 none) with *kindWord in and out; nonzero when the user chose
     // a new or changed format, *number its number (0 none).
     int32_t (*editDisplayFormat)(uint16_t *number, uint16_t format, uint16_t *kindWord);
+    // The view writers' export of an object (message 119; flags 0x0400: a
+    // field box's label); its answer is the message's. Empty: nothing is
+    // written and 0 answered.
+    ObjectResult (*exportObject)(DesignObject *object, uint32_t flags, void *context);
+    // The document's style-sheet state (a picked-up format) is dropped.
+    void (*resetStyleSheetState)();
 };
 FormViewHooks &FormViewServices();
 constexpr int32_t kEventLostFocus = 106;

@@ -9,6 +9,7 @@
 #include "kestrane/formview/pagemetrics.h"
 #include "kestrane/formview/record_view_hooks.h"
 #include "kestrane/objects/area_paint.h"
+#include "kestrane/objects/area_tracking.h"
 #include "kestrane/objects/containers.h"
 #include "kestrane/objects/geometry.h"
 #include "kestrane/objects/page_cache.h"
@@ -43,12 +44,7 @@ bool InContainer(const DesignObject &o, const PanelContainer *k, const PanelCont
 
 } // namespace
 
-POINT PlacementToViewPoint(const Placement &p) {
-    const DocumentData *d = Doc();
-    const ViewData *v = View();
-    const int32_t top = d ? d->currentPage : 1;
-    return POINT{p.x, p.y + (int32_t(p.page) - top) * (v ? v->pageHeight : 0)};
-}
+POINT PlacementToViewPoint(const Placement &p) { return PagePointToViewPoint(p.page, p.x, p.y); }
 
 Placement ViewPointToPlacement(int32_t x, int32_t y) {
     const DocumentData *d = Doc();

@@ -456,3 +456,26 @@ int MovePanelInList(const AreaRef &ref, const RECT &rect, int step) {
     DrawSelectionMarks();
     return 1;
 }
+
+POINT PagePointToViewPoint(int32_t page, int32_t x, int32_t y) {
+    const DocumentData *d = Doc();
+    const ViewData *v = View();
+    const int32_t top = d ? d->currentPage : 1;
+    return POINT{x, y + (page - top) * (v ? v->pageHeight : 0)};
+}
+
+void MoveRectToSelectionPlacement(RECT *rect) {
+    const ViewData *v = View();
+    if (!rect || !v || WithoutData())
+        return;
+    const POINT to = PagePointToViewPoint(v->selectionPlacement[0], v->selectionPlacement[1], v->selectionPlacement[2]);
+    OffsetRect(rect, to.x - rect->left, to.y - rect->top);
+}
+
+void MoveRectToSelectedArea(RECT *rect) {
+    const ViewData *v = View();
+    const ViewAreaEntry *entry = v && v->selectedArea ? ViewAreaAt(v, uint16_t(v->selectedArea - 1)) : nullptr;
+    if (!rect || !entry)
+        return;
+    OffsetRect(rect, entry->rect.left - rect->left, entry->rect.top - rect->top);
+}

@@ -29,3 +29,15 @@ const RECT *TrackAreaMove(const AreaRef &ref, POINT devicePoint, uint32_t phase)
 // one whose edge the rectangle meets (or that holds its top-left corner);
 // with step -1 or 1 one place up or down. 1 when a place was found.
 int MovePanelInList(const AreaRef &ref, const RECT &rect, int step);
+
+// A point on a page (page 1-based, y from the page's top) in the view's
+// coordinates: pages lie one below the other from the document's current
+// page.
+POINT PagePointToViewPoint(int32_t page, int32_t x, int32_t y);
+// Moves the rectangle (size kept) so that its top-left corner is the view
+// position of the selection's placement; nothing while design shows no
+// record data.
+void MoveRectToSelectionPlacement(RECT *rect);
+// Moves the rectangle (size kept) so that its top-left corner is that of
+// the selected area entry; nothing without a selected entry.
+void MoveRectToSelectedArea(RECT *rect);

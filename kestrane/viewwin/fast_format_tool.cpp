@@ -99,4 +99,9 @@ void DropFastFormat(DocumentData *document) {
 
 void InstallFastFormatTool() {
     ViewServices().freeFormatPainter = [](DocumentData *document) { Hold(document, nullptr); };
+    // A right press in a design view drops the picked-up format.
+    FormViewServices().resetStyleSheetState = [] {
+        if (DocumentData *d = Doc(); HeldFastFormat(d))
+            DropFastFormat(d);
+    };
 }

@@ -3,8 +3,12 @@
 // and the dots of the design grid.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
+#include "kestrane/formview/design_services.h"
+#include "kestrane/formview/record_view_hooks.h"
 #include "kestrane/formview/tests/design_view_fixture.h"
 #include "kestrane/res/kestrane_commands.h"
 
@@ -753,6 +757,118 @@ TEST_F(DesignViewTest, APressOnAContinuedTextTypesIntoItWithoutADrag) {
     Drag(110, 20, 110, 60);
     EXPECT_EQ(edits, 1);
     EXPECT_NE(ObjectAt(shape)->rect.top, shapeBefore.top);
+}
+
+} // namespace
+
+namespace {
+
+// The size message: the current view window brings a restored or maximised
+// view's scroll offset back inside its limits (a minimised one keeps it);
+// the status panes follow every size.
+TEST_F(DesignViewTest, ASizeKeepsTheOffsetInsideTheLimits) {
+    static int panes = 0;
+    panes = 0;
+    RecordViewServices().updateStatusPane = [](int) { ++panes; };
+    struct Case {
+        WPARAM type;
+        bool clamped;
+    } cases[] = {{SIZE_RESTORED, true}, {SIZE_MAXIMIZED, true}, {SIZE_MINIMIZED, false}};
+    for (const Case &c : cases) {
+        doc_.pageOffsetY = 5000000;
+        SendMessageA(window_, WM_SIZE, c.type, At(kWidth, kHeight));
+        if (c.clamped) {
+            EXPECT_GE(doc_.pageOffsetY, 0) << c.type;
+            EXPECT_LE(doc_.pageOffsetY, std::max<int32_t>(doc_.scrollLimitY, 0)) << c.type;
+        } else {
+            EXPECT_EQ(doc_.pageOffsetY, 5000000);
+        }
+    }
+    EXPECT_EQ(panes, 3);
+    RecordViewServices().updateStatusPane = nullptr;
+    doc_.pageOffsetY = 0;
+}
+
+// Below and right of the content nothing is left to repaint.
+TEST_F(DesignViewTest, OutsideTheContentIsValidated) {
+    struct Case {
+        RECT content; // pixels
+        RECT left;    // still to paint
+    } cases[] = {{{0, 0, 100, 50}, {0, 0, 100, 50}},
+                 {{0, 0, kWidth, 120}, {0, 0, kWidth, 120}},
+                 {{0, 0, kWidth + 10, kHeight + 10}, {0, 0, kWidth, kHeight}}};
+    RECT client{};
+    GetClientRect(window_, &client);
+    for (const Case &c : cases) {
+        InvalidateRect(window_, nullptr, FALSE);
+        const RECT content{c.content.left * 16, c.content.top * 16, c.content.right * 16, c.content.bottom * 16};
+        ValidateOutsideContent(window_, content);
+        RECT update{};
+        GetUpdateRect(window_, &update, FALSE);
+        EXPECT_EQ(update.right, std::min(c.left.right, client.right)) << c.content.right;
+        EXPECT_EQ(update.bottom, std::min(c.left.bottom, client.bottom)) << c.content.bottom;
+        ValidateRect(window_, nullptr);
+    }
+}
+
+TEST(DirectionAngleTest, TheArcTangentOfTheSlope) {
+    const struct {
+        double slope, angle;
+    } cases[] = {{0.0, 0.0}, {1.0, std::atan(1.0)}, {-1.0, -std::atan(1.0)}, {1e9, std::acos(0.0)}};
+    for (const auto &c : cases) {
+        double angle = 99;
+        DirectionAngle(c.slope, &angle);
+        EXPECT_NEAR(angle, c.angle, 1e-6) << c.slope;
+    }
+}
+
+// Rectangles moved to the selection's placement (only while design shows
+// record data) and to the selected area (only with one), size kept.
+TEST_F(DesignViewTest, RectanglesMoveToThePlacementAndTheSelectedArea) {
+    view_.pageHeight = 1000;
+    doc_.currentPage = 1;
+    view_.selectionPlacement[0] = 2;
+    view_.selectionPlacement[1] = 160;
+    view_.selectionPlacement[2] = 320;
+    const RECT start{10, 20, 110, 70};
+    RECT r = start;
+    MoveRectToSelectionPlacement(&r);
+    EXPECT_EQ(r.left, start.left) << "design without record data";
+    ShowRecordData();
+    MoveRectToSelectionPlacement(&r);
+    EXPECT_EQ(r.left, 160);
+    EXPECT_EQ(r.top, 1320) << "a page below the current one";
+    EXPECT_EQ(r.right - r.left, 100);
+    EXPECT_EQ(r.bottom - r.top, 50);
+
+    r = start;
+    view_.selectedArea = 0;
+    MoveRectToSelectedArea(&r);
+    EXPECT_EQ(r.top, start.top) << "nothing selected";
+    const ViewAreaEntry *entry = ViewAreaAt(&view_, 0);
+    ASSERT_NE(entry, nullptr);
+    SelectViewAreaEntry(&view_, 0, 1);
+    MoveRectToSelectedArea(&r);
+    EXPECT_EQ(r.left, entry->rect.left);
+    EXPECT_EQ(r.top, entry->rect.top);
+    EXPECT_EQ(r.bottom - r.top, 50);
+}
+
+// A right press drops a picked-up format and selects what is under it; in
+// the tab-order display it does nothing.
+TEST_F(DesignViewTest, ARightPressResetsTheStyleSheetState) {
+    static int resets = 0;
+    resets = 0;
+    FormViewServices().resetStyleSheetState = [] { ++resets; };
+    const uint16_t a = Add(10, 10, 60, 40);
+    doc_.modeWord |= 0x0008;
+    SendMessageA(window_, WM_RBUTTONDOWN, MK_RBUTTON, At(20, 20));
+    EXPECT_EQ(resets, 0);
+    EXPECT_FALSE(Selected(a));
+    doc_.modeWord &= uint16_t(~0x0008);
+    SendMessageA(window_, WM_RBUTTONDOWN, MK_RBUTTON, At(20, 20));
+    EXPECT_EQ(resets, 1);
+    EXPECT_TRUE(Selected(a));
 }
 
 } // namespace

@@ -130,4 +130,20 @@ TEST_F(FastFormatTool, TheStyleGoesWithTheDocumentsData) {
     EXPECT_EQ(HeldFastFormat(&doc_), nullptr);
 }
 
+// A right press in a design view resets the style-sheet state: the
+// current document's picked-up format is dropped.
+TEST_F(FastFormatTool, TheStyleSheetResetDropsThePickedUpFormat) {
+    InstallFastFormatTool();
+    ASSERT_NE(FormViewServices().resetStyleSheetState, nullptr);
+    FormViewServices().resetStyleSheetState(); // nothing held: nothing happens
+    EXPECT_EQ(HeldFastFormat(&doc_), nullptr);
+    Select(3);
+    PickUpFastFormat(&doc_);
+    ASSERT_NE(HeldFastFormat(&doc_), nullptr);
+    FormViewServices().resetStyleSheetState();
+    EXPECT_EQ(HeldFastFormat(&doc_), nullptr);
+    FormViewServices().resetStyleSheetState = nullptr;
+    ViewServices().freeFormatPainter = nullptr;
+}
+
 } // namespace
