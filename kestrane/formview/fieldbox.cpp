@@ -10,6 +10,8 @@
 #include "kestrane/formview/fieldbox.h"
 #include "kestrane/formview/fieldboxedit.h"
 #include "kestrane/formview/focusfield.h"
+#include "kestrane/formview/objtable.h"
+#include "kestrane/formview/viewwalk.h"
 #include "kestrane/objects/defproc.h"
 #include "kestrane/objects/geometry.h"
 #include "kestrane/objects/object_kinds.h"
@@ -560,6 +562,20 @@ ObjectResult PassMouseToControl(DesignObject *o, const EditMouseMessage *m) {
     return 1;
 }
 
+namespace {
+
+// The label goes to the view writers first (flags 0x0400), then the box.
+ObjectResult ExportFieldBox(DesignObject *o, uint32_t flags, void *context) {
+    auto exporter = FormViewServices().exportObject;
+    if (!exporter)
+        return 0;
+    if (LabelShown(o))
+        exporter(o, flags | kLabelFontFlag, context);
+    return exporter(o, flags, context);
+}
+
+} // namespace
+
 ObjectResult FieldBoxObjectProc(DesignObject *o, uint16_t message, uint32_t flags, uintptr_t data) {
     switch (message) {
     case ObjMsgCreate:
@@ -707,6 +723,22 @@ ObjectResult FieldBoxObjectProc(DesignObject *o, uint16_t message, uint32_t flag
         }
         return before ? 1 : 0;
     }
+    case ObjMsgMeasureRecord:
+        return MeasureFieldForRecord(o, flags, reinterpret_cast<RecordInstance *>(data));
+    case ObjMsgColours:
+        // The label's colours (the style sheet's second text colour).
+        if ((flags & kLabelFontFlag) && FieldData(o)) {
+            if (!(flags & kMsgSet) && !data)
+                return 0;
+            ObjectDrawStyle label = FieldLabelStyle(o);
+            const ObjectResult r = StyleColourMessage(&label, flags, data);
+            if (flags & kMsgSet)
+                SetFieldLabelStyle(o, label);
+            return r;
+        }
+        break;
+    case ObjMsgExport:
+        return ExportFieldBox(o, flags, reinterpret_cast<void *>(data));
     case ObjMsgHeadingHeight:
         return HeadingHeight(o, flags);
     case ObjMsgPaintHeading:

@@ -88,6 +88,7 @@ enum : uint16_t {
     ObjMsgInsertText = 86,
     ObjMsgGetText = 87,
     ObjMsgSetText = 88,
+    ObjMsgExport = 119,
     ObjMsgPaintHeading = 122,
     ObjMsgHeadingHeight = 125,
     ObjMsgListChoice = 127,
@@ -150,8 +151,16 @@ RECT FieldBoxRect(DesignObject *object, uint32_t flags);
 // client pixels, where child windows over the object are placed: device
 // units are the view DC's logical units, not pixels.
 RECT FieldBoxClientRect(DesignObject *object, uint32_t flags);
-// Message 3.
+// Message 3 (data: the RecordInstance painted, or null). In output passes
+// and while a temporary table set is in force outside find mode a growing
+// box with frame sides or a fill has its frame fitted to the record.
 ObjectResult PaintFieldBox(DesignObject *object, uint32_t flags, uintptr_t data);
+// Message 53: the value of a growing (flags 0x1000-0x4000) or field-bound
+// box measured for the record being laid out: the value area with the
+// laid-out text's height (0 for an empty value) goes to the record's device
+// rectangle. 1 when measured; 0 for other boxes and without a record.
+struct RecordInstance;
+ObjectResult MeasureFieldForRecord(DesignObject *object, uint32_t flags, RecordInstance *record);
 // Message 8: a field box drawn with the field tool takes the first field of
 // the view's table and its fitted width, at least the dragged rectangle.
 ObjectResult CreateFieldBoxByDrag(DesignObject *object, uint32_t flags, uintptr_t data);

@@ -2,10 +2,12 @@
 // for a record, the field's name in design drawing), the dotted outline of
 // design drawing, ruled lines and the label.
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "kestrane/dbcore/records/record_edit.h"
+#include "kestrane/dbcore/structure/structure.h"
 #include "kestrane/formview/fieldbox.h"
 #include "kestrane/formview/fieldboxedit.h"
 #include "kestrane/formview/viewwalk.h"
@@ -31,6 +33,11 @@ constexpr uint16_t kGrowBits = 0x7000;
 constexpr uint16_t kModeBrowseOnly = 0x0002;
 constexpr int32_t kValueTextRoom = 256;
 constexpr int32_t kNameRoom = 80;
+// A display-format word with a format number or kind bits (bit 15 only
+// marks the choice).
+constexpr uint16_t kFormatAny = 0x7FFF;
+// Room below a value measured for its record: every line fits.
+constexpr int32_t kMeasureRoom = 0x100000;
 
 AJoin *CurrentJoin() { return static_cast<AJoin *>(AppState().currentJoin); }
 
@@ -39,11 +46,60 @@ void Line(HDC dc, int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
     LineTo(dc, x1, y1);
 }
 
+// The value of the box's field in the record through the box's display
+// format; without a record the field's name stands in, as design shows it.
+void FieldBoxValueText(DesignObject *o, const RecordInstance *visit, char *text, size_t room) {
+    const FieldID field = FieldDataWord(o, kFbFieldId);
+    text[0] = 0;
+    if (visit && visit->record) {
+        // The value through the box's display format when it has one.
+        const uint16_t format = FieldDataShort(o, kFbDisplayFormat) & kFormatAny;
+        if (GetFieldText(text, room, field, format, static_cast<AJoinRecord *>(visit->record)) < 0)
+            text[0] = 0;
+        else if (!format)
+            ShowFieldDecimals(CurrentJoin(), text, room, field);
+    } else if (CurrentJoin() && field != kNoField) {
+        char name[kNameRoom] = "";
+        if (JoinFieldDisplayName(CurrentJoin(), field, name, sizeof name, 0) > 0)
+            std::snprintf(text, room, "%s", name);
+    }
+}
+
+// Growing boxes are fitted to their record in output passes and while a
+// temporary table set is in force outside find mode.
+bool FitsFrameToRecord(const DesignObject *o, uint32_t flags) {
+    if (flags & kPaintFrameOnly)
+        return false;
+    if (!(o->flags & kObjAttr1000) && !(o->flags2 & kObj2FieldBound))
+        return false;
+    if (!(o->flags & kFieldFrameSides) && IsColourNone(o->style.fillColour))
+        return false;
+    if (flags & kPaintOutput)
+        return true;
+    const DocumentData *d = Doc();
+    const TemporaryTableSet *set = CurrentJoin() ? JoinTemporaryTableSet(CurrentJoin()) : nullptr;
+    return set && !set->swappedOut && !(d && (d->modeWord & kModeFind));
+}
+
 // The frame sides of flags bits 0x000F with the object's style, the value
-// area filled first when the style has a fill colour.
-void DrawFieldBoxFrame(DesignObject *o, HDC dc) {
-    const RECT r =
-        FieldBoxRect(o, (o->flags2 & kField2FrameHasLabel ? kBoundsWithLabel : kBoundsInner) | kBoundsDevice);
+// area filled first when the style has a fill colour. A box fitted to its
+// record takes the measured value's height (and the label's extent when
+// the frame encloses it); a measured height of 0 draws nothing.
+void DrawFieldBoxFrame(DesignObject *o, HDC dc, uint32_t flags, uintptr_t data) {
+    const bool withLabel = (o->flags2 & kField2FrameHasLabel) != 0;
+    RECT r = FieldBoxRect(o, (withLabel ? kBoundsWithLabel : kBoundsInner) | kBoundsDevice);
+    if (FitsFrameToRecord(o, flags)) {
+        auto *visit = reinterpret_cast<RecordInstance *>(data);
+        if (!visit || !SendObjectMessage(o, ObjMsgMeasureRecord, flags, data))
+            return;
+        int32_t height = visit->device.bottom - visit->device.top;
+        if (height <= 0)
+            return;
+        const bool shownLabel = withLabel && (o->flags & kFieldLabelShown);
+        if (shownLabel && (o->flags & kFieldLabelPlace) < kFieldLabelLeft)
+            height += DocUnitsToDevice(int32_t(FieldDataWord(o, kFbLabelHeight)));
+        r.bottom = r.top + height;
+    }
     SelectDrawStyle(o->style, 0);
     if (!IsColourNone(o->style.fillColour) && !(o->flags & kObjAttr1000)) {
         HGDIOBJ pen = SelectObject(dc, GetStockObject(NULL_PEN));
@@ -115,9 +171,6 @@ void PaintFieldBoxLabel(DesignObject *o, HDC dc) {
 
 namespace {
 
-// A display-format word with a format number or kind bits (bit 15 only
-// marks the choice).
-constexpr uint16_t kFormatAny = 0x7FFF;
 constexpr uint16_t kViewNoStripsFlag = 0x0010; // ViewData::viewFlags: a view of panels
 
 // A combo kind shows its drop-down button over the value's right end in
@@ -150,6 +203,25 @@ int DropDownButton(HDC dc, const RECT &r, const POINT *point, int32_t unit) {
     return 0;
 }
 
+ObjectResult MeasureFieldForRecord(DesignObject *o, uint32_t flags, RecordInstance *visit) {
+    (void)flags;
+    if (!visit || !FieldData(o) || (!(o->flags & kGrowBits) && !(o->flags2 & kObj2FieldBound)))
+        return 0;
+    char text[kValueTextRoom] = "";
+    FieldBoxValueText(o, visit, text, sizeof text);
+    const RECT area = FieldBoxRect(o, kBoundsInner | kBoundsDevice);
+    RECT measured{area.left, area.top, area.right, area.top};
+    if (*text) {
+        RECT room = area;
+        room.bottom = area.top + kMeasureRoom;
+        RECT extent{};
+        if (LayOutPlainText(text, room, &extent, kLayoutPlain, o->style, 0))
+            measured.bottom = extent.bottom;
+    }
+    visit->device = measured;
+    return 1;
+}
+
 ObjectResult PaintFieldBox(DesignObject *o, uint32_t flags, uintptr_t data) {
     HDC dc = AppState().viewDC;
     DocumentData *d = Doc();
@@ -159,10 +231,9 @@ ObjectResult PaintFieldBox(DesignObject *o, uint32_t flags, uintptr_t data) {
         return 0;
     if ((o->flags2 & kObj2BrowseHidden) && d && d->modeWord == kModeBrowseOnly)
         return 0;
-    DrawFieldBoxFrame(o, dc);
+    DrawFieldBoxFrame(o, dc, flags, data);
     if (flags & kPaintFrameOnly)
         return 0;
-    const FieldID field = FieldDataWord(o, kFbFieldId);
     char text[kValueTextRoom] = "";
     const auto *visit = reinterpret_cast<const RecordInstance *>(data);
     // A list kept on the view shows the value over the value area.
@@ -172,19 +243,7 @@ ObjectResult PaintFieldBox(DesignObject *o, uint32_t flags, uintptr_t data) {
         return 0;
     }
     const bool design = !(flags & (kPaintRecord | kPaintOutput));
-    if ((flags & kPaintRecord) && visit && visit->record) {
-        // The value through the box's display format when it has one.
-        const uint16_t format = FieldDataShort(o, kFbDisplayFormat) & kFormatAny;
-        if (GetFieldText(text, sizeof text, field, format, static_cast<AJoinRecord *>(visit->record)) < 0)
-            text[0] = 0;
-        else if (!format)
-            ShowFieldDecimals(CurrentJoin(), text, sizeof text, field);
-    } else if (CurrentJoin() && field != kNoField) {
-        // Without a record the field's name stands in, as design shows it.
-        char name[kNameRoom] = "";
-        if (JoinFieldDisplayName(CurrentJoin(), field, name, sizeof name, 0) > 0)
-            std::strcpy(text, name);
-    }
+    FieldBoxValueText(o, (flags & kPaintRecord) ? visit : nullptr, text, sizeof text);
     const RECT area = FieldBoxRect(o, kBoundsInner | kBoundsDevice);
     const bool dropDown = ShowsDropDownButton(o, design, flags);
     RECT textArea = area;

@@ -235,34 +235,7 @@ ObjectResult LifeAndStyleMessage(DesignObject *o, uint16_t message, uint32_t fla
             ++reinterpret_cast<uint16_t *>(data)[o->style.font.typeface];
         return 0;
     case ObjMsgColours:
-        if (flags & kMsgSet) {
-            uint32_t c = uint32_t(data);
-            if (flags & kColourFill)
-                o->style.fillColour = c;
-            if (flags & kColourLine)
-                o->style.lineColour = c;
-            if (flags & kColourText)
-                o->style.textColour = c;
-            if (flags & kColourShadow)
-                o->style.shadowColour = c;
-            return 0;
-        }
-        switch (flags & 0x000F) {
-        case kColourFill:
-            *reinterpret_cast<uint32_t *>(data) = o->style.fillColour;
-            return 1;
-        case kColourLine:
-            *reinterpret_cast<uint32_t *>(data) = o->style.lineColour;
-            return 1;
-        case kColourText:
-            *reinterpret_cast<uint32_t *>(data) = o->style.textColour;
-            return 1;
-        case kColourShadow:
-            *reinterpret_cast<uint32_t *>(data) = o->style.shadowColour;
-            return 1;
-        default:
-            return 0;
-        }
+        return StyleColourMessage(&o->style, flags, data);
     case ObjMsgLine: {
         auto *s = reinterpret_cast<ObjectDrawStyle *>(data);
         if (flags & kMsgSet) {
@@ -390,6 +363,40 @@ ObjectResult FlagsAndCommandMessage(DesignObject *o, uint16_t message, uint32_t 
 }
 
 } // namespace
+
+ObjectResult StyleColourMessage(ObjectDrawStyle *style, uint32_t flags, uintptr_t data) {
+    if (flags & kMsgSet) {
+        uint32_t c = uint32_t(data);
+        if (flags & kColourFill)
+            style->fillColour = c;
+        if (flags & kColourLine)
+            style->lineColour = c;
+        if (flags & kColourText)
+            style->textColour = c;
+        if (flags & kColourShadow)
+            style->shadowColour = c;
+        return 0;
+    }
+    auto *out = reinterpret_cast<uint32_t *>(data);
+    if (!out)
+        return 0;
+    switch (flags & 0x000F) {
+    case kColourFill:
+        *out = style->fillColour;
+        return 1;
+    case kColourLine:
+        *out = style->lineColour;
+        return 1;
+    case kColourText:
+        *out = style->textColour;
+        return 1;
+    case kColourShadow:
+        *out = style->shadowColour;
+        return 1;
+    default:
+        return 0;
+    }
+}
 
 ObjectResult DefaultObjectProc(DesignObject *object, uint16_t message, uint32_t flags, uintptr_t data) {
     if (!object)

@@ -56,6 +56,10 @@ constexpr uint32_t kFormatLongObjectHeader = 0x80000007;
 constexpr int32_t kStoredCommonSize = 62;
 
 ObjectResult DefaultObjectProc(DesignObject *object, uint16_t message, uint32_t flags, uintptr_t data);
+// Message 78 on a drawing style: with kMsgSet the colour bits of flags take
+// data; else the colour the low four bits choose is written to data (a
+// uint32_t) and 1 answered (0 for no single colour).
+ObjectResult StyleColourMessage(ObjectDrawStyle *style, uint32_t flags, uintptr_t data);
 
 // The parts of DefaultObjectProc, one per concern (each answers the
 // messages of its group and 0 to the rest).

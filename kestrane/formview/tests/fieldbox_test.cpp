@@ -3,7 +3,10 @@
 // what a field box draws in design and for a record.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "kestrane/dbcore/docfile/docfile.h"
 #include "kestrane/dbcore/docfile/docstream.h"
@@ -12,6 +15,7 @@
 #include "kestrane/formview/fieldboxedit.h"
 #include "kestrane/formview/focusfield.h"
 #include "kestrane/formview/kinds.h"
+#include "kestrane/formview/objtable.h"
 #include "kestrane/objects/memstream.h"
 #include "kestrane/res/kestrane_commands.h"
 #include "kestrane/formview/viewwalk.h"
@@ -622,6 +626,132 @@ TEST_F(FieldBoxTest, ACombosDropDownButtonIsDrawnAndOpensItsList) {
     SetFieldPrefixWord(&o, kPrefixEditWindow, 0);
     DestroyWindow(combo);
     SendObjectMessage(&o, ObjMsgDestroy, 0, 0);
+}
+
+} // namespace
+
+namespace {
+
+// Message 53: a growing or field-bound box measures its value for the
+// record being laid out (a narrow box needs more lines, a box without a
+// field none); a box that neither grows nor is bound measures nothing.
+TEST_F(FieldBoxTest, AGrowingBoxMeasuresItsValueForTheRecord) {
+    auto measure = [&](int32_t width, FieldID field, uint16_t attrs, bool bound = true) {
+        DesignObject o{};
+        SetObjectKindProc(ObjField, &o);
+        FieldBoxCreateSpec spec;
+        spec.field = field;
+        spec.labelBits = 0;
+        spec.rect = RECT{960, 960, 960 + width, 960 + 16 * 30};
+        EXPECT_EQ(SendObjectMessage(&o, ObjMsgCreate, 0, reinterpret_cast<uintptr_t>(&spec)), 1);
+        o.flags |= attrs;
+        if (!bound)
+            o.flags2 &= ~uint32_t(kObj2FieldBound);
+        RecordInstance visit{};
+        visit.device = RECT{-1, -1, -1, -1};
+        const ObjectResult r = SendObjectMessage(&o, ObjMsgMeasureRecord, 0, reinterpret_cast<uintptr_t>(&visit));
+        const RECT inner = Bounds(o, 2 | 0x40);
+        SendObjectMessage(&o, ObjMsgDestroy, 0, 0);
+        if (r) {
+            EXPECT_EQ(visit.device.top, inner.top);
+            EXPECT_EQ(visit.device.left, inner.left);
+            EXPECT_EQ(visit.device.right, inner.right);
+        }
+        return std::make_pair(r, r ? visit.device.bottom - visit.device.top : -1);
+    };
+    const auto wide = measure(16 * 2000, MakeFieldID(1, 3), kObjAttr1000);
+    const auto narrow = measure(16 * 12, MakeFieldID(1, 3), kObjAttr1000);
+    const auto noField = measure(16 * 2000, kNoField, kObjAttr4000);
+    const auto bound = measure(16 * 2000, MakeFieldID(1, 3), 0);
+    const auto fixed = measure(16 * 2000, MakeFieldID(1, 3), 0, false);
+    EXPECT_EQ(wide.first, 1);
+    EXPECT_GT(wide.second, 0) << "one line of the field's name";
+    EXPECT_GE(narrow.second, 2 * wide.second) << "a narrow box wraps its text";
+    EXPECT_EQ(noField, std::make_pair(ObjectResult(1), int32_t(0)));
+    EXPECT_EQ(bound, wide);
+    EXPECT_EQ(fixed.first, 0);
+    EXPECT_EQ(SendObjectMessage(nullptr, ObjMsgMeasureRecord, 0, 0), 0);
+}
+
+// In an output pass a growing box with a frame draws it at its measured
+// height; one whose value is empty draws no frame. On the screen the frame
+// keeps the box's height.
+TEST_F(FieldBoxTest, AGrowingFrameIsFittedToItsRecordInOutput) {
+    struct Case {
+        FieldID field;
+        uint32_t paintFlags;
+        bool framed;
+        bool fitted;
+    } cases[] = {
+        {MakeFieldID(1, 3), 0x20, true, true}, {kNoField, 0x20, false, false}, {MakeFieldID(1, 3), 0x10, true, false}};
+    for (const Case &c : cases) {
+        DesignObject o{};
+        SetObjectKindProc(ObjField, &o);
+        FieldBoxCreateSpec spec;
+        spec.field = c.field;
+        spec.labelBits = 0;
+        spec.rect = RECT{960, 960, 960 + 16 * 2000, 960 + 16 * 200};
+        ASSERT_EQ(SendObjectMessage(&o, ObjMsgCreate, 0, reinterpret_cast<uintptr_t>(&spec)), 1);
+        o.flags |= uint16_t(kObjAttr1000) | uint16_t(kFieldFrameSides);
+        o.style.lineColour = 0;
+        RecordInstance visit{};
+        SendObjectMessage(&o, ObjMsgMeasureRecord, 0, reinterpret_cast<uintptr_t>(&visit));
+        const int32_t measured = visit.device.bottom;
+        const RECT inner = Bounds(o, 2 | 0x40);
+        testkit::DcJournal journal;
+        SendObjectMessage(&o, ObjMsgPaint, c.paintFlags, reinterpret_cast<uintptr_t>(&visit));
+        int32_t lowest = INT32_MIN;
+        size_t lines = 0;
+        for (const KstJournalEntry &e : journal.Entries())
+            if (e.kind == KstJournalKind::Line && e.points.size() == 2 && e.points[0].x == e.points[1].x) {
+                ++lines; // the left and right sides
+                lowest = std::max<int32_t>(lowest, std::max(e.points[0].y, e.points[1].y));
+            }
+        SendObjectMessage(&o, ObjMsgDestroy, 0, 0);
+        EXPECT_EQ(lines > 0, c.framed) << c.paintFlags;
+        if (c.framed)
+            EXPECT_EQ(lowest, c.fitted ? measured : inner.bottom) << c.paintFlags;
+    }
+}
+
+// Message 78 with 0x0400 reads and sets the label's colours (the style
+// sheet's second text colour); without it the box's own.
+TEST_F(FieldBoxTest, TheSecondTextColourIsTheLabels) {
+    DesignObject o = Make(2);
+    constexpr uint32_t kText = 4, kLabelText = 0x404;
+    SendObjectMessage(&o, ObjMsgColours, kMsgSet | kText, 0x0000FF);
+    SendObjectMessage(&o, ObjMsgColours, kMsgSet | kLabelText, 0x00FF00);
+    uint32_t own = 0, label = 0;
+    EXPECT_EQ(SendObjectMessage(&o, ObjMsgColours, kMsgQuery | kText, reinterpret_cast<uintptr_t>(&own)), 1);
+    EXPECT_EQ(SendObjectMessage(&o, ObjMsgColours, kMsgQuery | kLabelText, reinterpret_cast<uintptr_t>(&label)), 1);
+    EXPECT_EQ(own, 0x0000FFu);
+    EXPECT_EQ(label, 0x00FF00u);
+    EXPECT_EQ(FieldLabelStyle(&o).textColour, 0x00FF00u);
+    EXPECT_EQ(o.style.textColour, 0x0000FFu);
+    EXPECT_EQ(SendObjectMessage(&o, ObjMsgColours, kMsgQuery | kLabelText, 0), 0) << "no place to answer";
+    SendObjectMessage(&o, ObjMsgDestroy, 0, 0);
+}
+
+// Message 119: a shown label goes to the view writers first (0x0400),
+// then the box; a hidden label is not written.
+TEST_F(FieldBoxTest, TheExportWritesTheLabelFirst) {
+    static std::vector<uint32_t> written;
+    written.clear();
+    FormViewServices().exportObject = [](DesignObject *, uint32_t flags, void *) -> ObjectResult {
+        written.push_back(flags);
+        return 1;
+    };
+    DesignObject shown = Make(2);
+    DesignObject hidden = Make(2, 10, 0);
+    EXPECT_EQ(SendObjectMessage(&shown, ObjMsgExport, 0x01, 0), 1);
+    EXPECT_EQ(written, (std::vector<uint32_t>{0x0401, 0x01}));
+    written.clear();
+    EXPECT_EQ(SendObjectMessage(&hidden, ObjMsgExport, 0x01, 0), 1);
+    EXPECT_EQ(written, (std::vector<uint32_t>{0x01}));
+    FormViewServices().exportObject = nullptr;
+    EXPECT_EQ(SendObjectMessage(&shown, ObjMsgExport, 0x01, 0), 0) << "no writer, nothing written";
+    SendObjectMessage(&shown, ObjMsgDestroy, 0, 0);
+    SendObjectMessage(&hidden, ObjMsgDestroy, 0, 0);
 }
 
 } // namespace
