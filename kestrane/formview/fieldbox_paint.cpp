@@ -7,7 +7,6 @@
 #include <string>
 
 #include "kestrane/dbcore/records/record_edit.h"
-#include "kestrane/dbcore/structure/structure.h"
 #include "kestrane/formview/fieldbox.h"
 #include "kestrane/formview/fieldboxedit.h"
 #include "kestrane/formview/viewwalk.h"
@@ -77,8 +76,7 @@ bool FitsFrameToRecord(const DesignObject *o, uint32_t flags) {
     if (flags & kPaintOutput)
         return true;
     const DocumentData *d = Doc();
-    const TemporaryTableSet *set = CurrentJoin() ? JoinTemporaryTableSet(CurrentJoin()) : nullptr;
-    return set && !set->swappedOut && !(d && (d->modeWord & kModeFind));
+    return d && (d->displayFlags & kDisplayTemporaryTables) && !(d->modeWord & kModeFind);
 }
 
 // The frame sides of flags bits 0x000F with the object's style, the value

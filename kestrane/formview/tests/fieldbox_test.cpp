@@ -673,17 +673,23 @@ TEST_F(FieldBoxTest, AGrowingBoxMeasuresItsValueForTheRecord) {
     EXPECT_EQ(SendObjectMessage(nullptr, ObjMsgMeasureRecord, 0, 0), 0);
 }
 
-// In an output pass a growing box with a frame draws it at its measured
-// height; one whose value is empty draws no frame. On the screen the frame
-// keeps the box's height.
+// In an output pass, or on the screen while a temporary table set is in
+// force outside find mode, a growing box with a frame draws it at its
+// measured height; one whose value is empty draws no frame. Otherwise the
+// frame keeps the box's height.
 TEST_F(FieldBoxTest, AGrowingFrameIsFittedToItsRecordInOutput) {
     struct Case {
         FieldID field;
         uint32_t paintFlags;
+        uint16_t display, mode;
         bool framed;
         bool fitted;
-    } cases[] = {
-        {MakeFieldID(1, 3), 0x20, true, true}, {kNoField, 0x20, false, false}, {MakeFieldID(1, 3), 0x10, true, false}};
+    } cases[] = {{MakeFieldID(1, 3), 0x20, 0, 0, true, true},
+                 {kNoField, 0x20, 0, 0, false, false},
+                 {MakeFieldID(1, 3), 0x10, 0, 0, true, false},
+                 {MakeFieldID(1, 3), 0x10, kDisplayTemporaryTables, 0, true, true},
+                 {MakeFieldID(1, 3), 0x10, kDisplayTemporaryTables, kModeFind, true, false}};
+    const uint16_t display = Doc().displayFlags, mode = Doc().modeWord;
     for (const Case &c : cases) {
         DesignObject o{};
         SetObjectKindProc(ObjField, &o);
@@ -694,6 +700,8 @@ TEST_F(FieldBoxTest, AGrowingFrameIsFittedToItsRecordInOutput) {
         ASSERT_EQ(SendObjectMessage(&o, ObjMsgCreate, 0, reinterpret_cast<uintptr_t>(&spec)), 1);
         o.flags |= uint16_t(kObjAttr1000) | uint16_t(kFieldFrameSides);
         o.style.lineColour = 0;
+        Doc().displayFlags = c.display;
+        Doc().modeWord = c.mode;
         RecordInstance visit{};
         SendObjectMessage(&o, ObjMsgMeasureRecord, 0, reinterpret_cast<uintptr_t>(&visit));
         const int32_t measured = visit.device.bottom;
@@ -708,10 +716,12 @@ TEST_F(FieldBoxTest, AGrowingFrameIsFittedToItsRecordInOutput) {
                 lowest = std::max<int32_t>(lowest, std::max(e.points[0].y, e.points[1].y));
             }
         SendObjectMessage(&o, ObjMsgDestroy, 0, 0);
-        EXPECT_EQ(lines > 0, c.framed) << c.paintFlags;
+        EXPECT_EQ(lines > 0, c.framed) << c.paintFlags << " " << c.display;
         if (c.framed)
-            EXPECT_EQ(lowest, c.fitted ? measured : inner.bottom) << c.paintFlags;
+            EXPECT_EQ(lowest, c.fitted ? measured : inner.bottom) << c.paintFlags << " " << c.display << " " << c.mode;
     }
+    Doc().displayFlags = display;
+    Doc().modeWord = mode;
 }
 
 // Message 78 with 0x0400 reads and sets the label's colours (the style
