@@ -341,8 +341,12 @@ int RunFormAsDialog(HWND parent, HGLOBAL view, int32_t record, void *) {
             PostMessageA(frame, WM_NULL, 0, 0);
         dialog.DoModal();
     }
-    if (DocumentData *d = Doc(); d && d->window)
+    // The dialog may have changed records: the document's window shows its
+    // view again from a rebuilt display.
+    if (DocumentData *d = Doc(); d && d->window) {
+        d->stateFlags |= kStateRecordNumberShown;
         SwitchToView(0, d->currentView, 1);
+    }
     return 1;
 }
 

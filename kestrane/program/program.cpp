@@ -16,6 +16,7 @@
 #include "kestrane/chrome/repeating_panel.h"
 #include "kestrane/chrome/icon_bars.h"
 #include "kestrane/chrome/inplace_edit.h"
+#include "kestrane/dialogs/form_dialog.h"
 #include "kestrane/dialogs/form_pages.h"
 #include "kestrane/dialogs/view_bar.h"
 #include "kestrane/chrome/menu_bar.h"
@@ -680,6 +681,14 @@ void InstallDocumentScripts() {
         if (ZsRuntime *runtime = ScriptRuntime())
             RaiseScriptEventTwoLongs(runtime, ScriptHandleKey(view.Value()), kEventPageSwitch, oldPage, newPage);
     };
+    // A form shown as a dialog: its view's close event, and the program's
+    // keys kept from it while Ctrl is down.
+    FormDialogServices().raiseCloseEvent = [](HGLOBAL view) {
+        if (ZsRuntime *runtime = ScriptRuntime())
+            RaiseScriptEvent(runtime, CurrentJoin(), ScriptHandleKey(view.Value()), nullptr, kEventFormClose, 0,
+                             nullptr, 0, 0);
+    };
+    IdleHooks().keyKeptFromProgram = [](const MSG *msg) { return IsFormDialogKeyBlocked(Doc(), msg); };
 }
 
 void RegisterViewCommands() {

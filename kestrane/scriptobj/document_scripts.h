@@ -22,6 +22,8 @@ constexpr char kGlobalsObjectName[] = "(Globals)";
 constexpr int32_t kEventDocumentOpened = 50001;
 // A form's page changed (PageFrom, PageTo).
 constexpr int32_t kEventPageSwitch = 30500;
+// A form shown as a dialog closes.
+constexpr int32_t kEventFormClose = 30001;
 
 class AGlobalsScriptObject : public AScriptObject {
   public:

@@ -138,9 +138,12 @@ BOOL AApplication::PreTranslateMessage(MSG *msg) {
         return TRUE;
     if (IdleHooks().paletteMessage && IdleHooks().paletteMessage(msg))
         return TRUE;
-    // The program's keys (accelerator table 30000) belong to the main frame.
+    // The program's keys (accelerator table 30000) belong to the main frame,
+    // unless a form shown as a dialog keeps them.
     const AppStateBlock &st = AppState();
-    if (msg->message >= WM_KEYFIRST && msg->message <= WM_KEYLAST && st.currentAccelerators && st.mainFrame &&
+    const bool kept = msg->message >= WM_KEYFIRST && msg->message <= WM_KEYLAST && IdleHooks().keyKeptFromProgram &&
+                      IdleHooks().keyKeptFromProgram(msg);
+    if (!kept && msg->message >= WM_KEYFIRST && msg->message <= WM_KEYLAST && st.currentAccelerators && st.mainFrame &&
         IsWindow(st.mainFrame) && TranslateAcceleratorA(st.mainFrame, st.currentAccelerators, msg))
         return TRUE;
     return FwApp::PreTranslateMessage(msg);

@@ -54,6 +54,9 @@ struct ApplicationIdleHooks {
     // Every message before dispatch, after the in-place object's keys: the
     // properties palette's window takes what it wants (true: taken).
     bool (*paletteMessage)(MSG *msg);
+    // Keyboard messages kept from the program's keys (the accelerators):
+    // true while a form shown as a dialog holds them.
+    bool (*keyKeptFromProgram)(const MSG *msg);
     // Every idle pass: script events that waited for the engine are
     // delivered when it accepts them.
     void (*scriptEvents)();

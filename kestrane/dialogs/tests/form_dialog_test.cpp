@@ -15,9 +15,11 @@
 #include "kestrane/dialogs/tests/two_view_fixture.h"
 #include "kestrane/dialogs/view_bar.h"
 #include "kestrane/formview/formpages.h"
+#include "kestrane/formview/record_view_hooks.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/viewsvc/current.h"
 #include "kestrane/viewsvc/docdata.h"
+#include "kestrane/winmgr/app.h"
 #include "platform/kernel/locked_block.h"
 #include "platform/testkit/user_kit.h"
 #include "platform/user/controls/controls.h"
@@ -137,6 +139,26 @@ TEST_F(FormDialogTest, IsRefusedWithoutItsFlagsOrWhileInPlaceActive) {
     }
 }
 
+// After the dialog the document's own view is shown again from a rebuilt
+// display: the records cached for its shown record number are dropped.
+TEST_F(FormDialogTest, TheViewIsShownAgainFromARebuiltDisplay) {
+    static DocumentData *own;
+    static int discarded;
+    own = Doc();
+    discarded = 0;
+    auto saved = RecordViewServices().discardRecordCache;
+    // The rebuilt display drops the records kept for the shown number.
+    RecordViewServices().discardRecordCache = [](DocumentData *d) {
+        discarded += d == own && (d->stateFlags & kStateRecordNumberShown) ? 1 : 0;
+    };
+    own->stateFlags &= uint16_t(~kStateRecordNumberShown);
+    Seen seen;
+    ASSERT_EQ(Run(&seen), 1);
+    EXPECT_TRUE(seen.ran);
+    EXPECT_GE(discarded, 1);
+    RecordViewServices().discardRecordCache = saved;
+}
+
 // One page: no tab box, the view window fills the client area from its
 // top; the program's own view is current again afterwards.
 TEST_F(FormDialogTest, AOnePageFormHasNoTabs) {
@@ -189,7 +211,9 @@ TEST_F(FormDialogTest, PageTabsTurnTheFormsPages) {
 // without Ctrl pass.
 TEST_F(FormDialogTest, CtrlKeysAreBlockedForTheDialogsDocumentOnly) {
     static std::vector<int> blocked;
+    static std::vector<bool> asked;
     blocked.clear();
+    asked.clear();
     Seen seen;
     ASSERT_EQ(Run(&seen,
                   [this](Seen *s) {
@@ -208,12 +232,19 @@ TEST_F(FormDialogTest, CtrlKeysAreBlockedForTheDialogsDocumentOnly) {
                               blocked.push_back(IsFormDialogKeyBlocked(shown.get(), &msg) ? 1 : 0);
                               blocked.push_back(IsFormDialogKeyBlocked(&other, &msg) ? 1 : 0);
                           }
+                          // The program's pre-translation asks for the current document.
+                          MSG key{};
+                          key.message = WM_KEYDOWN;
+                          key.wParam = 'A';
+                          ActivateDocumentWindow(dialogView);
+                          asked.push_back(IdleHooks().keyKeptFromProgram && IdleHooks().keyKeptFromProgram(&key));
                       }
                       testkit::KeyUp(VK_CONTROL);
                       testkit::PumpUntilIdle();
                   }),
               1);
     EXPECT_EQ(blocked, (std::vector<int>{0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 1, 0, 1, 0, 0, 0}));
+    EXPECT_EQ(asked, (std::vector<bool>{false, true}));
     MSG msg{};
     msg.message = WM_KEYDOWN;
     EXPECT_FALSE(IsFormDialogKeyBlocked(Doc(), &msg));

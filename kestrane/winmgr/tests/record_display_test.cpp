@@ -112,6 +112,13 @@ TEST_F(RecordDisplayTest, TheKeysOfTheRecordsMenuMove) {
     EXPECT_EQ(Shown(), "Dee");
     press(VK_HOME);
     EXPECT_EQ(Shown(), "Ada");
+    // A form shown as a dialog keeps the keys from the program.
+    IdleHooks().keyKeptFromProgram = [](const MSG *) { return true; };
+    press(VK_NEXT);
+    EXPECT_EQ(Shown(), "Ada");
+    IdleHooks().keyKeptFromProgram = nullptr;
+    press(VK_NEXT);
+    EXPECT_EQ(Shown(), "Bob");
 }
 
 TEST_F(RecordDisplayTest, AMoveCommitsFirstAndARefusedWriteKeepsTheEdit) {
