@@ -2,7 +2,6 @@
 #include "kestrane/formview/design_services.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "kestrane/formview/focusfield.h"
 #include "kestrane/formview/record_view_hooks.h"
@@ -122,11 +121,6 @@ void ValidateOutsideContent(HWND window, const RECT &content) {
         const RECT right{std::max(device.right, client.left), client.top, client.right, client.bottom};
         ValidateRect(window, &right);
     }
-}
-
-void DirectionAngle(double slope, double *angle) {
-    if (angle)
-        *angle = std::atan(slope);
 }
 
 int GetPastePoint(POINT *out) {

@@ -23,8 +23,6 @@ void SizeDesignView(HWND window, WPARAM type, LPARAM size, LRESULT *result);
 // Marks the client area below the content rectangle (document units), then
 // the part to its right, as painted: a scroll does not repaint them.
 void ValidateOutsideContent(HWND window, const RECT &content);
-// The arc tangent of a slope (the line tool's direction).
-void DirectionAngle(double slope, double *angle);
 // The drop point of the next inserted object: 1 and the point, 0 for none.
 int GetPastePoint(POINT *out);
 void SetPastePoint(const POINT &point);

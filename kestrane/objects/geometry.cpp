@@ -250,3 +250,8 @@ void DrawFrameBars(HDC dc, int x, int y, int width, int height, DWORD opA, DWORD
     PatBlt(dc, x + width, y, -u, height, opB);
     PatBlt(dc, x, y + height, width, -u, opB);
 }
+
+void DirectionAngle(double slope, double *angle) {
+    if (angle)
+        *angle = std::atan(slope);
+}

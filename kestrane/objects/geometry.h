@@ -54,6 +54,8 @@ bool RectInDocumentRange(const RECT &rect);
 const RECT *ClampPointToRect(const RECT *rect, POINT *point);
 int RectInside(const RECT &outer, const RECT &inner);
 int RectHasExtent(const RECT &rect);
+// The arc tangent of a slope (a line's direction), radians.
+void DirectionAngle(double slope, double *angle);
 
 // The bit as it was; with flags 0x2000 data nonzero sets it, 0 clears it.
 uint16_t ObjectFlagBit(DesignObject *object, uint32_t flags, uintptr_t data, uint16_t bit);

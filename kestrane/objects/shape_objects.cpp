@@ -268,7 +268,8 @@ const ShapeDoubleLineSector &ShapeSectorOf(HDC dc, int32_t width, int32_t height
     const int64_t ppx = GetDeviceCaps(dc, LOGPIXELSX), ppy = GetDeviceCaps(dc, LOGPIXELSY);
     if (int64_t(width) * ppy == 0)
         return kShapeSectors[0];
-    const double angle = std::atan(-double(int64_t(height) * ppx) / double(int64_t(width) * ppy));
+    double angle = 0;
+    DirectionAngle(-double(int64_t(height) * ppx) / double(int64_t(width) * ppy), &angle);
     for (const ShapeDoubleLineSector &s : kShapeSectors)
         if (angle <= s.high)
             return s;

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
 #include <vector>
 
 #include "kestrane/formview/design_services.h"
@@ -808,17 +807,6 @@ TEST_F(DesignViewTest, OutsideTheContentIsValidated) {
         EXPECT_EQ(update.right, std::min(c.left.right, client.right)) << c.content.right;
         EXPECT_EQ(update.bottom, std::min(c.left.bottom, client.bottom)) << c.content.bottom;
         ValidateRect(window_, nullptr);
-    }
-}
-
-TEST(DirectionAngleTest, TheArcTangentOfTheSlope) {
-    const struct {
-        double slope, angle;
-    } cases[] = {{0.0, 0.0}, {1.0, std::atan(1.0)}, {-1.0, -std::atan(1.0)}, {1e9, std::acos(0.0)}};
-    for (const auto &c : cases) {
-        double angle = 99;
-        DirectionAngle(c.slope, &angle);
-        EXPECT_NEAR(angle, c.angle, 1e-6) << c.slope;
     }
 }
 

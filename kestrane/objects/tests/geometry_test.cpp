@@ -1,6 +1,8 @@
 // Object geometry, shape tests and the shape drawers' frames.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "kestrane/objects/geometry.h"
 #include "kestrane/objects/shapes.h"
 #include "kestrane/shell/appstate.h"
@@ -132,6 +134,22 @@ TEST_F(ShapesTest, DoubleFramesAreTwoPixelsApart) {
     EXPECT_EQ(GetPixel(dc_, 9, 12), 0x00FFFFFFu);
     EXPECT_EQ(GetPixel(dc_, 10, 12), 0x000000FFu); // one plain outline
     EXPECT_EQ(RoundRectCorner(RECT{0, 0, 40, 20}), 5);
+}
+
+} // namespace
+
+namespace {
+
+// The line tool's direction: the arc tangent of the slope.
+TEST(DirectionAngleTest, TheArcTangentOfTheSlope) {
+    const struct {
+        double slope, angle;
+    } cases[] = {{0.0, 0.0}, {1.0, std::atan(1.0)}, {-1.0, -std::atan(1.0)}, {1e9, std::acos(0.0)}};
+    for (const auto &c : cases) {
+        double angle = 99;
+        DirectionAngle(c.slope, &angle);
+        EXPECT_NEAR(angle, c.angle, 1e-6) << c.slope;
+    }
 }
 
 } // namespace
