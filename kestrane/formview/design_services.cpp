@@ -94,8 +94,8 @@ void SizeDesignView(HWND window, WPARAM type, LPARAM size, LRESULT *result) {
     // The view window itself, or its frame naming it.
     if (window && active && (window == active || HWND(GetPropA(window, kViewWindowProperty)) == active)) {
         ActivateDocumentWindow(window);
-        UpdateViewScrollBars(1);
         LayoutViewScrollBars(active, LOWORD(size), HIWORD(size));
+        UpdateViewScrollBars(1);
         DocumentData *d = Doc();
         if (d && (type == kSizeRestored || type == kSizeMaximized)) {
             POINT p{std::clamp<int32_t>(d->pageOffsetX, 0, std::max<int32_t>(d->scrollLimitX, 0)),
