@@ -86,11 +86,13 @@ bool FitsFrameToRecord(const DesignObject *o, uint32_t flags) {
 void DrawFieldBoxFrame(DesignObject *o, HDC dc, uint32_t flags, uintptr_t data) {
     const bool withLabel = (o->flags2 & kField2FrameHasLabel) != 0;
     RECT r = FieldBoxRect(o, (withLabel ? kBoundsWithLabel : kBoundsInner) | kBoundsDevice);
-    if (FitsFrameToRecord(o, flags)) {
-        auto *visit = reinterpret_cast<RecordInstance *>(data);
-        if (!visit || !SendObjectMessage(o, ObjMsgMeasureRecord, flags, data))
-            return;
-        int32_t height = visit->device.bottom - visit->device.top;
+    const auto *visit = reinterpret_cast<const RecordInstance *>(data);
+    // Measured on a copy: the walk's record keeps its own rectangle. Without
+    // a record to measure for, the frame keeps the box's height.
+    RecordInstance measured = visit ? *visit : RecordInstance{};
+    if (visit && FitsFrameToRecord(o, flags) &&
+        SendObjectMessage(o, ObjMsgMeasureRecord, flags, reinterpret_cast<uintptr_t>(&measured))) {
+        int32_t height = measured.device.bottom - measured.device.top;
         if (height <= 0)
             return;
         const bool shownLabel = withLabel && (o->flags & kFieldLabelShown);

@@ -706,8 +706,10 @@ TEST_F(FieldBoxTest, AGrowingFrameIsFittedToItsRecordInOutput) {
         SendObjectMessage(&o, ObjMsgMeasureRecord, 0, reinterpret_cast<uintptr_t>(&visit));
         const int32_t measured = visit.device.bottom;
         const RECT inner = Bounds(o, 2 | 0x40);
+        visit.device = RECT{1, 2, 3, 4}; // the walk's own rectangle stays
         testkit::DcJournal journal;
         SendObjectMessage(&o, ObjMsgPaint, c.paintFlags, reinterpret_cast<uintptr_t>(&visit));
+        EXPECT_EQ(visit.device.bottom, 4);
         int32_t lowest = INT32_MIN;
         size_t lines = 0;
         for (const KstJournalEntry &e : journal.Entries())
