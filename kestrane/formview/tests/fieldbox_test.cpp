@@ -719,8 +719,9 @@ TEST_F(FieldBoxTest, AGrowingFrameIsFittedToItsRecordInOutput) {
             }
         SendObjectMessage(&o, ObjMsgDestroy, 0, 0);
         EXPECT_EQ(lines > 0, c.framed) << c.paintFlags << " " << c.display;
-        if (c.framed)
+        if (c.framed) {
             EXPECT_EQ(lowest, c.fitted ? measured : inner.bottom) << c.paintFlags << " " << c.display << " " << c.mode;
+        }
     }
     Doc().displayFlags = display;
     Doc().modeWord = mode;
