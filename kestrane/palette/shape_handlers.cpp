@@ -18,6 +18,7 @@
 #include "kestrane/palette/colours.h"
 #include "kestrane/palette/dispatch.h"
 #include "kestrane/palette/handlers.h"
+#include "kestrane/palette/object_handlers.h"
 #include "kestrane/palette/router.h"
 #include "kestrane/palette/selection_ops.h"
 #include "kestrane/palette/selection_walk.h"
@@ -853,7 +854,9 @@ intptr_t SetShapeProperty(RequestContext *context) {
         SetFrameSide(s, uint16_t(1u << (r->id - kPropFrameLeft)), value != 0);
         break;
     case kPropStyleRef:
-        SetSelectionStyleRef(value == kStyleRefsDiffer ? -1 : int32_t(value));
+        ApplyStyleToSelection(value == kStyleRefsDiffer ? -1 : int32_t(value));
+        RedrawPaletteSelection();
+        GetApplication()->styleChanged = true;
         break;
     case kPropLineWidth: {
         if (value < 0 || value >= kLineWidthCount)
