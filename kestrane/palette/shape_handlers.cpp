@@ -562,9 +562,8 @@ void SetColour(PaletteState *s, uint16_t id, int32_t index) {
                               reinterpret_cast<uintptr_t>(&style));
             return;
         }
-        EditedPartStyle part{&style, &doc->editState};
-        SendObjectMessage(edited, kObjMsgEditedPartStyle, kMsgSet | uint32_t(mask) << 16,
-                          reinterpret_cast<uintptr_t>(&part));
+        PartStyleRecord part{&style, &doc->editState};
+        SendObjectMessage(edited, ObjMsgPartStyle, kMsgSet | uint32_t(mask) << 16, reinterpret_cast<uintptr_t>(&part));
         return;
     }
     ApplyStyleMaskToSelection(style, mask);
