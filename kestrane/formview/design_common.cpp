@@ -424,7 +424,7 @@ void SetSelectionExtFlags(uint32_t value, uint32_t mask, uint16_t start) {
     });
 }
 
-void SetSelectionStyleRef(int32_t style) {
+void ApplyStyleToSelection(int32_t style) {
     ObjectTableDescriptor *t = CurrentObjectTable();
     if (!t || !SelectionCount())
         return;

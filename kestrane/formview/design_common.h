@@ -46,7 +46,9 @@ void SelectionCommonStyleRef(int32_t *out);
 // mask); with nothing selected, the selected area's flag word does.
 void SetSelectionFlags(uint16_t value, uint16_t mask, uint16_t start);
 void SetSelectionExtFlags(uint32_t value, uint32_t mask, uint16_t start);
-void SetSelectionStyleRef(int32_t style);
+// Every selected object takes the named style (its reference set and the
+// style's look applied), redrawn before and after.
+void ApplyStyleToSelection(int32_t style);
 
 // A group's query (flags 0x4000) of message 38, 40, 41, 42, 72, 96, 97 or
 // 124 answered with what the selected objects from start back (its

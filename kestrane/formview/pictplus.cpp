@@ -623,6 +623,21 @@ void PaintPicturePlusValue(DesignObject *o, HDC dc, HGLOBAL value, const RECT &f
         DrawPictureBlock(dc, value, frame, o->flags, ObjPictPlus, zoom, true);
 }
 
+namespace {
+
+// The part edited in place is the drawing over the picture: the view's
+// drawing pen takes the members of the style that the mask names.
+ObjectResult PpPartStyle(uint32_t flags, uintptr_t data) {
+    const auto *record = reinterpret_cast<const PartStyleRecord *>(data);
+    ViewData *v = View();
+    if (!(flags & kMsgSet) || !record || !record->style || !v)
+        return 0;
+    CopyStyleAttributes(&v->drawingPenStyle, *record->style, uint16_t(flags >> 16));
+    return 1;
+}
+
+} // namespace
+
 ObjectResult PicturePlusObjectProc(DesignObject *o, uint16_t message, uint32_t flags, uintptr_t data) {
     switch (message) {
     case ObjMsgCreate:
@@ -669,6 +684,8 @@ ObjectResult PicturePlusObjectProc(DesignObject *o, uint16_t message, uint32_t f
         return PpClipboardCommand(o, flags);
     case ObjMsgPastePicture:
         return PpPaste(o, UINT(flags));
+    case ObjMsgPartStyle:
+        return PpPartStyle(flags, data);
     default: {
         bool handled = false;
         const ObjectResult result = PictureOptionMessage(o, message, flags, data, &handled);

@@ -3,10 +3,14 @@
 // the view and recorded as lines into a metafile held in memory; at the end
 // of the edit the field object closes the recording and stores it as the
 // drawing over the picture.
+#include <algorithm>
 #include <cstdint>
 
 #include "kestrane/formview/pictplus.h"
 #include "kestrane/shell/appstate.h"
+#include "kestrane/viewsvc/docdata.h"
+#include "kestrane/viewsvc/drawstyle.h"
+#include "kestrane/viewsvc/zoom.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/metafile.h"
 #include "platform/user/paint.h"
@@ -49,6 +53,18 @@ void PdBeginStroke(HWND w, LPARAM lParam) {
     SetCapture(w);
 }
 
+// The pen of the current view's drawing pen style: its line colour (none
+// draws black) and its width, at least one pixel.
+HPEN PdPen() {
+    const ViewData *v = View();
+    if (!v)
+        return HPEN();
+    const ObjectDrawStyle &style = v->drawingPenStyle;
+    const uint32_t colour = IsColourNone(style.lineColour) ? 0 : style.lineColour & kColourMask;
+    const int32_t width = std::max<int32_t>(1, DocUnitsToDevice(style.lineWidth));
+    return CreatePen(PS_SOLID, width, colour);
+}
+
 // A line from the last point to the new one, in the view (clipped to the
 // window) and in the recording (relative to the window's corner).
 void PdContinueStroke(HWND w, LPARAM lParam) {
@@ -58,17 +74,21 @@ void PdContinueStroke(HWND w, LPARAM lParam) {
     const POINT to = PdPoint(lParam), from = PdUnpack(GetWindowLongA(w, kPdLastPoint));
     if (to.x == from.x && to.y == from.y)
         return;
-    if (HDC dc = GetDC(w)) {
-        SelectObject(dc, GetStockObject(BLACK_PEN));
+    HPEN pen = PdPen();
+    const auto line = [&](HDC dc) {
+        HGDIOBJ kept = SelectObject(dc, pen ? HGDIOBJ(pen) : GetStockObject(BLACK_PEN));
         MoveToEx(dc, from.x, from.y, nullptr);
         LineTo(dc, to.x, to.y);
+        SelectObject(dc, kept);
+    };
+    if (HDC dc = GetDC(w)) {
+        line(dc);
         ReleaseDC(w, dc);
     }
-    if (HDC rec = PdRecording(w)) {
-        SelectObject(rec, GetStockObject(BLACK_PEN));
-        MoveToEx(rec, from.x, from.y, nullptr);
-        LineTo(rec, to.x, to.y);
-    }
+    if (HDC rec = PdRecording(w))
+        line(rec);
+    if (pen)
+        DeleteObject(pen);
     SetWindowLongA(w, kPdLastPoint, PdPack(to));
     SetWindowLongA(w, kPdState, state | kPdHasDrawing);
 }

@@ -144,6 +144,7 @@ enum ObjectMessage : uint16_t {
     ObjMsgEndEdit = 65,    // the record's edit of the object ends
     ObjMsgShowRecord = 66, // data: the record shown
     ObjMsgOption1 = 72,    // the first style option (an object with it set takes no record clicks)
+    ObjMsgPartStyle = 75,  // see PartStyleRecord (text objects: a character format)
     ObjMsgStyleRef = 77,
     ObjMsgColours = 78,
     ObjMsgLine = 79,
@@ -164,6 +165,16 @@ enum ObjectMessage : uint16_t {
     ObjMsgName = 120,
     ObjMsgChangeKind = 123,
     ObjMsgEnabled = 124,
+};
+
+// Message 75 to the field object edited in place while records are shown:
+// the members of the part's drawing style chosen by the mask in the flags'
+// high word (as for message 7) change; a picture field takes them into its
+// view's drawing pen. Text objects read the message as a character format.
+struct DocumentEditState;
+struct PartStyleRecord {
+    const ObjectDrawStyle *style;
+    DocumentEditState *part; // the document's edit state: which part is edited
 };
 
 // Message 45: the picture of a file, placed with its top left corner at

@@ -18,6 +18,7 @@
 #include "kestrane/palette/colours.h"
 #include "kestrane/palette/dispatch.h"
 #include "kestrane/palette/handlers.h"
+#include "kestrane/palette/object_handlers.h"
 #include "kestrane/palette/router.h"
 #include "kestrane/palette/selection_ops.h"
 #include "kestrane/palette/selection_walk.h"
@@ -561,9 +562,8 @@ void SetColour(PaletteState *s, uint16_t id, int32_t index) {
                               reinterpret_cast<uintptr_t>(&style));
             return;
         }
-        EditedPartStyle part{&style, &doc->editState};
-        SendObjectMessage(edited, kObjMsgEditedPartStyle, kMsgSet | uint32_t(mask) << 16,
-                          reinterpret_cast<uintptr_t>(&part));
+        PartStyleRecord part{&style, &doc->editState};
+        SendObjectMessage(edited, ObjMsgPartStyle, kMsgSet | uint32_t(mask) << 16, reinterpret_cast<uintptr_t>(&part));
         return;
     }
     ApplyStyleMaskToSelection(style, mask);
@@ -853,7 +853,9 @@ intptr_t SetShapeProperty(RequestContext *context) {
         SetFrameSide(s, uint16_t(1u << (r->id - kPropFrameLeft)), value != 0);
         break;
     case kPropStyleRef:
-        SetSelectionStyleRef(value == kStyleRefsDiffer ? -1 : int32_t(value));
+        ApplyStyleToSelection(value == kStyleRefsDiffer ? -1 : int32_t(value));
+        RedrawPaletteSelection();
+        GetApplication()->styleChanged = true;
         break;
     case kPropLineWidth: {
         if (value < 0 || value >= kLineWidthCount)

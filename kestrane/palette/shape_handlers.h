@@ -72,17 +72,6 @@ constexpr int32_t kTextEmptyPosition = 9760;
 // The names of the measuring units the palette shows: inches, centimetres.
 enum : int32_t { kTextUnitInches = 280, kTextUnitCentimetres = 281 };
 
-// The colours of a field part being edited in place go to the edited object
-// rather than the selection: object message kObjMsgEditedPartStyle, flags
-// kMsgSet with the member mask (as for the drawing style) in the high word,
-// data an EditedPartStyle.
-constexpr uint16_t kObjMsgEditedPartStyle = 75;
-struct DocumentEditState;
-struct EditedPartStyle {
-    const ObjectDrawStyle *style;
-    DocumentEditState *part; // the document's edit state: which part is edited
-};
-
 // The index of the first entry of the line-width table (document units,
 // 320 to the point) at least as large as width; 0 when none is.
 int32_t LineWidthIndex(int32_t width);

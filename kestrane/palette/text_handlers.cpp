@@ -13,6 +13,7 @@
 #include "kestrane/objects/view_areas.h"
 #include "kestrane/palette/answers.h"
 #include "kestrane/palette/bridge.h"
+#include "kestrane/dialogs/small_dialogs.h"
 #include "kestrane/palette/colours.h"
 #include "kestrane/palette/currency.h"
 #include "kestrane/palette/font_answers.h"
@@ -632,10 +633,19 @@ intptr_t Summary(RequestContext *c) {
     }
     if (Context().kind == kSelectEdited) {
         // Text edited in place in design answers its own font and colour;
-        // a field part edited in browse shows the view's part style.
+        // a field part edited in browse shows the view's part style (the
+        // drawing pen), every member common.
         s->textFont = s->textFontAgree = FontSpec{};
         uint32_t colour = 0;
-        if (!EditingTextInDesign() || !EditedTextFont(&s->textFont, &s->textFontAgree)) {
+        if (!EditingTextInDesign()) {
+            if (const ViewData *v = View()) {
+                s->summary.style = v->drawingPenStyle;
+                std::memset(&s->summary.styleAgree, 0xFF, sizeof s->summary.styleAgree);
+            }
+            answer::Value(c, kPanelSetPartStyle);
+            return 0;
+        }
+        if (!EditedTextFont(&s->textFont, &s->textFontAgree)) {
             answer::Value(c, kPanelSetPartStyle);
             return 0;
         }
@@ -681,6 +691,26 @@ void PrepareFormat(PaletteState *s) {
 // palette's to show or change.
 bool FieldPartInBrowse() { return Context().kind == kSelectEdited && !EditingTextInDesign(); }
 
+// The line width (a table index) or line colour (a palette index) of a
+// field part edited in browse: the view's part style takes it.
+intptr_t SetPartLine(PaletteState *s, uint16_t id, intptr_t value) {
+    ViewData *v = View();
+    if (!v)
+        return kSetUnchanged;
+    ObjectDrawStyle &pen = v->drawingPenStyle;
+    if (id == kPropLineWidth) {
+        if (value < 0 || value >= kLineWidthCount)
+            return kSetUnchanged;
+        pen.lineWidth = uint16_t(LineWidthEntry(int(value)));
+    } else {
+        pen.lineColour = GetPaletteColorRgb(int32_t(value));
+    }
+    s->summary.style.lineWidth = pen.lineWidth;
+    s->summary.style.lineColour = pen.lineColour;
+    GetApplication()->RequestPaletteRefresh();
+    return kSetChanged;
+}
+
 intptr_t GetTextObjectPropertyImpl(RequestContext *context) {
     PropertyRequest *r = answer::Begin(context);
     if (!r)
@@ -719,6 +749,8 @@ intptr_t SetTextObjectPropertyImpl(RequestContext *context) {
         return SetShapeProperty(context);
     if (IsCharacterProperty(r->id))
         return FieldPartInBrowse() ? kSetUnchanged : SetCharacter(s, r->id, r->value);
+    if ((r->id == kPropLineWidth || r->id == kPropLineColour) && FieldPartInBrowse())
+        return SetPartLine(s, r->id, r->value);
     if (IsFormatProperty(r->id) && r->id != kPropFormatSample)
         return SetFormat(r->id, r->value);
     return SetShapeProperty(context);

@@ -944,6 +944,7 @@ intptr_t SetViewPropertyImpl(RequestContext *context) {
             return kSetUnchanged;
         body->styleRef = kStyleRefNone;
         ApplyStyleToContainer(value == kStyleRefAnswerNone ? kStyleRefNone : int32_t(value), body, CurrentJoin());
+        GetApplication()->styleChanged = true;
         RequestRefresh();
         return kSetChanged;
     case kPropViewMenu: {
@@ -1211,6 +1212,7 @@ intptr_t SetAreaPropertyImpl(RequestContext *context) {
         else
             return kSetUnchanged;
         RedrawView();
+        GetApplication()->styleChanged = true;
         RequestRefresh();
         result = kSetChanged;
         break;

@@ -17,6 +17,7 @@
 #include <string>
 
 #include "kestrane/shell/appstate.h"
+#include "kestrane/viewsvc/drawstyle.h"
 #include "kestrane/viewsvc/scrolling.h"
 #include "platform/base/types.h"
 
@@ -253,6 +254,9 @@ struct ViewData {
     // Nonzero: the record pane of the status bar shows no record number
     // (kept in memory only).
     uint32_t recordSwitch;
+    // The pen that strokes drawn over a picture field are drawn with: its
+    // line colour and width (set from the palette; kept in memory only).
+    ObjectDrawStyle drawingPenStyle;
 };
 
 // The current document's data and the current view's (application-state

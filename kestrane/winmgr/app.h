@@ -122,6 +122,7 @@ class AApplication : public FwApp {
     uint32_t lookFlags = 0;     // new shell look and the rest: nothing sets them
     uint32_t viewModeState = 0; // the view-mode state word (not word 232)
     bool paletteTakesKeys = true;
+    bool styleChanged = false; // set when the palette applies a named style
     // Previous value; the palette takes keys while the flag is set.
     bool SetPaletteKeyFlag(bool on);
     bool IsPaletteTakingKeys() const { return paletteTakesKeys; }

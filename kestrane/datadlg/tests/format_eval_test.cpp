@@ -138,3 +138,56 @@ TEST_F(FormatEvalTest, FieldValuesWithAFormatShowFormatted) {
         EXPECT_STREQ(text, c.text) << c.format;
     }
 }
+
+namespace {
+
+// The inner evaluation of a format whose evaluation formats again.
+struct NestedRun {
+    std::vector<uint8_t> format, value;
+    int calls = 0;
+    int32_t rc = 0;
+    std::string text;
+};
+NestedRun g_nested;
+
+// The host's record test: it formats the same value again.
+int32_t FormatAgainFromTheHost(void *) {
+    ++g_nested.calls;
+    char text[32] = "untouched";
+    int32_t length = sizeof text;
+    g_nested.rc =
+        EvaluateExpressionToText({EXPR_TEXT, 20}, g_nested.format.data(), g_nested.value.data(), &length, text);
+    g_nested.text = text;
+    return 1;
+}
+
+class NestedFormatTest : public FormatEvalTest {
+  protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(datadlg_test::StartDialogShell(false));
+        ASSERT_NO_FATAL_FAILURE(StartLibrary({}, false, FormatAgainFromTheHost));
+        g_nested = NestedRun{};
+    }
+};
+
+} // namespace
+
+// A format whose evaluation reaches the host, which formats again: the
+// inner evaluation is refused and leaves its text alone, the outer one
+// ends normally, and evaluations run again afterwards.
+TEST_F(NestedFormatTest, AFormatEvaluatedWhileAnotherRunsIsRefused) {
+    g_nested.format = Formula("If(RecordTest(), Upper(Name), Lower(Name))");
+    g_nested.value.assign(1 + 20, 0);
+    std::memcpy(g_nested.value.data() + 1, "Abc", 3);
+    int32_t rc = -1;
+    EXPECT_EQ(Run(g_nested.format, g_nested.value, EXPR_TEXT, 20, 64, &rc), "ABC");
+    EXPECT_EQ(rc, 0);
+    ASSERT_EQ(g_nested.calls, 1);
+    EXPECT_EQ(g_nested.rc, kFormatEvalBusy);
+    EXPECT_EQ(g_nested.text, "untouched");
+    // Nothing is left running: the same evaluation from outside runs.
+    g_nested.calls = 0;
+    EXPECT_EQ(Run(Formula("Upper(Name)"), g_nested.value, EXPR_TEXT, 20, 64, &rc), "ABC");
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(g_nested.calls, 0);
+}

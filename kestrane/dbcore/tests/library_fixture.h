@@ -21,13 +21,15 @@ using zvsqry01_test::Field;
 class LibraryTest : public ::testing::Test {
   protected:
     // modules: further files of the build the test needs (drivers);
-    // withLocale: ask the library for its international settings too.
-    void StartLibrary(std::initializer_list<const char *> modules = {}, bool withLocale = false) {
+    // withLocale: ask the library for its international settings too;
+    // recordTest: the host's record test that formulas may call.
+    void StartLibrary(std::initializer_list<const char *> modules = {}, bool withLocale = false,
+                      RecordTestHook recordTest = nullptr) {
         for (const char *f : {"zvqr1cen.res", "expresen.res"})
             ASSERT_TRUE(testkit::CopyFromBuild(f));
         for (const char *f : modules)
             ASSERT_TRUE(testkit::CopyFromBuild(f));
-        ASSERT_EQ(XInit(&drivers_, &count_, nullptr, nullptr, &host_, withLocale ? &intl_ : nullptr,
+        ASSERT_EQ(XInit(&drivers_, &count_, recordTest, nullptr, &host_, withLocale ? &intl_ : nullptr,
                         withLocale ? &locale_ : nullptr, "EN", user_, pass_),
                   0);
     }

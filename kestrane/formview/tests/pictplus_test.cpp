@@ -3,6 +3,7 @@
 // files again, and the command states.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -47,6 +48,10 @@ std::vector<uint8_t> PictureFileBytes(const std::string &path) {
         std::fclose(f);
     }
     return out;
+}
+
+LRESULT CALLBACK PictureTestViewProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
+    return DefWindowProcA(w, message, wParam, lParam);
 }
 
 class PicturePlusTest : public RecordsTest {
@@ -138,6 +143,32 @@ class PicturePlusTest : public RecordsTest {
         }
         DocStreamFree(r);
         return result;
+    }
+    // A view window for the drawing windows, current; null when none.
+    static HWND ShowDrawingView() {
+        WNDCLASSA wc{};
+        wc.lpfnWndProc = PictureTestViewProc;
+        wc.lpszClassName = "PictureTestView";
+        RegisterClassA(&wc);
+        if (!RegisterPictureDrawingClass(HINSTANCE()))
+            return HWND();
+        HWND view = CreateWindowExA(0, "PictureTestView", "", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, HWND(), HMENU(),
+                                    HINSTANCE(), nullptr);
+        AppState().currentViewWindow = view;
+        return view;
+    }
+    // Customer 3's picture field holds a picture that may be drawn on.
+    bool ImportDrawnPicture(DesignObject *o) {
+        const std::string wmf = WriteFixture("draw.wmf", HalfBlackPicture());
+        PictureImport in{0, 0, wmf.c_str()};
+        return GoToCustomer(3) && SendObjectMessage(o, ObjMsgImportPicture, 0, reinterpret_cast<uintptr_t>(&in)) == 0;
+    }
+    // A stroke from one point to another in a drawing window.
+    static void Stroke(HWND w, int x0, int y0, int x1, int y1) {
+        SendMessageA(w, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x0, y0));
+        SendMessageA(w, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x1, y1));
+        SendMessageA(w, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x1, y1)); // the same point draws nothing more
+        SendMessageA(w, WM_LBUTTONUP, 0, MAKELPARAM(x1, y1));
     }
     std::string WriteFixture(const char *name, HGLOBAL block) {
         const std::string path = Path(name);
@@ -375,25 +406,11 @@ TEST_F(PicturePlusTest, CopyPasteCutAndClearGoThroughTheClipboard) {
     RevertRecord(record_, &reverted);
 }
 
-LRESULT CALLBACK PictureTestViewProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
-    return DefWindowProcA(w, message, wParam, lParam);
-}
-
 TEST_F(PicturePlusTest, StrokesOverThePictureAreStoredAsItsOneDrawing) {
-    WNDCLASSA wc{};
-    wc.lpfnWndProc = PictureTestViewProc;
-    wc.lpszClassName = "PictureTestView";
-    RegisterClassA(&wc);
-    ASSERT_TRUE(RegisterPictureDrawingClass(HINSTANCE()));
-    HWND view = CreateWindowExA(0, "PictureTestView", "", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, HWND(), HMENU(),
-                                HINSTANCE(), nullptr);
+    HWND view = ShowDrawingView();
     ASSERT_TRUE(view);
-    AppState().currentViewWindow = view;
-    const std::string wmf = WriteFixture("draw.wmf", HalfBlackPicture());
-    ASSERT_TRUE(GoToCustomer(3));
     DesignObject o = Make(kPictDrawingAllowed);
-    PictureImport in{0, 0, wmf.c_str()};
-    ASSERT_EQ(SendObjectMessage(&o, ObjMsgImportPicture, 0, reinterpret_cast<uintptr_t>(&in)), 0);
+    ASSERT_TRUE(ImportDrawnPicture(&o));
     const auto bytes = [&]() {
         uint32_t size = 0;
         HGLOBAL v = PicturePlusValue(&o, record_, &size);
@@ -417,12 +434,7 @@ TEST_F(PicturePlusTest, StrokesOverThePictureAreStoredAsItsOneDrawing) {
         EXPECT_EQ(SendObjectMessage(&o, ObjMsgEdit, kPpEditBegin, reinterpret_cast<uintptr_t>(record_)), 1);
         return PictureDrawingWindow(&o);
     };
-    const auto stroke = [](HWND w, int x0, int y0, int x1, int y1) {
-        SendMessageA(w, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x0, y0));
-        SendMessageA(w, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x1, y1));
-        SendMessageA(w, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x1, y1)); // the same point draws nothing more
-        SendMessageA(w, WM_LBUTTONUP, 0, MAKELPARAM(x1, y1));
-    };
+    const auto stroke = Stroke;
     const std::vector<uint8_t> plain = bytes();
     ASSERT_FALSE(plain.empty());
 
@@ -476,6 +488,52 @@ TEST_F(PicturePlusTest, StrokesOverThePictureAreStoredAsItsOneDrawing) {
     // An object that does not allow drawing opens no window.
     o.flags = 0;
     EXPECT_EQ(begin(), HWND());
+    AppState().currentViewWindow = HWND();
+    DestroyWindow(view);
+    int32_t reverted = 0;
+    RevertRecord(record_, &reverted);
+}
+
+// The drawing over the picture is the part edited in place: message 75
+// gives the view's drawing pen the style members its mask names (a query
+// changes nothing), and strokes are recorded with that pen.
+TEST_F(PicturePlusTest, ThePartStyleIsTheViewsDrawingPen) {
+    constexpr uint32_t kPenColour = 0x00215A3C, kKeptFill = 0x00000101;
+    HWND view = ShowDrawingView();
+    ASSERT_TRUE(view);
+    DesignObject o = Make(kPictDrawingAllowed);
+    ASSERT_TRUE(ImportDrawnPicture(&o));
+    view_.drawingPenStyle.fillColour = kKeptFill;
+    ObjectDrawStyle style{};
+    style.lineColour = kPenColour;
+    style.fillColour = 0x00ABCDEF;
+    style.lineWidth = 640;
+    PartStyleRecord part{&style, &doc_.editState};
+    const auto data = reinterpret_cast<uintptr_t>(&part);
+    EXPECT_EQ(SendObjectMessage(&o, ObjMsgPartStyle, 0, data), 0);
+    EXPECT_EQ(view_.drawingPenStyle.lineColour, 0u);
+    const uint32_t mask = kCopyLineColour | kCopyLineWidth;
+    EXPECT_EQ(SendObjectMessage(&o, ObjMsgPartStyle, kMsgSet | mask << 16, data), 1);
+    EXPECT_EQ(view_.drawingPenStyle.lineColour, kPenColour);
+    EXPECT_EQ(view_.drawingPenStyle.lineWidth, 640);
+    EXPECT_EQ(view_.drawingPenStyle.fillColour, kKeptFill) << "not in the mask";
+
+    ASSERT_EQ(SendObjectMessage(&o, ObjMsgEdit, kPpEditBegin, reinterpret_cast<uintptr_t>(record_)), 1);
+    HWND w = PictureDrawingWindow(&o);
+    ASSERT_TRUE(w);
+    Stroke(w, 10, 10, 60, 40);
+    EXPECT_EQ(SendObjectMessage(&o, ObjMsgEdit, kPpEditEnd, reinterpret_cast<uintptr_t>(record_)), 0);
+    uint32_t size = 0;
+    HGLOBAL value = PicturePlusValue(&o, record_, &size);
+    ASSERT_TRUE(value);
+    std::vector<uint8_t> bytes;
+    {
+        kst::Locked<uint8_t> p(value);
+        bytes.assign(p.get(), p.get() + size);
+    }
+    ReleaseFieldValueHandle(value, kCustNotes, record_);
+    const uint8_t colour[4] = {0x3C, 0x5A, 0x21, 0x00};
+    EXPECT_NE(std::search(bytes.begin(), bytes.end(), colour, colour + 4), bytes.end()) << "the pen's colour recorded";
     AppState().currentViewWindow = HWND();
     DestroyWindow(view);
     int32_t reverted = 0;

@@ -581,8 +581,8 @@ struct PartStyleSeen {
 std::vector<PartStyleSeen> g_partStyles;
 
 ObjectResult EditedTextProc(DesignObject *o, uint16_t message, uint32_t flags, uintptr_t data) {
-    if (message == kObjMsgEditedPartStyle) {
-        const auto *p = reinterpret_cast<const EditedPartStyle *>(data);
+    if (message == ObjMsgPartStyle) {
+        const auto *p = reinterpret_cast<const PartStyleRecord *>(data);
         g_partStyles.push_back({flags, p->style->fillColour, p->part});
         return 0;
     }

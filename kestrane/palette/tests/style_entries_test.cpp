@@ -9,6 +9,8 @@
 #include "kestrane/dbcore/docfile/docfile.h"
 #include "kestrane/dbcore/join_views.h"
 #include "kestrane/objects/containers.h"
+#include "kestrane/objects/hooks.h"
+#include "kestrane/objects/shape_objects.h"
 #include "kestrane/palette/shape_handlers.h"
 #include "kestrane/palette/style_selection.h"
 #include "kestrane/palette/styles_dialog.h"
@@ -16,6 +18,8 @@
 #include "kestrane/palette/view_handlers.h"
 #include "kestrane/shell/messages.h"
 #include "kestrane/styles/style_arrays.h"
+#include "kestrane/styles/style_object.h"
+#include "kestrane/winmgr/app.h"
 #include "platform/testkit/user_kit.h"
 #include "platform/user/dialog.h"
 #include "zvsqry01/join.h"
@@ -164,6 +168,61 @@ TEST_F(StyleEntriesTest, StyleChosenInTheListGoesToTheSelection) {
     EXPECT_EQ(Object(b).styleRef, kNotes);
     EXPECT_EQ(Object(other).styleRef, kHeading);
     EXPECT_EQ(Text(kPropStyleName), "Notes");
+}
+
+// The style chosen for the selection gives the selected shapes its look
+// and redraws them; an unselected one keeps its own. The application
+// learns that a style was applied.
+TEST_F(StyleEntriesTest, ChosenStyleGivesTheSelectedObjectsItsLook) {
+    constexpr uint32_t kNotesFill = 0x00336699, kNotesLine = 0x00AA0000, kOwnFill = 0x00FFFFFF;
+    AStyleSheet *notes = styles_->StyleAt(2);
+    ASSERT_NE(notes, nullptr);
+    notes->object1.defined |= AObjectStyle::kFill | AObjectStyle::kLine;
+    notes->object1.fill = kNotesFill;
+    notes->object1.line = kNotesLine;
+    ObjectServices().applyStyle = ApplyStyleRefToObject;
+    uint16_t shapes[3] = {};
+    for (int k = 0; k < 3; ++k) {
+        shapes[k] = Add(ObjRect, k < 2, RECT{k * 200, 0, k * 200 + 100, 50});
+        Object(shapes[k]).proc = RectObjectProc;
+        Object(shapes[k]).styleRef = k == 1 ? kHeading : kNoStyle;
+        Object(shapes[k]).style.fillColour = kOwnFill;
+    }
+    ValidateRect(view_, nullptr);
+    GetApplication()->styleChanged = false;
+    file_->join->changed = 0;
+    Set(kPropStyleRef, kNotes);
+    for (int k = 0; k < 2; ++k) {
+        const DesignObject &o = Object(shapes[k]);
+        EXPECT_EQ(o.styleRef, kNotes) << k;
+        EXPECT_EQ(o.style.fillColour, kNotesFill) << k;
+        EXPECT_EQ(o.style.lineColour, kNotesLine) << k;
+    }
+    EXPECT_EQ(Object(shapes[2]).styleRef, kNoStyle);
+    EXPECT_EQ(Object(shapes[2]).style.fillColour, kOwnFill);
+    RECT dirty{};
+    EXPECT_TRUE(GetUpdateRect(view_, &dirty, FALSE)) << "the selection is redrawn";
+    EXPECT_TRUE(GetApplication()->styleChanged);
+    EXPECT_NE(file_->join->changed, 0);
+    EXPECT_EQ(Text(kPropStyleName), "Notes");
+    ObjectServices().applyStyle = nullptr;
+}
+
+// The view's page sets the body's style (nothing selected) and tells the
+// application too; a style asked for the objects while they disagree
+// (-2) takes their styles away.
+TEST_F(StyleEntriesTest, StyleOfTheBodyAndNoStyleForTheSelection) {
+    GetApplication()->styleChanged = false;
+    UnselectAll();
+    Set(kPropStyleRef, kNotes);
+    EXPECT_EQ(root_.styleRef, kNotes);
+    EXPECT_TRUE(GetApplication()->styleChanged);
+
+    const uint16_t a = Styled(kHeading), b = Styled(kNotes);
+    EXPECT_EQ(Get(kPropStyleRef).value, -2) << "the objects disagree";
+    Set(kPropStyleRef, -2);
+    EXPECT_EQ(Object(a).styleRef, kNoStyle);
+    EXPECT_EQ(Object(b).styleRef, kNoStyle);
 }
 
 // "Styles..." runs the Styles dialog over the document's styles, from an
