@@ -6,6 +6,7 @@
 
 #include "kestrane/palette/colours.h"
 #include "kestrane/palette/controls.h"
+#include "kestrane/palette/field_panel.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/shell/resources.h"
 #include "platform/base/byteio.h"
@@ -68,6 +69,10 @@ int EnsurePaletteState() {
         MakeFont(s);
     if (!s->controlProc)
         s->controlProc = PaletteControlProc;
+    if (!s->fieldPanelProc)
+        s->fieldPanelProc = FieldPanelWindowProc;
+    if (!s->formatDialogProc)
+        s->formatDialogProc = DisplayFormatDlgProc;
     BuildPaletteColorTable();
     HWND frame = AppState().mainFrame;
     if (!frame || !IsWindow(frame))
@@ -79,6 +84,10 @@ int EnsurePaletteState() {
         s->hidden[i] = CreateWindowExA(0, h.className, "", WS_CHILD | (h.sorted ? kSortedStyle : 0), -100, -100, 1, 1,
                                        frame, HMENU::FromValue(uint32_t(h.id)), AppState().programInstance, nullptr);
     }
+    if (!s->blockMap)
+        s->blockMap = new (std::nothrow) PaletteBlockMap;
+    if (!s->objectMap)
+        s->objectMap = new (std::nothrow) PaletteObjectMap;
     return 1;
 }
 
@@ -89,6 +98,27 @@ void FreeSelectionSnapshot() {
     delete[] s->snapshot->numbers;
     delete s->snapshot;
     s->snapshot = nullptr;
+}
+
+void DeleteCachedPaletteObjects() {
+    PaletteState *s = Block();
+    if (!s || !s->objectMap)
+        return;
+    for (auto &entry : *s->objectMap)
+        delete entry.second;
+    delete s->objectMap;
+    s->objectMap = nullptr;
+}
+
+void FreeCachedPaletteBlocks() {
+    PaletteState *s = Block();
+    if (!s || !s->blockMap)
+        return;
+    for (auto &entry : *s->blockMap)
+        delete entry.second;
+    s->blockMap->clear();
+    delete s->blockMap;
+    s->blockMap = nullptr;
 }
 
 void FreePaletteState() {
@@ -103,6 +133,14 @@ void FreePaletteState() {
         DeleteObject(s->colourPalette);
     if (s->colourTable)
         GlobalFree(s->colourTable);
+    s->font = HFONT();
+    s->colourPalette = HPALETTE();
+    s->colourTable = HGLOBAL();
+    s->fieldPanelProc = nullptr;
+    s->formatDialogProc = nullptr;
+    s->controlProc = nullptr;
+    FreeCachedPaletteBlocks();
+    DeleteCachedPaletteObjects();
     FreeSelectionSnapshot();
     delete s;
     s = nullptr;
@@ -122,7 +160,8 @@ HWND LoadHiddenFormatDialog(const uint8_t *format, uint16_t kindWord) {
     FillFormatDialogSamples(&s->formatParameter);
     // Loading moves no focus: whoever had it keeps it.
     HWND focus = GetFocus();
-    s->formatDialog = LoadModelessFormatDialog(s->formatDialog, AppState().mainFrame, &s->formatParameter);
+    s->formatDialog =
+        LoadModelessFormatDialog(s->formatDialog, AppState().mainFrame, &s->formatParameter, s->formatDialogProc);
     if (focus && IsWindow(focus) && GetFocus() != focus)
         SetFocus(focus);
     return s->formatDialog;
