@@ -314,3 +314,32 @@ int32_t SortGroupsBySummaries(const FindPlanContext &context, const KeyExpressio
     out->ids.swap(ids);
     return 0;
 }
+
+int32_t EvalKeyInPanelGroups(const FindPlanContext &context, const SummaryPlanSource &source, const KeyExpression *key,
+                             const PanelEntry *panel, const FoundSetRecord &out,
+                             std::vector<std::vector<uint8_t>> *values) {
+    const int32_t size = key ? exprSizeS(key) : 0;
+    if (size <= 0)
+        return kDbNotAvailable;
+    FindPlanContext grouped = context;
+    grouped.summarySource = &source;
+    LevelSet level(grouped);
+    if (int32_t rc = level.Start(out))
+        return rc;
+    try {
+        values->assign(size_t(out.Count()), std::vector<uint8_t>(size_t(size), 0));
+    } catch (...) {
+        return kDbNoMemory;
+    }
+    for (int32_t i = 0; i < out.Count(); ++i) {
+        if (Cancelled(i + 1))
+            return kFindStatusCancelled;
+        if (!level.Move(i))
+            return kDbNotAvailable;
+        PanelRecord record(level.Record(), panel, level.Root());
+        if (!record.get())
+            return kDbNoMemory;
+        EvalKeyOnRecord(const_cast<KeyExpression *>(key), record.get(), (*values)[size_t(i)].data(), uint32_t(size));
+    }
+    return 0;
+}
