@@ -105,6 +105,23 @@ bool Cancelled(int32_t done) {
     return h.progressStep && h.progressStep(done) != 0;
 }
 
+// Visits the first count records of level in order, each with panel's
+// context (the record itself without a panel). 0, -999 or a status.
+template <class Visit>
+int32_t ForEachPanelRecord(LevelSet &level, int32_t count, const PanelEntry *panel, Visit visit) {
+    for (int32_t i = 0; i < count; ++i) {
+        if (Cancelled(i + 1))
+            return kFindStatusCancelled;
+        if (!level.Move(i))
+            return kDbNotAvailable;
+        PanelRecord record(level.Record(), panel, level.Root());
+        if (!record.get())
+            return kDbNoMemory;
+        visit(i, record.get());
+    }
+    return 0;
+}
+
 // The summary field a key part reads (0 for none).
 struct PartFields {
     AJoin *join;
@@ -182,20 +199,13 @@ int32_t FilterBySummaryLevel(const FindPlanContext &context, uint8_t *levelFind,
     if (int32_t rc = level.Start(*out))
         return rc;
     const PanelEntry *panel = SummaryFieldPanel(*context.summarySource, field);
-    std::vector<bool> keep;
     std::vector<uint8_t> ids;
     try {
-        for (int32_t i = 0; i < out->Count(); ++i) {
-            if (Cancelled(i + 1))
-                return kFindStatusCancelled;
-            if (!level.Move(i))
-                return kDbNotAvailable;
-            PanelRecord record(level.Record(), panel, level.Root());
-            if (!record.get())
-                return kDbNoMemory;
-            if (EvalFindOnRecord(levelFind, record.get()))
-                ids.insert(ids.end(), out->Id(i), out->Id(i) + out->idSize);
-        }
+        if (int32_t rc = ForEachPanelRecord(level, out->Count(), panel, [&](int32_t i, AJoinRecord *record) {
+                if (EvalFindOnRecord(levelFind, record))
+                    ids.insert(ids.end(), out->Id(i), out->Id(i) + out->idSize);
+            }))
+            return rc;
     } catch (...) {
         return kDbNoMemory;
     }
@@ -331,15 +341,7 @@ int32_t EvalKeyInPanelGroups(const FindPlanContext &context, const SummaryPlanSo
     } catch (...) {
         return kDbNoMemory;
     }
-    for (int32_t i = 0; i < out.Count(); ++i) {
-        if (Cancelled(i + 1))
-            return kFindStatusCancelled;
-        if (!level.Move(i))
-            return kDbNotAvailable;
-        PanelRecord record(level.Record(), panel, level.Root());
-        if (!record.get())
-            return kDbNoMemory;
-        EvalKeyOnRecord(const_cast<KeyExpression *>(key), record.get(), (*values)[size_t(i)].data(), uint32_t(size));
-    }
-    return 0;
+    return ForEachPanelRecord(level, out.Count(), panel, [&](int32_t i, AJoinRecord *record) {
+        EvalKeyOnRecord(const_cast<KeyExpression *>(key), record, (*values)[size_t(i)].data(), uint32_t(size));
+    });
 }

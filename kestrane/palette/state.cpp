@@ -55,6 +55,17 @@ void MakeFont(PaletteState *s) {
     s->font = CreateFontIndirectA(&lf);
 }
 
+// Deletes every entry of a map of owned pointers, then the map.
+template <class Map> void DeleteMapAndEntries(Map *&map) {
+    if (!map)
+        return;
+    for (auto &entry : *map)
+        delete entry.second;
+    map->clear();
+    delete map;
+    map = nullptr;
+}
+
 } // namespace
 
 PaletteState *PaletteStateBlock() { return Block(); }
@@ -101,24 +112,13 @@ void FreeSelectionSnapshot() {
 }
 
 void DeleteCachedPaletteObjects() {
-    PaletteState *s = Block();
-    if (!s || !s->objectMap)
-        return;
-    for (auto &entry : *s->objectMap)
-        delete entry.second;
-    delete s->objectMap;
-    s->objectMap = nullptr;
+    if (PaletteState *s = Block())
+        DeleteMapAndEntries(s->objectMap);
 }
 
 void FreeCachedPaletteBlocks() {
-    PaletteState *s = Block();
-    if (!s || !s->blockMap)
-        return;
-    for (auto &entry : *s->blockMap)
-        delete entry.second;
-    s->blockMap->clear();
-    delete s->blockMap;
-    s->blockMap = nullptr;
+    if (PaletteState *s = Block())
+        DeleteMapAndEntries(s->blockMap);
 }
 
 void FreePaletteState() {
