@@ -25,6 +25,7 @@
 #include "kestrane/find/owner_refs.h"
 #include "kestrane/find/group_tables.h"
 #include "kestrane/find/panel_context.h"
+#include "kestrane/find/perform_find.h"
 #include "kestrane/find/record_cache.h"
 #include "kestrane/find/report_pages.h"
 #include "kestrane/find/stored_finds.h"
@@ -1067,6 +1068,38 @@ TEST_F(SummaryLevelsTest, TopAndLowestByAnAliasReadTheAliasGroupsTotals) {
         const std::vector<double> found = Run(n, nullptr);
         EXPECT_EQ(std::multiset<double>(found.begin(), found.end()), c.amounts);
     }
+}
+
+// Performed in the document, the find reads the alias in the groups of the
+// current view's panels: the view's handle owns the alias.
+TEST_F(SummaryLevelsTest, APerformedTopFindByAnAliasTakesTheCurrentViewsGroups) {
+    ReportView report(this, 400);
+    report.doc.join = join_;
+    AppStateBlock &st = AppState();
+    const HGLOBAL savedHandle = st.currentViewDataHandle;
+    st.currentViewDataHandle = HGLOBAL::FromValue(7);
+    uint8_t inPanel[6] = {};
+    kst::StoreLE16(inPanel, root_.panels[0].code);
+    kst::StoreLE32(inPanel + 2, 1);
+    const FieldID alias = JoinAddAlias(join_, total_, 7, inPanel);
+    const uint16_t n = FindAllocate(join_, false);
+    StoredFind *f = JoinStoredFind(join_, n);
+    f->mainTable = kSalesTable;
+    CompiledExpressionRecord *code = CompileGroupFieldExpression(join_, alias);
+    ASSERT_NE(code, nullptr);
+    ASSERT_EQ(exprCreateS(&f->topNKey), 0);
+    ASSERT_EQ(exprAddS(code->code, int32_t(code->codeLength), code->resultType, code->resultSize, 0, &f->topNKey), 0);
+    FreeCompiledExpression(code);
+    f->topNKind = kTopCount;
+    f->topNValue = 3;
+    EXPECT_EQ(PerformFind(n, nullptr, kPerformNoMessage), 0);
+    std::multiset<double> amounts;
+    for (int32_t i = 0; i < int32_t(sales_set_->recordIds.size() / sales_set_->idSize); ++i) {
+        const void *v = GetRecordFieldValue(kSaleAmount, Show(i));
+        amounts.insert(v ? std::bit_cast<double>(kst::LoadLE64(static_cast<const uint8_t *>(v))) : NAN);
+    }
+    EXPECT_EQ(amounts, (std::multiset<double>{100, 50, 20}));
+    st.currentViewDataHandle = savedHandle;
 }
 
 } // namespace
