@@ -334,8 +334,11 @@ LRESULT CustomizeIconBars() {
         return result;
     const LRESULT after = Send(r->mainBarsWindow, kIbmDisplayOption);
     WriteIniInt(kKeyDisplayOption, after != 0 ? 1 : 0);
-    if (after != before)
+    if (after != before) {
         Send(r->drawingWindow, after ? kIbmDisplayOn : kIbmDisplayOff, BarParam(r->drawingBarId));
+        if (IconBarServices().displayOptionChanged)
+            IconBarServices().displayOptionChanged(int32_t(after));
+    }
     WriteIniIntInSection(kSectionBars, kKeyIconType, r->iconType);
     RequestIconStateUpdate();
     if (!IsIconBarShown(0) && MainFrame()) {

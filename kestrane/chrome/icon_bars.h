@@ -60,6 +60,8 @@ struct IconBarHooks {
     bool (*embeddedActiveInPlace)();
     // The tool number of the OLE control being inserted; -1 for none.
     int32_t (*insertionToolNumber)();
+    // The display option was changed by the user's customisation.
+    void (*displayOptionChanged)(int32_t option);
 };
 IconBarHooks &IconBarServices();
 

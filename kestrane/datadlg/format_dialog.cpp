@@ -486,17 +486,19 @@ void FillFormatDialogSamples(FormatDialogState *state) {
     }
 }
 
-HWND LoadModelessFormatDialog(HWND dialog, HWND owner, FormatDialogState *state) {
+HWND LoadModelessFormatDialog(HWND dialog, HWND owner, FormatDialogState *state, DLGPROC procedure) {
     if (!state)
         return HWND();
+    if (!procedure)
+        procedure = DisplayFormatDlgProc;
     state->modal = false;
     if (dialog && IsWindow(dialog)) {
-        DisplayFormatDlgProc(dialog, WM_INITDIALOG, 0, LPARAM(state));
+        procedure(dialog, WM_INITDIALOG, 0, LPARAM(state));
         return dialog;
     }
     // The template has no visible style: the instance stays hidden.
-    return CreateDialogFromResource(AppState().languageModule, MAKEINTRESOURCEA(kDisplayFormatDialog), owner,
-                                    DisplayFormatDlgProc, LPARAM(state));
+    return CreateDialogFromResource(AppState().languageModule, MAKEINTRESOURCEA(kDisplayFormatDialog), owner, procedure,
+                                    LPARAM(state));
 }
 
 INT_PTR CALLBACK DisplayFormatDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {

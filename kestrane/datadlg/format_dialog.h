@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "platform/base/types.h"
+#include "platform/user/dialog.h"
 
 struct AJoin;
 
@@ -61,9 +62,10 @@ INT_PTR RunDisplayFormatDialog(uint8_t *record, uint16_t *kindWord);
 void FillFormatDialogSamples(FormatDialogState *state);
 // A modeless instance of the dialog over owner, made hidden for state (its
 // record and kind word set); when dialog is one already, its controls are
-// filled again for state instead. The window; null when it cannot be made.
-HWND LoadModelessFormatDialog(HWND dialog, HWND owner, FormatDialogState *state);
+// filled again for state instead; procedure (null: DisplayFormatDlgProc)
+// runs it. The window; null when it cannot be made.
 INT_PTR CALLBACK DisplayFormatDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+HWND LoadModelessFormatDialog(HWND dialog, HWND owner, FormatDialogState *state, DLGPROC procedure = nullptr);
 // Compiles the record from the controls; the checked kind radio, 0 when
 // nothing was built.
 int BuildDisplayFormatFromControls(HWND dialog, FormatDialogState *state);

@@ -7,6 +7,7 @@
 #include "kestrane/dbcore/join_host.h"
 #include "kestrane/dbcore/records/join_record.h"
 #include "kestrane/dbcore/records/record_read.h"
+#include "kestrane/find/alias_groups.h"
 #include "kestrane/find/changed_records.h"
 #include "kestrane/find/field_values.h"
 #include "kestrane/find/stored_finds.h"
@@ -238,17 +239,25 @@ int32_t EvalAllKeys(const KeyExpression *key, const FoundSetRecord &records, Rec
     return 0;
 }
 
-// Keeps the records of out whose flags are set, in order.
-int32_t KeepRecords(FoundSetRecord *out, const std::vector<bool> &keep) {
+// Keeps the records of out whose flags are set, in order (and their key
+// values when given).
+int32_t KeepRecords(FoundSetRecord *out, const std::vector<bool> &keep,
+                    std::vector<std::vector<uint8_t>> *values = nullptr) {
     std::vector<uint8_t> ids;
+    std::vector<std::vector<uint8_t>> kept;
     try {
         for (int32_t i = 0; i < out->Count(); ++i)
-            if (keep[static_cast<size_t>(i)])
+            if (keep[static_cast<size_t>(i)]) {
                 ids.insert(ids.end(), out->Id(i), out->Id(i) + out->idSize);
+                if (values)
+                    kept.push_back(std::move((*values)[static_cast<size_t>(i)]));
+            }
     } catch (...) {
         return kDbNoMemory;
     }
     out->ids.swap(ids);
+    if (values)
+        values->swap(kept);
     return 0;
 }
 
@@ -326,7 +335,8 @@ int32_t ExecuteFindStep(const FindPlanContext &context, FindPlanStep *step, bool
     return rc;
 }
 
-int32_t TopNPass(const FindPlanContext &context, FindPlanStep *step, FoundSetRecord *out) {
+int32_t TopNPass(const FindPlanContext &context, FindPlanStep *step, FoundSetRecord *out,
+                 std::vector<std::vector<uint8_t>> *values) {
     const int32_t count = out->Count();
     int32_t n = step->topNValue;
     if (step->topNKind == kTopPercent)
@@ -347,23 +357,30 @@ int32_t TopNPass(const FindPlanContext &context, FindPlanStep *step, FoundSetRec
         // was changed: counted here it would count twice.
         if (context.foundSet && ChangedRecordKindOfId(context.foundSet, out->Id(i), out->idSize) == kRecordChanged)
             continue;
+        auto valueOf = [&](std::vector<uint8_t> *value) {
+            if (values) {
+                *value = (*values)[size_t(i)];
+                return 0;
+            }
+            return KeyOf(reader, step->key, out->Id(i), value);
+        };
         if (taken < n) {
             keep[size_t(i)] = true;
             if (++taken == n) {
-                if (int32_t rc = KeyOf(reader, step->key, out->Id(i), &last))
+                if (int32_t rc = valueOf(&last))
                     return rc;
             }
             continue;
         }
         // Records that tie with the n-th record are taken as well.
         std::vector<uint8_t> value;
-        if (int32_t rc = KeyOf(reader, step->key, out->Id(i), &value))
+        if (int32_t rc = valueOf(&value))
             return rc;
         if (n == 0 || exprCmpValS(value.data(), last.data(), step->key) != 0)
             break;
         keep[size_t(i)] = true;
     }
-    if (int32_t rc = KeepRecords(out, keep))
+    if (int32_t rc = KeepRecords(out, keep, values))
         return rc;
     step->resultCount = out->Count();
     return 0;
@@ -414,8 +431,12 @@ int32_t ExecuteFindPlan(const FindPlanContext &context, FindPlanStep *plan, Foun
     for (FindPlanStep *step = plan; step && rc == 0; step = step->next) {
         rc = ExecuteFindStep(context, step, continuing, out);
         if (rc == 0 && out->Count() > 0) {
+            // A key over a summary's alias is read in the alias's groups.
+            std::vector<std::vector<uint8_t>> grouped;
             if (step->topNKind)
-                rc = TopNPass(context, step, out);
+                rc = OrderByAliasGroups(context, step->key, out, &grouped);
+            if (rc == 0 && step->topNKind)
+                rc = TopNPass(context, step, out, grouped.empty() ? nullptr : &grouped);
             if (rc == 0 && step->duplicatesKind)
                 rc = DuplicatesPass(context, step, out);
         }

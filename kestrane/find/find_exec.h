@@ -45,8 +45,11 @@ int32_t ExecuteFindPlan(const FindPlanContext &context, FindPlanStep *plan, Foun
 // One step over out's records (a step that starts from the current found
 // set, or continues, reads out first).
 int32_t ExecuteFindStep(const FindPlanContext &context, FindPlanStep *step, bool continuing, FoundSetRecord *out);
-// The passes a step may carry over its sorted records.
-int32_t TopNPass(const FindPlanContext &context, FindPlanStep *step, FoundSetRecord *out);
+// The passes a step may carry over its sorted records. values: the key's
+// values of out's records in its order when they were read already (kept
+// in step with out), else null.
+int32_t TopNPass(const FindPlanContext &context, FindPlanStep *step, FoundSetRecord *out,
+                 std::vector<std::vector<uint8_t>> *values = nullptr);
 int32_t DuplicatesPass(const FindPlanContext &context, FindPlanStep *step, FoundSetRecord *out);
 
 // Orders the records of out by key (a stable sort: records with equal

@@ -73,6 +73,11 @@ struct FindPlanContext {
     // find mode): the view whose panels group the records; null: summary
     // conditions and sort parts are plain ones.
     const SummaryPlanSource *summarySource = nullptr;
+    // The current view (its panels and its handle), whether or not the
+    // finds are summary-aware: a top-N key over an alias that binds a
+    // summary field to one of its groups is read in those groups.
+    const SummaryPlanSource *viewSource = nullptr;
+    uint32_t viewHandle = 0;
 };
 // Strategy bit of a found set that is never reused.
 constexpr int32_t kStrategyNoReuse = 0x8000;

@@ -222,9 +222,13 @@ int32_t PerformFind(uint16_t n, const KeyExpression *sortKey, uint16_t mode, con
     // Summary-aware finds and sorts group by the current view's panels.
     SummaryPlanSource summarySource{};
     std::vector<FieldID> viewFields;
-    if (SummaryAwareFinds(join) && CurrentViewSummarySource(&summarySource, &viewFields) && !summarySource.findMode &&
-        summarySource.root && summarySource.mainTable == main)
-        context.summarySource = &summarySource;
+    if (CurrentViewSummarySource(&summarySource, &viewFields) && !summarySource.findMode && summarySource.root &&
+        summarySource.mainTable == main) {
+        context.viewSource = &summarySource;
+        context.viewHandle = AppState().currentViewDataHandle.Value();
+        if (SummaryAwareFinds(join))
+            context.summarySource = &summarySource;
+    }
 
     FoundSetRecord record;
     bool allRecords = false;

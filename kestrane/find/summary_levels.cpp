@@ -105,6 +105,23 @@ bool Cancelled(int32_t done) {
     return h.progressStep && h.progressStep(done) != 0;
 }
 
+// Visits the first count records of level in order, each with panel's
+// context (the record itself without a panel). 0, -999 or a status.
+template <class Visit>
+int32_t ForEachPanelRecord(LevelSet &level, int32_t count, const PanelEntry *panel, Visit visit) {
+    for (int32_t i = 0; i < count; ++i) {
+        if (Cancelled(i + 1))
+            return kFindStatusCancelled;
+        if (!level.Move(i))
+            return kDbNotAvailable;
+        PanelRecord record(level.Record(), panel, level.Root());
+        if (!record.get())
+            return kDbNoMemory;
+        visit(i, record.get());
+    }
+    return 0;
+}
+
 // The summary field a key part reads (0 for none).
 struct PartFields {
     AJoin *join;
@@ -182,20 +199,13 @@ int32_t FilterBySummaryLevel(const FindPlanContext &context, uint8_t *levelFind,
     if (int32_t rc = level.Start(*out))
         return rc;
     const PanelEntry *panel = SummaryFieldPanel(*context.summarySource, field);
-    std::vector<bool> keep;
     std::vector<uint8_t> ids;
     try {
-        for (int32_t i = 0; i < out->Count(); ++i) {
-            if (Cancelled(i + 1))
-                return kFindStatusCancelled;
-            if (!level.Move(i))
-                return kDbNotAvailable;
-            PanelRecord record(level.Record(), panel, level.Root());
-            if (!record.get())
-                return kDbNoMemory;
-            if (EvalFindOnRecord(levelFind, record.get()))
-                ids.insert(ids.end(), out->Id(i), out->Id(i) + out->idSize);
-        }
+        if (int32_t rc = ForEachPanelRecord(level, out->Count(), panel, [&](int32_t i, AJoinRecord *record) {
+                if (EvalFindOnRecord(levelFind, record))
+                    ids.insert(ids.end(), out->Id(i), out->Id(i) + out->idSize);
+            }))
+            return rc;
     } catch (...) {
         return kDbNoMemory;
     }
@@ -313,4 +323,25 @@ int32_t SortGroupsBySummaries(const FindPlanContext &context, const KeyExpressio
     }
     out->ids.swap(ids);
     return 0;
+}
+
+int32_t EvalKeyInPanelGroups(const FindPlanContext &context, const SummaryPlanSource &source, const KeyExpression *key,
+                             const PanelEntry *panel, const FoundSetRecord &out,
+                             std::vector<std::vector<uint8_t>> *values) {
+    const int32_t size = key ? exprSizeS(key) : 0;
+    if (size <= 0)
+        return kDbNotAvailable;
+    FindPlanContext grouped = context;
+    grouped.summarySource = &source;
+    LevelSet level(grouped);
+    if (int32_t rc = level.Start(out))
+        return rc;
+    try {
+        values->assign(size_t(out.Count()), std::vector<uint8_t>(size_t(size), 0));
+    } catch (...) {
+        return kDbNoMemory;
+    }
+    return ForEachPanelRecord(level, out.Count(), panel, [&](int32_t i, AJoinRecord *record) {
+        EvalKeyOnRecord(const_cast<KeyExpression *>(key), record, (*values)[size_t(i)].data(), uint32_t(size));
+    });
 }

@@ -59,3 +59,12 @@ bool SplitSummaryKey(const SummaryPlanSource &source, const KeyExpression *key, 
 // panel; the records of a group stay together and in their order. 0, -999
 // or a status.
 int32_t SortGroupsBySummaries(const FindPlanContext &context, const KeyExpression *summaryKey, FoundSetRecord *out);
+
+// The values of key for every record of out (in their groups' order
+// already), in out's order, each read with the summaries of panel's group
+// (a panel of source's root container; null: the whole found set), the
+// groups computed over out's records for the view source describes. 0,
+// -999 or a status.
+int32_t EvalKeyInPanelGroups(const FindPlanContext &context, const SummaryPlanSource &source, const KeyExpression *key,
+                             const PanelEntry *panel, const FoundSetRecord &out,
+                             std::vector<std::vector<uint8_t>> *values);

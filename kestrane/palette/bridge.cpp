@@ -18,8 +18,10 @@ namespace {
 constexpr const char *kGeneralSection = "General";
 constexpr const char *kStopHideKey = "TempStopQuickpaneHide";
 constexpr uint32_t kRegistrationFlags = 4;
+constexpr uint32_t kRegisterIconBarOption = 2;
 constexpr uint32_t kColourFlags = 1 | 4;
 constexpr uint32_t kChartColourFlags = 4;
+constexpr uint8_t kAttributeIconBarOption = 1;
 constexpr uint8_t kAttributeActiveClient = 2;
 
 void TellConnection(APropertiesPaletteBase *connection) {
@@ -148,6 +150,8 @@ void CreatePropertiesPalette() {
     record.userValue = kProgramUserValue;
     record.languageCode = ProgramLanguageCode();
     record.flags = kRegistrationFlags;
+    if (PaletteBridgeServices().iconBarOption && PaletteBridgeServices().iconBarOption() != 0)
+        record.flags |= kRegisterIconBarOption;
     b.paletteId = int32_t(PaletteCommand(zvuir21::kRegister, reinterpret_cast<intptr_t>(&record)));
     if (b.paletteId == -1)
         return;
@@ -159,6 +163,14 @@ void CreatePropertiesPalette() {
         for (int i = 0; i < kPaletteColourCount; ++i)
             b.paletteColours[i] = set[i];
     SendColours(b.programColours, GetPaletteColorPalette().Value(), kColourFlags);
+}
+
+void PaletteIconBarOptionChanged(int32_t option) {
+    PaletteBridge &b = Bridge();
+    if (b.paletteId == -1 || b.clientId == -1)
+        return;
+    zvuir21::ClientAttribute a{b.clientId, kAttributeIconBarOption, option};
+    PaletteCommand(zvuir21::kClientAttribute, reinterpret_cast<intptr_t>(&a));
 }
 
 void ShowPropertiesPalette() {

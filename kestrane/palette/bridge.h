@@ -92,6 +92,8 @@ PaletteBridge &Bridge();
 // palette slot.
 struct PaletteBridgeHooks {
     void (*connectionChanged)(APropertiesPaletteBase *connection);
+    // The icon-bar manager's display option (0 without a manager).
+    int32_t (*iconBarOption)();
 };
 PaletteBridgeHooks &PaletteBridgeServices();
 
@@ -102,6 +104,9 @@ void ShowPropertiesPalette();
 void RefreshPropertiesPalette();
 void HidePropertiesPalette();
 void SyncPropertiesPalette(int force);
+// The icon-bar display option changed: handed to a created palette
+// (command 33, attribute 1).
+void PaletteIconBarOptionChanged(int32_t option);
 // 1 when the module has the export (out: the entry), else 0 with out 0.
 int GetPaletteEntry(uint16_t ordinal, PaletteComponentEntryFn *out);
 // The connection object's command, -1 without one.

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "kestrane/datadlg/format_dialog.h"
@@ -262,13 +263,14 @@ int BuildCurrencyPicture(uint16_t locale, char *out) {
     const DriverIntlSettings &intl = IntlSettings().Values();
     const char decimal = intl.decimalSeparator, thousands = intl.thousandsSeparator;
     const std::string quoted = std::string("\"") + symbol + "\"";
-    if (PaletteState *s = PaletteStateBlock(); s && !s->currencyCache.count(locale)) {
-        CurrencyCacheRecord r;
-        r.decimal[0] = decimal;
-        r.thousands[0] = thousands;
-        std::strncpy(r.symbol, quoted.c_str(), sizeof r.symbol - 1);
-        r.negative = negative;
-        s->currencyCache[locale] = r;
+    if (PaletteState *s = PaletteStateBlock(); s && s->blockMap && !s->blockMap->count(locale)) {
+        if (auto *r = new (std::nothrow) CurrencyCacheRecord) {
+            r->decimal[0] = decimal;
+            r->thousands[0] = thousands;
+            std::strncpy(r->symbol, quoted.c_str(), sizeof r->symbol - 1);
+            r->negative = negative;
+            (*s->blockMap)[locale] = r;
+        }
     }
     std::string number = "##0";
     if (decimal && digits > 0)
@@ -289,30 +291,42 @@ int BuildCurrencyPicture(uint16_t locale, char *out) {
     return 2;
 }
 
+namespace {
+
+// The flag map of a format kind in the state's object map; null without one.
+FormatChoiceFlagMap *ChoiceFlagsOf(uint16_t kind) {
+    PaletteState *s = PaletteStateBlock();
+    if (!s || !s->objectMap)
+        return nullptr;
+    const auto found = s->objectMap->find(kind);
+    return found == s->objectMap->end() ? nullptr : dynamic_cast<FormatChoiceFlagMap *>(found->second);
+}
+
+} // namespace
+
 uint16_t ResetFormatChoiceFlags(uint16_t kind) {
-    if (PaletteState *s = PaletteStateBlock())
-        s->choiceFlags[kind].clear();
+    PaletteState *s = PaletteStateBlock();
+    if (!s || !s->objectMap)
+        return kind;
+    PaletteCachedObject *&slot = (*s->objectMap)[kind];
+    delete slot;
+    slot = new (std::nothrow) FormatChoiceFlagMap;
+    if (!slot)
+        s->objectMap->erase(kind);
     return kind;
 }
 
 void SetFormatChoiceFlags(uint16_t kind, intptr_t choice, uint8_t flags) {
-    PaletteState *s = PaletteStateBlock();
-    if (!s)
-        return;
-    const auto found = s->choiceFlags.find(kind);
-    if (found != s->choiceFlags.end())
-        found->second[choice] = flags;
+    if (FormatChoiceFlagMap *m = ChoiceFlagsOf(kind))
+        m->flags[choice] = flags;
 }
 
 uint8_t GetFormatChoiceFlags(uint16_t kind, intptr_t choice) {
-    const PaletteState *s = PaletteStateBlock();
-    if (!s)
+    const FormatChoiceFlagMap *m = ChoiceFlagsOf(kind);
+    if (!m)
         return 0xFF;
-    const auto found = s->choiceFlags.find(kind);
-    if (found == s->choiceFlags.end())
-        return 0xFF;
-    const auto flags = found->second.find(choice);
-    return flags == found->second.end() ? 0xFF : flags->second;
+    const auto found = m->flags.find(choice);
+    return found == m->flags.end() ? 0xFF : found->second;
 }
 
 void AddCurrencyPictureToCombo(int index, HWND list, HWND combo) {

@@ -36,13 +36,13 @@ LRESULT CurrentEntry(HWND dialog, int box) { return SendDlgItemMessageA(dialog, 
 const CurrencyCacheRecord *CurrentCurrency(HWND dialog) {
     const PaletteState *s = PaletteStateBlock();
     const LRESULT entry = dialog ? CurrentEntry(dialog, kCurrencyPictureBox) : CB_ERR;
-    if (!s || entry == CB_ERR)
+    if (!s || !s->blockMap || entry == CB_ERR)
         return nullptr;
     const LRESULT key = SendDlgItemMessageA(dialog, kCurrencyPictureBox, CB_GETITEMDATA, WPARAM(entry), 0);
     if (key == CB_ERR)
         return nullptr;
-    const auto found = s->currencyCache.find(uint16_t(key));
-    return found == s->currencyCache.end() ? nullptr : &found->second;
+    const auto found = s->blockMap->find(uint16_t(key));
+    return found == s->blockMap->end() ? nullptr : found->second;
 }
 
 char LocaleDecimalPoint() { return IntlSettings().Values().decimalSeparator; }

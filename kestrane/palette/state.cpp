@@ -6,6 +6,7 @@
 
 #include "kestrane/palette/colours.h"
 #include "kestrane/palette/controls.h"
+#include "kestrane/palette/field_panel.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/shell/resources.h"
 #include "platform/base/byteio.h"
@@ -54,6 +55,17 @@ void MakeFont(PaletteState *s) {
     s->font = CreateFontIndirectA(&lf);
 }
 
+// Deletes every entry of a map of owned pointers, then the map.
+template <class Map> void DeleteMapAndEntries(Map *&map) {
+    if (!map)
+        return;
+    for (auto &entry : *map)
+        delete entry.second;
+    map->clear();
+    delete map;
+    map = nullptr;
+}
+
 } // namespace
 
 PaletteState *PaletteStateBlock() { return Block(); }
@@ -68,6 +80,10 @@ int EnsurePaletteState() {
         MakeFont(s);
     if (!s->controlProc)
         s->controlProc = PaletteControlProc;
+    if (!s->fieldPanelProc)
+        s->fieldPanelProc = FieldPanelWindowProc;
+    if (!s->formatDialogProc)
+        s->formatDialogProc = DisplayFormatDlgProc;
     BuildPaletteColorTable();
     HWND frame = AppState().mainFrame;
     if (!frame || !IsWindow(frame))
@@ -79,6 +95,10 @@ int EnsurePaletteState() {
         s->hidden[i] = CreateWindowExA(0, h.className, "", WS_CHILD | (h.sorted ? kSortedStyle : 0), -100, -100, 1, 1,
                                        frame, HMENU::FromValue(uint32_t(h.id)), AppState().programInstance, nullptr);
     }
+    if (!s->blockMap)
+        s->blockMap = new (std::nothrow) PaletteBlockMap;
+    if (!s->objectMap)
+        s->objectMap = new (std::nothrow) PaletteObjectMap;
     return 1;
 }
 
@@ -89,6 +109,16 @@ void FreeSelectionSnapshot() {
     delete[] s->snapshot->numbers;
     delete s->snapshot;
     s->snapshot = nullptr;
+}
+
+void DeleteCachedPaletteObjects() {
+    if (PaletteState *s = Block())
+        DeleteMapAndEntries(s->objectMap);
+}
+
+void FreeCachedPaletteBlocks() {
+    if (PaletteState *s = Block())
+        DeleteMapAndEntries(s->blockMap);
 }
 
 void FreePaletteState() {
@@ -103,6 +133,14 @@ void FreePaletteState() {
         DeleteObject(s->colourPalette);
     if (s->colourTable)
         GlobalFree(s->colourTable);
+    s->font = HFONT();
+    s->colourPalette = HPALETTE();
+    s->colourTable = HGLOBAL();
+    s->fieldPanelProc = nullptr;
+    s->formatDialogProc = nullptr;
+    s->controlProc = nullptr;
+    FreeCachedPaletteBlocks();
+    DeleteCachedPaletteObjects();
     FreeSelectionSnapshot();
     delete s;
     s = nullptr;
@@ -122,7 +160,8 @@ HWND LoadHiddenFormatDialog(const uint8_t *format, uint16_t kindWord) {
     FillFormatDialogSamples(&s->formatParameter);
     // Loading moves no focus: whoever had it keeps it.
     HWND focus = GetFocus();
-    s->formatDialog = LoadModelessFormatDialog(s->formatDialog, AppState().mainFrame, &s->formatParameter);
+    s->formatDialog =
+        LoadModelessFormatDialog(s->formatDialog, AppState().mainFrame, &s->formatParameter, s->formatDialogProc);
     if (focus && IsWindow(focus) && GetFocus() != focus)
         SetFocus(focus);
     return s->formatDialog;

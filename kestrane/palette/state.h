@@ -87,6 +87,23 @@ struct CurrencyCacheRecord {
     uint16_t negative = 0;
 };
 
+// An object kept in the state's object map: the map owns it and deletes it
+// through this base.
+struct PaletteCachedObject {
+    virtual ~PaletteCachedObject() = default;
+};
+
+// The attribute flags of one format kind's choices, by choice key.
+struct FormatChoiceFlagMap : PaletteCachedObject {
+    std::map<intptr_t, uint8_t> flags;
+};
+
+// Heap blocks by a 16-bit key (the currency records, by locale) and objects
+// by a 16-bit key (the format choice flags, by kind radio). Both exist from
+// the first EnsurePaletteState after the main frame is a window.
+using PaletteBlockMap = std::map<uint16_t, CurrencyCacheRecord *>;
+using PaletteObjectMap = std::map<uint16_t, PaletteCachedObject *>;
+
 struct PaletteState {
     uint32_t stateFlags = 0;
     int32_t commonBounds[4] = {}; // left, top, right, bottom
@@ -94,10 +111,10 @@ struct PaletteState {
     uint16_t commonFlagMask = 0;
     SelectionSummary summary;
     uint16_t rememberedKind = 0, rememberedObject = 0;
-    std::map<uint16_t, CurrencyCacheRecord> currencyCache;
-    // The flags of the format choices: by kind radio, then by choice key.
-    std::map<uint16_t, std::map<intptr_t, uint8_t>> choiceFlags;
-    HWND formatDialog; // the hidden display-format dialog
+    PaletteBlockMap *blockMap = nullptr;
+    PaletteObjectMap *objectMap = nullptr;
+    HWND formatDialog;                  // the hidden display-format dialog
+    DLGPROC formatDialogProc = nullptr; // the procedure it is made with
     // What the hidden dialog edits: a copy of the format loaded into it, and
     // the record its procedure works on (pointing at the copy).
     uint8_t formatCopy[kFormatRecordSize] = {};
@@ -144,3 +161,7 @@ void FreePaletteState();
 // by itself; FreePaletteState destroys it. Null when it cannot be made.
 HWND LoadHiddenFormatDialog(const uint8_t *format, uint16_t kindWord);
 void FreeSelectionSnapshot();
+// Deletes every object of the object map, then the map.
+void DeleteCachedPaletteObjects();
+// Frees every block of the block map, then the map.
+void FreeCachedPaletteBlocks();

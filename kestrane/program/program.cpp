@@ -904,6 +904,8 @@ void InstallProgramHooks() {
     // release at the end.
     StartHooks().bindPaletteModule = [] { BindPropertiesPalette(); };
     PaletteBridgeServices().connectionChanged = [](APropertiesPaletteBase *c) { ScriptHostServiceTable().palette = c; };
+    PaletteBridgeServices().iconBarOption = [] { return int32_t(GetBarDisplayOption()); };
+    IconBarServices().displayOptionChanged = PaletteIconBarOptionChanged;
     StartHooks().releasePaletteModule = ReleasePropertiesPalette;
     ViewLifeServices().refreshPropertiesPalette = RefreshPropertiesPalette;
     FrameHooks().mainFrameCommand = [](uint16_t code, HWND) { PaletteFrameCommand(code); };

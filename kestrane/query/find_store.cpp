@@ -4,6 +4,7 @@
 #include <cstring>
 #include <utility>
 
+#include "kestrane/find/alias_groups.h"
 #include "kestrane/find/findsort_state.h"
 #include "kestrane/find/perform_find.h"
 #include "kestrane/formview/record_view_hooks.h"
@@ -165,7 +166,7 @@ bool FillFindFromTopLowest(AJoin *join, StoredFind *find, int32_t choice, FieldI
     if (!join || !find || choice < 0 || choice > 3)
         return false;
     const bool highest = choice >= 2, percent = choice == 1 || choice == 3;
-    CompiledExpressionRecord *rec = JoinCompileFieldExpression(join, field, 0);
+    CompiledExpressionRecord *rec = CompileGroupFieldExpression(join, field);
     if (!rec)
         return false;
     KeyExpression *key = nullptr;

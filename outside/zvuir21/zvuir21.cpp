@@ -494,7 +494,15 @@ int32_t ZvuiDriverRowText(int32_t row, char *name, int32_t nameSize, char *value
     return 1;
 }
 
+int32_t ZvuiDriverClientOption(uint32_t *flags) {
+    const Component &c = State();
+    if (flags)
+        *flags = c.registered ? c.client.flags : 0;
+    return c.option;
+}
+
 KST_MODULE_ORDINALS({kEntryOrdinal, "PaletteComponentEntry", (void *)&PaletteComponentEntry},
                     {51, "ZvuiDriverGet", (void *)&ZvuiDriverGet}, {52, "ZvuiDriverSet", (void *)&ZvuiDriverSet},
                     {53, "ZvuiDriverRowCount", (void *)&ZvuiDriverRowCount},
-                    {54, "ZvuiDriverRowText", (void *)&ZvuiDriverRowText});
+                    {54, "ZvuiDriverRowText", (void *)&ZvuiDriverRowText},
+                    {55, "ZvuiDriverClientOption", (void *)&ZvuiDriverClientOption});

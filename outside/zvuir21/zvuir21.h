@@ -136,3 +136,6 @@ KST_API int32_t ZvuiDriverGet(uint16_t property, intptr_t *value, int32_t list);
 KST_API int32_t ZvuiDriverSet(uint16_t property, intptr_t value);
 KST_API int32_t ZvuiDriverRowCount();
 KST_API int32_t ZvuiDriverRowText(int32_t row, char *name, int32_t nameSize, char *value, int32_t valueSize);
+// The icon-bar option the client last handed over (command 33, attribute
+// 1); *flags: the flags of its registration (0 unregistered).
+KST_API int32_t ZvuiDriverClientOption(uint32_t *flags);

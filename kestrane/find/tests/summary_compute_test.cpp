@@ -16,6 +16,7 @@
 
 #include "kestrane/dbcore/docfile/docfile.h"
 #include "kestrane/dbcore/tests/records_fixture.h"
+#include "kestrane/find/alias_groups.h"
 #include "kestrane/find/changed_records.h"
 #include "kestrane/find/field_values.h"
 #include "kestrane/find/find_exec.h"
@@ -24,6 +25,7 @@
 #include "kestrane/find/owner_refs.h"
 #include "kestrane/find/group_tables.h"
 #include "kestrane/find/panel_context.h"
+#include "kestrane/find/perform_find.h"
 #include "kestrane/find/record_cache.h"
 #include "kestrane/find/report_pages.h"
 #include "kestrane/find/stored_finds.h"
@@ -1010,6 +1012,94 @@ TEST_F(SummaryLevelsTest, NewDocumentsAreSummaryAwareAndStoredOnesKeepTheirWord)
         EXPECT_EQ(back->join->flags2 & 0x01, 0x01);
         FreeDocumentFile(back);
     }
+}
+
+// The highest or lowest records by an alias of Total: each record's key is
+// its group's Total, the group the alias names (the TOWN panel of the view
+// that owns it, or the whole set), whether or not finds are summary-aware.
+TEST_F(SummaryLevelsTest, TopAndLowestByAnAliasReadTheAliasGroupsTotals) {
+    constexpr uint32_t kView = 7;
+    context_.summarySource = nullptr;
+    context_.viewSource = &source_;
+    context_.viewHandle = kView;
+    uint8_t inPanel[6] = {}, whole[6] = {};
+    kst::StoreLE16(inPanel, root_.panels[0].code);
+    kst::StoreLE32(inPanel + 2, 1); // the view's root container
+    kst::StoreLE32(whole + 2, kSalesTable);
+    const FieldID byTown = JoinAddAlias(join_, total_, kView, inPanel);
+    const FieldID byAll = JoinAddAlias(join_, total_, kView, whole);
+    const FieldID otherView = JoinAddAlias(join_, total_, kView + 1, inPanel);
+    ASSERT_EQ(FieldTable(byTown), kTableAlias);
+    ASSERT_NE(byTown, byAll);
+    ASSERT_NE(byTown, otherView);
+    struct Case {
+        const char *name;
+        FieldID alias;
+        int32_t direction; // 0 highest, 1 lowest
+        uint8_t kind;
+        uint16_t value;
+        std::multiset<double> amounts;
+    };
+    // Town totals: none 10 (7 and 3), Bonn 10, BONN 20, bonn 5, Koeln 150.
+    const Case cases[] = {
+        {"two highest: Koeln's two", byTown, 0, kTopCount, 2, {100, 50}},
+        {"three highest: then BONN", byTown, 0, kTopCount, 3, {100, 50, 20}},
+        {"lowest: bonn", byTown, 1, kTopCount, 1, {5}},
+        {"two lowest: bonn, then every total of 10", byTown, 1, kTopCount, 2, {5, 7, 3, 10}},
+        {"30 per cent highest: two records", byTown, 0, kTopPercent, 30, {100, 50}},
+        {"the whole set's total: all tie", byAll, 0, kTopCount, 2, {7, 3, 10, 20, 5, 100, 50}},
+        {"another view's panel: no group here", otherView, 0, kTopCount, 2, {7, 3, 10, 20, 5, 100, 50}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const uint16_t n = FindAllocate(join_, false);
+        StoredFind *f = JoinStoredFind(join_, n);
+        f->mainTable = kSalesTable;
+        CompiledExpressionRecord *code = CompileGroupFieldExpression(join_, c.alias);
+        ASSERT_NE(code, nullptr);
+        EXPECT_TRUE(exprUsesFld(code->code, c.alias));
+        ASSERT_EQ(exprCreateS(&f->topNKey), 0);
+        ASSERT_EQ(exprAddS(code->code, int32_t(code->codeLength), code->resultType, code->resultSize, c.direction,
+                           &f->topNKey),
+                  0);
+        FreeCompiledExpression(code);
+        f->topNKind = c.kind;
+        f->topNValue = c.value;
+        const std::vector<double> found = Run(n, nullptr);
+        EXPECT_EQ(std::multiset<double>(found.begin(), found.end()), c.amounts);
+    }
+}
+
+// Performed in the document, the find reads the alias in the groups of the
+// current view's panels: the view's handle owns the alias.
+TEST_F(SummaryLevelsTest, APerformedTopFindByAnAliasTakesTheCurrentViewsGroups) {
+    ReportView report(this, 400);
+    report.doc.join = join_;
+    AppStateBlock &st = AppState();
+    const HGLOBAL savedHandle = st.currentViewDataHandle;
+    st.currentViewDataHandle = HGLOBAL::FromValue(7);
+    uint8_t inPanel[6] = {};
+    kst::StoreLE16(inPanel, root_.panels[0].code);
+    kst::StoreLE32(inPanel + 2, 1);
+    const FieldID alias = JoinAddAlias(join_, total_, 7, inPanel);
+    const uint16_t n = FindAllocate(join_, false);
+    StoredFind *f = JoinStoredFind(join_, n);
+    f->mainTable = kSalesTable;
+    CompiledExpressionRecord *code = CompileGroupFieldExpression(join_, alias);
+    ASSERT_NE(code, nullptr);
+    ASSERT_EQ(exprCreateS(&f->topNKey), 0);
+    ASSERT_EQ(exprAddS(code->code, int32_t(code->codeLength), code->resultType, code->resultSize, 0, &f->topNKey), 0);
+    FreeCompiledExpression(code);
+    f->topNKind = kTopCount;
+    f->topNValue = 3;
+    EXPECT_EQ(PerformFind(n, nullptr, kPerformNoMessage), 0);
+    std::multiset<double> amounts;
+    for (int32_t i = 0; i < int32_t(sales_set_->recordIds.size() / sales_set_->idSize); ++i) {
+        const void *v = GetRecordFieldValue(kSaleAmount, Show(i));
+        amounts.insert(v ? std::bit_cast<double>(kst::LoadLE64(static_cast<const uint8_t *>(v))) : NAN);
+    }
+    EXPECT_EQ(amounts, (std::multiset<double>{100, 50, 20}));
+    st.currentViewDataHandle = savedHandle;
 }
 
 } // namespace

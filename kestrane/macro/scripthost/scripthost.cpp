@@ -330,6 +330,23 @@ HostServiceTable &ScriptHostServiceTable() {
     return table;
 }
 
+void GetScriptPrivateServices(const uint32_t *ids, void **out) {
+    if (!ids || !out)
+        return;
+    for (int i = 0; ids[i] != 0; ++i) {
+        if (ids[i] == VKE_SERVICE_INFO) {
+            out[i] = ScriptHostServiceTable().palette;
+            continue;
+        }
+        static VKEInterface unset{};
+        const uint32_t one[] = {ids[i], 0};
+        VKEInterface *entry = &unset;
+        GetScriptServices(one, &entry);
+        if (entry != &unset)
+            out[i] = entry;
+    }
+}
+
 HMENU ScriptIdeMenu(int which) { return which == 0 || which == 1 ? G().menus[which] : HMENU(); }
 
 ScriptObjectNode *CurrentApplicationObject() {

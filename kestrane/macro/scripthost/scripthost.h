@@ -78,6 +78,11 @@ struct HostServiceTable {
     APropertiesPaletteBase *palette = nullptr;
 };
 HostServiceTable &ScriptHostServiceTable();
+// The host's services for a component that asks for them by four-letter
+// id: for each id of ids up to its 0 word, "INFO" gives the palette slot
+// and the other ids of the script services' table their service (null
+// where none is bound); an id of neither leaves its place in out alone.
+void GetScriptPrivateServices(const uint32_t *ids, void **out);
 
 // A document-level event (ordinal 403) under the busy state 3, with the
 // wait cursor; a stop asked for meanwhile beeps. 1.

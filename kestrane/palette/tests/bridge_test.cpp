@@ -99,6 +99,34 @@ TEST_F(BridgeTest, ThePaletteIsShownRefreshedHiddenAndEndedWithTheModule) {
     ReleasePropertiesPalette();
 }
 
+namespace {
+int32_t g_iconBarOption = 0;
+} // namespace
+
+// The icon-bar display option goes with the registration (flag 2) and,
+// when it changes, to the registered palette as its attribute 1.
+TEST_F(BridgeTest, TheIconBarOptionGoesWithTheRegistrationAndItsChanges) {
+    using OptionFn = int32_t (*)(uint32_t *);
+    for (int32_t option : {0, 1}) {
+        g_iconBarOption = option;
+        PaletteBridgeServices().iconBarOption = [] { return g_iconBarOption; };
+        PaletteIconBarOptionChanged(1); // nothing created yet: nothing sent
+        CreatePropertiesPalette();
+        ASSERT_NE(Bridge().paletteId, -1);
+        auto read = reinterpret_cast<OptionFn>(GetProcAddress(Bridge().module, "ZvuiDriverClientOption"));
+        ASSERT_TRUE(read);
+        uint32_t flags = 0;
+        EXPECT_EQ(read(&flags), 0);
+        EXPECT_EQ(flags, option ? 6u : 4u);
+        PaletteIconBarOptionChanged(1);
+        EXPECT_EQ(read(&flags), 1);
+        PaletteIconBarOptionChanged(0);
+        EXPECT_EQ(read(&flags), 0);
+        ReleasePropertiesPalette();
+    }
+    PaletteBridgeServices().iconBarOption = nullptr;
+}
+
 TEST_F(BridgeTest, TheSettingKeepsAHiddenPaletteFromHidingButNotAShownOne) {
     ASSERT_TRUE(testkit::WriteFile(testkit::ProgramDir() + "/KESTRANE.INI", "[General]\nTempStopQuickpaneHide=1\n"));
     CloseSettings();

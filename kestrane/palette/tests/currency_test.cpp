@@ -106,15 +106,18 @@ TEST_F(CurrencyTest, ThePictureFollowsTheProgramsSeparatorsAndIsKeptOncePerLocal
     IntlSettings().Load(block);
     EXPECT_EQ(Picture(0x0409), "\"$\"##0,00;(\"$\"##0,00)");
     PaletteState *s = PaletteStateBlock();
-    ASSERT_EQ(s->currencyCache.count(0x0409), 1u);
-    const size_t kept = s->currencyCache.size();
+    ASSERT_TRUE(s->blockMap);
+    ASSERT_EQ(s->blockMap->count(0x0409), 1u);
+    const size_t kept = s->blockMap->size();
+    const CurrencyCacheRecord *first = s->blockMap->at(0x0409);
     Picture(0x0409);
-    EXPECT_EQ(s->currencyCache.size(), kept);
-    const CurrencyCacheRecord &r = s->currencyCache[0x0409];
+    EXPECT_EQ(s->blockMap->size(), kept);
+    const CurrencyCacheRecord &r = *s->blockMap->at(0x0409);
+    EXPECT_EQ(&r, first);
     EXPECT_EQ(r.decimal[0], ',');
     EXPECT_EQ(r.thousands[0], 0);
     EXPECT_STREQ(r.symbol, "\"$\"");
-    EXPECT_EQ(s->currencyCache[0x0409].negative, 0);
+    EXPECT_EQ(r.negative, 0);
 }
 
 TEST_F(CurrencyTest, EqualNamesAreToldApartByTheirSecondName) {
@@ -320,5 +323,5 @@ TEST_F(CurrencyTest, ALocaleWithoutCurrencySymbolTakesTheLanguageModulesOne) {
     const std::string fallback = "\"" + LoadTextString(8095) + "\"#,##0.00;(\"" + LoadTextString(8095) + "\"#,##0.00)";
     ASSERT_EQ(LoadTextString(8096), "2");
     EXPECT_EQ(Picture(0x0413), fallback); // not among the pinned locales
-    EXPECT_EQ(PaletteStateBlock()->currencyCache.count(0x0413), 1u);
+    EXPECT_EQ(PaletteStateBlock()->blockMap->count(0x0413), 1u);
 }

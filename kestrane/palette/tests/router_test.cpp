@@ -1,7 +1,10 @@
 // The object selection router and the shared state block.
 #include "kestrane/objects/geometry.h"
 #include "kestrane/objects/view_areas.h"
+#include "kestrane/datadlg/format_dialog.h"
+#include "kestrane/palette/currency.h"
 #include "kestrane/palette/dispatch.h"
+#include "kestrane/palette/field_panel.h"
 #include "kestrane/palette/router.h"
 #include "kestrane/palette/tests/palette_fixture.h"
 
@@ -187,8 +190,18 @@ TEST_F(RouterTest, TheStateMakesItsHiddenListsOnceTheFrameExists) {
     for (HWND w : s->hidden)
         EXPECT_FALSE(w);
     EXPECT_TRUE(s->font); // the face name is in the language module
+    EXPECT_EQ(s->fieldPanelProc, &FieldPanelWindowProc);
+    EXPECT_EQ(s->formatDialogProc, &DisplayFormatDlgProc);
+    // The two maps come with the frame; until then nothing is cached.
+    EXPECT_FALSE(s->blockMap);
+    EXPECT_FALSE(s->objectMap);
+    EXPECT_EQ(ResetFormatChoiceFlags(105), 105);
+    SetFormatChoiceFlags(105, 0, 0x11);
+    EXPECT_EQ(GetFormatChoiceFlags(105, 0), 0xFF);
     AppState().mainFrame = frame;
     ASSERT_EQ(EnsurePaletteState(), 1);
+    ASSERT_TRUE(s->blockMap);
+    ASSERT_TRUE(s->objectMap);
     const int ids[kHiddenWindowCount] = {2345, 2342, 2340, 2350, 2343, 2349, 2346, 2344};
     HWND made[kHiddenWindowCount];
     for (int i = 0; i < kHiddenWindowCount; ++i) {
@@ -206,4 +219,76 @@ TEST_F(RouterTest, TheStateMakesItsHiddenListsOnceTheFrameExists) {
     EXPECT_FALSE(PaletteStateBlock());
     FreePaletteState();
     EXPECT_FALSE(PaletteStateBlock());
+}
+
+namespace {
+
+// Counts the objects of the object map that were deleted through its base.
+struct CountedObject : PaletteCachedObject {
+    explicit CountedObject(int *deleted) : deleted_(deleted) {}
+    ~CountedObject() override { ++*deleted_; }
+    int *deleted_;
+};
+
+} // namespace
+
+TEST_F(RouterTest, TheCachesGoWithTheirMapsAndTheState) {
+    ASSERT_EQ(EnsurePaletteState(), 1);
+    PaletteState *s = PaletteStateBlock();
+    ASSERT_TRUE(s->blockMap && s->objectMap);
+    int deleted = 0;
+    (*s->objectMap)[7] = new CountedObject(&deleted);
+    (*s->objectMap)[8] = new CountedObject(&deleted);
+    (*s->blockMap)[0x0409] = new CurrencyCacheRecord;
+    DeleteCachedPaletteObjects();
+    EXPECT_EQ(deleted, 2);
+    EXPECT_FALSE(s->objectMap);
+    DeleteCachedPaletteObjects(); // no map: nothing
+    EXPECT_EQ(deleted, 2);
+    ASSERT_TRUE(s->blockMap);
+    FreeCachedPaletteBlocks();
+    EXPECT_FALSE(s->blockMap);
+
+    // A reset kind map replaces the old one; only a reset kind takes flags.
+    ASSERT_EQ(EnsurePaletteState(), 1);
+    ASSERT_TRUE(s->objectMap);
+    ResetFormatChoiceFlags(105);
+    SetFormatChoiceFlags(105, 3, 0x11);
+    SetFormatChoiceFlags(104, 3, 0x01);
+    EXPECT_EQ(GetFormatChoiceFlags(105, 3), 0x11);
+    EXPECT_EQ(GetFormatChoiceFlags(104, 3), 0xFF);
+    ResetFormatChoiceFlags(105);
+    EXPECT_EQ(GetFormatChoiceFlags(105, 3), 0xFF);
+
+    // The state's release deletes what its maps still hold.
+    (*s->objectMap)[9] = new CountedObject(&deleted);
+    FreePaletteState();
+    EXPECT_EQ(deleted, 3);
+}
+
+namespace {
+
+// The hidden format dialog is made with, and loaded again through, the
+// procedure the state keeps.
+int gFormatInits = 0;
+INT_PTR CALLBACK CountingFormatProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_INITDIALOG)
+        ++gFormatInits;
+    return DisplayFormatDlgProc(dialog, message, wParam, lParam);
+}
+
+} // namespace
+
+TEST_F(RouterTest, TheHiddenFormatDialogRunsOnTheStatesProcedure) {
+    ASSERT_EQ(EnsurePaletteState(), 1);
+    PaletteState *s = PaletteStateBlock();
+    s->formatDialogProc = CountingFormatProc;
+    gFormatInits = 0;
+    HWND dialog = LoadHiddenFormatDialog(nullptr, 0x0001);
+    ASSERT_TRUE(IsWindow(dialog));
+    EXPECT_EQ(gFormatInits, 1);
+    EXPECT_EQ(LoadHiddenFormatDialog(nullptr, 0x0001), dialog);
+    EXPECT_EQ(gFormatInits, 2);
+    FreePaletteState();
+    EXPECT_FALSE(IsWindow(dialog));
 }

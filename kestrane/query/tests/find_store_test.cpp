@@ -260,6 +260,8 @@ TEST_F(FindStoreTest, TopAndLowestOfASummaryFieldOrItsAliasRunOnTheFieldsTable) 
         ASSERT_TRUE(FillFindFromTopLowest(join_, &find, 2, c.field, 3)) << std::hex << c.field;
         EXPECT_NE(find.topNKey, nullptr) << std::hex << c.field;
         EXPECT_EQ(find.mainTable, c.table) << std::hex << c.field;
+        // The key reads the alias itself: its group is known where it is read.
+        EXPECT_TRUE(exprUsesFldS(find.topNKey, c.field)) << std::hex << c.field;
         FreeStoredFindParts(&find);
     }
 }

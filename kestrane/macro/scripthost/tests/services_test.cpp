@@ -247,5 +247,32 @@ TEST_F(ScriptHostTest, ThePaletteSlotHoldsThePalettesConnectionWhileItIsBound) {
     EXPECT_FALSE(ScriptHostServiceTable().palette);
 }
 
+// A component asking the host for its private services by id gets the
+// palette's connection under "INFO" while the palette is bound, the script
+// services under their own ids, and its unknown ids left as they were.
+TEST_F(ScriptHostTest, PrivateServicesGiveThePaletteUnderInfo) {
+    CopyModules();
+    StartWith(false);
+    ASSERT_EQ(ScriptHostState(), kScriptHostRunning);
+    ASSERT_TRUE(testkit::CopyFromBuild("zvuir21.so"));
+    const uint32_t ids[] = {VKE_SERVICE_MEM, VKE_SERVICE_INFO, VkeServiceCode("XXXX"), 0};
+    int sentinel = 0;
+    void *out[3] = {&sentinel, &sentinel, &sentinel};
+    GetScriptPrivateServices(ids, out);
+    EXPECT_NE(out[0], &sentinel);
+    EXPECT_TRUE(out[0]);
+    EXPECT_EQ(out[1], nullptr) << "no palette bound";
+    EXPECT_EQ(out[2], &sentinel);
+    ASSERT_EQ(BindPropertiesPalette(), 1);
+    out[1] = &sentinel;
+    GetScriptPrivateServices(ids, out);
+    ASSERT_TRUE(ScriptHostServiceTable().palette);
+    EXPECT_EQ(out[1], static_cast<void *>(ScriptHostServiceTable().palette));
+    EXPECT_EQ(out[2], &sentinel);
+    ReleasePropertiesPalette();
+    GetScriptPrivateServices(ids, out);
+    EXPECT_EQ(out[1], nullptr);
+}
+
 } // namespace
 } // namespace scripthost_test
