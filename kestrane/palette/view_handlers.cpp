@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <utility>
 
 #include "kestrane/chrome/menu_bar.h"
 #include "kestrane/dialogs/list_items.h"
@@ -17,6 +18,7 @@
 #include "kestrane/formview/viewdata.h"
 #include "kestrane/formview/viewhit.h"
 #include "kestrane/formview/viewnames.h"
+#include "kestrane/formview/viewstore.h"
 #include "kestrane/grid/data/table_object.h"
 #include "kestrane/objects/containers.h"
 #include "kestrane/objects/view_areas.h"
@@ -317,6 +319,9 @@ intptr_t CommonViewAnswer(RequestContext *c) {
     case kPropViewName:
         answer::Text(c, v->name);
         return 0;
+    case kPropViewDescription:
+        answer::Text(c, v->description ? v->description->c_str() : "");
+        return 0;
     case kPanelSetProperty:
         if (!EnsurePaletteState()) {
             answer::Value(c, kNoPanelSet);
@@ -496,6 +501,19 @@ intptr_t RenameView(PropertyRequest *r) {
     }
     RefreshViewTabList();
     RequestRefresh();
+    return kSetDrawn;
+}
+
+// The view's description: a trimmed copy of the text (none when it is
+// empty), no longer than the view record holds it.
+intptr_t SetViewDescription(ViewData *v, const char *value) {
+    std::string text = value ? value : "";
+    text.erase(0, text.find_first_not_of(' '));
+    text.erase(text.find_last_not_of(' ') + 1);
+    if (text.size() > kViewDescriptionMax)
+        text.resize(kViewDescriptionMax);
+    delete v->description;
+    v->description = text.empty() ? nullptr : new std::string(std::move(text));
     return kSetDrawn;
 }
 
@@ -1008,6 +1026,8 @@ intptr_t SetViewPropertyImpl(RequestContext *context) {
         return kSetChanged;
     case kPropViewName:
         return RenameView(r);
+    case kPropViewDescription:
+        return SetViewDescription(v, reinterpret_cast<const char *>(r->value));
     case kPropForgetSelection:
         return RestoreRememberedSelection(value);
     default:

@@ -47,6 +47,7 @@ enum : uint16_t {
     kPropStyles = 303,
     kPropAlignLeft = 306, // 306-311: the alignments
     kPropAlignLast = 311,
+    kPropViewDescription = 312,
     kPropStyleTest = 315,
     kPropViewFlag13 = 18436,
     kPropViewName = 18688,

@@ -234,6 +234,9 @@ struct ViewData {
     // worksheet view that belongs to it (own objects).
     std::string *menuName;
     std::string *secondText;
+    // The view's description, kept with it in the document (own; null:
+    // none).
+    std::string *description;
     // A label sheet's paper code and label geometry (document units).
     uint16_t labelPaperKind;
     int32_t labelWidth, labelHeight, labelGapX, labelGapY;

@@ -82,6 +82,8 @@ class ViewHandlersTest : public PaletteTest {
         std::free(root_.name);
         data_->rootContainer = nullptr;
         data_->areaContainers = nullptr;
+        delete data_->description;
+        data_->description = nullptr;
         AppState().currentJoin = nullptr;
         PaletteTest::TearDown();
         FreeDocumentFile(file_);
@@ -194,6 +196,37 @@ TEST_F(ViewHandlersTest, RenamingAView) {
         testkit::ClearResponses();
         EXPECT_EQ(Text(kPropViewName), c.after);
     }
+}
+
+TEST_F(ViewHandlersTest, TheViewsDescriptionIsKeptTrimmed) {
+    EXPECT_EQ(Text(kPropViewDescription), "");
+    struct Case {
+        const char *text;
+        const char *after;
+    } cases[] = {
+        {"  Customers by town  ", "Customers by town"},
+        {"Two\nlines", "Two\nlines"},
+        {"   ", ""},
+        {"Orders", "Orders"},
+        {"", ""},
+    };
+    for (const Case &c : cases) {
+        file_->join->changed = 0;
+        SetText(kPropViewDescription, c.text);
+        EXPECT_EQ(Text(kPropViewDescription), c.after) << c.text;
+        // An empty text leaves the view without a description.
+        EXPECT_EQ(data_->description != nullptr, *c.after != 0) << c.text;
+        EXPECT_NE(file_->join->changed, 0) << c.text;
+    }
+    // A description longer than the answer buffer is refused as an answer,
+    // not cut into it.
+    const std::string longText(200, 'd');
+    SetText(kPropViewDescription, longText.c_str());
+    ASSERT_NE(data_->description, nullptr);
+    EXPECT_EQ(*data_->description, longText);
+    int16_t status = 0;
+    EXPECT_NE(Text(kPropViewDescription, &status), longText);
+    EXPECT_NE(status, kRequestAnswered);
 }
 
 TEST_F(ViewHandlersTest, ReportColumnsOutsideOneToTenAreRefused) {
