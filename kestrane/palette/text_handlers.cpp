@@ -41,7 +41,8 @@ using namespace format_controls;
 constexpr uint32_t kStateNoKind = 0x2; // the dialog allows no kind (a new format is being started)
 constexpr uint16_t kAlignBits = 0x2070, kAlignLeft = 0x0010, kAlignCentre = 0x0020, kAlignRight = 0x0040,
                    kAlignJustify = 0x2000;
-constexpr int32_t kPanelSetText = 11, kPanelSetSeveralTexts = 39, kPanelSetPartStyle = 12, kPanelSetEditedText = 15;
+constexpr int32_t kPanelSetText = 11, kPanelSetSeveralTexts = 39, kPanelSetPartStyle = 12, kPanelSetEditedText = 15,
+                  kPanelSetEditedMarker = 16;
 
 using selection_walk::Context;
 
@@ -623,6 +624,8 @@ bool IsFormatProperty(uint16_t id) {
     }
 }
 
+void PrepareFormat(PaletteState *s);
+
 intptr_t Summary(RequestContext *c) {
     GetShapeProperty(c);
     PaletteState *s = PaletteStateBlock();
@@ -643,7 +646,17 @@ intptr_t Summary(RequestContext *c) {
             s->summary.style.textColour = colour;
             s->summary.styleAgree.textColour = colour == kNoColourValue ? 0 : 0xFF;
         }
-        answer::Value(c, kPanelSetEditedText);
+        // Field markers at the editor's selection bring their display
+        // format into the hidden dialog.
+        uint16_t number = 0;
+        s->summary.formatKind = GetEditedFieldFormat(EditedTextEditor(), ObjectAt(Context().object), &number);
+        s->summary.formatWord = number;
+        if (!s->summary.formatKind) {
+            answer::Value(c, kPanelSetEditedText);
+            return 0;
+        }
+        PrepareFormat(s);
+        answer::Value(c, kPanelSetEditedMarker);
         return 0;
     }
     ObjectTableDescriptor *t = CurrentObjectTable();

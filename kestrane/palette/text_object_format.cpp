@@ -52,6 +52,19 @@ bool EditingTextInDesign() {
     return selection_walk::Context().kind == kSelectEdited && doc && (doc->modeWord & kModeDesign);
 }
 
+uint16_t GetEditedFieldFormat(HWND editor, const DesignObject *object, uint16_t *number) {
+    uint16_t format = 0;
+    const uint32_t types = editor && object && object->proc ? SelectedMarkerTypes(editor, &format) : 0;
+    if (number)
+        *number = types ? format : 0;
+    return uint16_t(types);
+}
+
+HWND EditedTextEditor() {
+    const DocumentData *doc = Doc();
+    return EditingTextInDesign() && doc ? TextEditorOf(&doc->editState) : HWND();
+}
+
 TextLayoutSummary SummariseTextLayout() {
     TextLayoutSummary out;
     bool first = true, vertical = true, same = true;

@@ -2,22 +2,33 @@
 // character format goes to the texts through their own messages and comes
 // back from them; texts that differ answer mixed.
 #include <cstring>
+#include <string>
+#include <string_view>
 #include <vector>
 
+#include "kestrane/datadlg/format_dialog.h"
 #include "kestrane/dbcore/docfile/docfile.h"
+#include "kestrane/find/display_formats.h"
 #include "kestrane/objects/defproc.h"
 #include "kestrane/objects/geometry.h"
 #include "kestrane/objects/object_kinds.h"
 #include "kestrane/objects/text_block.h"
+#include "kestrane/objects/text_markers.h"
 #include "kestrane/objects/text_object.h"
 #include "kestrane/palette/colours.h"
 #include "kestrane/palette/list_handlers.h"
+#include "kestrane/palette/selection_ops.h"
 #include "kestrane/palette/shape_handlers.h"
 #include "kestrane/palette/tests/palette_fixture.h"
 #include "kestrane/palette/text_handlers.h"
+#include "kestrane/palette/text_object_format.h"
 #include "kestrane/palette/view_handlers.h"
 #include "kestrane/viewsvc/fonts.h"
 #include "kestrane/viewsvc/textbinding.h"
+#include "kstrchtx/kstrchtx.h"
+#include "kstrexpr/kstrexpr.h"
+#include "platform/base/byteio.h"
+#include "platform/user/user.h"
 
 using namespace palette_fixture;
 
@@ -286,4 +297,78 @@ TEST_F(TextObjectsTest, ColoursOfATextEditedInDesignBecomeItsStyle) {
     }
     EXPECT_EQ(Object(n).style.font.height, 240);
     EXPECT_EQ(TextBlockText(TextBlockOf(&Object(n))), "Dear customer");
+}
+
+// A date marker selected in a text edited in design: the palette shows the
+// marker's format panel with the marker's format in the hidden dialog, and
+// a format the dialog gives reaches the marker (stored with the text).
+TEST_F(TextObjectsTest, AFieldMarkerEditedInDesignTakesThePalettesFormat) {
+    InstallDisplayFormatTable();
+    LoadTextMarkerNames();
+    const uint16_t n = Text("", 240, false);
+    doc_->editState.editObjectIndex = n;
+    ASSERT_EQ(SendObjectMessage(&Object(n), ObjMsgEdit, 0x01, reinterpret_cast<uintptr_t>(&doc_->editState)), 1);
+    HWND editor = TextEditorOf(&doc_->editState);
+    ASSERT_TRUE(editor);
+    SendMessageA(editor, TXM_REPLACESEL, 0, reinterpret_cast<LPARAM>("Dated "));
+    ASSERT_EQ(InsertMarkerCommandInEditor(4609), 1);
+    PaletteState *s = PaletteStateBlock();
+
+    // The caret in the plain words: no marker, the text's own panel set.
+    SendMessageA(editor, TXM_SETSEL, 0, MAKELONG(2, 2));
+    Refresh();
+    ASSERT_EQ(Bridge().context.kind, kSelectEdited);
+    EXPECT_EQ(panelSet_, 15);
+    EXPECT_EQ(s->summary.formatKind, 0);
+    // The marker selected: its kind (a date) and no format yet.
+    SendMessageA(editor, TXM_SETSEL, 0, LPARAM(0xFFFF0000u));
+    uint16_t number = 99;
+    EXPECT_EQ(GetEditedFieldFormat(editor, &Object(n), &number), kMarkerTypeDate);
+    EXPECT_EQ(number, 0);
+    Refresh();
+    EXPECT_EQ(panelSet_, 16);
+    EXPECT_EQ(s->summary.formatKind, kMarkerTypeDate);
+    ASSERT_TRUE(s->formatDialog) << "the marker's format is loaded into the hidden dialog";
+    EXPECT_EQ(s->formatParameter.kind, kMarkerTypeDate);
+
+    // The dialog gives a format: a compiled constant in a record.
+    std::vector<uint8_t> code(256);
+    int32_t length = int32_t(code.size()), parsed = 0;
+    ASSERT_EQ(exprParse("1", &length, code.data(), nullptr, nullptr, &parsed, nullptr), 0);
+    std::vector<uint8_t> record(kDisplayFormatMaxLength);
+    kst::StoreLE16(record.data(), uint16_t(kDisplayFormatHeader + length));
+    kst::StoreLE16(record.data() + 2, 1);
+    std::memcpy(record.data() + kDisplayFormatHeader, code.data(), size_t(length));
+    FormatDialogState state;
+    state.format = record.data();
+    state.kind = kMarkerTypeDate;
+    HWND standIn = CreateWindowExA(0, "PaletteTestWindow", "", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, HWND(), HMENU(),
+                                   HINSTANCE(), nullptr);
+    SetWindowLongPtrA(standIn, GWL_USERDATA, reinterpret_cast<LONG_PTR>(&state));
+    const HWND loaded = s->formatDialog;
+    s->formatDialog = standIn;
+    const uint16_t before = Object(n).selected;
+    EXPECT_EQ(ApplyPaletteFormatToSelection(0), 1);
+    s->formatDialog = loaded;
+    DestroyWindow(standIn);
+    EXPECT_EQ(Object(n).selected, before) << "no object of the view is changed";
+    const uint16_t given = uint16_t(JoinDisplayFormatCount(file_->join));
+    ASSERT_GT(given, 0);
+    EXPECT_EQ(GetEditedFieldFormat(editor, &Object(n), &number), kMarkerTypeDate);
+    EXPECT_EQ(number, given);
+    // Shown again, the palette loads the marker's new format.
+    Refresh();
+    EXPECT_EQ(panelSet_, 16);
+    EXPECT_EQ(s->summary.formatWord, given);
+    EXPECT_EQ(std::memcmp(s->formatCopy, record.data(), kDisplayFormatHeader + size_t(length)), 0);
+
+    ASSERT_EQ(SendObjectMessage(&Object(n), ObjMsgEdit, 0x04, reinterpret_cast<uintptr_t>(&doc_->editState)), 1);
+    const std::string stored = TextBlockText(TextBlockOf(&Object(n)));
+    size_t start = 0, end = 0;
+    ASSERT_EQ(FindNextTextMarker(stored, 0, &start, &end, kScanStored), kMarkerDate) << stored;
+    EXPECT_EQ(stored.substr(0, start), "Dated ");
+    StoredMarker marker;
+    ASSERT_TRUE(ParseStoredMarker(std::string_view(stored).substr(start, end - start), &marker)) << stored;
+    EXPECT_EQ(marker.id, kDateMarkerId);
+    EXPECT_EQ(marker.format, given);
 }
