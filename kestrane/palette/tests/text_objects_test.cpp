@@ -11,6 +11,7 @@
 #include "kestrane/find/display_formats.h"
 #include "kestrane/objects/defproc.h"
 #include "kestrane/objects/geometry.h"
+#include "kestrane/objects/hooks.h"
 #include "kestrane/objects/object_kinds.h"
 #include "kestrane/objects/text_block.h"
 #include "kestrane/objects/text_markers.h"
@@ -177,6 +178,43 @@ TEST_F(TextObjectsTest, SeveralTextsAnswerMixedWhereTheyDiffer) {
     Object(b).style.font.typeface = uint16_t(Object(a).style.font.typeface + 1);
     Refresh();
     EXPECT_EQ(Get(1280).status, kRequestMixed) << "two typefaces";
+}
+
+// The texts inside a selected group (and in a group inside it) take and
+// answer spacing and rotation as selected texts do.
+TEST_F(TextObjectsTest, TextsInsideGroupsTakeSpacingAndRotation) {
+    const auto keptObjectAt = ObjectServices().objectAt;
+    ObjectServices().objectAt = ObjectAt;
+    const uint16_t a = Text("First", 240, false), b = Text("Second", 240, false, 5000);
+    const uint16_t c = Text("Third", 240, false, 10000);
+    const uint16_t inner = Group({a, b});
+    Object(inner).selected = 0;
+    --data_->selectionCount;
+    Group({inner, c});
+    Refresh();
+    ASSERT_EQ(Bridge().context.kind, kSelectGroup);
+    PropertyRequest r = Get(kPropTextSpacing);
+    EXPECT_EQ(r.status, kRequestAnswered);
+    EXPECT_EQ(r.value, 0) << "single spacing";
+    Set(kPropTextSpacing, 1);
+    Set(kPropTextRotation, 1);
+    for (uint16_t n : {a, b, c}) {
+        EXPECT_EQ(Read(n).lineSpacing, 150) << n;
+        EXPECT_EQ(Read(n).rotation, kVerticalRotation) << n;
+    }
+    Refresh();
+    EXPECT_EQ(Get(kPropTextSpacing).value, 1);
+    EXPECT_EQ(Get(kPropTextRotation).value, 1);
+    // One text of the inner group changed on its own: the group's texts
+    // differ.
+    TextCharFormat level;
+    level.lineSpacing = 200;
+    level.rotation = 0;
+    SendObjectMessage(&Object(b), kMsgApplyFormat, 0, reinterpret_cast<uintptr_t>(&level));
+    Refresh();
+    EXPECT_EQ(Get(kPropTextSpacing).status, kRequestMixed);
+    EXPECT_EQ(Get(kPropTextRotation).value, 0) << "vertical only when every text is";
+    ObjectServices().objectAt = keptObjectAt;
 }
 
 namespace {
