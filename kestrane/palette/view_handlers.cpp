@@ -7,10 +7,13 @@
 #include <string>
 #include <utility>
 
+#include "kestrane/chrome/field_chooser.h"
 #include "kestrane/chrome/menu_bar.h"
+#include "kestrane/dialogs/hooks.h"
 #include "kestrane/dialogs/list_items.h"
 #include "kestrane/dialogs/small_dialogs.h"
 #include "kestrane/dialogs/view_bar.h"
+#include "kestrane/find/stored_find_stream.h"
 #include "kestrane/formview/design_arrange.h"
 #include "kestrane/formview/design_common.h"
 #include "kestrane/formview/design_select.h"
@@ -42,11 +45,14 @@
 #include "kestrane/viewsvc/zoom.h"
 #include "kestrane/winmgr/app.h"
 #include "platform/gdi/gdi.h"
+#include "platform/kernel/memory.h"
 #include "platform/user/controls/controls.h"
 #include "platform/user/dialog.h"
 #include "platform/user/messages.h"
 #include "platform/user/paint.h"
 #include "platform/user/user.h"
+#include "kstrexpr/key.h"
+#include "platform/base/byteio.h"
 #include "zvsqry01/join.h"
 
 namespace view_page {
@@ -641,6 +647,86 @@ intptr_t RenameArea(PaletteState *s, const PropertyRequest *r) {
 // The table of a container (the view's body when none is given; 313: its
 // first part word, 287: its second) chosen by its entry in the hidden table
 // list; the two never stay equal.
+// The container's sort key as a key expression (null: none, or stored
+// bytes the expression library does not read).
+KeyExpression *LoadRowKey(const PanelContainer *c) {
+    if (!c || !c->rowKey)
+        return nullptr;
+    KeyExpression *key = nullptr;
+    const auto size = uint32_t(GlobalSize(c->rowKey));
+    if (const auto *bytes = static_cast<const uint8_t *>(GlobalLock(c->rowKey))) {
+        constexpr uint32_t kSizeAt = 4;
+        const uint32_t stored = size >= kSizeAt + 4 ? kst::LoadLE32(bytes + kSizeAt) : 0;
+        if (stored <= size && exprLoadS(bytes, stored, &key) != 0)
+            key = nullptr;
+        GlobalUnlock(c->rowKey);
+    }
+    return key;
+}
+
+// The container's sort key replaced by key's bytes (none for null).
+bool StoreRowKey(PanelContainer *c, const KeyExpression *key) {
+    HGLOBAL block = HGLOBAL();
+    if (key) {
+        const uint32_t size = exprBlockSizeS(key);
+        block = GlobalAlloc(GMEM_MOVEABLE, size);
+        void *bytes = block ? GlobalLock(block) : nullptr;
+        if (!bytes) {
+            if (block)
+                GlobalFree(block);
+            return false;
+        }
+        std::memcpy(bytes, key, size);
+        GlobalUnlock(block);
+    }
+    if (c->rowKey)
+        GlobalFree(c->rowKey);
+    c->rowKey = block;
+    return true;
+}
+
+// The found set sorts again: a repeating container's order changed.
+void MarkSortChanged() {
+    DocumentData *doc = Doc();
+    if (doc && doc->foundSet && DialogHooksTable().markSortChanged)
+        DialogHooksTable().markSortChanged(static_cast<AFoundSet *>(doc->foundSet));
+}
+
+// 85 with 0: the container's sort key deleted; 86 (and 85 with any other
+// value): the field chooser on it for the container's table, a different
+// key replacing it.
+intptr_t SetSortKey(PanelContainer *c, uint16_t id, intptr_t value) {
+    if (!c)
+        return kSetUnchanged;
+    if (id == kPropAreaSorted && value == 0) {
+        if (!c->rowKey)
+            return kSetUnchanged;
+        StoreRowKey(c, nullptr);
+        MarkSortChanged();
+        return kSetChanged;
+    }
+    KeyExpression *old = LoadRowKey(c);
+    KeyExpression *key = old ? CopyKeyExpression(old) : nullptr;
+    FieldChoiceRecord record;
+    record.kind = kChoiceOneKeyNoSummaries;
+    record.table = TableID(c->tableNumber ? c->tableNumber : 1);
+    record.slotCount = 1;
+    record.slots = &key;
+    intptr_t result = kSetUnchanged;
+    if (RunFieldChooserDialog(&record) == 1) {
+        const bool same = (!old && !key) || (old && key && exprCmpS(old, key) == 0);
+        if (!same && StoreRowKey(c, key)) {
+            MarkSortChanged();
+            result = kSetChanged;
+        }
+    }
+    if (key)
+        exprDelS(key);
+    if (old)
+        exprDelS(old);
+    return result;
+}
+
 intptr_t SetViewTable(uint16_t id, intptr_t value, PanelContainer *container = nullptr) {
     PaletteState *s = PaletteStateBlock();
     PanelContainer *body = container ? container : Body();
@@ -1242,6 +1328,10 @@ intptr_t SetAreaPropertyImpl(RequestContext *context) {
     case kPropContainerBit16:
         result = SetLayoutBit(c, 0x10000, value);
         RedrawView();
+        break;
+    case kPropAreaSorted:
+    case kPropAreaSort:
+        result = SetSortKey(c, r->id, value);
         break;
     default:
         return kSetUnchanged;
