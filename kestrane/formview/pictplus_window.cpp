@@ -3,10 +3,14 @@
 // the view and recorded as lines into a metafile held in memory; at the end
 // of the edit the field object closes the recording and stores it as the
 // drawing over the picture.
+#include <algorithm>
 #include <cstdint>
 
 #include "kestrane/formview/pictplus.h"
 #include "kestrane/shell/appstate.h"
+#include "kestrane/viewsvc/docdata.h"
+#include "kestrane/viewsvc/drawstyle.h"
+#include "kestrane/viewsvc/zoom.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/metafile.h"
 #include "platform/user/paint.h"
@@ -58,17 +62,28 @@ void PdContinueStroke(HWND w, LPARAM lParam) {
     const POINT to = PdPoint(lParam), from = PdUnpack(GetWindowLongA(w, kPdLastPoint));
     if (to.x == from.x && to.y == from.y)
         return;
+    // The strokes take the view's drawing pen: its line colour and width
+    // (the thinnest line without a view).
+    const ViewData *view = View();
+    const ObjectDrawStyle pen = view ? view->drawingPenStyle : ObjectDrawStyle{};
+    const int width = std::max(1, pen.lineWidth ? int(DocUnitsToDevice(pen.lineWidth)) : 1);
+    HPEN own = IsColourNone(pen.lineColour) ? HPEN() : CreatePen(PS_SOLID, width, pen.lineColour & kColourMask);
+    const HGDIOBJ chosen = own ? HGDIOBJ(own) : GetStockObject(NULL_PEN);
     if (HDC dc = GetDC(w)) {
-        SelectObject(dc, GetStockObject(BLACK_PEN));
+        const HGDIOBJ was = SelectObject(dc, chosen);
         MoveToEx(dc, from.x, from.y, nullptr);
         LineTo(dc, to.x, to.y);
+        SelectObject(dc, was);
         ReleaseDC(w, dc);
     }
     if (HDC rec = PdRecording(w)) {
-        SelectObject(rec, GetStockObject(BLACK_PEN));
+        const HGDIOBJ was = SelectObject(rec, chosen);
         MoveToEx(rec, from.x, from.y, nullptr);
         LineTo(rec, to.x, to.y);
+        SelectObject(rec, was);
     }
+    if (own)
+        DeleteObject(own);
     SetWindowLongA(w, kPdLastPoint, PdPack(to));
     SetWindowLongA(w, kPdState, state | kPdHasDrawing);
 }

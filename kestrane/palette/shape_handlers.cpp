@@ -561,9 +561,7 @@ void SetColour(PaletteState *s, uint16_t id, int32_t index) {
                               reinterpret_cast<uintptr_t>(&style));
             return;
         }
-        EditedPartStyle part{&style, &doc->editState};
-        SendObjectMessage(edited, kObjMsgEditedPartStyle, kMsgSet | uint32_t(mask) << 16,
-                          reinterpret_cast<uintptr_t>(&part));
+        SendEditedPartStyle(style, mask);
         return;
     }
     ApplyStyleMaskToSelection(style, mask);
@@ -933,4 +931,16 @@ void InstallShapeHandlers() {
     HandlerTriple &shape = PaletteHandlers().family[kFamilyShape];
     shape.get = GetShapeProperty;
     shape.set = SetShapeProperty;
+}
+
+bool SendEditedPartStyle(const ObjectDrawStyle &style, uint16_t mask) {
+    const PaletteContext &c = Bridge().context;
+    DocumentData *doc = Doc();
+    DesignObject *edited = c.kind == kSelectEdited ? ObjectAt(c.object) : nullptr;
+    if (!edited || !edited->proc || !doc)
+        return false;
+    EditedPartStyle part{&style, &doc->editState};
+    SendObjectMessage(edited, kObjMsgEditedPartStyle, kMsgSet | uint32_t(mask) << 16,
+                      reinterpret_cast<uintptr_t>(&part));
+    return true;
 }

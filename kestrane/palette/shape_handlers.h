@@ -82,6 +82,19 @@ struct EditedPartStyle {
     const ObjectDrawStyle *style;
     DocumentEditState *part; // the document's edit state: which part is edited
 };
+// Its font likewise: object message kObjMsgEditedPartFont, flags kMsgSet,
+// data an EditedPartFont (the font's members under mask).
+constexpr uint16_t kObjMsgEditedPartFont = 57;
+struct EditedPartFont {
+    const FontSpec *font;
+    uint16_t mask;
+    DocumentEditState *part;
+};
+
+// The members under mask of style to the field part being edited in
+// place (object message kObjMsgEditedPartStyle with the document's edit
+// state); false without one.
+bool SendEditedPartStyle(const ObjectDrawStyle &style, uint16_t mask);
 
 // The index of the first entry of the line-width table (document units,
 // 320 to the point) at least as large as width; 0 when none is.

@@ -6,6 +6,7 @@
 
 #include "kestrane/datadlg/format_choices.h"
 #include "kestrane/datadlg/format_dialog.h"
+#include "kestrane/dialogs/small_dialogs.h"
 #include "kestrane/find/display_formats.h"
 #include "kestrane/find/valuetext.h"
 #include "kestrane/formview/design_common.h"
@@ -103,6 +104,52 @@ std::string ItemText(HWND dialog, int id) {
 }
 
 // ---- the character format
+
+// A field part edited in browse: the view's drawing pen stands for its
+// character format and its lines.
+bool FieldPartInBrowse() { return Context().kind == kSelectEdited && !EditingTextInDesign(); }
+
+// The view's drawing pen as the summary, every member common.
+void SummariseDrawingPen(PaletteState *s) {
+    const ViewData *v = View();
+    const ObjectDrawStyle pen = v ? v->drawingPenStyle : ObjectDrawStyle{};
+    s->summary.style = pen;
+    s->summary.styleAgree = StyleAgreement{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+    s->textFont = pen.font;
+    s->textFontAgree = FontSpec{1, 1, 0xFFFF};
+}
+
+// The font members under mask to the edited field part (its character
+// format message with the document's edit state) and into the view's
+// drawing pen.
+void ApplyEditedPartFont(const FontSpec &font, uint16_t mask) {
+    DocumentData *doc = Doc();
+    DesignObject *edited = ObjectAt(Context().object);
+    // A text object reads its message 57 as a character format: it is
+    // never sent the part's font (texts are edited in design only).
+    if (doc && edited && edited->proc && SendObjectMessage(edited, ObjMsgGetKind, 0, 0) != kKindText) {
+        EditedPartFont part{&font, mask, &doc->editState};
+        SendObjectMessage(edited, kObjMsgEditedPartFont, kMsgSet, reinterpret_cast<uintptr_t>(&part));
+    }
+    if (ViewData *v = View())
+        v->drawingPenStyle.font = MergeFont(v->drawingPenStyle.font, font, mask);
+}
+
+// Line width (768) and line colour (770) of the view's drawing pen.
+intptr_t SetDrawingPen(PaletteState *s, uint16_t id, intptr_t value) {
+    ViewData *v = View();
+    if (!v)
+        return kSetUnchanged;
+    if (id == kPropLineWidth) {
+        if (value < 0 || value >= kLineWidthCount)
+            return kSetUnchanged;
+        v->drawingPenStyle.lineWidth = uint16_t(LineWidthEntry(int(value)));
+    } else {
+        v->drawingPenStyle.lineColour = GetPaletteColorRgb(int32_t(value));
+    }
+    SummariseDrawingPen(s);
+    return id == kPropLineColour ? kSetDrawn : kSetChanged;
+}
 
 intptr_t GetCharacter(RequestContext *c, PaletteState *s, uint16_t id) {
     const FontSpec &f = s->textFont;
@@ -208,10 +255,17 @@ intptr_t SetCharacter(PaletteState *s, uint16_t id, intptr_t value) {
         s->summary.styleAgree.textColour = 0xFF;
         if (EditingTextInDesign())
             ApplyEditedTextColour(style.textColour);
+        else if (FieldPartInBrowse())
+            SendEditedPartStyle(style, kCopyTextColour);
         else
             selection_walk::SetTextColour(style);
         return kSetDrawn;
     }
+    }
+    if (FieldPartInBrowse()) {
+        ApplyEditedPartFont(f, mask);
+        SummariseDrawingPen(s);
+        return kSetChanged;
     }
     if (EditingTextInDesign()) {
         ApplyEditedTextFont(f, mask);
@@ -638,6 +692,8 @@ intptr_t Summary(RequestContext *c) {
         // a field part edited in browse shows the view's part style.
         s->textFont = s->textFontAgree = FontSpec{};
         uint32_t colour = 0;
+        if (FieldPartInBrowse())
+            SummariseDrawingPen(s);
         if (!EditingTextInDesign() || !EditedTextFont(&s->textFont, &s->textFontAgree)) {
             answer::Value(c, kPanelSetPartStyle);
             return 0;
@@ -690,10 +746,6 @@ void PrepareFormat(PaletteState *s) {
         s->stateFlags |= kStateNoKind;
 }
 
-// A field part edited in browse: its character format is not the
-// palette's to show or change.
-bool FieldPartInBrowse() { return Context().kind == kSelectEdited && !EditingTextInDesign(); }
-
 intptr_t GetTextObjectPropertyImpl(RequestContext *context) {
     PropertyRequest *r = answer::Begin(context);
     if (!r)
@@ -703,13 +755,8 @@ intptr_t GetTextObjectPropertyImpl(RequestContext *context) {
     PaletteState *s = PaletteStateBlock();
     if (!s)
         return GetShapeProperty(context);
-    if (IsCharacterProperty(r->id)) {
-        if (FieldPartInBrowse()) {
-            answer::NotAvailable(context);
-            return 0;
-        }
+    if (IsCharacterProperty(r->id))
         return GetCharacter(context, s, r->id);
-    }
     if (IsFormatProperty(r->id))
         return GetFormat(context, r->id);
     switch (r->id) {
@@ -731,7 +778,9 @@ intptr_t SetTextObjectPropertyImpl(RequestContext *context) {
     if ((r->id == kPropTextSpacing || r->id == kPropTextRotation) && !SummariseTextLayout().found)
         return SetShapeProperty(context);
     if (IsCharacterProperty(r->id))
-        return FieldPartInBrowse() ? kSetUnchanged : SetCharacter(s, r->id, r->value);
+        return SetCharacter(s, r->id, r->value);
+    if (FieldPartInBrowse() && (r->id == kPropLineWidth || r->id == kPropLineColour))
+        return SetDrawingPen(s, r->id, r->value);
     if (IsFormatProperty(r->id) && r->id != kPropFormatSample)
         return SetFormat(r->id, r->value);
     return SetShapeProperty(context);

@@ -17,6 +17,7 @@
 #include <string>
 
 #include "kestrane/shell/appstate.h"
+#include "kestrane/viewsvc/drawstyle.h"
 #include "kestrane/viewsvc/scrolling.h"
 #include "platform/base/types.h"
 
@@ -237,6 +238,9 @@ struct ViewData {
     // The view's description, kept with it in the document (own; null:
     // none).
     std::string *description;
+    // The style strokes are drawn in over a picture field in browse (its
+    // line colour and width; the palette sets it); not stored.
+    ObjectDrawStyle drawingPenStyle;
     // A label sheet's paper code and label geometry (document units).
     uint16_t labelPaperKind;
     int32_t labelWidth, labelHeight, labelGapX, labelGapY;

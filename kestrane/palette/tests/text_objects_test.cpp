@@ -8,6 +8,7 @@
 
 #include "kestrane/datadlg/format_dialog.h"
 #include "kestrane/dbcore/docfile/docfile.h"
+#include "kestrane/dialogs/small_dialogs.h"
 #include "kestrane/find/display_formats.h"
 #include "kestrane/objects/defproc.h"
 #include "kestrane/objects/geometry.h"
@@ -306,9 +307,99 @@ TEST_F(TextObjectsTest, TextEditedInPlaceTakesTheFormatThroughItsOwnMessages) {
     g_inPlaceMessages.clear();
     Refresh();
     EXPECT_EQ(panelSet_, 12);
-    EXPECT_EQ(Get(kPropTextBold).status, kRequestNotAvailable);
+    EXPECT_EQ(Get(kPropTextBold).status, kRequestAnswered) << "the view's drawing pen answers";
     Set(kPropTextBold, 0);
-    EXPECT_TRUE(g_inPlaceMessages.empty());
+    EXPECT_TRUE(g_inPlaceMessages.empty()) << "a text's own format message is not sent out of design";
+}
+
+namespace {
+
+// A field part edited in browse (a picture field drawn on): keeps the font
+// and the part style it is sent.
+FontSpec g_partFont;
+uint16_t g_partFontMask = 0;
+ObjectDrawStyle g_partStyle;
+uint16_t g_partStyleMask = 0;
+const DocumentEditState *g_partState = nullptr;
+ObjectResult BrowsePartProc(DesignObject *o, uint16_t message, uint32_t flags, uintptr_t data) {
+    switch (message) {
+    case ObjMsgGetKind:
+        return kKindPictureField;
+    case kObjMsgEditedPartFont: {
+        const auto &part = *reinterpret_cast<const EditedPartFont *>(data);
+        g_partFont = *part.font;
+        g_partFontMask = part.mask;
+        g_partState = part.part;
+        return 1;
+    }
+    case kObjMsgEditedPartStyle: {
+        const auto &part = *reinterpret_cast<const EditedPartStyle *>(data);
+        g_partStyle = *part.style;
+        g_partStyleMask = uint16_t(flags >> 16);
+        g_partState = part.part;
+        return 1;
+    }
+    case ObjMsgCommandState:
+        return 1;
+    default:
+        return DefaultObjectProc(o, message, flags, data);
+    }
+}
+
+} // namespace
+
+// A field part edited in browse: the palette shows the view's drawing pen
+// (every member common); its line width and colour change the pen, its
+// font goes to the part and into the pen, its text colour to the part.
+TEST_F(TextObjectsTest, AFieldPartEditedInBrowseShowsTheViewsDrawingPen) {
+    const uint16_t edited = Add(kKindPictureField, false);
+    Object(edited).proc = BrowsePartProc;
+    g_partFont = FontSpec{};
+    g_partFontMask = g_partStyleMask = 0;
+    g_partStyle = ObjectDrawStyle{};
+    g_partState = nullptr;
+    data_->drawingPenStyle.lineColour = GetPaletteColorRgb(4);
+    data_->drawingPenStyle.lineWidth = uint16_t(LineWidthEntry(2));
+    data_->drawingPenStyle.font = FontSpec{240, uint16_t(DefaultFaceIndex()), kBold};
+    doc_->modeWord = kModeRecordsShown;
+    doc_->editState.editObjectIndex = edited;
+    doc_->editState.activeEditor = 1;
+    Refresh();
+    ASSERT_EQ(Bridge().context.kind, kSelectEdited);
+    EXPECT_EQ(panelSet_, 12);
+    struct Answer {
+        uint16_t id;
+        intptr_t value;
+    } answers[] = {{kPropLineColour, 4}, {kPropLineWidth, 2}, {1281, 12}, {kPropTextBold, 1}, {kPropTextItalic, 0}};
+    for (const Answer &a : answers) {
+        const PropertyRequest r = Get(a.id);
+        EXPECT_EQ(r.status, kRequestAnswered) << a.id;
+        EXPECT_EQ(r.value, a.value) << a.id;
+    }
+
+    Set(kPropLineWidth, 3);
+    Set(kPropLineColour, 6);
+    EXPECT_EQ(data_->drawingPenStyle.lineWidth, LineWidthEntry(3));
+    EXPECT_EQ(data_->drawingPenStyle.lineColour, GetPaletteColorRgb(6));
+    EXPECT_EQ(g_partState, nullptr) << "the pen is the view's: the part is not told";
+    Set(1281, 16);
+    EXPECT_EQ(g_partFont.height, 320);
+    EXPECT_EQ(g_partState, &doc_->editState);
+    EXPECT_EQ(data_->drawingPenStyle.font.height, 320);
+    Set(kPropTextItalic, 1);
+    EXPECT_EQ(g_partFontMask, kItalic);
+    EXPECT_EQ(data_->drawingPenStyle.font.fontFlags & (kItalic | kWeightBits), kItalic | kBold);
+    Set(kPropTextColour, 5);
+    EXPECT_EQ(g_partStyleMask, kCopyTextColour);
+    EXPECT_EQ(g_partStyle.textColour, GetPaletteColorRgb(5));
+    Refresh();
+    EXPECT_EQ(Get(1281).value, 16);
+    EXPECT_EQ(Get(kPropTextItalic).value, 1);
+    EXPECT_EQ(Get(kPropLineWidth).value, 3);
+    EXPECT_EQ(Get(kPropLineColour).value, 6);
+    // A width outside the table changes nothing.
+    Set(kPropLineWidth, kLineWidthCount);
+    EXPECT_EQ(data_->drawingPenStyle.lineWidth, LineWidthEntry(3));
 }
 
 // A real text object edited in place in design takes the palette's fill
