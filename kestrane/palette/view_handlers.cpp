@@ -1182,6 +1182,24 @@ intptr_t SetPlainViewPropertyImpl(RequestContext *context) {
     }
 }
 
+// A view in columns: 151 runs its layout dialog and the palette takes the
+// view afresh.
+intptr_t SetViewWithLayoutPropertyImpl(RequestContext *context) {
+    PropertyRequest *r = answer::Begin(context);
+    if (!r)
+        return kSetUnchanged;
+    if (r->id != kPropViewLayout)
+        return SetViewProperty(context);
+    ViewData *v = CurrentView();
+    const auto run = ViewHandlerServices().runViewLayoutDialog;
+    if (!v || !run)
+        return kSetUnchanged;
+    run(v);
+    if (Bridge().shown)
+        Bridge().shown = 2;
+    return kSetChanged;
+}
+
 intptr_t SetGridViewPropertyImpl(RequestContext *context) {
     PropertyRequest *r = answer::Begin(context);
     if (!r)
@@ -1399,9 +1417,9 @@ intptr_t SetSelectionPropertyImpl(RequestContext *context) {
 void InstallViewHandlers() {
     PaletteHandlerTable &h = PaletteHandlers();
     h.view.get = GetViewProperty;
-    for (uint16_t kind : {uint16_t(kViewKindColumns), uint16_t(kViewKindMultiPage), uint16_t(kViewKindChart),
-                          uint16_t(kViewKindLabelSheet)})
+    for (uint16_t kind : {uint16_t(kViewKindMultiPage), uint16_t(kViewKindChart), uint16_t(kViewKindLabelSheet)})
         h.view.set[ViewKindIndex(kind)] = SetViewProperty;
+    h.view.set[ViewKindIndex(kViewKindColumns)] = SetViewWithLayoutProperty;
     h.view.set[ViewKindIndex(kViewKindForm)] = SetPlainViewProperty;
     h.view.set[ViewKindIndex(kViewKindReport)] = SetViewKind32Property;
     h.view.set[ViewKindIndex(kViewKindWorksheet)] = SetGridViewProperty;
@@ -1422,5 +1440,12 @@ intptr_t SetViewProperty(RequestContext *context) { return view_page::SetViewPro
 intptr_t SetViewKind32Property(RequestContext *context) { return view_page::SetViewKind32PropertyImpl(context); }
 intptr_t SetPlainViewProperty(RequestContext *context) { return view_page::SetPlainViewPropertyImpl(context); }
 intptr_t SetGridViewProperty(RequestContext *context) { return view_page::SetGridViewPropertyImpl(context); }
+intptr_t SetViewWithLayoutProperty(RequestContext *context) {
+    return view_page::SetViewWithLayoutPropertyImpl(context);
+}
+ViewHandlerHooks &ViewHandlerServices() {
+    static ViewHandlerHooks hooks;
+    return hooks;
+}
 intptr_t SetAreaProperty(RequestContext *context) { return view_page::SetAreaPropertyImpl(context); }
 intptr_t SetSelectionProperty(RequestContext *context) { return view_page::SetSelectionPropertyImpl(context); }

@@ -623,3 +623,41 @@ TEST_F(ViewHandlersTest, AContainersSortKeyIsChosenAndDeleted) {
     doc_->foundSet = nullptr;
     DialogHooksTable().markSortChanged = keptMark;
 }
+
+namespace {
+ViewData *g_laidOut = nullptr;
+int g_layoutRuns = 0;
+} // namespace
+
+// A view in columns runs its layout dialog for 151 (the palette takes the
+// view afresh); other kinds, and a program without the dialog, do not.
+TEST_F(ViewHandlersTest, AViewInColumnsRunsItsLayoutDialog) {
+    ViewHandlerServices().runViewLayoutDialog = [](ViewData *view) {
+        g_laidOut = view;
+        ++g_layoutRuns;
+        return 1;
+    };
+    g_laidOut = nullptr;
+    g_layoutRuns = 0;
+    struct Case {
+        uint16_t kind;
+        int runs;
+    } cases[] = {{kViewKindForm, 0}, {kViewKindReport, 0}, {kViewKindColumns, 1}};
+    for (const Case &c : cases) {
+        data_->viewFlags = c.kind;
+        g_layoutRuns = 0;
+        Get(kPanelSetProperty);
+        Bridge().shown = 1;
+        Set(kPropViewLayout, 1);
+        EXPECT_EQ(g_layoutRuns, c.runs) << c.kind;
+        EXPECT_EQ(Bridge().shown, c.runs ? 2 : 1) << c.kind;
+    }
+    EXPECT_EQ(g_laidOut, data_);
+    // The other properties of such a view go on to the view's handler.
+    SetText(kPropViewName, "Labels");
+    EXPECT_STREQ(data_->name, "Labels");
+    ViewHandlerServices().runViewLayoutDialog = nullptr;
+    Set(kPropViewLayout, 1);
+    EXPECT_EQ(g_layoutRuns, 1);
+    Bridge().shown = 0;
+}
