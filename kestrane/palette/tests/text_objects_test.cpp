@@ -28,8 +28,6 @@
 #include "kestrane/viewsvc/fonts.h"
 #include "kestrane/viewsvc/textbinding.h"
 #include "kstrchtx/kstrchtx.h"
-#include "kstrexpr/kstrexpr.h"
-#include "platform/base/byteio.h"
 #include "platform/user/user.h"
 
 using namespace palette_fixture;
@@ -461,19 +459,12 @@ TEST_F(TextObjectsTest, AFieldMarkerEditedInDesignTakesThePalettesFormat) {
     EXPECT_EQ(s->formatParameter.kind, kMarkerTypeDate);
 
     // The dialog gives a format: a compiled constant in a record.
-    std::vector<uint8_t> code(256);
-    int32_t length = int32_t(code.size()), parsed = 0;
-    ASSERT_EQ(exprParse("1", &length, code.data(), nullptr, nullptr, &parsed, nullptr), 0);
-    std::vector<uint8_t> record(kDisplayFormatMaxLength);
-    kst::StoreLE16(record.data(), uint16_t(kDisplayFormatHeader + length));
-    kst::StoreLE16(record.data() + 2, 1);
-    std::memcpy(record.data() + kDisplayFormatHeader, code.data(), size_t(length));
+    int32_t length = 0;
+    std::vector<uint8_t> record = ConstantFormatRecord(&length);
     FormatDialogState state;
     state.format = record.data();
     state.kind = kMarkerTypeDate;
-    HWND standIn = CreateWindowExA(0, "PaletteTestWindow", "", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, HWND(), HMENU(),
-                                   HINSTANCE(), nullptr);
-    SetWindowLongPtrA(standIn, GWL_USERDATA, reinterpret_cast<LONG_PTR>(&state));
+    HWND standIn = FormatDialogStandIn(&state);
     const HWND loaded = s->formatDialog;
     s->formatDialog = standIn;
     const uint16_t before = Object(n).selected;
