@@ -66,9 +66,15 @@ void PdContinueStroke(HWND w, LPARAM lParam) {
     // (the thinnest line without a view).
     const ViewData *view = View();
     const ObjectDrawStyle pen = view ? view->drawingPenStyle : ObjectDrawStyle{};
-    const int width = std::max(1, pen.lineWidth ? int(DocUnitsToDevice(pen.lineWidth)) : 1);
-    HPEN own = IsColourNone(pen.lineColour) ? HPEN() : CreatePen(PS_SOLID, width, pen.lineColour & kColourMask);
-    const HGDIOBJ chosen = own ? HGDIOBJ(own) : GetStockObject(NULL_PEN);
+    const int width = std::max(1, int(DocUnitsToDevice(pen.lineWidth)));
+    const COLORREF colour = pen.lineColour & kColourMask;
+    // The thinnest black line is the stock pen (a recording then holds no
+    // pen of its own).
+    const bool stock = IsColourNone(pen.lineColour) || (width == 1 && colour == 0);
+    HPEN own = stock ? HPEN() : CreatePen(PS_SOLID, width, colour);
+    const HGDIOBJ chosen = own                            ? HGDIOBJ(own)
+                           : IsColourNone(pen.lineColour) ? GetStockObject(NULL_PEN)
+                                                          : GetStockObject(BLACK_PEN);
     if (HDC dc = GetDC(w)) {
         const HGDIOBJ was = SelectObject(dc, chosen);
         MoveToEx(dc, from.x, from.y, nullptr);
@@ -77,10 +83,12 @@ void PdContinueStroke(HWND w, LPARAM lParam) {
         ReleaseDC(w, dc);
     }
     if (HDC rec = PdRecording(w)) {
-        const HGDIOBJ was = SelectObject(rec, chosen);
+        SelectObject(rec, chosen);
         MoveToEx(rec, from.x, from.y, nullptr);
         LineTo(rec, to.x, to.y);
-        SelectObject(rec, was);
+        // The recording lets go of its own pen before the pen goes.
+        if (own)
+            SelectObject(rec, GetStockObject(BLACK_PEN));
     }
     if (own)
         DeleteObject(own);

@@ -173,8 +173,10 @@ int ApplyPaletteFormatToSelection(int flag) {
         return 0; // the table could not take it (the user was told)
     if (Bridge().context.kind == kSelectEdited) {
         // Text edited in place: its selected field markers take the format.
-        if (HWND editor = EditedTextEditor())
-            ApplyStyleToSelectedMarkers(editor, number);
+        HWND editor = EditedTextEditor();
+        if (!editor)
+            return 0;
+        ApplyStyleToSelectedMarkers(editor, number);
     } else {
         selection_ops::ApplyFormatToSelectedObjects(join, dialogKind, number);
     }
