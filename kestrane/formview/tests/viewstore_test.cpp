@@ -203,6 +203,19 @@ void ExpectSameContainers(const PanelContainer *a, const PanelContainer *b) {
         ExpectSameContainers(a->children[i], b->children[i]);
 }
 
+// The records SaveView writes for the view (empty when it fails).
+std::vector<uint8_t> SavedView(HGLOBAL view) {
+    DocStream *out = DocStreamCreateWriter();
+    std::vector<uint8_t> bytes;
+    if (SaveView(view, out) == 0 && DocStreamFinish(out) == 0) {
+        size_t size = 0;
+        const uint8_t *data = DocStreamData(out, &size);
+        bytes.assign(data, data + size);
+    }
+    DocStreamFree(out);
+    return bytes;
+}
+
 // Two form views made here, saved and opened again: every stored field,
 // their pages' objects and their containers come back equal.
 TEST_F(ViewStoreTest, TwoFormViewsReopenEqualFieldByField) {
@@ -599,13 +612,8 @@ TEST_F(ViewStoreTest, DamagedViewRecordsAreRefused) {
     ADocumentFile *doc = NewDocument();
     HGLOBAL h = CreateViewData(doc->join, kViewKindForm, nullptr, ViewListing::Unlisted);
     ASSERT_TRUE(h);
-    DocStream *out = DocStreamCreateWriter();
-    ASSERT_EQ(SaveView(h, out), 0);
-    ASSERT_EQ(DocStreamFinish(out), 0);
-    size_t size = 0;
-    const uint8_t *data = DocStreamData(out, &size);
-    const std::vector<uint8_t> good(data, data + size);
-    DocStreamFree(out);
+    const std::vector<uint8_t> good = SavedView(h);
+    ASSERT_FALSE(good.empty());
     ViewData *v = static_cast<ViewData *>(GlobalLock(h));
     const size_t nameLength = std::strlen(v->name);
     const uint32_t setupSize = uint32_t(GlobalSize(v->printerSetup));
@@ -670,13 +678,7 @@ TEST_F(ViewStoreTest, TheDescriptionEndsTheViewRecord) {
         v->description = new std::string("Notes");
         GlobalUnlock(h);
     }
-    DocStream *out = DocStreamCreateWriter();
-    ASSERT_EQ(SaveView(h, out), 0);
-    ASSERT_EQ(DocStreamFinish(out), 0);
-    size_t size = 0;
-    const uint8_t *data = DocStreamData(out, &size);
-    const std::vector<uint8_t> stored(data, data + size);
-    DocStreamFree(out);
+    const std::vector<uint8_t> stored = SavedView(h);
     DestroyViewData(h);
     ASSERT_GT(stored.size(), 6u);
     const uint32_t total = uint32_t(stored[0] | stored[1] << 8 | stored[2] << 16 | uint32_t(stored[3]) << 24);
