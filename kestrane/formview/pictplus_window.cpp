@@ -53,18 +53,6 @@ void PdBeginStroke(HWND w, LPARAM lParam) {
     SetCapture(w);
 }
 
-// The pen of the current view's drawing pen style: its line colour (none
-// draws black) and its width, at least one pixel.
-HPEN PdPen() {
-    const ViewData *v = View();
-    if (!v)
-        return HPEN();
-    const ObjectDrawStyle &style = v->drawingPenStyle;
-    const uint32_t colour = IsColourNone(style.lineColour) ? 0 : style.lineColour & kColourMask;
-    const int32_t width = std::max<int32_t>(1, DocUnitsToDevice(style.lineWidth));
-    return CreatePen(PS_SOLID, width, colour);
-}
-
 // A line from the last point to the new one, in the view (clipped to the
 // window) and in the recording (relative to the window's corner).
 void PdContinueStroke(HWND w, LPARAM lParam) {
@@ -74,21 +62,36 @@ void PdContinueStroke(HWND w, LPARAM lParam) {
     const POINT to = PdPoint(lParam), from = PdUnpack(GetWindowLongA(w, kPdLastPoint));
     if (to.x == from.x && to.y == from.y)
         return;
-    HPEN pen = PdPen();
-    const auto line = [&](HDC dc) {
-        HGDIOBJ kept = SelectObject(dc, pen ? HGDIOBJ(pen) : GetStockObject(BLACK_PEN));
+    // The strokes take the view's drawing pen: its line colour and width
+    // (the thinnest line without a view).
+    const ViewData *view = View();
+    const ObjectDrawStyle pen = view ? view->drawingPenStyle : ObjectDrawStyle{};
+    const int width = std::max(1, int(DocUnitsToDevice(pen.lineWidth)));
+    const COLORREF colour = pen.lineColour & kColourMask;
+    // The thinnest black line is the stock pen (a recording then holds no
+    // pen of its own).
+    const bool stock = IsColourNone(pen.lineColour) || (width == 1 && colour == 0);
+    HPEN own = stock ? HPEN() : CreatePen(PS_SOLID, width, colour);
+    const HGDIOBJ chosen = own                            ? HGDIOBJ(own)
+                           : IsColourNone(pen.lineColour) ? GetStockObject(NULL_PEN)
+                                                          : GetStockObject(BLACK_PEN);
+    if (HDC dc = GetDC(w)) {
+        const HGDIOBJ was = SelectObject(dc, chosen);
         MoveToEx(dc, from.x, from.y, nullptr);
         LineTo(dc, to.x, to.y);
-        SelectObject(dc, kept);
-    };
-    if (HDC dc = GetDC(w)) {
-        line(dc);
+        SelectObject(dc, was);
         ReleaseDC(w, dc);
     }
-    if (HDC rec = PdRecording(w))
-        line(rec);
-    if (pen)
-        DeleteObject(pen);
+    if (HDC rec = PdRecording(w)) {
+        SelectObject(rec, chosen);
+        MoveToEx(rec, from.x, from.y, nullptr);
+        LineTo(rec, to.x, to.y);
+        // The recording lets go of its own pen before the pen goes.
+        if (own)
+            SelectObject(rec, GetStockObject(BLACK_PEN));
+    }
+    if (own)
+        DeleteObject(own);
     SetWindowLongA(w, kPdLastPoint, PdPack(to));
     SetWindowLongA(w, kPdState, state | kPdHasDrawing);
 }

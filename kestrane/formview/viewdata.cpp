@@ -359,6 +359,7 @@ HGLOBAL DuplicateView(HGLOBAL source, int keepUnlisted, int freshLayout) {
         view->printerSetup = HGLOBAL();
         view->flagWord = 1;
         view->secondText = new std::string(from->secondText ? *from->secondText : std::string());
+        view->description = from->description ? new std::string(*from->description) : nullptr;
         view->ownedFieldList =
             from->ownedFieldList && Hooks().copyFieldList ? Hooks().copyFieldList(from->ownedFieldList) : nullptr;
         view->gridObject = nullptr;
@@ -512,6 +513,8 @@ int DestroyViewData(HGLOBAL handle) {
         view->menuName = nullptr;
         delete view->secondText;
         view->secondText = nullptr;
+        delete view->description;
+        view->description = nullptr;
         for (uint16_t p = 0; p < kViewPageMax; ++p) {
             if (!view->pageTables[p])
                 continue;

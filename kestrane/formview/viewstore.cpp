@@ -518,6 +518,15 @@ int32_t ReadViewTail(DocStream *ds, uint32_t version, ViewData *v) {
         if ((rc = ReadRawText(ds, kViewSourceNameSize - 1, &text)))
             return rc;
     std::memcpy(v->sourceName, text.c_str(), text.size() + 1);
+    // Appended later: the view's description, read only when the record
+    // holds it.
+    if (StreamRecordRemaining(ds) >= 2) {
+        text.clear();
+        if ((rc = ReadRawText(ds, kViewDescriptionMax, &text)))
+            return rc;
+        if (!text.empty())
+            v->description = new std::string(text);
+    }
     return kDocOk;
 }
 
@@ -546,6 +555,7 @@ void FreeBareView(HGLOBAL handle) {
             GlobalFree(v->printerSetup);
         delete v->menuName;
         delete v->secondText;
+        delete v->description;
         if (v->areaContainers) {
             for (uint16_t k = 0; k < kStripCount; ++k)
                 SetContainerName(&v->areaContainers[k], nullptr);
@@ -717,7 +727,7 @@ int32_t SaveView(HGLOBAL handle, DocStream *ds) {
         uint32_t body = kViewRecordFixedSize + StringStoredSize(v->name) + 2 +
                         GlobalBlockStoredSize(v->printerSetup, v->printerSetup ? GlobalSize(v->printerSetup) : 0) +
                         RawTextSize(v->menuName) + RawTextSize(v->secondText) + 2 +
-                        uint32_t(strnlen(v->sourceName, kViewSourceNameSize));
+                        uint32_t(strnlen(v->sourceName, kViewSourceNameSize)) + RawTextSize(v->description);
         for (uint16_t k = 0; k < kStripCount; ++k)
             body += v->areaContainers ? AreaStyleSize(v->areaContainers[k]) : kAreaStyleFixedSize + 2;
         rc = StreamBeginRecord(ds, body, kTagView);
@@ -767,6 +777,8 @@ int32_t SaveView(HGLOBAL handle, DocStream *ds) {
             rc = WriteRawText(ds, v->secondText);
         if (rc == kDocOk)
             rc = WriteRawText(ds, v->sourceName, strnlen(v->sourceName, kViewSourceNameSize));
+        if (rc == kDocOk)
+            rc = WriteRawText(ds, v->description);
         for (uint16_t n = 1; rc == kDocOk && n <= v->pageCount; ++n)
             if (!SaveViewPage(ds, n))
                 rc = kDocShortWrite;

@@ -24,6 +24,9 @@ constexpr uint32_t kViewRecordFixedSize = 218; // fields 1 and 3-19
 constexpr uint32_t kAreaStyleFixedSize = 28;   // draw colours, frame sides, style reference
 constexpr uint32_t kMenuNameMax = 255;
 constexpr uint32_t kTableViewNameMax = 80;
+// The view's description, appended to the view record: a 16-bit length and
+// its bytes (a record without it reads as none).
+constexpr uint32_t kViewDescriptionMax = 0xFFFD; // with its end, a 16-bit size
 constexpr uint16_t kDefaultPaperSizeCode = 256;
 
 // Writes the view's records (the view made current for the time). 0 or the

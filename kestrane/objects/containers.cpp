@@ -9,6 +9,7 @@
 #include "kestrane/objects/hooks.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/viewsvc/docdata.h"
+#include "platform/kernel/memory.h"
 
 namespace {
 
@@ -73,6 +74,32 @@ PanelContainer *CreateContainerObject(uint16_t tableNumber, uint32_t layout, Pan
     return c;
 }
 
+namespace {
+
+// A container's own copy of a sort key's bytes (null for none, or when
+// there is no memory for it).
+HGLOBAL CopyRowKey(HGLOBAL key) {
+    if (!key)
+        return HGLOBAL();
+    const size_t size = GlobalSize(key);
+    HGLOBAL copy = GlobalAlloc(GMEM_MOVEABLE, size);
+    void *to = copy ? GlobalLock(copy) : nullptr;
+    const void *from = to ? GlobalLock(key) : nullptr;
+    if (!from) {
+        if (to)
+            GlobalUnlock(copy);
+        if (copy)
+            GlobalFree(copy);
+        return HGLOBAL();
+    }
+    std::memcpy(to, from, size);
+    GlobalUnlock(key);
+    GlobalUnlock(copy);
+    return copy;
+}
+
+} // namespace
+
 PanelContainer *CloneContainerObject(const PanelContainer *source, PanelContainer *newParent) {
     if (!source)
         return nullptr;
@@ -85,6 +112,7 @@ PanelContainer *CloneContainerObject(const PanelContainer *source, PanelContaine
     for (PanelContainer *&child : copy->children)
         child = nullptr;
     copy->name = CopyName(source->name);
+    copy->rowKey = CopyRowKey(source->rowKey);
     for (uint16_t i = 0; i < kContainerPanelMax; i++)
         copy->panels[i].name = i < source->panelCount ? CopyName(source->panels[i].name) : nullptr;
     for (uint16_t i = 0; i < source->childCount; i++)
@@ -110,6 +138,8 @@ int DestroyContainer(PanelContainer *container) {
     std::free(container->name);
     for (uint16_t i = 0; i < container->panelCount && i < kContainerPanelMax; i++)
         std::free(container->panels[i].name);
+    if (container->rowKey)
+        GlobalFree(container->rowKey);
     delete container;
     return 1;
 }

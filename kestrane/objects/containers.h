@@ -94,7 +94,7 @@ struct PanelContainer {
     uint16_t panelCount;
     uint16_t lastPanelNumber;
     PanelEntry panels[kContainerPanelMax];
-    HGLOBAL rowKey; // stored key expression bytes; shared with clones, not freed here
+    HGLOBAL rowKey; // stored key expression bytes (own: a clone copies them, DestroyContainer frees them)
     uint16_t frameSides;
     int32_t styleRef;
     char *name; // own block (malloc), or null

@@ -62,6 +62,16 @@ void AnswerFontMember(RequestContext *c, const FontSpec &f, const FontSpec &agre
     }
 }
 
+FontSpec MergeFont(const FontSpec &own, const FontSpec &font, uint16_t mask) {
+    FontSpec next = own;
+    if (font.height > 0)
+        next.height = font.height;
+    if (int16_t(font.typeface) >= 0)
+        next.typeface = font.typeface;
+    next.fontFlags = uint16_t((own.fontFlags & ~mask) | (font.fontFlags & mask));
+    return next;
+}
+
 void ApplyFontToSelection(const FontSpec &font, uint16_t mask, bool label) {
     selection_walk::ChangeEach([&](DesignObject *o) {
         // A label font crosses as a FontSpec, a value font as two words.
@@ -75,12 +85,7 @@ void ApplyFontToSelection(const FontSpec &font, uint16_t mask, bool label) {
                 return;
             own = FontSpec{int32_t(words[0]), uint16_t(words[1]), uint16_t(words[1] >> 16)};
         }
-        FontSpec next = own;
-        if (font.height > 0)
-            next.height = font.height;
-        if (int16_t(font.typeface) >= 0)
-            next.typeface = font.typeface;
-        next.fontFlags = uint16_t((own.fontFlags & ~mask) | (font.fontFlags & mask));
+        const FontSpec next = MergeFont(own, font, mask);
         if (label) {
             SendObjectMessage(o, ObjMsgFont, kMsgSet | kLabelFont, reinterpret_cast<uintptr_t>(&next));
         } else {

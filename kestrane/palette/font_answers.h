@@ -20,6 +20,9 @@ void AnswerFontMember(RequestContext *context, const FontSpec &font, const FontS
 // The font's weight bits for a weight in hundreds.
 uint16_t FontWeight(uint16_t hundreds);
 
+// own with the height of font (when above 0), its typeface (when not none)
+// and its flag bits under mask.
+FontSpec MergeFont(const FontSpec &own, const FontSpec &font, uint16_t mask);
 // Every selected object's label font (label) or value font takes the
 // height (when above 0), the typeface (when not none) and the flag bits
 // under mask of font.

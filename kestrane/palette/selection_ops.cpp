@@ -11,10 +11,12 @@
 #include "kestrane/formview/objtable.h"
 #include "kestrane/formview/recordview.h"
 #include "kestrane/formview/viewpages.h"
+#include "kestrane/objects/text_object.h"
 #include "kestrane/objects/view_areas.h"
 #include "kestrane/palette/bridge.h"
 #include "kestrane/palette/handlers.h"
 #include "kestrane/palette/state.h"
+#include "kestrane/palette/text_object_format.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/viewsvc/waitcursor.h"
@@ -103,6 +105,42 @@ int TakeTabOrderSnapshot(intptr_t) {
     return 1;
 }
 
+namespace selection_ops {
+
+// The number (with its setting kind) to every selected table object and to
+// every selected field box whose field type the dialog's kind word covers.
+void ApplyFormatToSelectedObjects(AJoin *join, uint16_t dialogKind, uint16_t number) {
+    const uint32_t how =
+        (dialogKind & selection_ops::kOwnFormatBit) ? selection_ops::kFormatSetChosen : selection_ops::kFormatSetPlain;
+    ObjectTableDescriptor *table = CurrentObjectTable();
+    for (uint16_t i = table ? table->firstObject : 0, guard = 0; i && guard <= table->highestIndex; ++guard) {
+        DesignObject *o = ObjectAt(i);
+        if (!o)
+            break;
+        const uint16_t next = o->nextObject;
+        if (o->proc && o->selected) {
+            const auto kind = uint16_t(SendObjectMessage(o, ObjMsgGetKind, 0, 0));
+            const auto field = FieldID(SendObjectMessage(o, ObjMsgFieldRef, kMsgQuery, 0));
+            if (kind == kKindTableObject) {
+                SendObjectMessage(o, ObjMsgDisplayFormat, how, number);
+            } else if (kind == kKindFieldBox && selection_ops::Usable(join, field)) {
+                const uint16_t type = JoinGetFieldType(join, field);
+                if (type <= 6 && (dialogKind & selection_ops::kFieldTypeBits & (1u << type))) {
+                    SetAreaOriginFromRef(o->area);
+                    SendObjectDrawMessage(i, ObjMsgDrawHandles, 0, 0);
+                    SendObjectDrawMessage(i, ObjMsgInvalidate, 0x100, 0);
+                    SendObjectMessage(o, ObjMsgDisplayFormat, how, number);
+                    SendObjectDrawMessage(i, ObjMsgInvalidate, 0x100, 0);
+                    SendObjectDrawMessage(i, ObjMsgDrawHandles, 0, 0);
+                }
+            }
+        }
+        i = next;
+    }
+}
+
+} // namespace selection_ops
+
 int ApplyPaletteFormatToSelection(int flag) {
     using selection_ops::HasFormat;
     if (flag)
@@ -133,32 +171,14 @@ int ApplyPaletteFormatToSelection(int flag) {
     const uint16_t number = pending ? JoinAddDisplayFormat(join, pending) : 0;
     if (pending && !number)
         return 0; // the table could not take it (the user was told)
-    const uint32_t how =
-        (dialogKind & selection_ops::kOwnFormatBit) ? selection_ops::kFormatSetChosen : selection_ops::kFormatSetPlain;
-    ObjectTableDescriptor *table = CurrentObjectTable();
-    for (uint16_t i = table ? table->firstObject : 0, guard = 0; i && guard <= table->highestIndex; ++guard) {
-        DesignObject *o = ObjectAt(i);
-        if (!o)
-            break;
-        const uint16_t next = o->nextObject;
-        if (o->proc && o->selected) {
-            const auto kind = uint16_t(SendObjectMessage(o, ObjMsgGetKind, 0, 0));
-            const auto field = FieldID(SendObjectMessage(o, ObjMsgFieldRef, kMsgQuery, 0));
-            if (kind == kKindTableObject) {
-                SendObjectMessage(o, ObjMsgDisplayFormat, how, number);
-            } else if (kind == kKindFieldBox && selection_ops::Usable(join, field)) {
-                const uint16_t type = JoinGetFieldType(join, field);
-                if (type <= 6 && (dialogKind & selection_ops::kFieldTypeBits & (1u << type))) {
-                    SetAreaOriginFromRef(o->area);
-                    SendObjectDrawMessage(i, ObjMsgDrawHandles, 0, 0);
-                    SendObjectDrawMessage(i, ObjMsgInvalidate, 0x100, 0);
-                    SendObjectMessage(o, ObjMsgDisplayFormat, how, number);
-                    SendObjectDrawMessage(i, ObjMsgInvalidate, 0x100, 0);
-                    SendObjectDrawMessage(i, ObjMsgDrawHandles, 0, 0);
-                }
-            }
-        }
-        i = next;
+    if (Bridge().context.kind == kSelectEdited) {
+        // Text edited in place: its selected field markers take the format.
+        HWND editor = EditedTextEditor();
+        if (!editor)
+            return 0;
+        ApplyStyleToSelectedMarkers(editor, number);
+    } else {
+        selection_ops::ApplyFormatToSelectedObjects(join, dialogKind, number);
     }
     if (Bridge().shown)
         Bridge().shown *= 2;

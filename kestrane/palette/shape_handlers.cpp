@@ -562,8 +562,7 @@ void SetColour(PaletteState *s, uint16_t id, int32_t index) {
                               reinterpret_cast<uintptr_t>(&style));
             return;
         }
-        PartStyleRecord part{&style, &doc->editState};
-        SendObjectMessage(edited, ObjMsgPartStyle, kMsgSet | uint32_t(mask) << 16, reinterpret_cast<uintptr_t>(&part));
+        SendEditedPartStyle(style, mask);
         return;
     }
     ApplyStyleMaskToSelection(style, mask);
@@ -935,4 +934,15 @@ void InstallShapeHandlers() {
     HandlerTriple &shape = PaletteHandlers().family[kFamilyShape];
     shape.get = GetShapeProperty;
     shape.set = SetShapeProperty;
+}
+
+bool SendEditedPartStyle(const ObjectDrawStyle &style, uint16_t mask) {
+    const PaletteContext &c = Bridge().context;
+    DocumentData *doc = Doc();
+    DesignObject *edited = c.kind == kSelectEdited ? ObjectAt(c.object) : nullptr;
+    if (!edited || !edited->proc || !doc)
+        return false;
+    PartStyleRecord part{&style, &doc->editState};
+    SendObjectMessage(edited, ObjMsgPartStyle, kMsgSet | uint32_t(mask) << 16, reinterpret_cast<uintptr_t>(&part));
+    return true;
 }

@@ -72,6 +72,24 @@ constexpr int32_t kTextEmptyPosition = 9760;
 // The names of the measuring units the palette shows: inches, centimetres.
 enum : int32_t { kTextUnitInches = 280, kTextUnitCentimetres = 281 };
 
+// The colours of a field part being edited in place go to the edited object
+// rather than the selection: object message ObjMsgPartStyle with a
+// PartStyleRecord (objects/object.h).
+struct DocumentEditState;
+// Its font: object message kObjMsgEditedPartFont, flags kMsgSet,
+// data an EditedPartFont (the font's members under mask).
+constexpr uint16_t kObjMsgEditedPartFont = 57;
+struct EditedPartFont {
+    const FontSpec *font;
+    uint16_t mask;
+    DocumentEditState *part;
+};
+
+// The members under mask of style to the field part being edited in
+// place (object message ObjMsgPartStyle with the document's edit
+// state); false without one.
+bool SendEditedPartStyle(const ObjectDrawStyle &style, uint16_t mask);
+
 // The index of the first entry of the line-width table (document units,
 // 320 to the point) at least as large as width; 0 when none is.
 int32_t LineWidthIndex(int32_t width);

@@ -6,6 +6,7 @@
 
 #include "kestrane/datadlg/format_choices.h"
 #include "kestrane/datadlg/format_dialog.h"
+#include "kestrane/dialogs/small_dialogs.h"
 #include "kestrane/find/display_formats.h"
 #include "kestrane/find/valuetext.h"
 #include "kestrane/formview/design_common.h"
@@ -42,7 +43,8 @@ using namespace format_controls;
 constexpr uint32_t kStateNoKind = 0x2; // the dialog allows no kind (a new format is being started)
 constexpr uint16_t kAlignBits = 0x2070, kAlignLeft = 0x0010, kAlignCentre = 0x0020, kAlignRight = 0x0040,
                    kAlignJustify = 0x2000;
-constexpr int32_t kPanelSetText = 11, kPanelSetSeveralTexts = 39, kPanelSetPartStyle = 12, kPanelSetEditedText = 15;
+constexpr int32_t kPanelSetText = 11, kPanelSetSeveralTexts = 39, kPanelSetPartStyle = 12, kPanelSetEditedText = 15,
+                  kPanelSetEditedMarker = 16;
 
 using selection_walk::Context;
 
@@ -103,6 +105,52 @@ std::string ItemText(HWND dialog, int id) {
 }
 
 // ---- the character format
+
+// A field part edited in browse: the view's drawing pen stands for its
+// character format and its lines.
+bool FieldPartInBrowse() { return Context().kind == kSelectEdited && !EditingTextInDesign(); }
+
+// The view's drawing pen as the summary, every member common.
+void SummariseDrawingPen(PaletteState *s) {
+    const ViewData *v = View();
+    const ObjectDrawStyle pen = v ? v->drawingPenStyle : ObjectDrawStyle{};
+    s->summary.style = pen;
+    s->summary.styleAgree = StyleAgreement{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+    s->textFont = pen.font;
+    s->textFontAgree = FontSpec{1, 1, 0xFFFF};
+}
+
+// The font members under mask to the edited field part (its character
+// format message with the document's edit state) and into the view's
+// drawing pen.
+void ApplyEditedPartFont(const FontSpec &font, uint16_t mask) {
+    DocumentData *doc = Doc();
+    DesignObject *edited = ObjectAt(Context().object);
+    // A text object reads its message 57 as a character format: it is
+    // never sent the part's font (texts are edited in design only).
+    if (doc && edited && edited->proc && SendObjectMessage(edited, ObjMsgGetKind, 0, 0) != kKindText) {
+        EditedPartFont part{&font, mask, &doc->editState};
+        SendObjectMessage(edited, kObjMsgEditedPartFont, kMsgSet, reinterpret_cast<uintptr_t>(&part));
+    }
+    if (ViewData *v = View())
+        v->drawingPenStyle.font = MergeFont(v->drawingPenStyle.font, font, mask);
+}
+
+// Line width (768) and line colour (770) of the view's drawing pen.
+intptr_t SetDrawingPen(PaletteState *s, uint16_t id, intptr_t value) {
+    ViewData *v = View();
+    if (!v)
+        return kSetUnchanged;
+    if (id == kPropLineWidth) {
+        if (value < 0 || value >= kLineWidthCount)
+            return kSetUnchanged;
+        v->drawingPenStyle.lineWidth = uint16_t(LineWidthEntry(int(value)));
+    } else {
+        v->drawingPenStyle.lineColour = GetPaletteColorRgb(int32_t(value));
+    }
+    SummariseDrawingPen(s);
+    return id == kPropLineColour ? kSetDrawn : kSetChanged;
+}
 
 intptr_t GetCharacter(RequestContext *c, PaletteState *s, uint16_t id) {
     const FontSpec &f = s->textFont;
@@ -208,10 +256,17 @@ intptr_t SetCharacter(PaletteState *s, uint16_t id, intptr_t value) {
         s->summary.styleAgree.textColour = 0xFF;
         if (EditingTextInDesign())
             ApplyEditedTextColour(style.textColour);
+        else if (FieldPartInBrowse())
+            SendEditedPartStyle(style, kCopyTextColour);
         else
             selection_walk::SetTextColour(style);
         return kSetDrawn;
     }
+    }
+    if (FieldPartInBrowse()) {
+        ApplyEditedPartFont(f, mask);
+        SummariseDrawingPen(s);
+        return kSetChanged;
     }
     if (EditingTextInDesign()) {
         ApplyEditedTextFont(f, mask);
@@ -624,6 +679,8 @@ bool IsFormatProperty(uint16_t id) {
     }
 }
 
+void PrepareFormat(PaletteState *s);
+
 intptr_t Summary(RequestContext *c) {
     GetShapeProperty(c);
     PaletteState *s = PaletteStateBlock();
@@ -637,15 +694,9 @@ intptr_t Summary(RequestContext *c) {
         // drawing pen), every member common.
         s->textFont = s->textFontAgree = FontSpec{};
         uint32_t colour = 0;
-        if (!EditingTextInDesign()) {
-            if (const ViewData *v = View()) {
-                s->summary.style = v->drawingPenStyle;
-                std::memset(&s->summary.styleAgree, 0xFF, sizeof s->summary.styleAgree);
-            }
-            answer::Value(c, kPanelSetPartStyle);
-            return 0;
-        }
-        if (!EditedTextFont(&s->textFont, &s->textFontAgree)) {
+        if (FieldPartInBrowse())
+            SummariseDrawingPen(s);
+        if (!EditingTextInDesign() || !EditedTextFont(&s->textFont, &s->textFontAgree)) {
             answer::Value(c, kPanelSetPartStyle);
             return 0;
         }
@@ -653,7 +704,17 @@ intptr_t Summary(RequestContext *c) {
             s->summary.style.textColour = colour;
             s->summary.styleAgree.textColour = colour == kNoColourValue ? 0 : 0xFF;
         }
-        answer::Value(c, kPanelSetEditedText);
+        // Field markers at the editor's selection bring their display
+        // format into the hidden dialog.
+        uint16_t number = 0;
+        s->summary.formatKind = GetEditedFieldFormat(EditedTextEditor(), ObjectAt(Context().object), &number);
+        s->summary.formatWord = number;
+        if (!s->summary.formatKind) {
+            answer::Value(c, kPanelSetEditedText);
+            return 0;
+        }
+        PrepareFormat(s);
+        answer::Value(c, kPanelSetEditedMarker);
         return 0;
     }
     ObjectTableDescriptor *t = CurrentObjectTable();
@@ -687,30 +748,6 @@ void PrepareFormat(PaletteState *s) {
         s->stateFlags |= kStateNoKind;
 }
 
-// A field part edited in browse: its character format is not the
-// palette's to show or change.
-bool FieldPartInBrowse() { return Context().kind == kSelectEdited && !EditingTextInDesign(); }
-
-// The line width (a table index) or line colour (a palette index) of a
-// field part edited in browse: the view's part style takes it.
-intptr_t SetPartLine(PaletteState *s, uint16_t id, intptr_t value) {
-    ViewData *v = View();
-    if (!v)
-        return kSetUnchanged;
-    ObjectDrawStyle &pen = v->drawingPenStyle;
-    if (id == kPropLineWidth) {
-        if (value < 0 || value >= kLineWidthCount)
-            return kSetUnchanged;
-        pen.lineWidth = uint16_t(LineWidthEntry(int(value)));
-    } else {
-        pen.lineColour = GetPaletteColorRgb(int32_t(value));
-    }
-    s->summary.style.lineWidth = pen.lineWidth;
-    s->summary.style.lineColour = pen.lineColour;
-    GetApplication()->RequestPaletteRefresh();
-    return kSetChanged;
-}
-
 intptr_t GetTextObjectPropertyImpl(RequestContext *context) {
     PropertyRequest *r = answer::Begin(context);
     if (!r)
@@ -720,13 +757,8 @@ intptr_t GetTextObjectPropertyImpl(RequestContext *context) {
     PaletteState *s = PaletteStateBlock();
     if (!s)
         return GetShapeProperty(context);
-    if (IsCharacterProperty(r->id)) {
-        if (FieldPartInBrowse()) {
-            answer::NotAvailable(context);
-            return 0;
-        }
+    if (IsCharacterProperty(r->id))
         return GetCharacter(context, s, r->id);
-    }
     if (IsFormatProperty(r->id))
         return GetFormat(context, r->id);
     switch (r->id) {
@@ -748,9 +780,9 @@ intptr_t SetTextObjectPropertyImpl(RequestContext *context) {
     if ((r->id == kPropTextSpacing || r->id == kPropTextRotation) && !SummariseTextLayout().found)
         return SetShapeProperty(context);
     if (IsCharacterProperty(r->id))
-        return FieldPartInBrowse() ? kSetUnchanged : SetCharacter(s, r->id, r->value);
-    if ((r->id == kPropLineWidth || r->id == kPropLineColour) && FieldPartInBrowse())
-        return SetPartLine(s, r->id, r->value);
+        return SetCharacter(s, r->id, r->value);
+    if (FieldPartInBrowse() && (r->id == kPropLineWidth || r->id == kPropLineColour))
+        return SetDrawingPen(s, r->id, r->value);
     if (IsFormatProperty(r->id) && r->id != kPropFormatSample)
         return SetFormat(r->id, r->value);
     return SetShapeProperty(context);

@@ -1,6 +1,8 @@
 // The character format of text objects and of the text edited in place.
 #include "kestrane/palette/text_object_format.h"
 
+#include "kestrane/objects/group_objects.h"
+#include "kestrane/objects/object_kinds.h"
 #include "kestrane/objects/text_object.h"
 #include "kestrane/palette/handlers.h"
 #include "kestrane/palette/selection_walk.h"
@@ -10,8 +12,6 @@ namespace {
 // The text objects' character-format messages: applied, read.
 constexpr uint16_t kMsgApplyCharFormat = 57, kMsgReadCharFormat = 74;
 
-bool IsText(DesignObject *o) { return o && o->proc && SendObjectMessage(o, ObjMsgGetKind, 0, 0) == kKindText; }
-
 DesignObject *EditedText() {
     if (!EditingTextInDesign())
         return nullptr;
@@ -19,18 +19,33 @@ DesignObject *EditedText() {
     return o && o->proc ? o : nullptr;
 }
 
+// Groups hold at most this many levels of groups inside them here (a
+// damaged chain cannot lead the walk round for ever).
+constexpr int kGroupDepthMax = 16;
+
+// The object when it is a text, else the texts among its members when it
+// is a group (groups inside it too).
+template <typename Visit> void TextsOf(DesignObject *o, Visit &visit, int depth) {
+    if (!o || !o->proc)
+        return;
+    const auto kind = uint16_t(SendObjectMessage(o, ObjMsgGetKind, 0, 0));
+    if (kind == kKindText) {
+        visit(o);
+    } else if ((kind == ObjGroup || kind == ObjCheckGroup) && depth < kGroupDepthMax) {
+        for (const GroupMember &m : GroupMembers(o))
+            TextsOf(m.object, visit, depth + 1);
+    }
+}
+
 // Every text the palette's character format reaches: the edited one, or
-// the selected text objects.
+// the selected text objects and the texts of the selected groups.
 template <typename Visit> void EachText(Visit visit) {
     if (selection_walk::Context().kind == kSelectEdited) {
         if (DesignObject *o = EditedText())
             visit(o);
         return;
     }
-    selection_walk::Backward([&](uint16_t, DesignObject *o) {
-        if (IsText(o))
-            visit(o);
-    });
+    selection_walk::Backward([&](uint16_t, DesignObject *o) { TextsOf(o, visit, 0); });
 }
 
 // Each text given format, redrawn before and after (the edited text shows
@@ -50,6 +65,19 @@ void ApplyFormat(const TextCharFormat &format) {
 bool EditingTextInDesign() {
     const DocumentData *doc = Doc();
     return selection_walk::Context().kind == kSelectEdited && doc && (doc->modeWord & kModeDesign);
+}
+
+uint16_t GetEditedFieldFormat(HWND editor, const DesignObject *object, uint16_t *number) {
+    uint16_t format = 0;
+    const uint32_t types = editor && object && object->proc ? SelectedMarkerTypes(editor, &format) : 0;
+    if (number)
+        *number = types ? format : 0;
+    return uint16_t(types);
+}
+
+HWND EditedTextEditor() {
+    const DocumentData *doc = Doc();
+    return EditingTextInDesign() && doc ? TextEditorOf(&doc->editState) : HWND();
 }
 
 TextLayoutSummary SummariseTextLayout() {

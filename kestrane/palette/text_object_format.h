@@ -5,8 +5,10 @@
 
 #include <cstdint>
 
+#include "kestrane/objects/object.h"
 #include "kestrane/viewsvc/drawstyle.h"
 #include "kestrane/viewsvc/fonts.h"
+#include "platform/base/types.h"
 
 // The line spacing and rotation the palette shows: spacing 100, 150 or
 // 200 per cent (0 when the texts differ or none answers); rotation 2700
@@ -41,3 +43,11 @@ bool EditedTextColour(uint32_t *colour);
 void ApplyEditedTextColour(uint32_t colour);
 // True while the palette's selection is text edited in place in design.
 bool EditingTextInDesign();
+// The display format of the field markers at the selection of the text
+// being edited (editor) in object: their kind word (the field types they
+// show: date 4, time 8, a field of type t 1 << t; 0 when the selection
+// holds no marker) and in *number the format they share (0 when none or
+// they differ).
+uint16_t GetEditedFieldFormat(HWND editor, const DesignObject *object, uint16_t *number);
+// The edited text's editor (null while no text is edited in design).
+HWND EditedTextEditor();

@@ -5,11 +5,15 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <utility>
 
+#include "kestrane/chrome/field_chooser.h"
 #include "kestrane/chrome/menu_bar.h"
+#include "kestrane/dialogs/hooks.h"
 #include "kestrane/dialogs/list_items.h"
 #include "kestrane/dialogs/small_dialogs.h"
 #include "kestrane/dialogs/view_bar.h"
+#include "kestrane/find/stored_find_stream.h"
 #include "kestrane/formview/design_arrange.h"
 #include "kestrane/formview/design_common.h"
 #include "kestrane/formview/design_select.h"
@@ -17,6 +21,7 @@
 #include "kestrane/formview/viewdata.h"
 #include "kestrane/formview/viewhit.h"
 #include "kestrane/formview/viewnames.h"
+#include "kestrane/formview/viewstore.h"
 #include "kestrane/grid/data/table_object.h"
 #include "kestrane/objects/containers.h"
 #include "kestrane/objects/view_areas.h"
@@ -40,11 +45,14 @@
 #include "kestrane/viewsvc/zoom.h"
 #include "kestrane/winmgr/app.h"
 #include "platform/gdi/gdi.h"
+#include "platform/kernel/memory.h"
 #include "platform/user/controls/controls.h"
 #include "platform/user/dialog.h"
 #include "platform/user/messages.h"
 #include "platform/user/paint.h"
 #include "platform/user/user.h"
+#include "kstrexpr/key.h"
+#include "platform/base/byteio.h"
 #include "zvsqry01/join.h"
 
 namespace view_page {
@@ -317,6 +325,9 @@ intptr_t CommonViewAnswer(RequestContext *c) {
     case kPropViewName:
         answer::Text(c, v->name);
         return 0;
+    case kPropViewDescription:
+        answer::Text(c, v->description ? v->description->c_str() : "");
+        return 0;
     case kPanelSetProperty:
         if (!EnsurePaletteState()) {
             answer::Value(c, kNoPanelSet);
@@ -499,6 +510,19 @@ intptr_t RenameView(PropertyRequest *r) {
     return kSetDrawn;
 }
 
+// The view's description: a trimmed copy of the text (none when it is
+// empty), no longer than the view record holds it.
+intptr_t SetViewDescription(ViewData *v, const char *value) {
+    std::string text = value ? value : "";
+    text.erase(0, text.find_first_not_of(' '));
+    text.erase(text.find_last_not_of(' ') + 1);
+    if (text.size() > kViewDescriptionMax)
+        text.resize(kViewDescriptionMax);
+    delete v->description;
+    v->description = text.empty() ? nullptr : new std::string(std::move(text));
+    return kSetDrawn;
+}
+
 intptr_t RestoreRememberedSelection(intptr_t value) {
     PaletteState *s = PaletteStateBlock();
     if (!s || value == kForgetSelection || value != s->rememberedKind || !s->rememberedKind)
@@ -623,6 +647,86 @@ intptr_t RenameArea(PaletteState *s, const PropertyRequest *r) {
 // The table of a container (the view's body when none is given; 313: its
 // first part word, 287: its second) chosen by its entry in the hidden table
 // list; the two never stay equal.
+// The container's sort key as a key expression (null: none, or stored
+// bytes the expression library does not read).
+KeyExpression *LoadRowKey(const PanelContainer *c) {
+    if (!c || !c->rowKey)
+        return nullptr;
+    KeyExpression *key = nullptr;
+    const auto size = uint32_t(GlobalSize(c->rowKey));
+    if (const auto *bytes = static_cast<const uint8_t *>(GlobalLock(c->rowKey))) {
+        constexpr uint32_t kSizeAt = 4;
+        const uint32_t stored = size >= kSizeAt + 4 ? kst::LoadLE32(bytes + kSizeAt) : 0;
+        if (stored <= size && exprLoadS(bytes, stored, &key) != 0)
+            key = nullptr;
+        GlobalUnlock(c->rowKey);
+    }
+    return key;
+}
+
+// The container's sort key replaced by key's bytes (none for null).
+bool StoreRowKey(PanelContainer *c, const KeyExpression *key) {
+    HGLOBAL block = HGLOBAL();
+    if (key) {
+        const uint32_t size = exprBlockSizeS(key);
+        block = GlobalAlloc(GMEM_MOVEABLE, size);
+        void *bytes = block ? GlobalLock(block) : nullptr;
+        if (!bytes) {
+            if (block)
+                GlobalFree(block);
+            return false;
+        }
+        std::memcpy(bytes, key, size);
+        GlobalUnlock(block);
+    }
+    if (c->rowKey)
+        GlobalFree(c->rowKey);
+    c->rowKey = block;
+    return true;
+}
+
+// The found set sorts again: a repeating container's order changed.
+void MarkSortChanged() {
+    DocumentData *doc = Doc();
+    if (doc && doc->foundSet && DialogHooksTable().markSortChanged)
+        DialogHooksTable().markSortChanged(static_cast<AFoundSet *>(doc->foundSet));
+}
+
+// 85 with 0: the container's sort key deleted; 86 (and 85 with any other
+// value): the field chooser on it for the container's table, a different
+// key replacing it.
+intptr_t SetSortKey(PanelContainer *c, uint16_t id, intptr_t value) {
+    if (!c)
+        return kSetUnchanged;
+    if (id == kPropAreaSorted && value == 0) {
+        if (!c->rowKey)
+            return kSetUnchanged;
+        StoreRowKey(c, nullptr);
+        MarkSortChanged();
+        return kSetChanged;
+    }
+    KeyExpression *old = LoadRowKey(c);
+    KeyExpression *key = old ? CopyKeyExpression(old) : nullptr;
+    FieldChoiceRecord record;
+    record.kind = kChoiceOneKeyNoSummaries;
+    record.table = TableID(c->tableNumber ? c->tableNumber : 1);
+    record.slotCount = 1;
+    record.slots = &key;
+    intptr_t result = kSetUnchanged;
+    if (RunFieldChooserDialog(&record) == 1) {
+        const bool same = (!old && !key) || (old && key && exprCmpS(old, key) == 0);
+        if (!same && StoreRowKey(c, key)) {
+            MarkSortChanged();
+            result = kSetChanged;
+        }
+    }
+    if (key)
+        exprDelS(key);
+    if (old)
+        exprDelS(old);
+    return result;
+}
+
 intptr_t SetViewTable(uint16_t id, intptr_t value, PanelContainer *container = nullptr) {
     PaletteState *s = PaletteStateBlock();
     PanelContainer *body = container ? container : Body();
@@ -1009,6 +1113,8 @@ intptr_t SetViewPropertyImpl(RequestContext *context) {
         return kSetChanged;
     case kPropViewName:
         return RenameView(r);
+    case kPropViewDescription:
+        return SetViewDescription(v, reinterpret_cast<const char *>(r->value));
     case kPropForgetSelection:
         return RestoreRememberedSelection(value);
     default:
@@ -1075,6 +1181,24 @@ intptr_t SetPlainViewPropertyImpl(RequestContext *context) {
     default:
         return SetViewProperty(context);
     }
+}
+
+// A view in columns: 151 runs its layout dialog and the palette takes the
+// view afresh.
+intptr_t SetViewWithLayoutPropertyImpl(RequestContext *context) {
+    PropertyRequest *r = answer::Begin(context);
+    if (!r)
+        return kSetUnchanged;
+    if (r->id != kPropViewLayout)
+        return SetViewProperty(context);
+    ViewData *v = CurrentView();
+    const auto run = ViewHandlerServices().runViewLayoutDialog;
+    if (!v || !run)
+        return kSetUnchanged;
+    run(v);
+    if (Bridge().shown)
+        Bridge().shown = 2;
+    return kSetChanged;
 }
 
 intptr_t SetGridViewPropertyImpl(RequestContext *context) {
@@ -1225,6 +1349,10 @@ intptr_t SetAreaPropertyImpl(RequestContext *context) {
         result = SetLayoutBit(c, 0x10000, value);
         RedrawView();
         break;
+    case kPropAreaSorted:
+    case kPropAreaSort:
+        result = SetSortKey(c, r->id, value);
+        break;
     default:
         return kSetUnchanged;
     }
@@ -1291,9 +1419,9 @@ intptr_t SetSelectionPropertyImpl(RequestContext *context) {
 void InstallViewHandlers() {
     PaletteHandlerTable &h = PaletteHandlers();
     h.view.get = GetViewProperty;
-    for (uint16_t kind : {uint16_t(kViewKindColumns), uint16_t(kViewKindMultiPage), uint16_t(kViewKindChart),
-                          uint16_t(kViewKindLabelSheet)})
+    for (uint16_t kind : {uint16_t(kViewKindMultiPage), uint16_t(kViewKindChart), uint16_t(kViewKindLabelSheet)})
         h.view.set[ViewKindIndex(kind)] = SetViewProperty;
+    h.view.set[ViewKindIndex(kViewKindColumns)] = SetViewWithLayoutProperty;
     h.view.set[ViewKindIndex(kViewKindForm)] = SetPlainViewProperty;
     h.view.set[ViewKindIndex(kViewKindReport)] = SetViewKind32Property;
     h.view.set[ViewKindIndex(kViewKindWorksheet)] = SetGridViewProperty;
@@ -1314,5 +1442,12 @@ intptr_t SetViewProperty(RequestContext *context) { return view_page::SetViewPro
 intptr_t SetViewKind32Property(RequestContext *context) { return view_page::SetViewKind32PropertyImpl(context); }
 intptr_t SetPlainViewProperty(RequestContext *context) { return view_page::SetPlainViewPropertyImpl(context); }
 intptr_t SetGridViewProperty(RequestContext *context) { return view_page::SetGridViewPropertyImpl(context); }
+intptr_t SetViewWithLayoutProperty(RequestContext *context) {
+    return view_page::SetViewWithLayoutPropertyImpl(context);
+}
+ViewHandlerHooks &ViewHandlerServices() {
+    static ViewHandlerHooks hooks;
+    return hooks;
+}
 intptr_t SetAreaProperty(RequestContext *context) { return view_page::SetAreaPropertyImpl(context); }
 intptr_t SetSelectionProperty(RequestContext *context) { return view_page::SetSelectionPropertyImpl(context); }

@@ -29,6 +29,7 @@ enum : uint16_t {
     kPropViewMacroSecond = 112,
     kPropViewStyleRef = 140,
     kPropViewMenu = 150,
+    kPropViewLayout = 151,
     kPropViewListSet = 159,
     kPropViewColumns = 170,
     kPropViewList = 262,
@@ -47,6 +48,7 @@ enum : uint16_t {
     kPropStyles = 303,
     kPropAlignLeft = 306, // 306-311: the alignments
     kPropAlignLast = 311,
+    kPropViewDescription = 312,
     kPropStyleTest = 315,
     kPropViewFlag13 = 18436,
     kPropViewName = 18688,
@@ -59,6 +61,7 @@ intptr_t GetAreaProperty(RequestContext *context);
 intptr_t SetViewProperty(RequestContext *context);
 intptr_t SetViewKind32Property(RequestContext *context);
 intptr_t SetPlainViewProperty(RequestContext *context);
+intptr_t SetViewWithLayoutProperty(RequestContext *context);
 intptr_t SetGridViewProperty(RequestContext *context);
 intptr_t SetAreaProperty(RequestContext *context);
 intptr_t SetSelectionProperty(RequestContext *context);
@@ -67,6 +70,16 @@ intptr_t SetSelectionProperty(RequestContext *context);
 // shape handler (the sides of the selected area) when throughShape is
 // non-zero, else on the body's flag word directly.
 intptr_t SetRootContainerFlags(int on, int throughShape);
+
+// What the view handlers ask of the rest of the program (an empty slot:
+// nothing happens).
+struct ViewData;
+struct ViewHandlerHooks {
+    // The layout dialog of a view in columns (kind 0x40) on view: its
+    // table, columns, fill order and label geometry.
+    int (*runViewLayoutDialog)(ViewData *view) = nullptr;
+};
+ViewHandlerHooks &ViewHandlerServices();
 
 // Puts the view, area and selection handlers into their slots.
 void InstallViewHandlers();

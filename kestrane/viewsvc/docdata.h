@@ -235,6 +235,12 @@ struct ViewData {
     // worksheet view that belongs to it (own objects).
     std::string *menuName;
     std::string *secondText;
+    // The view's description, kept with it in the document (own; null:
+    // none).
+    std::string *description;
+    // The style strokes are drawn in over a picture field in browse (its
+    // line colour and width; the palette sets it); not stored.
+    ObjectDrawStyle drawingPenStyle;
     // A label sheet's paper code and label geometry (document units).
     uint16_t labelPaperKind;
     int32_t labelWidth, labelHeight, labelGapX, labelGapY;
@@ -254,9 +260,6 @@ struct ViewData {
     // Nonzero: the record pane of the status bar shows no record number
     // (kept in memory only).
     uint32_t recordSwitch;
-    // The pen that strokes drawn over a picture field are drawn with: its
-    // line colour and width (set from the palette; kept in memory only).
-    ObjectDrawStyle drawingPenStyle;
 };
 
 // The current document's data and the current view's (application-state

@@ -25,9 +25,11 @@
 #include "kestrane/shell/appstate.h"
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/viewsvc/drawstyle.h"
+#include "kestrane/viewsvc/zoom.h"
 #include "platform/gdi/gdi.h"
 #include "platform/kernel/locked_block.h"
 #include "platform/kernel/memory.h"
+#include "platform/testkit/dc_journal.h"
 #include "platform/testkit/testkit.h"
 #include "platform/user/clipboard.h"
 #include "platform/user/paint.h"
@@ -478,7 +480,29 @@ TEST_F(PicturePlusTest, StrokesOverThePictureAreStoredAsItsOneDrawing) {
     EXPECT_GT(drawingSize2, drawingSize);
     EXPECT_EQ(size_t(pictureSize2) + drawingSize2 + 1, again.size());
 
+    // Strokes take the view's drawing pen: its colour and width (a wide
+    // red line here; the thinnest black line of an untouched view above).
+    view_.drawingPenStyle.lineColour = RGB(200, 0, 0);
+    view_.drawingPenStyle.lineWidth = uint16_t(DeviceSizeToDoc(3, 3).x);
+    w = begin();
+    {
+        testkit::DcJournal journal;
+        stroke(w, 1, 1, 20, 20);
+        int lines = 0;
+        for (const KstJournalEntry &e : journal.Entries(w)) {
+            if (e.kind != KstJournalKind::Line)
+                continue;
+            ++lines;
+            EXPECT_EQ(e.color, RGB(200, 0, 0));
+            EXPECT_EQ(e.pen_width, 3);
+        }
+        EXPECT_EQ(lines, 1);
+    }
+    view_.drawingPenStyle = ObjectDrawStyle{};
     // Strokes cleared before the end change nothing.
+    EXPECT_EQ(SendMessageA(w, WM_CLEAR, 0, 0), 1);
+    EXPECT_EQ(SendObjectMessage(&o, ObjMsgEdit, kPpEditEnd, reinterpret_cast<uintptr_t>(record_)), 0);
+    EXPECT_EQ(bytes(), again);
     w = begin();
     stroke(w, 1, 1, 20, 20);
     EXPECT_EQ(SendMessageA(w, WM_CLEAR, 0, 0), 1);

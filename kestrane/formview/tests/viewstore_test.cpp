@@ -203,6 +203,19 @@ void ExpectSameContainers(const PanelContainer *a, const PanelContainer *b) {
         ExpectSameContainers(a->children[i], b->children[i]);
 }
 
+// The records SaveView writes for the view (empty when it fails).
+std::vector<uint8_t> SavedView(HGLOBAL view) {
+    DocStream *out = DocStreamCreateWriter();
+    std::vector<uint8_t> bytes;
+    if (SaveView(view, out) == 0 && DocStreamFinish(out) == 0) {
+        size_t size = 0;
+        const uint8_t *data = DocStreamData(out, &size);
+        bytes.assign(data, data + size);
+    }
+    DocStreamFree(out);
+    return bytes;
+}
+
 // Two form views made here, saved and opened again: every stored field,
 // their pages' objects and their containers come back equal.
 TEST_F(ViewStoreTest, TwoFormViewsReopenEqualFieldByField) {
@@ -231,6 +244,7 @@ TEST_F(ViewStoreTest, TwoFormViewsReopenEqualFieldByField) {
         v->paperSizeCode = 9;
         *v->menuName = "Orders menu";
         *v->secondText = "Orders sheet";
+        v->description = new std::string("Orders by month,\r\nfor the board");
         std::strcpy(v->sourceName, "C:\\forms\\orders.frm");
         v->areaContainers[0].style.fillColour = 0x00123456;
         v->areaContainers[0].frameSides = 5;
@@ -286,6 +300,11 @@ TEST_F(ViewStoreTest, TwoFormViewsReopenEqualFieldByField) {
         EXPECT_EQ(a->paperSizeCode, b->paperSizeCode);
         EXPECT_EQ(*a->menuName, *b->menuName);
         EXPECT_EQ(*a->secondText, *b->secondText);
+        ASSERT_EQ(a->description != nullptr, n == 1);
+        ASSERT_EQ(b->description != nullptr, n == 1);
+        if (n == 1) {
+            EXPECT_EQ(*a->description, *b->description);
+        }
         EXPECT_STREQ(a->sourceName, b->sourceName);
         for (int k = 0; k < 4; ++k) {
             EXPECT_EQ(a->areaContainers[k].style.fillColour, b->areaContainers[k].style.fillColour);
@@ -593,13 +612,8 @@ TEST_F(ViewStoreTest, DamagedViewRecordsAreRefused) {
     ADocumentFile *doc = NewDocument();
     HGLOBAL h = CreateViewData(doc->join, kViewKindForm, nullptr, ViewListing::Unlisted);
     ASSERT_TRUE(h);
-    DocStream *out = DocStreamCreateWriter();
-    ASSERT_EQ(SaveView(h, out), 0);
-    ASSERT_EQ(DocStreamFinish(out), 0);
-    size_t size = 0;
-    const uint8_t *data = DocStreamData(out, &size);
-    const std::vector<uint8_t> good(data, data + size);
-    DocStreamFree(out);
+    const std::vector<uint8_t> good = SavedView(h);
+    ASSERT_FALSE(good.empty());
     ViewData *v = static_cast<ViewData *>(GlobalLock(h));
     const size_t nameLength = std::strlen(v->name);
     const uint32_t setupSize = uint32_t(GlobalSize(v->printerSetup));
@@ -649,6 +663,60 @@ TEST_F(ViewStoreTest, DamagedViewRecordsAreRefused) {
             EXPECT_NE(rc, 0) << c.what;
         EXPECT_EQ(JoinGetViewCount(doc->join), 0) << c.what;
         DocStreamFree(in);
+    }
+}
+
+// The view's description ends the view record: a record written before it
+// was kept reads as a view without one, the rest unchanged.
+TEST_F(ViewStoreTest, TheDescriptionEndsTheViewRecord) {
+    ADocumentFile *doc = NewDocument();
+    HGLOBAL h = CreateViewData(doc->join, kViewKindForm, nullptr, ViewListing::Unlisted);
+    ASSERT_TRUE(h);
+    SetViewName(h, "Notes view");
+    {
+        ViewData *v = static_cast<ViewData *>(GlobalLock(h));
+        v->description = new std::string("Notes");
+        GlobalUnlock(h);
+    }
+    const std::vector<uint8_t> stored = SavedView(h);
+    DestroyViewData(h);
+    ASSERT_GT(stored.size(), 6u);
+    const uint32_t total = uint32_t(stored[0] | stored[1] << 8 | stored[2] << 16 | uint32_t(stored[3]) << 24);
+    ASSERT_LE(total, stored.size());
+    const std::vector<uint8_t> tail(stored.begin() + long(total) - 7, stored.begin() + long(total));
+    EXPECT_EQ(tail, (std::vector<uint8_t>{5, 0, 'N', 'o', 't', 'e', 's'}));
+
+    // The same record without its last seven bytes, its length mended.
+    std::vector<uint8_t> older = stored;
+    older.erase(older.begin() + long(total) - 7, older.begin() + long(total));
+    const uint32_t shorter = total - 7;
+    for (int k = 0; k < 4; ++k)
+        older[size_t(k)] = uint8_t(shorter >> (8 * k));
+    struct Case {
+        const char *what;
+        const std::vector<uint8_t> *bytes;
+        const char *description;
+    } cases[] = {{"current", &stored, "Notes"}, {"older", &older, nullptr}};
+    for (const Case &c : cases) {
+        DocStream *in = DocStreamOpenMemory(c.bytes->data(), c.bytes->size());
+        uint32_t length = 0;
+        uint16_t tag = 0;
+        ASSERT_EQ(StreamReadRecordHeader(in, &length, &tag), 0) << c.what;
+        int32_t rc = -1;
+        HGLOBAL view = LoadView(in, length, kDocFormatCurrent, &rc);
+        DocStreamFree(in);
+        ASSERT_TRUE(view) << c.what << " " << rc;
+        ViewData *v = static_cast<ViewData *>(GlobalLock(view));
+        EXPECT_STREQ(v->name, "Notes view") << c.what;
+        if (c.description) {
+            ASSERT_NE(v->description, nullptr) << c.what;
+            EXPECT_EQ(*v->description, c.description) << c.what;
+        } else {
+            EXPECT_EQ(v->description, nullptr) << c.what;
+        }
+        GlobalUnlock(view);
+        JoinDocument(doc->join)->views.FindAndRemoveHandle(view.Value());
+        DestroyViewData(view);
     }
 }
 

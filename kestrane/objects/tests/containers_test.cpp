@@ -141,18 +141,27 @@ TEST(Containers, TreePositionsAndClones) {
     ASSERT_EQ(InsertContainerPanel(&ref, &band), 1);
     ASSERT_EQ(SetPanelName(&a->panels[0], "Head"), 1);
     a->rowKey = GlobalAlloc(GMEM_MOVEABLE, 8);
+    std::memcpy(GlobalLock(a->rowKey), "sortkey", 8);
+    GlobalUnlock(a->rowKey);
     PanelContainer *clone = CloneContainerObject(a, root);
     ASSERT_NE(clone, nullptr);
     EXPECT_EQ(clone->childCount, 1);
     EXPECT_NE(clone->children[0], a1);
     EXPECT_NE(clone->name, a->name);
     EXPECT_NE(clone->panels[0].name, a->panels[0].name);
-    EXPECT_EQ(clone->rowKey, a->rowKey);
+    // The clone's sort key is a copy of its own, freed with it.
+    ASSERT_TRUE(clone->rowKey);
+    EXPECT_NE(clone->rowKey, a->rowKey);
+    ASSERT_EQ(GlobalSize(clone->rowKey), 8u);
+    EXPECT_STREQ(static_cast<const char *>(GlobalLock(clone->rowKey)), "sortkey");
+    GlobalUnlock(clone->rowKey);
     DestroyContainer(clone);
     EXPECT_STREQ(a->name, "Lines");
     EXPECT_STREQ(a->panels[0].name, "Head");
     EXPECT_EQ(root->childCount, 2);
     EXPECT_EQ(GlobalSize(a->rowKey), 8u);
+    EXPECT_STREQ(static_cast<const char *>(GlobalLock(a->rowKey)), "sortkey");
+    GlobalUnlock(a->rowKey);
     Destroy(root);
 }
 

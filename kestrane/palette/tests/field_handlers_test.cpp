@@ -536,19 +536,12 @@ TEST_F(FieldHandlersTest, APaletteFormatReachesTheBoxesWhoseFieldTypesItCovers) 
     const uint16_t name = Box(kName), number = Box(kCustNo), photo = Box(kPhoto);
     // The dialog's record: a compiled constant, for text and number fields,
     // as an own format.
-    std::vector<uint8_t> code(256);
-    int32_t length = int32_t(code.size()), parsed = 0;
-    ASSERT_EQ(exprParse("1", &length, code.data(), nullptr, nullptr, &parsed, nullptr), 0);
-    std::vector<uint8_t> record(kDisplayFormatMaxLength);
-    kst::StoreLE16(record.data(), uint16_t(kDisplayFormatHeader + length));
-    kst::StoreLE16(record.data() + 2, 1);
-    std::memcpy(record.data() + kDisplayFormatHeader, code.data(), size_t(length));
+    int32_t length = 0;
+    std::vector<uint8_t> record = ConstantFormatRecord(&length);
     FormatDialogState state;
     state.format = record.data();
     state.kind = 0x4000 | 0x0003;
-    HWND dialog = CreateWindowExA(0, "PaletteTestWindow", "", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, HWND(), HMENU(),
-                                  HINSTANCE(), nullptr);
-    SetWindowLongPtrA(dialog, GWL_USERDATA, reinterpret_cast<LONG_PTR>(&state));
+    HWND dialog = FormatDialogStandIn(&state);
     auto format = [&](uint16_t n) { return uint16_t(SendObjectMessage(&Object(n), ObjMsgDisplayFormat, 0x24008, 0)); };
     StandInFormatDialog(dialog);
     EXPECT_EQ(ApplyPaletteFormatToSelection(1), 0);

@@ -6,13 +6,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <new>
 #include <string>
 #include <vector>
 
+#include "kestrane/datadlg/format_dialog.h"
 #include "kestrane/dbcore/docfile/docfile.h"
 #include "kestrane/dbcore/join_views.h"
+#include "kestrane/find/display_formats.h"
 #include "kestrane/formview/objtable.h"
 #include "kestrane/objects/view_areas.h"
 #include "kestrane/palette/bridge.h"
@@ -24,6 +27,8 @@
 #include "kestrane/shell/settings.h"
 #include "kestrane/styles/style_arrays.h"
 #include "kestrane/viewsvc/docdata.h"
+#include "kstrexpr/kstrexpr.h"
+#include "platform/base/byteio.h"
 #include "platform/kernel/memory.h"
 #include "platform/testkit/testkit.h"
 #include "platform/user/messages.h"
@@ -88,6 +93,28 @@ inline std::vector<Read> Items(const uint8_t *block) {
 }
 
 inline LRESULT CALLBACK PlainProc(HWND w, UINT m, WPARAM wp, LPARAM lp) { return DefWindowProcA(w, m, wp, lp); }
+
+// A display-format record holding a compiled constant, as the format
+// dialog gives one; *codeLength is its code's length.
+inline std::vector<uint8_t> ConstantFormatRecord(int32_t *codeLength) {
+    std::vector<uint8_t> code(256);
+    int32_t length = int32_t(code.size()), parsed = 0;
+    EXPECT_EQ(exprParse("1", &length, code.data(), nullptr, nullptr, &parsed, nullptr), 0);
+    std::vector<uint8_t> record(kDisplayFormatMaxLength);
+    kst::StoreLE16(record.data(), uint16_t(kDisplayFormatHeader + length));
+    kst::StoreLE16(record.data() + 2, 1);
+    std::memcpy(record.data() + kDisplayFormatHeader, code.data(), size_t(length));
+    *codeLength = length;
+    return record;
+}
+// A window standing in for the hidden format dialog: its state is state
+// (a "PaletteTestWindow" of a PaletteTest).
+inline HWND FormatDialogStandIn(FormatDialogState *state) {
+    HWND dialog = CreateWindowExA(0, "PaletteTestWindow", "", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, HWND(), HMENU(),
+                                  HINSTANCE(), nullptr);
+    SetWindowLongPtrA(dialog, GWL_USERDATA, reinterpret_cast<LONG_PTR>(state));
+    return dialog;
+}
 
 class PaletteTest : public ::testing::Test {
   protected:

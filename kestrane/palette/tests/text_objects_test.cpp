@@ -2,23 +2,34 @@
 // character format goes to the texts through their own messages and comes
 // back from them; texts that differ answer mixed.
 #include <cstring>
+#include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
+#include "kestrane/datadlg/format_dialog.h"
 #include "kestrane/dbcore/docfile/docfile.h"
+#include "kestrane/dialogs/small_dialogs.h"
+#include "kestrane/find/display_formats.h"
 #include "kestrane/objects/defproc.h"
 #include "kestrane/objects/geometry.h"
+#include "kestrane/objects/hooks.h"
 #include "kestrane/objects/object_kinds.h"
 #include "kestrane/objects/text_block.h"
+#include "kestrane/objects/text_markers.h"
 #include "kestrane/objects/text_object.h"
 #include "kestrane/palette/colours.h"
 #include "kestrane/palette/list_handlers.h"
+#include "kestrane/palette/selection_ops.h"
 #include "kestrane/palette/shape_handlers.h"
 #include "kestrane/palette/tests/palette_fixture.h"
 #include "kestrane/palette/text_handlers.h"
+#include "kestrane/palette/text_object_format.h"
 #include "kestrane/palette/view_handlers.h"
 #include "kestrane/viewsvc/fonts.h"
 #include "kestrane/viewsvc/textbinding.h"
+#include "kstrchtx/kstrchtx.h"
+#include "platform/user/user.h"
 
 using namespace palette_fixture;
 
@@ -169,6 +180,43 @@ TEST_F(TextObjectsTest, SeveralTextsAnswerMixedWhereTheyDiffer) {
     EXPECT_EQ(Get(1280).status, kRequestMixed) << "two typefaces";
 }
 
+// The texts inside a selected group (and in a group inside it) take and
+// answer spacing and rotation as selected texts do.
+TEST_F(TextObjectsTest, TextsInsideGroupsTakeSpacingAndRotation) {
+    const auto keptObjectAt = ObjectServices().objectAt;
+    ObjectServices().objectAt = ObjectAt;
+    const uint16_t a = Text("First", 240, false), b = Text("Second", 240, false, 5000);
+    const uint16_t c = Text("Third", 240, false, 10000);
+    const uint16_t inner = Group({a, b});
+    Object(inner).selected = 0;
+    --data_->selectionCount;
+    Group({inner, c});
+    Refresh();
+    ASSERT_EQ(Bridge().context.kind, kSelectGroup);
+    PropertyRequest r = Get(kPropTextSpacing);
+    EXPECT_EQ(r.status, kRequestAnswered);
+    EXPECT_EQ(r.value, 0) << "single spacing";
+    Set(kPropTextSpacing, 1);
+    Set(kPropTextRotation, 1);
+    for (uint16_t n : {a, b, c}) {
+        EXPECT_EQ(Read(n).lineSpacing, 150) << n;
+        EXPECT_EQ(Read(n).rotation, kVerticalRotation) << n;
+    }
+    Refresh();
+    EXPECT_EQ(Get(kPropTextSpacing).value, 1);
+    EXPECT_EQ(Get(kPropTextRotation).value, 1);
+    // One text of the inner group changed on its own: the group's texts
+    // differ.
+    TextCharFormat level;
+    level.lineSpacing = 200;
+    level.rotation = 0;
+    SendObjectMessage(&Object(b), kMsgApplyFormat, 0, reinterpret_cast<uintptr_t>(&level));
+    Refresh();
+    EXPECT_EQ(Get(kPropTextSpacing).status, kRequestMixed);
+    EXPECT_EQ(Get(kPropTextRotation).value, 0) << "vertical only when every text is";
+    ObjectServices().objectAt = keptObjectAt;
+}
+
 namespace {
 
 // A text edited in place: answers the format record it holds and keeps
@@ -258,9 +306,99 @@ TEST_F(TextObjectsTest, TextEditedInPlaceTakesTheFormatThroughItsOwnMessages) {
     g_inPlaceMessages.clear();
     Refresh();
     EXPECT_EQ(panelSet_, 12);
-    EXPECT_EQ(Get(kPropTextBold).status, kRequestNotAvailable);
+    EXPECT_EQ(Get(kPropTextBold).status, kRequestAnswered) << "the view's drawing pen answers";
     Set(kPropTextBold, 0);
-    EXPECT_TRUE(g_inPlaceMessages.empty());
+    EXPECT_TRUE(g_inPlaceMessages.empty()) << "a text's own format message is not sent out of design";
+}
+
+namespace {
+
+// A field part edited in browse (a picture field drawn on): keeps the font
+// and the part style it is sent.
+FontSpec g_partFont;
+uint16_t g_partFontMask = 0;
+ObjectDrawStyle g_partStyle;
+uint16_t g_partStyleMask = 0;
+const DocumentEditState *g_partState = nullptr;
+ObjectResult BrowsePartProc(DesignObject *o, uint16_t message, uint32_t flags, uintptr_t data) {
+    switch (message) {
+    case ObjMsgGetKind:
+        return kKindPictureField;
+    case kObjMsgEditedPartFont: {
+        const auto &part = *reinterpret_cast<const EditedPartFont *>(data);
+        g_partFont = *part.font;
+        g_partFontMask = part.mask;
+        g_partState = part.part;
+        return 1;
+    }
+    case ObjMsgPartStyle: {
+        const auto &part = *reinterpret_cast<const PartStyleRecord *>(data);
+        g_partStyle = *part.style;
+        g_partStyleMask = uint16_t(flags >> 16);
+        g_partState = part.part;
+        return 1;
+    }
+    case ObjMsgCommandState:
+        return 1;
+    default:
+        return DefaultObjectProc(o, message, flags, data);
+    }
+}
+
+} // namespace
+
+// A field part edited in browse: the palette shows the view's drawing pen
+// (every member common); its line width and colour change the pen, its
+// font goes to the part and into the pen, its text colour to the part.
+TEST_F(TextObjectsTest, AFieldPartEditedInBrowseShowsTheViewsDrawingPen) {
+    const uint16_t edited = Add(kKindPictureField, false);
+    Object(edited).proc = BrowsePartProc;
+    g_partFont = FontSpec{};
+    g_partFontMask = g_partStyleMask = 0;
+    g_partStyle = ObjectDrawStyle{};
+    g_partState = nullptr;
+    data_->drawingPenStyle.lineColour = GetPaletteColorRgb(4);
+    data_->drawingPenStyle.lineWidth = uint16_t(LineWidthEntry(2));
+    data_->drawingPenStyle.font = FontSpec{240, uint16_t(DefaultFaceIndex()), kBold};
+    doc_->modeWord = kModeRecordsShown;
+    doc_->editState.editObjectIndex = edited;
+    doc_->editState.activeEditor = 1;
+    Refresh();
+    ASSERT_EQ(Bridge().context.kind, kSelectEdited);
+    EXPECT_EQ(panelSet_, 12);
+    struct Answer {
+        uint16_t id;
+        intptr_t value;
+    } answers[] = {{kPropLineColour, 4}, {kPropLineWidth, 2}, {1281, 12}, {kPropTextBold, 1}, {kPropTextItalic, 0}};
+    for (const Answer &a : answers) {
+        const PropertyRequest r = Get(a.id);
+        EXPECT_EQ(r.status, kRequestAnswered) << a.id;
+        EXPECT_EQ(r.value, a.value) << a.id;
+    }
+
+    Set(kPropLineWidth, 3);
+    Set(kPropLineColour, 6);
+    EXPECT_EQ(data_->drawingPenStyle.lineWidth, LineWidthEntry(3));
+    EXPECT_EQ(data_->drawingPenStyle.lineColour, GetPaletteColorRgb(6));
+    EXPECT_EQ(g_partState, nullptr) << "the pen is the view's: the part is not told";
+    Set(1281, 16);
+    EXPECT_EQ(g_partFont.height, 320);
+    EXPECT_EQ(g_partState, &doc_->editState);
+    EXPECT_EQ(data_->drawingPenStyle.font.height, 320);
+    Set(kPropTextItalic, 1);
+    EXPECT_EQ(g_partFontMask, kItalic);
+    EXPECT_EQ(data_->drawingPenStyle.font.fontFlags & (kItalic | kWeightBits), kItalic | kBold);
+    Set(kPropTextColour, 5);
+    EXPECT_EQ(g_partStyleMask, kCopyTextColour);
+    EXPECT_EQ(g_partStyle.textColour, GetPaletteColorRgb(5));
+    Refresh();
+    EXPECT_EQ(Get(1281).value, 16);
+    EXPECT_EQ(Get(kPropTextItalic).value, 1);
+    EXPECT_EQ(Get(kPropLineWidth).value, 3);
+    EXPECT_EQ(Get(kPropLineColour).value, 6);
+    // A width outside the table changes nothing.
+    Set(kPropLineWidth, kLineWidthCount);
+    EXPECT_EQ(data_->drawingPenStyle.lineWidth, LineWidthEntry(3));
 }
 
 // A real text object edited in place in design takes the palette's fill
@@ -342,4 +480,71 @@ TEST_F(TextObjectsTest, AFieldPartInBrowseShowsAndSetsTheViewsDrawingPen) {
     ASSERT_EQ(g_partStylesSent.size(), 1u);
     EXPECT_EQ(g_partStylesSent[0].first, kMsgSet | uint32_t(kCopyFillColour) << 16);
     EXPECT_EQ(g_partStylesSent[0].second.fillColour, GetPaletteColorRgb(2));
+}
+
+// A date marker selected in a text edited in design: the palette shows the
+// marker's format panel with the marker's format in the hidden dialog, and
+// a format the dialog gives reaches the marker (stored with the text).
+TEST_F(TextObjectsTest, AFieldMarkerEditedInDesignTakesThePalettesFormat) {
+    InstallDisplayFormatTable();
+    LoadTextMarkerNames();
+    const uint16_t n = Text("", 240, false);
+    doc_->editState.editObjectIndex = n;
+    ASSERT_EQ(SendObjectMessage(&Object(n), ObjMsgEdit, 0x01, reinterpret_cast<uintptr_t>(&doc_->editState)), 1);
+    HWND editor = TextEditorOf(&doc_->editState);
+    ASSERT_TRUE(editor);
+    SendMessageA(editor, TXM_REPLACESEL, 0, reinterpret_cast<LPARAM>("Dated "));
+    ASSERT_EQ(InsertMarkerCommandInEditor(4609), 1);
+    PaletteState *s = PaletteStateBlock();
+
+    // The caret in the plain words: no marker, the text's own panel set.
+    SendMessageA(editor, TXM_SETSEL, 0, MAKELONG(2, 2));
+    Refresh();
+    ASSERT_EQ(Bridge().context.kind, kSelectEdited);
+    EXPECT_EQ(panelSet_, 15);
+    EXPECT_EQ(s->summary.formatKind, 0);
+    // The marker selected: its kind (a date) and no format yet.
+    SendMessageA(editor, TXM_SETSEL, 0, LPARAM(0xFFFF0000u));
+    uint16_t number = 99;
+    EXPECT_EQ(GetEditedFieldFormat(editor, &Object(n), &number), kMarkerTypeDate);
+    EXPECT_EQ(number, 0);
+    Refresh();
+    EXPECT_EQ(panelSet_, 16);
+    EXPECT_EQ(s->summary.formatKind, kMarkerTypeDate);
+    ASSERT_TRUE(s->formatDialog) << "the marker's format is loaded into the hidden dialog";
+    EXPECT_EQ(s->formatParameter.kind, kMarkerTypeDate);
+
+    // The dialog gives a format: a compiled constant in a record.
+    int32_t length = 0;
+    std::vector<uint8_t> record = ConstantFormatRecord(&length);
+    FormatDialogState state;
+    state.format = record.data();
+    state.kind = kMarkerTypeDate;
+    HWND standIn = FormatDialogStandIn(&state);
+    const HWND loaded = s->formatDialog;
+    s->formatDialog = standIn;
+    const uint16_t before = Object(n).selected;
+    EXPECT_EQ(ApplyPaletteFormatToSelection(0), 1);
+    s->formatDialog = loaded;
+    DestroyWindow(standIn);
+    EXPECT_EQ(Object(n).selected, before) << "no object of the view is changed";
+    const uint16_t given = uint16_t(JoinDisplayFormatCount(file_->join));
+    ASSERT_GT(given, 0);
+    EXPECT_EQ(GetEditedFieldFormat(editor, &Object(n), &number), kMarkerTypeDate);
+    EXPECT_EQ(number, given);
+    // Shown again, the palette loads the marker's new format.
+    Refresh();
+    EXPECT_EQ(panelSet_, 16);
+    EXPECT_EQ(s->summary.formatWord, given);
+    EXPECT_EQ(std::memcmp(s->formatCopy, record.data(), kDisplayFormatHeader + size_t(length)), 0);
+
+    ASSERT_EQ(SendObjectMessage(&Object(n), ObjMsgEdit, 0x04, reinterpret_cast<uintptr_t>(&doc_->editState)), 1);
+    const std::string stored = TextBlockText(TextBlockOf(&Object(n)));
+    size_t start = 0, end = 0;
+    ASSERT_EQ(FindNextTextMarker(stored, 0, &start, &end, kScanStored), kMarkerDate) << stored;
+    EXPECT_EQ(stored.substr(0, start), "Dated ");
+    StoredMarker marker;
+    ASSERT_TRUE(ParseStoredMarker(std::string_view(stored).substr(start, end - start), &marker)) << stored;
+    EXPECT_EQ(marker.id, kDateMarkerId);
+    EXPECT_EQ(marker.format, given);
 }

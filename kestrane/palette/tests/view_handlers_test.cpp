@@ -12,6 +12,8 @@
 #include "kestrane/chrome/menu_list.h"
 #include "kestrane/dbcore/docfile/docfile.h"
 #include "kestrane/dbcore/join_document.h"
+#include "kestrane/chrome/field_chooser.h"
+#include "kestrane/dialogs/hooks.h"
 #include "kestrane/dialogs/small_dialogs.h"
 #include "kestrane/formview/viewdata.h"
 #include "kestrane/objects/defproc.h"
@@ -34,6 +36,7 @@
 #include "platform/gdi/gdi.h"
 #include "platform/testkit/user_kit.h"
 #include "platform/user/dialog.h"
+#include "kstrexpr/key.h"
 #include "zvsqry01/join.h"
 
 using namespace palette_fixture;
@@ -82,6 +85,8 @@ class ViewHandlersTest : public PaletteTest {
         std::free(root_.name);
         data_->rootContainer = nullptr;
         data_->areaContainers = nullptr;
+        delete data_->description;
+        data_->description = nullptr;
         AppState().currentJoin = nullptr;
         PaletteTest::TearDown();
         FreeDocumentFile(file_);
@@ -194,6 +199,37 @@ TEST_F(ViewHandlersTest, RenamingAView) {
         testkit::ClearResponses();
         EXPECT_EQ(Text(kPropViewName), c.after);
     }
+}
+
+TEST_F(ViewHandlersTest, TheViewsDescriptionIsKeptTrimmed) {
+    EXPECT_EQ(Text(kPropViewDescription), "");
+    struct Case {
+        const char *text;
+        const char *after;
+    } cases[] = {
+        {"  Customers by town  ", "Customers by town"},
+        {"Two\nlines", "Two\nlines"},
+        {"   ", ""},
+        {"Orders", "Orders"},
+        {"", ""},
+    };
+    for (const Case &c : cases) {
+        file_->join->changed = 0;
+        SetText(kPropViewDescription, c.text);
+        EXPECT_EQ(Text(kPropViewDescription), c.after) << c.text;
+        // An empty text leaves the view without a description.
+        EXPECT_EQ(data_->description != nullptr, *c.after != 0) << c.text;
+        EXPECT_NE(file_->join->changed, 0) << c.text;
+    }
+    // A description longer than the answer buffer is refused as an answer,
+    // not cut into it.
+    const std::string longText(200, 'd');
+    SetText(kPropViewDescription, longText.c_str());
+    ASSERT_NE(data_->description, nullptr);
+    EXPECT_EQ(*data_->description, longText);
+    int16_t status = 0;
+    EXPECT_NE(Text(kPropViewDescription, &status), longText);
+    EXPECT_NE(status, kRequestAnswered);
 }
 
 TEST_F(ViewHandlersTest, ReportColumnsOutsideOneToTenAreRefused) {
@@ -507,4 +543,121 @@ TEST_F(ViewHandlersTest, AFieldChosenInTheFieldPanelBecomesTheBoundPanelsField) 
     SendMessageA(panel, WM_COMMAND, WPARAM(1u << 16 | kFieldListControl), LPARAM(list.Value()));
     EXPECT_EQ(root_.panels[0].breakKey, field);
     DestroyWindow(panel);
+}
+
+namespace {
+AFoundSet *g_resorted = nullptr;
+int g_resorts = 0;
+} // namespace
+
+// A container's sort key: 86 runs the field chooser on it for the
+// container's table and keeps a different key (the found set sorts again);
+// 85 with 0 deletes it; a cancelled or unchanged choice keeps it as it was.
+TEST_F(ViewHandlersTest, AContainersSortKeyIsChosenAndDeleted) {
+    // The data-access library compiles the key's parts.
+    const DataLibrary library;
+    ASSERT_EQ(library.started, 0);
+    FieldDescriptor fields[2]{};
+    fields[0] = FieldDescriptor{0, 6, 0, "CUSTNO", 0, 0, 0, 0, 0};
+    fields[1] = FieldDescriptor{1, 28, -1, "NAME", 1, 1, 0, 0, 0};
+    ASSERT_EQ(JoinSetTableFields(JoinGetTable(file_->join, 1), fields, 2), 1);
+    const FieldID name = JoinFindFieldByName(file_->join, "NAME", 1);
+    ASSERT_NE(name, 0u);
+    const auto keptMark = DialogHooksTable().markSortChanged;
+    DialogHooksTable().markSortChanged = [](AFoundSet *set) {
+        g_resorted = set;
+        ++g_resorts;
+    };
+    static int found = 0;
+    doc_->foundSet = &found;
+    g_resorts = 0;
+    root_.panelCount = 1;
+    root_.panels[0].code = 257;
+    SelectArea(257, &root_);
+    EXPECT_EQ(Get(kPropAreaSorted).value, 0);
+
+    auto choose = [](const char *field) {
+        testkit::Respond(std::string("choose ") + field + ", OK", [field] {
+            if (*field) {
+                testkit::ChooseItem(kChooserFields, field);
+                testkit::PressButton(kChooserAdd);
+            }
+            testkit::PressButton(IDOK);
+        });
+    };
+    choose("NAME");
+    Set(kPropAreaSort, 1);
+    EXPECT_EQ(testkit::PendingResponses(), 0u);
+    ASSERT_TRUE(root_.rowKey) << "the chosen key is the container's";
+    EXPECT_EQ(Get(kPropAreaSorted).value, 1);
+    EXPECT_EQ(g_resorts, 1);
+    EXPECT_EQ(g_resorted, static_cast<AFoundSet *>(doc_->foundSet));
+    {
+        const auto *bytes = static_cast<const uint8_t *>(GlobalLock(root_.rowKey));
+        KeyExpression *key = nullptr;
+        ASSERT_EQ(exprLoadS(bytes, uint32_t(GlobalSize(root_.rowKey)), &key), 0);
+        GlobalUnlock(root_.rowKey);
+        uint32_t field = 0;
+        int32_t direction = 0;
+        EXPECT_EQ(GetSortField(key, &field, &direction, 0), 0);
+        EXPECT_EQ(FieldID(field), name);
+        exprDelS(key);
+    }
+    // Cancelled, or the same key chosen again (85 with 1 runs the chooser
+    // too): the key stays, the found set is not sorted again.
+    const HGLOBAL chosen = root_.rowKey;
+    testkit::Respond("cancel", [] { testkit::PressButton(IDCANCEL); });
+    Set(kPropAreaSort, 1);
+    choose("");
+    Set(kPropAreaSorted, 1);
+    EXPECT_EQ(testkit::PendingResponses(), 0u);
+    EXPECT_EQ(root_.rowKey, chosen);
+    EXPECT_EQ(g_resorts, 1);
+    // 85 with 0 deletes the key; a second time there is nothing to delete.
+    Set(kPropAreaSorted, 0);
+    EXPECT_FALSE(root_.rowKey);
+    EXPECT_EQ(Get(kPropAreaSorted).value, 0);
+    EXPECT_EQ(g_resorts, 2);
+    Set(kPropAreaSorted, 0);
+    EXPECT_EQ(g_resorts, 2);
+    doc_->foundSet = nullptr;
+    DialogHooksTable().markSortChanged = keptMark;
+}
+
+namespace {
+ViewData *g_laidOut = nullptr;
+int g_layoutRuns = 0;
+} // namespace
+
+// A view in columns runs its layout dialog for 151 (the palette takes the
+// view afresh); other kinds, and a program without the dialog, do not.
+TEST_F(ViewHandlersTest, AViewInColumnsRunsItsLayoutDialog) {
+    ViewHandlerServices().runViewLayoutDialog = [](ViewData *view) {
+        g_laidOut = view;
+        ++g_layoutRuns;
+        return 1;
+    };
+    g_laidOut = nullptr;
+    g_layoutRuns = 0;
+    struct Case {
+        uint16_t kind;
+        int runs;
+    } cases[] = {{kViewKindForm, 0}, {kViewKindReport, 0}, {kViewKindColumns, 1}};
+    for (const Case &c : cases) {
+        data_->viewFlags = c.kind;
+        g_layoutRuns = 0;
+        Get(kPanelSetProperty);
+        Bridge().shown = 1;
+        Set(kPropViewLayout, 1);
+        EXPECT_EQ(g_layoutRuns, c.runs) << c.kind;
+        EXPECT_EQ(Bridge().shown, c.runs ? 2 : 1) << c.kind;
+    }
+    EXPECT_EQ(g_laidOut, data_);
+    // The other properties of such a view go on to the view's handler.
+    SetText(kPropViewName, "Labels");
+    EXPECT_STREQ(data_->name, "Labels");
+    ViewHandlerServices().runViewLayoutDialog = nullptr;
+    Set(kPropViewLayout, 1);
+    EXPECT_EQ(g_layoutRuns, 1);
+    Bridge().shown = 0;
 }

@@ -509,9 +509,8 @@ TEST_F(ViewClassesTest, ARepeatingPanelsMembers) {
     RECT rect{0, 0, 4000, 2000};
     PanelContainer *panel = CreateContainerObject(1, 1, body, &rect);
     ASSERT_TRUE(panel);
-    // A row key marks the container as repeating; never freed through it.
-    static char key[4] = {};
-    panel->rowKey = HGLOBAL::FromValue(uint32_t(reinterpret_cast<uintptr_t>(key) & 0xFFFF) | 1);
+    // A row key marks the container as repeating (freed with it).
+    panel->rowKey = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, 4);
     GlobalUnlock(ViewAt(1));
     CreatePartScriptObject(ViewAt(1), AreaRef{kAreaContainerBody, panel});
     ASSERT_TRUE(FindScriptObject(panel));
