@@ -8,6 +8,7 @@
 #include "kestrane/dbcore/docfile/docfile.h"
 #include "kestrane/dbcore/join_views.h"
 #include "kestrane/objects/containers.h"
+#include "kestrane/objects/object_kinds.h"
 #include "kestrane/palette/style_selection.h"
 #include "kestrane/palette/tests/palette_fixture.h"
 #include "kestrane/shell/messages.h"
@@ -15,6 +16,7 @@
 #include "kestrane/styles/style_apply.h"
 #include "kestrane/styles/style_object.h"
 #include "platform/testkit/user_kit.h"
+#include "platform/user/controls/controls.h"
 #include "platform/user/dialog.h"
 #include "zvsqry01/join.h"
 
