@@ -166,8 +166,14 @@ INT_PTR ASuperDialog::RunModal() {
             break; // WM_QUIT: the outer loop sees it again
     }
     AModalState::End(&modalState);
-    if (parent && !wasDisabled)
+    if (parent && !wasDisabled) {
         EnableWindow(parent, TRUE);
+        // The window it ran over takes the keyboard back, as after a
+        // modal dialog box.
+        const HWND active = GetActiveWindow();
+        if (IsWindowVisible(parent) && (!active || active == window || !IsWindowVisible(active)))
+            SetActiveWindow(parent);
+    }
     DestroyWindow();
     return result;
 }
