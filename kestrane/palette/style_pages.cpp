@@ -1,6 +1,7 @@
 // The object and options pages of the style dialog.
 #include "kestrane/palette/style_pages.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -55,6 +56,10 @@ void AddComboTexts(HWND dialog, int id, int first, int count) {
 
 // The default line width of the program (setting 339, read at start-up).
 uint16_t DefaultLineWidth() { return uint16_t(AppState().defaultLineWidth & 0xFFFF); }
+
+// WM_DRAWITEM of a page's picture combo: the selection field shows the
+// selected entry's picture, each dropped entry its own.
+void DrawPageComboPicture(HWND page, int id, DRAWITEMSTRUCT *draw);
 
 } // namespace
 
@@ -150,10 +155,16 @@ uint32_t AStylePage::ColourOf(int index) const {
 
 AStyleObjectPage::AStyleObjectPage(HWND parentWindow) : AStyleObjectPage(parentWindow, kStyleObjectPageTemplate) {}
 
+AStyleObjectPageDlg::AStyleObjectPageDlg(uint16_t templateId, HWND parentWindow)
+    : ASubDialog(templateId, StyleObjectPageProc, parentWindow) {}
+
 AStyleObjectPage::AStyleObjectPage(HWND parentWindow, uint16_t templateId) : AStylePage(parentWindow) {
-    CreatePage(templateId, StyleObjectPageProc);
+    auto *dialog = new AStyleObjectPageDlg(templateId, parentWindow);
+    CreatePage(templateId, StyleObjectPageProc, dialog);
     if (HWND page = Window()) {
-        AddComboTexts(page, kStyleLineKindCombo, kStyleLineKindText, kStyleLineKindItems);
+        if (HWND kinds = GetDlgItem(page, kStyleLineKindCombo); kinds && dialog->lineKinds.SubclassWindow(kinds))
+            for (int i = 0; i < kStyleLineKindItems; ++i)
+                dialog->lineKinds.AddItem(kStyleLineKindText + i);
         SelectComboItem(page, kStyleLineKindCombo, 0);
         AddComboTexts(page, kStyleLineWidthCombo, IDS_LINE_WIDTH_FIRST, kStyleLineWidthItems);
     }
@@ -267,6 +278,24 @@ INT_PTR CALLBACK StyleObjectPageProc(HWND window, UINT message, WPARAM wParam, L
     if (message == WM_DESTROY) {
         if (AStylePage *page = AStylePage::OfWindow(window))
             page->ReleaseControls();
+    } else if (message == WM_DRAWITEM &&
+               (wParam == WPARAM(kStyleLineKindCombo) || wParam == WPARAM(kStyleLineWidthCombo))) {
+        DRAWITEMSTRUCT draw = *reinterpret_cast<const DRAWITEMSTRUCT *>(lParam);
+        const RECT &r = draw.rcItem;
+        if (r.left == r.right && r.top == r.bottom)
+            return 1;
+        if (wParam == WPARAM(kStyleLineWidthCombo)) {
+            DrawLineWidthItem(&draw);
+            return 1;
+        }
+        DrawPageComboPicture(window, kStyleLineKindCombo, &draw);
+        return 1;
+    } else if (message == WM_MEASUREITEM && wParam == WPARAM(kStyleLineKindCombo)) {
+        APictureComboBox::MeasurePictureItem(reinterpret_cast<MEASUREITEMSTRUCT *>(lParam));
+        return 1;
+    } else if (message == WM_MEASUREITEM && wParam == WPARAM(kStyleLineWidthCombo)) {
+        MeasureLineWidthItem(reinterpret_cast<MEASUREITEMSTRUCT *>(lParam));
+        return 1;
     } else if (message == WM_COMMAND || message == kFramePaletteMessage) {
         auto *page = dynamic_cast<AStyleObjectPage *>(AStylePage::OfWindow(window));
         const int id = LOWORD(wParam), code = HIWORD(wParam);
@@ -424,6 +453,17 @@ int APictureComboBox::AddItem(int32_t stringId) {
     return at;
 }
 
+void APictureComboBox::MeasureItem(MEASUREITEMSTRUCT *item) { MeasurePictureItem(item); }
+
+void APictureComboBox::DrawItem(DRAWITEMSTRUCT *item) {
+    if (!item)
+        return;
+    const RECT &r = item->rcItem;
+    if (r.left == r.right && r.top == r.bottom)
+        return;
+    DrawPageComboPicture(::GetParent(GetSafeHwnd()), ::GetDlgCtrlID(GetSafeHwnd()), item);
+}
+
 void APictureComboBox::MeasurePictureItem(MEASUREITEMSTRUCT *item) {
     if (item)
         item->itemHeight = 16;
@@ -444,6 +484,36 @@ void APictureComboBox::DrawPictureItem(const DRAWITEMSTRUCT *item) {
     RECT t = r;
     t.left += 4;
     const UINT format = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX;
+    const int kind = id - kStyleLineKindText;
+    if (kind >= 0 && kind < kStyleLineKindItems) {
+        // A sample of the line, then the kind's name.
+        const COLORREF ink = GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT);
+        static constexpr int kPens[kStyleLineKindItems] = {PS_SOLID, PS_SOLID, PS_SOLID,   PS_SOLID,
+                                                           PS_DASH,  PS_DOT,   PS_DASHDOT, PS_DASHDOTDOT};
+        // Lines of each kind: offset from the middle and width.
+        struct Stroke {
+            int offset, width;
+        };
+        static constexpr Stroke kStrokes[kStyleLineKindItems][3] = {
+            {{0, 1}}, {{-2, 1}, {2, 1}}, {{-2, 3}, {2, 1}}, {{-3, 1}, {0, 1}, {3, 1}},
+            {{0, 1}}, {{0, 1}},          {{0, 1}},          {{0, 1}}};
+        const int middle = (r.top + r.bottom) / 2;
+        const int right = t.left + 36;
+        for (const Stroke &stroke : kStrokes[kind]) {
+            if (stroke.width == 0)
+                break;
+            HPEN pen = CreatePen(kPens[kind], stroke.width, ink);
+            HGDIOBJ old = SelectObject(dc, pen);
+            MoveToEx(dc, t.left, middle + stroke.offset, nullptr);
+            LineTo(dc, right, middle + stroke.offset);
+            SelectObject(dc, old);
+            DeleteObject(pen);
+        }
+        t.left = right + 6;
+        SetTextColor(dc, ink);
+        DrawTextA(dc, text.c_str(), int(text.size()), &t, format);
+        return;
+    }
     // The picture: the text with the relief it names (sunken: dark above
     // left, light below right; raised the other way round).
     const int index = id - kStyleReliefText;
@@ -464,6 +534,49 @@ void APictureComboBox::DrawPictureItem(const DRAWITEMSTRUCT *item) {
         SetTextColor(dc, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
     }
     DrawTextA(dc, text.c_str(), int(text.size()), &t, format);
+}
+
+namespace {
+
+void DrawPageComboPicture(HWND page, int id, DRAWITEMSTRUCT *draw) {
+    const LRESULT selected = ComboSelection(page, id);
+    if (selected >= 0 && (draw->itemState & ODS_COMBOBOXEDIT))
+        draw->itemData = ULONG_PTR(SendDlgItemMessageA(page, id, CB_GETITEMDATA, WPARAM(selected), 0));
+    APictureComboBox::DrawPictureItem(draw);
+}
+
+} // namespace
+
+void MeasureLineWidthItem(MEASUREITEMSTRUCT *item) {
+    if (item)
+        item->itemHeight = 16;
+}
+
+void DrawLineWidthItem(const DRAWITEMSTRUCT *item) {
+    if (!item || !item->hDC)
+        return;
+    HDC dc = item->hDC;
+    RECT r = item->rcItem;
+    const bool selected = (item->itemState & ODS_SELECTED) != 0;
+    FillRect(dc, &r, GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
+    const int index = int(item->itemID);
+    if (index < 0 || index >= kStyleLineWidthItems)
+        return; // no width shown
+    const COLORREF ink = GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT);
+    const std::string text = LoadTextString(IDS_LINE_WIDTH_FIRST + index);
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, ink);
+    RECT t = r;
+    t.left += 4;
+    DrawTextA(dc, text.c_str(), int(text.size()), &t, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+    // The sample: the width in pixels of the screen (1/23040 inch a unit),
+    // at least one.
+    const int pixels = std::max(1, MulDiv(LineWidthEntry(index), GetDeviceCaps(dc, LOGPIXELSY), 23040));
+    const int middle = (r.top + r.bottom) / 2;
+    RECT line{(r.left + r.right) / 2, middle - pixels / 2, r.right - 4, middle - pixels / 2 + pixels};
+    HBRUSH brush = CreateSolidBrush(ink);
+    FillRect(dc, &line, brush);
+    DeleteObject(brush);
 }
 
 // ---- the page dialog
@@ -622,14 +735,9 @@ INT_PTR CALLBACK StyleFontPageProc(HWND window, UINT message, WPARAM wParam, LPA
             page->ReleaseControls();
     } else if (message == WM_DRAWITEM && wParam == WPARAM(kStyleReliefCombo)) {
         DRAWITEMSTRUCT draw = *reinterpret_cast<const DRAWITEMSTRUCT *>(lParam);
-        // The selection field shows the selected entry's picture.
-        const LRESULT selected = ComboSelection(window, kStyleReliefCombo);
-        if (selected >= 0 && (draw.itemState & ODS_COMBOBOXEDIT))
-            draw.itemData =
-                ULONG_PTR(SendDlgItemMessageA(window, kStyleReliefCombo, CB_GETITEMDATA, WPARAM(selected), 0));
         const RECT &r = draw.rcItem;
         if (!(r.left == r.right && r.top == r.bottom))
-            APictureComboBox::DrawPictureItem(&draw);
+            DrawPageComboPicture(window, kStyleReliefCombo, &draw);
         return 1;
     } else if (message == WM_MEASUREITEM && wParam == WPARAM(kStyleReliefCombo)) {
         APictureComboBox::MeasurePictureItem(reinterpret_cast<MEASUREITEMSTRUCT *>(lParam));

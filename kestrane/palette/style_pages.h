@@ -155,12 +155,30 @@ void SetFontStyleTextItalic(HWND combo, bool italic);
 
 // An owner-drawn combo box whose items carry a string id (their item data)
 // and show a picture of it: the relief samples (32377-32380) draw the
-// string's text flat, sunken, raised or plain.
+// string's text flat, sunken, raised or plain; the line kinds (32200-32207)
+// a sample of the line before their text.
 class APictureComboBox : public AComboBox {
   public:
     int AddItem(int32_t stringId);
+    // The framework hands the combo its own owner-draw messages; the
+    // selection field shows the selected entry's picture.
+    void MeasureItem(MEASUREITEMSTRUCT *item) override;
+    void DrawItem(DRAWITEMSTRUCT *item) override;
     static void MeasurePictureItem(MEASUREITEMSTRUCT *item);
     static void DrawPictureItem(const DRAWITEMSTRUCT *item);
+};
+
+// An item of a line-width list: its text (string 395 + index) and a sample
+// line of the table's width.
+void MeasureLineWidthItem(MEASUREITEMSTRUCT *item);
+void DrawLineWidthItem(const DRAWITEMSTRUCT *item);
+
+// The object pages' page dialog: its line-kind list is a picture combo.
+class AStyleObjectPageDlg : public ASubDialog {
+  public:
+    AStyleObjectPageDlg(uint16_t templateId, HWND parent);
+
+    APictureComboBox lineKinds;
 };
 
 // The font pages' page dialog: a font-chooser page with the relief combo

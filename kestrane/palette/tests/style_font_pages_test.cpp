@@ -2,6 +2,7 @@
 // shown and stored back unchanged, edits stored, the size, relief and
 // font-style boxes, the label placements and text colours of each page,
 // justification through the step control, and the chooser's lists.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "kestrane/palette/tests/palette_fixture.h"
 #include "kestrane/viewsvc/fonts.h"
 #include "kestrane/viewsvc/printer.h"
+#include "platform/testkit/dc_journal.h"
 #include "platform/user/controls/controls.h"
 #include "platform/user/dialog.h"
 
@@ -342,4 +344,24 @@ TEST_F(StyleFontPagesTest, TheChoosersListsComeFromTheFontTable) {
     DestroyWindow(w);
     EXPECT_FALSE(GetPaletteColorWindow(slot));
     EXPECT_EQ(page.stepSlot, -1);
+}
+
+TEST_F(StyleFontPagesTest, TheReliefListShowsEachReliefAsItsPicture) {
+    AStyleFontPage page(host_, kStyleFirstFontPart);
+    HWND relief = GetDlgItem(page.Window(), kStyleReliefCombo);
+    ShowWindow(frame_, SW_SHOW); // painted as the dialog shows it
+    ShowWindow(page.Window(), SW_SHOW);
+    struct Case {
+        int item;
+        const char *text;
+        size_t runs; // the text itself, and a light and a dark copy for a relief
+    } cases[] = {{0, "Flat", 1}, {1, "Sunken", 3}, {2, "Raised", 3}, {3, "Other", 1}};
+    for (const Case &c : cases) {
+        SendMessageA(relief, CB_SETCURSEL, WPARAM(c.item), 0);
+        testkit::DcJournal journal;
+        InvalidateRect(relief, nullptr, TRUE);
+        UpdateWindow(relief);
+        const std::vector<std::string> texts = journal.Texts();
+        EXPECT_EQ(size_t(std::count(texts.begin(), texts.end(), c.text)), c.runs) << c.text;
+    }
 }
