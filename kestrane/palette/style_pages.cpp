@@ -19,6 +19,10 @@
 #include "kestrane/shell/textutil.h"
 #include "kestrane/viewsvc/fonts.h"
 #include "platform/user/controls/controls.h"
+#include "platform/user/icon.h"
+#include "platform/user/input.h"
+#include "platform/user/paint.h"
+#include "platform/user/sysmetrics.h"
 #include "platform/user/messages.h"
 #include "platform/user/user.h"
 
@@ -341,7 +345,48 @@ void AStyleOptionsPage::StoreInto(AStyleSheet *style) {
     style->options[3] = ThreeStateFromCheck(page, kStyleSetting4Box);
 }
 
+namespace {
+
+// Shared by every options page; not tied to a page object.
+HCURSOR g_optionsCursors[kStyleOptionsCursorCount];
+
+void LoadOptionsCursors() {
+    // The system's nearest pictures: a fourth setting (shown only when
+    // printed), a third (read only), a second (the size grows).
+    static const LPCSTR kNearest[kStyleOptionsCursorCount] = {IDC_NO, IDC_ARROW, IDC_SIZENS};
+    for (int i = 0; i < kStyleOptionsCursorCount; ++i) {
+        HCURSOR cursor = LoadCursorA(AppState().languageModule, MAKEINTRESOURCEA(kStyleOptionsCursorFirst + i));
+        g_optionsCursors[i] = cursor ? cursor : LoadCursorA(HINSTANCE(), kNearest[i]);
+    }
+}
+
+void PaintOptionsCursors(HWND page) {
+    PAINTSTRUCT ps{};
+    HDC dc = BeginPaint(page, &ps);
+    SetMapMode(dc, MM_TEXT);
+    // 29993, 29994, 29995 by the screen's width.
+    static constexpr POINT kWide[kStyleOptionsCursorCount] = {{187, 120}, {187, 165}, {190, 30}};
+    static constexpr POINT kNarrow[kStyleOptionsCursorCount] = {{127, 85}, {127, 125}, {130, 30}};
+    const POINT *at = GetSystemMetrics(SM_CXSCREEN) > 800 ? kWide : kNarrow;
+    for (int i = 0; i < kStyleOptionsCursorCount; ++i)
+        if (g_optionsCursors[i])
+            DrawIcon(dc, at[i].x, at[i].y, g_optionsCursors[i]);
+    EndPaint(page, &ps);
+}
+
+} // namespace
+
+HCURSOR StyleOptionsCursor(int index) {
+    return index >= 0 && index < kStyleOptionsCursorCount ? g_optionsCursors[index] : HCURSOR();
+}
+
 INT_PTR CALLBACK StyleOptionsPageProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_INITDIALOG) {
+        LoadOptionsCursors();
+    } else if (message == WM_PAINT) {
+        PaintOptionsCursors(window);
+        return 1;
+    }
     return SubDialogProc(window, message, wParam, lParam);
 }
 

@@ -61,6 +61,14 @@ constexpr int kStyleLabelPlaceItems = 6;
 constexpr int kStyleFontStyleText = 10500; // regular, italic, bold, bold italic
 constexpr int kStyleReliefText = 32377;    // 32377-32380
 constexpr int kStyleReliefItems = 4;
+// The options page's pictures: cursors 29993 (by the fourth setting),
+// 29994 (by the third) and 29995 (by the second) of the language module, or
+// the nearest system cursors when it has none.
+constexpr int kStyleOptionsCursorFirst = 29993;
+constexpr int kStyleOptionsCursorCount = 3;
+// The cursors the options page draws (loaded at each of its initialisations
+// into shared slots): index 0 for 29993, 1 for 29994, 2 for 29995.
+HCURSOR StyleOptionsCursor(int index);
 constexpr int kStyleLineKindItems = 8;  // strings 32200-32207
 constexpr int kStyleLineWidthItems = 7; // strings 395-401
 constexpr int kStyleLineKindText = 32200;

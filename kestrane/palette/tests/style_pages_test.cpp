@@ -290,3 +290,29 @@ TEST_F(StylePagesTest, TheLineListsDrawTheirPictures) {
     UpdateWindow(widths);
     EXPECT_TRUE(journal.Texts().empty());
 }
+
+TEST_F(StylePagesTest, TheOptionsPageDrawsItsThreePictures) {
+    AStyleOptionsPage page(host_);
+    HWND w = page.Window();
+    for (int i = 0; i < kStyleOptionsCursorCount; ++i)
+        ASSERT_TRUE(StyleOptionsCursor(i)) << i;
+    EXPECT_NE(StyleOptionsCursor(0), StyleOptionsCursor(2));
+    ShowWindow(frame_, SW_SHOW);
+    ShowWindow(w, SW_SHOW);
+    testkit::DcJournal journal;
+    InvalidateRect(w, nullptr, TRUE);
+    UpdateWindow(w);
+    std::vector<POINT> drawn;
+    for (const KstJournalEntry &e : journal.Entries(w))
+        if (e.kind == KstJournalKind::SetPixel && !e.points.empty())
+            drawn.push_back(e.points[0]);
+    // Each picture's pixels lie in its 32 x 32 square, black and white ink.
+    const bool wide = GetSystemMetrics(SM_CXSCREEN) > 800;
+    for (POINT at : wide ? std::vector<POINT>{{187, 120}, {187, 165}, {190, 30}}
+                         : std::vector<POINT>{{127, 85}, {127, 125}, {130, 30}}) {
+        const auto inside = std::count_if(drawn.begin(), drawn.end(), [&](POINT p) {
+            return p.x >= at.x && p.x < at.x + 32 && p.y >= at.y && p.y < at.y + 32;
+        });
+        EXPECT_GT(inside, 50) << at.x << "," << at.y;
+    }
+}
