@@ -61,6 +61,22 @@ void AddComboTexts(HWND dialog, int id, int first, int count) {
 // The default line width of the program (setting 339, read at start-up).
 uint16_t DefaultLineWidth() { return uint16_t(AppState().defaultLineWidth & 0xFFFF); }
 
+// Owner-drawn list items: their height, and their background filled (false
+// when there is nothing to draw on).
+constexpr UINT kListItemHeight = 16;
+void MeasureListItem(MEASUREITEMSTRUCT *item) {
+    if (item)
+        item->itemHeight = kListItemHeight;
+}
+bool FillListItem(const DRAWITEMSTRUCT *item, bool *selected) {
+    if (!item || !item->hDC)
+        return false;
+    *selected = (item->itemState & ODS_SELECTED) != 0;
+    RECT r = item->rcItem;
+    FillRect(item->hDC, &r, GetSysColorBrush(*selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
+    return true;
+}
+
 // WM_DRAWITEM of a page's picture combo: the selection field shows the
 // selected entry's picture, each dropped entry its own.
 void DrawPageComboPicture(HWND page, int id, DRAWITEMSTRUCT *draw);
@@ -509,18 +525,14 @@ void APictureComboBox::DrawItem(DRAWITEMSTRUCT *item) {
     DrawPageComboPicture(::GetParent(GetSafeHwnd()), ::GetDlgCtrlID(GetSafeHwnd()), item);
 }
 
-void APictureComboBox::MeasurePictureItem(MEASUREITEMSTRUCT *item) {
-    if (item)
-        item->itemHeight = 16;
-}
+void APictureComboBox::MeasurePictureItem(MEASUREITEMSTRUCT *item) { MeasureListItem(item); }
 
 void APictureComboBox::DrawPictureItem(const DRAWITEMSTRUCT *item) {
-    if (!item || !item->hDC)
+    bool selected = false;
+    if (!FillListItem(item, &selected))
         return;
     HDC dc = item->hDC;
     RECT r = item->rcItem;
-    const bool selected = (item->itemState & ODS_SELECTED) != 0;
-    FillRect(dc, &r, GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
     const int32_t id = int32_t(item->itemData);
     if (id <= 0)
         return;
@@ -592,18 +604,14 @@ void DrawPageComboPicture(HWND page, int id, DRAWITEMSTRUCT *draw) {
 
 } // namespace
 
-void MeasureLineWidthItem(MEASUREITEMSTRUCT *item) {
-    if (item)
-        item->itemHeight = 16;
-}
+void MeasureLineWidthItem(MEASUREITEMSTRUCT *item) { MeasureListItem(item); }
 
 void DrawLineWidthItem(const DRAWITEMSTRUCT *item) {
-    if (!item || !item->hDC)
+    bool selected = false;
+    if (!FillListItem(item, &selected))
         return;
     HDC dc = item->hDC;
-    RECT r = item->rcItem;
-    const bool selected = (item->itemState & ODS_SELECTED) != 0;
-    FillRect(dc, &r, GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
+    const RECT r = item->rcItem;
     const int index = int(item->itemID);
     if (index < 0 || index >= kStyleLineWidthItems)
         return; // no width shown

@@ -27,9 +27,9 @@ sys.path.insert(0, os.path.join(ROOT, "platform", "testkit", "e2e"))
 sys.path.insert(0, os.path.join(ROOT, "kestrane", "winmgr", "tests"))
 sys.path.insert(0, os.path.join(ROOT, "kestrane", "formview", "tests"))
 from xsession import check_tools, fail, idle_count, start_xvfb, stop_xvfb, xdotool  # noqa: E402
-from e2e_test import (dark_columns, exit_without_saving, open_sample_form, press_closing_key,  # noqa: E402
-                      settled_shot, wait_window, wait_window_gone)
-from e2e_design_edit_test import click  # noqa: E402
+from e2e_test import (dark_columns, exit_without_saving, press_closing_key, settled_shot, wait_window,  # noqa: E402
+                      wait_window_gone)
+from e2e_styles_test import arrange_keys, design_amounts, style_from_amount  # noqa: E402
 
 
 def dark_pixels(pixels, width, rows, left):
@@ -39,15 +39,6 @@ def dark_pixels(pixels, width, rows, left):
         line = pixels[3 * y * width:3 * (y + 1) * width]
         count += sum(1 for i in range(3 * left, len(line), 3) if max(line[i:i + 3]) < 80)
     return count
-
-
-def arrange_keys(p, display, window, last):
-    seen = idle_count(p.idle_file)
-    xdotool(display, "windowfocus", "--sync", window)
-    for key in ("alt+v", "a", last):
-        xdotool(display, "key", "--window", window, key)
-        time.sleep(0.3)
-    return seen
 
 
 def keys_in(p, display, dialog, *keys):
@@ -75,31 +66,10 @@ def open_dialog(p, display, seen, title, what):
 
 
 def run(program, display, work, data):
-    os.makedirs(work)
-    table = os.path.join(work, "amounts.dbf")
-    shutil.copy(os.path.join(data, "amounts.dbf"), table)
-    p, window, width, _, browse, bands = open_sample_form(program, display, work, table, fields=2)
-    amount = bands[1]
-    raw = [x for x in dark_columns(browse, width, amount) if x >= 90]
-    if not raw:
-        fail(f"no amount shown (see {work}/shown.png)")
+    p, window, width, browse, amount, raw = design_amounts(program, display, work, data)
     left = min(raw) - 4
     browse_dark = dark_pixels(browse, width, amount, left)
-
-    p.keys(display, window, "alt+v", "d")
-    design = settled_shot(display, window, work, "design", lambda shown: shown != browse)
-    if design == browse:
-        fail(f"View > Design changed nothing (see {work}/design.png):\n{p.errors()}")
-
-    click(p, display, window, min(raw) + 4, (amount[0] + amount[1]) // 2)
-    seen = arrange_keys(p, display, window, "n")
-    dialog = open_dialog(p, display, seen, "^New Style from Selection$", "the new-style dialog")
-    xdotool(display, "windowfocus", "--sync", dialog)
-    xdotool(display, "type", "--window", dialog, "Money")
-    xdotool(display, "key", "--window", dialog, "Tab")
-    xdotool(display, "type", "--window", dialog, "amounts")
-    time.sleep(0.3)
-    close_with_return(p, display, dialog, "the new-style dialog")
+    style_from_amount(p, display, window, amount, raw, "Money", "amounts")
     plain = settled_shot(display, window, work, "plain")
     plain_dark = dark_pixels(plain, width, amount, left)
 
