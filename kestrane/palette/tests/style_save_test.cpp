@@ -21,6 +21,7 @@
 #include "kestrane/palette/style_dialog.h"
 #include "kestrane/palette/style_selection.h"
 #include "kestrane/palette/styles_dialog.h"
+#include "kestrane/palette/tests/program_view.h"
 #include "kestrane/res/kestrane_commands.h"
 #include "kestrane/res/kestrane_view_ids.h"
 #include "kestrane/shell/appstate.h"
@@ -83,25 +84,12 @@ class StyleSaveTest : public ProgramTest {
         view_ = frame ? GetDlgItem(frame, kViewWindowId) : HWND();
         return frame;
     }
-    DocumentData *Doc() {
-        ActivateDocumentWindow(view_);
-        return ::Doc();
-    }
-    void Command(UINT id) {
-        SendMessageA(AppState().mainFrame, WM_COMMAND, id, 0);
-        testkit::PumpUntilIdle();
-    }
+    DocumentData *Doc() { return program_view::DocOf(view_); }
+    static void Command(UINT id) { program_view::Command(id); }
     // The AMOUNT box of the view.
     DesignObject *AmountBox() {
-        const FieldID amount = JoinFindFieldByName(Doc()->join, "AMOUNT", 1);
-        const ObjectTableDescriptor *t = CurrentObjectTable();
-        for (uint16_t i = t ? t->firstObject : 0; i; i = ObjectAt(i)->nextObject)
-            if (SendObjectMessage(ObjectAt(i), ObjMsgGetKind, 0, 0) == ObjField &&
-                FieldID(SendObjectMessage(ObjectAt(i), ObjMsgFieldRef, kMsgQuery, 0)) == amount) {
-                boxIndex_ = i;
-                return ObjectAt(i);
-            }
-        return nullptr;
+        boxIndex_ = program_view::FieldBoxOf(Doc()->join, "AMOUNT");
+        return boxIndex_ ? ObjectAt(boxIndex_) : nullptr;
     }
     // The weight of an object's value font.
     static int Weight(DesignObject *o) {
