@@ -317,6 +317,17 @@ TEST_F(StyleFontPagesTest, JustificationGoesThroughTheStepControl) {
     EXPECT_EQ(GetPaletteStepValue(page.stepSlot), -1);
 }
 
+TEST_F(StyleFontPagesTest, OtherPartCodesMakeNoPageAndChangeNothing) {
+    AStyleFontPage page(host_, 721);
+    EXPECT_FALSE(page.Window());
+    AStyleSheet s = Sample();
+    page.LoadFrom(s);
+    page.StoreInto(&s);
+    EXPECT_EQ(s, Sample());
+    EXPECT_EQ(page.stepSlot, -1);
+    EXPECT_EQ(page.colorSlots[0], -1);
+}
+
 TEST_F(StyleFontPagesTest, TheChoosersListsComeFromTheFontTable) {
     AStyleFontPage page(host_, kStyleFirstFontPart);
     HWND w = page.Window();
