@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "kestrane/dialogs/dialog_procs.h"
 #include "kestrane/dialogs/dialogs_private.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/shell/resources.h"
@@ -165,8 +166,14 @@ INT_PTR ASuperDialog::RunModal() {
             break; // WM_QUIT: the outer loop sees it again
     }
     AModalState::End(&modalState);
-    if (parent && !wasDisabled)
+    if (parent && !wasDisabled) {
         EnableWindow(parent, TRUE);
+        // The window it ran over takes the keyboard back, as after a
+        // modal dialog box.
+        const HWND active = GetActiveWindow();
+        if (IsWindowVisible(parent) && (!active || active == window || !IsWindowVisible(active)))
+            SetActiveWindow(parent);
+    }
     DestroyWindow();
     return result;
 }
@@ -242,6 +249,27 @@ int ANMFontDialog::FillFontLists(HWND page, HWND reference) {
     }
     SendMessageA(sizes, CB_SETCURSEL, 0, 0);
     return 1;
+}
+
+INT_PTR CALLBACK ANMFontDialog::PageProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_INITDIALOG) {
+        auto *object = reinterpret_cast<BaseDialog *>(lParam);
+        if (object && object->IsKindOf(FW_RUNTIME_CLASS(ANMFontDialog))) {
+            auto *fonts = static_cast<ANMFontDialog *>(object);
+            HWND styles = GetDlgItem(window, kStyleList);
+            if (styles && SendMessageA(styles, CB_GETCOUNT, 0, 0) <= 0)
+                for (int i = 0; i < kStyleTextCount; ++i) {
+                    std::string text = LoadTextString(kFirstStyleText + i);
+                    if (!text.empty())
+                        SendMessageA(styles, CB_ADDSTRING, 0, LPARAM(text.c_str()));
+                }
+            FontChooserPageProc(window, message, wParam, LPARAM(&fonts->choice));
+        }
+        return SubDialogProc(window, message, wParam, lParam);
+    }
+    if (FontChooserPageProc(window, message, wParam, lParam))
+        return 1; // never WM_DESTROY, which the framework needs too
+    return SubDialogProc(window, message, wParam, lParam);
 }
 
 // ---- AFileDialog

@@ -138,6 +138,11 @@ class ANMFontDialog : public ASubDialog {
     ANMFontDialog(const LOGFONTA *font, DWORD flags, HDC printerDC, HWND parent);
     // Fills controls 1136 (faces), 1137 (styles), 1138 (sizes) of the page.
     static int FillFontLists(HWND page, HWND reference);
+    // The page procedure of a font page: WM_INITDIALOG fills the chooser's
+    // lists (the styles named by strings 10500-10503) and shows the
+    // object's font, then the framework binds the object; the chooser
+    // answers its own controls' notices; the rest goes to SubDialogProc.
+    static INT_PTR CALLBACK PageProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
     CHOOSEFONTA choice{};
     LOGFONTA font{};

@@ -157,8 +157,11 @@ void AStyleDlg::ShowPage() {
         return;
     }
     if (!pages[n]) {
-        // The text pages (0 and 2) show nothing yet.
-        if (n == 1)
+        if (n == 0)
+            pages[n] = std::make_unique<AStyleFontPage>(window, kStyleFirstFontPart);
+        else if (n == 2)
+            pages[n] = std::make_unique<AStyleFontPage>(window, kStyleSecondFontPart);
+        else if (n == 1)
             pages[n] = std::make_unique<AStyleFirstObjectPage>(window);
         else if (n == 3)
             pages[n] = std::make_unique<AStyleOptionsPage>(window);

@@ -10,6 +10,7 @@
 #include "kestrane/styles/style_apply.h"
 #include "kestrane/styles/style_object.h"
 #include "kestrane/viewsvc/fonts.h"
+#include "kestrane/winmgr/app_services.h"
 #include "platform/user/messages.h"
 #include "platform/user/paint.h"
 #include "platform/user/user.h"
@@ -63,7 +64,13 @@ void AStyleFromSelectionDlg::CompleteFrom(const AStyleSheet &style) {
     }
 }
 
-AStyleFromSelectionDlg::~AStyleFromSelectionDlg() = default;
+AStyleFromSelectionDlg::~AStyleFromSelectionDlg() {
+    if (!sampleFont)
+        return;
+    if (window && IsWindow(window))
+        SendDlgItemMessageA(window, kSelectionStyleSample, WM_SETFONT, 0, FALSE);
+    ReleaseCachedFont(sampleFont);
+}
 
 BOOL AStyleFromSelectionDlg::OnInitDialog() {
     newStyle = std::make_unique<AStyleSheet>(object      ? StyleFromObject(object)
@@ -80,6 +87,13 @@ void AStyleFromSelectionDlg::ShowSample() {
     const int32_t justify = newStyle->font1.justify.code;
     const LONG bits = justify == 1 || justify == 3 ? 1 : justify == 2 ? 2 : 0;
     SetWindowLongA(sample, GWL_STYLE, (GetWindowLongA(sample, GWL_STYLE) & ~kJustifyBits) | bits);
+    FontSpec spec{-1, kNoTypeface, 0};
+    newStyle->font1.FillFontRecord(&spec);
+    HFONT previous = sampleFont;
+    sampleFont = CreateFontFromSpec(spec, 0);
+    SendMessageA(sample, WM_SETFONT, WPARAM(sampleFont.Value()), TRUE);
+    if (previous)
+        ReleaseCachedFont(previous);
     const char *face = GetFaceName(newStyle->font1.typeface);
     SetWindowTextA(sample, face ? face : "");
 }
@@ -232,5 +246,13 @@ INT_PTR RedefineStyleFromContainer(AJoin *join, PanelContainer *container) {
 }
 
 INT_PTR CALLBACK StyleFromSelectionProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    // The dialog helper neither refonts nor subclasses the sample.
+    const ADialogHelperMessages &helper = GetDialogHelperMessages();
+    if ((message == helper.setFont || message == helper.subclassWindow) && lParam &&
+        HWND::FromValue(uint32_t(wParam)) == GetDlgItem(window, kSelectionStyleSample)) {
+        auto *first = reinterpret_cast<uint16_t *>(lParam);
+        *first = 0;
+        return *first;
+    }
     return HelpDialogProc(window, message, wParam, lParam);
 }

@@ -36,7 +36,8 @@ class AStyleFromSelectionDlg : public AModalDialog {
     BOOL OnInitDialog() override;
     void OnCancel() override { EndDialog(2); }
 
-    // The sample shows the first font's face, justified as the font is.
+    // The sample shows the first font's face in that font, justified as
+    // the font is.
     void ShowSample();
     // The trimmed name and description; a missing one is reported and the
     // answer is false.
@@ -49,6 +50,7 @@ class AStyleFromSelectionDlg : public AModalDialog {
     AStyleRef currentRef;
     const AStyleSheet *currentStyle = nullptr;
     std::string nameText, descriptionText;
+    HFONT sampleFont = HFONT(); // from the font cache, released with the dialog
 
   protected:
     // The source's style reference, and the parts of newStyle the source

@@ -328,6 +328,13 @@ typedef LPCHOOSEFONTA LPCHOOSEFONT;
 #define ITALIC_FONTTYPE 0x0200
 
 KST_API BOOL ChooseFontA(LPCHOOSEFONTA lpcf);
+// The chooser as a page of the caller's own dialog (a child made from the
+// caller's template holding the chooser's controls). WM_INITDIALOG, with
+// the record as lParam, fills the face, style (unless the template filled
+// it) and size lists and shows the record's font; CBN_EDITUPDATE of the
+// face box refreshes the size list, the size typed kept. TRUE for what it
+// handled; the record must outlive the page.
+KST_API INT_PTR CALLBACK FontChooserPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam);
 #define ChooseFont ChooseFontA
 
 // ---------------------------------------------------------------- colour

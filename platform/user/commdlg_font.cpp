@@ -5,6 +5,7 @@
 #include <set>
 #include <string>
 #include <vector>
+#include <utility>
 
 #include "platform/base/lstr.h"
 #include "platform/gdi/gdi.h"
@@ -49,19 +50,49 @@ UINT_PTR CallHook(FontDlg &f, HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
     return 0;
 }
 
-void Init(HWND dlg, FontDlg &f) {
-    CHOOSEFONTA &cf = *f.cf;
-    for (const std::string &s : f.faces)
-        SendDlgItemMessageA(dlg, cmb1, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s.c_str()));
-    for (const char *s : kStyles)
-        SendDlgItemMessageA(dlg, cmb2, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
+// The faces the context offers (the screen's without one), sorted, once each.
+std::vector<std::string> CollectFaces(HDC source) {
+    HDC dc = source ? source : GetDC(HWND());
+    std::set<std::string> faces;
+    EnumFontFamiliesA(dc, nullptr, CollectFace, reinterpret_cast<LPARAM>(&faces));
+    if (!source)
+        ReleaseDC(HWND(), dc);
+    return {faces.begin(), faces.end()};
+}
+
+int ScreenDpi() {
+    HDC dc = GetDC(HWND());
+    int dpi = GetDeviceCaps(dc, LOGPIXELSY);
+    ReleaseDC(HWND(), dc);
+    return dpi > 0 ? dpi : 96;
+}
+
+// The size list: the standard sizes inside the limits; the text typed stays.
+void FillSizes(HWND dlg, const CHOOSEFONTA &cf) {
+    HWND sizes = GetDlgItem(dlg, cmb3);
+    if (!sizes)
+        return;
+    char kept[16] = {};
+    GetWindowTextA(sizes, kept, sizeof kept);
+    SendMessageA(sizes, CB_RESETCONTENT, 0, 0);
     for (int size : kSizes) {
         if ((cf.Flags & CF_LIMITSIZE) && (size < cf.nSizeMin || size > cf.nSizeMax))
             continue;
         char buf[8];
         wsprintfA(buf, "%d", size);
-        SendDlgItemMessageA(dlg, cmb3, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(buf));
+        SendMessageA(sizes, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(buf));
     }
+    SetWindowTextA(sizes, kept);
+}
+
+void Init(HWND dlg, const CHOOSEFONTA &cf, const std::vector<std::string> &faces, int dpi) {
+    for (const std::string &s : faces)
+        SendDlgItemMessageA(dlg, cmb1, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s.c_str()));
+    // A caller's template may bring its own names of the styles.
+    if (SendDlgItemMessageA(dlg, cmb2, CB_GETCOUNT, 0, 0) <= 0)
+        for (const char *s : kStyles)
+            SendDlgItemMessageA(dlg, cmb2, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
+    FillSizes(dlg, cf);
     for (auto &c : kColours) {
         LRESULT at = SendDlgItemMessageA(dlg, cmb4, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(c.name));
         SendDlgItemMessageA(dlg, cmb4, CB_SETITEMDATA, static_cast<WPARAM>(at), static_cast<LPARAM>(c.rgb));
@@ -77,8 +108,7 @@ void Init(HWND dlg, FontDlg &f) {
                             reinterpret_cast<LPARAM>(lf.lfFaceName));
         SetDlgItemTextA(dlg, cmb1, lf.lfFaceName);
         style = (lf.lfWeight >= FW_BOLD ? 2 : 0) + (lf.lfItalic ? 1 : 0);
-        points =
-            lf.lfHeight < 0 ? MulDiv(-lf.lfHeight, 72, f.dpi) : (lf.lfHeight > 0 ? MulDiv(lf.lfHeight, 72, f.dpi) : 0);
+        points = lf.lfHeight < 0 ? MulDiv(-lf.lfHeight, 72, dpi) : (lf.lfHeight > 0 ? MulDiv(lf.lfHeight, 72, dpi) : 0);
         CheckDlgButton(dlg, chx1, lf.lfStrikeOut ? BST_CHECKED : BST_UNCHECKED);
         CheckDlgButton(dlg, chx2, lf.lfUnderline ? BST_CHECKED : BST_UNCHECKED);
     }
@@ -146,7 +176,7 @@ INT_PTR CALLBACK FontProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
         return FALSE;
     FontDlg &f = *fp;
     if (msg == WM_INITDIALOG) {
-        Init(dlg, f);
+        Init(dlg, *f.cf, f.faces, f.dpi);
         if (UINT_PTR r = CallHook(f, dlg, msg, wp, reinterpret_cast<LPARAM>(f.cf)))
             return static_cast<INT_PTR>(r);
         return (f.cf->Flags & CF_ENABLEHOOK) ? FALSE : TRUE;
@@ -213,14 +243,8 @@ BOOL ChooseFontA(LPCHOOSEFONTA cf) {
     FontDlg f;
     f.cf = cf;
     f.msg_help = RegisterWindowMessageA(HELPMSGSTRINGA);
-    HDC dc = GetDC(HWND());
-    f.dpi = GetDeviceCaps(dc, LOGPIXELSY);
-    if (f.dpi <= 0)
-        f.dpi = 96;
-    std::set<std::string> faces;
-    EnumFontFamiliesA(dc, nullptr, CollectFace, reinterpret_cast<LPARAM>(&faces));
-    ReleaseDC(HWND(), dc);
-    f.faces.assign(faces.begin(), faces.end());
+    f.dpi = ScreenDpi();
+    f.faces = CollectFaces(HDC());
     if (f.faces.empty()) {
         SetError(CFERR_NOFONTS);
         return FALSE;
@@ -243,4 +267,50 @@ BOOL ChooseFontA(LPCHOOSEFONTA cf) {
         return FALSE;
     }
     return r == IDOK;
+}
+
+namespace {
+
+// The record of each page while it exists, by the page's window.
+std::vector<std::pair<HWND, LPCHOOSEFONTA>> &FontPages() {
+    thread_local std::vector<std::pair<HWND, LPCHOOSEFONTA>> pages;
+    return pages;
+}
+
+LPCHOOSEFONTA FontPageRecord(HWND page) {
+    for (auto &p : FontPages())
+        if (p.first == page)
+            return p.second;
+    return nullptr;
+}
+
+} // namespace
+
+INT_PTR CALLBACK FontChooserPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_INITDIALOG) {
+        auto *cf = reinterpret_cast<LPCHOOSEFONTA>(lParam);
+        if (!cf)
+            return FALSE;
+        auto &pages = FontPages();
+        pages.erase(std::remove_if(pages.begin(), pages.end(), [&](const auto &p) { return p.first == page; }),
+                    pages.end());
+        pages.emplace_back(page, cf);
+        const bool fromContext = (cf->Flags & CF_PRINTERFONTS) && cf->hDC;
+        Init(page, *cf, CollectFaces(fromContext ? cf->hDC : HDC()), ScreenDpi());
+        return TRUE;
+    }
+    if (message == WM_DESTROY) {
+        auto &pages = FontPages();
+        pages.erase(std::remove_if(pages.begin(), pages.end(), [&](const auto &p) { return p.first == page; }),
+                    pages.end());
+        return FALSE;
+    }
+    if (message == WM_COMMAND && LOWORD(wParam) == cmb1 && HIWORD(wParam) == CBN_EDITUPDATE) {
+        LPCHOOSEFONTA cf = FontPageRecord(page);
+        if (!cf)
+            return FALSE;
+        FillSizes(page, *cf);
+        return TRUE;
+    }
+    return FALSE;
 }

@@ -9,6 +9,7 @@
 
 #include "platform/base/error.h"
 #include "platform/gdi/gdi.h"
+#include "platform/user/cursor_image.h"
 #include "platform/user/input.h"
 #include "platform/user/sysmetrics.h"
 
@@ -131,9 +132,26 @@ void Draw(Painter &p, Shape shape) {
     }
 }
 
+// A cursor read from a module's resource: its picture where its mask
+// shows it, at its own size.
+bool DrawModuleCursor(HDC dc, int x, int y, HICON icon) {
+    kst::res::CursorImage image;
+    if (!KstUserGetCursorImage(icon, &image))
+        return false;
+    for (int32_t row = 0; row < image.height; ++row)
+        for (int32_t column = 0; column < image.width; ++column) {
+            const uint32_t argb = image.argb[size_t(row) * size_t(image.width) + size_t(column)];
+            if (argb >> 24)
+                SetPixel(dc, x + column, y + row, RGB((argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF));
+        }
+    return true;
+}
+
 } // namespace
 
 BOOL DrawIconEx(HDC dc, int x, int y, HICON icon, int cx, int cy, UINT, HBRUSH flicker, UINT flags) {
+    if (dc && (flags & DI_NORMAL) && DrawModuleCursor(dc, x, y, icon))
+        return TRUE;
     Shape shape = ShapeOf(icon);
     if (!dc || shape == Shape::None || !(flags & DI_NORMAL) || cx < 0 || cy < 0) {
         SetLastError(ERROR_INVALID_PARAMETER);

@@ -40,7 +40,10 @@ def arrange_keys(p, display, window, last):
     return seen
 
 
-def run(program, display, work, data):
+def design_amounts(program, display, work, data):
+    """The program on a copy of the amounts table, in View > Design: the
+    program, its frame, the screenshot width, the Browse pixels, the AMOUNT
+    band's rows and the columns of its value."""
     os.makedirs(work)
     table = os.path.join(work, "amounts.dbf")
     shutil.copy(os.path.join(data, "amounts.dbf"), table)
@@ -49,11 +52,34 @@ def run(program, display, work, data):
     raw = [x for x in dark_columns(browse, width, amount) if x >= 90]
     if not raw:
         fail(f"no amount shown (see {work}/shown.png)")
-
     p.keys(display, window, "alt+v", "d")
     design = settled_shot(display, window, work, "design", lambda shown: shown != browse)
     if design == browse:
         fail(f"View > Design changed nothing (see {work}/design.png):\n{p.errors()}")
+    return p, window, width, browse, amount, raw
+
+
+def style_from_amount(p, display, window, amount, raw, name, description):
+    """A click selects the AMOUNT box; View > Arrange > New Style from
+    Selection... makes the style from it."""
+    click(p, display, window, min(raw) + 4, (amount[0] + amount[1]) // 2)
+    seen = arrange_keys(p, display, window, "n")
+    dialog = wait_window(display, "^New Style from Selection$", "the new-style dialog")
+    p.wait_idle(seen)
+    time.sleep(0.5)
+    xdotool(display, "windowfocus", "--sync", dialog)
+    xdotool(display, "type", "--window", dialog, name)
+    xdotool(display, "key", "--window", dialog, "Tab")
+    xdotool(display, "type", "--window", dialog, description)
+    time.sleep(0.3)
+    seen = idle_count(p.idle_file)
+    press_closing_key(display, "Return")
+    wait_window_gone(display, dialog, "the new-style dialog")
+    p.wait_idle(seen)
+
+
+def run(program, display, work, data):
+    p, window, _, _, amount, raw = design_amounts(program, display, work, data)
 
     seen = arrange_keys(p, display, window, "s")
     dialog = wait_window(display, "^Styles$", "the Styles dialog")
@@ -65,21 +91,7 @@ def run(program, display, work, data):
     wait_window_gone(display, dialog, "the Styles dialog")
     p.wait_idle(seen)
 
-    click(p, display, window, min(raw) + 4, (amount[0] + amount[1]) // 2)
-    seen = arrange_keys(p, display, window, "n")
-    dialog = wait_window(display, "^New Style from Selection$", "the new-style dialog")
-    p.wait_idle(seen)
-    time.sleep(0.5)
-    xdotool(display, "windowfocus", "--sync", dialog)
-    xdotool(display, "type", "--window", dialog, "Money")
-    xdotool(display, "key", "--window", dialog, "Tab")
-    xdotool(display, "type", "--window", dialog, "amounts")
-    time.sleep(0.3)
-    seen = idle_count(p.idle_file)
-    press_closing_key(display, "Return")
-    wait_window_gone(display, dialog, "the new-style dialog")
-    p.wait_idle(seen)
-
+    style_from_amount(p, display, window, amount, raw, "Money", "amounts")
     exit_without_saving(p, display, window)
 
 

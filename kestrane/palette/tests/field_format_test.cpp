@@ -20,6 +20,7 @@
 #include "kestrane/objects/hooks.h"
 #include "kestrane/objects/object_kinds.h"
 #include "kestrane/palette/currency.h"
+#include "kestrane/palette/tests/program_view.h"
 #include "kestrane/res/kestrane_commands.h"
 #include "kestrane/res/kestrane_ids.h"
 #include "kestrane/shell/appstate.h"
@@ -70,24 +71,10 @@ class FieldFormatTest : public ProgramTest {
         // state; the palette's own tests after this one draw on the screen.
         AppState().viewDC = AppState().referenceDC = AppState().measuringDC = HDC();
     }
-    DocumentData *Doc() {
-        ActivateDocumentWindow(view_);
-        return ::Doc();
-    }
-    void Command(UINT id) {
-        SendMessageA(AppState().mainFrame, WM_COMMAND, id, 0);
-        testkit::PumpUntilIdle();
-    }
+    DocumentData *Doc() { return program_view::DocOf(view_); }
+    static void Command(UINT id) { program_view::Command(id); }
     // The object index of the field box of AMOUNT on the view.
-    uint16_t AmountBox() {
-        const FieldID amount = JoinFindFieldByName(Doc()->join, "AMOUNT", 1);
-        const ObjectTableDescriptor *t = CurrentObjectTable();
-        for (uint16_t i = t ? t->firstObject : 0; i; i = ObjectAt(i)->nextObject)
-            if (SendObjectMessage(ObjectAt(i), ObjMsgGetKind, 0, 0) == ObjField &&
-                FieldID(SendObjectMessage(ObjectAt(i), ObjMsgFieldRef, kMsgQuery, 0)) == amount)
-                return i;
-        return 0;
-    }
+    uint16_t AmountBox() { return program_view::FieldBoxOf(Doc()->join, "AMOUNT"); }
     // The texts the view draws when painted whole.
     std::vector<std::string> Drawn() {
         testkit::DcJournal journal;

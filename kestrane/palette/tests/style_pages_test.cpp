@@ -3,7 +3,10 @@
 // the combo's own order, the combos' reactions, the inverted transparency
 // box, the second object style losing its text colours, and the palette
 // controls released with the page.
+#include <algorithm>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "kestrane/dialogs/small_dialogs.h"
 #include "kestrane/palette/colours.h"
@@ -11,6 +14,7 @@
 #include "kestrane/palette/shape_handlers.h"
 #include "kestrane/palette/style_pages.h"
 #include "kestrane/palette/tests/palette_fixture.h"
+#include "platform/testkit/dc_journal.h"
 #include "platform/user/controls/controls.h"
 #include "platform/user/dialog.h"
 
@@ -235,4 +239,80 @@ TEST_F(StylePagesTest, ThePageTakesItsColourControlsAlong) {
     AStyleObjectPage again(host_);
     again.LoadFrom(Sample());
     EXPECT_EQ(again.colorSlots[0], 0) << "the freed slots are taken again";
+}
+
+TEST_F(StylePagesTest, TheLineListsDrawTheirPictures) {
+    AStyleObjectPage page(host_);
+    HWND w = page.Window();
+    ShowWindow(frame_, SW_SHOW); // painted as the dialog shows it
+    ShowWindow(w, SW_SHOW);
+    HWND kinds = GetDlgItem(w, kStyleLineKindCombo);
+    EXPECT_EQ(SendMessageA(kinds, CB_GETITEMDATA, 4, 0), 32204) << "items carry their string ids";
+    struct Case {
+        int item;
+        const char *text;
+        int penStyle;
+        size_t lines;
+    } cases[] = {{0, "Solid", PS_SOLID, 1},
+                 {1, "Double", PS_SOLID, 2},
+                 {3, "Triple", PS_SOLID, 3},
+                 {4, "Dash", PS_DASH, 1},
+                 {5, "Dot", PS_DOT, 1}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        SendMessageA(kinds, CB_SETCURSEL, WPARAM(c.item), 0);
+        testkit::DcJournal journal;
+        InvalidateRect(kinds, nullptr, TRUE);
+        UpdateWindow(kinds);
+        size_t lines = 0;
+        bool named = false;
+        for (const KstJournalEntry &e : journal.Entries()) {
+            if (e.kind == KstJournalKind::Line && e.pen_style == c.penStyle)
+                ++lines;
+            named = named || (e.kind == KstJournalKind::Text && e.text == c.text);
+        }
+        EXPECT_EQ(lines, c.lines);
+        EXPECT_TRUE(named);
+    }
+    // A width shows its text and a sample; no width shows neither.
+    HWND widths = GetDlgItem(w, kStyleLineWidthCombo);
+    SendMessageA(widths, CB_SETCURSEL, 3, 0);
+    {
+        testkit::DcJournal journal;
+        InvalidateRect(widths, nullptr, TRUE);
+        UpdateWindow(widths);
+        const std::vector<std::string> texts = journal.Texts();
+        EXPECT_NE(std::find(texts.begin(), texts.end(), LoadTextString(398)), texts.end());
+    }
+    SendMessageA(widths, CB_SETCURSEL, WPARAM(-1), 0);
+    testkit::DcJournal journal;
+    InvalidateRect(widths, nullptr, TRUE);
+    UpdateWindow(widths);
+    EXPECT_TRUE(journal.Texts().empty());
+}
+
+TEST_F(StylePagesTest, TheOptionsPageDrawsItsThreePictures) {
+    AStyleOptionsPage page(host_);
+    HWND w = page.Window();
+    for (int i = 0; i < kStyleOptionsCursorCount; ++i)
+        ASSERT_TRUE(StyleOptionsCursor(i)) << i;
+    EXPECT_NE(StyleOptionsCursor(0), StyleOptionsCursor(2));
+    ShowWindow(frame_, SW_SHOW);
+    ShowWindow(w, SW_SHOW);
+    testkit::DcJournal journal;
+    InvalidateRect(w, nullptr, TRUE);
+    UpdateWindow(w);
+    std::vector<POINT> drawn;
+    for (const KstJournalEntry &e : journal.Entries(w))
+        if (e.kind == KstJournalKind::SetPixel && !e.points.empty())
+            drawn.push_back(e.points[0]);
+    // Each picture's pixels lie in its 32 x 32 square, black and white ink.
+    const bool wide = GetSystemMetrics(SM_CXSCREEN) > 800;
+    for (POINT at : wide ? std::vector<POINT>{{187, 120}, {187, 165}, {190, 30}}
+                         : std::vector<POINT>{{127, 85}, {127, 125}, {130, 30}}) {
+        const auto inside = std::count_if(drawn.begin(), drawn.end(), [&](POINT p) {
+            return p.x >= at.x && p.x < at.x + 32 && p.y >= at.y && p.y < at.y + 32;
+        });
+        EXPECT_GT(inside, 50) << at.x << "," << at.y;
+    }
 }

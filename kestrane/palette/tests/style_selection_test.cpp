@@ -8,13 +8,16 @@
 #include "kestrane/dbcore/docfile/docfile.h"
 #include "kestrane/dbcore/join_views.h"
 #include "kestrane/objects/containers.h"
+#include "kestrane/objects/object_kinds.h"
 #include "kestrane/palette/style_selection.h"
 #include "kestrane/palette/tests/palette_fixture.h"
 #include "kestrane/shell/messages.h"
 #include "kestrane/styles/style_arrays.h"
 #include "kestrane/styles/style_apply.h"
 #include "kestrane/styles/style_object.h"
+#include "kestrane/winmgr/app_services.h"
 #include "platform/testkit/user_kit.h"
+#include "platform/user/controls/controls.h"
 #include "platform/user/dialog.h"
 #include "zvsqry01/join.h"
 
@@ -223,6 +226,38 @@ TEST_F(StyleSelectionTest, TheSampleIsJustifiedAsTheFirstFont) {
         EXPECT_EQ(bits, c.bits) << c.flags;
         FontFlagsOf(o->kindWords[1]) = 0;
     }
+}
+
+TEST_F(StyleSelectionTest, TheSampleShowsTheFirstFontAndKeepsTheHelperOff) {
+    DesignObject *o = Object(kNoStyle);
+    FontFlagsOf(o->kindWords[1]) = uint16_t(7 << kFontWeightShift) | kFontItalic; // bold italic
+    LONG weight = 0;
+    BYTE italic = 0;
+    uint16_t words[3][2] = {{1, 9}, {1, 9}, {1, 9}};
+    LRESULT answers[3] = {-1, -1, -1};
+    testkit::Respond("the sample", [&] {
+        HWND d = testkit::ActiveDialog();
+        HWND sample = GetDlgItem(d, kSelectionStyleSample);
+        LOGFONTA shown{};
+        GetObjectA(HFONT::FromValue(uint32_t(SendMessageA(sample, WM_GETFONT, 0, 0))), sizeof shown, &shown);
+        weight = shown.lfWeight;
+        italic = shown.lfItalic;
+        const ADialogHelperMessages &helper = GetDialogHelperMessages();
+        answers[0] = SendMessageA(d, helper.setFont, WPARAM(sample.Value()), LPARAM(words[0]));
+        answers[1] = SendMessageA(d, helper.subclassWindow, WPARAM(sample.Value()), LPARAM(words[1]));
+        HWND name = GetDlgItem(d, kSelectionStyleName);
+        answers[2] = SendMessageA(d, helper.setFont, WPARAM(name.Value()), LPARAM(words[2]));
+        testkit::PressButton(IDCANCEL);
+    });
+    EXPECT_EQ(NewStyleFromObject(file_->join, o), 2);
+    EXPECT_EQ(weight, 700);
+    EXPECT_EQ(italic, 1);
+    EXPECT_EQ(words[0][0], 0);
+    EXPECT_EQ(words[1][0], 0);
+    EXPECT_EQ(answers[0], 0);
+    EXPECT_EQ(answers[1], 0);
+    EXPECT_EQ(words[2][0], 1) << "other controls are the helper's";
+    EXPECT_EQ(words[0][1], 9) << "only the first word";
 }
 
 TEST_F(StyleSelectionTest, ContainersGiveTheirPanelLookOnly) {

@@ -14,6 +14,8 @@
 #include "platform/user/controls/controls.h"
 #include "platform/user/dialog.h"
 
+#include "data/dialog_ids.h"
+
 namespace {
 
 std::string DevNamesDevice(HGLOBAL g, WORD *flags) {
@@ -211,6 +213,53 @@ TEST(FontDialog, ChosenIntoTheLogFont) {
     cf.Flags = CF_SCREENFONTS;
     EXPECT_FALSE(ChooseFontA(&cf));
     EXPECT_EQ(static_cast<DWORD>(CDERR_INITIALIZATION), CommDlgExtendedError());
+}
+
+INT_PTR CALLBACK FontPageHost(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
+    return FontChooserPageProc(page, message, wParam, lParam);
+}
+
+std::string BoxText(HWND page, int id) {
+    char text[64] = {};
+    GetDlgItemTextA(page, id, text, sizeof text);
+    return text;
+}
+
+TEST(FontDialog, APageOfTheCallersDialogShowsTheFontAndRefreshesItsSizes) {
+    LOGFONTA lf{};
+    std::strcpy(lf.lfFaceName, "Arial");
+    lf.lfHeight = -16; // 12 points at 96 dpi
+    lf.lfWeight = FW_BOLD;
+    lf.lfUnderline = 1;
+    CHOOSEFONTA cf{};
+    cf.lStructSize = sizeof cf;
+    cf.lpLogFont = &lf;
+    cf.Flags = CF_SCREENFONTS | CF_EFFECTS | CF_INITTOLOGFONTSTRUCT | CF_LIMITSIZE;
+    cf.nSizeMin = 9;
+    cf.nSizeMax = 14;
+    HWND host = CreateWindowExA(0, "Static", "", WS_POPUP, 0, 0, 400, 200, HWND(), HMENU(), HINSTANCE(), nullptr);
+    ASSERT_TRUE(host);
+    HWND page = CreateDialogParamA(HINSTANCE(), MAKEINTRESOURCEA(IDD_FONT_PAGE), host, FontPageHost,
+                                   reinterpret_cast<LPARAM>(&cf));
+    ASSERT_TRUE(page);
+    EXPECT_EQ("Arial", BoxText(page, cmb1));
+    EXPECT_EQ("Bold", BoxText(page, cmb2));
+    EXPECT_EQ("12", BoxText(page, cmb3));
+    EXPECT_EQ(static_cast<UINT>(BST_CHECKED), IsDlgButtonChecked(page, chx2));
+    EXPECT_GT(SendDlgItemMessageA(page, cmb1, CB_GETCOUNT, 0, 0), 1) << "the faces of the fonts";
+    const LRESULT sizes = SendDlgItemMessageA(page, cmb3, CB_GETCOUNT, 0, 0);
+    EXPECT_EQ(5, sizes) << "9, 10, 11, 12, 14 and nothing outside the limits";
+    // The face box's edits refresh the size list; what was typed stays.
+    SendDlgItemMessageA(page, cmb3, CB_RESETCONTENT, 0, 0);
+    SetDlgItemTextA(page, cmb3, "13");
+    SendMessageA(page, WM_COMMAND, MAKEWPARAM(cmb1, CBN_EDITUPDATE), LPARAM(GetDlgItem(page, cmb1).Value()));
+    EXPECT_EQ(sizes, SendDlgItemMessageA(page, cmb3, CB_GETCOUNT, 0, 0));
+    EXPECT_EQ("13", BoxText(page, cmb3));
+    // Other notices are the caller's; a page without its record answers none.
+    EXPECT_EQ(0, FontChooserPageProc(page, WM_COMMAND, MAKEWPARAM(cmb2, CBN_SELCHANGE), 0));
+    DestroyWindow(page);
+    EXPECT_EQ(0, FontChooserPageProc(page, WM_COMMAND, MAKEWPARAM(cmb1, CBN_EDITUPDATE), 0));
+    DestroyWindow(host);
 }
 
 TEST(ColorDialog, BasicTypedAndCustomColours) {

@@ -21,4 +21,5 @@
 #define IDC_COUNT 213
 
 #define IDD_FILECUSTOM 103
+#define IDD_FONT_PAGE 104
 #define IDC_FILE_EXTRA 300
