@@ -467,10 +467,18 @@ intptr_t GetName(RequestContext *c) {
     return 0;
 }
 
-// The one selected object's text value; a blank for several objects, a
-// group or an object without text.
+// The object whose text the palette shows: a form letter's selected text
+// object of the top strip, else the one selected object; null for several
+// objects or a group.
+DesignObject *TextPropertyObject() {
+    const uint16_t strip = FindStripTextObject();
+    return strip ? ObjectAt(strip) : SingleObject();
+}
+
+// The text value of that object; a blank for several objects, a group or
+// an object without text.
 intptr_t GetObjectText(RequestContext *c) {
-    DesignObject *o = SingleObject();
+    DesignObject *o = TextPropertyObject();
     const ObjectResult length = o ? SendObjectMessage(o, kObjMsgTextValue, 0, 0) : 0;
     if (length <= 0) {
         AnswerBlank(c);
@@ -876,7 +884,9 @@ intptr_t SetShapeProperty(RequestContext *context) {
         RenameSelectedObject(reinterpret_cast<const char *>(value));
         break;
     case kPropObjectText: {
-        DesignObject *o = SingleObject();
+        // Redrawn whichever object it is: a changed text must not stay
+        // stale on the screen.
+        DesignObject *o = TextPropertyObject();
         if (!o)
             return kSetUnchanged;
         const char *text = value ? reinterpret_cast<const char *>(value) : "";

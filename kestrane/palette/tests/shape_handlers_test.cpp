@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "kestrane/formview/design_common.h"
 #include "kestrane/objects/defproc.h"
 #include "kestrane/palette/colours.h"
 #include "kestrane/palette/dispatch.h"
@@ -443,6 +444,67 @@ TEST_F(ShapeHandlersTest, TheTextOfTheOneObjectIsReadAndReplaced) {
     char other[] = "Other";
     Set(kPropObjectText, reinterpret_cast<intptr_t>(other));
     EXPECT_EQ(g_texts[&Object(n)], "") << "several objects: unchanged";
+    g_texts.clear();
+}
+
+// In a form letter the text of the one selected text object of the top
+// strip is the one shown and changed, whatever else is selected; other
+// views, or two such objects, fall back to the one selected object.
+TEST_F(ShapeHandlersTest, AFormLettersStripTextIsTheTextShown) {
+    PaletteHandlers().family[kFamilyText] = {GetShapeProperty, SetShapeProperty, nullptr};
+    struct Case {
+        const char *what;
+        uint16_t viewFlags;
+        bool secondStripText; // a second selected text object in the top strip
+        bool stripTextFound;
+    };
+    const Case cases[] = {
+        {"letter", kViewKindMultiPage, false, true},
+        {"form", kViewKindForm, false, false},
+        {"letter, two strip texts", kViewKindMultiPage, true, false},
+    };
+    std::vector<uint16_t> made;
+    // Each case selects only its own objects.
+    auto fresh = [&] {
+        for (uint16_t n : made)
+            if (Object(n).selected)
+                Unselect(n);
+        g_texts.clear();
+    };
+    for (const Case &c : cases) {
+        fresh();
+        data_->viewFlags = c.viewFlags;
+        const uint16_t strip = Shape({0, 0, 100, 100}, false, kKindText);
+        Object(strip).area.code = 1;
+        g_texts[&Object(strip)] = "Our reference";
+        made.push_back(strip);
+        if (c.secondStripText) {
+            const uint16_t second = Shape({200, 0, 300, 100}, false, kKindText);
+            Object(second).area.code = 1;
+            made.push_back(second);
+        }
+        // A body text object selected beside them is not the strip's.
+        const uint16_t body = Shape({0, 2000, 100, 2100}, false, kKindText);
+        made.push_back(body);
+        g_texts[&Object(body)] = "Dear customer";
+        EXPECT_EQ(FindStripTextObject(), c.stripTextFound ? strip : 0) << c.what;
+        int16_t status = 0;
+        EXPECT_EQ(Text(kPropObjectText, &status), c.stripTextFound ? "Our reference" : " ") << c.what;
+        EXPECT_EQ(status, c.stripTextFound ? kRequestAnswered : kRequestNotAvailable) << c.what;
+        char text[] = "Your reference";
+        g_invalidated = 0;
+        Set(kPropObjectText, reinterpret_cast<intptr_t>(text));
+        EXPECT_EQ(g_texts[&Object(strip)], c.stripTextFound ? "Your reference" : "Our reference") << c.what;
+        EXPECT_EQ(g_texts[&Object(body)], "Dear customer") << c.what;
+        EXPECT_EQ(g_invalidated > 0, c.stripTextFound) << c.what << ": redrawn";
+    }
+    // In a letter with only a body text object selected, that one answers.
+    fresh();
+    data_->viewFlags = kViewKindMultiPage;
+    const uint16_t body = Shape({0, 2000, 100, 2100}, false, kKindText);
+    g_texts[&Object(body)] = "Dear reader";
+    EXPECT_EQ(FindStripTextObject(), 0);
+    EXPECT_EQ(Text(kPropObjectText), "Dear reader");
     g_texts.clear();
 }
 
