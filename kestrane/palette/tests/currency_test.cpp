@@ -3,6 +3,8 @@
 // the parts of picture texts the hidden display-format dialog defines.
 #include "kestrane/palette/currency.h"
 
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include "kestrane/datadlg/format_dialog.h"
@@ -193,6 +195,54 @@ TEST_F(CurrencyTest, PicturePartsFollowTheHiddenDialogsKind) {
     Kind(kFormatNumberRadio, 3);
     EXPECT_EQ(FindPictureSectionMark(money), nullptr);
     EXPECT_STREQ(FindPictureSectionMark("0.00%"), "%");
+}
+
+// The digits of a currency picture's negative section end where its
+// negative pattern puts the sign, the parenthesis or the symbol; a quoted
+// symbol is found without its quotes.
+TEST_F(CurrencyTest, NegativeDigitsEndWhereTheNegativePatternSays) {
+    MakeFormatDialog();
+    Kind(kFormatCurrencyRadio);
+    PaletteState *s = PaletteStateBlock();
+    // Every pinned locale's own picture counts its negative places as its
+    // positive ones, whatever its pattern.
+    for (uint16_t locale : {0x0409, 0x0809, 0x0407, 0x040C, 0x0410, 0x0C0A}) {
+        const std::string picture = Picture(locale);
+        SendMessageA(currency_, CB_RESETCONTENT, 0, 0);
+        SendMessageA(currency_, CB_ADDSTRING, 0, LPARAM(picture.c_str()));
+        SendMessageA(currency_, CB_SETITEMDATA, 0, locale);
+        SendMessageA(currency_, CB_SETCURSEL, 0, 0);
+        EXPECT_EQ(CountNegativeDecimals(picture.c_str()), 2) << picture;
+    }
+    // A made-up currency: the symbol Fr. kept quoted, each pattern with its
+    // picture and where the digits end (an offset; -1 none).
+    constexpr uint16_t kFranc = 0x0100C;
+    struct Case {
+        uint16_t pattern;
+        const char *picture;
+        int end;
+    };
+    const Case cases[] = {
+        {8, "#,##0.00\" Fr.\";-#,##0.00\" Fr.\"", 24}, {15, "#,##0.00\" Fr.\";(#,##0.00\" Fr.\")", 24},
+        {5, "#,##0.00\"Fr.\";-#,##0.00\"Fr.\"", 23},   {3, "\"Fr.\"#,##0.00;\"Fr.\"#,##0.00-", 27},
+        {1, "\"Fr.\"#,##0.00;-\"Fr.\"#,##0.00", 28},   {16, "\"Fr.\"#,##0.00;(\"Fr.\"#,##0.00)", -1},
+    };
+    for (const Case &c : cases) {
+        CurrencyCacheRecord r;
+        r.decimal[0] = '.';
+        r.thousands[0] = ',';
+        std::strcpy(r.symbol, "\"Fr.\"");
+        r.negative = c.pattern;
+        s->currencyCache[kFranc] = r;
+        SendMessageA(currency_, CB_RESETCONTENT, 0, 0);
+        SendMessageA(currency_, CB_ADDSTRING, 0, LPARAM(c.picture));
+        SendMessageA(currency_, CB_SETITEMDATA, 0, kFranc);
+        SendMessageA(currency_, CB_SETCURSEL, 0, 0);
+        const char *end = FindNegativeDigitsEnd(c.picture);
+        EXPECT_EQ(end ? int(end - c.picture) : -1, c.end) << c.pattern;
+        EXPECT_EQ(CountNegativeDecimals(c.picture), c.end < 0 ? 0 : 2) << c.pattern;
+    }
+    s->currencyCache.erase(kFranc);
 }
 
 TEST_F(CurrencyTest, DecimalPlacesOfANumberPicture) {
