@@ -9,6 +9,8 @@
 
 #include "kestrane/dialogs/small_dialogs.h"
 #include "kestrane/formview/design_common.h"
+#include "kestrane/formview/design_paste.h"
+#include "kestrane/formview/design_undo.h"
 #include "kestrane/formview/design_select.h"
 #include "kestrane/formview/objtable.h"
 #include "kestrane/formview/taborder.h"
@@ -870,6 +872,10 @@ intptr_t SetShapeProperty(RequestContext *context) {
             return kSetUnchanged;
         ObjectDrawStyle style{};
         style.lineWidth = uint16_t(LineWidthEntry(int(value)));
+        // A new line width is undone as one step, like the design view's
+        // own style changes.
+        if (HGLOBAL former = CopyObjectsToClipboard(kCopySelection, false))
+            SetUndoState(former, kUndoObjects);
         ApplyStyleMaskToSelection(style, kCopyLineWidth);
         s->summary.style.lineWidth = style.lineWidth;
         s->summary.styleAgree.lineWidth = 0xFF;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "kestrane/formview/design_common.h"
+#include "kestrane/formview/design_undo.h"
 #include "kestrane/objects/defproc.h"
 #include "kestrane/palette/colours.h"
 #include "kestrane/palette/dispatch.h"
@@ -209,14 +210,18 @@ TEST_F(ShapeHandlersTest, LineWidthAnswersTheIndexOfTheFirstWideEnoughEntry) {
         EXPECT_EQ(r.status, c.status) << c.width;
     }
     Object(n).style.lineStyle = kLineSolid;
+    ClearUndoState();
     Set(kPropLineWidth, 4);
     EXPECT_EQ(Object(n).style.lineWidth, 960);
+    EXPECT_EQ(UndoKind(), kUndoObjects) << "undone as one step";
+    ASSERT_NE(UndoBuffer(), HGLOBAL());
     const uint16_t m = Shape({0, 0, 100, 100});
     Object(m).style.lineWidth = 76;
     EXPECT_EQ(Get(kPropLineWidth).status, kRequestMixed);
     // An index past the table changes nothing.
     Set(kPropLineWidth, 10);
     EXPECT_EQ(Object(n).style.lineWidth, 960);
+    ClearUndoState();
 }
 
 TEST_F(ShapeHandlersTest, WidthOfEqualObjectsIsTheirWidthAndOfDifferentOnesEmpty) {
