@@ -99,6 +99,26 @@ TEST_F(CurrencyTest, EveryPinnedLocaleHasItsCurrencyPicture) {
     }
 }
 
+// Conventions a picture cannot show are taken as the usual ones: 9 digits
+// as 2 (not 8), a positive pattern 4 and a negative pattern 16 as 0.
+TEST(CurrencyConventionsTest, OutOfRangeConventionsAreTakenAsTheUsualOnes) {
+    struct Case {
+        CurrencyConventions asked, bounded;
+    };
+    const Case cases[] = {
+        {{9, 4, 16}, {2, 0, 0}},
+        {{8, 3, 15}, {8, 3, 15}},
+        {{0, 1, 8}, {0, 1, 8}},
+        {{65535, 65535, 65535}, {2, 0, 0}},
+    };
+    for (const Case &c : cases) {
+        const CurrencyConventions b = BoundCurrencyConventions(c.asked);
+        EXPECT_EQ(b.digits, c.bounded.digits) << c.asked.digits;
+        EXPECT_EQ(b.positive, c.bounded.positive) << c.asked.positive;
+        EXPECT_EQ(b.negative, c.bounded.negative) << c.asked.negative;
+    }
+}
+
 TEST_F(CurrencyTest, ThePictureFollowsTheProgramsSeparatorsAndIsKeptOncePerLocale) {
     DriverIntlSettings v = IntlSettings().Values();
     v.thousandsSeparator = 0;
