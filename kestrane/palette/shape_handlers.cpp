@@ -248,11 +248,11 @@ bool ParsePosition(const char *text, int32_t *at) {
 
 // ---- the measuring unit, macro slots and tab order
 
-// The name of the unit the palette's measurements are written in: the
-// inch units are inches, the metric ones centimetres.
+// The name of the current view's measuring unit: inches for any of the
+// view's unit bits, centimetres for none.
 intptr_t GetUnitName(RequestContext *c) {
-    const uint16_t unit = ResolveMeasureUnit(0);
-    const bool inches = unit == kUnitHundredthInch || unit == kUnitThousandthInch;
+    const ViewData *v = View();
+    const bool inches = v && (v->measureFlags & kMeasureUnitMask);
     AnswerText(c, LoadTextString(inches ? kTextUnitInches : kTextUnitCentimetres).c_str());
     return 0;
 }

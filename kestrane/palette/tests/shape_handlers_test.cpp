@@ -513,14 +513,21 @@ TEST_F(ShapeHandlersTest, AFormLettersStripTextIsTheTextShown) {
     g_texts.clear();
 }
 
-// The unit name is the one the palette's measurements are written in.
-TEST_F(ShapeHandlersTest, TheUnitNameFollowsTheMeasurementUnit) {
+// The unit name is the current view's measuring unit: inches for any of
+// its unit bits, centimetres for none.
+TEST_F(ShapeHandlersTest, TheUnitNameFollowsTheViewsMeasuringUnit) {
     Shape({0, 0, 100, 100});
-    const uint16_t unit = ResolveMeasureUnit(0);
-    const bool inches = unit == kUnitHundredthInch || unit == kUnitThousandthInch;
-    const std::string name = Text(kPropShapeUnitName);
-    EXPECT_FALSE(name.empty());
-    EXPECT_EQ(name, LoadTextString(inches ? kTextUnitInches : kTextUnitCentimetres));
+    const std::string inches = LoadTextString(kTextUnitInches), centimetres = LoadTextString(kTextUnitCentimetres);
+    ASSERT_NE(inches, centimetres);
+    struct Case {
+        uint16_t measureFlags;
+        const std::string &name;
+    };
+    const Case cases[] = {{0x1000, inches}, {0x0000, centimetres}, {0x2004, inches}, {0x0FFF, centimetres}};
+    for (const Case &c : cases) {
+        data_->measureFlags = c.measureFlags;
+        EXPECT_EQ(Text(kPropShapeUnitName), c.name) << std::hex << c.measureFlags;
+    }
 }
 
 // The macro slots answer the word the selected objects share while the
