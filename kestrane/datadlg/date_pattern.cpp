@@ -257,15 +257,13 @@ std::string BuildDatePatternFromParts(HWND dialog) {
 }
 
 uint16_t BuildDateFormat(HWND dialog, uint8_t *record) {
-    std::string pattern;
     if (IsDlgButtonChecked(dialog, kDatePatternMode) == BST_CHECKED) {
         char text[kDatePatternRoom] = "";
         GetDlgItemTextA(dialog, kDatePatternBox, text, sizeof text);
-        pattern = text;
-    } else {
-        pattern = BuildDatePatternFromParts(dialog);
+        return CompileFormulaWithArgument(kFormulaDate, record, text);
     }
-    return CompileFormulaWithArgument(kFormulaDate, record, pattern.c_str());
+    // The parts' pattern has the apostrophes of its separators doubled.
+    return CompileFormulaWithDoubledArgument(kFormulaDate, record, BuildDatePatternFromParts(dialog).c_str());
 }
 
 void ShowDatePartControls(HWND dialog, bool show) {
