@@ -3,6 +3,7 @@
 // the parts of picture texts the hidden display-format dialog defines.
 #include "kestrane/palette/currency.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -184,8 +185,22 @@ TEST_F(CurrencyTest, TheCurrencyListsOfferEveryLocaleWithTheDisplayLanguagesChos
     }
     EXPECT_EQ(GetFormatChoiceFlags(kFormatCurrencyRadio, 0), 0x11);
     EXPECT_EQ(GetFormatChoiceFlags(kFormatNumberRadio, 0), 0xFF);
-    // A picture of the name list's entry goes to a combo box.
+    // The name list is sorted, each name valued by its locale.
     HWND list = GetDlgItem(dialog_, kCurrencyNameList);
+    std::vector<std::string> names;
+    for (LRESULT i = 0; i < SendMessageA(list, LB_GETCOUNT, 0, 0); ++i) {
+        char name[kPictureBufferSize] = "";
+        SendMessageA(list, LB_GETTEXT, WPARAM(i), LPARAM(name));
+        names.push_back(name);
+        const CurrencyEntry *e = LookupCurrencyEntry(uint16_t(SendMessageA(list, LB_GETITEMDATA, WPARAM(i), 0)));
+        ASSERT_NE(e, nullptr) << name;
+        EXPECT_EQ(e->name, name);
+    }
+    EXPECT_EQ(names.size(), 6u);
+    EXPECT_EQ(names.front(), "British Pound");
+    EXPECT_EQ(names.back(), "US Dollar");
+    EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
+    // A picture of the name list's entry goes to a combo box.
     SendMessageA(currency_, CB_RESETCONTENT, 0, 0);
     AddCurrencyPictureToCombo(0, list, currency_);
     char text[kPictureBufferSize] = "";
