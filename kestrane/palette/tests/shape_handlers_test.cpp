@@ -8,7 +8,9 @@
 
 #include "kestrane/formview/design_common.h"
 #include "kestrane/formview/design_undo.h"
+#include "kestrane/formview/objtable.h"
 #include "kestrane/objects/defproc.h"
+#include "kestrane/objects/shape_objects.h"
 #include "kestrane/palette/colours.h"
 #include "kestrane/palette/dispatch.h"
 #include "kestrane/palette/shape_handlers.h"
@@ -221,6 +223,21 @@ TEST_F(ShapeHandlersTest, LineWidthAnswersTheIndexOfTheFirstWideEnoughEntry) {
     // An index past the table changes nothing.
     Set(kPropLineWidth, 10);
     EXPECT_EQ(Object(n).style.lineWidth, 960);
+    ClearUndoState();
+}
+
+// A line width set from the palette is one step of the design view's
+// undo: undoing it brings the former width back.
+TEST_F(ShapeHandlersTest, ALineWidthFromThePaletteIsUndoneAsOneStep) {
+    const uint16_t n = Add(kKindRectangle, true, {0, 0, 3200, 1600});
+    Object(n).proc = RectObjectProc;
+    Object(n).style.lineWidth = 76;
+    ClearUndoState();
+    Set(kPropLineWidth, 4);
+    ASSERT_EQ(Object(n).style.lineWidth, 960);
+    UndoCommand();
+    ASSERT_NE(ObjectAt(n), nullptr);
+    EXPECT_EQ(ObjectAt(n)->style.lineWidth, 76);
     ClearUndoState();
 }
 
