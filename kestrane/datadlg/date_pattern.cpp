@@ -73,6 +73,27 @@ bool ReadSeparator(Reader &r, std::string *out) {
     return out->size() <= kDateSeparatorMax;
 }
 
+// Each part at most once, in an order the three radios can show: three
+// parts stand as the order radio of the first shows them, two leave the
+// middle part out. The order becomes the first part's; without parts it
+// stays as it was.
+bool CheckDatePartOrder(const std::vector<int> &kinds, int *order) {
+    int seen[4] = {};
+    for (int k : kinds)
+        if (++seen[k] > 1)
+            return false;
+    if (kinds.empty())
+        return true;
+    static const int kOrders[4][3] = {{}, {kDay, kMonth, kYear}, {kMonth, kDay, kYear}, {kYear, kMonth, kDay}};
+    const int *canonical = kOrders[kinds[0]];
+    if (kinds.size() == 3 && (kinds[1] != canonical[1] || kinds[2] != canonical[2]))
+        return false;
+    *order = kinds[0] == kDay     ? kDateOrderDayMonthYear
+             : kinds[0] == kMonth ? kDateOrderMonthDayYear
+                                  : kDateOrderYearMonthDay;
+    return true;
+}
+
 } // namespace
 
 bool DecomposeDatePattern(const char *pattern, bool internal, DatePatternParts *parts) {
@@ -109,22 +130,8 @@ bool DecomposeDatePattern(const char *pattern, bool internal, DatePatternParts *
         kinds.push_back(kind);
         runs.push_back(run);
     }
-    // Each part at most once, in an order the three radios can show.
-    int seen[4] = {};
-    for (int k : kinds)
-        if (++seen[k] > 1)
-            return false;
-    if (!kinds.empty()) {
-        // Three parts must stand as the order radio of the first shows them;
-        // two leave the middle part out.
-        static const int kOrders[4][3] = {{}, {kDay, kMonth, kYear}, {kMonth, kDay, kYear}, {kYear, kMonth, kDay}};
-        const int *canonical = kOrders[kinds[0]];
-        if (kinds.size() == 3 && (kinds[1] != canonical[1] || kinds[2] != canonical[2]))
-            return false;
-        d.order = kinds[0] == kDay     ? kDateOrderDayMonthYear
-                  : kinds[0] == kMonth ? kDateOrderMonthDayYear
-                                       : kDateOrderYearMonthDay;
-    }
+    if (!CheckDatePartOrder(kinds, &d.order))
+        return false;
     for (size_t i = 0; i < kinds.size(); ++i) {
         if (kinds[i] == kDay)
             d.day = runs[i];
@@ -250,15 +257,13 @@ std::string BuildDatePatternFromParts(HWND dialog) {
 }
 
 uint16_t BuildDateFormat(HWND dialog, uint8_t *record) {
-    std::string pattern;
     if (IsDlgButtonChecked(dialog, kDatePatternMode) == BST_CHECKED) {
         char text[kDatePatternRoom] = "";
         GetDlgItemTextA(dialog, kDatePatternBox, text, sizeof text);
-        pattern = text;
-    } else {
-        pattern = BuildDatePatternFromParts(dialog);
+        return CompileFormulaWithArgument(kFormulaDate, record, text);
     }
-    return CompileFormulaWithArgument(kFormulaDate, record, pattern.c_str());
+    // The parts' pattern has the apostrophes of its separators doubled.
+    return CompileFormulaWithDoubledArgument(kFormulaDate, record, BuildDatePatternFromParts(dialog).c_str());
 }
 
 void ShowDatePartControls(HWND dialog, bool show) {

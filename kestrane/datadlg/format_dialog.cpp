@@ -453,7 +453,7 @@ FormatDialogHooks &DisplayFormatDialogHooks() {
     return hooks;
 }
 
-INT_PTR RunDisplayFormatDialog(uint8_t *record, uint16_t *kindWord) {
+INT_PTR RunDisplayFormatDialog(uint8_t *record, FormatKindWord *kindWord) {
     if (!record || !kindWord)
         return -1;
     FormatDialogState state;
@@ -622,7 +622,7 @@ void UpdateFormatSample(FormatDialogState *state) {
 
 void UpdateFormatSampleOfDialog(HWND dialog) { UpdateFormatSample(StateOf(dialog)); }
 
-int32_t EditDisplayFormat(AJoin *join, uint16_t *number, uint16_t format, uint16_t *kindWord) {
+int32_t EditDisplayFormat(AJoin *join, uint16_t *number, uint16_t format, FormatKindWord *kindWord) {
     if (!join || !number || !kindWord)
         return 0;
     uint8_t record[kFormatRecordSize] = {};

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "kestrane/datadlg/format_kinds.h"
 #include "platform/base/types.h"
 #include "platform/user/dialog.h"
 
@@ -31,7 +32,7 @@ constexpr int kFormatSampleRoom = 100;
 struct FormatDialogState {
     HWND dialog = nullptr;
     uint8_t *format = nullptr; // the display-format record being edited
-    uint16_t kind = 0;         // the kind word
+    FormatKindWord kind = 0;   // the kind word
     uint8_t sampleDate[kFormatSampleRoom] = {};
     uint8_t sampleTime[kFormatSampleRoom] = {};
     uint32_t filling = 0;     // nonzero: sample refreshes are skipped
@@ -56,7 +57,7 @@ FormatDialogHooks &DisplayFormatDialogHooks();
 // Runs the dialog on record (a display-format record buffer, empty or
 // holding the current format); *kindWord goes in and comes back. The
 // dialog's result: 1 OK, 0 Cancel, -1 when it could not run.
-INT_PTR RunDisplayFormatDialog(uint8_t *record, uint16_t *kindWord);
+INT_PTR RunDisplayFormatDialog(uint8_t *record, FormatKindWord *kindWord);
 // The state's date and time samples from the program's current date and
 // time (flag byte 0x80 where there is no value).
 void FillFormatDialogSamples(FormatDialogState *state);
@@ -77,4 +78,4 @@ void UpdateFormatSampleOfDialog(HWND dialog);
 // when the user chose a new or changed format: *number is then its number
 // in the table (0 for no format). A format the table cannot take changes
 // nothing (0).
-int32_t EditDisplayFormat(AJoin *join, uint16_t *number, uint16_t format, uint16_t *kindWord);
+int32_t EditDisplayFormat(AJoin *join, uint16_t *number, uint16_t format, FormatKindWord *kindWord);

@@ -40,7 +40,7 @@ double NumberOf(const uint8_t *item) {
 
 } // namespace
 
-uint16_t OfferedKinds(uint16_t kindWord) {
+uint16_t OfferedKinds(FormatKindWord kindWord) {
     uint16_t offered = Bit(kKindRadioNone);
     if (kindWord & (kTypeText | kTypeDate))
         offered |= Bit(kKindRadioDate);
@@ -53,9 +53,9 @@ uint16_t OfferedKinds(uint16_t kindWord) {
     return offered;
 }
 
-bool FormatFlagOffered(uint16_t kindWord) { return (kindWord & kKindWordFlagOffered) && (kindWord & 0x000F); }
+bool FormatFlagOffered(FormatKindWord kindWord) { return (kindWord & kKindWordFlagOffered) && (kindWord & 0x000F); }
 
-uint16_t KindWordAfterOk(int radio, uint16_t incoming, bool flagChecked) {
+FormatKindWord KindWordAfterOk(int radio, FormatKindWord incoming, bool flagChecked) {
     uint16_t word;
     switch (radio) {
     case kKindRadioDate:

@@ -17,8 +17,11 @@ enum : int {
     kKindRadioText = 106,
 };
 
-// Kind word bits besides the field types (bits 0-6).
-enum : uint16_t { kKindWordFlag = 0x4000, kKindWordFlagOffered = 0x8000 };
+// The kind word a format is edited with: bits 0-6 the field types it may
+// serve (0 number, 1 text, 2 date, 3 time, 4 memo, 5 true/false, 6
+// picture), bit 14 the format flag, bit 15 the flag offered.
+using FormatKindWord = uint16_t;
+enum : FormatKindWord { kKindWordFlag = 0x4000, kKindWordFlagOffered = 0x8000 };
 
 // Functions of the expression library a stored format calls.
 enum : uint16_t {
@@ -47,12 +50,12 @@ struct DecodedFormat {
 
 // Bit n - 101 set for each kind radio n the kind word offers (no format
 // always).
-uint16_t OfferedKinds(uint16_t kindWord);
+uint16_t OfferedKinds(FormatKindWord kindWord);
 // Whether check box 140 is offered: bit 15 and any of bits 0-3.
-bool FormatFlagOffered(uint16_t kindWord);
+bool FormatFlagOffered(FormatKindWord kindWord);
 // The kind word OK hands back for the checked radio; bit 14 from the check
 // box only when it is offered.
-uint16_t KindWordAfterOk(int radio, uint16_t incoming, bool flagChecked);
+FormatKindWord KindWordAfterOk(int radio, FormatKindWord incoming, bool flagChecked);
 // The kind a stored record (a display-format record) shows as; a kind the
 // kind word does not offer, or a record lacking what its kind needs, shows
 // as no format.

@@ -125,13 +125,16 @@ uint16_t BuildFormulaFromTemplate(uint8_t *record, int32_t style, int32_t flag, 
     return Formatted(pattern, args, 5, record);
 }
 
-uint16_t CompileFormulaWithArgument(int32_t templateId, uint8_t *record, const char *argument) {
+uint16_t CompileFormulaWithDoubledArgument(int32_t templateId, uint8_t *record, const char *argument) {
     const std::string pattern = Template(templateId);
     if (pattern.empty())
         return 0;
-    const std::string a = Doubled(argument);
-    const MsgArg args[] = {MsgArg(a.c_str())};
+    const MsgArg args[] = {MsgArg(argument ? argument : "")};
     return Formatted(pattern, args, 1, record);
+}
+
+uint16_t CompileFormulaWithArgument(int32_t templateId, uint8_t *record, const char *argument) {
+    return CompileFormulaWithDoubledArgument(templateId, record, Doubled(argument).c_str());
 }
 
 uint8_t *FindFormatCodeItem(uint8_t *code, size_t size, uint8_t tag) {

@@ -55,6 +55,9 @@ uint16_t BuildFormulaFromTemplate(uint8_t *record, int32_t style, int32_t flag, 
 // Template (a string id) filled with argument (its apostrophes doubled) and
 // compiled. The record's length (0 when the template is missing).
 uint16_t CompileFormulaWithArgument(int32_t templateId, uint8_t *record, const char *argument);
+// The same for an argument whose apostrophes are doubled already (a date
+// pattern put together from its parts).
+uint16_t CompileFormulaWithDoubledArgument(int32_t templateId, uint8_t *record, const char *argument);
 // The payload of the first item of code (at most size bytes) with tag, or
 // null when the end or a damaged item comes first.
 uint8_t *FindFormatCodeItem(uint8_t *code, size_t size, uint8_t tag);

@@ -172,6 +172,23 @@ bool IsLayoutStripObject(uint16_t index) {
            IsContainerFlowObject(index);
 }
 
+uint16_t FindStripTextObject() {
+    const ViewData *v = View();
+    ObjectTableDescriptor *t = CurrentObjectTable();
+    if (!v || !t || !(v->viewFlags & kViewMultiPageBit))
+        return 0;
+    uint16_t found = 0;
+    bool several = false;
+    WalkSelected(t->lastObject, [&](uint16_t i, DesignObject *o) {
+        if (o->area.code != kStripTop || SendObjectMessage(o, ObjMsgGetKind, 0, 0) != ObjText)
+            return false;
+        several = found != 0;
+        found = i;
+        return several;
+    });
+    return several ? 0 : found;
+}
+
 int SelectionCommonFlags(uint16_t *value, uint16_t *mask, uint16_t start) {
     *value = 0;
     *mask = 0;

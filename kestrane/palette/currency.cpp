@@ -235,6 +235,16 @@ int FillCurrencyEntry(uint16_t locale, CurrencyEntry *entry, uint16_t language) 
     return 1;
 }
 
+CurrencyConventions BoundCurrencyConventions(CurrencyConventions c) {
+    if (c.digits > 8)
+        c.digits = 2;
+    if (c.positive > 3)
+        c.positive = 0;
+    if (c.negative > 15)
+        c.negative = 0;
+    return c;
+}
+
 int BuildCurrencyPicture(uint16_t locale, char *out) {
     if (!out)
         return 0;
@@ -243,23 +253,19 @@ int BuildCurrencyPicture(uint16_t locale, char *out) {
     uint32_t size = kSymbolSize;
     CallQisQueryMagic(locale, kQisCurrencySymbol, 0, symbol, &size);
     symbol[kSymbolSize] = 0;
-    uint16_t digits = 2, positive = 0, negative = 0;
+    CurrencyConventions asked;
     if (symbol[0]) {
-        digits = AskNumber(locale, kQisCurrencyDigits, digits);
-        positive = AskNumber(locale, kQisCurrencyPositive, positive);
-        negative = AskNumber(locale, kQisCurrencyNegative, negative);
+        asked.digits = AskNumber(locale, kQisCurrencyDigits, asked.digits);
+        asked.positive = AskNumber(locale, kQisCurrencyPositive, asked.positive);
+        asked.negative = AskNumber(locale, kQisCurrencyNegative, asked.negative);
     } else {
         LoadLanguageString(kFallbackSymbolString, symbol, sizeof symbol);
-        digits = StringNumber(kFallbackSymbolString + 1, digits);
-        positive = StringNumber(kFallbackSymbolString + 2, positive);
-        negative = StringNumber(kFallbackSymbolString + 3, negative);
+        asked.digits = StringNumber(kFallbackSymbolString + 1, asked.digits);
+        asked.positive = StringNumber(kFallbackSymbolString + 2, asked.positive);
+        asked.negative = StringNumber(kFallbackSymbolString + 3, asked.negative);
     }
-    if (digits > 8)
-        digits = 2;
-    if (positive > 3)
-        positive = 0;
-    if (negative > 15)
-        negative = 0;
+    const CurrencyConventions bounded = BoundCurrencyConventions(asked);
+    const uint16_t digits = bounded.digits, positive = bounded.positive, negative = bounded.negative;
     const DriverIntlSettings &intl = IntlSettings().Values();
     const char decimal = intl.decimalSeparator, thousands = intl.thousandsSeparator;
     const std::string quoted = std::string("\"") + symbol + "\"";

@@ -53,6 +53,13 @@ int FillCurrencyEntry(uint16_t locale, CurrencyEntry *entry, uint16_t language);
 // quote marks (left as built), else 2 after empty quoted pairs went. The
 // separators and symbol are kept per locale in the palette's state.
 int BuildCurrencyPicture(uint16_t locale, char *out);
+// A currency's conventions as a picture can show them: more than 8 digits
+// are taken as 2, a positive pattern above 3 and a negative one above 15
+// as 0.
+struct CurrencyConventions {
+    uint16_t digits = 2, positive = 0, negative = 0;
+};
+CurrencyConventions BoundCurrencyConventions(CurrencyConventions c);
 
 // The flags of the format choices of a kind radio; 0xFF for a kind or
 // choice not known.

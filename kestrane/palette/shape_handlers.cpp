@@ -9,6 +9,8 @@
 
 #include "kestrane/dialogs/small_dialogs.h"
 #include "kestrane/formview/design_common.h"
+#include "kestrane/formview/design_paste.h"
+#include "kestrane/formview/design_undo.h"
 #include "kestrane/formview/design_select.h"
 #include "kestrane/formview/objtable.h"
 #include "kestrane/formview/taborder.h"
@@ -246,11 +248,11 @@ bool ParsePosition(const char *text, int32_t *at) {
 
 // ---- the measuring unit, macro slots and tab order
 
-// The name of the unit the palette's measurements are written in: the
-// inch units are inches, the metric ones centimetres.
+// The name of the current view's measuring unit: inches for any of the
+// view's unit bits, centimetres for none.
 intptr_t GetUnitName(RequestContext *c) {
-    const uint16_t unit = ResolveMeasureUnit(0);
-    const bool inches = unit == kUnitHundredthInch || unit == kUnitThousandthInch;
+    const ViewData *v = View();
+    const bool inches = v && (v->measureFlags & kMeasureUnitMask);
     AnswerText(c, LoadTextString(inches ? kTextUnitInches : kTextUnitCentimetres).c_str());
     return 0;
 }
@@ -467,10 +469,18 @@ intptr_t GetName(RequestContext *c) {
     return 0;
 }
 
-// The one selected object's text value; a blank for several objects, a
-// group or an object without text.
+// The object whose text the palette shows: a form letter's selected text
+// object of the top strip, else the one selected object; null for several
+// objects or a group.
+DesignObject *TextPropertyObject() {
+    const uint16_t strip = FindStripTextObject();
+    return strip ? ObjectAt(strip) : SingleObject();
+}
+
+// The text value of that object; a blank for several objects, a group or
+// an object without text.
 intptr_t GetObjectText(RequestContext *c) {
-    DesignObject *o = SingleObject();
+    DesignObject *o = TextPropertyObject();
     const ObjectResult length = o ? SendObjectMessage(o, kObjMsgTextValue, 0, 0) : 0;
     if (length <= 0) {
         AnswerBlank(c);
@@ -861,6 +871,10 @@ intptr_t SetShapeProperty(RequestContext *context) {
             return kSetUnchanged;
         ObjectDrawStyle style{};
         style.lineWidth = uint16_t(LineWidthEntry(int(value)));
+        // A new line width is undone as one step, like the design view's
+        // own style changes.
+        if (HGLOBAL former = CopyObjectsToClipboard(kCopySelection, false))
+            SetUndoState(former, kUndoObjects);
         ApplyStyleMaskToSelection(style, kCopyLineWidth);
         s->summary.style.lineWidth = style.lineWidth;
         s->summary.styleAgree.lineWidth = 0xFF;
@@ -875,7 +889,9 @@ intptr_t SetShapeProperty(RequestContext *context) {
         RenameSelectedObject(reinterpret_cast<const char *>(value));
         break;
     case kPropObjectText: {
-        DesignObject *o = SingleObject();
+        // Redrawn whichever object it is: a changed text must not stay
+        // stale on the screen.
+        DesignObject *o = TextPropertyObject();
         if (!o)
             return kSetUnchanged;
         const char *text = value ? reinterpret_cast<const char *>(value) : "";

@@ -9,6 +9,8 @@
 #include "kestrane/datadlg/format_choices.h"
 #include "kestrane/datadlg/formatcode.h"
 #include "kestrane/datadlg/tests/format_fixture.h"
+#include "kestrane/dialogs/format_eval.h"
+#include "platform/base/byteio.h"
 #include "kestrane/shell/resources.h"
 #include "kestrane/winmgr/app_services.h"
 #include "platform/user/controls/controls.h"
@@ -157,6 +159,38 @@ TEST_F(DatePatternTest, ThePartControlsShowAndMakeThePattern) {
     EXPECT_EQ(GetWindowLongA(GetDlgItem(dialog_, kDayBox), GWL_STYLE) & WS_VISIBLE, 0);
     EXPECT_NE(GetWindowLongA(GetDlgItem(dialog_, kDatePatternBox), GWL_STYLE) & WS_VISIBLE, 0);
     EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dialog_, kDatePatternBox)));
+}
+
+// An apostrophe in a separator shows as one, whether the pattern comes
+// from the part controls or from the pattern box.
+TEST_F(DatePatternTest, AnApostropheSeparatorShowsOnce) {
+    MakeDateControls();
+    const auto sample = [](const uint8_t *record) {
+        uint8_t value[5] = {};
+        kst::StoreLE32(value + 1, kDatePatternSampleDay);
+        char text[64] = "";
+        int32_t length = sizeof text;
+        EXPECT_EQ(EvaluateExpressionToText({2, 4}, record, value, &length, text), 0);
+        return std::string(text);
+    };
+    // Month "06", the separator, year "57"; no weekday, no day.
+    for (int id : {kWeekdayBox, kDayBox})
+        SendDlgItemMessageA(dialog_, id, CB_SETCURSEL, 0, 0);
+    SendDlgItemMessageA(dialog_, kMonthBox, CB_SETCURSEL, 2, 0);
+    SendDlgItemMessageA(dialog_, kYearBox, CB_SETCURSEL, 1, 0);
+    CheckRadioButton(dialog_, kDateOrderDayMonthYear, kDatePatternMode, kDateOrderMonthDayYear);
+    SetDlgItemTextA(dialog_, kWeekdaySeparator, "");
+    SetDlgItemTextA(dialog_, kWeekdaySeparator + 1, "'");
+    SetDlgItemTextA(dialog_, kWeekdaySeparator + 2, "");
+    std::vector<uint8_t> parts(kFormatRecordSize, 0);
+    ASSERT_GT(BuildDateFormat(dialog_, parts.data()), kFormatRecordHead);
+    EXPECT_EQ(sample(parts.data()), "06'57");
+    // The same pattern typed into the box.
+    CheckRadioButton(dialog_, kDateOrderDayMonthYear, kDatePatternMode, kDatePatternMode);
+    SetDlgItemTextA(dialog_, kDatePatternBox, "MM\"'\"YY");
+    std::vector<uint8_t> box(kFormatRecordSize, 0);
+    ASSERT_GT(BuildDateFormat(dialog_, box.data()), kFormatRecordHead);
+    EXPECT_EQ(sample(box.data()), "06'57");
 }
 
 namespace {

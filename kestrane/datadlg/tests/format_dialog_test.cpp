@@ -2,6 +2,7 @@
 // kinds a kind word offers, typing a picture, and the kind word after OK.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "kestrane/dbcore/join_document.h"
 #include "kestrane/dbcore/join_host.h"
 #include "kestrane/find/display_formats.h"
+#include "kestrane/shell/intl.h"
 #include "kestrane/shell/resources.h"
 #include "platform/base/byteio.h"
 #include "platform/testkit/user_kit.h"
@@ -51,6 +53,42 @@ TEST_F(FormatDialogTest, AnEmptyRecordOpensAsNoFormatAndOkHandsBackItsWord) {
     EXPECT_TRUE(asked);
     EXPECT_EQ(kind, 0xFFFF); // bit 15 was clear: exactly the kind's value
     EXPECT_EQ(kst::LoadLE16(record.data()), 0);
+}
+
+// The clock and suffixes a new format starts with follow the locale: a
+// 24-hour locale its clock's own suffix (the time samples of both clocks
+// end on it), a 12-hour one its AM and PM texts; a click on the 24-hour
+// radio gives that clock's suffix.
+TEST_F(FormatDialogTest, TheClockAndSuffixesStartAsTheLocales) {
+    const DriverIntlSettings saved = IntlSettings().Values();
+    for (const bool clock24 : {true, false}) {
+        DriverIntlSettings v = saved;
+        v.clock24 = clock24;
+        std::strcpy(v.amText, "vm");
+        std::strcpy(v.pmText, "nm");
+        uint8_t block[kDriverIntlSize];
+        EncodeDriverIntl(v, block);
+        IntlSettings().Load(block);
+        std::vector<uint8_t> record(kFormatRecordSize, 0);
+        uint16_t kind = 0x000F;
+        bool asked = false;
+        testkit::Respond("clock", [&] {
+            asked = true;
+            EXPECT_EQ(IsChecked(kClock24Radio), clock24);
+            EXPECT_EQ(IsChecked(kClock12Radio), !clock24);
+            EXPECT_EQ(testkit::ControlText(kSuffixFirstEdit), clock24 ? " " + LoadTextString(848) : " vm");
+            EXPECT_EQ(testkit::ControlText(kSuffixSecondEdit), clock24 ? " " : " nm");
+            testkit::PressButton(kClock24Radio);
+            EXPECT_EQ(testkit::ControlText(kSuffixFirstEdit), " " + LoadTextString(848));
+            EXPECT_EQ(testkit::ControlText(kSuffixSecondEdit), " ");
+            testkit::PressButton(IDCANCEL);
+        });
+        EXPECT_EQ(RunDisplayFormatDialog(record.data(), &kind), 0);
+        EXPECT_TRUE(asked);
+    }
+    uint8_t block[kDriverIntlSize];
+    EncodeDriverIntl(saved, block);
+    IntlSettings().Load(block);
 }
 
 TEST_F(FormatDialogTest, StoredFormatsReopenInTheirKind) {

@@ -109,6 +109,17 @@ TEST_F(FormatEvalTest, EmptyValuesMemosAndDamagedFormatsAreNotNumbers) {
     EXPECT_EQ(money, before);
 }
 
+// A format that does not read the value (no value slot) runs as it is,
+// whatever value it is given.
+TEST_F(FormatEvalTest, AFormatWithoutAValueSlotRunsAsItIs) {
+    const std::vector<uint8_t> constant = Formula("Upper('kestrane')");
+    ASSERT_EQ(kst::LoadLE16(constant.data() + 2), 0xFFFF) << "no value slot";
+    std::vector<uint8_t> empty = NumberValue(0);
+    empty[0] = 0x80;
+    for (const std::vector<uint8_t> &value : {NumberValue(7), empty})
+        EXPECT_EQ(Run(constant, value, EXPR_NUMBER, 8), "KESTRANE");
+}
+
 TEST_F(FormatEvalTest, FieldValuesWithAFormatShowFormatted) {
     static std::vector<uint8_t> money;
     money = Number("\"$\"#,##0.00;(\"$\"#,##0.00)");

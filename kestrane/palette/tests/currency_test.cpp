@@ -3,6 +3,9 @@
 // the parts of picture texts the hidden display-format dialog defines.
 #include "kestrane/palette/currency.h"
 
+#include <algorithm>
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include "kestrane/datadlg/format_dialog.h"
@@ -97,6 +100,26 @@ TEST_F(CurrencyTest, EveryPinnedLocaleHasItsCurrencyPicture) {
     }
 }
 
+// Conventions a picture cannot show are taken as the usual ones: 9 digits
+// as 2 (not 8), a positive pattern 4 and a negative pattern 16 as 0.
+TEST(CurrencyConventionsTest, OutOfRangeConventionsAreTakenAsTheUsualOnes) {
+    struct Case {
+        CurrencyConventions asked, bounded;
+    };
+    const Case cases[] = {
+        {{9, 4, 16}, {2, 0, 0}},
+        {{8, 3, 15}, {8, 3, 15}},
+        {{0, 1, 8}, {0, 1, 8}},
+        {{65535, 65535, 65535}, {2, 0, 0}},
+    };
+    for (const Case &c : cases) {
+        const CurrencyConventions b = BoundCurrencyConventions(c.asked);
+        EXPECT_EQ(b.digits, c.bounded.digits) << c.asked.digits;
+        EXPECT_EQ(b.positive, c.bounded.positive) << c.asked.positive;
+        EXPECT_EQ(b.negative, c.bounded.negative) << c.asked.negative;
+    }
+}
+
 TEST_F(CurrencyTest, ThePictureFollowsTheProgramsSeparatorsAndIsKeptOncePerLocale) {
     DriverIntlSettings v = IntlSettings().Values();
     v.thousandsSeparator = 0;
@@ -165,8 +188,22 @@ TEST_F(CurrencyTest, TheCurrencyListsOfferEveryLocaleWithTheDisplayLanguagesChos
     }
     EXPECT_EQ(GetFormatChoiceFlags(kFormatCurrencyRadio, 0), 0x11);
     EXPECT_EQ(GetFormatChoiceFlags(kFormatNumberRadio, 0), 0xFF);
-    // A picture of the name list's entry goes to a combo box.
+    // The name list is sorted, each name valued by its locale.
     HWND list = GetDlgItem(dialog_, kCurrencyNameList);
+    std::vector<std::string> names;
+    for (LRESULT i = 0; i < SendMessageA(list, LB_GETCOUNT, 0, 0); ++i) {
+        char name[kPictureBufferSize] = "";
+        SendMessageA(list, LB_GETTEXT, WPARAM(i), LPARAM(name));
+        names.push_back(name);
+        const CurrencyEntry *e = LookupCurrencyEntry(uint16_t(SendMessageA(list, LB_GETITEMDATA, WPARAM(i), 0)));
+        ASSERT_NE(e, nullptr) << name;
+        EXPECT_EQ(e->name, name);
+    }
+    EXPECT_EQ(names.size(), 6u);
+    EXPECT_EQ(names.front(), "British Pound");
+    EXPECT_EQ(names.back(), "US Dollar");
+    EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
+    // A picture of the name list's entry goes to a combo box.
     SendMessageA(currency_, CB_RESETCONTENT, 0, 0);
     AddCurrencyPictureToCombo(0, list, currency_);
     char text[kPictureBufferSize] = "";
@@ -196,6 +233,54 @@ TEST_F(CurrencyTest, PicturePartsFollowTheHiddenDialogsKind) {
     Kind(kFormatNumberRadio, 3);
     EXPECT_EQ(FindPictureSectionMark(money), nullptr);
     EXPECT_STREQ(FindPictureSectionMark("0.00%"), "%");
+}
+
+// The digits of a currency picture's negative section end where its
+// negative pattern puts the sign, the parenthesis or the symbol; a quoted
+// symbol is found without its quotes.
+TEST_F(CurrencyTest, NegativeDigitsEndWhereTheNegativePatternSays) {
+    MakeFormatDialog();
+    Kind(kFormatCurrencyRadio);
+    PaletteState *s = PaletteStateBlock();
+    // Every pinned locale's own picture counts its negative places as its
+    // positive ones, whatever its pattern.
+    for (uint16_t locale : {0x0409, 0x0809, 0x0407, 0x040C, 0x0410, 0x0C0A}) {
+        const std::string picture = Picture(locale);
+        SendMessageA(currency_, CB_RESETCONTENT, 0, 0);
+        SendMessageA(currency_, CB_ADDSTRING, 0, LPARAM(picture.c_str()));
+        SendMessageA(currency_, CB_SETITEMDATA, 0, locale);
+        SendMessageA(currency_, CB_SETCURSEL, 0, 0);
+        EXPECT_EQ(CountNegativeDecimals(picture.c_str()), 2) << picture;
+    }
+    // A made-up currency: the symbol Fr. kept quoted, each pattern with its
+    // picture and where the digits end (an offset; -1 none).
+    constexpr uint16_t kFranc = 0x0100C;
+    struct Case {
+        uint16_t pattern;
+        const char *picture;
+        int end;
+    };
+    const Case cases[] = {
+        {8, "#,##0.00\" Fr.\";-#,##0.00\" Fr.\"", 24}, {15, "#,##0.00\" Fr.\";(#,##0.00\" Fr.\")", 24},
+        {5, "#,##0.00\"Fr.\";-#,##0.00\"Fr.\"", 23},   {3, "\"Fr.\"#,##0.00;\"Fr.\"#,##0.00-", 27},
+        {1, "\"Fr.\"#,##0.00;-\"Fr.\"#,##0.00", 28},   {16, "\"Fr.\"#,##0.00;(\"Fr.\"#,##0.00)", -1},
+    };
+    for (const Case &c : cases) {
+        CurrencyCacheRecord r;
+        r.decimal[0] = '.';
+        r.thousands[0] = ',';
+        std::strcpy(r.symbol, "\"Fr.\"");
+        r.negative = c.pattern;
+        s->currencyCache[kFranc] = r;
+        SendMessageA(currency_, CB_RESETCONTENT, 0, 0);
+        SendMessageA(currency_, CB_ADDSTRING, 0, LPARAM(c.picture));
+        SendMessageA(currency_, CB_SETITEMDATA, 0, kFranc);
+        SendMessageA(currency_, CB_SETCURSEL, 0, 0);
+        const char *end = FindNegativeDigitsEnd(c.picture);
+        EXPECT_EQ(end ? int(end - c.picture) : -1, c.end) << c.pattern;
+        EXPECT_EQ(CountNegativeDecimals(c.picture), c.end < 0 ? 0 : 2) << c.pattern;
+    }
+    s->currencyCache.erase(kFranc);
 }
 
 TEST_F(CurrencyTest, DecimalPlacesOfANumberPicture) {

@@ -6,7 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "kestrane/formview/design_common.h"
+#include "kestrane/formview/design_undo.h"
+#include "kestrane/formview/objtable.h"
 #include "kestrane/objects/defproc.h"
+#include "kestrane/objects/shape_objects.h"
 #include "kestrane/palette/colours.h"
 #include "kestrane/palette/dispatch.h"
 #include "kestrane/palette/shape_handlers.h"
@@ -208,14 +212,33 @@ TEST_F(ShapeHandlersTest, LineWidthAnswersTheIndexOfTheFirstWideEnoughEntry) {
         EXPECT_EQ(r.status, c.status) << c.width;
     }
     Object(n).style.lineStyle = kLineSolid;
+    ClearUndoState();
     Set(kPropLineWidth, 4);
     EXPECT_EQ(Object(n).style.lineWidth, 960);
+    EXPECT_EQ(UndoKind(), kUndoObjects) << "undone as one step";
+    ASSERT_NE(UndoBuffer(), HGLOBAL());
     const uint16_t m = Shape({0, 0, 100, 100});
     Object(m).style.lineWidth = 76;
     EXPECT_EQ(Get(kPropLineWidth).status, kRequestMixed);
     // An index past the table changes nothing.
     Set(kPropLineWidth, 10);
     EXPECT_EQ(Object(n).style.lineWidth, 960);
+    ClearUndoState();
+}
+
+// A line width set from the palette is one step of the design view's
+// undo: undoing it brings the former width back.
+TEST_F(ShapeHandlersTest, ALineWidthFromThePaletteIsUndoneAsOneStep) {
+    const uint16_t n = Add(kKindRectangle, true, {0, 0, 3200, 1600});
+    Object(n).proc = RectObjectProc;
+    Object(n).style.lineWidth = 76;
+    ClearUndoState();
+    Set(kPropLineWidth, 4);
+    ASSERT_EQ(Object(n).style.lineWidth, 960);
+    UndoCommand();
+    ASSERT_NE(ObjectAt(n), nullptr);
+    EXPECT_EQ(ObjectAt(n)->style.lineWidth, 76);
+    ClearUndoState();
 }
 
 TEST_F(ShapeHandlersTest, WidthOfEqualObjectsIsTheirWidthAndOfDifferentOnesEmpty) {
@@ -446,14 +469,82 @@ TEST_F(ShapeHandlersTest, TheTextOfTheOneObjectIsReadAndReplaced) {
     g_texts.clear();
 }
 
-// The unit name is the one the palette's measurements are written in.
-TEST_F(ShapeHandlersTest, TheUnitNameFollowsTheMeasurementUnit) {
+// In a form letter the text of the one selected text object of the top
+// strip is the one shown and changed, whatever else is selected; other
+// views, or two such objects, fall back to the one selected object.
+TEST_F(ShapeHandlersTest, AFormLettersStripTextIsTheTextShown) {
+    PaletteHandlers().family[kFamilyText] = {GetShapeProperty, SetShapeProperty, nullptr};
+    struct Case {
+        const char *what;
+        uint16_t viewFlags;
+        bool secondStripText; // a second selected text object in the top strip
+        bool stripTextFound;
+    };
+    const Case cases[] = {
+        {"letter", kViewKindMultiPage, false, true},
+        {"form", kViewKindForm, false, false},
+        {"letter, two strip texts", kViewKindMultiPage, true, false},
+    };
+    std::vector<uint16_t> made;
+    // Each case selects only its own objects.
+    auto fresh = [&] {
+        for (uint16_t n : made)
+            if (Object(n).selected)
+                Unselect(n);
+        g_texts.clear();
+    };
+    for (const Case &c : cases) {
+        fresh();
+        data_->viewFlags = c.viewFlags;
+        const uint16_t strip = Shape({0, 0, 100, 100}, false, kKindText);
+        Object(strip).area.code = 1;
+        g_texts[&Object(strip)] = "Our reference";
+        made.push_back(strip);
+        if (c.secondStripText) {
+            const uint16_t second = Shape({200, 0, 300, 100}, false, kKindText);
+            Object(second).area.code = 1;
+            made.push_back(second);
+        }
+        // A body text object selected beside them is not the strip's.
+        const uint16_t body = Shape({0, 2000, 100, 2100}, false, kKindText);
+        made.push_back(body);
+        g_texts[&Object(body)] = "Dear customer";
+        EXPECT_EQ(FindStripTextObject(), c.stripTextFound ? strip : 0) << c.what;
+        int16_t status = 0;
+        EXPECT_EQ(Text(kPropObjectText, &status), c.stripTextFound ? "Our reference" : " ") << c.what;
+        EXPECT_EQ(status, c.stripTextFound ? kRequestAnswered : kRequestNotAvailable) << c.what;
+        char text[] = "Your reference";
+        g_invalidated = 0;
+        Set(kPropObjectText, reinterpret_cast<intptr_t>(text));
+        EXPECT_EQ(g_texts[&Object(strip)], c.stripTextFound ? "Your reference" : "Our reference") << c.what;
+        EXPECT_EQ(g_texts[&Object(body)], "Dear customer") << c.what;
+        EXPECT_EQ(g_invalidated > 0, c.stripTextFound) << c.what << ": redrawn";
+    }
+    // In a letter with only a body text object selected, that one answers.
+    fresh();
+    data_->viewFlags = kViewKindMultiPage;
+    const uint16_t body = Shape({0, 2000, 100, 2100}, false, kKindText);
+    g_texts[&Object(body)] = "Dear reader";
+    EXPECT_EQ(FindStripTextObject(), 0);
+    EXPECT_EQ(Text(kPropObjectText), "Dear reader");
+    g_texts.clear();
+}
+
+// The unit name is the current view's measuring unit: inches for any of
+// its unit bits, centimetres for none.
+TEST_F(ShapeHandlersTest, TheUnitNameFollowsTheViewsMeasuringUnit) {
     Shape({0, 0, 100, 100});
-    const uint16_t unit = ResolveMeasureUnit(0);
-    const bool inches = unit == kUnitHundredthInch || unit == kUnitThousandthInch;
-    const std::string name = Text(kPropShapeUnitName);
-    EXPECT_FALSE(name.empty());
-    EXPECT_EQ(name, LoadTextString(inches ? kTextUnitInches : kTextUnitCentimetres));
+    const std::string inches = LoadTextString(kTextUnitInches), centimetres = LoadTextString(kTextUnitCentimetres);
+    ASSERT_NE(inches, centimetres);
+    struct Case {
+        uint16_t measureFlags;
+        const std::string &name;
+    };
+    const Case cases[] = {{0x1000, inches}, {0x0000, centimetres}, {0x2004, inches}, {0x0FFF, centimetres}};
+    for (const Case &c : cases) {
+        data_->measureFlags = c.measureFlags;
+        EXPECT_EQ(Text(kPropShapeUnitName), c.name) << std::hex << c.measureFlags;
+    }
 }
 
 // The macro slots answer the word the selected objects share while the
