@@ -173,9 +173,11 @@ bool IsLayoutStripObject(uint16_t index) {
 }
 
 uint16_t FindStripTextObject() {
-    const ViewData *v = View();
+    // The letter flag is the document's display flag that also makes the
+    // top strip's texts answer their letter style (message 95).
+    const DocumentData *d = Doc();
     ObjectTableDescriptor *t = CurrentObjectTable();
-    if (!v || !t || !(v->viewFlags & kViewMultiPageBit))
+    if (!d || !t || !(d->displayFlags & kDisplayRootContainerData))
         return 0;
     uint16_t found = 0;
     bool several = false;

@@ -73,7 +73,8 @@ int SelectionAcceptsCommand(uint32_t command, uintptr_t data);
 bool SelectionHasGroup();
 // A selected flow object of the top or bottom strip.
 bool IsLayoutStripObject(uint16_t index);
-// In a form letter, the one selected text object of the view's top strip
-// (its object number); 0 in other views, when none is selected there or
-// when several are.
+// With the document's letter flag (display flag kDisplayRootContainerData)
+// set, the one selected text object of the view's top strip (its object
+// number); 0 without the flag, when none is selected there or when several
+// are.
 uint16_t FindStripTextObject();

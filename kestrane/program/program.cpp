@@ -1036,6 +1036,12 @@ void InstallProgramHooks() {
     v.requestViewBarUpdate = RequestMenuBar;
     v.requestPaletteRefresh = RequestPalette;
     v.requestCommandStateUpdate = RequestCommandStates;
+    // A change made outside the palette and the design commands (a script
+    // changing a panel, say) still marks the document for saving.
+    v.markJoinChanged = [] {
+        if (DocumentData *d = Doc(); d && d->join)
+            d->join->changed = 1;
+    };
     v.checkDataReady = ViewReady;
     v.reportUnsavableDocument = ReportUnsavableDocument;
     // A protected table of a document asks its password when opened.

@@ -266,12 +266,14 @@ TEST_F(CurrencyTest, NegativeDigitsEndWhereTheNegativePatternSays) {
         {1, "\"Fr.\"#,##0.00;-\"Fr.\"#,##0.00", 28},   {16, "\"Fr.\"#,##0.00;(\"Fr.\"#,##0.00)", -1},
     };
     for (const Case &c : cases) {
-        CurrencyCacheRecord r;
-        r.decimal[0] = '.';
-        r.thousands[0] = ',';
-        std::strcpy(r.symbol, "\"Fr.\"");
-        r.negative = c.pattern;
-        s->currencyCache[kFranc] = r;
+        ASSERT_TRUE(s->blockMap);
+        CurrencyCacheRecord *&r = (*s->blockMap)[kFranc];
+        if (!r)
+            r = new CurrencyCacheRecord;
+        r->decimal[0] = '.';
+        r->thousands[0] = ',';
+        std::strcpy(r->symbol, "\"Fr.\"");
+        r->negative = c.pattern;
         SendMessageA(currency_, CB_RESETCONTENT, 0, 0);
         SendMessageA(currency_, CB_ADDSTRING, 0, LPARAM(c.picture));
         SendMessageA(currency_, CB_SETITEMDATA, 0, kFranc);
@@ -280,7 +282,8 @@ TEST_F(CurrencyTest, NegativeDigitsEndWhereTheNegativePatternSays) {
         EXPECT_EQ(end ? int(end - c.picture) : -1, c.end) << c.pattern;
         EXPECT_EQ(CountNegativeDecimals(c.picture), c.end < 0 ? 0 : 2) << c.pattern;
     }
-    s->currencyCache.erase(kFranc);
+    delete (*s->blockMap)[kFranc];
+    s->blockMap->erase(kFranc);
 }
 
 TEST_F(CurrencyTest, DecimalPlacesOfANumberPicture) {

@@ -469,21 +469,21 @@ TEST_F(ShapeHandlersTest, TheTextOfTheOneObjectIsReadAndReplaced) {
     g_texts.clear();
 }
 
-// In a form letter the text of the one selected text object of the top
-// strip is the one shown and changed, whatever else is selected; other
-// views, or two such objects, fall back to the one selected object.
+// With the document's letter flag the text of the one selected text object
+// of the top strip is the one shown and changed, whatever else is selected;
+// without the flag, or with two such objects, the one selected object is.
 TEST_F(ShapeHandlersTest, AFormLettersStripTextIsTheTextShown) {
     PaletteHandlers().family[kFamilyText] = {GetShapeProperty, SetShapeProperty, nullptr};
     struct Case {
         const char *what;
-        uint16_t viewFlags;
+        uint16_t displayFlags;
         bool secondStripText; // a second selected text object in the top strip
         bool stripTextFound;
     };
     const Case cases[] = {
-        {"letter", kViewKindMultiPage, false, true},
-        {"form", kViewKindForm, false, false},
-        {"letter, two strip texts", kViewKindMultiPage, true, false},
+        {"letter", kDisplayRootContainerData, false, true},
+        {"no letter flag", 0, false, false},
+        {"letter, two strip texts", kDisplayRootContainerData, true, false},
     };
     std::vector<uint16_t> made;
     // Each case selects only its own objects.
@@ -495,7 +495,7 @@ TEST_F(ShapeHandlersTest, AFormLettersStripTextIsTheTextShown) {
     };
     for (const Case &c : cases) {
         fresh();
-        data_->viewFlags = c.viewFlags;
+        doc_->displayFlags = c.displayFlags;
         const uint16_t strip = Shape({0, 0, 100, 100}, false, kKindText);
         Object(strip).area.code = 1;
         g_texts[&Object(strip)] = "Our reference";
@@ -522,12 +522,13 @@ TEST_F(ShapeHandlersTest, AFormLettersStripTextIsTheTextShown) {
     }
     // In a letter with only a body text object selected, that one answers.
     fresh();
-    data_->viewFlags = kViewKindMultiPage;
+    doc_->displayFlags = kDisplayRootContainerData;
     const uint16_t body = Shape({0, 2000, 100, 2100}, false, kKindText);
     g_texts[&Object(body)] = "Dear reader";
     EXPECT_EQ(FindStripTextObject(), 0);
     EXPECT_EQ(Text(kPropObjectText), "Dear reader");
     g_texts.clear();
+    doc_->displayFlags = 0;
 }
 
 // The unit name is the current view's measuring unit: inches for any of

@@ -15,6 +15,7 @@
 #include "kestrane/shell/settings.h"
 #include "kestrane/viewsvc/current.h"
 #include "kestrane/viewsvc/docdata.h"
+#include "kestrane/viewsvc/hooks.h"
 #include "kestrane/winmgr/docopen.h"
 #include "kestrane/winmgr/tests/winmgr_fixture.h"
 #include "platform/base/atom.h"
@@ -238,3 +239,13 @@ TEST_F(SaveDialogsTest, NewFromTemplateMakesTheDocumentInTheWorkFolder) {
 }
 
 } // namespace
+
+// A change made outside the editors (a script's panel change goes through
+// the view services) marks the open document for saving.
+TEST_F(SaveDialogsTest, AChangeThroughTheViewServicesMarksTheDocument) {
+    ASSERT_TRUE(OpenSample());
+    Doc()->join->changed = 0;
+    ASSERT_TRUE(ViewServices().markJoinChanged);
+    ViewServices().markJoinChanged();
+    EXPECT_EQ(Doc()->join->changed, 1);
+}
