@@ -239,7 +239,8 @@ int ValidateLabelLayout(ALabelDimensionsPage *page, int quiet) {
     const ViewData *v = View();
     const int32_t dpiX = v && v->screenDpiX > 0 ? v->screenDpiX : kDefaultScreenDpi;
     const int32_t dpiY = v && v->screenDpiY > 0 ? v->screenDpiY : kDefaultScreenDpi;
-    const uint16_t flags = uint16_t((continuous ? kLabelContinuous : 0) | (s.viewFlags & kLabelMetricsMask));
+    const uint16_t flags =
+        uint16_t((continuous ? uint16_t(kLabelContinuous) : uint16_t(0)) | (s.viewFlags & kLabelMetricsMask));
     HGLOBAL settings = s.printerSettings;
     POINT dpi{}, extent{};
     ComputeViewPageMetrics(flags, &settings, dpiX, dpiY, &dpi, &sheet, &extent, &printable, settings ? 1 : 0);
