@@ -1193,9 +1193,9 @@ intptr_t SetViewWithLayoutPropertyImpl(RequestContext *context) {
         return SetViewProperty(context);
     ViewData *v = CurrentView();
     const auto run = ViewHandlerServices().runViewLayoutDialog;
-    if (!v || !run)
+    // A cancelled dialog changed nothing: the document stays unmarked.
+    if (!v || !run || !run(v))
         return kSetUnchanged;
-    run(v);
     if (Bridge().shown)
         Bridge().shown = 2;
     return kSetChanged;

@@ -76,7 +76,8 @@ intptr_t SetRootContainerFlags(int on, int throughShape);
 struct ViewData;
 struct ViewHandlerHooks {
     // The layout dialog of a view in columns (kind 0x40) on view: its
-    // table, columns, fill order and label geometry.
+    // table, columns, fill order and label geometry; 0 when nothing
+    // changed (cancelled).
     int (*runViewLayoutDialog)(ViewData *view) = nullptr;
 };
 ViewHandlerHooks &ViewHandlerServices();

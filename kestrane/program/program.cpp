@@ -8,6 +8,7 @@
 #include <string>
 
 #include "kestrane/assist/designgen.h"
+#include "kestrane/assist/labellayout.h"
 #include "kestrane/assist/openview.h"
 #include "kestrane/chrome/add_field_window.h"
 #include "kestrane/chrome/field_chooser.h"
@@ -932,6 +933,8 @@ void InstallProgramHooks() {
         return RunFieldDefinitionDialog(field, table, 0);
     };
     InstallViewHandlers();
+    // The palette's layout button of a label view runs its layout dialog.
+    ViewHandlerServices().runViewLayoutDialog = [](ViewData *view) { return int(RunLabelLayoutDialog(view)); };
     InstallListHandlers();
     InstallObjectHandlers();
     InstallCurrencyTableFill();

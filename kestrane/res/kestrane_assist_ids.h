@@ -62,3 +62,34 @@
 #define IDD_TABLE_FIELDS 32731
 #define IDS_TABLE_FIELDS_INTRO 32951 // %s: the table's name, upper-cased
 #define IDS_NEW_FIELD_NAME 241       // the new field's name (a number follows while it is taken)
+
+// The label sheet page of the mailing-label views and the label layout
+// dialog that shows it for an existing view (its page sits over 305).
+#define IDD_LABEL_PAGE 32661
+#define IDD_LABEL_LAYOUT 32598
+#define IDC_LABEL_PAGE_PLACE 305
+#define IDC_LABEL_TABLES 101
+#define IDC_LABEL_ACROSS_FIRST 332 // labels filled across the rows first (view flag 0x04)
+#define IDC_LABEL_DOWN_FIRST 333
+#define IDC_LABEL_ORDER_PICTURE 335
+#define IDC_LABEL_ACROSS 340
+#define IDC_LABEL_DOWN 341
+#define IDC_LABEL_HEIGHT 365
+#define IDC_LABEL_WIDTH 366
+#define IDC_LABEL_CONTINUOUS 379
+#define IDC_LABEL_TOP_MARGIN 386
+#define IDC_LABEL_LEFT_MARGIN 388
+#define IDC_LABEL_GAP_ACROSS 390
+#define IDC_LABEL_GAP_DOWN 392
+
+// Messages of the label sheet page (stop icon).
+#define IDS_LABEL_TOO_MANY_ACROSS 32776 // %d: the most labels across
+#define IDS_LABEL_ACROSS_RANGE 32777    // %d, %d: across given, the most that fit
+#define IDS_LABEL_BAD_NUMBER 32780
+#define IDS_LABEL_DOWN_RANGE 32781    // %d, %d: down given, the most that fit
+#define IDS_LABEL_NONE_FIT_GAPS 32782 // %s, %s: label width and height
+#define IDS_LABEL_NONE_FIT 32783      // %s, %s: label width and height
+#define IDS_LABEL_SHEET_ACROSS 32790  // %d, %d: across given, the most on the page
+#define IDS_LABEL_SHEET_DOWN 32791    // %d, %d: down given, the most on the page
+#define IDS_LABEL_TOO_NARROW 32792    // %s: the least width
+#define IDS_LABEL_TOO_LOW 32793       // %s: the least height

@@ -36,7 +36,6 @@
 
 namespace {
 
-using assist_test::kViewWindowId;
 using assist_test::SampleCustomers;
 using winmgr_test::Boxes;
 using winmgr_test::ProgramTest;
@@ -115,7 +114,7 @@ class DefaultFormTest : public ProgramTest {
     }
     // The field boxes of the current view, in index order.
     std::vector<ObjectImage> Objects(HWND frame) {
-        ActivateDocumentWindow(GetDlgItem(frame, kViewWindowId));
+        ActivateDocumentWindow(GetDlgItem(frame, assist_test::kViewWindowId));
         std::vector<ObjectImage> out;
         ObjectTableDescriptor *t = CurrentObjectTable();
         for (uint16_t i = 1; t && i <= t->highestIndex; ++i) {
@@ -160,7 +159,7 @@ class DefaultFormTest : public ProgramTest {
     }
     // The distinct left edges of the value areas of the current view.
     std::set<int32_t> InnerLefts(HWND frame) {
-        ActivateDocumentWindow(GetDlgItem(frame, kViewWindowId));
+        ActivateDocumentWindow(GetDlgItem(frame, assist_test::kViewWindowId));
         std::set<int32_t> lefts;
         ObjectTableDescriptor *t = CurrentObjectTable();
         for (uint16_t i = 1; t && i <= t->highestIndex; ++i)
@@ -185,7 +184,7 @@ class DefaultFormTest : public ProgramTest {
         }
     }
     AJoin *Join(HWND frame) {
-        ActivateDocumentWindow(GetDlgItem(frame, kViewWindowId));
+        ActivateDocumentWindow(GetDlgItem(frame, assist_test::kViewWindowId));
         auto *d = Doc();
         return d ? d->join : nullptr;
     }

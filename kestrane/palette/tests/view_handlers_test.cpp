@@ -661,3 +661,22 @@ TEST_F(ViewHandlersTest, AViewInColumnsRunsItsLayoutDialog) {
     EXPECT_EQ(g_layoutRuns, 1);
     Bridge().shown = 0;
 }
+
+// The document is marked changed only when the layout dialog applied its
+// page; a cancelled dialog leaves the document and the palette as they were.
+TEST_F(ViewHandlersTest, OnlyAnAppliedLayoutDialogMarksTheDocument) {
+    data_->viewFlags = kViewKindColumns;
+    static int applied = 0;
+    ViewHandlerServices().runViewLayoutDialog = [](ViewData *) { return applied; };
+    for (int outcome : {0, 1}) {
+        applied = outcome;
+        file_->join->changed = 0;
+        Get(kPanelSetProperty);
+        Bridge().shown = 1;
+        Set(kPropViewLayout, 1);
+        EXPECT_EQ(file_->join->changed, outcome) << outcome;
+        EXPECT_EQ(Bridge().shown, outcome ? 2 : 1) << outcome;
+    }
+    ViewHandlerServices().runViewLayoutDialog = nullptr;
+    Bridge().shown = 0;
+}
