@@ -42,6 +42,7 @@ RECORDS = ("&Records", "IDM_ORDINARY_MENU", [
     ("&Enter Record", "IDM_ENTER_RECORD"), ("&Refresh", "IDM_REFRESH_DATA")])
 FIND = ("F&ind", "IDM_ORDINARY_MENU", [
     ("&Find", "IDM_FIND"), ("Find A&ssistant...", "IDM_FIND_ASSISTANT"), ("&Modify Last Find", "IDM_FIND_STORED"),
+    ("Find by Selected &Values", "IDM_FIND_SELECTED_VALUES"),
     ("Show &All Records", "IDM_SHOW_ALL_RECORDS"), None, ("&Named Finds and Sorts...", "IDM_NAMED_FINDS")])
 SORT = ("&Sort", "IDM_ORDINARY_MENU", [
     ("&Sort...", "IDM_SORT_DIALOG"), ("Sort &Ascending", "IDM_SORT_ASCENDING"),

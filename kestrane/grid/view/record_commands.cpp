@@ -18,6 +18,7 @@
 #include "kestrane/grid/panes/header_pane.h"
 #include "kestrane/grid/view/grid_undo.h"
 #include "kestrane/grid/view/record_services.h"
+#include "kestrane/grid/view/view_services.h"
 #include "kestrane/grid/view/view_paste.h"
 #include "kestrane/res/kestrane_commands.h"
 #include "kestrane/shell/appstate.h"
@@ -325,20 +326,23 @@ int32_t DeleteGridRecords(mmViewWin *view, int32_t alreadyDeleted, int32_t quiet
     return 1;
 }
 
-int32_t DeleteGridFoundSet(mmViewWin *view, int32_t quiet) {
+int32_t DeleteFoundRecordsFromGrid(mmViewWin *view, int32_t noQuestion) {
     DocumentData *d = Doc();
     if (!view || !view->HasParts() || !d || !d->join || (d->modeWord & kModeFind))
         return 0;
     // As in a form: asked first (a question not shown counts as No).
-    if (!quiet && ShowMessageById(kDeleteFoundSetQuestion, MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2) != IDYES)
+    if (!noQuestion && ShowMessageById(kDeleteFoundSetQuestion, MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2) != IDYES)
         return 0;
+    // A record still being made is dropped, not written to be deleted.
+    if (AJoinRecord *current = CurrentRecord(); current && JoinRecordIsNew(current))
+        CancelGridEdit(view);
     if (!LeaveGridRecord(view, 2, 1) || !LeaveCurrentRecord())
         return 0;
     d = Doc();
     auto *set = d ? static_cast<AFoundSet *>(d->foundSet) : nullptr;
     if (!set)
         return 0;
-    const int32_t rc = DeleteWholeFoundSet(set, quiet ? 0 : 1);
+    const int32_t rc = DeleteWholeFoundSet(set, noQuestion ? 0 : 1);
     FollowFoundSet(view);
     UpdateStatusPane(kPaneFindStatus);
     return rc > 0 ? 1 : 0;
@@ -554,6 +558,8 @@ int32_t GridCommandEnabled(mmViewWin *view, uint32_t command) {
     case IDM_SORT_DIALOG:
         // The dialog chooses its own fields: any row of records will do.
         return table && !find ? 1 : 0;
+    case IDM_FIND_SELECTED_VALUES:
+        return table && !find && CanFindSelectedValues(view) ? 1 : 0;
     case IDM_DELETE_FOUND_RECORDS: {
         int32_t count = -1;
         GetFoundSetCount(static_cast<AFoundSet *>(d->foundSet), &count, 0);

@@ -8,6 +8,7 @@
 #include "kestrane/grid/panes/header_pane.h"
 #include "kestrane/grid/view/record_commands.h"
 #include "kestrane/grid/view/record_services.h"
+#include "kestrane/grid/view/view_services.h"
 #include "kestrane/grid/view/grid_undo.h"
 #include "kestrane/grid/view/view_formats.h"
 #include "kestrane/grid/view/view_paste.h"
@@ -168,9 +169,14 @@ int32_t mmViewWin::HandleCommand(HWND, uint32_t id, uint32_t lParam, uint32_t co
         RefreshCommandStates();
         return 1;
     case IDM_DELETE_FOUND_RECORDS:
-        DeleteGridFoundSet(this, int32_t(lParam));
+        DeleteFoundRecordsFromGrid(this, int32_t(lParam));
         RefreshCommandStates();
         return 1;
+    case IDM_FIND_SELECTED_VALUES: {
+        const int32_t done = FindSelectedValues(this);
+        RefreshCommandStates();
+        return done;
+    }
     case IDM_IMPORT_RECORDS:
     case IDM_EXPORT_RECORDS: {
         const int32_t taken = GridExchangeCommand(this, id);

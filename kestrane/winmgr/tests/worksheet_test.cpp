@@ -618,6 +618,74 @@ TEST_F(WorksheetTest, NewAndDeleteRecordThroughTheMenusCommands) {
     EXPECT_FALSE(IsCommandEnabled(IDM_DELETE_FOUND_RECORDS));
 }
 
+// Find by Selected Values: the Id cells of Bob and Cy make a find of the
+// two, shown in a new worksheet; there Bob's Name cell narrows each of that
+// find's requests, leaving Bob alone (not the other customer named Bob).
+TEST_F(WorksheetTest, FindBySelectedValuesShowsTheRecordsHoldingThem) {
+    TableHandle *t = JoinGetTable(Doc()->join, 1)->handle;
+    ASSERT_TRUE(t);
+    std::vector<uint8_t> buf(t->recordSize);
+    DataBuffInit(static_cast<int32_t>(t->fieldCount), t->recordIdSize, buf.data());
+    const double id = kCustomerCount + 1;
+    DataBuffSetValue(&t->fields[0], buf.data(), t->recordSize, &id);
+    DataBuffSetValue(&t->fields[1], buf.data(), t->recordSize, "Bob");
+    ASSERT_EQ(XInsertRecord(t, buf.data(), 0), 0);
+    SendMessageA(AppState().mainFrame, WM_COMMAND, IDM_SHOW_ALL_RECORDS, 0);
+    testkit::PumpUntilIdle();
+    const HGLOBAL sheet = NewWorksheet("Sheet", 0, nullptr);
+    Show(sheet);
+    auto select = [this](int column, int fromRow, int toRow) {
+        mmViewWin *g = Grid();
+        ASSERT_TRUE(g && g->HasParts());
+        VCellCorners block;
+        block.startX = g->xAxis->PositionAt(column)->Clone();
+        block.endX = g->xAxis->PositionAt(column)->Clone();
+        block.startY = g->yAxis->PositionAt(fromRow)->Clone();
+        block.endY = g->yAxis->PositionAt(toRow)->Clone();
+        g->ChangeSelection(block, 3);
+    };
+    auto rows = [this] {
+        std::vector<std::string> names;
+        mmViewWin *g = Grid();
+        std::unique_ptr<VPos> row(g->yAxis->FirstPosition()->Clone());
+        for (; !row->AtEnd() && names.size() <= kCustomerCount; row->Next()) {
+            SetDocumentRecordFrom(row.get());
+            names.push_back(Shown());
+        }
+        return names;
+    };
+    auto found = [this] {
+        int32_t n = -1;
+        GetFoundSetCount(static_cast<AFoundSet *>(Doc()->foundSet), &n, 0);
+        return n;
+    };
+    ASSERT_NO_FATAL_FAILURE(select(0, 1, 2)); // the Ids of Bob and Cy
+    ASSERT_TRUE(IsCommandEnabled(IDM_FIND_SELECTED_VALUES));
+    std::vector<std::string> stops;
+    static std::vector<std::string> *s_stops = nullptr;
+    s_stops = &stops;
+    MessageHooks().messageBox = [](HWND, const char *text, const char *, UINT) {
+        s_stops->push_back(text ? text : "");
+        return int(IDOK);
+    };
+    SendMessageA(AppState().mainFrame, WM_COMMAND, IDM_FIND_SELECTED_VALUES, 0);
+    testkit::PumpUntilIdle();
+    EXPECT_EQ(found(), 2);
+    EXPECT_NE(Doc()->currentView, sheet) << "a new view of the records found";
+    EXPECT_FALSE(Doc()->modeWord & kModeFind);
+    ASSERT_TRUE(Grid() && Grid()->HasParts());
+    EXPECT_EQ(rows(), (std::vector<std::string>{"Bob", "Cy"}));
+
+    ASSERT_NO_FATAL_FAILURE(select(1, 0, 0)); // Bob's Name
+    SendMessageA(AppState().mainFrame, WM_COMMAND, IDM_FIND_SELECTED_VALUES, 0);
+    testkit::PumpUntilIdle();
+    MessageHooks().messageBox = RecordBox;
+    EXPECT_EQ(found(), 1);
+    ASSERT_TRUE(Grid() && Grid()->HasParts());
+    EXPECT_EQ(rows(), (std::vector<std::string>{"Bob"}));
+    EXPECT_TRUE(stops.empty()) << stops.front();
+}
+
 // Writes the end-to-end fixture sheet/: the sample document with its five
 // customers, a form view "Form 1" and a worksheet view "Sheet" of every
 // field, saved on the form, into the folder named by
