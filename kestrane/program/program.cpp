@@ -762,6 +762,10 @@ void RegisterViewCommands() {
         RegisterCommand(id, {PrintActiveDocument, HasDocumentWindow, nullptr});
     // The page set-up of a worksheet (the grid's own command).
     RegisterCommand(IDM_PAGE_SETUP, {SendToActiveView, [](UINT) { return ActiveWorksheet() != nullptr; }, nullptr});
+    // A worksheet's pages shown in place of its grid, and the grid again
+    // (checked while the pages show).
+    RegisterCommand(IDM_TOGGLE_PREVIEW, {SendToActiveView, [](UINT) { return ActiveWorksheet() != nullptr; },
+                                         [](UINT) { return ActiveWorksheet() && (ViewModeWord() & kModePreview); }});
     for (UINT id = IDM_ZOOM_IN; id <= IDM_ZOOM_OUT; ++id)
         RegisterCommand(id, {SendToActiveView, HasDocumentWindow, nullptr});
     for (UINT id = IDM_ZOOM_LEVEL_FIRST; id <= IDM_ZOOM_LEVEL_LAST; ++id)

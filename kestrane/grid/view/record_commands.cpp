@@ -559,7 +559,8 @@ int32_t GridCommandEnabled(mmViewWin *view, uint32_t command) {
         // The dialog chooses its own fields: any row of records will do.
         return table && !find ? 1 : 0;
     case IDM_FIND_SELECTED_VALUES:
-        return table && !find && CanFindSelectedValues(view) ? 1 : 0;
+        // Not while the pages show: the cells are not on screen.
+        return table && !find && !(d->modeWord & kModePreview) && CanFindSelectedValues(view) ? 1 : 0;
     case IDM_DELETE_FOUND_RECORDS: {
         int32_t count = -1;
         GetFoundSetCount(static_cast<AFoundSet *>(d->foundSet), &count, 0);

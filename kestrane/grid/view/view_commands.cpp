@@ -88,6 +88,25 @@ void GoToChosenRecord(mmViewWin *view) {
         GoToGridRecord(view, int32_t(n));
 }
 
+// The print-layout mode toggled (the preview button only enters it): the
+// grid's pages are shown, or the grid again. A request being edited is
+// dropped first, as Escape drops it.
+void TogglePrintLayoutMode(mmViewWin *view, uint32_t command) {
+    DocumentData *d = Doc();
+    if (!d)
+        return;
+    if (d->modeWord & kModePrintLayout) {
+        if (command != IDM_PREVIEW_MODE)
+            LeaveGridViewMode(view, true);
+        return;
+    }
+    if ((d->modeWord & kModeFind) && view->HostWindow())
+        SendMessageA(view->HostWindow(), WM_CHAR, VK_ESCAPE, 0);
+    if (HWND host = view->HostWindow())
+        InvalidateRect(host, nullptr, TRUE);
+    EnterGridViewMode(view, kRenderModeLayout, true);
+}
+
 void SendToMainFrame(uint32_t command) {
     if (HWND main = AppState().mainFrame)
         SendMessageA(main, WM_COMMAND, command, 0);
@@ -266,6 +285,12 @@ int32_t mmViewWin::HandleCommand(HWND, uint32_t id, uint32_t lParam, uint32_t co
     case IDM_INSERT_TIME:
     case IDM_INSERT_VALUE:
         InsertFieldValue(this, id);
+        RefreshCommandStates();
+        return 1;
+    case IDM_TOGGLE_PREVIEW:
+    case IDM_PREVIEW_FROM_DESIGN:
+    case IDM_PREVIEW_MODE:
+        TogglePrintLayoutMode(this, id);
         RefreshCommandStates();
         return 1;
     case IDM_PAGE_SETUP:

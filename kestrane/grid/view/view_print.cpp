@@ -73,8 +73,6 @@ constexpr int32_t kDateFooterHeight = 5120;
 constexpr uint16_t kGridFlagTitle = 0x0001;
 constexpr uint16_t kGridFlagDate = 0x0004;
 constexpr uint16_t kGridFlagPageNumber = 0x0008;
-// Bit of a design object's area word marking what the layout generated.
-constexpr uint16_t kGeneratedMark = 0x8000;
 constexpr uint16_t kLayoutSecondFlag = 0x0002;
 constexpr AreaRef kPageHeader{1, nullptr};
 constexpr AreaRef kPageFooter{2, nullptr};
@@ -109,7 +107,7 @@ bool AddGenerated(DesignObject &templ, const AreaRef &area) {
         SendObjectMessage(&templ, ObjMsgDestroy, 0, 0);
         return false;
     }
-    o->areaWord |= kGeneratedMark;
+    o->areaWord |= kGeneratedObjectMark;
     return true;
 }
 
@@ -158,6 +156,43 @@ void PlaceStripsAroundBody() {
     RecomputeViewLayout(nullptr);
 }
 
+// The layout made current for its making: the document at 100 % in
+// design; the current view, zoom, mode and state words and the join's
+// changed byte as they were afterwards.
+class LayoutEditing {
+  public:
+    LayoutEditing(mmViewWin *view, HGLOBAL layout)
+        : view_(view), doc_(Doc()), kept_(view->printLayout), changed_(doc_ && doc_->join ? doc_->join->changed : 0),
+          zoom_(doc_ ? doc_->zoomDivisor : kZoomHundredPercent) {
+        view_->printLayout = layout;
+        EnterRenderContext(view_, false);
+        if (doc_) {
+            doc_->zoomDivisor = kZoomHundredPercent;
+            doc_->modeWord = uint16_t((doc_->modeWord & ~kModeRecordsShown) | kModeDesign);
+        }
+        ResetDrawingObjects();
+    }
+    ~LayoutEditing() {
+        LeaveRenderContext(view_, false);
+        view_->printLayout = kept_;
+        if (doc_) {
+            doc_->zoomDivisor = zoom_;
+            if (doc_->join && !changed_)
+                doc_->join->changed = 0;
+        }
+        ResetDrawingObjects();
+    }
+    LayoutEditing(const LayoutEditing &) = delete;
+    LayoutEditing &operator=(const LayoutEditing &) = delete;
+
+  private:
+    mmViewWin *view_;
+    DocumentData *doc_;
+    HGLOBAL kept_;
+    uint8_t changed_;
+    int32_t zoom_;
+};
+
 } // namespace
 
 int32_t LayOutTableColumnsForPrint(mmViewWin *view, HGLOBAL layout) {
@@ -205,14 +240,7 @@ HGLOBAL MakeGridPrintLayout(mmViewWin *view, HGLOBAL existing) {
         lv->gridObject = nullptr;
         GlobalUnlock(layout);
     }
-    const uint8_t changed = d->join ? d->join->changed : 0;
-    const HGLOBAL kept = view->printLayout;
-    const int32_t keptZoom = d->zoomDivisor;
-    view->printLayout = layout;
-    EnterRenderContext(view, false);
-    d->zoomDivisor = kZoomHundredPercent;
-    ResetDrawingObjects();
-    d->modeWord = uint16_t((d->modeWord & ~kModeRecordsShown) | kModeDesign);
+    LayoutEditing editing(view, layout);
     if (view->gridFlags & kGridFlagTitle) {
         RECT r = GetAreaRect(kPageHeader);
         r.bottom = r.top + kTitleHeaderHeight;
@@ -246,13 +274,22 @@ HGLOBAL MakeGridPrintLayout(mmViewWin *view, HGLOBAL existing) {
         }
         LayOutTableColumnsForPrint(view, layout);
     }
-    LeaveRenderContext(view, false);
-    view->printLayout = kept;
-    d->zoomDivisor = keptZoom;
-    ResetDrawingObjects();
-    if (d->join && !changed)
-        d->join->changed = 0;
     return layout;
+}
+
+int32_t RefreshGridPrintLayout(mmViewWin *view) {
+    if (!view || !view->HasParts() || !view->printLayout || !Doc())
+        return 0;
+    LayoutEditing editing(view, view->printLayout);
+    // What the layout generated goes and is made again; the rest (the
+    // title, date and page-number parts) stays.
+    ObjectTableDescriptor *table = CurrentObjectTable();
+    for (uint16_t i = table ? uint16_t(table->highestIndex) : 0; i >= 1; --i)
+        if (DesignObject *o = ObjectAt(i); o && o->proc && (o->areaWord & kGeneratedObjectMark))
+            DeleteDesignObject(i, 0, 1);
+    if (dynamic_cast<VListAxis *>(view->xAxis))
+        LayOutTableColumnsForPrint(view, view->printLayout);
+    return 1;
 }
 
 void DropGridPrintLayout(mmViewWin *view) {
@@ -274,9 +311,13 @@ int32_t PrintGridView(mmViewWin *view, uint16_t mode) {
     HWND host = view->HostWindow();
     if (view->cellEditor && view->activePane && !view->activePane->EndCellEdit(0))
         return 0;
-    // A fresh layout: the grid may have changed since the last print.
-    DropGridPrintLayout(view);
-    view->printLayout = MakeGridPrintLayout(view, HGLOBAL());
+    // A fresh layout: the grid may have changed since the last print. The
+    // pages shown in the print-layout mode are the ones printed.
+    const bool shown = view->renderMode && view->printLayout;
+    if (!shown) {
+        DropGridPrintLayout(view);
+        view->printLayout = MakeGridPrintLayout(view, HGLOBAL());
+    }
     if (!view->printLayout)
         return 0;
     EnterRenderContext(view, false);
@@ -292,7 +333,8 @@ int32_t PrintGridView(mmViewWin *view, uint16_t mode) {
         TruncatePageCache(d, 0);
     LeaveRenderContext(view, false);
     // The layout is kept for a later print only while nothing changes it:
-    // it goes now, whatever the print did.
-    DropGridPrintLayout(view);
+    // it goes now, whatever the print did (the pages shown keep theirs).
+    if (!shown)
+        DropGridPrintLayout(view);
     return printed;
 }

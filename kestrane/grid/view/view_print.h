@@ -11,6 +11,9 @@
 
 #include "kestrane/grid/view/view_window.h"
 
+// Bit of a design object's area word marking what the layout generated.
+constexpr uint16_t kGeneratedObjectMark = 0x8000;
+
 // The layout made into existing (or a new block when none): its handle,
 // none when it cannot be made. The document's current view, zoom, mode
 // and state words and the join's changed byte are as they were after.
@@ -18,6 +21,9 @@ HGLOBAL MakeGridPrintLayout(mmViewWin *view, HGLOBAL existing);
 // The field boxes and headings of the columns, with the layout current;
 // the number of columns placed.
 int32_t LayOutTableColumnsForPrint(mmViewWin *view, HGLOBAL layout);
+// The generated objects of the view's print layout made again from the
+// grid in the same block (the other objects stay). 0 without a layout.
+int32_t RefreshGridPrintLayout(mmViewWin *view);
 // Frees the view's print layout (none after).
 void DropGridPrintLayout(mmViewWin *view);
 // Prints the worksheet through its print layout (PrintDocument's mode).

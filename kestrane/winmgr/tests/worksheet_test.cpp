@@ -686,6 +686,63 @@ TEST_F(WorksheetTest, FindBySelectedValuesShowsTheRecordsHoldingThem) {
     EXPECT_TRUE(stops.empty()) << stops.front();
 }
 
+// File > Print Preview shows the worksheet's pages in its window: the
+// column headings above the customers' names, drawn from the print layout
+// (no grid, no find by values); choosing it again brings the grid back.
+TEST_F(WorksheetTest, PrintPreviewShowsThePagesAndTogglesBackToTheGrid) {
+    const HGLOBAL sheet = NewWorksheet("Sheet", 0, nullptr);
+    Show(sheet);
+    ASSERT_TRUE(Grid() && Grid()->HasParts());
+    ASSERT_TRUE(IsCommandEnabled(IDM_TOGGLE_PREVIEW));
+    EXPECT_FALSE(IsCommandChecked(IDM_TOGGLE_PREVIEW));
+    auto painted = [this] {
+        testkit::DcJournal journal;
+        InvalidateRect(view_, nullptr, TRUE);
+        UpdateWindow(view_);
+        return journal.Texts(view_);
+    };
+    auto has = [](const std::vector<std::string> &texts, const char *text) {
+        return std::find(texts.begin(), texts.end(), text) != texts.end();
+    };
+    SendMessageA(AppState().mainFrame, WM_COMMAND, IDM_TOGGLE_PREVIEW, 0);
+    testkit::PumpUntilIdle();
+    EXPECT_TRUE(Doc()->modeWord & kModePreview);
+    EXPECT_TRUE(IsCommandChecked(IDM_TOGGLE_PREVIEW));
+    mmViewWin *grid = Grid();
+    ASSERT_TRUE(grid);
+    EXPECT_TRUE(grid->printLayout);
+    EXPECT_EQ(Doc()->currentView, sheet) << "the layout stands in only while it is used";
+    const std::vector<std::string> pages = painted();
+    for (const char *text : {"Name", "Ada", "Eve"})
+        EXPECT_TRUE(has(pages, text)) << text << " in " << ::testing::PrintToString(pages);
+    EXPECT_FALSE(IsCommandEnabled(IDM_FIND_SELECTED_VALUES));
+    SendMessageA(AppState().mainFrame, WM_COMMAND, IDM_TOGGLE_PREVIEW, 0);
+    testkit::PumpUntilIdle();
+    EXPECT_FALSE(Doc()->modeWord & kModePreview);
+    grid = Grid();
+    ASSERT_TRUE(grid && grid->HasParts());
+    EXPECT_FALSE(grid->printLayout);
+    EXPECT_EQ(grid->renderMode, 0);
+    EXPECT_TRUE(grid->scrollBars[0]) << "the grid's scroll bars are made again";
+    const std::vector<std::string> cells = painted();
+    EXPECT_TRUE(has(cells, "Ada"));
+    // The keys move the grid again.
+    SendMessageA(view_, WM_KEYDOWN, VK_DOWN, 0);
+    testkit::PumpUntilIdle();
+    EXPECT_EQ(Grid()->selection->anchor.second->GetIndex(), 1);
+    // Browse from the pages also brings the grid back.
+    SendMessageA(AppState().mainFrame, WM_COMMAND, IDM_TOGGLE_PREVIEW, 0);
+    testkit::PumpUntilIdle();
+    ASSERT_TRUE(Doc()->modeWord & kModePreview);
+    SendMessageA(AppState().mainFrame, WM_COMMAND, IDM_BROWSE_MODE, 0);
+    testkit::PumpUntilIdle();
+    EXPECT_FALSE(Doc()->modeWord & kModePreview);
+    EXPECT_TRUE(Doc()->modeWord & kModeListLayout);
+    ASSERT_TRUE(Grid() && Grid()->HasParts());
+    EXPECT_FALSE(Grid()->printLayout);
+    EXPECT_TRUE(has(painted(), "Ada"));
+}
+
 // Writes the end-to-end fixture sheet/: the sample document with its five
 // customers, a form view "Form 1" and a worksheet view "Sheet" of every
 // field, saved on the form, into the folder named by

@@ -10,7 +10,10 @@
 #include "kestrane/grid/panes/tests/grid_view_fixture.h"
 #include "kestrane/formview/objtable.h"
 #include "kestrane/formview/viewdata.h"
+#include "kestrane/grid/model/items.h"
+#include "kestrane/grid/view/record_commands.h"
 #include "kestrane/grid/view/view_print.h"
+#include "kestrane/grid/view/view_render.h"
 #include "kestrane/objects/view_areas.h"
 #include "kestrane/res/kestrane_commands.h"
 #include "kestrane/shell/appstate.h"
@@ -112,10 +115,14 @@ class PrintLayoutTest : public GridViewTest {
     };
     // What the layout made for the grid's flags holds.
     Made Layout(uint16_t flags) {
-        Made m;
         view_->gridFlags = flags;
         DropGridPrintLayout(view_);
         view_->printLayout = MakeGridPrintLayout(view_, HGLOBAL());
+        return Inspect();
+    }
+    // What the view's layout holds.
+    Made Inspect() {
+        Made m;
         if (!view_->printLayout)
             return m;
         const auto *lv = static_cast<const ViewData *>(GlobalLock(view_->printLayout));
@@ -185,6 +192,56 @@ TEST_F(PrintLayoutTest, EveryColumnIsLaidOutAndTheDocumentRestored) {
     EXPECT_EQ(doc_.stateFlags, state);
     EXPECT_EQ(doc_.zoomDivisor, zoom);
     EXPECT_EQ(join_->changed, 0);
+}
+
+// A refresh makes the generated columns again in the same block: a new
+// column gets its field box and heading, nothing is doubled and the header
+// keeps its height.
+TEST_F(PrintLayoutTest, ARefreshLaysOutTheColumnsAgainInTheSameBlock) {
+    const Made before = Layout(0);
+    const HGLOBAL layout = view_->printLayout;
+    ASSERT_TRUE(layout);
+    auto *columns = static_cast<VListAxis *>(view_->xAxis);
+    columns->items.push_back(new VColumn(grid_test::kName, "NAME", 600));
+    join_->changed = 0;
+    EXPECT_EQ(RefreshGridPrintLayout(view_), 1);
+    EXPECT_EQ(view_->printLayout, layout);
+    const Made after = Inspect();
+    EXPECT_EQ(after.fields, before.fields + 1);
+    EXPECT_EQ(after.headings, before.headings + 1);
+    EXPECT_EQ(after.header, before.header);
+    EXPECT_EQ(after.footer, before.footer);
+    EXPECT_EQ(join_->changed, 0);
+    EXPECT_EQ(AppState().currentViewDataHandle, sheet_);
+    DropGridPrintLayout(view_);
+    EXPECT_EQ(RefreshGridPrintLayout(view_), 0) << "no layout";
+}
+
+// The print-layout mode: the pages' layout made, the grid's scroll bars
+// gone and the document in the mode; entering again changes nothing; leaving
+// with restore brings the grid back in browse and drops the layout.
+TEST_F(PrintLayoutTest, ThePrintLayoutModeIsEnteredOnceAndLeftForBrowse) {
+    ASSERT_TRUE(view_->scrollBars[0]);
+    EnterGridViewMode(view_, kRenderModeLayout, true);
+    EXPECT_EQ(view_->renderMode, kRenderModeLayout);
+    const HGLOBAL layout = view_->printLayout;
+    ASSERT_TRUE(layout);
+    EXPECT_TRUE(doc_.modeWord & kModePreview);
+    for (mmControlWin *bar : view_->scrollBars)
+        EXPECT_FALSE(bar);
+    EXPECT_EQ(doc_.currentView, sheet_);
+    EXPECT_EQ(AppState().currentViewDataHandle, sheet_);
+    EXPECT_EQ(view_->renderNesting, 0);
+    EXPECT_EQ(GetGridSelectionShape(view_), 0u) << "no selection while the pages show";
+    EnterGridViewMode(view_, kRenderModeLayout, true);
+    EXPECT_EQ(view_->printLayout, layout);
+    LeaveGridViewMode(view_, true);
+    EXPECT_EQ(view_->renderMode, 0);
+    EXPECT_FALSE(view_->printLayout);
+    EXPECT_EQ(doc_.modeWord & (kModePreview | kModeDesign | kModeRecordsShown), kModeRecordsShown);
+    EXPECT_EQ(doc_.zoomDivisor, kZoomHundredPercent);
+    EXPECT_TRUE(view_->scrollBars[0]);
+    EXPECT_EQ(view_->renderNesting, 0);
 }
 
 } // namespace
