@@ -1,7 +1,9 @@
 // Page set-up and printing of a worksheet view.
 #include "kestrane/grid/view/view_print.h"
 
+#include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "kestrane/formview/fieldbox.h"
 #include "kestrane/formview/kinds.h"
@@ -15,7 +17,11 @@
 #include "kestrane/objects/geometry.h"
 #include "kestrane/objects/object_kinds.h"
 #include "kestrane/objects/page_cache.h"
+#include "kestrane/objects/text_block.h"
+#include "kestrane/objects/text_markers.h"
 #include "kestrane/objects/text_object.h"
+#include "kestrane/res/kestrane_ids.h"
+#include "kestrane/shell/resources.h"
 #include "kestrane/objects/view_areas.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/viewsvc/docdata.h"
@@ -76,6 +82,9 @@ constexpr uint16_t kGridFlagPageNumber = 0x0008;
 constexpr uint16_t kLayoutSecondFlag = 0x0002;
 constexpr AreaRef kPageHeader{1, nullptr};
 constexpr AreaRef kPageFooter{2, nullptr};
+constexpr int32_t kPartMarginPixels = 4;
+constexpr int kPageFormatRoom = 64;
+constexpr const char *kPageMarker = "<<#>>";
 
 // A copy of a device mode block (null for none or without memory).
 HGLOBAL CopyDevMode(HGLOBAL mode) {
@@ -140,6 +149,88 @@ bool AddColumnHeading(const char *text, const RECT &rect) {
     return AddGenerated(templ, kPageHeader);
 }
 
+// A part's text object: made in area from the text (its markers merged
+// when shown), then sized by place from the text's width in the object's
+// font (document units, the layout is made at 100 %); not marked generated,
+// so a refresh of the columns keeps it.
+template <class Place>
+bool AddPartText(const std::string &text, uint16_t markerFlags, const AreaRef &area, Place place) {
+    DesignObject templ{};
+    SetAreaOriginFromRef(area);
+    if (!SetObjectKindProc(ObjText, &templ) || !templ.proc)
+        return false;
+    CreateRecord record = ProcessCreateRecord();
+    record.rect = GetAreaRect(area);
+    TextCreate create{&record, text.c_str()};
+    if (!SendObjectMessage(&templ, ObjMsgCreate, kTextCreateWithText, reinterpret_cast<uintptr_t>(&create)))
+        return false;
+    TextBlockHeader header;
+    header.flags = markerFlags;
+    bool made = !markerFlags || SetTextBlock(&templ, MakePlainTextBlock(text, header));
+    SelectDrawStyle(templ.style, kSelectFont);
+    HDC dc = AppState().measuringDC ? AppState().measuringDC : AppState().viewDC;
+    SIZE size{};
+    if (dc && !text.empty())
+        GetTextExtentPoint32A(dc, text.c_str(), int(text.size()), &size);
+    const TEXTMETRICA &tm = ReferenceFontMetrics();
+    const int32_t width = (size.cx + 2 * kPartMarginPixels) * kZoomHundredPercent;
+    const int32_t line = (std::max<int32_t>(size.cy, tm.tmHeight) + 2) * kZoomHundredPercent;
+    templ.area = area;
+    if (made) {
+        SetObjectRect(&templ, place(GetAreaRect(area), width, line));
+        made = AddDesignObject(templ, 0, area) != 0;
+    }
+    if (!made)
+        SendObjectMessage(&templ, ObjMsgDestroy, 0, 0);
+    return made;
+}
+
+// The "Page <<#>>" text of the page-number part: the page format with the
+// page marker in its number's place (after the format without one).
+std::string PageNumberText() {
+    char format[kPageFormatRoom] = "";
+    if (!LoadResString(IDS_GRID_PAGE_FORMAT, format, sizeof format))
+        format[0] = 0;
+    std::string text = format;
+    const size_t at = text.find("%d");
+    if (at == std::string::npos)
+        return text + (text.empty() ? "" : " ") + kPageMarker;
+    return text.replace(at, 2, kPageMarker);
+}
+
+// The title centred across the page header's top, the date at the left of
+// the page footer and the page number at its right, each one line of text
+// in the middle of the area's height.
+void MakeLayoutPart(uint16_t part, const AreaRef &area, const char *title) {
+    auto line = [](const RECT &b, int32_t height) {
+        const int32_t top = b.top + std::max<int32_t>(0, (b.bottom - b.top - height) / 2);
+        return RECT{b.left, top, b.right, std::min<int32_t>(b.bottom, top + height)};
+    };
+    if (part == kGridFlagTitle && title && *title) {
+        AddPartText(title, 0, area, [&](const RECT &b, int32_t width, int32_t height) {
+            RECT r = line(b, height);
+            width = std::min<int32_t>(width, b.right - b.left);
+            r.left = b.left + (b.right - b.left - width) / 2;
+            r.right = r.left + width;
+            return r;
+        });
+    } else if (part == kGridFlagDate) {
+        AddPartText(StoredMarkerText(kDateMarkerId, 1, 0), kTextFieldMarkers | kTextAnyMarkers, area,
+                    [&](const RECT &b, int32_t, int32_t height) {
+                        RECT r = line(b, height);
+                        r.right = b.left + (b.right - b.left) / 2;
+                        return r;
+                    });
+    } else if (part == kGridFlagPageNumber) {
+        // Room for a number of five digits in place of the marker.
+        AddPartText(PageNumberText(), kTextAnyMarkers, area, [&](const RECT &b, int32_t width, int32_t height) {
+            RECT r = line(b, height);
+            r.left = b.right - std::min<int32_t>(width, (b.right - b.left) / 2);
+            return r;
+        });
+    }
+}
+
 // The page header stands on the body's top and the footer under its
 // bottom, each keeping its height: the printed rows start at the body, the
 // header's objects above them.
@@ -193,6 +284,13 @@ class LayoutEditing {
     int32_t zoom_;
 };
 
+void MakePrintPart(uint16_t part, const AreaRef &area, const char *title) {
+    if (GridViewServices().makePrintPart)
+        GridViewServices().makePrintPart(part, area, title);
+    else
+        MakeLayoutPart(part, area, title);
+}
+
 } // namespace
 
 int32_t LayOutTableColumnsForPrint(mmViewWin *view, HGLOBAL layout) {
@@ -245,16 +343,15 @@ HGLOBAL MakeGridPrintLayout(mmViewWin *view, HGLOBAL existing) {
         RECT r = GetAreaRect(kPageHeader);
         r.bottom = r.top + kTitleHeaderHeight;
         SetAreaRect(kPageHeader, r);
-        if (GridViewServices().makePrintPart)
-            GridViewServices().makePrintPart(kGridFlagTitle, kPageHeader, view->title.c_str());
+        MakePrintPart(kGridFlagTitle, kPageHeader, view->title.c_str());
     }
     if (view->gridFlags & (kGridFlagDate | kGridFlagPageNumber)) {
         RECT r = GetAreaRect(kPageFooter);
         r.top = r.bottom - kDateFooterHeight;
         SetAreaRect(kPageFooter, r);
         for (uint16_t part : {kGridFlagDate, kGridFlagPageNumber})
-            if ((view->gridFlags & part) && GridViewServices().makePrintPart)
-                GridViewServices().makePrintPart(part, kPageFooter, nullptr);
+            if (view->gridFlags & part)
+                MakePrintPart(part, kPageFooter, nullptr);
     }
     if (dynamic_cast<VListAxis *>(view->xAxis)) {
         // Room for the headings below what the header holds.

@@ -3,8 +3,9 @@
 // A table grid's layout has one field box per column in the body and the
 // column's heading above it in the page header (both marked as generated);
 // the grid's flags size the page header for a title (8960 units) and the
-// page footer for the date and page number (5120 units), whose parts come
-// through GridViewHooks::makePrintPart.
+// page footer for the date and page number (5120 units) and put those parts
+// there: text objects with the title, the date marker and the page-number
+// text (GridViewHooks::makePrintPart may make them instead).
 #pragma once
 
 #include <cstdint>

@@ -290,7 +290,7 @@ struct GridViewHooks {
     void (*dropFastFormat)();
     // The title (part 0x0001, with the grid's title), date (0x0004) and
     // page-number (0x0008) parts of a print layout, made into its page
-    // header or footer area. Empty: none is made.
+    // header or footer area. Empty: the layout's own text parts.
     void (*makePrintPart)(uint16_t part, const AreaRef &area, const char *title);
 };
 // Whether a fast-format record waits to be applied (never in a stand-alone

@@ -687,8 +687,9 @@ TEST_F(WorksheetTest, FindBySelectedValuesShowsTheRecordsHoldingThem) {
 }
 
 // File > Print Preview shows the worksheet's pages in its window: the
-// column headings above the customers' names, drawn from the print layout
-// (no grid, no find by values); choosing it again brings the grid back.
+// title, the column headings above the customers' names and the page
+// number, drawn from the print layout (no grid, no find by values);
+// choosing it again brings the grid back.
 TEST_F(WorksheetTest, PrintPreviewShowsThePagesAndTogglesBackToTheGrid) {
     const HGLOBAL sheet = NewWorksheet("Sheet", 0, nullptr);
     Show(sheet);
@@ -704,6 +705,9 @@ TEST_F(WorksheetTest, PrintPreviewShowsThePagesAndTogglesBackToTheGrid) {
     auto has = [](const std::vector<std::string> &texts, const char *text) {
         return std::find(texts.begin(), texts.end(), text) != texts.end();
     };
+    // A title and page numbers on the pages.
+    Grid()->gridFlags = 0x0009;
+    Grid()->title = "Customers";
     SendMessageA(AppState().mainFrame, WM_COMMAND, IDM_TOGGLE_PREVIEW, 0);
     testkit::PumpUntilIdle();
     EXPECT_TRUE(Doc()->modeWord & kModePreview);
@@ -713,7 +717,7 @@ TEST_F(WorksheetTest, PrintPreviewShowsThePagesAndTogglesBackToTheGrid) {
     EXPECT_TRUE(grid->printLayout);
     EXPECT_EQ(Doc()->currentView, sheet) << "the layout stands in only while it is used";
     const std::vector<std::string> pages = painted();
-    for (const char *text : {"Name", "Ada", "Eve"})
+    for (const char *text : {"Name", "Ada", "Eve", "Customers", "Page 1"})
         EXPECT_TRUE(has(pages, text)) << text << " in " << ::testing::PrintToString(pages);
     EXPECT_FALSE(IsCommandEnabled(IDM_FIND_SELECTED_VALUES));
     SendMessageA(AppState().mainFrame, WM_COMMAND, IDM_TOGGLE_PREVIEW, 0);

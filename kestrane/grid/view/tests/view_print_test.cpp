@@ -4,6 +4,7 @@
 // heading for every column, the document as it was afterwards.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,10 @@
 #include "kestrane/grid/view/record_commands.h"
 #include "kestrane/grid/view/view_print.h"
 #include "kestrane/grid/view/view_render.h"
+#include "kestrane/objects/geometry.h"
+#include "kestrane/objects/text_block.h"
+#include "kestrane/objects/text_markers.h"
+#include "kestrane/objects/text_object.h"
 #include "kestrane/objects/view_areas.h"
 #include "kestrane/res/kestrane_commands.h"
 #include "kestrane/shell/appstate.h"
@@ -242,6 +247,54 @@ TEST_F(PrintLayoutTest, ThePrintLayoutModeIsEnteredOnceAndLeftForBrowse) {
     EXPECT_EQ(doc_.zoomDivisor, kZoomHundredPercent);
     EXPECT_TRUE(view_->scrollBars[0]);
     EXPECT_EQ(view_->renderNesting, 0);
+}
+
+// Without a maker of its own the layout puts the parts in as text objects:
+// the title across the header's middle, the date marker at the footer's
+// left and the page number at its right; none is marked generated, so a
+// refresh keeps them.
+TEST_F(PrintLayoutTest, TheTitleDateAndPageNumberAreTextsOfTheirAreas) {
+    GridViewServices().makePrintPart = nullptr;
+    ASSERT_TRUE(testkit::CopyFromBuild("kestraneen.res"));
+    ASSERT_TRUE(LoadLanguageModule());
+    view_->title = "Customers";
+    const Made made = Layout(0x000d);
+    EXPECT_EQ(made.unmarked, 3);
+    struct Part {
+        std::string text;
+        uint16_t area;
+        RECT rect;
+    };
+    auto parts = [this] {
+        std::vector<Part> out;
+        void *kept = AppState().currentViewData;
+        AppState().currentViewData = GlobalLock(view_->printLayout);
+        for (uint16_t i = 1; DesignObject *o = ObjectAt(i); ++i)
+            if (o->proc && !(o->areaWord & kGeneratedObjectMark))
+                out.push_back(Part{TextBlockText(TextBlockOf(o)), o->area.code, GetObjectRect(o)});
+        GlobalUnlock(view_->printLayout);
+        AppState().currentViewData = kept;
+        return out;
+    };
+    const std::vector<Part> before = parts();
+    ASSERT_EQ(before.size(), 3u);
+    const auto *lv = static_cast<const ViewData *>(GlobalLock(view_->printLayout));
+    const RECT header = lv->areaRect[0], footer = lv->areaRect[1];
+    GlobalUnlock(view_->printLayout);
+    EXPECT_EQ(before[0].text, "Customers");
+    EXPECT_EQ(before[0].area, 1);
+    const int32_t middle = (header.left + header.right) / 2;
+    EXPECT_LE(std::abs((before[0].rect.left + before[0].rect.right) / 2 - middle), 16);
+    EXPECT_EQ(before[1].text, StoredMarkerText(kDateMarkerId, 1, 0));
+    EXPECT_EQ(before[1].area, 2);
+    EXPECT_EQ(before[1].rect.left, footer.left);
+    EXPECT_EQ(before[2].text, "Page <<#>>");
+    EXPECT_EQ(before[2].area, 2);
+    EXPECT_EQ(before[2].rect.right, footer.right);
+    EXPECT_GT(before[2].rect.left, before[1].rect.right - 1);
+    EXPECT_EQ(RefreshGridPrintLayout(view_), 1);
+    EXPECT_EQ(parts().size(), 3u);
+    FreeLanguageModule();
 }
 
 } // namespace
