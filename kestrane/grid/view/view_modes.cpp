@@ -4,6 +4,7 @@
 
 #include "kestrane/formview/viewdispatch.h"
 #include "kestrane/grid/panes/pane.h"
+#include "kestrane/grid/view/record_services.h"
 #include "kestrane/grid/view/view_print.h"
 #include "kestrane/grid/view/view_render.h"
 #include "kestrane/grid/view/view_window.h"
@@ -54,18 +55,20 @@ mmViewWin *ShownLayoutGrid() {
     return view && view->printLayout ? view : nullptr;
 }
 
-int32_t Forward(mmViewWin *view, HWND window, uint32_t message, uint32_t wParam, uint32_t lParam) {
-    MessageRecord record{lParam, wParam, message, window};
+int32_t Forward(mmViewWin *view, HWND window, uint32_t message, WPARAM wParam, LPARAM lParam) {
+    MessageRecord record{uint32_t(lParam), uint32_t(wParam), message, window};
     return view->HandleMessage(record);
 }
 
-// The document's handling of a message with the print layout as its view.
-int32_t DispatchInContext(mmViewWin *view, HWND window, uint32_t message, uint32_t wParam, uint32_t lParam) {
+// The document's handling of a message with the print layout as its view:
+// whether it handled the message, its answer in *answer.
+bool DispatchInContext(mmViewWin *view, HWND window, uint32_t message, WPARAM wParam, LPARAM lParam, int32_t *answer) {
     EnterRenderContext(view, false);
     LRESULT result = 0;
-    ViewWindowDispatch(window, message, wParam, lParam, &result);
+    const int handled = ViewWindowDispatch(window, message, wParam, lParam, &result);
     LeaveRenderContext(view, false);
-    return int32_t(result);
+    *answer = int32_t(result);
+    return handled != 0;
 }
 
 bool ForwardedCommand(uint32_t id) {
@@ -131,6 +134,10 @@ void LeaveGridViewMode(mmViewWin *view, bool restore) {
         }
         LayoutViewWindow(view);
         UpdateScrollBars(view, 1, 1);
+        // The pages moved the document's record: the grid's current row is
+        // its record again.
+        if (view->selection->anchor.second)
+            SetDocumentRecordFrom(view->selection->anchor.second);
         if (HWND current = AppState().currentViewWindow)
             InvalidateRect(current, nullptr, TRUE);
         if ((d = Doc()) != nullptr && ViewServices().selectIconSet)
@@ -143,7 +150,7 @@ void LeaveGridViewMode(mmViewWin *view, bool restore) {
     view->renderMode = 0;
 }
 
-int32_t GridViewModeMessage(HWND window, uint32_t message, uint32_t wParam, uint32_t lParam, intptr_t *out) {
+int32_t GridViewModeMessage(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam, intptr_t *out) {
     mmViewWin *view = ShownLayoutGrid();
     if (!view)
         return 0;
@@ -155,7 +162,7 @@ int32_t GridViewModeMessage(HWND window, uint32_t message, uint32_t wParam, uint
     } else if (message == kMsgSelectionText) {
         answer = Forward(view, window, message, wParam, lParam);
     } else if (message == WM_COMMAND) {
-        const uint32_t id = LOWORD(wParam);
+        const uint32_t id = LOWORD(uint32_t(wParam));
         switch (id) {
         case IDM_FILE_PRINT:
         case IDM_FILE_PRINT_2:
@@ -184,12 +191,13 @@ int32_t GridViewModeMessage(HWND window, uint32_t message, uint32_t wParam, uint
         default:
             if (ForwardedCommand(id))
                 answer = Forward(view, window, message, wParam, lParam);
-            else
-                answer = DispatchInContext(view, window, message, wParam, lParam);
+            else if (!DispatchInContext(view, window, message, wParam, lParam, &answer))
+                return 0;
             break;
         }
-    } else {
-        answer = DispatchInContext(view, window, message, wParam, lParam);
+    } else if (!DispatchInContext(view, window, message, wParam, lParam, &answer)) {
+        // Not the document's either (a menu key): the window's default.
+        return 0;
     }
     if (out)
         *out = answer;

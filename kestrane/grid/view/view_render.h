@@ -73,4 +73,4 @@ void LeaveGridViewMode(mmViewWin *view, bool restore);
 // paging) is the document's handling of the layout. 0 when the document
 // does not show a grid's print layout (nothing done), else 1 and the
 // answer in *out.
-int32_t GridViewModeMessage(HWND window, uint32_t message, uint32_t wParam, uint32_t lParam, intptr_t *out);
+int32_t GridViewModeMessage(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam, intptr_t *out);

@@ -267,8 +267,9 @@ constexpr uint32_t kViewObjectFromGrid = 0x1000;
 
 // The path by which the windows of a document hand a message to the grid
 // view of the current view data: 0 when there is none, else its answer
-// (also in *out).
-int32_t RouteGridViewMessage(HWND window, uint32_t message, uint32_t wParam, uint32_t lParam, intptr_t *out);
+// (also in *out). The parameters stay whole: the document's own handling
+// (of the print-layout mode) reads pointers from them.
+int32_t RouteGridViewMessage(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam, intptr_t *out);
 
 // What grid views ask of later subsystems; an empty slot does nothing.
 struct GridViewHooks {

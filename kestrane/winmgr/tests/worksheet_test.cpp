@@ -728,6 +728,7 @@ TEST_F(WorksheetTest, PrintPreviewShowsThePagesAndTogglesBackToTheGrid) {
     EXPECT_FALSE(grid->printLayout);
     EXPECT_EQ(grid->renderMode, 0);
     EXPECT_TRUE(grid->scrollBars[0]) << "the grid's scroll bars are made again";
+    EXPECT_TRUE(IsCommandEnabled(IDM_NEXT_RECORD)) << "the record commands as before";
     const std::vector<std::string> cells = painted();
     EXPECT_TRUE(has(cells, "Ada"));
     // The keys move the grid again.
