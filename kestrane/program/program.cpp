@@ -66,9 +66,11 @@
 #include "kestrane/dbcore/found_set.h"
 #include "kestrane/dbcore/join_host.h"
 #include "kestrane/dbcore/join_views.h"
+#include "kestrane/dbcore/records/join_record.h"
 #include "kestrane/dbcore/privileges.h"
 #include "kestrane/dbcore/structure/structure.h"
 #include "kestrane/dbcore/records/record_hooks.h"
+#include "kestrane/find/default_values.h"
 #include "kestrane/find/display_formats.h"
 #include "kestrane/find/field_formula.h"
 #include "kestrane/find/find_mode.h"
@@ -1023,6 +1025,10 @@ void InstallProgramHooks() {
     RecordViewServices().updateStatusPane = [](int) { GetApplication()->RequestStatusBarUpdate(); };
     GridViewServices().updateStatusPane = [](int) { GetApplication()->RequestStatusBarUpdate(); };
     InstallGridFinds();
+    // Insert Value repeats the value of the record last stored.
+    GridViewServices().formatNewRecordValue = [](FieldID field, AJoinRecord *record, char *buffer, int32_t size) {
+        return FormatNewRecordFieldValue(record->join, field, record, buffer, size, 0);
+    };
     // A join frees its fields' option records through the program.
     JoinSetFieldOptionReleaser(ReleaseFieldOptionRecords);
     // The header's new-column gesture asks for the formula of its calculated

@@ -293,6 +293,10 @@ struct GridViewHooks {
     // page-number (0x0008) parts of a print layout, made into its page
     // header or footer area. Empty: the layout's own text parts.
     void (*makePrintPart)(uint16_t part, const AreaRef &area, const char *title);
+    // The text of the value field had in the record last stored into its
+    // table, while record's part of that table is a new record: 0 when
+    // made. Empty: none (Insert Value refused).
+    int32_t (*formatNewRecordValue)(FieldID field, AJoinRecord *record, char *buffer, int32_t size);
 };
 // Whether a fast-format record waits to be applied (never in a stand-alone
 // view).
