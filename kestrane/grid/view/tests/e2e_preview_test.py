@@ -20,9 +20,9 @@ import sys
 
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from printed_worksheet import file_menu, run_printed_worksheet  # noqa: E402
-from xsession import fail, idle_count  # noqa: E402
-from e2e_test import press_closing_key, printed_text, settled_shot  # noqa: E402
+from printed_worksheet import file_menu, print_to_pdf, run_printed_worksheet  # noqa: E402
+from xsession import fail  # noqa: E402
+from e2e_test import settled_shot  # noqa: E402
 
 
 def preview_case(p, display, window, work, customers, printed, sheet):
@@ -31,12 +31,8 @@ def preview_case(p, display, window, work, customers, printed, sheet):
     if pages == sheet:
         fail(f"File > Print Preview left the worksheet as it was (see {work}/sheet.png):\n{p.errors()}")
 
-    file_menu(p, display, window, "p", "^Print", "the print dialog")
-    seen = idle_count(p.idle_file)
-    press_closing_key(display, "Return")
-    p.wait_idle(seen)
     first = customers[0]["NAME"].split()[0]
-    pdf, text = printed_text(printed, p, lambda t: first in t)
+    pdf, text = print_to_pdf(p, display, window, printed, first)
     words = text.split()
     for word in ("NAME", "TOWN", first):
         if word not in words:

@@ -24,9 +24,9 @@ import sys
 
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from printed_worksheet import file_menu, run_printed_worksheet  # noqa: E402
+from printed_worksheet import file_menu, print_to_pdf, run_printed_worksheet  # noqa: E402
 from xsession import fail, idle_count  # noqa: E402
-from e2e_test import press_closing_key, printed_text, settled_shot, wait_window_gone  # noqa: E402
+from e2e_test import press_closing_key, settled_shot, wait_window_gone  # noqa: E402
 
 
 def print_case(p, display, window, work, customers, printed, sheet):
@@ -40,12 +40,8 @@ def print_case(p, display, window, work, customers, printed, sheet):
         fail(f"Cancel in the page set-up changed the worksheet (see {work}/sheet.png, "
              f"{work}/after-setup.png):\n{p.errors()}")
 
-    file_menu(p, display, window, "p", "^Print", "the print dialog")
-    seen = idle_count(p.idle_file)
-    press_closing_key(display, "Return")
-    p.wait_idle(seen)
     first = customers[0]["NAME"].split()[0]
-    pdf, text = printed_text(printed, p, lambda t: first in t)
+    pdf, text = print_to_pdf(p, display, window, printed, first)
     if os.environ.get("KST_KEEP_PRINTED"):
         shutil.copytree(printed, os.environ["KST_KEEP_PRINTED"], dirs_exist_ok=True)
     # The words of the first page, each whole, as pdftotext finds them.

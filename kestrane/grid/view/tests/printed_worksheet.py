@@ -15,7 +15,7 @@ for folder in (("platform", "testkit", "e2e"), ("kestrane", "winmgr", "tests")):
     sys.path.insert(0, os.path.join(ROOT, *folder))
 from xsession import check_tools, fail, idle_count, start_xvfb, stop_xvfb, xdotool  # noqa: E402
 from e2e_test import (Program, copy_samples, exit_without_saving, frame_window, make_worksheet,  # noqa: E402
-                      pdf_printer, read_table, wait_window)
+                      pdf_printer, press_closing_key, printed_text, read_table, wait_window)
 
 
 def file_menu(p, display, window, key, title=None, what=None):
@@ -32,6 +32,16 @@ def file_menu(p, display, window, key, title=None, what=None):
     if dialog:
         xdotool(display, "windowfocus", "--sync", dialog)
     return dialog
+
+
+def print_to_pdf(p, display, window, printed, first):
+    """File > Print and Return in the print dialog: the PDF printed (the
+    first that holds the word first) and its text."""
+    file_menu(p, display, window, "p", "^Print", "the print dialog")
+    seen = idle_count(p.idle_file)
+    press_closing_key(display, "Return")
+    p.wait_idle(seen)
+    return printed_text(printed, p, lambda t: first in t)
 
 
 def run_printed_worksheet(usage, prefix, sheet_name, case):
