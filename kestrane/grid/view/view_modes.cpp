@@ -1,7 +1,5 @@
 // The print-layout mode of a grid view: the document shows the view's
 // print layout, a page preview, in place of the grid (see view_render.h).
-#include <memory>
-
 #include "kestrane/formview/viewdispatch.h"
 #include "kestrane/grid/panes/pane.h"
 #include "kestrane/grid/view/record_services.h"
@@ -22,8 +20,6 @@ namespace {
 
 // The document's state bit of a display to be rebuilt once shown.
 constexpr uint16_t kStateRedisplay = 0x0010;
-// Message 1033 of a view window (the selection's text) goes to the grid.
-constexpr uint32_t kMsgSelectionText = 1033;
 // The view window's own scroll-bar controls and size box, hidden when the
 // grid comes back (it makes its own again).
 constexpr int kViewScrollBarIds[] = {667, 668};
@@ -73,7 +69,7 @@ bool DispatchInContext(mmViewWin *view, HWND window, uint32_t message, WPARAM wP
 
 bool ForwardedCommand(uint32_t id) {
     return id == IDM_VIEWS || id == IDM_PREVIEW_FROM_DESIGN || id == IDM_TOGGLE_PREVIEW || id == IDM_REFRESH_DATA ||
-           id == IDM_FIND_SELECTED_VALUES || (id >= 5700 && id <= 5955) || (id >= 5958 && id <= 5969);
+           (id >= 5700 && id <= 5955) || (id >= 5958 && id <= 5969);
 }
 
 } // namespace
@@ -86,11 +82,13 @@ void EnterGridViewMode(mmViewWin *view, uint16_t mode, bool update) {
         LeaveGridViewMode(view, false);
     if (view->cellEditor && view->activePane)
         view->activePane->EndCellEdit(0);
+    // Made first: without pages the grid stays as it is.
+    const HGLOBAL layout = MakeGridPrintLayout(view, HGLOBAL());
+    if (!layout)
+        return;
     DropScrollBarWindows(view);
     DropGridPrintLayout(view);
-    view->printLayout = MakeGridPrintLayout(view, HGLOBAL());
-    if (!view->printLayout)
-        return;
+    view->printLayout = layout;
     view->renderMode = mode;
     EnterRenderContext(view, false);
     if ((d = Doc()) != nullptr && (d->modeWord & kModeRecordsShown))
@@ -159,7 +157,7 @@ int32_t GridViewModeMessage(HWND window, uint32_t message, WPARAM wParam, LPARAM
         LeaveGridViewMode(view, true);
         UpdateWindow(window);
         answer = Forward(view, window, message, wParam, lParam);
-    } else if (message == kMsgSelectionText) {
+    } else if (message == kGridMsgSelectionText) {
         answer = Forward(view, window, message, wParam, lParam);
     } else if (message == WM_COMMAND) {
         const uint32_t id = LOWORD(uint32_t(wParam));
