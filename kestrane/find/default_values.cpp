@@ -493,6 +493,21 @@ void KeepLastStoredRecord(AJoin *join, TableID table, const uint8_t *recordBuffe
     }
 }
 
+int32_t FormatNewRecordFieldValue(AJoin *join, FieldID field, AJoinRecord *record, char *destination, int32_t size,
+                                  uint16_t format) {
+    if (!destination || size < 1)
+        return -1;
+    destination[0] = 0;
+    const TableID table = FieldTable(field);
+    const JoinRecordPartHead *part = join && record ? JoinRecordPart(record, table) : nullptr;
+    const AFieldEntry *e = part && part->state == kPartNew ? JoinGetField(join, field) : nullptr;
+    const uint8_t *last = e ? LastStoredRecord(join, table) : nullptr;
+    if (!last || e->desc.type == kFieldMemo || e->desc.type == kFieldMemo2)
+        return -1;
+    FormatFieldValue(destination, size, DataBuffGetValuePtr(&e->desc, last), e, format);
+    return 0;
+}
+
 const uint8_t *LastStoredRecord(AJoin *join, TableID table) {
     LastRecords *l = LastRecordsOf(join, false);
     if (!l)

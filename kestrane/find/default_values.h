@@ -105,6 +105,14 @@ int32_t ReapplyComputedDefault(AJoin *join, FieldID field, uint8_t *recordBuffer
 void KeepLastStoredRecord(AJoin *join, TableID table, const uint8_t *recordBuffer);
 // The table's kept last record, or null.
 const uint8_t *LastStoredRecord(AJoin *join, TableID table);
+// The value field had in the table's kept last record, written as text
+// through display format `format` into destination (size bytes with the
+// NUL): what a record being made would repeat. Only while the field's
+// table part of record is a new record, for a field other than a memo or
+// picture, and when the table keeps its last record. 0 when text was made,
+// else -1 (destination empty).
+int32_t FormatNewRecordFieldValue(AJoin *join, FieldID field, AJoinRecord *record, char *destination, int32_t size,
+                                  uint16_t format);
 
 // The template and find dialogs' view of an option: its kind (0 and number
 // -1 without one); for kDefaultText the text, for formula kinds a copy of

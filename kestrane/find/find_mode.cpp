@@ -5,7 +5,9 @@
 #include <cstring>
 #include <string>
 
+#include "kestrane/dbcore/found_set.h"
 #include "kestrane/dbcore/records/join_record.h"
+#include "kestrane/dbcore/records/record_edit.h"
 #include "kestrane/chrome/field_chooser.h"
 #include "kestrane/dbcore/records/record_hooks.h"
 #include "kestrane/find/find_block_access.h"
@@ -93,6 +95,51 @@ uint16_t NewFindBeingEdited(FindSortState *state) {
 } // namespace
 
 uint16_t FindEditRequestCount() { return FindRequestCount(BeingEdited(CurrentFindState())); }
+
+uint16_t FindEditNewRequest() { return FindEditAddRequest() ? FindEditRequestCount() : 0; }
+
+int32_t SetFindConditionText(FieldID field, const char *text) {
+    StoredFind *f = BeingEdited(CurrentFindState());
+    const uint16_t rows = FindRequestCount(f);
+    if (!rows)
+        return 0;
+    const bool clear = IsBlank(text);
+    if (!clear && !CheckConditionText(Join(), text, field, true))
+        return 0;
+    if (!SetRequestCell(f->requestGrid, field, uint16_t(rows - 1), clear ? nullptr : text)) {
+        ShowMessageById(kFindNoMemoryMessage, MB_ICONHAND);
+        return 0;
+    }
+    return 1;
+}
+
+int32_t SetFindEqualsCondition(FieldID field, const char *value) {
+    // Each quote may double, and "=" and the two quotes are added.
+    const std::string text = value ? value : "";
+    std::vector<char> condition(text.size() * 2 + 20);
+    MakeEqualsCondition(condition.data(), condition.size(), text.c_str());
+    return SetFindConditionText(field, condition.data());
+}
+
+uint16_t CompiledFindRequestCount(uint16_t n) {
+    const StoredFind *f = n ? JoinStoredFind(Join(), n) : nullptr;
+    if (!f || !findblock::IsCriteriaFind(f->compiledFind))
+        return 0;
+    return findblock::Rd16(f->compiledFind, findblock::kRequests);
+}
+
+uint16_t FindEditAddQueryRequest(uint16_t n, uint16_t r) {
+    if (r < 1 || r > CompiledFindRequestCount(n))
+        return 0;
+    const uint16_t row = FindEditNewRequest();
+    StoredFind *edited = BeingEdited(CurrentFindState());
+    const StoredFind *source = JoinStoredFind(Join(), n);
+    if (!row || !edited || !source ||
+        FillRequestRowFromQuery(Join(), edited->requestGrid, uint16_t(row - 1), source->compiledFind,
+                                uint16_t(r - 1)) != 0)
+        return 0;
+    return row;
+}
 
 uint16_t FindEditAddRequest() {
     FindSortState *state = CurrentFindState();
@@ -433,6 +480,39 @@ void DropFindRequests(AJoin *join) {
         state->findBeingEdited = 0;
     SetFindModeBit(false);
     MenuBarRebuild();
+}
+
+bool FoundSetIsEditable() {
+    DocumentData *d = Doc();
+    FindSortState *state = CurrentFindState();
+    if (!d || !state || !state->set)
+        return false;
+    return !TableIsReadOnly(JoinGetTable(d->join, state->set->mainTable));
+}
+
+uint16_t FoundSetCriteriaFind() {
+    FindSortState *state = CurrentFindState();
+    const uint16_t n = state ? state->foundFind : 0;
+    return CompiledFindRequestCount(n) ? n : 0;
+}
+
+int32_t CreateFindResult(uint8_t kind, uint16_t n) {
+    FindSortState *state = CurrentFindState();
+    if (!state || !n || !JoinStoredFind(Join(), n))
+        return 0;
+    // The find holds a use while it runs; the found set takes its own.
+    FindAddRef(n);
+    const int32_t status = PerformFind(n, nullptr, kPerformNoMessage);
+    FindRelease(n);
+    state = CurrentFindState();
+    if (status != 0 || !state || !state->set)
+        return 0;
+    int32_t count = -1;
+    GetFoundSetCount(state->set, &count, 0);
+    if (count <= 0)
+        return 0;
+    state->resultKind = kind;
+    return count;
 }
 
 int GetCodeDisplayText(int code, char *buffer, int size) {

@@ -44,6 +44,22 @@ uint16_t FindEditAddRequest();
 uint16_t FindEditFinish(bool compile);
 // The number of request rows of the find being edited (0 none).
 uint16_t FindEditRequestCount();
+// Adds a request row to the find being edited and makes it the current
+// request (the last row): its number, 0 on failure (message 32800).
+uint16_t FindEditNewRequest();
+// Stores text as field's condition in the current request of the find being
+// edited, checked by the criteria parser first (its error reported). 1 when
+// stored, 0 when refused or there is no request.
+int32_t SetFindConditionText(FieldID field, const char *text);
+// The same with the condition for exactly value (MakeEqualsCondition).
+int32_t SetFindEqualsCondition(FieldID field, const char *value);
+// The number of requests of find n's compiled criteria (0: none, or not a
+// criteria find).
+uint16_t CompiledFindRequestCount(uint16_t n);
+// Appends request r (1-based) of find n's compiled criteria to the find
+// being edited as a new current request holding its condition texts. The
+// new row's number, 0 on any failure.
+uint16_t FindEditAddQueryRequest(uint16_t n, uint16_t r);
 
 // Stores text as field's condition in the record's request row (blanks or
 // an empty text clear it). A text is checked by the criteria parser first
@@ -76,6 +92,19 @@ int32_t InsertConditionField(AJoin *join, FieldID field, const std::vector<Field
 int CommitFindRequest(uint16_t n);
 // Drops the find being edited and leaves find mode (Escape).
 void DropFindRequests(AJoin *join);
+
+// Whether the current found set may be changed (its main table takes
+// changes).
+bool FoundSetIsEditable();
+// The found set's own find when it is a criteria find with requests (the
+// find a find made from values narrows request by request), else 0.
+uint16_t FoundSetCriteriaFind();
+// The find result of find n (kind 3 for an editable found set, else 2):
+// the find is performed as the document's found set and the kind kept in
+// its find state. The number of records found; 0 when nothing was found or
+// the find failed (no message: the caller reports), the found set as it
+// was.
+int32_t CreateFindResult(uint8_t kind, uint16_t n);
 
 // The text a find-operator command (3800-3815) inserts into the field being
 // edited, in buffer (size bytes). 1 when the code is known, else 0 and an

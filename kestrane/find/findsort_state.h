@@ -51,6 +51,9 @@ struct FindSortState {
     uint16_t currentFind = 0;
     uint16_t foundFind = 0;
     bool performed = false;
+    // The kind of the find result that made the found set (3 from an
+    // editable found set, 2 from a read-only one; 0: none).
+    uint8_t resultKind = 0;
 
     FindSortState() = default;
     FindSortState(const FindSortState &) = delete;

@@ -270,6 +270,27 @@ const char *GetRequestCell(const FindRequestGrid *grid, FieldID field, uint16_t 
     return slot < texts.size() && !texts[slot].empty() ? texts[slot].c_str() : nullptr;
 }
 
+int32_t FillRequestRowFromQuery(AJoin *join, FindRequestGrid *grid, uint16_t row, const uint8_t *compiledFind,
+                                uint16_t request) {
+    if (!join || !grid || !compiledFind)
+        return -1;
+    int32_t status = 0;
+    for (int32_t n = 0; status == 0; ++n) {
+        const uint16_t table = FndGetTableId(compiledFind, n);
+        if (table == kTableNone || table == 0)
+            break;
+        const uint16_t fields = table == kTableAlias ? join->aliasCount : JoinGetFieldCount(join, table);
+        for (uint16_t field = 0; field < fields && status == 0; ++field) {
+            char *text = nullptr;
+            status = FndDisplay(compiledFind, request, field, table, &text, join);
+            if (status == 0 && text &&
+                !SetRequestCell(grid, MakeFieldID(table, static_cast<uint16_t>(field + 1)), row, text))
+                status = kNoMemory;
+        }
+    }
+    return status;
+}
+
 int32_t FindRequestsFromQuery(AJoin *join, StoredFind *find, const uint8_t *compiledFind) {
     if (!find || !compiledFind)
         return -1;
@@ -278,21 +299,8 @@ int32_t FindRequestsFromQuery(AJoin *join, StoredFind *find, const uint8_t *comp
     if (!grid)
         return kNoMemory;
     int32_t status = 0;
-    for (uint16_t r = 0; r < requests && status == 0; ++r) {
-        for (int32_t n = 0; status == 0; ++n) {
-            const uint16_t table = FndGetTableId(compiledFind, n);
-            if (table == kTableNone || table == 0)
-                break;
-            const uint16_t fields = table == kTableAlias ? join->aliasCount : JoinGetFieldCount(join, table);
-            for (uint16_t field = 0; field < fields && status == 0; ++field) {
-                char *text = nullptr;
-                status = FndDisplay(compiledFind, r, field, table, &text, join);
-                if (status == 0 && text &&
-                    !SetRequestCell(grid, MakeFieldID(table, static_cast<uint16_t>(field + 1)), r, text))
-                    status = kNoMemory;
-            }
-        }
-    }
+    for (uint16_t r = 0; r < requests && status == 0; ++r)
+        status = FillRequestRowFromQuery(join, grid, r, compiledFind, r);
     if (status != 0) {
         FreeRequestGrid(grid);
         return status;

@@ -147,6 +147,10 @@ uint16_t FindDuplicate(AJoin *destination, AJoin *source, uint16_t n, bool asReq
 // condition text of every field as the data-access library shows it. 0 or
 // the first failure (-1000 for memory); the grid is then discarded.
 int32_t FindRequestsFromQuery(AJoin *join, StoredFind *find, const uint8_t *compiledFind);
+// Fills row of grid with the condition texts of request (0-based) of a
+// compiled find. 0 or the first failure (-1000 for memory).
+int32_t FillRequestRowFromQuery(AJoin *join, FindRequestGrid *grid, uint16_t row, const uint8_t *compiledFind,
+                                uint16_t request);
 
 // The number of the find called name (case-sensitive; string 9687 names the
 // current found set's find), 0 when none.

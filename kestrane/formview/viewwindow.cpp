@@ -373,6 +373,9 @@ int ChildFrameProc(HWND frame, UINT message, WPARAM wParam, LPARAM lParam, LRESU
     case WM_COMMAND: {
         const UINT id = LOWORD(wParam);
         if (id == IDM_PREVIEW_FROM_DESIGN || id == IDM_TOGGLE_PREVIEW) {
+            // A grid view shows its pages itself.
+            if (DocumentData *d = Doc(); d && (d->modeWord & kModeListLayout))
+                return 0;
             BrowseFromDesignCommand();
             return 1;
         }

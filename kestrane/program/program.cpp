@@ -68,11 +68,14 @@
 #include "kestrane/dbcore/found_set.h"
 #include "kestrane/dbcore/join_host.h"
 #include "kestrane/dbcore/join_views.h"
+#include "kestrane/dbcore/records/join_record.h"
 #include "kestrane/dbcore/privileges.h"
 #include "kestrane/dbcore/structure/structure.h"
 #include "kestrane/dbcore/records/record_hooks.h"
+#include "kestrane/find/default_values.h"
 #include "kestrane/find/display_formats.h"
 #include "kestrane/find/field_formula.h"
+#include "kestrane/find/find_mode.h"
 #include "kestrane/find/findsort_state.h"
 #include "kestrane/find/found_set_services.h"
 #include "kestrane/hqform/define_fields.h"
@@ -99,6 +102,7 @@
 #include "kestrane/formview/services.h"
 #include "kestrane/formview/formpages.h"
 #include "kestrane/formview/viewdata.h"
+#include "kestrane/formview/viewnames.h"
 #include "kestrane/scriptobj/view_classes.h"
 #include "kestrane/formview/viewstore.h"
 #include "kestrane/grid/data/grid_data.h"
@@ -113,6 +117,7 @@
 #include "kestrane/viewwin/fast_format_tool.h"
 #include "kestrane/grid/view/view_formats.h"
 #include "kestrane/grid/view/view_print.h"
+#include "kestrane/grid/view/view_services.h"
 #include "kestrane/grid/view/view_window.h"
 #include "kestrane/grid/window/grid_window.h"
 #include "kestrane/macro/scripthost/interpreter_host.h"
@@ -350,10 +355,11 @@ bool HasDocumentWindow(UINT) {
 // field, import and export; a new request and the view's stored find
 // changed) go to the active document's view window.
 constexpr UINT kRecordCommands[] = {
-    IDM_ENTER_RECORD,  IDM_SHOW_ALL_RECORDS,     IDM_REFRESH_DATA,   IDM_NEXT_RECORD,    IDM_PREVIOUS_RECORD,
-    IDM_FIRST_RECORD,  IDM_LAST_RECORD,          IDM_GO_TO_RECORD,   IDM_NEW_RECORD,     IDM_DUPLICATE_RECORD,
-    IDM_DELETE_RECORD, IDM_DELETE_FOUND_RECORDS, IDM_FIND,           IDM_SORT_ASCENDING, IDM_SORT_DESCENDING,
-    IDM_SORT_DIALOG,   IDM_SELECT_ALL,           IDM_EXPORT_RECORDS, IDM_FIND_NEW,       IDM_FIND_STORED};
+    IDM_ENTER_RECORD,        IDM_SHOW_ALL_RECORDS,     IDM_REFRESH_DATA,   IDM_NEXT_RECORD,    IDM_PREVIOUS_RECORD,
+    IDM_FIRST_RECORD,        IDM_LAST_RECORD,          IDM_GO_TO_RECORD,   IDM_NEW_RECORD,     IDM_DUPLICATE_RECORD,
+    IDM_DELETE_RECORD,       IDM_DELETE_FOUND_RECORDS, IDM_FIND,           IDM_SORT_ASCENDING, IDM_SORT_DESCENDING,
+    IDM_SORT_DIALOG,         IDM_SELECT_ALL,           IDM_EXPORT_RECORDS, IDM_FIND_NEW,       IDM_FIND_STORED,
+    IDM_FIND_SELECTED_VALUES};
 // The active document window's view window, its document made current
 // (a key may come before anything else made it so); null without one.
 HWND ActiveViewWindow() {
@@ -363,6 +369,33 @@ HWND ActiveViewWindow() {
         return HWND();
     ActivateDocumentWindow(view);
     return view;
+}
+
+// A find made from a worksheet's selected values: the find subsystem's
+// requests and find result, and a new worksheet of the records found.
+int32_t ShowFoundRecordsView() {
+    HWND window = ActiveViewWindow();
+    AJoin *join = CurrentJoin();
+    std::string name;
+    if (!window || !join || !MakeUniqueViewName(join, kViewKindWorksheet, &name, nullptr))
+        return 0;
+    HGLOBAL view = CreateViewInWindow(window, name.c_str(), kViewKindWorksheet, 0, nullptr);
+    return view && SwitchToView(0, view, 1) == 1 ? 1 : 0;
+}
+
+void InstallGridFinds() {
+    GridFindHooks &h = GridFindServices();
+    h.beginFindMode = BeginFindMode;
+    h.newRequest = FindEditNewRequest;
+    h.setEqualsCondition = SetFindEqualsCondition;
+    h.criteriaFind = FoundSetCriteriaFind;
+    h.criteriaRequestCount = CompiledFindRequestCount;
+    h.addCriteriaRequest = FindEditAddQueryRequest;
+    h.endFindMode = EndFindMode;
+    h.dropFindMode = [] { DropFindRequests(CurrentJoin()); };
+    h.foundSetEditable = FoundSetIsEditable;
+    h.createFindResult = CreateFindResult;
+    h.generateView = ShowFoundRecordsView;
 }
 
 // The state is the active document window's.
@@ -741,6 +774,10 @@ void RegisterViewCommands() {
         RegisterCommand(id, {PrintActiveDocument, HasDocumentWindow, nullptr});
     // The page set-up of a worksheet (the grid's own command).
     RegisterCommand(IDM_PAGE_SETUP, {SendToActiveView, [](UINT) { return ActiveWorksheet() != nullptr; }, nullptr});
+    // A worksheet's pages shown in place of its grid, and the grid again
+    // (checked while the pages show).
+    RegisterCommand(IDM_TOGGLE_PREVIEW, {SendToActiveView, [](UINT) { return ActiveWorksheet() != nullptr; },
+                                         [](UINT) { return ActiveWorksheet() && (ViewModeWord() & kModePreview); }});
     for (UINT id = IDM_ZOOM_IN; id <= IDM_ZOOM_OUT; ++id)
         RegisterCommand(id, {SendToActiveView, HasDocumentWindow, nullptr});
     for (UINT id = IDM_ZOOM_LEVEL_FIRST; id <= IDM_ZOOM_LEVEL_LAST; ++id)
@@ -1001,6 +1038,11 @@ void InstallProgramHooks() {
     // asked again at idle time.
     RecordViewServices().updateStatusPane = [](int) { GetApplication()->RequestStatusBarUpdate(); };
     GridViewServices().updateStatusPane = [](int) { GetApplication()->RequestStatusBarUpdate(); };
+    InstallGridFinds();
+    // Insert Value repeats the value of the record last stored.
+    GridViewServices().formatNewRecordValue = [](FieldID field, AJoinRecord *record, char *buffer, int32_t size) {
+        return FormatNewRecordFieldValue(record->join, field, record, buffer, size, 0);
+    };
     // A join frees its fields' option records through the program.
     JoinSetFieldOptionReleaser(ReleaseFieldOptionRecords);
     // The header's new-column gesture asks for the formula of its calculated

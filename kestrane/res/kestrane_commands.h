@@ -188,6 +188,8 @@
 #define IDM_INSERT_TIME 4614
 #define IDM_NEXT_VIEW 4625
 #define IDM_PREVIOUS_VIEW 4626
+// A worksheet finds the records holding the values of its selected cells.
+#define IDM_FIND_SELECTED_VALUES 4629
 #define IDM_FLOW_FIRST 4650 // 4650-4689: the frame's flow number id - 4650
 #define IDM_FLOW_LAST 4689
 #define IDM_VIEW_BASE 4700 // 4701-4799: the view at position id - 4700

@@ -24,7 +24,8 @@ FILE = ("&File", "IDM_ORDINARY_MENU", [
     ("&Save\\tCtrl+S", "IDM_FILE_SAVE"), ("Save &As...", "IDM_FILE_SAVE_AS"), None,
     ("&Import...", "IDM_IMPORT_RECORDS"), ("&Export...", "IDM_EXPORT_RECORDS"), None,
     ("&Join...", "IDM_JOIN_TABLES"), ("&Define Fields...", "IDM_DEFINE_FIELDS"), None,
-    ("Page Set&up...", "IDM_PAGE_SETUP"), ("&Print...\\tCtrl+P", "IDM_FILE_PRINT"), None, ("E&xit", "IDM_FILE_EXIT")])
+    ("Page Set&up...", "IDM_PAGE_SETUP"), ("Print Pre&view", "IDM_TOGGLE_PREVIEW"),
+    ("&Print...\\tCtrl+P", "IDM_FILE_PRINT"), None, ("E&xit", "IDM_FILE_EXIT")])
 # Edit works on the field being edited (the edit control does the work).
 EDIT = ("&Edit", "IDM_ORDINARY_MENU", [
     ("&Undo\\tCtrl+Z", "IDM_EDIT_UNDO"), None, ("Cu&t\\tCtrl+X", "IDM_EDIT_CUT"),
@@ -42,6 +43,7 @@ RECORDS = ("&Records", "IDM_ORDINARY_MENU", [
     ("&Enter Record", "IDM_ENTER_RECORD"), ("&Refresh", "IDM_REFRESH_DATA")])
 FIND = ("F&ind", "IDM_ORDINARY_MENU", [
     ("&Find", "IDM_FIND"), ("Find A&ssistant...", "IDM_FIND_ASSISTANT"), ("&Modify Last Find", "IDM_FIND_STORED"),
+    ("Find by Selected &Values", "IDM_FIND_SELECTED_VALUES"),
     ("Show &All Records", "IDM_SHOW_ALL_RECORDS"), None, ("&Named Finds and Sorts...", "IDM_NAMED_FINDS")])
 SORT = ("&Sort", "IDM_ORDINARY_MENU", [
     ("&Sort...", "IDM_SORT_DIALOG"), ("Sort &Ascending", "IDM_SORT_ASCENDING"),

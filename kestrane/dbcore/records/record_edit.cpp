@@ -119,11 +119,6 @@ FieldID RealField(AJoin *join, FieldID field) {
     return a ? a->realField : kFieldNone;
 }
 
-bool TableIsReadOnly(const ATableDescriptor *t) {
-    return !t || !t->handle || t->readOnly || (t->flagByte & 0x80) || t->handle->recordIdSize == 0 ||
-           (t->accessWord & 0x8000);
-}
-
 // Unlocks what the change holds locked and frees its blocks; the change
 // ends.
 void EndChange(PendingChange *c) {
@@ -887,4 +882,9 @@ int32_t BeginRecordSnapshot(AJoinRecord *record, int32_t *status) {
     if (status)
         *status = rc;
     return c ? 1 : 0;
+}
+
+bool TableIsReadOnly(const ATableDescriptor *t) {
+    return !t || !t->handle || t->readOnly || (t->flagByte & 0x80) || t->handle->recordIdSize == 0 ||
+           (t->accessWord & 0x8000);
 }

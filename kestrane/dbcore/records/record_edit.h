@@ -48,6 +48,9 @@ int32_t EvalRecordFormula(const CompiledExpressionRecord *formula, AJoinRecord *
 // message (RecordRefusal, record_hooks.h) in *messageId and, with show,
 // shown through the hooks.
 int32_t CheckFieldEditable(FieldID field, AJoinRecord *record, int32_t show, int32_t *messageId);
+// Whether a table takes no changes: none, not open, marked read-only, or
+// its records cannot be told apart.
+bool TableIsReadOnly(const ATableDescriptor *t);
 // Before a field of record is changed: the pending change of another record
 // of the document is written first; then as EditFieldOfRecord. Nonzero to
 // go on; else *status (when given) says why.

@@ -461,6 +461,33 @@ TEST_F(FieldOptionsTest, TimingFormulasTypedValuesAndTheLastRecord) {
     FreeIfSet(fresh);
 }
 
+// The value a new record repeats, as text: from the table's last stored
+// record, only for a new record, never for a memo.
+TEST_F(FieldOptionsTest, ANewRecordShowsTheLastStoredValue) {
+    char text[64] = "x";
+    ASSERT_TRUE(GoToCustomer(1));
+    EXPECT_EQ(FormatNewRecordFieldValue(join_, kCustName, record_, text, sizeof text, 0), -1) << "nothing kept";
+    EXPECT_STREQ(text, "");
+    ASSERT_EQ(SetFieldDefaultOption(CreateDefaultOption(kDefaultLastValue, nullptr), Entry(kCustName)), 0);
+    ASSERT_EQ(Set(kCustNotes, "a memo of Ada"), 0);
+    ASSERT_EQ(Set(kCustName, "Ann"), 0);
+    int32_t wroteNew = 0;
+    ASSERT_EQ(CommitRecord(record_, &wroteNew), 1);
+    EXPECT_EQ(FormatNewRecordFieldValue(join_, kCustName, record_, text, sizeof text, 0), -1) << "a stored record";
+    AJoinRecord *fresh = AllocJoinRecord(join_, kJoinRecordFull);
+    JoinRecordSetFoundSet(fresh, set_);
+    ASSERT_EQ(Set(kCustId, "8", fresh), 0);
+    EXPECT_EQ(FormatNewRecordFieldValue(join_, kCustName, fresh, text, sizeof text, 0), 0);
+    EXPECT_STREQ(text, "Ann");
+    char small[3] = "";
+    EXPECT_EQ(FormatNewRecordFieldValue(join_, kCustName, fresh, small, sizeof small, 0), 0);
+    EXPECT_STREQ(small, "An") << "cut to the room";
+    EXPECT_EQ(FormatNewRecordFieldValue(join_, kCustNotes, fresh, text, sizeof text, 0), -1) << "a memo";
+    int32_t reverted = 0;
+    RevertRecord(fresh, &reverted);
+    FreeIfSet(fresh);
+}
+
 TEST_F(FieldOptionsTest, OptionsCompareAndCopy) {
     const int32_t pair[2] = {7, 2};
     DefaultValueOption *a = CreateDefaultOption(kDefaultSerial, pair);

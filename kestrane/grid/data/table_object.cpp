@@ -264,7 +264,7 @@ ObjectResult PlaceInBody(uintptr_t data) {
 
 int GridDispatch(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT *result) {
     intptr_t answer = 0;
-    const int32_t handled = RouteGridViewMessage(window, message, uint32_t(wParam), uint32_t(lParam), &answer);
+    const int32_t handled = RouteGridViewMessage(window, message, wParam, lParam, &answer);
     *result = LRESULT(answer);
     return handled ? 1 : 0;
 }

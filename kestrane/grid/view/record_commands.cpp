@@ -18,6 +18,7 @@
 #include "kestrane/grid/panes/header_pane.h"
 #include "kestrane/grid/view/grid_undo.h"
 #include "kestrane/grid/view/record_services.h"
+#include "kestrane/grid/view/view_services.h"
 #include "kestrane/grid/view/view_paste.h"
 #include "kestrane/res/kestrane_commands.h"
 #include "kestrane/shell/appstate.h"
@@ -325,20 +326,23 @@ int32_t DeleteGridRecords(mmViewWin *view, int32_t alreadyDeleted, int32_t quiet
     return 1;
 }
 
-int32_t DeleteGridFoundSet(mmViewWin *view, int32_t quiet) {
+int32_t DeleteFoundRecordsFromGrid(mmViewWin *view, int32_t noQuestion) {
     DocumentData *d = Doc();
     if (!view || !view->HasParts() || !d || !d->join || (d->modeWord & kModeFind))
         return 0;
     // As in a form: asked first (a question not shown counts as No).
-    if (!quiet && ShowMessageById(kDeleteFoundSetQuestion, MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2) != IDYES)
+    if (!noQuestion && ShowMessageById(kDeleteFoundSetQuestion, MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2) != IDYES)
         return 0;
+    // A record still being made is dropped, not written to be deleted.
+    if (AJoinRecord *current = CurrentRecord(); current && JoinRecordIsNew(current))
+        CancelGridEdit(view);
     if (!LeaveGridRecord(view, 2, 1) || !LeaveCurrentRecord())
         return 0;
     d = Doc();
     auto *set = d ? static_cast<AFoundSet *>(d->foundSet) : nullptr;
     if (!set)
         return 0;
-    const int32_t rc = DeleteWholeFoundSet(set, quiet ? 0 : 1);
+    const int32_t rc = DeleteWholeFoundSet(set, noQuestion ? 0 : 1);
     FollowFoundSet(view);
     UpdateStatusPane(kPaneFindStatus);
     return rc > 0 ? 1 : 0;
@@ -468,24 +472,49 @@ uint32_t GetGridSelectionShape(mmViewWin *view) {
     return shape;
 }
 
+namespace {
+
+// Room of an inserted value: the longest text a field shows and its NUL.
+constexpr int32_t kInsertedValueRoom = 343;
+
+// The repeated value of field for record (a new record), through the find
+// subsystem; false when there is none.
+bool FormatNewRecordValue(FieldID field, AJoinRecord *record, char *buffer, int32_t size) {
+    const auto format = GridViewServices().formatNewRecordValue;
+    return format && field && record && format(field, record, buffer, size) == 0;
+}
+
+} // namespace
+
 int32_t InsertFieldValue(mmViewWin *view, uint32_t command) {
     DocumentData *d = Doc();
     if (!view || !view->HasParts() || !d || !view->HasCurrentCell() || view->IsSelectionInComposite())
         return 0;
-    char buffer[256] = "";
-    if (command == IDM_INSERT_DATE)
-        FormatCurrentDate(buffer, sizeof buffer);
-    else if (command == IDM_INSERT_TIME)
-        FormatCurrentTime(buffer, sizeof buffer);
-    else
-        return 0; // a new record's buffered value waits for the record buffers
+    char buffer[kInsertedValueRoom] = "";
     const VRange &anchor = view->selection->anchor;
     VItem *columnItem = view->xAxis->ItemAt(anchor.first);
     const FieldID field = columnItem ? columnItem->GetFieldId() : 0;
-    if (HWND editor = view->cellEditor ? view->cellEditor->Window() : HWND()) {
+    HWND editor = view->cellEditor ? view->cellEditor->Window() : HWND();
+    if (command == IDM_INSERT_DATE) {
+        FormatCurrentDate(buffer, sizeof buffer);
+    } else if (command == IDM_INSERT_TIME) {
+        FormatCurrentTime(buffer, sizeof buffer);
+    } else if (command == IDM_INSERT_VALUE) {
+        // The value the record last stored repeats: from the record being
+        // edited, else from the anchor row's.
+        VItem *rowItem = editor ? nullptr : view->yAxis->ItemAt(anchor.second);
+        AJoinRecord *source = rowItem && rowItem->GetRecordBuffer() ? rowItem->GetRecordBuffer() : CurrentRecord();
+        if (!FormatNewRecordValue(field, source, buffer, sizeof buffer))
+            return 0;
+    } else {
+        return 0;
+    }
+    if (editor) {
         const uint16_t type = d->join ? JoinGetFieldType(d->join, field) : 0xFFFF;
-        // A field of the value's own type takes it whole.
-        if ((command == IDM_INSERT_DATE && type == kFieldDate) || (command == IDM_INSERT_TIME && type == kFieldTime))
+        // A field of the value's own type takes it whole (the repeated
+        // value always does).
+        if ((command == IDM_INSERT_DATE && type == kFieldDate) || (command == IDM_INSERT_TIME && type == kFieldTime) ||
+            command == IDM_INSERT_VALUE)
             SendMessageA(editor, EM_SETSEL, 0, LPARAM(-1));
         SendMessageA(editor, EM_REPLACESEL, 1, LPARAM(buffer));
         return 1;
@@ -554,6 +583,9 @@ int32_t GridCommandEnabled(mmViewWin *view, uint32_t command) {
     case IDM_SORT_DIALOG:
         // The dialog chooses its own fields: any row of records will do.
         return table && !find ? 1 : 0;
+    case IDM_FIND_SELECTED_VALUES:
+        // Not while the pages show: the cells are not on screen.
+        return table && !find && !(d->modeWord & kModePreview) && CanFindSelectedValues(view) ? 1 : 0;
     case IDM_DELETE_FOUND_RECORDS: {
         int32_t count = -1;
         GetFoundSetCount(static_cast<AFoundSet *>(d->foundSet), &count, 0);
@@ -589,6 +621,16 @@ int32_t GridCommandEnabled(mmViewWin *view, uint32_t command) {
         const uint32_t mask = SelectionFieldTypeMask(view);
         const uint32_t allowed = command == IDM_INSERT_DATE ? 0x16u : 0x1Au;
         return table && !find && view->HasCurrentCell() && mask && !(mask & kPasteRefusedTypes) && !(mask & ~allowed)
+                   ? 1
+                   : 0;
+    }
+    case IDM_INSERT_VALUE: {
+        // Not for memos; only while the first field repeats a value.
+        const uint32_t mask = SelectionFieldTypeMask(view);
+        char text[kInsertedValueRoom] = "";
+        VItem *column = view->HasCurrentCell() ? view->xAxis->ItemAt(view->selection->anchor.first) : nullptr;
+        return table && !find && column && mask && !(mask & kPasteRefusedTypes) && !(mask & 0x10) &&
+                       FormatNewRecordValue(column->GetFieldId(), current, text, sizeof text)
                    ? 1
                    : 0;
     }

@@ -37,9 +37,10 @@ void AppendRecordOnTab(mmViewWin *view);
 // grid only follows. 1 once the record was left and the deletion ran.
 int32_t DeleteGridRecords(mmViewWin *view, int32_t alreadyDeleted, int32_t quiet);
 // Delete Found Records (4417), as a form does it: after the question (not
-// when quiet) every record of the found set is deleted and the grid follows
-// the emptied set. 1 when records were deleted.
-int32_t DeleteGridFoundSet(mmViewWin *view, int32_t quiet);
+// with noQuestion) a new record being made is dropped, every record of the
+// found set is deleted and the grid follows the emptied set. 1 when records
+// were deleted.
+int32_t DeleteFoundRecordsFromGrid(mmViewWin *view, int32_t noQuestion);
 // The tables read again and the grid reloaded on the record it showed. 0
 // when the current record cannot be left.
 int32_t RefreshGridData(mmViewWin *view);

@@ -8,6 +8,7 @@
 #include "kestrane/grid/panes/header_pane.h"
 #include "kestrane/grid/view/record_commands.h"
 #include "kestrane/grid/view/record_services.h"
+#include "kestrane/grid/view/view_services.h"
 #include "kestrane/grid/view/grid_undo.h"
 #include "kestrane/grid/view/view_formats.h"
 #include "kestrane/grid/view/view_paste.h"
@@ -85,6 +86,25 @@ void GoToChosenRecord(mmViewWin *view) {
     const uint32_t n = RecordViewServices().runNumberDialog(uint32_t(count), IDD_NUMBER_WITH_MAXIMUM);
     if (n && n <= 0x7FFFFFFFu)
         GoToGridRecord(view, int32_t(n));
+}
+
+// The print-layout mode toggled (the preview button only enters it): the
+// grid's pages are shown, or the grid again. A request being edited is
+// dropped first, as Escape drops it.
+void TogglePrintLayoutMode(mmViewWin *view, uint32_t command) {
+    DocumentData *d = Doc();
+    if (!d)
+        return;
+    if (d->modeWord & kModePrintLayout) {
+        if (command != IDM_PREVIEW_MODE)
+            LeaveGridViewMode(view, true);
+        return;
+    }
+    if ((d->modeWord & kModeFind) && view->HostWindow())
+        SendMessageA(view->HostWindow(), WM_CHAR, VK_ESCAPE, 0);
+    if (HWND host = view->HostWindow())
+        InvalidateRect(host, nullptr, TRUE);
+    EnterGridViewMode(view, kRenderModeLayout, true);
 }
 
 void SendToMainFrame(uint32_t command) {
@@ -168,9 +188,14 @@ int32_t mmViewWin::HandleCommand(HWND, uint32_t id, uint32_t lParam, uint32_t co
         RefreshCommandStates();
         return 1;
     case IDM_DELETE_FOUND_RECORDS:
-        DeleteGridFoundSet(this, int32_t(lParam));
+        DeleteFoundRecordsFromGrid(this, int32_t(lParam));
         RefreshCommandStates();
         return 1;
+    case IDM_FIND_SELECTED_VALUES: {
+        const int32_t done = FindSelectedValues(this);
+        RefreshCommandStates();
+        return done;
+    }
     case IDM_IMPORT_RECORDS:
     case IDM_EXPORT_RECORDS: {
         const int32_t taken = GridExchangeCommand(this, id);
@@ -260,6 +285,12 @@ int32_t mmViewWin::HandleCommand(HWND, uint32_t id, uint32_t lParam, uint32_t co
     case IDM_INSERT_TIME:
     case IDM_INSERT_VALUE:
         InsertFieldValue(this, id);
+        RefreshCommandStates();
+        return 1;
+    case IDM_TOGGLE_PREVIEW:
+    case IDM_PREVIEW_FROM_DESIGN:
+    case IDM_PREVIEW_MODE:
+        TogglePrintLayoutMode(this, id);
         RefreshCommandStates();
         return 1;
     case IDM_PAGE_SETUP:

@@ -12,6 +12,7 @@
 #include "kestrane/grid/view/record_commands.h"
 #include "kestrane/grid/view/record_services.h"
 #include "kestrane/grid/view/view_formats.h"
+#include "kestrane/grid/view/view_render.h"
 #include "kestrane/res/kestrane_commands.h"
 #include "kestrane/res/kestrane_messages.h"
 #include "kestrane/shell/appstate.h"
@@ -322,14 +323,14 @@ void mmViewWin::RedrawHeaderBands() {
     GiveViewDC(dc, taken);
 }
 
-int32_t RouteGridViewMessage(HWND window, uint32_t message, uint32_t wParam, uint32_t lParam, intptr_t *out) {
+int32_t RouteGridViewMessage(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam, intptr_t *out) {
     DocumentData *d = Doc();
     if (d && (d->modeWord & kModePrintLayout) && !(d->modeWord & kModeFind))
-        return 0; // the print layout of grids comes with the grid's printing
+        return GridViewModeMessage(window, message, wParam, lParam, out);
     mmViewWin *view = CurrentGridView();
     if (!view)
         return 0;
-    MessageRecord record{lParam, wParam, message, window};
+    MessageRecord record{uint32_t(lParam), uint32_t(wParam), message, window};
     const int32_t answer = view->HandleMessage(record);
     if (out)
         *out = answer;

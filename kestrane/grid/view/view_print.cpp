@@ -1,7 +1,9 @@
 // Page set-up and printing of a worksheet view.
 #include "kestrane/grid/view/view_print.h"
 
+#include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "kestrane/formview/fieldbox.h"
 #include "kestrane/formview/kinds.h"
@@ -15,7 +17,11 @@
 #include "kestrane/objects/geometry.h"
 #include "kestrane/objects/object_kinds.h"
 #include "kestrane/objects/page_cache.h"
+#include "kestrane/objects/text_block.h"
+#include "kestrane/objects/text_markers.h"
 #include "kestrane/objects/text_object.h"
+#include "kestrane/res/kestrane_ids.h"
+#include "kestrane/shell/resources.h"
 #include "kestrane/objects/view_areas.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/viewsvc/docdata.h"
@@ -73,11 +79,12 @@ constexpr int32_t kDateFooterHeight = 5120;
 constexpr uint16_t kGridFlagTitle = 0x0001;
 constexpr uint16_t kGridFlagDate = 0x0004;
 constexpr uint16_t kGridFlagPageNumber = 0x0008;
-// Bit of a design object's area word marking what the layout generated.
-constexpr uint16_t kGeneratedMark = 0x8000;
 constexpr uint16_t kLayoutSecondFlag = 0x0002;
 constexpr AreaRef kPageHeader{1, nullptr};
 constexpr AreaRef kPageFooter{2, nullptr};
+constexpr int32_t kPartMarginPixels = 4;
+constexpr int kPageFormatRoom = 64;
+constexpr const char *kPageMarker = "<<#>>";
 
 // A copy of a device mode block (null for none or without memory).
 HGLOBAL CopyDevMode(HGLOBAL mode) {
@@ -109,7 +116,7 @@ bool AddGenerated(DesignObject &templ, const AreaRef &area) {
         SendObjectMessage(&templ, ObjMsgDestroy, 0, 0);
         return false;
     }
-    o->areaWord |= kGeneratedMark;
+    o->areaWord |= kGeneratedObjectMark;
     return true;
 }
 
@@ -142,6 +149,88 @@ bool AddColumnHeading(const char *text, const RECT &rect) {
     return AddGenerated(templ, kPageHeader);
 }
 
+// A part's text object: made in area from the text (its markers merged
+// when shown), then sized by place from the text's width in the object's
+// font (document units, the layout is made at 100 %); not marked generated,
+// so a refresh of the columns keeps it.
+template <class Place>
+bool AddPartText(const std::string &text, uint16_t markerFlags, const AreaRef &area, Place place) {
+    DesignObject templ{};
+    SetAreaOriginFromRef(area);
+    if (!SetObjectKindProc(ObjText, &templ) || !templ.proc)
+        return false;
+    CreateRecord record = ProcessCreateRecord();
+    record.rect = GetAreaRect(area);
+    TextCreate create{&record, text.c_str()};
+    if (!SendObjectMessage(&templ, ObjMsgCreate, kTextCreateWithText, reinterpret_cast<uintptr_t>(&create)))
+        return false;
+    TextBlockHeader header;
+    header.flags = markerFlags;
+    bool made = !markerFlags || SetTextBlock(&templ, MakePlainTextBlock(text, header));
+    SelectDrawStyle(templ.style, kSelectFont);
+    HDC dc = AppState().measuringDC ? AppState().measuringDC : AppState().viewDC;
+    SIZE size{};
+    if (dc && !text.empty())
+        GetTextExtentPoint32A(dc, text.c_str(), int(text.size()), &size);
+    const TEXTMETRICA &tm = ReferenceFontMetrics();
+    const int32_t width = (size.cx + 2 * kPartMarginPixels) * kZoomHundredPercent;
+    const int32_t line = (std::max<int32_t>(size.cy, tm.tmHeight) + 2) * kZoomHundredPercent;
+    templ.area = area;
+    if (made) {
+        SetObjectRect(&templ, place(GetAreaRect(area), width, line));
+        made = AddDesignObject(templ, 0, area) != 0;
+    }
+    if (!made)
+        SendObjectMessage(&templ, ObjMsgDestroy, 0, 0);
+    return made;
+}
+
+// The "Page <<#>>" text of the page-number part: the page format with the
+// page marker in its number's place (after the format without one).
+std::string PageNumberText() {
+    char format[kPageFormatRoom] = "";
+    if (!LoadResString(IDS_GRID_PAGE_FORMAT, format, sizeof format))
+        format[0] = 0;
+    std::string text = format;
+    const size_t at = text.find("%d");
+    if (at == std::string::npos)
+        return text + (text.empty() ? "" : " ") + kPageMarker;
+    return text.replace(at, 2, kPageMarker);
+}
+
+// The title centred across the page header's top, the date at the left of
+// the page footer and the page number at its right, each one line of text
+// in the middle of the area's height.
+void MakeLayoutPart(uint16_t part, const AreaRef &area, const char *title) {
+    auto line = [](const RECT &b, int32_t height) {
+        const int32_t top = b.top + std::max<int32_t>(0, (b.bottom - b.top - height) / 2);
+        return RECT{b.left, top, b.right, std::min<int32_t>(b.bottom, top + height)};
+    };
+    if (part == kGridFlagTitle && title && *title) {
+        AddPartText(title, 0, area, [&](const RECT &b, int32_t width, int32_t height) {
+            RECT r = line(b, height);
+            width = std::min<int32_t>(width, b.right - b.left);
+            r.left = b.left + (b.right - b.left - width) / 2;
+            r.right = r.left + width;
+            return r;
+        });
+    } else if (part == kGridFlagDate) {
+        AddPartText(StoredMarkerText(kDateMarkerId, 1, 0), kTextFieldMarkers | kTextAnyMarkers, area,
+                    [&](const RECT &b, int32_t, int32_t height) {
+                        RECT r = line(b, height);
+                        r.right = b.left + (b.right - b.left) / 2;
+                        return r;
+                    });
+    } else if (part == kGridFlagPageNumber) {
+        // Room for a number of five digits in place of the marker.
+        AddPartText(PageNumberText(), kTextAnyMarkers, area, [&](const RECT &b, int32_t width, int32_t height) {
+            RECT r = line(b, height);
+            r.left = b.right - std::min<int32_t>(width, (b.right - b.left) / 2);
+            return r;
+        });
+    }
+}
+
 // The page header stands on the body's top and the footer under its
 // bottom, each keeping its height: the printed rows start at the body, the
 // header's objects above them.
@@ -156,6 +245,50 @@ void PlaceStripsAroundBody() {
     header = RECT{body.left, body.top - headerHeight, body.right, body.top};
     footer = RECT{body.left, body.bottom, body.right, body.bottom + footerHeight};
     RecomputeViewLayout(nullptr);
+}
+
+// The layout made current for its making: the document at 100 % in
+// design; the current view, zoom, mode and state words and the join's
+// changed byte as they were afterwards.
+class LayoutEditing {
+  public:
+    LayoutEditing(mmViewWin *view, HGLOBAL layout)
+        : view_(view), doc_(Doc()), kept_(view->printLayout), changed_(doc_ && doc_->join ? doc_->join->changed : 0),
+          zoom_(doc_ ? doc_->zoomDivisor : kZoomHundredPercent) {
+        view_->printLayout = layout;
+        EnterRenderContext(view_, false);
+        if (doc_) {
+            doc_->zoomDivisor = kZoomHundredPercent;
+            doc_->modeWord = uint16_t((doc_->modeWord & ~kModeRecordsShown) | kModeDesign);
+        }
+        ResetDrawingObjects();
+    }
+    ~LayoutEditing() {
+        LeaveRenderContext(view_, false);
+        view_->printLayout = kept_;
+        if (doc_) {
+            doc_->zoomDivisor = zoom_;
+            if (doc_->join && !changed_)
+                doc_->join->changed = 0;
+        }
+        ResetDrawingObjects();
+    }
+    LayoutEditing(const LayoutEditing &) = delete;
+    LayoutEditing &operator=(const LayoutEditing &) = delete;
+
+  private:
+    mmViewWin *view_;
+    DocumentData *doc_;
+    HGLOBAL kept_;
+    uint8_t changed_;
+    int32_t zoom_;
+};
+
+void MakePrintPart(uint16_t part, const AreaRef &area, const char *title) {
+    if (GridViewServices().makePrintPart)
+        GridViewServices().makePrintPart(part, area, title);
+    else
+        MakeLayoutPart(part, area, title);
 }
 
 } // namespace
@@ -205,28 +338,20 @@ HGLOBAL MakeGridPrintLayout(mmViewWin *view, HGLOBAL existing) {
         lv->gridObject = nullptr;
         GlobalUnlock(layout);
     }
-    const uint8_t changed = d->join ? d->join->changed : 0;
-    const HGLOBAL kept = view->printLayout;
-    const int32_t keptZoom = d->zoomDivisor;
-    view->printLayout = layout;
-    EnterRenderContext(view, false);
-    d->zoomDivisor = kZoomHundredPercent;
-    ResetDrawingObjects();
-    d->modeWord = uint16_t((d->modeWord & ~kModeRecordsShown) | kModeDesign);
+    LayoutEditing editing(view, layout);
     if (view->gridFlags & kGridFlagTitle) {
         RECT r = GetAreaRect(kPageHeader);
         r.bottom = r.top + kTitleHeaderHeight;
         SetAreaRect(kPageHeader, r);
-        if (GridViewServices().makePrintPart)
-            GridViewServices().makePrintPart(kGridFlagTitle, kPageHeader, view->title.c_str());
+        MakePrintPart(kGridFlagTitle, kPageHeader, view->title.c_str());
     }
     if (view->gridFlags & (kGridFlagDate | kGridFlagPageNumber)) {
         RECT r = GetAreaRect(kPageFooter);
         r.top = r.bottom - kDateFooterHeight;
         SetAreaRect(kPageFooter, r);
         for (uint16_t part : {kGridFlagDate, kGridFlagPageNumber})
-            if ((view->gridFlags & part) && GridViewServices().makePrintPart)
-                GridViewServices().makePrintPart(part, kPageFooter, nullptr);
+            if (view->gridFlags & part)
+                MakePrintPart(part, kPageFooter, nullptr);
     }
     if (dynamic_cast<VListAxis *>(view->xAxis)) {
         // Room for the headings below what the header holds.
@@ -246,13 +371,22 @@ HGLOBAL MakeGridPrintLayout(mmViewWin *view, HGLOBAL existing) {
         }
         LayOutTableColumnsForPrint(view, layout);
     }
-    LeaveRenderContext(view, false);
-    view->printLayout = kept;
-    d->zoomDivisor = keptZoom;
-    ResetDrawingObjects();
-    if (d->join && !changed)
-        d->join->changed = 0;
     return layout;
+}
+
+int32_t RefreshGridPrintLayout(mmViewWin *view) {
+    if (!view || !view->HasParts() || !view->printLayout || !Doc())
+        return 0;
+    LayoutEditing editing(view, view->printLayout);
+    // What the layout generated goes and is made again; the rest (the
+    // title, date and page-number parts) stays.
+    ObjectTableDescriptor *table = CurrentObjectTable();
+    for (uint16_t i = table ? uint16_t(table->highestIndex) : 0; i >= 1; --i)
+        if (DesignObject *o = ObjectAt(i); o && o->proc && (o->areaWord & kGeneratedObjectMark))
+            DeleteDesignObject(i, 0, 1);
+    if (dynamic_cast<VListAxis *>(view->xAxis))
+        LayOutTableColumnsForPrint(view, view->printLayout);
+    return 1;
 }
 
 void DropGridPrintLayout(mmViewWin *view) {
@@ -274,9 +408,13 @@ int32_t PrintGridView(mmViewWin *view, uint16_t mode) {
     HWND host = view->HostWindow();
     if (view->cellEditor && view->activePane && !view->activePane->EndCellEdit(0))
         return 0;
-    // A fresh layout: the grid may have changed since the last print.
-    DropGridPrintLayout(view);
-    view->printLayout = MakeGridPrintLayout(view, HGLOBAL());
+    // A fresh layout: the grid may have changed since the last print. The
+    // pages shown in the print-layout mode are the ones printed.
+    const bool shown = view->renderMode && view->printLayout;
+    if (!shown) {
+        DropGridPrintLayout(view);
+        view->printLayout = MakeGridPrintLayout(view, HGLOBAL());
+    }
     if (!view->printLayout)
         return 0;
     EnterRenderContext(view, false);
@@ -292,7 +430,8 @@ int32_t PrintGridView(mmViewWin *view, uint16_t mode) {
         TruncatePageCache(d, 0);
     LeaveRenderContext(view, false);
     // The layout is kept for a later print only while nothing changes it:
-    // it goes now, whatever the print did.
-    DropGridPrintLayout(view);
+    // it goes now, whatever the print did (the pages shown keep theirs).
+    if (!shown)
+        DropGridPrintLayout(view);
     return printed;
 }

@@ -3,13 +3,17 @@
 // A table grid's layout has one field box per column in the body and the
 // column's heading above it in the page header (both marked as generated);
 // the grid's flags size the page header for a title (8960 units) and the
-// page footer for the date and page number (5120 units), whose parts come
-// through GridViewHooks::makePrintPart.
+// page footer for the date and page number (5120 units) and put those parts
+// there: text objects with the title, the date marker and the page-number
+// text (GridViewHooks::makePrintPart may make them instead).
 #pragma once
 
 #include <cstdint>
 
 #include "kestrane/grid/view/view_window.h"
+
+// Bit of a design object's area word marking what the layout generated.
+constexpr uint16_t kGeneratedObjectMark = 0x8000;
 
 // The layout made into existing (or a new block when none): its handle,
 // none when it cannot be made. The document's current view, zoom, mode
@@ -18,6 +22,9 @@ HGLOBAL MakeGridPrintLayout(mmViewWin *view, HGLOBAL existing);
 // The field boxes and headings of the columns, with the layout current;
 // the number of columns placed.
 int32_t LayOutTableColumnsForPrint(mmViewWin *view, HGLOBAL layout);
+// The generated objects of the view's print layout made again from the
+// grid in the same block (the other objects stay). 0 without a layout.
+int32_t RefreshGridPrintLayout(mmViewWin *view);
 // Frees the view's print layout (none after).
 void DropGridPrintLayout(mmViewWin *view);
 // Prints the worksheet through its print layout (PrintDocument's mode).

@@ -57,3 +57,20 @@ int32_t CopyGridToClipboard(mmViewWin *view);
 // render mode.
 void EnterRenderContext(mmViewWin *view, bool checked);
 void LeaveRenderContext(mmViewWin *view, bool checked);
+
+// The print-layout mode of a grid view (render mode 64 of command 4349):
+// the document shows the view's print layout as pages in its window. Enter
+// makes a fresh layout (the grid's scroll bars and an open edit end); with
+// update the document's mode word takes the mode and the preview zoom.
+// Leave commits the current record; with restore the document is back in
+// browse with the grid laid out again and the layout dropped.
+constexpr uint16_t kRenderModeLayout = 64;
+void EnterGridViewMode(mmViewWin *view, uint16_t mode, bool update);
+void LeaveGridViewMode(mmViewWin *view, bool restore);
+// A message to the document's view window while it shows the print layout
+// of its grid: printing, page set-up, leaving for another mode and the
+// grid's own commands go to the grid; the rest (painting, scrolling,
+// paging) is the document's handling of the layout. 0 when the document
+// does not show a grid's print layout (nothing done), else 1 and the
+// answer in *out.
+int32_t GridViewModeMessage(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam, intptr_t *out);

@@ -3,16 +3,22 @@
 
 #include <cstring>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "kestrane/dbcore/join_arrays.h"
 #include "kestrane/grid/model/axes.h"
+#include "kestrane/grid/model/cell_range.h"
+#include "kestrane/grid/model/display_items.h"
 #include "kestrane/grid/model/items.h"
 #include "kestrane/grid/panes/grid_pane.h"
 #include "kestrane/grid/panes/header_pane.h"
 #include "kestrane/grid/view/record_commands.h"
+#include "kestrane/grid/view/record_services.h"
 #include "kestrane/grid/view/view_paste.h"
 #include "kestrane/grid/view/view_window.h"
 #include "kestrane/shell/appstate.h"
+#include "kestrane/shell/messages.h"
 #include "kestrane/viewsvc/current.h"
 #include "kestrane/viewwin/cell_editor.h"
 #include "kestrane/viewwin/window_tree.h"
@@ -192,4 +198,136 @@ void SetTreeHostWindow(mmBaseWin *tree, HWND window) {
         if (HWND view = GetViewHostWindow(window))
             window = view;
     tree->SetHostWindow(window);
+}
+
+GridFindHooks &GridFindServices() {
+    static GridFindHooks hooks{};
+    return hooks;
+}
+
+bool GatherSelectedConditions(mmViewWin *view, std::vector<std::vector<CellCondition>> *groups) {
+    if (!view || !view->HasParts() || !groups)
+        return false;
+    VCellRangeBase *s = view->selection;
+    if (!s->corners.startX || !s->corners.startY)
+        return false;
+    // A band of rows asks for records like each row; any other block for
+    // records with any one of its values.
+    const bool rowBand = view->yAxis->span.start != nullptr;
+    std::unique_ptr<VPos> column, row;
+    int32_t lastRow = -1;
+    bool named = true;
+    for (VDisplayItem *cell = NextCellInRange(s, &column, &row, true); cell;
+         cell = NextCellInRange(s, &column, &row, false)) {
+        VItem *columnItem = view->xAxis->ItemAt(column.get());
+        VItem *rowItem = view->yAxis->ItemAt(row.get());
+        if (!rowBand || groups->empty() || row->GetIndex() != lastRow)
+            groups->emplace_back();
+        lastRow = row->GetIndex();
+        VItem *fieldItem = PickCellItem(view, columnItem, rowItem);
+        if (!fieldItem) {
+            named = false;
+            continue;
+        }
+        const char *text = cell->GetTextOrNull(columnItem, rowItem);
+        if (text && text[0])
+            groups->back().push_back(CellCondition{fieldItem->GetFieldId(), text});
+    }
+    return named && !groups->empty();
+}
+
+int32_t CanFindSelectedValues(mmViewWin *view) {
+    std::vector<std::vector<CellCondition>> groups;
+    return GatherSelectedConditions(view, &groups) ? 1 : 0;
+}
+
+namespace {
+
+bool EnterConditions(const GridFindHooks &h, const std::vector<CellCondition> &group) {
+    for (const CellCondition &c : group)
+        if (!h.setEqualsCondition(c.field, c.value.c_str()))
+            return false;
+    return true;
+}
+
+// Every group enters the find: into each request of the found set's
+// criteria find when it has one (and the found set may change), else as a
+// request of its own (the first into the request find mode made).
+bool EnterGroups(const GridFindHooks &h, const std::vector<std::vector<CellCondition>> &groups, bool editable) {
+    const uint16_t criteria = editable ? h.criteriaFind() : 0;
+    const uint16_t requests = criteria ? h.criteriaRequestCount(criteria) : 0;
+    bool first = true;
+    for (const std::vector<CellCondition> &group : groups) {
+        if (requests) {
+            for (uint16_t r = 1; r <= requests; ++r)
+                if (!h.addCriteriaRequest(criteria, r) || !EnterConditions(h, group))
+                    return false;
+            continue;
+        }
+        if (!first && !h.newRequest())
+            return false;
+        first = false;
+        if (!EnterConditions(h, group))
+            return false;
+    }
+    return true;
+}
+
+bool FindHooksComplete(const GridFindHooks &h) {
+    return h.beginFindMode && h.newRequest && h.setEqualsCondition && h.criteriaFind && h.criteriaRequestCount &&
+           h.addCriteriaRequest && h.endFindMode && h.dropFindMode && h.foundSetEditable && h.createFindResult;
+}
+
+int32_t FindFromValuesFailed() {
+    ShowMessageById(kFindFromValuesFailed, MB_ICONHAND);
+    return 0;
+}
+
+} // namespace
+
+int32_t FindSelectedValues(mmViewWin *view) {
+    if (!view || !view->HasParts())
+        return 0;
+    if (!view->selection->corners.startX || !view->selection->corners.startY)
+        return 1;
+    const GridFindHooks &h = GridFindServices();
+    std::vector<std::vector<CellCondition>> groups;
+    // The values are read before find mode shows requests instead of records.
+    if (!FindHooksComplete(h) || !GatherSelectedConditions(view, &groups))
+        return FindFromValuesFailed();
+    const bool editable = h.foundSetEditable();
+    if (!h.beginFindMode())
+        return FindFromValuesFailed();
+    if (!EnterGroups(h, groups, editable)) {
+        // Nothing half made stays behind in find mode.
+        h.dropFindMode();
+        return FindFromValuesFailed();
+    }
+    const uint16_t find = h.endFindMode();
+    if (!find || !h.createFindResult(editable ? 3 : 2, find))
+        return FindFromValuesFailed();
+    if (!h.generateView || !h.generateView())
+        ReloadGridView(view);
+    return 1;
+}
+
+void InvalidateCellArea(mmViewWin *view, AGridPane *pane) {
+    if (!view || !pane)
+        return;
+    bool taken = false;
+    HDC dc = view->TakeViewDC(&taken);
+    RECT cell{};
+    const int32_t got = dc ? pane->GetCurrentCellRect(dc, &cell) : 0;
+    if (got) {
+        POINT corners[2] = {{cell.left, cell.top}, {cell.right, cell.bottom}};
+        LPtoDP(dc, corners, 2);
+        cell = RECT{corners[0].x, corners[0].y, corners[1].x, corners[1].y};
+    }
+    if (dc)
+        view->GiveViewDC(dc, taken);
+    if (!got)
+        return;
+    const HWND window = view->HostWindow();
+    InvalidateRect(window, &cell, TRUE);
+    UpdateWindow(window);
 }

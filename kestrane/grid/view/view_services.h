@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "platform/base/types.h"
 
@@ -15,6 +17,7 @@ class AGridPane;
 class VItem;
 class VPos;
 class VRecordPos;
+typedef uint32_t FieldID;
 
 // The window property put on a pane's window while a found match's cell
 // becomes current: its editor control is left unsubclassed.
@@ -63,3 +66,59 @@ int32_t ResolveGridFieldExpression(mmViewWin *view, AFieldIDArray *fields);
 // Unless the position is at its start, its index and row number move on by
 // n; the index is no longer an estimate.
 void AdvanceRecordPosIndex(VRecordPos *position, int32_t n);
+
+// Message of a find from the selected values that could not be made.
+constexpr int32_t kFindFromValuesFailed = -9850;
+
+// What a find made from cell values asks of the find subsystem; an empty
+// slot makes the find fail (its message shown).
+struct GridFindHooks {
+    // Find mode with a new find of one request (false: refused).
+    bool (*beginFindMode)();
+    // A further request, made current: its number, 0 on failure.
+    uint16_t (*newRequest)();
+    // The condition "exactly value" for field in the current request (the
+    // find side quotes the value): 1, 0 refused.
+    int32_t (*setEqualsCondition)(FieldID field, const char *value);
+    // The found set's own criteria find (0 none), its request count, and
+    // request r (1-based) of it appended as the new current request (0 on
+    // failure).
+    uint16_t (*criteriaFind)();
+    uint16_t (*criteriaRequestCount)(uint16_t find);
+    uint16_t (*addCriteriaRequest)(uint16_t find, uint16_t request);
+    // Find mode ended: the find's number (0: nothing to find); the
+    // requests dropped and find mode left (after a failure).
+    uint16_t (*endFindMode)();
+    void (*dropFindMode)();
+    // Whether the found set may be changed; the find result of a find (kind
+    // 3 editable, 2 read-only): the number of records found, 0 none.
+    bool (*foundSetEditable)();
+    int32_t (*createFindResult)(uint8_t kind, uint16_t find);
+    // A new view of the found records, switched to: 1, 0 when none was made
+    // (the grid then shows them itself).
+    int32_t (*generateView)();
+};
+GridFindHooks &GridFindServices();
+
+// One condition of a find made from cell values: the field and the value
+// as the cell shows it (unformatted).
+struct CellCondition {
+    FieldID field = 0;
+    std::string value;
+};
+// The conditions of the selected values, one group per request: a band of
+// selected rows gives one group per row (the row's cells across every
+// column), any other selection one group per cell of its block. Cells with
+// an empty value give none. False when a cell involved names no field or
+// nothing is selected.
+bool GatherSelectedConditions(mmViewWin *view, std::vector<std::vector<CellCondition>> *groups);
+// The find of the records that hold the selected values (command 4629): the
+// records found become the found set and a view of them is shown. 1 when
+// done (also with nothing selected), 0 after message -9850.
+int32_t FindSelectedValues(mmViewWin *view);
+// Whether every cell the find above would read names a field (0 with
+// nothing selected).
+int32_t CanFindSelectedValues(mmViewWin *view);
+// Invalidates (with erasing) and updates the current cell of the pane in
+// the view's window.
+void InvalidateCellArea(mmViewWin *view, AGridPane *pane);

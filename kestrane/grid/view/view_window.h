@@ -267,8 +267,9 @@ constexpr uint32_t kViewObjectFromGrid = 0x1000;
 
 // The path by which the windows of a document hand a message to the grid
 // view of the current view data: 0 when there is none, else its answer
-// (also in *out).
-int32_t RouteGridViewMessage(HWND window, uint32_t message, uint32_t wParam, uint32_t lParam, intptr_t *out);
+// (also in *out). The parameters stay whole: the document's own handling
+// (of the print-layout mode) reads pointers from them.
+int32_t RouteGridViewMessage(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam, intptr_t *out);
 
 // What grid views ask of later subsystems; an empty slot does nothing.
 struct GridViewHooks {
@@ -290,8 +291,12 @@ struct GridViewHooks {
     void (*dropFastFormat)();
     // The title (part 0x0001, with the grid's title), date (0x0004) and
     // page-number (0x0008) parts of a print layout, made into its page
-    // header or footer area. Empty: none is made.
+    // header or footer area. Empty: the layout's own text parts.
     void (*makePrintPart)(uint16_t part, const AreaRef &area, const char *title);
+    // The text of the value field had in the record last stored into its
+    // table, while record's part of that table is a new record: 0 when
+    // made. Empty: none (Insert Value refused).
+    int32_t (*formatNewRecordValue)(FieldID field, AJoinRecord *record, char *buffer, int32_t size);
 };
 // Whether a fast-format record waits to be applied (never in a stand-alone
 // view).

@@ -618,6 +618,136 @@ TEST_F(WorksheetTest, NewAndDeleteRecordThroughTheMenusCommands) {
     EXPECT_FALSE(IsCommandEnabled(IDM_DELETE_FOUND_RECORDS));
 }
 
+// Find by Selected Values: the Id cells of Bob and Cy make a find of the
+// two, shown in a new worksheet; there Bob's Name cell narrows each of that
+// find's requests, leaving Bob alone (not the other customer named Bob).
+TEST_F(WorksheetTest, FindBySelectedValuesShowsTheRecordsHoldingThem) {
+    TableHandle *t = JoinGetTable(Doc()->join, 1)->handle;
+    ASSERT_TRUE(t);
+    std::vector<uint8_t> buf(t->recordSize);
+    DataBuffInit(static_cast<int32_t>(t->fieldCount), t->recordIdSize, buf.data());
+    const double id = kCustomerCount + 1;
+    DataBuffSetValue(&t->fields[0], buf.data(), t->recordSize, &id);
+    DataBuffSetValue(&t->fields[1], buf.data(), t->recordSize, "Bob");
+    ASSERT_EQ(XInsertRecord(t, buf.data(), 0), 0);
+    SendMessageA(AppState().mainFrame, WM_COMMAND, IDM_SHOW_ALL_RECORDS, 0);
+    testkit::PumpUntilIdle();
+    const HGLOBAL sheet = NewWorksheet("Sheet", 0, nullptr);
+    Show(sheet);
+    auto select = [this](int column, int fromRow, int toRow) {
+        mmViewWin *g = Grid();
+        ASSERT_TRUE(g && g->HasParts());
+        VCellCorners block;
+        block.startX = g->xAxis->PositionAt(column)->Clone();
+        block.endX = g->xAxis->PositionAt(column)->Clone();
+        block.startY = g->yAxis->PositionAt(fromRow)->Clone();
+        block.endY = g->yAxis->PositionAt(toRow)->Clone();
+        g->ChangeSelection(block, 3);
+    };
+    auto rows = [this] {
+        std::vector<std::string> names;
+        mmViewWin *g = Grid();
+        std::unique_ptr<VPos> row(g->yAxis->FirstPosition()->Clone());
+        for (; !row->AtEnd() && names.size() <= kCustomerCount; row->Next()) {
+            SetDocumentRecordFrom(row.get());
+            names.push_back(Shown());
+        }
+        return names;
+    };
+    auto found = [this] {
+        int32_t n = -1;
+        GetFoundSetCount(static_cast<AFoundSet *>(Doc()->foundSet), &n, 0);
+        return n;
+    };
+    ASSERT_NO_FATAL_FAILURE(select(0, 1, 2)); // the Ids of Bob and Cy
+    ASSERT_TRUE(IsCommandEnabled(IDM_FIND_SELECTED_VALUES));
+    std::vector<std::string> stops;
+    static std::vector<std::string> *s_stops = nullptr;
+    s_stops = &stops;
+    MessageHooks().messageBox = [](HWND, const char *text, const char *, UINT) {
+        s_stops->push_back(text ? text : "");
+        return int(IDOK);
+    };
+    SendMessageA(AppState().mainFrame, WM_COMMAND, IDM_FIND_SELECTED_VALUES, 0);
+    testkit::PumpUntilIdle();
+    EXPECT_EQ(found(), 2);
+    EXPECT_NE(Doc()->currentView, sheet) << "a new view of the records found";
+    EXPECT_FALSE(Doc()->modeWord & kModeFind);
+    ASSERT_TRUE(Grid() && Grid()->HasParts());
+    EXPECT_EQ(rows(), (std::vector<std::string>{"Bob", "Cy"}));
+
+    ASSERT_NO_FATAL_FAILURE(select(1, 0, 0)); // Bob's Name
+    SendMessageA(AppState().mainFrame, WM_COMMAND, IDM_FIND_SELECTED_VALUES, 0);
+    testkit::PumpUntilIdle();
+    MessageHooks().messageBox = RecordBox;
+    EXPECT_EQ(found(), 1);
+    ASSERT_TRUE(Grid() && Grid()->HasParts());
+    EXPECT_EQ(rows(), (std::vector<std::string>{"Bob"}));
+    EXPECT_TRUE(stops.empty()) << stops.front();
+}
+
+// File > Print Preview shows the worksheet's pages in its window: the
+// title, the column headings above the customers' names and the page
+// number, drawn from the print layout (no grid, no find by values);
+// choosing it again brings the grid back.
+TEST_F(WorksheetTest, PrintPreviewShowsThePagesAndTogglesBackToTheGrid) {
+    const HGLOBAL sheet = NewWorksheet("Sheet", 0, nullptr);
+    Show(sheet);
+    ASSERT_TRUE(Grid() && Grid()->HasParts());
+    ASSERT_TRUE(IsCommandEnabled(IDM_TOGGLE_PREVIEW));
+    EXPECT_FALSE(IsCommandChecked(IDM_TOGGLE_PREVIEW));
+    auto painted = [this] {
+        testkit::DcJournal journal;
+        InvalidateRect(view_, nullptr, TRUE);
+        UpdateWindow(view_);
+        return journal.Texts(view_);
+    };
+    auto has = [](const std::vector<std::string> &texts, const char *text) {
+        return std::find(texts.begin(), texts.end(), text) != texts.end();
+    };
+    // A title and page numbers on the pages.
+    Grid()->gridFlags = 0x0009;
+    Grid()->title = "Customers";
+    SendMessageA(AppState().mainFrame, WM_COMMAND, IDM_TOGGLE_PREVIEW, 0);
+    testkit::PumpUntilIdle();
+    EXPECT_TRUE(Doc()->modeWord & kModePreview);
+    EXPECT_TRUE(IsCommandChecked(IDM_TOGGLE_PREVIEW));
+    mmViewWin *grid = Grid();
+    ASSERT_TRUE(grid);
+    EXPECT_TRUE(grid->printLayout);
+    EXPECT_EQ(Doc()->currentView, sheet) << "the layout stands in only while it is used";
+    const std::vector<std::string> pages = painted();
+    for (const char *text : {"Name", "Ada", "Eve", "Customers", "Page 1"})
+        EXPECT_TRUE(has(pages, text)) << text << " in " << ::testing::PrintToString(pages);
+    EXPECT_FALSE(IsCommandEnabled(IDM_FIND_SELECTED_VALUES));
+    SendMessageA(AppState().mainFrame, WM_COMMAND, IDM_TOGGLE_PREVIEW, 0);
+    testkit::PumpUntilIdle();
+    EXPECT_FALSE(Doc()->modeWord & kModePreview);
+    grid = Grid();
+    ASSERT_TRUE(grid && grid->HasParts());
+    EXPECT_FALSE(grid->printLayout);
+    EXPECT_EQ(grid->renderMode, 0);
+    EXPECT_TRUE(grid->scrollBars[0]) << "the grid's scroll bars are made again";
+    EXPECT_TRUE(IsCommandEnabled(IDM_NEXT_RECORD)) << "the record commands as before";
+    const std::vector<std::string> cells = painted();
+    EXPECT_TRUE(has(cells, "Ada"));
+    // The keys move the grid again.
+    SendMessageA(view_, WM_KEYDOWN, VK_DOWN, 0);
+    testkit::PumpUntilIdle();
+    EXPECT_EQ(Grid()->selection->anchor.second->GetIndex(), 1);
+    // Browse from the pages also brings the grid back.
+    SendMessageA(AppState().mainFrame, WM_COMMAND, IDM_TOGGLE_PREVIEW, 0);
+    testkit::PumpUntilIdle();
+    ASSERT_TRUE(Doc()->modeWord & kModePreview);
+    SendMessageA(AppState().mainFrame, WM_COMMAND, IDM_BROWSE_MODE, 0);
+    testkit::PumpUntilIdle();
+    EXPECT_FALSE(Doc()->modeWord & kModePreview);
+    EXPECT_TRUE(Doc()->modeWord & kModeListLayout);
+    ASSERT_TRUE(Grid() && Grid()->HasParts());
+    EXPECT_FALSE(Grid()->printLayout);
+    EXPECT_TRUE(has(painted(), "Ada"));
+}
+
 // Writes the end-to-end fixture sheet/: the sample document with its five
 // customers, a form view "Form 1" and a worksheet view "Sheet" of every
 // field, saved on the form, into the folder named by

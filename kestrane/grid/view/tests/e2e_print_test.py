@@ -21,96 +21,52 @@ import re
 import shutil
 import subprocess
 import sys
-import tempfile
-import time
 
 sys.dont_write_bytecode = True
-ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "..")
-for folder in (("platform", "testkit", "e2e"), ("kestrane", "winmgr", "tests")):
-    sys.path.insert(0, os.path.join(ROOT, *folder))
-from xsession import check_tools, fail, idle_count, start_xvfb, stop_xvfb, xdotool  # noqa: E402
-from e2e_test import (Program, copy_samples, exit_without_saving, frame_window, make_worksheet,  # noqa: E402
-                      pdf_printer, press_closing_key, printed_text, read_table, settled_shot, wait_window,
-                      wait_window_gone)
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from printed_worksheet import file_menu, print_to_pdf, run_printed_worksheet  # noqa: E402
+from xsession import fail, idle_count  # noqa: E402
+from e2e_test import press_closing_key, settled_shot, wait_window_gone  # noqa: E402
 
 
-def file_menu(p, display, window, key, title, what):
-    """File and the item's key; waits for the dialog titled title."""
+def print_case(p, display, window, work, customers, printed, sheet):
+    dialog = file_menu(p, display, window, "u", "^Page Setup$", "the page set-up dialog")
     seen = idle_count(p.idle_file)
-    xdotool(display, "windowfocus", "--sync", window)
-    xdotool(display, "key", "--window", window, "alt+f")
-    time.sleep(0.3)
-    xdotool(display, "key", "--window", window, key)
-    dialog = wait_window(display, title, what)
+    press_closing_key(display, "Escape")
+    wait_window_gone(display, dialog, "the page set-up dialog")
     p.wait_idle(seen)
-    time.sleep(1)
-    xdotool(display, "windowfocus", "--sync", dialog)
-    return dialog
+    after = settled_shot(display, window, work, "after-setup")
+    if after != sheet:
+        fail(f"Cancel in the page set-up changed the worksheet (see {work}/sheet.png, "
+             f"{work}/after-setup.png):\n{p.errors()}")
 
-
-def main():
-    if len(sys.argv) != 2:
-        fail("usage: e2e_print_test.py PROGRAM")
-    program = sys.argv[1]
-    check_tools()
-    if not shutil.which("pdftotext"):
-        fail("pdftotext is missing (package poppler-utils)")
-    xvfb, display = start_xvfb()
-    try:
-        with tempfile.TemporaryDirectory(prefix="kestrane-print-") as work:
-            samples = os.path.join(os.path.dirname(os.path.abspath(program)), "samples")
-            table = copy_samples(samples, os.path.join(work, "table"))
-            customers = read_table(table)
-            printed = pdf_printer(work)
-            p = Program(program, display, work, [table])
-            p.wait_idle()
-            window = frame_window(display)
-            sheet = make_worksheet(p, display, window, work, "Printed", ("Down", "alt+a", "alt+a"))
-
-            dialog = file_menu(p, display, window, "u", "^Page Setup$", "the page set-up dialog")
-            seen = idle_count(p.idle_file)
-            press_closing_key(display, "Escape")
-            wait_window_gone(display, dialog, "the page set-up dialog")
-            p.wait_idle(seen)
-            after = settled_shot(display, window, work, "after-setup")
-            if after != sheet:
-                fail(f"Cancel in the page set-up changed the worksheet (see {work}/sheet.png, "
-                     f"{work}/after-setup.png):\n{p.errors()}")
-
-            file_menu(p, display, window, "p", "^Print", "the print dialog")
-            seen = idle_count(p.idle_file)
-            press_closing_key(display, "Return")
-            p.wait_idle(seen)
-            first = customers[0]["NAME"].split()[0]
-            pdf, text = printed_text(printed, p, lambda t: first in t)
-            if os.environ.get("KST_KEEP_PRINTED"):
-                shutil.copytree(printed, os.environ["KST_KEEP_PRINTED"], dirs_exist_ok=True)
-            # The words of the first page, each whole, as pdftotext finds them.
-            boxes = subprocess.run(["pdftotext", "-bbox", "-l", "1", pdf, "-"], capture_output=True,
-                                   text=True).stdout
-            placed = [(w, float(top), float(bottom)) for top, bottom, w in
-                      re.findall(r'<word [^>]*yMin="([\d.]+)"[^>]*yMax="([\d.]+)">([^<]*)</word>', boxes)]
-            words = [w for w, _, _ in placed]
-            for heading in ("NAME", "TOWN"):
-                if heading not in words:
-                    fail(f"the printed worksheet has no {heading} heading (see {pdf}):\n{text}\n{p.errors()}")
-            # The headings stand above the first row, not over it.
-            heading_bottom = max(bottom for w, _, bottom in placed if w in ("NAME", "TOWN"))
-            first_top = min(top for w, top, _ in placed if w == first)
-            if heading_bottom > first_top + 1:
-                fail(f"the headings overlap the first row (see {pdf}): {placed[:6]}\n{p.errors()}")
-            for record in customers[:3]:
-                for value in (record["NAME"], record["TOWN"]):
-                    missing = [w for w in value.split() if w not in words]
-                    if missing:
-                        fail(f"the printed worksheet does not show {value!r} (see {pdf}):\n{text}\n{p.errors()}")
-            if len(text.split("\f")[0].splitlines()) < len(customers) // 2:
-                fail(f"the first printed page holds few rows (see {pdf}):\n{text}\n{p.errors()}")
-            exit_without_saving(p, display, window)
-    finally:
-        stop_xvfb(xvfb)
-    print("grid print end to end: ok")
+    first = customers[0]["NAME"].split()[0]
+    pdf, text = print_to_pdf(p, display, window, printed, first)
+    if os.environ.get("KST_KEEP_PRINTED"):
+        shutil.copytree(printed, os.environ["KST_KEEP_PRINTED"], dirs_exist_ok=True)
+    # The words of the first page, each whole, as pdftotext finds them.
+    boxes = subprocess.run(["pdftotext", "-bbox", "-l", "1", pdf, "-"], capture_output=True,
+                           text=True).stdout
+    placed = [(w, float(top), float(bottom)) for top, bottom, w in
+              re.findall(r'<word [^>]*yMin="([\d.]+)"[^>]*yMax="([\d.]+)">([^<]*)</word>', boxes)]
+    words = [w for w, _, _ in placed]
+    for heading in ("NAME", "TOWN"):
+        if heading not in words:
+            fail(f"the printed worksheet has no {heading} heading (see {pdf}):\n{text}\n{p.errors()}")
+    # The headings stand above the first row, not over it.
+    heading_bottom = max(bottom for w, _, bottom in placed if w in ("NAME", "TOWN"))
+    first_top = min(top for w, top, _ in placed if w == first)
+    if heading_bottom > first_top + 1:
+        fail(f"the headings overlap the first row (see {pdf}): {placed[:6]}\n{p.errors()}")
+    for record in customers[:3]:
+        for value in (record["NAME"], record["TOWN"]):
+            missing = [w for w in value.split() if w not in words]
+            if missing:
+                fail(f"the printed worksheet does not show {value!r} (see {pdf}):\n{text}\n{p.errors()}")
+    if len(text.split("\f")[0].splitlines()) < len(customers) // 2:
+        fail(f"the first printed page holds few rows (see {pdf}):\n{text}\n{p.errors()}")
 
 
 if __name__ == "__main__":
-    main()
+    run_printed_worksheet("e2e_print_test.py", "kestrane-print-", "Printed", print_case)
+    print("grid print end to end: ok")

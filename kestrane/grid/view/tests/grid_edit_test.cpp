@@ -335,6 +335,48 @@ TEST_F(GridEditTest, TodaysDateGoesIntoTheCurrentCell) {
     EXPECT_EQ(InsertFieldValue(view_, IDM_INSERT_VALUE), 0);
 }
 
+// Insert Value repeats, in a record being made, what the find subsystem
+// gives for the field (the value of the record last stored): not on a
+// stored record, not into a memo; through an open editor its whole text is
+// replaced.
+TEST_F(GridEditTest, InsertValueRepeatsTheLastValueInANewRecord) {
+    static std::vector<FieldID> asked;
+    asked.clear();
+    GridViewServices().formatNewRecordValue = [](FieldID field, AJoinRecord *record, char *buffer, int32_t size) {
+        asked.push_back(field);
+        if (!JoinRecordIsNew(record) || size < 8)
+            return int32_t(-1);
+        std::strcpy(buffer, "Repeat");
+        return int32_t(0);
+    };
+    ASSERT_NO_FATAL_FAILURE(Select(1, 0));
+    EXPECT_EQ(GridCommandEnabled(view_, IDM_INSERT_VALUE), 0) << "a stored record";
+    EXPECT_EQ(InsertFieldValue(view_, IDM_INSERT_VALUE), 0);
+    ASSERT_EQ(Command(IDM_NEW_RECORD), 1);
+    auto *record = static_cast<AJoinRecord *>(doc_.editState.record);
+    ASSERT_TRUE(record && JoinRecordIsNew(record));
+    SendMessageA(window_, WM_KEYDOWN, VK_RIGHT, 0); // NAME
+    EXPECT_EQ(GridCommandEnabled(view_, IDM_INSERT_VALUE), 1);
+    EXPECT_EQ(asked.back(), grid_test::kName);
+    EXPECT_EQ(Command(IDM_INSERT_VALUE), 1);
+    char text[64] = "";
+    GetFieldText(text, sizeof text, grid_test::kName, 0, static_cast<AJoinRecord *>(doc_.editState.record));
+    EXPECT_STREQ(text, "Repeat");
+    // Typing into the cell, then the value replaces the whole text.
+    SendMessageA(window_, WM_CHAR, 'x', 0);
+    ASSERT_TRUE(view_->cellEditor);
+    SetWindowTextA(view_->cellEditor->Window(), "typed");
+    SendMessageA(view_->cellEditor->Window(), EM_SETSEL, 1, 2);
+    EXPECT_EQ(Command(IDM_INSERT_VALUE), 1);
+    GetWindowTextA(view_->cellEditor->Window(), text, sizeof text);
+    EXPECT_STREQ(text, "Repeat");
+    view_->activePane->EndCellEdit(1);
+    for (int i = 0; i < 2; ++i)
+        SendMessageA(window_, WM_KEYDOWN, VK_RIGHT, 0); // NOTES, a memo
+    EXPECT_EQ(GridCommandEnabled(view_, IDM_INSERT_VALUE), 0);
+    GridViewServices().formatNewRecordValue = nullptr;
+}
+
 // The date goes into text, date and memo fields, the time into text, time
 // and memo fields; neither into numbers or yes/no fields.
 TEST_F(GridEditTest, DateAndTimeStatesFollowTheFieldType) {

@@ -258,6 +258,25 @@ TEST_F(RecordCommandsTest, DeletingEveryRecordLeavesAnEmptyGrid) {
     EXPECT_EQ(Count(), 1);
 }
 
+// Delete Found Records: No keeps them; without the question, a record being
+// made is dropped and every stored one deleted, leaving an empty grid.
+TEST_F(RecordCommandsTest, DeleteFoundRecordsDropsARecordBeingMade) {
+    g_answer = IDNO;
+    EXPECT_EQ(Command(IDM_DELETE_FOUND_RECORDS), 1);
+    EXPECT_EQ(g_questions, 1);
+    EXPECT_EQ(Found(), 40);
+    ASSERT_EQ(Command(IDM_NEW_RECORD), 1);
+    ASSERT_TRUE(JoinRecordIsNew(Current()));
+    EXPECT_EQ(DeleteFoundRecordsFromGrid(view_, 1), 1);
+    EXPECT_EQ(g_questions, 1) << "not asked";
+    EXPECT_EQ(Found(), 0);
+    EXPECT_EQ(Count(), 0);
+    int32_t stored = -1;
+    GetTableRecordCount(set_, &stored, 1);
+    EXPECT_EQ(stored, 0);
+    EXPECT_FALSE(Current() && JoinRecordIsNew(Current()));
+}
+
 // Sorting asks the find subsystem's sort for the current column's field and
 // shows the sorted records from the first; showing every record and
 // refreshing bring the grid back to the found set.

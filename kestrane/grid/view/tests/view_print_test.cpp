@@ -4,13 +4,21 @@
 // heading for every column, the document as it was afterwards.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "kestrane/grid/panes/tests/grid_view_fixture.h"
 #include "kestrane/formview/objtable.h"
 #include "kestrane/formview/viewdata.h"
+#include "kestrane/grid/model/items.h"
+#include "kestrane/grid/view/record_commands.h"
 #include "kestrane/grid/view/view_print.h"
+#include "kestrane/grid/view/view_render.h"
+#include "kestrane/objects/geometry.h"
+#include "kestrane/objects/text_block.h"
+#include "kestrane/objects/text_markers.h"
+#include "kestrane/objects/text_object.h"
 #include "kestrane/objects/view_areas.h"
 #include "kestrane/res/kestrane_commands.h"
 #include "kestrane/shell/appstate.h"
@@ -112,10 +120,14 @@ class PrintLayoutTest : public GridViewTest {
     };
     // What the layout made for the grid's flags holds.
     Made Layout(uint16_t flags) {
-        Made m;
         view_->gridFlags = flags;
         DropGridPrintLayout(view_);
         view_->printLayout = MakeGridPrintLayout(view_, HGLOBAL());
+        return Inspect();
+    }
+    // What the view's layout holds.
+    Made Inspect() {
+        Made m;
         if (!view_->printLayout)
             return m;
         const auto *lv = static_cast<const ViewData *>(GlobalLock(view_->printLayout));
@@ -185,6 +197,104 @@ TEST_F(PrintLayoutTest, EveryColumnIsLaidOutAndTheDocumentRestored) {
     EXPECT_EQ(doc_.stateFlags, state);
     EXPECT_EQ(doc_.zoomDivisor, zoom);
     EXPECT_EQ(join_->changed, 0);
+}
+
+// A refresh makes the generated columns again in the same block: a new
+// column gets its field box and heading, nothing is doubled and the header
+// keeps its height.
+TEST_F(PrintLayoutTest, ARefreshLaysOutTheColumnsAgainInTheSameBlock) {
+    const Made before = Layout(0);
+    const HGLOBAL layout = view_->printLayout;
+    ASSERT_TRUE(layout);
+    auto *columns = static_cast<VListAxis *>(view_->xAxis);
+    columns->items.push_back(new VColumn(grid_test::kName, "NAME", 600));
+    join_->changed = 0;
+    EXPECT_EQ(RefreshGridPrintLayout(view_), 1);
+    EXPECT_EQ(view_->printLayout, layout);
+    const Made after = Inspect();
+    EXPECT_EQ(after.fields, before.fields + 1);
+    EXPECT_EQ(after.headings, before.headings + 1);
+    EXPECT_EQ(after.header, before.header);
+    EXPECT_EQ(after.footer, before.footer);
+    EXPECT_EQ(join_->changed, 0);
+    EXPECT_EQ(AppState().currentViewDataHandle, sheet_);
+    DropGridPrintLayout(view_);
+    EXPECT_EQ(RefreshGridPrintLayout(view_), 0) << "no layout";
+}
+
+// The print-layout mode: the pages' layout made, the grid's scroll bars
+// gone and the document in the mode; entering again changes nothing; leaving
+// with restore brings the grid back in browse and drops the layout.
+TEST_F(PrintLayoutTest, ThePrintLayoutModeIsEnteredOnceAndLeftForBrowse) {
+    ASSERT_TRUE(view_->scrollBars[0]);
+    EnterGridViewMode(view_, kRenderModeLayout, true);
+    EXPECT_EQ(view_->renderMode, kRenderModeLayout);
+    const HGLOBAL layout = view_->printLayout;
+    ASSERT_TRUE(layout);
+    EXPECT_TRUE(doc_.modeWord & kModePreview);
+    for (mmControlWin *bar : view_->scrollBars)
+        EXPECT_FALSE(bar);
+    EXPECT_EQ(doc_.currentView, sheet_);
+    EXPECT_EQ(AppState().currentViewDataHandle, sheet_);
+    EXPECT_EQ(view_->renderNesting, 0);
+    EXPECT_EQ(GetGridSelectionShape(view_), 0u) << "no selection while the pages show";
+    EnterGridViewMode(view_, kRenderModeLayout, true);
+    EXPECT_EQ(view_->printLayout, layout);
+    LeaveGridViewMode(view_, true);
+    EXPECT_EQ(view_->renderMode, 0);
+    EXPECT_FALSE(view_->printLayout);
+    EXPECT_EQ(doc_.modeWord & (kModePreview | kModeDesign | kModeRecordsShown), kModeRecordsShown);
+    EXPECT_EQ(doc_.zoomDivisor, kZoomHundredPercent);
+    EXPECT_TRUE(view_->scrollBars[0]);
+    EXPECT_EQ(view_->renderNesting, 0);
+}
+
+// Without a maker of its own the layout puts the parts in as text objects:
+// the title across the header's middle, the date marker at the footer's
+// left and the page number at its right; none is marked generated, so a
+// refresh keeps them.
+TEST_F(PrintLayoutTest, TheTitleDateAndPageNumberAreTextsOfTheirAreas) {
+    GridViewServices().makePrintPart = nullptr;
+    ASSERT_TRUE(testkit::CopyFromBuild("kestraneen.res"));
+    ASSERT_TRUE(LoadLanguageModule());
+    view_->title = "Customers";
+    const Made made = Layout(0x000d);
+    EXPECT_EQ(made.unmarked, 3);
+    struct Part {
+        std::string text;
+        uint16_t area;
+        RECT rect;
+    };
+    auto parts = [this] {
+        std::vector<Part> out;
+        void *kept = AppState().currentViewData;
+        AppState().currentViewData = GlobalLock(view_->printLayout);
+        for (uint16_t i = 1; DesignObject *o = ObjectAt(i); ++i)
+            if (o->proc && !(o->areaWord & kGeneratedObjectMark))
+                out.push_back(Part{TextBlockText(TextBlockOf(o)), o->area.code, GetObjectRect(o)});
+        GlobalUnlock(view_->printLayout);
+        AppState().currentViewData = kept;
+        return out;
+    };
+    const std::vector<Part> before = parts();
+    ASSERT_EQ(before.size(), 3u);
+    const auto *lv = static_cast<const ViewData *>(GlobalLock(view_->printLayout));
+    const RECT header = lv->areaRect[0], footer = lv->areaRect[1];
+    GlobalUnlock(view_->printLayout);
+    EXPECT_EQ(before[0].text, "Customers");
+    EXPECT_EQ(before[0].area, 1);
+    const int32_t middle = (header.left + header.right) / 2;
+    EXPECT_LE(std::abs((before[0].rect.left + before[0].rect.right) / 2 - middle), 16);
+    EXPECT_EQ(before[1].text, StoredMarkerText(kDateMarkerId, 1, 0));
+    EXPECT_EQ(before[1].area, 2);
+    EXPECT_EQ(before[1].rect.left, footer.left);
+    EXPECT_EQ(before[2].text, "Page <<#>>");
+    EXPECT_EQ(before[2].area, 2);
+    EXPECT_EQ(before[2].rect.right, footer.right);
+    EXPECT_GT(before[2].rect.left, before[1].rect.right - 1);
+    EXPECT_EQ(RefreshGridPrintLayout(view_), 1);
+    EXPECT_EQ(parts().size(), 3u);
+    FreeLanguageModule();
 }
 
 } // namespace

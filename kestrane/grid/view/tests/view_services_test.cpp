@@ -192,3 +192,24 @@ TEST_F(ViewServicesTest, ARecordPositionAdvancesUnlessAtItsStart) {
 }
 
 } // namespace
+
+namespace {
+
+// Only the current cell is painted again: the paint's rectangle is the
+// cell's, in the window's pixels.
+TEST_F(ViewServicesTest, InvalidatingTheCellAreaRepaintsTheCurrentCellAlone) {
+    Mouse(WM_LBUTTONDOWN, Cell(2, 3));
+    Mouse(WM_LBUTTONUP, Cell(2, 3));
+    UpdateWindow(window_);
+    view_->paintRect = RECT{};
+    InvalidateCellArea(view_, view_->panes[0]);
+    const RECT r = view_->paintRect;
+    EXPECT_TRUE(PtInRect(&r, Cell(2, 3))) << r.left << "," << r.top << "," << r.right << "," << r.bottom;
+    for (POINT outside : {Cell(1, 3), Cell(3, 3), Cell(2, 2), Cell(2, 4)})
+        EXPECT_FALSE(PtInRect(&r, outside));
+    view_->paintRect = RECT{};
+    InvalidateCellArea(view_, nullptr);
+    EXPECT_TRUE(IsRectEmpty(&view_->paintRect));
+}
+
+} // namespace

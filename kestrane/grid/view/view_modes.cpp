@@ -1,0 +1,203 @@
+// The print-layout mode of a grid view: the document shows the view's
+// print layout, a page preview, in place of the grid (see view_render.h).
+#include "kestrane/formview/viewdispatch.h"
+#include "kestrane/grid/panes/pane.h"
+#include "kestrane/grid/view/record_services.h"
+#include "kestrane/grid/view/view_print.h"
+#include "kestrane/grid/view/view_render.h"
+#include "kestrane/grid/view/view_window.h"
+#include "kestrane/formview/recordview.h"
+#include "kestrane/res/kestrane_commands.h"
+#include "kestrane/shell/appstate.h"
+#include "kestrane/viewsvc/current.h"
+#include "kestrane/viewsvc/docdata.h"
+#include "kestrane/viewsvc/hooks.h"
+#include "kestrane/viewsvc/scrolling.h"
+#include "kestrane/viewsvc/viewmodes.h"
+#include "platform/user/user.h"
+
+namespace {
+
+// The document's state bit of a display to be rebuilt once shown.
+constexpr uint16_t kStateRedisplay = 0x0010;
+// The view window's own scroll-bar controls and size box, hidden when the
+// grid comes back (it makes its own again).
+constexpr int kViewScrollBarIds[] = {667, 668};
+constexpr int kViewSizeBoxId = 669;
+
+void Call(void (*f)()) {
+    if (f)
+        f();
+}
+
+// The grid's scroll-bar windows go while the document shows pages.
+void DropScrollBarWindows(mmViewWin *view) {
+    for (mmControlWin *&bar : view->scrollBars)
+        if (bar) {
+            view->RemoveChildObject(bar);
+            delete bar;
+            bar = nullptr;
+        }
+}
+
+// The grid view whose print layout the document shows: the current view's
+// grid when the document is in the print-layout mode (not finding) and the
+// grid has a layout.
+mmViewWin *ShownLayoutGrid() {
+    DocumentData *d = Doc();
+    if (!d || !(d->modeWord & kModePreview) || (d->modeWord & kModeFind))
+        return nullptr;
+    mmViewWin *view = CurrentGridView();
+    return view && view->printLayout ? view : nullptr;
+}
+
+int32_t Forward(mmViewWin *view, HWND window, uint32_t message, WPARAM wParam, LPARAM lParam) {
+    MessageRecord record{uint32_t(lParam), uint32_t(wParam), message, window};
+    return view->HandleMessage(record);
+}
+
+// The document's handling of a message with the print layout as its view:
+// whether it handled the message, its answer in *answer.
+bool DispatchInContext(mmViewWin *view, HWND window, uint32_t message, WPARAM wParam, LPARAM lParam, int32_t *answer) {
+    EnterRenderContext(view, false);
+    LRESULT result = 0;
+    const int handled = ViewWindowDispatch(window, message, wParam, lParam, &result);
+    LeaveRenderContext(view, false);
+    *answer = int32_t(result);
+    return handled != 0;
+}
+
+bool ForwardedCommand(uint32_t id) {
+    return id == IDM_VIEWS || id == IDM_PREVIEW_FROM_DESIGN || id == IDM_TOGGLE_PREVIEW || id == IDM_REFRESH_DATA ||
+           (id >= 5700 && id <= 5955) || (id >= 5958 && id <= 5969);
+}
+
+} // namespace
+
+void EnterGridViewMode(mmViewWin *view, uint16_t mode, bool update) {
+    DocumentData *d = Doc();
+    if (!view || !view->HasParts() || !d || mode == view->renderMode)
+        return;
+    if (view->renderMode)
+        LeaveGridViewMode(view, false);
+    if (view->cellEditor && view->activePane)
+        view->activePane->EndCellEdit(0);
+    // Made first: without pages the grid stays as it is.
+    const HGLOBAL layout = MakeGridPrintLayout(view, HGLOBAL());
+    if (!layout)
+        return;
+    DropScrollBarWindows(view);
+    DropGridPrintLayout(view);
+    view->printLayout = layout;
+    view->renderMode = mode;
+    EnterRenderContext(view, false);
+    if ((d = Doc()) != nullptr && (d->modeWord & kModeRecordsShown))
+        Call(ViewServices().refreshViewDisplay);
+    UpdateViewScrollBars(1);
+    LeaveRenderContext(view, false);
+    if ((d = Doc()) == nullptr)
+        return;
+    d->stateFlags |= kStateRedisplay;
+    if (update) {
+        d->modeWord |= mode;
+        d->zoomDivisor = kPreviewZoom;
+        if (ViewServices().selectIconSet)
+            ViewServices().selectIconSet(d->modeWord);
+        Call(ViewServices().requestMenuBarRebuild);
+    }
+    SetDocumentWindowOffset(0, 0);
+}
+
+void LeaveGridViewMode(mmViewWin *view, bool restore) {
+    DocumentData *d = Doc();
+    if (!view || !d)
+        return;
+    EnterRenderContext(view, false);
+    LeaveCurrentRecord();
+    LeaveRenderContext(view, false);
+    if (restore && (d = Doc()) != nullptr) {
+        d->modeWord = uint16_t((d->modeWord & ~(kModeDesign | kModePreview)) | kModeRecordsShown);
+        d->zoomDivisor = kZoomHundredPercent;
+        view->renderMode = 0;
+        DropGridPrintLayout(view);
+        Call(ViewServices().refreshViewDisplay);
+        if ((d = Doc()) != nullptr)
+            d->zoomDivisor = kZoomHundredPercent;
+        if (HWND current = AppState().currentViewWindow) {
+            for (int id : kViewScrollBarIds)
+                if (HWND bar = GetDlgItem(current, id))
+                    ShowScrollBar(bar, SB_CTL, FALSE);
+            if (HWND box = GetDlgItem(current, kViewSizeBoxId))
+                ShowWindow(box, SW_HIDE);
+        }
+        LayoutViewWindow(view);
+        UpdateScrollBars(view, 1, 1);
+        // The pages moved the document's record: the grid's current row is
+        // its record again.
+        if (view->selection->anchor.second)
+            SetDocumentRecordFrom(view->selection->anchor.second);
+        if (HWND current = AppState().currentViewWindow)
+            InvalidateRect(current, nullptr, TRUE);
+        if ((d = Doc()) != nullptr && ViewServices().selectIconSet)
+            ViewServices().selectIconSet(d->modeWord);
+        Call(ViewServices().requestMenuBarRebuild);
+        if (HWND host = view->HostWindow())
+            ActivateDocumentWindow(host);
+    }
+    SetDocumentWindowOffset(0, 0);
+    view->renderMode = 0;
+}
+
+int32_t GridViewModeMessage(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam, intptr_t *out) {
+    mmViewWin *view = ShownLayoutGrid();
+    if (!view)
+        return 0;
+    int32_t answer = 0;
+    if (message == WM_CLOSE) {
+        LeaveGridViewMode(view, true);
+        UpdateWindow(window);
+        answer = Forward(view, window, message, wParam, lParam);
+    } else if (message == kGridMsgSelectionText) {
+        answer = Forward(view, window, message, wParam, lParam);
+    } else if (message == WM_COMMAND) {
+        const uint32_t id = LOWORD(uint32_t(wParam));
+        switch (id) {
+        case IDM_FILE_PRINT:
+        case IDM_FILE_PRINT_2:
+        case IDM_FILE_PRINT_3:
+            PrintGridView(view, uint16_t(lParam));
+            answer = 1;
+            break;
+        case IDM_PAGE_SETUP:
+            // A new page set-up drops the layout: the pages are made again.
+            if (view->SetUpPage(0, HGLOBAL()) && !view->printLayout)
+                view->printLayout = MakeGridPrintLayout(view, HGLOBAL());
+            InvalidateRect(window, nullptr, TRUE);
+            answer = 1;
+            break;
+        case IDM_DESIGN_MODE:
+        case IDM_DESIGN_MODE_2:
+        case IDM_BROWSE_MODE:
+        case IDM_BROWSE_MODE_2:
+            // Leaving the pages for another mode: back to the grid first.
+            LeaveGridViewMode(view, true);
+            answer = Forward(view, window, message, wParam, lParam);
+            break;
+        case IDM_PREVIEW_MODE:
+            answer = 1; // already there
+            break;
+        default:
+            if (ForwardedCommand(id))
+                answer = Forward(view, window, message, wParam, lParam);
+            else if (!DispatchInContext(view, window, message, wParam, lParam, &answer))
+                return 0;
+            break;
+        }
+    } else if (!DispatchInContext(view, window, message, wParam, lParam, &answer)) {
+        // Not the document's either (a menu key): the window's default.
+        return 0;
+    }
+    if (out)
+        *out = answer;
+    return 1;
+}
