@@ -1143,6 +1143,9 @@ void InstallProgramHooks() {
         return confirmed;
     };
     RecordViewServices().copyJoinDefinitions = [](AJoin *target, AJoin *source) { CopyFindsToJoin(target, source); };
+    RecordViewServices().renumberImportedFormats = [](AJoin *target, AJoin *source, FormatHolderWalk walk) {
+        RenumberDisplayFormats(source, target, walk);
+    };
     RecordViewServices().runRepeatingPanelDialog = [](uint16_t kindBits, uint16_t mainTable, uint16_t table,
                                                       HGLOBAL *block) {
         RepeatingPanelDefinition answer;

@@ -26,12 +26,15 @@
 #include "kestrane/objects/object_kinds.h"
 #include "kestrane/objects/picture_block.h"
 #include "kestrane/objects/tests/picture_fixture.h"
+#include "kestrane/styles/style_arrays.h"
+#include "kestrane/styles/style_store.h"
 #include "kestrane/res/kestrane_commands.h"
 #include "kestrane/shell/messages.h"
 #include "kestrane/viewsvc/drawstyle.h"
 #include "platform/kernel/locked_block.h"
 #include "platform/kernel/memory.h"
 #include "zvsqry01/join.h"
+#include "zvsqry01/xapi.h"
 
 namespace {
 
@@ -577,6 +580,204 @@ TEST_F(DesignInsertTest, ImportViewsBringsTheOtherDocumentsViewsOver) {
     DestroyJoinViews(join);
     UnregisterViewRecords();
     for (const char *path : {"same_fields.ksr", "other_fields.ksr"})
+        std::remove(path);
+}
+
+// A document of the town, name and amount fields with the calculated field
+// DOUBLED, the named styles Subtle and Heading (based on Subtle) and a view
+// "Totals" whose field box shows DOUBLED in the own display format 3 (kind
+// bits 0x4000) and the style Heading, beside a box of AMOUNT in Default.
+constexpr uint16_t kImportedFormat = 0x8000 | 0x4000 | 3;
+bool WriteReferringDocument(const char *path) {
+    ADocumentFile *doc = NewDocumentFile();
+    if (!doc)
+        return false;
+    AJoin *join = doc->join;
+    FieldDescriptor fields[3]{};
+    fields[0] = FieldDescriptor{1, 20, -1, "TOWN", 0, 0, 0, 0, 0};
+    fields[1] = FieldDescriptor{1, 28, -1, "NAME", 1, 1, 0, 0, 0};
+    fields[2] = FieldDescriptor{0, 8, 2, "AMOUNT", 2, 2, 0, 0, 0};
+    bool ok = JoinSetTableFields(JoinGetTable(join, 1), fields, 3) == 1;
+    std::snprintf(JoinGetTable(join, 1)->name, sizeof JoinGetTable(join, 1)->name, "%s", kImportTable);
+    FieldID doubled = 0;
+    ok = ok && JoinAddCalculatedFieldText(join, "DOUBLED", "AMOUNT * 2", 1, 0, 0, &doubled) == 0;
+    AStyleArray *styles = GetStyleArray(kDocumentArray, join, true);
+    ok = ok && styles;
+    AStyleSheet subtle = styles ? *styles->StyleAt(0) : AStyleSheet{};
+    subtle.name = "Subtle";
+    subtle.font1.size = 9;
+    AStyleSheet heading = subtle;
+    heading.name = "Heading";
+    heading.font1.size = 18;
+    const int32_t subtleAt = ok ? styles->AddStyle(subtle) : -1;
+    heading.basedOn = AStyleRef{int16_t(subtleAt), kDocumentArray};
+    const int32_t headingAt = ok ? styles->AddStyle(heading) : -1;
+    ok = ok && subtleAt == 1 && headingAt == 2;
+    HGLOBAL view = ok ? CreateViewData(join, kViewKindForm, nullptr) : HGLOBAL();
+    ok = ok && view;
+    if (ok) {
+        SetViewName(view, "Totals");
+        kst::Locked<ViewData> v(view);
+        void *kept = AppState().currentViewData;
+        AJoin *keptJoin = static_cast<AJoin *>(AppState().currentJoin);
+        AppState().currentViewData = v.get();
+        AppState().currentJoin = join;
+        const AreaRef body{kAreaContainerBody, static_cast<PanelContainer *>(v->rootContainer)};
+        struct Box {
+            FieldID field;
+            int32_t style;
+            uint16_t format;
+        };
+        for (const Box &b :
+             {Box{doubled, MakeStyleRef(2, 1), kImportedFormat}, Box{kInsertAmount, MakeStyleRef(0, 1), 0}}) {
+            DesignObject templ{};
+            SetObjectKindProc(ObjField, &templ);
+            templ.area = body;
+            SetAreaOriginFromRef(body);
+            FieldBoxCreateSpec spec;
+            spec.field = b.field;
+            spec.text = "box";
+            spec.rect = RECT{320, 320, 1600, 640};
+            ok = ok && SendObjectMessage(&templ, ObjMsgCreate, 0, reinterpret_cast<uintptr_t>(&spec));
+            const uint16_t index = ok ? AddDesignObject(templ, 0, body) : 0;
+            DesignObject *o = index ? ObjectAt(index) : nullptr;
+            ok = ok && o;
+            if (!o)
+                break;
+            o->styleRef = b.style;
+            SendObjectMessage(o, ObjMsgDisplayFormat, kMsgSet | 0x0008, b.format & 0x7FFF);
+        }
+        AppState().currentViewData = kept;
+        AppState().currentJoin = keptJoin;
+    }
+    ok = ok && SaveDocumentFile(doc, path) == 0;
+    DestroyJoinViews(join);
+    FreeDocumentFile(doc);
+    return ok;
+}
+
+std::string FileBytes(const char *path) {
+    std::string bytes;
+    if (FILE *f = std::fopen(path, "rb")) {
+        char chunk[4096];
+        for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, f)) > 0;)
+            bytes.append(chunk, n);
+        std::fclose(f);
+    }
+    return bytes;
+}
+
+// The field boxes of page 1 of the join's nth view, in slot order.
+std::vector<DesignObject *> ViewFieldBoxes(AJoin *join, int32_t n) {
+    std::vector<DesignObject *> out;
+    kst::Locked<ViewData> v(HGLOBAL::FromValue(uint32_t(JoinGetView(join, n))));
+    ObjectTableDescriptor *t = v ? v->pageTables[0] : nullptr;
+    for (uint16_t i = 1; t && i <= t->highestIndex; ++i)
+        if (SendObjectMessage(&t->records[i], ObjMsgGetKind, 0, 0) == ObjField)
+            out.push_back(&t->records[i]);
+    return out;
+}
+
+std::string StyleName(AJoin *join, int32_t ref) {
+    const AStyleArrayArray *arrays = JoinStyleArrays(join, false);
+    const AStyleSheet *style = arrays ? arrays->StyleAt(StyleRefFromLong(ref)) : nullptr;
+    return style ? style->name : "(none)";
+}
+
+// The imported view's field box shows the copy of the calculated field the
+// current document lacked, in the style copied with the style it is based
+// on, and its display format renumbered into this document's table; a
+// field of the paired table keeps its place and Default is taken by name.
+// The other file does not change; the document saves and reads back with
+// the same references. A second import pairs what the first copied.
+TEST_F(DesignInsertTest, ImportViewsCopiesWhatTheViewsReferTo) {
+    // Formulas compile through the data-access library.
+    for (const char *f : {"zvqr1cen.res", "expresen.res"})
+        ASSERT_TRUE(testkit::CopyFromBuild(f));
+    DriverInfo *drivers = nullptr;
+    int32_t driverCount = 0;
+    HostServices host{};
+    char user[64] = "", pass[64] = "";
+    ASSERT_EQ(XInit(&drivers, &driverCount, nullptr, nullptr, &host, nullptr, nullptr, "EN", user, pass), 0);
+    struct Stop {
+        ~Stop() { XExit(); }
+    } stop;
+    RegisterViewRecords();
+    RegisterStyleRecords();
+    ASSERT_TRUE(WriteReferringDocument("referring.ksr"));
+    const std::string before = FileBytes("referring.ksr");
+    AJoin *join = file_->join;
+    AppState().currentJoin = join;
+    std::snprintf(JoinGetTable(join, 1)->name, sizeof JoinGetTable(join, 1)->name, "%s", kImportTable);
+    FieldID first = 0;
+    ASSERT_EQ(JoinAddCalculatedFieldText(join, "FIRST", "AMOUNT + 1", 1, 0, 0, &first), 0);
+    AStyleArray *styles = GetStyleArray(kDocumentArray, join, true);
+    ASSERT_NE(styles, nullptr);
+    AStyleSheet other = *styles->StyleAt(0);
+    other.name = "Other";
+    ASSERT_EQ(styles->AddStyle(other), 1);
+    RecordViewServices().confirmImportMapping = [](AJoin *, AJoin *, AFieldMapEntry **, uint16_t *) { return true; };
+    // This document's format table already holds four formats.
+    RecordViewServices().renumberImportedFormats = [](AJoin *, AJoin *, void (*walk)(uint16_t(*)(uint16_t))) {
+        walk([](uint16_t n) { return uint16_t((n & 0x6000) | ((n & 0x1FFF) ? (n & 0x1FFF) + 4 : 0)); });
+    };
+
+    ASSERT_EQ(ImportViewsCommand("referring.ksr"), 1);
+    const FieldID doubled = MakeFieldID(kTableCalc, 2);
+    ASSERT_EQ(JoinGetFieldCount(join, kTableCalc), 2);
+    char text[64] = "";
+    ASSERT_EQ(JoinCalcFieldText(join, doubled, text, sizeof text), 0);
+    EXPECT_STREQ(JoinGetField(join, doubled)->desc.name, "DOUBLED");
+    EXPECT_NE(std::string(text).find("AMOUNT"), std::string::npos) << text;
+    const int32_t heading = MakeStyleRef(3, 1);
+    auto expectReferences = [&](AJoin *j, const char *when) {
+        SCOPED_TRACE(when);
+        std::vector<DesignObject *> boxes = ViewFieldBoxes(j, 1);
+        ASSERT_EQ(boxes.size(), 2u);
+        EXPECT_EQ(FieldDataWord(boxes[0], kFbFieldId), doubled);
+        EXPECT_EQ(SendObjectMessage(boxes[0], ObjMsgDisplayFormat, kMsgQuery | 0x20008, 0), 0x8000 | 0x4000 | 7);
+        EXPECT_EQ(boxes[0]->styleRef, heading);
+        EXPECT_EQ(StyleName(j, boxes[0]->styleRef), "Heading");
+        const AStyleArrayArray *arrays = JoinStyleArrays(j, false);
+        ASSERT_NE(arrays, nullptr);
+        const AStyleSheet *h = arrays->StyleAt(StyleRefFromLong(heading));
+        ASSERT_NE(h, nullptr);
+        EXPECT_EQ(h->font1.size, 18);
+        EXPECT_EQ(StyleName(j, StyleRefToLong(h->basedOn)), "Subtle");
+        EXPECT_EQ(FieldDataWord(boxes[1], kFbFieldId), kInsertAmount);
+        EXPECT_EQ(boxes[1]->styleRef, MakeStyleRef(0, 1)) << "Default is taken by name";
+    };
+    expectReferences(join, "imported");
+    EXPECT_EQ(FileBytes("referring.ksr"), before) << "the other document is left as it was";
+
+    ASSERT_EQ(SaveDocumentFile(file_, "imported.ksr"), 0);
+    ADocumentFile *back = nullptr;
+    ASSERT_EQ(LoadDocumentFile("imported.ksr", &back), kDocOk);
+    ASSERT_NE(back, nullptr);
+    AppState().currentJoin = join;
+    EXPECT_EQ(JoinGetFieldCount(back->join, kTableCalc), 2);
+    expectReferences(back->join, "read back");
+    DestroyJoinViews(back->join);
+    FreeDocumentFile(back);
+
+    // Without the format table's service the format falls to the type's
+    // default; the calculated field and the styles now pair by name.
+    RecordViewServices().renumberImportedFormats = nullptr;
+    ASSERT_EQ(ImportViewsCommand("referring.ksr"), 1);
+    EXPECT_EQ(JoinGetFieldCount(join, kTableCalc), 2);
+    EXPECT_EQ(styles->Count(), 4);
+    std::vector<DesignObject *> again = ViewFieldBoxes(join, 2);
+    ASSERT_EQ(again.size(), 2u);
+    EXPECT_EQ(FieldDataWord(again[0], kFbFieldId), doubled);
+    EXPECT_EQ(again[0]->styleRef, heading);
+    EXPECT_EQ(SendObjectMessage(again[0], ObjMsgDisplayFormat, kMsgQuery | 0x20008, 0), 0x8000 | 0x4000);
+
+    AppState().currentViewData = nullptr;
+    AppState().currentViewDataHandle = HGLOBAL();
+    DestroyJoinViews(join);
+    UnregisterStyleRecords();
+    UnregisterViewRecords();
+    for (const char *path : {"referring.ksr", "imported.ksr"})
         std::remove(path);
 }
 
