@@ -21,6 +21,7 @@
 #include "kestrane/formview/fieldbox.h"
 #include "kestrane/formview/record_view_hooks.h"
 #include "kestrane/formview/tests/design_view_fixture.h"
+#include "kestrane/formview/view_hooks.h"
 #include "kestrane/formview/viewdata.h"
 #include "kestrane/formview/viewstore.h"
 #include "kestrane/objects/object_kinds.h"
@@ -29,6 +30,7 @@
 #include "kestrane/styles/style_arrays.h"
 #include "kestrane/styles/style_store.h"
 #include "kestrane/res/kestrane_commands.h"
+#include "kestrane/res/kestrane_messages.h"
 #include "kestrane/shell/messages.h"
 #include "kestrane/viewsvc/drawstyle.h"
 #include "platform/kernel/locked_block.h"
@@ -463,6 +465,9 @@ struct ImportAsked {
     int confirms = 0;
     bool confirm = true;
     int definitions = 0;
+    // What the document's windows were told afterwards: the main frame's
+    // command-state refreshes, the status panes, the OLE clients.
+    int frameRefreshes = 0, statusPanes = 0, oleClients = 0;
 };
 ImportAsked g_import;
 
@@ -538,9 +543,25 @@ TEST_F(DesignInsertTest, ImportViewsBringsTheOtherDocumentsViewsOver) {
         return g_import.confirm;
     };
     RecordViewServices().copyJoinDefinitions = [](AJoin *, AJoin *) { ++g_import.definitions; };
+    RecordViewServices().updateStatusPane = [](int) { ++g_import.statusPanes; };
+    ViewLifeServices().notifyOleDocumentChanged = [] { ++g_import.oleClients; };
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = [](HWND w, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
+        if (m == kMsgProgramCommand && wp == 0x10604)
+            ++g_import.frameRefreshes;
+        return DefWindowProcA(w, m, wp, lp);
+    };
+    wc.lpszClassName = "ImportViewsFrame";
+    RegisterClassA(&wc);
+    HWND frame = CreateWindowExA(0, "ImportViewsFrame", "", 0, 0, 0, 10, 10, HWND(), HMENU(), HINSTANCE(), nullptr);
+    ASSERT_TRUE(frame);
+    AppState().mainFrame = frame;
     AJoin *join = file_->join;
 
     EXPECT_EQ(ImportViewsCommand("same_fields.ksr"), 2);
+    EXPECT_EQ(g_import.frameRefreshes, 1);
+    EXPECT_EQ(g_import.statusPanes, 1);
+    EXPECT_EQ(g_import.oleClients, 1);
     EXPECT_EQ(ViewNames(join), (std::vector<std::string>{"Towns", "Amounts"}));
     EXPECT_EQ(PageObjects(join, 1), 1) << "the view's objects come along";
     EXPECT_EQ(PageObjects(join, 2), 1);
@@ -559,10 +580,11 @@ TEST_F(DesignInsertTest, ImportViewsBringsTheOtherDocumentsViewsOver) {
     const Refused refused[] = {{"mapping declined", "other_fields.ksr", 1}, {"no such file", "none.ksr", 0}};
     for (const Refused &c : refused) {
         SCOPED_TRACE(c.name);
-        g_import.confirms = g_import.definitions = 0;
+        g_import = ImportAsked{0, false};
         EXPECT_EQ(ImportViewsCommand(c.path), -1);
         EXPECT_EQ(g_import.confirms, c.confirms);
         EXPECT_EQ(g_import.definitions, 0);
+        EXPECT_EQ(g_import.frameRefreshes + g_import.statusPanes + g_import.oleClients, 0) << "nothing changed";
         EXPECT_EQ(JoinGetViewCount(join), 2);
     }
     g_import.confirm = true;
@@ -571,10 +593,14 @@ TEST_F(DesignInsertTest, ImportViewsBringsTheOtherDocumentsViewsOver) {
 
     while (JoinGetViewCount(join) < kMostJoinViews)
         ASSERT_TRUE(CreateViewData(join, kViewKindForm, nullptr));
-    g_import.definitions = 0;
+    g_import = ImportAsked{};
     EXPECT_EQ(ImportViewsCommand("same_fields.ksr"), 0);
     EXPECT_EQ(JoinGetViewCount(join), kMostJoinViews);
     EXPECT_EQ(g_import.definitions, 1) << "the definitions come over all the same";
+    EXPECT_EQ(g_import.statusPanes, 1);
+    AppState().mainFrame = HWND();
+    DestroyWindow(frame);
+    ViewLifeServices().notifyOleDocumentChanged = nullptr;
     AppState().currentViewData = nullptr;
     AppState().currentViewDataHandle = HGLOBAL();
     DestroyJoinViews(join);
