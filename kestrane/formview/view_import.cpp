@@ -29,6 +29,13 @@ FieldID MapImportedField(FieldID field) {
     return MappedField(g_run.rows, g_run.count, field);
 }
 
+// A container's table: the paired table, else none (the main table).
+uint16_t MapImportedTable(uint16_t table) {
+    if (table == 0 || IsPseudoTable(table))
+        return table;
+    return MappedTable(g_run.rows, g_run.count, table);
+}
+
 // Without the document's format table: the kind bits stay, the number
 // goes (the type's default format).
 uint16_t DefaultImportedFormat(uint16_t number) { return uint16_t(number & 0x6000); }
@@ -98,6 +105,7 @@ void RenumberImportedViews(const std::vector<HGLOBAL> &views, AJoin *target, AJo
             o->styleRef = MapStyle(styles, o->styleRef);
         });
         auto restyle = [&styles](PanelContainer *c) {
+            c->tableNumber = MapImportedTable(c->tableNumber);
             c->styleRef = MapStyle(styles, c->styleRef);
             for (uint16_t k = 0; k < c->panelCount && k < kContainerPanelMax; ++k)
                 c->panels[k].styleRef = MapStyle(styles, c->panels[k].styleRef);

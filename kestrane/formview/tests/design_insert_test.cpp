@@ -15,6 +15,7 @@
 #include "kestrane/dbcore/docfile/docfile.h"
 #include "kestrane/dbcore/docfile/docstream.h"
 #include "kestrane/dbcore/join_views.h"
+#include "kestrane/dbcore/structure/field_map.h"
 #include "kestrane/formview/design_insert.h"
 #include "kestrane/formview/design_services.h"
 #include "kestrane/formview/design_undo.h"
@@ -22,8 +23,10 @@
 #include "kestrane/formview/record_view_hooks.h"
 #include "kestrane/formview/tests/design_view_fixture.h"
 #include "kestrane/formview/view_hooks.h"
+#include "kestrane/formview/view_import.h"
 #include "kestrane/formview/viewdata.h"
 #include "kestrane/formview/viewstore.h"
+#include "kestrane/objects/containers.h"
 #include "kestrane/objects/object_kinds.h"
 #include "kestrane/objects/picture_block.h"
 #include "kestrane/objects/tests/picture_fixture.h"
@@ -609,6 +612,34 @@ TEST_F(DesignInsertTest, ImportViewsBringsTheOtherDocumentsViewsOver) {
         std::remove(path);
 }
 
+// A field box of field added to the body of view (of join); null when it
+// could not be made.
+DesignObject *AddFieldBox(HGLOBAL view, AJoin *join, FieldID field) {
+    kst::Locked<ViewData> v(view);
+    if (!v)
+        return nullptr;
+    void *kept = AppState().currentViewData;
+    AJoin *keptJoin = static_cast<AJoin *>(AppState().currentJoin);
+    AppState().currentViewData = v.get();
+    AppState().currentJoin = join;
+    const AreaRef body{kAreaContainerBody, static_cast<PanelContainer *>(v->rootContainer)};
+    DesignObject templ{};
+    SetObjectKindProc(ObjField, &templ);
+    templ.area = body;
+    SetAreaOriginFromRef(body);
+    FieldBoxCreateSpec spec;
+    spec.field = field;
+    spec.text = "box";
+    spec.rect = RECT{320, 320, 1600, 640};
+    DesignObject *o = nullptr;
+    if (SendObjectMessage(&templ, ObjMsgCreate, 0, reinterpret_cast<uintptr_t>(&spec)))
+        if (const uint16_t index = AddDesignObject(templ, 0, body))
+            o = ObjectAt(index);
+    AppState().currentViewData = kept;
+    AppState().currentJoin = keptJoin;
+    return o;
+}
+
 // A document of the town, name and amount fields with the calculated field
 // DOUBLED, the named styles Subtle and Heading (based on Subtle) and a view
 // "Totals" whose field box shows DOUBLED in the own display format 3 (kind
@@ -643,38 +674,14 @@ bool WriteReferringDocument(const char *path) {
     ok = ok && view;
     if (ok) {
         SetViewName(view, "Totals");
-        kst::Locked<ViewData> v(view);
-        void *kept = AppState().currentViewData;
-        AJoin *keptJoin = static_cast<AJoin *>(AppState().currentJoin);
-        AppState().currentViewData = v.get();
-        AppState().currentJoin = join;
-        const AreaRef body{kAreaContainerBody, static_cast<PanelContainer *>(v->rootContainer)};
-        struct Box {
-            FieldID field;
-            int32_t style;
-            uint16_t format;
-        };
-        for (const Box &b :
-             {Box{doubled, MakeStyleRef(2, 1), kImportedFormat}, Box{kInsertAmount, MakeStyleRef(0, 1), 0}}) {
-            DesignObject templ{};
-            SetObjectKindProc(ObjField, &templ);
-            templ.area = body;
-            SetAreaOriginFromRef(body);
-            FieldBoxCreateSpec spec;
-            spec.field = b.field;
-            spec.text = "box";
-            spec.rect = RECT{320, 320, 1600, 640};
-            ok = ok && SendObjectMessage(&templ, ObjMsgCreate, 0, reinterpret_cast<uintptr_t>(&spec));
-            const uint16_t index = ok ? AddDesignObject(templ, 0, body) : 0;
-            DesignObject *o = index ? ObjectAt(index) : nullptr;
-            ok = ok && o;
-            if (!o)
-                break;
-            o->styleRef = b.style;
-            SendObjectMessage(o, ObjMsgDisplayFormat, kMsgSet | 0x0008, b.format & 0x7FFF);
+        DesignObject *doubledBox = AddFieldBox(view, join, doubled);
+        DesignObject *amountBox = AddFieldBox(view, join, kInsertAmount);
+        ok = doubledBox && amountBox;
+        if (ok) {
+            doubledBox->styleRef = MakeStyleRef(2, 1);
+            SendObjectMessage(doubledBox, ObjMsgDisplayFormat, kMsgSet | 0x0008, kImportedFormat & 0x7FFF);
+            amountBox->styleRef = MakeStyleRef(0, 1);
         }
-        AppState().currentViewData = kept;
-        AppState().currentJoin = keptJoin;
     }
     ok = ok && SaveDocumentFile(doc, path) == 0;
     DestroyJoinViews(join);
@@ -805,6 +812,40 @@ TEST_F(DesignInsertTest, ImportViewsCopiesWhatTheViewsReferTo) {
     UnregisterViewRecords();
     for (const char *path : {"referring.ksr", "imported.ksr"})
         std::remove(path);
+}
+
+// A copied view names only what its new document has: a field of a paired
+// table takes the target's number, one no row transfers becomes no field;
+// a container's table becomes the paired table, an unpaired one the main
+// table (0).
+TEST_F(DesignInsertTest, ImportedViewsNameOnlyPairedFieldsAndTables) {
+    AJoin *join = file_->join;
+    const HGLOBAL view = CreateViewData(join, kViewKindForm, nullptr);
+    ASSERT_TRUE(view);
+    DesignObject *paired = AddFieldBox(view, join, MakeFieldID(2, 3));
+    DesignObject *unpaired = AddFieldBox(view, join, MakeFieldID(3, 1));
+    ASSERT_TRUE(paired && unpaired);
+    PanelContainer *panel = nullptr;
+    {
+        kst::Locked<ViewData> v(view);
+        auto *root = static_cast<PanelContainer *>(v->rootContainer);
+        root->tableNumber = 2;
+        const RECT r{0, 0, 1600, 800};
+        panel = CreateContainerObject(3, kLayoutRepeatingPanel, root, &r);
+        ASSERT_NE(panel, nullptr);
+    }
+    // The other document's table 2 is this one's table 1.
+    const AFieldMapEntry rows[] = {{MakeFieldID(1, 3), MakeFieldID(2, 3), kFieldMapTransfer},
+                                   {MakeFieldID(1, 1), MakeFieldID(3, 1), 0}};
+    RenumberImportedViews({view}, join, join, rows, 2);
+    EXPECT_EQ(FieldDataWord(paired, kFbFieldId), MakeFieldID(1, 3));
+    EXPECT_EQ(FieldDataWord(unpaired, kFbFieldId), kNoField);
+    kst::Locked<ViewData> v(view);
+    EXPECT_EQ(static_cast<PanelContainer *>(v->rootContainer)->tableNumber, 1);
+    EXPECT_EQ(panel->tableNumber, 0);
+    AppState().currentViewData = nullptr;
+    AppState().currentViewDataHandle = HGLOBAL();
+    DestroyJoinViews(join);
 }
 
 } // namespace
