@@ -109,6 +109,7 @@
 #include "kestrane/styles/style_object.h"
 #include "kestrane/styles/style_services.h"
 #include "kestrane/styles/style_store.h"
+#include "kestrane/viewwin/drag_image.h"
 #include "kestrane/viewwin/fast_format_tool.h"
 #include "kestrane/grid/view/view_formats.h"
 #include "kestrane/grid/view/view_print.h"
@@ -1081,6 +1082,8 @@ void InstallProgramHooks() {
     InstallFormViewServices();
     // A field box's value list from the design view's context menu.
     FormViewServices().editFieldValueList = RunFieldBoxValueListDialog;
+    FormViewServices().hideDragImage = [](ADragImage *image) { image->Hide(); };
+    FormViewServices().showDragImage = [](ADragImage *image, POINT screen) { image->Show(screen); };
     // A field shown as check boxes or radio buttons, and back as a box.
     FormViewServices().editButtonValues = RunCheckRadioDefinitionDialog;
     ObjectServices().defineDrawnButtonGroup = DefineDrawnButtonGroup;

@@ -235,4 +235,68 @@ TEST_F(FieldDropTest, TheInsertionLineShowsWhereAFlowingFieldWouldGo) {
     Send(kFieldDragLeave, plain);
 }
 
+// What the drag image saw: hidden before the line changed, shown again
+// after, with the line's pixel (white or inverted) at each moment.
+struct ImageEvent {
+    const char *what;
+    COLORREF linePixel;
+};
+std::vector<ImageEvent> g_imageEvents;
+HDC g_imageDC;
+int g_imageLineX = 0;
+
+// The drag image is hidden while the insertion line is drawn or taken
+// away, and shown again at the pointer; a line that stays where it was
+// leaves the image alone, and without an image nothing is asked.
+TEST_F(FieldDropTest, TheDragImageIsHiddenWhileTheLineChanges) {
+    doc_.stateFlags |= kStateFlowLayout;
+    root_->layout |= 0x4000;
+    FieldDragRecord made = Record({kCustNo, kName}, 20, 20);
+    Send(kFieldDragDrop, made);
+    const std::vector<uint16_t> boxes = FieldBoxes();
+    ASSERT_EQ(boxes.size(), 2u);
+    const RECT a = PixelRect(boxes[0]);
+    constexpr int kProbeY = 250;
+    g_imageEvents.clear();
+    g_imageDC = dc_;
+    g_imageLineX = a.left;
+    FormViewServices().hideDragImage = [](ADragImage *) {
+        g_imageEvents.push_back({"hide", GetPixel(g_imageDC, g_imageLineX, kProbeY)});
+    };
+    FormViewServices().showDragImage = [](ADragImage *, POINT) {
+        g_imageEvents.push_back({"show", GetPixel(g_imageDC, g_imageLineX, kProbeY)});
+    };
+    int stands = 0;
+    FieldDragRecord r = Record({kTown}, a.left + 2, 20);
+    r.image = reinterpret_cast<ADragImage *>(&stands); // never looked into
+    const COLORREF white = RGB(255, 255, 255), black = RGB(0, 0, 0);
+    struct Step {
+        const char *name;
+        FieldDragCode code;
+        std::vector<std::pair<std::string, COLORREF>> events;
+    };
+    const Step steps[] = {
+        {"the line appears", kFieldDragQuery, {{"hide", white}, {"show", black}}},
+        {"the line stays", kFieldDragQuery, {}},
+        {"the line goes", kFieldDragLeave, {{"hide", black}, {"show", white}}},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.name);
+        g_imageEvents.clear();
+        Send(step.code, r);
+        std::vector<std::pair<std::string, COLORREF>> seen;
+        for (const ImageEvent &e : g_imageEvents)
+            seen.emplace_back(e.what, e.linePixel);
+        EXPECT_EQ(seen, step.events);
+    }
+    g_imageEvents.clear();
+    FieldDragRecord bare = Record({kTown}, a.left + 2, 20);
+    EXPECT_EQ(Send(kFieldDragQuery, bare), 1);
+    EXPECT_TRUE(FieldDropLineShown(nullptr));
+    Send(kFieldDragLeave, bare);
+    EXPECT_TRUE(g_imageEvents.empty());
+    FormViewServices().hideDragImage = nullptr;
+    FormViewServices().showDragImage = nullptr;
+}
+
 } // namespace
