@@ -129,11 +129,15 @@ AStyleRef StyleImport::MapRef(AStyleRef ref, int depth) {
     if (auto it = done_.find(key); it != done_.end())
         return it->second;
     AStyleRef mapped; // none
+    // A chain of bases this deep is cut (the deepest copy is based on
+    // nothing) rather than followed through the stack.
+    constexpr int kMostBaseDepth = 64;
+    if (depth > kMostBaseDepth)
+        return mapped;
     const AStyleArray *from = GetStyleArray(kDocumentArray, source_, false);
     const AStyleSheet *style = from ? from->StyleAt(ref.index) : nullptr;
     AStyleArray *to = style ? GetStyleArray(kDocumentArray, target_, true) : nullptr;
-    // A based-on chain longer than an array can hold is a loop.
-    if (style && to && depth <= kMaxStyleSlots) {
+    if (style && to) {
         // Taken before its base is looked at, so that a loop ends here.
         done_[key] = mapped;
         const int32_t same = style->name.empty() ? -1 : to->FindStyleByName(style->name);
