@@ -26,6 +26,8 @@ using namespace design_fixture;
 std::vector<std::string> g_boxes;
 constexpr int kBodyWidth = 10000, kBodyHeight = 4000; // pixels
 
+const FieldID kCustNo = MakeFieldID(1, 1), kName = MakeFieldID(1, 2), kTown = MakeFieldID(1, 3);
+
 class FieldDropTest : public DesignViewTest {
   protected:
     void SetUp() override {
@@ -79,14 +81,25 @@ class FieldDropTest : public DesignViewTest {
                 out.push_back(i);
         return out;
     }
+    // Two fields dropped into a flowing body side by side: their pixel
+    // rectangles, left to right (empty when they did not land so).
+    std::vector<RECT> DropFlowingColumns() {
+        doc_.stateFlags |= kStateFlowLayout;
+        root_->layout |= 0x4000;
+        FieldDragRecord made = Record({kCustNo, kName}, 20, 20);
+        Send(kFieldDragDrop, made);
+        const std::vector<uint16_t> boxes = FieldBoxes();
+        if (boxes.size() != 2)
+            return {};
+        const RECT a = PixelRect(boxes[0]), b = PixelRect(boxes[1]);
+        return a.right < b.right ? std::vector<RECT>{a, b} : std::vector<RECT>{};
+    }
     FieldID FieldOf(uint16_t index) {
         return FieldID(SendObjectMessage(ObjectAt(index), ObjMsgFieldRef, kMsgQuery, 0));
     }
 
     ADocumentFile *file_ = nullptr;
 };
-
-const FieldID kCustNo = MakeFieldID(1, 1), kName = MakeFieldID(1, 2), kTown = MakeFieldID(1, 3);
 
 TEST_F(FieldDropTest, OneFieldMakesALabelledBoxAtTheDropPoint) {
     FieldDragRecord r = Record({kTown}, 60, 40);
@@ -174,14 +187,9 @@ int g_dropRefreshes = 0;
 // and leaving or dropping puts the pixels back. Without the flow layout no
 // line shows. A drop starts with the view's refresh-needed bit clear.
 TEST_F(FieldDropTest, TheInsertionLineShowsWhereAFlowingFieldWouldGo) {
-    doc_.stateFlags |= kStateFlowLayout;
-    root_->layout |= 0x4000;
-    FieldDragRecord made = Record({kCustNo, kName}, 20, 20);
-    Send(kFieldDragDrop, made);
-    const std::vector<uint16_t> boxes = FieldBoxes();
-    ASSERT_EQ(boxes.size(), 2u);
-    const RECT a = PixelRect(boxes[0]), b = PixelRect(boxes[1]);
-    ASSERT_LT(a.right, b.right);
+    const std::vector<RECT> columns = DropFlowingColumns();
+    ASSERT_EQ(columns.size(), 2u);
+    const RECT a = columns[0], b = columns[1];
     struct Case {
         const char *name;
         int x;
@@ -249,13 +257,9 @@ int g_imageLineX = 0;
 // away, and shown again at the pointer; a line that stays where it was
 // leaves the image alone, and without an image nothing is asked.
 TEST_F(FieldDropTest, TheDragImageIsHiddenWhileTheLineChanges) {
-    doc_.stateFlags |= kStateFlowLayout;
-    root_->layout |= 0x4000;
-    FieldDragRecord made = Record({kCustNo, kName}, 20, 20);
-    Send(kFieldDragDrop, made);
-    const std::vector<uint16_t> boxes = FieldBoxes();
-    ASSERT_EQ(boxes.size(), 2u);
-    const RECT a = PixelRect(boxes[0]);
+    const std::vector<RECT> columns = DropFlowingColumns();
+    ASSERT_EQ(columns.size(), 2u);
+    const RECT a = columns[0];
     constexpr int kProbeY = 250;
     g_imageEvents.clear();
     g_imageDC = dc_;
