@@ -431,6 +431,7 @@ int ImportViewsCommand(const char *path) {
     // the join's other definitions.
     if (RecordViewServices().copyJoinDefinitions)
         RecordViewServices().copyJoinDefinitions(join, other->join);
+    CopyUnpairedVariableFields(join, other->join, rows, rowCount);
     CopyUnpairedCalculatedFields(join, other->join, rows, rowCount);
     CopyPairedLinks(join, other->join, rows, rowCount);
     std::vector<HGLOBAL> copies;

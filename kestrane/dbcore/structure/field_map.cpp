@@ -351,6 +351,26 @@ int32_t CopyUnpairedCalculatedFields(AJoin *target, AJoin *source, AFieldMapEntr
     return copied;
 }
 
+int32_t CopyUnpairedVariableFields(AJoin *target, AJoin *source, AFieldMapEntry *rows, uint16_t count) {
+    int32_t made = 0;
+    for (uint16_t r = 0; target && source && rows && r < count; ++r) {
+        AFieldMapEntry &row = rows[r];
+        const AFieldEntry *e = FieldTable(row.source) == kTableVars ? EntryOf(source, row.source) : nullptr;
+        if (!Named(e) || (row.flags & kFieldMapTransfer))
+            continue;
+        const FieldID id = JoinAddVariableField(target, e->desc.name, e->desc.type);
+        AFieldEntry *copy = id ? JoinGetField(target, id) : nullptr;
+        if (!copy)
+            continue;
+        if (e->variableDefinition)
+            CopyVariableDefinition(copy, e);
+        row.target = id;
+        row.flags |= kFieldMapTransfer;
+        ++made;
+    }
+    return made;
+}
+
 int32_t CopyPairedLinks(AJoin *target, AJoin *source, const AFieldMapEntry *rows, uint16_t count) {
     if (!target || !source || !rows)
         return 0;

@@ -66,6 +66,10 @@ TableID MappedTable(const AFieldMapEntry *rows, uint16_t count, TableID source);
 // its row then transfers it to the copy. A formula that does not compile in
 // target is not copied (its row transfers nothing). The number copied.
 int32_t CopyUnpairedCalculatedFields(AJoin *target, AJoin *source, AFieldMapEntry *rows, uint16_t count);
+// Each named variable field of source that no row transfers is made in
+// target with its type and definition (its initial value); its row then
+// transfers it to the new field. The number made.
+int32_t CopyUnpairedVariableFields(AJoin *target, AJoin *source, AFieldMapEntry *rows, uint16_t count);
 // Each link of source between two tables the rows pair, when target does
 // not link those tables yet, is made in target with the same kind and the
 // field pairs whose two fields the rows transfer (a link left without a

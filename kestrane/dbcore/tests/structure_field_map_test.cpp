@@ -131,11 +131,12 @@ TEST_F(FieldMapTest, ByPositionEveryRowWithBothFieldsTransfers) {
     EXPECT_EQ(FreeBlock(nullptr), 0);
 }
 
-// What a view import copies through a confirmed map: the calculated fields
-// the target lacks (one naming another that comes later waits for it; one
-// naming a field the target lacks is left out) and the links between paired
-// tables the target does not link yet, over the target's own numbers.
-TEST_F(FieldMapTest, ImportCopiesUnpairedFormulasAndLinksOfPairedTables) {
+// What a view import copies through a confirmed map: the variables and
+// calculated fields the target lacks (a formula naming another that comes
+// later waits for it; one naming a field the target lacks is left out) and
+// the links between paired tables the target does not link yet, over the
+// target's own numbers.
+TEST_F(FieldMapTest, ImportCopiesUnpairedFieldsAndLinksOfPairedTables) {
     const std::vector<FieldDescriptor> orders = {Column("NUM", kFieldNumber, 6), Column("CUST", kFieldText, 20),
                                                  Column("DUE", kFieldDate, 8)};
     Make({{"orders", {Column("NUM", kFieldNumber, 6), Column("CUST", kFieldText, 20)}}, {"cust", kCust}},
@@ -152,7 +153,20 @@ TEST_F(FieldMapTest, ImportCopiesUnpairedFormulasAndLinksOfPairedTables) {
     // A pair naming the field the target lacks stays behind.
     ASSERT_EQ(JoinLinkAddFieldPair(source_, 1, MakeFieldID(2, 3), MakeFieldID(1, 2)), 0);
 
+    // A variable both have pairs by name; the other one is made, with its
+    // initial value.
+    const FieldID shared = JoinAddVariableField(source_, "SHARED", kFieldText);
+    const FieldID counter = JoinAddVariableField(source_, "COUNTER", kFieldNumber);
+    ASSERT_TRUE(shared && counter && JoinAddVariableField(join_, "SHARED", kFieldText));
+    ASSERT_EQ(JoinSetVariableDefinition(source_, counter, kFieldNumber, "5"), 0);
+
     EXPECT_EQ(Build(0, 0, kMapImportDocument), kMapUnmatched);
+    EXPECT_EQ(CopyUnpairedVariableFields(join_, source_, rows_, rowCount_), 1);
+    EXPECT_EQ(MappedField(rows_, rowCount_, shared), MakeFieldID(kTableVars, 1));
+    const FieldID counterCopy = MappedField(rows_, rowCount_, counter);
+    ASSERT_EQ(counterCopy, MakeFieldID(kTableVars, 2));
+    EXPECT_STREQ(JoinGetField(join_, counterCopy)->desc.name, "COUNTER");
+    EXPECT_STREQ(JoinGetVariableDefinition(join_, counterCopy) + 1, "5");
     EXPECT_EQ(MappedTable(rows_, rowCount_, 1), 2u);
     EXPECT_EQ(MappedTable(rows_, rowCount_, 2), 1u);
     EXPECT_EQ(CopyUnpairedCalculatedFields(join_, source_, rows_, rowCount_), 2);
