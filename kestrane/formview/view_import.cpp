@@ -7,7 +7,6 @@
 #include "kestrane/formview/objtable.h"
 #include "kestrane/formview/record_view_hooks.h"
 #include "kestrane/objects/containers.h"
-#include "kestrane/objects/group_objects.h"
 #include "kestrane/objects/object.h"
 #include "kestrane/styles/style_services.h"
 #include "kestrane/viewsvc/docdata.h"
@@ -43,19 +42,14 @@ uint16_t DefaultImportedFormat(uint16_t number) { return uint16_t(number & 0x600
 // The own containers of the view's strips 1-4.
 constexpr uint16_t kImportStripCount = 4;
 
-// Every design object of the view's pages, group members included.
+// Every design object of the view's pages, once each (a group's members
+// hold slots of the page's table of their own).
 template <class Visit> void ForEachViewObject(ViewData *v, Visit visit) {
     for (uint16_t p = 0; p < kViewPageMax; ++p) {
         ObjectTableDescriptor *t = v->pageTables[p];
-        for (uint16_t i = 1; t && i <= t->highestIndex && i < t->records.size(); ++i) {
-            DesignObject *o = &t->records[i];
-            if (!o->proc)
-                continue;
-            visit(o);
-            if (SendObjectMessage(o, ObjMsgGetKind, 0, 0) == ObjGroup)
-                for (const GroupMember &m : GroupMembers(o))
-                    visit(m.object);
-        }
+        for (uint16_t i = 1; t && i <= t->highestIndex && i < t->records.size(); ++i)
+            if (t->records[i].proc)
+                visit(&t->records[i]);
     }
 }
 

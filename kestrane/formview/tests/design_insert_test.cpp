@@ -706,7 +706,7 @@ std::vector<DesignObject *> ViewFieldBoxes(AJoin *join, int32_t n) {
     kst::Locked<ViewData> v(HGLOBAL::FromValue(uint32_t(JoinGetView(join, n))));
     ObjectTableDescriptor *t = v ? v->pageTables[0] : nullptr;
     for (uint16_t i = 1; t && i <= t->highestIndex; ++i)
-        if (SendObjectMessage(&t->records[i], ObjMsgGetKind, 0, 0) == ObjField)
+        if (SendObjectMessage(&t->records[i], ObjMsgGetKind, 0, 0) == ObjectResult(ObjField))
             out.push_back(&t->records[i]);
     return out;
 }
@@ -817,14 +817,13 @@ TEST_F(DesignInsertTest, ImportViewsCopiesWhatTheViewsReferTo) {
 // A copied view names only what its new document has: a field of a paired
 // table takes the target's number, one no row transfers becomes no field;
 // a container's table becomes the paired table, an unpaired one the main
-// table (0).
+// table (0). Grouped objects are renumbered once, like the others.
 TEST_F(DesignInsertTest, ImportedViewsNameOnlyPairedFieldsAndTables) {
     AJoin *join = file_->join;
     const HGLOBAL view = CreateViewData(join, kViewKindForm, nullptr);
     ASSERT_TRUE(view);
-    DesignObject *paired = AddFieldBox(view, join, MakeFieldID(2, 3));
-    DesignObject *unpaired = AddFieldBox(view, join, MakeFieldID(3, 1));
-    ASSERT_TRUE(paired && unpaired);
+    ASSERT_TRUE(AddFieldBox(view, join, MakeFieldID(2, 3)));
+    ASSERT_TRUE(AddFieldBox(view, join, MakeFieldID(3, 1)));
     PanelContainer *panel = nullptr;
     {
         kst::Locked<ViewData> v(view);
@@ -833,16 +832,35 @@ TEST_F(DesignInsertTest, ImportedViewsNameOnlyPairedFieldsAndTables) {
         const RECT r{0, 0, 1600, 800};
         panel = CreateContainerObject(3, kLayoutRepeatingPanel, root, &r);
         ASSERT_NE(panel, nullptr);
+        // The two boxes become one group.
+        AppState().currentViewData = v.get();
+        ObjectTableDescriptor *t = v->pageTables[0];
+        ASSERT_NE(t, nullptr);
+        for (uint16_t i = 1; i <= t->highestIndex; ++i)
+            SelectDesignObject(i, kSelectAdd);
+        Command(IDM_GROUP);
+        auto kinds = [t](ObjectResult kind) {
+            std::vector<DesignObject *> out;
+            for (uint16_t i = 1; i <= t->highestIndex; ++i)
+                if (SendObjectMessage(&t->records[i], ObjMsgGetKind, 0, 0) == kind)
+                    out.push_back(&t->records[i]);
+            return out;
+        };
+        ASSERT_EQ(kinds(ObjectResult(ObjGroup)).size(), 1u);
+
+        // The other document's table 2 is this one's table 1; a second visit
+        // of an object would take its field on to (1, 1).
+        const AFieldMapEntry rows[] = {{MakeFieldID(1, 3), MakeFieldID(2, 3), kFieldMapTransfer},
+                                       {MakeFieldID(1, 1), MakeFieldID(1, 3), kFieldMapTransfer}};
+        RenumberImportedViews({view}, join, join, rows, 2);
+        AppState().currentViewData = &view_;
+        const std::vector<DesignObject *> boxes = kinds(ObjectResult(ObjField));
+        ASSERT_EQ(boxes.size(), 2u);
+        EXPECT_EQ(FieldDataWord(boxes[0], kFbFieldId), MakeFieldID(1, 3));
+        EXPECT_EQ(FieldDataWord(boxes[1], kFbFieldId), kNoField);
+        EXPECT_EQ(root->tableNumber, 1);
+        EXPECT_EQ(panel->tableNumber, 0);
     }
-    // The other document's table 2 is this one's table 1.
-    const AFieldMapEntry rows[] = {{MakeFieldID(1, 3), MakeFieldID(2, 3), kFieldMapTransfer},
-                                   {MakeFieldID(1, 1), MakeFieldID(3, 1), 0}};
-    RenumberImportedViews({view}, join, join, rows, 2);
-    EXPECT_EQ(FieldDataWord(paired, kFbFieldId), MakeFieldID(1, 3));
-    EXPECT_EQ(FieldDataWord(unpaired, kFbFieldId), kNoField);
-    kst::Locked<ViewData> v(view);
-    EXPECT_EQ(static_cast<PanelContainer *>(v->rootContainer)->tableNumber, 1);
-    EXPECT_EQ(panel->tableNumber, 0);
     AppState().currentViewData = nullptr;
     AppState().currentViewDataHandle = HGLOBAL();
     DestroyJoinViews(join);
