@@ -200,8 +200,15 @@ uint16_t JoinAddDisplayFormat(AJoin *join, const uint8_t *format) {
 
 void RenumberDisplayFormats(AJoin *join, AJoin *target, FormatHolderWalk walk) {
     DisplayFormatTable *t = TableOf(join, false);
-    if (!t || t->formats.empty() || !walk)
+    if (!walk)
         return;
+    if (!t || t->formats.empty()) {
+        // Carried into another document, a number no table holds must not
+        // name one of the target's formats: the type's default is left.
+        if (target)
+            walk([](uint16_t number) { return uint16_t(number & kFormatKindMask); });
+        return;
+    }
     for (uint16_t &w : t->renumber)
         w = 0;
     Renumbering &r = Run();

@@ -44,7 +44,8 @@ using FormatHolderWalk = void (*)(FormatRenumber renumber);
 // With no target: compacts join's table (formats no object uses dropped,
 // equal ones merged, numbered in the order objects first use them). With a
 // target join: every format the objects use gets a number in the target's
-// table (join's table unchanged). walk reaches the objects.
+// table (join's table unchanged; without formats of its own, the objects'
+// numbers are dropped, their kind bits kept). walk reaches the objects.
 void RenumberDisplayFormats(AJoin *join, AJoin *target, FormatHolderWalk walk);
 
 // The stored form of a format (the record's body, after the stream's

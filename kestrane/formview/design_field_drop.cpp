@@ -51,15 +51,24 @@ void InvertDropLine(const RECT &line) {
 }
 
 // Shows next in place of the line shown last (nothing redrawn when they
-// are the same).
-void ShowDropLine(const DropLine &next) {
+// are the same). The drag image, when there is one, is hidden meanwhile
+// so that the line is not drawn into it, and shown again at the pointer.
+void ShowDropLine(const DropLine &next, ADragImage *image = nullptr) {
     if (next.shown == g_dropLine.shown && (!next.shown || EqualRect(&next.rect, &g_dropLine.rect)))
         return;
+    const FormViewHooks &h = FormViewServices();
+    if (image && h.hideDragImage)
+        h.hideDragImage(image);
     if (g_dropLine.shown)
         InvertDropLine(g_dropLine.rect);
     if (next.shown)
         InvertDropLine(next.rect);
     g_dropLine = next;
+    if (image && h.showDragImage) {
+        POINT screen{};
+        GetCursorPos(&screen);
+        h.showDragImage(image, screen);
+    }
 }
 
 bool IsActiveDesignView(HWND window) {
@@ -138,7 +147,7 @@ void Over(FieldDragRecord *r, int *accept) {
             FreeFlowList(list);
         }
     }
-    ShowDropLine(next);
+    ShowDropLine(next, r->image);
 }
 
 bool KnownField(FieldID field) {
@@ -208,7 +217,7 @@ int DesignViewFieldDrop(HWND window, int phase, FieldDragRecord *record, int *ac
     switch (phase) {
     case kFieldDropLeft:
         EraseFrame(window, record);
-        ShowDropLine(DropLine{});
+        ShowDropLine(DropLine{}, record->image);
         return 0;
     case kFieldDropOver:
         if (!accept)

@@ -9,6 +9,7 @@
 #include "kestrane/dbcore/docfile/docfile.h"
 #include "kestrane/dbcore/join_views.h"
 #include "kestrane/dbcore/structure/field_map.h"
+#include "kestrane/formview/design_command.h"
 #include "kestrane/formview/design_select.h"
 #include "kestrane/formview/design_services.h"
 #include "kestrane/formview/design_undo.h"
@@ -17,6 +18,8 @@
 #include "kestrane/formview/objtable.h"
 #include "kestrane/formview/record_view_hooks.h"
 #include "kestrane/formview/viewdata.h"
+#include "kestrane/formview/view_hooks.h"
+#include "kestrane/formview/view_import.h"
 #include "kestrane/formview/viewstore.h"
 #include "kestrane/objects/containers.h"
 #include "kestrane/objects/geometry.h"
@@ -375,18 +378,14 @@ int InsertPictureFileCommand(const char *path) {
 namespace {
 
 // Whether the other join's fields pair with the target's, or the user
-// confirmed how they do.
-bool ImportMappingAccepted(AJoin *target, AJoin *source) {
-    AFieldMapEntry *rows = nullptr;
-    uint16_t count = 0;
-    const int32_t rc = BuildFieldMapping(target, 0, source, 0, &rows, &count, kMapImportDocument);
-    bool accepted = rc == 0;
-    if (rc != 0 && rc != kMapNoMemory) {
-        const auto confirm = RecordViewServices().confirmImportMapping;
-        accepted = confirm && confirm(source, target, &rows, &count);
-    }
-    FreeBlock(rows);
-    return accepted;
+// confirmed how they do. The rows (the caller frees them) say which source
+// field each target field takes.
+bool ImportMappingAccepted(AJoin *target, AJoin *source, AFieldMapEntry **rows, uint16_t *count) {
+    const int32_t rc = BuildFieldMapping(target, 0, source, 0, rows, count, kMapImportDocument);
+    if (rc == 0)
+        return true;
+    const auto confirm = RecordViewServices().confirmImportMapping;
+    return rc != kMapNoMemory && confirm && confirm(source, target, rows, count);
 }
 
 } // namespace
@@ -407,7 +406,11 @@ int ImportViewsCommand(const char *path) {
     const int32_t rc = LoadDocumentFile(path, &other);
     // The loader leaves the current join, view and document as they were.
     st.currentJoin = join;
-    auto closeOther = [&other] {
+    AFieldMapEntry *rows = nullptr;
+    uint16_t rowCount = 0;
+    auto closeOther = [&other, &rows] {
+        FreeBlock(rows);
+        rows = nullptr;
         if (!other)
             return;
         DestroyJoinViews(other->join);
@@ -415,17 +418,23 @@ int ImportViewsCommand(const char *path) {
         other = nullptr;
     };
     if (rc != kDocOk || !other || !other->join || other->join == join) {
-        if (other && other->join != join)
-            closeOther();
-        return -1;
-    }
-    if (!ImportMappingAccepted(join, other->join)) {
+        if (other && other->join == join)
+            other = nullptr;
         closeOther();
         return -1;
     }
+    if (!ImportMappingAccepted(join, other->join, &rows, &rowCount)) {
+        closeOther();
+        return -1;
+    }
+    // What the views may refer to comes first: their fields, links and
+    // the join's other definitions.
     if (RecordViewServices().copyJoinDefinitions)
         RecordViewServices().copyJoinDefinitions(join, other->join);
-    int moved = 0;
+    CopyUnpairedVariableFields(join, other->join, rows, rowCount);
+    CopyUnpairedCalculatedFields(join, other->join, rows, rowCount);
+    CopyPairedLinks(join, other->join, rows, rowCount);
+    std::vector<HGLOBAL> copies;
     const int32_t offered = JoinGetViewCount(other->join);
     for (int32_t n = 1; n <= offered && JoinGetViewCount(join) < kMostJoinViews; ++n) {
         const HGLOBAL source = HGLOBAL::FromValue(uint32_t(JoinGetView(other->join, n)));
@@ -438,15 +447,24 @@ int ImportViewsCommand(const char *path) {
         // The view keeps its name unless the current join has one of it.
         if (IsNewViewNameAvailable(name))
             SetViewName(copy, name);
-        ++moved;
+        copies.push_back(copy);
     }
+    // The copies still hold the other document's numbers.
+    RenumberImportedViews(copies, join, other->join, rows, rowCount);
     closeOther();
     st.currentJoin = join;
+    if (!copies.empty())
+        CreateJoinIndexes(join);
+    RequestPaletteUpdate(1, false);
     if (ViewServices().requestCommandStateUpdate)
         ViewServices().requestCommandStateUpdate();
     if (ViewServices().markJoinChanged)
         ViewServices().markJoinChanged();
     if (HWND window = st.currentViewWindow)
         InvalidateRect(window, nullptr, TRUE);
-    return moved;
+    if (RecordViewServices().updateStatusPane)
+        RecordViewServices().updateStatusPane(0); // every pane
+    if (ViewLifeServices().notifyOleDocumentChanged)
+        ViewLifeServices().notifyOleDocumentChanged();
+    return int(copies.size());
 }

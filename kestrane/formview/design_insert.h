@@ -37,10 +37,14 @@ int InsertPictureFileCommand(const char *path);
 // hook asks for) is read; when its fields do not all pair with the current
 // join's by name, the confirmImportMapping hook must confirm the mapping
 // (without it, or cancelled, nothing changes). Its join-level definitions
-// are copied (copyJoinDefinitions), then its views, in their order, while
-// the current join holds fewer than kMostJoinViews; the other document is
-// freed on every way out. The number of views that came over, or -1 when
-// nothing was imported (no file, a file that does not read, a mapping not
-// confirmed).
+// are copied (copyJoinDefinitions; the variables and calculated fields the
+// mapping leaves unpaired; the links between paired tables), then its
+// views, in their order, while the current join holds fewer than
+// kMostJoinViews, and what the copies refer to is renumbered for this
+// document (view_import.h). The other document is freed on every way out.
+// Afterwards the join's link indexes are made when views came over, and
+// the main frame's command states, the status panes and the OLE clients
+// are told. The number of views that came over, or -1 when nothing was
+// imported (no file, a file that does not read, a mapping not confirmed).
 constexpr int32_t kMostJoinViews = 100;
 int ImportViewsCommand(const char *path);

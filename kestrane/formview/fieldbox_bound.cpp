@@ -399,8 +399,9 @@ ObjectResult BoundFieldObjectProc(DesignObject *o, uint16_t message, uint32_t fl
         auto map = reinterpret_cast<uint16_t (*)(uint16_t)>(data);
         if (!map || !FieldData(o))
             return 0;
+        // The kind bits go along: the map keeps them with the number.
         const uint16_t word = FieldDataShort(o, kFbDisplayFormat);
-        const uint16_t mapped = map(word & kFormatNumberMask);
+        const uint16_t mapped = map(word & (kFormatKindBits | kFormatNumberMask));
         SetFieldDataShort(o, kFbDisplayFormat,
                           uint16_t((word & kFormatChosen) | (mapped & (kFormatKindBits | kFormatNumberMask))));
         return 0;

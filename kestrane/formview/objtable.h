@@ -76,6 +76,7 @@ void RemoveFromTabOrder(uint16_t index);
 
 // What the object table asks of the script model, the chrome and the rest
 // of the form view; empty slots do nothing.
+class ADragImage;
 struct FormViewHooks {
     void (*createScriptObject)(uint16_t index);
     void (*releaseScriptObject)(uint16_t index);
@@ -125,6 +126,11 @@ struct FormViewHooks {
     ObjectResult (*exportObject)(DesignObject *object, uint32_t flags, void *context);
     // The document's style-sheet state (a picked-up format) is dropped.
     void (*resetStyleSheetState)();
+    // The drag image of a field drag: hidden while the view paints under
+    // it, shown again at the pointer (screen coordinates). Empty: the image
+    // is left as it is.
+    void (*hideDragImage)(ADragImage *image);
+    void (*showDragImage)(ADragImage *image, POINT screen);
 };
 FormViewHooks &FormViewServices();
 constexpr int32_t kEventLostFocus = 106;

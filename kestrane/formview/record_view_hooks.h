@@ -109,5 +109,10 @@ struct RecordViewHooks {
     bool (*chooseViewsDocument)(char *path, uint32_t room);
     bool (*confirmImportMapping)(AJoin *source, AJoin *target, AFieldMapEntry **rows, uint16_t *count);
     void (*copyJoinDefinitions)(AJoin *target, AJoin *source);
+    // The display formats of the imported views: walk hands renumber every
+    // format number they hold (numbers of source's table) and stores the
+    // answers, which must be numbers of target's table. Empty: the views'
+    // formats become the types' defaults.
+    void (*renumberImportedFormats)(AJoin *target, AJoin *source, void (*walk)(uint16_t (*renumber)(uint16_t)));
 };
 RecordViewHooks &RecordViewServices();

@@ -114,6 +114,7 @@
 #include "kestrane/styles/style_object.h"
 #include "kestrane/styles/style_services.h"
 #include "kestrane/styles/style_store.h"
+#include "kestrane/viewwin/drag_image.h"
 #include "kestrane/viewwin/fast_format_tool.h"
 #include "kestrane/grid/view/view_formats.h"
 #include "kestrane/grid/view/view_print.h"
@@ -1134,6 +1135,8 @@ void InstallProgramHooks() {
     InstallFormViewServices();
     // A field box's value list from the design view's context menu.
     FormViewServices().editFieldValueList = RunFieldBoxValueListDialog;
+    FormViewServices().hideDragImage = [](ADragImage *image) { image->Hide(); };
+    FormViewServices().showDragImage = [](ADragImage *image, POINT screen) { image->Show(screen); };
     // A field shown as check boxes or radio buttons, and back as a box.
     FormViewServices().editButtonValues = RunCheckRadioDefinitionDialog;
     ObjectServices().defineDrawnButtonGroup = DefineDrawnButtonGroup;
@@ -1196,6 +1199,9 @@ void InstallProgramHooks() {
         return confirmed;
     };
     RecordViewServices().copyJoinDefinitions = [](AJoin *target, AJoin *source) { CopyFindsToJoin(target, source); };
+    RecordViewServices().renumberImportedFormats = [](AJoin *target, AJoin *source, FormatHolderWalk walk) {
+        RenumberDisplayFormats(source, target, walk);
+    };
     RecordViewServices().runRepeatingPanelDialog = [](uint16_t kindBits, uint16_t mainTable, uint16_t table,
                                                       HGLOBAL *block) {
         RepeatingPanelDefinition answer;

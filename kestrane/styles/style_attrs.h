@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include "kestrane/shell/foundation.h" // kDefaultLineWidth
 
 class ATypedArchive;
 struct FontSpec;
@@ -43,7 +44,6 @@ constexpr uint16_t kWeightBold = 700;
 
 // Colours with a bit above this mask set mean "none".
 constexpr uint32_t kColorValueMask = 0x3FFFFFF;
-constexpr uint16_t kDefaultLineWidth = 320;
 
 struct AFontStyle {
     enum : uint8_t { kItalicDefined = 1, kItalicOn = 2 };

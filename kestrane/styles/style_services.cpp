@@ -114,3 +114,42 @@ bool SaveDefaultStyleSettings() {
     put(IDK_DEFAULTS_5, static_cast<uint32_t>(OnOff(s->options[0])));
     return true;
 }
+
+int32_t StyleImport::Map(int32_t ref) {
+    const AStyleRef r = StyleRefFromLong(ref);
+    if (r.index < 0 || r.array != kDocumentArray)
+        return ref;
+    return StyleRefToLong(MapRef(r, 0));
+}
+
+AStyleRef StyleImport::MapRef(AStyleRef ref, int depth) {
+    if (ref.index < 0 || ref.array != kDocumentArray)
+        return ref;
+    const int32_t key = StyleRefToLong(ref);
+    if (auto it = done_.find(key); it != done_.end())
+        return it->second;
+    AStyleRef mapped; // none
+    // A chain of bases this deep is cut (the deepest copy is based on
+    // nothing) rather than followed through the stack.
+    constexpr int kMostBaseDepth = 64;
+    if (depth > kMostBaseDepth)
+        return mapped;
+    const AStyleArray *from = GetStyleArray(kDocumentArray, source_, false);
+    const AStyleSheet *style = from ? from->StyleAt(ref.index) : nullptr;
+    AStyleArray *to = style ? GetStyleArray(kDocumentArray, target_, true) : nullptr;
+    if (style && to) {
+        // Taken before its base is looked at, so that a loop ends here.
+        done_[key] = mapped;
+        const int32_t same = style->name.empty() ? -1 : to->FindStyleByName(style->name);
+        if (same >= 0) {
+            mapped = AStyleRef{int16_t(same), kDocumentArray};
+        } else {
+            AStyleSheet copy = *style;
+            copy.basedOn = MapRef(style->basedOn, depth + 1);
+            if (const int32_t index = to->AddStyle(copy); index >= 0)
+                mapped = AStyleRef{int16_t(index), kDocumentArray};
+        }
+    }
+    done_[key] = mapped;
+    return mapped;
+}

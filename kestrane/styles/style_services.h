@@ -26,3 +26,24 @@ int32_t AddStyleCopyNamed(AJoin *join, const AStyleSheet &style, const std::stri
 // Writes style 0 of array 1 of the current join into the settings from which
 // a new document's default style is made. false when there is none.
 bool SaveDefaultStyleSettings();
+
+// The named styles that views carried from another document refer to.
+// Map answers, for a style reference held in source (index in the low
+// half, array number in the high half), the reference that names the same
+// style in target: a style of the document's own array is taken by name
+// when target's array has one of that name, else copied into it (the style
+// it is based on first, so the copy is based on the copy); each source
+// style is looked at once. References to the built-in array, local
+// variants and no style pass unchanged; a reference to a style source
+// lacks (or that target has no room for) becomes no style.
+class StyleImport {
+  public:
+    StyleImport(AJoin *target, AJoin *source) : target_(target), source_(source) {}
+    int32_t Map(int32_t ref);
+
+  private:
+    AStyleRef MapRef(AStyleRef ref, int depth);
+    AJoin *target_;
+    AJoin *source_;
+    std::map<int32_t, AStyleRef> done_;
+};

@@ -288,3 +288,120 @@ int32_t BuildFieldMappingByPosition(AJoin *target, TableID targetTable, AJoin *s
             (*entries)[r].flags |= kFieldMapTransfer;
     return 0;
 }
+
+FieldID MappedField(const AFieldMapEntry *rows, uint16_t count, FieldID source) {
+    if (source == kFieldNone || source == 0)
+        return kFieldNone;
+    for (uint16_t r = 0; rows && r < count; ++r)
+        if (rows[r].source == source && (rows[r].flags & kFieldMapTransfer))
+            return rows[r].target;
+    return kFieldNone;
+}
+
+TableID MappedTable(const AFieldMapEntry *rows, uint16_t count, TableID source) {
+    if (source == 0 || IsPseudoTable(source))
+        return 0;
+    for (uint16_t r = 0; rows && r < count; ++r)
+        if ((rows[r].flags & kFieldMapTransfer) && rows[r].source != kFieldNone &&
+            FieldTable(rows[r].source) == source && rows[r].target != kFieldNone &&
+            !IsPseudoTable(FieldTable(rows[r].target)))
+            return FieldTable(rows[r].target);
+    return 0;
+}
+
+int32_t CopyUnpairedCalculatedFields(AJoin *target, AJoin *source, AFieldMapEntry *rows, uint16_t count) {
+    if (!target || !source || !rows)
+        return 0;
+    std::vector<uint16_t> waiting;
+    for (uint16_t r = 0; r < count; ++r)
+        if (FieldTable(rows[r].source) == kTableCalc && !(rows[r].flags & kFieldMapTransfer) &&
+            Named(EntryOf(source, rows[r].source)) && JoinGetCalcFieldInfo(source, rows[r].source))
+            waiting.push_back(r);
+    int32_t copied = 0;
+    // A formula that names a field still waiting compiles on a later pass.
+    for (bool progress = true; progress && !waiting.empty();) {
+        progress = false;
+        for (size_t i = 0; i < waiting.size();) {
+            AFieldMapEntry &row = rows[waiting[i]];
+            const AFieldEntry *e = EntryOf(source, row.source);
+            std::vector<char> text(4096);
+            CompiledExpressionRecord *record = nullptr;
+            TableID table = MappedTable(rows, count, GetFieldTableId(source, row.source));
+            if (!table)
+                table = 1;
+            FieldID made = 0;
+            if (JoinCalcFieldText(source, row.source, text.data(), int32_t(text.size())) == 0 &&
+                JoinCompileExpression(target, text.data(), table, kCompileSummaries, &record) == 0 && record) {
+                made = JoinAddCalculatedField(target, e->desc.name, record, (e->options & 0x04) ? 1 : 0,
+                                              (e->flagWord & 0x0400) ? 1 : 0);
+                if (!made)
+                    FreeCompiledExpression(record);
+            }
+            if (!made) {
+                ++i;
+                continue;
+            }
+            row.target = made;
+            row.flags |= kFieldMapTransfer;
+            ++copied;
+            progress = true;
+            waiting.erase(waiting.begin() + std::ptrdiff_t(i));
+        }
+    }
+    return copied;
+}
+
+int32_t CopyUnpairedVariableFields(AJoin *target, AJoin *source, AFieldMapEntry *rows, uint16_t count) {
+    int32_t made = 0;
+    for (uint16_t r = 0; target && source && rows && r < count; ++r) {
+        AFieldMapEntry &row = rows[r];
+        const AFieldEntry *e = FieldTable(row.source) == kTableVars ? EntryOf(source, row.source) : nullptr;
+        if (!Named(e) || (row.flags & kFieldMapTransfer))
+            continue;
+        const FieldID id = JoinAddVariableField(target, e->desc.name, e->desc.type);
+        AFieldEntry *copy = id ? JoinGetField(target, id) : nullptr;
+        if (!copy)
+            continue;
+        if (e->variableDefinition)
+            CopyVariableDefinition(copy, e);
+        row.target = id;
+        row.flags |= kFieldMapTransfer;
+        ++made;
+    }
+    return made;
+}
+
+int32_t CopyPairedLinks(AJoin *target, AJoin *source, const AFieldMapEntry *rows, uint16_t count) {
+    if (!target || !source || !rows)
+        return 0;
+    int32_t made = 0;
+    for (int32_t n = 1; n <= JoinLinkCount(source); ++n) {
+        TableID a = 0, b = 0;
+        uint16_t kind = 0;
+        if (JoinLinkGetInfo(source, n, &a, &b, &kind) != 0)
+            continue;
+        const TableID ta = MappedTable(rows, count, a), tb = MappedTable(rows, count, b);
+        if (!ta || !tb || ta == tb || JoinFindLink(target, ta, tb) != 0)
+            continue;
+        if (!JoinNewLink(target, ta, tb, kind))
+            continue;
+        const int32_t link = JoinFindLink(target, ta, tb);
+        int32_t pairs = 0;
+        for (int32_t p = 0; p < JoinLinkPairCount(source, n); ++p) {
+            FieldID f1 = kFieldNone, f2 = kFieldNone;
+            if (JoinLinkGetFieldPair(source, n, p, &f1, &f2) != 0)
+                continue;
+            const FieldID t1 = MappedField(rows, count, f1), t2 = MappedField(rows, count, f2);
+            if (t1 != kFieldNone && t2 != kFieldNone && JoinLinkAddFieldPair(target, link, t1, t2) == 0)
+                ++pairs;
+        }
+        if (!pairs) {
+            JoinRemoveLink(target, link);
+            continue;
+        }
+        ++made;
+    }
+    if (made)
+        RebuildJoinPaths(target);
+    return made;
+}

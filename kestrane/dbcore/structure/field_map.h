@@ -51,3 +51,27 @@ int32_t BuildFieldMapping(AJoin *targetJoin, TableID targetTable, AJoin *sourceJ
 // 0 or kMapNoMemory.
 int32_t BuildFieldMappingByPosition(AJoin *targetJoin, TableID targetTable, AJoin *sourceJoin, TableID sourceTable,
                                     AFieldMapEntry **entries, uint16_t *entryCount, int32_t flags);
+
+// The copy services of a view import, over the rows of a confirmed map
+// (BuildFieldMapping with kMapImportDocument, maybe changed by the user).
+//
+// The target field a row transfers source to, or kFieldNone.
+FieldID MappedField(const AFieldMapEntry *rows, uint16_t count, FieldID source);
+// The target table the rows pair a source table with (the table of the
+// first row transferring one of its fields), or 0.
+TableID MappedTable(const AFieldMapEntry *rows, uint16_t count, TableID source);
+// Each named calculated field of source that no row transfers is copied
+// into target: its formula's text is compiled again there, over the
+// paired table (a formula naming another copied field waits for it), and
+// its row then transfers it to the copy. A formula that does not compile in
+// target is not copied (its row transfers nothing). The number copied.
+int32_t CopyUnpairedCalculatedFields(AJoin *target, AJoin *source, AFieldMapEntry *rows, uint16_t count);
+// Each named variable field of source that no row transfers is made in
+// target with its type and definition (its initial value); its row then
+// transfers it to the new field. The number made.
+int32_t CopyUnpairedVariableFields(AJoin *target, AJoin *source, AFieldMapEntry *rows, uint16_t count);
+// Each link of source between two tables the rows pair, when target does
+// not link those tables yet, is made in target with the same kind and the
+// field pairs whose two fields the rows transfer (a link left without a
+// pair is not made); the paths are rebuilt. The number of links made.
+int32_t CopyPairedLinks(AJoin *target, AJoin *source, const AFieldMapEntry *rows, uint16_t count);

@@ -2,6 +2,7 @@
 // and length (or by position), short names when restructuring.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -128,6 +129,67 @@ TEST_F(FieldMapTest, ByPositionEveryRowWithBothFieldsTransfers) {
     EXPECT_EQ(FieldMapHasTransfers(rowCount_, rows_), 0);
     EXPECT_EQ(AllocFieldMapEntries(0), nullptr);
     EXPECT_EQ(FreeBlock(nullptr), 0);
+}
+
+// What a view import copies through a confirmed map: the variables and
+// calculated fields the target lacks (a formula naming another that comes
+// later waits for it; one naming a field the target lacks is left out) and
+// the links between paired tables the target does not link yet, over the
+// target's own numbers.
+TEST_F(FieldMapTest, ImportCopiesUnpairedFieldsAndLinksOfPairedTables) {
+    const std::vector<FieldDescriptor> orders = {Column("NUM", kFieldNumber, 6), Column("CUST", kFieldText, 20),
+                                                 Column("DUE", kFieldDate, 8)};
+    Make({{"orders", {Column("NUM", kFieldNumber, 6), Column("CUST", kFieldText, 20)}}, {"cust", kCust}},
+         {{"cust", kCust}, {"orders", orders}});
+    FieldID own = 0, quad = 0, doubled = 0, orphan = 0;
+    ASSERT_EQ(JoinAddCalculatedFieldText(join_, "OWN", "NUM + 1", 1, 0, 0, &own), 0);
+    ASSERT_EQ(JoinAddCalculatedFieldText(source_, "QUAD", "NUM * 4", 2, 0, 0, &quad), 0);
+    ASSERT_EQ(JoinAddCalculatedFieldText(source_, "DOUBLED", "NUM * 2", 2, 0, 0, &doubled), 0);
+    ASSERT_EQ(JoinAddCalculatedFieldText(source_, "ORPHAN", "DUE + 1", 2, 0, 0, &orphan), 0);
+    CompiledExpressionRecord *twice = nullptr;
+    ASSERT_EQ(JoinCompileExpression(source_, "DOUBLED * 2", 2, 0, &twice), 0);
+    ASSERT_EQ(JoinReplaceCalcExpression(source_, quad, twice), 1);
+    ASSERT_NE(JoinAddLink(source_, MakeFieldID(1, 1), MakeFieldID(2, 2), 0, 0), nullptr);
+    // A pair naming the field the target lacks stays behind.
+    ASSERT_EQ(JoinLinkAddFieldPair(source_, 1, MakeFieldID(2, 3), MakeFieldID(1, 2)), 0);
+
+    // A variable both have pairs by name; the other one is made, with its
+    // initial value.
+    const FieldID shared = JoinAddVariableField(source_, "SHARED", kFieldText);
+    const FieldID counter = JoinAddVariableField(source_, "COUNTER", kFieldNumber);
+    ASSERT_TRUE(shared && counter && JoinAddVariableField(join_, "SHARED", kFieldText));
+    ASSERT_EQ(JoinSetVariableDefinition(source_, counter, kFieldNumber, "5"), 0);
+
+    EXPECT_EQ(Build(0, 0, kMapImportDocument), kMapUnmatched);
+    EXPECT_EQ(CopyUnpairedVariableFields(join_, source_, rows_, rowCount_), 1);
+    EXPECT_EQ(MappedField(rows_, rowCount_, shared), MakeFieldID(kTableVars, 1));
+    const FieldID counterCopy = MappedField(rows_, rowCount_, counter);
+    ASSERT_EQ(counterCopy, MakeFieldID(kTableVars, 2));
+    EXPECT_STREQ(JoinGetField(join_, counterCopy)->desc.name, "COUNTER");
+    EXPECT_STREQ(JoinGetVariableDefinition(join_, counterCopy) + 1, "5");
+    EXPECT_EQ(MappedTable(rows_, rowCount_, 1), 2u);
+    EXPECT_EQ(MappedTable(rows_, rowCount_, 2), 1u);
+    EXPECT_EQ(CopyUnpairedCalculatedFields(join_, source_, rows_, rowCount_), 2);
+    const FieldID doubledCopy = MappedField(rows_, rowCount_, doubled), quadCopy = MappedField(rows_, rowCount_, quad);
+    EXPECT_EQ(doubledCopy, MakeFieldID(kTableCalc, 2));
+    EXPECT_EQ(quadCopy, MakeFieldID(kTableCalc, 3));
+    EXPECT_EQ(MappedField(rows_, rowCount_, orphan), kFieldNone);
+    EXPECT_EQ(JoinGetFieldCount(join_, kTableCalc), 3);
+    char text[80] = "";
+    ASSERT_EQ(JoinCalcFieldText(join_, quadCopy, text, sizeof text), 0);
+    EXPECT_NE(std::string(text).find("DOUBLED"), std::string::npos) << text;
+    EXPECT_EQ(CopyUnpairedCalculatedFields(join_, source_, rows_, rowCount_), 0) << "the rows now pair them";
+
+    EXPECT_EQ(CopyPairedLinks(join_, source_, rows_, rowCount_), 1);
+    ASSERT_EQ(JoinLinkCount(join_), 1);
+    const int32_t link = JoinFindLink(join_, 2, 1);
+    ASSERT_NE(link, 0);
+    EXPECT_EQ(JoinLinkPairCount(join_, link), 1);
+    FieldID a = 0, b = 0;
+    ASSERT_EQ(JoinLinkGetFieldPair(join_, link, 0, &a, &b), 0);
+    EXPECT_EQ((std::vector<FieldID>{std::min(a, b), std::max(a, b)}),
+              (std::vector<FieldID>{MakeFieldID(1, 2), MakeFieldID(2, 1)}));
+    EXPECT_EQ(CopyPairedLinks(join_, source_, rows_, rowCount_), 0) << "linked already";
 }
 
 } // namespace

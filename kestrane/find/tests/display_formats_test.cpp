@@ -106,6 +106,15 @@ TEST_F(DisplayFormatsTest, CarriedIntoAnotherDocumentReusesItsFormats) {
     EXPECT_EQ(JoinDisplayFormatCount(other_), 3);
     EXPECT_TRUE(DisplayFormatsEqual(JoinDisplayFormat(other_, 3), Format("1").data()));
     EXPECT_EQ(JoinDisplayFormatCount(join_), 3); // the source is left as it was
+    // From a document without formats, numbers its objects hold name none
+    // of the target's.
+    AJoin *bare = CreateDocumentJoin("Bare", 0);
+    ASSERT_NE(bare, nullptr);
+    g_held = {0x2000 | 3, 0, 2};
+    RenumberDisplayFormats(bare, other_, WalkHeld);
+    EXPECT_EQ(g_held, (std::vector<uint16_t>{0x2000, 0, 0}));
+    EXPECT_EQ(JoinDisplayFormatCount(other_), 3);
+    JoinFree(bare, 1);
 }
 
 TEST_F(DisplayFormatsTest, TheStoredRecordSwapsTwoBytesAndReadsTheOldLayout) {

@@ -26,6 +26,8 @@ using namespace design_fixture;
 std::vector<std::string> g_boxes;
 constexpr int kBodyWidth = 10000, kBodyHeight = 4000; // pixels
 
+const FieldID kCustNo = MakeFieldID(1, 1), kName = MakeFieldID(1, 2), kTown = MakeFieldID(1, 3);
+
 class FieldDropTest : public DesignViewTest {
   protected:
     void SetUp() override {
@@ -79,14 +81,25 @@ class FieldDropTest : public DesignViewTest {
                 out.push_back(i);
         return out;
     }
+    // Two fields dropped into a flowing body side by side: their pixel
+    // rectangles, left to right (empty when they did not land so).
+    std::vector<RECT> DropFlowingColumns() {
+        doc_.stateFlags |= kStateFlowLayout;
+        root_->layout |= 0x4000;
+        FieldDragRecord made = Record({kCustNo, kName}, 20, 20);
+        Send(kFieldDragDrop, made);
+        const std::vector<uint16_t> boxes = FieldBoxes();
+        if (boxes.size() != 2)
+            return {};
+        const RECT a = PixelRect(boxes[0]), b = PixelRect(boxes[1]);
+        return a.right < b.right ? std::vector<RECT>{a, b} : std::vector<RECT>{};
+    }
     FieldID FieldOf(uint16_t index) {
         return FieldID(SendObjectMessage(ObjectAt(index), ObjMsgFieldRef, kMsgQuery, 0));
     }
 
     ADocumentFile *file_ = nullptr;
 };
-
-const FieldID kCustNo = MakeFieldID(1, 1), kName = MakeFieldID(1, 2), kTown = MakeFieldID(1, 3);
 
 TEST_F(FieldDropTest, OneFieldMakesALabelledBoxAtTheDropPoint) {
     FieldDragRecord r = Record({kTown}, 60, 40);
@@ -174,14 +187,9 @@ int g_dropRefreshes = 0;
 // and leaving or dropping puts the pixels back. Without the flow layout no
 // line shows. A drop starts with the view's refresh-needed bit clear.
 TEST_F(FieldDropTest, TheInsertionLineShowsWhereAFlowingFieldWouldGo) {
-    doc_.stateFlags |= kStateFlowLayout;
-    root_->layout |= 0x4000;
-    FieldDragRecord made = Record({kCustNo, kName}, 20, 20);
-    Send(kFieldDragDrop, made);
-    const std::vector<uint16_t> boxes = FieldBoxes();
-    ASSERT_EQ(boxes.size(), 2u);
-    const RECT a = PixelRect(boxes[0]), b = PixelRect(boxes[1]);
-    ASSERT_LT(a.right, b.right);
+    const std::vector<RECT> columns = DropFlowingColumns();
+    ASSERT_EQ(columns.size(), 2u);
+    const RECT a = columns[0], b = columns[1];
     struct Case {
         const char *name;
         int x;
@@ -233,6 +241,66 @@ TEST_F(FieldDropTest, TheInsertionLineShowsWhereAFlowingFieldWouldGo) {
     EXPECT_EQ(Send(kFieldDragQuery, plain), 1);
     EXPECT_FALSE(FieldDropLineShown(nullptr));
     Send(kFieldDragLeave, plain);
+}
+
+// What the drag image saw: hidden before the line changed, shown again
+// after, with the line's pixel (white or inverted) at each moment.
+struct ImageEvent {
+    const char *what;
+    COLORREF linePixel;
+};
+std::vector<ImageEvent> g_imageEvents;
+HDC g_imageDC;
+int g_imageLineX = 0;
+
+// The drag image is hidden while the insertion line is drawn or taken
+// away, and shown again at the pointer; a line that stays where it was
+// leaves the image alone, and without an image nothing is asked.
+TEST_F(FieldDropTest, TheDragImageIsHiddenWhileTheLineChanges) {
+    const std::vector<RECT> columns = DropFlowingColumns();
+    ASSERT_EQ(columns.size(), 2u);
+    const RECT a = columns[0];
+    constexpr int kProbeY = 250;
+    g_imageEvents.clear();
+    g_imageDC = dc_;
+    g_imageLineX = a.left;
+    FormViewServices().hideDragImage = [](ADragImage *) {
+        g_imageEvents.push_back({"hide", GetPixel(g_imageDC, g_imageLineX, kProbeY)});
+    };
+    FormViewServices().showDragImage = [](ADragImage *, POINT) {
+        g_imageEvents.push_back({"show", GetPixel(g_imageDC, g_imageLineX, kProbeY)});
+    };
+    int stands = 0;
+    FieldDragRecord r = Record({kTown}, a.left + 2, 20);
+    r.image = reinterpret_cast<ADragImage *>(&stands); // never looked into
+    const COLORREF white = RGB(255, 255, 255), black = RGB(0, 0, 0);
+    struct Step {
+        const char *name;
+        FieldDragCode code;
+        std::vector<std::pair<std::string, COLORREF>> events;
+    };
+    const Step steps[] = {
+        {"the line appears", kFieldDragQuery, {{"hide", white}, {"show", black}}},
+        {"the line stays", kFieldDragQuery, {}},
+        {"the line goes", kFieldDragLeave, {{"hide", black}, {"show", white}}},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.name);
+        g_imageEvents.clear();
+        Send(step.code, r);
+        std::vector<std::pair<std::string, COLORREF>> seen;
+        for (const ImageEvent &e : g_imageEvents)
+            seen.emplace_back(e.what, e.linePixel);
+        EXPECT_EQ(seen, step.events);
+    }
+    g_imageEvents.clear();
+    FieldDragRecord bare = Record({kTown}, a.left + 2, 20);
+    EXPECT_EQ(Send(kFieldDragQuery, bare), 1);
+    EXPECT_TRUE(FieldDropLineShown(nullptr));
+    Send(kFieldDragLeave, bare);
+    EXPECT_TRUE(g_imageEvents.empty());
+    FormViewServices().hideDragImage = nullptr;
+    FormViewServices().showDragImage = nullptr;
 }
 
 } // namespace

@@ -15,23 +15,31 @@
 #include "kestrane/dbcore/docfile/docfile.h"
 #include "kestrane/dbcore/docfile/docstream.h"
 #include "kestrane/dbcore/join_views.h"
+#include "kestrane/dbcore/structure/field_map.h"
 #include "kestrane/formview/design_insert.h"
 #include "kestrane/formview/design_services.h"
 #include "kestrane/formview/design_undo.h"
 #include "kestrane/formview/fieldbox.h"
 #include "kestrane/formview/record_view_hooks.h"
 #include "kestrane/formview/tests/design_view_fixture.h"
+#include "kestrane/formview/view_hooks.h"
+#include "kestrane/formview/view_import.h"
 #include "kestrane/formview/viewdata.h"
 #include "kestrane/formview/viewstore.h"
+#include "kestrane/objects/containers.h"
 #include "kestrane/objects/object_kinds.h"
 #include "kestrane/objects/picture_block.h"
 #include "kestrane/objects/tests/picture_fixture.h"
+#include "kestrane/styles/style_arrays.h"
+#include "kestrane/styles/style_store.h"
 #include "kestrane/res/kestrane_commands.h"
+#include "kestrane/res/kestrane_messages.h"
 #include "kestrane/shell/messages.h"
 #include "kestrane/viewsvc/drawstyle.h"
 #include "platform/kernel/locked_block.h"
 #include "platform/kernel/memory.h"
 #include "zvsqry01/join.h"
+#include "zvsqry01/xapi.h"
 
 namespace {
 
@@ -460,6 +468,9 @@ struct ImportAsked {
     int confirms = 0;
     bool confirm = true;
     int definitions = 0;
+    // What the document's windows were told afterwards: the main frame's
+    // command-state refreshes, the status panes, the OLE clients.
+    int frameRefreshes = 0, statusPanes = 0, oleClients = 0;
 };
 ImportAsked g_import;
 
@@ -535,9 +546,25 @@ TEST_F(DesignInsertTest, ImportViewsBringsTheOtherDocumentsViewsOver) {
         return g_import.confirm;
     };
     RecordViewServices().copyJoinDefinitions = [](AJoin *, AJoin *) { ++g_import.definitions; };
+    RecordViewServices().updateStatusPane = [](int) { ++g_import.statusPanes; };
+    ViewLifeServices().notifyOleDocumentChanged = [] { ++g_import.oleClients; };
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = [](HWND w, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
+        if (m == kMsgProgramCommand && wp == 0x10604)
+            ++g_import.frameRefreshes;
+        return DefWindowProcA(w, m, wp, lp);
+    };
+    wc.lpszClassName = "ImportViewsFrame";
+    RegisterClassA(&wc);
+    HWND frame = CreateWindowExA(0, "ImportViewsFrame", "", 0, 0, 0, 10, 10, HWND(), HMENU(), HINSTANCE(), nullptr);
+    ASSERT_TRUE(frame);
+    AppState().mainFrame = frame;
     AJoin *join = file_->join;
 
     EXPECT_EQ(ImportViewsCommand("same_fields.ksr"), 2);
+    EXPECT_EQ(g_import.frameRefreshes, 1);
+    EXPECT_EQ(g_import.statusPanes, 1);
+    EXPECT_EQ(g_import.oleClients, 1);
     EXPECT_EQ(ViewNames(join), (std::vector<std::string>{"Towns", "Amounts"}));
     EXPECT_EQ(PageObjects(join, 1), 1) << "the view's objects come along";
     EXPECT_EQ(PageObjects(join, 2), 1);
@@ -556,10 +583,11 @@ TEST_F(DesignInsertTest, ImportViewsBringsTheOtherDocumentsViewsOver) {
     const Refused refused[] = {{"mapping declined", "other_fields.ksr", 1}, {"no such file", "none.ksr", 0}};
     for (const Refused &c : refused) {
         SCOPED_TRACE(c.name);
-        g_import.confirms = g_import.definitions = 0;
+        g_import = ImportAsked{0, false};
         EXPECT_EQ(ImportViewsCommand(c.path), -1);
         EXPECT_EQ(g_import.confirms, c.confirms);
         EXPECT_EQ(g_import.definitions, 0);
+        EXPECT_EQ(g_import.frameRefreshes + g_import.statusPanes + g_import.oleClients, 0) << "nothing changed";
         EXPECT_EQ(JoinGetViewCount(join), 2);
     }
     g_import.confirm = true;
@@ -568,16 +596,274 @@ TEST_F(DesignInsertTest, ImportViewsBringsTheOtherDocumentsViewsOver) {
 
     while (JoinGetViewCount(join) < kMostJoinViews)
         ASSERT_TRUE(CreateViewData(join, kViewKindForm, nullptr));
-    g_import.definitions = 0;
+    g_import = ImportAsked{};
     EXPECT_EQ(ImportViewsCommand("same_fields.ksr"), 0);
     EXPECT_EQ(JoinGetViewCount(join), kMostJoinViews);
     EXPECT_EQ(g_import.definitions, 1) << "the definitions come over all the same";
+    EXPECT_EQ(g_import.statusPanes, 1);
+    AppState().mainFrame = HWND();
+    DestroyWindow(frame);
+    ViewLifeServices().notifyOleDocumentChanged = nullptr;
     AppState().currentViewData = nullptr;
     AppState().currentViewDataHandle = HGLOBAL();
     DestroyJoinViews(join);
     UnregisterViewRecords();
     for (const char *path : {"same_fields.ksr", "other_fields.ksr"})
         std::remove(path);
+}
+
+// A field box of field added to the body of view (of join); null when it
+// could not be made.
+DesignObject *AddFieldBox(HGLOBAL view, AJoin *join, FieldID field) {
+    kst::Locked<ViewData> v(view);
+    if (!v)
+        return nullptr;
+    void *kept = AppState().currentViewData;
+    AJoin *keptJoin = static_cast<AJoin *>(AppState().currentJoin);
+    AppState().currentViewData = v.get();
+    AppState().currentJoin = join;
+    const AreaRef body{kAreaContainerBody, static_cast<PanelContainer *>(v->rootContainer)};
+    DesignObject templ{};
+    SetObjectKindProc(ObjField, &templ);
+    templ.area = body;
+    SetAreaOriginFromRef(body);
+    FieldBoxCreateSpec spec;
+    spec.field = field;
+    spec.text = "box";
+    spec.rect = RECT{320, 320, 1600, 640};
+    DesignObject *o = nullptr;
+    if (SendObjectMessage(&templ, ObjMsgCreate, 0, reinterpret_cast<uintptr_t>(&spec)))
+        if (const uint16_t index = AddDesignObject(templ, 0, body))
+            o = ObjectAt(index);
+    AppState().currentViewData = kept;
+    AppState().currentJoin = keptJoin;
+    return o;
+}
+
+// A document of the town, name and amount fields with the calculated field
+// DOUBLED, the named styles Subtle and Heading (based on Subtle) and a view
+// "Totals" whose field box shows DOUBLED in the own display format 3 (kind
+// bits 0x4000) and the style Heading, beside a box of AMOUNT in Default.
+constexpr uint16_t kImportedFormat = 0x8000 | 0x4000 | 3;
+bool WriteReferringDocument(const char *path) {
+    ADocumentFile *doc = NewDocumentFile();
+    if (!doc)
+        return false;
+    AJoin *join = doc->join;
+    FieldDescriptor fields[3]{};
+    fields[0] = FieldDescriptor{1, 20, -1, "TOWN", 0, 0, 0, 0, 0};
+    fields[1] = FieldDescriptor{1, 28, -1, "NAME", 1, 1, 0, 0, 0};
+    fields[2] = FieldDescriptor{0, 8, 2, "AMOUNT", 2, 2, 0, 0, 0};
+    bool ok = JoinSetTableFields(JoinGetTable(join, 1), fields, 3) == 1;
+    std::snprintf(JoinGetTable(join, 1)->name, sizeof JoinGetTable(join, 1)->name, "%s", kImportTable);
+    FieldID doubled = 0;
+    ok = ok && JoinAddCalculatedFieldText(join, "DOUBLED", "AMOUNT * 2", 1, 0, 0, &doubled) == 0;
+    AStyleArray *styles = GetStyleArray(kDocumentArray, join, true);
+    ok = ok && styles;
+    AStyleSheet subtle = styles ? *styles->StyleAt(0) : AStyleSheet{};
+    subtle.name = "Subtle";
+    subtle.font1.size = 9;
+    AStyleSheet heading = subtle;
+    heading.name = "Heading";
+    heading.font1.size = 18;
+    const int32_t subtleAt = ok ? styles->AddStyle(subtle) : -1;
+    heading.basedOn = AStyleRef{int16_t(subtleAt), kDocumentArray};
+    const int32_t headingAt = ok ? styles->AddStyle(heading) : -1;
+    ok = ok && subtleAt == 1 && headingAt == 2;
+    HGLOBAL view = ok ? CreateViewData(join, kViewKindForm, nullptr) : HGLOBAL();
+    ok = ok && view;
+    if (ok) {
+        SetViewName(view, "Totals");
+        DesignObject *doubledBox = AddFieldBox(view, join, doubled);
+        DesignObject *amountBox = AddFieldBox(view, join, kInsertAmount);
+        ok = doubledBox && amountBox;
+        if (ok) {
+            doubledBox->styleRef = MakeStyleRef(2, 1);
+            SendObjectMessage(doubledBox, ObjMsgDisplayFormat, kMsgSet | 0x0008, kImportedFormat & 0x7FFF);
+            amountBox->styleRef = MakeStyleRef(0, 1);
+        }
+    }
+    ok = ok && SaveDocumentFile(doc, path) == 0;
+    DestroyJoinViews(join);
+    FreeDocumentFile(doc);
+    return ok;
+}
+
+std::string FileBytes(const char *path) {
+    std::string bytes;
+    if (FILE *f = std::fopen(path, "rb")) {
+        char chunk[4096];
+        for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, f)) > 0;)
+            bytes.append(chunk, n);
+        std::fclose(f);
+    }
+    return bytes;
+}
+
+// The field boxes of page 1 of the join's nth view, in slot order.
+std::vector<DesignObject *> ViewFieldBoxes(AJoin *join, int32_t n) {
+    std::vector<DesignObject *> out;
+    kst::Locked<ViewData> v(HGLOBAL::FromValue(uint32_t(JoinGetView(join, n))));
+    ObjectTableDescriptor *t = v ? v->pageTables[0] : nullptr;
+    for (uint16_t i = 1; t && i <= t->highestIndex; ++i)
+        if (SendObjectMessage(&t->records[i], ObjMsgGetKind, 0, 0) == ObjectResult(ObjField))
+            out.push_back(&t->records[i]);
+    return out;
+}
+
+std::string StyleName(AJoin *join, int32_t ref) {
+    const AStyleArrayArray *arrays = JoinStyleArrays(join, false);
+    const AStyleSheet *style = arrays ? arrays->StyleAt(StyleRefFromLong(ref)) : nullptr;
+    return style ? style->name : "(none)";
+}
+
+// The imported view's field box shows the copy of the calculated field the
+// current document lacked, in the style copied with the style it is based
+// on, and its display format renumbered into this document's table; a
+// field of the paired table keeps its place and Default is taken by name.
+// The other file does not change; the document saves and reads back with
+// the same references. A second import pairs what the first copied.
+TEST_F(DesignInsertTest, ImportViewsCopiesWhatTheViewsReferTo) {
+    // Formulas compile through the data-access library.
+    for (const char *f : {"zvqr1cen.res", "expresen.res"})
+        ASSERT_TRUE(testkit::CopyFromBuild(f));
+    DriverInfo *drivers = nullptr;
+    int32_t driverCount = 0;
+    HostServices host{};
+    char user[64] = "", pass[64] = "";
+    ASSERT_EQ(XInit(&drivers, &driverCount, nullptr, nullptr, &host, nullptr, nullptr, "EN", user, pass), 0);
+    struct Stop {
+        ~Stop() { XExit(); }
+    } stop;
+    RegisterViewRecords();
+    RegisterStyleRecords();
+    ASSERT_TRUE(WriteReferringDocument("referring.ksr"));
+    const std::string before = FileBytes("referring.ksr");
+    AJoin *join = file_->join;
+    AppState().currentJoin = join;
+    std::snprintf(JoinGetTable(join, 1)->name, sizeof JoinGetTable(join, 1)->name, "%s", kImportTable);
+    FieldID first = 0;
+    ASSERT_EQ(JoinAddCalculatedFieldText(join, "FIRST", "AMOUNT + 1", 1, 0, 0, &first), 0);
+    AStyleArray *styles = GetStyleArray(kDocumentArray, join, true);
+    ASSERT_NE(styles, nullptr);
+    AStyleSheet other = *styles->StyleAt(0);
+    other.name = "Other";
+    ASSERT_EQ(styles->AddStyle(other), 1);
+    RecordViewServices().confirmImportMapping = [](AJoin *, AJoin *, AFieldMapEntry **, uint16_t *) { return true; };
+    // This document's format table already holds four formats.
+    RecordViewServices().renumberImportedFormats = [](AJoin *, AJoin *, void (*walk)(uint16_t(*)(uint16_t))) {
+        walk([](uint16_t n) { return uint16_t((n & 0x6000) | ((n & 0x1FFF) ? (n & 0x1FFF) + 4 : 0)); });
+    };
+
+    ASSERT_EQ(ImportViewsCommand("referring.ksr"), 1);
+    const FieldID doubled = MakeFieldID(kTableCalc, 2);
+    ASSERT_EQ(JoinGetFieldCount(join, kTableCalc), 2);
+    char text[64] = "";
+    ASSERT_EQ(JoinCalcFieldText(join, doubled, text, sizeof text), 0);
+    EXPECT_STREQ(JoinGetField(join, doubled)->desc.name, "DOUBLED");
+    EXPECT_NE(std::string(text).find("AMOUNT"), std::string::npos) << text;
+    const int32_t heading = MakeStyleRef(3, 1);
+    auto expectReferences = [&](AJoin *j, const char *when) {
+        SCOPED_TRACE(when);
+        std::vector<DesignObject *> boxes = ViewFieldBoxes(j, 1);
+        ASSERT_EQ(boxes.size(), 2u);
+        EXPECT_EQ(FieldDataWord(boxes[0], kFbFieldId), doubled);
+        EXPECT_EQ(SendObjectMessage(boxes[0], ObjMsgDisplayFormat, kMsgQuery | 0x20008, 0), 0x8000 | 0x4000 | 7);
+        EXPECT_EQ(boxes[0]->styleRef, heading);
+        EXPECT_EQ(StyleName(j, boxes[0]->styleRef), "Heading");
+        const AStyleArrayArray *arrays = JoinStyleArrays(j, false);
+        ASSERT_NE(arrays, nullptr);
+        const AStyleSheet *h = arrays->StyleAt(StyleRefFromLong(heading));
+        ASSERT_NE(h, nullptr);
+        EXPECT_EQ(h->font1.size, 18);
+        EXPECT_EQ(StyleName(j, StyleRefToLong(h->basedOn)), "Subtle");
+        EXPECT_EQ(FieldDataWord(boxes[1], kFbFieldId), kInsertAmount);
+        EXPECT_EQ(boxes[1]->styleRef, MakeStyleRef(0, 1)) << "Default is taken by name";
+    };
+    expectReferences(join, "imported");
+    EXPECT_EQ(FileBytes("referring.ksr"), before) << "the other document is left as it was";
+
+    ASSERT_EQ(SaveDocumentFile(file_, "imported.ksr"), 0);
+    ADocumentFile *back = nullptr;
+    ASSERT_EQ(LoadDocumentFile("imported.ksr", &back), kDocOk);
+    ASSERT_NE(back, nullptr);
+    AppState().currentJoin = join;
+    EXPECT_EQ(JoinGetFieldCount(back->join, kTableCalc), 2);
+    expectReferences(back->join, "read back");
+    DestroyJoinViews(back->join);
+    FreeDocumentFile(back);
+
+    // Without the format table's service the format falls to the type's
+    // default; the calculated field and the styles now pair by name.
+    RecordViewServices().renumberImportedFormats = nullptr;
+    ASSERT_EQ(ImportViewsCommand("referring.ksr"), 1);
+    EXPECT_EQ(JoinGetFieldCount(join, kTableCalc), 2);
+    EXPECT_EQ(styles->Count(), 4);
+    std::vector<DesignObject *> again = ViewFieldBoxes(join, 2);
+    ASSERT_EQ(again.size(), 2u);
+    EXPECT_EQ(FieldDataWord(again[0], kFbFieldId), doubled);
+    EXPECT_EQ(again[0]->styleRef, heading);
+    EXPECT_EQ(SendObjectMessage(again[0], ObjMsgDisplayFormat, kMsgQuery | 0x20008, 0), 0x8000 | 0x4000);
+
+    AppState().currentViewData = nullptr;
+    AppState().currentViewDataHandle = HGLOBAL();
+    DestroyJoinViews(join);
+    UnregisterStyleRecords();
+    UnregisterViewRecords();
+    for (const char *path : {"referring.ksr", "imported.ksr"})
+        std::remove(path);
+}
+
+// A copied view names only what its new document has: a field of a paired
+// table takes the target's number, one no row transfers becomes no field;
+// a container's table becomes the paired table, an unpaired one the main
+// table (0). Grouped objects are renumbered once, like the others.
+TEST_F(DesignInsertTest, ImportedViewsNameOnlyPairedFieldsAndTables) {
+    AJoin *join = file_->join;
+    const HGLOBAL view = CreateViewData(join, kViewKindForm, nullptr);
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(AddFieldBox(view, join, MakeFieldID(2, 3)));
+    ASSERT_TRUE(AddFieldBox(view, join, MakeFieldID(3, 1)));
+    PanelContainer *panel = nullptr;
+    {
+        kst::Locked<ViewData> v(view);
+        auto *root = static_cast<PanelContainer *>(v->rootContainer);
+        root->tableNumber = 2;
+        const RECT r{0, 0, 1600, 800};
+        panel = CreateContainerObject(3, kLayoutRepeatingPanel, root, &r);
+        ASSERT_NE(panel, nullptr);
+        // The two boxes become one group.
+        AppState().currentViewData = v.get();
+        ObjectTableDescriptor *t = v->pageTables[0];
+        ASSERT_NE(t, nullptr);
+        for (uint16_t i = 1; i <= t->highestIndex; ++i)
+            SelectDesignObject(i, kSelectAdd);
+        Command(IDM_GROUP);
+        auto kinds = [t](ObjectResult kind) {
+            std::vector<DesignObject *> out;
+            for (uint16_t i = 1; i <= t->highestIndex; ++i)
+                if (SendObjectMessage(&t->records[i], ObjMsgGetKind, 0, 0) == kind)
+                    out.push_back(&t->records[i]);
+            return out;
+        };
+        ASSERT_EQ(kinds(ObjectResult(ObjGroup)).size(), 1u);
+
+        // The other document's table 2 is this one's table 1; a second visit
+        // of an object would take its field on to (1, 1).
+        const AFieldMapEntry rows[] = {{MakeFieldID(1, 3), MakeFieldID(2, 3), kFieldMapTransfer},
+                                       {MakeFieldID(1, 1), MakeFieldID(1, 3), kFieldMapTransfer}};
+        RenumberImportedViews({view}, join, join, rows, 2);
+        AppState().currentViewData = &view_;
+        const std::vector<DesignObject *> boxes = kinds(ObjectResult(ObjField));
+        ASSERT_EQ(boxes.size(), 2u);
+        EXPECT_EQ(FieldDataWord(boxes[0], kFbFieldId), MakeFieldID(1, 3));
+        EXPECT_EQ(FieldDataWord(boxes[1], kFbFieldId), kNoField);
+        EXPECT_EQ(root->tableNumber, 1);
+        EXPECT_EQ(panel->tableNumber, 0);
+    }
+    AppState().currentViewData = nullptr;
+    AppState().currentViewDataHandle = HGLOBAL();
+    DestroyJoinViews(join);
 }
 
 } // namespace

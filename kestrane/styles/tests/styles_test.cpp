@@ -565,4 +565,42 @@ TEST_F(StylesWithTexts, StyleListsSkipDeletedStylesAndAddNone) {
     DestroyWindow(other);
 }
 
+// The styles views carried from another document name in their new one: a
+// style of the document's array is copied (a loop of bases ends with a copy
+// based on nothing) or taken by its name, once each; built-in styles,
+// local variants and no style pass; a style the other document lacks
+// becomes no style.
+TEST_F(StylesWithTexts, ImportedStylesAreCopiedOnceTakenByNameOrDropped) {
+    std::unique_ptr<ADocumentFile, DocumentDeleter> source(NewDocumentFile());
+    ASSERT_NE(source, nullptr);
+    AStyleArray *from = GetStyleArray(1, source->join, true);
+    AStyleArray *to = GetStyleArray(1, doc_->join, true);
+    ASSERT_TRUE(from && to);
+    ASSERT_EQ(from->AddStyle(Named("Loop A", AStyleRef{2, 1})), 1);
+    ASSERT_EQ(from->AddStyle(Named("Loop B", AStyleRef{1, 1})), 2);
+    ASSERT_EQ(to->Count(), 1);
+    StyleImport import(doc_->join, source->join);
+    struct Case {
+        const char *what;
+        int32_t ref, mapped;
+    };
+    const Case cases[] = {
+        {"copied after its base", MakeStyleRef(1, 1), MakeStyleRef(2, 1)},
+        {"asked again", MakeStyleRef(1, 1), MakeStyleRef(2, 1)},
+        {"the base, copied already", MakeStyleRef(2, 1), MakeStyleRef(1, 1)},
+        {"by name", MakeStyleRef(0, 1), MakeStyleRef(0, 1)},
+        {"built in", MakeStyleRef(5, 0), MakeStyleRef(5, 0)},
+        {"local variant", MakeStyleRef(0x8001, 1), MakeStyleRef(0x8001, 1)},
+        {"none", kNoStyle, kNoStyle},
+        {"missing", MakeStyleRef(9, 1), kNoStyle},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(import.Map(c.ref), c.mapped) << c.what;
+    ASSERT_EQ(to->Count(), 3) << "each style copied once";
+    EXPECT_EQ(to->StyleAt(2)->name, "Loop A");
+    EXPECT_EQ(to->StyleAt(1)->name, "Loop B");
+    EXPECT_EQ(to->StyleAt(2)->basedOn, (AStyleRef{1, 1}));
+    EXPECT_TRUE(to->StyleAt(1)->basedOn.IsNone()) << "the loop ends here";
+}
+
 } // namespace
