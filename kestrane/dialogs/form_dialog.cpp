@@ -228,7 +228,7 @@ AFormDlg::AFormDlg(uint16_t templateId, HWND parentWindow, HGLOBAL formView, int
 
 AFormDlg::~AFormDlg() {
     if (foundSet)
-        ReleaseFoundSetObject(foundSet, static_cast<AJoin *>(AppState().currentJoin));
+        ReleaseFoundSetObject(foundSet, foundSet->join); // the join that keeps it, current or not
     foundSet = nullptr;
     if (g_pendingJoinRecord) {
         if (DocumentData *d = Doc(); d && !d->editState.record)
