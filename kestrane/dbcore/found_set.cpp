@@ -46,6 +46,65 @@ AFoundSet *DocumentFoundSet(AJoin *join, TableID mainTable) {
     return doc->foundSet;
 }
 
+AFoundSet *JoinCreateFoundSetObject(AJoin *join, const AFoundSet *from) {
+    JoinDocumentPart *doc = JoinDocument(join);
+    if (!doc)
+        return nullptr;
+    auto *set = new (std::nothrow) AFoundSet;
+    if (!set)
+        return nullptr;
+    set->join = join;
+    set->mainTable = kFoundSetNoTable;
+    try {
+        if (from) {
+            set->mainTable = from->mainTable;
+            set->largestCount = from->largestCount;
+            set->exact = from->exact;
+            set->currentRecord = from->currentRecord;
+            set->recordIds = from->recordIds;
+            set->idSize = from->idSize;
+            set->listed = from->listed;
+        }
+        doc->ownFoundSets.insert(set);
+    } catch (...) {
+        delete set;
+        return nullptr;
+    }
+    return set;
+}
+
+int32_t ReleaseFoundSetObject(AFoundSet *set, AJoin *join) {
+    JoinDocumentPart *doc = JoinDocument(join);
+    if (!doc || !set || doc->ownFoundSets.erase(set) == 0)
+        return 0;
+    if (FoundSetHooksTable().forget)
+        FoundSetHooksTable().forget(set);
+    FreeFoundSet(set);
+    return 1;
+}
+
+void FreeJoinFoundSets(JoinDocumentPart *doc) {
+    while (doc && !doc->ownFoundSets.empty()) {
+        AFoundSet *set = *doc->ownFoundSets.begin();
+        doc->ownFoundSets.erase(doc->ownFoundSets.begin());
+        if (FoundSetHooksTable().forget)
+            FoundSetHooksTable().forget(set);
+        FreeFoundSet(set);
+    }
+}
+
+int32_t FoundSetTakeMainTable(AFoundSet *set, TableID main) {
+    if (!set || set->mainTable != kFoundSetNoTable)
+        return 0;
+    if (!JoinGetTable(set->join, main))
+        return -1;
+    set->mainTable = main;
+    set->largestCount = -1;
+    set->exact = false;
+    set->currentRecord = -1;
+    return FoundSetLoadAll(set);
+}
+
 int32_t GetFoundSetCount(AFoundSet *set, int32_t *out, int32_t flag) {
     if (out)
         *out = -1;

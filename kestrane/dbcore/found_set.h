@@ -31,6 +31,8 @@ struct FoundSetHooks {
     // count is known); -1 when it cannot tell.
     int32_t (*count)(AFoundSet *set, int32_t recount);
     void (*freeState)(AFoundSet *set, void *state);
+    // The set is about to be freed: the current document stops showing it.
+    void (*forget)(AFoundSet *set);
 };
 FoundSetHooks &FoundSetHooksTable();
 
@@ -40,6 +42,29 @@ void FreeFoundSet(AFoundSet *set);
 // over mainTable with every record listed when the join has none yet; null
 // for a join without a document part or without that table.
 AFoundSet *DocumentFoundSet(AJoin *join, TableID mainTable);
+// The main table of a found set made empty, before a view gives it one.
+constexpr TableID kFoundSetNoTable = 0xAAAA;
+
+// Found sets of a join's own windows beside the document's (a form shown as
+// a dialog over other tables, the script side): the join keeps them until
+// they are released and frees those left when it goes.
+// A new one: a copy of from (its join, main table, counts and listed
+// records; not its find state, which the set makes afresh), or an empty
+// one without a main table (kFoundSetNoTable). Null without memory or for
+// a join without a document part.
+AFoundSet *JoinCreateFoundSetObject(AJoin *join, const AFoundSet *from);
+// Takes set out of the join's found sets; the current document stops
+// showing it (FoundSetHooks::forget) and it is freed. 1, or 0 when the join
+// does not keep it (nothing is freed then).
+int32_t ReleaseFoundSetObject(AFoundSet *set, AJoin *join);
+// Releases every found set the document part keeps (the join is freed).
+struct JoinDocumentPart;
+void FreeJoinFoundSets(JoinDocumentPart *doc);
+// A set without a main table takes main and lists every record of it; a
+// set with one is left alone. 0, -1 for a table the join does not have, or
+// the driver's status of the listing.
+int32_t FoundSetTakeMainTable(AFoundSet *set, TableID main);
+
 // The found set's record count in *out (the largest seen; -1 unknown);
 // 1 when it is exact. flag: count again.
 int32_t GetFoundSetCount(AFoundSet *set, int32_t *out, int32_t flag);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <set>
 
 #include "zvsqry01/join.h"
 #include "kestrane/dbcore/join_passwords.h"
@@ -42,6 +43,9 @@ struct JoinDocumentPart {
     // The found set the document's windows show (DocumentFoundSet makes it
     // on first use); freed with the join.
     struct AFoundSet *foundSet = nullptr;
+    // The join's other found sets (JoinCreateFoundSetObject), each owned
+    // here until it is released; freed with the join.
+    std::set<struct AFoundSet *> ownFoundSets;
     // Parts of the document's file this program could not read (an object
     // of a kind it does not know): the document refuses to be saved, so
     // nothing of the file is lost; the user is told once.

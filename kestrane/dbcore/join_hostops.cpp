@@ -57,6 +57,7 @@ void FreeDocumentPart(AJoin *join) {
         h.freeDocumentInfo(join, doc->documentInfo);
     if (doc->privileges)
         ClearPrivilegeSet(doc->privileges, 1);
+    FreeJoinFoundSets(doc);
     FreeFoundSet(doc->foundSet);
     delete doc;
     join->document = nullptr;

@@ -5,6 +5,9 @@
 #include <cstdio>
 #include <string>
 
+#include "kestrane/dbcore/found_set.h"
+#include "kestrane/dbcore/records/join_record.h"
+#include "kestrane/dbcore/records/record_read.h"
 #include "kestrane/dialogs/dialog_procs.h"
 #include "kestrane/dialogs/dialogs_private.h"
 #include "kestrane/dialogs/tab_box.h"
@@ -51,6 +54,40 @@ constexpr UINT kFormSetTab = 390;
 
 // The form dialog open now: its view window.
 HWND g_formDialogView;
+// The pending join record (program heap; null: none).
+AJoinRecord *g_pendingJoinRecord;
+
+// A copy of record from the program heap (null for none or without memory).
+AJoinRecord *CopyOfRecord(const AJoinRecord *record) {
+    AJoinRecord *copy = record ? AllocJoinRecord(record->join, record->kind) : nullptr;
+    if (copy && CopyJoinRecordBody(copy, record) == 0)
+        copy = static_cast<AJoinRecord *>(FreeIfSet(copy));
+    return copy;
+}
+
+void HoldPendingRecord(const AJoinRecord *record) {
+    AJoinRecord *copy = CopyOfRecord(record);
+    FreeIfSet(g_pendingJoinRecord);
+    g_pendingJoinRecord = copy;
+}
+
+// The current document takes a copy of the pending record, moving through
+// the document's own found set. false when there is none to give.
+bool GivePendingRecord(DocumentData *d) {
+    AJoinRecord *copy = d ? CopyOfRecord(g_pendingJoinRecord) : nullptr;
+    if (!copy)
+        return false;
+    JoinRecordSetFoundSet(copy, static_cast<AFoundSet *>(d->foundSet));
+    FreeIfSet(d->editState.record);
+    d->editState.record = copy;
+    return true;
+}
+
+// The table at the root of a view's form (0 without one).
+TableID RootTableOf(const ViewData *view) {
+    const auto *root = view ? static_cast<const PanelContainer *>(view->rootContainer) : nullptr;
+    return root ? root->tableNumber : TableID(0);
+}
 
 void UnionInto(RECT *all, const RECT &r) {
     RECT joined{};
@@ -92,6 +129,8 @@ FormDialogHooks &FormDialogServices() {
 }
 
 HWND FormDialogViewWindow() { return g_formDialogView; }
+
+const AJoinRecord *FormDialogPendingRecord() { return g_pendingJoinRecord; }
 
 // ---- the tab box control
 
@@ -165,10 +204,37 @@ RECT MeasureFormDialogContent() {
 
 // ---- the dialog
 
-AFormDlg::AFormDlg(uint16_t templateId, HWND parentWindow, HGLOBAL formView, int32_t record)
-    : ASuperDialog(templateId, AFormDlgProc, parentWindow), view(formView), recordNumber(record) {}
+AFormDlg::AFormDlg(uint16_t templateId, HWND parentWindow, HGLOBAL formView, int32_t record,
+                   const AJoinRecord *joinRecord)
+    : ASuperDialog(templateId, AFormDlgProc, parentWindow), view(formView), recordNumber(record) {
+    if (joinRecord)
+        HoldPendingRecord(joinRecord);
+    TableID formTable = 0;
+    {
+        kst::Locked<ViewData> form(formView);
+        formTable = RootTableOf(form.get());
+    }
+    // A form over other tables moves through a found set of its own: every
+    // record of its main table.
+    if (formTable != RootTableOf(View())) {
+        AJoin *join = static_cast<AJoin *>(AppState().currentJoin);
+        foundSet = JoinCreateFoundSetObject(join, nullptr);
+        if (foundSet && FoundSetTakeMainTable(foundSet, formTable) == -1) {
+            ReleaseFoundSetObject(foundSet, join);
+            foundSet = nullptr;
+        }
+    }
+}
 
 AFormDlg::~AFormDlg() {
+    if (foundSet)
+        ReleaseFoundSetObject(foundSet, foundSet->join); // the join that keeps it, current or not
+    foundSet = nullptr;
+    if (g_pendingJoinRecord) {
+        if (DocumentData *d = Doc(); d && !d->editState.record)
+            GivePendingRecord(d);
+        g_pendingJoinRecord = static_cast<AJoinRecord *>(FreeIfSet(g_pendingJoinRecord));
+    }
     delete tabBox;
     tabBox = nullptr;
     if (font)
@@ -197,7 +263,14 @@ BOOL AFormDlg::OnInitDialog() {
     SetPropA(viewWindow, "ZIVEXhwd", HANDLE::FromValue(uint32_t(window.Value())));
     ActivateDocumentWindow(viewWindow);
     st.activeViewWindow = window;
-    SwitchToView(0, view, 0);
+    // A form over other tables shows its own found set, from the pending
+    // record when there is one; the others start where the document is.
+    int keepRecord = 0;
+    if (DocumentData *d = Doc(); d && foundSet) {
+        d->foundSet = foundSet;
+        keepRecord = GivePendingRecord(d) ? 1 : 0;
+    }
+    SwitchToView(0, view, keepRecord);
     ViewData *form = View();
     const uint16_t pages = form ? form->pageCount : 1;
 
@@ -232,7 +305,7 @@ BOOL AFormDlg::OnInitDialog() {
     }
     const int top = pages > 1 ? tabHeight : 0;
     SetWindowPos(viewWindow, HWND(), 0, top, client.right, client.bottom - top, SWP_NOZORDER | SWP_SHOWWINDOW);
-    if (recordNumber != 0 && recordNumber != -1)
+    if (!foundSet && recordNumber != 0 && recordNumber != -1)
         MoveToRecordNumber(recordNumber);
     g_formDialogView = viewWindow;
     return TRUE;
@@ -283,6 +356,9 @@ void AFormDlg::Close() {
         FormDialogServices().raiseCloseEvent(view);
     if (HWND frame = AppState().mainFrame)
         EnableWindow(frame, TRUE);
+    // The record the dialog ends on goes back with the pending record.
+    if (DocumentData *d = Doc(); d && d->editState.record)
+        HoldPendingRecord(static_cast<const AJoinRecord *>(d->editState.record));
     CleanUp();
     EndDialog(0);
 }
@@ -319,7 +395,7 @@ INT_PTR CALLBACK AFormDlgProc(HWND window, UINT message, WPARAM wParam, LPARAM l
     return DefaultDialogProc(window, message, wParam, lParam);
 }
 
-int RunFormAsDialog(HWND parent, HGLOBAL view, int32_t record, void *) {
+int RunFormAsDialog(HWND parent, HGLOBAL view, int32_t record, const AJoinRecord *joinRecord) {
     auto *join = static_cast<AJoin *>(AppState().currentJoin);
     if (!join || (join->flagByte & kJoinNoFormDialog) || !view)
         return 0;
@@ -336,7 +412,7 @@ int RunFormAsDialog(HWND parent, HGLOBAL view, int32_t record, void *) {
     if (frame)
         EnableWindow(frame, TRUE);
     {
-        AFormDlg dialog(IDD_FORM_DIALOG, parent, view, record);
+        AFormDlg dialog(IDD_FORM_DIALOG, parent, view, record, joinRecord);
         if (frame)
             PostMessageA(frame, WM_NULL, 0, 0);
         dialog.DoModal();

@@ -9,6 +9,8 @@
 #include "kestrane/dialogs/dialog_classes.h"
 #include "platform/base/types.h"
 
+struct AFoundSet;
+struct AJoinRecord;
 struct DocumentData;
 
 // What the form dialog asks of the script model and OLE (filled by the
@@ -51,7 +53,12 @@ class AFormDlg : public ASuperDialog {
     FW_DECLARE_RUNTIME_CLASS(AFormDlg)
   public:
     // record: the record to show once open (0 or -1: the current one).
-    AFormDlg(uint16_t templateId, HWND parent, HGLOBAL view, int32_t record);
+    // joinRecord (or null): a copy becomes the pending join record. A form
+    // over other tables than the current view's gets a found set of its own.
+    AFormDlg(uint16_t templateId, HWND parent, HGLOBAL view, int32_t record, const AJoinRecord *joinRecord = nullptr);
+    // The dialog's found set is released; the document that is current gets
+    // a copy of the pending join record when it holds none, and the pending
+    // record is freed.
     ~AFormDlg() override;
     BOOL OnInitDialog() override;
     bool PreTranslateMessage(MSG *msg) override;
@@ -69,7 +76,15 @@ class AFormDlg : public ASuperDialog {
     ATabBoxControl *tabBox = nullptr;
     HWND viewWindow;
     int32_t recordNumber = 0;
+    // The found set made for a form over other tables (the join keeps it
+    // until the dialog releases it); null for a form over the same tables.
+    AFoundSet *foundSet = nullptr;
 };
+
+// The composite record held between the form dialog and the document: the
+// record a caller gave the dialog, then the record the dialog's document
+// held when it closed. Null when none is held.
+const AJoinRecord *FormDialogPendingRecord();
 
 INT_PTR CALLBACK AFormDlgProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
@@ -82,7 +97,8 @@ RECT MeasureFormDialogContent();
 // dialog over parent, moved to record when that is a record number. 1 when
 // it ran; 0 without a current join, with the join's flag 8, without a view
 // or its flags, or while the current document is in-place active.
-int RunFormAsDialog(HWND parent, HGLOBAL view, int32_t record, void *joinRecord);
+// joinRecord (or null): the record shown by a form over other tables.
+int RunFormAsDialog(HWND parent, HGLOBAL view, int32_t record, const AJoinRecord *joinRecord);
 
 // The view window of the form dialog open now (null: none).
 HWND FormDialogViewWindow();

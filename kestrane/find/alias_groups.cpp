@@ -3,9 +3,16 @@
 
 #include <algorithm>
 
+#include "kestrane/dbcore/found_set.h"
+#include "kestrane/dbcore/join_host.h"
+#include "kestrane/dbcore/records/join_record.h"
+#include "kestrane/dbcore/records/record_read.h"
+#include "kestrane/find/field_values.h"
 #include "kestrane/find/find_exec.h"
 #include "kestrane/find/find_plan.h"
 #include "kestrane/find/panel_context.h"
+#include "kestrane/find/findsort_state.h"
+#include "kestrane/find/summary_compute.h"
 #include "kestrane/find/summary_levels.h"
 #include "kestrane/find/summary_plan.h"
 #include "kestrane/objects/containers.h"
@@ -43,18 +50,144 @@ int32_t SwapField(uint8_t *operands, void *context) {
     return 0;
 }
 
-// Where the alias's group lies: *panel a panel of the view's root (null:
-// the whole found set). False when its group is not one computed here.
-bool AliasGroup(const FindPlanContext &context, const JoinAliasEntry &alias, const PanelEntry **panel) {
+// Where the alias's group lies: a panel of the view's root, the records of
+// a table related to each record of the main table, or (neither) the whole
+// found set.
+struct AliasGroupPlace {
+    const PanelEntry *panel = nullptr;
+    TableID related = 0;
+};
+
+// A table linked straight to the main table: each main record has its own
+// group of its records.
+bool RelatedToMain(AJoin *join, TableID main, TableID table) {
+    return table != main && table <= kJoinMaxTables && JoinGetTable(join, table) &&
+           JoinNextTableOnPath(join, main, table) == main;
+}
+
+// False when the alias's group is not one computed here: another view's
+// panel, a group of a table below a related one, or a group of a nested
+// container other than its table group (a main record's related records
+// fall in several of those).
+bool AliasGroup(const FindPlanContext &context, const JoinAliasEntry &alias, AliasGroupPlace *place) {
     const uint16_t code = kst::LoadLE16(alias.context);
     const uint32_t value = kst::LoadLE32(alias.context + 2);
-    *panel = nullptr;
-    if (code == 0)
-        return value == 0 || value == context.mainTable;
-    if (alias.owner != context.viewHandle || value != kRootPlace)
+    *place = AliasGroupPlace{};
+    if (code == 0) {
+        if (value == 0 || value == context.mainTable)
+            return true;
+        place->related = TableID(value);
+        return value <= 0xFFFF && RelatedToMain(context.join, context.mainTable, place->related);
+    }
+    if (alias.owner != context.viewHandle || value == 0 || value > 0xFFFF)
         return false;
-    *panel = FindPanelEntry(context.viewSource->root, code);
-    return *panel != nullptr;
+    PanelContainer *root = context.viewSource->root;
+    if (value == kRootPlace) {
+        place->panel = FindPanelEntry(root, code);
+        return place->panel != nullptr;
+    }
+    auto counter = uint16_t(value);
+    const PanelContainer *container = FindNthContainer(root, &counter);
+    const PanelEntry *panel = FindPanelEntry(const_cast<PanelContainer *>(container), code);
+    if (!panel || PanelGroupKind(panel->flags) != kGroupByTable)
+        return false;
+    place->related = container->tableNumber;
+    return RelatedToMain(context.join, context.mainTable, place->related);
+}
+
+// The record IDs of table's records related to the main record of row.
+int32_t RelatedRecordIds(AJoinRecord *row, TableID table, std::vector<uint8_t> *ids, uint32_t *idSize) {
+    ids->clear();
+    AJoinRecord *walk = AllocJoinRecord(row->join, row->kind);
+    if (!walk || CopyJoinRecordBody(walk, row) == 0) {
+        FreeIfSet(walk);
+        return kDbNoMemory;
+    }
+    try {
+        for (int32_t moved = ReadFirstRecordForObject(walk, table); moved; moved = ReadNextRecordForObject(walk, table))
+            if (const JoinRecordPartHead *part = JoinRecordPart(walk, table); part && part->idSize) {
+                *idSize = part->idSize;
+                ids->insert(ids->end(), part->recordId, part->recordId + part->idSize);
+            }
+    } catch (...) {
+        FreeIfSet(walk);
+        return kDbNoMemory;
+    }
+    FreeIfSet(walk);
+    return 0;
+}
+
+// The value of key for the group of records in ids (of table): the
+// summary computed over them as a found set of their own, read on its first
+// record. 0, or a status.
+int32_t EvalKeyOverRecords(AJoin *join, TableID table, FieldID summary, const KeyExpression *key,
+                           const std::vector<uint8_t> &ids, uint32_t idSize, std::vector<uint8_t> *value) {
+    AFoundSet *group = CreateFoundSet(join, table);
+    AJoinRecord *record = AllocJoinRecord(join, kJoinRecordFull);
+    int32_t rc = group && record ? 0 : kDbNoMemory;
+    if (rc == 0 && idSize)
+        rc = FoundSetAssign(group, ids.data(), int32_t(ids.size() / idSize), idSize);
+    else if (rc == 0)
+        group->listed = true; // no related record: an empty group
+    if (rc == 0) {
+        SummaryPlanSource source{};
+        source.join = join;
+        source.mainTable = table;
+        source.fields = &summary;
+        source.fieldCount = 1;
+        source.answerSortQuestion = true;
+        FindSortState *state = FindSortStateOf(group, true);
+        if (!state)
+            rc = kDbNoMemory;
+        else if (RebuildSummaryPlan(state, source) == 1)
+            rc = ComputeAllSummaries(group);
+    }
+    if (rc == 0) {
+        JoinRecordSetFoundSet(record, group);
+        ReadFirstRecordForObject(record, table);
+        EvalKeyOnRecord(const_cast<KeyExpression *>(key), record, value->data(), uint32_t(value->size()));
+    }
+    FreeIfSet(record);
+    FreeFoundSet(group);
+    return rc;
+}
+
+// The values of key for every record of out, in out's order, each read
+// with the summaries of its related records of table.
+int32_t EvalKeyInRelatedGroups(const FindPlanContext &context, TableID table, FieldID summary, const KeyExpression *key,
+                               const FoundSetRecord &out, std::vector<std::vector<uint8_t>> *values) {
+    const int32_t size = key ? exprSizeS(key) : 0;
+    if (size <= 0)
+        return kDbNotAvailable;
+    AFoundSet *rows = CreateFoundSet(context.join, context.mainTable);
+    AJoinRecord *row = AllocJoinRecord(context.join, kJoinRecordFull);
+    int32_t rc = rows && row ? FoundSetAssign(rows, out.ids.data(), out.Count(), out.idSize) : kDbNoMemory;
+    try {
+        if (rc == 0)
+            values->assign(size_t(out.Count()), std::vector<uint8_t>(size_t(size), 0));
+    } catch (...) {
+        rc = kDbNoMemory;
+    }
+    if (rc == 0)
+        JoinRecordSetFoundSet(row, rows);
+    std::vector<uint8_t> ids;
+    uint32_t idSize = 0;
+    const HostServices &host = JoinHooks().services;
+    for (int32_t i = 0; rc == 0 && i < out.Count(); ++i) {
+        if (host.progressStep && host.progressStep(i + 1) != 0) {
+            rc = kFindStatusCancelled;
+            break;
+        }
+        const int32_t moved =
+            i == 0 ? ReadFirstRecordForObject(row, context.mainTable) : ReadNextRecordForObject(row, context.mainTable);
+        if (!moved)
+            rc = kDbNotAvailable;
+        else if ((rc = RelatedRecordIds(row, table, &ids, &idSize)) == 0)
+            rc = EvalKeyOverRecords(context.join, table, summary, key, ids, idSize, &(*values)[size_t(i)]);
+    }
+    FreeIfSet(row);
+    FreeFoundSet(rows);
+    return rc;
 }
 
 } // namespace
@@ -83,10 +216,11 @@ int32_t OrderByAliasGroups(const FindPlanContext &context, const KeyExpression *
     const SummaryPlanSource *view = context.viewSource;
     const FieldID alias = KeyGroupAlias(context.join, key);
     const JoinAliasEntry *entry = alias ? JoinGetAliasEntry(context.join, alias) : nullptr;
-    const PanelEntry *panel = nullptr;
+    AliasGroupPlace place;
     if (!entry || !view || !view->root || view->findMode || view->mainTable != context.mainTable || out->Count() == 0 ||
-        !AliasGroup(context, *entry, &panel))
+        !AliasGroup(context, *entry, &place))
         return 0;
+    const PanelEntry *panel = place.panel;
     // The view's fields and the alias's own summary are computed.
     std::vector<FieldID> fields;
     try {
@@ -107,7 +241,10 @@ int32_t OrderByAliasGroups(const FindPlanContext &context, const KeyExpression *
                 return rc;
         }
     std::vector<std::vector<uint8_t>> read;
-    if (int32_t rc = EvalKeyInPanelGroups(context, source, key, panel, *out, &read))
+    const int32_t rc = place.related
+                           ? EvalKeyInRelatedGroups(context, place.related, entry->realField, key, *out, &read)
+                           : EvalKeyInPanelGroups(context, source, key, panel, *out, &read);
+    if (rc)
         return rc;
     std::vector<int32_t> order(size_t(out->Count()));
     for (size_t i = 0; i < order.size(); ++i)

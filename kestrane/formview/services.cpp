@@ -1,6 +1,9 @@
 // The form view's hooks into the lower layers.
 #include "kestrane/formview/services.h"
 
+#include "kestrane/dbcore/found_set.h"
+#include "kestrane/dbcore/records/join_record.h"
+#include "kestrane/dbcore/records/record_read.h"
 #include "kestrane/formview/design_view.h"
 #include "kestrane/formview/fieldboxedit.h"
 #include "kestrane/formview/focusfield.h"
@@ -53,6 +56,19 @@ void EndEdit() { EndActiveObjectEdit(); }
 
 void RecomputeCurrentLayout() { RecomputeViewLayout(nullptr); }
 
+// A found set being freed: the current document and its record stop
+// moving through it.
+void ForgetFoundSet(AFoundSet *set) {
+    DocumentData *d = Doc();
+    if (!d)
+        return;
+    if (d->foundSet == set)
+        d->foundSet = nullptr;
+    auto *record = static_cast<AJoinRecord *>(d->editState.record);
+    if (record && record->foundSet == set)
+        JoinRecordSetFoundSet(record, nullptr);
+}
+
 void DeselectAll() {
     if (ViewLifeServices().deselectAllObjects)
         ViewLifeServices().deselectAllObjects();
@@ -92,4 +108,5 @@ void InstallFormViewServices() {
     ViewLifeServices().viewCommand = ViewCommand;
     RecordViewServices().endFocusFieldEdit = EndFocusFieldEdit;
     InstallColumnMapping();
+    FoundSetHooksTable().forget = ForgetFoundSet;
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "zvsqry01/join.h"
+#include "kestrane/dbcore/found_set.h"
 #include "kestrane/dbcore/join_arrays.h"
 #include "kestrane/dbcore/join_document.h"
 #include "kestrane/dbcore/join_host.h"
@@ -269,6 +270,64 @@ TEST_F(HostDocumentTest, QueryItemsAfterAJoinChange) {
     DeleteQueryItem(item);
     DeleteQueryItem(copy);
     DeleteQueryItem(nullptr);
+}
+
+// The join's own found sets: made empty (no main table) or as a copy of
+// another, released once (a set the join does not keep answers 0 and is
+// left alone), the current document told before each goes; those left are
+// freed with the join.
+TEST_F(HostDocumentTest, TheJoinKeepsItsOwnFoundSetsUntilReleased) {
+    static std::vector<AFoundSet *> forgotten;
+    forgotten.clear();
+    FoundSetHooksTable().forget = [](AFoundSet *set) { forgotten.push_back(set); };
+    AFoundSet *empty = JoinCreateFoundSetObject(join_, nullptr);
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(empty->join, join_);
+    EXPECT_EQ(empty->mainTable, kFoundSetNoTable);
+    EXPECT_FALSE(empty->listed);
+
+    AFoundSet *document = CreateFoundSet(join_, 2);
+    ASSERT_NE(document, nullptr);
+    const uint8_t ids[] = {1, 0, 2, 0, 3, 0};
+    ASSERT_EQ(FoundSetAssign(document, ids, 3, 2), 0);
+    document->currentRecord = 2;
+    AFoundSet *copy = JoinCreateFoundSetObject(join_, document);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->mainTable, 2);
+    EXPECT_EQ(copy->currentRecord, 2);
+    EXPECT_EQ(FoundSetRecordCount(copy), 3);
+    EXPECT_EQ(FoundSetIndexOf(copy, ids + 4), 2);
+    EXPECT_EQ(copy->findSortState, nullptr);
+    // The copy is its own: changing it leaves the original alone.
+    EXPECT_TRUE(FoundSetRemoveAt(copy, 0));
+    EXPECT_EQ(FoundSetRecordCount(document), 3);
+
+    // Only a set without a main table takes one.
+    EXPECT_EQ(FoundSetTakeMainTable(copy, 1), 0);
+    EXPECT_EQ(copy->mainTable, 2);
+    EXPECT_EQ(FoundSetTakeMainTable(empty, 9), -1);
+    EXPECT_EQ(empty->mainTable, kFoundSetNoTable);
+    FoundSetTakeMainTable(empty, 1); // the table has no records to list here
+    EXPECT_EQ(empty->mainTable, 1);
+
+    AJoin *other = CreateDocumentJoin("other", 0);
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(ReleaseFoundSetObject(document, join_), 0); // never the join's
+    EXPECT_EQ(ReleaseFoundSetObject(empty, other), 0);    // another join's
+    EXPECT_EQ(ReleaseFoundSetObject(nullptr, join_), 0);
+    EXPECT_TRUE(forgotten.empty());
+    EXPECT_EQ(ReleaseFoundSetObject(empty, join_), 1);
+    EXPECT_EQ(forgotten, (std::vector<AFoundSet *>{empty}));
+    EXPECT_EQ(ReleaseFoundSetObject(empty, join_), 0); // gone already
+    EXPECT_EQ(JoinCreateFoundSetObject(nullptr, nullptr), nullptr);
+    JoinFree(other, 1);
+    FreeFoundSet(document);
+    // The copy still kept goes with the join (the sanitizer sees a leak
+    // otherwise).
+    JoinFree(join_, 1);
+    join_ = nullptr;
+    EXPECT_EQ(forgotten, (std::vector<AFoundSet *>{empty, copy}));
+    FoundSetHooksTable() = FoundSetHooks{};
 }
 
 } // namespace

@@ -8,6 +8,10 @@
 #include <vector>
 
 #include "kestrane/chrome/menu_list.h"
+#include "kestrane/dbcore/found_set.h"
+#include "kestrane/dbcore/join_document.h"
+#include "kestrane/dbcore/records/join_record.h"
+#include "kestrane/dbcore/records/record_read.h"
 #include "kestrane/dbcore/join_views.h"
 #include "kestrane/dialogs/dialog_procs.h"
 #include "kestrane/dialogs/form_dialog.h"
@@ -16,9 +20,11 @@
 #include "kestrane/dialogs/view_bar.h"
 #include "kestrane/formview/formpages.h"
 #include "kestrane/formview/record_view_hooks.h"
+#include "kestrane/objects/containers.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/viewsvc/current.h"
 #include "kestrane/viewsvc/docdata.h"
+#include "kestrane/viewsvc/viewmodes.h"
 #include "kestrane/winmgr/app.h"
 #include "platform/kernel/locked_block.h"
 #include "platform/testkit/user_kit.h"
@@ -33,6 +39,7 @@ namespace {
 class FormDialogTest : public dialogs_test::TwoViewDocumentTest {
   protected:
     void SetUp() override {
+        withCustomers_ = true;
         TwoViewDocumentTest::SetUp();
         saved_ = FormDialogServices();
         form_ = HGLOBAL::FromValue(uint32_t(JoinGetView(Doc()->join, 1)));
@@ -105,9 +112,143 @@ class FormDialogTest : public dialogs_test::TwoViewDocumentTest {
         return result;
     }
 
+    static TableID RootTable(HGLOBAL view) {
+        kst::Locked<ViewData> v(view);
+        return v && v->rootContainer ? static_cast<PanelContainer *>(v->rootContainer)->tableNumber : TableID(0);
+    }
+    static void SetRootTable(HGLOBAL view, TableID table) {
+        kst::Locked<ViewData> v(view);
+        if (v && v->rootContainer)
+            static_cast<PanelContainer *>(v->rootContainer)->tableNumber = table;
+    }
+
+    // The document shows its second view, whose root is put on Orders: the
+    // form (on Customers) is then over other tables.
+    void ShowDocumentOnOrders() {
+        const HGLOBAL second = HGLOBAL::FromValue(uint32_t(JoinGetView(Doc()->join, 2)));
+        SetRootTable(second, 2);
+        ASSERT_EQ(SwitchToView(0, second, 0), 1);
+        ASSERT_EQ(RootTable(Doc()->currentView), 2);
+    }
+
     FormDialogHooks saved_;
     HGLOBAL form_;
 };
+
+// A form over the same tables as the document's view shares the document's
+// found set; one over other tables moves through a found set of its own
+// (every record of its main table) that the join keeps while the dialog is
+// open and that goes with it.
+TEST_F(FormDialogTest, AFormOverOtherTablesHasAFoundSetOfItsOwn) {
+    AJoin *join = Doc()->join;
+    ASSERT_EQ(RootTable(form_), 1);
+    struct Inside {
+        AFoundSet *set = nullptr;
+        TableID main = 0;
+        int32_t listed = -1;
+        size_t kept = 0;
+    };
+    static Inside inside;
+    for (const bool otherTables : {false, true}) {
+        SCOPED_TRACE(otherTables ? "other tables" : "same tables");
+        if (otherTables)
+            ShowDocumentOnOrders();
+        AFoundSet *documentSet = static_cast<AFoundSet *>(Doc()->foundSet);
+        ASSERT_NE(documentSet, nullptr);
+        inside = Inside{};
+        Seen seen;
+        ASSERT_EQ(Run(&seen,
+                      [join](Seen *) {
+                          auto *set = static_cast<AFoundSet *>(::Doc()->foundSet);
+                          inside.set = set;
+                          inside.main = set ? set->mainTable : 0;
+                          inside.listed = FoundSetRecordCount(set);
+                          inside.kept = JoinDocument(join)->ownFoundSets.size();
+                      }),
+                  1);
+        ASSERT_TRUE(seen.ran);
+        if (otherTables) {
+            EXPECT_NE(inside.set, documentSet);
+            EXPECT_EQ(inside.main, 1);
+            EXPECT_EQ(inside.listed, 5);
+            EXPECT_EQ(inside.kept, 1u);
+        } else {
+            EXPECT_EQ(inside.set, documentSet);
+            EXPECT_EQ(inside.kept, 0u);
+        }
+        // Afterwards the document shows its own found set again.
+        EXPECT_TRUE(JoinDocument(join)->ownFoundSets.empty());
+        EXPECT_EQ(Doc()->foundSet, documentSet);
+        EXPECT_EQ(FormDialogPendingRecord(), nullptr);
+    }
+}
+
+// The record a caller gives a form over other tables is the one it shows;
+// the record it ends on is held when it closes and goes to the document
+// when the document holds none (moving through the document's found set),
+// else it is dropped.
+TEST_F(FormDialogTest, ThePendingRecordIsShownThenHandedOverOrFreed) {
+    AJoin *join = Doc()->join;
+    ShowDocumentOnOrders();
+    AFoundSet *customers = CreateFoundSet(join, 1);
+    ASSERT_EQ(FoundSetLoadAll(customers), 0);
+    AJoinRecord *third = AllocJoinRecord(join, 0);
+    JoinRecordSetFoundSet(third, customers);
+    ASSERT_NE(ReadFirstRecordForObject(third, 1), 0);
+    ASSERT_NE(ReadNextRecordForObject(third, 1), 0);
+    ASSERT_NE(ReadNextRecordForObject(third, 1), 0);
+    struct Inside {
+        int32_t shownNumber = -1;
+        bool sameRecord = false, throughDialogsSet = false, pending = false;
+    };
+    static Inside inside;
+    static AJoinRecord *given;
+    given = third;
+    for (const bool documentHasRecord : {true, false}) {
+        SCOPED_TRACE(documentHasRecord ? "document holds a record" : "document holds none");
+        DocumentData *d = Doc();
+        if (!documentHasRecord)
+            d->editState.record = FreeIfSet(d->editState.record);
+        else if (!d->editState.record)
+            d->editState.record = AllocJoinRecord(join, 0);
+        AFoundSet *documentSet = static_cast<AFoundSet *>(d->foundSet);
+        inside = Inside{};
+        Seen seen;
+        testkit::Respond("form dialog", [&seen] {
+            HWND shown = FormDialogViewWindow();
+            if (!shown)
+                return;
+            seen.ran = true;
+            ActivateDocumentWindow(shown);
+            auto *record = static_cast<AJoinRecord *>(::Doc()->editState.record);
+            inside.pending = FormDialogPendingRecord() && FormDialogPendingRecord() != given;
+            inside.throughDialogsSet = record && record->foundSet == ::Doc()->foundSet;
+            inside.sameRecord = record && JoinRecordsEqual(record, given, 1);
+            inside.shownNumber = record ? GetCurrentRecordNumber(record) : -1;
+            SendMessageA(GetParent(shown), WM_CLOSE, 0, 0);
+        });
+        ASSERT_EQ(RunFormAsDialog(frame_, form_, 0, third), 1);
+        testkit::ClearResponses();
+        ASSERT_TRUE(seen.ran);
+        EXPECT_TRUE(inside.pending);
+        EXPECT_TRUE(inside.sameRecord);
+        EXPECT_TRUE(inside.throughDialogsSet);
+        EXPECT_EQ(inside.shownNumber, 3);
+        EXPECT_EQ(FormDialogPendingRecord(), nullptr);
+        d = Doc();
+        auto *after = static_cast<AJoinRecord *>(d->editState.record);
+        if (documentHasRecord) {
+            // Its own record stays (the view's rebuilt display may drop it).
+            EXPECT_FALSE(after && JoinRecordsEqual(after, third, 1));
+        } else {
+            ASSERT_NE(after, nullptr);
+            EXPECT_TRUE(JoinRecordsEqual(after, third, 1));
+            EXPECT_EQ(after->foundSet, documentSet);
+        }
+    }
+    FreeIfSet(third);
+    FreeFoundSet(customers);
+}
 
 TEST_F(FormDialogTest, IsRefusedWithoutItsFlagsOrWhileInPlaceActive) {
     struct Case {

@@ -21,6 +21,10 @@ class TwoViewDocumentTest : public winmgr_test::ProgramTest {
         for (const char *f : {"two.ksr", "Customers.dbf", "Orders.dbf"})
             fs::copy_file(fs::path(KST_WINMGR_TEST_DATA) / f, fs::path(testkit::TempDir()) / f,
                           fs::copy_options::overwrite_existing);
+        // The same table with five customers in it (the worksheet fixture's).
+        if (withCustomers_)
+            fs::copy_file(fs::path(KST_WINMGR_TEST_DATA) / "sheet" / "Customers.dbf",
+                          fs::path(testkit::TempDir()) / "Customers.dbf", fs::copy_options::overwrite_existing);
         frame_ = OpenDocumentFile((testkit::TempDir() + "/two.ksr").c_str());
         ASSERT_TRUE(frame_);
         testkit::PumpUntilIdle();
@@ -30,6 +34,7 @@ class TwoViewDocumentTest : public winmgr_test::ProgramTest {
     }
 
     HWND frame_, view_;
+    bool withCustomers_ = false; // set before SetUp: Customers holds five records
 };
 
 } // namespace dialogs_test
