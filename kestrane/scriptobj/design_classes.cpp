@@ -22,6 +22,7 @@
 #include "kestrane/macro/scripthost/script_events.h"
 #include "kestrane/macro/scripthost/scripthost.h"
 #include "kestrane/scriptobj/event_handlers.h"
+#include "kestrane/scriptobj/event_queue.h"
 #include "kestrane/macro/scripthost/interpreter_host.h"
 #include "kestrane/objects/group_objects.h"
 #include "kestrane/objects/geometry.h"
@@ -1277,6 +1278,37 @@ ScriptObjectNode *NewDesignObjectFromScript(uint16_t classNumber, ZsCallRecord *
     return made;
 }
 
+namespace {
+
+// A key of the focus field's edit raised on its object at once, so that
+// the handler can stop the key: its overrideDefault (an Integer by
+// reference, 0 on entry) nonzero gives 1. A key raised while the engine
+// is busy waits in the queue and goes on (0).
+int RaiseObjectKeyEvent(uint16_t index, int32_t event, int32_t code, int32_t repeat, int32_t keyFlags) {
+    ZsRuntime *runtime = ScriptRuntime();
+    DesignObject *o = ObjectAt(index);
+    ScriptObjectNode *object = o ? FindScriptObject(o) : nullptr;
+    const DocumentData *d = Doc();
+    auto *join = static_cast<AJoin *>(AppState().currentJoin);
+    if (!runtime || !object || !d || (d->modeWord & kModeFind) || !ObjectHasEventHandler(join, o, event))
+        return 0;
+    ZsValue overrideDefault{};
+    SetScriptInteger(&overrideDefault, 0);
+    ZsValue values[4] = {};
+    SetScriptLong(&values[0], code);
+    SetScriptInteger(&values[1], int16_t(repeat));
+    SetScriptInteger(&values[2], int16_t(keyFlags));
+    values[3].type = ZS_TYPE_BYREF | ZS_TYPE_INTEGER;
+    values[3].value.target = &overrideDefault;
+    if (!RaiseScriptEventNow(runtime, join, object, event, 4, values))
+        return 0;
+    const int stop = ScriptCellNumber(&overrideDefault) != 0 ? 1 : 0;
+    ZsValueClear(&overrideDefault);
+    return stop;
+}
+
+} // namespace
+
 void InstallDesignObjectClasses() {
     FormViewHooks &f = FormViewServices();
     f.createScriptObject = [](uint16_t index) {
@@ -1295,6 +1327,7 @@ void InstallDesignObjectClasses() {
         return o && FindScriptObject(o) &&
                ObjectHasEventHandler(static_cast<AJoin *>(AppState().currentJoin), o, event);
     };
+    f.raiseObjectKeyEvent = RaiseObjectKeyEvent;
     f.raiseObjectScriptEvent = [](uint16_t index, int32_t event, int32_t x, int32_t y, int32_t keys) {
         ZsRuntime *runtime = ScriptRuntime();
         DesignObject *o = ObjectAt(index);
@@ -1302,9 +1335,9 @@ void InstallDesignObjectClasses() {
             return;
         auto *join = static_cast<AJoin *>(AppState().currentJoin);
         // The mouse's events carry the point and the keys; the key events
-        // the code, the repeat count, the key flags and the overrideDefault
-        // flag (the event runs later, so the flag comes back to nothing);
-        // the others none.
+        // of a field list the code, the repeat count, the key flags and the
+        // overrideDefault flag (the event runs later, so the flag comes back
+        // to nothing); the others none.
         if (event <= kEventMouseMove) {
             RaiseScriptEventLongs(runtime, o, event, x, y, keys);
         } else if (event >= kEventKeyDown && event <= kEventKeyUp) {

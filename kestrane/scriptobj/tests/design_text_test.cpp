@@ -30,6 +30,9 @@
 #include "kestrane/objects/text_object.h"
 #include "kestrane/viewsvc/textbinding.h"
 #include "kestrane/scriptobj/design_classes.h"
+#include "kestrane/macro/scripthost/script_events.h"
+#include "kestrane/scriptobj/document_scripts.h"
+#include "kestrane/scriptobj/event_queue.h"
 #include "kestrane/scriptobj/view_classes.h"
 #include "kestrane/objects/geometry.h"
 #include "kestrane/objects/view_areas.h"
@@ -886,6 +889,27 @@ class ListBoxTest : public DesignTextTest {
     uint16_t boxes_[2] = {};
 };
 
+// A FieldBox's Expand is its growth bit, on from its creation, and apart
+// from Reduce; the list classes have neither.
+TEST_F(ListBoxTest, AFieldBoxsExpandAndReduce) {
+    auto texts = Run("On Error Resume Next\nSet b = CurrentApplication.ActiveView.Body\n"
+                     "MsgBox b.Last~ Name.Expand & \" \" & b.Last~ Name.Reduce\n"
+                     "b.Last~ Name.Expand = 0\nb.Last~ Name.Reduce = -1\n"
+                     "MsgBox b.Last~ Name.Expand & \" \" & b.Last~ Name.Reduce\n"
+                     "x = b.Town.Expand\nMsgBox Err.Number\nErr.Clear\nx = b.Towns.Reduce\nMsgBox Err.Number\n",
+                     4);
+    ASSERT_EQ(texts.size(), 4u);
+    EXPECT_EQ(texts[0], "-1 0");
+    EXPECT_EQ(texts[1], "0 -1");
+    EXPECT_NE(texts[2], "0");
+    EXPECT_EQ(texts[3], texts[2]);
+    EXPECT_FALSE(Field().flags2 & kObj2FieldBound);
+    EXPECT_TRUE(Field().flags & 0x1000);
+    EXPECT_TRUE(Town().flags2 & kObj2FieldBound);
+    Run("CurrentApplication.ActiveView.Body.Last~ Name.Expand = 1\n", 0);
+    EXPECT_TRUE(Field().flags2 & kObj2FieldBound);
+}
+
 // A field box whose values come from a list is a DropdownBox (list kind
 // 256 or 768) or a ListBox (512): their Type; a drop-down's Editable is
 // the list kind, its ShowArrow the arrow bit.
@@ -1072,7 +1096,7 @@ namespace scripthost_test {
 namespace {
 
 // Keys typed into a field box's edit raise its KeyDown, KeyPress and KeyUp
-// with the code and the repeat count.
+// at once, in that order, with the code and the repeat count.
 TEST_F(DesignTextTest, KeysRaiseAFieldBoxsEvents) {
     const std::string arguments =
         "(charCode As Long, repeats As Integer, flags As Integer, overrideDefault As Integer)\n"
@@ -1084,10 +1108,66 @@ TEST_F(DesignTextTest, KeysRaiseAFieldBoxsEvents) {
     Run("CurrentApplication.ActiveView.Body.Last~ Name.SetFocus\n", 0);
     ASSERT_TRUE(Doc() && Doc()->focusEditWindow);
     const HWND edit = Doc()->focusEditWindow;
+    texts_.clear();
+    AnswerBoxes(3);
     SendMessageA(edit, WM_KEYDOWN, 'A', 1);
     SendMessageA(edit, WM_CHAR, 'a', 1);
     SendMessageA(edit, WM_KEYUP, 'A', 1);
-    EXPECT_EQ(Deliver(3), (std::vector<std::string>{"down 65 1", "press 97", "up 65"}));
+    EXPECT_EQ(texts_, (std::vector<std::string>{"down 65 1", "press 97", "up 65"}));
+    EXPECT_EQ(QueuedScriptEventCount(), 0);
+    testkit::ClearResponses();
+}
+
+// A key handler that sets overrideDefault stops its key: a character
+// stopped by KeyPress is not typed, a Delete stopped by KeyDown deletes
+// nothing; the keys it lets pass reach the field. While the engine is busy
+// the key waits in the queue and goes on.
+TEST_F(DesignTextTest, AKeyHandlerCanStopTheKey) {
+    const std::string arguments =
+        "(charCode As Long, repeats As Integer, flags As Integer, overrideDefault As Integer)\n";
+    WriteScriptSource(join_, FindScriptObject(&Field()),
+                      "Sub KeyDown" + arguments + "    If charCode = 46 Then overrideDefault = 1\nEnd Sub\n" +
+                          "Sub KeyPress" + arguments + "    If charCode = 120 Then overrideDefault = -1\nEnd Sub\n");
+    Run("CurrentApplication.ActiveView.Body.Last~ Name.SetFocus\n", 0);
+    ASSERT_TRUE(Doc() && Doc()->focusEditWindow);
+    const HWND edit = Doc()->focusEditWindow;
+    SetWindowTextA(edit, "ab");
+    auto text = [edit] {
+        char shown[32] = {};
+        GetWindowTextA(edit, shown, sizeof shown);
+        return std::string(shown);
+    };
+    struct Case {
+        UINT message;
+        WPARAM key;
+        const char *after;
+    };
+    // The caret at the end: characters append, Delete after Home removes
+    // the first one.
+    const Case cases[] = {{WM_CHAR, 'x', "ab"},           {WM_CHAR, 'y', "aby"}, {WM_KEYDOWN, VK_HOME, "aby"},
+                          {WM_KEYDOWN, VK_DELETE, "aby"}, {WM_CHAR, 'x', "aby"}, {WM_KEYDOWN, VK_END, "aby"}};
+    SendMessageA(edit, EM_SETSEL, 2, 2);
+    for (const Case &c : cases) {
+        SendMessageA(edit, c.message, c.key, 1);
+        EXPECT_EQ(text(), c.after) << c.key;
+    }
+    EXPECT_EQ(QueuedScriptEventCount(), 0);
+    // Typed while a procedure of the document runs (the engine busy): the
+    // x is queued and typed.
+    DocumentScriptObjects *scripts = FindDocumentScriptObjects(join_);
+    ASSERT_TRUE(scripts && scripts->globals);
+    WriteScriptSource(join_, scripts->globals, "Sub Hold\n    MsgBox \"hold\"\nEnd Sub\n");
+    int32_t queued = -1;
+    testkit::Respond("the procedure's box", [&] {
+        GetApplication()->SetScriptState(ZSRT_BUSY_CHECKING);
+        SendMessageA(edit, WM_CHAR, 'x', 1);
+        queued = QueuedScriptEventCount();
+        testkit::KeyPress(VK_RETURN);
+    });
+    EXPECT_EQ(RunScriptProcedure(join_, "Hold"), 0);
+    EXPECT_EQ(text(), "abyx");
+    EXPECT_EQ(queued, 1);
+    ClearScriptEventQueue();
 }
 
 } // namespace
