@@ -13,6 +13,7 @@
 #include "kestrane/objects/shapes.h"
 #include "kestrane/objects/text_markers.h"
 #include "kestrane/objects/textlayout.h"
+#include "kestrane/objects/view_areas.h"
 #include "kestrane/res/kestrane_commands.h"
 #include "kestrane/dbcore/records/record_edit.h"
 #include "kestrane/shell/appstate.h"
@@ -426,15 +427,10 @@ ObjectResult Vertical(DesignObject *o, uint32_t flags, uintptr_t data) {
     return 0;
 }
 
-// Message 53 with flags 0x2000 or 0x4000: the object's device frame in
-// the record's ninth to twelfth words: its left and top, and the right and
-// bottom of its text as laid out (markers as drawn in design).
-ObjectResult TextDeviceFrame(DesignObject *o, uint32_t flags, uintptr_t data) {
-    auto *words = reinterpret_cast<int32_t *>(data);
-    const uint8_t *block = TextBlockOf(o);
-    if (!(flags & (kMsgSet | kMsgQuery)) || !words || !block)
-        return 0;
-    const RECT device = DocRectToDevice(GetObjectRect(o));
+// The right and bottom of the object's text laid out from device (its
+// left and top), markers as drawn in design; device's own right and bottom
+// bound a plain text's layout.
+POINT MeasureTextFrom(DesignObject *o, const uint8_t *block, const RECT &device) {
     RECT measured{device.left, device.top, device.left, device.top};
     const TextBlockHeader h = ReadTextBlockHeader(block);
     HWND control = (h.flags & kTextRich) ? GetSharedTextControl(true, true) : HWND();
@@ -457,10 +453,23 @@ ObjectResult TextDeviceFrame(DesignObject *o, uint32_t flags, uintptr_t data) {
         if (!text.empty())
             LayOutPlainText(text.c_str(), device, &measured, kLayoutPlainText, o->style, 0);
     }
+    return POINT{measured.right, measured.bottom};
+}
+
+// Message 53 with flags 0x2000 or 0x4000: the object's device frame in
+// the record's ninth to twelfth words: its left and top, and the right and
+// bottom of its text as laid out (markers as drawn in design).
+ObjectResult TextDeviceFrame(DesignObject *o, uint32_t flags, uintptr_t data) {
+    auto *words = reinterpret_cast<int32_t *>(data);
+    const uint8_t *block = TextBlockOf(o);
+    if (!(flags & (kMsgSet | kMsgQuery)) || !words || !block)
+        return 0;
+    const RECT device = DocRectToDevice(GetObjectRect(o));
+    const POINT end = MeasureTextFrom(o, block, device);
     words[kFrameWords] = device.left;
     words[kFrameWords + 1] = device.top;
-    words[kFrameWords + 2] = measured.right;
-    words[kFrameWords + 3] = measured.bottom;
+    words[kFrameWords + 2] = end.x;
+    words[kFrameWords + 3] = end.y;
     return 1;
 }
 
@@ -495,22 +504,75 @@ ObjectResult TextMinimumSize(DesignObject *o, uintptr_t data) {
     return 1;
 }
 
-// Message 48: the font of the object. Root-container objects of a view
+// The object's bottom moved down to its text's height as laid out in its
+// width (as tall as the editor's layout box may be), never up, and no
+// further than its area's bottom.
+void GrowToMeasuredText(DesignObject *o) {
+    const uint8_t *block = TextBlockOf(o);
+    if (!block)
+        return;
+    RECT r = GetObjectRect(o);
+    RECT device = DocRectToDevice(r);
+    device.bottom = device.top + kTextLayoutHeight;
+    const POINT end = MeasureTextFrom(o, block, device);
+    const RECT measured = DeviceRectToDoc(RECT{device.left, device.top, end.x, end.y});
+    int32_t bottom = r.top + (measured.bottom - measured.top);
+    AreaRef area{};
+    SendObjectMessage(o, ObjMsgAreaRef, kMsgQuery, reinterpret_cast<uintptr_t>(&area));
+    const RECT limit = GetAreaRect(area);
+    if (limit.bottom > limit.top)
+        bottom = std::min(bottom, int32_t(limit.bottom - limit.top));
+    if (bottom <= r.bottom)
+        return;
+    r.bottom = bottom;
+    SetObjectRect(o, r);
+}
+
+// Message 48: the font of the text. Root-container objects of a view
 // showing its data take only requests marked 0x0400, others only unmarked
-// ones. A font set reaches the text as well: the open editor's, or a rich
-// text's (rebuilt from the shared control with all of it in the font).
+// ones (0). The font record (height; typeface and font flags) is read from
+// the text's character format (1: the record carries no agreement words,
+// which an answer of 2 would promise the selection's walkers), or set:
+// the object's style takes it,
+// the text too (the open editor's selection, or the whole block), and the
+// object grows to its text's measured height, never shrinking and no
+// further than its area's bottom (1). Other requests answer 1.
 ObjectResult TextObjectFont(DesignObject *o, uint32_t flags, uintptr_t data) {
     if (TakesRootStyle(o) != ((flags & kFontRootRequest) != 0))
         return 0;
-    const ObjectResult r = DefaultObjectProc(o, ObjMsgFont, flags & ~kFontRootRequest, data);
-    if (!(flags & kMsgSet) || !r)
-        return r;
-    if (HWND editor = TextEditorOf(Doc() ? &Doc()->editState : nullptr)) {
-        ApplyStyleToTextControl(o, editor);
-        return r;
+    auto *words = reinterpret_cast<uint32_t *>(data);
+    HWND editor = TextEditorOf(Doc() ? &Doc()->editState : nullptr);
+    if (flags & kMsgQuery) {
+        if (!words)
+            return 0;
+        FontSpec font = o->style.font;
+        TextCharFormat f;
+        if (GetTextCharFormat(o, editor, &f, nullptr)) {
+            if (f.sizeValid)
+                font.height = f.size;
+            if (f.typefaceValid)
+                font.typeface = f.typeface;
+            font.fontFlags = uint16_t((font.fontFlags & ~f.valid) | (f.style & f.valid));
+        }
+        words[0] = uint32_t(font.height);
+        words[1] = uint32_t(font.typeface) | uint32_t(font.fontFlags) << 16;
+        return 1;
     }
-    RewriteTextObjectFont(o);
-    return r;
+    if (!(flags & kMsgSet) || !words)
+        return 1;
+    o->style.font.height = int32_t(words[0]);
+    o->style.font.typeface = uint16_t(words[1]);
+    o->style.font.fontFlags = uint16_t(words[1] >> 16);
+    TextCharFormat f;
+    f.size = o->style.font.height;
+    f.sizeValid = 1;
+    f.typeface = o->style.font.typeface;
+    f.typefaceValid = 1;
+    f.style = o->style.font.fontFlags;
+    f.valid = 0xFFFF;
+    SetTextCharFormat(o, editor, f, nullptr);
+    GrowToMeasuredText(o);
+    return 1;
 }
 
 // The text handed out by message 87: a new movable block the caller frees.

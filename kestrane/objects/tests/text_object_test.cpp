@@ -17,6 +17,7 @@
 #include "kestrane/objects/text_markers.h"
 #include "kestrane/objects/tests/text_family_fixture.h"
 #include "kestrane/objects/text_object.h"
+#include "kestrane/objects/view_areas.h"
 #include "kestrane/res/kestrane_commands.h"
 #include "kestrane/viewsvc/tests/drawing_fixture.h"
 #include "kestrane/viewsvc/textbinding.h"
@@ -587,6 +588,39 @@ TEST_F(TextObjectTest, StyleGoesThroughMessage95OnlyForRootContainerObjects) {
         EXPECT_EQ(SendObjectMessage(o, kTextRootStyleMessage, kMsgQuery, uintptr_t(&style)), c.ninetyFive);
     }
     Doc().displayFlags = 0;
+}
+
+// Message 48: the font record read from the text and set on it (1);
+// a set grows the object to its text's height, never shrinks it, and goes
+// no further than its area's bottom; other requests answer 1.
+TEST_F(TextObjectTest, AFontSetGrowsTheObjectToItsText) {
+    DesignObject *o = Make(RECT{0, 0, 20000, 1000}, "one\ntwo\nthree\nfour");
+    const uint32_t face = uint32_t(DefaultFaceIndex());
+    uint32_t words[2] = {480, face | 0x0020u << 16};
+    EXPECT_EQ(SendObjectMessage(o, ObjMsgFont, kMsgSet, uintptr_t(words)), 1);
+    const int32_t grown = GetObjectRect(o).bottom;
+    EXPECT_GT(grown, 4 * 480) << "four lines of 24 points";
+    uint32_t got[2] = {};
+    EXPECT_EQ(SendObjectMessage(o, ObjMsgFont, kMsgQuery, uintptr_t(got)), 1);
+    EXPECT_EQ(got[0], words[0]);
+    EXPECT_EQ(got[1], words[1]);
+    words[0] = 160;
+    EXPECT_EQ(SendObjectMessage(o, ObjMsgFont, kMsgSet, uintptr_t(words)), 1);
+    EXPECT_EQ(GetObjectRect(o).bottom, grown) << "never shrinks";
+    EXPECT_EQ(o->style.font.height, 160);
+    EXPECT_EQ(SendObjectMessage(o, ObjMsgFont, 0, 0), 1);
+    // Near its area's bottom it stops there.
+    ViewData view{};
+    view.bodyRect = RECT{600, 1000, 30000, 4000};
+    void *saved = AppState().currentViewData;
+    AppState().currentViewData = &view;
+    DesignObject *low = Make(RECT{0, 1500, 20000, 2000}, "one\ntwo\nthree\nfour");
+    low->area.code = kAreaBody;
+    words[0] = 480;
+    EXPECT_EQ(SendObjectMessage(low, ObjMsgFont, kMsgSet, uintptr_t(words)), 1);
+    const int32_t bottom = GetObjectRect(low).bottom;
+    AppState().currentViewData = saved;
+    EXPECT_EQ(bottom, 3000);
 }
 
 TEST_F(TextObjectTest, CommandStatesFollowTheTable) {
