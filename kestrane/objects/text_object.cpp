@@ -34,6 +34,8 @@
 namespace {
 
 constexpr uint32_t kPaintOutput = 0x20, kPaintRecord = 0x10;
+// Message 119's flag for the HTML form of the export.
+constexpr uint32_t kExportHtml = 0x10000;
 constexpr uint32_t kTrackEnds = 0x04;
 constexpr uint32_t kStyleMaskShift = 16;
 constexpr uint16_t kKindFlagBits = 0x0FFF;
@@ -240,6 +242,51 @@ ObjectResult PaintTextObject(DesignObject *o, uint32_t flags, uintptr_t data) {
     const uint32_t layout = ((o->flags & kAttrBits) && (flags & kPaintOutput)) ? kLayoutGrowText : kLayoutPlainText;
     if (!text.empty())
         LayOutPlainText(text.c_str(), device, nullptr, layout, o->style, 0);
+    return 0;
+}
+
+// Message 119: the object's text handed to the view writers' collector,
+// its markers merged with the record the visit (data) holds; a formatted
+// text as the control's content (merged in the shared control when it has
+// markers), a plain one as its characters. Flag 0x10000 asks for HTML.
+// Browse-hidden objects give nothing in browse mode.
+ObjectResult ExportTextObjectRtf(DesignObject *o, uint32_t flags, uintptr_t data) {
+    const ObjectServiceHooks &h = ObjectServices();
+    const uint8_t *block = TextBlockOf(o);
+    if (!block || TextBrowseHidden(o))
+        return 0;
+    void *record = data ? *reinterpret_cast<void *const *>(data) : nullptr;
+    const int html = (flags & kExportHtml) ? 1 : 0;
+    const TextBlockHeader header = ReadTextBlockHeader(block);
+    const bool markers = header.flags & kTextAnyMarkers;
+    if (!(header.flags & kTextRich)) {
+        std::string text = TextBlockText(block);
+        if (markers) {
+            std::string merged;
+            ConvertTextMarkers(text, kConvertMerge, DocumentMarkerSource(record), nullptr, &merged);
+            text = merged;
+        }
+        if (h.collectTextItem)
+            h.collectTextItem(o, text.c_str(), html);
+        return 0;
+    }
+    if (!h.collectTextObjectItem)
+        return 0;
+    if (!markers) {
+        h.collectTextObjectItem(o, block + kTextHeaderSize, TextBlockSize(block) - kTextHeaderSize, html);
+        return 0;
+    }
+    HWND control = GetSharedTextControl(true, true);
+    if (!control)
+        return 0;
+    SendMessageA(control, TXM_LOADMEMORY, WPARAM(TextBlockSize(block) - kTextHeaderSize),
+                 reinterpret_cast<LPARAM>(block + kTextHeaderSize));
+    ConvertControlMarkers(control, kConvertMerge, DocumentMarkerSource(record), nullptr);
+    std::vector<uint8_t> merged;
+    const bool read = ReadTextBlockFromControl(control, &merged) && merged.size() > kTextHeaderSize;
+    SetWindowTextA(control, "");
+    if (read)
+        h.collectTextObjectItem(o, merged.data() + kTextHeaderSize, uint32_t(merged.size() - kTextHeaderSize), html);
     return 0;
 }
 
@@ -896,6 +943,8 @@ ObjectResult TextObjectProc(DesignObject *o, uint16_t message, uint32_t flags, u
         return TextObjectFont(o, flags, data);
     case ObjMsgVisit:
         return FindChangedFieldMarker(o, data);
+    case kTextExportMessage:
+        return ExportTextObjectRtf(o, flags, data);
     case kTextInsertText:
         if (HWND editor = TextEditorOf(Doc() ? &Doc()->editState : nullptr); editor && data)
             SendMessageA(editor, TXM_REPLACESEL, 0, LPARAM(data));

@@ -807,6 +807,67 @@ TEST_F(TextEditTest, AFontSetReachesARichText) {
     EXPECT_EQ(TextBlockText(TextBlockOf(o)), "Dear <<7eee0000\t1\tffff>>");
 }
 
+// Message 119 hands the text to the export collector with its markers
+// merged: a plain text as its characters, a formatted one as the control's
+// content; the HTML form on flag 0x10000; nothing from a browse-hidden text
+// in browse mode.
+TEST_F(TextEditTest, ExportHandsTheTextToTheCollector) {
+    struct Collected {
+        std::string text;
+        std::vector<uint8_t> content;
+        int html = -1;
+        int calls = 0;
+    };
+    static Collected got;
+    ObjectServiceHooks &h = ObjectServices();
+    const ObjectServiceHooks saved = h;
+    h.collectTextItem = [](DesignObject *, const char *text, int html) {
+        got.text = text;
+        got.html = html;
+        ++got.calls;
+    };
+    h.collectTextObjectItem = [](DesignObject *, const uint8_t *content, uint32_t size, int html) {
+        got.content.assign(content, content + size);
+        got.html = html;
+        ++got.calls;
+    };
+    DesignObject *plain = Make(RECT{1600, 1600, 48000, 9600}, "Dear friend");
+    const struct {
+        uint32_t flags;
+        int html;
+    } forms[] = {{0, 0}, {0x10000, 1}};
+    for (const auto &f : forms) {
+        got = Collected{};
+        EXPECT_EQ(SendObjectMessage(plain, kTextExportMessage, f.flags, 0), 0);
+        EXPECT_EQ(got.calls, 1);
+        EXPECT_EQ(got.text, "Dear friend");
+        EXPECT_EQ(got.html, f.html);
+    }
+    DesignObject *rich = Make(RECT{1600, 1600, 48000, 9600}, "x");
+    ASSERT_EQ(EditTo(rich, "Dear <<Date>>"), 1);
+    ASSERT_TRUE(ReadTextBlockHeader(TextBlockOf(rich)).flags & kTextRich);
+    got = Collected{};
+    EXPECT_EQ(SendObjectMessage(rich, kTextExportMessage, 0, 0), 0);
+    ASSERT_EQ(got.calls, 1);
+    HWND control = GetSharedTextControl(true, true);
+    ASSERT_TRUE(control);
+    SendMessageA(control, TXM_LOADMEMORY, WPARAM(got.content.size()), reinterpret_cast<LPARAM>(got.content.data()));
+    const std::string merged = TextControlText(control);
+    SetWindowTextA(control, "");
+    EXPECT_EQ(merged.rfind("Dear ", 0), 0u) << merged;
+    EXPECT_EQ(merged.find("<<"), std::string::npos) << merged;
+    EXPECT_GT(merged.size(), std::string("Dear ").size()) << "the date merged";
+    EXPECT_EQ(TextBlockText(TextBlockOf(rich)), "Dear <<7eee0000\t1\tffff>>") << "the stored text stays";
+    // Browse-hidden in browse mode: nothing.
+    plain->flags2 |= kObj2BrowseHidden;
+    Doc().modeWord = kModeRecordsShown;
+    got = Collected{};
+    SendObjectMessage(plain, kTextExportMessage, 0, 0);
+    Doc().modeWord = kModeDesign;
+    EXPECT_EQ(got.calls, 0);
+    h = saved;
+}
+
 TEST_F(TextEditTest, CharacterFormatsGoToTheTextAndComeBack) {
     constexpr uint16_t kBold = 0x0380, kItalic = 0x0002, kWeight = 0x0780;
     auto read = [](DesignObject *o) {
