@@ -114,6 +114,16 @@ constexpr uint32_t kMethodSendToBack = ZS_METHOD_FLAG | 103;
 constexpr uint32_t kMethodInsertAfter = ZS_METHOD_FLAG | 104;
 constexpr uint32_t kMethodMakeNamedStyle = ZS_METHOD_FLAG | 105;
 constexpr uint32_t kMethodSetPicture = ZS_METHOD_FLAG | 3001;
+// OleObject's members: the contained object's automation interface and
+// its object pointer, and running one of its verbs (object message 60
+// with 600 and the verb).
+constexpr int32_t kOleDispatch = 7500;
+constexpr int32_t kOleLPObject = 7501;
+constexpr uint32_t kMethodDoVerb = ZS_METHOD_FLAG | 7500;
+constexpr uint16_t kObjMsgOleCommand = 60;
+constexpr uint32_t kOleRunVerb = 600;
+// Object message 116: the control site of a loaded OLE control.
+constexpr uint16_t kObjMsgControlSite = 116;
 // A picture file's name is cut to this many characters.
 constexpr size_t kMaxPictureName = 260;
 constexpr int32_t kErrorNoNamedStyle = 11012;
@@ -267,6 +277,11 @@ int16_t ADesignScriptObject::HandleEngineMessage(void *engine, uint16_t message,
         // The last step: a detached object no script holds is freed here.
         return AScriptObject::HandleEngineMessage(engine, ZS_MSG_DROP_REF, nullptr, nullptr);
     }
+    if (GetClassNumber() == kScriptClassOleObject && Record()) {
+        int16_t answer = 0;
+        if (HandleOleObjectMember(message, record, &answer))
+            return answer;
+    }
     if (message == ZS_MSG_METHOD && record && Record() && CallDisplay(static_cast<ZsCallRecord *>(record)))
         return 0;
     if (HandleDesignKindMember(this, message, record))
@@ -283,6 +298,41 @@ int16_t ADesignScriptObject::HandleEngineMessage(void *engine, uint16_t message,
             return 0;
     }
     return AScriptObject::HandleEngineMessage(engine, message, cell, record);
+}
+
+bool ADesignScriptObject::HandleOleObjectMember(uint16_t message, void *record, int16_t *answer) {
+    DesignObject *o = Record();
+    if (!record || (message != ZS_MSG_METHOD && message != ZS_MSG_PROP_GET && message != ZS_MSG_PROP_SET))
+        return false;
+    // A loaded control's site hands the members to the control's adapter;
+    // the program's controls have none yet, and a site without one answers
+    // 0.
+    if (SendObjectMessage(o, kObjMsgControlSite, kMsgQuery, 0)) {
+        *answer = 0;
+        return true;
+    }
+    if (message == ZS_MSG_METHOD) {
+        auto *call = static_cast<ZsCallRecord *>(record);
+        if (call->method != kMethodDoVerb)
+            return false;
+        if (ZsValue *result = ScriptResultCell(call)) {
+            SendObjectMessage(o, kObjMsgOleCommand, kOleRunVerb, uint32_t(ScriptCellNumber(ScriptArgument(call, 1))));
+            SetScriptLong(result, 0);
+        }
+        return true;
+    }
+    auto *property = static_cast<ZsPropertyRecord *>(record);
+    if ((message != ZS_MSG_PROP_GET && message != ZS_MSG_PROP_SET) ||
+        (property->member_id != kOleDispatch && property->member_id != kOleLPObject))
+        return false;
+    // The kinds hold no contained object yet: Dispatch reads empty and
+    // LPObject 0; a set of either is taken and ignored.
+    if (message == ZS_MSG_PROP_GET && property->value) {
+        ZsValueClear(property->value);
+        if (property->member_id == kOleLPObject)
+            SetScriptLong(property->value, 0);
+    }
+    return true;
 }
 
 bool ADesignScriptObject::GetDisplay(int32_t id, ZsValue *result) {
@@ -1404,6 +1454,15 @@ const ZsPropertyEntry kPictureProperties[] = {
     {"ShadowColor", kDisplayShadowColor, Object(kScriptClassColor), Flags(0, 0)},
 };
 
+const ZsPropertyEntry kOleObjectProperties[] = {
+    {"Dispatch", kOleDispatch, ZS_DT_VARIANT, Flags(kReadOnly, 0)},
+    {"LPObject", kOleLPObject, ZS_DT_LONG, Flags(kReadOnly, 0)},
+    {"MacroClick", kDisplayMacroClick, ZS_DT_STRING, Flags(0, 0)},
+};
+const uint32_t kDoVerbTypes[] = {ZS_DT_LONG, kSelf, ZS_DT_LONG | kVal};
+const char *const kDoVerbNames[] = {"verb"};
+const ZsMethodEntry kOleObjectMethods[] = {{"DoVerb", kMethodDoVerb, kDoVerbTypes, kDoVerbNames, Counts(2), 0}};
+
 const uint32_t kNoResultTypes[] = {ZS_DT_NONE, kSelf};
 const uint32_t kInsertAfterTypes[] = {ZS_DT_INTEGER, kSelf, ZS_DT_VARIANT | kVal};
 const char *const kInsertAfterNames[] = {"object"};
@@ -1513,10 +1572,12 @@ void FillDesignClassMembers(ZsClassDescriptor *descriptors) {
     member_rows::SetMethods(descriptors[kScriptClassPicture - 1], kPictureMethods);
     member_rows::SetMethods(descriptors[kScriptClassFieldBox - 1], kFieldBoxMethods);
     member_rows::SetMethods(descriptors[kScriptClassPicturePlus - 1], kPicturePlusMethods);
+    member_rows::SetProperties(descriptors[kScriptClassOleObject - 1], kOleObjectProperties);
+    member_rows::SetMethods(descriptors[kScriptClassOleObject - 1], kOleObjectMethods);
     FillDesignTextClassMembers(descriptors);
     for (uint16_t number :
          {kScriptClassLineObject, kScriptClassTextBox, kScriptClassButton, kScriptClassPicture, kScriptClassPicturePlus,
-          kScriptClassRectangle, kScriptClassRoundRect, kScriptClassEllipse}) {
+          kScriptClassRectangle, kScriptClassRoundRect, kScriptClassEllipse, kScriptClassOleObject}) {
         descriptors[number - 1].event_count = kMouseEventCount;
         descriptors[number - 1].events = kFieldBoxEvents;
     }

@@ -1333,3 +1333,46 @@ TEST_F(DesignTextTest, AClickOnAButtonRunsItsHandler) {
 
 } // namespace
 } // namespace scripthost_test
+
+namespace scripthost_test {
+namespace {
+
+std::vector<uint32_t> &OleVerbs() {
+    static std::vector<uint32_t> verbs;
+    return verbs;
+}
+// An embedded object's kind that records the verbs it is asked to run.
+ObjectResult VerbRecordingProc(DesignObject *o, uint16_t message, uint32_t flags, uintptr_t data) {
+    if (message == 60 && flags == 600) {
+        OleVerbs().push_back(uint32_t(data));
+        return 1;
+    }
+    if (message == ObjMsgGetKind)
+        return ObjOleObj;
+    return DefaultObjectProc(o, message, flags, data);
+}
+
+// An embedded object is an OleObject: without a contained object its
+// Dispatch is empty and its LPObject 0; DoVerb hands
+// the verb to the record and answers 0; MacroClick and the Display members
+// work as on any object.
+TEST_F(DesignTextTest, AnEmbeddedObjectsMembers) {
+    SetObjectKindProcOverride(ObjOleObj, VerbRecordingProc);
+    DesignObject templ{};
+    SetObjectKindProc(ObjOleObj, &templ);
+    templ.rect = RECT{72000, 1600, 88000, 6400};
+    const uint16_t index = AddDesignObject(templ, 0, body_);
+    SetObjectKindProcOverride(ObjOleObj, nullptr);
+    ASSERT_NE(index, 0);
+    OleVerbs().clear();
+    auto texts = Run("On Error Resume Next\nSet o = CurrentApplication.ActiveView.Body.ObjOleObj\n"
+                     "MsgBox o.Type & \" \" & o.LPObject & \" [\" & o.Dispatch & \"] \" & o.Width\n"
+                     "MsgBox o.DoVerb(-3) & \" \" & o.DoVerb(2) & \" \" & Err.Number\n"
+                     "o.MacroClick = \"\"\nMsgBox Err.Number & \" [\" & o.MacroClick & \"]\"\n",
+                     3);
+    EXPECT_EQ(texts, (std::vector<std::string>{std::to_string(0x3F100106) + " 0 [] 1000", "0 0 0", "0 []"}));
+    EXPECT_EQ(OleVerbs(), (std::vector<uint32_t>{uint32_t(-3), 2}));
+}
+
+} // namespace
+} // namespace scripthost_test
