@@ -47,6 +47,8 @@
 #include "kestrane/viewsvc/drawstyle.h"
 #include "kestrane/viewsvc/waitcursor.h"
 #include "platform/kernel/locked_block.h"
+#include "platform/user/input.h"
+#include "platform/user/window.h"
 
 namespace {
 
@@ -1350,7 +1352,13 @@ int RaiseObjectKeyEvent(uint16_t index, int32_t event, int32_t code, int32_t rep
     SetScriptInteger(&values[2], int16_t(keyFlags));
     values[3].type = ZS_TYPE_BYREF | ZS_TYPE_INTEGER;
     values[3].value.target = &overrideDefault;
-    if (!RaiseScriptEventNow(runtime, join, object, event, 4, values))
+    // A run disables the main frame, which takes the focus away: the field
+    // whose key ran the handler has it back, so that typing goes on there.
+    HWND focus = GetFocus();
+    const bool ran = RaiseScriptEventNow(runtime, join, object, event, 4, values);
+    if (focus && !GetFocus() && IsWindow(focus) && IsWindowVisible(focus) && IsWindowEnabled(focus))
+        SetFocus(focus);
+    if (!ran)
         return 0;
     const int stop = ScriptCellNumber(&overrideDefault) != 0 ? 1 : 0;
     ZsValueClear(&overrideDefault);

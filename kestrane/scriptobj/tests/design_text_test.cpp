@@ -1118,6 +1118,31 @@ TEST_F(DesignTextTest, KeysRaiseAFieldBoxsEvents) {
     testkit::ClearResponses();
 }
 
+// A field box's KeyPress handler that stops the x keeps doing so in the
+// document saved and opened again (the end-to-end test's document: the
+// box filled red for it to be found on the screen).
+TEST_F(DesignTextTest, AKeyHandlerKeepsStoppingItsKeyAfterSaving) {
+    Field().style.fillColour = 0x0000FF;
+    WriteScriptSource(join_, FindScriptObject(&Field()),
+                      "Sub KeyPress(charCode As Long, repeats As Integer, flags As Integer, "
+                      "overrideDefault As Integer)\n    If charCode = 120 Then overrideDefault = 1\nEnd Sub\n");
+    ASSERT_NO_FATAL_FAILURE(SaveAndOpenAgain(dir_ + "/keys.ksr", "KST_SCRIPTOBJ_WRITE_KEYS_FIXTURE"));
+    table_ = CurrentObjectTable();
+    ASSERT_TRUE(table_);
+    DesignObject *field = ObjectNamed("Last Name");
+    ASSERT_TRUE(field);
+    field_ = uint16_t(field - table_->records.data());
+    Run("CurrentApplication.ActiveView.Body.Last~ Name.SetFocus\n", 0);
+    ASSERT_TRUE(Doc() && Doc()->focusEditWindow);
+    const HWND edit = Doc()->focusEditWindow;
+    SetWindowTextA(edit, "");
+    for (WPARAM c : {WPARAM('Q'), WPARAM('x'), WPARAM('Q')})
+        SendMessageA(edit, WM_CHAR, c, 1);
+    char shown[16] = {};
+    GetWindowTextA(edit, shown, sizeof shown);
+    EXPECT_STREQ(shown, "QQ");
+}
+
 // A key handler that sets overrideDefault stops its key: a character
 // stopped by KeyPress is not typed, a Delete stopped by KeyDown deletes
 // nothing; the keys it lets pass reach the field. While the engine is busy
@@ -1150,6 +1175,7 @@ TEST_F(DesignTextTest, AKeyHandlerCanStopTheKey) {
     for (const Case &c : cases) {
         SendMessageA(edit, c.message, c.key, 1);
         EXPECT_EQ(text(), c.after) << c.key;
+        EXPECT_EQ(GetFocus(), edit) << "the handler's run keeps the field's focus";
     }
     EXPECT_EQ(QueuedScriptEventCount(), 0);
     // Typed while a procedure of the document runs (the engine busy): the

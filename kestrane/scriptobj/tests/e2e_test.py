@@ -33,7 +33,11 @@ handler: a click on the rectangle changes the field on the screen (outside
 the rectangle; screenshots saved), and after File > Exit the customers'
 table holds "Clicked" in the first customer's Name. A sixth
 (tests/data/button.ksr) does the same with a red button whose Click
-handler sets the field.
+handler sets the field. A seventh (tests/data/keys.ksr) has the "Last
+Name" field box filled red, whose KeyPress handler sets overrideDefault
+for "x": a click into the box, its name erased and "QxQ" typed show "QQ",
+and after a click on the form and File > Exit the first customer's Name
+holds "QQ", never the x.
 
 A missing tool fails the test and names the package that brings it.
 """
@@ -274,6 +278,40 @@ def run_click_handler(program, display, work, document="click.ksr", what="rectan
             fail(f"the customers' table does not hold the text the handler set:\n{p.errors()}")
 
 
+def run_key_handler(program, display, work):
+    """keys.ksr opens on its form; "QxQ" typed into its red Last Name box
+    reaches the field without the x, which the box's KeyPress handler
+    stops."""
+    p, window = start_on(program, display, work, "keys.ksr", ("Customers.dbf", "Orders.dbf"))
+    width, height, opened = screenshot(display, window, os.path.join(work, "opened.png"))
+    red = box_of(opened, width, height, RED)
+    if not red:
+        fail(f"the form shows no red field box (see {work}/opened.png):\n{p.errors()}")
+    left, top, right, bottom = red
+    click_at(display, window, (left + right) // 2, (top + bottom) // 2)
+    time.sleep(0.5)
+    # The box is narrow: its name gives way first.
+    xdotool(display, "key", "End", "BackSpace", "BackSpace", "BackSpace")
+    xdotool(display, "type", "QxQ")
+    # The handler's first run compiles the box's module: the keys after it
+    # wait; the screen is taken once it has stopped changing.
+    typed = winmgr_e2e.settled_shot(display, window, work, "typed", lambda shown: shown != opened)
+    for _ in range(20):
+        time.sleep(0.5)
+        _, _, again = screenshot(display, window, os.path.join(work, "typed.png"))
+        if again == typed:
+            break
+        typed = again
+    # The field's x would be stopped: File > Exit goes from the form.
+    click_at(display, window, (left + right) // 2 + 300, (top + bottom) // 2 + 100)
+    time.sleep(0.5)
+    winmgr_e2e.exit_cleanly(p, display, window)
+    with open(os.path.join(work, "Customers.dbf"), "rb") as f:
+        table = f.read()
+    if b"QQ" not in table or b"QxQ" in table:
+        fail(f"the typed text did not reach the field without its x (see {work}/typed.png):\n{p.errors()}")
+
+
 def main():
     if len(sys.argv) != 2:
         fail("usage: e2e_test.py PROGRAM")
@@ -288,6 +326,7 @@ def main():
             run_cell_focus(program, display, os.path.join(work, "focus"))
             run_click_handler(program, display, os.path.join(work, "click"))
             run_click_handler(program, display, os.path.join(work, "button"), "button.ksr", "button")
+            run_key_handler(program, display, os.path.join(work, "keys"))
             if os.environ.get("KESTRANE_E2E_KEEP"):
                 shutil.copytree(work, os.environ["KESTRANE_E2E_KEEP"], symlinks=True, dirs_exist_ok=True)
     finally:
