@@ -1332,6 +1332,17 @@ ScriptObjectNode *NewDesignObjectFromScript(uint16_t classNumber, ZsCallRecord *
 
 namespace {
 
+// A key event's arguments: the code, the repeat count, the key flags and
+// overrideDefault, an Integer by reference to target (0 on entry).
+void KeyEventArguments(int32_t code, int32_t repeat, int32_t keyFlags, ZsValue *target, ZsValue *values) {
+    SetScriptInteger(target, 0);
+    SetScriptLong(&values[0], code);
+    SetScriptInteger(&values[1], int16_t(repeat));
+    SetScriptInteger(&values[2], int16_t(keyFlags));
+    values[3].type = ZS_TYPE_BYREF | ZS_TYPE_INTEGER;
+    values[3].value.target = target;
+}
+
 // A key of the focus field's edit raised on its object at once, so that
 // the handler can stop the key: its overrideDefault (an Integer by
 // reference, 0 on entry) nonzero gives 1. A key raised while the engine
@@ -1345,13 +1356,8 @@ int RaiseObjectKeyEvent(uint16_t index, int32_t event, int32_t code, int32_t rep
     if (!runtime || !object || !d || (d->modeWord & kModeFind) || !ObjectHasEventHandler(join, o, event))
         return 0;
     ZsValue overrideDefault{};
-    SetScriptInteger(&overrideDefault, 0);
     ZsValue values[4] = {};
-    SetScriptLong(&values[0], code);
-    SetScriptInteger(&values[1], int16_t(repeat));
-    SetScriptInteger(&values[2], int16_t(keyFlags));
-    values[3].type = ZS_TYPE_BYREF | ZS_TYPE_INTEGER;
-    values[3].value.target = &overrideDefault;
+    KeyEventArguments(code, repeat, keyFlags, &overrideDefault, values);
     // A run disables the main frame, which takes the focus away: the field
     // whose key ran the handler has it back, so that typing goes on there.
     HWND focus = GetFocus();
@@ -1400,13 +1406,8 @@ void InstallDesignObjectClasses() {
             RaiseScriptEventLongs(runtime, o, event, x, y, keys);
         } else if (event >= kEventKeyDown && event <= kEventKeyUp) {
             ZsValue cancel{};
-            cancel.type = ZS_TYPE_INTEGER;
             ZsValue values[4] = {};
-            SetScriptLong(&values[0], x);
-            SetScriptInteger(&values[1], int16_t(y));
-            SetScriptInteger(&values[2], int16_t(keys));
-            values[3].type = ZS_TYPE_BYREF | ZS_TYPE_INTEGER;
-            values[3].value.target = &cancel;
+            KeyEventArguments(x, y, keys, &cancel, values);
             RaiseScriptEvent(runtime, join, o, nullptr, event, 4, values, 0, 0);
         } else {
             RaiseScriptEvent(runtime, join, o, nullptr, event, 0, nullptr, 0, 0);

@@ -69,13 +69,15 @@ class DesignTextTest : public ViewClassesTest {
         ASSERT_STREQ(Field().name, "Last Name");
     }
     DesignObject &Field() { return table_->records[field_]; }
-    // A rectangle right of the form's fields; its index.
-    uint16_t AddSquare() {
+    // An object of the kind over rect in the body; its index.
+    uint16_t AddObject(uint16_t kind, const RECT &rect) {
         DesignObject templ{};
-        SetObjectKindProc(ObjRect, &templ);
-        templ.rect = RECT{72000, 1600, 88000, 6400};
+        SetObjectKindProc(kind, &templ);
+        templ.rect = rect;
         return AddDesignObject(templ, 0, body_);
     }
+    // A rectangle right of the form's fields; its index.
+    uint16_t AddSquare() { return AddObject(ObjRect, RECT{72000, 1600, 88000, 6400}); }
     // A square filled red (for the end-to-end tests to find it on the
     // screen) whose module holds source, saved and opened again as path
     // (copied to the directory that fixture names, when set): the square
@@ -1379,15 +1381,12 @@ ObjectResult VerbRecordingProc(DesignObject *o, uint16_t message, uint32_t flags
 }
 
 // An embedded object is an OleObject: without a contained object its
-// Dispatch is empty and its LPObject 0; DoVerb hands
-// the verb to the record and answers 0; MacroClick and the Display members
-// work as on any object.
+// Dispatch is empty and its LPObject 0; DoVerb hands the verb to the
+// record and answers 0; MacroClick and the Display members work as on any
+// object.
 TEST_F(DesignTextTest, AnEmbeddedObjectsMembers) {
     SetObjectKindProcOverride(ObjOleObj, VerbRecordingProc);
-    DesignObject templ{};
-    SetObjectKindProc(ObjOleObj, &templ);
-    templ.rect = RECT{72000, 1600, 88000, 6400};
-    const uint16_t index = AddDesignObject(templ, 0, body_);
+    const uint16_t index = AddObject(ObjOleObj, RECT{72000, 1600, 88000, 6400});
     SetObjectKindProcOverride(ObjOleObj, nullptr);
     ASSERT_NE(index, 0);
     OleVerbs().clear();

@@ -253,12 +253,10 @@ def box_of(pixels, width, height, rgb):
     return min(xs), min(ys), max(xs), max(ys)
 
 
-def run_click_handler(program, display, work, document="click.ksr", what="rectangle"):
-    """The document (click.ksr) opens on its form; a click on its red
-    object (a rectangle; a button in button.ksr) runs the object's click
-    handler, which puts "Clicked" into the Last Name field: the screen
-    changes outside the object, and the table holds the text once the
-    program has ended."""
+def click_red(program, display, work, document, what):
+    """The program started on the document; a click in the middle of the
+    red object (what) its form shows: the program, its frame, the pixels
+    and width of the form as opened, and the object's box."""
     p, window = start_on(program, display, work, document, ("Customers.dbf", "Orders.dbf"))
     width, height, opened = screenshot(display, window, os.path.join(work, "opened.png"))
     red = box_of(opened, width, height, RED)
@@ -266,6 +264,16 @@ def run_click_handler(program, display, work, document="click.ksr", what="rectan
         fail(f"the form shows no red {what} (see {work}/opened.png):\n{p.errors()}")
     left, top, right, bottom = red
     click_at(display, window, (left + right) // 2, (top + bottom) // 2)
+    return p, window, opened, width, red
+
+
+def run_click_handler(program, display, work, document="click.ksr", what="rectangle"):
+    """The document (click.ksr) opens on its form; a click on its red
+    object (a rectangle; a button in button.ksr) runs the object's click
+    handler, which puts "Clicked" into the Last Name field: the screen
+    changes outside the object, and the table holds the text once the
+    program has ended."""
+    p, window, opened, width, (left, top, right, bottom) = click_red(program, display, work, document, what)
     clicked = winmgr_e2e.settled_shot(display, window, work, "clicked", lambda shown: shown != opened)
     changed = [i // 3 for i in range(0, len(opened), 3) if opened[i:i + 3] != clicked[i:i + 3]]
     outside = [i for i in changed if not (left <= i % width <= right and top <= i // width <= bottom)]
@@ -282,13 +290,7 @@ def run_key_handler(program, display, work):
     """keys.ksr opens on its form; "QxQ" typed into its red Last Name box
     reaches the field without the x, which the box's KeyPress handler
     stops."""
-    p, window = start_on(program, display, work, "keys.ksr", ("Customers.dbf", "Orders.dbf"))
-    width, height, opened = screenshot(display, window, os.path.join(work, "opened.png"))
-    red = box_of(opened, width, height, RED)
-    if not red:
-        fail(f"the form shows no red field box (see {work}/opened.png):\n{p.errors()}")
-    left, top, right, bottom = red
-    click_at(display, window, (left + right) // 2, (top + bottom) // 2)
+    p, window, opened, _, (left, top, right, bottom) = click_red(program, display, work, "keys.ksr", "field box")
     time.sleep(0.5)
     # The box is narrow: its name gives way first.
     xdotool(display, "key", "End", "BackSpace", "BackSpace", "BackSpace")
