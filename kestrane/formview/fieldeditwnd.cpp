@@ -341,10 +341,17 @@ LRESULT CALLBACK FieldEditWindowProc(HWND w, UINT message, WPARAM wParam, LPARAM
             return 0;
         return TypedCharacter(w, wParam, lParam);
     case WM_KEYUP:
+    case WM_SYSKEYUP:
         if (RaiseKeyEvent(w, kEventKeyUp, wParam, lParam))
             return 0;
         return PassOn(w, message, wParam, lParam);
+    case WM_SYSKEYDOWN:
+        if (RaiseKeyEvent(w, kEventKeyDown, wParam, lParam))
+            return 0;
+        return PassOn(w, message, wParam, lParam);
+    // A system character reaches the script and goes no further.
     case WM_SYSCHAR:
+        RaiseKeyEvent(w, kEventKeyPress, wParam, lParam);
         return 0;
     case WM_MOUSEMOVE:
         if (st.buttonDown && !(wParam & MK_LBUTTON)) {

@@ -1120,6 +1120,28 @@ TEST_F(DesignTextTest, KeysRaiseAFieldBoxsEvents) {
     testkit::ClearResponses();
 }
 
+// Keys with Alt raise the same events: the system key-down KeyDown, the
+// system character KeyPress, the system key-up KeyUp.
+TEST_F(DesignTextTest, SystemKeysRaiseTheKeyEventsToo) {
+    const std::string arguments =
+        "(charCode As Long, repeats As Integer, flags As Integer, overrideDefault As Integer)\n"
+        "    MsgBox \"";
+    WriteScriptSource(join_, FindScriptObject(&Field()),
+                      "Sub KeyDown" + arguments + "down \" & charCode\nEnd Sub\nSub KeyPress" + arguments +
+                          "press \" & charCode\nEnd Sub\nSub KeyUp" + arguments + "up \" & charCode\nEnd Sub\n");
+    Run("CurrentApplication.ActiveView.Body.Last~ Name.SetFocus\n", 0);
+    ASSERT_TRUE(Doc() && Doc()->focusEditWindow);
+    const HWND edit = Doc()->focusEditWindow;
+    texts_.clear();
+    AnswerBoxes(3);
+    constexpr LPARAM kAltDown = 0x20000001;
+    SendMessageA(edit, WM_SYSKEYDOWN, 'K', kAltDown);
+    SendMessageA(edit, WM_SYSCHAR, 'k', kAltDown);
+    SendMessageA(edit, WM_SYSKEYUP, 'K', kAltDown);
+    EXPECT_EQ(texts_, (std::vector<std::string>{"down 75", "press 107", "up 75"}));
+    testkit::ClearResponses();
+}
+
 // A field box's KeyPress handler that stops the x keeps doing so in the
 // document saved and opened again (the end-to-end test's document: the
 // box filled red for it to be found on the screen).
