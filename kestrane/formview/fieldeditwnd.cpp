@@ -238,13 +238,13 @@ std::string LoadText(int id, size_t room) {
 
 // A key typed into the focus field's edit reaches its object's script:
 // key down, character and key up, with the code, the repeat count and the
-// key-flag word.
-void RaiseKeyEvent(HWND w, int32_t event, WPARAM code, LPARAM flags) {
+// key-flag word. True when the handler stopped the key.
+bool RaiseKeyEvent(HWND w, int32_t event, WPARAM code, LPARAM flags) {
     const DocumentData *d = Doc();
     const FormViewHooks &h = FormViewServices();
-    if (d && d->focusObject && d->focusEditWindow == w && h.objectHandlesScriptEvent && h.raiseObjectScriptEvent &&
-        h.objectHandlesScriptEvent(d->focusObject, event))
-        h.raiseObjectScriptEvent(d->focusObject, event, int32_t(code), int32_t(LOWORD(flags)), int32_t(HIWORD(flags)));
+    return d && d->focusObject && d->focusEditWindow == w && h.raiseObjectKeyEvent &&
+           h.raiseObjectKeyEvent(d->focusObject, event, int32_t(code), int32_t(LOWORD(flags)),
+                                 int32_t(HIWORD(flags))) != 0;
 }
 
 } // namespace
@@ -331,17 +331,27 @@ LRESULT CALLBACK FieldEditWindowProc(HWND w, UINT message, WPARAM wParam, LPARAM
         if (GetPropA(w, kSuperProcProperty))
             return kAllKeys;
         return PassOn(w, message, wParam, lParam);
+    // A key the script's handler stopped goes no further.
     case WM_KEYDOWN:
-        RaiseKeyEvent(w, kEventKeyDown, wParam, lParam);
-        FieldEditKeyDown(w, wParam, 1, LOWORD(lParam), lParam);
+        if (!RaiseKeyEvent(w, kEventKeyDown, wParam, lParam))
+            FieldEditKeyDown(w, wParam, 1, LOWORD(lParam), lParam);
         return 0;
     case WM_CHAR:
-        RaiseKeyEvent(w, kEventKeyPress, wParam, lParam);
+        if (RaiseKeyEvent(w, kEventKeyPress, wParam, lParam))
+            return 0;
         return TypedCharacter(w, wParam, lParam);
     case WM_KEYUP:
-        RaiseKeyEvent(w, kEventKeyUp, wParam, lParam);
+    case WM_SYSKEYUP:
+        if (RaiseKeyEvent(w, kEventKeyUp, wParam, lParam))
+            return 0;
         return PassOn(w, message, wParam, lParam);
+    case WM_SYSKEYDOWN:
+        if (RaiseKeyEvent(w, kEventKeyDown, wParam, lParam))
+            return 0;
+        return PassOn(w, message, wParam, lParam);
+    // A system character reaches the script and goes no further.
     case WM_SYSCHAR:
+        RaiseKeyEvent(w, kEventKeyPress, wParam, lParam);
         return 0;
     case WM_MOUSEMOVE:
         if (st.buttonDown && !(wParam & MK_LBUTTON)) {

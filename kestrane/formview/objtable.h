@@ -103,10 +103,15 @@ struct FormViewHooks {
     bool (*objectHandlesScriptEvent)(uint16_t index, int32_t event);
     // (The form view raises click 100, doubleclick 101, mousedown 102,
     // mouseup 103, mousemove 104, gotfocus 105, lostfocus 106, Change 107
-    // when a field's edit changed its value, and KeyDown 108, KeyPress 109
-    // and KeyUp 110 of a field's edit with the code, the repeat count and
-    // the key-flag word in place of the point and keys.)
+    // when a field's edit changed its value, and the key events of a field
+    // list with the code, the repeat count and the key-flag word in place
+    // of the point and keys.)
     void (*raiseObjectScriptEvent)(uint16_t index, int32_t event, int32_t x, int32_t y, int32_t keys);
+    // KeyDown 108, KeyPress 109 and KeyUp 110 of the focus field's edit,
+    // with the code, the repeat count and the key-flag word, raised at
+    // once: 1 when the handler set its overrideDefault (the key goes no
+    // further). Empty: no handlers.
+    int (*raiseObjectKeyEvent)(uint16_t index, int32_t event, int32_t code, int32_t repeat, int32_t keyFlags);
     // The value-list definition of a field box (its own list edited and
     // stored on it); 1 when the list changed.
     int (*editFieldValueList)(DesignObject *box);

@@ -121,5 +121,11 @@ struct ObjectServiceHooks {
     // format (types: their type mask); nonzero when the user chose one, then
     // in *format.
     int (*editMarkerFormat)(uint16_t *format, uint32_t types);
+    // The view writers' export collector (object message 119): an object's
+    // plain text, and the native content of a formatted text (the control's
+    // saved form); html asks for the HTML form of the item. Empty: nothing
+    // is collected.
+    void (*collectTextItem)(DesignObject *object, const char *text, int html);
+    void (*collectTextObjectItem)(DesignObject *object, const uint8_t *content, uint32_t size, int html);
 };
 ObjectServiceHooks &ObjectServices();

@@ -13,6 +13,7 @@
 #include "kestrane/objects/shapes.h"
 #include "kestrane/objects/text_markers.h"
 #include "kestrane/objects/textlayout.h"
+#include "kestrane/objects/view_areas.h"
 #include "kestrane/res/kestrane_commands.h"
 #include "kestrane/dbcore/records/record_edit.h"
 #include "kestrane/shell/appstate.h"
@@ -33,6 +34,8 @@
 namespace {
 
 constexpr uint32_t kPaintOutput = 0x20, kPaintRecord = 0x10;
+// Message 119's flag for the HTML form of the export.
+constexpr uint32_t kExportHtml = 0x10000;
 constexpr uint32_t kTrackEnds = 0x04;
 constexpr uint32_t kStyleMaskShift = 16;
 constexpr uint16_t kKindFlagBits = 0x0FFF;
@@ -242,6 +245,51 @@ ObjectResult PaintTextObject(DesignObject *o, uint32_t flags, uintptr_t data) {
     return 0;
 }
 
+// Message 119: the object's text handed to the view writers' collector,
+// its markers merged with the record the visit (data) holds; a formatted
+// text as the control's content (merged in the shared control when it has
+// markers), a plain one as its characters. Flag 0x10000 asks for HTML.
+// Browse-hidden objects give nothing in browse mode.
+ObjectResult ExportTextObjectRtf(DesignObject *o, uint32_t flags, uintptr_t data) {
+    const ObjectServiceHooks &h = ObjectServices();
+    const uint8_t *block = TextBlockOf(o);
+    if (!block || TextBrowseHidden(o))
+        return 0;
+    void *record = data ? *reinterpret_cast<void *const *>(data) : nullptr;
+    const int html = (flags & kExportHtml) ? 1 : 0;
+    const TextBlockHeader header = ReadTextBlockHeader(block);
+    const bool markers = header.flags & kTextAnyMarkers;
+    if (!(header.flags & kTextRich)) {
+        std::string text = TextBlockText(block);
+        if (markers) {
+            std::string merged;
+            ConvertTextMarkers(text, kConvertMerge, DocumentMarkerSource(record), nullptr, &merged);
+            text = merged;
+        }
+        if (h.collectTextItem)
+            h.collectTextItem(o, text.c_str(), html);
+        return 0;
+    }
+    if (!h.collectTextObjectItem)
+        return 0;
+    if (!markers) {
+        h.collectTextObjectItem(o, block + kTextHeaderSize, TextBlockSize(block) - kTextHeaderSize, html);
+        return 0;
+    }
+    HWND control = GetSharedTextControl(true, true);
+    if (!control)
+        return 0;
+    SendMessageA(control, TXM_LOADMEMORY, WPARAM(TextBlockSize(block) - kTextHeaderSize),
+                 reinterpret_cast<LPARAM>(block + kTextHeaderSize));
+    ConvertControlMarkers(control, kConvertMerge, DocumentMarkerSource(record), nullptr);
+    std::vector<uint8_t> merged;
+    const bool read = ReadTextBlockFromControl(control, &merged) && merged.size() > kTextHeaderSize;
+    SetWindowTextA(control, "");
+    if (read)
+        h.collectTextObjectItem(o, merged.data() + kTextHeaderSize, uint32_t(merged.size() - kTextHeaderSize), html);
+    return 0;
+}
+
 // Texts of old documents: before 0x80000014 a plain text is rebuilt (its
 // line breaks without returns, its flags found afresh); before 0x80000017
 // legacy "DATE" keywords become stored dates of the object's date format;
@@ -426,15 +474,10 @@ ObjectResult Vertical(DesignObject *o, uint32_t flags, uintptr_t data) {
     return 0;
 }
 
-// Message 53 with flags 0x2000 or 0x4000: the object's device frame in
-// the record's ninth to twelfth words: its left and top, and the right and
-// bottom of its text as laid out (markers as drawn in design).
-ObjectResult TextDeviceFrame(DesignObject *o, uint32_t flags, uintptr_t data) {
-    auto *words = reinterpret_cast<int32_t *>(data);
-    const uint8_t *block = TextBlockOf(o);
-    if (!(flags & (kMsgSet | kMsgQuery)) || !words || !block)
-        return 0;
-    const RECT device = DocRectToDevice(GetObjectRect(o));
+// The right and bottom of the object's text laid out from device (its
+// left and top), markers as drawn in design; device's own right and bottom
+// bound a plain text's layout.
+POINT MeasureTextFrom(DesignObject *o, const uint8_t *block, const RECT &device) {
     RECT measured{device.left, device.top, device.left, device.top};
     const TextBlockHeader h = ReadTextBlockHeader(block);
     HWND control = (h.flags & kTextRich) ? GetSharedTextControl(true, true) : HWND();
@@ -457,10 +500,23 @@ ObjectResult TextDeviceFrame(DesignObject *o, uint32_t flags, uintptr_t data) {
         if (!text.empty())
             LayOutPlainText(text.c_str(), device, &measured, kLayoutPlainText, o->style, 0);
     }
+    return POINT{measured.right, measured.bottom};
+}
+
+// Message 53 with flags 0x2000 or 0x4000: the object's device frame in
+// the record's ninth to twelfth words: its left and top, and the right and
+// bottom of its text as laid out (markers as drawn in design).
+ObjectResult TextDeviceFrame(DesignObject *o, uint32_t flags, uintptr_t data) {
+    auto *words = reinterpret_cast<int32_t *>(data);
+    const uint8_t *block = TextBlockOf(o);
+    if (!(flags & (kMsgSet | kMsgQuery)) || !words || !block)
+        return 0;
+    const RECT device = DocRectToDevice(GetObjectRect(o));
+    const POINT end = MeasureTextFrom(o, block, device);
     words[kFrameWords] = device.left;
     words[kFrameWords + 1] = device.top;
-    words[kFrameWords + 2] = measured.right;
-    words[kFrameWords + 3] = measured.bottom;
+    words[kFrameWords + 2] = end.x;
+    words[kFrameWords + 3] = end.y;
     return 1;
 }
 
@@ -495,22 +551,75 @@ ObjectResult TextMinimumSize(DesignObject *o, uintptr_t data) {
     return 1;
 }
 
-// Message 48: the font of the object. Root-container objects of a view
+// The object's bottom moved down to its text's height as laid out in its
+// width (as tall as the editor's layout box may be), never up, and no
+// further than its area's bottom.
+void GrowToMeasuredText(DesignObject *o) {
+    const uint8_t *block = TextBlockOf(o);
+    if (!block)
+        return;
+    RECT r = GetObjectRect(o);
+    RECT device = DocRectToDevice(r);
+    device.bottom = device.top + kTextLayoutHeight;
+    const POINT end = MeasureTextFrom(o, block, device);
+    const RECT measured = DeviceRectToDoc(RECT{device.left, device.top, end.x, end.y});
+    int32_t bottom = r.top + (measured.bottom - measured.top);
+    AreaRef area{};
+    SendObjectMessage(o, ObjMsgAreaRef, kMsgQuery, reinterpret_cast<uintptr_t>(&area));
+    const RECT limit = GetAreaRect(area);
+    if (limit.bottom > limit.top)
+        bottom = std::min(bottom, int32_t(limit.bottom - limit.top));
+    if (bottom <= r.bottom)
+        return;
+    r.bottom = bottom;
+    SetObjectRect(o, r);
+}
+
+// Message 48: the font of the text. Root-container objects of a view
 // showing its data take only requests marked 0x0400, others only unmarked
-// ones. A font set reaches the text as well: the open editor's, or a rich
-// text's (rebuilt from the shared control with all of it in the font).
+// ones (0). The font record (height; typeface and font flags) is read from
+// the text's character format (1: the record carries no agreement words,
+// which an answer of 2 would promise the selection's walkers), or set:
+// the object's style takes it,
+// the text too (the open editor's selection, or the whole block), and the
+// object grows to its text's measured height, never shrinking and no
+// further than its area's bottom (1). Other requests answer 1.
 ObjectResult TextObjectFont(DesignObject *o, uint32_t flags, uintptr_t data) {
     if (TakesRootStyle(o) != ((flags & kFontRootRequest) != 0))
         return 0;
-    const ObjectResult r = DefaultObjectProc(o, ObjMsgFont, flags & ~kFontRootRequest, data);
-    if (!(flags & kMsgSet) || !r)
-        return r;
-    if (HWND editor = TextEditorOf(Doc() ? &Doc()->editState : nullptr)) {
-        ApplyStyleToTextControl(o, editor);
-        return r;
+    auto *words = reinterpret_cast<uint32_t *>(data);
+    HWND editor = TextEditorOf(Doc() ? &Doc()->editState : nullptr);
+    if (flags & kMsgQuery) {
+        if (!words)
+            return 0;
+        FontSpec font = o->style.font;
+        TextCharFormat f;
+        if (GetTextCharFormat(o, editor, &f, nullptr)) {
+            if (f.sizeValid)
+                font.height = f.size;
+            if (f.typefaceValid)
+                font.typeface = f.typeface;
+            font.fontFlags = uint16_t((font.fontFlags & ~f.valid) | (f.style & f.valid));
+        }
+        words[0] = uint32_t(font.height);
+        words[1] = uint32_t(font.typeface) | uint32_t(font.fontFlags) << 16;
+        return 1;
     }
-    RewriteTextObjectFont(o);
-    return r;
+    if (!(flags & kMsgSet) || !words)
+        return 1;
+    o->style.font.height = int32_t(words[0]);
+    o->style.font.typeface = uint16_t(words[1]);
+    o->style.font.fontFlags = uint16_t(words[1] >> 16);
+    TextCharFormat f;
+    f.size = o->style.font.height;
+    f.sizeValid = 1;
+    f.typeface = o->style.font.typeface;
+    f.typefaceValid = 1;
+    f.style = o->style.font.fontFlags;
+    f.valid = 0xFFFF;
+    SetTextCharFormat(o, editor, f, nullptr);
+    GrowToMeasuredText(o);
+    return 1;
 }
 
 // The text handed out by message 87: a new movable block the caller frees.
@@ -834,6 +943,8 @@ ObjectResult TextObjectProc(DesignObject *o, uint16_t message, uint32_t flags, u
         return TextObjectFont(o, flags, data);
     case ObjMsgVisit:
         return FindChangedFieldMarker(o, data);
+    case kTextExportMessage:
+        return ExportTextObjectRtf(o, flags, data);
     case kTextInsertText:
         if (HWND editor = TextEditorOf(Doc() ? &Doc()->editState : nullptr); editor && data)
             SendMessageA(editor, TXM_REPLACESEL, 0, LPARAM(data));

@@ -38,6 +38,10 @@ struct TextCreate {
 constexpr uint16_t kTextRootStyleMessage = 95;
 constexpr uint16_t kTextVerticalQuery = 103;
 constexpr uint16_t kTextSetCharFormat = 57, kTextGetCharFormat = 74;
+// Message 119: the text handed to the view writers' export collector (the
+// hooks' collect entries), with its markers merged for the record the
+// visit (data) starts with; flag 0x10000 the HTML form. Answers 0.
+constexpr uint16_t kTextExportMessage = 119;
 
 // The object's block (null while it has none).
 const uint8_t *TextBlockOf(const DesignObject *object);

@@ -22,6 +22,7 @@
 #include "kestrane/macro/scripthost/script_events.h"
 #include "kestrane/macro/scripthost/scripthost.h"
 #include "kestrane/scriptobj/event_handlers.h"
+#include "kestrane/scriptobj/event_queue.h"
 #include "kestrane/macro/scripthost/interpreter_host.h"
 #include "kestrane/objects/group_objects.h"
 #include "kestrane/objects/geometry.h"
@@ -46,6 +47,8 @@
 #include "kestrane/viewsvc/drawstyle.h"
 #include "kestrane/viewsvc/waitcursor.h"
 #include "platform/kernel/locked_block.h"
+#include "platform/user/input.h"
+#include "platform/user/window.h"
 
 namespace {
 
@@ -113,6 +116,16 @@ constexpr uint32_t kMethodSendToBack = ZS_METHOD_FLAG | 103;
 constexpr uint32_t kMethodInsertAfter = ZS_METHOD_FLAG | 104;
 constexpr uint32_t kMethodMakeNamedStyle = ZS_METHOD_FLAG | 105;
 constexpr uint32_t kMethodSetPicture = ZS_METHOD_FLAG | 3001;
+// OleObject's members: the contained object's automation interface and
+// its object pointer, and running one of its verbs (object message 60
+// with 600 and the verb).
+constexpr int32_t kOleDispatch = 7500;
+constexpr int32_t kOleLPObject = 7501;
+constexpr uint32_t kMethodDoVerb = ZS_METHOD_FLAG | 7500;
+constexpr uint16_t kObjMsgOleCommand = 60;
+constexpr uint32_t kOleRunVerb = 600;
+// Object message 116: the control site of a loaded OLE control.
+constexpr uint16_t kObjMsgControlSite = 116;
 // A picture file's name is cut to this many characters.
 constexpr size_t kMaxPictureName = 260;
 constexpr int32_t kErrorNoNamedStyle = 11012;
@@ -266,6 +279,11 @@ int16_t ADesignScriptObject::HandleEngineMessage(void *engine, uint16_t message,
         // The last step: a detached object no script holds is freed here.
         return AScriptObject::HandleEngineMessage(engine, ZS_MSG_DROP_REF, nullptr, nullptr);
     }
+    if (GetClassNumber() == kScriptClassOleObject && Record()) {
+        int16_t answer = 0;
+        if (HandleOleObjectMember(message, record, &answer))
+            return answer;
+    }
     if (message == ZS_MSG_METHOD && record && Record() && CallDisplay(static_cast<ZsCallRecord *>(record)))
         return 0;
     if (HandleDesignKindMember(this, message, record))
@@ -282,6 +300,41 @@ int16_t ADesignScriptObject::HandleEngineMessage(void *engine, uint16_t message,
             return 0;
     }
     return AScriptObject::HandleEngineMessage(engine, message, cell, record);
+}
+
+bool ADesignScriptObject::HandleOleObjectMember(uint16_t message, void *record, int16_t *answer) {
+    DesignObject *o = Record();
+    if (!record || (message != ZS_MSG_METHOD && message != ZS_MSG_PROP_GET && message != ZS_MSG_PROP_SET))
+        return false;
+    // A loaded control's site hands the members to the control's adapter;
+    // the program's controls have none yet, and a site without one answers
+    // 0.
+    if (SendObjectMessage(o, kObjMsgControlSite, kMsgQuery, 0)) {
+        *answer = 0;
+        return true;
+    }
+    if (message == ZS_MSG_METHOD) {
+        auto *call = static_cast<ZsCallRecord *>(record);
+        if (call->method != kMethodDoVerb)
+            return false;
+        if (ZsValue *result = ScriptResultCell(call)) {
+            SendObjectMessage(o, kObjMsgOleCommand, kOleRunVerb, uint32_t(ScriptCellNumber(ScriptArgument(call, 1))));
+            SetScriptLong(result, 0);
+        }
+        return true;
+    }
+    auto *property = static_cast<ZsPropertyRecord *>(record);
+    if ((message != ZS_MSG_PROP_GET && message != ZS_MSG_PROP_SET) ||
+        (property->member_id != kOleDispatch && property->member_id != kOleLPObject))
+        return false;
+    // The kinds hold no contained object yet: Dispatch reads empty and
+    // LPObject 0; a set of either is taken and ignored.
+    if (message == ZS_MSG_PROP_GET && property->value) {
+        ZsValueClear(property->value);
+        if (property->member_id == kOleLPObject)
+            SetScriptLong(property->value, 0);
+    }
+    return true;
 }
 
 bool ADesignScriptObject::GetDisplay(int32_t id, ZsValue *result) {
@@ -1277,6 +1330,49 @@ ScriptObjectNode *NewDesignObjectFromScript(uint16_t classNumber, ZsCallRecord *
     return made;
 }
 
+namespace {
+
+// A key event's arguments: the code, the repeat count, the key flags and
+// overrideDefault, an Integer by reference to target (0 on entry).
+void KeyEventArguments(int32_t code, int32_t repeat, int32_t keyFlags, ZsValue *target, ZsValue *values) {
+    SetScriptInteger(target, 0);
+    SetScriptLong(&values[0], code);
+    SetScriptInteger(&values[1], int16_t(repeat));
+    SetScriptInteger(&values[2], int16_t(keyFlags));
+    values[3].type = ZS_TYPE_BYREF | ZS_TYPE_INTEGER;
+    values[3].value.target = target;
+}
+
+// A key of the focus field's edit raised on its object at once, so that
+// the handler can stop the key: its overrideDefault (an Integer by
+// reference, 0 on entry) nonzero gives 1. A key raised while the engine
+// is busy waits in the queue and goes on (0).
+int RaiseObjectKeyEvent(uint16_t index, int32_t event, int32_t code, int32_t repeat, int32_t keyFlags) {
+    ZsRuntime *runtime = ScriptRuntime();
+    DesignObject *o = ObjectAt(index);
+    ScriptObjectNode *object = o ? FindScriptObject(o) : nullptr;
+    const DocumentData *d = Doc();
+    auto *join = static_cast<AJoin *>(AppState().currentJoin);
+    if (!runtime || !object || !d || (d->modeWord & kModeFind) || !ObjectHasEventHandler(join, o, event))
+        return 0;
+    ZsValue overrideDefault{};
+    ZsValue values[4] = {};
+    KeyEventArguments(code, repeat, keyFlags, &overrideDefault, values);
+    // A run disables the main frame, which takes the focus away: the field
+    // whose key ran the handler has it back, so that typing goes on there.
+    HWND focus = GetFocus();
+    const bool ran = RaiseScriptEventNow(runtime, join, object, event, 4, values);
+    if (focus && !GetFocus() && IsWindow(focus) && IsWindowVisible(focus) && IsWindowEnabled(focus))
+        SetFocus(focus);
+    if (!ran)
+        return 0;
+    const int stop = ScriptCellNumber(&overrideDefault) != 0 ? 1 : 0;
+    ZsValueClear(&overrideDefault);
+    return stop;
+}
+
+} // namespace
+
 void InstallDesignObjectClasses() {
     FormViewHooks &f = FormViewServices();
     f.createScriptObject = [](uint16_t index) {
@@ -1295,6 +1391,7 @@ void InstallDesignObjectClasses() {
         return o && FindScriptObject(o) &&
                ObjectHasEventHandler(static_cast<AJoin *>(AppState().currentJoin), o, event);
     };
+    f.raiseObjectKeyEvent = RaiseObjectKeyEvent;
     f.raiseObjectScriptEvent = [](uint16_t index, int32_t event, int32_t x, int32_t y, int32_t keys) {
         ZsRuntime *runtime = ScriptRuntime();
         DesignObject *o = ObjectAt(index);
@@ -1302,20 +1399,15 @@ void InstallDesignObjectClasses() {
             return;
         auto *join = static_cast<AJoin *>(AppState().currentJoin);
         // The mouse's events carry the point and the keys; the key events
-        // the code, the repeat count, the key flags and the overrideDefault
-        // flag (the event runs later, so the flag comes back to nothing);
-        // the others none.
+        // of a field list the code, the repeat count, the key flags and the
+        // overrideDefault flag (the event runs later, so the flag comes back
+        // to nothing); the others none.
         if (event <= kEventMouseMove) {
             RaiseScriptEventLongs(runtime, o, event, x, y, keys);
         } else if (event >= kEventKeyDown && event <= kEventKeyUp) {
             ZsValue cancel{};
-            cancel.type = ZS_TYPE_INTEGER;
             ZsValue values[4] = {};
-            SetScriptLong(&values[0], x);
-            SetScriptInteger(&values[1], int16_t(y));
-            SetScriptInteger(&values[2], int16_t(keys));
-            values[3].type = ZS_TYPE_BYREF | ZS_TYPE_INTEGER;
-            values[3].value.target = &cancel;
+            KeyEventArguments(x, y, keys, &cancel, values);
             RaiseScriptEvent(runtime, join, o, nullptr, event, 4, values, 0, 0);
         } else {
             RaiseScriptEvent(runtime, join, o, nullptr, event, 0, nullptr, 0, 0);
@@ -1370,6 +1462,15 @@ const ZsPropertyEntry kPictureProperties[] = {
     {"NamedStyle", kDisplayNamedStyle, ZS_DT_STRING, Flags(0, 0)},
     {"ShadowColor", kDisplayShadowColor, Object(kScriptClassColor), Flags(0, 0)},
 };
+
+const ZsPropertyEntry kOleObjectProperties[] = {
+    {"Dispatch", kOleDispatch, ZS_DT_VARIANT, Flags(kReadOnly, 0)},
+    {"LPObject", kOleLPObject, ZS_DT_LONG, Flags(kReadOnly, 0)},
+    {"MacroClick", kDisplayMacroClick, ZS_DT_STRING, Flags(0, 0)},
+};
+const uint32_t kDoVerbTypes[] = {ZS_DT_LONG, kSelf, ZS_DT_LONG | kVal};
+const char *const kDoVerbNames[] = {"verb"};
+const ZsMethodEntry kOleObjectMethods[] = {{"DoVerb", kMethodDoVerb, kDoVerbTypes, kDoVerbNames, Counts(2), 0}};
 
 const uint32_t kNoResultTypes[] = {ZS_DT_NONE, kSelf};
 const uint32_t kInsertAfterTypes[] = {ZS_DT_INTEGER, kSelf, ZS_DT_VARIANT | kVal};
@@ -1480,10 +1581,12 @@ void FillDesignClassMembers(ZsClassDescriptor *descriptors) {
     member_rows::SetMethods(descriptors[kScriptClassPicture - 1], kPictureMethods);
     member_rows::SetMethods(descriptors[kScriptClassFieldBox - 1], kFieldBoxMethods);
     member_rows::SetMethods(descriptors[kScriptClassPicturePlus - 1], kPicturePlusMethods);
+    member_rows::SetProperties(descriptors[kScriptClassOleObject - 1], kOleObjectProperties);
+    member_rows::SetMethods(descriptors[kScriptClassOleObject - 1], kOleObjectMethods);
     FillDesignTextClassMembers(descriptors);
     for (uint16_t number :
          {kScriptClassLineObject, kScriptClassTextBox, kScriptClassButton, kScriptClassPicture, kScriptClassPicturePlus,
-          kScriptClassRectangle, kScriptClassRoundRect, kScriptClassEllipse}) {
+          kScriptClassRectangle, kScriptClassRoundRect, kScriptClassEllipse, kScriptClassOleObject}) {
         descriptors[number - 1].event_count = kMouseEventCount;
         descriptors[number - 1].events = kFieldBoxEvents;
     }

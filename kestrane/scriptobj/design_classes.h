@@ -97,6 +97,9 @@ class ADesignScriptObject : public AScriptObject {
     void SetTabOrder(bool stopOnly, int32_t value);
 
   private:
+    // OleObject's Dispatch, LPObject and DoVerb (true: answered, with
+    // *answer the engine's answer); its other members go on as Display's.
+    bool HandleOleObjectMember(uint16_t message, void *record, int16_t *answer);
     bool GetDisplay(int32_t id, ZsValue *result);
     // Refresh, SetFocus, BringToFront, SendToBack, InsertAFter,
     // MakeNamedStyle and a picture's SetPicture; false for other methods.

@@ -18,6 +18,7 @@
 #include "kestrane/macro/scripthost/interpreter_host.h"
 #include "kestrane/macro/scripthost/script_events.h"
 #include "kestrane/macro/scripthost/scripthost.h"
+#include "kestrane/objects/object.h"
 #include "kestrane/objects/object_kinds.h"
 #include "kestrane/objects/text_object.h"
 #include "kestrane/scriptobj/design_classes.h"
@@ -47,6 +48,7 @@ enum : int32_t {
     kTextVerticalMember = 4004,
     kButtonEnabled = 4500,
     kFieldValueText = 5000,
+    kFieldExpand = 5001,
     kFieldReduce = 5002,
     kFieldLabelPosition = 5003,
     kFieldLabelAlignment = 5004,
@@ -93,6 +95,10 @@ struct LineSpacingRow {
     uint16_t percent;
 };
 constexpr LineSpacingRow kLineSpacings[] = {{0x3F100040, 100}, {0x3F100041, 150}, {0x3F100042, 200}};
+
+// Expand: the box grows with its value (its rows slide, its frame fits the
+// value when printed). Field boxes carry the bit from their creation.
+constexpr uint32_t kFieldExpandBit = kObj2FieldBound;
 
 // Label positions: bits 5-7 of the flags word.
 struct LabelPositionRow {
@@ -254,6 +260,7 @@ bool HasMember(uint16_t number, int32_t id) {
         return check;
     case kCheckUncheckedValue:
         return number == kScriptClassCheckBox;
+    case kFieldExpand:
     case kFieldReduce:
         return number == kScriptClassFieldBox;
     case kDropEditable:
@@ -361,6 +368,9 @@ void GetMember(ADesignScriptObject *object, int32_t id, ZsValue *result) {
         return;
     case kDropShowArrow:
         SetScriptInteger(result, (o->flags2 & kField2DropDown) ? kTextTrue : 0);
+        return;
+    case kFieldExpand:
+        SetScriptInteger(result, (o->flags2 & kFieldExpandBit) ? kTextTrue : 0);
         return;
     case kPictDisplay:
         SetScriptConstant(result,
@@ -480,6 +490,10 @@ void SetMember(ADesignScriptObject *object, int32_t id, const ZsValue *value) {
         }
         return;
     }
+    case kFieldExpand:
+        o->flags2 = ScriptCellNumber(value) ? o->flags2 | kFieldExpandBit : o->flags2 & ~kFieldExpandBit;
+        object->Redraw();
+        return;
     case kPictDisplay: {
         const int32_t constant = ScriptCellNumber(value);
         if (constant != kPictDisplayNormal && constant != kPictDisplayOther) {
@@ -710,10 +724,12 @@ const ZsPropertyEntry kButtonProperties[] = {
     {"ShadowColor", 119, Object(kScriptClassColor), Flags(0, 0)},
     {"Text", kTextText, ZS_DT_STRING, Flags(0, 0)},
 };
-// The field classes' rows: FieldBox Reduce and the common ones, ListBox
-// the common ones, DropdownBox the common ones, Editable and ShowArrow
-// (the last two).
+// The field classes' rows: FieldBox Expand, Reduce and the common ones,
+// ListBox the common ones, DropdownBox the common ones, Editable and
+// ShowArrow (the last two).
+constexpr size_t kFieldBoxOwnRows = 2;
 const ZsPropertyEntry kFieldBoxProperties[] = {
+    {"Expand", kFieldExpand, ZS_DT_INTEGER, Flags(0, 0)},
     {"Reduce", kFieldReduce, ZS_DT_INTEGER, Flags(0, 0)},
     {"Alignment", kTextAlignment, ZS_DT_LONG, Flags(0, 0)},
     {"Background", 117, Object(kScriptClassBackground), Flags(0, 0)},
@@ -837,18 +853,19 @@ void FillDesignTextClassMembers(ZsClassDescriptor *descriptors) {
     member_rows::SetMethods(descriptors[kScriptClassRadioButton - 1], kRadioButtonMethods);
     // Each field class takes its run of the field rows; ListBox the common
     // ones followed by its own.
-    constexpr size_t kCommonFieldRows = std::size(kFieldBoxProperties) - 3;
+    constexpr size_t kCommonFieldRows = std::size(kFieldBoxProperties) - kFieldBoxOwnRows - 2;
+    const ZsPropertyEntry *common = kFieldBoxProperties + kFieldBoxOwnRows;
     static ZsPropertyEntry listBoxRows[kCommonFieldRows + std::size(kListBoxProperties)];
-    std::copy(kFieldBoxProperties + 1, kFieldBoxProperties + 1 + kCommonFieldRows, listBoxRows);
+    std::copy(common, common + kCommonFieldRows, listBoxRows);
     std::copy(std::begin(kListBoxProperties), std::end(kListBoxProperties), listBoxRows + kCommonFieldRows);
     struct Run {
         uint16_t number;
         const ZsPropertyEntry *rows;
         size_t count, firstMethod, methods;
     };
-    for (const Run &run : {Run{kScriptClassFieldBox, kFieldBoxProperties, kCommonFieldRows + 1, 0, 0},
+    for (const Run &run : {Run{kScriptClassFieldBox, kFieldBoxProperties, kCommonFieldRows + kFieldBoxOwnRows, 0, 0},
                            Run{kScriptClassListBox, listBoxRows, std::size(listBoxRows), 0, 5},
-                           Run{kScriptClassDropdownBox, kFieldBoxProperties + 1, kCommonFieldRows + 2, 3, 3}}) {
+                           Run{kScriptClassDropdownBox, common, kCommonFieldRows + 2, 3, 3}}) {
         ZsClassDescriptor &d = descriptors[run.number - 1];
         d.kind_and_properties = (d.kind_and_properties & 0xFFFF) | uint32_t(run.count) << 16;
         d.properties = run.rows;

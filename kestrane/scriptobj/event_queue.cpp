@@ -202,15 +202,40 @@ bool QueueScriptEvent(ZsRuntime *runtime, void *document, ScriptObjectNode *obje
     return true;
 }
 
+namespace {
+
+// Whether the engine accepts events now, its state asked first when the
+// application holds them.
+bool EngineAcceptsEvents(AApplication *app, ZsRuntime *runtime) {
+    if (!app->EventsAccepted()) {
+        if (auto poll = ScriptEngine<ZsrtPollFn>(202))
+            app->SetScriptState(poll(runtime));
+    }
+    return app->EventsAccepted();
+}
+
+} // namespace
+
+bool RaiseScriptEventNow(ZsRuntime *runtime, void *document, ScriptObjectNode *object, int32_t event, uint16_t count,
+                         ZsValue *arguments) {
+    AApplication *app = GetApplication();
+    auto raise = ScriptEngine<ZsrtRaiseEventFn>(404);
+    if (!runtime || !object || (count && !arguments))
+        return false;
+    if (!app || !raise || !EngineAcceptsEvents(app, runtime)) {
+        QueueScriptEvent(runtime, document, object, event, count, arguments, 0);
+        return false;
+    }
+    app->SetScriptState(raise(runtime, document, object, object, event, count, arguments, 0, 0, 0));
+    return true;
+}
+
 void DeliverQueuedScriptEvents() {
     AApplication *app = GetApplication();
     ZsRuntime *runtime = ScriptRuntime();
     if (!runtime)
         return;
-    if (!app->EventsAccepted()) {
-        if (auto poll = ScriptEngine<ZsrtPollFn>(202))
-            app->SetScriptState(poll(runtime));
-    }
+    EngineAcceptsEvents(app, runtime);
     while (ScriptRuntime() && app->EventsAccepted() && Queue().count > 0) {
         QueuedScriptEvent *e = Queue().Pop();
         if (!e)

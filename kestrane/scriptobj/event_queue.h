@@ -28,6 +28,13 @@ constexpr int32_t kGlobalDial = 22;
 // by reference is copied with its target). false when it was dropped.
 bool QueueScriptEvent(ZsRuntime *runtime, void *document, ScriptObjectNode *object, int32_t event, uint16_t count,
                       const ZsValue *arguments, intptr_t extra);
+// An event whose handler's answer the program waits for (a key's
+// overrideDefault): raised at once when the engine accepts events (its
+// state asked first when the application holds events), so that the
+// handler's by-reference arguments come back in the targets of arguments:
+// true. While the engine is busy it is queued as any other: false.
+bool RaiseScriptEventNow(ZsRuntime *runtime, void *document, ScriptObjectNode *object, int32_t event, uint16_t count,
+                         ZsValue *arguments);
 // The idle step: asks the engine's state when the application holds events,
 // then fires queued events while the application accepts them.
 void DeliverQueuedScriptEvents();

@@ -17,6 +17,7 @@
 #include "kestrane/objects/text_markers.h"
 #include "kestrane/objects/tests/text_family_fixture.h"
 #include "kestrane/objects/text_object.h"
+#include "kestrane/objects/view_areas.h"
 #include "kestrane/res/kestrane_commands.h"
 #include "kestrane/viewsvc/tests/drawing_fixture.h"
 #include "kestrane/viewsvc/textbinding.h"
@@ -589,6 +590,39 @@ TEST_F(TextObjectTest, StyleGoesThroughMessage95OnlyForRootContainerObjects) {
     Doc().displayFlags = 0;
 }
 
+// Message 48: the font record read from the text and set on it (1);
+// a set grows the object to its text's height, never shrinks it, and goes
+// no further than its area's bottom; other requests answer 1.
+TEST_F(TextObjectTest, AFontSetGrowsTheObjectToItsText) {
+    DesignObject *o = Make(RECT{0, 0, 20000, 1000}, "one\ntwo\nthree\nfour");
+    const uint32_t face = uint32_t(DefaultFaceIndex());
+    uint32_t words[2] = {480, face | 0x0020u << 16};
+    EXPECT_EQ(SendObjectMessage(o, ObjMsgFont, kMsgSet, uintptr_t(words)), 1);
+    const int32_t grown = GetObjectRect(o).bottom;
+    EXPECT_GT(grown, 4 * 480) << "four lines of 24 points";
+    uint32_t got[2] = {};
+    EXPECT_EQ(SendObjectMessage(o, ObjMsgFont, kMsgQuery, uintptr_t(got)), 1);
+    EXPECT_EQ(got[0], words[0]);
+    EXPECT_EQ(got[1], words[1]);
+    words[0] = 160;
+    EXPECT_EQ(SendObjectMessage(o, ObjMsgFont, kMsgSet, uintptr_t(words)), 1);
+    EXPECT_EQ(GetObjectRect(o).bottom, grown) << "never shrinks";
+    EXPECT_EQ(o->style.font.height, 160);
+    EXPECT_EQ(SendObjectMessage(o, ObjMsgFont, 0, 0), 1);
+    // Near its area's bottom it stops there.
+    ViewData view{};
+    view.bodyRect = RECT{600, 1000, 30000, 4000};
+    void *saved = AppState().currentViewData;
+    AppState().currentViewData = &view;
+    DesignObject *low = Make(RECT{0, 1500, 20000, 2000}, "one\ntwo\nthree\nfour");
+    low->area.code = kAreaBody;
+    words[0] = 480;
+    EXPECT_EQ(SendObjectMessage(low, ObjMsgFont, kMsgSet, uintptr_t(words)), 1);
+    const int32_t bottom = GetObjectRect(low).bottom;
+    AppState().currentViewData = saved;
+    EXPECT_EQ(bottom, 3000);
+}
+
 TEST_F(TextObjectTest, CommandStatesFollowTheTable) {
     DocumentEditState open{};
     const struct {
@@ -771,6 +805,67 @@ TEST_F(TextEditTest, AFontSetReachesARichText) {
     EXPECT_EQ(std::abs(fontHeight()), int32_t(words[0])) << "twips";
     EXPECT_EQ(ReadTextBlockHeader(TextBlockOf(o)).flags & kTextAnyMarkers, kTextAnyMarkers);
     EXPECT_EQ(TextBlockText(TextBlockOf(o)), "Dear <<7eee0000\t1\tffff>>");
+}
+
+// Message 119 hands the text to the export collector with its markers
+// merged: a plain text as its characters, a formatted one as the control's
+// content; the HTML form on flag 0x10000; nothing from a browse-hidden text
+// in browse mode.
+TEST_F(TextEditTest, ExportHandsTheTextToTheCollector) {
+    struct Collected {
+        std::string text;
+        std::vector<uint8_t> content;
+        int html = -1;
+        int calls = 0;
+    };
+    static Collected got;
+    ObjectServiceHooks &h = ObjectServices();
+    const ObjectServiceHooks saved = h;
+    h.collectTextItem = [](DesignObject *, const char *text, int html) {
+        got.text = text;
+        got.html = html;
+        ++got.calls;
+    };
+    h.collectTextObjectItem = [](DesignObject *, const uint8_t *content, uint32_t size, int html) {
+        got.content.assign(content, content + size);
+        got.html = html;
+        ++got.calls;
+    };
+    DesignObject *plain = Make(RECT{1600, 1600, 48000, 9600}, "Dear friend");
+    const struct {
+        uint32_t flags;
+        int html;
+    } forms[] = {{0, 0}, {0x10000, 1}};
+    for (const auto &f : forms) {
+        got = Collected{};
+        EXPECT_EQ(SendObjectMessage(plain, kTextExportMessage, f.flags, 0), 0);
+        EXPECT_EQ(got.calls, 1);
+        EXPECT_EQ(got.text, "Dear friend");
+        EXPECT_EQ(got.html, f.html);
+    }
+    DesignObject *rich = Make(RECT{1600, 1600, 48000, 9600}, "x");
+    ASSERT_EQ(EditTo(rich, "Dear <<Date>>"), 1);
+    ASSERT_TRUE(ReadTextBlockHeader(TextBlockOf(rich)).flags & kTextRich);
+    got = Collected{};
+    EXPECT_EQ(SendObjectMessage(rich, kTextExportMessage, 0, 0), 0);
+    ASSERT_EQ(got.calls, 1);
+    HWND control = GetSharedTextControl(true, true);
+    ASSERT_TRUE(control);
+    SendMessageA(control, TXM_LOADMEMORY, WPARAM(got.content.size()), reinterpret_cast<LPARAM>(got.content.data()));
+    const std::string merged = TextControlText(control);
+    SetWindowTextA(control, "");
+    EXPECT_EQ(merged.rfind("Dear ", 0), 0u) << merged;
+    EXPECT_EQ(merged.find("<<"), std::string::npos) << merged;
+    EXPECT_GT(merged.size(), std::string("Dear ").size()) << "the date merged";
+    EXPECT_EQ(TextBlockText(TextBlockOf(rich)), "Dear <<7eee0000\t1\tffff>>") << "the stored text stays";
+    // Browse-hidden in browse mode: nothing.
+    plain->flags2 |= kObj2BrowseHidden;
+    Doc().modeWord = kModeRecordsShown;
+    got = Collected{};
+    SendObjectMessage(plain, kTextExportMessage, 0, 0);
+    Doc().modeWord = kModeDesign;
+    EXPECT_EQ(got.calls, 0);
+    h = saved;
 }
 
 TEST_F(TextEditTest, CharacterFormatsGoToTheTextAndComeBack) {

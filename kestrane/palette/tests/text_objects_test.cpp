@@ -175,7 +175,12 @@ TEST_F(TextObjectsTest, SeveralTextsAnswerMixedWhereTheyDiffer) {
     EXPECT_EQ(Read(b).size, 360);
     Refresh();
     EXPECT_EQ(Get(1281).value, 18);
-    Object(b).style.font.typeface = uint16_t(Object(a).style.font.typeface + 1);
+    // The second text takes another typeface (its text with it).
+    TextCharFormat face;
+    face.typeface = uint16_t(Object(a).style.font.typeface + 1);
+    face.typefaceValid = 1;
+    SendObjectMessage(&Object(b), kMsgApplyFormat, 0, reinterpret_cast<uintptr_t>(&face));
+    ASSERT_EQ(Read(b).typeface, face.typeface);
     Refresh();
     EXPECT_EQ(Get(1280).status, kRequestMixed) << "two typefaces";
 }

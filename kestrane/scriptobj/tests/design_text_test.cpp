@@ -30,6 +30,9 @@
 #include "kestrane/objects/text_object.h"
 #include "kestrane/viewsvc/textbinding.h"
 #include "kestrane/scriptobj/design_classes.h"
+#include "kestrane/macro/scripthost/script_events.h"
+#include "kestrane/scriptobj/document_scripts.h"
+#include "kestrane/scriptobj/event_queue.h"
 #include "kestrane/scriptobj/view_classes.h"
 #include "kestrane/objects/geometry.h"
 #include "kestrane/objects/view_areas.h"
@@ -66,13 +69,15 @@ class DesignTextTest : public ViewClassesTest {
         ASSERT_STREQ(Field().name, "Last Name");
     }
     DesignObject &Field() { return table_->records[field_]; }
-    // A rectangle right of the form's fields; its index.
-    uint16_t AddSquare() {
+    // An object of the kind over rect in the body; its index.
+    uint16_t AddObject(uint16_t kind, const RECT &rect) {
         DesignObject templ{};
-        SetObjectKindProc(ObjRect, &templ);
-        templ.rect = RECT{72000, 1600, 88000, 6400};
+        SetObjectKindProc(kind, &templ);
+        templ.rect = rect;
         return AddDesignObject(templ, 0, body_);
     }
+    // A rectangle right of the form's fields; its index.
+    uint16_t AddSquare() { return AddObject(ObjRect, RECT{72000, 1600, 88000, 6400}); }
     // A square filled red (for the end-to-end tests to find it on the
     // screen) whose module holds source, saved and opened again as path
     // (copied to the directory that fixture names, when set): the square
@@ -886,6 +891,27 @@ class ListBoxTest : public DesignTextTest {
     uint16_t boxes_[2] = {};
 };
 
+// A FieldBox's Expand is its growth bit, on from its creation, and apart
+// from Reduce; the list classes have neither.
+TEST_F(ListBoxTest, AFieldBoxsExpandAndReduce) {
+    auto texts = Run("On Error Resume Next\nSet b = CurrentApplication.ActiveView.Body\n"
+                     "MsgBox b.Last~ Name.Expand & \" \" & b.Last~ Name.Reduce\n"
+                     "b.Last~ Name.Expand = 0\nb.Last~ Name.Reduce = -1\n"
+                     "MsgBox b.Last~ Name.Expand & \" \" & b.Last~ Name.Reduce\n"
+                     "x = b.Town.Expand\nMsgBox Err.Number\nErr.Clear\nx = b.Towns.Reduce\nMsgBox Err.Number\n",
+                     4);
+    ASSERT_EQ(texts.size(), 4u);
+    EXPECT_EQ(texts[0], "-1 0");
+    EXPECT_EQ(texts[1], "0 -1");
+    EXPECT_NE(texts[2], "0");
+    EXPECT_EQ(texts[3], texts[2]);
+    EXPECT_FALSE(Field().flags2 & kObj2FieldBound);
+    EXPECT_TRUE(Field().flags & 0x1000);
+    EXPECT_TRUE(Town().flags2 & kObj2FieldBound);
+    Run("CurrentApplication.ActiveView.Body.Last~ Name.Expand = 1\n", 0);
+    EXPECT_TRUE(Field().flags2 & kObj2FieldBound);
+}
+
 // A field box whose values come from a list is a DropdownBox (list kind
 // 256 or 768) or a ListBox (512): their Type; a drop-down's Editable is
 // the list kind, its ShowArrow the arrow bit.
@@ -1072,7 +1098,7 @@ namespace scripthost_test {
 namespace {
 
 // Keys typed into a field box's edit raise its KeyDown, KeyPress and KeyUp
-// with the code and the repeat count.
+// at once, in that order, with the code and the repeat count.
 TEST_F(DesignTextTest, KeysRaiseAFieldBoxsEvents) {
     const std::string arguments =
         "(charCode As Long, repeats As Integer, flags As Integer, overrideDefault As Integer)\n"
@@ -1084,10 +1110,114 @@ TEST_F(DesignTextTest, KeysRaiseAFieldBoxsEvents) {
     Run("CurrentApplication.ActiveView.Body.Last~ Name.SetFocus\n", 0);
     ASSERT_TRUE(Doc() && Doc()->focusEditWindow);
     const HWND edit = Doc()->focusEditWindow;
+    texts_.clear();
+    AnswerBoxes(3);
     SendMessageA(edit, WM_KEYDOWN, 'A', 1);
     SendMessageA(edit, WM_CHAR, 'a', 1);
     SendMessageA(edit, WM_KEYUP, 'A', 1);
-    EXPECT_EQ(Deliver(3), (std::vector<std::string>{"down 65 1", "press 97", "up 65"}));
+    EXPECT_EQ(texts_, (std::vector<std::string>{"down 65 1", "press 97", "up 65"}));
+    EXPECT_EQ(QueuedScriptEventCount(), 0);
+    testkit::ClearResponses();
+}
+
+// Keys with Alt raise the same events: the system key-down KeyDown, the
+// system character KeyPress, the system key-up KeyUp.
+TEST_F(DesignTextTest, SystemKeysRaiseTheKeyEventsToo) {
+    const std::string arguments =
+        "(charCode As Long, repeats As Integer, flags As Integer, overrideDefault As Integer)\n"
+        "    MsgBox \"";
+    WriteScriptSource(join_, FindScriptObject(&Field()),
+                      "Sub KeyDown" + arguments + "down \" & charCode\nEnd Sub\nSub KeyPress" + arguments +
+                          "press \" & charCode\nEnd Sub\nSub KeyUp" + arguments + "up \" & charCode\nEnd Sub\n");
+    Run("CurrentApplication.ActiveView.Body.Last~ Name.SetFocus\n", 0);
+    ASSERT_TRUE(Doc() && Doc()->focusEditWindow);
+    const HWND edit = Doc()->focusEditWindow;
+    texts_.clear();
+    AnswerBoxes(3);
+    constexpr LPARAM kAltDown = 0x20000001;
+    SendMessageA(edit, WM_SYSKEYDOWN, 'K', kAltDown);
+    SendMessageA(edit, WM_SYSCHAR, 'k', kAltDown);
+    SendMessageA(edit, WM_SYSKEYUP, 'K', kAltDown);
+    EXPECT_EQ(texts_, (std::vector<std::string>{"down 75", "press 107", "up 75"}));
+    testkit::ClearResponses();
+}
+
+// A field box's KeyPress handler that stops the x keeps doing so in the
+// document saved and opened again (the end-to-end test's document: the
+// box filled red for it to be found on the screen).
+TEST_F(DesignTextTest, AKeyHandlerKeepsStoppingItsKeyAfterSaving) {
+    Field().style.fillColour = 0x0000FF;
+    WriteScriptSource(join_, FindScriptObject(&Field()),
+                      "Sub KeyPress(charCode As Long, repeats As Integer, flags As Integer, "
+                      "overrideDefault As Integer)\n    If charCode = 120 Then overrideDefault = 1\nEnd Sub\n");
+    ASSERT_NO_FATAL_FAILURE(SaveAndOpenAgain(dir_ + "/keys.ksr", "KST_SCRIPTOBJ_WRITE_KEYS_FIXTURE"));
+    table_ = CurrentObjectTable();
+    ASSERT_TRUE(table_);
+    DesignObject *field = ObjectNamed("Last Name");
+    ASSERT_TRUE(field);
+    field_ = uint16_t(field - table_->records.data());
+    Run("CurrentApplication.ActiveView.Body.Last~ Name.SetFocus\n", 0);
+    ASSERT_TRUE(Doc() && Doc()->focusEditWindow);
+    const HWND edit = Doc()->focusEditWindow;
+    SetWindowTextA(edit, "");
+    for (WPARAM c : {WPARAM('Q'), WPARAM('x'), WPARAM('Q')})
+        SendMessageA(edit, WM_CHAR, c, 1);
+    char shown[16] = {};
+    GetWindowTextA(edit, shown, sizeof shown);
+    EXPECT_STREQ(shown, "QQ");
+}
+
+// A key handler that sets overrideDefault stops its key: a character
+// stopped by KeyPress is not typed, a Delete stopped by KeyDown deletes
+// nothing; the keys it lets pass reach the field. While the engine is busy
+// the key waits in the queue and goes on.
+TEST_F(DesignTextTest, AKeyHandlerCanStopTheKey) {
+    const std::string arguments =
+        "(charCode As Long, repeats As Integer, flags As Integer, overrideDefault As Integer)\n";
+    WriteScriptSource(join_, FindScriptObject(&Field()),
+                      "Sub KeyDown" + arguments + "    If charCode = 46 Then overrideDefault = 1\nEnd Sub\n" +
+                          "Sub KeyPress" + arguments + "    If charCode = 120 Then overrideDefault = -1\nEnd Sub\n");
+    Run("CurrentApplication.ActiveView.Body.Last~ Name.SetFocus\n", 0);
+    ASSERT_TRUE(Doc() && Doc()->focusEditWindow);
+    const HWND edit = Doc()->focusEditWindow;
+    SetWindowTextA(edit, "ab");
+    auto text = [edit] {
+        char shown[32] = {};
+        GetWindowTextA(edit, shown, sizeof shown);
+        return std::string(shown);
+    };
+    struct Case {
+        UINT message;
+        WPARAM key;
+        const char *after;
+    };
+    // The caret at the end: characters append, Delete after Home removes
+    // the first one.
+    const Case cases[] = {{WM_CHAR, 'x', "ab"},           {WM_CHAR, 'y', "aby"}, {WM_KEYDOWN, VK_HOME, "aby"},
+                          {WM_KEYDOWN, VK_DELETE, "aby"}, {WM_CHAR, 'x', "aby"}, {WM_KEYDOWN, VK_END, "aby"}};
+    SendMessageA(edit, EM_SETSEL, 2, 2);
+    for (const Case &c : cases) {
+        SendMessageA(edit, c.message, c.key, 1);
+        EXPECT_EQ(text(), c.after) << c.key;
+        EXPECT_EQ(GetFocus(), edit) << "the handler's run keeps the field's focus";
+    }
+    EXPECT_EQ(QueuedScriptEventCount(), 0);
+    // Typed while a procedure of the document runs (the engine busy): the
+    // x is queued and typed.
+    DocumentScriptObjects *scripts = FindDocumentScriptObjects(join_);
+    ASSERT_TRUE(scripts && scripts->globals);
+    WriteScriptSource(join_, scripts->globals, "Sub Hold\n    MsgBox \"hold\"\nEnd Sub\n");
+    int32_t queued = -1;
+    testkit::Respond("the procedure's box", [&] {
+        GetApplication()->SetScriptState(ZSRT_BUSY_CHECKING);
+        SendMessageA(edit, WM_CHAR, 'x', 1);
+        queued = QueuedScriptEventCount();
+        testkit::KeyPress(VK_RETURN);
+    });
+    EXPECT_EQ(RunScriptProcedure(join_, "Hold"), 0);
+    EXPECT_EQ(text(), "abyx");
+    EXPECT_EQ(queued, 1);
+    ClearScriptEventQueue();
 }
 
 } // namespace
@@ -1249,6 +1379,46 @@ TEST_F(DesignTextTest, AClickOnAButtonRunsItsHandler) {
     ASSERT_NE(NameInRecord(), "Clicked");
     ClickAndDeliver(MiddleOf(button));
     EXPECT_EQ(NameInRecord(), "Clicked");
+}
+
+} // namespace
+} // namespace scripthost_test
+
+namespace scripthost_test {
+namespace {
+
+std::vector<uint32_t> &OleVerbs() {
+    static std::vector<uint32_t> verbs;
+    return verbs;
+}
+// An embedded object's kind that records the verbs it is asked to run.
+ObjectResult VerbRecordingProc(DesignObject *o, uint16_t message, uint32_t flags, uintptr_t data) {
+    if (message == 60 && flags == 600) {
+        OleVerbs().push_back(uint32_t(data));
+        return 1;
+    }
+    if (message == ObjMsgGetKind)
+        return ObjOleObj;
+    return DefaultObjectProc(o, message, flags, data);
+}
+
+// An embedded object is an OleObject: without a contained object its
+// Dispatch is empty and its LPObject 0; DoVerb hands the verb to the
+// record and answers 0; MacroClick and the Display members work as on any
+// object.
+TEST_F(DesignTextTest, AnEmbeddedObjectsMembers) {
+    SetObjectKindProcOverride(ObjOleObj, VerbRecordingProc);
+    const uint16_t index = AddObject(ObjOleObj, RECT{72000, 1600, 88000, 6400});
+    SetObjectKindProcOverride(ObjOleObj, nullptr);
+    ASSERT_NE(index, 0);
+    OleVerbs().clear();
+    auto texts = Run("On Error Resume Next\nSet o = CurrentApplication.ActiveView.Body.ObjOleObj\n"
+                     "MsgBox o.Type & \" \" & o.LPObject & \" [\" & o.Dispatch & \"] \" & o.Width\n"
+                     "MsgBox o.DoVerb(-3) & \" \" & o.DoVerb(2) & \" \" & Err.Number\n"
+                     "o.MacroClick = \"\"\nMsgBox Err.Number & \" [\" & o.MacroClick & \"]\"\n",
+                     3);
+    EXPECT_EQ(texts, (std::vector<std::string>{std::to_string(0x3F100106) + " 0 [] 1000", "0 0 0", "0 []"}));
+    EXPECT_EQ(OleVerbs(), (std::vector<uint32_t>{uint32_t(-3), 2}));
 }
 
 } // namespace

@@ -33,7 +33,11 @@ handler: a click on the rectangle changes the field on the screen (outside
 the rectangle; screenshots saved), and after File > Exit the customers'
 table holds "Clicked" in the first customer's Name. A sixth
 (tests/data/button.ksr) does the same with a red button whose Click
-handler sets the field.
+handler sets the field. A seventh (tests/data/keys.ksr) has the "Last
+Name" field box filled red, whose KeyPress handler sets overrideDefault
+for "x": a click into the box, its name erased and "QxQ" typed show "QQ",
+and after a click on the form and File > Exit the first customer's Name
+holds "QQ", never the x.
 
 A missing tool fails the test and names the package that brings it.
 """
@@ -249,12 +253,10 @@ def box_of(pixels, width, height, rgb):
     return min(xs), min(ys), max(xs), max(ys)
 
 
-def run_click_handler(program, display, work, document="click.ksr", what="rectangle"):
-    """The document (click.ksr) opens on its form; a click on its red
-    object (a rectangle; a button in button.ksr) runs the object's click
-    handler, which puts "Clicked" into the Last Name field: the screen
-    changes outside the object, and the table holds the text once the
-    program has ended."""
+def click_red(program, display, work, document, what):
+    """The program started on the document; a click in the middle of the
+    red object (what) its form shows: the program, its frame, the pixels
+    and width of the form as opened, and the object's box."""
     p, window = start_on(program, display, work, document, ("Customers.dbf", "Orders.dbf"))
     width, height, opened = screenshot(display, window, os.path.join(work, "opened.png"))
     red = box_of(opened, width, height, RED)
@@ -262,6 +264,16 @@ def run_click_handler(program, display, work, document="click.ksr", what="rectan
         fail(f"the form shows no red {what} (see {work}/opened.png):\n{p.errors()}")
     left, top, right, bottom = red
     click_at(display, window, (left + right) // 2, (top + bottom) // 2)
+    return p, window, opened, width, red
+
+
+def run_click_handler(program, display, work, document="click.ksr", what="rectangle"):
+    """The document (click.ksr) opens on its form; a click on its red
+    object (a rectangle; a button in button.ksr) runs the object's click
+    handler, which puts "Clicked" into the Last Name field: the screen
+    changes outside the object, and the table holds the text once the
+    program has ended."""
+    p, window, opened, width, (left, top, right, bottom) = click_red(program, display, work, document, what)
     clicked = winmgr_e2e.settled_shot(display, window, work, "clicked", lambda shown: shown != opened)
     changed = [i // 3 for i in range(0, len(opened), 3) if opened[i:i + 3] != clicked[i:i + 3]]
     outside = [i for i in changed if not (left <= i % width <= right and top <= i // width <= bottom)]
@@ -272,6 +284,34 @@ def run_click_handler(program, display, work, document="click.ksr", what="rectan
     with open(os.path.join(work, "Customers.dbf"), "rb") as f:
         if b"Clicked" not in f.read():
             fail(f"the customers' table does not hold the text the handler set:\n{p.errors()}")
+
+
+def run_key_handler(program, display, work):
+    """keys.ksr opens on its form; "QxQ" typed into its red Last Name box
+    reaches the field without the x, which the box's KeyPress handler
+    stops."""
+    p, window, opened, _, (left, top, right, bottom) = click_red(program, display, work, "keys.ksr", "field box")
+    time.sleep(0.5)
+    # The box is narrow: its name gives way first.
+    xdotool(display, "key", "End", "BackSpace", "BackSpace", "BackSpace")
+    xdotool(display, "type", "QxQ")
+    # The handler's first run compiles the box's module: the keys after it
+    # wait; the screen is taken once it has stopped changing.
+    typed = winmgr_e2e.settled_shot(display, window, work, "typed", lambda shown: shown != opened)
+    for _ in range(20):
+        time.sleep(0.5)
+        _, _, again = screenshot(display, window, os.path.join(work, "typed.png"))
+        if again == typed:
+            break
+        typed = again
+    # The field's x would be stopped: File > Exit goes from the form.
+    click_at(display, window, (left + right) // 2 + 300, (top + bottom) // 2 + 100)
+    time.sleep(0.5)
+    winmgr_e2e.exit_cleanly(p, display, window)
+    with open(os.path.join(work, "Customers.dbf"), "rb") as f:
+        table = f.read()
+    if b"QQ" not in table or b"QxQ" in table:
+        fail(f"the typed text did not reach the field without its x (see {work}/typed.png):\n{p.errors()}")
 
 
 def main():
@@ -288,6 +328,7 @@ def main():
             run_cell_focus(program, display, os.path.join(work, "focus"))
             run_click_handler(program, display, os.path.join(work, "click"))
             run_click_handler(program, display, os.path.join(work, "button"), "button.ksr", "button")
+            run_key_handler(program, display, os.path.join(work, "keys"))
             if os.environ.get("KESTRANE_E2E_KEEP"):
                 shutil.copytree(work, os.environ["KESTRANE_E2E_KEEP"], symlinks=True, dirs_exist_ok=True)
     finally:
