@@ -35,7 +35,6 @@ namespace {
 constexpr UINT kQuestionStyle = MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2;
 constexpr UINT kPagePlace = SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE; // 0x15
 constexpr AStyleRef kBuiltInStop{112, kBuiltInArray};
-constexpr int kTextRoom = 256;
 constexpr uint32_t kRedrawObject = 0x100;
 
 std::vector<AStyleDlg *> &RunningStyleDialogs() {
@@ -48,19 +47,6 @@ AStyleDlg *StyleDialogOf(HWND window) {
         if (d->window == window)
             return d;
     return nullptr;
-}
-
-std::string StyleTextOf(HWND window) {
-    char text[kTextRoom] = {};
-    GetWindowTextA(window, text, sizeof text);
-    return text;
-}
-
-std::string TrimmedStyleText(const std::string &text) {
-    const size_t first = text.find_first_not_of(" \t");
-    if (first == std::string::npos)
-        return std::string();
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
 AStyleRef SelectedRef(HWND combo) {
@@ -196,7 +182,9 @@ void AStyleDlg::CollectStyle(AStyleSheet *out) {
     // The name as typed: choosing an entry of 1047 shows that entry's name
     // before the choice is handled.
     const std::string name = TrimmedStyleText(
-        GetDlgItem(window, kStyleNameCombo) ? nameText : StyleTextOf(GetDlgItem(window, kStyleDefaultName)));
+        GetDlgItem(window, kStyleNameCombo) ? nameText : StyleControlText(GetDlgItem(window, kStyleDefaultName)));
+    if (RefuseLongStyleName(name))
+        Refuse();
     if (name.empty()) {
         // An empty name would read as an emptied element: refused.
         DbErrorRecord record;
@@ -225,7 +213,7 @@ void AStyleDlg::CollectStyle(AStyleSheet *out) {
         if (b == kBuiltInStop || b.array != workingArray.number)
             break;
         if (b == editedRef) {
-            const std::string baseName = StyleTextOf(bases);
+            const std::string baseName = StyleControlText(bases);
             ShowMessageById(kStyleBaseCycleMessage, MB_ICONEXCLAMATION, baseName.c_str());
             SelectRef(bases, working.basedOn);
             Refuse();
@@ -237,7 +225,7 @@ void AStyleDlg::CollectStyle(AStyleSheet *out) {
     collected.basedOn = base;
     collected.name = name;
     if (GetDlgItem(window, kStyleDescription))
-        collected.description = StyleTextOf(GetDlgItem(window, kStyleDescription));
+        collected.description = StyleControlText(GetDlgItem(window, kStyleDescription));
     for (auto &page : pages)
         if (page)
             page->StoreInto(&collected);
@@ -472,7 +460,7 @@ INT_PTR CALLBACK StyleDlgProc(HWND window, UINT message, WPARAM wParam, LPARAM l
                 return 1;
             }
             if (code == CBN_EDITCHANGE) {
-                d->nameText = StyleTextOf(names);
+                d->nameText = StyleControlText(names);
                 return 1;
             }
             if (code == CBN_SELENDOK) {

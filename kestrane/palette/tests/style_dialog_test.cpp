@@ -221,15 +221,22 @@ TEST_F(StyleDialogTest, EveryPageShownAndOkWithNothingChangedLeavesTheDocument) 
 
 TEST_F(StyleDialogTest, NamesAreCheckedAgainstTheOtherStyles) {
     struct Case {
-        const char *what, *typed;
+        const char *what;
+        std::string typed;
         bool accepted;
         const char *message;
     } cases[] = {
         {"its own name", "  Heading ", true, nullptr},
         {"a new name", "Title", true, nullptr},
+        {"the longest name kept", std::string(255, 'n'), true, nullptr},
         {"another style's name", "Notes", false, "A style with this name exists already."},
         {"a colon", "A:B", false, "A style name cannot contain a colon (:)."},
+        {"a longer name, never cut", std::string(255, 'n') + "x", false,
+         "A style name can have at most 255 characters."},
     };
+    // Descriptions are kept whole however long.
+    const std::string description(300, 'd');
+    const std::string kept = styles_->StyleAt(1)->description;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         TheBoxes() = StyleBoxes{};
@@ -238,7 +245,8 @@ TEST_F(StyleDialogTest, NamesAreCheckedAgainstTheOtherStyles) {
         const int32_t result = Run(
             1,
             [&](HWND d) {
-                SetDlgItemTextA(d, kStyleNameCombo, c.typed);
+                SetDlgItemTextA(d, kStyleNameCombo, c.typed.c_str());
+                SetDlgItemTextA(d, kStyleDescription, description.c_str());
                 testkit::PressButton(IDOK);
             },
             [&] {
@@ -251,6 +259,7 @@ TEST_F(StyleDialogTest, NamesAreCheckedAgainstTheOtherStyles) {
             EXPECT_EQ(result, MakeStyleRef(1, kDocumentArray));
             EXPECT_EQ(styles_->StyleAt(1)->name, Trimmed(c.typed));
             EXPECT_TRUE(TheBoxes().shown.empty());
+            EXPECT_EQ(styles_->StyleAt(1)->description, description);
         } else {
             EXPECT_EQ(result, -1);
             EXPECT_TRUE(Equal(Copy(), before)) << "Cancel leaves the array";
@@ -258,6 +267,7 @@ TEST_F(StyleDialogTest, NamesAreCheckedAgainstTheOtherStyles) {
             EXPECT_EQ(TheBoxes().shown[0], c.message);
         }
         styles_->StyleAt(1)->name = "Heading";
+        styles_->StyleAt(1)->description = kept;
     }
 }
 
