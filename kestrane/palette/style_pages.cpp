@@ -779,7 +779,8 @@ void AStyleFontPage::StoreInto(AStyleSheet *style) {
     const std::string faceText = StyleControlText(GetDlgItem(page, kStyleFaceCombo));
     font.typeface = faceText == shownFaceText ? shownFace : FindFaceName(faceText.c_str());
     const int32_t size = ParseLeadingDigits(StyleControlText(GetDlgItem(page, kStyleSizeCombo)).c_str());
-    font.size = size == 0 ? -1 : size;
+    // Above the chooser's limit the largest size is kept.
+    font.size = size == 0 ? -1 : std::min(size, kMaxFontPoints);
     font.strikeOut = ThreeStateFromCheck(page, kStyleStrikeOutBox);
     font.underline = ThreeStateFromCheck(page, kStyleUnderlineBox);
     const int32_t step = stepSlot != -1 ? GetPaletteStepValue(stepSlot) : -1;
