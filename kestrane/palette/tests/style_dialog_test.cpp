@@ -287,6 +287,30 @@ TEST_F(StyleDialogTest, ABaseThatWouldCloseACycleIsRefused) {
     EXPECT_TRUE(Equal(Copy(), before));
 }
 
+TEST_F(StyleDialogTest, BaseChainsEndAtTheUnrelatedBuiltInOrADamagedCycle) {
+    // Notes takes Default as its base; the chain above Default ends at
+    // index 112 of array 0, or runs round a cycle of a damaged file that
+    // does not pass Notes: both are accepted, and the walk ends.
+    struct Case {
+        const char *what;
+        AStyleRef defaultBase;
+    } cases[] = {{"the unrelated built-in", AStyleRef{112, kBuiltInArray}},
+                 {"a cycle of Default and Heading", AStyleRef{1, kDocumentArray}}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TheBoxes() = StyleBoxes{};
+        styles_->StyleAt(0)->basedOn = c.defaultBase;
+        styles_->StyleAt(2)->basedOn = AStyleRef{1, kDocumentArray};
+        const int32_t result = Run(2, [&](HWND d) {
+            ChooseIn(d, kStyleBaseCombo, "Default");
+            testkit::PressButton(IDOK);
+        });
+        EXPECT_EQ(result, MakeStyleRef(2, kDocumentArray));
+        EXPECT_TRUE(TheBoxes().shown.empty());
+        EXPECT_EQ(styles_->StyleAt(2)->basedOn, (AStyleRef{0, kDocumentArray}));
+    }
+}
+
 TEST_F(StyleDialogTest, AnotherBaseTakesItsSettingsOrAsksFirst) {
     // Unchanged: Notes takes Default's settings at once and keeps its name.
     Run(2, [&](HWND d) {
