@@ -387,6 +387,23 @@ TEST_F(StyleDialogTest, TheDefaultStyleHasItsOwnDialog) {
     EXPECT_EQ(file_->join->changed, 1);
 }
 
+TEST_F(StyleDialogTest, TheDefaultStyleIsReachedThroughTheNameList) {
+    // Modify is never offered for the Default style in the Styles dialog:
+    // the style dialog of another style switches to it by name.
+    std::string name;
+    const int32_t result = Run(1, [&](HWND d) {
+        ChooseIn(d, kStyleNameCombo, "Default");
+        name = Text(d, kStyleNameCombo);
+        SetDlgItemTextA(d, kStyleDescription, "plain");
+        testkit::PressButton(IDOK);
+    });
+    EXPECT_EQ(name, "Default");
+    EXPECT_EQ(result, MakeStyleRef(0, kDocumentArray));
+    EXPECT_EQ(styles_->StyleAt(0)->name, "Default");
+    EXPECT_EQ(styles_->StyleAt(0)->description, "plain");
+    EXPECT_EQ(styles_->StyleAt(1)->name, "Heading");
+}
+
 TEST_F(StyleDialogTest, OkRestylesTheObjectsOfChangedStylesOnly) {
     AStyleArray *builtIn = GetStyleArray(kBuiltInArray, file_->join, true);
     ASSERT_NE(builtIn, nullptr);
