@@ -26,6 +26,7 @@
 #include "platform/kernel/memory.h"
 #include "platform/fw/exception.h"
 #include "platform/user/controls/controls.h"
+#include "platform/user/deferpos.h"
 #include "platform/user/messages.h"
 #include "platform/user/user.h"
 #include "zvsqry01/join.h"
@@ -134,6 +135,38 @@ void AStyleDlg::ShowStyle(const AStyleSheet &style) {
         SetDlgItemTextA(window, kStyleDescription, style.description.c_str());
 }
 
+namespace {
+
+constexpr UINT kPageHide = SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_HIDEWINDOW; // 0x97
+constexpr UINT kPageShow = SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW; // 0x57
+
+HDWP DeferredOrThrow(HDWP batch) {
+    if (!batch)
+        throw FwMemoryException();
+    return batch;
+}
+
+// Hides one page and shows the other in one deferred step; when that runs
+// out of resources, one after the other.
+void SwapPages(HWND shown, HWND next) {
+    try {
+        HDWP batch = DeferredOrThrow(BeginDeferWindowPos(2));
+        if (shown)
+            batch = DeferredOrThrow(DeferWindowPos(batch, shown, HWND(), 0, 0, 0, 0, kPageHide));
+        if (next)
+            batch = DeferredOrThrow(DeferWindowPos(batch, next, HWND(), 0, 0, 0, 0, kPageShow));
+        if (!EndDeferWindowPos(batch))
+            throw FwMemoryException();
+    } catch (const FwMemoryException &) {
+        if (shown)
+            ShowWindow(shown, SW_HIDE);
+        if (next)
+            ShowWindow(next, SW_SHOW);
+    }
+}
+
+} // namespace
+
 void AStyleDlg::ShowPage() {
     const int32_t n = GetSelectedItemData(GetDlgItem(window, kStylePageList));
     if (n == currentPage)
@@ -162,10 +195,8 @@ void AStyleDlg::ShowPage() {
             SetWindowPos(pages[n]->Window(), HWND(), r.left + 4, r.top + 4, 0, 0, kPagePlace);
         }
     }
-    if (currentPage >= 0 && pages[currentPage])
-        ShowWindow(pages[currentPage]->Window(), SW_HIDE);
-    if (pages[n])
-        ShowWindow(pages[n]->Window(), SW_SHOW);
+    SwapPages(currentPage >= 0 && pages[currentPage] ? pages[currentPage]->Window() : HWND(),
+              pages[n] ? pages[n]->Window() : HWND());
     currentPage = n;
     SetFocus(GetDlgItem(window, kStylePageList));
 }

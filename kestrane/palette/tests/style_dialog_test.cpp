@@ -192,6 +192,7 @@ class StyleDialogTest : public PaletteTest {
 TEST_F(StyleDialogTest, EveryPageShownAndOkWithNothingChangedLeavesTheDocument) {
     const std::vector<AStyleSheet> before = Copy();
     std::vector<std::string> pageNames, bases;
+    std::vector<int> pagesVisible;
     std::string name;
     const int32_t result = Run(1, [&](HWND d) {
         HWND list = GetDlgItem(d, kStylePageList);
@@ -200,6 +201,11 @@ TEST_F(StyleDialogTest, EveryPageShownAndOkWithNothingChangedLeavesTheDocument) 
             SendMessageA(list, LB_GETTEXT, WPARAM(i), LPARAM(text));
             pageNames.push_back(text);
             ChoosePage(d, i);
+            // One page shows at a time: the one chosen.
+            int visible = 0;
+            for (HWND p = FindWindowExA(d, HWND(), "#32770", nullptr); p; p = FindWindowExA(d, p, "#32770", nullptr))
+                visible += IsWindowVisible(p) ? 1 : 0;
+            pagesVisible.push_back(visible);
         }
         HWND baseCombo = GetDlgItem(d, kStyleBaseCombo);
         for (LRESULT i = 0; i < SendMessageA(baseCombo, CB_GETCOUNT, 0, 0); ++i) {
@@ -211,6 +217,7 @@ TEST_F(StyleDialogTest, EveryPageShownAndOkWithNothingChangedLeavesTheDocument) 
         testkit::PressButton(IDOK);
     });
     EXPECT_EQ(pageNames, (std::vector<std::string>{"Text", "Object", "Label", "Options", "Panel"}));
+    EXPECT_EQ(pagesVisible, (std::vector<int>{1, 1, 1, 1, 1}));
     EXPECT_EQ(bases, (std::vector<std::string>{"Default", "Notes", "(No style)"})) << "the style itself is not listed";
     EXPECT_EQ(name, "Heading");
     EXPECT_EQ(result, MakeStyleRef(1, kDocumentArray));
