@@ -26,6 +26,7 @@
 #include "platform/kernel/memory.h"
 #include "platform/fw/exception.h"
 #include "platform/user/controls/controls.h"
+#include "platform/user/deferpos.h"
 #include "platform/user/messages.h"
 #include "platform/user/user.h"
 #include "zvsqry01/join.h"
@@ -35,7 +36,6 @@ namespace {
 constexpr UINT kQuestionStyle = MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2;
 constexpr UINT kPagePlace = SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE; // 0x15
 constexpr AStyleRef kBuiltInStop{112, kBuiltInArray};
-constexpr int kTextRoom = 256;
 constexpr uint32_t kRedrawObject = 0x100;
 
 std::vector<AStyleDlg *> &RunningStyleDialogs() {
@@ -48,19 +48,6 @@ AStyleDlg *StyleDialogOf(HWND window) {
         if (d->window == window)
             return d;
     return nullptr;
-}
-
-std::string StyleTextOf(HWND window) {
-    char text[kTextRoom] = {};
-    GetWindowTextA(window, text, sizeof text);
-    return text;
-}
-
-std::string TrimmedStyleText(const std::string &text) {
-    const size_t first = text.find_first_not_of(" \t");
-    if (first == std::string::npos)
-        return std::string();
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
 AStyleRef SelectedRef(HWND combo) {
@@ -148,6 +135,38 @@ void AStyleDlg::ShowStyle(const AStyleSheet &style) {
         SetDlgItemTextA(window, kStyleDescription, style.description.c_str());
 }
 
+namespace {
+
+constexpr UINT kPageHide = SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_HIDEWINDOW; // 0x97
+constexpr UINT kPageShow = SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW; // 0x57
+
+HDWP DeferredOrThrow(HDWP batch) {
+    if (!batch)
+        throw FwMemoryException();
+    return batch;
+}
+
+// Hides one page and shows the other in one deferred step; when that runs
+// out of resources, one after the other.
+void SwapPages(HWND shown, HWND next) {
+    try {
+        HDWP batch = DeferredOrThrow(BeginDeferWindowPos(2));
+        if (shown)
+            batch = DeferredOrThrow(DeferWindowPos(batch, shown, HWND(), 0, 0, 0, 0, kPageHide));
+        if (next)
+            batch = DeferredOrThrow(DeferWindowPos(batch, next, HWND(), 0, 0, 0, 0, kPageShow));
+        if (!EndDeferWindowPos(batch))
+            throw FwMemoryException();
+    } catch (const FwMemoryException &) {
+        if (shown)
+            ShowWindow(shown, SW_HIDE);
+        if (next)
+            ShowWindow(next, SW_SHOW);
+    }
+}
+
+} // namespace
+
 void AStyleDlg::ShowPage() {
     const int32_t n = GetSelectedItemData(GetDlgItem(window, kStylePageList));
     if (n == currentPage)
@@ -176,10 +195,8 @@ void AStyleDlg::ShowPage() {
             SetWindowPos(pages[n]->Window(), HWND(), r.left + 4, r.top + 4, 0, 0, kPagePlace);
         }
     }
-    if (currentPage >= 0 && pages[currentPage])
-        ShowWindow(pages[currentPage]->Window(), SW_HIDE);
-    if (pages[n])
-        ShowWindow(pages[n]->Window(), SW_SHOW);
+    SwapPages(currentPage >= 0 && pages[currentPage] ? pages[currentPage]->Window() : HWND(),
+              pages[n] ? pages[n]->Window() : HWND());
     currentPage = n;
     SetFocus(GetDlgItem(window, kStylePageList));
 }
@@ -196,7 +213,9 @@ void AStyleDlg::CollectStyle(AStyleSheet *out) {
     // The name as typed: choosing an entry of 1047 shows that entry's name
     // before the choice is handled.
     const std::string name = TrimmedStyleText(
-        GetDlgItem(window, kStyleNameCombo) ? nameText : StyleTextOf(GetDlgItem(window, kStyleDefaultName)));
+        GetDlgItem(window, kStyleNameCombo) ? nameText : StyleControlText(GetDlgItem(window, kStyleDefaultName)));
+    if (RefuseLongStyleName(name))
+        Refuse();
     if (name.empty()) {
         // An empty name would read as an emptied element: refused.
         DbErrorRecord record;
@@ -225,7 +244,7 @@ void AStyleDlg::CollectStyle(AStyleSheet *out) {
         if (b == kBuiltInStop || b.array != workingArray.number)
             break;
         if (b == editedRef) {
-            const std::string baseName = StyleTextOf(bases);
+            const std::string baseName = StyleControlText(bases);
             ShowMessageById(kStyleBaseCycleMessage, MB_ICONEXCLAMATION, baseName.c_str());
             SelectRef(bases, working.basedOn);
             Refuse();
@@ -237,7 +256,7 @@ void AStyleDlg::CollectStyle(AStyleSheet *out) {
     collected.basedOn = base;
     collected.name = name;
     if (GetDlgItem(window, kStyleDescription))
-        collected.description = StyleTextOf(GetDlgItem(window, kStyleDescription));
+        collected.description = StyleControlText(GetDlgItem(window, kStyleDescription));
     for (auto &page : pages)
         if (page)
             page->StoreInto(&collected);
@@ -472,7 +491,7 @@ INT_PTR CALLBACK StyleDlgProc(HWND window, UINT message, WPARAM wParam, LPARAM l
                 return 1;
             }
             if (code == CBN_EDITCHANGE) {
-                d->nameText = StyleTextOf(names);
+                d->nameText = StyleControlText(names);
                 return 1;
             }
             if (code == CBN_SELENDOK) {

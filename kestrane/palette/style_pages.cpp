@@ -15,8 +15,10 @@
 #include "kestrane/palette/shape_handlers.h"
 #include "kestrane/res/kestrane_ids.h"
 #include "kestrane/shell/appstate.h"
+#include "kestrane/shell/messages.h"
 #include "kestrane/shell/resources.h"
 #include "kestrane/shell/textutil.h"
+#include "kestrane/styles/style_arrays.h"
 #include "kestrane/viewsvc/fonts.h"
 #include "platform/user/controls/controls.h"
 #include "platform/user/icon.h"
@@ -93,6 +95,29 @@ void SetCheckFromThreeState(HWND dialog, int controlId, ThreeState state) {
 ThreeState ThreeStateFromCheck(HWND dialog, int controlId) {
     const UINT checked = IsDlgButtonChecked(dialog, controlId);
     return checked == BST_INDETERMINATE ? ThreeState::Mixed : checked == BST_CHECKED ? ThreeState::On : ThreeState::Off;
+}
+
+std::string StyleControlText(HWND control) {
+    const int length = control ? GetWindowTextLengthA(control) : 0;
+    if (length <= 0)
+        return std::string();
+    std::string text(size_t(length) + 1, '\0');
+    text.resize(size_t(std::max(GetWindowTextA(control, text.data(), length + 1), 0)));
+    return text;
+}
+
+std::string TrimmedStyleText(const std::string &text) {
+    const size_t first = text.find_first_not_of(" \t");
+    if (first == std::string::npos)
+        return std::string();
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+bool RefuseLongStyleName(const std::string &name) {
+    if (name.size() <= kStyleNameMax)
+        return false;
+    ShowMessageById(IDS_STYLE_NAME_TOO_LONG, MB_ICONEXCLAMATION);
+    return true;
 }
 
 // ---- the page object
@@ -415,12 +440,6 @@ constexpr uint16_t kNoWeight = 0;    // a font style without a weight
 constexpr int32_t kReliefOther = 8;  // what the fourth relief item stores
 constexpr int32_t kReliefOfItem[kStyleReliefItems] = {0, 2, 1, kReliefOther};
 
-std::string WindowText(HWND window) {
-    char text[256] = {};
-    GetWindowTextA(window, text, sizeof text);
-    return text;
-}
-
 bool TextIsString(const std::string &text, int first, int second) {
     return text == LoadTextString(first) || text == LoadTextString(second);
 }
@@ -480,11 +499,11 @@ void StoreLabelPlace(int32_t text, ALabelPos *label) {
 } // namespace
 
 bool FontStyleTextIsBold(HWND combo) {
-    return TextIsString(WindowText(combo), kStyleFontStyleText + 2, kStyleFontStyleText + 3);
+    return TextIsString(StyleControlText(combo), kStyleFontStyleText + 2, kStyleFontStyleText + 3);
 }
 
 bool FontStyleTextIsItalic(HWND combo) {
-    return TextIsString(WindowText(combo), kStyleFontStyleText + 1, kStyleFontStyleText + 3);
+    return TextIsString(StyleControlText(combo), kStyleFontStyleText + 1, kStyleFontStyleText + 3);
 }
 
 void SetFontStyleTextWeight(HWND combo, uint16_t weight) {
@@ -757,10 +776,11 @@ void AStyleFontPage::StoreInto(AStyleSheet *style) {
         style->object1.defined |= AObjectStyle::kText;
         style->object1.text = ColourOf(0);
     }
-    const std::string faceText = WindowText(GetDlgItem(page, kStyleFaceCombo));
+    const std::string faceText = StyleControlText(GetDlgItem(page, kStyleFaceCombo));
     font.typeface = faceText == shownFaceText ? shownFace : FindFaceName(faceText.c_str());
-    const int32_t size = ParseLeadingDigits(WindowText(GetDlgItem(page, kStyleSizeCombo)).c_str());
-    font.size = size == 0 ? -1 : size;
+    const int32_t size = ParseLeadingDigits(StyleControlText(GetDlgItem(page, kStyleSizeCombo)).c_str());
+    // Above the chooser's limit the largest size is kept.
+    font.size = size == 0 ? -1 : std::min(size, kMaxFontPoints);
     font.strikeOut = ThreeStateFromCheck(page, kStyleStrikeOutBox);
     font.underline = ThreeStateFromCheck(page, kStyleUnderlineBox);
     const int32_t step = stepSlot != -1 ? GetPaletteStepValue(stepSlot) : -1;

@@ -77,6 +77,13 @@ constexpr int kStyleLineKindText = 32200;
 void SetCheckFromThreeState(HWND dialog, int controlId, ThreeState state);
 // The reverse: 2 mixed, 1 on, 0 off.
 ThreeState ThreeStateFromCheck(HWND dialog, int controlId);
+// A control's whole text (never cut to a buffer), and a text with the
+// blanks at both ends trimmed.
+std::string StyleControlText(HWND control);
+std::string TrimmedStyleText(const std::string &text);
+// A trimmed style name longer than names are kept is refused with a
+// message: true when refused.
+bool RefuseLongStyleName(const std::string &name);
 
 class AStylePage {
   public:

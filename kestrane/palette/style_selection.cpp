@@ -5,6 +5,7 @@
 #include "kestrane/formview/viewpages.h"
 #include "kestrane/objects/containers.h"
 #include "kestrane/objects/object.h"
+#include "kestrane/palette/style_pages.h"
 #include "kestrane/res/kestrane_ids.h"
 #include "kestrane/shell/messages.h"
 #include "kestrane/styles/style_apply.h"
@@ -18,19 +19,10 @@
 
 namespace {
 
-constexpr int kSelectionTextRoom = 256;
 constexpr LONG kJustifyBits = 3; // SS_LEFT 0, SS_CENTER 1, SS_RIGHT 2
 constexpr AStyleRef kBuiltInLast{112, kBuiltInArray};
 
-std::string SelectionText(HWND dialog, int id) {
-    char text[kSelectionTextRoom] = {};
-    GetDlgItemTextA(dialog, id, text, sizeof text);
-    std::string s = text;
-    const size_t first = s.find_first_not_of(" \t");
-    if (first == std::string::npos)
-        return std::string();
-    return s.substr(first, s.find_last_not_of(" \t") - first + 1);
-}
+std::string SelectionText(HWND dialog, int id) { return TrimmedStyleText(StyleControlText(GetDlgItem(dialog, id))); }
 
 AStyleRef ObjectStyleRef(DesignObject *o) {
     return StyleRefFromLong(int32_t(SendObjectMessage(o, ObjMsgStyleRef, kMsgQuery, 0)));
@@ -133,7 +125,7 @@ BOOL ANewStyleDlg::OnInitDialog() {
 
 void ANewStyleDlg::OnOK() {
     AStyleArray *styles = GetStyleArray(kDocumentArray, join, true);
-    if (!styles || !ReadTexts())
+    if (!styles || !ReadTexts() || RefuseLongStyleName(nameText))
         return;
     const int32_t problem = styles->ValidateNewStyleName(nameText);
     if (problem == IDS_STYLE_NAME_IN_USE || problem == IDS_STYLE_NAME_COLON) {

@@ -300,6 +300,7 @@
 #define IDS_STYLE_NAME_COLON 33395
 #define IDS_STYLE_NAME_IN_USE 33397
 #define IDS_STYLE_DELETE_CONFIRM 33399 // "%s" = the style's name
+#define IDS_STYLE_NAME_TOO_LONG 29971  // own: a style name longer than names are kept
 
 // Grids: the marker painted in a cell whose column could not be defined
 // (at most three characters: it is loaded into a 4-byte buffer).

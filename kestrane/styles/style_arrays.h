@@ -4,6 +4,7 @@
 // slot kSlotStyleArrays.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -13,6 +14,11 @@
 #include "kestrane/styles/style_sheet.h"
 
 struct AJoin;
+
+// The longest style name kept, in bytes: a longer typed name is refused,
+// never cut (a cut name could read as another style's).
+constexpr size_t kStyleNameMax = 255;
+
 class AStyleArrayArray;
 
 constexpr int32_t kMaxStyleSlots = 0x7FFF;    // an index keeps bit 15 for local variants
@@ -36,7 +42,8 @@ class AStyleArray {
     void SetSlot(int32_t index, std::unique_ptr<AStyleSheet> style);
     // From the last index to the first; -1 when none.
     int32_t FindStyleByName(const std::string &name) const;
-    // 0, IDS_STYLE_NAME_IN_USE or IDS_STYLE_NAME_COLON.
+    // 0, IDS_STYLE_NAME_IN_USE or IDS_STYLE_NAME_COLON (the length is
+    // the dialogs' own check, kStyleNameMax).
     int32_t ValidateNewStyleName(const std::string &name) const;
     // base (text 317 when empty), else base followed by 1, 2, ...
     std::string MakeUniqueStyleName(const std::string &base) const;

@@ -1,5 +1,6 @@
 #include "kestrane/styles/style_attrs.h"
 
+#include <algorithm>
 #include <string>
 
 #include "kestrane/dbcore/docfile/typed_archive.h"
@@ -104,8 +105,10 @@ bool AFont::operator==(const AFont &o) const {
 
 void AFont::FillFontRecord(FontSpec *spec) const {
     spec->typeface = typeface >= 0 && GetFaceName(typeface) ? static_cast<uint16_t>(typeface) : kNoTypeface;
+    // A larger size (read from a file) takes the largest: its height in
+    // twentieths would not fit the record.
     if (size >= 0)
-        spec->height = size * 20;
+        spec->height = std::min(size, kMaxFontPoints) * 20;
     uint16_t f = spec->fontFlags;
     if (style.Italic() != ThreeState::Mixed) {
         f &= static_cast<uint16_t>(~(kFontBold | kFontItalic | kFontWeightMask));

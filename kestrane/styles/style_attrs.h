@@ -72,6 +72,9 @@ struct AFont3D {
     bool operator==(const AFont3D &o) const { return defined == o.defined && (!defined || relief == o.relief); }
 };
 
+// The largest font size, in points.
+constexpr int32_t kMaxFontPoints = 400;
+
 struct AFont {
     int32_t size = -1; // points; -1 none
     ThreeState strikeOut = ThreeState::Mixed;

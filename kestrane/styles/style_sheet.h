@@ -75,6 +75,5 @@ class AStyleSheet {
 // the description is stored from kStyleVersionDescription on.
 constexpr uint32_t kStyleVersionColonNames = 0x80000104;
 constexpr uint32_t kStyleVersionDescription = 0x8000012C;
-constexpr int32_t kMaxFontPoints = 400;
 constexpr int32_t kDefaultFont1Points = 12;
 constexpr int32_t kDefaultFont2Points = 10;

@@ -192,6 +192,7 @@ class StyleDialogTest : public PaletteTest {
 TEST_F(StyleDialogTest, EveryPageShownAndOkWithNothingChangedLeavesTheDocument) {
     const std::vector<AStyleSheet> before = Copy();
     std::vector<std::string> pageNames, bases;
+    std::vector<int> pagesVisible;
     std::string name;
     const int32_t result = Run(1, [&](HWND d) {
         HWND list = GetDlgItem(d, kStylePageList);
@@ -200,6 +201,11 @@ TEST_F(StyleDialogTest, EveryPageShownAndOkWithNothingChangedLeavesTheDocument) 
             SendMessageA(list, LB_GETTEXT, WPARAM(i), LPARAM(text));
             pageNames.push_back(text);
             ChoosePage(d, i);
+            // One page shows at a time: the one chosen.
+            int visible = 0;
+            for (HWND p = FindWindowExA(d, HWND(), "#32770", nullptr); p; p = FindWindowExA(d, p, "#32770", nullptr))
+                visible += IsWindowVisible(p) ? 1 : 0;
+            pagesVisible.push_back(visible);
         }
         HWND baseCombo = GetDlgItem(d, kStyleBaseCombo);
         for (LRESULT i = 0; i < SendMessageA(baseCombo, CB_GETCOUNT, 0, 0); ++i) {
@@ -211,6 +217,7 @@ TEST_F(StyleDialogTest, EveryPageShownAndOkWithNothingChangedLeavesTheDocument) 
         testkit::PressButton(IDOK);
     });
     EXPECT_EQ(pageNames, (std::vector<std::string>{"Text", "Object", "Label", "Options", "Panel"}));
+    EXPECT_EQ(pagesVisible, (std::vector<int>{1, 1, 1, 1, 1}));
     EXPECT_EQ(bases, (std::vector<std::string>{"Default", "Notes", "(No style)"})) << "the style itself is not listed";
     EXPECT_EQ(name, "Heading");
     EXPECT_EQ(result, MakeStyleRef(1, kDocumentArray));
@@ -221,15 +228,22 @@ TEST_F(StyleDialogTest, EveryPageShownAndOkWithNothingChangedLeavesTheDocument) 
 
 TEST_F(StyleDialogTest, NamesAreCheckedAgainstTheOtherStyles) {
     struct Case {
-        const char *what, *typed;
+        const char *what;
+        std::string typed;
         bool accepted;
         const char *message;
     } cases[] = {
         {"its own name", "  Heading ", true, nullptr},
         {"a new name", "Title", true, nullptr},
+        {"the longest name kept", std::string(255, 'n'), true, nullptr},
         {"another style's name", "Notes", false, "A style with this name exists already."},
         {"a colon", "A:B", false, "A style name cannot contain a colon (:)."},
+        {"a longer name, never cut", std::string(255, 'n') + "x", false,
+         "A style name can have at most 255 characters."},
     };
+    // Descriptions are kept whole however long.
+    const std::string description(300, 'd');
+    const std::string kept = styles_->StyleAt(1)->description;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         TheBoxes() = StyleBoxes{};
@@ -238,7 +252,8 @@ TEST_F(StyleDialogTest, NamesAreCheckedAgainstTheOtherStyles) {
         const int32_t result = Run(
             1,
             [&](HWND d) {
-                SetDlgItemTextA(d, kStyleNameCombo, c.typed);
+                SetDlgItemTextA(d, kStyleNameCombo, c.typed.c_str());
+                SetDlgItemTextA(d, kStyleDescription, description.c_str());
                 testkit::PressButton(IDOK);
             },
             [&] {
@@ -251,6 +266,7 @@ TEST_F(StyleDialogTest, NamesAreCheckedAgainstTheOtherStyles) {
             EXPECT_EQ(result, MakeStyleRef(1, kDocumentArray));
             EXPECT_EQ(styles_->StyleAt(1)->name, Trimmed(c.typed));
             EXPECT_TRUE(TheBoxes().shown.empty());
+            EXPECT_EQ(styles_->StyleAt(1)->description, description);
         } else {
             EXPECT_EQ(result, -1);
             EXPECT_TRUE(Equal(Copy(), before)) << "Cancel leaves the array";
@@ -258,6 +274,7 @@ TEST_F(StyleDialogTest, NamesAreCheckedAgainstTheOtherStyles) {
             EXPECT_EQ(TheBoxes().shown[0], c.message);
         }
         styles_->StyleAt(1)->name = "Heading";
+        styles_->StyleAt(1)->description = kept;
     }
 }
 
@@ -275,6 +292,30 @@ TEST_F(StyleDialogTest, ABaseThatWouldCloseACycleIsRefused) {
     EXPECT_EQ(TheBoxes().shown[0], "The style cannot be based on Notes: that style is based on this one.");
     EXPECT_EQ(baseShown, "Default") << "the previous base is selected again";
     EXPECT_TRUE(Equal(Copy(), before));
+}
+
+TEST_F(StyleDialogTest, BaseChainsEndAtTheUnrelatedBuiltInOrADamagedCycle) {
+    // Notes takes Default as its base; the chain above Default ends at
+    // index 112 of array 0, or runs round a cycle of a damaged file that
+    // does not pass Notes: both are accepted, and the walk ends.
+    struct Case {
+        const char *what;
+        AStyleRef defaultBase;
+    } cases[] = {{"the unrelated built-in", AStyleRef{112, kBuiltInArray}},
+                 {"a cycle of Default and Heading", AStyleRef{1, kDocumentArray}}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TheBoxes() = StyleBoxes{};
+        styles_->StyleAt(0)->basedOn = c.defaultBase;
+        styles_->StyleAt(2)->basedOn = AStyleRef{1, kDocumentArray};
+        const int32_t result = Run(2, [&](HWND d) {
+            ChooseIn(d, kStyleBaseCombo, "Default");
+            testkit::PressButton(IDOK);
+        });
+        EXPECT_EQ(result, MakeStyleRef(2, kDocumentArray));
+        EXPECT_TRUE(TheBoxes().shown.empty());
+        EXPECT_EQ(styles_->StyleAt(2)->basedOn, (AStyleRef{0, kDocumentArray}));
+    }
 }
 
 TEST_F(StyleDialogTest, AnotherBaseTakesItsSettingsOrAsksFirst) {
@@ -351,6 +392,23 @@ TEST_F(StyleDialogTest, TheDefaultStyleHasItsOwnDialog) {
     EXPECT_EQ(name, "Default");
     EXPECT_EQ(styles_->StyleAt(0)->description, "plain");
     EXPECT_EQ(file_->join->changed, 1);
+}
+
+TEST_F(StyleDialogTest, TheDefaultStyleIsReachedThroughTheNameList) {
+    // Modify is never offered for the Default style in the Styles dialog:
+    // the style dialog of another style switches to it by name.
+    std::string name;
+    const int32_t result = Run(1, [&](HWND d) {
+        ChooseIn(d, kStyleNameCombo, "Default");
+        name = Text(d, kStyleNameCombo);
+        SetDlgItemTextA(d, kStyleDescription, "plain");
+        testkit::PressButton(IDOK);
+    });
+    EXPECT_EQ(name, "Default");
+    EXPECT_EQ(result, MakeStyleRef(0, kDocumentArray));
+    EXPECT_EQ(styles_->StyleAt(0)->name, "Default");
+    EXPECT_EQ(styles_->StyleAt(0)->description, "plain");
+    EXPECT_EQ(styles_->StyleAt(1)->name, "Heading");
 }
 
 TEST_F(StyleDialogTest, OkRestylesTheObjectsOfChangedStylesOnly) {

@@ -152,7 +152,8 @@ TEST_F(StyleFontPagesTest, SizesShowAndStoreAsTyped) {
         const char *shown;
         const char *typed;
         int32_t stored;
-    } cases[] = {{-1, "", "", -1}, {12, "12", "abc", -1}, {400, "400", "24 pt", 24}, {7, "7", "0", -1}};
+    } cases[] = {{-1, "", "", -1},  {12, "12", "abc", -1},  {400, "400", "24 pt", 24},
+                 {7, "7", "0", -1}, {12, "12", "401", 400}, {12, "12", "99999999999", 400}};
     AStyleFontPage page(host_, kStyleSecondFontPart);
     HWND w = page.Window();
     for (const Case &c : cases) {

@@ -140,6 +140,7 @@ TEST_F(StyleSelectionTest, ANewStyleFromAnObjectWithoutStyle) {
 }
 
 TEST_F(StyleSelectionTest, TextsAreRequiredAndNamesChecked) {
+    const std::string longName(256, 's');
     struct Case {
         const char *name, *description, *message;
     } cases[] = {
@@ -148,6 +149,7 @@ TEST_F(StyleSelectionTest, TextsAreRequiredAndNamesChecked) {
         {" ", "", "Type a name and a description for the style."},
         {"Notes", "again", "A style with this name exists already."},
         {"A:B", "colon", "A style name cannot contain a colon (:)."},
+        {longName.c_str(), "long", "A style name can have at most 255 characters."},
     };
     DesignObject *o = Object(kNoStyle);
     for (const Case &c : cases) {

@@ -2,6 +2,7 @@
 // entries and the stored form.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -58,6 +59,16 @@ TEST(StyleAttributes, FontFromFlagsAndBackToARecord) {
         font.FillFontRecord(&spec);
         EXPECT_EQ(spec.fontFlags, c.flags) << c.flags;
         EXPECT_EQ(spec.height, 123) << "a font without size leaves the height";
+    }
+    // Heights in twentieths of a point, a size beyond the largest taken
+    // as the largest (a stored size may be anything).
+    struct SizeCase {
+        int32_t size, height;
+    } sizes[] = {{10, 200}, {kMaxFontPoints, 8000}, {kMaxFontPoints + 1, 8000}, {INT32_MAX, 8000}};
+    for (const SizeCase &c : sizes) {
+        FontSpec spec{123, kNoTypeface, 0};
+        AFont(-1, c.size, 0).FillFontRecord(&spec);
+        EXPECT_EQ(spec.height, c.height) << c.size;
     }
 }
 
