@@ -19,6 +19,7 @@
 #include "kestrane/find/panel_context.h"
 #include "kestrane/find/record_cache.h"
 #include "kestrane/find/summary_plan.h"
+#include "kestrane/find/summary_scan.h"
 #include "kestrane/find/valuetext.h"
 #include "kestrane/res/kestrane_commands.h"
 #include "kestrane/shell/appstate.h"
@@ -699,7 +700,7 @@ const uint8_t *SummaryValueForEntry(AFoundSet *set, uint16_t entry, FieldID fiel
 }
 
 const uint8_t *SummaryValueForRecord(FieldID field, AJoinRecord *record) {
-    const uint16_t entry = FindFieldNodeForRecord(record);
+    const uint16_t entry = SummaryNodeForRecord(field, record);
     return entry ? SummaryValueForEntry(record->foundSet, entry, field, record) : nullptr;
 }
 

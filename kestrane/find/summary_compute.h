@@ -69,8 +69,9 @@ uint32_t GetPositionWord(AFoundSet *set, uint16_t entry, int32_t position);
 // field, or the record's group has no stored summaries. Computes the
 // groups of the record first.
 const uint8_t *SummaryValueForEntry(AFoundSet *set, uint16_t entry, FieldID field, AJoinRecord *record);
-// The same for the entry that serves the record's panel context (without
-// one: the main table's own group, the whole found set).
+// The same for the entry that serves the field's owner reference when it
+// has one, else the record's panel context (without one: the main table's
+// own group, the whole found set).
 const uint8_t *SummaryValueForRecord(FieldID field, AJoinRecord *record);
 // Moves the record to the next group of entry: to its closing record when
 // trailing parts show the entry (unless leading ones do too and the record

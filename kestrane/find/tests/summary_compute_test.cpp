@@ -30,6 +30,7 @@
 #include "kestrane/find/summary_compute.h"
 #include "kestrane/find/summary_levels.h"
 #include "kestrane/find/summary_plan.h"
+#include "kestrane/find/summary_scan.h"
 #include "kestrane/find/tests/summary_fixture.h"
 #include "kestrane/formview/record_view_hooks.h"
 #include "kestrane/formview/recordview.h"
@@ -329,6 +330,51 @@ TEST_F(SummaryComputeTest, PanelsBreakWhereTheirGroupsOpenOrCloseAndShowTheirSum
     FreeWorkRecord(inPanel);
     FreeWorkRecord(inBand);
     FreeWorkRecord(nullptr);
+}
+
+TEST_F(SummaryComputeTest, AnOwnerReferenceNamesTheGroupWhereverTheFieldIsDrawn) {
+    ASSERT_EQ(GroupByTown(), 1);
+    PanelEntry *byTown = &root_.panels[0];
+    const uint16_t townEntry = NodeForPanel(sales_set_, &root_, byTown);
+    ASSERT_NE(townEntry, 0);
+    auto shown = [&](AJoinRecord *r) {
+        const void *v = GetRecordFieldValue(total_, r);
+        return v ? std::bit_cast<double>(kst::LoadLE64(static_cast<const uint8_t *>(v))) : NAN;
+    };
+    AFieldEntry *entry = JoinGetField(join_, total_);
+    uint16_t node = 0;
+    const SummaryPlanField *field = nullptr;
+    EXPECT_EQ(FindSummaryFieldNode(sales_set_, total_, &node, &field), 0); // no reference
+    EXPECT_EQ(node, 0);
+    struct Case {
+        OwnerRef *ref;
+        double inBody, inPanel; // record 3 (BONN: a group of its own here) in the body and the panel
+    };
+    const Case cases[] = {
+        {NewOwnerRef(1, &root_, byTown->code, 0), 20, 20},   // the town panel's group
+        {NewOwnerRef(0, nullptr, 0, kSalesTable), 195, 195}, // the sales table: every record
+        {NewOwnerRef(0, nullptr, 0, 0), 195, 195},           // table 0 alike
+    };
+    for (const Case &c : cases) {
+        ASSERT_NE(c.ref, nullptr);
+        entry->summaryDefinition = c.ref;
+        EXPECT_EQ(FindSummaryFieldNode(sales_set_, total_, &node, &field), 1);
+        ASSERT_NE(field, nullptr);
+        EXPECT_EQ(field->field, total_);
+        EXPECT_EQ(node == townEntry, c.inBody == 20);
+        AJoinRecord *bonn = Show(3);
+        EXPECT_DOUBLE_EQ(shown(bonn), c.inBody);
+        AJoinRecord *inPanel = MakeWorkRecord(bonn, byTown, &root_);
+        EXPECT_DOUBLE_EQ(shown(inPanel), c.inPanel);
+        FreeWorkRecord(inPanel);
+        entry->summaryDefinition = FreeItemChain(c.ref);
+    }
+    // A reference to a panel the plan has no group for serves nothing.
+    PanelContainer other{};
+    entry->summaryDefinition = NewOwnerRef(1, &other, byTown->code, 0);
+    EXPECT_EQ(FindSummaryFieldNode(sales_set_, total_, &node, &field), 0);
+    EXPECT_TRUE(std::isnan(shown(Show(3))));
+    entry->summaryDefinition = FreeItemChain(static_cast<OwnerRef *>(entry->summaryDefinition));
 }
 
 TEST_F(SummaryComputeTest, PanelGroupsCompareByHowTheyNest) {
