@@ -7,6 +7,12 @@
 #include "kestrane/dbcore/records/join_record.h"
 #include "kestrane/formview/record_view_hooks.h"
 #include "kestrane/formview/recordview.h"
+#include "kestrane/formview/viewwalk.h"
+#include "kestrane/dbcore/records/record_edit.h"
+#include "kestrane/objects/containers.h"
+#include "kestrane/objects/object.h"
+#include "kestrane/viewsvc/zoom.h"
+#include "zvsqry01/join.h"
 #include "kestrane/objects/page_cache.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/viewsvc/docdata.h"
@@ -98,26 +104,132 @@ int ScrollReportPages(int code, int32_t position) {
     return 1;
 }
 
-int ShowRecordAtPlacement(AJoinRecord *record, const PagePosition &placement, int commitFirst) {
-    DocumentData *d = Doc();
-    if (!d || !record)
-        return 0;
+namespace {
+
+PanelContainer *RootContainerOf(const ViewData *v) {
+    return v ? static_cast<PanelContainer *>(v->rootContainer) : nullptr;
+}
+
+// Whether the record holds values the commit is going to write.
+bool RecordHasChanges(AJoinRecord *record, PanelContainer *container) {
+    if (!record)
+        return false;
+    if (JoinRecordIsNew(record))
+        return true;
+    for (TableID t = 1; t <= record->partCount; ++t)
+        if (IsTableRecordChanged(t, record))
+            return true;
+    (void)container;
+    return false;
+}
+
+// A form shows a record picked in a repeating panel by copying it into the
+// current record; the panels whose tables lie between the main table and
+// the picked row's table show other related rows now: they are drawn again.
+void ShowPanelRecordInForm(AJoinRecord *record, PanelContainer *container, PanelContainer *root) {
     AJoinRecord *current = CurrentRecord();
+    if (!current || CopyJoinRecordBody(current, record) == 0) {
+        SetViewCurrentRecord(record, 1);
+        return;
+    }
+    const TableID main = ViewMainTable();
+    const TableID table = container->tableNumber ? container->tableNumber : main;
+    for (uint16_t i = 0; root && i < root->childCount && i < kContainerChildMax; ++i) {
+        PanelContainer *child = root->children[i];
+        if (child && child->tableNumber &&
+            (child->tableNumber == table || JoinIsTableOnPath(record->join, main, child->tableNumber, table) == 1)) {
+            const RECT device = DocRectToDevice(child->rect);
+            if (HWND w = AppState().currentViewWindow)
+                InvalidateRect(w, &device, FALSE);
+        }
+    }
+}
+
+} // namespace
+
+int ShowRecordAtPlacement(const RecordInstance &instance, int commitFirst) {
+    DocumentData *d = Doc();
+    ViewData *v = View();
+    auto *record = static_cast<AJoinRecord *>(instance.record);
+    if (!d || !v || !record)
+        return 0;
+    PanelContainer *root = RootContainerOf(v);
+    PanelContainer *container = instance.container ? instance.container : root;
+    const bool form = (v->viewFlags & kViewKindForm) != 0;
+    const TableID main = ViewMainTable();
+    const TableID table = container && container->tableNumber ? container->tableNumber : main;
+    AJoinRecord *current = CurrentRecord();
+    const bool sameRecord = current && JoinRecordsEqual(current, record, main);
+    PanelContainer *currentContainer = d->focusContainer ? d->focusContainer : root;
     const PagePosition &was = d->instancePlacement;
-    const bool samePlace = was.page == placement.page && was.x == placement.x && was.y == placement.y;
-    const bool move = !(current && samePlace && JoinRecordsEqual(current, record, ViewMainTable()));
-    if (move && commitFirst && !CommitCurrentRecord(0, 0))
-        return 0;
-    if (move)
+    const bool samePlace =
+        was.page == instance.placement.page && was.x == instance.placement.x && was.y == instance.placement.y;
+    const bool move =
+        !(current && container == currentContainer && samePlace && JoinRecordsEqual(current, record, table));
+    if (move && commitFirst && current) {
+        const bool writes = RecordHasChanges(current, container);
+        const int committed = CommitCurrentRecord(0, 0);
+        if (!committed)
+            return 0;
+        if (writes || committed == 2) {
+            // The instance of the record just written takes its new values
+            // (before the rebuild starts again at the first record).
+            if (sameRecord && container == root && CurrentRecord())
+                CopyJoinRecordBody(record, CurrentRecord());
+            if (!form)
+                PreparePages(d, 0, 0, false);
+            RefreshViewDisplay();
+            d = Doc();
+            if (!d)
+                return 0;
+            if (sameRecord && container != root && AppState().currentViewWindow)
+                InvalidateRect(AppState().currentViewWindow, nullptr, FALSE);
+        }
+    }
+    if (move) {
         ClearMarkedRecords(1);
-    if (!SetViewCurrentRecord(record, 1))
-        return 0;
-    d = Doc();
-    if (move && d)
-        d->instancePlacement = placement;
+        d = Doc();
+        if (!d)
+            return 0;
+        if (!form) {
+            // The old row loses its frame and is drawn again without it
+            // (erased first: a repaint since the frame was drawn leaves
+            // nothing for the toggle to take away).
+            const RECT old = CurrentRecordFrameRect(nullptr, nullptr, nullptr);
+            ToggleCurrentRecordFrame(nullptr, nullptr, nullptr);
+            if (old.right > old.left && AppState().currentViewWindow)
+                InvalidateRect(AppState().currentViewWindow, &old, TRUE);
+        }
+        if (form && container != root)
+            ShowPanelRecordInForm(record, container, root);
+        else if (!SetViewCurrentRecord(record, 1))
+            return 0;
+        d = Doc();
+        if (!d)
+            return 0;
+        d->focusAreaCode = instance.areaCode;
+        d->focusContainer = container == root ? nullptr : container;
+        d->instancePlacement = instance.placement;
+        if (!form && instance.placement.page && instance.placement.page != std::max<uint16_t>(d->currentPage, 1))
+            ShowReportPage(instance.placement.page);
+        ToggleCurrentRecordFrame(nullptr, nullptr, nullptr);
+    } else {
+        if (current)
+            CopyJoinRecordBody(current, record);
+        d->focusAreaCode = instance.areaCode;
+    }
     if (RecordViewServices().updateStatusPane)
         RecordViewServices().updateStatusPane(kPaneRecordNumber);
     return 1;
+}
+
+int ShowRecordAtPlacement(AJoinRecord *record, const PagePosition &placement, int commitFirst) {
+    RecordInstance instance{};
+    instance.record = record;
+    instance.container = RootContainerOf(View());
+    instance.placement = placement;
+    instance.areaCode = kAreaContainerBody;
+    return ShowRecordAtPlacement(instance, commitFirst);
 }
 
 void ShowRecordAfterDeletion(AJoinRecord *neighbour) {

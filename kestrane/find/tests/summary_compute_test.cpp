@@ -43,7 +43,12 @@
 #include "kestrane/viewsvc/native_windows.h"
 #include "kstrexpr/code.h"
 #include "platform/user/messages.h"
+#include "platform/testkit/dc_journal.h"
 #include "platform/testkit/testkit.h"
+#include "platform/gdi/gdi.h"
+#include "platform/gdi/gdi_hooks.h"
+#include "kestrane/formview/viewwalk.h"
+#include "kestrane/viewsvc/zoom.h"
 #include "platform/user/scroll.h"
 #include "platform/user/user.h"
 
@@ -842,6 +847,115 @@ TEST_F(SummaryComputeTest, DeletingOnAReportShowsTheNeighbourOnItsRow) {
 // the estimate comes from the found set's count until the last page is
 // known, each page has its own thumb position further down, and a thumb
 // moved to a page's position shows that page.
+// The current record of a report carries an inverted blue frame around its
+// row: a move takes it off the old row and draws it on the new one (the
+// new row's page shown); the marks going with a redraw draw it again.
+TEST_F(SummaryComputeTest, TheCurrentRecordsFrameFollowsItFromRowToRow) {
+    ASSERT_EQ(GroupByTown(), 1);
+    ReportView report(this, 1300); // records 0 and 1 on page 1
+    report.view.pageHeight = 1300;
+    DocumentData &doc = report.doc;
+    doc.modeWord |= kModeRecordsShown;
+    HWND window =
+        CreateWindowExA(0, "STATIC", "", WS_POPUP | WS_VISIBLE, 0, 0, 400, 400, HWND(), HMENU(), HINSTANCE(), nullptr);
+    ASSERT_TRUE(window);
+    AppState().currentViewWindow = window;
+    RecordViewHooks &h = RecordViewServices();
+    const RecordViewHooks saved = h;
+    h.openReportPages = [] { return OpenReportPages(Doc()) != nullptr; };
+    ASSERT_TRUE(ReportPagesShown());
+    ASSERT_EQ(ScrollReportPages(SB_BOTTOM, 0), 1);
+    const uint16_t lastPage = PageCacheOf(&doc)->lastPage;
+    // Where a record of the set stands, and its frame there.
+    auto placeOf = [&](int32_t position) {
+        for (uint16_t p = 1; p <= lastPage && LayOutPage(&doc, p, false, true); ++p)
+            if (const PageRow *row = RowOfRecord(&doc, p, Show(position)))
+                return PagePosition{p, 0, row->rect.left, row->rect.top};
+        return PagePosition{};
+    };
+    auto frameOf = [&](int32_t position) {
+        const PagePosition at = placeOf(position);
+        RECT r = DocRectToDevice(RowOfRecord(&doc, at.page, Show(position))->rect);
+        InflateRect(&r, 1, 1);
+        return r;
+    };
+    // The frames drawn while f runs, in order.
+    auto framesDrawn = [&](auto f) {
+        testkit::DcJournal journal;
+        f();
+        std::vector<RECT> frames;
+        for (const KstJournalEntry &e : journal.Entries())
+            if (e.kind == KstJournalKind::Rectangle) {
+                EXPECT_EQ(e.rop, DWORD(R2_NOTXORPEN));
+                EXPECT_EQ(e.color, RGB(0, 0, 255));
+                EXPECT_EQ(e.pen_style, PS_INSIDEFRAME);
+                EXPECT_EQ(e.pen_width, 2);
+                frames.push_back(RECT{e.points[0].x, e.points[0].y, e.points[1].x, e.points[1].y});
+            }
+        return frames;
+    };
+    auto shownFrame = [](const PagePosition *at) { return CurrentRecordFrameRect(nullptr, at, nullptr); };
+    auto same = [](const std::vector<RECT> &a, const std::vector<RECT> &b) {
+        return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                                  [](const RECT &x, const RECT &y) { return EqualRect(&x, &y) != 0; });
+    };
+    const PagePosition first = placeOf(0), next = placeOf(1), later = placeOf(5);
+    ASSERT_EQ(first.page, 1);
+    ASSERT_EQ(next.page, 1);
+    ASSERT_GT(later.page, 1);
+    ASSERT_EQ(ShowReportPage(1), 1);
+    ASSERT_EQ(ShowRecordAtPlacement(Show(0), first, 0), 1);
+    const RECT atFirst = frameOf(0), atNext = frameOf(1);
+    EXPECT_TRUE(same({shownFrame(nullptr)}, {atFirst}));
+
+    // A move: off the old row, on the new one; the instance's place and
+    // area code become the current record's.
+    RecordInstance instance{};
+    instance.record = Show(1);
+    instance.container = &root_;
+    instance.placement = next;
+    instance.areaCode = 7;
+    EXPECT_TRUE(same(framesDrawn([&] { EXPECT_EQ(ShowRecordAtPlacement(instance, 0), 1); }), {atFirst, atNext}));
+    EXPECT_TRUE(JoinRecordsEqual(CurrentRecord(), Show(1), kSalesTable));
+    EXPECT_EQ(doc.instancePlacement.y, next.y);
+    EXPECT_EQ(doc.focusAreaCode, 7);
+    // The same instance again does not move: no frame drawn, its area code
+    // taken over.
+    instance.record = Show(1);
+    instance.areaCode = 9;
+    EXPECT_TRUE(same(framesDrawn([&] { EXPECT_EQ(ShowRecordAtPlacement(instance, 0), 1); }), {}));
+    EXPECT_EQ(doc.focusAreaCode, 9);
+    // A record on a later page: that page is shown and the frame drawn there.
+    EXPECT_EQ(framesDrawn([&] { EXPECT_EQ(ShowRecordAtPlacement(Show(5), later, 0), 1); }).size(), 2u);
+    EXPECT_EQ(doc.currentPage, later.page);
+    const RECT atLater = frameOf(5);
+    EXPECT_TRUE(same({shownFrame(nullptr)}, {atLater}));
+    // Not on the page shown, or in a form: no frame.
+    EXPECT_TRUE(same({shownFrame(&first)}, {RECT{}}));
+    report.view.viewFlags = kViewKindForm;
+    EXPECT_TRUE(same(framesDrawn([] { ToggleCurrentRecordFrame(nullptr, nullptr, nullptr); }), {}));
+    report.view.viewFlags = kViewKindReport;
+
+    // Marks cleared with a redraw draw the frame again; without, nothing.
+    for (int redraw : {1, 0}) {
+        ASSERT_EQ(ToggleRecordMark(Show(6), &root_, 1), 1);
+        const auto frames = framesDrawn([&] { ClearMarkedRecords(redraw); });
+        EXPECT_TRUE(same(frames, redraw ? std::vector<RECT>{atLater} : std::vector<RECT>{})) << redraw;
+        EXPECT_EQ(doc.markedRecords, nullptr);
+    }
+
+    // A refused commit moves nothing and draws nothing.
+    doc.focusObject = 1;
+    h.endFocusFieldEdit = [](int) { return 0; };
+    EXPECT_TRUE(same(framesDrawn([&] { EXPECT_EQ(ShowRecordAtPlacement(Show(0), first, 1), 0); }), {}));
+    EXPECT_TRUE(JoinRecordsEqual(CurrentRecord(), Show(5), kSalesTable));
+    EXPECT_EQ(doc.currentPage, later.page);
+    doc.focusObject = 0;
+    h = saved;
+    AppState().currentViewWindow = HWND();
+    DestroyWindow(window);
+}
+
 TEST_F(SummaryComputeTest, TheScrollBarSpansTheReportsPages) {
     AddPanel(kPanelFieldBreak | kPanelTop, int32_t(kSaleTown));
     root_.panels[0].size = 1000;
