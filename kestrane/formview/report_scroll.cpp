@@ -111,7 +111,7 @@ PanelContainer *RootContainerOf(const ViewData *v) {
 }
 
 // Whether the record holds values the commit is going to write.
-bool RecordHasChanges(AJoinRecord *record, PanelContainer *container) {
+bool RecordHasChanges(AJoinRecord *record) {
     if (!record)
         return false;
     if (JoinRecordIsNew(record))
@@ -119,7 +119,6 @@ bool RecordHasChanges(AJoinRecord *record, PanelContainer *container) {
     for (TableID t = 1; t <= record->partCount; ++t)
         if (IsTableRecordChanged(t, record))
             return true;
-    (void)container;
     return false;
 }
 
@@ -167,7 +166,7 @@ int ShowRecordAtPlacement(const RecordInstance &instance, int commitFirst) {
     const bool move =
         !(current && container == currentContainer && samePlace && JoinRecordsEqual(current, record, table));
     if (move && commitFirst && current) {
-        const bool writes = RecordHasChanges(current, container);
+        const bool writes = RecordHasChanges(current);
         const int committed = CommitCurrentRecord(0, 0);
         if (!committed)
             return 0;

@@ -16,6 +16,12 @@
 #include "kestrane/find/summary_compute.h"
 #include "kestrane/find/summary_scan.h"
 #include "kestrane/find/tests/summary_fixture.h"
+#include "kestrane/formview/recordview.h"
+#include "kestrane/formview/report_scroll.h"
+#include "kestrane/formview/viewwalk.h"
+#include "kestrane/objects/containers.h"
+#include "kestrane/shell/appstate.h"
+#include "kestrane/viewsvc/docdata.h"
 
 namespace {
 
@@ -119,6 +125,62 @@ TEST_F(SummaryScanTest, ASummaryOfRelatedRecordsOutsideAPlan) {
     const FieldID own = Calc(kCustomers, "Ids", "SSum");
     ASSERT_NE(own, 0u);
     EXPECT_TRUE(std::isnan(Summary(own)));
+}
+
+// A form showing customers with a repeating panel of their orders: a row
+// picked in the panel becomes the current record by its values (the
+// customer stays), in the panel's container, without a frame.
+TEST_F(SummaryScanTest, AFormTakesARowPickedInItsPanel) {
+    PanelContainer root{}, orders{};
+    root.tableNumber = kCustomers;
+    root.rect = RECT{0, 0, 1000, 2000};
+    orders.tableNumber = kOrders;
+    orders.parent = &root;
+    orders.rect = RECT{0, 500, 1000, 1500};
+    root.children[0] = &orders;
+    root.childCount = 1;
+    ViewData view{};
+    view.viewFlags = kViewKindForm;
+    view.rootContainer = &root;
+    DocumentData doc{};
+    doc.foundSet = set_;
+    doc.join = join_;
+    doc.modeWord = kModeRecordsShown;
+    AppStateBlock &st = AppState();
+    void *savedJoin = st.currentJoin;
+    st.currentJoin = join_;
+    st.currentViewData = &view;
+    st.currentDocumentData = &doc;
+    ASSERT_TRUE(GoToCustomer(1));
+    ASSERT_EQ(SetViewCurrentRecord(record_, 1), 1);
+    AJoinRecord *current = CurrentRecord();
+    ASSERT_NE(current, nullptr);
+    EXPECT_DOUBLE_EQ(Number(kOrderId, current), 10);
+    // The customer's second order, picked in the panel.
+    AJoinRecord *picked = AllocJoinRecord(join_, kJoinRecordFull);
+    ASSERT_NE(CopyJoinRecordBody(picked, record_), 0u);
+    ASSERT_NE(ReadFirstRecordForObject(picked, kOrders), 0);
+    ASSERT_NE(ReadNextRecordForObject(picked, kOrders), 0);
+    ASSERT_DOUBLE_EQ(Number(kOrderId, picked), 12);
+    RecordInstance instance{};
+    instance.record = picked;
+    instance.container = &orders;
+    instance.placement = PagePosition{1, 0, 0, 900};
+    instance.areaCode = 3;
+    EXPECT_EQ(ShowRecordAtPlacement(instance, 1), 1);
+    EXPECT_EQ(CurrentRecord(), current); // the same record block, new values
+    EXPECT_DOUBLE_EQ(Number(kOrderId, current), 12);
+    EXPECT_DOUBLE_EQ(Number(kCustId, current), 1);
+    EXPECT_EQ(doc.focusContainer, &orders);
+    EXPECT_EQ(doc.instancePlacement.y, 900);
+    EXPECT_EQ(doc.focusAreaCode, 3);
+    const RECT frame = CurrentRecordFrameRect(nullptr, nullptr, nullptr);
+    EXPECT_TRUE(IsRectEmpty(&frame)); // forms draw no frame
+    FreeIfSet(picked);
+    FreeIfSet(doc.editState.record);
+    st.currentViewData = nullptr;
+    st.currentDocumentData = nullptr;
+    st.currentJoin = savedJoin;
 }
 
 } // namespace
