@@ -338,12 +338,14 @@ void RefreshViewDisplay() {
     // The found set of the document (all records of the main table until a
     // find makes another).
     const TableID main = ViewMainTable();
-    if (!d->foundSet) {
+    const bool made = !d->foundSet;
+    if (made)
         d->foundSet = DocumentFoundSet(d->join, main);
-        if (d->foundSet && RecordViewServices().rebuildFoundSet)
-            RecordViewServices().rebuildFoundSet();
-        d = Doc();
-    }
+    if (d->foundSet && RecordViewServices().syncFoundSetToView)
+        RecordViewServices().syncFoundSetToView();
+    else if (made && d->foundSet && RecordViewServices().rebuildFoundSet)
+        RecordViewServices().rebuildFoundSet();
+    d = Doc();
     d->editState.record = FreeIfSet(d->editState.record);
     d->currentPage = 1;
     d->focusObject = 0;

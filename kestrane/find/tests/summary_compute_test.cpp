@@ -21,6 +21,7 @@
 #include "kestrane/find/find_exec.h"
 #include "kestrane/find/find_plan.h"
 #include "kestrane/find/findsort_state.h"
+#include "kestrane/find/found_set_services.h"
 #include "kestrane/find/owner_refs.h"
 #include "kestrane/find/group_tables.h"
 #include "kestrane/find/panel_context.h"
@@ -335,6 +336,67 @@ TEST_F(SummaryComputeTest, PanelsBreakWhereTheirGroupsOpenOrCloseAndShowTheirSum
     FreeWorkRecord(inPanel);
     FreeWorkRecord(inBand);
     FreeWorkRecord(nullptr);
+}
+
+// A field group nested in another ends where the outer one ends, even when
+// its own key goes on (here one value for every sale).
+TEST_F(SummaryComputeTest, AFieldGroupInsideAnotherEndsWithIt) {
+    const FieldID place = Calc("Place", "TOWN"), large = Calc("Large", "AMOUNT > 1000");
+    ASSERT_NE(place, 0u);
+    ASSERT_NE(large, 0u);
+    exprSetCase(
+        JoinGetCalcFieldInfo(join_, place)->code, [](uint32_t, int32_t *flag, void *) { *flag = 0; }, nullptr);
+    AddPanel(kPanelFieldBreak, int32_t(place));
+    AddPanel(kPanelFieldBreak | kPanelTrailing, int32_t(large));
+    ASSERT_EQ(Rebuild(), 1);
+    const SummaryPlan *plan = FoundSetSummaryPlan(sales_set_);
+    uint16_t inner = 0;
+    for (size_t i = 1; i < plan->entries.size(); ++i)
+        if (plan->entries[i].kind == kGroupByField && plan->entries[i].key == large)
+            inner = uint16_t(i);
+    ASSERT_NE(inner, 0);
+    // Towns: none 0-1, Bonn 2-4, Koeln 5-6.
+    for (auto [position, total, closes] : {std::tuple{0, 10.0, false},
+                                           {1, 10.0, true},
+                                           {2, 35.0, false},
+                                           {4, 35.0, true},
+                                           {5, 150.0, false},
+                                           {6, 150.0, true}}) {
+        EXPECT_DOUBLE_EQ(Value(inner, total_, Show(position)), total) << position;
+        EXPECT_EQ((GetPositionWord(sales_set_, inner, position) & kPositionCloses) != 0, closes) << position;
+    }
+    // The outer group alone keeps its own breaks.
+    root_.panelCount = 0;
+    AddPanel(kPanelFieldBreak | kPanelTrailing, int32_t(large));
+    ASSERT_EQ(Rebuild(), 1);
+    EXPECT_DOUBLE_EQ(Value(Entry(kGroupByField), total_, Show(1)), 195);
+}
+
+// A display rebuilt for a view gives the found set that view's plan, its
+// summaries computed in the one pass; a view over another table leaves the
+// found set alone.
+TEST_F(SummaryComputeTest, TheFoundSetFollowsTheViewShown) {
+    ReportView report(this, 900);
+    report.doc.join = join_;
+    EXPECT_EQ(FoundSetSummaryPlan(sales_set_), nullptr);
+    AddPanel(kPanelFieldBreak | kPanelTrailing, int32_t(kSaleTown));
+    EXPECT_EQ(SyncFoundSetToView(), 1);
+    const SummaryPlan *plan = FoundSetSummaryPlan(sales_set_);
+    ASSERT_NE(plan, nullptr);
+    EXPECT_NE(Entry(kGroupByField), 0);
+    EXPECT_EQ(SummaryRecordsRead(sales_set_), kSalesRows.size()); // read at once, in one pass
+    // Another view: the same set, other panels.
+    root_.panelCount = 0;
+    AddPanel(kPanelNumberedBreak, 3);
+    EXPECT_EQ(SyncFoundSetToView(), 1);
+    EXPECT_EQ(Entry(kGroupByField), 0);
+    EXPECT_NE(Entry(kGroupEveryN), 0);
+    // A view of customers: nothing changes.
+    root_.tableNumber = kCustomers;
+    AddPanel(kPanelFieldBreak, int32_t(kSaleTown));
+    EXPECT_EQ(SyncFoundSetToView(), 0);
+    EXPECT_NE(Entry(kGroupEveryN), 0);
+    root_.tableNumber = kSalesTable;
 }
 
 TEST_F(SummaryComputeTest, AnOwnerReferenceNamesTheGroupWhereverTheFieldIsDrawn) {
