@@ -1006,6 +1006,22 @@ TEST_F(SummaryComputeTest, TheCurrentRecordsFrameFollowsItFromRowToRow) {
         EXPECT_EQ(doc.markedRecords, nullptr);
     }
 
+    // An edited record is written before another row becomes current; the
+    // display is rebuilt and the new row's page shown.
+    report.doc.join = join_;
+    ASSERT_NE(placeOf(6).page, 0);
+    int32_t status = 0;
+    ASSERT_NE(PrepareFieldChange(CurrentRecord(), kSaleAmount, nullptr, nullptr, &status), 0);
+    FieldConversion conversion{};
+    ASSERT_EQ(SetRecordFieldValue(CurrentRecord(), kSaleAmount, "101", &conversion, 0), 0);
+    const PagePosition sixth = placeOf(6);
+    EXPECT_EQ(ShowRecordAtPlacement(Show(6), sixth, 1), 1);
+    EXPECT_TRUE(JoinRecordsEqual(CurrentRecord(), Show(6), kSalesTable));
+    EXPECT_EQ(doc.currentPage, sixth.page);
+    EXPECT_EQ(doc.instancePlacement.y, sixth.y);
+    EXPECT_DOUBLE_EQ(Number(kSaleAmount, Show(5)), 101);
+    ASSERT_EQ(ShowRecordAtPlacement(Show(5), later, 0), 1);
+
     // A refused commit moves nothing and draws nothing.
     doc.focusObject = 1;
     h.endFocusFieldEdit = [](int) { return 0; };
