@@ -691,7 +691,17 @@ bool CanPrecomputeSummaries(AFoundSet *set) {
     return true;
 }
 
-int32_t ScanFoundSetForSummaries(AFoundSet *set) { return ComputeWhole(set, kScanGaugeEvery, true); }
+int32_t ScanFoundSetForSummaries(AFoundSet *set) {
+    FindSortState *state = StateOf(set);
+    if (!state || state->plan.Empty())
+        return 0;
+    // A set without its list yet (every record of the table, none read so
+    // far) is listed on the way, in the driver's order; a driver that
+    // fails leaves it as it was, with nothing computed.
+    if (!set->listed && FoundSetLoadAll(set) != 0)
+        return 0;
+    return ComputeWhole(set, kScanGaugeEvery, true);
+}
 
 uint32_t GetPositionWord(AFoundSet *set, uint16_t entry, int32_t position) {
     SummaryEntryGroups *e = EntryOf(GroupsOf(StateOf(set)), entry);

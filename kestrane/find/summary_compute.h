@@ -58,7 +58,9 @@ int32_t ComputeAllSummaries(AFoundSet *set);
 bool CanPrecomputeSummaries(AFoundSet *set);
 // The pass: every record of the found set in its order (records added or
 // changed since the find left out), under the progress gauge stepped every
-// 16 records. 0, or kSummaryCancelled as ComputeAllSummaries.
+// 16 records; a set not listed yet is listed first (every record of its
+// table in the driver's order). 0, or kSummaryCancelled as
+// ComputeAllSummaries.
 int32_t ScanFoundSetForSummaries(AFoundSet *set);
 
 // The position word of the record at found-set place position for entry

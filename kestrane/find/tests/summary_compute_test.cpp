@@ -124,7 +124,7 @@ class SummaryComputeTest : public RecordsTest {
     }
     // The view: the panels added, the body showing TOWN, AMOUNT and the
     // summary fields.
-    int Rebuild() {
+    int Rebuild(AFoundSet *set = nullptr) {
         fields_ = {kSaleTown, kSaleAmount, total_, count_, average_};
         SummaryPlanSource s{};
         s.join = join_;
@@ -132,7 +132,7 @@ class SummaryComputeTest : public RecordsTest {
         s.root = &root_;
         s.fields = fields_.data();
         s.fieldCount = fields_.size();
-        return RebuildSummaryPlan(FindSortStateOf(sales_set_, true), s);
+        return RebuildSummaryPlan(FindSortStateOf(set ? set : sales_set_, true), s);
     }
     // Groups by town, each opened by a band 100 high, the body 400 high; 1
     // when the plan was built.
@@ -397,6 +397,33 @@ TEST_F(SummaryComputeTest, TheFoundSetFollowsTheViewShown) {
     EXPECT_EQ(SyncFoundSetToView(), 0);
     EXPECT_NE(Entry(kGroupEveryN), 0);
     root_.tableNumber = kSalesTable;
+}
+
+// A found set not listed yet is listed by the one-pass scan, in the
+// table's order, and its summaries computed.
+TEST_F(SummaryComputeTest, TheScanListsASetNotListedYet) {
+    AFoundSet *fresh = CreateFoundSet(join_, kSalesTable);
+    ASSERT_NE(fresh, nullptr);
+    ASSERT_EQ(FoundSetRecordCount(fresh), 0);
+    AddPanel(kPanelFieldBreak | kPanelTrailing, int32_t(kSaleTown));
+    ASSERT_EQ(Rebuild(fresh), 1);
+    ASSERT_TRUE(CanPrecomputeSummaries(fresh));
+    EXPECT_EQ(ScanFoundSetForSummaries(fresh), 0);
+    EXPECT_EQ(FoundSetRecordCount(fresh), int32_t(kSalesRows.size()));
+    EXPECT_EQ(SummaryRecordsRead(fresh), kSalesRows.size());
+    uint16_t whole = 0;
+    const SummaryPlan *plan = FoundSetSummaryPlan(fresh);
+    for (size_t i = 1; i < plan->entries.size(); ++i)
+        if (plan->entries[i].kind == kGroupByTable)
+            whole = uint16_t(i);
+    AJoinRecord *record = AllocJoinRecord(join_, kJoinRecordFull);
+    JoinRecordSetFoundSet(record, fresh);
+    ASSERT_NE(ReadFirstRecordForObject(record, kSalesTable), 0);
+    const uint8_t *total = SummaryValueForEntry(fresh, whole, total_, record);
+    ASSERT_NE(total, nullptr);
+    EXPECT_DOUBLE_EQ(std::bit_cast<double>(kst::LoadLE64(total + 1)), 195);
+    FreeIfSet(record);
+    FreeFoundSet(fresh);
 }
 
 TEST_F(SummaryComputeTest, AnOwnerReferenceNamesTheGroupWhereverTheFieldIsDrawn) {
