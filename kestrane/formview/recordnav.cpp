@@ -1,15 +1,15 @@
 // Record navigation: first, previous, next, last and go to a record number.
 //
 // Each move commits the current record first and moves a copy of it; the
-// copy is then installed (SetViewCurrentRecord). Page views (reports,
-// labels) lay their records out on pages of a page cache that is not built
-// yet: their moves answer 0.
+// copy is then installed (SetViewCurrentRecord). Page views (reports) move
+// through the rows of their pages (report_scroll.h).
 #include "kestrane/dbcore/found_set.h"
 #include "kestrane/dbcore/records/join_record.h"
 #include "kestrane/dbcore/records/record_read.h"
 #include "kestrane/formview/pagemetrics.h"
 #include "kestrane/formview/record_view_hooks.h"
 #include "kestrane/formview/recordview.h"
+#include "kestrane/formview/report_scroll.h"
 #include "kestrane/formview/viewpages.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/viewsvc/docdata.h"
@@ -69,8 +69,11 @@ int MoveFormRecord(Move move, uint32_t macroCommand) {
         return 1; // nothing to move
     DocumentData *d = Doc();
     ViewData *v = View();
-    if (!IsFormView(v))
-        return 0;
+    if (!IsFormView(v)) {
+        // Page views move through the rows of their pages.
+        const PageMove moves[] = {PageMove::Next, PageMove::Previous, PageMove::First, PageMove::Last};
+        return MoveOnReportPages(moves[int(move)]);
+    }
     if ((v->viewFlags & kViewMultiPageBit) && d->currentFormPage != 1)
         GoToViewPage(d, v, 1);
     AJoinRecord *copy = CopyOfRecord(current);

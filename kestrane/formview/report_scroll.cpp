@@ -5,6 +5,7 @@
 
 #include "kestrane/dbcore/found_set.h"
 #include "kestrane/dbcore/records/join_record.h"
+#include "kestrane/dbcore/records/record_read.h"
 #include "kestrane/formview/record_view_hooks.h"
 #include "kestrane/formview/recordview.h"
 #include "kestrane/formview/viewwalk.h"
@@ -17,6 +18,7 @@
 #include "kestrane/shell/appstate.h"
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/viewsvc/scrolling.h"
+#include "kestrane/viewsvc/waitcursor.h"
 #include "platform/user/scroll.h"
 #include "platform/user/user.h"
 
@@ -24,6 +26,13 @@ namespace {
 
 // Pages are walked to the last one at most this far (a 16-bit page word).
 constexpr uint32_t kLastReportPage = 0xFFFF;
+
+// Lays out the pages after page until the last one; that last page.
+uint32_t LayOutPagesToTheEnd(DocumentData *d, uint32_t page) {
+    while (page < kLastReportPage && LayOutPage(d, page + 1, false, true))
+        ++page;
+    return page;
+}
 
 } // namespace
 
@@ -85,10 +94,7 @@ int ScrollReportPages(int code, int32_t position) {
         break;
     case SB_BOTTOM: {
         const PageCache *c = PageCacheOf(d);
-        uint32_t last = c && c->lastPage ? c->lastPage : current;
-        while (last < kLastReportPage && LayOutPage(d, last + 1, false, true))
-            ++last;
-        ShowReportPage(last);
+        ShowReportPage(LayOutPagesToTheEnd(d, c && c->lastPage ? c->lastPage : current));
         break;
     }
     case SB_THUMBPOSITION: {
@@ -229,6 +235,94 @@ int ShowRecordAtPlacement(AJoinRecord *record, const PagePosition &placement, in
     instance.placement = placement;
     instance.areaCode = kAreaContainerBody;
     return ShowRecordAtPlacement(instance, commitFirst);
+}
+
+namespace {
+
+// The page of record, looked for from page from on in the direction step
+// (1 or -1), the pages laid out as they are reached; 0 when it is on none.
+uint32_t PageOfRecord(DocumentData *d, AJoinRecord *record, uint32_t from, int step, const PageRow **row) {
+    for (uint32_t p = std::max<uint32_t>(from, 1); p >= 1 && p <= kLastReportPage; p = uint32_t(int64_t(p) + step)) {
+        if (!LayOutPage(d, p, false, true))
+            return 0;
+        if ((*row = RowOfRecord(d, p, record)))
+            return p;
+        if (p == 1 && step < 0)
+            return 0;
+    }
+    return 0;
+}
+
+} // namespace
+
+int MoveOnReportPages(PageMove move) {
+    DocumentData *d = Doc();
+    AJoinRecord *current = CurrentRecord();
+    if (!d || !current || !ReportPagesShown())
+        return 0;
+    AJoinRecord *copy = CopyOfRecord(current);
+    if (!copy)
+        return 0;
+    const TableID main = ViewMainTable();
+    const bool find = (d->modeWord & kModeFind) != 0;
+    const uint32_t from = std::max<uint32_t>(d->instancePlacement.page ? d->instancePlacement.page : d->currentPage, 1);
+    int ok = 0;
+    uint32_t start = from;
+    int step = 1;
+    switch (move) {
+    case PageMove::Next:
+        ok = ReadNextRecordForObject(copy, main);
+        break;
+    case PageMove::Previous:
+        ok = ReadPrevRecordForObject(copy, main);
+        step = -1;
+        if (!ok)
+            SetShownRecordNumber(1);
+        break;
+    case PageMove::First:
+        ok = ReadFirstRecordForObject(copy, main);
+        start = 1;
+        break;
+    case PageMove::Last: {
+        // Every page is laid out first: the last record is on the last one.
+        WaitCursorOn();
+        start = LayOutPagesToTheEnd(d, from);
+        WaitCursorOff();
+        ok = ReadLastRecordForObject(copy, main);
+        step = -1;
+        break;
+    }
+    }
+    const PageRow *row = nullptr;
+    const uint32_t page = ok ? PageOfRecord(d, copy, start, step, &row) : 0;
+    int shown = 0;
+    if (page && row) {
+        RecordInstance instance{};
+        instance.record = copy;
+        instance.container = RootContainerOf(View());
+        instance.placement = PagePosition{uint16_t(page), 1, row->rect.left, row->rect.top};
+        instance.areaCode = kAreaContainerBody;
+        shown = ShowRecordAtPlacement(instance, 0);
+    }
+    d = Doc();
+    if (shown && d) {
+        SetRecordMoved();
+        if (d->shownRecordNumber != -1 && !find) {
+            if (move == PageMove::Next)
+                SetShownRecordNumber(d->shownRecordNumber + 1);
+            else if (move == PageMove::Previous)
+                SetShownRecordNumber(d->shownRecordNumber - 1);
+        }
+        if (move == PageMove::First)
+            SetShownRecordNumber(1);
+        else if (move == PageMove::Last && !find) {
+            int32_t count = -1;
+            GetFoundSetCount(copy->foundSet, &count, 0);
+            SetShownRecordNumber(count);
+        }
+    }
+    FreeIfSet(copy);
+    return shown;
 }
 
 void ShowRecordAfterDeletion(AJoinRecord *neighbour) {

@@ -30,6 +30,14 @@ int ScrollReportPages(int code, int32_t position);
 // when the bars' ranges or the estimate changed, or force is set, the bar
 // is placed again at the current page. Nothing without report pages.
 void UpdatePageScrollRange(bool force);
+// The record moves of page views: the current record's copy moves to the
+// next, previous, first or last record of the found set, is found on its
+// page (the pages laid out as far as needed; for Last every page) and shown
+// there with ShowRecordAtPlacement; the shown record number follows. The
+// caller has committed the current record. 1 when it moved; 0 at either
+// end (Previous then shows the number 1) or without report pages.
+enum class PageMove { Next, Previous, First, Last };
+int MoveOnReportPages(PageMove move);
 // Makes a record instance (its record, the container it is shown in, its
 // placement and area code) the current record:
 // - it moves there unless the current record is that record in that

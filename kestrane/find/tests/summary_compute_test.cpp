@@ -1061,6 +1061,57 @@ TEST_F(SummaryComputeTest, TheCurrentRecordsFrameFollowsItFromRowToRow) {
     DestroyWindow(window);
 }
 
+// Next, Previous, First and Last on a report move the current record from
+// row to row, the page of its row shown and the record number following.
+TEST_F(SummaryComputeTest, RecordMovesOnAReportGoFromRowToRow) {
+    ASSERT_EQ(GroupByTown(), 1);
+    ReportView report(this, 1300);
+    report.view.pageHeight = 1300;
+    DocumentData &doc = report.doc;
+    doc.modeWord |= kModeRecordsShown;
+    RecordViewHooks &h = RecordViewServices();
+    const RecordViewHooks saved = h;
+    h.openReportPages = [] { return OpenReportPages(Doc()) != nullptr; };
+    ASSERT_TRUE(ReportPagesShown());
+    // Where each record's row stands (pages laid out to the end).
+    ASSERT_EQ(ScrollReportPages(SB_BOTTOM, 0), 1);
+    const uint16_t lastPage = PageCacheOf(&doc)->lastPage;
+    ASSERT_GT(lastPage, 2);
+    std::vector<uint16_t> pageOf;
+    for (int32_t i = 0; i < int32_t(kSalesRows.size()); ++i)
+        for (uint16_t p = 1; p <= lastPage && LayOutPage(&doc, p, false, true); ++p)
+            if (RowOfRecord(&doc, p, Show(i))) {
+                pageOf.push_back(p);
+                break;
+            }
+    ASSERT_EQ(pageOf.size(), kSalesRows.size());
+    auto at = [&](int32_t position, int32_t number) {
+        EXPECT_TRUE(JoinRecordsEqual(CurrentRecord(), Show(position), kSalesTable)) << position;
+        EXPECT_EQ(doc.currentPage, pageOf[size_t(position)]) << position;
+        EXPECT_EQ(doc.instancePlacement.page, pageOf[size_t(position)]) << position;
+        EXPECT_EQ(doc.shownRecordNumber, number) << position;
+    };
+    ASSERT_EQ(ShowReportPage(1), 1);
+    ASSERT_EQ(ShowRecordAtPlacement(Show(0), PagePosition{1, 0, 0, 0}, 0), 1);
+    doc.shownRecordNumber = 1;
+    for (int32_t i = 1; i < int32_t(kSalesRows.size()); ++i) {
+        EXPECT_EQ(GoToNextRecord(), 1) << i;
+        at(i, i + 1);
+    }
+    const int32_t last = int32_t(kSalesRows.size()) - 1;
+    EXPECT_EQ(GoToNextRecord(), 0); // past the end nothing moves
+    at(last, last + 1);
+    EXPECT_EQ(GoToPreviousRecord(), 1);
+    at(last - 1, last);
+    EXPECT_EQ(GoToFirstRecord(), 1);
+    at(0, 1);
+    EXPECT_EQ(GoToPreviousRecord(), 0);
+    at(0, 1);
+    EXPECT_EQ(GoToLastRecord(), 1);
+    at(last, last + 1);
+    h = saved;
+}
+
 TEST_F(SummaryComputeTest, TheScrollBarSpansTheReportsPages) {
     AddPanel(kPanelFieldBreak | kPanelTop, int32_t(kSaleTown));
     root_.panels[0].size = 1000;
