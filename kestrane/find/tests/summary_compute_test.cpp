@@ -204,6 +204,27 @@ class SummaryComputeTest : public RecordsTest {
         void *savedJoin = nullptr;
     };
 
+    // A report view in browse with its pages (the page hook set while the
+    // object lives), each page height units tall.
+    struct BrowsedReport : ReportView {
+        BrowsedReport(SummaryComputeTest *test, int32_t height)
+            : ReportView(test, height), saved(RecordViewServices()) {
+            view.pageHeight = height;
+            doc.modeWord |= kModeRecordsShown;
+            RecordViewServices().openReportPages = [] { return OpenReportPages(Doc()) != nullptr; };
+        }
+        ~BrowsedReport() { RecordViewServices() = saved; }
+        RecordViewHooks saved;
+    };
+    // Where the record at position stands on the pages (laid out as far as
+    // needed); page 0 when it is on none.
+    PagePosition PlaceOf(DocumentData &doc, int32_t position) {
+        for (uint16_t p = 1; p < 0xFFFF && LayOutPage(&doc, p, false, true); ++p)
+            if (const PageRow *row = RowOfRecord(&doc, p, Show(position)))
+                return PagePosition{p, 0, row->rect.left, row->rect.top};
+        return PagePosition{};
+    }
+
     std::vector<FieldDescriptor> sales_;
     AFoundSet *sales_set_ = nullptr;
     AJoinRecord *shown_ = nullptr;
@@ -941,27 +962,15 @@ TEST_F(SummaryComputeTest, DeletingOnAReportShowsTheNeighbourOnItsRow) {
 // new row's page shown); the marks going with a redraw draw it again.
 TEST_F(SummaryComputeTest, TheCurrentRecordsFrameFollowsItFromRowToRow) {
     ASSERT_EQ(GroupByTown(), 1);
-    ReportView report(this, 1300); // records 0 and 1 on page 1
-    report.view.pageHeight = 1300;
+    BrowsedReport report(this, 1300); // records 0 and 1 on page 1
     DocumentData &doc = report.doc;
-    doc.modeWord |= kModeRecordsShown;
     HWND window =
         CreateWindowExA(0, "STATIC", "", WS_POPUP | WS_VISIBLE, 0, 0, 400, 400, HWND(), HMENU(), HINSTANCE(), nullptr);
     ASSERT_TRUE(window);
     AppState().currentViewWindow = window;
-    RecordViewHooks &h = RecordViewServices();
-    const RecordViewHooks saved = h;
-    h.openReportPages = [] { return OpenReportPages(Doc()) != nullptr; };
     ASSERT_TRUE(ReportPagesShown());
-    ASSERT_EQ(ScrollReportPages(SB_BOTTOM, 0), 1);
-    const uint16_t lastPage = PageCacheOf(&doc)->lastPage;
     // Where a record of the set stands, and its frame there.
-    auto placeOf = [&](int32_t position) {
-        for (uint16_t p = 1; p <= lastPage && LayOutPage(&doc, p, false, true); ++p)
-            if (const PageRow *row = RowOfRecord(&doc, p, Show(position)))
-                return PagePosition{p, 0, row->rect.left, row->rect.top};
-        return PagePosition{};
-    };
+    auto placeOf = [&](int32_t position) { return PlaceOf(doc, position); };
     auto frameOf = [&](int32_t position) {
         const PagePosition at = placeOf(position);
         RECT r = DocRectToDevice(RowOfRecord(&doc, at.page, Show(position))->rect);
@@ -1051,12 +1060,11 @@ TEST_F(SummaryComputeTest, TheCurrentRecordsFrameFollowsItFromRowToRow) {
 
     // A refused commit moves nothing and draws nothing.
     doc.focusObject = 1;
-    h.endFocusFieldEdit = [](int) { return 0; };
+    RecordViewServices().endFocusFieldEdit = [](int) { return 0; };
     EXPECT_TRUE(same(framesDrawn([&] { EXPECT_EQ(ShowRecordAtPlacement(Show(0), first, 1), 0); }), {}));
     EXPECT_TRUE(JoinRecordsEqual(CurrentRecord(), Show(5), kSalesTable));
     EXPECT_EQ(doc.currentPage, later.page);
     doc.focusObject = 0;
-    h = saved;
     AppState().currentViewWindow = HWND();
     DestroyWindow(window);
 }
@@ -1065,26 +1073,14 @@ TEST_F(SummaryComputeTest, TheCurrentRecordsFrameFollowsItFromRowToRow) {
 // row to row, the page of its row shown and the record number following.
 TEST_F(SummaryComputeTest, RecordMovesOnAReportGoFromRowToRow) {
     ASSERT_EQ(GroupByTown(), 1);
-    ReportView report(this, 1300);
-    report.view.pageHeight = 1300;
+    BrowsedReport report(this, 1300);
     DocumentData &doc = report.doc;
-    doc.modeWord |= kModeRecordsShown;
-    RecordViewHooks &h = RecordViewServices();
-    const RecordViewHooks saved = h;
-    h.openReportPages = [] { return OpenReportPages(Doc()) != nullptr; };
     ASSERT_TRUE(ReportPagesShown());
-    // Where each record's row stands (pages laid out to the end).
-    ASSERT_EQ(ScrollReportPages(SB_BOTTOM, 0), 1);
-    const uint16_t lastPage = PageCacheOf(&doc)->lastPage;
-    ASSERT_GT(lastPage, 2);
+    // The page of each record's row.
     std::vector<uint16_t> pageOf;
     for (int32_t i = 0; i < int32_t(kSalesRows.size()); ++i)
-        for (uint16_t p = 1; p <= lastPage && LayOutPage(&doc, p, false, true); ++p)
-            if (RowOfRecord(&doc, p, Show(i))) {
-                pageOf.push_back(p);
-                break;
-            }
-    ASSERT_EQ(pageOf.size(), kSalesRows.size());
+        pageOf.push_back(PlaceOf(doc, i).page);
+    ASSERT_GT(pageOf.back(), 2);
     auto at = [&](int32_t position, int32_t number) {
         EXPECT_TRUE(JoinRecordsEqual(CurrentRecord(), Show(position), kSalesTable)) << position;
         EXPECT_EQ(doc.currentPage, pageOf[size_t(position)]) << position;
@@ -1109,7 +1105,6 @@ TEST_F(SummaryComputeTest, RecordMovesOnAReportGoFromRowToRow) {
     at(0, 1);
     EXPECT_EQ(GoToLastRecord(), 1);
     at(last, last + 1);
-    h = saved;
 }
 
 TEST_F(SummaryComputeTest, TheScrollBarSpansTheReportsPages) {
