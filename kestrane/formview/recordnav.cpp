@@ -143,7 +143,8 @@ int MoveToRecordNumber(int32_t n) {
     if (!CommitCurrentRecord(0, 0))
         return 0;
     AJoinRecord *current = CurrentRecord();
-    if (!current || !IsFormView(View()))
+    const bool form = IsFormView(View());
+    if (!current || (!form && !ReportPagesShown()))
         return 0;
     d = Doc();
     if (d->shownRecordNumber == -1)
@@ -155,19 +156,37 @@ int MoveToRecordNumber(int32_t n) {
     if (!copy)
         return 0;
     const int32_t moved = MoveRecords(copy, ViewMainTable(), n - shown);
-    d->shownRecordNumber = shown + moved;
+    // A page view shows the record on its row, looked for from the page
+    // shown in the direction moved.
+    const uint32_t from = d->instancePlacement.page ? d->instancePlacement.page : d->currentPage;
+    if (form) {
+        d->shownRecordNumber = shown + moved;
+        SetViewCurrentRecord(copy, 1);
+    } else if (ShowRecordOnReportPages(copy, from, moved < 0 ? -1 : 1)) {
+        SetShownRecordNumber(shown + moved);
+    } else {
+        FreeIfSet(copy);
+        return 0;
+    }
     SetRecordMoved();
-    SetViewCurrentRecord(copy, 1);
     FreeIfSet(copy);
     return 1;
 }
 
 int GoToRecordNumber(int32_t n, int32_t offset) {
-    (void)offset; // an offset on a page: page views only
     DocumentData *d = Doc();
     if (!d)
         return 0;
     if (!CommitCurrentRecord(0, 0) || !CurrentRecord())
         return 0;
-    return IsFormView(View()) ? MoveToRecordNumber(n) : 0;
+    if (IsFormView(View()))
+        return MoveToRecordNumber(n);
+    // A page view: page n, then offset records further on it.
+    if (n < 1 || !ShowPageRecord(uint32_t(n), offset))
+        return 0;
+    SetRecordMoved();
+    d = Doc();
+    if (d)
+        d->shownRecordNumber = -1; // counted again when asked
+    return 1;
 }

@@ -255,6 +255,40 @@ uint32_t PageOfRecord(DocumentData *d, AJoinRecord *record, uint32_t from, int s
 
 } // namespace
 
+int ShowRecordOnReportPages(AJoinRecord *record, uint32_t from, int step) {
+    DocumentData *d = Doc();
+    const PageRow *row = nullptr;
+    const uint32_t page = d && record ? PageOfRecord(d, record, from, step < 0 ? -1 : 1, &row) : 0;
+    if (!page || !row)
+        return 0;
+    RecordInstance instance{};
+    instance.record = record;
+    instance.container = RootContainerOf(View());
+    instance.placement = PagePosition{uint16_t(page), 1, row->rect.left, row->rect.top};
+    instance.areaCode = kAreaContainerBody;
+    return ShowRecordAtPlacement(instance, 0);
+}
+
+int ShowPageRecord(uint32_t page, int32_t offset) {
+    DocumentData *d = Doc();
+    if (!d || page == 0 || !ReportPagesShown())
+        return 0;
+    WaitCursorOn();
+    const bool laidOut = LayOutPage(d, page, false, true) != 0;
+    WaitCursorOff();
+    PageEntryHead *e = laidOut ? GetPageEntry(d, page) : nullptr;
+    if (!e)
+        return 0;
+    AJoinRecord *copy = CopyOfRecord(reinterpret_cast<AJoinRecord *>(PageStartRecord(e)));
+    if (!copy)
+        return 0;
+    int shown = 0;
+    if (offset <= 0 || MoveRecords(copy, ViewMainTable(), offset) == offset)
+        shown = ShowRecordOnReportPages(copy, page, 1);
+    FreeIfSet(copy);
+    return shown;
+}
+
 int MoveOnReportPages(PageMove move) {
     DocumentData *d = Doc();
     AJoinRecord *current = CurrentRecord();
@@ -293,17 +327,7 @@ int MoveOnReportPages(PageMove move) {
         break;
     }
     }
-    const PageRow *row = nullptr;
-    const uint32_t page = ok ? PageOfRecord(d, copy, start, step, &row) : 0;
-    int shown = 0;
-    if (page && row) {
-        RecordInstance instance{};
-        instance.record = copy;
-        instance.container = RootContainerOf(View());
-        instance.placement = PagePosition{uint16_t(page), 1, row->rect.left, row->rect.top};
-        instance.areaCode = kAreaContainerBody;
-        shown = ShowRecordAtPlacement(instance, 0);
-    }
+    const int shown = ok ? ShowRecordOnReportPages(copy, start, step) : 0;
     d = Doc();
     if (shown && d) {
         SetRecordMoved();

@@ -38,6 +38,14 @@ void UpdatePageScrollRange(bool force);
 // end (Previous then shows the number 1) or without report pages.
 enum class PageMove { Next, Previous, First, Last };
 int MoveOnReportPages(PageMove move);
+// Shows record (of the found set) on its row, looked for from page from on
+// in the direction of step (1 on, -1 back), the pages laid out as they are
+// reached; the current record is not committed first. 1 when shown.
+int ShowRecordOnReportPages(AJoinRecord *record, uint32_t from, int step);
+// The record offset records after the first one of page (the page laid out
+// under the wait cursor) shown on its row. 1 when shown; 0 beyond the last
+// page or the records.
+int ShowPageRecord(uint32_t page, int32_t offset);
 // Makes a record instance (its record, the container it is shown in, its
 // placement and area code) the current record:
 // - it moves there unless the current record is that record in that

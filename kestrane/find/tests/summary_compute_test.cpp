@@ -1105,6 +1105,28 @@ TEST_F(SummaryComputeTest, RecordMovesOnAReportGoFromRowToRow) {
     at(0, 1);
     EXPECT_EQ(GoToLastRecord(), 1);
     at(last, last + 1);
+    // Go to a record number: there, back and on; the number shown or one
+    // past the set moves nothing.
+    EXPECT_EQ(MoveToRecordNumber(3), 1);
+    at(2, 3);
+    EXPECT_EQ(MoveToRecordNumber(3), 0);
+    EXPECT_EQ(MoveToRecordNumber(int32_t(kSalesRows.size()) + 1), 0);
+    at(2, 3);
+    EXPECT_EQ(MoveToRecordNumber(6), 1);
+    at(5, 6);
+    // A page and an offset on it: the record that many after the page's
+    // first one; a page past the last moves nothing.
+    const uint16_t page = pageOf[5];
+    int32_t firstOnPage = 0;
+    while (pageOf[size_t(firstOnPage)] != page)
+        ++firstOnPage;
+    ASSERT_LT(firstOnPage + 1, int32_t(kSalesRows.size()));
+    ASSERT_EQ(pageOf[size_t(firstOnPage + 1)], page);
+    EXPECT_EQ(GoToRecordNumber(page, 1), 1);
+    EXPECT_TRUE(JoinRecordsEqual(CurrentRecord(), Show(firstOnPage + 1), kSalesTable));
+    EXPECT_EQ(doc.currentPage, page);
+    EXPECT_EQ(GoToRecordNumber(pageOf.back() + 1, 0), 0);
+    EXPECT_TRUE(JoinRecordsEqual(CurrentRecord(), Show(firstOnPage + 1), kSalesTable));
 }
 
 TEST_F(SummaryComputeTest, TheScrollBarSpansTheReportsPages) {
