@@ -1,6 +1,7 @@
 // The frame that marks the current record in page views (see
 // report_scroll.h).
 #include <algorithm>
+#include <cstdlib>
 
 #include "kestrane/formview/report_scroll.h"
 #include "kestrane/formview/recordview.h"
@@ -16,6 +17,21 @@
 #include "platform/user/user.h"
 
 namespace {
+
+// The view's DC (its mapping turns the zoomed document units into the
+// window's pixels), else the window's own; release with ReleaseFrameDC.
+HDC FrameDC(HWND window) { return AppState().viewDC ? AppState().viewDC : (window ? GetDC(window) : HDC()); }
+void ReleaseFrameDC(HWND window, HDC dc) {
+    if (dc && dc != AppState().viewDC)
+        ReleaseDC(window, dc);
+}
+// One pixel of the window in the DC's units (at least 1).
+int32_t PixelInUnits(HDC dc) {
+    POINT p[2] = {{0, 0}, {1, 1}};
+    if (dc)
+        DPtoLP(dc, p, 2);
+    return std::max<int32_t>(std::abs(p[1].x - p[0].x), 1);
+}
 
 PanelContainer *RootOf(const ViewData *v) { return v ? static_cast<PanelContainer *>(v->rootContainer) : nullptr; }
 
@@ -56,10 +72,21 @@ RECT CurrentRecordFrameRect(AJoinRecord *record, const PagePosition *placement, 
     const RECT doc = FrameRect(d, record, *placement, container, root);
     if (doc.right <= doc.left || doc.bottom <= doc.top)
         return none;
-    const int32_t line = std::max<int32_t>(DocUnitsToDevice(AppState().defaultLineWidth), 1);
+    // Widened by a line of one pixel.
+    const HWND window = AppState().currentViewWindow;
+    HDC dc = FrameDC(window);
+    const int32_t line = PixelInUnits(dc);
+    ReleaseFrameDC(window, dc);
     RECT device = DocRectToDevice(doc);
     InflateRect(&device, line, line);
     return device;
+}
+
+RECT CurrentRecordFrameClientRect() {
+    RECT r = CurrentRecordFrameRect(nullptr, nullptr, nullptr);
+    if (HDC dc = AppState().viewDC)
+        LPtoDP(dc, reinterpret_cast<POINT *>(&r), 2);
+    return r;
 }
 
 void ToggleCurrentRecordFrame(AJoinRecord *record, const PagePosition *placement, PanelContainer *container) {
@@ -67,16 +94,15 @@ void ToggleCurrentRecordFrame(AJoinRecord *record, const PagePosition *placement
     const HWND window = AppState().currentViewWindow;
     if (r.right <= r.left || !window)
         return;
-    HDC dc = AppState().viewDC;
-    const bool own = !dc;
-    if (own && !(dc = GetDC(window)))
+    HDC dc = FrameDC(window);
+    if (!dc)
         return;
     const int saved = SaveDC(dc);
     RECT client{};
     GetClientRect(window, &client);
+    DPtoLP(dc, reinterpret_cast<POINT *>(&client), 2);
     IntersectClipRect(dc, client.left, client.top, client.right, client.bottom);
-    const int32_t line = std::max<int32_t>(DocUnitsToDevice(AppState().defaultLineWidth), 1);
-    HPEN pen = CreatePen(PS_INSIDEFRAME, 2 * line, RGB(0, 0, 255));
+    HPEN pen = CreatePen(PS_INSIDEFRAME, 2 * PixelInUnits(dc), RGB(0, 0, 255));
     HGDIOBJ oldPen = SelectObject(dc, pen);
     HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(HOLLOW_BRUSH));
     SetBkMode(dc, TRANSPARENT);
@@ -87,6 +113,5 @@ void ToggleCurrentRecordFrame(AJoinRecord *record, const PagePosition *placement
     SelectObject(dc, oldPen);
     DeleteObject(pen);
     RestoreDC(dc, saved);
-    if (own)
-        ReleaseDC(window, dc);
+    ReleaseFrameDC(window, dc);
 }

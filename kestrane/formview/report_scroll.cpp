@@ -200,7 +200,7 @@ int ShowRecordAtPlacement(const RecordInstance &instance, int commitFirst) {
             // The old row loses its frame and is drawn again without it
             // (erased first: a repaint since the frame was drawn leaves
             // nothing for the toggle to take away).
-            const RECT old = CurrentRecordFrameRect(nullptr, nullptr, nullptr);
+            const RECT old = CurrentRecordFrameClientRect();
             ToggleCurrentRecordFrame(nullptr, nullptr, nullptr);
             if (old.right > old.left && AppState().currentViewWindow)
                 InvalidateRect(AppState().currentViewWindow, &old, TRUE);
@@ -217,6 +217,10 @@ int ShowRecordAtPlacement(const RecordInstance &instance, int commitFirst) {
         d->instancePlacement = instance.placement;
         if (!form && instance.placement.page && instance.placement.page != std::max<uint16_t>(d->currentPage, 1))
             ShowReportPage(instance.placement.page);
+        // What waits to be drawn is drawn first, so that the frame stays on
+        // top of it.
+        if (!form && AppState().currentViewWindow)
+            UpdateWindow(AppState().currentViewWindow);
         ToggleCurrentRecordFrame(nullptr, nullptr, nullptr);
     } else {
         if (current)

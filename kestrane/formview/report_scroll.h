@@ -68,12 +68,15 @@ int ShowRecordAtPlacement(AJoinRecord *record, const PagePosition &placement, in
 // The current-record frame of page views: a blue frame drawn inverted, so
 // drawing it twice removes it, around the record's row on its page (the
 // container's body moved to the placement when the row is not laid out),
-// widened by the line width. Null arguments stand for the current record,
+// widened by a pixel. Null arguments stand for the current record,
 // its placement and container. Nothing in a form, or when the placement's
 // page is not the one shown.
 void ToggleCurrentRecordFrame(AJoinRecord *record, const PagePosition *placement, PanelContainer *container);
-// Where that frame is drawn, device units; empty when it is not drawn.
+// Where that frame is drawn, in the units of the view's DC (zoomed document
+// units; the window's pixels without a view DC); empty when it is not
+// drawn. The current record's frame in the window's pixels.
 RECT CurrentRecordFrameRect(AJoinRecord *record, const PagePosition *placement, PanelContainer *container);
+RECT CurrentRecordFrameClientRect();
 // After records left a report: the page cache starts again, the page shown
 // stays within the pages there are, and neighbour (null: none) is shown on
 // its row when it lies on the pages around the one shown; else the display
