@@ -1088,8 +1088,14 @@ TEST_F(SummaryComputeTest, RecordMovesOnAReportGoFromRowToRow) {
         EXPECT_EQ(doc.shownRecordNumber, number) << position;
     };
     ASSERT_EQ(ShowReportPage(1), 1);
+    // No current record: the moves are not offered.
+    EXPECT_EQ(RecordCommandEnabled(IDM_NEXT_RECORD), 0);
     ASSERT_EQ(ShowRecordAtPlacement(Show(0), PagePosition{1, 0, 0, 0}, 0), 1);
     doc.shownRecordNumber = 1;
+    // With one, the moves are; the other record commands stay the forms'.
+    for (UINT id : {IDM_NEXT_RECORD, IDM_PREVIOUS_RECORD, IDM_FIRST_RECORD, IDM_LAST_RECORD, IDM_GO_TO_RECORD})
+        EXPECT_EQ(RecordCommandEnabled(id), 1) << id;
+    EXPECT_EQ(RecordCommandEnabled(IDM_NEW_RECORD), 0);
     for (int32_t i = 1; i < int32_t(kSalesRows.size()); ++i) {
         EXPECT_EQ(GoToNextRecord(), 1) << i;
         at(i, i + 1);
