@@ -10,6 +10,7 @@
 #include "kestrane/dbcore/records/record_read.h"
 #include "kestrane/find/formula_analysis.h"
 #include "kestrane/find/summary_compute.h"
+#include "kestrane/find/summary_scan.h"
 #include "kstrexpr/kstrexpr.h"
 #include "platform/base/byteio.h"
 #include "platform/kernel/memory.h"
@@ -512,7 +513,7 @@ void InstallFieldValues() {
         const CompiledExpressionRecord *calc = CalcFormulaOf(join, field);
         if (calc && !(calc->flags & kFormulaBlocked) && IsSummaryFormula(calc)) {
             // A summary: its group's result (null without one).
-            const uint8_t *result = SummaryValueForRecord(FieldID(field), record);
+            const uint8_t *result = SummaryFieldValue(FieldID(field), record);
             *value = result && !(result[0] & kSummaryResultNull) ? result + 1 : nullptr;
             *type = calc->resultType;
             return 1;

@@ -75,6 +75,14 @@ int RebuildFoundSet() {
     return built;
 }
 
+int SyncFoundSetToView() {
+    auto *d = Doc();
+    auto *set = d ? static_cast<AFoundSet *>(d->foundSet) : nullptr;
+    if (!set || !View() || set->mainTable != ViewMainTable())
+        return 0;
+    return RebuildFoundSet();
+}
+
 void InstallFindServices() {
     InstallRecordCaches();
     InstallDisplayFormatTable();
@@ -97,6 +105,7 @@ void InstallFindServices() {
     h.releaseCachedAfter = ReleaseCachedAfter;
     h.discardRecordCache = [](DocumentData *d) { ResetRecordCaches(static_cast<AFoundSet *>(d->foundSet)); };
     h.rebuildFoundSet = [] { RebuildFoundSet(); };
+    h.syncFoundSetToView = [] { SyncFoundSetToView(); };
     h.computeSummaries = ComputeSummaries;
     // A negative row index (the display's flags as a signed word) shows no
     // record of the main table's groups.

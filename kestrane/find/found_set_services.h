@@ -22,6 +22,11 @@ bool CurrentViewSummarySource(SummaryPlanSource *source, std::vector<FieldID> *f
 // compute every summary of the plan, that pass runs now. 1 when a summary
 // plan was built.
 int RebuildFoundSet();
+// Adapts the current document's found set to the current view when the
+// display is rebuilt: over the view's main table, it is rebuilt for the
+// view (RebuildFoundSet); a found set over another table is left alone
+// (the view reads its records without it). 1 when a summary plan was built.
+int SyncFoundSetToView();
 
 // Installs the record caches (the document core's record hooks), the
 // display-format table (the document's tag-9 records) and fills the record

@@ -102,12 +102,16 @@ uint16_t NodeForPanel(AFoundSet *set, PanelContainer *container, const PanelEntr
 
 namespace {
 
-// Where an entry's group stands in the nesting, outermost first: table
-// groups (the whole found set of their table), then field groups in the
-// order the sort numbers their fields (unnumbered ones after them), then
-// count groups; entries alike by their place in the plan.
-uint64_t NestingRank(AFoundSet *set, uint16_t entry) {
-    const SummaryEntry &e = PlanOf(set)->entries[entry];
+// The nesting of an entry's group, entries alike by their place in the plan.
+uint64_t NestingRank(AFoundSet *set, uint16_t entry) { return SummaryEntryNesting(set, entry) << 16 | entry; }
+
+} // namespace
+
+uint64_t SummaryEntryNesting(AFoundSet *set, uint16_t entry) {
+    const SummaryPlan *plan = PlanOf(set);
+    if (!plan || entry == 0 || entry >= plan->entries.size())
+        return 0;
+    const SummaryEntry &e = plan->entries[entry];
     uint64_t kind = 2, number = 0;
     if (e.kind == kGroupByTable) {
         kind = 0;
@@ -116,10 +120,8 @@ uint64_t NestingRank(AFoundSet *set, uint16_t entry) {
         const uint32_t mapping = JoinGetFieldMapping(set->join, FieldID(e.key));
         number = mapping && mapping < 0xFFFFu ? mapping : 0xFFFFu;
     }
-    return kind << 48 | number << 16 | entry;
+    return kind << 32 | number;
 }
-
-} // namespace
 
 int ComparePanelGroups(AFoundSet *set, PanelContainer *containerA, const PanelEntry *panelA, PanelContainer *containerB,
                        const PanelEntry *panelB) {

@@ -19,6 +19,7 @@
 #include "kestrane/find/panel_context.h"
 #include "kestrane/find/record_cache.h"
 #include "kestrane/find/summary_plan.h"
+#include "kestrane/find/summary_scan.h"
 #include "kestrane/find/valuetext.h"
 #include "kestrane/res/kestrane_commands.h"
 #include "kestrane/shell/appstate.h"
@@ -84,6 +85,11 @@ struct SummaryEntryGroups {
     bool open = false;
     bool failed = false;
     uint8_t caseMode = 0; // text keys: 1 with case, 2 without
+    uint64_t nesting = 0; // the group's place in the nesting (outermost lowest)
+    // The record being added: it opened the group (kPositionOpens), the
+    // group ends with it.
+    uint32_t opening = 0;
+    bool breaks = false;
     uint32_t counted = 0; // count groups: records in the open group
     uint32_t used = 0;
     std::vector<uint8_t> values;
@@ -180,6 +186,7 @@ SummaryGroups *GroupsOf(FindSortState *state) {
                 e.kind = plan.entries[i].kind;
                 e.breakList = plan.entries[i].breakList;
                 e.key = plan.entries[i].key;
+                e.nesting = SummaryEntryNesting(state->set, uint16_t(i));
                 e.used = g->slotSize;
                 g->entries.push_back(std::move(e));
             }
@@ -357,33 +364,55 @@ void CloseGroup(SummaryGroups &g, SummaryEntryGroups &e) {
     e.used += g.slotSize;
 }
 
+// Opens the entry's group unless it is open and adds the record to it. The
+// position word's opening flag when it opened the group.
+uint32_t StartGroupRecord(SummaryGroups &g, SummaryEntryGroups &e, AJoinRecord *record) {
+    uint32_t flags = 0;
+    if (!e.failed && !Grow(e.values, uint64_t(e.used) + 2ull * g.slotSize))
+        e.failed = true;
+    if (!e.open) {
+        OpenGroup(g, e);
+        flags |= kPositionOpens;
+    }
+    if (!e.failed)
+        for (const SummaryFieldSlot &f : g.fields)
+            AccumulateSummaryOnRecord(f.formula, record, WorkArea(e, f));
+    if (e.breakList && !e.rowsFailed)
+        AccumulateRecordIntoGroups(g, e, record);
+    ++e.counted;
+    return flags;
+}
+
+// Writes the record's position words (each entry's opening flag as
+// StartGroupRecord left it) and closes the groups that end with it: those
+// whose key breaks before next, and every field group nested in a field
+// group that breaks (a group by year inside a group by town ends with its
+// town).
+void CloseGroups(SummaryGroups &g, AJoinRecord *record, AJoinRecord *next) {
+    for (SummaryEntryGroups &e : g.entries)
+        e.breaks = GroupBreaks(e, record, next);
+    for (const SummaryEntryGroups &outer : g.entries)
+        if (outer.breaks && outer.kind == kGroupByField)
+            for (SummaryEntryGroups &e : g.entries)
+                if (e.kind == kGroupByField && e.nesting > outer.nesting)
+                    e.breaks = true;
+    for (SummaryEntryGroups &e : g.entries) {
+        const uint32_t word = e.opening | (e.breaks ? kPositionCloses : 0);
+        if (uint32_t *at = PositionWord(e, record->position))
+            *at = word | (e.failed ? 0 : e.used);
+        else
+            e.failed = true;
+        if (e.breaks)
+            CloseGroup(g, e);
+    }
+}
+
 // One record of the found set into every entry's group; next is the record
 // after it (null at the end).
 void AccumulateRecord(SummaryGroups &g, AJoinRecord *record, AJoinRecord *next) {
-    for (SummaryEntryGroups &e : g.entries) {
-        uint32_t flags = 0;
-        if (!e.failed && !Grow(e.values, uint64_t(e.used) + 2ull * g.slotSize))
-            e.failed = true;
-        if (!e.open) {
-            OpenGroup(g, e);
-            flags |= kPositionOpens;
-        }
-        if (!e.failed)
-            for (const SummaryFieldSlot &f : g.fields)
-                AccumulateSummaryOnRecord(f.formula, record, WorkArea(e, f));
-        if (e.breakList && !e.rowsFailed)
-            AccumulateRecordIntoGroups(g, e, record);
-        ++e.counted;
-        const bool breaks = GroupBreaks(e, record, next);
-        if (breaks)
-            flags |= kPositionCloses;
-        if (uint32_t *word = PositionWord(e, record->position))
-            *word = flags | (e.failed ? 0 : e.used);
-        else
-            e.failed = true;
-        if (breaks)
-            CloseGroup(g, e);
-    }
+    for (SummaryEntryGroups &e : g.entries)
+        e.opening = StartGroupRecord(g, e, record);
+    CloseGroups(g, record, next);
 }
 
 // ---------------------------------------------------------------------------
@@ -662,7 +691,17 @@ bool CanPrecomputeSummaries(AFoundSet *set) {
     return true;
 }
 
-int32_t ScanFoundSetForSummaries(AFoundSet *set) { return ComputeWhole(set, kScanGaugeEvery, true); }
+int32_t ScanFoundSetForSummaries(AFoundSet *set) {
+    FindSortState *state = StateOf(set);
+    if (!state || state->plan.Empty())
+        return 0;
+    // A set without its list yet (every record of the table, none read so
+    // far) is listed on the way, in the driver's order; a driver that
+    // fails leaves it as it was, with nothing computed.
+    if (!set->listed && FoundSetLoadAll(set) != 0)
+        return 0;
+    return ComputeWhole(set, kScanGaugeEvery, true);
+}
 
 uint32_t GetPositionWord(AFoundSet *set, uint16_t entry, int32_t position) {
     SummaryEntryGroups *e = EntryOf(GroupsOf(StateOf(set)), entry);
@@ -699,7 +738,7 @@ const uint8_t *SummaryValueForEntry(AFoundSet *set, uint16_t entry, FieldID fiel
 }
 
 const uint8_t *SummaryValueForRecord(FieldID field, AJoinRecord *record) {
-    const uint16_t entry = FindFieldNodeForRecord(record);
+    const uint16_t entry = SummaryNodeForRecord(field, record);
     return entry ? SummaryValueForEntry(record->foundSet, entry, field, record) : nullptr;
 }
 

@@ -58,7 +58,9 @@ int32_t ComputeAllSummaries(AFoundSet *set);
 bool CanPrecomputeSummaries(AFoundSet *set);
 // The pass: every record of the found set in its order (records added or
 // changed since the find left out), under the progress gauge stepped every
-// 16 records. 0, or kSummaryCancelled as ComputeAllSummaries.
+// 16 records; a set not listed yet is listed first (every record of its
+// table in the driver's order). 0, or kSummaryCancelled as
+// ComputeAllSummaries.
 int32_t ScanFoundSetForSummaries(AFoundSet *set);
 
 // The position word of the record at found-set place position for entry
@@ -69,8 +71,9 @@ uint32_t GetPositionWord(AFoundSet *set, uint16_t entry, int32_t position);
 // field, or the record's group has no stored summaries. Computes the
 // groups of the record first.
 const uint8_t *SummaryValueForEntry(AFoundSet *set, uint16_t entry, FieldID field, AJoinRecord *record);
-// The same for the entry that serves the record's panel context (without
-// one: the main table's own group, the whole found set).
+// The same for the entry that serves the field's owner reference when it
+// has one, else the record's panel context (without one: the main table's
+// own group, the whole found set).
 const uint8_t *SummaryValueForRecord(FieldID field, AJoinRecord *record);
 // Moves the record to the next group of entry: to its closing record when
 // trailing parts show the entry (unless leading ones do too and the record

@@ -14,6 +14,7 @@
 #include "kestrane/dbcore/records/record_read.h"
 #include "kestrane/formview/record_view_hooks.h"
 #include "kestrane/formview/recordview.h"
+#include "kestrane/formview/report_scroll.h"
 #include "kestrane/objects/containers.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/viewsvc/docdata.h"
@@ -148,9 +149,12 @@ int32_t CountMarkedRecords() {
 }
 
 void RepaintAllRecords() {
-    // A form shows its records in the one window: all of it is redrawn.
-    if (HWND w = AppState().currentViewWindow)
-        InvalidateRect(w, nullptr, FALSE);
+    // The records are drawn in the one window: all of it is erased and
+    // redrawn, at once, so that what is drawn over them next stays on top.
+    if (HWND w = AppState().currentViewWindow) {
+        InvalidateRect(w, nullptr, TRUE);
+        UpdateWindow(w);
+    }
 }
 
 void ClearMarkedRecords(int redraw) {
@@ -160,8 +164,12 @@ void ClearMarkedRecords(int redraw) {
         return;
     delete d->markedRecords;
     d->markedRecords = nullptr;
-    if (redraw)
+    if (redraw) {
+        // The repaint drew the rows plain: the current record's frame goes
+        // back on (page views).
         RepaintAllRecords();
+        ToggleCurrentRecordFrame(nullptr, nullptr, nullptr);
+    }
     RequestViewRefreshes();
 }
 

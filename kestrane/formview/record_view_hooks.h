@@ -29,6 +29,10 @@ struct RecordViewHooks {
     // The found set of the current document changed (made, or all records
     // listed again): its derived data (caches, summary plan) is rebuilt.
     void (*rebuildFoundSet)();
+    // The display is rebuilt: the found set is adapted to the current view
+    // (the view's summary plan, its summaries computed in one pass when
+    // they can be).
+    void (*syncFoundSetToView)();
     // Summaries: computes them for the record; whether showing a record
     // with these DisplayRecord flags needs the walk from the first record.
     void (*computeSummaries)(AJoinRecord *record);

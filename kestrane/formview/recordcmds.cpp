@@ -8,6 +8,7 @@
 #include "kestrane/formview/record_view_hooks.h"
 #include "kestrane/dbcore/structure/structure.h"
 #include "kestrane/formview/recordview.h"
+#include "kestrane/formview/report_scroll.h"
 #include "kestrane/formview/viewmouse.h"
 #include "kestrane/res/kestrane_commands.h"
 #include "kestrane/res/kestrane_ids.h"
@@ -356,8 +357,15 @@ void ViewEnterKey(HWND window, LPARAM lParam) {
 
 int RecordCommandEnabled(UINT id) {
     DocumentData *d = Doc();
-    if (!d || !IsFormView(View()) || (d->modeWord & kModeDesign))
+    if (!d || (d->modeWord & kModeDesign))
         return 0;
+    if (!IsFormView(View())) {
+        // Report pages move their current record from row to row; the
+        // other record commands are forms' alone.
+        const bool move = id == IDM_NEXT_RECORD || id == IDM_PREVIOUS_RECORD || id == IDM_FIRST_RECORD ||
+                          id == IDM_LAST_RECORD || id == IDM_GO_TO_RECORD;
+        return move && CurrentRecord() && ReportPagesShown() ? 1 : 0;
+    }
     switch (id) {
     case IDM_NEXT_RECORD:
     case IDM_PREVIOUS_RECORD:

@@ -17,6 +17,7 @@
 #include "kestrane/shell/containers.h"
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/viewsvc/hooks.h"
+#include "kestrane/objects/view_areas.h"
 #include "kestrane/viewsvc/scrolling.h"
 #include "kestrane/viewsvc/waitcursor.h"
 #include "platform/gdi/gdi.h"
@@ -338,15 +339,20 @@ void RefreshViewDisplay() {
     // The found set of the document (all records of the main table until a
     // find makes another).
     const TableID main = ViewMainTable();
-    if (!d->foundSet) {
+    const bool made = !d->foundSet;
+    if (made)
         d->foundSet = DocumentFoundSet(d->join, main);
-        if (d->foundSet && RecordViewServices().rebuildFoundSet)
-            RecordViewServices().rebuildFoundSet();
-        d = Doc();
-    }
+    if (d->foundSet && RecordViewServices().syncFoundSetToView)
+        RecordViewServices().syncFoundSetToView();
+    else if (made && d->foundSet && RecordViewServices().rebuildFoundSet)
+        RecordViewServices().rebuildFoundSet();
+    d = Doc();
     d->editState.record = FreeIfSet(d->editState.record);
     d->currentPage = 1;
     d->focusObject = 0;
+    // The current record starts in the root container, at the top of page 1.
+    d->focusContainer = nullptr;
+    d->instancePlacement = PagePosition{};
     // A view that cannot be browsed (no body, or "NoBrowse") would show its
     // design display; until the design view exists it is browsed as it is.
     (void)noBrowse;
@@ -358,7 +364,9 @@ void RefreshViewDisplay() {
             request->mainTable = main;
             d->editState.record = request;
         }
-    } else if (v->viewFlags & kViewKindForm) {
+    } else if ((v->viewFlags & kViewKindForm) || ((v->viewFlags & kViewKindReport) && !InPreview(d) && !InFind(d))) {
+        // A form shows its first record; a report in browse has it as its
+        // current record, on the first row of page 1.
         AJoinRecord *record = AllocJoinRecord(d->join, kJoinRecordFull);
         auto *set = static_cast<AFoundSet *>(d->foundSet);
         if (record) {
@@ -367,6 +375,11 @@ void RefreshViewDisplay() {
                 d->editState.record = record;
             else
                 FreeIfSet(record); // an empty found set: no record shown
+        }
+        if (d->editState.record && !(v->viewFlags & kViewKindForm)) {
+            RECT content{};
+            GetViewContentRect(0, &content);
+            d->instancePlacement = PagePosition{1, 1, content.left, content.top};
         }
     }
     ScrollViewToPage(nullptr, 1, 0);

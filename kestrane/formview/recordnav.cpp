@@ -1,15 +1,15 @@
 // Record navigation: first, previous, next, last and go to a record number.
 //
 // Each move commits the current record first and moves a copy of it; the
-// copy is then installed (SetViewCurrentRecord). Page views (reports,
-// labels) lay their records out on pages of a page cache that is not built
-// yet: their moves answer 0.
+// copy is then installed (SetViewCurrentRecord). Page views (reports) move
+// through the rows of their pages (report_scroll.h).
 #include "kestrane/dbcore/found_set.h"
 #include "kestrane/dbcore/records/join_record.h"
 #include "kestrane/dbcore/records/record_read.h"
 #include "kestrane/formview/pagemetrics.h"
 #include "kestrane/formview/record_view_hooks.h"
 #include "kestrane/formview/recordview.h"
+#include "kestrane/formview/report_scroll.h"
 #include "kestrane/formview/viewpages.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/viewsvc/docdata.h"
@@ -69,8 +69,11 @@ int MoveFormRecord(Move move, uint32_t macroCommand) {
         return 1; // nothing to move
     DocumentData *d = Doc();
     ViewData *v = View();
-    if (!IsFormView(v))
-        return 0;
+    if (!IsFormView(v)) {
+        // Page views move through the rows of their pages.
+        const PageMove moves[] = {PageMove::Next, PageMove::Previous, PageMove::First, PageMove::Last};
+        return MoveOnReportPages(moves[int(move)]);
+    }
     if ((v->viewFlags & kViewMultiPageBit) && d->currentFormPage != 1)
         GoToViewPage(d, v, 1);
     AJoinRecord *copy = CopyOfRecord(current);
@@ -140,7 +143,8 @@ int MoveToRecordNumber(int32_t n) {
     if (!CommitCurrentRecord(0, 0))
         return 0;
     AJoinRecord *current = CurrentRecord();
-    if (!current || !IsFormView(View()))
+    const bool form = IsFormView(View());
+    if (!current || (!form && !ReportPagesShown()))
         return 0;
     d = Doc();
     if (d->shownRecordNumber == -1)
@@ -152,19 +156,37 @@ int MoveToRecordNumber(int32_t n) {
     if (!copy)
         return 0;
     const int32_t moved = MoveRecords(copy, ViewMainTable(), n - shown);
-    d->shownRecordNumber = shown + moved;
+    // A page view shows the record on its row, looked for from the page
+    // shown in the direction moved.
+    const uint32_t from = d->instancePlacement.page ? d->instancePlacement.page : d->currentPage;
+    if (form) {
+        d->shownRecordNumber = shown + moved;
+        SetViewCurrentRecord(copy, 1);
+    } else if (ShowRecordOnReportPages(copy, from, moved < 0 ? -1 : 1)) {
+        SetShownRecordNumber(shown + moved);
+    } else {
+        FreeIfSet(copy);
+        return 0;
+    }
     SetRecordMoved();
-    SetViewCurrentRecord(copy, 1);
     FreeIfSet(copy);
     return 1;
 }
 
 int GoToRecordNumber(int32_t n, int32_t offset) {
-    (void)offset; // an offset on a page: page views only
     DocumentData *d = Doc();
     if (!d)
         return 0;
     if (!CommitCurrentRecord(0, 0) || !CurrentRecord())
         return 0;
-    return IsFormView(View()) ? MoveToRecordNumber(n) : 0;
+    if (IsFormView(View()))
+        return MoveToRecordNumber(n);
+    // A page view: page n, then offset records further on it.
+    if (n < 1 || !ShowPageRecord(uint32_t(n), offset))
+        return 0;
+    SetRecordMoved();
+    d = Doc();
+    if (d)
+        d->shownRecordNumber = -1; // counted again when asked
+    return 1;
 }

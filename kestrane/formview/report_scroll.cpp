@@ -5,12 +5,20 @@
 
 #include "kestrane/dbcore/found_set.h"
 #include "kestrane/dbcore/records/join_record.h"
+#include "kestrane/dbcore/records/record_read.h"
 #include "kestrane/formview/record_view_hooks.h"
 #include "kestrane/formview/recordview.h"
+#include "kestrane/formview/viewwalk.h"
+#include "kestrane/dbcore/records/record_edit.h"
+#include "kestrane/objects/containers.h"
+#include "kestrane/objects/object.h"
+#include "kestrane/viewsvc/zoom.h"
+#include "zvsqry01/join.h"
 #include "kestrane/objects/page_cache.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/viewsvc/scrolling.h"
+#include "kestrane/viewsvc/waitcursor.h"
 #include "platform/user/scroll.h"
 #include "platform/user/user.h"
 
@@ -18,6 +26,13 @@ namespace {
 
 // Pages are walked to the last one at most this far (a 16-bit page word).
 constexpr uint32_t kLastReportPage = 0xFFFF;
+
+// Lays out the pages after page until the last one; that last page.
+uint32_t LayOutPagesToTheEnd(DocumentData *d, uint32_t page) {
+    while (page < kLastReportPage && LayOutPage(d, page + 1, false, true))
+        ++page;
+    return page;
+}
 
 } // namespace
 
@@ -79,10 +94,7 @@ int ScrollReportPages(int code, int32_t position) {
         break;
     case SB_BOTTOM: {
         const PageCache *c = PageCacheOf(d);
-        uint32_t last = c && c->lastPage ? c->lastPage : current;
-        while (last < kLastReportPage && LayOutPage(d, last + 1, false, true))
-            ++last;
-        ShowReportPage(last);
+        ShowReportPage(LayOutPagesToTheEnd(d, c && c->lastPage ? c->lastPage : current));
         break;
     }
     case SB_THUMBPOSITION: {
@@ -98,26 +110,247 @@ int ScrollReportPages(int code, int32_t position) {
     return 1;
 }
 
-int ShowRecordAtPlacement(AJoinRecord *record, const PagePosition &placement, int commitFirst) {
-    DocumentData *d = Doc();
-    if (!d || !record)
-        return 0;
+namespace {
+
+PanelContainer *RootContainerOf(const ViewData *v) {
+    return v ? static_cast<PanelContainer *>(v->rootContainer) : nullptr;
+}
+
+// Whether the record holds values the commit is going to write.
+bool RecordHasChanges(AJoinRecord *record) {
+    if (!record)
+        return false;
+    if (JoinRecordIsNew(record))
+        return true;
+    for (TableID t = 1; t <= record->partCount; ++t)
+        if (IsTableRecordChanged(t, record))
+            return true;
+    return false;
+}
+
+// A form shows a record picked in a repeating panel by copying it into the
+// current record; the panels whose tables lie between the main table and
+// the picked row's table show other related rows now: they are drawn again.
+void ShowPanelRecordInForm(AJoinRecord *record, PanelContainer *container, PanelContainer *root) {
     AJoinRecord *current = CurrentRecord();
+    if (!current || CopyJoinRecordBody(current, record) == 0) {
+        SetViewCurrentRecord(record, 1);
+        return;
+    }
+    const TableID main = ViewMainTable();
+    const TableID table = container->tableNumber ? container->tableNumber : main;
+    for (uint16_t i = 0; root && i < root->childCount && i < kContainerChildMax; ++i) {
+        PanelContainer *child = root->children[i];
+        if (child && child->tableNumber &&
+            (child->tableNumber == table || JoinIsTableOnPath(record->join, main, child->tableNumber, table) == 1)) {
+            const RECT device = DocRectToDevice(child->rect);
+            if (HWND w = AppState().currentViewWindow)
+                InvalidateRect(w, &device, FALSE);
+        }
+    }
+}
+
+} // namespace
+
+int ShowRecordAtPlacement(const RecordInstance &instance, int commitFirst) {
+    DocumentData *d = Doc();
+    ViewData *v = View();
+    auto *record = static_cast<AJoinRecord *>(instance.record);
+    if (!d || !v || !record)
+        return 0;
+    PanelContainer *root = RootContainerOf(v);
+    PanelContainer *container = instance.container ? instance.container : root;
+    const bool form = (v->viewFlags & kViewKindForm) != 0;
+    const TableID main = ViewMainTable();
+    const TableID table = container && container->tableNumber ? container->tableNumber : main;
+    AJoinRecord *current = CurrentRecord();
+    const bool sameRecord = current && JoinRecordsEqual(current, record, main);
+    PanelContainer *currentContainer = d->focusContainer ? d->focusContainer : root;
     const PagePosition &was = d->instancePlacement;
-    const bool samePlace = was.page == placement.page && was.x == placement.x && was.y == placement.y;
-    const bool move = !(current && samePlace && JoinRecordsEqual(current, record, ViewMainTable()));
-    if (move && commitFirst && !CommitCurrentRecord(0, 0))
-        return 0;
-    if (move)
+    const bool samePlace =
+        was.page == instance.placement.page && was.x == instance.placement.x && was.y == instance.placement.y;
+    const bool move =
+        !(current && container == currentContainer && samePlace && JoinRecordsEqual(current, record, table));
+    if (move && commitFirst && current) {
+        const bool writes = RecordHasChanges(current);
+        const int committed = CommitCurrentRecord(0, 0);
+        if (!committed)
+            return 0;
+        if (writes || committed == 2) {
+            // The instance of the record just written takes its new values
+            // (before the rebuild starts again at the first record).
+            if (sameRecord && container == root && CurrentRecord())
+                CopyJoinRecordBody(record, CurrentRecord());
+            if (!form)
+                PreparePages(d, 0, 0, false);
+            RefreshViewDisplay();
+            d = Doc();
+            if (!d)
+                return 0;
+            if (sameRecord && container != root && AppState().currentViewWindow)
+                InvalidateRect(AppState().currentViewWindow, nullptr, FALSE);
+        }
+    }
+    if (move) {
         ClearMarkedRecords(1);
-    if (!SetViewCurrentRecord(record, 1))
-        return 0;
-    d = Doc();
-    if (move && d)
-        d->instancePlacement = placement;
+        d = Doc();
+        if (!d)
+            return 0;
+        if (!form) {
+            // The old row loses its frame and is drawn again without it
+            // (erased first: a repaint since the frame was drawn leaves
+            // nothing for the toggle to take away).
+            const RECT old = CurrentRecordFrameClientRect();
+            ToggleCurrentRecordFrame(nullptr, nullptr, nullptr);
+            if (old.right > old.left && AppState().currentViewWindow)
+                InvalidateRect(AppState().currentViewWindow, &old, TRUE);
+        }
+        if (form && container != root)
+            ShowPanelRecordInForm(record, container, root);
+        else if (!SetViewCurrentRecord(record, 1))
+            return 0;
+        d = Doc();
+        if (!d)
+            return 0;
+        d->focusAreaCode = instance.areaCode;
+        d->focusContainer = container == root ? nullptr : container;
+        d->instancePlacement = instance.placement;
+        if (!form && instance.placement.page && instance.placement.page != std::max<uint16_t>(d->currentPage, 1))
+            ShowReportPage(instance.placement.page);
+        // What waits to be drawn is drawn first, so that the frame stays on
+        // top of it.
+        if (!form && AppState().currentViewWindow)
+            UpdateWindow(AppState().currentViewWindow);
+        ToggleCurrentRecordFrame(nullptr, nullptr, nullptr);
+    } else {
+        if (current)
+            CopyJoinRecordBody(current, record);
+        d->focusAreaCode = instance.areaCode;
+    }
     if (RecordViewServices().updateStatusPane)
         RecordViewServices().updateStatusPane(kPaneRecordNumber);
     return 1;
+}
+
+int ShowRecordAtPlacement(AJoinRecord *record, const PagePosition &placement, int commitFirst) {
+    RecordInstance instance{};
+    instance.record = record;
+    instance.container = RootContainerOf(View());
+    instance.placement = placement;
+    instance.areaCode = kAreaContainerBody;
+    return ShowRecordAtPlacement(instance, commitFirst);
+}
+
+namespace {
+
+// The page of record, looked for from page from on in the direction step
+// (1 or -1), the pages laid out as they are reached; 0 when it is on none.
+uint32_t PageOfRecord(DocumentData *d, AJoinRecord *record, uint32_t from, int step, const PageRow **row) {
+    for (uint32_t p = std::max<uint32_t>(from, 1); p >= 1 && p <= kLastReportPage; p = uint32_t(int64_t(p) + step)) {
+        if (!LayOutPage(d, p, false, true))
+            return 0;
+        if ((*row = RowOfRecord(d, p, record)))
+            return p;
+        if (p == 1 && step < 0)
+            return 0;
+    }
+    return 0;
+}
+
+} // namespace
+
+int ShowRecordOnReportPages(AJoinRecord *record, uint32_t from, int step) {
+    DocumentData *d = Doc();
+    const PageRow *row = nullptr;
+    const uint32_t page = d && record ? PageOfRecord(d, record, from, step < 0 ? -1 : 1, &row) : 0;
+    if (!page || !row)
+        return 0;
+    RecordInstance instance{};
+    instance.record = record;
+    instance.container = RootContainerOf(View());
+    instance.placement = PagePosition{uint16_t(page), 1, row->rect.left, row->rect.top};
+    instance.areaCode = kAreaContainerBody;
+    return ShowRecordAtPlacement(instance, 0);
+}
+
+int ShowPageRecord(uint32_t page, int32_t offset) {
+    DocumentData *d = Doc();
+    if (!d || page == 0 || !ReportPagesShown())
+        return 0;
+    WaitCursorOn();
+    const bool laidOut = LayOutPage(d, page, false, true) != 0;
+    WaitCursorOff();
+    PageEntryHead *e = laidOut ? GetPageEntry(d, page) : nullptr;
+    if (!e)
+        return 0;
+    AJoinRecord *copy = CopyOfRecord(reinterpret_cast<AJoinRecord *>(PageStartRecord(e)));
+    if (!copy)
+        return 0;
+    int shown = 0;
+    if (offset <= 0 || MoveRecords(copy, ViewMainTable(), offset) == offset)
+        shown = ShowRecordOnReportPages(copy, page, 1);
+    FreeIfSet(copy);
+    return shown;
+}
+
+int MoveOnReportPages(PageMove move) {
+    DocumentData *d = Doc();
+    AJoinRecord *current = CurrentRecord();
+    if (!d || !current || !ReportPagesShown())
+        return 0;
+    AJoinRecord *copy = CopyOfRecord(current);
+    if (!copy)
+        return 0;
+    const TableID main = ViewMainTable();
+    const bool find = (d->modeWord & kModeFind) != 0;
+    const uint32_t from = std::max<uint32_t>(d->instancePlacement.page ? d->instancePlacement.page : d->currentPage, 1);
+    int ok = 0;
+    uint32_t start = from;
+    int step = 1;
+    switch (move) {
+    case PageMove::Next:
+        ok = ReadNextRecordForObject(copy, main);
+        break;
+    case PageMove::Previous:
+        ok = ReadPrevRecordForObject(copy, main);
+        step = -1;
+        if (!ok)
+            SetShownRecordNumber(1);
+        break;
+    case PageMove::First:
+        ok = ReadFirstRecordForObject(copy, main);
+        start = 1;
+        break;
+    case PageMove::Last: {
+        // Every page is laid out first: the last record is on the last one.
+        WaitCursorOn();
+        start = LayOutPagesToTheEnd(d, from);
+        WaitCursorOff();
+        ok = ReadLastRecordForObject(copy, main);
+        step = -1;
+        break;
+    }
+    }
+    const int shown = ok ? ShowRecordOnReportPages(copy, start, step) : 0;
+    d = Doc();
+    if (shown && d) {
+        SetRecordMoved();
+        if (d->shownRecordNumber != -1 && !find) {
+            if (move == PageMove::Next)
+                SetShownRecordNumber(d->shownRecordNumber + 1);
+            else if (move == PageMove::Previous)
+                SetShownRecordNumber(d->shownRecordNumber - 1);
+        }
+        if (move == PageMove::First)
+            SetShownRecordNumber(1);
+        else if (move == PageMove::Last && !find) {
+            int32_t count = -1;
+            GetFoundSetCount(copy->foundSet, &count, 0);
+            SetShownRecordNumber(count);
+        }
+    }
+    FreeIfSet(copy);
+    return shown;
 }
 
 void ShowRecordAfterDeletion(AJoinRecord *neighbour) {

@@ -8,8 +8,12 @@
 
 #include <cstdint>
 
+#include "platform/base/types.h"
+
 struct AJoinRecord;
 struct PagePosition;
+struct PanelContainer;
+struct RecordInstance;
 
 // Whether the current view shows report pages (a report in browse whose
 // page cache can be had).
@@ -26,12 +30,53 @@ int ScrollReportPages(int code, int32_t position);
 // when the bars' ranges or the estimate changed, or force is set, the bar
 // is placed again at the current page. Nothing without report pages.
 void UpdatePageScrollRange(bool force);
-// Makes record, found on a report page at placement (the page and the
-// row's top-left in document units), the current record. When it moves
-// there (another place or another record) and commitFirst is set, the
-// current record is committed first (a refusal: 0, nothing moves); the
-// marks go. The record pane is refreshed. 1 when shown.
+// The record moves of page views: the current record's copy moves to the
+// next, previous, first or last record of the found set, is found on its
+// page (the pages laid out as far as needed; for Last every page) and shown
+// there with ShowRecordAtPlacement; the shown record number follows. The
+// caller has committed the current record. 1 when it moved; 0 at either
+// end (Previous then shows the number 1) or without report pages.
+enum class PageMove { Next, Previous, First, Last };
+int MoveOnReportPages(PageMove move);
+// Shows record (of the found set) on its row, looked for from page from on
+// in the direction of step (1 on, -1 back), the pages laid out as they are
+// reached; the current record is not committed first. 1 when shown.
+int ShowRecordOnReportPages(AJoinRecord *record, uint32_t from, int step);
+// The record offset records after the first one of page (the page laid out
+// under the wait cursor) shown on its row. 1 when shown; 0 beyond the last
+// page or the records.
+int ShowPageRecord(uint32_t page, int32_t offset);
+// Makes a record instance (its record, the container it is shown in, its
+// placement and area code) the current record:
+// - it moves there unless the current record is that record in that
+//   container at that placement. Moving with commitFirst set commits the
+//   current record first (a refusal: 0, nothing moves); when the commit wrote
+//   the record, the display is rebuilt and an instance of the same record
+//   takes the written values (one in a panel is drawn again);
+// - a move clears the marks, takes the current-record frame from the old
+//   place to the new one (page views; the page of the placement is shown),
+//   and installs the record: a form copies it into the current record when it
+//   comes from a repeating panel (the panels on its path drawn again), else
+//   shows it whole; the container, placement and area code become the
+//   current record's;
+// - without a move the record and area code are copied into the current
+//   record.
+// The record pane is refreshed. 1 when shown.
+int ShowRecordAtPlacement(const RecordInstance &instance, int commitFirst);
+// The same for a record of the view's root container shown in its body.
 int ShowRecordAtPlacement(AJoinRecord *record, const PagePosition &placement, int commitFirst);
+// The current-record frame of page views: a blue frame drawn inverted, so
+// drawing it twice removes it, around the record's row on its page (the
+// container's body moved to the placement when the row is not laid out),
+// widened by a pixel. Null arguments stand for the current record,
+// its placement and container. Nothing in a form, or when the placement's
+// page is not the one shown.
+void ToggleCurrentRecordFrame(AJoinRecord *record, const PagePosition *placement, PanelContainer *container);
+// Where that frame is drawn, in the units of the view's DC (zoomed document
+// units; the window's pixels without a view DC); empty when it is not
+// drawn. The current record's frame in the window's pixels.
+RECT CurrentRecordFrameRect(AJoinRecord *record, const PagePosition *placement, PanelContainer *container);
+RECT CurrentRecordFrameClientRect();
 // After records left a report: the page cache starts again, the page shown
 // stays within the pages there are, and neighbour (null: none) is shown on
 // its row when it lies on the pages around the one shown; else the display

@@ -22,6 +22,7 @@
 #include "kestrane/find/find_exec.h"
 #include "kestrane/find/find_plan.h"
 #include "kestrane/find/findsort_state.h"
+#include "kestrane/find/found_set_services.h"
 #include "kestrane/find/owner_refs.h"
 #include "kestrane/find/group_tables.h"
 #include "kestrane/find/panel_context.h"
@@ -32,6 +33,7 @@
 #include "kestrane/find/summary_compute.h"
 #include "kestrane/find/summary_levels.h"
 #include "kestrane/find/summary_plan.h"
+#include "kestrane/find/summary_scan.h"
 #include "kestrane/find/tests/summary_fixture.h"
 #include "kestrane/formview/record_view_hooks.h"
 #include "kestrane/formview/recordview.h"
@@ -44,7 +46,12 @@
 #include "kestrane/viewsvc/native_windows.h"
 #include "kstrexpr/code.h"
 #include "platform/user/messages.h"
+#include "platform/testkit/dc_journal.h"
 #include "platform/testkit/testkit.h"
+#include "platform/gdi/gdi.h"
+#include "platform/gdi/gdi_hooks.h"
+#include "kestrane/formview/viewwalk.h"
+#include "kestrane/viewsvc/zoom.h"
 #include "platform/user/scroll.h"
 #include "platform/user/user.h"
 
@@ -119,7 +126,7 @@ class SummaryComputeTest : public RecordsTest {
     }
     // The view: the panels added, the body showing TOWN, AMOUNT and the
     // summary fields.
-    int Rebuild() {
+    int Rebuild(AFoundSet *set = nullptr) {
         fields_ = {kSaleTown, kSaleAmount, total_, count_, average_};
         SummaryPlanSource s{};
         s.join = join_;
@@ -127,7 +134,7 @@ class SummaryComputeTest : public RecordsTest {
         s.root = &root_;
         s.fields = fields_.data();
         s.fieldCount = fields_.size();
-        return RebuildSummaryPlan(FindSortStateOf(sales_set_, true), s);
+        return RebuildSummaryPlan(FindSortStateOf(set ? set : sales_set_, true), s);
     }
     // Groups by town, each opened by a band 100 high, the body 400 high; 1
     // when the plan was built.
@@ -198,6 +205,27 @@ class SummaryComputeTest : public RecordsTest {
         DocumentData doc{};
         void *savedJoin = nullptr;
     };
+
+    // A report view in browse with its pages (the page hook set while the
+    // object lives), each page height units tall.
+    struct BrowsedReport : ReportView {
+        BrowsedReport(SummaryComputeTest *test, int32_t height)
+            : ReportView(test, height), saved(RecordViewServices()) {
+            view.pageHeight = height;
+            doc.modeWord |= kModeRecordsShown;
+            RecordViewServices().openReportPages = [] { return OpenReportPages(Doc()) != nullptr; };
+        }
+        ~BrowsedReport() { RecordViewServices() = saved; }
+        RecordViewHooks saved;
+    };
+    // Where the record at position stands on the pages (laid out as far as
+    // needed); page 0 when it is on none.
+    PagePosition PlaceOf(DocumentData &doc, int32_t position) {
+        for (uint16_t p = 1; p < 0xFFFF && LayOutPage(&doc, p, false, true); ++p)
+            if (const PageRow *row = RowOfRecord(&doc, p, Show(position)))
+                return PagePosition{p, 0, row->rect.left, row->rect.top};
+        return PagePosition{};
+    }
 
     std::vector<FieldDescriptor> sales_;
     AFoundSet *sales_set_ = nullptr;
@@ -331,6 +359,139 @@ TEST_F(SummaryComputeTest, PanelsBreakWhereTheirGroupsOpenOrCloseAndShowTheirSum
     FreeWorkRecord(inPanel);
     FreeWorkRecord(inBand);
     FreeWorkRecord(nullptr);
+}
+
+// A field group nested in another ends where the outer one ends, even when
+// its own key goes on (here one value for every sale).
+TEST_F(SummaryComputeTest, AFieldGroupInsideAnotherEndsWithIt) {
+    const FieldID place = Calc("Place", "TOWN"), large = Calc("Large", "AMOUNT > 1000");
+    ASSERT_NE(place, 0u);
+    ASSERT_NE(large, 0u);
+    exprSetCase(
+        JoinGetCalcFieldInfo(join_, place)->code, [](uint32_t, int32_t *flag, void *) { *flag = 0; }, nullptr);
+    AddPanel(kPanelFieldBreak, int32_t(place));
+    AddPanel(kPanelFieldBreak | kPanelTrailing, int32_t(large));
+    ASSERT_EQ(Rebuild(), 1);
+    const SummaryPlan *plan = FoundSetSummaryPlan(sales_set_);
+    uint16_t inner = 0;
+    for (size_t i = 1; i < plan->entries.size(); ++i)
+        if (plan->entries[i].kind == kGroupByField && plan->entries[i].key == large)
+            inner = uint16_t(i);
+    ASSERT_NE(inner, 0);
+    // Towns: none 0-1, Bonn 2-4, Koeln 5-6.
+    for (auto [position, total, closes] : {std::tuple{0, 10.0, false},
+                                           {1, 10.0, true},
+                                           {2, 35.0, false},
+                                           {4, 35.0, true},
+                                           {5, 150.0, false},
+                                           {6, 150.0, true}}) {
+        EXPECT_DOUBLE_EQ(Value(inner, total_, Show(position)), total) << position;
+        EXPECT_EQ((GetPositionWord(sales_set_, inner, position) & kPositionCloses) != 0, closes) << position;
+    }
+    // The outer group alone keeps its own breaks.
+    root_.panelCount = 0;
+    AddPanel(kPanelFieldBreak | kPanelTrailing, int32_t(large));
+    ASSERT_EQ(Rebuild(), 1);
+    EXPECT_DOUBLE_EQ(Value(Entry(kGroupByField), total_, Show(1)), 195);
+}
+
+// A display rebuilt for a view gives the found set that view's plan, its
+// summaries computed in the one pass; a view over another table leaves the
+// found set alone.
+TEST_F(SummaryComputeTest, TheFoundSetFollowsTheViewShown) {
+    ReportView report(this, 900);
+    report.doc.join = join_;
+    EXPECT_EQ(FoundSetSummaryPlan(sales_set_), nullptr);
+    AddPanel(kPanelFieldBreak | kPanelTrailing, int32_t(kSaleTown));
+    EXPECT_EQ(SyncFoundSetToView(), 1);
+    const SummaryPlan *plan = FoundSetSummaryPlan(sales_set_);
+    ASSERT_NE(plan, nullptr);
+    EXPECT_NE(Entry(kGroupByField), 0);
+    EXPECT_EQ(SummaryRecordsRead(sales_set_), kSalesRows.size()); // read at once, in one pass
+    // Another view: the same set, other panels.
+    root_.panelCount = 0;
+    AddPanel(kPanelNumberedBreak, 3);
+    EXPECT_EQ(SyncFoundSetToView(), 1);
+    EXPECT_EQ(Entry(kGroupByField), 0);
+    EXPECT_NE(Entry(kGroupEveryN), 0);
+    // A view of customers: nothing changes.
+    root_.tableNumber = kCustomers;
+    AddPanel(kPanelFieldBreak, int32_t(kSaleTown));
+    EXPECT_EQ(SyncFoundSetToView(), 0);
+    EXPECT_NE(Entry(kGroupEveryN), 0);
+    root_.tableNumber = kSalesTable;
+}
+
+// A found set not listed yet is listed by the one-pass scan, in the
+// table's order, and its summaries computed.
+TEST_F(SummaryComputeTest, TheScanListsASetNotListedYet) {
+    AFoundSet *fresh = CreateFoundSet(join_, kSalesTable);
+    ASSERT_NE(fresh, nullptr);
+    ASSERT_EQ(FoundSetRecordCount(fresh), 0);
+    AddPanel(kPanelFieldBreak | kPanelTrailing, int32_t(kSaleTown));
+    ASSERT_EQ(Rebuild(fresh), 1);
+    ASSERT_TRUE(CanPrecomputeSummaries(fresh));
+    EXPECT_EQ(ScanFoundSetForSummaries(fresh), 0);
+    EXPECT_EQ(FoundSetRecordCount(fresh), int32_t(kSalesRows.size()));
+    EXPECT_EQ(SummaryRecordsRead(fresh), kSalesRows.size());
+    uint16_t whole = 0;
+    const SummaryPlan *plan = FoundSetSummaryPlan(fresh);
+    for (size_t i = 1; i < plan->entries.size(); ++i)
+        if (plan->entries[i].kind == kGroupByTable)
+            whole = uint16_t(i);
+    AJoinRecord *record = AllocJoinRecord(join_, kJoinRecordFull);
+    JoinRecordSetFoundSet(record, fresh);
+    ASSERT_NE(ReadFirstRecordForObject(record, kSalesTable), 0);
+    const uint8_t *total = SummaryValueForEntry(fresh, whole, total_, record);
+    ASSERT_NE(total, nullptr);
+    EXPECT_DOUBLE_EQ(std::bit_cast<double>(kst::LoadLE64(total + 1)), 195);
+    FreeIfSet(record);
+    FreeFoundSet(fresh);
+}
+
+TEST_F(SummaryComputeTest, AnOwnerReferenceNamesTheGroupWhereverTheFieldIsDrawn) {
+    ASSERT_EQ(GroupByTown(), 1);
+    PanelEntry *byTown = &root_.panels[0];
+    const uint16_t townEntry = NodeForPanel(sales_set_, &root_, byTown);
+    ASSERT_NE(townEntry, 0);
+    auto shown = [&](AJoinRecord *r) {
+        const void *v = GetRecordFieldValue(total_, r);
+        return v ? std::bit_cast<double>(kst::LoadLE64(static_cast<const uint8_t *>(v))) : NAN;
+    };
+    AFieldEntry *entry = JoinGetField(join_, total_);
+    uint16_t node = 0;
+    const SummaryPlanField *field = nullptr;
+    EXPECT_EQ(FindSummaryFieldNode(sales_set_, total_, &node, &field), 0); // no reference
+    EXPECT_EQ(node, 0);
+    struct Case {
+        OwnerRef *ref;
+        double inBody, inPanel; // record 3 (BONN: a group of its own here) in the body and the panel
+    };
+    const Case cases[] = {
+        {NewOwnerRef(1, &root_, byTown->code, 0), 20, 20},   // the town panel's group
+        {NewOwnerRef(0, nullptr, 0, kSalesTable), 195, 195}, // the sales table: every record
+        {NewOwnerRef(0, nullptr, 0, 0), 195, 195},           // table 0 alike
+    };
+    for (const Case &c : cases) {
+        ASSERT_NE(c.ref, nullptr);
+        entry->summaryDefinition = c.ref;
+        EXPECT_EQ(FindSummaryFieldNode(sales_set_, total_, &node, &field), 1);
+        ASSERT_NE(field, nullptr);
+        EXPECT_EQ(field->field, total_);
+        EXPECT_EQ(node == townEntry, c.inBody == 20);
+        AJoinRecord *bonn = Show(3);
+        EXPECT_DOUBLE_EQ(shown(bonn), c.inBody);
+        AJoinRecord *inPanel = MakeWorkRecord(bonn, byTown, &root_);
+        EXPECT_DOUBLE_EQ(shown(inPanel), c.inPanel);
+        FreeWorkRecord(inPanel);
+        entry->summaryDefinition = FreeItemChain(c.ref);
+    }
+    // A reference to a panel the plan has no group for serves nothing.
+    PanelContainer other{};
+    entry->summaryDefinition = NewOwnerRef(1, &other, byTown->code, 0);
+    EXPECT_EQ(FindSummaryFieldNode(sales_set_, total_, &node, &field), 0);
+    EXPECT_TRUE(std::isnan(shown(Show(3))));
+    entry->summaryDefinition = FreeItemChain(static_cast<OwnerRef *>(entry->summaryDefinition));
 }
 
 TEST_F(SummaryComputeTest, PanelGroupsCompareByHowTheyNest) {
@@ -798,6 +959,184 @@ TEST_F(SummaryComputeTest, DeletingOnAReportShowsTheNeighbourOnItsRow) {
 // the estimate comes from the found set's count until the last page is
 // known, each page has its own thumb position further down, and a thumb
 // moved to a page's position shows that page.
+// The current record of a report carries an inverted blue frame around its
+// row: a move takes it off the old row and draws it on the new one (the
+// new row's page shown); the marks going with a redraw draw it again.
+TEST_F(SummaryComputeTest, TheCurrentRecordsFrameFollowsItFromRowToRow) {
+    ASSERT_EQ(GroupByTown(), 1);
+    BrowsedReport report(this, 1300); // records 0 and 1 on page 1
+    DocumentData &doc = report.doc;
+    HWND window =
+        CreateWindowExA(0, "STATIC", "", WS_POPUP | WS_VISIBLE, 0, 0, 400, 400, HWND(), HMENU(), HINSTANCE(), nullptr);
+    ASSERT_TRUE(window);
+    AppState().currentViewWindow = window;
+    ASSERT_TRUE(ReportPagesShown());
+    // Where a record of the set stands, and its frame there.
+    auto placeOf = [&](int32_t position) { return PlaceOf(doc, position); };
+    auto frameOf = [&](int32_t position) {
+        const PagePosition at = placeOf(position);
+        RECT r = DocRectToDevice(RowOfRecord(&doc, at.page, Show(position))->rect);
+        InflateRect(&r, 1, 1);
+        return r;
+    };
+    // The frames drawn while f runs, in order.
+    auto framesDrawn = [&](auto f) {
+        testkit::DcJournal journal;
+        f();
+        std::vector<RECT> frames;
+        for (const KstJournalEntry &e : journal.Entries())
+            if (e.kind == KstJournalKind::Rectangle) {
+                EXPECT_EQ(e.rop, DWORD(R2_NOTXORPEN));
+                EXPECT_EQ(e.color, RGB(0, 0, 255));
+                EXPECT_EQ(e.pen_style, PS_INSIDEFRAME);
+                EXPECT_EQ(e.pen_width, 2);
+                frames.push_back(RECT{e.points[0].x, e.points[0].y, e.points[1].x, e.points[1].y});
+            }
+        return frames;
+    };
+    auto shownFrame = [](const PagePosition *at) { return CurrentRecordFrameRect(nullptr, at, nullptr); };
+    auto same = [](const std::vector<RECT> &a, const std::vector<RECT> &b) {
+        return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                                  [](const RECT &x, const RECT &y) { return EqualRect(&x, &y) != 0; });
+    };
+    const PagePosition first = placeOf(0), next = placeOf(1), later = placeOf(5);
+    ASSERT_EQ(first.page, 1);
+    ASSERT_EQ(next.page, 1);
+    ASSERT_GT(later.page, 1);
+    ASSERT_EQ(ShowReportPage(1), 1);
+    ASSERT_EQ(ShowRecordAtPlacement(Show(0), first, 0), 1);
+    const RECT atFirst = frameOf(0), atNext = frameOf(1);
+    EXPECT_TRUE(same({shownFrame(nullptr)}, {atFirst}));
+
+    // A move: off the old row, on the new one; the instance's place and
+    // area code become the current record's.
+    RecordInstance instance{};
+    instance.record = Show(1);
+    instance.container = &root_;
+    instance.placement = next;
+    instance.areaCode = 7;
+    EXPECT_TRUE(same(framesDrawn([&] { EXPECT_EQ(ShowRecordAtPlacement(instance, 0), 1); }), {atFirst, atNext}));
+    EXPECT_TRUE(JoinRecordsEqual(CurrentRecord(), Show(1), kSalesTable));
+    EXPECT_EQ(doc.instancePlacement.y, next.y);
+    EXPECT_EQ(doc.focusAreaCode, 7);
+    // The same instance again does not move: no frame drawn, its area code
+    // taken over.
+    instance.record = Show(1);
+    instance.areaCode = 9;
+    EXPECT_TRUE(same(framesDrawn([&] { EXPECT_EQ(ShowRecordAtPlacement(instance, 0), 1); }), {}));
+    EXPECT_EQ(doc.focusAreaCode, 9);
+    // A record on a later page: that page is shown and the frame drawn there.
+    EXPECT_EQ(framesDrawn([&] { EXPECT_EQ(ShowRecordAtPlacement(Show(5), later, 0), 1); }).size(), 2u);
+    EXPECT_EQ(doc.currentPage, later.page);
+    const RECT atLater = frameOf(5);
+    EXPECT_TRUE(same({shownFrame(nullptr)}, {atLater}));
+    // Not on the page shown, or in a form: no frame.
+    EXPECT_TRUE(same({shownFrame(&first)}, {RECT{}}));
+    report.view.viewFlags = kViewKindForm;
+    EXPECT_TRUE(same(framesDrawn([] { ToggleCurrentRecordFrame(nullptr, nullptr, nullptr); }), {}));
+    report.view.viewFlags = kViewKindReport;
+
+    // Marks cleared with a redraw draw the frame again; without, nothing.
+    for (int redraw : {1, 0}) {
+        ASSERT_EQ(ToggleRecordMark(Show(6), &root_, 1), 1);
+        const auto frames = framesDrawn([&] { ClearMarkedRecords(redraw); });
+        EXPECT_TRUE(same(frames, redraw ? std::vector<RECT>{atLater} : std::vector<RECT>{})) << redraw;
+        EXPECT_EQ(doc.markedRecords, nullptr);
+    }
+
+    // An edited record is written before another row becomes current; the
+    // display is rebuilt and the new row's page shown.
+    report.doc.join = join_;
+    ASSERT_NE(placeOf(6).page, 0);
+    int32_t status = 0;
+    ASSERT_NE(PrepareFieldChange(CurrentRecord(), kSaleAmount, nullptr, nullptr, &status), 0);
+    FieldConversion conversion{};
+    ASSERT_EQ(SetRecordFieldValue(CurrentRecord(), kSaleAmount, "101", &conversion, 0), 0);
+    const PagePosition sixth = placeOf(6);
+    EXPECT_EQ(ShowRecordAtPlacement(Show(6), sixth, 1), 1);
+    EXPECT_TRUE(JoinRecordsEqual(CurrentRecord(), Show(6), kSalesTable));
+    EXPECT_EQ(doc.currentPage, sixth.page);
+    EXPECT_EQ(doc.instancePlacement.y, sixth.y);
+    EXPECT_DOUBLE_EQ(Number(kSaleAmount, Show(5)), 101);
+    ASSERT_EQ(ShowRecordAtPlacement(Show(5), later, 0), 1);
+
+    // A refused commit moves nothing and draws nothing.
+    doc.focusObject = 1;
+    RecordViewServices().endFocusFieldEdit = [](int) { return 0; };
+    EXPECT_TRUE(same(framesDrawn([&] { EXPECT_EQ(ShowRecordAtPlacement(Show(0), first, 1), 0); }), {}));
+    EXPECT_TRUE(JoinRecordsEqual(CurrentRecord(), Show(5), kSalesTable));
+    EXPECT_EQ(doc.currentPage, later.page);
+    doc.focusObject = 0;
+    AppState().currentViewWindow = HWND();
+    DestroyWindow(window);
+}
+
+// Next, Previous, First and Last on a report move the current record from
+// row to row, the page of its row shown and the record number following.
+TEST_F(SummaryComputeTest, RecordMovesOnAReportGoFromRowToRow) {
+    ASSERT_EQ(GroupByTown(), 1);
+    BrowsedReport report(this, 1300);
+    DocumentData &doc = report.doc;
+    ASSERT_TRUE(ReportPagesShown());
+    // The page of each record's row.
+    std::vector<uint16_t> pageOf;
+    for (int32_t i = 0; i < int32_t(kSalesRows.size()); ++i)
+        pageOf.push_back(PlaceOf(doc, i).page);
+    ASSERT_GT(pageOf.back(), 2);
+    auto at = [&](int32_t position, int32_t number) {
+        EXPECT_TRUE(JoinRecordsEqual(CurrentRecord(), Show(position), kSalesTable)) << position;
+        EXPECT_EQ(doc.currentPage, pageOf[size_t(position)]) << position;
+        EXPECT_EQ(doc.instancePlacement.page, pageOf[size_t(position)]) << position;
+        EXPECT_EQ(doc.shownRecordNumber, number) << position;
+    };
+    ASSERT_EQ(ShowReportPage(1), 1);
+    // No current record: the moves are not offered.
+    EXPECT_EQ(RecordCommandEnabled(IDM_NEXT_RECORD), 0);
+    ASSERT_EQ(ShowRecordAtPlacement(Show(0), PagePosition{1, 0, 0, 0}, 0), 1);
+    doc.shownRecordNumber = 1;
+    // With one, the moves are; the other record commands stay the forms'.
+    for (UINT id : {IDM_NEXT_RECORD, IDM_PREVIOUS_RECORD, IDM_FIRST_RECORD, IDM_LAST_RECORD, IDM_GO_TO_RECORD})
+        EXPECT_EQ(RecordCommandEnabled(id), 1) << id;
+    EXPECT_EQ(RecordCommandEnabled(IDM_NEW_RECORD), 0);
+    for (int32_t i = 1; i < int32_t(kSalesRows.size()); ++i) {
+        EXPECT_EQ(GoToNextRecord(), 1) << i;
+        at(i, i + 1);
+    }
+    const int32_t last = int32_t(kSalesRows.size()) - 1;
+    EXPECT_EQ(GoToNextRecord(), 0); // past the end nothing moves
+    at(last, last + 1);
+    EXPECT_EQ(GoToPreviousRecord(), 1);
+    at(last - 1, last);
+    EXPECT_EQ(GoToFirstRecord(), 1);
+    at(0, 1);
+    EXPECT_EQ(GoToPreviousRecord(), 0);
+    at(0, 1);
+    EXPECT_EQ(GoToLastRecord(), 1);
+    at(last, last + 1);
+    // Go to a record number: there, back and on; the number shown or one
+    // past the set moves nothing.
+    EXPECT_EQ(MoveToRecordNumber(3), 1);
+    at(2, 3);
+    EXPECT_EQ(MoveToRecordNumber(3), 0);
+    EXPECT_EQ(MoveToRecordNumber(int32_t(kSalesRows.size()) + 1), 0);
+    at(2, 3);
+    EXPECT_EQ(MoveToRecordNumber(6), 1);
+    at(5, 6);
+    // A page and an offset on it: the record that many after the page's
+    // first one; a page past the last moves nothing.
+    const uint16_t page = pageOf[5];
+    int32_t firstOnPage = 0;
+    while (pageOf[size_t(firstOnPage)] != page)
+        ++firstOnPage;
+    ASSERT_LT(firstOnPage + 1, int32_t(kSalesRows.size()));
+    ASSERT_EQ(pageOf[size_t(firstOnPage + 1)], page);
+    EXPECT_EQ(GoToRecordNumber(page, 1), 1);
+    EXPECT_TRUE(JoinRecordsEqual(CurrentRecord(), Show(firstOnPage + 1), kSalesTable));
+    EXPECT_EQ(doc.currentPage, page);
+    EXPECT_EQ(GoToRecordNumber(pageOf.back() + 1, 0), 0);
+    EXPECT_TRUE(JoinRecordsEqual(CurrentRecord(), Show(firstOnPage + 1), kSalesTable));
+}
+
 TEST_F(SummaryComputeTest, TheScrollBarSpansTheReportsPages) {
     AddPanel(kPanelFieldBreak | kPanelTop, int32_t(kSaleTown));
     root_.panels[0].size = 1000;

@@ -1,0 +1,90 @@
+#!/usr/bin/python3
+"""End-to-end test of moving from row to row on a report, in the real program.
+
+Runs the built `kestrane` on a private Xvfb (X11 backend) and acts through
+the X server with xdotool, as a user would:
+
+    e2e_report_rows_test.py PROGRAM
+
+On a copy of the sales report (tests/data/sales_report.ksr: a line per sale,
+a band with the town above each town's sales, one with the town's total
+below them), no row is framed at first. Records > Next Record (Ctrl+PgDn)
+twice frames the third sale's row (Bonn 5.00 with the town's total below
+it) in blue: the line of its text lies between the frame's top and bottom
+edges and the second sale's line above it. Records > First Record
+(Ctrl+Home) frames the first row again (the town's band and the first
+sale: its lower edge between the first and the second sale, no edge below). File > Exit ends the program with exit code 0.
+"""
+
+import os
+import sys
+
+sys.dont_write_bytecode = True
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.join(HERE, "..", "..", "..")
+sys.path.insert(0, os.path.join(ROOT, "platform", "testkit", "e2e"))
+sys.path.insert(0, os.path.join(ROOT, "kestrane", "winmgr", "tests"))
+sys.path.insert(0, HERE)
+from xsession import fail, screenshot  # noqa: E402
+from e2e_report_test import REPORT, text_lines  # noqa: E402
+from e2e_sales import end_cleanly, open_document, run_main  # noqa: E402
+
+# A frame edge: a row of the window with this many pure blue pixels or more.
+EDGE_PIXELS = 400
+
+
+def frame_edges(pixels, width, height):
+    """The rows of the window that hold a blue frame's horizontal edge."""
+    edges = []
+    for y in range(height):
+        row = pixels[3 * y * width:3 * (y + 1) * width]
+        blue = sum(1 for i in range(0, len(row), 3) if row[i] < 40 and row[i + 1] < 40 and row[i + 2] > 200)
+        if blue >= EDGE_PIXELS:
+            edges.append(y)
+    return edges
+
+
+def framed_lines(p, display, window, png):
+    """The frame's top and bottom edges and the lines of text between them."""
+    width, height, pixels = screenshot(display, window, png)
+    edges = frame_edges(pixels, width, height)
+    if not edges:
+        return None, []
+    top, bottom = edges[0], edges[-1]
+    lines = [band for band in text_lines(pixels, width) if top < band[0] and band[1] < bottom]
+    return (top, bottom), lines
+
+
+def run_rows_case(program, display, work):
+    p, window, _ = open_document(program, display, work, "sales_report.ksr")
+    width, height, pixels = screenshot(display, window, os.path.join(work, "start.png"))
+    if frame_edges(pixels, width, height):
+        fail(f"a row is framed before any move (see {work}/start.png)")
+    lines = text_lines(pixels, width)
+    if len(lines) < len(REPORT):
+        fail(f"the report shows {len(lines)} lines (see {work}/start.png):\n{p.errors()}")
+    # The report's lines (the view's tab above them): Bonn's band, its three
+    # sales, its total.
+    _, first, second, third, total = lines[-len(REPORT):][:5]
+
+    p.keys(display, window, "ctrl+Next", "ctrl+Next")
+    frame, inside = framed_lines(p, display, window, os.path.join(work, "third.png"))
+    if frame is None or inside != [third, total] or not second[1] < frame[0]:
+        fail(f"after Next Record twice the frame {frame} does not hold the third sale and the town's total "
+             f"{[third, total]} but {inside} (see {work}/third.png):\n{p.errors()}")
+
+    # The first row's top edge lies on the page's border (drawn inverted
+    # it is not blue there): its bottom edge lies between the first and the
+    # second sale, and the third sale's frame is gone.
+    p.keys(display, window, "ctrl+Home")
+    png = os.path.join(work, "first.png")
+    width, height, pixels = screenshot(display, window, png)
+    edges = frame_edges(pixels, width, height)
+    if not edges or edges[-1] >= second[0] or not any(first[1] < y < second[0] for y in edges):
+        fail(f"after First Record the blue edges {edges} do not close the first row between the first sale "
+             f"{first} and the second {second} (see {png}):\n{p.errors()}")
+    end_cleanly(p, display, window)
+
+
+if __name__ == "__main__":
+    run_main("e2e_report_rows_test.py", run_rows_case)
