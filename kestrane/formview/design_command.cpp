@@ -22,6 +22,7 @@
 #include "kestrane/formview/kinds.h"
 #include "kestrane/formview/objtable.h"
 #include "kestrane/formview/record_view_hooks.h"
+#include "kestrane/formview/recordview.h"
 #include "kestrane/formview/taborder.h"
 #include "kestrane/formview/view_hooks.h"
 #include "kestrane/formview/viewdata.h"
@@ -348,6 +349,7 @@ int RunCommand(HWND window, UINT id, HWND control, LRESULT *result) {
         DisplayFormatCommand(window);
         return 1;
     case IDM_DUPLICATE_VIEW:
+        HideTabOrder();
         DeselectAllObjects();
         DuplicateCurrentView(HGLOBAL());
         CommandStates();
@@ -397,6 +399,13 @@ int RunCommand(HWND window, UINT id, HWND control, LRESULT *result) {
     case kCmdZoomAgain:
     case kCmdZoomAgain2:
         ApplyZoomAgain();
+        return 1;
+    case IDM_SHOW_ALL_RECORDS:
+    case IDM_SHOW_ALL_RECORDS_2:
+        ShowAllRecordsCommand(window);
+        return 1;
+    case IDM_FIND_STORED:
+        FindCommand(window, id);
         return 1;
     case IDM_FIND:
         // The main frame carries out the find for the design view.

@@ -107,6 +107,30 @@ TEST_F(DesignCommandTest, ResultsAndPaletteRefreshes) {
     EXPECT_EQ(ObjectAt(a)->proc, nullptr) << "the cut took the objects";
 }
 
+// Show All (4403 and its twin 4424) and the stored find (4414) are the
+// record commands' own in design too; the plain find (4401) goes to the
+// main frame instead.
+TEST_F(DesignCommandTest, ShowAllAndTheStoredFindRunInDesign) {
+    static int shownAll, storedFinds, newRequests;
+    shownAll = storedFinds = newRequests = 0;
+    RecordViewServices().findAllRecords = [] { return int32_t(++shownAll); };
+    RecordViewServices().editViewFind = [] { return int32_t(++storedFinds * 0); };
+    RecordViewServices().addFindRequest = [] { return int32_t(++newRequests * 0); };
+    const struct {
+        UINT id;
+        int all, stored;
+    } cases[] = {
+        {IDM_SHOW_ALL_RECORDS, 1, 0}, {IDM_SHOW_ALL_RECORDS_2, 1, 0}, {IDM_FIND_STORED, 0, 1}, {IDM_FIND, 0, 0}};
+    for (const auto &c : cases) {
+        shownAll = storedFinds = newRequests = g_paletteRefreshes = 0;
+        Command(c.id);
+        EXPECT_EQ(shownAll, c.all) << c.id;
+        EXPECT_EQ(storedFinds, c.stored) << c.id;
+        EXPECT_EQ(newRequests, 0) << c.id;
+        EXPECT_EQ(g_paletteRefreshes, 1) << c.id;
+    }
+}
+
 // The drawing tools latch, the tool keys latch the tools they stand for,
 // and the chart tool latches itself.
 TEST_F(DesignCommandTest, ToolCommandsLatchTheirTools) {
@@ -432,6 +456,21 @@ TEST_F(TabOrderDisplayTest, TheDisplayTogglesItsBadges) {
     EXPECT_FALSE(doc_.stateFlags & kStateDesignDrawing) << "the record data is drawn again";
     EXPECT_FALSE(doc_.displayFlags & kDisplayDesignWithoutData);
     EXPECT_TRUE(doc_.modeWord & kModeRecordsShown);
+    EXPECT_EQ(Order(), (std::vector<uint16_t>{a_, b_, c_}));
+}
+
+// Duplicating the view (4208) puts the tab order's badges away first and
+// leaves nothing selected.
+TEST_F(TabOrderDisplayTest, DuplicatingTheViewHidesTheBadges) {
+    Command(4505);
+    ASSERT_TRUE(TabOrderShown());
+    ASSERT_TRUE(Badge(a_));
+    SelectDesignObject(c_, 0);
+    Command(IDM_DUPLICATE_VIEW);
+    EXPECT_FALSE(TabOrderShown());
+    EXPECT_FALSE(Badge(a_));
+    EXPECT_FALSE(Badge(b_));
+    EXPECT_EQ(view_.selectionCount, 0);
     EXPECT_EQ(Order(), (std::vector<uint16_t>{a_, b_, c_}));
 }
 
