@@ -473,6 +473,13 @@ int RunCommand(HWND window, UINT id, HWND control, LRESULT *result) {
         ToggleTabOrderMember();
         *result = 1;
         return 1;
+    case IDM_END_FIELD_DRAG:
+        // Escape, or the end of a mode: a format picked up to be dropped on
+        // objects is let go.
+        if (FormViewServices().resetStyleSheetState)
+            FormViewServices().resetStyleSheetState();
+        *result = 1;
+        return 1;
     case IDM_SELECTION_5538:
         RequestPaletteUpdate(0, true);
         return 1;

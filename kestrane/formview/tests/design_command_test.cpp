@@ -11,6 +11,7 @@
 #include "kestrane/formview/design_command.h"
 #include "kestrane/formview/design_undo.h"
 #include "kestrane/formview/fieldeditwnd.h"
+#include "kestrane/formview/objtable.h"
 #include "kestrane/formview/record_view_hooks.h"
 #include "kestrane/formview/viewdata.h"
 #include "kestrane/res/kestrane_ids.h"
@@ -129,6 +130,17 @@ TEST_F(DesignCommandTest, ShowAllAndTheStoredFindRunInDesign) {
         EXPECT_EQ(newRequests, 0) << c.id;
         EXPECT_EQ(g_paletteRefreshes, 1) << c.id;
     }
+}
+
+// 5550 lets a picked-up format go and answers 1, with or without one held.
+TEST_F(DesignCommandTest, EndingTheFieldDragDropsAHeldFormat) {
+    EXPECT_EQ(Command(IDM_END_FIELD_DRAG), 1);
+    static int resets = 0;
+    resets = 0;
+    FormViewServices().resetStyleSheetState = [] { ++resets; };
+    EXPECT_EQ(Command(IDM_END_FIELD_DRAG), 1);
+    EXPECT_EQ(resets, 1);
+    EXPECT_EQ(g_paletteRefreshes, 2);
 }
 
 // The drawing tools latch, the tool keys latch the tools they stand for,
