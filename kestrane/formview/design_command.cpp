@@ -147,7 +147,8 @@ void ToolCommand(UINT id) {
 }
 
 // 4618: the single selected object (the lowest selected slot) leaves the
-// tab order when it is in it, else joins it at the end.
+// tab order when it is in it, else joins it at the end; every object's
+// out-of-order mark follows.
 void ToggleTabOrderMember() {
     const uint16_t index = SingleSelectedObject();
     if (!index)
@@ -156,6 +157,7 @@ void ToggleTabOrderMember() {
         RemoveFromTabOrder(index);
     else
         AppendToTabOrder(index);
+    RefreshTabOrderMarks();
     CommandStates();
     if (FormViewServices().markJoinChanged)
         FormViewServices().markJoinChanged();

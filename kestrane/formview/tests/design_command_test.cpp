@@ -299,14 +299,18 @@ TEST_F(DesignCommandTest, MarkersGoToTheEditedObject) {
 }
 
 // 4618: the one selected object leaves the tab order or joins it at the
-// end; with two selected nothing changes.
+// end, and its out-of-order mark follows; with two selected nothing
+// changes.
 TEST_F(DesignCommandTest, TheTabOrderCommandTogglesOneObject) {
     const uint16_t a = Add(20, 20, 60, 60), b = Add(100, 20, 140, 60);
+    const auto markedOut = [](uint16_t i) { return (ObjectAt(i)->flags2 & kObj2NoTabOrder) != 0; };
     SelectDesignObject(a, 0);
     EXPECT_FALSE(IsInTabOrder(a));
     EXPECT_EQ(Command(4618), 1);
     EXPECT_TRUE(IsInTabOrder(a));
     EXPECT_EQ(view_.objectTable->tabLast, a);
+    EXPECT_FALSE(markedOut(a));
+    EXPECT_TRUE(markedOut(b));
     SelectDesignObject(b, kSelectAdd);
     Command(4618);
     EXPECT_TRUE(IsInTabOrder(a));
@@ -315,6 +319,7 @@ TEST_F(DesignCommandTest, TheTabOrderCommandTogglesOneObject) {
     SelectDesignObject(a, 0);
     Command(4618);
     EXPECT_FALSE(IsInTabOrder(a));
+    EXPECT_TRUE(markedOut(a));
 }
 
 // 5539-5541 keep the selection for undo and toggle a property of every
