@@ -22,6 +22,7 @@
 #include "kestrane/formview/kinds.h"
 #include "kestrane/formview/objtable.h"
 #include "kestrane/formview/record_view_hooks.h"
+#include "kestrane/formview/recordview.h"
 #include "kestrane/formview/taborder.h"
 #include "kestrane/formview/view_hooks.h"
 #include "kestrane/formview/viewdata.h"
@@ -146,7 +147,8 @@ void ToolCommand(UINT id) {
 }
 
 // 4618: the single selected object (the lowest selected slot) leaves the
-// tab order when it is in it, else joins it at the end.
+// tab order when it is in it, else joins it at the end; every object's
+// out-of-order mark follows.
 void ToggleTabOrderMember() {
     const uint16_t index = SingleSelectedObject();
     if (!index)
@@ -155,6 +157,7 @@ void ToggleTabOrderMember() {
         RemoveFromTabOrder(index);
     else
         AppendToTabOrder(index);
+    RefreshTabOrderMarks();
     CommandStates();
     if (FormViewServices().markJoinChanged)
         FormViewServices().markJoinChanged();
@@ -348,6 +351,7 @@ int RunCommand(HWND window, UINT id, HWND control, LRESULT *result) {
         DisplayFormatCommand(window);
         return 1;
     case IDM_DUPLICATE_VIEW:
+        HideTabOrder();
         DeselectAllObjects();
         DuplicateCurrentView(HGLOBAL());
         CommandStates();
@@ -397,6 +401,13 @@ int RunCommand(HWND window, UINT id, HWND control, LRESULT *result) {
     case kCmdZoomAgain:
     case kCmdZoomAgain2:
         ApplyZoomAgain();
+        return 1;
+    case IDM_SHOW_ALL_RECORDS:
+    case IDM_SHOW_ALL_RECORDS_2:
+        ShowAllRecordsCommand(window);
+        return 1;
+    case IDM_FIND_STORED:
+        FindCommand(window, id);
         return 1;
     case IDM_FIND:
         // The main frame carries out the find for the design view.
@@ -462,6 +473,13 @@ int RunCommand(HWND window, UINT id, HWND control, LRESULT *result) {
         return 1;
     case kCmdTabOrderMember:
         ToggleTabOrderMember();
+        *result = 1;
+        return 1;
+    case IDM_END_FIELD_DRAG:
+        // Escape, or the end of a mode: a format picked up to be dropped on
+        // objects is let go.
+        if (FormViewServices().resetStyleSheetState)
+            FormViewServices().resetStyleSheetState();
         *result = 1;
         return 1;
     case IDM_SELECTION_5538:

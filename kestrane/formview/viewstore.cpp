@@ -329,11 +329,14 @@ void FinishPage(ViewData *view, const std::vector<uint8_t> &positions) {
     }
     t = view->objectTable;
     t->tabFirst = t->tabLast = 0;
+    // The members of closed groups are outside the drawing order but keep
+    // their places in the tab order: every record read takes part.
     for (;;) {
         uint16_t best = 0, bestPosition = 0;
-        for (uint16_t i = t->firstObject; i; i = ObjectAt(i)->nextObject) {
+        for (uint16_t i = 1; i <= t->highestIndex; ++i) {
             const DesignObject *o = ObjectAt(i);
-            if (o->prevTab == kNotInTabOrder && o->nextTab != 0 && (best == 0 || o->nextTab < bestPosition)) {
+            if (o && o->proc && o->prevTab == kNotInTabOrder && o->nextTab != 0 &&
+                (best == 0 || o->nextTab < bestPosition)) {
                 best = i;
                 bestPosition = o->nextTab;
             }

@@ -11,6 +11,7 @@
 #include "kestrane/formview/design_command.h"
 #include "kestrane/formview/design_undo.h"
 #include "kestrane/formview/fieldeditwnd.h"
+#include "kestrane/formview/objtable.h"
 #include "kestrane/formview/record_view_hooks.h"
 #include "kestrane/formview/viewdata.h"
 #include "kestrane/res/kestrane_ids.h"
@@ -105,6 +106,41 @@ TEST_F(DesignCommandTest, ResultsAndPaletteRefreshes) {
         EXPECT_EQ(g_viewBarUpdates, c.viewBar) << c.id;
     }
     EXPECT_EQ(ObjectAt(a)->proc, nullptr) << "the cut took the objects";
+}
+
+// Show All (4403 and its twin 4424) and the stored find (4414) are the
+// record commands' own in design too; the plain find (4401) goes to the
+// main frame instead.
+TEST_F(DesignCommandTest, ShowAllAndTheStoredFindRunInDesign) {
+    static int shownAll, storedFinds, newRequests;
+    shownAll = storedFinds = newRequests = 0;
+    RecordViewServices().findAllRecords = [] { return int32_t(++shownAll); };
+    RecordViewServices().editViewFind = [] { return int32_t(++storedFinds * 0); };
+    RecordViewServices().addFindRequest = [] { return int32_t(++newRequests * 0); };
+    const struct {
+        UINT id;
+        int all, stored;
+    } cases[] = {
+        {IDM_SHOW_ALL_RECORDS, 1, 0}, {IDM_SHOW_ALL_RECORDS_2, 1, 0}, {IDM_FIND_STORED, 0, 1}, {IDM_FIND, 0, 0}};
+    for (const auto &c : cases) {
+        shownAll = storedFinds = newRequests = g_paletteRefreshes = 0;
+        Command(c.id);
+        EXPECT_EQ(shownAll, c.all) << c.id;
+        EXPECT_EQ(storedFinds, c.stored) << c.id;
+        EXPECT_EQ(newRequests, 0) << c.id;
+        EXPECT_EQ(g_paletteRefreshes, 1) << c.id;
+    }
+}
+
+// 5550 lets a picked-up format go and answers 1, with or without one held.
+TEST_F(DesignCommandTest, EndingTheFieldDragDropsAHeldFormat) {
+    EXPECT_EQ(Command(IDM_END_FIELD_DRAG), 1);
+    static int resets = 0;
+    resets = 0;
+    FormViewServices().resetStyleSheetState = [] { ++resets; };
+    EXPECT_EQ(Command(IDM_END_FIELD_DRAG), 1);
+    EXPECT_EQ(resets, 1);
+    EXPECT_EQ(g_paletteRefreshes, 2);
 }
 
 // The drawing tools latch, the tool keys latch the tools they stand for,
@@ -263,14 +299,18 @@ TEST_F(DesignCommandTest, MarkersGoToTheEditedObject) {
 }
 
 // 4618: the one selected object leaves the tab order or joins it at the
-// end; with two selected nothing changes.
+// end, and its out-of-order mark follows; with two selected nothing
+// changes.
 TEST_F(DesignCommandTest, TheTabOrderCommandTogglesOneObject) {
     const uint16_t a = Add(20, 20, 60, 60), b = Add(100, 20, 140, 60);
+    const auto markedOut = [](uint16_t i) { return (ObjectAt(i)->flags2 & kObj2NoTabOrder) != 0; };
     SelectDesignObject(a, 0);
     EXPECT_FALSE(IsInTabOrder(a));
     EXPECT_EQ(Command(4618), 1);
     EXPECT_TRUE(IsInTabOrder(a));
     EXPECT_EQ(view_.objectTable->tabLast, a);
+    EXPECT_FALSE(markedOut(a));
+    EXPECT_TRUE(markedOut(b));
     SelectDesignObject(b, kSelectAdd);
     Command(4618);
     EXPECT_TRUE(IsInTabOrder(a));
@@ -279,6 +319,7 @@ TEST_F(DesignCommandTest, TheTabOrderCommandTogglesOneObject) {
     SelectDesignObject(a, 0);
     Command(4618);
     EXPECT_FALSE(IsInTabOrder(a));
+    EXPECT_TRUE(markedOut(a));
 }
 
 // 5539-5541 keep the selection for undo and toggle a property of every
@@ -432,6 +473,21 @@ TEST_F(TabOrderDisplayTest, TheDisplayTogglesItsBadges) {
     EXPECT_FALSE(doc_.stateFlags & kStateDesignDrawing) << "the record data is drawn again";
     EXPECT_FALSE(doc_.displayFlags & kDisplayDesignWithoutData);
     EXPECT_TRUE(doc_.modeWord & kModeRecordsShown);
+    EXPECT_EQ(Order(), (std::vector<uint16_t>{a_, b_, c_}));
+}
+
+// Duplicating the view (4208) puts the tab order's badges away first and
+// leaves nothing selected.
+TEST_F(TabOrderDisplayTest, DuplicatingTheViewHidesTheBadges) {
+    Command(4505);
+    ASSERT_TRUE(TabOrderShown());
+    ASSERT_TRUE(Badge(a_));
+    SelectDesignObject(c_, 0);
+    Command(IDM_DUPLICATE_VIEW);
+    EXPECT_FALSE(TabOrderShown());
+    EXPECT_FALSE(Badge(a_));
+    EXPECT_FALSE(Badge(b_));
+    EXPECT_EQ(view_.selectionCount, 0);
     EXPECT_EQ(Order(), (std::vector<uint16_t>{a_, b_, c_}));
 }
 

@@ -454,6 +454,49 @@ TEST_F(ViewStoreTest, AGroupReopensWithItsMembers) {
     Unlock(third->join, 1);
 }
 
+// The members of a group keep their places in the tab order: saved and
+// opened again, the order runs through them and the objects outside the
+// group as it did.
+TEST_F(ViewStoreTest, GroupMembersKeepTheirTabPositions) {
+    ADocumentFile *doc = NewDocument();
+    ASSERT_TRUE(CreateViewData(doc->join, kViewKindForm, nullptr));
+    ViewData *v = Lock(doc->join, 1);
+    const AreaRef body{kAreaBody, static_cast<PanelContainer *>(v->rootContainer)};
+    const uint16_t a = AddShape(v, ObjRect, RECT{100, 200, 1100, 1200}, body);
+    const uint16_t b = AddShape(v, ObjRect, RECT{1500, 200, 1900, 900}, body);
+    const uint16_t c = AddShape(v, ObjRect, RECT{0, 3000, 500, 3500}, body);
+    ASSERT_NE(AddGroup(v, {a, b}, RECT{100, 200, 1900, 1200}, body), 0);
+    AppState().currentViewData = v;
+    for (uint16_t i : {b, c, a})
+        AppendToTabOrder(i);
+    const auto order = [] {
+        std::vector<RECT> out;
+        const ObjectTableDescriptor *t = CurrentObjectTable();
+        for (uint16_t i = t->tabFirst; i && out.size() < 10; i = ObjectAt(i)->nextTab)
+            out.push_back(ObjectAt(i)->rect);
+        return out;
+    };
+    const std::vector<RECT> before = order();
+    ASSERT_EQ(before.size(), 3u);
+    AppState().currentViewData = nullptr;
+    Unlock(doc->join, 1);
+    const std::string path = Path("GroupTabs.ksr");
+    ASSERT_EQ(SaveDocumentFile(doc, path.c_str()), 0);
+
+    ADocumentFile *back = Open(path);
+    ASSERT_NE(back, nullptr);
+    AppState().currentViewData = Lock(back->join, 1);
+    const std::vector<RECT> after = order();
+    ASSERT_EQ(after.size(), before.size());
+    for (size_t k = 0; k < before.size(); ++k)
+        ExpectSameRect(after[k], before[k], "tab order");
+    for (uint16_t i = 1; i <= CurrentObjectTable()->highestIndex; ++i)
+        if (const DesignObject *o = ObjectAt(i); o && o->proc && o->prevTab == kNotInTabOrder)
+            EXPECT_EQ(o->nextTab, 0) << i;
+    AppState().currentViewData = nullptr;
+    Unlock(back->join, 1);
+}
+
 // A picture object is saved with its picture and opens with the same bytes.
 TEST_F(ViewStoreTest, APictureObjectReopensWithItsPicture) {
     ADocumentFile *doc = NewDocument();
