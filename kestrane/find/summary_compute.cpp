@@ -397,7 +397,7 @@ void CloseGroups(SummaryGroups &g, AJoinRecord *record, AJoinRecord *next) {
                 if (e.kind == kGroupByField && e.nesting > outer.nesting)
                     e.breaks = true;
     for (SummaryEntryGroups &e : g.entries) {
-        const uint32_t word = e.opening | (e.breaks ? kPositionCloses : 0);
+        const uint32_t word = e.opening | (e.breaks ? uint32_t(kPositionCloses) : 0u);
         if (uint32_t *at = PositionWord(e, record->position))
             *at = word | (e.failed ? 0 : e.used);
         else

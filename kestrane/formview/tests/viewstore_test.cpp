@@ -490,9 +490,11 @@ TEST_F(ViewStoreTest, GroupMembersKeepTheirTabPositions) {
     ASSERT_EQ(after.size(), before.size());
     for (size_t k = 0; k < before.size(); ++k)
         ExpectSameRect(after[k], before[k], "tab order");
-    for (uint16_t i = 1; i <= CurrentObjectTable()->highestIndex; ++i)
-        if (const DesignObject *o = ObjectAt(i); o && o->proc && o->prevTab == kNotInTabOrder)
+    for (uint16_t i = 1; i <= CurrentObjectTable()->highestIndex; ++i) {
+        if (const DesignObject *o = ObjectAt(i); o && o->proc && o->prevTab == kNotInTabOrder) {
             EXPECT_EQ(o->nextTab, 0) << i;
+        }
+    }
     AppState().currentViewData = nullptr;
     Unlock(back->join, 1);
 }
