@@ -13,13 +13,13 @@
 #include <vector>
 
 #include "kestrane/chrome/menu_bar.h"
-#include "kestrane/chrome/status_bar.h"
 #include "kestrane/dbcore/structure/structure.h"
 #include "kestrane/dialogs/database_pages.h"
 #include "kestrane/dialogs/hooks.h"
 #include "kestrane/dialogs/index_editors.h"
 #include "kestrane/dialogs/preferences.h"
 #include "kestrane/dialogs/progress.h"
+#include "kestrane/dialogs/tests/status_bar_fixture.h"
 #include "kestrane/res/kestrane_commands.h"
 #include "kestrane/shell/resources.h"
 #include "kestrane/shell/appstate.h"
@@ -403,17 +403,7 @@ TEST_F(DocumentDisplayTest, TheFieldListCheckOpensAndClosesTheAddFieldWindow) {
 
 // The status bar over the program's bar module: the frame's command shows
 // or hides it, and the document keeps the state its views show again.
-class StatusBarDocumentTest : public DatabasePagesTest {
-  protected:
-    void SetUp() override {
-        ASSERT_TRUE(testkit::CopyFromBuild("zvsbo61.so"));
-        AllowStatusBarAgain();
-        DatabasePagesTest::SetUp();
-        if (IsStatusBarMissing())
-            CreateStatusBar(AppState().mainFrame);
-        ASSERT_NE(StatusBarHandle(), 0u);
-    }
-};
+class StatusBarDocumentTest : public dialogs_test::WithStatusBar<DatabasePagesTest> {};
 
 TEST_F(StatusBarDocumentTest, TheCommandTogglesTheBarAndTheDocumentKeepsIt) {
     Join()->optionWord |= kJoinStatusBarShown;

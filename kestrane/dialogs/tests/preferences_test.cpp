@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "kestrane/chrome/status_bar.h"
 #include "kestrane/datadlg/tablesource.h"
 #include "kestrane/dialogs/dialogs_private.h"
 #include "kestrane/dialogs/index_editors.h"
 #include "kestrane/dialogs/paths_dialog.h"
 #include "kestrane/dialogs/preferences.h"
 #include "kestrane/dialogs/preferences_private.h"
+#include "kestrane/dialogs/tests/status_bar_fixture.h"
 #include "kestrane/res/kestrane_commands.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/shell/messages.h"
@@ -193,19 +193,10 @@ TEST_F(PreferencesTest, OKWithoutADocumentWritesTheSettingsOfBothPages) {
 
 // Without a document the status-bar check is stored, and a check that
 // differs from the bar on screen has the frame show or hide the bar.
-class StatusBarPreferencesTest : public PreferencesTest {
-  protected:
-    void SetUp() override {
-        ASSERT_TRUE(testkit::CopyFromBuild("zvsbo61.so"));
-        AllowStatusBarAgain();
-        PreferencesTest::SetUp();
-        if (IsStatusBarMissing())
-            CreateStatusBar(frame_);
-        ASSERT_EQ(ShowStatusBar(-1), 1);
-    }
-};
+class StatusBarPreferencesTest : public dialogs_test::WithStatusBar<PreferencesTest> {};
 
 TEST_F(StatusBarPreferencesTest, TheStatusBarCheckShowsAndHidesTheBar) {
+    ASSERT_EQ(ShowStatusBar(-1), 1);
     bool stored = true; // setting 589's default
     for (bool checked : {false, false, true}) {
         SCOPED_TRACE(checked);
