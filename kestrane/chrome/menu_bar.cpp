@@ -6,6 +6,7 @@
 
 #include "kestrane/chrome/chrome_private.h"
 #include "kestrane/chrome/menu_list.h"
+#include "kestrane/chrome/status_bar.h"
 #include "kestrane/dbcore/join_document.h"
 #include "kestrane/objects/object_kinds.h"
 #include "kestrane/res/kestrane_commands.h"
@@ -24,7 +25,6 @@
 namespace {
 
 constexpr uint32_t kViewModeDesign = 0x01, kViewModeForm = 0x02, kViewModeNoTitles = 0x20;
-constexpr uint32_t kJoinStatusBar = 0x40;
 constexpr int kContextEntryTextRoom = 30;
 constexpr int kSelectionRenameText = 9899;
 constexpr int kDefaultObjectTitle = 207;
@@ -117,7 +117,7 @@ void ActivateViewWindow(HWND window, int redraw, int force) {
             h.selectIconSet(ViewMode());
         auto *join = static_cast<AJoin *>(st.currentJoin);
         if (h.showStatusBar)
-            h.showStatusBar(join && (join->optionWord & kJoinStatusBar) ? 1 : 0);
+            h.showStatusBar(join && (join->optionWord & kJoinStatusBarShown) ? 1 : 0);
         if (h.showActionBar)
             h.showActionBar(0); // the join's option double word has no action-bar bit set yet
     } else {

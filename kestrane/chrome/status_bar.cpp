@@ -361,6 +361,16 @@ int ShowStatusBar(int mode) {
     return result;
 }
 
+void ToggleStatusBar() {
+    if (!Ready())
+        return;
+    const bool show = ShowStatusBar(-1) == 0;
+    ShowStatusBar(show ? 1 : 0);
+    if (auto *join = static_cast<AJoin *>(AppState().currentJoin))
+        join->optionWord =
+            uint16_t(show ? join->optionWord | kJoinStatusBarShown : join->optionWord & ~kJoinStatusBarShown);
+}
+
 int16_t GetStatusBarHeight() {
     if (!Ready() || !ShowStatusBar(-1))
         return 0;

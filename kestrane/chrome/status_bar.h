@@ -12,6 +12,9 @@
 #include "platform/base/types.h"
 
 constexpr int kStatusPaneCount = 23; // pane numbers 0-22
+// AJoin::optionWord: the document shows the status bar (its views' activation
+// shows or hides the bar by it).
+constexpr uint16_t kJoinStatusBarShown = 0x40;
 
 // Binds the module and creates the bar in the frame with the first layout;
 // 1 when the bar exists. Setting 589 (default 1) at 0 leaves it hidden.
@@ -30,6 +33,10 @@ void AllowStatusBarAgain();
 bool IsStatusBarMissing();
 // 1 shows, 0 hides, -1 answers whether the bar is visible.
 int ShowStatusBar(int mode);
+// The main frame's status-bar command (1529): shows a hidden bar, hides a
+// shown one, and the current document keeps the new state for its views.
+// Without a bar nothing changes.
+void ToggleStatusBar();
 // The bar's height while it is shown, else 0.
 int16_t GetStatusBarHeight();
 // Places the bar along the bottom of the frame's client area.

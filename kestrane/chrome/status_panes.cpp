@@ -525,6 +525,8 @@ void InstallStatusPanes() {
     StatusPanes().listInfo = PaneListInfo;
     StatusPanes().itemText = PaneItemText;
     StatusPanes().chosen = PaneChosen;
+    RegisterCommand(IDM_VIEW_STATUS_BAR, CommandEntry{[](UINT, LPARAM) { ToggleStatusBar(); }, nullptr,
+                                                      [](UINT) { return ShowStatusBar(-1) != 0; }});
 }
 
 void UpdateObjectPositionPanes(const RECT *rect) {

@@ -18,6 +18,7 @@
 #include "kestrane/shell/propatoms.h"
 #include "kestrane/shell/resources.h"
 #include "kestrane/shell/settings.h"
+#include "kestrane/viewsvc/current.h"
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/viewsvc/rulers.h"
 #include "platform/user/controls/controls.h"
@@ -302,8 +303,12 @@ void ApplyDisplayPrefsPage(HWND page, bool saveAsDefault) {
         const int32_t initialDrag = object ? object->initialDragList : 0;
         const int32_t initialData = object ? object->initialDesignData : 0;
         if (designLike || ((viewFlags & kViewFlagsFieldListModes) && previewOff)) {
-            if (int32_t(dragList) != initialDrag && AppState().activeViewWindow)
-                PostMessageA(AppState().activeViewWindow, WM_COMMAND, MAKEWPARAM(IDM_FIELD_LIST, 1), 0);
+            // The active view window is the document's frame; the view in it
+            // answers the field-list command.
+            if (HWND frame = AppState().activeViewWindow; int32_t(dragList) != initialDrag && frame) {
+                HWND view = GetDlgItem(frame, kViewWindowId);
+                PostMessageA(view ? view : frame, WM_COMMAND, MAKEWPARAM(IDM_FIELD_LIST, 1), 0);
+            }
         } else if (auto update = DialogHooksTable().updateAddFieldList) {
             update(dragList ? 1 : 0);
         }

@@ -12,18 +12,22 @@
 #include <string>
 #include <vector>
 
+#include "kestrane/chrome/menu_bar.h"
 #include "kestrane/dbcore/structure/structure.h"
 #include "kestrane/dialogs/database_pages.h"
 #include "kestrane/dialogs/hooks.h"
 #include "kestrane/dialogs/index_editors.h"
 #include "kestrane/dialogs/preferences.h"
 #include "kestrane/dialogs/progress.h"
+#include "kestrane/dialogs/tests/status_bar_fixture.h"
 #include "kestrane/res/kestrane_commands.h"
 #include "kestrane/shell/resources.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/shell/settings.h"
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/viewsvc/rulers.h"
+#include "kestrane/winmgr/app.h"
+#include "kestrane/winmgr/commands.h"
 #include "kstrexpr/key.h"
 #include "kestrane/winmgr/tests/record_fixture.h"
 #include "platform/testkit/user_kit.h"
@@ -369,6 +373,52 @@ TEST_F(DocumentDisplayTest, TheRulersFollowTheirCheckInDesignMode) {
         MapWindowPoints(HWND(), frame_, reinterpret_cast<POINT *>(&view), 2);
         EXPECT_EQ(view.left, c.shown ? kRulerWidth : 0);
     }
+}
+
+// The field-list check on OK: in design the view's own field-list command
+// opens the add-field window (at idle time) or closes it; in browse the
+// window is made or removed at once (and stays hidden there).
+TEST_F(DocumentDisplayTest, TheFieldListCheckOpensAndClosesTheAddFieldWindow) {
+    struct Case {
+        bool design, checked, exists, visible;
+    } cases[] = {{true, true, true, true},
+                 {true, false, false, false},
+                 {false, true, true, false},
+                 {false, false, false, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.design << c.checked);
+        if (((Doc()->modeWord & kModeDesign) != 0) != c.design)
+            Command(c.design ? IDM_DESIGN_MODE : IDM_BROWSE_MODE);
+        Run([&](PreferencesState *s) {
+            CheckDlgButton(s->pageWindows[0], 20, c.checked ? BST_CHECKED : BST_UNCHECKED);
+            PressOK();
+        });
+        for (LONG i = 0; i < 64 && GetApplication()->IdleStep(i); ++i) {
+        }
+        HWND window = Doc()->fieldDragList;
+        EXPECT_EQ(window && IsWindow(window), c.exists);
+        EXPECT_EQ(window && IsWindowVisible(window), c.visible);
+    }
+}
+
+// The status bar over the program's bar module: the frame's command shows
+// or hides it, and the document keeps the state its views show again.
+class StatusBarDocumentTest : public dialogs_test::WithStatusBar<DatabasePagesTest> {};
+
+TEST_F(StatusBarDocumentTest, TheCommandTogglesTheBarAndTheDocumentKeepsIt) {
+    Join()->optionWord |= kJoinStatusBarShown;
+    ShowStatusBar(1);
+    for (bool shown : {false, true, false}) {
+        SCOPED_TRACE(shown);
+        Command(IDM_VIEW_STATUS_BAR);
+        EXPECT_EQ(ShowStatusBar(-1) != 0, shown);
+        EXPECT_EQ(GetStatusBarHeight() > 0, shown);
+        EXPECT_EQ(IsCommandChecked(IDM_VIEW_STATUS_BAR) != 0, shown);
+        EXPECT_EQ((Join()->optionWord & kJoinStatusBarShown) != 0, shown);
+    }
+    // The view's next activation shows the bar as the document says.
+    ActivateViewWindow(view_, 1, 0);
+    EXPECT_EQ(ShowStatusBar(-1), 0);
 }
 
 // ---- sort keys

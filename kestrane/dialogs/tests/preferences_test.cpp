@@ -17,12 +17,14 @@
 #include "kestrane/dialogs/paths_dialog.h"
 #include "kestrane/dialogs/preferences.h"
 #include "kestrane/dialogs/preferences_private.h"
+#include "kestrane/dialogs/tests/status_bar_fixture.h"
 #include "kestrane/res/kestrane_commands.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/shell/messages.h"
 #include "kestrane/shell/settings.h"
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/winmgr/app_services.h"
+#include "kestrane/winmgr/commands.h"
 #include "kestrane/winmgr/tests/record_fixture.h"
 #include "kestrane/winmgr/tests/winmgr_fixture.h"
 #include "platform/testkit/user_kit.h"
@@ -187,6 +189,29 @@ TEST_F(PreferencesTest, OKWithoutADocumentWritesTheSettingsOfBothPages) {
         testkit::KeyPress(VK_ESCAPE);
     });
     EXPECT_EQ(ReadIniInt(586, -1), 1);
+}
+
+// Without a document the status-bar check is stored, and a check that
+// differs from the bar on screen has the frame show or hide the bar.
+class StatusBarPreferencesTest : public dialogs_test::WithStatusBar<PreferencesTest> {};
+
+TEST_F(StatusBarPreferencesTest, TheStatusBarCheckShowsAndHidesTheBar) {
+    ASSERT_EQ(ShowStatusBar(-1), 1);
+    bool stored = true; // setting 589's default
+    for (bool checked : {false, false, true}) {
+        SCOPED_TRACE(checked);
+        bool shown = !stored;
+        RunPreferences([&] {
+            shown = IsDlgButtonChecked(Page(0), 33) == BST_CHECKED;
+            SetCheck(Page(0), 33, checked);
+            PressOK();
+        });
+        EXPECT_EQ(shown, stored) << "the check shows the setting";
+        stored = checked;
+        EXPECT_EQ(ReadIniInt(589, -1), checked ? 1 : 0);
+        EXPECT_EQ(ShowStatusBar(-1) != 0, checked);
+        EXPECT_EQ(IsCommandChecked(IDM_VIEW_STATUS_BAR) != 0, checked);
+    }
 }
 
 TEST_F(PreferencesTest, DirectoriesGoBackToThePageAndAreStoredOnOK) {
