@@ -251,27 +251,32 @@ void ALabelDimensionsPage::SaveStoredLabel(int number) {
     SetFocus(GetDlgItem(window, IDC_LABEL_STORE_REPLACE));
 }
 
-void ALabelDimensionsPage::ReplaceStoredLabel() {
+int ALabelDimensionsPage::TakeNamedStoredLabel(std::string *name) {
     HWND stored = GetDlgItem(window, IDC_LABEL_STORED);
-    const std::string name = WindowText(stored, kStoredNameRoom);
-    const LRESULT found = FindStoredLabel(stored, name);
+    *name = WindowText(stored, kStoredNameRoom);
+    const LRESULT found = FindStoredLabel(stored, *name);
     if (found == CB_ERR)
-        return;
+        return 0;
     const int number = int(SendMessageA(stored, CB_GETITEMDATA, WPARAM(found), 0) & 0xFFFF);
     SendMessageA(stored, CB_DELETESTRING, WPARAM(found), 0);
-    SetWindowTextA(stored, name.c_str());
+    return number;
+}
+
+void ALabelDimensionsPage::ReplaceStoredLabel() {
+    std::string name;
+    const int number = TakeNamedStoredLabel(&name);
+    if (!number)
+        return;
+    SetWindowTextA(GetDlgItem(window, IDC_LABEL_STORED), name.c_str());
     SaveStoredLabel(number);
 }
 
 void ALabelDimensionsPage::DeleteStoredLabel() {
-    HWND stored = GetDlgItem(window, IDC_LABEL_STORED);
-    const std::string name = WindowText(stored, kStoredNameRoom);
-    const LRESULT found = FindStoredLabel(stored, name);
-    if (found == CB_ERR)
+    std::string name;
+    const int number = TakeNamedStoredLabel(&name);
+    if (!number)
         return;
-    const int number = int(SendMessageA(stored, CB_GETITEMDATA, WPARAM(found), 0) & 0xFFFF);
     RemoveStoredLabel(number);
-    SendMessageA(stored, CB_DELETESTRING, WPARAM(found), 0);
     UpdateStoredLabelButtons();
     SetFocus(GetDlgItem(window, IDC_LABEL_STORE_ADD));
 }

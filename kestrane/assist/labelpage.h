@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "kestrane/assist/transbitmap.h"
 #include "kestrane/dialogs/dialog_classes.h"
@@ -82,6 +83,9 @@ class ALabelDimensionsPage : public ASubDialog {
     void ReadCount(int id);
     void Continuous();
     void RefuseText(int id);
+    // The number of the stored label the typed name begins (its entry
+    // taken out of the box, the typed name into name); 0 for none.
+    int TakeNamedStoredLabel(std::string *name);
     void ShowArrangement(bool acrossFirst);
     void InvalidateControl(int id);
     void DrawLabelSheetPreview(HDC dc, const RECT &update);
