@@ -3,20 +3,33 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
+#include <string>
+#include <utility>
 
 #include "kestrane/dialogs/dialog_procs.h"
 #include "kestrane/dialogs/field_lists.h"
 #include "kestrane/dialogs/list_items.h"
 #include "kestrane/formview/pagemetrics.h"
 #include "kestrane/res/kestrane_assist_ids.h"
+#include "kestrane/res/kestrane_ids.h"
+#include "kestrane/shell/appstate.h"
 #include "kestrane/shell/measure.h"
 #include "kestrane/shell/messages.h"
+#include "kestrane/shell/resources.h"
+#include "kestrane/shell/settings.h"
 #include "kestrane/viewsvc/docdata.h"
+#include "kestrane/viewsvc/fonts.h"
+#include "kestrane/viewsvc/page_setup.h"
 #include "kestrane/viewsvc/printer.h"
+#include "platform/gdi/gdi.h"
 #include "platform/kernel/memory.h"
 #include "platform/user/controls/controls.h"
 #include "platform/user/dialog.h"
+#include "platform/user/icon.h"
+#include "platform/user/paint.h"
 #include "platform/user/user.h"
+#include "platform/user/window.h"
 
 namespace {
 
@@ -32,6 +45,16 @@ ALabelDimensionsPage *LabelPageOf(HWND window) {
 }
 
 INT_PTR CALLBACK LabelPageProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_PAINT) {
+        if (ALabelDimensionsPage *page = LabelPageOf(window)) {
+            PAINTSTRUCT ps{};
+            HDC dc = BeginPaint(window, &ps);
+            if (dc)
+                page->Paint(dc, ps.rcPaint);
+            EndPaint(window, &ps);
+            return 1;
+        }
+    }
     if (message == WM_COMMAND || message == kMsgLabelPageCommand) {
         if (ALabelDimensionsPage *page = LabelPageOf(window))
             if (page->HandleCommand(LOWORD(wParam), HIWORD(wParam)))
@@ -59,6 +82,50 @@ int32_t *MeasureField(LabelSetup &s, int id) {
     }
 }
 
+constexpr int kStoredNameRoom = 255; // a stored label's name is read through 254 characters
+constexpr LPARAM kStoredLabelBit = 0x10000;
+constexpr int kArrangementStyle = 0x4000000B;
+constexpr COLORREF kSheetDoesNotFit = RGB(255, 0, 0);
+// The preview's scale: dialog base units over these.
+constexpr int32_t kPreviewScaleX = 37, kPreviewScaleY = 74;
+
+// The suggested name of stored label n (text 768 with n).
+std::string StoredLabelName(int32_t n) {
+    const std::string pattern = LoadTextString(IDS_SECTION_LABEL);
+    char name[128] = {};
+    MsgArg arg(n);
+    FormatMessageText(pattern.c_str(), &arg, 1, name, sizeof name);
+    return name;
+}
+
+// The entry of the stored labels' box whose name begins with text (in any
+// case); CB_ERR for none. An empty text names no entry: it would otherwise
+// find the first one, and Replace or Delete would act on a label the user
+// did not name.
+LRESULT FindStoredLabel(HWND box, const std::string &text) {
+    if (text.empty())
+        return CB_ERR;
+    return SendMessageA(box, CB_FINDSTRING, WPARAM(-1), reinterpret_cast<LPARAM>(text.c_str()));
+}
+
+std::string WindowText(HWND window, int room) {
+    std::string text(size_t(room), '\0');
+    GetWindowTextA(window, text.data(), room);
+    text.resize(std::strlen(text.c_str()));
+    return text;
+}
+
+// The rectangle of a page control in the page's client coordinates.
+RECT ControlRect(HWND page, int id) {
+    RECT r{};
+    HWND control = GetDlgItem(page, id);
+    if (!control)
+        return r;
+    GetWindowRect(control, &r);
+    MapWindowPoints(HWND(), page, reinterpret_cast<POINT *>(&r), 2);
+    return r;
+}
+
 std::string MeasureText(int32_t value, uint16_t from, uint16_t to) {
     char text[64] = {};
     FormatMeasureValue(AMeasure{from, value}, to, text, sizeof text);
@@ -67,15 +134,45 @@ std::string MeasureText(int32_t value, uint16_t from, uint16_t to) {
 
 } // namespace
 
+int FillStoredLabelList(HWND combo) {
+    const int32_t count = ReadIniInt(IDK_LABEL_COUNT, 0);
+    int added = 0;
+    for (int32_t n = 1; n <= count; ++n) {
+        char name[80] = {};
+        if (ReadStoredLabelName(n, name, sizeof name) <= 0)
+            continue;
+        const LRESULT at = SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
+        if (at >= 0) {
+            SendMessageA(combo, CB_SETITEMDATA, WPARAM(at), LPARAM(n) | kStoredLabelBit);
+            ++added;
+        }
+    }
+    return added;
+}
+
+int32_t NextFreeLabelNumber() {
+    const int32_t count = ReadIniInt(IDK_LABEL_COUNT, 0);
+    for (int32_t n = 1; n <= count; ++n) {
+        StoredLabel label{};
+        if (!ReadStoredLabel(n, &label) || label.width == 0)
+            return n;
+    }
+    return std::max<int32_t>(count, 0) + 1;
+}
+
 ALabelDimensionsPage::ALabelDimensionsPage(HWND parentWindow, uint16_t templateId)
     : ASubDialog(templateId, LabelPageProc, parentWindow) {
     setup.paperCode = kLabelUserPaper;
+    if (HMODULE module = AppState().languageModule)
+        sheetPicture_ = LoadBitmapA(module, MAKEINTRESOURCEA(IDB_LABEL_SHEET));
     CreateModeless(templateId, LabelPageProc, parentWindow);
 }
 
 ALabelDimensionsPage::~ALabelDimensionsPage() {
     if (setup.printerSettings)
         GlobalFree(setup.printerSettings);
+    if (sheetPicture_)
+        DeleteObject(sheetPicture_);
 }
 
 uint16_t ALabelDimensionsPage::EditUnit() const {
@@ -99,7 +196,183 @@ BOOL ALabelDimensionsPage::OnInitDialog() {
     const bool across = setup.viewFlags & kLabelFillAcross;
     CheckDlgButton(window, IDC_LABEL_ACROSS_FIRST, across ? BST_CHECKED : BST_UNCHECKED);
     CheckDlgButton(window, IDC_LABEL_DOWN_FIRST, across ? BST_UNCHECKED : BST_CHECKED);
+
+    HWND stored = GetDlgItem(window, IDC_LABEL_STORED);
+    SendMessageA(stored, CB_RESETCONTENT, 0, 0);
+    FillStoredLabelList(stored);
+    nextLabelNumber = NextFreeLabelNumber();
+    SetWindowTextA(stored, StoredLabelName(nextLabelNumber).c_str());
+    UpdateStoredLabelButtons();
+
+    if (RegisterTransBitmapClass() &&
+        arrangement_.CreateTransBitmap(window, ControlRect(window, IDC_LABEL_ORDER_PICTURE), 0)) {
+        SetWindowLongA(arrangement_.Window(), GWL_STYLE, kArrangementStyle);
+        ShowArrangement(across);
+    }
     return TRUE;
+}
+
+void ALabelDimensionsPage::ShowArrangement(bool acrossFirst) {
+    arrangement_.Invalidate(true);
+    arrangement_.SetBitmap(acrossFirst ? IDB_LABEL_ACROSS_FIRST : IDB_LABEL_DOWN_FIRST);
+}
+
+void ALabelDimensionsPage::InvalidateControl(int id) {
+    const RECT r = ControlRect(window, id);
+    InvalidateRect(window, &r, TRUE);
+}
+
+void ALabelDimensionsPage::UpdateStoredLabelButtons() {
+    HWND stored = GetDlgItem(window, IDC_LABEL_STORED);
+    const std::string text = WindowText(stored, kStoredNameRoom);
+    const LRESULT found = FindStoredLabel(stored, text);
+    if (found == CB_ERR && text.empty())
+        return;
+    EnableWindow(GetDlgItem(window, IDC_LABEL_STORE_ADD), found == CB_ERR);
+    EnableWindow(GetDlgItem(window, IDC_LABEL_STORE_REPLACE), found != CB_ERR);
+    EnableWindow(GetDlgItem(window, IDC_LABEL_STORE_DELETE), found != CB_ERR);
+}
+
+void ALabelDimensionsPage::SaveStoredLabel(int number) {
+    HWND stored = GetDlgItem(window, IDC_LABEL_STORED);
+    const std::string name = WindowText(stored, kStoredNameRoom);
+    const LabelSetup &s = setup;
+    const StoredLabel label{int32_t(s.continuous), s.labelWidth, s.labelHeight, int32_t(s.across), int32_t(s.down),
+                            s.topMargin,           s.leftMargin, s.gapAcross,   s.gapDown,         s.unit};
+    WriteStoredLabel(number, name.c_str(), label);
+    if (ReadIniInt(IDK_LABEL_COUNT, 0) < number)
+        WriteIniInt(IDK_LABEL_COUNT, number);
+    const LRESULT at = SendMessageA(stored, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str()));
+    if (at >= 0)
+        SendMessageA(stored, CB_SETITEMDATA, WPARAM(at), LPARAM(number) | kStoredLabelBit);
+    SetWindowTextA(stored, name.c_str());
+    nextLabelNumber = NextFreeLabelNumber();
+    UpdateStoredLabelButtons();
+    SetFocus(GetDlgItem(window, IDC_LABEL_STORE_REPLACE));
+}
+
+int ALabelDimensionsPage::TakeNamedStoredLabel(std::string *name) {
+    HWND stored = GetDlgItem(window, IDC_LABEL_STORED);
+    *name = WindowText(stored, kStoredNameRoom);
+    const LRESULT found = FindStoredLabel(stored, *name);
+    if (found == CB_ERR)
+        return 0;
+    const int number = int(SendMessageA(stored, CB_GETITEMDATA, WPARAM(found), 0) & 0xFFFF);
+    SendMessageA(stored, CB_DELETESTRING, WPARAM(found), 0);
+    return number;
+}
+
+void ALabelDimensionsPage::ReplaceStoredLabel() {
+    std::string name;
+    const int number = TakeNamedStoredLabel(&name);
+    if (!number)
+        return;
+    SetWindowTextA(GetDlgItem(window, IDC_LABEL_STORED), name.c_str());
+    SaveStoredLabel(number);
+}
+
+void ALabelDimensionsPage::DeleteStoredLabel() {
+    std::string name;
+    const int number = TakeNamedStoredLabel(&name);
+    if (!number)
+        return;
+    RemoveStoredLabel(number);
+    UpdateStoredLabelButtons();
+    SetFocus(GetDlgItem(window, IDC_LABEL_STORE_ADD));
+}
+
+void ALabelDimensionsPage::LoadStoredLabel() {
+    HWND stored = GetDlgItem(window, IDC_LABEL_STORED);
+    const LRESULT chosen = SendMessageA(stored, CB_GETCURSEL, 0, 0);
+    if (chosen == CB_ERR)
+        return;
+    const int number = int(SendMessageA(stored, CB_GETITEMDATA, WPARAM(chosen), 0) & 0xFFFF);
+    StoredLabel label{};
+    // A label whose section is gone loads nothing.
+    if (!ReadStoredLabel(number, &label))
+        return;
+    EnableWindow(GetDlgItem(window, IDC_LABEL_STORE_ADD), FALSE);
+    EnableWindow(GetDlgItem(window, IDC_LABEL_STORE_REPLACE), TRUE);
+    EnableWindow(GetDlgItem(window, IDC_LABEL_STORE_DELETE), TRUE);
+    // A unit the settings hold wrongly leaves the page's unit to choose.
+    const bool known = label.unit >= kUnitTenthMm && label.unit <= kUnitThousandthInch;
+    setup.unit = known ? label.unit : 0;
+    const uint16_t unit = EditUnit();
+    const std::pair<int, int32_t> lengths[] = {
+        {IDC_LABEL_WIDTH, label.width},          {IDC_LABEL_HEIGHT, label.height},
+        {IDC_LABEL_TOP_MARGIN, label.topMargin}, {IDC_LABEL_LEFT_MARGIN, label.leftMargin},
+        {IDC_LABEL_GAP_ACROSS, label.hGap},      {IDC_LABEL_GAP_DOWN, label.vGap},
+    };
+    for (const auto &[id, value] : lengths)
+        SetDlgItemTextA(window, id, MeasureText(value, unit, unit).c_str());
+    SetDlgItemInt(window, IDC_LABEL_ACROSS, UINT(std::max(label.across, 0)), FALSE);
+    SetDlgItemInt(window, IDC_LABEL_DOWN, UINT(std::max(label.down, 0)), FALSE);
+    if (label.continuous == 0 || label.continuous == 1)
+        CheckDlgButton(window, IDC_LABEL_CONTINUOUS, label.continuous ? BST_CHECKED : BST_UNCHECKED);
+    Continuous();
+}
+
+void ALabelDimensionsPage::PrinterSetup() {
+    HGLOBAL mode = setup.printerSettings;
+    int changed = 0;
+    if (!RunPageSetup(&mode, &changed))
+        return;
+    setup.printerSettings = mode;
+    if (changed) {
+        HGLOBAL faces = HGLOBAL();
+        CollectUsedTypefaces(0, &faces);
+        SetUpPrinterDC(0);
+        RelayoutAllDocuments(faces);
+    }
+    ValidateLabelLayout(this, 0);
+}
+
+void ALabelDimensionsPage::Paint(HDC dc, const RECT &update) {
+    RECT meet{};
+    const RECT preview = ControlRect(window, IDC_LABEL_PREVIEW);
+    if (IntersectRect(&meet, &update, &preview))
+        DrawLabelSheetPreview(dc, update);
+    const RECT picture = ControlRect(window, IDC_LABEL_SHEET_PICTURE);
+    if (sheetPicture_ && IntersectRect(&meet, &update, &picture)) {
+        BITMAP info{};
+        GetObjectA(sheetPicture_, sizeof info, &info);
+        HDC memory = CreateCompatibleDC(dc);
+        HGDIOBJ old = SelectObject(memory, sheetPicture_);
+        BitBlt(dc, picture.left, picture.top, info.bmWidth, info.bmHeight, memory, 0, 0, SRCCOPY);
+        SelectObject(memory, old);
+        DeleteDC(memory);
+    }
+}
+
+void ALabelDimensionsPage::DrawLabelSheetPreview(HDC dc, const RECT &update) {
+    const RECT preview = ControlRect(window, IDC_LABEL_PREVIEW);
+    HPEN red = ValidateLabelLayout(this, 1) ? HPEN() : CreatePen(PS_SOLID, 1, kSheetDoesNotFit);
+    const int saved = SaveDC(dc);
+    IntersectClipRect(dc, update.left, update.top, update.right, update.bottom);
+    HGDIOBJ oldPen = SelectObject(dc, red ? HGDIOBJ(red) : GetStockObject(BLACK_PEN));
+    HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(WHITE_BRUSH));
+    Rectangle(dc, preview.left, preview.top, preview.right, preview.bottom);
+
+    SelectObject(dc, GetStockObject(BLACK_PEN));
+    SelectObject(dc, GetStockObject(LTGRAY_BRUSH));
+    SetViewportOrgEx(dc, preview.left, preview.top, nullptr);
+    SetMapMode(dc, EditUnit());
+    const LONG base = GetDialogBaseUnits();
+    const int32_t bx = LOWORD(base), by = HIWORD(base);
+    const LabelSetup &s = setup;
+    for (int32_t i = 0; i < s.down; ++i) {
+        for (int32_t j = 0; j < s.across; ++j) {
+            const int64_t x = s.leftMargin + int64_t(j) * (s.labelWidth + s.gapAcross);
+            const int64_t y = s.topMargin + int64_t(i) * (s.labelHeight + s.gapDown);
+            Rectangle(dc, int(x * bx / kPreviewScaleX), int(-y * by / kPreviewScaleY),
+                      int((x + s.labelWidth) * bx / kPreviewScaleX), int(-(y + s.labelHeight) * by / kPreviewScaleY));
+        }
+    }
+    SelectObject(dc, oldBrush);
+    SelectObject(dc, oldPen);
+    RestoreDC(dc, saved);
+    if (red)
+        DeleteObject(red);
 }
 
 int32_t ALabelDimensionsPage::Exchange(int32_t save) {
@@ -137,7 +410,35 @@ int ALabelDimensionsPage::HandleCommand(int id, int code) {
     case IDC_LABEL_ACROSS_FIRST:
     case IDC_LABEL_DOWN_FIRST:
         // The order itself is taken when the page is collected.
-        return code == BN_CLICKED ? 1 : 0;
+        if (code != BN_CLICKED)
+            return 0;
+        ShowArrangement(id == IDC_LABEL_ACROSS_FIRST);
+        return 1;
+    case IDC_LABEL_PRINTER:
+        if (code != BN_CLICKED)
+            return 0;
+        PrinterSetup();
+        return 1;
+    case IDC_LABEL_STORE_ADD:
+    case IDC_LABEL_STORE_REPLACE:
+    case IDC_LABEL_STORE_DELETE:
+        if (code != BN_CLICKED)
+            return 0;
+        if (id == IDC_LABEL_STORE_ADD)
+            SaveStoredLabel(nextLabelNumber);
+        else if (id == IDC_LABEL_STORE_REPLACE)
+            ReplaceStoredLabel();
+        else
+            DeleteStoredLabel();
+        return 1;
+    case IDC_LABEL_STORED:
+        if (code == CBN_EDITCHANGE)
+            UpdateStoredLabelButtons();
+        else if (code == CBN_SELCHANGE)
+            LoadStoredLabel();
+        else
+            return 0;
+        return 1;
     default:
         return 0;
     }
@@ -169,6 +470,7 @@ void ALabelDimensionsPage::ReadMeasure(int id) {
     if (setup.unit == 0)
         setup.unit = unit;
     *field = parsed.value;
+    InvalidateControl(IDC_LABEL_PREVIEW);
 }
 
 void ALabelDimensionsPage::ReadCount(int id) {
@@ -184,6 +486,7 @@ void ALabelDimensionsPage::ReadCount(int id) {
     } else {
         setup.down = uint16_t(n);
     }
+    InvalidateControl(IDC_LABEL_PREVIEW);
 }
 
 void ALabelDimensionsPage::Continuous() {

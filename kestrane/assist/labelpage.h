@@ -9,7 +9,9 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
+#include "kestrane/assist/transbitmap.h"
 #include "kestrane/dialogs/dialog_classes.h"
 
 // The page's record (also what a label view is made from).
@@ -55,14 +57,49 @@ class ALabelDimensionsPage : public ASubDialog {
     // while the record has none).
     uint16_t EditUnit() const;
 
+    // The stored labels (kept in the settings, named in combo 666): Add
+    // (667) writes the sheet under the next free number, Replace (668)
+    // under the number of the entry the name begins, Delete (669) removes
+    // that entry's label; choosing an entry loads its sheet into the
+    // page.
+    void UpdateStoredLabelButtons();
+    void SaveStoredLabel(int number);
+    void ReplaceStoredLabel();
+    void DeleteStoredLabel();
+    void LoadStoredLabel();
+    // The printer button (396): the page set-up on the record's printer
+    // settings; a new printer relays out every document; then the sheet is
+    // checked with messages.
+    void PrinterSetup();
+    // Paints the preview (control 337) and the sheet picture (336) where
+    // they meet the update rectangle.
+    void Paint(HDC dc, const RECT &update);
+
     LabelSetup setup;
+    int32_t nextLabelNumber = 1;
 
   private:
     void ReadMeasure(int id);
     void ReadCount(int id);
     void Continuous();
     void RefuseText(int id);
+    // The number of the stored label the typed name begins (its entry
+    // taken out of the box, the typed name into name); 0 for none.
+    int TakeNamedStoredLabel(std::string *name);
+    void ShowArrangement(bool acrossFirst);
+    void InvalidateControl(int id);
+    void DrawLabelSheetPreview(HDC dc, const RECT &update);
+
+    HBITMAP sheetPicture_{};
+    ATransBitmap arrangement_;
 };
+
+// Fills a combo box with the names of the stored labels (item data: the
+// label's number with bit 16 set); 0 when there are none.
+int FillStoredLabelList(HWND combo);
+// The first stored-label number whose label has no width (or is gone),
+// else one past the count of stored labels.
+int32_t NextFreeLabelNumber();
 
 // 1 when the record's sheet is acceptable, else 0 after a message (none
 // with quiet set) and the focus on the control at fault.

@@ -54,6 +54,7 @@ constexpr uint32_t kFormatMarkerFlags = 0x80000014, kFormatStoredDates = 0x80000
                    kFormatRaiseTextHeight = 0x80000019, kFormatMarkerTabs = 0x8000004F;
 constexpr size_t kFrameWords = 8; // the frame's first word in message 53's record
 constexpr uint16_t kTextSetCharFormatToo = 75, kTextGetCharFormatToo = 91;
+constexpr uint16_t kTextValueMessage = 63;
 constexpr uint16_t kTextGetText = 87, kTextSetText = 88, kTextInsertText = 86, kTextCommand = 24, kTextLineHeight = 107;
 constexpr uint32_t kFontRootRequest = 0x0400, kSelectAllText = 0xFFFF0000u;
 constexpr int32_t kRaisedFramePixels = 4, kDoubleFramePixels = 3, kLinePaddingPixels = 4;
@@ -710,6 +711,37 @@ ObjectResult ReplaceTextRange(DesignObject *o, uint32_t flags, FieldTextRequest 
     return GetTextObjectPlainText(o, flags, request);
 }
 
+// Message 63, for the text objects that take their style through message
+// 95 only: 0x4000 copies the plain text into the buffer at data, 0x2000
+// makes the string at data (null: empty) the whole text; neither answers
+// the text's length plus 1, so that a caller can size its buffer.
+ObjectResult TextValue(DesignObject *o, uint32_t flags, uintptr_t data) {
+    if (!TakesRootStyle(o))
+        return 0;
+    FieldTextRequest request;
+    ObjectResult got = 0;
+    if (flags & kMsgSet) {
+        request.replaceStart = 0;
+        request.replaceEnd = INT32_MAX;
+        request.replacement = data ? reinterpret_cast<const char *>(data) : "";
+        got = ReplaceTextRange(o, 0, &request);
+    } else {
+        got = GetTextObjectPlainText(o, 0, &request);
+    }
+    if (!got || !request.text)
+        return 0;
+    ObjectResult result = 1;
+    if (const char *text = static_cast<const char *>(GlobalLock(request.text))) {
+        if ((flags & kMsgQuery) && data)
+            std::memcpy(reinterpret_cast<char *>(data), text, std::strlen(text) + 1);
+        else if (!(flags & (kMsgQuery | kMsgSet)))
+            result = ObjectResult(std::strlen(text) + 1);
+        GlobalUnlock(request.text);
+    }
+    GlobalFree(request.text);
+    return result;
+}
+
 // Message 21: the first field merged into the text whose value the record
 // (the visit's first word) has changed; 0 when none (nothing to repaint).
 ObjectResult FindChangedFieldMarker(DesignObject *o, uintptr_t data) {
@@ -981,6 +1013,8 @@ ObjectResult TextObjectProc(DesignObject *o, uint16_t message, uint32_t flags, u
         return GetTextObjectPlainText(o, flags, reinterpret_cast<FieldTextRequest *>(data));
     case kTextSetText:
         return ReplaceTextRange(o, flags, reinterpret_cast<FieldTextRequest *>(data));
+    case kTextValueMessage:
+        return TextValue(o, flags, data);
     default:
         return DefaultObjectProc(o, message, flags, data);
     }

@@ -81,6 +81,16 @@
 #define IDC_LABEL_LEFT_MARGIN 388
 #define IDC_LABEL_GAP_ACROSS 390
 #define IDC_LABEL_GAP_DOWN 392
+#define IDC_LABEL_SHEET_PICTURE 336 // where the sheet picture is painted
+#define IDC_LABEL_PREVIEW 337       // the sheet preview is painted over it
+#define IDC_LABEL_PRINTER 396
+#define IDC_LABEL_STORED 666 // the stored labels' names (editable)
+#define IDC_LABEL_STORE_ADD 667
+#define IDC_LABEL_STORE_REPLACE 668
+#define IDC_LABEL_STORE_DELETE 669
+#define IDB_LABEL_SHEET 27925
+#define IDB_LABEL_DOWN_FIRST 29989
+#define IDB_LABEL_ACROSS_FIRST 29990
 
 // Messages of the label sheet page (stop icon).
 #define IDS_LABEL_TOO_MANY_ACROSS 32776 // %d: the most labels across

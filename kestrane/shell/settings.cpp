@@ -407,6 +407,40 @@ int ReadStoredLabel(int n, StoredLabel *label) {
     return 1;
 }
 
+int WriteStoredLabel(int n, const char *name, const StoredLabel &label) {
+    const std::string section = LabelSection(n);
+    if (section.empty())
+        return 0;
+    bool written = WriteRaw(section, Name(IDK_LABEL_NAME).c_str(), name ? name : "");
+    const std::pair<int32_t, int32_t> values[] = {
+        {IDK_LABEL_WIDTH, label.width},
+        {IDK_LABEL_HEIGHT, label.height},
+        {IDK_LABEL_ACROSS, label.across},
+        {IDK_LABEL_DOWN, label.down},
+        {IDK_LABEL_TOP_MARGIN, label.topMargin},
+        {IDK_LABEL_LEFT_MARGIN, label.leftMargin},
+        {IDK_LABEL_H_GAP, label.hGap},
+        {IDK_LABEL_V_GAP, label.vGap},
+        {IDK_LABEL_CONTINUOUS, label.continuous},
+        {IDK_LABEL_UNIT, label.unit},
+    };
+    for (const auto &[key, value] : values) {
+        char text[16];
+        std::snprintf(text, sizeof text, "%d", value);
+        written = WriteRaw(section, Name(key).c_str(), text) && written;
+    }
+    return written ? 1 : 0;
+}
+
+void RemoveStoredLabel(int n) {
+    const std::string section = LabelSection(n);
+    if (section.empty())
+        return;
+    for (int32_t key = IDK_LABEL_NAME; key <= IDK_LABEL_UNIT; ++key)
+        if (key != IDK_LABEL_COUNT)
+            WriteRaw(section, Name(key).c_str(), nullptr);
+}
+
 int ReadStoredLabelName(int n, char *buffer, size_t size) {
     size_t room = size < 80 ? size : 80;
     return ReadString(LabelSection(n), Name(IDK_LABEL_NAME).c_str(), "", buffer, room);

@@ -87,3 +87,8 @@ constexpr int32_t kLabelAbsent = 3855;
 int ReadStoredLabel(int n, StoredLabel *label);
 // The name of stored label n (key 769) into buffer (at most 79 characters).
 int ReadStoredLabelName(int n, char *buffer, size_t size);
+// Writes stored label n: its name (key 769) and every value, in decimal.
+// Nonzero when all of it was written.
+int WriteStoredLabel(int n, const char *name, const StoredLabel &label);
+// Removes every key of stored label n, so that it reads as absent.
+void RemoveStoredLabel(int n);

@@ -1181,6 +1181,52 @@ TEST_F(TextEditTest, TheTextIsReadAndSplicedThroughTheTextMessages) {
     EXPECT_EQ(SendObjectMessage(plain, ObjMsgEdit, 0x04, State()), 1);
 }
 
+// Message 63 reads and replaces the whole text only where message 95
+// answers (a letter view's root-container text marked for it); elsewhere it
+// answers 0 and changes nothing. A rich text keeps its markers flag.
+TEST_F(TextEditTest, TheTextValueIsAnsweredOnlyWhereTheRootStyleIs) {
+    DesignObject *o = Make(RECT{1600, 1600, 48000, 9600}, "Our reference");
+    const struct {
+        bool rootData, rootArea, marked;
+    } cases[] = {
+        {true, true, true}, {false, true, true}, {true, false, true}, {true, true, false}, {false, false, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.rootData << c.rootArea << c.marked);
+        const bool answers = c.rootData && c.rootArea && c.marked;
+        Doc().displayFlags = c.rootData ? kDisplayRootContainerData : 0;
+        o->area.code = c.rootArea ? 1 : kAreaBody;
+        o->areaWord = c.marked ? 0x8000 : 0;
+        const std::string before = TextBlockText(TextBlockOf(o));
+        EXPECT_EQ(SendObjectMessage(o, 63, 0, 0), answers ? ObjectResult(before.size() + 1) : 0);
+        char copy[64] = "untouched";
+        EXPECT_EQ(SendObjectMessage(o, 63, kMsgQuery, uintptr_t(copy)), answers ? 1 : 0);
+        EXPECT_STREQ(copy, answers ? before.c_str() : "untouched");
+        EXPECT_EQ(SendObjectMessage(o, 63, kMsgSet, uintptr_t("Your reference")), answers ? 1 : 0);
+        EXPECT_EQ(TextBlockText(TextBlockOf(o)), answers ? "Your reference" : before);
+        SendObjectMessage(o, 63, kMsgSet, uintptr_t("Our reference"));
+    }
+    // A null value empties the text.
+    Doc().displayFlags = kDisplayRootContainerData;
+    o->area.code = 1;
+    o->areaWord = 0x8000;
+    EXPECT_EQ(SendObjectMessage(o, 63, kMsgSet, 0), 1);
+    EXPECT_EQ(SendObjectMessage(o, 63, 0, 0), 1);
+    EXPECT_EQ(TextBlockText(TextBlockOf(o)), "");
+
+    DesignObject *rich = Make(RECT{1600, 1600, 48000, 9600}, "x");
+    ASSERT_EQ(EditTo(rich, "Dear <<Date>>"), 1);
+    rich->area.code = 1;
+    rich->areaWord = 0x8000;
+    char copy[64] = {};
+    EXPECT_EQ(SendObjectMessage(rich, 63, kMsgQuery, uintptr_t(copy)), 1);
+    EXPECT_STREQ(copy, "Dear <<7eee0000\t1\tffff>>");
+    EXPECT_EQ(SendObjectMessage(rich, 63, kMsgSet, uintptr_t("Hello")), 1);
+    EXPECT_EQ(TextBlockText(TextBlockOf(rich)), "Hello");
+    EXPECT_TRUE(ReadTextBlockHeader(TextBlockOf(rich)).flags & kTextRich);
+    Doc().displayFlags = 0;
+}
+
 TEST_F(TextEditTest, TheEditorTakesInsertedTextAndSelectsAll) {
     DesignObject *o = Make(RECT{1600, 1600, 48000, 9600}, "Dear ");
     EXPECT_GT(SendObjectMessage(o, 107, 0, 0), 0) << "a line of the font";

@@ -128,6 +128,42 @@ TEST_F(TextObjectsTest, ACharacterFormatSetFromThePaletteReachesTheText) {
     }
 }
 
+// A form letter's text in the top strip shows its own text in the palette
+// and takes a new one from it, through the text's own value message; a
+// body text of the letter answers no text, and so does any text outside a
+// letter.
+TEST_F(TextObjectsTest, AFormLettersStripTextShowsAndTakesItsText) {
+    struct Case {
+        const char *what;
+        uint16_t displayFlags;
+        uint16_t areaCode, areaWord;
+        bool answers;
+    } cases[] = {
+        {"strip text of a letter", kDisplayRootContainerData, 1, 0x8000, true},
+        {"not a letter", 0, 1, 0x8000, false},
+        {"body text of a letter", kDisplayRootContainerData, kAreaBody, 0, false},
+    };
+    for (const Case &c : cases) {
+        doc_->displayFlags = c.displayFlags;
+        const uint16_t n = Text("Our reference");
+        Object(n).area.code = c.areaCode;
+        Object(n).areaWord = c.areaWord;
+        Refresh();
+        int16_t status = 0;
+        EXPECT_EQ(PaletteTest::Text(kPropObjectText, &status), c.answers ? "Our reference" : " ") << c.what;
+        char value[] = "Your reference";
+        Set(kPropObjectText, reinterpret_cast<intptr_t>(value));
+        EXPECT_EQ(TextBlockText(TextBlockOf(&Object(n))), c.answers ? "Your reference" : "Our reference") << c.what;
+        Refresh();
+        EXPECT_EQ(PaletteTest::Text(kPropObjectText), c.answers ? "Your reference" : " ") << c.what;
+        Set(kPropObjectText, 0);
+        EXPECT_EQ(TextBlockText(TextBlockOf(&Object(n))), c.answers ? "" : "Our reference") << c.what;
+        Object(n).selected = 0;
+        --data_->selectionCount;
+    }
+    doc_->displayFlags = 0;
+}
+
 // Spacing and rotation go to the text itself: a spaced or turned plain
 // text becomes rich and reads back the new spacing or rotation.
 TEST_F(TextObjectsTest, SpacingAndRotationReachTheText) {
