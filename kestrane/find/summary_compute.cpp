@@ -710,13 +710,35 @@ uint32_t GetPositionWord(AFoundSet *set, uint16_t entry, int32_t position) {
     return e->positions[size_t(position)];
 }
 
+namespace {
+
+// A level-0 summary field of an entry whose groups lie below the main
+// table: each chain row the record may stand on has its own group, read
+// from the row the record stands on.
+const uint8_t *ChainEntryValue(AFoundSet *set, uint16_t entry, FieldID field, AJoinRecord *record) {
+    FindSortState *state = StateOf(set);
+    if (!state || entry == 0 || entry >= state->plan.entries.size())
+        return nullptr;
+    const SummaryEntry &e = state->plan.entries[entry];
+    if (!e.use || e.breakList || e.table == set->mainTable || !JoinRecordParentTable(record, e.table))
+        return nullptr;
+    const auto &fields = state->plan.summaryFields;
+    const bool planned = std::any_of(fields.begin(), fields.end(),
+                                     [&](const SummaryPlanField &f) { return f.field == field && f.level == 0; });
+    return planned ? SummaryOverChainGroup(field, record, e.table, e.kind, e.key) : nullptr;
+}
+
+} // namespace
+
 const uint8_t *SummaryValueForEntry(AFoundSet *set, uint16_t entry, FieldID field, AJoinRecord *record) {
     if (!record)
         return nullptr;
     ComputeSummaries(record);
     SummaryGroups *g = GroupsOf(StateOf(set));
     SummaryEntryGroups *e = EntryOf(g, entry);
-    if (!e || e->failed)
+    if (!e)
+        return ChainEntryValue(set, entry, field, record);
+    if (e->failed)
         return nullptr;
     const SummaryFieldSlot *f = nullptr;
     for (const SummaryFieldSlot &s : g->fields)
@@ -826,6 +848,8 @@ BreakList *NewBreakList(AJoin *join, const FieldID *fields, size_t count) {
 }
 
 void FreeBreakList(BreakList *list) { delete list; }
+
+BreakKey RecordBreakKey(const BreakList &list, AJoinRecord *record) { return BreakKeyOf(list, record); }
 
 bool BreakListsEqual(const BreakList *a, const BreakList *b) { return a && b && a->fields == b->fields; }
 
