@@ -144,6 +144,31 @@ int32_t EvalKeyOverRecords(AJoin *join, TableID table, FieldID summary, const Ke
     return rc;
 }
 
+// The whole found set is one group: every record of out reads the same
+// value of key, computed once over all of them (the order stays).
+int32_t EvalKeyOverFoundSet(const FindPlanContext &context, FieldID summary, const KeyExpression *key,
+                            const FoundSetRecord &out, std::vector<std::vector<uint8_t>> *values) {
+    const int32_t size = key ? exprSizeS(key) : 0;
+    if (size <= 0)
+        return kDbNotAvailable;
+    std::vector<uint8_t> value;
+    try {
+        value.assign(size_t(size), 0);
+    } catch (...) {
+        return kDbNoMemory;
+    }
+    if (const int32_t rc =
+            EvalKeyOverRecords(context.join, context.mainTable, summary, key, out.ids, out.idSize, &value))
+        return rc;
+    try {
+        values->assign(size_t(out.Count()), value);
+    } catch (...) {
+        values->clear();
+        return kDbNoMemory;
+    }
+    return 0;
+}
+
 // The values of key for every record of out, in out's order, each read
 // with the summaries of the group of place's table that the record's chain
 // row holds (the row it is shown with).
@@ -215,6 +240,8 @@ int32_t OrderByAliasGroups(const FindPlanContext &context, const KeyExpression *
         !AliasGroup(context, *entry, &place))
         return 0;
     const PanelEntry *panel = place.panel;
+    if (!panel && !place.related)
+        return EvalKeyOverFoundSet(context, entry->realField, key, *out, values);
     // The view's fields and the alias's own summary are computed.
     std::vector<FieldID> fields;
     try {
