@@ -23,6 +23,7 @@
 #include "kestrane/find/stored_finds.h"
 #include "kestrane/find/summary_compute.h"
 #include "kestrane/find/summary_plan.h"
+#include "kestrane/find/tests/lines_fixture.h"
 #include "kestrane/find/tests/summary_fixture.h"
 #include "kestrane/objects/containers.h"
 #include "kstrexpr/key.h"
@@ -31,10 +32,9 @@
 namespace {
 
 using namespace records_test;
+using namespace lines_test;
 
 constexpr uint32_t kView = 7;
-constexpr TableID kLines = 3;
-constexpr FieldID kLineOrder = MakeFieldID(kLines, 2), kLineQty = MakeFieldID(kLines, 3);
 
 // The rows of the fixture, as the brute force reads them (orders as the
 // records fixture writes them, in their related order).
@@ -43,10 +43,6 @@ struct OrderRow {
     const char *item;
 };
 constexpr OrderRow kOrderRows[] = {{10, 1, "pen"}, {11, 2, "ink"}, {12, 1, "pad"}, {13, 1, "cap"}};
-struct LineRow {
-    double id, order, qty;
-};
-constexpr LineRow kLineRows[] = {{100, 10, 1}, {101, 10, 2}, {102, 12, 5}, {103, 11, 4}, {104, 11, 4}};
 constexpr const char *kCustomerNames[] = {"Ada", "Bob", "Cy"};
 
 std::vector<OrderRow> OrdersOf(double customer) {
@@ -100,14 +96,13 @@ std::vector<std::string> BruteTop(const std::function<double(double)> &value, in
     return names;
 }
 
-class AliasGroupsTest : public RecordsTest {
+class AliasGroupsTest : public lines_test::LinesTest {
   protected:
     void SetUp() override {
-        RecordsTest::SetUp();
+        LinesTest::SetUp();
         InstallFindSortStateRelease();
         InstallStoredFinds();
         InstallFieldValues();
-        ASSERT_NO_FATAL_FAILURE(AddLines());
         root_.tableNumber = kCustomers;
         orders_.tableNumber = kOrders;
         root_.children[root_.childCount++] = &orders_;
@@ -127,35 +122,16 @@ class AliasGroupsTest : public RecordsTest {
         context_.viewHandle = kView;
     }
     void TearDown() override {
-        RecordsTest::TearDown();
+        LinesTest::TearDown();
         FoundSetHooksTable() = FoundSetHooks{};
     }
-    // A third table, the lines of the orders, linked to them.
-    void AddLines() {
-        std::vector<FieldDescriptor> fields = {Field("ID", kFieldNumber, 8), Field("ORDERID", kFieldNumber, 8),
-                                               Field("QTY", kFieldNumber, 8)};
-        TableHandle *t = Create("lines.dbf", fields);
-        ASSERT_NE(t, nullptr);
-        for (const LineRow &l : kLineRows) {
-            std::vector<uint8_t> buf(t->recordSize);
-            DataBuffInit(static_cast<int32_t>(t->fieldCount), t->recordIdSize, buf.data());
-            SetNumber(t, buf, 0, l.id);
-            SetNumber(t, buf, 1, l.order);
-            SetNumber(t, buf, 2, l.qty);
-            ASSERT_EQ(XInsertRecord(t, buf.data(), 0), 0);
-        }
-        XCloseTable(t);
-        ASSERT_EQ(JoinAddTableDefinition(join_, Path("lines.dbf").c_str(), "", driver_, kKindDbase, fields.data(), 3),
-                  kLines);
-        ASSERT_EQ(RevalidateJoinTables(join_), 0);
-        ASSERT_NE(JoinNewLink(join_, kOrders, kLines, 1), nullptr);
-        ASSERT_EQ(JoinLinkAddFieldPair(join_, 2, kOrderId, kLineOrder), 0);
-        ASSERT_EQ(JoinBuildPathTable(join_), 0);
-        ASSERT_EQ(CreateJoinIndexes(join_), 0);
-        FreeIfSet(record_);
-        record_ = AllocJoinRecord(join_, kJoinRecordFull);
-        ASSERT_NE(record_, nullptr);
-        JoinRecordSetFoundSet(record_, set_);
+    // A container of each order's lines (place 3) in the orders container,
+    // with a table band.
+    void NestLines() {
+        lines_.tableNumber = kLines;
+        lines_.parent = &orders_;
+        orders_.children[orders_.childCount++] = &lines_;
+        AddPanel(lines_, kPanelFixedBand | kPanelTrailing, 0);
     }
     static void AddPanel(PanelContainer &c, uint16_t flags, int32_t key) {
         PanelEntry &p = c.panels[c.panelCount++];
@@ -259,10 +235,7 @@ TEST_F(AliasGroupsTest, TopAndLowestReadTheGroupOfTheChainRowShown) {
     ASSERT_NE(lineTotal, 0u);
     ASSERT_NE(lineCount, 0u);
     ASSERT_NE(orderCount, 0u);
-    lines_.tableNumber = kLines;
-    lines_.parent = &orders_;
-    orders_.children[orders_.childCount++] = &lines_;
-    AddPanel(lines_, kPanelFixedBand | kPanelTrailing, 0);
+    NestLines();
     AddPanel(orders_, kPanelNumberedBreak | kPanelTrailing, 2);
     const uint16_t itemBand = orders_.panels[1].code, pairBand = orders_.panels[2].code;
     const uint16_t linesBand = lines_.panels[0].code;
@@ -311,10 +284,7 @@ TEST_F(AliasGroupsTest, SummariesOfGroupsBelowTheMainTableFollowTheChainRow) {
     const FieldID orderCount = summary_test::AddCalculatedField(join_, kOrders, "OrderCount", "SCount(CUSTID)");
     ASSERT_NE(lineTotal, 0u);
     ASSERT_NE(orderCount, 0u);
-    lines_.tableNumber = kLines;
-    lines_.parent = &orders_;
-    orders_.children[orders_.childCount++] = &lines_;
-    AddPanel(lines_, kPanelFixedBand | kPanelTrailing, 0);
+    NestLines();
     fields_ = {kCustName, lineTotal, orderCount};
     source_.fields = fields_.data();
     source_.fieldCount = fields_.size();
