@@ -20,6 +20,7 @@
 #include "kestrane/find/find_exec.h"
 #include "kestrane/find/find_plan.h"
 #include "kestrane/find/findsort_state.h"
+#include "kestrane/find/owner_refs.h"
 #include "kestrane/find/stored_finds.h"
 #include "kestrane/find/summary_compute.h"
 #include "kestrane/find/summary_plan.h"
@@ -122,6 +123,9 @@ class AliasGroupsTest : public lines_test::LinesTest {
         context_.viewHandle = kView;
     }
     void TearDown() override {
+        for (FieldID f : placed_)
+            if (AFieldEntry *e = JoinGetField(join_, f))
+                e->summaryDefinition = FreeItemChain(static_cast<OwnerRef *>(e->summaryDefinition));
         LinesTest::TearDown();
         FoundSetHooksTable() = FoundSetHooks{};
     }
@@ -186,6 +190,7 @@ class AliasGroupsTest : public lines_test::LinesTest {
     PanelContainer root_{};
     PanelContainer orders_{};
     PanelContainer lines_{};
+    std::vector<FieldID> placed_; // fields given owner references
     std::vector<FieldID> fields_;
     SummaryPlanSource source_{};
     FindPlanContext context_;
@@ -285,6 +290,10 @@ TEST_F(AliasGroupsTest, SummariesOfGroupsBelowTheMainTableFollowTheChainRow) {
     ASSERT_NE(lineTotal, 0u);
     ASSERT_NE(orderCount, 0u);
     NestLines();
+    const uint16_t itemBand = orders_.panels[1].code;
+    JoinGetField(join_, orderCount)->summaryDefinition = NewOwnerRef(kView, &orders_, itemBand, 0);
+    JoinGetField(join_, lineTotal)->summaryDefinition = NewOwnerRef(0, nullptr, 0, kLines);
+    placed_ = {orderCount, lineTotal};
     fields_ = {kCustName, lineTotal, orderCount};
     source_.fields = fields_.data();
     source_.fieldCount = fields_.size();
@@ -318,6 +327,10 @@ TEST_F(AliasGroupsTest, SummariesOfGroupsBelowTheMainTableFollowTheChainRow) {
             EXPECT_EQ(number(SummaryValueForEntry(set_, itemEntry, orderCount, record_)),
                       double(OrderGroup(orders, i, true, 0).size()));
             EXPECT_EQ(number(SummaryValueForEntry(set_, linesEntry, lineTotal, record_)), LinesOf(orders[i].id).first);
+            // Placed there by their owner references, the fields read the
+            // same wherever they are drawn.
+            EXPECT_EQ(Number(orderCount), double(OrderGroup(orders, i, true, 0).size()));
+            EXPECT_EQ(Number(lineTotal), LinesOf(orders[i].id).first);
         }
     }
     // A field the plan does not compute has no value there.
