@@ -15,6 +15,7 @@
 #include "kestrane/find/summary_compute.h"
 #include "kestrane/find/summary_levels.h"
 #include "kestrane/find/summary_plan.h"
+#include "kestrane/find/summary_scan.h"
 #include "kestrane/objects/containers.h"
 #include "kstrexpr/code.h"
 #include "kstrexpr/key.h"
@@ -50,25 +51,36 @@ int32_t SwapField(uint8_t *operands, void *context) {
     return 0;
 }
 
-// Where the alias's group lies: a panel of the view's root, the records of
-// a table related to each record of the main table, or (neither) the whole
-// found set.
+// Where the alias's group lies: a panel of the view's root, a group of the
+// records of a table below the main table (its kind and key as a plan
+// entry holds them), or (neither) the whole found set.
 struct AliasGroupPlace {
     const PanelEntry *panel = nullptr;
     TableID related = 0;
+    uint16_t kind = kGroupByTable;
+    uint32_t key = 0;
 };
 
-// A table linked straight to the main table: each main record has its own
-// group of its records.
-bool RelatedToMain(AJoin *join, TableID main, TableID table) {
-    return table != main && table <= kJoinMaxTables && JoinGetTable(join, table) &&
-           JoinNextTableOnPath(join, main, table) == main;
+// A table below the main table on the links: each chain row of a main
+// record has its own groups of the table's records.
+bool BelowMain(AJoin *join, TableID main, TableID table) {
+    if (table == main || table == 0 || table > kJoinMaxTables || !JoinGetTable(join, table) ||
+        !JoinGetTable(join, main))
+        return false;
+    for (int steps = 0; steps < kJoinMaxTables; ++steps) {
+        const TableID next = JoinNextTableOnPath(join, main, table);
+        if (next == main)
+            return true;
+        if (next == 0 || next == table)
+            return false;
+        table = next;
+    }
+    return false;
 }
 
 // False when the alias's group is not one computed here: another view's
-// panel, a group of a table below a related one, or a group of a nested
-// container other than its table group (a main record's related records
-// fall in several of those).
+// panel, a container the view does not have, or a group of a table the
+// main table does not reach.
 bool AliasGroup(const FindPlanContext &context, const JoinAliasEntry &alias, AliasGroupPlace *place) {
     const uint16_t code = kst::LoadLE16(alias.context);
     const uint32_t value = kst::LoadLE32(alias.context + 2);
@@ -77,7 +89,7 @@ bool AliasGroup(const FindPlanContext &context, const JoinAliasEntry &alias, Ali
         if (value == 0 || value == context.mainTable)
             return true;
         place->related = TableID(value);
-        return value <= 0xFFFF && RelatedToMain(context.join, context.mainTable, place->related);
+        return value <= 0xFFFF && BelowMain(context.join, context.mainTable, place->related);
     }
     if (alias.owner != context.viewHandle || value == 0 || value > 0xFFFF)
         return false;
@@ -89,32 +101,12 @@ bool AliasGroup(const FindPlanContext &context, const JoinAliasEntry &alias, Ali
     auto counter = uint16_t(value);
     const PanelContainer *container = FindNthContainer(root, &counter);
     const PanelEntry *panel = FindPanelEntry(const_cast<PanelContainer *>(container), code);
-    if (!panel || PanelGroupKind(panel->flags) != kGroupByTable)
+    if (!panel)
         return false;
+    place->kind = PanelGroupKind(panel->flags);
+    place->key = place->kind == kGroupEveryN ? uint16_t(panel->breakKey) : uint32_t(panel->breakKey);
     place->related = container->tableNumber;
-    return RelatedToMain(context.join, context.mainTable, place->related);
-}
-
-// The record IDs of table's records related to the main record of row.
-int32_t RelatedRecordIds(AJoinRecord *row, TableID table, std::vector<uint8_t> *ids, uint32_t *idSize) {
-    ids->clear();
-    AJoinRecord *walk = AllocJoinRecord(row->join, row->kind);
-    if (!walk || CopyJoinRecordBody(walk, row) == 0) {
-        FreeIfSet(walk);
-        return kDbNoMemory;
-    }
-    try {
-        for (int32_t moved = ReadFirstRecordForObject(walk, table); moved; moved = ReadNextRecordForObject(walk, table))
-            if (const JoinRecordPartHead *part = JoinRecordPart(walk, table); part && part->idSize) {
-                *idSize = part->idSize;
-                ids->insert(ids->end(), part->recordId, part->recordId + part->idSize);
-            }
-    } catch (...) {
-        FreeIfSet(walk);
-        return kDbNoMemory;
-    }
-    FreeIfSet(walk);
-    return 0;
+    return place->kind != kGroupNone && BelowMain(context.join, context.mainTable, place->related);
 }
 
 // The value of key for the group of records in ids (of table): the
@@ -152,10 +144,37 @@ int32_t EvalKeyOverRecords(AJoin *join, TableID table, FieldID summary, const Ke
     return rc;
 }
 
+// The whole found set is one group: every record of out reads the same
+// value of key, computed once over all of them (the order stays).
+int32_t EvalKeyOverFoundSet(const FindPlanContext &context, FieldID summary, const KeyExpression *key,
+                            const FoundSetRecord &out, std::vector<std::vector<uint8_t>> *values) {
+    const int32_t size = key ? exprSizeS(key) : 0;
+    if (size <= 0)
+        return kDbNotAvailable;
+    std::vector<uint8_t> value;
+    try {
+        value.assign(size_t(size), 0);
+    } catch (...) {
+        return kDbNoMemory;
+    }
+    if (const int32_t rc =
+            EvalKeyOverRecords(context.join, context.mainTable, summary, key, out.ids, out.idSize, &value))
+        return rc;
+    try {
+        values->assign(size_t(out.Count()), value);
+    } catch (...) {
+        values->clear();
+        return kDbNoMemory;
+    }
+    return 0;
+}
+
 // The values of key for every record of out, in out's order, each read
-// with the summaries of its related records of table.
-int32_t EvalKeyInRelatedGroups(const FindPlanContext &context, TableID table, FieldID summary, const KeyExpression *key,
-                               const FoundSetRecord &out, std::vector<std::vector<uint8_t>> *values) {
+// with the summaries of the group of place's table that the record's chain
+// row holds (the row it is shown with).
+int32_t EvalKeyInRelatedGroups(const FindPlanContext &context, const AliasGroupPlace &place, FieldID summary,
+                               const KeyExpression *key, const FoundSetRecord &out,
+                               std::vector<std::vector<uint8_t>> *values) {
     const int32_t size = key ? exprSizeS(key) : 0;
     if (size <= 0)
         return kDbNotAvailable;
@@ -182,8 +201,8 @@ int32_t EvalKeyInRelatedGroups(const FindPlanContext &context, TableID table, Fi
             i == 0 ? ReadFirstRecordForObject(row, context.mainTable) : ReadNextRecordForObject(row, context.mainTable);
         if (!moved)
             rc = kDbNotAvailable;
-        else if ((rc = RelatedRecordIds(row, table, &ids, &idSize)) == 0)
-            rc = EvalKeyOverRecords(context.join, table, summary, key, ids, idSize, &(*values)[size_t(i)]);
+        else if ((rc = ChainGroupRecordIds(row, place.related, place.kind, place.key, &ids, &idSize)) == 0)
+            rc = EvalKeyOverRecords(context.join, place.related, summary, key, ids, idSize, &(*values)[size_t(i)]);
     }
     FreeIfSet(row);
     FreeFoundSet(rows);
@@ -221,6 +240,8 @@ int32_t OrderByAliasGroups(const FindPlanContext &context, const KeyExpression *
         !AliasGroup(context, *entry, &place))
         return 0;
     const PanelEntry *panel = place.panel;
+    if (!panel && !place.related)
+        return EvalKeyOverFoundSet(context, entry->realField, key, *out, values);
     // The view's fields and the alias's own summary are computed.
     std::vector<FieldID> fields;
     try {
@@ -241,9 +262,8 @@ int32_t OrderByAliasGroups(const FindPlanContext &context, const KeyExpression *
                 return rc;
         }
     std::vector<std::vector<uint8_t>> read;
-    const int32_t rc = place.related
-                           ? EvalKeyInRelatedGroups(context, place.related, entry->realField, key, *out, &read)
-                           : EvalKeyInPanelGroups(context, source, key, panel, *out, &read);
+    const int32_t rc = place.related ? EvalKeyInRelatedGroups(context, place, entry->realField, key, *out, &read)
+                                     : EvalKeyInPanelGroups(context, source, key, panel, *out, &read);
     if (rc)
         return rc;
     std::vector<int32_t> order(size_t(out->Count()));

@@ -7,13 +7,12 @@
 // The alias's context names its group: a panel code of the root container
 // of the view that owns the alias (container place 1), or code 0 for the
 // records of a table (the main table's own group, or all records: the
-// whole found set). The table group of a table linked straight to the main
-// table, and the table panel of a nested container over such a table, are
-// each main record's related records of that table: the summary is
-// computed over them. Other groups of nested containers and groups of
-// tables further down the links are not computed here (a main record's
-// related records fall in several of them); such a key is read as a plain
-// one.
+// whole found set). A group of a table below the main table (the table
+// group of a table further down the links, or any band of a nested
+// container over such a table) holds, for each row of the chain a main
+// record stands on, its own records: a main record reads the group of the
+// chain row it is shown with (its first related row of each table on the
+// way, and of a band that splits them, the group holding the first one).
 #pragma once
 
 #include <cstdint>

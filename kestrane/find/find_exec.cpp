@@ -422,6 +422,8 @@ int32_t DuplicatesPass(const FindPlanContext &context, FindPlanStep *step, Found
 }
 
 int32_t ExecuteFindPlan(const FindPlanContext &context, FindPlanStep *plan, FoundSetRecord *out) {
+    // Key parts cut for one table ask which fields this plan can order.
+    const ScopedReachableContext reachable(context);
     out->mainTable = context.mainTable;
     const HostServices &h = Host();
     if (h.progressBegin)

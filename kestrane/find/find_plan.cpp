@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <new>
 
+#include "kestrane/find/formula_analysis.h"
 #include "kestrane/find/stored_find_stream.h"
 #include "kestrane/find/summary_levels.h"
 #include "kestrane/find/summary_plan.h"
@@ -192,6 +193,88 @@ std::vector<uint16_t> MarkSummaryTables(const FindPlanContext &context) {
         if (t >= 1 && t <= count && t != context.mainTable)
             flags[t] = kTableFlagGrouped;
     return flags;
+}
+
+TableID PathTableEntry(AJoin *join, TableID row, TableID index) {
+    if (!join || !join->paths || row == 0 || index == 0 || row > join->pathCount || index > join->pathCount)
+        return 0;
+    return join->paths[size_t(row - 1) * join->pathCount + (index - 1)];
+}
+
+bool PathChainContains(AJoin *join, TableID row, TableID table, TableID start) {
+    TableID at = start;
+    // At most one step per table: a chain never passes a table twice.
+    for (uint32_t steps = 0; join && at && steps <= join->pathCount; ++steps) {
+        if (at == table)
+            return true;
+        if (at == row)
+            return false;
+        const TableID next = PathTableEntry(join, row, at);
+        if (next == at)
+            return false;
+        at = next;
+    }
+    return false;
+}
+
+int32_t ZeroTerminatedListSize(int32_t count) { return count * 4 + 4; }
+
+namespace {
+
+const FindPlanContext *g_reachableContext = nullptr;
+
+// The table a field's key part reads (see FieldTableReachable).
+TableID ReachableFieldTable(const FindPlanContext &context, FieldID field) {
+    TableID table = FieldTable(field);
+    if (table == kTableVars)
+        return context.mainTable;
+    if (table == kTableAlias) {
+        const JoinAliasEntry *alias = JoinGetAliasEntry(context.join, field);
+        if (!alias)
+            return context.mainTable;
+        field = alias->realField;
+        table = FieldTable(field);
+    }
+    if (table != kTableCalc)
+        return table;
+    const CompiledExpressionRecord *formula = JoinGetCalcFieldInfo(context.join, field);
+    const TableID read = formula && formula->code ? FormulaTable(context.join, formula->code) : 0;
+    return read && !IsPseudoTable(read) ? read : context.mainTable;
+}
+
+} // namespace
+
+ScopedReachableContext::ScopedReachableContext(const FindPlanContext &context) : previous_(g_reachableContext) {
+    g_reachableContext = &context;
+}
+ScopedReachableContext::~ScopedReachableContext() { g_reachableContext = previous_; }
+
+int32_t FieldTableReachable(uint16_t table, uint32_t field, uint16_t *fieldTable) {
+    const FindPlanContext *context = g_reachableContext;
+    if (!context || !context->join) {
+        if (fieldTable)
+            *fieldTable = FieldTable(field);
+        return 1;
+    }
+    AJoin *join = context->join;
+    const TableID main = context->mainTable;
+    TableID own = ReachableFieldTable(*context, field);
+    if (fieldTable)
+        *fieldTable = own;
+    if (own == table || PathChainContains(join, main, own, table))
+        return 1;
+    if (!PathChainContains(join, main, table, own))
+        return 0;
+    const std::vector<uint16_t> flags = MarkSummaryTables(*context);
+    for (size_t steps = 0; own != table && steps < flags.size(); ++steps) {
+        if (own >= flags.size() || !(flags[own] & kTableFlagPlain))
+            return 0;
+        const TableID next = PathTableEntry(join, main, own);
+        if (next == 0 || next == own)
+            return 0;
+        own = next;
+    }
+    return own == table ? 1 : 0;
 }
 
 TableID KeyPartTable(const FindPlanContext &context, const std::vector<uint16_t> &flags, TableID table) {

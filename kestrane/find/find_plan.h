@@ -122,6 +122,41 @@ std::vector<uint16_t> MarkSummaryTables(const FindPlanContext &context);
 // there. Pseudo-tables (calculated fields, aliases) stand for the main
 // table.
 TableID KeyPartTable(const FindPlanContext &context, const std::vector<uint16_t> &flags, TableID table);
+// The join's path table: row r lists, for each table, the next table on
+// its path toward table r. The entry of row and index (the table at that
+// place; 0 out of range or without a path table).
+TableID PathTableEntry(AJoin *join, TableID row, TableID index);
+// Whether the chain of row from start (start, then each next table toward
+// row, row included) passes table.
+bool PathChainContains(AJoin *join, TableID row, TableID table, TableID start);
+// Bytes of a list of count 32-bit words and its terminating 0.
+int32_t ZeroTerminatedListSize(int32_t count);
+
+// Whether a key part over field can order the records of table, as the
+// expression library asks while it cuts a key for one table: the field's
+// table (the deepest table its formula reads for calculated fields and
+// aliases, the main table for variable fields, else its own) goes to
+// *fieldTable. True when it is table or lies on the path between the main
+// table and table; when table lies on the path from the main table to the
+// field's table, true only when every table from the field's table up to
+// (not including) table is plain (MarkSummaryTables); false otherwise.
+// The plan context in force (ScopedReachableContext) gives the join, the
+// main table and the flags; without one every field is reachable, as if
+// no one asked. Handed to the data-access library at start-up.
+int32_t FieldTableReachable(uint16_t table, uint32_t field, uint16_t *fieldTable);
+// Makes context the one FieldTableReachable answers for while it lives
+// (the previous one back afterwards). UI thread only.
+class ScopedReachableContext {
+  public:
+    explicit ScopedReachableContext(const FindPlanContext &context);
+    ~ScopedReachableContext();
+    ScopedReachableContext(const ScopedReachableContext &) = delete;
+    ScopedReachableContext &operator=(const ScopedReachableContext &) = delete;
+
+  private:
+    const FindPlanContext *previous_;
+};
+
 // A copy of key (null for none); *failed set when memory ran short.
 KeyExpression *CopyKey(const KeyExpression *key, bool *failed);
 // The main table's part of a sort key: every part whose fields all order

@@ -54,6 +54,8 @@ bool BreakListsEqual(const BreakList *a, const BreakList *b);
 // first.
 int CompareBreakKeys(const BreakList &list, const BreakKey &a, const BreakKey &b);
 
+// The list's key of the record's values.
+BreakKey RecordBreakKey(const BreakList &list, struct AJoinRecord *record);
 // The plan entry of the set whose break list equals list (0 none).
 uint16_t FindEntryForBreaks(AFoundSet *set, const BreakList *list);
 // Sets the row count and flags of that entry's list; its entry, 0 none.

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <new>
 #include <string>
 
@@ -96,13 +97,20 @@ struct SummaryEntryGroups {
     std::vector<uint32_t> positions;
 };
 
+// The groups of one summary level: the fields of that level accumulated in
+// every entry's groups. Level 0 is read lazily; a higher level (summaries
+// of summaries: each record adds the values of the lower-level summaries
+// it reads) in one pass over the whole found set once the levels below are
+// complete.
 struct SummaryGroups {
+    int32_t level = 0;
     std::vector<SummaryFieldSlot> fields;
     uint32_t slotSize = 0;
     std::vector<SummaryEntryGroups> entries;
     int32_t lastPosition = -1; // the last record read
     bool done = false;         // every record read
     uint32_t recordsRead = 0;
+    std::unique_ptr<SummaryGroups> upper; // the next level, once asked for
 };
 
 namespace {
@@ -144,12 +152,12 @@ bool Grow(std::vector<uint8_t> &buffer, uint64_t needed) {
     return true;
 }
 
-// The plan's level-0 summary fields, each with its slot layout. False when
-// a slot would pass the offsets a position word holds.
+// The plan's summary fields of g's level, each with its slot layout. False
+// when a slot would pass the offsets a position word holds.
 bool LayOutFields(SummaryGroups &g, AJoin *join, const SummaryPlan &plan) {
     uint64_t offset = 0;
     for (const SummaryPlanField &f : plan.summaryFields) {
-        if (f.level != 0)
+        if (f.level != g.level)
             continue;
         const CompiledExpressionRecord *formula = JoinGetCalcFieldInfo(join, f.field);
         if (!formula || !formula->code)
@@ -165,14 +173,13 @@ bool LayOutFields(SummaryGroups &g, AJoin *join, const SummaryPlan &plan) {
     return true;
 }
 
-SummaryGroups *GroupsOf(FindSortState *state) {
-    if (!state || state->plan.Empty() || !state->set)
-        return nullptr;
-    if (state->summaryGroups)
-        return state->summaryGroups;
+// New groups of a level for every entry the computation serves; null
+// short of memory or when a slot would not fit.
+SummaryGroups *MakeGroups(FindSortState *state, int32_t level) {
     auto *g = new (std::nothrow) SummaryGroups;
     if (!g)
         return nullptr;
+    g->level = level;
     try {
         if (!LayOutFields(*g, state->set->join, state->plan)) {
             delete g;
@@ -184,7 +191,7 @@ SummaryGroups *GroupsOf(FindSortState *state) {
                 SummaryEntryGroups e;
                 e.entry = uint16_t(i);
                 e.kind = plan.entries[i].kind;
-                e.breakList = plan.entries[i].breakList;
+                e.breakList = level == 0 ? plan.entries[i].breakList : nullptr;
                 e.key = plan.entries[i].key;
                 e.nesting = SummaryEntryNesting(state->set, uint16_t(i));
                 e.used = g->slotSize;
@@ -194,8 +201,15 @@ SummaryGroups *GroupsOf(FindSortState *state) {
         delete g;
         return nullptr;
     }
-    state->summaryGroups = g;
     return g;
+}
+
+SummaryGroups *GroupsOf(FindSortState *state) {
+    if (!state || state->plan.Empty() || !state->set)
+        return nullptr;
+    if (!state->summaryGroups)
+        state->summaryGroups = MakeGroups(state, 0);
+    return state->summaryGroups;
 }
 
 SummaryEntryGroups *EntryOf(SummaryGroups *g, uint16_t entry) {
@@ -604,12 +618,12 @@ int32_t ReadForward(FindSortState *state, SummaryGroups &g, int32_t until, int32
     return rc;
 }
 
-// The whole found set under the gauge; a cancel drops every summary.
-int32_t ComputeWhole(AFoundSet *set, int32_t gaugeEvery, bool skipChanged) {
-    FindSortState *state = StateOf(set);
-    SummaryGroups *g = GroupsOf(state);
+// Every record of the found set into g under the gauge; a cancel drops
+// every summary (g with them).
+int32_t ComputeGroups(FindSortState *state, SummaryGroups *g, int32_t gaugeEvery, bool skipChanged) {
     if (!g || g->done)
         return 0;
+    AFoundSet *set = state->set;
     const HostServices &h = SummaryHost();
     if (h.progressBegin)
         h.progressBegin();
@@ -627,8 +641,38 @@ int32_t ComputeWhole(AFoundSet *set, int32_t gaugeEvery, bool skipChanged) {
         AskViewRedrawAfterCancel();
         return rc;
     }
-    if (g->done)
+    if (g->done && g->level == 0)
         state->plan.levelsDone = state->plan.levelCount;
+    return 0;
+}
+
+// The whole found set at level 0.
+int32_t ComputeWhole(AFoundSet *set, int32_t gaugeEvery, bool skipChanged) {
+    FindSortState *state = StateOf(set);
+    return ComputeGroups(state, GroupsOf(state), gaugeEvery, skipChanged);
+}
+
+// The groups of level, it and every level below computed over the whole
+// found set; null when they cannot be made or the user cancelled.
+SummaryGroups *GroupsAtLevel(FindSortState *state, int32_t level) {
+    SummaryGroups *g = GroupsOf(state);
+    while (g) {
+        if (ComputeGroups(state, g, kAllGaugeEvery, false) != 0 || !g->done)
+            return nullptr;
+        if (g->level >= level)
+            return g;
+        if (!g->upper)
+            g->upper.reset(MakeGroups(state, g->level + 1));
+        g = g->upper.get();
+    }
+    return nullptr;
+}
+
+// The plan level of a summary field (0 when the plan does not list it).
+int32_t PlanFieldLevel(const FindSortState *state, FieldID field) {
+    for (const SummaryPlanField &f : state->plan.summaryFields)
+        if (f.field == field)
+            return f.level;
     return 0;
 }
 
@@ -710,19 +754,44 @@ uint32_t GetPositionWord(AFoundSet *set, uint16_t entry, int32_t position) {
     return e->positions[size_t(position)];
 }
 
+namespace {
+
+// A level-0 summary field of an entry whose groups lie below the main
+// table: each chain row the record may stand on has its own group, read
+// from the row the record stands on.
+const uint8_t *ChainEntryValue(AFoundSet *set, uint16_t entry, FieldID field, AJoinRecord *record) {
+    FindSortState *state = StateOf(set);
+    if (!state || entry == 0 || entry >= state->plan.entries.size())
+        return nullptr;
+    const SummaryEntry &e = state->plan.entries[entry];
+    if (!e.use || e.breakList || e.table == set->mainTable || !JoinRecordParentTable(record, e.table))
+        return nullptr;
+    const auto &fields = state->plan.summaryFields;
+    const bool planned = std::any_of(fields.begin(), fields.end(),
+                                     [&](const SummaryPlanField &f) { return f.field == field && f.level == 0; });
+    return planned ? SummaryOverChainGroup(field, record, e.table, e.kind, e.key) : nullptr;
+}
+
+} // namespace
+
 const uint8_t *SummaryValueForEntry(AFoundSet *set, uint16_t entry, FieldID field, AJoinRecord *record) {
     if (!record)
         return nullptr;
     ComputeSummaries(record);
-    SummaryGroups *g = GroupsOf(StateOf(set));
+    FindSortState *state = StateOf(set);
+    const int32_t level = state ? PlanFieldLevel(state, field) : 0;
+    SummaryGroups *g = level > 0 ? GroupsAtLevel(state, level) : GroupsOf(state);
     SummaryEntryGroups *e = EntryOf(g, entry);
-    if (!e || e->failed)
+    if (!e)
+        return level > 0 ? nullptr : ChainEntryValue(set, entry, field, record);
+    if (e->failed)
         return nullptr;
     const SummaryFieldSlot *f = nullptr;
     for (const SummaryFieldSlot &s : g->fields)
         if (s.field == field)
             f = &s;
-    const uint32_t word = GetPositionWord(set, entry, record->position);
+    const int32_t position = record->position;
+    const uint32_t word = position >= 0 && size_t(position) < e->positions.size() ? e->positions[size_t(position)] : 0;
     const uint32_t offset = word & kPositionOffsetMask;
     if (!f || offset == 0 || offset >= e->used)
         return nullptr; // not computed, or its group is still open
@@ -826,6 +895,8 @@ BreakList *NewBreakList(AJoin *join, const FieldID *fields, size_t count) {
 }
 
 void FreeBreakList(BreakList *list) { delete list; }
+
+BreakKey RecordBreakKey(const BreakList &list, AJoinRecord *record) { return BreakKeyOf(list, record); }
 
 bool BreakListsEqual(const BreakList *a, const BreakList *b) { return a && b && a->fields == b->fields; }
 

@@ -10,8 +10,14 @@
 //
 // Groups are computed for the entries on the found set's main table (table
 // groups of the main table itself, field groups and count groups), each
-// entry breaking on its own key. Summary fields of level 0 are computed;
-// fields that read other summaries answer null.
+// entry breaking on its own key. An entry on a table below the main table
+// has a group for each chain row a record may stand on: its value is read
+// from the related records of the row the record stands on when asked for.
+// Summary fields of level 0 are computed as records are read; a summary of
+// summaries (a field of a higher level) is computed, when first asked for,
+// in one pass over the whole found set per level, each record adding the
+// values of the lower-level summaries it reads (each read in that
+// summary's own group).
 //
 // The computation's working words (the level under way and the position
 // reached) are kept per found set in its find/sort state; nothing outside

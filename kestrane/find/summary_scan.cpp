@@ -10,6 +10,7 @@
 #include "kestrane/find/field_values.h"
 #include "kestrane/find/findsort_state.h"
 #include "kestrane/find/formula_analysis.h"
+#include "kestrane/find/group_tables.h"
 #include "kestrane/find/owner_refs.h"
 #include "kestrane/find/panel_context.h"
 #include "kestrane/find/summary_compute.h"
@@ -148,6 +149,120 @@ int32_t SummaryOverGroup(FieldID field, AJoinRecord *record, TableID table, Tabl
     const int32_t stored = EvalSummaryResult(formula, record->join, record, area.bytes, out + 1, size - 1);
     out[0] = stored ? 0 : kSummaryResultNull;
     return stored ? 1 : 0;
+}
+
+namespace {
+
+// Where a run of related records ends: before record when it opens a new
+// group (a field group's break value changed, a count group's block is
+// full).
+struct RunBreaks {
+    uint16_t kind;
+    uint32_t count;
+    BreakList *list = nullptr; // a field group's break field
+    BreakKey last;
+    uint32_t index = 0;
+
+    RunBreaks(AJoin *join, uint16_t groupKind, uint32_t key) : kind(groupKind), count(0) {
+        if (kind == kGroupByField) {
+            const auto field = FieldID(key);
+            list = NewBreakList(join, &field, 1);
+        } else if (kind == kGroupEveryN) {
+            count = uint16_t(key);
+        }
+    }
+    ~RunBreaks() { FreeBreakList(list); }
+    RunBreaks(const RunBreaks &) = delete;
+    RunBreaks &operator=(const RunBreaks &) = delete;
+
+    bool OpensGroup(AJoinRecord *record) {
+        bool opens = false;
+        if (list) {
+            BreakKey key = RecordBreakKey(*list, record);
+            opens = index > 0 && CompareBreakKeys(*list, last, key) != 0;
+            last = std::move(key);
+        } else if (count) {
+            opens = index > 0 && index % count == 0;
+        }
+        ++index;
+        return opens;
+    }
+};
+
+} // namespace
+
+int32_t ChainGroupRecordIds(AJoinRecord *record, TableID table, uint16_t kind, uint32_t key, std::vector<uint8_t> *ids,
+                            uint32_t *idSize) {
+    ids->clear();
+    *idSize = 0;
+    if (!record || !record->join || !JoinRecordPart(record, table) || !JoinRecordParentTable(record, table))
+        return kDbNotAvailable;
+    // The record's own row of the table, when it stands on one.
+    std::vector<uint8_t> own;
+    if (const JoinRecordPartHead *p = JoinRecordPart(record, table); p->state == kPartLoaded && p->idSize)
+        own.assign(p->recordId, p->recordId + p->idSize);
+    AJoinRecord *work = CopyOf(record);
+    if (!work)
+        return kDbNoMemory;
+    const TableID before = JoinRecordParentTable(work, table);
+    int32_t rc = 0;
+    try {
+        RunBreaks breaks(record->join, kind, key);
+        bool ownSeen = false;
+        const bool fetched = FetchTablePart(work, before) && !TableRecordAbsent(work, before);
+        for (int32_t moved = fetched ? ReadFirstRecordForObject(work, table) : 0; moved;
+             moved = ReadNextRecordForObject(work, table)) {
+            const JoinRecordPartHead *part = JoinRecordPart(work, table);
+            if (TableRecordAbsent(work, table) || !part->idSize)
+                break;
+            if (breaks.OpensGroup(work)) {
+                if (ownSeen)
+                    break;
+                ids->clear();
+            }
+            ids->insert(ids->end(), part->recordId, part->recordId + part->idSize);
+            *idSize = part->idSize;
+            ownSeen = ownSeen || own.empty() ||
+                      (own.size() == part->idSize && std::memcmp(own.data(), part->recordId, own.size()) == 0);
+        }
+        if (!ownSeen)
+            ids->clear(); // the record's row is not one of them
+    } catch (...) {
+        ids->clear();
+        rc = kDbNoMemory;
+    }
+    FreeIfSet(work);
+    return rc;
+}
+
+const uint8_t *SummaryOverChainGroup(FieldID field, AJoinRecord *record, TableID table, uint16_t kind, uint32_t key) {
+    const CompiledExpressionRecord *formula = record ? JoinGetCalcFieldInfo(record->join, field) : nullptr;
+    if (!formula || !formula->code || !IsSummaryFormula(formula))
+        return nullptr;
+    std::vector<uint8_t> ids;
+    uint32_t idSize = 0;
+    if (ChainGroupRecordIds(record, table, kind, key, &ids, &idSize) != 0)
+        return nullptr;
+    AJoinRecord *work = CopyOf(record);
+    if (!work)
+        return nullptr;
+    ScanWorkArea area{};
+    exprSumInit(formula->code, area.bytes);
+    bool read = true;
+    for (size_t at = 0; read && idSize && at < ids.size(); at += idSize) {
+        read = ReadRecordIntoPart(work, ids.data() + at, table, kReadPlain, nullptr) != 0;
+        if (read)
+            AccumulateSummaryOnRecord(formula, work, area.bytes);
+    }
+    FreeIfSet(work);
+    if (!read)
+        return nullptr;
+    uint8_t *slot = NextResultSlot();
+    std::memset(slot, 0, kResultRoom);
+    slot[0] = EvalSummaryResult(formula, record->join, record, area.bytes, slot + 1, kResultRoom - 1)
+                  ? 0
+                  : kSummaryResultNull;
+    return slot;
 }
 
 int32_t FindSummaryFieldNode(AFoundSet *set, FieldID field, uint16_t *node, const SummaryPlanField **fieldRecord) {

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "zvsqry01/join.h"
 
@@ -46,6 +47,22 @@ TableID PositionForSummaryScan(AJoinRecord *work, TableID table);
 // when a value came out.
 int32_t SummaryOverGroup(FieldID field, AJoinRecord *record, TableID table, TableID groupTable, uint8_t *out,
                          uint32_t size);
+
+// A group below the main table holds, for each row of the chain the record
+// stands on, records of the group's table related to its row of the table
+// before that one: all of them for a table group; for a field group the run
+// of neighbouring related records with an equal break value (key: the
+// FieldID), and for a count group the block of key records, that holds the
+// record's own row of the table (its first related record when it stands
+// on none). ids receives the group's record IDs in order, idSize bytes
+// each (none: empty). 0, or a status.
+int32_t ChainGroupRecordIds(AJoinRecord *record, TableID table, uint16_t kind, uint32_t key, std::vector<uint8_t> *ids,
+                            uint32_t *idSize);
+
+// A summary's value over that group of the record: flag byte then value
+// (as SummaryFieldValue hands them out), or null when field is no summary
+// or the group's records cannot be read.
+const uint8_t *SummaryOverChainGroup(FieldID field, AJoinRecord *record, TableID table, uint16_t kind, uint32_t key);
 
 // The plan entry (node) of the set that computes field for the place its
 // owner reference names (a panel of a view's container: that panel's group;

@@ -55,6 +55,7 @@
 #include "kestrane/dialogs/check_radio_dialog.h"
 #include "kestrane/dialogs/dialog_procs.h"
 #include "kestrane/dialogs/fill_dialog.h"
+#include "kestrane/find/find_plan.h"
 #include "kestrane/find/formula_analysis.h"
 #include "kestrane/dialogs/picture_commands.h"
 #include "kestrane/dialogs/help.h"
@@ -1016,6 +1017,7 @@ void InstallProgramHooks() {
     SetWindowClassProc("ActionBarWndClass", DefWindowProcA);
     // The splash screen while the start goes on; the about box.
     StartHooks().showSplash = ShowSplashWindow;
+    StartHooks().tableLink = FieldTableReachable;
     // The status bar: made at the first idle time after the frame exists
     // (or with the first document window), its height taken from the
     // documents' area.

@@ -97,7 +97,7 @@ int32_t StartDataAccess() {
     c.host.hostValue = &c.hostValue;
     c.host.parentWindow = ParentOfDialogs;
     SetLaunchState(cl.embedding ? kLaunchEmbedding : 0);
-    int32_t status = XInit(&c.drivers, &c.driverCount, nullptr, nullptr, &c.host, &c.intl, &c.locale,
+    int32_t status = XInit(&c.drivers, &c.driverCount, nullptr, StartHooks().tableLink, &c.host, &c.intl, &c.locale,
                            ProgramLanguageCode(), c.userName, c.password);
     if (status != 0)
         return status;

@@ -44,6 +44,9 @@ struct StartupHooks {
     // The splash screen over the shown frame (unless /NOLOGO); true when it
     // shows: it posts 0x404 itself when it closes.
     bool (*showSplash)();
+    // Handed to the data-access library at its start: whether a key part
+    // over a field can order a table's records (null: every field can).
+    int32_t (*tableLink)(uint16_t table, uint32_t field, uint16_t *fieldTable);
 };
 StartupHooks &StartHooks();
 

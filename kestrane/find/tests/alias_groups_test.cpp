@@ -1,11 +1,16 @@
 // Top and lowest finds over customers by an alias of a summary of their
 // orders: the alias bound to the orders' table group, or to the table band
 // of a nested orders container, reads each customer's summary over his own
-// orders (Ada three orders 10, 12, 13; Bob one, 11; Cy none). A field band
-// of the nested container splits a customer's orders over several groups:
-// such an alias reads as a plain key.
+// orders (Ada three orders 10, 12, 13; Bob one, 11; Cy none). Groups further
+// down (the lines of an order, a field or count band of the orders) hold
+// several groups per customer: a customer reads the group of the chain row
+// he is shown with. Expected answers come from a brute-force computation
+// over the rows below.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,8 +20,11 @@
 #include "kestrane/find/find_exec.h"
 #include "kestrane/find/find_plan.h"
 #include "kestrane/find/findsort_state.h"
+#include "kestrane/find/owner_refs.h"
 #include "kestrane/find/stored_finds.h"
+#include "kestrane/find/summary_compute.h"
 #include "kestrane/find/summary_plan.h"
+#include "kestrane/find/tests/lines_fixture.h"
 #include "kestrane/find/tests/summary_fixture.h"
 #include "kestrane/objects/containers.h"
 #include "kstrexpr/key.h"
@@ -25,13 +33,74 @@
 namespace {
 
 using namespace records_test;
+using namespace lines_test;
 
 constexpr uint32_t kView = 7;
 
-class AliasGroupsTest : public RecordsTest {
+// The rows of the fixture, as the brute force reads them (orders as the
+// records fixture writes them, in their related order).
+struct OrderRow {
+    double id, customer;
+    const char *item;
+};
+constexpr OrderRow kOrderRows[] = {{10, 1, "pen"}, {11, 2, "ink"}, {12, 1, "pad"}, {13, 1, "cap"}};
+constexpr const char *kCustomerNames[] = {"Ada", "Bob", "Cy"};
+
+std::vector<OrderRow> OrdersOf(double customer) {
+    std::vector<OrderRow> rows;
+    for (const OrderRow &o : kOrderRows)
+        if (o.customer == customer)
+            rows.push_back(o);
+    return rows;
+}
+// The lines of an order: their total quantity and count.
+std::pair<double, double> LinesOf(double order) {
+    std::pair<double, double> r{0, 0};
+    for (const LineRow &l : kLineRows)
+        if (l.order == order)
+            r = {r.first + l.qty, r.second + 1};
+    return r;
+}
+// The orders of a customer's group that holds the order at index: the run
+// of equal items, or the block of n (n 0: all of them).
+std::vector<OrderRow> OrderGroup(const std::vector<OrderRow> &orders, size_t index, bool byItem, size_t n) {
+    size_t first = 0, last = orders.size();
+    if (byItem) {
+        first = last = index;
+        while (first > 0 && std::strcmp(orders[first - 1].item, orders[index].item) == 0)
+            --first;
+        while (last < orders.size() && std::strcmp(orders[last].item, orders[index].item) == 0)
+            ++last;
+    } else if (n) {
+        first = index / n * n;
+        last = std::min(orders.size(), first + n);
+    }
+    return {orders.begin() + long(first), orders.begin() + long(last)};
+}
+double SumOfCustomers(const std::vector<OrderRow> &orders) {
+    double sum = 0;
+    for (const OrderRow &o : orders)
+        sum += o.customer;
+    return sum;
+}
+// The customers a top-N find keeps by value (highest: direction 0),
+// ties with the last one kept as well.
+std::vector<std::string> BruteTop(const std::function<double(double)> &value, int32_t direction, size_t count) {
+    std::vector<std::pair<double, std::string>> rows;
+    for (size_t i = 0; i < 3; ++i)
+        rows.emplace_back(value(double(i + 1)), kCustomerNames[i]);
+    std::stable_sort(rows.begin(), rows.end(),
+                     [&](const auto &a, const auto &b) { return direction ? a.first < b.first : a.first > b.first; });
+    std::vector<std::string> names;
+    for (size_t i = 0; i < rows.size() && (i < count || rows[i].first == rows[count - 1].first); ++i)
+        names.push_back(rows[i].second);
+    return names;
+}
+
+class AliasGroupsTest : public lines_test::LinesTest {
   protected:
     void SetUp() override {
-        RecordsTest::SetUp();
+        LinesTest::SetUp();
         InstallFindSortStateRelease();
         InstallStoredFinds();
         InstallFieldValues();
@@ -54,8 +123,19 @@ class AliasGroupsTest : public RecordsTest {
         context_.viewHandle = kView;
     }
     void TearDown() override {
-        RecordsTest::TearDown();
+        for (FieldID f : placed_)
+            if (AFieldEntry *e = JoinGetField(join_, f))
+                e->summaryDefinition = FreeItemChain(static_cast<OwnerRef *>(e->summaryDefinition));
+        LinesTest::TearDown();
         FoundSetHooksTable() = FoundSetHooks{};
+    }
+    // A container of each order's lines (place 3) in the orders container,
+    // with a table band.
+    void NestLines() {
+        lines_.tableNumber = kLines;
+        lines_.parent = &orders_;
+        orders_.children[orders_.childCount++] = &lines_;
+        AddPanel(lines_, kPanelFixedBand | kPanelTrailing, 0);
     }
     static void AddPanel(PanelContainer &c, uint16_t flags, int32_t key) {
         PanelEntry &p = c.panels[c.panelCount++];
@@ -109,6 +189,8 @@ class AliasGroupsTest : public RecordsTest {
 
     PanelContainer root_{};
     PanelContainer orders_{};
+    PanelContainer lines_{};
+    std::vector<FieldID> placed_; // fields given owner references
     std::vector<FieldID> fields_;
     SummaryPlanSource source_{};
     FindPlanContext context_;
@@ -133,15 +215,126 @@ TEST_F(AliasGroupsTest, TopAndLowestReadEachCustomersOwnOrders) {
         {"the nested band: highest count", Alias(count, tableBand, 2), 0, 1, {"Ada"}},
         {"the nested band: lowest count", Alias(count, tableBand, 2), 1, 1, {"Cy"}},
         {"the nested band: two lowest totals", Alias(total, tableBand, 2), 1, 2, {"Cy", "Bob"}},
-        // Not computed: every customer reads the same value and ties.
-        {"a field band of the nested container", Alias(total, itemBand, 2), 0, 1, {"Ada", "Bob", "Cy"}},
-        {"a container the view does not have", Alias(total, tableBand, 5), 0, 1, {"Ada", "Bob", "Cy"}},
+        // A field band: Ada's first group is her order 10 alone.
+        {"a field band of the nested container", Alias(total, itemBand, 2), 0, 1, {"Bob"}},
+        // Read as a plain key: the summary as a customer's record reads it
+        // (the total of his orders).
+        {"a container the view does not have", Alias(total, tableBand, 5), 0, 1, {"Ada"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         ASSERT_EQ(FieldTable(c.alias), kTableAlias);
         EXPECT_EQ(Top(c.alias, c.direction, c.count), c.names);
     }
+}
+
+// Groups below a table linked to the main table: the lines of the order a
+// customer is shown with (his first), the table band of a lines container
+// nested in the orders container, and a field band (by item) or count band
+// (of 2) of the orders.
+TEST_F(AliasGroupsTest, TopAndLowestReadTheGroupOfTheChainRowShown) {
+    const FieldID lineTotal = summary_test::AddCalculatedField(join_, kLines, "LineTotal", "SSum(QTY)");
+    const FieldID lineCount = summary_test::AddCalculatedField(join_, kLines, "LineCount", "SCount(QTY)");
+    const FieldID orderTotal = summary_test::AddCalculatedField(join_, kOrders, "OrderTotal", "SSum(CUSTID)");
+    const FieldID orderCount = summary_test::AddCalculatedField(join_, kOrders, "OrderCount", "SCount(CUSTID)");
+    ASSERT_NE(lineTotal, 0u);
+    ASSERT_NE(lineCount, 0u);
+    ASSERT_NE(orderCount, 0u);
+    NestLines();
+    AddPanel(orders_, kPanelNumberedBreak | kPanelTrailing, 2);
+    const uint16_t itemBand = orders_.panels[1].code, pairBand = orders_.panels[2].code;
+    const uint16_t linesBand = lines_.panels[0].code;
+    auto firstLines = [](double customer) {
+        const auto orders = OrdersOf(customer);
+        return orders.empty() ? std::pair<double, double>{0, 0} : LinesOf(orders[0].id);
+    };
+    auto firstGroup = [](double customer, bool byItem, size_t n) {
+        const auto orders = OrdersOf(customer);
+        return orders.empty() ? std::vector<OrderRow>{} : OrderGroup(orders, 0, byItem, n);
+    };
+    struct Case {
+        const char *what;
+        FieldID alias;
+        int32_t direction;
+        uint16_t count;
+        std::function<double(double)> value;
+    };
+    const Case cases[] = {
+        {"the lines' table group: highest total", Alias(lineTotal, 0, kLines), 0, 1,
+         [&](double c) { return firstLines(c).first; }},
+        {"the lines' table group: two lowest totals", Alias(lineTotal, 0, kLines), 1, 2,
+         [&](double c) { return firstLines(c).first; }},
+        {"the nested lines band: highest count", Alias(lineCount, linesBand, 3), 0, 1,
+         [&](double c) { return firstLines(c).second; }},
+        {"the orders' item band: highest total", Alias(orderTotal, itemBand, 2), 0, 1,
+         [&](double c) { return SumOfCustomers(firstGroup(c, true, 0)); }},
+        {"the orders' count band: highest count", Alias(orderCount, pairBand, 2), 0, 1,
+         [&](double c) { return double(firstGroup(c, false, 2).size()); }},
+        {"the orders' count band: two lowest counts", Alias(orderCount, pairBand, 2), 1, 2,
+         [&](double c) { return double(firstGroup(c, false, 2).size()); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<std::string> expected = BruteTop(c.value, c.direction, c.count);
+        EXPECT_LT(expected.size(), 3u); // the case tells the customers apart
+        EXPECT_EQ(Top(c.alias, c.direction, c.count), expected);
+    }
+}
+
+// A report's summaries of groups below the main table: as the record moves
+// through a customer's orders, the item band and the lines' table group
+// read the group of the order it stands on.
+TEST_F(AliasGroupsTest, SummariesOfGroupsBelowTheMainTableFollowTheChainRow) {
+    const FieldID lineTotal = summary_test::AddCalculatedField(join_, kLines, "LineTotal", "SSum(QTY)");
+    const FieldID orderCount = summary_test::AddCalculatedField(join_, kOrders, "OrderCount", "SCount(CUSTID)");
+    ASSERT_NE(lineTotal, 0u);
+    ASSERT_NE(orderCount, 0u);
+    NestLines();
+    const uint16_t itemBand = orders_.panels[1].code;
+    JoinGetField(join_, orderCount)->summaryDefinition = NewOwnerRef(kView, &orders_, itemBand, 0);
+    JoinGetField(join_, lineTotal)->summaryDefinition = NewOwnerRef(0, nullptr, 0, kLines);
+    placed_ = {orderCount, lineTotal};
+    fields_ = {kCustName, lineTotal, orderCount};
+    source_.fields = fields_.data();
+    source_.fieldCount = fields_.size();
+    ASSERT_EQ(FoundSetLoadAll(set_), 0);
+    ASSERT_EQ(RebuildSummaryPlan(FindSortStateOf(set_, true), source_), 1);
+    const SummaryPlan *plan = FoundSetSummaryPlan(set_);
+    ASSERT_NE(plan, nullptr);
+    uint16_t itemEntry = 0, linesEntry = 0;
+    for (size_t i = 1; i < plan->entries.size(); ++i) {
+        if (plan->entries[i].table == kOrders && plan->entries[i].kind == kGroupByField)
+            itemEntry = uint16_t(i);
+        if (plan->entries[i].table == kLines && plan->entries[i].kind == kGroupByTable)
+            linesEntry = uint16_t(i);
+    }
+    ASSERT_NE(itemEntry, 0);
+    ASSERT_NE(linesEntry, 0);
+    auto number = [](const uint8_t *v) {
+        double d = -1;
+        if (v && !(v[0] & kSummaryResultNull))
+            std::memcpy(&d, v + 1, sizeof d);
+        return d;
+    };
+    for (double customer : {1.0, 2.0}) {
+        ASSERT_TRUE(GoToCustomer(customer));
+        const auto orders = OrdersOf(customer);
+        for (size_t i = 0; i < orders.size(); ++i) {
+            SCOPED_TRACE(orders[i].id);
+            ASSERT_NE(i == 0 ? ReadFirstRecordForObject(record_, kOrders) : ReadNextRecordForObject(record_, kOrders),
+                      0);
+            ASSERT_EQ(Number(kOrderId), orders[i].id);
+            EXPECT_EQ(number(SummaryValueForEntry(set_, itemEntry, orderCount, record_)),
+                      double(OrderGroup(orders, i, true, 0).size()));
+            EXPECT_EQ(number(SummaryValueForEntry(set_, linesEntry, lineTotal, record_)), LinesOf(orders[i].id).first);
+            // Placed there by their owner references, the fields read the
+            // same wherever they are drawn.
+            EXPECT_EQ(Number(orderCount), double(OrderGroup(orders, i, true, 0).size()));
+            EXPECT_EQ(Number(lineTotal), LinesOf(orders[i].id).first);
+        }
+    }
+    // A field the plan does not compute has no value there.
+    EXPECT_EQ(SummaryValueForEntry(set_, linesEntry, kLineQty, record_), nullptr);
 }
 
 } // namespace

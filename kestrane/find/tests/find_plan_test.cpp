@@ -9,6 +9,8 @@
 #include "kestrane/dbcore/found_set.h"
 #include "kestrane/dbcore/tests/records_fixture.h"
 #include "kestrane/find/find_plan.h"
+#include "kestrane/find/tests/lines_fixture.h"
+#include "kestrane/find/tests/summary_fixture.h"
 #include "zvsqry01/find_execution.h"
 
 namespace {
@@ -91,6 +93,84 @@ TEST_F(FindPlanTablesTest, KeyPartsMoveTowardsTheMainTableUntilAPanelsTable) {
         }
         EXPECT_EQ(KeyPartTable(context, flags, c.part), c.orders) << c.main << " " << c.part;
     }
+}
+
+// Customers 1, orders 2, lines 3: each table's path leads through the one
+// before it.
+class PathTableTest : public lines_test::LinesTest {};
+
+TEST_F(PathTableTest, TheAccessorsReadThePathTable) {
+    using lines_test::kLines;
+    struct Entry {
+        TableID row, index, next;
+    };
+    for (const Entry &e : {Entry{kCustomers, kLines, kOrders},
+                           {kCustomers, kOrders, kCustomers},
+                           {kLines, kCustomers, kOrders},
+                           {kCustomers, 4, 0},
+                           {0, kOrders, 0}})
+        EXPECT_EQ(PathTableEntry(join_, e.row, e.index), e.next) << e.row << " " << e.index;
+    EXPECT_EQ(PathTableEntry(nullptr, kCustomers, kOrders), 0);
+    struct Chain {
+        TableID row, table, start;
+        bool passes;
+    };
+    for (const Chain &c : {Chain{kCustomers, kOrders, kLines, true},
+                           {kCustomers, kCustomers, kLines, true},
+                           {kLines, kOrders, kCustomers, true},
+                           {kCustomers, kLines, kOrders, false},
+                           {kCustomers, kLines, kLines, true},
+                           {kCustomers, kOrders, 0, false}})
+        EXPECT_EQ(PathChainContains(join_, c.row, c.table, c.start), c.passes)
+            << c.row << " " << c.table << " " << c.start;
+    EXPECT_EQ(ZeroTerminatedListSize(0), 4);
+    EXPECT_EQ(ZeroTerminatedListSize(3), 16);
+}
+
+// Whether a key part over a field can order a table's records: fields of
+// the table and of tables on its way to the main table can; a field further
+// down only over plain tables.
+TEST_F(PathTableTest, AFieldReachesATableOverPlainTablesOnly) {
+    using lines_test::kLineQty;
+    using lines_test::kLines;
+    const FieldID doubled = summary_test::AddCalculatedField(join_, kLines, "Doubled", "QTY * 2");
+    ASSERT_NE(doubled, 0u);
+    const FieldID variable = MakeFieldID(kTableVars, 1);
+    struct Case {
+        TableID main;
+        std::vector<TableID> panels;
+        TableID table;
+        FieldID field;
+        TableID fieldTable;
+        bool reachable;
+    };
+    const Case cases[] = {
+        {kCustomers, {}, kOrders, records_test::kOrderItem, kOrders, true},   // its own table
+        {kCustomers, {}, kOrders, records_test::kCustName, kCustomers, true}, // on the way to the main table
+        {kCustomers, {}, kCustomers, kLineQty, kLines, true},                 // over plain orders and lines
+        {kCustomers, {kOrders}, kCustomers, kLineQty, kLines, false},         // the orders a panel groups
+        {kCustomers, {kLines}, kOrders, kLineQty, kLines, false},             // the lines a panel groups
+        {kCustomers, {kLines}, kLines, kLineQty, kLines, true},               // the panel's own table
+        {kCustomers, {}, kOrders, doubled, kLines, true},                     // a formula: the table it reads
+        {kCustomers, {kLines}, kOrders, doubled, kLines, false},
+        {kCustomers, {}, kLines, variable, kCustomers, true}, // a variable: the main table
+        {kOrders, {}, kCustomers, kLineQty, kLines, false},   // another branch of the links
+    };
+    for (const Case &c : cases) {
+        FindPlanContext context;
+        context.join = join_;
+        context.mainTable = c.main;
+        context.panelTables = c.panels;
+        const ScopedReachableContext scope(context);
+        uint16_t fieldTable = 0;
+        EXPECT_EQ(FieldTableReachable(c.table, c.field, &fieldTable), c.reachable ? 1 : 0)
+            << c.main << " " << c.table << " " << c.field;
+        EXPECT_EQ(fieldTable, c.fieldTable) << c.field;
+    }
+    // Outside a plan nobody asks: every field is reachable from its own table.
+    uint16_t fieldTable = 0;
+    EXPECT_EQ(FieldTableReachable(kCustomers, kLineQty, &fieldTable), 1);
+    EXPECT_EQ(fieldTable, kLines);
 }
 
 } // namespace

@@ -1409,6 +1409,56 @@ TEST_F(SummaryLevelsTest, TopAndLowestByAnAliasReadTheAliasGroupsTotals) {
     }
 }
 
+// Summaries of summaries, over the whole found set: each record adds the
+// Total of its town (Total placed in the town panel), as a brute force over
+// the rows (towns in runs of equal names) computes them.
+TEST_F(SummaryLevelsTest, ASummaryOfSummariesAddsEachRecordsTownTotal) {
+    const FieldID best = Calc("Best", "SMax(Total)");
+    const FieldID least = Calc("Least", "SMin(Total)");
+    const FieldID added = Calc("Added", "SSum(Total)");
+    ASSERT_NE(best, 0u);
+    ASSERT_NE(least, 0u);
+    ASSERT_NE(added, 0u);
+    fields_ = {kSaleTown, kSaleAmount, total_, best, least, added};
+    source_.fields = fields_.data();
+    source_.fieldCount = fields_.size();
+    ASSERT_EQ(RebuildSummaryPlan(FindSortStateOf(sales_set_, true), source_), 1);
+    const SummaryPlan *plan = FoundSetSummaryPlan(sales_set_);
+    ASSERT_NE(plan, nullptr);
+    EXPECT_EQ(plan->levelCount, 2);
+    // Each record's town total.
+    std::vector<double> totals;
+    for (size_t i = 0; i < kSalesRows.size();) {
+        const char *town = std::get<0>(kSalesRows[i]);
+        size_t end = i;
+        double sum = 0;
+        for (; end < kSalesRows.size(); ++end) {
+            const char *other = std::get<0>(kSalesRows[end]);
+            if (!town != !other || (town && std::strcmp(town, other) != 0))
+                break;
+            sum += std::get<1>(kSalesRows[end]);
+        }
+        totals.insert(totals.end(), end - i, sum);
+        i = end;
+    }
+    const double most = *std::max_element(totals.begin(), totals.end());
+    const double fewest = *std::min_element(totals.begin(), totals.end());
+    double all = 0;
+    for (double t : totals)
+        all += t;
+    const uint16_t whole = Entry(kGroupByTable);
+    ASSERT_NE(whole, 0);
+    for (int32_t i = 0; i < int32_t(kSalesRows.size()); ++i) {
+        SCOPED_TRACE(i);
+        AJoinRecord *record = Show(i);
+        EXPECT_DOUBLE_EQ(Value(whole, best, record), most);
+        EXPECT_DOUBLE_EQ(Value(whole, least, record), fewest);
+        EXPECT_DOUBLE_EQ(Value(whole, added, record), all);
+    }
+    // The levels below were read once: level 0 read each record once.
+    EXPECT_EQ(SummaryRecordsRead(sales_set_), uint32_t(kSalesRows.size()));
+}
+
 // Performed in the document, the find reads the alias in the groups of the
 // current view's panels: the view's handle owns the alias.
 TEST_F(SummaryLevelsTest, APerformedTopFindByAnAliasTakesTheCurrentViewsGroups) {
