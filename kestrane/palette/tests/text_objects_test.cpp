@@ -440,6 +440,10 @@ TEST_F(TextObjectsTest, AFieldPartEditedInBrowseShowsTheViewsDrawingPen) {
     // A width outside the table changes nothing.
     Set(kPropLineWidth, kLineWidthCount);
     EXPECT_EQ(data_->drawingPenStyle.lineWidth, LineWidthEntry(3));
+    // A fill colour goes to the part as its part style.
+    Set(kPropFillColour, 2);
+    EXPECT_EQ(g_partStyleMask, kCopyFillColour);
+    EXPECT_EQ(g_partStyle.fillColour, GetPaletteColorRgb(2));
 }
 
 // A real text object edited in place in design takes the palette's fill
@@ -466,61 +470,6 @@ TEST_F(TextObjectsTest, ColoursOfATextEditedInDesignBecomeItsStyle) {
     }
     EXPECT_EQ(Object(n).style.font.height, 240);
     EXPECT_EQ(TextBlockText(TextBlockOf(&Object(n))), "Dear customer");
-}
-
-namespace {
-
-// A picture field drawn on in browse: keeps the part styles it is sent.
-std::vector<std::pair<uint32_t, ObjectDrawStyle>> g_partStylesSent;
-ObjectResult DrawnFieldProc(DesignObject *o, uint16_t message, uint32_t flags, uintptr_t data) {
-    switch (message) {
-    case ObjMsgGetKind:
-        return ObjPictPlus;
-    case ObjMsgCommandState:
-        return 1; // drawing allowed
-    case ObjMsgPartStyle:
-        g_partStylesSent.emplace_back(flags, *reinterpret_cast<const PartStyleRecord *>(data)->style);
-        return 1;
-    default:
-        return DefaultObjectProc(o, message, flags, data);
-    }
-}
-
-} // namespace
-
-// A field part edited in browse shows the view's drawing pen; its line
-// width and colour go into the pen, a fill colour goes to the edited
-// object as its part style.
-TEST_F(TextObjectsTest, AFieldPartInBrowseShowsAndSetsTheViewsDrawingPen) {
-    const uint16_t edited = Add(ObjPictPlus, false);
-    Object(edited).proc = DrawnFieldProc;
-    g_partStylesSent.clear();
-    doc_->modeWord = kModeRecordsShown;
-    doc_->editState.editObjectIndex = edited;
-    doc_->editState.activeEditor = 1;
-    data_->drawingPenStyle.lineColour = GetPaletteColorRgb(4);
-    data_->drawingPenStyle.lineWidth = 640;
-    Refresh();
-    ASSERT_EQ(Bridge().context.kind, kSelectEdited);
-    EXPECT_EQ(panelSet_, 12);
-    EXPECT_EQ(Get(kPropLineColour).value, 4);
-    EXPECT_EQ(Get(kPropLineWidth).value, 3);
-
-    Set(kPropLineColour, 6);
-    Set(kPropLineWidth, 5);
-    EXPECT_EQ(data_->drawingPenStyle.lineColour, GetPaletteColorRgb(6));
-    EXPECT_EQ(data_->drawingPenStyle.lineWidth, 1920);
-    Set(kPropLineWidth, 10); // outside the table
-    EXPECT_EQ(data_->drawingPenStyle.lineWidth, 1920);
-    EXPECT_TRUE(g_partStylesSent.empty()) << "the pen is the view's";
-    Refresh();
-    EXPECT_EQ(Get(kPropLineColour).value, 6);
-    EXPECT_EQ(Get(kPropLineWidth).value, 5);
-
-    Set(kPropFillColour, 2);
-    ASSERT_EQ(g_partStylesSent.size(), 1u);
-    EXPECT_EQ(g_partStylesSent[0].first, kMsgSet | uint32_t(kCopyFillColour) << 16);
-    EXPECT_EQ(g_partStylesSent[0].second.fillColour, GetPaletteColorRgb(2));
 }
 
 // A date marker selected in a text edited in design: the palette shows the
