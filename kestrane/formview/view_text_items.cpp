@@ -128,7 +128,7 @@ void AddTextObjectItem(DesignObject *o, const uint8_t *content, uint32_t size, i
     CollectTextItem(std::move(item), 0);
 }
 
-ObjectResult AddFieldBoxItem(DesignObject *o, uint32_t flags, void *record) {
+ObjectResult AddFieldBoxItem(DesignObject *o, uint32_t flags, void *visit) {
     const DocumentData *d = Doc();
     if (!o || !d)
         return 0;
@@ -140,7 +140,8 @@ ObjectResult AddFieldBoxItem(DesignObject *o, uint32_t flags, void *record) {
         CollectTextItem(ItemFor(FieldLabelStyle(o), DeviceBounds(o, kItemBoundsLabel), label ? label : ""), edges);
         return 0;
     }
-    std::string value = FieldValueText(o, static_cast<AJoinRecord *>(record), 1);
+    auto *record = visit ? *static_cast<AJoinRecord *const *>(visit) : nullptr;
+    std::string value = FieldValueText(o, record, 1);
     CollectTextItem(ItemFor(o->style, DeviceBounds(o, kItemBoundsValue), std::move(value)), edges);
     return 0;
 }

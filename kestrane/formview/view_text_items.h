@@ -63,11 +63,13 @@ constexpr uint32_t kCollectLabel = 0x0400;      // a field box's label
 constexpr uint32_t kCollectWithEdges = 0x10000; // the HTML export
 
 // The collector's entries: an object's plain text, a formatted text
-// object's native content (the control's saved form), and a field box of
-// the record (an AJoinRecord, may be null) with message 119's flags.
+// object's native content (the control's saved form), and a field box with
+// message 119's flags and data: the export's visit, whose first word is
+// the record shown (an AJoinRecord *, may be null), as text objects read
+// it. A field box hidden in browse mode gives nothing there.
 void AddTextItem(DesignObject *object, const char *text, int html);
 void AddTextObjectItem(DesignObject *object, const uint8_t *content, uint32_t size, int html);
-ObjectResult AddFieldBoxItem(DesignObject *object, uint32_t flags, void *record);
+ObjectResult AddFieldBoxItem(DesignObject *object, uint32_t flags, void *visit);
 
 // The page as plain text: every item's text and a TAB, a CR LF between two
 // rows (items whose tops lie farther apart than the tolerance) and at the
