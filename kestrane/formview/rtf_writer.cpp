@@ -9,11 +9,14 @@
 #include <vector>
 
 #include "kestrane/formview/view_text_items.h"
+#include "kestrane/formview/viewdata.h"
+#include "kestrane/viewsvc/docdata.h"
 #include "kestrane/viewsvc/fonts.h"
 #include "kestrane/viewsvc/zoom.h"
 #include "outside/tx_rtf/txnative.h"
 #include "platform/base/byteio.h"
 #include "platform/kernel/memory.h"
+#include "platform/user/user.h"
 
 namespace {
 
@@ -31,6 +34,39 @@ constexpr int kTabStopCount = 14;
 enum : uint8_t { kTabLeft = 1, kTabRight = 2, kTabCentre = 3, kTabDecimal = 4 };
 constexpr uint16_t kSpacingExact = 0x8000;
 constexpr int32_t kBoldWeight = 700;
+// A picture keeps two inches of the body free; extents in hundredths of a
+// millimetre become twips times 144 / 254.
+constexpr int32_t kPictureKeepFree = 2880;
+constexpr int64_t kTwipsPerExtent = 144, kExtentsPerUnit = 254;
+constexpr size_t kMetaHeaderSize = 18, kMetaHeaderWords = 6; // mtSize (words) at byte 6
+
+// The picture of the current view's page from its window as a page.
+bool PicturePageText(std::string *out) {
+    DocumentData *d = Doc();
+    ViewData *v = View();
+    if (!d || !v || !d->window)
+        return false;
+    auto block = HGLOBAL::FromValue(uint32_t(SendMessageA(d->window, kViewMsgPagePicture, kPagePictureMetafile, 0)));
+    if (!block)
+        return false;
+    const auto *picture = static_cast<const METAFILEPICT *>(GlobalLock(block));
+    bool written = false;
+    if (picture && GlobalSize(block) >= sizeof(METAFILEPICT)) {
+        // Twips without the scroll origin.
+        const int32_t x = d->scrollOriginX, y = d->scrollOriginY;
+        d->scrollOriginX = d->scrollOriginY = 0;
+        const RECT body = DocRectToDevice(v->bodyRect), page = DocRectToDevice(v->pageRect);
+        d->scrollOriginX = x;
+        d->scrollOriginY = y;
+        written = RtfPicturePage(*picture, body, page, out);
+        if (picture->hMF)
+            DeleteMetaFile(picture->hMF);
+    }
+    if (picture)
+        GlobalUnlock(block);
+    GlobalFree(block);
+    return written;
+}
 
 std::vector<uint32_t> &Colours() {
     static std::vector<uint32_t> colours;
@@ -305,10 +341,16 @@ int32_t BuildRtfPageBody(HGLOBAL *out, int picturePage) {
     if (!out)
         return 0;
     *out = HGLOBAL();
-    std::vector<TextItem> &items = CollectedItemsForWriting();
-    if (picturePage || items.empty())
-        return 0;
     std::string text;
+    if (picturePage) {
+        if (!PicturePageText(&text))
+            return 0;
+        *out = TextToMovableBlock(text, 2);
+        return *out ? int32_t(text.size() + 2) : 0;
+    }
+    std::vector<TextItem> &items = CollectedItemsForWriting();
+    if (items.empty())
+        return 0;
     for (TextItem &item : items) {
         if (item.rtf.empty())
             item.rtf = ItemFrame(item);
@@ -369,6 +411,42 @@ bool RtfFromFormattedText(const uint8_t *data, uint32_t size, const RECT &rect, 
     Append(&text, "\\pard\\pvpg\\phpg\\posx%d\\posy%d\\absh%d\\absw%d", int(rect.left), int(rect.top),
            int(rect.bottom - rect.top), int(rect.right - rect.left));
     BodyWriter{stream.text, section, &text}.Write();
+    *out = std::move(text);
+    return true;
+}
+
+bool RtfPicturePage(const METAFILEPICT &picture, const RECT &body, const RECT &page, std::string *out) {
+    if (!out || !picture.hMF || picture.xExt <= 0 || picture.yExt <= 0)
+        return false;
+    const UINT size = GetMetaFileBitsEx(picture.hMF, 0, nullptr);
+    if (size < kMetaHeaderSize)
+        return false;
+    std::vector<uint8_t> bits(size);
+    if (GetMetaFileBitsEx(picture.hMF, size, bits.data()) != size)
+        return false;
+    const size_t bytes = std::min<size_t>(size_t(kst::LoadLE32(bits.data() + kMetaHeaderWords)) * 2, size);
+    const int64_t room = int64_t(body.bottom) - (int64_t(body.top) + kPictureKeepFree);
+    const int64_t natural = int64_t(picture.yExt) * kTwipsPerExtent / kExtentsPerUnit;
+    int64_t goalWidth, goalHeight;
+    if (room < natural) {
+        goalHeight = room;
+        goalWidth = room * picture.xExt / picture.yExt;
+    } else {
+        goalHeight = natural;
+        goalWidth = int64_t(picture.xExt) * kTwipsPerExtent / kExtentsPerUnit;
+    }
+    std::string text;
+    Append(&text, "\\margl%d\\margt%d\\margr%d\\margb%d{\\pict\\wmetafile%1d\\picw%d\\pich%d\\picwgoal%d\\pichgoal%d ",
+           int(body.left), int(body.top), int(page.right - body.right), int(page.bottom - body.bottom), int(picture.mm),
+           int(picture.xExt), int(picture.yExt), int(goalWidth), int(goalHeight));
+    static const char kHex[] = "0123456789abcdef";
+    text.reserve(text.size() + bytes * 2 + 32);
+    for (size_t i = 0; i < bytes; i++) {
+        text.push_back(kHex[bits[i] >> 4]);
+        text.push_back(kHex[bits[i] & 0x0F]);
+    }
+    text += "}\\par";
+    text += kRtfPageBreak;
     *out = std::move(text);
     return true;
 }

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "platform/base/types.h"
+#include "platform/gdi/metafile.h"
 
 // The most colours the table numbers; a further colour gets number 0.
 constexpr int kRtfColourMax = 256;
@@ -24,10 +25,22 @@ constexpr const char *kRtfPageBreak = "\\pard\\page\\par";
 // its length + 2, or 0 (no block). Empties the colour table.
 int32_t BuildRtfHeader(HGLOBAL *out);
 // The collected items as frames into a new movable block (*out), the page
-// break last: length + 2, or 0 when there is no item or no memory. A
-// picture page is not written (0). Each item keeps its frame as its
-// cached rich text.
+// break last: length + 2, or 0 when there is no item or no memory. Each
+// item keeps its frame as its cached rich text. A picture page asks the
+// current document's view window (kViewMsgPagePicture) for a picture of
+// the page and writes it instead (RtfPicturePage); 0 when none comes.
 int32_t BuildRtfPageBody(HGLOBAL *out, int picturePage);
+// The view window's answer to this message (wParam kPagePictureMetafile):
+// a movable block holding a METAFILEPICT of the page, or null. The caller
+// releases the metafile and the block.
+constexpr UINT kViewMsgPagePicture = 1031;
+constexpr WPARAM kPagePictureMetafile = 3;
+// A page holding one picture: margins from the body within the page, the
+// picture scaled to at most the body's height less two inches, its
+// metafile's bytes in hex, the page break last (rectangles in twips,
+// extents in hundredths of a millimetre). False when the metafile cannot
+// be read or an extent is not positive.
+bool RtfPicturePage(const METAFILEPICT &picture, const RECT &body, const RECT &page, std::string *out);
 // Writes the colours of the table over the header's placeholders of the
 // joined text in block (length characters) and closes the document over
 // the last page break: 1, or 0 when the block cannot be locked or holds

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <string>
@@ -27,6 +28,7 @@
 #include "kestrane/viewsvc/zoom.h"
 #include "outside/tx_rtf/txnative.h"
 #include "platform/base/byteio.h"
+#include "platform/gdi/gdi.h"
 #include "platform/kernel/memory.h"
 #include "zvsqry01/join.h"
 
@@ -432,6 +434,48 @@ TEST_F(ViewTextExportTest, TheColourTableNumbersAtMost256Colours) {
     ASSERT_GT(BuildRtfHeader(&again), 0);
     EXPECT_EQ(RtfColourCount(), 0) << "a new header starts a new table";
     GlobalFree(again);
+}
+
+// A picture page: margins from the body, the picture at its own size while
+// it fits the body less two inches, else scaled to that height with its
+// aspect; the metafile's bytes follow in hex.
+TEST_F(ViewTextExportTest, APicturePageScalesThePictureToTheBody) {
+    HDC recorder = CreateMetaFileA(nullptr);
+    ASSERT_TRUE(recorder);
+    MoveToEx(recorder, 0, 0, nullptr);
+    LineTo(recorder, 100, 50);
+    HMETAFILE metafile = CloseMetaFile(recorder);
+    ASSERT_TRUE(metafile);
+    std::vector<uint8_t> bits(GetMetaFileBitsEx(metafile, 0, nullptr));
+    ASSERT_EQ(GetMetaFileBitsEx(metafile, UINT(bits.size()), bits.data()), bits.size());
+    std::string hex;
+    for (uint8_t b : bits) {
+        char pair[3];
+        std::snprintf(pair, sizeof pair, "%02x", b);
+        hex += pair;
+    }
+    const RECT body{1440, 1440, 10800, 15000}, page{0, 0, 12240, 15840}; // 10680 high less two inches
+    const struct {
+        LONG xExt, yExt;
+        const char *goal;
+    } cases[] = {
+        {2540, 1270, "\\picwgoal1440\\pichgoal720 "},
+        {2540, 25400, "\\picwgoal1068\\pichgoal10680 "},
+    };
+    for (const auto &c : cases) {
+        std::string out;
+        ASSERT_TRUE(RtfPicturePage(METAFILEPICT{MM_ANISOTROPIC, c.xExt, c.yExt, metafile}, body, page, &out));
+        const std::string head = "\\margl1440\\margt1440\\margr1440\\margb840{\\pict\\wmetafile8\\picw" +
+                                 std::to_string(c.xExt) + "\\pich" + std::to_string(c.yExt) + c.goal;
+        EXPECT_EQ(out, head + hex + "}\\par\\pard\\page\\par");
+    }
+    std::string out;
+    EXPECT_FALSE(RtfPicturePage(METAFILEPICT{MM_ANISOTROPIC, 2540, 0, metafile}, body, page, &out));
+    DeleteMetaFile(metafile);
+    // Nothing answers for the page's picture: no picture page.
+    HGLOBAL none{};
+    EXPECT_EQ(BuildRtfPageBody(&none, 1), 0);
+    EXPECT_FALSE(none);
 }
 
 // Field boxes of a record: the label (shown) first with the label's
