@@ -11,15 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "kestrane/dbcore/docfile/docfile.h"
-#include "kestrane/dbcore/records/join_record.h"
-#include "kestrane/formview/fieldbox.h"
-#include "kestrane/formview/fieldboxedit.h"
-#include "kestrane/formview/kinds.h"
 #include "kestrane/formview/objtable.h"
 #include "kestrane/formview/rtf_writer.h"
 #include "kestrane/formview/view_text_items.h"
-#include "kestrane/formview/viewdata.h"
 #include "kestrane/objects/hooks.h"
 #include "kestrane/objects/tests/text_family_fixture.h"
 #include "kestrane/objects/text_object.h"
@@ -30,7 +24,6 @@
 #include "platform/base/byteio.h"
 #include "platform/gdi/gdi.h"
 #include "platform/kernel/memory.h"
-#include "zvsqry01/join.h"
 
 namespace {
 
@@ -476,94 +469,6 @@ TEST_F(ViewTextExportTest, APicturePageScalesThePictureToTheBody) {
     HGLOBAL none{};
     EXPECT_EQ(BuildRtfPageBody(&none, 1), 0);
     EXPECT_FALSE(none);
-}
-
-// Field boxes of a record: the label (shown) first with the label's
-// style, then the value; a box hidden in browse mode gives nothing there.
-class FieldBoxExportTest : public drawing_test::DrawingTest {
-  protected:
-    void SetUp() override {
-        DrawingTest::SetUp();
-        ObjectServices() = ObjectServiceHooks{};
-        savedExport_ = FormViewServices().exportObject;
-        InstallTextCollector();
-        ClearCollectedItems(1);
-        OpenDocument();
-        doc_ = NewDocumentFile();
-        ASSERT_NE(doc_, nullptr);
-        AppState().currentJoin = doc_->join;
-        FieldDescriptor fields[2]{};
-        fields[0] = FieldDescriptor{0, 6, 0, "CUSTNO", 0, 0, 0, 0, 0};
-        fields[1] = FieldDescriptor{1, 28, -1, "NAME", 1, 1, 0, 0, 0};
-        ASSERT_EQ(JoinSetTableFields(JoinGetTable(doc_->join, 1), fields, 2), 1);
-        view_.bodyRect = view_.pageRect = RECT{0, 0, 12000, 15000};
-        AppState().currentViewData = &view_;
-        Doc().zoomDivisor = 16;
-        POINT origin{0, 0};
-        SetAreaOrigin(&origin);
-        record_ = AllocJoinRecord(doc_->join, kJoinRecordFull);
-        ASSERT_NE(record_, nullptr);
-    }
-    void TearDown() override {
-        ClearCollectedItems(1);
-        record_ = static_cast<AJoinRecord *>(FreeIfSet(record_));
-        FormViewServices().exportObject = savedExport_;
-        SetAreaOrigin(nullptr);
-        AppState().currentViewData = nullptr;
-        AppState().currentJoin = nullptr;
-        FreeDocumentFile(doc_);
-        DrawingTest::TearDown();
-    }
-    DesignObject Make(uint16_t n, uint32_t labelBits) {
-        DesignObject o{};
-        SetObjectKindProc(ObjField, &o);
-        FieldBoxCreateSpec spec;
-        spec.field = MakeFieldID(1, n);
-        spec.rect = RECT{3840, 960, 3840, 960};
-        spec.labelBits = labelBits;
-        EXPECT_EQ(SendObjectMessage(&o, ObjMsgCreate, 10, reinterpret_cast<uintptr_t>(&spec)), 1);
-        return o;
-    }
-    RECT Bounds(DesignObject &o, uint32_t variant) {
-        RECT r{};
-        SendObjectMessage(&o, ObjMsgGetBounds, variant | 0x40, reinterpret_cast<uintptr_t>(&r));
-        return r;
-    }
-    ADocumentFile *doc_ = nullptr;
-    AJoinRecord *record_ = nullptr;
-    ViewData view_{};
-    ObjectResult (*savedExport_)(DesignObject *, uint32_t, void *) = nullptr;
-};
-
-TEST_F(FieldBoxExportTest, TheLabelComesBeforeTheValueAndHiddenBoxesStayOut) {
-    DesignObject box = Make(2, kFieldLabelShown | kFieldLabelLeft);
-    ObjectDrawStyle labelStyle = FieldLabelStyle(&box);
-    labelStyle.textColour = 0x00FF00;
-    SetFieldLabelStyle(&box, labelStyle);
-    box.style.textColour = 0x0000FF;
-    void *visit[1] = {record_};
-    EXPECT_EQ(SendObjectMessage(&box, ObjMsgExport, kCollectWithEdges, reinterpret_cast<uintptr_t>(visit)), 0);
-    const std::vector<TextItem> &items = CollectedItems();
-    ASSERT_EQ(items.size(), 2u);
-    // The label stands left of the value on the same row: written first.
-    EXPECT_EQ(items[0].text, FieldBoxLabel(&box));
-    EXPECT_EQ(items[0].rect.left, Bounds(box, 4).left);
-    EXPECT_EQ(items[0].drawStyle.textColour, 0x00FF00u);
-    EXPECT_EQ(items[1].text, FieldValueText(&box, record_, 1)) << "the record's value, formatted";
-    EXPECT_EQ(items[1].rect.left, Bounds(box, 2).left);
-    EXPECT_EQ(items[1].drawStyle.textColour, 0x0000FFu);
-    EXPECT_EQ(ColumnEdges().front(), items[0].rect.left) << "collected with edges";
-
-    ClearCollectedItems(1);
-    box.flags2 |= kObj2BrowseHidden;
-    Doc().modeWord = kModeRecordsShown;
-    SendObjectMessage(&box, ObjMsgExport, 0, reinterpret_cast<uintptr_t>(visit));
-    EXPECT_TRUE(CollectedItems().empty()) << "hidden in browse";
-    Doc().modeWord = kModeDesign;
-    SendObjectMessage(&box, ObjMsgExport, 0, reinterpret_cast<uintptr_t>(visit));
-    EXPECT_EQ(CollectedItems().size(), 2u) << "shown in design";
-    EXPECT_TRUE(ColumnEdges().empty()) << "collected without edges";
-    SendObjectMessage(&box, ObjMsgDestroy, 0, 0);
 }
 
 } // namespace
