@@ -173,21 +173,6 @@ struct BodyWriter {
     const uint8_t *Format(uint16_t n) const {
         return n >= 1 && n <= section.formats.size() ? section.formats[n - 1].data() : nullptr;
     }
-    // The run holding character c (1-based); null when none does.
-    const txnative::Run *RunAt(uint32_t c) const {
-        for (const txnative::Run &r : section.runs) {
-            const uint32_t start = r.start ? r.start : 1;
-            if (r.length && c >= start && c < start + r.length)
-                return &r;
-        }
-        return nullptr;
-    }
-    const txnative::ParaRun *ParaAt(uint32_t c) const {
-        for (const txnative::ParaRun &p : section.paras)
-            if (c >= p.first && c <= p.last)
-                return &p;
-        return nullptr;
-    }
     int32_t DefaultTab() const {
         const uint8_t *f = Format(1);
         const int32_t first = f ? kst::LoadLE16(f + kParaTabs + 1) : 0;
@@ -245,7 +230,7 @@ struct BodyWriter {
         }
     }
 
-    void RunStart(const txnative::Run &r) {
+    void OpenRun(const txnative::Run &r) {
         *out += "{";
         Append(out, "\\f%d ", int(RtfFontIndex(FaceOf(r.font).c_str())));
         Append(out, "\\fs%d ", int(Font32(r.font, txnative::kFontHeight) / 10));
@@ -258,22 +243,47 @@ struct BodyWriter {
         if (r.offset > 0)
             Append(out, "\\up%d ", int(r.offset / 10));
         else if (r.offset < 0)
-            Append(out, "\\dn%d ", int(-r.offset / 10));
+            Append(out, "\\dn%d ", int(-(r.offset / 10)));
     }
 
+    static uint32_t RunStart(const txnative::Run &r) { return r.start ? r.start : 1; }
+
+    // One pass over the text: where each run and paragraph run begins is
+    // looked up (the first listed wins); a run that begins while another is
+    // open closes that one first, so that groups always balance whatever
+    // the data says.
     void Write() {
         const int32_t defaultTab = DefaultTab();
         Append(out, "\\deftab%d", int(defaultTab));
         const uint32_t n = uint32_t(text.size());
+        std::vector<int32_t> runAt(n + 1, -1), paraAt(n + 1, -1);
+        for (size_t i = section.runs.size(); i-- > 0;)
+            if (const uint32_t c = RunStart(section.runs[i]); section.runs[i].length && c <= n)
+                runAt[c] = int32_t(i);
+        for (size_t i = section.paras.size(); i-- > 0;)
+            if (const uint32_t c = section.paras[i].first; c >= 1 && c <= n)
+                paraAt[c] = int32_t(i);
+        const txnative::Run *run = nullptr; // the open run
+        uint32_t runLast = 0, paraLast = 0;
         for (uint32_t c = 1; c <= n; c++) {
-            const txnative::Run *run = RunAt(c);
-            const txnative::ParaRun *para = ParaAt(c);
-            if (para ? para->first == c : c == 1) {
-                if (const uint8_t *f = Format(para ? para->format : 1))
-                    Paragraph(f, run, defaultTab);
+            const txnative::Run *starting = runAt[c] >= 0 ? &section.runs[size_t(runAt[c])] : nullptr;
+            const txnative::Run *current = starting ? starting : (run && c <= runLast ? run : nullptr);
+            if (paraAt[c] >= 0) {
+                const txnative::ParaRun &p = section.paras[size_t(paraAt[c])];
+                paraLast = p.last;
+                if (const uint8_t *f = Format(p.format))
+                    Paragraph(f, current, defaultTab);
+            } else if (c == 1) {
+                if (const uint8_t *f = Format(1))
+                    Paragraph(f, current, defaultTab);
             }
-            if (run && (run->start ? run->start : 1) == c)
-                RunStart(*run);
+            if (starting) {
+                if (run)
+                    *out += "}";
+                run = starting;
+                runLast = RunStart(*run) + run->length - 1u;
+                OpenRun(*run);
+            }
             const unsigned char ch = static_cast<unsigned char>(text[c - 1]);
             if (ch == '\t')
                 *out += "\\tab ";
@@ -283,11 +293,15 @@ struct BodyWriter {
                 Append(out, "\\'%02x", unsigned(ch));
             else if (ch >= 0x20)
                 AppendTextChar(out, ch);
-            if (run && (run->start ? run->start : 1) + run->length - 1u == c)
+            if (run && c == runLast) {
                 *out += "}";
-            if ((para && para->last == c) || c == n)
+                run = nullptr;
+            }
+            if (c == paraLast || c == n)
                 *out += "\\par ";
         }
+        if (run)
+            *out += "}";
     }
 };
 

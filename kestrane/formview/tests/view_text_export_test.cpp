@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <string>
@@ -310,6 +312,13 @@ TEST_F(ViewTextExportTest, AWrittenDocumentReadsBackWithItsFontsColoursAndRuns) 
     section.paras.push_back(txnative::ParaRun{1, 14, 16});
     section.formats.push_back(FormatRecord(0xC000, {{1, 720}, {2, 4000}, {1, 1440}}));
     const std::vector<uint8_t> data = Formatted(text, section);
+    // The rich-text body fuzz target's seed.
+    if (const char *dir = std::getenv("KST_FORMVIEW_WRITE_SEEDS")) {
+        if (FILE *f = std::fopen((std::string(dir) + "/letter").c_str(), "wb")) {
+            std::fwrite(data.data(), 1, data.size(), f);
+            std::fclose(f);
+        }
+    }
     DesignObject *letter = Make(RECT{1600, 16000, 40000, 24000}, "x");
     AddTextObjectItem(letter, data.data(), uint32_t(data.size()), 0);
     ASSERT_EQ(CollectedItems().size(), 2u);
@@ -405,6 +414,26 @@ TEST_F(ViewTextExportTest, TheRichTextBodyWritesCharactersAndAlignments) {
     kst::StoreLE16(old.data(), 211);
     EXPECT_FALSE(RtfFromFormattedText(old.data(), uint32_t(old.size()), RECT{}, &out));
     EXPECT_FALSE(RtfFromFormattedText(a80.data(), uint32_t(a80.size() - 5), RECT{}, &out));
+}
+
+// Runs that overlap, leave gaps or point past the text, and paragraphs of
+// missing formats, still give every character once and balanced groups.
+TEST_F(ViewTextExportTest, RunsThatDoNotAddUpStillBalance) {
+    const std::string text = "abcdefghij";
+    txnative::Section s = OneRun(text, 0);
+    s.runs = {txnative::Run{1, 1, 10, INT32_MIN, 0}, txnative::Run{1, 5, 2, 0, 0}, txnative::Run{9, 8, 9, 0, 0},
+              txnative::Run{1, 40, 3, 0, 0}, txnative::Run{1, 3, 0, 0, 0}};
+    s.paras = {txnative::ParaRun{7, 1, 4}, txnative::ParaRun{1, 5, 3}, txnative::ParaRun{1, 0, 2}};
+    const std::vector<uint8_t> data = Formatted(text, s);
+    std::string out;
+    ASSERT_TRUE(RtfFromFormattedText(data.data(), uint32_t(data.size()), RECT{}, &out));
+    const ReadRtf rtf = ParseRtf("{" + out + "}");
+    EXPECT_TRUE(rtf.balanced) << out;
+    std::string seen;
+    for (const ReadRtf::Run &r : rtf.runs)
+        seen += r.text;
+    EXPECT_EQ(seen, text) << out;
+    EXPECT_NE(out.find("\\dn214748364 "), std::string::npos) << "the lowest offset lowers";
 }
 
 // The colour table numbers 256 colours; later ones are written as 0, and
