@@ -269,9 +269,9 @@ ObjectResult BeginEdit(DesignObject *o, uint32_t flags, AJoinRecord *record) {
 
 } // namespace
 
-std::string FieldValueText(DesignObject *o, AJoinRecord *record) {
+std::string FieldValueText(DesignObject *o, AJoinRecord *record, int withFormat) {
     char buffer[kFieldTextRoom] = {};
-    HGLOBAL block = GetFieldObjectText(o, record, buffer, 0);
+    HGLOBAL block = GetFieldObjectText(o, record, buffer, withFormat);
     if (!block)
         return buffer;
     std::string text;

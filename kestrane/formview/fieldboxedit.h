@@ -122,9 +122,9 @@ ObjectResult StoreListChoice(DesignObject *object, AJoinRecord *record);
 // The list box chooses text (none when it is empty or not listed); a list
 // of several choices is left as it is.
 void ShowValueInListBox(HWND box, const std::string &text);
-// The field's value in record as text (unformatted), as its editor begins
-// with it.
-std::string FieldValueText(DesignObject *object, AJoinRecord *record);
+// The field's value in record as text, as its editor begins with it
+// (unformatted), or with the object's display format (withFormat).
+std::string FieldValueText(DesignObject *object, AJoinRecord *record, int withFormat = 0);
 // The memo scroll bar beside a multi-line field (lines: the text's lines).
 HWND CreateMemoScrollBar(DesignObject *object, int lines);
 void SyncMemoScrollBar(DesignObject *object, uint32_t flags, int lines);

@@ -14,6 +14,7 @@
 #include "kestrane/formview/record_view_hooks.h"
 #include "kestrane/formview/recordview.h"
 #include "kestrane/formview/view_hooks.h"
+#include "kestrane/formview/view_text_items.h"
 #include "kestrane/formview/viewdata.h"
 #include "kestrane/formview/viewhit.h"
 #include "kestrane/formview/viewpages.h"
@@ -82,6 +83,7 @@ void InstallFormViewServices() {
     InstallTrackingServices();
     InstallDesignViewServices();
     InstallContinuedTextServices();
+    InstallTextCollector();
     FieldListHooks().raiseEvent = RaiseFieldListEvent;
     ObjectServices().applySelectionScrollRatio = ApplySelectionScrollRatio;
     ObjectServices().storedHeaderWords = StoredObjectHeaderWords;

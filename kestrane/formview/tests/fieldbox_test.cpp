@@ -10,6 +10,7 @@
 
 #include "kestrane/dbcore/docfile/docfile.h"
 #include "kestrane/dbcore/docfile/docstream.h"
+#include "kestrane/dbcore/records/join_record.h"
 #include "kestrane/dbcore/records/record_edit.h"
 #include "kestrane/formview/fieldbox.h"
 #include "kestrane/formview/fieldboxedit.h"
@@ -18,6 +19,7 @@
 #include "kestrane/formview/objtable.h"
 #include "kestrane/objects/memstream.h"
 #include "kestrane/res/kestrane_commands.h"
+#include "kestrane/formview/view_text_items.h"
 #include "kestrane/formview/viewwalk.h"
 #include "kestrane/objects/containers.h"
 #include "kestrane/objects/defproc.h"
@@ -765,6 +767,50 @@ TEST_F(FieldBoxTest, TheExportWritesTheLabelFirst) {
     EXPECT_EQ(SendObjectMessage(&shown, ObjMsgExport, 0x01, 0), 0) << "no writer, nothing written";
     SendObjectMessage(&shown, ObjMsgDestroy, 0, 0);
     SendObjectMessage(&hidden, ObjMsgDestroy, 0, 0);
+}
+
+// Collected for the view writers: a shown label first, with its own style
+// and rectangle, then the value of the record the export's visit holds; a
+// box hidden in browse mode gives nothing there.
+TEST_F(FieldBoxTest, TheCollectorTakesTheLabelBeforeTheValue) {
+    auto *saved = FormViewServices().exportObject;
+    InstallTextCollector();
+    ClearCollectedItems(1);
+    AJoinRecord *record = AllocJoinRecord(doc_->join, kJoinRecordFull);
+    ASSERT_NE(record, nullptr);
+    DesignObject box = Make(2);
+    ObjectDrawStyle labelStyle = FieldLabelStyle(&box);
+    labelStyle.textColour = 0x00FF00;
+    SetFieldLabelStyle(&box, labelStyle);
+    box.style.textColour = 0x0000FF;
+    void *visit[1] = {record};
+    EXPECT_EQ(SendObjectMessage(&box, ObjMsgExport, kCollectWithEdges, reinterpret_cast<uintptr_t>(visit)), 0);
+    const std::vector<TextItem> &items = CollectedItems();
+    ASSERT_EQ(items.size(), 2u);
+    // The label stands left of the value on the same row: written first.
+    EXPECT_EQ(items[0].text, FieldBoxLabel(&box));
+    EXPECT_EQ(items[0].rect.left, Bounds(box, 4 | 0x40).left);
+    EXPECT_EQ(items[0].drawStyle.textColour, 0x00FF00u);
+    EXPECT_EQ(items[1].text, FieldValueText(&box, record, 1)) << "the record's value, formatted";
+    EXPECT_EQ(items[1].rect.left, Bounds(box, 2 | 0x40).left);
+    EXPECT_EQ(items[1].drawStyle.textColour, 0x0000FFu);
+    EXPECT_EQ(ColumnEdges().front(), items[0].rect.left) << "collected with edges";
+
+    ClearCollectedItems(1);
+    box.flags2 |= kObj2BrowseHidden;
+    const uint16_t mode = Doc().modeWord;
+    Doc().modeWord = kModeRecordsShown;
+    SendObjectMessage(&box, ObjMsgExport, 0, reinterpret_cast<uintptr_t>(visit));
+    EXPECT_TRUE(CollectedItems().empty()) << "hidden in browse";
+    Doc().modeWord = kModeDesign;
+    SendObjectMessage(&box, ObjMsgExport, 0, reinterpret_cast<uintptr_t>(visit));
+    EXPECT_EQ(CollectedItems().size(), 2u) << "shown in design";
+    EXPECT_TRUE(ColumnEdges().empty()) << "collected without edges";
+    Doc().modeWord = mode;
+    ClearCollectedItems(1);
+    SendObjectMessage(&box, ObjMsgDestroy, 0, 0);
+    FreeIfSet(record);
+    FormViewServices().exportObject = saved;
 }
 
 } // namespace
