@@ -148,7 +148,9 @@ void DoubleClick(HWND window, LPARAM lParam) {
     DesignTracking().lastPoint = p;
     const uint16_t index = HitTestObjectAt(p.x, p.y);
     if (!index) {
-        // Nothing there: as a right double click, on the area.
+        // Nothing there: the palette follows the view, and the area is
+        // asked as a right double click asks it.
+        RequestPaletteUpdate(kPaletteShowHide, true);
         RightDoubleClick(window, lParam);
         return;
     }
@@ -196,8 +198,9 @@ bool IsMouseMessage(UINT m) { return m >= WM_MOUSEMOVE && m <= WM_MBUTTONDBLCLK;
 void DesignViewKey(HWND window, UINT key, int down) {
     ViewData *v = View();
     if (!down) {
-        if (key >= VK_LEFT && key <= VK_DOWN && ViewServices().requestPaletteRefresh)
-            ViewServices().requestPaletteRefresh();
+        // The nudged objects' places show in the palette.
+        if (key >= VK_LEFT && key <= VK_DOWN)
+            RequestPaletteUpdate(kPaletteContents, false);
         return;
     }
     if (key == VK_DELETE) {

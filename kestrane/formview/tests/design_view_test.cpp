@@ -6,10 +6,13 @@
 #include <algorithm>
 #include <vector>
 
+#include "kestrane/formview/design_command.h"
 #include "kestrane/formview/design_services.h"
 #include "kestrane/formview/record_view_hooks.h"
 #include "kestrane/formview/tests/design_view_fixture.h"
 #include "kestrane/res/kestrane_commands.h"
+#include "kestrane/res/kestrane_messages.h"
+#include "kestrane/winmgr/app.h"
 
 namespace {
 
@@ -857,6 +860,139 @@ TEST_F(DesignViewTest, ARightPressResetsTheStyleSheetState) {
     SendMessageA(window_, WM_RBUTTONDOWN, MK_RBUTTON, At(20, 20));
     EXPECT_EQ(resets, 1);
     EXPECT_TRUE(Selected(a));
+}
+
+// The main frame's side of the palette update requests: the codes in the
+// order they came.
+std::vector<uint16_t> g_paletteCodes;
+
+LRESULT CALLBACK PaletteFrameProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+    if (m == kMsgProgramCommand && LOWORD(wp) == IDM_PALETTE)
+        g_paletteCodes.push_back(HIWORD(wp));
+    return DefWindowProcA(w, m, wp, lp);
+}
+
+// Delivers what was posted to the frame.
+void PumpPosted() {
+    MSG msg{};
+    while (PeekMessageA(&msg, HWND(), 0, 0, PM_REMOVE))
+        DispatchMessageA(&msg);
+}
+
+TEST_F(DesignViewTest, EachGestureAsksThePaletteForItsKindOfUpdate) {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = PaletteFrameProc;
+    wc.lpszClassName = "PaletteRequestFrame";
+    RegisterClassA(&wc);
+    HWND frame = CreateWindowExA(0, "PaletteRequestFrame", "", 0, 0, 0, 10, 10, HWND(), HMENU(), HINSTANCE(), nullptr);
+    ASSERT_TRUE(frame);
+    AppState().mainFrame = frame;
+    static int oleNotices = 0;
+    oleNotices = 0;
+    ViewLifeServices().notifyOleDocumentChanged = [] { ++oleNotices; };
+    const uint16_t a = Add(20, 20, 40, 40);
+    const uint16_t kAll = 0xFFFF;
+    struct Case {
+        const char *gesture;
+        void (*run)(DesignViewTest *, HWND);
+        std::vector<uint16_t> sent, posted;
+        int oleNotices;
+    };
+    const Case cases[] = {
+        // A click that moves nothing only changes the selection.
+        {"click",
+         [](DesignViewTest *, HWND w) {
+             SendMessageA(w, WM_LBUTTONDOWN, MK_LBUTTON, At(30, 30));
+             SendMessageA(w, WM_LBUTTONUP, 0, At(30, 30));
+         },
+         {2},
+         {},
+         0},
+        {"drag",
+         [](DesignViewTest *, HWND w) {
+             SendMessageA(w, WM_LBUTTONDOWN, MK_LBUTTON, At(30, 30));
+             SendMessageA(w, WM_MOUSEMOVE, MK_LBUTTON, At(90, 30));
+             SendMessageA(w, WM_LBUTTONUP, 0, At(150, 30));
+         },
+         {1},
+         {},
+         1},
+        {"arrow released", [](DesignViewTest *, HWND w) { SendMessageA(w, WM_KEYUP, VK_LEFT, 0); }, {kAll}, {}, 0},
+        {"other key released", [](DesignViewTest *, HWND w) { SendMessageA(w, WM_KEYUP, 'A', 0); }, {}, {}, 0},
+        {"band",
+         [](DesignViewTest *, HWND w) {
+             SendMessageA(w, WM_LBUTTONDOWN, MK_LBUTTON, At(300, 200));
+             SendMessageA(w, WM_MOUSEMOVE, MK_LBUTTON, At(320, 220));
+             SendMessageA(w, WM_LBUTTONUP, 0, At(350, 250));
+         },
+         {2},
+         {},
+         0},
+        // Nothing under a double click: the palette shows or hides.
+        {"double click",
+         [](DesignViewTest *, HWND w) { SendMessageA(w, WM_LBUTTONDBLCLK, MK_LBUTTON, At(300, 200)); },
+         {},
+         {0},
+         0},
+        {"control press",
+         [](DesignViewTest *, HWND w) {
+             SendMessageA(w, WM_LBUTTONDOWN, MK_LBUTTON | MK_CONTROL, At(300, 200));
+             SendMessageA(w, WM_LBUTTONUP, MK_CONTROL, At(300, 200));
+         },
+         {1},
+         {},
+         0},
+        // A new button is set up in the palette: shown first, then the
+        // selection's context.
+        {"button drawn",
+         [](DesignViewTest *, HWND w) {
+             SendMessageA(w, WM_COMMAND, 3418, 0);
+             SendMessageA(w, WM_LBUTTONDOWN, MK_LBUTTON, At(100, 100));
+             SendMessageA(w, WM_MOUSEMOVE, MK_LBUTTON, At(150, 120));
+             SendMessageA(w, WM_LBUTTONUP, 0, At(200, 140));
+         },
+         {0, 2},
+         {},
+         1},
+        {"rectangle drawn",
+         [](DesignViewTest *, HWND w) {
+             SendMessageA(w, WM_COMMAND, 3412, 0);
+             SendMessageA(w, WM_LBUTTONDOWN, MK_LBUTTON, At(100, 150));
+             SendMessageA(w, WM_MOUSEMOVE, MK_LBUTTON, At(150, 170));
+             SendMessageA(w, WM_LBUTTONUP, 0, At(200, 190));
+         },
+         {2},
+         {},
+         1},
+    };
+    for (const Case &c : cases) {
+        SelectDesignObject(a, 0);
+        PumpPosted();
+        g_paletteCodes.clear();
+        oleNotices = 0;
+        c.run(this, window_);
+        EXPECT_EQ(g_paletteCodes, c.sent) << c.gesture;
+        std::vector<uint16_t> all = c.sent;
+        all.insert(all.end(), c.posted.begin(), c.posted.end());
+        PumpPosted();
+        EXPECT_EQ(g_paletteCodes, all) << c.gesture << ": posted";
+        EXPECT_EQ(oleNotices, c.oleNotices) << c.gesture;
+        EXPECT_EQ(DesignTracking().operation, kOpNone) << c.gesture;
+    }
+    // While a new object is pending the frame ignores the request: the
+    // release clears the word and asks again, posted.
+    GetApplication()->newObjectPending = 1;
+    g_paletteCodes.clear();
+    Drag(150, 30, 90, 30);
+    PumpPosted();
+    EXPECT_EQ(g_paletteCodes, (std::vector<uint16_t>{1, 1}));
+    EXPECT_EQ(GetApplication()->newObjectPending, 0u);
+    // A release without an operation clears the word as well.
+    GetApplication()->newObjectPending = 1;
+    Up(10, 10);
+    EXPECT_EQ(GetApplication()->newObjectPending, 0u);
+    AppState().mainFrame = HWND();
+    DestroyWindow(frame);
 }
 
 } // namespace
