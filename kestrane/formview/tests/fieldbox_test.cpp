@@ -581,30 +581,41 @@ TEST_F(FieldBoxTest, AnOwnValueListIsCheckedAgainstItsBlock) {
 namespace {
 
 // A combo kind with its drop-down button flag draws the button (its arrow)
-// in design and on the screen, never into an output pass; a press on the
-// button opens the combo's list, a press beside it does not.
+// in design and on the screen, never into an output pass nor while a
+// temporary table set shows the records as printed (outside find mode and
+// design); a press on the button opens the combo's list, a press beside it
+// does not.
 TEST_F(FieldBoxTest, ACombosDropDownButtonIsDrawnAndOpensItsList) {
     DesignObject o = Make(2);
     o.flags = uint16_t((o.flags & ~kFieldListKind) | kFieldListCombo);
     SetFieldDataWord(&o, kFbListFieldIds, MakeFieldID(1, 1));
+    const uint16_t display = Doc().displayFlags, mode = Doc().modeWord;
     const struct {
         const char *name;
         uint32_t flags2;
         uint32_t paintFlags;
+        uint16_t mode, display;
         size_t arrows;
     } cases[] = {
-        {"design", kField2DropDown, 0, 1},
-        {"on the screen", kField2DropDown, 0x10, 1},
-        {"printed", kField2DropDown, 0x20, 0},
-        {"without the flag", 0, 0, 0},
+        {"design", kField2DropDown, 0, mode, display, 1},
+        {"on the screen", kField2DropDown, 0x10, mode, display, 1},
+        {"printed", kField2DropDown, 0x20, mode, display, 0},
+        {"without the flag", 0, 0, mode, display, 0},
+        {"temporary tables", kField2DropDown, 0x10, kModeRecordsShown, kDisplayTemporaryTables, 0},
+        {"temporary tables in find", kField2DropDown, 0x10, kModeFind, kDisplayTemporaryTables, 1},
+        {"temporary tables in design", kField2DropDown, 0x10, kModeDesign, kDisplayTemporaryTables, 1},
     };
     for (const auto &c : cases) {
         o.flags2 = (o.flags2 & ~kField2DropDown) | c.flags2;
+        Doc().modeWord = c.mode;
+        Doc().displayFlags = c.display;
         RecordInstance visit{};
         testkit::DcJournal journal;
         SendObjectMessage(&o, ObjMsgPaint, c.paintFlags, reinterpret_cast<uintptr_t>(&visit));
         EXPECT_EQ(journal.Count(KstJournalKind::Polygon), c.arrows) << c.name;
     }
+    Doc().modeWord = mode;
+    Doc().displayFlags = display;
 
     const RECT area = FieldBoxClientRect(&o, 2);
     HWND view = Doc().window;
