@@ -10,6 +10,7 @@
 #include "kestrane/formview/design_services.h"
 #include "kestrane/formview/record_view_hooks.h"
 #include "kestrane/formview/tests/design_view_fixture.h"
+#include "kestrane/objects/defproc.h"
 #include "kestrane/res/kestrane_commands.h"
 #include "kestrane/res/kestrane_messages.h"
 #include "kestrane/winmgr/app.h"
@@ -993,6 +994,38 @@ TEST_F(DesignViewTest, EachGestureAsksThePaletteForItsKindOfUpdate) {
     EXPECT_EQ(GetApplication()->newObjectPending, 0u);
     AppState().mainFrame = HWND();
     DestroyWindow(frame);
+}
+
+} // namespace
+
+namespace {
+
+// What an object saw of the record being redrawn: at the visit, at its
+// redraw.
+void *g_seenAtVisit = nullptr, *g_seenAtRedraw = nullptr;
+
+ObjectResult RecordingProc(DesignObject *o, uint16_t message, uint32_t flags, uintptr_t data) {
+    if (message == ObjMsgVisit) {
+        g_seenAtVisit = AppState().redrawEnumeration;
+        return 1;
+    }
+    if (message == ObjMsgInvalidate)
+        g_seenAtRedraw = AppState().redrawEnumeration;
+    return DefaultObjectProc(o, message, flags, data);
+}
+
+// The invalidating walk names the record it redraws for the objects'
+// redraw, and only for it.
+TEST_F(DesignViewTest, TheRedrawWalkNamesTheRecordBeingRedrawn) {
+    const uint16_t a = Add(20, 20, 40, 40);
+    ObjectAt(a)->proc = RecordingProc;
+    RecordInstance visit{};
+    g_seenAtVisit = g_seenAtRedraw = nullptr;
+    EXPECT_EQ(InvalidateObjectCallback(a, &visit), 1);
+    EXPECT_EQ(g_seenAtVisit, &visit);
+    EXPECT_EQ(g_seenAtRedraw, &visit);
+    EXPECT_EQ(AppState().redrawEnumeration, nullptr) << "cleared after the object";
+    ObjectAt(a)->proc = ObjectKindProc(ObjRect);
 }
 
 } // namespace

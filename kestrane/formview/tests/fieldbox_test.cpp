@@ -30,6 +30,7 @@
 #include "platform/testkit/dc_journal.h"
 #include "platform/user/controls/controls.h"
 #include "platform/user/dialog.h"
+#include "platform/user/paint.h"
 #include "platform/user/scroll.h"
 #include "zvsqry01/join.h"
 
@@ -776,6 +777,75 @@ TEST_F(FieldBoxTest, TheExportWritesTheLabelFirst) {
     EXPECT_EQ(SendObjectMessage(&shown, ObjMsgExport, 0x01, 0), 0) << "no writer, nothing written";
     SendObjectMessage(&shown, ObjMsgDestroy, 0, 0);
     SendObjectMessage(&hidden, ObjMsgDestroy, 0, 0);
+}
+
+} // namespace
+
+namespace {
+
+// While the view redraws a record in design with the data shown, a
+// field-bound box invalidates the place it takes for that record (its
+// measured value); in design without data, in browse, or with no record
+// being redrawn, its own box.
+TEST_F(FieldBoxTest, ABoxRedrawnForARecordInvalidatesItsMeasuredPlace) {
+    DesignObject o{};
+    SetObjectKindProc(ObjField, &o);
+    FieldBoxCreateSpec spec;
+    spec.field = MakeFieldID(1, 2);
+    spec.labelBits = 0;
+    spec.rect = RECT{960, 960, 960 + 16 * 200, 960 + 16 * 300};
+    ASSERT_EQ(SendObjectMessage(&o, ObjMsgCreate, 0, reinterpret_cast<uintptr_t>(&spec)), 1);
+    o.style.shadowColour = kColourNone;
+    const HWND view = AppState().currentViewWindow;
+    const uint16_t display = Doc().displayFlags, mode = Doc().modeWord;
+    RecordInstance visit{};
+    auto invalidated = [&](uint16_t modeWord, uint16_t displayFlags, bool redrawing) {
+        Doc().modeWord = modeWord;
+        Doc().displayFlags = displayFlags;
+        ValidateRect(view, nullptr);
+        AppState().redrawEnumeration = redrawing ? &visit : nullptr;
+        SendObjectMessage(&o, ObjMsgInvalidate, 0x100, 0);
+        AppState().redrawEnumeration = nullptr;
+        RECT update{};
+        GetUpdateRect(view, &update, FALSE);
+        return std::vector<int32_t>{update.left, update.top, update.right, update.bottom};
+    };
+    const std::vector<int32_t> box = invalidated(kModeDesign | kModeRecordsShown, 0, false);
+    RecordInstance measured = visit;
+    ASSERT_EQ(SendObjectMessage(&o, ObjMsgMeasureRecord, 0, reinterpret_cast<uintptr_t>(&measured)), 1);
+    RECT r = measured.device;
+    LPtoDP(AppState().viewDC, reinterpret_cast<POINT *>(&r), 2);
+    const std::vector<int32_t> place{r.left, r.top, r.right, r.bottom};
+    ASSERT_NE(place, box) << "the measure differs from the box";
+    EXPECT_EQ(invalidated(kModeDesign | kModeRecordsShown, 0, true), place);
+    EXPECT_EQ(invalidated(kModeDesign, kDisplayDesignWithoutData, true), box);
+    EXPECT_EQ(invalidated(kModeRecordsShown, 0, true), box);
+    EXPECT_EQ(visit.device.bottom, 0) << "the walk's record keeps its own rectangle";
+    Doc().modeWord = mode;
+    Doc().displayFlags = display;
+    SendObjectMessage(&o, ObjMsgDestroy, 0, 0);
+}
+
+// A button sized by its record leaves its bounds where a field box leaves
+// its measure: in the record instance's rectangle.
+TEST_F(FieldBoxTest, AButtonAndAFieldBoxMeasureIntoTheSameRecordRectangle) {
+    ObjectServices().laidOutRecordRect = LaidOutRecordRect;
+    DesignObject button{};
+    SetObjectKindProc(ObjButton, &button);
+    button.rect = RECT{160, 320, 3200, 960};
+    button.flags |= kObjAttr2000;
+    RecordInstance visit{};
+    visit.objectIndex = 7;
+    visit.row = 3;
+    ASSERT_EQ(SendObjectMessage(&button, ObjMsgMeasureRecord, 0, reinterpret_cast<uintptr_t>(&visit)), 1);
+    RECT bounds{};
+    SendObjectMessage(&button, ObjMsgGetBounds, 0x40, reinterpret_cast<uintptr_t>(&bounds));
+    EXPECT_EQ(visit.device.left, bounds.left);
+    EXPECT_EQ(visit.device.bottom, bounds.bottom);
+    EXPECT_EQ(visit.objectIndex, 7);
+    EXPECT_EQ(visit.row, 3);
+    EXPECT_EQ(visit.placement.x, 0);
+    ObjectServices().laidOutRecordRect = nullptr;
 }
 
 } // namespace
