@@ -32,6 +32,7 @@
 #include "platform/user/input.h"
 #include "platform/user/messages.h"
 #include "platform/user/sysmetrics.h"
+#include "platform/user/window.h"
 #include "zvsqry01/join.h"
 
 namespace {
@@ -45,6 +46,11 @@ constexpr uint16_t kViewRepeatingPanels = 0x0010;
 constexpr UINT kCmdPanelProperties = 4507, kCmdContainerProperties = 4509;
 // The object being edited in place takes the focus (message 19).
 constexpr uint16_t kObjMsgTakeFocus = 19;
+// An object's control asks for its colours (message 23: flags the DC,
+// data the control).
+constexpr uint16_t kObjMsgControlColours = 23;
+// The property of a control that names the design object owning it.
+constexpr char kOwnerObjectProperty[] = "IsFSObject";
 
 bool TabOrderShown() {
     const DocumentData *d = Doc();
@@ -195,6 +201,16 @@ bool IsMouseMessage(UINT m) { return m >= WM_MOUSEMOVE && m <= WM_MBUTTONDBLCLK;
 
 } // namespace
 
+int ObjectControlColor(HDC dc, HWND child, LRESULT *result) {
+    const auto index = child ? uint16_t(GetPropA(child, kOwnerObjectProperty).Value()) : uint16_t(0);
+    DesignObject *o = index ? ObjectAt(index) : nullptr;
+    if (!o || !o->proc)
+        return 0;
+    SetAreaOriginFromRef(o->area);
+    *result = LRESULT(SendObjectMessage(o, kObjMsgControlColours, uint32_t(dc.Value()), uintptr_t(child.Value())));
+    return 1;
+}
+
 void DesignViewKey(HWND window, UINT key, int down) {
     ViewData *v = View();
     if (!down) {
@@ -294,6 +310,12 @@ int DesignViewDispatch(HWND window, UINT message, WPARAM wParam, LPARAM lParam, 
             return 1;
         }
         return 0;
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORLISTBOX:
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLORSCROLLBAR:
+    case WM_CTLCOLORSTATIC:
+        return ObjectControlColor(HDC::FromValue(uint32_t(wParam)), HWND::FromValue(uint32_t(lParam)), result);
     case WM_COMMAND:
         return DesignViewCommand(window, LOWORD(wParam), HWND::FromValue(uint32_t(lParam)), HIWORD(wParam), result);
     case WM_TIMER:

@@ -1029,3 +1029,38 @@ TEST_F(DesignViewTest, TheRedrawWalkNamesTheRecordBeingRedrawn) {
 }
 
 } // namespace
+
+namespace {
+
+// A control owned by a design object takes the object's colours; one that
+// no object owns, or whose object is gone, is left to the window.
+TEST_F(DesignViewTest, AControlTakesTheColoursOfTheObjectOwningIt) {
+    const uint16_t box = Add(20, 20, 120, 40, ObjField);
+    ObjectAt(box)->style.fillColour = RGB(0, 0, 255);
+    HWND owned = CreateWindowExA(0, "EDIT", "", WS_CHILD, 0, 0, 50, 20, window_, HMENU(), HINSTANCE(), nullptr);
+    HWND stray = CreateWindowExA(0, "EDIT", "", WS_CHILD, 0, 0, 50, 20, window_, HMENU(), HINSTANCE(), nullptr);
+    HWND orphan = CreateWindowExA(0, "EDIT", "", WS_CHILD, 0, 0, 50, 20, window_, HMENU(), HINSTANCE(), nullptr);
+    ASSERT_TRUE(owned && stray && orphan);
+    SetPropA(owned, "IsFSObject", HANDLE::FromValue(box));
+    SetPropA(orphan, "IsFSObject", HANDLE::FromValue(900));
+    for (UINT message :
+         {WM_CTLCOLOREDIT, WM_CTLCOLORLISTBOX, WM_CTLCOLORBTN, WM_CTLCOLORSCROLLBAR, WM_CTLCOLORSTATIC}) {
+        SetBkColor(dc_, kWhite);
+        LRESULT result = 0;
+        EXPECT_EQ(DesignViewDispatch(window_, message, WPARAM(dc_.Value()), LPARAM(owned.Value()), &result), 1)
+            << message;
+        EXPECT_NE(result, 0) << "the object's brush";
+        EXPECT_EQ(GetBkColor(dc_), RGB(0, 0, 255)) << message;
+        SetBkColor(dc_, kWhite);
+        for (HWND other : {stray, orphan}) {
+            EXPECT_EQ(DesignViewDispatch(window_, message, WPARAM(dc_.Value()), LPARAM(other.Value()), &result), 0);
+            EXPECT_EQ(GetBkColor(dc_), kWhite);
+        }
+    }
+    RemovePropA(owned, "IsFSObject");
+    RemovePropA(orphan, "IsFSObject");
+    for (HWND w : {owned, stray, orphan})
+        DestroyWindow(w);
+}
+
+} // namespace
