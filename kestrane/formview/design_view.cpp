@@ -27,6 +27,7 @@
 #include "kestrane/shell/appstate.h"
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/viewsvc/hooks.h"
+#include "kestrane/viewsvc/waitcursor.h"
 #include "kestrane/viewsvc/zoom.h"
 #include "platform/gdi/gdi.h"
 #include "platform/user/input.h"
@@ -87,6 +88,11 @@ int Paint(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT *resu
 int SetDesignCursor(HWND window, HWND under, UINT hit) {
     if (under != window || hit != HTCLIENT)
         return 0;
+    // A long operation's hourglass stays whatever lies under the pointer.
+    if (ShouldShowWaitCursor()) {
+        SetCursor(LoadCursorA(HINSTANCE(), IDC_WAIT));
+        return 1;
+    }
     const uint16_t kind = GetToolObjectKind(DesignTracking().tool);
     LPCSTR cursor = IDC_ARROW;
     if (kind != ObjSelection) {

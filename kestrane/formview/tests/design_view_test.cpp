@@ -13,6 +13,7 @@
 #include "kestrane/objects/defproc.h"
 #include "kestrane/res/kestrane_commands.h"
 #include "kestrane/res/kestrane_messages.h"
+#include "kestrane/viewsvc/waitcursor.h"
 #include "kestrane/winmgr/app.h"
 
 namespace {
@@ -1061,6 +1062,42 @@ TEST_F(DesignViewTest, AControlTakesTheColoursOfTheObjectOwningIt) {
     RemovePropA(orphan, "IsFSObject");
     for (HWND w : {owned, stray, orphan})
         DestroyWindow(w);
+}
+
+} // namespace
+
+namespace {
+
+// The pointer over a selected object shows that it moves, unless a long
+// operation shows the hourglass; the cursor of a child window or outside
+// the client area is left to the window.
+TEST_F(DesignViewTest, TheHourglassWinsOverTheDesignCursors) {
+    const uint16_t a = Add(20, 20, 60, 60);
+    SelectDesignObject(a, 0);
+    POINT screen{40, 40};
+    ClientToScreen(window_, &screen);
+    SetCursorPos(screen.x, screen.y);
+    auto cursor = [&](HWND under, UINT hit, LRESULT *handled) {
+        SetCursor(HCURSOR());
+        *handled = SendMessageA(window_, WM_SETCURSOR, WPARAM(under.Value()), MAKELPARAM(hit, WM_MOUSEMOVE));
+        return GetCursor();
+    };
+    LRESULT handled = 0;
+    EXPECT_EQ(cursor(window_, HTCLIENT, &handled), LoadCursorA(HINSTANCE(), IDC_SIZEALL));
+    EXPECT_EQ(handled, 1);
+    const int32_t depth = SetWaitCursorDepth(1);
+    EXPECT_EQ(cursor(window_, HTCLIENT, &handled), LoadCursorA(HINSTANCE(), IDC_WAIT));
+    EXPECT_EQ(handled, 1);
+    SetWaitCursorDepth(depth);
+    HWND child = CreateWindowExA(0, "STATIC", "", WS_CHILD, 0, 0, 10, 10, window_, HMENU(), HINSTANCE(), nullptr);
+    LRESULT result = 0;
+    EXPECT_EQ(
+        DesignViewDispatch(window_, WM_SETCURSOR, WPARAM(child.Value()), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE), &result),
+        0);
+    EXPECT_EQ(DesignViewDispatch(window_, WM_SETCURSOR, WPARAM(window_.Value()), MAKELPARAM(HTCAPTION, WM_MOUSEMOVE),
+                                 &result),
+              0);
+    DestroyWindow(child);
 }
 
 } // namespace
