@@ -29,6 +29,7 @@
 #include "kestrane/viewsvc/hooks.h"
 #include "kestrane/viewsvc/waitcursor.h"
 #include "kestrane/viewsvc/zoom.h"
+#include "outside/kstrdax/palette.h"
 #include "platform/gdi/gdi.h"
 #include "platform/user/input.h"
 #include "platform/user/messages.h"
@@ -78,7 +79,10 @@ int Paint(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT *resu
     // the paint record's DC goes back to EndPaint untouched.
     PAINTSTRUCT onView = ps;
     onView.hdc = AppState().viewDC;
+    const HPALETTE previous = SelectFramePalette(onView.hdc);
     PaintDesignView(onView);
+    if (previous)
+        RP_SelectPalette(onView.hdc, previous, FALSE);
     EndPaint(window, &ps);
     DropStrayFieldListBoxes(window);
     AppState().viewSwitch = 0;

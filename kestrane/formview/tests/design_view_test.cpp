@@ -13,6 +13,7 @@
 #include "kestrane/objects/defproc.h"
 #include "kestrane/res/kestrane_commands.h"
 #include "kestrane/res/kestrane_messages.h"
+#include "kestrane/viewsvc/current.h"
 #include "kestrane/viewsvc/waitcursor.h"
 #include "kestrane/winmgr/app.h"
 
@@ -1098,6 +1099,50 @@ TEST_F(DesignViewTest, TheHourglassWinsOverTheDesignCursors) {
                                  &result),
               0);
     DestroyWindow(child);
+}
+
+} // namespace
+
+namespace {
+
+// The palette the view DC had while an object painted.
+HGDIOBJ g_paletteAtPaint;
+
+ObjectResult PaletteRecordingProc(DesignObject *o, uint16_t message, uint32_t flags, uintptr_t data) {
+    if (message == ObjMsgPaint)
+        g_paletteAtPaint = GetCurrentObject(AppState().viewDC, OBJ_PAL);
+    return ObjectKindProc(ObjRect)(o, message, flags, data);
+}
+
+// The design painter draws with the main frame's palette selected into
+// the view DC, and selects the DC's own back afterwards.
+TEST_F(DesignViewTest, TheDesignPainterDrawsWithTheFramesPalette) {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.cbWndExtra = 16;
+    wc.lpszClassName = "DesignViewPaletteFrame";
+    RegisterClassA(&wc);
+    HWND frame =
+        CreateWindowExA(0, "DesignViewPaletteFrame", "", 0, 0, 0, 10, 10, HWND(), HMENU(), HINSTANCE(), nullptr);
+    ASSERT_TRUE(frame);
+    LOGPALETTE description{0x300, 1, {{0, 128, 255, 0}}};
+    HPALETTE palette = CreatePalette(&description);
+    ASSERT_TRUE(palette);
+    SetWindowLongPtrA(frame, kMainFramePaletteWord, LONG_PTR(palette.Value()));
+    AppState().mainFrame = frame;
+    const uint16_t a = Add(20, 20, 60, 60);
+    ObjectAt(a)->proc = PaletteRecordingProc;
+    const HGDIOBJ before = GetCurrentObject(dc_, OBJ_PAL);
+    ASSERT_NE(before, HGDIOBJ(palette));
+    g_paletteAtPaint = HGDIOBJ();
+    InvalidateRect(window_, nullptr, TRUE);
+    UpdateWindow(window_);
+    EXPECT_EQ(g_paletteAtPaint, HGDIOBJ(palette));
+    EXPECT_EQ(GetCurrentObject(dc_, OBJ_PAL), before);
+    ObjectAt(a)->proc = ObjectKindProc(ObjRect);
+    AppState().mainFrame = HWND();
+    DestroyWindow(frame);
+    DeleteObject(palette);
 }
 
 } // namespace
