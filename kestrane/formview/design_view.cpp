@@ -3,6 +3,7 @@
 #include "kestrane/formview/design_view.h"
 
 #include "kestrane/formview/design_arrange.h"
+#include "kestrane/formview/design_clipformat.h"
 #include "kestrane/formview/design_command.h"
 #include "kestrane/formview/design_common.h"
 #include "kestrane/formview/design_field_drop.h"
@@ -172,6 +173,8 @@ void DoubleClick(HWND window, LPARAM lParam) {
     }
     DeselectAllObjects();
     SelectDesignObject(index, 0);
+    // What the object's own editor changes can be undone.
+    SetUndoState(CopyObjectsToClipboard(kCopySelection, false), kUndoObjects);
     if (DesignObject *o = ObjectAt(index)) {
         SetAreaOriginFromRef(o->area);
         POINT at = p;
@@ -179,6 +182,8 @@ void DoubleClick(HWND window, LPARAM lParam) {
     }
     if (window)
         UpdateWindow(window);
+    if (ViewServices().requestCommandStateUpdate)
+        ViewServices().requestCommandStateUpdate();
 }
 
 // A right press drops a picked-up format and selects what is under the

@@ -8,6 +8,7 @@
 
 #include "kestrane/formview/design_command.h"
 #include "kestrane/formview/design_services.h"
+#include "kestrane/formview/design_undo.h"
 #include "kestrane/formview/record_view_hooks.h"
 #include "kestrane/formview/tests/design_view_fixture.h"
 #include "kestrane/objects/defproc.h"
@@ -1143,6 +1144,31 @@ TEST_F(DesignViewTest, TheDesignPainterDrawsWithTheFramesPalette) {
     AppState().mainFrame = HWND();
     DestroyWindow(frame);
     DeleteObject(palette);
+}
+
+} // namespace
+
+namespace {
+
+// A double click on an object selects it alone, opens an undo step of the
+// objects as they were and marks the command states; one on no object
+// opens none.
+TEST_F(DesignViewTest, ADoubleClickOnAnObjectOpensAnUndoStep) {
+    static int commandStates = 0;
+    commandStates = 0;
+    ViewServices().requestCommandStateUpdate = [] { ++commandStates; };
+    const uint16_t a = Add(20, 20, 60, 60), b = Add(100, 20, 140, 60);
+    SelectDesignObject(b, 0);
+    ClearUndoState();
+    SendMessageA(window_, WM_LBUTTONDBLCLK, MK_LBUTTON, At(300, 200));
+    EXPECT_EQ(UndoKind(), 0) << "no object: no undo step";
+    SendMessageA(window_, WM_LBUTTONDBLCLK, MK_LBUTTON, At(40, 40));
+    EXPECT_TRUE(Selected(a));
+    EXPECT_FALSE(Selected(b));
+    EXPECT_EQ(UndoKind(), kUndoObjects);
+    EXPECT_TRUE(UndoBuffer());
+    EXPECT_GE(commandStates, 1);
+    ClearUndoState();
 }
 
 } // namespace
