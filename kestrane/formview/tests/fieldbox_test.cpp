@@ -277,11 +277,20 @@ namespace {
 // that fits gets none.
 TEST_F(FieldBoxTest, AnOverflowingBoxOfSeveralLinesGetsItsScrollBar) {
     view_.viewFlags |= 0x0010;
+    const uint16_t display = Doc().displayFlags, mode = Doc().modeWord;
+    // A temporary table set outside find mode shows the records as printed:
+    // no scroll bar then.
     struct Case {
         int32_t width;
+        uint16_t display, mode;
         bool bar;
-    } cases[] = {{16 * 60, true}, {16 * 8000, false}};
+    } cases[] = {{16 * 60, display, mode, true},
+                 {16 * 8000, display, mode, false},
+                 {16 * 60, kDisplayTemporaryTables, kModeRecordsShown, false},
+                 {16 * 60, kDisplayTemporaryTables, kModeFind, true}};
     for (const Case &c : cases) {
+        Doc().displayFlags = c.display;
+        Doc().modeWord = c.mode;
         DesignObject o{};
         SetObjectKindProc(ObjField, &o);
         FieldBoxCreateSpec spec;
@@ -293,7 +302,7 @@ TEST_F(FieldBoxTest, AnOverflowingBoxOfSeveralLinesGetsItsScrollBar) {
         RecordInstance visit{};
         SendObjectMessage(&o, ObjMsgPaint, 0x10, reinterpret_cast<uintptr_t>(&visit));
         const HWND bar = HWND::FromValue(FieldPrefixWord(&o, kPrefixControlWindow));
-        EXPECT_EQ(bar && IsWindow(bar), c.bar) << c.width;
+        EXPECT_EQ(bar && IsWindow(bar), c.bar) << c.width << " " << c.display << " " << c.mode;
         if (c.bar) {
             const int id = GetDlgCtrlID(bar);
             EXPECT_GE(id, 15000);
@@ -301,6 +310,8 @@ TEST_F(FieldBoxTest, AnOverflowingBoxOfSeveralLinesGetsItsScrollBar) {
         }
         SendObjectMessage(&o, ObjMsgDestroy, 0, 0);
     }
+    Doc().displayFlags = display;
+    Doc().modeWord = mode;
     view_.viewFlags &= uint16_t(~0x0010);
 }
 
