@@ -613,13 +613,8 @@ LRESULT CALLBACK RecordingFrameProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
 // selected (its properties come from the view), a container's space asks
 // the main frame. The focus goes to the view without an edited object.
 TEST_F(DesignViewTest, DoubleClicksOnAreasAskForTheirProperties) {
-    WNDCLASSA wc{};
-    wc.lpfnWndProc = RecordingFrameProc;
-    wc.lpszClassName = "DesignViewTestFrame";
-    RegisterClassA(&wc);
-    HWND frame = CreateWindowExA(0, "DesignViewTestFrame", "", 0, 0, 0, 10, 10, HWND(), HMENU(), HINSTANCE(), nullptr);
+    HWND frame = MakeMainFrame("DesignViewTestFrame", RecordingFrameProc);
     ASSERT_TRUE(frame);
-    AppState().mainFrame = frame;
     g_frameCommands.clear();
     AreaRef top{0, root_};
     PanelEntry band{};
@@ -884,97 +879,50 @@ void PumpPosted() {
 }
 
 TEST_F(DesignViewTest, EachGestureAsksThePaletteForItsKindOfUpdate) {
-    WNDCLASSA wc{};
-    wc.lpfnWndProc = PaletteFrameProc;
-    wc.lpszClassName = "PaletteRequestFrame";
-    RegisterClassA(&wc);
-    HWND frame = CreateWindowExA(0, "PaletteRequestFrame", "", 0, 0, 0, 10, 10, HWND(), HMENU(), HINSTANCE(), nullptr);
+    HWND frame = MakeMainFrame("PaletteRequestFrame", PaletteFrameProc);
     ASSERT_TRUE(frame);
-    AppState().mainFrame = frame;
     static int oleNotices = 0;
     oleNotices = 0;
     ViewLifeServices().notifyOleDocumentChanged = [] { ++oleNotices; };
     const uint16_t a = Add(20, 20, 40, 40);
     const uint16_t kAll = 0xFFFF;
+    // A message at (x0, y0), or without one a drag from (x0, y0) to
+    // (x1, y1) with the keys in wParam, after latching the tool when given.
     struct Case {
         const char *gesture;
-        void (*run)(DesignViewTest *, HWND);
+        UINT message;
+        WPARAM wParam;
+        int x0, y0, x1, y1;
+        UINT tool;
         std::vector<uint16_t> sent, posted;
         int oleNotices;
     };
     const Case cases[] = {
         // A click that moves nothing only changes the selection.
-        {"click",
-         [](DesignViewTest *, HWND w) {
-             SendMessageA(w, WM_LBUTTONDOWN, MK_LBUTTON, At(30, 30));
-             SendMessageA(w, WM_LBUTTONUP, 0, At(30, 30));
-         },
-         {2},
-         {},
-         0},
-        {"drag",
-         [](DesignViewTest *, HWND w) {
-             SendMessageA(w, WM_LBUTTONDOWN, MK_LBUTTON, At(30, 30));
-             SendMessageA(w, WM_MOUSEMOVE, MK_LBUTTON, At(90, 30));
-             SendMessageA(w, WM_LBUTTONUP, 0, At(150, 30));
-         },
-         {1},
-         {},
-         1},
-        {"arrow released", [](DesignViewTest *, HWND w) { SendMessageA(w, WM_KEYUP, VK_LEFT, 0); }, {kAll}, {}, 0},
-        {"other key released", [](DesignViewTest *, HWND w) { SendMessageA(w, WM_KEYUP, 'A', 0); }, {}, {}, 0},
-        {"band",
-         [](DesignViewTest *, HWND w) {
-             SendMessageA(w, WM_LBUTTONDOWN, MK_LBUTTON, At(300, 200));
-             SendMessageA(w, WM_MOUSEMOVE, MK_LBUTTON, At(320, 220));
-             SendMessageA(w, WM_LBUTTONUP, 0, At(350, 250));
-         },
-         {2},
-         {},
-         0},
+        {"click", 0, 0, 30, 30, 30, 30, 0, {2}, {}, 0},
+        {"drag", 0, 0, 30, 30, 150, 30, 0, {1}, {}, 1},
+        {"arrow released", WM_KEYUP, VK_LEFT, 0, 0, 0, 0, 0, {kAll}, {}, 0},
+        {"other key released", WM_KEYUP, 'A', 0, 0, 0, 0, 0, {}, {}, 0},
+        {"band", 0, 0, 300, 200, 350, 250, 0, {2}, {}, 0},
         // Nothing under a double click: the palette shows or hides.
-        {"double click",
-         [](DesignViewTest *, HWND w) { SendMessageA(w, WM_LBUTTONDBLCLK, MK_LBUTTON, At(300, 200)); },
-         {},
-         {0},
-         0},
-        {"control press",
-         [](DesignViewTest *, HWND w) {
-             SendMessageA(w, WM_LBUTTONDOWN, MK_LBUTTON | MK_CONTROL, At(300, 200));
-             SendMessageA(w, WM_LBUTTONUP, MK_CONTROL, At(300, 200));
-         },
-         {1},
-         {},
-         0},
+        {"double click", WM_LBUTTONDBLCLK, MK_LBUTTON, 300, 200, 0, 0, 0, {}, {0}, 0},
+        {"control press", 0, MK_CONTROL, 300, 200, 300, 200, 0, {1}, {}, 0},
         // A new button is set up in the palette: shown first, then the
         // selection's context.
-        {"button drawn",
-         [](DesignViewTest *, HWND w) {
-             SendMessageA(w, WM_COMMAND, 3418, 0);
-             SendMessageA(w, WM_LBUTTONDOWN, MK_LBUTTON, At(100, 100));
-             SendMessageA(w, WM_MOUSEMOVE, MK_LBUTTON, At(150, 120));
-             SendMessageA(w, WM_LBUTTONUP, 0, At(200, 140));
-         },
-         {0, 2},
-         {},
-         1},
-        {"rectangle drawn",
-         [](DesignViewTest *, HWND w) {
-             SendMessageA(w, WM_COMMAND, 3412, 0);
-             SendMessageA(w, WM_LBUTTONDOWN, MK_LBUTTON, At(100, 150));
-             SendMessageA(w, WM_MOUSEMOVE, MK_LBUTTON, At(150, 170));
-             SendMessageA(w, WM_LBUTTONUP, 0, At(200, 190));
-         },
-         {2},
-         {},
-         1},
+        {"button drawn", 0, 0, 100, 100, 200, 140, 3418, {0, 2}, {}, 1},
+        {"rectangle drawn", 0, 0, 100, 150, 200, 190, 3412, {2}, {}, 1},
     };
     for (const Case &c : cases) {
         SelectDesignObject(a, 0);
         PumpPosted();
         g_paletteCodes.clear();
         oleNotices = 0;
-        c.run(this, window_);
+        if (c.tool)
+            SendMessageA(window_, WM_COMMAND, c.tool, 0);
+        if (c.message)
+            SendMessageA(window_, c.message, c.wParam, At(c.x0, c.y0));
+        else
+            Drag(c.x0, c.y0, c.x1, c.y1, c.wParam);
         EXPECT_EQ(g_paletteCodes, c.sent) << c.gesture;
         std::vector<uint16_t> all = c.sent;
         all.insert(all.end(), c.posted.begin(), c.posted.end());
@@ -1118,19 +1066,12 @@ ObjectResult PaletteRecordingProc(DesignObject *o, uint16_t message, uint32_t fl
 // The design painter draws with the main frame's palette selected into
 // the view DC, and selects the DC's own back afterwards.
 TEST_F(DesignViewTest, TheDesignPainterDrawsWithTheFramesPalette) {
-    WNDCLASSA wc{};
-    wc.lpfnWndProc = DefWindowProcA;
-    wc.cbWndExtra = 16;
-    wc.lpszClassName = "DesignViewPaletteFrame";
-    RegisterClassA(&wc);
-    HWND frame =
-        CreateWindowExA(0, "DesignViewPaletteFrame", "", 0, 0, 0, 10, 10, HWND(), HMENU(), HINSTANCE(), nullptr);
+    HWND frame = MakeMainFrame("DesignViewPaletteFrame", DefWindowProcA, 16);
     ASSERT_TRUE(frame);
     LOGPALETTE description{0x300, 1, {{0, 128, 255, 0}}};
     HPALETTE palette = CreatePalette(&description);
     ASSERT_TRUE(palette);
     SetWindowLongPtrA(frame, kMainFramePaletteWord, LONG_PTR(palette.Value()));
-    AppState().mainFrame = frame;
     const uint16_t a = Add(20, 20, 60, 60);
     ObjectAt(a)->proc = PaletteRecordingProc;
     const HGDIOBJ before = GetCurrentObject(dc_, OBJ_PAL);
