@@ -574,8 +574,10 @@ void DesignViewButtonDown(HWND window, int32_t x, int32_t y, uint32_t keys) {
     if (!View() || !Doc())
         return;
     if ((keys & MK_CONTROL) && t.operation == kOpNone) {
-        // Control works on areas only: objects are never moved by it.
+        // Control works on areas only: objects are never moved by it. What
+        // the last operation left to undo ends with a new press.
         LatchDesignTool(kPointerTool);
+        ClearUndoState();
         AreaRef area{};
         const POINT doc = DevicePointToDoc(t.lastPoint.x, t.lastPoint.y);
         const uint16_t entry = HitTestViewAreas(doc, &area);
@@ -601,6 +603,7 @@ void DesignViewButtonDown(HWND window, int32_t x, int32_t y, uint32_t keys) {
         return;
     t.trackedArea = AreaRef{};
     t.dropPoint = POINT{};
+    ClearUndoState();
     // The next paste lands where the user last clicked.
     SetPastePoint(DevicePointToDoc(t.lastPoint.x, t.lastPoint.y));
     if (window)

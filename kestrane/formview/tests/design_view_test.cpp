@@ -1113,3 +1113,22 @@ TEST_F(DesignViewTest, ADoubleClickOnAnObjectOpensAnUndoStep) {
 }
 
 } // namespace
+
+namespace {
+
+// What a move left to undo lasts until the next press, plain or with
+// control.
+TEST_F(DesignViewTest, ANewPressEndsWhatTheLastMoveLeftToUndo) {
+    const uint16_t a = Add(20, 20, 60, 60);
+    for (WPARAM keys : {WPARAM(0), WPARAM(MK_CONTROL)}) {
+        const RECT r = PixelRect(a);
+        Drag(r.left + 10, r.top + 10, r.left + 130, r.top + 10);
+        ASSERT_EQ(UndoKind(), kUndoObjects) << keys;
+        Press(300, 200, keys);
+        EXPECT_EQ(UndoKind(), 0) << keys;
+        Up(300, 200, keys);
+        SelectDesignObject(a, 0);
+    }
+}
+
+} // namespace
