@@ -98,7 +98,6 @@ constexpr uint16_t kObjMsgChartCommand = 100;
 // A window message handed to an object (data: the MSG).
 constexpr uint16_t kObjMsgWindowMessage = 94;
 constexpr uint32_t kRedrawInvalidate = 0x100;
-constexpr uint16_t kPaletteRecompute = 2;
 constexpr int32_t kStripOpenPixels = 500;
 // ViewData::viewFlags: the first page's strips were made from the others.
 constexpr uint16_t kViewFirstPageStripsMade = 0x0004;

@@ -14,7 +14,14 @@ constexpr UINT kNoPaletteRefreshCode = 1797;
 // The palette update request (the program's command message to the main
 // frame with IDM_PALETTE and code in the high word): code 0 recomputes the
 // palette's context and shows or hides it, 1 refreshes it in any case, 2
-// recomputes the context.
+// recomputes the context (refreshing on a change), 0xFFFF refreshes its
+// contents only. post: posted rather than sent.
+enum : uint16_t {
+    kPaletteShowHide = 0,
+    kPaletteForced = 1,
+    kPaletteRecompute = 2,
+    kPaletteContents = 0xFFFF,
+};
 void RequestPaletteUpdate(uint16_t code, bool post);
 
 // Runs command id (control: the sending control; code: its notification

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "kestrane/formview/design_command.h"
 #include "kestrane/formview/design_field_drop.h"
 #include "kestrane/formview/design_flow.h"
 #include "kestrane/formview/design_paste.h"
@@ -12,6 +13,7 @@
 #include "kestrane/formview/kinds.h"
 #include "kestrane/formview/objtable.h"
 #include "kestrane/formview/viewhit.h"
+#include "kestrane/formview/view_hooks.h"
 #include "kestrane/formview/viewpages.h"
 #include "kestrane/objects/area_paint.h"
 #include "kestrane/objects/area_tracking.h"
@@ -26,6 +28,7 @@
 #include "kestrane/viewsvc/drawstyle.h"
 #include "kestrane/viewsvc/hooks.h"
 #include "kestrane/viewsvc/zoom.h"
+#include "kestrane/winmgr/app.h"
 #include "platform/gdi/gdi.h"
 #include "platform/kernel/memory.h"
 #include "platform/user/messages.h"
@@ -289,9 +292,17 @@ void PressWithTool(HWND window, uint16_t kind) {
     DriveTracker(kTrackBegin);
 }
 
-void ReleaseTool(HWND window, uint32_t keys) {
+// Tools whose new object the user goes on to set up in the palette.
+bool ShowsPaletteAfterDrawing(uint16_t kind) {
+    return kind == ObjField || kind == ObjButton || kind == ObjPictPlus || kind == ObjCheckBox || kind == ObjRadioTool;
+}
+
+// True when an object was added.
+bool ReleaseTool(HWND window, uint32_t keys) {
     DesignTrack &t = DesignTracking();
     SetAreaOriginFromRef(t.hitArea);
+    const uint16_t kind = t.operation;
+    bool added = false;
     t.operation = kOpNone;
     Release(window);
     TrackingRequest req = Request(t.trackRect, t.hitArea);
@@ -304,6 +315,7 @@ void ReleaseTool(HWND window, uint32_t keys) {
         if (!index)
             SendObjectMessage(&t.templ, ObjMsgDestroy, 0, 0);
         t.templ = DesignObject{};
+        added = index != 0;
         if (index) {
             SelectDesignObject(index, (keys & kKeysSynthetic) ? uint32_t(kSelectQuietly) : 0u);
             SetUndoState(HGLOBAL(), kUndoSelection); // undo removes what was drawn
@@ -324,11 +336,17 @@ void ReleaseTool(HWND window, uint32_t keys) {
             }
         }
         TrackCommandStates();
+        if (added && !(keys & kKeysSynthetic) && ShowsPaletteAfterDrawing(kind)) {
+            RequestPaletteUpdate(kPaletteShowHide, false);
+            if (window)
+                SetFocus(window);
+        }
     } else if (t.templ.proc) {
         SendObjectMessage(&t.templ, ObjMsgDestroy, 0, 0);
         t.templ = DesignObject{};
     }
     LatchDesignTool(kPointerTool);
+    return added;
 }
 
 // Moves the tracked object to rect (absolute), in whichever area it lands.
@@ -391,9 +409,12 @@ void SelectAreaAfterEmptyBand() {
     t.pressAreaEntry = 0;
 }
 
-void ReleasePointer(HWND window) {
+// True when the operation changed the layout itself (not through the flow
+// of a body's columns).
+bool ReleasePointer(HWND window) {
     DesignTrack &t = DesignTracking();
     const uint16_t op = t.operation;
+    bool changed = false;
     t.operation = kOpNone;
     Release(window);
     TrackingRequest req = Request(t.trackRect, t.hitArea);
@@ -411,6 +432,7 @@ void ReleasePointer(HWND window) {
             else
                 SetAreaRect(t.hitArea, rect);
             t.applying = kOpNone;
+            changed = true;
             TrackCommandStates();
         }
         if (window)
@@ -433,7 +455,12 @@ void ReleasePointer(HWND window) {
                                      : CopyObjectsToClipboard(kCopySelection, false);
                 if (now.left == before.left && now.top == before.top) {
                     // Not moved.
-                } else if (!ApplyMove(t.trackedObject, now)) {
+                } else if (ApplyMove(t.trackedObject, now)) {
+                    changed = true;
+                    // A calculated value may read its new area differently.
+                    if (IsCalcFieldObject(t.trackedObject) && ViewServices().refreshViewDisplay)
+                        ViewServices().refreshViewDisplay();
+                } else {
                     if (former)
                         GlobalFree(former);
                     former = HGLOBAL();
@@ -442,9 +469,6 @@ void ReleasePointer(HWND window) {
                         SetAreaOriginFromRef(back->area);
                         SendObjectMessage(back, ObjMsgSetRect, 0, reinterpret_cast<uintptr_t>(&before));
                     }
-                } else if (IsCalcFieldObject(t.trackedObject) && ViewServices().refreshViewDisplay) {
-                    // A calculated value may read its new area differently.
-                    ViewServices().refreshViewDisplay();
                 }
                 if (former)
                     SetUndoState(former, kUndoObjects);
@@ -468,6 +492,7 @@ void ReleasePointer(HWND window) {
                     FlowLayoutChange(flow, kFlowResize, t.trackedObject, &r, nullptr);
                 else
                     ApplyResize(t.trackedObject, r);
+                changed = !flow;
                 FreeFlowList(flow);
                 TrackCommandStates();
             }
@@ -483,6 +508,7 @@ void ReleasePointer(HWND window) {
             if (moved->rect.left != t.groupStart.left || moved->rect.top != t.groupStart.top)
                 SetUndoState(CopyObjectsToClipboard(kCopySelection, false), kUndoObjects);
             MoveSelection(moved->rect.left - t.groupStart.left, moved->rect.top - t.groupStart.top);
+            changed = true;
             TrackCommandStates();
         }
         break;
@@ -504,6 +530,7 @@ void ReleasePointer(HWND window) {
     }
     SetColumnMapping(0);
     t.trackedObject = 0;
+    return changed;
 }
 
 } // namespace
@@ -547,8 +574,10 @@ void DesignViewButtonDown(HWND window, int32_t x, int32_t y, uint32_t keys) {
     if (!View() || !Doc())
         return;
     if ((keys & MK_CONTROL) && t.operation == kOpNone) {
-        // Control works on areas only: objects are never moved by it.
+        // Control works on areas only: objects are never moved by it. What
+        // the last operation left to undo ends with a new press.
         LatchDesignTool(kPointerTool);
+        ClearUndoState();
         AreaRef area{};
         const POINT doc = DevicePointToDoc(t.lastPoint.x, t.lastPoint.y);
         const uint16_t entry = HitTestViewAreas(doc, &area);
@@ -565,12 +594,16 @@ void DesignViewButtonDown(HWND window, int32_t x, int32_t y, uint32_t keys) {
                 StartOperation(window, kOpAreaEdge);
             }
         }
+        // The body under the record's data is no area to work on.
+        if (!entry || area.code != kAreaBody || DesignDrawingState())
+            RequestPaletteUpdate(kPaletteForced, false);
         return;
     }
     if (AppState().viewSwitch)
         return;
     t.trackedArea = AreaRef{};
     t.dropPoint = POINT{};
+    ClearUndoState();
     // The next paste lands where the user last clicked.
     SetPastePoint(DevicePointToDoc(t.lastPoint.x, t.lastPoint.y));
     if (window)
@@ -608,25 +641,37 @@ void DesignViewButtonUp(HWND window, int32_t x, int32_t y, uint32_t keys) {
     if (window)
         KillTimer(window, kAutoScrollTimer);
     t.lastPoint = Logical(x, y);
+    AApplication *app = GetApplication();
     if (t.operation == kOpNone || t.busy) {
         Release(window);
-        if (t.operation == kOpNone)
+        if (t.operation == kOpNone) {
             LatchDesignTool(kPointerTool);
+            app->newObjectPending = 0;
+        }
         return;
     }
     t.busy = 1;
+    // The palette is brought up to date in any case; it is refreshed when
+    // the layout changed, else only when the selection did.
+    bool changed = false, added = false;
     if (t.templ.proc)
-        ReleaseTool(window, keys);
+        added = ReleaseTool(window, keys);
     else
-        ReleasePointer(window);
+        changed = ReleasePointer(window);
     t.operation = kOpNone;
     Release(window);
+    const uint16_t code = changed ? kPaletteForced : kPaletteRecompute;
+    RequestPaletteUpdate(code, false);
     if (ViewServices().requestMenuBarRebuild)
         ViewServices().requestMenuBarRebuild();
-    // The properties palette follows the selection at the next idle time.
-    if (ViewServices().requestPaletteRefresh)
-        ViewServices().requestPaletteRefresh();
     t.busy = 0;
+    if ((added || changed) && ViewLifeServices().notifyOleDocumentChanged)
+        ViewLifeServices().notifyOleDocumentChanged();
+    // The request above did nothing while a new object was pending.
+    if (app->newObjectPending) {
+        app->newObjectPending = 0;
+        RequestPaletteUpdate(code, true);
+    }
 }
 
 void DesignAutoScroll(HWND window) {

@@ -3,6 +3,7 @@
 #include "kestrane/formview/design_view.h"
 
 #include "kestrane/formview/design_arrange.h"
+#include "kestrane/formview/design_clipformat.h"
 #include "kestrane/formview/design_command.h"
 #include "kestrane/formview/design_common.h"
 #include "kestrane/formview/design_field_drop.h"
@@ -27,11 +28,14 @@
 #include "kestrane/shell/appstate.h"
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/viewsvc/hooks.h"
+#include "kestrane/viewsvc/waitcursor.h"
 #include "kestrane/viewsvc/zoom.h"
+#include "outside/kstrdax/palette.h"
 #include "platform/gdi/gdi.h"
 #include "platform/user/input.h"
 #include "platform/user/messages.h"
 #include "platform/user/sysmetrics.h"
+#include "platform/user/window.h"
 #include "zvsqry01/join.h"
 
 namespace {
@@ -45,6 +49,11 @@ constexpr uint16_t kViewRepeatingPanels = 0x0010;
 constexpr UINT kCmdPanelProperties = 4507, kCmdContainerProperties = 4509;
 // The object being edited in place takes the focus (message 19).
 constexpr uint16_t kObjMsgTakeFocus = 19;
+// An object's control asks for its colours (message 23: flags the DC,
+// data the control).
+constexpr uint16_t kObjMsgControlColours = 23;
+// The property of a control that names the design object owning it.
+constexpr char kOwnerObjectProperty[] = "IsFSObject";
 
 bool TabOrderShown() {
     const DocumentData *d = Doc();
@@ -71,7 +80,10 @@ int Paint(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT *resu
     // the paint record's DC goes back to EndPaint untouched.
     PAINTSTRUCT onView = ps;
     onView.hdc = AppState().viewDC;
+    const HPALETTE previous = SelectFramePalette(onView.hdc);
     PaintDesignView(onView);
+    if (previous)
+        RP_SelectPalette(onView.hdc, previous, FALSE);
     EndPaint(window, &ps);
     DropStrayFieldListBoxes(window);
     AppState().viewSwitch = 0;
@@ -81,6 +93,11 @@ int Paint(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT *resu
 int SetDesignCursor(HWND window, HWND under, UINT hit) {
     if (under != window || hit != HTCLIENT)
         return 0;
+    // A long operation's hourglass stays whatever lies under the pointer.
+    if (ShouldShowWaitCursor()) {
+        SetCursor(LoadCursorA(HINSTANCE(), IDC_WAIT));
+        return 1;
+    }
     const uint16_t kind = GetToolObjectKind(DesignTracking().tool);
     LPCSTR cursor = IDC_ARROW;
     if (kind != ObjSelection) {
@@ -148,12 +165,16 @@ void DoubleClick(HWND window, LPARAM lParam) {
     DesignTracking().lastPoint = p;
     const uint16_t index = HitTestObjectAt(p.x, p.y);
     if (!index) {
-        // Nothing there: as a right double click, on the area.
+        // Nothing there: the palette follows the view, and the area is
+        // asked as a right double click asks it.
+        RequestPaletteUpdate(kPaletteShowHide, true);
         RightDoubleClick(window, lParam);
         return;
     }
     DeselectAllObjects();
     SelectDesignObject(index, 0);
+    // What the object's own editor changes can be undone.
+    SetUndoState(CopyObjectsToClipboard(kCopySelection, false), kUndoObjects);
     if (DesignObject *o = ObjectAt(index)) {
         SetAreaOriginFromRef(o->area);
         POINT at = p;
@@ -161,6 +182,8 @@ void DoubleClick(HWND window, LPARAM lParam) {
     }
     if (window)
         UpdateWindow(window);
+    if (ViewServices().requestCommandStateUpdate)
+        ViewServices().requestCommandStateUpdate();
 }
 
 // A right press drops a picked-up format and selects what is under the
@@ -193,11 +216,22 @@ bool IsMouseMessage(UINT m) { return m >= WM_MOUSEMOVE && m <= WM_MBUTTONDBLCLK;
 
 } // namespace
 
+int ObjectControlColor(HDC dc, HWND child, LRESULT *result) {
+    const auto index = child ? uint16_t(GetPropA(child, kOwnerObjectProperty).Value()) : uint16_t(0);
+    DesignObject *o = index ? ObjectAt(index) : nullptr;
+    if (!o || !o->proc)
+        return 0;
+    SetAreaOriginFromRef(o->area);
+    *result = LRESULT(SendObjectMessage(o, kObjMsgControlColours, uint32_t(dc.Value()), uintptr_t(child.Value())));
+    return 1;
+}
+
 void DesignViewKey(HWND window, UINT key, int down) {
     ViewData *v = View();
     if (!down) {
-        if (key >= VK_LEFT && key <= VK_DOWN && ViewServices().requestPaletteRefresh)
-            ViewServices().requestPaletteRefresh();
+        // The nudged objects' places show in the palette.
+        if (key >= VK_LEFT && key <= VK_DOWN)
+            RequestPaletteUpdate(kPaletteContents, false);
         return;
     }
     if (key == VK_DELETE) {
@@ -291,6 +325,12 @@ int DesignViewDispatch(HWND window, UINT message, WPARAM wParam, LPARAM lParam, 
             return 1;
         }
         return 0;
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORLISTBOX:
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLORSCROLLBAR:
+    case WM_CTLCOLORSTATIC:
+        return ObjectControlColor(HDC::FromValue(uint32_t(wParam)), HWND::FromValue(uint32_t(lParam)), result);
     case WM_COMMAND:
         return DesignViewCommand(window, LOWORD(wParam), HWND::FromValue(uint32_t(lParam)), HIWORD(wParam), result);
     case WM_TIMER:

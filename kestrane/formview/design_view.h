@@ -24,6 +24,11 @@ enum : uint16_t {
 int DesignViewDispatch(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT *result);
 // Keys: Delete clears the selection; the arrows nudge it one pixel.
 void DesignViewKey(HWND window, UINT key, int down);
+// The colours of a child control that a design object owns (its index in
+// the control's "IsFSObject" property): the object, its area made current,
+// answers message 23 with the DC and the control; *result is its brush.
+// 0 when no object owns the control.
+int ObjectControlColor(HDC dc, HWND child, LRESULT *result);
 // Cancel mode ends whatever is tracked.
 void DesignViewCancelMode(HWND window);
 // Fills the design view's slot of the view windows (and the selection's).

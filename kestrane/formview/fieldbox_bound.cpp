@@ -15,6 +15,10 @@
 #include "kestrane/shell/appstate.h"
 #include "kestrane/viewsvc/drawstyle.h"
 #include "kestrane/viewsvc/zoom.h"
+#include "kestrane/formview/viewwalk.h"
+#include "kestrane/viewsvc/docdata.h"
+#include "platform/user/paint.h"
+#include "platform/gdi/gdi.h"
 #include "zvsqry01/join.h"
 #include "zvsqry01/services.h"
 
@@ -26,6 +30,8 @@ constexpr uint32_t kFormatGetAll = 0x20008, kFormatGetChosen = 0x0008, kFormatGe
 constexpr uint32_t kTabAppend = 0x01, kTabRemove = 0x04, kTabClear = 0x1000;
 constexpr uint32_t kKeepValueBlockBit = 0x0800;
 constexpr uint16_t kLabelBits = 0x00E0;
+// Message 10's flag: the inner rectangle only (no shadow).
+constexpr uint32_t kRedrawInner = 0x40;
 // Kind data of a transfer stream: at most this many bytes (a label of a
 // few thousand characters is already far beyond what is ever typed).
 constexpr uint32_t kTransferDataMax = 0x10000;
@@ -259,6 +265,31 @@ ObjectResult ReadTransfer(DesignObject *o, uintptr_t data) {
     return 1;
 }
 
+// Message 10 while the view redraws its records in design with the data
+// shown: a field-bound object invalidates the place it takes for the
+// record being redrawn (message 53 measures it on a copy of the record),
+// not its design rectangle. False: the default redraw applies.
+bool InvalidateForRedrawnRecord(DesignObject *o, uint32_t flags) {
+    const DocumentData *d = Doc();
+    const auto *visit = static_cast<const RecordInstance *>(AppState().redrawEnumeration);
+    HWND view = AppState().currentViewWindow;
+    if (!visit || !view || !(o->flags2 & kObj2FieldBound) || !d || !(d->modeWord & kModeDesign) ||
+        (d->displayFlags & kDisplayDesignWithoutData))
+        return false;
+    RecordInstance measured = *visit;
+    if (!SendObjectMessage(o, ObjMsgMeasureRecord, flags, reinterpret_cast<uintptr_t>(&measured)))
+        return false;
+    RECT r = measured.device;
+    if (r.left >= r.right || r.top >= r.bottom)
+        return true;
+    if (!(flags & kRedrawInner))
+        AddObjectShadowToRect(o, &r);
+    if (HDC dc = AppState().viewDC)
+        LPtoDP(dc, reinterpret_cast<POINT *>(&r), 2);
+    InvalidateRect(view, &r, TRUE);
+    return true;
+}
+
 } // namespace
 
 uint8_t *FieldData(const DesignObject *object) {
@@ -393,6 +424,10 @@ ObjectResult BoundFieldObjectProc(DesignObject *o, uint16_t message, uint32_t fl
     }
     case ObjMsgFieldBound:
         return 1;
+    case ObjMsgInvalidate:
+        if (InvalidateForRedrawnRecord(o, flags))
+            return 0;
+        break;
     case ObjMsgUsageCount:
         return UsageCount(o, flags, data);
     case ObjMsgRemapFormat: {

@@ -64,6 +64,13 @@ void FieldBoxValueText(DesignObject *o, const RecordInstance *visit, char *text,
     }
 }
 
+// A temporary table set in force outside find mode: the view shows its
+// records as an output pass would.
+bool TemporaryTablesOutsideFind() {
+    const DocumentData *d = Doc();
+    return d && (d->displayFlags & kDisplayTemporaryTables) && !(d->modeWord & kModeFind);
+}
+
 // Growing boxes are fitted to their record in output passes and while a
 // temporary table set is in force outside find mode.
 bool FitsFrameToRecord(const DesignObject *o, uint32_t flags) {
@@ -73,10 +80,7 @@ bool FitsFrameToRecord(const DesignObject *o, uint32_t flags) {
         return false;
     if (!(o->flags & kFieldFrameSides) && IsColourNone(o->style.fillColour))
         return false;
-    if (flags & kPaintOutput)
-        return true;
-    const DocumentData *d = Doc();
-    return d && (d->displayFlags & kDisplayTemporaryTables) && !(d->modeWord & kModeFind);
+    return (flags & kPaintOutput) || TemporaryTablesOutsideFind();
 }
 
 // The frame sides of flags bits 0x000F with the object's style, the value
@@ -175,8 +179,15 @@ constexpr uint16_t kViewNoStripsFlag = 0x0010; // ViewData::viewFlags: a view of
 
 // A combo kind shows its drop-down button over the value's right end in
 // design and on the screen.
+// A combo's button shows in design mode, and otherwise only on the screen
+// while the view is not showing records as printed.
 bool ShowsDropDownButton(const DesignObject *o, bool design, uint32_t flags) {
-    return (o->flags2 & kField2DropDown) && (o->flags & kFieldListCombo) && (design || !(flags & kPaintOutput));
+    if (!(o->flags2 & kField2DropDown) || !(o->flags & kFieldListCombo))
+        return false;
+    const DocumentData *d = Doc();
+    if (design || (d && (d->modeWord & kModeDesign)))
+        return true;
+    return !(flags & kPaintOutput) && !TemporaryTablesOutsideFind();
 }
 
 int32_t DropDownWidth(int32_t unit) { return GetSystemMetrics(SM_CXVSCROLL) * (unit > 0 ? unit : 1); }
@@ -261,7 +272,8 @@ ObjectResult PaintFieldBox(DesignObject *o, uint32_t flags, uintptr_t data) {
     const ViewData *v = View();
     HWND bar = HWND::FromValue(FieldPrefixWord(o, kPrefixControlWindow));
     const bool scrolled = (flags & kPaintRecord) && !(flags & (kPaintOutput | kPaintFrameOnly)) &&
-                          FieldData(o)[kFbLineCount] > 1 && v && (v->viewFlags & kViewNoStripsFlag);
+                          !TemporaryTablesOutsideFind() && FieldData(o)[kFbLineCount] > 1 && v &&
+                          (v->viewFlags & kViewNoStripsFlag);
     const int32_t skip = scrolled && bar && IsWindow(bar) && IsWindowVisible(bar) ? GetScrollPos(bar, SB_CTL) : 0;
     bool fitted = true;
     uint16_t lines = 0;

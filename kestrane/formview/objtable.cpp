@@ -1,5 +1,6 @@
 // The object table of a view page.
 #include "kestrane/formview/objtable.h"
+#include "kestrane/formview/viewwalk.h"
 
 #include <new>
 
@@ -433,6 +434,7 @@ void InstallObjectTableServices() {
         return t && !t->records.empty() && o > &t->records[0] && o < t->records.data() + t->records.size();
     };
     h.kindProc = ObjectKindProc;
+    h.laidOutRecordRect = LaidOutRecordRect;
     h.appendToTabOrder = AppendToTabOrder;
     h.removeFromTabOrder = RemoveFromTabOrder;
     h.firstViewObject = [] {

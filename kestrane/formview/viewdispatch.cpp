@@ -133,14 +133,7 @@ void PaintViewWindow(HWND window) {
     DocumentData *d = Doc();
     if (dc && d && AppState().currentViewData && AppState().currentViewWindow == window) {
         State().painting = 1;
-        HPALETTE previous;
-        HPALETTE palette;
-        if (HWND main = AppState().mainFrame)
-            palette = HPALETTE::FromValue(uint32_t(GetWindowLongPtrA(main, kMainFramePaletteWord)));
-        if (palette) {
-            previous = RP_SelectPalette(dc, palette, FALSE);
-            RP_RealizePalette(dc);
-        }
+        const HPALETTE previous = SelectFramePalette(dc);
         RECT r = ps.rcPaint;
         DPtoLP(dc, reinterpret_cast<POINT *>(&r), 2);
         PaintViewObjects(r, PaintObjectCallback, kWalkPaint, (d->modeWord & kModeDesign) ? 0 : 1);
@@ -153,7 +146,7 @@ void PaintViewWindow(HWND window) {
             // The handles were painted over: drawn again inside the paint.
             RedrawSelectionHandles(1);
         }
-        if (palette && previous)
+        if (previous)
             RP_SelectPalette(dc, previous, FALSE);
         State().painting = 0;
     }
@@ -182,6 +175,17 @@ void InvalidateUncoveredMargin(HWND window) {
     DeleteObject(a);
     DeleteObject(b);
     DeleteObject(x);
+}
+
+HPALETTE SelectFramePalette(HDC dc) {
+    HWND main = AppState().mainFrame;
+    const HPALETTE palette =
+        main ? HPALETTE::FromValue(uint32_t(GetWindowLongPtrA(main, kMainFramePaletteWord))) : HPALETTE();
+    if (!dc || !palette)
+        return HPALETTE();
+    const HPALETTE previous = RP_SelectPalette(dc, palette, FALSE);
+    RP_RealizePalette(dc);
+    return previous;
 }
 
 int ViewWindowDispatch(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT *result) {

@@ -9,6 +9,10 @@
 #include "platform/base/types.h"
 
 int ViewWindowDispatch(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT *result);
+// The main frame's palette (its window word 8) selected into dc as a
+// foreground palette and realised: the palette dc had, to be selected back
+// (null when the frame has no palette).
+HPALETTE SelectFramePalette(HDC dc);
 // Paints the view window (its page frame, areas and objects); while a
 // paint runs or painting is suspended, only collects the update area.
 void PaintViewWindow(HWND window);

@@ -76,13 +76,22 @@ int PaintObjectCallback(uint16_t index, RecordInstance *visit) {
     return 1;
 }
 
+RECT *LaidOutRecordRect(uintptr_t record) {
+    return record ? &reinterpret_cast<RecordInstance *>(record)->device : nullptr;
+}
+
 int InvalidateObjectCallback(uint16_t index, RecordInstance *visit) {
     DesignObject *o = ObjectAt(index);
     if (!o || !o->proc)
         return 1;
     SetAreaOriginFromRef(o->area);
+    // The record being redrawn stands in the app state while the object
+    // redraws, for objects whose place depends on it.
+    void *kept = AppState().redrawEnumeration;
+    AppState().redrawEnumeration = visit;
     if (SendObjectMessage(o, ObjMsgVisit, 0, reinterpret_cast<uintptr_t>(visit)))
         SendObjectMessage(o, ObjMsgInvalidate, kInvalidateOuterFlags, 0);
+    AppState().redrawEnumeration = kept;
     return 1;
 }
 

@@ -60,6 +60,10 @@ int PaintContainerRecords(void *record, PanelContainer *container, const Placeme
 // page does not exist.
 bool PaintReportPage(uint32_t page, uint32_t paintFlags);
 
+// Where an object measured for a record (message 53 with a RecordInstance)
+// leaves its rectangle: the instance's device rectangle.
+RECT *LaidOutRecordRect(uintptr_t record);
+
 POINT PlacementToViewPoint(const Placement &placement);
 // A view-DC point to its placement (page counted from the document's top).
 Placement ViewPointToPlacement(int32_t x, int32_t y);

@@ -41,9 +41,8 @@ constexpr uint16_t kButtonMsgRemapField = 70, kButtonMsgRemapFormat = 73, kButto
 // Message 15's flags: the focus frame.
 constexpr uint32_t kButtonFocusBegin = 0x01, kButtonFocusClear = 0x04, kButtonFocusNone = 0x08,
                    kButtonFocusBrowse = 0x10, kButtonFocusDraw = 0x80;
-// Message 53: the plain bounds go to the ninth to twelfth words of the
-// record being laid out, for a button that grows or shrinks with it.
-constexpr size_t kButtonMeasuredWord = 8;
+// Message 53: the plain bounds go to the rectangle of the record being
+// laid out, for a button that grows or shrinks with it.
 constexpr uint16_t kButtonSizedByRecord = kObjAttr2000 | kObjAttr4000;
 // Commands a button refuses, and the one it always offers.
 constexpr uint32_t kButtonRefusedCommands[] = {853, 855, 4800, 5528};
@@ -289,15 +288,13 @@ ObjectResult ActivateButton(DesignObject *o, uint32_t flags, uintptr_t data) {
 
 // Message 53: the device bounds written into the record being laid out.
 ObjectResult MeasureButtonForRecord(DesignObject *o, uintptr_t data) {
-    auto *words = reinterpret_cast<int32_t *>(data);
-    if (!(o->flags & kButtonSizedByRecord) || !words)
+    const ObjectServiceHooks &h = ObjectServices();
+    RECT *out = data && h.laidOutRecordRect ? h.laidOutRecordRect(data) : nullptr;
+    if (!(o->flags & kButtonSizedByRecord) || !out)
         return 0;
     RECT r{};
     SendObjectMessage(o, ObjMsgGetBounds, kButtonBoundsDevice, reinterpret_cast<uintptr_t>(&r));
-    words[kButtonMeasuredWord] = r.left;
-    words[kButtonMeasuredWord + 1] = r.top;
-    words[kButtonMeasuredWord + 2] = r.right;
-    words[kButtonMeasuredWord + 3] = r.bottom;
+    *out = r;
     return 1;
 }
 

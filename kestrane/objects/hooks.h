@@ -47,6 +47,10 @@ struct ObjectServiceHooks {
     void (*shiftToViewBody)(RECT *rect);
     // Form view: an object's rectangle against the record-data origin.
     RECT (*recordDataObjectRect)(DesignObject *object);
+    // Form view: where an object measured for a record being laid out
+    // (message 53, data: that record) leaves its rectangle, in view DC
+    // units; null when there is no such record.
+    RECT *(*laidOutRecordRect)(uintptr_t record);
     // Areas and panels: the area under a point (its code, 0 none); making an
     // area's origin current; the style reference of an area's container;
     // placing a rectangle that spans a row block (message 29, steps 4-5:

@@ -147,6 +147,18 @@ class DesignViewTest : public ::testing::Test {
         Up(x1, y1, keys);
     }
     bool Selected(uint16_t index) { return ObjectAt(index)->selected != 0; }
+    // A small top-level window of its own class (extra: its window bytes)
+    // made the main frame; the test destroys it.
+    HWND MakeMainFrame(const char *className, WNDPROC proc, int extra = 0) {
+        WNDCLASSA wc{};
+        wc.lpfnWndProc = proc;
+        wc.cbWndExtra = extra;
+        wc.lpszClassName = className;
+        RegisterClassA(&wc);
+        HWND frame = CreateWindowExA(0, className, "", 0, 0, 0, 10, 10, HWND(), HMENU(), HINSTANCE(), nullptr);
+        AppState().mainFrame = frame;
+        return frame;
+    }
     // The top strip (its bottom edge at pixel row 23) selected, and the
     // edge found under the pointer as a press would find it.
     AreaRef SelectTopStrip() {

@@ -6,10 +6,17 @@
 #include <algorithm>
 #include <vector>
 
+#include "kestrane/formview/design_command.h"
 #include "kestrane/formview/design_services.h"
+#include "kestrane/formview/design_undo.h"
 #include "kestrane/formview/record_view_hooks.h"
 #include "kestrane/formview/tests/design_view_fixture.h"
+#include "kestrane/objects/defproc.h"
 #include "kestrane/res/kestrane_commands.h"
+#include "kestrane/res/kestrane_messages.h"
+#include "kestrane/viewsvc/current.h"
+#include "kestrane/viewsvc/waitcursor.h"
+#include "kestrane/winmgr/app.h"
 
 namespace {
 
@@ -606,13 +613,8 @@ LRESULT CALLBACK RecordingFrameProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
 // selected (its properties come from the view), a container's space asks
 // the main frame. The focus goes to the view without an edited object.
 TEST_F(DesignViewTest, DoubleClicksOnAreasAskForTheirProperties) {
-    WNDCLASSA wc{};
-    wc.lpfnWndProc = RecordingFrameProc;
-    wc.lpszClassName = "DesignViewTestFrame";
-    RegisterClassA(&wc);
-    HWND frame = CreateWindowExA(0, "DesignViewTestFrame", "", 0, 0, 0, 10, 10, HWND(), HMENU(), HINSTANCE(), nullptr);
+    HWND frame = MakeMainFrame("DesignViewTestFrame", RecordingFrameProc);
     ASSERT_TRUE(frame);
-    AppState().mainFrame = frame;
     g_frameCommands.clear();
     AreaRef top{0, root_};
     PanelEntry band{};
@@ -857,6 +859,276 @@ TEST_F(DesignViewTest, ARightPressResetsTheStyleSheetState) {
     SendMessageA(window_, WM_RBUTTONDOWN, MK_RBUTTON, At(20, 20));
     EXPECT_EQ(resets, 1);
     EXPECT_TRUE(Selected(a));
+}
+
+// The main frame's side of the palette update requests: the codes in the
+// order they came.
+std::vector<uint16_t> g_paletteCodes;
+
+LRESULT CALLBACK PaletteFrameProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+    if (m == kMsgProgramCommand && LOWORD(wp) == IDM_PALETTE)
+        g_paletteCodes.push_back(HIWORD(wp));
+    return DefWindowProcA(w, m, wp, lp);
+}
+
+// Delivers what was posted to the frame.
+void PumpPosted() {
+    MSG msg{};
+    while (PeekMessageA(&msg, HWND(), 0, 0, PM_REMOVE))
+        DispatchMessageA(&msg);
+}
+
+TEST_F(DesignViewTest, EachGestureAsksThePaletteForItsKindOfUpdate) {
+    HWND frame = MakeMainFrame("PaletteRequestFrame", PaletteFrameProc);
+    ASSERT_TRUE(frame);
+    static int oleNotices = 0;
+    oleNotices = 0;
+    ViewLifeServices().notifyOleDocumentChanged = [] { ++oleNotices; };
+    const uint16_t a = Add(20, 20, 40, 40);
+    const uint16_t kAll = 0xFFFF;
+    // A message at (x0, y0), or without one a drag from (x0, y0) to
+    // (x1, y1) with the keys in wParam, after latching the tool when given.
+    struct Case {
+        const char *gesture;
+        UINT message;
+        WPARAM wParam;
+        int x0, y0, x1, y1;
+        UINT tool;
+        std::vector<uint16_t> sent, posted;
+        int oleNotices;
+    };
+    const Case cases[] = {
+        // A click that moves nothing only changes the selection.
+        {"click", 0, 0, 30, 30, 30, 30, 0, {2}, {}, 0},
+        {"drag", 0, 0, 30, 30, 150, 30, 0, {1}, {}, 1},
+        {"arrow released", WM_KEYUP, VK_LEFT, 0, 0, 0, 0, 0, {kAll}, {}, 0},
+        {"other key released", WM_KEYUP, 'A', 0, 0, 0, 0, 0, {}, {}, 0},
+        {"band", 0, 0, 300, 200, 350, 250, 0, {2}, {}, 0},
+        // Nothing under a double click: the palette shows or hides.
+        {"double click", WM_LBUTTONDBLCLK, MK_LBUTTON, 300, 200, 0, 0, 0, {}, {0}, 0},
+        {"control press", 0, MK_CONTROL, 300, 200, 300, 200, 0, {1}, {}, 0},
+        // A new button is set up in the palette: shown first, then the
+        // selection's context.
+        {"button drawn", 0, 0, 100, 100, 200, 140, 3418, {0, 2}, {}, 1},
+        {"rectangle drawn", 0, 0, 100, 150, 200, 190, 3412, {2}, {}, 1},
+    };
+    for (const Case &c : cases) {
+        SelectDesignObject(a, 0);
+        PumpPosted();
+        g_paletteCodes.clear();
+        oleNotices = 0;
+        if (c.tool)
+            SendMessageA(window_, WM_COMMAND, c.tool, 0);
+        if (c.message)
+            SendMessageA(window_, c.message, c.wParam, At(c.x0, c.y0));
+        else
+            Drag(c.x0, c.y0, c.x1, c.y1, c.wParam);
+        EXPECT_EQ(g_paletteCodes, c.sent) << c.gesture;
+        std::vector<uint16_t> all = c.sent;
+        all.insert(all.end(), c.posted.begin(), c.posted.end());
+        PumpPosted();
+        EXPECT_EQ(g_paletteCodes, all) << c.gesture << ": posted";
+        EXPECT_EQ(oleNotices, c.oleNotices) << c.gesture;
+        EXPECT_EQ(DesignTracking().operation, kOpNone) << c.gesture;
+    }
+    // While a new object is pending the frame ignores the request: the
+    // release clears the word and asks again, posted.
+    GetApplication()->newObjectPending = 1;
+    g_paletteCodes.clear();
+    Drag(150, 30, 90, 30);
+    PumpPosted();
+    EXPECT_EQ(g_paletteCodes, (std::vector<uint16_t>{1, 1}));
+    EXPECT_EQ(GetApplication()->newObjectPending, 0u);
+    // A release without an operation clears the word as well.
+    GetApplication()->newObjectPending = 1;
+    Up(10, 10);
+    EXPECT_EQ(GetApplication()->newObjectPending, 0u);
+    AppState().mainFrame = HWND();
+    DestroyWindow(frame);
+}
+
+} // namespace
+
+namespace {
+
+// What an object saw of the record being redrawn: at the visit, at its
+// redraw.
+void *g_seenAtVisit = nullptr, *g_seenAtRedraw = nullptr;
+
+ObjectResult RecordingProc(DesignObject *o, uint16_t message, uint32_t flags, uintptr_t data) {
+    if (message == ObjMsgVisit) {
+        g_seenAtVisit = AppState().redrawEnumeration;
+        return 1;
+    }
+    if (message == ObjMsgInvalidate)
+        g_seenAtRedraw = AppState().redrawEnumeration;
+    return DefaultObjectProc(o, message, flags, data);
+}
+
+// The invalidating walk names the record it redraws for the objects'
+// redraw, and only for it.
+TEST_F(DesignViewTest, TheRedrawWalkNamesTheRecordBeingRedrawn) {
+    const uint16_t a = Add(20, 20, 40, 40);
+    ObjectAt(a)->proc = RecordingProc;
+    RecordInstance visit{};
+    g_seenAtVisit = g_seenAtRedraw = nullptr;
+    EXPECT_EQ(InvalidateObjectCallback(a, &visit), 1);
+    EXPECT_EQ(g_seenAtVisit, &visit);
+    EXPECT_EQ(g_seenAtRedraw, &visit);
+    EXPECT_EQ(AppState().redrawEnumeration, nullptr) << "cleared after the object";
+    ObjectAt(a)->proc = ObjectKindProc(ObjRect);
+}
+
+} // namespace
+
+namespace {
+
+// A control owned by a design object takes the object's colours; one that
+// no object owns, or whose object is gone, is left to the window.
+TEST_F(DesignViewTest, AControlTakesTheColoursOfTheObjectOwningIt) {
+    const uint16_t box = Add(20, 20, 120, 40, ObjField);
+    ObjectAt(box)->style.fillColour = RGB(0, 0, 255);
+    HWND owned = CreateWindowExA(0, "EDIT", "", WS_CHILD, 0, 0, 50, 20, window_, HMENU(), HINSTANCE(), nullptr);
+    HWND stray = CreateWindowExA(0, "EDIT", "", WS_CHILD, 0, 0, 50, 20, window_, HMENU(), HINSTANCE(), nullptr);
+    HWND orphan = CreateWindowExA(0, "EDIT", "", WS_CHILD, 0, 0, 50, 20, window_, HMENU(), HINSTANCE(), nullptr);
+    ASSERT_TRUE(owned && stray && orphan);
+    SetPropA(owned, "IsFSObject", HANDLE::FromValue(box));
+    SetPropA(orphan, "IsFSObject", HANDLE::FromValue(900));
+    for (UINT message :
+         {WM_CTLCOLOREDIT, WM_CTLCOLORLISTBOX, WM_CTLCOLORBTN, WM_CTLCOLORSCROLLBAR, WM_CTLCOLORSTATIC}) {
+        SetBkColor(dc_, kWhite);
+        LRESULT result = 0;
+        EXPECT_EQ(DesignViewDispatch(window_, message, WPARAM(dc_.Value()), LPARAM(owned.Value()), &result), 1)
+            << message;
+        EXPECT_NE(result, 0) << "the object's brush";
+        EXPECT_EQ(GetBkColor(dc_), RGB(0, 0, 255)) << message;
+        SetBkColor(dc_, kWhite);
+        for (HWND other : {stray, orphan}) {
+            EXPECT_EQ(DesignViewDispatch(window_, message, WPARAM(dc_.Value()), LPARAM(other.Value()), &result), 0);
+            EXPECT_EQ(GetBkColor(dc_), kWhite);
+        }
+    }
+    RemovePropA(owned, "IsFSObject");
+    RemovePropA(orphan, "IsFSObject");
+    for (HWND w : {owned, stray, orphan})
+        DestroyWindow(w);
+}
+
+} // namespace
+
+namespace {
+
+// The pointer over a selected object shows that it moves, unless a long
+// operation shows the hourglass; the cursor of a child window or outside
+// the client area is left to the window.
+TEST_F(DesignViewTest, TheHourglassWinsOverTheDesignCursors) {
+    const uint16_t a = Add(20, 20, 60, 60);
+    SelectDesignObject(a, 0);
+    POINT screen{40, 40};
+    ClientToScreen(window_, &screen);
+    SetCursorPos(screen.x, screen.y);
+    auto cursor = [&](HWND under, UINT hit, LRESULT *handled) {
+        SetCursor(HCURSOR());
+        *handled = SendMessageA(window_, WM_SETCURSOR, WPARAM(under.Value()), MAKELPARAM(hit, WM_MOUSEMOVE));
+        return GetCursor();
+    };
+    LRESULT handled = 0;
+    EXPECT_EQ(cursor(window_, HTCLIENT, &handled), LoadCursorA(HINSTANCE(), IDC_SIZEALL));
+    EXPECT_EQ(handled, 1);
+    const int32_t depth = SetWaitCursorDepth(1);
+    EXPECT_EQ(cursor(window_, HTCLIENT, &handled), LoadCursorA(HINSTANCE(), IDC_WAIT));
+    EXPECT_EQ(handled, 1);
+    SetWaitCursorDepth(depth);
+    HWND child = CreateWindowExA(0, "STATIC", "", WS_CHILD, 0, 0, 10, 10, window_, HMENU(), HINSTANCE(), nullptr);
+    LRESULT result = 0;
+    EXPECT_EQ(
+        DesignViewDispatch(window_, WM_SETCURSOR, WPARAM(child.Value()), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE), &result),
+        0);
+    EXPECT_EQ(DesignViewDispatch(window_, WM_SETCURSOR, WPARAM(window_.Value()), MAKELPARAM(HTCAPTION, WM_MOUSEMOVE),
+                                 &result),
+              0);
+    DestroyWindow(child);
+}
+
+} // namespace
+
+namespace {
+
+// The palette the view DC had while an object painted.
+HGDIOBJ g_paletteAtPaint;
+
+ObjectResult PaletteRecordingProc(DesignObject *o, uint16_t message, uint32_t flags, uintptr_t data) {
+    if (message == ObjMsgPaint)
+        g_paletteAtPaint = GetCurrentObject(AppState().viewDC, OBJ_PAL);
+    return ObjectKindProc(ObjRect)(o, message, flags, data);
+}
+
+// The design painter draws with the main frame's palette selected into
+// the view DC, and selects the DC's own back afterwards.
+TEST_F(DesignViewTest, TheDesignPainterDrawsWithTheFramesPalette) {
+    HWND frame = MakeMainFrame("DesignViewPaletteFrame", DefWindowProcA, 16);
+    ASSERT_TRUE(frame);
+    LOGPALETTE description{0x300, 1, {{0, 128, 255, 0}}};
+    HPALETTE palette = CreatePalette(&description);
+    ASSERT_TRUE(palette);
+    SetWindowLongPtrA(frame, kMainFramePaletteWord, LONG_PTR(palette.Value()));
+    const uint16_t a = Add(20, 20, 60, 60);
+    ObjectAt(a)->proc = PaletteRecordingProc;
+    const HGDIOBJ before = GetCurrentObject(dc_, OBJ_PAL);
+    ASSERT_NE(before, HGDIOBJ(palette));
+    g_paletteAtPaint = HGDIOBJ();
+    InvalidateRect(window_, nullptr, TRUE);
+    UpdateWindow(window_);
+    EXPECT_EQ(g_paletteAtPaint, HGDIOBJ(palette));
+    EXPECT_EQ(GetCurrentObject(dc_, OBJ_PAL), before);
+    ObjectAt(a)->proc = ObjectKindProc(ObjRect);
+    AppState().mainFrame = HWND();
+    DestroyWindow(frame);
+    DeleteObject(palette);
+}
+
+} // namespace
+
+namespace {
+
+// A double click on an object selects it alone, opens an undo step of the
+// objects as they were and marks the command states; one on no object
+// opens none.
+TEST_F(DesignViewTest, ADoubleClickOnAnObjectOpensAnUndoStep) {
+    static int commandStates = 0;
+    commandStates = 0;
+    ViewServices().requestCommandStateUpdate = [] { ++commandStates; };
+    const uint16_t a = Add(20, 20, 60, 60), b = Add(100, 20, 140, 60);
+    SelectDesignObject(b, 0);
+    ClearUndoState();
+    SendMessageA(window_, WM_LBUTTONDBLCLK, MK_LBUTTON, At(300, 200));
+    EXPECT_EQ(UndoKind(), 0) << "no object: no undo step";
+    SendMessageA(window_, WM_LBUTTONDBLCLK, MK_LBUTTON, At(40, 40));
+    EXPECT_TRUE(Selected(a));
+    EXPECT_FALSE(Selected(b));
+    EXPECT_EQ(UndoKind(), kUndoObjects);
+    EXPECT_TRUE(UndoBuffer());
+    EXPECT_GE(commandStates, 1);
+    ClearUndoState();
+}
+
+} // namespace
+
+namespace {
+
+// What a move left to undo lasts until the next press, plain or with
+// control.
+TEST_F(DesignViewTest, ANewPressEndsWhatTheLastMoveLeftToUndo) {
+    const uint16_t a = Add(20, 20, 60, 60);
+    for (WPARAM keys : {WPARAM(0), WPARAM(MK_CONTROL)}) {
+        const RECT r = PixelRect(a);
+        Drag(r.left + 10, r.top + 10, r.left + 130, r.top + 10);
+        ASSERT_EQ(UndoKind(), kUndoObjects) << keys;
+        Press(300, 200, keys);
+        EXPECT_EQ(UndoKind(), 0) << keys;
+        Up(300, 200, keys);
+        SelectDesignObject(a, 0);
+    }
 }
 
 } // namespace

@@ -32,6 +32,7 @@
 #include "platform/testkit/dc_journal.h"
 #include "platform/user/controls/controls.h"
 #include "platform/user/dialog.h"
+#include "platform/user/paint.h"
 #include "platform/user/scroll.h"
 #include "zvsqry01/join.h"
 
@@ -278,11 +279,20 @@ namespace {
 // that fits gets none.
 TEST_F(FieldBoxTest, AnOverflowingBoxOfSeveralLinesGetsItsScrollBar) {
     view_.viewFlags |= 0x0010;
+    const uint16_t display = Doc().displayFlags, mode = Doc().modeWord;
+    // A temporary table set outside find mode shows the records as printed:
+    // no scroll bar then.
     struct Case {
         int32_t width;
+        uint16_t display, mode;
         bool bar;
-    } cases[] = {{16 * 60, true}, {16 * 8000, false}};
+    } cases[] = {{16 * 60, display, mode, true},
+                 {16 * 8000, display, mode, false},
+                 {16 * 60, kDisplayTemporaryTables, kModeRecordsShown, false},
+                 {16 * 60, kDisplayTemporaryTables, kModeFind, true}};
     for (const Case &c : cases) {
+        Doc().displayFlags = c.display;
+        Doc().modeWord = c.mode;
         DesignObject o{};
         SetObjectKindProc(ObjField, &o);
         FieldBoxCreateSpec spec;
@@ -294,7 +304,7 @@ TEST_F(FieldBoxTest, AnOverflowingBoxOfSeveralLinesGetsItsScrollBar) {
         RecordInstance visit{};
         SendObjectMessage(&o, ObjMsgPaint, 0x10, reinterpret_cast<uintptr_t>(&visit));
         const HWND bar = HWND::FromValue(FieldPrefixWord(&o, kPrefixControlWindow));
-        EXPECT_EQ(bar && IsWindow(bar), c.bar) << c.width;
+        EXPECT_EQ(bar && IsWindow(bar), c.bar) << c.width << " " << c.display << " " << c.mode;
         if (c.bar) {
             const int id = GetDlgCtrlID(bar);
             EXPECT_GE(id, 15000);
@@ -302,6 +312,8 @@ TEST_F(FieldBoxTest, AnOverflowingBoxOfSeveralLinesGetsItsScrollBar) {
         }
         SendObjectMessage(&o, ObjMsgDestroy, 0, 0);
     }
+    Doc().displayFlags = display;
+    Doc().modeWord = mode;
     view_.viewFlags &= uint16_t(~0x0010);
 }
 
@@ -583,30 +595,41 @@ TEST_F(FieldBoxTest, AnOwnValueListIsCheckedAgainstItsBlock) {
 namespace {
 
 // A combo kind with its drop-down button flag draws the button (its arrow)
-// in design and on the screen, never into an output pass; a press on the
-// button opens the combo's list, a press beside it does not.
+// in design and on the screen, never into an output pass nor while a
+// temporary table set shows the records as printed (outside find mode and
+// design); a press on the button opens the combo's list, a press beside it
+// does not.
 TEST_F(FieldBoxTest, ACombosDropDownButtonIsDrawnAndOpensItsList) {
     DesignObject o = Make(2);
     o.flags = uint16_t((o.flags & ~kFieldListKind) | kFieldListCombo);
     SetFieldDataWord(&o, kFbListFieldIds, MakeFieldID(1, 1));
+    const uint16_t display = Doc().displayFlags, mode = Doc().modeWord;
     const struct {
         const char *name;
         uint32_t flags2;
         uint32_t paintFlags;
+        uint16_t mode, display;
         size_t arrows;
     } cases[] = {
-        {"design", kField2DropDown, 0, 1},
-        {"on the screen", kField2DropDown, 0x10, 1},
-        {"printed", kField2DropDown, 0x20, 0},
-        {"without the flag", 0, 0, 0},
+        {"design", kField2DropDown, 0, mode, display, 1},
+        {"on the screen", kField2DropDown, 0x10, mode, display, 1},
+        {"printed", kField2DropDown, 0x20, mode, display, 0},
+        {"without the flag", 0, 0, mode, display, 0},
+        {"temporary tables", kField2DropDown, 0x10, kModeRecordsShown, kDisplayTemporaryTables, 0},
+        {"temporary tables in find", kField2DropDown, 0x10, kModeFind, kDisplayTemporaryTables, 1},
+        {"temporary tables in design", kField2DropDown, 0x10, kModeDesign, kDisplayTemporaryTables, 1},
     };
     for (const auto &c : cases) {
         o.flags2 = (o.flags2 & ~kField2DropDown) | c.flags2;
+        Doc().modeWord = c.mode;
+        Doc().displayFlags = c.display;
         RecordInstance visit{};
         testkit::DcJournal journal;
         SendObjectMessage(&o, ObjMsgPaint, c.paintFlags, reinterpret_cast<uintptr_t>(&visit));
         EXPECT_EQ(journal.Count(KstJournalKind::Polygon), c.arrows) << c.name;
     }
+    Doc().modeWord = mode;
+    Doc().displayFlags = display;
 
     const RECT area = FieldBoxClientRect(&o, 2);
     HWND view = Doc().window;
@@ -811,6 +834,75 @@ TEST_F(FieldBoxTest, TheCollectorTakesTheLabelBeforeTheValue) {
     SendObjectMessage(&box, ObjMsgDestroy, 0, 0);
     FreeIfSet(record);
     FormViewServices().exportObject = saved;
+}
+
+} // namespace
+
+namespace {
+
+// While the view redraws a record in design with the data shown, a
+// field-bound box invalidates the place it takes for that record (its
+// measured value); in design without data, in browse, or with no record
+// being redrawn, its own box.
+TEST_F(FieldBoxTest, ABoxRedrawnForARecordInvalidatesItsMeasuredPlace) {
+    DesignObject o{};
+    SetObjectKindProc(ObjField, &o);
+    FieldBoxCreateSpec spec;
+    spec.field = MakeFieldID(1, 2);
+    spec.labelBits = 0;
+    spec.rect = RECT{960, 960, 960 + 16 * 200, 960 + 16 * 300};
+    ASSERT_EQ(SendObjectMessage(&o, ObjMsgCreate, 0, reinterpret_cast<uintptr_t>(&spec)), 1);
+    o.style.shadowColour = kColourNone;
+    const HWND view = AppState().currentViewWindow;
+    const uint16_t display = Doc().displayFlags, mode = Doc().modeWord;
+    RecordInstance visit{};
+    auto invalidated = [&](uint16_t modeWord, uint16_t displayFlags, bool redrawing) {
+        Doc().modeWord = modeWord;
+        Doc().displayFlags = displayFlags;
+        ValidateRect(view, nullptr);
+        AppState().redrawEnumeration = redrawing ? &visit : nullptr;
+        SendObjectMessage(&o, ObjMsgInvalidate, 0x100, 0);
+        AppState().redrawEnumeration = nullptr;
+        RECT update{};
+        GetUpdateRect(view, &update, FALSE);
+        return std::vector<int32_t>{update.left, update.top, update.right, update.bottom};
+    };
+    const std::vector<int32_t> box = invalidated(kModeDesign | kModeRecordsShown, 0, false);
+    RecordInstance measured = visit;
+    ASSERT_EQ(SendObjectMessage(&o, ObjMsgMeasureRecord, 0, reinterpret_cast<uintptr_t>(&measured)), 1);
+    RECT r = measured.device;
+    LPtoDP(AppState().viewDC, reinterpret_cast<POINT *>(&r), 2);
+    const std::vector<int32_t> place{r.left, r.top, r.right, r.bottom};
+    ASSERT_NE(place, box) << "the measure differs from the box";
+    EXPECT_EQ(invalidated(kModeDesign | kModeRecordsShown, 0, true), place);
+    EXPECT_EQ(invalidated(kModeDesign, kDisplayDesignWithoutData, true), box);
+    EXPECT_EQ(invalidated(kModeRecordsShown, 0, true), box);
+    EXPECT_EQ(visit.device.bottom, 0) << "the walk's record keeps its own rectangle";
+    Doc().modeWord = mode;
+    Doc().displayFlags = display;
+    SendObjectMessage(&o, ObjMsgDestroy, 0, 0);
+}
+
+// A button sized by its record leaves its bounds where a field box leaves
+// its measure: in the record instance's rectangle.
+TEST_F(FieldBoxTest, AButtonAndAFieldBoxMeasureIntoTheSameRecordRectangle) {
+    ObjectServices().laidOutRecordRect = LaidOutRecordRect;
+    DesignObject button{};
+    SetObjectKindProc(ObjButton, &button);
+    button.rect = RECT{160, 320, 3200, 960};
+    button.flags |= kObjAttr2000;
+    RecordInstance visit{};
+    visit.objectIndex = 7;
+    visit.row = 3;
+    ASSERT_EQ(SendObjectMessage(&button, ObjMsgMeasureRecord, 0, reinterpret_cast<uintptr_t>(&visit)), 1);
+    RECT bounds{};
+    SendObjectMessage(&button, ObjMsgGetBounds, 0x40, reinterpret_cast<uintptr_t>(&bounds));
+    EXPECT_EQ(visit.device.left, bounds.left);
+    EXPECT_EQ(visit.device.bottom, bounds.bottom);
+    EXPECT_EQ(visit.objectIndex, 7);
+    EXPECT_EQ(visit.row, 3);
+    EXPECT_EQ(visit.placement.x, 0);
+    ObjectServices().laidOutRecordRect = nullptr;
 }
 
 } // namespace

@@ -124,17 +124,29 @@ TEST_F(ButtonTest, DisablingIsKeptInFlags2AndReadBack) {
     EXPECT_EQ(o->flags2 & kObj2Disabled, 0u);
 }
 
+// A record being laid out as the form view hands it over: its rectangle
+// lies among other words that the measure must leave alone.
+struct LaidOutRecord {
+    int32_t before[8];
+    RECT rect;
+    int32_t after;
+};
+
 TEST_F(ButtonTest, AButtonSizedByItsRecordWritesItsDeviceBoundsIntoTheRecord) {
+    ObjectServices().laidOutRecordRect = [](uintptr_t r) { return &reinterpret_cast<LaidOutRecord *>(r)->rect; };
     DesignObject *o = Make(RECT{160, 320, 3200, 960}, "Go");
-    int32_t words[12] = {};
-    EXPECT_EQ(SendObjectMessage(o, 53, 0, uintptr_t(words)), 0);
-    EXPECT_EQ(words[8], 0);
+    LaidOutRecord record{};
+    EXPECT_EQ(SendObjectMessage(o, 53, 0, uintptr_t(&record)), 0) << "a button of fixed size";
+    EXPECT_EQ(record.rect.right, 0);
     o->flags |= kObjAttr2000;
-    EXPECT_EQ(SendObjectMessage(o, 53, 0, uintptr_t(words)), 1);
+    EXPECT_EQ(SendObjectMessage(o, 53, 0, uintptr_t(&record)), 1);
     const RECT d = DocRectToDevice(GetObjectRect(o));
-    EXPECT_EQ((std::vector<int32_t>{words[8], words[9], words[10], words[11]}),
+    EXPECT_EQ((std::vector<int32_t>{record.rect.left, record.rect.top, record.rect.right, record.rect.bottom}),
               (std::vector<int32_t>{d.left, d.top, d.right, d.bottom}));
-    EXPECT_EQ(words[7], 0);
+    EXPECT_EQ(std::vector<int32_t>(record.before, record.before + 8), std::vector<int32_t>(8, 0));
+    EXPECT_EQ(record.after, 0);
+    ObjectServices().laidOutRecordRect = nullptr;
+    EXPECT_EQ(SendObjectMessage(o, 53, 0, uintptr_t(&record)), 0) << "no record being laid out";
 }
 
 TEST_F(ButtonTest, TheLabelSurvivesTheStoredAndTheTransferForm) {
