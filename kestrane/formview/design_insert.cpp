@@ -17,13 +17,17 @@
 #include "kestrane/formview/kinds.h"
 #include "kestrane/formview/objtable.h"
 #include "kestrane/formview/record_view_hooks.h"
+#include "kestrane/formview/report_scroll.h"
 #include "kestrane/formview/viewdata.h"
+#include "kestrane/formview/viewhit.h"
+#include "kestrane/formview/viewscroll.h"
 #include "kestrane/formview/view_hooks.h"
 #include "kestrane/formview/view_import.h"
 #include "kestrane/formview/viewstore.h"
 #include "kestrane/objects/containers.h"
 #include "kestrane/objects/geometry.h"
 #include "kestrane/objects/object_kinds.h"
+#include "kestrane/objects/page_cache.h"
 #include "kestrane/objects/panel_layout.h"
 #include "kestrane/objects/picture_block.h"
 #include "kestrane/objects/view_areas.h"
@@ -51,6 +55,10 @@ constexpr int32_t kWantedCharacters = 8;
 constexpr int32_t kFreeWidthTaken = 3200;
 constexpr int32_t kSolidLine = 0;
 constexpr UINT kSetRedraw = 11;
+// A new panel is scrolled to with this much of the view above it.
+constexpr int32_t kPanelShownBelow = 9600;
+// Scrolling mode: the whole view is painted again.
+constexpr int kScrollRedrawAll = -1;
 
 // Field boxes of a repeating panel: at most this many characters wide.
 constexpr uint32_t kRepeatingBoxCharacters = 10;
@@ -75,6 +83,37 @@ bool InsertDrawingState() {
 void InsertRefreshDisplay() {
     if (ViewServices().refreshViewDisplay)
         ViewServices().refreshViewDisplay();
+}
+
+// Brings a panel just added into view outside the design painter: the
+// pages are laid out afresh (to the end for a trailing band at the bottom,
+// which shows on the last pages), and the view scrolls, when it must, so
+// that its first instance shows below a margin above it.
+void ShowNewPanel(const AreaRef &panel, uint16_t flags) {
+    DocumentData *d = Doc();
+    if (!d)
+        return;
+    DiscardRecordCache(d);
+    if ((flags & kPanelBottom) && (flags & kPanelFixedBand)) {
+        WaitCursorOn();
+        const auto open = RecordViewServices().openReportPages;
+        uint32_t last = 1;
+        if (open && open()) {
+            const PageCache *c = PageCacheOf(d);
+            last = LayOutPagesToTheEnd(d, c ? c->pagesComputed : 0);
+        }
+        const Placement top{uint16_t(last > 1 ? last - 1 : 1), 0, d->pageOffsetX, 0};
+        ScrollViewToPlacement(top, nullptr, kScrollRedrawAll, 1);
+        WaitCursorOff();
+    }
+    AreaRef area = panel;
+    HitTestViewPoint(nullptr, &area);
+    if (!GetHitInstance().areaCode)
+        return;
+    Placement above = GetHitInstancePlacement();
+    above.y -= kPanelShownBelow;
+    ScrollViewToPlacement(above, nullptr, 0, 0);
+    HitTestViewPoint(nullptr, &area);
 }
 
 AreaStyle NewAreaStyle(const PanelContainer &root) {
@@ -228,6 +267,7 @@ int AddPanelCommand(bool skipDialog) {
             SendMessageA(window, kSetRedraw, 0, 0);
         DeselectAllObjects();
         InsertRefreshDisplay();
+        ShowNewPanel(ref, entry.flags);
         if (window)
             SendMessageA(window, kSetRedraw, 1, 0);
     }

@@ -27,14 +27,13 @@ namespace {
 // Pages are walked to the last one at most this far (a 16-bit page word).
 constexpr uint32_t kLastReportPage = 0xFFFF;
 
-// Lays out the pages after page until the last one; that last page.
+} // namespace
+
 uint32_t LayOutPagesToTheEnd(DocumentData *d, uint32_t page) {
     while (page < kLastReportPage && LayOutPage(d, page + 1, false, true))
         ++page;
     return page;
 }
-
-} // namespace
 
 bool ReportPagesShown() {
     DocumentData *d = Doc();

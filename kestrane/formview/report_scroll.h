@@ -11,6 +11,7 @@
 #include "platform/base/types.h"
 
 struct AJoinRecord;
+struct DocumentData;
 struct PagePosition;
 struct PanelContainer;
 struct RecordInstance;
@@ -26,6 +27,9 @@ int ShowReportPage(uint32_t page);
 // names. 1 when the view shows report pages (whether the page changed or
 // not: there is nothing past the ends), else 0.
 int ScrollReportPages(int code, int32_t position);
+// Lays out the pages after page one by one until the last one; that last
+// page (page itself when none follows).
+uint32_t LayOutPagesToTheEnd(DocumentData *d, uint32_t page);
 // Prepares the page shown and sets the bar's page estimate (scrollPages);
 // when the bars' ranges or the estimate changed, or force is set, the bar
 // is placed again at the current page. Nothing without report pages.

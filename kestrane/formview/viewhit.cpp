@@ -1,14 +1,18 @@
 // Hit-testing, area redraw and column mapping (see viewhit.h).
 #include "kestrane/formview/viewhit.h"
 
+#include <vector>
+
 #include "kestrane/formview/objtable.h"
 #include "kestrane/formview/pagemetrics.h"
+#include "kestrane/objects/containers.h"
 #include "kestrane/objects/hooks.h"
 #include "kestrane/objects/panel_layout.h"
 #include "kestrane/objects/view_areas.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/viewsvc/hooks.h"
+#include "kestrane/viewsvc/scrolling.h"
 #include "kestrane/viewsvc/zoom.h"
 #include "platform/gdi/gdi.h"
 #include "platform/user/user.h"
@@ -20,10 +24,23 @@ constexpr int32_t kColumnGapMargins = 3;
 constexpr uint16_t kStateLabelsShown = 0x0040;
 constexpr int32_t kHitHalfSize = 1; // the 3 by 3 rectangle around a point
 
+// List and multi-column views: an area search stops at its first hit in a
+// container's own space, a panel or strip 1 or 2.
+constexpr uint16_t kListOrColumnViews = 0x0060;
+constexpr uint16_t kTopStrip = 1, kSecondStrip = 2;
+
 struct HitState {
     RecordInstance instance{};
     uint16_t object = 0;
     int pointMapping = 0;
+    // The record of the last area found (the document's hit record).
+    void *hitRecord = nullptr;
+    // The area search under way: its point (none: the first instance of
+    // area) and the area-list entry kept (1-based; 0 none).
+    const POINT *point = nullptr;
+    AreaRef area{};
+    bool stopAtFirst = false;
+    uint16_t entry = 0;
 };
 HitState &State() {
     static HitState state;
@@ -90,6 +107,67 @@ int TopObjectCallback(uint16_t index, RecordInstance *visit) {
     return 1;
 }
 
+bool OfContainer(uint16_t code) {
+    return code == kAreaContainerBody || code == kAreaRowBlock || (code & kPanelCodeBit);
+}
+
+int64_t Extent(const RECT &r) { return int64_t(r.right - r.left) * int64_t(r.bottom - r.top); }
+
+void KeepAreaInstance(const RecordInstance &visit, const ViewAreaEntry &e, size_t index) {
+    HitState &s = State();
+    s.instance = visit;
+    s.instance.objectIndex = 0;
+    s.instance.fieldId = 0;
+    s.instance.container = e.container;
+    s.instance.areaCode = e.code;
+    s.instance.placement.x = e.rect.left;
+    s.instance.placement.y = e.rect.top;
+    s.instance.device = DocRectToDevice(e.rect);
+    s.entry = uint16_t(index + 1);
+}
+
+const std::vector<ViewAreaEntry> *AreaEntries() {
+    const ViewData *v = View();
+    return v && v->areaList ? &v->areaList->entries : nullptr;
+}
+
+int AreaAtPointCallback(uint16_t, RecordInstance *visit) {
+    HitState &s = State();
+    const std::vector<ViewAreaEntry> *entries = AreaEntries();
+    if (!entries || !s.point)
+        return 0;
+    const POINT p = *s.point;
+    for (size_t i = 0; i < entries->size(); ++i) {
+        const ViewAreaEntry &e = (*entries)[i];
+        if (p.x < e.rect.left || p.x > e.rect.right || p.y < e.rect.top || p.y > e.rect.bottom)
+            continue;
+        if (s.entry && Extent(e.rect) > Extent((*entries)[s.entry - 1].rect))
+            continue;
+        KeepAreaInstance(*visit, e, i);
+        if (s.stopAtFirst && (OfContainer(e.code) || e.code == kTopStrip || e.code == kSecondStrip))
+            return 0;
+    }
+    return 1;
+}
+
+int FirstAreaInstanceCallback(uint16_t, RecordInstance *visit) {
+    HitState &s = State();
+    const std::vector<ViewAreaEntry> *entries = AreaEntries();
+    if (!entries)
+        return 0;
+    const bool ofContainer = OfContainer(s.area.code);
+    if (ofContainer && s.hitRecord && visit->record != s.hitRecord)
+        return 1;
+    for (size_t i = 0; i < entries->size(); ++i) {
+        const ViewAreaEntry &e = (*entries)[i];
+        if (e.code == s.area.code && (!ofContainer || e.container == s.area.container)) {
+            KeepAreaInstance(*visit, e, i);
+            return 0;
+        }
+    }
+    return 1;
+}
+
 } // namespace
 
 int SetColumnMapping(int on) {
@@ -142,6 +220,37 @@ uint16_t HitTestTopObjectAt(int32_t x, int32_t y) {
 }
 
 const RecordInstance &GetHitInstance() { return State().instance; }
+
+const Placement &GetHitInstancePlacement() { return State().instance.placement; }
+
+uint16_t HitTestViewPoint(const POINT *point, AreaRef *area) {
+    HitState &s = State();
+    s.instance = RecordInstance{};
+    s.object = 0;
+    s.entry = 0;
+    ViewData *v = View();
+    if (!v || !area)
+        return 0;
+    s.point = point;
+    s.area = *area;
+    s.stopAtFirst = point && (v->viewFlags & kListOrColumnViews);
+    RECT client{};
+    GetViewClientRect(&client);
+    PaintViewObjects(client, point ? AreaAtPointCallback : FirstAreaInstanceCallback, kWalkPerRecord, 0);
+    s.point = nullptr;
+    if (!s.entry)
+        return 0;
+    if (!point) {
+        const Placement &p = s.instance.placement;
+        v->selectionPlacement[0] = p.page;
+        v->selectionPlacement[1] = p.x;
+        v->selectionPlacement[2] = p.y;
+        return 0;
+    }
+    s.hitRecord = s.instance.record;
+    *area = AreaRef{s.instance.areaCode, s.instance.container};
+    return s.entry;
+}
 
 void RedrawViewArea(const AreaRef &area) {
     HWND window = AppState().currentViewWindow;

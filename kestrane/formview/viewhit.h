@@ -35,6 +35,23 @@ void InstallColumnMapping();
 uint16_t HitTestTopObjectAt(int32_t x, int32_t y);
 // The instance the last hit test kept (its record is the document's).
 const RecordInstance &GetHitInstance();
+const Placement &GetHitInstancePlacement();
+
+// The shown instances of the view's areas (each entry of the area list, per
+// record instance of the walk).
+//
+// With a point (document units): the innermost instance whose rectangle
+// holds the point (edges included); a later hit replaces an earlier one
+// only when its rectangle is not larger. In list and multi-column views the
+// search stops at the first hit in a container's own space, a panel or
+// strip 1 or 2. The hit is kept (its record becomes the hit record) and
+// *area receives its reference; 1 + the index of its area-list entry, or 0.
+//
+// Without a point: the first instance of *area (for a container's own space
+// or a panel, one of its container and, when a hit record is kept, of that
+// record) is kept, and its placement becomes the view's remembered position
+// (ViewData::selectionPlacement). 0.
+uint16_t HitTestViewPoint(const POINT *point, AreaRef *area);
 // Invalidates, with erase, every shown instance of the area (area 17 counts
 // as its container's own space 16).
 void RedrawViewArea(const AreaRef &area);

@@ -7,7 +7,9 @@
 // document's views over.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -25,9 +27,12 @@
 #include "kestrane/formview/view_hooks.h"
 #include "kestrane/formview/view_import.h"
 #include "kestrane/formview/viewdata.h"
+#include "kestrane/formview/viewhit.h"
 #include "kestrane/formview/viewstore.h"
 #include "kestrane/objects/containers.h"
 #include "kestrane/objects/object_kinds.h"
+#include "kestrane/objects/page_cache.h"
+#include "kestrane/objects/view_areas.h"
 #include "kestrane/objects/picture_block.h"
 #include "kestrane/objects/tests/picture_fixture.h"
 #include "kestrane/styles/style_arrays.h"
@@ -35,7 +40,10 @@
 #include "kestrane/res/kestrane_commands.h"
 #include "kestrane/res/kestrane_messages.h"
 #include "kestrane/shell/messages.h"
+#include "kestrane/viewsvc/docdata.h"
 #include "kestrane/viewsvc/drawstyle.h"
+#include "kestrane/viewsvc/scrolling.h"
+#include "kestrane/viewsvc/zoom.h"
 #include "platform/kernel/locked_block.h"
 #include "platform/kernel/memory.h"
 #include "zvsqry01/join.h"
@@ -118,6 +126,7 @@ class DesignInsertTest : public DesignViewTest {
         RecordViewServices().runRepeatingPanelDialog = AnswerRepeatingPanel;
     }
     void TearDown() override {
+        DiscardRecordCache(&doc_);
         RecordViewServices() = RecordViewHooks{};
         MessageHooks() = ShellMessageHooks{};
         AppState().currentJoin = nullptr;
@@ -244,6 +253,164 @@ TEST_F(DesignInsertTest, AddPanelTakesTheGroupingDialogsAnswer) {
     EXPECT_EQ(root_->panelCount, 1);
     EXPECT_EQ(AddPanelCommand(true), 1) << "the view's own call skips the dialog";
     EXPECT_EQ(root_->panelCount, 2);
+}
+
+// The rectangle of the selected area's entry.
+RECT SelectedAreaRect() {
+    const ViewData *v = View();
+    const ViewAreaEntry *e = v && v->selectedArea ? ViewAreaAt(v, uint16_t(v->selectedArea - 1)) : nullptr;
+    return e ? e->rect : RECT{};
+}
+
+// The area hit test: without a point it finds the selected panel's first
+// instance, keeps it and remembers its placement; a missing area keeps
+// nothing. With a point, the innermost area holding it answers (its entry),
+// nothing outside every area.
+TEST_F(DesignInsertTest, TheAreaHitTestAnswersTheSelectedArea) {
+    g_answer.flags = kPanelTop;
+    ASSERT_EQ(Command(IDM_ADD_PANEL), 1);
+    const AreaRef panel = GetSelectedAreaRef();
+    const RECT rect = SelectedAreaRect();
+    ASSERT_TRUE(panel.code & kPanelCodeBit);
+    ASSERT_GT(rect.bottom, rect.top);
+
+    AreaRef asked = panel;
+    EXPECT_EQ(HitTestViewPoint(nullptr, &asked), 0);
+    EXPECT_EQ(GetHitInstance().areaCode, panel.code);
+    EXPECT_EQ(GetHitInstance().container, root_);
+    EXPECT_EQ(GetHitInstancePlacement().x, rect.left);
+    EXPECT_EQ(GetHitInstancePlacement().y, rect.top);
+    EXPECT_EQ(view_.selectionPlacement[0], 1);
+    EXPECT_EQ(view_.selectionPlacement[1], rect.left);
+    EXPECT_EQ(view_.selectionPlacement[2], rect.top);
+
+    AreaRef missing{uint16_t(panel.code + 1), root_};
+    EXPECT_EQ(HitTestViewPoint(nullptr, &missing), 0);
+    EXPECT_EQ(GetHitInstance().areaCode, 0) << "nothing found keeps nothing";
+    EXPECT_EQ(view_.selectionPlacement[2], rect.top) << "the remembered position stays";
+
+    const uint16_t panelEntry = FindViewAreaEntry(&view_, panel);
+    struct Case {
+        const char *name;
+        POINT point;
+        uint16_t entry; // 1-based; 0 none
+        uint16_t code;
+    } cases[] = {
+        {"inside the panel", POINT{rect.left + 10, (rect.top + rect.bottom) / 2}, uint16_t(panelEntry + 1), panel.code},
+        {"on its top edge", POINT{rect.left + 10, rect.top}, uint16_t(panelEntry + 1), panel.code},
+        {"beyond every area", POINT{-50000, -50000}, 0, 0},
+    };
+    for (const Case &c : cases) {
+        AreaRef out{};
+        EXPECT_EQ(HitTestViewPoint(&c.point, &out), c.entry) << c.name;
+        EXPECT_EQ(out.code, c.code) << c.name;
+    }
+    // Below the panel, in the body: an area holding the panel's rectangle
+    // is larger, so a point there never answers the panel.
+    AreaRef below{};
+    const POINT under{rect.left + 10, rect.bottom + 320};
+    const uint16_t belowEntry = HitTestViewPoint(&under, &below);
+    ASSERT_NE(belowEntry, 0);
+    EXPECT_NE(below.code, panel.code);
+    const ViewAreaEntry *outer = ViewAreaAt(&view_, uint16_t(belowEntry - 1));
+    ASSERT_NE(outer, nullptr);
+    EXPECT_TRUE(outer->rect.left <= under.x && under.x <= outer->rect.right && outer->rect.top <= under.y &&
+                under.y <= outer->rect.bottom);
+}
+
+// Outside the design painter, Add Panel frees the page layout and scrolls
+// the view, when the panel lies out of sight (here above it), to a margin
+// above the panel; a fixed band at the bottom lays the pages out to the end
+// first. The design painter's state only deselects.
+TEST_F(DesignInsertTest, AddPanelOutsideTheDrawingStateBringsThePanelIntoView) {
+    static int s_opened = 0;
+    static bool s_cacheFreed = false;
+    static int32_t s_records = 0;
+    RecordViewServices().openReportPages = [] {
+        ++s_opened;
+        s_cacheFreed = PageCacheOf(Doc()) == nullptr;
+        PageRecordWalker w{};
+        w.first = [](void *r) {
+            std::memset(r, 0, sizeof(int32_t));
+            return s_records > 0 ? 1 : 0;
+        };
+        w.next = [](void *r) {
+            int32_t n = 0;
+            std::memcpy(&n, r, sizeof n);
+            if (n + 1 >= s_records)
+                return 0;
+            ++n;
+            std::memcpy(r, &n, sizeof n);
+            return 1;
+        };
+        w.distance = [](void *a, void *b) {
+            int32_t x = 0, y = 0;
+            std::memcpy(&x, a, sizeof x);
+            std::memcpy(&y, b, sizeof y);
+            return x - y;
+        };
+        return InitPageCache(Doc(), sizeof(int32_t), w) != nullptr;
+    };
+    RECT client{};
+    GetViewClientRect(&client);
+    const RECT visible = DeviceRectToDoc(client);
+    const int32_t height = visible.bottom - visible.top;
+    ASSERT_GT(height, 0);
+    doc_.scrollLimitY = kInsertBodyHeight * 16;
+    constexpr int32_t kScrolledTo = 20000;
+    struct Case {
+        const char *name;
+        bool drawing;
+        uint16_t flags;
+        bool laidOut, scrolled;
+    } cases[] = {
+        {"design painter", true, kPanelTop, false, false},
+        {"leading band", false, kPanelTop, false, true},
+        {"trailing band", false, kPanelBottom | kPanelTrailing, false, true},
+        {"fixed trailing band", false, kPanelBottom | kPanelTrailing | kPanelFixedBand, true, true},
+    };
+    for (const Case &c : cases) {
+        root_->panelCount = 0;
+        RecomputeViewLayout(&view_);
+        SelectViewAreaEntry(&view_, 0, 0);
+        doc_.pageOffsetY = kScrolledTo;
+        doc_.currentPage = 1;
+        s_opened = 0;
+        s_cacheFreed = false;
+        s_records = 40;
+        ASSERT_NE(RecordViewServices().openReportPages(), false);
+        s_opened = 0;
+        if (c.drawing) {
+            doc_.stateFlags = kStateDesignDrawing;
+        } else {
+            ShowRecordData();
+        }
+        g_answer.flags = c.flags;
+        ASSERT_EQ(Command(IDM_ADD_PANEL), 1) << c.name;
+        const RECT rect = SelectedAreaRect();
+        EXPECT_EQ(GetSelectedAreaRef().code, root_->panels[0].code) << c.name;
+        ASSERT_LT(rect.top, kScrolledTo) << c.name << ": the panel lies above the part shown";
+        const PageCache *cache = PageCacheOf(&doc_);
+        if (c.drawing) {
+            EXPECT_NE(cache, nullptr) << c.name << ": the page layout stays";
+        } else if (c.laidOut) {
+            EXPECT_EQ(s_opened, 1) << c.name;
+            EXPECT_TRUE(s_cacheFreed) << c.name << ": the old layout went first";
+            ASSERT_NE(cache, nullptr) << c.name;
+            EXPECT_NE(cache->lastPage, 0) << c.name << ": the page count is known";
+            EXPECT_EQ(cache->pagesComputed, cache->lastPage) << c.name;
+        } else {
+            EXPECT_EQ(s_opened, 0) << c.name;
+            EXPECT_EQ(cache, nullptr) << c.name << ": the page layout is freed";
+        }
+        if (c.scrolled) {
+            EXPECT_EQ(doc_.currentPage, 1) << c.name;
+            EXPECT_LE(doc_.pageOffsetY, std::max<int32_t>(rect.top - 9600, 0)) << c.name << ": a margin above it";
+            EXPECT_LT(rect.top, doc_.pageOffsetY + height) << c.name << ": the panel shows";
+        } else {
+            EXPECT_EQ(doc_.pageOffsetY, kScrolledTo) << c.name;
+        }
+    }
 }
 
 // Add Repeating Panel in a form: a repeating container of the main table
