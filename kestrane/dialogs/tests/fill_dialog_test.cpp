@@ -15,8 +15,11 @@
 #include "kestrane/formview/pictplus.h"
 #include "kestrane/objects/object_kinds.h"
 #include "kestrane/shell/appstate.h"
+#include "kestrane/shell/resources.h"
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/winmgr/tests/winmgr_fixture.h"
+#include "platform/testkit/testkit.h"
+#include "platform/testkit/user_kit.h"
 #include "zvsqry01/join.h"
 
 namespace {
@@ -91,6 +94,47 @@ TEST_F(FillTextCheckTest, OnlyFieldsTheViewShowsForEditingAreOffered) {
     EXPECT_EQ(MarkFieldsNotOnView(), 1);
     AppState().currentViewData = nullptr;
     EXPECT_EQ(MarkFieldsNotOnView(), 0); // no view
+    AppState().currentDocumentData = nullptr;
+    AppState().currentJoin = nullptr;
+    FreeObjectTable(view.objectTable);
+}
+
+// The document remembers the field the dialog last had chosen: none when
+// the dialog ends without one, the field picked from the list otherwise,
+// also after Cancel.
+TEST_F(FillTextCheckTest, TheDocumentRemembersTheLastFillField) {
+    ASSERT_TRUE(testkit::CopyFromBuild("kestraneen.res"));
+    ASSERT_TRUE(LoadLanguageModule());
+    ASSERT_TRUE(GoToCustomer(1));
+    DocumentData doc{};
+    doc.editState.record = record_;
+    ViewData view{};
+    view.objectTable = CreateObjectTable(4);
+    ASSERT_NE(view.objectTable, nullptr);
+    AppState().currentJoin = join_;
+    AppState().currentDocumentData = &doc;
+    AppState().currentViewData = &view;
+    DesignObject *o = ObjectAt(1);
+    ASSERT_NE(o, nullptr);
+    SetObjectKindProc(ObjPictPlus, o);
+    PicturePlusCreateSpec spec;
+    spec.field = kCustName;
+    spec.rect = RECT{0, 0, 1000, 1000};
+    ASSERT_EQ(SendObjectMessage(o, ObjMsgCreate, 0, reinterpret_cast<uintptr_t>(&spec)), 1);
+    FieldID field = 0;
+    HGLOBAL text{};
+    int32_t formula = 0;
+    testkit::Respond("Cancel at once", [] { testkit::PressButton(IDCANCEL); });
+    EXPECT_EQ(RunFillDialog(join_, &field, &text, &formula), HGLOBAL());
+    EXPECT_EQ(doc.lastFillField, kNoFillField);
+    testkit::Respond("NAME, then Cancel", [] {
+        testkit::ChooseItem(kFillFieldList, "NAME");
+        testkit::PressButton(IDCANCEL);
+    });
+    EXPECT_EQ(RunFillDialog(join_, &field, &text, &formula), HGLOBAL());
+    EXPECT_EQ(doc.lastFillField, kCustName);
+    EXPECT_EQ(field, kCustName);
+    AppState().currentViewData = nullptr;
     AppState().currentDocumentData = nullptr;
     AppState().currentJoin = nullptr;
     FreeObjectTable(view.objectTable);
