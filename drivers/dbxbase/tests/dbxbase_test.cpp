@@ -271,6 +271,27 @@ TEST_F(DbxTest, BinaryFieldsKeepEveryByte) {
     EXPECT_EQ(Memo(t, records[0].data(), 1), "text \xE9");
     ASSERT_EQ(XCloseTable(t), 0);
 
+    // A table of the dBASE III form given a binary field is made again in
+    // the dBASE IV form; its text memos are carried over.
+    const std::string older = Path("older.dbf");
+    t = Create(older, {Field("NAME", kFieldText, 8), Field("NOTE", kFieldMemo, 10)});
+    ASSERT_NE(t, nullptr);
+    Insert(t, {Text("old"), MemoText("kept \xE9")});
+    EXPECT_EQ(static_cast<uint8_t>(ReadAll(older)[0]), 0x83);
+    std::vector<FieldDescriptor> grown = {Field("NAME", kFieldText, 8), Field("NOTE", kFieldMemo, 10),
+                                          Field("PHOTO", kFieldMemo2, 10)};
+    ASSERT_EQ(XAlterTable(&t, static_cast<int32_t>(grown.size()), grown.data()), 0);
+    records = ReadAllRecords(t, 10);
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(Memo(t, records[0].data(), 1), "kept \xE9");
+    uint32_t photo = 0;
+    ASSERT_EQ(XWriteMemo(t, nullptr, 2, &photo, "\x1A\x1A\0x", 4), 0);
+    ASSERT_EQ(DataBuffSetValue(&t->fields[2], records[0].data(), t->recordSize, &photo), 0u);
+    ASSERT_EQ(XModifyRecord(t, records[0].data(), 0), 0);
+    EXPECT_EQ(Memo(t, ReadAllRecords(t, 10)[0].data(), 2), std::string("\x1A\x1A\0x", 4));
+    ASSERT_EQ(XCloseTable(t), 0);
+    EXPECT_EQ(static_cast<uint8_t>(ReadAll(older)[0]), 0x8B);
+
     std::string hex;
     for (unsigned char c : bytes) {
         char two[3];
