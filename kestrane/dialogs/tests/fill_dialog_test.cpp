@@ -3,6 +3,7 @@
 // the picture types the picture file commands offer.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
@@ -33,7 +34,38 @@ class FillTextCheckTest : public RecordsTest {
         when_ = JoinAddVariableField(join_, "When", kFieldDate);
         ASSERT_NE(when_, 0u);
     }
+    void TearDown() override {
+        AppState().currentViewData = nullptr;
+        AppState().currentDocumentData = nullptr;
+        AppState().currentJoin = nullptr;
+        if (view_.objectTable)
+            FreeObjectTable(view_.objectTable);
+        RecordsTest::TearDown();
+    }
+    // The document on customer 1, its view's objects 1, 2, ... showing the
+    // fields (picture field objects, which a field of any type may back).
+    void ShowFields(std::initializer_list<FieldID> fields) {
+        ASSERT_TRUE(GoToCustomer(1));
+        doc_.editState.record = record_;
+        view_.objectTable = CreateObjectTable(4);
+        ASSERT_NE(view_.objectTable, nullptr);
+        AppState().currentJoin = join_;
+        AppState().currentDocumentData = &doc_;
+        AppState().currentViewData = &view_;
+        uint16_t index = 1;
+        for (FieldID field : fields) {
+            DesignObject *o = ObjectAt(index++);
+            ASSERT_NE(o, nullptr);
+            SetObjectKindProc(ObjPictPlus, o);
+            PicturePlusCreateSpec spec;
+            spec.field = field;
+            spec.rect = RECT{0, 0, 1000, 1000};
+            ASSERT_EQ(SendObjectMessage(o, ObjMsgCreate, 0, reinterpret_cast<uintptr_t>(&spec)), 1);
+        }
+    }
     FieldID when_ = 0;
+    DocumentData doc_{};
+    ViewData view_{};
 };
 
 TEST_F(FillTextCheckTest, ValuesAndFormulaResultsMustSuitTheField) {
@@ -66,25 +98,8 @@ TEST_F(FillTextCheckTest, ValuesAndFormulaResultsMustSuitTheField) {
 }
 
 TEST_F(FillTextCheckTest, OnlyFieldsTheViewShowsForEditingAreOffered) {
-    ASSERT_TRUE(GoToCustomer(1));
-    DocumentData doc{};
-    doc.editState.record = record_;
-    ViewData view{};
-    view.objectTable = CreateObjectTable(4);
-    ASSERT_NE(view.objectTable, nullptr);
-    AppState().currentJoin = join_;
-    AppState().currentDocumentData = &doc;
-    AppState().currentViewData = &view;
     // Objects for NAME and ID; ID is read-only; NOTES is on no object.
-    for (auto [index, field] : {std::pair<uint16_t, FieldID>{1, kCustName}, {2, kCustId}}) {
-        DesignObject *o = ObjectAt(index);
-        ASSERT_NE(o, nullptr);
-        SetObjectKindProc(ObjPictPlus, o);
-        PicturePlusCreateSpec spec;
-        spec.field = field;
-        spec.rect = RECT{0, 0, 1000, 1000};
-        ASSERT_EQ(SendObjectMessage(o, ObjMsgCreate, 0, reinterpret_cast<uintptr_t>(&spec)), 1);
-    }
+    ShowFields({kCustName, kCustId});
     JoinGetField(join_, kCustId)->options |= kFieldOptReadOnly;
     EXPECT_EQ(MarkFieldsNotOnView(), 2);
     EXPECT_EQ(JoinGetField(join_, kCustName)->mapping, 0u);
@@ -94,9 +109,6 @@ TEST_F(FillTextCheckTest, OnlyFieldsTheViewShowsForEditingAreOffered) {
     EXPECT_EQ(MarkFieldsNotOnView(), 1);
     AppState().currentViewData = nullptr;
     EXPECT_EQ(MarkFieldsNotOnView(), 0); // no view
-    AppState().currentDocumentData = nullptr;
-    AppState().currentJoin = nullptr;
-    FreeObjectTable(view.objectTable);
 }
 
 // The document remembers the field the dialog last had chosen: none when
@@ -105,39 +117,20 @@ TEST_F(FillTextCheckTest, OnlyFieldsTheViewShowsForEditingAreOffered) {
 TEST_F(FillTextCheckTest, TheDocumentRemembersTheLastFillField) {
     ASSERT_TRUE(testkit::CopyFromBuild("kestraneen.res"));
     ASSERT_TRUE(LoadLanguageModule());
-    ASSERT_TRUE(GoToCustomer(1));
-    DocumentData doc{};
-    doc.editState.record = record_;
-    ViewData view{};
-    view.objectTable = CreateObjectTable(4);
-    ASSERT_NE(view.objectTable, nullptr);
-    AppState().currentJoin = join_;
-    AppState().currentDocumentData = &doc;
-    AppState().currentViewData = &view;
-    DesignObject *o = ObjectAt(1);
-    ASSERT_NE(o, nullptr);
-    SetObjectKindProc(ObjPictPlus, o);
-    PicturePlusCreateSpec spec;
-    spec.field = kCustName;
-    spec.rect = RECT{0, 0, 1000, 1000};
-    ASSERT_EQ(SendObjectMessage(o, ObjMsgCreate, 0, reinterpret_cast<uintptr_t>(&spec)), 1);
+    ShowFields({kCustName});
     FieldID field = 0;
     HGLOBAL text{};
     int32_t formula = 0;
     testkit::Respond("Cancel at once", [] { testkit::PressButton(IDCANCEL); });
     EXPECT_EQ(RunFillDialog(join_, &field, &text, &formula), HGLOBAL());
-    EXPECT_EQ(doc.lastFillField, kNoFillField);
+    EXPECT_EQ(doc_.lastFillField, kNoFillField);
     testkit::Respond("NAME, then Cancel", [] {
         testkit::ChooseItem(kFillFieldList, "NAME");
         testkit::PressButton(IDCANCEL);
     });
     EXPECT_EQ(RunFillDialog(join_, &field, &text, &formula), HGLOBAL());
-    EXPECT_EQ(doc.lastFillField, kCustName);
+    EXPECT_EQ(doc_.lastFillField, kCustName);
     EXPECT_EQ(field, kCustName);
-    AppState().currentViewData = nullptr;
-    AppState().currentDocumentData = nullptr;
-    AppState().currentJoin = nullptr;
-    FreeObjectTable(view.objectTable);
 }
 
 } // namespace

@@ -25,16 +25,15 @@ import shutil
 import struct
 import subprocess
 import sys
-import time
 
 sys.dont_write_bytecode = True
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.join(HERE, "..", "..", "..")
 sys.path.insert(0, os.path.join(ROOT, "platform", "testkit", "e2e"))
 sys.path.insert(0, os.path.join(ROOT, "kestrane", "winmgr", "tests"))
-from xsession import fail, idle_count, screenshot, xdotool  # noqa: E402
-from e2e_test import (Program, click, exit_cleanly, frame_window, pdf_printer,  # noqa: E402
-                      print_form, run_cases, type_file_name, wait_for, wait_window)
+from xsession import fail, screenshot  # noqa: E402
+from e2e_test import (Program, click, exit_cleanly, file_dialog, frame_window, pdf_printer,  # noqa: E402
+                      print_form, run_cases, wait_for)
 
 DATA = os.path.join(HERE, "data")
 RED, BLUE = (200, 30, 30), (30, 30, 200)
@@ -71,14 +70,8 @@ def run_picture_case(program, display, work):
     # The picture field lies below NAME, from (30, 170) to (130, 245) of
     # the frame: a click in it gives it the focus.
     click(p, display, window, 80, 210)
-    seen = idle_count(p.idle_file)
-    xdotool(display, "windowfocus", "--sync", window)
-    xdotool(display, "key", "--window", window, "alt+r")
-    time.sleep(0.3)
-    xdotool(display, "key", "--window", window, "t")
-    dialog = wait_window(display, "^Open$", "the picture's open dialog")
-    p.wait_idle(seen)
-    type_file_name(p, display, dialog, jpeg)
+    # Records > Import Picture: the open dialog, where the JPEG is chosen.
+    file_dialog(p, display, window, ("alt+r", "t"), "Open", jpeg)
 
     # The form shows the picture in the field's frame: red left, blue right.
     png = os.path.join(work, "imported.png")

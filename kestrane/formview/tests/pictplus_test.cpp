@@ -166,6 +166,18 @@ class PicturePlusTest : public RecordsTest {
         return GoToCustomer(3) && SendObjectMessage(o, ObjMsgImportPicture, 0, reinterpret_cast<uintptr_t>(&in)) == 0;
     }
     // A stroke from one point to another in a drawing window.
+    // The bytes of the object's value in the record (empty without one).
+    std::vector<uint8_t> ValueBytes(DesignObject *o) {
+        uint32_t size = 0;
+        HGLOBAL v = PicturePlusValue(o, record_, &size);
+        std::vector<uint8_t> out;
+        if (v) {
+            kst::Locked<uint8_t> p(v);
+            out.assign(p.get(), p.get() + size);
+        }
+        ReleaseFieldValueHandle(v, kCustNotes, record_);
+        return out;
+    }
     static void Stroke(HWND w, int x0, int y0, int x1, int y1) {
         SendMessageA(w, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x0, y0));
         SendMessageA(w, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x1, y1));
@@ -413,17 +425,7 @@ TEST_F(PicturePlusTest, StrokesOverThePictureAreStoredAsItsOneDrawing) {
     ASSERT_TRUE(view);
     DesignObject o = Make(kPictDrawingAllowed);
     ASSERT_TRUE(ImportDrawnPicture(&o));
-    const auto bytes = [&]() {
-        uint32_t size = 0;
-        HGLOBAL v = PicturePlusValue(&o, record_, &size);
-        std::vector<uint8_t> out;
-        if (v) {
-            kst::Locked<uint8_t> p(v);
-            out.assign(p.get(), p.get() + size);
-        }
-        ReleaseFieldValueHandle(v, kCustNotes, record_);
-        return out;
-    };
+    const auto bytes = [&]() { return ValueBytes(&o); };
     // The picture's own size, and the drawing block's after it.
     const auto parts = [](const std::vector<uint8_t> &v) {
         PictureHeader picture, drawing;
@@ -526,17 +528,7 @@ TEST_F(PicturePlusTest, StrokesAtAnyZoomAreStoredAtOneScale) {
     ASSERT_TRUE(view);
     DesignObject o = Make(kPictDrawingAllowed);
     ASSERT_TRUE(ImportDrawnPicture(&o));
-    const auto bytes = [&]() {
-        uint32_t size = 0;
-        HGLOBAL v = PicturePlusValue(&o, record_, &size);
-        std::vector<uint8_t> out;
-        if (v) {
-            kst::Locked<uint8_t> p(v);
-            out.assign(p.get(), p.get() + size);
-        }
-        ReleaseFieldValueHandle(v, kCustNotes, record_);
-        return out;
-    };
+    const auto bytes = [&]() { return ValueBytes(&o); };
     const auto store = [&](const std::vector<uint8_t> &value) {
         HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, value.size());
         std::memcpy(kst::Locked<uint8_t>(block).get(), value.data(), value.size());
