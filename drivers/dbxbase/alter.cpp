@@ -113,11 +113,15 @@ int32_t AlterTable(TableHandle **tablePtr, int32_t count, FieldDescriptor *descr
     int32_t r = BuildHeader(count, descriptions, s.header.language, &h);
     if (r != kDbOk)
         return r;
-    bool anyMemo = false;
-    for (const DbfField &f : h.fields)
-        anyMemo = anyMemo || f.type == 'M';
+    bool anyMemo = false, anyBinary = false;
+    for (const DbfField &f : h.fields) {
+        anyMemo = anyMemo || IsMemoField(f.type);
+        anyBinary = anyBinary || IsBinaryField(f.type);
+    }
     const MemoForm oldForm = s.memo.IsOpen() ? s.header.memoForm() : MemoForm::None;
-    const MemoForm form = !anyMemo ? MemoForm::None : oldForm == MemoForm::Dbase4 ? MemoForm::Dbase4 : MemoForm::Dbase3;
+    const MemoForm form = !anyMemo                                   ? MemoForm::None
+                          : anyBinary || oldForm == MemoForm::Dbase4 ? MemoForm::Dbase4
+                                                                     : MemoForm::Dbase3;
     h.version = form == MemoForm::Dbase4 ? 0x8B : form == MemoForm::Dbase3 ? 0x83 : 0x03;
     std::vector<FieldDescriptor> newFields;
     DescribeFields(h, &newFields);
@@ -178,7 +182,8 @@ int32_t AlterTable(TableHandle **tablePtr, int32_t count, FieldDescriptor *descr
             const uint8_t *v = BufferValue(oldBuf.data(), static_cast<uint32_t>(source[i]));
             if (v == nullptr)
                 continue;
-            if (o.type == kFieldMemo && newFields[i].type == kFieldMemo) {
+            const bool memoKind = o.type == kFieldMemo || o.type == kFieldMemo2;
+            if (memoKind && newFields[i].type == o.type) {
                 std::string text;
                 uint32_t block = 0;
                 if (s.memoMissing || !s.memo.IsOpen())
@@ -189,7 +194,7 @@ int32_t AlterTable(TableHandle **tablePtr, int32_t count, FieldDescriptor *descr
                     r = newMemo.Write(text, &block);
                 value.resize(4);
                 kst::StoreLE32(value.data(), block);
-            } else if (!Convert(o, v, s.header.fields[source[i]], newFields[i], &value)) {
+            } else if (memoKind || !Convert(o, v, s.header.fields[source[i]], newFields[i], &value)) {
                 continue;
             }
             kst::StoreLE32(newBuf.data() + 8 + 4 * i, used);

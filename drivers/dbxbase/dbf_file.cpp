@@ -124,7 +124,7 @@ MemoForm DbfHeader::memoForm() const {
     if (version & 0x80)
         return MemoForm::Dbase3;
     for (const DbfField &f : fields)
-        if (f.type == 'M')
+        if (IsMemoField(f.type))
             return MemoForm::Dbase3; // a memo field without the flag: take the common form
     return MemoForm::None;
 }
@@ -261,7 +261,7 @@ int32_t ParseDescriptors(const uint8_t *data, size_t size, uint64_t fileSize, Db
             f.length = static_cast<uint16_t>(d[16] | d[17] << 8);
             f.decimals = 0;
         }
-        if (f.type != 'C' && f.type != 'N' && f.type != 'F' && f.type != 'D' && f.type != 'L' && f.type != 'M')
+        if (f.type != 'C' && f.type != 'N' && f.type != 'F' && f.type != 'D' && f.type != 'L' && !IsMemoField(f.type))
             return kDbxDamaged;
         if (f.length == 0 || (f.type != 'N' && f.type != 'F' && f.decimals != 0))
             return kDbxDamaged;
@@ -343,6 +343,7 @@ int32_t CheckField(const DbfField &f) {
     case 'L':
         return f.length == 1 ? kDbOk : kDbxBadField;
     case 'M':
+    case 'B':
         return f.length == 10 ? kDbOk : kDbxBadField;
     default:
         return kDbxBadField;
@@ -353,20 +354,23 @@ int32_t LayOut(DbfHeader *h) {
     if (h->fields.empty() || h->fields.size() > kMaxFields)
         return kDbxBadField;
     uint32_t offset = 1;
-    bool memo = false;
+    bool memo = false, binary = false;
     for (DbfField &f : h->fields) {
         int32_t r = CheckField(f);
         if (r != kDbOk)
             return r;
         f.offset = offset;
         offset += f.length;
-        memo = memo || f.type == 'M';
+        memo = memo || IsMemoField(f.type);
+        binary = binary || IsBinaryField(f.type);
     }
     if (offset > 0xFFFF)
         return kDbxBadField;
     h->recordLength = static_cast<uint16_t>(offset);
     h->headerLength = static_cast<uint16_t>(kHeaderPrefixSize + kDescriptorSize * h->fields.size() + 1);
-    if (memo && !(h->version & 0x80))
+    if (binary)
+        h->version = 0x8B;
+    else if (memo && !(h->version & 0x80))
         h->version = 0x83;
     return kDbOk;
 }
@@ -389,6 +393,9 @@ void DescribeFields(const DbfHeader &h, std::vector<FieldDescriptor> *out) {
             break;
         case 'L':
             d.type = kFieldBool;
+            break;
+        case 'B':
+            d.type = kFieldMemo2;
             break;
         default:
             d.type = kFieldMemo;
@@ -584,7 +591,7 @@ std::vector<FieldValue> ValuesOf(const DbfHeader &h, const std::vector<FieldDesc
     std::vector<FieldValue> out;
     for (size_t i = 0; i < h.fields.size(); ++i) {
         const DbfField &f = h.fields[i];
-        if (f.type == 'M')
+        if (IsMemoField(f.type))
             continue;
         const uint32_t slot = static_cast<uint32_t>(fields[i].fieldIndex);
         const uint8_t *v = slot < n ? BufferValue(buffer, slot) : nullptr;

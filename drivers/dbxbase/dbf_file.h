@@ -78,9 +78,16 @@ constexpr uint8_t kLanguage1252Alt = 0x57;
 
 enum class MemoForm { None, Dbase3, Dbase4 };
 
+// Fields whose values live in the memo file: M holds text in the table's
+// code page, B any bytes as they stand (pictures and other binary values).
+// A memo of the dBASE III form ends at its first 0x1A, so tables with a B
+// field are made in the dBASE IV form, whose memos carry their length.
+inline bool IsMemoField(char type) { return type == 'M' || type == 'B'; }
+inline bool IsBinaryField(char type) { return type == 'B'; }
+
 struct DbfField {
     std::string name;    // in code page 1252
-    char type = 'C';     // C, N, F, D, L, M
+    char type = 'C';     // C, N, F, D, L, M, B
     uint16_t length = 0; // character fields of other writers may be longer than 255
     uint8_t decimals = 0;
     uint32_t offset = 0; // from the start of the record (the flag byte is at 0)

@@ -34,6 +34,7 @@ int32_t DBInfoImpl(DriverInfo *info, HMODULE, const HostServices *, int32_t, int
     SetLimits(&info->types[kFieldText], 254, kNoLimit);
     SetLimits(&info->types[kFieldDate], kNoLength, kNoLimit);
     SetLimits(&info->types[kFieldMemo], kNoLimit, kNoLimit);
+    SetLimits(&info->types[kFieldMemo2], kNoLimit, kNoLimit);
     SetLimits(&info->types[kFieldBool], kNoLength, kNoLimit);
     info->kind = kKindDbase;
     info->hostWords[0] = kClassFiles; // offered by the file dialogs as a file type

@@ -125,7 +125,7 @@ int32_t CheckFieldReference(uint8_t *operands, void *value) {
     const TableState &s = *static_cast<FitCheck *>(value)->s;
     const uint32_t type = operands[0];
     const uint32_t field = kst::LoadLE32(operands + 1) & 0xFFFFu;
-    if (field >= s.fields.size() || type == kFieldMemo || s.fields[field].type != type)
+    if (field >= s.fields.size() || type == kFieldMemo || type == kFieldMemo2 || s.fields[field].type != type)
         return 1;
     return 0;
 }
@@ -216,7 +216,9 @@ int32_t KeyField(uint32_t fieldId, void **value, int32_t *blank, void *context) 
     if (field >= src.s->fields.size())
         return EXPR_ERR_FIELD;
     const FieldDescriptor &d = src.s->fields[field];
-    const uint8_t *v = d.type == kFieldMemo ? nullptr : BufferValue(src.buffer, static_cast<uint32_t>(d.fieldIndex));
+    const uint8_t *v = d.type == kFieldMemo || d.type == kFieldMemo2
+                           ? nullptr
+                           : BufferValue(src.buffer, static_cast<uint32_t>(d.fieldIndex));
     *blank = v == nullptr ? 1 : 0;
     if (!exprPutFieldValue(static_cast<int32_t>(d.type), v, value))
         *blank = 1; // memos are not key material

@@ -1,5 +1,6 @@
 // Memo entries of the DBXBASE driver (see dbxbase.h).
 #include <cstring>
+#include <string_view>
 
 #include "carried_text.h"
 #include "platform/base/byteio.h"
@@ -13,7 +14,7 @@ namespace {
 int32_t FieldReference(TableState &s, const void *recordId, int32_t field, uint32_t *block) {
     *block = 0;
     if (recordId == nullptr || field < 0 || static_cast<size_t>(field) >= s.header.fields.size() ||
-        s.header.fields[field].type != 'M')
+        !IsMemoField(s.header.fields[field].type))
         return kDbxBadField;
     uint32_t number = kst::LoadLE32(static_cast<const uint8_t *>(recordId));
     if (number < 1 || number > s.header.recordCount) {
@@ -33,6 +34,12 @@ int32_t FieldReference(TableState &s, const void *recordId, int32_t field, uint3
     const uint8_t *v = BufferValue(buffer.data(), static_cast<uint32_t>(field));
     *block = v ? kst::LoadLE32(v) : 0;
     return kDbOk;
+}
+
+// Whether field is a binary memo field, whose bytes are kept as they stand.
+bool IsBinary(const TableState &s, int32_t field) {
+    return field >= 0 && static_cast<size_t>(field) < s.header.fields.size() &&
+           IsBinaryField(s.header.fields[field].type);
 }
 
 } // namespace
@@ -55,6 +62,14 @@ int32_t ReadMemo(TableHandle *table, const void *recordId, int32_t field, uint32
     std::string stored;
     if ((r = s.memo.Read(ref, &stored)) != kDbOk)
         return r;
+    if (IsBinary(s, field)) {
+        // Bytes as they stand: no code page applies.
+        if (length)
+            *length = static_cast<uint32_t>(stored.size());
+        if (block != nullptr && room != nullptr)
+            std::memcpy(block, stored.data(), stored.size() < *room ? stored.size() : *room);
+        return kDbOk;
+    }
     std::string text(stored.size(), '\0');
     for (size_t k = 0; k < stored.size(); ++k)
         text[k] = static_cast<char>(s.cp.toAnsi[static_cast<uint8_t>(stored[k])]);
@@ -71,7 +86,8 @@ int32_t WriteMemo(TableHandle *table, const void *, int32_t field, uint32_t *ref
     TableState &s = StateOf(table);
     if (reference == nullptr || (data == nullptr && length != 0))
         return kDbxBadField;
-    if (field >= 0 && (static_cast<size_t>(field) >= s.header.fields.size() || s.header.fields[field].type != 'M'))
+    if (field >= 0 &&
+        (static_cast<size_t>(field) >= s.header.fields.size() || !IsMemoField(s.header.fields[field].type)))
         return kDbxBadField;
     if (length == 0) {
         *reference = 0; // an empty memo is no memo
@@ -84,6 +100,16 @@ int32_t WriteMemo(TableHandle *table, const void *, int32_t field, uint32_t *ref
     std::string old;
     if (*reference != 0 && s.memo.Read(*reference, &old) != kDbOk)
         old.clear();
+    if (IsBinary(s, field)) {
+        const std::string_view bytes(static_cast<const char *>(data), length);
+        if (*reference != 0 && old == bytes)
+            return kDbOk; // unchanged: the same reference
+        uint32_t block = 0;
+        int32_t r = s.memo.Write(std::string(bytes), &block);
+        if (r == kDbOk)
+            *reference = block;
+        return r;
+    }
     const auto *bytes = static_cast<const uint8_t *>(data);
     if (*reference != 0 && old.size() == length) {
         size_t k = 0;

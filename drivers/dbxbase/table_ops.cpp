@@ -122,7 +122,7 @@ int32_t OpenDbf(const char *path, bool readOnly, TableHandle **out) {
     if (r == kDbOk && s->header.memoForm() != MemoForm::None) {
         bool anyMemo = false;
         for (const DbfField &f : s->header.fields)
-            anyMemo = anyMemo || f.type == 'M';
+            anyMemo = anyMemo || IsMemoField(f.type);
         s->memoPath = CompanionPath(s->path, "DBT");
         // A missing or unreadable memo file leaves the records readable; memo
         // reads then answer with the error.
@@ -183,6 +183,9 @@ int32_t BuildHeader(int32_t fieldCount, const FieldDescriptor *fields, uint8_t l
             break;
         case kFieldMemo:
             f.type = 'M', f.length = 10;
+            break;
+        case kFieldMemo2:
+            f.type = 'B', f.length = 10;
             break;
         default:
             return kDbxBadField;

@@ -82,8 +82,12 @@ FieldID SelectedField(HWND dialog) {
     return at < 0 ? 0 : FieldID(SendMessageA(list, LB_GETITEMDATA, WPARAM(at), 0));
 }
 
+// The list's choice becomes the record's field and the document's last
+// fill field.
 void FieldChosen(HWND dialog, FillRecord *r) {
     r->field = SelectedField(dialog);
+    if (DocumentData *d = Doc())
+        d->lastFillField = r->field ? r->field : kNoFillField;
     EnableWindow(GetDlgItem(dialog, IDOK), r->field != 0);
 }
 

@@ -80,10 +80,11 @@ int SendPictureFile(uint16_t message, const char *path, bool save) {
 } // namespace
 
 DesignObject *FocusPictureField() {
+    // The field that has the focus in browse (a click or Tab put it there).
     const DocumentData *d = Doc();
-    if (!d || !d->editState.editObjectIndex || !(d->modeWord & kModeRecordsShown) || (d->modeWord & kModeDesign))
+    if (!d || !d->focusObject || !(d->modeWord & kModeRecordsShown) || (d->modeWord & kModeDesign))
         return nullptr;
-    DesignObject *o = ObjectAt(d->editState.editObjectIndex);
+    DesignObject *o = ObjectAt(d->focusObject);
     return o && SendObjectMessage(o, ObjMsgGetKind, 0, 0) == ObjPictPlus ? o : nullptr;
 }
 

@@ -166,6 +166,9 @@ int32_t FillField(FieldID field, HGLOBAL value, int isExpression, FillOutcome *o
         error.fieldId = int32_t(field);
         error.tableId = FieldTable(field);
         ReportDbError(&error);
+    } else if (out.cancelled) {
+        // The records written before the stop stay changed: say how many.
+        ShowMessageById(kMsgFillStopped, MB_OK | MB_ICONINFORMATION, out.filled);
     }
     RefreshViewDisplay();
     WaitCursorOff();

@@ -10,6 +10,9 @@ struct AFoundSet;
 struct CompiledExpressionRecord;
 typedef uint32_t FieldID;
 
+// The message of a fill stopped through the gauge: the records changed.
+constexpr int32_t kMsgFillStopped = 62540;
+
 // What a fill did: the records changed, and why it stopped early.
 struct FillOutcome {
     int32_t filled = 0;     // records written
@@ -29,5 +32,6 @@ int32_t FillFoundSetField(AFoundSet *set, FieldID field, const char *text, const
 // formula is compiled against the field's table (one that does not compile
 // fills nothing), the found set filled under the wait cursor and the
 // display rebuilt. value holds the text (NUL-ended); the caller keeps it.
-// 1 when every record was written, else 0.
+// A fill stopped through the gauge says how many records it changed
+// (message kMsgFillStopped). 1 when every record was written, else 0.
 int32_t FillField(FieldID field, HGLOBAL value, int isExpression, FillOutcome *outcome = nullptr);

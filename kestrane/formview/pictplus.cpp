@@ -511,11 +511,12 @@ ObjectResult PpEdit(DesignObject *o, uint32_t flags, uintptr_t data) {
         HGLOBAL value = PicturePlusValue(o, record, &size);
         HMETAFILE earlier = value ? MetafileFromBlock(value, nullptr, true) : HMETAFILE();
         ReleaseFieldValueHandle(value, PpField(o), record);
-        const RECT r = PpClientRect(o);
+        const RECT r = PpClientRect(o), natural = DocRectToDeviceAt100(GetObjectRect(o));
+        PictureDrawingParams params{earlier, SIZE{natural.right - natural.left, natural.bottom - natural.top}};
         window =
             CreateWindowExA(WS_EX_TRANSPARENT, kPictureDrawingClass, "", WS_CHILD | WS_VISIBLE, r.left, r.top,
                             r.right - r.left, r.bottom - r.top, view,
-                            HMENU::FromValue(uint32_t(kPictureDrawingWindowId)), AppState().programInstance, &earlier);
+                            HMENU::FromValue(uint32_t(kPictureDrawingWindowId)), AppState().programInstance, &params);
         if (earlier)
             DeleteMetaFile(earlier);
         if (!window)

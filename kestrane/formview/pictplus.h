@@ -76,7 +76,15 @@ enum : uint32_t { kPpEditBegin = 0x1, kPpEditEnd = 0x4, kPpEditDiscard = 0x1000 
 // The picture drawing window ("FSPict"), the object's
 // while it is edited.
 constexpr const char *kPictureDrawingClass = "FSPict";
-constexpr int kPictureDrawingWindowBytes = 12;
+constexpr int kPictureDrawingWindowBytes = 20;
+// The window's creation parameters: the drawing so far (or null), and the
+// size the strokes are recorded in: the object's size in pixels at 100 %,
+// whatever the zoom, so that the strokes of every edit share one scale and
+// replay into the next edit's recording where they were drawn.
+struct PictureDrawingParams {
+    HMETAFILE earlier;
+    SIZE extent;
+};
 constexpr int kPictureDrawingWindowId = 11111;
 LRESULT CALLBACK PictureDrawingWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 bool RegisterPictureDrawingClass(HINSTANCE instance);

@@ -18,23 +18,31 @@
 
 namespace {
 
-// Window words: the recording DC, the last point (view logical units, x
-// low and y high), the state bits.
-constexpr int kPdRecording = 0, kPdLastPoint = 4, kPdState = 8;
+// Window words: the recording DC, the last point (window pixels, x low and
+// y high), the state bits, the recording's width and height.
+constexpr int kPdRecording = 0, kPdLastPoint = 4, kPdState = 8, kPdExtentX = 12, kPdExtentY = 16;
 constexpr LONG kPdButtonDown = 0x1, kPdHasDrawing = 0x2;
 
 HDC PdRecording(HWND w) { return HDC::FromValue(uint32_t(GetWindowLongA(w, kPdRecording))); }
 
-// A new recording whose window is the drawing window's size.
+// A new recording whose window is the recording's extent.
 HDC PdNewRecording(HWND w) {
     HDC rec = CreateMetaFileA(nullptr);
     if (!rec)
         return HDC();
+    SetWindowOrgEx(rec, 0, 0, nullptr);
+    SetWindowExtEx(rec, GetWindowLongA(w, kPdExtentX), GetWindowLongA(w, kPdExtentY), nullptr);
+    return rec;
+}
+
+// A point of the window (pixels at the view's zoom) in the recording's
+// units (pixels at 100 %).
+POINT PdToRecording(HWND w, POINT p) {
     RECT r{};
     GetClientRect(w, &r);
-    SetWindowOrgEx(rec, 0, 0, nullptr);
-    SetWindowExtEx(rec, r.right - r.left, r.bottom - r.top, nullptr);
-    return rec;
+    const LONG width = std::max(LONG(1), r.right - r.left), height = std::max(LONG(1), r.bottom - r.top);
+    return POINT{LONG(int64_t{p.x} * GetWindowLongA(w, kPdExtentX) / width),
+                 LONG(int64_t{p.y} * GetWindowLongA(w, kPdExtentY) / height)};
 }
 
 POINT PdPoint(LPARAM lParam) {
@@ -84,8 +92,9 @@ void PdContinueStroke(HWND w, LPARAM lParam) {
     }
     if (HDC rec = PdRecording(w)) {
         SelectObject(rec, chosen);
-        MoveToEx(rec, from.x, from.y, nullptr);
-        LineTo(rec, to.x, to.y);
+        const POINT a = PdToRecording(w, from), b = PdToRecording(w, to);
+        MoveToEx(rec, a.x, a.y, nullptr);
+        LineTo(rec, b.x, b.y);
         // The recording lets go of its own pen before the pen goes.
         if (own)
             SelectObject(rec, GetStockObject(BLACK_PEN));
@@ -115,12 +124,20 @@ void PdClearDrawing(HWND w) {
 LRESULT CALLBACK PictureDrawingWindowProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_CREATE: {
-        HDC rec = PdNewRecording(w);
         const auto *create = reinterpret_cast<const CREATESTRUCTA *>(lParam);
-        const auto *earlier = create ? static_cast<const HMETAFILE *>(create->lpCreateParams) : nullptr;
+        const auto *params = create ? static_cast<const PictureDrawingParams *>(create->lpCreateParams) : nullptr;
+        // Without an extent the strokes are recorded in window pixels.
+        RECT client{};
+        GetClientRect(w, &client);
+        const SIZE extent = params && params->extent.cx > 0 && params->extent.cy > 0
+                                ? params->extent
+                                : SIZE{client.right - client.left, client.bottom - client.top};
+        SetWindowLongA(w, kPdExtentX, extent.cx);
+        SetWindowLongA(w, kPdExtentY, extent.cy);
+        HDC rec = PdNewRecording(w);
         LONG state = 0;
-        if (rec && earlier && *earlier) {
-            PlayMetaFile(rec, *earlier);
+        if (rec && params && params->earlier) {
+            PlayMetaFile(rec, params->earlier);
             state |= kPdHasDrawing;
         }
         SetWindowLongA(w, kPdRecording, LONG(rec.Value()));

@@ -103,6 +103,9 @@ struct RecordViewHooks {
     // The open dialog over the picture types: true with the chosen file's
     // path in path (room characters with its NUL); empty: false.
     bool (*choosePictureFile)(char *path, uint32_t room);
+    // A picture file imported into the focus picture field (a file dropped
+    // on it): 1 when the field took the picture. Empty: nothing imported.
+    int (*importPictureFile)(const char *path);
     // Import Views: the open dialog over the program's documents (true with
     // the chosen path, room characters with its NUL); the import mapping
     // dialog confirming how the other document's fields pair with the

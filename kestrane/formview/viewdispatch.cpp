@@ -259,6 +259,9 @@ int ViewWindowDispatch(HWND window, UINT message, WPARAM wParam, LPARAM lParam, 
     case WM_LBUTTONDBLCLK:
         DoubleClickEvent(window, int16_t(LOWORD(lParam)), int16_t(HIWORD(lParam)), wParam);
         return 0;
+    case WM_DROPFILES:
+        DropFileOnField(window, HDROP::FromValue(uint32_t(wParam)));
+        return 1;
     case WM_RBUTTONDOWN:
         PreviewZoomOut(window, int16_t(LOWORD(lParam)), int16_t(HIWORD(lParam)));
         return 0;

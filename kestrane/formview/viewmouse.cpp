@@ -22,6 +22,7 @@
 #include "kestrane/viewsvc/hooks.h"
 #include "kestrane/viewsvc/zoom.h"
 #include "platform/gdi/gdi.h"
+#include "platform/user/dropfiles.h"
 #include "platform/user/user.h"
 
 namespace {
@@ -130,6 +131,46 @@ void PressObject(HWND window, uint16_t index) {
 } // namespace
 
 uint16_t LastClickedObject() { return State().clicked; }
+
+int DropFileOnField(HWND window, HDROP drop) {
+    char name[MAX_PATH + 1] = "";
+    POINT point{};
+    const bool named = DragQueryFileA(drop, 0, name, sizeof name) > 0;
+    const bool inside = DragQueryPoint(drop, &point);
+    DragFinish(drop);
+    if (!named || !inside || !GetWindowDocumentData(window))
+        return 0;
+    ActivateDocumentWindow(window);
+    DocumentData *d = Doc();
+    if (!d || (d->modeWord & (kModeDesign | kModeFind)) || !(d->modeWord & kModeRecordsShown) || InPreview(d) ||
+        d->zoomDivisor != kZoomHundredPercent)
+        return 0;
+    const POINT at = ViewPoint(point.x, point.y);
+    if (!EndFocusFieldEdit(0))
+        return 0;
+    int taken = 0;
+    RecordInstance hit{};
+    hit.objectIndex = kHitFromTop;
+    // The first field under the point takes the file, or nothing does.
+    while (HitTestFieldAt(window, at.x, at.y, &hit, nullptr)) {
+        DesignObject *o = ObjectAt(hit.objectIndex);
+        if (!o || !hit.fieldId || hit.fieldId == kFieldNone) {
+            hit.record = FreeIfSet(hit.record);
+            continue;
+        }
+        int32_t message = 0;
+        const RecordViewHooks &h = RecordViewServices();
+        if (SendObjectMessage(o, ObjMsgGetKind, 0, 0) == ObjPictPlus &&
+            CheckFieldEditable(hit.fieldId, static_cast<AJoinRecord *>(hit.record), 1, &message) &&
+            ActivateFieldAtHit(&hit, 0) && (d = Doc()) != nullptr && d->focusObject == hit.objectIndex &&
+            h.importPictureFile)
+            taken = h.importPictureFile(name);
+        break;
+    }
+    FreeIfSet(hit.record);
+    RequestViewRefreshes();
+    return taken;
+}
 
 int ChooseFromFieldListBox(HWND window, HWND control) {
     DocumentData *d = Doc();

@@ -26,6 +26,12 @@ void DoubleClickEvent(HWND window, int32_t x, int32_t y, WPARAM keys);
 void ViewMouseMove(HWND window, int32_t x, int32_t y, WPARAM keys);
 // The right button in preview zooms out one step about the point.
 void PreviewZoomOut(HWND window, int32_t x, int32_t y);
+// A file dropped on the view (the drop handle of WM_DROPFILES, freed here):
+// at 100 % in browse, when the first field under the drop point is a
+// picture field that may be changed in its record, that field takes the
+// focus and the file is imported into it (the importPictureFile hook). 1
+// when the picture was taken.
+int DropFileOnField(HWND window, HDROP drop);
 // The object that the last press gave the focus (0 none).
 uint16_t LastClickedObject();
 // A choice made with the mouse in the list box a field keeps on the view

@@ -29,6 +29,7 @@
 #include "kestrane/viewsvc/zoom.h"
 #include "platform/gdi/gdi.h"
 #include "platform/user/dialog.h"
+#include "platform/user/dropfiles.h"
 #include "platform/user/user.h"
 
 namespace {
@@ -328,6 +329,10 @@ int ViewChildWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LR
             return 1;
         return ViewWindowCommand(window, id, lParam, result);
     }
+    case WM_DROPFILES:
+        // Files dropped in a mode that takes none: the drop handle is freed.
+        DragFinish(HDROP::FromValue(uint32_t(wParam)));
+        return 1;
     case kMsgShowView:
         if (wParam == 1 && lParam == 1)
             ShowWindow(window, SW_SHOW);

@@ -1189,6 +1189,7 @@ void InstallProgramHooks() {
         return true;
     };
     RecordViewServices().choosePictureFile = ChoosePictureToOpen;
+    RecordViewServices().importPictureFile = ImportFocusFieldPicture;
     RecordViewServices().chooseViewsDocument = ChooseDocumentToImport;
     RecordViewServices().confirmImportMapping = [](AJoin *source, AJoin *target, AFieldMapEntry **rows,
                                                    uint16_t *count) {

@@ -17,6 +17,7 @@
 #include "platform/user/dialog.h"
 #include "platform/user/scroll.h"
 #include "platform/user/sysmetrics.h"
+#include "platform/user/dropfiles.h"
 #include "platform/user/user.h"
 
 FW_IMPLEMENT_RUNTIME_CLASS(CChild, FwMDIChildWnd, 0xFFFF, FW_CREATABLE(CChild))
@@ -186,6 +187,7 @@ void CChild::OnCreate() {
     if (!view_)
         return;
     SetPropA(view_, kViewWindowProperty, HANDLE(GetSafeHwnd().Value()));
+    DragAcceptFiles(view_, TRUE); // a picture file dropped on a picture field
     SetPropA(GetSafeHwnd(), kViewWindowProperty, HANDLE(view_.Value()));
     if (ViewServices().createViewBar)
         ViewServices().createViewBar(GetSafeHwnd());

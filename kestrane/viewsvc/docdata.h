@@ -75,6 +75,9 @@ struct DocumentEditState {
     uintptr_t activeEditor;   // open editor of a text object; 0 when none
 };
 
+// DocumentData::lastFillField when the fill dialog had no field chosen.
+constexpr uint32_t kNoFillField = 0xFFFFFFFFu;
+
 struct DocumentData {
     AJoin *join;
     HWND window;
@@ -129,6 +132,9 @@ struct DocumentData {
     HWND focusEditWindow;
     uint32_t focusFieldId;
     uint32_t pendingHit;
+    // The field the fill dialog last had chosen (kNoFillField: none was;
+    // 0 before the dialog first ran).
+    uint32_t lastFillField;
     PanelContainer *focusContainer;
     uint16_t focusAreaCode;
     PagePosition instancePlacement;

@@ -7,7 +7,8 @@ table written by python3-dbf for the driver to read.
                        F <name> <type> <length> <decimals>   per field
                        R <0|1 deleted> <value> ...           per record, file order
                      values separated by " | ": ~ for none (an empty memo is empty), numbers %.4f,
-                     dates YYYY-MM-DD, T/F, text and memos as they read (UTF-8)
+                     dates YYYY-MM-DD, T/F, text and memos as they read (UTF-8),
+                     binary memos in hex (dbfread only)
   make PATH          writes the fixture table the driver test expects
 """
 import datetime
@@ -50,6 +51,9 @@ def dump_dbfread(path):
     for is_deleted in flags:
         rec = next(deleted) if is_deleted else next(live)
         values = ['' if v is None and f.type == 'M' else v for f, v in zip(t.fields, rec.values())]
+        # Binary memos (B, not 8 wide) in hex: python3-dbfread hands out the
+        # stored bytes up to the first 0x1F and the 8 after them (see fmt).
+        values = [v.hex() if f.type == 'B' and isinstance(v, bytes) else v for f, v in zip(t.fields, values)]
         print('R', 1 if is_deleted else 0, ' | '.join(fmt(v) for v in values))
 
 

@@ -224,6 +224,85 @@ TEST_F(DbxTest, ReadsAndWritesDbase4Memos) {
                                             "\nR 0 Second | 300.0000 | tiny\nR 0 Third | ~ | \n");
 }
 
+// A binary field (B) keeps its bytes as they stand: the memo end byte
+// 0x1A, NULs and bytes the code page would change among them. Its table is
+// made in the dBASE IV form, whose memos carry their length; another reader
+// finds the same bytes, and the value survives a change of the table.
+TEST_F(DbxTest, BinaryFieldsKeepEveryByte) {
+    const std::string path = Path("pictures.dbf");
+    TableHandle *t =
+        Create(path, {Field("NAME", kFieldText, 8), Field("NOTE", kFieldMemo, 10), Field("PHOTO", kFieldMemo2, 10)});
+    ASSERT_NE(t, nullptr);
+    EXPECT_NE(drivers_[driver_].types[kFieldMemo2].supported, 0u);
+    EXPECT_EQ(t->fields[2].type, uint32_t(kFieldMemo2));
+    // Every byte but 0x1F, at which the other reader ends a memo; over a
+    // block's end.
+    std::string bytes;
+    for (int round = 0; round < 3; ++round)
+        for (int b = 0; b < 256; ++b)
+            if (b != 0x1F)
+                bytes.push_back(static_cast<char>(b));
+    Insert(t, {Text("pic"), MemoText("text \xE9"), MemoText(bytes)});
+    Insert(t, {Text("none"), None(), None()});
+    // The same bytes again keep their block.
+    auto records = ReadAllRecords(t, 10);
+    uint32_t ref = kst::LoadLE32(static_cast<const uint8_t *>(DataBuffGetValuePtr(&t->fields[2], records[0].data())));
+    uint32_t same = ref;
+    ASSERT_EQ(XWriteMemo(t, nullptr, 2, &same, bytes.data(), static_cast<uint32_t>(bytes.size())), 0);
+    EXPECT_EQ(same, ref);
+    ASSERT_EQ(XCloseTable(t), 0);
+    EXPECT_EQ(static_cast<uint8_t>(ReadAll(path)[0]), 0x8B);
+
+    t = Open(path);
+    ASSERT_NE(t, nullptr);
+    records = ReadAllRecords(t, 10);
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(Memo(t, records[0].data(), 2), bytes);
+    EXPECT_EQ(Memo(t, records[0].data(), 1), "text \xE9");
+    EXPECT_EQ(Memo(t, records[1].data(), 2), "");
+
+    // NAME widened: both memos are carried into the new table.
+    std::vector<FieldDescriptor> altered = {Field("NAME", kFieldText, 12), Field("NOTE", kFieldMemo, 10),
+                                            Field("PHOTO", kFieldMemo2, 10)};
+    ASSERT_EQ(XAlterTable(&t, static_cast<int32_t>(altered.size()), altered.data()), 0);
+    records = ReadAllRecords(t, 10);
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(Memo(t, records[0].data(), 2), bytes);
+    EXPECT_EQ(Memo(t, records[0].data(), 1), "text \xE9");
+    ASSERT_EQ(XCloseTable(t), 0);
+
+    // A table of the dBASE III form given a binary field is made again in
+    // the dBASE IV form; its text memos are carried over.
+    const std::string older = Path("older.dbf");
+    t = Create(older, {Field("NAME", kFieldText, 8), Field("NOTE", kFieldMemo, 10)});
+    ASSERT_NE(t, nullptr);
+    Insert(t, {Text("old"), MemoText("kept \xE9")});
+    EXPECT_EQ(static_cast<uint8_t>(ReadAll(older)[0]), 0x83);
+    std::vector<FieldDescriptor> grown = {Field("NAME", kFieldText, 8), Field("NOTE", kFieldMemo, 10),
+                                          Field("PHOTO", kFieldMemo2, 10)};
+    ASSERT_EQ(XAlterTable(&t, static_cast<int32_t>(grown.size()), grown.data()), 0);
+    records = ReadAllRecords(t, 10);
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(Memo(t, records[0].data(), 1), "kept \xE9");
+    uint32_t photo = 0;
+    ASSERT_EQ(XWriteMemo(t, nullptr, 2, &photo, "\x1A\x1A\0x", 4), 0);
+    ASSERT_EQ(DataBuffSetValue(&t->fields[2], records[0].data(), t->recordSize, &photo), 0u);
+    ASSERT_EQ(XModifyRecord(t, records[0].data(), 0), 0);
+    EXPECT_EQ(Memo(t, ReadAllRecords(t, 10)[0].data(), 2), std::string("\x1A\x1A\0x", 4));
+    ASSERT_EQ(XCloseTable(t), 0);
+    EXPECT_EQ(static_cast<uint8_t>(ReadAll(older)[0]), 0x8B);
+
+    std::string hex;
+    for (unsigned char c : bytes) {
+        char two[3];
+        std::snprintf(two, sizeof two, "%02x", c);
+        hex += two;
+    }
+    const std::string read = Readers("dbfread", path);
+    EXPECT_NE(read.find("F PHOTO B 10 0\n"), std::string::npos) << read;
+    EXPECT_NE(read.find("R 0 pic | text \u00e9 | " + hex), std::string::npos) << read;
+}
+
 TEST_F(DbxTest, DamagedFilesGiveErrors) {
     // A sound table to damage.
     const std::string good = Path("good.dbf");

@@ -17,10 +17,13 @@
 #include "kestrane/formview/formpages.h"
 #include "kestrane/formview/kinds.h"
 #include "kestrane/formview/objtable.h"
+#include "kestrane/formview/pictplus.h"
 #include "kestrane/objects/geometry.h"
 #include "kestrane/objects/object_kinds.h"
+#include "kestrane/objects/picture_object.h"
 #include "kestrane/objects/view_areas.h"
 #include "kestrane/viewsvc/docdata.h"
+#include "kestrane/viewsvc/drawstyle.h"
 #include "kestrane/winmgr/docopen.h"
 #include "kestrane/winmgr/tests/winmgr_fixture.h"
 #include "zvsqry01/join.h"
@@ -34,15 +37,19 @@ using winmgr_test::ProgramTest;
 // the fixtures are not to be written).
 class FieldFixtureWriter : public ProgramTest {
   protected:
-    bool StartOnCopy(const char *name) {
+    bool StartOnCopy(const char *name, const char *table = "members", bool memos = false) {
         const char *out = std::getenv("KST_FORMVIEW_WRITE_FIXTURE");
         if (!out)
             return false;
         out_ = out;
         work_ = fs::path(testkit::TempDir()) / name;
         fs::create_directories(work_);
-        fs::copy_file(out_ / "members.dbf", work_ / "members.dbf", fs::copy_options::overwrite_existing);
-        Start({(work_ / "members.dbf").string()});
+        const std::string base = table;
+        for (const char *extension : {".dbf", ".dbt"})
+            if (memos || std::string(extension) == ".dbf")
+                fs::copy_file(out_ / (base + extension), work_ / (base + extension),
+                              fs::copy_options::overwrite_existing);
+        Start({(work_ / (base + ".dbf")).string()});
         return Doc() != nullptr;
     }
     FieldID Field(const char *name) { return JoinFindFieldByName(Doc()->join, name, 1); }
@@ -140,6 +147,43 @@ TEST_F(FieldFixtureWriter, WritesThePageButtonFixture) {
         ASSERT_NE(AddDesignObject(templ, 0, area), 0);
     }
     SaveAs("members_pages.ksr");
+}
+
+// The pictures table (NAME and the picture field PHOTO, two people, made
+// by tests/data/make_pictures.py) with PHOTO's box replaced by a picture
+// field object of 24000 x 18000 document units (100 x 75 pixels on the
+// screen) at the box's place, its picture fitted to the frame in its
+// proportions; saved as pictures.ksr.
+TEST_F(FieldFixtureWriter, WritesThePictureFieldFixture) {
+    if (!StartOnCopy("pictures", "pictures", true))
+        GTEST_SKIP() << "KST_FORMVIEW_WRITE_FIXTURE not set";
+    const FieldID photo = Field("PHOTO");
+    ASSERT_NE(photo, 0u);
+    const uint16_t boxIndex = BoxOf(photo);
+    ASSERT_NE(boxIndex, 0u);
+    DesignObject *box = ObjectAt(boxIndex);
+    const AreaRef area = box->area;
+    SetAreaOriginFromRef(area);
+    const RECT at = GetObjectRect(box);
+    constexpr int32_t kUnitsPerPixel = 240; // document units a pixel on the screen
+    PicturePlusCreateSpec spec;
+    spec.field = photo;
+    spec.rect = RECT{at.left, at.top, at.left + 100 * kUnitsPerPixel, at.top + 75 * kUnitsPerPixel};
+    spec.flags = kPictShrinkToFit | kPictStretchToFit;
+    DesignObject templ{};
+    SetObjectKindProc(ObjPictPlus, &templ);
+    ASSERT_EQ(SendObjectMessage(&templ, ObjMsgCreate, 0, reinterpret_cast<uintptr_t>(&spec)), 1);
+    // A black frame; no fill or shadow over the form's face.
+    templ.style.fillColour = templ.style.shadowColour = kColourNone;
+    DeleteDesignObject(boxIndex, 0, 1);
+    // The body grown to hold the picture with room below it.
+    RECT body = GetAreaRect(area);
+    if (body.bottom < spec.rect.bottom + 16 * kUnitsPerPixel) {
+        body.bottom = spec.rect.bottom + 16 * kUnitsPerPixel;
+        SetAreaRect(area, body);
+    }
+    ASSERT_NE(AddDesignObject(templ, 0, area), 0);
+    SaveAs("pictures.ksr");
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // the picture types the picture file commands offer.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,8 +16,11 @@
 #include "kestrane/formview/pictplus.h"
 #include "kestrane/objects/object_kinds.h"
 #include "kestrane/shell/appstate.h"
+#include "kestrane/shell/resources.h"
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/winmgr/tests/winmgr_fixture.h"
+#include "platform/testkit/testkit.h"
+#include "platform/testkit/user_kit.h"
 #include "zvsqry01/join.h"
 
 namespace {
@@ -30,7 +34,38 @@ class FillTextCheckTest : public RecordsTest {
         when_ = JoinAddVariableField(join_, "When", kFieldDate);
         ASSERT_NE(when_, 0u);
     }
+    void TearDown() override {
+        AppState().currentViewData = nullptr;
+        AppState().currentDocumentData = nullptr;
+        AppState().currentJoin = nullptr;
+        if (view_.objectTable)
+            FreeObjectTable(view_.objectTable);
+        RecordsTest::TearDown();
+    }
+    // The document on customer 1, its view's objects 1, 2, ... showing the
+    // fields (picture field objects, which a field of any type may back).
+    void ShowFields(std::initializer_list<FieldID> fields) {
+        ASSERT_TRUE(GoToCustomer(1));
+        doc_.editState.record = record_;
+        view_.objectTable = CreateObjectTable(4);
+        ASSERT_NE(view_.objectTable, nullptr);
+        AppState().currentJoin = join_;
+        AppState().currentDocumentData = &doc_;
+        AppState().currentViewData = &view_;
+        uint16_t index = 1;
+        for (FieldID field : fields) {
+            DesignObject *o = ObjectAt(index++);
+            ASSERT_NE(o, nullptr);
+            SetObjectKindProc(ObjPictPlus, o);
+            PicturePlusCreateSpec spec;
+            spec.field = field;
+            spec.rect = RECT{0, 0, 1000, 1000};
+            ASSERT_EQ(SendObjectMessage(o, ObjMsgCreate, 0, reinterpret_cast<uintptr_t>(&spec)), 1);
+        }
+    }
     FieldID when_ = 0;
+    DocumentData doc_{};
+    ViewData view_{};
 };
 
 TEST_F(FillTextCheckTest, ValuesAndFormulaResultsMustSuitTheField) {
@@ -63,25 +98,8 @@ TEST_F(FillTextCheckTest, ValuesAndFormulaResultsMustSuitTheField) {
 }
 
 TEST_F(FillTextCheckTest, OnlyFieldsTheViewShowsForEditingAreOffered) {
-    ASSERT_TRUE(GoToCustomer(1));
-    DocumentData doc{};
-    doc.editState.record = record_;
-    ViewData view{};
-    view.objectTable = CreateObjectTable(4);
-    ASSERT_NE(view.objectTable, nullptr);
-    AppState().currentJoin = join_;
-    AppState().currentDocumentData = &doc;
-    AppState().currentViewData = &view;
     // Objects for NAME and ID; ID is read-only; NOTES is on no object.
-    for (auto [index, field] : {std::pair<uint16_t, FieldID>{1, kCustName}, {2, kCustId}}) {
-        DesignObject *o = ObjectAt(index);
-        ASSERT_NE(o, nullptr);
-        SetObjectKindProc(ObjPictPlus, o);
-        PicturePlusCreateSpec spec;
-        spec.field = field;
-        spec.rect = RECT{0, 0, 1000, 1000};
-        ASSERT_EQ(SendObjectMessage(o, ObjMsgCreate, 0, reinterpret_cast<uintptr_t>(&spec)), 1);
-    }
+    ShowFields({kCustName, kCustId});
     JoinGetField(join_, kCustId)->options |= kFieldOptReadOnly;
     EXPECT_EQ(MarkFieldsNotOnView(), 2);
     EXPECT_EQ(JoinGetField(join_, kCustName)->mapping, 0u);
@@ -91,9 +109,28 @@ TEST_F(FillTextCheckTest, OnlyFieldsTheViewShowsForEditingAreOffered) {
     EXPECT_EQ(MarkFieldsNotOnView(), 1);
     AppState().currentViewData = nullptr;
     EXPECT_EQ(MarkFieldsNotOnView(), 0); // no view
-    AppState().currentDocumentData = nullptr;
-    AppState().currentJoin = nullptr;
-    FreeObjectTable(view.objectTable);
+}
+
+// The document remembers the field the dialog last had chosen: none when
+// the dialog ends without one, the field picked from the list otherwise,
+// also after Cancel.
+TEST_F(FillTextCheckTest, TheDocumentRemembersTheLastFillField) {
+    ASSERT_TRUE(testkit::CopyFromBuild("kestraneen.res"));
+    ASSERT_TRUE(LoadLanguageModule());
+    ShowFields({kCustName});
+    FieldID field = 0;
+    HGLOBAL text{};
+    int32_t formula = 0;
+    testkit::Respond("Cancel at once", [] { testkit::PressButton(IDCANCEL); });
+    EXPECT_EQ(RunFillDialog(join_, &field, &text, &formula), HGLOBAL());
+    EXPECT_EQ(doc_.lastFillField, kNoFillField);
+    testkit::Respond("NAME, then Cancel", [] {
+        testkit::ChooseItem(kFillFieldList, "NAME");
+        testkit::PressButton(IDCANCEL);
+    });
+    EXPECT_EQ(RunFillDialog(join_, &field, &text, &formula), HGLOBAL());
+    EXPECT_EQ(doc_.lastFillField, kCustName);
+    EXPECT_EQ(field, kCustName);
 }
 
 } // namespace

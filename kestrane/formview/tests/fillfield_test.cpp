@@ -3,11 +3,18 @@
 // record, a cancelled gauge keeps what was written, a refusal stops.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "kestrane/dbcore/tests/records_fixture.h"
 #include "kestrane/formview/fillfield.h"
+#include "kestrane/shell/appstate.h"
+#include "kestrane/shell/messages.h"
+#include "kestrane/shell/resources.h"
+#include "kestrane/viewsvc/docdata.h"
+#include "platform/kernel/memory.h"
+#include "platform/testkit/testkit.h"
 #include "zvsqry01/join.h"
 
 namespace {
@@ -77,6 +84,57 @@ TEST_F(FillFieldTest, ACancelKeepsTheRecordsWrittenAndARefusalStops) {
     EXPECT_EQ(Values(kCustName), (std::vector<std::string>{"Kept", "Kept", "Cy"}));
     // A field the join does not have fills nothing.
     EXPECT_EQ(FillFoundSetField(set_, MakeFieldID(kCustomers, 9), "x", nullptr, &outcome), 0);
+}
+
+// The fill of the document stopped through the gauge says how many records
+// it changed; one that runs through, or that changes nothing because its
+// formula does not compile, shows no such message.
+TEST_F(FillFieldTest, AStoppedFillSaysHowManyRecordsItChanged) {
+    ASSERT_TRUE(testkit::CopyFromBuild("kestraneen.res"));
+    ASSERT_TRUE(LoadLanguageModule());
+    static std::vector<std::string> shown;
+    shown.clear();
+    MessageHooks() = ShellMessageHooks{};
+    MessageHooks().messageBox = [](HWND, const char *text, const char *, UINT) {
+        shown.push_back(text ? text : "");
+        return IDOK;
+    };
+    DocumentData doc{};
+    doc.foundSet = set_;
+    AppState().currentDocumentData = &doc;
+    AppState().currentJoin = join_;
+    const auto fill = [](const char *text, int formula, FillOutcome *outcome) {
+        HGLOBAL value = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, std::strlen(text) + 1);
+        std::memcpy(GlobalLock(value), text, std::strlen(text) + 1);
+        GlobalUnlock(value);
+        const int32_t result = FillField(kCustName, value, formula, outcome);
+        GlobalFree(value);
+        return result;
+    };
+    const struct {
+        int cancelAt;
+        const char *text;
+        int formula;
+        int32_t result, filled;
+        std::vector<std::string> messages;
+    } cases[] = {
+        {2, "Kept", 0, 0, 2, {"The fill was stopped. Records changed before it stopped: 2."}},
+        {0, "None", 0, 0, 0, {"The fill was stopped. Records changed before it stopped: 0."}},
+        {-1, "All", 0, 1, 3, {}},
+        {-1, "Left(", 1, 0, 0, {}},
+    };
+    for (const auto &c : cases) {
+        g_cancelAt = c.cancelAt;
+        shown.clear();
+        FillOutcome outcome;
+        EXPECT_EQ(fill(c.text, c.formula, &outcome), c.result) << c.text;
+        EXPECT_EQ(outcome.filled, c.filled) << c.text;
+        EXPECT_EQ(shown, c.messages) << c.text;
+    }
+    EXPECT_EQ(Values(kCustName), (std::vector<std::string>(3, "All")));
+    AppState().currentDocumentData = nullptr;
+    AppState().currentJoin = nullptr;
+    MessageHooks() = ShellMessageHooks{};
 }
 
 } // namespace

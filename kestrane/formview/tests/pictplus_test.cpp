@@ -166,6 +166,18 @@ class PicturePlusTest : public RecordsTest {
         return GoToCustomer(3) && SendObjectMessage(o, ObjMsgImportPicture, 0, reinterpret_cast<uintptr_t>(&in)) == 0;
     }
     // A stroke from one point to another in a drawing window.
+    // The bytes of the object's value in the record (empty without one).
+    std::vector<uint8_t> ValueBytes(DesignObject *o) {
+        uint32_t size = 0;
+        HGLOBAL v = PicturePlusValue(o, record_, &size);
+        std::vector<uint8_t> out;
+        if (v) {
+            kst::Locked<uint8_t> p(v);
+            out.assign(p.get(), p.get() + size);
+        }
+        ReleaseFieldValueHandle(v, kCustNotes, record_);
+        return out;
+    }
     static void Stroke(HWND w, int x0, int y0, int x1, int y1) {
         SendMessageA(w, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x0, y0));
         SendMessageA(w, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x1, y1));
@@ -413,17 +425,7 @@ TEST_F(PicturePlusTest, StrokesOverThePictureAreStoredAsItsOneDrawing) {
     ASSERT_TRUE(view);
     DesignObject o = Make(kPictDrawingAllowed);
     ASSERT_TRUE(ImportDrawnPicture(&o));
-    const auto bytes = [&]() {
-        uint32_t size = 0;
-        HGLOBAL v = PicturePlusValue(&o, record_, &size);
-        std::vector<uint8_t> out;
-        if (v) {
-            kst::Locked<uint8_t> p(v);
-            out.assign(p.get(), p.get() + size);
-        }
-        ReleaseFieldValueHandle(v, kCustNotes, record_);
-        return out;
-    };
+    const auto bytes = [&]() { return ValueBytes(&o); };
     // The picture's own size, and the drawing block's after it.
     const auto parts = [](const std::vector<uint8_t> &v) {
         PictureHeader picture, drawing;
@@ -512,6 +514,54 @@ TEST_F(PicturePlusTest, StrokesOverThePictureAreStoredAsItsOneDrawing) {
     // An object that does not allow drawing opens no window.
     o.flags = 0;
     EXPECT_EQ(begin(), HWND());
+    AppState().currentViewWindow = HWND();
+    DestroyWindow(view);
+    int32_t reverted = 0;
+    RevertRecord(record_, &reverted);
+}
+
+// Strokes are recorded at the object's size at 100 %: the same stroke drawn
+// at 200 % (over a window twice as large) is stored as it is at 100 %, and
+// the drawing so far replays at its place into an edit at another zoom.
+TEST_F(PicturePlusTest, StrokesAtAnyZoomAreStoredAtOneScale) {
+    HWND view = ShowDrawingView();
+    ASSERT_TRUE(view);
+    DesignObject o = Make(kPictDrawingAllowed);
+    ASSERT_TRUE(ImportDrawnPicture(&o));
+    const auto bytes = [&]() { return ValueBytes(&o); };
+    const auto store = [&](const std::vector<uint8_t> &value) {
+        HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, value.size());
+        std::memcpy(kst::Locked<uint8_t>(block).get(), value.data(), value.size());
+        ASSERT_TRUE(StorePicturePlusValue(&o, record_, block));
+    };
+    // One edit at zoom divisor zoom: a stroke whose points are scaled by
+    // the zoom; the window's width and the stored value.
+    const auto draw = [&](int32_t zoom, POINT from, POINT to) {
+        doc_.zoomDivisor = zoom;
+        const int scale = 16 / zoom;
+        EXPECT_EQ(SendObjectMessage(&o, ObjMsgEdit, kPpEditBegin, reinterpret_cast<uintptr_t>(record_)), 1);
+        HWND w = PictureDrawingWindow(&o);
+        RECT client{};
+        GetClientRect(w, &client);
+        Stroke(w, from.x * scale, from.y * scale, to.x * scale, to.y * scale);
+        EXPECT_EQ(SendObjectMessage(&o, ObjMsgEdit, kPpEditEnd, reinterpret_cast<uintptr_t>(record_)), 0);
+        return std::pair<LONG, std::vector<uint8_t>>{client.right, bytes()};
+    };
+    const std::vector<uint8_t> plain = bytes();
+    ASSERT_FALSE(plain.empty());
+    const auto [width100, at100] = draw(16, {10, 10}, {60, 40});
+    store(plain);
+    const auto [width200, at200] = draw(8, {10, 10}, {60, 40});
+    EXPECT_EQ(width200, 2 * width100);
+    EXPECT_NE(at100, plain);
+    EXPECT_EQ(at200, at100);
+    // A second stroke at the other zoom over the first: the same value.
+    const auto [w1, twice200] = draw(8, {10, 50}, {20, 55});
+    store(at100);
+    const auto [w2, twice100] = draw(16, {10, 50}, {20, 55});
+    EXPECT_GT(twice100.size(), at100.size());
+    EXPECT_EQ(twice200, twice100);
+    doc_.zoomDivisor = 16;
     AppState().currentViewWindow = HWND();
     DestroyWindow(view);
     int32_t reverted = 0;
