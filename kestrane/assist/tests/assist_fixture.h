@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <string>
 
-#include "kestrane/chrome/menu_list.h"
 #include "kestrane/winmgr/docopen.h"
 #include "kestrane/winmgr/tests/winmgr_fixture.h"
 #include "platform/testkit/testkit.h"
@@ -45,12 +44,6 @@ class SampleCustomersTest : public winmgr_test::ProgramTest {
         testkit::PumpUntilIdle();
         view_ = GetDlgItem(frame_, kViewWindowId);
         ASSERT_TRUE(view_);
-    }
-    void TearDown() override {
-        // An assistant's modal loop runs the idle menu bar, which loads the
-        // menu lists; the program here started without its menus.
-        ExitMenuSystem();
-        ProgramTest::TearDown();
     }
 
     HWND frame_{};

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "kestrane/assist/labellayout.h"
-#include "kestrane/chrome/menu_list.h"
 #include "kestrane/objects/containers.h"
 #include "kestrane/res/kestrane_assist_ids.h"
 #include "kestrane/shell/measure.h"
@@ -69,12 +68,6 @@ class LabelLayoutTest : public winmgr_test::RecordViewTest {
                               page.top + kInch / 2 + 10 * kInch};
         Doc()->join->changed = 0;
         Boxes().clear();
-    }
-    void TearDown() override {
-        // The dialog's modal loop runs the idle menu bar, which loads the
-        // menu lists; the program here started without its menus.
-        ExitMenuSystem();
-        RecordViewTest::TearDown();
     }
     // The view's label sheet, to compare before and after.
     std::vector<int32_t> Sheet() {

@@ -25,6 +25,7 @@
 #include "kestrane/winmgr/frame.h"
 #include "kestrane/program/program.h"
 #include "kestrane/winmgr/startup.h"
+#include "kestrane/winmgr/tests/record_fixture.h"
 #include "kestrane/winmgr/tests/winmgr_fixture.h"
 #include "platform/testkit/testkit.h"
 #include "platform/testkit/user_kit.h"
@@ -473,6 +474,40 @@ TEST_F(MenuTest, ActivationFollowsOwnersAndNoWindowClearsTheActiveJoin) {
     EXPECT_TRUE(IsMenuBarRebuildPending());
     DestroyWindow(view);
     testkit::PumpUntilIdle();
+}
+
+// The program's end frees the lists its idle menu bar loaded and every item
+// made from them.
+TEST_F(MenuTest, TheProgramsEndFreesTheMenuLists) {
+    ASSERT_TRUE(GetMenuListMap());
+    ASSERT_GT(MenuItemCellsInUse(), 0u);
+    winmgr_test::EndProgram(true);
+    EXPECT_EQ(GetMenuListMap(), nullptr);
+    EXPECT_EQ(MenuItemCellsInUse(), 0u);
+}
+
+// A document open, its menu bar rebuilt from a dialog's idle loop: each
+// rebuild keeps as many items alive as the one before, and the end of the
+// program (its start steps left out, as the tests of dialogs run it) frees
+// them all.
+class DocumentMenuBarTest : public winmgr_test::RecordViewTest {};
+
+TEST_F(DocumentMenuBarTest, RebuildsKeepTheItemCountAndTheEndFreesThem) {
+    InvalidateMenuBar();
+    RunIdle();
+    ASSERT_TRUE(GetMenuListMap());
+    const size_t cells = MenuItemCellsInUse();
+    ASSERT_GT(cells, 0u);
+    for (int i = 0; i < 2; ++i) {
+        InvalidateMenuBar();
+        RunIdle();
+        EXPECT_FALSE(IsMenuBarRebuildPending());
+        EXPECT_EQ(MenuItemCellsInUse(), cells);
+    }
+    winmgr_test::EndProgram(started_);
+    started_ = false;
+    EXPECT_EQ(GetMenuListMap(), nullptr);
+    EXPECT_EQ(MenuItemCellsInUse(), 0u);
 }
 
 } // namespace

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "kestrane/chrome/list_ctrl.h"
-#include "kestrane/chrome/menu_list.h"
 #include "kestrane/chrome/privileges_dialog.h"
 #include "kestrane/chrome/tests/nested_dialog.h"
 #include "kestrane/dialogs/hooks.h"
@@ -99,8 +98,6 @@ class PrivilegesDialogTest : public RecordViewTest {
     void TearDown() override {
         DialogHooksTable().confirmTablePassword = nullptr;
         RecordViewTest::TearDown();
-        // The editor's loop rebuilt the menu bar from the program's lists.
-        ExitMenuSystem();
     }
     AJoin *Join() { return Doc()->join; }
     PrivilegeSet *Stored() { return JoinPrivilegeSet(Join(), false); }

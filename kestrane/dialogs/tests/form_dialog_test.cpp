@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "kestrane/chrome/menu_list.h"
 #include "kestrane/dbcore/found_set.h"
 #include "kestrane/dbcore/join_document.h"
 #include "kestrane/dbcore/records/join_record.h"
@@ -47,8 +46,6 @@ class FormDialogTest : public dialogs_test::TwoViewDocumentTest {
     }
     void TearDown() override {
         FormDialogServices() = saved_;
-        // The dialog's idle moments built the process's menu lists.
-        ExitMenuSystem();
         ProgramTest::TearDown();
     }
     DocumentData *Doc() {

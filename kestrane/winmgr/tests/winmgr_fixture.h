@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "kestrane/chrome/menu_list.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/shell/tests/box_texts.h"
 #include "kestrane/shell/messages.h"
@@ -32,10 +33,13 @@ inline std::vector<std::string> &Steps() {
 }
 inline void RecordStep(const char *step) { Steps().push_back(step); }
 // Ends the program (when started) and clears what it left behind: the
-// application, its windows' messages and the start-up hooks.
+// menu lists, the application, its windows' messages and the start-up
+// hooks. The program's idle menu bar loads the process's menu lists even
+// when the start hooks that start and end the menu system were left out.
 inline void EndProgram(bool started) {
     if (started)
         StopProgram();
+    ExitMenuSystem();
     DestroyApplication();
     testkit::PumpUntilIdle();
     MSG msg;
