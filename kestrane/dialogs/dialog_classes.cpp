@@ -168,10 +168,13 @@ INT_PTR ASuperDialog::RunModal() {
     AModalState::End(&modalState);
     if (parent && !wasDisabled) {
         EnableWindow(parent, TRUE);
-        // The window it ran over takes the keyboard back, as after a
-        // modal dialog box.
+        // A dialog it ran over takes the keyboard back, as after a modal
+        // dialog box. The main frame is left alone: what ran over it may
+        // still open a dialog of its own (an assistant asks for the main
+        // table after it ends), which must keep the keyboard.
         const HWND active = GetActiveWindow();
-        if (IsWindowVisible(parent) && (!active || active == window || !IsWindowVisible(active)))
+        if (parent != MainFrame() && IsWindowVisible(parent) &&
+            (!active || active == window || !IsWindowVisible(active)))
             SetActiveWindow(parent);
     }
     DestroyWindow();
