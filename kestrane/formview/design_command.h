@@ -25,7 +25,7 @@ void RequestPaletteUpdate(uint16_t code, bool post);
 // for the frame, without one).
 // The command is first put to the application's availability test (the
 // view services' isCommandAvailable, when there is one): a command it
-// refuses does nothing here (the answer is 1, the refresh still asked).
+// refuses does nothing here (1 with *result 0; the refresh still asked).
 int DesignViewCommand(HWND window, UINT id, HWND control, UINT code, LRESULT *result);
 
 // The commands the handler above carries out, whatever the state: the
