@@ -590,10 +590,107 @@ int DesignViewCommand(HWND window, UINT id, HWND control, UINT code, LRESULT *re
             if (!ContinuedTextNotify(control, code))
                 TextEditorNotify(&d->editState, control, code);
     }
-    const int handled = RunCommand(window, id, control, result);
+    const bool available = !ViewServices().isCommandAvailable || ViewServices().isCommandAvailable(id);
+    const int handled = available ? RunCommand(window, id, control, result) : 1;
     if (code != kNoPaletteRefreshCode && ViewServices().requestPaletteRefresh)
         ViewServices().requestPaletteRefresh();
     return handled;
+}
+
+bool IsDesignViewCommand(UINT id) {
+    if (IsToolCommand(id) || AlignFlagsOfCommand(id) || (id >= kCmdToolKeysFirst && id <= kCmdToolKeysLast) ||
+        (id >= IDM_SUMMARY_FIRST && id <= IDM_TRAILING_PANEL))
+        return true;
+    switch (id) {
+    case kCmdFlowLayout:
+    case kCmdFlowLayout2:
+    case kCmdShowGrid:
+    case kCmdShowGrid2:
+    case kCmdChartTool:
+    case IDM_UNDO:
+    case IDM_CUT:
+    case IDM_COPY:
+    case IDM_PASTE:
+    case IDM_SELECT_ALL:
+    case IDM_VALUE_LIST:
+    case IDM_CHECK_BOXES:
+    case IDM_RADIO_BUTTONS:
+    case IDM_FIELD_BOX:
+    case IDM_DISPLAY_FORMAT:
+    case IDM_DUPLICATE_VIEW:
+    case IDM_CLEAR:
+    case kCmdOpenObject:
+    case kCmdContainerProperties:
+    case kCmdTopStrip:
+    case kCmdBottomStrip:
+    case kCmdFirstPageStrips:
+    case kCmdFirstPageStripsOff:
+    case kCmdChartMessage:
+    case kCmdClearTabOrder:
+    case IDM_ENTER_RECORD:
+    case IDM_VIEW_REDRAW:
+    case kCmdDesignDrawing2:
+    case IDM_SORT_ASCENDING:
+    case IDM_SORT_DESCENDING:
+    case IDM_SORT_DIALOG:
+    case kCmdZoomAgain:
+    case kCmdZoomAgain2:
+    case IDM_SHOW_ALL_RECORDS:
+    case IDM_SHOW_ALL_RECORDS_2:
+    case IDM_FIND_STORED:
+    case IDM_FIND:
+    case kCmdTabOrderDisplay:
+    case kCmdTabOrderRevert:
+    case kCmdTabOrderCancel:
+    case IDM_BRING_TO_FRONT:
+    case IDM_SEND_TO_BACK:
+    case IDM_MOVE_FORWARD:
+    case IDM_MOVE_BACKWARD:
+    case IDM_GROUP:
+    case IDM_UNGROUP:
+    case kCmdMarkerFirst:
+    case kCmdMarkerSecond:
+    case kCmdMarkerThird:
+    case kCmdMarkerNone:
+    case kCmdTabOrderMember:
+    case IDM_END_FIELD_DRAG:
+    case IDM_SELECTION_5538:
+    case kCmdToggle2F:
+    case kCmdToggle32:
+    case kCmdToggle33:
+    case kCmdOption52:
+    case kCmdBandNames:
+    case kCmdBandNamesOff:
+    case IDM_ADD_PANEL:
+    case IDM_ADD_REPEATING_PANEL:
+    case IDM_IMPORT_PICTURE:
+    case IDM_IMPORT_VIEWS:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool DesignCommandApplies(UINT id) {
+    const ViewData *v = View();
+    if (!v || !IsDesignViewCommand(id))
+        return false;
+    switch (id) {
+    case IDM_UNDO:
+    case IDM_CUT:
+    case IDM_COPY:
+    case IDM_PASTE:
+    case IDM_SELECT_ALL:
+        return DesignEditCommandEnabled(id);
+    case kCmdTabOrderMember:
+        return SingleSelectedObject() != 0;
+    case IDM_SORT_ASCENDING:
+    case IDM_SORT_DESCENDING:
+    case IDM_SORT_DIALOG:
+        return (v->viewFlags & (kViewKindReport | kViewKindColumns)) != 0;
+    default:
+        return true;
+    }
 }
 
 void ApplyMacroToSelection(uint16_t macro) {

@@ -30,7 +30,19 @@ void RequestPaletteUpdate(uint16_t code, bool post);
 // reaches here asks for a palette refresh afterwards unless code is
 // kNoPaletteRefreshCode (the preview commands 4340 and 4349 return at once,
 // for the frame, without one).
+// The command is first put to the application's availability test (the
+// view services' isCommandAvailable, when there is one): a command it
+// refuses does nothing here (1 with *result 0; the refresh still asked).
 int DesignViewCommand(HWND window, UINT id, HWND control, UINT code, LRESULT *result);
+
+// The commands the handler above carries out, whatever the state: the
+// application gives each of them an availability of its own.
+bool IsDesignViewCommand(UINT id);
+// What a design command needs besides a laid-out view in design: Undo an
+// undo entry, Cut and Copy a selection, Paste design objects on the
+// clipboard, 4618 exactly one selected object, the sorts a list or column
+// view; every other one of them runs in any design state.
+bool DesignCommandApplies(UINT id);
 
 // Each selected object, in drawing order, takes macro number macro (message
 // 38 setting macro + 1); the command states follow.

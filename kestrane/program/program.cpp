@@ -91,6 +91,7 @@
 #include "kestrane/find/perform_find.h"
 #include "kestrane/find/stored_finds.h"
 #include "kestrane/find/valuetext.h"
+#include "kestrane/formview/design_command.h"
 #include "kestrane/formview/design_select.h"
 #include "kestrane/formview/design_track.h"
 #include "kestrane/formview/design_undo.h"
@@ -483,6 +484,8 @@ DesignObject *SelectedDesignObject() {
 bool DesignCommandEnabled(UINT) {
     return ActiveViewWindow() && !ActiveWorksheet() && IsLaidOutView(View()) && (ViewModeWord() & kModeDesign);
 }
+// The design view's own commands: in design by what each needs.
+bool DesignViewEnabled(UINT id) { return DesignCommandEnabled(id) && DesignCommandApplies(id); }
 // A report view in design: the summary panels; with a selection, the
 // summaries of its fields.
 bool SummaryCommandEnabled(UINT id) {
@@ -828,8 +831,10 @@ void RegisterViewCommands() {
     RegisterCommand(IDM_PREVIOUS_VIEW, {SendToActiveView, HasDocumentWindow, nullptr});
     for (UINT id = IDM_VIEW_BASE + 1; id <= IDM_VIEW_LAST; ++id)
         RegisterCommand(id, {SendToActiveView, ViewCommandEnabled, ViewCommandChecked});
+    // Enter, Select All, the finds and the sorts run in design too.
     for (UINT id : kRecordCommands)
-        RegisterCommand(id, {SendToActiveView, RecordCommandState, nullptr});
+        RegisterCommand(
+            id, {SendToActiveView, [](UINT id) { return RecordCommandState(id) || DesignViewEnabled(id); }, nullptr});
     // Import: records in browse, the views of another document in design.
     RegisterCommand(
         IDM_IMPORT_RECORDS,
@@ -873,6 +878,12 @@ void RegisterViewCommands() {
                                          return DesignCommandEnabled(id);
                                      },
                                      nullptr});
+    // Every other command of the design view (its drawing tools and their
+    // keys, the edit commands it takes, strips, tab order, markers,
+    // property toggles): the design view's own availability.
+    for (UINT id = kCommandRangeFirst; id <= kCommandRangeLast; ++id)
+        if (IsDesignViewCommand(id) && !FindCommand(id))
+            RegisterCommand(id, {SendToActiveView, DesignViewEnabled, nullptr});
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -155,6 +156,79 @@ TEST_F(DesignCommandTest, ToolCommandsLatchTheirTools) {
         EXPECT_EQ(DesignTracking().tool, c.tool) << c.id;
     }
     LatchDesignTool(kPointerTool);
+}
+
+// The application's availability test comes first: a command it refuses
+// does nothing (the palette refresh is still asked); the same command runs
+// once it is offered again.
+TEST_F(DesignCommandTest, ARefusedCommandDoesNothing) {
+    static UINT refused = 0;
+    ViewServices().isCommandAvailable = [](UINT id) { return int(id != refused); };
+    SelectDesignObject(Add(20, 20, 60, 60), 0);
+    Add(100, 80, 140, 120);
+    struct Case {
+        UINT id;
+        std::function<uint64_t()> state;
+    } cases[] = {
+        {3405, [this] { return uint64_t(doc_.stateFlags & kStateFlowLayout); }},
+        {4240, [] { return uint64_t(DesignTracking().tool); }},
+        {IDM_SELECT_ALL, [this] { return uint64_t(view_.selectionCount); }},
+        {4335, [this] { return uint64_t(doc_.stateFlags & kStateGridShown); }},
+    };
+    for (const Case &c : cases) {
+        refused = c.id;
+        const uint64_t before = c.state();
+        g_paletteRefreshes = 0;
+        EXPECT_EQ(Command(c.id), 0) << c.id;
+        EXPECT_EQ(c.state(), before) << c.id;
+        EXPECT_EQ(g_paletteRefreshes, 1) << c.id;
+        refused = 0;
+        Command(c.id);
+        EXPECT_NE(c.state(), before) << c.id << " runs when offered";
+    }
+    LatchDesignTool(kPointerTool);
+}
+
+// The handler's commands all ask for an availability of their own; what
+// they need besides design: Undo an entry, Cut and Copy a selection, 4618
+// exactly one object, the sorts a list or column view.
+TEST_F(DesignCommandTest, WhatEachCommandNeeds) {
+    const uint16_t a = Add(20, 20, 60, 60), b = Add(100, 20, 140, 60);
+    struct Case {
+        UINT id;
+        bool none, one, two;
+    } cases[] = {
+        {3405, true, true, true},
+        {4240, true, true, true},
+        {4249, true, true, true},
+        {IDM_TOOL_ELLIPSE, true, true, true},
+        {IDM_CLEAR, true, true, true},
+        {IDM_SELECT_ALL, true, true, true},
+        {IDM_CUT, false, true, true},
+        {IDM_COPY, false, true, true},
+        {IDM_UNDO, false, false, false},
+        {4618, false, true, false},
+        {IDM_SORT_ASCENDING, false, false, false},
+        {4545, true, true, true},
+        {5539, true, true, true},
+    };
+    for (const Case &c : cases) {
+        DeselectAllObjects();
+        EXPECT_TRUE(IsDesignViewCommand(c.id)) << c.id;
+        EXPECT_EQ(DesignCommandApplies(c.id), c.none) << c.id << " none selected";
+        SelectDesignObject(a, 0);
+        EXPECT_EQ(DesignCommandApplies(c.id), c.one) << c.id << " one selected";
+        SelectDesignObject(b, kSelectAdd);
+        EXPECT_EQ(DesignCommandApplies(c.id), c.two) << c.id << " two selected";
+    }
+    view_.viewFlags |= kViewKindReport;
+    EXPECT_TRUE(DesignCommandApplies(IDM_SORT_DIALOG)) << "a list view sorts";
+    for (UINT id : {UINT(IDM_NEXT_RECORD), UINT(IDM_PALETTE_OBJECT_PAGE), UINT(4607), UINT(3454), UINT(6000)}) {
+        EXPECT_FALSE(IsDesignViewCommand(id)) << id;
+        EXPECT_FALSE(DesignCommandApplies(id)) << id;
+    }
+    doc_.modeWord &= uint16_t(~kModeDesign);
+    EXPECT_FALSE(DesignCommandApplies(IDM_SELECT_ALL)) << "Select All of objects is design's";
 }
 
 // 4217: one selected object is activated and redrawn; with two selected

@@ -10,6 +10,9 @@
 #include "kestrane/dbcore/join_document.h"
 #include "kestrane/dbcore/join_views.h"
 #include "kestrane/dbcore/privileges.h"
+#include "kestrane/formview/design_select.h"
+#include "kestrane/formview/design_track.h"
+#include "kestrane/formview/taborder.h"
 #include "kestrane/formview/viewdata.h"
 #include "kestrane/formview/viewscroll.h"
 #include "kestrane/objects/containers.h"
@@ -606,4 +609,64 @@ TEST_F(DocumentWindowTest, TheFieldListCommandAndTheModesDriveTheAddFieldWindow)
     Command(IDM_FIELD_LIST);
     idle();
     EXPECT_FALSE(shown()) << "refused outside design";
+}
+
+// The design view's own commands are offered in design by what each needs
+// and nowhere else; the tool keys latch their tools whether they come
+// through the frame or straight to the view.
+TEST_F(DocumentWindowTest, DesignCommandsAreOfferedByWhatTheyNeed) {
+    struct Case {
+        UINT id;
+        bool none, one, two;
+    } cases[] = {
+        {4240, true, true, true},
+        {4249, true, true, true},
+        {3405, true, true, true},
+        {IDM_TOOL_ELLIPSE, true, true, true},
+        {3419, true, true, true},
+        {4545, true, true, true},
+        {5539, true, true, true},
+        {IDM_CLEAR, true, true, true},
+        {IDM_SELECT_ALL, true, true, true},
+        {IDM_CUT, false, true, true},
+        {IDM_COPY, false, true, true},
+        {4618, false, true, false},
+        {IDM_SORT_ASCENDING, false, false, false},
+    };
+    ActivateDocumentWindow(view_);
+    for (const Case &c : cases)
+        if (c.id != IDM_SELECT_ALL && c.id != IDM_SORT_ASCENDING) { // record commands in browse
+            EXPECT_FALSE(IsCommandEnabled(c.id)) << c.id << " in browse";
+        }
+    Command(IDM_DESIGN_MODE);
+    ASSERT_TRUE(Doc()->modeWord & kModeDesign);
+    std::vector<uint16_t> objects;
+    for (uint16_t i = 1; i < 64 && objects.size() < 2; ++i)
+        if (SelectDesignObject(i, 0) == 1)
+            objects.push_back(i);
+    ASSERT_EQ(objects.size(), 2u);
+    for (const Case &c : cases) {
+        DeselectAllObjects();
+        EXPECT_EQ(bool(IsCommandEnabled(c.id)), c.none) << c.id << " none selected";
+        SelectDesignObject(objects[0], 0);
+        EXPECT_EQ(bool(IsCommandEnabled(c.id)), c.one) << c.id << " one selected";
+        SelectDesignObject(objects[1], kSelectAdd);
+        EXPECT_EQ(bool(IsCommandEnabled(c.id)), c.two) << c.id << " two selected";
+    }
+    EXPECT_FALSE(IsCommandEnabled(IDM_NEXT_RECORD)) << "a record command design does not take";
+
+    Command(4240);
+    EXPECT_EQ(DesignTracking().tool, 3415);
+    SendMessageA(view_, WM_COMMAND, 4249, 0);
+    EXPECT_EQ(DesignTracking().tool, 3418);
+    // Two selected: 4618 is not offered and the tab order stays; one
+    // selected, it runs.
+    const bool inOrder = IsInTabOrder(objects[0]);
+    SendMessageA(view_, WM_COMMAND, 4618, 0);
+    EXPECT_EQ(IsInTabOrder(objects[0]), inOrder);
+    DeselectAllObjects();
+    SelectDesignObject(objects[0], 0);
+    SendMessageA(view_, WM_COMMAND, 4618, 0);
+    EXPECT_NE(IsInTabOrder(objects[0]), inOrder);
+    LatchDesignTool(IDM_TOOL_POINTER);
 }
