@@ -161,7 +161,7 @@ void FillFieldValues(HWND dialog, ValueListRecord *r, uint32_t field) {
 
 // 126 and 128 filled with the fields of table, the value and display
 // fields chosen where they are listed.
-void TableChanged(HWND dialog, ValueListRecord *r, TableID table) {
+void ValueListTableChanged(HWND dialog, ValueListRecord *r, TableID table) {
     FillJoinFieldList(Join(), table, dialog, kVlValueField, kVlFieldFilter | kFieldListCalcOfTable);
     FillJoinFieldList(Join(), table, dialog, kVlDisplayField, kVlFieldFilter | kFieldListCalcOfTable);
     if (!(FieldTable(r->valueField) == table && Select(dialog, kVlValueField, r->valueField)) &&
@@ -196,7 +196,7 @@ void ShowLowerPart(HWND dialog, DialogState *s) {
             SendMessageA(dialog, kMsgProgramCommand, MAKEWPARAM(kVlTable, CBN_SELCHANGE),
                          LPARAM(Item(dialog, kVlTable).Value()));
         else
-            TableChanged(dialog, r, TableOf(of));
+            ValueListTableChanged(dialog, r, TableOf(of));
     }
     RECT window{}, reference{};
     GetWindowRect(dialog, &window);
@@ -212,7 +212,7 @@ void ShowLowerPart(HWND dialog, DialogState *s) {
     Show(dialog, kVlLowerFrame, true);
 }
 
-void Init(HWND dialog, ValueListRecord *r) {
+void InitValueListDialog(HWND dialog, ValueListRecord *r) {
     Dialogs()[dialog.Value()] = DialogState{r, false};
     DialogState *s = StateOf(dialog);
     CenterWindowOver(dialog, GetParent(dialog));
@@ -266,7 +266,7 @@ void Init(HWND dialog, ValueListRecord *r) {
         ChooseField(dialog);
         SelectListItemByData(Item(dialog, kVlTable), uint32_t(TableOf(r->valueField)) << 16);
         CheckDlgButton(dialog, kVlShowOther, ValidField(r->displayField) ? BST_CHECKED : BST_UNCHECKED);
-        TableChanged(dialog, r, TableOf(r->valueField));
+        ValueListTableChanged(dialog, r, TableOf(r->valueField));
         if (ValidField(r->lookupSource) && ValidField(r->lookupTarget) && r->lookupOffered == 1)
             CheckDlgButton(dialog, kVlLookupOn, BST_CHECKED);
         else
@@ -283,7 +283,7 @@ void Init(HWND dialog, ValueListRecord *r) {
         ChooseFixed(dialog);
         FillListFromStringBlock(list, r->block);
         SelectListItemByData(Item(dialog, kVlTable), uint32_t(TableOf(r->field)) << 16);
-        TableChanged(dialog, r, TableOf(r->field));
+        ValueListTableChanged(dialog, r, TableOf(r->field));
         GridFromWorkingList(dialog, r);
         SetFocus(r->grid);
     }
@@ -501,7 +501,7 @@ bool AcceptFromField(HWND dialog, ValueListRecord *r) {
     return true;
 }
 
-void Command(HWND dialog, DialogState *s, int id, int code) {
+void ValueListCommand(HWND dialog, DialogState *s, int id, int code) {
     ValueListRecord *r = s->record;
     switch (id) {
     case kVlInsertRow:
@@ -529,7 +529,7 @@ void Command(HWND dialog, DialogState *s, int id, int code) {
     case kVlTable:
         if (code != CBN_SELCHANGE)
             return;
-        TableChanged(dialog, r, TableID(uint32_t(SelectedData(dialog, kVlTable)) >> 16));
+        ValueListTableChanged(dialog, r, TableID(uint32_t(SelectedData(dialog, kVlTable)) >> 16));
         SendMessageA(dialog, kMsgProgramCommand, MAKEWPARAM(kVlValueField, CBN_SELCHANGE),
                      LPARAM(Item(dialog, kVlValueField).Value()));
         // A lookup pair belongs to the value field's table.
@@ -626,13 +626,13 @@ INT_PTR CALLBACK ValueListDialogProc(HWND dialog, UINT message, WPARAM wParam, L
             EndDialog(dialog, 0);
             return TRUE;
         }
-        Init(dialog, r);
+        InitValueListDialog(dialog, r);
         return FALSE; // the focus is set
     }
     case WM_COMMAND:
     case kMsgProgramCommand:
         if (s)
-            Command(dialog, s, LOWORD(wParam), HIWORD(wParam));
+            ValueListCommand(dialog, s, LOWORD(wParam), HIWORD(wParam));
         return TRUE;
     case kVlHelpContext:
         SetWindowLongA(dialog, DWL_MSGRESULT, IDD_VALUE_LIST);

@@ -61,31 +61,34 @@ bool TakesAnyText(const AFieldEntry *e) {
 enum class RowValues { Accepted, Refused, NoMemory };
 constexpr int kEmergencyLowMemory = 3; // the low-memory text, system-modal
 
-// Whether every value and off-value of the rows reads as a value of the
-// field's type, or the user accepts (Yes) the one that does not; a check
-// that ran out of memory stops at once.
-RowValues CheckRowValues(const ACheckRadioDefinition &d, const std::vector<ACheckRadioRow> &rows) {
+// Whether one cell's text reads as a value of the field's type (an empty
+// cell, or a field that takes any text, always does), or the user accepts
+// (Yes) the one that does not; a check that ran out of memory says so.
+RowValues CheckButtonValue(const ACheckRadioDefinition &d, const std::string &text) {
     const DialogHooks &h = DialogHooksTable();
-    if (!h.checkFieldValue || TakesAnyText(FieldEntryOf(d)))
+    if (text.empty() || !h.checkFieldValue || TakesAnyText(FieldEntryOf(d)))
         return RowValues::Accepted;
+    const int32_t message = h.checkFieldValue(d.field, text.c_str());
+    if (!message)
+        return RowValues::Accepted;
+    if (message == kDbNoMemory)
+        return RowValues::NoMemory;
+    DbErrorRecord report;
+    report.code = message;
+    report.messageId = d.checkBoxes ? kCheckRadioBadCheckValue : kCheckRadioBadRadioValue;
+    report.join = Doc()->join;
+    report.fieldId = int32_t(d.field);
+    report.style = MB_YESNO | MB_ICONEXCLAMATION;
+    return ReportDbError(&report) == IDYES ? RowValues::Accepted : RowValues::Refused;
+}
+
+// Whether every value and off-value of the rows passes CheckButtonValue;
+// the first refusal or a check out of memory stops at once.
+RowValues CheckRowValues(const ACheckRadioDefinition &d, const std::vector<ACheckRadioRow> &rows) {
     for (const ACheckRadioRow &row : rows)
-        for (const std::string *text : {&row.value, &row.second}) {
-            if (text->empty())
-                continue;
-            const int32_t message = h.checkFieldValue(d.field, text->c_str());
-            if (!message)
-                continue;
-            if (message == kDbNoMemory)
-                return RowValues::NoMemory;
-            DbErrorRecord report;
-            report.code = message;
-            report.messageId = d.checkBoxes ? kCheckRadioBadCheckValue : kCheckRadioBadRadioValue;
-            report.join = Doc()->join;
-            report.fieldId = int32_t(d.field);
-            report.style = MB_YESNO | MB_ICONEXCLAMATION;
-            if (ReportDbError(&report) != IDYES)
-                return RowValues::Refused;
-        }
+        for (const std::string *text : {&row.value, &row.second})
+            if (const RowValues r = CheckButtonValue(d, *text); r != RowValues::Accepted)
+                return r;
     return RowValues::Accepted;
 }
 

@@ -7,6 +7,7 @@
 #include "kestrane/formview/checkbox.h"
 #include "kestrane/formview/fieldboxedit.h"
 #include "kestrane/formview/objtable.h"
+#include "kestrane/formview/viewmouse.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/viewsvc/zoom.h"
 #include "platform/gdi/gdi.h"
@@ -192,7 +193,17 @@ LRESULT CALLBACK CheckBoxWindowProc(HWND w, UINT message, WPARAM wParam, LPARAM 
             ChkSetFlag(w, kChkPressed, false);
             ChkToggle(w, GetWindowWord(w, kChkWordIsCheckBox) != 0);
             InvalidateRect(w, nullptr, FALSE);
-            // Script events of the click have no handler yet.
+            // The object's script hears the release and the click, with the
+            // point as the view window sees it.
+            if (const auto index = uint16_t(GetWindowLongA(w, kChkWordObject)); index && GetParent(w)) {
+                POINT at{int16_t(LOWORD(lParam)), int16_t(HIWORD(lParam))};
+                MapWindowPoints(w, GetParent(w), &at, 1);
+                RaiseObjectMouseEvent(index, kObjectEventMouseUp, at.x, at.y, wParam);
+                if (IsWindow(w))
+                    RaiseObjectMouseEvent(index, kObjectEventClick, at.x, at.y, wParam);
+            }
+            if (!IsWindow(w))
+                return 0;
             for (HWND p = GetParent(w); p; p = GetParent(p))
                 if (IsFocusMover(p))
                     SendMessageA(p, WM_COMMAND, kCheckBoxClickedCommand, 0);

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "kestrane/dbcore/docfile/docstream.h"
+#include "kestrane/dbcore/records/record_edit.h"
 #include "kestrane/formview/checkbox.h"
 #include "kestrane/formview/fieldbox.h"
 #include "kestrane/objects/memstream.h"
@@ -290,6 +291,21 @@ bool InvalidateForRedrawnRecord(DesignObject *o, uint32_t flags) {
     return true;
 }
 
+// Message 21: 1 when the record of the visit (its first word) holds a
+// pending change of the object's field, or, for a field box keeping a list
+// box whose values show a second field, of that second field.
+ObjectResult ChangedField(DesignObject *o, uintptr_t data) {
+    auto *record = data ? *reinterpret_cast<AJoinRecord *const *>(data) : nullptr;
+    if (!record || !FieldData(o))
+        return 0;
+    if (IsFieldChanged(record, FieldDataWord(o, kFbFieldId)))
+        return 1;
+    if ((o->flags & kFieldListKind) != kFieldListBox || SendObjectMessage(o, ObjMsgGetKind, 0, 0) != ObjField)
+        return 0;
+    const FieldID second = FieldDataWord(o, kFbListFieldIds + 4);
+    return second != kNoField && IsFieldChanged(record, second) ? 1 : 0;
+}
+
 } // namespace
 
 uint8_t *FieldData(const DesignObject *object) {
@@ -388,6 +404,8 @@ ObjectResult BoundFieldObjectProc(DesignObject *o, uint16_t message, uint32_t fl
     case ObjMsgNotify:
     case ObjMsgIsTransparent:
         return 0;
+    case ObjMsgChanged:
+        return ChangedField(o, data);
     case ObjMsgLoad:
         if (!Load(o, data))
             return 0;

@@ -54,10 +54,6 @@ POINT ViewPoint(int32_t x, int32_t y) {
     return p;
 }
 
-// The script events of design objects the mouse raises.
-constexpr int32_t kEventClick = 100, kEventDoubleClick = 101, kEventMouseDown = 102, kEventMouseUp = 103,
-                  kEventMouseMove = 104, kEventGotFocus = 105;
-
 bool HandlesScriptEvent(uint16_t index, int32_t event) {
     const FormViewHooks &h = FormViewServices();
     return h.objectHandlesScriptEvent && h.objectHandlesScriptEvent(index, event);
@@ -82,7 +78,7 @@ void RaiseObjectEvent(uint16_t index, int32_t event, POINT at, WPARAM keys) {
 bool ReactsToClicks(DesignObject *o, uint16_t index) {
     return SendObjectMessage(o, ObjMsgGetKind, 0, 0) == ObjPageButton ||
            SendObjectMessage(o, ObjMsgMacroSlot, kMsgQuery, kClickSlot) >= 1 ||
-           HandlesScriptEvent(index, kEventClick) || HandlesScriptEvent(index, kEventMouseDown);
+           HandlesScriptEvent(index, kObjectEventClick) || HandlesScriptEvent(index, kObjectEventMouseDown);
 }
 
 void RecordMacro(uint32_t kind, uint32_t command, int32_t number) {
@@ -245,11 +241,11 @@ int ViewButtonDown(HWND window, int32_t x, int32_t y, int doubleClick, WPARAM ke
                     RecordMacro(kMacroEventObject, 0, GetTabOrderNumber(index));
                 }
                 if (!find)
-                    RaiseObjectEvent(index, kEventMouseDown, at, keys);
+                    RaiseObjectEvent(index, kObjectEventMouseDown, at, keys);
                 DesignObject *o = ObjectAt(index);
                 if (o && hit.fieldId && hit.fieldId != kFieldNone) {
                     if (ClickIntoField(window, &hit, x, y, keys))
-                        RaiseObjectEvent(index, kEventGotFocus, at, keys);
+                        RaiseObjectEvent(index, kObjectEventGotFocus, at, keys);
                     handled = true;
                 } else if (o && !find && !SendObjectMessage(o, ObjMsgOption1, kMsgQuery, 0) &&
                            ReactsToClicks(o, index)) {
@@ -269,6 +265,10 @@ int ViewButtonDown(HWND window, int32_t x, int32_t y, int doubleClick, WPARAM ke
     }
     RequestViewRefreshes();
     return handled ? 1 : 0;
+}
+
+void RaiseObjectMouseEvent(uint16_t index, int32_t event, int32_t x, int32_t y, WPARAM keys) {
+    RaiseObjectEvent(index, event, ViewPoint(x, y), keys);
 }
 
 void ViewButtonUp(HWND window, int32_t x, int32_t y, WPARAM keys) {
@@ -291,8 +291,8 @@ void ViewButtonUp(HWND window, int32_t x, int32_t y, WPARAM keys) {
     SendObjectMessage(o, ObjMsgDrawFocus, 0, 0);
     if (s.pressedInside && (o = ObjectAt(pressed)) != nullptr) {
         SendObjectMessage(o, ObjMsgRunMacro, kClickCompleted, reinterpret_cast<uintptr_t>(CurrentRecord()));
-        RaiseObjectEvent(pressed, kEventMouseUp, at, keys);
-        RaiseObjectEvent(pressed, doubleClick ? kEventDoubleClick : kEventClick, at, keys);
+        RaiseObjectEvent(pressed, kObjectEventMouseUp, at, keys);
+        RaiseObjectEvent(pressed, doubleClick ? kObjectEventDoubleClick : kObjectEventClick, at, keys);
     }
     s.pressedInside = false;
 }
@@ -301,7 +301,7 @@ void DoubleClickEvent(HWND, int32_t x, int32_t y, WPARAM keys) {
     const uint16_t clicked = State().clicked;
     if (DesignObject *o = clicked ? ObjectAt(clicked) : nullptr) {
         SendObjectMessage(o, ObjMsgActivate, kActivateFlags, reinterpret_cast<uintptr_t>(CurrentRecord()));
-        RaiseObjectEvent(clicked, kEventDoubleClick, ViewPoint(x, y), keys);
+        RaiseObjectEvent(clicked, kObjectEventDoubleClick, ViewPoint(x, y), keys);
     }
 }
 
@@ -315,11 +315,11 @@ void ViewMouseMove(HWND window, int32_t x, int32_t y, WPARAM keys) {
     const POINT at = ViewPoint(x, y);
     for (uint16_t i = table->firstObject; i && i < table->records.size(); i = table->records[i].nextObject) {
         DesignObject *o = &table->records[i];
-        if (!o->proc || !HandlesScriptEvent(i, kEventMouseMove))
+        if (!o->proc || !HandlesScriptEvent(i, kObjectEventMouseMove))
             continue;
         SetAreaOriginFromRef(o->area);
         if (SendObjectMessage(o, ObjMsgHitTest, 0, PackHitPoint(at.x, at.y))) {
-            RaiseObjectEvent(i, kEventMouseMove, at, keys);
+            RaiseObjectEvent(i, kObjectEventMouseMove, at, keys);
             return;
         }
     }

@@ -32,6 +32,19 @@ void PreviewZoomOut(HWND window, int32_t x, int32_t y);
 // focus and the file is imported into it (the importPictureFile hook). 1
 // when the picture was taken.
 int DropFileOnField(HWND window, HDROP drop);
+// The script events of design objects that the mouse raises.
+enum : int32_t {
+    kObjectEventClick = 100,
+    kObjectEventDoubleClick = 101,
+    kObjectEventMouseDown = 102,
+    kObjectEventMouseUp = 103,
+    kObjectEventMouseMove = 104,
+    kObjectEventGotFocus = 105,
+};
+// Raises event of the object at index when its script handles it, with the
+// point (the view window's client pixels) made relative to the object's
+// rectangle in view-DC units, and the key state.
+void RaiseObjectMouseEvent(uint16_t index, int32_t event, int32_t x, int32_t y, WPARAM keys);
 // The object that the last press gave the focus (0 none).
 uint16_t LastClickedObject();
 // A choice made with the mouse in the list box a field keeps on the view

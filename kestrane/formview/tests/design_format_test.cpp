@@ -23,7 +23,7 @@ struct FormatCall {
 };
 std::vector<FormatCall> g_calls;
 uint16_t g_answerKind = 0, g_answerNumber = 0;
-int32_t g_answer = 0;
+int32_t g_formatAnswer = 0;
 
 class DesignFormatTest : public DesignViewTest {
   protected:
@@ -36,7 +36,7 @@ class DesignFormatTest : public DesignViewTest {
             g_calls.push_back(FormatCall{format, *kind});
             *kind = g_answerKind;
             *number = g_answerNumber;
-            return g_answer;
+            return g_formatAnswer;
         };
     }
     void TearDown() override {
@@ -91,7 +91,7 @@ TEST_F(DesignFormatTest, TheSelectedBoxesShareOneFormat) {
         DesignObject *town = AddBox(kTownField, 20, c.townFormat);
         DesignObject *amount = AddBox(kAmountField, 60, c.amountFormat);
         g_calls.clear();
-        g_answer = c.answer;
+        g_formatAnswer = c.answer;
         g_answerKind = c.answerKind;
         g_answerNumber = c.answerNumber;
         SendMessageA(window_, WM_COMMAND, IDM_DISPLAY_FORMAT, 0);
@@ -143,7 +143,7 @@ TEST_F(DesignFormatTest, NothingSelectedGoesToTheEditedObjectFirst) {
         g_editedCommands.clear();
         g_calls.clear();
         g_joinMarked = 0;
-        g_answer = 1;
+        g_formatAnswer = 1;
         g_answerKind = 0x0002;
         g_answerNumber = 4;
         SendMessageA(window_, WM_COMMAND, IDM_DISPLAY_FORMAT, 0);
@@ -162,7 +162,7 @@ TEST_F(DesignFormatTest, NothingSelectedGoesToTheEditedObjectFirst) {
     DesignObject *amount = AddBox(kAmountField, 60, 0x8003);
     SelectDesignObject(edited, kSelectAdd);
     g_calls.clear();
-    g_answer = 0;
+    g_formatAnswer = 0;
     SendMessageA(window_, WM_COMMAND, IDM_DISPLAY_FORMAT, 0);
     ASSERT_EQ(g_calls.size(), 1u);
     EXPECT_EQ(g_calls[0].format, 0);

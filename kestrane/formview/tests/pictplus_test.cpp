@@ -16,6 +16,7 @@
 #include "kestrane/formview/kinds.h"
 #include "kestrane/formview/pictplus.h"
 #include "kestrane/formview/viewwalk.h"
+#include "kestrane/objects/defproc.h"
 #include "kestrane/objects/geometry.h"
 #include "kestrane/objects/hooks.h"
 #include "kestrane/objects/object_kinds.h"
