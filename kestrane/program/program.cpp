@@ -829,6 +829,11 @@ void RegisterViewCommands() {
         RegisterCommand(id, {SendToActiveView, ViewCommandEnabled, ViewCommandChecked});
     for (UINT id : kRecordCommands)
         RegisterCommand(id, {SendToActiveView, RecordCommandState, nullptr});
+    // Today's date, the current time and the last record's value put into
+    // a worksheet's current cell.
+    for (UINT id : {IDM_INSERT_DATE, IDM_INSERT_TIME, IDM_INSERT_VALUE})
+        RegisterCommand(
+            id, {SendToActiveView, [](UINT id) { return ActiveWorksheet() && RecordCommandState(id); }, nullptr});
     // Import: records in browse, the views of another document in design.
     RegisterCommand(
         IDM_IMPORT_RECORDS,
