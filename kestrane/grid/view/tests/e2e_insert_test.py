@@ -65,5 +65,4 @@ def insert_case(p, display, window, work, table, sheet):
 
 
 if __name__ == "__main__":
-    run_worksheet("e2e_insert_test.py", "kestrane-insert-", "Insert", insert_case)
-    print("grid insert end to end: ok")
+    run_worksheet("e2e_insert_test.py", "kestrane-insert-", "Insert", insert_case, "grid insert end to end: ok")

@@ -76,5 +76,4 @@ def paste_case(p, display, window, work, table, sheet):
 
 
 if __name__ == "__main__":
-    run_worksheet("e2e_paste_test.py", "kestrane-paste-", "Paste", paste_case)
-    print("grid paste end to end: ok")
+    run_worksheet("e2e_paste_test.py", "kestrane-paste-", "Paste", paste_case, "grid paste end to end: ok")
