@@ -408,7 +408,10 @@ void ComputeViewContentRect(const ViewData *view, int selector, RECT *out) {
         return;
     const uint16_t mode = Mode();
     const bool tempTables = (Display() & kDisplayTemporaryTables) && !(mode & kModeFind);
-    if ((mode & kModeRecordsShown) && !tempTables && !(view->viewFlags & kViewWholePageMask)) {
+    // Records shown in browse run on as one long page; pages (the preview
+    // and what prints from it) keep their strips above and below the rows.
+    const bool pages = mode & kModePreview;
+    if ((mode & kModeRecordsShown) && !pages && !tempTables && !(view->viewFlags & kViewWholePageMask)) {
         *out = RECT{view->pageRect.left, 0, view->browsePageWidth, view->pageHeight};
         return;
     }

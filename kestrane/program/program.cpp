@@ -835,6 +835,13 @@ void RegisterViewCommands() {
     for (UINT id : kRecordCommands)
         RegisterCommand(
             id, {SendToActiveView, [](UINT id) { return RecordCommandState(id) || DesignViewEnabled(id); }, nullptr});
+    // Today's date, the current time and the last record's value put into
+    // a worksheet's current cell; in design the same ids insert markers.
+    for (UINT id : {IDM_INSERT_DATE, IDM_INSERT_TIME, IDM_INSERT_VALUE})
+        RegisterCommand(id,
+                        {SendToActiveView,
+                         [](UINT id) { return (ActiveWorksheet() && RecordCommandState(id)) || DesignViewEnabled(id); },
+                         nullptr});
     // Import: records in browse, the views of another document in design.
     RegisterCommand(
         IDM_IMPORT_RECORDS,

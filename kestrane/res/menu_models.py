@@ -26,11 +26,16 @@ FILE = ("&File", "IDM_ORDINARY_MENU", [
     ("&Join...", "IDM_JOIN_TABLES"), ("&Define Fields...", "IDM_DEFINE_FIELDS"), None,
     ("Page Set&up...", "IDM_PAGE_SETUP"), ("Print Pre&view", "IDM_TOGGLE_PREVIEW"),
     ("&Print...\\tCtrl+P", "IDM_FILE_PRINT"), None, ("E&xit", "IDM_FILE_EXIT")])
+# A worksheet's current cell takes today's date, the time or the value the
+# last record stored.
+INSERT = ("&Insert", "IDM_ORDINARY_MENU", [
+    ("Current &Date", "IDM_INSERT_DATE"), ("Current &Time", "IDM_INSERT_TIME"),
+    ("From &Last Record", "IDM_INSERT_VALUE")])
 # Edit works on the field being edited (the edit control does the work).
 EDIT = ("&Edit", "IDM_ORDINARY_MENU", [
     ("&Undo\\tCtrl+Z", "IDM_EDIT_UNDO"), None, ("Cu&t\\tCtrl+X", "IDM_EDIT_CUT"),
     ("&Copy\\tCtrl+C", "IDM_EDIT_COPY"), ("&Paste\\tCtrl+V", "IDM_EDIT_PASTE"), ("Cle&ar", "IDM_EDIT_CLEAR"), None,
-    ("Select A&ll", "IDM_EDIT_SELECT_ALL"), None, ("&Duplicate View", "IDM_DUPLICATE_VIEW"),
+    ("Select A&ll", "IDM_EDIT_SELECT_ALL"), INSERT, None, ("&Duplicate View", "IDM_DUPLICATE_VIEW"),
     ("Pr&eferences...", "IDM_PREFERENCES"), ("Pri&vileges...", "IDM_PRIVILEGES"), ("&Menu Bars...", "IDM_MENU_LISTS")])
 RECORDS = ("&Records", "IDM_ORDINARY_MENU", [
     ("&First Record\\tCtrl+Home", "IDM_FIRST_RECORD"), ("&Previous Record\\tCtrl+PgUp", "IDM_PREVIOUS_RECORD"),

@@ -231,19 +231,21 @@ void MakeLayoutPart(uint16_t part, const AreaRef &area, const char *title) {
     }
 }
 
-// The page header stands on the body's top and the footer under its
-// bottom, each keeping its height: the printed rows start at the body, the
-// header's objects above them.
-void PlaceStripsAroundBody() {
+// The page header stands inside the page's body at its top and the footer
+// at its bottom, each keeping its height: the records' rows are laid out
+// between them, so every part of the page lies on the printed page.
+void PlaceStripsInsideBody() {
     ViewData *v = View();
     if (!v)
         return;
     const RECT body = v->bodyRect;
     RECT &header = v->areaRect[0];
     RECT &footer = v->areaRect[1];
-    const int32_t headerHeight = header.bottom - header.top, footerHeight = footer.bottom - footer.top;
-    header = RECT{body.left, body.top - headerHeight, body.right, body.top};
-    footer = RECT{body.left, body.bottom, body.right, body.bottom + footerHeight};
+    const int32_t room = std::max<int32_t>(0, body.bottom - body.top);
+    const int32_t headerHeight = std::clamp<int32_t>(header.bottom - header.top, 0, room);
+    const int32_t footerHeight = std::clamp<int32_t>(footer.bottom - footer.top, 0, room - headerHeight);
+    header = RECT{body.left, body.top, body.right, body.top + headerHeight};
+    footer = RECT{body.left, body.bottom - footerHeight, body.right, body.bottom};
     RecomputeViewLayout(nullptr);
 }
 
@@ -359,7 +361,7 @@ HGLOBAL MakeGridPrintLayout(mmViewWin *view, HGLOBAL existing) {
         RECT r = GetAreaRect(kPageHeader);
         r.bottom += kUnitsPerTwip * (view->xAxis->HeaderSize() + 3 * p);
         SetAreaRect(kPageHeader, r);
-        PlaceStripsAroundBody();
+        PlaceStripsInsideBody();
         r = GetAreaRect(kPageHeader);
         // The body is one row high below the headings: the report repeats
         // it for every record.

@@ -20,88 +20,60 @@ program cleanly.
 
 import os
 import sys
-import tempfile
 import time
 
 sys.dont_write_bytecode = True
-ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "..")
-for folder in (("platform", "testkit", "e2e"), ("kestrane", "winmgr", "tests")):
-    sys.path.insert(0, os.path.join(ROOT, *folder))
-from xsession import check_tools, fail, idle_count, start_xvfb, stop_xvfb, xdotool  # noqa: E402
-from e2e_test import (Program, copy_samples, exit_without_saving, frame_window, go_to_record,  # noqa: E402
-                      grid_geometry, make_worksheet, read_table, settled_shot, wait_for, screenshot)
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from worksheet_cells import run_worksheet  # noqa: E402
+from xsession import fail, idle_count, xdotool  # noqa: E402
+from e2e_test import go_to_record, grid_geometry, read_table, settled_shot, wait_for  # noqa: E402
 
 
 def names_and_towns(table):
     return [(r["NAME"], r["TOWN"]) for r in read_table(table)]
 
 
-def main():
-    if len(sys.argv) != 2:
-        fail("usage: e2e_paste_test.py PROGRAM")
-    program = sys.argv[1]
-    check_tools()
-    xvfb, display = start_xvfb()
-    try:
-        with tempfile.TemporaryDirectory(prefix="kestrane-paste-") as work:
-            samples = os.path.join(os.path.dirname(os.path.abspath(program)), "samples")
-            table = copy_samples(samples, os.path.join(work, "table"))
-            before = names_and_towns(table)
-            last = len(before) - 1
-            p = Program(program, display, work, [table])
-            p.wait_idle()
-            window = frame_window(display)
-            make_worksheet(p, display, window, work, "Paste", ("Down", "alt+a", "alt+a"))
-            sheet = settled_shot(display, window, work, "sheet")
-            width, height, _ = screenshot(display, window, os.path.join(work, "sheet.png"))
-            columns, rows = grid_geometry(sheet, width, height)
-            if len(columns) != 2 or len(rows) < 3:
-                fail(f"the worksheet shows columns {columns} and rows {rows[:3]} (see {work}/sheet.png)")
-
-            def middle(column, row, rows):
-                return str((columns[column][0] + columns[column][1]) // 2), str((rows[row][0] + rows[row][1]) // 2)
-
-            # A drag from the first row's NAME to the third row's TOWN.
-            seen = idle_count(p.idle_file)
-            xdotool(display, "mousemove", "--window", window, *middle(0, 0, rows))
-            xdotool(display, "mousedown", "1")
-            for step in (1, 2):
-                xdotool(display, "mousemove", "--window", window, *middle(1, step, rows))
-                time.sleep(0.2)
-            xdotool(display, "mouseup", "1")
-            p.wait_idle(seen)
-            settled_shot(display, window, work, "selected", lambda shown: shown != sheet)
-            p.keys(display, window, "alt+e", "c")
-            go_to_record(p, display, window, len(before))
-            shown = settled_shot(display, window, work, "last")
-            _, last_rows = grid_geometry(shown, width, height)
-            if not last_rows:
-                fail(f"no rows shown after going to the last record (see {work}/last.png):\n{p.errors()}")
-            seen = idle_count(p.idle_file)
-            xdotool(display, "mousemove", "--window", window, *middle(0, len(last_rows) - 1, last_rows))
-            xdotool(display, "click", "1")
-            p.wait_idle(seen)
-            time.sleep(0.5)
-            p.keys(display, window, "Escape")
-            p.keys(display, window, "alt+e", "p")
-            expected = before[:last] + before[0:3]
-            if not wait_for(lambda: names_and_towns(table) == expected):
-                fail(f"after Edit > Paste the table holds {names_and_towns(table)[last - 1:]}, not "
-                     f"{expected[last - 1:]} (see {work}/last.png):\n{p.errors()}")
-            pasted = settled_shot(display, window, work, "pasted", lambda s: s != shown)
-            _, pasted_rows = grid_geometry(pasted, width, height)
-            if len(pasted_rows) < len(last_rows) + 2 and pasted == shown:
-                fail(f"the worksheet does not show the pasted rows (see {work}/pasted.png)")
-            p.keys(display, window, "alt+e", "u")
-            undone = before + before[1:3]
-            if not wait_for(lambda: names_and_towns(table) == undone):
-                fail(f"after Edit > Undo the table holds {names_and_towns(table)[last - 1:]}, not "
-                     f"{undone[last - 1:]}:\n{p.errors()}")
-            exit_without_saving(p, display, window)
-    finally:
-        stop_xvfb(xvfb)
-    print("grid paste end to end: ok")
+def paste_case(p, display, window, work, table, sheet):
+    before = names_and_towns(table)
+    last = len(before) - 1
+    width, height = sheet.width, sheet.height
+    # A drag from the first row's NAME to the third row's TOWN.
+    seen = idle_count(p.idle_file)
+    xdotool(display, "mousemove", "--window", window, *sheet.middle(0, 0))
+    xdotool(display, "mousedown", "1")
+    for step in (1, 2):
+        xdotool(display, "mousemove", "--window", window, *sheet.middle(1, step))
+        time.sleep(0.2)
+    xdotool(display, "mouseup", "1")
+    p.wait_idle(seen)
+    settled_shot(display, window, work, "selected", lambda shown: shown != sheet.pixels)
+    p.keys(display, window, "alt+e", "c")
+    go_to_record(p, display, window, len(before))
+    shown = settled_shot(display, window, work, "last")
+    _, last_rows = grid_geometry(shown, width, height)
+    if not last_rows:
+        fail(f"no rows shown after going to the last record (see {work}/last.png):\n{p.errors()}")
+    seen = idle_count(p.idle_file)
+    xdotool(display, "mousemove", "--window", window, *sheet.middle(0, len(last_rows) - 1, last_rows))
+    xdotool(display, "click", "1")
+    p.wait_idle(seen)
+    time.sleep(0.5)
+    p.keys(display, window, "Escape")
+    p.keys(display, window, "alt+e", "p")
+    expected = before[:last] + before[0:3]
+    if not wait_for(lambda: names_and_towns(table) == expected):
+        fail(f"after Edit > Paste the table holds {names_and_towns(table)[last - 1:]}, not "
+             f"{expected[last - 1:]} (see {work}/last.png):\n{p.errors()}")
+    pasted = settled_shot(display, window, work, "pasted", lambda s: s != shown)
+    _, pasted_rows = grid_geometry(pasted, width, height)
+    if len(pasted_rows) < len(last_rows) + 2 and pasted == shown:
+        fail(f"the worksheet does not show the pasted rows (see {work}/pasted.png)")
+    p.keys(display, window, "alt+e", "u")
+    undone = before + before[1:3]
+    if not wait_for(lambda: names_and_towns(table) == undone):
+        fail(f"after Edit > Undo the table holds {names_and_towns(table)[last - 1:]}, not "
+             f"{undone[last - 1:]}:\n{p.errors()}")
 
 
 if __name__ == "__main__":
-    main()
+    run_worksheet("e2e_paste_test.py", "kestrane-paste-", "Paste", paste_case, "grid paste end to end: ok")

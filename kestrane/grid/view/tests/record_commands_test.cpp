@@ -320,6 +320,46 @@ TEST_F(RecordCommandsTest, SortShowAllAndRefreshFollowTheFoundSet) {
     EXPECT_EQ(Num(), 12.5);
 }
 
+// The sort dialog from a grid answers what the sort answered; a sort shows
+// the sorted records from the first cell, a cancelled dialog keeps the
+// order.
+TEST_F(RecordCommandsTest, TheSortDialogAnswersItsSortAndShowsTheFirstCell) {
+    static AFoundSet *set = nullptr;
+    static bool sorts = false;
+    static int asked = 0;
+    set = set_;
+    RecordViewServices().runSortDialog = [] {
+        ++asked;
+        if (!sorts)
+            return false;
+        std::vector<uint8_t> ids;
+        const int32_t n = FoundSetRecordCount(set);
+        for (int32_t i = n - 1; i >= 0; --i)
+            ids.insert(ids.end(), FoundSetRecordId(set, i), FoundSetRecordId(set, i) + set->idSize);
+        return FoundSetAssign(set, ids.data(), n, set->idSize) == 0;
+    };
+    struct Case {
+        bool sorts;
+        int32_t answer;
+        std::vector<double> shown;
+    } cases[] = {{false, 0, {1.5, 2.5, 3.5}}, {true, 1, {40.5, 39.5, 38.5}}};
+    for (const Case &c : cases) {
+        sorts = c.sorts;
+        asked = 0;
+        Key(VK_RIGHT);
+        for (int i = 0; i < 5; ++i)
+            Key(VK_DOWN);
+        ASSERT_EQ(Row(), 5) << c.sorts;
+        EXPECT_EQ(GridSortCommand(view_, IDM_SORT_DIALOG), c.answer) << c.sorts;
+        EXPECT_EQ(asked, 1) << c.sorts;
+        EXPECT_EQ(ShownNums(3), c.shown) << c.sorts;
+        if (c.sorts) {
+            EXPECT_EQ(Row(), 0);
+            EXPECT_EQ(Column(), 0);
+        }
+    }
+}
+
 // Last Record shows the last record three quarters down the pane (rows of
 // 16 pixels: a page of rows less a quarter above it); First Record the
 // first at the top; both keep the current column.

@@ -4,6 +4,8 @@
 // heading for every column, the document as it was afterwards.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -197,6 +199,51 @@ TEST_F(PrintLayoutTest, EveryColumnIsLaidOutAndTheDocumentRestored) {
     EXPECT_EQ(doc_.stateFlags, state);
     EXPECT_EQ(doc_.zoomDivisor, zoom);
     EXPECT_EQ(join_->changed, 0);
+}
+
+// What a page shows is inside the page's body: the header (headings, the
+// title) at its top, the footer at its bottom, the rows' field boxes between
+// them below the headings; the pages lay the records' rows out there.
+TEST_F(PrintLayoutTest, TheHeadingsAndPartsStandOnThePageAboveTheRows) {
+    for (uint16_t flags : {uint16_t(0), uint16_t(0x000d)}) {
+        Layout(flags);
+        ASSERT_TRUE(view_->printLayout) << flags;
+        void *kept = AppState().currentViewData;
+        const auto *lv = static_cast<const ViewData *>(GlobalLock(view_->printLayout));
+        AppState().currentViewData = const_cast<ViewData *>(lv);
+        const RECT page = lv->pageRect, body = lv->bodyRect, header = lv->areaRect[0], footer = lv->areaRect[1];
+        EXPECT_GE(body.top, page.top) << flags;
+        EXPECT_LE(body.bottom, page.bottom) << flags;
+        EXPECT_EQ(header.top, body.top) << flags;
+        EXPECT_EQ(footer.bottom, body.bottom) << flags;
+        EXPECT_LE(header.bottom, footer.top) << flags;
+        int32_t headingsBottom = INT32_MIN, fieldsTop = INT32_MAX;
+        for (uint16_t i = 1; DesignObject *o = ObjectAt(i); ++i) {
+            if (!o->proc)
+                continue;
+            SetAreaOriginFromRef(o->area);
+            const RECT r = GetObjectRect(o);
+            const RECT &area = o->area.code == 1 ? header : o->area.code == 2 ? footer : body;
+            EXPECT_GE(r.top, area.top) << flags << " object " << i;
+            EXPECT_LE(r.bottom, area.bottom) << flags << " object " << i;
+            if (o->area.code == 1 && (o->areaWord & kGeneratedObjectMark))
+                headingsBottom = std::max<int32_t>(headingsBottom, r.bottom);
+            else if (o->area.code != 1 && o->area.code != 2)
+                fieldsTop = std::min<int32_t>(fieldsTop, r.top);
+        }
+        EXPECT_NE(headingsBottom, INT32_MIN) << flags;
+        EXPECT_LE(headingsBottom, fieldsTop) << flags;
+        EXPECT_GE(fieldsTop, header.bottom) << flags;
+        AppState().currentViewData = kept;
+        GlobalUnlock(view_->printLayout);
+        // The pages (shown and printed) put the rows between the strips.
+        EnterRenderContext(view_, false);
+        RECT content{};
+        GetViewContentRect(0, &content);
+        LeaveRenderContext(view_, false);
+        EXPECT_EQ(content.top, header.bottom) << flags;
+        EXPECT_EQ(content.bottom, footer.top) << flags;
+    }
 }
 
 // A refresh makes the generated columns again in the same block: a new
