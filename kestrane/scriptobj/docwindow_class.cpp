@@ -96,8 +96,8 @@ enum : uint32_t {
     kCountRecords = ZS_METHOD_FLAG | 55532,
 };
 
-// The join's bar flags: in its option word, and its option byte.
-constexpr uint16_t kStatusBarShown = 0x0040;
+// The join's icon-bar flag in its option word (the status bar's is
+// kJoinStatusBarShown).
 constexpr uint16_t kIconBarsShown = 0x0080;
 constexpr uint16_t kViewTabsHidden = 0x0100;
 constexpr uint8_t kActionBarShown = 0x02;
@@ -280,7 +280,7 @@ void ADocWindowScriptObject::GetProperty(int32_t id, ZsValue *result) {
         SetScriptInteger(result, join && !(join->optionWord & kViewTabsHidden) ? kTrue : 0);
         break;
     case kStatusBarVisible:
-        SetScriptInteger(result, join && (join->optionWord & kStatusBarShown) ? kTrue : 0);
+        SetScriptInteger(result, join && (join->optionWord & kJoinStatusBarShown) ? kTrue : 0);
         break;
     case kCurrentSortProperty: {
         ContextBracket bracket;
@@ -401,7 +401,7 @@ void ADocWindowScriptObject::SetBar(int32_t id, bool shown) {
             v.createStatusBar();
         if (current && shown != (ShowStatusBar(-1) != 0))
             ShowStatusBar(shown ? 1 : 0);
-        join->optionWord = shown ? join->optionWord | kStatusBarShown : join->optionWord & ~kStatusBarShown;
+        join->optionWord = shown ? join->optionWord | kJoinStatusBarShown : join->optionWord & ~kJoinStatusBarShown;
         break;
     default:
         break;
