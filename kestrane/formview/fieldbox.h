@@ -68,7 +68,6 @@ enum : uint32_t {
 
 // Field-box messages beyond the common ones of object.h.
 enum : uint16_t {
-    ObjMsgChanged = 21,
     ObjMsgControlColours = 23,
     ObjMsgNotify = 24,
     ObjMsgEditCommand = 33,

@@ -404,7 +404,7 @@ ObjectResult BoundFieldObjectProc(DesignObject *o, uint16_t message, uint32_t fl
     case ObjMsgNotify:
     case ObjMsgIsTransparent:
         return 0;
-    case ObjMsgChanged:
+    case ObjMsgVisit:
         return ChangedField(o, data);
     case ObjMsgLoad:
         if (!Load(o, data))

@@ -36,7 +36,7 @@ class ChangedFieldTest : public records_test::RecordsTest {
     ObjectResult Changed(DesignObject &o, void *record) {
         RecordInstance visit{};
         visit.record = record;
-        return SendObjectMessage(&o, ObjMsgChanged, 0, reinterpret_cast<uintptr_t>(&visit));
+        return SendObjectMessage(&o, ObjMsgVisit, 0, reinterpret_cast<uintptr_t>(&visit));
     }
     std::vector<std::vector<uint8_t>> blocks_;
 };
@@ -71,7 +71,7 @@ TEST_F(ChangedFieldTest, TheFieldOrAKeptListsSecondFieldAsksForTheRedraw) {
     }
     DesignObject o = Box(kCustName, 0, kNoField);
     EXPECT_EQ(Changed(o, nullptr), 0) << "a visit without a record";
-    EXPECT_EQ(SendObjectMessage(&o, ObjMsgChanged, 0, 0), 0) << "no visit";
+    EXPECT_EQ(SendObjectMessage(&o, ObjMsgVisit, 0, 0), 0) << "no visit";
     int32_t reverted = 0;
     RevertRecord(record_, &reverted);
     EXPECT_EQ(Changed(o, record_), 0) << "the change dropped";
