@@ -41,16 +41,6 @@ void Pane(int pane) {
 // The data of the edit messages: the document's current record.
 uintptr_t EditState(DocumentData *d) { return reinterpret_cast<uintptr_t>(d->editState.record); }
 
-// Whether any table part of the record has a change pending.
-bool HasPendingChange(AJoinRecord *record) {
-    if (!record || record->findMode)
-        return false;
-    for (TableID t = 1; t <= record->partCount; ++t)
-        if (IsTableRecordChanged(t, record))
-            return true;
-    return false;
-}
-
 // Whether the field belongs to a related table without a record in the
 // row.
 bool EmptyRelatedRow(AJoinRecord *record, FieldID field) {
@@ -309,4 +299,17 @@ int PlaceFocusEditControl() {
         DPtoLP(dc, reinterpret_cast<POINT *>(&client), 2);
     const bool shown = !d->pendingHit && IntersectRect(&both, &r, &client);
     return int(SendObjectMessage(o, ObjMsgPlaceEdit, shown ? kPlaceShow : kPlaceHide, EditState(d)));
+}
+
+bool HasPendingChange(AJoinRecord *record) {
+    if (!record || record->findMode)
+        return false;
+    for (TableID t = 1; t <= record->partCount; ++t)
+        if (IsTableRecordChanged(t, record))
+            return true;
+    return false;
+}
+
+PanelContainer *ViewRootContainer(const ViewData *view) {
+    return view ? static_cast<PanelContainer *>(view->rootContainer) : nullptr;
 }

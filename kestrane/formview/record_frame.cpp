@@ -33,8 +33,6 @@ int32_t PixelInUnits(HDC dc) {
     return std::max<int32_t>(std::abs(p[1].x - p[0].x), 1);
 }
 
-PanelContainer *RootOf(const ViewData *v) { return v ? static_cast<PanelContainer *>(v->rootContainer) : nullptr; }
-
 // The record's rectangle on its page, document units: its row of the page
 // when it is laid out there, else the container's body moved to the
 // placement.
@@ -59,7 +57,7 @@ RECT CurrentRecordFrameRect(AJoinRecord *record, const PagePosition *placement, 
     RECT none{0, 0, 0, 0};
     if (!d || !v || (v->viewFlags & kViewKindForm))
         return none;
-    PanelContainer *root = RootOf(v);
+    PanelContainer *root = ViewRootContainer(v);
     if (!record)
         record = CurrentRecord();
     if (!placement)

@@ -74,6 +74,12 @@ void SetViewScrollOrigin();
 uint16_t ViewMainTable();
 // The document's current record; null when none.
 AJoinRecord *CurrentRecord();
+// Whether any table part of the record has a change pending (never in a
+// find request).
+bool HasPendingChange(AJoinRecord *record);
+// The root container of a view's layout (null without a view).
+struct PanelContainer;
+PanelContainer *ViewRootContainer(const struct ViewData *view);
 // A new copy of record (same join, kind and layout); null without memory.
 AJoinRecord *CopyOfRecord(AJoinRecord *record);
 // Frees a record copy at the end of a scope.

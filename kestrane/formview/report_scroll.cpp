@@ -111,22 +111,6 @@ int ScrollReportPages(int code, int32_t position) {
 
 namespace {
 
-PanelContainer *RootContainerOf(const ViewData *v) {
-    return v ? static_cast<PanelContainer *>(v->rootContainer) : nullptr;
-}
-
-// Whether the record holds values the commit is going to write.
-bool RecordHasChanges(AJoinRecord *record) {
-    if (!record)
-        return false;
-    if (JoinRecordIsNew(record))
-        return true;
-    for (TableID t = 1; t <= record->partCount; ++t)
-        if (IsTableRecordChanged(t, record))
-            return true;
-    return false;
-}
-
 // A form shows a record picked in a repeating panel by copying it into the
 // current record; the panels whose tables lie between the main table and
 // the picked row's table show other related rows now: they are drawn again.
@@ -157,7 +141,7 @@ int ShowRecordAtPlacement(const RecordInstance &instance, int commitFirst) {
     auto *record = static_cast<AJoinRecord *>(instance.record);
     if (!d || !v || !record)
         return 0;
-    PanelContainer *root = RootContainerOf(v);
+    PanelContainer *root = ViewRootContainer(v);
     PanelContainer *container = instance.container ? instance.container : root;
     const bool form = (v->viewFlags & kViewKindForm) != 0;
     const TableID main = ViewMainTable();
@@ -171,7 +155,7 @@ int ShowRecordAtPlacement(const RecordInstance &instance, int commitFirst) {
     const bool move =
         !(current && container == currentContainer && samePlace && JoinRecordsEqual(current, record, table));
     if (move && commitFirst && current) {
-        const bool writes = RecordHasChanges(current);
+        const bool writes = JoinRecordIsNew(current) || HasPendingChange(current);
         const int committed = CommitCurrentRecord(0, 0);
         if (!committed)
             return 0;
@@ -234,7 +218,7 @@ int ShowRecordAtPlacement(const RecordInstance &instance, int commitFirst) {
 int ShowRecordAtPlacement(AJoinRecord *record, const PagePosition &placement, int commitFirst) {
     RecordInstance instance{};
     instance.record = record;
-    instance.container = RootContainerOf(View());
+    instance.container = ViewRootContainer(View());
     instance.placement = placement;
     instance.areaCode = kAreaContainerBody;
     return ShowRecordAtPlacement(instance, commitFirst);
@@ -266,7 +250,7 @@ int ShowRecordOnReportPages(AJoinRecord *record, uint32_t from, int step) {
         return 0;
     RecordInstance instance{};
     instance.record = record;
-    instance.container = RootContainerOf(View());
+    instance.container = ViewRootContainer(View());
     instance.placement = PagePosition{uint16_t(page), 1, row->rect.left, row->rect.top};
     instance.areaCode = kAreaContainerBody;
     return ShowRecordAtPlacement(instance, 0);
