@@ -260,7 +260,7 @@ BOOL AFormDlg::OnInitDialog() {
         kst::Locked<DocumentData> from(source);
         BindDocumentData(from ? from->join : static_cast<AJoin *>(st.currentJoin), viewWindow, view, data);
     }
-    SetPropA(viewWindow, "ZIVEXhwd", HANDLE::FromValue(uint32_t(window.Value())));
+    SetPropA(viewWindow, kViewWindowProperty, HANDLE::FromValue(uint32_t(window.Value())));
     ActivateDocumentWindow(viewWindow);
     st.activeViewWindow = window;
     // A form over other tables shows its own found set, from the pending
@@ -334,7 +334,7 @@ void AFormDlg::CleanUp() {
         if (st.currentViewWindow == viewWindow)
             ReleaseCurrentDocument();
         if (viewWindow && IsWindow(viewWindow)) {
-            RemovePropA(viewWindow, "ZIVEXhwd");
+            RemovePropA(viewWindow, kViewWindowProperty);
             ::DestroyWindow(viewWindow);
         }
         if (data)

@@ -9,9 +9,6 @@
 
 namespace {
 
-// The text objects' character-format messages: applied, read.
-constexpr uint16_t kMsgApplyCharFormat = 57, kMsgReadCharFormat = 74;
-
 DesignObject *EditedText() {
     if (!EditingTextInDesign())
         return nullptr;
@@ -55,7 +52,7 @@ void ApplyFormat(const TextCharFormat &format) {
         SetAreaOriginFromRef(o->area);
         SendObjectMessage(o, ObjMsgInvalidate, 0x100, 0);
         TextCharFormat copy = format;
-        SendObjectMessage(o, kMsgApplyCharFormat, 0, reinterpret_cast<uintptr_t>(&copy));
+        SendObjectMessage(o, kTextSetCharFormat, 0, reinterpret_cast<uintptr_t>(&copy));
         SendObjectMessage(o, ObjMsgInvalidate, 0x100, 0);
     });
 }
@@ -86,7 +83,7 @@ TextLayoutSummary SummariseTextLayout() {
     uint16_t spacing = 0;
     EachText([&](DesignObject *o) {
         TextCharFormat f;
-        if (!SendObjectMessage(o, kMsgReadCharFormat, 0, reinterpret_cast<uintptr_t>(&f)))
+        if (!SendObjectMessage(o, kTextGetCharFormat, 0, reinterpret_cast<uintptr_t>(&f)))
             return;
         const uint16_t s = f.lineSpacing ? f.lineSpacing : kTextSpacingSingle;
         if (first)
@@ -124,7 +121,7 @@ void ApplyTextRotation(uint16_t rotation) {
 bool EditedTextFont(FontSpec *font, FontSpec *agree) {
     DesignObject *o = EditedText();
     TextCharFormat f;
-    if (!o || !SendObjectMessage(o, kMsgReadCharFormat, 0, reinterpret_cast<uintptr_t>(&f)))
+    if (!o || !SendObjectMessage(o, kTextGetCharFormat, 0, reinterpret_cast<uintptr_t>(&f)))
         return false;
     *font = FontSpec{f.sizeValid ? f.size : -1, f.typefaceValid ? f.typeface : uint16_t(0xFFFF), f.style};
     *agree = FontSpec{f.sizeValid ? 1 : 0, uint16_t(f.typefaceValid ? 1 : 0), f.valid};

@@ -114,13 +114,7 @@ std::string ComboSelectionText(HWND combo) {
 std::string QuotedOperand(const std::string &format, int slot, const std::string &value) {
     if (format.find("'%" + std::to_string(slot) + "'") == std::string::npos)
         return value;
-    std::string out;
-    for (char ch : value) {
-        out += ch;
-        if (ch == '\'')
-            out += '\'';
-    }
-    return out;
+    return DoubleApostrophes(value);
 }
 
 } // namespace

@@ -21,6 +21,7 @@
 #include "kestrane/macro/scripthost/object_registry.h"
 #include "kestrane/macro/scripthost/script_events.h"
 #include "kestrane/macro/scripthost/scripthost.h"
+#include "kestrane/scriptobj/document_classes.h"
 #include "kestrane/scriptobj/event_handlers.h"
 #include "kestrane/scriptobj/event_queue.h"
 #include "kestrane/macro/scripthost/interpreter_host.h"
@@ -1187,8 +1188,6 @@ constexpr uint32_t kMemoCharacters = 20;
 
 namespace {
 
-constexpr int32_t kErrorNoField = 11016;
-
 // A picture field's field: named in the table named (a name no table has
 // means the view's main table); 0 when the table has no such field.
 FieldID NamedFieldOfTable(AJoin *join, const std::string &tableName, const std::string &fieldName) {
@@ -1230,7 +1229,7 @@ ScriptObjectNode *NewFieldBoxFromScript(uint16_t classNumber, ZsCallRecord *call
         if (picture) {
             field = NamedFieldOfTable(join, tableName, fieldName);
             if (!field) {
-                ReportScriptError(kErrorNoField);
+                ReportScriptError(kScriptErrorNoField);
                 return;
             }
         } else {

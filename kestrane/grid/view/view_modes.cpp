@@ -12,18 +12,16 @@
 #include "kestrane/viewsvc/current.h"
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/viewsvc/hooks.h"
+#include "kestrane/viewsvc/native_windows.h"
 #include "kestrane/viewsvc/scrolling.h"
 #include "kestrane/viewsvc/viewmodes.h"
 #include "platform/user/user.h"
 
 namespace {
 
-// The document's state bit of a display to be rebuilt once shown.
-constexpr uint16_t kStateRedisplay = 0x0010;
-// The view window's own scroll-bar controls and size box, hidden when the
-// grid comes back (it makes its own again).
-constexpr int kViewScrollBarIds[] = {667, 668};
-constexpr int kViewSizeBoxId = 669;
+// The view window's own scroll-bar controls, hidden with its size box when
+// the grid comes back (it makes its own again).
+constexpr int kViewScrollBarIds[] = {kViewVerticalBarId, kViewHorizontalBarId};
 
 void Call(void (*f)()) {
     if (f)
@@ -97,7 +95,7 @@ void EnterGridViewMode(mmViewWin *view, uint16_t mode, bool update) {
     LeaveRenderContext(view, false);
     if ((d = Doc()) == nullptr)
         return;
-    d->stateFlags |= kStateRedisplay;
+    d->stateFlags |= kStateRecordNumberShown;
     if (update) {
         d->modeWord |= mode;
         d->zoomDivisor = kPreviewZoom;

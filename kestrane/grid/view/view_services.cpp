@@ -24,12 +24,11 @@
 #include "kestrane/viewwin/window_tree.h"
 #include "kstrexpr/code.h"
 #include "platform/user/user.h"
+#include "platform/user/controls/controls.h"
 #include "zvsqry01/join.h"
 
 namespace {
 
-constexpr uint32_t kEditSetSelection = 0x00B1; // EM_SETSEL
-constexpr uint32_t kEditScrollCaret = 0x00B7;  // EM_SCROLLCARET
 constexpr uint32_t kShapeAllSelected = 31;
 constexpr uint32_t kShapeNoRangeStart = 0x08;
 constexpr uint32_t kQualifyingTypes = 0x02 | 0x10;
@@ -128,8 +127,8 @@ HWND ShowTextMatchInCell(mmViewWin *view, const GridTextMatch &match) {
     if (!done || !view->cellEditor || !view->cellEditor->Window())
         return HWND();
     const HWND editor = view->cellEditor->Window();
-    SendMessageA(editor, kEditSetSelection, WPARAM(match.start), LPARAM(match.end));
-    SendMessageA(editor, kEditScrollCaret, 0, 0);
+    SendMessageA(editor, EM_SETSEL, WPARAM(match.start), LPARAM(match.end));
+    SendMessageA(editor, EM_SCROLLCARET, 0, 0);
     return editor;
 }
 
