@@ -46,6 +46,17 @@ void ApplyObjectStyleToFields(const AObjectStyle &next, const AObjectStyle &old,
         f->sides = static_cast<uint16_t>((f->sides & ~ABorder::kMask) | next.sides.sides);
 }
 
+namespace {
+
+// Fields drawn with the old version of a style (none: the fields as they
+// stand) take what the next version changed.
+void ApplyStyleVersionToFields(const AStyleSheet &next, const AStyleSheet *old, StyleDrawFields *f) {
+    const AStyleSheet temporary = StyleFromFields(*f);
+    ApplyObjectStyleToFields(next.object2, old ? old->object2 : temporary.object2, f);
+}
+
+} // namespace
+
 int32_t *ApplyStyleToFields(int32_t ref, StyleDrawFields *f, AJoin *join) {
     AStyleRef r = StyleRefFromLong(ref);
     if (r.index >= 0 && r.array >= 0) {
@@ -58,10 +69,8 @@ int32_t *ApplyStyleToFields(int32_t ref, StyleDrawFields *f, AJoin *join) {
             int32_t index = cur.index & ~kLocalVariantBit & 0xFFFF;
             old = oldArray ? oldArray->StyleAt(index) : nullptr;
         }
-        if (next) {
-            AStyleSheet temporary = StyleFromFields(*f);
-            ApplyObjectStyleToFields(next->object2, old ? old->object2 : temporary.object2, f);
-        }
+        if (next)
+            ApplyStyleVersionToFields(*next, old, f);
     }
     f->styleRef = ref;
     return &f->styleRef;
@@ -115,18 +124,25 @@ AStyleSheet StyleFromContainer(const PanelContainer &container) {
     return StyleFromFields(FieldsOf(container.style, container.frameSides, container.styleRef));
 }
 
+namespace {
+
+// An area's drawing fields moved from the old version of its style (none:
+// what the area shows now) to the next.
+void ApplyStyleVersionToArea(const AStyleSheet &next, const AStyleSheet *old, AreaStyle *style, uint16_t *sides,
+                             int32_t *ref) {
+    StyleDrawFields f = FieldsOf(*style, *sides, *ref);
+    ApplyStyleVersionToFields(next, old, &f);
+    PutFields(f, style, sides, ref);
+}
+
+} // namespace
+
 void ApplyStyleVersionToContainer(const AStyleSheet &next, const AStyleSheet *old, PanelContainer *container) {
-    StyleDrawFields f = FieldsOf(container->style, container->frameSides, container->styleRef);
-    const AStyleSheet temporary = StyleFromFields(f);
-    ApplyObjectStyleToFields(next.object2, old ? old->object2 : temporary.object2, &f);
-    PutFields(f, &container->style, &container->frameSides, &container->styleRef);
+    ApplyStyleVersionToArea(next, old, &container->style, &container->frameSides, &container->styleRef);
 }
 
 void ApplyStyleVersionToPanel(const AStyleSheet &next, const AStyleSheet *old, PanelEntry *entry) {
-    StyleDrawFields f = FieldsOf(entry->style, entry->frameSides, entry->styleRef);
-    const AStyleSheet temporary = StyleFromFields(f);
-    ApplyObjectStyleToFields(next.object2, old ? old->object2 : temporary.object2, &f);
-    PutFields(f, &entry->style, &entry->frameSides, &entry->styleRef);
+    ApplyStyleVersionToArea(next, old, &entry->style, &entry->frameSides, &entry->styleRef);
 }
 
 int32_t AddStyleFromArea(AJoin *join, AreaRef *area, const std::string &name) {
