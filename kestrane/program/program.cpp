@@ -59,6 +59,7 @@
 #include "kestrane/find/formula_analysis.h"
 #include "kestrane/dialogs/picture_commands.h"
 #include "kestrane/dialogs/help.h"
+#include "kestrane/dialogs/modal_state.h"
 #include "kestrane/dialogs/preferences_command.h"
 #include "kestrane/dialogs/progress.h"
 #include "kestrane/datadlg/tabledoc.h"
@@ -439,7 +440,7 @@ bool ChooseDocumentToImport(char *path, uint32_t room) {
     ofn.lpstrFile = path;
     ofn.nMaxFile = room;
     ofn.Flags = OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST;
-    return GetOpenFileNameA(&ofn) && path[0];
+    return RunOpenFileNameDialog(&ofn) && path[0];
 }
 
 bool FormBrowseEnabled(UINT) {
