@@ -599,6 +599,35 @@ TEST_F(FieldHandlersTest, ValueFontsOfTheSelectedBoxes) {
     EXPECT_EQ(Get(kPropTextPlain).value, 1);
 }
 
+// A box shown as a list box, selected alone, offers no text alignment (its
+// list control draws the rows); a combo kind, a box without a list and a
+// list box selected with another box answer the alignment.
+TEST_F(FieldHandlersTest, AListBoxAloneOffersNoTextAlignment) {
+    struct Case {
+        uint16_t listKind;
+        bool withAnother;
+        int16_t status;
+    } cases[] = {{kFieldListBox, false, kRequestNotAvailable},
+                 {kFieldListCombo, false, kRequestAnswered},
+                 {0, false, kRequestAnswered},
+                 {kFieldListBox, true, kRequestAnswered}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "kind " << c.listKind << " with another " << c.withAnother);
+        Deselect();
+        const uint16_t n = Box(kName);
+        SetFieldDataWord(&Object(n), kFbListFieldIds, kTown);
+        Object(n).flags = uint16_t((Object(n).flags & ~kFieldListKind) | c.listKind);
+        ASSERT_EQ(GetFieldObjectListKind(&Object(n)) & kFieldListKind, c.listKind);
+        if (c.withAnother)
+            Box(kTown, true, 800);
+        const PropertyRequest r = Get(kPropTextAlign);
+        EXPECT_EQ(r.status, c.status);
+        if (c.status == kRequestAnswered) {
+            EXPECT_EQ(r.value, 0);
+        }
+    }
+}
+
 TEST_F(FieldHandlersTest, DecimalPlacesOfANumberPictureStopAtEight) {
     HWND dialog = NewFormatStandIn();
     HWND pictures = CreateWindowExA(0, "COMBOBOX", "", WS_CHILD | CBS_DROPDOWN, 0, 0, 100, 100, dialog,
