@@ -6,6 +6,7 @@
 #include "kestrane/dbcore/join_changes.h"
 #include "kestrane/dialogs/field_lists.h"
 #include "kestrane/dialogs/list_items.h"
+#include "kestrane/find/value_lists.h"
 #include "kestrane/formview/checkbox.h"
 #include "kestrane/formview/design_common.h"
 #include "kestrane/formview/fieldbox.h"
@@ -30,6 +31,7 @@
 #include "kestrane/palette/state.h"
 #include "kestrane/palette/text_handlers.h"
 #include "kestrane/shell/appstate.h"
+#include "kestrane/shell/messages.h"
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/winmgr/app.h"
 #include "platform/user/controls/controls.h"
@@ -50,6 +52,8 @@ constexpr uint16_t kFormatNumberBits = 0x7FFF;
 constexpr uint16_t kOwnFormatBit = 0x4000;
 constexpr uint16_t kLabelStyleMessage = 95;
 constexpr uint16_t kCopyTextColourMask = 8192;
+// A list kind set without a list; a list from fields whose index cannot be made.
+constexpr int32_t kMsgListKindNeedsList = 33024, kMsgListRangeRefused = 32846;
 constexpr uint16_t kFlagRuled = 0x0010, kFlagCounted = 0x0800, kFlagListKind = 0x0300;
 constexpr uint16_t kLabelBitsMask = 0x00E0;
 constexpr uint32_t kAttr96FrameLabel = 0x0002;
@@ -777,8 +781,29 @@ intptr_t TakeFieldPanel(PaletteState *s, uint16_t id, HWND panel) {
     return kSetUnchanged;
 }
 
+// The value-list editor on one field box. A list taken from fields is read
+// through an index of them, made now when missing: when it cannot be made
+// (a memo or picture field) the list is kept and the user told. True when
+// the editor was accepted.
+bool EditValueList(DesignObject *o) {
+    if (!FormViewServices().editFieldValueList || !FormViewServices().editFieldValueList(o))
+        return false;
+    const FieldID value = FieldDataWord(o, kFbListFieldIds);
+    if (value != kNoField && value != 0) {
+        const FieldID shown = FieldDataWord(o, kFbListFieldIds + 4);
+        const FieldID limit = FieldDataWord(o, kFbListFieldIds + 8);
+        const FieldID source = FieldDataWord(o, kFbListFieldIds + 12);
+        if (!BuildFieldValueList(value, shown == kNoField ? value : shown,
+                                 limit != kNoField && source != kNoField ? limit : kNoField))
+            ShowMessageById(kMsgListRangeRefused, MB_ICONINFORMATION);
+    }
+    return true;
+}
+
 // The list kind of one field box; a kind without a list opens the value
-// list editor, and a cancelled editor leaves the box without a kind.
+// list editor until the box has a list (from the second round on, the user
+// is told first that the kind needs one), and a cancelled editor leaves the
+// box without a kind.
 intptr_t SetListKind(intptr_t value) {
     DesignObject *o = One();
     if (!o)
@@ -793,10 +818,19 @@ intptr_t SetListKind(intptr_t value) {
     const uint16_t kind = value == 122 ? 0x100 : value == 121 ? 0x300 : value == 123 ? 0x200 : 0;
     if (kind && !(GetFieldObjectListKind(o) & kFlagListKind)) {
         const uint16_t before = o->flags;
-        o->flags = uint16_t((o->flags & ~kFlagListKind) | kind);
-        const bool done = FormViewServices().editFieldValueList && FormViewServices().editFieldValueList(o);
-        o->flags = before;
-        if (!done || !(GetFieldObjectListKind(o) & kFlagListKind)) {
+        bool listed = false;
+        for (int round = 0; !listed; ++round) {
+            if (round > 0)
+                ShowMessageById(kMsgListKindNeedsList, MB_ICONINFORMATION);
+            o->flags = uint16_t((o->flags & ~kFlagListKind) | kind);
+            const bool done = EditValueList(o);
+            // Whether the box has a list now, read before its flags are put back.
+            listed = done && (GetFieldObjectListKind(o) & kFlagListKind) != 0;
+            o->flags = before;
+            if (!done)
+                break;
+        }
+        if (!listed) {
             SetSelectionFlags(0, kFlagListKind, SelectionStart());
             return kSetChanged;
         }
@@ -908,7 +942,7 @@ intptr_t SetFieldBoxPropertyImpl(RequestContext *context) {
         DesignObject *o = One();
         if (!o)
             return kSetUnchanged;
-        const bool done = FormViewServices().editFieldValueList && FormViewServices().editFieldValueList(o);
+        const bool done = EditValueList(o);
         r->value = done ? 1 : 0;
         if (!done)
             return kSetUnchanged;

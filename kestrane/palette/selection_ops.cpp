@@ -7,9 +7,11 @@
 #include "kestrane/datadlg/format_dialog.h"
 #include "kestrane/find/display_formats.h"
 #include "kestrane/find/valuetext.h"
+#include "kestrane/formview/design_select.h"
 #include "kestrane/formview/fieldbox.h"
 #include "kestrane/formview/objtable.h"
 #include "kestrane/formview/recordview.h"
+#include "kestrane/formview/viewhit.h"
 #include "kestrane/formview/viewpages.h"
 #include "kestrane/objects/text_object.h"
 #include "kestrane/objects/view_areas.h"
@@ -33,8 +35,6 @@ constexpr uint16_t kOwnFormatBit = 0x4000;
 constexpr uint16_t kFieldTypeBits = 0x007F;
 constexpr uint32_t kFormatSetChosen = kMsgSet | 0x0008, kFormatSetPlain = kMsgSet | 0x1000;
 constexpr uint16_t kDefaultKindBits = 0x6000, kFormatNumberBits = 0x1FFF;
-constexpr uint16_t kDrawnDirectly = 0x40; // the document's state bit: objects draw at once
-constexpr uint16_t kGridViewBits = 0x1800;
 
 // The record of the hidden dialog (its window's user word).
 const FormatDialogState *DialogState(HWND dialog) {
@@ -190,13 +190,15 @@ int RefreshViewAfterPalette(int keepArea) {
     ViewData *view = View();
     if (!doc || !view)
         return 1;
-    if (view->viewFlags & selection_ops::kGridViewBits) {
+    if (view->viewFlags & kViewGridKinds) {
         WaitCursorOn();
         RefreshViewDisplay();
         WaitCursorOff();
         return 0;
     }
-    if (doc->stateFlags & selection_ops::kDrawnDirectly)
+    // While the design painter draws objects at once, it redraws them itself
+    // (in-place items, which it would move, are not made by this program).
+    if (doc->stateFlags & kStateDesignDrawing)
         return 1;
     PaletteState *s = PaletteStateBlock();
     const AreaRef area = s ? s->selectedArea : AreaRef{};
@@ -205,15 +207,29 @@ int RefreshViewAfterPalette(int keepArea) {
     HWND window = AppState().activeViewWindow;
     if (window)
         SendMessageA(window, WM_SETREDRAW, 0, 0);
+    if (hadArea && keepArea)
+        DeselectAllObjects();
     WaitCursorOn();
     RefreshViewDisplay();
     WaitCursorOff();
-    if (window) {
-        SendMessageA(window, WM_SETREDRAW, 1, 0);
-        InvalidateRect(window, nullptr, TRUE);
+    // The design surface keeps no drawing of its own between paints (it is
+    // drawn from the objects each time), so there is no cached drawing to
+    // let go of here. The area's marks are painted from the view's
+    // selection: finding the area's first shown instance again (which the
+    // view remembers as its position) and repainting the whole view puts
+    // them where the rebuilt display shows the area.
+    if (hadArea) {
+        AreaRef shown = area;
+        HitTestViewPoint(nullptr, &shown);
+        if (window)
+            InvalidateRect(window, nullptr, TRUE);
     }
+    if (window)
+        SendMessageA(window, WM_SETREDRAW, 1, 0);
     if (hadArea && keepArea)
         SelectCurrentViewAreaEntry(FindCurrentViewAreaEntry(area), 1);
+    if (window)
+        InvalidateRect(window, nullptr, TRUE);
     return 0;
 }
 

@@ -10,6 +10,7 @@
 #include "kestrane/find/display_formats.h"
 #include "kestrane/find/valuetext.h"
 #include "kestrane/formview/design_common.h"
+#include "kestrane/formview/fieldbox.h"
 #include "kestrane/formview/objtable.h"
 #include "kestrane/objects/view_areas.h"
 #include "kestrane/palette/answers.h"
@@ -152,6 +153,16 @@ intptr_t SetDrawingPen(PaletteState *s, uint16_t id, intptr_t value) {
     return id == kPropLineColour ? kSetDrawn : kSetChanged;
 }
 
+// One field box shown as a list box: the list control draws its rows
+// itself, and no text alignment reaches them.
+bool OneListBoxField() {
+    if (Context().kind != kSelectOne)
+        return false;
+    DesignObject *o = ObjectAt(Context().object);
+    return o && o->proc && SendObjectMessage(o, ObjMsgGetKind, 0, 0) == kKindFieldBox &&
+           (GetFieldObjectListKind(o) & kFieldListKind) == kFieldListBox;
+}
+
 intptr_t GetCharacter(RequestContext *c, PaletteState *s, uint16_t id) {
     const FontSpec &f = s->textFont;
     switch (id) {
@@ -172,7 +183,9 @@ intptr_t GetCharacter(RequestContext *c, PaletteState *s, uint16_t id) {
         return 0;
     }
     case kPropTextAlign:
-        if ((s->textFontAgree.fontFlags & kAlignBits) != kAlignBits)
+        if (OneListBoxField())
+            answer::NotAvailable(c);
+        else if ((s->textFontAgree.fontFlags & kAlignBits) != kAlignBits)
             answer::Mixed(c);
         else
             answer::Value(c, (f.fontFlags & kAlignJustify)  ? 3

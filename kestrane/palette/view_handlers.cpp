@@ -29,6 +29,7 @@
 #include "kestrane/palette/bridge.h"
 #include "kestrane/palette/colours.h"
 #include "kestrane/palette/field_handlers.h"
+#include "kestrane/palette/selection_ops.h"
 #include "kestrane/palette/services.h"
 #include "kestrane/palette/shape_handlers.h"
 #include "kestrane/palette/state.h"
@@ -171,6 +172,16 @@ bool ChooseEntry(HWND combo, intptr_t value, std::string **slot) {
 
 PanelContainer *AreaContainer(const PaletteState *s) {
     return CurrentView() ? GetAreaContainer(CurrentView(), &s->selectedArea) : nullptr;
+}
+
+// The style test (315): the selected area's container (the body when the
+// area has none) and the selected objects have styles that can be
+// redefined.
+bool StyleTestPasses(const PaletteState *s) {
+    const PanelContainer *from = s ? AreaContainer(s) : nullptr;
+    if (!from)
+        from = Body();
+    return from && StyleRefUsable(from->styleRef) && !SelectionHasUnusableLayout();
 }
 
 bool IsPanel(const PaletteState *s) { return (s->selectedArea.code & kPanelBit) != 0; }
@@ -319,7 +330,7 @@ intptr_t CommonViewAnswer(RequestContext *c) {
     case kPropViewList:
         return AnswerChosenEntry(c, s ? s->hidden[5] : HWND(), v->secondText);
     case kPropStyleTest:
-        if (!body || !StyleRefUsable(body->styleRef))
+        if (!StyleTestPasses(s))
             answer::NotAvailable(c);
         return 0;
     case kPropViewName:
@@ -959,12 +970,10 @@ intptr_t GetAreaPropertyImpl(RequestContext *context) {
         return 0;
     case kPropStyles:
         return 0;
-    case kPropStyleTest: {
-        const PanelContainer *from = c ? c : Body();
-        if (!from || !StyleRefUsable(from->styleRef))
+    case kPropStyleTest:
+        if (!StyleTestPasses(s))
             answer::NotAvailable(context);
         return 0;
-    }
     case kPropForgetSelection:
         GetShapeProperty(context);
         answer::Value(context, 8);
@@ -1005,7 +1014,7 @@ intptr_t SetViewPropertyImpl(RequestContext *context) {
     case kPropTable:
     case kPropFrameCommand: {
         const intptr_t result = SetAreaProperty(context);
-        RedrawView();
+        RefreshViewAfterPalette(1);
         return result;
     }
     case kPropViewFlag16:
@@ -1450,4 +1459,28 @@ ViewHandlerHooks &ViewHandlerServices() {
     return hooks;
 }
 intptr_t SetAreaProperty(RequestContext *context) { return view_page::SetAreaPropertyImpl(context); }
+
+int SelectionHasUnusableLayout() {
+    constexpr int16_t kUnusableStyleIndex = 112; // with array 0: no style to redefine
+    const ViewData *v = View();
+    ObjectTableDescriptor *t = CurrentObjectTable();
+    if (!v || !t || !v->selectionCount)
+        return 0;
+    const PaletteState *s = PaletteStateBlock();
+    if (s && s->summary.styleRef == kNoStyle)
+        return 1;
+    for (uint16_t i = t->firstObject, guard = 0; i && guard <= t->highestIndex; ++guard) {
+        DesignObject *o = ObjectAt(i);
+        if (!o)
+            break;
+        if (o->proc && o->selected) {
+            const AStyleRef r = StyleRefFromLong(int32_t(SendObjectMessage(o, ObjMsgStyleRef, kMsgQuery, 0)));
+            if (r.index == -1 || r.array == -1 || (r.index == 0 && r.array == kDocumentArray) ||
+                (r.index == kUnusableStyleIndex && r.array == 0))
+                return 1;
+        }
+        i = o->nextObject;
+    }
+    return 0;
+}
 intptr_t SetSelectionProperty(RequestContext *context) { return view_page::SetSelectionPropertyImpl(context); }

@@ -66,6 +66,12 @@ intptr_t SetGridViewProperty(RequestContext *context);
 intptr_t SetAreaProperty(RequestContext *context);
 intptr_t SetSelectionProperty(RequestContext *context);
 
+// 1 when a selected object's style cannot be redefined: the selected
+// objects disagree on their style reference, or one of them has none (-1
+// in either half), the document's default (0, 1) or (112, 0). With no
+// object selected there is nothing to disagree: 0.
+int SelectionHasUnusableLayout();
+
 // Sets (on) or clears the four frame sides of the view's body: through the
 // shape handler (the sides of the selected area) when throughShape is
 // non-zero, else on the body's flag word directly.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/kernel/module.h"
+#include "platform/user/controls/controls.h"
 #include "platform/user/messages.h"
 #include "platform/user/sysmetrics.h"
 #include "platform/user/user.h"
@@ -31,6 +32,8 @@ constexpr uint16_t kPanelSetProperty = 0xAE00;
 constexpr uint16_t kTabListProperty = 0xAE01;
 constexpr uint16_t kUnitsProperty = 290;
 constexpr uint16_t kTableListProperty = 1;
+constexpr uint16_t kDescriptionProperty = 312;
+constexpr uint32_t kViewPanelSetFirst = 100, kViewPanelSetLast = 107; // the views' sets, by kind
 constexpr int32_t kStatusAnswered = 2;
 constexpr int32_t kStatusList = 10;
 
@@ -66,6 +69,8 @@ struct Row {
     uint16_t property; // 0: the panel-set row, shown from the describe record
     const char *name;
     HWND label, value;
+    bool text = false;   // a text the user may type over (reported when the edit is left)
+    std::string shown{}; // the text the row was read with
 };
 
 struct Control {
@@ -88,6 +93,7 @@ struct Component {
     bool hiddenWhileDisabled = false;
     uint32_t describe[kDescribeWords] = {};
     std::vector<Row> rows;
+    bool clearing = false; // rows are being destroyed: their edits report nothing
     std::vector<Control> controls;
 };
 
@@ -112,6 +118,20 @@ int32_t Ask(uint16_t property, intptr_t *value, bool list) {
     return r.ReadStatus();
 }
 
+// A text answer (the client answers into a buffer it is handed); false
+// when the property has none.
+bool AskText(uint16_t property, std::string *text) {
+    char buffer[256] = {};
+    Request r(property, reinterpret_cast<intptr_t>(buffer), 1, false);
+    r.WriteSize(uint16_t(sizeof buffer));
+    Call(kCbGet, reinterpret_cast<intptr_t>(static_cast<RequestObject *>(&r)));
+    if (r.ReadStatus() != kStatusAnswered)
+        return false;
+    buffer[sizeof buffer - 1] = 0;
+    *text = buffer;
+    return true;
+}
+
 int32_t Tell(uint16_t property, intptr_t value) {
     Request r(property, value, 1, false);
     Call(kCbSet, reinterpret_cast<intptr_t>(static_cast<RequestObject *>(&r)));
@@ -119,13 +139,16 @@ int32_t Tell(uint16_t property, intptr_t value) {
 }
 
 // The rows of a panel set: every set shows its code, the tab list and the
-// units; the field-box sets show the field row besides.
+// units; the field-box sets show the field row besides, and the views' sets
+// (nothing selected) the view's description, a text row.
 struct RowSpec {
     uint16_t property;
     const char *name;
+    bool text = false;
 };
 constexpr RowSpec kCommonRows[] = {{0, "Panels"}, {kTabListProperty, "Selection"}, {kUnitsProperty, "Units"}};
 constexpr RowSpec kFieldRows[] = {{2, "Field"}};
+constexpr RowSpec kViewRows[] = {{kDescriptionProperty, "Description", true}};
 
 bool IsFieldBoxSet(uint32_t code) { return code == 20 || code == 21 || code == 34; }
 
@@ -155,6 +178,7 @@ bool RegisterClasses() {
 
 void ClearRows() {
     Component &c = State();
+    c.clearing = true;
     for (Row &r : c.rows) {
         if (IsWindow(r.label))
             DestroyWindow(r.label);
@@ -162,6 +186,7 @@ void ClearRows() {
             DestroyWindow(r.value);
     }
     c.rows.clear();
+    c.clearing = false;
 }
 
 std::string ValueText(const Row &row, uint32_t panelSet) {
@@ -169,6 +194,10 @@ std::string ValueText(const Row &row, uint32_t panelSet) {
     if (row.property == 0) {
         std::snprintf(text, sizeof text, "%u", panelSet);
         return text;
+    }
+    if (row.text) {
+        std::string answer;
+        return AskText(row.property, &answer) ? answer : "n/a";
     }
     intptr_t value = 0;
     if (Ask(row.property, &value, false) != kStatusAnswered)
@@ -213,14 +242,17 @@ void ReadRows() {
     const bool fields = IsFieldBoxSet(panelSet);
     if (fields)
         specs.insert(specs.end(), std::begin(kFieldRows), std::end(kFieldRows));
+    if (panelSet >= kViewPanelSetFirst && panelSet <= kViewPanelSetLast)
+        specs.insert(specs.end(), std::begin(kViewRows), std::end(kViewRows));
     ShowFieldPanel(fields, 4 + int(specs.size()) * kRowHeight);
     int y = 4;
     for (const RowSpec &s : specs) {
-        Row row{s.property, s.name, HWND(), HWND()};
+        Row row{s.property, s.name, HWND(), HWND(), s.text};
         if (c.window) {
             row.label = CreateWindowExA(0, "STATIC", s.name, WS_CHILD | WS_VISIBLE, 4, y, kNameWidth, kRowHeight - 2,
                                         c.window, HMENU(), HINSTANCE(), nullptr);
             const std::string v = ValueText(row, panelSet);
+            row.shown = v;
             row.value = CreateWindowExA(0, "EDIT", v.c_str(), WS_CHILD | WS_VISIBLE | WS_BORDER, 8 + kNameWidth, y,
                                         kValueWidth, kRowHeight - 2, c.window, HMENU(), HINSTANCE(), nullptr);
         }
@@ -233,6 +265,24 @@ LRESULT CALLBACK PaletteProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
     switch (message) {
     case kDeferredRefreshMessage:
         ReadRows();
+        return 0;
+    case WM_COMMAND:
+        // A text row left with another text reports it; the rows are read
+        // again afterwards, as the client answers it now.
+        if (HIWORD(wParam) == EN_KILLFOCUS && !State().clearing) {
+            for (Row &row : State().rows) {
+                if (!row.text || row.value != HWND::FromValue(uint32_t(lParam)))
+                    continue;
+                char typed[256] = {};
+                GetWindowTextA(row.value, typed, sizeof typed);
+                if (row.shown != typed) {
+                    row.shown = typed;
+                    Tell(row.property, reinterpret_cast<intptr_t>(typed));
+                    PostMessageA(window, kDeferredRefreshMessage, 0, 0);
+                }
+                break;
+            }
+        }
         return 0;
     case WM_CLOSE:
         Call(kCbHide, 0);

@@ -19,6 +19,12 @@ box is selected, the palette's field panel lists the table's fields with
 TOWN chosen, and a click on NAME there binds the box to NAME (its label,
 named after its field, follows). Browse then shows the box's row exactly as
 the NAME row: the same label and the same value.
+
+A third run types the view's description into the palette: in design with
+nothing selected the palette shows the view's rows, its description empty;
+a description typed with leading blanks, the row left for another, comes
+back from the program without the blanks (the view keeps its description
+trimmed), and File > Exit then asks whether to save the changed view.
 """
 
 import os
@@ -33,8 +39,8 @@ sys.path.insert(0, os.path.join(ROOT, "kestrane", "winmgr", "tests"))
 sys.path.insert(0, os.path.join(ROOT, "kestrane", "formview", "tests"))
 from xsession import (check_tools, fail, idle_count, screenshot, start_xvfb, stop_xvfb, wait_for_window,  # noqa: E402
                       xdotool)
-from e2e_test import (copy_samples, dark_columns, exit_cleanly, exit_without_saving, open_sample_form,  # noqa: E402
-                      pdf_printer, press_closing_key, settled_shot, wait_window)
+from e2e_test import (copy_samples, dark_columns, exit_cleanly, exit_through_menu, exit_without_saving,  # noqa: E402
+                      open_sample_form, pdf_printer, press_closing_key, settled_shot, wait_window)
 from e2e_design_edit_test import click  # noqa: E402
 
 PALETTE_TITLE = "^Properties$"
@@ -202,6 +208,58 @@ def same_text(want, got, width):
     return bool(want) and any({x + shift for x in want} == got for shift in range(-8, 9))
 
 
+DESCRIPTION_TOP = 4 + 3 * 20  # the description row below Panels, Selection and Units (client)
+VALUE_LEFT = 8 + 90  # the value edits' left edge (client)
+
+
+def first_dark_column(pixels, width, x0, x1, y0, y1):
+    """The first column between x0 and x1 with a dark (text) pixel in rows
+    y0 to y1, or None."""
+    stride = 3 * width
+    for x in range(x0, x1):
+        if any(max(pixels[y * stride + 3 * x:y * stride + 3 * x + 3]) < 80 for y in range(y0, y1)):
+            return x
+    return None
+
+
+def describe(program, display, work, samples):
+    p, window, browse, width, bands, left, design, palette = design_with_palette(program, display, work, samples, 1)
+    x0 = BORDER + VALUE_LEFT + 3  # inside the edit, past its border
+    x1 = x0 + 100
+    y0, y1 = CAPTION + DESCRIPTION_TOP + 3, CAPTION + DESCRIPTION_TOP + 15
+    pal_width, _, shown = screenshot(display, palette, os.path.join(work, "view_rows.png"))
+    if len(dark_rows(shown, pal_width)) < 4 or first_dark_column(shown, pal_width, x0, x1, y0, y1) is not None:
+        fail(f"the palette does not show the view's empty description row (see {work}/view_rows.png):\n{p.errors()}")
+    click(p, display, palette, x0 + 40, (y0 + y1) // 2)
+    xdotool(display, "type", "--window", palette, "    Towns")
+    typed = settled_shot(display, palette, work, "typed",
+                         lambda now: first_dark_column(now, pal_width, x0, x1, y0, y1) is not None)
+    at_typed = first_dark_column(typed, pal_width, x0, x1, y0, y1)
+    if at_typed is None:
+        fail(f"the description typed does not show (see {work}/typed.png):\n{p.errors()}")
+    # Leaving the row for the units row reports the text; the rows are read
+    # again from the program.
+    click(p, display, palette, x0 + 40, CAPTION + DESCRIPTION_TOP - 20 + 9)
+    back = settled_shot(display, palette, work, "described", lambda now: (
+        first_dark_column(now, pal_width, x0, x1, y0, y1) or x1) < at_typed - 6)
+    at_back = first_dark_column(back, pal_width, x0, x1, y0, y1)
+    if at_back is None or at_back >= at_typed - 6:
+        fail(f"the description did not come back trimmed (typed from {at_typed}, read back from {at_back}; see "
+             f"{work}/typed.png, {work}/described.png):\n{p.errors()}")
+    # The view changed: Exit asks whether to save it (the question is modal,
+    # so the palette steps aside while it runs), and No ends the program.
+    seen = idle_count(p.idle_file)
+    exit_through_menu(display, window)
+    p.wait_idle(seen)
+    if not wait_for_window(display, PALETTE_TITLE, gone=True):
+        fail(f"File > Exit asked nothing after the description changed:\n{p.errors()}")
+    time.sleep(0.5)
+    press_closing_key(display, "n")
+    code = p.wait_end()
+    if code != 0:
+        fail(f"the program ended with {code}:\n{p.errors()}")
+
+
 def main():
     if len(sys.argv) != 3:
         fail("usage: e2e_test.py PROGRAM SAMPLES")
@@ -212,6 +270,7 @@ def main():
         with tempfile.TemporaryDirectory(prefix="kestrane-palette-") as work:
             run(program, display, os.path.join(work, "palette"), sys.argv[2])
             rebind(program, display, os.path.join(work, "rebind"), sys.argv[2])
+            describe(program, display, os.path.join(work, "describe"), sys.argv[2])
     finally:
         stop_xvfb(xvfb)
     print("e2e: passed")

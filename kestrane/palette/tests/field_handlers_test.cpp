@@ -27,6 +27,7 @@
 #include "kestrane/palette/list_handlers.h"
 #include "kestrane/palette/selection_ops.h"
 #include "kestrane/palette/shape_handlers.h"
+#include "kestrane/dialogs/hooks.h"
 #include "kestrane/palette/tests/palette_fixture.h"
 #include "kestrane/palette/text_handlers.h"
 #include "kestrane/res/kestrane_ids.h"
@@ -425,6 +426,84 @@ TEST_F(FieldHandlersTest, TheValueListEditorAnswersWhetherItChangedTheList) {
 
 namespace {
 
+std::vector<std::string> g_told;
+int TellBox(HWND, const char *text, const char *, UINT) {
+    g_told.push_back(text ? text : "");
+    return IDOK;
+}
+// The editor's answers round by round: 0 cancelled, 1 accepted without a
+// list, 2 accepted with a list of its own, 3 with values from PHOTO.
+std::vector<int> g_rounds;
+size_t g_round = 0;
+int ScriptedEditor(DesignObject *o) {
+    const int step = g_round < g_rounds.size() ? g_rounds[g_round] : 0;
+    ++g_round;
+    if (step == 2)
+        SetFieldDataWord(o, kFbValueList, GlobalAlloc(GHND, 8).Value());
+    else if (step == 3)
+        SetFieldDataWord(o, kFbListFieldIds, kPhoto);
+    return step ? 1 : 0;
+}
+size_t Told(const char *part) {
+    size_t n = 0;
+    for (const std::string &t : g_told)
+        n += t.find(part) != std::string::npos ? 1 : 0;
+    return n;
+}
+
+} // namespace
+
+// A list kind chosen for a box without a list runs the editor until the box
+// has one, saying from the second round on that the kind needs values; a
+// cancelled editor leaves no kind. Values from a picture field are kept
+// but the user is told they cannot be listed.
+TEST_F(FieldHandlersTest, AListKindRunsTheEditorUntilTheBoxHasAList) {
+    const auto savedBox = MessageHooks().messageBox;
+    MessageHooks().messageBox = TellBox;
+    FormViewServices().editFieldValueList = ScriptedEditor;
+    const uint16_t n = Box(kTown);
+    auto DropList = [this](uint16_t box) {
+        Object(box).flags &= uint16_t(~kFieldListKind);
+        if (const uint32_t own = FieldDataWord(&Object(box), kFbValueList))
+            GlobalFree(HGLOBAL::FromValue(own));
+        SetFieldDataWord(&Object(box), kFbValueList, 0);
+        SetFieldDataWord(&Object(box), kFbListFieldIds, kNoField);
+    };
+    struct Case {
+        std::vector<int> rounds;
+        size_t ran, toldNeeds, toldRefused;
+        uint16_t kind;
+    } cases[] = {
+        {{2}, 1, 0, 0, kFieldListCombo}, {{1, 2}, 2, 1, 0, kFieldListCombo}, {{1, 1, 0}, 3, 2, 0, 0}, {{0}, 1, 0, 0, 0},
+        {{3}, 1, 0, 1, kFieldListCombo},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "rounds " << c.rounds.size() << " first " << c.rounds[0]);
+        DropList(n);
+        g_rounds = c.rounds;
+        g_round = 0;
+        g_told.clear();
+        Set(kPropListKind, 122);
+        EXPECT_EQ(g_round, c.ran);
+        EXPECT_EQ(Told("needs values"), c.toldNeeds);
+        EXPECT_EQ(Told("cannot be listed"), c.toldRefused);
+        EXPECT_EQ(g_told.size(), c.toldNeeds + c.toldRefused);
+        EXPECT_EQ(Object(n).flags & kFieldListKind, c.kind);
+        EXPECT_EQ(GetFieldObjectListKind(&Object(n)), c.kind);
+    }
+    // The editor asked for directly: a list from a picture field is refused
+    // the same way, and the editor's answer stands.
+    g_rounds = {3};
+    g_round = 0;
+    g_told.clear();
+    DropList(n);
+    EXPECT_EQ(Set(kPropValueList, 0).value, 1);
+    EXPECT_EQ(Told("cannot be listed"), 1u);
+    MessageHooks().messageBox = savedBox;
+}
+
+namespace {
+
 // A picture field stand-in: kind 15, bound to the field in its kind data.
 ObjectResult PictureFieldProc(DesignObject *o, uint16_t message, uint32_t flags, uintptr_t) {
     if (message == ObjMsgGetKind)
@@ -597,6 +676,35 @@ TEST_F(FieldHandlersTest, ValueFontsOfTheSelectedBoxes) {
     EXPECT_EQ(Get(kPropTextPlain).value, 0);
     Set(kPropTextPlain, 1);
     EXPECT_EQ(Get(kPropTextPlain).value, 1);
+}
+
+// A box shown as a list box, selected alone, offers no text alignment (its
+// list control draws the rows); a combo kind, a box without a list and a
+// list box selected with another box answer the alignment.
+TEST_F(FieldHandlersTest, AListBoxAloneOffersNoTextAlignment) {
+    struct Case {
+        uint16_t listKind;
+        bool withAnother;
+        int16_t status;
+    } cases[] = {{kFieldListBox, false, kRequestNotAvailable},
+                 {kFieldListCombo, false, kRequestAnswered},
+                 {0, false, kRequestAnswered},
+                 {kFieldListBox, true, kRequestAnswered}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "kind " << c.listKind << " with another " << c.withAnother);
+        Deselect();
+        const uint16_t n = Box(kName);
+        SetFieldDataWord(&Object(n), kFbListFieldIds, kTown);
+        Object(n).flags = uint16_t((Object(n).flags & ~kFieldListKind) | c.listKind);
+        ASSERT_EQ(GetFieldObjectListKind(&Object(n)) & kFieldListKind, c.listKind);
+        if (c.withAnother)
+            Box(kTown, true, 800);
+        const PropertyRequest r = Get(kPropTextAlign);
+        EXPECT_EQ(r.status, c.status);
+        if (c.status == kRequestAnswered) {
+            EXPECT_EQ(r.value, 0);
+        }
+    }
 }
 
 TEST_F(FieldHandlersTest, DecimalPlacesOfANumberPictureStopAtEight) {

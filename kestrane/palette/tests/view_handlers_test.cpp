@@ -24,6 +24,7 @@
 #include "kestrane/palette/field_handlers.h"
 #include "kestrane/palette/field_panel.h"
 #include "kestrane/palette/list_handlers.h"
+#include "kestrane/palette/selection_ops.h"
 #include "kestrane/palette/shape_handlers.h"
 #include "kestrane/palette/tests/palette_fixture.h"
 #include "kestrane/palette/view_handlers.h"
@@ -679,4 +680,115 @@ TEST_F(ViewHandlersTest, OnlyAnAppliedLayoutDialogMarksTheDocument) {
     }
     ViewHandlerServices().runViewLayoutDialog = nullptr;
     Bridge().shown = 0;
+}
+
+// After a palette change the view is laid out and drawn again. With the
+// flag, an area the palette shows stays the view's selected area while the
+// objects selected beside it are let go; without the flag, or without an
+// area, the objects stay selected. A grid view is only drawn again; while
+// the design painter draws objects at once, or without a view, nothing is
+// done and the answer is 1.
+TEST_F(ViewHandlersTest, TheViewIsLaidOutAgainAfterAPaletteChange) {
+    root_.panelCount = 1;
+    root_.panels[0].code = 257;
+    root_.panels[0].flags = 0x0002;
+    const uint16_t a = Add(13, false), b = Add(13, false);
+    struct Case {
+        bool area;
+        int keep;
+        uint16_t selectedAfter;
+    } cases[] = {{true, 1, 0}, {true, 0, 2}, {false, 1, 2}, {false, 0, 2}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "area " << c.area << " keep " << c.keep);
+        data_->objectTable->records[a].selected = 0;
+        data_->objectTable->records[b].selected = 0;
+        data_->selectionCount = 0;
+        Select(a);
+        Select(b);
+        FreeViewAreaList(data_);
+        PaletteStateBlock()->selectedArea = AreaRef{};
+        if (c.area) {
+            SelectArea(257, &root_);
+            PaletteStateBlock()->selectedArea = AreaRef{257, &root_};
+        }
+        EXPECT_EQ(RefreshViewAfterPalette(c.keep), 0);
+        EXPECT_EQ(data_->selectionCount, c.selectedAfter);
+        EXPECT_EQ(data_->objectTable->records[a].selected + data_->objectTable->records[b].selected, c.selectedAfter);
+        // The area list was made again from the view (the body, the strips,
+        // the root's own space and its panel).
+        ASSERT_NE(data_->areaList, nullptr);
+        EXPECT_GT(data_->areaList->entries.size(), 2u);
+        if (c.area && c.keep) {
+            ASSERT_NE(data_->selectedArea, 0);
+            const ViewAreaEntry *e = ViewAreaAt(data_, uint16_t(data_->selectedArea - 1));
+            ASSERT_NE(e, nullptr);
+            EXPECT_EQ(e->code, 257);
+            EXPECT_EQ(e->container, &root_);
+        }
+    }
+
+    // A grid view: drawn again, its area list left as it was.
+    FreeViewAreaList(data_);
+    SelectArea(257, &root_);
+    const size_t listed = data_->areaList->entries.size();
+    data_->viewFlags = kViewKindWorksheet;
+    EXPECT_EQ(RefreshViewAfterPalette(1), 0);
+    EXPECT_EQ(data_->areaList->entries.size(), listed);
+    EXPECT_EQ(data_->selectionCount, 2);
+    data_->viewFlags = kViewKindForm;
+    doc_->stateFlags |= kStateDesignDrawing;
+    EXPECT_EQ(RefreshViewAfterPalette(1), 1);
+    EXPECT_EQ(data_->areaList->entries.size(), listed);
+    EXPECT_EQ(data_->selectionCount, 2);
+    doc_->stateFlags = 0;
+    AppState().currentViewData = nullptr;
+    EXPECT_EQ(RefreshViewAfterPalette(1), 1);
+    AppState().currentViewData = data_;
+}
+
+namespace {
+// A stand-in object that answers its style reference.
+ObjectResult StyledStandIn(DesignObject *o, uint16_t message, uint32_t flags, uintptr_t data) {
+    if (message == ObjMsgStyleRef)
+        return ObjectResult(uint32_t(o->styleRef));
+    return StandInProc(o, message, flags, data);
+}
+} // namespace
+
+// The selected objects' styles: one that has no style, the document's
+// default or (112, 0) makes the selection's layout unusable, and so does a
+// summary whose objects disagree; with nothing selected nothing is
+// unusable, whatever the summary holds.
+TEST_F(ViewHandlersTest, ASelectionWhoseStylesCannotBeRedefined) {
+    const uint16_t a = Add(13, true), b = Add(13, true);
+    for (uint16_t n : {a, b}) {
+        data_->objectTable->records[n].proc = StyledStandIn;
+        data_->objectTable->records[n].styleRef = StyleRefToLong(AStyleRef{3, 1});
+    }
+    PaletteStateBlock()->summary.styleRef = StyleRefToLong(AStyleRef{3, 1});
+    EXPECT_EQ(SelectionHasUnusableLayout(), 0);
+    struct Case {
+        int16_t index, array;
+        int unusable;
+    } cases[] = {{4, 1, 0}, {0, 2, 0}, {5, 0, 0}, {-1, 1, 1}, {3, -1, 1}, {0, 1, 1}, {112, 0, 1}};
+    for (const Case &c : cases) {
+        data_->objectTable->records[b].styleRef = StyleRefToLong(AStyleRef{c.index, c.array});
+        EXPECT_EQ(SelectionHasUnusableLayout(), c.unusable) << c.index << "," << c.array;
+        // An object not selected does not count.
+        data_->objectTable->records[b].selected = 0;
+        --data_->selectionCount;
+        EXPECT_EQ(SelectionHasUnusableLayout(), 0) << c.index << "," << c.array;
+        Select(b);
+    }
+    data_->objectTable->records[b].styleRef = StyleRefToLong(AStyleRef{3, 1});
+    PaletteStateBlock()->summary.styleRef = kNoStyle;
+    EXPECT_EQ(SelectionHasUnusableLayout(), 1);
+    for (uint16_t n : {a, b})
+        data_->objectTable->records[n].selected = 0;
+    data_->selectionCount = 0;
+    EXPECT_EQ(SelectionHasUnusableLayout(), 0);
+    // The view's style test with nothing selected follows its body alone.
+    root_.styleRef = StyleRefToLong(AStyleRef{3, 1});
+    Get(kPanelSetProperty);
+    EXPECT_EQ(Get(kPropStyleTest).status, kRequestAnswered);
 }
