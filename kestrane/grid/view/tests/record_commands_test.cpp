@@ -425,7 +425,7 @@ TEST_F(RecordCommandsTest, CommandStatesFollowTheGrid) {
         bool inFind;   // find mode
     };
     const Case cases[] = {
-        {IDM_NEXT_RECORD, true, false},    {IDM_LAST_RECORD, true, false},      {IDM_ENTER_RECORD, true, false},
+        {IDM_NEXT_RECORD, true, false},    {IDM_LAST_RECORD, true, false},      {IDM_ENTER_RECORD, true, true},
         {IDM_GO_TO_RECORD, true, false},   {IDM_NEW_RECORD, true, false},       {IDM_DELETE_RECORD, true, false},
         {IDM_SORT_ASCENDING, true, false}, {IDM_SHOW_ALL_RECORDS, true, true},  {IDM_REFRESH_DATA, true, true},
         {IDM_FIND, false, false},          {IDM_DUPLICATE_RECORD, true, false}, {IDM_SORT_DIALOG, true, false},
