@@ -264,6 +264,9 @@ int32_t DeleteGridRecords(mmViewWin *view, int32_t alreadyDeleted, int32_t quiet
     }
     if (!LeaveGridRecord(view, 0, 1))
         return 0;
+    // An undo record names cells by their rows: once rows go it would
+    // write into other records.
+    view->undoRecord.reset();
     // The row to show afterwards: the record after the band, else the one
     // before it (its number once the band is gone).
     RecordCopy place(CopyOfRecord(b));

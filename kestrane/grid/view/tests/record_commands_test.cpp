@@ -804,6 +804,26 @@ TEST_F(RecordCommandsTest, UndoAfterAPasteRestoresTheCells) {
     EXPECT_EQ(TableBytes().find("P2"), std::string::npos);
 }
 
+// Deleting records drops the view's undo record: its cells name rows that
+// now hold other records, so Undo afterwards writes nothing. A delete that
+// is refused keeps it.
+TEST_F(RecordCommandsTest, DeletingRecordsDropsTheUndoRecord) {
+    std::unique_ptr<VPos> name(view_->xAxis->PositionAt(1)->Clone());
+    std::unique_ptr<VPos> row(view_->yAxis->PositionAt(6)->Clone());
+    for (const int answer : {IDNO, IDYES}) {
+        SCOPED_TRACE(answer);
+        view_->RememberGridState(new AGridContentUndoRecord(view_, name.get(), row.get(), TvBlock("Stale\x0b")));
+        ASSERT_EQ(GoToGridRecord(view_, 7), 1);
+        g_answer = answer;
+        EXPECT_EQ(Command(IDM_DELETE_RECORD), 1);
+        EXPECT_EQ(view_->undoRecord != nullptr, answer == IDNO);
+        EXPECT_EQ(GridCommandEnabled(view_, IDM_UNDO) != 0, answer == IDNO);
+    }
+    EXPECT_EQ(Found(), 39);
+    EXPECT_EQ(Command(IDM_UNDO), 1);
+    EXPECT_EQ(TableBytes().find("Stale"), std::string::npos);
+}
+
 // A view keeps one undo record: the second replaces the first. A content
 // record writes from its recorded cell; one whose cell has left the grid
 // writes nothing.
