@@ -46,6 +46,7 @@
 #include "kestrane/grid/panes/header_pane.h"
 #include "platform/testkit/dc_journal.h"
 #include "platform/user/dialog.h"
+#include "platform/gdi/metafile.h"
 #include "zvsqry01/xapi.h"
 
 using namespace winmgr_test;
@@ -768,6 +769,32 @@ TEST_F(WorksheetTest, FindModeShowsRequestRowsAndEnterShowsTheRecordsFound) {
     ASSERT_TRUE(current() && current()->GetViewRecordBuffer());
     EXPECT_FALSE(current()->record->findMode);
     EXPECT_EQ(rows().front(), "Bob") << "the rows are records again";
+}
+
+// The worksheet's window answers the quick-view message (0x407) with the
+// grid: a picture, or its text with every customer.
+TEST_F(WorksheetTest, TheViewWindowAnswersTheQuickViewMessage) {
+    const HGLOBAL sheet = NewWorksheet("Sheet", 0, nullptr);
+    Show(sheet);
+    ASSERT_TRUE(Grid() && Grid()->HasParts());
+    const auto text = HGLOBAL::FromValue(uint32_t(SendMessageA(view_, WM_USER + 7, CF_TEXT, 0)));
+    ASSERT_TRUE(text);
+    const char *p = static_cast<const char *>(GlobalLock(text));
+    const std::string shown = p ? p : "";
+    GlobalUnlock(text);
+    GlobalFree(text);
+    for (const char *name : kNames)
+        EXPECT_NE(shown.find(name), std::string::npos) << name << " in " << shown;
+    const auto picture = HGLOBAL::FromValue(uint32_t(SendMessageA(view_, WM_USER + 7, CF_METAFILEPICT, 0)));
+    ASSERT_TRUE(picture);
+    auto *pict = static_cast<METAFILEPICT *>(GlobalLock(picture));
+    ASSERT_TRUE(pict && pict->hMF);
+    EXPECT_GT(pict->xExt, 0);
+    EXPECT_GT(pict->yExt, 0);
+    DeleteMetaFile(pict->hMF);
+    GlobalUnlock(picture);
+    GlobalFree(picture);
+    EXPECT_EQ(SendMessageA(view_, WM_USER + 7, CF_BITMAP, 0), 0);
 }
 
 // File > Print Preview shows the worksheet's pages in its window: the
