@@ -11,6 +11,7 @@
 #include "kestrane/grid/panes/header_pane.h"
 #include "kestrane/grid/view/record_commands.h"
 #include "kestrane/objects/memstream.h"
+#include "kestrane/objects/picture_block.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/viewsvc/drawstyle.h"
@@ -293,14 +294,6 @@ HGLOBAL RenderQuickView(mmViewWin *view, uint32_t format) {
         if (!mf)
             return HGLOBAL();
     }
-    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(METAFILEPICT));
-    auto *pict = block ? static_cast<METAFILEPICT *>(GlobalLock(block)) : nullptr;
-    if (!pict) {
-        if (block)
-            GlobalFree(block);
-        DeleteMetaFile(mf);
-        return HGLOBAL();
-    }
     int64_t cx = extent.cx, cy = extent.cy;
     if (!quick) {
         // Twips to hundredths of a millimetre.
@@ -317,12 +310,8 @@ HGLOBAL RenderQuickView(mmViewWin *view, uint32_t format) {
         if (resize)
             RemovePropA(window, "AllowResize");
     }
-    pict->mm = MM_ANISOTROPIC;
-    pict->xExt = Magnitude(LONG(std::clamp<int64_t>(cx, -32768, 32767)));
-    pict->yExt = Magnitude(LONG(std::clamp<int64_t>(cy, -32768, 32767)));
-    pict->hMF = mf;
-    GlobalUnlock(block);
-    return block;
+    return NewMetafilePictBlock(mf, Magnitude(LONG(std::clamp<int64_t>(cx, -32768, 32767))),
+                                Magnitude(LONG(std::clamp<int64_t>(cy, -32768, 32767))));
 }
 
 int32_t CopyGridToClipboard(mmViewWin *view) {

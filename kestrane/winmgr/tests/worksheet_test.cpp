@@ -144,6 +144,22 @@ class WorksheetTest : public ProgramTest {
             return "";
         return buf;
     }
+    // The Name of every row of the grid (its positions made the document's
+    // record one after another).
+    std::vector<std::string> GridRows() {
+        std::vector<std::string> names;
+        std::unique_ptr<VPos> row(Grid()->yAxis->FirstPosition()->Clone());
+        for (; !row->AtEnd() && names.size() <= kCustomerCount; row->Next()) {
+            SetDocumentRecordFrom(row.get());
+            names.push_back(Shown());
+        }
+        return names;
+    }
+    int32_t FoundCount() {
+        int32_t n = -1;
+        GetFoundSetCount(static_cast<AFoundSet *>(Doc()->foundSet), &n, 0);
+        return n;
+    }
     std::vector<std::string> Headings() {
         std::vector<std::string> out;
         mmViewWin *g = Grid();
@@ -645,21 +661,6 @@ TEST_F(WorksheetTest, FindBySelectedValuesShowsTheRecordsHoldingThem) {
         block.endY = g->yAxis->PositionAt(toRow)->Clone();
         g->ChangeSelection(block, 3);
     };
-    auto rows = [this] {
-        std::vector<std::string> names;
-        mmViewWin *g = Grid();
-        std::unique_ptr<VPos> row(g->yAxis->FirstPosition()->Clone());
-        for (; !row->AtEnd() && names.size() <= kCustomerCount; row->Next()) {
-            SetDocumentRecordFrom(row.get());
-            names.push_back(Shown());
-        }
-        return names;
-    };
-    auto found = [this] {
-        int32_t n = -1;
-        GetFoundSetCount(static_cast<AFoundSet *>(Doc()->foundSet), &n, 0);
-        return n;
-    };
     ASSERT_NO_FATAL_FAILURE(select(0, 1, 2)); // the Ids of Bob and Cy
     ASSERT_TRUE(IsCommandEnabled(IDM_FIND_SELECTED_VALUES));
     std::vector<std::string> stops;
@@ -671,19 +672,19 @@ TEST_F(WorksheetTest, FindBySelectedValuesShowsTheRecordsHoldingThem) {
     };
     SendMessageA(AppState().mainFrame, WM_COMMAND, IDM_FIND_SELECTED_VALUES, 0);
     testkit::PumpUntilIdle();
-    EXPECT_EQ(found(), 2);
+    EXPECT_EQ(FoundCount(), 2);
     EXPECT_NE(Doc()->currentView, sheet) << "a new view of the records found";
     EXPECT_FALSE(Doc()->modeWord & kModeFind);
     ASSERT_TRUE(Grid() && Grid()->HasParts());
-    EXPECT_EQ(rows(), (std::vector<std::string>{"Bob", "Cy"}));
+    EXPECT_EQ(GridRows(), (std::vector<std::string>{"Bob", "Cy"}));
 
     ASSERT_NO_FATAL_FAILURE(select(1, 0, 0)); // Bob's Name
     SendMessageA(AppState().mainFrame, WM_COMMAND, IDM_FIND_SELECTED_VALUES, 0);
     testkit::PumpUntilIdle();
     MessageHooks().messageBox = RecordBox;
-    EXPECT_EQ(found(), 1);
+    EXPECT_EQ(FoundCount(), 1);
     ASSERT_TRUE(Grid() && Grid()->HasParts());
-    EXPECT_EQ(rows(), (std::vector<std::string>{"Bob"}));
+    EXPECT_EQ(GridRows(), (std::vector<std::string>{"Bob"}));
     EXPECT_TRUE(stops.empty()) << stops.front();
 }
 
@@ -705,20 +706,6 @@ TEST_F(WorksheetTest, FindModeShowsRequestRowsAndEnterShowsTheRecordsFound) {
             SendMessageA(Grid()->cellEditor->Window(), WM_CHAR, WPARAM(uint8_t(*c)), 0);
         testkit::PumpUntilIdle();
     };
-    auto rows = [this] {
-        std::vector<std::string> names;
-        std::unique_ptr<VPos> row(Grid()->yAxis->FirstPosition()->Clone());
-        for (; !row->AtEnd() && names.size() <= kCustomerCount; row->Next()) {
-            SetDocumentRecordFrom(row.get());
-            names.push_back(Shown());
-        }
-        return names;
-    };
-    auto found = [this] {
-        int32_t n = -1;
-        GetFoundSetCount(static_cast<AFoundSet *>(Doc()->foundSet), &n, 0);
-        return n;
-    };
     ASSERT_TRUE(IsCommandEnabled(IDM_FIND));
     SendMessageA(AppState().mainFrame, WM_COMMAND, IDM_FIND, 0);
     testkit::PumpUntilIdle();
@@ -728,7 +715,7 @@ TEST_F(WorksheetTest, FindModeShowsRequestRowsAndEnterShowsTheRecordsFound) {
     ASSERT_TRUE(current() && current()->GetViewRecordBuffer());
     EXPECT_TRUE(current()->record->findMode);
     EXPECT_EQ(current()->record->requestNumber, 1);
-    EXPECT_EQ(rows(), (std::vector<std::string>{""})) << "one empty request row";
+    EXPECT_EQ(GridRows(), (std::vector<std::string>{""})) << "one empty request row";
     // What a request row allows.
     EXPECT_TRUE(IsCommandEnabled(IDM_ENTER_RECORD));
     EXPECT_TRUE(IsCommandEnabled(IDM_FIND_NEW));
@@ -745,17 +732,17 @@ TEST_F(WorksheetTest, FindModeShowsRequestRowsAndEnterShowsTheRecordsFound) {
     ASSERT_TRUE(current() && current()->GetViewRecordBuffer());
     EXPECT_EQ(current()->record->requestNumber, 2) << "the new row is current";
     EXPECT_EQ(current()->GetIndex(), 1);
-    EXPECT_EQ(rows(), (std::vector<std::string>{"Bob", ""})) << "the first request keeps its condition";
+    EXPECT_EQ(GridRows(), (std::vector<std::string>{"Bob", ""})) << "the first request keeps its condition";
     SendMessageA(view_, WM_KEYDOWN, VK_RIGHT, 0);
     testkit::PumpUntilIdle();
     ASSERT_NO_FATAL_FAILURE(type("Eve"));
     SendMessageA(view_, WM_CHAR, '\r', 0);
     testkit::PumpUntilIdle();
     EXPECT_FALSE(Doc()->modeWord & kModeFind);
-    EXPECT_EQ(found(), 2);
+    EXPECT_EQ(FoundCount(), 2);
     ASSERT_TRUE(Grid() && Grid()->HasParts());
     EXPECT_EQ(records()->recordCount, 2);
-    EXPECT_EQ(rows(), (std::vector<std::string>{"Bob", "Eve"}));
+    EXPECT_EQ(GridRows(), (std::vector<std::string>{"Bob", "Eve"}));
     EXPECT_TRUE(IsCommandEnabled(IDM_NEW_RECORD)) << "the record commands again";
 
     // Escape drops a request being made: every record shows again.
@@ -768,7 +755,7 @@ TEST_F(WorksheetTest, FindModeShowsRequestRowsAndEnterShowsTheRecordsFound) {
     ASSERT_TRUE(Grid() && Grid()->HasParts());
     ASSERT_TRUE(current() && current()->GetViewRecordBuffer());
     EXPECT_FALSE(current()->record->findMode);
-    EXPECT_EQ(rows().front(), "Bob") << "the rows are records again";
+    EXPECT_EQ(GridRows().front(), "Bob") << "the rows are records again";
 }
 
 // The worksheet's window answers the quick-view message (0x407) with the
