@@ -230,6 +230,10 @@ int32_t DeleteGridRecords(mmViewWin *view, int32_t alreadyDeleted, int32_t quiet
     DocumentData *d = Doc();
     if (!records || !view->HasParts() || view->IsSelectionInComposite() || !d || !d->join)
         return 0;
+    // In find mode the rows are requests, not records: nothing is deleted
+    // (dropping a request row is not offered).
+    if (d->modeWord & kModeFind)
+        return 0;
     std::unique_ptr<VPos> first, last;
     VRecordPos *from = nullptr, *to = nullptr;
     if (!OrderedRecordSpan(view, &first, &last, &from, &to))

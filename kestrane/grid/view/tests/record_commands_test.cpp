@@ -822,6 +822,15 @@ TEST_F(RecordCommandsTest, DeletingRecordsDropsTheUndoRecord) {
     EXPECT_EQ(Found(), 39);
     EXPECT_EQ(Command(IDM_UNDO), 1);
     EXPECT_EQ(TableBytes().find("Stale"), std::string::npos);
+    // In find mode the rows are requests: a delete (Cut or Clear of a row
+    // band reach it) deletes no record.
+    doc_.modeWord |= kModeFind;
+    g_questions = 0;
+    EXPECT_EQ(DeleteGridRecords(view_, 0, 1), 0);
+    EXPECT_EQ(DeleteGridRecords(view_, 0, 0), 0);
+    doc_.modeWord &= uint16_t(~kModeFind);
+    EXPECT_EQ(g_questions, 0);
+    EXPECT_EQ(Found(), 39);
 }
 
 // A view keeps one undo record: the second replaces the first. A content
