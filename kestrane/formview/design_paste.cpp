@@ -5,6 +5,7 @@
 // the current page before it is used, and a read that fails stops the
 // paste with the objects read so far.
 #include "kestrane/formview/design_paste.h"
+#include "kestrane/objects/picture_block.h"
 
 #include <unistd.h>
 
@@ -310,20 +311,8 @@ HGLOBAL RenderSelectionPicture() {
     const int dpiY = screen ? GetDeviceCaps(screen, LOGPIXELSY) : 96;
     if (screen)
         ReleaseDC(HWND(), screen);
-    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(METAFILEPICT));
-    auto *pict = block ? static_cast<METAFILEPICT *>(GlobalLock(block)) : nullptr;
-    if (!pict) {
-        if (block)
-            GlobalFree(block);
-        DeleteMetaFile(mf);
-        return HGLOBAL();
-    }
-    pict->mm = MM_ANISOTROPIC;
-    pict->xExt = std::abs(MulDiv(width, 2540, dpiX > 0 ? dpiX : 96));
-    pict->yExt = std::abs(MulDiv(height, 2540, dpiY > 0 ? dpiY : 96));
-    pict->hMF = mf;
-    GlobalUnlock(block);
-    return block;
+    return NewMetafilePictBlock(mf, std::abs(MulDiv(width, 2540, dpiX > 0 ? dpiX : 96)),
+                                std::abs(MulDiv(height, 2540, dpiY > 0 ? dpiY : 96)));
 }
 
 void FreeSelectionPicture(HGLOBAL block) {

@@ -236,6 +236,23 @@ void MetafilePict32To16(const METAFILEPICT &pict, uint8_t *bytes) {
     kst::StoreLE16(bytes + 6, 0);
 }
 
+HGLOBAL NewMetafilePictBlock(HMETAFILE mf, LONG xExt, LONG yExt) {
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(METAFILEPICT));
+    auto *pict = block ? static_cast<METAFILEPICT *>(GlobalLock(block)) : nullptr;
+    if (!pict) {
+        if (block)
+            GlobalFree(block);
+        DeleteMetaFile(mf);
+        return HGLOBAL();
+    }
+    pict->mm = MM_ANISOTROPIC;
+    pict->xExt = xExt;
+    pict->yExt = yExt;
+    pict->hMF = mf;
+    GlobalUnlock(block);
+    return block;
+}
+
 HGLOBAL PackMetafileBlock(const METAFILEPICT *pict, bool drawing) {
     if (!pict || !pict->hMF)
         return nullptr;

@@ -67,6 +67,11 @@ void WritePictureHeader(const PictureHeader &header, uint8_t *bytes);
 void MetafilePict16To32(const uint8_t *bytes, METAFILEPICT *out);
 void MetafilePict32To16(const METAFILEPICT &pict, uint8_t *bytes);
 
+// A clipboard METAFILEPICT block (moveable, MM_ANISOTROPIC) handing over
+// mf with the extent given (hundredths of a millimetre); null when the block
+// cannot be had, mf then deleted.
+HGLOBAL NewMetafilePictBlock(HMETAFILE mf, LONG xExt, LONG yExt);
+
 // A new block of the metafile's bits (tag kDrawingPicture when drawing is
 // set, else kPlainPicture), or null.
 HGLOBAL PackMetafileBlock(const METAFILEPICT *pict, bool drawing);

@@ -7,6 +7,7 @@
 #include "kestrane/shell/appstate.h"
 #include "kestrane/shell/messages.h"
 #include "kestrane/viewsvc/docdata.h"
+#include "kestrane/viewsvc/print.h"
 #include "kestrane/viewsvc/printer.h"
 #include "kestrane/viewsvc/zoom.h"
 #include "platform/base/byteio.h"
@@ -21,6 +22,8 @@ constexpr int32_t kMsgPrinterFailed = 33104;
 constexpr size_t kIntlMeasureOffset = 13;
 constexpr uint32_t kPageSetupFlags = PSD_MARGINS | PSD_ENABLEPAGESETUPHOOK | PSD_DISABLEMARGINS;
 constexpr LPARAM kPageSetupCustomData = 4;
+// Views whose print set-up dialog runs with the set-up hook.
+constexpr uint16_t kPrintSetupHookedView = 0x0040;
 
 // The library takes the request as an untyped pointer.
 using PageSetupFn = BOOL (*)(void *);
@@ -77,15 +80,11 @@ HGLOBAL MakePrinterDevNames(const char *driver, const char *device, const char *
     return block;
 }
 
-int RunPageSetup(HGLOBAL *devMode, int *changed) {
-    if (changed)
-        *changed = 0;
-    const ViewData *v = View();
-    if (!devMode || !v)
-        return 0;
-    PAGESETUPDLGA request{};
-    request.lStructSize = PAGESETUPDLG_SIZE_32;
-    request.hwndOwner = AppState().mainFrame;
+namespace {
+
+// The view's device mode handed to a dialog: renamed to the configured
+// printer when it names another; none without a printer's device mode.
+void PrepareDevMode(HGLOBAL *devMode) {
     if (GetPrinterState() > kPrinterStateNoDevMode && *devMode) {
         if (auto *mode = static_cast<DEVMODEA *>(GlobalLock(*devMode))) {
             if (std::strncmp(reinterpret_cast<const char *>(mode->dmDeviceName), GetPrinterDevice(),
@@ -99,6 +98,53 @@ int RunPageSetup(HGLOBAL *devMode, int *changed) {
     } else {
         *devMode = HGLOBAL();
     }
+}
+
+// What a dialog answered: when confirmed, its device mode and the printer
+// it names are taken over (names that do not fit the printer's buffer are
+// refused, never cut short); a failure is reported (33104). The names
+// block is freed. 1 when taken over.
+int TakeOverDialogAnswer(BOOL confirmed, HGLOBAL names, HGLOBAL chosenMode, HGLOBAL *devMode, int *changed) {
+    int answer = 0;
+    const auto *n = names ? static_cast<const DEVNAMES *>(GlobalLock(names)) : nullptr;
+    const char *base = reinterpret_cast<const char *>(n);
+    if (confirmed) {
+        *devMode = chosenMode;
+        answer = 1;
+        if (n) {
+            const int taken =
+                TakeOverPrinterNames(base + n->wDeviceOffset, base + n->wDriverOffset, base + n->wOutputOffset);
+            if (taken < 0) {
+                ShowMessageById(kMsgPrinterFailed, MB_ICONSTOP, int32_t(-1), base + n->wDriverOffset,
+                                base + n->wDeviceOffset, base + n->wOutputOffset);
+                answer = 0;
+            } else if (changed) {
+                *changed = taken;
+            }
+        }
+    } else if (const DWORD error = CommDlgExtendedError(); error != 0) {
+        ShowMessageById(kMsgPrinterFailed, MB_ICONSTOP, int32_t(error), n ? base + n->wDriverOffset : "",
+                        n ? base + n->wDeviceOffset : "", n ? base + n->wOutputOffset : "");
+    }
+    if (n)
+        GlobalUnlock(names);
+    if (names)
+        GlobalFree(names);
+    return answer;
+}
+
+} // namespace
+
+int RunPageSetup(HGLOBAL *devMode, int *changed) {
+    if (changed)
+        *changed = 0;
+    const ViewData *v = View();
+    if (!devMode || !v)
+        return 0;
+    PAGESETUPDLGA request{};
+    request.lStructSize = PAGESETUPDLG_SIZE_32;
+    request.hwndOwner = AppState().mainFrame;
+    PrepareDevMode(devMode);
     request.hDevMode = *devMode;
     request.hDevNames = MakePrinterDevNames(GetPrinterDriverName(), GetPrinterDevice(), GetPrinterPort());
     const PageSetupMeasures m = ComputePageSetupMeasures(*v, MeasuresInMetric());
@@ -112,32 +158,27 @@ int RunPageSetup(HGLOBAL *devMode, int *changed) {
     const BOOL confirmed = run ? run(&request) : FALSE;
     if (module)
         FreeLibrary(module);
-    int answer = 0;
-    const auto *names = request.hDevNames ? static_cast<const DEVNAMES *>(GlobalLock(request.hDevNames)) : nullptr;
-    const char *base = reinterpret_cast<const char *>(names);
-    if (confirmed) {
-        *devMode = request.hDevMode;
-        answer = 1;
-        if (names) {
-            // Names that do not fit the printer's buffer are refused, never
-            // cut short.
-            const int taken = TakeOverPrinterNames(base + names->wDeviceOffset, base + names->wDriverOffset,
-                                                   base + names->wOutputOffset);
-            if (taken < 0) {
-                ShowMessageById(kMsgPrinterFailed, MB_ICONSTOP, int32_t(-1), base + names->wDriverOffset,
-                                base + names->wDeviceOffset, base + names->wOutputOffset);
-                answer = 0;
-            } else if (changed) {
-                *changed = taken;
-            }
-        }
-    } else if (const DWORD error = CommDlgExtendedError(); error != 0) {
-        ShowMessageById(kMsgPrinterFailed, MB_ICONSTOP, int32_t(error), names ? base + names->wDriverOffset : "",
-                        names ? base + names->wDeviceOffset : "", names ? base + names->wOutputOffset : "");
+    return TakeOverDialogAnswer(confirmed, request.hDevNames, request.hDevMode, devMode, changed);
+}
+
+int RunPrintSetup(HGLOBAL *devMode, int *changed) {
+    if (changed)
+        *changed = 0;
+    const ViewData *v = View();
+    if (!devMode || !v)
+        return 0;
+    PRINTDLGA request{};
+    request.lStructSize = PRINTDLG_SIZE_32;
+    request.hwndOwner = AppState().mainFrame;
+    PrepareDevMode(devMode);
+    request.hDevMode = *devMode;
+    request.hDevNames = MakePrinterDevNames(GetPrinterDriverName(), GetPrinterDevice(), GetPrinterPort());
+    request.Flags = PD_PRINTSETUP | PD_HIDEPRINTTOFILE;
+    if (v->viewFlags & kPrintSetupHookedView) {
+        request.Flags |= PD_ENABLESETUPHOOK;
+        request.lpfnSetupHook = PrintSetupHook;
     }
-    if (names)
-        GlobalUnlock(request.hDevNames);
-    if (request.hDevNames)
-        GlobalFree(request.hDevNames);
-    return answer;
+    const auto run = PrintServices().runPrintDialog;
+    const BOOL confirmed = run ? run(&request) : FALSE;
+    return TakeOverDialogAnswer(confirmed, request.hDevNames, request.hDevMode, devMode, changed);
 }

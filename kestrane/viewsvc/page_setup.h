@@ -31,3 +31,7 @@ HGLOBAL MakePrinterDevNames(const char *driver, const char *device, const char *
 // confirmed (*changed: 1 when another printer was chosen), 0 when
 // cancelled, failed (message 33104) or the chosen names do not fit.
 int RunPageSetup(HGLOBAL *devMode, int *changed);
+// The same exchange through the print dialog in its set-up mode
+// (PrintServices().runPrintDialog; print-to-file hidden; views of flag
+// 0x0040 with the set-up hook). 1 when confirmed, else 0.
+int RunPrintSetup(HGLOBAL *devMode, int *changed);

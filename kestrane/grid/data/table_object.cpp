@@ -402,4 +402,9 @@ void InstallWorksheetViews() {
         mmViewWin *grid = CurrentGridView();
         return grid && grid->HasParts() ? LeaveGridRecord(grid, 0, 1) : 1;
     };
+    // In find mode a worksheet shows the find's request rows.
+    GridHooks().requestCount = [] {
+        const RecordViewHooks &r = RecordViewServices();
+        return r.findRequestCount ? r.findRequestCount() : 1;
+    };
 }

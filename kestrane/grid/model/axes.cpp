@@ -590,6 +590,10 @@ int32_t VRecordAxis::WriteToArchive(ATypedArchive &ar) const {
 void VRecordAxis::UpdateRecordCount(VPos *p) {
     if (countKnown)
         return;
+    if (GridInFindMode()) {
+        SetRecordCount(GridRequestRowCount());
+        return;
+    }
     DocumentData *doc = Doc();
     auto *set = doc ? static_cast<AFoundSet *>(doc->foundSet) : nullptr;
     int32_t n = -1;
@@ -639,7 +643,9 @@ void VRecordAxis::Reset() {
     span.end.reset();
     DocumentData *doc = Doc();
     int32_t n = -1;
-    if (doc && doc->foundSet && GetFoundSetCount(static_cast<AFoundSet *>(doc->foundSet), &n, 0) == 1 && n >= 0)
+    if (GridInFindMode())
+        SetRecordCount(GridRequestRowCount());
+    else if (doc && doc->foundSet && GetFoundSetCount(static_cast<AFoundSet *>(doc->foundSet), &n, 0) == 1 && n >= 0)
         SetRecordCount(n);
 }
 

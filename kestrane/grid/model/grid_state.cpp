@@ -71,5 +71,19 @@ AJoinRecord *NewViewRecord() {
     if (DocumentData *doc = Doc())
         if (doc->foundSet)
             JoinRecordSetFoundSet(r, static_cast<AFoundSet *>(doc->foundSet));
+    if (GridInFindMode()) {
+        r->findMode = 1;
+        r->requestNumber = 1;
+    }
     return r;
+}
+
+bool GridInFindMode() {
+    const DocumentData *doc = Doc();
+    return doc && (doc->modeWord & kModeFind);
+}
+
+int32_t GridRequestRowCount() {
+    const int32_t n = State().hooks.requestCount ? State().hooks.requestCount() : 1;
+    return n > 0 ? n : 1;
 }

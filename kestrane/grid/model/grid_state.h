@@ -74,6 +74,8 @@ struct GridModelHooks {
     // The table the current view's records move through (its focus
     // object); null: the record's main table.
     TableID (*focusTable)(AJoinRecord *record);
+    // The number of request rows of the find being edited; null: one.
+    int32_t (*requestCount)();
 };
 GridModelHooks &GridHooks();
 
@@ -107,5 +109,12 @@ uint32_t GridReadVersion();
 // table).
 TableID FocusTable(AJoinRecord *record);
 // A new composite record of the current join on the current document's
-// found set; null without a join.
+// found set; null without a join. In find mode it is the first request row
+// of the find being edited.
 AJoinRecord *NewViewRecord();
+// Whether the current document is in find mode: a worksheet's rows are then
+// the request rows of the find being edited, not records.
+bool GridInFindMode();
+// The number of request rows in find mode (GridHooks().requestCount, at
+// least 1).
+int32_t GridRequestRowCount();

@@ -93,9 +93,55 @@ AJoinRecord *PendingNewRecord(const AJoinRecord *like) {
     return r;
 }
 
+// Find mode: a row's record is a request row of the find being edited,
+// numbered from 1 up to the request count; it is never empty nor new, and
+// stepping moves its number.
+bool IsRequestRow(const AJoinRecord *r) { return r && r->findMode; }
+bool RowIsEmpty(AJoinRecord *r) { return !IsRequestRow(r) && JoinRecordIsEmpty(r); }
+bool RowIsNew(AJoinRecord *r) { return !IsRequestRow(r) && JoinRecordIsNew(r); }
+
+// Moves a request row to number (kept within the rows): whether it moved.
+bool SetRequestNumber(AJoinRecord *r, int32_t number) {
+    const int32_t count = GridRequestRowCount();
+    number = number < 1 ? 1 : (number > count ? count : number);
+    if (r->requestNumber == number)
+        return false;
+    r->requestNumber = number;
+    return true;
+}
+
+int32_t ReadFirstRow(AJoinRecord *r) {
+    if (!IsRequestRow(r))
+        return ReadFirstRecordForObject(r, FocusTable(r));
+    SetRequestNumber(r, 1);
+    return 1;
+}
+int32_t ReadLastRow(AJoinRecord *r) {
+    if (!IsRequestRow(r))
+        return ReadLastRecordForObject(r, FocusTable(r));
+    SetRequestNumber(r, GridRequestRowCount());
+    return 1;
+}
+int32_t ReadNextRow(AJoinRecord *r) {
+    return IsRequestRow(r) ? SetRequestNumber(r, r->requestNumber + 1) : ReadNextRecordForObject(r, FocusTable(r));
+}
+int32_t ReadPrevRow(AJoinRecord *r) {
+    return IsRequestRow(r) ? SetRequestNumber(r, r->requestNumber - 1) : ReadPrevRecordForObject(r, FocusTable(r));
+}
+// Moves by up to distance rows: the signed number moved.
+int32_t MoveRows(AJoinRecord *r, int32_t distance) {
+    if (!IsRequestRow(r))
+        return MoveRecords(r, FocusTable(r), distance);
+    const int32_t before = r->requestNumber;
+    SetRequestNumber(r, before + distance);
+    return r->requestNumber - before;
+}
+
 // Copies the pending new record into record (allocated when missing); true
 // when there is one.
 bool TakePendingNewRecord(AJoinRecord *&record) {
+    if (IsRequestRow(record))
+        return false;
     AJoinRecord *pending = PendingNewRecord(record);
     if (!pending)
         return false;
@@ -165,15 +211,14 @@ int32_t VRecordPos::StepForward() {
     bool moved = false;
     if (!record && (flags & kPosAtStart)) {
         record = NewViewRecord();
-        if (record && !ReadFirstRecordForObject(record, FocusTable(record))) {
+        if (record && !ReadFirstRow(record)) {
             // An empty found set: the record stays empty.
         }
     }
     if (record) {
         // Nothing follows a new record; the pending new record follows the
         // found set's last.
-        if (!JoinRecordIsEmpty(record) && !JoinRecordIsNew(record) &&
-            (ReadNextRecordForObject(record, FocusTable(record)) || TakePendingNewRecord(record))) {
+        if (!RowIsEmpty(record) && !RowIsNew(record) && (ReadNextRow(record) || TakePendingNewRecord(record))) {
             ++rowNumber;
             summaryLevel = 0;
             moved = true;
@@ -194,14 +239,14 @@ int32_t VRecordPos::StepBack() {
     if (!record && (flags & kPosLastReached))
         GetViewRecordBuffer();
     bool moved = false;
-    if (record && JoinRecordIsNew(record)) {
+    if (record && RowIsNew(record)) {
         // Before a new record stands the found set's last.
         if (ReadLastRecordForObject(record, FocusTable(record))) {
             --rowNumber;
             moved = true;
         }
     } else if (record) {
-        if (!JoinRecordIsEmpty(record) && ReadPrevRecordForObject(record, FocusTable(record))) {
+        if (!RowIsEmpty(record) && ReadPrevRow(record)) {
             --rowNumber;
             moved = true;
         }
@@ -217,10 +262,10 @@ int32_t VRecordPos::StepBack() {
 void VRecordPos::Next() {
     if (axis && (flags & kPosLastReached) && index + 1 < axis->CellCount() && axis->CountIsKnown())
         flags &= static_cast<uint16_t>(~kPosLastReached);
-    if (!record || (!JoinRecordIsEmpty(record) && !(flags & kPosLastReached))) {
+    if (!record || (!RowIsEmpty(record) && !(flags & kPosLastReached))) {
         if (!record && (flags & kPosAtStart))
             GetViewRecordBuffer();
-        if (record && JoinRecordIsEmpty(record)) {
+        if (record && RowIsEmpty(record)) {
             flags = static_cast<uint16_t>((flags & ~kPosLastReached) | kPosAtEnd);
             return;
         }
@@ -248,11 +293,11 @@ void VRecordPos::Previous() {
 int32_t VRecordPos::Forward(int32_t n) {
     if (!record)
         GetViewRecordBuffer();
-    if (!record || JoinRecordIsEmpty(record))
+    if (!record || RowIsEmpty(record))
         return VPos::Forward(n);
     if (n <= 0)
         return 0;
-    const int32_t moved = std::abs(MoveRecords(record, FocusTable(record), n));
+    const int32_t moved = std::abs(MoveRows(record, n));
     index += moved;
     rowNumber += moved;
     NotifyAxis();
@@ -264,11 +309,11 @@ int32_t VRecordPos::Forward(int32_t n) {
 }
 
 int32_t VRecordPos::Back(int32_t n) {
-    if (!record || JoinRecordIsEmpty(record))
+    if (!record || RowIsEmpty(record))
         return VPos::Back(n);
     if (n <= 0)
         return 0;
-    const int32_t moved = std::abs(MoveRecords(record, FocusTable(record), -n));
+    const int32_t moved = std::abs(MoveRows(record, -n));
     index -= moved;
     rowNumber -= moved;
     NotifyAxis();
@@ -291,7 +336,7 @@ int32_t VRecordPos::Back(int32_t n) {
 void VRecordPos::First() {
     // A held record is read again at the first record: a position at start
     // must stand on the first record, never on where it was before.
-    if (record && !ReadFirstRecordForObject(record, FocusTable(record)))
+    if (record && !ReadFirstRow(record))
         record = static_cast<AJoinRecord *>(FreeIfSet(record));
     flags = static_cast<uint16_t>((flags & ~(kPosAtEnd | kPosLastReached)) | kPosAtStart);
     index = rowNumber = 0;
@@ -301,8 +346,14 @@ void VRecordPos::First() {
 
 void VRecordPos::Last() {
     flags &= static_cast<uint16_t>(~(kPosAtStart | kPosAtEnd));
-    if (record && JoinRecordIsEmpty(record)) {
+    if (record && RowIsEmpty(record)) {
         index = rowNumber = 0;
+    } else if (GridInFindMode()) {
+        // The last request row lies the request count less one after the
+        // first.
+        record = static_cast<AJoinRecord *>(FreeIfSet(record));
+        flags &= static_cast<uint16_t>(~kPosEstimated);
+        index = rowNumber = GridRequestRowCount() - 1;
     } else {
         record = static_cast<AJoinRecord *>(FreeIfSet(record));
         if (axis && !axis->CountIsKnown())
@@ -374,8 +425,7 @@ AJoinRecord *VRecordPos::GetViewRecordBuffer() {
             return record;
         record = NewViewRecord();
         if (record) {
-            const int32_t read = (flags & kPosLastReached) ? ReadLastRecordForObject(record, FocusTable(record))
-                                                           : ReadFirstRecordForObject(record, FocusTable(record));
+            const int32_t read = (flags & kPosLastReached) ? ReadLastRow(record) : ReadFirstRow(record);
             // An empty found set: the row is a new record or holds none.
             AFoundSet *set = record->foundSet;
             if (!read && !TakePendingNewRecord(record) && set && set->listed && FoundSetRecordCount(set) == 0)

@@ -7,6 +7,7 @@
 
 #include "kestrane/grid/panes/header_pane.h"
 #include "kestrane/grid/model/display_items.h"
+#include "kestrane/grid/view/view_formats.h"
 #include "kestrane/grid/view/view_render.h"
 #include "kestrane/grid/view/view_window.h"
 #include "kestrane/shell/appstate.h"
@@ -53,6 +54,39 @@ void DrawCellFrame(HDC dc, const RECT &r) {
     DeleteObject(pen);
 }
 
+// The cell edge marks a cell object leaves in the view's drawing state:
+// bits 0-1 ask for a band along the cell's top edge, bits 2-3 along its
+// left edge (the borders of its format).
+constexpr uint16_t kTopEdgeMarks = 0x0003;
+constexpr uint16_t kLeftEdgeMarks = 0x000C;
+
+// The grid lines left of and above the cell at (x, y) of w × h twips (with
+// lines), or in their place the edge bands its marks ask for, two pixels
+// wide in the view's edge-band brushes.
+void DrawEdges(HDC dc, const CellDrawState &state, int32_t x, int32_t y, int32_t w, int32_t h, bool lines,
+               HBRUSH grid) {
+    const int32_t p = TwipsPerPixel();
+    const uint16_t marks = state.drawFlags;
+    const bool left = marks & kLeftEdgeMarks, top = marks & kTopEdgeMarks;
+    if (!lines && !left && !top)
+        return;
+    SelectObject(dc, grid);
+    if (lines && !left)
+        PatBlt(dc, x - p, y, p, h, kPatCopy);
+    if (lines && !top)
+        PatBlt(dc, x, y - p, left ? w - 2 * p : w, p, kPatCopy);
+    if (left) {
+        SelectObject(dc, state.firstBrush ? state.firstBrush : grid);
+        PatBlt(dc, x - 2 * p, y - p, 2 * p, h + p, kPatCopy);
+    }
+    if (top) {
+        SelectObject(dc, state.secondBrush ? state.secondBrush : grid);
+        PatBlt(dc, x, y - 2 * p, w, 2 * p, kPatCopy);
+    }
+    if (left || top)
+        SelectObject(dc, grid);
+}
+
 int32_t ItemSize(VAxis *axis, VPos *at) {
     VItem *item = axis ? axis->ItemAt(at) : nullptr;
     return item ? item->GetDrawSize() : 0;
@@ -69,34 +103,39 @@ int32_t AGridPane::DrawCells(HDC dc) {
     // Text comes from a pane that shows something (the rendering shows one).
     if (text && (own.right <= own.left || own.bottom <= own.top))
         return 0;
+    // A copy rendered while the current view window carries
+    // "RUVSmartRender" is painted as the screen is (smart rendering): bound
+    // by the pane and the paint rectangle, not only the selection.
+    HWND current = AppState().currentViewWindow;
+    const bool smart = (render & kRenderCopy) && current && GetPropA(current, kSmartRenderProperty);
+    const bool copy = (render & kRenderCopy) && !smart;
     // A rendering stops at the selected block's far corner.
     const VCellCorners &block = view->selection->corners;
-    const bool toBlockEnd = (render & kRenderCopy) && block.endX && block.endY;
-    const bool lines = !view->UsesPlainHeaders();
-    const bool noLines = render & kRenderNoChrome;
+    const bool toBlockEnd = copy && block.endX && block.endY;
     // A grid window printing: the paint stops at the page's bottom and the
-    // view hears where the next page begins.
+    // view hears where the next page begins; it prints no grid lines.
     const bool pagePrint = view->IsStandalone() && (render & kRenderOtherDevice);
+    const bool lines = !view->UsesPlainHeaders() && !pagePrint;
+    const bool noLines = render & kRenderNoChrome;
     view->renderFlags &= ~kRenderSharedStyleSelected;
     const int32_t p = TwipsPerPixel();
     const RECT r = PaneRectTwips(*this);
     RECT c = view->paintRect;
-    if (!IsEverything(c) &&
-        !(render & (uint32_t(kRenderCopy) | uint32_t(kRenderTextOutput) | uint32_t(kRenderOtherDevice)))) {
+    if (!IsEverything(c) && !copy && !(render & (uint32_t(kRenderTextOutput) | uint32_t(kRenderOtherDevice)))) {
         const POINT o = GetOriginInRoot();
         c = RECT{(c.left - o.x) * p, (c.top - o.y) * p, (c.right - o.x) * p, (c.bottom - o.y) * p};
     } else {
         c = RECT{-kEverything, -kEverything, kEverything, kEverything};
     }
     RECT v = r;
-    v.right = (render & kRenderCopy) ? kRenderEdge : std::min<LONG>(r.right, c.right);
-    v.bottom = (render & kRenderCopy) ? kRenderEdge : std::min<LONG>(r.bottom, c.bottom);
+    v.right = copy ? kRenderEdge : std::min<LONG>(r.right, c.right);
+    v.bottom = copy ? kRenderEdge : std::min<LONG>(r.bottom, c.bottom);
     HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(NULL_BRUSH));
     HGDIOBJ oldPen = SelectObject(dc, GetStockObject(BLACK_PEN));
     // On the screen the cells are clipped to the pane and the paint
     // rectangle (not with "RUVSmartRender" 1 on the current view window);
     // the caller's clipping is put back afterwards.
-    const bool clipped = !(render & (uint32_t(kRenderCopy) | uint32_t(kRenderOtherDevice)));
+    const bool clipped = !copy && !(render & kRenderOtherDevice);
     HRGN callerClip = HRGN();
     if (clipped) {
         callerClip = CreateRectRgn(0, 0, 0, 0);
@@ -105,7 +144,6 @@ int32_t AGridPane::DrawCells(HDC dc) {
             callerClip = HRGN();
         }
         SelectClipRgn(dc, HRGN());
-        HWND current = AppState().currentViewWindow;
         if (!current || uintptr_t(GetPropA(current, kSmartRenderProperty)) != 1)
             IntersectClipRect(dc, v.left, v.top, v.right, v.bottom);
     }
@@ -139,11 +177,8 @@ int32_t AGridPane::DrawCells(HDC dc) {
                         VDisplayItem *cell = view->selection->DisplayItemAt(row.get(), column.get());
                         if (cell && columnItem)
                             cell->Paint(dc, view, x, y, rowItem, columnItem);
-                        if (lines && !noLines) {
-                            SelectObject(dc, grid);
-                            PatBlt(dc, x2 - p, y, p, h, kPatCopy);
-                            PatBlt(dc, x, y + h - p, w, p, kPatCopy);
-                        }
+                        if (!noLines)
+                            DrawEdges(dc, view->drawState, x, y, w, h, lines, grid);
                     }
                     view->renderFlags &= ~kRenderRowCells;
                     const bool lastOfBlock = toBlockEnd && SamePosition(column.get(), block.endX);
@@ -169,6 +204,14 @@ int32_t AGridPane::DrawCells(HDC dc) {
     if (pagePrint && Visible(r))
         view->SetPageBreak(row.get());
     view->renderFlags &= ~kRenderRowCells;
+    // The lines closing the last row and the last column.
+    if (lines && !noLines) {
+        SelectObject(dc, grid);
+        if (y - p < v.bottom)
+            PatBlt(dc, v.left, y - p, std::min<LONG>(lastX, v.right) - v.left, p, kPatCopy);
+        if (lastX - p < v.right)
+            PatBlt(dc, lastX - p, v.top, p, std::min<LONG>(y, v.bottom) - v.top, kPatCopy);
+    }
     // The area beyond the last row and column.
     if (view->showScrollBars && !noLines) {
         HBRUSH empty = CreateSolidBrush(GetSysColor(COLOR_BTNFACE));
@@ -180,9 +223,17 @@ int32_t AGridPane::DrawCells(HDC dc) {
             FillRect(dc, &right, empty);
         DeleteObject(empty);
     }
+    // Both headers draw over the cells (a crosstab's group lines).
+    if (!noLines && !text) {
+        const RECT over{v.left, v.top, std::min<LONG>(lastX, v.right), std::min<LONG>(y, v.bottom)};
+        columnHeader->DrawOverlay(dc, over);
+        rowHeader->DrawOverlay(dc, over);
+    }
     SelectObject(dc, oldPen);
     SelectObject(dc, oldBrush);
     DeleteObject(grid);
+    // The edge-band brushes and the borders the cells left go with the paint.
+    ReleaseCellDrawState(view);
     if (clipped) {
         SelectClipRgn(dc, callerClip);
         if (callerClip)

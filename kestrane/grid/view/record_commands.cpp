@@ -13,6 +13,7 @@
 #include "kestrane/dbcore/structure/structure.h"
 #include "kestrane/formview/record_view_hooks.h"
 #include "kestrane/formview/recordview.h"
+#include "kestrane/grid/data/grid_attach.h"
 #include "kestrane/grid/model/display_items.h"
 #include "kestrane/grid/panes/grid_pane.h"
 #include "kestrane/grid/panes/header_pane.h"
@@ -229,6 +230,10 @@ int32_t DeleteGridRecords(mmViewWin *view, int32_t alreadyDeleted, int32_t quiet
     DocumentData *d = Doc();
     if (!records || !view->HasParts() || view->IsSelectionInComposite() || !d || !d->join)
         return 0;
+    // In find mode the rows are requests, not records: nothing is deleted
+    // (dropping a request row is not offered).
+    if (d->modeWord & kModeFind)
+        return 0;
     std::unique_ptr<VPos> first, last;
     VRecordPos *from = nullptr, *to = nullptr;
     if (!OrderedRecordSpan(view, &first, &last, &from, &to))
@@ -263,6 +268,9 @@ int32_t DeleteGridRecords(mmViewWin *view, int32_t alreadyDeleted, int32_t quiet
     }
     if (!LeaveGridRecord(view, 0, 1))
         return 0;
+    // An undo record names cells by their rows: once rows go it would
+    // write into other records.
+    view->undoRecord.reset();
     // The row to show afterwards: the record after the band, else the one
     // before it (its number once the band is gone).
     RecordCopy place(CopyOfRecord(b));
@@ -383,6 +391,82 @@ int32_t GridSortCommand(mmViewWin *view, uint32_t command) {
     return sorted;
 }
 
+namespace {
+
+// What a find command leaves to do afterwards.
+struct FindMarks {
+    bool changed = false;
+    bool findRan = false;
+    bool keptGrid = false;
+    bool recordCount = false;
+    bool statusBar = false;
+};
+
+// Find mode begins (4401, 4423) or the view's find is changed (4414): the
+// current record is left first. In find mode a request row is added.
+void BeginGridFind(mmViewWin *view, uint32_t command, FindMarks *marks) {
+    marks->statusBar = true;
+    if (!LeaveGridRecord(view, 0, 1))
+        return;
+    const RecordViewHooks &h = RecordViewServices();
+    int32_t began = 0;
+    if (command == IDM_FIND_STORED && h.editViewFind)
+        began = h.editViewFind(); // 1 the requests are edited, 2 the assistant ran
+    else if (h.addFindRequest)
+        began = h.addFindRequest() ? 1 : 0;
+    if (began) {
+        marks->changed = true;
+        marks->findRan = true;
+        marks->recordCount = began == 2;
+    }
+}
+
+// The grid after a find command: its rows read again (records, or the
+// request rows in find mode), the rows shown from where the find left them,
+// the count of rows and the mode's icons.
+void FinishGridFind(mmViewWin *view, bool findAtEntry, const FindMarks &marks) {
+    DocumentData *d = Doc();
+    if (marks.changed) {
+        ReloadGridView(view);
+        if (HWND host = view->HostWindow())
+            InvalidateRect(host, nullptr, TRUE);
+    }
+    if (marks.findRan && d && (d->modeWord & kModeFind) && findAtEntry) {
+        // A request was added: the last request row is shown and current.
+        auto *records = RecordAxisOf(view);
+        if (VHeaderPane *h = records ? GetGridPartFor(view, records) : nullptr) {
+            std::unique_ptr<VPos> last(records->LastPosition()->Clone());
+            h->ScrollToPosition(last.get(), kSeatMakeCurrent | kSeatBuildCell);
+            std::unique_ptr<VPos> x(view->xAxis->FirstPosition()->Clone());
+            VPane *pane = view->activePane && view->activePane->IsDataPane() ? view->activePane : view->panes[0];
+            view->SetActivePane(pane, VRange(x.get(), last.get()), 0, 0);
+        }
+        if (HWND host = view->HostWindow()) {
+            InvalidateRect(host, nullptr, TRUE);
+            UpdateWindow(host);
+        }
+    } else if (marks.findRan) {
+        ShowFirstCell(view);
+    }
+    if (marks.keptGrid && view->gridData) {
+        LoadGridIntoView(view, view->gridData, nullptr);
+        delete view->gridData;
+        view->gridData = nullptr;
+    }
+    if (marks.recordCount && RecordAxisOf(view)) {
+        int32_t count = -1;
+        if ((d = Doc()) != nullptr && (d->modeWord & kModeFind))
+            count = GridRequestRowCount();
+        else if (d && d->foundSet)
+            GetFoundSetCount(static_cast<AFoundSet *>(d->foundSet), &count, 0);
+        SetGridRecordCount(view, count);
+    }
+    if (marks.statusBar)
+        SelectIconSet();
+}
+
+} // namespace
+
 int32_t GridFindCommand(mmViewWin *view, uint32_t command, uint16_t) {
     if (!view || !view->HasParts())
         return 0;
@@ -391,10 +475,20 @@ int32_t GridFindCommand(mmViewWin *view, uint32_t command, uint16_t) {
     DocumentData *d = Doc();
     if (!d)
         return 1;
+    const bool findAtEntry = d->modeWord & kModeFind;
+    FindMarks marks;
     switch (command) {
     case IDM_ENTER_RECORD:
-        // Outside find mode the record is written and stays.
-        LeaveGridRecord(view, 0, 1);
+    case IDM_FIND_SORTED:
+    case IDM_FIND_SORTED_2:
+        if (!findAtEntry) {
+            // Outside find mode the record is written and stays.
+            LeaveGridRecord(view, 0, 1);
+        } else if (LeaveGridRecord(view, 1, 1)) {
+            // The requests ended with their find run: the rows are records
+            // again.
+            marks.changed = marks.keptGrid = marks.recordCount = marks.statusBar = true;
+        }
         break;
     case IDM_SHOW_ALL_RECORDS:
     case IDM_SHOW_ALL_RECORDS_2: {
@@ -414,9 +508,15 @@ int32_t GridFindCommand(mmViewWin *view, uint32_t command, uint16_t) {
         SelectIconSet();
         break;
     }
+    case IDM_FIND:
+    case IDM_FIND_NEW:
+    case IDM_FIND_STORED:
+        BeginGridFind(view, command, &marks);
+        break;
     default:
         break;
     }
+    FinishGridFind(view, findAtEntry, marks);
     if (RecordViewServices().updateStatusPane)
         RecordViewServices().updateStatusPane(kPaneFindStatus);
     return 1;
@@ -561,11 +661,20 @@ int32_t GridCommandEnabled(mmViewWin *view, uint32_t command) {
     AJoinRecord *current = CurrentRecord();
     const bool onRecord = table && view->HasCurrentCell() && current && !JoinRecordIsEmpty(current);
     switch (command) {
+    case IDM_ENTER_RECORD:
+        // In find mode Enter runs the find of the request rows.
+        return (find && table) || (onRecord && !find) ? 1 : 0;
+    case IDM_FIND:
+    case IDM_FIND_NEW:
+        // Find mode begins, or a request row is added to it; not while the
+        // pages show.
+        return table && !(d->modeWord & kModePreview) && RecordViewServices().addFindRequest ? 1 : 0;
+    case IDM_FIND_STORED:
+        return table && !find && !(d->modeWord & kModePreview) && RecordViewServices().editViewFind ? 1 : 0;
     case IDM_NEXT_RECORD:
     case IDM_PREVIOUS_RECORD:
     case IDM_FIRST_RECORD:
     case IDM_LAST_RECORD:
-    case IDM_ENTER_RECORD:
     case IDM_GO_TO_RECORD:
         return onRecord && !find ? 1 : 0;
     case IDM_NEW_RECORD:
@@ -635,8 +744,6 @@ int32_t GridCommandEnabled(mmViewWin *view, uint32_t command) {
                    : 0;
     }
     default:
-        // Find mode in a grid (its rows would be the find's requests) is
-        // not built.
         return 0;
     }
 }

@@ -49,8 +49,11 @@ int32_t RefreshGridData(mmViewWin *view);
 // the sorted records from the first. The sort's answer (1 sorted); 0 when
 // the record cannot be left, there is no field or no sort to run.
 int32_t GridSortCommand(mmViewWin *view, uint32_t command);
-// The finds run from a grid: 3403 (enter), 4403 and 4424 (every record
-// again). 0 when an open cell edit refuses to end, else 1.
+// The finds run from a grid: 4401 and 4423 begin find mode (the rows become
+// the request rows of the find being edited; in find mode a row is added),
+// 4414 changes the view's find, 3403 (Enter) runs the requests' find and
+// shows the records found, 4403 and 4424 show every record again. 0 when
+// an open cell edit refuses to end, else 1.
 int32_t GridFindCommand(mmViewWin *view, uint32_t command, uint16_t findNumber);
 
 // File > Import (4006) and File > Export (4007) from a grid: the record is

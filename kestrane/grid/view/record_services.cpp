@@ -9,7 +9,9 @@
 #include "kestrane/dbcore/records/join_record.h"
 #include "kestrane/dbcore/records/record_edit.h"
 #include "kestrane/dbcore/records/record_read.h"
+#include "kestrane/formview/record_view_hooks.h"
 #include "kestrane/formview/recordview.h"
+#include "kestrane/grid/data/grid_attach.h"
 #include "kestrane/objects/containers.h"
 #include "kestrane/grid/panes/grid_pane.h"
 #include "kestrane/grid/panes/header_pane.h"
@@ -18,6 +20,7 @@
 #include "kestrane/shell/appstate.h"
 #include "kestrane/grid/view/view_window.h"
 #include "kestrane/viewsvc/docdata.h"
+#include "kestrane/viewsvc/hooks.h"
 #include "platform/user/user.h"
 
 void SetDocumentRecord(const AJoinRecord *source) {
@@ -50,6 +53,11 @@ void SetDocumentRecordFrom(const VPos *row) {
 
 namespace {
 
+// Status panes told when a find request ends: the record's state and the
+// find's.
+constexpr int kPaneRecordState = 3;
+constexpr int kPaneFindState = 11;
+
 // The record positions of the view: the selection's anchor and corners,
 // the first rows of both row headers, the record axis's own positions.
 template <class Visit> void ForEachRecordPosition(mmViewWin *view, VRecordAxis *records, Visit visit) {
@@ -77,6 +85,23 @@ int32_t LeaveGridRecord(mmViewWin *view, int32_t mode, int32_t) {
     if (view->cellEditor && view->activePane && !view->activePane->EndCellEdit(keep))
         return 0;
     AJoinRecord *record = CurrentRecord();
+    if (find && record) {
+        // A request row holds conditions, not a record: mode 1 ends the
+        // requests and runs their find, mode 2 drops them; nothing is
+        // written.
+        if (mode == 1) {
+            const RecordViewHooks &h = RecordViewServices();
+            const int32_t done = h.commitFindRequest ? h.commitFindRequest(record) : 1;
+            if (h.updateStatusPane) {
+                h.updateStatusPane(kPaneRecordState);
+                h.updateStatusPane(kPaneFindState);
+            }
+            return done ? 1 : 0;
+        }
+        if (mode == 2)
+            CancelGridEdit(view);
+        return 1;
+    }
     auto *records = dynamic_cast<VRecordAxis *>(view->GetRecordAxis());
     if (!record || !records)
         return 1;
@@ -115,7 +140,23 @@ int32_t CancelGridEdit(mmViewWin *view) {
         view->activePane->EndCellEdit(1);
     auto *records = dynamic_cast<VRecordAxis *>(view->GetRecordAxis());
     AJoinRecord *record = CurrentRecord();
-    if (Doc() && !view->IsStandalone() && records && record) {
+    if (Doc() && !view->IsStandalone() && GridInFindMode()) {
+        // The requests are dropped (find mode ends) and the rows are
+        // records again.
+        int32_t reverted = 0;
+        RevertRecord(record && record->findMode ? record : nullptr, &reverted);
+        ReloadGridView(view);
+        if (DocumentData *d = Doc(); d && ViewServices().selectIconSet)
+            ViewServices().selectIconSet(d->modeWord);
+        if (view->gridData) {
+            LoadGridIntoView(view, view->gridData, nullptr);
+            delete view->gridData;
+            view->gridData = nullptr;
+        }
+        if (HWND host = view->HostWindow())
+            InvalidateRect(host, nullptr, TRUE);
+        UpdateScrollBars(view, 1, 1);
+    } else if (Doc() && !view->IsStandalone() && records && record) {
         VPos *row = view->selection ? view->selection->anchor.second : nullptr;
         int32_t reverted = 0;
         if (JoinRecordIsNew(record) && row) {

@@ -265,7 +265,13 @@ void ReleaseCellDrawState(mmViewWin *view) {
     for (HBRUSH *brush : {&view->drawState.firstBrush, &view->drawState.secondBrush})
         if (*brush)
             DeleteObject(*brush);
-    view->drawState = CellDrawState{};
+    // The words go back to 0, the colours to none.
+    constexpr uint32_t kNoColour = 0xFF000000;
+    CellDrawState &state = view->drawState;
+    state = CellDrawState{};
+    state.first.colour = state.second.colour = kNoColour;
+    for (CellBorder &b : state.savedBorders)
+        b.colour = kNoColour;
 }
 
 void InstallHeldSelectionFormats() {

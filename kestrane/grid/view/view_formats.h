@@ -71,7 +71,8 @@ void DropHeldSelectionFormats(mmViewWin *view);
 // changed. 0 without a record axis, else the last brush made, else the
 // view's address.
 uintptr_t SelectCellDrawState(mmViewWin *view, const VItem *item, int16_t level);
-// Deletes the brushes of the view's drawState and clears it.
+// Deletes the brushes of the view's drawState and resets it (after every
+// pane paint): its words 0, its colours none (0xFF000000).
 void ReleaseCellDrawState(mmViewWin *view);
 // The copy-format command: the held copy is dropped when the document
 // holds one (and the view is not stand-alone), else the selection's formats

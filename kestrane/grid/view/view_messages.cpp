@@ -324,6 +324,16 @@ void mmViewWin::RedrawHeaderBands() {
 }
 
 int32_t RouteGridViewMessage(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam, intptr_t *out) {
+    // The quick view asked of the view window (the document save, the
+    // rendering of views): the picture or text block, the asker's.
+    constexpr uint32_t kMsgRenderQuickView = WM_USER + 7;
+    if (message == kMsgRenderQuickView) {
+        mmViewWin *view = CurrentGridView();
+        const HGLOBAL block = view ? RenderQuickView(view, uint32_t(wParam)) : HGLOBAL();
+        if (out)
+            *out = intptr_t(block.Value());
+        return view ? 1 : 0;
+    }
     DocumentData *d = Doc();
     if (d && (d->modeWord & kModePrintLayout) && !(d->modeWord & kModeFind))
         return GridViewModeMessage(window, message, wParam, lParam, out);

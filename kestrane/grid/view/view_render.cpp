@@ -5,13 +5,18 @@
 #include <cstring>
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "kestrane/grid/panes/grid_pane.h"
 #include "kestrane/grid/panes/header_pane.h"
 #include "kestrane/grid/view/record_commands.h"
 #include "kestrane/objects/memstream.h"
+#include "kestrane/objects/picture_block.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/viewsvc/docdata.h"
+#include "kestrane/viewsvc/drawstyle.h"
+#include "platform/gdi/gdi.h"
+#include "platform/gdi/metafile.h"
 #include "platform/kernel/memory.h"
 #include "platform/user/clipboard.h"
 #include "platform/user/input.h"
@@ -190,6 +195,123 @@ HGLOBAL RenderGridText(mmViewWin *view, uint32_t format) {
     BeginTextOutput(view, format);
     RenderGridByMode(view, HDC(), nullptr);
     return EndTextOutput(view);
+}
+
+namespace {
+
+// The logical frame a quick-view metafile is drawn in (twips).
+constexpr int32_t kQuickFrameWidth = 12000, kQuickFrameHeight = 10000;
+constexpr uint16_t kMetaSetWindowExt = 0x020C;
+
+// The metafile with every SetWindowExt record set to extent (the record's
+// parameters are the height, then the width). The old metafile is deleted;
+// null when it cannot be read back.
+HMETAFILE RewriteWindowExtents(HMETAFILE mf, SIZE extent) {
+    const UINT size = GetMetaFileBitsEx(mf, 0, nullptr);
+    std::vector<uint8_t> bits(size);
+    if (size < 18 || GetMetaFileBitsEx(mf, size, bits.data()) != size) {
+        DeleteMetaFile(mf);
+        return HMETAFILE();
+    }
+    DeleteMetaFile(mf);
+    size_t at = size_t(uint16_t(bits[2] | bits[3] << 8)) * 2; // the header's size in words
+    while (at + 6 <= bits.size()) {
+        const uint32_t words = uint32_t(bits[at]) | uint32_t(bits[at + 1]) << 8 | uint32_t(bits[at + 2]) << 16 |
+                               uint32_t(bits[at + 3]) << 24;
+        const uint16_t function = uint16_t(bits[at + 4] | bits[at + 5] << 8);
+        if (words < 3 || words > (bits.size() - at) / 2 || function == 0)
+            break;
+        if (function == kMetaSetWindowExt && words >= 5) {
+            const auto height = uint16_t(int16_t(extent.cy)), width = uint16_t(int16_t(extent.cx));
+            bits[at + 6] = uint8_t(height);
+            bits[at + 7] = uint8_t(height >> 8);
+            bits[at + 8] = uint8_t(width);
+            bits[at + 9] = uint8_t(width >> 8);
+        }
+        at += size_t(words) * 2;
+    }
+    return SetMetaFileBitsEx(size, bits.data());
+}
+
+int32_t PropertyValue(HWND window, const char *name) {
+    return window ? int32_t(uintptr_t(GetPropA(window, name).Value())) : 0;
+}
+
+LONG Magnitude(LONG v) { return v == -32768 ? 32767 : (v < 0 ? -v : v); }
+
+} // namespace
+
+HGLOBAL RenderQuickView(mmViewWin *view, uint32_t format) {
+    DocumentData *d = Doc();
+    if (!view || !view->HasParts() || !d || !(d->stateFlags & kStateRecordNumberShown))
+        return HGLOBAL();
+    AppStateBlock &s = AppState();
+    HWND window = s.currentViewWindow ? s.currentViewWindow : view->HostWindow();
+    if (window)
+        UpdateWindow(window);
+    if (format == CF_TEXT || format == TvTextFormat()) {
+        s.alternateDC = s.viewDC;
+        return RenderGridText(view, format);
+    }
+    if (format != CF_METAFILEPICT)
+        return HGLOBAL();
+    const bool quick = window && GetPropA(window, "QuickViewRender");
+    const bool smart = window && GetPropA(window, "RUVSmartRender");
+    const bool resize = window && GetPropA(window, "AllowResize");
+    const int32_t w = PropertyValue(window, "IPExtentLogW"), h = PropertyValue(window, "IPExtentLogH");
+    // The grid is drawn into a memory metafile standing in for the view DC.
+    ResetDrawingObjects();
+    HDC meta = CreateMetaFileA(nullptr);
+    if (!meta)
+        return HGLOBAL();
+    const HDC viewDC = s.viewDC;
+    const HWND current = s.currentViewWindow;
+    s.alternateDC = viewDC;
+    s.viewDC = meta;
+    if (!quick) {
+        SetMapMode(meta, MM_ANISOTROPIC);
+        SetWindowExtEx(meta, kQuickFrameWidth, kQuickFrameHeight, nullptr);
+    }
+    SIZE extent{};
+    RenderGridByMode(view, meta, &extent);
+    HMETAFILE mf = CloseMetaFile(meta);
+    s.viewDC = viewDC;
+    s.currentViewWindow = current;
+    ResetDrawingObjects();
+    if (!mf)
+        return HGLOBAL();
+    RECT client{};
+    if (smart && window && GetClientRect(window, &client)) {
+        POINT size{client.right - client.left, client.bottom - client.top};
+        if (s.referenceDC)
+            DPtoLP(s.referenceDC, &size, 1);
+        extent = SIZE{size.x, size.y};
+    }
+    if (!quick) {
+        if (resize && w && h)
+            extent = SIZE{LONG(int64_t(w) * 144 / 254), LONG(int64_t(h) * 144 / 254)};
+        mf = RewriteWindowExtents(mf, extent);
+        if (!mf)
+            return HGLOBAL();
+    }
+    int64_t cx = extent.cx, cy = extent.cy;
+    if (!quick) {
+        // Twips to hundredths of a millimetre.
+        cx = cx * 254 / 144;
+        cy = cy * 254 / 144;
+    }
+    // An in-place extent (the in-place activation of embedded documents is
+    // not built: only a smart rendering or "AllowResize" asks for it).
+    if (smart || resize) {
+        if (w && h) {
+            cx = w;
+            cy = h;
+        }
+        if (resize)
+            RemovePropA(window, "AllowResize");
+    }
+    return NewMetafilePictBlock(mf, Magnitude(LONG(std::clamp<int64_t>(cx, -32768, 32767))),
+                                Magnitude(LONG(std::clamp<int64_t>(cy, -32768, 32767))));
 }
 
 int32_t CopyGridToClipboard(mmViewWin *view) {

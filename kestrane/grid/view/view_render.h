@@ -44,6 +44,17 @@ int32_t RenderGridByMode(mmViewWin *view, HDC dc, SIZE *extent);
 // caller's), or null for another format or a grid that cannot be written.
 HGLOBAL RenderGridText(mmViewWin *view, uint32_t format);
 
+// The quick view of a grid (the picture the document save and the OLE
+// rendering ask the view window for, message 0x407): CF_METAFILEPICT, a
+// metafile of the whole grid (in a 12000 x 10000 twips frame whose
+// SetWindowExt records are rewritten to the grid's extent, given in
+// HIMETRIC; "QuickViewRender" keeps the grid's own units; "AllowResize"
+// with "IPExtentLogW"/"IPExtentLogH" sets the extent and is removed), or
+// the grid as text (CF_TEXT, "TV Text"). A global block (the caller's), or
+// null before the document's display is built, for another format, or
+// when memory fails.
+HGLOBAL RenderQuickView(mmViewWin *view, uint32_t format);
+
 // Edit > Copy of the grid: the selected block (the whole grid when nothing
 // or everything is selected) goes to the clipboard as "TV Text" and as
 // plain text. 1 when the clipboard took it.

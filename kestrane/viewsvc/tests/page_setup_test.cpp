@@ -7,6 +7,7 @@
 #include "kestrane/shell/appstate.h"
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/viewsvc/page_setup.h"
+#include "kestrane/viewsvc/print.h"
 #include "kestrane/viewsvc/printer.h"
 #include "kestrane/viewsvc/tests/drawing_fixture.h"
 #include "kestrane/viewsvc/tests/page_setup_answer.h"
@@ -93,6 +94,74 @@ TEST_F(PageSetupTest, TheDialogsAnswerIsTakenOver) {
         if (kept != mode)
             GlobalFree(mode);
     }
+    AppState().currentViewData = saved;
+}
+
+// Print set-up runs the print dialog in set-up mode (print to file hidden;
+// the set-up hook for views of flag 0x0040) over the configured printer:
+// Cancel keeps the device mode; OK hands back the dialog's, with the changed
+// flag 0 for the same printer.
+TEST_F(PageSetupTest, PrintSetUpRunsThePrintDialogInSetUpMode) {
+    GetPrinterInfoDC();
+    const std::string device = GetPrinterDevice();
+    ViewData v{};
+    void *saved = AppState().currentViewData;
+    AppState().currentViewData = &v;
+    struct Seen {
+        DWORD flags = 0;
+        bool hooked = false;
+        std::string device;
+        BOOL answer = FALSE;
+    };
+    static Seen s_seen;
+    const auto savedRun = PrintServices().runPrintDialog;
+    PrintServices().runPrintDialog = [](PRINTDLGA *pd) -> BOOL {
+        s_seen.flags = pd->Flags;
+        s_seen.hooked = pd->lpfnSetupHook != nullptr;
+        if (const auto *n = static_cast<const DEVNAMES *>(GlobalLock(pd->hDevNames))) {
+            s_seen.device = reinterpret_cast<const char *>(n) + n->wDeviceOffset;
+            GlobalUnlock(pd->hDevNames);
+        }
+        if (s_seen.answer && pd->hDevMode) {
+            auto *mode = static_cast<DEVMODEA *>(GlobalLock(pd->hDevMode));
+            mode->dmPaperSize = DMPAPER_A4;
+            GlobalUnlock(pd->hDevMode);
+        }
+        return s_seen.answer;
+    };
+    struct Case {
+        uint16_t viewFlags;
+        BOOL answer;
+        DWORD flags;
+    } cases[] = {{0, FALSE, PD_PRINTSETUP | PD_HIDEPRINTTOFILE},
+                 {0x0040, TRUE, PD_PRINTSETUP | PD_HIDEPRINTTOFILE | PD_ENABLESETUPHOOK}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.viewFlags);
+        v.viewFlags = c.viewFlags;
+        s_seen = Seen{};
+        s_seen.answer = c.answer;
+        HGLOBAL mode = GetPrinterDevMode(nullptr);
+        ASSERT_TRUE(mode);
+        const short paperBefore = static_cast<DEVMODEA *>(GlobalLock(mode))->dmPaperSize;
+        GlobalUnlock(mode);
+        HGLOBAL kept = mode;
+        int changed = -1;
+        EXPECT_EQ(RunPrintSetup(&kept, &changed), c.answer ? 1 : 0);
+        EXPECT_EQ(s_seen.flags, c.flags);
+        EXPECT_EQ(s_seen.hooked, (c.flags & PD_ENABLESETUPHOOK) != 0);
+        EXPECT_EQ(s_seen.device, device);
+        EXPECT_EQ(changed, 0);
+        ASSERT_TRUE(kept);
+        const short paperAfter = static_cast<DEVMODEA *>(GlobalLock(kept))->dmPaperSize;
+        GlobalUnlock(kept);
+        EXPECT_EQ(paperAfter, c.answer ? short(DMPAPER_A4) : paperBefore);
+        GlobalFree(kept);
+        if (kept != mode)
+            GlobalFree(mode);
+    }
+    int changed = -1;
+    EXPECT_EQ(RunPrintSetup(nullptr, &changed), 0);
+    PrintServices().runPrintDialog = savedRun;
     AppState().currentViewData = saved;
 }
 

@@ -46,6 +46,7 @@
 #include "kestrane/grid/panes/header_pane.h"
 #include "platform/testkit/dc_journal.h"
 #include "platform/user/dialog.h"
+#include "platform/gdi/metafile.h"
 #include "zvsqry01/xapi.h"
 
 using namespace winmgr_test;
@@ -142,6 +143,22 @@ class WorksheetTest : public ProgramTest {
         if (!r || GetFieldText(buf, sizeof buf, JoinFindFieldByName(Doc()->join, "Name", 1), 0, r) < 0)
             return "";
         return buf;
+    }
+    // The Name of every row of the grid (its positions made the document's
+    // record one after another).
+    std::vector<std::string> GridRows() {
+        std::vector<std::string> names;
+        std::unique_ptr<VPos> row(Grid()->yAxis->FirstPosition()->Clone());
+        for (; !row->AtEnd() && names.size() <= kCustomerCount; row->Next()) {
+            SetDocumentRecordFrom(row.get());
+            names.push_back(Shown());
+        }
+        return names;
+    }
+    int32_t FoundCount() {
+        int32_t n = -1;
+        GetFoundSetCount(static_cast<AFoundSet *>(Doc()->foundSet), &n, 0);
+        return n;
     }
     std::vector<std::string> Headings() {
         std::vector<std::string> out;
@@ -577,7 +594,7 @@ TEST_F(WorksheetTest, NewAndDeleteRecordThroughTheMenusCommands) {
     for (UINT id : std::initializer_list<UINT>{IDM_NEW_RECORD, IDM_DELETE_RECORD, IDM_NEXT_RECORD, IDM_LAST_RECORD,
                                                IDM_GO_TO_RECORD, 4416u})
         EXPECT_TRUE(IsCommandEnabled(id)) << id;
-    EXPECT_FALSE(IsCommandEnabled(IDM_FIND));
+    EXPECT_TRUE(IsCommandEnabled(IDM_FIND)) << "find mode shows request rows";
     SendMessageA(AppState().mainFrame, WM_COMMAND, IDM_NEW_RECORD, 0);
     testkit::PumpUntilIdle();
     mmViewWin *grid = Grid();
@@ -644,21 +661,6 @@ TEST_F(WorksheetTest, FindBySelectedValuesShowsTheRecordsHoldingThem) {
         block.endY = g->yAxis->PositionAt(toRow)->Clone();
         g->ChangeSelection(block, 3);
     };
-    auto rows = [this] {
-        std::vector<std::string> names;
-        mmViewWin *g = Grid();
-        std::unique_ptr<VPos> row(g->yAxis->FirstPosition()->Clone());
-        for (; !row->AtEnd() && names.size() <= kCustomerCount; row->Next()) {
-            SetDocumentRecordFrom(row.get());
-            names.push_back(Shown());
-        }
-        return names;
-    };
-    auto found = [this] {
-        int32_t n = -1;
-        GetFoundSetCount(static_cast<AFoundSet *>(Doc()->foundSet), &n, 0);
-        return n;
-    };
     ASSERT_NO_FATAL_FAILURE(select(0, 1, 2)); // the Ids of Bob and Cy
     ASSERT_TRUE(IsCommandEnabled(IDM_FIND_SELECTED_VALUES));
     std::vector<std::string> stops;
@@ -670,20 +672,116 @@ TEST_F(WorksheetTest, FindBySelectedValuesShowsTheRecordsHoldingThem) {
     };
     SendMessageA(AppState().mainFrame, WM_COMMAND, IDM_FIND_SELECTED_VALUES, 0);
     testkit::PumpUntilIdle();
-    EXPECT_EQ(found(), 2);
+    EXPECT_EQ(FoundCount(), 2);
     EXPECT_NE(Doc()->currentView, sheet) << "a new view of the records found";
     EXPECT_FALSE(Doc()->modeWord & kModeFind);
     ASSERT_TRUE(Grid() && Grid()->HasParts());
-    EXPECT_EQ(rows(), (std::vector<std::string>{"Bob", "Cy"}));
+    EXPECT_EQ(GridRows(), (std::vector<std::string>{"Bob", "Cy"}));
 
     ASSERT_NO_FATAL_FAILURE(select(1, 0, 0)); // Bob's Name
     SendMessageA(AppState().mainFrame, WM_COMMAND, IDM_FIND_SELECTED_VALUES, 0);
     testkit::PumpUntilIdle();
     MessageHooks().messageBox = RecordBox;
-    EXPECT_EQ(found(), 1);
+    EXPECT_EQ(FoundCount(), 1);
     ASSERT_TRUE(Grid() && Grid()->HasParts());
-    EXPECT_EQ(rows(), (std::vector<std::string>{"Bob"}));
+    EXPECT_EQ(GridRows(), (std::vector<std::string>{"Bob"}));
     EXPECT_TRUE(stops.empty()) << stops.front();
+}
+
+// Find in a worksheet: the rows become the find's request rows (one at
+// first, one more with each Find), a condition typed into a cell belongs to
+// its row's request, and Enter runs the find and shows the records found;
+// Escape drops the requests and shows every record again.
+TEST_F(WorksheetTest, FindModeShowsRequestRowsAndEnterShowsTheRecordsFound) {
+    const HGLOBAL sheet = NewWorksheet("Sheet", 0, nullptr);
+    Show(sheet);
+    ASSERT_TRUE(Grid() && Grid()->HasParts());
+    auto records = [this] { return static_cast<VRecordAxis *>(Grid()->GetRecordAxis()); };
+    auto current = [this] { return static_cast<VRecordPos *>(Grid()->selection->anchor.second); };
+    auto type = [this](const char *text) {
+        SendMessageA(view_, WM_CHAR, WPARAM(uint8_t(text[0])), 0);
+        testkit::PumpUntilIdle();
+        ASSERT_TRUE(Grid()->cellEditor && Grid()->cellEditor->Window());
+        for (const char *c = text + 1; *c; ++c)
+            SendMessageA(Grid()->cellEditor->Window(), WM_CHAR, WPARAM(uint8_t(*c)), 0);
+        testkit::PumpUntilIdle();
+    };
+    ASSERT_TRUE(IsCommandEnabled(IDM_FIND));
+    SendMessageA(AppState().mainFrame, WM_COMMAND, IDM_FIND, 0);
+    testkit::PumpUntilIdle();
+    ASSERT_TRUE(Doc()->modeWord & kModeFind);
+    ASSERT_TRUE(Grid() && Grid()->HasParts());
+    EXPECT_EQ(records()->recordCount, 1);
+    ASSERT_TRUE(current() && current()->GetViewRecordBuffer());
+    EXPECT_TRUE(current()->record->findMode);
+    EXPECT_EQ(current()->record->requestNumber, 1);
+    EXPECT_EQ(GridRows(), (std::vector<std::string>{""})) << "one empty request row";
+    // What a request row allows.
+    EXPECT_TRUE(IsCommandEnabled(IDM_ENTER_RECORD));
+    EXPECT_TRUE(IsCommandEnabled(IDM_FIND_NEW));
+    for (UINT id : {IDM_NEW_RECORD, IDM_DELETE_RECORD, IDM_SORT_DIALOG, IDM_FIND_SELECTED_VALUES, IDM_COPY})
+        EXPECT_FALSE(IsCommandEnabled(id)) << id;
+
+    SendMessageA(view_, WM_KEYDOWN, VK_RIGHT, 0); // the Name column
+    testkit::PumpUntilIdle();
+    ASSERT_NO_FATAL_FAILURE(type("Bob"));
+    SendMessageA(AppState().mainFrame, WM_COMMAND, IDM_FIND, 0);
+    testkit::PumpUntilIdle();
+    ASSERT_TRUE(Doc()->modeWord & kModeFind);
+    EXPECT_EQ(records()->recordCount, 2) << "Find again adds a request row";
+    ASSERT_TRUE(current() && current()->GetViewRecordBuffer());
+    EXPECT_EQ(current()->record->requestNumber, 2) << "the new row is current";
+    EXPECT_EQ(current()->GetIndex(), 1);
+    EXPECT_EQ(GridRows(), (std::vector<std::string>{"Bob", ""})) << "the first request keeps its condition";
+    SendMessageA(view_, WM_KEYDOWN, VK_RIGHT, 0);
+    testkit::PumpUntilIdle();
+    ASSERT_NO_FATAL_FAILURE(type("Eve"));
+    SendMessageA(view_, WM_CHAR, '\r', 0);
+    testkit::PumpUntilIdle();
+    EXPECT_FALSE(Doc()->modeWord & kModeFind);
+    EXPECT_EQ(FoundCount(), 2);
+    ASSERT_TRUE(Grid() && Grid()->HasParts());
+    EXPECT_EQ(records()->recordCount, 2);
+    EXPECT_EQ(GridRows(), (std::vector<std::string>{"Bob", "Eve"}));
+    EXPECT_TRUE(IsCommandEnabled(IDM_NEW_RECORD)) << "the record commands again";
+
+    // Escape drops a request being made: every record shows again.
+    SendMessageA(AppState().mainFrame, WM_COMMAND, IDM_FIND, 0);
+    testkit::PumpUntilIdle();
+    ASSERT_TRUE(Doc()->modeWord & kModeFind);
+    SendMessageA(view_, WM_CHAR, VK_ESCAPE, 0);
+    testkit::PumpUntilIdle();
+    EXPECT_FALSE(Doc()->modeWord & kModeFind);
+    ASSERT_TRUE(Grid() && Grid()->HasParts());
+    ASSERT_TRUE(current() && current()->GetViewRecordBuffer());
+    EXPECT_FALSE(current()->record->findMode);
+    EXPECT_EQ(GridRows().front(), "Bob") << "the rows are records again";
+}
+
+// The worksheet's window answers the quick-view message (0x407) with the
+// grid: a picture, or its text with every customer.
+TEST_F(WorksheetTest, TheViewWindowAnswersTheQuickViewMessage) {
+    const HGLOBAL sheet = NewWorksheet("Sheet", 0, nullptr);
+    Show(sheet);
+    ASSERT_TRUE(Grid() && Grid()->HasParts());
+    const auto text = HGLOBAL::FromValue(uint32_t(SendMessageA(view_, WM_USER + 7, CF_TEXT, 0)));
+    ASSERT_TRUE(text);
+    const char *p = static_cast<const char *>(GlobalLock(text));
+    const std::string shown = p ? p : "";
+    GlobalUnlock(text);
+    GlobalFree(text);
+    for (const char *name : kNames)
+        EXPECT_NE(shown.find(name), std::string::npos) << name << " in " << shown;
+    const auto picture = HGLOBAL::FromValue(uint32_t(SendMessageA(view_, WM_USER + 7, CF_METAFILEPICT, 0)));
+    ASSERT_TRUE(picture);
+    auto *pict = static_cast<METAFILEPICT *>(GlobalLock(picture));
+    ASSERT_TRUE(pict && pict->hMF);
+    EXPECT_GT(pict->xExt, 0);
+    EXPECT_GT(pict->yExt, 0);
+    DeleteMetaFile(pict->hMF);
+    GlobalUnlock(picture);
+    GlobalFree(picture);
+    EXPECT_EQ(SendMessageA(view_, WM_USER + 7, CF_BITMAP, 0), 0);
 }
 
 // File > Print Preview shows the worksheet's pages in its window: the

@@ -63,6 +63,86 @@ TEST_F(RecordPositions, StepThroughTheFoundSet) {
     EXPECT_EQ(axis.CellCount(), 3);
 }
 
+// In find mode the rows are the request rows of the find being edited:
+// positions step by request number within the request count, the last row
+// is the last request and the axis counts the requests.
+TEST_F(RecordPositions, FindModeStepsThroughTheRequestRows) {
+    static int32_t s_requests = 0;
+    s_requests = 4;
+    GridHooks().requestCount = [] { return s_requests; };
+    doc_.modeWord |= kModeFind;
+    VRecordAxis axis(300);
+    VRecordPos &p = axis.position;
+    ASSERT_TRUE(p.GetViewRecordBuffer());
+    EXPECT_TRUE(p.record->findMode);
+    EXPECT_EQ(p.record->requestNumber, 1);
+    struct Step {
+        const char *what;
+        int32_t (*move)(VRecordPos &);
+        int32_t answer; // what the move answers (-1: nothing to check)
+        int32_t request, index;
+    };
+    const Step steps[] = {
+        {"next",
+         [](VRecordPos &q) {
+             q.Next();
+             return -1;
+         },
+         -1, 2, 1},
+        {"forward past the last", [](VRecordPos &q) { return q.Forward(5); }, 2, 4, 3},
+        {"next at the last",
+         [](VRecordPos &q) {
+             q.Next();
+             return -1;
+         },
+         -1, 4, 3},
+        {"back", [](VRecordPos &q) { return q.Back(2); }, 2, 2, 1},
+        {"back past the first", [](VRecordPos &q) { return q.Back(3); }, 1, 1, 0},
+        {"last",
+         [](VRecordPos &q) {
+             q.Last();
+             return -1;
+         },
+         -1, 4, 3},
+        {"previous",
+         [](VRecordPos &q) {
+             q.Previous();
+             return -1;
+         },
+         -1, 3, 2},
+        {"first",
+         [](VRecordPos &q) {
+             q.First();
+             return -1;
+         },
+         -1, 1, 0},
+    };
+    for (const Step &s : steps) {
+        SCOPED_TRACE(s.what);
+        const int32_t answer = s.move(p);
+        if (s.answer != -1) {
+            EXPECT_EQ(answer, s.answer);
+        }
+        ASSERT_TRUE(p.GetViewRecordBuffer());
+        EXPECT_TRUE(p.record->findMode);
+        EXPECT_EQ(p.record->requestNumber, s.request);
+        EXPECT_EQ(p.index, s.index);
+    }
+    axis.Reset();
+    EXPECT_TRUE(axis.CountIsKnown());
+    EXPECT_EQ(axis.CellCount(), 4);
+    s_requests = 1; // a single request: the only row is first and last
+    axis.Reset();
+    EXPECT_EQ(axis.CellCount(), 1);
+    p.Next();
+    EXPECT_TRUE(p.AtEnd());
+    doc_.modeWord &= uint16_t(~kModeFind);
+    GridHooks().requestCount = nullptr;
+    axis.Reset();
+    EXPECT_EQ(NameAt(p), "Ada") << "out of find mode the rows are records";
+    EXPECT_EQ(axis.CellCount(), 3);
+}
+
 TEST_F(RecordPositions, ClonesAndComparisonsFollowTheRecord) {
     VRecordAxis axis(300);
     VRecordPos &p = axis.position;

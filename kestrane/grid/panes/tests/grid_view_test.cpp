@@ -229,17 +229,118 @@ TEST_F(GridViewTest, SelectAllAndHeaderSpans) {
     EXPECT_EQ(view_->selection->corners.startX, nullptr);
 }
 
-// While the document's redraw is suspended a pane paints no cell.
+// While the document's redraw is suspended (its display flag 0x20) a pane
+// paints no cell; the cell-drawing caches are reset all the same.
 TEST_F(GridViewTest, ASuspendedRedrawPaintsNoCells) {
     for (const bool suspended : {false, true}) {
         doc_.displayFlags = suspended ? kDisplayRedrawSuspended : 0;
+        view_->drawState.drawFlags = 0x0004;
         testkit::DcJournal journal;
         HDC dc = GetDC(window_);
         view_->panes[0]->DrawCells(dc);
         ReleaseDC(window_, dc);
         EXPECT_EQ(journal.Texts().empty(), suspended) << suspended;
+        EXPECT_EQ(view_->drawState.drawFlags, 0) << "the drawing caches are reset either way";
     }
     doc_.displayFlags = 0;
+}
+
+// The edge marks a cell object leaves in the view's drawing state turn a
+// cell's left or top grid line into a band two pixels wide in the view's
+// edge-band brush; after the paint the brushes are gone and the state is
+// reset (colours none).
+TEST_F(GridViewTest, EdgeBandsFollowTheCellEdgeMarks) {
+    constexpr COLORREF kLeft = RGB(200, 0, 0), kTop = RGB(0, 0, 200);
+    struct Case {
+        uint16_t marks;
+        bool left, top;
+    } cases[] = {
+        {0, false, false}, {0x0004, true, false}, {0x0001, false, true}, {0x000C, true, false}, {0x0005, true, true}};
+    AGridPane *pane = view_->panes[0];
+    const int32_t p = TwipsPerPixel();
+    size_t plainLines = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.marks);
+        view_->drawState.drawFlags = c.marks;
+        view_->drawState.firstBrush = CreateSolidBrush(kLeft);
+        view_->drawState.secondBrush = CreateSolidBrush(kTop);
+        testkit::DcJournal journal;
+        HDC dc = GetDC(window_);
+        pane->DrawCells(dc);
+        ReleaseDC(window_, dc);
+        size_t left = 0, top = 0, grid = 0;
+        for (const KstJournalEntry &e : journal.Entries()) {
+            if (e.kind != KstJournalKind::PatBlt || e.points.size() < 2)
+                continue;
+            const LONG w = e.points[1].x - e.points[0].x, h = e.points[1].y - e.points[0].y;
+            if (e.color == kLeft) {
+                ++left;
+                EXPECT_TRUE(w == 2 || w == 2 * p) << w;
+            } else if (e.color == kTop) {
+                ++top;
+                EXPECT_TRUE(h == 2 || h == 2 * p) << h;
+            } else {
+                ++grid;
+            }
+        }
+        EXPECT_EQ(left > 0, c.left);
+        EXPECT_EQ(top > 0, c.top);
+        if (c.marks == 0)
+            plainLines = grid;
+        else
+            EXPECT_LT(grid, plainLines) << "a band stands in for a grid line";
+        EXPECT_FALSE(view_->drawState.firstBrush);
+        EXPECT_FALSE(view_->drawState.secondBrush);
+        EXPECT_EQ(view_->drawState.drawFlags, 0);
+        EXPECT_EQ(view_->drawState.first.colour, 0xFF000000u);
+    }
+}
+
+// Both headers draw over the painted cells, the column header first, in
+// the rectangle the cells took; not with render flag 0x20 nor in text
+// rendering.
+TEST_F(GridViewTest, TheHeadersDrawTheirOverlayOverTheCells) {
+    static std::vector<std::pair<int, RECT>> s_calls;
+    class OverlayHeader : public VHeaderPane {
+      public:
+        OverlayHeader(mmViewWin *owner, int32_t orientation) : VHeaderPane(owner, nullptr, orientation) {}
+        void DrawOverlay(HDC, const RECT &r) override { s_calls.push_back({orientation, r}); }
+    };
+    AGridPane *pane = view_->panes[0];
+    VHeaderPane *columns = pane->columnHeader, *rows = pane->rowHeader;
+    OverlayHeader columnOverlay(view_, 1), rowOverlay(view_, 0);
+    columnOverlay.firstPosition.reset(columns->firstPosition->Clone());
+    rowOverlay.firstPosition.reset(rows->firstPosition->Clone());
+    pane->columnHeader = &columnOverlay;
+    pane->rowHeader = &rowOverlay;
+    for (const uint32_t render : {0u, uint32_t(kRenderNoChrome), uint32_t(kRenderTextOutput)}) {
+        SCOPED_TRACE(render);
+        s_calls.clear();
+        view_->renderFlags = render;
+        HDC dc = GetDC(window_);
+        pane->DrawCells(dc);
+        ReleaseDC(window_, dc);
+        if (render) {
+            EXPECT_TRUE(s_calls.empty());
+            continue;
+        }
+        ASSERT_EQ(s_calls.size(), 2u);
+        EXPECT_EQ(s_calls[0].first, 1) << "the column header first";
+        EXPECT_EQ(s_calls[1].first, 0);
+        const RECT &r = s_calls[0].second;
+        const RECT pr = PaneRectTwips(*pane);
+        EXPECT_EQ(r.left, 0);
+        EXPECT_EQ(r.top, 0);
+        EXPECT_GT(r.right, 0);
+        EXPECT_LE(r.right, pr.right);
+        EXPECT_LE(r.bottom, pr.bottom);
+        EXPECT_GT(r.bottom, 0);
+    }
+    view_->renderFlags = 0;
+    pane->columnHeader = columns;
+    pane->rowHeader = rows;
+    view_->RemoveChildObject(&columnOverlay);
+    view_->RemoveChildObject(&rowOverlay);
 }
 
 // A pane's cells are clipped to the pane and the paint rectangle on the

@@ -425,7 +425,7 @@ TEST_F(RecordCommandsTest, CommandStatesFollowTheGrid) {
         bool inFind;   // find mode
     };
     const Case cases[] = {
-        {IDM_NEXT_RECORD, true, false},    {IDM_LAST_RECORD, true, false},      {IDM_ENTER_RECORD, true, false},
+        {IDM_NEXT_RECORD, true, false},    {IDM_LAST_RECORD, true, false},      {IDM_ENTER_RECORD, true, true},
         {IDM_GO_TO_RECORD, true, false},   {IDM_NEW_RECORD, true, false},       {IDM_DELETE_RECORD, true, false},
         {IDM_SORT_ASCENDING, true, false}, {IDM_SHOW_ALL_RECORDS, true, true},  {IDM_REFRESH_DATA, true, true},
         {IDM_FIND, false, false},          {IDM_DUPLICATE_RECORD, true, false}, {IDM_SORT_DIALOG, true, false},
@@ -802,6 +802,35 @@ TEST_F(RecordCommandsTest, UndoAfterAPasteRestoresTheCells) {
         EXPECT_EQ(NameOf(view_, number), name) << number;
     EXPECT_EQ(TableBytes().find("P1"), std::string::npos);
     EXPECT_EQ(TableBytes().find("P2"), std::string::npos);
+}
+
+// Deleting records drops the view's undo record: its cells name rows that
+// now hold other records, so Undo afterwards writes nothing. A delete that
+// is refused keeps it.
+TEST_F(RecordCommandsTest, DeletingRecordsDropsTheUndoRecord) {
+    std::unique_ptr<VPos> name(view_->xAxis->PositionAt(1)->Clone());
+    std::unique_ptr<VPos> row(view_->yAxis->PositionAt(6)->Clone());
+    for (const int answer : {IDNO, IDYES}) {
+        SCOPED_TRACE(answer);
+        view_->RememberGridState(new AGridContentUndoRecord(view_, name.get(), row.get(), TvBlock("Stale\x0b")));
+        ASSERT_EQ(GoToGridRecord(view_, 7), 1);
+        g_answer = answer;
+        EXPECT_EQ(Command(IDM_DELETE_RECORD), 1);
+        EXPECT_EQ(view_->undoRecord != nullptr, answer == IDNO);
+        EXPECT_EQ(GridCommandEnabled(view_, IDM_UNDO) != 0, answer == IDNO);
+    }
+    EXPECT_EQ(Found(), 39);
+    EXPECT_EQ(Command(IDM_UNDO), 1);
+    EXPECT_EQ(TableBytes().find("Stale"), std::string::npos);
+    // In find mode the rows are requests: a delete (Cut or Clear of a row
+    // band reach it) deletes no record.
+    doc_.modeWord |= kModeFind;
+    g_questions = 0;
+    EXPECT_EQ(DeleteGridRecords(view_, 0, 1), 0);
+    EXPECT_EQ(DeleteGridRecords(view_, 0, 0), 0);
+    doc_.modeWord &= uint16_t(~kModeFind);
+    EXPECT_EQ(g_questions, 0);
+    EXPECT_EQ(Found(), 39);
 }
 
 // A view keeps one undo record: the second replaces the first. A content

@@ -12,6 +12,8 @@
 #include "kestrane/res/kestrane_commands.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/viewsvc/docdata.h"
+#include "platform/gdi/gdi.h"
+#include "platform/gdi/metafile.h"
 #include "platform/kernel/memory.h"
 #include "platform/user/clipboard.h"
 #include "platform/user/user.h"
@@ -189,6 +191,80 @@ TEST_F(ViewRenderTest, TheExtentIsBoundedAndTheViewRestored) {
         EXPECT_GT(view_->panes[2]->Geometry().bottom, view_->panes[2]->Geometry().top);
     }
     ReleaseDC(window_, dc);
+}
+
+// The quick view: a METAFILEPICT of the whole grid in HIMETRIC, its
+// SetWindowExt records set to the grid's extent; "AllowResize" with the
+// in-place extent gives that extent as it stands and is removed;
+// "QuickViewRender" keeps the grid's twips. Nothing before the display is
+// built; text formats give the grid's text.
+TEST_F(ViewRenderTest, TheQuickViewIsAMetafileOfTheWholeGrid) {
+    EXPECT_EQ(RenderQuickView(view_, CF_METAFILEPICT), HGLOBAL()) << "the document's display is not built";
+    doc_.stateFlags |= kStateRecordNumberShown;
+    HDC dc = GetDC(window_);
+    SIZE grid{};
+    ASSERT_EQ(RenderGridByMode(view_, dc, &grid), 1);
+    ReleaseDC(window_, dc);
+    struct Case {
+        const char *what;
+        bool quick, resize;
+        LONG x, y; // the picture's extent
+    } cases[] = {
+        {"plain", false, false, LONG(grid.cx * 254 / 144), LONG(grid.cy * 254 / 144)},
+        {"resized", false, true, 254, 508},
+        {"quick", true, false, grid.cx, grid.cy},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.quick)
+            SetPropA(window_, "QuickViewRender", HANDLE::FromValue(1));
+        if (c.resize) {
+            SetPropA(window_, "AllowResize", HANDLE::FromValue(1));
+            SetPropA(window_, "IPExtentLogW", HANDLE::FromValue(254));
+            SetPropA(window_, "IPExtentLogH", HANDLE::FromValue(508));
+        }
+        HGLOBAL block = RenderQuickView(view_, CF_METAFILEPICT);
+        ASSERT_TRUE(block);
+        auto *pict = static_cast<METAFILEPICT *>(GlobalLock(block));
+        ASSERT_TRUE(pict);
+        EXPECT_EQ(pict->mm, MM_ANISOTROPIC);
+        EXPECT_EQ(pict->xExt, c.x);
+        EXPECT_EQ(pict->yExt, c.y);
+        // The window extents the metafile sets (the frame's, rewritten).
+        static std::vector<std::pair<int, int>> s_extents;
+        s_extents.clear();
+        HDC screen = GetDC(window_);
+        EnumMetaFile(
+            screen, pict->hMF,
+            [](HDC, HANDLETABLE *, METARECORD *r, INT, LPARAM) -> INT {
+                if (r->rdFunction == 0x020C)
+                    s_extents.push_back({int16_t(r->rdParm[1]), int16_t(r->rdParm[0])});
+                return 1;
+            },
+            0);
+        ReleaseDC(window_, screen);
+        if (c.quick) {
+            EXPECT_TRUE(s_extents.empty()) << "the grid's own units: no frame";
+        } else {
+            ASSERT_FALSE(s_extents.empty());
+            const SIZE want = c.resize ? SIZE{144, 288} : grid;
+            for (const auto &[w, h] : s_extents) {
+                EXPECT_EQ(w, want.cx);
+                EXPECT_EQ(h, want.cy);
+            }
+        }
+        EXPECT_FALSE(GetPropA(window_, "AllowResize")) << "used once";
+        DeleteMetaFile(pict->hMF);
+        GlobalUnlock(block);
+        GlobalFree(block);
+        for (const char *name : {"QuickViewRender", "IPExtentLogW", "IPExtentLogH"})
+            RemovePropA(window_, name);
+    }
+    EXPECT_EQ(RenderQuickView(view_, CF_BITMAP), HGLOBAL());
+    const std::string text = Take(RenderQuickView(view_, CF_TEXT));
+    EXPECT_EQ(text.substr(0, 3), "1.5") << text.substr(0, 20);
+    EXPECT_NE(text.find("\r\n"), std::string::npos);
+    doc_.stateFlags &= uint16_t(~kStateRecordNumberShown);
 }
 
 } // namespace
