@@ -728,6 +728,9 @@ void InstallDocumentScripts() {
                              nullptr, 0, 0);
     };
     IdleHooks().keyKeptFromProgram = [](const MSG *msg) { return IsFormDialogKeyBlocked(Doc(), msg); };
+    FormDialogServices().standInForWindow = [](HWND window, HWND standIn) {
+        SetScriptObjectStandIn(ScriptHandleKey(window.Value()), standIn ? ScriptHandleKey(standIn.Value()) : nullptr);
+    };
 }
 
 void RegisterViewCommands() {
