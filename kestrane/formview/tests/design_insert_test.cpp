@@ -318,6 +318,46 @@ TEST_F(DesignInsertTest, TheAreaHitTestAnswersTheSelectedArea) {
                 under.y <= outer->rect.bottom);
 }
 
+// A point search keeps the record it hit; a later search without a point
+// for a panel looks only at instances of that record. A plain point search
+// that hits nothing keeps the old record (so the panel shown with another
+// record is not found); the fresh search drops it first.
+TEST_F(DesignInsertTest, AFreshHitTestForgetsTheRecordOfTheLastHit) {
+    g_answer.flags = kPanelTop;
+    ASSERT_EQ(Command(IDM_ADD_PANEL), 1);
+    const AreaRef panel = GetSelectedAreaRef();
+    const RECT rect = SelectedAreaRect();
+    ASSERT_TRUE(panel.code & kPanelCodeBit);
+    int firstRecord = 0, secondRecord = 0;
+    void *const kept = doc_.editState.record;
+    doc_.editState.record = &firstRecord;
+    const POINT inside{rect.left + 10, (rect.top + rect.bottom) / 2};
+    AreaRef hit{};
+    ASSERT_NE(HitTestViewPoint(&inside, &hit), 0);
+    ASSERT_EQ(hit.code, panel.code);
+    EXPECT_EQ(GetHitInstance().record, &firstRecord);
+
+    doc_.editState.record = &secondRecord;
+    const POINT nowhere{-50000, -50000};
+    struct Case {
+        const char *name;
+        uint16_t (*search)(const POINT *, AreaRef *);
+        void *found; // the record of the panel's instance found, or null
+    } cases[] = {
+        {"a plain search keeps the old record", HitTestViewPoint, nullptr},
+        {"a fresh search drops it", HitTestViewPointFresh, &secondRecord},
+    };
+    for (const Case &c : cases) {
+        AreaRef none{};
+        EXPECT_EQ(c.search(&nowhere, &none), 0) << c.name;
+        AreaRef asked = panel;
+        EXPECT_EQ(HitTestViewPoint(nullptr, &asked), 0) << c.name;
+        EXPECT_EQ(GetHitInstance().record, c.found) << c.name;
+        EXPECT_EQ(GetHitInstance().areaCode, c.found ? panel.code : 0) << c.name;
+    }
+    doc_.editState.record = kept;
+}
+
 // Outside the design painter, Add Panel frees the page layout and scrolls
 // the view, when the panel lies out of sight (here above it), to a margin
 // above the panel; a fixed band at the bottom lays the pages out to the end
