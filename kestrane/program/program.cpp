@@ -88,6 +88,7 @@
 #include "kestrane/datadlg/saveas.h"
 #include "kestrane/dialogs/tab_box.h"
 #include "kestrane/datadlg/template_doc.h"
+#include "kestrane/find/owner_refs.h"
 #include "kestrane/find/perform_find.h"
 #include "kestrane/find/stored_finds.h"
 #include "kestrane/find/valuetext.h"
@@ -1223,17 +1224,20 @@ void InstallProgramHooks() {
         return confirmed;
     };
     RecordViewServices().copyJoinDefinitions = [](AJoin *target, AJoin *source) { CopyFindsToJoin(target, source); };
+    RecordViewServices().copyImportedSummaryPlaces = [](AJoin *target, FieldID targetField, AJoin *source,
+                                                        FieldID sourceField, const ImportedViewPair *views,
+                                                        size_t viewCount, const AFieldMapEntry *rows, uint16_t count) {
+        CopyImportedOwnerRefs(target, targetField, source, sourceField, views, viewCount, rows, count);
+    };
     RecordViewServices().renumberImportedFormats = [](AJoin *target, AJoin *source, FormatHolderWalk walk) {
         RenumberDisplayFormats(source, target, walk);
     };
     RecordViewServices().runRepeatingPanelDialog = [](uint16_t kindBits, uint16_t mainTable, uint16_t table,
-                                                      HGLOBAL *block) {
+                                                      HGLOBAL *block, KeyExpression **sortKey) {
         RepeatingPanelDefinition answer;
         const int result = RunRepeatingPanelDialog({kindBits, mainTable, kRepeatingNoColour}, table, &answer);
-        // A repeating panel keeps no row order of its own yet.
-        if (answer.sortKey)
-            exprDelS(answer.sortKey);
         *block = answer.block;
+        *sortKey = answer.sortKey;
         return result;
     };
     JoinHooks().documentFreeing = [](AJoin *join) {
