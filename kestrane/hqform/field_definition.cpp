@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "kestrane/chrome/add_field_window.h"
 #include "kestrane/dbcore/structure/structure.h"
 #include "kestrane/dialogs/dialog_procs.h"
 #include "kestrane/find/owner_refs.h"
@@ -711,6 +712,8 @@ FieldID RunFieldDefinitionDialog(FieldID field, TableID table, uint16_t flags) {
     LeaveCurrentRecord();
     ApplyFieldDefinitions(current, clone, moved);
     RefreshViewDisplay();
+    // The fields made new show in the add-field window.
+    ShowNewFields(current, result == kFieldDefNoField ? 0 : result);
     return result;
 }
 

@@ -80,6 +80,7 @@
 #include "kestrane/find/findsort_state.h"
 #include "kestrane/find/found_set_services.h"
 #include "kestrane/hqform/define_fields.h"
+#include "kestrane/hqform/field_definition.h"
 #include "kestrane/hqform/field_order.h"
 #include "kestrane/hqform/new_database.h"
 #include "kestrane/query/formula_dialog.h"
@@ -992,6 +993,11 @@ void InstallProgramHooks() {
     // A new field asked for in the palette comes from the field-definition dialog.
     FieldHandlerServices().defineField = [](FieldID field, TableID table) {
         return RunFieldDefinitionDialog(field, table, 0);
+    };
+    // So does the add-field window's New Field (0: the dialog ended on none).
+    AddFieldHooks().defineField = [](FieldID field, TableID table) -> FieldID {
+        const FieldID ended = RunFieldDefinitionDialog(field, table, 0);
+        return ended == kFieldDefNoField ? 0 : ended;
     };
     InstallViewHandlers();
     // The palette's layout button of a label view runs its layout dialog.
