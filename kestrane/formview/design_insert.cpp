@@ -343,6 +343,7 @@ int AddRepeatingPanelCommand() {
     c->frameSides = kAllFrameSides;
     if (held.key)
         SetContainerRowKey(c, held.key, exprBlockSizeS(held.key));
+    NewPanelScriptObject();
     RecomputeViewLayout(v);
 
     const AreaRef inside{kAreaContainerBody, c};

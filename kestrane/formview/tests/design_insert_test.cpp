@@ -471,12 +471,21 @@ std::vector<uint8_t> RowKeyBytes(const PanelContainer *c) {
 // Add Repeating Panel in a form: a repeating container of the main table
 // with the lines chosen, its field boxes side by side from its left edge
 // in the order chosen, its height the lines times the tallest box; the
-// rows' sort key chosen becomes the container's, and is stored with it.
+// rows' sort key chosen becomes the container's, and is stored with it;
+// the view's part script objects are made for it.
 TEST_F(DesignInsertTest, ARepeatingPanelHoldsTheChosenFieldsSideBySide) {
     view_.viewFlags |= kViewKindForm;
     g_answer.lines = 3;
     g_answer.sorted = true;
+    static int s_partObjects;
+    s_partObjects = 0;
+    ViewLifeServices().createViewPartScriptObjects = [](HGLOBAL view) {
+        s_partObjects += view == AppState().currentViewDataHandle ? 1 : 0;
+    };
+    AppState().currentViewDataHandle = HGLOBAL::FromValue(0x5150);
     EXPECT_EQ(Command(IDM_ADD_REPEATING_PANEL), 1);
+    AppState().currentViewDataHandle = HGLOBAL();
+    EXPECT_EQ(s_partObjects, 1);
     ASSERT_EQ(root_->childCount, 1);
     PanelContainer *c = root_->children[0];
     EXPECT_EQ(c->layout, kLayoutRepeatingPanel | kLayoutRepeating | 3u);
