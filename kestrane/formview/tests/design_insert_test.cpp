@@ -104,6 +104,13 @@ int AnswerRepeatingPanel(uint16_t kindBits, uint16_t mainTable, uint16_t, HGLOBA
 const FieldID kInsertTown = MakeFieldID(1, 1), kInsertName = MakeFieldID(1, 2), kInsertAmount = MakeFieldID(1, 3);
 constexpr int kInsertBodyWidth = 8000, kInsertBodyHeight = 2000; // pixels
 
+// The rectangle of the selected area's entry.
+RECT SelectedAreaRect() {
+    const ViewData *v = View();
+    const ViewAreaEntry *e = v && v->selectedArea ? ViewAreaAt(v, uint16_t(v->selectedArea - 1)) : nullptr;
+    return e ? e->rect : RECT{};
+}
+
 class DesignInsertTest : public DesignViewTest {
   protected:
     void SetUp() override {
@@ -147,6 +154,15 @@ class DesignInsertTest : public DesignViewTest {
         RecomputeViewLayout(&view_);
     }
     LRESULT Command(UINT id) { return SendMessageA(window_, WM_COMMAND, WPARAM(id), 0); }
+    // Add Panel for a panel at the top: its area (selected) and rectangle;
+    // no area (code 0) when none was made or it has no height.
+    AreaRef AddSelectedTopPanel(RECT *rect) {
+        g_answer.flags = kPanelTop;
+        if (Command(IDM_ADD_PANEL) != 1)
+            return AreaRef{0, nullptr};
+        *rect = SelectedAreaRect();
+        return rect->bottom > rect->top ? GetSelectedAreaRef() : AreaRef{0, nullptr};
+    }
     // The root container as the document stores it, read back (the
     // caller's to destroy); null when it does not read.
     PanelContainer *StoredAndReadBack() {
@@ -262,24 +278,14 @@ TEST_F(DesignInsertTest, AddPanelTakesTheGroupingDialogsAnswer) {
     EXPECT_EQ(root_->panelCount, 2);
 }
 
-// The rectangle of the selected area's entry.
-RECT SelectedAreaRect() {
-    const ViewData *v = View();
-    const ViewAreaEntry *e = v && v->selectedArea ? ViewAreaAt(v, uint16_t(v->selectedArea - 1)) : nullptr;
-    return e ? e->rect : RECT{};
-}
-
 // The area hit test: without a point it finds the selected panel's first
 // instance, keeps it and remembers its placement; a missing area keeps
 // nothing. With a point, the innermost area holding it answers (its entry),
 // nothing outside every area.
 TEST_F(DesignInsertTest, TheAreaHitTestAnswersTheSelectedArea) {
-    g_answer.flags = kPanelTop;
-    ASSERT_EQ(Command(IDM_ADD_PANEL), 1);
-    const AreaRef panel = GetSelectedAreaRef();
-    const RECT rect = SelectedAreaRect();
+    RECT rect{};
+    const AreaRef panel = AddSelectedTopPanel(&rect);
     ASSERT_TRUE(panel.code & kPanelCodeBit);
-    ASSERT_GT(rect.bottom, rect.top);
 
     AreaRef asked = panel;
     EXPECT_EQ(HitTestViewPoint(nullptr, &asked), 0);
@@ -330,10 +336,8 @@ TEST_F(DesignInsertTest, TheAreaHitTestAnswersTheSelectedArea) {
 // that hits nothing keeps the old record (so the panel shown with another
 // record is not found); the fresh search drops it first.
 TEST_F(DesignInsertTest, AFreshHitTestForgetsTheRecordOfTheLastHit) {
-    g_answer.flags = kPanelTop;
-    ASSERT_EQ(Command(IDM_ADD_PANEL), 1);
-    const AreaRef panel = GetSelectedAreaRef();
-    const RECT rect = SelectedAreaRect();
+    RECT rect{};
+    const AreaRef panel = AddSelectedTopPanel(&rect);
     ASSERT_TRUE(panel.code & kPanelCodeBit);
     int firstRecord = 0, secondRecord = 0;
     void *const kept = doc_.editState.record;
