@@ -97,9 +97,17 @@ void ShowControl(const AddFieldWindow *o, int id, bool on) {
     EnableWindow(c, on);
 }
 
+// The field's table chosen in the combo, the list refilled and exactly the
+// field selected in it.
+void SelectAddField(AddFieldWindow *o, FieldID field) {
+    SelectTable(o, FieldTable(field));
+    FillAddFieldList(o);
+    SelectField(o, field);
+}
+
 // The list's selection changed: in new-fields mode an emptied list ends
 // the mode, else the combo shows the selected field's table.
-void ListSelectionChanged(AddFieldWindow *o) {
+void AddFieldListSelChanged(AddFieldWindow *o) {
     HWND combo = o->Control(AddFieldWindow::kTables);
     if (SendMessageA(combo, CB_GETDROPPEDSTATE, 0, 0))
         SendMessageA(combo, CB_SHOWDROPDOWN, FALSE, 0);
@@ -129,9 +137,12 @@ void NewField(AddFieldWindow *o) {
     const FieldID field = AddFieldHooks().defineField(selected, selected ? 0 : table);
     if (!field || !IsWindow(o->window))
         return;
-    SelectTable(o, FieldTable(field));
-    FillAddFieldList(o);
-    SelectField(o, field);
+    // Fields the dialog made new may have put the window back into
+    // new-fields mode: the field is then picked among them.
+    if (o->newFieldsMode)
+        SelectField(o, field);
+    else
+        SelectAddField(o, field);
 }
 
 INT_PTR CALLBACK CloseQuestionProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
@@ -191,7 +202,7 @@ INT_PTR CALLBACK AddFieldWindowProc(HWND window, UINT message, WPARAM wParam, LP
             break;
         case AddFieldWindow::kList:
             if (HIWORD(wParam) == LBN_SELCHANGE)
-                ListSelectionChanged(o);
+                AddFieldListSelChanged(o);
             break;
         case AddFieldWindow::kNewField:
             NewField(o);
@@ -528,16 +539,17 @@ void ShowNewFields(AJoin *join, FieldID field) {
     if (!o)
         return;
     if (o->newFieldsMode) {
+        // A window the mode opened closes; one open before shows the field
+        // the dialog ended on among all the fields.
+        const bool stays = o->openedEarlier != 0;
         EndNewFields(o);
-        return;
-    }
-    if (!field)
+        if (!stays)
+            return;
+    } else if (!field) {
         field = FirstSelectedField(o);
-    if (!field)
-        return;
-    SelectTable(o, FieldTable(field));
-    FillAddFieldList(o);
-    SelectField(o, field);
+    }
+    if (field)
+        SelectAddField(o, field);
 }
 
 void InstallAddFieldWindow() {

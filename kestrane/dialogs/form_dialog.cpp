@@ -271,6 +271,8 @@ BOOL AFormDlg::OnInitDialog() {
         keepRecord = GivePendingRecord(d) ? 1 : 0;
     }
     SwitchToView(0, view, keepRecord);
+    if (savedViewWindow && FormDialogServices().standInForWindow)
+        FormDialogServices().standInForWindow(savedViewWindow, viewWindow);
     ViewData *form = View();
     const uint16_t pages = form ? form->pageCount : 1;
 
@@ -330,6 +332,10 @@ void AFormDlg::CleanUp() {
     if (viewWindow && FormDialogServices().endInPlaceActivation)
         FormDialogServices().endInPlaceActivation(viewWindow);
     if (savedViewWindow) {
+        // The window gets its own script object back before the dialog's
+        // goes with the dialog's document data.
+        if (FormDialogServices().standInForWindow)
+            FormDialogServices().standInForWindow(savedViewWindow, HWND());
         HGLOBAL data = viewWindow ? GetWindowDocumentData(viewWindow) : HGLOBAL();
         if (st.currentViewWindow == viewWindow)
             ReleaseCurrentDocument();

@@ -22,6 +22,11 @@ struct FormDialogHooks {
     bool (*inPlaceActive)();
     // In-place activation of the OLE items in the window's document ends.
     void (*endInPlaceActivation)(HWND view);
+    // The program's map of script objects by window: while the dialog is
+    // open, the window it came from answers with the script object of the
+    // dialog's own view window; a null standIn gives the window its own
+    // object back.
+    void (*standInForWindow)(HWND window, HWND standIn);
 };
 FormDialogHooks &FormDialogServices();
 

@@ -5,6 +5,7 @@
 
 #include "kestrane/dbcore/docfile/docstream.h"
 #include "kestrane/dbcore/join_host.h"
+#include "kestrane/dbcore/structure/field_map.h"
 #include "kestrane/objects/containers.h"
 #include "kestrane/viewsvc/docdata.h"
 #include "platform/kernel/memory.h"
@@ -63,6 +64,9 @@ bool Live(OwnerRef *ref, AJoin *join) {
     ref->container = container;
     return true;
 }
+
+// The table a placement over an unpaired table falls back to.
+constexpr uint16_t kMainTable = 1;
 
 AFieldEntry *CalcField(AJoin *join, uint16_t n) {
     ATableDescriptor *t = JoinGetTable(join, kTableCalc);
@@ -132,6 +136,52 @@ OwnerRef *FieldOwnerRefs(AJoin *join, FieldID field) {
     if (!join || FieldTable(field) != kTableCalc)
         return nullptr;
     return static_cast<OwnerRef *>(JoinGetSummaryDefinition(join, field));
+}
+
+int32_t CopyImportedOwnerRefs(AJoin *target, FieldID targetField, AJoin *source, FieldID sourceField,
+                              const ImportedViewPair *views, size_t viewCount, const AFieldMapEntry *rows,
+                              uint16_t count) {
+    AFieldEntry *entry = target ? JoinGetField(target, targetField) : nullptr;
+    if (!entry || !source)
+        return 0;
+    OwnerRef *head = nullptr, **tail = &head;
+    int32_t kept = 0;
+    for (const OwnerRef *ref = FieldOwnerRefs(source, sourceField); ref; ref = ref->next) {
+        if (ref->pending)
+            continue;
+        JoinViewHandle view = 0;
+        PanelContainer *container = nullptr;
+        uint16_t table = 0;
+        if (ref->view) {
+            for (size_t i = 0; i < viewCount && !view; ++i)
+                if (views[i].from == ref->view)
+                    view = views[i].to;
+            const uint32_t place = view ? ContainerPosition(ref->view, ref->container) : 0;
+            if (place) {
+                LockedViewData copy(view);
+                container = copy.get() ? GetNthContainer(copy.get(), uint16_t(place)) : nullptr;
+            }
+            if (!container)
+                continue;
+        } else if (ref->index) {
+            table = MappedTable(rows, count, ref->index);
+            if (!table)
+                table = kMainTable;
+        }
+        OwnerRef *made = NewOwnerRef(view, container, ref->index, table);
+        if (!made) {
+            FreeItemChain(head);
+            head = nullptr;
+            kept = -1;
+            break;
+        }
+        *tail = made;
+        tail = &made->next;
+        ++kept;
+    }
+    FreeItemChain(static_cast<OwnerRef *>(entry->summaryDefinition));
+    entry->summaryDefinition = head;
+    return kept;
 }
 
 int32_t UpdateCalcFieldOwnerRefs(AJoin *join, JoinViewHandle view, const PanelContainer *container, uint16_t index,

@@ -13,9 +13,11 @@
 // the same 8 bytes as a sub-block (u16 length, which must be 8).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "kestrane/dbcore/join_views.h"
+#include "kestrane/formview/record_view_hooks.h"
 #include "zvsqry01/join.h"
 
 struct DocStream;
@@ -58,6 +60,18 @@ OwnerRef *FreeItemChain(OwnerRef *first);
 
 // The chain of a field (calculated fields only), or null.
 OwnerRef *FieldOwnerRefs(AJoin *join, FieldID field);
+
+// The placements of source's sourceField given to target's targetField
+// (a field an import copied; any chain targetField held is freed). A
+// reference to a view of the pairs names its copy and the container at the
+// same pre-order place in it (none there: dropped); one to a view not
+// copied is dropped; a table reference takes the table the rows pair with
+// it (an unpaired table: the main table; table 0, every record, stays).
+// The working words start empty. The number of references given; -1 short
+// of memory (the field then keeps none).
+int32_t CopyImportedOwnerRefs(AJoin *target, FieldID targetField, AJoin *source, FieldID sourceField,
+                              const ImportedViewPair *views, size_t viewCount, const AFieldMapEntry *rows,
+                              uint16_t count);
 
 // Upkeep when a panel is renumbered or goes: every calculated field whose
 // chain begins with a reference to exactly this view, container and panel

@@ -40,6 +40,7 @@
 #include "platform/kernel/locked_block.h"
 #include "platform/kernel/memory.h"
 #include "platform/user/user.h"
+#include "kstrexpr/key.h"
 #include "zvsqry01/join.h"
 
 namespace {
@@ -285,11 +286,22 @@ int AddRepeatingPanelCommand() {
         return 0;
     const auto run = RecordViewServices().runRepeatingPanelDialog;
     HGLOBAL block{};
+    KeyExpression *sortKey = nullptr;
     const uint16_t table = root->tableNumber ? root->tableNumber : 1;
-    if (!run || run(uint16_t(v->viewFlags & (kFirstViewKind | kSecondViewKind)), root->tableNumber, table, &block) != 1)
-        return 0;
+    const int answer = run ? run(uint16_t(v->viewFlags & (kFirstViewKind | kSecondViewKind)), root->tableNumber, table,
+                                 &block, &sortKey)
+                           : 0;
+    // The rows' sort key becomes the new container's; every other way out
+    // frees it.
+    struct KeyHolder {
+        KeyExpression *key;
+        ~KeyHolder() {
+            if (key)
+                exprDelS(key);
+        }
+    } held{sortKey};
     RepeatingDefinition def;
-    const bool read = block && ReadDefinition(block, &def);
+    const bool read = answer == 1 && block && ReadDefinition(block, &def);
     if (block)
         GlobalFree(block);
     if (!read)
@@ -329,6 +341,9 @@ int AddRepeatingPanelCommand() {
     c->styleRef = -1;
     c->style = NewAreaStyle(*root);
     c->frameSides = kAllFrameSides;
+    if (held.key)
+        SetContainerRowKey(c, held.key, exprBlockSizeS(held.key));
+    NewPanelScriptObject();
     RecomputeViewLayout(v);
 
     const AreaRef inside{kAreaContainerBody, c};
@@ -472,9 +487,14 @@ int ImportViewsCommand(const char *path) {
     if (RecordViewServices().copyJoinDefinitions)
         RecordViewServices().copyJoinDefinitions(join, other->join);
     CopyUnpairedVariableFields(join, other->join, rows, rowCount);
+    std::vector<uint16_t> calcRows; // the calculated fields nothing pairs yet
+    for (uint16_t r = 0; r < rowCount; ++r)
+        if (FieldTable(rows[r].source) == kTableCalc && !(rows[r].flags & kFieldMapTransfer))
+            calcRows.push_back(r);
     CopyUnpairedCalculatedFields(join, other->join, rows, rowCount);
     CopyPairedLinks(join, other->join, rows, rowCount);
     std::vector<HGLOBAL> copies;
+    std::vector<ImportedViewPair> pairs;
     const int32_t offered = JoinGetViewCount(other->join);
     for (int32_t n = 1; n <= offered && JoinGetViewCount(join) < kMostJoinViews; ++n) {
         const HGLOBAL source = HGLOBAL::FromValue(uint32_t(JoinGetView(other->join, n)));
@@ -488,9 +508,16 @@ int ImportViewsCommand(const char *path) {
         if (IsNewViewNameAvailable(name))
             SetViewName(copy, name);
         copies.push_back(copy);
+        pairs.push_back(ImportedViewPair{source.Value(), copy.Value()});
     }
     // The copies still hold the other document's numbers.
     RenumberImportedViews(copies, join, other->join, rows, rowCount);
+    // A summary field copied keeps its places in the views that came over.
+    if (const auto copyPlaces = RecordViewServices().copyImportedSummaryPlaces)
+        for (uint16_t r : calcRows)
+            if (rows[r].flags & kFieldMapTransfer)
+                copyPlaces(join, rows[r].target, other->join, rows[r].source, pairs.data(), pairs.size(), rows,
+                           rowCount);
     closeOther();
     st.currentJoin = join;
     if (!copies.empty())

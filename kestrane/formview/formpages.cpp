@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "kestrane/formview/design_command.h"
 #include "kestrane/formview/design_select.h"
 #include "kestrane/formview/design_undo.h"
 #include "kestrane/formview/objtable.h"
@@ -16,6 +17,7 @@
 #include "kestrane/objects/object_kinds.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/viewsvc/docdata.h"
+#include "kestrane/viewsvc/hooks.h"
 #include "platform/user/paint.h"
 
 namespace {
@@ -208,9 +210,16 @@ int GoToFormPage(uint16_t n) {
     const bool records = ShowsRecords(d);
     if (records)
         SendToPageFieldBoxes(view, ObjMsgEndEdit, kPageLeftEndEdit, d->editState.record);
+    // With the tab order shown the objects' windows follow the page.
+    const auto refreshWindows = (d->modeWord & kModeTabOrder) ? ViewServices().refreshObjectWindows : nullptr;
+    if (refreshWindows)
+        refreshWindows();
     DeselectAllObjects();
     ClearUndoState();
     GoToViewPage(d, view, n);
+    if (refreshWindows)
+        refreshWindows();
+    RequestPaletteUpdate(kPaletteForced, false);
     if (records)
         SendToPageFieldBoxes(view, ObjMsgShowRecord, kPageShownRecord, d->editState.record);
     ShowPagePane();

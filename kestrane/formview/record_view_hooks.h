@@ -6,6 +6,7 @@
 // to run, nothing recorded, no dialog (0).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/base/types.h"
@@ -15,6 +16,14 @@ struct AJoinRecord;
 struct AFieldMapEntry;
 struct PanelContainer;
 struct DocumentData;
+struct KeyExpression;
+typedef uint32_t FieldID;
+
+// A view of another document and the copy an import made of it (view
+// handles of the two joins).
+struct ImportedViewPair {
+    uintptr_t from, to;
+};
 
 struct RecordViewHooks {
     // Record caches: the record's place in the cache of the main chain (-1
@@ -98,8 +107,10 @@ struct RecordViewHooks {
     // (the caller's to free), 0 cancelled, -3 the view takes none (empty: 0).
     // The block: a 146-byte record (kind word at 6, table at 10, lines at
     // 14, field count at 56, little-endian), then the field ids, 4 bytes
-    // each.
-    int (*runRepeatingPanelDialog)(uint16_t kindBits, uint16_t mainTable, uint16_t table, HGLOBAL *block);
+    // each. *sortKey: the rows' sort key chosen (null when unsorted), the
+    // caller's to free with the block.
+    int (*runRepeatingPanelDialog)(uint16_t kindBits, uint16_t mainTable, uint16_t table, HGLOBAL *block,
+                                   KeyExpression **sortKey);
     // The open dialog over the picture types: true with the chosen file's
     // path in path (room characters with its NUL); empty: false.
     bool (*choosePictureFile)(char *path, uint32_t room);
@@ -121,5 +132,12 @@ struct RecordViewHooks {
     // answers, which must be numbers of target's table. Empty: the views'
     // formats become the types' defaults.
     void (*renumberImportedFormats)(AJoin *target, AJoin *source, void (*walk)(uint16_t (*renumber)(uint16_t)));
+    // The summary placements of a calculated field the import copied:
+    // sourceField's chain of source given to targetField of target, its
+    // views named through the pairs (each view of source and its copy),
+    // its tables through the rows. Empty: the copy has no placements.
+    void (*copyImportedSummaryPlaces)(AJoin *target, FieldID targetField, AJoin *source, FieldID sourceField,
+                                      const ImportedViewPair *views, size_t viewCount, const AFieldMapEntry *rows,
+                                      uint16_t count);
 };
 RecordViewHooks &RecordViewServices();

@@ -252,6 +252,11 @@ uint16_t HitTestViewPoint(const POINT *point, AreaRef *area) {
     return s.entry;
 }
 
+uint16_t HitTestViewPointFresh(const POINT *point, AreaRef *area) {
+    State().hitRecord = nullptr;
+    return HitTestViewPoint(point, area);
+}
+
 void RedrawViewArea(const AreaRef &area) {
     HWND window = AppState().currentViewWindow;
     ViewData *v = View();

@@ -52,6 +52,10 @@ const Placement &GetHitInstancePlacement();
 // record) is kept, and its placement becomes the view's remembered position
 // (ViewData::selectionPlacement). 0.
 uint16_t HitTestViewPoint(const POINT *point, AreaRef *area);
+// The same search after the kept hit record is dropped, so that a point
+// that hits nothing leaves no record of an earlier search behind to limit
+// the next search without a point.
+uint16_t HitTestViewPointFresh(const POINT *point, AreaRef *area);
 // Invalidates, with erase, every shown instance of the area (area 17 counts
 // as its container's own space 16).
 void RedrawViewArea(const AreaRef &area);

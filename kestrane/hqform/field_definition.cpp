@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "kestrane/chrome/add_field_window.h"
+#include "kestrane/dbcore/join_arrays.h"
 #include "kestrane/dbcore/structure/structure.h"
 #include "kestrane/dialogs/dialog_procs.h"
 #include "kestrane/find/owner_refs.h"
@@ -711,6 +713,8 @@ FieldID RunFieldDefinitionDialog(FieldID field, TableID table, uint16_t flags) {
     LeaveCurrentRecord();
     ApplyFieldDefinitions(current, clone, moved);
     RefreshViewDisplay();
+    // The fields made new show in the add-field window.
+    ShowNewFields(current, result == kFieldDefNoField ? 0 : result);
     return result;
 }
 
@@ -737,7 +741,18 @@ int32_t ApplyFieldDefinitions(AJoin *current, AJoin *clone, const std::vector<st
             if (StoredFind *find = JoinStoredFind(current, n))
                 find->mainTable = mainTables[n - 1];
     }
+    // The fields the dialog made stay marked new in current (the add-field
+    // window lists them): found again by table and name.
+    AFieldIDArray made;
+    CollectMarkedFields(clone, &made);
+    std::vector<std::pair<TableID, std::string>> madeNames;
+    for (int32_t i = 0; i < made.GetSize(); ++i)
+        if (const AFieldEntry *e = JoinGetField(clone, made.GetAt(i)))
+            madeNames.emplace_back(FieldTable(made.GetAt(i)), e->desc.name);
     int32_t failures = 0;
     JoinApplyStructureChanges(current, clone, &failures);
+    for (const auto &[table, name] : madeNames)
+        if (AFieldEntry *e = JoinGetField(current, JoinFindFieldByName(current, name.c_str(), table)))
+            e->flagByte |= kFieldNewMark;
     return failures;
 }

@@ -238,5 +238,6 @@ void CopyFieldOptionRecords(AJoin *clone, AJoin *source);
 
 // Applies a clone the dialog accepted to current (every table the driver
 // cannot alter is reported and left as it was; the finds follow the fields
-// whose kind changed). The clone is freed. The number of tables not altered.
+// whose kind changed; the fields the dialog made stay marked new). The
+// clone is freed. The number of tables not altered.
 int32_t ApplyFieldDefinitions(AJoin *current, AJoin *clone, const std::vector<std::pair<FieldID, FieldID>> &moved);

@@ -76,29 +76,47 @@ PanelContainer *CreateContainerObject(uint16_t tableNumber, uint32_t layout, Pan
 
 namespace {
 
+// A movable block holding a copy of size bytes (null short of memory).
+HGLOBAL BlockOfBytes(const void *bytes, size_t size) {
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, size);
+    void *to = block ? GlobalLock(block) : nullptr;
+    if (!to) {
+        if (block)
+            GlobalFree(block);
+        return HGLOBAL();
+    }
+    std::memcpy(to, bytes, size);
+    GlobalUnlock(block);
+    return block;
+}
+
 // A container's own copy of a sort key's bytes (null for none, or when
 // there is no memory for it).
 HGLOBAL CopyRowKey(HGLOBAL key) {
-    if (!key)
+    const void *from = key ? GlobalLock(key) : nullptr;
+    if (!from)
         return HGLOBAL();
-    const size_t size = GlobalSize(key);
-    HGLOBAL copy = GlobalAlloc(GMEM_MOVEABLE, size);
-    void *to = copy ? GlobalLock(copy) : nullptr;
-    const void *from = to ? GlobalLock(key) : nullptr;
-    if (!from) {
-        if (to)
-            GlobalUnlock(copy);
-        if (copy)
-            GlobalFree(copy);
-        return HGLOBAL();
-    }
-    std::memcpy(to, from, size);
+    HGLOBAL copy = BlockOfBytes(from, GlobalSize(key));
     GlobalUnlock(key);
-    GlobalUnlock(copy);
     return copy;
 }
 
 } // namespace
+
+bool SetContainerRowKey(PanelContainer *container, const void *bytes, uint32_t size) {
+    if (!container)
+        return false;
+    HGLOBAL key = HGLOBAL();
+    if (bytes) {
+        key = BlockOfBytes(bytes, size);
+        if (!key)
+            return false;
+    }
+    if (container->rowKey)
+        GlobalFree(container->rowKey);
+    container->rowKey = key;
+    return true;
+}
 
 PanelContainer *CloneContainerObject(const PanelContainer *source, PanelContainer *newParent) {
     if (!source)

@@ -101,6 +101,10 @@ struct PanelContainer {
     uint16_t pageNumber;
 };
 
+// The container's sort key replaced by a copy of size bytes (none for
+// null bytes); false short of memory, the old key then kept.
+bool SetContainerRowKey(PanelContainer *container, const void *bytes, uint32_t size);
+
 // Creation and destruction. With no rect the block comes back zero-filled,
 // neither initialised nor linked (the stored-form reader fills it).
 PanelContainer *CreateContainerObject(uint16_t tableNumber, uint32_t layout, PanelContainer *parent, const RECT *rect);

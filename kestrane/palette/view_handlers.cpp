@@ -677,23 +677,7 @@ KeyExpression *LoadRowKey(const PanelContainer *c) {
 
 // The container's sort key replaced by key's bytes (none for null).
 bool StoreRowKey(PanelContainer *c, const KeyExpression *key) {
-    HGLOBAL block = HGLOBAL();
-    if (key) {
-        const uint32_t size = exprBlockSizeS(key);
-        block = GlobalAlloc(GMEM_MOVEABLE, size);
-        void *bytes = block ? GlobalLock(block) : nullptr;
-        if (!bytes) {
-            if (block)
-                GlobalFree(block);
-            return false;
-        }
-        std::memcpy(bytes, key, size);
-        GlobalUnlock(block);
-    }
-    if (c->rowKey)
-        GlobalFree(c->rowKey);
-    c->rowKey = block;
-    return true;
+    return SetContainerRowKey(c, key, key ? exprBlockSizeS(key) : 0);
 }
 
 // The found set sorts again: a repeating container's order changed.

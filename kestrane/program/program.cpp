@@ -81,6 +81,7 @@
 #include "kestrane/find/findsort_state.h"
 #include "kestrane/find/found_set_services.h"
 #include "kestrane/hqform/define_fields.h"
+#include "kestrane/hqform/field_definition.h"
 #include "kestrane/hqform/field_order.h"
 #include "kestrane/hqform/new_database.h"
 #include "kestrane/query/formula_dialog.h"
@@ -89,6 +90,7 @@
 #include "kestrane/datadlg/saveas.h"
 #include "kestrane/dialogs/tab_box.h"
 #include "kestrane/datadlg/template_doc.h"
+#include "kestrane/find/owner_refs.h"
 #include "kestrane/find/perform_find.h"
 #include "kestrane/find/stored_finds.h"
 #include "kestrane/find/valuetext.h"
@@ -729,6 +731,9 @@ void InstallDocumentScripts() {
                              nullptr, 0, 0);
     };
     IdleHooks().keyKeptFromProgram = [](const MSG *msg) { return IsFormDialogKeyBlocked(Doc(), msg); };
+    FormDialogServices().standInForWindow = [](HWND window, HWND standIn) {
+        SetScriptObjectStandIn(ScriptHandleKey(window.Value()), standIn ? ScriptHandleKey(standIn.Value()) : nullptr);
+    };
 }
 
 void RegisterViewCommands() {
@@ -990,6 +995,11 @@ void InstallProgramHooks() {
     FieldHandlerServices().defineField = [](FieldID field, TableID table) {
         return RunFieldDefinitionDialog(field, table, 0);
     };
+    // So does the add-field window's New Field (0: the dialog ended on none).
+    AddFieldHooks().defineField = [](FieldID field, TableID table) -> FieldID {
+        const FieldID ended = RunFieldDefinitionDialog(field, table, 0);
+        return ended == kFieldDefNoField ? 0 : ended;
+    };
     InstallViewHandlers();
     // The palette's layout button of a label view runs its layout dialog.
     ViewHandlerServices().runViewLayoutDialog = [](ViewData *view) { return int(RunLabelLayoutDialog(view)); };
@@ -1221,17 +1231,20 @@ void InstallProgramHooks() {
         return confirmed;
     };
     RecordViewServices().copyJoinDefinitions = [](AJoin *target, AJoin *source) { CopyFindsToJoin(target, source); };
+    RecordViewServices().copyImportedSummaryPlaces = [](AJoin *target, FieldID targetField, AJoin *source,
+                                                        FieldID sourceField, const ImportedViewPair *views,
+                                                        size_t viewCount, const AFieldMapEntry *rows, uint16_t count) {
+        CopyImportedOwnerRefs(target, targetField, source, sourceField, views, viewCount, rows, count);
+    };
     RecordViewServices().renumberImportedFormats = [](AJoin *target, AJoin *source, FormatHolderWalk walk) {
         RenumberDisplayFormats(source, target, walk);
     };
     RecordViewServices().runRepeatingPanelDialog = [](uint16_t kindBits, uint16_t mainTable, uint16_t table,
-                                                      HGLOBAL *block) {
+                                                      HGLOBAL *block, KeyExpression **sortKey) {
         RepeatingPanelDefinition answer;
         const int result = RunRepeatingPanelDialog({kindBits, mainTable, kRepeatingNoColour}, table, &answer);
-        // A repeating panel keeps no row order of its own yet.
-        if (answer.sortKey)
-            exprDelS(answer.sortKey);
         *block = answer.block;
+        *sortKey = answer.sortKey;
         return result;
     };
     JoinHooks().documentFreeing = [](AJoin *join) {

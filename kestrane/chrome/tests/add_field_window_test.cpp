@@ -268,4 +268,46 @@ TEST_F(AddFieldWindowTest, TheModeButtonsSwitchBetweenTheLists) {
     EXPECT_EQ(Listed(), (std::vector<FieldID>{kCustId, kCustName, kCustNotes}));
 }
 
+// The fields of the window's list that are selected.
+std::vector<FieldID> SelectedIn(HWND list) {
+    std::vector<FieldID> out;
+    for (LRESULT i = 0; i < SendMessageA(list, LB_GETCOUNT, 0, 0); ++i)
+        if (SendMessageA(list, LB_GETSEL, WPARAM(i), 0) > 0)
+            out.push_back(FieldID(SendMessageA(list, LB_GETITEMDATA, WPARAM(i), 0)));
+    return out;
+}
+
+// When the field-definition dialog ends, the fields it made new open the
+// window (closed before) in new-fields mode listing only them, and lose
+// their marks; a later end without new fields gives a window that was open
+// before the mode every field again, with the dialog's field selected in
+// its table; in the normal mode the window keeps the field selected.
+TEST_F(AddFieldWindowTest, FieldsMadeNewOpenTheWindowInNewFieldsMode) {
+    for (FieldID f : {kCustNotes, kOrderItem})
+        JoinGetField(join_, f)->flagByte |= kFieldNewMark;
+    ShowNewFields(join_, kOrderItem);
+    ASSERT_TRUE(Window());
+    AddFieldWindow *o = CurrentAddFieldWindow();
+    ASSERT_NE(o, nullptr);
+    EXPECT_EQ(o->newFieldsMode, 1);
+    EXPECT_EQ(o->openedEarlier, 0);
+    EXPECT_TRUE(IsWindowVisible(Window()));
+    EXPECT_EQ(Listed(), (std::vector<FieldID>{kCustNotes, kOrderItem}));
+    for (FieldID f : {kCustNotes, kOrderItem})
+        EXPECT_FALSE(JoinGetField(join_, f)->flagByte & kFieldNewMark) << f;
+
+    o->openedEarlier = 1; // as though the window had been open before
+    ShowNewFields(join_, kOrderItem);
+    testkit::PumpUntilIdle();
+    ASSERT_TRUE(Window());
+    EXPECT_EQ(o->newFieldsMode, 0);
+    EXPECT_EQ(Listed(), (std::vector<FieldID>{kOrderId, kOrderCust, kOrderItem}));
+    EXPECT_EQ(SelectedIn(Item(102)), std::vector<FieldID>{kOrderItem});
+
+    SendMessageA(Item(102), LB_SETSEL, FALSE, -1);
+    SendMessageA(Item(102), LB_SETSEL, TRUE, 1);
+    ShowNewFields(join_, 0);
+    EXPECT_EQ(SelectedIn(Item(102)), std::vector<FieldID>{kOrderCust}) << "the selection stays";
+}
+
 } // namespace

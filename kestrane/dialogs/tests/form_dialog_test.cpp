@@ -297,6 +297,42 @@ TEST_F(FormDialogTest, TheViewIsShownAgainFromARebuiltDisplay) {
     RecordViewServices().discardRecordCache = saved;
 }
 
+// While the dialog is open, the view window it came from is answered for
+// by the dialog's own view window in the map of script objects; when it
+// closes the window gets its own entry back, before the dialog's view
+// window and its document data (with the dialog's script object) go.
+TEST_F(FormDialogTest, TheDialogStandsInForItsViewWindowWhileOpen) {
+    struct Call {
+        HWND window, standIn;
+        bool dialogsDocumentThere;
+    };
+    static std::vector<Call> s_calls;
+    static HWND s_shown;
+    s_calls.clear();
+    s_shown = HWND();
+    FormDialogServices().standInForWindow = [](HWND window, HWND standIn) {
+        const bool there = s_shown && IsWindow(s_shown) && GetWindowDocumentData(s_shown);
+        s_calls.push_back(Call{window, standIn, there});
+    };
+    Seen seen;
+    size_t callsWhileOpen = 0;
+    ASSERT_EQ(Run(&seen,
+                  [&callsWhileOpen](Seen *) {
+                      s_shown = FormDialogViewWindow();
+                      callsWhileOpen = s_calls.size();
+                  }),
+              1);
+    ASSERT_TRUE(seen.ran);
+    EXPECT_EQ(callsWhileOpen, 1u);
+    ASSERT_EQ(s_calls.size(), 2u);
+    EXPECT_EQ(s_calls[0].window, view_);
+    EXPECT_EQ(s_calls[0].standIn, s_shown);
+    EXPECT_EQ(s_calls[1].window, view_);
+    EXPECT_EQ(s_calls[1].standIn, HWND()) << "the window's own entry comes back";
+    EXPECT_TRUE(s_calls[1].dialogsDocumentThere) << "before the dialog's document data goes";
+    EXPECT_FALSE(IsWindow(s_shown));
+}
+
 // One page: no tab box, the view window fills the client area from its
 // top; the program's own view is current again afterwards.
 TEST_F(FormDialogTest, AOnePageFormHasNoTabs) {

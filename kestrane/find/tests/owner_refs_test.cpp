@@ -8,6 +8,7 @@
 
 #include "kestrane/dbcore/docfile/docfile.h"
 #include "kestrane/dbcore/docfile/docstream.h"
+#include "kestrane/dbcore/join_changes.h"
 #include "kestrane/dbcore/join_host.h"
 #include "kestrane/dbcore/tests/records_fixture.h"
 #include "kestrane/find/field_values.h"
@@ -358,6 +359,51 @@ TEST_F(OwnerRefsTest, ChainsTravelInTheCalculatedFieldRecords) {
     }
     h = saved;
     AppState().currentJoin = join_;
+}
+
+// The placements of a field an import copied: a view that came over is
+// named by its copy, with the container at the same place in it (a place
+// the copy lacks drops the reference); a view that did not come over drops
+// it; tables go through the paired tables (an unpaired one: the main
+// table; every record stays). The copy's working words start empty and
+// whatever chain the field held goes.
+TEST_F(OwnerRefsTest, AnImportedFieldsPlacementsNameTheCopiedViews) {
+    OwnerRef *chain = NewOwnerRef(View(1), roots_[1], 257, 0);
+    ASSERT_NE(chain, nullptr);
+    chain->entry = 3;
+    chain->level = 2;
+    chain->next = NewOwnerRef(View(1), child_, 258, 0);
+    chain->next->next = NewOwnerRef(View(0), roots_[0], 259, 0);
+    chain->next->next->next = NewOwnerRef(0, nullptr, 0, kOrders);
+    chain->next->next->next->next = NewOwnerRef(0, nullptr, 0, 9);
+    chain->next->next->next->next->next = NewOwnerRef(0, nullptr, 0, 0);
+    Place(total_, chain);
+    Place(count_, NewOwnerRef(0, nullptr, 0, 7)); // what the field held goes
+
+    const ImportedViewPair pairs[] = {{View(1), View(0)}};
+    const AFieldMapEntry rows[] = {{MakeFieldID(kCustomers, 1), MakeFieldID(kOrders, 1), kFieldMapTransfer}};
+    EXPECT_EQ(CopyImportedOwnerRefs(join_, count_, join_, total_, pairs, 1, rows, 1), 4);
+    struct Want {
+        JoinViewHandle view;
+        PanelContainer *container;
+        uint16_t index;
+    } const want[] = {{View(0), roots_[0], 257}, {0, nullptr, kCustomers}, {0, nullptr, 1}, {0, nullptr, 0}};
+    const OwnerRef *r = FieldOwnerRefs(join_, count_);
+    for (const Want &w : want) {
+        ASSERT_NE(r, nullptr);
+        EXPECT_EQ(r->view, w.view);
+        EXPECT_EQ(r->container, w.container);
+        EXPECT_EQ(r->index, w.index);
+        EXPECT_EQ(r->entry, 0);
+        EXPECT_EQ(r->level, 0);
+        r = r->next;
+    }
+    EXPECT_EQ(r, nullptr);
+    EXPECT_EQ(FieldOwnerRefs(join_, total_), chain) << "the source keeps its own chain";
+
+    EXPECT_EQ(CopyImportedOwnerRefs(join_, count_, join_, total_, nullptr, 0, nullptr, 0), 3)
+        << "no view came over: only the table groups stay";
+    EXPECT_EQ(FieldOwnerRefs(join_, count_)->index, 1) << "without rows no table pairs";
 }
 
 } // namespace

@@ -46,6 +46,7 @@
 #include "kestrane/viewsvc/zoom.h"
 #include "platform/kernel/locked_block.h"
 #include "platform/kernel/memory.h"
+#include "kstrexpr/key.h"
 #include "zvsqry01/join.h"
 #include "zvsqry01/xapi.h"
 
@@ -60,7 +61,9 @@ struct DialogAnswer {
     uint16_t flags = 0;
     uint32_t value = 0;
     uint16_t lines = 1;
-    int32_t claimedCount = -1; // the count word written, -1: the true count
+    int32_t claimedCount = -1;     // the count word written, -1: the true count
+    bool sorted = false;           // a sort key comes with a confirmed answer
+    std::vector<uint8_t> keyBytes; // the bytes of the last key handed over
     std::vector<FieldID> fields;
     uint16_t askedFlags = 0, askedKind = 0xFFFF, askedMainTable = 0xFFFF;
 };
@@ -73,7 +76,7 @@ void PutLittle(uint8_t *p, uint32_t value, uint32_t size) {
 
 // The repeating panel dialog's answer: its block, or -3 for a view of
 // neither kind, as the dialog gives them.
-int AnswerRepeatingPanel(uint16_t kindBits, uint16_t mainTable, uint16_t, HGLOBAL *block) {
+int AnswerRepeatingPanel(uint16_t kindBits, uint16_t mainTable, uint16_t, HGLOBAL *block, KeyExpression **sortKey) {
     g_answer.askedKind = kindBits;
     g_answer.askedMainTable = mainTable;
     if (kindBits != 0x10 && kindBits != 0x20) {
@@ -82,6 +85,10 @@ int AnswerRepeatingPanel(uint16_t kindBits, uint16_t mainTable, uint16_t, HGLOBA
     }
     if (!g_answer.confirm)
         return 0;
+    if (g_answer.sorted && exprCreateS(sortKey) == 0 && *sortKey) {
+        const auto *bytes = reinterpret_cast<const uint8_t *>(*sortKey);
+        g_answer.keyBytes.assign(bytes, bytes + exprBlockSizeS(*sortKey));
+    }
     const uint32_t size = 146 + 4 * uint32_t(g_answer.fields.size());
     *block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size);
     kst::Locked<uint8_t> p(*block);
@@ -96,6 +103,13 @@ int AnswerRepeatingPanel(uint16_t kindBits, uint16_t mainTable, uint16_t, HGLOBA
 }
 const FieldID kInsertTown = MakeFieldID(1, 1), kInsertName = MakeFieldID(1, 2), kInsertAmount = MakeFieldID(1, 3);
 constexpr int kInsertBodyWidth = 8000, kInsertBodyHeight = 2000; // pixels
+
+// The rectangle of the selected area's entry.
+RECT SelectedAreaRect() {
+    const ViewData *v = View();
+    const ViewAreaEntry *e = v && v->selectedArea ? ViewAreaAt(v, uint16_t(v->selectedArea - 1)) : nullptr;
+    return e ? e->rect : RECT{};
+}
 
 class DesignInsertTest : public DesignViewTest {
   protected:
@@ -140,6 +154,15 @@ class DesignInsertTest : public DesignViewTest {
         RecomputeViewLayout(&view_);
     }
     LRESULT Command(UINT id) { return SendMessageA(window_, WM_COMMAND, WPARAM(id), 0); }
+    // Add Panel for a panel at the top: its area (selected) and rectangle;
+    // no area (code 0) when none was made or it has no height.
+    AreaRef AddSelectedTopPanel(RECT *rect) {
+        g_answer.flags = kPanelTop;
+        if (Command(IDM_ADD_PANEL) != 1)
+            return AreaRef{0, nullptr};
+        *rect = SelectedAreaRect();
+        return rect->bottom > rect->top ? GetSelectedAreaRef() : AreaRef{0, nullptr};
+    }
     // The root container as the document stores it, read back (the
     // caller's to destroy); null when it does not read.
     PanelContainer *StoredAndReadBack() {
@@ -255,24 +278,14 @@ TEST_F(DesignInsertTest, AddPanelTakesTheGroupingDialogsAnswer) {
     EXPECT_EQ(root_->panelCount, 2);
 }
 
-// The rectangle of the selected area's entry.
-RECT SelectedAreaRect() {
-    const ViewData *v = View();
-    const ViewAreaEntry *e = v && v->selectedArea ? ViewAreaAt(v, uint16_t(v->selectedArea - 1)) : nullptr;
-    return e ? e->rect : RECT{};
-}
-
 // The area hit test: without a point it finds the selected panel's first
 // instance, keeps it and remembers its placement; a missing area keeps
 // nothing. With a point, the innermost area holding it answers (its entry),
 // nothing outside every area.
 TEST_F(DesignInsertTest, TheAreaHitTestAnswersTheSelectedArea) {
-    g_answer.flags = kPanelTop;
-    ASSERT_EQ(Command(IDM_ADD_PANEL), 1);
-    const AreaRef panel = GetSelectedAreaRef();
-    const RECT rect = SelectedAreaRect();
+    RECT rect{};
+    const AreaRef panel = AddSelectedTopPanel(&rect);
     ASSERT_TRUE(panel.code & kPanelCodeBit);
-    ASSERT_GT(rect.bottom, rect.top);
 
     AreaRef asked = panel;
     EXPECT_EQ(HitTestViewPoint(nullptr, &asked), 0);
@@ -316,6 +329,44 @@ TEST_F(DesignInsertTest, TheAreaHitTestAnswersTheSelectedArea) {
     ASSERT_NE(outer, nullptr);
     EXPECT_TRUE(outer->rect.left <= under.x && under.x <= outer->rect.right && outer->rect.top <= under.y &&
                 under.y <= outer->rect.bottom);
+}
+
+// A point search keeps the record it hit; a later search without a point
+// for a panel looks only at instances of that record. A plain point search
+// that hits nothing keeps the old record (so the panel shown with another
+// record is not found); the fresh search drops it first.
+TEST_F(DesignInsertTest, AFreshHitTestForgetsTheRecordOfTheLastHit) {
+    RECT rect{};
+    const AreaRef panel = AddSelectedTopPanel(&rect);
+    ASSERT_TRUE(panel.code & kPanelCodeBit);
+    int firstRecord = 0, secondRecord = 0;
+    void *const kept = doc_.editState.record;
+    doc_.editState.record = &firstRecord;
+    const POINT inside{rect.left + 10, (rect.top + rect.bottom) / 2};
+    AreaRef hit{};
+    ASSERT_NE(HitTestViewPoint(&inside, &hit), 0);
+    ASSERT_EQ(hit.code, panel.code);
+    EXPECT_EQ(GetHitInstance().record, &firstRecord);
+
+    doc_.editState.record = &secondRecord;
+    const POINT nowhere{-50000, -50000};
+    struct Case {
+        const char *name;
+        uint16_t (*search)(const POINT *, AreaRef *);
+        void *found; // the record of the panel's instance found, or null
+    } cases[] = {
+        {"a plain search keeps the old record", HitTestViewPoint, nullptr},
+        {"a fresh search drops it", HitTestViewPointFresh, &secondRecord},
+    };
+    for (const Case &c : cases) {
+        AreaRef none{};
+        EXPECT_EQ(c.search(&nowhere, &none), 0) << c.name;
+        AreaRef asked = panel;
+        EXPECT_EQ(HitTestViewPoint(nullptr, &asked), 0) << c.name;
+        EXPECT_EQ(GetHitInstance().record, c.found) << c.name;
+        EXPECT_EQ(GetHitInstance().areaCode, c.found ? panel.code : 0) << c.name;
+    }
+    doc_.editState.record = kept;
 }
 
 // Outside the design painter, Add Panel frees the page layout and scrolls
@@ -413,16 +464,37 @@ TEST_F(DesignInsertTest, AddPanelOutsideTheDrawingStateBringsThePanelIntoView) {
     }
 }
 
+// The bytes of a container's sort key (none: empty).
+std::vector<uint8_t> RowKeyBytes(const PanelContainer *c) {
+    if (!c || !c->rowKey)
+        return {};
+    kst::Locked<const uint8_t> bytes(c->rowKey);
+    return bytes ? std::vector<uint8_t>(bytes.get(), bytes.get() + GlobalSize(c->rowKey)) : std::vector<uint8_t>{};
+}
+
 // Add Repeating Panel in a form: a repeating container of the main table
 // with the lines chosen, its field boxes side by side from its left edge
-// in the order chosen, its height the lines times the tallest box.
+// in the order chosen, its height the lines times the tallest box; the
+// rows' sort key chosen becomes the container's, and is stored with it;
+// the view's part script objects are made for it.
 TEST_F(DesignInsertTest, ARepeatingPanelHoldsTheChosenFieldsSideBySide) {
     view_.viewFlags |= kViewKindForm;
     g_answer.lines = 3;
+    g_answer.sorted = true;
+    static int s_partObjects;
+    s_partObjects = 0;
+    ViewLifeServices().createViewPartScriptObjects = [](HGLOBAL view) {
+        s_partObjects += view == AppState().currentViewDataHandle ? 1 : 0;
+    };
+    AppState().currentViewDataHandle = HGLOBAL::FromValue(0x5150);
     EXPECT_EQ(Command(IDM_ADD_REPEATING_PANEL), 1);
+    AppState().currentViewDataHandle = HGLOBAL();
+    EXPECT_EQ(s_partObjects, 1);
     ASSERT_EQ(root_->childCount, 1);
     PanelContainer *c = root_->children[0];
     EXPECT_EQ(c->layout, kLayoutRepeatingPanel | kLayoutRepeating | 3u);
+    ASSERT_FALSE(g_answer.keyBytes.empty());
+    EXPECT_EQ(RowKeyBytes(c), g_answer.keyBytes);
     EXPECT_EQ(c->tableNumber, 1);
     EXPECT_EQ(c->frameSides, kAllFrameSides);
     const std::vector<Box> boxes = BoxesIn(AreaRef{kAreaContainerBody, c});
@@ -445,6 +517,7 @@ TEST_F(DesignInsertTest, ARepeatingPanelHoldsTheChosenFieldsSideBySide) {
         EXPECT_EQ(back->children[0]->layout, c->layout);
         EXPECT_EQ(back->children[0]->tableNumber, 1);
         EXPECT_EQ(back->children[0]->rect.right, c->rect.right);
+        EXPECT_EQ(RowKeyBytes(back->children[0]), g_answer.keyBytes);
         DestroyContainer(back);
     } else {
         ADD_FAILURE() << "the stored view does not read back";
@@ -502,14 +575,16 @@ TEST_F(DesignInsertTest, APastePointPlacesThePanel) {
         ASSERT_EQ(Command(IDM_ADD_REPEATING_PANEL), 1);
         ASSERT_EQ(root_->childCount, 1);
         const RECT r = root_->children[0]->rect;
+        EXPECT_FALSE(root_->children[0]->rowKey) << "unsorted rows have no key";
         EXPECT_EQ(c.clampedRight ? r.right : r.left, c.clampedRight ? root_->rect.right : c.paste.x);
         EXPECT_EQ(c.clampedBottom ? r.bottom : r.top, c.clampedBottom ? root_->rect.bottom : c.paste.y);
     }
 }
 
 // A view of neither kind is refused by the dialog; a cancelled dialog, a
-// block whose count overstates it and ids the join lacks make no panel; the dialog is told the view's kind
-// bits and main table.
+// block whose count overstates it and ids the join lacks make no panel (and
+// leave no sort key behind); the dialog is told the view's kind bits and
+// main table.
 TEST_F(DesignInsertTest, RefusedCancelledOrUnknownFieldsMakeNoPanel) {
     struct Case {
         const char *name;
@@ -531,6 +606,7 @@ TEST_F(DesignInsertTest, RefusedCancelledOrUnknownFieldsMakeNoPanel) {
         g_answer.confirm = c.confirm;
         g_answer.fields = c.fields;
         g_answer.claimedCount = c.claimedCount;
+        g_answer.sorted = true; // the key is freed on every way out
         EXPECT_EQ(Command(IDM_ADD_REPEATING_PANEL), 0);
         EXPECT_EQ(g_answer.askedKind, c.kind);
         EXPECT_EQ(g_answer.askedMainTable, 1);
@@ -922,8 +998,28 @@ TEST_F(DesignInsertTest, ImportViewsCopiesWhatTheViewsReferTo) {
         walk([](uint16_t n) { return uint16_t((n & 0x6000) | ((n & 0x1FFF) ? (n & 0x1FFF) + 4 : 0)); });
     };
 
+    // The placements of the copied field are asked for once, with the view
+    // that came over and its copy.
+    struct PlacesAsked {
+        std::vector<FieldID> fields;
+        std::vector<ImportedViewPair> views;
+    };
+    static PlacesAsked s_places;
+    s_places = PlacesAsked{};
+    RecordViewServices().copyImportedSummaryPlaces = [](AJoin *, FieldID field, AJoin *source, FieldID from,
+                                                        const ImportedViewPair *views, size_t count,
+                                                        const AFieldMapEntry *, uint16_t) {
+        s_places.fields.push_back(field);
+        EXPECT_STREQ(JoinGetField(source, from)->desc.name, "DOUBLED");
+        s_places.views.assign(views, views + count);
+    };
+
     ASSERT_EQ(ImportViewsCommand("referring.ksr"), 1);
     const FieldID doubled = MakeFieldID(kTableCalc, 2);
+    EXPECT_EQ(s_places.fields, std::vector<FieldID>{doubled});
+    ASSERT_EQ(s_places.views.size(), 1u);
+    EXPECT_EQ(s_places.views[0].to, JoinGetView(join, 1));
+    EXPECT_NE(s_places.views[0].from, s_places.views[0].to);
     ASSERT_EQ(JoinGetFieldCount(join, kTableCalc), 2);
     char text[64] = "";
     ASSERT_EQ(JoinCalcFieldText(join, doubled, text, sizeof text), 0);
@@ -963,7 +1059,9 @@ TEST_F(DesignInsertTest, ImportViewsCopiesWhatTheViewsReferTo) {
     // Without the format table's service the format falls to the type's
     // default; the calculated field and the styles now pair by name.
     RecordViewServices().renumberImportedFormats = nullptr;
+    s_places = PlacesAsked{};
     ASSERT_EQ(ImportViewsCommand("referring.ksr"), 1);
+    EXPECT_TRUE(s_places.fields.empty()) << "a field that pairs is not a copy";
     EXPECT_EQ(JoinGetFieldCount(join, kTableCalc), 2);
     EXPECT_EQ(styles->Count(), 4);
     std::vector<DesignObject *> again = ViewFieldBoxes(join, 2);

@@ -31,6 +31,7 @@
 #include "kestrane/objects/hooks.h"
 #include "kestrane/objects/view_areas.h"
 #include "kestrane/res/kestrane_commands.h"
+#include "kestrane/res/kestrane_messages.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/shell/containers.h"
 #include "kestrane/shell/foundation.h"
@@ -766,6 +767,49 @@ TEST_F(ViewDataTest, TurningAPageInBrowseTellsTheFieldBoxesOfBothPages) {
         EXPECT_EQ(View()->selectionCount, 0);
         Doc()->modeWord = kModeDesign;
     }
+}
+
+// Turning a page with the tab order shown refreshes the objects' windows
+// before and after the switch (not otherwise), and any turn asks the
+// palette to refresh; a page out of range asks nothing.
+TEST_F(ViewDataTest, TurningAPageRefreshesTheObjectWindowsAndThePalette) {
+    HGLOBAL first = CreateViewData(join_, kViewKindForm, nullptr);
+    OpenWindow(first);
+    ASSERT_EQ(InsertFormPage(), 1);
+    static int s_refreshes, s_paletteRequests;
+    ViewServices().refreshObjectWindows = [] { ++s_refreshes; };
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = [](HWND w, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
+        if (m == kMsgProgramCommand && LOWORD(wp) == IDM_PALETTE)
+            ++s_paletteRequests;
+        return DefWindowProcA(w, m, wp, lp);
+    };
+    wc.lpszClassName = "PageTurnFrame";
+    RegisterClassA(&wc);
+    HWND frame = CreateWindowExA(0, "PageTurnFrame", "", 0, 0, 0, 10, 10, HWND(), HMENU(), HINSTANCE(), nullptr);
+    ASSERT_TRUE(frame);
+    const HWND kept = AppState().mainFrame;
+    AppState().mainFrame = frame;
+    struct Case {
+        const char *name;
+        uint16_t mode, page;
+        int refreshes, paletteRequests;
+    } const cases[] = {
+        {"tab order shown", kModeDesign | kModeTabOrder, 1, 2, 1},
+        {"plain design", kModeDesign, 2, 0, 1},
+        {"no such page", kModeDesign | kModeTabOrder, 3, 0, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        s_refreshes = s_paletteRequests = 0;
+        Doc()->modeWord = c.mode;
+        EXPECT_EQ(GoToFormPage(c.page), c.paletteRequests);
+        EXPECT_EQ(s_refreshes, c.refreshes);
+        EXPECT_EQ(s_paletteRequests, c.paletteRequests);
+    }
+    Doc()->modeWord = kModeDesign;
+    AppState().mainFrame = kept;
+    DestroyWindow(frame);
 }
 
 // A page button made on the page shown (its own place and name).

@@ -13,7 +13,8 @@ to the empty row behind the table's fields and REGION is typed as its name
 goes on to the type (kept); the size is clicked and 12 typed there; OK
 commits that change too. The screenshot of the dialog shows the
 new row; OK applies it, and the table read back from the file has a text
-field REGION of 12 characters after the sample's fields, its records kept.
+field REGION of 12 characters after the sample's fields, its records kept;
+the add-field window ("Add Fields") opens with the new field.
 Then, in a program started without a document, File > New Database...
 names a new table in the Save As dialog, and OK in the field-definition
 dialog writes it with the first template's fields.
@@ -105,6 +106,11 @@ def grid_cells(pixels, width, height, gx, gy, probe):
     bounds = [start] + lines
     columns = [(a + b) // 2 for a, b in zip(bounds, bounds[1:])]
     return rows, columns
+
+
+def shown(display, window):
+    code, out = xdotool(display, "search", "--onlyvisible", "--name", "^Add Fields$")
+    return code == 0 and window in out.split()
 
 
 def key(p, display, *keys):
@@ -203,6 +209,11 @@ def main():
             after = read_table(table)
             if [r["NAME"] for r in after] != [r["NAME"] for r in before]:
                 fail(f"the records changed: {len(before)} before, {len(after)} after:\n{p.errors()}")
+            # The field made new shows in the add-field window, opened over
+            # the form in design with only the new fields listed.
+            listing = wait_window(display, "^Add Fields$", "the add-field window with the new field")
+            if not shown(display, listing):
+                fail(f"the add-field window is not shown:\n{p.errors()}")
             exit_declining_save(p, display, window)
             created = os.path.join(work, "new")
             os.makedirs(created)

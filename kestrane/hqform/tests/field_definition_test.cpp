@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "kestrane/dbcore/join_arrays.h"
 #include "kestrane/find/default_values.h"
 #include "kestrane/hqform/field_option_text.h"
 #include "kestrane/hqform/field_order.h"
@@ -85,6 +86,12 @@ TEST_F(FieldDefinitionTest, OkAppliesANewFieldToTheFileAndCancelLeavesItAsItWas)
     const FieldDescriptor *region = StoredField(join_, "REGION");
     ASSERT_NE(region, nullptr);
     EXPECT_EQ(region->width, 12);
+    // The new field stays marked new in the document's join (the add-field
+    // window lists the marked fields after the dialog).
+    AFieldIDArray marked;
+    CollectMarkedFields(join_, &marked);
+    ASSERT_EQ(marked.GetSize(), 1);
+    EXPECT_EQ(marked.GetAt(0), JoinFindFieldByName(join_, "REGION", 1));
 }
 
 TEST_F(FieldDefinitionTest, ARowIsCheckedWhenItIsLeft) {

@@ -39,6 +39,7 @@ struct Registration {
 
 struct Registry {
     std::unordered_map<void *, ScriptObjectNode *> byNative;
+    std::unordered_map<void *, void *> standIns; // native -> the native answering for it
     std::unordered_map<ScriptObjectNode *, Registration> objects;
     std::unordered_map<uint16_t, ScriptObjectNode *> bySerial;
     std::unordered_map<std::string, int32_t> constantValues; // upper-cased name -> value
@@ -187,7 +188,16 @@ int32_t ReleaseNativeScriptObject(void *native, int32_t keepRuntime) {
     return 1;
 }
 
+void SetScriptObjectStandIn(void *native, void *standIn) {
+    if (standIn && standIn != native)
+        R().standIns[native] = standIn;
+    else
+        R().standIns.erase(native);
+}
+
 ScriptObjectNode *FindScriptObject(void *native) {
+    if (auto standIn = R().standIns.find(native); standIn != R().standIns.end())
+        native = standIn->second;
     auto found = R().byNative.find(native);
     return found == R().byNative.end() ? nullptr : found->second;
 }
@@ -417,6 +427,7 @@ void EmptyScriptObjectRegistry() {
     r.constantNames.clear();
     r.constantValues.clear();
     r.byNative.clear();
+    r.standIns.clear();
     r.objects.clear();
     r.bySerial.clear();
 }

@@ -56,6 +56,10 @@ int32_t ReleaseNativeScriptObject(void *native, int32_t keepRuntime);
 // ---- Lookups ------------------------------------------------------------
 
 ScriptObjectNode *FindScriptObject(void *native);
+// While standIn is set, looking native up answers standIn's object (or
+// none): a form shown as a dialog stands in for the view window it came
+// from. A null standIn (or native itself) ends that.
+void SetScriptObjectStandIn(void *native, void *standIn);
 // The object's name is name exactly.
 bool ScriptObjectHasName(ScriptObjectNode *object, const char *name);
 // Window handles and view-data handles key their script objects as this.

@@ -115,6 +115,30 @@ TEST_F(RegistryTest, ASecondObjectForOneNativeTakesItsPlace) {
     EXPECT_EQ(first.detached, 1) << "and not detached again";
 }
 
+// A window that another stands in for answers with the stand-in's object,
+// or none while the stand-in has none; its own object comes back when the
+// stand-in ends, and the stand-in's going never leaves a stale answer.
+TEST_F(RegistryTest, AStandInAnswersForAnotherNativeUntilItEnds) {
+    TestObject own("Own", Native(2), 10), dialog("Dialog", Native(3), 10);
+    RegisterScriptObject(&own, 0);
+    SetScriptObjectStandIn(Native(2), Native(3));
+    EXPECT_EQ(FindScriptObject(Native(2)), nullptr) << "the stand-in has no object yet";
+    RegisterScriptObject(&dialog, 0);
+    EXPECT_EQ(FindScriptObject(Native(2)), &dialog);
+    EXPECT_EQ(FindScriptObject(Native(3)), &dialog);
+    EXPECT_TRUE(IsScriptObjectRegistered(&own)) << "the window's own object stays registered";
+    UnregisterScriptObject(&dialog, 1);
+    EXPECT_EQ(FindScriptObject(Native(2)), nullptr);
+    SetScriptObjectStandIn(Native(2), nullptr);
+    EXPECT_EQ(FindScriptObject(Native(2)), &own);
+    SetScriptObjectStandIn(Native(2), Native(2));
+    EXPECT_EQ(FindScriptObject(Native(2)), &own) << "a native never stands in for itself";
+    SetScriptObjectStandIn(Native(2), Native(3));
+    EmptyScriptObjectRegistry();
+    RegisterScriptObject(&own, 0);
+    EXPECT_EQ(FindScriptObject(Native(2)), &own) << "emptying the registry ends stand-ins";
+}
+
 TEST_F(RegistryTest, NamesAreUpperCasedAndCutAt78) {
     TestObject parent("Form1", Native(2), 14);
     TestObject child("Form", Native(3), 10, &parent);
