@@ -21,6 +21,7 @@
 #include "kestrane/viewsvc/current.h"
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/viewsvc/rulers.h"
+#include "kestrane/winmgr/app.h"
 #include "platform/user/controls/controls.h"
 #include "platform/user/user.h"
 #include "zvsqry01/join.h"
@@ -257,7 +258,7 @@ BOOL ADisplayPrefsPage::OnInitDialog() {
     }
     Check(page, kDesignDataCheck, initialDesignData != 0);
     Check(page, kFieldListCheck, initialDragList != 0);
-    Check(page, kPromptsCheck, ReadIniInt(kPromptsKey, 1) != 0);
+    Check(page, kPromptsCheck, GetCommandPromptSwitch() != 0);
     for (const SettingRow &row : kSettingRows) {
         const bool on = ReadIniInt(row.key, row.defaultValue) != 0;
         Check(page, row.control, row.inverted ? !on : on);
@@ -337,9 +338,12 @@ void ApplyDisplayPrefsPage(HWND page, bool saveAsDefault) {
             if (auto save = DialogHooksTable().saveDefaultStyle)
                 save();
     } else {
-        // The program keeps the prompt switch in its setting alone.
         WriteIniInt(kPromptsKey, Checked(page, kPromptsCheck));
     }
+    // The prompts follow their check at once, with a document or without.
+    SetCommandPromptSwitch(Checked(page, kPromptsCheck) ? 1 : 0);
+    if (AppState().mainFrame)
+        InvalidateRect(AppState().mainFrame, nullptr, TRUE);
     if (!document && !saveAsDefault) {
         if (auto shown = DialogHooksTable().showStatusBar)
             if ((shown(-1) != 0) != Checked(page, kStatusBarCheck) && AppState().mainFrame)
