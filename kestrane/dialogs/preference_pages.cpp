@@ -147,7 +147,7 @@ bool RunNamedStylesFromPage(WPARAM wParam) {
     return true;
 }
 
-bool FieldDragListOpen() {
+bool IsFieldDragListOpen() {
     DocumentData *d = CurrentDocument();
     return d && d->fieldDragList && IsWindow(d->fieldDragList);
 }
@@ -232,8 +232,13 @@ uint16_t DefaultOpenOptions() {
 ADisplayPrefsPage::ADisplayPrefsPage(HWND parentWindow, PreferencesState *runState)
     : APrefsPage(kDisplayPageTemplate, DisplayPageProc, parentWindow, runState) {}
 
-BOOL ADisplayPrefsPage::OnInitDialog() {
-    HWND page = window;
+BOOL ADisplayPrefsPage::OnInitDialog() { return InitDisplayPrefsPage(this); }
+
+BOOL InitDisplayPrefsPage(ADisplayPrefsPage *object) {
+    HWND page = object->window;
+    PreferencesState *state = object->state;
+    int32_t &initialDesignData = object->initialDesignData;
+    int32_t &initialDragList = object->initialDragList;
     // The view tabs are the document's: shown checked while its bit is clear.
     AJoin *join = CurrentJoin();
     if (DocumentColumn()) {
@@ -249,7 +254,7 @@ BOOL ADisplayPrefsPage::OnInitDialog() {
         for (const FlagRow &row : kFlagRows)
             Check(page, row.control, (flags & row.bit) != 0);
         initialDesignData = (flags & kDisplayDesignWithoutData) ? 0 : 1;
-        initialDragList = FieldDragListOpen() ? 1 : 0;
+        initialDragList = IsFieldDragListOpen() ? 1 : 0;
     } else {
         for (const FlagRow &row : kFlagRows)
             Check(page, row.control, ReadIniInt(row.key, row.defaultValue) != 0);
