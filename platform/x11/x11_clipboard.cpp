@@ -287,6 +287,22 @@ bool Convert(Atom target, std::string *bytes, Atom *type) {
     return true;
 }
 
+// The bytes in a new memory block on the clipboard as the format.
+void SetClipboardBytes(UINT format, const std::string &bytes) {
+    HGLOBAL g = GlobalAlloc(GMEM_MOVEABLE, bytes.size());
+    if (!g)
+        return;
+    char *p = static_cast<char *>(GlobalLock(g));
+    if (!p) {
+        GlobalFree(g);
+        return;
+    }
+    std::memcpy(p, bytes.data(), bytes.size());
+    GlobalUnlock(g);
+    if (!SetClipboardData(format, HANDLE::FromValue(g.Value())))
+        GlobalFree(g);
+}
+
 // WM_RENDERFORMAT for CF_TEXT: the text of the selection's owner.
 void RenderText() {
     X11State &s = St();
@@ -308,19 +324,8 @@ void RenderText() {
     } else {
         return; // no text to be had: the clipboard gives none
     }
-    HGLOBAL g = GlobalAlloc(GMEM_MOVEABLE, ansi.size() + 1);
-    if (!g)
-        return;
-    char *p = static_cast<char *>(GlobalLock(g));
-    if (!p) {
-        GlobalFree(g);
-        return;
-    }
-    std::memcpy(p, ansi.data(), ansi.size());
-    p[ansi.size()] = '\0';
-    GlobalUnlock(g);
-    if (!SetClipboardData(CF_TEXT, HANDLE::FromValue(g.Value())))
-        GlobalFree(g);
+    ansi.push_back('\0');
+    SetClipboardBytes(CF_TEXT, ansi);
 }
 
 // The targets the selection's owner offers (at most kMaxTargets).
@@ -394,18 +399,7 @@ void RenderBlock(UINT format) {
     Atom type = 0;
     if (!Convert(target, &bytes, &type) || type != target || bytes.empty())
         return; // nothing to be had: the clipboard gives none
-    HGLOBAL g = GlobalAlloc(GMEM_MOVEABLE, bytes.size());
-    if (!g)
-        return;
-    char *p = static_cast<char *>(GlobalLock(g));
-    if (!p) {
-        GlobalFree(g);
-        return;
-    }
-    std::memcpy(p, bytes.data(), bytes.size());
-    GlobalUnlock(g);
-    if (!SetClipboardData(format, HANDLE::FromValue(g.Value())))
-        GlobalFree(g);
+    SetClipboardBytes(format, bytes);
 }
 
 LRESULT CALLBACK ClipProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
