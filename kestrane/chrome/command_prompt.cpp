@@ -11,6 +11,7 @@
 #include "kestrane/shell/appstate.h"
 #include "kestrane/shell/resources.h"
 #include "kestrane/shell/settings.h"
+#include "kestrane/winmgr/app.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/text.h"
 #include "platform/user/paint.h"
@@ -167,7 +168,7 @@ uint16_t MenuPromptId(UINT item, UINT flags, HMENU menu) {
 }
 
 int ShowCommandPrompt(UINT id, const char *text) {
-    if (id == 0xFFFF || ViewHasOwnMenuSet())
+    if (id == 0xFFFF || ViewHasOwnMenuSet() || !GetCommandPromptSwitch())
         return 0;
     PromptState &p = Prompt();
     p.id = uint16_t(id);

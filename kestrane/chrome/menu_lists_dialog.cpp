@@ -222,7 +222,7 @@ INT_PTR CALLBACK MenuListsDialogProc(HWND window, UINT message, WPARAM wParam, L
             return 1;
         }
         if (id == kMenuListNames && notice == LBN_SELCHANGE) {
-            d->UpdateButtons();
+            d->UpdateMenuListButtons();
             return 1;
         }
     }
@@ -259,15 +259,8 @@ BOOL AMenuListEditor::OnInitDialog() {
     // The grids take the drop-downs over as their cell editors.
     kindCombo = GetDlgItem(window, kMenuKindCombo);
     commandCombo = GetDlgItem(window, kMenuCommandCombo);
-    FillFromMenuData(commandCombo, kCommandData, false);
-    // The document's views that are not hidden, by position.
-    if (AJoin *join = MenuJoin())
-        for (int32_t i = 1; i <= JoinGetViewCount(join); ++i) {
-            kst::Locked<ViewData> v(HGLOBAL::FromValue(uint32_t(JoinGetView(join, i))));
-            if (v && !(v->viewFlags & kViewHiddenFlag))
-                AddListEntry(commandCombo, v->name, uint32_t(IDM_VIEW_BASE + i));
-        }
-    FillFromMenuData(kindCombo, kKindData, false);
+    FillCommandCombo(0);
+    FillMenuKindCombo();
     // The grids take the places of their placeholders.
     auto place = [this](int placeholder, uint32_t style, int id) {
         HWND item = GetDlgItem(window, placeholder);
@@ -338,6 +331,21 @@ int32_t FillGridFromList(HWND grid, HWND combo, AMenuList *list, const std::stri
 }
 
 } // namespace
+
+bool AMenuListEditor::FillMenuKindCombo() { return FillFromMenuData(kindCombo, kKindData, false); }
+
+bool AMenuListEditor::FillCommandCombo(uint32_t flag) {
+    if (!FillFromMenuData(commandCombo, kCommandData, (flag & 1) != 0))
+        return false;
+    // The document's views that are not hidden, by position.
+    if (AJoin *join = MenuJoin())
+        for (int32_t i = 1; i <= JoinGetViewCount(join); ++i) {
+            kst::Locked<ViewData> v(HGLOBAL::FromValue(uint32_t(JoinGetView(join, i))));
+            if (v && !(v->viewFlags & kViewHiddenFlag))
+                AddListEntry(commandCombo, v->name, uint32_t(IDM_VIEW_BASE + i));
+        }
+    return true;
+}
 
 ASubMenu *AMenuListEditor::CurrentMenu() const {
     if (currentMenuRow < 0 || size_t(currentMenuRow) >= list->items.size())
@@ -577,7 +585,7 @@ BOOL AMenuListsDialog::OnInitDialog() {
     for (const auto &entry : *documentMap)
         SendMessageA(names, LB_ADDSTRING, 0, LPARAM(entry.first.c_str()));
     SendMessageA(names, LB_SETCURSEL, 0, 0);
-    UpdateButtons();
+    UpdateMenuListButtons();
     return TRUE;
 }
 
@@ -585,7 +593,7 @@ bool AMenuListsDialog::IsReservedName(const std::string &name) const {
     return name == defaultName || name == alternateName;
 }
 
-void AMenuListsDialog::UpdateButtons() {
+void AMenuListsDialog::UpdateMenuListButtons() {
     HWND names = GetDlgItem(window, kMenuListNames);
     const bool selected = SendMessageA(names, LB_GETCURSEL, 0, 0) >= 0;
     const std::string name = SelectedName(names);
@@ -616,7 +624,7 @@ void FileNewList(AMenuListsDialog *d, AMenuList *list) {
     const LRESULT item = SendMessageA(names, LB_ADDSTRING, 0, LPARAM(list->name.c_str()));
     SendMessageA(names, LB_SETCURSEL, WPARAM(item), 0);
     d->changed = 1;
-    d->UpdateButtons();
+    d->UpdateMenuListButtons();
 }
 
 // Edits a new list under the first free name: filed when accepted, else
@@ -669,7 +677,7 @@ void AMenuListsDialog::EditMenuList() {
         delete copy;
     }
     g_editingMenuList = false;
-    UpdateButtons();
+    UpdateMenuListButtons();
 }
 
 void AMenuListsDialog::DeleteMenuList() {
@@ -687,7 +695,7 @@ void AMenuListsDialog::DeleteMenuList() {
     const LRESULT count = SendMessageA(names, LB_GETCOUNT, 0, 0);
     SendMessageA(names, LB_SETCURSEL, WPARAM(item < count ? item : count - 1), 0);
     changed = 1;
-    UpdateButtons();
+    UpdateMenuListButtons();
 }
 
 void AMenuListsDialog::OnOK() {

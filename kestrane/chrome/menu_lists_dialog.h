@@ -55,6 +55,13 @@ class AMenuListEditor : public AModalDialog {
     void OnCancel() override { EndDialog(0); }
 
     void FillMenuGrid();
+    // The kinds of menus into drop-down 121; false (message 32770) when
+    // their list is missing.
+    bool FillMenuKindCombo();
+    // The commands into drop-down 122 (with flag bit 0 the window-list
+    // entries left out), then the document's views that are not hidden;
+    // false (message 32770) when the command list is missing.
+    bool FillCommandCombo(uint32_t flag);
     void ShowMenuItems(ASubMenu *menu);
     void OnGridCellChanged(HWND grid, int32_t row);
     void OnGridTextChanged(HWND grid);
@@ -90,7 +97,7 @@ class AMenuListsDialog : public AModalDialog {
     BOOL OnInitDialog() override;
     void OnOK() override;
 
-    void UpdateButtons();
+    void UpdateMenuListButtons();
     void NewMenuList();
     void CopyMenuList();
     void EditMenuList();

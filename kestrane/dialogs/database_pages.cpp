@@ -531,6 +531,18 @@ void OnDatabasePageCommand(ADatabasePageState *state, int id, HWND control, int 
     }
 }
 
+HWND CreateTableSubPage(uint16_t templateId, ADatabasePageState *state, ADatabasePrefsPage **object) {
+    if (!templateId || !state || !state->pageWindow)
+        return HWND();
+    auto *page = new ADatabasePrefsPage(templateId, state->pageWindow, CurrentPreferences(), state, 0);
+    if (!page->CreateModeless(templateId, DatabasePageProc, state->pageWindow)) {
+        delete page;
+        return HWND();
+    }
+    *object = page;
+    return page->window;
+}
+
 void EnsureTableSubPage(ADatabasePageState *state, int index) {
     if (!state || !state->entries || index < 0 || index >= state->entryCount || !state->pageWindow)
         return;
@@ -539,15 +551,11 @@ void EnsureTableSubPage(ADatabasePageState *state, int index) {
         return;
     const uint16_t saved = state->currentTable;
     state->currentTable = uint16_t(index + 1);
-    auto *page =
-        new ADatabasePrefsPage(uint16_t(e->subPageTemplate), state->pageWindow, CurrentPreferences(), state, 0);
-    if (!page->CreateModeless(uint16_t(e->subPageTemplate), DatabasePageProc, state->pageWindow)) {
-        delete page;
+    e->subPage = CreateTableSubPage(uint16_t(e->subPageTemplate), state, &e->subPageObject);
+    if (!e->subPage) {
         state->currentTable = saved;
         return;
     }
-    e->subPageObject = page;
-    e->subPage = page->window;
     RECT list{};
     GetWindowRect(GetDlgItem(state->pageWindow, kTableList), &list);
     MapWindowPoints(HWND(), state->pageWindow, reinterpret_cast<POINT *>(&list), 2);

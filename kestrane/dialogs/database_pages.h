@@ -64,6 +64,9 @@ void RefreshDatabasePage(ADatabasePageState *state);
 // The pane's controls into the current table's entry; -1 when memory ran
 // out, else 0.
 int StoreTableControls(ADatabasePageState *state);
+// A table's sub-page from its template, a child of the page's window:
+// its window (the object in *object), or null.
+HWND CreateTableSubPage(uint16_t templateId, ADatabasePageState *state, ADatabasePrefsPage **object);
 void EnsureTableSubPage(ADatabasePageState *state, int index);
 // Confirms a typed password (1 accepted or nothing to check, 0 refused).
 int CheckPasswordEdit(ADatabasePageState *state);

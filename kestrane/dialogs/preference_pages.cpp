@@ -21,6 +21,7 @@
 #include "kestrane/viewsvc/current.h"
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/viewsvc/rulers.h"
+#include "kestrane/winmgr/app.h"
 #include "platform/user/controls/controls.h"
 #include "platform/user/user.h"
 #include "zvsqry01/join.h"
@@ -146,7 +147,7 @@ bool RunNamedStylesFromPage(WPARAM wParam) {
     return true;
 }
 
-bool FieldDragListOpen() {
+bool IsFieldDragListOpen() {
     DocumentData *d = CurrentDocument();
     return d && d->fieldDragList && IsWindow(d->fieldDragList);
 }
@@ -231,8 +232,13 @@ uint16_t DefaultOpenOptions() {
 ADisplayPrefsPage::ADisplayPrefsPage(HWND parentWindow, PreferencesState *runState)
     : APrefsPage(kDisplayPageTemplate, DisplayPageProc, parentWindow, runState) {}
 
-BOOL ADisplayPrefsPage::OnInitDialog() {
-    HWND page = window;
+BOOL ADisplayPrefsPage::OnInitDialog() { return InitDisplayPrefsPage(this); }
+
+BOOL InitDisplayPrefsPage(ADisplayPrefsPage *object) {
+    HWND page = object->window;
+    PreferencesState *state = object->state;
+    int32_t &initialDesignData = object->initialDesignData;
+    int32_t &initialDragList = object->initialDragList;
     // The view tabs are the document's: shown checked while its bit is clear.
     AJoin *join = CurrentJoin();
     if (DocumentColumn()) {
@@ -248,7 +254,7 @@ BOOL ADisplayPrefsPage::OnInitDialog() {
         for (const FlagRow &row : kFlagRows)
             Check(page, row.control, (flags & row.bit) != 0);
         initialDesignData = (flags & kDisplayDesignWithoutData) ? 0 : 1;
-        initialDragList = FieldDragListOpen() ? 1 : 0;
+        initialDragList = IsFieldDragListOpen() ? 1 : 0;
     } else {
         for (const FlagRow &row : kFlagRows)
             Check(page, row.control, ReadIniInt(row.key, row.defaultValue) != 0);
@@ -257,7 +263,7 @@ BOOL ADisplayPrefsPage::OnInitDialog() {
     }
     Check(page, kDesignDataCheck, initialDesignData != 0);
     Check(page, kFieldListCheck, initialDragList != 0);
-    Check(page, kPromptsCheck, ReadIniInt(kPromptsKey, 1) != 0);
+    Check(page, kPromptsCheck, GetCommandPromptSwitch() != 0);
     for (const SettingRow &row : kSettingRows) {
         const bool on = ReadIniInt(row.key, row.defaultValue) != 0;
         Check(page, row.control, row.inverted ? !on : on);
@@ -337,9 +343,12 @@ void ApplyDisplayPrefsPage(HWND page, bool saveAsDefault) {
             if (auto save = DialogHooksTable().saveDefaultStyle)
                 save();
     } else {
-        // The program keeps the prompt switch in its setting alone.
         WriteIniInt(kPromptsKey, Checked(page, kPromptsCheck));
     }
+    // The prompts follow their check at once, with a document or without.
+    SetCommandPromptSwitch(Checked(page, kPromptsCheck) ? 1 : 0);
+    if (AppState().mainFrame)
+        InvalidateRect(AppState().mainFrame, nullptr, TRUE);
     if (!document && !saveAsDefault) {
         if (auto shown = DialogHooksTable().showStatusBar)
             if ((shown(-1) != 0) != Checked(page, kStatusBarCheck) && AppState().mainFrame)

@@ -155,6 +155,9 @@ class ADisplayPrefsPage : public APrefsPage {
     int32_t initialDragList = 0;
     int32_t initialDesignData = 0;
 };
+// Fills the display page from the document (or the settings) and the
+// program's switches, and keeps the two initial states.
+BOOL InitDisplayPrefsPage(ADisplayPrefsPage *page);
 
 class ASortPrefsPage : public APrefsPage {
   public:

@@ -95,6 +95,7 @@
 #include "kestrane/find/stored_finds.h"
 #include "kestrane/find/valuetext.h"
 #include "kestrane/formview/design_command.h"
+#include "kestrane/formview/design_paste.h"
 #include "kestrane/formview/design_select.h"
 #include "kestrane/formview/design_track.h"
 #include "kestrane/formview/design_undo.h"
@@ -929,6 +930,10 @@ void InstallNamedFindServices() {
 }
 
 void InstallProgramHooks() {
+    // The design objects' clipboard formats are known before the display
+    // starts, so that what another running copy of the program put on the
+    // clipboard is offered here from the first.
+    RegisterObjectClipboardFormats();
     // The join canvas is registered with the program's window classes.
     SetWindowClassProc(kJoinCanvasClass, JoinCanvasProc);
     // The rulers of document frames; the horizontal one follows the text

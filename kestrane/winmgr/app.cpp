@@ -6,6 +6,7 @@
 
 #include "kestrane/res/kestrane_commands.h"
 #include "kestrane/shell/appstate.h"
+#include "kestrane/shell/settings.h"
 #include "kestrane/winmgr/winmgr_private.h"
 #include "platform/kernel/file.h"
 #include "platform/kernel/kobject.h"
@@ -48,6 +49,19 @@ WinMgrState &WinMgr() {
 }
 
 ApplicationIdleHooks &IdleHooks() { return WinMgr().idleHooks; }
+
+namespace {
+constexpr int32_t kCommandPromptSetting = 591;
+} // namespace
+
+uint16_t GetCommandPromptSwitch() {
+    AApplication *app = GetApplication();
+    if (app->commandPromptSwitch < 0)
+        app->commandPromptSwitch = ReadIniInt(kCommandPromptSetting, 1) != 0 ? 1 : 0;
+    return uint16_t(app->commandPromptSwitch);
+}
+
+void SetCommandPromptSwitch(uint16_t on) { GetApplication()->commandPromptSwitch = on; }
 
 AApplication::AApplication() : FwApp("Kestrane") {
     if (const char *file = std::getenv("KESTRANE_IDLE_FILE"))

@@ -126,6 +126,9 @@ class AApplication : public FwApp {
     // Previous value; the palette takes keys while the flag is set.
     bool SetPaletteKeyFlag(bool on);
     bool IsPaletteTakingKeys() const { return paletteTakesKeys; }
+    // Command prompts are painted only while this is nonzero; -1 until it
+    // is first read from its setting.
+    int32_t commandPromptSwitch = -1;
 
   private:
     uint32_t requests_ = 0;
@@ -137,6 +140,10 @@ class AApplication : public FwApp {
 
 // The application object (made on first use).
 AApplication *GetApplication();
+// The command-prompt switch (the preferences' display page shows and sets
+// it; the page writes it to setting 591, from which a new run starts).
+uint16_t GetCommandPromptSwitch();
+void SetCommandPromptSwitch(uint16_t on);
 // The application object when one was made, else null (nothing made).
 AApplication *ExistingApplication();
 // Deletes the application object (shut-down, tests).

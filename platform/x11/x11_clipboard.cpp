@@ -9,9 +9,16 @@
 // the text is fetched from that client (UTF8_STRING, else STRING) when a
 // program asks for it (WM_RENDERFORMAT).
 //
-// Text goes both ways in one piece or in increments (INCR): we give a text
-// larger than kIncrAbove in pieces of that size, each when the requestor has
-// deleted the one before; we take up to kMaxTextBytes.
+// Registered formats (0xC000 and up) that hold a memory block travel too, as
+// targets named like the format: a program of ours that puts one there makes
+// the selection ours and the block is given as it is; when another client
+// takes the selection, each of its targets whose name is a format registered
+// in this process is promised beside the text and fetched on demand. So two
+// running programs of ours exchange their private formats.
+//
+// Text and blocks go both ways in one piece or in increments (INCR): we give
+// data larger than kIncrAbove in pieces of that size, each when the requestor
+// has deleted the one before; we take up to kMaxTextBytes.
 #include <poll.h>
 
 #include <algorithm>
@@ -19,7 +26,9 @@
 #include <cstdio>
 #include <cstring>
 #include <thread>
+#include <vector>
 
+#include "platform/base/atom.h"
 #include "platform/base/error.h"
 #include "platform/x11/x11_private.h"
 #include "platform/x11/x11_text.h"
@@ -43,6 +52,10 @@ constexpr size_t kIncrAbove = 256u << 10;
 // An increment transfer whose requestor has taken nothing for this long is
 // given up.
 constexpr uint64_t kIncrIdleMs = 10000;
+// The most targets of another client looked at for formats of ours.
+constexpr long kMaxTargets = 256;
+// Registered formats take the numbers from here up.
+constexpr UINT kFirstRegisteredFormat = 0xC000;
 
 // A text being given in increments.
 struct Outgoing {
@@ -62,6 +75,7 @@ struct ClipExchange {
     bool fixes = false;         // the server tells us of every new owner
     int fixes_event_base = 0;
     std::vector<Outgoing> outgoing;
+    std::vector<UINT> promised; // registered formats promised for another client
 };
 
 uint64_t SteadyMs() {
@@ -109,6 +123,45 @@ bool ReadClipboardText(std::string *out) {
     return ok;
 }
 
+bool IsRegisteredFormat(UINT format) { return format >= kFirstRegisteredFormat && format <= 0xFFFF; }
+
+std::string FormatName(UINT format) {
+    char name[256];
+    int n = GetClipboardFormatNameA(format, name, sizeof name);
+    return n > 0 ? std::string(name, static_cast<size_t>(n)) : std::string();
+}
+
+// The registered formats on the clipboard, with their names.
+std::vector<std::pair<UINT, std::string>> RegisteredFormatsOnClipboard() {
+    std::vector<std::pair<UINT, std::string>> out;
+    if (!OpenWithRetry())
+        return out;
+    for (UINT f = EnumClipboardFormats(0); f; f = EnumClipboardFormats(f))
+        if (IsRegisteredFormat(f))
+            if (std::string name = FormatName(f); !name.empty())
+                out.emplace_back(f, std::move(name));
+    CloseClipboard();
+    return out;
+}
+
+// The bytes of a registered format's memory block on the clipboard.
+bool ReadClipboardBlock(UINT format, std::string *out) {
+    if (!OpenWithRetry())
+        return false;
+    bool ok = false;
+    if (HANDLE h = GetClipboardData(format)) {
+        HGLOBAL g = HGLOBAL::FromValue(h.Value());
+        const size_t size = GlobalSize(g);
+        if (const char *p = static_cast<const char *>(GlobalLock(g))) {
+            out->assign(p, size);
+            GlobalUnlock(g);
+            ok = true;
+        }
+    }
+    CloseClipboard();
+    return ok;
+}
+
 size_t MaxPropertyBytes() {
     X11State &s = St();
     long units = XExtendedMaxRequestSize(s.dpy);
@@ -121,14 +174,7 @@ size_t MaxPropertyBytes() {
 // given in one).
 size_t PieceBytes() { return std::min(kIncrAbove, MaxPropertyBytes()); }
 
-// Another client has the selection: the clipboard promises its text.
-void TakePromise() {
-    if (!OpenWithRetry())
-        return;
-    EmptyClipboard();
-    SetClipboardData(CF_TEXT, HANDLE());
-    CloseClipboard();
-}
+void TakePromise();
 
 // The clipboard changed: when a program of ours has put text there, the
 // selection becomes ours.
@@ -136,7 +182,7 @@ void OnClipboardChanged() {
     X11State &s = St();
     if (GetClipboardOwner() == g_clip.hwnd && g_clip.hwnd)
         return; // our own promise of another client's text
-    if (IsClipboardFormatAvailable(CF_TEXT)) {
+    if (IsClipboardFormatAvailable(CF_TEXT) || !RegisteredFormatsOnClipboard().empty()) {
         XSetSelectionOwner(s.dpy, s.clipboard, g_clip.xwin, CurrentTime);
         g_clip.own_selection = XGetSelectionOwner(s.dpy, s.clipboard) == g_clip.xwin;
     } else if (g_clip.own_selection) {
@@ -241,6 +287,22 @@ bool Convert(Atom target, std::string *bytes, Atom *type) {
     return true;
 }
 
+// The bytes in a new memory block on the clipboard as the format.
+void SetClipboardBytes(UINT format, const std::string &bytes) {
+    HGLOBAL g = GlobalAlloc(GMEM_MOVEABLE, bytes.size());
+    if (!g)
+        return;
+    char *p = static_cast<char *>(GlobalLock(g));
+    if (!p) {
+        GlobalFree(g);
+        return;
+    }
+    std::memcpy(p, bytes.data(), bytes.size());
+    GlobalUnlock(g);
+    if (!SetClipboardData(format, HANDLE::FromValue(g.Value())))
+        GlobalFree(g);
+}
+
 // WM_RENDERFORMAT for CF_TEXT: the text of the selection's owner.
 void RenderText() {
     X11State &s = St();
@@ -262,19 +324,82 @@ void RenderText() {
     } else {
         return; // no text to be had: the clipboard gives none
     }
-    HGLOBAL g = GlobalAlloc(GMEM_MOVEABLE, ansi.size() + 1);
-    if (!g)
-        return;
-    char *p = static_cast<char *>(GlobalLock(g));
-    if (!p) {
-        GlobalFree(g);
-        return;
+    ansi.push_back('\0');
+    SetClipboardBytes(CF_TEXT, ansi);
+}
+
+// The targets the selection's owner offers (at most kMaxTargets).
+std::vector<Atom> OwnerTargets() {
+    X11State &s = St();
+    std::vector<Atom> out;
+    XEvent stale;
+    while (XCheckTypedWindowEvent(s.dpy, g_clip.xwin, PropertyNotify, &stale)) {
     }
-    std::memcpy(p, ansi.data(), ansi.size());
-    p[ansi.size()] = '\0';
-    GlobalUnlock(g);
-    if (!SetClipboardData(CF_TEXT, HANDLE::FromValue(g.Value())))
-        GlobalFree(g);
+    XDeleteProperty(s.dpy, g_clip.xwin, s.sel_property);
+    XConvertSelection(s.dpy, s.clipboard, s.targets, s.sel_property, g_clip.xwin, CurrentTime);
+    XSelectionEvent ev{};
+    if (!WaitForSelection(&ev) || ev.property == kNone)
+        return out;
+    Atom type = kNone;
+    int format = 0;
+    unsigned long n = 0, after = 0;
+    unsigned char *data = nullptr;
+    if (XGetWindowProperty(s.dpy, g_clip.xwin, s.sel_property, 0, kMaxTargets, True, XA_ATOM, &type, &format, &n,
+                           &after, &data) == Success &&
+        type == XA_ATOM && format == 32 && data) {
+        const auto *atoms = reinterpret_cast<const Atom *>(data); // 32-bit items come as longs
+        out.assign(atoms, atoms + n);
+    }
+    if (data)
+        XFree(data);
+    return out;
+}
+
+// The registered formats of this process among the owner's targets.
+std::vector<UINT> OwnerFormats() {
+    X11State &s = St();
+    std::vector<UINT> formats;
+    std::vector<Atom> targets = OwnerTargets();
+    for (Atom a : targets) {
+        if (a == s.targets || a == s.utf8_string || a == s.text || a == XA_STRING)
+            continue;
+        char *name = XGetAtomName(s.dpy, a);
+        if (!name)
+            continue;
+        const ATOM format = GlobalFindAtomA(name); // never registers a name
+        XFree(name);
+        if (IsRegisteredFormat(format) && std::find(formats.begin(), formats.end(), format) == formats.end())
+            formats.push_back(format);
+    }
+    return formats;
+}
+
+// Another client has the selection: the clipboard promises its text and
+// the formats of ours it offers.
+void TakePromise() {
+    std::vector<UINT> formats = OwnerFormats();
+    if (!OpenWithRetry())
+        return;
+    EmptyClipboard();
+    SetClipboardData(CF_TEXT, HANDLE());
+    for (UINT f : formats)
+        SetClipboardData(f, HANDLE());
+    g_clip.promised = std::move(formats);
+    CloseClipboard();
+}
+
+// WM_RENDERFORMAT for a registered format: the owner's bytes as they are.
+void RenderBlock(UINT format) {
+    X11State &s = St();
+    const std::string name = FormatName(format);
+    if (name.empty())
+        return;
+    const Atom target = XInternAtom(s.dpy, name.c_str(), False);
+    std::string bytes;
+    Atom type = 0;
+    if (!Convert(target, &bytes, &type) || type != target || bytes.empty())
+        return; // nothing to be had: the clipboard gives none
+    SetClipboardBytes(format, bytes);
 }
 
 LRESULT CALLBACK ClipProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
@@ -295,11 +420,16 @@ LRESULT CALLBACK ClipProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_RENDERFORMAT:
         if (wp == CF_TEXT)
             RenderText();
+        else if (IsRegisteredFormat(static_cast<UINT>(wp)))
+            RenderBlock(static_cast<UINT>(wp));
         return 0;
     case WM_RENDERALLFORMATS:
         if (OpenClipboard(h)) {
-            if (GetClipboardOwner() == h)
+            if (GetClipboardOwner() == h) {
                 RenderText();
+                for (UINT f : g_clip.promised)
+                    RenderBlock(f);
+            }
             CloseClipboard();
         }
         return 0;
@@ -370,6 +500,39 @@ bool ClipboardOwnerEvent(const XEvent &ev) {
     return true;
 }
 
+namespace {
+
+// Gives `out` to the requestor in `prop`: in one piece, or in increments
+// (the requestor deletes the INCR property to ask for the first piece, and
+// each piece to ask for the next).
+void GiveBytes(const XSelectionRequestEvent &ev, Atom prop, Atom type, std::string out) {
+    X11State &s = St();
+    if (out.size() <= PieceBytes()) {
+        XChangeProperty(s.dpy, ev.requestor, prop, type, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char *>(out.data()), static_cast<int>(out.size()));
+        return;
+    }
+    XSelectInput(s.dpy, ev.requestor, PropertyChangeMask);
+    long size = static_cast<long>(out.size());
+    XChangeProperty(s.dpy, ev.requestor, prop, s.incr, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char *>(&size), 1);
+    Outgoing o{ev.requestor, prop, type, std::move(out), 0, SteadyMs()};
+    g_clip.outgoing.push_back(std::move(o));
+}
+
+// The registered format on the clipboard that a target names, or 0.
+UINT FormatOfTarget(Atom target) {
+    X11State &s = St();
+    char *name = XGetAtomName(s.dpy, target);
+    if (!name)
+        return 0;
+    const ATOM format = GlobalFindAtomA(name);
+    XFree(name);
+    return IsRegisteredFormat(format) && IsClipboardFormatAvailable(format) ? format : 0;
+}
+
+} // namespace
+
 void ClipboardSelectionRequest(const XSelectionRequestEvent &ev) {
     X11State &s = St();
     XEvent reply{};
@@ -380,32 +543,30 @@ void ClipboardSelectionRequest(const XSelectionRequestEvent &ev) {
     reply.xselection.property = kNone;
     reply.xselection.time = ev.time;
     Atom prop = ev.property != kNone ? ev.property : ev.target; // obsolete clients name no property
+    const bool text_target = ev.target == s.utf8_string || ev.target == s.text || ev.target == XA_STRING;
     if (ev.selection == s.clipboard && g_clip.own_selection) {
         if (ev.target == s.targets) {
-            Atom list[] = {s.targets, s.utf8_string, s.text, XA_STRING};
+            std::vector<Atom> list{s.targets};
+            if (IsClipboardFormatAvailable(CF_TEXT))
+                list.insert(list.end(), {s.utf8_string, s.text, XA_STRING});
+            for (const auto &f : RegisteredFormatsOnClipboard())
+                list.push_back(XInternAtom(s.dpy, f.second.c_str(), False));
             XChangeProperty(s.dpy, ev.requestor, prop, XA_ATOM, 32, PropModeReplace,
-                            reinterpret_cast<unsigned char *>(list), 4);
+                            reinterpret_cast<unsigned char *>(list.data()), static_cast<int>(list.size()));
             reply.xselection.property = prop;
-        } else if (ev.target == s.utf8_string || ev.target == s.text || ev.target == XA_STRING) {
+        } else if (text_target) {
             std::string ansi;
             if (ReadClipboardText(&ansi)) {
                 bool latin = ev.target == XA_STRING;
                 std::string out =
                     latin ? KstX11TextToLatin1(ansi.data(), ansi.size()) : KstX11TextToUtf8(ansi.data(), ansi.size());
-                Atom type = latin ? XA_STRING : s.utf8_string;
-                if (out.size() <= PieceBytes()) {
-                    XChangeProperty(s.dpy, ev.requestor, prop, type, 8, PropModeReplace,
-                                    reinterpret_cast<const unsigned char *>(out.data()), static_cast<int>(out.size()));
-                } else {
-                    // The requestor deletes the INCR property to ask for the
-                    // first piece, and each piece to ask for the next.
-                    XSelectInput(s.dpy, ev.requestor, PropertyChangeMask);
-                    long size = static_cast<long>(out.size());
-                    XChangeProperty(s.dpy, ev.requestor, prop, s.incr, 32, PropModeReplace,
-                                    reinterpret_cast<const unsigned char *>(&size), 1);
-                    Outgoing o{ev.requestor, prop, type, std::move(out), 0, SteadyMs()};
-                    g_clip.outgoing.push_back(std::move(o));
-                }
+                GiveBytes(ev, prop, latin ? XA_STRING : s.utf8_string, std::move(out));
+                reply.xselection.property = prop;
+            }
+        } else if (UINT format = FormatOfTarget(ev.target)) {
+            std::string block;
+            if (ReadClipboardBlock(format, &block)) {
+                GiveBytes(ev, prop, ev.target, std::move(block));
                 reply.xselection.property = prop;
             }
         }

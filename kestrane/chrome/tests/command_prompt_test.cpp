@@ -10,6 +10,7 @@
 #include "kestrane/shell/foundation.h"
 #include "kestrane/shell/resources.h"
 #include "kestrane/shell/settings.h"
+#include "kestrane/winmgr/app.h"
 #include "kestrane/winmgr/tests/winmgr_fixture.h"
 #include "platform/testkit/dc_journal.h"
 #include "platform/testkit/testkit.h"
@@ -96,6 +97,27 @@ TEST_F(CommandPromptTest, BandIsPaintedAndClearedOverTheCaption) {
     EXPECT_FALSE(IsCommandPromptShown());
     ASSERT_FALSE(journal.Texts().empty());
     EXPECT_EQ(journal.Texts().front(), "Frame title");
+}
+
+// With the program's prompt switch off nothing is painted; on again, the
+// prompt shows. A new run starts from setting 591.
+TEST_F(CommandPromptTest, TheSwitchOffPaintsNoPrompt) {
+    testkit::DcJournal journal;
+    SetCommandPromptSwitch(0);
+    EXPECT_EQ(ShowCommandPrompt(IDM_NEXT_RECORD, nullptr), 0);
+    CommandPromptMenuSelect(IDM_NEXT_RECORD, kHilite, HMENU());
+    EXPECT_FALSE(IsCommandPromptShown());
+    EXPECT_TRUE(journal.Texts().empty());
+    SetCommandPromptSwitch(1);
+    EXPECT_EQ(ShowCommandPrompt(IDM_NEXT_RECORD, nullptr), 1);
+    EXPECT_EQ(journal.Texts(), std::vector<std::string>{LoadTextString(IDM_NEXT_RECORD)});
+    ClearCommandPrompt();
+    WriteIniInt(591, 0);
+    GetApplication()->commandPromptSwitch = -1; // as at the start of a run
+    EXPECT_EQ(GetCommandPromptSwitch(), 0);
+    WriteIniInt(591, 1);
+    GetApplication()->commandPromptSwitch = -1;
+    EXPECT_EQ(GetCommandPromptSwitch(), 1);
 }
 
 // The recent file's prompt reads its path from the setting of its place;

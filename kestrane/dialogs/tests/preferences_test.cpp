@@ -22,6 +22,7 @@
 #include "kestrane/shell/appstate.h"
 #include "kestrane/shell/messages.h"
 #include "kestrane/shell/settings.h"
+#include "kestrane/winmgr/app.h"
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/winmgr/app_services.h"
 #include "kestrane/winmgr/commands.h"
@@ -189,6 +190,32 @@ TEST_F(PreferencesTest, OKWithoutADocumentWritesTheSettingsOfBothPages) {
         testkit::KeyPress(VK_ESCAPE);
     });
     EXPECT_EQ(ReadIniInt(586, -1), 1);
+}
+
+// Check 31 shows the program's command-prompt switch, not the setting,
+// and OK sets the switch at once and writes setting 591 (read again only
+// by a new run).
+TEST_F(PreferencesTest, ThePromptCheckSetsTheProgramsSwitch) {
+    struct Case {
+        uint16_t switchBefore;
+        int32_t settingBefore;
+        bool checked;
+    } cases[] = {{1, 0, false}, {0, 1, true}, {1, 1, true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.checked);
+        SetCommandPromptSwitch(c.switchBefore);
+        WriteIniInt(591, c.settingBefore);
+        bool shown = !c.switchBefore;
+        RunPreferences([&] {
+            shown = IsDlgButtonChecked(Page(0), 31) == BST_CHECKED;
+            SetCheck(Page(0), 31, c.checked);
+            PressOK();
+        });
+        EXPECT_EQ(shown, c.switchBefore != 0) << "the check shows the switch";
+        EXPECT_EQ(GetCommandPromptSwitch(), c.checked ? 1 : 0);
+        EXPECT_EQ(ReadIniInt(591, -1), c.checked ? 1 : 0);
+    }
+    SetCommandPromptSwitch(1);
 }
 
 // Without a document the status-bar check is stored, and a check that

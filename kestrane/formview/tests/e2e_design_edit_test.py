@@ -16,6 +16,11 @@ lines them up; View > Arrange > Tab Order shows the tab order's numbered
 badges and takes them away again. Browse shows the copies' values; the document saved under a name typed, closed and opened again
 shows the same form.
 
+Two running programs: in the first, the NAME box copied in design; a
+second program started on its own copy of the table, in design, takes the
+copy with Edit > Paste at a click on its TOWN box (the screen changes below
+the click).
+
 Groups: the NAME and TOWN boxes selected and View > Arrange > Group made
 one object (a drag from the NAME box moves both); the document saved,
 closed and opened again shows the moved pair where it was, and in design a
@@ -31,8 +36,9 @@ ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", ".."
 sys.path.insert(0, os.path.join(ROOT, "platform", "testkit", "e2e"))
 sys.path.insert(0, os.path.join(ROOT, "kestrane", "winmgr", "tests"))
 from xsession import fail, idle_count, xdotool  # noqa: E402
-from e2e_test import (COMPOUND_FILE, copy_samples, dark_columns, exit_cleanly, file_dialog,  # noqa: E402
-                      open_sample_form, run_cases, settled_shot, shot_until, wait_for)
+from e2e_test import (COMPOUND_FILE, FRAME_TITLE, SETTLE_SECONDS, Program, copy_samples,  # noqa: E402
+                      dark_columns, exit_cleanly, exit_without_saving, expect_page_frame, file_dialog, open_sample_form, run_cases,
+                      screenshot, settled_shot, shot_until, value_bands, wait_for)
 
 STATUS_BAR = 40  # the status bar's rows at the frame's bottom (its panes follow the selection)
 FORM_TOP = 126  # below the frame's caption, menu, action and icon bars and the document's caption (its name)
@@ -213,9 +219,72 @@ def run_group_save_reopen(program, display, work, samples):
     exit_cleanly(p, display, window)
 
 
+def second_frame(display, first):
+    """The frame window of a second running program: a visible frame other
+    than first."""
+    deadline = time.time() + 60
+    while time.time() < deadline:
+        code, out = xdotool(display, "search", "--onlyvisible", "--name", "^" + FRAME_TITLE)
+        others = [w for w in out.split() if w != first] if code == 0 else []
+        if others:
+            return others[0]
+        time.sleep(0.1)
+    fail("the second program's frame did not appear on the X server")
+
+
+def run_paste_between_programs(program, display, work, samples):
+    first, window, width, height, browse, bands = open_sample_form(
+        program, display, os.path.join(work, "first"), copy_samples(samples, os.path.join(work, "first")))
+    name = bands[1]  # CUSTNO, NAME, TOWN
+    left = next((x for x in range(90, width // 2) if x in dark_columns(browse, width, name)), None)
+    if left is None:
+        fail(f"no value in the second field (see {work}/first/shown.png)")
+    first.keys(display, window, "alt+v", "d")
+    settled_shot(display, window, work, "first_design", lambda shown: shown != browse)
+    click(first, display, window, left + 10, (name[0] + name[1]) // 2)
+    first.keys(display, window, "alt+e", "c")
+
+    # The second program, on a table of its own, started while the first
+    # holds the copy.
+    other = os.path.join(work, "second")
+    second = Program(program, display, other, [copy_samples(samples, other)])
+    second.wait_idle()
+    window2 = second_frame(display, window)
+    time.sleep(0.5)
+    png = os.path.join(other, "shown.png")
+    expect_page_frame(display, window2, png, second, wait=SETTLE_SECONDS)
+    width2, height2, shown2 = screenshot(display, window2, png)
+    bands2 = value_bands(shown2, width2, height2)
+    if len(bands2) < 3:
+        fail(f"the second program shows {len(bands2)} field values (see {png}):\n{second.errors()}")
+    town = bands2[2]
+    second.keys(display, window2, "alt+v", "d")
+    design = settled_shot(display, window2, other, "design", lambda shown: shown != shown2)
+    at = (left + 10, (town[0] + town[1]) // 2)
+    click(second, display, window2, *at)
+    selected = settled_shot(display, window2, other, "selected", lambda shown: shown != design)
+    second.keys(display, window2, "alt+e", "p")
+    # The copy lands selected with its top-left at the click: the TOWN box's
+    # right handles go and the copy's show further right, beyond where the
+    # Edit menu stood (a refused Paste leaves the menu open and the handles
+    # where they were).
+    def handles_moved(shown):
+        return any(selected[3 * (y * width2 + x):3 * (y * width2 + x) + 3] !=
+                   shown[3 * (y * width2 + x):3 * (y * width2 + x) + 3]
+                   for y in range(town[0] - 12, town[1] + 30) for x in range(width2 // 4, width2 // 2))
+
+    pasted = settled_shot(display, window2, other, "pasted", handles_moved)
+    if not handles_moved(pasted):
+        fail(f"Edit > Paste in the second program showed no copy at the click (see {other}/selected.png, "
+             f"{other}/pasted.png):\n{second.errors()}\n{first.errors()}")
+    exit_without_saving(second, display, window2)
+    exit_cleanly(first, display, window)
+
+
 def main():
     run_cases("e2e_design_edit_test.py", "kestrane-design-edit-",
-              [("copy_paste", run_copy_paste_undo), ("group", run_group_save_reopen)])
+              [("copy_paste", run_copy_paste_undo), ("between_programs", run_paste_between_programs),
+               ("group", run_group_save_reopen)])
 
 
 if __name__ == "__main__":

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "platform/x11/tests/x11_fixture.h"
+#include "platform/base/atom.h"
 #include "platform/kernel/module.h"
 #include "platform/user/cursor_image.h"
 #include "platform/testkit/screenshot.h"
@@ -378,6 +379,75 @@ TEST_F(X11Test, ClipboardTextGoesToAndComesFromOtherClients) {
     std::ifstream in2(out, std::ios::binary);
     pasted.assign((std::istreambuf_iterator<char>(in2)), std::istreambuf_iterator<char>());
     EXPECT_EQ(pasted, "rendered \xc3\xa0 la demande\n");
+}
+
+namespace {
+std::string ReadBytes(const std::string &path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+} // namespace
+
+// A registered format goes to other clients as a target of its own name,
+// its block's bytes as they are (in increments when large), and comes back
+// from them promised beside the text; a target named like no format of
+// this process registers nothing.
+TEST_F(X11Test, RegisteredFormatsGoToAndComeFromOtherClients) {
+    OpenPad();
+    const UINT format = RegisterClipboardFormatA("KstTest.Objects");
+    ASSERT_GE(format, 0xC000u);
+    auto put = [&](const std::string &bytes) {
+        ASSERT_TRUE(OpenClipboard(top_));
+        EmptyClipboard();
+        HGLOBAL g = GlobalAlloc(GMEM_MOVEABLE, bytes.size());
+        std::memcpy(GlobalLock(g), bytes.data(), bytes.size());
+        GlobalUnlock(g);
+        SetClipboardData(format, HANDLE::FromValue(g.Value()));
+        CloseClipboard();
+    };
+    const std::string small("FS\0\x01\xff\x80 two objects\0", 20);
+    put(small);
+    ASSERT_TRUE(PumpUntil([&] { return XGetSelectionOwner(wm_, XInternAtom(wm_, "CLIPBOARD", False)) != 0; }));
+    const std::string out = testkit::TempDir() + "/block.bin";
+    ASSERT_EQ(RunWhilePumping("xclip -selection clipboard -t TARGETS -o > '" + out + "'"), 0);
+    const std::string targets = ReadBytes(out);
+    EXPECT_NE(targets.find("KstTest.Objects"), std::string::npos) << targets;
+    EXPECT_EQ(targets.find("UTF8_STRING"), std::string::npos) << "no text on the clipboard: " << targets;
+    ASSERT_EQ(RunWhilePumping("xclip -selection clipboard -t KstTest.Objects -o > '" + out + "'"), 0);
+    EXPECT_EQ(ReadBytes(out), small);
+
+    std::string large;
+    for (int i = 0; large.size() < (700u << 10); ++i)
+        large += std::string("object ") + std::to_string(i) + '\0' + char(i & 0xFF);
+    put(large);
+    ASSERT_EQ(RunWhilePumping("xclip -selection clipboard -t KstTest.Objects -o > '" + out + "'"), 0);
+    const std::string given = ReadBytes(out);
+    EXPECT_EQ(given.size(), large.size());
+    EXPECT_TRUE(given == large);
+
+    // From another client: the block is promised and fetched when asked.
+    const std::string in = testkit::TempDir() + "/in.bin";
+    const std::string theirs("\x10\0\0\x80their objects\xfe", 18);
+    ASSERT_TRUE(testkit::WriteFile(in, theirs));
+    ASSERT_EQ(Run("xclip -selection clipboard -t KstTest.Objects -i '" + in + "' >/dev/null 2>&1"), 0);
+    ASSERT_TRUE(PumpUntil([&] { return GetClipboardOwner() != top_ && IsClipboardFormatAvailable(format); }));
+    ASSERT_TRUE(OpenClipboard(top_));
+    HANDLE h = GetClipboardData(format);
+    ASSERT_TRUE(h);
+    HGLOBAL g = HGLOBAL::FromValue(h.Value());
+    std::string got(static_cast<const char *>(GlobalLock(g)), GlobalSize(g));
+    GlobalUnlock(g);
+    CloseClipboard();
+    EXPECT_EQ(got, theirs);
+
+    ASSERT_TRUE(OpenClipboard(top_)); // so that the next promise shows as a change of owner
+    EmptyClipboard();
+    CloseClipboard();
+    ASSERT_EQ(Run("xclip -selection clipboard -t KstTest.NeverRegistered -i '" + in + "' >/dev/null 2>&1"), 0);
+    ASSERT_TRUE(PumpUntil([&] { return GetClipboardOwner() != top_ && GetClipboardOwner(); }));
+    EXPECT_EQ(GlobalFindAtomA("KstTest.NeverRegistered"), 0);
+    EXPECT_FALSE(IsClipboardFormatAvailable(format));
+    EXPECT_TRUE(IsClipboardFormatAvailable(CF_TEXT));
 }
 
 TEST_F(X11Test, WindowManagerMovesSizesMinimisesAndCloses) {
