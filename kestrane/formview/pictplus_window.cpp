@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "kestrane/formview/fieldboxedit.h"
 #include "kestrane/formview/pictplus.h"
+#include "kestrane/formview/viewmouse.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/viewsvc/drawstyle.h"
@@ -19,9 +21,11 @@
 namespace {
 
 // Window words: the recording DC, the last point (window pixels, x low and
-// y high), the state bits, the recording's width and height.
-constexpr int kPdRecording = 0, kPdLastPoint = 4, kPdState = 8, kPdExtentX = 12, kPdExtentY = 16;
-constexpr LONG kPdButtonDown = 0x1, kPdHasDrawing = 0x2;
+// y high), the state bits, the recording's width and height, the object
+// whose script hears the mouse, the time of the window's first press.
+constexpr int kPdRecording = 0, kPdLastPoint = 4, kPdState = 8, kPdExtentX = 12, kPdExtentY = 16, kPdObject = 20,
+              kPdFirstClick = 24;
+constexpr LONG kPdButtonDown = 0x1, kPdHasDrawing = 0x2, kPdFirstPending = 0x4;
 
 HDC PdRecording(HWND w) { return HDC::FromValue(uint32_t(GetWindowLongA(w, kPdRecording))); }
 
@@ -55,7 +59,50 @@ POINT PdUnpack(LONG v) {
     return POINT{static_cast<int16_t>(uint32_t(v) & 0xFFFF), static_cast<int16_t>(uint32_t(v) >> 16)};
 }
 
-void PdBeginStroke(HWND w, LPARAM lParam) {
+// The object's script event with the window's point as the view window
+// sees it.
+void PdRaise(HWND w, int32_t event, LPARAM lParam, WPARAM keys) {
+    const auto index = uint16_t(GetWindowLongA(w, kPdObject));
+    HWND view = GetParent(w);
+    if (!index || !view)
+        return;
+    POINT at = PdPoint(lParam);
+    MapWindowPoints(w, view, &at, 1);
+    RaiseObjectMouseEvent(index, event, at.x, at.y, keys);
+}
+
+void PdSendSpace(HWND w, bool post) {
+    if (HWND view = GetParent(w)) {
+        if (post)
+            PostMessageA(view, WM_CHAR, VK_SPACE, 0);
+        else
+            SendMessageA(view, WM_CHAR, VK_SPACE, 0);
+    }
+}
+
+// A press: the script hears it once the window has had its first press; a
+// double click, or a second press soon after the first one, is a space for
+// the view; otherwise a stroke begins.
+void PdBeginStroke(HWND w, bool doubleClick, LPARAM lParam, WPARAM keys) {
+    if (GetWindowLongA(w, kPdFirstClick))
+        PdRaise(w, kObjectEventMouseDown, lParam, keys);
+    if (!IsWindow(w))
+        return;
+    if (doubleClick) {
+        PdSendSpace(w, false);
+        return;
+    }
+    if (const LONG state = GetWindowLongA(w, kPdState); state & kPdFirstPending) {
+        const LONG now = GetMessageTime(), first = GetWindowLongA(w, kPdFirstClick);
+        if (!first) {
+            SetWindowLongA(w, kPdFirstClick, now ? now : 1);
+        } else {
+            SetWindowLongA(w, kPdState, state & ~kPdFirstPending);
+            const int64_t elapsed = int64_t{now} - first;
+            if (elapsed > 0 && elapsed < int64_t{GetDoubleClickTime()})
+                PdSendSpace(w, true);
+        }
+    }
     SetWindowLongA(w, kPdLastPoint, PdPack(PdPoint(lParam)));
     SetWindowLongA(w, kPdState, GetWindowLongA(w, kPdState) | kPdButtonDown);
     SetCapture(w);
@@ -63,7 +110,11 @@ void PdBeginStroke(HWND w, LPARAM lParam) {
 
 // A line from the last point to the new one, in the view (clipped to the
 // window) and in the recording (relative to the window's corner).
-void PdContinueStroke(HWND w, LPARAM lParam) {
+void PdContinueStroke(HWND w, LPARAM lParam, WPARAM keys) {
+    if (GetParent(w) && GetParent(w) == AppState().currentViewWindow)
+        PdRaise(w, kObjectEventMouseMove, lParam, keys);
+    if (!IsWindow(w))
+        return;
     const LONG state = GetWindowLongA(w, kPdState);
     if (!(state & kPdButtonDown))
         return;
@@ -141,7 +192,9 @@ LRESULT CALLBACK PictureDrawingWindowProc(HWND w, UINT message, WPARAM wParam, L
             state |= kPdHasDrawing;
         }
         SetWindowLongA(w, kPdRecording, LONG(rec.Value()));
-        SetWindowLongA(w, kPdState, state);
+        SetWindowLongA(w, kPdState, state | kPdFirstPending);
+        SetWindowLongA(w, kPdObject, params ? params->objectIndex : 0);
+        SetWindowLongA(w, kPdFirstClick, 0);
         return rec ? 0 : -1;
     }
     case WM_ERASEBKGND:
@@ -154,14 +207,25 @@ LRESULT CALLBACK PictureDrawingWindowProc(HWND w, UINT message, WPARAM wParam, L
     }
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
-        PdBeginStroke(w, lParam);
+        PdBeginStroke(w, message == WM_LBUTTONDBLCLK, lParam, wParam);
         return 0;
     case WM_MOUSEMOVE:
-        PdContinueStroke(w, lParam);
+        PdContinueStroke(w, lParam, wParam);
         return 0;
     case WM_LBUTTONUP:
         SetWindowLongA(w, kPdState, GetWindowLongA(w, kPdState) & ~kPdButtonDown);
-        ReleaseCapture();
+        if (GetCapture() == w)
+            ReleaseCapture();
+        PdRaise(w, kObjectEventMouseUp, lParam, wParam);
+        if (IsWindow(w))
+            PdRaise(w, kObjectEventClick, lParam, wParam);
+        return 0;
+    case WM_CHAR:
+        // The navigation keys move on from the field.
+        if (wParam == VK_TAB || wParam == VK_RETURN || wParam == VK_ESCAPE) {
+            HWND mover = FocusMover(w);
+            return mover ? SendMessageA(mover, WM_CHAR, wParam, lParam) : 0;
+        }
         return 0;
     case WM_CLEAR:
         if (!(GetWindowLongA(w, kPdState) & kPdHasDrawing))
