@@ -11,11 +11,13 @@
 #include "kestrane/dbcore/tests/records_fixture.h"
 #include "kestrane/dialogs/fill_dialog.h"
 #include "kestrane/dialogs/picture_commands.h"
+#include "kestrane/formview/fieldeditwnd.h"
 #include "kestrane/formview/kinds.h"
 #include "kestrane/formview/objtable.h"
 #include "kestrane/formview/pictplus.h"
 #include "kestrane/objects/object_kinds.h"
 #include "kestrane/shell/appstate.h"
+#include "kestrane/shell/propatoms.h"
 #include "kestrane/shell/resources.h"
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/winmgr/tests/winmgr_fixture.h"
@@ -131,6 +133,54 @@ TEST_F(FillTextCheckTest, TheDocumentRemembersTheLastFillField) {
     EXPECT_EQ(RunFillDialog(join_, &field, &text, &formula), HGLOBAL());
     EXPECT_EQ(doc_.lastFillField, kCustName);
     EXPECT_EQ(field, kCustName);
+}
+
+// The value is typed in the program's field edit: a value of the chosen
+// field keeps to the field's length, a formula (the check box, clicked or
+// set by the formula button) has none; closing gives the controls their
+// own procedures back.
+TEST_F(FillTextCheckTest, TheValueEditTakesTheFieldsLengthOrAFormula) {
+    ASSERT_TRUE(testkit::CopyFromBuild("kestraneen.res"));
+    ASSERT_TRUE(LoadLanguageModule());
+    const bool madeAtoms = !PropertyAtomByValue(1) && CreatePropertyAtoms();
+    ASSERT_TRUE(PropertyAtomByValue(kFieldEditKeyMaxLength));
+    ShowFields({kCustName});
+    const uint32_t width = JoinGetFieldLength(join_, kCustName);
+    ASSERT_GT(width, 0u);
+    ASSERT_NE(width, kUnlimitedFieldLength);
+    std::vector<uint32_t> limits;
+    bool fieldEdit = false;
+    HWND edit{}, box{};
+    testkit::Respond("NAME, the formula box on and off", [&] {
+        HWND dialog = testkit::ActiveDialog();
+        edit = GetDlgItem(dialog, kFillValueEdit);
+        box = GetDlgItem(dialog, kFillIsFormula);
+        fieldEdit = GetWindowLongPtrA(edit, GWL_WNDPROC) == LONG_PTR(FieldEditWindowProc);
+        const auto limit = [&] {
+            return uint32_t(GetPropA(edit, MAKEINTATOM(PropertyAtomByValue(kFieldEditKeyMaxLength))).Value());
+        };
+        limits.push_back(limit()); // no field chosen yet
+        testkit::ChooseItem(kFillFieldList, "NAME");
+        testkit::PumpUntilIdle();
+        limits.push_back(limit());
+        for (int click = 0; click < 2; ++click) {
+            SendMessageA(box, BM_CLICK, 0, 0);
+            testkit::PumpUntilIdle();
+            limits.push_back(limit());
+        }
+        CheckDlgButton(dialog, kFillIsFormula, BST_CHECKED);
+        limits.push_back(limit());
+        testkit::PressButton(IDCANCEL);
+    });
+    FieldID field = 0;
+    HGLOBAL text{};
+    int32_t formula = 0;
+    EXPECT_EQ(RunFillDialog(join_, &field, &text, &formula), HGLOBAL());
+    EXPECT_TRUE(fieldEdit);
+    EXPECT_EQ(limits, (std::vector<uint32_t>{0, width, kUnlimitedFieldLength, width, kUnlimitedFieldLength}));
+    EXPECT_FALSE(IsWindow(edit));
+    if (madeAtoms)
+        DestroyPropertyAtoms();
 }
 
 } // namespace
