@@ -252,7 +252,7 @@ bool RegisterPictureDrawingClass(HINSTANCE instance) {
     wc.lpfnWndProc = PictureDrawingWindowProc;
     wc.cbWndExtra = kPictureDrawingWindowBytes;
     wc.hInstance = instance;
-    wc.hCursor = LoadCursorA(HINSTANCE(), IDC_ARROW);
+    wc.hCursor = LoadCursorA(HINSTANCE(), IDC_PEN); // the system's pen over the picture
     wc.lpszClassName = kPictureDrawingClass;
     return RegisterClassA(&wc) != 0;
 }

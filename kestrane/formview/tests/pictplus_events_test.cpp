@@ -116,6 +116,14 @@ TEST_F(PictureDrawingEventsTest, TheMouseOverTheDrawingReachesTheObjectsScript) 
     }
 }
 
+TEST_F(PictureDrawingEventsTest, TheDrawingWindowShowsThePen) {
+    WNDCLASSA wc{};
+    ASSERT_TRUE(GetClassInfoA(HINSTANCE(), kPictureDrawingClass, &wc));
+    EXPECT_EQ(wc.hCursor, LoadCursorA(HINSTANCE(), IDC_PEN));
+    EXPECT_NE(wc.hCursor, LoadCursorA(HINSTANCE(), IDC_ARROW));
+    EXPECT_TRUE(wc.style & CS_DBLCLKS);
+}
+
 TEST_F(PictureDrawingEventsTest, AQuickSecondPressOrADoubleClickIsASpaceForTheView) {
     HWND w = Drawing(0, 20, 10);
     ASSERT_TRUE(w);
