@@ -465,7 +465,16 @@ ObjectResult PpClipboardCommand(DesignObject *o, uint32_t command) {
     }
     if (command == kPpEditPaste) {
         const UINT format = UINT(PpCommandState(o, kPpCmdPaste, reinterpret_cast<uintptr_t>(record)));
-        return format ? SendObjectMessage(o, ObjMsgPastePicture, format, 0) : 0;
+        if (!format)
+            return 0;
+        // A picture the program cannot make of the first format offered (a
+        // TIFF) is made of the next one offered.
+        if (SendObjectMessage(o, ObjMsgPastePicture, format, 0))
+            return 1;
+        for (UINT f : {kPpClipMetafile, kPpClipBitmap})
+            if (f != format && IsClipboardFormatAvailable(f) && SendObjectMessage(o, ObjMsgPastePicture, f, 0))
+                return 1;
+        return 0;
     }
     if (command != kPpEditCut && command != kPpEditCopy && command != kPpEditClear)
         return 0;

@@ -431,6 +431,38 @@ TEST_F(PicturePlusTest, CopyPasteCutAndClearGoThroughTheClipboard) {
     RevertRecord(record_, &reverted);
 }
 
+// A TIFF on the clipboard (the program makes no picture of one) gives way
+// to the bitmap beside it; alone it pastes nothing.
+TEST_F(PicturePlusTest, APastedTiffGivesWayToTheBitmapBesideIt) {
+    ASSERT_TRUE(GoToCustomer(2));
+    DesignObject o = Make();
+    HWND owner = ShowDrawingView();
+    ASSERT_TRUE(owner);
+    const auto type = [&]() {
+        const std::vector<uint8_t> bytes = ValueBytes(&o);
+        PictureHeader h;
+        return ReadPictureHeader(bytes.data(), bytes.size(), &h) ? std::string(h.typeName) : std::string();
+    };
+    for (bool withBitmap : {false, true}) {
+        ASSERT_TRUE(OpenClipboard(owner));
+        EmptyClipboard();
+        HGLOBAL tiff = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, 8);
+        SetClipboardData(6, HANDLE::FromValue(tiff.Value()));
+        if (withBitmap) {
+            HDC screen = GetDC(HWND());
+            SetClipboardData(CF_BITMAP, HANDLE::FromValue(CreateCompatibleBitmap(screen, 30, 20).Value()));
+            ReleaseDC(HWND(), screen);
+        }
+        CloseClipboard();
+        EXPECT_EQ(SendObjectMessage(&o, ObjMsgEditCommand, 770, 0), withBitmap ? 1 : 0) << withBitmap;
+        EXPECT_EQ(type(), withBitmap ? "BMP" : "") << withBitmap;
+    }
+    int32_t reverted = 0;
+    RevertRecord(record_, &reverted);
+    DestroyWindow(owner);
+    AppState().currentViewWindow = HWND();
+}
+
 TEST_F(PicturePlusTest, StrokesOverThePictureAreStoredAsItsOneDrawing) {
     HWND view = ShowDrawingView();
     ASSERT_TRUE(view);
