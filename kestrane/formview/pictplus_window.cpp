@@ -83,7 +83,7 @@ void PdSendSpace(HWND w, bool post) {
 // A press: the script hears it once the window has had its first press; a
 // double click, or a second press soon after the first one, is a space for
 // the view; otherwise a stroke begins.
-void PdBeginStroke(HWND w, bool doubleClick, LPARAM lParam, WPARAM keys) {
+void BeginStroke(HWND w, bool doubleClick, LPARAM lParam, WPARAM keys) {
     if (GetWindowLongA(w, kPdFirstClick))
         PdRaise(w, kObjectEventMouseDown, lParam, keys);
     if (!IsWindow(w))
@@ -110,7 +110,7 @@ void PdBeginStroke(HWND w, bool doubleClick, LPARAM lParam, WPARAM keys) {
 
 // A line from the last point to the new one, in the view (clipped to the
 // window) and in the recording (relative to the window's corner).
-void PdContinueStroke(HWND w, LPARAM lParam, WPARAM keys) {
+void ContinueStroke(HWND w, LPARAM lParam, WPARAM keys) {
     if (GetParent(w) && GetParent(w) == AppState().currentViewWindow)
         PdRaise(w, kObjectEventMouseMove, lParam, keys);
     if (!IsWindow(w))
@@ -157,7 +157,7 @@ void PdContinueStroke(HWND w, LPARAM lParam, WPARAM keys) {
 }
 
 // Drops the strokes: a new, empty recording; the object repainted.
-void PdClearDrawing(HWND w) {
+void ClearDrawing(HWND w) {
     if (HDC rec = PdRecording(w))
         DeleteMetaFile(CloseMetaFile(rec));
     SetWindowLongA(w, kPdRecording, LONG(PdNewRecording(w).Value()));
@@ -168,6 +168,15 @@ void PdClearDrawing(HWND w) {
         MapWindowPoints(HWND(), parent, reinterpret_cast<POINT *>(&r), 2);
         InvalidateRect(parent, &r, FALSE);
     }
+}
+
+// Tab, enter and escape move on from the field: they go to the window that
+// moves the focus. Other characters are not the drawing's.
+void ForwardNavigationKey(HWND w, WPARAM character, LPARAM keyData) {
+    if (character != VK_TAB && character != VK_RETURN && character != VK_ESCAPE)
+        return;
+    if (HWND mover = FocusMover(w))
+        SendMessageA(mover, WM_CHAR, character, keyData);
 }
 
 } // namespace
@@ -207,10 +216,10 @@ LRESULT CALLBACK PictureDrawingWindowProc(HWND w, UINT message, WPARAM wParam, L
     }
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
-        PdBeginStroke(w, message == WM_LBUTTONDBLCLK, lParam, wParam);
+        BeginStroke(w, message == WM_LBUTTONDBLCLK, lParam, wParam);
         return 0;
     case WM_MOUSEMOVE:
-        PdContinueStroke(w, lParam, wParam);
+        ContinueStroke(w, lParam, wParam);
         return 0;
     case WM_LBUTTONUP:
         SetWindowLongA(w, kPdState, GetWindowLongA(w, kPdState) & ~kPdButtonDown);
@@ -221,17 +230,13 @@ LRESULT CALLBACK PictureDrawingWindowProc(HWND w, UINT message, WPARAM wParam, L
             PdRaise(w, kObjectEventClick, lParam, wParam);
         return 0;
     case WM_CHAR:
-        // The navigation keys move on from the field.
-        if (wParam == VK_TAB || wParam == VK_RETURN || wParam == VK_ESCAPE) {
-            HWND mover = FocusMover(w);
-            return mover ? SendMessageA(mover, WM_CHAR, wParam, lParam) : 0;
-        }
+        ForwardNavigationKey(w, wParam, lParam);
         return 0;
     case WM_CLEAR:
         if (!(GetWindowLongA(w, kPdState) & kPdHasDrawing))
             return 0;
         SetWindowLongA(w, kPdState, GetWindowLongA(w, kPdState) & ~kPdHasDrawing);
-        PdClearDrawing(w);
+        ClearDrawing(w);
         return 1;
     case WM_DESTROY:
         // A recording not taken by the object goes with the window.
