@@ -17,10 +17,13 @@
 #include "kestrane/formview/pictplus.h"
 #include "kestrane/objects/object_kinds.h"
 #include "kestrane/shell/appstate.h"
+#include "kestrane/shell/messages.h"
 #include "kestrane/shell/propatoms.h"
 #include "kestrane/shell/resources.h"
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/winmgr/tests/winmgr_fixture.h"
+#include "platform/kernel/locked_block.h"
+#include "platform/kernel/memory.h"
 #include "platform/testkit/testkit.h"
 #include "platform/testkit/user_kit.h"
 #include "zvsqry01/join.h"
@@ -133,6 +136,57 @@ TEST_F(FillTextCheckTest, TheDocumentRemembersTheLastFillField) {
     EXPECT_EQ(RunFillDialog(join_, &field, &text, &formula), HGLOBAL());
     EXPECT_EQ(doc_.lastFillField, kCustName);
     EXPECT_EQ(field, kCustName);
+}
+
+int g_fillAnswer = IDNO;
+std::vector<UINT> g_fillBoxStyles;
+int FillAnswer(UINT style) {
+    g_fillBoxStyles.push_back(style);
+    return g_fillAnswer;
+}
+
+// OK with an empty value asks first: No keeps the dialog open, Yes takes
+// the empty text.
+TEST_F(FillTextCheckTest, AnEmptyValueIsTakenOnlyAfterYes) {
+    ASSERT_TRUE(testkit::CopyFromBuild("kestraneen.res"));
+    ASSERT_TRUE(LoadLanguageModule());
+    ShowFields({kCustName});
+    const ShellMessageHooks kept = MessageHooks();
+    MessageHooks().messageBox = [](HWND, const char *, const char *, UINT style) { return FillAnswer(style); };
+    MessageHooks().messageBoxWithHelp = [](HWND, const char *, const char *, UINT style, uint32_t) {
+        return FillAnswer(style);
+    };
+    g_fillAnswer = IDNO;
+    g_fillBoxStyles.clear();
+    bool stayed = false;
+    testkit::Respond("NAME, empty, No then Yes", [&] {
+        HWND dialog = testkit::ActiveDialog();
+        testkit::ChooseItem(kFillFieldList, "NAME");
+        testkit::PumpUntilIdle();
+        SetDlgItemTextA(dialog, kFillValueEdit, "");
+        testkit::PressButton(IDOK);
+        testkit::PumpUntilIdle();
+        stayed = IsWindow(dialog) != FALSE;
+        g_fillAnswer = IDYES;
+        testkit::PressButton(IDOK);
+    });
+    FieldID field = 0;
+    HGLOBAL text{};
+    int32_t formula = 0;
+    HGLOBAL result = RunFillDialog(join_, &field, &text, &formula);
+    MessageHooks() = kept;
+    EXPECT_TRUE(stayed);
+    ASSERT_EQ(g_fillBoxStyles.size(), 2u);
+    EXPECT_EQ(g_fillBoxStyles[0] & MB_TYPEMASK, UINT(MB_YESNO));
+    ASSERT_TRUE(result);
+    EXPECT_EQ(field, kCustName);
+    EXPECT_EQ(formula, 0);
+    {
+        kst::Locked<char> p(result);
+        ASSERT_TRUE(p);
+        EXPECT_STREQ(p.get(), "");
+    }
+    GlobalFree(result);
 }
 
 // The value is typed in the program's field edit: a value of the chosen
