@@ -727,10 +727,17 @@ ObjectResult PpOwnProc(DesignObject *o, uint16_t message, uint32_t flags, uintpt
         return PpCreateByDrag(o, flags, data);
     case ObjMsgInvalidate:
         if (flags & kPpBoundsDevice) {
-            HWND view = AppState().currentViewWindow;
-            const RECT r = DocRectToDevice(GetObjectRect(o));
-            if (view)
+            // The object's place in the view window: with the edit frame
+            // around it while it is being edited, else just inside it.
+            if (HWND view = AppState().currentViewWindow) {
+                RECT r = PpClientRect(o);
+                const DocumentData *d = Doc();
+                const uint16_t index = ObjectIndexOf(o);
+                const bool edited = d && index && (d->editState.editObjectIndex == index || d->focusObject == index);
+                const int32_t grow = edited ? 3 : -1;
+                InflateRect(&r, grow, grow);
                 InvalidateRect(view, &r, TRUE);
+            }
             return 0;
         }
         break;

@@ -12,7 +12,9 @@
 #include "kestrane/formview/pictplus.h"
 #include "kestrane/formview/tests/design_view_fixture.h"
 #include "kestrane/formview/viewmouse.h"
+#include "kestrane/objects/object_kinds.h"
 #include "platform/user/messages.h"
+#include "platform/user/paint.h"
 
 namespace {
 
@@ -114,6 +116,30 @@ TEST_F(PictureDrawingEventsTest, TheMouseOverTheDrawingReachesTheObjectsScript) 
         AppState().currentViewWindow = view_window_;
         DestroyWindow(other);
     }
+}
+
+// A picture field redrawn in the view: its place with room for the edit
+// frame while it is the one being edited, else just inside its frame.
+TEST_F(PictureDrawingEventsTest, ARedrawnPictureFieldInvalidatesItsPlace) {
+    const uint16_t index = Add(20, 10, 60, 30, ObjPictPlus);
+    DesignObject *o = ObjectAt(index);
+    ASSERT_NE(o, nullptr);
+    const struct {
+        bool edited;
+        RECT want;
+    } cases[] = {{false, RECT{21, 11, 59, 29}}, {true, RECT{17, 7, 63, 33}}};
+    for (const auto &c : cases) {
+        doc_.focusObject = c.edited ? index : 0;
+        ValidateRect(view_window_, nullptr);
+        SendObjectMessage(o, ObjMsgInvalidate, 0x40, 0);
+        RECT r{};
+        ASSERT_TRUE(GetUpdateRect(view_window_, &r, FALSE)) << c.edited;
+        EXPECT_EQ(r.left, c.want.left) << c.edited;
+        EXPECT_EQ(r.top, c.want.top) << c.edited;
+        EXPECT_EQ(r.right, c.want.right) << c.edited;
+        EXPECT_EQ(r.bottom, c.want.bottom) << c.edited;
+    }
+    doc_.focusObject = 0;
 }
 
 TEST_F(PictureDrawingEventsTest, TheDrawingWindowShowsThePen) {
