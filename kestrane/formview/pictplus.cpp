@@ -179,6 +179,23 @@ void PpDrawImage(DesignObject *o, HDC dc, HGLOBAL value, const char *type, const
     ImgClose(image);
 }
 
+HGLOBAL PpDrawingBlock(DesignObject *o, HMETAFILE strokes);
+AJoinRecord *PpCurrentRecord();
+
+// The strokes of the drawing window still open over the object, drawn as
+// the drawing over the picture.
+void PpDrawLiveDrawing(DesignObject *o, HDC dc, const RECT &frame, HWND window) {
+    HMETAFILE strokes = CopyPictureDrawing(window);
+    if (!strokes)
+        return;
+    if (HGLOBAL block = PpDrawingBlock(o, strokes)) {
+        const int32_t zoom = dc == AppState().referenceDC ? CurrentZoomDivisor() : kPpZoom100;
+        DrawPictureBlock(dc, block, frame, o->flags, ObjPictPlus, zoom, true);
+        GlobalFree(block);
+    }
+    DeleteMetaFile(strokes);
+}
+
 ObjectResult PpPaint(DesignObject *o, uint32_t flags, uintptr_t data) {
     HDC dc = AppState().viewDC;
     if (!dc)
@@ -193,6 +210,11 @@ ObjectResult PpPaint(DesignObject *o, uint32_t flags, uintptr_t data) {
     const auto *visit = reinterpret_cast<const RecordInstance *>(data);
     if (flags & kPpPaintValue) {
         auto *record = visit ? static_cast<AJoinRecord *>(visit->record) : nullptr;
+        // While the current record's drawing is being made, the drawing
+        // shown is the window's, not the stored one.
+        const HWND live = (o->flags & kPictDrawingAllowed) && record && record == PpCurrentRecord()
+                              ? PictureDrawingWindow(o)
+                              : HWND();
         uint32_t size = 0;
         if (HGLOBAL value = PicturePlusValue(o, record, &size)) {
             const bool printing = AppState().printDC && dc == AppState().printDC;
@@ -200,10 +222,12 @@ ObjectResult PpPaint(DesignObject *o, uint32_t flags, uintptr_t data) {
                 if (RichTextHooks().paint)
                     RichTextHooks().paint(o, value, flags, data);
             } else {
-                PaintPicturePlusValue(o, dc, value, device, printing);
+                PaintPicturePlusValue(o, dc, value, device, printing, !live);
             }
             ReleaseFieldValueHandle(value, PpField(o), record);
         }
+        if (live)
+            PpDrawLiveDrawing(o, dc, device, live);
     } else {
         PpDrawFieldName(o, dc, device);
     }
@@ -680,7 +704,7 @@ bool StorePicturePlusValue(DesignObject *o, AJoinRecord *record, HGLOBAL block) 
     return SetRecordFieldFromHandle(PpField(o), record, block, size, kFieldValueBytes) != 0;
 }
 
-void PaintPicturePlusValue(DesignObject *o, HDC dc, HGLOBAL value, const RECT &frame, bool printing) {
+void PaintPicturePlusValue(DesignObject *o, HDC dc, HGLOBAL value, const RECT &frame, bool printing, bool withDrawing) {
     PictureHeader h;
     if (!PpHeader(value, &h) || std::strcmp(h.typeName, kOleType) == 0)
         return;
@@ -691,7 +715,7 @@ void PaintPicturePlusValue(DesignObject *o, HDC dc, HGLOBAL value, const RECT &f
     } else if (h.tag != kDrawingPicture && IsSupportedImageType(h.typeName)) {
         PpDrawImage(o, dc, value, h.typeName, frame, printing);
     }
-    if ((o->flags & kPictDrawingAllowed) && (h.tag == kPictureWithDrawing || h.tag == kDrawingPicture))
+    if (withDrawing && (o->flags & kPictDrawingAllowed) && (h.tag == kPictureWithDrawing || h.tag == kDrawingPicture))
         DrawPictureBlock(dc, value, frame, o->flags, ObjPictPlus, zoom, true);
 }
 

@@ -70,8 +70,9 @@ bool StorePicturePlusValue(DesignObject *object, AJoinRecord *record, HGLOBAL bl
 // Draws a picture value into the device rectangle frame of dc, as the
 // object's flags fit and align it: metafiles through DrawPictureBlock,
 // images through the image manager. The drawing over the picture follows
-// when the object allows drawing.
-void PaintPicturePlusValue(DesignObject *object, HDC dc, HGLOBAL value, const RECT &frame, bool printing);
+// when the object allows drawing and withDrawing is set.
+void PaintPicturePlusValue(DesignObject *object, HDC dc, HGLOBAL value, const RECT &frame, bool printing,
+                           bool withDrawing = true);
 
 // Message 15's flags: begin editing (a drawing window over an object that
 // allows drawing), end it (the strokes stored as the drawing over the
@@ -109,6 +110,9 @@ bool RegisterPictureDrawingClass(HINSTANCE instance);
 // Closes the window's recording and hands its metafile to the caller (null
 // when there is none); *hasDrawing tells whether strokes were drawn.
 HMETAFILE TakePictureDrawing(HWND window, bool *hasDrawing);
+// The window's strokes so far as a metafile of the caller's (null when
+// none); the recording goes on.
+HMETAFILE CopyPictureDrawing(HWND window);
 // The object's open drawing window, or null.
 HWND PictureDrawingWindow(const DesignObject *object);
 

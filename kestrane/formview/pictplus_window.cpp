@@ -271,3 +271,17 @@ HMETAFILE TakePictureDrawing(HWND w, bool *hasDrawing) {
     SetWindowLongA(w, kPdRecording, 0);
     return CloseMetaFile(rec);
 }
+
+HMETAFILE CopyPictureDrawing(HWND w) {
+    HDC rec = w ? PdRecording(w) : HDC();
+    if (!rec)
+        return HMETAFILE();
+    // A metafile is had only by closing its recording: the strokes so far
+    // go on in a new recording that starts with them.
+    HMETAFILE soFar = CloseMetaFile(rec);
+    HDC next = PdNewRecording(w);
+    if (next && soFar)
+        PlayMetaFile(next, soFar);
+    SetWindowLongA(w, kPdRecording, LONG(next.Value()));
+    return soFar;
+}

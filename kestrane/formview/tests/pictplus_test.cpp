@@ -463,6 +463,39 @@ TEST_F(PicturePlusTest, APastedTiffGivesWayToTheBitmapBesideIt) {
     AppState().currentViewWindow = HWND();
 }
 
+// A repaint while the drawing is being made shows the strokes so far (not
+// stored yet) and not the stored drawing; the drawing goes on afterwards.
+TEST_F(PicturePlusTest, ARepaintWhileDrawingShowsTheStrokesSoFar) {
+    HWND view = ShowDrawingView();
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(GoToCustomer(2)); // no picture
+    DesignObject o = Make(kPictDrawingAllowed);
+    ASSERT_EQ(SendObjectMessage(&o, ObjMsgEdit, kPpEditBegin, reinterpret_cast<uintptr_t>(record_)), 1);
+    HWND w = PictureDrawingWindow(&o);
+    ASSERT_TRUE(w);
+    // A line across the window's row 10, which is the view's row 60.
+    Stroke(w, 10, 10, 200, 10);
+    Paint(o, true);
+    EXPECT_EQ(GetPixel(dc_, 100, 60), RGB(0, 0, 0));
+    EXPECT_EQ(GetPixel(dc_, 100, 90), RGB(255, 255, 255));
+    // Another record's paint has none of them.
+    o.flags = kPictDrawingAllowed;
+    PatBlt(dc_, 0, 0, 300, 300, WHITENESS);
+    RecordInstance other{};
+    SendObjectMessage(&o, ObjMsgPaint, kPpPaintValue, reinterpret_cast<uintptr_t>(&other));
+    EXPECT_EQ(GetPixel(dc_, 100, 60), RGB(255, 255, 255));
+    // The strokes go on and are all stored at the end.
+    Stroke(w, 10, 40, 200, 40);
+    ASSERT_EQ(SendObjectMessage(&o, ObjMsgEdit, kPpEditEnd, reinterpret_cast<uintptr_t>(record_)), 0);
+    Paint(o, true);
+    EXPECT_EQ(GetPixel(dc_, 100, 60), RGB(0, 0, 0));
+    EXPECT_EQ(GetPixel(dc_, 100, 90), RGB(0, 0, 0));
+    int32_t reverted = 0;
+    RevertRecord(record_, &reverted);
+    DestroyWindow(view);
+    AppState().currentViewWindow = HWND();
+}
+
 TEST_F(PicturePlusTest, StrokesOverThePictureAreStoredAsItsOneDrawing) {
     HWND view = ShowDrawingView();
     ASSERT_TRUE(view);
