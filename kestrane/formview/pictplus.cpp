@@ -475,6 +475,17 @@ ObjectResult PpPaste(DesignObject *o, UINT format) {
 // the field.
 ObjectResult PpEdit(DesignObject *o, uint32_t flags, uintptr_t data);
 
+// Runs work on the stored value: a drawing being made is stored first (the
+// edit ended) and taken up again afterwards (a new begin).
+template <typename Work> ObjectResult PpOnStoredValue(DesignObject *o, Work work) {
+    if (!PictureDrawingWindow(o))
+        return work();
+    PpEdit(o, kPpEditEnd, 0);
+    const ObjectResult result = work();
+    PpEdit(o, kPpEditBegin, 0);
+    return result;
+}
+
 ObjectResult PpClipboardCommand(DesignObject *o, uint32_t command) {
     AJoinRecord *record = PpCurrentRecord();
     if (HWND window = PictureDrawingWindow(o)) {
@@ -482,10 +493,7 @@ ObjectResult PpClipboardCommand(DesignObject *o, uint32_t command) {
         // the stored value between an end and a new begin of the edit.
         if (command == kPpEditClear && SendMessageA(window, WM_CLEAR, 0, 0))
             return 1;
-        PpEdit(o, kPpEditEnd, 0);
-        const ObjectResult result = PpClipboardCommand(o, command);
-        PpEdit(o, kPpEditBegin, 0);
-        return result;
+        return PpOnStoredValue(o, [&] { return PpClipboardCommand(o, command); });
     }
     if (command == kPpEditPaste) {
         const UINT format = UINT(PpCommandState(o, kPpCmdPaste, reinterpret_cast<uintptr_t>(record)));
@@ -785,9 +793,9 @@ ObjectResult PpOwnProc(DesignObject *o, uint16_t message, uint32_t flags, uintpt
     case ObjMsgCommandState:
         return PpCommandState(o, flags, data);
     case ObjMsgImportPicture:
-        return PpImport(o, reinterpret_cast<const PictureImport *>(data));
+        return PpOnStoredValue(o, [&] { return PpImport(o, reinterpret_cast<const PictureImport *>(data)); });
     case ObjMsgExportPicture:
-        return PpExport(o, reinterpret_cast<const PictureImport *>(data));
+        return PpOnStoredValue(o, [&] { return PpExport(o, reinterpret_cast<const PictureImport *>(data)); });
     case ObjMsgRecordText:
         return PpRecordText(o, flags, data);
     case ObjMsgEditCommand:

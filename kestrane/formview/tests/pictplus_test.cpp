@@ -496,6 +496,46 @@ TEST_F(PicturePlusTest, ARepaintWhileDrawingShowsTheStrokesSoFar) {
     AppState().currentViewWindow = HWND();
 }
 
+// Export and import while a drawing is being made: the strokes so far are
+// stored first (the export's metafile holds them; the import replaces the
+// picture and its drawing), and the drawing goes on in a new window.
+TEST_F(PicturePlusTest, FilesMovedWhileDrawingTakeTheStrokesFirst) {
+    HWND view = ShowDrawingView();
+    ASSERT_TRUE(view);
+    DesignObject o = Make(kPictDrawingAllowed);
+    ASSERT_TRUE(ImportDrawnPicture(&o));
+    const std::string plainFile = Path("plain.wmf"), drawnFile = Path("drawn.wmf");
+    PictureImport plainOut{0, 0, plainFile.c_str()};
+    ASSERT_EQ(SendObjectMessage(&o, ObjMsgExportPicture, 0, reinterpret_cast<uintptr_t>(&plainOut)), 1);
+    ASSERT_EQ(SendObjectMessage(&o, ObjMsgEdit, kPpEditBegin, reinterpret_cast<uintptr_t>(record_)), 1);
+    HWND w = PictureDrawingWindow(&o);
+    ASSERT_TRUE(w);
+    Stroke(w, 10, 10, 200, 10);
+    PictureImport drawnOut{0, 0, drawnFile.c_str()};
+    ASSERT_EQ(SendObjectMessage(&o, ObjMsgExportPicture, 0, reinterpret_cast<uintptr_t>(&drawnOut)), 1);
+    EXPECT_GT(PictureFileBytes(drawnFile).size(), PictureFileBytes(plainFile).size());
+    ASSERT_TRUE(PictureDrawingWindow(&o)) << "drawing goes on";
+    // The import replaces picture and drawing; a window is open again.
+    PictureImport in{0, 0, plainFile.c_str()};
+    ASSERT_EQ(SendObjectMessage(&o, ObjMsgImportPicture, 0, reinterpret_cast<uintptr_t>(&in)), 0);
+    w = PictureDrawingWindow(&o);
+    ASSERT_TRUE(w);
+    bool drawn = true;
+    HMETAFILE strokes = TakePictureDrawing(w, &drawn);
+    EXPECT_FALSE(drawn) << "the new window starts without strokes";
+    if (strokes)
+        DeleteMetaFile(strokes);
+    SendObjectMessage(&o, ObjMsgEdit, kPpEditEnd | kPpEditDiscard, reinterpret_cast<uintptr_t>(record_));
+    const std::vector<uint8_t> value = ValueBytes(&o);
+    PictureHeader h;
+    ASSERT_TRUE(ReadPictureHeader(value.data(), value.size(), &h));
+    EXPECT_NE(h.tag, kPictureWithDrawing);
+    int32_t reverted = 0;
+    RevertRecord(record_, &reverted);
+    DestroyWindow(view);
+    AppState().currentViewWindow = HWND();
+}
+
 TEST_F(PicturePlusTest, StrokesOverThePictureAreStoredAsItsOneDrawing) {
     HWND view = ShowDrawingView();
     ASSERT_TRUE(view);
