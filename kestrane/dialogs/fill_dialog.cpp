@@ -104,22 +104,17 @@ LRESULT CALLBACK FillFormulaCheckProc(HWND box, UINT message, WPARAM wParam, LPA
     return CallWindowProcA(reinterpret_cast<WNDPROC>(uintptr_t(uint32_t(previous))), box, message, wParam, lParam);
 }
 
-// Puts proc on window, its earlier procedure (a 32-bit id) kept in the
-// window's "SuperProc" property, which the field edit's procedure passes
-// its messages on to. The earlier id.
+// Puts proc on window; the earlier procedure's 32-bit id is the answer.
 LONG Subclass(HWND window, WNDPROC proc) {
     if (!window)
         return 0;
     const LONG previous = GetWindowLongA(window, GWL_WNDPROC);
-    SetPropA(window, kSuperProcProperty, HANDLE::FromValue(uint32_t(previous)));
     SetWindowLongPtrA(window, GWL_WNDPROC, LONG_PTR(proc));
     return previous;
 }
 void Unsubclass(HWND window, LONG previous) {
-    if (!window || !previous)
-        return;
-    SetWindowLongA(window, GWL_WNDPROC, previous);
-    RemovePropA(window, kSuperProcProperty);
+    if (window && previous)
+        SetWindowLongA(window, GWL_WNDPROC, previous);
 }
 
 FieldID SelectedField(HWND dialog) {
@@ -141,7 +136,10 @@ void FieldChosen(HWND dialog, FillRecord *r) {
 void InitFill(HWND dialog, FillRecord *r) {
     CenterWindowOver(dialog, AppState().mainFrame);
     SetWindowLongPtrA(dialog, GWL_USERDATA, LONG_PTR(r));
-    // The value is typed in the program's field edit.
+    // The value is typed in the program's field edit. Its earlier procedure
+    // stays in the record, not in the edit's "SuperProc": the field edit
+    // then passes on to the window system's edit and leaves tab and enter
+    // to the dialog.
     r->editProc = Subclass(GetDlgItem(dialog, kFillValueEdit), FieldEditWindowProc);
     char name[300] = "";
     const ATableDescriptor *t = JoinGetTable(r->join, r->table);
@@ -161,7 +159,8 @@ void InitFill(HWND dialog, FillRecord *r) {
         SetDlgItemTextA(dialog, kFillValueEdit, r->text.c_str());
     FieldChosen(dialog, r);
     HWND box = GetDlgItem(dialog, kFillIsFormula);
-    Subclass(box, FillFormulaCheckProc);
+    if (box)
+        SetPropA(box, kSuperProcProperty, HANDLE::FromValue(uint32_t(Subclass(box, FillFormulaCheckProc))));
     CheckDlgButton(dialog, kFillIsFormula, r->formula ? BST_CHECKED : BST_UNCHECKED);
     if (HWND edit = GetDlgItem(dialog, kFillValueEdit))
         SetWindowLongA(edit, GWL_STYLE, GetWindowLongA(edit, GWL_STYLE) | ES_WANTRETURN);
@@ -237,6 +236,8 @@ INT_PTR CALLBACK FillDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
         if (FillRecord *r = RecordOf(dialog)) {
             HWND box = GetDlgItem(dialog, kFillIsFormula);
             Unsubclass(box, LONG(GetPropA(box, kSuperProcProperty).Value()));
+            if (box)
+                RemovePropA(box, kSuperProcProperty);
             Unsubclass(GetDlgItem(dialog, kFillValueEdit), r->editProc);
             r->editProc = 0;
         }

@@ -209,7 +209,10 @@ TEST_F(FillTextCheckTest, TheValueEditTakesTheFieldsLengthOrAFormula) {
         HWND dialog = testkit::ActiveDialog();
         edit = GetDlgItem(dialog, kFillValueEdit);
         box = GetDlgItem(dialog, kFillIsFormula);
-        fieldEdit = GetWindowLongPtrA(edit, GWL_WNDPROC) == LONG_PTR(FieldEditWindowProc);
+        // The field edit, passing on to the window system's edit (no
+        // "SuperProc": tab and enter stay the dialog's).
+        fieldEdit = GetWindowLongPtrA(edit, GWL_WNDPROC) == LONG_PTR(FieldEditWindowProc) &&
+                    !GetPropA(edit, kSuperProcProperty);
         const auto limit = [&] {
             return uint32_t(GetPropA(edit, MAKEINTATOM(PropertyAtomByValue(kFieldEditKeyMaxLength))).Value());
         };
