@@ -10,6 +10,7 @@
 #include "kestrane/dialogs/modal_state.h"
 #include "kestrane/dialogs/small_dialogs.h"
 #include "kestrane/formview/fieldbox.h"
+#include "kestrane/formview/fieldeditwnd.h"
 #include "kestrane/formview/fillfield.h"
 #include "kestrane/formview/objtable.h"
 #include "kestrane/formview/recordview.h"
@@ -39,6 +40,7 @@ struct FillRecord {
     AJoin *join = nullptr;
     int32_t formula = 0;
     uint16_t table = 0;
+    LONG editProc = 0; // the value edit's procedure before the field edit's
 };
 
 bool IsTextType(uint32_t type) { return type == kFieldText || type == kFieldMemo; }
@@ -76,6 +78,45 @@ bool ResultSuits(int32_t type, uint32_t fieldType) {
 // properties hold 32-bit handles, too small for an address).
 FillRecord *RecordOf(HWND dialog) { return reinterpret_cast<FillRecord *>(GetWindowLongPtrA(dialog, GWL_USERDATA)); }
 
+// The value edit takes a value of the chosen field (its length and
+// decimals) or a formula (no limits).
+void PrepareValueEdit(HWND dialog, const FillRecord *r, bool formula) {
+    HWND edit = GetDlgItem(dialog, kFillValueEdit);
+    if (!edit || !r)
+        return;
+    ClearFieldEditLimits(edit);
+    if (!r->field)
+        return;
+    if (formula)
+        SetFieldEditUnlimited(edit, r->join, r->field);
+    else
+        SetFieldEditLimits(edit, r->join, r->field);
+}
+
+// The formula check box: a change of its check switches the value edit
+// between value and formula entry before the box shows it.
+LRESULT CALLBACK FillFormulaCheckProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam) {
+    const auto previous = LONG(GetPropA(box, kSuperProcProperty).Value());
+    if (message == BM_SETCHECK)
+        PrepareValueEdit(GetParent(box), RecordOf(GetParent(box)), wParam == BST_CHECKED);
+    if (!previous)
+        return DefWindowProcA(box, message, wParam, lParam);
+    return CallWindowProcA(reinterpret_cast<WNDPROC>(uintptr_t(uint32_t(previous))), box, message, wParam, lParam);
+}
+
+// Puts proc on window; the earlier procedure's 32-bit id is the answer.
+LONG Subclass(HWND window, WNDPROC proc) {
+    if (!window)
+        return 0;
+    const LONG previous = GetWindowLongA(window, GWL_WNDPROC);
+    SetWindowLongPtrA(window, GWL_WNDPROC, LONG_PTR(proc));
+    return previous;
+}
+void Unsubclass(HWND window, LONG previous) {
+    if (window && previous)
+        SetWindowLongA(window, GWL_WNDPROC, previous);
+}
+
 FieldID SelectedField(HWND dialog) {
     HWND list = GetDlgItem(dialog, kFillFieldList);
     const LRESULT at = SendMessageA(list, LB_GETCURSEL, 0, 0);
@@ -89,11 +130,17 @@ void FieldChosen(HWND dialog, FillRecord *r) {
     if (DocumentData *d = Doc())
         d->lastFillField = r->field ? r->field : kNoFillField;
     EnableWindow(GetDlgItem(dialog, IDOK), r->field != 0);
+    PrepareValueEdit(dialog, r, IsDlgButtonChecked(dialog, kFillIsFormula) == BST_CHECKED);
 }
 
 void InitFill(HWND dialog, FillRecord *r) {
     CenterWindowOver(dialog, AppState().mainFrame);
     SetWindowLongPtrA(dialog, GWL_USERDATA, LONG_PTR(r));
+    // The value is typed in the program's field edit. Its earlier procedure
+    // stays in the record, not in the edit's "SuperProc": the field edit
+    // then passes on to the window system's edit and leaves tab and enter
+    // to the dialog.
+    r->editProc = Subclass(GetDlgItem(dialog, kFillValueEdit), FieldEditWindowProc);
     char name[300] = "";
     const ATableDescriptor *t = JoinGetTable(r->join, r->table);
     if (t)
@@ -111,7 +158,12 @@ void InitFill(HWND dialog, FillRecord *r) {
     if (chosen >= 0)
         SetDlgItemTextA(dialog, kFillValueEdit, r->text.c_str());
     FieldChosen(dialog, r);
+    HWND box = GetDlgItem(dialog, kFillIsFormula);
+    if (box)
+        SetPropA(box, kSuperProcProperty, HANDLE::FromValue(uint32_t(Subclass(box, FillFormulaCheckProc))));
     CheckDlgButton(dialog, kFillIsFormula, r->formula ? BST_CHECKED : BST_UNCHECKED);
+    if (HWND edit = GetDlgItem(dialog, kFillValueEdit))
+        SetWindowLongA(edit, GWL_STYLE, GetWindowLongA(edit, GWL_STYLE) | ES_WANTRETURN);
 }
 
 // OK: the text checked; true when the dialog may end.
@@ -181,6 +233,14 @@ INT_PTR CALLBACK FillDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
         }
     }
     case WM_DESTROY:
+        if (FillRecord *r = RecordOf(dialog)) {
+            HWND box = GetDlgItem(dialog, kFillIsFormula);
+            Unsubclass(box, LONG(GetPropA(box, kSuperProcProperty).Value()));
+            if (box)
+                RemovePropA(box, kSuperProcProperty);
+            Unsubclass(GetDlgItem(dialog, kFillValueEdit), r->editProc);
+            r->editProc = 0;
+        }
         SetWindowLongPtrA(dialog, GWL_USERDATA, 0);
         return FALSE;
     default:

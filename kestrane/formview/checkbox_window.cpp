@@ -44,21 +44,6 @@ void ChkToggle(HWND w, bool isCheckBox) {
     ChkSetFlag(w, kChkChanged, true);
 }
 
-// Whether a window moves the focus: a tab box, the main frame or the view
-// window of the program.
-bool IsFocusMover(HWND p) {
-    char name[64] = "";
-    GetClassNameA(p, name, sizeof name);
-    return lstrcmpiA(name, kTabClass) == 0 || p == AppState().mainFrame || p == AppState().currentViewWindow;
-}
-
-HWND FocusMover(HWND w) {
-    for (HWND p = GetParent(w); p; p = GetParent(p))
-        if (IsFocusMover(p))
-            return p;
-    return HWND();
-}
-
 void ChkPaint(HWND w) {
     PAINTSTRUCT ps{};
     HDC dc = BeginPaint(w, &ps);
@@ -110,6 +95,19 @@ void ChkPaint(HWND w) {
 }
 
 } // namespace
+
+bool IsFocusMover(HWND p) {
+    char name[64] = "";
+    GetClassNameA(p, name, sizeof name);
+    return lstrcmpiA(name, kTabClass) == 0 || p == AppState().mainFrame || p == AppState().currentViewWindow;
+}
+
+HWND FocusMover(HWND w) {
+    for (HWND p = GetParent(w); p; p = GetParent(p))
+        if (IsFocusMover(p))
+            return p;
+    return HWND();
+}
 
 void ReadCheckBoxWindow(HWND window, CheckBoxWindowParams *out) {
     if (!out)

@@ -569,7 +569,7 @@ AreaRef BodySpace() {
 // A picture object of the clipboard's data in format, in the area under
 // the paste point (or the body container's own space), selected; undo
 // removes it.
-void PastePictureObject(UINT format, const POINT *point) {
+bool PastePictureObject(UINT format, const POINT *point) {
     AreaRef area{0, nullptr};
     if (point)
         HitTestViewAreas(*point, &area);
@@ -577,7 +577,7 @@ void PastePictureObject(UINT format, const POINT *point) {
         area = BodySpace();
     HWND owner = AppState().mainFrame ? AppState().mainFrame : AppState().currentViewWindow;
     if (!area.code || !OpenClipboard(owner))
-        return;
+        return false;
     const HANDLE data = GetClipboardData(format);
     DesignObject templ{};
     SetAreaOriginFromRef(area);
@@ -586,17 +586,18 @@ void PastePictureObject(UINT format, const POINT *point) {
                       SendObjectMessage(&templ, ObjMsgCreate, 0, reinterpret_cast<uintptr_t>(&record));
     CloseClipboard();
     if (!made)
-        return;
+        return false;
     templ.area = area;
     const uint16_t index = AddDesignObject(templ, kAddTabByObject, area);
     if (!index) {
         SendObjectMessage(&templ, ObjMsgDestroy, 0, 0);
-        return;
+        return true; // made, but the view has no room: nothing else is tried
     }
     DeselectAllObjects();
     SelectDesignObject(index, kSelectAdd);
     SettleObject(ObjectAt(index), true);
     SetUndoState(HGLOBAL(), kUndoSelection);
+    return true;
 }
 
 // Text on the clipboard becomes a text object at the paste point (the
@@ -681,6 +682,7 @@ void PasteCommand(UINT format, int oleMode) {
         return;
     }
     const UINT privateFormat = ObjectClipboardFormat();
+    const bool chosen = format != 0;
     // Without a choice: the objects' own format, else text, else a picture.
     if (!format) {
         if (IsClipboardFormatAvailable(privateFormat))
@@ -697,7 +699,12 @@ void PasteCommand(UINT format, int oleMode) {
     POINT point{};
     const bool hasPoint = GetPastePoint(&point) != 0;
     if (format && IsPastePictureFormat(format)) {
-        PastePictureObject(format, hasPoint ? &point : nullptr);
+        // Without a choice, a picture the program cannot make of the first
+        // format offered (a TIFF) is made of the next one offered.
+        bool made = PastePictureObject(format, hasPoint ? &point : nullptr);
+        for (UINT f : kPastePictureFormats)
+            if (!made && !chosen && f != format && IsClipboardFormatAvailable(f))
+                made = PastePictureObject(f, hasPoint ? &point : nullptr);
         return;
     }
     if (format == CF_TEXT) {

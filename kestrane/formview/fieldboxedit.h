@@ -74,6 +74,12 @@ ObjectResult SpliceFieldText(DesignObject *object, uint32_t flags, FieldTextRequ
 ObjectResult BeginEndFieldEdit(DesignObject *object, uint32_t flags, AJoinRecord *record);
 // The object's index in the current page's table; 0 when it has none.
 uint16_t ObjectIndexOf(const DesignObject *object);
+// Whether a window moves the focus on a tab, enter or escape: a tab box,
+// the main frame or the view window; the first of them among the window's
+// ancestors (null when none). The controls over objects hand those keys
+// to it.
+bool IsFocusMover(HWND window);
+HWND FocusMover(HWND window);
 // The control over the object (null when none).
 HWND FieldBoxEditWindow(const DesignObject *object);
 // Removes the control and its properties; the font is released.

@@ -470,6 +470,11 @@ void SetFieldEditUnlimited(HWND w, AJoin *join, uint32_t fieldId) {
         SetKey(w, kFieldEditKeyMaxLength, kUnlimitedFieldLength);
 }
 
+void ClearFieldEditLimits(HWND w) {
+    RemoveKey(w, kFieldEditKeyMaxLength);
+    RemoveKey(w, kFieldEditKeyDecimals);
+}
+
 void SetFieldEditKey(HWND w, int key, uint32_t value) { SetKey(w, key, value); }
 
 HBRUSH FieldEditFillBrush(HWND control, HDC dc) {

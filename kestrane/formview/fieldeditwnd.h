@@ -64,6 +64,8 @@ bool IsDialogWindow(HWND window);
 // dates, times and other types get none.
 void SetFieldEditLimits(HWND window, AJoin *join, uint32_t fieldId);
 void SetFieldEditUnlimited(HWND window, AJoin *join, uint32_t fieldId);
+// Takes the length and decimals limits off window again.
+void ClearFieldEditLimits(HWND window);
 // The published procedure address, null before registration and after
 // ClearFieldEditProcAddress.
 WNDPROC FieldEditProcAddress();

@@ -10,6 +10,7 @@
 #include "kestrane/formview/design_track.h"
 #include "kestrane/formview/fieldbox.h"
 #include "kestrane/formview/fieldboxedit.h"
+#include "kestrane/formview/report_scroll.h"
 #include "kestrane/formview/viewwalk.h"
 #include "kestrane/objects/containers.h"
 #include "kestrane/objects/defproc.h"
@@ -18,6 +19,7 @@
 #include "kestrane/objects/object_kinds.h"
 #include "kestrane/objects/picture_block.h"
 #include "kestrane/objects/picture_object.h"
+#include "kestrane/objects/rich_text_hooks.h"
 #include "kestrane/objects/shapes.h"
 #include "kestrane/objects/tracking.h"
 #include "kestrane/shell/appstate.h"
@@ -41,6 +43,7 @@ constexpr uint32_t kPpBoundsDevice = 0x40;
 constexpr uint32_t kPpRepaintValue = 0x110;
 constexpr uint32_t kPpDragEnd = 0x04, kPpFromFieldList = 0x40;
 constexpr int64_t kPpHimetricPerInch = 2540, kPpPixelsPerInch = 96;
+constexpr COLORREF kPpEditFrameColour = RGB(0, 0, 255);
 // Commands of message 33.
 enum : uint32_t { kPpEditCut = 768, kPpEditCopy = 769, kPpEditPaste = 770, kPpEditClear = 771 };
 // Command ids whose states the object answers.
@@ -176,6 +179,23 @@ void PpDrawImage(DesignObject *o, HDC dc, HGLOBAL value, const char *type, const
     ImgClose(image);
 }
 
+HGLOBAL PpDrawingBlock(DesignObject *o, HMETAFILE strokes);
+AJoinRecord *PpCurrentRecord();
+
+// The strokes of the drawing window still open over the object, drawn as
+// the drawing over the picture.
+void PpDrawLiveDrawing(DesignObject *o, HDC dc, const RECT &frame, HWND window) {
+    HMETAFILE strokes = CopyPictureDrawing(window);
+    if (!strokes)
+        return;
+    if (HGLOBAL block = PpDrawingBlock(o, strokes)) {
+        const int32_t zoom = dc == AppState().referenceDC ? CurrentZoomDivisor() : kPpZoom100;
+        DrawPictureBlock(dc, block, frame, o->flags, ObjPictPlus, zoom, true);
+        GlobalFree(block);
+    }
+    DeleteMetaFile(strokes);
+}
+
 ObjectResult PpPaint(DesignObject *o, uint32_t flags, uintptr_t data) {
     HDC dc = AppState().viewDC;
     if (!dc)
@@ -190,12 +210,24 @@ ObjectResult PpPaint(DesignObject *o, uint32_t flags, uintptr_t data) {
     const auto *visit = reinterpret_cast<const RecordInstance *>(data);
     if (flags & kPpPaintValue) {
         auto *record = visit ? static_cast<AJoinRecord *>(visit->record) : nullptr;
+        // While the current record's drawing is being made, the drawing
+        // shown is the window's, not the stored one.
+        const HWND live = (o->flags & kPictDrawingAllowed) && record && record == PpCurrentRecord()
+                              ? PictureDrawingWindow(o)
+                              : HWND();
         uint32_t size = 0;
         if (HGLOBAL value = PicturePlusValue(o, record, &size)) {
             const bool printing = AppState().printDC && dc == AppState().printDC;
-            PaintPicturePlusValue(o, dc, value, device, printing);
+            if (IsRichTextValue(value)) {
+                if (RichTextHooks().paint)
+                    RichTextHooks().paint(o, value, flags, data);
+            } else {
+                PaintPicturePlusValue(o, dc, value, device, printing, !live);
+            }
             ReleaseFieldValueHandle(value, PpField(o), record);
         }
+        if (live)
+            PpDrawLiveDrawing(o, dc, device, live);
     } else {
         PpDrawFieldName(o, dc, device);
     }
@@ -443,6 +475,17 @@ ObjectResult PpPaste(DesignObject *o, UINT format) {
 // the field.
 ObjectResult PpEdit(DesignObject *o, uint32_t flags, uintptr_t data);
 
+// Runs work on the stored value: a drawing being made is stored first (the
+// edit ended) and taken up again afterwards (a new begin).
+template <typename Work> ObjectResult PpOnStoredValue(DesignObject *o, Work work) {
+    if (!PictureDrawingWindow(o))
+        return work();
+    PpEdit(o, kPpEditEnd, 0);
+    const ObjectResult result = work();
+    PpEdit(o, kPpEditBegin, 0);
+    return result;
+}
+
 ObjectResult PpClipboardCommand(DesignObject *o, uint32_t command) {
     AJoinRecord *record = PpCurrentRecord();
     if (HWND window = PictureDrawingWindow(o)) {
@@ -450,14 +493,20 @@ ObjectResult PpClipboardCommand(DesignObject *o, uint32_t command) {
         // the stored value between an end and a new begin of the edit.
         if (command == kPpEditClear && SendMessageA(window, WM_CLEAR, 0, 0))
             return 1;
-        PpEdit(o, kPpEditEnd, 0);
-        const ObjectResult result = PpClipboardCommand(o, command);
-        PpEdit(o, kPpEditBegin, 0);
-        return result;
+        return PpOnStoredValue(o, [&] { return PpClipboardCommand(o, command); });
     }
     if (command == kPpEditPaste) {
         const UINT format = UINT(PpCommandState(o, kPpCmdPaste, reinterpret_cast<uintptr_t>(record)));
-        return format ? SendObjectMessage(o, ObjMsgPastePicture, format, 0) : 0;
+        if (!format)
+            return 0;
+        // A picture the program cannot make of the first format offered (a
+        // TIFF) is made of the next one offered.
+        if (SendObjectMessage(o, ObjMsgPastePicture, format, 0))
+            return 1;
+        for (UINT f : {kPpClipMetafile, kPpClipBitmap})
+            if (f != format && IsClipboardFormatAvailable(f) && SendObjectMessage(o, ObjMsgPastePicture, f, 0))
+                return 1;
+        return 0;
     }
     if (command != kPpEditCut && command != kPpEditCopy && command != kPpEditClear)
         return 0;
@@ -497,8 +546,61 @@ HGLOBAL PpDrawingBlock(DesignObject *o, HMETAFILE strokes) {
     return PackMetafileBlock(&pict, true);
 }
 
-// Message 15.
+// The edit frame: a blue frame two pixels outside the object, three pixels
+// wide, drawn inverting (a second drawing takes it away), inside the view
+// window's client area.
+void PpDrawEditFrame(DesignObject *o) {
+    HDC dc = AppState().viewDC;
+    HWND view = AppState().currentViewWindow;
+    RECT r = DocRectToDevice(GetObjectRect(o));
+    if (!dc || r.bottom == r.top)
+        return;
+    const int32_t p = PixelInUnits(dc);
+    const int32_t limit = 0x7FFF - 2 * p;
+    r.top = std::clamp<int32_t>(r.top, -limit, limit);
+    r.bottom = std::clamp<int32_t>(r.bottom, -limit, limit);
+    const int saved = SaveDC(dc);
+    if (view) {
+        RECT client{};
+        GetClientRect(view, &client);
+        DPtoLP(dc, reinterpret_cast<POINT *>(&client), 2);
+        IntersectClipRect(dc, client.left, client.top, client.right, client.bottom);
+    }
+    HPEN pen = CreatePen(PS_SOLID, 3 * p, kPpEditFrameColour);
+    SelectObject(dc, pen);
+    SelectObject(dc, GetStockObject(NULL_BRUSH));
+    SetROP2(dc, R2_NOTXORPEN);
+    Rectangle(dc, r.left - 2 * p, r.top - 2 * p, r.right + 2 * p, r.bottom + 2 * p);
+    RestoreDC(dc, saved);
+    DeleteObject(pen);
+}
+
+ObjectResult PpEditWindow(DesignObject *o, uint32_t flags, uintptr_t data);
+
+// Message 15: the rich-text hook first (when it asks, the object's frame is
+// drawn again on the side of the edit frame that keeps it visible), the
+// edit frame, then the drawing window.
 ObjectResult PpEdit(DesignObject *o, uint32_t flags, uintptr_t data) {
+    const bool reframe = RichTextHooks().editFrame && RichTextHooks().editFrame(o, ObjMsgEdit, flags, data) != 0;
+    HDC dc = AppState().viewDC;
+    const auto redrawFrame = [&] {
+        if (reframe && dc)
+            PpDrawFrame(o, dc, DocRectToDevice(GetObjectRect(o)), false);
+    };
+    if (!(flags & kPpEditEnd))
+        redrawFrame();
+    if (flags & kPpEditFrame) {
+        PpDrawEditFrame(o);
+        if (HWND window = PictureDrawingWindow(o); window && (flags & kPpEditRepaintWindow))
+            InvalidateRect(window, nullptr, TRUE);
+    }
+    if (flags & kPpEditEnd)
+        redrawFrame();
+    return PpEditWindow(o, flags, data);
+}
+
+// Message 15's drawing window: made on a begin, its strokes stored on an end.
+ObjectResult PpEditWindow(DesignObject *o, uint32_t flags, uintptr_t data) {
     HWND window = PictureDrawingWindow(o);
     // data: the record being edited, as the form view hands it.
     auto *record = data ? reinterpret_cast<AJoinRecord *>(data) : PpCurrentRecord();
@@ -512,7 +614,8 @@ ObjectResult PpEdit(DesignObject *o, uint32_t flags, uintptr_t data) {
         HMETAFILE earlier = value ? MetafileFromBlock(value, nullptr, true) : HMETAFILE();
         ReleaseFieldValueHandle(value, PpField(o), record);
         const RECT r = PpClientRect(o), natural = DocRectToDeviceAt100(GetObjectRect(o));
-        PictureDrawingParams params{earlier, SIZE{natural.right - natural.left, natural.bottom - natural.top}};
+        PictureDrawingParams params{earlier, SIZE{natural.right - natural.left, natural.bottom - natural.top},
+                                    ObjectIndexOf(o)};
         window =
             CreateWindowExA(WS_EX_TRANSPARENT, kPictureDrawingClass, "", WS_CHILD | WS_VISIBLE, r.left, r.top,
                             r.right - r.left, r.bottom - r.top, view,
@@ -609,7 +712,7 @@ bool StorePicturePlusValue(DesignObject *o, AJoinRecord *record, HGLOBAL block) 
     return SetRecordFieldFromHandle(PpField(o), record, block, size, kFieldValueBytes) != 0;
 }
 
-void PaintPicturePlusValue(DesignObject *o, HDC dc, HGLOBAL value, const RECT &frame, bool printing) {
+void PaintPicturePlusValue(DesignObject *o, HDC dc, HGLOBAL value, const RECT &frame, bool printing, bool withDrawing) {
     PictureHeader h;
     if (!PpHeader(value, &h) || std::strcmp(h.typeName, kOleType) == 0)
         return;
@@ -620,7 +723,7 @@ void PaintPicturePlusValue(DesignObject *o, HDC dc, HGLOBAL value, const RECT &f
     } else if (h.tag != kDrawingPicture && IsSupportedImageType(h.typeName)) {
         PpDrawImage(o, dc, value, h.typeName, frame, printing);
     }
-    if ((o->flags & kPictDrawingAllowed) && (h.tag == kPictureWithDrawing || h.tag == kDrawingPicture))
+    if (withDrawing && (o->flags & kPictDrawingAllowed) && (h.tag == kPictureWithDrawing || h.tag == kDrawingPicture))
         DrawPictureBlock(dc, value, frame, o->flags, ObjPictPlus, zoom, true);
 }
 
@@ -637,9 +740,16 @@ ObjectResult PpPartStyle(uint32_t flags, uintptr_t data) {
     return 1;
 }
 
-} // namespace
+// The value a rich-text hook asks about: the field's of the current record.
+HGLOBAL PpRichTextValue(DesignObject *o, uintptr_t) {
+    uint32_t size = 0;
+    return PicturePlusValue(o, PpCurrentRecord(), &size);
+}
+void PpReleaseRichTextValue(DesignObject *o, HGLOBAL value) {
+    ReleaseFieldValueHandle(value, PpField(o), PpCurrentRecord());
+}
 
-ObjectResult PicturePlusObjectProc(DesignObject *o, uint16_t message, uint32_t flags, uintptr_t data) {
+ObjectResult PpOwnProc(DesignObject *o, uint16_t message, uint32_t flags, uintptr_t data) {
     switch (message) {
     case ObjMsgCreate:
         return PpCreate(o, flags, reinterpret_cast<const PicturePlusCreateSpec *>(data));
@@ -649,10 +759,17 @@ ObjectResult PicturePlusObjectProc(DesignObject *o, uint16_t message, uint32_t f
         return PpCreateByDrag(o, flags, data);
     case ObjMsgInvalidate:
         if (flags & kPpBoundsDevice) {
-            HWND view = AppState().currentViewWindow;
-            const RECT r = DocRectToDevice(GetObjectRect(o));
-            if (view)
+            // The object's place in the view window: with the edit frame
+            // around it while it is being edited, else just inside it.
+            if (HWND view = AppState().currentViewWindow) {
+                RECT r = PpClientRect(o);
+                const DocumentData *d = Doc();
+                const uint16_t index = ObjectIndexOf(o);
+                const bool edited = d && index && (d->editState.editObjectIndex == index || d->focusObject == index);
+                const int32_t grow = edited ? 3 : -1;
+                InflateRect(&r, grow, grow);
                 InvalidateRect(view, &r, TRUE);
+            }
             return 0;
         }
         break;
@@ -676,9 +793,9 @@ ObjectResult PicturePlusObjectProc(DesignObject *o, uint16_t message, uint32_t f
     case ObjMsgCommandState:
         return PpCommandState(o, flags, data);
     case ObjMsgImportPicture:
-        return PpImport(o, reinterpret_cast<const PictureImport *>(data));
+        return PpOnStoredValue(o, [&] { return PpImport(o, reinterpret_cast<const PictureImport *>(data)); });
     case ObjMsgExportPicture:
-        return PpExport(o, reinterpret_cast<const PictureImport *>(data));
+        return PpOnStoredValue(o, [&] { return PpExport(o, reinterpret_cast<const PictureImport *>(data)); });
     case ObjMsgRecordText:
         return PpRecordText(o, flags, data);
     case ObjMsgEditCommand:
@@ -696,4 +813,34 @@ ObjectResult PicturePlusObjectProc(DesignObject *o, uint16_t message, uint32_t f
     }
     }
     return BoundFieldObjectProc(o, message, flags, data);
+}
+
+} // namespace
+
+bool IsRichTextField(const DesignObject *object) {
+    AJoin *join = PpJoin();
+    if (!object || !join || !FieldData(object) || PpField(object) == kNoField)
+        return false;
+    const AFieldEntry *entry = JoinGetField(join, PpField(object));
+    return entry && (entry->options & kFieldOptRichPicture);
+}
+
+// Rich-text fields go through the rich-text hooks around the procedure's
+// own handling: the entry hook may take the message, the exit hook has the
+// last word.
+ObjectResult PicturePlusObjectProc(DesignObject *o, uint16_t message, uint32_t flags, uintptr_t data) {
+    BindRichTextExport();
+    if (!RichTextValueSource()) {
+        RichTextValueSource() = PpRichTextValue;
+        RichTextValueRelease() = PpReleaseRichTextValue;
+    }
+    if (!IsRichTextField(o))
+        return PpOwnProc(o, message, flags, data);
+    const RichTextHookTable hooks = RichTextHooks();
+    void *state = nullptr;
+    int handled = 0;
+    ObjectResult result = hooks.pre ? hooks.pre(o, message, flags, data, &state, &handled) : 0;
+    if (!handled)
+        result = PpOwnProc(o, message, flags, data);
+    return hooks.post ? hooks.post(o, message, flags, data, state, result) : result;
 }

@@ -8,8 +8,10 @@
 //
 // A field value is a picture block (picture_block.h) stored as it stands
 // (the record layer's kFieldValueBytes): a metafile or an image, with or
-// without a drawing over it, or a bare drawing. "OLE" and "VRTF" values
-// paint nothing: no OLE item or rich-text painter exists for them.
+// without a drawing over it, or a bare drawing. "OLE" values paint nothing
+// (no OLE item exists for them); "VRTF" values (rich text) are painted by
+// the rich-text hooks (rich_text_hooks.h), which also see every message of
+// an object on a rich-text field (IsRichTextField).
 #pragma once
 
 #include <cstdint>
@@ -53,6 +55,9 @@ struct PicturePlusCreateSpec {
 // naming the file; the picture goes into or comes from the object's field
 // of the document's current record (its edit state's record).
 
+// Whether the object's field is a rich-text picture field (its entry's
+// kFieldOptRichPicture option).
+bool IsRichTextField(const DesignObject *object);
 // The first field of table of the picture field type; kNoField (0xAAAAAAAA)
 // when it has none. A picture field made with the picture tool takes it.
 FieldID FirstPictureField(AJoin *join, uint16_t table);
@@ -65,25 +70,39 @@ bool StorePicturePlusValue(DesignObject *object, AJoinRecord *record, HGLOBAL bl
 // Draws a picture value into the device rectangle frame of dc, as the
 // object's flags fit and align it: metafiles through DrawPictureBlock,
 // images through the image manager. The drawing over the picture follows
-// when the object allows drawing.
-void PaintPicturePlusValue(DesignObject *object, HDC dc, HGLOBAL value, const RECT &frame, bool printing);
+// when the object allows drawing and withDrawing is set.
+void PaintPicturePlusValue(DesignObject *object, HDC dc, HGLOBAL value, const RECT &frame, bool printing,
+                           bool withDrawing = true);
 
 // Message 15's flags: begin editing (a drawing window over an object that
 // allows drawing), end it (the strokes stored as the drawing over the
 // picture), end without storing.
-enum : uint32_t { kPpEditBegin = 0x1, kPpEditEnd = 0x4, kPpEditDiscard = 0x1000 };
+// With kPpEditFrame the edit frame is drawn (inverting) around the object,
+// with kPpEditRepaintWindow the drawing window is repainted too.
+enum : uint32_t {
+    kPpEditBegin = 0x1,
+    kPpEditEnd = 0x4,
+    kPpEditFrame = 0x80,
+    kPpEditRepaintWindow = 0x100,
+    kPpEditDiscard = 0x1000
+};
 
-// The picture drawing window ("FSPict"), the object's
-// while it is edited.
+// The picture drawing window ("FSPict"), the object's while it is edited.
+// A quick second press after the first one of a fresh window, or a double
+// click, sends a space to the view window; tab, enter and escape go to the
+// focus mover.
 constexpr const char *kPictureDrawingClass = "FSPict";
-constexpr int kPictureDrawingWindowBytes = 20;
+constexpr int kPictureDrawingWindowBytes = 28;
 // The window's creation parameters: the drawing so far (or null), and the
 // size the strokes are recorded in: the object's size in pixels at 100 %,
 // whatever the zoom, so that the strokes of every edit share one scale and
 // replay into the next edit's recording where they were drawn.
+// The object's script hears the window's mouse events: mousedown (from the
+// second press on), mousemove (pressed or not), mouseup then click.
 struct PictureDrawingParams {
     HMETAFILE earlier;
     SIZE extent;
+    uint16_t objectIndex = 0; // the object being drawn on; 0: no events
 };
 constexpr int kPictureDrawingWindowId = 11111;
 LRESULT CALLBACK PictureDrawingWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -91,6 +110,9 @@ bool RegisterPictureDrawingClass(HINSTANCE instance);
 // Closes the window's recording and hands its metafile to the caller (null
 // when there is none); *hasDrawing tells whether strokes were drawn.
 HMETAFILE TakePictureDrawing(HWND window, bool *hasDrawing);
+// The window's strokes so far as a metafile of the caller's (null when
+// none); the recording goes on.
+HMETAFILE CopyPictureDrawing(HWND window);
 // The object's open drawing window, or null.
 HWND PictureDrawingWindow(const DesignObject *object);
 

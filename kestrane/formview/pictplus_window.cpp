@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "kestrane/formview/fieldboxedit.h"
 #include "kestrane/formview/pictplus.h"
+#include "kestrane/formview/viewmouse.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/viewsvc/drawstyle.h"
@@ -19,9 +21,11 @@
 namespace {
 
 // Window words: the recording DC, the last point (window pixels, x low and
-// y high), the state bits, the recording's width and height.
-constexpr int kPdRecording = 0, kPdLastPoint = 4, kPdState = 8, kPdExtentX = 12, kPdExtentY = 16;
-constexpr LONG kPdButtonDown = 0x1, kPdHasDrawing = 0x2;
+// y high), the state bits, the recording's width and height, the object
+// whose script hears the mouse, the time of the window's first press.
+constexpr int kPdRecording = 0, kPdLastPoint = 4, kPdState = 8, kPdExtentX = 12, kPdExtentY = 16, kPdObject = 20,
+              kPdFirstClick = 24;
+constexpr LONG kPdButtonDown = 0x1, kPdHasDrawing = 0x2, kPdFirstPending = 0x4;
 
 HDC PdRecording(HWND w) { return HDC::FromValue(uint32_t(GetWindowLongA(w, kPdRecording))); }
 
@@ -55,7 +59,50 @@ POINT PdUnpack(LONG v) {
     return POINT{static_cast<int16_t>(uint32_t(v) & 0xFFFF), static_cast<int16_t>(uint32_t(v) >> 16)};
 }
 
-void PdBeginStroke(HWND w, LPARAM lParam) {
+// The object's script event with the window's point as the view window
+// sees it.
+void PdRaise(HWND w, int32_t event, LPARAM lParam, WPARAM keys) {
+    const auto index = uint16_t(GetWindowLongA(w, kPdObject));
+    HWND view = GetParent(w);
+    if (!index || !view)
+        return;
+    POINT at = PdPoint(lParam);
+    MapWindowPoints(w, view, &at, 1);
+    RaiseObjectMouseEvent(index, event, at.x, at.y, keys);
+}
+
+void PdSendSpace(HWND w, bool post) {
+    if (HWND view = GetParent(w)) {
+        if (post)
+            PostMessageA(view, WM_CHAR, VK_SPACE, 0);
+        else
+            SendMessageA(view, WM_CHAR, VK_SPACE, 0);
+    }
+}
+
+// A press: the script hears it once the window has had its first press; a
+// double click, or a second press soon after the first one, is a space for
+// the view; otherwise a stroke begins.
+void BeginStroke(HWND w, bool doubleClick, LPARAM lParam, WPARAM keys) {
+    if (GetWindowLongA(w, kPdFirstClick))
+        PdRaise(w, kObjectEventMouseDown, lParam, keys);
+    if (!IsWindow(w))
+        return;
+    if (doubleClick) {
+        PdSendSpace(w, false);
+        return;
+    }
+    if (const LONG state = GetWindowLongA(w, kPdState); state & kPdFirstPending) {
+        const LONG now = GetMessageTime(), first = GetWindowLongA(w, kPdFirstClick);
+        if (!first) {
+            SetWindowLongA(w, kPdFirstClick, now ? now : 1);
+        } else {
+            SetWindowLongA(w, kPdState, state & ~kPdFirstPending);
+            const int64_t elapsed = int64_t{now} - first;
+            if (elapsed > 0 && elapsed < int64_t{GetDoubleClickTime()})
+                PdSendSpace(w, true);
+        }
+    }
     SetWindowLongA(w, kPdLastPoint, PdPack(PdPoint(lParam)));
     SetWindowLongA(w, kPdState, GetWindowLongA(w, kPdState) | kPdButtonDown);
     SetCapture(w);
@@ -63,7 +110,11 @@ void PdBeginStroke(HWND w, LPARAM lParam) {
 
 // A line from the last point to the new one, in the view (clipped to the
 // window) and in the recording (relative to the window's corner).
-void PdContinueStroke(HWND w, LPARAM lParam) {
+void ContinueStroke(HWND w, LPARAM lParam, WPARAM keys) {
+    if (GetParent(w) && GetParent(w) == AppState().currentViewWindow)
+        PdRaise(w, kObjectEventMouseMove, lParam, keys);
+    if (!IsWindow(w))
+        return;
     const LONG state = GetWindowLongA(w, kPdState);
     if (!(state & kPdButtonDown))
         return;
@@ -106,7 +157,7 @@ void PdContinueStroke(HWND w, LPARAM lParam) {
 }
 
 // Drops the strokes: a new, empty recording; the object repainted.
-void PdClearDrawing(HWND w) {
+void ClearDrawing(HWND w) {
     if (HDC rec = PdRecording(w))
         DeleteMetaFile(CloseMetaFile(rec));
     SetWindowLongA(w, kPdRecording, LONG(PdNewRecording(w).Value()));
@@ -117,6 +168,15 @@ void PdClearDrawing(HWND w) {
         MapWindowPoints(HWND(), parent, reinterpret_cast<POINT *>(&r), 2);
         InvalidateRect(parent, &r, FALSE);
     }
+}
+
+// Tab, enter and escape move on from the field: they go to the window that
+// moves the focus. Other characters are not the drawing's.
+void ForwardNavigationKey(HWND w, WPARAM character, LPARAM keyData) {
+    if (character != VK_TAB && character != VK_RETURN && character != VK_ESCAPE)
+        return;
+    if (HWND mover = FocusMover(w))
+        SendMessageA(mover, WM_CHAR, character, keyData);
 }
 
 } // namespace
@@ -141,7 +201,9 @@ LRESULT CALLBACK PictureDrawingWindowProc(HWND w, UINT message, WPARAM wParam, L
             state |= kPdHasDrawing;
         }
         SetWindowLongA(w, kPdRecording, LONG(rec.Value()));
-        SetWindowLongA(w, kPdState, state);
+        SetWindowLongA(w, kPdState, state | kPdFirstPending);
+        SetWindowLongA(w, kPdObject, params ? params->objectIndex : 0);
+        SetWindowLongA(w, kPdFirstClick, 0);
         return rec ? 0 : -1;
     }
     case WM_ERASEBKGND:
@@ -154,20 +216,27 @@ LRESULT CALLBACK PictureDrawingWindowProc(HWND w, UINT message, WPARAM wParam, L
     }
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
-        PdBeginStroke(w, lParam);
+        BeginStroke(w, message == WM_LBUTTONDBLCLK, lParam, wParam);
         return 0;
     case WM_MOUSEMOVE:
-        PdContinueStroke(w, lParam);
+        ContinueStroke(w, lParam, wParam);
         return 0;
     case WM_LBUTTONUP:
         SetWindowLongA(w, kPdState, GetWindowLongA(w, kPdState) & ~kPdButtonDown);
-        ReleaseCapture();
+        if (GetCapture() == w)
+            ReleaseCapture();
+        PdRaise(w, kObjectEventMouseUp, lParam, wParam);
+        if (IsWindow(w))
+            PdRaise(w, kObjectEventClick, lParam, wParam);
+        return 0;
+    case WM_CHAR:
+        ForwardNavigationKey(w, wParam, lParam);
         return 0;
     case WM_CLEAR:
         if (!(GetWindowLongA(w, kPdState) & kPdHasDrawing))
             return 0;
         SetWindowLongA(w, kPdState, GetWindowLongA(w, kPdState) & ~kPdHasDrawing);
-        PdClearDrawing(w);
+        ClearDrawing(w);
         return 1;
     case WM_DESTROY:
         // A recording not taken by the object goes with the window.
@@ -188,7 +257,7 @@ bool RegisterPictureDrawingClass(HINSTANCE instance) {
     wc.lpfnWndProc = PictureDrawingWindowProc;
     wc.cbWndExtra = kPictureDrawingWindowBytes;
     wc.hInstance = instance;
-    wc.hCursor = LoadCursorA(HINSTANCE(), IDC_ARROW);
+    wc.hCursor = LoadCursorA(HINSTANCE(), IDC_PEN); // the system's pen over the picture
     wc.lpszClassName = kPictureDrawingClass;
     return RegisterClassA(&wc) != 0;
 }
@@ -201,4 +270,18 @@ HMETAFILE TakePictureDrawing(HWND w, bool *hasDrawing) {
         return HMETAFILE();
     SetWindowLongA(w, kPdRecording, 0);
     return CloseMetaFile(rec);
+}
+
+HMETAFILE CopyPictureDrawing(HWND w) {
+    HDC rec = w ? PdRecording(w) : HDC();
+    if (!rec)
+        return HMETAFILE();
+    // A metafile is had only by closing its recording: the strokes so far
+    // go on in a new recording that starts with them.
+    HMETAFILE soFar = CloseMetaFile(rec);
+    HDC next = PdNewRecording(w);
+    if (next && soFar)
+        PlayMetaFile(next, soFar);
+    SetWindowLongA(w, kPdRecording, LONG(next.Value()));
+    return soFar;
 }

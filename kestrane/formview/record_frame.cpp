@@ -25,13 +25,6 @@ void ReleaseFrameDC(HWND window, HDC dc) {
     if (dc && dc != AppState().viewDC)
         ReleaseDC(window, dc);
 }
-// One pixel of the window in the DC's units (at least 1).
-int32_t PixelInUnits(HDC dc) {
-    POINT p[2] = {{0, 0}, {1, 1}};
-    if (dc)
-        DPtoLP(dc, p, 2);
-    return std::max<int32_t>(std::abs(p[1].x - p[0].x), 1);
-}
 
 // The record's rectangle on its page, document units: its row of the page
 // when it is laid out there, else the container's body moved to the
@@ -50,6 +43,13 @@ RECT FrameRect(DocumentData *d, AJoinRecord *record, const PagePosition &placeme
 }
 
 } // namespace
+
+int32_t PixelInUnits(HDC dc) {
+    POINT p[2] = {{0, 0}, {1, 1}};
+    if (dc)
+        DPtoLP(dc, p, 2);
+    return std::max<int32_t>(std::abs(p[1].x - p[0].x), 1);
+}
 
 RECT CurrentRecordFrameRect(AJoinRecord *record, const PagePosition *placement, PanelContainer *container) {
     DocumentData *d = Doc();

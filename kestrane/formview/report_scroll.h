@@ -69,6 +69,8 @@ int ShowPageRecord(uint32_t page, int32_t offset);
 int ShowRecordAtPlacement(const RecordInstance &instance, int commitFirst);
 // The same for a record of the view's root container shown in its body.
 int ShowRecordAtPlacement(AJoinRecord *record, const PagePosition &placement, int commitFirst);
+// One pixel of the window in the DC's units (at least 1).
+int32_t PixelInUnits(HDC dc);
 // The current-record frame of page views: a blue frame drawn inverted, so
 // drawing it twice removes it, around the record's row on its page (the
 // container's body moved to the placement when the row is not laid out),

@@ -268,6 +268,9 @@ int ViewWindowDispatch(HWND window, UINT message, WPARAM wParam, LPARAM lParam, 
     case kMsgRedraw:
         EnableDocumentRedraw(window, int(wParam));
         return 1;
+    case kMsgCanDropFileAt:
+        *result = CanDropFileAt(window, HDROP::FromValue(uint32_t(wParam)));
+        return 1;
     default:
         return 0;
     }

@@ -128,6 +128,46 @@ void PressObject(HWND window, uint16_t index) {
 
 uint16_t LastClickedObject() { return State().clicked; }
 
+namespace {
+
+// A field entry option that keeps dropped files off the field.
+constexpr uint32_t kFieldOptNoFileDrop = 0x400;
+
+// Whether the hit is a picture field that may be changed in its record.
+bool PictureFieldTakesFile(const RecordInstance &hit, int showRefusal) {
+    DesignObject *o = ObjectAt(hit.objectIndex);
+    if (!o || !hit.fieldId || hit.fieldId == kFieldNone || SendObjectMessage(o, ObjMsgGetKind, 0, 0) != ObjPictPlus)
+        return false;
+    int32_t message = 0;
+    return CheckFieldEditable(hit.fieldId, static_cast<AJoinRecord *>(hit.record), showRefusal, &message) != 0;
+}
+
+} // namespace
+
+int CanDropFileAt(HWND window, HDROP drop) {
+    POINT point{};
+    DragQueryPoint(drop, &point);
+    DocumentData *d = Doc();
+    if (!d || !(d->modeWord & kModeRecordsShown) || (d->modeWord & (kModeDesign | kModeFind)))
+        return 0;
+    if (HWND main = AppState().mainFrame)
+        MapWindowPoints(main, window, &point, 1);
+    const POINT at = ViewPoint(point.x, point.y);
+    if (!EndFocusFieldEdit(0))
+        return 0;
+    ClearMarkedRecords(1);
+    RecordInstance hit{};
+    hit.objectIndex = kHitFromTop;
+    int answer = 0;
+    if (HitTestFieldAt(window, at.x, at.y, &hit, nullptr) && PictureFieldTakesFile(hit, 0)) {
+        AJoin *join = static_cast<AJoin *>(AppState().currentJoin);
+        const AFieldEntry *entry = join ? JoinGetField(join, hit.fieldId) : nullptr;
+        answer = entry && !(entry->options & kFieldOptNoFileDrop) ? 1 : 0;
+    }
+    FreeIfSet(hit.record);
+    return answer;
+}
+
 int DropFileOnField(HWND window, HDROP drop) {
     char name[MAX_PATH + 1] = "";
     POINT point{};
@@ -154,12 +194,9 @@ int DropFileOnField(HWND window, HDROP drop) {
             hit.record = FreeIfSet(hit.record);
             continue;
         }
-        int32_t message = 0;
         const RecordViewHooks &h = RecordViewServices();
-        if (SendObjectMessage(o, ObjMsgGetKind, 0, 0) == ObjPictPlus &&
-            CheckFieldEditable(hit.fieldId, static_cast<AJoinRecord *>(hit.record), 1, &message) &&
-            ActivateFieldAtHit(&hit, 0) && (d = Doc()) != nullptr && d->focusObject == hit.objectIndex &&
-            h.importPictureFile)
+        if (PictureFieldTakesFile(hit, 1) && ActivateFieldAtHit(&hit, 0) && (d = Doc()) != nullptr &&
+            d->focusObject == hit.objectIndex && h.importPictureFile)
             taken = h.importPictureFile(name);
         break;
     }

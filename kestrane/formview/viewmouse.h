@@ -32,6 +32,12 @@ void PreviewZoomOut(HWND window, int32_t x, int32_t y);
 // focus and the file is imported into it (the importPictureFile hook). 1
 // when the picture was taken.
 int DropFileOnField(HWND window, HDROP drop);
+// Whether a file dropped at the drop handle's point (the main frame's client
+// coordinates) would go into a field: in browse, the first field under the
+// point is a picture field that may be changed in its record and whose
+// entry takes dropped files. The focus field's edit ends and the record
+// marks are cleared on the way. The handle stays the caller's.
+int CanDropFileAt(HWND window, HDROP drop);
 // The script events of design objects that the mouse raises.
 enum : int32_t {
     kObjectEventClick = 100,

@@ -125,6 +125,18 @@ RECT g_sharedRect{};
 std::vector<uint32_t> g_colourKeys;
 constexpr size_t kColourKeysMax = 256;
 
+// Whether the source's value of object for data is rich text.
+bool SourceValueIsRich(DesignObject *object, uintptr_t data) {
+    const RichTextValueFn source = RichTextValueSource();
+    if (!source)
+        return false;
+    HGLOBAL value = source(object, data);
+    const bool rich = IsRichTextValue(value);
+    if (value && RichTextValueRelease())
+        RichTextValueRelease()(object, value);
+    return rich;
+}
+
 int RequestMenuBarRebuild(int) {
     if (ViewServices().rebuildMenuBar)
         ViewServices().rebuildMenuBar();
@@ -186,6 +198,11 @@ RichTextValueFn &RichTextValueSource() {
     return source;
 }
 
+RichTextValueReleaseFn &RichTextValueRelease() {
+    static RichTextValueReleaseFn release = nullptr;
+    return release;
+}
+
 bool IsRichTextValue(HGLOBAL value) {
     if (!value || GlobalSize(value) < kTagOffset + kTagLength)
         return false;
@@ -243,9 +260,9 @@ void RichTextPaintHook(DesignObject *object, HGLOBAL valueBlock, uint32_t, uintp
 }
 
 ObjectResult RichTextEditFrameHook(DesignObject *object, uint16_t, uint32_t, uintptr_t data) {
-    if (!object || SendObjectMessage(object, ObjMsgGetKind, 0, 0) != ObjPictPlus || !RichTextValueSource())
+    if (!object || SendObjectMessage(object, ObjMsgGetKind, 0, 0) != ObjPictPlus)
         return 0;
-    return IsRichTextValue(RichTextValueSource()(object, data)) ? 1 : 0;
+    return SourceValueIsRich(object, data) ? 1 : 0;
 }
 
 ObjectResult RichTextPreHook(DesignObject *object, uint16_t message, uint32_t flags, uintptr_t data, void **stateOut,
@@ -304,8 +321,7 @@ ObjectResult RichTextPostHook(DesignObject *object, uint16_t message, uint32_t f
         delete s;
         return result;
     }
-    if (message == ObjMsgEdit && object && RichTextValueSource() &&
-        IsRichTextValue(RichTextValueSource()(object, data))) {
+    if (message == ObjMsgEdit && object && SourceValueIsRich(object, data)) {
         if (flags & kEnd)
             g_viewed = nullptr;
         else if ((flags & (kBegin | kRedraw)) && BindRichTextLibraries(AppState().currentViewWindow, 0, data))

@@ -31,6 +31,9 @@ RichTextHookTable &RichTextHooks();
 // PicturePlus procedure fills it); null: no value.
 using RichTextValueFn = HGLOBAL (*)(DesignObject *object, uintptr_t data);
 RichTextValueFn &RichTextValueSource();
+// Hands a value of the source back (null: the source keeps its values).
+using RichTextValueReleaseFn = void (*)(DesignObject *object, HGLOBAL value);
+RichTextValueReleaseFn &RichTextValueRelease();
 // Whether a value block is tagged "VRTF" (at offset 10).
 bool IsRichTextValue(HGLOBAL value);
 

@@ -11,14 +11,13 @@ namespace {
 constexpr UINT kPictureClassStyle = 8; // CS_DBLCLKS
 constexpr int kFaceBackground = COLOR_BTNFACE + 1;
 constexpr int kWindowBackground = COLOR_WINDOW + 1;
-#define KST_PEN_CURSOR MAKEINTRESOURCEA(0x7F77)
 
 // The classes of the program's windows (their procedures come with their
 // owners: tab boxes, field edits, picture drawing, check boxes, rulers,
 // tab bars, the action bar, the join canvas).
 WindowClassEntry g_classes[] = {
     {"FSTab", CS_DBLCLKS | CS_NOCLOSE, 6, nullptr, kFaceBackground, nullptr},
-    {"FSPict", kPictureClassStyle, 14, KST_PEN_CURSOR, kWindowBackground, nullptr},
+    {"FSPict", kPictureClassStyle, 14, IDC_PEN, kWindowBackground, nullptr},
     {"FSChk", CS_DBLCLKS, 40, IDC_ARROW, kWindowBackground, nullptr},
     {"FFruler", 0, 0, nullptr, kFaceBackground, nullptr},
     {"TabBoxKestrane", CS_DBLCLKS, 0, nullptr, kFaceBackground, nullptr},

@@ -11,14 +11,19 @@
 #include "kestrane/dbcore/tests/records_fixture.h"
 #include "kestrane/dialogs/fill_dialog.h"
 #include "kestrane/dialogs/picture_commands.h"
+#include "kestrane/formview/fieldeditwnd.h"
 #include "kestrane/formview/kinds.h"
 #include "kestrane/formview/objtable.h"
 #include "kestrane/formview/pictplus.h"
 #include "kestrane/objects/object_kinds.h"
 #include "kestrane/shell/appstate.h"
+#include "kestrane/shell/messages.h"
+#include "kestrane/shell/propatoms.h"
 #include "kestrane/shell/resources.h"
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/winmgr/tests/winmgr_fixture.h"
+#include "platform/kernel/locked_block.h"
+#include "platform/kernel/memory.h"
 #include "platform/testkit/testkit.h"
 #include "platform/testkit/user_kit.h"
 #include "zvsqry01/join.h"
@@ -131,6 +136,108 @@ TEST_F(FillTextCheckTest, TheDocumentRemembersTheLastFillField) {
     EXPECT_EQ(RunFillDialog(join_, &field, &text, &formula), HGLOBAL());
     EXPECT_EQ(doc_.lastFillField, kCustName);
     EXPECT_EQ(field, kCustName);
+}
+
+int g_fillAnswer = IDNO;
+std::vector<UINT> g_fillBoxStyles;
+int FillAnswer(UINT style) {
+    g_fillBoxStyles.push_back(style);
+    return g_fillAnswer;
+}
+
+// OK with an empty value asks first: No keeps the dialog open, Yes takes
+// the empty text.
+TEST_F(FillTextCheckTest, AnEmptyValueIsTakenOnlyAfterYes) {
+    ASSERT_TRUE(testkit::CopyFromBuild("kestraneen.res"));
+    ASSERT_TRUE(LoadLanguageModule());
+    ShowFields({kCustName});
+    const ShellMessageHooks kept = MessageHooks();
+    MessageHooks().messageBox = [](HWND, const char *, const char *, UINT style) { return FillAnswer(style); };
+    MessageHooks().messageBoxWithHelp = [](HWND, const char *, const char *, UINT style, uint32_t) {
+        return FillAnswer(style);
+    };
+    g_fillAnswer = IDNO;
+    g_fillBoxStyles.clear();
+    bool stayed = false;
+    testkit::Respond("NAME, empty, No then Yes", [&] {
+        HWND dialog = testkit::ActiveDialog();
+        testkit::ChooseItem(kFillFieldList, "NAME");
+        testkit::PumpUntilIdle();
+        SetDlgItemTextA(dialog, kFillValueEdit, "");
+        testkit::PressButton(IDOK);
+        testkit::PumpUntilIdle();
+        stayed = IsWindow(dialog) != FALSE;
+        g_fillAnswer = IDYES;
+        testkit::PressButton(IDOK);
+    });
+    FieldID field = 0;
+    HGLOBAL text{};
+    int32_t formula = 0;
+    HGLOBAL result = RunFillDialog(join_, &field, &text, &formula);
+    MessageHooks() = kept;
+    EXPECT_TRUE(stayed);
+    ASSERT_EQ(g_fillBoxStyles.size(), 2u);
+    EXPECT_EQ(g_fillBoxStyles[0] & MB_TYPEMASK, UINT(MB_YESNO));
+    ASSERT_TRUE(result);
+    EXPECT_EQ(field, kCustName);
+    EXPECT_EQ(formula, 0);
+    {
+        kst::Locked<char> p(result);
+        ASSERT_TRUE(p);
+        EXPECT_STREQ(p.get(), "");
+    }
+    GlobalFree(result);
+}
+
+// The value is typed in the program's field edit: a value of the chosen
+// field keeps to the field's length, a formula (the check box, clicked or
+// set by the formula button) has none; closing gives the controls their
+// own procedures back.
+TEST_F(FillTextCheckTest, TheValueEditTakesTheFieldsLengthOrAFormula) {
+    ASSERT_TRUE(testkit::CopyFromBuild("kestraneen.res"));
+    ASSERT_TRUE(LoadLanguageModule());
+    const bool madeAtoms = !PropertyAtomByValue(1) && CreatePropertyAtoms();
+    ASSERT_TRUE(PropertyAtomByValue(kFieldEditKeyMaxLength));
+    ShowFields({kCustName});
+    const uint32_t width = JoinGetFieldLength(join_, kCustName);
+    ASSERT_GT(width, 0u);
+    ASSERT_NE(width, kUnlimitedFieldLength);
+    std::vector<uint32_t> limits;
+    bool fieldEdit = false;
+    HWND edit{}, box{};
+    testkit::Respond("NAME, the formula box on and off", [&] {
+        HWND dialog = testkit::ActiveDialog();
+        edit = GetDlgItem(dialog, kFillValueEdit);
+        box = GetDlgItem(dialog, kFillIsFormula);
+        // The field edit, passing on to the window system's edit (no
+        // "SuperProc": tab and enter stay the dialog's).
+        fieldEdit = GetWindowLongPtrA(edit, GWL_WNDPROC) == LONG_PTR(FieldEditWindowProc) &&
+                    !GetPropA(edit, kSuperProcProperty);
+        const auto limit = [&] {
+            return uint32_t(GetPropA(edit, MAKEINTATOM(PropertyAtomByValue(kFieldEditKeyMaxLength))).Value());
+        };
+        limits.push_back(limit()); // no field chosen yet
+        testkit::ChooseItem(kFillFieldList, "NAME");
+        testkit::PumpUntilIdle();
+        limits.push_back(limit());
+        for (int click = 0; click < 2; ++click) {
+            SendMessageA(box, BM_CLICK, 0, 0);
+            testkit::PumpUntilIdle();
+            limits.push_back(limit());
+        }
+        CheckDlgButton(dialog, kFillIsFormula, BST_CHECKED);
+        limits.push_back(limit());
+        testkit::PressButton(IDCANCEL);
+    });
+    FieldID field = 0;
+    HGLOBAL text{};
+    int32_t formula = 0;
+    EXPECT_EQ(RunFillDialog(join_, &field, &text, &formula), HGLOBAL());
+    EXPECT_TRUE(fieldEdit);
+    EXPECT_EQ(limits, (std::vector<uint32_t>{0, width, kUnlimitedFieldLength, width, kUnlimitedFieldLength}));
+    EXPECT_FALSE(IsWindow(edit));
+    if (madeAtoms)
+        DestroyPropertyAtoms();
 }
 
 } // namespace

@@ -18,6 +18,7 @@
 #include "kestrane/objects/object_kinds.h"
 #include "kestrane/objects/view_areas.h"
 #include "kestrane/res/kestrane_commands.h"
+#include "kestrane/res/kestrane_messages.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/viewsvc/current.h"
 #include "kestrane/viewsvc/docdata.h"
@@ -28,7 +29,9 @@
 #include "platform/kernel/locked_block.h"
 #include "platform/testkit/drop_kit.h"
 #include "platform/testkit/testkit.h"
+#include "platform/user/dropfiles.h"
 #include "platform/user/user.h"
+#include "zvsqry01/join.h"
 
 namespace {
 
@@ -121,6 +124,49 @@ TEST_F(PictureDropTest, APictureFileDroppedOnThePictureFieldGoesIntoIt) {
     const std::string value = Value();
     ASSERT_EQ(value.size(), 23 + jpeg.size() + 1);
     EXPECT_EQ(value.substr(23, jpeg.size()), jpeg);
+}
+
+// Asked before a drop (the point in the main frame's client coordinates):
+// the picture field takes a file; beside it, on a read-only field, on a
+// field whose entry keeps drops off, or in design, nothing does. Asking
+// changes no value.
+TEST_F(PictureDropTest, TheViewSaysWhereADroppedFileWouldGo) {
+    Open();
+    HWND view = Doc()->window;
+    ASSERT_TRUE(AppState().mainFrame);
+    const auto ask = [&](POINT inView) {
+        POINT p = inView;
+        MapWindowPoints(view, AppState().mainFrame, &p, 1);
+        HDROP drop = KstMakeDrop({(work_ / "red_blue.jpg").string()}, p, FALSE);
+        const LRESULT answer = SendMessageA(view, kMsgCanDropFileAt, WPARAM(drop.Value()), 0);
+        DragFinish(drop);
+        return answer;
+    };
+    const POINT middle = Middle();
+    AFieldEntry *entry = JoinGetField(static_cast<AJoin *>(AppState().currentJoin),
+                                      FieldID(SendObjectMessage(ObjectAt(picture_), ObjMsgFieldRef, kMsgQuery, 0)));
+    ASSERT_NE(entry, nullptr);
+    const struct {
+        const char *what;
+        POINT at;
+        uint32_t option;
+        LRESULT answer;
+    } cases[] = {
+        {"on the picture field", middle, 0, 1},
+        {"beside every field", POINT{middle.x + 400, middle.y + 300}, 0, 0},
+        {"a read-only field", middle, kFieldOptReadOnly, 0},
+        {"a field that keeps drops off", middle, 0x400, 0},
+    };
+    for (const auto &c : cases) {
+        entry->options |= c.option;
+        EXPECT_EQ(ask(c.at), c.answer) << c.what;
+        entry->options &= ~c.option;
+    }
+    EXPECT_EQ(Value(), "");
+    SendMessageA(view, WM_COMMAND, IDM_DESIGN_MODE, 0);
+    testkit::PumpUntilIdle();
+    ASSERT_TRUE(Doc()->modeWord & kModeDesign);
+    EXPECT_EQ(ask(middle), 0) << "in design";
 }
 
 } // namespace

@@ -316,6 +316,43 @@ TEST_F(DesignEditTest, APictureOnTheClipboardPastesAsAPictureObject) {
     PictureImages() = PictureImageHooks{};
 }
 
+// A TIFF, which the program makes no picture of, is passed over for the
+// next picture format on the clipboard; alone, or chosen, it pastes
+// nothing.
+TEST_F(DesignEditTest, APastedTiffGivesWayToTheNextPictureFormat) {
+    const uint16_t existing = Add(20, 20, 60, 60);
+    PictureImages().measure = [](const char *, const uint8_t *bytes, size_t size, int32_t *w, int32_t *h) {
+        if (size < 14 + 12)
+            return false;
+        *w = int32_t(kst::LoadLE32(bytes + 18));
+        *h = int32_t(kst::LoadLE32(bytes + 22));
+        return true;
+    };
+    const struct {
+        bool withBitmap;
+        UINT chosen;
+        size_t objects;
+    } cases[] = {{true, 0, 2}, {false, 0, 1}, {true, CF_TIFF, 1}};
+    for (const auto &c : cases) {
+        if (c.withBitmap)
+            SetClipboard({{CF_TIFF, TextData("II*")}, {CF_BITMAP, BitmapData()}});
+        else
+            SetClipboard({{CF_TIFF, TextData("II*")}});
+        SetPastePoint(POINT{100 * 16, 80 * 16});
+        PasteCommand(c.chosen, 0);
+        ASSERT_EQ(Chain().size(), c.objects) << c.withBitmap << c.chosen;
+        if (c.objects == 2) {
+            const uint16_t pasted = Chain().back();
+            EXPECT_EQ(SendObjectMessage(ObjectAt(pasted), ObjMsgGetKind, 0, 0), ObjPicture);
+            EXPECT_EQ(PixelRect(pasted).right - PixelRect(pasted).left, 30);
+            Command(IDM_UNDO);
+            ClearUndoState();
+        }
+        EXPECT_EQ(Chain(), (std::vector<uint16_t>{existing}));
+    }
+    PictureImages() = PictureImageHooks{};
+}
+
 TEST_F(DesignEditTest, UndoOfAMoveRestoresSlotsAndChainAndRedoes) {
     const uint16_t a = Add(20, 20, 60, 60), b = Add(100, 20, 140, 60), c = Add(200, 20, 240, 60);
     Press(120, 40);

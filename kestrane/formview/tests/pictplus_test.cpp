@@ -22,6 +22,7 @@
 #include "kestrane/objects/object_kinds.h"
 #include "kestrane/objects/picture_block.h"
 #include "kestrane/objects/picture_object.h"
+#include "kestrane/objects/rich_text_hooks.h"
 #include "kestrane/objects/tests/picture_fixture.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/viewsvc/docdata.h"
@@ -83,6 +84,8 @@ class PicturePlusTest : public RecordsTest {
         AppState().referenceDC = dc_;
     }
     void TearDown() override {
+        // The drawing cache lets go of the pens and brushes it left in dc_.
+        ResetDrawingObjects();
         AppState().viewDC = HDC();
         AppState().referenceDC = HDC();
         SelectObject(dc_, old_);
@@ -166,7 +169,14 @@ class PicturePlusTest : public RecordsTest {
         PictureImport in{0, 0, wmf.c_str()};
         return GoToCustomer(3) && SendObjectMessage(o, ObjMsgImportPicture, 0, reinterpret_cast<uintptr_t>(&in)) == 0;
     }
-    // A stroke from one point to another in a drawing window.
+    // Every other pixel of the object's frame.
+    std::vector<COLORREF> FramePixels() {
+        std::vector<COLORREF> out;
+        for (int y = 50; y < 250; y += 2)
+            for (int x = 0; x < 280; x += 2)
+                out.push_back(GetPixel(dc_, x, y));
+        return out;
+    }
     // The bytes of the object's value in the record (empty without one).
     std::vector<uint8_t> ValueBytes(DesignObject *o) {
         uint32_t size = 0;
@@ -421,6 +431,111 @@ TEST_F(PicturePlusTest, CopyPasteCutAndClearGoThroughTheClipboard) {
     RevertRecord(record_, &reverted);
 }
 
+// A TIFF on the clipboard (the program makes no picture of one) gives way
+// to the bitmap beside it; alone it pastes nothing.
+TEST_F(PicturePlusTest, APastedTiffGivesWayToTheBitmapBesideIt) {
+    ASSERT_TRUE(GoToCustomer(2));
+    DesignObject o = Make();
+    HWND owner = ShowDrawingView();
+    ASSERT_TRUE(owner);
+    const auto type = [&]() {
+        const std::vector<uint8_t> bytes = ValueBytes(&o);
+        PictureHeader h;
+        return ReadPictureHeader(bytes.data(), bytes.size(), &h) ? std::string(h.typeName) : std::string();
+    };
+    for (bool withBitmap : {false, true}) {
+        ASSERT_TRUE(OpenClipboard(owner));
+        EmptyClipboard();
+        HGLOBAL tiff = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, 8);
+        SetClipboardData(6, HANDLE::FromValue(tiff.Value()));
+        if (withBitmap) {
+            HDC screen = GetDC(HWND());
+            SetClipboardData(CF_BITMAP, HANDLE::FromValue(CreateCompatibleBitmap(screen, 30, 20).Value()));
+            ReleaseDC(HWND(), screen);
+        }
+        CloseClipboard();
+        EXPECT_EQ(SendObjectMessage(&o, ObjMsgEditCommand, 770, 0), withBitmap ? 1 : 0) << withBitmap;
+        EXPECT_EQ(type(), withBitmap ? "BMP" : "") << withBitmap;
+    }
+    int32_t reverted = 0;
+    RevertRecord(record_, &reverted);
+    DestroyWindow(owner);
+    AppState().currentViewWindow = HWND();
+}
+
+// A repaint while the drawing is being made shows the strokes so far (not
+// stored yet) and not the stored drawing; the drawing goes on afterwards.
+TEST_F(PicturePlusTest, ARepaintWhileDrawingShowsTheStrokesSoFar) {
+    HWND view = ShowDrawingView();
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(GoToCustomer(2)); // no picture
+    DesignObject o = Make(kPictDrawingAllowed);
+    ASSERT_EQ(SendObjectMessage(&o, ObjMsgEdit, kPpEditBegin, reinterpret_cast<uintptr_t>(record_)), 1);
+    HWND w = PictureDrawingWindow(&o);
+    ASSERT_TRUE(w);
+    // A line across the window's row 10, which is the view's row 60.
+    Stroke(w, 10, 10, 200, 10);
+    Paint(o, true);
+    EXPECT_EQ(GetPixel(dc_, 100, 60), RGB(0, 0, 0));
+    EXPECT_EQ(GetPixel(dc_, 100, 90), RGB(255, 255, 255));
+    // Another record's paint has none of them.
+    o.flags = kPictDrawingAllowed;
+    PatBlt(dc_, 0, 0, 300, 300, WHITENESS);
+    RecordInstance other{};
+    SendObjectMessage(&o, ObjMsgPaint, kPpPaintValue, reinterpret_cast<uintptr_t>(&other));
+    EXPECT_EQ(GetPixel(dc_, 100, 60), RGB(255, 255, 255));
+    // The strokes go on and are all stored at the end.
+    Stroke(w, 10, 40, 200, 40);
+    ASSERT_EQ(SendObjectMessage(&o, ObjMsgEdit, kPpEditEnd, reinterpret_cast<uintptr_t>(record_)), 0);
+    Paint(o, true);
+    EXPECT_EQ(GetPixel(dc_, 100, 60), RGB(0, 0, 0));
+    EXPECT_EQ(GetPixel(dc_, 100, 90), RGB(0, 0, 0));
+    int32_t reverted = 0;
+    RevertRecord(record_, &reverted);
+    DestroyWindow(view);
+    AppState().currentViewWindow = HWND();
+}
+
+// Export and import while a drawing is being made: the strokes so far are
+// stored first (the export's metafile holds them; the import replaces the
+// picture and its drawing), and the drawing goes on in a new window.
+TEST_F(PicturePlusTest, FilesMovedWhileDrawingTakeTheStrokesFirst) {
+    HWND view = ShowDrawingView();
+    ASSERT_TRUE(view);
+    DesignObject o = Make(kPictDrawingAllowed);
+    ASSERT_TRUE(ImportDrawnPicture(&o));
+    const std::string plainFile = Path("plain.wmf"), drawnFile = Path("drawn.wmf");
+    PictureImport plainOut{0, 0, plainFile.c_str()};
+    ASSERT_EQ(SendObjectMessage(&o, ObjMsgExportPicture, 0, reinterpret_cast<uintptr_t>(&plainOut)), 1);
+    ASSERT_EQ(SendObjectMessage(&o, ObjMsgEdit, kPpEditBegin, reinterpret_cast<uintptr_t>(record_)), 1);
+    HWND w = PictureDrawingWindow(&o);
+    ASSERT_TRUE(w);
+    Stroke(w, 10, 10, 200, 10);
+    PictureImport drawnOut{0, 0, drawnFile.c_str()};
+    ASSERT_EQ(SendObjectMessage(&o, ObjMsgExportPicture, 0, reinterpret_cast<uintptr_t>(&drawnOut)), 1);
+    EXPECT_GT(PictureFileBytes(drawnFile).size(), PictureFileBytes(plainFile).size());
+    ASSERT_TRUE(PictureDrawingWindow(&o)) << "drawing goes on";
+    // The import replaces picture and drawing; a window is open again.
+    PictureImport in{0, 0, plainFile.c_str()};
+    ASSERT_EQ(SendObjectMessage(&o, ObjMsgImportPicture, 0, reinterpret_cast<uintptr_t>(&in)), 0);
+    w = PictureDrawingWindow(&o);
+    ASSERT_TRUE(w);
+    bool drawn = true;
+    HMETAFILE strokes = TakePictureDrawing(w, &drawn);
+    EXPECT_FALSE(drawn) << "the new window starts without strokes";
+    if (strokes)
+        DeleteMetaFile(strokes);
+    SendObjectMessage(&o, ObjMsgEdit, kPpEditEnd | kPpEditDiscard, reinterpret_cast<uintptr_t>(record_));
+    const std::vector<uint8_t> value = ValueBytes(&o);
+    PictureHeader h;
+    ASSERT_TRUE(ReadPictureHeader(value.data(), value.size(), &h));
+    EXPECT_NE(h.tag, kPictureWithDrawing);
+    int32_t reverted = 0;
+    RevertRecord(record_, &reverted);
+    DestroyWindow(view);
+    AppState().currentViewWindow = HWND();
+}
+
 TEST_F(PicturePlusTest, StrokesOverThePictureAreStoredAsItsOneDrawing) {
     HWND view = ShowDrawingView();
     ASSERT_TRUE(view);
@@ -651,6 +766,154 @@ TEST_F(PicturePlusTest, CommandStatesFollowModeValueAndWriteAccess) {
     EXPECT_EQ(o.flags, kPictDrawingAllowed | (2 << kPictAlignHShift));
     int32_t reverted = 0;
     RevertRecord(record_, &reverted);
+}
+
+TEST_F(PicturePlusTest, TheEditFrameIsDrawnInvertingAroundTheObject) {
+    HWND view = ShowDrawingView();
+    ASSERT_TRUE(view);
+    DesignObject o = Make(); // (0, 50) - (280, 250) pixels
+    const COLORREF blue = RGB(0, 0, 255), white = RGB(255, 255, 255);
+    PatBlt(dc_, 0, 0, 300, 300, WHITENESS);
+    EXPECT_EQ(SendObjectMessage(&o, ObjMsgEdit, kPpEditFrame, 0), 0);
+    // Two pixels outside the object, three wide: rows 47 to 49 above it.
+    for (int y : {47, 48, 49, 250 + 2})
+        EXPECT_EQ(GetPixel(dc_, 100, y), blue) << y;
+    for (int y : {45, 52, 150, 250 - 2, 250 + 5})
+        EXPECT_EQ(GetPixel(dc_, 100, y), white) << y;
+    // Drawn again it is gone.
+    SendObjectMessage(&o, ObjMsgEdit, kPpEditFrame, 0);
+    EXPECT_EQ(GetPixel(dc_, 100, 48), white);
+    EXPECT_EQ(GetPixel(dc_, 100, 252), white);
+    // An object without height shows no frame.
+    SetObjectRect(&o, RECT{0, 50 * 16, 280 * 16, 50 * 16});
+    SendObjectMessage(&o, ObjMsgEdit, kPpEditFrame, 0);
+    EXPECT_EQ(GetPixel(dc_, 100, 48), white);
+    DestroyWindow(view);
+    AppState().currentViewWindow = HWND();
+}
+
+// Hooks that stand in for a rich-text library: they log their calls.
+struct RichTextLog {
+    std::vector<std::string> calls;
+    uint16_t taken = 0; // the message the entry hook takes
+    ObjectResult frameAnswer = 0;
+    bool paintedRich = false;
+} g_richLog;
+
+void LogPaint(DesignObject *, HGLOBAL value, uint32_t, uintptr_t) {
+    g_richLog.calls.push_back("paint");
+    g_richLog.paintedRich = IsRichTextValue(value);
+}
+ObjectResult LogFrame(DesignObject *, uint16_t message, uint32_t, uintptr_t) {
+    g_richLog.calls.push_back("frame " + std::to_string(message));
+    return g_richLog.frameAnswer;
+}
+ObjectResult LogPre(DesignObject *, uint16_t message, uint32_t, uintptr_t, void **state, int *handled) {
+    g_richLog.calls.push_back("pre " + std::to_string(message));
+    *state = nullptr;
+    *handled = message == g_richLog.taken;
+    return 77;
+}
+ObjectResult LogPost(DesignObject *, uint16_t message, uint32_t, uintptr_t, void *, ObjectResult result) {
+    g_richLog.calls.push_back("post " + std::to_string(message));
+    return result + 1000;
+}
+
+// A rich-text value: a picture block tagged "VRTF" holding the text.
+HGLOBAL RichTextValue() {
+    const char text[] = "{\\rtf1 Rich}";
+    PictureHeader h;
+    h.totalSize = kPictureHeaderSize + sizeof text;
+    std::memcpy(h.typeName, "VRT", 3);
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, h.totalSize);
+    kst::Locked<uint8_t> p(block);
+    if (p) {
+        WritePictureHeader(h, p.get());
+        p.get()[13] = 'F';
+        std::memcpy(p.get() + kPictureHeaderSize, text, sizeof text);
+    }
+    return block;
+}
+
+TEST_F(PicturePlusTest, ARichTextFieldGoesThroughTheRichTextHooks) {
+    g_richLog = RichTextLog{};
+    RichTextHooks() = RichTextHookTable{LogPaint, LogFrame, LogPre, LogPost};
+    DesignObject o = Make();
+    // Not a rich-text field: the entry and exit hooks are not asked, the
+    // export library was looked for once.
+    EXPECT_FALSE(IsRichTextField(&o));
+    EXPECT_EQ(SendObjectMessage(&o, ObjMsgGetKind, 0, 0), ObjPictPlus);
+    EXPECT_TRUE(RichTextExportTried());
+    EXPECT_TRUE(g_richLog.calls.empty());
+
+    JoinGetField(join_, kCustNotes)->options |= kFieldOptRichPicture;
+    EXPECT_TRUE(IsRichTextField(&o));
+    // The exit hook has the last word; a message the entry hook takes is
+    // not handled by the object (the text is not stored).
+    const struct {
+        uint16_t taken;
+        ObjectResult answer, textLength;
+    } cases[] = {{0, 1 + 1000, 6}, {ObjMsgRecordText, 77 + 1000, 1}};
+    for (const auto &c : cases) {
+        SendObjectMessage(&o, ObjMsgRecordText, kPpTextStore, reinterpret_cast<uintptr_t>(""));
+        g_richLog.calls.clear();
+        g_richLog.taken = c.taken;
+        EXPECT_EQ(SendObjectMessage(&o, ObjMsgRecordText, kPpTextStore, reinterpret_cast<uintptr_t>("Notes")), c.answer)
+            << c.taken;
+        const std::vector<std::string> around{"pre 67", "post 67"};
+        EXPECT_EQ(g_richLog.calls, around) << c.taken;
+        g_richLog.taken = 0;
+        EXPECT_EQ(SendObjectMessage(&o, ObjMsgRecordText, 0, 0), c.textLength + 1000) << c.taken;
+    }
+
+    // A rich-text value is painted by the paint hook alone; a picture value
+    // is not offered to it.
+    ASSERT_TRUE(GoToCustomer(2));
+    SendObjectMessage(&o, ObjMsgEditCommand, 771, 0); // no value: the frame alone
+    Paint(o, true);
+    const std::vector<COLORREF> empty = FramePixels();
+    HGLOBAL rich = RichTextValue();
+    ASSERT_TRUE(StorePicturePlusValue(&o, record_, rich));
+    g_richLog.calls.clear();
+    Paint(o, true);
+    EXPECT_EQ(g_richLog.calls, (std::vector<std::string>{"pre 3", "paint", "post 3"}));
+    EXPECT_TRUE(g_richLog.paintedRich);
+    EXPECT_TRUE(FramePixels() == empty) << "the hook drew nothing";
+    const std::string wmf = WriteFixture("rich.wmf", HalfBlackPicture());
+    PictureImport in{0, 0, wmf.c_str()};
+    ASSERT_EQ(SendObjectMessage(&o, ObjMsgImportPicture, 0, reinterpret_cast<uintptr_t>(&in)), 1000);
+    g_richLog.calls.clear();
+    Paint(o, true);
+    EXPECT_EQ(g_richLog.calls, (std::vector<std::string>{"pre 3", "post 3"}));
+    EXPECT_FALSE(FramePixels() == empty) << "the picture was drawn";
+    int32_t reverted = 0;
+    RevertRecord(record_, &reverted);
+    JoinGetField(join_, kCustNotes)->options &= ~uint32_t(kFieldOptRichPicture);
+    ResetRichText();
+}
+
+TEST_F(PicturePlusTest, TheEditFrameHookRedrawsTheObjectsFrame) {
+    HWND view = ShowDrawingView();
+    ASSERT_TRUE(view);
+    g_richLog = RichTextLog{};
+    RichTextHooks() = RichTextHookTable{LogPaint, LogFrame, LogPre, LogPost};
+    DesignObject o = Make();
+    const COLORREF red = RGB(255, 0, 0);
+    // The hook is asked first on every edit message, rich field or not;
+    // when it answers non-zero the object's fill is drawn again.
+    for (ObjectResult answer : {0, 1}) {
+        o.style.fillColour = red;
+        g_richLog.frameAnswer = answer;
+        g_richLog.calls.clear();
+        PatBlt(dc_, 0, 0, 300, 300, WHITENESS);
+        for (uint32_t flags : {uint32_t(kPpEditFrame), uint32_t(kPpEditFrame | kPpEditEnd)})
+            SendObjectMessage(&o, ObjMsgEdit, flags, 0);
+        EXPECT_EQ(g_richLog.calls, (std::vector<std::string>{"frame 15", "frame 15"})) << answer;
+        EXPECT_EQ(GetPixel(dc_, 100, 150), answer ? red : RGB(255, 255, 255)) << answer;
+    }
+    ResetRichText();
+    DestroyWindow(view);
+    AppState().currentViewWindow = HWND();
 }
 
 } // namespace

@@ -61,16 +61,18 @@ void UncheckGroup(HWND h) {
     }
 }
 
+// An automatic button changes its own check through BM_SETCHECK, so that a
+// procedure subclassing it sees every change.
 void Clicked(HWND h, Button &b) {
     switch (Type(h)) {
     case BS_AUTOCHECKBOX:
-        SetCheck(h, b, b.check ? BST_UNCHECKED : BST_CHECKED);
+        SendMessageA(h, BM_SETCHECK, b.check ? BST_UNCHECKED : BST_CHECKED, 0);
         break;
     case BS_AUTO3STATE:
-        SetCheck(h, b, (b.check + 1) % 3);
+        SendMessageA(h, BM_SETCHECK, (b.check + 1) % 3, 0);
         break;
     case BS_AUTORADIOBUTTON:
-        SetCheck(h, b, BST_CHECKED);
+        SendMessageA(h, BM_SETCHECK, BST_CHECKED, 0);
         UncheckGroup(h);
         break;
     default:
