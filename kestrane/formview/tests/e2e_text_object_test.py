@@ -8,8 +8,8 @@ the X server with xdotool, as a user would:
 
 On the sample customers table's form, View > Design; View > Tools > Text
 and a drag below the fields make a text object, typing goes into it
-("Dear <<NAME>>": the NAME field's marker), a click elsewhere ends the
-edit; the text tool on the text opens it again for a "!" at its end;
+("Dear "), Edit > Insert > Field... picks the NAME field (its marker goes
+in after the typing), a click elsewhere ends the edit; the text tool on the text opens it again for a "!" at its end;
 the text selected, Edit > Copy, a click lower down and Edit > Paste make
 a second text; Browse shows both; printed to the PDF printer (all
 records) each page reads "Dear", that record's customer name and the "!"
@@ -29,8 +29,8 @@ sys.path.insert(0, os.path.join(ROOT, "platform", "testkit", "e2e"))
 sys.path.insert(0, os.path.join(ROOT, "kestrane", "winmgr", "tests"))
 from xsession import fail, idle_count, xdotool  # noqa: E402
 from e2e_test import (COMPOUND_FILE, copy_samples, drag, exit_cleanly, file_dialog,  # noqa: E402
-                      open_sample_form, pdf_printer, print_form, printed_text, run_cases,
-                      settled_shot, wait_for)
+                      open_sample_form, pdf_printer, press_closing_key, print_form, printed_text,
+                      run_cases, settled_shot, wait_for, wait_window, wait_window_gone)
 
 STATUS_BAR = 40
 
@@ -76,7 +76,20 @@ def run_text_object(program, display, work, samples):
     x0 = 100
     drag(p, display, window, x0, top, x0 + 300, top + 22)
     seen = idle_count(p.idle_file)
-    xdotool(display, "type", "--delay", "60", "Dear <<NAME>>")
+    xdotool(display, "type", "--delay", "60", "Dear ")
+    p.wait_idle(seen)
+    # Edit > Insert > Field...: in the picker the field list (Tab from the
+    # table box) takes "n" for NAME, and Return confirms.
+    p.keys(display, window, "alt+e", "i", "f")
+    picker = wait_window(display, "^Choose Fields$", "the field picker")
+    time.sleep(0.5)
+    xdotool(display, "windowfocus", "--sync", picker)
+    xdotool(display, "key", "Tab")
+    xdotool(display, "type", "n")
+    time.sleep(0.3)
+    seen = idle_count(p.idle_file)
+    press_closing_key(display, "Return")
+    wait_window_gone(display, picker, "the field picker")
     p.wait_idle(seen)
     typed = settled_shot(display, window, work, "typed", lambda shown: shown != design)
     if not [y for y in changed_rows(design, typed, width) if top - 4 <= y <= top + 30]:
