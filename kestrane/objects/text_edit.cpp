@@ -557,6 +557,15 @@ uint32_t SelectedMarkerTypes(HWND editor, uint16_t *format) {
     return types;
 }
 
+int GetMarkerAtSelection(HWND control, size_t *start, size_t *end, std::string *marker) {
+    if (!control)
+        return 0;
+    const auto [from, to] = EditorSelection(control);
+    if (start)
+        *start = from;
+    return MarkerAtSelection(TextControlText(control), from, to, end, marker);
+}
+
 LRESULT ScrollTextControl(HWND control, uint32_t command) {
     switch (command) {
     case kScrollPageLeft:

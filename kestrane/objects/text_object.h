@@ -80,6 +80,10 @@ void CheckTextStyleBar(HWND editor);
 // (date 4, time 8, a field of type t: 1 << t) and in format the format they
 // share (0 when none or they differ).
 uint32_t SelectedMarkerTypes(HWND editor, uint16_t *format);
+// The display marker that begins at the control's selection start and
+// ends inside its selection: its kind (0 none); start takes the
+// selection's start, end the marker's end and marker its text.
+int GetMarkerAtSelection(HWND control, size_t *start, size_t *end, std::string *marker);
 // A caret notification of a control turned into scrolling: 1792 and 1794
 // page left and right, 1793 and 1795 a line up and down (0); other
 // commands answer their distance from 1792.

@@ -868,6 +868,33 @@ TEST_F(TextEditTest, ExportHandsTheTextToTheCollector) {
     h = saved;
 }
 
+// The marker at a control's selection is read from what the control
+// holds, from the selection's start.
+TEST_F(TextEditTest, TheMarkerAtTheSelectionComesFromTheControl) {
+    HWND control = GetSharedTextControl(true, true);
+    ASSERT_TRUE(control);
+    SetWindowTextA(control, "Dear <<NAME>>, <<Time>>");
+    const struct {
+        uint32_t from, to;
+        int kind;
+        size_t end;
+        std::string marker;
+    } cases[] = {
+        {5, 13, kMarkerField, 13, "<<NAME>>"}, {13, 5, kMarkerField, 13, "<<NAME>>"}, // a selection made backwards
+        {5, 12, kMarkerNone, 0, ""},           {15, 23, kMarkerTime, 23, "<<Time>>"}, {0, 23, kMarkerNone, 0, ""},
+    };
+    for (const auto &c : cases) {
+        SendMessageA(control, TXM_SETSEL, 0, LPARAM(MAKELONG(uint16_t(c.to), uint16_t(c.from))));
+        size_t start = 99, end = 0;
+        std::string marker;
+        EXPECT_EQ(GetMarkerAtSelection(control, &start, &end, &marker), c.kind) << c.from << "-" << c.to;
+        EXPECT_EQ(start, std::min(c.from, c.to)) << c.from << "-" << c.to;
+        EXPECT_EQ(end, c.end) << c.from << "-" << c.to;
+        EXPECT_EQ(marker, c.marker) << c.from << "-" << c.to;
+    }
+    SetWindowTextA(control, "");
+}
+
 TEST_F(TextEditTest, CharacterFormatsGoToTheTextAndComeBack) {
     constexpr uint16_t kBold = 0x0380, kItalic = 0x0002, kWeight = 0x0780;
     auto read = [](DesignObject *o) {
