@@ -895,6 +895,78 @@ TEST_F(TextEditTest, TheMarkerAtTheSelectionComesFromTheControl) {
     SetWindowTextA(control, "");
 }
 
+// A text colour set by the colour message reaches a rich text's own
+// colours (the style read back says so); fill colours go on as for any
+// object. The control-colours message sets a DC up with the colour the
+// given control's text has, else with the object's.
+TEST_F(TextEditTest, ColourMessagesReachTheTextsOwnColours) {
+    DesignObject *e = Make(RECT{1600, 1600, 48000, 9600}, "x");
+    ASSERT_EQ(EditTo(e, "Name:\tvalue"), 1);
+    ASSERT_TRUE(ReadTextBlockHeader(TextBlockOf(e)).flags & kTextRich);
+    ObjectDrawStyle blue = e->style;
+    blue.textColour = 0xFF0000;
+    SendObjectMessage(e, ObjMsgDrawStyle, kMsgSet | (uint32_t(kCopyTextColour) << 16), uintptr_t(&blue));
+    const auto shown = [e] {
+        ObjectDrawStyle out{};
+        EXPECT_EQ(SendObjectMessage(e, ObjMsgDrawStyle, 0, uintptr_t(&out)), 1);
+        return out;
+    };
+    ASSERT_EQ(shown().textColour, 0xFF0000u);
+    const struct {
+        uint32_t flags, value, text, fill;
+    } cases[] = {
+        {kMsgSet | 0x0004, 0x00FF00, 0x00FF00, e->style.fillColour}, // text alone
+        {kMsgSet | 0x0001, 0x0000FF, 0x00FF00, 0x0000FF},            // fill alone
+        {kMsgSet | 0x0005, 0x00FFFF, 0x00FFFF, 0x00FFFF},            // both
+    };
+    for (const auto &c : cases) {
+        SendObjectMessage(e, ObjMsgColours, c.flags, c.value);
+        EXPECT_EQ(shown().textColour, c.text) << std::hex << c.flags;
+        EXPECT_EQ(e->style.textColour, c.text) << std::hex << c.flags;
+        EXPECT_EQ(e->style.fillColour, c.fill) << std::hex << c.flags;
+    }
+    // The text's colour from a control that holds it, over the object's.
+    HDC dc = AppState().viewDC;
+    ASSERT_TRUE(dc);
+    HWND control = GetSharedTextControl(true, true);
+    ASSERT_TRUE(control);
+    const uint8_t *block = TextBlockOf(e);
+    SendMessageA(control, TXM_LOADMEMORY, WPARAM(TextBlockSize(block) - kTextHeaderSize),
+                 reinterpret_cast<LPARAM>(block + kTextHeaderSize));
+    e->style.textColour = 0x123456;
+    SendObjectMessage(e, 23, uint32_t(dc.Value()), uintptr_t(control.Value()));
+    EXPECT_EQ(GetTextColor(dc) & 0xFFFFFF, 0x00FFFFu);
+    SendObjectMessage(e, 23, uint32_t(dc.Value()), 0);
+    EXPECT_EQ(GetTextColor(dc) & 0xFFFFFF, 0x123456u);
+    SetWindowTextA(control, "");
+}
+
+// A mouse message handed to a text being edited reaches its editor, the
+// point mapped from the window it came from: a press at the text's end
+// puts the caret there.
+TEST_F(TextEditTest, AMouseMessageReachesTheEditor) {
+    DesignObject *e = Make(RECT{1600, 1600, 48000, 9600}, "x");
+    ASSERT_EQ(EditTo(e, "Dear friend"), 1);
+    ASSERT_EQ(SendObjectMessage(e, ObjMsgEdit, 0x01, State()), 1);
+    HWND editor = TextEditorOf(&Doc().editState);
+    ASSERT_TRUE(editor);
+    SendMessageA(editor, TXM_SETSEL, 0, 0);
+    RECT r{};
+    GetWindowRect(editor, &r);
+    POINT far{r.right - 2, r.top + 4};
+    HWND parent = GetParent(editor);
+    ScreenToClient(parent, &far);
+    EditMouseMessage press{parent, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(far.x, far.y)};
+    EXPECT_EQ(SendObjectMessage(e, ObjMsgEditMouse, 0, uintptr_t(&press)), 0);
+    EditMouseMessage release{parent, WM_LBUTTONUP, 0, MAKELPARAM(far.x, far.y)};
+    SendObjectMessage(e, ObjMsgEditMouse, 0, uintptr_t(&release));
+    const auto selection = uint32_t(SendMessageA(editor, TXM_GETSEL, 0, 0));
+    EXPECT_EQ(LOWORD(selection), std::string("Dear friend").size());
+    EXPECT_EQ(SendObjectMessage(e, ObjMsgEdit, 0x04, State()), 1);
+    EditMouseMessage none{HWND(), WM_LBUTTONDOWN, MK_LBUTTON, 0};
+    EXPECT_EQ(SendObjectMessage(e, ObjMsgEditMouse, 0, uintptr_t(&none)), 0) << "no editor: nothing";
+}
+
 TEST_F(TextEditTest, CharacterFormatsGoToTheTextAndComeBack) {
     constexpr uint16_t kBold = 0x0380, kItalic = 0x0002, kWeight = 0x0780;
     auto read = [](DesignObject *o) {
