@@ -18,6 +18,7 @@
 #include "kestrane/objects/object_kinds.h"
 #include "kestrane/objects/picture_block.h"
 #include "kestrane/objects/picture_object.h"
+#include "kestrane/objects/rich_text_hooks.h"
 #include "kestrane/objects/shapes.h"
 #include "kestrane/objects/tracking.h"
 #include "kestrane/shell/appstate.h"
@@ -637,9 +638,38 @@ ObjectResult PpPartStyle(uint32_t flags, uintptr_t data) {
     return 1;
 }
 
+// The field holds rich text (its values are offered to the rich-text
+// hooks first).
+bool IsRichTextField(const DesignObject *o) {
+    AJoin *join = PpJoin();
+    const AFieldEntry *field =
+        join && FieldData(o) && PpField(o) != kNoField ? JoinGetField(join, PpField(o)) : nullptr;
+    return field && (field->options & kFieldOptRichPicture);
+}
+
+ObjectResult PicturePlusOwnProc(DesignObject *o, uint16_t message, uint32_t flags, uintptr_t data);
+
 } // namespace
 
 ObjectResult PicturePlusObjectProc(DesignObject *o, uint16_t message, uint32_t flags, uintptr_t data) {
+    if (!RichTextExportTried())
+        BindRichTextExport();
+    if (!o || !IsRichTextField(o))
+        return PicturePlusOwnProc(o, message, flags, data);
+    // A rich-text field: the entry hook may take the message; the exit
+    // hook has the last word either way.
+    const RichTextHookTable &hooks = RichTextHooks();
+    void *state = nullptr;
+    int handled = 0;
+    ObjectResult result = hooks.pre ? hooks.pre(o, message, flags, data, &state, &handled) : 0;
+    if (!handled)
+        result = PicturePlusOwnProc(o, message, flags, data);
+    return hooks.post ? hooks.post(o, message, flags, data, state, result) : result;
+}
+
+namespace {
+
+ObjectResult PicturePlusOwnProc(DesignObject *o, uint16_t message, uint32_t flags, uintptr_t data) {
     switch (message) {
     case ObjMsgCreate:
         return PpCreate(o, flags, reinterpret_cast<const PicturePlusCreateSpec *>(data));
@@ -697,3 +727,5 @@ ObjectResult PicturePlusObjectProc(DesignObject *o, uint16_t message, uint32_t f
     }
     return BoundFieldObjectProc(o, message, flags, data);
 }
+
+} // namespace

@@ -3,6 +3,11 @@
 // files again, and the command states.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "kestrane/objects/rich_text_hooks.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -651,6 +656,48 @@ TEST_F(PicturePlusTest, CommandStatesFollowModeValueAndWriteAccess) {
     EXPECT_EQ(o.flags, kPictDrawingAllowed | (2 << kPictAlignHShift));
     int32_t reverted = 0;
     RevertRecord(record_, &reverted);
+}
+
+std::vector<std::string> g_hookCalls;
+
+// The field of a rich-text value: the entry hook sees each message first
+// and may take it (the procedure's own handling skipped), the exit hook
+// gives the answer; the export library is looked for once. A field
+// without the rich-text option never reaches the hooks.
+TEST_F(PicturePlusTest, ARichTextFieldsMessagesPassTheHooks) {
+    DesignObject o = Make();
+    ASSERT_TRUE(GoToCustomer(3));
+    DocumentEditState editState{};
+    editState.record = record_;
+    const RichTextHookTable saved = RichTextHooks();
+    RichTextHooks().pre = [](DesignObject *, uint16_t message, uint32_t flags, uintptr_t, void **state,
+                             int *handled) -> ObjectResult {
+        g_hookCalls.push_back("pre " + std::to_string(message) + " " + std::to_string(flags));
+        *state = reinterpret_cast<void *>(uintptr_t(0x5A));
+        *handled = flags == 4207; // insert picture file: taken by the hook
+        return 9;
+    };
+    RichTextHooks().post = [](DesignObject *, uint16_t message, uint32_t flags, uintptr_t, void *state,
+                              ObjectResult result) -> ObjectResult {
+        g_hookCalls.push_back("post " + std::to_string(message) + " " + std::to_string(flags) + " " +
+                              std::to_string(uintptr_t(state)) + " " + std::to_string(result));
+        return result + 100;
+    };
+    const auto state = [&](uint32_t command) {
+        return SendObjectMessage(&o, ObjMsgCommandState, command, reinterpret_cast<uintptr_t>(&editState));
+    };
+    doc_.modeWord = kModeDesign;
+    g_hookCalls.clear();
+    EXPECT_EQ(state(4203), 1) << "an ordinary field";
+    EXPECT_TRUE(g_hookCalls.empty());
+    EXPECT_TRUE(RichTextExportTried());
+    JoinGetField(join_, kCustNotes)->options |= kFieldOptRichPicture;
+    EXPECT_EQ(state(4203), 101) << "own answer 1, through the exit hook";
+    EXPECT_EQ(state(4207), 109) << "taken by the entry hook with 9";
+    EXPECT_EQ(g_hookCalls,
+              (std::vector<std::string>{"pre 39 4203", "post 39 4203 90 1", "pre 39 4207", "post 39 4207 90 9"}));
+    JoinGetField(join_, kCustNotes)->options &= ~uint32_t(kFieldOptRichPicture);
+    RichTextHooks() = saved;
 }
 
 } // namespace
