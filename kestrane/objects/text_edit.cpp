@@ -102,7 +102,7 @@ void CheckTextStyleBar(HWND editor) {
     if (!GetTextCharFormat(o, editor, &now.format, &style))
         return;
     now.colour = style.textColour;
-    now.markerTypes = SelectedMarkerTypes(editor, &now.markerFormat);
+    now.markerTypes = GetSelectedMarkersFormat(editor, &now.markerFormat);
     now.reported = true;
     const bool same = g_styleBar.reported && std::memcmp(&now.format, &g_styleBar.format, sizeof now.format) == 0 &&
                       now.colour == g_styleBar.colour && now.markerFormat == g_styleBar.markerFormat &&
@@ -282,7 +282,9 @@ HWND TextEditorOf(const DocumentEditState *state) {
 
 namespace {} // namespace
 
-void FollowTextControl(DesignObject *o, HWND editor) {
+DesignObject *SyncObjectRectFromWindow(DesignObject *o, HWND editor) {
+    if (!o || !o->proc || !editor || !IsWindow(editor))
+        return nullptr;
     RECT r{};
     GetWindowRect(editor, &r);
     MapWindowPoints(HWND(), GetParent(editor), reinterpret_cast<POINT *>(&r), 2);
@@ -295,6 +297,7 @@ void FollowTextControl(DesignObject *o, HWND editor) {
     SetObjectRect(o, DeviceRectToDoc(r));
     SendObjectMessage(o, ObjMsgInvalidate, 0, 0);
     SetAreaOrigin(&kept);
+    return o;
 }
 
 void PutTextBlockIntoControl(const uint8_t *block, const DesignObject *o, HWND control) {
@@ -393,7 +396,7 @@ ObjectResult BeginTextEdit(DesignObject *o, DocumentEditState *state) {
     o->kindData = 0;
     if (state)
         state->activeEditor = editor.Value();
-    FollowTextControl(o, editor);
+    SyncObjectRectFromWindow(o, editor);
     SendMessageA(editor, TXM_SETSEL, 0, 0);
     return 1;
 }
@@ -402,7 +405,7 @@ ObjectResult EndTextEdit(DesignObject *o, DocumentEditState *state) {
     HWND editor = TextEditorOf(state);
     if (!editor)
         return 0;
-    FollowTextControl(o, editor);
+    SyncObjectRectFromWindow(o, editor);
     ShowWindow(editor, SW_HIDE);
     SendMessageA(editor, TXM_SETSEL, 0, 0);
     SendMessageA(editor, TXM_SETZOOM, 100, 0);
@@ -434,7 +437,7 @@ ObjectResult TextEditorNotify(const DocumentEditState *state, HWND control, uint
         const auto index = uint16_t(GetPropA(editor, kPropObject).Value());
         DesignObject *o = index && ObjectServices().objectAt ? ObjectServices().objectAt(index) : nullptr;
         if (o && o->proc)
-            FollowTextControl(o, editor);
+            SyncObjectRectFromWindow(o, editor);
     } else if (code == TXN_ERROR) {
         GetTextControlError();
     }
@@ -545,7 +548,7 @@ std::pair<size_t, size_t> EditorSelection(HWND editor) {
 
 } // namespace
 
-uint32_t SelectedMarkerTypes(HWND editor, uint16_t *format) {
+uint32_t GetSelectedMarkersFormat(HWND editor, uint16_t *format) {
     uint16_t shared = 0;
     if (!editor)
         return 0;
@@ -651,7 +654,7 @@ void ApplyStyleToSelectedMarkers(HWND editor, uint16_t format) {
 
 ObjectResult MarkerFormatCommand(HWND editor) {
     uint16_t format = 0;
-    const uint32_t types = SelectedMarkerTypes(editor, &format);
+    const uint32_t types = GetSelectedMarkersFormat(editor, &format);
     const auto &edit = ObjectServices().editMarkerFormat;
     if (!editor || !types || !edit || !edit(&format, types))
         return 0;

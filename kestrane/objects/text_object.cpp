@@ -551,7 +551,7 @@ ObjectResult TextDeviceFrame(DesignObject *o, uint32_t flags, uintptr_t data) {
 // Message 61: the width the text took when its edit ended (pixels at
 // 100 %, as the resize tracker takes it) and one line of the font with the
 // frame (document units).
-ObjectResult TextMinimumSize(DesignObject *o, uintptr_t data) {
+ObjectResult GetTextMinimumSize(DesignObject *o, uintptr_t data) {
     auto *out = reinterpret_cast<RECT *>(data);
     if (!out)
         return 0;
@@ -919,7 +919,7 @@ ObjectResult TextCommandState(uint32_t command, const DocumentEditState *editSta
     case kCmdMarker4614:
         return editState ? 1 : 0;
     case kCmdMarkerFormat:
-        return editing ? ObjectResult(SelectedMarkerTypes(editor, nullptr)) : 0;
+        return editing ? ObjectResult(GetSelectedMarkersFormat(editor, nullptr)) : 0;
     default:
         break;
     }
@@ -997,7 +997,7 @@ ObjectResult TextObjectProc(DesignObject *o, uint16_t message, uint32_t flags, u
     case kTextVerticalQuery:
         return Vertical(o, flags, data);
     case ObjMsgMinimumSize:
-        return TextMinimumSize(o, data);
+        return GetTextMinimumSize(o, data);
     case ObjMsgFont:
         return TextObjectFont(o, flags, data);
     case ObjMsgVisit:

@@ -79,7 +79,7 @@ void CheckTextStyleBar(HWND editor);
 // The type mask of the display markers inside the editor's selection
 // (date 4, time 8, a field of type t: 1 << t) and in format the format they
 // share (0 when none or they differ).
-uint32_t SelectedMarkerTypes(HWND editor, uint16_t *format);
+uint32_t GetSelectedMarkersFormat(HWND editor, uint16_t *format);
 // The display marker that begins at the control's selection start and
 // ends inside its selection: its kind (0 none); start takes the
 // selection's start, end the marker's end and marker its text.
@@ -206,8 +206,9 @@ void PutTextBlockIntoControl(const uint8_t *block, const DesignObject *object, H
 // rich; false when the content cannot be read.
 bool ReadEditedTextBlock(HWND control, const MarkerOccurrenceTable *table, std::vector<uint8_t> *block);
 // The object takes the rectangle of a control laid over it (the area
-// origin kept on the control when the edit began).
-void FollowTextControl(DesignObject *object, HWND control);
+// origin kept on the control when the edit began): the object, or null
+// (nothing changed) without an object procedure or a live control.
+DesignObject *SyncObjectRectFromWindow(DesignObject *object, HWND control);
 // Properties of a control while it edits an object: the object's number,
 // the zoom divisor and the area origin.
 void SetTextEditProperties(HWND control, uint16_t objectIndex);

@@ -941,6 +941,29 @@ TEST_F(TextEditTest, ColourMessagesReachTheTextsOwnColours) {
     SetWindowTextA(control, "");
 }
 
+// The object follows a live control only; without one, or without an
+// object procedure, nothing changes and null comes back.
+TEST_F(TextEditTest, TheObjectFollowsOnlyALiveControl) {
+    DesignObject *e = Make(RECT{1600, 1600, 48000, 9600}, "x");
+    ASSERT_EQ(SendObjectMessage(e, ObjMsgEdit, 0x01, State()), 1);
+    HWND editor = TextEditorOf(&Doc().editState);
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(SyncObjectRectFromWindow(e, editor), e);
+    const RECT before = GetObjectRect(e);
+    EXPECT_EQ(SyncObjectRectFromWindow(nullptr, editor), nullptr);
+    EXPECT_EQ(SyncObjectRectFromWindow(e, HWND()), nullptr);
+    ObjectProc proc = e->proc;
+    e->proc = nullptr;
+    EXPECT_EQ(SyncObjectRectFromWindow(e, editor), nullptr);
+    e->proc = proc;
+    EXPECT_EQ(SendObjectMessage(e, ObjMsgEdit, 0x04, State()), 1);
+    EXPECT_FALSE(IsWindow(editor)) << "the editor goes when the edit ends";
+    EXPECT_EQ(SyncObjectRectFromWindow(e, editor), nullptr);
+    const RECT after = GetObjectRect(e);
+    EXPECT_EQ(after.left, before.left);
+    EXPECT_EQ(after.top, before.top);
+}
+
 // A mouse message handed to a text being edited reaches its editor, the
 // point mapped from the window it came from: a press at the text's end
 // puts the caret there.
