@@ -275,6 +275,24 @@ bool ReadTextBlockFromControl(HWND control, std::vector<uint8_t> *block) {
     return true;
 }
 
+bool RescaleTextControl(HWND control, int32_t zoomDivisor) {
+    const auto laidOut = int32_t(control ? GetPropA(control, kPropZoom).Value() : 0);
+    if (!laidOut || zoomDivisor <= 0)
+        return false;
+    const auto size = size_t(SendMessageA(control, TXM_GETSAVESIZE, 0, 0));
+    std::vector<uint8_t> native(size);
+    if (!size || !SendMessageA(control, TXM_SAVEMEMORY, 0, reinterpret_cast<LPARAM>(native.data())) ||
+        !ScaleFontSizesInBlock(&native, laidOut, zoomDivisor))
+        return false;
+    const auto selection = SendMessageA(control, TXM_GETSEL, 0, 0);
+    // The content loaded replaces the selection: all of it.
+    SendMessageA(control, TXM_SETSEL, 0, LPARAM(0xFFFF0000u));
+    SendMessageA(control, TXM_LOADMEMORY, WPARAM(native.size()), reinterpret_cast<LPARAM>(native.data()));
+    SendMessageA(control, TXM_SETSEL, 0, LPARAM(uint32_t(selection))); // caret and anchor as they were
+    SetPropA(control, kPropZoom, HANDLE::FromValue(uint32_t(zoomDivisor)));
+    return true;
+}
+
 HWND TextEditorOf(const DocumentEditState *state) {
     HWND editor = state ? HWND::FromValue(uint32_t(state->activeEditor)) : HWND{};
     return editor && IsWindow(editor) ? editor : HWND{};

@@ -116,6 +116,11 @@ ObjectResult TextEditorNotify(const DocumentEditState *editState, HWND control, 
 // A rich block of the control's whole content (revision 301, flags from
 // its formats, extents from its content size); false when none came.
 bool ReadTextBlockFromControl(HWND control, std::vector<uint8_t> *block);
+// The font sizes of a control's content scaled from the zoom divisor it
+// was laid out with ("SCL") to zoomDivisor, which it then records; the
+// selection stays. False (nothing changed) without a recorded divisor or
+// content.
+bool RescaleTextControl(HWND control, int32_t zoomDivisor);
 // The object's font, alignment and colour on a control; single spacing.
 void ApplyStyleToTextControl(const DesignObject *object, HWND control);
 // 14 left tab stops every half inch (a centimetre in centimetre views).

@@ -22,6 +22,7 @@
 #include "kestrane/viewsvc/tests/drawing_fixture.h"
 #include "kestrane/viewsvc/textbinding.h"
 #include "kstrchtx/kstrchtx.h"
+#include "outside/kstrchfm/kstrchfm.h"
 #include "kestrane/viewsvc/zoom.h"
 #include "outside/tx_rtf/txnative.h"
 #include "kestrane/winmgr/winhooks.h"
@@ -938,6 +939,57 @@ TEST_F(TextEditTest, ColourMessagesReachTheTextsOwnColours) {
     EXPECT_EQ(GetTextColor(dc) & 0xFFFFFF, 0x00FFFFu);
     SendObjectMessage(e, 23, uint32_t(dc.Value()), 0);
     EXPECT_EQ(GetTextColor(dc) & 0xFFFFFF, 0x123456u);
+    SetWindowTextA(control, "");
+}
+
+// Font sizes scaled in a control's content: by a factor, and from the
+// zoom a control was laid out with to another (its selection kept).
+TEST_F(TextEditTest, FontSizesScaleInTheContentAndTheControl) {
+    HWND control = GetSharedTextControl(true, true);
+    ASSERT_TRUE(control);
+    const auto points = [control] {
+        SendMessageA(control, TXM_SETSEL, 0, LPARAM(0xFFFF0000u));
+        SendMessageA(control, TXM_QUERYFONTMODULE, 0, 0);
+        KstrchfmFaceQuery face{};
+        SendMessageA(control, TXM_FONTMODULEREQUEST, 0, reinterpret_cast<LPARAM>(&face));
+        return face.points;
+    };
+    const auto native = [control] {
+        std::vector<uint8_t> bytes(size_t(SendMessageA(control, TXM_GETSAVESIZE, 0, 0)));
+        EXPECT_TRUE(SendMessageA(control, TXM_SAVEMEMORY, 0, reinterpret_cast<LPARAM>(bytes.data())));
+        return bytes;
+    };
+    SetWindowTextA(control, "Dear friend");
+    SendMessageA(control, TXM_SETSEL, 0, LPARAM(0xFFFF0000u));
+    SendMessageA(control, TXM_SETFACE, 12, reinterpret_cast<LPARAM>(""));
+    ASSERT_EQ(points(), 12);
+    const std::vector<uint8_t> twelve = native();
+    const struct {
+        int32_t numerator, denominator;
+        bool scaled;
+        int expected;
+    } cases[] = {{16, 4, true, 48}, {2, 3, true, 8}, {0, 4, false, 12}, {4, -1, false, 12}};
+    for (const auto &c : cases) {
+        std::vector<uint8_t> bytes = twelve;
+        EXPECT_EQ(ScaleFontSizesInBlock(&bytes, c.numerator, c.denominator), c.scaled) << c.numerator;
+        SendMessageA(control, TXM_LOADMEMORY, WPARAM(bytes.size()), reinterpret_cast<LPARAM>(bytes.data()));
+        EXPECT_EQ(points(), c.expected) << c.numerator << "/" << c.denominator;
+        EXPECT_EQ(TextControlText(control), "Dear friend") << c.numerator;
+    }
+    std::vector<uint8_t> broken(twelve.begin(), twelve.begin() + 7);
+    EXPECT_FALSE(ScaleFontSizesInBlock(&broken, 2, 1));
+    EXPECT_EQ(broken.size(), 7u) << "left as it was";
+
+    SendMessageA(control, TXM_LOADMEMORY, WPARAM(twelve.size()), reinterpret_cast<LPARAM>(twelve.data()));
+    EXPECT_FALSE(RescaleTextControl(control, 8)) << "no zoom recorded";
+    SetPropA(control, "SCL", HANDLE::FromValue(16u));
+    SendMessageA(control, TXM_SETSEL, 0, LPARAM(MAKELONG(5, 2)));
+    ASSERT_TRUE(RescaleTextControl(control, 8));
+    EXPECT_EQ(uint32_t(SendMessageA(control, TXM_GETSEL, 0, 0)), uint32_t(MAKELONG(5, 2))) << "the selection stays";
+    EXPECT_EQ(GetPropA(control, "SCL").Value(), 8u);
+    EXPECT_EQ(TextControlText(control), "Dear friend");
+    EXPECT_EQ(points(), 24);
+    RemovePropA(control, "SCL");
     SetWindowTextA(control, "");
 }
 
