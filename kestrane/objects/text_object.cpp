@@ -512,11 +512,12 @@ POINT MeasureTextFrom(DesignObject *o, const uint8_t *block, const RECT &device)
     if (control) {
         SendMessageA(control, TXM_LOADMEMORY, WPARAM(TextBlockSize(block) - kTextHeaderSize),
                      reinterpret_cast<LPARAM>(block + kTextHeaderSize));
-        SendMessageA(control, TXM_SETZOOM, WPARAM(kZoomHundredPercent * 100 / std::max(1, CurrentZoomDivisor())), 0);
+        // The control reports its content's extent at 100 %: scaled here
+        // to the view's zoom.
         const auto extent = uint32_t(SendMessageA(control, TXM_GETEXTENT, 0, 0));
-        measured.right = device.left + LOWORD(extent);
-        measured.bottom = device.top + HIWORD(extent);
-        SendMessageA(control, TXM_SETZOOM, 100, 0);
+        const int32_t divisor = std::max(1, CurrentZoomDivisor());
+        measured.right = device.left + int32_t(LOWORD(extent)) * kZoomHundredPercent / divisor;
+        measured.bottom = device.top + int32_t(HIWORD(extent)) * kZoomHundredPercent / divisor;
         SetWindowTextA(control, "");
     } else {
         std::string text = TextBlockText(block);

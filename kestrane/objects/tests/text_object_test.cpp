@@ -1208,6 +1208,18 @@ TEST_F(TextEditTest, ARichTextsDeviceFrameIsItsContentsExtent) {
     EXPECT_GT(words[11], device.top);
     EXPECT_LT(words[11] - words[9], device.bottom - device.top) << "two lines, not the whole box";
     EXPECT_EQ(GetWindowTextLengthA(GetSharedTextControl(false, false)), 0) << "the shared control is left empty";
+    // Zoomed in, the frame grows with the zoom: twice as tall at divisor 8,
+    // four times at divisor 4.
+    const int32_t kept = Doc().zoomDivisor;
+    const int32_t atHundred = words[11] - words[9];
+    for (const auto &[divisor, times] : {std::pair{8, 2}, std::pair{4, 4}}) {
+        Doc().zoomDivisor = divisor;
+        int32_t zoomed[12] = {};
+        ASSERT_EQ(SendObjectMessage(o, 53, 0x4000, uintptr_t(zoomed)), 1);
+        EXPECT_EQ(zoomed[11] - zoomed[9], times * atHundred) << divisor;
+        EXPECT_EQ(zoomed[10] - zoomed[8], times * (words[10] - words[8])) << divisor;
+    }
+    Doc().zoomDivisor = kept;
 }
 
 TEST_F(TextEditTest, SettingChangesReachTheSharedControlAndTheEditor) {
