@@ -194,7 +194,13 @@ ObjectResult PpPaint(DesignObject *o, uint32_t flags, uintptr_t data) {
         uint32_t size = 0;
         if (HGLOBAL value = PicturePlusValue(o, record, &size)) {
             const bool printing = AppState().printDC && dc == AppState().printDC;
-            PaintPicturePlusValue(o, dc, value, device, printing);
+            // Rich text is painted by its hook.
+            if (IsRichTextValue(value)) {
+                if (RichTextHooks().paint)
+                    RichTextHooks().paint(o, value, flags, data);
+            } else {
+                PaintPicturePlusValue(o, dc, value, device, printing);
+            }
             ReleaseFieldValueHandle(value, PpField(o), record);
         }
     } else {

@@ -700,4 +700,42 @@ TEST_F(PicturePlusTest, ARichTextFieldsMessagesPassTheHooks) {
     RichTextHooks() = saved;
 }
 
+// A value tagged "VRTF" is painted by the rich-text paint hook with the
+// paint's flags and data; a picture is not.
+TEST_F(PicturePlusTest, ARichTextValueIsPaintedByItsHook) {
+    ASSERT_TRUE(GoToCustomer(3));
+    const RichTextHookTable saved = RichTextHooks();
+    static std::vector<std::string> painted;
+    painted.clear();
+    RichTextHooks().paint = [](DesignObject *, HGLOBAL value, uint32_t flags, uintptr_t data) {
+        kst::Locked<uint8_t> p(value);
+        painted.push_back(std::string(reinterpret_cast<const char *>(p.get()) + 10, 4) + " " + std::to_string(flags) +
+                          (data ? " data" : ""));
+    };
+    PictureHeader h;
+    h.totalSize = 40;
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, h.totalSize);
+    {
+        kst::Locked<uint8_t> p(block);
+        ASSERT_TRUE(p);
+        WritePictureHeader(h, p.get());
+        std::memcpy(p.get() + 10, "VRTF", 4); // the tag's four letters
+        std::memset(p.get() + h.headerSize, ' ', h.totalSize - h.headerSize);
+    }
+    ASSERT_NE(SetRecordFieldFromHandle(kCustNotes, record_, block, h.totalSize, kFieldValueBytes), 0);
+    int32_t wroteNew = 0;
+    ASSERT_EQ(CommitRecord(record_, &wroteNew), 1);
+    Reopen();
+    ASSERT_TRUE(GoToCustomer(3));
+    DesignObject o = Make();
+    Paint(o, true);
+    EXPECT_EQ(painted, (std::vector<std::string>{"VRTF " + std::to_string(kPpPaintValue) + " data"}));
+    // Another customer's value is no rich text: the hook is not called.
+    painted.clear();
+    ASSERT_TRUE(GoToCustomer(2));
+    Paint(o, true);
+    EXPECT_TRUE(painted.empty());
+    RichTextHooks() = saved;
+}
+
 } // namespace
