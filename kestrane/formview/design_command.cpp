@@ -33,6 +33,8 @@
 #include "kestrane/objects/hooks.h"
 #include "kestrane/objects/panel_layout.h"
 #include "kestrane/objects/continued_text.h"
+#include "kestrane/objects/text_block.h"
+#include "kestrane/objects/text_markers.h"
 #include "kestrane/objects/text_object.h"
 #include "kestrane/objects/object_kinds.h"
 #include "kestrane/objects/view_areas.h"
@@ -43,6 +45,7 @@
 #include "kestrane/shell/resources.h"
 #include "kestrane/shell/settings.h"
 #include "kestrane/viewsvc/docdata.h"
+#include "kestrane/viewsvc/drawstyle.h"
 #include "kestrane/viewsvc/hooks.h"
 #include "kestrane/viewsvc/zoom.h"
 #include "kstrchtx/kstrchtx.h"
@@ -469,6 +472,8 @@ int RunCommand(HWND window, UINT id, HWND control, LRESULT *result) {
         *result = InsertTextMarker(id);
         return 1;
     case kCmdMarkerNone:
+        // The fields the chooser gives, into the text being edited.
+        *result = MarkerCommandToEditedObject(id);
         return 1;
     case kCmdTabOrderMember:
         ToggleTabOrderMember();
@@ -684,6 +689,9 @@ bool DesignCommandApplies(UINT id) {
         return DesignEditCommandEnabled(id);
     case kCmdTabOrderMember:
         return SingleSelectedObject() != 0;
+    case kCmdMarkerNone:
+        // The chosen fields go into the text being edited.
+        return Doc() && Doc()->editState.editObjectIndex != 0;
     case IDM_SORT_ASCENDING:
     case IDM_SORT_DESCENDING:
     case IDM_SORT_DIALOG:
@@ -870,15 +878,76 @@ void ToggleFirstPageStrips(UINT command) {
     CommandStates();
 }
 
-intptr_t InsertTextMarker(UINT command) {
-    if (command != kCmdMarkerFirst && command != kCmdMarkerSecond && command != kCmdMarkerThird)
-        return 0;
+intptr_t MarkerCommandToEditedObject(UINT command) {
     DocumentData *d = Doc();
     DesignObject *o = d && d->editState.editObjectIndex ? ObjectAt(d->editState.editObjectIndex) : nullptr;
     if (!o || !o->proc)
         return 0;
     return intptr_t(
         SendObjectMessage(o, kObjMsgInsertMarker, uint32_t(command), reinterpret_cast<uintptr_t>(&d->editState)));
+}
+
+intptr_t InsertTextMarker(UINT command) {
+    const TextMarkerNameSet &names = TextMarkerNames();
+    const char *name = command == kCmdMarkerFirst    ? names.page
+                       : command == kCmdMarkerSecond ? names.date
+                       : command == kCmdMarkerThird  ? names.time
+                                                     : nullptr;
+    if (!name)
+        return 0;
+    if (const DocumentData *d = Doc(); d && d->editState.editObjectIndex)
+        return MarkerCommandToEditedObject(command);
+    ViewData *v = View();
+    if (!v)
+        return 0;
+    // No text is being edited: a new text object holds the marker, sized
+    // by what it shows ("<<" name ">>") and stored as the editor would
+    // store it, so that it merges like a marker typed into a text.
+    const std::string shown = "<<" + std::string(name) + ">>";
+    TextBlockHeader header;
+    header.flags = kTextAnyMarkers;
+    std::string stored = "<<#>>";
+    if (command != kCmdMarkerFirst) {
+        stored = StoredMarkerText(command == kCmdMarkerSecond ? kDateMarkerId : kTimeMarkerId, 1, 0);
+        header.flags |= kTextFieldMarkers;
+    }
+    const AreaRef area = GetSelectedAreaRef();
+    if (!area.code)
+        return 0;
+    if ((v->viewFlags & kViewKindReport) && area.code == kAreaContainerBody)
+        if (DocumentData *d = Doc())
+            d->stateFlags &= uint16_t(~kStateFlowLayout);
+    DesignObject templ{};
+    SetAreaOriginFromRef(area);
+    if (!SetObjectKindProc(ObjText, &templ) || !templ.proc)
+        return 0;
+    SelectDrawStyle(templ.style, kSelectFont);
+    const TEXTMETRICA &tm = ReferenceFontMetrics();
+    const int32_t zoom = CurrentZoomDivisor();
+    const RECT bounds = GetAreaRect(area);
+    POINT at{bounds.left, bounds.top};
+    if (POINT drop{}; GetPastePoint(&drop) && drop.x >= bounds.left && drop.x < bounds.right && drop.y >= bounds.top &&
+                      drop.y < bounds.bottom)
+        at = drop;
+    CreateRecord record = ProcessCreateRecord();
+    record.rect = RECT{at.x, at.y, at.x + int32_t(shown.size()) * tm.tmAveCharWidth * zoom, at.y + tm.tmHeight * zoom};
+    TextCreate create{&record, shown.c_str()};
+    if (!SendObjectMessage(&templ, ObjMsgCreate, kTextCreateWithText, reinterpret_cast<uintptr_t>(&create)))
+        return 0;
+    if (!SetTextBlock(&templ, MakePlainTextBlock(stored, header))) {
+        SendObjectMessage(&templ, ObjMsgDestroy, 0, 0);
+        return 0;
+    }
+    templ.area = area;
+    const uint16_t index = AddDesignObject(templ, kAddTabByObject, area);
+    if (!index)
+        return 0;
+    SelectDesignObject(index, kSelectAdd);
+    DeselectAllObjects();
+    SetAreaOriginFromRef(area);
+    SendObjectMessage(ObjectAt(index), ObjMsgInvalidate, kRedrawInvalidate, 0);
+    JoinChanged();
+    return 0;
 }
 
 void SortBySelection(UINT command) {

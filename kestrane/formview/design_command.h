@@ -70,10 +70,15 @@ void ToggleViewOption200(UINT command);
 // The panels are fitted and the layout recomputed.
 void ToggleFirstPageStrips(UINT command);
 // 4608, 4609, 4614: with an object being edited, that object inserts the
-// marker (message 43) and its answer is returned. Without one nothing is
-// built yet: the marker names belong to the text objects, which do not
-// exist. Other commands return 0 at once.
+// marker (message 43) and its answer is returned. Without one a new text
+// object holding the marker is placed in the selected area (at the drop
+// point when it lies there), one line high and as wide as the marker's
+// shown form; it is left unselected and 0 returned. Other commands return
+// 0 at once and build nothing.
 intptr_t InsertTextMarker(UINT command);
+// A marker command (message 43) for the object being edited: its answer,
+// 0 when nothing is being edited.
+intptr_t MarkerCommandToEditedObject(UINT command);
 // In list and column views: 4408 the sort dialog; 4398 (ascending) and
 // 4399 (descending) sort the found set by the fields of the selected
 // objects, in the order their columns stand (the topmost selected object's

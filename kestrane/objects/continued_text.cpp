@@ -592,7 +592,7 @@ ObjectResult ContinuedTextNotify(HWND control, uint32_t code) {
         const auto index = uint16_t(GetPropA(control, "IsFSObject").Value());
         DesignObject *o = index && h.objectAt ? h.objectAt(index) : nullptr;
         if (o && o->proc)
-            FollowTextControl(o, control);
+            SyncObjectRectFromWindow(o, control);
         break;
     }
     case TXN_FOCUSNEXT:

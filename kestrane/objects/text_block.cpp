@@ -138,6 +138,28 @@ bool NormalizeTextBlock(std::vector<uint8_t> *block) {
     return true;
 }
 
+bool ScaleFontSizesInBlock(std::vector<uint8_t> *native, int32_t numerator, int32_t denominator) {
+    if (!native || numerator <= 0 || denominator <= 0)
+        return false;
+    txnative::Stream stream;
+    txnative::Section section;
+    if (txnative::DecodeStream(native->data(), native->size(), &stream) != 0 ||
+        !txnative::DecodeSection(stream.section.data(), stream.section.size(), stream.version, &section))
+        return false;
+    for (auto &font : section.fonts) {
+        const auto height = int32_t(kst::LoadLE32(font.data() + txnative::kFontHeight));
+        const int64_t magnitude =
+            (int64_t(height < 0 ? -int64_t(height) : height) * numerator + denominator / 2) / denominator;
+        const int64_t scaled = std::clamp<int64_t>(magnitude, 1, INT32_MAX);
+        kst::StoreLE32(font.data() + txnative::kFontHeight, uint32_t(int32_t(height < 0 ? -scaled : scaled)));
+    }
+    std::vector<uint8_t> table;
+    txnative::EncodeSection(section, &table);
+    native->clear();
+    txnative::EncodeStream(stream.text, table, native);
+    return true;
+}
+
 bool SummarizeTextNative(const std::vector<uint8_t> &native, TextNativeSummary *out) {
     *out = TextNativeSummary{};
     txnative::Stream stream;

@@ -65,6 +65,11 @@ std::string TextBlockText(const uint8_t *block);
 // Answers whether the content was kept (false: now an empty text).
 bool NormalizeTextBlock(std::vector<uint8_t> *block);
 
+// The font sizes of native content multiplied by numerator / denominator
+// (rounded to the nearest, at least one twip); false (the content left as
+// it was) when it does not decode or the factor is not positive.
+bool ScaleFontSizesInBlock(std::vector<uint8_t> *native, int32_t numerator, int32_t denominator);
+
 // The formatting counts of native content (false when it does not decode).
 struct TextNativeSummary {
     size_t runs = 0, fonts = 0, colours = 0, slots = 0, paragraphRuns = 0, formats = 0;

@@ -102,7 +102,7 @@ void CheckTextStyleBar(HWND editor) {
     if (!GetTextCharFormat(o, editor, &now.format, &style))
         return;
     now.colour = style.textColour;
-    now.markerTypes = SelectedMarkerTypes(editor, &now.markerFormat);
+    now.markerTypes = GetSelectedMarkersFormat(editor, &now.markerFormat);
     now.reported = true;
     const bool same = g_styleBar.reported && std::memcmp(&now.format, &g_styleBar.format, sizeof now.format) == 0 &&
                       now.colour == g_styleBar.colour && now.markerFormat == g_styleBar.markerFormat &&
@@ -275,6 +275,24 @@ bool ReadTextBlockFromControl(HWND control, std::vector<uint8_t> *block) {
     return true;
 }
 
+bool RescaleTextControl(HWND control, int32_t zoomDivisor) {
+    const auto laidOut = int32_t(control ? GetPropA(control, kPropZoom).Value() : 0);
+    if (!laidOut || zoomDivisor <= 0)
+        return false;
+    const auto size = size_t(SendMessageA(control, TXM_GETSAVESIZE, 0, 0));
+    std::vector<uint8_t> native(size);
+    if (!size || !SendMessageA(control, TXM_SAVEMEMORY, 0, reinterpret_cast<LPARAM>(native.data())) ||
+        !ScaleFontSizesInBlock(&native, laidOut, zoomDivisor))
+        return false;
+    const auto selection = SendMessageA(control, TXM_GETSEL, 0, 0);
+    // The content loaded replaces the selection: all of it.
+    SendMessageA(control, TXM_SETSEL, 0, LPARAM(0xFFFF0000u));
+    SendMessageA(control, TXM_LOADMEMORY, WPARAM(native.size()), reinterpret_cast<LPARAM>(native.data()));
+    SendMessageA(control, TXM_SETSEL, 0, LPARAM(uint32_t(selection))); // caret and anchor as they were
+    SetPropA(control, kPropZoom, HANDLE::FromValue(uint32_t(zoomDivisor)));
+    return true;
+}
+
 HWND TextEditorOf(const DocumentEditState *state) {
     HWND editor = state ? HWND::FromValue(uint32_t(state->activeEditor)) : HWND{};
     return editor && IsWindow(editor) ? editor : HWND{};
@@ -282,7 +300,9 @@ HWND TextEditorOf(const DocumentEditState *state) {
 
 namespace {} // namespace
 
-void FollowTextControl(DesignObject *o, HWND editor) {
+DesignObject *SyncObjectRectFromWindow(DesignObject *o, HWND editor) {
+    if (!o || !o->proc || !editor || !IsWindow(editor))
+        return nullptr;
     RECT r{};
     GetWindowRect(editor, &r);
     MapWindowPoints(HWND(), GetParent(editor), reinterpret_cast<POINT *>(&r), 2);
@@ -295,6 +315,7 @@ void FollowTextControl(DesignObject *o, HWND editor) {
     SetObjectRect(o, DeviceRectToDoc(r));
     SendObjectMessage(o, ObjMsgInvalidate, 0, 0);
     SetAreaOrigin(&kept);
+    return o;
 }
 
 void PutTextBlockIntoControl(const uint8_t *block, const DesignObject *o, HWND control) {
@@ -393,7 +414,7 @@ ObjectResult BeginTextEdit(DesignObject *o, DocumentEditState *state) {
     o->kindData = 0;
     if (state)
         state->activeEditor = editor.Value();
-    FollowTextControl(o, editor);
+    SyncObjectRectFromWindow(o, editor);
     SendMessageA(editor, TXM_SETSEL, 0, 0);
     return 1;
 }
@@ -402,7 +423,7 @@ ObjectResult EndTextEdit(DesignObject *o, DocumentEditState *state) {
     HWND editor = TextEditorOf(state);
     if (!editor)
         return 0;
-    FollowTextControl(o, editor);
+    SyncObjectRectFromWindow(o, editor);
     ShowWindow(editor, SW_HIDE);
     SendMessageA(editor, TXM_SETSEL, 0, 0);
     SendMessageA(editor, TXM_SETZOOM, 100, 0);
@@ -434,7 +455,7 @@ ObjectResult TextEditorNotify(const DocumentEditState *state, HWND control, uint
         const auto index = uint16_t(GetPropA(editor, kPropObject).Value());
         DesignObject *o = index && ObjectServices().objectAt ? ObjectServices().objectAt(index) : nullptr;
         if (o && o->proc)
-            FollowTextControl(o, editor);
+            SyncObjectRectFromWindow(o, editor);
     } else if (code == TXN_ERROR) {
         GetTextControlError();
     }
@@ -545,7 +566,7 @@ std::pair<size_t, size_t> EditorSelection(HWND editor) {
 
 } // namespace
 
-uint32_t SelectedMarkerTypes(HWND editor, uint16_t *format) {
+uint32_t GetSelectedMarkersFormat(HWND editor, uint16_t *format) {
     uint16_t shared = 0;
     if (!editor)
         return 0;
@@ -555,6 +576,15 @@ uint32_t SelectedMarkerTypes(HWND editor, uint16_t *format) {
     if (format)
         *format = shared;
     return types;
+}
+
+int GetMarkerAtSelection(HWND control, size_t *start, size_t *end, std::string *marker) {
+    if (!control)
+        return 0;
+    const auto [from, to] = EditorSelection(control);
+    if (start)
+        *start = from;
+    return MarkerAtSelection(TextControlText(control), from, to, end, marker);
 }
 
 LRESULT ScrollTextControl(HWND control, uint32_t command) {
@@ -642,7 +672,7 @@ void ApplyStyleToSelectedMarkers(HWND editor, uint16_t format) {
 
 ObjectResult MarkerFormatCommand(HWND editor) {
     uint16_t format = 0;
-    const uint32_t types = SelectedMarkerTypes(editor, &format);
+    const uint32_t types = GetSelectedMarkersFormat(editor, &format);
     const auto &edit = ObjectServices().editMarkerFormat;
     if (!editor || !types || !edit || !edit(&format, types))
         return 0;

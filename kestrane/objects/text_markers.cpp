@@ -122,6 +122,18 @@ int FindNextTextMarker(std::string_view text, size_t from, size_t *start, size_t
     return close - *start >= kMarkerSpanLimit ? kMarkerTooLong : kMarkerField;
 }
 
+int MarkerAtSelection(std::string_view text, size_t from, size_t to, size_t *end, std::string *marker) {
+    size_t start = 0, behind = 0;
+    const int kind = from < text.size() ? FindNextTextMarker(text, from, &start, &behind, kScanDisplay) : kMarkerNone;
+    if (kind == kMarkerNone || start != from || behind > to)
+        return kMarkerNone;
+    if (end)
+        *end = behind;
+    if (marker)
+        marker->assign(text.substr(start, behind - start));
+    return kind;
+}
+
 bool ParseStoredMarker(std::string_view marker, StoredMarker *out) {
     if (marker.size() < kOpen.size() + kClose.size() || !StartsWith(marker, kOpen) ||
         marker.substr(marker.size() - kClose.size()) != kClose)

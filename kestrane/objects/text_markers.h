@@ -148,6 +148,10 @@ enum : uint32_t { kMarkerTypeDate = 4, kMarkerTypeTime = 8 };
 constexpr int kMarkerTypeFieldMax = 6;
 uint32_t SelectedMarkersFormat(std::string_view text, size_t from, size_t to, const MarkerFieldSource &source,
                                const MarkerOccurrenceTable &table, uint16_t *format);
+// The display marker that begins at from and ends at or before to: its
+// kind (0 when no marker lies so), its text in marker and its end (just
+// behind the ">>") in end.
+int MarkerAtSelection(std::string_view text, size_t from, size_t to, size_t *end, std::string *marker);
 // A new format for the display markers lying wholly inside [from, to) of
 // an edited text: each marker's entry is released and (identifier, format)
 // added; where that gives another occurrence number, the edit rewrites the

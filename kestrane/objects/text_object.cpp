@@ -55,6 +55,9 @@ constexpr uint32_t kFormatMarkerFlags = 0x80000014, kFormatStoredDates = 0x80000
 constexpr size_t kFrameWords = 8; // the frame's first word in message 53's record
 constexpr uint16_t kTextSetCharFormatToo = 75, kTextGetCharFormatToo = 91;
 constexpr uint16_t kTextValueMessage = 63;
+constexpr uint16_t kTextControlColours = 23, kTextUnused71 = 71;
+// Message 78's colour bits; 4 the text colour.
+constexpr uint32_t kColourOfText = 0x0004, kColourBits = 0x000F;
 constexpr uint16_t kTextGetText = 87, kTextSetText = 88, kTextInsertText = 86, kTextCommand = 24, kTextLineHeight = 107;
 constexpr uint32_t kFontRootRequest = 0x0400, kSelectAllText = 0xFFFF0000u;
 constexpr int32_t kRaisedFramePixels = 4, kDoubleFramePixels = 3, kLinePaddingPixels = 4;
@@ -435,6 +438,30 @@ ObjectResult TextStyle(DesignObject *o, uint32_t flags, uintptr_t data) {
     return 1;
 }
 
+// Message 20: a mouse message handed to the open editor, its point mapped
+// from the window it came from.
+void ForwardMouseToEditor(const EditMouseMessage *m) {
+    HWND editor = TextEditorOf(Doc() ? &Doc()->editState : nullptr);
+    if (!m || !editor)
+        return;
+    POINT p{int16_t(LOWORD(m->lParam)), int16_t(HIWORD(m->lParam))};
+    if (m->window)
+        MapWindowPoints(m->window, editor, &p, 1);
+    SendMessageA(editor, m->message, m->wParam, MAKELPARAM(p.x, p.y));
+}
+
+// Message 23: the DC set up with the object's colours; with a control, the
+// text colour the control reports for its text first.
+ObjectResult TextControlColours(const DesignObject *o, HDC dc, HWND control) {
+    ObjectDrawStyle style = o->style;
+    if (control && IsWindow(control)) {
+        COLORREF colour = 0;
+        if (SendMessageA(control, TXM_GETTEXTCOLOR, 0, reinterpret_cast<LPARAM>(&colour))) // 0: mixed
+            style.textColour = colour;
+    }
+    return ObjectResult(SetControlColors(dc, style).Value());
+}
+
 // Messages 57 and 75 apply a character format, 74 and 91 read it (at the
 // editor's selection while this object is edited).
 ObjectResult TextCharFormatMessage(DesignObject *o, uint16_t message, uintptr_t data) {
@@ -485,11 +512,12 @@ POINT MeasureTextFrom(DesignObject *o, const uint8_t *block, const RECT &device)
     if (control) {
         SendMessageA(control, TXM_LOADMEMORY, WPARAM(TextBlockSize(block) - kTextHeaderSize),
                      reinterpret_cast<LPARAM>(block + kTextHeaderSize));
-        SendMessageA(control, TXM_SETZOOM, WPARAM(kZoomHundredPercent * 100 / std::max(1, CurrentZoomDivisor())), 0);
+        // The control reports its content's extent at 100 %: scaled here
+        // to the view's zoom.
         const auto extent = uint32_t(SendMessageA(control, TXM_GETEXTENT, 0, 0));
-        measured.right = device.left + LOWORD(extent);
-        measured.bottom = device.top + HIWORD(extent);
-        SendMessageA(control, TXM_SETZOOM, 100, 0);
+        const int32_t divisor = std::max(1, CurrentZoomDivisor());
+        measured.right = device.left + int32_t(LOWORD(extent)) * kZoomHundredPercent / divisor;
+        measured.bottom = device.top + int32_t(HIWORD(extent)) * kZoomHundredPercent / divisor;
         SetWindowTextA(control, "");
     } else {
         std::string text = TextBlockText(block);
@@ -524,7 +552,7 @@ ObjectResult TextDeviceFrame(DesignObject *o, uint32_t flags, uintptr_t data) {
 // Message 61: the width the text took when its edit ended (pixels at
 // 100 %, as the resize tracker takes it) and one line of the font with the
 // frame (document units).
-ObjectResult TextMinimumSize(DesignObject *o, uintptr_t data) {
+ObjectResult GetTextMinimumSize(DesignObject *o, uintptr_t data) {
     auto *out = reinterpret_cast<RECT *>(data);
     if (!out)
         return 0;
@@ -892,7 +920,7 @@ ObjectResult TextCommandState(uint32_t command, const DocumentEditState *editSta
     case kCmdMarker4614:
         return editState ? 1 : 0;
     case kCmdMarkerFormat:
-        return editing ? ObjectResult(SelectedMarkerTypes(editor, nullptr)) : 0;
+        return editing ? ObjectResult(GetSelectedMarkersFormat(editor, nullptr)) : 0;
     default:
         break;
     }
@@ -970,13 +998,31 @@ ObjectResult TextObjectProc(DesignObject *o, uint16_t message, uint32_t flags, u
     case kTextVerticalQuery:
         return Vertical(o, flags, data);
     case ObjMsgMinimumSize:
-        return TextMinimumSize(o, data);
+        return GetTextMinimumSize(o, data);
     case ObjMsgFont:
         return TextObjectFont(o, flags, data);
     case ObjMsgVisit:
         return FindChangedFieldMarker(o, data);
     case kTextExportMessage:
         return ExportTextObjectRtf(o, flags, data);
+    case ObjMsgEditMouse:
+        ForwardMouseToEditor(reinterpret_cast<const EditMouseMessage *>(data));
+        return 0;
+    case kTextControlColours:
+        return TextControlColours(o, HDC::FromValue(flags), HWND::FromValue(uint32_t(data)));
+    case kTextUnused71:
+        return 0;
+    case ObjMsgColours:
+        if ((flags & (kMsgSet | kColourOfText)) == (kMsgSet | kColourOfText)) {
+            // A text colour reaches the text's own colours as a style does.
+            ObjectDrawStyle style = o->style;
+            style.textColour = uint32_t(data);
+            TextStyle(o, kMsgSet | (uint32_t(kCopyTextColour) << kStyleMaskShift), reinterpret_cast<uintptr_t>(&style));
+            if (const uint32_t others = flags & ~kColourOfText; others & kColourBits)
+                DefaultObjectProc(o, message, others, data);
+            return 1;
+        }
+        break;
     case kTextInsertText:
         if (HWND editor = TextEditorOf(Doc() ? &Doc()->editState : nullptr); editor && data)
             SendMessageA(editor, TXM_REPLACESEL, 0, LPARAM(data));
@@ -1016,8 +1062,9 @@ ObjectResult TextObjectProc(DesignObject *o, uint16_t message, uint32_t flags, u
     case kTextValueMessage:
         return TextValue(o, flags, data);
     default:
-        return DefaultObjectProc(o, message, flags, data);
+        break;
     }
+    return DefaultObjectProc(o, message, flags, data);
 }
 
 ObjectResult LoadTextObjectRecord(DesignObject *o, uint32_t flags, uintptr_t data, bool continued) {

@@ -79,7 +79,11 @@ void CheckTextStyleBar(HWND editor);
 // The type mask of the display markers inside the editor's selection
 // (date 4, time 8, a field of type t: 1 << t) and in format the format they
 // share (0 when none or they differ).
-uint32_t SelectedMarkerTypes(HWND editor, uint16_t *format);
+uint32_t GetSelectedMarkersFormat(HWND editor, uint16_t *format);
+// The display marker that begins at the control's selection start and
+// ends inside its selection: its kind (0 none); start takes the
+// selection's start, end the marker's end and marker its text.
+int GetMarkerAtSelection(HWND control, size_t *start, size_t *end, std::string *marker);
 // A caret notification of a control turned into scrolling: 1792 and 1794
 // page left and right, 1793 and 1795 a line up and down (0); other
 // commands answer their distance from 1792.
@@ -112,6 +116,11 @@ ObjectResult TextEditorNotify(const DocumentEditState *editState, HWND control, 
 // A rich block of the control's whole content (revision 301, flags from
 // its formats, extents from its content size); false when none came.
 bool ReadTextBlockFromControl(HWND control, std::vector<uint8_t> *block);
+// The font sizes of a control's content scaled from the zoom divisor it
+// was laid out with ("SCL") to zoomDivisor, which it then records; the
+// selection stays. False (nothing changed) without a recorded divisor or
+// content.
+bool RescaleTextControl(HWND control, int32_t zoomDivisor);
 // The object's font, alignment and colour on a control; single spacing.
 void ApplyStyleToTextControl(const DesignObject *object, HWND control);
 // 14 left tab stops every half inch (a centimetre in centimetre views).
@@ -202,8 +211,9 @@ void PutTextBlockIntoControl(const uint8_t *block, const DesignObject *object, H
 // rich; false when the content cannot be read.
 bool ReadEditedTextBlock(HWND control, const MarkerOccurrenceTable *table, std::vector<uint8_t> *block);
 // The object takes the rectangle of a control laid over it (the area
-// origin kept on the control when the edit began).
-void FollowTextControl(DesignObject *object, HWND control);
+// origin kept on the control when the edit began): the object, or null
+// (nothing changed) without an object procedure or a live control.
+DesignObject *SyncObjectRectFromWindow(DesignObject *object, HWND control);
 // Properties of a control while it edits an object: the object's number,
 // the zoom divisor and the area origin.
 void SetTextEditProperties(HWND control, uint16_t objectIndex);

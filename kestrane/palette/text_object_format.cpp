@@ -66,7 +66,7 @@ bool EditingTextInDesign() {
 
 uint16_t GetEditedFieldFormat(HWND editor, const DesignObject *object, uint16_t *number) {
     uint16_t format = 0;
-    const uint32_t types = editor && object && object->proc ? SelectedMarkerTypes(editor, &format) : 0;
+    const uint32_t types = editor && object && object->proc ? GetSelectedMarkersFormat(editor, &format) : 0;
     if (number)
         *number = types ? format : 0;
     return uint16_t(types);

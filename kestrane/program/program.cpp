@@ -12,6 +12,7 @@
 #include "kestrane/assist/openview.h"
 #include "kestrane/chrome/add_field_window.h"
 #include "kestrane/chrome/field_chooser.h"
+#include "kestrane/chrome/field_picker.h"
 #include "kestrane/chrome/hooks.h"
 #include "kestrane/chrome/panel_grouping.h"
 #include "kestrane/chrome/repeating_panel.h"
@@ -485,6 +486,21 @@ DesignObject *SelectedDesignObject() {
     return index ? ObjectAt(index) : nullptr;
 }
 
+// The fields picked for a text's merge markers (command 4610); false when
+// the picker was cancelled.
+bool PickMarkerFields(std::vector<uint32_t> *fields) {
+    HGLOBAL block = PickFields();
+    if (!block)
+        return false;
+    if (const auto *ids = static_cast<const uint32_t *>(GlobalLock(block))) {
+        const size_t most = GlobalSize(block) / sizeof(uint32_t);
+        for (size_t i = 0; i < most && ids[i]; ++i)
+            fields->push_back(ids[i]);
+        GlobalUnlock(block);
+    }
+    GlobalFree(block);
+    return true;
+}
 bool DesignCommandEnabled(UINT) {
     return ActiveViewWindow() && !ActiveWorksheet() && IsLaidOutView(View()) && (ViewModeWord() & kModeDesign);
 }
@@ -849,6 +865,9 @@ void RegisterViewCommands() {
                         {SendToActiveView,
                          [](UINT id) { return (ActiveWorksheet() && RecordCommandState(id)) || DesignViewEnabled(id); },
                          nullptr});
+    // A text's page-number marker and the markers of fields picked.
+    for (UINT id : {IDM_INSERT_PAGE_NUMBER, IDM_INSERT_FIELD_MARKER})
+        RegisterCommand(id, {SendToActiveView, DesignViewEnabled, nullptr});
     // Import: records in browse, the views of another document in design.
     RegisterCommand(
         IDM_IMPORT_RECORDS,
@@ -1046,6 +1065,7 @@ void InstallProgramHooks() {
         EnsureIconBarManager(0);
         LoadTextMarkerNames(); // the language module's marker names
     };
+    TextMarkerFieldChooser() = PickMarkerFields;
     // The icon bars follow the view; their states are pushed at idle time.
     InstallIconBars();
     SetWindowClassProc("ActionBarWndClass", DefWindowProcA);

@@ -182,8 +182,11 @@
 #define IDM_COUNT_PAGE_OBJECTS 4528
 #define IDM_NTH_OBJECT 4529
 // A worksheet's current cell takes today's date, the current time or, on
-// a new record, the field's buffered value.
+// a new record, the field's buffered value; in design the date and time
+// are merge markers of a text, as are the page number and chosen fields.
+#define IDM_INSERT_PAGE_NUMBER 4608
 #define IDM_INSERT_DATE 4609
+#define IDM_INSERT_FIELD_MARKER 4610
 #define IDM_INSERT_VALUE 4613
 #define IDM_INSERT_TIME 4614
 #define IDM_NEXT_VIEW 4625

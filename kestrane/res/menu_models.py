@@ -27,10 +27,12 @@ FILE = ("&File", "IDM_ORDINARY_MENU", [
     ("Page Set&up...", "IDM_PAGE_SETUP"), ("Print Pre&view", "IDM_TOGGLE_PREVIEW"),
     ("&Print...\\tCtrl+P", "IDM_FILE_PRINT"), None, ("E&xit", "IDM_FILE_EXIT")])
 # A worksheet's current cell takes today's date, the time or the value the
-# last record stored.
+# last record stored; in design a text takes them as merge markers, with
+# the page number and the fields picked.
 INSERT = ("&Insert", "IDM_ORDINARY_MENU", [
     ("Current &Date", "IDM_INSERT_DATE"), ("Current &Time", "IDM_INSERT_TIME"),
-    ("From &Last Record", "IDM_INSERT_VALUE")])
+    ("From &Last Record", "IDM_INSERT_VALUE"), None, ("&Page Number", "IDM_INSERT_PAGE_NUMBER"),
+    ("&Field...", "IDM_INSERT_FIELD_MARKER")])
 # Edit works on the field being edited (the edit control does the work).
 EDIT = ("&Edit", "IDM_ORDINARY_MENU", [
     ("&Undo\\tCtrl+Z", "IDM_EDIT_UNDO"), None, ("Cu&t\\tCtrl+X", "IDM_EDIT_CUT"),

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "kestrane/formview/design_command.h"
+#include "kestrane/dbcore/docfile/docfile.h"
+#include "kestrane/shell/appstate.h"
 #include "kestrane/formview/design_undo.h"
 #include "kestrane/formview/fieldeditwnd.h"
 #include "kestrane/formview/objtable.h"
@@ -21,6 +23,12 @@
 #include "kestrane/formview/taborder.h"
 #include "kestrane/formview/tests/design_view_fixture.h"
 #include "kestrane/objects/group_objects.h"
+#include "kestrane/objects/text_block.h"
+#include "kestrane/objects/text_markers.h"
+#include "kestrane/objects/text_object.h"
+#include "kestrane/viewsvc/drawstyle.h"
+#include "kestrane/viewsvc/zoom.h"
+#include "kestrane/formview/design_services.h"
 #include "kestrane/res/kestrane_commands.h"
 #include "kestrane/viewsvc/hooks.h"
 
@@ -211,6 +219,8 @@ TEST_F(DesignCommandTest, WhatEachCommandNeeds) {
         {IDM_SORT_ASCENDING, false, false, false},
         {4545, true, true, true},
         {5539, true, true, true},
+        {4610, false, false, false},
+        {4608, true, true, true},
     };
     for (const Case &c : cases) {
         DeselectAllObjects();
@@ -221,6 +231,9 @@ TEST_F(DesignCommandTest, WhatEachCommandNeeds) {
         SelectDesignObject(b, kSelectAdd);
         EXPECT_EQ(DesignCommandApplies(c.id), c.two) << c.id << " two selected";
     }
+    doc_.editState.editObjectIndex = a;
+    EXPECT_TRUE(DesignCommandApplies(4610)) << "fields go into the text being edited";
+    doc_.editState.editObjectIndex = 0;
     view_.viewFlags |= kViewKindReport;
     EXPECT_TRUE(DesignCommandApplies(IDM_SORT_DIALOG)) << "a list view sorts";
     for (UINT id : {UINT(IDM_NEXT_RECORD), UINT(IDM_PALETTE_OBJECT_PAGE), UINT(4607), UINT(3454), UINT(6000)}) {
@@ -356,20 +369,78 @@ TEST_F(DesignCommandTest, StripsOpenOverTheirObjectsAndClose) {
     }
 }
 
-// 4608, 4609 and 4614 go to the object being edited (message 43 with the
-// command), whose answer is the result; 4610 and no edited object build
-// nothing.
+// 4608, 4609, 4610 and 4614 go to the object being edited (message 43
+// with the command), whose answer is the result; without an edited object
+// 4610 builds nothing.
 TEST_F(DesignCommandTest, MarkersGoToTheEditedObject) {
     const uint16_t a = Add(20, 20, 60, 60);
     ObjectAt(a)->proc = CountingProc;
-    EXPECT_EQ(Command(4608), 0);
-    EXPECT_TRUE(g_seen.empty());
-    doc_.editState.editObjectIndex = a;
+    const uint16_t last = CurrentObjectTable()->lastObject;
     EXPECT_EQ(Command(4610), 0);
     EXPECT_TRUE(g_seen.empty());
+    EXPECT_EQ(CurrentObjectTable()->lastObject, last);
+    doc_.editState.editObjectIndex = a;
+    EXPECT_EQ(Command(4610), 7);
     EXPECT_EQ(Command(4614), 7);
-    EXPECT_EQ(g_seen, (std::vector<uint32_t>{43u << 16 | 4614u}));
+    EXPECT_EQ(g_seen, (std::vector<uint32_t>{43u << 16 | 4610u, 43u << 16 | 4614u}));
     doc_.editState.editObjectIndex = 0;
+}
+
+// Without a text being edited, the page, date and time commands place a
+// new text object holding the stored marker (so that it merges): at the
+// selected area's origin, or at the drop point when one lies inside it,
+// one line high and as wide as the shown marker; nothing stays selected
+// or edited.
+TEST_F(DesignCommandTest, AMarkerWithoutAnEditBecomesATextObject) {
+    // The texts live in a document's sub-heap.
+    ADocumentFile *file = NewDocumentFile();
+    ASSERT_NE(file, nullptr);
+    AppState().currentJoin = file->join;
+    TextMarkerNameSet &names = TextMarkerNames();
+    const TextMarkerNameSet saved = names;
+    std::snprintf(names.page, sizeof names.page, "%s", "Page");
+    std::snprintf(names.date, sizeof names.date, "%s", "Date");
+    std::snprintf(names.time, sizeof names.time, "%s", "Clock");
+    const struct {
+        UINT command;
+        bool dropped;
+        const char *stored;
+        size_t shown; // characters of "<<" name ">>"
+        uint16_t flags;
+    } cases[] = {
+        {4608, false, "<<#>>", 8, 0x20},
+        {4609, false, "<<7eee0000\t1\t0>>", 8, 0x22},
+        {4614, true, "<<7eef0000\t1\t0>>", 9, 0x22},
+    };
+    const RECT body = GetAreaRect(GetSelectedAreaRef());
+    const POINT drop{body.left + 1600, body.top + 800};
+    SelectDrawStyle(ObjectDrawStyle{}, kSelectFont);
+    const TEXTMETRICA tm = ReferenceFontMetrics();
+    const int32_t zoom = CurrentZoomDivisor();
+    for (const auto &c : cases) {
+        const uint16_t before = CurrentObjectTable()->lastObject;
+        SetPastePoint(c.dropped ? drop : POINT{});
+        EXPECT_EQ(Command(c.command), 0) << c.command;
+        SetPastePoint(POINT{});
+        const uint16_t made = CurrentObjectTable()->lastObject;
+        ASSERT_NE(made, before) << c.command;
+        DesignObject *o = ObjectAt(made);
+        EXPECT_EQ(SendObjectMessage(o, ObjMsgGetKind, 0, 0), ObjText) << c.command;
+        EXPECT_EQ(TextBlockText(TextBlockOf(o)), c.stored) << c.command;
+        EXPECT_EQ(ReadTextBlockHeader(TextBlockOf(o)).flags, c.flags) << c.command;
+        const RECT r = GetObjectRect(o);
+        const POINT origin = c.dropped ? drop : POINT{body.left, body.top};
+        EXPECT_EQ(r.left, origin.x) << c.command;
+        EXPECT_EQ(r.top, origin.y) << c.command;
+        EXPECT_EQ(r.right - r.left, int32_t(c.shown) * tm.tmAveCharWidth * zoom) << c.command;
+        EXPECT_EQ(r.bottom - r.top, tm.tmHeight * zoom) << c.command;
+        EXPECT_EQ(view_.selectionCount, 0) << c.command;
+        EXPECT_EQ(doc_.editState.editObjectIndex, 0) << c.command;
+        DeleteDesignObject(made, 0, 1);
+    }
+    names = saved;
+    AppState().currentJoin = nullptr;
+    FreeDocumentFile(file);
 }
 
 // 4618: the one selected object leaves the tab order or joins it at the

@@ -8,13 +8,16 @@ the X server with xdotool, as a user would:
 
 On the sample customers table's form, View > Design; View > Tools > Text
 and a drag below the fields make a text object, typing goes into it
-("Dear <<NAME>>": the NAME field's marker), a click elsewhere ends the
-edit; the text tool on the text opens it again for a "!" at its end;
-the text selected, Edit > Copy, a click lower down and Edit > Paste make
-a second text; Browse shows both; printed to the PDF printer (all
+("Dear "), Edit > Insert > Field... picks the NAME field (its marker goes
+in after the typing), a click elsewhere ends the edit; the text tool on
+the text opens it again for a "!" at its end; the text selected, Edit >
+Copy, a click lower down and Edit > Paste make a second text; a click
+lower still and Edit > Insert > Page Number make a third, holding the
+page number. Browse shows the texts; printed to the PDF printer (all
 records) each page reads "Dear", that record's customer name and the "!"
-twice. The document saved under a name typed, closed and opened again
-prints the same; a new name typed into the record shows in the text at once.
+twice, and the form's page number. The document saved under a name
+typed, closed and opened again prints the same; a new name typed into
+the record shows in the text at once.
 """
 
 import os
@@ -29,8 +32,8 @@ sys.path.insert(0, os.path.join(ROOT, "platform", "testkit", "e2e"))
 sys.path.insert(0, os.path.join(ROOT, "kestrane", "winmgr", "tests"))
 from xsession import fail, idle_count, xdotool  # noqa: E402
 from e2e_test import (COMPOUND_FILE, copy_samples, drag, exit_cleanly, file_dialog,  # noqa: E402
-                      open_sample_form, pdf_printer, print_form, printed_text, run_cases,
-                      settled_shot, wait_for)
+                      open_sample_form, pdf_printer, press_closing_key, print_form, printed_text,
+                      run_cases, settled_shot, wait_for, wait_window, wait_window_gone)
 
 STATUS_BAR = 40
 
@@ -51,10 +54,13 @@ def changed_rows(before, after, width):
 
 
 def pages_greet(text, names):
-    """Each record's page greets its customer twice (the text and its copy)."""
+    """Each record's page greets its customer twice (the text and its copy)
+    and shows the form's page number on a line of its own; no marker is
+    left unmerged."""
     pages = text.split("\f")
-    return all(sum(1 for line in page.splitlines() if "Dear" in line and name + "!" in line) >= 2
-               for page, name in zip(pages, names)) and len(pages) >= len(names)
+    return all(sum(1 for line in page.splitlines() if "Dear" in line and name + "!" in line) >= 2 and
+               any(line.strip() == "1" for line in page.splitlines())
+               for page, name in zip(pages, names)) and len(pages) >= len(names) and "<<" not in text
 
 
 def run_text_object(program, display, work, samples):
@@ -76,7 +82,20 @@ def run_text_object(program, display, work, samples):
     x0 = 100
     drag(p, display, window, x0, top, x0 + 300, top + 22)
     seen = idle_count(p.idle_file)
-    xdotool(display, "type", "--delay", "60", "Dear <<NAME>>")
+    xdotool(display, "type", "--delay", "60", "Dear ")
+    p.wait_idle(seen)
+    # Edit > Insert > Field...: in the picker the field list (Tab from the
+    # table box) takes "n" for NAME, and Return confirms.
+    p.keys(display, window, "alt+e", "i", "f")
+    picker = wait_window(display, "^Choose Fields$", "the field picker")
+    time.sleep(0.5)
+    xdotool(display, "windowfocus", "--sync", picker)
+    xdotool(display, "key", "Tab")
+    xdotool(display, "type", "n")
+    time.sleep(0.3)
+    seen = idle_count(p.idle_file)
+    press_closing_key(display, "Return")
+    wait_window_gone(display, picker, "the field picker")
     p.wait_idle(seen)
     typed = settled_shot(display, window, work, "typed", lambda shown: shown != design)
     if not [y for y in changed_rows(design, typed, width) if top - 4 <= y <= top + 30]:
@@ -109,6 +128,16 @@ def run_text_object(program, display, work, samples):
     if not [y for y in changed_rows(before_paste, pasted, width) if top + 46 <= y <= top + 80]:
         fail(f"Edit > Paste showed no copy of the text at row {top + 50} (see {work}/copied.png, "
              f"{work}/pasted.png):\n{p.errors()}")
+    click_at(x0 + 420, top + 120)
+    # With no text being edited, Edit > Insert > Page Number places a new
+    # text holding the page number where the user last clicked.
+    click_at(x0, top + 100)
+    before_page = settled_shot(display, window, work, "unnumbered")
+    p.keys(display, window, "alt+e", "i", "p")
+    numbered = settled_shot(display, window, work, "numbered", lambda now: now != before_page)
+    if not [y for y in changed_rows(before_page, numbered, width) if top + 96 <= y <= top + 130]:
+        fail(f"Edit > Insert > Page Number showed no text at row {top + 100} (see {work}/unnumbered.png, "
+             f"{work}/numbered.png):\n{p.errors()}")
     click_at(x0 + 420, top + 120)
 
     p.keys(display, window, "alt+v", "b")

@@ -174,6 +174,35 @@ TEST(TextMarkers, OccurrenceNumbersFollowTheFormats) {
 
 namespace {
 
+// The display marker at a selection: it must begin where the selection
+// does and end inside it.
+TEST(TextMarkers, TheMarkerAtASelectionBeginsAtItsStartAndEndsInside) {
+    const std::string text = "ab <<NAME>> <<Date\t2>> <<Page>> <<x";
+    const struct {
+        size_t from, to;
+        int kind;
+        size_t end;
+        std::string marker;
+    } cases[] = {
+        {3, 11, kMarkerField, 11, "<<NAME>>"},
+        {3, text.size(), kMarkerField, 11, "<<NAME>>"},
+        {3, 10, kMarkerNone, 0, ""}, // ends behind the selection
+        {2, 11, kMarkerNone, 0, ""}, // a space before it
+        {4, 11, kMarkerNone, 0, ""}, // inside it
+        {12, 22, kMarkerDate, 22, "<<Date\t2>>"},
+        {23, 31, kMarkerPage, 31, "<<Page>>"},
+        {32, text.size(), kMarkerNone, 0, ""}, // never closed
+        {text.size(), text.size(), kMarkerNone, 0, ""},
+    };
+    for (const auto &c : cases) {
+        size_t end = 0;
+        std::string marker;
+        EXPECT_EQ(MarkerAtSelection(text, c.from, c.to, &end, &marker), c.kind) << c.from << "-" << c.to;
+        EXPECT_EQ(end, c.end) << c.from << "-" << c.to;
+        EXPECT_EQ(marker, c.marker) << c.from << "-" << c.to;
+    }
+}
+
 TEST(TextMarkers, SelectedMarkersTellTheirTypesAndSharedFormat) {
     MarkerFieldSource source = Source();
     source.fieldType = [](uint32_t id) { return id == 1 ? 1 : id == 2 ? 6 : -1; };

@@ -22,6 +22,7 @@
 #include "kestrane/viewsvc/tests/drawing_fixture.h"
 #include "kestrane/viewsvc/textbinding.h"
 #include "kstrchtx/kstrchtx.h"
+#include "outside/kstrchfm/kstrchfm.h"
 #include "kestrane/viewsvc/zoom.h"
 #include "outside/tx_rtf/txnative.h"
 #include "kestrane/winmgr/winhooks.h"
@@ -868,6 +869,179 @@ TEST_F(TextEditTest, ExportHandsTheTextToTheCollector) {
     h = saved;
 }
 
+// The marker at a control's selection is read from what the control
+// holds, from the selection's start.
+TEST_F(TextEditTest, TheMarkerAtTheSelectionComesFromTheControl) {
+    HWND control = GetSharedTextControl(true, true);
+    ASSERT_TRUE(control);
+    SetWindowTextA(control, "Dear <<NAME>>, <<Time>>");
+    const struct {
+        uint32_t from, to;
+        int kind;
+        size_t end;
+        std::string marker;
+    } cases[] = {
+        {5, 13, kMarkerField, 13, "<<NAME>>"}, {13, 5, kMarkerField, 13, "<<NAME>>"}, // a selection made backwards
+        {5, 12, kMarkerNone, 0, ""},           {15, 23, kMarkerTime, 23, "<<Time>>"}, {0, 23, kMarkerNone, 0, ""},
+    };
+    for (const auto &c : cases) {
+        SendMessageA(control, TXM_SETSEL, 0, LPARAM(MAKELONG(uint16_t(c.to), uint16_t(c.from))));
+        size_t start = 99, end = 0;
+        std::string marker;
+        EXPECT_EQ(GetMarkerAtSelection(control, &start, &end, &marker), c.kind) << c.from << "-" << c.to;
+        EXPECT_EQ(start, std::min(c.from, c.to)) << c.from << "-" << c.to;
+        EXPECT_EQ(end, c.end) << c.from << "-" << c.to;
+        EXPECT_EQ(marker, c.marker) << c.from << "-" << c.to;
+    }
+    SetWindowTextA(control, "");
+}
+
+// A text colour set by the colour message reaches a rich text's own
+// colours (the style read back says so); fill colours go on as for any
+// object. The control-colours message sets a DC up with the colour the
+// given control's text has, else with the object's.
+TEST_F(TextEditTest, ColourMessagesReachTheTextsOwnColours) {
+    DesignObject *e = Make(RECT{1600, 1600, 48000, 9600}, "x");
+    ASSERT_EQ(EditTo(e, "Name:\tvalue"), 1);
+    ASSERT_TRUE(ReadTextBlockHeader(TextBlockOf(e)).flags & kTextRich);
+    ObjectDrawStyle blue = e->style;
+    blue.textColour = 0xFF0000;
+    SendObjectMessage(e, ObjMsgDrawStyle, kMsgSet | (uint32_t(kCopyTextColour) << 16), uintptr_t(&blue));
+    const auto shown = [e] {
+        ObjectDrawStyle out{};
+        EXPECT_EQ(SendObjectMessage(e, ObjMsgDrawStyle, 0, uintptr_t(&out)), 1);
+        return out;
+    };
+    ASSERT_EQ(shown().textColour, 0xFF0000u);
+    const struct {
+        uint32_t flags, value, text, fill;
+    } cases[] = {
+        {kMsgSet | 0x0004, 0x00FF00, 0x00FF00, e->style.fillColour}, // text alone
+        {kMsgSet | 0x0001, 0x0000FF, 0x00FF00, 0x0000FF},            // fill alone
+        {kMsgSet | 0x0005, 0x00FFFF, 0x00FFFF, 0x00FFFF},            // both
+    };
+    for (const auto &c : cases) {
+        SendObjectMessage(e, ObjMsgColours, c.flags, c.value);
+        EXPECT_EQ(shown().textColour, c.text) << std::hex << c.flags;
+        EXPECT_EQ(e->style.textColour, c.text) << std::hex << c.flags;
+        EXPECT_EQ(e->style.fillColour, c.fill) << std::hex << c.flags;
+    }
+    // The text's colour from a control that holds it, over the object's.
+    HDC dc = AppState().viewDC;
+    ASSERT_TRUE(dc);
+    HWND control = GetSharedTextControl(true, true);
+    ASSERT_TRUE(control);
+    const uint8_t *block = TextBlockOf(e);
+    SendMessageA(control, TXM_LOADMEMORY, WPARAM(TextBlockSize(block) - kTextHeaderSize),
+                 reinterpret_cast<LPARAM>(block + kTextHeaderSize));
+    e->style.textColour = 0x123456;
+    SendObjectMessage(e, 23, uint32_t(dc.Value()), uintptr_t(control.Value()));
+    EXPECT_EQ(GetTextColor(dc) & 0xFFFFFF, 0x00FFFFu);
+    SendObjectMessage(e, 23, uint32_t(dc.Value()), 0);
+    EXPECT_EQ(GetTextColor(dc) & 0xFFFFFF, 0x123456u);
+    SetWindowTextA(control, "");
+}
+
+// Font sizes scaled in a control's content: by a factor, and from the
+// zoom a control was laid out with to another (its selection kept).
+TEST_F(TextEditTest, FontSizesScaleInTheContentAndTheControl) {
+    HWND control = GetSharedTextControl(true, true);
+    ASSERT_TRUE(control);
+    const auto points = [control] {
+        SendMessageA(control, TXM_SETSEL, 0, LPARAM(0xFFFF0000u));
+        SendMessageA(control, TXM_QUERYFONTMODULE, 0, 0);
+        KstrchfmFaceQuery face{};
+        SendMessageA(control, TXM_FONTMODULEREQUEST, 0, reinterpret_cast<LPARAM>(&face));
+        return face.points;
+    };
+    const auto native = [control] {
+        std::vector<uint8_t> bytes(size_t(SendMessageA(control, TXM_GETSAVESIZE, 0, 0)));
+        EXPECT_TRUE(SendMessageA(control, TXM_SAVEMEMORY, 0, reinterpret_cast<LPARAM>(bytes.data())));
+        return bytes;
+    };
+    SetWindowTextA(control, "Dear friend");
+    SendMessageA(control, TXM_SETSEL, 0, LPARAM(0xFFFF0000u));
+    SendMessageA(control, TXM_SETFACE, 12, reinterpret_cast<LPARAM>(""));
+    ASSERT_EQ(points(), 12);
+    const std::vector<uint8_t> twelve = native();
+    const struct {
+        int32_t numerator, denominator;
+        bool scaled;
+        int expected;
+    } cases[] = {{16, 4, true, 48}, {2, 3, true, 8}, {0, 4, false, 12}, {4, -1, false, 12}};
+    for (const auto &c : cases) {
+        std::vector<uint8_t> bytes = twelve;
+        EXPECT_EQ(ScaleFontSizesInBlock(&bytes, c.numerator, c.denominator), c.scaled) << c.numerator;
+        SendMessageA(control, TXM_LOADMEMORY, WPARAM(bytes.size()), reinterpret_cast<LPARAM>(bytes.data()));
+        EXPECT_EQ(points(), c.expected) << c.numerator << "/" << c.denominator;
+        EXPECT_EQ(TextControlText(control), "Dear friend") << c.numerator;
+    }
+    std::vector<uint8_t> broken(twelve.begin(), twelve.begin() + 7);
+    EXPECT_FALSE(ScaleFontSizesInBlock(&broken, 2, 1));
+    EXPECT_EQ(broken.size(), 7u) << "left as it was";
+
+    SendMessageA(control, TXM_LOADMEMORY, WPARAM(twelve.size()), reinterpret_cast<LPARAM>(twelve.data()));
+    EXPECT_FALSE(RescaleTextControl(control, 8)) << "no zoom recorded";
+    SetPropA(control, "SCL", HANDLE::FromValue(16u));
+    SendMessageA(control, TXM_SETSEL, 0, LPARAM(MAKELONG(5, 2)));
+    ASSERT_TRUE(RescaleTextControl(control, 8));
+    EXPECT_EQ(uint32_t(SendMessageA(control, TXM_GETSEL, 0, 0)), uint32_t(MAKELONG(5, 2))) << "the selection stays";
+    EXPECT_EQ(GetPropA(control, "SCL").Value(), 8u);
+    EXPECT_EQ(TextControlText(control), "Dear friend");
+    EXPECT_EQ(points(), 24);
+    RemovePropA(control, "SCL");
+    SetWindowTextA(control, "");
+}
+
+// The object follows a live control only; without one, or without an
+// object procedure, nothing changes and null comes back.
+TEST_F(TextEditTest, TheObjectFollowsOnlyALiveControl) {
+    DesignObject *e = Make(RECT{1600, 1600, 48000, 9600}, "x");
+    ASSERT_EQ(SendObjectMessage(e, ObjMsgEdit, 0x01, State()), 1);
+    HWND editor = TextEditorOf(&Doc().editState);
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(SyncObjectRectFromWindow(e, editor), e);
+    const RECT before = GetObjectRect(e);
+    EXPECT_EQ(SyncObjectRectFromWindow(nullptr, editor), nullptr);
+    EXPECT_EQ(SyncObjectRectFromWindow(e, HWND()), nullptr);
+    ObjectProc proc = e->proc;
+    e->proc = nullptr;
+    EXPECT_EQ(SyncObjectRectFromWindow(e, editor), nullptr);
+    e->proc = proc;
+    EXPECT_EQ(SendObjectMessage(e, ObjMsgEdit, 0x04, State()), 1);
+    EXPECT_FALSE(IsWindow(editor)) << "the editor goes when the edit ends";
+    EXPECT_EQ(SyncObjectRectFromWindow(e, editor), nullptr);
+    const RECT after = GetObjectRect(e);
+    EXPECT_EQ(after.left, before.left);
+    EXPECT_EQ(after.top, before.top);
+}
+
+// A mouse message handed to a text being edited reaches its editor, the
+// point mapped from the window it came from: a press at the text's end
+// puts the caret there.
+TEST_F(TextEditTest, AMouseMessageReachesTheEditor) {
+    DesignObject *e = Make(RECT{1600, 1600, 48000, 9600}, "x");
+    ASSERT_EQ(EditTo(e, "Dear friend"), 1);
+    ASSERT_EQ(SendObjectMessage(e, ObjMsgEdit, 0x01, State()), 1);
+    HWND editor = TextEditorOf(&Doc().editState);
+    ASSERT_TRUE(editor);
+    SendMessageA(editor, TXM_SETSEL, 0, 0);
+    RECT r{};
+    GetWindowRect(editor, &r);
+    POINT far{r.right - 2, r.top + 4};
+    HWND parent = GetParent(editor);
+    ScreenToClient(parent, &far);
+    EditMouseMessage press{parent, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(far.x, far.y)};
+    EXPECT_EQ(SendObjectMessage(e, ObjMsgEditMouse, 0, uintptr_t(&press)), 0);
+    EditMouseMessage release{parent, WM_LBUTTONUP, 0, MAKELPARAM(far.x, far.y)};
+    SendObjectMessage(e, ObjMsgEditMouse, 0, uintptr_t(&release));
+    const auto selection = uint32_t(SendMessageA(editor, TXM_GETSEL, 0, 0));
+    EXPECT_EQ(LOWORD(selection), std::string("Dear friend").size());
+    EXPECT_EQ(SendObjectMessage(e, ObjMsgEdit, 0x04, State()), 1);
+    EditMouseMessage none{HWND(), WM_LBUTTONDOWN, MK_LBUTTON, 0};
+    EXPECT_EQ(SendObjectMessage(e, ObjMsgEditMouse, 0, uintptr_t(&none)), 0) << "no editor: nothing";
+}
+
 TEST_F(TextEditTest, CharacterFormatsGoToTheTextAndComeBack) {
     constexpr uint16_t kBold = 0x0380, kItalic = 0x0002, kWeight = 0x0780;
     auto read = [](DesignObject *o) {
@@ -1034,6 +1208,18 @@ TEST_F(TextEditTest, ARichTextsDeviceFrameIsItsContentsExtent) {
     EXPECT_GT(words[11], device.top);
     EXPECT_LT(words[11] - words[9], device.bottom - device.top) << "two lines, not the whole box";
     EXPECT_EQ(GetWindowTextLengthA(GetSharedTextControl(false, false)), 0) << "the shared control is left empty";
+    // Zoomed in, the frame grows with the zoom: twice as tall at divisor 8,
+    // four times at divisor 4.
+    const int32_t kept = Doc().zoomDivisor;
+    const int32_t atHundred = words[11] - words[9];
+    for (const auto &[divisor, times] : {std::pair{8, 2}, std::pair{4, 4}}) {
+        Doc().zoomDivisor = divisor;
+        int32_t zoomed[12] = {};
+        ASSERT_EQ(SendObjectMessage(o, 53, 0x4000, uintptr_t(zoomed)), 1);
+        EXPECT_EQ(zoomed[11] - zoomed[9], times * atHundred) << divisor;
+        EXPECT_EQ(zoomed[10] - zoomed[8], times * (words[10] - words[8])) << divisor;
+    }
+    Doc().zoomDivisor = kept;
 }
 
 TEST_F(TextEditTest, SettingChangesReachTheSharedControlAndTheEditor) {

@@ -21,6 +21,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
             at = end;
         }
     }
+    // The marker at a selection lies inside it, from its start.
+    for (size_t from = 0; from < text.size() && from < 64; ++from) {
+        size_t end = 0;
+        std::string marker;
+        if (MarkerAtSelection(text, from, text.size(), &end, &marker) &&
+            (end > text.size() || marker.size() != end - from || text.compare(from, marker.size(), marker) != 0))
+            std::abort();
+    }
     MarkerFieldSource source;
     source.resolve = [](const std::string &name, uint32_t *id) {
         *id = uint32_t(name.size());
