@@ -48,6 +48,16 @@ PanelContainer *CurrentContainer(DocumentData *d) {
     return d && d->focusContainer ? d->focusContainer : RootContainer();
 }
 
+// Whether record (the current record itself or a copy of it) is the
+// current record shown in container.
+bool IsCurrentRecordIn(DocumentData *d, AJoinRecord *record, PanelContainer *container) {
+    AJoinRecord *current = CurrentRecord();
+    if (!current || container != CurrentContainer(d))
+        return false;
+    const TableID table = container && container->tableNumber ? container->tableNumber : ViewMainTable();
+    return record == current || JoinRecordsEqual(record, current, table);
+}
+
 } // namespace
 
 int32_t FindMarkedRecord(const MarkedRecordList *list, AJoinRecord *record, AJoinRecord **entry) {
@@ -78,7 +88,7 @@ int ToggleRecordMark(AJoinRecord *record, PanelContainer *container, int markAll
     DocumentData *d = Doc();
     if (!d || !(d->modeWord & kModeRecordsShown) || (d->modeWord & (kModeFind | kModeDesign)))
         return 0;
-    if (!markAll && (!record || (record == CurrentRecord() && container == CurrentContainer(d))))
+    if (!markAll && (!record || IsCurrentRecordIn(d, record, container)))
         return 0;
     if (!d->markedRecords) {
         d->markedRecords = new (std::nothrow) MarkedRecordList;

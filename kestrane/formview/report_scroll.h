@@ -81,6 +81,19 @@ void ToggleCurrentRecordFrame(AJoinRecord *record, const PagePosition *placement
 // drawn. The current record's frame in the window's pixels.
 RECT CurrentRecordFrameRect(AJoinRecord *record, const PagePosition *placement, PanelContainer *container);
 RECT CurrentRecordFrameClientRect();
+// The record instance of the report row under the view-DC point (x, y) on
+// the page of placement (the page shown when 0): a new copy of the row's
+// record (the caller frees it), the root container (the only one a report
+// row shows: another container finds nothing), the row's placement and
+// device rectangle and the body's area code. 1 on a hit.
+int FindInstanceAtPoint(PanelContainer *container, const PagePosition &placement, int32_t x, int32_t y,
+                        RecordInstance *out);
+// A press on a report row that no object took (view-DC point): the row's
+// record becomes the current record; with Shift or Ctrl (keys) it is
+// marked or unmarked instead and its frame toggled. The current record is
+// committed first (a refusal: 0). A press on the current record's own row
+// changes nothing (1). 0 when no row lies under the point.
+int PickReportRow(int32_t x, int32_t y, WPARAM keys);
 // After records left a report: the page cache starts again, the page shown
 // stays within the pages there are, and neighbour (null: none) is shown on
 // its row when it lies on the pages around the one shown; else the display

@@ -1071,6 +1071,111 @@ TEST_F(SummaryComputeTest, TheCurrentRecordsFrameFollowsItFromRowToRow) {
     DestroyWindow(window);
 }
 
+// A press on a report row that no object takes picks the row's record; with
+// Ctrl or Shift it marks (and unmarks) the row instead, drawing its frame;
+// the current row, a point beside the rows and a refused commit move nothing.
+TEST_F(SummaryComputeTest, APressOnAReportRowPicksOrMarksItsRecord) {
+    ASSERT_EQ(GroupByTown(), 1);
+    BrowsedReport report(this, 1300); // records 0 and 1 on page 1
+    DocumentData &doc = report.doc;
+    HWND window =
+        CreateWindowExA(0, "STATIC", "", WS_POPUP | WS_VISIBLE, 0, 0, 400, 400, HWND(), HMENU(), HINSTANCE(), nullptr);
+    ASSERT_TRUE(window);
+    AppState().currentViewWindow = window;
+    ASSERT_EQ(ShowReportPage(1), 1);
+    const PagePosition first = PlaceOf(doc, 0), second = PlaceOf(doc, 1);
+    ASSERT_EQ(first.page, 1);
+    ASSERT_EQ(second.page, 1);
+    ASSERT_EQ(ShowRecordAtPlacement(Show(0), first, 0), 1);
+    doc.shownRecordNumber = 1;
+    // A point inside a record's row (its lower right part: below the band
+    // that opens the group), and that row's frame.
+    auto pointIn = [&](int32_t position) {
+        const RECT r = DocRectToDevice(RowOfRecord(&doc, 1, Show(position))->rect);
+        return POINT{r.right - 3, r.bottom - 3};
+    };
+    auto frameOf = [&](int32_t position) {
+        RECT r = DocRectToDevice(RowOfRecord(&doc, 1, Show(position))->rect);
+        InflateRect(&r, 1, 1);
+        return r;
+    };
+    auto framesDrawn = [&](auto f) {
+        testkit::DcJournal journal;
+        f();
+        std::vector<RECT> frames;
+        for (const KstJournalEntry &e : journal.Entries())
+            if (e.kind == KstJournalKind::Rectangle && e.rop == DWORD(R2_NOTXORPEN))
+                frames.push_back(RECT{e.points[0].x, e.points[0].y, e.points[1].x, e.points[1].y});
+        return frames;
+    };
+    auto isCurrent = [&](int32_t position) { return JoinRecordsEqual(CurrentRecord(), Show(position), kSalesTable); };
+
+    // The instance under a point: the row's record, placement and rectangle.
+    RecordInstance hit{};
+    const POINT inSecond = pointIn(1);
+    ASSERT_EQ(FindInstanceAtPoint(nullptr, PagePosition{}, inSecond.x, inSecond.y, &hit), 1);
+    EXPECT_TRUE(JoinRecordsEqual(static_cast<AJoinRecord *>(hit.record), Show(1), kSalesTable));
+    EXPECT_EQ(hit.container, &root_);
+    EXPECT_EQ(hit.placement.page, 1);
+    EXPECT_EQ(hit.placement.y, second.y);
+    EXPECT_EQ(hit.areaCode, kAreaContainerBody);
+    FreeIfSet(hit.record);
+    // Another container is not shown in report rows.
+    PanelContainer other{};
+    EXPECT_EQ(FindInstanceAtPoint(&other, PagePosition{}, inSecond.x, inSecond.y, &hit), 0);
+
+    struct Case {
+        const char *what;
+        POINT at;
+        WPARAM keys;
+        int result;
+        int32_t current;         // the current record's position after the press
+        int32_t marked;          // CountMarkedRecords after it
+        std::vector<RECT> drawn; // the frames drawn
+    };
+    const POINT inFirst = pointIn(0);
+    const RECT page = DocRectToDevice(RECT{0, 0, 1000, 1300});
+    const Case cases[] = {
+        {"the current row", inFirst, 0, 1, 0, 0, {}},
+        {"Ctrl on the current row", inFirst, MK_CONTROL, 1, 0, 0, {}},
+        {"Ctrl on another row marks it", inSecond, MK_CONTROL, 1, 0, 1, {frameOf(1)}},
+        {"Shift on it again unmarks it", inSecond, MK_SHIFT, 1, 0, 0, {frameOf(1)}},
+        {"beside the rows", POINT{page.right + 50, inSecond.y}, 0, 0, 0, 0, {}},
+        {"a plain press picks the row", inSecond, 0, 1, 1, 0, {frameOf(0), frameOf(1)}},
+        {"and back", inFirst, 0, 1, 0, 0, {frameOf(1), frameOf(0)}},
+    };
+    for (const Case &c : cases) {
+        if (!c.keys)
+            ClearMarkedRecords(0); // as a plain press does before it looks for a row
+        const auto drawn = framesDrawn([&] { EXPECT_EQ(PickReportRow(c.at.x, c.at.y, c.keys), c.result) << c.what; });
+        EXPECT_TRUE(isCurrent(c.current)) << c.what;
+        EXPECT_EQ(CountMarkedRecords(), c.marked) << c.what;
+        EXPECT_EQ(drawn.size(), c.drawn.size()) << c.what;
+        for (size_t i = 0; i < std::min(drawn.size(), c.drawn.size()); ++i)
+            EXPECT_TRUE(EqualRect(&drawn[i], &c.drawn[i])) << c.what << " " << i;
+    }
+    // A pick moves the placement and leaves the shown number to be counted.
+    EXPECT_EQ(doc.instancePlacement.y, first.y);
+    EXPECT_EQ(doc.shownRecordNumber, -1);
+    // A copy of the current record is not marked in its own container.
+    AJoinRecord *copy = CopyOfRecord(CurrentRecord());
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(ToggleRecordMark(copy, &root_, 0), 0);
+    FreeIfSet(copy);
+
+    // A refused commit keeps the current record and marks nothing.
+    doc.focusObject = 1;
+    RecordViewServices().endFocusFieldEdit = [](int) { return 0; };
+    for (WPARAM keys : {WPARAM(0), WPARAM(MK_CONTROL)}) {
+        EXPECT_EQ(PickReportRow(inSecond.x, inSecond.y, keys), 0) << keys;
+        EXPECT_TRUE(isCurrent(0)) << keys;
+        EXPECT_EQ(CountMarkedRecords(), 0) << keys;
+    }
+    doc.focusObject = 0;
+    AppState().currentViewWindow = HWND();
+    DestroyWindow(window);
+}
+
 // Next, Previous, First and Last on a report move the current record from
 // row to row, the page of its row shown and the record number following.
 TEST_F(SummaryComputeTest, RecordMovesOnAReportGoFromRowToRow) {
