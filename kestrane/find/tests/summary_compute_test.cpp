@@ -41,6 +41,7 @@
 #include "kestrane/objects/containers.h"
 #include "kestrane/objects/page_cache.h"
 #include "kestrane/res/kestrane_commands.h"
+#include "kestrane/res/kestrane_ids.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/viewsvc/native_windows.h"
@@ -1240,6 +1241,50 @@ TEST_F(SummaryComputeTest, RecordMovesOnAReportGoFromRowToRow) {
     EXPECT_EQ(doc.currentPage, page);
     EXPECT_EQ(GoToRecordNumber(pageOf.back() + 1, 0), 0);
     EXPECT_TRUE(JoinRecordsEqual(CurrentRecord(), Show(firstOnPage + 1), kSalesTable));
+}
+
+// A report's preview has no current record: Last shows the last page, Go To
+// a page number (asked without a maximum) shows that page; the other moves
+// are not offered and a page past the last shows nothing new.
+TEST_F(SummaryComputeTest, APreviewOfAReportTurnsItsPages) {
+    ASSERT_EQ(GroupByTown(), 1);
+    BrowsedReport report(this, 1300);
+    DocumentData &doc = report.doc;
+    doc.modeWord |= kModePreview;
+    ASSERT_TRUE(ReportPagesShown());
+    ASSERT_EQ(CurrentRecord(), nullptr);
+    const uint16_t lastPage = PlaceOf(doc, int32_t(kSalesRows.size()) - 1).page;
+    ASSERT_GT(lastPage, 2);
+    ASSERT_EQ(ShowReportPage(1), 1);
+    struct Enabled {
+        UINT id;
+        int enabled;
+    };
+    for (const Enabled &c : {Enabled{IDM_LAST_RECORD, 1}, Enabled{IDM_GO_TO_RECORD, 1}, Enabled{IDM_NEXT_RECORD, 0},
+                             Enabled{IDM_PREVIOUS_RECORD, 0}, Enabled{IDM_FIRST_RECORD, 0}})
+        EXPECT_EQ(RecordCommandEnabled(c.id), c.enabled) << c.id;
+    EXPECT_EQ(GoToLastRecord(), 1);
+    EXPECT_EQ(doc.currentPage, lastPage);
+    EXPECT_EQ(GoToRecordNumber(2, 0), 1);
+    EXPECT_EQ(doc.currentPage, 2);
+    EXPECT_EQ(GoToRecordNumber(lastPage + 1, 0), 0);
+    EXPECT_EQ(GoToRecordNumber(0, 0), 0);
+    EXPECT_EQ(doc.currentPage, 2);
+    EXPECT_EQ(CurrentRecord(), nullptr);
+    // Go To: the page number dialog without a maximum.
+    static uint32_t asked[2];
+    RecordViewServices().runNumberDialog = [](uint32_t maximum, uint16_t templateId) -> uint32_t {
+        asked[0] = maximum;
+        asked[1] = templateId;
+        return 3;
+    };
+    GoToRecordCommand(HWND());
+    EXPECT_EQ(asked[0], uint32_t(-1));
+    EXPECT_EQ(asked[1], uint32_t(IDD_NUMBER_WITHOUT_MAXIMUM));
+    EXPECT_EQ(doc.currentPage, 3);
+    // Out of the preview the moves need a current record again.
+    doc.modeWord &= uint16_t(~kModePreview);
+    EXPECT_EQ(RecordCommandEnabled(IDM_LAST_RECORD), 0);
 }
 
 TEST_F(SummaryComputeTest, TheScrollBarSpansTheReportsPages) {
