@@ -175,10 +175,11 @@ void ClearMarkedRecords(int redraw) {
     delete d->markedRecords;
     d->markedRecords = nullptr;
     if (redraw) {
-        // The repaint drew the rows plain: the current record's frame goes
-        // back on (page views).
+        // The rows are drawn again plain, then the current record's frame
+        // on top of them (page views).
+        ForgetCurrentRecordFrame();
         RepaintAllRecords();
-        ToggleCurrentRecordFrame(nullptr, nullptr, nullptr);
+        ShowCurrentRecordFrame(true);
     }
     RequestViewRefreshes();
 }

@@ -180,11 +180,9 @@ int ShowRecordAtPlacement(const RecordInstance &instance, int commitFirst) {
         if (!d)
             return 0;
         if (!form) {
-            // The old row loses its frame and is drawn again without it
-            // (erased first: a repaint since the frame was drawn leaves
-            // nothing for the toggle to take away).
+            // The old row loses its frame and is drawn again without it.
             const RECT old = CurrentRecordFrameClientRect();
-            ToggleCurrentRecordFrame(nullptr, nullptr, nullptr);
+            ShowCurrentRecordFrame(false);
             if (old.right > old.left && AppState().currentViewWindow)
                 InvalidateRect(AppState().currentViewWindow, &old, TRUE);
         }
@@ -204,7 +202,7 @@ int ShowRecordAtPlacement(const RecordInstance &instance, int commitFirst) {
         // top of it.
         if (!form && AppState().currentViewWindow)
             UpdateWindow(AppState().currentViewWindow);
-        ToggleCurrentRecordFrame(nullptr, nullptr, nullptr);
+        ShowCurrentRecordFrame(true);
     } else {
         if (current)
             CopyJoinRecordBody(current, record);

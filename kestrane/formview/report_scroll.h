@@ -76,6 +76,14 @@ int ShowRecordAtPlacement(AJoinRecord *record, const PagePosition &placement, in
 // its placement and container. Nothing in a form, or when the placement's
 // page is not the one shown.
 void ToggleCurrentRecordFrame(AJoinRecord *record, const PagePosition *placement, PanelContainer *container);
+// The current record's frame: shown or not (toggled when it is not so
+// yet). The document remembers which, and a repaint of its page draws the
+// frame again where it painted over it (RedrawCurrentRecordFrame with the
+// painted rectangle, view-DC units). A rebuilt display starts without it
+// (ForgetCurrentRecordFrame: the whole window is drawn again).
+void ShowCurrentRecordFrame(bool shown);
+void ForgetCurrentRecordFrame();
+void RedrawCurrentRecordFrame(const RECT &painted);
 // Where that frame is drawn, in the units of the view's DC (zoomed document
 // units; the window's pixels without a view DC); empty when it is not
 // drawn. The current record's frame in the window's pixels.

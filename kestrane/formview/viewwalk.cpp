@@ -279,8 +279,10 @@ int PaintViewObjects(const RECT &rect, WalkCallback callback, uint32_t flags, in
         PaintPageFrame(AppState().viewDC, rect, POINT{0, 0}, 1, 1);
         PaintViewAreas();
         if (callback == PaintObjectCallback &&
-            PaintReportPage(std::max<uint32_t>(d->currentPage, 1), Preview(d) ? kPreviewPaintFlags : kPaintFlags))
+            PaintReportPage(std::max<uint32_t>(d->currentPage, 1), Preview(d) ? kPreviewPaintFlags : kPaintFlags)) {
+            RedrawCurrentRecordFrame(rect);
             return 1;
+        }
     }
     RECT content{};
     GetViewContentRect(0, &content);

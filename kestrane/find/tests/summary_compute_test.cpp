@@ -1155,6 +1155,19 @@ TEST_F(SummaryComputeTest, APressOnAReportRowPicksOrMarksItsRecord) {
         for (size_t i = 0; i < std::min(drawn.size(), c.drawn.size()); ++i)
             EXPECT_TRUE(EqualRect(&drawn[i], &c.drawn[i])) << c.what << " " << i;
     }
+    // A repaint of the page draws the current record's frame again over
+    // the rows it painted; once the frame is forgotten (a rebuilt display)
+    // it does not.
+    auto repaintFrames = [&] {
+        return framesDrawn([&] { PaintViewObjects(page, PaintObjectCallback, kWalkPaint, 1); });
+    };
+    const auto repainted = repaintFrames();
+    ASSERT_EQ(repainted.size(), 1u);
+    EXPECT_TRUE(EqualRect(&repainted[0], &cases[6].drawn[1]));
+    ForgetCurrentRecordFrame();
+    EXPECT_TRUE(repaintFrames().empty());
+    ShowCurrentRecordFrame(true);
+    EXPECT_EQ(repaintFrames().size(), 1u);
     // A pick moves the placement and leaves the shown number to be counted.
     EXPECT_EQ(doc.instancePlacement.y, first.y);
     EXPECT_EQ(doc.shownRecordNumber, -1);
