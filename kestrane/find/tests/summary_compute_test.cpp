@@ -1456,6 +1456,17 @@ TEST_F(SummaryLevelsTest, AFindOnASummaryKeepsTheGroupsWhoseSummaryPasses) {
             levels += (s->flags & kStepSummary) ? 1 : 0;
         EXPECT_EQ(levels, c.conditions.back().first == total_ ? 1 : 0);
         FreeFindPlan(plan);
+        // Nothing else orders the records: the view's groups do, and their
+        // order becomes the sort key.
+        EXPECT_EQ(none != nullptr, levels == 1);
+        if (none) {
+            KeyExpression *grouped = SortKeyFromPanels(join_, context_.summarySource->root);
+            ASSERT_NE(grouped, nullptr);
+            EXPECT_EQ(exprCmpS(none, grouped), 0);
+            exprDelS(grouped);
+            exprDelS(none);
+            none = nullptr;
+        }
         if (c.amounts.empty()) {
             FoundSetRecord out;
             plan = BuildFindPlan(context_, n, &none, &quick, &noMainKey, 0);
