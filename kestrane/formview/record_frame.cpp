@@ -5,6 +5,8 @@
 
 #include "kestrane/formview/report_scroll.h"
 #include "kestrane/formview/recordview.h"
+#include "kestrane/formview/viewwalk.h"
+#include "kestrane/dbcore/records/join_record.h"
 #include "kestrane/objects/containers.h"
 #include "kestrane/objects/object.h"
 #include "kestrane/objects/page_cache.h"
@@ -145,4 +147,22 @@ void RedrawCurrentRecordFrame(const RECT &painted) {
     DocumentData *d = Doc();
     if (d && (d->stateFlags & kStateRecordFrameShown))
         DrawFrame(CurrentRecordFrameRect(nullptr, nullptr, nullptr), &painted);
+}
+
+void RedrawMarkedRecordFrames(uint32_t page, const RECT &painted) {
+    DocumentData *d = Doc();
+    PanelContainer *root = ViewRootContainer(View());
+    if (!d || !d->markedRecords || !root)
+        return;
+    // The current record's own frame is drawn apart (and inverted twice
+    // would vanish).
+    AJoinRecord *current = (d->stateFlags & kStateRecordFrameShown) ? CurrentRecord() : nullptr;
+    const TableID main = ViewMainTable();
+    VisitReportPageRows(page, [&](const PageRow &row, AJoinRecord *record) {
+        if (IsRecordMarked(nullptr, record) && !(current && JoinRecordsEqual(current, record, main))) {
+            const PagePosition at{uint16_t(page), 1, row.rect.left, row.rect.top};
+            DrawFrame(CurrentRecordFrameRect(record, &at, root), &painted);
+        }
+        return true;
+    });
 }

@@ -84,6 +84,10 @@ void ToggleCurrentRecordFrame(AJoinRecord *record, const PagePosition *placement
 void ShowCurrentRecordFrame(bool shown);
 void ForgetCurrentRecordFrame();
 void RedrawCurrentRecordFrame(const RECT &painted);
+// The frames of the marked records' rows on page, drawn again within the
+// painted rectangle (view-DC units) after a repaint; the current record's
+// row is left to its own frame.
+void RedrawMarkedRecordFrames(uint32_t page, const RECT &painted);
 // Where that frame is drawn, in the units of the view's DC (zoomed document
 // units; the window's pixels without a view DC); empty when it is not
 // drawn. The current record's frame in the window's pixels.

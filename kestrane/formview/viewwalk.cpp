@@ -280,6 +280,7 @@ int PaintViewObjects(const RECT &rect, WalkCallback callback, uint32_t flags, in
         PaintViewAreas();
         if (callback == PaintObjectCallback &&
             PaintReportPage(std::max<uint32_t>(d->currentPage, 1), Preview(d) ? kPreviewPaintFlags : kPaintFlags)) {
+            RedrawMarkedRecordFrames(std::max<uint32_t>(d->currentPage, 1), rect);
             RedrawCurrentRecordFrame(rect);
             return 1;
         }

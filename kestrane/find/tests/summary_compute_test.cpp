@@ -1168,6 +1168,23 @@ TEST_F(SummaryComputeTest, APressOnAReportRowPicksOrMarksItsRecord) {
     EXPECT_TRUE(repaintFrames().empty());
     ShowCurrentRecordFrame(true);
     EXPECT_EQ(repaintFrames().size(), 1u);
+    // A marked row's frame is drawn again too, the current row's once.
+    ASSERT_EQ(PickReportRow(inSecond.x, inSecond.y, MK_CONTROL), 1);
+    auto sameFrames = [](const std::vector<RECT> &a, const std::vector<RECT> &b) {
+        return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                                  [](const RECT &x, const RECT &y) { return EqualRect(&x, &y) != 0; });
+    };
+    EXPECT_TRUE(sameFrames(repaintFrames(), {frameOf(1), frameOf(0)}));
+    // All marked: every row of the page, the current one last.
+    ASSERT_EQ(ToggleRecordMark(nullptr, &root_, 1), 1);
+    std::vector<RECT> everyRow;
+    for (int32_t i = 1; RowOfRecord(&doc, 1, Show(i)); ++i)
+        everyRow.push_back(frameOf(i));
+    everyRow.push_back(frameOf(0));
+    EXPECT_GT(everyRow.size(), 2u);
+    EXPECT_TRUE(sameFrames(repaintFrames(), everyRow));
+    ClearMarkedRecords(0);
+    EXPECT_TRUE(sameFrames(repaintFrames(), {frameOf(0)}));
     // A pick moves the placement and leaves the shown number to be counted.
     EXPECT_EQ(doc.instancePlacement.y, first.y);
     EXPECT_EQ(doc.shownRecordNumber, -1);
