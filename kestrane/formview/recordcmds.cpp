@@ -365,16 +365,20 @@ int RecordCommandEnabled(UINT id) {
     if (!d || (d->modeWord & kModeDesign))
         return 0;
     if (!IsFormView(View())) {
-        // Report pages move their current record from row to row; the
+        // Report pages move their current record from row to row, and
+        // delete (or read again) it with the marked rows, as forms do; the
         // other record commands are forms' alone.
         const bool move = id == IDM_NEXT_RECORD || id == IDM_PREVIOUS_RECORD || id == IDM_FIRST_RECORD ||
                           id == IDM_LAST_RECORD || id == IDM_GO_TO_RECORD;
-        if (!move || !ReportPagesShown())
+        const bool rows = id == IDM_DELETE_RECORD || id == IDM_DELETE_RECORD_DONE || id == IDM_DELETE_RECORD_2 ||
+                          id == IDM_SELECT_ALL;
+        if (!(move || rows) || !ReportPagesShown())
             return 0;
         // A preview has no current record: Last and Go To turn its pages.
-        if (!CurrentRecord())
+        if (move && !CurrentRecord())
             return DocumentInPreview(d) && (id == IDM_LAST_RECORD || id == IDM_GO_TO_RECORD) ? 1 : 0;
-        return 1;
+        if (move)
+            return 1;
     }
     switch (id) {
     case IDM_NEXT_RECORD:

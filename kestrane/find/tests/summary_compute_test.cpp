@@ -1230,10 +1230,14 @@ TEST_F(SummaryComputeTest, RecordMovesOnAReportGoFromRowToRow) {
     EXPECT_EQ(RecordCommandEnabled(IDM_NEXT_RECORD), 0);
     ASSERT_EQ(ShowRecordAtPlacement(Show(0), PagePosition{1, 0, 0, 0}, 0), 1);
     doc.shownRecordNumber = 1;
-    // With one, the moves are; the other record commands stay the forms'.
-    for (UINT id : {IDM_NEXT_RECORD, IDM_PREVIOUS_RECORD, IDM_FIRST_RECORD, IDM_LAST_RECORD, IDM_GO_TO_RECORD})
+    // With one, the moves are, and deleting it (with the marked rows);
+    // the other record commands stay the forms'.
+    for (UINT id : {IDM_NEXT_RECORD, IDM_PREVIOUS_RECORD, IDM_FIRST_RECORD, IDM_LAST_RECORD, IDM_GO_TO_RECORD,
+                    IDM_DELETE_RECORD, IDM_DELETE_RECORD_2, IDM_SELECT_ALL})
         EXPECT_EQ(RecordCommandEnabled(id), 1) << id;
     EXPECT_EQ(RecordCommandEnabled(IDM_NEW_RECORD), 0);
+    EXPECT_EQ(RecordCommandEnabled(IDM_DUPLICATE_RECORD), 0);
+    EXPECT_EQ(RecordCommandEnabled(IDM_DELETE_FOUND_RECORDS), 0);
     for (int32_t i = 1; i < int32_t(kSalesRows.size()); ++i) {
         EXPECT_EQ(GoToNextRecord(), 1) << i;
         at(i, i + 1);
@@ -1312,6 +1316,9 @@ TEST_F(SummaryComputeTest, APreviewOfAReportTurnsItsPages) {
     EXPECT_EQ(asked[0], uint32_t(-1));
     EXPECT_EQ(asked[1], uint32_t(IDD_NUMBER_WITHOUT_MAXIMUM));
     EXPECT_EQ(doc.currentPage, 3);
+    // Nothing to delete in a preview.
+    EXPECT_EQ(RecordCommandEnabled(IDM_DELETE_RECORD), 0);
+    EXPECT_EQ(RecordCommandEnabled(IDM_SELECT_ALL), 0);
     // Out of the preview the moves need a current record again.
     doc.modeWord &= uint16_t(~kModePreview);
     EXPECT_EQ(RecordCommandEnabled(IDM_LAST_RECORD), 0);
