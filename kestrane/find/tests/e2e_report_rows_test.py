@@ -115,7 +115,8 @@ def run_rows_case(program, display, work):
     table = os.path.join(work, "sales.dbf")
     before = sorted(float(r["AMOUNT"]) for r in read_table(table))
     seen = idle_count(p.idle_file)
-    xdotool(display, "mousemove", "--window", window, str((PAGE_LEFT + PAGE_RIGHT) // 2), str((third[0] + third[1]) // 2))
+    middle = (PAGE_LEFT + PAGE_RIGHT) // 2
+    xdotool(display, "mousemove", "--window", window, str(middle), str((third[0] + third[1]) // 2))
     xdotool(display, "keydown", "ctrl")
     xdotool(display, "click", "1")
     xdotool(display, "keyup", "ctrl")
