@@ -228,6 +228,29 @@ class SummaryComputeTest : public RecordsTest {
         return PagePosition{};
     }
 
+    // A window standing for the view's: the current view window from now on.
+    static HWND FramesWindow() {
+        HWND window = CreateWindowExA(0, "STATIC", "", WS_POPUP | WS_VISIBLE, 0, 0, 400, 400, HWND(), HMENU(),
+                                      HINSTANCE(), nullptr);
+        AppState().currentViewWindow = window;
+        return window;
+    }
+    // The current-record frames (inverted blue rectangles) drawn while f
+    // runs, in order.
+    template <class F> static std::vector<RECT> FramesDrawn(F f) {
+        testkit::DcJournal journal;
+        f();
+        std::vector<RECT> frames;
+        for (const KstJournalEntry &e : journal.Entries())
+            if (e.kind == KstJournalKind::Rectangle && e.rop == DWORD(R2_NOTXORPEN)) {
+                EXPECT_EQ(e.color, RGB(0, 0, 255));
+                EXPECT_EQ(e.pen_style, PS_INSIDEFRAME);
+                EXPECT_EQ(e.pen_width, 2);
+                frames.push_back(RECT{e.points[0].x, e.points[0].y, e.points[1].x, e.points[1].y});
+            }
+        return frames;
+    }
+
     std::vector<FieldDescriptor> sales_;
     AFoundSet *sales_set_ = nullptr;
     AJoinRecord *shown_ = nullptr;
@@ -967,10 +990,8 @@ TEST_F(SummaryComputeTest, TheCurrentRecordsFrameFollowsItFromRowToRow) {
     ASSERT_EQ(GroupByTown(), 1);
     BrowsedReport report(this, 1300); // records 0 and 1 on page 1
     DocumentData &doc = report.doc;
-    HWND window =
-        CreateWindowExA(0, "STATIC", "", WS_POPUP | WS_VISIBLE, 0, 0, 400, 400, HWND(), HMENU(), HINSTANCE(), nullptr);
+    HWND window = FramesWindow();
     ASSERT_TRUE(window);
-    AppState().currentViewWindow = window;
     ASSERT_TRUE(ReportPagesShown());
     // Where a record of the set stands, and its frame there.
     auto placeOf = [&](int32_t position) { return PlaceOf(doc, position); };
@@ -980,21 +1001,7 @@ TEST_F(SummaryComputeTest, TheCurrentRecordsFrameFollowsItFromRowToRow) {
         InflateRect(&r, 1, 1);
         return r;
     };
-    // The frames drawn while f runs, in order.
-    auto framesDrawn = [&](auto f) {
-        testkit::DcJournal journal;
-        f();
-        std::vector<RECT> frames;
-        for (const KstJournalEntry &e : journal.Entries())
-            if (e.kind == KstJournalKind::Rectangle) {
-                EXPECT_EQ(e.rop, DWORD(R2_NOTXORPEN));
-                EXPECT_EQ(e.color, RGB(0, 0, 255));
-                EXPECT_EQ(e.pen_style, PS_INSIDEFRAME);
-                EXPECT_EQ(e.pen_width, 2);
-                frames.push_back(RECT{e.points[0].x, e.points[0].y, e.points[1].x, e.points[1].y});
-            }
-        return frames;
-    };
+    auto framesDrawn = [](auto f) { return FramesDrawn(f); };
     auto shownFrame = [](const PagePosition *at) { return CurrentRecordFrameRect(nullptr, at, nullptr); };
     auto same = [](const std::vector<RECT> &a, const std::vector<RECT> &b) {
         return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
@@ -1079,10 +1086,8 @@ TEST_F(SummaryComputeTest, APressOnAReportRowPicksOrMarksItsRecord) {
     ASSERT_EQ(GroupByTown(), 1);
     BrowsedReport report(this, 1300); // records 0 and 1 on page 1
     DocumentData &doc = report.doc;
-    HWND window =
-        CreateWindowExA(0, "STATIC", "", WS_POPUP | WS_VISIBLE, 0, 0, 400, 400, HWND(), HMENU(), HINSTANCE(), nullptr);
+    HWND window = FramesWindow();
     ASSERT_TRUE(window);
-    AppState().currentViewWindow = window;
     ASSERT_EQ(ShowReportPage(1), 1);
     const PagePosition first = PlaceOf(doc, 0), second = PlaceOf(doc, 1);
     ASSERT_EQ(first.page, 1);
@@ -1100,15 +1105,7 @@ TEST_F(SummaryComputeTest, APressOnAReportRowPicksOrMarksItsRecord) {
         InflateRect(&r, 1, 1);
         return r;
     };
-    auto framesDrawn = [&](auto f) {
-        testkit::DcJournal journal;
-        f();
-        std::vector<RECT> frames;
-        for (const KstJournalEntry &e : journal.Entries())
-            if (e.kind == KstJournalKind::Rectangle && e.rop == DWORD(R2_NOTXORPEN))
-                frames.push_back(RECT{e.points[0].x, e.points[0].y, e.points[1].x, e.points[1].y});
-        return frames;
-    };
+    auto framesDrawn = [](auto f) { return FramesDrawn(f); };
     auto isCurrent = [&](int32_t position) { return JoinRecordsEqual(CurrentRecord(), Show(position), kSalesTable); };
 
     // The instance under a point: the row's record, placement and rectangle.
