@@ -51,6 +51,43 @@ bool AppendKeyParts(const KeyExpression *from, KeyExpression **to) {
     return true;
 }
 
+// The fields a part's code reads.
+int32_t CollectPartField(uint8_t *operands, void *value) {
+    try {
+        static_cast<std::vector<FieldID> *>(value)->push_back(kst::LoadLE32(operands + 1));
+    } catch (...) {
+        return -1000;
+    }
+    return 0;
+}
+
+// The main table's own record order (its default key) after the sort's
+// parts: each part whose fields the sort does not number yet, or the whole
+// key when nothing orders the main table. false without memory.
+bool AppendDefaultKey(const FindPlanContext &context, KeyExpression **mainKey) {
+    const ATableDescriptor *table = JoinGetTable(context.join, context.mainTable);
+    const KeyExpression *standing = table ? table->sortKey : nullptr;
+    if (!standing)
+        return true;
+    if (!*mainKey)
+        return AppendKeyParts(standing, mainKey);
+    for (uint32_t i = 0; i < exprPartCountS(standing); ++i) {
+        const uint8_t *code = nullptr;
+        int32_t length = 0, type = 0, size = 0, direction = 0;
+        if (exprPartS(standing, i, &code, &length, &type, &size, &direction) != 0)
+            continue;
+        std::vector<FieldID> fields;
+        std::vector<uint8_t> scratch(code, code + length);
+        if (exprFindFld(scratch.data(), CollectPartField, &fields) == -1000)
+            return false;
+        const bool numbered = std::any_of(fields.begin(), fields.end(),
+                                          [&](FieldID f) { return JoinGetFieldMapping(context.join, f) != 0; });
+        if (!numbered && exprAddS(code, length, type, size, direction, mainKey) != 0)
+            return false;
+    }
+    return true;
+}
+
 // The summary levels of a find: level 0 (the find with its summary
 // conditions holding for every record) in *level, one copy per summary
 // condition in levels. false without memory (nothing kept).
@@ -380,6 +417,24 @@ FindPlanStep *BuildFindPlan(const FindPlanContext &context, uint16_t n, KeyExpre
     KeyExpression *mainKey = SplitKeyForPlan(context, summaryKey ? plainKey : *sortKey, &failed);
     if (plainKey)
         exprDelS(plainKey);
+    if (*sortKey && !mainKey && noMainKey)
+        *noMainKey = 1;
+    if (!failed && !AppendDefaultKey(context, &mainKey))
+        failed = true;
+    // A find on summaries with nothing ordering the main table (and no
+    // duplicates or top-N pass) puts the records in the order of the view's
+    // groups; that order is the new sort key.
+    if (!failed && !summaryLevels.empty() && !mainKey && !passKey && context.summarySource) {
+        mainKey = SortKeyFromPanels(join, context.summarySource->root);
+        if (mainKey) {
+            KeyExpression *copy = CopyKey(mainKey, &failed);
+            if (copy) {
+                if (*sortKey)
+                    exprDelS(*sortKey);
+                *sortKey = copy;
+            }
+        }
+    }
     KeyExpression *passCopy = passKey ? CopyKey(passKey, &failed) : nullptr;
     if (failed) {
         if (level)
@@ -394,8 +449,6 @@ FindPlanStep *BuildFindPlan(const FindPlanContext &context, uint16_t n, KeyExpre
             FndFree(l.first);
         return nullptr;
     }
-    if (*sortKey && !mainKey && noMainKey)
-        *noMainKey = 1;
 
     FindPlanStep *head = nullptr, *tail = nullptr;
     const TableID main = context.mainTable;

@@ -151,12 +151,10 @@ uint16_t FindFieldNodeForRecord(AJoinRecord *record) {
     const SummaryPlan *plan = PlanOf(set);
     if (!plan)
         return 0;
+    // A band of a nested container shows its own container's group (a table
+    // band: the whole of that container's table for the row it stands on).
     const PanelContext *context = PanelContextOf(record);
     const PanelEntry *panel = context ? FindPanelEntry(context->root, context->panelCode) : nullptr;
-    const uint16_t kind = panel ? PanelGroupKind(panel->flags) : uint16_t(kGroupNone);
-    if (!panel || kind == kGroupByTable || kind == kGroupNone)
-        return MainGroupEntry(*plan, set->mainTable);
-    const uint32_t key = kind == kGroupByField ? uint32_t(panel->breakKey) : uint16_t(panel->breakKey);
-    const TableID table = context->root->tableNumber ? context->root->tableNumber : set->mainTable;
-    return EntryFor(*plan, context->root, kind, key, table);
+    const uint16_t node = panel ? NodeForPanel(set, context->root, panel) : 0;
+    return node ? node : MainGroupEntry(*plan, set->mainTable);
 }

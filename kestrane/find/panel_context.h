@@ -21,13 +21,14 @@ struct PanelEntry;
 struct PanelContext {
     uint16_t panelCode;
     bool trailing;
-    PanelContainer *root;
+    PanelContainer *root; // the container whose panel it is
 };
 
 // The container's panel with that code; null (also for no container).
 PanelEntry *FindPanelEntry(PanelContainer *container, uint16_t code);
-// A copy of record carrying panel (of the view whose root container is
-// root) as its context; null without memory. Freed by FreeWorkRecord.
+// A copy of record carrying panel (of container root: the view's root
+// container or one nested in it) as its context; null without memory.
+// Freed by FreeWorkRecord.
 AJoinRecord *MakeWorkRecord(AJoinRecord *record, const PanelEntry *panel, PanelContainer *root);
 void FreeWorkRecord(AJoinRecord *record);
 // The record's context; null for a record without one.
@@ -56,6 +57,7 @@ uint64_t SummaryEntryNesting(AFoundSet *set, uint16_t entry);
 // panel without an entry.
 int32_t RecordIsSummaryBreak(AJoinRecord *record, PanelContainer *container, const PanelEntry *panel);
 // The entry serving summary fields drawn with the record: its panel's
-// group (matched in the root container), or without a context or for a
-// table panel the main table's own group; 0 when the plan has none.
+// group in the panel's own container (the root or a nested one), else
+// (without a context, or a panel the plan has no group for) the main
+// table's own group; 0 when the plan has none.
 uint16_t FindFieldNodeForRecord(AJoinRecord *record);

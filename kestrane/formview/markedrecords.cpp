@@ -48,6 +48,16 @@ PanelContainer *CurrentContainer(DocumentData *d) {
     return d && d->focusContainer ? d->focusContainer : RootContainer();
 }
 
+// Whether record (the current record itself or a copy of it) is the
+// current record shown in container.
+bool IsCurrentRecordIn(DocumentData *d, AJoinRecord *record, PanelContainer *container) {
+    AJoinRecord *current = CurrentRecord();
+    if (!current || container != CurrentContainer(d))
+        return false;
+    const TableID table = container && container->tableNumber ? container->tableNumber : ViewMainTable();
+    return record == current || JoinRecordsEqual(record, current, table);
+}
+
 } // namespace
 
 int32_t FindMarkedRecord(const MarkedRecordList *list, AJoinRecord *record, AJoinRecord **entry) {
@@ -78,7 +88,7 @@ int ToggleRecordMark(AJoinRecord *record, PanelContainer *container, int markAll
     DocumentData *d = Doc();
     if (!d || !(d->modeWord & kModeRecordsShown) || (d->modeWord & (kModeFind | kModeDesign)))
         return 0;
-    if (!markAll && (!record || (record == CurrentRecord() && container == CurrentContainer(d))))
+    if (!markAll && (!record || IsCurrentRecordIn(d, record, container)))
         return 0;
     if (!d->markedRecords) {
         d->markedRecords = new (std::nothrow) MarkedRecordList;
@@ -165,10 +175,11 @@ void ClearMarkedRecords(int redraw) {
     delete d->markedRecords;
     d->markedRecords = nullptr;
     if (redraw) {
-        // The repaint drew the rows plain: the current record's frame goes
-        // back on (page views).
+        // The rows are drawn again plain, then the current record's frame
+        // on top of them (page views).
+        ForgetCurrentRecordFrame();
         RepaintAllRecords();
-        ToggleCurrentRecordFrame(nullptr, nullptr, nullptr);
+        ShowCurrentRecordFrame(true);
     }
     RequestViewRefreshes();
 }

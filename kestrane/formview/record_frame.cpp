@@ -5,6 +5,8 @@
 
 #include "kestrane/formview/report_scroll.h"
 #include "kestrane/formview/recordview.h"
+#include "kestrane/formview/viewwalk.h"
+#include "kestrane/dbcore/records/join_record.h"
 #include "kestrane/objects/containers.h"
 #include "kestrane/objects/object.h"
 #include "kestrane/objects/page_cache.h"
@@ -87,8 +89,11 @@ RECT CurrentRecordFrameClientRect() {
     return r;
 }
 
-void ToggleCurrentRecordFrame(AJoinRecord *record, const PagePosition *placement, PanelContainer *container) {
-    const RECT r = CurrentRecordFrameRect(record, placement, container);
+namespace {
+
+// The frame drawn inverted at r (view-DC units), within the client area
+// and, when clip is given, within it.
+void DrawFrame(const RECT &r, const RECT *clip) {
     const HWND window = AppState().currentViewWindow;
     if (r.right <= r.left || !window)
         return;
@@ -100,6 +105,8 @@ void ToggleCurrentRecordFrame(AJoinRecord *record, const PagePosition *placement
     GetClientRect(window, &client);
     DPtoLP(dc, reinterpret_cast<POINT *>(&client), 2);
     IntersectClipRect(dc, client.left, client.top, client.right, client.bottom);
+    if (clip)
+        IntersectClipRect(dc, clip->left, clip->top, clip->right, clip->bottom);
     HPEN pen = CreatePen(PS_INSIDEFRAME, 2 * PixelInUnits(dc), RGB(0, 0, 255));
     HGDIOBJ oldPen = SelectObject(dc, pen);
     HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(HOLLOW_BRUSH));
@@ -112,4 +119,50 @@ void ToggleCurrentRecordFrame(AJoinRecord *record, const PagePosition *placement
     DeleteObject(pen);
     RestoreDC(dc, saved);
     ReleaseFrameDC(window, dc);
+}
+
+} // namespace
+
+void ToggleCurrentRecordFrame(AJoinRecord *record, const PagePosition *placement, PanelContainer *container) {
+    // The current record's frame is on or off for the repaints: they draw it
+    // again where they painted over it.
+    if (!record && !placement && !container)
+        if (DocumentData *d = Doc())
+            d->stateFlags ^= kStateRecordFrameShown;
+    DrawFrame(CurrentRecordFrameRect(record, placement, container), nullptr);
+}
+
+void ShowCurrentRecordFrame(bool shown) {
+    DocumentData *d = Doc();
+    if (d && ((d->stateFlags & kStateRecordFrameShown) != 0) != shown)
+        ToggleCurrentRecordFrame(nullptr, nullptr, nullptr);
+}
+
+void ForgetCurrentRecordFrame() {
+    if (DocumentData *d = Doc())
+        d->stateFlags &= uint16_t(~kStateRecordFrameShown);
+}
+
+void RedrawCurrentRecordFrame(const RECT &painted) {
+    DocumentData *d = Doc();
+    if (d && (d->stateFlags & kStateRecordFrameShown))
+        DrawFrame(CurrentRecordFrameRect(nullptr, nullptr, nullptr), &painted);
+}
+
+void RedrawMarkedRecordFrames(uint32_t page, const RECT &painted) {
+    DocumentData *d = Doc();
+    PanelContainer *root = ViewRootContainer(View());
+    if (!d || !d->markedRecords || !root)
+        return;
+    // The current record's own frame is drawn apart (and inverted twice
+    // would vanish).
+    AJoinRecord *current = (d->stateFlags & kStateRecordFrameShown) ? CurrentRecord() : nullptr;
+    const TableID main = ViewMainTable();
+    VisitReportPageRows(page, [&](const PageRow &row, AJoinRecord *record) {
+        if (IsRecordMarked(nullptr, record) && !(current && JoinRecordsEqual(current, record, main))) {
+            const PagePosition at{uint16_t(page), 1, row.rect.left, row.rect.top};
+            DrawFrame(CurrentRecordFrameRect(record, &at, root), &painted);
+        }
+        return true;
+    });
 }

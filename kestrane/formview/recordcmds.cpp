@@ -171,15 +171,20 @@ int GoToRecordCommand(HWND) {
     DocumentData *d = Doc();
     if (!d || (d->modeWord & (kModeCallerRepaints | kModeFind)))
         return 0;
-    if (!IsFormView(View()))
-        return 0; // the page number of a page view's preview comes with the page views
+    if (!RecordViewServices().runNumberDialog)
+        return 0;
+    if (!IsFormView(View()) && DocumentInPreview(d)) {
+        // A report's preview goes to a page: no maximum is offered.
+        const uint32_t page = RecordViewServices().runNumberDialog(uint32_t(-1), IDD_NUMBER_WITHOUT_MAXIMUM);
+        if (page && page <= 0x7FFFFFFFu)
+            GoToRecordNumber(int32_t(page), 0);
+        return 0;
+    }
     int32_t count = -1;
     if (AJoinRecord *current = CurrentRecord())
         GetFoundSetCount(current->foundSet, &count, 0);
     else if (d->foundSet)
         GetFoundSetCount(static_cast<AFoundSet *>(d->foundSet), &count, 0);
-    if (!RecordViewServices().runNumberDialog)
-        return 0;
     const uint32_t n = RecordViewServices().runNumberDialog(uint32_t(count), IDD_NUMBER_WITH_MAXIMUM);
     if (n && n <= 0x7FFFFFFFu)
         MoveToRecordNumber(int32_t(n));
@@ -360,11 +365,20 @@ int RecordCommandEnabled(UINT id) {
     if (!d || (d->modeWord & kModeDesign))
         return 0;
     if (!IsFormView(View())) {
-        // Report pages move their current record from row to row; the
+        // Report pages move their current record from row to row, and
+        // delete (or read again) it with the marked rows, as forms do; the
         // other record commands are forms' alone.
         const bool move = id == IDM_NEXT_RECORD || id == IDM_PREVIOUS_RECORD || id == IDM_FIRST_RECORD ||
                           id == IDM_LAST_RECORD || id == IDM_GO_TO_RECORD;
-        return move && CurrentRecord() && ReportPagesShown() ? 1 : 0;
+        const bool rows = id == IDM_DELETE_RECORD || id == IDM_DELETE_RECORD_DONE || id == IDM_DELETE_RECORD_2 ||
+                          id == IDM_SELECT_ALL;
+        if (!(move || rows) || !ReportPagesShown())
+            return 0;
+        // A preview has no current record: Last and Go To turn its pages.
+        if (move && !CurrentRecord())
+            return DocumentInPreview(d) && (id == IDM_LAST_RECORD || id == IDM_GO_TO_RECORD) ? 1 : 0;
+        if (move)
+            return 1;
     }
     switch (id) {
     case IDM_NEXT_RECORD:

@@ -313,6 +313,7 @@ void RefreshViewDisplay() {
     if (v->viewFlags & kViewGridKinds)
         return; // the grid rebuilds its own display
     ClearMarkedRecords(0);
+    ForgetCurrentRecordFrame(); // the whole window is drawn again
     HWND window = AppState().currentViewWindow;
     BroadcastObjectsLeave(1);
     bool noBrowse = false;

@@ -3,6 +3,8 @@
 // Each move commits the current record first and moves a copy of it; the
 // copy is then installed (SetViewCurrentRecord). Page views (reports) move
 // through the rows of their pages (report_scroll.h).
+#include <algorithm>
+
 #include "kestrane/dbcore/found_set.h"
 #include "kestrane/dbcore/records/join_record.h"
 #include "kestrane/dbcore/records/record_read.h"
@@ -13,6 +15,7 @@
 #include "kestrane/formview/viewpages.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/viewsvc/docdata.h"
+#include "kestrane/viewsvc/waitcursor.h"
 
 namespace {
 
@@ -58,6 +61,19 @@ bool MoveRequest(AJoinRecord *record, Move move) {
     return true;
 }
 
+// A report's preview has no current record: Last shows its last page (the
+// pages laid out to the end). 1 when shown; 1 as well outside such a
+// preview (nothing to move).
+int ShowLastPreviewPage() {
+    DocumentData *d = Doc();
+    if (!d || !DocumentInPreview(d) || !ReportPagesShown())
+        return 1;
+    WaitCursorOn();
+    const uint32_t last = LayOutPagesToTheEnd(d, std::max<uint16_t>(d->currentPage, 1));
+    WaitCursorOff();
+    return ShowReportPage(last);
+}
+
 int MoveFormRecord(Move move, uint32_t macroCommand) {
     RecordMacro(macroCommand, 0);
     ClearMarkedRecords(1);
@@ -66,7 +82,7 @@ int MoveFormRecord(Move move, uint32_t macroCommand) {
         return 0;
     AJoinRecord *current = CurrentRecord();
     if (!current)
-        return 1; // nothing to move
+        return move == Move::Last ? ShowLastPreviewPage() : 1; // nothing to move
     DocumentData *d = Doc();
     ViewData *v = View();
     if (!IsFormView(v)) {
@@ -177,10 +193,20 @@ int GoToRecordNumber(int32_t n, int32_t offset) {
     DocumentData *d = Doc();
     if (!d)
         return 0;
-    if (!CommitCurrentRecord(0, 0) || !CurrentRecord())
+    // A preview is not committed: a report's preview shows page n.
+    const bool preview = DocumentInPreview(d);
+    if (!preview && (!CommitCurrentRecord(0, 0) || !CurrentRecord()))
         return 0;
     if (IsFormView(View()))
         return MoveToRecordNumber(n);
+    if (preview) {
+        if (n < 1 || !ReportPagesShown())
+            return 0;
+        WaitCursorOn();
+        const int shown = ShowReportPage(uint32_t(n));
+        WaitCursorOff();
+        return shown;
+    }
     // A page view: page n, then offset records further on it.
     if (n < 1 || !ShowPageRecord(uint32_t(n), offset))
         return 0;

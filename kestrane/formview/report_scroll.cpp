@@ -180,11 +180,9 @@ int ShowRecordAtPlacement(const RecordInstance &instance, int commitFirst) {
         if (!d)
             return 0;
         if (!form) {
-            // The old row loses its frame and is drawn again without it
-            // (erased first: a repaint since the frame was drawn leaves
-            // nothing for the toggle to take away).
+            // The old row loses its frame and is drawn again without it.
             const RECT old = CurrentRecordFrameClientRect();
-            ToggleCurrentRecordFrame(nullptr, nullptr, nullptr);
+            ShowCurrentRecordFrame(false);
             if (old.right > old.left && AppState().currentViewWindow)
                 InvalidateRect(AppState().currentViewWindow, &old, TRUE);
         }
@@ -204,7 +202,7 @@ int ShowRecordAtPlacement(const RecordInstance &instance, int commitFirst) {
         // top of it.
         if (!form && AppState().currentViewWindow)
             UpdateWindow(AppState().currentViewWindow);
-        ToggleCurrentRecordFrame(nullptr, nullptr, nullptr);
+        ShowCurrentRecordFrame(true);
     } else {
         if (current)
             CopyJoinRecordBody(current, record);
@@ -372,4 +370,65 @@ void ShowRecordAfterDeletion(AJoinRecord *neighbour) {
         }
     }
     RefreshViewDisplay();
+}
+
+int FindInstanceAtPoint(PanelContainer *container, const PagePosition &placement, int32_t x, int32_t y,
+                        RecordInstance *out) {
+    DocumentData *d = Doc();
+    PanelContainer *root = ViewRootContainer(View());
+    if (!d || !out || !root || (container && container != root))
+        return 0; // the rows of a report show its root container
+    const uint32_t page = placement.page ? placement.page : std::max<uint16_t>(d->currentPage, 1);
+    const POINT at{x, y};
+    int found = 0;
+    VisitReportPageRows(page, [&](const PageRow &row, AJoinRecord *record) {
+        const RECT device = DocRectToDevice(row.rect);
+        if (!PtInRect(&device, at))
+            return true;
+        // Short of memory: no instance rather than one without its record.
+        AJoinRecord *copy = CopyOfRecord(record);
+        if (copy) {
+            *out = RecordInstance{};
+            out->record = copy;
+            out->container = root;
+            out->placement = PagePosition{uint16_t(page), 1, row.rect.left, row.rect.top};
+            out->areaCode = kAreaContainerBody;
+            out->device = device;
+            found = 1;
+        }
+        return false;
+    });
+    return found;
+}
+
+int PickReportRow(int32_t x, int32_t y, WPARAM keys) {
+    DocumentData *d = Doc();
+    if (!d || !ReportPagesShown())
+        return 0;
+    RecordInstance hit{};
+    if (!FindInstanceAtPoint(nullptr, PagePosition{}, x, y, &hit))
+        return 0;
+    auto *record = static_cast<AJoinRecord *>(hit.record);
+    PanelContainer *root = ViewRootContainer(View());
+    AJoinRecord *current = CurrentRecord();
+    const PagePosition &was = d->instancePlacement;
+    const bool currentRow = current && !d->focusContainer && was.page == hit.placement.page &&
+                            was.x == hit.placement.x && was.y == hit.placement.y &&
+                            JoinRecordsEqual(current, record, ViewMainTable());
+    int picked = 1;
+    if (!currentRow) {
+        if (!CommitCurrentRecord(1, 0)) {
+            picked = 0;
+        } else if (keys & (MK_SHIFT | MK_CONTROL)) {
+            // The row is marked (or unmarked): its frame shows the mark.
+            if (ToggleRecordMark(record, root, 0))
+                ToggleCurrentRecordFrame(record, &hit.placement, root);
+        } else if ((picked = ShowRecordAtPlacement(hit, 1)) != 0) {
+            SetRecordMoved();
+            if ((d = Doc()) != nullptr)
+                d->shownRecordNumber = -1; // counted again when asked
+        }
+    }
+    FreeIfSet(record);
+    return picked;
 }

@@ -78,11 +78,36 @@ int32_t PixelInUnits(HDC dc);
 // its placement and container. Nothing in a form, or when the placement's
 // page is not the one shown.
 void ToggleCurrentRecordFrame(AJoinRecord *record, const PagePosition *placement, PanelContainer *container);
+// The current record's frame: shown or not (toggled when it is not so
+// yet). The document remembers which, and a repaint of its page draws the
+// frame again where it painted over it (RedrawCurrentRecordFrame with the
+// painted rectangle, view-DC units). A rebuilt display starts without it
+// (ForgetCurrentRecordFrame: the whole window is drawn again).
+void ShowCurrentRecordFrame(bool shown);
+void ForgetCurrentRecordFrame();
+void RedrawCurrentRecordFrame(const RECT &painted);
+// The frames of the marked records' rows on page, drawn again within the
+// painted rectangle (view-DC units) after a repaint; the current record's
+// row is left to its own frame.
+void RedrawMarkedRecordFrames(uint32_t page, const RECT &painted);
 // Where that frame is drawn, in the units of the view's DC (zoomed document
 // units; the window's pixels without a view DC); empty when it is not
 // drawn. The current record's frame in the window's pixels.
 RECT CurrentRecordFrameRect(AJoinRecord *record, const PagePosition *placement, PanelContainer *container);
 RECT CurrentRecordFrameClientRect();
+// The record instance of the report row under the view-DC point (x, y) on
+// the page of placement (the page shown when 0): a new copy of the row's
+// record (the caller frees it), the root container (the only one a report
+// row shows: another container finds nothing), the row's placement and
+// device rectangle and the body's area code. 1 on a hit.
+int FindInstanceAtPoint(PanelContainer *container, const PagePosition &placement, int32_t x, int32_t y,
+                        RecordInstance *out);
+// A press on a report row that no object took (view-DC point): the row's
+// record becomes the current record; with Shift or Ctrl (keys) it is
+// marked or unmarked instead and its frame toggled. The current record is
+// committed first (a refusal: 0). A press on the current record's own row
+// changes nothing (1). 0 when no row lies under the point.
+int PickReportRow(int32_t x, int32_t y, WPARAM keys);
 // After records left a report: the page cache starts again, the page shown
 // stays within the pages there are, and neighbour (null: none) is shown on
 // its row when it lies on the pages around the one shown; else the display

@@ -10,6 +10,7 @@
 #include "kestrane/formview/objtable.h"
 #include "kestrane/formview/record_view_hooks.h"
 #include "kestrane/formview/recordview.h"
+#include "kestrane/formview/report_scroll.h"
 #include "kestrane/formview/taborder.h"
 #include "kestrane/formview/viewhit.h"
 #include "kestrane/formview/viewscroll.h"
@@ -265,9 +266,7 @@ int ViewButtonDown(HWND window, int32_t x, int32_t y, int doubleClick, WPARAM ke
             return 0;
         if (!(keys & (MK_SHIFT | MK_CONTROL))) {
             // A plain press starts afresh: the marks go. With Shift or Ctrl
-            // they stay, for the press to add to them; every view shows one
-            // record instance (the current one, never marked by a click), so
-            // such a press has nothing more to do yet.
+            // they stay, for the press to add to them.
             ClearMarkedRecords(1);
             RecordInstance hit{};
             hit.objectIndex = kHitFromTop;
@@ -293,6 +292,9 @@ int ViewButtonDown(HWND window, int32_t x, int32_t y, int doubleClick, WPARAM ke
             }
             FreeIfSet(hit.record);
         }
+        // A press that no object took picks the report row under it.
+        if (!handled && !find)
+            handled = PickReportRow(at.x, at.y, keys) != 0;
     } else if (!(keys & MK_CONTROL) && !IsLargestZoom(d->zoomDivisor)) {
         // Preview, or a zoom other than 100 %: the view zooms in about the
         // point.

@@ -2,12 +2,14 @@
 #include "kestrane/formview/viewwalk.h"
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 #include "kestrane/formview/design_grid.h"
 #include "kestrane/formview/objtable.h"
 #include "kestrane/formview/pagemetrics.h"
 #include "kestrane/formview/record_view_hooks.h"
+#include "kestrane/formview/report_scroll.h"
 #include "kestrane/objects/area_paint.h"
 #include "kestrane/objects/area_tracking.h"
 #include "kestrane/objects/containers.h"
@@ -40,6 +42,14 @@ bool PlainFill(const PanelContainer *k, const PanelContainer *root) {
 
 bool InContainer(const DesignObject &o, const PanelContainer *k, const PanelContainer *root) {
     return o.area.container == k || (k == root && o.area.container == nullptr);
+}
+
+// The panel of a container with code; -1 when there is none.
+int32_t PanelIndex(const PanelContainer *k, uint16_t code) {
+    for (uint16_t i = 0; i < k->panelCount && i < 32; ++i)
+        if (k->panels[i].code == code)
+            return i;
+    return -1;
 }
 
 } // namespace
@@ -131,7 +141,20 @@ int PaintContainerRecords(void *record, PanelContainer *k, const Placement &plac
                     SendObjectMessage(o, ObjMsgHitTest, kHitTouchFlags, reinterpret_cast<uintptr_t>(&r))) {
                     visit.objectIndex = i;
                     visit.areaCode = o->area.code;
+                    // A band of a nested container is drawn for its own
+                    // container's group.
+                    const RecordViewHooks &h = RecordViewServices();
+                    const int32_t panel = (flags & kWalkPaint) && k != root && (o->area.code & kPanelCodeBit)
+                                              ? PanelIndex(k, o->area.code)
+                                              : -1;
+                    AJoinRecord *work = panel >= 0 && record && h.panelRecord
+                                            ? h.panelRecord(static_cast<AJoinRecord *>(record), k, uint16_t(panel))
+                                            : nullptr;
+                    visit.record = work ? work : record;
                     callback(i, &visit);
+                    visit.record = record;
+                    if (work && h.freePanelRecord)
+                        h.freePanelRecord(work);
                     // A callback may add objects: the table moves its records.
                     table = CurrentObjectTable();
                     if (!table)
@@ -152,14 +175,6 @@ int PaintContainerRecords(void *record, PanelContainer *k, const Placement &plac
 }
 
 namespace {
-
-// The panel of the root container with code; -1 when there is none.
-int32_t PanelIndex(const PanelContainer *root, uint16_t code) {
-    for (uint16_t i = 0; i < root->panelCount && i < 32; ++i)
-        if (root->panels[i].code == code)
-            return i;
-    return -1;
-}
 
 // One row of a report page: the root's body objects with the row's record,
 // the objects of each band shown with the row with the record of its
@@ -196,15 +211,10 @@ void PaintReportRow(const PageRow &row, uint32_t page, AJoinRecord *record, Pane
 
 } // namespace
 
-// A report in browse paints the rows of a page, one per record of the
-// found set (per copy), from the page cache, with the strips' objects.
-bool PaintReportPage(uint32_t page, uint32_t paintFlags) {
+bool VisitReportPageRows(uint32_t page, const std::function<bool(const PageRow &, AJoinRecord *)> &visit) {
     DocumentData *d = Doc();
     ViewData *v = View();
-    const RecordViewHooks &h = RecordViewServices();
-    auto *root = v ? static_cast<PanelContainer *>(v->rootContainer) : nullptr;
-    if (!d || !root || !(v->viewFlags & kViewKindReport) || (v->viewFlags & kViewKindForm) ||
-        (d->modeWord & (kModeDesign | kModeFind)) || !h.openReportPages || !h.openReportPages())
+    if (!ReportPagesShown())
         return false;
     PageCache *c = PageCacheOf(d);
     if (!c || page == 0 || !LayOutPage(d, page, false, true))
@@ -212,10 +222,31 @@ bool PaintReportPage(uint32_t page, uint32_t paintFlags) {
     PageEntryHead *e = GetPageEntry(d, page);
     if (!e || !e->rows)
         return false;
+    // The visit may draw and so lay other pages out: it walks copies.
     const std::vector<PageRow> rows = e->rows->rows;
     std::vector<uint8_t> record(PageStartRecord(e), PageStartRecord(e) + c->recordSize);
     const int32_t copies = (v->viewFlags & kViewKindColumns) && d->printCopies > 1 ? d->printCopies : 1;
     int32_t done = e->copiesDone;
+    for (const PageRow &row : rows) {
+        if (!visit(row, reinterpret_cast<AJoinRecord *>(record.data())))
+            break;
+        if (++done >= copies) {
+            done = 0;
+            if (!c->walker.next || !c->walker.next(record.data()))
+                break;
+        }
+    }
+    return true;
+}
+
+// A report in browse paints the rows of a page, one per record of the
+// found set (per copy), from the page cache, with the strips' objects.
+bool PaintReportPage(uint32_t page, uint32_t paintFlags) {
+    DocumentData *d = Doc();
+    ViewData *v = View();
+    if (!ReportPagesShown() || page == 0 || !LayOutPage(d, page, false, true))
+        return false;
+    auto *root = static_cast<PanelContainer *>(v->rootContainer);
     // The strips (page headers and footers) stand on every page.
     ObjectTableDescriptor *table = CurrentObjectTable();
     for (uint16_t i = table ? table->firstObject : 0; i && ObjectAt(i);) {
@@ -230,15 +261,10 @@ bool PaintReportPage(uint32_t page, uint32_t paintFlags) {
         table = CurrentObjectTable();
         i = table ? next : 0;
     }
-    for (const PageRow &row : rows) {
-        PaintReportRow(row, page, reinterpret_cast<AJoinRecord *>(record.data()), root, paintFlags);
-        if (++done >= copies) {
-            done = 0;
-            if (!c->walker.next || !c->walker.next(record.data()))
-                break;
-        }
-    }
-    return true;
+    return VisitReportPageRows(page, [&](const PageRow &row, AJoinRecord *record) {
+        PaintReportRow(row, page, record, root, paintFlags);
+        return true;
+    });
 }
 
 int PaintViewObjects(const RECT &rect, WalkCallback callback, uint32_t flags, int secondPass) {
@@ -253,8 +279,11 @@ int PaintViewObjects(const RECT &rect, WalkCallback callback, uint32_t flags, in
         PaintPageFrame(AppState().viewDC, rect, POINT{0, 0}, 1, 1);
         PaintViewAreas();
         if (callback == PaintObjectCallback &&
-            PaintReportPage(std::max<uint32_t>(d->currentPage, 1), Preview(d) ? kPreviewPaintFlags : kPaintFlags))
+            PaintReportPage(std::max<uint32_t>(d->currentPage, 1), Preview(d) ? kPreviewPaintFlags : kPaintFlags)) {
+            RedrawMarkedRecordFrames(std::max<uint32_t>(d->currentPage, 1), rect);
+            RedrawCurrentRecordFrame(rect);
             return 1;
+        }
     }
     RECT content{};
     GetViewContentRect(0, &content);

@@ -9,10 +9,13 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "kestrane/viewsvc/scrolling.h"
 #include "platform/base/types.h"
 
+struct AJoinRecord;
+struct PageRow;
 struct PanelContainer;
 
 // A position in a paged view: page (1-based), a word, x and y in document
@@ -59,6 +62,11 @@ int PaintContainerRecords(void *record, PanelContainer *container, const Placeme
 // flags, from the page cache; false when the view is no such report or the
 // page does not exist.
 bool PaintReportPage(uint32_t page, uint32_t paintFlags);
+// The rows of a report page in browse (laid out first) in order, each with
+// the record it shows (a multi-column view's copies repeat a record), until
+// visit answers false; the record is the walk's own, copy it to keep it.
+// False when the view is no such report or the page does not exist.
+bool VisitReportPageRows(uint32_t page, const std::function<bool(const PageRow &, AJoinRecord *)> &visit);
 
 // Where an object measured for a record (message 53 with a RecordInstance)
 // leaves its rectangle: the instance's device rectangle.

@@ -166,6 +166,7 @@ enum : uint16_t {
     kStateDesignDrawing = 0x0040,     // the design surface is painted by the design painter
     kStateFlowLayout = 0x0100,        // design keeps the body container's flow objects in columns
     kStateGridShown = 0x0800,
+    kStateRecordFrameShown = 0x2000, // a page view's current-record frame is drawn
 };
 
 constexpr int kViewNameSize = 80; // a view name: at most 79 characters

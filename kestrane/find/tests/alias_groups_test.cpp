@@ -21,6 +21,8 @@
 #include "kestrane/find/find_plan.h"
 #include "kestrane/find/findsort_state.h"
 #include "kestrane/find/owner_refs.h"
+#include "kestrane/find/panel_context.h"
+#include "kestrane/find/summary_scan.h"
 #include "kestrane/find/stored_finds.h"
 #include "kestrane/find/summary_compute.h"
 #include "kestrane/find/summary_plan.h"
@@ -187,6 +189,29 @@ class AliasGroupsTest : public lines_test::LinesTest {
         return names;
     }
 
+    // A summary's result as a number (-1 for null or none).
+    static double SummaryNumber(const uint8_t *v) {
+        double d = -1;
+        if (v && !(v[0] & kSummaryResultNull))
+            std::memcpy(&d, v + 1, sizeof d);
+        return d;
+    }
+    // Customers 1 and 2 each shown with each of their orders in turn:
+    // visit(the customer's orders, the index of the order shown).
+    void ForEachCustomerOrder(const std::function<void(const std::vector<OrderRow> &, size_t)> &visit) {
+        for (double customer : {1.0, 2.0}) {
+            ASSERT_TRUE(GoToCustomer(customer));
+            const auto orders = OrdersOf(customer);
+            for (size_t i = 0; i < orders.size(); ++i) {
+                SCOPED_TRACE(orders[i].id);
+                ASSERT_NE(
+                    i == 0 ? ReadFirstRecordForObject(record_, kOrders) : ReadNextRecordForObject(record_, kOrders), 0);
+                ASSERT_EQ(Number(kOrderId), orders[i].id);
+                visit(orders, i);
+            }
+        }
+    }
+
     PanelContainer root_{};
     PanelContainer orders_{};
     PanelContainer lines_{};
@@ -310,31 +335,52 @@ TEST_F(AliasGroupsTest, SummariesOfGroupsBelowTheMainTableFollowTheChainRow) {
     }
     ASSERT_NE(itemEntry, 0);
     ASSERT_NE(linesEntry, 0);
-    auto number = [](const uint8_t *v) {
-        double d = -1;
-        if (v && !(v[0] & kSummaryResultNull))
-            std::memcpy(&d, v + 1, sizeof d);
-        return d;
-    };
-    for (double customer : {1.0, 2.0}) {
-        ASSERT_TRUE(GoToCustomer(customer));
-        const auto orders = OrdersOf(customer);
-        for (size_t i = 0; i < orders.size(); ++i) {
-            SCOPED_TRACE(orders[i].id);
-            ASSERT_NE(i == 0 ? ReadFirstRecordForObject(record_, kOrders) : ReadNextRecordForObject(record_, kOrders),
-                      0);
-            ASSERT_EQ(Number(kOrderId), orders[i].id);
-            EXPECT_EQ(number(SummaryValueForEntry(set_, itemEntry, orderCount, record_)),
-                      double(OrderGroup(orders, i, true, 0).size()));
-            EXPECT_EQ(number(SummaryValueForEntry(set_, linesEntry, lineTotal, record_)), LinesOf(orders[i].id).first);
-            // Placed there by their owner references, the fields read the
-            // same wherever they are drawn.
-            EXPECT_EQ(Number(orderCount), double(OrderGroup(orders, i, true, 0).size()));
-            EXPECT_EQ(Number(lineTotal), LinesOf(orders[i].id).first);
-        }
-    }
+    ForEachCustomerOrder([&](const std::vector<OrderRow> &orders, size_t i) {
+        EXPECT_EQ(SummaryNumber(SummaryValueForEntry(set_, itemEntry, orderCount, record_)),
+                  double(OrderGroup(orders, i, true, 0).size()));
+        EXPECT_EQ(SummaryNumber(SummaryValueForEntry(set_, linesEntry, lineTotal, record_)),
+                  LinesOf(orders[i].id).first);
+        // Placed there by their owner references, the fields read the same
+        // wherever they are drawn.
+        EXPECT_EQ(Number(orderCount), double(OrderGroup(orders, i, true, 0).size()));
+        EXPECT_EQ(Number(lineTotal), LinesOf(orders[i].id).first);
+    });
     // A field the plan does not compute has no value there.
     EXPECT_EQ(SummaryValueForEntry(set_, linesEntry, kLineQty, record_), nullptr);
+}
+
+// Summary fields without an owner reference drawn in a band of a nested
+// container read that container's group of the row shown: the orders'
+// table band the customer's orders, their item band the run of equal
+// items, the lines' table band the lines of the order; the body reads the
+// customer's related orders as before.
+TEST_F(AliasGroupsTest, ABandOfANestedContainerReadsItsOwnContainersGroup) {
+    const FieldID lineTotal = summary_test::AddCalculatedField(join_, kLines, "LineTotal", "SSum(QTY)");
+    const FieldID orderCount = summary_test::AddCalculatedField(join_, kOrders, "OrderCount", "SCount(CUSTID)");
+    ASSERT_NE(lineTotal, 0u);
+    ASSERT_NE(orderCount, 0u);
+    NestLines();
+    fields_ = {kCustName, lineTotal, orderCount};
+    source_.fields = fields_.data();
+    source_.fieldCount = fields_.size();
+    ASSERT_EQ(FoundSetLoadAll(set_), 0);
+    ASSERT_EQ(RebuildSummaryPlan(FindSortStateOf(set_, true), source_), 1);
+    // The field's value drawn in panel of container (none: the body).
+    auto drawnIn = [&](FieldID field, PanelContainer *container, const PanelEntry *panel) {
+        AJoinRecord *work = panel ? MakeWorkRecord(record_, panel, container) : record_;
+        EXPECT_NE(work, nullptr);
+        const double v = work ? SummaryNumber(SummaryFieldValue(field, work)) : -2;
+        if (panel)
+            FreeWorkRecord(work);
+        return v;
+    };
+    const PanelEntry *ordersBand = &orders_.panels[0], *itemBand = &orders_.panels[1], *linesBand = &lines_.panels[0];
+    ForEachCustomerOrder([&](const std::vector<OrderRow> &orders, size_t i) {
+        EXPECT_EQ(drawnIn(orderCount, &orders_, ordersBand), double(orders.size()));
+        EXPECT_EQ(drawnIn(orderCount, &orders_, itemBand), double(OrderGroup(orders, i, true, 0).size()));
+        EXPECT_EQ(drawnIn(lineTotal, &lines_, linesBand), LinesOf(orders[i].id).first);
+        EXPECT_EQ(drawnIn(orderCount, nullptr, nullptr), double(orders.size()));
+    });
 }
 
 } // namespace

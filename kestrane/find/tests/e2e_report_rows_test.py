@@ -13,7 +13,12 @@ twice frames the third sale's row (Bonn 5.00 with the town's total below
 it) in blue: the line of its text lies between the frame's top and bottom
 edges and the second sale's line above it. Records > First Record
 (Ctrl+Home) frames the first row again (the town's band and the first
-sale: its lower edge between the first and the second sale, no edge below). File > Exit ends the program with exit code 0.
+sale: its lower edge between the first and the second sale, no edge below).
+A click on the first sale and then one on the second sale's line frame
+the second row: the frame holds that line alone, below the first sale.
+Ctrl and a click on the third sale marks it, and Records > Delete Record,
+answered Yes, deletes both sales from the table. File > Exit ends the program with exit
+code 0.
 """
 
 import os
@@ -26,8 +31,11 @@ sys.path.insert(0, os.path.join(ROOT, "platform", "testkit", "e2e"))
 sys.path.insert(0, os.path.join(ROOT, "kestrane", "winmgr", "tests"))
 sys.path.insert(0, HERE)
 from xsession import fail, screenshot  # noqa: E402
-from e2e_report_test import REPORT, text_lines  # noqa: E402
+from e2e_report_test import PAGE_LEFT, PAGE_RIGHT, REPORT, text_lines  # noqa: E402
 from e2e_sales import end_cleanly, open_document, run_main  # noqa: E402
+from e2e_test import (click, press_closing_key, read_table, shown_windows, steady_shot,  # noqa: E402
+                      wait_for, wait_new_window, wait_window_gone)
+from xsession import idle_count, xdotool  # noqa: E402
 
 # A frame edge: a row of the window with this many pure blue pixels or more.
 EDGE_PIXELS = 400
@@ -44,15 +52,20 @@ def frame_edges(pixels, width, height):
     return edges
 
 
-def framed_lines(p, display, window, png):
+def lines_in_frame(pixels, width, height):
     """The frame's top and bottom edges and the lines of text between them."""
-    width, height, pixels = screenshot(display, window, png)
     edges = frame_edges(pixels, width, height)
     if not edges:
         return None, []
     top, bottom = edges[0], edges[-1]
     lines = [band for band in text_lines(pixels, width) if top < band[0] and band[1] < bottom]
     return (top, bottom), lines
+
+
+def framed_lines(p, display, window, png):
+    """The same on a screenshot of the window."""
+    width, height, pixels = screenshot(display, window, png)
+    return lines_in_frame(pixels, width, height)
 
 
 def run_rows_case(program, display, work):
@@ -83,6 +96,48 @@ def run_rows_case(program, display, work):
     if not edges or edges[-1] >= second[0] or not any(first[1] < y < second[0] for y in edges):
         fail(f"after First Record the blue edges {edges} do not close the first row between the first sale "
              f"{first} and the second {second} (see {png}):\n{p.errors()}")
+
+    # A click on the current row changes nothing; one on another row's line
+    # makes its record current: the frame moves there.
+    click(p, display, window, (PAGE_LEFT + PAGE_RIGHT) // 2, (first[0] + first[1]) // 2)
+    click(p, display, window, (PAGE_LEFT + PAGE_RIGHT) // 2, (second[0] + second[1]) // 2)
+    # (A click may repaint the window after the program went idle: the
+    # frame is looked for until the window stays alike.)
+    png = os.path.join(work, "clicked.png")
+    pixels = steady_shot(display, window, png, lambda shown: bool(frame_edges(shown, width, height)))
+    frame, inside = lines_in_frame(pixels, width, height)
+    if frame is None or inside != [second] or not first[1] < frame[0]:
+        fail(f"after a click on the second sale the frame {frame} does not hold its line {second} alone "
+             f"but {inside} (see {work}/clicked.png):\n{p.errors()}")
+
+    # Ctrl and a click on the third sale marks it; Delete Record, answered
+    # Yes, deletes the current sale and the marked one.
+    table = os.path.join(work, "sales.dbf")
+    before = sorted(float(r["AMOUNT"]) for r in read_table(table))
+    seen = idle_count(p.idle_file)
+    middle = (PAGE_LEFT + PAGE_RIGHT) // 2
+    xdotool(display, "mousemove", "--window", window, str(middle), str((third[0] + third[1]) // 2))
+    xdotool(display, "keydown", "ctrl")
+    xdotool(display, "click", "1")
+    xdotool(display, "keyup", "ctrl")
+    p.wait_idle(seen)
+    shown = shown_windows(display)
+    p.keys(display, window, "alt+r")
+    menu = wait_new_window(display, shown, "the Records menu")
+    xdotool(display, "key", "d")
+    wait_window_gone(display, menu, "the Records menu")
+    box = wait_new_window(display, shown, "the question before deleting")
+    seen = idle_count(p.idle_file)
+    xdotool(display, "windowfocus", "--sync", box)
+    press_closing_key(display, "y")
+    p.wait_idle(seen)
+    left = before[:]
+    for amount in (20.0, 5.0):
+        left.remove(amount)
+    wait_for(lambda: sorted(float(r["AMOUNT"]) for r in read_table(table)) == left)
+    after = sorted(float(r["AMOUNT"]) for r in read_table(table))
+    if after != left:
+        fail(f"Delete Record with a marked row left the amounts {after}, not {left}:\n{p.errors()}")
     end_cleanly(p, display, window)
 
 

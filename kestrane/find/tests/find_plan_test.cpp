@@ -11,7 +11,9 @@
 #include "kestrane/find/find_plan.h"
 #include "kestrane/find/tests/lines_fixture.h"
 #include "kestrane/find/tests/summary_fixture.h"
+#include "kstrexpr/key.h"
 #include "zvsqry01/find_execution.h"
+#include "zvsqry01/join.h"
 
 namespace {
 
@@ -59,6 +61,8 @@ TEST(FindPlanReuse, TheFoundSetIsReusedByHowItWasMade) {
 
 namespace {
 
+using records_test::kCustId;
+using records_test::kCustName;
 using records_test::kCustomers;
 using records_test::kOrders;
 
@@ -92,6 +96,68 @@ TEST_F(FindPlanTablesTest, KeyPartsMoveTowardsTheMainTableUntilAPanelsTable) {
             EXPECT_EQ(flags[t], grouped ? kTableFlagGrouped : kTableFlagPlain) << t;
         }
         EXPECT_EQ(KeyPartTable(context, flags, c.part), c.orders) << c.main << " " << c.part;
+    }
+}
+
+// The main table's own record order follows the sort's parts: each part of
+// its default key whose field the sort does not number yet; alone when
+// nothing else orders the main table.
+TEST_F(FindPlanTablesTest, TheMainTablesDefaultKeyFollowsTheSortsOwnParts) {
+    auto keyOn = [&](std::vector<FieldID> fields) {
+        KeyExpression *key = nullptr;
+        EXPECT_EQ(exprCreateS(&key), 0);
+        for (FieldID f : fields) {
+            CompiledExpressionRecord *code = JoinCompileFieldExpression(join_, f, 0);
+            EXPECT_NE(code, nullptr);
+            if (!code)
+                continue;
+            EXPECT_EQ(exprAddS(code->code, int32_t(code->codeLength), code->resultType, code->resultSize, 0, &key), 0);
+            FreeCompiledExpression(code);
+        }
+        return key;
+    };
+    ATableDescriptor *customers = JoinGetTable(join_, kCustomers);
+    ASSERT_NE(customers, nullptr);
+    struct Case {
+        const char *what;
+        std::vector<FieldID> standing, sort, numbered, expected; // empty expected: no step
+    };
+    const Case cases[] = {
+        {"appended after the sort's part", {kCustName}, {kCustId}, {}, {kCustId, kCustName}},
+        {"a part the sort numbers is left out", {kCustName, kCustId}, {kCustId}, {kCustId}, {kCustId, kCustName}},
+        {"alone without a sort", {kCustName, kCustId}, {}, {}, {kCustName, kCustId}},
+        {"no default key", {}, {kCustName}, {}, {kCustName}},
+        {"neither: no step", {}, {}, {}, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        customers->sortKey = c.standing.empty() ? nullptr : keyOn(c.standing);
+        for (FieldID f : c.numbered)
+            JoinSetFieldMapping(join_, f, 1);
+        KeyExpression *sort = c.sort.empty() ? nullptr : keyOn(c.sort);
+        FindPlanContext context;
+        context.join = join_;
+        context.mainTable = kCustomers;
+        bool quick = false;
+        int32_t noMainKey = 0;
+        FindPlanStep *plan = BuildFindPlan(context, 0, &sort, &quick, &noMainKey, 0);
+        if (c.expected.empty()) {
+            EXPECT_EQ(plan, nullptr);
+        } else {
+            ASSERT_NE(plan, nullptr);
+            EXPECT_EQ(plan->next, nullptr);
+            KeyExpression *expected = keyOn(c.expected);
+            ASSERT_NE(plan->key, nullptr);
+            EXPECT_EQ(exprCmpS(plan->key, expected), 0);
+            exprDelS(expected);
+        }
+        FreeFindPlan(plan);
+        if (sort)
+            exprDelS(sort);
+        if (customers->sortKey)
+            exprDelS(customers->sortKey);
+        customers->sortKey = nullptr;
+        JoinClearFieldMappings(join_);
     }
 }
 

@@ -41,6 +41,7 @@
 #include "kestrane/objects/containers.h"
 #include "kestrane/objects/page_cache.h"
 #include "kestrane/res/kestrane_commands.h"
+#include "kestrane/res/kestrane_ids.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/viewsvc/native_windows.h"
@@ -225,6 +226,29 @@ class SummaryComputeTest : public RecordsTest {
             if (const PageRow *row = RowOfRecord(&doc, p, Show(position)))
                 return PagePosition{p, 0, row->rect.left, row->rect.top};
         return PagePosition{};
+    }
+
+    // A window standing for the view's: the current view window from now on.
+    static HWND FramesWindow() {
+        HWND window = CreateWindowExA(0, "STATIC", "", WS_POPUP | WS_VISIBLE, 0, 0, 400, 400, HWND(), HMENU(),
+                                      HINSTANCE(), nullptr);
+        AppState().currentViewWindow = window;
+        return window;
+    }
+    // The current-record frames (inverted blue rectangles) drawn while f
+    // runs, in order.
+    template <class F> static std::vector<RECT> FramesDrawn(F f) {
+        testkit::DcJournal journal;
+        f();
+        std::vector<RECT> frames;
+        for (const KstJournalEntry &e : journal.Entries())
+            if (e.kind == KstJournalKind::Rectangle && e.rop == DWORD(R2_NOTXORPEN)) {
+                EXPECT_EQ(e.color, RGB(0, 0, 255));
+                EXPECT_EQ(e.pen_style, PS_INSIDEFRAME);
+                EXPECT_EQ(e.pen_width, 2);
+                frames.push_back(RECT{e.points[0].x, e.points[0].y, e.points[1].x, e.points[1].y});
+            }
+        return frames;
     }
 
     std::vector<FieldDescriptor> sales_;
@@ -966,10 +990,8 @@ TEST_F(SummaryComputeTest, TheCurrentRecordsFrameFollowsItFromRowToRow) {
     ASSERT_EQ(GroupByTown(), 1);
     BrowsedReport report(this, 1300); // records 0 and 1 on page 1
     DocumentData &doc = report.doc;
-    HWND window =
-        CreateWindowExA(0, "STATIC", "", WS_POPUP | WS_VISIBLE, 0, 0, 400, 400, HWND(), HMENU(), HINSTANCE(), nullptr);
+    HWND window = FramesWindow();
     ASSERT_TRUE(window);
-    AppState().currentViewWindow = window;
     ASSERT_TRUE(ReportPagesShown());
     // Where a record of the set stands, and its frame there.
     auto placeOf = [&](int32_t position) { return PlaceOf(doc, position); };
@@ -979,21 +1001,7 @@ TEST_F(SummaryComputeTest, TheCurrentRecordsFrameFollowsItFromRowToRow) {
         InflateRect(&r, 1, 1);
         return r;
     };
-    // The frames drawn while f runs, in order.
-    auto framesDrawn = [&](auto f) {
-        testkit::DcJournal journal;
-        f();
-        std::vector<RECT> frames;
-        for (const KstJournalEntry &e : journal.Entries())
-            if (e.kind == KstJournalKind::Rectangle) {
-                EXPECT_EQ(e.rop, DWORD(R2_NOTXORPEN));
-                EXPECT_EQ(e.color, RGB(0, 0, 255));
-                EXPECT_EQ(e.pen_style, PS_INSIDEFRAME);
-                EXPECT_EQ(e.pen_width, 2);
-                frames.push_back(RECT{e.points[0].x, e.points[0].y, e.points[1].x, e.points[1].y});
-            }
-        return frames;
-    };
+    auto framesDrawn = [](auto f) { return FramesDrawn(f); };
     auto shownFrame = [](const PagePosition *at) { return CurrentRecordFrameRect(nullptr, at, nullptr); };
     auto same = [](const std::vector<RECT> &a, const std::vector<RECT> &b) {
         return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
@@ -1071,6 +1079,131 @@ TEST_F(SummaryComputeTest, TheCurrentRecordsFrameFollowsItFromRowToRow) {
     DestroyWindow(window);
 }
 
+// A press on a report row that no object takes picks the row's record; with
+// Ctrl or Shift it marks (and unmarks) the row instead, drawing its frame;
+// the current row, a point beside the rows and a refused commit move nothing.
+TEST_F(SummaryComputeTest, APressOnAReportRowPicksOrMarksItsRecord) {
+    ASSERT_EQ(GroupByTown(), 1);
+    BrowsedReport report(this, 1300); // records 0 and 1 on page 1
+    DocumentData &doc = report.doc;
+    HWND window = FramesWindow();
+    ASSERT_TRUE(window);
+    ASSERT_EQ(ShowReportPage(1), 1);
+    const PagePosition first = PlaceOf(doc, 0), second = PlaceOf(doc, 1);
+    ASSERT_EQ(first.page, 1);
+    ASSERT_EQ(second.page, 1);
+    ASSERT_EQ(ShowRecordAtPlacement(Show(0), first, 0), 1);
+    doc.shownRecordNumber = 1;
+    // A point inside a record's row (its lower right part: below the band
+    // that opens the group), and that row's frame.
+    auto pointIn = [&](int32_t position) {
+        const RECT r = DocRectToDevice(RowOfRecord(&doc, 1, Show(position))->rect);
+        return POINT{r.right - 3, r.bottom - 3};
+    };
+    auto frameOf = [&](int32_t position) {
+        RECT r = DocRectToDevice(RowOfRecord(&doc, 1, Show(position))->rect);
+        InflateRect(&r, 1, 1);
+        return r;
+    };
+    auto framesDrawn = [](auto f) { return FramesDrawn(f); };
+    auto isCurrent = [&](int32_t position) { return JoinRecordsEqual(CurrentRecord(), Show(position), kSalesTable); };
+
+    // The instance under a point: the row's record, placement and rectangle.
+    RecordInstance hit{};
+    const POINT inSecond = pointIn(1);
+    ASSERT_EQ(FindInstanceAtPoint(nullptr, PagePosition{}, inSecond.x, inSecond.y, &hit), 1);
+    EXPECT_TRUE(JoinRecordsEqual(static_cast<AJoinRecord *>(hit.record), Show(1), kSalesTable));
+    EXPECT_EQ(hit.container, &root_);
+    EXPECT_EQ(hit.placement.page, 1);
+    EXPECT_EQ(hit.placement.y, second.y);
+    EXPECT_EQ(hit.areaCode, kAreaContainerBody);
+    FreeIfSet(hit.record);
+    // Another container is not shown in report rows.
+    PanelContainer other{};
+    EXPECT_EQ(FindInstanceAtPoint(&other, PagePosition{}, inSecond.x, inSecond.y, &hit), 0);
+
+    struct Case {
+        const char *what;
+        POINT at;
+        WPARAM keys;
+        int result;
+        int32_t current;         // the current record's position after the press
+        int32_t marked;          // CountMarkedRecords after it
+        std::vector<RECT> drawn; // the frames drawn
+    };
+    const POINT inFirst = pointIn(0);
+    const RECT page = DocRectToDevice(RECT{0, 0, 1000, 1300});
+    const Case cases[] = {
+        {"the current row", inFirst, 0, 1, 0, 0, {}},
+        {"Ctrl on the current row", inFirst, MK_CONTROL, 1, 0, 0, {}},
+        {"Ctrl on another row marks it", inSecond, MK_CONTROL, 1, 0, 1, {frameOf(1)}},
+        {"Shift on it again unmarks it", inSecond, MK_SHIFT, 1, 0, 0, {frameOf(1)}},
+        {"beside the rows", POINT{page.right + 50, inSecond.y}, 0, 0, 0, 0, {}},
+        {"a plain press picks the row", inSecond, 0, 1, 1, 0, {frameOf(0), frameOf(1)}},
+        {"and back", inFirst, 0, 1, 0, 0, {frameOf(1), frameOf(0)}},
+    };
+    for (const Case &c : cases) {
+        if (!c.keys)
+            ClearMarkedRecords(0); // as a plain press does before it looks for a row
+        const auto drawn = framesDrawn([&] { EXPECT_EQ(PickReportRow(c.at.x, c.at.y, c.keys), c.result) << c.what; });
+        EXPECT_TRUE(isCurrent(c.current)) << c.what;
+        EXPECT_EQ(CountMarkedRecords(), c.marked) << c.what;
+        EXPECT_EQ(drawn.size(), c.drawn.size()) << c.what;
+        for (size_t i = 0; i < std::min(drawn.size(), c.drawn.size()); ++i)
+            EXPECT_TRUE(EqualRect(&drawn[i], &c.drawn[i])) << c.what << " " << i;
+    }
+    // A repaint of the page draws the current record's frame again over
+    // the rows it painted; once the frame is forgotten (a rebuilt display)
+    // it does not.
+    auto repaintFrames = [&] {
+        return framesDrawn([&] { PaintViewObjects(page, PaintObjectCallback, kWalkPaint, 1); });
+    };
+    const auto repainted = repaintFrames();
+    ASSERT_EQ(repainted.size(), 1u);
+    EXPECT_TRUE(EqualRect(&repainted[0], &cases[6].drawn[1]));
+    ForgetCurrentRecordFrame();
+    EXPECT_TRUE(repaintFrames().empty());
+    ShowCurrentRecordFrame(true);
+    EXPECT_EQ(repaintFrames().size(), 1u);
+    // A marked row's frame is drawn again too, the current row's once.
+    ASSERT_EQ(PickReportRow(inSecond.x, inSecond.y, MK_CONTROL), 1);
+    auto sameFrames = [](const std::vector<RECT> &a, const std::vector<RECT> &b) {
+        return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                                  [](const RECT &x, const RECT &y) { return EqualRect(&x, &y) != 0; });
+    };
+    EXPECT_TRUE(sameFrames(repaintFrames(), {frameOf(1), frameOf(0)}));
+    // All marked: every row of the page, the current one last.
+    ASSERT_EQ(ToggleRecordMark(nullptr, &root_, 1), 1);
+    std::vector<RECT> everyRow;
+    for (int32_t i = 1; RowOfRecord(&doc, 1, Show(i)); ++i)
+        everyRow.push_back(frameOf(i));
+    everyRow.push_back(frameOf(0));
+    EXPECT_GT(everyRow.size(), 2u);
+    EXPECT_TRUE(sameFrames(repaintFrames(), everyRow));
+    ClearMarkedRecords(0);
+    EXPECT_TRUE(sameFrames(repaintFrames(), {frameOf(0)}));
+    // A pick moves the placement and leaves the shown number to be counted.
+    EXPECT_EQ(doc.instancePlacement.y, first.y);
+    EXPECT_EQ(doc.shownRecordNumber, -1);
+    // A copy of the current record is not marked in its own container.
+    AJoinRecord *copy = CopyOfRecord(CurrentRecord());
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(ToggleRecordMark(copy, &root_, 0), 0);
+    FreeIfSet(copy);
+
+    // A refused commit keeps the current record and marks nothing.
+    doc.focusObject = 1;
+    RecordViewServices().endFocusFieldEdit = [](int) { return 0; };
+    for (WPARAM keys : {WPARAM(0), WPARAM(MK_CONTROL)}) {
+        EXPECT_EQ(PickReportRow(inSecond.x, inSecond.y, keys), 0) << keys;
+        EXPECT_TRUE(isCurrent(0)) << keys;
+        EXPECT_EQ(CountMarkedRecords(), 0) << keys;
+    }
+    doc.focusObject = 0;
+    AppState().currentViewWindow = HWND();
+    DestroyWindow(window);
+}
+
 // Next, Previous, First and Last on a report move the current record from
 // row to row, the page of its row shown and the record number following.
 TEST_F(SummaryComputeTest, RecordMovesOnAReportGoFromRowToRow) {
@@ -1094,10 +1227,14 @@ TEST_F(SummaryComputeTest, RecordMovesOnAReportGoFromRowToRow) {
     EXPECT_EQ(RecordCommandEnabled(IDM_NEXT_RECORD), 0);
     ASSERT_EQ(ShowRecordAtPlacement(Show(0), PagePosition{1, 0, 0, 0}, 0), 1);
     doc.shownRecordNumber = 1;
-    // With one, the moves are; the other record commands stay the forms'.
-    for (UINT id : {IDM_NEXT_RECORD, IDM_PREVIOUS_RECORD, IDM_FIRST_RECORD, IDM_LAST_RECORD, IDM_GO_TO_RECORD})
+    // With one, the moves are, and deleting it (with the marked rows);
+    // the other record commands stay the forms'.
+    for (UINT id : {IDM_NEXT_RECORD, IDM_PREVIOUS_RECORD, IDM_FIRST_RECORD, IDM_LAST_RECORD, IDM_GO_TO_RECORD,
+                    IDM_DELETE_RECORD, IDM_DELETE_RECORD_2, IDM_SELECT_ALL})
         EXPECT_EQ(RecordCommandEnabled(id), 1) << id;
     EXPECT_EQ(RecordCommandEnabled(IDM_NEW_RECORD), 0);
+    EXPECT_EQ(RecordCommandEnabled(IDM_DUPLICATE_RECORD), 0);
+    EXPECT_EQ(RecordCommandEnabled(IDM_DELETE_FOUND_RECORDS), 0);
     for (int32_t i = 1; i < int32_t(kSalesRows.size()); ++i) {
         EXPECT_EQ(GoToNextRecord(), 1) << i;
         at(i, i + 1);
@@ -1135,6 +1272,53 @@ TEST_F(SummaryComputeTest, RecordMovesOnAReportGoFromRowToRow) {
     EXPECT_EQ(doc.currentPage, page);
     EXPECT_EQ(GoToRecordNumber(pageOf.back() + 1, 0), 0);
     EXPECT_TRUE(JoinRecordsEqual(CurrentRecord(), Show(firstOnPage + 1), kSalesTable));
+}
+
+// A report's preview has no current record: Last shows the last page, Go To
+// a page number (asked without a maximum) shows that page; the other moves
+// are not offered and a page past the last shows nothing new.
+TEST_F(SummaryComputeTest, APreviewOfAReportTurnsItsPages) {
+    ASSERT_EQ(GroupByTown(), 1);
+    BrowsedReport report(this, 1300);
+    DocumentData &doc = report.doc;
+    doc.modeWord |= kModePreview;
+    ASSERT_TRUE(ReportPagesShown());
+    ASSERT_EQ(CurrentRecord(), nullptr);
+    const uint16_t lastPage = PlaceOf(doc, int32_t(kSalesRows.size()) - 1).page;
+    ASSERT_GT(lastPage, 2);
+    ASSERT_EQ(ShowReportPage(1), 1);
+    struct Enabled {
+        UINT id;
+        int enabled;
+    };
+    for (const Enabled &c : {Enabled{IDM_LAST_RECORD, 1}, Enabled{IDM_GO_TO_RECORD, 1}, Enabled{IDM_NEXT_RECORD, 0},
+                             Enabled{IDM_PREVIOUS_RECORD, 0}, Enabled{IDM_FIRST_RECORD, 0}})
+        EXPECT_EQ(RecordCommandEnabled(c.id), c.enabled) << c.id;
+    EXPECT_EQ(GoToLastRecord(), 1);
+    EXPECT_EQ(doc.currentPage, lastPage);
+    EXPECT_EQ(GoToRecordNumber(2, 0), 1);
+    EXPECT_EQ(doc.currentPage, 2);
+    EXPECT_EQ(GoToRecordNumber(lastPage + 1, 0), 0);
+    EXPECT_EQ(GoToRecordNumber(0, 0), 0);
+    EXPECT_EQ(doc.currentPage, 2);
+    EXPECT_EQ(CurrentRecord(), nullptr);
+    // Go To: the page number dialog without a maximum.
+    static uint32_t asked[2];
+    RecordViewServices().runNumberDialog = [](uint32_t maximum, uint16_t templateId) -> uint32_t {
+        asked[0] = maximum;
+        asked[1] = templateId;
+        return 3;
+    };
+    GoToRecordCommand(HWND());
+    EXPECT_EQ(asked[0], uint32_t(-1));
+    EXPECT_EQ(asked[1], uint32_t(IDD_NUMBER_WITHOUT_MAXIMUM));
+    EXPECT_EQ(doc.currentPage, 3);
+    // Nothing to delete in a preview.
+    EXPECT_EQ(RecordCommandEnabled(IDM_DELETE_RECORD), 0);
+    EXPECT_EQ(RecordCommandEnabled(IDM_SELECT_ALL), 0);
+    // Out of the preview the moves need a current record again.
+    doc.modeWord &= uint16_t(~kModePreview);
+    EXPECT_EQ(RecordCommandEnabled(IDM_LAST_RECORD), 0);
 }
 
 TEST_F(SummaryComputeTest, TheScrollBarSpansTheReportsPages) {
@@ -1293,6 +1477,17 @@ TEST_F(SummaryLevelsTest, AFindOnASummaryKeepsTheGroupsWhoseSummaryPasses) {
             levels += (s->flags & kStepSummary) ? 1 : 0;
         EXPECT_EQ(levels, c.conditions.back().first == total_ ? 1 : 0);
         FreeFindPlan(plan);
+        // Nothing else orders the records: the view's groups do, and their
+        // order becomes the sort key.
+        EXPECT_EQ(none != nullptr, levels == 1);
+        if (none) {
+            KeyExpression *grouped = SortKeyFromPanels(join_, context_.summarySource->root);
+            ASSERT_NE(grouped, nullptr);
+            EXPECT_EQ(exprCmpS(none, grouped), 0);
+            exprDelS(grouped);
+            exprDelS(none);
+            none = nullptr;
+        }
         if (c.amounts.empty()) {
             FoundSetRecord out;
             plan = BuildFindPlan(context_, n, &none, &quick, &noMainKey, 0);
