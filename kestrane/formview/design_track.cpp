@@ -161,6 +161,22 @@ void RedrawFeedback() {
         SetROP2(dc, old);
 }
 
+// The kind of the topmost (last in chain order) selected object; 0 when
+// nothing is selected.
+uint16_t TopmostSelectedKind() {
+    const ObjectTableDescriptor *table = CurrentObjectTable();
+    uint16_t guard = 0;
+    for (uint16_t i = table ? table->lastObject : 0; i && guard <= table->highestIndex; ++guard) {
+        DesignObject *o = ObjectAt(i);
+        if (!o)
+            break;
+        if (o->proc && o->selected)
+            return uint16_t(SendObjectMessage(o, ObjMsgGetKind, 0, 0));
+        i = o->prevObject;
+    }
+    return 0;
+}
+
 void StartOperation(HWND window, uint16_t op) {
     DesignTracking().operation = op;
     Capture(window);
@@ -651,6 +667,21 @@ void DesignViewButtonUp(HWND window, int32_t x, int32_t y, uint32_t keys) {
         return;
     }
     t.busy = 1;
+    // A page of a continued text is never moved or sized: what the press
+    // started ends with nothing applied, its outline taken away.
+    if (!t.templ.proc && TopmostSelectedKind() == ObjContinuedText) {
+        RedrawFeedback();
+        SetColumnMapping(0);
+        t.operation = kOpNone;
+        t.trackedObject = 0;
+        Release(window);
+        t.busy = 0;
+        if (app->newObjectPending) {
+            app->newObjectPending = 0;
+            RequestPaletteUpdate(kPaletteForced, true);
+        }
+        return;
+    }
     // The palette is brought up to date in any case; it is refreshed when
     // the layout changed, else only when the selection did.
     bool changed = false, added = false;

@@ -279,9 +279,20 @@ void DesignViewKey(HWND window, UINT key, int down) {
     (void)window;
 }
 
+int IsActiveDesignView() {
+    const AppStateBlock &st = AppState();
+    const HWND view = st.currentViewWindow;
+    if (TabOrderShown() || !view || !IsWindow(view))
+        return 0;
+    return HWND::FromValue(uint32_t(GetPropA(view, kViewWindowProperty).Value())) == st.activeViewWindow;
+}
+
 void DesignViewCancelMode(HWND window) {
     EndActiveObjectEdit();
-    if (DesignTracking().busy || !window)
+    if (!window)
+        return;
+    SendMessageA(window, WM_COMMAND, IDM_END_FIELD_DRAG, 0);
+    if (DesignTracking().busy)
         return;
     POINT p{};
     GetCursorPos(&p);
@@ -355,7 +366,7 @@ int DesignViewDispatch(HWND window, UINT message, WPARAM wParam, LPARAM lParam, 
     case WM_LBUTTONDOWN:
     case WM_MBUTTONDOWN:
     case kMsgSyntheticDown:
-        if (TabOrderShown() || (t.operation != kOpNone && t.operation != kOpChartFrame))
+        if (!IsActiveDesignView() || (t.operation != kOpNone && t.operation != kOpChartFrame))
             return 1;
         t.singleSelection = SingleSelectedObject();
         DesignViewButtonDown(window, x, y, uint32_t(wParam) | (message == kMsgSyntheticDown ? 0x8000u : 0u));

@@ -1132,3 +1132,126 @@ TEST_F(DesignViewTest, ANewPressEndsWhatTheLastMoveLeftToUndo) {
 }
 
 } // namespace
+
+namespace {
+
+// A press reaches the design view only while its window is the current
+// view of the active document window, and never in the tab-order display.
+TEST_F(DesignViewTest, PressesReachOnlyTheActiveDocumentsView) {
+    const uint16_t a = Add(20, 20, 40, 40);
+    HWND frame = CreateWindowExA(0, "STATIC", "", 0, 0, 0, 10, 10, HWND(), HMENU(), HINSTANCE(), nullptr);
+    HWND gone = CreateWindowExA(0, "STATIC", "", 0, 0, 0, 10, 10, HWND(), HMENU(), HINSTANCE(), nullptr);
+    DestroyWindow(gone);
+    struct Case {
+        const char *what;
+        HWND current, named, active;
+        uint16_t mode;
+        bool selects;
+    } cases[] = {
+        {"the view names the active frame", window_, frame, frame, kModeDesign, true},
+        {"another frame is active", window_, window_, frame, kModeDesign, false},
+        {"the view names no frame", window_, HWND(), window_, kModeDesign, false},
+        {"the tab order is shown", window_, frame, frame, kModeDesign | kModeTabOrder, false},
+        {"the current view window is gone", gone, HWND(), HWND(), kModeDesign, false},
+    };
+    for (const Case &c : cases) {
+        DeselectAllObjects();
+        if (c.named)
+            SetPropA(window_, kViewWindowProperty, HANDLE::FromValue(c.named.Value()));
+        else
+            RemovePropA(window_, kViewWindowProperty);
+        AppState().currentViewWindow = c.current;
+        AppState().activeViewWindow = c.active;
+        doc_.modeWord = c.mode;
+        EXPECT_EQ(IsActiveDesignView(), c.selects ? 1 : 0) << c.what;
+        Press(30, 30);
+        Up(30, 30);
+        EXPECT_EQ(Selected(a), c.selects) << c.what;
+        EXPECT_EQ(DesignTracking().operation, kOpNone) << c.what;
+    }
+    AppState().currentViewWindow = window_;
+    DestroyWindow(frame);
+}
+
+// Cancel mode lets a picked-up format go (command 5550 to the view) and
+// ends the drag under way; while the view is busy the drag is left to the
+// handler that runs.
+TEST_F(DesignViewTest, CancelModeDropsThePickedUpFormatAndEndsTheDrag) {
+    static int resets = 0;
+    resets = 0;
+    FormViewServices().resetStyleSheetState = [] { ++resets; };
+    Press(300, 200);
+    ASSERT_EQ(DesignTracking().operation, kOpRubberBand);
+    SendMessageA(window_, WM_CANCELMODE, 0, 0);
+    EXPECT_EQ(resets, 1);
+    EXPECT_EQ(DesignTracking().operation, kOpNone);
+    EXPECT_NE(GetCapture(), window_);
+    Press(300, 200);
+    ASSERT_EQ(DesignTracking().operation, kOpRubberBand);
+    DesignTracking().busy = 1;
+    DesignViewCancelMode(window_);
+    EXPECT_EQ(resets, 2);
+    EXPECT_EQ(DesignTracking().operation, kOpRubberBand);
+    DesignTracking().busy = 0;
+    SendMessageA(window_, WM_CANCELMODE, 0, 0);
+    EXPECT_EQ(DesignTracking().operation, kOpNone);
+    EXPECT_EQ(resets, 3);
+}
+
+} // namespace
+
+namespace {
+
+// A page of a continued text that is the topmost selected object is never
+// sized or moved by a drag: the release applies nothing, lets the mouse go
+// and leaves no operation and no busy view; a pending new object is let go
+// with a palette request of code 1.
+TEST_F(DesignViewTest, AContinuedTextOnTopOfTheSelectionTakesNoDrag) {
+    HWND frame = MakeMainFrame("ContinuedTextFrame", PaletteFrameProc);
+    ASSERT_TRUE(frame);
+    const uint16_t shape = Add(100, 100, 150, 140);
+    const uint16_t text = Add(10, 10, 60, 40);
+    ObjectAt(text)->proc = [](DesignObject *o, uint16_t message, uint32_t flags, uintptr_t data) -> ObjectResult {
+        return message == ObjMsgGetKind ? ObjContinuedText : RectObjectProc(o, message, flags, data);
+    };
+    const RECT textBefore = ObjectAt(text)->rect, shapeBefore = ObjectAt(shape)->rect;
+    struct Case {
+        const char *what;
+        int x0, y0, x1, y1;
+        WPARAM keys;
+    } cases[] = {
+        {"its bottom-right handle", 60, 40, 90, 80, 0},
+        {"the other selected object", 120, 120, 160, 170, 0},
+    };
+    for (const Case &c : cases) {
+        SelectDesignObject(shape, 0);
+        SelectDesignObject(text, kSelectAdd);
+        GetApplication()->newObjectPending = 1;
+        g_paletteCodes.clear();
+        Press(c.x0, c.y0, c.keys);
+        ASSERT_NE(DesignTracking().operation, kOpNone) << c.what;
+        Move(c.x1, c.y1, c.keys);
+        Up(c.x1, c.y1, c.keys);
+        PumpPosted();
+        EXPECT_EQ(DesignTracking().operation, kOpNone) << c.what;
+        EXPECT_EQ(DesignTracking().busy, 0) << c.what;
+        EXPECT_NE(GetCapture(), window_) << c.what;
+        EXPECT_EQ(GetApplication()->newObjectPending, 0) << c.what;
+        EXPECT_EQ(g_paletteCodes, (std::vector<uint16_t>{1})) << c.what;
+        EXPECT_EQ(ObjectAt(text)->rect.right, textBefore.right) << c.what;
+        EXPECT_EQ(ObjectAt(text)->rect.bottom, textBefore.bottom) << c.what;
+        EXPECT_EQ(ObjectAt(shape)->rect.left, shapeBefore.left) << c.what;
+        EXPECT_EQ(ObjectAt(shape)->rect.top, shapeBefore.top) << c.what;
+    }
+    // A plain shape in its place: the same drag moves both.
+    DeselectAllObjects();
+    ObjectAt(text)->proc = ObjectKindProc(ObjRect);
+    SelectDesignObject(text, 0);
+    SelectDesignObject(shape, kSelectAdd);
+    Drag(120, 120, 160, 170);
+    EXPECT_NE(ObjectAt(shape)->rect.left, shapeBefore.left);
+    DestroyWindow(frame);
+    AppState().mainFrame = HWND();
+}
+
+} // namespace
