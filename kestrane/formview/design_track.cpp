@@ -2,6 +2,7 @@
 #include "kestrane/formview/design_track.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "kestrane/formview/design_command.h"
 #include "kestrane/formview/design_field_drop.h"
@@ -23,7 +24,10 @@
 #include "kestrane/objects/hooks.h"
 #include "kestrane/objects/object_kinds.h"
 #include "kestrane/objects/view_areas.h"
+#include "kestrane/res/kestrane_commands.h"
 #include "kestrane/shell/appstate.h"
+#include "kestrane/styles/fast_format.h"
+#include "kestrane/styles/style_apply.h"
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/viewsvc/drawstyle.h"
 #include "kestrane/viewsvc/hooks.h"
@@ -183,6 +187,55 @@ void StartOperation(HWND window, uint16_t op) {
     DriveTracker(kTrackBegin);
 }
 
+// The look the document's format painter holds (null while it is off).
+const AFastFormatTempStyle *HeldFormat() {
+    const DocumentData *d = Doc();
+    return d ? static_cast<const AFastFormatTempStyle *>(d->formatPainter) : nullptr;
+}
+
+// A press on an object while a look is held: an object that takes a style
+// gets it (one undo step) and is the selection; another one beeps.
+void PaintFormatOntoObject(uint16_t index, const AFastFormatTempStyle *format) {
+    DesignObject *o = ObjectAt(index);
+    SetAreaOriginFromRef(o->area);
+    if (!SendObjectMessage(o, ObjMsgCommandState, IDM_STYLE_DIALOG, 1)) {
+        MessageBeep(MB_ICONHAND);
+        return;
+    }
+    TrackCommandStates();
+    SelectDesignObject(index, 0);
+    SetUndoState(CopyObjectsToClipboard(kCopySelection, false), kUndoObjects);
+    o = ObjectAt(index);
+    if (!o)
+        return;
+    SetAreaOriginFromRef(o->area);
+    SendObjectMessage(o, ObjMsgDrawHandles, 0, 0);
+    SendObjectMessage(o, ObjMsgInvalidate, kInvalidateOuter, 0);
+    SendObjectMessage(o, ObjMsgApplyStyle, uint32_t(kNoStyle), reinterpret_cast<uintptr_t>(format));
+    SendObjectMessage(o, ObjMsgInvalidate, kInvalidateOuter, 0);
+    SendObjectMessage(o, ObjMsgDrawHandles, 0, 0);
+    RequestPaletteUpdate(kPaletteForced, false);
+}
+
+// A press on empty space while a look is held: the area under the point
+// takes it over its own attributes and is drawn again.
+void PaintFormatOntoArea(HWND window, const POINT &p, const AFastFormatTempStyle *format) {
+    AreaRef area{};
+    if (!HitTestViewAreas(DevicePointToDoc(p.x, p.y), &area))
+        return;
+    auto record = std::make_unique<PanelContainer>();
+    *record = PanelContainer{};
+    if (!GetAreaAttributes(&area, record.get()))
+        return;
+    ApplyStyleVersionToContainer(*format, nullptr, record.get());
+    SetAreaAttributes(&area, record.get());
+    RECT limit{};
+    GetAreaDragLimits(area, &limit);
+    const RECT device = DocRectToDevice(limit);
+    if (window)
+        InvalidateRect(window, &device, TRUE);
+}
+
 // A report that shows its band names: a press on a name selects that
 // band's area (the press then goes on as one on empty space).
 bool PressOnBandName(ViewData *v, const POINT &p) {
@@ -255,6 +308,10 @@ void PressWithPointer(HWND window, uint32_t keys) {
                 ViewServices().requestMenuBarRebuild();
             return;
         }
+        if (const AFastFormatTempStyle *format = HeldFormat()) {
+            PaintFormatOntoObject(index, format);
+            return;
+        }
         const bool extend = keys & (MK_SHIFT | MK_CONTROL);
         if (!(o->selected && v->selectionCount >= 2 && !extend)) {
             if (!SelectDesignObject(index, keys & (MK_SHIFT | MK_CONTROL)))
@@ -275,7 +332,14 @@ void PressWithPointer(HWND window, uint32_t keys) {
         StartOperation(window, kOpMoveOne);
         return;
     }
-    // Empty space: a rubber band, except with shift (the selection stays).
+    // Empty space: with a look held the area takes it; else a rubber band,
+    // except with shift (the selection stays).
+    if (const AFastFormatTempStyle *format = HeldFormat()) {
+        if (v->selectedArea)
+            t.hitArea = GetSelectedAreaRef();
+        PaintFormatOntoArea(window, p, format);
+        return;
+    }
     if (keys & MK_SHIFT)
         return;
     if (PressMovesArea(window, p))
