@@ -11,6 +11,7 @@
 #include "kestrane/formview/design_select.h"
 #include "kestrane/formview/design_services.h"
 #include "kestrane/formview/design_undo.h"
+#include "kestrane/formview/design_view.h"
 #include "kestrane/formview/kinds.h"
 #include "kestrane/formview/objtable.h"
 #include "kestrane/formview/viewhit.h"
@@ -312,6 +313,7 @@ void PressWithPointer(HWND window, uint32_t keys) {
             PaintFormatOntoObject(index, format);
             return;
         }
+        SetCursor(DesignCursor(kDesignCursorMove));
         const bool extend = keys & (MK_SHIFT | MK_CONTROL);
         if (!(o->selected && v->selectionCount >= 2 && !extend)) {
             if (!SelectDesignObject(index, keys & (MK_SHIFT | MK_CONTROL)))

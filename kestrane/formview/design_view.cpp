@@ -32,6 +32,7 @@
 #include "kestrane/viewsvc/zoom.h"
 #include "outside/kstrdax/palette.h"
 #include "platform/gdi/gdi.h"
+#include "platform/res/resource.h"
 #include "platform/user/input.h"
 #include "platform/user/messages.h"
 #include "platform/user/sysmetrics.h"
@@ -90,6 +91,37 @@ int Paint(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT *resu
     return 1;
 }
 
+// The language module's cursor of each drawing tool (0: none).
+int ToolCursor(uint16_t kind) {
+    switch (kind) {
+    case ObjText:
+        return 31;
+    case ObjRect:
+    case ObjOleCtl:
+        return 29;
+    case ObjEllipse:
+        return 24;
+    case ObjRoundRect:
+        return 30;
+    case ObjLine:
+        return 26;
+    case ObjChart:
+        return 32;
+    case ObjField:
+        return 25;
+    case ObjCheckBox:
+        return 23;
+    case ObjPictPlus:
+        return 27;
+    case ObjButton:
+        return 22;
+    case ObjRadioTool:
+        return 28;
+    default:
+        return 0;
+    }
+}
+
 int SetDesignCursor(HWND window, HWND under, UINT hit) {
     if (under != window || hit != HTCLIENT)
         return 0;
@@ -100,8 +132,13 @@ int SetDesignCursor(HWND window, HWND under, UINT hit) {
     }
     const uint16_t kind = GetToolObjectKind(DesignTracking().tool);
     LPCSTR cursor = IDC_ARROW;
+    int own = 0; // a cursor of the language module, before the system's
+    const DocumentData *d = Doc();
     if (kind != ObjSelection) {
+        own = ToolCursor(kind);
         cursor = IDC_CROSS;
+    } else if (d && d->formatPainter) {
+        own = kDesignCursorLookHeld;
     } else {
         POINT p{};
         GetCursorPos(&p);
@@ -116,12 +153,13 @@ int SetDesignCursor(HWND window, HWND under, UINT hit) {
             cursor = (handle == 1 || handle == 4) ? IDC_SIZENWSE : IDC_SIZENESW;
         } else if (const uint16_t index = HitTestObjectAt(p.x, p.y)) {
             const DesignObject *o = ObjectAt(index);
-            cursor = o && o->selected ? IDC_SIZEALL : IDC_ARROW;
+            if (o && o->selected)
+                own = kDesignCursorMove;
         } else if (AreaMovedWholeAt(p, nullptr)) {
-            cursor = IDC_SIZEALL;
+            own = kDesignCursorMove;
         }
     }
-    SetCursor(LoadCursorA(HINSTANCE(), cursor));
+    SetCursor(own ? DesignCursor(own) : LoadCursorA(HINSTANCE(), cursor));
     return 1;
 }
 
@@ -215,6 +253,16 @@ void FocusToEditedObject(HWND window, WPARAM wParam) {
 bool IsMouseMessage(UINT m) { return m >= WM_MOUSEMOVE && m <= WM_MBUTTONDBLCLK; }
 
 } // namespace
+
+HCURSOR DesignCursor(int id) {
+    const HMODULE module = AppState().languageModule;
+    if (module && FindResourceA(module, MAKEINTRESOURCEA(id), RT_CURSOR))
+        return LoadCursorA(module, MAKEINTRESOURCEA(id));
+    // A program without its language module: the nearest system cursor.
+    return LoadCursorA(HINSTANCE(), id == kDesignCursorMove       ? IDC_SIZEALL
+                                    : id == kDesignCursorLookHeld ? IDC_ARROW
+                                                                  : IDC_CROSS);
+}
 
 int ObjectControlColor(HDC dc, HWND child, LRESULT *result) {
     const auto index = child ? uint16_t(GetPropA(child, kOwnerObjectProperty).Value()) : uint16_t(0);

@@ -21,6 +21,13 @@ enum : uint16_t {
     kCmdFlowLayout2 = 3406,
 };
 
+// Cursors of the language module the design view shows: over what moves,
+// while the format painter holds a look; 22-32 are the drawing tools'.
+enum : int { kDesignCursorMove = 2, kDesignCursorLookHeld = 18 };
+// The language module's cursor id, or the nearest system cursor when the
+// module has none.
+HCURSOR DesignCursor(int id);
+
 int DesignViewDispatch(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT *result);
 // Keys: Delete clears the selection; the arrows nudge it one pixel.
 void DesignViewKey(HWND window, UINT key, int down);

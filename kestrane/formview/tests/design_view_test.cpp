@@ -17,6 +17,7 @@
 #include "kestrane/viewsvc/current.h"
 #include "kestrane/viewsvc/waitcursor.h"
 #include "kestrane/winmgr/app.h"
+#include "platform/user/cursor_image.h"
 
 namespace {
 
@@ -594,7 +595,7 @@ TEST_F(DesignViewTest, PanelsMoveWithinTheirSideAndTakeOtherPlaces) {
         return GetCursor();
     };
     const RECT now = rectOf(innermost);
-    EXPECT_EQ(cursorAt(100, (now.top + now.bottom) / 32), LoadCursorA(HINSTANCE(), IDC_SIZEALL));
+    EXPECT_EQ(cursorAt(100, (now.top + now.bottom) / 32), DesignCursor(kDesignCursorMove));
     EXPECT_EQ(cursorAt(100, 50), LoadCursorA(HINSTANCE(), IDC_ARROW));
 }
 
@@ -1033,7 +1034,7 @@ TEST_F(DesignViewTest, TheHourglassWinsOverTheDesignCursors) {
         return GetCursor();
     };
     LRESULT handled = 0;
-    EXPECT_EQ(cursor(window_, HTCLIENT, &handled), LoadCursorA(HINSTANCE(), IDC_SIZEALL));
+    EXPECT_EQ(cursor(window_, HTCLIENT, &handled), DesignCursor(kDesignCursorMove));
     EXPECT_EQ(handled, 1);
     const int32_t depth = SetWaitCursorDepth(1);
     EXPECT_EQ(cursor(window_, HTCLIENT, &handled), LoadCursorA(HINSTANCE(), IDC_WAIT));
@@ -1252,6 +1253,60 @@ TEST_F(DesignViewTest, AContinuedTextOnTopOfTheSelectionTakesNoDrag) {
     EXPECT_NE(ObjectAt(shape)->rect.left, shapeBefore.left);
     DestroyWindow(frame);
     AppState().mainFrame = HWND();
+}
+
+} // namespace
+
+namespace {
+
+// The language module's cursors: each drawing tool its own, the move
+// cursor over a selected object (also set by a press on an object) and
+// the format painter's while a look is held; the arrow over an unselected
+// object stays the system's.
+TEST_F(DesignViewTest, TheCursorsComeFromTheLanguageModule) {
+    ASSERT_TRUE(testkit::CopyFromBuild("kestraneen.res"));
+    ASSERT_TRUE(LoadLanguageModule());
+    const uint16_t a = Add(20, 20, 60, 60), b = Add(100, 20, 140, 60);
+    SelectDesignObject(a, 0);
+    auto cursorAt = [&](int x, int y) {
+        POINT screen{x, y};
+        ClientToScreen(window_, &screen);
+        SetCursorPos(screen.x, screen.y);
+        SetCursor(HCURSOR());
+        SendMessageA(window_, WM_SETCURSOR, WPARAM(window_.Value()), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+        return GetCursor();
+    };
+    auto own = [](int id) { return LoadCursorA(AppState().languageModule, MAKEINTRESOURCEA(id)); };
+    struct Tool {
+        UINT command;
+        int cursor;
+    } tools[] = {{3411, 31}, {3412, 29}, {3413, 24}, {3414, 30}, {3415, 26},
+                 {3416, 25}, {3417, 23}, {3418, 22}, {3419, 27}, {3425, 28}};
+    for (const Tool &t : tools) {
+        SendMessageA(window_, WM_COMMAND, t.command, 0);
+        const uint16_t kind = GetToolObjectKind(DesignTracking().tool);
+        ASSERT_TRUE(KstUserGetCursorImage(own(t.cursor), nullptr)) << "the module draws cursor " << t.cursor;
+        EXPECT_EQ(cursorAt(200, 200), own(t.cursor)) << t.command << " kind " << kind;
+    }
+    LatchDesignTool(kPointerTool);
+    ASSERT_TRUE(KstUserGetCursorImage(own(kDesignCursorMove), nullptr));
+    ASSERT_TRUE(KstUserGetCursorImage(own(kDesignCursorLookHeld), nullptr));
+    EXPECT_NE(own(kDesignCursorMove), LoadCursorA(HINSTANCE(), IDC_SIZEALL));
+    EXPECT_EQ(DesignCursor(kDesignCursorMove), own(kDesignCursorMove));
+    EXPECT_EQ(cursorAt(40, 40), own(kDesignCursorMove));
+    EXPECT_EQ(cursorAt(120, 40), LoadCursorA(HINSTANCE(), IDC_ARROW));
+    SetCursor(HCURSOR());
+    Press(120, 40);
+    EXPECT_EQ(GetCursor(), own(kDesignCursorMove)) << "a press on an object shows that it moves";
+    Up(120, 40);
+    EXPECT_TRUE(Selected(b));
+    int look = 0;
+    doc_.formatPainter = &look;
+    EXPECT_EQ(cursorAt(120, 40), own(kDesignCursorLookHeld));
+    EXPECT_EQ(cursorAt(300, 250), own(kDesignCursorLookHeld));
+    doc_.formatPainter = nullptr;
+    FreeLanguageModule();
+    EXPECT_EQ(DesignCursor(kDesignCursorMove), LoadCursorA(HINSTANCE(), IDC_SIZEALL)) << "no module: the system's";
 }
 
 } // namespace
