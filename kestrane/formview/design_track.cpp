@@ -474,6 +474,28 @@ void MoveSelection(int32_t dx, int32_t dy) {
     });
 }
 
+// How a panel dragged whole moves among its kind: to the place the
+// rectangle names without record data; with the data shown a band goes one
+// place up or down when its new top lies more than half its height above or
+// below where it was shown, and stays (*stays set) within that; a side panel
+// takes the next place across.
+int PanelMoveStep(const AreaRef &area, const RECT &rect, bool *stays) {
+    *stays = false;
+    if (DesignDrawingState())
+        return 0;
+    const PanelEntry *panel = FindContainerPanel(area.container, area.code);
+    if (!panel || !(panel->flags & (kPanelTop | kPanelBottom)))
+        return 1;
+    const int32_t shown = GetAreaRect(area).top;
+    const int32_t half = (rect.bottom - rect.top) / 2;
+    if (rect.top < shown - half)
+        return -1;
+    if (rect.top > shown + half)
+        return 1;
+    *stays = true;
+    return 0;
+}
+
 // A rubber band that selected nothing selects the area under the release
 // point (not the body), else the area it started in.
 void SelectAreaAfterEmptyBand() {
@@ -507,14 +529,18 @@ bool ReleasePointer(HWND window) {
         if (const RECT *r = op == kOpAreaSize ? TrackAreaEdge(t.hitArea, t.lastPoint, kAreaTrackEnd)
                                               : TrackAreaMove(t.hitArea, t.lastPoint, kAreaTrackEnd)) {
             const RECT rect = *r;
+            bool stays = false;
             t.applying = op;
             // A panel moved whole takes another place among its kind.
-            if (op == kOpAreaEdge && (t.hitArea.code & kPanelCodeBit))
-                MovePanelInList(t.hitArea, rect, 0);
-            else
+            if (op == kOpAreaEdge && (t.hitArea.code & kPanelCodeBit)) {
+                const int step = PanelMoveStep(t.hitArea, rect, &stays);
+                if (!stays)
+                    MovePanelInList(t.hitArea, rect, step);
+            } else {
                 SetAreaRect(t.hitArea, rect);
+            }
             t.applying = kOpNone;
-            changed = true;
+            changed = !stays;
             TrackCommandStates();
         }
         if (window)

@@ -1310,3 +1310,52 @@ TEST_F(DesignViewTest, TheCursorsComeFromTheLanguageModule) {
 }
 
 } // namespace
+
+namespace {
+
+// With the record's data shown a band dragged whole moves one place at a
+// time: more than half its height down or up takes the next place that
+// way, less leaves it where it is.
+TEST_F(DesignViewTest, WithRecordDataShownABandMovesOnePlaceOrStays) {
+    AreaRef a{0, root_}, b{0, root_}, c{0, root_};
+    PanelEntry band{};
+    band.size = 480;
+    band.flags = kPanelBottom;
+    ASSERT_TRUE(InsertContainerPanel(&a, &band));
+    ASSERT_TRUE(InsertContainerPanel(&b, &band));
+    ASSERT_TRUE(InsertContainerPanel(&c, &band));
+    view_.bodyRect = view_.pageRect = root_->rect = RECT{0, 0, kWidth * 16, 1600 + 3 * 480};
+    RecomputeViewLayout(&view_);
+    ShowRecordData();
+    auto order = [&] {
+        std::vector<uint16_t> codes;
+        for (uint16_t i = 0; i < root_->panelCount; ++i)
+            codes.push_back(root_->panels[i].code);
+        return codes;
+    };
+    const std::vector<uint16_t> start = order();
+    ASSERT_EQ(start.size(), 3u);
+    // The middle of a band in pixels, and a drag of it by dy pixels.
+    auto dragBand = [&](uint16_t code, int dy) {
+        const RECT r = GetAreaRect(AreaRef{code, root_});
+        const int y = (r.top + r.bottom) / 32;
+        Drag(100, y, 100, y + dy, MK_CONTROL);
+        EXPECT_EQ(DesignTracking().operation, kOpNone);
+    };
+    struct Step {
+        const char *what;
+        int dy; // pixels; the bands are 30 high
+        std::vector<uint16_t> after;
+    } steps[] = {
+        {"less than half down", 12, {start[0], start[1], start[2]}},
+        {"more than half down", 20, {start[0], start[2], start[1]}},
+        {"less than half up", -12, {start[0], start[2], start[1]}},
+        {"more than half up", -20, {start[0], start[1], start[2]}},
+    };
+    for (const Step &s : steps) {
+        dragBand(start[2], s.dy);
+        EXPECT_EQ(order(), s.after) << s.what;
+    }
+}
+
+} // namespace
