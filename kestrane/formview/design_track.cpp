@@ -24,6 +24,7 @@
 #include "kestrane/objects/geometry.h"
 #include "kestrane/objects/hooks.h"
 #include "kestrane/objects/object_kinds.h"
+#include "kestrane/objects/row_slide.h"
 #include "kestrane/objects/view_areas.h"
 #include "kestrane/res/kestrane_commands.h"
 #include "kestrane/shell/appstate.h"
@@ -431,6 +432,19 @@ bool ReleaseTool(HWND window, uint32_t keys) {
     return added;
 }
 
+// With the record's data shown, an object moved or sized changes where the
+// objects below or right of it slide to: the document's slide list is made
+// again, and the view repainted when the object itself slides.
+void AfterPlacedWithData(uint16_t index) {
+    if (DesignDrawingState() || !FormViewServices().rebuildSlideList)
+        return;
+    FormViewServices().rebuildSlideList();
+    DesignObject *o = ObjectAt(index);
+    if (o && (SendObjectMessage(o, ObjMsgGetFlags, 0, 0) & kSlideBits))
+        if (HWND window = AppState().currentViewWindow)
+            InvalidateRect(window, nullptr, TRUE);
+}
+
 // Moves the tracked object to rect (absolute), in whichever area it lands.
 bool ApplyMove(uint16_t index, const RECT &rect) {
     DesignObject *o = ObjectAt(index);
@@ -565,6 +579,7 @@ bool ReleasePointer(HWND window) {
                     // Not moved.
                 } else if (ApplyMove(t.trackedObject, now)) {
                     changed = true;
+                    AfterPlacedWithData(t.trackedObject);
                     // A calculated value may read its new area differently.
                     if (IsCalcFieldObject(t.trackedObject) && ViewServices().refreshViewDisplay)
                         ViewServices().refreshViewDisplay();
@@ -601,6 +616,8 @@ bool ReleasePointer(HWND window) {
                 else
                     ApplyResize(t.trackedObject, r);
                 changed = !flow;
+                if (!flow)
+                    AfterPlacedWithData(t.trackedObject);
                 FreeFlowList(flow);
                 TrackCommandStates();
             }

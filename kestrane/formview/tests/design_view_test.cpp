@@ -1359,3 +1359,48 @@ TEST_F(DesignViewTest, WithRecordDataShownABandMovesOnePlaceOrStays) {
 }
 
 } // namespace
+
+namespace {
+
+// With the record's data shown a move or a size makes the document's slide
+// list again and repaints the view when the object slides; without the
+// data (the design painter) the list is left alone.
+TEST_F(DesignViewTest, WithRecordDataShownAPlacedObjectRemakesTheSlideList) {
+    static int rebuilt = 0;
+    FormViewServices().rebuildSlideList = [] { ++rebuilt; };
+    struct Case {
+        const char *what;
+        bool data;
+        uint16_t flags;
+        int x0, y0, x1, y1; // from the object's middle or its bottom-right handle
+        int rebuilt;
+        bool repainted;
+    } cases[] = {
+        {"moved without data", false, 0, 40, 40, 70, 60, 0, false},
+        {"moved with data", true, 0, 40, 40, 70, 60, 1, false},
+        {"sized with data", true, 0, 60, 60, 90, 80, 1, false},
+        {"a sliding object moved with data", true, 0x2000, 40, 40, 70, 60, 1, true},
+        {"clicked with data", true, 0x2000, 40, 40, 40, 40, 0, false},
+    };
+    for (const Case &c : cases) {
+        if (c.data)
+            ShowRecordData();
+        RecomputeViewLayout(&view_);
+        const uint16_t a = Add(20, 20, 60, 60);
+        ObjectAt(a)->flags = c.flags;
+        SelectDesignObject(a, 0);
+        ValidateRect(window_, nullptr);
+        rebuilt = 0;
+        Drag(c.x0, c.y0, c.x1, c.y1);
+        EXPECT_EQ(rebuilt, c.rebuilt) << c.what;
+        if (c.rebuilt) {
+            RECT update{};
+            RECT client{};
+            GetClientRect(window_, &client);
+            EXPECT_EQ(GetUpdateRect(window_, &update, FALSE) && EqualRect(&update, &client), c.repainted) << c.what;
+        }
+        DeselectAllObjects();
+    }
+}
+
+} // namespace
