@@ -91,7 +91,7 @@ void TrackCommandStates() {
 }
 
 // The group drag's outline: the selection's bounds inverted.
-void FrameCallback(DesignObject *, const RECT &rect) {
+void DrawTrackingFrame(DesignObject *, const RECT &rect) {
     HDC dc = AppState().viewDC;
     if (!dc)
         return;
@@ -137,10 +137,10 @@ void DriveTracker(uint32_t phase) {
         }
         break;
     case kOpMoveSeveral:
-        TrackMove(FrameCallback, nullptr, req, phase, t.groupStart);
+        TrackMove(DrawTrackingFrame, nullptr, req, phase, t.groupStart);
         break;
     case kOpRubberBand:
-        TrackRubberBand(FrameCallback, nullptr, nullptr, req, phase);
+        TrackRubberBand(DrawTrackingFrame, nullptr, nullptr, req, phase);
         break;
     default:
         break;
@@ -160,7 +160,7 @@ void RedrawFeedback() {
     if (t.templ.proc)
         SendObjectMessage(&t.templ, ObjMsgDrawOutline, 0, reinterpret_cast<uintptr_t>(&r));
     else if (t.operation == kOpRubberBand || t.operation == kOpMoveSeveral)
-        FrameCallback(nullptr, r);
+        DrawTrackingFrame(nullptr, r);
     else if (DesignObject *o = ObjectAt(t.trackedObject))
         SendObjectMessage(o, ObjMsgDrawOutline, 0, reinterpret_cast<uintptr_t>(&r));
     if (dc && old)
@@ -625,7 +625,7 @@ bool ReleasePointer(HWND window) {
         break;
     case kOpMoveSeveral:
         SetColumnMapping(0);
-        if (const CreateRecord *moved = TrackMove(FrameCallback, nullptr, req, kTrackEnd, t.groupStart)) {
+        if (const CreateRecord *moved = TrackMove(DrawTrackingFrame, nullptr, req, kTrackEnd, t.groupStart)) {
             if (moved->rect.left != t.groupStart.left && MoveFlowColumns(moved->rect)) {
                 TrackCommandStates();
                 break;
@@ -638,7 +638,7 @@ bool ReleasePointer(HWND window) {
         }
         break;
     case kOpRubberBand: {
-        const CreateRecord *band = TrackRubberBand(FrameCallback, nullptr, nullptr, req, kTrackEnd);
+        const CreateRecord *band = TrackRubberBand(DrawTrackingFrame, nullptr, nullptr, req, kTrackEnd);
         ViewData *v = View();
         if (band && RectHasExtent(band->rect)) {
             const RECT r = band->rect;
@@ -814,7 +814,7 @@ void DesignViewButtonUp(HWND window, int32_t x, int32_t y, uint32_t keys) {
     }
 }
 
-void DesignAutoScroll(HWND window) {
+void AutoScrollTimer(HWND window) {
     DesignTrack &t = DesignTracking();
     if (!window || t.operation == kOpNone) {
         if (window)

@@ -53,7 +53,7 @@ void DesignViewButtonDown(HWND window, int32_t x, int32_t y, uint32_t keys);
 void DesignViewMouseMove(HWND window, int32_t x, int32_t y);
 void DesignViewButtonUp(HWND window, int32_t x, int32_t y, uint32_t keys);
 // The timer's step: a drag outside the client area scrolls the view.
-void DesignAutoScroll(HWND window);
+void AutoScrollTimer(HWND window);
 // The area that a press on empty space at the view-DC point moves whole
 // (a container's frame, or the selected area when it is a panel or a
 // framed container): its 1-based entry and *out, else 0.

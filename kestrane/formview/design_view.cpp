@@ -122,7 +122,7 @@ int ToolCursor(uint16_t kind) {
     }
 }
 
-int SetDesignCursor(HWND window, HWND under, UINT hit) {
+int DesignViewSetCursor(HWND window, HWND under, UINT hit) {
     if (under != window || hit != HTCLIENT)
         return 0;
     // A long operation's hourglass stays whatever lies under the pointer.
@@ -195,7 +195,7 @@ void RightDoubleClick(HWND window, LPARAM lParam) {
         SendMessageA(frame, WM_COMMAND, ownFrame ? kCmdContainerProperties : IDM_CONTEXT_1504, 0);
 }
 
-void DoubleClick(HWND window, LPARAM lParam) {
+void DesignViewDoubleClick(HWND window, LPARAM lParam) {
     const DocumentData *d = Doc();
     if (TabOrderShown() || !d || d->editState.editObjectIndex)
         return;
@@ -226,7 +226,7 @@ void DoubleClick(HWND window, LPARAM lParam) {
 
 // A right press drops a picked-up format and selects what is under the
 // pointer as a left click would.
-void RightButton(HWND window, LPARAM lParam) {
+void DesignViewRightButton(HWND window, LPARAM lParam) {
     if (TabOrderShown() || !window)
         return;
     if (FormViewServices().resetStyleSheetState)
@@ -367,7 +367,7 @@ int DesignViewDispatch(HWND window, UINT message, WPARAM wParam, LPARAM lParam, 
         DesignViewCancelMode(window);
         return 0;
     case WM_SETCURSOR: {
-        const int set = SetDesignCursor(window, HWND::FromValue(uint32_t(wParam)), LOWORD(lParam));
+        const int set = DesignViewSetCursor(window, HWND::FromValue(uint32_t(wParam)), LOWORD(lParam));
         *result = set;
         return set;
     }
@@ -394,7 +394,7 @@ int DesignViewDispatch(HWND window, UINT message, WPARAM wParam, LPARAM lParam, 
         return DesignViewCommand(window, LOWORD(wParam), HWND::FromValue(uint32_t(lParam)), HIWORD(wParam), result);
     case WM_TIMER:
         if (wParam == kAutoScrollTimer) {
-            DesignAutoScroll(window);
+            AutoScrollTimer(window);
             return 1;
         }
         return 0;
@@ -427,10 +427,10 @@ int DesignViewDispatch(HWND window, UINT message, WPARAM wParam, LPARAM lParam, 
         return 1;
     case WM_LBUTTONDBLCLK:
     case WM_MBUTTONDBLCLK:
-        DoubleClick(window, lParam);
+        DesignViewDoubleClick(window, lParam);
         return 1;
     case WM_RBUTTONDOWN:
-        RightButton(window, lParam);
+        DesignViewRightButton(window, lParam);
         return 1;
     case WM_RBUTTONDBLCLK:
         RightDoubleClick(window, lParam);
