@@ -703,6 +703,13 @@ void DesignViewButtonDown(HWND window, int32_t x, int32_t y, uint32_t keys) {
         // the last operation left to undo ends with a new press.
         LatchDesignTool(kPointerTool);
         ClearUndoState();
+        // An edge of the selected area sizes it.
+        if (View()->selectedArea && HitTestAreaEdge(t.lastPoint.x, t.lastPoint.y)) {
+            t.hitArea = t.trackedArea = GetSelectedAreaRef();
+            StartOperation(window, kOpAreaSize);
+            RequestPaletteUpdate(kPaletteForced, false);
+            return;
+        }
         AreaRef area{};
         const POINT doc = DevicePointToDoc(t.lastPoint.x, t.lastPoint.y);
         const uint16_t entry = HitTestViewAreas(doc, &area);
@@ -713,8 +720,9 @@ void DesignViewButtonDown(HWND window, int32_t x, int32_t y, uint32_t keys) {
                 InvalidateRect(window, nullptr, TRUE);
             if (window)
                 UpdateWindow(window);
-            // A container's frame and a panel move whole.
-            if (area.code == kAreaRowBlock || (area.code & kPanelCodeBit)) {
+            // A container with its own frame and a panel move whole.
+            const bool ownFrame = area.container && (area.container->layout & kLayoutRepeating);
+            if (area.code == kAreaRowBlock || ownFrame || (area.code & kPanelCodeBit)) {
                 t.hitArea = t.trackedArea = area;
                 StartOperation(window, kOpAreaEdge);
             }

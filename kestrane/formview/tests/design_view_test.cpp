@@ -361,10 +361,21 @@ TEST_F(DesignViewTest, AStripsEdgeDragKeepsARecordsHeightWithData) {
         EXPECT_TRUE(AllWhite()) << "no outline is left";
     }
     // Through the view: a press on the edge, a drag and the release size
-    // the strip.
+    // the strip, with control as without it.
     doc_.displayFlags = kDisplayDesignWithoutData;
     Drag(50, 23, 50, 40);
     EXPECT_EQ(view_.areaRect[0].bottom, 40 * 16);
+    EXPECT_EQ(DesignTracking().operation, kOpNone);
+    AreaRef strip{};
+    const uint16_t entry = HitTestViewAreas(POINT{100, 200}, &strip);
+    ASSERT_EQ(strip.code, 1);
+    SelectViewAreaEntry(&view_, uint16_t(entry - 1), 1);
+    ASSERT_EQ(HitTestAreaEdge(50, 38), kEdgeBottom);
+    Press(50, 38, MK_CONTROL);
+    EXPECT_EQ(DesignTracking().operation, kOpAreaSize);
+    Move(50, 50, MK_CONTROL);
+    Up(50, 50, MK_CONTROL);
+    EXPECT_EQ(view_.areaRect[0].bottom, 50 * 16);
     EXPECT_EQ(DesignTracking().operation, kOpNone);
 }
 
