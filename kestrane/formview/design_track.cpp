@@ -375,6 +375,12 @@ void PressWithTool(HWND window, uint16_t kind) {
     DriveTracker(kTrackBegin);
 }
 
+// A new object in a container's space of a document keeping its flow
+// layout goes into that layout.
+bool JoinsFlowLayout(const AreaRef &area) {
+    return FlowLayoutActive() && (area.code == kAreaContainerBody || area.code == kAreaRowBlock);
+}
+
 // Tools whose new object the user goes on to set up in the palette.
 bool ShowsPaletteAfterDrawing(uint16_t kind) {
     return kind == ObjField || kind == ObjButton || kind == ObjPictPlus || kind == ObjCheckBox || kind == ObjRadioTool;
@@ -407,7 +413,17 @@ bool ReleaseTool(HWND window, uint32_t keys) {
             if ((keys & kKeysSynthetic) && IsCalcFieldObject(index))
                 if (ViewData *v = View())
                     v->viewFlags2 |= kViewNeedsRefresh;
-            if (DesignObject *o = ObjectAt(index)) {
+            if (DesignObject *o = ObjectAt(index); o && (keys & kKeysSynthetic) && JoinsFlowLayout(t.hitArea)) {
+                // A field dropped into a flowing body makes room for itself
+                // among the columns.
+                o->areaWord |= kFlowObjectBit;
+                if (FlowList *list = BuildFlowList(&t.hitArea, false)) {
+                    FlowLayoutChange(list, kFlowMakeRoom, index, nullptr, nullptr);
+                    FreeFlowList(list);
+                }
+                if (window)
+                    InvalidateRect(window, nullptr, TRUE);
+            } else if (o) {
                 SetAreaOriginFromRef(o->area);
                 if (DesignDrawingState())
                     SendObjectMessage(o, ObjMsgPaint, kPaintDesign, 0);
@@ -808,6 +824,8 @@ void DesignViewButtonUp(HWND window, int32_t x, int32_t y, uint32_t keys) {
         changed = ReleasePointer(window);
     t.operation = kOpNone;
     Release(window);
+    // The strip objects' flow flags follow what the release changed.
+    FreeFlowList(BuildFlowList(nullptr, true));
     const uint16_t code = changed ? kPaletteForced : kPaletteRecompute;
     RequestPaletteUpdate(code, false);
     if (ViewServices().requestMenuBarRebuild)

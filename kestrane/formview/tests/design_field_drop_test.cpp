@@ -304,3 +304,41 @@ TEST_F(FieldDropTest, TheDragImageIsHiddenWhileTheLineChanges) {
 }
 
 } // namespace
+
+namespace {
+
+// A field dropped on a column of a flowing body takes the column's place:
+// it joins the flow layout and the columns from there on move right to make
+// room; with the flow layout off it lands where it was dropped.
+TEST_F(FieldDropTest, AFieldDroppedIntoAFlowingBodyMakesRoomForItself) {
+    const std::vector<RECT> columns = DropFlowingColumns();
+    ASSERT_EQ(columns.size(), 2u);
+    const std::vector<uint16_t> before = FieldBoxes();
+    FieldDragRecord r = Record({kTown}, columns[0].left + 2, 20);
+    Send(kFieldDragDrop, r);
+    const std::vector<uint16_t> boxes = FieldBoxes();
+    ASSERT_EQ(boxes.size(), 3u);
+    const uint16_t town = boxes[2];
+    EXPECT_EQ(FieldOf(town), kTown);
+    EXPECT_TRUE(ObjectAt(town)->areaWord & kFlowObjectBit);
+    const RECT placed = PixelRect(town);
+    EXPECT_NEAR(placed.left, columns[0].left, 1) << "the first column's place";
+    EXPECT_GE(PixelRect(before[0]).left, placed.right - 1) << "the first column moved right of it";
+    EXPECT_GT(PixelRect(before[1]).left, columns[1].left) << "and the second with it";
+}
+
+TEST_F(FieldDropTest, WithTheFlowLayoutOffADroppedFieldStaysWhereItFell) {
+    const std::vector<RECT> columns = DropFlowingColumns();
+    ASSERT_EQ(columns.size(), 2u);
+    doc_.stateFlags &= uint16_t(~kStateFlowLayout);
+    const std::vector<uint16_t> before = FieldBoxes();
+    FieldDragRecord r = Record({kTown}, columns[0].left + 2, 20);
+    Send(kFieldDragDrop, r);
+    const std::vector<uint16_t> boxes = FieldBoxes();
+    ASSERT_EQ(boxes.size(), 3u);
+    EXPECT_FALSE(ObjectAt(boxes[2])->areaWord & kFlowObjectBit);
+    EXPECT_EQ(PixelRect(before[0]).left, columns[0].left);
+    EXPECT_EQ(PixelRect(before[1]).left, columns[1].left);
+}
+
+} // namespace
