@@ -181,7 +181,10 @@ int Drop(HWND window, FieldDragRecord *r) {
         SendMessageA(window, kMsgDropPress, kDropKeys, point);
         SendMessageA(window, kMsgDropRelease, kDropKeys, point);
         t.draggedField = 0;
-        const uint16_t index = SingleSelectedObject();
+        // The new box (a heading made for it in a flowing body is selected
+        // with it).
+        const uint16_t index = t.addedObject;
+        t.addedObject = 0;
         DesignObject *o = index ? ObjectAt(index) : nullptr;
         if (!o)
             break;

@@ -25,6 +25,7 @@
 #include "kestrane/objects/hooks.h"
 #include "kestrane/objects/object_kinds.h"
 #include "kestrane/objects/row_slide.h"
+#include "kestrane/objects/text_object.h"
 #include "kestrane/objects/view_areas.h"
 #include "kestrane/res/kestrane_commands.h"
 #include "kestrane/shell/appstate.h"
@@ -39,12 +40,14 @@
 #include "platform/kernel/memory.h"
 #include "platform/user/messages.h"
 #include "platform/user/user.h"
+#include "zvsqry01/join.h"
 
 namespace {
 
 constexpr uint32_t kKeysSynthetic = 0x8000;
 constexpr uint32_t kSetRectMoved = 0x108;
 constexpr uint32_t kInvalidateOuter = 0x100;
+constexpr uint16_t kAreaTopStrip = 1;
 
 POINT Logical(int32_t x, int32_t y) {
     POINT p{x, y};
@@ -381,6 +384,63 @@ bool JoinsFlowLayout(const AreaRef &area) {
     return FlowLayoutActive() && (area.code == kAreaContainerBody || area.code == kAreaRowBlock);
 }
 
+// The column a dropped field opened in a flowing body gets its heading in
+// the top strip when that strip is open: the field's name as a text in the
+// strip's style, from the field's left edge to 640 short of its right, one
+// line (and 640) high from the top of the strip's first heading (else the
+// strip's top), never below the strip. It joins the selection and the flow.
+void AddFlowHeading(const FlowList &list, uint16_t fieldIndex) {
+    ViewData *v = View();
+    PanelContainer *strip = StripContainer(v, kAreaTopStrip);
+    auto *join = static_cast<AJoin *>(AppState().currentJoin);
+    JoinFieldDescription field{};
+    DesignObject *o = ObjectAt(fieldIndex);
+    if (!v || (v->viewFlags & kViewNoStrips) || !o || !join ||
+        !JoinDescribeField(join, DesignTracking().draggedField, &field))
+        return;
+    const AreaRef area{kAreaTopStrip, strip};
+    const RECT stripRect = GetAreaRect(area);
+    if (stripRect.bottom <= stripRect.top)
+        return;
+    SetAreaOriginFromRef(o->area);
+    const RECT column = GetObjectRect(o);
+    int32_t top = stripRect.top;
+    for (const FlowEntry &e : list.entries)
+        if (const DesignObject *heading = ObjectAt(e.index); heading && heading->area.code == kAreaTopStrip) {
+            top = e.rect.top;
+            break;
+        }
+    CreateRecord record = ProcessCreateRecord();
+    record.rect = RECT{column.left, top, column.right - kFlowColumnTolerance,
+                       top + ReferenceFontMetrics().tmHeight * CurrentZoomDivisor() + kFlowColumnTolerance};
+    record.rect.bottom = std::min(record.rect.bottom, stripRect.bottom);
+    if (record.rect.right <= record.rect.left || record.rect.bottom <= record.rect.top)
+        return;
+    DesignObject templ{};
+    SetAreaOriginFromRef(area);
+    if (!SetObjectKindProc(ObjText, &templ) || !templ.proc)
+        return;
+    TextCreate create{&record, field.name};
+    if (!SendObjectMessage(&templ, ObjMsgCreate, kTextCreateWithText, reinterpret_cast<uintptr_t>(&create)))
+        return;
+    templ.area = area;
+    const uint16_t index = AddDesignObject(templ, kAddTabByObject, area);
+    if (!index) {
+        SendObjectMessage(&templ, ObjMsgDestroy, 0, 0);
+        return;
+    }
+    DesignObject *heading = ObjectAt(index);
+    SetAreaOriginFromRef(area);
+    if (strip && strip->styleRef != kNoStyleRef)
+        SendObjectMessage(heading, ObjMsgApplyStyle, uint32_t(strip->styleRef), 0);
+    SelectDesignObject(index, kSelectAdd);
+    // Its font set again fits the text to its line.
+    uint32_t font[6] = {};
+    if (SendObjectMessage(heading, ObjMsgFont, kMsgQuery, reinterpret_cast<uintptr_t>(font)))
+        SendObjectMessage(heading, ObjMsgFont, kMsgSet, reinterpret_cast<uintptr_t>(font));
+    heading->areaWord |= kFlowObjectBit;
+}
+
 // Tools whose new object the user goes on to set up in the palette.
 bool ShowsPaletteAfterDrawing(uint16_t kind) {
     return kind == ObjField || kind == ObjButton || kind == ObjPictPlus || kind == ObjCheckBox || kind == ObjRadioTool;
@@ -396,10 +456,12 @@ bool ReleaseTool(HWND window, uint32_t keys) {
     Release(window);
     TrackingRequest req = Request(t.trackRect, t.hitArea);
     const uint32_t flags = (keys & kKeysSynthetic) ? 0x44 : kTrackEnd;
+    t.addedObject = 0;
     if (SendObjectMessage(&t.templ, ObjMsgTrackCreate, flags, reinterpret_cast<uintptr_t>(&req))) {
         if (window)
             UpdateWindow(window);
         const uint16_t index = AddDesignObject(t.templ, 0, t.hitArea);
+        t.addedObject = index;
         // The table owns its kind data now; a full page took none of it.
         if (!index)
             SendObjectMessage(&t.templ, ObjMsgDestroy, 0, 0);
@@ -419,6 +481,7 @@ bool ReleaseTool(HWND window, uint32_t keys) {
                 o->areaWord |= kFlowObjectBit;
                 if (FlowList *list = BuildFlowList(&t.hitArea, false)) {
                     FlowLayoutChange(list, kFlowMakeRoom, index, nullptr, nullptr);
+                    AddFlowHeading(*list, index);
                     FreeFlowList(list);
                 }
                 if (window)

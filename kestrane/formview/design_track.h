@@ -45,6 +45,7 @@ struct DesignTrack {
     RECT groupStart{};            // the selection's bounds when several move
     uint16_t applying = kOpNone;  // the area operation whose rectangle is being applied
     uint32_t draggedField = 0;    // the field a drop from the field list is placing
+    uint16_t addedObject = 0;     // what the last release of a drawing tool added (0 none)
 };
 DesignTrack &DesignTracking();
 
