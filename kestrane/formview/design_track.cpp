@@ -460,6 +460,11 @@ bool ReleaseTool(HWND window, uint32_t keys) {
     if (SendObjectMessage(&t.templ, ObjMsgTrackCreate, flags, reinterpret_cast<uintptr_t>(&req))) {
         if (window)
             UpdateWindow(window);
+        // An object the user draws by hand ends the flow layout.
+        if (DocumentData *d = Doc(); d && !(keys & kKeysSynthetic)) {
+            d->stateFlags &= uint16_t(~kStateFlowLayout);
+            GetApplication()->RequestIconStateUpdate();
+        }
         const uint16_t index = AddDesignObject(t.templ, 0, t.hitArea);
         t.addedObject = index;
         // The table owns its kind data now; a full page took none of it.
