@@ -22,6 +22,7 @@
 #include "kestrane/objects/containers.h"
 #include "kestrane/objects/defproc.h"
 #include "kestrane/objects/geometry.h"
+#include "kestrane/objects/group_objects.h"
 #include "kestrane/objects/hooks.h"
 #include "kestrane/objects/object_kinds.h"
 #include "kestrane/objects/row_slide.h"
@@ -361,7 +362,7 @@ void PressWithPointer(HWND window, uint32_t keys) {
     StartOperation(window, kOpRubberBand);
 }
 
-void PressWithTool(HWND window, uint16_t kind) {
+void PressWithTool(HWND window, uint16_t kind, uint32_t keys) {
     DesignTrack &t = DesignTracking();
     DeselectAllObjects();
     AreaRef area{};
@@ -371,7 +372,13 @@ void PressWithTool(HWND window, uint16_t kind) {
     t.hitArea = area;
     t.trackRect = GetAreaRect(area);
     t.templ = DesignObject{};
-    SetObjectKindProc(kind, &t.templ);
+    // Check boxes and radio buttons drawn by hand are drawn as their group,
+    // which asks for its field and values at the end; a dropped field's
+    // check box is made whole.
+    const bool buttonGroup = (kind == ObjCheckBox || kind == ObjRadioTool) && !(keys & kKeysSynthetic);
+    SetObjectKindProc(buttonGroup ? uint16_t(ObjCheckGroup) : kind, &t.templ);
+    if (buttonGroup && kind == ObjRadioTool)
+        t.templ.flags |= kGroupRadioButtons;
     SetAreaOriginFromRef(area);
     t.operation = kind;
     Capture(window);
@@ -839,7 +846,7 @@ void DesignViewButtonDown(HWND window, int32_t x, int32_t y, uint32_t keys) {
     if (kind == ObjSelection)
         PressWithPointer(window, keys);
     else
-        PressWithTool(window, kind);
+        PressWithTool(window, kind, keys);
     if (t.operation == kOpNone && window)
         KillTimer(window, kAutoScrollTimer);
 }

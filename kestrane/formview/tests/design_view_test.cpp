@@ -12,6 +12,7 @@
 #include "kestrane/formview/record_view_hooks.h"
 #include "kestrane/formview/tests/design_view_fixture.h"
 #include "kestrane/objects/defproc.h"
+#include "kestrane/objects/group_objects.h"
 #include "kestrane/res/kestrane_commands.h"
 #include "kestrane/res/kestrane_messages.h"
 #include "kestrane/viewsvc/current.h"
@@ -1411,6 +1412,47 @@ TEST_F(DesignViewTest, WithRecordDataShownAPlacedObjectRemakesTheSlideList) {
             EXPECT_EQ(GetUpdateRect(window_, &update, FALSE) && EqualRect(&update, &client), c.repainted) << c.what;
         }
         DeselectAllObjects();
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The check box and radio button tools draw a button group of their
+// variant over the dragged rectangle, which then asks for its field and
+// values; the drawn group itself is not kept.
+TEST_F(DesignViewTest, CheckBoxAndRadioToolsDrawAButtonGroup) {
+    struct Seen {
+        int calls = 0;
+        ObjectResult kind = 0;
+        uint16_t variant = 0;
+        RECT rect{};
+    };
+    static Seen seen;
+    ObjectServices().defineDrawnButtonGroup = [](DesignObject *group, const AreaRef &) {
+        ++seen.calls;
+        seen.kind = SendObjectMessage(group, ObjMsgGetKind, 0, 0);
+        seen.variant = group->flags & kGroupVariantBits;
+        seen.rect = group->rect;
+        return 0;
+    };
+    struct Case {
+        UINT tool;
+        uint16_t variant;
+    } cases[] = {{3417, kGroupCheckBoxes}, {3425, kGroupRadioButtons}};
+    for (const Case &c : cases) {
+        seen = Seen{};
+        SendMessageA(window_, WM_COMMAND, c.tool, 0);
+        const uint16_t last = CurrentObjectTable()->lastObject;
+        Drag(50, 40, 150, 90);
+        EXPECT_EQ(seen.calls, 1) << c.tool;
+        EXPECT_EQ(seen.kind, ObjectResult(ObjGroup)) << c.tool;
+        EXPECT_EQ(seen.variant, c.variant) << c.tool;
+        EXPECT_EQ(seen.rect.left, 50 * 16) << c.tool;
+        EXPECT_EQ(seen.rect.bottom, 90 * 16) << c.tool;
+        EXPECT_EQ(CurrentObjectTable()->lastObject, last) << "the definition adds what it makes";
+        EXPECT_EQ(DesignTracking().tool, kPointerTool);
     }
 }
 
