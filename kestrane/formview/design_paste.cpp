@@ -598,12 +598,9 @@ void PastePictureObject(UINT format, const POINT *point) {
     CloseClipboard();
     if (!made)
         return;
-    templ.area = area;
-    const uint16_t index = AddDesignObject(templ, kAddTabByObject, area);
-    if (!index) {
-        SendObjectMessage(&templ, ObjMsgDestroy, 0, 0);
+    const uint16_t index = AddMadeObject(templ, area);
+    if (!index)
         return;
-    }
     DeselectAllObjects();
     SelectDesignObject(index, kSelectAdd);
     SettleObject(ObjectAt(index), true);
@@ -655,8 +652,7 @@ void PasteTextObject(const POINT *point) {
     TextCreate create{&record, text.c_str()};
     if (!SendObjectMessage(&templ, ObjMsgCreate, kTextCreateWithText, reinterpret_cast<uintptr_t>(&create)))
         return;
-    templ.area = area;
-    const uint16_t index = AddDesignObject(templ, kAddTabByObject, area);
+    const uint16_t index = AddMadeObject(templ, area);
     if (!index)
         return;
     DeselectAllObjects();
@@ -666,6 +662,14 @@ void PasteTextObject(const POINT *point) {
 }
 
 } // namespace
+
+uint16_t AddMadeObject(DesignObject &templ, const AreaRef &area) {
+    templ.area = area;
+    const uint16_t index = AddDesignObject(templ, kAddTabByObject, area);
+    if (!index)
+        SendObjectMessage(&templ, ObjMsgDestroy, 0, 0);
+    return index;
+}
 
 void InstallDesignPasteServices() {
     PicturePlaces().insertionPoint = [](POINT *out) { return GetPastePoint(out) != 0; };

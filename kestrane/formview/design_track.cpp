@@ -430,12 +430,9 @@ void AddFlowHeading(const FlowList &list, uint16_t fieldIndex) {
     TextCreate create{&record, field.name};
     if (!SendObjectMessage(&templ, ObjMsgCreate, kTextCreateWithText, reinterpret_cast<uintptr_t>(&create)))
         return;
-    templ.area = area;
-    const uint16_t index = AddDesignObject(templ, kAddTabByObject, area);
-    if (!index) {
-        SendObjectMessage(&templ, ObjMsgDestroy, 0, 0);
+    const uint16_t index = AddMadeObject(templ, area);
+    if (!index)
         return;
-    }
     DesignObject *heading = ObjectAt(index);
     SetAreaOriginFromRef(area);
     if (strip && strip->styleRef != kNoStyleRef)

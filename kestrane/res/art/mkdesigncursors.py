@@ -22,21 +22,8 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
                                 "tests", "data"))
 from mkcur import cursor_file  # noqa: E402
 
-
-def draw(shape):
-    """A 32 x 32 picture from shape(x, y): '#', 'o' or '.'."""
-    return ["".join(shape(x, y) for x in range(32)) for y in range(32)]
-
-
-def outlined(inside):
-    """Black where inside holds, white around it, clear elsewhere."""
-    def shape(x, y):
-        if inside(x, y):
-            return "#"
-        if any(inside(x + dx, y + dy) for dx in (-1, 0, 1) for dy in (-1, 0, 1)):
-            return "o"
-        return "."
-    return shape
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from mkstylecursors import draw, outlined  # noqa: E402
 
 
 def frame(x, y, left, top, right, bottom):
