@@ -73,16 +73,17 @@ class FieldDropTest : public DesignViewTest {
     LRESULT Send(WPARAM code, FieldDragRecord &r) {
         return SendMessageA(window_, kMsgFieldDrag, code, reinterpret_cast<LPARAM>(&r));
     }
-    // The field boxes of the page, in the order they were added.
-    std::vector<uint16_t> FieldBoxes() {
+    // The objects of a kind on the page, in the order they were added.
+    std::vector<uint16_t> ObjectsOfKind(uint16_t kind) {
         std::vector<uint16_t> out;
         const ObjectTableDescriptor *table = view_.objectTable;
         for (uint16_t i = 1; i <= table->highestIndex; ++i)
             if (DesignObject *o = ObjectAt(i);
-                o && o->proc && SendObjectMessage(o, ObjMsgGetKind, 0, 0) == ObjectResult(ObjField))
+                o && o->proc && SendObjectMessage(o, ObjMsgGetKind, 0, 0) == ObjectResult(kind))
                 out.push_back(i);
         return out;
     }
+    std::vector<uint16_t> FieldBoxes() { return ObjectsOfKind(ObjField); }
     // Two fields dropped into a flowing body side by side: their pixel
     // rectangles, left to right (empty when they did not land so).
     std::vector<RECT> DropFlowingColumns() {
@@ -364,12 +365,7 @@ TEST_F(FieldDropTest, AFieldDroppedIntoAFlowingBodyGetsAHeadingInTheOpenTopStrip
         RecomputeViewLayout(&view_);
         FieldDragRecord r = Record({kCustNo, kName}, 20, 100);
         Send(kFieldDragDrop, r);
-        std::vector<uint16_t> headings;
-        const ObjectTableDescriptor *table = view_.objectTable;
-        for (uint16_t i = 1; i <= table->highestIndex; ++i)
-            if (DesignObject *o = ObjectAt(i);
-                o && o->proc && SendObjectMessage(o, ObjMsgGetKind, 0, 0) == ObjectResult(ObjText))
-                headings.push_back(i);
+        const std::vector<uint16_t> headings = ObjectsOfKind(ObjText);
         const std::vector<uint16_t> boxes = FieldBoxes();
         ASSERT_EQ(boxes.size(), 2u);
         if (!open) {
