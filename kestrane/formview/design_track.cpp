@@ -49,6 +49,8 @@ constexpr uint32_t kKeysSynthetic = 0x8000;
 constexpr uint32_t kSetRectMoved = 0x108;
 constexpr uint32_t kInvalidateOuter = 0x100;
 constexpr uint16_t kAreaTopStrip = 1;
+// The zoom divisor at which opening an editor zooms the view out first.
+constexpr int32_t kZoomDivisorQuarter = 4;
 
 POINT Logical(int32_t x, int32_t y) {
     POINT p{x, y};
@@ -837,7 +839,15 @@ void DesignViewButtonDown(HWND window, int32_t x, int32_t y, uint32_t keys) {
             if (window)
                 KillTimer(window, kAutoScrollTimer);
             LatchDesignTool(kPointerTool);
-            BeginObjectEdit(hit);
+            // The press places the caret of the opened editor (not when the
+            // opening zoomed the view out).
+            const bool zoomedOut = Doc()->zoomDivisor == kZoomDivisorQuarter;
+            if (BeginObjectEdit(hit) && !zoomedOut) {
+                EditMouseMessage press{window, WM_LBUTTONDOWN, keys & ~uint32_t(MK_RBUTTON | kKeysSynthetic),
+                                       MAKELPARAM(x, y)};
+                SendObjectMessage(ObjectAt(hit), ObjMsgEditMouse, 0, reinterpret_cast<uintptr_t>(&press));
+            }
+            TrackCommandStates();
             return;
         }
     if (kind == ObjSelection)

@@ -14,6 +14,7 @@
 #include <cstdint>
 
 #include "kestrane/formview/viewwalk.h"
+#include "kestrane/objects/object.h"
 #include "platform/base/types.h"
 
 // Object message 15's flags (the focus field's edit); its data is the
@@ -29,15 +30,6 @@ enum : uint32_t {
 };
 
 enum : uint32_t { kPlaceShow = 16, kPlaceHide = 20 };
-
-// A mouse message handed to a field's edit window (object message 20): the
-// window (none: the object itself), the message and its parameters.
-struct EditMouseMessage {
-    HWND window;
-    UINT message;
-    WPARAM wParam;
-    LPARAM lParam;
-};
 
 // The field of the hit instance takes the focus: the focus edit is ended,
 // a current record that is not the hit's is committed, the field is
