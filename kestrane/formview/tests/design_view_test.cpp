@@ -10,6 +10,8 @@
 #include "kestrane/formview/design_services.h"
 #include "kestrane/formview/design_undo.h"
 #include "kestrane/formview/record_view_hooks.h"
+#include "kestrane/formview/services.h"
+#include "kestrane/formview/viewpages.h"
 #include "kestrane/formview/tests/design_view_fixture.h"
 #include "kestrane/objects/defproc.h"
 #include "kestrane/objects/group_objects.h"
@@ -1453,6 +1455,42 @@ TEST_F(DesignViewTest, CheckBoxAndRadioToolsDrawAButtonGroup) {
         EXPECT_EQ(seen.rect.bottom, 90 * 16) << c.tool;
         EXPECT_EQ(CurrentObjectTable()->lastObject, last) << "the definition adds what it makes";
         EXPECT_EQ(DesignTracking().tool, kPointerTool);
+    }
+}
+
+} // namespace
+
+namespace {
+
+int g_handlesDrawn[3];
+
+// With the record's data shown a drawing message goes through the walk of
+// the shown objects: an object in the window gets it once, one outside the
+// window none; the design painter hands it to the object directly.
+TEST_F(DesignViewTest, WithRecordDataShownDrawingMessagesWalkTheShownObjects) {
+    const uint16_t inside = Add(20, 20, 60, 60), outside = Add(500, 20, 540, 60);
+    auto counting = [](DesignObject *o, uint16_t message, uint32_t flags, uintptr_t data) -> ObjectResult {
+        if (message == ObjMsgDrawHandles)
+            ++g_handlesDrawn[o->rect.left < 400 * 16 ? 0 : 1];
+        return RectObjectProc(o, message, flags, data);
+    };
+    ObjectAt(inside)->proc = counting;
+    ObjectAt(outside)->proc = counting;
+    struct Case {
+        const char *what;
+        bool data;
+        int inside, outside;
+    } cases[] = {{"design painter", false, 1, 1}, {"record data shown", true, 1, 0}};
+    for (const Case &c : cases) {
+        if (c.data)
+            ShowRecordData();
+        InstallFormViewServices();
+        ASSERT_EQ(ViewLifeServices().paintViewObjects, WalkObjectsForDrawing);
+        g_handlesDrawn[0] = g_handlesDrawn[1] = 0;
+        SendObjectDrawMessage(inside, ObjMsgDrawHandles, 0, 0);
+        SendObjectDrawMessage(outside, ObjMsgDrawHandles, 0, 0);
+        EXPECT_EQ(g_handlesDrawn[0], c.inside) << c.what;
+        EXPECT_EQ(g_handlesDrawn[1], c.outside) << c.what;
     }
 }
 
