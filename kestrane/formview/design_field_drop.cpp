@@ -5,6 +5,7 @@
 #include "kestrane/formview/design_flow.h"
 #include "kestrane/formview/design_select.h"
 #include "kestrane/formview/design_track.h"
+#include "kestrane/formview/design_view.h"
 #include "kestrane/formview/objtable.h"
 #include "kestrane/objects/containers.h"
 #include "kestrane/objects/geometry.h"
@@ -71,9 +72,12 @@ void ShowDropLine(const DropLine &next, ADragImage *image = nullptr) {
     }
 }
 
-bool IsActiveDesignView(HWND window) {
+// The drop goes to the active design view only, and only to the view
+// window that is current.
+bool DropsHere(HWND window) {
     const DocumentData *d = Doc();
-    return window && window == AppState().currentViewWindow && d && (d->modeWord & kModeDesign) && View();
+    return window && window == AppState().currentViewWindow && d && (d->modeWord & kModeDesign) && View() &&
+           IsActiveDesignView();
 }
 
 POINT DocPointOf(int32_t x, int32_t y) {
@@ -177,7 +181,10 @@ int Drop(HWND window, FieldDragRecord *r) {
         SendMessageA(window, kMsgDropPress, kDropKeys, point);
         SendMessageA(window, kMsgDropRelease, kDropKeys, point);
         t.draggedField = 0;
-        const uint16_t index = SingleSelectedObject();
+        // The new box (a heading made for it in a flowing body is selected
+        // with it).
+        const uint16_t index = t.addedObject;
+        t.addedObject = 0;
         DesignObject *o = index ? ObjectAt(index) : nullptr;
         if (!o)
             break;
@@ -223,12 +230,12 @@ int DesignViewFieldDrop(HWND window, int phase, FieldDragRecord *record, int *ac
         if (!accept)
             return 0;
         *accept = 0;
-        if (!IsActiveDesignView(window))
+        if (!DropsHere(window))
             return 0;
         Over(record, accept);
         return 1;
     case kFieldDrop:
-        return IsActiveDesignView(window) ? Drop(window, record) : 0;
+        return DropsHere(window) ? Drop(window, record) : 0;
     default:
         return 0;
     }

@@ -587,12 +587,9 @@ bool PastePictureObject(UINT format, const POINT *point) {
     CloseClipboard();
     if (!made)
         return false;
-    templ.area = area;
-    const uint16_t index = AddDesignObject(templ, kAddTabByObject, area);
-    if (!index) {
-        SendObjectMessage(&templ, ObjMsgDestroy, 0, 0);
+    const uint16_t index = AddMadeObject(templ, area);
+    if (!index)
         return true; // made, but the view has no room: nothing else is tried
-    }
     DeselectAllObjects();
     SelectDesignObject(index, kSelectAdd);
     SettleObject(ObjectAt(index), true);
@@ -645,8 +642,7 @@ void PasteTextObject(const POINT *point) {
     TextCreate create{&record, text.c_str()};
     if (!SendObjectMessage(&templ, ObjMsgCreate, kTextCreateWithText, reinterpret_cast<uintptr_t>(&create)))
         return;
-    templ.area = area;
-    const uint16_t index = AddDesignObject(templ, kAddTabByObject, area);
+    const uint16_t index = AddMadeObject(templ, area);
     if (!index)
         return;
     DeselectAllObjects();
@@ -656,6 +652,14 @@ void PasteTextObject(const POINT *point) {
 }
 
 } // namespace
+
+uint16_t AddMadeObject(DesignObject &templ, const AreaRef &area) {
+    templ.area = area;
+    const uint16_t index = AddDesignObject(templ, kAddTabByObject, area);
+    if (!index)
+        SendObjectMessage(&templ, ObjMsgDestroy, 0, 0);
+    return index;
+}
 
 void InstallDesignPasteServices() {
     PicturePlaces().insertionPoint = [](POINT *out) { return GetPastePoint(out) != 0; };

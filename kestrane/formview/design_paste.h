@@ -51,6 +51,10 @@ bool CanPasteSpecial(bool withOle);
 // offers): the transfer format, or a picture object of a metafile picture
 // or bitmap at the paste point.
 void PasteCommand(UINT format, int oleMode);
+// A made object (its kind data the template's) added to area, entering the
+// tab order as the object asks; its index, or 0 with the template's data
+// freed when the page is full.
+uint16_t AddMadeObject(DesignObject &templ, const AreaRef &area);
 // Lets new picture objects find the paste point and the body's size.
 void InstallDesignPasteServices();
 

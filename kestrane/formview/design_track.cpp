@@ -2,6 +2,7 @@
 #include "kestrane/formview/design_track.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "kestrane/formview/design_command.h"
 #include "kestrane/formview/design_field_drop.h"
@@ -10,6 +11,7 @@
 #include "kestrane/formview/design_select.h"
 #include "kestrane/formview/design_services.h"
 #include "kestrane/formview/design_undo.h"
+#include "kestrane/formview/design_view.h"
 #include "kestrane/formview/kinds.h"
 #include "kestrane/formview/objtable.h"
 #include "kestrane/formview/viewhit.h"
@@ -20,10 +22,16 @@
 #include "kestrane/objects/containers.h"
 #include "kestrane/objects/defproc.h"
 #include "kestrane/objects/geometry.h"
+#include "kestrane/objects/group_objects.h"
 #include "kestrane/objects/hooks.h"
 #include "kestrane/objects/object_kinds.h"
+#include "kestrane/objects/row_slide.h"
+#include "kestrane/objects/text_object.h"
 #include "kestrane/objects/view_areas.h"
+#include "kestrane/res/kestrane_commands.h"
 #include "kestrane/shell/appstate.h"
+#include "kestrane/styles/fast_format.h"
+#include "kestrane/styles/style_apply.h"
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/viewsvc/drawstyle.h"
 #include "kestrane/viewsvc/hooks.h"
@@ -33,12 +41,16 @@
 #include "platform/kernel/memory.h"
 #include "platform/user/messages.h"
 #include "platform/user/user.h"
+#include "zvsqry01/join.h"
 
 namespace {
 
 constexpr uint32_t kKeysSynthetic = 0x8000;
 constexpr uint32_t kSetRectMoved = 0x108;
 constexpr uint32_t kInvalidateOuter = 0x100;
+constexpr uint16_t kAreaTopStrip = 1;
+// The zoom divisor at which opening an editor zooms the view out first.
+constexpr int32_t kZoomDivisorQuarter = 4;
 
 POINT Logical(int32_t x, int32_t y) {
     POINT p{x, y};
@@ -85,7 +97,7 @@ void TrackCommandStates() {
 }
 
 // The group drag's outline: the selection's bounds inverted.
-void FrameCallback(DesignObject *, const RECT &rect) {
+void DrawTrackingFrame(DesignObject *, const RECT &rect) {
     HDC dc = AppState().viewDC;
     if (!dc)
         return;
@@ -131,10 +143,10 @@ void DriveTracker(uint32_t phase) {
         }
         break;
     case kOpMoveSeveral:
-        TrackMove(FrameCallback, nullptr, req, phase, t.groupStart);
+        TrackMove(DrawTrackingFrame, nullptr, req, phase, t.groupStart);
         break;
     case kOpRubberBand:
-        TrackRubberBand(FrameCallback, nullptr, nullptr, req, phase);
+        TrackRubberBand(DrawTrackingFrame, nullptr, nullptr, req, phase);
         break;
     default:
         break;
@@ -154,17 +166,82 @@ void RedrawFeedback() {
     if (t.templ.proc)
         SendObjectMessage(&t.templ, ObjMsgDrawOutline, 0, reinterpret_cast<uintptr_t>(&r));
     else if (t.operation == kOpRubberBand || t.operation == kOpMoveSeveral)
-        FrameCallback(nullptr, r);
+        DrawTrackingFrame(nullptr, r);
     else if (DesignObject *o = ObjectAt(t.trackedObject))
         SendObjectMessage(o, ObjMsgDrawOutline, 0, reinterpret_cast<uintptr_t>(&r));
     if (dc && old)
         SetROP2(dc, old);
 }
 
+// The kind of the topmost (last in chain order) selected object; 0 when
+// nothing is selected.
+uint16_t TopmostSelectedKind() {
+    const ObjectTableDescriptor *table = CurrentObjectTable();
+    uint16_t guard = 0;
+    for (uint16_t i = table ? table->lastObject : 0; i && guard <= table->highestIndex; ++guard) {
+        DesignObject *o = ObjectAt(i);
+        if (!o)
+            break;
+        if (o->proc && o->selected)
+            return uint16_t(SendObjectMessage(o, ObjMsgGetKind, 0, 0));
+        i = o->prevObject;
+    }
+    return 0;
+}
+
 void StartOperation(HWND window, uint16_t op) {
     DesignTracking().operation = op;
     Capture(window);
     DriveTracker(kTrackBegin);
+}
+
+// The look the document's format painter holds (null while it is off).
+const AFastFormatTempStyle *HeldFormat() {
+    const DocumentData *d = Doc();
+    return d ? static_cast<const AFastFormatTempStyle *>(d->formatPainter) : nullptr;
+}
+
+// A press on an object while a look is held: an object that takes a style
+// gets it (one undo step) and is the selection; another one beeps.
+void PaintFormatOntoObject(uint16_t index, const AFastFormatTempStyle *format) {
+    DesignObject *o = ObjectAt(index);
+    SetAreaOriginFromRef(o->area);
+    if (!SendObjectMessage(o, ObjMsgCommandState, IDM_STYLE_DIALOG, 1)) {
+        MessageBeep(MB_ICONHAND);
+        return;
+    }
+    TrackCommandStates();
+    SelectDesignObject(index, 0);
+    SetUndoState(CopyObjectsToClipboard(kCopySelection, false), kUndoObjects);
+    o = ObjectAt(index);
+    if (!o)
+        return;
+    SetAreaOriginFromRef(o->area);
+    SendObjectMessage(o, ObjMsgDrawHandles, 0, 0);
+    SendObjectMessage(o, ObjMsgInvalidate, kInvalidateOuter, 0);
+    SendObjectMessage(o, ObjMsgApplyStyle, uint32_t(kNoStyle), reinterpret_cast<uintptr_t>(format));
+    SendObjectMessage(o, ObjMsgInvalidate, kInvalidateOuter, 0);
+    SendObjectMessage(o, ObjMsgDrawHandles, 0, 0);
+    RequestPaletteUpdate(kPaletteForced, false);
+}
+
+// A press on empty space while a look is held: the area under the point
+// takes it over its own attributes and is drawn again.
+void PaintFormatOntoArea(HWND window, const POINT &p, const AFastFormatTempStyle *format) {
+    AreaRef area{};
+    if (!HitTestViewAreas(DevicePointToDoc(p.x, p.y), &area))
+        return;
+    auto record = std::make_unique<PanelContainer>();
+    *record = PanelContainer{};
+    if (!GetAreaAttributes(&area, record.get()))
+        return;
+    ApplyStyleVersionToContainer(*format, nullptr, record.get());
+    SetAreaAttributes(&area, record.get());
+    RECT limit{};
+    GetAreaDragLimits(area, &limit);
+    const RECT device = DocRectToDevice(limit);
+    if (window)
+        InvalidateRect(window, &device, TRUE);
 }
 
 // A report that shows its band names: a press on a name selects that
@@ -239,6 +316,11 @@ void PressWithPointer(HWND window, uint32_t keys) {
                 ViewServices().requestMenuBarRebuild();
             return;
         }
+        if (const AFastFormatTempStyle *format = HeldFormat()) {
+            PaintFormatOntoObject(index, format);
+            return;
+        }
+        SetCursor(DesignCursor(kDesignCursorMove));
         const bool extend = keys & (MK_SHIFT | MK_CONTROL);
         if (!(o->selected && v->selectionCount >= 2 && !extend)) {
             if (!SelectDesignObject(index, keys & (MK_SHIFT | MK_CONTROL)))
@@ -259,7 +341,14 @@ void PressWithPointer(HWND window, uint32_t keys) {
         StartOperation(window, kOpMoveOne);
         return;
     }
-    // Empty space: a rubber band, except with shift (the selection stays).
+    // Empty space: with a look held the area takes it; else a rubber band,
+    // except with shift (the selection stays).
+    if (const AFastFormatTempStyle *format = HeldFormat()) {
+        if (v->selectedArea)
+            t.hitArea = GetSelectedAreaRef();
+        PaintFormatOntoArea(window, p, format);
+        return;
+    }
     if (keys & MK_SHIFT)
         return;
     if (PressMovesArea(window, p))
@@ -275,7 +364,7 @@ void PressWithPointer(HWND window, uint32_t keys) {
     StartOperation(window, kOpRubberBand);
 }
 
-void PressWithTool(HWND window, uint16_t kind) {
+void PressWithTool(HWND window, uint16_t kind, uint32_t keys) {
     DesignTrack &t = DesignTracking();
     DeselectAllObjects();
     AreaRef area{};
@@ -285,11 +374,77 @@ void PressWithTool(HWND window, uint16_t kind) {
     t.hitArea = area;
     t.trackRect = GetAreaRect(area);
     t.templ = DesignObject{};
-    SetObjectKindProc(kind, &t.templ);
+    // Check boxes and radio buttons drawn by hand are drawn as their group,
+    // which asks for its field and values at the end; a dropped field's
+    // check box is made whole.
+    const bool buttonGroup = (kind == ObjCheckBox || kind == ObjRadioTool) && !(keys & kKeysSynthetic);
+    SetObjectKindProc(buttonGroup ? uint16_t(ObjCheckGroup) : kind, &t.templ);
+    if (buttonGroup && kind == ObjRadioTool)
+        t.templ.flags |= kGroupRadioButtons;
     SetAreaOriginFromRef(area);
     t.operation = kind;
     Capture(window);
     DriveTracker(kTrackBegin);
+}
+
+// A new object in a container's space of a document keeping its flow
+// layout goes into that layout.
+bool JoinsFlowLayout(const AreaRef &area) {
+    return FlowLayoutActive() && (area.code == kAreaContainerBody || area.code == kAreaRowBlock);
+}
+
+// The column a dropped field opened in a flowing body gets its heading in
+// the top strip when that strip is open: the field's name as a text in the
+// strip's style, from the field's left edge to 640 short of its right, one
+// line (and 640) high from the top of the strip's first heading (else the
+// strip's top), never below the strip. It joins the selection and the flow.
+void AddFlowHeading(const FlowList &list, uint16_t fieldIndex) {
+    ViewData *v = View();
+    PanelContainer *strip = StripContainer(v, kAreaTopStrip);
+    auto *join = static_cast<AJoin *>(AppState().currentJoin);
+    JoinFieldDescription field{};
+    DesignObject *o = ObjectAt(fieldIndex);
+    if (!v || (v->viewFlags & kViewNoStrips) || !o || !join ||
+        !JoinDescribeField(join, DesignTracking().draggedField, &field))
+        return;
+    const AreaRef area{kAreaTopStrip, strip};
+    const RECT stripRect = GetAreaRect(area);
+    if (stripRect.bottom <= stripRect.top)
+        return;
+    SetAreaOriginFromRef(o->area);
+    const RECT column = GetObjectRect(o);
+    int32_t top = stripRect.top;
+    for (const FlowEntry &e : list.entries)
+        if (const DesignObject *heading = ObjectAt(e.index); heading && heading->area.code == kAreaTopStrip) {
+            top = e.rect.top;
+            break;
+        }
+    CreateRecord record = ProcessCreateRecord();
+    record.rect = RECT{column.left, top, column.right - kFlowColumnTolerance,
+                       top + ReferenceFontMetrics().tmHeight * CurrentZoomDivisor() + kFlowColumnTolerance};
+    record.rect.bottom = std::min(record.rect.bottom, stripRect.bottom);
+    if (record.rect.right <= record.rect.left || record.rect.bottom <= record.rect.top)
+        return;
+    DesignObject templ{};
+    SetAreaOriginFromRef(area);
+    if (!SetObjectKindProc(ObjText, &templ) || !templ.proc)
+        return;
+    TextCreate create{&record, field.name};
+    if (!SendObjectMessage(&templ, ObjMsgCreate, kTextCreateWithText, reinterpret_cast<uintptr_t>(&create)))
+        return;
+    const uint16_t index = AddMadeObject(templ, area);
+    if (!index)
+        return;
+    DesignObject *heading = ObjectAt(index);
+    SetAreaOriginFromRef(area);
+    if (strip && strip->styleRef != kNoStyleRef)
+        SendObjectMessage(heading, ObjMsgApplyStyle, uint32_t(strip->styleRef), 0);
+    SelectDesignObject(index, kSelectAdd);
+    // Its font set again fits the text to its line.
+    uint32_t font[6] = {};
+    if (SendObjectMessage(heading, ObjMsgFont, kMsgQuery, reinterpret_cast<uintptr_t>(font)))
+        SendObjectMessage(heading, ObjMsgFont, kMsgSet, reinterpret_cast<uintptr_t>(font));
+    heading->areaWord |= kFlowObjectBit;
 }
 
 // Tools whose new object the user goes on to set up in the palette.
@@ -307,10 +462,17 @@ bool ReleaseTool(HWND window, uint32_t keys) {
     Release(window);
     TrackingRequest req = Request(t.trackRect, t.hitArea);
     const uint32_t flags = (keys & kKeysSynthetic) ? 0x44 : kTrackEnd;
+    t.addedObject = 0;
     if (SendObjectMessage(&t.templ, ObjMsgTrackCreate, flags, reinterpret_cast<uintptr_t>(&req))) {
         if (window)
             UpdateWindow(window);
+        // An object the user draws by hand ends the flow layout.
+        if (DocumentData *d = Doc(); d && !(keys & kKeysSynthetic)) {
+            d->stateFlags &= uint16_t(~kStateFlowLayout);
+            GetApplication()->RequestIconStateUpdate();
+        }
         const uint16_t index = AddDesignObject(t.templ, 0, t.hitArea);
+        t.addedObject = index;
         // The table owns its kind data now; a full page took none of it.
         if (!index)
             SendObjectMessage(&t.templ, ObjMsgDestroy, 0, 0);
@@ -324,7 +486,18 @@ bool ReleaseTool(HWND window, uint32_t keys) {
             if ((keys & kKeysSynthetic) && IsCalcFieldObject(index))
                 if (ViewData *v = View())
                     v->viewFlags2 |= kViewNeedsRefresh;
-            if (DesignObject *o = ObjectAt(index)) {
+            if (DesignObject *o = ObjectAt(index); o && (keys & kKeysSynthetic) && JoinsFlowLayout(t.hitArea)) {
+                // A field dropped into a flowing body makes room for itself
+                // among the columns.
+                o->areaWord |= kFlowObjectBit;
+                if (FlowList *list = BuildFlowList(&t.hitArea, false)) {
+                    FlowLayoutChange(list, kFlowMakeRoom, index, nullptr, nullptr);
+                    AddFlowHeading(*list, index);
+                    FreeFlowList(list);
+                }
+                if (window)
+                    InvalidateRect(window, nullptr, TRUE);
+            } else if (o) {
                 SetAreaOriginFromRef(o->area);
                 if (DesignDrawingState())
                     SendObjectMessage(o, ObjMsgPaint, kPaintDesign, 0);
@@ -347,6 +520,19 @@ bool ReleaseTool(HWND window, uint32_t keys) {
     }
     LatchDesignTool(kPointerTool);
     return added;
+}
+
+// With the record's data shown, an object moved or sized changes where the
+// objects below or right of it slide to: the document's slide list is made
+// again, and the view repainted when the object itself slides.
+void AfterPlacedWithData(uint16_t index) {
+    if (DesignDrawingState() || !FormViewServices().rebuildSlideList)
+        return;
+    FormViewServices().rebuildSlideList();
+    DesignObject *o = ObjectAt(index);
+    if (o && (SendObjectMessage(o, ObjMsgGetFlags, 0, 0) & kSlideBits))
+        if (HWND window = AppState().currentViewWindow)
+            InvalidateRect(window, nullptr, TRUE);
 }
 
 // Moves the tracked object to rect (absolute), in whichever area it lands.
@@ -392,6 +578,28 @@ void MoveSelection(int32_t dx, int32_t dy) {
     });
 }
 
+// How a panel dragged whole moves among its kind: to the place the
+// rectangle names without record data; with the data shown a band goes one
+// place up or down when its new top lies more than half its height above or
+// below where it was shown, and stays (*stays set) within that; a side panel
+// takes the next place across.
+int PanelMoveStep(const AreaRef &area, const RECT &rect, bool *stays) {
+    *stays = false;
+    if (DesignDrawingState())
+        return 0;
+    const PanelEntry *panel = FindContainerPanel(area.container, area.code);
+    if (!panel || !(panel->flags & (kPanelTop | kPanelBottom)))
+        return 1;
+    const int32_t shown = GetAreaRect(area).top;
+    const int32_t half = (rect.bottom - rect.top) / 2;
+    if (rect.top < shown - half)
+        return -1;
+    if (rect.top > shown + half)
+        return 1;
+    *stays = true;
+    return 0;
+}
+
 // A rubber band that selected nothing selects the area under the release
 // point (not the body), else the area it started in.
 void SelectAreaAfterEmptyBand() {
@@ -425,14 +633,18 @@ bool ReleasePointer(HWND window) {
         if (const RECT *r = op == kOpAreaSize ? TrackAreaEdge(t.hitArea, t.lastPoint, kAreaTrackEnd)
                                               : TrackAreaMove(t.hitArea, t.lastPoint, kAreaTrackEnd)) {
             const RECT rect = *r;
+            bool stays = false;
             t.applying = op;
             // A panel moved whole takes another place among its kind.
-            if (op == kOpAreaEdge && (t.hitArea.code & kPanelCodeBit))
-                MovePanelInList(t.hitArea, rect, 0);
-            else
+            if (op == kOpAreaEdge && (t.hitArea.code & kPanelCodeBit)) {
+                const int step = PanelMoveStep(t.hitArea, rect, &stays);
+                if (!stays)
+                    MovePanelInList(t.hitArea, rect, step);
+            } else {
                 SetAreaRect(t.hitArea, rect);
+            }
             t.applying = kOpNone;
-            changed = true;
+            changed = !stays;
             TrackCommandStates();
         }
         if (window)
@@ -457,6 +669,7 @@ bool ReleasePointer(HWND window) {
                     // Not moved.
                 } else if (ApplyMove(t.trackedObject, now)) {
                     changed = true;
+                    AfterPlacedWithData(t.trackedObject);
                     // A calculated value may read its new area differently.
                     if (IsCalcFieldObject(t.trackedObject) && ViewServices().refreshViewDisplay)
                         ViewServices().refreshViewDisplay();
@@ -493,6 +706,8 @@ bool ReleasePointer(HWND window) {
                 else
                     ApplyResize(t.trackedObject, r);
                 changed = !flow;
+                if (!flow)
+                    AfterPlacedWithData(t.trackedObject);
                 FreeFlowList(flow);
                 TrackCommandStates();
             }
@@ -500,7 +715,7 @@ bool ReleasePointer(HWND window) {
         break;
     case kOpMoveSeveral:
         SetColumnMapping(0);
-        if (const CreateRecord *moved = TrackMove(FrameCallback, nullptr, req, kTrackEnd, t.groupStart)) {
+        if (const CreateRecord *moved = TrackMove(DrawTrackingFrame, nullptr, req, kTrackEnd, t.groupStart)) {
             if (moved->rect.left != t.groupStart.left && MoveFlowColumns(moved->rect)) {
                 TrackCommandStates();
                 break;
@@ -513,7 +728,7 @@ bool ReleasePointer(HWND window) {
         }
         break;
     case kOpRubberBand: {
-        const CreateRecord *band = TrackRubberBand(FrameCallback, nullptr, nullptr, req, kTrackEnd);
+        const CreateRecord *band = TrackRubberBand(DrawTrackingFrame, nullptr, nullptr, req, kTrackEnd);
         ViewData *v = View();
         if (band && RectHasExtent(band->rect)) {
             const RECT r = band->rect;
@@ -578,6 +793,13 @@ void DesignViewButtonDown(HWND window, int32_t x, int32_t y, uint32_t keys) {
         // the last operation left to undo ends with a new press.
         LatchDesignTool(kPointerTool);
         ClearUndoState();
+        // An edge of the selected area sizes it.
+        if (View()->selectedArea && HitTestAreaEdge(t.lastPoint.x, t.lastPoint.y)) {
+            t.hitArea = t.trackedArea = GetSelectedAreaRef();
+            StartOperation(window, kOpAreaSize);
+            RequestPaletteUpdate(kPaletteForced, false);
+            return;
+        }
         AreaRef area{};
         const POINT doc = DevicePointToDoc(t.lastPoint.x, t.lastPoint.y);
         const uint16_t entry = HitTestViewAreas(doc, &area);
@@ -588,8 +810,9 @@ void DesignViewButtonDown(HWND window, int32_t x, int32_t y, uint32_t keys) {
                 InvalidateRect(window, nullptr, TRUE);
             if (window)
                 UpdateWindow(window);
-            // A container's frame and a panel move whole.
-            if (area.code == kAreaRowBlock || (area.code & kPanelCodeBit)) {
+            // A container with its own frame and a panel move whole.
+            const bool ownFrame = area.container && (area.container->layout & kLayoutRepeating);
+            if (area.code == kAreaRowBlock || ownFrame || (area.code & kPanelCodeBit)) {
                 t.hitArea = t.trackedArea = area;
                 StartOperation(window, kOpAreaEdge);
             }
@@ -616,13 +839,21 @@ void DesignViewButtonDown(HWND window, int32_t x, int32_t y, uint32_t keys) {
             if (window)
                 KillTimer(window, kAutoScrollTimer);
             LatchDesignTool(kPointerTool);
-            BeginObjectEdit(hit);
+            // The press places the caret of the opened editor (not when the
+            // opening zoomed the view out).
+            const bool zoomedOut = Doc()->zoomDivisor == kZoomDivisorQuarter;
+            if (BeginObjectEdit(hit) && !zoomedOut) {
+                EditMouseMessage press{window, WM_LBUTTONDOWN, keys & ~uint32_t(MK_RBUTTON | kKeysSynthetic),
+                                       MAKELPARAM(x, y)};
+                SendObjectMessage(ObjectAt(hit), ObjMsgEditMouse, 0, reinterpret_cast<uintptr_t>(&press));
+            }
+            TrackCommandStates();
             return;
         }
     if (kind == ObjSelection)
         PressWithPointer(window, keys);
     else
-        PressWithTool(window, kind);
+        PressWithTool(window, kind, keys);
     if (t.operation == kOpNone && window)
         KillTimer(window, kAutoScrollTimer);
 }
@@ -651,6 +882,21 @@ void DesignViewButtonUp(HWND window, int32_t x, int32_t y, uint32_t keys) {
         return;
     }
     t.busy = 1;
+    // A page of a continued text is never moved or sized: what the press
+    // started ends with nothing applied, its outline taken away.
+    if (!t.templ.proc && TopmostSelectedKind() == ObjContinuedText) {
+        RedrawFeedback();
+        SetColumnMapping(0);
+        t.operation = kOpNone;
+        t.trackedObject = 0;
+        Release(window);
+        t.busy = 0;
+        if (app->newObjectPending) {
+            app->newObjectPending = 0;
+            RequestPaletteUpdate(kPaletteForced, true);
+        }
+        return;
+    }
     // The palette is brought up to date in any case; it is refreshed when
     // the layout changed, else only when the selection did.
     bool changed = false, added = false;
@@ -660,6 +906,8 @@ void DesignViewButtonUp(HWND window, int32_t x, int32_t y, uint32_t keys) {
         changed = ReleasePointer(window);
     t.operation = kOpNone;
     Release(window);
+    // The strip objects' flow flags follow what the release changed.
+    FreeFlowList(BuildFlowList(nullptr, true));
     const uint16_t code = changed ? kPaletteForced : kPaletteRecompute;
     RequestPaletteUpdate(code, false);
     if (ViewServices().requestMenuBarRebuild)
@@ -674,7 +922,7 @@ void DesignViewButtonUp(HWND window, int32_t x, int32_t y, uint32_t keys) {
     }
 }
 
-void DesignAutoScroll(HWND window) {
+void AutoScrollTimer(HWND window) {
     DesignTrack &t = DesignTracking();
     if (!window || t.operation == kOpNone) {
         if (window)

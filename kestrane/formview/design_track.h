@@ -45,6 +45,7 @@ struct DesignTrack {
     RECT groupStart{};            // the selection's bounds when several move
     uint16_t applying = kOpNone;  // the area operation whose rectangle is being applied
     uint32_t draggedField = 0;    // the field a drop from the field list is placing
+    uint16_t addedObject = 0;     // what the last release of a drawing tool added (0 none)
 };
 DesignTrack &DesignTracking();
 
@@ -53,7 +54,7 @@ void DesignViewButtonDown(HWND window, int32_t x, int32_t y, uint32_t keys);
 void DesignViewMouseMove(HWND window, int32_t x, int32_t y);
 void DesignViewButtonUp(HWND window, int32_t x, int32_t y, uint32_t keys);
 // The timer's step: a drag outside the client area scrolls the view.
-void DesignAutoScroll(HWND window);
+void AutoScrollTimer(HWND window);
 // The area that a press on empty space at the view-DC point moves whole
 // (a container's frame, or the selected area when it is a panel or a
 // framed container): its 1-based entry and *out, else 0.

@@ -32,6 +32,7 @@
 #include "kestrane/viewsvc/zoom.h"
 #include "outside/kstrdax/palette.h"
 #include "platform/gdi/gdi.h"
+#include "platform/res/resource.h"
 #include "platform/user/input.h"
 #include "platform/user/messages.h"
 #include "platform/user/sysmetrics.h"
@@ -90,7 +91,38 @@ int Paint(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT *resu
     return 1;
 }
 
-int SetDesignCursor(HWND window, HWND under, UINT hit) {
+// The language module's cursor of each drawing tool (0: none).
+int ToolCursor(uint16_t kind) {
+    switch (kind) {
+    case ObjText:
+        return 31;
+    case ObjRect:
+    case ObjOleCtl:
+        return 29;
+    case ObjEllipse:
+        return 24;
+    case ObjRoundRect:
+        return 30;
+    case ObjLine:
+        return 26;
+    case ObjChart:
+        return 32;
+    case ObjField:
+        return 25;
+    case ObjCheckBox:
+        return 23;
+    case ObjPictPlus:
+        return 27;
+    case ObjButton:
+        return 22;
+    case ObjRadioTool:
+        return 28;
+    default:
+        return 0;
+    }
+}
+
+int DesignViewSetCursor(HWND window, HWND under, UINT hit) {
     if (under != window || hit != HTCLIENT)
         return 0;
     // A long operation's hourglass stays whatever lies under the pointer.
@@ -100,8 +132,13 @@ int SetDesignCursor(HWND window, HWND under, UINT hit) {
     }
     const uint16_t kind = GetToolObjectKind(DesignTracking().tool);
     LPCSTR cursor = IDC_ARROW;
+    int own = 0; // a cursor of the language module, before the system's
+    const DocumentData *d = Doc();
     if (kind != ObjSelection) {
+        own = ToolCursor(kind);
         cursor = IDC_CROSS;
+    } else if (d && d->formatPainter) {
+        own = kDesignCursorLookHeld;
     } else {
         POINT p{};
         GetCursorPos(&p);
@@ -116,12 +153,13 @@ int SetDesignCursor(HWND window, HWND under, UINT hit) {
             cursor = (handle == 1 || handle == 4) ? IDC_SIZENWSE : IDC_SIZENESW;
         } else if (const uint16_t index = HitTestObjectAt(p.x, p.y)) {
             const DesignObject *o = ObjectAt(index);
-            cursor = o && o->selected ? IDC_SIZEALL : IDC_ARROW;
+            if (o && o->selected)
+                own = kDesignCursorMove;
         } else if (AreaMovedWholeAt(p, nullptr)) {
-            cursor = IDC_SIZEALL;
+            own = kDesignCursorMove;
         }
     }
-    SetCursor(LoadCursorA(HINSTANCE(), cursor));
+    SetCursor(own ? DesignCursor(own) : LoadCursorA(HINSTANCE(), cursor));
     return 1;
 }
 
@@ -157,7 +195,7 @@ void RightDoubleClick(HWND window, LPARAM lParam) {
         SendMessageA(frame, WM_COMMAND, ownFrame ? kCmdContainerProperties : IDM_CONTEXT_1504, 0);
 }
 
-void DoubleClick(HWND window, LPARAM lParam) {
+void DesignViewDoubleClick(HWND window, LPARAM lParam) {
     const DocumentData *d = Doc();
     if (TabOrderShown() || !d || d->editState.editObjectIndex)
         return;
@@ -188,7 +226,7 @@ void DoubleClick(HWND window, LPARAM lParam) {
 
 // A right press drops a picked-up format and selects what is under the
 // pointer as a left click would.
-void RightButton(HWND window, LPARAM lParam) {
+void DesignViewRightButton(HWND window, LPARAM lParam) {
     if (TabOrderShown() || !window)
         return;
     if (FormViewServices().resetStyleSheetState)
@@ -215,6 +253,16 @@ void FocusToEditedObject(HWND window, WPARAM wParam) {
 bool IsMouseMessage(UINT m) { return m >= WM_MOUSEMOVE && m <= WM_MBUTTONDBLCLK; }
 
 } // namespace
+
+HCURSOR DesignCursor(int id) {
+    const HMODULE module = AppState().languageModule;
+    if (module && FindResourceA(module, MAKEINTRESOURCEA(id), RT_CURSOR))
+        return LoadCursorA(module, MAKEINTRESOURCEA(id));
+    // A program without its language module: the nearest system cursor.
+    return LoadCursorA(HINSTANCE(), id == kDesignCursorMove       ? IDC_SIZEALL
+                                    : id == kDesignCursorLookHeld ? IDC_ARROW
+                                                                  : IDC_CROSS);
+}
 
 int ObjectControlColor(HDC dc, HWND child, LRESULT *result) {
     const auto index = child ? uint16_t(GetPropA(child, kOwnerObjectProperty).Value()) : uint16_t(0);
@@ -279,9 +327,20 @@ void DesignViewKey(HWND window, UINT key, int down) {
     (void)window;
 }
 
+int IsActiveDesignView() {
+    const AppStateBlock &st = AppState();
+    const HWND view = st.currentViewWindow;
+    if (TabOrderShown() || !view || !IsWindow(view))
+        return 0;
+    return HWND::FromValue(uint32_t(GetPropA(view, kViewWindowProperty).Value())) == st.activeViewWindow;
+}
+
 void DesignViewCancelMode(HWND window) {
     EndActiveObjectEdit();
-    if (DesignTracking().busy || !window)
+    if (!window)
+        return;
+    SendMessageA(window, WM_COMMAND, IDM_END_FIELD_DRAG, 0);
+    if (DesignTracking().busy)
         return;
     POINT p{};
     GetCursorPos(&p);
@@ -308,7 +367,7 @@ int DesignViewDispatch(HWND window, UINT message, WPARAM wParam, LPARAM lParam, 
         DesignViewCancelMode(window);
         return 0;
     case WM_SETCURSOR: {
-        const int set = SetDesignCursor(window, HWND::FromValue(uint32_t(wParam)), LOWORD(lParam));
+        const int set = DesignViewSetCursor(window, HWND::FromValue(uint32_t(wParam)), LOWORD(lParam));
         *result = set;
         return set;
     }
@@ -335,7 +394,7 @@ int DesignViewDispatch(HWND window, UINT message, WPARAM wParam, LPARAM lParam, 
         return DesignViewCommand(window, LOWORD(wParam), HWND::FromValue(uint32_t(lParam)), HIWORD(wParam), result);
     case WM_TIMER:
         if (wParam == kAutoScrollTimer) {
-            DesignAutoScroll(window);
+            AutoScrollTimer(window);
             return 1;
         }
         return 0;
@@ -355,7 +414,7 @@ int DesignViewDispatch(HWND window, UINT message, WPARAM wParam, LPARAM lParam, 
     case WM_LBUTTONDOWN:
     case WM_MBUTTONDOWN:
     case kMsgSyntheticDown:
-        if (TabOrderShown() || (t.operation != kOpNone && t.operation != kOpChartFrame))
+        if (!IsActiveDesignView() || (t.operation != kOpNone && t.operation != kOpChartFrame))
             return 1;
         t.singleSelection = SingleSelectedObject();
         DesignViewButtonDown(window, x, y, uint32_t(wParam) | (message == kMsgSyntheticDown ? 0x8000u : 0u));
@@ -368,10 +427,10 @@ int DesignViewDispatch(HWND window, UINT message, WPARAM wParam, LPARAM lParam, 
         return 1;
     case WM_LBUTTONDBLCLK:
     case WM_MBUTTONDBLCLK:
-        DoubleClick(window, lParam);
+        DesignViewDoubleClick(window, lParam);
         return 1;
     case WM_RBUTTONDOWN:
-        RightButton(window, lParam);
+        DesignViewRightButton(window, lParam);
         return 1;
     case WM_RBUTTONDBLCLK:
         RightDoubleClick(window, lParam);

@@ -21,6 +21,13 @@ enum : uint16_t {
     kCmdFlowLayout2 = 3406,
 };
 
+// Cursors of the language module the design view shows: over what moves,
+// while the format painter holds a look; 22-32 are the drawing tools'.
+enum : int { kDesignCursorMove = 2, kDesignCursorLookHeld = 18 };
+// The language module's cursor id, or the nearest system cursor when the
+// module has none.
+HCURSOR DesignCursor(int id);
+
 int DesignViewDispatch(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT *result);
 // Keys: Delete clears the selection; the arrows nudge it one pixel.
 void DesignViewKey(HWND window, UINT key, int down);
@@ -29,7 +36,12 @@ void DesignViewKey(HWND window, UINT key, int down);
 // answers message 23 with the DC and the control; *result is its brush.
 // 0 when no object owns the control.
 int ObjectControlColor(HDC dc, HWND child, LRESULT *result);
-// Cancel mode ends whatever is tracked.
+// Cancel mode ends an in-place edit and the document's picked-up format
+// (command 5550), then whatever is tracked.
 void DesignViewCancelMode(HWND window);
+// 1 when the current view window is the active document window's view
+// (its "ZIVEXhwd" property names the active frame) and the tab order is not
+// shown; presses reach the design view only then.
+int IsActiveDesignView();
 // Fills the design view's slot of the view windows (and the selection's).
 void InstallDesignViewServices();

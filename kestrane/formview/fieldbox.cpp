@@ -556,10 +556,7 @@ ObjectResult PassMouseToControl(DesignObject *o, const EditMouseMessage *m) {
             return 0;
         }
     }
-    if (m->window)
-        MapWindowPoints(m->window, control, &p, 1);
-    SendMessageA(control, m->message, m->wParam, MAKELPARAM(p.x, p.y));
-    return 1;
+    return HandMouseToControl(control, m);
 }
 
 namespace {

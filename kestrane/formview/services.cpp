@@ -18,6 +18,7 @@
 #include "kestrane/formview/viewdata.h"
 #include "kestrane/formview/viewhit.h"
 #include "kestrane/formview/viewpages.h"
+#include "kestrane/formview/viewwalk.h"
 #include "kestrane/formview/viewwindow.h"
 #include "kestrane/objects/hooks.h"
 #include "kestrane/objects/tracking.h"
@@ -110,5 +111,6 @@ void InstallFormViewServices() {
     ViewLifeServices().viewCommand = ViewCommand;
     RecordViewServices().endFocusFieldEdit = EndFocusFieldEdit;
     InstallColumnMapping();
+    ViewLifeServices().paintViewObjects = WalkObjectsForDrawing;
     FoundSetHooksTable().forget = ForgetFoundSet;
 }

@@ -267,6 +267,26 @@ bool PaintReportPage(uint32_t page, uint32_t paintFlags) {
     });
 }
 
+namespace {
+
+// The visitor of the drawing walk under way (walks nest through groups).
+void (*g_drawingVisit)(uint16_t, uintptr_t) = nullptr;
+
+int DrawingWalkStep(uint16_t index, RecordInstance *instance) {
+    if (g_drawingVisit && index)
+        g_drawingVisit(index, reinterpret_cast<uintptr_t>(instance));
+    return 1;
+}
+
+} // namespace
+
+void WalkObjectsForDrawing(const RECT &rect, uint32_t mode, void (*visit)(uint16_t index, uintptr_t instance)) {
+    auto *const kept = g_drawingVisit;
+    g_drawingVisit = visit;
+    PaintViewObjects(rect, DrawingWalkStep, mode, 0);
+    g_drawingVisit = kept;
+}
+
 int PaintViewObjects(const RECT &rect, WalkCallback callback, uint32_t flags, int secondPass) {
     (void)secondPass; // the marked-record pass of reports comes with the record display
     DocumentData *d = Doc();

@@ -55,6 +55,10 @@ enum : uint32_t {
 
 // rect: view-DC units. 1 unless a callback stopped the walk.
 int PaintViewObjects(const RECT &rect, WalkCallback callback, uint32_t flags, int secondPass);
+// The walk that a drawing message sent outside the design painter takes
+// (the view hooks' paintViewObjects): every shown object that meets rect,
+// with the walk flags mode, is handed to visit with its instance.
+void WalkObjectsForDrawing(const RECT &rect, uint32_t mode, void (*visit)(uint16_t index, uintptr_t instance));
 int PaintContainerRecords(void *record, PanelContainer *container, const Placement &placement, const RECT &rect,
                           uint32_t rowBits, uint32_t flags, WalkCallback callback);
 

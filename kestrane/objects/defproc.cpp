@@ -413,3 +413,13 @@ ObjectResult DefaultObjectProc(DesignObject *object, uint16_t message, uint32_t 
         r = DefaultDrawingMessage(object, message, flags, data, &handled);
     return handled ? r : 0;
 }
+
+ObjectResult HandMouseToControl(HWND control, const EditMouseMessage *m) {
+    if (!m || !control)
+        return 0;
+    POINT p{int16_t(LOWORD(m->lParam)), int16_t(HIWORD(m->lParam))};
+    if (m->window)
+        MapWindowPoints(m->window, control, &p, 1);
+    SendMessageA(control, m->message, m->wParam, MAKELPARAM(p.x, p.y));
+    return 1;
+}

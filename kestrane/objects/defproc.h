@@ -56,6 +56,9 @@ constexpr uint32_t kFormatLongObjectHeader = 0x80000007;
 constexpr int32_t kStoredCommonSize = 62;
 
 ObjectResult DefaultObjectProc(DesignObject *object, uint16_t message, uint32_t flags, uintptr_t data);
+// Hands a mouse message to an object's edit control, its point mapped from
+// the message's window into the control's client area. 0 without a control.
+ObjectResult HandMouseToControl(HWND control, const EditMouseMessage *message);
 // Message 78 on a drawing style: with kMsgSet the colour bits of flags take
 // data; else the colour the low four bits choose is written to data (a
 // uint32_t) and 1 answered (0 for no single colour).

@@ -167,6 +167,16 @@ enum ObjectMessage : uint16_t {
     ObjMsgEnabled = 124,
 };
 
+// A mouse message handed to an object's edit window (object message 20):
+// the window whose client coordinates lParam's point is in (none: the
+// object's own), the message and its parameters.
+struct EditMouseMessage {
+    HWND window;
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+};
+
 // Message 75 to the field object edited in place while records are shown:
 // the members of the part's drawing style chosen by the mask in the flags'
 // high word (as for message 7) change; a picture field takes them into its

@@ -1001,6 +1001,10 @@ ObjectResult TextObjectProc(DesignObject *o, uint16_t message, uint32_t flags, u
         return GetTextMinimumSize(o, data);
     case ObjMsgFont:
         return TextObjectFont(o, flags, data);
+    case ObjMsgEditMouse:
+        // A press handed on places the open editor's caret.
+        return HandMouseToControl(TextEditorOf(Doc() ? &Doc()->editState : nullptr),
+                                  reinterpret_cast<const EditMouseMessage *>(data));
     case ObjMsgVisit:
         return FindChangedFieldMarker(o, data);
     case kTextExportMessage:

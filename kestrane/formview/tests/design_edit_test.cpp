@@ -1193,3 +1193,42 @@ TEST_F(DesignEditTest, WritesTheObjectClipboardSeeds) {
 }
 
 } // namespace
+
+namespace {
+
+// The text tool pressed on a text opens its editor with the caret where the
+// press was: right of the text, after its first word; at its start, at 0.
+TEST_F(DesignEditDocumentTest, TheTextToolPlacesTheCaretWhereItPresses) {
+    ASSERT_TRUE(testkit::CopyFromBuild(TextControlLibraryFile()));
+    ASSERT_TRUE(testkit::CopyFromBuild("kstrchfm.so"));
+    SetClipboard({{CF_TEXT, TextData("Hello world")}});
+    SetPastePoint(POINT{100 * 16, 80 * 16});
+    Command(IDM_PASTE);
+    ASSERT_EQ(SelectedObjects().size(), 1u);
+    const uint16_t t = SelectedObjects()[0];
+    DeselectAllObjects();
+    // One line, wide enough for the text.
+    SetAreaOriginFromRef(ObjectAt(t)->area);
+    SetObjectRect(ObjectAt(t), RECT{100 * 16, 80 * 16, 300 * 16, 100 * 16});
+    const RECT r = PixelRect(t);
+    struct Case {
+        const char *where;
+        int x;
+        bool pastFirstWord;
+    } cases[] = {{"past the end", r.right - 3, true}, {"at the start", r.left + 1, false}};
+    for (const Case &c : cases) {
+        SendMessageA(window_, WM_COMMAND, 3411, 0); // the text tool
+        const int y = (r.top + r.bottom) / 2;
+        SendMessageA(window_, WM_LBUTTONDOWN, MK_LBUTTON, At(c.x, y));
+        HWND editor = TextEditorOf(&Doc()->editState);
+        ASSERT_TRUE(editor) << c.where;
+        SendMessageA(editor, WM_LBUTTONUP, 0, 0);
+        const LRESULT selection = SendMessageA(editor, TXM_GETSEL, 0, 0);
+        const int start = LOWORD(selection), end = HIWORD(selection);
+        EXPECT_EQ(start, end) << c.where;
+        EXPECT_EQ(start > 5, c.pastFirstWord) << c.where << " " << start;
+        EndActiveObjectEdit();
+    }
+}
+
+} // namespace

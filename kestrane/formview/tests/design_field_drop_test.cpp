@@ -15,6 +15,8 @@
 #include "kestrane/formview/design_field_drop.h"
 #include "kestrane/formview/fieldbox.h"
 #include "kestrane/formview/tests/design_view_fixture.h"
+#include "kestrane/objects/text_block.h"
+#include "kestrane/objects/text_object.h"
 #include "kestrane/shell/messages.h"
 #include "kestrane/viewsvc/hooks.h"
 #include "zvsqry01/join.h"
@@ -71,16 +73,17 @@ class FieldDropTest : public DesignViewTest {
     LRESULT Send(WPARAM code, FieldDragRecord &r) {
         return SendMessageA(window_, kMsgFieldDrag, code, reinterpret_cast<LPARAM>(&r));
     }
-    // The field boxes of the page, in the order they were added.
-    std::vector<uint16_t> FieldBoxes() {
+    // The objects of a kind on the page, in the order they were added.
+    std::vector<uint16_t> ObjectsOfKind(uint16_t kind) {
         std::vector<uint16_t> out;
         const ObjectTableDescriptor *table = view_.objectTable;
         for (uint16_t i = 1; i <= table->highestIndex; ++i)
             if (DesignObject *o = ObjectAt(i);
-                o && o->proc && SendObjectMessage(o, ObjMsgGetKind, 0, 0) == ObjectResult(ObjField))
+                o && o->proc && SendObjectMessage(o, ObjMsgGetKind, 0, 0) == ObjectResult(kind))
                 out.push_back(i);
         return out;
     }
+    std::vector<uint16_t> FieldBoxes() { return ObjectsOfKind(ObjField); }
     // Two fields dropped into a flowing body side by side: their pixel
     // rectangles, left to right (empty when they did not land so).
     std::vector<RECT> DropFlowingColumns() {
@@ -301,6 +304,102 @@ TEST_F(FieldDropTest, TheDragImageIsHiddenWhileTheLineChanges) {
     EXPECT_TRUE(g_imageEvents.empty());
     FormViewServices().hideDragImage = nullptr;
     FormViewServices().showDragImage = nullptr;
+}
+
+} // namespace
+
+namespace {
+
+// A field dropped on a column of a flowing body takes the column's place:
+// it joins the flow layout and the columns from there on move right to make
+// room; with the flow layout off it lands where it was dropped.
+TEST_F(FieldDropTest, AFieldDroppedIntoAFlowingBodyMakesRoomForItself) {
+    const std::vector<RECT> columns = DropFlowingColumns();
+    ASSERT_EQ(columns.size(), 2u);
+    const std::vector<uint16_t> before = FieldBoxes();
+    FieldDragRecord r = Record({kTown}, columns[0].left + 2, 20);
+    Send(kFieldDragDrop, r);
+    const std::vector<uint16_t> boxes = FieldBoxes();
+    ASSERT_EQ(boxes.size(), 3u);
+    const uint16_t town = boxes[2];
+    EXPECT_EQ(FieldOf(town), kTown);
+    EXPECT_TRUE(ObjectAt(town)->areaWord & kFlowObjectBit);
+    const RECT placed = PixelRect(town);
+    EXPECT_NEAR(placed.left, columns[0].left, 1) << "the first column's place";
+    EXPECT_GE(PixelRect(before[0]).left, placed.right - 1) << "the first column moved right of it";
+    EXPECT_GT(PixelRect(before[1]).left, columns[1].left) << "and the second with it";
+}
+
+TEST_F(FieldDropTest, WithTheFlowLayoutOffADroppedFieldStaysWhereItFell) {
+    const std::vector<RECT> columns = DropFlowingColumns();
+    ASSERT_EQ(columns.size(), 2u);
+    doc_.stateFlags &= uint16_t(~kStateFlowLayout);
+    const std::vector<uint16_t> before = FieldBoxes();
+    FieldDragRecord r = Record({kTown}, columns[0].left + 2, 20);
+    Send(kFieldDragDrop, r);
+    const std::vector<uint16_t> boxes = FieldBoxes();
+    ASSERT_EQ(boxes.size(), 3u);
+    EXPECT_FALSE(ObjectAt(boxes[2])->areaWord & kFlowObjectBit);
+    EXPECT_EQ(PixelRect(before[0]).left, columns[0].left);
+    EXPECT_EQ(PixelRect(before[1]).left, columns[1].left);
+}
+
+} // namespace
+
+namespace {
+
+// With the top strip open, each field dropped into a flowing body gets its
+// heading there: a text of the field's name from the field's left edge to
+// 640 short of its right, at the top of the strip's first heading, inside
+// the strip, selected and in the flow layout. A closed strip takes none.
+TEST_F(FieldDropTest, AFieldDroppedIntoAFlowingBodyGetsAHeadingInTheOpenTopStrip) {
+    doc_.stateFlags |= kStateFlowLayout;
+    root_->layout |= 0x4000;
+    for (bool open : {true, false}) {
+        SCOPED_TRACE(open ? "strip open" : "no strips");
+        const int32_t w = kBodyWidth * 16, h = kBodyHeight * 16;
+        view_.viewFlags = open ? 0x0008 : uint16_t(kViewNoStrips | 0x0008);
+        view_.areaRect[0] = RECT{0, 0, w, 800};
+        view_.areaRect[1] = RECT{0, h - 800, w, h};
+        view_.bodyRect = root_->rect = RECT{0, 800, w, h - 800};
+        RecomputeViewLayout(&view_);
+        FieldDragRecord r = Record({kCustNo, kName}, 20, 100);
+        Send(kFieldDragDrop, r);
+        const std::vector<uint16_t> headings = ObjectsOfKind(ObjText);
+        const std::vector<uint16_t> boxes = FieldBoxes();
+        ASSERT_EQ(boxes.size(), 2u);
+        if (!open) {
+            EXPECT_TRUE(headings.empty());
+            continue;
+        }
+        ASSERT_EQ(headings.size(), 2u);
+        const char *names[] = {"CUSTNO", "NAME"};
+        for (size_t k = 0; k < 2; ++k) {
+            DesignObject *heading = ObjectAt(headings[k]);
+            EXPECT_EQ(heading->area.code, 1);
+            EXPECT_EQ(TextBlockText(TextBlockOf(heading)), names[k]);
+            EXPECT_TRUE(heading->areaWord & kFlowObjectBit);
+            // Each drop starts from an empty selection: the last heading is
+            // selected with its field.
+            EXPECT_EQ(Selected(headings[k]), k == 1);
+            EXPECT_EQ(Selected(boxes[k]), k == 1);
+            SetAreaOriginFromRef(heading->area);
+            const RECT hr = GetObjectRect(heading);
+            DesignObject *box = ObjectAt(boxes[k]);
+            SetAreaOriginFromRef(box->area);
+            const RECT br = GetObjectRect(box);
+            EXPECT_EQ(hr.left, br.left);
+            EXPECT_EQ(hr.right, br.right - 640);
+            EXPECT_EQ(hr.top, 0) << "the strip's top, then the first heading's";
+            EXPECT_GT(hr.bottom, hr.top);
+            EXPECT_LE(hr.bottom, 800) << "inside the strip";
+        }
+        for (uint16_t i : FieldBoxes())
+            DeleteDesignObject(i, 0, 1);
+        for (uint16_t i : headings)
+            DeleteDesignObject(i, 0, 1);
+        DeselectAllObjects();
+    }
 }
 
 } // namespace

@@ -283,3 +283,21 @@ TEST_F(DesignFlowTest, ANewFieldMakesRoomAmongTheColumns) {
 }
 
 } // namespace
+
+namespace {
+
+// An object drawn by hand ends the document's flow layout; a click with a
+// tool that draws nothing leaves it on.
+TEST_F(DesignFlowTest, DrawingByHandEndsTheFlowLayout) {
+    SendMessageA(window_, WM_COMMAND, 3412, 0); // the rectangle tool
+    Press(300, 200);
+    Up(300, 200);
+    EXPECT_TRUE(FlowLayoutActive());
+    SendMessageA(window_, WM_COMMAND, 3412, 0);
+    const uint16_t last = CurrentObjectTable()->lastObject;
+    Drag(50, 50, 150, 100);
+    ASSERT_NE(CurrentObjectTable()->lastObject, last);
+    EXPECT_FALSE(FlowLayoutActive());
+}
+
+} // namespace

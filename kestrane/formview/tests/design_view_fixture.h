@@ -101,6 +101,10 @@ class DesignViewTest : public ::testing::Test {
         PatBlt(dc_, 0, 0, kWidth, kHeight, WHITENESS);
         st.viewDC = dc_;
         st.currentViewWindow = window_;
+        // The view is the active document window's (it names itself as its
+        // frame).
+        SetPropA(window_, kViewWindowProperty, HANDLE::FromValue(window_.Value()));
+        st.activeViewWindow = window_;
         LatchDesignTool(kPointerTool);
     }
     void TearDown() override {
@@ -112,6 +116,7 @@ class DesignViewTest : public ::testing::Test {
         st.currentDocumentData = nullptr;
         st.currentViewData = nullptr;
         st.currentViewWindow = HWND();
+        st.activeViewWindow = HWND();
         st.viewDC = HDC();
         SelectObject(dc_, old_);
         DeleteObject(bitmap_);

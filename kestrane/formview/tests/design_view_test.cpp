@@ -10,13 +10,17 @@
 #include "kestrane/formview/design_services.h"
 #include "kestrane/formview/design_undo.h"
 #include "kestrane/formview/record_view_hooks.h"
+#include "kestrane/formview/services.h"
+#include "kestrane/formview/viewpages.h"
 #include "kestrane/formview/tests/design_view_fixture.h"
 #include "kestrane/objects/defproc.h"
+#include "kestrane/objects/group_objects.h"
 #include "kestrane/res/kestrane_commands.h"
 #include "kestrane/res/kestrane_messages.h"
 #include "kestrane/viewsvc/current.h"
 #include "kestrane/viewsvc/waitcursor.h"
 #include "kestrane/winmgr/app.h"
+#include "platform/user/cursor_image.h"
 
 namespace {
 
@@ -360,10 +364,21 @@ TEST_F(DesignViewTest, AStripsEdgeDragKeepsARecordsHeightWithData) {
         EXPECT_TRUE(AllWhite()) << "no outline is left";
     }
     // Through the view: a press on the edge, a drag and the release size
-    // the strip.
+    // the strip, with control as without it.
     doc_.displayFlags = kDisplayDesignWithoutData;
     Drag(50, 23, 50, 40);
     EXPECT_EQ(view_.areaRect[0].bottom, 40 * 16);
+    EXPECT_EQ(DesignTracking().operation, kOpNone);
+    AreaRef strip{};
+    const uint16_t entry = HitTestViewAreas(POINT{100, 200}, &strip);
+    ASSERT_EQ(strip.code, 1);
+    SelectViewAreaEntry(&view_, uint16_t(entry - 1), 1);
+    ASSERT_EQ(HitTestAreaEdge(50, 38), kEdgeBottom);
+    Press(50, 38, MK_CONTROL);
+    EXPECT_EQ(DesignTracking().operation, kOpAreaSize);
+    Move(50, 50, MK_CONTROL);
+    Up(50, 50, MK_CONTROL);
+    EXPECT_EQ(view_.areaRect[0].bottom, 50 * 16);
     EXPECT_EQ(DesignTracking().operation, kOpNone);
 }
 
@@ -594,7 +609,7 @@ TEST_F(DesignViewTest, PanelsMoveWithinTheirSideAndTakeOtherPlaces) {
         return GetCursor();
     };
     const RECT now = rectOf(innermost);
-    EXPECT_EQ(cursorAt(100, (now.top + now.bottom) / 32), LoadCursorA(HINSTANCE(), IDC_SIZEALL));
+    EXPECT_EQ(cursorAt(100, (now.top + now.bottom) / 32), DesignCursor(kDesignCursorMove));
     EXPECT_EQ(cursorAt(100, 50), LoadCursorA(HINSTANCE(), IDC_ARROW));
 }
 
@@ -1033,7 +1048,7 @@ TEST_F(DesignViewTest, TheHourglassWinsOverTheDesignCursors) {
         return GetCursor();
     };
     LRESULT handled = 0;
-    EXPECT_EQ(cursor(window_, HTCLIENT, &handled), LoadCursorA(HINSTANCE(), IDC_SIZEALL));
+    EXPECT_EQ(cursor(window_, HTCLIENT, &handled), DesignCursor(kDesignCursorMove));
     EXPECT_EQ(handled, 1);
     const int32_t depth = SetWaitCursorDepth(1);
     EXPECT_EQ(cursor(window_, HTCLIENT, &handled), LoadCursorA(HINSTANCE(), IDC_WAIT));
@@ -1128,6 +1143,354 @@ TEST_F(DesignViewTest, ANewPressEndsWhatTheLastMoveLeftToUndo) {
         EXPECT_EQ(UndoKind(), 0) << keys;
         Up(300, 200, keys);
         SelectDesignObject(a, 0);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A press reaches the design view only while its window is the current
+// view of the active document window, and never in the tab-order display.
+TEST_F(DesignViewTest, PressesReachOnlyTheActiveDocumentsView) {
+    const uint16_t a = Add(20, 20, 40, 40);
+    HWND frame = CreateWindowExA(0, "STATIC", "", 0, 0, 0, 10, 10, HWND(), HMENU(), HINSTANCE(), nullptr);
+    HWND gone = CreateWindowExA(0, "STATIC", "", 0, 0, 0, 10, 10, HWND(), HMENU(), HINSTANCE(), nullptr);
+    DestroyWindow(gone);
+    struct Case {
+        const char *what;
+        HWND current, named, active;
+        uint16_t mode;
+        bool selects;
+    } cases[] = {
+        {"the view names the active frame", window_, frame, frame, kModeDesign, true},
+        {"another frame is active", window_, window_, frame, kModeDesign, false},
+        {"the view names no frame", window_, HWND(), window_, kModeDesign, false},
+        {"the tab order is shown", window_, frame, frame, kModeDesign | kModeTabOrder, false},
+        {"the current view window is gone", gone, HWND(), HWND(), kModeDesign, false},
+    };
+    for (const Case &c : cases) {
+        DeselectAllObjects();
+        if (c.named)
+            SetPropA(window_, kViewWindowProperty, HANDLE::FromValue(c.named.Value()));
+        else
+            RemovePropA(window_, kViewWindowProperty);
+        AppState().currentViewWindow = c.current;
+        AppState().activeViewWindow = c.active;
+        doc_.modeWord = c.mode;
+        EXPECT_EQ(IsActiveDesignView(), c.selects ? 1 : 0) << c.what;
+        Press(30, 30);
+        Up(30, 30);
+        EXPECT_EQ(Selected(a), c.selects) << c.what;
+        EXPECT_EQ(DesignTracking().operation, kOpNone) << c.what;
+    }
+    AppState().currentViewWindow = window_;
+    DestroyWindow(frame);
+}
+
+// Cancel mode lets a picked-up format go (command 5550 to the view) and
+// ends the drag under way; while the view is busy the drag is left to the
+// handler that runs.
+TEST_F(DesignViewTest, CancelModeDropsThePickedUpFormatAndEndsTheDrag) {
+    static int resets = 0;
+    resets = 0;
+    FormViewServices().resetStyleSheetState = [] { ++resets; };
+    Press(300, 200);
+    ASSERT_EQ(DesignTracking().operation, kOpRubberBand);
+    SendMessageA(window_, WM_CANCELMODE, 0, 0);
+    EXPECT_EQ(resets, 1);
+    EXPECT_EQ(DesignTracking().operation, kOpNone);
+    EXPECT_NE(GetCapture(), window_);
+    Press(300, 200);
+    ASSERT_EQ(DesignTracking().operation, kOpRubberBand);
+    DesignTracking().busy = 1;
+    DesignViewCancelMode(window_);
+    EXPECT_EQ(resets, 2);
+    EXPECT_EQ(DesignTracking().operation, kOpRubberBand);
+    DesignTracking().busy = 0;
+    SendMessageA(window_, WM_CANCELMODE, 0, 0);
+    EXPECT_EQ(DesignTracking().operation, kOpNone);
+    EXPECT_EQ(resets, 3);
+}
+
+} // namespace
+
+namespace {
+
+// A page of a continued text that is the topmost selected object is never
+// sized or moved by a drag: the release applies nothing, lets the mouse go
+// and leaves no operation and no busy view; a pending new object is let go
+// with a palette request of code 1.
+TEST_F(DesignViewTest, AContinuedTextOnTopOfTheSelectionTakesNoDrag) {
+    HWND frame = MakeMainFrame("ContinuedTextFrame", PaletteFrameProc);
+    ASSERT_TRUE(frame);
+    const uint16_t shape = Add(100, 100, 150, 140);
+    const uint16_t text = Add(10, 10, 60, 40);
+    ObjectAt(text)->proc = [](DesignObject *o, uint16_t message, uint32_t flags, uintptr_t data) -> ObjectResult {
+        return message == ObjMsgGetKind ? ObjContinuedText : RectObjectProc(o, message, flags, data);
+    };
+    const RECT textBefore = ObjectAt(text)->rect, shapeBefore = ObjectAt(shape)->rect;
+    struct Case {
+        const char *what;
+        int x0, y0, x1, y1;
+        WPARAM keys;
+    } cases[] = {
+        {"its bottom-right handle", 60, 40, 90, 80, 0},
+        {"the other selected object", 120, 120, 160, 170, 0},
+    };
+    for (const Case &c : cases) {
+        SelectDesignObject(shape, 0);
+        SelectDesignObject(text, kSelectAdd);
+        GetApplication()->newObjectPending = 1;
+        g_paletteCodes.clear();
+        Press(c.x0, c.y0, c.keys);
+        ASSERT_NE(DesignTracking().operation, kOpNone) << c.what;
+        Move(c.x1, c.y1, c.keys);
+        Up(c.x1, c.y1, c.keys);
+        PumpPosted();
+        EXPECT_EQ(DesignTracking().operation, kOpNone) << c.what;
+        EXPECT_EQ(DesignTracking().busy, 0) << c.what;
+        EXPECT_NE(GetCapture(), window_) << c.what;
+        EXPECT_EQ(GetApplication()->newObjectPending, 0) << c.what;
+        EXPECT_EQ(g_paletteCodes, (std::vector<uint16_t>{1})) << c.what;
+        EXPECT_EQ(ObjectAt(text)->rect.right, textBefore.right) << c.what;
+        EXPECT_EQ(ObjectAt(text)->rect.bottom, textBefore.bottom) << c.what;
+        EXPECT_EQ(ObjectAt(shape)->rect.left, shapeBefore.left) << c.what;
+        EXPECT_EQ(ObjectAt(shape)->rect.top, shapeBefore.top) << c.what;
+    }
+    // A plain shape in its place: the same drag moves both.
+    DeselectAllObjects();
+    ObjectAt(text)->proc = ObjectKindProc(ObjRect);
+    SelectDesignObject(text, 0);
+    SelectDesignObject(shape, kSelectAdd);
+    Drag(120, 120, 160, 170);
+    EXPECT_NE(ObjectAt(shape)->rect.left, shapeBefore.left);
+    DestroyWindow(frame);
+    AppState().mainFrame = HWND();
+}
+
+} // namespace
+
+namespace {
+
+// The language module's cursors: each drawing tool its own, the move
+// cursor over a selected object (also set by a press on an object) and
+// the format painter's while a look is held; the arrow over an unselected
+// object stays the system's.
+TEST_F(DesignViewTest, TheCursorsComeFromTheLanguageModule) {
+    ASSERT_TRUE(testkit::CopyFromBuild("kestraneen.res"));
+    ASSERT_TRUE(LoadLanguageModule());
+    const uint16_t a = Add(20, 20, 60, 60), b = Add(100, 20, 140, 60);
+    SelectDesignObject(a, 0);
+    auto cursorAt = [&](int x, int y) {
+        POINT screen{x, y};
+        ClientToScreen(window_, &screen);
+        SetCursorPos(screen.x, screen.y);
+        SetCursor(HCURSOR());
+        SendMessageA(window_, WM_SETCURSOR, WPARAM(window_.Value()), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+        return GetCursor();
+    };
+    auto own = [](int id) { return LoadCursorA(AppState().languageModule, MAKEINTRESOURCEA(id)); };
+    struct Tool {
+        UINT command;
+        int cursor;
+    } tools[] = {{3411, 31}, {3412, 29}, {3413, 24}, {3414, 30}, {3415, 26},
+                 {3416, 25}, {3417, 23}, {3418, 22}, {3419, 27}, {3425, 28}};
+    for (const Tool &t : tools) {
+        SendMessageA(window_, WM_COMMAND, t.command, 0);
+        const uint16_t kind = GetToolObjectKind(DesignTracking().tool);
+        ASSERT_TRUE(KstUserGetCursorImage(own(t.cursor), nullptr)) << "the module draws cursor " << t.cursor;
+        EXPECT_EQ(cursorAt(200, 200), own(t.cursor)) << t.command << " kind " << kind;
+    }
+    LatchDesignTool(kPointerTool);
+    ASSERT_TRUE(KstUserGetCursorImage(own(kDesignCursorMove), nullptr));
+    ASSERT_TRUE(KstUserGetCursorImage(own(kDesignCursorLookHeld), nullptr));
+    EXPECT_NE(own(kDesignCursorMove), LoadCursorA(HINSTANCE(), IDC_SIZEALL));
+    EXPECT_EQ(DesignCursor(kDesignCursorMove), own(kDesignCursorMove));
+    EXPECT_EQ(cursorAt(40, 40), own(kDesignCursorMove));
+    EXPECT_EQ(cursorAt(120, 40), LoadCursorA(HINSTANCE(), IDC_ARROW));
+    SetCursor(HCURSOR());
+    Press(120, 40);
+    EXPECT_EQ(GetCursor(), own(kDesignCursorMove)) << "a press on an object shows that it moves";
+    Up(120, 40);
+    EXPECT_TRUE(Selected(b));
+    int look = 0;
+    doc_.formatPainter = &look;
+    EXPECT_EQ(cursorAt(120, 40), own(kDesignCursorLookHeld));
+    EXPECT_EQ(cursorAt(300, 250), own(kDesignCursorLookHeld));
+    doc_.formatPainter = nullptr;
+    FreeLanguageModule();
+    EXPECT_EQ(DesignCursor(kDesignCursorMove), LoadCursorA(HINSTANCE(), IDC_SIZEALL)) << "no module: the system's";
+}
+
+} // namespace
+
+namespace {
+
+// With the record's data shown a band dragged whole moves one place at a
+// time: more than half its height down or up takes the next place that
+// way, less leaves it where it is.
+TEST_F(DesignViewTest, WithRecordDataShownABandMovesOnePlaceOrStays) {
+    AreaRef a{0, root_}, b{0, root_}, c{0, root_};
+    PanelEntry band{};
+    band.size = 480;
+    band.flags = kPanelBottom;
+    ASSERT_TRUE(InsertContainerPanel(&a, &band));
+    ASSERT_TRUE(InsertContainerPanel(&b, &band));
+    ASSERT_TRUE(InsertContainerPanel(&c, &band));
+    view_.bodyRect = view_.pageRect = root_->rect = RECT{0, 0, kWidth * 16, 1600 + 3 * 480};
+    RecomputeViewLayout(&view_);
+    ShowRecordData();
+    auto order = [&] {
+        std::vector<uint16_t> codes;
+        for (uint16_t i = 0; i < root_->panelCount; ++i)
+            codes.push_back(root_->panels[i].code);
+        return codes;
+    };
+    const std::vector<uint16_t> start = order();
+    ASSERT_EQ(start.size(), 3u);
+    // The middle of a band in pixels, and a drag of it by dy pixels.
+    auto dragBand = [&](uint16_t code, int dy) {
+        const RECT r = GetAreaRect(AreaRef{code, root_});
+        const int y = (r.top + r.bottom) / 32;
+        Drag(100, y, 100, y + dy, MK_CONTROL);
+        EXPECT_EQ(DesignTracking().operation, kOpNone);
+    };
+    struct Step {
+        const char *what;
+        int dy; // pixels; the bands are 30 high
+        std::vector<uint16_t> after;
+    } steps[] = {
+        {"less than half down", 12, {start[0], start[1], start[2]}},
+        {"more than half down", 20, {start[0], start[2], start[1]}},
+        {"less than half up", -12, {start[0], start[2], start[1]}},
+        {"more than half up", -20, {start[0], start[1], start[2]}},
+    };
+    for (const Step &s : steps) {
+        dragBand(start[2], s.dy);
+        EXPECT_EQ(order(), s.after) << s.what;
+    }
+}
+
+} // namespace
+
+namespace {
+
+// With the record's data shown a move or a size makes the document's slide
+// list again and repaints the view when the object slides; without the
+// data (the design painter) the list is left alone.
+TEST_F(DesignViewTest, WithRecordDataShownAPlacedObjectRemakesTheSlideList) {
+    static int rebuilt = 0;
+    FormViewServices().rebuildSlideList = [] { ++rebuilt; };
+    struct Case {
+        const char *what;
+        bool data;
+        uint16_t flags;
+        int x0, y0, x1, y1; // from the object's middle or its bottom-right handle
+        int rebuilt;
+        bool repainted;
+    } cases[] = {
+        {"moved without data", false, 0, 40, 40, 70, 60, 0, false},
+        {"moved with data", true, 0, 40, 40, 70, 60, 1, false},
+        {"sized with data", true, 0, 60, 60, 90, 80, 1, false},
+        {"a sliding object moved with data", true, 0x2000, 40, 40, 70, 60, 1, true},
+        {"clicked with data", true, 0x2000, 40, 40, 40, 40, 0, false},
+    };
+    for (const Case &c : cases) {
+        if (c.data)
+            ShowRecordData();
+        RecomputeViewLayout(&view_);
+        const uint16_t a = Add(20, 20, 60, 60);
+        ObjectAt(a)->flags = c.flags;
+        SelectDesignObject(a, 0);
+        ValidateRect(window_, nullptr);
+        rebuilt = 0;
+        Drag(c.x0, c.y0, c.x1, c.y1);
+        EXPECT_EQ(rebuilt, c.rebuilt) << c.what;
+        if (c.rebuilt) {
+            RECT update{};
+            RECT client{};
+            GetClientRect(window_, &client);
+            EXPECT_EQ(GetUpdateRect(window_, &update, FALSE) && EqualRect(&update, &client), c.repainted) << c.what;
+        }
+        DeselectAllObjects();
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The check box and radio button tools draw a button group of their
+// variant over the dragged rectangle, which then asks for its field and
+// values; the drawn group itself is not kept.
+TEST_F(DesignViewTest, CheckBoxAndRadioToolsDrawAButtonGroup) {
+    struct Seen {
+        int calls = 0;
+        ObjectResult kind = 0;
+        uint16_t variant = 0;
+        RECT rect{};
+    };
+    static Seen seen;
+    ObjectServices().defineDrawnButtonGroup = [](DesignObject *group, const AreaRef &) {
+        ++seen.calls;
+        seen.kind = SendObjectMessage(group, ObjMsgGetKind, 0, 0);
+        seen.variant = group->flags & kGroupVariantBits;
+        seen.rect = group->rect;
+        return 0;
+    };
+    struct Case {
+        UINT tool;
+        uint16_t variant;
+    } cases[] = {{3417, kGroupCheckBoxes}, {3425, kGroupRadioButtons}};
+    for (const Case &c : cases) {
+        seen = Seen{};
+        SendMessageA(window_, WM_COMMAND, c.tool, 0);
+        const uint16_t last = CurrentObjectTable()->lastObject;
+        Drag(50, 40, 150, 90);
+        EXPECT_EQ(seen.calls, 1) << c.tool;
+        EXPECT_EQ(seen.kind, ObjectResult(ObjGroup)) << c.tool;
+        EXPECT_EQ(seen.variant, c.variant) << c.tool;
+        EXPECT_EQ(seen.rect.left, 50 * 16) << c.tool;
+        EXPECT_EQ(seen.rect.bottom, 90 * 16) << c.tool;
+        EXPECT_EQ(CurrentObjectTable()->lastObject, last) << "the definition adds what it makes";
+        EXPECT_EQ(DesignTracking().tool, kPointerTool);
+    }
+}
+
+} // namespace
+
+namespace {
+
+int g_handlesDrawn[3];
+
+// With the record's data shown a drawing message goes through the walk of
+// the shown objects: an object in the window gets it once, one outside the
+// window none; the design painter hands it to the object directly.
+TEST_F(DesignViewTest, WithRecordDataShownDrawingMessagesWalkTheShownObjects) {
+    const uint16_t inside = Add(20, 20, 60, 60), outside = Add(500, 20, 540, 60);
+    auto counting = [](DesignObject *o, uint16_t message, uint32_t flags, uintptr_t data) -> ObjectResult {
+        if (message == ObjMsgDrawHandles)
+            ++g_handlesDrawn[o->rect.left < 400 * 16 ? 0 : 1];
+        return RectObjectProc(o, message, flags, data);
+    };
+    ObjectAt(inside)->proc = counting;
+    ObjectAt(outside)->proc = counting;
+    struct Case {
+        const char *what;
+        bool data;
+        int inside, outside;
+    } cases[] = {{"design painter", false, 1, 1}, {"record data shown", true, 1, 0}};
+    for (const Case &c : cases) {
+        if (c.data)
+            ShowRecordData();
+        InstallFormViewServices();
+        ASSERT_EQ(ViewLifeServices().paintViewObjects, WalkObjectsForDrawing);
+        g_handlesDrawn[0] = g_handlesDrawn[1] = 0;
+        SendObjectDrawMessage(inside, ObjMsgDrawHandles, 0, 0);
+        SendObjectDrawMessage(outside, ObjMsgDrawHandles, 0, 0);
+        EXPECT_EQ(g_handlesDrawn[0], c.inside) << c.what;
+        EXPECT_EQ(g_handlesDrawn[1], c.outside) << c.what;
     }
 }
 

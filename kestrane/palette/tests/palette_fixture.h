@@ -17,6 +17,7 @@
 #include "kestrane/dbcore/join_views.h"
 #include "kestrane/find/display_formats.h"
 #include "kestrane/formview/objtable.h"
+#include "kestrane/formview/view_hooks.h"
 #include "kestrane/objects/view_areas.h"
 #include "kestrane/palette/bridge.h"
 #include "kestrane/palette/dispatch.h"
@@ -147,6 +148,9 @@ class PaletteTest : public ::testing::Test {
         st.currentDocumentWord = docHandle_.Value();
         st.currentViewData = data_;
         st.currentViewDataHandle = viewHandle_;
+        // The view has no containers to walk: drawing messages go to the
+        // objects directly, whatever an earlier test installed.
+        ViewLifeServices().paintViewObjects = nullptr;
         Sent().clear();
     }
 

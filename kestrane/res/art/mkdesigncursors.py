@@ -1,0 +1,131 @@
+#!/usr/bin/python3
+"""Writes the cursors of the form design view (cursor files, 32 x 32, 1 bit):
+
+    /usr/bin/python3 mkdesigncursors.py DIR      (run from kestrane/res: art)
+
+- design_2.cur: over what moves (a selected object, a panel): four arrows,
+  hot spot in the middle.
+- design_18.cur: while the format painter holds a look: a pointer with a
+  brush, hot spot at the pointer's tip.
+- design_22.cur ... design_32.cur: the drawing tools, a cross (hot spot at
+  its middle) with the tool's shape beside it: 22 button, 23 check box,
+  24 ellipse, 25 field, 26 line, 27 picture, 28 radio button, 29 rectangle,
+  30 rounded rectangle, 31 text, 32 chart.
+"""
+
+import os
+import sys
+
+sys.dont_write_bytecode = True
+# The cursor file writer of the resource tests (one 1-bit 32 x 32 image).
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "platform", "res",
+                                "tests", "data"))
+from mkcur import cursor_file  # noqa: E402
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from mkstylecursors import draw, outlined  # noqa: E402
+
+
+def frame(x, y, left, top, right, bottom):
+    return left <= x <= right and top <= y <= bottom and (x in (left, right) or y in (top, bottom))
+
+
+def cross(x, y):
+    return (x == 7 and 0 <= y <= 14 and y != 7) or (y == 7 and 0 <= x <= 14 and x != 7)
+
+
+def ring(x, y, cx, cy, rx, ry, width=0.18):
+    d = ((x - cx) / rx) ** 2 + ((y - cy) / ry) ** 2
+    return abs(d - 1) <= width
+
+
+def button(x, y):
+    return frame(x, y, 15, 18, 29, 27) or (y == 26 and 16 <= x <= 28) or (x == 28 and 19 <= y <= 26)
+
+
+def check_box(x, y):
+    return frame(x, y, 17, 17, 27, 27) or (19 <= x <= 25 and (y - 17 == x - 17 or y - 17 == 27 - x))
+
+
+def ellipse(x, y):
+    return ring(x, y, 22, 22, 7, 5)
+
+
+def field(x, y):
+    return frame(x, y, 14, 19, 30, 27) or (y == 23 and 17 <= x <= 24)
+
+
+def line(x, y):
+    return 15 <= x <= 29 and y == 44 - x
+
+
+def picture(x, y):
+    mountain = 20 <= y <= 26 and abs(x - 20) <= y - 20
+    return frame(x, y, 14, 17, 30, 27) or mountain or (x in (26, 27) and y in (20, 21))
+
+
+def radio(x, y):
+    return ring(x, y, 22, 22, 6, 6, 0.3) or (21 <= x <= 23 and 21 <= y <= 23)
+
+
+def rectangle(x, y):
+    return frame(x, y, 15, 17, 29, 27)
+
+
+def rounded(x, y):
+    corner = x in (15, 29) and y in (17, 27)
+    return frame(x, y, 15, 17, 29, 27) and not corner
+
+
+def text(x, y):
+    return (y == 17 and 17 <= x <= 27) or (x == 22 and 17 <= y <= 28) or (y == 28 and 20 <= x <= 24)
+
+
+def chart(x, y):
+    axis = (x == 15 and 16 <= y <= 28) or (y == 28 and 15 <= x <= 29)
+    bars = (17 <= x <= 19 and y >= 22) or (21 <= x <= 23 and y >= 18) or (25 <= x <= 27 and y >= 24)
+    return axis or (bars and y <= 27)
+
+
+def tool(glyph):
+    return lambda x, y: cross(x, y) or glyph(x, y)
+
+
+def move(x, y):
+    stem = (x == 15 and 3 <= y <= 27) or (y == 15 and 3 <= x <= 27)
+    heads = any(abs(a - 15) <= b - 2 and 2 <= b <= 6 for a, b in ((x, y), (y, x), (x, 30 - y), (y, 30 - x)))
+    return stem or heads
+
+
+def pointer_and_brush(x, y):
+    arrow = 0 <= y <= 15 and x <= min(y // 2, 7)
+    brush = (17 <= x <= 29 and 16 <= y <= 19) or (22 <= x <= 24 and 20 <= y <= 28) or (18 <= x <= 28 and y == 16)
+    return arrow or brush
+
+
+CURSORS = {
+    2: (move, 15, 15),
+    18: (pointer_and_brush, 0, 0),
+    22: (tool(button), 7, 7),
+    23: (tool(check_box), 7, 7),
+    24: (tool(ellipse), 7, 7),
+    25: (tool(field), 7, 7),
+    26: (tool(line), 7, 7),
+    27: (tool(picture), 7, 7),
+    28: (tool(radio), 7, 7),
+    29: (tool(rectangle), 7, 7),
+    30: (tool(rounded), 7, 7),
+    31: (tool(text), 7, 7),
+    32: (tool(chart), 7, 7),
+}
+
+
+def main():
+    out = sys.argv[1] if len(sys.argv) > 1 else "."
+    for number, (inside, hot_x, hot_y) in CURSORS.items():
+        with open(os.path.join(out, "design_%d.cur" % number), "wb") as f:
+            f.write(cursor_file(draw(outlined(inside)), hot_x, hot_y))
+
+
+if __name__ == "__main__":
+    main()
