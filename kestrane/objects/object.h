@@ -181,16 +181,6 @@ struct EditMouseMessage {
 // the members of the part's drawing style chosen by the mask in the flags'
 // high word (as for message 7) change; a picture field takes them into its
 // view's drawing pen. Text objects read the message as a character format.
-// A mouse message handed to an object's edit window (object message 20):
-// the window its point is in (none: the object's edit window itself), the
-// message and its parameters.
-struct EditMouseMessage {
-    HWND window;
-    UINT message;
-    WPARAM wParam;
-    LPARAM lParam;
-};
-
 struct DocumentEditState;
 struct PartStyleRecord {
     const ObjectDrawStyle *style;

@@ -438,18 +438,6 @@ ObjectResult TextStyle(DesignObject *o, uint32_t flags, uintptr_t data) {
     return 1;
 }
 
-// Message 20: a mouse message handed to the open editor, its point mapped
-// from the window it came from.
-void ForwardMouseToEditor(const EditMouseMessage *m) {
-    HWND editor = TextEditorOf(Doc() ? &Doc()->editState : nullptr);
-    if (!m || !editor)
-        return;
-    POINT p{int16_t(LOWORD(m->lParam)), int16_t(HIWORD(m->lParam))};
-    if (m->window)
-        MapWindowPoints(m->window, editor, &p, 1);
-    SendMessageA(editor, m->message, m->wParam, MAKELPARAM(p.x, p.y));
-}
-
 // Message 23: the DC set up with the object's colours; with a control, the
 // text colour the control reports for its text first.
 ObjectResult TextControlColours(const DesignObject *o, HDC dc, HWND control) {
@@ -1002,16 +990,15 @@ ObjectResult TextObjectProc(DesignObject *o, uint16_t message, uint32_t flags, u
     case ObjMsgFont:
         return TextObjectFont(o, flags, data);
     case ObjMsgEditMouse:
-        // A press handed on places the open editor's caret.
-        return HandMouseToControl(TextEditorOf(Doc() ? &Doc()->editState : nullptr),
-                                  reinterpret_cast<const EditMouseMessage *>(data));
+        // A press handed on places the open editor's caret; the answer is 0
+        // whether or not an editor took it.
+        HandMouseToControl(TextEditorOf(Doc() ? &Doc()->editState : nullptr),
+                           reinterpret_cast<const EditMouseMessage *>(data));
+        return 0;
     case ObjMsgVisit:
         return FindChangedFieldMarker(o, data);
     case kTextExportMessage:
         return ExportTextObjectRtf(o, flags, data);
-    case ObjMsgEditMouse:
-        ForwardMouseToEditor(reinterpret_cast<const EditMouseMessage *>(data));
-        return 0;
     case kTextControlColours:
         return TextControlColours(o, HDC::FromValue(flags), HWND::FromValue(uint32_t(data)));
     case kTextUnused71:
