@@ -1227,7 +1227,7 @@ TEST_F(DesignViewTest, AContinuedTextOnTopOfTheSelectionTakesNoDrag) {
     const uint16_t shape = Add(100, 100, 150, 140);
     const uint16_t text = Add(10, 10, 60, 40);
     ObjectAt(text)->proc = [](DesignObject *o, uint16_t message, uint32_t flags, uintptr_t data) -> ObjectResult {
-        return message == ObjMsgGetKind ? ObjContinuedText : RectObjectProc(o, message, flags, data);
+        return message == ObjMsgGetKind ? ObjectResult(ObjContinuedText) : RectObjectProc(o, message, flags, data);
     };
     const RECT textBefore = ObjectAt(text)->rect, shapeBefore = ObjectAt(shape)->rect;
     struct Case {
