@@ -673,6 +673,42 @@ TEST_F(DesignTextTest, PicturesTextsAndButtonsFromScripts) {
 namespace scripthost_test {
 namespace {
 
+// Each macro property keeps its own slot of the record: an unknown name
+// keeps the macro and the other slots, "" clears only its own slot, and a
+// stored macro reads "" while the document has no macro list.
+TEST_F(DesignTextTest, EachMacroPropertyKeepsItsSlot) {
+    struct Row {
+        const char *member;
+        int slot;
+    };
+    for (const Row &row : {Row{"MacroTabIn", 0}, Row{"MacroTabOut", 1}, Row{"MacroDataChange", 2}}) {
+        SCOPED_TRACE(row.member);
+        const std::string member = std::string("f.") + row.member;
+        Field().macroSlot[0] = 3;
+        Field().macroSlot[1] = 4;
+        Field().macroSlot[2] = 5;
+        auto texts = Run("On Error Resume Next\nSet f = CurrentApplication.ActiveView.Body.Last~ Name\n" + member +
+                             " = \"Nowhere\"\nMsgBox Err.Number & \" [\" & " + member + " & \"]\"\n",
+                         1);
+        EXPECT_EQ(texts, std::vector<std::string>{"0 []"});
+        EXPECT_EQ(std::vector<uint16_t>(Field().macroSlot, Field().macroSlot + 3), (std::vector<uint16_t>{3, 4, 5}));
+        Run("Set f = CurrentApplication.ActiveView.Body.Last~ Name\n" + member + " = \"\"\n", 0);
+        std::vector<uint16_t> expected{3, 4, 5};
+        expected[size_t(row.slot)] = 0;
+        EXPECT_EQ(std::vector<uint16_t>(Field().macroSlot, Field().macroSlot + 3), expected);
+    }
+}
+
+// NEW names a text and a button after their kinds, unique in the panel.
+TEST_F(DesignTextTest, NewTextsAndButtonsAreNamedUniquely) {
+    auto texts =
+        Run("Set b = CurrentApplication.ActiveView.Body\nSet t = New TextBox(b)\nSet t1 = New TextBox(b, \"x\")\n"
+            "Set u = New Button(b)\nSet u1 = New Button(b, \"Go\")\n"
+            "MsgBox t.Name & \" \" & t1.Name & \" \" & u.Name & \" \" & u1.Name & \" \" & (b.ObjButton1 Is u1)\n",
+            1);
+    EXPECT_EQ(texts, std::vector<std::string>{"ObjText ObjText1 ObjButton ObjButton1 -1"});
+}
+
 // The tab order from scripts: out (0) and back at a place; a field box of
 // a calculated field is refused (11040). ShowInPreview keeps its bit; a
 // macro property takes "" (clearing the slot) but keeps its macro for an
