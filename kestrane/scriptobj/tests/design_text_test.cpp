@@ -423,6 +423,15 @@ Recorded &Record() {
     return r;
 }
 
+// A flag the stand-in keeps: a set is noted and stored, a query answers it.
+ObjectResult KeptFlag(int *value, std::vector<uint32_t> *sets, uint32_t flags, uintptr_t data) {
+    if (!(flags & kMsgSet))
+        return *value;
+    sets->push_back(uint32_t(data));
+    *value = int(data);
+    return 0;
+}
+
 template <uint16_t Kind> ObjectResult RecordingProc(DesignObject *o, uint16_t message, uint32_t flags, uintptr_t data) {
     Recorded &r = Record();
     switch (message) {
@@ -445,19 +454,9 @@ template <uint16_t Kind> ObjectResult RecordingProc(DesignObject *o, uint16_t me
         return 1;
     }
     case ObjMsgEnabled:
-        if (flags & kMsgSet) {
-            r.enabledSets.push_back(uint32_t(data));
-            r.enabled = int(data);
-            return 0;
-        }
-        return r.enabled;
+        return KeptFlag(&r.enabled, &r.enabledSets, flags, data);
     case ObjMsgObjectOption2:
-        if (flags & kMsgSet) {
-            r.verticalSets.push_back(uint32_t(data));
-            r.vertical = int(data);
-            return 0;
-        }
-        return r.vertical;
+        return KeptFlag(&r.vertical, &r.verticalSets, flags, data);
     case ObjMsgInvalidate:
         ++r.redraws;
         return 0;
