@@ -20,6 +20,7 @@
 #include "kestrane/formview/viewdata.h"
 #include "kestrane/macro/scripthost/object_registry.h"
 #include "kestrane/macro/scripthost/script_events.h"
+#include "kestrane/macro/scripthost/script_services.h"
 #include "kestrane/macro/scripthost/scripthost.h"
 #include "kestrane/scriptobj/document_classes.h"
 #include "kestrane/scriptobj/event_handlers.h"
@@ -134,6 +135,8 @@ constexpr int32_t kErrorStyleNameInUse = 11029;
 constexpr int32_t kErrorStyleNameInvalid = 11030;
 constexpr int32_t kErrorNoObject = 11036;
 constexpr int32_t kErrorOtherView = 11033;
+// The script engine's entry that sets a document's current object.
+constexpr uint16_t kEngineSetCurrentObject = 323;
 constexpr int32_t kErrorOtherPage = 11034;
 constexpr int32_t kDocUnitsPerScriptUnit = 16;
 constexpr uint32_t kDesignDescriptionKind = 100;
@@ -867,6 +870,11 @@ int32_t ADesignScriptObject::GetName(char *buffer) {
     return int32_t(std::char_traits<char>::length(buffer));
 }
 
+int32_t ADesignScriptObject::GetDocumentName(char *buffer) {
+    auto *document = static_cast<AScriptObject *>(FindScriptObject(GetJoin()));
+    return document && buffer ? document->GetDocumentName(buffer) : 0;
+}
+
 void *ADesignScriptObject::GetJoin() {
     if (kst::Locked<ViewData> v(view_); v.get())
         return v.get()->join;
@@ -1147,6 +1155,15 @@ void ReleaseDesignObjectScriptObject(DesignObject *record) {
         ReleaseDesignObject(*it);
 }
 
+void ActivateDesignObjectScriptObject(DesignObject *record) {
+    ScriptObjectNode *object = record ? FindScriptObject(record) : nullptr;
+    void *join = AppState().currentJoin;
+    ZsRuntime *runtime = ScriptRuntime();
+    auto setCurrent = ScriptEngine<ZsrtSetCurrentFn>(kEngineSetCurrentObject);
+    if (object && join && runtime && setCurrent)
+        setCurrent(runtime, join, object);
+}
+
 void ReleaseViewDesignObjects(HGLOBAL view) {
     std::vector<ADesignScriptObject *> going;
     for (ADesignScriptObject *object : DesignObjects())
@@ -1380,6 +1397,7 @@ void InstallDesignObjectClasses() {
     f.releaseScriptObject = [](uint16_t index) { ReleaseDesignObjectScriptObject(ObjectAt(index)); };
     f.recordsMoved = DesignObjectRecordsMoved;
     ObjectServices().releaseScriptObject = ReleaseDesignObjectScriptObject;
+    ObjectServices().activateScriptObject = ActivateDesignObjectScriptObject;
     f.relinkScriptObject = RelinkDesignObjectScriptObject;
     ObjectServices().moveScriptObjectToArea = [](DesignObject *record, const AreaRef &, const AreaRef &to) {
         MoveDesignObjectScriptObject(record, to);

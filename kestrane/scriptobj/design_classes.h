@@ -63,6 +63,8 @@ class ADesignScriptObject : public AScriptObject {
     DesignObject *Record() const;
     void *GetNativeObject() override { return Record(); }
     int32_t GetName(char *buffer) override;
+    // The name of the document of the record's view, as its object gives it.
+    int32_t GetDocumentName(char *buffer) override;
     void *GetJoin() override;
     uint16_t GetClassNumber() override;
     void Describe(ScriptObjectDescription *out) override;
@@ -148,6 +150,9 @@ void RelinkDesignObjectScriptObject(DesignObject *record);
 // The record goes: its script object is released (detached while a script
 // holds it).
 void ReleaseDesignObjectScriptObject(DesignObject *record);
+// An object activated on its form (message 22) becomes the script engine's
+// current object of the current document, as the script editor shows it.
+void ActivateDesignObjectScriptObject(DesignObject *record);
 // Every design object's script object of the view goes (with the view).
 void ReleaseViewDesignObjects(HGLOBAL view);
 // A table's records moved: each of its objects is keyed by its record's

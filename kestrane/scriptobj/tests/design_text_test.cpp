@@ -40,6 +40,7 @@
 #include "kestrane/scriptobj/tests/view_fixture.h"
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/viewsvc/field_list.h"
+#include "kestrane/viewsvc/fonts.h"
 #include "kestrane/viewsvc/zoom.h"
 #include "kestrane/winmgr/app.h"
 #include "platform/kernel/locked_block.h"
@@ -277,6 +278,26 @@ TEST_F(DesignTextTest, FontsAndTextColoursOfValueAndLabel) {
     EXPECT_EQ(label.textColour, 4u | 5u << 8 | 6u << 16);
 }
 
+// A font's FontName is a face of the platform's typeface list; a name the
+// list lacks raises 11027 and leaves the face as it was.
+TEST_F(DesignTextTest, AFontsFaceComesFromTheTypefaceList) {
+    const uint16_t before = Field().style.font.typeface;
+    ASSERT_TRUE(GetFaceName(before));
+    int32_t other = 1;
+    while (other < TypefaceTableCount() && (other == before || !GetFaceName(other)))
+        ++other;
+    ASSERT_LT(other, TypefaceTableCount());
+    const std::string face = GetFaceName(other);
+    auto texts = Run("On Error Resume Next\nSet f = CurrentApplication.ActiveView.Body.Last~ Name\n"
+                     "MsgBox f.Font.FontName\nf.Font.FontName = \"" +
+                         face +
+                         "\"\nMsgBox Err.Number & \"|\" & f.Font.FontName\n"
+                         "f.Font.FontName = \"No Such Face At All\"\nMsgBox Err.Number & \"|\" & f.Font.FontName\n",
+                     3);
+    EXPECT_EQ(texts, (std::vector<std::string>{GetFaceName(before), "0|" + face, "11027|" + face}));
+    EXPECT_EQ(Field().style.font.typeface, FindFaceName(face.c_str()));
+}
+
 // Named styles: one made from the object (11029 for a name in use, 11030
 // for one with a colon) and taken by name (11012 for an unknown one).
 TEST_F(DesignTextTest, NamedStylesOfADesignObject) {
@@ -386,17 +407,29 @@ TEST_F(DesignTextTest, PastedObjectsJoinThePartTheyArePlacedIn) {
 }
 
 // A stand-in for the kinds whose procedures come later: it keeps a text
-// (messages 87 and 88) and the enabled state (124) and counts redraws.
+// (messages 87 and 88), the enabled state (124) and the vertical option
+// (103), and counts redraws.
 struct Recorded {
     std::string text = "Go";
     int enabled = 1;
+    int vertical = 0;
     int writes = 0;
     int redraws = 0;
     std::vector<uint32_t> enabledSets;
+    std::vector<uint32_t> verticalSets;
 };
 Recorded &Record() {
     static Recorded r;
     return r;
+}
+
+// A flag the stand-in keeps: a set is noted and stored, a query answers it.
+ObjectResult KeptFlag(int *value, std::vector<uint32_t> *sets, uint32_t flags, uintptr_t data) {
+    if (!(flags & kMsgSet))
+        return *value;
+    sets->push_back(uint32_t(data));
+    *value = int(data);
+    return 0;
 }
 
 template <uint16_t Kind> ObjectResult RecordingProc(DesignObject *o, uint16_t message, uint32_t flags, uintptr_t data) {
@@ -421,12 +454,9 @@ template <uint16_t Kind> ObjectResult RecordingProc(DesignObject *o, uint16_t me
         return 1;
     }
     case ObjMsgEnabled:
-        if (flags & kMsgSet) {
-            r.enabledSets.push_back(uint32_t(data));
-            r.enabled = int(data);
-            return 0;
-        }
-        return r.enabled;
+        return KeptFlag(&r.enabled, &r.enabledSets, flags, data);
+    case ObjMsgObjectOption2:
+        return KeptFlag(&r.vertical, &r.verticalSets, flags, data);
     case ObjMsgInvalidate:
         ++r.redraws;
         return 0;
@@ -461,6 +491,26 @@ TEST_F(DesignTextTest, AButtonsTextAndEnabled) {
     // the text's alignment redraws once, set again nothing.
     EXPECT_EQ(Record().writes, 1);
     EXPECT_EQ(Record().enabledSets, std::vector<uint32_t>{0});
+    EXPECT_EQ(Record().redraws, 3);
+}
+
+// A text's Vertical is its vertical option (message 103): each set sends
+// 1 or 0 and redraws; a button has no such member.
+TEST_F(DesignTextTest, ATextsVerticalOption) {
+    SetObjectKindProcOverride(ObjButton, RecordingProc<ObjButton>);
+    SetObjectKindProcOverride(ObjText, RecordingProc<ObjText>);
+    Record() = Recorded{};
+    ASSERT_NE(AddObject(ObjText, RECT{0, 0, 1600, 480}), 0);
+    ASSERT_NE(AddObject(ObjButton, RECT{0, 800, 1600, 1280}), 0);
+    auto texts = Run("On Error Resume Next\nSet b = CurrentApplication.ActiveView.Body\n"
+                     "MsgBox b.ObjText.Vertical\nb.ObjText.Vertical = -1\nMsgBox b.ObjText.Vertical\n"
+                     "b.ObjText.Vertical = 5\nb.ObjText.Vertical = 0\nMsgBox b.ObjText.Vertical\n"
+                     "x = b.ObjButton.Vertical\nMsgBox Err.Number\n",
+                     4);
+    SetObjectKindProcOverride(ObjButton, nullptr);
+    SetObjectKindProcOverride(ObjText, nullptr);
+    EXPECT_EQ(texts, (std::vector<std::string>{"0", "-1", "0", "11026"}));
+    EXPECT_EQ(Record().verticalSets, (std::vector<uint32_t>{1, 1, 0}));
     EXPECT_EQ(Record().redraws, 3);
 }
 
@@ -621,6 +671,42 @@ TEST_F(DesignTextTest, PicturesTextsAndButtonsFromScripts) {
 
 namespace scripthost_test {
 namespace {
+
+// Each macro property keeps its own slot of the record: an unknown name
+// keeps the macro and the other slots, "" clears only its own slot, and a
+// stored macro reads "" while the document has no macro list.
+TEST_F(DesignTextTest, EachMacroPropertyKeepsItsSlot) {
+    struct Row {
+        const char *member;
+        int slot;
+    };
+    for (const Row &row : {Row{"MacroTabIn", 0}, Row{"MacroTabOut", 1}, Row{"MacroDataChange", 2}}) {
+        SCOPED_TRACE(row.member);
+        const std::string member = std::string("f.") + row.member;
+        Field().macroSlot[0] = 3;
+        Field().macroSlot[1] = 4;
+        Field().macroSlot[2] = 5;
+        auto texts = Run("On Error Resume Next\nSet f = CurrentApplication.ActiveView.Body.Last~ Name\n" + member +
+                             " = \"Nowhere\"\nMsgBox Err.Number & \" [\" & " + member + " & \"]\"\n",
+                         1);
+        EXPECT_EQ(texts, std::vector<std::string>{"0 []"});
+        EXPECT_EQ(std::vector<uint16_t>(Field().macroSlot, Field().macroSlot + 3), (std::vector<uint16_t>{3, 4, 5}));
+        Run("Set f = CurrentApplication.ActiveView.Body.Last~ Name\n" + member + " = \"\"\n", 0);
+        std::vector<uint16_t> expected{3, 4, 5};
+        expected[size_t(row.slot)] = 0;
+        EXPECT_EQ(std::vector<uint16_t>(Field().macroSlot, Field().macroSlot + 3), expected);
+    }
+}
+
+// NEW names a text and a button after their kinds, unique in the panel.
+TEST_F(DesignTextTest, NewTextsAndButtonsAreNamedUniquely) {
+    auto texts =
+        Run("Set b = CurrentApplication.ActiveView.Body\nSet t = New TextBox(b)\nSet t1 = New TextBox(b, \"x\")\n"
+            "Set u = New Button(b)\nSet u1 = New Button(b, \"Go\")\n"
+            "MsgBox t.Name & \" \" & t1.Name & \" \" & u.Name & \" \" & u1.Name & \" \" & (b.ObjButton1 Is u1)\n",
+            1);
+    EXPECT_EQ(texts, std::vector<std::string>{"ObjText ObjText1 ObjButton ObjButton1 -1"});
+}
 
 // The tab order from scripts: out (0) and back at a place; a field box of
 // a calculated field is refused (11040). ShowInPreview keeps its bit; a
@@ -1286,6 +1372,7 @@ TEST_F(DesignTextTest, ATextsLineSpacing) {
 // a field the table lacks makes nothing (11016) and puts the view back.
 TEST_F(DesignTextTest, ScriptsMakePictureFields) {
     const HGLOBAL view = AppState().currentViewDataHandle;
+    const UINT locks = GlobalFlags(view) & GMEM_LOCKCOUNT;
     auto texts = Run("On Error Resume Next\nSet b = CurrentApplication.ActiveView.Body\n"
                      "Set p = New PicturePlus(b, \"Orders.dbf\", \"Id\")\n"
                      "MsgBox Err.Number & \" \" & p.Name & \" \" & p.Type & \" \" & (p.Parent Is b) & \" \" & "
@@ -1305,6 +1392,8 @@ TEST_F(DesignTextTest, ScriptsMakePictureFields) {
     EXPECT_EQ(texts[2], "11016 -1");
     EXPECT_EQ(texts[3], "11037 -1");
     EXPECT_EQ(AppState().currentViewDataHandle, view);
+    // The failed NEW unlocked the view data as the others did.
+    EXPECT_EQ(GlobalFlags(view) & GMEM_LOCKCOUNT, locks);
 }
 
 } // namespace

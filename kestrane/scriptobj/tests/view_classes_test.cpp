@@ -23,6 +23,7 @@
 #include "kestrane/objects/containers.h"
 #include "kestrane/macro/scripthost/interpreter_host.h"
 #include "kestrane/macro/scripthost/object_registry.h"
+#include "kestrane/macro/scripthost/script_services.h"
 #include "kestrane/macro/scripthost/script_storage.h"
 #include "kestrane/macro/scripthost/scripthost.h"
 #include "kestrane/macro/scripthost/tests/host_fixture.h"
@@ -1096,6 +1097,54 @@ TEST_F(DesignMembersTest, ScriptsReorderDesignObjects) {
                 2);
     EXPECT_EQ(texts, (std::vector<std::string>{"2 1 ObjRect2", "11034"}));
     EXPECT_EQ(table_->lastObject, rects_[0]);
+}
+
+// InsertAFter with an object of another view raises 11033, either way
+// round, and changes neither view's order; the form stays shown.
+TEST_F(DesignMembersTest, InsertAFterAnObjectOfAnotherView) {
+    const uint16_t first = table_->firstObject, last = table_->lastObject;
+    const uint16_t next = Rect(0).nextObject;
+    auto texts = Run("On Error Resume Next\nSet r = CurrentApplication.ActiveView.Body.ObjRect\n"
+                     "For Each v In d.Views\nIf v.Name = \"Entry\" Then Set e = v\nNext v\n"
+                     "Set q = New Rectangle(e.Body)\nMsgBox Err.Number & \" \" & q.Name\n"
+                     "x = r.InsertAFter(q)\nMsgBox Err.Number\nErr.Clear\n"
+                     "x = q.InsertAFter(r)\nMsgBox Err.Number\n",
+                     3);
+    EXPECT_EQ(texts, (std::vector<std::string>{"0 ObjRect", "11033", "11033"}));
+    EXPECT_EQ(table_->firstObject, first);
+    EXPECT_EQ(table_->lastObject, last);
+    EXPECT_EQ(Rect(0).nextObject, next);
+    EXPECT_EQ(AppState().currentViewDataHandle, ViewAt(1));
+}
+
+// Activated on its form (message 22), a rectangle becomes the script
+// engine's current object of the document; an activation the object
+// procedure turns away (a click's, flag 0x10) changes nothing.
+TEST_F(DesignMembersTest, AnActivatedObjectBecomesTheEnginesCurrentObject) {
+    auto findCurrent = ScriptEngine<ZsrtFindCurrentFn>(324);
+    ZsRuntime *runtime = ScriptRuntime();
+    ASSERT_TRUE(findCurrent && runtime);
+    ScriptObjectNode *second = FindScriptObject(&Rect(1));
+    ASSERT_TRUE(second);
+    ASSERT_NE(findCurrent(runtime, join_), second);
+    EXPECT_EQ(SendObjectMessage(&Rect(1), ObjMsgActivate, 0, 0), 1);
+    EXPECT_EQ(findCurrent(runtime, join_), second);
+    EXPECT_EQ(SendObjectMessage(&Rect(0), ObjMsgActivate, 0x10, 0), 0);
+    EXPECT_EQ(findCurrent(runtime, join_), second);
+    EXPECT_EQ(SendObjectMessage(&Rect(0), ObjMsgActivate, 0, 0), 1);
+    EXPECT_EQ(findCurrent(runtime, join_), FindScriptObject(&Rect(0)));
+    testkit::PumpUntilIdle();
+}
+
+// A design object names its view's document as the document's object
+// does: the file name without its extension.
+TEST_F(DesignMembersTest, ADesignObjectNamesItsDocument) {
+    auto *object = static_cast<AScriptObject *>(FindScriptObject(&Rect(0)));
+    ASSERT_TRUE(object);
+    char name[kScriptObjectNameBuffer] = {};
+    EXPECT_EQ(object->GetDocumentName(name), 5);
+    EXPECT_STREQ(name, "sheet");
+    EXPECT_EQ(object->GetDocumentName(nullptr), 0);
 }
 
 // Grouped, the rectangles keep their places: BringToFront, SendToBack and
