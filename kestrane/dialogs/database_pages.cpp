@@ -304,28 +304,31 @@ INT_PTR EndPageOutOfMemory(HWND window) {
     return 0;
 }
 
-void OnCommandMessage(ADatabasePageState *state, WPARAM wParam, LPARAM lParam) {
-    OnDatabasePageCommand(state, LOWORD(wParam), HWND::FromValue(uint32_t(lParam)), HIWORD(wParam));
+// What every page does alike: commands go to the command handler, and a
+// page's (not a sub-page's) destruction releases its entries and the
+// passwords they hold. False for WM_INITDIALOG, which each page makes its own.
+bool HandledAlike(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    ADatabasePageState *s = message == WM_INITDIALOG ? nullptr : StateOfWindow(window);
+    if (message == WM_COMMAND)
+        OnDatabasePageCommand(s, LOWORD(wParam), HWND::FromValue(uint32_t(lParam)), HIWORD(wParam));
+    else if (message == WM_DESTROY && s && s->pageWindow == window)
+        FreeDatabasePageEntries(s);
+    return message != WM_INITDIALOG;
+}
+
+// The join's tables into list 101, the first one shown.
+INT_PTR ShowFirstTable(HWND page, ADatabasePageState *s) {
+    FillTableList(page);
+    s->currentTable = SelectedTable(page);
+    RefreshDatabasePage(s);
+    return 1;
 }
 
 } // namespace
 
 INT_PTR PasswordPageProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    switch (message) {
-    case WM_COMMAND:
-        OnCommandMessage(StateOfWindow(window), wParam, lParam);
+    if (HandledAlike(window, message, wParam, lParam))
         return 0;
-    case WM_DESTROY:
-        // The password page has no sub-pages: its entries and the passwords
-        // they hold go with it.
-        if (ADatabasePageState *s = StateOfWindow(window); s && s->pageWindow == window)
-            FreeDatabasePageEntries(s);
-        return 0;
-    case WM_INITDIALOG:
-        break;
-    default:
-        return 0;
-    }
     ADatabasePageState *s = InitialState(window, lParam);
     if (!s)
         return EndPageOutOfMemory(window);
@@ -351,27 +354,12 @@ INT_PTR PasswordPageProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam
     });
     for (int edit : {kSecondaryPasswordEdit, kPrimaryPasswordEdit})
         SendDlgItemMessageA(window, edit, EM_LIMITTEXT, kPasswordChars, 0);
-    FillTableList(window);
-    s->currentTable = SelectedTable(window);
-    RefreshDatabasePage(s);
-    return 1;
+    return ShowFirstTable(window, s);
 }
 
 INT_PTR DatabasePageHandler(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    switch (message) {
-    case WM_COMMAND:
-        OnCommandMessage(StateOfWindow(window), wParam, lParam);
+    if (HandledAlike(window, message, wParam, lParam))
         return 0;
-    case WM_DESTROY:
-        // A sub-page going away leaves its page's entries alone.
-        if (ADatabasePageState *s = StateOfWindow(window); s && s->pageWindow == window)
-            FreeDatabasePageEntries(s);
-        return 0;
-    case WM_INITDIALOG:
-        break;
-    default:
-        return 0;
-    }
     ADatabasePageState *s = InitialState(window, lParam);
     if (!s)
         return EndPageOutOfMemory(window);
@@ -389,10 +377,7 @@ INT_PTR DatabasePageHandler(HWND window, UINT message, WPARAM wParam, LPARAM lPa
         ForEachEntry(s, [subPages](ADatabaseTableEntry *e, const ATableDescriptor *) {
             e->subPageTemplate = subPages ? SubPageTemplateFor(e->tableKind) : 0;
         });
-        FillTableList(window);
-        s->currentTable = SelectedTable(window);
-        RefreshDatabasePage(s);
-        return 1;
+        return ShowFirstTable(window, s);
     }
     // A table's sub-page: the table's details.
     ADatabaseTableEntry *e = CurrentEntry(s);
