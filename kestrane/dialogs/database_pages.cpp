@@ -254,47 +254,119 @@ BOOL ADatabasePrefsPage::OnInitDialog() {
         EnableWindow(window, FALSE);
         return FALSE;
     }
-    ADatabasePageState *s = pageState;
-    if (passwordFlag) {
-        s->pageWindow = window;
-        s->pane = window;
-        if (!AllocateEntries(s)) {
-            HandleEmergencyMessages(3);
-            EndDialog(0);
-            return FALSE;
-        }
-        JoinDocumentPart *document = JoinDocument(Join());
-        std::memset(s->documentPassword, 0, kPasswordBlock);
-        s->documentPassword[0] = document && document->password.IsSet() ? kPasswordKnownSet : 0;
-        if (HasControl(window, kDocumentPasswordEdit)) {
-            Enable(window, kDocumentPasswordEdit, true);
-            Enable(window, kDocumentPasswordCheck, true);
-            Check(window, kDocumentPasswordCheck, s->documentPassword[0] != 0);
-            ShowPassword(window, kDocumentPasswordEdit, s->documentPassword);
-            SendDlgItemMessageA(window, kDocumentPasswordEdit, EM_SETSEL, 0, -1);
-        }
-        ForEachEntry(s, [](ADatabaseTableEntry *e, const ATableDescriptor *d) {
-            if (IsFileKind(e->tableKind) || IsIndexedKind(e->tableKind)) {
-                ReadTableState(e, d);
-                ReadTablePasswords(e, d);
-            }
-        });
-        for (int edit : {kSecondaryPasswordEdit, kPrimaryPasswordEdit})
-            SendDlgItemMessageA(window, edit, EM_LIMITTEXT, kPasswordChars, 0);
-        if (HWND frame = AppState().mainFrame; frame && GetPropA(frame, kPrivsActiveProperty))
-            Enable(window, kPrivilegesButton, false);
-        FillTableList(window);
-        s->currentTable = SelectedTable(window);
-        RefreshDatabasePage(s);
-        return TRUE;
+    return BOOL(DatabasePageMessage(this, window, WM_INITDIALOG, 0, LPARAM(pageState)));
+}
+
+void ADatabasePrefsPage::OnOK() {
+    if (PreferencesDocumentOpen() && pageState && pageState->pageWindow == window)
+        DatabasePageMessage(this, window, WM_COMMAND, IDOK, 0);
+}
+
+HWND CreateDatabasePrefsPage(ADatabasePrefsPage **object, HWND parent, PreferencesState *state, uint16_t templateId,
+                             ADatabasePageState *pageState, int32_t passwordFlag) {
+    auto *page = new ADatabasePrefsPage(templateId, parent, state, pageState, passwordFlag);
+    if (!page->CreateModeless(templateId, DatabasePageProc, parent)) {
+        delete page;
+        return HWND();
     }
+    if (passwordFlag)
+        if (HWND frame = AppState().mainFrame; frame && GetPropA(frame, kPrivsActiveProperty))
+            Enable(page->window, kPrivilegesButton, false);
+    if (object)
+        *object = page;
+    return page->window;
+}
+
+// ---- the message handlers
+
+INT_PTR DatabasePageMessage(ADatabasePrefsPage *page, HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (!page)
+        return 0;
+    return page->passwordFlag ? PasswordPageProc(window, message, wParam, lParam)
+                              : DatabasePageHandler(window, message, wParam, lParam);
+}
+
+namespace {
+
+ADatabasePageState *InitialState(HWND window, LPARAM lParam) {
+    auto *state = reinterpret_cast<ADatabasePageState *>(lParam);
+    return state ? state : StateOfWindow(window);
+}
+
+// The page's record could not be made: the low-memory message, and the
+// page ends.
+INT_PTR EndPageOutOfMemory(HWND window) {
+    HandleEmergencyMessages(3);
+    if (BaseDialog *object = DialogObjectOfWindow(window))
+        object->EndDialog(0);
+    else
+        EndDialog(window, 0);
+    return 0;
+}
+
+// What every page does alike: commands go to the command handler, and a
+// page's (not a sub-page's) destruction releases its entries and the
+// passwords they hold. False for WM_INITDIALOG, which each page makes its own.
+bool HandledAlike(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    ADatabasePageState *s = message == WM_INITDIALOG ? nullptr : StateOfWindow(window);
+    if (message == WM_COMMAND)
+        OnDatabasePageCommand(s, LOWORD(wParam), HWND::FromValue(uint32_t(lParam)), HIWORD(wParam));
+    else if (message == WM_DESTROY && s && s->pageWindow == window)
+        FreeDatabasePageEntries(s);
+    return message != WM_INITDIALOG;
+}
+
+// The join's tables into list 101, the first one shown.
+INT_PTR ShowFirstTable(HWND page, ADatabasePageState *s) {
+    FillTableList(page);
+    s->currentTable = SelectedTable(page);
+    RefreshDatabasePage(s);
+    return 1;
+}
+
+} // namespace
+
+INT_PTR PasswordPageProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (HandledAlike(window, message, wParam, lParam))
+        return 0;
+    ADatabasePageState *s = InitialState(window, lParam);
+    if (!s)
+        return EndPageOutOfMemory(window);
+    s->pageWindow = window;
+    s->pane = window;
+    if (!AllocateEntries(s))
+        return EndPageOutOfMemory(window);
+    JoinDocumentPart *document = JoinDocument(Join());
+    std::memset(s->documentPassword, 0, kPasswordBlock);
+    s->documentPassword[0] = document && document->password.IsSet() ? kPasswordKnownSet : 0;
+    if (HasControl(window, kDocumentPasswordEdit)) {
+        Enable(window, kDocumentPasswordEdit, true);
+        Enable(window, kDocumentPasswordCheck, true);
+        Check(window, kDocumentPasswordCheck, s->documentPassword[0] != 0);
+        ShowPassword(window, kDocumentPasswordEdit, s->documentPassword);
+        SendDlgItemMessageA(window, kDocumentPasswordEdit, EM_SETSEL, 0, -1);
+    }
+    ForEachEntry(s, [](ADatabaseTableEntry *e, const ATableDescriptor *d) {
+        if (IsFileKind(e->tableKind) || IsIndexedKind(e->tableKind)) {
+            ReadTableState(e, d);
+            ReadTablePasswords(e, d);
+        }
+    });
+    for (int edit : {kSecondaryPasswordEdit, kPrimaryPasswordEdit})
+        SendDlgItemMessageA(window, edit, EM_LIMITTEXT, kPasswordChars, 0);
+    return ShowFirstTable(window, s);
+}
+
+INT_PTR DatabasePageHandler(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (HandledAlike(window, message, wParam, lParam))
+        return 0;
+    ADatabasePageState *s = InitialState(window, lParam);
+    if (!s)
+        return EndPageOutOfMemory(window);
     if (!s->pageWindow) {
         s->pageWindow = window;
-        if (!AllocateEntries(s)) {
-            HandleEmergencyMessages(3);
-            EndDialog(0);
-            return FALSE;
-        }
+        if (!AllocateEntries(s))
+            return EndPageOutOfMemory(window);
         if (s->pageKind == kPageKindDatabase) {
             s->optionA = ReadIniIntInSection(kOptionsSection, kOptionAKey, 0);
             s->optionB = ReadIniIntInSection(kOptionsSection, kOptionBKey, 0);
@@ -305,29 +377,18 @@ BOOL ADatabasePrefsPage::OnInitDialog() {
         ForEachEntry(s, [subPages](ADatabaseTableEntry *e, const ATableDescriptor *) {
             e->subPageTemplate = subPages ? SubPageTemplateFor(e->tableKind) : 0;
         });
-        FillTableList(window);
-        s->currentTable = SelectedTable(window);
-        RefreshDatabasePage(s);
-        return TRUE;
+        return ShowFirstTable(window, s);
     }
     // A table's sub-page: the table's details.
     ADatabaseTableEntry *e = CurrentEntry(s);
     const ATableDescriptor *d = e ? JoinGetTable(Join(), s->currentTable) : nullptr;
-    if (d && IsFileKind(e->tableKind) && HasControl(window, kIndexFileList) && !ReadIndexFiles(window, e, d)) {
-        HandleEmergencyMessages(3);
-        EndDialog(0);
-        return FALSE;
-    }
+    if (d && IsFileKind(e->tableKind) && HasControl(window, kIndexFileList) && !ReadIndexFiles(window, e, d))
+        return EndPageOutOfMemory(window);
     if (d && (IsFileKind(e->tableKind) || IsIndexedKind(e->tableKind))) {
         ReadTableState(e, d);
         e->oem = IsTableProperty9On(d) ? 1 : 0;
     }
-    return TRUE;
-}
-
-void ADatabasePrefsPage::OnOK() {
-    if (PreferencesDocumentOpen() && pageState && pageState->pageWindow == window)
-        OnDatabasePageCommand(pageState, IDOK, HWND(), 0);
+    return 1;
 }
 
 void InitDatabasePageStates(PreferencesState *state) {
@@ -345,9 +406,10 @@ void AddDatabasePage(APreferencesDialog *dialog, int kind) {
     static constexpr uint16_t kTemplates[] = {kDatabasePageTemplate, kPasswordPageTemplate, kIndexPageTemplate};
     static constexpr int kTabs[] = {kTabDatabase, kTabPasswords, kTabIndexes};
     PreferencesState *state = dialog->state;
-    auto *page = new ADatabasePrefsPage(kTemplates[kind], dialog->window, state, &state->databasePages[kind],
-                                        kind == kPageKindPasswords ? 1 : 0);
-    dialog->AddPage(page, DatabasePageProc, kTabs[kind]);
+    ADatabasePrefsPage *page = nullptr;
+    if (CreateDatabasePrefsPage(&page, dialog->window, state, kTemplates[kind], &state->databasePages[kind],
+                                kind == kPageKindPasswords ? 1 : 0))
+        dialog->AddPage(page, DatabasePageProc, kTabs[kind]);
 }
 
 bool CheckPasswordField() {
@@ -380,15 +442,11 @@ bool ConfirmIndexName() {
 // ---- the procedure
 
 INT_PTR CALLBACK DatabasePageProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    ADatabasePageState *state = message == WM_INITDIALOG ? nullptr : StateOfWindow(window);
-    if (message == WM_DESTROY && state && PreferencesDocumentOpen()) {
-        auto *object = static_cast<ADatabasePrefsPage *>(DialogObjectOfWindow(window));
-        if (object && state->pageWindow == window)
-            FreeDatabasePageEntries(state);
-    }
-    if (message == WM_COMMAND && state) {
+    auto *page = static_cast<ADatabasePrefsPage *>(DialogObjectOfWindow(window));
+    if (message == WM_DESTROY && page && PreferencesDocumentOpen())
+        DatabasePageMessage(page, window, message, wParam, lParam);
+    if (message == WM_COMMAND && page && page->pageState) {
         const int id = LOWORD(wParam), code = HIWORD(wParam);
-        HWND control = HWND::FromValue(uint32_t(lParam));
         bool pass = false;
         switch (id) {
         case kTableList:
@@ -434,13 +492,19 @@ INT_PTR CALLBACK DatabasePageProc(HWND window, UINT message, WPARAM wParam, LPAR
             }
             break;
         case kSaveAsDefault:
-            // Settings of these pages belong to the document: nothing to save.
-            return 1;
+            if (code == BN_CLICKED) {
+                // Settings of these pages belong to the document: the handler
+                // has nothing to save, and a page without one hears nothing.
+                if (PreferencesDocumentOpen())
+                    DatabasePageMessage(page, window, message, wParam, lParam);
+                return 1;
+            }
+            break;
         default:
             break;
         }
         if (pass) {
-            OnDatabasePageCommand(state, id, control, code);
+            DatabasePageMessage(page, window, message, wParam, lParam);
             if (id == kCompactButton)
                 if (PreferencesState *prefs = CurrentPreferences())
                     prefs->changed = 1;
@@ -534,13 +598,7 @@ void OnDatabasePageCommand(ADatabasePageState *state, int id, HWND control, int 
 HWND CreateTableSubPage(uint16_t templateId, ADatabasePageState *state, ADatabasePrefsPage **object) {
     if (!templateId || !state || !state->pageWindow)
         return HWND();
-    auto *page = new ADatabasePrefsPage(templateId, state->pageWindow, CurrentPreferences(), state, 0);
-    if (!page->CreateModeless(templateId, DatabasePageProc, state->pageWindow)) {
-        delete page;
-        return HWND();
-    }
-    *object = page;
-    return page->window;
+    return CreateDatabasePrefsPage(object, state->pageWindow, CurrentPreferences(), templateId, state, 0);
 }
 
 void EnsureTableSubPage(ADatabasePageState *state, int index) {

@@ -56,7 +56,21 @@ class ADatabasePrefsPage : public APrefsPage {
     int32_t passwordFlag; // 1 for the password page itself
 };
 
+// Makes a page (or a table's sub-page) and its window, modeless, under
+// parent; the object becomes the record's page object when it has none.
+// The password page's privileges button is disabled while the privileges
+// dialog runs. The window (the object in *object), or null.
+HWND CreateDatabasePrefsPage(ADatabasePrefsPage **object, HWND parent, PreferencesState *state, uint16_t templateId,
+                             ADatabasePageState *pageState, int32_t passwordFlag);
+// The dialog procedure of the pages and sub-pages: picks the messages the
+// page handles and passes them to its message handler.
 INT_PTR CALLBACK DatabasePageProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// The message handler of a page object: the password page's or the one of
+// the other pages and every sub-page. WM_INITDIALOG carries the page's
+// record in lParam.
+INT_PTR DatabasePageMessage(ADatabasePrefsPage *page, HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+INT_PTR PasswordPageProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+INT_PTR DatabasePageHandler(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // The command handler of the three pages and their sub-pages; control 1
 // applies the page (ending it only when control is given).
 void OnDatabasePageCommand(ADatabasePageState *state, int id, HWND control, int notification);

@@ -117,7 +117,9 @@ BOOL APreferencesDialog::OnInitDialog() {
 }
 
 bool APreferencesDialog::AddPage(APrefsPage *page, DLGPROC procedure, int tabText) {
-    if (slotCount >= kPreferencePageSlots || !page->CreateModeless(page->TemplateId(), procedure, window)) {
+    // A page may come with its window already made.
+    if (slotCount >= kPreferencePageSlots ||
+        (!page->window && !page->CreateModeless(page->TemplateId(), procedure, window))) {
         delete page;
         return false;
     }

@@ -257,6 +257,40 @@ TEST_F(DatabasePagesTest, CompactionIsRequestedByItsButtonAndDoneOnOKOnly) {
     }
 }
 
+// A table's sub-page shares its page's record without taking it over, and
+// going away leaves the page's entries alone.
+TEST_F(DatabasePagesTest, ASubPageSharesItsPagesRecordAndLeavesItsEntries) {
+    Run([&](PreferencesState *s) {
+        ADatabasePageState *record = Database(s);
+        ADatabasePrefsPage *object = nullptr;
+        struct Case {
+            uint16_t templateId;
+            ADatabasePageState *state;
+        } missing[] = {{0, record}, {kFileTableSubPage, nullptr}};
+        for (const Case &c : missing) {
+            EXPECT_FALSE(CreateTableSubPage(c.templateId, c.state, &object));
+            EXPECT_EQ(object, nullptr);
+        }
+        ADatabasePrefsPage *page = record->pageObject;
+        ADatabaseTableEntry *entries = record->entries;
+        HWND sub = CreateTableSubPage(kFileTableSubPage, record, &object);
+        ASSERT_TRUE(sub);
+        ASSERT_NE(object, nullptr);
+        EXPECT_EQ(GetParent(sub), record->pageWindow);
+        EXPECT_EQ(object->pageState, record);
+        EXPECT_EQ(object->passwordFlag, 0);
+        EXPECT_EQ(record->pageObject, page);
+        DestroyWindow(sub);
+        delete object;
+        EXPECT_EQ(record->entries, entries);
+        EXPECT_TRUE(record->pageWindow);
+        // The page still answers for its tables.
+        SelectTable(record->pageWindow, 1);
+        EXPECT_EQ(record->currentTable, 2);
+        testkit::KeyPress(VK_ESCAPE);
+    });
+}
+
 TEST_F(DatabasePagesTest, ChangingOptionDTellsWhenItTakesEffect) {
     WriteIniInt(kOptionDKey, 0);
     Run([&](PreferencesState *s) {
