@@ -321,6 +321,92 @@ std::vector<MarkerEdit> RestyleSelectedMarkers(std::string_view text, size_t fro
     return edits;
 }
 
+uint32_t ConvertOneMarker(uint32_t id, std::string *text, int mode, const MarkerFieldSource &source, uint32_t extra) {
+    const auto occurrence = uint16_t(extra & 0xFFFF);
+    const auto format = uint16_t(extra >> 16);
+    text->clear();
+    if (mode == kMarkerMakeStored) {
+        *text = StoredMarkerText(id, occurrence, format);
+    } else if (mode == kMarkerMakeDisplay) {
+        *text = DisplayMarkerText(id, occurrence, source);
+        if (text->empty())
+            return 0;
+    } else {
+        return 0;
+    }
+    return id;
+}
+
+uint32_t ConvertOneMarker(std::string_view marker, std::string *text, int mode, const MarkerFieldSource &source,
+                          StoredMarker *parts) {
+    *text = std::string(marker);
+    if (parts)
+        *parts = StoredMarker{};
+    if (marker.size() < kOpen.size() + kClose.size())
+        return 0;
+    if (mode == kMarkerDisplayToStored || mode == kMarkerDisplayIdentifier) {
+        StoredMarker m{0, 1, 0};
+        if (!ResolveDisplayMarker(Content(marker, 0, marker.size()), source, &m.id, &m.occurrence))
+            return 0;
+        if (parts)
+            *parts = m;
+        *text = mode == kMarkerDisplayToStored ? StoredMarkerText(m.id, m.occurrence, m.format) : std::string();
+        return m.id;
+    }
+    if (mode < kMarkerStoredToDisplay || mode > kMarkerReport || mode == kMarkerMakeStored ||
+        mode == kMarkerMakeDisplay)
+        return 0;
+    // Names and values need a date, a time or a field the document has;
+    // the mappings and the report take any field (a field being renumbered
+    // or removed is what they are for).
+    StoredMarker m;
+    std::string name;
+    if (!ParseStoredMarker(marker, &m))
+        return 0;
+    const bool dateOrTime = m.id == kDateMarkerId || m.id == kTimeMarkerId;
+    const bool needsField =
+        mode == kMarkerStoredToDisplay || mode == kMarkerStoredToValue || mode == kMarkerStoredIdentifier;
+    if (!dateOrTime && needsField && (!source.displayName || !source.displayName(m.id, &name)))
+        return 0;
+    if (parts)
+        *parts = m;
+    StoredMarker to = m;
+    switch (mode) {
+    case kMarkerStoredToDisplay:
+        *text = DisplayMarkerText(m.id, m.occurrence, source);
+        break;
+    case kMarkerStoredToValue: {
+        const uint16_t format = m.format == kNoFormat ? 0 : m.format;
+        text->clear();
+        if (m.id == kDateMarkerId)
+            *text = source.dateText ? source.dateText(format) : std::string();
+        else if (m.id == kTimeMarkerId)
+            *text = source.timeText ? source.timeText(format) : std::string();
+        else if (!source.value || !source.value(m.id, format, text))
+            text->clear();
+        break;
+    }
+    case kMarkerStoredIdentifier:
+        text->clear();
+        break;
+    case kMarkerMapId:
+        if (!dateOrTime && source.mapId && source.mapId(m.id, &to.id))
+            *text = StoredMarkerText(to.id, to.occurrence, to.format);
+        break;
+    case kMarkerMapFormat:
+        if (source.mapFormat && source.mapFormat(m.id, m.format, &to.format))
+            *text = StoredMarkerText(to.id, to.occurrence, to.format);
+        break;
+    case kMarkerReport:
+        if (source.report)
+            source.report(m.id, m.occurrence, m.format);
+        break;
+    default:
+        break;
+    }
+    return m.id;
+}
+
 uint16_t ConvertTextMarkers(std::string_view text, int mode, const MarkerFieldSource &source,
                             const MarkerOccurrenceTable *table, std::string *out, std::vector<MarkerEdit> *edits) {
     out->clear();
@@ -368,12 +454,14 @@ uint16_t ConvertTextMarkers(std::string_view text, int mode, const MarkerFieldSo
         }
         if (mode == kConvertOldDates) {
             // Legacy date keywords become stored dates of the given format.
-            if (kind != kMarkerDate) {
+            std::string date;
+            if (kind != kMarkerDate || !ConvertOneMarker(kDateMarkerId, &date, kMarkerMakeStored, source,
+                                                         uint32_t(source.legacyDateFormat) << 16 | 1u)) {
                 copySource(marker, start);
                 continue;
             }
             flags |= kConvertedMarkers;
-            replace(StoredMarkerText(kDateMarkerId, 1, source.legacyDateFormat));
+            replace(date);
             continue;
         }
         if (mode == kConvertOldSeparators) {
@@ -388,62 +476,42 @@ uint16_t ConvertTextMarkers(std::string_view text, int mode, const MarkerFieldSo
             replace(fixed);
             continue;
         }
-        if (mode == kConvertMapIds || mode == kConvertMapFormats || mode == kConvertReport) {
-            StoredMarker m;
-            if (!ParseStoredMarker(marker, &m)) {
-                copySource(marker, start);
-                continue;
-            }
-            if (mode == kConvertReport) {
-                if (source.report)
-                    source.report(m.id, m.occurrence, m.format);
-                copySource(marker, start);
-                continue;
-            }
-            StoredMarker to = m;
-            const bool mapped = mode == kConvertMapIds
-                                    ? kind == kMarkerField && source.mapId && source.mapId(m.id, &to.id)
-                                    : source.mapFormat && source.mapFormat(m.id, m.format, &to.format);
-            if (!mapped || (to.id == m.id && to.format == m.format)) {
-                copySource(marker, start);
-                continue;
-            }
-            flags |= kConvertedMarkers;
-            replace(StoredMarkerText(to.id, to.occurrence, to.format));
-            continue;
-        }
-        if (mode == kConvertToStored) {
-            uint16_t occurrence = 1;
-            uint32_t id = 0;
-            if (!ResolveDisplayMarker(Content(text, start, end), source, &id, &occurrence)) {
-                copySource(marker, start);
-                continue;
-            }
-            const int32_t format = table ? table->Find(id, occurrence, 0) : -1;
-            flags |= kConvertedMarkers;
-            replace(StoredMarkerText(id, occurrence, format < 0 ? kNoFormat : uint16_t(format)));
-            continue;
-        }
+        const int one = mode == kConvertToStored     ? kMarkerDisplayToStored
+                        : mode == kConvertToDisplay  ? kMarkerStoredToDisplay
+                        : mode == kConvertMerge      ? kMarkerStoredToValue
+                        : mode == kConvertMapIds     ? kMarkerMapId
+                        : mode == kConvertMapFormats ? kMarkerMapFormat
+                                                     : kMarkerReport;
+        std::string converted;
         StoredMarker m;
-        std::string name;
-        const bool special = kind == kMarkerDate || kind == kMarkerTime;
-        if (!ParseStoredMarker(marker, &m) || (!special && (!source.displayName || !source.displayName(m.id, &name)))) {
+        if (!ConvertOneMarker(marker, &converted, one, source, &m)) {
             copySource(marker, start);
             continue;
         }
-        flags |= kConvertedMarkers;
-        if (mode == kConvertToDisplay) {
-            replace(DisplayMarkerText(m.id, m.occurrence, source));
+        if (one == kMarkerMapId || one == kMarkerMapFormat || one == kMarkerReport) {
+            // Markers the mapping leaves as they were count as unchanged.
+            if (converted == marker) {
+                copySource(marker, start);
+                continue;
+            }
+            flags |= kConvertedMarkers;
+            replace(converted);
             continue;
         }
-        const uint16_t format = m.format == kNoFormat ? 0 : m.format;
-        std::string value;
-        if (kind == kMarkerDate)
-            value = source.dateText ? source.dateText(format) : std::string();
-        else if (kind == kMarkerTime)
-            value = source.timeText ? source.timeText(format) : std::string();
-        else if (!source.value || !source.value(m.id, format, &value))
-            value.clear();
+        flags |= kConvertedMarkers;
+        if (mode == kConvertToStored) {
+            // The format comes from the table of the edited text.
+            const int32_t format = table ? table->Find(m.id, m.occurrence, 0) : -1;
+            const uint16_t stored = format < 0 ? kNoFormat : uint16_t(format);
+            ConvertOneMarker(m.id, &converted, kMarkerMakeStored, source, uint32_t(stored) << 16 | m.occurrence);
+            replace(converted);
+            continue;
+        }
+        if (mode == kConvertToDisplay) {
+            replace(converted);
+            continue;
+        }
+        std::string value = converted;
         value = NormaliseLineBreaks(value);
         if (value.empty()) {
             // A line that held only this marker (and TABs or returns) goes

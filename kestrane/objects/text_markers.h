@@ -107,6 +107,41 @@ struct MarkerFieldSource {
     std::function<void(uint32_t id, uint16_t occurrence, uint16_t format)> report;
 };
 
+// Conversion of one marker, mode by mode:
+//   1 display form to stored form (format 0)
+//   2 stored form to display form
+//   3 stored form to its merged value (no delimiters; format 0xFFFF taken
+//     as 0; a field without a record gives an empty text)
+//   4 stored form: only the identifier
+//   5, 6 (the overload with an identifier): the stored form (5) or the
+//     display form (6) of the identifier, with the format in the high and
+//     the occurrence number in the low 16 bits of extra
+//   7 stored form with a field's identifier mapped (mapId; date and time
+//     markers keep theirs)
+//   8 display form: only the identifier
+//   9 stored form with the format mapped (mapFormat)
+//   10 stored form reported (report), unchanged
+// The identifier, or 0 when the marker is no usable merge field: a stored
+// marker needs both TAB parts, a nonzero occurrence number and, in modes
+// 2 to 4, a date, a time or a field the document has (the mappings and the
+// report take any field); a display marker a name the document resolves. Then text holds the marker as it
+// was. parts gets the identifier, occurrence and format read.
+enum : int {
+    kMarkerDisplayToStored = 1,
+    kMarkerStoredToDisplay = 2,
+    kMarkerStoredToValue = 3,
+    kMarkerStoredIdentifier = 4,
+    kMarkerMakeStored = 5,
+    kMarkerMakeDisplay = 6,
+    kMarkerMapId = 7,
+    kMarkerDisplayIdentifier = 8,
+    kMarkerMapFormat = 9,
+    kMarkerReport = 10,
+};
+uint32_t ConvertOneMarker(std::string_view marker, std::string *text, int mode, const MarkerFieldSource &source,
+                          StoredMarker *parts = nullptr);
+uint32_t ConvertOneMarker(uint32_t id, std::string *text, int mode, const MarkerFieldSource &source, uint32_t extra);
+
 // Conversion of every marker of a text (the flags: 0x20 a marker was
 // found, 0x02 a date, time or field marker was converted):
 // 1 display to stored (formats from the table), 2 stored to display,

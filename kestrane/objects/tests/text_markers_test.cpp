@@ -4,6 +4,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "kestrane/objects/text_markers.h"
 
@@ -237,6 +238,74 @@ TEST(TextMarkers, SelectedMarkersTellTheirTypesAndSharedFormat) {
 } // namespace
 
 namespace {
+
+TEST(TextMarkers, OneMarkerConvertsByItsMode) {
+    MarkerFieldSource source = Source({{1, "Ann"}, {2, ""}});
+    source.mapId = [](uint32_t id, uint32_t *to) {
+        *to = id + 0x10;
+        return true;
+    };
+    source.mapFormat = [](uint32_t, uint16_t format, uint16_t *to) {
+        *to = uint16_t(format + 1);
+        return true;
+    };
+    std::vector<std::string> reported;
+    source.report = [&reported](uint32_t id, uint16_t occurrence, uint16_t format) {
+        reported.push_back(std::to_string(id) + "/" + std::to_string(occurrence) + "/" + std::to_string(format));
+    };
+    const struct {
+        std::string marker;
+        int mode;
+        uint32_t id;
+        std::string text;
+        uint16_t occurrence, format; // what was read
+    } cases[] = {
+        {"<<NAME>>", kMarkerDisplayToStored, 1, "<<1\t1\t0>>", 1, 0},
+        {"<<CITY\t3>>", kMarkerDisplayToStored, 2, "<<2\t3\t0>>", 3, 0},
+        {"<<Date\t2>>", kMarkerDisplayToStored, kDateMarkerId, "<<7eee0000\t2\t0>>", 2, 0},
+        {"<<STREET>>", kMarkerDisplayToStored, 0, "<<STREET>>", 0, 0},
+        {"<<CITY\t3>>", kMarkerDisplayIdentifier, 2, "", 3, 0},
+        {"<<1\t2\t5>>", kMarkerStoredToDisplay, 1, "<<NAME\t2>>", 2, 5},
+        {"<<1\t1\t5>>", kMarkerStoredToDisplay, 1, "<<NAME>>", 1, 5},
+        {"<<7eef0000\t1\t0>>", kMarkerStoredToDisplay, kTimeMarkerId, "<<Time>>", 1, 0},
+        {"<<9\t1\t0>>", kMarkerStoredToDisplay, 0, "<<9\t1\t0>>", 0, 0}, // no such field
+        {"<<1\t0\t0>>", kMarkerStoredToDisplay, 0, "<<1\t0\t0>>", 0, 0}, // occurrence 0
+        {"<<1\t1>>", kMarkerStoredToDisplay, 0, "<<1\t1>>", 0, 0},       // one TAB part
+        {"<<1\t1\t0>>", kMarkerStoredToValue, 1, "Ann", 1, 0},
+        {"<<2\t1\t0>>", kMarkerStoredToValue, 2, "", 1, 0},
+        {"<<7eee0000\t1\tffff>>", kMarkerStoredToValue, kDateMarkerId, "date0", 1, 0xFFFF},
+        {"<<7eee0000\t1\t4>>", kMarkerStoredToValue, kDateMarkerId, "date4", 1, 4},
+        {"<<2\t4\t3>>", kMarkerStoredIdentifier, 2, "", 4, 3},
+        {"<<1\t1\t3>>", kMarkerMapId, 1, "<<11\t1\t3>>", 1, 3},
+        {"<<9\t1\t3>>", kMarkerMapId, 9, "<<19\t1\t3>>", 1, 3}, // any field is mapped
+        {"<<7eee0000\t1\t3>>", kMarkerMapId, kDateMarkerId, "<<7eee0000\t1\t3>>", 1, 3},
+        {"<<2\t1\t3>>", kMarkerMapFormat, 2, "<<2\t1\t4>>", 1, 3},
+        {"<<9\t1\t3>>", kMarkerStoredIdentifier, 0, "<<9\t1\t3>>", 0, 0},
+        {"<<9\t1\t3>>", kMarkerReport, 9, "<<9\t1\t3>>", 1, 3},
+        {"<<2\t2\t3>>", kMarkerReport, 2, "<<2\t2\t3>>", 2, 3},
+        {"<<1\t1\t0>>", kMarkerMakeStored, 0, "<<1\t1\t0>>", 0, 0}, // needs an identifier
+    };
+    for (const auto &c : cases) {
+        std::string text = "stale";
+        StoredMarker parts{7, 7, 7};
+        EXPECT_EQ(ConvertOneMarker(c.marker, &text, c.mode, source, &parts), c.id) << c.marker << " " << c.mode;
+        EXPECT_EQ(text, c.text) << c.marker << " " << c.mode;
+        EXPECT_EQ(parts.id, c.id) << c.marker << " " << c.mode;
+        EXPECT_EQ(parts.occurrence, c.occurrence) << c.marker << " " << c.mode;
+        EXPECT_EQ(parts.format, c.format) << c.marker << " " << c.mode;
+    }
+    EXPECT_EQ(reported, (std::vector<std::string>{"9/1/3", "2/2/3"}));
+
+    // From an identifier: the format in the high, the occurrence in the low
+    // half of extra.
+    std::string text;
+    EXPECT_EQ(ConvertOneMarker(2, &text, kMarkerMakeStored, source, 0x000A0003u), 2u);
+    EXPECT_EQ(text, "<<2\t3\ta>>");
+    EXPECT_EQ(ConvertOneMarker(kTimeMarkerId, &text, kMarkerMakeDisplay, source, 0x000A0002u), kTimeMarkerId);
+    EXPECT_EQ(text, "<<Time\t2>>");
+    EXPECT_EQ(ConvertOneMarker(9, &text, kMarkerMakeDisplay, source, 1), 0u); // no such field
+    EXPECT_EQ(ConvertOneMarker(2, &text, kMarkerStoredToDisplay, source, 1), 0u);
+}
 
 TEST(TextMarkers, RemappingModesRewriteOnlyWhatTheyMap) {
     MarkerFieldSource source = Source();
