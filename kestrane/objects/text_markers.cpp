@@ -159,7 +159,7 @@ std::string StoredMarkerText(uint32_t id, uint16_t occurrence, uint16_t format) 
     return text;
 }
 
-uint16_t MarkerOccurrenceTable::NextOccurrence(uint32_t id) const {
+uint16_t MarkerOccurrenceTable::NextOccurrenceNumber(uint32_t id) const {
     uint16_t low = 0xFFFF, high = 0;
     bool any = false;
     for (const MarkerOccurrence &e : entries_)
@@ -173,14 +173,14 @@ uint16_t MarkerOccurrenceTable::NextOccurrence(uint32_t id) const {
     return low < 2 ? uint16_t(high + 1) : uint16_t(low - 1);
 }
 
-uint16_t MarkerOccurrenceTable::Add(uint32_t id, uint16_t format, uint16_t occurrence) {
+uint16_t MarkerOccurrenceTable::AddMarkerOccurrence(uint32_t id, uint16_t format, uint16_t occurrence) {
     for (MarkerOccurrence &e : entries_)
         if (e.useCount && e.fieldId == id &&
             (occurrence ? e.occurrence == occurrence && e.format == format : e.format == format)) {
             ++e.useCount;
             return e.occurrence;
         }
-    const uint16_t number = occurrence ? occurrence : NextOccurrence(id);
+    const uint16_t number = occurrence ? occurrence : NextOccurrenceNumber(id);
     const MarkerOccurrence entry{id, number, 1, format};
     for (MarkerOccurrence &e : entries_)
         if (!e.useCount) {
@@ -191,7 +191,7 @@ uint16_t MarkerOccurrenceTable::Add(uint32_t id, uint16_t format, uint16_t occur
     return number;
 }
 
-int32_t MarkerOccurrenceTable::Find(uint32_t id, uint16_t occurrence, uint16_t format) const {
+int32_t MarkerOccurrenceTable::FindMarkerOccurrence(uint32_t id, uint16_t occurrence, uint16_t format) const {
     for (const MarkerOccurrence &e : entries_) {
         if (!e.useCount || e.fieldId != id)
             continue;
@@ -203,7 +203,7 @@ int32_t MarkerOccurrenceTable::Find(uint32_t id, uint16_t occurrence, uint16_t f
     return -1;
 }
 
-void MarkerOccurrenceTable::Release(uint32_t id, uint16_t occurrence) {
+void MarkerOccurrenceTable::ReleaseMarkerOccurrence(uint32_t id, uint16_t occurrence) {
     for (MarkerOccurrence &e : entries_)
         if (e.useCount && e.fieldId == id && e.occurrence == occurrence) {
             if (--e.useCount == 0)
@@ -219,7 +219,7 @@ MarkerOccurrenceTable BuildMarkerOccurrenceTable(std::string_view storedText) {
         StoredMarker m;
         if ((kind == kMarkerDate || kind == kMarkerField || kind == kMarkerTime) &&
             ParseStoredMarker(storedText.substr(start, end - start), &m))
-            table.Add(m.id, m.format, m.occurrence);
+            table.AddMarkerOccurrence(m.id, m.format, m.occurrence);
         at = end;
     }
     return table;
@@ -239,16 +239,19 @@ std::string DisplayMarkerText(uint32_t id, uint16_t occurrence, const MarkerFiel
     return text + ">>";
 }
 
+bool IsDateMarkerName(std::string_view name) { return name == TextMarkerNames().date; }
+
+bool IsTimeMarkerName(std::string_view name) { return name == TextMarkerNames().time; }
+
 bool ResolveDisplayMarker(std::string_view content, const MarkerFieldSource &source, uint32_t *id,
                           uint16_t *occurrence) {
     std::string name;
     *occurrence = 1;
     if (!ParseDisplayMarker(content, &name, occurrence))
         return false;
-    const TextMarkerNameSet &names = TextMarkerNames();
-    if (name == names.date)
+    if (IsDateMarkerName(name))
         *id = kDateMarkerId;
-    else if (name == names.time)
+    else if (IsTimeMarkerName(name))
         *id = kTimeMarkerId;
     else
         return source.resolve && source.resolve(name, id);
@@ -293,7 +296,7 @@ uint32_t SelectedMarkersFormat(std::string_view text, size_t from, size_t to, co
             if (type >= 0 && type <= kMarkerTypeFieldMax)
                 types |= 1u << type;
         }
-        const int32_t f = table.Find(id, occurrence, 0);
+        const int32_t f = table.FindMarkerOccurrence(id, occurrence, 0);
         const uint16_t mine = f < 0 ? 0 : uint16_t(f);
         *format = first ? mine : (*format == mine ? mine : 0);
         first = false;
@@ -301,22 +304,26 @@ uint32_t SelectedMarkersFormat(std::string_view text, size_t from, size_t to, co
     return types;
 }
 
+MarkerEdit SetMarkerOccurrenceText(std::string_view text, size_t start, size_t end, uint16_t occurrence) {
+    // The part from the first TAB (or the name's end) to the ">>" carries
+    // the number; occurrence 1 shows none.
+    const std::string_view content = Content(text, start, end);
+    const size_t tab = content.find('\t');
+    const size_t partStart = start + kOpen.size() + (tab == std::string_view::npos ? content.size() : tab);
+    const size_t partEnd = end - kClose.size();
+    return MarkerEdit{partStart, partEnd, occurrence == 1 ? std::string() : "\t" + std::to_string(occurrence)};
+}
+
 std::vector<MarkerEdit> RestyleSelectedMarkers(std::string_view text, size_t from, size_t to,
                                                const MarkerFieldSource &source, MarkerOccurrenceTable *table,
                                                uint16_t format) {
     std::vector<MarkerEdit> edits;
     ForEachSelectedMarker(text, from, to, source, [&](uint32_t id, uint16_t occurrence, size_t start, size_t end) {
-        table->Release(id, occurrence);
-        const uint16_t now = table->Add(id, format, 0);
+        table->ReleaseMarkerOccurrence(id, occurrence);
+        const uint16_t now = table->AddMarkerOccurrence(id, format, 0);
         if (now == occurrence)
             return;
-        // The part from the first TAB (or the name's end) to the ">>"
-        // carries the new number; occurrence 1 shows none.
-        const std::string_view content = Content(text, start, end);
-        const size_t tab = content.find('\t');
-        const size_t partStart = start + kOpen.size() + (tab == std::string_view::npos ? content.size() : tab);
-        const size_t partEnd = end - kClose.size();
-        edits.push_back(MarkerEdit{partStart, partEnd, now == 1 ? std::string() : "\t" + std::to_string(now)});
+        edits.push_back(SetMarkerOccurrenceText(text, start, end, now));
     });
     return edits;
 }
@@ -501,7 +508,7 @@ uint16_t ConvertTextMarkers(std::string_view text, int mode, const MarkerFieldSo
         flags |= kConvertedMarkers;
         if (mode == kConvertToStored) {
             // The format comes from the table of the edited text.
-            const int32_t format = table ? table->Find(m.id, m.occurrence, 0) : -1;
+            const int32_t format = table ? table->FindMarkerOccurrence(m.id, m.occurrence, 0) : -1;
             const uint16_t stored = format < 0 ? kNoFormat : uint16_t(format);
             ConvertOneMarker(m.id, &converted, kMarkerMakeStored, source, uint32_t(stored) << 16 | m.occurrence);
             replace(converted);

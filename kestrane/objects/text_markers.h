@@ -70,15 +70,15 @@ class MarkerOccurrenceTable {
   public:
     // Uses the entry of (id, occurrence) when its format is format, else
     // of (id, format) without an occurrence, else a new one. Its number.
-    uint16_t Add(uint32_t id, uint16_t format, uint16_t occurrence);
+    uint16_t AddMarkerOccurrence(uint32_t id, uint16_t format, uint16_t occurrence);
     // With an occurrence: the format of (id, occurrence); without: the
     // occurrence of (id, format). -1 when there is none.
-    int32_t Find(uint32_t id, uint16_t occurrence, uint16_t format) const;
-    void Release(uint32_t id, uint16_t occurrence);
+    int32_t FindMarkerOccurrence(uint32_t id, uint16_t occurrence, uint16_t format) const;
+    void ReleaseMarkerOccurrence(uint32_t id, uint16_t occurrence);
     const std::vector<MarkerOccurrence> &Entries() const { return entries_; }
 
   private:
-    uint16_t NextOccurrence(uint32_t id) const;
+    uint16_t NextOccurrenceNumber(uint32_t id) const;
     std::vector<MarkerOccurrence> entries_;
 };
 // A table of the stored markers of a text.
@@ -172,6 +172,9 @@ struct MarkerEdit {
 uint16_t ConvertTextMarkers(std::string_view text, int mode, const MarkerFieldSource &source,
                             const MarkerOccurrenceTable *table, std::string *out,
                             std::vector<MarkerEdit> *edits = nullptr);
+// Whether a display name is exactly the date's or the time's marker name.
+bool IsDateMarkerName(std::string_view name);
+bool IsTimeMarkerName(std::string_view name);
 // The identifier and occurrence of a display marker's content (the part
 // between "<<" and ">>"); false when its name is no field, date or time.
 bool ResolveDisplayMarker(std::string_view content, const MarkerFieldSource &source, uint32_t *id,
@@ -195,5 +198,9 @@ int MarkerAtSelection(std::string_view text, size_t from, size_t to, size_t *end
 std::vector<MarkerEdit> RestyleSelectedMarkers(std::string_view text, size_t from, size_t to,
                                                const MarkerFieldSource &source, MarkerOccurrenceTable *table,
                                                uint16_t format);
+// The edit that gives the display marker at [start, end) of text the
+// occurrence number: its part from the first TAB (or the name's end) to
+// the ">>" becomes a TAB and the number, or nothing for occurrence 1.
+MarkerEdit SetMarkerOccurrenceText(std::string_view text, size_t start, size_t end, uint16_t occurrence);
 // The display form of one marker (identifier, occurrence).
 std::string DisplayMarkerText(uint32_t id, uint16_t occurrence, const MarkerFieldSource &source);

@@ -105,8 +105,8 @@ TEST(TextMarkers, StoredMarkersAreParsedWithinTheirBounds) {
 
 TEST(TextMarkers, TextsConvertBetweenTheForms) {
     MarkerOccurrenceTable table;
-    table.Add(1, 0, 0);
-    table.Add(1, 5, 0); // NAME occurrence 2 with format 5
+    table.AddMarkerOccurrence(1, 0, 0);
+    table.AddMarkerOccurrence(1, 5, 0); // NAME occurrence 2 with format 5
     const std::string over = "<<" + std::string(260, 'N') + ">>";
     const struct {
         const char *name;
@@ -152,21 +152,21 @@ TEST(TextMarkers, TextsConvertBetweenTheForms) {
 
 TEST(TextMarkers, OccurrenceNumbersFollowTheFormats) {
     MarkerOccurrenceTable t;
-    EXPECT_EQ(t.Add(1, 1, 0), 1);
-    EXPECT_EQ(t.Add(1, 2, 0), 2);
-    EXPECT_EQ(t.Add(1, 1, 0), 1) << "the same format shares its number";
-    EXPECT_EQ(t.Find(1, 2, 0), 2) << "the format of occurrence 2";
-    EXPECT_EQ(t.Find(1, 0, 1), 1) << "the occurrence of format 1";
-    EXPECT_EQ(t.Find(2, 1, 0), -1);
-    t.Release(1, 1);
-    t.Release(1, 1);
-    EXPECT_EQ(t.Find(1, 1, 0), -1) << "released twice: free";
-    EXPECT_EQ(t.Add(1, 3, 0), 1) << "the freed number comes back";
-    EXPECT_EQ(t.Add(1, 4, 0), 3);
+    EXPECT_EQ(t.AddMarkerOccurrence(1, 1, 0), 1);
+    EXPECT_EQ(t.AddMarkerOccurrence(1, 2, 0), 2);
+    EXPECT_EQ(t.AddMarkerOccurrence(1, 1, 0), 1) << "the same format shares its number";
+    EXPECT_EQ(t.FindMarkerOccurrence(1, 2, 0), 2) << "the format of occurrence 2";
+    EXPECT_EQ(t.FindMarkerOccurrence(1, 0, 1), 1) << "the occurrence of format 1";
+    EXPECT_EQ(t.FindMarkerOccurrence(2, 1, 0), -1);
+    t.ReleaseMarkerOccurrence(1, 1);
+    t.ReleaseMarkerOccurrence(1, 1);
+    EXPECT_EQ(t.FindMarkerOccurrence(1, 1, 0), -1) << "released twice: free";
+    EXPECT_EQ(t.AddMarkerOccurrence(1, 3, 0), 1) << "the freed number comes back";
+    EXPECT_EQ(t.AddMarkerOccurrence(1, 4, 0), 3);
     const MarkerOccurrenceTable built =
         BuildMarkerOccurrenceTable("<<1\t2\t5>> <<1\t2\t5>> <<7eee0000\t1\t2>> <<#>> <<bad>>");
-    EXPECT_EQ(built.Find(1, 2, 0), 5);
-    EXPECT_EQ(built.Find(kDateMarkerId, 1, 0), 2);
+    EXPECT_EQ(built.FindMarkerOccurrence(1, 2, 0), 5);
+    EXPECT_EQ(built.FindMarkerOccurrence(kDateMarkerId, 1, 0), 2);
     ASSERT_EQ(built.Entries().size(), 2u);
     EXPECT_EQ(built.Entries()[0].useCount, 2);
 }
@@ -210,10 +210,10 @@ TEST(TextMarkers, SelectedMarkersTellTheirTypesAndSharedFormat) {
     // NAME occurrence 1 has format 3, occurrence 2 format 5; CITY format 3;
     // the date format 3.
     MarkerOccurrenceTable table;
-    ASSERT_EQ(table.Add(1, 3, 0), 1);
-    ASSERT_EQ(table.Add(1, 5, 0), 2);
-    ASSERT_EQ(table.Add(2, 3, 0), 1);
-    ASSERT_EQ(table.Add(kDateMarkerId, 3, 0), 1);
+    ASSERT_EQ(table.AddMarkerOccurrence(1, 3, 0), 1);
+    ASSERT_EQ(table.AddMarkerOccurrence(1, 5, 0), 2);
+    ASSERT_EQ(table.AddMarkerOccurrence(2, 3, 0), 1);
+    ASSERT_EQ(table.AddMarkerOccurrence(kDateMarkerId, 3, 0), 1);
     const std::string text = "<<NAME>> and <<CITY>>, <<NAME\t2>> on <<Date>> <<Page>> <<NOBODY>>";
     const struct {
         size_t from, to;
@@ -307,6 +307,30 @@ TEST(TextMarkers, OneMarkerConvertsByItsMode) {
     EXPECT_EQ(ConvertOneMarker(2, &text, kMarkerStoredToDisplay, source, 1), 0u);
 }
 
+TEST(TextMarkers, TheOccurrencePartOfADisplayMarkerIsRewritten) {
+    const struct {
+        std::string text;
+        uint16_t occurrence;
+        std::string out;
+    } cases[] = {
+        {"a <<NAME>> b", 2, "a <<NAME\t2>> b"},
+        {"a <<NAME\t2>> b", 1, "a <<NAME>> b"},
+        {"a <<NAME\t2>> b", 12, "a <<NAME\t12>> b"},
+        {"<<Date\t3>>", 3, "<<Date\t3>>"},
+    };
+    for (const auto &c : cases) {
+        const size_t start = c.text.find("<<"), end = c.text.find(">>") + 2;
+        const MarkerEdit e = SetMarkerOccurrenceText(c.text, start, end, c.occurrence);
+        std::string out = c.text;
+        out.replace(e.start, e.end - e.start, e.text);
+        EXPECT_EQ(out, c.out) << c.text;
+    }
+    EXPECT_TRUE(IsDateMarkerName(TextMarkerNames().date));
+    EXPECT_FALSE(IsDateMarkerName(std::string(TextMarkerNames().date) + "x")) << "the whole name only";
+    EXPECT_TRUE(IsTimeMarkerName(TextMarkerNames().time));
+    EXPECT_FALSE(IsTimeMarkerName(TextMarkerNames().date));
+}
+
 TEST(TextMarkers, RemappingModesRewriteOnlyWhatTheyMap) {
     MarkerFieldSource source = Source();
     source.mapId = [](uint32_t id, uint32_t *to) {
@@ -387,9 +411,9 @@ TEST(TextMarkers, ANewFormatRenumbersOnlyTheSelectedMarkers) {
     };
     for (const auto &c : cases) {
         MarkerOccurrenceTable table;
-        table.Add(1, 0, 0);
-        table.Add(1, 0, 0);
-        table.Add(2, 0, 0);
+        table.AddMarkerOccurrence(1, 0, 0);
+        table.AddMarkerOccurrence(1, 0, 0);
+        table.AddMarkerOccurrence(2, 0, 0);
         std::string out = text;
         const std::vector<MarkerEdit> edits = RestyleSelectedMarkers(text, c.from, c.to, source, &table, c.format);
         for (auto e = edits.rbegin(); e != edits.rend(); ++e)
@@ -404,10 +428,10 @@ TEST(TextMarkers, ANewFormatRenumbersOnlyTheSelectedMarkers) {
     }
     // Renumbering back to 1 removes the number part.
     MarkerOccurrenceTable table;
-    table.Add(1, 0, 0);
-    table.Add(1, 5, 0);
+    table.AddMarkerOccurrence(1, 0, 0);
+    table.AddMarkerOccurrence(1, 5, 0);
     const std::string second = "<<NAME>> <<NAME\t2>>";
-    table.Release(1, 1);
+    table.ReleaseMarkerOccurrence(1, 1);
     const std::vector<MarkerEdit> edits = RestyleSelectedMarkers(second, 9, second.size(), source, &table, 7);
     ASSERT_EQ(edits.size(), 1u);
     EXPECT_EQ(edits[0].text, "");
