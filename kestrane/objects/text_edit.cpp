@@ -523,7 +523,7 @@ MarkerFieldChooser &TextMarkerFieldChooser() {
     return chooser;
 }
 
-ObjectResult InsertMarkerCommandInEditor(uint32_t command) {
+ObjectResult InsertTextMarkerCommand(uint32_t command) {
     HWND editor = TextEditorOf(Doc() ? &Doc()->editState : nullptr);
     if (!editor)
         return 0;

@@ -986,7 +986,7 @@ ObjectResult TextObjectProc(DesignObject *o, uint16_t message, uint32_t flags, u
     case kTextInsertMarker:
         return InsertMarkerInEditor(flags);
     case kTextMarkerCommand:
-        return InsertMarkerCommandInEditor(flags);
+        return InsertTextMarkerCommand(flags);
     case ObjMsgFieldRef:
         return AppendFieldMarker(o, flags, uint32_t(data));
     case ObjMsgCommandState:

@@ -1263,7 +1263,7 @@ TEST_F(TextEditTest, TheEditorAnswersSelectionsTellsTheStyleBarAndTimesPresses) 
     EXPECT_EQ(g_styleBarTold, 2) << "italic at the caret";
     SendMessageA(editor, WM_KEYUP, 'A', 0);
     EXPECT_EQ(g_styleBarTold, 2);
-    InsertMarkerCommandInEditor(4609);
+    InsertTextMarkerCommand(4609);
     SendMessageA(editor, 177, 0, 0xFFFF);
     SendMessageA(editor, WM_KEYUP, 'A', 0);
     EXPECT_EQ(g_styleBarTold, 3) << "a date marker selected";
@@ -1371,7 +1371,7 @@ TEST_F(TextEditTest, SettingChangesReachTheSharedControlAndTheEditor) {
     SetWindowLongPtrA(shared, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(sharedProc));
     // The marker format command is enabled by selected markers.
     EXPECT_EQ(TextCommandState(5544, &Doc().editState), 0);
-    InsertMarkerCommandInEditor(4609);
+    InsertTextMarkerCommand(4609);
     SendMessageA(editor, TXM_SETSEL, 0, LPARAM(0xFFFF0000u));
     EXPECT_EQ(TextCommandState(5544, &Doc().editState), 4) << "a date";
     EXPECT_EQ(SendObjectMessage(o, ObjMsgEdit, 0x04, State()), 1);
@@ -1403,9 +1403,9 @@ TEST_F(TextEditTest, TheMarkerFormatCommandGivesTheSelectedMarkersTheirFormat) {
         ASSERT_TRUE(SetTextBlock(o, MakePlainTextBlock("", TextBlockHeader{})));
         ASSERT_EQ(SendObjectMessage(o, ObjMsgEdit, 0x01, State()), 1);
         HWND editor = TextEditorOf(&Doc().editState);
-        InsertMarkerCommandInEditor(4609);
+        InsertTextMarkerCommand(4609);
         SendMessageA(editor, TXM_REPLACESEL, 0, reinterpret_cast<LPARAM>(" "));
-        InsertMarkerCommandInEditor(4609);
+        InsertTextMarkerCommand(4609);
         dialogs = 0;
         answer = c.answer;
         SendMessageA(editor, TXM_SETSEL, 0, MAKELONG(0, 0));
