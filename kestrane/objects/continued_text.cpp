@@ -734,10 +734,10 @@ ObjectResult ContinuedTextObjectProc(DesignObject *o, uint16_t message, uint32_t
         if (!control)
             return 0;
         const MarkerFieldSource source = DocumentMarkerSource(nullptr);
-        const uint16_t occurrence = TextEditOccurrences().Add(flags, 0, 0);
+        const uint16_t occurrence = TextEditOccurrences().AddMarkerOccurrence(flags, 0, 0);
         const std::string marker = DisplayMarkerText(flags, occurrence, source);
         if (marker.empty()) {
-            TextEditOccurrences().Release(flags, occurrence);
+            TextEditOccurrences().ReleaseMarkerOccurrence(flags, occurrence);
             return 0;
         }
         SendMessageA(control, TXM_REPLACESEL, 0, reinterpret_cast<LPARAM>(marker.c_str()));

@@ -62,8 +62,6 @@ struct RichTextLibraries {
 RichTextLibraries *g_libraries = nullptr;
 bool g_failed = false;
 DesignObject *g_viewed = nullptr;
-HMODULE g_export;
-bool g_exportTried = false;
 
 HMODULE LoadFromProgramDirectory(const char *name) {
     char dir[MAX_PATH] = {};
@@ -145,7 +143,8 @@ int RequestMenuBarRebuild(int) {
 
 } // namespace
 
-void FillRichTextServices(void **t) {
+void FillRichTextServices(RichTextServices *services) {
+    void **t = services->entry;
     AppStateBlock &a = AppState();
     t[0] = reinterpret_cast<void *>(&MapWindowPoints);
     t[1] = reinterpret_cast<void *>(static_cast<uint16_t (*)(POINT, AreaRef *)>(&HitTestViewAreas));
@@ -336,33 +335,38 @@ ObjectResult RichTextPostHook(DesignObject *object, uint16_t message, uint32_t f
 
 int RichTextInitDefault(void **, RichTextHookTable *) { return 0; }
 
-void BindRichTextExport() {
-    if (g_exportTried)
-        return;
-    g_exportTried = true;
-    static void *services[kRichTextServiceCount] = {};
-    FillRichTextServices(services);
-    g_export = LoadFromProgramDirectory(kExportLibrary);
-    using InitFn = int (*)(void **, RichTextHookTable *);
-    auto init = g_export ? reinterpret_cast<InitFn>(GetProcAddress(g_export, "InitRX")) : nullptr;
-    if (!init || !init(services, &RichTextHooks()))
-        RichTextInitDefault(services, &RichTextHooks());
+RichTextBinding &RichTextExportBinding() {
+    static RichTextBinding binding{};
+    return binding;
 }
 
-bool RichTextExportTried() { return g_exportTried; }
+void BindRichTextExport(RichTextBinding &binding) {
+    if (binding.tried)
+        return;
+    binding.tried = 1;
+    static RichTextServices services{};
+    FillRichTextServices(&services);
+    binding.module = LoadFromProgramDirectory(kExportLibrary);
+    using InitFn = int (*)(void **, RichTextHookTable *);
+    auto init = binding.module ? reinterpret_cast<InitFn>(GetProcAddress(binding.module, "InitRX")) : nullptr;
+    if (!init || !init(services.entry, &RichTextHooks()))
+        RichTextInitDefault(services.entry, &RichTextHooks());
+}
 
-void FreeRichTextExport() {
-    if (g_export)
-        FreeLibrary(g_export);
-    g_export = HMODULE();
+bool RichTextExportTried() { return RichTextExportBinding().tried != 0; }
+
+void FreeRichTextExport(RichTextBinding &binding) {
+    if (binding.module)
+        FreeLibrary(binding.module);
+    binding.module = HMODULE();
 }
 
 void ResetRichText() {
     FreeRichTextExport();
+    RichTextExportBinding().tried = 0;
     if (g_libraries)
         FailLibraries();
     g_failed = false;
-    g_exportTried = false;
     g_viewed = nullptr;
     RichTextHooks() = RichTextHookTable{RichTextPaintHook, RichTextEditFrameHook, RichTextPreHook, RichTextPostHook};
 }

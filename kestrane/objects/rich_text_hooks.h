@@ -51,11 +51,20 @@ HWND BindRichTextLibraries(HWND parent, uint16_t identifier, uintptr_t data);
 bool RichTextLibrariesFailed();
 // The program's initialisation of the export binding: changes nothing.
 int RichTextInitDefault(void **services, RichTextHookTable *hooks);
-// Binds "KSRRTEXT.DLL" once (the tried flag); without it the program's
+// The binding of the export library: its module (0 none) and the tried
+// flag (1 once binding was attempted); the program keeps one.
+struct RichTextBinding {
+    HMODULE module;
+    uint32_t tried;
+};
+RichTextBinding &RichTextExportBinding();
+// Binds "KSRRTEXT.DLL" once per binding record (the tried flag); without
+// the library, its "InitRX" or with "InitRX" answering 0 the program's
 // hooks stay.
-void BindRichTextExport();
+void BindRichTextExport(RichTextBinding &binding = RichTextExportBinding());
 bool RichTextExportTried();
-void FreeRichTextExport();
+// At shut-down: frees the module when one is bound and clears the handle.
+void FreeRichTextExport(RichTextBinding &binding = RichTextExportBinding());
 // Forgets every binding and puts the program's hooks back (for a restart).
 void ResetRichText();
 constexpr int kRichTextServiceCount = 25;
@@ -68,7 +77,10 @@ constexpr int kRichTextServiceCount = 25;
 // word, document rectangles to device ones (at the zoom and at 100 %), a
 // field set from a block, the menu bar rebuilt, the colour key and the
 // typeface lookup of the writer.
-void FillRichTextServices(void **table);
+struct RichTextServices {
+    void *entry[kRichTextServiceCount];
+};
+void FillRichTextServices(RichTextServices *services);
 // The 1-based place of a colour in the writer's colour table, added at its
 // end when absent (0 when its 256 places are taken); cleared per document.
 int RegisterColourKey(uint32_t colour);

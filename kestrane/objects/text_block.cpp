@@ -97,31 +97,33 @@ std::string TextBlockText(const uint8_t *block) {
     return rich ? std::string(text, kst::LoadLE32(block + kTextHeaderSize + 2)) : std::string(text);
 }
 
-bool NormalizeTextBlock(std::vector<uint8_t> *block) {
-    if (block->size() < kTextHeaderSize + 1) {
-        *block = MakeEmptyTextBlock();
-        return false;
-    }
+namespace {
+
+// The revision of rich content (0 when the block is too short to hold one).
+uint16_t NativeRevision(const std::vector<uint8_t> &block) {
+    return block.size() >= kTextHeaderSize + 2 ? kst::LoadLE16(block.data() + kTextHeaderSize) : 0;
+}
+
+bool IsRichBlock(const std::vector<uint8_t> &block) {
+    return block.size() >= kTextHeaderSize + 1 && (ReadTextBlockHeader(block.data()).flags & kTextRich);
+}
+
+// Decodes rich content of any revision the control reads, drops the runs
+// that do not fit the text and writes it back as revision 301.
+TextUpgrade RewriteRichContent(std::vector<uint8_t> *block) {
     TextBlockHeader h = ReadTextBlockHeader(block->data());
-    if (!(h.flags & kTextRich)) {
-        // Plain: the text ends at its first zero, or at the block's end.
-        const auto *text = reinterpret_cast<const char *>(block->data() + kTextHeaderSize);
-        const size_t room = block->size() - kTextHeaderSize;
-        *block = MakePlainTextBlock(std::string(text, strnlen(text, room)), h);
-        return true;
-    }
     txnative::Stream stream;
     txnative::Section section;
     if (txnative::DecodeStream(block->data() + kTextHeaderSize, block->size() - kTextHeaderSize, &stream) != 0 ||
         !txnative::DecodeSection(stream.section.data(), stream.section.size(), stream.version, &section)) {
         *block = MakeEmptyTextBlock();
-        return false;
+        return TextUpgrade::Emptied;
     }
     const size_t textLength = std::strlen(stream.text.c_str());
     if (textLength != stream.text.size()) {
         h.flags &= kMarkerFlags;
         *block = MakePlainTextBlock(stream.text, h);
-        return true;
+        return TextUpgrade::Kept;
     }
     // Runs are 1-based; a run may reach the text's closing zero.
     for (size_t i = 0; i < section.runs.size(); i++) {
@@ -135,7 +137,58 @@ bool NormalizeTextBlock(std::vector<uint8_t> *block) {
     txnative::EncodeSection(section, &table);
     txnative::EncodeStream(stream.text, table, &native);
     *block = MakeRichTextBlock(native, h);
-    return true;
+    return TextUpgrade::Kept;
+}
+
+TextUpgrade UpgradeRevisions(std::vector<uint8_t> *block, uint16_t lowest, uint16_t highest) {
+    if (!IsRichBlock(*block))
+        return TextUpgrade::NotRead;
+    const uint16_t revision = NativeRevision(*block);
+    if (revision < lowest || revision > highest)
+        return TextUpgrade::NotRead;
+    return RewriteRichContent(block);
+}
+
+} // namespace
+
+TextUpgrade UpgradeRichTextRuns(std::vector<uint8_t> *block) {
+    return UpgradeRevisions(block, kTextNativeRevision, kTextNativeRevision);
+}
+
+TextUpgrade UpgradeRichTextBlock(std::vector<uint8_t> *block) {
+    return UpgradeRevisions(block, txnative::kVersion211 + 1, txnative::kVersion300);
+}
+
+TextUpgrade UpgradeRichTextRunsOld(std::vector<uint8_t> *block) {
+    return UpgradeRevisions(block, txnative::kVersion300, txnative::kVersion300);
+}
+
+TextUpgrade UpgradeRichTextBlockOld(std::vector<uint8_t> *block) {
+    return UpgradeRevisions(block, 0, txnative::kVersion211);
+}
+
+bool NormalizeTextBlock(std::vector<uint8_t> *block) {
+    if (block->size() < kTextHeaderSize + 1) {
+        *block = MakeEmptyTextBlock();
+        return false;
+    }
+    TextBlockHeader h = ReadTextBlockHeader(block->data());
+    if (!(h.flags & kTextRich)) {
+        // Plain: the text ends at its first zero, or at the block's end.
+        const auto *text = reinterpret_cast<const char *>(block->data() + kTextHeaderSize);
+        const size_t room = block->size() - kTextHeaderSize;
+        *block = MakePlainTextBlock(std::string(text, strnlen(text, room)), h);
+        return true;
+    }
+    // The revision number tells the layouts apart; one the control does
+    // not read gives an empty text.
+    for (auto upgrade : {UpgradeRichTextRuns, UpgradeRichTextRunsOld, UpgradeRichTextBlockOld}) {
+        const TextUpgrade result = upgrade(block);
+        if (result != TextUpgrade::NotRead)
+            return result == TextUpgrade::Kept;
+    }
+    *block = MakeEmptyTextBlock();
+    return false;
 }
 
 bool ScaleFontSizesInBlock(std::vector<uint8_t> *native, int32_t numerator, int32_t denominator) {

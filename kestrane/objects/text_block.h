@@ -57,8 +57,26 @@ uint32_t TextBlockSize(const uint8_t *block);
 // The text of a checked block (plain or rich).
 std::string TextBlockText(const uint8_t *block);
 
+// The upgrades of rich content read from a document, each for the
+// revisions it reads: the content is checked and written back as revision
+// 301 (Kept), or, when it does not add up, replaced by an empty text
+// (Emptied); a plain block or another revision is left as it was
+// (NotRead). Every one drops the runs that start behind the text or reach
+// more than one character past its end, with every run after them.
+//   UpgradeRichTextRuns      301 itself: only the runs are checked
+//   UpgradeRichTextBlock     212-300, the revisions with a counts-only
+//                            table header (the control reads 300 of them)
+//   UpgradeRichTextRunsOld   300, whose runs are 18 bytes
+//   UpgradeRichTextBlockOld  211 and below: 14-byte runs, and up to 205
+//                            16-bit lengths
+enum class TextUpgrade { NotRead, Kept, Emptied };
+TextUpgrade UpgradeRichTextRuns(std::vector<uint8_t> *block);
+TextUpgrade UpgradeRichTextBlock(std::vector<uint8_t> *block);
+TextUpgrade UpgradeRichTextRunsOld(std::vector<uint8_t> *block);
+TextUpgrade UpgradeRichTextBlockOld(std::vector<uint8_t> *block);
+
 // Checks a block read from a document and brings rich content to revision
-// 301: runs that start behind the text or reach more than one character
+// 301 (through the upgrade of its revision): runs that start behind the text or reach more than one character
 // past its end are dropped with every run after them; a recorded text
 // length other than the text's own makes a plain block keeping only the
 // marker flags; anything else that does not add up gives an empty text.

@@ -508,10 +508,10 @@ ObjectResult InsertMarkerInEditor(uint32_t id) {
     if (!editor)
         return 0;
     const MarkerFieldSource source = DocumentMarkerSource(nullptr);
-    const uint16_t occurrence = g_occurrences.Add(id, 0, 0);
+    const uint16_t occurrence = g_occurrences.AddMarkerOccurrence(id, 0, 0);
     const std::string marker = DisplayMarkerText(id, occurrence, source);
     if (marker.empty()) {
-        g_occurrences.Release(id, occurrence);
+        g_occurrences.ReleaseMarkerOccurrence(id, occurrence);
         return 0;
     }
     SendMessageA(editor, TXM_REPLACESEL, 0, reinterpret_cast<LPARAM>(marker.c_str()));
@@ -523,7 +523,7 @@ MarkerFieldChooser &TextMarkerFieldChooser() {
     return chooser;
 }
 
-ObjectResult InsertMarkerCommandInEditor(uint32_t command) {
+ObjectResult InsertTextMarkerCommand(uint32_t command) {
     HWND editor = TextEditorOf(Doc() ? &Doc()->editState : nullptr);
     if (!editor)
         return 0;

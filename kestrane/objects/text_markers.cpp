@@ -159,7 +159,7 @@ std::string StoredMarkerText(uint32_t id, uint16_t occurrence, uint16_t format) 
     return text;
 }
 
-uint16_t MarkerOccurrenceTable::NextOccurrence(uint32_t id) const {
+uint16_t MarkerOccurrenceTable::NextOccurrenceNumber(uint32_t id) const {
     uint16_t low = 0xFFFF, high = 0;
     bool any = false;
     for (const MarkerOccurrence &e : entries_)
@@ -173,14 +173,14 @@ uint16_t MarkerOccurrenceTable::NextOccurrence(uint32_t id) const {
     return low < 2 ? uint16_t(high + 1) : uint16_t(low - 1);
 }
 
-uint16_t MarkerOccurrenceTable::Add(uint32_t id, uint16_t format, uint16_t occurrence) {
+uint16_t MarkerOccurrenceTable::AddMarkerOccurrence(uint32_t id, uint16_t format, uint16_t occurrence) {
     for (MarkerOccurrence &e : entries_)
         if (e.useCount && e.fieldId == id &&
             (occurrence ? e.occurrence == occurrence && e.format == format : e.format == format)) {
             ++e.useCount;
             return e.occurrence;
         }
-    const uint16_t number = occurrence ? occurrence : NextOccurrence(id);
+    const uint16_t number = occurrence ? occurrence : NextOccurrenceNumber(id);
     const MarkerOccurrence entry{id, number, 1, format};
     for (MarkerOccurrence &e : entries_)
         if (!e.useCount) {
@@ -191,7 +191,7 @@ uint16_t MarkerOccurrenceTable::Add(uint32_t id, uint16_t format, uint16_t occur
     return number;
 }
 
-int32_t MarkerOccurrenceTable::Find(uint32_t id, uint16_t occurrence, uint16_t format) const {
+int32_t MarkerOccurrenceTable::FindMarkerOccurrence(uint32_t id, uint16_t occurrence, uint16_t format) const {
     for (const MarkerOccurrence &e : entries_) {
         if (!e.useCount || e.fieldId != id)
             continue;
@@ -203,7 +203,7 @@ int32_t MarkerOccurrenceTable::Find(uint32_t id, uint16_t occurrence, uint16_t f
     return -1;
 }
 
-void MarkerOccurrenceTable::Release(uint32_t id, uint16_t occurrence) {
+void MarkerOccurrenceTable::ReleaseMarkerOccurrence(uint32_t id, uint16_t occurrence) {
     for (MarkerOccurrence &e : entries_)
         if (e.useCount && e.fieldId == id && e.occurrence == occurrence) {
             if (--e.useCount == 0)
@@ -219,7 +219,7 @@ MarkerOccurrenceTable BuildMarkerOccurrenceTable(std::string_view storedText) {
         StoredMarker m;
         if ((kind == kMarkerDate || kind == kMarkerField || kind == kMarkerTime) &&
             ParseStoredMarker(storedText.substr(start, end - start), &m))
-            table.Add(m.id, m.format, m.occurrence);
+            table.AddMarkerOccurrence(m.id, m.format, m.occurrence);
         at = end;
     }
     return table;
@@ -239,16 +239,19 @@ std::string DisplayMarkerText(uint32_t id, uint16_t occurrence, const MarkerFiel
     return text + ">>";
 }
 
+bool IsDateMarkerName(std::string_view name) { return name == TextMarkerNames().date; }
+
+bool IsTimeMarkerName(std::string_view name) { return name == TextMarkerNames().time; }
+
 bool ResolveDisplayMarker(std::string_view content, const MarkerFieldSource &source, uint32_t *id,
                           uint16_t *occurrence) {
     std::string name;
     *occurrence = 1;
     if (!ParseDisplayMarker(content, &name, occurrence))
         return false;
-    const TextMarkerNameSet &names = TextMarkerNames();
-    if (name == names.date)
+    if (IsDateMarkerName(name))
         *id = kDateMarkerId;
-    else if (name == names.time)
+    else if (IsTimeMarkerName(name))
         *id = kTimeMarkerId;
     else
         return source.resolve && source.resolve(name, id);
@@ -293,7 +296,7 @@ uint32_t SelectedMarkersFormat(std::string_view text, size_t from, size_t to, co
             if (type >= 0 && type <= kMarkerTypeFieldMax)
                 types |= 1u << type;
         }
-        const int32_t f = table.Find(id, occurrence, 0);
+        const int32_t f = table.FindMarkerOccurrence(id, occurrence, 0);
         const uint16_t mine = f < 0 ? 0 : uint16_t(f);
         *format = first ? mine : (*format == mine ? mine : 0);
         first = false;
@@ -301,24 +304,114 @@ uint32_t SelectedMarkersFormat(std::string_view text, size_t from, size_t to, co
     return types;
 }
 
+MarkerEdit SetMarkerOccurrenceText(std::string_view text, size_t start, size_t end, uint16_t occurrence) {
+    // The part from the first TAB (or the name's end) to the ">>" carries
+    // the number; occurrence 1 shows none.
+    const std::string_view content = Content(text, start, end);
+    const size_t tab = content.find('\t');
+    const size_t partStart = start + kOpen.size() + (tab == std::string_view::npos ? content.size() : tab);
+    const size_t partEnd = end - kClose.size();
+    return MarkerEdit{partStart, partEnd, occurrence == 1 ? std::string() : "\t" + std::to_string(occurrence)};
+}
+
 std::vector<MarkerEdit> RestyleSelectedMarkers(std::string_view text, size_t from, size_t to,
                                                const MarkerFieldSource &source, MarkerOccurrenceTable *table,
                                                uint16_t format) {
     std::vector<MarkerEdit> edits;
     ForEachSelectedMarker(text, from, to, source, [&](uint32_t id, uint16_t occurrence, size_t start, size_t end) {
-        table->Release(id, occurrence);
-        const uint16_t now = table->Add(id, format, 0);
+        table->ReleaseMarkerOccurrence(id, occurrence);
+        const uint16_t now = table->AddMarkerOccurrence(id, format, 0);
         if (now == occurrence)
             return;
-        // The part from the first TAB (or the name's end) to the ">>"
-        // carries the new number; occurrence 1 shows none.
-        const std::string_view content = Content(text, start, end);
-        const size_t tab = content.find('\t');
-        const size_t partStart = start + kOpen.size() + (tab == std::string_view::npos ? content.size() : tab);
-        const size_t partEnd = end - kClose.size();
-        edits.push_back(MarkerEdit{partStart, partEnd, now == 1 ? std::string() : "\t" + std::to_string(now)});
+        edits.push_back(SetMarkerOccurrenceText(text, start, end, now));
     });
     return edits;
+}
+
+uint32_t ConvertOneMarker(uint32_t id, std::string *text, int mode, const MarkerFieldSource &source, uint32_t extra) {
+    const auto occurrence = uint16_t(extra & 0xFFFF);
+    const auto format = uint16_t(extra >> 16);
+    text->clear();
+    if (mode == kMarkerMakeStored) {
+        *text = StoredMarkerText(id, occurrence, format);
+    } else if (mode == kMarkerMakeDisplay) {
+        *text = DisplayMarkerText(id, occurrence, source);
+        if (text->empty())
+            return 0;
+    } else {
+        return 0;
+    }
+    return id;
+}
+
+uint32_t ConvertOneMarker(std::string_view marker, std::string *text, int mode, const MarkerFieldSource &source,
+                          StoredMarker *parts) {
+    *text = std::string(marker);
+    if (parts)
+        *parts = StoredMarker{};
+    if (marker.size() < kOpen.size() + kClose.size())
+        return 0;
+    if (mode == kMarkerDisplayToStored || mode == kMarkerDisplayIdentifier) {
+        StoredMarker m{0, 1, 0};
+        if (!ResolveDisplayMarker(Content(marker, 0, marker.size()), source, &m.id, &m.occurrence))
+            return 0;
+        if (parts)
+            *parts = m;
+        *text = mode == kMarkerDisplayToStored ? StoredMarkerText(m.id, m.occurrence, m.format) : std::string();
+        return m.id;
+    }
+    if (mode < kMarkerStoredToDisplay || mode > kMarkerReport || mode == kMarkerMakeStored ||
+        mode == kMarkerMakeDisplay)
+        return 0;
+    // Names and values need a date, a time or a field the document has;
+    // the mappings and the report take any field (a field being renumbered
+    // or removed is what they are for).
+    StoredMarker m;
+    std::string name;
+    if (!ParseStoredMarker(marker, &m))
+        return 0;
+    const bool dateOrTime = m.id == kDateMarkerId || m.id == kTimeMarkerId;
+    const bool needsField =
+        mode == kMarkerStoredToDisplay || mode == kMarkerStoredToValue || mode == kMarkerStoredIdentifier;
+    if (!dateOrTime && needsField && (!source.displayName || !source.displayName(m.id, &name)))
+        return 0;
+    if (parts)
+        *parts = m;
+    StoredMarker to = m;
+    switch (mode) {
+    case kMarkerStoredToDisplay:
+        *text = DisplayMarkerText(m.id, m.occurrence, source);
+        break;
+    case kMarkerStoredToValue: {
+        const uint16_t format = m.format == kNoFormat ? 0 : m.format;
+        text->clear();
+        if (m.id == kDateMarkerId)
+            *text = source.dateText ? source.dateText(format) : std::string();
+        else if (m.id == kTimeMarkerId)
+            *text = source.timeText ? source.timeText(format) : std::string();
+        else if (!source.value || !source.value(m.id, format, text))
+            text->clear();
+        break;
+    }
+    case kMarkerStoredIdentifier:
+        text->clear();
+        break;
+    case kMarkerMapId:
+        if (!dateOrTime && source.mapId && source.mapId(m.id, &to.id))
+            *text = StoredMarkerText(to.id, to.occurrence, to.format);
+        break;
+    case kMarkerMapFormat:
+        if (source.mapFormat && source.mapFormat(m.id, m.format, &to.format))
+            *text = StoredMarkerText(to.id, to.occurrence, to.format);
+        break;
+    case kMarkerReport:
+        if (source.report)
+            source.report(m.id, m.occurrence, m.format);
+        break;
+    default:
+        break;
+    }
+    return m.id;
 }
 
 uint16_t ConvertTextMarkers(std::string_view text, int mode, const MarkerFieldSource &source,
@@ -368,12 +461,14 @@ uint16_t ConvertTextMarkers(std::string_view text, int mode, const MarkerFieldSo
         }
         if (mode == kConvertOldDates) {
             // Legacy date keywords become stored dates of the given format.
-            if (kind != kMarkerDate) {
+            std::string date;
+            if (kind != kMarkerDate || !ConvertOneMarker(kDateMarkerId, &date, kMarkerMakeStored, source,
+                                                         uint32_t(source.legacyDateFormat) << 16 | 1u)) {
                 copySource(marker, start);
                 continue;
             }
             flags |= kConvertedMarkers;
-            replace(StoredMarkerText(kDateMarkerId, 1, source.legacyDateFormat));
+            replace(date);
             continue;
         }
         if (mode == kConvertOldSeparators) {
@@ -388,62 +483,42 @@ uint16_t ConvertTextMarkers(std::string_view text, int mode, const MarkerFieldSo
             replace(fixed);
             continue;
         }
-        if (mode == kConvertMapIds || mode == kConvertMapFormats || mode == kConvertReport) {
-            StoredMarker m;
-            if (!ParseStoredMarker(marker, &m)) {
-                copySource(marker, start);
-                continue;
-            }
-            if (mode == kConvertReport) {
-                if (source.report)
-                    source.report(m.id, m.occurrence, m.format);
-                copySource(marker, start);
-                continue;
-            }
-            StoredMarker to = m;
-            const bool mapped = mode == kConvertMapIds
-                                    ? kind == kMarkerField && source.mapId && source.mapId(m.id, &to.id)
-                                    : source.mapFormat && source.mapFormat(m.id, m.format, &to.format);
-            if (!mapped || (to.id == m.id && to.format == m.format)) {
-                copySource(marker, start);
-                continue;
-            }
-            flags |= kConvertedMarkers;
-            replace(StoredMarkerText(to.id, to.occurrence, to.format));
-            continue;
-        }
-        if (mode == kConvertToStored) {
-            uint16_t occurrence = 1;
-            uint32_t id = 0;
-            if (!ResolveDisplayMarker(Content(text, start, end), source, &id, &occurrence)) {
-                copySource(marker, start);
-                continue;
-            }
-            const int32_t format = table ? table->Find(id, occurrence, 0) : -1;
-            flags |= kConvertedMarkers;
-            replace(StoredMarkerText(id, occurrence, format < 0 ? kNoFormat : uint16_t(format)));
-            continue;
-        }
+        const int one = mode == kConvertToStored     ? kMarkerDisplayToStored
+                        : mode == kConvertToDisplay  ? kMarkerStoredToDisplay
+                        : mode == kConvertMerge      ? kMarkerStoredToValue
+                        : mode == kConvertMapIds     ? kMarkerMapId
+                        : mode == kConvertMapFormats ? kMarkerMapFormat
+                                                     : kMarkerReport;
+        std::string converted;
         StoredMarker m;
-        std::string name;
-        const bool special = kind == kMarkerDate || kind == kMarkerTime;
-        if (!ParseStoredMarker(marker, &m) || (!special && (!source.displayName || !source.displayName(m.id, &name)))) {
+        if (!ConvertOneMarker(marker, &converted, one, source, &m)) {
             copySource(marker, start);
             continue;
         }
-        flags |= kConvertedMarkers;
-        if (mode == kConvertToDisplay) {
-            replace(DisplayMarkerText(m.id, m.occurrence, source));
+        if (one == kMarkerMapId || one == kMarkerMapFormat || one == kMarkerReport) {
+            // Markers the mapping leaves as they were count as unchanged.
+            if (converted == marker) {
+                copySource(marker, start);
+                continue;
+            }
+            flags |= kConvertedMarkers;
+            replace(converted);
             continue;
         }
-        const uint16_t format = m.format == kNoFormat ? 0 : m.format;
-        std::string value;
-        if (kind == kMarkerDate)
-            value = source.dateText ? source.dateText(format) : std::string();
-        else if (kind == kMarkerTime)
-            value = source.timeText ? source.timeText(format) : std::string();
-        else if (!source.value || !source.value(m.id, format, &value))
-            value.clear();
+        flags |= kConvertedMarkers;
+        if (mode == kConvertToStored) {
+            // The format comes from the table of the edited text.
+            const int32_t format = table ? table->FindMarkerOccurrence(m.id, m.occurrence, 0) : -1;
+            const uint16_t stored = format < 0 ? kNoFormat : uint16_t(format);
+            ConvertOneMarker(m.id, &converted, kMarkerMakeStored, source, uint32_t(stored) << 16 | m.occurrence);
+            replace(converted);
+            continue;
+        }
+        if (mode == kConvertToDisplay) {
+            replace(converted);
+            continue;
+        }
+        std::string value = converted;
         value = NormaliseLineBreaks(value);
         if (value.empty()) {
             // A line that held only this marker (and TABs or returns) goes

@@ -70,15 +70,15 @@ class MarkerOccurrenceTable {
   public:
     // Uses the entry of (id, occurrence) when its format is format, else
     // of (id, format) without an occurrence, else a new one. Its number.
-    uint16_t Add(uint32_t id, uint16_t format, uint16_t occurrence);
+    uint16_t AddMarkerOccurrence(uint32_t id, uint16_t format, uint16_t occurrence);
     // With an occurrence: the format of (id, occurrence); without: the
     // occurrence of (id, format). -1 when there is none.
-    int32_t Find(uint32_t id, uint16_t occurrence, uint16_t format) const;
-    void Release(uint32_t id, uint16_t occurrence);
+    int32_t FindMarkerOccurrence(uint32_t id, uint16_t occurrence, uint16_t format) const;
+    void ReleaseMarkerOccurrence(uint32_t id, uint16_t occurrence);
     const std::vector<MarkerOccurrence> &Entries() const { return entries_; }
 
   private:
-    uint16_t NextOccurrence(uint32_t id) const;
+    uint16_t NextOccurrenceNumber(uint32_t id) const;
     std::vector<MarkerOccurrence> entries_;
 };
 // A table of the stored markers of a text.
@@ -106,6 +106,41 @@ struct MarkerFieldSource {
     uint16_t legacyDateFormat = 0;
     std::function<void(uint32_t id, uint16_t occurrence, uint16_t format)> report;
 };
+
+// Conversion of one marker, mode by mode:
+//   1 display form to stored form (format 0)
+//   2 stored form to display form
+//   3 stored form to its merged value (no delimiters; format 0xFFFF taken
+//     as 0; a field without a record gives an empty text)
+//   4 stored form: only the identifier
+//   5, 6 (the overload with an identifier): the stored form (5) or the
+//     display form (6) of the identifier, with the format in the high and
+//     the occurrence number in the low 16 bits of extra
+//   7 stored form with a field's identifier mapped (mapId; date and time
+//     markers keep theirs)
+//   8 display form: only the identifier
+//   9 stored form with the format mapped (mapFormat)
+//   10 stored form reported (report), unchanged
+// The identifier, or 0 when the marker is no usable merge field: a stored
+// marker needs both TAB parts, a nonzero occurrence number and, in modes
+// 2 to 4, a date, a time or a field the document has (the mappings and the
+// report take any field); a display marker a name the document resolves. Then text holds the marker as it
+// was. parts gets the identifier, occurrence and format read.
+enum : int {
+    kMarkerDisplayToStored = 1,
+    kMarkerStoredToDisplay = 2,
+    kMarkerStoredToValue = 3,
+    kMarkerStoredIdentifier = 4,
+    kMarkerMakeStored = 5,
+    kMarkerMakeDisplay = 6,
+    kMarkerMapId = 7,
+    kMarkerDisplayIdentifier = 8,
+    kMarkerMapFormat = 9,
+    kMarkerReport = 10,
+};
+uint32_t ConvertOneMarker(std::string_view marker, std::string *text, int mode, const MarkerFieldSource &source,
+                          StoredMarker *parts = nullptr);
+uint32_t ConvertOneMarker(uint32_t id, std::string *text, int mode, const MarkerFieldSource &source, uint32_t extra);
 
 // Conversion of every marker of a text (the flags: 0x20 a marker was
 // found, 0x02 a date, time or field marker was converted):
@@ -137,6 +172,9 @@ struct MarkerEdit {
 uint16_t ConvertTextMarkers(std::string_view text, int mode, const MarkerFieldSource &source,
                             const MarkerOccurrenceTable *table, std::string *out,
                             std::vector<MarkerEdit> *edits = nullptr);
+// Whether a display name is exactly the date's or the time's marker name.
+bool IsDateMarkerName(std::string_view name);
+bool IsTimeMarkerName(std::string_view name);
 // The identifier and occurrence of a display marker's content (the part
 // between "<<" and ">>"); false when its name is no field, date or time.
 bool ResolveDisplayMarker(std::string_view content, const MarkerFieldSource &source, uint32_t *id,
@@ -160,5 +198,9 @@ int MarkerAtSelection(std::string_view text, size_t from, size_t to, size_t *end
 std::vector<MarkerEdit> RestyleSelectedMarkers(std::string_view text, size_t from, size_t to,
                                                const MarkerFieldSource &source, MarkerOccurrenceTable *table,
                                                uint16_t format);
+// The edit that gives the display marker at [start, end) of text the
+// occurrence number: its part from the first TAB (or the name's end) to
+// the ">>" becomes a TAB and the number, or nothing for occurrence 1.
+MarkerEdit SetMarkerOccurrenceText(std::string_view text, size_t start, size_t end, uint16_t occurrence);
 // The display form of one marker (identifier, occurrence).
 std::string DisplayMarkerText(uint32_t id, uint16_t occurrence, const MarkerFieldSource &source);

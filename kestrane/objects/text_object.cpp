@@ -294,37 +294,53 @@ ObjectResult ExportTextObjectRtf(DesignObject *o, uint32_t flags, uintptr_t data
     return 0;
 }
 
+// A plain text of an old document: its line breaks become "\n" and its
+// flags are rebuilt from the markers and TABs it holds.
+void ConvertOldPlainText(DesignObject *o) {
+    const uint8_t *block = TextBlockOf(o);
+    if (!block || (ReadTextBlockHeader(block).flags & kTextRich))
+        return;
+    std::string text = TextBlockText(block);
+    for (size_t at = 0; (at = text.find("\r\n", at)) != std::string::npos;)
+        text.erase(at, 1);
+    TextBlockHeader h;
+    size_t at = 0, start = 0, end = 0;
+    while (int kind = FindNextTextMarker(text, at, &start, &end, kScanStored)) {
+        h.flags |= kTextAnyMarkers;
+        if (kind == kMarkerField)
+            h.flags |= kTextFieldMarkers;
+        at = end;
+    }
+    if (text.find('\t') != std::string::npos)
+        h.flags |= kTextHasTab;
+    SetTextBlock(o, MakePlainTextBlock(text, h));
+}
+
+// Legacy "DATE" keywords become stored dates of the object's date format.
+void ConvertOldDateKeywords(DesignObject *o) {
+    MarkerFieldSource source = DocumentMarkerSource(nullptr);
+    source.legacyDateFormat = uint16_t(o->flags & kKindFlagBits);
+    ConvertObjectMarkers(o, kConvertOldDates, source);
+}
+
+// The "-" separators of old stored markers become TABs.
+void ConvertOldMarkerSeparators(DesignObject *o) {
+    ConvertObjectMarkers(o, kConvertOldSeparators, DocumentMarkerSource(nullptr));
+}
+
 // Texts of old documents: before 0x80000014 a plain text is rebuilt (its
 // line breaks without returns, its flags found afresh); before 0x80000017
 // legacy "DATE" keywords become stored dates of the object's date format;
 // before 0x8000004F the "-" separators of stored markers become TABs.
 void UpgradeOldTextMarkers(DesignObject *o, uint32_t version) {
-    const uint8_t *block = TextBlockOf(o);
-    if (!block)
+    if (!TextBlockOf(o))
         return;
-    if (version < kFormatMarkerFlags && !(ReadTextBlockHeader(block).flags & kTextRich)) {
-        std::string text = TextBlockText(block);
-        for (size_t at = 0; (at = text.find("\r\n", at)) != std::string::npos;)
-            text.erase(at, 1);
-        TextBlockHeader h;
-        size_t at = 0, start = 0, end = 0;
-        while (int kind = FindNextTextMarker(text, at, &start, &end, kScanStored)) {
-            h.flags |= kTextAnyMarkers;
-            if (kind == kMarkerField)
-                h.flags |= kTextFieldMarkers;
-            at = end;
-        }
-        if (text.find('\t') != std::string::npos)
-            h.flags |= kTextHasTab;
-        SetTextBlock(o, MakePlainTextBlock(text, h));
-    }
-    MarkerFieldSource source = DocumentMarkerSource(nullptr);
-    if (version < kFormatStoredDates) {
-        source.legacyDateFormat = uint16_t(o->flags & kKindFlagBits);
-        ConvertObjectMarkers(o, kConvertOldDates, source);
-    }
+    if (version < kFormatMarkerFlags)
+        ConvertOldPlainText(o);
+    if (version < kFormatStoredDates)
+        ConvertOldDateKeywords(o);
     if (version < kFormatMarkerTabs)
-        ConvertObjectMarkers(o, kConvertOldSeparators, source);
+        ConvertOldMarkerSeparators(o);
 }
 
 // Old documents kept objects lower than their font: the bottom moves down
@@ -970,7 +986,7 @@ ObjectResult TextObjectProc(DesignObject *o, uint16_t message, uint32_t flags, u
     case kTextInsertMarker:
         return InsertMarkerInEditor(flags);
     case kTextMarkerCommand:
-        return InsertMarkerCommandInEditor(flags);
+        return InsertTextMarkerCommand(flags);
     case ObjMsgFieldRef:
         return AppendFieldMarker(o, flags, uint32_t(data));
     case ObjMsgCommandState:

@@ -141,7 +141,7 @@ uint16_t ConvertControlMarkers(HWND control, int mode, const MarkerFieldSource &
 // 4610 the fields the chooser gives, one a line; others an empty marker),
 // 1 for a date, a time or chosen fields.
 ObjectResult InsertMarkerInEditor(uint32_t id);
-ObjectResult InsertMarkerCommandInEditor(uint32_t command);
+ObjectResult InsertTextMarkerCommand(uint32_t command);
 // The field chooser of command 4610 (the fields chosen; false: cancelled).
 using MarkerFieldChooser = bool (*)(std::vector<uint32_t> *fields);
 MarkerFieldChooser &TextMarkerFieldChooser();

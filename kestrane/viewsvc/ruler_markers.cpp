@@ -44,13 +44,14 @@ bool RulerMarkers::Update(const RulerParagraph &paragraph, const RulerTabTable &
     bound_ = true;
     const int32_t c = height_ / 2;
     const int32_t lower = c + 1, upper = c - kRulerMarkerHeight;
-    markers_[kLeftBoundary] = At(editor.left, lower, kRulerMarkerWidth, kRulerMarkerHeight);
-    markers_[kRightBoundary] = At(editor.right - kRulerMarkerWidth, lower, kRulerMarkerWidth, kRulerMarkerHeight);
-    markers_[kLeftMargin] = At(editor.left - kRulerMarkerWidth, upper, kRulerMarkerWidth, kRulerMarkerHeight);
+    markers_[leftBoundary] = At(editor.left, lower, kRulerMarkerWidth, kRulerMarkerHeight);
+    markers_[rightBoundary] = At(editor.right - kRulerMarkerWidth, lower, kRulerMarkerWidth, kRulerMarkerHeight);
+    markers_[leftMarginMarker] = At(editor.left - kRulerMarkerWidth, upper, kRulerMarkerWidth, kRulerMarkerHeight);
     const int32_t first = std::max<int32_t>(editor.left, editor.left + ToPixels(paragraph.left + paragraph.firstLine));
-    markers_[kFirstLine] = At(first, upper, kRulerMarkerWidth, kRulerMarkerHeight);
-    markers_[kLeftIndent] = At(editor.left + ToPixels(paragraph.left), lower, kRulerMarkerWidth, kRulerMarkerHeight);
-    markers_[kRightIndent] =
+    markers_[firstLineMarker] = At(first, upper, kRulerMarkerWidth, kRulerMarkerHeight);
+    markers_[leftIndentMarker] =
+        At(editor.left + ToPixels(paragraph.left), lower, kRulerMarkerWidth, kRulerMarkerHeight);
+    markers_[rightIndentMarker] =
         At(editor.right - ToPixels(paragraph.right) - kRulerMarkerWidth, upper, kRulerMarkerWidth, kRulerMarkerHeight);
     tabs_.clear();
     for (const RulerTab &t : tabs) {
@@ -58,7 +59,7 @@ bool RulerMarkers::Update(const RulerParagraph &paragraph, const RulerTabTable &
             continue;
         int32_t x = editor.left + t.position;
         x -= t.kind == kTabCentre ? kCentreTabShift : (t.kind == 2 ? 0 : kOtherTabShift);
-        if (x >= markers_[kRightIndent].left)
+        if (x >= markers_[rightIndentMarker].left)
             break;
         tabs_.push_back(Tab{At(x, c - kTabAboveCentre, kRulerTabWidth, kRulerTabHeight), t.kind, true});
     }
@@ -71,8 +72,8 @@ int32_t RulerMarkers::TabPosition(const Tab &t) const {
 }
 
 void RulerMarkers::ShowTabsWithinIndents() {
-    const int32_t from = std::min(markers_[kFirstLine].left, markers_[kLeftIndent].left);
-    const int32_t to = markers_[kRightIndent].right;
+    const int32_t from = std::min(markers_[firstLineMarker].left, markers_[leftIndentMarker].left);
+    const int32_t to = markers_[rightIndentMarker].right;
     for (Tab &t : tabs_)
         t.visible = TabPosition(t) >= from && TabPosition(t) <= to;
 }
@@ -80,30 +81,31 @@ void RulerMarkers::ShowTabsWithinIndents() {
 void RulerMarkers::Move(Marker m, int32_t left) { OffsetRect(&markers_[m], left - markers_[m].left, 0); }
 
 void RulerMarkers::DragIndent(Marker which, int32_t x) {
-    const RECT &first = markers_[kFirstLine], &indent = markers_[kLeftIndent], &right = markers_[kRightIndent];
+    const RECT &first = markers_[firstLineMarker], &indent = markers_[leftIndentMarker],
+               &right = markers_[rightIndentMarker];
     switch (which) {
-    case kRightIndent: {
+    case rightIndentMarker: {
         const int32_t width = right.right - right.left;
-        x = std::min(x, markers_[kRightBoundary].right - width);
+        x = std::min(x, markers_[rightBoundary].right - width);
         x = std::max(x, std::max(first.left, indent.left) + kRulerIndentGap);
-        Move(kRightIndent, x);
+        Move(rightIndentMarker, x);
         break;
     }
-    case kFirstLine:
-    case kLeftIndent:
+    case firstLineMarker:
+    case leftIndentMarker:
         x = std::min(x, right.right - kRulerIndentGap);
-        x = std::max(x, int32_t(markers_[kLeftMargin].right));
+        x = std::max(x, int32_t(markers_[leftMarginMarker].right));
         Move(which, x);
         break;
-    case kLeftMargin: {
-        const RECT &margin = markers_[kLeftMargin];
+    case leftMarginMarker: {
+        const RECT &margin = markers_[leftMarginMarker];
         const int32_t reach = std::max(first.right, indent.right) - margin.right;
         x = std::min(x, right.left - kRulerIndentGap - reach);
-        x = std::max(x, int32_t(markers_[kLeftBoundary].left));
+        x = std::max(x, int32_t(markers_[leftBoundary].left));
         const int32_t dx = x - margin.left;
-        Move(kLeftMargin, x);
-        DragIndent(kLeftIndent, indent.left + dx);
-        DragIndent(kFirstLine, first.left + dx);
+        Move(leftMarginMarker, x);
+        DragIndent(leftIndentMarker, indent.left + dx);
+        DragIndent(firstLineMarker, first.left + dx);
         break;
     }
     default:
@@ -114,9 +116,9 @@ void RulerMarkers::DragIndent(Marker which, int32_t x) {
 
 RulerParagraph RulerMarkers::Paragraph(const RulerParagraph &read) const {
     RulerParagraph p = read;
-    p.right = ToUnits(markers_[kRightBoundary].right - markers_[kRightIndent].right);
-    p.left = ToUnits(markers_[kLeftIndent].left - markers_[kLeftBoundary].left);
-    p.firstLine = ToUnits(markers_[kFirstLine].left - markers_[kLeftIndent].left);
+    p.right = ToUnits(markers_[rightBoundary].right - markers_[rightIndentMarker].right);
+    p.left = ToUnits(markers_[leftIndentMarker].left - markers_[leftBoundary].left);
+    p.firstLine = ToUnits(markers_[firstLineMarker].left - markers_[leftIndentMarker].left);
     return p;
 }
 
@@ -128,8 +130,8 @@ size_t RulerMarkers::AddTab(int32_t x) {
 void RulerMarkers::DragTab(size_t index, int32_t x) {
     if (index >= tabs_.size())
         return;
-    const int32_t from = std::min(markers_[kFirstLine].left, markers_[kLeftIndent].left);
-    x = std::clamp<int32_t>(x, from, std::max<int32_t>(from, markers_[kRightIndent].right - kRulerTabWidth));
+    const int32_t from = std::min(markers_[firstLineMarker].left, markers_[leftIndentMarker].left);
+    x = std::clamp<int32_t>(x, from, std::max<int32_t>(from, markers_[rightIndentMarker].right - kRulerTabWidth));
     OffsetRect(&tabs_[index].rect, x - tabs_[index].rect.left, 0);
 }
 
@@ -143,7 +145,7 @@ RulerTabTable RulerMarkers::Table(int32_t halfInch) const {
     for (const Tab &t : tabs_) {
         if (!t.visible || stops.size() == size_t(kRulerTabCount))
             continue;
-        const int32_t at = TabPosition(t) - markers_[kLeftBoundary].left;
+        const int32_t at = TabPosition(t) - markers_[leftBoundary].left;
         if (at > 0)
             stops.push_back(RulerTab{t.kind, uint16_t(at)});
     }

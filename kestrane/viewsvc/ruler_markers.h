@@ -36,7 +36,15 @@ void PackRulerTabs(const RulerTabTable &table, uint8_t *bytes);
 
 class RulerMarkers {
   public:
-    enum Marker { kLeftMargin, kFirstLine, kLeftIndent, kRightIndent, kLeftBoundary, kRightBoundary, kMarkers };
+    enum Marker {
+        leftMarginMarker,
+        firstLineMarker,
+        leftIndentMarker,
+        rightIndentMarker,
+        leftBoundary,
+        rightBoundary,
+        kMarkers
+    };
     struct Tab {
         RECT rect;
         uint8_t kind;

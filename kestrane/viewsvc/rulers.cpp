@@ -38,25 +38,29 @@ HWND FrameRuler(HWND frame, uint16_t id) { return frame ? GetDlgItem(frame, id) 
 
 // The markers of each horizontal ruler, its bound editor and the drag in
 // progress.
-struct RulerObject {
+struct ARuler {
+    // 1 when the markers changed (the ruler repaints), else 0; a null
+    // editor unbinds and hides the markers.
+    int UpdateFromEditor(HWND ruler, HWND editor);
+
     RulerMarkers markers{kZoomHundredPercent, kRulerHeight};
     int32_t zoom = kZoomHundredPercent;
     HWND editor;
     int dragIndent = -1; // a RulerMarkers::Marker
     long dragTab = -1;   // an index into the tabs
 };
-std::unordered_map<uint32_t, std::unique_ptr<RulerObject>> &RulerObjects() {
-    static std::unordered_map<uint32_t, std::unique_ptr<RulerObject>> objects;
+std::unordered_map<uint32_t, std::unique_ptr<ARuler>> &RulerObjectsByWindow() {
+    static std::unordered_map<uint32_t, std::unique_ptr<ARuler>> objects;
     return objects;
 }
-RulerObject *RulerObjectOf(HWND ruler, bool make) {
-    auto &all = RulerObjects();
+ARuler *GetRuler(HWND ruler, bool make) {
+    auto &all = RulerObjectsByWindow();
     auto it = all.find(ruler.Value());
     if (it != all.end())
         return it->second.get();
     if (!make)
         return nullptr;
-    return (all[ruler.Value()] = std::make_unique<RulerObject>()).get();
+    return (all[ruler.Value()] = std::make_unique<ARuler>()).get();
 }
 
 void DrawMarker(HDC dc, const RECT &r, bool boundary) {
@@ -73,11 +77,11 @@ void DrawTab(HDC dc, const RulerMarkers::Tab &t) {
     FillRect(dc, &foot, black);
 }
 
-void PaintMarkers(HDC dc, const RulerObject &o) {
+void PaintMarkers(HDC dc, const ARuler &o) {
     if (!o.markers.Bound())
         return;
     for (int m = 0; m < RulerMarkers::kMarkers; ++m)
-        DrawMarker(dc, o.markers.MarkerRect(RulerMarkers::Marker(m)), m >= RulerMarkers::kLeftBoundary);
+        DrawMarker(dc, o.markers.MarkerRect(RulerMarkers::Marker(m)), m >= RulerMarkers::leftBoundary);
     for (const RulerMarkers::Tab &t : o.markers.Tabs())
         if (t.visible)
             DrawTab(dc, t);
@@ -93,12 +97,12 @@ int32_t HalfInchPixels(HWND window) {
 // Mouse input of the horizontal ruler: indent markers dragged, tab stops
 // added, dragged and dropped off the ruler; the editor told on release.
 LRESULT RulerMouse(HWND window, UINT message, LPARAM lParam) {
-    RulerObject *o = RulerObjectOf(window, false);
+    ARuler *o = GetRuler(window, false);
     if (!o || !o->markers.Bound() || !o->editor || !IsWindow(o->editor))
         return 0;
     const POINT p{int16_t(LOWORD(lParam)), int16_t(HIWORD(lParam))};
     if (message == WM_LBUTTONDOWN) {
-        for (int m = RulerMarkers::kLeftMargin; m <= RulerMarkers::kRightIndent; ++m)
+        for (int m = RulerMarkers::leftMarginMarker; m <= RulerMarkers::rightIndentMarker; ++m)
             if (PtInRect(&o->markers.MarkerRect(RulerMarkers::Marker(m)), p))
                 o->dragIndent = m;
         for (size_t i = 0; o->dragIndent < 0 && i < o->markers.Tabs().size(); ++i)
@@ -253,7 +257,7 @@ void PaintRuler(HWND window) {
             Line(dc, client.right - 1, 0, client.right - 1, client.bottom);
         }
         PaintScale(dc, client, ps.rcPaint, horizontal, horizontal ? start.x : start.y, scale, unitDoc);
-        if (const RulerObject *o = horizontal ? RulerObjectOf(window, false) : nullptr)
+        if (const ARuler *o = horizontal ? GetRuler(window, false) : nullptr)
             PaintMarkers(dc, *o);
     }
     SelectObject(dc, pen);
@@ -379,43 +383,46 @@ void SetRulerTrackLines(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
     }
 }
 
+int ARuler::UpdateFromEditor(HWND ruler, HWND bound) {
+    if (!bound || !IsWindow(bound)) {
+        const bool was = markers.Bound();
+        markers.Unbind();
+        editor = HWND();
+        if (was)
+            InvalidateRect(ruler, nullptr, TRUE);
+        return was ? 1 : 0;
+    }
+    int32_t record[5] = {};
+    uint8_t tabs[3 * kRulerTabCount] = {};
+    SendMessageA(bound, TXM_GETINDENTS_RULER, 0, reinterpret_cast<LPARAM>(record));
+    SendMessageA(bound, TXM_GETTABS_RULER, 0, reinterpret_cast<LPARAM>(tabs));
+    RECT r{};
+    GetWindowRect(bound, &r);
+    MapWindowPoints(HWND(), ruler, reinterpret_cast<POINT *>(&r), 2);
+    editor = bound;
+    if (zoom != CurrentZoomDivisor()) {
+        zoom = CurrentZoomDivisor();
+        markers = RulerMarkers(zoom, kRulerHeight);
+    }
+    const bool changed =
+        markers.Update(RulerParagraph{record[0], record[1], record[2], record[3], record[4]}, UnpackRulerTabs(tabs), r);
+    if (changed)
+        InvalidateRect(ruler, nullptr, TRUE);
+    return changed ? 1 : 0;
+}
+
 bool UpdateHorizontalRuler(HWND editor) {
     HWND ruler = FrameRuler(CurrentFrame(), kHorizontalRulerId);
     if (!ruler)
         return false;
-    RulerObject *o = RulerObjectOf(ruler, true);
-    if (!editor || !IsWindow(editor)) {
-        const bool was = o->markers.Bound();
-        o->markers.Unbind();
-        o->editor = HWND();
-        if (was)
-            InvalidateRect(ruler, nullptr, TRUE);
-        return was;
-    }
-    int32_t record[5] = {};
-    uint8_t tabs[3 * kRulerTabCount] = {};
-    SendMessageA(editor, TXM_GETINDENTS_RULER, 0, reinterpret_cast<LPARAM>(record));
-    SendMessageA(editor, TXM_GETTABS_RULER, 0, reinterpret_cast<LPARAM>(tabs));
-    RECT r{};
-    GetWindowRect(editor, &r);
-    MapWindowPoints(HWND(), ruler, reinterpret_cast<POINT *>(&r), 2);
-    o->editor = editor;
-    if (o->zoom != CurrentZoomDivisor()) {
-        o->zoom = CurrentZoomDivisor();
-        o->markers = RulerMarkers(o->zoom, kRulerHeight);
-    }
-    const bool changed = o->markers.Update(RulerParagraph{record[0], record[1], record[2], record[3], record[4]},
-                                           UnpackRulerTabs(tabs), r);
-    if (changed)
-        InvalidateRect(ruler, nullptr, TRUE);
-    return changed;
+    return GetRuler(ruler, true)->UpdateFromEditor(ruler, editor) != 0;
 }
 
 LRESULT CALLBACK RulerWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_MOVE)
         return 0;
     if (message == WM_DESTROY)
-        RulerObjects().erase(window.Value());
+        RulerObjectsByWindow().erase(window.Value());
     if (GetDlgCtrlID(window) == kHorizontalRulerId &&
         (message == WM_LBUTTONDOWN || message == WM_MOUSEMOVE || message == WM_LBUTTONUP))
         return RulerMouse(window, message, lParam);

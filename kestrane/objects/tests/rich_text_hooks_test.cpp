@@ -119,11 +119,23 @@ TEST_F(RichTextHooksTest, MissingViewingLibrariesLeaveTheHooksPassive) {
     EXPECT_TRUE(RichTextExportTried());
     EXPECT_EQ(RichTextHooks().pre, &RichTextPreHook);
     EXPECT_EQ(RichTextHooks().paint, &RichTextPaintHook);
+    EXPECT_EQ(RichTextExportBinding().tried, 1u);
+    EXPECT_EQ(RichTextExportBinding().module, HMODULE());
+    // A record of its own is tried on its own.
+    RichTextBinding fresh{};
+    BindRichTextExport(fresh);
+    EXPECT_EQ(fresh.tried, 1u);
+    EXPECT_EQ(fresh.module, HMODULE());
+    FreeRichTextExport(fresh);
+    EXPECT_EQ(fresh.module, HMODULE());
+    ResetRichText();
+    EXPECT_FALSE(RichTextExportTried());
 }
 
 TEST_F(RichTextHooksTest, TheServicesTableIsFilledInItsOrder) {
-    void *table[kRichTextServiceCount] = {};
-    FillRichTextServices(table);
+    RichTextServices services{};
+    FillRichTextServices(&services);
+    void **table = services.entry;
     for (int i = 0; i < kRichTextServiceCount; ++i) {
         if (i == 9)
             continue; // the language code text, set at start-up

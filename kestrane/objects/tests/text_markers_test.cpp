@@ -4,6 +4,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "kestrane/objects/text_markers.h"
 
@@ -104,8 +105,8 @@ TEST(TextMarkers, StoredMarkersAreParsedWithinTheirBounds) {
 
 TEST(TextMarkers, TextsConvertBetweenTheForms) {
     MarkerOccurrenceTable table;
-    table.Add(1, 0, 0);
-    table.Add(1, 5, 0); // NAME occurrence 2 with format 5
+    table.AddMarkerOccurrence(1, 0, 0);
+    table.AddMarkerOccurrence(1, 5, 0); // NAME occurrence 2 with format 5
     const std::string over = "<<" + std::string(260, 'N') + ">>";
     const struct {
         const char *name;
@@ -151,21 +152,21 @@ TEST(TextMarkers, TextsConvertBetweenTheForms) {
 
 TEST(TextMarkers, OccurrenceNumbersFollowTheFormats) {
     MarkerOccurrenceTable t;
-    EXPECT_EQ(t.Add(1, 1, 0), 1);
-    EXPECT_EQ(t.Add(1, 2, 0), 2);
-    EXPECT_EQ(t.Add(1, 1, 0), 1) << "the same format shares its number";
-    EXPECT_EQ(t.Find(1, 2, 0), 2) << "the format of occurrence 2";
-    EXPECT_EQ(t.Find(1, 0, 1), 1) << "the occurrence of format 1";
-    EXPECT_EQ(t.Find(2, 1, 0), -1);
-    t.Release(1, 1);
-    t.Release(1, 1);
-    EXPECT_EQ(t.Find(1, 1, 0), -1) << "released twice: free";
-    EXPECT_EQ(t.Add(1, 3, 0), 1) << "the freed number comes back";
-    EXPECT_EQ(t.Add(1, 4, 0), 3);
+    EXPECT_EQ(t.AddMarkerOccurrence(1, 1, 0), 1);
+    EXPECT_EQ(t.AddMarkerOccurrence(1, 2, 0), 2);
+    EXPECT_EQ(t.AddMarkerOccurrence(1, 1, 0), 1) << "the same format shares its number";
+    EXPECT_EQ(t.FindMarkerOccurrence(1, 2, 0), 2) << "the format of occurrence 2";
+    EXPECT_EQ(t.FindMarkerOccurrence(1, 0, 1), 1) << "the occurrence of format 1";
+    EXPECT_EQ(t.FindMarkerOccurrence(2, 1, 0), -1);
+    t.ReleaseMarkerOccurrence(1, 1);
+    t.ReleaseMarkerOccurrence(1, 1);
+    EXPECT_EQ(t.FindMarkerOccurrence(1, 1, 0), -1) << "released twice: free";
+    EXPECT_EQ(t.AddMarkerOccurrence(1, 3, 0), 1) << "the freed number comes back";
+    EXPECT_EQ(t.AddMarkerOccurrence(1, 4, 0), 3);
     const MarkerOccurrenceTable built =
         BuildMarkerOccurrenceTable("<<1\t2\t5>> <<1\t2\t5>> <<7eee0000\t1\t2>> <<#>> <<bad>>");
-    EXPECT_EQ(built.Find(1, 2, 0), 5);
-    EXPECT_EQ(built.Find(kDateMarkerId, 1, 0), 2);
+    EXPECT_EQ(built.FindMarkerOccurrence(1, 2, 0), 5);
+    EXPECT_EQ(built.FindMarkerOccurrence(kDateMarkerId, 1, 0), 2);
     ASSERT_EQ(built.Entries().size(), 2u);
     EXPECT_EQ(built.Entries()[0].useCount, 2);
 }
@@ -209,10 +210,10 @@ TEST(TextMarkers, SelectedMarkersTellTheirTypesAndSharedFormat) {
     // NAME occurrence 1 has format 3, occurrence 2 format 5; CITY format 3;
     // the date format 3.
     MarkerOccurrenceTable table;
-    ASSERT_EQ(table.Add(1, 3, 0), 1);
-    ASSERT_EQ(table.Add(1, 5, 0), 2);
-    ASSERT_EQ(table.Add(2, 3, 0), 1);
-    ASSERT_EQ(table.Add(kDateMarkerId, 3, 0), 1);
+    ASSERT_EQ(table.AddMarkerOccurrence(1, 3, 0), 1);
+    ASSERT_EQ(table.AddMarkerOccurrence(1, 5, 0), 2);
+    ASSERT_EQ(table.AddMarkerOccurrence(2, 3, 0), 1);
+    ASSERT_EQ(table.AddMarkerOccurrence(kDateMarkerId, 3, 0), 1);
     const std::string text = "<<NAME>> and <<CITY>>, <<NAME\t2>> on <<Date>> <<Page>> <<NOBODY>>";
     const struct {
         size_t from, to;
@@ -237,6 +238,98 @@ TEST(TextMarkers, SelectedMarkersTellTheirTypesAndSharedFormat) {
 } // namespace
 
 namespace {
+
+TEST(TextMarkers, OneMarkerConvertsByItsMode) {
+    MarkerFieldSource source = Source({{1, "Ann"}, {2, ""}});
+    source.mapId = [](uint32_t id, uint32_t *to) {
+        *to = id + 0x10;
+        return true;
+    };
+    source.mapFormat = [](uint32_t, uint16_t format, uint16_t *to) {
+        *to = uint16_t(format + 1);
+        return true;
+    };
+    std::vector<std::string> reported;
+    source.report = [&reported](uint32_t id, uint16_t occurrence, uint16_t format) {
+        reported.push_back(std::to_string(id) + "/" + std::to_string(occurrence) + "/" + std::to_string(format));
+    };
+    const struct {
+        std::string marker;
+        int mode;
+        uint32_t id;
+        std::string text;
+        uint16_t occurrence, format; // what was read
+    } cases[] = {
+        {"<<NAME>>", kMarkerDisplayToStored, 1, "<<1\t1\t0>>", 1, 0},
+        {"<<CITY\t3>>", kMarkerDisplayToStored, 2, "<<2\t3\t0>>", 3, 0},
+        {"<<Date\t2>>", kMarkerDisplayToStored, kDateMarkerId, "<<7eee0000\t2\t0>>", 2, 0},
+        {"<<STREET>>", kMarkerDisplayToStored, 0, "<<STREET>>", 0, 0},
+        {"<<CITY\t3>>", kMarkerDisplayIdentifier, 2, "", 3, 0},
+        {"<<1\t2\t5>>", kMarkerStoredToDisplay, 1, "<<NAME\t2>>", 2, 5},
+        {"<<1\t1\t5>>", kMarkerStoredToDisplay, 1, "<<NAME>>", 1, 5},
+        {"<<7eef0000\t1\t0>>", kMarkerStoredToDisplay, kTimeMarkerId, "<<Time>>", 1, 0},
+        {"<<9\t1\t0>>", kMarkerStoredToDisplay, 0, "<<9\t1\t0>>", 0, 0}, // no such field
+        {"<<1\t0\t0>>", kMarkerStoredToDisplay, 0, "<<1\t0\t0>>", 0, 0}, // occurrence 0
+        {"<<1\t1>>", kMarkerStoredToDisplay, 0, "<<1\t1>>", 0, 0},       // one TAB part
+        {"<<1\t1\t0>>", kMarkerStoredToValue, 1, "Ann", 1, 0},
+        {"<<2\t1\t0>>", kMarkerStoredToValue, 2, "", 1, 0},
+        {"<<7eee0000\t1\tffff>>", kMarkerStoredToValue, kDateMarkerId, "date0", 1, 0xFFFF},
+        {"<<7eee0000\t1\t4>>", kMarkerStoredToValue, kDateMarkerId, "date4", 1, 4},
+        {"<<2\t4\t3>>", kMarkerStoredIdentifier, 2, "", 4, 3},
+        {"<<1\t1\t3>>", kMarkerMapId, 1, "<<11\t1\t3>>", 1, 3},
+        {"<<9\t1\t3>>", kMarkerMapId, 9, "<<19\t1\t3>>", 1, 3}, // any field is mapped
+        {"<<7eee0000\t1\t3>>", kMarkerMapId, kDateMarkerId, "<<7eee0000\t1\t3>>", 1, 3},
+        {"<<2\t1\t3>>", kMarkerMapFormat, 2, "<<2\t1\t4>>", 1, 3},
+        {"<<9\t1\t3>>", kMarkerStoredIdentifier, 0, "<<9\t1\t3>>", 0, 0},
+        {"<<9\t1\t3>>", kMarkerReport, 9, "<<9\t1\t3>>", 1, 3},
+        {"<<2\t2\t3>>", kMarkerReport, 2, "<<2\t2\t3>>", 2, 3},
+        {"<<1\t1\t0>>", kMarkerMakeStored, 0, "<<1\t1\t0>>", 0, 0}, // needs an identifier
+    };
+    for (const auto &c : cases) {
+        std::string text = "stale";
+        StoredMarker parts{7, 7, 7};
+        EXPECT_EQ(ConvertOneMarker(c.marker, &text, c.mode, source, &parts), c.id) << c.marker << " " << c.mode;
+        EXPECT_EQ(text, c.text) << c.marker << " " << c.mode;
+        EXPECT_EQ(parts.id, c.id) << c.marker << " " << c.mode;
+        EXPECT_EQ(parts.occurrence, c.occurrence) << c.marker << " " << c.mode;
+        EXPECT_EQ(parts.format, c.format) << c.marker << " " << c.mode;
+    }
+    EXPECT_EQ(reported, (std::vector<std::string>{"9/1/3", "2/2/3"}));
+
+    // From an identifier: the format in the high, the occurrence in the low
+    // half of extra.
+    std::string text;
+    EXPECT_EQ(ConvertOneMarker(2, &text, kMarkerMakeStored, source, 0x000A0003u), 2u);
+    EXPECT_EQ(text, "<<2\t3\ta>>");
+    EXPECT_EQ(ConvertOneMarker(kTimeMarkerId, &text, kMarkerMakeDisplay, source, 0x000A0002u), kTimeMarkerId);
+    EXPECT_EQ(text, "<<Time\t2>>");
+    EXPECT_EQ(ConvertOneMarker(9, &text, kMarkerMakeDisplay, source, 1), 0u); // no such field
+    EXPECT_EQ(ConvertOneMarker(2, &text, kMarkerStoredToDisplay, source, 1), 0u);
+}
+
+TEST(TextMarkers, TheOccurrencePartOfADisplayMarkerIsRewritten) {
+    const struct {
+        std::string text;
+        uint16_t occurrence;
+        std::string out;
+    } cases[] = {
+        {"a <<NAME>> b", 2, "a <<NAME\t2>> b"},
+        {"a <<NAME\t2>> b", 1, "a <<NAME>> b"},
+        {"a <<NAME\t2>> b", 12, "a <<NAME\t12>> b"},
+        {"<<Date\t3>>", 3, "<<Date\t3>>"},
+    };
+    for (const auto &c : cases) {
+        const size_t start = c.text.find("<<"), end = c.text.find(">>") + 2;
+        const MarkerEdit e = SetMarkerOccurrenceText(c.text, start, end, c.occurrence);
+        std::string out = c.text;
+        out.replace(e.start, e.end - e.start, e.text);
+        EXPECT_EQ(out, c.out) << c.text;
+    }
+    EXPECT_TRUE(IsDateMarkerName(TextMarkerNames().date));
+    EXPECT_FALSE(IsDateMarkerName(std::string(TextMarkerNames().date) + "x")) << "the whole name only";
+    EXPECT_TRUE(IsTimeMarkerName(TextMarkerNames().time));
+    EXPECT_FALSE(IsTimeMarkerName(TextMarkerNames().date));
+}
 
 TEST(TextMarkers, RemappingModesRewriteOnlyWhatTheyMap) {
     MarkerFieldSource source = Source();
@@ -318,9 +411,9 @@ TEST(TextMarkers, ANewFormatRenumbersOnlyTheSelectedMarkers) {
     };
     for (const auto &c : cases) {
         MarkerOccurrenceTable table;
-        table.Add(1, 0, 0);
-        table.Add(1, 0, 0);
-        table.Add(2, 0, 0);
+        table.AddMarkerOccurrence(1, 0, 0);
+        table.AddMarkerOccurrence(1, 0, 0);
+        table.AddMarkerOccurrence(2, 0, 0);
         std::string out = text;
         const std::vector<MarkerEdit> edits = RestyleSelectedMarkers(text, c.from, c.to, source, &table, c.format);
         for (auto e = edits.rbegin(); e != edits.rend(); ++e)
@@ -335,10 +428,10 @@ TEST(TextMarkers, ANewFormatRenumbersOnlyTheSelectedMarkers) {
     }
     // Renumbering back to 1 removes the number part.
     MarkerOccurrenceTable table;
-    table.Add(1, 0, 0);
-    table.Add(1, 5, 0);
+    table.AddMarkerOccurrence(1, 0, 0);
+    table.AddMarkerOccurrence(1, 5, 0);
     const std::string second = "<<NAME>> <<NAME\t2>>";
-    table.Release(1, 1);
+    table.ReleaseMarkerOccurrence(1, 1);
     const std::vector<MarkerEdit> edits = RestyleSelectedMarkers(second, 9, second.size(), source, &table, 7);
     ASSERT_EQ(edits.size(), 1u);
     EXPECT_EQ(edits[0].text, "");

@@ -168,6 +168,106 @@ TEST(TextBlock, BlocksFromDocumentsAreCheckedAndBroughtToTheCurrentRevision) {
     }
 }
 
+// Native content in the oldest layouts: 205 with 16-bit lengths, 210 with
+// 32-bit ones; both with 14-byte runs (font, start, length, offset, hot
+// spot, flags) and no fonts or paragraph records.
+std::vector<uint8_t> OldNative(const std::string &text, uint16_t revision, uint16_t runStart, uint16_t runLength) {
+    std::vector<uint8_t> table;
+    kst::ByteWriter t(&table);
+    for (uint16_t n : {1, 0, 0, 0, 0, 0})
+        t.U16(n);
+    if (revision == 210) {
+        t.U8(0);
+        for (int i = 0; i < 7; i++)
+            t.U8(0);
+    }
+    t.U16(1);
+    t.U16(runStart);
+    t.U16(runLength);
+    t.I32(0);
+    t.U16(0);
+    t.U8(0);
+    t.U8(0);
+    std::vector<uint8_t> out;
+    kst::ByteWriter w(&out);
+    w.U16(revision);
+    auto length = [&](size_t n) { revision <= 205 ? w.U16(uint16_t(n)) : w.U32(uint32_t(n)); };
+    length(text.size());
+    w.Bytes(text.data(), text.size());
+    w.U8(0);
+    length(table.size());
+    w.Bytes(table.data(), table.size());
+    return out;
+}
+
+TEST(TextBlock, EachUpgradeReadsItsOwnRevisionsAndWrites301) {
+    using Upgrade = TextUpgrade (*)(std::vector<uint8_t> *);
+    const TextBlockHeader rich{kTextRich | kTextFieldMarkers, 7, 8};
+    const std::vector<uint8_t> r301 = MakeRichTextBlock(Native("hello", OneRun(6)), rich);
+    const std::vector<uint8_t> r300 = MakeRichTextBlock(Native("hello", OneRun(6), 300), rich);
+    const std::vector<uint8_t> r210 = MakeRichTextBlock(OldNative("hello", 210, 1, 6), rich);
+    const std::vector<uint8_t> r205 = MakeRichTextBlock(OldNative("hello", 205, 1, 6), rich);
+    const std::vector<uint8_t> r205Late = MakeRichTextBlock(OldNative("hello", 205, 7, 1), rich);
+    std::vector<uint8_t> r205Cut = r205;
+    r205Cut.resize(r205Cut.size() - 5); // the run record ends past the bytes
+    const std::vector<uint8_t> plain = MakePlainTextBlock("hello", TextBlockHeader{});
+    constexpr auto N = TextUpgrade::NotRead, K = TextUpgrade::Kept, E = TextUpgrade::Emptied;
+    const struct {
+        const char *name;
+        Upgrade upgrade;
+        const std::vector<uint8_t> &in;
+        TextUpgrade result;
+        size_t runsAfter;
+    } cases[] = {
+        {"runs: 301", UpgradeRichTextRuns, r301, K, 1},
+        {"runs: 300 is not its own", UpgradeRichTextRuns, r300, N, 0},
+        {"runs: plain", UpgradeRichTextRuns, plain, N, 0},
+        {"block: 300", UpgradeRichTextBlock, r300, K, 1},
+        {"block: 301 is not its own", UpgradeRichTextBlock, r301, N, 0},
+        {"block: 210 is not its own", UpgradeRichTextBlock, r210, N, 0},
+        {"old runs: 300", UpgradeRichTextRunsOld, r300, K, 1},
+        {"old runs: 205 is not its own", UpgradeRichTextRunsOld, r205, N, 0},
+        {"old block: 210", UpgradeRichTextBlockOld, r210, K, 1},
+        {"old block: 205", UpgradeRichTextBlockOld, r205, K, 1},
+        {"old block: 205 run behind the text", UpgradeRichTextBlockOld, r205Late, K, 0},
+        {"old block: 205 cut short", UpgradeRichTextBlockOld, r205Cut, E, 0},
+        {"old block: 300 is not its own", UpgradeRichTextBlockOld, r300, N, 0},
+    };
+    for (const auto &c : cases) {
+        std::vector<uint8_t> block = c.in;
+        EXPECT_EQ(c.upgrade(&block), c.result) << c.name;
+        if (c.result == N) {
+            EXPECT_EQ(block, c.in) << c.name;
+            continue;
+        }
+        if (c.result == E) {
+            EXPECT_EQ(block, MakeEmptyTextBlock()) << c.name;
+            continue;
+        }
+        EXPECT_EQ(ReadTextBlockHeader(block.data()).flags, rich.flags) << c.name;
+        EXPECT_EQ(ReadTextBlockHeader(block.data()).extentX, 7) << c.name;
+        EXPECT_EQ(kst::LoadLE16(block.data() + kTextHeaderSize), kTextNativeRevision) << c.name;
+        EXPECT_EQ(TextBlockText(block.data()), "hello") << c.name;
+        EXPECT_EQ(TextBlockSize(block.data()), block.size()) << c.name;
+        txnative::Stream st;
+        txnative::Section sec;
+        ASSERT_EQ(txnative::DecodeStream(block.data() + kTextHeaderSize, block.size() - kTextHeaderSize, &st), 0)
+            << c.name;
+        ASSERT_TRUE(txnative::DecodeSection(st.section.data(), st.section.size(), st.version, &sec)) << c.name;
+        EXPECT_EQ(sec.runs.size(), c.runsAfter) << c.name;
+        // What an upgrade wrote, the check of the current revision keeps.
+        std::vector<uint8_t> again = block;
+        EXPECT_EQ(UpgradeRichTextRuns(&again), K) << c.name;
+        EXPECT_EQ(again, block) << c.name;
+    }
+    // A document's block of an old revision is read as the upgrade reads it.
+    std::vector<uint8_t> loaded = r205;
+    std::vector<uint8_t> upgraded = r205;
+    EXPECT_TRUE(NormalizeTextBlock(&loaded));
+    UpgradeRichTextBlockOld(&upgraded);
+    EXPECT_EQ(loaded, upgraded);
+}
+
 TEST(TextBlock, SummaryTellsWhatKeepsATextRich) {
     txnative::Section plain = OneRun(5);
     txnative::Section twoFonts = plain;
@@ -1163,7 +1263,7 @@ TEST_F(TextEditTest, TheEditorAnswersSelectionsTellsTheStyleBarAndTimesPresses) 
     EXPECT_EQ(g_styleBarTold, 2) << "italic at the caret";
     SendMessageA(editor, WM_KEYUP, 'A', 0);
     EXPECT_EQ(g_styleBarTold, 2);
-    InsertMarkerCommandInEditor(4609);
+    InsertTextMarkerCommand(4609);
     SendMessageA(editor, 177, 0, 0xFFFF);
     SendMessageA(editor, WM_KEYUP, 'A', 0);
     EXPECT_EQ(g_styleBarTold, 3) << "a date marker selected";
@@ -1271,7 +1371,7 @@ TEST_F(TextEditTest, SettingChangesReachTheSharedControlAndTheEditor) {
     SetWindowLongPtrA(shared, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(sharedProc));
     // The marker format command is enabled by selected markers.
     EXPECT_EQ(TextCommandState(5544, &Doc().editState), 0);
-    InsertMarkerCommandInEditor(4609);
+    InsertTextMarkerCommand(4609);
     SendMessageA(editor, TXM_SETSEL, 0, LPARAM(0xFFFF0000u));
     EXPECT_EQ(TextCommandState(5544, &Doc().editState), 4) << "a date";
     EXPECT_EQ(SendObjectMessage(o, ObjMsgEdit, 0x04, State()), 1);
@@ -1303,9 +1403,9 @@ TEST_F(TextEditTest, TheMarkerFormatCommandGivesTheSelectedMarkersTheirFormat) {
         ASSERT_TRUE(SetTextBlock(o, MakePlainTextBlock("", TextBlockHeader{})));
         ASSERT_EQ(SendObjectMessage(o, ObjMsgEdit, 0x01, State()), 1);
         HWND editor = TextEditorOf(&Doc().editState);
-        InsertMarkerCommandInEditor(4609);
+        InsertTextMarkerCommand(4609);
         SendMessageA(editor, TXM_REPLACESEL, 0, reinterpret_cast<LPARAM>(" "));
-        InsertMarkerCommandInEditor(4609);
+        InsertTextMarkerCommand(4609);
         dialogs = 0;
         answer = c.answer;
         SendMessageA(editor, TXM_SETSEL, 0, MAKELONG(0, 0));

@@ -484,7 +484,7 @@ TEST_F(TextObjectsTest, AFieldMarkerEditedInDesignTakesThePalettesFormat) {
     HWND editor = TextEditorOf(&doc_->editState);
     ASSERT_TRUE(editor);
     SendMessageA(editor, TXM_REPLACESEL, 0, reinterpret_cast<LPARAM>("Dated "));
-    ASSERT_EQ(InsertMarkerCommandInEditor(4609), 1);
+    ASSERT_EQ(InsertTextMarkerCommand(4609), 1);
     PaletteState *s = PaletteStateBlock();
 
     // The caret in the plain words: no marker, the text's own panel set.

@@ -26,26 +26,26 @@ TEST(RulerMarkers, UnchangedEditorStateDoesNotRepaint) {
     EXPECT_TRUE(m.Update(q, NoTabs(), RECT{110, 0, 500, 37})) << "bound again";
     // The markers give the record back; the words the ruler only carries stay.
     EXPECT_EQ(m.Paragraph(RulerParagraph{0, 0, 0, 7, 9}), q);
-    EXPECT_EQ(m.MarkerRect(RulerMarkers::kLeftIndent).left, 110 + 20);
-    EXPECT_EQ(m.MarkerRect(RulerMarkers::kFirstLine).left, 110 + 35);
+    EXPECT_EQ(m.MarkerRect(RulerMarkers::leftIndentMarker).left, 110 + 20);
+    EXPECT_EQ(m.MarkerRect(RulerMarkers::firstLineMarker).left, 110 + 35);
     // At 50 % the same units are half the pixels.
     RulerMarkers half(32, 37);
     half.Update(p, NoTabs(), kEditor);
-    EXPECT_EQ(half.MarkerRect(RulerMarkers::kLeftIndent).left, 100 + 10);
+    EXPECT_EQ(half.MarkerRect(RulerMarkers::leftIndentMarker).left, 100 + 10);
 }
 
 TEST(RulerMarkers, TheRightIndentKeepsThirtyPixelsFromTheLeftMarkers) {
     RulerMarkers m(16, 37);
     m.Update(RulerParagraph{40, 0, 0, 0, 0}, NoTabs(), kEditor);
-    const int32_t left = m.MarkerRect(RulerMarkers::kLeftIndent).left;
+    const int32_t left = m.MarkerRect(RulerMarkers::leftIndentMarker).left;
     const struct {
         RulerMarkers::Marker marker;
         int32_t to, expected;
     } moves[] = {
-        {RulerMarkers::kRightIndent, 0, left + kRulerIndentGap},
-        {RulerMarkers::kRightIndent, 9999, kEditor.right - kRulerMarkerWidth},
-        {RulerMarkers::kLeftIndent, 9999, kEditor.right - kRulerIndentGap},
-        {RulerMarkers::kLeftIndent, 0, m.MarkerRect(RulerMarkers::kLeftMargin).right},
+        {RulerMarkers::rightIndentMarker, 0, left + kRulerIndentGap},
+        {RulerMarkers::rightIndentMarker, 9999, kEditor.right - kRulerMarkerWidth},
+        {RulerMarkers::leftIndentMarker, 9999, kEditor.right - kRulerIndentGap},
+        {RulerMarkers::leftIndentMarker, 0, m.MarkerRect(RulerMarkers::leftMarginMarker).right},
     };
     for (const auto &mv : moves) {
         m.DragIndent(mv.marker, mv.to);
