@@ -16,6 +16,7 @@
 #include "kestrane/formview/recordview.h"
 #include "kestrane/formview/viewwalk.h"
 #include "kestrane/objects/object.h"
+#include "kestrane/objects/text_markers.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/shell/messages.h"
 #include "kestrane/viewsvc/docdata.h"
@@ -286,6 +287,17 @@ FillTextCheck CheckFillText(AJoin *join, uint16_t table, FieldID field, const ch
     return check;
 }
 
+void MarkFieldEditableOnView(FieldID field, DesignObject *object) {
+    AJoin *join = static_cast<AJoin *>(AppState().currentJoin);
+    AFieldEntry *e = join && field != 0 && field != kNoField ? JoinGetField(join, field) : nullptr;
+    // Only the marks this walk set (fields of the view's table) are cleared.
+    if (!e || !object || FieldTable(field) != ViewMainTable() || e->mapping != 1)
+        return;
+    int32_t refusal = 0;
+    if (AJoinRecord *record = CurrentRecord(); record && CheckFieldEditable(field, record, 0, &refusal))
+        e->mapping = 0;
+}
+
 int32_t MarkFieldsNotOnView() {
     AJoin *join = static_cast<AJoin *>(AppState().currentJoin);
     if (!join || !View())
@@ -295,17 +307,17 @@ int32_t MarkFieldsNotOnView() {
     for (uint16_t n = 1; n <= count; ++n)
         if (AFieldEntry *e = JoinGetField(join, MakeFieldID(table, n)))
             e->mapping = 1;
-    AJoinRecord *record = CurrentRecord();
     const ObjectTableDescriptor *objects = CurrentObjectTable();
     for (uint16_t index = 1; objects && index <= objects->highestIndex; ++index) {
         DesignObject *o = ObjectAt(index);
-        const FieldID field = o && o->proc ? FieldID(SendObjectMessage(o, ObjMsgFieldRef, kMsgQuery, 0)) : 0;
-        if (field == 0 || field == kNoField || FieldTable(field) != table)
+        if (!o || !o->proc)
             continue;
-        int32_t refusal = 0;
-        AFieldEntry *e = JoinGetField(join, field);
-        if (e && record && CheckFieldEditable(field, record, 0, &refusal))
-            e->mapping = 0;
+        // The fields the object refers to (merge fields of a text, a
+        // button's label), then its own field.
+        MarkerFieldSource references;
+        references.report = [o](uint32_t id, uint16_t, uint16_t) { MarkFieldEditableOnView(FieldID(id), o); };
+        SendObjectMessage(o, ObjMsgReportFields, 0, reinterpret_cast<uintptr_t>(&references));
+        MarkFieldEditableOnView(FieldID(SendObjectMessage(o, ObjMsgFieldRef, kMsgQuery, 0)), o);
     }
     int32_t marked = 0;
     for (uint16_t n = 1; n <= count; ++n)

@@ -9,6 +9,7 @@
 #include "platform/base/types.h"
 
 struct AJoin;
+struct DesignObject;
 typedef uint32_t FieldID;
 
 constexpr uint16_t kFillDialog = 32753;
@@ -42,6 +43,9 @@ FillTextCheck CheckFillText(AJoin *join, uint16_t table, FieldID field, const ch
 // the current view shows for editing, clears the others; the number still
 // marked. 0 without a view or join.
 int32_t MarkFieldsNotOnView();
+// The walk's answer to one field an object shows or refers to: a field of
+// the view's table that may be changed in the current record loses its mark.
+void MarkFieldEditableOnView(FieldID field, DesignObject *object);
 
 // Runs the dialog over the message parent: field and formula are written in
 // every case; after OK *text is the handle of the (possibly new) block with

@@ -10,6 +10,7 @@
 #include "kestrane/formview/design_track.h"
 #include "kestrane/formview/fieldbox.h"
 #include "kestrane/formview/fieldboxedit.h"
+#include "kestrane/formview/objtable.h"
 #include "kestrane/formview/report_scroll.h"
 #include "kestrane/formview/viewwalk.h"
 #include "kestrane/objects/containers.h"
@@ -828,6 +829,13 @@ bool IsRichTextField(const DesignObject *object) {
 // Rich-text fields go through the rich-text hooks around the procedure's
 // own handling: the entry hook may take the message, the exit hook has the
 // last word.
+bool IsDrawingEditAllowed() {
+    const DocumentData *d = Doc();
+    DesignObject *o = d && d->editState.editObjectIndex ? ObjectAt(d->editState.editObjectIndex) : nullptr;
+    return o && SendObjectMessage(o, ObjMsgGetKind, 0, 0) == ObjPictPlus &&
+           SendObjectMessage(o, ObjMsgOption4, kMsgQuery, 0) != 0;
+}
+
 ObjectResult PicturePlusObjectProc(DesignObject *o, uint16_t message, uint32_t flags, uintptr_t data) {
     BindRichTextExport();
     if (!RichTextValueSource()) {

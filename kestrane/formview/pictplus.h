@@ -116,4 +116,9 @@ HMETAFILE CopyPictureDrawing(HWND window);
 // The object's open drawing window, or null.
 HWND PictureDrawingWindow(const DesignObject *object);
 
+// Whether the current document's edited object is a picture field that
+// takes strokes (drawing allowed): the command handler's question for a
+// document that shows records.
+bool IsDrawingEditAllowed();
+
 ObjectResult PicturePlusObjectProc(DesignObject *object, uint16_t message, uint32_t flags, uintptr_t data);

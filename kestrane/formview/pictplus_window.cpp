@@ -10,6 +10,7 @@
 #include "kestrane/formview/pictplus.h"
 #include "kestrane/formview/viewmouse.h"
 #include "kestrane/shell/appstate.h"
+#include "kestrane/viewsvc/current.h"
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/viewsvc/drawstyle.h"
 #include "kestrane/viewsvc/zoom.h"
@@ -71,6 +72,12 @@ void PdRaise(HWND w, int32_t event, LPARAM lParam, WPARAM keys) {
     RaiseObjectMouseEvent(index, event, at.x, at.y, keys);
 }
 
+// The document of the view the window draws over becomes the current one.
+void PdMakeViewCurrent(HWND w) {
+    if (HWND view = GetParent(w); view && GetWindowDocumentData(view))
+        ActivateDocumentWindow(view);
+}
+
 void PdSendSpace(HWND w, bool post) {
     if (HWND view = GetParent(w)) {
         if (post)
@@ -103,6 +110,7 @@ void BeginStroke(HWND w, bool doubleClick, LPARAM lParam, WPARAM keys) {
                 PdSendSpace(w, true);
         }
     }
+    PdMakeViewCurrent(w);
     SetWindowLongA(w, kPdLastPoint, PdPack(PdPoint(lParam)));
     SetWindowLongA(w, kPdState, GetWindowLongA(w, kPdState) | kPdButtonDown);
     SetCapture(w);
@@ -118,6 +126,7 @@ void ContinueStroke(HWND w, LPARAM lParam, WPARAM keys) {
     const LONG state = GetWindowLongA(w, kPdState);
     if (!(state & kPdButtonDown))
         return;
+    PdMakeViewCurrent(w);
     const POINT to = PdPoint(lParam), from = PdUnpack(GetWindowLongA(w, kPdLastPoint));
     if (to.x == from.x && to.y == from.y)
         return;
@@ -204,7 +213,10 @@ LRESULT CALLBACK PictureDrawingWindowProc(HWND w, UINT message, WPARAM wParam, L
         SetWindowLongA(w, kPdState, state | kPdFirstPending);
         SetWindowLongA(w, kPdObject, params ? params->objectIndex : 0);
         SetWindowLongA(w, kPdFirstClick, 0);
-        return rec ? 0 : -1;
+        if (!rec)
+            return -1;
+        SetFocus(w);
+        return 0;
     }
     case WM_ERASEBKGND:
         return 1;
@@ -222,6 +234,7 @@ LRESULT CALLBACK PictureDrawingWindowProc(HWND w, UINT message, WPARAM wParam, L
         ContinueStroke(w, lParam, wParam);
         return 0;
     case WM_LBUTTONUP:
+        PdMakeViewCurrent(w);
         SetWindowLongA(w, kPdState, GetWindowLongA(w, kPdState) & ~kPdButtonDown);
         if (GetCapture() == w)
             ReleaseCapture();

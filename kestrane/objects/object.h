@@ -153,6 +153,7 @@ enum ObjectMessage : uint16_t {
     ObjMsgOption3 = 82,
     ObjMsgOption4 = 83,
     ObjMsgDoubleFontHeight = 84,
+    ObjMsgReportFields = 85, // data: a MarkerFieldSource whose report gets every field the object refers to
     ObjMsgRectAdjust = 90,
     ObjMsgObjectOption1 = 96,
     ObjMsgFlags2 = 97,

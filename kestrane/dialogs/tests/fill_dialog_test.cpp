@@ -11,11 +11,13 @@
 #include "kestrane/dbcore/tests/records_fixture.h"
 #include "kestrane/dialogs/fill_dialog.h"
 #include "kestrane/dialogs/picture_commands.h"
+#include "kestrane/formview/fieldbox.h"
 #include "kestrane/formview/fieldeditwnd.h"
 #include "kestrane/formview/kinds.h"
 #include "kestrane/formview/objtable.h"
 #include "kestrane/formview/pictplus.h"
 #include "kestrane/objects/object_kinds.h"
+#include "kestrane/objects/text_markers.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/shell/messages.h"
 #include "kestrane/shell/propatoms.h"
@@ -114,6 +116,55 @@ TEST_F(FillTextCheckTest, OnlyFieldsTheViewShowsForEditingAreOffered) {
     EXPECT_EQ(MarkFieldsNotOnView(), 1);
     AppState().currentViewData = nullptr;
     EXPECT_EQ(MarkFieldsNotOnView(), 0); // no view
+}
+
+// A stand-in kind that refers to fields without being bound to one (as a
+// text with merge fields does): it reports the fields it is given.
+std::vector<FieldID> g_referenced;
+ObjectResult ReferringObjectProc(DesignObject *, uint16_t message, uint32_t, uintptr_t data) {
+    if (message == ObjMsgReportFields)
+        if (const auto *source = reinterpret_cast<const MarkerFieldSource *>(data); source && source->report)
+            for (FieldID f : g_referenced)
+                source->report(f, 1, 0);
+    return 0;
+}
+
+TEST_F(FillTextCheckTest, FieldsAnObjectRefersToCountAsShown) {
+    ShowFields({kCustName});
+    DesignObject *o = ObjectAt(2);
+    ASSERT_NE(o, nullptr);
+    o->proc = ReferringObjectProc;
+    const struct {
+        const char *what;
+        std::vector<FieldID> referenced;
+        bool readOnlyId;
+        int32_t marked;
+        uint32_t idMark, notesMark;
+    } cases[] = {
+        {"no references", {}, false, 2, 1, 1},
+        {"ID and NOTES", {kCustId, kCustNotes}, false, 0, 0, 0},
+        {"a read-only ID", {kCustId, kCustNotes}, true, 1, 1, 0},
+        {"fields the join lacks or of no field", {MakeFieldID(kCustomers, 9), 0, kNoField}, false, 2, 1, 1},
+    };
+    for (const auto &c : cases) {
+        g_referenced = c.referenced;
+        if (c.readOnlyId)
+            JoinGetField(join_, kCustId)->options |= kFieldOptReadOnly;
+        else
+            JoinGetField(join_, kCustId)->options &= ~uint32_t(kFieldOptReadOnly);
+        EXPECT_EQ(MarkFieldsNotOnView(), c.marked) << c.what;
+        EXPECT_EQ(JoinGetField(join_, kCustName)->mapping, 0u) << c.what;
+        EXPECT_EQ(JoinGetField(join_, kCustId)->mapping, c.idMark) << c.what;
+        EXPECT_EQ(JoinGetField(join_, kCustNotes)->mapping, c.notesMark) << c.what;
+    }
+    JoinGetField(join_, kCustId)->options &= ~uint32_t(kFieldOptReadOnly);
+    g_referenced.clear();
+    // The walk's answer alone: no object, another table's field.
+    JoinGetField(join_, kCustId)->mapping = 1;
+    MarkFieldEditableOnView(kCustId, nullptr);
+    EXPECT_EQ(JoinGetField(join_, kCustId)->mapping, 1u);
+    MarkFieldEditableOnView(kCustId, o);
+    EXPECT_EQ(JoinGetField(join_, kCustId)->mapping, 0u);
 }
 
 // The document remembers the field the dialog last had chosen: none when

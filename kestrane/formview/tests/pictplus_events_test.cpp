@@ -13,6 +13,10 @@
 #include "kestrane/formview/tests/design_view_fixture.h"
 #include "kestrane/formview/viewmouse.h"
 #include "kestrane/objects/object_kinds.h"
+#include "kestrane/shell/appstate.h"
+#include "kestrane/viewsvc/current.h"
+#include "kestrane/viewsvc/docdata.h"
+#include "platform/kernel/memory.h"
 #include "platform/user/messages.h"
 #include "platform/user/paint.h"
 
@@ -178,6 +182,69 @@ TEST_F(PictureDrawingEventsTest, AQuickSecondPressOrADoubleClickIsASpaceForTheVi
         SendMessageA(w, WM_CHAR, c, 0);
     EXPECT_EQ(g_viewCharacters, (std::vector<WPARAM>{VK_TAB, VK_RETURN, VK_ESCAPE}));
     DestroyWindow(w);
+}
+
+// A fresh drawing window takes the keyboard; a press, a stroke and the
+// release make the document of the view under it the current one.
+TEST_F(PictureDrawingEventsTest, TheDrawingTakesTheFocusAndItsViewBecomesCurrent) {
+    HWND w = Drawing(0, 20, 10);
+    ASSERT_TRUE(w);
+    EXPECT_EQ(GetFocus(), w);
+    DestroyWindow(w);
+
+    // A second document's view, with the drawing over it; the first view
+    // stays current until the mouse acts.
+    HGLOBAL data = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(DocumentData));
+    ASSERT_TRUE(data);
+    HWND other =
+        CreateWindowExA(0, "DrawingEventsView", "", WS_VISIBLE, 0, 0, 300, 200, HWND(), HMENU(), HINSTANCE(), nullptr);
+    ASSERT_TRUE(other);
+    SetPropA(other, kDocumentDataProperty, HANDLE(data));
+    PictureDrawingParams p{HMETAFILE(), SIZE{40, 20}, 0};
+    const struct {
+        const char *what;
+        UINT message;
+        WPARAM keys;
+    } cases[] = {
+        {"a press", WM_LBUTTONDOWN, MK_LBUTTON},
+        {"a stroke", WM_MOUSEMOVE, MK_LBUTTON},
+        {"the release", WM_LBUTTONUP, 0},
+    };
+    // The fixture's drawing DC is kept out of the releases.
+    const HDC fixtureDC = AppState().viewDC;
+    AppState().viewDC = HDC();
+    const AppStateBlock saved = AppState();
+    for (const auto &c : cases) {
+        HWND drawing = CreateWindowExA(WS_EX_TRANSPARENT, kPictureDrawingClass, "", WS_CHILD | WS_VISIBLE, 0, 0, 40, 20,
+                                       other, HMENU::FromValue(uint32_t(kPictureDrawingWindowId)), HINSTANCE(), &p);
+        ASSERT_TRUE(drawing);
+        // The stroke continues a press made while the first view was current.
+        if (c.message == WM_MOUSEMOVE) {
+            SendMessageA(drawing, WM_LBUTTONDOWN, MK_LBUTTON, design_fixture::At(5, 5));
+            ReleaseCurrentDocument();
+            AppState() = saved;
+        }
+        ASSERT_EQ(AppState().currentViewWindow, view_window_) << c.what;
+        SendMessageA(drawing, c.message, c.keys, design_fixture::At(9, 9));
+        EXPECT_EQ(AppState().currentViewWindow, other) << c.what;
+        EXPECT_EQ(AppState().currentDocumentWord, data.Value()) << c.what;
+        ReleaseCurrentDocument();
+        AppState() = saved;
+        DestroyWindow(drawing);
+    }
+    // A view without a document of its own is left as it is.
+    HWND bare = CreateWindowExA(WS_EX_TRANSPARENT, kPictureDrawingClass, "", WS_CHILD | WS_VISIBLE, 0, 0, 40, 20,
+                                view_window_, HMENU::FromValue(uint32_t(kPictureDrawingWindowId)), HINSTANCE(), &p);
+    ASSERT_TRUE(bare);
+    SendMessageA(bare, WM_LBUTTONDOWN, MK_LBUTTON, design_fixture::At(5, 5));
+    SendMessageA(bare, WM_LBUTTONUP, 0, design_fixture::At(5, 5));
+    EXPECT_EQ(AppState().currentViewWindow, view_window_);
+    EXPECT_EQ(AppState().currentDocumentData, saved.currentDocumentData);
+    DestroyWindow(bare);
+    AppState().viewDC = fixtureDC;
+    RemovePropA(other, kDocumentDataProperty);
+    DestroyWindow(other);
+    GlobalFree(data);
 }
 
 } // namespace

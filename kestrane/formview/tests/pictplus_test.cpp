@@ -14,6 +14,7 @@
 #include "kestrane/dbcore/tests/records_fixture.h"
 #include "kestrane/formview/fieldbox.h"
 #include "kestrane/formview/kinds.h"
+#include "kestrane/formview/objtable.h"
 #include "kestrane/formview/pictplus.h"
 #include "kestrane/formview/viewwalk.h"
 #include "kestrane/objects/defproc.h"
@@ -766,6 +767,43 @@ TEST_F(PicturePlusTest, CommandStatesFollowModeValueAndWriteAccess) {
     EXPECT_EQ(o.flags, kPictDrawingAllowed | (2 << kPictAlignHShift));
     int32_t reverted = 0;
     RevertRecord(record_, &reverted);
+}
+
+// Strokes are offered only while the document edits a picture field that
+// allows drawing.
+TEST_F(PicturePlusTest, DrawingIsOfferedForAnEditedPictureFieldThatAllowsIt) {
+    view_.objectTable = CreateObjectTable(4);
+    ASSERT_NE(view_.objectTable, nullptr);
+    DesignObject *field = ObjectAt(1);
+    DesignObject *picture = ObjectAt(2);
+    ASSERT_TRUE(field && picture);
+    *field = Make();
+    SetObjectKindProc(ObjPicture, picture);
+    const struct {
+        const char *what;
+        uint16_t edited;
+        bool fieldDraws, pictureDraws;
+        bool allowed;
+    } cases[] = {
+        {"nothing edited", 0, true, true, false},
+        {"a picture field without drawing", 1, false, true, false},
+        {"a picture field with drawing", 1, true, false, true},
+        {"a picture object with drawing", 2, true, true, false},
+        {"a free slot", 3, true, true, false},
+    };
+    for (const auto &c : cases) {
+        SendObjectMessage(field, ObjMsgOption4, kMsgSet, c.fieldDraws);
+        picture->flags = c.pictureDraws ? kPictDrawingAllowed : 0;
+        doc_.editState.editObjectIndex = c.edited;
+        EXPECT_EQ(IsDrawingEditAllowed(), c.allowed) << c.what;
+    }
+    AppState().currentDocumentData = nullptr;
+    EXPECT_FALSE(IsDrawingEditAllowed()) << "no document";
+    AppState().currentDocumentData = &doc_;
+    doc_.editState.editObjectIndex = 0;
+    picture->proc = nullptr;
+    FreeObjectTable(view_.objectTable);
+    view_.objectTable = nullptr;
 }
 
 TEST_F(PicturePlusTest, TheEditFrameIsDrawnInvertingAroundTheObject) {
