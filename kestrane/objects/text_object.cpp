@@ -49,7 +49,7 @@ constexpr uint32_t kAppendQuery = 0x4040, kAppendMarker = 0x0001;
 constexpr int32_t kWidenCharacters = 10;
 constexpr uint32_t kTextDisplayMarkers = 0x40000;
 constexpr uint16_t kTextDeviceFrame = 53;
-constexpr uint16_t kTextMapMarkerIds = 70, kTextMapMarkerFormats = 73, kTextReportMarkers = 85;
+constexpr uint16_t kTextMapMarkerIds = 70, kTextMapMarkerFormats = 73;
 constexpr uint32_t kFormatMarkerFlags = 0x80000014, kFormatStoredDates = 0x80000017,
                    kFormatRaiseTextHeight = 0x80000019, kFormatMarkerTabs = 0x8000004F;
 constexpr size_t kFrameWords = 8; // the frame's first word in message 53's record
@@ -369,7 +369,7 @@ ObjectResult RemapTextMarkers(DesignObject *o, uint16_t message, uintptr_t data)
         ConvertObjectMarkers(o, kConvertMapIds, *source);
     else if (message == kTextMapMarkerFormats && any)
         ConvertObjectMarkers(o, kConvertMapFormats, *source);
-    else if (message == kTextReportMarkers && fields)
+    else if (message == ObjMsgReportFields && fields)
         ConvertObjectMarkers(o, kConvertReport, *source);
     return 0;
 }
@@ -1053,7 +1053,7 @@ ObjectResult TextObjectProc(DesignObject *o, uint16_t message, uint32_t flags, u
     }
     case kTextMapMarkerIds:
     case kTextMapMarkerFormats:
-    case kTextReportMarkers:
+    case ObjMsgReportFields:
         return RemapTextMarkers(o, message, data);
     case kTextDeviceFrame:
         return TextDeviceFrame(o, flags, data);
