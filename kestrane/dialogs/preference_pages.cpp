@@ -15,6 +15,7 @@
 #include "kestrane/res/kestrane_commands.h"
 #include "kestrane/res/kestrane_ids.h"
 #include "kestrane/shell/appstate.h"
+#include "kestrane/shell/messages.h"
 #include "kestrane/shell/propatoms.h"
 #include "kestrane/shell/resources.h"
 #include "kestrane/shell/settings.h"
@@ -22,6 +23,7 @@
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/viewsvc/rulers.h"
 #include "kestrane/winmgr/app.h"
+#include "platform/kernel/file.h"
 #include "platform/user/controls/controls.h"
 #include "platform/user/user.h"
 #include "zvsqry01/join.h"
@@ -57,6 +59,7 @@ enum : int {
     kKeepTablesCheck = 50,
     kTablePasswordCheck = 80,
     kOpenListsCheck = 450,
+    kStartDirectoryEdit = 193,
 };
 // Dialer page controls.
 enum : int { kPortCombo = 400, kSpeedCombo = 401, kDialEdit = 402, kToneButton = 413, kPulseButton = 414 };
@@ -87,7 +90,9 @@ enum : int32_t {
     kTablePasswordKey = 354,
     kKeepTablesKey = 839,
     kOpenListsKey = 849,
+    kStartDirectoryKey = IDK_WORK_DIRECTORY,
 };
+constexpr int32_t kMsgDirectoryMissing = 55690;
 constexpr int kBubbleHelpAtom = 14;
 constexpr uint8_t kJoinViewTabsHidden = 0x01;
 constexpr uint16_t kViewFlagsFieldListModes = 0x1800, kViewFlagsDesignDataMode = 0x1000;
@@ -445,7 +450,34 @@ BOOL AGeneralPrefsPage::OnInitDialog() {
         Check(page, kKeepTablesCheck, ReadIniInt(kKeepTablesKey, 1) != 0);
         Check(page, kTablePasswordCheck, ReadIniInt(kTablePasswordKey, 0) == 0);
     }
+    if (HWND edit = GetDlgItem(page, kStartDirectoryEdit)) {
+        char start[kPathRoom] = {};
+        if (ReadIniString(kStartDirectoryKey, "", start, sizeof start) <= 0 || !*start)
+            GetCurrentDirectoryA(sizeof start, start);
+        SetWindowTextA(edit, start);
+    }
     return TRUE;
+}
+
+// The start directory of edit 193: an empty edit leaves the current
+// directory and the setting alone; a directory that can be made current is
+// stored; one that cannot (missing, not a directory, a path too long to
+// read whole) is refused with a message and changes nothing.
+static void ApplyStartDirectory(HWND page) {
+    HWND edit = GetDlgItem(page, kStartDirectoryEdit);
+    if (!edit)
+        return;
+    char start[kPathRoom] = {};
+    const bool whole = ReadPathEditText(edit, start, sizeof start);
+    if (whole && !*start)
+        return;
+    if (!whole || !SetCurrentDirectoryA(start)) {
+        if (!whole)
+            GetWindowTextA(edit, start, int(sizeof start));
+        ShowMessageById(kMsgDirectoryMissing, MB_ICONSTOP, start);
+        return;
+    }
+    WriteIniString(kStartDirectoryKey, start);
 }
 
 void AGeneralPrefsPage::OnOK() { ApplyGeneralPrefsPage(this, false); }
@@ -490,6 +522,7 @@ void ApplyGeneralPrefsPage(AGeneralPrefsPage *object, bool saveAsDefault) {
         WriteIniInt(kTablePasswordKey, askPassword ? 0 : 1);
         WriteIniInt(kKeepTablesKey, keep);
     }
+    ApplyStartDirectory(page);
 }
 
 INT_PTR CALLBACK GeneralPageProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

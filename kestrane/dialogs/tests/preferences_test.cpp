@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -28,6 +29,7 @@
 #include "kestrane/winmgr/commands.h"
 #include "kestrane/winmgr/tests/record_fixture.h"
 #include "kestrane/winmgr/tests/winmgr_fixture.h"
+#include "platform/kernel/file.h"
 #include "platform/testkit/user_kit.h"
 #include "platform/user/controls/controls.h"
 #include "platform/user/user.h"
@@ -263,6 +265,64 @@ TEST_F(PreferencesTest, DirectoriesGoBackToThePageAndAreStoredOnOK) {
     char work[300] = {};
     GetWorkDirectory(work, sizeof work);
     EXPECT_EQ(std::string(work), dir + "\\");
+}
+
+// Edit 193 of the general page: it shows the stored start directory, else
+// the current directory; OK makes an existing directory current and stores
+// it; a missing one is refused with a message and changes nothing; an empty
+// edit leaves both alone.
+TEST_F(PreferencesTest, TheStartDirectoryBecomesCurrentOnOKAndAMissingOneIsRefused) {
+    char before[300] = {};
+    ASSERT_GT(GetCurrentDirectoryA(sizeof before, before), 0u);
+    const std::string dir = testkit::TempDir() + "/start";
+    std::filesystem::create_directories(dir);
+    auto current = [] {
+        char text[300] = {};
+        GetCurrentDirectoryA(sizeof text, text);
+        return std::filesystem::path(text);
+    };
+    auto stored = [] {
+        char text[300] = {};
+        ReadIniString(38103, "", text, sizeof text);
+        return std::string(text);
+    };
+    WriteIniString(38103, nullptr);
+
+    std::string shown;
+    RunPreferences([&] {
+        shown = Text(GetDlgItem(Page(1), 193));
+        SetDlgItemTextA(Page(1), 193, (dir + "/").c_str());
+        PressOK();
+    });
+    EXPECT_EQ(shown, before) << "no setting: the current directory";
+    EXPECT_TRUE(Boxes().empty());
+    EXPECT_EQ(current(), std::filesystem::path(dir));
+    EXPECT_EQ(stored(), dir);
+
+    struct Case {
+        std::string text;
+        bool refused;
+    } cases[] = {{dir + "/missing", true}, {dir + "/start.txt", true}, {"", false}};
+    std::FILE *file = std::fopen((dir + "/start.txt").c_str(), "w");
+    ASSERT_TRUE(file);
+    std::fclose(file);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        Boxes().clear();
+        RunPreferences([&] {
+            shown = Text(GetDlgItem(Page(1), 193));
+            SetDlgItemTextA(Page(1), 193, c.text.c_str());
+            PressOK();
+        });
+        EXPECT_EQ(shown, dir) << "the stored directory";
+        ASSERT_EQ(Boxes().size(), c.refused ? 1u : 0u);
+        if (c.refused) {
+            EXPECT_NE(Boxes()[0].find("does not exist"), std::string::npos) << Boxes()[0];
+        }
+        EXPECT_EQ(current(), std::filesystem::path(dir));
+        EXPECT_EQ(stored(), dir);
+    }
+    SetCurrentDirectoryA(before);
 }
 
 // ---- the paths dialog
