@@ -414,6 +414,23 @@ uint32_t ConvertOneMarker(std::string_view marker, std::string *text, int mode, 
     return m.id;
 }
 
+size_t RemoveEmptyMergeLine(std::string_view text, size_t sourceLine, size_t end, std::string *out, size_t resultLine,
+                            std::vector<MarkerEdit> *edits) {
+    const size_t lineEnd = text.find('\n', end);
+    if (lineEnd == std::string_view::npos || resultLine > out->size() ||
+        !OnlyTabsAndReturns(std::string_view(*out).substr(resultLine)) ||
+        !OnlyTabsAndReturns(text.substr(end, lineEnd - end)))
+        return std::string_view::npos;
+    out->resize(resultLine);
+    if (edits) {
+        // Earlier replacements on this line go with it.
+        while (!edits->empty() && edits->back().start >= sourceLine)
+            edits->pop_back();
+        edits->push_back(MarkerEdit{sourceLine, lineEnd + 1, std::string()});
+    }
+    return lineEnd + 1;
+}
+
 uint16_t ConvertTextMarkers(std::string_view text, int mode, const MarkerFieldSource &source,
                             const MarkerOccurrenceTable *table, std::string *out, std::vector<MarkerEdit> *edits) {
     out->clear();
@@ -521,19 +538,9 @@ uint16_t ConvertTextMarkers(std::string_view text, int mode, const MarkerFieldSo
         std::string value = converted;
         value = NormaliseLineBreaks(value);
         if (value.empty()) {
-            // A line that held only this marker (and TABs or returns) goes
-            // with its line break, unless it ends the text.
-            const size_t lineEnd = text.find('\n', end);
-            if (lineEnd != std::string_view::npos && OnlyTabsAndReturns(std::string_view(*out).substr(resultLine)) &&
-                OnlyTabsAndReturns(text.substr(end, lineEnd - end))) {
-                out->resize(resultLine);
-                if (edits) {
-                    // Earlier replacements on this line go with it.
-                    while (!edits->empty() && edits->back().start >= sourceLine)
-                        edits->pop_back();
-                    edits->push_back(MarkerEdit{sourceLine, lineEnd + 1, std::string()});
-                }
-                at = lineEnd + 1;
+            if (const size_t next = RemoveEmptyMergeLine(text, sourceLine, end, out, resultLine, edits);
+                next != std::string_view::npos) {
+                at = next;
                 sourceLine = at;
                 resultLine = out->size();
                 continue;

@@ -172,6 +172,15 @@ struct MarkerEdit {
 uint16_t ConvertTextMarkers(std::string_view text, int mode, const MarkerFieldSource &source,
                             const MarkerOccurrenceTable *table, std::string *out,
                             std::vector<MarkerEdit> *edits = nullptr);
+// A marker that merged to nothing, ending at end of text, on the source
+// line that starts at sourceLine (at resultLine in out): when the line
+// holds nothing else but TABs and returns and a "\n" ends it, the line goes
+// with that line break, from out and from edits (the line's earlier
+// replacements give way to one edit that clears it). Where the source
+// goes on (just behind the "\n"), or npos when the line stays (the text's
+// last line always does).
+size_t RemoveEmptyMergeLine(std::string_view text, size_t sourceLine, size_t end, std::string *out, size_t resultLine,
+                            std::vector<MarkerEdit> *edits = nullptr);
 // Whether a display name is exactly the date's or the time's marker name.
 bool IsDateMarkerName(std::string_view name);
 bool IsTimeMarkerName(std::string_view name);

@@ -15,6 +15,10 @@ RECT At(int32_t left, int32_t top, int32_t width, int32_t height) {
     return RECT{left, top, left + width, top + height};
 }
 
+// n / d (d > 0) to the nearest, halves away from zero: a negative length
+// (a hanging first line) keeps its size through a round trip.
+int32_t RoundedQuotient(int64_t n, int32_t d) { return int32_t(n < 0 ? -((-n + d / 2) / d) : (n + d / 2) / d); }
+
 } // namespace
 
 RulerTabTable UnpackRulerTabs(const uint8_t *bytes) {
@@ -32,8 +36,10 @@ void PackRulerTabs(const RulerTabTable &table, uint8_t *bytes) {
     }
 }
 
-int32_t RulerMarkers::ToPixels(int32_t units) const { return units * kZoom100 / std::max(1, zoom_); }
-int32_t RulerMarkers::ToUnits(int32_t pixels) const { return (pixels * zoom_ + kZoom100 / 2) / kZoom100; }
+int32_t RulerMarkers::RulerToDevice(int32_t pixels) const { return RoundedQuotient(int64_t(pixels) * zoom_, kZoom100); }
+int32_t RulerMarkers::DeviceToRuler(int32_t units) const {
+    return RoundedQuotient(int64_t(units) * kZoom100, std::max(1, zoom_));
+}
 
 bool RulerMarkers::Update(const RulerParagraph &paragraph, const RulerTabTable &tabs, const RECT &editor) {
     if (bound_ && paragraph == paragraph_ && tabs == table_ && EqualRect(&editor, &editor_))
@@ -47,12 +53,13 @@ bool RulerMarkers::Update(const RulerParagraph &paragraph, const RulerTabTable &
     markers_[leftBoundary] = At(editor.left, lower, kRulerMarkerWidth, kRulerMarkerHeight);
     markers_[rightBoundary] = At(editor.right - kRulerMarkerWidth, lower, kRulerMarkerWidth, kRulerMarkerHeight);
     markers_[leftMarginMarker] = At(editor.left - kRulerMarkerWidth, upper, kRulerMarkerWidth, kRulerMarkerHeight);
-    const int32_t first = std::max<int32_t>(editor.left, editor.left + ToPixels(paragraph.left + paragraph.firstLine));
+    const int32_t first =
+        std::max<int32_t>(editor.left, editor.left + DeviceToRuler(paragraph.left + paragraph.firstLine));
     markers_[firstLineMarker] = At(first, upper, kRulerMarkerWidth, kRulerMarkerHeight);
     markers_[leftIndentMarker] =
-        At(editor.left + ToPixels(paragraph.left), lower, kRulerMarkerWidth, kRulerMarkerHeight);
-    markers_[rightIndentMarker] =
-        At(editor.right - ToPixels(paragraph.right) - kRulerMarkerWidth, upper, kRulerMarkerWidth, kRulerMarkerHeight);
+        At(editor.left + DeviceToRuler(paragraph.left), lower, kRulerMarkerWidth, kRulerMarkerHeight);
+    markers_[rightIndentMarker] = At(editor.right - DeviceToRuler(paragraph.right) - kRulerMarkerWidth, upper,
+                                     kRulerMarkerWidth, kRulerMarkerHeight);
     tabs_.clear();
     for (const RulerTab &t : tabs) {
         if (!t.kind)
@@ -116,9 +123,9 @@ void RulerMarkers::DragIndent(Marker which, int32_t x) {
 
 RulerParagraph RulerMarkers::Paragraph(const RulerParagraph &read) const {
     RulerParagraph p = read;
-    p.right = ToUnits(markers_[rightBoundary].right - markers_[rightIndentMarker].right);
-    p.left = ToUnits(markers_[leftIndentMarker].left - markers_[leftBoundary].left);
-    p.firstLine = ToUnits(markers_[firstLineMarker].left - markers_[leftIndentMarker].left);
+    p.right = RulerToDevice(markers_[rightBoundary].right - markers_[rightIndentMarker].right);
+    p.left = RulerToDevice(markers_[leftIndentMarker].left - markers_[leftBoundary].left);
+    p.firstLine = RulerToDevice(markers_[firstLineMarker].left - markers_[leftIndentMarker].left);
     return p;
 }
 

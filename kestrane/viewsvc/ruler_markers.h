@@ -77,8 +77,10 @@ class RulerMarkers {
     const RECT &MarkerRect(Marker m) const { return markers_[m]; }
     const std::vector<Tab> &Tabs() const { return tabs_; }
 
-    int32_t ToPixels(int32_t units) const;
-    int32_t ToUnits(int32_t pixels) const;
+    // Ruler pixels to the editor's device units at 100 % and back, at the
+    // ruler's zoom (both rounded to the nearest).
+    int32_t RulerToDevice(int32_t pixels) const;
+    int32_t DeviceToRuler(int32_t units) const;
 
   private:
     void Move(Marker m, int32_t left);

@@ -331,6 +331,45 @@ TEST(TextMarkers, TheOccurrencePartOfADisplayMarkerIsRewritten) {
     EXPECT_FALSE(IsTimeMarkerName(TextMarkerNames().date));
 }
 
+TEST(TextMarkers, AnEmptiedMergeLineGoesOnlyWhenNothingElseStandsOnIt) {
+    // text, where the line starts, where the emptied marker ends, what the
+    // result holds of the line so far, and then: the result, where the
+    // source goes on (npos: the line stays).
+    constexpr size_t kStays = std::string_view::npos;
+    const struct {
+        const char *name;
+        std::string text;
+        size_t sourceLine, end;
+        std::string out;
+        size_t resultLine;
+        std::string after;
+        size_t next;
+    } cases[] = {
+        {"tabs and returns around", "A\n\t<<m>>\t\r\nB", 2, 8, "A\n\t", 2, "A\n", 11},
+        {"first line", "<<m>>\nB", 0, 5, "", 0, "", 6},
+        {"text before", "A\nx<<m>>\nB", 2, 8, "A\nx", 2, "A\nx", kStays},
+        {"text after", "A\n<<m>> y\nB", 2, 7, "A\n", 2, "A\n", kStays},
+        {"last line", "A\n<<m>>\t", 2, 7, "A\n", 2, "A\n", kStays},
+    };
+    for (const auto &c : cases) {
+        std::string out = c.out;
+        std::vector<MarkerEdit> edits{{0, 1, "a"}, {c.sourceLine, c.end, ""}};
+        EXPECT_EQ(RemoveEmptyMergeLine(c.text, c.sourceLine, c.end, &out, c.resultLine, &edits), c.next) << c.name;
+        EXPECT_EQ(out, c.after) << c.name;
+        if (c.next == kStays) {
+            EXPECT_EQ(edits.size(), 2u) << c.name;
+            continue;
+        }
+        // The edits on the line give way to one that clears it with its
+        // line break; an earlier line's edit stays unless the line is first.
+        ASSERT_FALSE(edits.empty()) << c.name;
+        EXPECT_EQ(edits.back().start, c.sourceLine) << c.name;
+        EXPECT_EQ(edits.back().end, c.next) << c.name;
+        EXPECT_EQ(edits.back().text, "") << c.name;
+        EXPECT_EQ(edits.size(), c.sourceLine ? 2u : 1u) << c.name;
+    }
+}
+
 TEST(TextMarkers, RemappingModesRewriteOnlyWhatTheyMap) {
     MarkerFieldSource source = Source();
     source.mapId = [](uint32_t id, uint32_t *to) {

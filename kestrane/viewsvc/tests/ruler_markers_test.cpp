@@ -34,6 +34,25 @@ TEST(RulerMarkers, UnchangedEditorStateDoesNotRepaint) {
     EXPECT_EQ(half.MarkerRect(RulerMarkers::leftIndentMarker).left, 100 + 10);
 }
 
+TEST(RulerMarkers, PixelsAndDeviceUnitsFollowTheZoomRounded) {
+    // zoom divisor, device units, their ruler pixels, and those pixels back.
+    const struct {
+        int32_t zoom, units, pixels, back;
+    } cases[] = {
+        {16, 37, 37, 37},    // 100 %: the same numbers
+        {32, 21, 11, 22},    // 50 %: 10.5 pixels round up
+        {24, 10, 7, 11},     // 66 %: 6.7 pixels give 7
+        {8, 5, 10, 5},       // 200 %
+        {16, -12, -12, -12}, // a hanging first line keeps its size
+        {32, -21, -11, -22},
+    };
+    for (const auto &c : cases) {
+        const RulerMarkers m(c.zoom, 37);
+        EXPECT_EQ(m.DeviceToRuler(c.units), c.pixels) << c.zoom << " " << c.units;
+        EXPECT_EQ(m.RulerToDevice(c.pixels), c.back) << c.zoom << " " << c.units;
+    }
+}
+
 TEST(RulerMarkers, TheRightIndentKeepsThirtyPixelsFromTheLeftMarkers) {
     RulerMarkers m(16, 37);
     m.Update(RulerParagraph{40, 0, 0, 0, 0}, NoTabs(), kEditor);
