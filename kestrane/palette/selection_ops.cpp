@@ -13,10 +13,12 @@
 #include "kestrane/formview/recordview.h"
 #include "kestrane/formview/viewhit.h"
 #include "kestrane/formview/viewpages.h"
+#include "kestrane/objects/containers.h"
 #include "kestrane/objects/text_object.h"
 #include "kestrane/objects/view_areas.h"
 #include "kestrane/palette/bridge.h"
 #include "kestrane/palette/handlers.h"
+#include "kestrane/palette/services.h"
 #include "kestrane/palette/state.h"
 #include "kestrane/palette/text_object_format.h"
 #include "kestrane/shell/appstate.h"
@@ -233,4 +235,39 @@ int RefreshViewAfterPalette(int keepArea) {
     return 0;
 }
 
-void *GetSelectionScriptObject() { return nullptr; }
+SelectionScriptHooks &SelectionScriptServices() {
+    static SelectionScriptHooks hooks;
+    return hooks;
+}
+
+void *GetSelectionScriptObject() {
+    ViewData *view = View();
+    if (!view || !CurrentObjectTable() || !PaletteStateBlock())
+        return nullptr;
+    const SelectionScriptHooks &h = SelectionScriptServices();
+    const PaletteContext &c = Bridge().context;
+    const HGLOBAL handle = AppState().currentViewDataHandle;
+    switch (c.kind) {
+    case kSelectOne:
+    case kSelectGroup: {
+        DesignObject *object = ObjectAt(c.object);
+        return object && h.findObject ? h.findObject(object) : nullptr;
+    }
+    case kSelectArea: {
+        const AreaRef area = GetSelectedAreaRef();
+        // A panel is found by its entry in its container; a strip and a
+        // container by the container itself. Other areas (the view's own
+        // body) have no script object.
+        const bool panel = (area.code & kPanelCodeBit) && FindContainerPanel(area.container, area.code);
+        const bool part =
+            (area.code >= 1 && area.code <= 4) || area.code == kAreaContainerBody || area.code == kAreaRowBlock;
+        if (!(panel || (part && GetAreaContainer(view, &area))) || !h.findPart)
+            return nullptr;
+        return h.findPart(handle, area);
+    }
+    case kSelectView:
+        return handle && h.findView ? h.findView(handle) : nullptr;
+    default:
+        return nullptr;
+    }
+}

@@ -5,6 +5,9 @@
 
 #include <cstdint>
 
+#include "kestrane/objects/object.h"
+#include "platform/kernel/memory.h"
+
 // Frees the kept copy and keeps a new one of the current view's tab-order
 // chain and selection; 1, or 0 without memory (then none is kept). The
 // argument is not used.
@@ -23,6 +26,20 @@ int ApplyPaletteFormatToSelection(int flag);
 // directly), else 0.
 int RefreshViewAfterPalette(int keepArea);
 
-// The script object that stands for the selection: none until the design
-// things have script objects of their own.
+// The script object that stands for the selection: of the one object or
+// group; of a selected strip, container or panel; of the view when nothing
+// is selected. Null without a current view, object table or palette state,
+// for several objects or text being edited, and when the thing has none.
 void *GetSelectionScriptObject();
+
+// Where the program's script objects are looked up (an empty slot: none).
+struct SelectionScriptHooks {
+    // The script object registered for a design object.
+    void *(*findObject)(DesignObject *object) = nullptr;
+    // The script object of a part of view: a strip (codes 1-4, with its
+    // container), a container (16, 17) or a container's panel.
+    void *(*findPart)(HGLOBAL view, const AreaRef &area) = nullptr;
+    // The script object of the view whose data is view.
+    void *(*findView)(HGLOBAL view) = nullptr;
+};
+SelectionScriptHooks &SelectionScriptServices();

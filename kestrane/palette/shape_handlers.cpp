@@ -624,15 +624,16 @@ void MoveObjectEdge(DesignObject *o, bool left, int32_t at) {
     SendObjectMessage(o, ObjMsgInvalidate, kInvalidateFlags, 0);
 }
 
-// The one selected object renamed through its script object; a refusal is
-// told with the name.
+// The one selected object renamed through its script object (without one
+// nothing is renamed); a refusal is told with the name.
 void RenameSelectedObject(const char *name) {
     DesignObject *o = SingleObject();
     const char *current = o ? reinterpret_cast<const char *>(SendObjectMessage(o, ObjMsgName, kMsgQuery, 0)) : nullptr;
     if (!current || !*current || !name || !*name || std::strcmp(current, name) == 0)
         return;
+    void *script = GetSelectionScriptObject();
     auto rename = ShapeHandlerServices().renameObject;
-    const int32_t result = rename ? rename(o, name) : kRenameNoScriptObject;
+    const int32_t result = script && rename ? rename(script, o, name) : kRenameNoScriptObject;
     if (result == 0 || result == kRenameNoScriptObject)
         return;
     DbErrorRecord report;

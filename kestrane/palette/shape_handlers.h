@@ -51,11 +51,11 @@ bool StyleRefUsable(int32_t ref);
 
 // What the program lends the shape handlers (an empty slot: nothing done).
 struct ShapeHandlerHooks {
-    // Renames the script object of object (the view's script model): 0
-    // renamed, 2 the name refused, 3 the name taken by another object,
-    // another value a failure; kRenameNoScriptObject when object has no
-    // script object or its owner no names (nothing renamed).
-    int32_t (*renameObject)(DesignObject *object, const char *name) = nullptr;
+    // Renames scriptObject, the script object of object (the view's script
+    // model): 0 renamed, 2 the name refused, 3 the name taken by another
+    // object, another value a failure; kRenameNoScriptObject when its owner
+    // keeps no names (nothing renamed).
+    int32_t (*renameObject)(void *scriptObject, DesignObject *object, const char *name) = nullptr;
 };
 ShapeHandlerHooks &ShapeHandlerServices();
 constexpr int32_t kRenameNoScriptObject = -1;

@@ -166,6 +166,7 @@
 #include "kestrane/palette/currency.h"
 #include "kestrane/palette/colours.h"
 #include "kestrane/palette/controls.h"
+#include "kestrane/palette/selection_ops.h"
 #include "kestrane/palette/services.h"
 #include "kestrane/palette/style_selection.h"
 #include "kestrane/palette/styles_dialog.h"
@@ -1002,8 +1003,8 @@ void InstallProgramHooks() {
     IdleHooks().paletteMessage = [](MSG *msg) { return FilterPaletteKeyMessage(msg) != 0; };
     InstallShapeHandlers();
     // A name given in the palette renames the object's script object.
-    ShapeHandlerServices().renameObject = [](DesignObject *o, const char *name) -> int32_t {
-        ScriptObjectNode *node = FindScriptObject(o);
+    ShapeHandlerServices().renameObject = [](void *script, DesignObject *o, const char *name) -> int32_t {
+        auto *node = static_cast<ScriptObjectNode *>(script);
         ScriptObjectNode *owner = node ? node->GetParent() : nullptr;
         const ScriptNameMap *names = owner ? owner->NameMap() : nullptr;
         if (!names)
@@ -1012,6 +1013,14 @@ void InstallProgramHooks() {
         if (LookupUpperName(names, name, &holder) && holder != node)
             return 3;
         return NotifyScriptObjectRenamed(o, name, 0);
+    };
+    // The palette finds the selection's script object in the registry.
+    SelectionScriptServices().findObject = [](DesignObject *o) -> void * { return FindScriptObject(o); };
+    SelectionScriptServices().findPart = [](HGLOBAL view, const AreaRef &area) -> void * {
+        return static_cast<ScriptObjectNode *>(FindPartScriptObject(view, area));
+    };
+    SelectionScriptServices().findView = [](HGLOBAL view) -> void * {
+        return FindScriptObject(ScriptHandleKey(view.Value()));
     };
     InstallFieldHandlers();
     InstallTextHandlers();

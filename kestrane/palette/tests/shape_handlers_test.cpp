@@ -14,6 +14,7 @@
 #include "kestrane/palette/colours.h"
 #include "kestrane/palette/dispatch.h"
 #include "kestrane/palette/shape_handlers.h"
+#include "kestrane/palette/selection_ops.h"
 #include "kestrane/palette/tests/palette_fixture.h"
 #include "kestrane/res/kestrane_messages.h"
 #include "kestrane/shell/measure.h"
@@ -386,16 +387,22 @@ namespace {
 
 int32_t g_renameAnswer = 0;
 std::vector<std::string> g_renamed;
+int g_scriptObject = 0; // stands for the selected object's script object
+bool g_hasScriptObject = true;
 
 } // namespace
 
 // A new name for the one selected object goes to its script object; a
 // refusal is told with the name; the same or an empty name, several
-// objects or an object without a name rename nothing.
+// objects, an object without a name or one without a script object rename
+// nothing.
 TEST_F(ShapeHandlersTest, TheNameRenamesTheOneObjectThroughItsScriptObject) {
-    ShapeHandlerServices().renameObject = [](DesignObject *, const char *name) {
-        g_renamed.push_back(name);
+    ShapeHandlerServices().renameObject = [](void *script, DesignObject *, const char *name) {
+        g_renamed.push_back(script == &g_scriptObject ? name : "(another script object)");
         return g_renameAnswer;
+    };
+    SelectionScriptServices().findObject = [](DesignObject *) -> void * {
+        return g_hasScriptObject ? &g_scriptObject : nullptr;
     };
     MessageHooks().messageBox = RecordBox;
     char name[] = "Frame1";
@@ -431,6 +438,16 @@ TEST_F(ShapeHandlersTest, TheNameRenamesTheOneObjectThroughItsScriptObject) {
         EXPECT_EQ(Boxes(), c.told.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.told})
             << c.to << " " << c.answer;
     }
+    // No script object: nothing asked, nothing told.
+    g_hasScriptObject = false;
+    g_renamed.clear();
+    Boxes().clear();
+    g_renameAnswer = 3;
+    char lone[] = "Lone";
+    Set(kPropName, reinterpret_cast<intptr_t>(lone));
+    EXPECT_TRUE(g_renamed.empty());
+    EXPECT_TRUE(Boxes().empty());
+    g_hasScriptObject = true;
     // Several objects: nothing asked.
     Shape({200, 0, 300, 100});
     g_renamed.clear();
@@ -439,6 +456,7 @@ TEST_F(ShapeHandlersTest, TheNameRenamesTheOneObjectThroughItsScriptObject) {
     EXPECT_TRUE(g_renamed.empty());
     Object(n).name = nullptr;
     ShapeHandlerServices() = ShapeHandlerHooks{};
+    SelectionScriptServices() = SelectionScriptHooks{};
     MessageHooks().messageBox = nullptr;
 }
 

@@ -792,3 +792,91 @@ TEST_F(ViewHandlersTest, ASelectionWhoseStylesCannotBeRedefined) {
     Get(kPanelSetProperty);
     EXPECT_EQ(Get(kPropStyleTest).status, kRequestAnswered);
 }
+
+namespace {
+// What the script-object lookups were asked, and the stand-in objects they
+// answer: a design object stands for its own script object; a part answers
+// g_partObject, the view g_viewObject.
+std::vector<std::string> g_lookups;
+int g_partObject = 0, g_viewObject = 0;
+
+void InstallScriptLookups() {
+    SelectionScriptServices().findObject = [](DesignObject *o) -> void * { return o; };
+    SelectionScriptServices().findPart = [](HGLOBAL, const AreaRef &area) -> void * {
+        g_lookups.push_back("part " + std::to_string(area.code));
+        return &g_partObject;
+    };
+    SelectionScriptServices().findView = [](HGLOBAL view) -> void * {
+        g_lookups.push_back(view == AppState().currentViewDataHandle ? "view" : "another view");
+        return &g_viewObject;
+    };
+}
+} // namespace
+
+// The selection's script object: the one object's or the group's own; a
+// strip's, a container's or a panel's part object; the view's with nothing
+// selected. Several objects, the view's own body, a panel code its
+// container does not hold and a missing palette state find none.
+TEST_F(ViewHandlersTest, TheSelectionsScriptObjectFollowsItsKind) {
+    InstallScriptLookups();
+    const auto found = [] {
+        g_lookups.clear();
+        SyncPropertiesPalette(0);
+        return GetSelectionScriptObject();
+    };
+    // Nothing selected: the view.
+    EXPECT_EQ(found(), &g_viewObject);
+    EXPECT_EQ(g_lookups, std::vector<std::string>{"view"});
+
+    // Areas.
+    root_.panelCount = 1;
+    root_.panels[0].code = 257;
+    const struct Case {
+        uint16_t code;
+        PanelContainer *container;
+        bool hasObject;
+    } areas[] = {
+        {2, nullptr, true},
+        {4, nullptr, true},
+        {kAreaContainerBody, &root_, true},
+        {kAreaRowBlock, &root_, true},
+        {257, &root_, true},
+        {258, &root_, false},
+        {kAreaBody, nullptr, false},
+        {kAreaContainerBody, nullptr, false},
+    };
+    for (const Case &c : areas) {
+        SCOPED_TRACE(testing::Message() << "area " << c.code);
+        FreeViewAreaList(data_);
+        SelectArea(c.code, c.container);
+        EXPECT_EQ(found(), c.hasObject ? &g_partObject : nullptr);
+        EXPECT_EQ(g_lookups, c.hasObject ? std::vector<std::string>{"part " + std::to_string(c.code)}
+                                         : std::vector<std::string>{});
+    }
+    // Strips are found through the view's strip containers.
+    data_->areaContainers = nullptr;
+    SelectArea(2);
+    EXPECT_EQ(found(), nullptr);
+    data_->areaContainers = strips_;
+    FreeViewAreaList(data_);
+    data_->selectedArea = 0;
+
+    // Objects: the one selected, then a group, then several.
+    const uint16_t a = Add(kKindRectangle, true);
+    EXPECT_EQ(found(), &data_->objectTable->records[a]);
+    const uint16_t b = Add(kKindRectangle, true);
+    EXPECT_EQ(found(), nullptr);
+    EXPECT_TRUE(g_lookups.empty());
+    data_->selectionCount = 0;
+    data_->objectTable->records[a].selected = data_->objectTable->records[b].selected = 0;
+    const uint16_t g = Group({a, b});
+    EXPECT_EQ(found(), &data_->objectTable->records[g]);
+
+    // No palette state, or no lookup the program lent: none.
+    FreePaletteState();
+    EXPECT_EQ(found(), nullptr);
+    ASSERT_TRUE(EnsurePaletteState());
+    SelectionScriptServices() = SelectionScriptHooks{};
+    EXPECT_EQ(found(), nullptr);
+    root_.panelCount = 0;
+}
