@@ -92,6 +92,41 @@ bool PatternItems(const std::string &list, std::vector<std::string> *out) {
     return true;
 }
 
+// Gives one extension of a module the first free row, with the module's
+// entries. 0 when a row already has the extension (the first module found
+// keeps it) or no row is free.
+int RegisterFilterExtension(const char *extension, HMODULE module, const char *path, const char *description) {
+    if (FindExtensionRow(extension))
+        return 0;
+    int row = 1;
+    while (row < kFilterRows && !RowFree(row))
+        ++row;
+    if (row == kFilterRows)
+        return 0;
+    FilterEntry &r = g_rows[row];
+    r = FilterEntry{};
+    CopyCut(r.extension, sizeof r.extension, extension);
+    r.module = module;
+    r.entryOpen = Ordinal<ImgOpenFn>(module, kOrdOpen);
+    r.entryClose = Ordinal<ImgCloseFn>(module, kOrdClose);
+    r.entryBeginRead = Ordinal<ImgBeginReadFn>(module, kOrdBeginRead);
+    r.entryEndRead = Ordinal<ImgEndReadFn>(module, kOrdEndRead);
+    r.entryReadRows = Ordinal<ImgReadRowsFn>(module, kOrdReadRows);
+    r.entrySeekRow = Ordinal<ImgSeekRowFn>(module, kOrdSeekRow);
+    r.entryGetInfo = Ordinal<ImgGetInfoFn>(module, kOrdGetInfo);
+    r.entryRender = Ordinal<ImgRenderFn>(module, kOrdRender);
+    r.entryDraw = Ordinal<ImgDrawFn>(module, kOrdDraw);
+    r.entryErrorText = Ordinal<ImgErrorTextFn>(module, kOrdErrorText);
+    r.entrySourceName = Ordinal<ImgSourceNameFn>(module, kOrdSourceName);
+    r.entryGetMetafile = Ordinal<ImgGetMetafileFn>(module, kOrdGetMetafile);
+    r.entrySetPage = Ordinal<ImgSetPageFn>(module, kOrdSetPage);
+    r.entryReserved21 = Ordinal<void *>(module, kOrdReserved21);
+    r.entryTest = Ordinal<ImgTestFn>(module, kOrdTest);
+    CopyCut(r.modulePath, sizeof r.modulePath, path);
+    CopyCut(r.description, sizeof r.description, description);
+    return 1;
+}
+
 // Registers what one module offers: all of it or, when anything is out of
 // bounds, nothing. The number of rows taken.
 int RegisterModule(HMODULE module, const char *path, const std::string &list, std::string *accumulated) {
@@ -119,32 +154,8 @@ int RegisterModule(HMODULE module, const char *path, const std::string &list, st
     if (fresh.empty() || static_cast<int>(fresh.size()) > freeRows ||
         accumulated->size() + list.size() >= kFilterListRoom)
         return 0;
-    int row = 1;
-    for (const std::string &e : fresh) {
-        while (!RowFree(row))
-            ++row;
-        FilterEntry &r = g_rows[row];
-        r = FilterEntry{};
-        CopyCut(r.extension, sizeof r.extension, e.c_str());
-        r.module = module;
-        r.entryOpen = Ordinal<ImgOpenFn>(module, kOrdOpen);
-        r.entryClose = Ordinal<ImgCloseFn>(module, kOrdClose);
-        r.entryBeginRead = Ordinal<ImgBeginReadFn>(module, kOrdBeginRead);
-        r.entryEndRead = Ordinal<ImgEndReadFn>(module, kOrdEndRead);
-        r.entryReadRows = Ordinal<ImgReadRowsFn>(module, kOrdReadRows);
-        r.entrySeekRow = Ordinal<ImgSeekRowFn>(module, kOrdSeekRow);
-        r.entryGetInfo = Ordinal<ImgGetInfoFn>(module, kOrdGetInfo);
-        r.entryRender = Ordinal<ImgRenderFn>(module, kOrdRender);
-        r.entryDraw = Ordinal<ImgDrawFn>(module, kOrdDraw);
-        r.entryErrorText = Ordinal<ImgErrorTextFn>(module, kOrdErrorText);
-        r.entrySourceName = Ordinal<ImgSourceNameFn>(module, kOrdSourceName);
-        r.entryGetMetafile = Ordinal<ImgGetMetafileFn>(module, kOrdGetMetafile);
-        r.entrySetPage = Ordinal<ImgSetPageFn>(module, kOrdSetPage);
-        r.entryReserved21 = Ordinal<void *>(module, kOrdReserved21);
-        r.entryTest = Ordinal<ImgTestFn>(module, kOrdTest);
-        CopyCut(r.modulePath, sizeof r.modulePath, path);
-        CopyCut(r.description, sizeof r.description, description);
-    }
+    for (const std::string &e : fresh)
+        RegisterFilterExtension(e.c_str(), module, path, description);
     accumulated->append(list);
     return static_cast<int>(fresh.size());
 }
