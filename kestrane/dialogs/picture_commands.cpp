@@ -32,7 +32,7 @@ std::string FocusPictureType(DesignObject *o) {
     AJoinRecord *record = CurrentRecord();
     uint32_t size = 0;
     HGLOBAL value = PicturePlusValue(o, record, &size);
-    PictureHeader h;
+    PictureBlock h;
     std::string type;
     if (value) {
         kst::Locked<uint8_t> p(value);

@@ -75,7 +75,7 @@ const char *PpText(const DesignObject *o) {
     return p ? reinterpret_cast<const char *>(p + kPpText) : "";
 }
 
-bool PpHeader(HGLOBAL block, PictureHeader *h) {
+bool PpHeader(HGLOBAL block, PictureBlock *h) {
     kst::Locked<uint8_t> p(block);
     return p && ReadPictureHeader(p.get(), GlobalSize(block), h);
 }
@@ -333,7 +333,7 @@ ObjectResult PpExport(DesignObject *o, const PictureImport *file) {
         return 0;
     uint32_t size = 0;
     HGLOBAL value = PicturePlusValue(o, record, &size);
-    PictureHeader h;
+    PictureBlock h;
     if (!value || !PpHeader(value, &h)) {
         ReleaseFieldValueHandle(value, PpField(o), record);
         return 0;
@@ -639,7 +639,7 @@ ObjectResult PpEditWindow(DesignObject *o, uint32_t flags, uintptr_t data) {
         HGLOBAL drawing = PpDrawingBlock(o, strokes);
         uint32_t size = 0;
         HGLOBAL value = PicturePlusValue(o, record, &size);
-        PictureHeader h;
+        PictureBlock h;
         HGLOBAL stored = drawing;
         if (value && PpHeader(value, &h) && h.tag != kDrawingPicture && drawing) {
             // The picture keeps only the new drawing.
@@ -684,7 +684,7 @@ HGLOBAL PicturePlusValue(DesignObject *o, AJoinRecord *record, uint32_t *size) {
     if (!o || !record || !FieldData(o) || PpField(o) == kNoField)
         return HGLOBAL();
     HGLOBAL value = GetFieldValueHandle(PpField(o), record, size);
-    PictureHeader h;
+    PictureBlock h;
     if (value && !PpHeader(value, &h)) {
         // An emptied field keeps an empty value: no picture.
         ReleaseFieldValueHandle(value, PpField(o), record);
@@ -696,7 +696,7 @@ HGLOBAL PicturePlusValue(DesignObject *o, AJoinRecord *record, uint32_t *size) {
 }
 
 bool StorePicturePlusValue(DesignObject *o, AJoinRecord *record, HGLOBAL block) {
-    PictureHeader h;
+    PictureBlock h;
     if (!o || !record || !block || PpField(o) == kNoField || !PpHeader(block, &h))
         return false;
     // A picture with a drawing runs on past its own size: the drawing's
@@ -705,7 +705,7 @@ bool StorePicturePlusValue(DesignObject *o, AJoinRecord *record, HGLOBAL block) 
     if (h.tag == kPictureWithDrawing) {
         kst::Locked<uint8_t> p(block);
         const size_t room = GlobalSize(block);
-        PictureHeader drawing;
+        PictureBlock drawing;
         if (!p || !ReadPictureHeader(p.get() + h.totalSize, room - h.totalSize, &drawing))
             return false;
         size += drawing.totalSize;
@@ -714,7 +714,7 @@ bool StorePicturePlusValue(DesignObject *o, AJoinRecord *record, HGLOBAL block) 
 }
 
 void PaintPicturePlusValue(DesignObject *o, HDC dc, HGLOBAL value, const RECT &frame, bool printing, bool withDrawing) {
-    PictureHeader h;
+    PictureBlock h;
     if (!PpHeader(value, &h) || std::strcmp(h.typeName, kOleType) == 0)
         return;
     const int32_t zoom = dc == AppState().referenceDC ? CurrentZoomDivisor() : kPpZoom100;

@@ -30,13 +30,19 @@ constexpr LONG kPdButtonDown = 0x1, kPdHasDrawing = 0x2, kPdFirstPending = 0x4;
 
 HDC PdRecording(HWND w) { return HDC::FromValue(uint32_t(GetWindowLongA(w, kPdRecording))); }
 
+// Gives a recording the window's recording extent as its window, origin
+// (0, 0).
+void SetUpRecordingMapping(HDC rec, HWND w) {
+    SetWindowOrgEx(rec, 0, 0, nullptr);
+    SetWindowExtEx(rec, GetWindowLongA(w, kPdExtentX), GetWindowLongA(w, kPdExtentY), nullptr);
+}
+
 // A new recording whose window is the recording's extent.
 HDC PdNewRecording(HWND w) {
     HDC rec = CreateMetaFileA(nullptr);
     if (!rec)
         return HDC();
-    SetWindowOrgEx(rec, 0, 0, nullptr);
-    SetWindowExtEx(rec, GetWindowLongA(w, kPdExtentX), GetWindowLongA(w, kPdExtentY), nullptr);
+    SetUpRecordingMapping(rec, w);
     return rec;
 }
 

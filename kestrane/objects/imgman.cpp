@@ -23,8 +23,8 @@ namespace {
 FilterEntry g_rows[kFilterRows];
 std::string g_extensionList; // the joined format lists, "~" made NUL
 bool g_started = false;
-char g_errorText[kImgErrorRoom];
-thread_local std::unique_ptr<ThreadStatus> t_status;
+char errorText[kImgErrorRoom];
+thread_local std::unique_ptr<ThreadStatus> statusSlot;
 
 constexpr const char *kInvalidFile = "Invalid File";
 constexpr const char *kNoFile = "No File";
@@ -92,6 +92,41 @@ bool PatternItems(const std::string &list, std::vector<std::string> *out) {
     return true;
 }
 
+// Gives one extension of a module the first free row, with the module's
+// entries. 0 when a row already has the extension (the first module found
+// keeps it) or no row is free.
+int RegisterFilterExtension(const char *extension, HMODULE module, const char *path, const char *description) {
+    if (FindExtensionRow(extension))
+        return 0;
+    int row = 1;
+    while (row < kFilterRows && !RowFree(row))
+        ++row;
+    if (row == kFilterRows)
+        return 0;
+    FilterEntry &r = g_rows[row];
+    r = FilterEntry{};
+    CopyCut(r.extension, sizeof r.extension, extension);
+    r.module = module;
+    r.entryOpen = Ordinal<ImgOpenFn>(module, kOrdOpen);
+    r.entryClose = Ordinal<ImgCloseFn>(module, kOrdClose);
+    r.entryBeginRead = Ordinal<ImgBeginReadFn>(module, kOrdBeginRead);
+    r.entryEndRead = Ordinal<ImgEndReadFn>(module, kOrdEndRead);
+    r.entryReadRows = Ordinal<ImgReadRowsFn>(module, kOrdReadRows);
+    r.entrySeekRow = Ordinal<ImgSeekRowFn>(module, kOrdSeekRow);
+    r.entryGetInfo = Ordinal<ImgGetInfoFn>(module, kOrdGetInfo);
+    r.entryRender = Ordinal<ImgRenderFn>(module, kOrdRender);
+    r.entryDraw = Ordinal<ImgDrawFn>(module, kOrdDraw);
+    r.entryErrorText = Ordinal<ImgErrorTextFn>(module, kOrdErrorText);
+    r.entrySourceName = Ordinal<ImgSourceNameFn>(module, kOrdSourceName);
+    r.entryGetMetafile = Ordinal<ImgGetMetafileFn>(module, kOrdGetMetafile);
+    r.entrySetPage = Ordinal<ImgSetPageFn>(module, kOrdSetPage);
+    r.entryReserved21 = Ordinal<void *>(module, kOrdReserved21);
+    r.entryTest = Ordinal<ImgTestFn>(module, kOrdTest);
+    CopyCut(r.modulePath, sizeof r.modulePath, path);
+    CopyCut(r.description, sizeof r.description, description);
+    return 1;
+}
+
 // Registers what one module offers: all of it or, when anything is out of
 // bounds, nothing. The number of rows taken.
 int RegisterModule(HMODULE module, const char *path, const std::string &list, std::string *accumulated) {
@@ -119,32 +154,8 @@ int RegisterModule(HMODULE module, const char *path, const std::string &list, st
     if (fresh.empty() || static_cast<int>(fresh.size()) > freeRows ||
         accumulated->size() + list.size() >= kFilterListRoom)
         return 0;
-    int row = 1;
-    for (const std::string &e : fresh) {
-        while (!RowFree(row))
-            ++row;
-        FilterEntry &r = g_rows[row];
-        r = FilterEntry{};
-        CopyCut(r.extension, sizeof r.extension, e.c_str());
-        r.module = module;
-        r.entryOpen = Ordinal<ImgOpenFn>(module, kOrdOpen);
-        r.entryClose = Ordinal<ImgCloseFn>(module, kOrdClose);
-        r.entryBeginRead = Ordinal<ImgBeginReadFn>(module, kOrdBeginRead);
-        r.entryEndRead = Ordinal<ImgEndReadFn>(module, kOrdEndRead);
-        r.entryReadRows = Ordinal<ImgReadRowsFn>(module, kOrdReadRows);
-        r.entrySeekRow = Ordinal<ImgSeekRowFn>(module, kOrdSeekRow);
-        r.entryGetInfo = Ordinal<ImgGetInfoFn>(module, kOrdGetInfo);
-        r.entryRender = Ordinal<ImgRenderFn>(module, kOrdRender);
-        r.entryDraw = Ordinal<ImgDrawFn>(module, kOrdDraw);
-        r.entryErrorText = Ordinal<ImgErrorTextFn>(module, kOrdErrorText);
-        r.entrySourceName = Ordinal<ImgSourceNameFn>(module, kOrdSourceName);
-        r.entryGetMetafile = Ordinal<ImgGetMetafileFn>(module, kOrdGetMetafile);
-        r.entrySetPage = Ordinal<ImgSetPageFn>(module, kOrdSetPage);
-        r.entryReserved21 = Ordinal<void *>(module, kOrdReserved21);
-        r.entryTest = Ordinal<ImgTestFn>(module, kOrdTest);
-        CopyCut(r.modulePath, sizeof r.modulePath, path);
-        CopyCut(r.description, sizeof r.description, description);
-    }
+    for (const std::string &e : fresh)
+        RegisterFilterExtension(e.c_str(), module, path, description);
     accumulated->append(list);
     return static_cast<int>(fresh.size());
 }
@@ -226,19 +237,19 @@ void SetFilterFailureText(int row, const char *source, intptr_t handle) {
         name = source;
     else if (ImgLastStatus() != kImgNotAnImage)
         name = FilterSourceName(row, handle, &missing);
-    CopyCut(g_errorText, sizeof g_errorText, name.c_str());
-    size_t used = std::strlen(g_errorText);
-    if (used + 1 >= sizeof g_errorText)
+    CopyCut(errorText, sizeof errorText, name.c_str());
+    size_t used = std::strlen(errorText);
+    if (used + 1 >= sizeof errorText)
         return;
-    g_errorText[used++] = ';';
-    g_errorText[used] = 0;
+    errorText[used++] = ';';
+    errorText[used] = 0;
     const FilterEntry *r = FilterRow(row);
     char own[kImgErrorRoom] = {};
     if (r && r->entryErrorText)
-        r->entryErrorText(own, static_cast<int32_t>(sizeof g_errorText - used));
+        r->entryErrorText(own, static_cast<int32_t>(sizeof errorText - used));
     else
         CopyCut(own, sizeof own, MissingEntryText(kOrdErrorText));
-    CopyCut(g_errorText + used, sizeof g_errorText - used, own);
+    CopyCut(errorText + used, sizeof errorText - used, own);
 }
 
 // Stores an entry's answer; a failure rebuilds the error text.
@@ -252,10 +263,10 @@ int32_t Answer(int row, const char *source, intptr_t handle, int32_t status) {
 int32_t Missing(int row, intptr_t handle, int ordinal) {
     SetLastStatus(kImgNoEntry);
     SetErrorText(nullptr, kImgNoEntry, row, handle);
-    size_t used = std::strlen(g_errorText);
-    if (used + 2 < sizeof g_errorText) {
-        g_errorText[used++] = ';';
-        CopyCut(g_errorText + used, sizeof g_errorText - used, MissingEntryText(ordinal));
+    size_t used = std::strlen(errorText);
+    if (used + 2 < sizeof errorText) {
+        errorText[used++] = ';';
+        CopyCut(errorText + used, sizeof errorText - used, MissingEntryText(ordinal));
     }
     return kImgNoEntry;
 }
@@ -283,11 +294,11 @@ bool ZerizAduagerAttach(int reason) {
         return ZerizAduagerAttach(2);
     }
     case 2:
-        t_status = std::make_unique<ThreadStatus>();
-        t_status->lastStatus = kImgOk;
+        statusSlot = std::make_unique<ThreadStatus>();
+        statusSlot->lastStatus = kImgOk;
         return true;
     case 0:
-        t_status.reset();
+        statusSlot.reset();
         for (int row = 1; row < kFilterRows; ++row) {
             if (!RowFree(row)) {
                 HMODULE module = g_rows[row].module;
@@ -302,7 +313,7 @@ bool ZerizAduagerAttach(int reason) {
         g_started = false;
         return true;
     case 3:
-        t_status.reset();
+        statusSlot.reset();
         return true;
     default:
         return false;
@@ -320,12 +331,12 @@ bool EnsureZerizAduager() {
 }
 
 ThreadStatus *GetThreadStatusBlock() {
-    if (!t_status)
-        t_status = std::make_unique<ThreadStatus>();
-    return t_status.get();
+    if (!statusSlot)
+        statusSlot = std::make_unique<ThreadStatus>();
+    return statusSlot.get();
 }
 
-int32_t ImgLastStatus() { return t_status ? t_status->lastStatus : 0; }
+int32_t ImgLastStatus() { return statusSlot ? statusSlot->lastStatus : 0; }
 
 void SetLastStatus(int32_t code) { GetThreadStatusBlock()->lastStatus = code; }
 
@@ -349,11 +360,11 @@ void SetErrorText(const char *sourceName, int32_t code, int row, intptr_t filter
         if (text.empty())
             text = missing ? MissingEntryText(kOrdSourceName) : kNoFile;
     }
-    CopyCut(g_errorText, sizeof g_errorText, text.c_str());
+    CopyCut(errorText, sizeof errorText, text.c_str());
     char appended[kImgErrorRoom] = {};
     if (LoadTextQuiet(code, appended, sizeof appended) > 0) {
-        size_t used = std::strlen(g_errorText);
-        CopyCut(g_errorText + used, sizeof g_errorText - used, appended);
+        size_t used = std::strlen(errorText);
+        CopyCut(errorText + used, sizeof errorText - used, appended);
     }
 }
 
@@ -361,15 +372,15 @@ void ImgCopyLastErrorText(char *buffer, size_t size) {
     if (!buffer || size == 0)
         return;
     std::memset(buffer, 0, size);
-    std::memcpy(buffer, g_errorText, std::min(size - 1, std::strlen(g_errorText)));
+    std::memcpy(buffer, errorText, std::min(size - 1, std::strlen(errorText)));
 }
 
-const char *ImgLastErrorText() { return g_errorText; }
+const char *ImgLastErrorText() { return errorText; }
 
 int ImgShowErrorBox(HWND owner) {
-    if (!g_errorText[0])
+    if (!errorText[0])
         return 1;
-    std::string text = g_errorText;
+    std::string text = errorText;
     size_t semi = text.find(';');
     if (semi != std::string::npos && semi > 0)
         text = text.substr(semi + 1) + "\rFile: " + text.substr(0, semi);

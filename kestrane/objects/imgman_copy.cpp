@@ -354,7 +354,7 @@ HGLOBAL ImgCopy(HGLOBAL image, int32_t newWidth, int32_t newHeight, const RECT *
         GlobalUnlock(r->bits);
     } else if (sameSize || uint64_t{sourceStride} * static_cast<uint64_t>(rectHeight) < 0x100000) {
         RECT rows = sameSize ? RECT{0, 0, r->width - 1, r->height - 1} : RECT{0, area.top, r->width - 1, area.bottom};
-        HGLOBAL loaded = ImgLoadRect(r.get(), image, rows);
+        HGLOBAL loaded = LoadImageRect(r.get(), image, rows);
         ok = loaded != nullptr;
         if (ok) {
             auto *bits = static_cast<const uint8_t *>(GlobalLock(loaded));

@@ -138,7 +138,8 @@ uint32_t ImgColourCount(const uint8_t *info) { return std::min<uint32_t>(DibColo
 namespace {
 
 // The common open.
-HGLOBAL OpenCore(const char *source, ImgStream *stream, void *owned, int32_t offset, int32_t length, const char *type) {
+HGLOBAL ImgOpenCore(const char *source, ImgStream *stream, void *owned, int32_t offset, int32_t length,
+                    const char *type) {
     auto release = [&] { ClosePictureStream(owned); };
     SetLastStatus(kImgOk);
     uint8_t header[kTestHeaderBytes];
@@ -213,7 +214,7 @@ HGLOBAL ImgOpenStream(const char *sourceName, ImgStream *stream, int32_t offset,
         Fail(kImgSourceFailed);
         return nullptr;
     }
-    return OpenCore(sourceName, stream, nullptr, offset, 0, type);
+    return ImgOpenCore(sourceName, stream, nullptr, offset, 0, type);
 }
 
 HGLOBAL ImgOpenEmbedded(const HGLOBAL *block, int32_t offset, int32_t length, const char *type) {
@@ -225,7 +226,7 @@ HGLOBAL ImgOpenEmbedded(const HGLOBAL *block, int32_t offset, int32_t length, co
         Fail(kImgSourceFailed);
         return nullptr;
     }
-    return OpenCore(type, &s->stream, s, offset, length, type);
+    return ImgOpenCore(type, &s->stream, s, offset, length, type);
 }
 
 HGLOBAL ImgOpenSolo(const HGLOBAL *block, const char *type) { return ImgOpenEmbedded(block, 0, 0, type); }
@@ -250,7 +251,7 @@ bool ImgGetInfoCopy(HGLOBAL image, uint8_t *header40, uint32_t *flags) {
     return true;
 }
 
-HGLOBAL ImgLoadRect(ImageRecord *record, HGLOBAL image, const RECT &rect) {
+HGLOBAL LoadImageRect(ImageRecord *record, HGLOBAL image, const RECT &rect) {
     if (!RectInside(rect, record->width, record->height)) {
         Fail(kImgBadRect);
         return nullptr;
@@ -311,7 +312,7 @@ int32_t ImgLoadPixels(HGLOBAL image, const RECT *rect) {
     if (r->flags & kImgVectorImage)
         return Fail(kImgVector);
     RECT whole{0, 0, r->width - 1, r->height - 1};
-    HGLOBAL bits = ImgLoadRect(r.get(), image, rect ? *rect : whole);
+    HGLOBAL bits = LoadImageRect(r.get(), image, rect ? *rect : whole);
     if (!bits)
         return ImgLastStatus();
     r->bits = bits;
@@ -341,7 +342,7 @@ HGLOBAL ImgGetDIB(HGLOBAL image, bool copy, const RECT *rect) {
                 Fail(kImgVector);
                 return nullptr;
             }
-            r->bits = ImgLoadRect(r.get(), image, whole);
+            r->bits = LoadImageRect(r.get(), image, whole);
         }
         return r->bits;
     }
@@ -350,7 +351,7 @@ HGLOBAL ImgGetDIB(HGLOBAL image, bool copy, const RECT *rect) {
             Fail(kImgVector);
             return nullptr;
         }
-        return ImgLoadRect(r.get(), image, rect ? *rect : whole);
+        return LoadImageRect(r.get(), image, rect ? *rect : whole);
     }
     if (!rect)
         return DuplicateGlobalBlock(r->bits);
@@ -394,7 +395,7 @@ int32_t ImgDrawForScreen(HGLOBAL image, HDC dc, const RECT *dest, const RECT *so
         return CallFilterDraw(r->filterRow, r->filterHandle, dc, dest, &src);
     if (!r->bits && !r->metafile && !(r->flags & kImgVectorImage)) {
         RECT whole{0, 0, r->width - 1, r->height - 1};
-        r->bits = ImgLoadRect(r.get(), image, whole);
+        r->bits = LoadImageRect(r.get(), image, whole);
         if (!r->bits)
             return 0;
     }
@@ -567,7 +568,7 @@ bool ImgInvert(HGLOBAL image) {
         return false;
     if (!r->bits) {
         RECT whole{0, 0, r->width - 1, r->height - 1};
-        r->bits = ImgLoadRect(r.get(), image, whole);
+        r->bits = LoadImageRect(r.get(), image, whole);
         if (!r->bits)
             return false;
     }

@@ -98,7 +98,7 @@ HGLOBAL DuplicateGlobalBlock(HGLOBAL block);
 
 // Loads the rows of rect (whole width of the rectangle) through the
 // image's filter into a new bits block; null with the status set.
-HGLOBAL ImgLoadRect(ImageRecord *record, HGLOBAL image, const RECT &rect);
+HGLOBAL LoadImageRect(ImageRecord *record, HGLOBAL image, const RECT &rect);
 
 // ---- copy, crop and scaling --------------------------------------------------
 

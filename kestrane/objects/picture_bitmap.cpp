@@ -116,7 +116,7 @@ HBITMAP RenderBlockToBitmap(HBITMAP bitmap, const DesignObject *object, HGLOBAL 
 }
 
 HBITMAP BitmapFromBlock(HGLOBAL block, const DesignObject *object) {
-    PictureHeader h;
+    PictureBlock h;
     {
         kst::Locked<uint8_t> p(block);
         if (!p || !ReadPictureHeader(p.get(), GlobalSize(block), &h))

@@ -92,7 +92,7 @@ template <class Fill> HGLOBAL NewPictureBlock(size_t size, uint32_t tag, const c
     {
         LockedBlock locked(block);
         if (locked.bytes()) {
-            PictureHeader h;
+            PictureBlock h;
             h.totalSize = static_cast<uint32_t>(size + kPictureHeaderSize);
             h.tag = tag;
             std::memcpy(h.typeName, type, std::min<size_t>(std::strlen(type), 3));
@@ -194,33 +194,33 @@ void PlaceableHeader(const METAFILEPICT &pict, uint8_t *out) {
 
 } // namespace
 
-bool ReadPictureHeader(const uint8_t *bytes, size_t size, PictureHeader *out) {
+bool ReadPictureHeader(const uint8_t *bytes, size_t size, PictureBlock *out) {
     if (!bytes || size < kPictureHeaderSize)
         return false;
-    PictureHeader h;
+    PictureBlock h;
     h.totalSize = kst::LoadLE32(bytes);
     h.headerSize = kst::LoadLE16(bytes + 4);
     h.tag = kst::LoadLE32(bytes + 6);
     std::memcpy(h.typeName, bytes + 10, 4);
     h.typeName[3] = 0;
     h.mapMode = static_cast<int16_t>(kst::LoadLE16(bytes + 15));
-    h.extentX = static_cast<int16_t>(kst::LoadLE16(bytes + 17));
-    h.extentY = static_cast<int16_t>(kst::LoadLE16(bytes + 19));
+    h.metaExtentX = static_cast<int16_t>(kst::LoadLE16(bytes + 17));
+    h.metaExtentY = static_cast<int16_t>(kst::LoadLE16(bytes + 19));
     if (h.headerSize < kPictureHeaderSize || h.totalSize < h.headerSize || h.totalSize > size)
         return false;
     *out = h;
     return true;
 }
 
-void WritePictureHeader(const PictureHeader &header, uint8_t *bytes) {
+void WritePictureHeader(const PictureBlock &header, uint8_t *bytes) {
     std::memset(bytes, 0, kPictureHeaderSize);
     kst::StoreLE32(bytes, header.totalSize);
     kst::StoreLE16(bytes + 4, header.headerSize);
     kst::StoreLE32(bytes + 6, header.tag);
     std::memcpy(bytes + 10, header.typeName, 3);
     kst::StoreLE16(bytes + 15, static_cast<uint16_t>(header.mapMode));
-    kst::StoreLE16(bytes + 17, static_cast<uint16_t>(header.extentX));
-    kst::StoreLE16(bytes + 19, static_cast<uint16_t>(header.extentY));
+    kst::StoreLE16(bytes + 17, static_cast<uint16_t>(header.metaExtentX));
+    kst::StoreLE16(bytes + 19, static_cast<uint16_t>(header.metaExtentY));
 }
 
 void MetafilePict16To32(const uint8_t *bytes, METAFILEPICT *out) {
@@ -269,7 +269,7 @@ HMETAFILE MetafileFromBlock(HGLOBAL block, METAFILEPICT *out, bool drawing) {
     LockedBlock locked(block);
     const uint8_t *at = locked.bytes();
     size_t room = locked.size();
-    PictureHeader h;
+    PictureBlock h;
     if (!ReadPictureHeader(at, room, &h))
         return nullptr;
     if (drawing) {
@@ -295,7 +295,7 @@ HMETAFILE MetafileFromBlock(HGLOBAL block, METAFILEPICT *out, bool drawing) {
 HGLOBAL AppendDrawingBlock(HGLOBAL picture, HGLOBAL drawing, uint32_t *outSize) {
     LockedBlock first(picture);
     LockedBlock second(drawing);
-    PictureHeader ph, dh;
+    PictureBlock ph, dh;
     if (!ReadPictureHeader(first.bytes(), first.size(), &ph)) {
         if (outSize)
             *outSize = static_cast<uint32_t>(first.size());
@@ -325,7 +325,7 @@ HGLOBAL AppendDrawingBlock(HGLOBAL picture, HGLOBAL drawing, uint32_t *outSize) 
         if (whole) {
             std::memcpy(tail, second.bytes(), dh.totalSize);
         } else {
-            PictureHeader empty;
+            PictureBlock empty;
             empty.totalSize = kPictureHeaderSize;
             WritePictureHeader(empty, tail);
         }
@@ -336,7 +336,7 @@ HGLOBAL AppendDrawingBlock(HGLOBAL picture, HGLOBAL drawing, uint32_t *outSize) 
 }
 
 bool IsOleBlock(const uint8_t *bytes, size_t size) {
-    PictureHeader h;
+    PictureBlock h;
     return ReadPictureHeader(bytes, size, &h) && std::strcmp(h.typeName, kOleType) == 0 &&
            uint32_t{h.headerSize} + 4 < h.totalSize;
 }
@@ -367,7 +367,7 @@ bool GetPictureExtents(int32_t *width, int32_t *height, const METAFILEPICT &pict
 
 void TrimTrailingDeleteObjects(HGLOBAL block) {
     LockedBlock locked(block);
-    PictureHeader h;
+    PictureBlock h;
     if (!ReadPictureHeader(locked.bytes(), locked.size(), &h) || std::strcmp(h.typeName, kMetafileType) != 0)
         return;
     uint8_t *bits = locked.bytes() + h.headerSize;
@@ -429,7 +429,7 @@ bool IsSupportedImageType(const char *extension) {
 }
 
 bool ValidatePictureBlock(HGLOBAL block, RECT *rect) {
-    PictureHeader h;
+    PictureBlock h;
     int32_t width = 0, height = 0;
     {
         LockedBlock locked(block);
@@ -530,7 +530,7 @@ HGLOBAL ReadPictureFile(const char *name, uint32_t *outSize) {
 
 bool WritePictureBlockToFile(const char *name, HGLOBAL block) {
     LockedBlock locked(block);
-    PictureHeader h;
+    PictureBlock h;
     if (!ReadPictureHeader(locked.bytes(), locked.size(), &h)) {
         ShowMessageById(kMsgPictureBlockLocked, MB_OK);
         return false;

@@ -10,7 +10,7 @@
 //   6  tag (4)         kPlainPicture, kPictureWithDrawing, kDrawingPicture
 //   10 typeName (4)    "WMF", "BMP", "OLE" or an image file's extension
 //   14 reserved (1)
-//   15 mapMode, extentX, extentY (2 each, signed): metafiles only
+//   15 mapMode, metaExtentX, metaExtentY (2 each, signed): metafiles only
 //   21 reserved (2)
 //
 // A picture with a drawing holds the picture (its totalSize covering only
@@ -46,21 +46,21 @@ enum : int32_t {
 };
 
 // The header's fields as read from (and written to) the first 23 bytes.
-struct PictureHeader {
+struct PictureBlock {
     uint32_t totalSize = 0;
     uint16_t headerSize = kPictureHeaderSize;
     uint32_t tag = 0;
     char typeName[4] = {};
     int16_t mapMode = 0;
-    int16_t extentX = 0;
-    int16_t extentY = 0;
+    int16_t metaExtentX = 0;
+    int16_t metaExtentY = 0;
 };
 
 // False when fewer than 23 bytes are given or the header's sizes do not fit
 // inside size (headerSize below 23, totalSize beyond size or below
 // headerSize). The type name always ends in a NUL.
-bool ReadPictureHeader(const uint8_t *bytes, size_t size, PictureHeader *out);
-void WritePictureHeader(const PictureHeader &header, uint8_t *bytes);
+bool ReadPictureHeader(const uint8_t *bytes, size_t size, PictureBlock *out);
+void WritePictureHeader(const PictureBlock &header, uint8_t *bytes);
 
 // Header bytes 15-22 and the 32-bit metafile picture: 16-bit values
 // sign-extended on the way in, the handle word written as 0.

@@ -59,7 +59,7 @@ HGLOBAL MakeBitmapBlock(HBITMAP bitmap, uint32_t compression, int bitCount, HPAL
                        reinterpret_cast<BITMAPINFO *>(info), DIB_RGB_COLORS) == bm.bmHeight;
         std::memcpy(header, info, kInfoHeader + table);
         std::memcpy(header + kInfoHeader + table, pixels.data(), static_cast<size_t>(image));
-        PictureHeader h;
+        PictureBlock h;
         h.totalSize = static_cast<uint32_t>(GlobalSize(block));
         h.tag = kPlainPicture;
         std::memcpy(h.typeName, kBitmapType, 4);
@@ -102,7 +102,7 @@ HGLOBAL MakePictureBlock(UINT format, HANDLE data, uint32_t *outSize) {
 }
 
 bool BlockMetafilePicture(HGLOBAL block, METAFILEPICT *out) {
-    PictureHeader h;
+    PictureBlock h;
     {
         kst::Locked<uint8_t> p(block);
         if (!p || !ReadPictureHeader(p.get(), GlobalSize(block), &h) || IsOleBlock(p.get(), GlobalSize(block)) ||

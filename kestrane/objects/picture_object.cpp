@@ -49,7 +49,7 @@ int32_t PictDpi(HDC dc, int index) {
 }
 
 // The type name of a block, empty when it has no sound header.
-bool PictTypeOf(HGLOBAL block, PictureHeader *h) {
+bool PictTypeOf(HGLOBAL block, PictureBlock *h) {
     kst::Locked<uint8_t> p(block);
     return p && ReadPictureHeader(p.get(), GlobalSize(block), h);
 }
@@ -75,7 +75,7 @@ ObjectResult PaintPictureObject(DesignObject *o, uint32_t flags) {
     if (PictBrowseHidden(o))
         return 0;
     HGLOBAL block = PictBlockOf(o);
-    PictureHeader h;
+    PictureBlock h;
     if (!block || !PictTypeOf(block, &h))
         return 0;
     const RECT device = DocRectToDevice(GetObjectRect(o));
@@ -113,7 +113,7 @@ bool PictNaturalDocSize(HGLOBAL block, int32_t *width, int32_t *height) {
     RECT r{};
     if (!ValidatePictureBlock(block, &r))
         return false;
-    PictureHeader h;
+    PictureBlock h;
     if (!PictTypeOf(block, &h))
         return false;
     int32_t w = r.right - r.left, ht = r.bottom - r.top;
@@ -175,7 +175,7 @@ ObjectResult PictLoad(DesignObject *o, uint32_t flags, uintptr_t data) {
     if (StreamReadGlobalBlock(ctx->stream, GMEM_MOVEABLE, &block, &length) != kDocOk)
         return 0;
     PictSetBlock(o, block);
-    PictureHeader h;
+    PictureBlock h;
     if (block && ctx->version < kFormatTrimmedPictures && PictTypeOf(block, &h) &&
         std::strcmp(h.typeName, kMetafileType) == 0)
         TrimTrailingDeleteObjects(block);

@@ -390,7 +390,7 @@ TEST_F(PicturePlusTest, CopyPasteCutAndClearGoThroughTheClipboard) {
     const auto value = [&]() {
         uint32_t size = 0;
         HGLOBAL v = PicturePlusValue(&o, record_, &size);
-        PictureHeader h;
+        PictureBlock h;
         std::string type;
         if (v) {
             kst::Locked<uint8_t> p(v);
@@ -441,7 +441,7 @@ TEST_F(PicturePlusTest, APastedTiffGivesWayToTheBitmapBesideIt) {
     ASSERT_TRUE(owner);
     const auto type = [&]() {
         const std::vector<uint8_t> bytes = ValueBytes(&o);
-        PictureHeader h;
+        PictureBlock h;
         return ReadPictureHeader(bytes.data(), bytes.size(), &h) ? std::string(h.typeName) : std::string();
     };
     for (bool withBitmap : {false, true}) {
@@ -528,7 +528,7 @@ TEST_F(PicturePlusTest, FilesMovedWhileDrawingTakeTheStrokesFirst) {
         DeleteMetaFile(strokes);
     SendObjectMessage(&o, ObjMsgEdit, kPpEditEnd | kPpEditDiscard, reinterpret_cast<uintptr_t>(record_));
     const std::vector<uint8_t> value = ValueBytes(&o);
-    PictureHeader h;
+    PictureBlock h;
     ASSERT_TRUE(ReadPictureHeader(value.data(), value.size(), &h));
     EXPECT_NE(h.tag, kPictureWithDrawing);
     int32_t reverted = 0;
@@ -545,7 +545,7 @@ TEST_F(PicturePlusTest, StrokesOverThePictureAreStoredAsItsOneDrawing) {
     const auto bytes = [&]() { return ValueBytes(&o); };
     // The picture's own size, and the drawing block's after it.
     const auto parts = [](const std::vector<uint8_t> &v) {
-        PictureHeader picture, drawing;
+        PictureBlock picture, drawing;
         if (!ReadPictureHeader(v.data(), v.size(), &picture) ||
             !ReadPictureHeader(v.data() + picture.totalSize, v.size() - picture.totalSize, &drawing))
             return std::tuple<uint32_t, uint32_t, uint32_t>{0, 0, 0};
@@ -576,7 +576,7 @@ TEST_F(PicturePlusTest, StrokesOverThePictureAreStoredAsItsOneDrawing) {
     const std::vector<uint8_t> drawn = bytes();
     const auto [tag, pictureSize, drawingSize] = parts(drawn);
     EXPECT_EQ(tag, kPictureWithDrawing);
-    PictureHeader plainHeader;
+    PictureBlock plainHeader;
     ASSERT_TRUE(ReadPictureHeader(plain.data(), plain.size(), &plainHeader));
     EXPECT_EQ(pictureSize, plainHeader.totalSize);                  // the picture as it was
     EXPECT_EQ(size_t(pictureSize) + drawingSize + 1, drawn.size()); // one drawing, then the NUL
@@ -860,7 +860,7 @@ ObjectResult LogPost(DesignObject *, uint16_t message, uint32_t, uintptr_t, void
 // A rich-text value: a picture block tagged "VRTF" holding the text.
 HGLOBAL RichTextValue() {
     const char text[] = "{\\rtf1 Rich}";
-    PictureHeader h;
+    PictureBlock h;
     h.totalSize = kPictureHeaderSize + sizeof text;
     std::memcpy(h.typeName, "VRT", 3);
     HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, h.totalSize);

@@ -50,7 +50,7 @@ class ImageOpsTest : public ::testing::Test {
     HGLOBAL BlockOf(const std::vector<uint8_t> &bytes, const char *type) {
         HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, 23 + bytes.size());
         auto *p = static_cast<uint8_t *>(GlobalLock(block));
-        PictureHeader h;
+        PictureBlock h;
         h.totalSize = static_cast<uint32_t>(23 + bytes.size());
         h.tag = kPlainPicture;
         std::memcpy(h.typeName, type, std::strlen(type));

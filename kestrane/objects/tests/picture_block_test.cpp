@@ -87,20 +87,20 @@ std::string ReadAll(const std::string &path) {
 
 TEST_F(PictureBlockTest, HeaderReadsOnlyWhatTheBytesHold) {
     uint8_t bytes[30] = {};
-    PictureHeader h;
+    PictureBlock h;
     h.totalSize = 30;
     h.tag = kPlainPicture;
     std::memcpy(h.typeName, "PNG", 4);
     h.mapMode = -3;
-    h.extentX = 1000;
-    h.extentY = -7;
+    h.metaExtentX = 1000;
+    h.metaExtentY = -7;
     WritePictureHeader(h, bytes);
-    PictureHeader back;
+    PictureBlock back;
     ASSERT_TRUE(ReadPictureHeader(bytes, sizeof bytes, &back));
     EXPECT_EQ(back.totalSize, 30u);
     EXPECT_STREQ(back.typeName, "PNG");
     EXPECT_EQ(back.mapMode, -3);
-    EXPECT_EQ(back.extentY, -7);
+    EXPECT_EQ(back.metaExtentY, -7);
     struct Case {
         uint32_t total;
         uint16_t header;
@@ -264,7 +264,7 @@ TEST_F(PictureBlockTest, ExtentsFollowTheMappingMode) {
 TEST_F(PictureBlockTest, OleBlocksAndBitmapColourTables) {
     std::vector<uint8_t> bytes(40);
     auto header = [&](const char *type, uint32_t total) {
-        PictureHeader h;
+        PictureBlock h;
         h.totalSize = total;
         std::memcpy(h.typeName, type, std::strlen(type) + 1);
         WritePictureHeader(h, bytes.data());

@@ -310,7 +310,7 @@ TEST_F(PictureObjectTest, APictureFileBecomesTheObjectsPictureAtTheGivenCorner) 
     EXPECT_EQ(r.left, 3000);
     EXPECT_EQ(r.top, 4000);
     EXPECT_GT(r.right, r.left);
-    PictureHeader h;
+    PictureBlock h;
     const std::vector<uint8_t> bytes = BlockBytes(HGLOBAL::FromValue(o.kindData));
     ASSERT_TRUE(ReadPictureHeader(bytes.data(), bytes.size(), &h));
     EXPECT_STREQ(h.typeName, "WMF");
