@@ -1495,3 +1495,57 @@ TEST_F(DesignViewTest, WithRecordDataShownDrawingMessagesWalkTheShownObjects) {
 }
 
 } // namespace
+
+namespace {
+
+// Objects shown with record data (flags 0x7000) are measured against the
+// process-wide record-data origin, and the area origin comes back as it
+// was.
+TEST_F(DesignViewTest, RecordDataObjectsAreMeasuredAgainstTheRecordDataOrigin) {
+    const uint16_t a = Add(20, 20, 60, 60);
+    DesignObject *o = ObjectAt(a);
+    const RECT relative = o->rect;
+    RecordDataOrigin() = POINT{1000, 2000};
+
+    const POINT areaOrigin{30, 40};
+    SetAreaOrigin(&areaOrigin);
+    RECT r = RecordDataObjectRect(o);
+    EXPECT_EQ(r.left, relative.left + 1000);
+    EXPECT_EQ(r.top, relative.top + 2000);
+    EXPECT_EQ(r.right, relative.right + 1000);
+    EXPECT_EQ(r.bottom, relative.bottom + 2000);
+    EXPECT_TRUE(IsAreaOriginSet());
+    EXPECT_EQ(GetAreaOrigin()->x, 30);
+    EXPECT_EQ(GetAreaOrigin()->y, 40);
+
+    SetAreaOrigin(nullptr);
+    r = RecordDataObjectRect(o);
+    EXPECT_EQ(r.left, relative.left + 1000);
+    EXPECT_FALSE(IsAreaOriginSet());
+
+    // A move drag of such an object starts from that rectangle while
+    // design mode shows record data, and from its own rectangle otherwise.
+    InstallFormViewServices();
+    static RECT started;
+    ObjectServices().trackMove = [](DesignObject *, uint32_t, uintptr_t, const RECT &start) -> ObjectResult {
+        started = start;
+        return 1;
+    };
+    o->flags |= 0x1000;
+    ShowRecordData();
+    SetAreaOrigin(&areaOrigin);
+    started = RECT{};
+    TrackingRequest request{};
+    SendObjectMessage(o, ObjMsgTrackMove, 1, reinterpret_cast<uintptr_t>(&request));
+    EXPECT_EQ(started.left, relative.left + 1000);
+    EXPECT_EQ(started.top, relative.top + 2000);
+
+    doc_.displayFlags = kDisplayDesignWithoutData;
+    started = RECT{};
+    SendObjectMessage(o, ObjMsgTrackMove, 1, reinterpret_cast<uintptr_t>(&request));
+    EXPECT_EQ(started.left, relative.left + 30);
+    EXPECT_EQ(started.top, relative.top + 40);
+    RecordDataOrigin() = POINT{};
+}
+
+} // namespace
