@@ -28,8 +28,6 @@ PanelContainer *FlowBody() {
     return v ? static_cast<PanelContainer *>(v->rootContainer) : nullptr;
 }
 
-bool NearInColumn(int32_t a, int32_t b) { return a - b <= kFlowColumnTolerance && b - a <= kFlowColumnTolerance; }
-
 // The area an operation works in: the body container's own space by
 // default (the top strip stands for it in a flowing body); null for others.
 bool FlowArea(const AreaRef *area, AreaRef *out) {
@@ -80,7 +78,7 @@ int32_t ResizeColumn(FlowList *list, uint16_t object, const RECT *rect) {
             continue;
         SetAreaOriginFromRef(member->area);
         RECT r = GetObjectRect(member);
-        if (r.right <= rect->right && !NearInColumn(r.right, old.right))
+        if (r.right <= rect->right && !IsWithinBandTolerance(r.right, old.right))
             continue;
         r.right = rect->right;
         r.left = std::min(r.left, r.right);
@@ -143,7 +141,7 @@ int32_t MoveColumns(FlowList *list, const RECT &sel, const RECT &rect) {
     }
     // The gap at the old place.
     size_t after = group;
-    while (after < n && NearInColumn(en[after].rect.left, sel.left))
+    while (after < n && IsWithinBandTolerance(en[after].rect.left, sel.left))
         ++after;
     if (after < n && en[after].rect.left >= sel.right - kFlowColumnTolerance)
         ShiftFlowEntries(list, reorder ? -width : offset, after, n, 0);
@@ -211,6 +209,10 @@ int32_t MakeRoomForField(FlowList *list, const RECT &sel, uint16_t object, const
 
 } // namespace
 
+bool IsWithinBandTolerance(int32_t a, int32_t b) {
+    return int64_t(a) - b <= kFlowColumnTolerance && int64_t(b) - a <= kFlowColumnTolerance;
+}
+
 bool FlowLayoutActive() {
     const DocumentData *d = Doc();
     return d && (d->stateFlags & kStateFlowLayout);
@@ -247,7 +249,7 @@ FlowList *BuildFlowList(const AreaRef *area, bool force) {
         }
         auto fieldBeside = [&](size_t n) {
             return n < list->entries.size() && FlowAreaCodeOf(list->entries[n]) == kAreaContainerBody &&
-                   NearInColumn(list->entries[n].rect.left, e.rect.left);
+                   IsWithinBandTolerance(list->entries[n].rect.left, e.rect.left);
         };
         if (k > 0 && fieldBeside(k - 1)) {
             e.rect.left = list->entries[k - 1].rect.left;

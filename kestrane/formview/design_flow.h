@@ -13,6 +13,9 @@
 
 // Two edges within this many document units stand in one column.
 constexpr int32_t kFlowColumnTolerance = 640;
+// Whether two coordinates count as one column edge (they differ by at most
+// the tolerance).
+bool IsWithinBandTolerance(int32_t a, int32_t b);
 
 struct FlowEntry {
     uint16_t index; // the object

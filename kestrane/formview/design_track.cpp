@@ -298,7 +298,7 @@ void PressWithPointer(HWND window, uint32_t keys) {
         // Drags work on the columns as shown; the release maps back.
         SetColumnMapping(1);
         GetSelectionBounds(&t.selectionBounds, nullptr, 0, nullptr);
-        t.trackRect = PageLimit();
+        t.trackRect = DragLimitRect(kDragLimitSize, handle, o);
         t.trackedObject = index;
         t.trackedArea = t.hitArea = o->area;
         ProcessCreateRecord().phase = handle;
@@ -335,7 +335,7 @@ void PressWithPointer(HWND window, uint32_t keys) {
             return;
         }
         GetSelectionBounds(&t.selectionBounds, nullptr, 0, nullptr);
-        t.trackRect = PageLimit();
+        t.trackRect = DragLimitRect(kDragLimitMove, 0, o);
         t.trackedObject = index;
         t.trackedArea = t.hitArea = o->area;
         StartOperation(window, kOpMoveOne);

@@ -111,6 +111,7 @@ void InstallFormViewServices() {
     ViewLifeServices().viewCommand = ViewCommand;
     RecordViewServices().endFocusFieldEdit = EndFocusFieldEdit;
     InstallColumnMapping();
+    ObjectServices().recordDataObjectRect = RecordDataObjectRect;
     ViewLifeServices().paintViewObjects = WalkObjectsForDrawing;
     FoundSetHooksTable().forget = ForgetFoundSet;
 }

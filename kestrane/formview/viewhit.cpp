@@ -1,11 +1,13 @@
 // Hit-testing, area redraw and column mapping (see viewhit.h).
 #include "kestrane/formview/viewhit.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "kestrane/formview/objtable.h"
 #include "kestrane/formview/pagemetrics.h"
 #include "kestrane/objects/containers.h"
+#include "kestrane/objects/geometry.h"
 #include "kestrane/objects/hooks.h"
 #include "kestrane/objects/panel_layout.h"
 #include "kestrane/objects/view_areas.h"
@@ -52,6 +54,15 @@ HitState &State() {
 struct Columns {
     int32_t left, width, pitch, limit;
 };
+// The step from one shown column to the next: the body width, plus the
+// gap in design and preview.
+int32_t ColumnStep(const ViewData &v) {
+    const DocumentData *d = Doc();
+    const uint16_t mode = d ? d->modeWord : 0;
+    const int32_t width = v.bodyRect.right - v.bodyRect.left;
+    return width + ((mode & (kModeDesign | kModePreview)) ? kColumnGapMargins * v.bodyRect.left : 0);
+}
+
 bool ColumnGeometry(Columns *c) {
     const ViewData *v = View();
     if (!v || v->columnCount <= 0)
@@ -60,9 +71,7 @@ bool ColumnGeometry(Columns *c) {
     c->width = v->bodyRect.right - v->bodyRect.left;
     if (c->width <= 0)
         return false;
-    const DocumentData *d = Doc();
-    const uint16_t mode = d ? d->modeWord : 0;
-    c->pitch = c->width + ((mode & (kModeDesign | kModePreview)) ? kColumnGapMargins * v->bodyRect.left : 0);
+    c->pitch = ColumnStep(*v);
     if (c->pitch <= 0)
         return false;
     c->limit = c->left + c->width * (v->columnCount + 1);
@@ -203,6 +212,36 @@ RECT DocToViewOrigin(const RECT &rect) {
     if (!ColumnGeometry(&c))
         return rect;
     return RECT{LayoutToShown(rect.left, c), rect.top, LayoutToShown(rect.right, c), rect.bottom};
+}
+
+RECT DragLimitRect(int kind, int handle, DesignObject *object) {
+    const ViewData *v = View();
+    if (!v)
+        return RECT{};
+    RECT r = v->bodyRect;
+    if (IsFormView(v))
+        return r;
+    const DocumentData *d = Doc();
+    const bool labels = d && (d->stateFlags & kStateLabelsShown);
+    const int32_t columns = std::max(v->columnCount, 0) + 2;
+    if (kind == kDragLimitMove) {
+        if (labels) {
+            r.right = (r.right - r.left) * columns;
+        } else {
+            r.right = ColumnStep(*v) * columns;
+            r.top = r.bottom = 0;
+        }
+    } else if (kind == kDragLimitSize && object) {
+        SetAreaOriginFromRef(object->area);
+        const RECT o = GetObjectRect(object);
+        const bool leftHandle = handle == kHandleTopLeft || handle == kHandleBottomLeft;
+        const int32_t dx = leftHandle ? o.right - r.right : o.left - r.left;
+        r.left += dx;
+        r.right += dx;
+        if (!labels)
+            r.top = r.bottom = 0;
+    }
+    return r;
 }
 
 void InstallColumnMapping() {

@@ -27,6 +27,17 @@ RECT ColumnsToView(const RECT &rect);
 POINT ViewToColumns(POINT point);
 // The same for a rectangle's edges (an edge left of the body stays).
 RECT DocToViewOrigin(const RECT &rect);
+// Where a drag of the design view may take the pointer: the body
+// rectangle, in a form. In other views a move (kind 6) reaches across all
+// columns (with the state flag 0x40 set: body widths from 0; otherwise
+// column steps from 0, with no limit up and down); a resize (kind 9) has
+// the body rectangle shifted to the object's edge that stays (its right
+// edge for handles 1 and 3, else its left edge), with no limit up and down
+// unless the state flag 0x40 is set. A top equal to the bottom sets no
+// vertical limit.
+enum : int { kDragLimitMove = 6, kDragLimitSize = 9 };
+enum : int { kHandleTopLeft = 1, kHandleBottomLeft = 3 };
+RECT DragLimitRect(int kind, int handle, DesignObject *object);
 // Fills the column-mapping slots of the lower layers.
 void InstallColumnMapping();
 

@@ -149,6 +149,17 @@ uint16_t TabOrderNumber(ObjectTableDescriptor *t, uint16_t index) {
 
 } // namespace
 
+POINT &RecordDataOrigin() {
+    static POINT origin{};
+    return origin;
+}
+
+RECT RecordDataObjectRect(DesignObject *object) {
+    SavedAreaOrigin saved;
+    SetAreaOrigin(&RecordDataOrigin());
+    return GetObjectRect(object);
+}
+
 ViewLifeHooks &ViewLifeServices() { return State().hooks; }
 
 int InitObjectTable(ObjectTableDescriptor **slot, uint16_t n) {

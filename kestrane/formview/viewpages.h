@@ -69,6 +69,14 @@ int SendToNthObject(NthObjectRequest *request);
 // it was written; 0 when a write failed or an object refused.
 int SaveViewPage(DocStream *ds, uint16_t n);
 
+// The process-wide record-data origin: the area origin that objects shown
+// with record data (flags 0x7000) are measured against while design mode
+// shows record data.
+POINT &RecordDataOrigin();
+// The object's absolute rectangle measured against the record-data origin;
+// the area origin is put back as it was (set or not) afterwards.
+RECT RecordDataObjectRect(DesignObject *object);
+
 void SendObjectDrawMessage(uint16_t index, uint16_t message, uint32_t flags, uintptr_t data);
 
 int BeginObjectEdit(uint16_t index);

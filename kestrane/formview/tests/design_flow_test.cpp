@@ -3,6 +3,7 @@
 // what a column carries along.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <vector>
 
 #include "kestrane/formview/design_flow.h"
@@ -53,6 +54,25 @@ class DesignFlowTest : public DesignViewTest {
         return out;
     }
 };
+
+TEST(DesignFlowToleranceTest, EdgesWithinTheBandToleranceStandInOneColumn) {
+    struct Case {
+        int32_t a, b;
+        bool near;
+    } cases[] = {
+        {1000, 1000, true},
+        {1000, 1640, true},
+        {1640, 1000, true},
+        {1000, 1641, false},
+        {1641, 1000, false},
+        {-320, 320, true},
+        {-321, 320, false},
+        {INT32_MIN, INT32_MAX, false},
+        {INT32_MAX, INT32_MAX - 640, true},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(IsWithinBandTolerance(c.a, c.b), c.near) << c.a << " " << c.b;
+}
 
 TEST_F(DesignFlowTest, NothingIsBuiltWithTheFlagClearUnlessForced) {
     const uint16_t b = Column(3000, 4000), a = Column(1000, 2000);

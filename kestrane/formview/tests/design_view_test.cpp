@@ -11,6 +11,7 @@
 #include "kestrane/formview/design_undo.h"
 #include "kestrane/formview/record_view_hooks.h"
 #include "kestrane/formview/services.h"
+#include "kestrane/formview/viewhit.h"
 #include "kestrane/formview/viewpages.h"
 #include "kestrane/formview/tests/design_view_fixture.h"
 #include "kestrane/objects/defproc.h"
@@ -676,6 +677,7 @@ TEST_F(DesignViewTest, DragsAcrossColumnsLandInTheContinuousLayout) {
     view_.bodyRect = RECT{160, 0, 160 + 1600, kHeight * 16};
     view_.pageRect = RECT{0, 0, kWidth * 16, kHeight * 16};
     view_.columnCount = 1;
+    view_.viewFlags = kViewKindColumns | 0x0008; // a report in columns
     root_->rect = RECT{160, 0, 160 + 2 * 1600, kHeight * 16};
     RecomputeViewLayout(&view_);
     const uint16_t a = Add(20, 20, 40, 40); // from the container's left: 30 pixels on the page
@@ -1492,6 +1494,123 @@ TEST_F(DesignViewTest, WithRecordDataShownDrawingMessagesWalkTheShownObjects) {
         EXPECT_EQ(g_handlesDrawn[0], c.inside) << c.what;
         EXPECT_EQ(g_handlesDrawn[1], c.outside) << c.what;
     }
+}
+
+} // namespace
+
+namespace {
+
+// Objects shown with record data (flags 0x7000) are measured against the
+// process-wide record-data origin, and the area origin comes back as it
+// was.
+TEST_F(DesignViewTest, RecordDataObjectsAreMeasuredAgainstTheRecordDataOrigin) {
+    const uint16_t a = Add(20, 20, 60, 60);
+    DesignObject *o = ObjectAt(a);
+    const RECT relative = o->rect;
+    RecordDataOrigin() = POINT{1000, 2000};
+
+    const POINT areaOrigin{30, 40};
+    SetAreaOrigin(&areaOrigin);
+    RECT r = RecordDataObjectRect(o);
+    EXPECT_EQ(r.left, relative.left + 1000);
+    EXPECT_EQ(r.top, relative.top + 2000);
+    EXPECT_EQ(r.right, relative.right + 1000);
+    EXPECT_EQ(r.bottom, relative.bottom + 2000);
+    EXPECT_TRUE(IsAreaOriginSet());
+    EXPECT_EQ(GetAreaOrigin()->x, 30);
+    EXPECT_EQ(GetAreaOrigin()->y, 40);
+
+    SetAreaOrigin(nullptr);
+    r = RecordDataObjectRect(o);
+    EXPECT_EQ(r.left, relative.left + 1000);
+    EXPECT_FALSE(IsAreaOriginSet());
+
+    // A move drag of such an object starts from that rectangle while
+    // design mode shows record data, and from its own rectangle otherwise.
+    InstallFormViewServices();
+    static RECT started;
+    ObjectServices().trackMove = [](DesignObject *, uint32_t, uintptr_t, const RECT &start) -> ObjectResult {
+        started = start;
+        return 1;
+    };
+    o->flags |= 0x1000;
+    ShowRecordData();
+    SetAreaOrigin(&areaOrigin);
+    started = RECT{};
+    TrackingRequest request{};
+    SendObjectMessage(o, ObjMsgTrackMove, 1, reinterpret_cast<uintptr_t>(&request));
+    EXPECT_EQ(started.left, relative.left + 1000);
+    EXPECT_EQ(started.top, relative.top + 2000);
+
+    doc_.displayFlags = kDisplayDesignWithoutData;
+    started = RECT{};
+    SendObjectMessage(o, ObjMsgTrackMove, 1, reinterpret_cast<uintptr_t>(&request));
+    EXPECT_EQ(started.left, relative.left + 30);
+    EXPECT_EQ(started.top, relative.top + 40);
+    RecordDataOrigin() = POINT{};
+}
+
+} // namespace
+
+namespace {
+
+bool SameRect(const RECT &a, const RECT &b) {
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+// A form keeps a drag within its body; a view in columns lets a move reach
+// every column and keeps a resize on the side of the edge that stays.
+TEST_F(DesignViewTest, DragLimitsFollowTheViewKindAndTheGrabbedEdge) {
+    const int32_t h = kHeight * 16;
+    const RECT body{160, 0, 1760, h};
+    view_.bodyRect = body;
+    view_.pageRect = RECT{0, 0, kWidth * 16, h};
+    root_->rect = RECT{160, 0, 160 + 2 * 1600, h};
+    RecomputeViewLayout(&view_);
+    const uint16_t a = Add(20, 20, 40, 40);
+    DesignObject *o = ObjectAt(a);
+    SetAreaOriginFromRef(o->area);
+    const RECT obj = GetObjectRect(o);
+    ASSERT_EQ(obj.left, 480);
+    ASSERT_EQ(obj.right, 800);
+
+    EXPECT_TRUE(SameRect(DragLimitRect(kDragLimitMove, 0, o), body));
+    EXPECT_TRUE(SameRect(DragLimitRect(kDragLimitSize, 4, o), body));
+
+    view_.viewFlags = kViewKindColumns | 0x0008;
+    view_.columnCount = 1;
+    // Design shows the columns 3 margins apart: a step of 2080.
+    struct Case {
+        uint16_t state;
+        int kind, handle;
+        RECT want;
+    } cases[] = {
+        {kStateDesignDrawing, kDragLimitMove, 0, RECT{160, 0, 3 * 1600, h}},
+        {0, kDragLimitMove, 0, RECT{160, 0, 3 * 2080, 0}},
+        {kStateDesignDrawing, kDragLimitSize, 4, RECT{480, 0, 480 + 1600, h}},
+        {kStateDesignDrawing, kDragLimitSize, 2, RECT{480, 0, 480 + 1600, h}},
+        {kStateDesignDrawing, kDragLimitSize, 1, RECT{800 - 1600, 0, 800, h}},
+        {0, kDragLimitSize, 3, RECT{800 - 1600, 0, 800, 0}},
+        {0, kDragLimitSize, 5, RECT{480, 0, 480 + 1600, 0}},
+    };
+    for (const Case &c : cases) {
+        doc_.stateFlags = c.state;
+        const RECT r = DragLimitRect(c.kind, c.handle, o);
+        EXPECT_TRUE(SameRect(r, c.want)) << c.state << " " << c.kind << " " << c.handle << ": " << r.left << " "
+                                         << r.top << " " << r.right << " " << r.bottom;
+    }
+
+    // The presses hand those limits to the trackers.
+    doc_.stateFlags = kStateDesignDrawing;
+    Press(35, 30);
+    EXPECT_EQ(DesignTracking().operation, kOpMoveOne);
+    EXPECT_TRUE(SameRect(DesignTracking().trackRect, RECT{160, 0, 3 * 1600, h}));
+    Up(35, 30);
+    ASSERT_TRUE(Selected(a));
+    Press(50, 40);
+    EXPECT_EQ(DesignTracking().operation, kOpSize);
+    EXPECT_TRUE(SameRect(DesignTracking().trackRect, RECT{480, 0, 480 + 1600, h}));
+    Up(50, 40);
 }
 
 } // namespace
