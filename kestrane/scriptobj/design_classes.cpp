@@ -473,15 +473,15 @@ bool ADesignScriptObject::CallDisplay(ZsCallRecord *call) {
                          : nullptr;
         other = node && IsScriptObjectRegistered(node) ? dynamic_cast<ADesignScriptObject *>(node) : nullptr;
         if (!other || !other->Record()) {
-            ReportScriptError(kErrorNoObject);
+            RaiseScriptError(kErrorNoObject);
             return true;
         }
         if (other->view_ != view_) {
-            ReportScriptError(kErrorOtherView);
+            RaiseScriptError(kErrorOtherView);
             return true;
         }
         if (other->table_ != table_) {
-            ReportScriptError(kErrorOtherPage);
+            RaiseScriptError(kErrorOtherPage);
             return true;
         }
     }
@@ -522,7 +522,7 @@ bool ADesignScriptObject::SetDisplay(int32_t id, const ZsValue *value) {
     case kLineOrientation: {
         const int32_t given = ScriptCellNumber(value);
         if (given != kLineOrientationSet && given != kLineOrientationClear) {
-            ReportScriptError(kErrorBadValue);
+            RaiseScriptError(kErrorBadValue);
             return true;
         }
         const uint16_t flags =
@@ -586,7 +586,7 @@ bool ADesignScriptObject::SetDisplay(int32_t id, const ZsValue *value) {
         const AStyleArrayArray *arrays = join ? JoinStyleArrays(join, false) : nullptr;
         const AStyleRef ref = arrays ? StyleRefFromName(arrays, ScriptCellText(value)) : AStyleRef{};
         if (ref.IsNone()) {
-            ReportScriptError(kErrorNoNamedStyle);
+            RaiseScriptError(kErrorNoNamedStyle);
             return true;
         }
         // The style is applied in the object's view.
@@ -607,7 +607,7 @@ void ADesignScriptObject::SetGeometry(int32_t id, const ZsValue *value) {
     DesignObject *o = Record();
     const int32_t given = ScriptCellNumber(value);
     if (given < -kScriptCoordinateMax || given > kScriptCoordinateMax) {
-        ReportScriptError(kErrorBadValue);
+        RaiseScriptError(kErrorBadValue);
         return;
     }
     const int32_t units = given * kDocUnitsPerScriptUnit;
@@ -664,7 +664,7 @@ void ADesignScriptObject::SetTabOrder(bool stopOnly, int32_t value) {
         if (!IsInTabOrder(index_)) {
             // A field box of no field or of a calculated one takes no part.
             if (KindOf(o) == ObjField && uint32_t(SendObjectMessage(o, ObjMsgFieldRef, kMsgQuery, 0)) > kLastTabField) {
-                ReportScriptError(kErrorNoTabOrder);
+                RaiseScriptError(kErrorNoTabOrder);
                 return;
             }
             AppendToTabOrder(index_);
@@ -679,11 +679,11 @@ void ADesignScriptObject::SetFocusFromScript() {
     DesignObject *o = Record();
     DocumentData *d = Doc();
     if (AppState().currentViewDataHandle != view_ || !d) {
-        ReportScriptError(kErrorNotInView);
+        RaiseScriptError(kErrorNotInView);
         return;
     }
     if (CurrentObjectTable() != table_) {
-        ReportScriptError(kErrorNotOnPage);
+        RaiseScriptError(kErrorNotOnPage);
         return;
     }
     if (d->modeWord & kModeDesign) {
@@ -914,9 +914,9 @@ std::string NamedStyleName(void *join, int32_t styleRef) {
 
 void AnswerNamedStyleMade(int32_t made, ZsCallRecord *call) {
     if (made == IDS_STYLE_NAME_IN_USE)
-        ReportScriptError(kErrorStyleNameInUse);
+        RaiseScriptError(kErrorStyleNameInUse);
     else if (made == IDS_STYLE_NAME_COLON)
-        ReportScriptError(kErrorStyleNameInvalid);
+        RaiseScriptError(kErrorStyleNameInvalid);
     else
         SetScriptInteger(ScriptResultCell(call), kDisplayTrue);
 }
@@ -1190,7 +1190,7 @@ APanelScriptObject *PanelArgument(const ZsCallRecord *call) {
                                                                  : nullptr;
     const uint16_t parentClass = node && IsScriptObjectRegistered(node) ? node->GetClassNumber() : 0;
     if (parentClass < kScriptClassPanel || parentClass > kScriptClassBodyPanel) {
-        ReportScriptError(kErrorBadParent);
+        RaiseScriptError(kErrorBadParent);
         return nullptr;
     }
     return static_cast<APanelScriptObject *>(node);
@@ -1246,7 +1246,7 @@ ScriptObjectNode *NewFieldBoxFromScript(uint16_t classNumber, ZsCallRecord *call
         if (picture) {
             field = NamedFieldOfTable(join, tableName, fieldName);
             if (!field) {
-                ReportScriptError(kScriptErrorNoField);
+                RaiseScriptError(kScriptErrorNoField);
                 return;
             }
         } else {

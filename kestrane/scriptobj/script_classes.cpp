@@ -94,7 +94,7 @@ int16_t Forward(uint16_t number, void *engine, uint16_t message, ZsValue *cell, 
     if (message == ZS_MSG_BIND_NAME) {
         auto *bind = static_cast<ZsNameRecord *>(record);
         ScriptObjectNode *found = nullptr;
-        if (cell && bind && FindScriptObjectByName(number, &found, bind->name) && found)
+        if (cell && bind && BindScriptObjectByName(number, &found, bind->name) && found)
             static_cast<AScriptObject *>(found)->StoreReference(cell);
         return 0;
     }

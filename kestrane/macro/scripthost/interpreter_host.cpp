@@ -172,7 +172,7 @@ void ResolveName(const char *name, ZsValue *out) {
         }
     }
     if (!found) {
-        ReportScriptError(kScriptErrorNoObject);
+        RaiseScriptError(kScriptErrorNoObject);
         return;
     }
     if (out)
@@ -252,7 +252,7 @@ int32_t InterpreterHostCallback(ZsInstance *instance, uint16_t request, intptr_t
     }
 }
 
-int32_t ReportScriptError(int32_t id) {
+int32_t RaiseScriptError(int32_t id) {
     ZsInstance *in = ScriptInterpreter();
     if (!in)
         return 1;

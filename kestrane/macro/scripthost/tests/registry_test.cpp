@@ -53,7 +53,7 @@ class TestObject : public ScriptObjectNode {
         else
             parentObject_->firstChild = this;
         parentObject_->lastChild = this;
-        SetUpperName(&parentObject_->EnsureNameMap(), name_.c_str(), this);
+        AddScriptNameToMap(&parentObject_->EnsureNameMap(), name_.c_str(), this);
         return 7;
     }
     int32_t Rename(char *name, uint16_t flag) override {
@@ -65,7 +65,7 @@ class TestObject : public ScriptObjectNode {
         ++detached;
         if (!parent)
             return;
-        RemoveUpperName(parentObject_->NameMap(), name_.c_str());
+        RemoveScriptNameFromMap(parentObject_->NameMap(), name_.c_str());
         (previousSibling ? previousSibling->nextSibling : parentObject_->firstChild) = nextSibling;
         (nextSibling ? nextSibling->previousSibling : parentObject_->lastChild) = previousSibling;
         parent = nextSibling = previousSibling = nullptr;
@@ -150,19 +150,19 @@ TEST_F(RegistryTest, NamesAreUpperCasedAndCutAt78) {
     EXPECT_TRUE(LookupUpperName(parent.NameMap(), "form", &found));
     EXPECT_FALSE(LookupUpperName(parent.NameMap(), nullptr, &found));
     std::string long78(78, 'n'), long79 = long78 + "X", long90 = long78 + std::string(12, 'Y');
-    SetUpperName(&parent.EnsureNameMap(), long79.c_str(), &parent);
+    AddScriptNameToMap(&parent.EnsureNameMap(), long79.c_str(), &parent);
     EXPECT_TRUE(LookupUpperName(parent.NameMap(), long78.c_str(), &found));
     EXPECT_TRUE(LookupUpperName(parent.NameMap(), long90.c_str(), &found));
     EXPECT_EQ(found, &parent);
-    RemoveUpperName(parent.NameMap(), long90.c_str());
+    RemoveScriptNameFromMap(parent.NameMap(), long90.c_str());
     EXPECT_FALSE(LookupUpperName(parent.NameMap(), long79.c_str(), &found));
 }
 
 TEST_F(RegistryTest, UniqueNamesCountOnFromOne) {
     ScriptNameMap map;
     TestObject a("x", Native(4), 10);
-    SetUpperName(&map, "Button", &a);
-    SetUpperName(&map, "BUTTON1", &a);
+    AddScriptNameToMap(&map, "Button", &a);
+    AddScriptNameToMap(&map, "BUTTON1", &a);
     std::unique_ptr<char[]> name(MakeUniqueScriptName(&map, "Button"));
     EXPECT_STREQ(name.get(), "Button2");
     name.reset(MakeUniqueScriptName(&map, "Field"));
@@ -236,7 +236,7 @@ TEST_F(RegistryTest, RenamesGoToTheScriptObjectWithRoom) {
 
 TEST_F(RegistryTest, AnUnknownNameRaisesNothingWithoutAnInterpreter) {
     ScriptObjectNode *out = reinterpret_cast<ScriptObjectNode *>(&natives_[0]);
-    EXPECT_EQ(FindScriptObjectByName(10, &out, "Nobody"), 0);
+    EXPECT_EQ(BindScriptObjectByName(10, &out, "Nobody"), 0);
     EXPECT_EQ(out, nullptr);
 }
 
