@@ -271,7 +271,7 @@ int16_t ADesignScriptObject::HandleEngineMessage(void *engine, uint16_t message,
         // it; the object is held through the removal, which detaches it.
         ++scriptRefs;
         const uint16_t index = index_;
-        const uint16_t page = Page();
+        const uint16_t page = DesignObjectPage();
         ObjectTableDescriptor *table = table_;
         OnViewPage(view_, page, [index, table] {
             if (CurrentObjectTable() != table)
@@ -368,7 +368,7 @@ bool ADesignScriptObject::GetDisplay(int32_t id, ZsValue *result) {
         SetScriptText(result, o->name ? o->name : "");
         return true;
     case kDisplayPage:
-        SetScriptInteger(result, int16_t(Page()));
+        SetScriptInteger(result, int16_t(DesignObjectPage()));
         return true;
     case kDisplayParent:
         SetScriptObject(result, GetOwner());
@@ -396,7 +396,7 @@ bool ADesignScriptObject::GetDisplay(int32_t id, ZsValue *result) {
         // In the object's page: its place in the order when it takes part.
         int32_t place = 0;
         bool in = false;
-        OnViewPage(view_, Page(), [this, &place, &in] {
+        OnViewPage(view_, DesignObjectPage(), [this, &place, &in] {
             if (CurrentObjectTable() != table_)
                 return;
             in = IsInTabOrder(index_);
@@ -488,7 +488,7 @@ bool ADesignScriptObject::CallDisplay(ZsCallRecord *call) {
     // The order changes on the object's page of its view, both made
     // current for the call and put back afterwards.
     int done = 0;
-    OnViewPage(view_, Page(), [this, method, other, &done] {
+    OnViewPage(view_, DesignObjectPage(), [this, method, other, &done] {
         // A group's member keeps its place among the members (as does an
         // object asked to follow one): the call changes nothing.
         if (CurrentObjectTable() != table_ || IsGroupMember(Record()) || (other && IsGroupMember(other->Record())))
@@ -652,7 +652,7 @@ bool ADesignScriptObject::SetPicture(const std::string &file) {
 }
 
 void ADesignScriptObject::SetTabOrder(bool stopOnly, int32_t value) {
-    OnViewPage(view_, Page(), [this, stopOnly, value] {
+    OnViewPage(view_, DesignObjectPage(), [this, stopOnly, value] {
         DesignObject *o = Record();
         if (CurrentObjectTable() != table_ || !o)
             return;
@@ -724,7 +724,7 @@ int32_t ADesignScriptObject::Rename(char *name, uint16_t) {
     return AddNameToOwner();
 }
 
-uint16_t ADesignScriptObject::Page() const {
+uint16_t ADesignScriptObject::DesignObjectPage() const {
     kst::Locked<ViewData> v(view_);
     if (!v.get() || !table_)
         return 0;
@@ -1297,7 +1297,7 @@ ScriptObjectNode *NewFieldBoxFromScript(uint16_t classNumber, ZsCallRecord *call
     return made;
 }
 
-ScriptObjectNode *NewDesignObjectFromScript(uint16_t classNumber, ZsCallRecord *call) {
+ScriptObjectNode *CreateNewDesignObject(uint16_t classNumber, ZsCallRecord *call) {
     const uint16_t kind = KindOfNewClass(classNumber);
     APanelScriptObject *panel = kind ? PanelArgument(call) : nullptr;
     if (!panel)

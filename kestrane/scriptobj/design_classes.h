@@ -58,7 +58,7 @@ class ADesignScriptObject : public AScriptObject {
     int32_t SetStylePart(int32_t code, void *record) override;
     // The form page (1-5) whose object table holds the record; 0 when
     // none does.
-    uint16_t Page() const;
+    uint16_t DesignObjectPage() const;
     // The record; null once detached.
     DesignObject *Record() const;
     void *GetNativeObject() override { return Record(); }
@@ -165,7 +165,7 @@ void DesignObjectRecordsMoved(const void *oldAddress, const void *newAddress, si
 // nothing). The object is placed at the part's origin, 10000 document
 // units wide and high, on the page given of the part's view (the view
 // shown and its page are put back afterwards); null when nothing was made.
-ScriptObjectNode *NewDesignObjectFromScript(uint16_t classNumber, ZsCallRecord *call);
+ScriptObjectNode *CreateNewDesignObject(uint16_t classNumber, ZsCallRecord *call);
 // The members of the text, button, field and picture-field classes (their
 // text, alignment, fonts, binding, value and label); false for what is not
 // theirs.

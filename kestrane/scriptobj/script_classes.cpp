@@ -124,7 +124,7 @@ template <uint16_t N> int16_t ClassProcedure(void *engine, uint16_t message, ZsV
             made = NewViewFromScript(N, static_cast<ZsCallRecord *>(record));
         if (N == kScriptClassLineObject || N == kScriptClassRectangle || N == kScriptClassRoundRect ||
             N == kScriptClassEllipse || N == kScriptClassTextBox || N == kScriptClassButton || N == kScriptClassPicture)
-            made = NewDesignObjectFromScript(N, static_cast<ZsCallRecord *>(record));
+            made = CreateNewDesignObject(N, static_cast<ZsCallRecord *>(record));
         if (N == kScriptClassFieldBox || N == kScriptClassCheckBox || N == kScriptClassRadioButton ||
             N == kScriptClassListBox || N == kScriptClassDropdownBox || N == kScriptClassPicturePlus)
             made = NewFieldBoxFromScript(N, static_cast<ZsCallRecord *>(record));
