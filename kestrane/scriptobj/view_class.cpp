@@ -923,7 +923,7 @@ namespace {
 
 // The view shown goes to page (0: stays); the page it left, 0 when it did
 // not move, or -1 when there is no such page.
-int32_t EnterViewPage(uint16_t page) {
+int32_t GoToPage(uint16_t page) {
     ViewData *view = ::View();
     if (!view || page == 0 || page == view->currentPage)
         return 0;
@@ -934,23 +934,33 @@ int32_t EnterViewPage(uint16_t page) {
     return ::View() && ::View()->currentPage == page ? left : -1;
 }
 
-void LeaveViewPage(int32_t left) {
+void BackFromPage(int32_t left) {
     if (left > 0 && ::View())
         GoToViewPage(Doc(), ::View(), uint16_t(left));
 }
 
 } // namespace
 
+int32_t ActivateScriptView(HGLOBAL view) {
+    if (!view)
+        return 0;
+    if (AppState().currentViewDataHandle == view)
+        return 1;
+    auto *viewObject = dynamic_cast<AViewScriptObject *>(FindScriptObject(ScriptHandleKey(view.Value())));
+    if (!viewObject)
+        return 0;
+    viewObject->MakeCurrent();
+    return 1;
+}
+
 void OnViewPage(HGLOBAL view, uint16_t page, const std::function<void()> &work) {
     ScriptViewContext context{};
     SaveViewContext(&context);
-    if (auto *viewObject = dynamic_cast<AViewScriptObject *>(FindScriptObject(ScriptHandleKey(view.Value()))))
-        viewObject->MakeCurrent();
-    if (AppState().currentViewDataHandle == view) {
-        const int32_t left = EnterViewPage(page);
+    if (ActivateScriptView(view) && AppState().currentViewDataHandle == view) {
+        const int32_t left = GoToPage(page);
         if (left >= 0)
             work();
-        LeaveViewPage(left);
+        BackFromPage(left);
     }
     RestoreViewContext(&context);
 }

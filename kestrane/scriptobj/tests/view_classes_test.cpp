@@ -1312,6 +1312,25 @@ TEST_F(ViewClassesTest, AViewObjectsOleReferences) {
     entry->HandleEngineMessage(nullptr, ZS_MSG_DROP_REF, nullptr, nullptr);
 }
 
+// A view is made current through its script object: a null handle and a
+// block that is no view's answer 0 and leave the current view alone; the
+// current view answers 1 at once; another view answers 1 and is shown.
+TEST_F(ViewClassesTest, ActivatingAViewThroughItsScriptObject) {
+    FindViewScriptObject(join_, ViewAt(1))->MakeCurrent();
+    testkit::PumpUntilIdle();
+    ASSERT_EQ(AppState().currentViewDataHandle, ViewAt(1));
+    EXPECT_EQ(ActivateScriptView(HGLOBAL{}), 0);
+    HGLOBAL stranger = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, 16);
+    ASSERT_TRUE(stranger);
+    EXPECT_EQ(ActivateScriptView(stranger), 0);
+    GlobalFree(stranger);
+    EXPECT_EQ(AppState().currentViewDataHandle, ViewAt(1));
+    EXPECT_EQ(ActivateScriptView(ViewAt(1)), 1);
+    EXPECT_EQ(ActivateScriptView(ViewAt(2)), 1);
+    testkit::PumpUntilIdle();
+    EXPECT_EQ(AppState().currentViewDataHandle, ViewAt(2));
+}
+
 // A view's natural extent: 100 x 100 and E_FAIL for an aspect other than
 // the content; a form's grows with a container of its page shown (4480
 // units beyond it), measured with the form made current and the view shown
