@@ -52,7 +52,7 @@ bool PositionArgument(const ZsCallRecord *call, int n, size_t count, size_t *out
 }
 
 void Element(ScriptObjectNode *object, ZsEnumRecord *record) {
-    MakeScriptObjectValue(object, &record->value);
+    SetObjectResult(object, &record->value);
     record->found = 1;
 }
 

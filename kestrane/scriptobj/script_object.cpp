@@ -184,7 +184,7 @@ int32_t AScriptObject::DescribeAsMember(ZsMemberRecord *reply) {
 int32_t AScriptObject::StoreReference(ZsValue *cell) {
     if (cell) {
         ZsValueClear(cell);
-        MakeScriptObjectValue(this, cell);
+        SetObjectResult(this, cell);
     }
     return 0;
 }

@@ -204,7 +204,7 @@ ScriptObjectNode *FindScriptObject(void *native) {
 
 bool IsScriptObjectRegistered(ScriptObjectNode *object) { return object && R().objects.count(object) != 0; }
 
-void MakeScriptObjectValue(ScriptObjectNode *object, ZsValue *out) {
+void SetObjectResult(ScriptObjectNode *object, ZsValue *out) {
     if (!out)
         return;
     const ZsClassId *ids = ScriptClassIds();
@@ -225,7 +225,7 @@ void MakeScriptObjectValue(ScriptObjectNode *object, ZsValue *out) {
 ScriptObjectNode *FindScriptObjectValue(void *native, ZsValue *out) {
     ScriptObjectNode *object = FindScriptObject(native);
     if (object)
-        MakeScriptObjectValue(object, out);
+        SetObjectResult(object, out);
     return object;
 }
 

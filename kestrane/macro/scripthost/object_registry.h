@@ -67,7 +67,7 @@ void *ScriptHandleKey(uint32_t handle);
 bool IsScriptObjectRegistered(ScriptObjectNode *object);
 // The object's value for the interpreter: {object, class identifier, 32}.
 // An identifier that is not one of the 47 gives the null identifier.
-void MakeScriptObjectValue(ScriptObjectNode *object, ZsValue *out);
+void SetObjectResult(ScriptObjectNode *object, ZsValue *out);
 ScriptObjectNode *FindScriptObjectValue(void *native, ZsValue *out);
 ScriptObjectNode *GetScriptObjectBySerial(uint16_t serial);
 uint16_t GetScriptObjectSerial(ScriptObjectNode *object);

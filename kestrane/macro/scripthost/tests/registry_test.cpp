@@ -212,13 +212,13 @@ TEST_F(RegistryTest, AWrappedSerialSkipsOneInUse) {
 TEST_F(RegistryTest, ValuesCarryTheClassIdentifier) {
     TestObject button("B", Native(10), 10), foreign("F", Native(11), 200);
     ZsValue value{};
-    MakeScriptObjectValue(&button, &value);
+    SetObjectResult(&button, &value);
     EXPECT_EQ(value.type, ZS_TYPE_OBJECT);
     EXPECT_EQ(value.value.object, &button);
     EXPECT_EQ(value.class_id, &ScriptClassIds()[10]);
     EXPECT_EQ(value.class_id->data1, 0x1AAF5D6Au);
     EXPECT_EQ(value.class_id->data4[7], 0x33);
-    MakeScriptObjectValue(&foreign, &value);
+    SetObjectResult(&foreign, &value);
     EXPECT_EQ(value.class_id, &ScriptClassIds()[0]);
     EXPECT_EQ(value.class_id->data1, 0u);
     EXPECT_EQ(FindScriptObjectValue(Native(10), &value), nullptr);
