@@ -1176,10 +1176,19 @@ void ReleaseViewDesignObjects(HGLOBAL view) {
 namespace {
 
 constexpr int32_t kErrorBadParent = 11037;
-// The size of an object made by NEW, in document units.
+// The size of an object made by NEW with no size, in document units.
 constexpr int32_t kNewObjectExtent = 10000;
+// Document units in one script unit.
+constexpr int32_t kScriptUnit = 16;
 
 } // namespace
+
+RECT PlaceNewObjectRect(int32_t x, int32_t y, int32_t width, int32_t height) {
+    const int32_t left = x * kScriptUnit;
+    const int32_t top = y * kScriptUnit;
+    return RECT{left, top, left + (width ? width * kScriptUnit : kNewObjectExtent),
+                top + (height ? height * kScriptUnit : kNewObjectExtent)};
+}
 
 namespace {
 
@@ -1326,7 +1335,7 @@ ScriptObjectNode *CreateNewDesignObject(uint16_t classNumber, ZsCallRecord *call
                 return;
         } else {
             CreateRecord create{};
-            create.rect = RECT{0, 0, kNewObjectExtent, kNewObjectExtent};
+            create.rect = PlaceNewObjectRect(0, 0, 0, 0);
             create.styleRef = kNoStyleRef;
             if (!SendObjectMessage(&templ, ObjMsgCreate, 0, reinterpret_cast<uintptr_t>(&create)))
                 return;

@@ -116,6 +116,11 @@ class ADesignScriptObject : public AScriptObject {
     AScriptObject *owner_ = nullptr;
 };
 
+// A new object's rectangle in its part: x and y from the part's origin,
+// width and height, all in script units (16 document units); a width or
+// height of 0 gives 10000 document units.
+RECT PlaceNewObjectRect(int32_t x, int32_t y, int32_t width, int32_t height);
+
 // The name of a style reference in join's named styles; empty for none or
 // one the list does not have.
 std::string NamedStyleName(void *join, int32_t styleRef);
