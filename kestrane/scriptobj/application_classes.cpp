@@ -110,7 +110,7 @@ bool g_quitPending = false;
 bool HasArguments(const ZsCallRecord *call, uint16_t needed) {
     if (call->count >= needed && (needed == 0 || call->cells))
         return true;
-    ReportScriptError(ZS_ERR_ARGUMENT_NOT_OPTIONAL);
+    RaiseScriptError(ZS_ERR_ARGUMENT_NOT_OPTIONAL);
     return false;
 }
 
@@ -196,7 +196,7 @@ void SetActiveViewFromScript(const ZsValue *value) {
     ScriptObjectNode *document = object ? object->GetParent() : nullptr;
     if (!object || !IsScriptObjectRegistered(object) || !IsViewClass(object->GetClassNumber()) || !document ||
         document->GetClassNumber() != kScriptClassDocument) {
-        ReportScriptError(kScriptErrorNotAView);
+        RaiseScriptError(kScriptErrorNotAView);
         return;
     }
     void *join = document->GetRuntimeKey();
@@ -448,7 +448,7 @@ void AApplicationScriptObject::SetProperty(int32_t id, const ZsValue *value) {
     switch (id) {
     case kActiveDocWindow:
         if (!object || !IsScriptObjectRegistered(object)) {
-            ReportScriptError(kScriptErrorNoDocWindow);
+            RaiseScriptError(kScriptErrorNoDocWindow);
             break;
         }
         ActivateDocumentWindow(HWND::FromValue(uint32_t(uintptr_t(object->GetNativeObject()))));
@@ -500,7 +500,7 @@ void AApplicationScriptObject::CallMethod(ZsCallRecord *call) {
         RunProcedure(call);
         break;
     default:
-        ReportScriptError(kScriptErrorMethod);
+        RaiseScriptError(kScriptErrorMethod);
         break;
     }
     RestoreViewContext(&context);
@@ -532,11 +532,11 @@ void AApplicationScriptObject::OpenDocument(ZsCallRecord *call) {
     OpenDocumentRequest request{path.c_str(), 0, visible, password.empty() ? nullptr : password.c_str()};
     LRESULT answer = SendMessageA(AppState().mainFrame, kMsgOpenDocument, kOpenRequestCode, LPARAM(&request));
     if (answer == 0 || answer == kOpenCancelled) {
-        ReportScriptError(kScriptErrorFileNotFound);
+        RaiseScriptError(kScriptErrorFileNotFound);
         return;
     }
     if (answer == kOpenNoMemory) {
-        ReportScriptError(kScriptErrorOpenFailed);
+        RaiseScriptError(kScriptErrorOpenFailed);
         return;
     }
     HWND window = HWND::FromValue(uint32_t(answer));

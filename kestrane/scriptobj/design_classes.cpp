@@ -271,7 +271,7 @@ int16_t ADesignScriptObject::HandleEngineMessage(void *engine, uint16_t message,
         // it; the object is held through the removal, which detaches it.
         ++scriptRefs;
         const uint16_t index = index_;
-        const uint16_t page = Page();
+        const uint16_t page = DesignObjectPage();
         ObjectTableDescriptor *table = table_;
         OnViewPage(view_, page, [index, table] {
             if (CurrentObjectTable() != table)
@@ -368,7 +368,7 @@ bool ADesignScriptObject::GetDisplay(int32_t id, ZsValue *result) {
         SetScriptText(result, o->name ? o->name : "");
         return true;
     case kDisplayPage:
-        SetScriptInteger(result, int16_t(Page()));
+        SetScriptInteger(result, int16_t(DesignObjectPage()));
         return true;
     case kDisplayParent:
         SetScriptObject(result, GetOwner());
@@ -396,7 +396,7 @@ bool ADesignScriptObject::GetDisplay(int32_t id, ZsValue *result) {
         // In the object's page: its place in the order when it takes part.
         int32_t place = 0;
         bool in = false;
-        OnViewPage(view_, Page(), [this, &place, &in] {
+        OnViewPage(view_, DesignObjectPage(), [this, &place, &in] {
             if (CurrentObjectTable() != table_)
                 return;
             in = IsInTabOrder(index_);
@@ -473,22 +473,22 @@ bool ADesignScriptObject::CallDisplay(ZsCallRecord *call) {
                          : nullptr;
         other = node && IsScriptObjectRegistered(node) ? dynamic_cast<ADesignScriptObject *>(node) : nullptr;
         if (!other || !other->Record()) {
-            ReportScriptError(kErrorNoObject);
+            RaiseScriptError(kErrorNoObject);
             return true;
         }
         if (other->view_ != view_) {
-            ReportScriptError(kErrorOtherView);
+            RaiseScriptError(kErrorOtherView);
             return true;
         }
         if (other->table_ != table_) {
-            ReportScriptError(kErrorOtherPage);
+            RaiseScriptError(kErrorOtherPage);
             return true;
         }
     }
     // The order changes on the object's page of its view, both made
     // current for the call and put back afterwards.
     int done = 0;
-    OnViewPage(view_, Page(), [this, method, other, &done] {
+    OnViewPage(view_, DesignObjectPage(), [this, method, other, &done] {
         // A group's member keeps its place among the members (as does an
         // object asked to follow one): the call changes nothing.
         if (CurrentObjectTable() != table_ || IsGroupMember(Record()) || (other && IsGroupMember(other->Record())))
@@ -522,7 +522,7 @@ bool ADesignScriptObject::SetDisplay(int32_t id, const ZsValue *value) {
     case kLineOrientation: {
         const int32_t given = ScriptCellNumber(value);
         if (given != kLineOrientationSet && given != kLineOrientationClear) {
-            ReportScriptError(kErrorBadValue);
+            RaiseScriptError(kErrorBadValue);
             return true;
         }
         const uint16_t flags =
@@ -586,7 +586,7 @@ bool ADesignScriptObject::SetDisplay(int32_t id, const ZsValue *value) {
         const AStyleArrayArray *arrays = join ? JoinStyleArrays(join, false) : nullptr;
         const AStyleRef ref = arrays ? StyleRefFromName(arrays, ScriptCellText(value)) : AStyleRef{};
         if (ref.IsNone()) {
-            ReportScriptError(kErrorNoNamedStyle);
+            RaiseScriptError(kErrorNoNamedStyle);
             return true;
         }
         // The style is applied in the object's view.
@@ -607,7 +607,7 @@ void ADesignScriptObject::SetGeometry(int32_t id, const ZsValue *value) {
     DesignObject *o = Record();
     const int32_t given = ScriptCellNumber(value);
     if (given < -kScriptCoordinateMax || given > kScriptCoordinateMax) {
-        ReportScriptError(kErrorBadValue);
+        RaiseScriptError(kErrorBadValue);
         return;
     }
     const int32_t units = given * kDocUnitsPerScriptUnit;
@@ -652,7 +652,7 @@ bool ADesignScriptObject::SetPicture(const std::string &file) {
 }
 
 void ADesignScriptObject::SetTabOrder(bool stopOnly, int32_t value) {
-    OnViewPage(view_, Page(), [this, stopOnly, value] {
+    OnViewPage(view_, DesignObjectPage(), [this, stopOnly, value] {
         DesignObject *o = Record();
         if (CurrentObjectTable() != table_ || !o)
             return;
@@ -664,7 +664,7 @@ void ADesignScriptObject::SetTabOrder(bool stopOnly, int32_t value) {
         if (!IsInTabOrder(index_)) {
             // A field box of no field or of a calculated one takes no part.
             if (KindOf(o) == ObjField && uint32_t(SendObjectMessage(o, ObjMsgFieldRef, kMsgQuery, 0)) > kLastTabField) {
-                ReportScriptError(kErrorNoTabOrder);
+                RaiseScriptError(kErrorNoTabOrder);
                 return;
             }
             AppendToTabOrder(index_);
@@ -679,11 +679,11 @@ void ADesignScriptObject::SetFocusFromScript() {
     DesignObject *o = Record();
     DocumentData *d = Doc();
     if (AppState().currentViewDataHandle != view_ || !d) {
-        ReportScriptError(kErrorNotInView);
+        RaiseScriptError(kErrorNotInView);
         return;
     }
     if (CurrentObjectTable() != table_) {
-        ReportScriptError(kErrorNotOnPage);
+        RaiseScriptError(kErrorNotOnPage);
         return;
     }
     if (d->modeWord & kModeDesign) {
@@ -724,7 +724,7 @@ int32_t ADesignScriptObject::Rename(char *name, uint16_t) {
     return AddNameToOwner();
 }
 
-uint16_t ADesignScriptObject::Page() const {
+uint16_t ADesignScriptObject::DesignObjectPage() const {
     kst::Locked<ViewData> v(view_);
     if (!v.get() || !table_)
         return 0;
@@ -914,9 +914,9 @@ std::string NamedStyleName(void *join, int32_t styleRef) {
 
 void AnswerNamedStyleMade(int32_t made, ZsCallRecord *call) {
     if (made == IDS_STYLE_NAME_IN_USE)
-        ReportScriptError(kErrorStyleNameInUse);
+        RaiseScriptError(kErrorStyleNameInUse);
     else if (made == IDS_STYLE_NAME_COLON)
-        ReportScriptError(kErrorStyleNameInvalid);
+        RaiseScriptError(kErrorStyleNameInvalid);
     else
         SetScriptInteger(ScriptResultCell(call), kDisplayTrue);
 }
@@ -1176,10 +1176,19 @@ void ReleaseViewDesignObjects(HGLOBAL view) {
 namespace {
 
 constexpr int32_t kErrorBadParent = 11037;
-// The size of an object made by NEW, in document units.
+// The size of an object made by NEW with no size, in document units.
 constexpr int32_t kNewObjectExtent = 10000;
+// Document units in one script unit.
+constexpr int32_t kScriptUnit = 16;
 
 } // namespace
+
+RECT PlaceNewObjectRect(int32_t x, int32_t y, int32_t width, int32_t height) {
+    const int32_t left = x * kScriptUnit;
+    const int32_t top = y * kScriptUnit;
+    return RECT{left, top, left + (width ? width * kScriptUnit : kNewObjectExtent),
+                top + (height ? height * kScriptUnit : kNewObjectExtent)};
+}
 
 namespace {
 
@@ -1190,7 +1199,7 @@ APanelScriptObject *PanelArgument(const ZsCallRecord *call) {
                                                                  : nullptr;
     const uint16_t parentClass = node && IsScriptObjectRegistered(node) ? node->GetClassNumber() : 0;
     if (parentClass < kScriptClassPanel || parentClass > kScriptClassBodyPanel) {
-        ReportScriptError(kErrorBadParent);
+        RaiseScriptError(kErrorBadParent);
         return nullptr;
     }
     return static_cast<APanelScriptObject *>(node);
@@ -1246,7 +1255,7 @@ ScriptObjectNode *NewFieldBoxFromScript(uint16_t classNumber, ZsCallRecord *call
         if (picture) {
             field = NamedFieldOfTable(join, tableName, fieldName);
             if (!field) {
-                ReportScriptError(kScriptErrorNoField);
+                RaiseScriptError(kScriptErrorNoField);
                 return;
             }
         } else {
@@ -1297,7 +1306,7 @@ ScriptObjectNode *NewFieldBoxFromScript(uint16_t classNumber, ZsCallRecord *call
     return made;
 }
 
-ScriptObjectNode *NewDesignObjectFromScript(uint16_t classNumber, ZsCallRecord *call) {
+ScriptObjectNode *CreateNewDesignObject(uint16_t classNumber, ZsCallRecord *call) {
     const uint16_t kind = KindOfNewClass(classNumber);
     APanelScriptObject *panel = kind ? PanelArgument(call) : nullptr;
     if (!panel)
@@ -1326,7 +1335,7 @@ ScriptObjectNode *NewDesignObjectFromScript(uint16_t classNumber, ZsCallRecord *
                 return;
         } else {
             CreateRecord create{};
-            create.rect = RECT{0, 0, kNewObjectExtent, kNewObjectExtent};
+            create.rect = PlaceNewObjectRect(0, 0, 0, 0);
             create.styleRef = kNoStyleRef;
             if (!SendObjectMessage(&templ, ObjMsgCreate, 0, reinterpret_cast<uintptr_t>(&create)))
                 return;

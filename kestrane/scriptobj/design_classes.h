@@ -58,7 +58,7 @@ class ADesignScriptObject : public AScriptObject {
     int32_t SetStylePart(int32_t code, void *record) override;
     // The form page (1-5) whose object table holds the record; 0 when
     // none does.
-    uint16_t Page() const;
+    uint16_t DesignObjectPage() const;
     // The record; null once detached.
     DesignObject *Record() const;
     void *GetNativeObject() override { return Record(); }
@@ -116,6 +116,11 @@ class ADesignScriptObject : public AScriptObject {
     AScriptObject *owner_ = nullptr;
 };
 
+// A new object's rectangle in its part: x and y from the part's origin,
+// width and height, all in script units (16 document units); a width or
+// height of 0 gives 10000 document units.
+RECT PlaceNewObjectRect(int32_t x, int32_t y, int32_t width, int32_t height);
+
 // The name of a style reference in join's named styles; empty for none or
 // one the list does not have.
 std::string NamedStyleName(void *join, int32_t styleRef);
@@ -165,7 +170,7 @@ void DesignObjectRecordsMoved(const void *oldAddress, const void *newAddress, si
 // nothing). The object is placed at the part's origin, 10000 document
 // units wide and high, on the page given of the part's view (the view
 // shown and its page are put back afterwards); null when nothing was made.
-ScriptObjectNode *NewDesignObjectFromScript(uint16_t classNumber, ZsCallRecord *call);
+ScriptObjectNode *CreateNewDesignObject(uint16_t classNumber, ZsCallRecord *call);
 // The members of the text, button, field and picture-field classes (their
 // text, alignment, fonts, binding, value and label); false for what is not
 // theirs.

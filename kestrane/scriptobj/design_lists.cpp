@@ -207,7 +207,7 @@ bool SetFieldList(ADesignScriptObject *object, const ZsCallRecord *call) {
             continue;
         const FieldID field = join && !name.empty() ? JoinFindFieldByName(join, name.c_str(), kTableAllPseudo) : 0;
         if (!field) {
-            ReportScriptError(kListErrorNoField);
+            RaiseScriptError(kListErrorNoField);
             return false;
         }
         fields[n] = field;

@@ -145,7 +145,7 @@ template <typename Row, size_t N> const Row *RowOfConstant(const Row (&rows)[N],
     for (const Row &row : rows)
         if (row.constant == constant)
             return &row;
-    ReportScriptError(kTextErrorBadValue);
+    RaiseScriptError(kTextErrorBadValue);
     return nullptr;
 }
 
@@ -282,7 +282,7 @@ bool HasMember(uint16_t number, int32_t id) {
 void FieldValue(ADesignScriptObject *object, const ZsValue *value, ZsValue *result) {
     DesignObject *o = object->Record();
     if (value && SendObjectMessage(o, ObjMsgOption1, kMsgQuery, 0)) {
-        ReportScriptError(kTextErrorReadOnly);
+        RaiseScriptError(kTextErrorReadOnly);
         return;
     }
     const std::string text = value ? ScriptCellText(value) : std::string();
@@ -299,7 +299,7 @@ void FieldValue(ADesignScriptObject *object, const ZsValue *value, ZsValue *resu
             object->Redraw();
     });
     if (!reached)
-        ReportScriptError(kTextErrorNotCurrent);
+        RaiseScriptError(kTextErrorNotCurrent);
 }
 
 std::string TableNameOf(AJoin *join, FieldID field) {
@@ -432,7 +432,7 @@ void SetMember(ADesignScriptObject *object, int32_t id, const ZsValue *value) {
         const std::string name = ScriptCellText(value);
         const TableID table = join ? JoinFindTableByName(join, name.c_str()) : 0;
         if (!table) {
-            ReportScriptError(kTextErrorNoTable);
+            RaiseScriptError(kTextErrorNoTable);
             return;
         }
         SendObjectMessage(o, ObjMsgFieldRef, kMsgSet, uint32_t(table) << 16 | 1);
@@ -444,7 +444,7 @@ void SetMember(ADesignScriptObject *object, int32_t id, const ZsValue *value) {
         const FieldID bound = FieldID(SendObjectMessage(o, ObjMsgFieldRef, kMsgQuery, 0));
         const FieldID field = join ? JoinFindFieldByName(join, name.c_str(), FieldTable(bound)) : 0;
         if (!field || FieldTable(field) != FieldTable(bound)) {
-            ReportScriptError(kTextErrorNoField);
+            RaiseScriptError(kTextErrorNoField);
             return;
         }
         SendObjectMessage(o, ObjMsgFieldRef, kMsgSet, field);
@@ -469,7 +469,7 @@ void SetMember(ADesignScriptObject *object, int32_t id, const ZsValue *value) {
             object->Redraw();
             return;
         }
-        ReportScriptError(kTextErrorBadValue);
+        RaiseScriptError(kTextErrorBadValue);
         return;
     }
     case kDropEditable: {
@@ -497,7 +497,7 @@ void SetMember(ADesignScriptObject *object, int32_t id, const ZsValue *value) {
     case kPictDisplay: {
         const int32_t constant = ScriptCellNumber(value);
         if (constant != kPictDisplayNormal && constant != kPictDisplayOther) {
-            ReportScriptError(kTextErrorBadValue);
+            RaiseScriptError(kTextErrorBadValue);
             return;
         }
         SendObjectMessage(o, ObjMsgOption2, kMsgSet, constant == kPictDisplayOther ? 1 : 0);
@@ -506,7 +506,7 @@ void SetMember(ADesignScriptObject *object, int32_t id, const ZsValue *value) {
     case kPictPosition: {
         const int32_t n = ScriptCellNumber(value) - kPictPositionFirst;
         if (n < 0 || size_t(n) >= std::size(kPictPositions)) {
-            ReportScriptError(kTextErrorBadValue);
+            RaiseScriptError(kTextErrorBadValue);
             return;
         }
         if (uint32_t(SendObjectMessage(o, ObjMsgPicture, kMsgQuery, 0)) != kPictPositions[n]) {
@@ -567,7 +567,7 @@ void GetCheckBoxState(ADesignScriptObject *object, int32_t id, ZsValue *result) 
 // field that keeps its edit makes the call answer false and store nothing.
 int16_t SetCheckBoxState(ADesignScriptObject *object, bool checked) {
     if (!Doc() || !View()) {
-        ReportScriptError(kTextErrorNotCurrent);
+        RaiseScriptError(kTextErrorNotCurrent);
         return 0;
     }
     if (!ShowFocusField())
@@ -592,7 +592,7 @@ int16_t SetCheckBoxState(ADesignScriptObject *object, bool checked) {
         object->Redraw();
     });
     if (!reached) {
-        ReportScriptError(kTextErrorNotCurrent);
+        RaiseScriptError(kTextErrorNotCurrent);
         return 0;
     }
     return kTextTrue;
@@ -635,7 +635,7 @@ void SetCheckMember(ADesignScriptObject *object, int32_t id, const ZsValue *valu
     case kCheckRelief: {
         const int32_t look = ScriptCellNumber(value) - kReliefFirst;
         if (look < 0 || look >= kReliefLooks) {
-            ReportScriptError(kTextErrorBadValue);
+            RaiseScriptError(kTextErrorBadValue);
             return;
         }
         SendObjectMessage(object->Record(), ObjMsgLook, kMsgSet, uintptr_t(look));

@@ -440,7 +440,7 @@ void ADocumentScriptObject::CallMethod(ZsCallRecord *call) {
                 return;
             }
         }
-        ReportScriptError(kScriptErrorNoTable);
+        RaiseScriptError(kScriptErrorNoTable);
         break;
     }
     case kCreateCalcField:

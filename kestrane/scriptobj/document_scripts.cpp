@@ -151,7 +151,7 @@ void DocumentScriptsShown(AJoin *join) {
     RefreshScriptProcedureNames(join);
     ZsValue document{};
     if (ScriptObjectNode *object = FindScriptObject(join))
-        MakeScriptObjectValue(object, &document);
+        SetObjectResult(object, &document);
     else
         document.type = ZS_TYPE_OBJECT;
     RaiseScriptEvent(runtime, join, d->application->GetNativeObject(), nullptr, kEventDocumentOpened, 1, &document, 0,

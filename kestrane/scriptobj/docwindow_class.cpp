@@ -322,7 +322,7 @@ void ADocWindowScriptObject::SetProperty(int32_t id, const ZsValue *value) {
     case kCurrentRecord: {
         const int32_t n = ScriptCellNumber(given);
         if (n < 1) {
-            ReportScriptError(kScriptErrorBadValue);
+            RaiseScriptError(kScriptErrorBadValue);
             break;
         }
         ContextBracket bracket;
@@ -362,7 +362,7 @@ void ADocWindowScriptObject::SetNamedFind(const std::string &name) {
         run = LoadTextString(kCurrentFindNameString);
     }
     if (RunNamedFind(run.c_str()) != 0)
-        ReportScriptError(kScriptErrorNoFind);
+        RaiseScriptError(kScriptErrorNoFind);
 }
 
 void ADocWindowScriptObject::SetBar(int32_t id, bool shown) {
@@ -593,7 +593,7 @@ void ADocWindowScriptObject::FillField(ZsCallRecord *call) {
     if (!field && join)
         field = JoinFindFieldByName(join, name.c_str(), ViewMainTable());
     if (!field) {
-        ReportScriptError(kScriptErrorNoField);
+        RaiseScriptError(kScriptErrorNoField);
         return;
     }
     // A longer value is cut to what the fill block holds with its NUL.

@@ -454,7 +454,7 @@ bool APanelScriptObject::SetRepeating(int32_t id, const ZsValue *value) {
     case kRepeatingNumLines: {
         const int32_t lines = ScriptCellNumber(value);
         if (lines < 1 || lines > int32_t(kLinesMax)) {
-            ReportScriptError(kBadValue);
+            RaiseScriptError(kBadValue);
             return true;
         }
         layout = (layout & ~kLayoutRowMask) | uint32_t(lines);
@@ -465,7 +465,7 @@ bool APanelScriptObject::SetRepeating(int32_t id, const ZsValue *value) {
         const std::string name = ScriptCellText(value);
         const TableID table = join ? JoinFindTableByName(join, name.c_str()) : 0;
         if (!table) {
-            ReportScriptError(kErrorNoTable);
+            RaiseScriptError(kErrorNoTable);
         } else if (table != part_->tableNumber) {
             part_->tableNumber = table;
             Redraw();
@@ -487,7 +487,7 @@ bool APanelScriptObject::SetRepeating(int32_t id, const ZsValue *value) {
 void APanelScriptObject::SetGeometry(int32_t id, const ZsValue *value) {
     const int64_t units = int64_t(ScriptCellNumber(value)) * kDocUnitsPerScriptUnit;
     if (units < 0) {
-        ReportScriptError(kBadValue);
+        RaiseScriptError(kBadValue);
         return;
     }
     RECT bounds{};
@@ -691,7 +691,7 @@ bool APanelScriptObject::SetSummary(int32_t id, const ZsValue *value) {
         // A name another object has is kept out silently.
         const std::string name = ScriptCellText(value);
         if (name.empty())
-            ReportScriptError(kErrorNameEmpty);
+            RaiseScriptError(kErrorNameEmpty);
         else
             NotifyScriptObjectRenamed(GetNativeObject(), name.c_str(), 0);
         return true;
@@ -700,7 +700,7 @@ bool APanelScriptObject::SetSummary(int32_t id, const ZsValue *value) {
         const std::string name = ScriptCellText(value);
         const TableID table = join ? JoinFindTableByName(join, name.c_str()) : 0;
         if (!table)
-            ReportScriptError(kErrorNoTable);
+            RaiseScriptError(kErrorNoTable);
         else
             SetGrouping(entry, int32_t(MakeFieldID(table, 1)));
         return true;
@@ -714,7 +714,7 @@ bool APanelScriptObject::SetSummary(int32_t id, const ZsValue *value) {
         const std::string name = ScriptCellText(value);
         const FieldID field = join && table ? JoinFindFieldByName(join, name.c_str(), table) : 0;
         if (!field || FieldTable(field) != table)
-            ReportScriptError(kErrorNoField);
+            RaiseScriptError(kErrorNoField);
         else
             SetGrouping(entry, int32_t(field));
         return true;
@@ -722,7 +722,7 @@ bool APanelScriptObject::SetSummary(int32_t id, const ZsValue *value) {
     case kSummaryGroupEvery:
         // Every n records: the count alone (a field grouping ends).
         if (number < 1 || number > 0xFFFF)
-            ReportScriptError(kBadValue);
+            RaiseScriptError(kBadValue);
         else
             SetGrouping(entry, number);
         return true;
@@ -735,13 +735,13 @@ bool APanelScriptObject::SetSummary(int32_t id, const ZsValue *value) {
         else if (number == kDockRight)
             flags |= kPanelRight;
         else {
-            ReportScriptError(kBadValue);
+            RaiseScriptError(kBadValue);
             return true;
         }
         break;
     default: // Location
         if (number != kLocationLeading && number != kLocationTrailing) {
-            ReportScriptError(kBadValue);
+            RaiseScriptError(kBadValue);
             return true;
         }
         flags = uint16_t(number == kLocationTrailing ? flags | kPanelTrailing : flags & ~kPanelTrailing);
@@ -776,7 +776,7 @@ void APanelScriptObject::SetProperty(int32_t id, const ZsValue *value) {
     }
     case kPanelMemberHeight: {
         if (view_ != AppState().currentViewDataHandle) {
-            ReportScriptError(kErrorNotCurrentView);
+            RaiseScriptError(kErrorNotCurrentView);
             return;
         }
         // A negative height, or one no page could hold, is ignored.
@@ -883,7 +883,7 @@ ScriptObjectNode *NewPanelFromScript(uint16_t classNumber, ZsCallRecord *call) {
     auto *parent = node && IsScriptObjectRegistered(node) ? dynamic_cast<APanelScriptObject *>(node) : nullptr;
     PanelContainer *body = parent ? parent->Area().container : nullptr;
     if (!body || parent->GetClassNumber() != kScriptClassBodyPanel) {
-        ReportScriptError(kErrorNoPanel);
+        RaiseScriptError(kErrorNoPanel);
         return nullptr;
     }
     if (classNumber == kScriptClassSummaryPanel)

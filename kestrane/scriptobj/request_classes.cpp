@@ -107,7 +107,7 @@ FieldID ARequestScriptObject::FieldNamed(const std::string &text) const {
     if (ResolveQualifiedFieldName(name.c_str(), join_, 0, &field) != 0 || !field)
         field = JoinFindFieldByName(join_, name.c_str(), ViewMainTable());
     if (!field)
-        ReportScriptError(kScriptErrorNoField);
+        RaiseScriptError(kScriptErrorNoField);
     return field;
 }
 
@@ -198,7 +198,7 @@ void ASortScriptObject::CallMethod(ZsCallRecord *call) {
         break;
     }
     default:
-        ReportScriptError(kScriptErrorMethod);
+        RaiseScriptError(kScriptErrorMethod);
         break;
     }
 }
@@ -313,7 +313,7 @@ void AFindScriptObject::CallMethod(ZsCallRecord *call) {
         break;
     }
     default:
-        ReportScriptError(kScriptErrorMethod);
+        RaiseScriptError(kScriptErrorMethod);
         break;
     }
 }

@@ -109,7 +109,7 @@ void SetScriptObject(ZsValue *cell, ScriptObjectNode *object) {
     if (!cell)
         return;
     ZsValueClear(cell);
-    MakeScriptObjectValue(object, cell);
+    SetObjectResult(object, cell);
 }
 
 void SetScriptConstant(ZsValue *cell, int32_t value) {

@@ -94,7 +94,7 @@ int16_t Forward(uint16_t number, void *engine, uint16_t message, ZsValue *cell, 
     if (message == ZS_MSG_BIND_NAME) {
         auto *bind = static_cast<ZsNameRecord *>(record);
         ScriptObjectNode *found = nullptr;
-        if (cell && bind && FindScriptObjectByName(number, &found, bind->name) && found)
+        if (cell && bind && BindScriptObjectByName(number, &found, bind->name) && found)
             static_cast<AScriptObject *>(found)->StoreReference(cell);
         return 0;
     }
@@ -124,7 +124,7 @@ template <uint16_t N> int16_t ClassProcedure(void *engine, uint16_t message, ZsV
             made = NewViewFromScript(N, static_cast<ZsCallRecord *>(record));
         if (N == kScriptClassLineObject || N == kScriptClassRectangle || N == kScriptClassRoundRect ||
             N == kScriptClassEllipse || N == kScriptClassTextBox || N == kScriptClassButton || N == kScriptClassPicture)
-            made = NewDesignObjectFromScript(N, static_cast<ZsCallRecord *>(record));
+            made = CreateNewDesignObject(N, static_cast<ZsCallRecord *>(record));
         if (N == kScriptClassFieldBox || N == kScriptClassCheckBox || N == kScriptClassRadioButton ||
             N == kScriptClassListBox || N == kScriptClassDropdownBox || N == kScriptClassPicturePlus)
             made = NewFieldBoxFromScript(N, static_cast<ZsCallRecord *>(record));

@@ -44,7 +44,7 @@ ScriptObjectNode *ObjectArgument(const ZsCallRecord *call, int n) {
 bool PositionArgument(const ZsCallRecord *call, int n, size_t count, size_t *out) {
     const int32_t position = ScriptCellNumber(ScriptArgument(call, n));
     if (position < 0 || size_t(position) >= count) {
-        ReportScriptError(kErrorOutOfRange);
+        RaiseScriptError(kErrorOutOfRange);
         return false;
     }
     *out = size_t(position);
@@ -52,7 +52,7 @@ bool PositionArgument(const ZsCallRecord *call, int n, size_t count, size_t *out
 }
 
 void Element(ScriptObjectNode *object, ZsEnumRecord *record) {
-    MakeScriptObjectValue(object, &record->value);
+    SetObjectResult(object, &record->value);
     record->found = 1;
 }
 
@@ -172,7 +172,7 @@ void ACollection::Call(ZsCallRecord *call) {
     case kCollectionAdd: {
         ScriptObjectNode *object = ObjectArgument(call, 1);
         if (!object) {
-            ReportScriptError(kErrorNotAnObject);
+            RaiseScriptError(kErrorNotAnObject);
             return;
         }
         AddHeld(object);
@@ -193,7 +193,7 @@ void ACollection::Call(ZsCallRecord *call) {
     case kCollectionSetAt: {
         ScriptObjectNode *object = ObjectArgument(call, 2);
         if (!object) {
-            ReportScriptError(kErrorNotAnObject);
+            RaiseScriptError(kErrorNotAnObject);
             return;
         }
         size_t position = 0;
@@ -212,7 +212,7 @@ void ACollection::Call(ZsCallRecord *call) {
     case kCollectionMerge: {
         ScriptObjectNode *given = ObjectArgument(call, 1);
         if (!given || given->GetClassNumber() != kScriptClassCollection) {
-            ReportScriptError(kErrorNotAnObject);
+            RaiseScriptError(kErrorNotAnObject);
             return;
         }
         auto *other = static_cast<ABaseCollection *>(given);

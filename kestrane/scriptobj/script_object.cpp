@@ -51,7 +51,7 @@ void AScriptObject::EndDying() {
 
 int16_t AScriptObject::HandleEngineMessage(void *, uint16_t message, ZsValue *cell, void *record) {
     if (message < kFirstMessage || message > kLastMessage) {
-        ReportScriptError(kScriptErrorMessage);
+        RaiseScriptError(kScriptErrorMessage);
         return 0;
     }
     switch (message) {
@@ -61,7 +61,7 @@ int16_t AScriptObject::HandleEngineMessage(void *, uint16_t message, ZsValue *ce
     case ZS_MSG_ENUM_NEXT:
     case kMessageEnumEnd:
     case kMessage276:
-        ReportScriptError(kScriptErrorMessage);
+        RaiseScriptError(kScriptErrorMessage);
         break;
     case ZS_MSG_ADD_REF:
         ++scriptRefs;
@@ -87,7 +87,7 @@ int16_t AScriptObject::HandleEngineMessage(void *, uint16_t message, ZsValue *ce
         break;
     }
     case ZS_MSG_METHOD:
-        ReportScriptError(kScriptErrorMethod);
+        RaiseScriptError(kScriptErrorMethod);
         break;
     case ZS_MSG_RESOLVE: {
         auto *member = static_cast<ZsMemberRecord *>(record);
@@ -95,7 +95,7 @@ int16_t AScriptObject::HandleEngineMessage(void *, uint16_t message, ZsValue *ce
         if (member && LookupUpperName(NameMap(), member->name, &child) && child)
             static_cast<AScriptObject *>(child)->DescribeAsMember(member);
         else
-            ReportScriptError(kScriptErrorMember);
+            RaiseScriptError(kScriptErrorMember);
         break;
     }
     case ZS_MSG_INTERFACE: {
@@ -184,7 +184,7 @@ int32_t AScriptObject::DescribeAsMember(ZsMemberRecord *reply) {
 int32_t AScriptObject::StoreReference(ZsValue *cell) {
     if (cell) {
         ZsValueClear(cell);
-        MakeScriptObjectValue(this, cell);
+        SetObjectResult(this, cell);
     }
     return 0;
 }
@@ -214,7 +214,7 @@ int32_t AScriptObject::AttachToParent() {
         owner->firstChild = this;
     }
     owner->lastChild = this;
-    SetUpperName(&owner->EnsureNameMap(), name.c_str(), this);
+    AddScriptNameToMap(&owner->EnsureNameMap(), name.c_str(), this);
     return 1;
 }
 
@@ -252,7 +252,7 @@ int32_t AScriptObject::RemoveNameFromOwner() {
     std::string name = OwnName();
     if (!owner || !LookupUpperName(owner->NameMap(), name.c_str(), &named) || named != this)
         return 0;
-    RemoveUpperName(owner->NameMap(), name.c_str());
+    RemoveScriptNameFromMap(owner->NameMap(), name.c_str());
     return 1;
 }
 
@@ -260,7 +260,7 @@ int32_t AScriptObject::AddNameToOwner() {
     AScriptObject *owner = OwnerObject();
     if (!owner)
         return 1;
-    SetUpperName(&owner->EnsureNameMap(), OwnName().c_str(), this);
+    AddScriptNameToMap(&owner->EnsureNameMap(), OwnName().c_str(), this);
     return 0;
 }
 
@@ -270,8 +270,8 @@ void AScriptObject::RenameFromScript(void *native, const std::string &name) {
     AScriptObject *owner = GetOwner();
     ScriptObjectNode *holder = nullptr;
     if (name.empty())
-        ReportScriptError(kErrorNameEmpty);
+        RaiseScriptError(kErrorNameEmpty);
     else if ((owner && LookupUpperName(owner->NameMap(), name.c_str(), &holder) && holder != this) ||
              NotifyScriptObjectRenamed(native, name.c_str(), 0) == 3)
-        ReportScriptError(kErrorNameTaken);
+        RaiseScriptError(kErrorNameTaken);
 }

@@ -165,7 +165,7 @@ AColorValue *ColorArgument(const ZsValue *cell) {
         if (node->GetClassNumber() == kScriptClassColor)
             return static_cast<AColorValue *>(node);
     }
-    ReportScriptError(kStyleErrorNoObject);
+    RaiseScriptError(kStyleErrorNoObject);
     return nullptr;
 }
 
@@ -345,14 +345,14 @@ class ABorderValue : public AStyleRecordValue<StyleBorderRecord, kStylePartBorde
         switch (id) {
         case kBorderWidth:
             if (!WidthFromConstant(number, &b.width)) {
-                ReportScriptError(kStyleErrorRange);
+                RaiseScriptError(kStyleErrorRange);
                 return;
             }
             break;
         case kBorderPattern: {
             uint16_t pattern = 0;
             if (!BorderPatternFromConstant(number, &pattern)) {
-                ReportScriptError(kStyleErrorRange);
+                RaiseScriptError(kStyleErrorRange);
                 return;
             }
             // A border without sides gets all four before its pattern.
@@ -428,7 +428,7 @@ class ALineStyleValue : public AStyleRecordValue<StyleLineRecord, kStylePartLine
         else
             return;
         if (!known)
-            ReportScriptError(kStyleErrorRange);
+            RaiseScriptError(kStyleErrorRange);
         else
             WritePart(kStylePartLine, &l);
     }
@@ -513,7 +513,7 @@ class AFontValue : public AStyleRecordValue<StyleFontRecord, kStylePartFont> {
             // record holds are refused.
             const double twentieths = std::trunc(ScriptCellReal(value) * 20.0);
             if (!(twentieths >= 0 && twentieths <= double(INT32_MAX))) {
-                ReportScriptError(kStyleErrorRange);
+                RaiseScriptError(kStyleErrorRange);
                 return;
             }
             f.size = f.newSize = int32_t(twentieths);
@@ -523,7 +523,7 @@ class AFontValue : public AStyleRecordValue<StyleFontRecord, kStylePartFont> {
             const int32_t face = FindFaceName(ScriptCellText(value).c_str());
             if (face < 0 || face > INT16_MAX) {
                 // The record goes back with nothing marked as changed.
-                ReportScriptError(kStyleErrorTypeface);
+                RaiseScriptError(kStyleErrorTypeface);
                 break;
             }
             f.typeface = f.newTypeface = int16_t(face);
@@ -532,7 +532,7 @@ class AFontValue : public AStyleRecordValue<StyleFontRecord, kStylePartFont> {
         case kFontReliefId: {
             const int32_t relief = ScriptCellNumber(value);
             if (relief != kReliefNone && relief != kRelief1 && relief != kRelief2) {
-                ReportScriptError(kStyleErrorRange);
+                RaiseScriptError(kStyleErrorRange);
                 return;
             }
             f.attributes &= uint16_t(~(kStyleRelief1 | kStyleRelief2));
@@ -636,7 +636,7 @@ int16_t AColorValue::HandleEngineMessage(void *engine, uint16_t message, ZsValue
             SetScriptInteger(result, kStyleTrue);
             return true;
         default:
-            ReportScriptError(kStyleErrorNoMethod);
+            RaiseScriptError(kStyleErrorNoMethod);
             return true;
         }
     };
@@ -675,7 +675,7 @@ void AssignStyleValueFromCell(const ZsValue *value, uint16_t number, AScriptObje
     auto *given =
         cell && (cell->type & 0xFF) == ZS_TYPE_OBJECT ? static_cast<ScriptObjectNode *>(cell->value.object) : nullptr;
     if (!given || given->GetClassNumber() != number) {
-        ReportScriptError(kStyleErrorNoObject);
+        RaiseScriptError(kStyleErrorNoObject);
         return;
     }
     static_cast<AScriptValue *>(given)->AssignTo(target, code);

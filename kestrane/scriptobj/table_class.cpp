@@ -208,7 +208,7 @@ FieldID ATableScriptObject::FieldNamed(const ZsCallRecord *call) {
     const std::string name = ScriptCellText(ScriptArgument(call, 1)).substr(0, kScriptNameLimit);
     const FieldID field = join_ && table_ ? JoinFindFieldByName(join_, name.c_str(), table_->id) : 0;
     if (!field) {
-        ReportScriptError(kScriptErrorNoField);
+        RaiseScriptError(kScriptErrorNoField);
         if (ZsValue *result = ScriptResultCell(call))
             ZsValueClear(result);
     }
@@ -227,7 +227,7 @@ void ATableScriptObject::CallMethod(ZsCallRecord *call) {
         if (call->method == kReplaceWithResultSet)
             SetScriptInteger(result, 0);
         if (table_ && (table_->id == kTableCalc || table_->id == kTableVars)) {
-            ReportScriptError(kScriptErrorNoResultSet);
+            RaiseScriptError(kScriptErrorNoResultSet);
             return;
         }
         FetchDatabaseClassProcs();
@@ -271,7 +271,7 @@ void ATableScriptObject::CallMethod(ZsCallRecord *call) {
     }
     case kGetFieldFormula:
         if (!IsCalculatedTable(table)) {
-            ReportScriptError(kScriptErrorNoFormula);
+            RaiseScriptError(kScriptErrorNoFormula);
             break;
         }
         SetScriptText(result, CalcFormulaText(join_, entry).substr(0, kScriptValueMax).c_str());

@@ -492,7 +492,7 @@ bool AViewScriptObject::SetProperty(int32_t id, const ZsValue *value) {
         const JoinDocumentPart *part = join_ ? JoinDocument(join_) : nullptr;
         const auto *own = part ? static_cast<const AMenuListMap *>(part->menuListMap) : nullptr;
         if (!FindMenuList(GetMenuListMap(), name) && !FindMenuList(own, name)) {
-            ReportScriptError(kErrorNoMenuBar);
+            RaiseScriptError(kErrorNoMenuBar);
             return true;
         }
         if (ViewLock v(view_); v && v->menuName)
@@ -504,7 +504,7 @@ bool AViewScriptObject::SetProperty(int32_t id, const ZsValue *value) {
     case kMemberTimerInterval: {
         const int32_t interval = ScriptCellNumber(value);
         if (interval < 0) {
-            ReportScriptError(kBadValue);
+            RaiseScriptError(kBadValue);
             return true;
         }
         if (interval == timer_)
@@ -525,7 +525,7 @@ bool AViewScriptObject::SetProperty(int32_t id, const ZsValue *value) {
         const std::string name = ScriptCellText(value);
         const TableID table = join_ ? JoinFindTableByName(join_, name.c_str()) : 0;
         if (!table) {
-            ReportScriptError(kScriptErrorNoTable);
+            RaiseScriptError(kScriptErrorNoTable);
             return true;
         }
         ViewLock v(view_);
@@ -555,12 +555,12 @@ bool AViewScriptObject::SetProperty(int32_t id, const ZsValue *value) {
     case kMemberName: {
         std::string name = ScriptCellText(value);
         if (name.empty()) {
-            ReportScriptError(kScriptErrorNameInvalid);
+            RaiseScriptError(kScriptErrorNameInvalid);
             return true;
         }
         name.resize(std::min(name.size(), kViewScriptNameMax));
         if (NotifyScriptObjectRenamed(GetNativeObject(), name.c_str(), 0) == 3)
-            ReportScriptError(kScriptErrorNameInUse);
+            RaiseScriptError(kScriptErrorNameInUse);
         return true;
     }
     default:
@@ -681,7 +681,7 @@ bool AFormScriptObject::SetProperty(int32_t id, const ZsValue *value) {
     if (!v)
         return true;
     if (page < 1 || page > v->pageCount) {
-        ReportScriptError(kScriptErrorPageNumber);
+        RaiseScriptError(kScriptErrorPageNumber);
         return true;
     }
     // The view shown goes to the page (its PageSwitch event follows); any
@@ -714,7 +714,7 @@ int16_t AFormScriptObject::NewPage() {
         SavedPage saved;
         SwitchViewPage(v.get(), 1, &saved);
         if (v->pageCount >= kViewPageMax)
-            ReportScriptError(kScriptErrorTooManyPages);
+            RaiseScriptError(kScriptErrorTooManyPages);
         else if (view_ == AppState().currentViewDataHandle && InsertFormPage())
             done = kScriptTrue;
         RestoreViewPage(v.get(), saved);
@@ -735,9 +735,9 @@ int16_t AFormScriptObject::DeletePage(int32_t page) {
         count = v->pageCount;
     DocumentData *d = Doc();
     if (count == 1 && page == 1) {
-        ReportScriptError(kScriptErrorOnlyPage);
+        RaiseScriptError(kScriptErrorOnlyPage);
     } else if (page < 1 || page > count) {
-        ReportScriptError(kScriptErrorPageNumber);
+        RaiseScriptError(kScriptErrorPageNumber);
     } else if (d && view_ == AppState().currentViewDataHandle) {
         // The page shown afterwards: the current one, which moves up when a
         // page before it goes; the one before when the last page shown goes.
@@ -795,7 +795,7 @@ bool AReportScriptObject::SetProperty(int32_t id, const ZsValue *value) {
         return AViewScriptObject::SetProperty(id, value);
     const int32_t columns = ScriptCellNumber(value);
     if (columns < 1 || columns > kReportColumnsMax) {
-        ReportScriptError(kBadValue);
+        RaiseScriptError(kBadValue);
         return true;
     }
     if (ViewLock v(view_); v)
@@ -909,7 +909,7 @@ bool AWorksheetScriptObject::SetProperty(int32_t id, const ZsValue *value) {
     auto *object = static_cast<ScriptObjectNode *>(value->value.object);
     ScriptObjectNode *owner = object && IsScriptObjectRegistered(object) ? object->GetParent() : nullptr;
     if (!owner || owner->GetClassNumber() != kScriptClassDocument || !IsViewClass(object->GetClassNumber())) {
-        ReportScriptError(kScriptErrorNotAView);
+        RaiseScriptError(kScriptErrorNotAView);
         return true;
     }
     ViewLock v(static_cast<AViewScriptObject *>(object)->View());
@@ -923,7 +923,7 @@ namespace {
 
 // The view shown goes to page (0: stays); the page it left, 0 when it did
 // not move, or -1 when there is no such page.
-int32_t EnterViewPage(uint16_t page) {
+int32_t GoToPage(uint16_t page) {
     ViewData *view = ::View();
     if (!view || page == 0 || page == view->currentPage)
         return 0;
@@ -934,23 +934,33 @@ int32_t EnterViewPage(uint16_t page) {
     return ::View() && ::View()->currentPage == page ? left : -1;
 }
 
-void LeaveViewPage(int32_t left) {
+void BackFromPage(int32_t left) {
     if (left > 0 && ::View())
         GoToViewPage(Doc(), ::View(), uint16_t(left));
 }
 
 } // namespace
 
+int32_t ActivateScriptView(HGLOBAL view) {
+    if (!view)
+        return 0;
+    if (AppState().currentViewDataHandle == view)
+        return 1;
+    auto *viewObject = dynamic_cast<AViewScriptObject *>(FindScriptObject(ScriptHandleKey(view.Value())));
+    if (!viewObject)
+        return 0;
+    viewObject->MakeCurrent();
+    return 1;
+}
+
 void OnViewPage(HGLOBAL view, uint16_t page, const std::function<void()> &work) {
     ScriptViewContext context{};
     SaveViewContext(&context);
-    if (auto *viewObject = dynamic_cast<AViewScriptObject *>(FindScriptObject(ScriptHandleKey(view.Value()))))
-        viewObject->MakeCurrent();
-    if (AppState().currentViewDataHandle == view) {
-        const int32_t left = EnterViewPage(page);
+    if (ActivateScriptView(view) && AppState().currentViewDataHandle == view) {
+        const int32_t left = GoToPage(page);
         if (left >= 0)
             work();
-        LeaveViewPage(left);
+        BackFromPage(left);
     }
     RestoreViewContext(&context);
 }
@@ -1046,7 +1056,7 @@ bool FieldNamesFound(const ZsValue *cell, AJoin *join, TableID table) {
         if (name.empty())
             continue;
         if (!FindFieldByNameForScript(join, name.c_str(), table)) {
-            ReportScriptError(kScriptErrorNoField);
+            RaiseScriptError(kScriptErrorNoField);
             return false;
         }
     }
@@ -1067,13 +1077,13 @@ bool GridOrChartArgumentsValid(uint16_t classNumber, ZsCallRecord *call, AJoin *
         classNumber == kScriptClassCrosstab ? std::vector<int>{5, 7, 9} : std::vector<int>{5};
     for (int n : calculations)
         if (!IsCalculation(ScriptCellNumber(ScriptArgument(call, n)))) {
-            ReportScriptError(kErrorBadCalculation);
+            RaiseScriptError(kErrorBadCalculation);
             return false;
         }
     if (classNumber == kScriptClassChartView && ScriptArgumentGiven(call, 6)) {
         const int32_t type = ScriptCellNumber(ScriptArgument(call, 6));
         if (type != 0 && (type < kChartTypeFirst || type > kChartTypeLast)) {
-            ReportScriptError(kErrorBadChartType);
+            RaiseScriptError(kErrorBadChartType);
             return false;
         }
     }
@@ -1099,7 +1109,7 @@ ScriptObjectNode *NewViewFromScript(uint16_t classNumber, ZsCallRecord *call) {
                       : nullptr;
     const HWND window = join ? DocumentWindowOf(join) : HWND();
     if (!window) {
-        ReportScriptError(kScriptErrorNoDocWindow);
+        RaiseScriptError(kScriptErrorNoDocWindow);
         return nullptr;
     }
     // The main table is the last argument.
@@ -1108,7 +1118,7 @@ ScriptObjectNode *NewViewFromScript(uint16_t classNumber, ZsCallRecord *call) {
     if (ScriptArgumentGiven(call, tableArgument)) {
         const std::string name = ScriptCellText(ScriptArgument(call, tableArgument));
         if (!name.empty() && (table = JoinFindTableByName(join, name.c_str())) == 0) {
-            ReportScriptError(kScriptErrorNoTable);
+            RaiseScriptError(kScriptErrorNoTable);
             return nullptr;
         }
     }

@@ -344,6 +344,10 @@ AViewScriptObject *FindViewScriptObjectByName(AJoin *join, const char *name);
 std::vector<AViewScriptObject *> ViewScriptObjects(AJoin *join);
 // Every object of the join goes (its document is freed).
 void ReleaseViewScriptObjects(AJoin *join);
+// Makes view the current view through its script object: 1 when it is
+// current already or its object was asked, 0 for a null handle or a view
+// without a script object.
+int32_t ActivateScriptView(HGLOBAL view);
 // Runs work with view made current and shown on page (0: the page it
 // shows), then puts the view shown and its page back; work does not run
 // when the view or the page cannot be reached.

@@ -59,7 +59,7 @@ std::unique_ptr<VPos> SheetRow(mmViewWin *grid) {
 bool SheetBusy(mmViewWin *grid, bool also = false) {
     if (!grid->IsSelectionInComposite() && !also)
         return false;
-    ReportScriptError(kScriptErrorSheetBusy);
+    RaiseScriptError(kScriptErrorSheetBusy);
     return true;
 }
 
@@ -112,7 +112,7 @@ bool AWorksheetScriptObject::CallMethod(ZsCallRecord *call) {
         return true;
     }
     if (!AppState().currentViewDataHandle || !Doc()) {
-        ReportScriptError(kScriptErrorSheetNotShown);
+        RaiseScriptError(kScriptErrorSheetNotShown);
         return true;
     }
     ScriptViewContext context{};
@@ -120,7 +120,7 @@ bool AWorksheetScriptObject::CallMethod(ZsCallRecord *call) {
     MakeCurrent();
     mmViewWin *grid = view_ == AppState().currentViewDataHandle ? CurrentGridView() : nullptr;
     if (!grid || !grid->HasParts() || !grid->panes[0]) {
-        ReportScriptError(kScriptErrorSheetNotShown);
+        RaiseScriptError(kScriptErrorSheetNotShown);
     } else {
         ZsValue *result = ScriptResultCell(call);
         const std::string first = ScriptCellText(ScriptArgument(call, 1));
@@ -165,7 +165,7 @@ int16_t AWorksheetScriptObject::AddColumn(mmViewWin *grid, const std::string &fi
         table = static_cast<PanelContainer *>(v->rootContainer)->tableNumber;
     const FieldID field = FindFieldByNameForScript(join_, fieldName.c_str(), table);
     if (!field) {
-        ReportScriptError(kScriptErrorNoField);
+        RaiseScriptError(kScriptErrorNoField);
         return 0;
     }
     // Made, named and sized as the columns of a new worksheet are, then
@@ -249,7 +249,7 @@ int16_t AWorksheetScriptObject::SetText(mmViewWin *grid, const std::string &text
     // The cell takes the text as an edit of it would (the record's change
     // starts); a cell that refuses it cannot be edited.
     if (!WithSheetCell(grid, column.get(), [&text](AGridPane *pane) { return pane->SetCurrentText(text.c_str()); })) {
-        ReportScriptError(kScriptErrorColumnLocked);
+        RaiseScriptError(kScriptErrorColumnLocked);
         return 0;
     }
     InvalidateRect(grid->HostWindow(), nullptr, TRUE);

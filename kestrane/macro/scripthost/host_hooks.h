@@ -47,7 +47,7 @@ struct ScriptHostHooks {
     // object from its member map.
     ScriptObjectNode *(*globalsObject)(void *key);
     void (*dropGlobalsMember)(ScriptObjectNode *globals, ScriptObjectNode *object);
-    // Where a name of a class is looked for (FindScriptObjectByName): an
+    // Where a name of a class is looked for (BindScriptObjectByName): an
     // object found directly, or the name map to look in (*scope).
     ScriptObjectNode *(*findByClass)(uint16_t classNumber, const char *name, const ScriptNameMap **scope);
     // Tells every object of the program's design-object map that a view's

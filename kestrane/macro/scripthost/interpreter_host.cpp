@@ -172,11 +172,11 @@ void ResolveName(const char *name, ZsValue *out) {
         }
     }
     if (!found) {
-        ReportScriptError(kScriptErrorNoObject);
+        RaiseScriptError(kScriptErrorNoObject);
         return;
     }
     if (out)
-        MakeScriptObjectValue(found, out);
+        SetObjectResult(found, out);
 }
 
 int32_t OnCompileError(const ZsiCompileError *error) {
@@ -211,7 +211,7 @@ int32_t InterpreterHostCallback(ZsInstance *instance, uint16_t request, intptr_t
     case ZS_REQ_CONTEXT_ALT:
         if (auto *context = static_cast<ZsContextRequest *>(record)) {
             if (ScriptObjectNode *object = ContextObject(context->index))
-                MakeScriptObjectValue(object, &context->value);
+                SetObjectResult(object, &context->value);
         }
         return 0;
     case ZS_REQ_MESSAGE_BOX:
@@ -252,7 +252,7 @@ int32_t InterpreterHostCallback(ZsInstance *instance, uint16_t request, intptr_t
     }
 }
 
-int32_t ReportScriptError(int32_t id) {
+int32_t RaiseScriptError(int32_t id) {
     ZsInstance *in = ScriptInterpreter();
     if (!in)
         return 1;

@@ -46,7 +46,7 @@ int32_t InterpreterHostCallback(ZsInstance *instance, uint16_t request, intptr_t
 
 // Raises script error id: below 11000 the interpreter's own (its text), else
 // with the language module's text. 1.
-int32_t ReportScriptError(int32_t id);
+int32_t RaiseScriptError(int32_t id);
 
 // The object a name means seen from object: its own names (a document's
 // views first), its parent's, its ancestors by name, the Application.

@@ -37,7 +37,7 @@ struct Registration {
     uint16_t serial;
 };
 
-struct Registry {
+struct ScriptObjectRegistry {
     std::unordered_map<void *, ScriptObjectNode *> byNative;
     std::unordered_map<void *, void *> standIns; // native -> the native answering for it
     std::unordered_map<ScriptObjectNode *, Registration> objects;
@@ -47,8 +47,8 @@ struct Registry {
     uint32_t counter = 0;                                    // its low 16 bits: the next serial to try
 };
 
-Registry &R() {
-    static Registry registry;
+ScriptObjectRegistry &R() {
+    static ScriptObjectRegistry registry;
     return registry;
 }
 
@@ -88,7 +88,7 @@ void DestroyOrDetach(ScriptObjectNode *object) {
 // Forgets a registered object (its native's entry only while it is the one
 // the native maps to) and detaches it.
 void Forget(ScriptObjectNode *object, const Registration &registration) {
-    Registry &r = R();
+    ScriptObjectRegistry &r = R();
     auto native = r.byNative.find(registration.native);
     if (native != r.byNative.end() && native->second == object)
         r.byNative.erase(native);
@@ -134,7 +134,7 @@ const ZsClassId *ScriptClassIds() {
 int32_t RegisterScriptObject(ScriptObjectNode *object, int32_t selfKeyed) {
     if (!object)
         return 0;
-    Registry &r = R();
+    ScriptObjectRegistry &r = R();
     // The next serial no registered object holds (one always is free while
     // fewer than 65,536 objects are registered).
     uint32_t tries = 0;
@@ -204,7 +204,7 @@ ScriptObjectNode *FindScriptObject(void *native) {
 
 bool IsScriptObjectRegistered(ScriptObjectNode *object) { return object && R().objects.count(object) != 0; }
 
-void MakeScriptObjectValue(ScriptObjectNode *object, ZsValue *out) {
+void SetObjectResult(ScriptObjectNode *object, ZsValue *out) {
     if (!out)
         return;
     const ZsClassId *ids = ScriptClassIds();
@@ -225,7 +225,7 @@ void MakeScriptObjectValue(ScriptObjectNode *object, ZsValue *out) {
 ScriptObjectNode *FindScriptObjectValue(void *native, ZsValue *out) {
     ScriptObjectNode *object = FindScriptObject(native);
     if (object)
-        MakeScriptObjectValue(object, out);
+        SetObjectResult(object, out);
     return object;
 }
 
@@ -250,7 +250,7 @@ ScriptObjectNode *ChooseReplacementObject(ScriptObjectNode *object, void *key) {
     return object->previousSibling;
 }
 
-int32_t FindScriptObjectByName(uint16_t classNumber, ScriptObjectNode **out, const char *name) {
+int32_t BindScriptObjectByName(uint16_t classNumber, ScriptObjectNode **out, const char *name) {
     if (!out)
         return 0;
     *out = nullptr;
@@ -284,7 +284,7 @@ int32_t FindScriptObjectByName(uint16_t classNumber, ScriptObjectNode **out, con
         *out = found;
         return 1;
     }
-    ReportScriptError(kErrorNoSuchObject);
+    RaiseScriptError(kErrorNoSuchObject);
     return 0;
 }
 
@@ -348,18 +348,18 @@ bool LookupUpperName(const ScriptNameMap *map, const char *name, ScriptObjectNod
     return true;
 }
 
-void RemoveUpperName(ScriptNameMap *map, const char *name) {
+void RemoveScriptNameFromMap(ScriptNameMap *map, const char *name) {
     if (map && name)
         map->erase(UpperScriptName(name));
 }
 
-void SetUpperName(ScriptNameMap *map, const char *name, ScriptObjectNode *value) {
+void AddScriptNameToMap(ScriptNameMap *map, const char *name, ScriptObjectNode *value) {
     if (map && name)
         (*map)[UpperScriptName(name)] = value;
 }
 
 bool MoveScriptObjectKey(ScriptObjectNode *object, void *oldNative, void *newNative) {
-    Registry &r = R();
+    ScriptObjectRegistry &r = R();
     auto it = r.objects.find(object);
     if (it == r.objects.end() || it->second.native != oldNative)
         return false;
@@ -401,7 +401,7 @@ ScriptObjectNode *CurrentViewScriptObject() {
 void AddScriptConstantName(const char *name, int32_t value) {
     if (!name)
         return;
-    Registry &r = R();
+    ScriptObjectRegistry &r = R();
     r.constantNames[value] = name;
     r.constantValues[UpperScriptName(name)] = value;
 }
@@ -423,7 +423,7 @@ bool ScriptConstantValue(const char *name, int32_t *value) {
 }
 
 void EmptyScriptObjectRegistry() {
-    Registry &r = R();
+    ScriptObjectRegistry &r = R();
     r.constantNames.clear();
     r.constantValues.clear();
     r.byNative.clear();

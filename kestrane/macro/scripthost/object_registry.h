@@ -67,7 +67,7 @@ void *ScriptHandleKey(uint32_t handle);
 bool IsScriptObjectRegistered(ScriptObjectNode *object);
 // The object's value for the interpreter: {object, class identifier, 32}.
 // An identifier that is not one of the 47 gives the null identifier.
-void MakeScriptObjectValue(ScriptObjectNode *object, ZsValue *out);
+void SetObjectResult(ScriptObjectNode *object, ZsValue *out);
 ScriptObjectNode *FindScriptObjectValue(void *native, ZsValue *out);
 ScriptObjectNode *GetScriptObjectBySerial(uint16_t serial);
 uint16_t GetScriptObjectSerial(ScriptObjectNode *object);
@@ -79,7 +79,7 @@ ScriptObjectNode *ChooseReplacementObject(ScriptObjectNode *object, void *key);
 // The object of classNumber named name (the interpreter's binding of a name
 // to an object of a class) into *out; 1 when found, else 0 after script
 // error 11019.
-int32_t FindScriptObjectByName(uint16_t classNumber, ScriptObjectNode **out, const char *name);
+int32_t BindScriptObjectByName(uint16_t classNumber, ScriptObjectNode **out, const char *name);
 // The object a bare name means: the current view's tree depth-first, else
 // the current join's object's names, else the Application's.
 ScriptObjectNode *FindNamedObject(const char *name);
@@ -93,8 +93,8 @@ int32_t NotifyScriptObjectRenamed(void *native, const char *name, uint16_t flag)
 
 // Name maps: the name upper-cased and cut to 78 characters.
 bool LookupUpperName(const ScriptNameMap *map, const char *name, ScriptObjectNode **out);
-void RemoveUpperName(ScriptNameMap *map, const char *name);
-void SetUpperName(ScriptNameMap *map, const char *name, ScriptObjectNode *value);
+void RemoveScriptNameFromMap(ScriptNameMap *map, const char *name);
+void AddScriptNameToMap(ScriptNameMap *map, const char *name, ScriptObjectNode *value);
 std::string UpperScriptName(const char *name);
 
 // The native object of a registered object moved (a record of a table that

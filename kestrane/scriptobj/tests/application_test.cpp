@@ -246,7 +246,7 @@ TEST_F(ApplicationTest, ActiveDocWindowActiveViewAndWindows) {
 
     // The view's object is reached the way scripts reach it: by its member id.
     ZsValue value{};
-    MakeScriptObjectValue(viewObject, &value);
+    SetObjectResult(viewObject, &value);
     ZsPropertyRecord set{&value, 50002, nullptr};
     App()->HandleEngineMessage(nullptr, ZS_MSG_PROP_SET, nullptr, &set);
     EXPECT_EQ(AppState().currentJoin, join);

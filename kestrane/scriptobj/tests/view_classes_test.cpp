@@ -1031,6 +1031,26 @@ TEST_F(DesignMembersTest, ADesignObjectsColoursAndBorder) {
     EXPECT_NE(Rect(1).style.fillColour, Rect(0).style.fillColour);
 }
 
+// A new object's rectangle: script units are 16 document units, a size of
+// 0 is 10000 units, and the place is kept when a size is 0.
+TEST(NewObjectRect, ScriptUnitsAndTheDefaultSize) {
+    struct Case {
+        int32_t x, y, width, height;
+        RECT expected;
+    };
+    const Case cases[] = {
+        {0, 0, 0, 0, {0, 0, 10000, 10000}}, {2, 3, 4, 5, {32, 48, 96, 128}}, {2, 3, 0, 5, {32, 48, 10032, 128}},
+        {2, 3, 4, 0, {32, 48, 96, 10048}},  {-1, 0, 1, 1, {-16, 0, 0, 16}},
+    };
+    for (const Case &c : cases) {
+        const RECT r = PlaceNewObjectRect(c.x, c.y, c.width, c.height);
+        EXPECT_EQ(r.left, c.expected.left) << c.x << "," << c.y << "," << c.width << "," << c.height;
+        EXPECT_EQ(r.top, c.expected.top) << c.x << "," << c.y << "," << c.width << "," << c.height;
+        EXPECT_EQ(r.right, c.expected.right) << c.x << "," << c.y << "," << c.width << "," << c.height;
+        EXPECT_EQ(r.bottom, c.expected.bottom) << c.x << "," << c.y << "," << c.width << "," << c.height;
+    }
+}
+
 // NEW of the shapes: objects at the part's origin, 10000 units square,
 // named after their kind uniquely in the part; a parent that is no panel
 // (11037) and a page the view does not have make nothing (the engine
@@ -1310,6 +1330,25 @@ TEST_F(ViewClassesTest, AViewObjectsOleReferences) {
     EXPECT_EQ(entry->Release(), 0u);
     EXPECT_EQ(ViewScriptObjects(join_).size(), 1u);
     entry->HandleEngineMessage(nullptr, ZS_MSG_DROP_REF, nullptr, nullptr);
+}
+
+// A view is made current through its script object: a null handle and a
+// block that is no view's answer 0 and leave the current view alone; the
+// current view answers 1 at once; another view answers 1 and is shown.
+TEST_F(ViewClassesTest, ActivatingAViewThroughItsScriptObject) {
+    FindViewScriptObject(join_, ViewAt(1))->MakeCurrent();
+    testkit::PumpUntilIdle();
+    ASSERT_EQ(AppState().currentViewDataHandle, ViewAt(1));
+    EXPECT_EQ(ActivateScriptView(HGLOBAL{}), 0);
+    HGLOBAL stranger = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, 16);
+    ASSERT_TRUE(stranger);
+    EXPECT_EQ(ActivateScriptView(stranger), 0);
+    GlobalFree(stranger);
+    EXPECT_EQ(AppState().currentViewDataHandle, ViewAt(1));
+    EXPECT_EQ(ActivateScriptView(ViewAt(1)), 1);
+    EXPECT_EQ(ActivateScriptView(ViewAt(2)), 1);
+    testkit::PumpUntilIdle();
+    EXPECT_EQ(AppState().currentViewDataHandle, ViewAt(2));
 }
 
 // A view's natural extent: 100 x 100 and E_FAIL for an aspect other than

@@ -53,7 +53,7 @@ class TestObject : public ScriptObjectNode {
         else
             parentObject_->firstChild = this;
         parentObject_->lastChild = this;
-        SetUpperName(&parentObject_->EnsureNameMap(), name_.c_str(), this);
+        AddScriptNameToMap(&parentObject_->EnsureNameMap(), name_.c_str(), this);
         return 7;
     }
     int32_t Rename(char *name, uint16_t flag) override {
@@ -65,7 +65,7 @@ class TestObject : public ScriptObjectNode {
         ++detached;
         if (!parent)
             return;
-        RemoveUpperName(parentObject_->NameMap(), name_.c_str());
+        RemoveScriptNameFromMap(parentObject_->NameMap(), name_.c_str());
         (previousSibling ? previousSibling->nextSibling : parentObject_->firstChild) = nextSibling;
         (nextSibling ? nextSibling->previousSibling : parentObject_->lastChild) = previousSibling;
         parent = nextSibling = previousSibling = nullptr;
@@ -150,19 +150,19 @@ TEST_F(RegistryTest, NamesAreUpperCasedAndCutAt78) {
     EXPECT_TRUE(LookupUpperName(parent.NameMap(), "form", &found));
     EXPECT_FALSE(LookupUpperName(parent.NameMap(), nullptr, &found));
     std::string long78(78, 'n'), long79 = long78 + "X", long90 = long78 + std::string(12, 'Y');
-    SetUpperName(&parent.EnsureNameMap(), long79.c_str(), &parent);
+    AddScriptNameToMap(&parent.EnsureNameMap(), long79.c_str(), &parent);
     EXPECT_TRUE(LookupUpperName(parent.NameMap(), long78.c_str(), &found));
     EXPECT_TRUE(LookupUpperName(parent.NameMap(), long90.c_str(), &found));
     EXPECT_EQ(found, &parent);
-    RemoveUpperName(parent.NameMap(), long90.c_str());
+    RemoveScriptNameFromMap(parent.NameMap(), long90.c_str());
     EXPECT_FALSE(LookupUpperName(parent.NameMap(), long79.c_str(), &found));
 }
 
 TEST_F(RegistryTest, UniqueNamesCountOnFromOne) {
     ScriptNameMap map;
     TestObject a("x", Native(4), 10);
-    SetUpperName(&map, "Button", &a);
-    SetUpperName(&map, "BUTTON1", &a);
+    AddScriptNameToMap(&map, "Button", &a);
+    AddScriptNameToMap(&map, "BUTTON1", &a);
     std::unique_ptr<char[]> name(MakeUniqueScriptName(&map, "Button"));
     EXPECT_STREQ(name.get(), "Button2");
     name.reset(MakeUniqueScriptName(&map, "Field"));
@@ -212,13 +212,13 @@ TEST_F(RegistryTest, AWrappedSerialSkipsOneInUse) {
 TEST_F(RegistryTest, ValuesCarryTheClassIdentifier) {
     TestObject button("B", Native(10), 10), foreign("F", Native(11), 200);
     ZsValue value{};
-    MakeScriptObjectValue(&button, &value);
+    SetObjectResult(&button, &value);
     EXPECT_EQ(value.type, ZS_TYPE_OBJECT);
     EXPECT_EQ(value.value.object, &button);
     EXPECT_EQ(value.class_id, &ScriptClassIds()[10]);
     EXPECT_EQ(value.class_id->data1, 0x1AAF5D6Au);
     EXPECT_EQ(value.class_id->data4[7], 0x33);
-    MakeScriptObjectValue(&foreign, &value);
+    SetObjectResult(&foreign, &value);
     EXPECT_EQ(value.class_id, &ScriptClassIds()[0]);
     EXPECT_EQ(value.class_id->data1, 0u);
     EXPECT_EQ(FindScriptObjectValue(Native(10), &value), nullptr);
@@ -236,7 +236,7 @@ TEST_F(RegistryTest, RenamesGoToTheScriptObjectWithRoom) {
 
 TEST_F(RegistryTest, AnUnknownNameRaisesNothingWithoutAnInterpreter) {
     ScriptObjectNode *out = reinterpret_cast<ScriptObjectNode *>(&natives_[0]);
-    EXPECT_EQ(FindScriptObjectByName(10, &out, "Nobody"), 0);
+    EXPECT_EQ(BindScriptObjectByName(10, &out, "Nobody"), 0);
     EXPECT_EQ(out, nullptr);
 }
 
