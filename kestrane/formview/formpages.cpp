@@ -211,7 +211,7 @@ int GoToFormPage(uint16_t n) {
     if (records)
         SendToPageFieldBoxes(view, ObjMsgEndEdit, kPageLeftEndEdit, d->editState.record);
     // With the tab order shown the objects' windows follow the page.
-    const auto refreshWindows = (d->modeWord & kModeTabOrder) ? ViewServices().refreshObjectWindows : nullptr;
+    const auto refreshWindows = (d->modeWord & kModeTabOrder) ? ViewServices().refreshObjectWindowsForMode : nullptr;
     if (refreshWindows)
         refreshWindows();
     DeselectAllObjects();

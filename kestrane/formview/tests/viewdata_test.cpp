@@ -777,7 +777,7 @@ TEST_F(ViewDataTest, TurningAPageRefreshesTheObjectWindowsAndThePalette) {
     OpenWindow(first);
     ASSERT_EQ(InsertFormPage(), 1);
     static int s_refreshes, s_paletteRequests;
-    ViewServices().refreshObjectWindows = [] { ++s_refreshes; };
+    ViewServices().refreshObjectWindowsForMode = [] { ++s_refreshes; };
     WNDCLASSA wc{};
     wc.lpfnWndProc = [](HWND w, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
         if (m == kMsgProgramCommand && LOWORD(wp) == IDM_PALETTE)
