@@ -13,21 +13,26 @@ namespace {
 
 LRESULT CALLBACK Plain(HWND w, UINT m, WPARAM wp, LPARAM lp) { return DefWindowProcA(w, m, wp, lp); }
 
+// A plain top-level window standing in for a dialog.
+HWND MakePlainDialog(int width, int height) {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = Plain;
+    wc.lpszClassName = "ListItemsDialog";
+    RegisterClassA(&wc);
+    return CreateWindowExA(0, "ListItemsDialog", "", WS_OVERLAPPED, 0, 0, width, height, HWND(), HMENU(), HINSTANCE(),
+                           nullptr);
+}
+
 } // namespace
 
 TEST(MeasureItemToControl, TheItemTakesTheControlsClientSize) {
-    WNDCLASSA wc{};
-    wc.lpfnWndProc = Plain;
-    wc.lpszClassName = "MeasureItemDialog";
-    RegisterClassA(&wc);
-    HWND dialog = CreateWindowExA(0, "MeasureItemDialog", "", WS_OVERLAPPED, 0, 0, 300, 200, HWND(), HMENU(),
-                                  HINSTANCE(), nullptr);
+    HWND dialog = MakePlainDialog(300, 200);
     ASSERT_TRUE(dialog);
     struct Case {
         int width, height;
     };
     for (const Case &c : {Case{120, 18}, Case{1, 40}}) {
-        HWND control = CreateWindowExA(0, "MeasureItemDialog", "", WS_CHILD, 5, 5, c.width, c.height, dialog,
+        HWND control = CreateWindowExA(0, "ListItemsDialog", "", WS_CHILD, 5, 5, c.width, c.height, dialog,
                                        HMENU::FromValue(92), HINSTANCE(), nullptr);
         MEASUREITEMSTRUCT record{};
         record.CtlID = 92;
@@ -56,12 +61,7 @@ TEST(MeasureItemToControl, TheItemTakesTheControlsClientSize) {
 // shown already; -1 finds the selected entry (the first selected one of a
 // multiple-choice list); no such entry, or another class, answers 0.
 TEST(EnsureListItemVisible, ScrollsTheEntryIntoViewAsLittleAsItTakes) {
-    WNDCLASSA wc{};
-    wc.lpfnWndProc = Plain;
-    wc.lpszClassName = "EnsureVisibleDialog";
-    RegisterClassA(&wc);
-    HWND dialog = CreateWindowExA(0, "EnsureVisibleDialog", "", WS_OVERLAPPED, 0, 0, 300, 400, HWND(), HMENU(),
-                                  HINSTANCE(), nullptr);
+    HWND dialog = MakePlainDialog(300, 400);
     ASSERT_TRUE(dialog);
     for (const long style : {0L, long(LBS_EXTENDEDSEL)}) {
         HWND list = CreateWindowExA(0, "ListBox", "", WS_CHILD | LBS_NOINTEGRALHEIGHT | style, 0, 0, 150, 100, dialog,
