@@ -198,6 +198,7 @@ void AddChosen(HWND dialog) {
         SendMessageA(from, LB_SETSEL, FALSE, -1);
         SendMessageA(from, LB_SETSEL, TRUE, next);
         SendMessageA(from, LB_SETCARETINDEX, WPARAM(next), 0);
+        EnsureListItemVisible(from, next);
     }
 }
 

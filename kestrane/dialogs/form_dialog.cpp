@@ -248,7 +248,7 @@ BOOL AFormDlg::OnInitDialog() {
     HGLOBAL source = savedViewWindow ? GetWindowDocumentData(savedViewWindow) : HGLOBAL();
     viewWindow = CreateWindowExA(0, kViewWindowClass, "", WS_CHILD | WS_TABSTOP, 0, 0, 10, 10, window,
                                  HMENU(uintptr_t(kViewWindowId)), st.programInstance, nullptr);
-    HGLOBAL data = viewWindow && source ? CreateSecondDocumentData(source, viewWindow) : HGLOBAL();
+    HGLOBAL data = viewWindow && source ? CopyDocumentDataToWindow(source, viewWindow) : HGLOBAL();
     if (!data) {
         if (viewWindow)
             ::DestroyWindow(viewWindow);

@@ -1,11 +1,14 @@
 // Entries addressed by item data (see list_items.h).
 #include "kestrane/dialogs/list_items.h"
 
+#include <algorithm>
+
 #include "platform/base/lstr.h"
 #include "platform/user/controls/controls.h"
 #include "platform/user/dialog.h"
 #include "platform/user/menu.h"
 #include "platform/user/user.h"
+#include "platform/user/window.h"
 
 namespace {
 
@@ -97,4 +100,30 @@ void MeasureItemToControl(HWND dialog, tagMEASUREITEMSTRUCT *record) {
         return;
     record->itemWidth = UINT(client.right - client.left);
     record->itemHeight = UINT(client.bottom - client.top);
+}
+
+int32_t EnsureListItemVisible(HWND list, int32_t index) {
+    if (MessagesOf(list) != &kListMessages)
+        return 0;
+    if (index < 0) {
+        if (SendMessageA(list, LB_GETSELCOUNT, 0, 0) == LB_ERR) {
+            index = int32_t(SendMessageA(list, LB_GETCURSEL, 0, 0));
+        } else {
+            int first = -1;
+            if (SendMessageA(list, LB_GETSELITEMS, 1, LPARAM(&first)) == 1)
+                index = first;
+        }
+    }
+    if (index < 0 || index >= int32_t(SendMessageA(list, LB_GETCOUNT, 0, 0)))
+        return 0;
+    const int32_t top = int32_t(SendMessageA(list, LB_GETTOPINDEX, 0, 0));
+    const int32_t itemHeight = int32_t(SendMessageA(list, LB_GETITEMHEIGHT, 0, 0));
+    RECT client{};
+    GetClientRect(list, &client);
+    const int32_t rows = itemHeight > 0 ? std::max<int32_t>(1, (client.bottom - client.top) / itemHeight) : 1;
+    if (index < top)
+        SendMessageA(list, LB_SETTOPINDEX, WPARAM(index), 0);
+    else if (index >= top + rows)
+        SendMessageA(list, LB_SETTOPINDEX, WPARAM(index - rows + 1), 0);
+    return 1;
 }

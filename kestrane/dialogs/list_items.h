@@ -30,6 +30,11 @@ int32_t FindListItemByData(HWND control, uint32_t data);
 int32_t AddListEntry(HWND control, const char *text, uint32_t data);
 // Empties the control; false for a window of another class.
 bool ResetListEntries(HWND control);
+// Scrolls a list box as little as it takes for entry index (-1: the
+// selected entry, the first selected one of a multiple-choice list) to be
+// shown whole. 1 when the entry is shown; 0 without such an entry or for
+// a window of another class.
+int32_t EnsureListItemVisible(HWND list, int32_t index);
 
 // An owner-drawn control whose items fill it: the control named by the
 // record's control id in the dialog gives its client size as the item's

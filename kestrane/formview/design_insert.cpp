@@ -254,9 +254,8 @@ int AddPanelCommand(bool skipDialog) {
     const TEXTMETRICA &tm = ReferenceFontMetrics();
     entry.size = NewPanelSize(root, entry.flags, tm.tmHeight, tm.tmMaxCharWidth);
     AreaRef ref{0, root};
-    if (!InsertContainerPanel(&ref, &entry))
+    if (!AddContainerPanel(&ref, &entry))
         return 0;
-    NewPanelScriptObject();
     RecomputeViewLayout(v);
     if (skipDialog)
         return 1;

@@ -496,7 +496,7 @@ int PasteObjects(HGLOBAL block, int32_t selectValue, int mode, const POINT *past
     return 1;
 }
 
-int PasteObjectsNoScript(HGLOBAL block, int32_t selectValue, int mode, const POINT *pastePoint, const AreaRef *area) {
+int PasteObjectsBlock(HGLOBAL block, int32_t selectValue, int mode, const POINT *pastePoint, const AreaRef *area) {
     return PasteObjects(block, selectValue, mode, pastePoint, area, HGLOBAL());
 }
 
@@ -753,5 +753,5 @@ HGLOBAL CopyPageObjects(uint32_t selector) {
 void PastePageObjects(HGLOBAL block) {
     if (ViewData *v = View())
         RecomputeViewLayout(v);
-    PasteObjectsNoScript(block, 0, kPasteAsNew, nullptr, nullptr);
+    PasteObjectsBlock(block, 0, kPasteAsNew, nullptr, nullptr);
 }

@@ -39,7 +39,7 @@ HGLOBAL CopyObjectsToClipboard(uint32_t selector, bool toClipboard);
 // companions are not read (there is no script store).
 int PasteObjects(HGLOBAL block, int32_t selectValue, int mode, const POINT *pastePoint, const AreaRef *area,
                  HGLOBAL scriptBlock);
-int PasteObjectsNoScript(HGLOBAL block, int32_t selectValue, int mode, const POINT *pastePoint, const AreaRef *area);
+int PasteObjectsBlock(HGLOBAL block, int32_t selectValue, int mode, const POINT *pastePoint, const AreaRef *area);
 
 // The clipboard format's use in a view: 1 when it can be pasted there (the
 // name, up to 80 characters, in name when given).

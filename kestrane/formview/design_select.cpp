@@ -496,6 +496,13 @@ void NewPanelScriptObject() {
         ViewLifeServices().createViewPartScriptObjects(AppState().currentViewDataHandle);
 }
 
+int AddContainerPanel(AreaRef *ref, const PanelEntry *entry) {
+    if (!InsertContainerPanel(ref, entry))
+        return 0;
+    NewPanelScriptObject();
+    return 1;
+}
+
 bool DeleteSelectedArea(ViewData *view, const AreaRef &area) {
     if (!view || view != View() || area.code == kAreaBody)
         return false;

@@ -15,6 +15,7 @@
 #include "platform/base/types.h"
 #include "platform/user/user.h"
 
+struct PanelEntry;
 struct ViewData;
 
 // SelectDesignObject flags.
@@ -68,6 +69,10 @@ bool DeleteSelectedArea(ViewData *view, const AreaRef &area);
 // A panel added to the current view's body gets its script object (for
 // the views whose panels have objects).
 void NewPanelScriptObject();
+// Adds the panel entry to the reference's container (the reference takes
+// the new panel's code) and gives it its script object: 1, or 0 when the
+// container is missing or full (nothing made then).
+int AddContainerPanel(AreaRef *ref, const PanelEntry *entry);
 // Paints (message 3) every object that touches rect (document units).
 void PaintObjectsInRect(const RECT &rect, uint32_t paintFlags);
 // The design painter: grid, objects, area frames, handles and the

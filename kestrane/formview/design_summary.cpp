@@ -64,9 +64,8 @@ uint16_t InsertSummaryPanel(PanelContainer *c, uint16_t flags) {
     const int32_t line = ReferenceFontMetrics().tmHeight;
     entry.size = PixelsToDocUnits(line > 0 ? line : kSummaryLineFallback) + kSummaryPanelAllowance;
     AreaRef ref{0, c};
-    if (!InsertContainerPanel(&ref, &entry))
+    if (!AddContainerPanel(&ref, &entry))
         return 0;
-    NewPanelScriptObject();
     return ref.code;
 }
 

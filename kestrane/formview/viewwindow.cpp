@@ -78,8 +78,8 @@ int PrepareViewSwitch(int mode, int a, int b) {
     DocumentData *d = Doc();
     ViewData *v = View();
     if (d && (d->modeWord & kModeDesign) && !(v && (v->viewFlags & kViewKindWorksheet))) {
-        if (ViewServices().refreshObjectWindows)
-            ViewServices().refreshObjectWindows();
+        if (ViewServices().refreshObjectWindowsForMode)
+            ViewServices().refreshObjectWindowsForMode();
         EndActiveObjectEdit();
         if (ViewServices().clearUndoState)
             ViewServices().clearUndoState();

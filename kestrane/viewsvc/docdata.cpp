@@ -145,7 +145,7 @@ int WindowHasDocumentView(HWND window) {
     return d && d->join && d->currentView ? 1 : 0;
 }
 
-HGLOBAL CreateSecondDocumentData(HGLOBAL source, HWND window) {
+HGLOBAL CopyDocumentDataToWindow(HGLOBAL source, HWND window) {
     HGLOBAL handle = CreateDocumentData(window);
     if (!handle)
         return handle;

@@ -287,7 +287,7 @@ HGLOBAL CreateDocumentData(HWND window);
 void FreeDocumentData(HGLOBAL handle);
 HGLOBAL GetWindowDocumentData(HWND window);
 int WindowHasDocumentView(HWND window);
-HGLOBAL CreateSecondDocumentData(HGLOBAL source, HWND window);
+HGLOBAL CopyDocumentDataToWindow(HGLOBAL source, HWND window);
 void BindDocumentData(AJoin *join, HWND window, HGLOBAL view, HGLOBAL handle);
 HGLOBAL FindDocumentOfView(HGLOBAL view);
 HWND FindDocumentWindow(HWND window, uint32_t direction);

@@ -61,7 +61,7 @@ enum : uint32_t { kListControlListBox = 0, kListControlCombo = 2, kListControlDr
 constexpr uint32_t kListMultipleStyle = 0x00080000; // LBS_MULTIPLESEL in the high word: several choices (find mode)
 // A fixed list's item texts: a movable block of a 16-bit count, a 16-bit
 // item width, then count items of that width (each NUL-padded).
-using FixedValueList = HGLOBAL;
+using FieldValueList = HGLOBAL;
 
 // The value-list cursor: made from the four list IDs and a source, read in
 // blocks of NUL-ended texts (the first text is the one started from),
@@ -102,7 +102,7 @@ struct FieldListState {
     uint32_t fieldId;
     uint32_t listFieldIds[4];
     void *source;
-    FixedValueList fixedList;
+    FieldValueList fixedList;
     uint16_t pageRows;
     void *cursor;
     uint16_t loadedCount;

@@ -98,9 +98,10 @@ struct ViewServiceHooks {
     // Script model: the document window switched from one view to another
     // (the views' switch events, the document's objects of the new view).
     void (*viewSwitched)(HGLOBAL from, HGLOBAL to);
-    // Form view design: refreshes the object windows; clears the undo
-    // state; lets the page's objects enter (mode 1); ends an in-place edit.
-    void (*refreshObjectWindows)();
+    // Form view design: rebuilds the object windows for the document's
+    // mode; clears the undo state; lets the page's objects enter (mode 1);
+    // ends an in-place edit.
+    void (*refreshObjectWindowsForMode)();
     void (*deselectAllObjects)();
     void (*clearUndoState)();
     // The document data is freed: its undo entry goes with it.

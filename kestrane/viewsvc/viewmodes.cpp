@@ -152,7 +152,7 @@ int SetDocumentViewMode(uint16_t mode, int force) {
             if (leavingDesign) {
                 if (HWND main = AppState().mainFrame)
                     SendMessageA(main, WM_CANCELMODE, 0, 0);
-                Call(ViewServices().refreshObjectWindows);
+                Call(ViewServices().refreshObjectWindowsForMode);
                 Call(ViewServices().deselectAllObjects);
                 Call(ViewServices().clearUndoState);
             }

@@ -401,7 +401,7 @@ TEST_F(DesignEditTest, AnotherSourceLosesItsBindings) {
         HGLOBAL block = WriteChosenObjects(kCopySelection, head);
         ASSERT_TRUE(block);
         const size_t before = Chain().size();
-        EXPECT_EQ(PasteObjectsNoScript(block, 0, kPasteAsNew, nullptr, nullptr), 1);
+        EXPECT_EQ(PasteObjectsBlock(block, 0, kPasteAsNew, nullptr, nullptr), 1);
         GlobalFree(block);
         ASSERT_EQ(Chain().size(), before + 1);
         EXPECT_EQ(ObjectAt(Chain().back())->macroSlot[1], same ? 7 : 0) << same;
@@ -435,7 +435,7 @@ TEST_F(DesignEditTest, ReaderStopsCleanlyOnDamagedBlocks) {
         auto *p = static_cast<uint8_t *>(GlobalLock(part));
         std::copy(whole.begin(), whole.begin() + long(n), p);
         GlobalUnlock(part);
-        EXPECT_EQ(PasteObjectsNoScript(part, 1, kPasteAsNew, nullptr, nullptr), 1);
+        EXPECT_EQ(PasteObjectsBlock(part, 1, kPasteAsNew, nullptr, nullptr), 1);
         GlobalFree(part);
         const size_t added = Chain().size() - 2;
         EXPECT_LE(added, 2u);
@@ -452,7 +452,7 @@ TEST_F(DesignEditTest, ReaderStopsCleanlyOnDamagedBlocks) {
     HGLOBAL big = GlobalAlloc(GMEM_MOVEABLE, more.size());
     std::copy(more.begin(), more.end(), static_cast<uint8_t *>(GlobalLock(big)));
     GlobalUnlock(big);
-    PasteObjectsNoScript(big, 1, kPasteAsNew, nullptr, nullptr);
+    PasteObjectsBlock(big, 1, kPasteAsNew, nullptr, nullptr);
     EXPECT_EQ(Chain().size(), 4u);
     DeleteSelectedObjects(0);
     // Restoring into a slot beyond the page, or with a link beyond it, is
@@ -463,7 +463,7 @@ TEST_F(DesignEditTest, ReaderStopsCleanlyOnDamagedBlocks) {
         bad[headerEnd + field + 1] = 0x7F;
         std::copy(bad.begin(), bad.end(), static_cast<uint8_t *>(GlobalLock(big)));
         GlobalUnlock(big);
-        PasteObjectsNoScript(big, 1, kPasteRestore, nullptr, nullptr);
+        PasteObjectsBlock(big, 1, kPasteRestore, nullptr, nullptr);
         EXPECT_EQ(Chain(), (std::vector<uint16_t>{a, b})) << field;
     }
     GlobalFree(big);
@@ -840,7 +840,7 @@ TEST_F(DesignEditTest, ARestoredGroupCannotTakeItsOwnSlotTwice) {
     GlobalUnlock(block);
     DeleteSelectedObjects(0);
     ASSERT_TRUE(Chain().empty());
-    EXPECT_EQ(PasteObjectsNoScript(block, 1, kPasteRestore, nullptr, nullptr), 1);
+    EXPECT_EQ(PasteObjectsBlock(block, 1, kPasteRestore, nullptr, nullptr), 1);
     EXPECT_TRUE(Chain().empty());
     for (uint16_t i : {a, b, g})
         EXPECT_EQ(ObjectAt(i)->proc, nullptr) << i;
@@ -867,7 +867,7 @@ TEST_F(DesignEditTest, ARestoredGroupCannotTakeItsOwnSlotTwice) {
     bytes[kNextIndex + 1] = uint8_t(a2 >> 8);
     GlobalUnlock(block);
     DeleteSelectedObjects(0);
-    EXPECT_EQ(PasteObjectsNoScript(block, 1, kPasteRestore, nullptr, nullptr), 1);
+    EXPECT_EQ(PasteObjectsBlock(block, 1, kPasteRestore, nullptr, nullptr), 1);
     EXPECT_EQ(Chain(), (std::vector<uint16_t>{g2})) << "the link to the object left out is cut";
     EXPECT_EQ(view_.objectTable->lastObject, g2);
     EXPECT_EQ(GroupMembers(ObjectAt(g2)).size(), 2u);
@@ -1100,7 +1100,7 @@ TEST_F(DesignEditDocumentTest, AnotherDocumentsPasteDropsFieldsAndFormats) {
     } cases[] = {{0, MakeFieldID(1, 2), 5}, {1, kNoField, 0}};
     for (const Case &c : cases) {
         AppState().currentJoin = docs_[c.document]->join;
-        ASSERT_EQ(PasteObjectsNoScript(block, 1, kPasteAsNew, nullptr, nullptr), 1);
+        ASSERT_EQ(PasteObjectsBlock(block, 1, kPasteAsNew, nullptr, nullptr), 1);
         const uint16_t pasted = SelectedObjects().at(0);
         EXPECT_EQ(SendObjectMessage(ObjectAt(pasted), ObjMsgFieldRef, kMsgQuery, 0), ObjectResult(c.field))
             << c.document;
@@ -1123,7 +1123,7 @@ TEST_F(DesignEditDocumentTest, GroupedFieldBoxesLoseTheirFieldsInAnotherDocument
     DeselectAllObjects();
     for (int document : {0, 1}) {
         AppState().currentJoin = docs_[document]->join;
-        ASSERT_EQ(PasteObjectsNoScript(block, 1, kPasteAsNew, nullptr, nullptr), 1);
+        ASSERT_EQ(PasteObjectsBlock(block, 1, kPasteAsNew, nullptr, nullptr), 1);
         const std::vector<uint16_t> pasted = SelectedObjects();
         ASSERT_EQ(pasted.size(), 1u);
         const std::vector<GroupMember> members = GroupMembers(ObjectAt(pasted[0]));

@@ -472,6 +472,40 @@ std::vector<uint8_t> RowKeyBytes(const PanelContainer *c) {
     return bytes ? std::vector<uint8_t>(bytes.get(), bytes.get() + GlobalSize(c->rowKey)) : std::vector<uint8_t>{};
 }
 
+// A panel added to a container takes its place in the container, its code
+// goes to the reference and the view's part script objects are made; a
+// full container or a missing one adds nothing and makes no script object.
+TEST_F(DesignInsertTest, AnAddedPanelGetsItsScriptObjectsOnlyWhenItFits) {
+    static int s_made;
+    s_made = 0;
+    ViewLifeServices().createViewPartScriptObjects = [](HGLOBAL) { ++s_made; };
+    AppState().currentViewDataHandle = HGLOBAL::FromValue(0x5150);
+    PanelEntry entry{};
+    entry.flags = kPanelFixedBand;
+    entry.size = 240;
+    AreaRef ref{0, root_};
+    EXPECT_EQ(AddContainerPanel(&ref, &entry), 1);
+    EXPECT_EQ(root_->panelCount, 1);
+    EXPECT_EQ(ref.code, root_->panels[0].code);
+    EXPECT_TRUE(ref.code & kPanelCodeBit);
+    EXPECT_EQ(s_made, 1);
+
+    while (root_->panelCount < kContainerPanelMax) {
+        AreaRef more{0, root_};
+        ASSERT_EQ(AddContainerPanel(&more, &entry), 1);
+    }
+    const int madeWhenFull = s_made;
+    AreaRef full{0x1234, root_};
+    EXPECT_EQ(AddContainerPanel(&full, &entry), 0);
+    EXPECT_EQ(full.code, 0x1234) << "the reference keeps its code";
+    AreaRef none{0x1234, nullptr};
+    EXPECT_EQ(AddContainerPanel(&none, &entry), 0);
+    EXPECT_EQ(s_made, madeWhenFull);
+    EXPECT_EQ(root_->panelCount, kContainerPanelMax);
+    AppState().currentViewDataHandle = HGLOBAL();
+    ViewLifeServices().createViewPartScriptObjects = nullptr;
+}
+
 // Add Repeating Panel in a form: a repeating container of the main table
 // with the lines chosen, its field boxes side by side from its left edge
 // in the order chosen, its height the lines times the tallest box; the

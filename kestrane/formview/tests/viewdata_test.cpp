@@ -341,15 +341,15 @@ TEST_F(ViewDataTest, AFormWhoseTextFitsItsFirstPageOffersOnlyThatPage) {
     EXPECT_EQ(CountAvailablePages(v), 2) << "an ordinary form";
     v->viewFlags |= kViewMultiPageBit;
     EXPECT_EQ(CountAvailablePages(v), 2) << "several pages without a continued text";
-    EXPECT_FALSE(IsViewPageAvailable(v, 3));
+    EXPECT_FALSE(CanShowViewPage(v, 3));
     DesignObject t{};
     SetObjectKindProc(ObjContinuedText, &t);
     t.rect = RECT{0, 0, 9000, 9000};
     ASSERT_NE(AddDesignObject(t, 0, AreaRef{kAreaContainerBody, root}), 0);
     ASSERT_TRUE(FindContinuedTextObject(v, 1));
     EXPECT_EQ(CountAvailablePages(v), 1);
-    EXPECT_TRUE(IsViewPageAvailable(v, 1));
-    EXPECT_FALSE(IsViewPageAvailable(v, 2));
+    EXPECT_TRUE(CanShowViewPage(v, 1));
+    EXPECT_FALSE(CanShowViewPage(v, 2));
     Doc()->currentFormPage = 1;
     EXPECT_EQ(GoToNextFormPage(), 0);
     v->viewFlags &= uint16_t(~kViewMultiPageBit);
@@ -395,10 +395,10 @@ TEST_F(ViewDataTest, AContinuedTextOffersThePagesItsTextReaches) {
         const uint16_t n = CountAvailablePages(v);
         EXPECT_GE(n, c.atLeast) << c.words;
         EXPECT_LE(n, c.atMost) << c.words;
-        EXPECT_EQ(IsViewPageAvailable(v, n), true) << c.words;
+        EXPECT_EQ(CanShowViewPage(v, n), true) << c.words;
         EXPECT_EQ(PageHasText(v, 2), n >= 2) << c.words;
         if (n < 5) {
-            EXPECT_FALSE(IsViewPageAvailable(v, uint16_t(n + 1))) << c.words;
+            EXPECT_FALSE(CanShowViewPage(v, uint16_t(n + 1))) << c.words;
         }
     }
     // Text typed past the end of page 1 while it is edited goes on to page
@@ -777,7 +777,7 @@ TEST_F(ViewDataTest, TurningAPageRefreshesTheObjectWindowsAndThePalette) {
     OpenWindow(first);
     ASSERT_EQ(InsertFormPage(), 1);
     static int s_refreshes, s_paletteRequests;
-    ViewServices().refreshObjectWindows = [] { ++s_refreshes; };
+    ViewServices().refreshObjectWindowsForMode = [] { ++s_refreshes; };
     WNDCLASSA wc{};
     wc.lpfnWndProc = [](HWND w, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
         if (m == kMsgProgramCommand && LOWORD(wp) == IDM_PALETTE)

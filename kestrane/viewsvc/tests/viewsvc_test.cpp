@@ -240,7 +240,7 @@ TEST_F(ViewServicesTest, ASecondWindowTakesItsSourcesJoinNotTheCurrentOne) {
 
     HWND second =
         CreateWindowExA(0, "STATIC", "", WS_CHILD, 0, 0, 10, 10, AppState().mdiClient, HMENU(), HINSTANCE(), nullptr);
-    HGLOBAL copy = CreateSecondDocumentData(first, second);
+    HGLOBAL copy = CopyDocumentDataToWindow(first, second);
     ASSERT_TRUE(copy);
     auto *d = static_cast<DocumentData *>(GlobalLock(copy));
     EXPECT_EQ(d->join, FakeJoin(3));
