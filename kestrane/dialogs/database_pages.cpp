@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "kestrane/dbcore/join_document.h"
 #include "kestrane/dialogs/dialog_procs.h"
@@ -24,6 +25,7 @@
 #include "platform/user/controls/controls.h"
 #include "platform/user/user.h"
 #include "zvsqry01/driver_vector.h"
+#include "zvsqry01/driverinfo.h"
 #include "zvsqry01/join.h"
 #include "zvsqry01/xapi.h"
 
@@ -51,11 +53,19 @@ bool EditHoldsText(HWND window, int id) { return GetWindowTextLengthA(GetDlgItem
 // driver keeps secondary indexes.
 bool IsFileKind(int32_t kind) { return kind == 1 || kind == 7 || kind == 9; }
 bool IsIndexedKind(int32_t kind) { return kind == 2; }
+bool IsServerKind(int32_t kind) { return kind == 17 || kind == 18; }
 
 bool DriverCan(const ATableDescriptor *t, int slot) { return t && XIsSupported(t->driverIndex, slot) != 0; }
 bool CharacterSetFixed(const ATableDescriptor *t) { return !DriverCan(t, kSlotSetTableProperty); }
 bool CanCompact(const ATableDescriptor *t) { return DriverCan(t, kSlotCompactTable); }
 bool HasTablePasswords(const ATableDescriptor *t) { return DriverCan(t, kSlotSetPassword); }
+
+bool HasPageOptions(const ATableDescriptor *t) {
+    const AppStateBlock &app = AppState();
+    if (!t || !app.driverTable || t->driverIndex < 0 || t->driverIndex >= app.driverCount)
+        return false;
+    return app.driverTable[t->driverIndex].hostWords[kDriverPageOptionsWord] == 1;
+}
 
 bool IsTableProperty9On(const ATableDescriptor *t) {
     int32_t value = 0;
@@ -130,13 +140,20 @@ uint16_t SelectedTable(HWND page) {
     return index < 0 ? 0 : uint16_t(uint32_t(SendMessageA(list, CB_GETITEMDATA, WPARAM(index), 0)) >> 16);
 }
 
-int32_t SubPageTemplateFor(int32_t kind) {
-    if (IsFileKind(kind))
+int32_t SubPageTemplateFor(const ATableDescriptor *t) {
+    if (IsFileKind(t->tableKind))
         return kFileTableSubPage;
-    if (IsIndexedKind(kind))
+    if (IsIndexedKind(t->tableKind))
         return kIndexedTableSubPage;
-    return 0; // no driver describes page options of its own yet
+    if (IsServerKind(t->tableKind))
+        return kServerTableSubPage;
+    if (t->tableKind == kDriverKindGroupware)
+        return 0;
+    return HasPageOptions(t) ? kOptionsTableSubPage : 0;
 }
+
+// Options A-C live in the database page's record whichever page shows them.
+ADatabasePageState *OptionsState(ADatabasePageState *state) { return state->kind0 ? state->kind0 : state; }
 
 // Each table's entry with its descriptor, the entry's kind set from it.
 template <class F> void ForEachEntry(ADatabasePageState *s, F f) {
@@ -374,10 +391,15 @@ INT_PTR DatabasePageHandler(HWND window, UINT message, WPARAM wParam, LPARAM lPa
             s->optionD = ReadIniInt(kOptionDKey, 0);
         }
         const bool subPages = s->pageKind == kPageKindDatabase;
-        ForEachEntry(s, [subPages](ADatabaseTableEntry *e, const ATableDescriptor *) {
-            e->subPageTemplate = subPages ? SubPageTemplateFor(e->tableKind) : 0;
+        ForEachEntry(s, [subPages](ADatabaseTableEntry *e, const ATableDescriptor *d) {
+            e->subPageTemplate = subPages ? SubPageTemplateFor(d) : 0;
         });
-        return ShowFirstTable(window, s);
+        if (Join() && AppState().currentViewData)
+            return ShowFirstTable(window, s);
+        // Without a view there is no table to show.
+        Enable(window, kTableList, false);
+        RefreshDatabasePage(s);
+        return 1;
     }
     // A table's sub-page: the table's details.
     ADatabaseTableEntry *e = CurrentEntry(s);
@@ -665,6 +687,16 @@ void RefreshDatabasePage(ADatabasePageState *state) {
                 Check(pane, check, false);
                 Enable(pane, check, false);
             }
+        // The options mean nothing to a driver that does not take them.
+        const ADatabasePageState *options = OptionsState(state);
+        const bool takes = HasPageOptions(d);
+        for (auto [id, value] : {std::pair{kOptionACheck, options->optionA}, std::pair{kOptionBCheck, options->optionB},
+                                 std::pair{kOptionCCheck, options->optionC}})
+            if (HasControl(pane, id)) {
+                Enable(pane, id, takes);
+                if (takes)
+                    Check(pane, id, value != 0);
+            }
         return;
     }
     if (HasControl(pane, kReadOnlyCheck)) {
@@ -714,7 +746,15 @@ int StoreTableControls(ADatabasePageState *state) {
             ADatabasePageState *settings = state->kind0 ? state->kind0 : state;
             settings->optionD = Checked(pane, kOptionDOn) ? 1 : 0;
         }
-    } else if (!IsFileKind(e->tableKind)) {
+    } else {
+        ADatabasePageState *options = OptionsState(state);
+        if (HasPageOptions(JoinGetTable(Join(), state->currentTable))) {
+            for (auto [id, value] :
+                 {std::pair{kOptionACheck, &options->optionA}, std::pair{kOptionBCheck, &options->optionB},
+                  std::pair{kOptionCCheck, &options->optionC}})
+                if (HasControl(pane, id))
+                    *value = Checked(pane, id) ? 1 : 0;
+        }
         return 0;
     }
     if (HasControl(pane, kSecondaryPasswordCheck)) {
@@ -929,6 +969,13 @@ void ApplyPage(ADatabasePageState *state, HWND control) {
             }
             if (!fixed)
                 ApplyPasswords(page, d, e);
+        } else if (!alias && !(d->accessWord & kSourceReadOnlyBit) && HasPageOptions(d)) {
+            const bool readOnly = OptionsState(state)->optionA != 0;
+            if (ReadOnlyNow(d) != readOnly) {
+                RequestCommandStates();
+                join->structureChanged = 1;
+                SetDocumentReadOnly(d, readOnly);
+            }
         }
         if (e->subPage && state->pageKind != kPageKindPasswords) {
             if (state->pane == e->subPage)

@@ -14,9 +14,19 @@
 
 #include "kestrane/dialogs/preferences.h"
 
-constexpr uint16_t kFileTableSubPage = 0x7FFF, kIndexedTableSubPage = 26486;
+// Sub-pages by table kind: file tables, tables with secondary indexes,
+// server tables and tables of a driver that takes the page options.
+constexpr uint16_t kFileTableSubPage = 0x7FFF, kIndexedTableSubPage = 26486, kServerTableSubPage = 26482,
+                   kOptionsTableSubPage = 26489;
+// The host word of a driver's description that holds its page-options
+// value: 1 when its tables take the page's options A-C (option A being
+// their read-only option).
+constexpr int kDriverPageOptionsWord = 4;
 // Controls of the pages and sub-pages.
 enum : int {
+    kOptionACheck = 81,
+    kOptionCCheck = 82,
+    kOptionBCheck = 83,
     kTableList = 101,
     kDocumentPasswordEdit = 103,
     kSecondaryPasswordEdit = 106,

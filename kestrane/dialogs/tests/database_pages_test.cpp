@@ -291,6 +291,124 @@ TEST_F(DatabasePagesTest, ASubPageSharesItsPagesRecordAndLeavesItsEntries) {
     });
 }
 
+// A table of another kind than the file and indexed ones: the sample's
+// second table posing as one, its driver's page-options value set as the
+// case says. Kind and value are put back afterwards.
+class TableKindTest : public DatabasePagesTest {
+  protected:
+    void Pose(int32_t kind, uint32_t pageOptions) {
+        kind_ = T(2)->tableKind;
+        T(2)->tableKind = kind;
+        PageOptions() = pageOptions;
+    }
+    void TearDown() override {
+        T(2)->tableKind = kind_;
+        PageOptions() = 0;
+        T(2)->aliasWord = 0;
+        DatabasePagesTest::TearDown();
+    }
+    uint32_t &PageOptions() { return AppState().driverTable[T(2)->driverIndex].hostWords[kDriverPageOptionsWord]; }
+    int32_t kind_ = 0;
+};
+
+TEST_F(TableKindTest, TheSubPageFollowsTheKindAndTheDriversPageOptions) {
+    struct Case {
+        int32_t kind;
+        uint32_t pageOptions;
+        int32_t subPage; // 0: none
+    } cases[] = {
+        {17, 0, kServerTableSubPage},
+        {18, 1, kServerTableSubPage},
+        {5, 1, kOptionsTableSubPage},
+        {5, 0, 0},
+        {14, 1, 0},
+        {5, 2, 0},
+    };
+    for (const Case &c : cases) {
+        Pose(c.kind, c.pageOptions);
+        Run([&](PreferencesState *s) {
+            ADatabasePageState *db = Database(s);
+            SelectTable(db->pageWindow, 1);
+            EXPECT_EQ(db->entries[1].subPageTemplate, c.subPage) << c.kind << " " << c.pageOptions;
+            EXPECT_EQ(bool(db->pane), c.subPage != 0) << c.kind << " " << c.pageOptions;
+            if (db->pane) {
+                EXPECT_TRUE(GetWindowLongA(db->pane, GWL_STYLE) & WS_VISIBLE);
+                // The options can be chosen only where the driver takes them.
+                for (int id : {kOptionACheck, kOptionBCheck, kOptionCCheck})
+                    EXPECT_EQ(bool(IsWindowEnabled(GetDlgItem(db->pane, id))), c.pageOptions == 1)
+                        << c.kind << " " << id;
+            }
+            // A server table's passwords are not the page's to change.
+            if (c.subPage == kServerTableSubPage)
+                for (int id :
+                     {kPrimaryPasswordEdit, kPrimaryPasswordCheck, kSecondaryPasswordEdit, kSecondaryPasswordCheck})
+                    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(db->pane, id))) << id;
+            SendMessageA(testkit::ActiveDialog(), WM_COMMAND, IDCANCEL, 0);
+        });
+    }
+}
+
+// Options A-C show and keep the settings; option A is the read-only mark
+// of every table whose driver takes the options, and of no other.
+TEST_F(TableKindTest, ThePageOptionsAreSavedAndOptionAMarksTheirTablesReadOnly) {
+    WriteIniIntInSection(kOptionsSection, kOptionAKey, 0);
+    WriteIniIntInSection(kOptionsSection, kOptionBKey, 1);
+    WriteIniIntInSection(kOptionsSection, kOptionCKey, 0);
+    Pose(17, 1);
+    bool shownB = false, shownA = true;
+    Run([&](PreferencesState *s) {
+        ADatabasePageState *db = Database(s);
+        SelectTable(db->pageWindow, 1);
+        shownA = IsDlgButtonChecked(db->pane, kOptionACheck) == BST_CHECKED;
+        shownB = IsDlgButtonChecked(db->pane, kOptionBCheck) == BST_CHECKED;
+        Click(db->pane, kOptionACheck, true);
+        Click(db->pane, kOptionBCheck, false);
+        Click(db->pane, kOptionCCheck, true);
+        // Leaving the table keeps what was chosen.
+        SelectTable(db->pageWindow, 0);
+        SelectTable(db->pageWindow, 1);
+        EXPECT_EQ(IsDlgButtonChecked(db->pane, kOptionACheck), BST_CHECKED);
+        PressOK();
+    });
+    EXPECT_FALSE(shownA);
+    EXPECT_TRUE(shownB);
+    EXPECT_EQ(ReadIniIntInSection(kOptionsSection, kOptionAKey, -1), 1);
+    EXPECT_EQ(ReadIniIntInSection(kOptionsSection, kOptionBKey, -1), 0);
+    EXPECT_EQ(ReadIniIntInSection(kOptionsSection, kOptionCKey, -1), 1);
+    EXPECT_TRUE(T(2)->aliasWord & 1);
+    EXPECT_FALSE(T(1)->aliasWord & 1);
+    EXPECT_TRUE(Join()->structureChanged);
+
+    // A driver without the options: option A leaves its tables alone.
+    T(2)->aliasWord = 0;
+    Join()->structureChanged = 0;
+    Pose(17, 0);
+    Run([&](PreferencesState *) { PressOK(); });
+    EXPECT_FALSE(T(2)->aliasWord & 1);
+    EXPECT_FALSE(Join()->structureChanged);
+}
+
+// A database page made without a current view lists no table.
+TEST_F(DatabasePagesTest, WithoutAViewTheTableListIsDisabled) {
+    Run([&](PreferencesState *s) {
+        HWND page = CreateDialogParamA(HINSTANCE(AppState().languageModule), MAKEINTRESOURCEA(kIndexPageTemplate),
+                                       Database(s)->pageWindow, nullptr, 0);
+        ASSERT_TRUE(page);
+        ADatabasePageState record{};
+        record.pageKind = 2;
+        void *view = AppState().currentViewData;
+        AppState().currentViewData = nullptr;
+        EXPECT_EQ(DatabasePageHandler(page, WM_INITDIALOG, 0, LPARAM(&record)), 1);
+        AppState().currentViewData = view;
+        EXPECT_FALSE(IsWindowEnabled(GetDlgItem(page, kTableList)));
+        EXPECT_EQ(SendDlgItemMessageA(page, kTableList, CB_GETCOUNT, 0, 0), 0);
+        EXPECT_EQ(record.currentTable, 0);
+        FreeDatabasePageEntries(&record);
+        DestroyWindow(page);
+        SendMessageA(testkit::ActiveDialog(), WM_COMMAND, IDCANCEL, 0);
+    });
+}
+
 TEST_F(DatabasePagesTest, ChangingOptionDTellsWhenItTakesEffect) {
     WriteIniInt(kOptionDKey, 0);
     Run([&](PreferencesState *s) {
