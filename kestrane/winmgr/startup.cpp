@@ -18,6 +18,7 @@
 #include "kestrane/winmgr/helpers.h"
 #include "kestrane/winmgr/winclasses.h"
 #include "kestrane/winmgr/winmgr_private.h"
+#include "platform/kernel/file.h"
 #include "platform/user/user.h"
 #include "platform/x11/x11_backend.h"
 #include "zvsqry01/xapi.h"
@@ -176,6 +177,16 @@ void UndoTo(int reached) {
 
 } // namespace
 
+// The program starts in the directory the user chose on the general page
+// of the preferences (setting 38103). One that is gone, or a path too long
+// to be read whole, leaves the current directory as it is.
+static void EnterStartDirectory() {
+    char start[2 * MAX_PATH] = {};
+    if (ReadIniString(IDK_WORK_DIRECTORY, "", start, sizeof start) <= 0 || !start[0] || std::strlen(start) > MAX_PATH)
+        return;
+    SetCurrentDirectoryA(start);
+}
+
 StartupHooks &StartHooks() { return WinMgr().startHooks; }
 
 const CommandLine &ProgramCommandLine() { return WinMgr().commandLine; }
@@ -208,6 +219,7 @@ bool StartProgram(const std::vector<std::string> &args) {
     // 2. The foundation.
     Record("foundation");
     StartShellFoundation();
+    EnterStartDirectory();
     w.startedSteps = kStepFoundation;
 
     // 3. Framework and application.

@@ -9,6 +9,7 @@
 #include "kestrane/winmgr/helpers.h"
 #include "kestrane/winmgr/tests/winmgr_fixture.h"
 #include "kestrane/shell/modules.h"
+#include "platform/kernel/file.h"
 #include "platform/kernel/module.h"
 
 using namespace winmgr_test;
@@ -187,6 +188,36 @@ TEST_F(ProgramTest, ADamagedTableIsNamedAndSaidWhatIsWrong) {
     EXPECT_NE(Boxes()[0].find("damaged.dbf"), std::string::npos) << Boxes()[0];
     EXPECT_NE(Boxes()[0].find("damaged or is not a table"), std::string::npos) << Boxes()[0];
     EXPECT_FALSE(GetWindow(AppState().mdiClient, GW_CHILD));
+}
+
+// The program starts in the directory of setting 38103 when there is one.
+TEST_F(ProgramTest, TheProgramStartsInTheChosenStartDirectory) {
+    const std::string chosen = testkit::TempDir() + "/start here";
+    ASSERT_TRUE(CreateDirectoryA(chosen.c_str(), nullptr));
+    char before[MAX_PATH + 1] = {};
+    GetCurrentDirectoryA(sizeof before, before);
+    struct Case {
+        std::string setting;
+        bool moves;
+    } cases[] = {{chosen, true}, {chosen + "/gone", false}, {"", false}};
+    for (const Case &c : cases) {
+        ASSERT_TRUE(StartProgram({}));
+        WriteIniString(IDK_WORK_DIRECTORY, c.setting.empty() ? nullptr : c.setting.c_str());
+        StopProgram();
+        SetCurrentDirectoryA(before);
+        Start({});
+        char now[MAX_PATH + 1] = {};
+        GetCurrentDirectoryA(sizeof now, now);
+        const std::string current = now;
+        EXPECT_EQ(current.size() >= 10 && current.substr(current.size() - 10) == "start here", c.moves)
+            << c.setting << " -> " << current;
+        if (!c.moves) {
+            EXPECT_EQ(current, before) << c.setting;
+        }
+        StopProgram();
+        started_ = false;
+        SetCurrentDirectoryA(before);
+    }
 }
 
 namespace {
