@@ -143,12 +143,20 @@ void EnableNamedStylesButton(HWND page) {
     EnableWindow(GetDlgItem(page, kNamedStylesButton), DialogHooksTable().runNamedStyles && CurrentJoin());
 }
 
+// The named-styles dialog of a document's join; false when there is no
+// join or the program has no such dialog.
+bool RunNamedStylesDialog(AJoin *join) {
+    if (!join || !DialogHooksTable().runNamedStyles)
+        return false;
+    DialogHooksTable().runNamedStyles(join);
+    return true;
+}
+
 // Button 181 of a page: the current document's named styles.
 bool RunNamedStylesFromPage(WPARAM wParam) {
     if (LOWORD(wParam) != kNamedStylesButton || HIWORD(wParam) != 0)
         return false;
-    if (DialogHooksTable().runNamedStyles && CurrentJoin())
-        DialogHooksTable().runNamedStyles(CurrentJoin());
+    RunNamedStylesDialog(CurrentJoin());
     return true;
 }
 
