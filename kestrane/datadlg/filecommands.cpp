@@ -359,7 +359,11 @@ int32_t FileDialogCommand(OpenFileDialogState *state, int id, HWND control, int 
     // control.
     if (id == kCmdCheckLocation && state && state->dialog && state->acceptState != kAcceptTakeNext)
         return CheckLocationConnection(state, LPARAM(control.Value()));
-    if (!state || !state->dialog || !control)
+    // A dialog that runs without the family's state (another caller's
+    // dialog passing its messages on) keeps its own commands.
+    if (!state)
+        return 0;
+    if (!state->dialog || !control)
         return 1;
     if (state->acceptState == kAcceptTakeNext)
         return 0;

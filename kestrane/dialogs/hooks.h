@@ -36,6 +36,9 @@ struct DialogHooks {
     void (*notifyOleItemsModal)(int on);
     // The explorer-style setting: the message box then shows system icons.
     bool (*useExplorerFileDialog)();
+    // The data-source dialogs' file-dialog hook (help, the type list), which
+    // the index-file dialog passes its messages on to. Null: none.
+    UINT_PTR(CALLBACK *dataSourceFileHook)(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
     // The current view's scale (pixels per inch; null: the screen's).
     int32_t (*currentViewScale)();
     // Fills the list with the current document's macros (item data: the

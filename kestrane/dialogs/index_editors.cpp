@@ -3,9 +3,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <new>
 
 #include "kestrane/dialogs/field_lists.h"
+#include "kestrane/dialogs/hooks.h"
 #include "kestrane/dialogs/modal_state.h"
 #include "kestrane/dialogs/paths_dialog.h"
 #include "kestrane/shell/appstate.h"
@@ -94,6 +96,37 @@ void RemoveIndexFile(ADatabasePageState *state) {
 
 } // namespace
 
+namespace {
+
+using FileDialogHook = UINT_PTR(CALLBACK *)(HWND, UINT, WPARAM, LPARAM);
+
+// The data-source dialogs' hook each open index-file dialog keeps, by the
+// dialog's window.
+std::map<uint32_t, FileDialogHook> &KeptFileDialogHooks() {
+    static std::map<uint32_t, FileDialogHook> hooks;
+    return hooks;
+}
+
+} // namespace
+
+UINT_PTR CALLBACK IndexFileDialogHook(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto &kept = KeptFileDialogHooks();
+    if (message == WM_INITDIALOG) {
+        const FileDialogHook hook = DialogHooksTable().dataSourceFileHook;
+        kept[dialog.Value()] = hook;
+        return hook ? hook(dialog, message, wParam, lParam) : 0;
+    }
+    // Whatever was chosen is the caller's to check.
+    if (message == RegisterWindowMessageA("commdlg_FileNameOK"))
+        return 0;
+    const auto at = kept.find(dialog.Value());
+    const FileDialogHook hook = at == kept.end() ? nullptr : at->second;
+    const UINT_PTR result = hook ? hook(dialog, message, wParam, lParam) : 0;
+    if (message == WM_NCDESTROY && at != kept.end())
+        kept.erase(at);
+    return result;
+}
+
 int ChooseIndexFiles(char *result, const IndexFileRequest &request) {
     std::string filter = request.filter;
     for (char &c : filter)
@@ -103,11 +136,18 @@ int ChooseIndexFiles(char *result, const IndexFileRequest &request) {
     OPENFILENAMEA file{};
     file.lStructSize = sizeof file;
     file.hwndOwner = GetMessageParentWindow();
+    file.hInstance = AppState().languageModule;
     file.lpstrFilter = filter.c_str();
     file.lpstrFile = result;
     file.nMaxFile = DWORD(kIndexPathRoom - 1);
     file.lpstrDefExt = request.defaultExtension.empty() ? nullptr : request.defaultExtension.c_str();
-    file.Flags = OFN_ALLOWMULTISELECT | OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST | OFN_HIDEREADONLY;
+    file.Flags = OFN_ALLOWMULTISELECT | OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST | OFN_HIDEREADONLY | OFN_ENABLEHOOK |
+                 OFN_ENABLETEMPLATE;
+    file.lpfnHook = IndexFileDialogHook;
+    const bool explorer = DialogHooksTable().useExplorerFileDialog && DialogHooksTable().useExplorerFileDialog();
+    if (explorer)
+        file.Flags |= OFN_EXPLORER | OFN_SHOWHELP;
+    file.lpTemplateName = MAKEINTRESOURCEA(explorer ? kIndexFileExplorerTemplate : kIndexFileTemplate);
     if (RunOpenFileNameDialog(&file))
         return 1;
     CommDlgExtendedError();

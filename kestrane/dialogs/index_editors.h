@@ -51,9 +51,16 @@ struct IndexFileRequest {
     std::string defaultExtension;
 };
 
+// The open-file dialog for index files: the classic dialog's template and
+// the explorer style's part.
+constexpr int kIndexFileTemplate = 32741, kIndexFileExplorerTemplate = 32467;
 // Runs the open-file dialog for index files into result (260 characters):
 // 1 when files were chosen, else 0.
 int ChooseIndexFiles(char *result, const IndexFileRequest &request);
+// The index-file dialog's hook: it keeps the data-source dialogs' file
+// hook from WM_INITDIALOG on and passes it every message but the file-name
+// check, which it accepts (the chosen names are checked afterwards).
+UINT_PTR CALLBACK IndexFileDialogHook(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 // The paths of what the dialog returned: one file as it is, or the
 // directory and the names separated by blanks, each name with its leading
 // "..\" taken off the directory (made absolute first). False (and a

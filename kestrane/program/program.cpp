@@ -730,6 +730,7 @@ void InstallDocumentScripts() {
     DialogHooksTable().encodeTablePassword = EncodeTablePassword;
     DialogHooksTable().saveDefaultStyle = SaveDefaultStyleSettings;
     DialogHooksTable().runNamedStyles = [](AJoin *join) { RunStylesDlg(join); };
+    DialogHooksTable().dataSourceFileHook = OpenFileDialogHookProc;
     DialogHooksTable().confirmTablePassword = [](const char *expected) {
         int32_t remember = 0;
         return ConfirmTablePassword(expected, &remember);

@@ -3,6 +3,7 @@
 // tables and the document.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <filesystem>
@@ -730,6 +731,48 @@ TEST_F(DatabasePagesTest, AnAddedIndexFileGoesToTheDriverOnOK) {
     EXPECT_NE(listed.find("Broken.KDX"), std::string::npos) << listed;
     // The driver cannot use the file: the user is told.
     EXPECT_EQ(Boxes().size(), 1u);
+}
+
+std::vector<UINT> g_hookMessages;
+UINT_PTR CALLBACK RecordFileHookMessage(HWND, UINT message, WPARAM, LPARAM) {
+    g_hookMessages.push_back(message);
+    return 0;
+}
+
+// The index files are chosen on their own dialog, which passes its messages
+// to the data-source dialogs' hook, all but the file-name check.
+TEST_F(DatabasePagesTest, TheIndexFileDialogIsItsOwnAndKeepsTheDataSourceHook) {
+    const std::string file = dir_ + "/Chosen.KDX";
+    testkit::WriteFile(file, "x");
+    const auto saved = DialogHooksTable().dataSourceFileHook;
+    DialogHooksTable().dataSourceFileHook = RecordFileHookMessage;
+    g_hookMessages.clear();
+    std::string caption, listed;
+    Run([&](PreferencesState *s) {
+        HWND pane = Database(s)->pane;
+        testkit::Respond("index file", [&] {
+            char text[64] = {};
+            GetWindowTextA(testkit::ActiveDialog(), text, sizeof text);
+            caption = text;
+            testkit::ChooseFile(file);
+        });
+        SendMessageA(pane, WM_COMMAND, MAKEWPARAM(kAddIndexFiles, BN_CLICKED),
+                     LPARAM(GetDlgItem(pane, kAddIndexFiles).Value()));
+        char text[300] = {};
+        SendDlgItemMessageA(pane, kIndexFileList, LB_GETTEXT, 0, LPARAM(text));
+        listed = text;
+        SendMessageA(testkit::ActiveDialog(), WM_COMMAND, IDCANCEL, 0);
+    });
+    DialogHooksTable().dataSourceFileHook = saved;
+    EXPECT_EQ(caption, "Add Index Files");
+    EXPECT_NE(listed.find("Chosen.KDX"), std::string::npos) << listed;
+    auto seen = [](UINT message) {
+        return std::find(g_hookMessages.begin(), g_hookMessages.end(), message) != g_hookMessages.end();
+    };
+    EXPECT_TRUE(seen(WM_INITDIALOG));
+    EXPECT_TRUE(seen(WM_COMMAND));
+    EXPECT_TRUE(seen(WM_NCDESTROY));
+    EXPECT_FALSE(seen(RegisterWindowMessageA("commdlg_FileNameOK")));
 }
 
 TEST_F(DatabasePagesTest, IndexFilesAreOfferedUnderEnglishOnly) {
