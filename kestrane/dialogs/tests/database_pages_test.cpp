@@ -139,6 +139,37 @@ TEST_F(DatabasePagesTest, PrivilegesRunningOpensOnThePasswordsWithoutItsButton) 
     EXPECT_FALSE(dialerEnabled);
 }
 
+// The tone and pulse buttons change the character after "ATD" in the dial
+// string, and only that.
+TEST_F(DatabasePagesTest, ToneAndPulseChangeTheCharacterAfterATD) {
+    enum : int { kDialEdit = 402, kTone = 413, kPulse = 414 };
+    struct Case {
+        const char *before;
+        int button;
+        const char *after;
+    } cases[] = {
+        {"ATDT5551234", kPulse, "ATDP5551234"}, {"ATDP5551234", kTone, "ATDT5551234"},
+        {"X&ATDP0,1", kTone, "X&ATDT0,1"},      {"ATD", kTone, "ATD"},
+        {"5551234", kPulse, "5551234"},         {"", kTone, ""},
+    };
+    std::vector<std::string> got;
+    Run([&](PreferencesState *s) {
+        HWND dialer = s->pageWindows[3];
+        for (const Case &c : cases) {
+            SetDlgItemTextA(dialer, kDialEdit, c.before);
+            SendMessageA(dialer, WM_COMMAND, MAKEWPARAM(c.button, BN_CLICKED),
+                         LPARAM(GetDlgItem(dialer, c.button).Value()));
+            char text[160] = {};
+            GetDlgItemTextA(dialer, kDialEdit, text, sizeof text);
+            got.push_back(text);
+        }
+        SendMessageA(testkit::ActiveDialog(), WM_COMMAND, IDCANCEL, 0);
+    });
+    ASSERT_EQ(got.size(), std::size(cases));
+    for (size_t i = 0; i < got.size(); ++i)
+        EXPECT_EQ(got[i], cases[i].after) << cases[i].before;
+}
+
 TEST_F(DatabasePagesTest, ASourceReadOnlyTableDisablesEveryControl) {
     T(1)->accessWord |= 0x8000;
     std::vector<int> enabled;
