@@ -18,6 +18,7 @@
 #include "kestrane/formview/objtable.h"
 #include "kestrane/formview/pagebutton.h"
 #include "kestrane/formview/pagemetrics.h"
+#include "kestrane/formview/record_view_hooks.h"
 #include "kestrane/formview/services.h"
 #include "kestrane/formview/taborder.h"
 #include "kestrane/formview/view_hooks.h"
@@ -775,13 +776,15 @@ TEST_F(ViewDataTest, TurningAPageInBrowseTellsTheFieldBoxesOfBothPages) {
 
 // Turning a page with the tab order shown refreshes the objects' windows
 // before and after the switch (not otherwise), and any turn asks the
-// palette to refresh; a page out of range asks nothing.
+// palette to refresh and shows the current status bar; a page out of range
+// asks nothing.
 TEST_F(ViewDataTest, TurningAPageRefreshesTheObjectWindowsAndThePalette) {
     HGLOBAL first = CreateViewData(join_, kViewKindForm, nullptr);
     OpenWindow(first);
     ASSERT_EQ(InsertFormPage(), 1);
-    static int s_refreshes, s_paletteRequests;
+    static int s_refreshes, s_paletteRequests, s_barsShown;
     ViewServices().refreshObjectWindowsForMode = [] { ++s_refreshes; };
+    RecordViewServices().showCurrentStatusBar = [] { return ++s_barsShown; };
     WNDCLASSA wc{};
     wc.lpfnWndProc = [](HWND w, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
         if (m == kMsgProgramCommand && LOWORD(wp) == IDM_PALETTE)
@@ -797,7 +800,7 @@ TEST_F(ViewDataTest, TurningAPageRefreshesTheObjectWindowsAndThePalette) {
     struct Case {
         const char *name;
         uint16_t mode, page;
-        int refreshes, paletteRequests;
+        int refreshes, turned;
     } const cases[] = {
         {"tab order shown", kModeDesign | kModeTabOrder, 1, 2, 1},
         {"plain design", kModeDesign, 2, 0, 1},
@@ -805,12 +808,15 @@ TEST_F(ViewDataTest, TurningAPageRefreshesTheObjectWindowsAndThePalette) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        s_refreshes = s_paletteRequests = 0;
+        s_refreshes = s_paletteRequests = s_barsShown = 0;
         Doc()->modeWord = c.mode;
-        EXPECT_EQ(GoToFormPage(c.page), c.paletteRequests);
+        EXPECT_EQ(GoToFormPage(c.page), c.turned);
         EXPECT_EQ(s_refreshes, c.refreshes);
-        EXPECT_EQ(s_paletteRequests, c.paletteRequests);
+        // A turn asks for the palette and shows the current status bar.
+        EXPECT_EQ(s_paletteRequests, c.turned);
+        EXPECT_EQ(s_barsShown, c.turned);
     }
+    RecordViewServices().showCurrentStatusBar = nullptr;
     Doc()->modeWord = kModeDesign;
     AppState().mainFrame = kept;
     DestroyWindow(frame);
