@@ -11,6 +11,7 @@
 
 #include "kestrane/chrome/drag_src_list.h"
 #include "kestrane/chrome/icon_bars.h"
+#include "kestrane/chrome/icon_bars_private.h"
 #include "kestrane/chrome/status_bar.h"
 #include "kestrane/chrome/status_panes.h"
 #include "kestrane/res/kestrane_commands.h"
@@ -426,6 +427,46 @@ TEST_F(IconBarsTest, ContextTableHasThirteenNamesWithoutFourAndNine) {
         numbers.push_back(table[i].number);
     EXPECT_EQ(numbers, (std::vector<int>{0, 1, 2, 3, 5, 6, 7, 8, 10, 11, 12, 13, 14}));
     EXPECT_STREQ(table[0].name, "Standard");
+}
+
+// The drawing bar the user keeps shown (the frame's property 1) shows with
+// the design kinds 12, 18, 25, 26 and 27 and stays between them; another
+// kind hides it and notes -1, so that it comes back (shown: 1 again) with
+// the next design kind. Closed by the user (0), no kind brings it.
+TEST_F(IconBarsTest, TheDrawingBarComesAndGoesWithTheDesignKinds) {
+    AIconBarManager *r = Start();
+    ASSERT_TRUE(r);
+    iconbars::SetDrawingBarProperty(1);
+    ViewData view{};
+    AppState().currentViewData = &view;
+    AApplication *app = GetApplication();
+    struct Step {
+        uint16_t mode, viewFlags;
+        int32_t kind;
+        bool shown;
+        int32_t property;
+    } const steps[] = {
+        {0x01, 0, 12, true, 1},        {0x01, 0x0020, 18, true, 1}, {0x01, 0x0100, 25, true, 1},
+        {0x01, 0x0040, 26, true, 1},   {0x02, 0, 10, false, -1},    {0x01, 0, 12, true, 1},
+        {0x05, 0x1000, 14, false, -1}, {0x01, 0x0020, 18, true, 1},
+    };
+    for (const Step &s : steps) {
+        SCOPED_TRACE(s.kind);
+        view.viewFlags = s.viewFlags;
+        ASSERT_EQ(ComputeIconSetKind(s.mode), s.kind);
+        SelectIconSet(s.mode);
+        if (app->PendingIdleRequests() & kIdleShowDrawingBar)
+            ShowDrawingBar();
+        EXPECT_EQ(IsIconBarShown(1), s.shown ? 1 : 0);
+        EXPECT_EQ(iconbars::DrawingBarProperty(), s.property);
+    }
+    // Closed by the user: design brings nothing.
+    SelectIconSet(0x02);
+    iconbars::SetDrawingBarProperty(0);
+    view.viewFlags = 0;
+    SelectIconSet(0x01);
+    EXPECT_EQ(app->PendingIdleRequests() & kIdleShowDrawingBar, 0u);
+    EXPECT_EQ(IsIconBarShown(1), 0);
 }
 
 TEST_F(IconBarsTest, DrawingBarFloatsWhereTheSettingSaysWhenItIsSound) {
