@@ -300,6 +300,32 @@ TEST_F(IconBarsTest, ClicksPostTheirCommandsAndToggleRowsReleaseTheirGroup) {
     EXPECT_EQ(press_(r->mainBarsWindow, r->mainBarId, IDM_TOOL_ELLIPSE, 1), 0);
 }
 
+// A row of the button table naming a tool group the program does not know
+// takes no part in latching (nothing is written beyond the groups), while
+// its press still posts the command; the states refresh passes it by.
+TEST_F(IconBarsTest, ARowOfAnUnknownToolGroupIsSkipped) {
+    RegisterCommand(IDM_FIND, CommandEntry{[](UINT, LPARAM) {}, nullptr, nullptr});
+    AIconBarManager *r = Start();
+    ASSERT_TRUE(r);
+    uint8_t *row = LookupButtonRow(IDM_FIND);
+    ASSERT_NE(row, nullptr);
+    ASSERT_EQ(iconbars::RowGroup(row), 4);
+    std::vector<uint32_t> before(r->latched, r->latched + kToolGroupCount);
+    for (uint16_t group : {uint16_t(kToolGroupCount), uint16_t(0xFFFF)}) {
+        SCOPED_TRACE(group);
+        row[24] = uint8_t(group & 0xFF);
+        row[25] = uint8_t(group >> 8);
+        PostedCommands();
+        OnBarButtonClick(IDM_FIND, 0xFFFF);
+        OnBarButtonDoubleClick(IDM_FIND, 0xFFFF);
+        EXPECT_EQ(SetLatchedCommand(group, IDM_FIND), 0);
+        EXPECT_EQ(GetLatchedCommand(group), 0);
+        ServeIconStatesRequest();
+        EXPECT_EQ(std::vector<uint32_t>(r->latched, r->latched + kToolGroupCount), before);
+        EXPECT_FALSE(PostedCommands().empty());
+    }
+}
+
 TEST_F(IconBarsTest, DoubleClickOnALatchedToolLocksItFirstAndPostsTheSecondTime) {
     AIconBarManager *r = Start();
     ASSERT_TRUE(r);
