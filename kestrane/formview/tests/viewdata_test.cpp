@@ -805,12 +805,15 @@ TEST_F(ViewDataTest, TurningAPageRefreshesTheObjectWindowsAndThePalette) {
         {"tab order shown", kModeDesign | kModeTabOrder, 1, 2, 1},
         {"plain design", kModeDesign, 2, 0, 1},
         {"no such page", kModeDesign | kModeTabOrder, 3, 0, 0},
+        {"page 0", kModeDesign | kModeTabOrder, 0, 0, 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         s_refreshes = s_paletteRequests = s_barsShown = 0;
         Doc()->modeWord = c.mode;
+        const uint16_t shown = Doc()->currentFormPage;
         EXPECT_EQ(GoToFormPage(c.page), c.turned);
+        EXPECT_EQ(Doc()->currentFormPage, c.turned ? c.page : shown);
         EXPECT_EQ(s_refreshes, c.refreshes);
         // A turn asks for the palette and shows the current status bar.
         EXPECT_EQ(s_paletteRequests, c.turned);
