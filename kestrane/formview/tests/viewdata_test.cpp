@@ -21,6 +21,7 @@
 #include "kestrane/formview/record_view_hooks.h"
 #include "kestrane/formview/services.h"
 #include "kestrane/formview/taborder.h"
+#include "kestrane/formview/tests/tab_badge_class.h"
 #include "kestrane/formview/view_hooks.h"
 #include "kestrane/formview/viewdata.h"
 #include "kestrane/formview/viewpages.h"
@@ -832,12 +833,7 @@ class ObjectWindowsTest : public ViewDataTest {
     void SetUp() override {
         ViewDataTest::SetUp();
         ASSERT_TRUE(RegisterFieldEditClasses(HINSTANCE()));
-        WNDCLASSA wc{};
-        wc.style = CS_DBLCLKS;
-        wc.lpfnWndProc = TabBadgeWindowProc;
-        wc.cbWndExtra = 6;
-        wc.lpszClassName = "FSTab";
-        RegisterClassA(&wc);
+        formview_test::RegisterTabBadgeClass();
         form_ = CreateViewData(join_, kViewKindForm, nullptr);
         OpenWindow(form_);
         Doc()->modeWord = kModeDesign;
