@@ -401,8 +401,10 @@ void RefreshStatusBarForView(uint16_t key) {
         BuildPanes(current.bar, key);
         ShowPanes();
     }
-    s.entries->makeCurrent(current.bar, 1);
+    ShowCurrentStatusBar();
 }
+
+int ShowCurrentStatusBar() { return Ready() ? S().entries->makeCurrent(Current().bar, 1) : 0; }
 
 uint16_t StatusLayoutKey() { return S().layoutKey; }
 

@@ -44,6 +44,9 @@ void PositionStatusBar();
 // After a view or mode change: the panes of the layout key, rebuilt only
 // when the key changed.
 void RefreshStatusBarForView(uint16_t layoutKey);
+// Shows the current bar (the in-place bar or the main one) as it stands;
+// 0 without a bar.
+int ShowCurrentStatusBar();
 uint16_t StatusLayoutKey();
 // The module asks the pane's text again.
 void UpdateStatusPane(int pane);

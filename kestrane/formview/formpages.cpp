@@ -220,6 +220,8 @@ int GoToFormPage(uint16_t n) {
     if (refreshWindows)
         refreshWindows();
     RequestPaletteUpdate(kPaletteForced, false);
+    if (RecordViewServices().showCurrentStatusBar)
+        RecordViewServices().showCurrentStatusBar();
     if (records)
         SendToPageFieldBoxes(view, ObjMsgShowRecord, kPageShownRecord, d->editState.record);
     ShowPagePane();

@@ -49,8 +49,9 @@ struct RecordViewHooks {
     // Field editing: ends the focus field's edit (drop: its changes thrown
     // away); 0 when it refuses.
     int (*endFocusFieldEdit)(int drop);
-    // The status bar: refreshes a pane.
+    // The status bar: refreshes a pane; shows the current bar.
     void (*updateStatusPane)(int pane);
+    int (*showCurrentStatusBar)();
     // OLE items of the view are told of the current record.
     void (*notifyOleItems)(AJoinRecord *record);
     // The macro recorder: whether it records, and an event.

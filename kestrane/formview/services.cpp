@@ -13,6 +13,7 @@
 #include "kestrane/formview/pagemetrics.h"
 #include "kestrane/formview/record_view_hooks.h"
 #include "kestrane/formview/recordview.h"
+#include "kestrane/formview/taborder.h"
 #include "kestrane/formview/view_hooks.h"
 #include "kestrane/formview/view_text_items.h"
 #include "kestrane/formview/viewdata.h"
@@ -101,6 +102,8 @@ void InstallFormViewServices() {
     v.deselectAllObjects = DeselectAll;
     v.endActiveObjectEdit = EndEdit;
     v.broadcastObjectsEnter = BroadcastObjectsEnter;
+    v.hideTabOrder = HideTabOrder;
+    v.refreshObjectWindowsForMode = RefreshObjectWindowsForMode;
     v.refreshViewDisplay = RefreshViewDisplay;
     v.displayKeptRecord = [](void *record, int32_t number) {
         if (DisplayRecord(static_cast<AJoinRecord *>(record), 0) && number > 0)

@@ -1,6 +1,8 @@
 // The tab order of the current view page (see taborder.h).
 #include "kestrane/formview/taborder.h"
 
+#include <strings.h>
+
 #include <vector>
 
 #include "kestrane/formview/design_select.h"
@@ -93,6 +95,18 @@ void RelayOutView() {
         InvalidateRect(w, nullptr, TRUE);
         UpdateWindow(w);
     }
+}
+
+// The badges standing on the view window, whichever page they were made
+// for.
+std::vector<HWND> BadgeWindows(HWND view) {
+    constexpr const char *kBadgeClass = "FSTab";
+    std::vector<HWND> badges;
+    char name[16];
+    for (HWND child = view ? GetWindow(view, GW_CHILD) : HWND(); child; child = GetWindow(child, GW_HWNDNEXT))
+        if (GetClassNameA(child, name, int(sizeof name)) > 0 && strcasecmp(name, kBadgeClass) == 0)
+            badges.push_back(child);
+    return badges;
 }
 
 // The kept order's block: a header, then one entry per object.
@@ -334,6 +348,21 @@ void HideTabOrder() {
     d->formViewWord4 = 0;
     d->modeWord &= uint16_t(~kModeTabOrder);
     IconBar(d);
+}
+
+void RefreshObjectWindowsForMode() {
+    const DocumentData *d = Doc();
+    const HWND view = AppState().currentViewWindow;
+    if (!d || !view)
+        return;
+    // Each badge finishes its open number edit as it goes, on the page it
+    // was made for while that page is still the current one.
+    for (HWND badge : BadgeWindows(view))
+        DestroyWindow(badge);
+    constexpr uint16_t kShownInDesign = kModeDesign | kModeTabOrder;
+    if ((d->modeWord & kShownInDesign) == kShownInDesign && CurrentObjectTable())
+        for (uint16_t i : OrderedObjects())
+            ToObject(i, kBadgeCreate);
 }
 
 void RepositionTabBadges(bool show) {

@@ -55,6 +55,12 @@ void ShowTabOrder();
 // Only while shown: the badges go, an object that takes part but was never
 // placed joins the order at the end, and the drawing state comes back.
 void HideTabOrder();
+// The object windows of the current view rebuilt for the document's mode:
+// every badge standing on the view window goes (whichever page it was made
+// for), and in design with the order shown the objects of the order on the
+// page shown get theirs. A page turn calls it on the page left (an open
+// number edit is taken for its own object) and on the page shown.
+void RefreshObjectWindowsForMode();
 // While shown: every badge of a container or panel object moves to its
 // object and shows (show) or hides; is redrawn (erase: its background too);
 // or finishes an open number edit.

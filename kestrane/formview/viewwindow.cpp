@@ -8,6 +8,7 @@
 #include "kestrane/formview/formpages.h"
 #include "kestrane/formview/pagemetrics.h"
 #include "kestrane/formview/report_scroll.h"
+#include "kestrane/formview/taborder.h"
 #include "kestrane/formview/view_hooks.h"
 #include "kestrane/formview/viewdata.h"
 #include "kestrane/formview/viewdispatch.h"
@@ -78,6 +79,9 @@ int PrepareViewSwitch(int mode, int a, int b) {
     DocumentData *d = Doc();
     ViewData *v = View();
     if (d && (d->modeWord & kModeDesign) && !(v && (v->viewFlags & kViewKindWorksheet))) {
+        // The tab order's display ends with the view (printing keeps it).
+        if (mode != 1)
+            HideTabOrder();
         if (ViewServices().refreshObjectWindowsForMode)
             ViewServices().refreshObjectWindowsForMode();
         EndActiveObjectEdit();

@@ -1105,6 +1105,7 @@ void InstallProgramHooks() {
     // asked again at idle time.
     RecordViewServices().updateStatusPane = [](int) { GetApplication()->RequestStatusBarUpdate(); };
     GridViewServices().updateStatusPane = [](int) { GetApplication()->RequestStatusBarUpdate(); };
+    RecordViewServices().showCurrentStatusBar = ShowCurrentStatusBar;
     InstallGridFinds();
     // Insert Value repeats the value of the record last stored.
     GridViewServices().formatNewRecordValue = [](FieldID field, AJoinRecord *record, char *buffer, int32_t size) {

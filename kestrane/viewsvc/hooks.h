@@ -98,9 +98,11 @@ struct ViewServiceHooks {
     // Script model: the document window switched from one view to another
     // (the views' switch events, the document's objects of the new view).
     void (*viewSwitched)(HGLOBAL from, HGLOBAL to);
-    // Form view design: rebuilds the object windows for the document's
-    // mode; clears the undo state; lets the page's objects enter (mode 1);
-    // ends an in-place edit.
+    // Form view design: ends the display of the tab order (its badges go,
+    // the drawing state it changed comes back); rebuilds the object windows
+    // for the document's mode; clears the undo state; lets the page's
+    // objects enter (mode 1); ends an in-place edit.
+    void (*hideTabOrder)();
     void (*refreshObjectWindowsForMode)();
     void (*deselectAllObjects)();
     void (*clearUndoState)();

@@ -152,6 +152,8 @@ int SetDocumentViewMode(uint16_t mode, int force) {
             if (leavingDesign) {
                 if (HWND main = AppState().mainFrame)
                     SendMessageA(main, WM_CANCELMODE, 0, 0);
+                // The tab order's display ends with design.
+                Call(ViewServices().hideTabOrder);
                 Call(ViewServices().refreshObjectWindowsForMode);
                 Call(ViewServices().deselectAllObjects);
                 Call(ViewServices().clearUndoState);

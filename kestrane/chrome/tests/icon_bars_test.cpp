@@ -11,6 +11,7 @@
 
 #include "kestrane/chrome/drag_src_list.h"
 #include "kestrane/chrome/icon_bars.h"
+#include "kestrane/chrome/icon_bars_private.h"
 #include "kestrane/chrome/status_bar.h"
 #include "kestrane/chrome/status_panes.h"
 #include "kestrane/res/kestrane_commands.h"
@@ -299,6 +300,32 @@ TEST_F(IconBarsTest, ClicksPostTheirCommandsAndToggleRowsReleaseTheirGroup) {
     EXPECT_EQ(press_(r->mainBarsWindow, r->mainBarId, IDM_TOOL_ELLIPSE, 1), 0);
 }
 
+// A row of the button table naming a tool group the program does not know
+// takes no part in latching (nothing is written beyond the groups), while
+// its press still posts the command; the states refresh passes it by.
+TEST_F(IconBarsTest, ARowOfAnUnknownToolGroupIsSkipped) {
+    RegisterCommand(IDM_FIND, CommandEntry{[](UINT, LPARAM) {}, nullptr, nullptr});
+    AIconBarManager *r = Start();
+    ASSERT_TRUE(r);
+    uint8_t *row = LookupButtonRow(IDM_FIND);
+    ASSERT_NE(row, nullptr);
+    ASSERT_EQ(iconbars::RowGroup(row), 4);
+    std::vector<uint32_t> before(r->latched, r->latched + kToolGroupCount);
+    for (uint16_t group : {uint16_t(kToolGroupCount), uint16_t(0xFFFF)}) {
+        SCOPED_TRACE(group);
+        row[24] = uint8_t(group & 0xFF);
+        row[25] = uint8_t(group >> 8);
+        PostedCommands();
+        OnBarButtonClick(IDM_FIND, 0xFFFF);
+        OnBarButtonDoubleClick(IDM_FIND, 0xFFFF);
+        EXPECT_EQ(SetLatchedCommand(group, IDM_FIND), 0);
+        EXPECT_EQ(GetLatchedCommand(group), 0);
+        ServeIconStatesRequest();
+        EXPECT_EQ(std::vector<uint32_t>(r->latched, r->latched + kToolGroupCount), before);
+        EXPECT_FALSE(PostedCommands().empty());
+    }
+}
+
 TEST_F(IconBarsTest, DoubleClickOnALatchedToolLocksItFirstAndPostsTheSecondTime) {
     AIconBarManager *r = Start();
     ASSERT_TRUE(r);
@@ -426,6 +453,46 @@ TEST_F(IconBarsTest, ContextTableHasThirteenNamesWithoutFourAndNine) {
         numbers.push_back(table[i].number);
     EXPECT_EQ(numbers, (std::vector<int>{0, 1, 2, 3, 5, 6, 7, 8, 10, 11, 12, 13, 14}));
     EXPECT_STREQ(table[0].name, "Standard");
+}
+
+// The drawing bar the user keeps shown (the frame's property 1) shows with
+// the design kinds 12, 18, 25, 26 and 27 and stays between them; another
+// kind hides it and notes -1, so that it comes back (shown: 1 again) with
+// the next design kind. Closed by the user (0), no kind brings it.
+TEST_F(IconBarsTest, TheDrawingBarComesAndGoesWithTheDesignKinds) {
+    AIconBarManager *r = Start();
+    ASSERT_TRUE(r);
+    iconbars::SetDrawingBarProperty(1);
+    ViewData view{};
+    AppState().currentViewData = &view;
+    AApplication *app = GetApplication();
+    struct Step {
+        uint16_t mode, viewFlags;
+        int32_t kind;
+        bool shown;
+        int32_t property;
+    } const steps[] = {
+        {0x01, 0, 12, true, 1},        {0x01, 0x0020, 18, true, 1}, {0x01, 0x0100, 25, true, 1},
+        {0x01, 0x0040, 26, true, 1},   {0x02, 0, 10, false, -1},    {0x01, 0, 12, true, 1},
+        {0x05, 0x1000, 14, false, -1}, {0x01, 0x0020, 18, true, 1},
+    };
+    for (const Step &s : steps) {
+        SCOPED_TRACE(s.kind);
+        view.viewFlags = s.viewFlags;
+        ASSERT_EQ(ComputeIconSetKind(s.mode), s.kind);
+        SelectIconSet(s.mode);
+        if (app->PendingIdleRequests() & kIdleShowDrawingBar)
+            ShowDrawingBar();
+        EXPECT_EQ(IsIconBarShown(1), s.shown ? 1 : 0);
+        EXPECT_EQ(iconbars::DrawingBarProperty(), s.property);
+    }
+    // Closed by the user: design brings nothing.
+    SelectIconSet(0x02);
+    iconbars::SetDrawingBarProperty(0);
+    view.viewFlags = 0;
+    SelectIconSet(0x01);
+    EXPECT_EQ(app->PendingIdleRequests() & kIdleShowDrawingBar, 0u);
+    EXPECT_EQ(IsIconBarShown(1), 0);
 }
 
 TEST_F(IconBarsTest, DrawingBarFloatsWhereTheSettingSaysWhenItIsSound) {

@@ -139,6 +139,7 @@ TEST_F(StatusBarTest, HeightIsTakenOnlyWhileTheBarShows) {
     ASSERT_EQ(CreateStatusBar(frame_), 1);
     EXPECT_EQ(ShowStatusBar(-1), 1);
     EXPECT_EQ(GetStatusBarHeight(), zvsbo61::kBarHeight);
+    EXPECT_EQ(ShowCurrentStatusBar(), 1);
     // The bar lies along the bottom of the frame's client area.
     RECT client;
     GetClientRect(frame_, &client);
@@ -166,6 +167,7 @@ TEST_F(StatusBarTest, HeightIsTakenOnlyWhileTheBarShows) {
     EXPECT_EQ(GetStatusBarHeight(), zvsbo61::kBarHeight);
     DestroyStatusBar();
     EXPECT_EQ(GetStatusBarHeight(), 0);
+    EXPECT_EQ(ShowCurrentStatusBar(), 0);
     // Once destroyed it is not made again in this run.
     EXPECT_EQ(CreateStatusBar(frame_), 0);
     EXPECT_FALSE(IsStatusBarMissing());
@@ -193,6 +195,7 @@ TEST_F(StatusBarTest, ModuleLackingAnEntryLeavesNoBar) {
     EXPECT_EQ(ShowStatusBar(1), 0);
     UpdateStatusPane(12);
     RefreshStatusBarForView(0x01);
+    EXPECT_EQ(ShowCurrentStatusBar(), 0);
     EXPECT_EQ(GetPaneWidth(3), 0);
     // One attempt per run: no second message.
     EXPECT_EQ(CreateStatusBar(frame_), 0);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "kestrane/dbcore/join_views.h"
+#include "kestrane/dbcore/privileges.h"
 #include "kestrane/dialogs/tab_box.h"
 #include "kestrane/dialogs/view_bar.h"
 #include "kestrane/formview/viewdata.h"
@@ -129,6 +130,66 @@ TEST_F(ViewBarTest, AClickSwitchesAndADropMovesTheViewToTheEnd) {
     SendMessageA(box_, LB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&self));
     SendMessageA(bar_, WM_COMMAND, MAKEWPARAM(kViewTabBoxId, kTabDroppedCode), MAKELPARAM(self.left + 2, 0));
     EXPECT_EQ(Tabs(), (std::vector<std::string>{"Second", "Form 1"}));
+}
+
+// The current view, once the user may no longer see it, gives way to the
+// first listed view at the next refill; it keeps no tab.
+TEST_F(ViewBarTest, ARestrictedCurrentViewGivesWayToTheFirstListed) {
+    SendMessageA(box_, LB_SETCURSEL, 1, 0);
+    SendMessageA(bar_, WM_COMMAND, MAKEWPARAM(kViewTabBoxId, kTabSelected), LPARAM(box_.Value()));
+    testkit::PumpUntilIdle();
+    ASSERT_EQ(CurrentName(), "Second");
+    PrivilegeSet *set = JoinPrivilegeSet(Join(), true);
+    ASSERT_NE(set, nullptr);
+    set->user = new PrivilegeEntry;
+    set->user->restrictedViews = {"SECOND"}; // names compare without case
+    Refresh();
+    testkit::PumpUntilIdle();
+    EXPECT_EQ(CurrentName(), "Form 1");
+    EXPECT_EQ(Tabs(), std::vector<std::string>{"Form 1"});
+    EXPECT_EQ(SendMessageA(box_, LB_GETCURSEL, 0, 0), 0);
+    delete set->user;
+    set->user = nullptr;
+    Refresh();
+    EXPECT_EQ(Tabs(), (std::vector<std::string>{"Form 1", "Second"}));
+    EXPECT_EQ(CurrentName(), "Form 1");
+}
+
+// A refill keeps the row scrolled as it was (the first tab shown and the
+// pixels of it scrolled out) while the selected tab stays in sight; it
+// would otherwise scroll only as far as the selected tab needs.
+TEST_F(ViewBarTest, ARefillKeepsTheRowWhereItWasScrolled) {
+    ActivateDocumentWindow(view_);
+    ASSERT_TRUE(CreateViewData(Join(), kViewKindForm, nullptr));
+    Refresh();
+    ASSERT_EQ(Tabs().size(), 3u);
+    SendMessageA(box_, LB_SETCURSEL, 1, 0);
+    SendMessageA(bar_, WM_COMMAND, MAKEWPARAM(kViewTabBoxId, kTabSelected), LPARAM(box_.Value()));
+    testkit::PumpUntilIdle();
+    ASSERT_EQ(CurrentName(), "Second");
+    SendMessageA(box_, kTabScroll, WPARAM(-10000), 0);
+    const auto width = [this](int i) {
+        RECT r{};
+        SendMessageA(box_, LB_GETITEMRECT, WPARAM(i), reinterpret_cast<LPARAM>(&r));
+        return int(r.right - r.left);
+    };
+    const int w0 = width(0), w1 = width(1), margin = w0 / 2;
+    ASSERT_GT(margin, 4);
+    // Room for the selected tab and half the first one.
+    const bool arrows = SendMessageA(box_, kTabGetStyle, 0, 0) & (kTabAlwaysArrows | kTabArrowsWhenWide);
+    RECT at{};
+    GetWindowRect(box_, &at);
+    MapWindowPoints(HWND(), bar_, reinterpret_cast<POINT *>(&at), 2);
+    MoveWindow(box_, at.left, at.top, w1 + margin + (arrows ? GetSystemMetrics(SM_CXVSCROLL) : 0), at.bottom - at.top,
+               TRUE);
+    SendMessageA(box_, kTabScroll, WPARAM(w0 - margin / 2), 0);
+    const LRESULT top = SendMessageA(box_, LB_GETTOPINDEX, 0, 0);
+    const LRESULT offset = SendMessageA(box_, kTabGetScrollOffset, 0, 0);
+    ASSERT_GT(offset, 0);
+    Refresh();
+    EXPECT_EQ(SendMessageA(box_, LB_GETTOPINDEX, 0, 0), top);
+    EXPECT_EQ(SendMessageA(box_, kTabGetScrollOffset, 0, 0), offset);
+    EXPECT_EQ(SendMessageA(box_, LB_GETCURSEL, 0, 0), 1);
 }
 
 TEST_F(ViewBarTest, RenamingToAnotherViewsNameIsRefused) {

@@ -21,6 +21,7 @@
 #include "kestrane/shell/resources.h"
 #include "zvsqry01/join.h"
 #include "kestrane/formview/taborder.h"
+#include "kestrane/formview/tests/tab_badge_class.h"
 #include "kestrane/formview/tests/design_view_fixture.h"
 #include "kestrane/objects/group_objects.h"
 #include "kestrane/objects/text_block.h"
@@ -571,12 +572,7 @@ class TabOrderDisplayTest : public DesignCommandTest {
   protected:
     void SetUp() override {
         DesignCommandTest::SetUp();
-        WNDCLASSA wc{};
-        wc.style = CS_DBLCLKS;
-        wc.lpfnWndProc = TabBadgeWindowProc;
-        wc.cbWndExtra = 6;
-        wc.lpszClassName = "FSTab";
-        RegisterClassA(&wc);
+        formview_test::RegisterTabBadgeClass();
         a_ = Add(20, 20, 60, 60);
         b_ = Add(100, 20, 140, 60);
         c_ = Add(200, 20, 240, 60);

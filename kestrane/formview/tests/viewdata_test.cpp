@@ -3,6 +3,7 @@
 // views, page switches, entering objects, writing a page, ending an edit.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -11,12 +12,16 @@
 #include "kestrane/shell/tests/box_texts.h"
 #include "kestrane/dbcore/join_host.h"
 #include "kestrane/dbcore/join_views.h"
+#include "kestrane/formview/fieldeditwnd.h"
 #include "kestrane/formview/formpages.h"
 #include "kestrane/formview/kinds.h"
 #include "kestrane/formview/objtable.h"
 #include "kestrane/formview/pagebutton.h"
 #include "kestrane/formview/pagemetrics.h"
+#include "kestrane/formview/record_view_hooks.h"
 #include "kestrane/formview/services.h"
+#include "kestrane/formview/taborder.h"
+#include "kestrane/formview/tests/tab_badge_class.h"
 #include "kestrane/formview/view_hooks.h"
 #include "kestrane/formview/viewdata.h"
 #include "kestrane/formview/viewpages.h"
@@ -43,6 +48,7 @@
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/viewsvc/hooks.h"
 #include "kestrane/viewsvc/printer.h"
+#include "kestrane/viewsvc/viewmodes.h"
 #include "kestrane/viewsvc/zoom.h"
 #include "kstrchtx/kstrchtx.h"
 #include "platform/fw/mdi.h"
@@ -771,13 +777,15 @@ TEST_F(ViewDataTest, TurningAPageInBrowseTellsTheFieldBoxesOfBothPages) {
 
 // Turning a page with the tab order shown refreshes the objects' windows
 // before and after the switch (not otherwise), and any turn asks the
-// palette to refresh; a page out of range asks nothing.
+// palette to refresh and shows the current status bar; a page out of range
+// asks nothing.
 TEST_F(ViewDataTest, TurningAPageRefreshesTheObjectWindowsAndThePalette) {
     HGLOBAL first = CreateViewData(join_, kViewKindForm, nullptr);
     OpenWindow(first);
     ASSERT_EQ(InsertFormPage(), 1);
-    static int s_refreshes, s_paletteRequests;
+    static int s_refreshes, s_paletteRequests, s_barsShown;
     ViewServices().refreshObjectWindowsForMode = [] { ++s_refreshes; };
+    RecordViewServices().showCurrentStatusBar = [] { return ++s_barsShown; };
     WNDCLASSA wc{};
     wc.lpfnWndProc = [](HWND w, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
         if (m == kMsgProgramCommand && LOWORD(wp) == IDM_PALETTE)
@@ -793,23 +801,132 @@ TEST_F(ViewDataTest, TurningAPageRefreshesTheObjectWindowsAndThePalette) {
     struct Case {
         const char *name;
         uint16_t mode, page;
-        int refreshes, paletteRequests;
+        int refreshes, turned;
     } const cases[] = {
         {"tab order shown", kModeDesign | kModeTabOrder, 1, 2, 1},
         {"plain design", kModeDesign, 2, 0, 1},
         {"no such page", kModeDesign | kModeTabOrder, 3, 0, 0},
+        {"page 0", kModeDesign | kModeTabOrder, 0, 0, 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        s_refreshes = s_paletteRequests = 0;
+        s_refreshes = s_paletteRequests = s_barsShown = 0;
         Doc()->modeWord = c.mode;
-        EXPECT_EQ(GoToFormPage(c.page), c.paletteRequests);
+        const uint16_t shown = Doc()->currentFormPage;
+        EXPECT_EQ(GoToFormPage(c.page), c.turned);
+        EXPECT_EQ(Doc()->currentFormPage, c.turned ? c.page : shown);
         EXPECT_EQ(s_refreshes, c.refreshes);
-        EXPECT_EQ(s_paletteRequests, c.paletteRequests);
+        // A turn asks for the palette and shows the current status bar.
+        EXPECT_EQ(s_paletteRequests, c.turned);
+        EXPECT_EQ(s_barsShown, c.turned);
     }
+    RecordViewServices().showCurrentStatusBar = nullptr;
     Doc()->modeWord = kModeDesign;
     AppState().mainFrame = kept;
     DestroyWindow(frame);
+}
+
+// A form of two pages in design with the tab order shown: three objects of
+// the order on page 1, one on page 2; page 1 shown.
+class ObjectWindowsTest : public ViewDataTest {
+  protected:
+    void SetUp() override {
+        ViewDataTest::SetUp();
+        ASSERT_TRUE(RegisterFieldEditClasses(HINSTANCE()));
+        formview_test::RegisterTabBadgeClass();
+        form_ = CreateViewData(join_, kViewKindForm, nullptr);
+        OpenWindow(form_);
+        Doc()->modeWord = kModeDesign;
+        for (int i = 0; i < 3; ++i)
+            first_.push_back(AddOrdered(i));
+        ASSERT_EQ(InsertFormPage(), 1);
+        second_ = {AddOrdered(0)};
+        ASSERT_EQ(GoToFormPage(1), 1);
+        ShowTabOrder();
+        ASSERT_TRUE(TabOrderShown());
+    }
+    uint16_t AddOrdered(int column) {
+        DesignObject templ{};
+        SetObjectKindProc(ObjRect, &templ);
+        templ.rect = RECT{column * 2000, 0, column * 2000 + 1000, 1000};
+        const uint16_t i = AddDesignObject(templ, kAddTabByObject, AreaRef{kAreaContainerBody, nullptr});
+        EXPECT_NE(GetTabOrderNumber(i), 0);
+        return i;
+    }
+    // The objects whose badges stand on the view window; each badge carries
+    // its object's control id.
+    std::vector<uint16_t> Badged() {
+        std::vector<uint16_t> objects;
+        char name[16];
+        for (HWND c = GetWindow(window_, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+            if (GetClassNameA(c, name, int(sizeof name)) <= 0 || std::strcmp(name, "FSTab") != 0)
+                continue;
+            const uint16_t index = GetWindowWord(c, 0);
+            EXPECT_EQ(GetDlgCtrlID(c), 2134 + index);
+            objects.push_back(index);
+        }
+        std::sort(objects.begin(), objects.end());
+        return objects;
+    }
+    HGLOBAL form_{};
+    std::vector<uint16_t> first_, second_;
+};
+
+// A page turn with the order shown: the page shown has the badges of its
+// own objects and of none other (page 1 has more objects than page 2:
+// nothing of it may stay behind); a number being typed on the page left is
+// taken for that page's object.
+TEST_F(ObjectWindowsTest, TheBadgesFollowThePageShown) {
+    ASSERT_EQ(Badged(), first_);
+    struct Case {
+        uint16_t page;
+        const std::vector<uint16_t> &badged;
+    } const cases[] = {{2, second_}, {1, first_}, {2, second_}, {1, first_}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.page);
+        ASSERT_EQ(GoToFormPage(c.page), 1);
+        EXPECT_EQ(Badged(), c.badged);
+        EXPECT_TRUE(TabOrderShown());
+    }
+    // The third object of page 1 given number 1 in its badge, then page 2.
+    const uint16_t third = first_[2];
+    HWND badge = GetDlgItem(window_, 2134 + third);
+    ASSERT_TRUE(badge);
+    SendMessageA(badge, WM_LBUTTONDOWN, MK_LBUTTON, 0);
+    HWND edit = GetDlgItem(badge, 11111);
+    ASSERT_TRUE(edit);
+    SetWindowTextA(edit, "1");
+    ASSERT_EQ(GoToFormPage(2), 1);
+    EXPECT_EQ(Badged(), second_);
+    EXPECT_EQ(GetTabOrderNumber(second_[0]), 1) << "page 2's order untouched";
+    ASSERT_EQ(GoToFormPage(1), 1);
+    EXPECT_EQ(GetTabOrderNumber(third), 1);
+    EXPECT_EQ(GetTabOrderNumber(first_[0]), 2);
+    // Without the order shown a turn puts up no badge.
+    HideTabOrder();
+    ASSERT_EQ(GoToFormPage(2), 1);
+    EXPECT_TRUE(Badged().empty());
+}
+
+// Leaving design, or the view, ends the display: no badge stays on the
+// window, the mode no longer shows the order and the record data is drawn
+// again.
+TEST_F(ObjectWindowsTest, LeavingDesignOrTheViewTakesTheBadgesDown) {
+    ASSERT_FALSE(Badged().empty());
+    ASSERT_EQ(SetDocumentViewMode(kModeRecordsShown, 0), 1);
+    EXPECT_TRUE(Badged().empty());
+    EXPECT_FALSE(Doc()->modeWord & kModeTabOrder);
+    EXPECT_FALSE(Doc()->stateFlags & kStateDesignDrawing);
+
+    ASSERT_EQ(SetDocumentViewMode(kModeDesign, 0), 1);
+    ShowTabOrder();
+    ASSERT_EQ(Badged(), first_);
+    HGLOBAL other = CreateViewData(join_, kViewKindForm, nullptr);
+    ASSERT_TRUE(other);
+    ASSERT_EQ(SwitchToView(0, other, 0), 1);
+    EXPECT_TRUE(Badged().empty());
+    EXPECT_FALSE(Doc()->modeWord & kModeTabOrder);
+    EXPECT_TRUE(Doc()->modeWord & kModeDesign);
 }
 
 // A page button made on the page shown (its own place and name).
