@@ -908,7 +908,7 @@ intptr_t InsertTextMarker(UINT command) {
     header.flags = kTextAnyMarkers;
     std::string stored = "<<#>>";
     if (command != kCmdMarkerFirst) {
-        stored = StoredMarkerText(command == kCmdMarkerSecond ? kDateMarkerId : kTimeMarkerId, 1, 0);
+        stored = StoredMarkerText(command == kCmdMarkerSecond ? DateMarkerId : TimeMarkerId, 1, 0);
         header.flags |= kTextFieldMarkers;
     }
     const AreaRef area = GetSelectedAreaRef();

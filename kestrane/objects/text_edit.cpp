@@ -534,10 +534,10 @@ ObjectResult InsertTextMarkerCommand(uint32_t command) {
         return 0;
     }
     case kCmdInsertDate:
-        InsertMarkerInEditor(kDateMarkerId);
+        InsertMarkerInEditor(DateMarkerId);
         return 1;
     case kCmdInsertTime:
-        InsertMarkerInEditor(kTimeMarkerId);
+        InsertMarkerInEditor(TimeMarkerId);
         return 1;
     case kCmdInsertField: {
         std::vector<uint32_t> fields;

@@ -215,7 +215,7 @@ void MakeLayoutPart(uint16_t part, const AreaRef &area, const char *title) {
             return r;
         });
     } else if (part == kGridFlagDate) {
-        AddPartText(StoredMarkerText(kDateMarkerId, 1, 0), kTextFieldMarkers | kTextAnyMarkers, area,
+        AddPartText(StoredMarkerText(DateMarkerId, 1, 0), kTextFieldMarkers | kTextAnyMarkers, area,
                     [&](const RECT &b, int32_t, int32_t height) {
                         RECT r = line(b, height);
                         r.right = b.left + (b.right - b.left) / 2;

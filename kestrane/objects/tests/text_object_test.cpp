@@ -1541,7 +1541,7 @@ TEST_F(TextEditTest, MarkersAreInsertedAtTheSelection) {
         const char *text;
     } steps[] = {
         {43, 4609, 1, "Dear <<Date>>"},
-        {93, kDateMarkerId, 0, "Dear <<Date>><<Date>>"}, // the same format: the same occurrence
+        {93, DateMarkerId, 0, "Dear <<Date>><<Date>>"}, // the same format: the same occurrence
         {43, 4614, 1, "Dear <<Date>><<Date>><<Time>>"},
         {43, 4608, 0, "Dear <<Date>><<Date>><<Time>><<Page>>"},
         {43, 4610, 0, "Dear <<Date>><<Date>><<Time>><<Page>>"}, // no field chooser

@@ -535,6 +535,6 @@ TEST_F(TextObjectsTest, AFieldMarkerEditedInDesignTakesThePalettesFormat) {
     EXPECT_EQ(stored.substr(0, start), "Dated ");
     StoredMarker marker;
     ASSERT_TRUE(ParseStoredMarker(std::string_view(stored).substr(start, end - start), &marker)) << stored;
-    EXPECT_EQ(marker.id, kDateMarkerId);
+    EXPECT_EQ(marker.id, DateMarkerId);
     EXPECT_EQ(marker.format, given);
 }
