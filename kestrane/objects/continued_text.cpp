@@ -24,6 +24,7 @@
 #include "kestrane/viewsvc/zoom.h"
 #include "kestrane/winmgr/commands.h"
 #include "kstrchtx/kstrchtx.h"
+#include "outside/tx_rtf/txnative.h"
 #include "platform/gdi/gdi.h"
 #include "platform/user/input.h"
 #include "platform/user/paint.h"
@@ -49,6 +50,8 @@ constexpr uint32_t kWhite = 0x00FFFFFF;
 constexpr WPARAM kRotationVertical = 2700;
 constexpr int32_t kZoomPercentBase = 1600;
 constexpr WPARAM kScrollTop = 6, kScrollBottom = 7;
+// Posted to a control of the chain that took the focus from another page's.
+constexpr UINT kMsgFollowCaret = WM_APP + 1;
 constexpr uint32_t kNotifyPageSwitchSet = 0x722, kNotifyPageSwitchClear = 0x723;
 constexpr char kPropInEdit[] = "InEdit";
 constexpr uintptr_t kInEditAsked = 1, kInEditDrawing = 2;
@@ -141,10 +144,28 @@ ContinuedTextChain *ChainOfControl(HWND control) {
     return ChainSlotOf(chain, control) < 0 ? nullptr : chain;
 }
 
+// The character a control's saved content records as standing between its
+// text and the next control's (a blank or a paragraph end the text broke
+// at; 0 none).
+char SavedSeparator(const std::vector<uint8_t> &native) {
+    txnative::Stream stream;
+    txnative::Section section;
+    if (txnative::DecodeStream(native.data(), native.size(), &stream) != 0 ||
+        !txnative::DecodeSection(stream.section.data(), stream.section.size(), stream.version, &section))
+        return 0;
+    return char(section.separator);
+}
+
+// How the pages' parts are joined in the chain's whole content: by a line
+// feed (the export, where each page ends a line), or by the character the
+// text broke at (the stored text, so that an edit changes nothing at the
+// pages' seams).
+enum class ChainSeams { LineFeed, AsBroken };
+
 // A temporary control holding the whole chain's content: the controls from
 // the last to the first that hold text (and the first) imported at its
-// start, a line feed between two pages. Null when none could be made.
-HWND CollectChainContent(const ContinuedTextChain *chain) {
+// start, the pages joined as seams says. Null when none could be made.
+HWND CollectChainContent(const ContinuedTextChain *chain, ChainSeams seams) {
     HWND first = PageControl(chain, 1);
     HWND view = first ? GetParent(first) : HWND();
     if (!view)
@@ -162,9 +183,10 @@ HWND CollectChainContent(const ContinuedTextChain *chain) {
         std::vector<uint8_t> native(size);
         if (!size || !CallChainClass(c, TXM_SAVEMEMORY, 0, reinterpret_cast<LPARAM>(native.data())))
             continue;
+        const char seam[2] = {seams == ChainSeams::LineFeed ? '\n' : SavedSeparator(native), 0};
         SendMessageA(collector, TXM_SETSEL, 0, 0);
-        if (any)
-            SendMessageA(collector, TXM_REPLACESEL, 0, reinterpret_cast<LPARAM>("\n"));
+        if (any && seam[0])
+            SendMessageA(collector, TXM_REPLACESEL, 0, reinterpret_cast<LPARAM>(seam));
         SendMessageA(collector, TXM_SETSEL, 0, 0);
         SendMessageA(collector, TXM_LOADMEMORY, WPARAM(size), reinterpret_cast<LPARAM>(native.data()));
         any = true;
@@ -172,9 +194,62 @@ HWND CollectChainContent(const ContinuedTextChain *chain) {
     return collector;
 }
 
+// The caret left the shown page's part for page to: that page is shown,
+// the notifying control scrolled (scroll: a vertical scroll code, 0 none),
+// and the page's object selected and edited. False when the page cannot be
+// shown.
+bool TurnToPage(ContinuedTextChain *chain, uint16_t to, HWND control, WPARAM scroll) {
+    const ObjectServiceHooks &h = ObjectServices();
+    if (to < 1 || to > kContinuedPagesMax || !h.showFormPage)
+        return false;
+    chain->chainFlags |= kChainCaretPageChange;
+    if (!h.showFormPage(to))
+        return false;
+    if (control && scroll)
+        SendMessageA(control, WM_VSCROLL, scroll, 0);
+    if (DesignObject *o = h.continuedTextObject ? h.continuedTextObject(to) : nullptr) {
+        o->selected = 1;
+        if (ViewData *view = View())
+            ++view->selectionCount;
+        if (h.editPageObject)
+            h.editPageObject(o);
+    }
+    return true;
+}
+
+// Typing that overflows a page's part carries the caret into the next
+// page's control (a deletion pulls it back into the one before): once the
+// control has finished moving the text, that page is shown and edited with
+// the caret where the text put it.
+void FollowCaretToControl(HWND window) {
+    ContinuedTextChain *chain = ChainOfControl(window);
+    const DocumentData *d = Doc();
+    const int slot = ChainSlotOf(chain, window);
+    if (!chain || !d || chain->state != kChainEditing || GetFocus() != window ||
+        d->editState.activeEditor == window.Value() || slot < 0 || slot >= kContinuedPagesMax ||
+        uint16_t(slot + 1) == CurrentPage())
+        return;
+    const auto selection = uint32_t(SendMessageA(window, TXM_GETSEL, 0, 0));
+    if (!TurnToPage(chain, uint16_t(slot + 1), HWND(), 0) || Doc()->editState.activeEditor != window.Value())
+        return;
+    SetFocus(window);
+    SendMessageA(window, TXM_SETSEL, 0, LPARAM(selection));
+}
+
 // Messages 2024 and 2025 with word 1 answer for the whole chain; a paste
 // notes where the caret stands in the joined text.
 LRESULT CALLBACK ContinuedTextWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == kMsgFollowCaret) {
+        FollowCaretToControl(window);
+        return 0;
+    }
+    if (message == WM_SETFOCUS) {
+        const LRESULT r = CallChainClass(window, message, wParam, lParam);
+        if (const ContinuedTextChain *chain = ChainOfControl(window);
+            chain && chain->state == kChainEditing && ChainSlotOf(chain, window) + 1 != CurrentPage())
+            PostMessageA(window, kMsgFollowCaret, 0, 0);
+        return r;
+    }
     if (message == WM_PASTE) {
         if (ContinuedTextChain *chain = ChainOfControl(window)) {
             HWND shown = PageControl(chain, CurrentPage());
@@ -198,7 +273,7 @@ LRESULT CALLBACK ContinuedTextWindowProc(HWND window, UINT message, WPARAM wPara
                     total += uint32_t(CallChainClass(c, TXM_GETSAVESIZE, 0, 0));
             return LRESULT(total);
         }
-        HWND collector = CollectChainContent(chain);
+        HWND collector = CollectChainContent(chain, ChainSeams::LineFeed);
         if (!collector)
             return 0;
         const LRESULT r = SendMessageA(collector, TXM_SAVEMEMORY, 0, lParam);
@@ -376,7 +451,7 @@ ObjectResult EndContinuedEdit(DesignObject *o, DocumentEditState *state) {
     if (HWND view = AppState().currentViewWindow)
         SetFocus(view);
     std::vector<uint8_t> block;
-    if (HWND collector = CollectChainContent(chain)) {
+    if (HWND collector = CollectChainContent(chain, ChainSeams::AsBroken)) {
         ReadEditedTextBlock(collector, &TextEditOccurrences(), &block);
         DestroyWindow(collector);
     }
@@ -439,18 +514,9 @@ ObjectResult DrawContinuedText(DesignObject *o, uint32_t flags, uintptr_t data) 
     chain->chainFlags =
         uint8_t(checked ? chain->chainFlags | kChainRedrawChecked : chain->chainFlags & ~kChainRedrawChecked);
     const RECT device = DocRectToDevice(GetObjectRect(o));
-    SelectDrawStyle(o->style, 0);
-    DrawRectWithStyle(dc, device.left, device.top, device.right, device.bottom, o->style);
-    HWND control = PageControl(chain, CurrentPage());
-    if (!control)
-        return 1;
-    const RECT r = ClientRect(o);
-    SendMessageA(control, TXM_SETZOOM, WPARAM(Percent()), 0);
-    SetWindowPos(control, HWND(), r.left, r.top, r.right - r.left, r.bottom - r.top,
-                 SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
-    UpdateWindow(control);
-    SetWindowPos(control, HWND(), 0, 0, 0, 0,
-                 SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE | SWP_NOSIZE | SWP_NOREDRAW | SWP_HIDEWINDOW);
+    DrawTextObjectBody(o, flags, data, kBodyFrameOnly, device, nullptr);
+    if (HWND control = PageControl(chain, CurrentPage()))
+        DrawRichTextObject(o, device, kConvertMerge, record, control, nullptr);
     return 1;
 }
 
@@ -600,20 +666,7 @@ ObjectResult ContinuedTextNotify(HWND control, uint32_t code) {
         // The caret ran past the end of the page's part or before its start:
         // the next or previous page is shown and edited.
         const bool next = code == TXN_FOCUSNEXT;
-        const uint16_t to = next ? uint16_t(page + 1) : uint16_t(page - 1);
-        if (to < 1 || to > kContinuedPagesMax || !h.showFormPage)
-            break;
-        chain->chainFlags |= kChainCaretPageChange;
-        if (!h.showFormPage(to))
-            break;
-        SendMessageA(control, WM_VSCROLL, next ? kScrollTop : kScrollBottom, 0);
-        if (DesignObject *o = h.continuedTextObject ? h.continuedTextObject(to) : nullptr) {
-            o->selected = 1;
-            if (ViewData *view = View())
-                ++view->selectionCount;
-            if (h.editPageObject)
-                h.editPageObject(o);
-        }
+        TurnToPage(chain, next ? uint16_t(page + 1) : uint16_t(page - 1), control, next ? kScrollTop : kScrollBottom);
         break;
     }
     case TXN_PASTE: {
@@ -712,8 +765,12 @@ ObjectResult ContinuedTextObjectProc(DesignObject *o, uint16_t message, uint32_t
         return 0;
     }
     case kMsgFocus:
-        if (HWND control = PageControl(ContinuedTextChainOf(FirstPageObject(o)), CurrentPage()))
+        // 1: the page's control took the focus (the view window keeps
+        // away from it).
+        if (HWND control = PageControl(ContinuedTextChainOf(FirstPageObject(o)), CurrentPage())) {
             SetFocus(control);
+            return 1;
+        }
         return 0;
     case kMsgTextCommand:
         if (flags == kCmdSelectAllText || flags == kCmdMarkerFormat) {
