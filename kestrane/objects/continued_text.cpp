@@ -332,10 +332,10 @@ RECT ClientRect(DesignObject *o) {
 std::vector<uint8_t> ConvertedBlock(const uint8_t *block, int mode, void *record) {
     std::vector<uint8_t> copy(block, block + TextBlockSize(block));
     const TextBlockHeader h = ReadTextBlockHeader(block);
-    if (!(h.flags & kTextAnyMarkers))
+    if (!(h.textFlags & kTextAnyMarkers))
         return copy;
     const MarkerFieldSource source = DocumentMarkerSource(record);
-    if (!(h.flags & kTextRich)) {
+    if (!(h.textFlags & kTextRich)) {
         std::string shown;
         ConvertTextMarkers(TextBlockText(block), mode, source, nullptr, &shown);
         return MakePlainTextBlock(shown, h);
@@ -349,9 +349,9 @@ std::vector<uint8_t> ConvertedBlock(const uint8_t *block, int mode, void *record
     std::vector<uint8_t> converted;
     if (ReadTextBlockFromControl(shared, &converted)) {
         TextBlockHeader nh = ReadTextBlockHeader(converted.data());
-        nh.flags = uint16_t(nh.flags | (h.flags & (kTextRich | kTextVertical)));
-        converted[2] = uint8_t(nh.flags);
-        converted[3] = uint8_t(nh.flags >> 8);
+        nh.textFlags = uint16_t(nh.textFlags | (h.textFlags & (kTextRich | kTextVertical)));
+        converted[2] = uint8_t(nh.textFlags);
+        converted[3] = uint8_t(nh.textFlags >> 8);
         copy = std::move(converted);
     }
     SetWindowTextA(shared, "");
@@ -430,7 +430,7 @@ ObjectResult BeginContinuedEdit(DesignObject *o, DocumentEditState *state) {
     TextEditOccurrences() = BuildMarkerOccurrenceTable(block ? TextBlockText(block) : std::string());
     chain->state = kChainEditing;
     const TextBlockHeader h = ReadTextBlockHeader(block);
-    SendMessageA(control, TXM_SETROTATION, (h.flags & kTextVertical) ? kRotationVertical : 0, 0);
+    SendMessageA(control, TXM_SETROTATION, (h.textFlags & kTextVertical) ? kRotationVertical : 0, 0);
     if (!IsColourNone(first->style.textColour))
         SendMessageA(control, TXM_SETCOLOR, 0, LPARAM(first->style.textColour & kColourMask));
     PlaceContinuedEditor(o, control);
@@ -601,7 +601,7 @@ bool LoadContinuedText(DesignObject *first, int mode, void *record) {
         const std::vector<uint8_t> shown = ConvertedBlock(block, mode, record);
         SendMessageA(chain->controls[0], TXM_SETSEL, 0, 0);
         PutTextBlockIntoControl(shown.data(), first, chain->controls[0]);
-        if (!(ReadTextBlockHeader(shown.data()).flags & kTextRich))
+        if (!(ReadTextBlockHeader(shown.data()).textFlags & kTextRich))
             for (HWND c : chain->controls)
                 SetDefaultTabStops(c);
     }

@@ -195,7 +195,7 @@ ObjectResult DrawRichTextObject(const DesignObject *o, const RECT &device, int m
     if (!given) {
         const uint32_t size = TextBlockSize(block) - kTextHeaderSize;
         SendMessageA(control, TXM_LOADMEMORY, WPARAM(size), reinterpret_cast<LPARAM>(block + kTextHeaderSize));
-        if (ReadTextBlockHeader(block).flags & kTextAnyMarkers)
+        if (ReadTextBlockHeader(block).textFlags & kTextAnyMarkers)
             ConvertControlMarkers(control, markerMode, DocumentMarkerSource(record), nullptr);
     }
     const int32_t divisor = std::max(1, CurrentZoomDivisor());
@@ -250,12 +250,12 @@ ObjectResult DrawTextObjectBody(DesignObject *o, uint32_t flags, uintptr_t data,
     // printed, and when the control is missing, its characters are laid
     // out as plain text.
     const bool printing = (flags & kPaintOutput) || (dc && AppState().printDC && dc == AppState().printDC);
-    if ((h.flags & kTextRich) && !printing) {
+    if ((h.textFlags & kTextRich) && !printing) {
         if (IsTextControlLibraryBound() || (BindTextControlLibrary(), IsTextControlLibraryBound()))
             return DrawRichTextObject(o, device, markerMode, record, HWND(), measuring ? measured : nullptr);
     }
     std::string text = TextBlockText(block);
-    if (h.flags & kTextAnyMarkers) {
+    if (h.textFlags & kTextAnyMarkers) {
         std::string shown;
         ConvertTextMarkers(text, markerMode, DocumentMarkerSource(record), nullptr, &shown);
         text = shown;
@@ -298,8 +298,8 @@ ObjectResult ExportTextObjectRtf(DesignObject *o, uint32_t flags, uintptr_t data
     void *record = data ? *reinterpret_cast<void *const *>(data) : nullptr;
     const int html = (flags & kExportHtml) ? 1 : 0;
     const TextBlockHeader header = ReadTextBlockHeader(block);
-    const bool markers = header.flags & kTextAnyMarkers;
-    if (!(header.flags & kTextRich)) {
+    const bool markers = header.textFlags & kTextAnyMarkers;
+    if (!(header.textFlags & kTextRich)) {
         std::string text = TextBlockText(block);
         if (markers) {
             std::string merged;
@@ -334,7 +334,7 @@ ObjectResult ExportTextObjectRtf(DesignObject *o, uint32_t flags, uintptr_t data
 // flags are rebuilt from the markers and TABs it holds.
 void ConvertOldPlainText(DesignObject *o) {
     const uint8_t *block = TextBlockOf(o);
-    if (!block || (ReadTextBlockHeader(block).flags & kTextRich))
+    if (!block || (ReadTextBlockHeader(block).textFlags & kTextRich))
         return;
     std::string text = TextBlockText(block);
     for (size_t at = 0; (at = text.find("\r\n", at)) != std::string::npos;)
@@ -342,13 +342,13 @@ void ConvertOldPlainText(DesignObject *o) {
     TextBlockHeader h;
     size_t at = 0, start = 0, end = 0;
     while (int kind = FindNextTextMarker(text, at, &start, &end, kScanStored)) {
-        h.flags |= kTextAnyMarkers;
+        h.textFlags |= kTextAnyMarkers;
         if (kind == kMarkerField)
-            h.flags |= kTextFieldMarkers;
+            h.textFlags |= kTextFieldMarkers;
         at = end;
     }
     if (text.find('\t') != std::string::npos)
-        h.flags |= kTextHasTab;
+        h.textFlags |= kTextHasTab;
     SetTextBlock(o, MakePlainTextBlock(text, h));
 }
 
@@ -399,7 +399,7 @@ ObjectResult RemapTextMarkers(DesignObject *o, uint16_t message, uintptr_t data)
     const uint8_t *block = TextBlockOf(o);
     if (!source || !block)
         return 0;
-    const uint16_t flags = ReadTextBlockHeader(block).flags;
+    const uint16_t flags = ReadTextBlockHeader(block).textFlags;
     const bool fields = flags & kTextFieldMarkers, any = flags & kTextAnyMarkers;
     if (message == kTextMapMarkerIds && fields)
         ConvertObjectMarkers(o, kConvertMapIds, *source);
@@ -533,11 +533,11 @@ ObjectResult Vertical(DesignObject *o, uint32_t flags, uintptr_t data) {
         return 0;
     TextBlockHeader h = ReadTextBlockHeader(block);
     if (!(flags & kMsgSet))
-        return (h.flags & kTextVertical) ? 1 : 0;
+        return (h.textFlags & kTextVertical) ? 1 : 0;
     std::vector<uint8_t> bytes = BlockBytes(o);
-    h.flags = uint16_t(data ? (h.flags | kTextVertical) : (h.flags & ~kTextVertical));
-    bytes[2] = uint8_t(h.flags);
-    bytes[3] = uint8_t(h.flags >> 8);
+    h.textFlags = uint16_t(data ? (h.textFlags | kTextVertical) : (h.textFlags & ~kTextVertical));
+    bytes[2] = uint8_t(h.textFlags);
+    bytes[3] = uint8_t(h.textFlags >> 8);
     SetTextBlock(o, bytes);
     return 0;
 }
@@ -702,7 +702,7 @@ ObjectResult GetTextObjectPlainText(DesignObject *o, uint32_t flags, FieldTextRe
     }
     const uint8_t *block = TextBlockOf(o);
     std::string text = TextBlockText(block);
-    if (block && (flags & kTextDisplayMarkers) && (ReadTextBlockHeader(block).flags & kTextAnyMarkers)) {
+    if (block && (flags & kTextDisplayMarkers) && (ReadTextBlockHeader(block).textFlags & kTextAnyMarkers)) {
         std::string shown;
         ConvertTextMarkers(text, kConvertToDisplay, DocumentMarkerSource(nullptr), nullptr, &shown);
         text = shown;
@@ -730,11 +730,11 @@ ObjectResult ReplaceTextRange(DesignObject *o, uint32_t flags, FieldTextRequest 
     std::string text = TextBlockText(block);
     const size_t from = clamp(request->replaceStart, text.size());
     const size_t to = std::max(from, clamp(request->replaceEnd, text.size()));
-    if (!(h.flags & kTextRich)) {
+    if (!(h.textFlags & kTextRich)) {
         text.replace(from, to - from, request->replacement);
         TextBlockHeader plain = h;
         if (text.find('\t') != std::string::npos)
-            plain.flags |= kTextHasTab;
+            plain.textFlags |= kTextHasTab;
         if (!SetTextBlock(o, MakePlainTextBlock(text, plain)))
             return 0;
         return GetTextObjectPlainText(o, flags, request);
@@ -749,9 +749,9 @@ ObjectResult ReplaceTextRange(DesignObject *o, uint32_t flags, FieldTextRequest 
     std::vector<uint8_t> rebuilt;
     if (ReadTextBlockFromControl(control, &rebuilt)) {
         TextBlockHeader nh = ReadTextBlockHeader(rebuilt.data());
-        nh.flags = uint16_t(nh.flags | (h.flags & (kTextFieldMarkers | kTextAnyMarkers)));
-        rebuilt[2] = uint8_t(nh.flags);
-        rebuilt[3] = uint8_t(nh.flags >> 8);
+        nh.textFlags = uint16_t(nh.textFlags | (h.textFlags & (kTextFieldMarkers | kTextAnyMarkers)));
+        rebuilt[2] = uint8_t(nh.textFlags);
+        rebuilt[3] = uint8_t(nh.textFlags >> 8);
         SetTextBlock(o, rebuilt);
     }
     SetWindowTextA(control, "");
@@ -794,7 +794,7 @@ ObjectResult TextValue(DesignObject *o, uint32_t flags, uintptr_t data) {
 ObjectResult FindChangedFieldMarker(DesignObject *o, uintptr_t data) {
     const uint8_t *block = TextBlockOf(o);
     void *record = data ? *reinterpret_cast<void *const *>(data) : nullptr;
-    if (!block || !record || !(ReadTextBlockHeader(block).flags & kTextFieldMarkers))
+    if (!block || !record || !(ReadTextBlockHeader(block).textFlags & kTextFieldMarkers))
         return 0;
     const std::string text = TextBlockText(block);
     size_t at = 0, start = 0, end = 0;
@@ -878,10 +878,10 @@ ObjectResult AppendFieldMarker(DesignObject *o, uint32_t flags, uint32_t field) 
         return 0;
     TextBlockHeader h = ReadTextBlockHeader(block);
     if ((flags & kAppendQuery) == kAppendQuery)
-        return h.flags & kTextFieldMarkers;
-    if (!(flags & kAppendMarker) || (h.flags & kTextRich))
+        return h.textFlags & kTextFieldMarkers;
+    if (!(flags & kAppendMarker) || (h.textFlags & kTextRich))
         return 0;
-    h.flags |= kTextFieldMarkers | kTextAnyMarkers;
+    h.textFlags |= kTextFieldMarkers | kTextAnyMarkers;
     return SetTextBlock(o, MakePlainTextBlock(TextBlockText(block) + StoredMarkerText(field, 1, 0) + "\n", h)) ? 1 : 0;
 }
 
@@ -1106,7 +1106,7 @@ uint16_t ConvertObjectMarkers(DesignObject *o, int mode, const MarkerFieldSource
     if (!block)
         return 0;
     const TextBlockHeader h = ReadTextBlockHeader(block);
-    if (!(h.flags & kTextRich)) {
+    if (!(h.textFlags & kTextRich)) {
         std::string out;
         const uint16_t flags = ConvertTextMarkers(TextBlockText(block), mode, source, nullptr, &out);
         if (flags & kConvertedMarkers)

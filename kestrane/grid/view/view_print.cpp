@@ -165,7 +165,7 @@ bool AddPartText(const std::string &text, uint16_t markerFlags, const AreaRef &a
     if (!SendObjectMessage(&templ, ObjMsgCreate, kTextCreateWithText, reinterpret_cast<uintptr_t>(&create)))
         return false;
     TextBlockHeader header;
-    header.flags = markerFlags;
+    header.textFlags = markerFlags;
     bool made = !markerFlags || SetTextBlock(&templ, MakePlainTextBlock(text, header));
     SelectDrawStyle(templ.style, kSelectFont);
     HDC dc = AppState().measuringDC ? AppState().measuringDC : AppState().viewDC;
