@@ -196,13 +196,15 @@ HWND CollectChainContent(const ContinuedTextChain *chain, ChainSeams seams) {
 
 // The caret left the shown page's part for page to: that page is shown,
 // the notifying control scrolled (scroll: a vertical scroll code, 0 none),
-// and the page's object selected and edited. False when the page cannot be
-// shown.
+// and the page's object selected and edited, its control keeping the
+// caret the text control gave it. False when the page cannot be shown.
 bool TurnToPage(ContinuedTextChain *chain, uint16_t to, HWND control, WPARAM scroll) {
     const ObjectServiceHooks &h = ObjectServices();
     if (to < 1 || to > kContinuedPagesMax || !h.showFormPage)
         return false;
     chain->chainFlags |= kChainCaretPageChange;
+    HWND target = PageControl(chain, to);
+    const auto selection = uint32_t(target ? SendMessageA(target, TXM_GETSEL, 0, 0) : 0);
     if (!h.showFormPage(to))
         return false;
     if (control && scroll)
@@ -214,13 +216,18 @@ bool TurnToPage(ContinuedTextChain *chain, uint16_t to, HWND control, WPARAM scr
         if (h.editPageObject)
             h.editPageObject(o);
     }
+    const DocumentData *d = Doc();
+    if (target && d && d->editState.activeEditor == target.Value()) {
+        if (GetFocus() != target)
+            SetFocus(target);
+        SendMessageA(target, TXM_SETSEL, 0, LPARAM(selection));
+    }
     return true;
 }
 
 // Typing that overflows a page's part carries the caret into the next
-// page's control (a deletion pulls it back into the one before): once the
-// control has finished moving the text, that page is shown and edited with
-// the caret where the text put it.
+// page's control (text pulled back carries it into the one before): once
+// the control has finished moving the text, that page is shown and edited.
 void FollowCaretToControl(HWND window) {
     ContinuedTextChain *chain = ChainOfControl(window);
     const DocumentData *d = Doc();
@@ -229,11 +236,7 @@ void FollowCaretToControl(HWND window) {
         d->editState.activeEditor == window.Value() || slot < 0 || slot >= kContinuedPagesMax ||
         uint16_t(slot + 1) == CurrentPage())
         return;
-    const auto selection = uint32_t(SendMessageA(window, TXM_GETSEL, 0, 0));
-    if (!TurnToPage(chain, uint16_t(slot + 1), HWND(), 0) || Doc()->editState.activeEditor != window.Value())
-        return;
-    SetFocus(window);
-    SendMessageA(window, TXM_SETSEL, 0, LPARAM(selection));
+    TurnToPage(chain, uint16_t(slot + 1), HWND(), 0);
 }
 
 // Messages 2024 and 2025 with word 1 answer for the whole chain; a paste

@@ -434,6 +434,16 @@ TEST_F(ViewDataTest, AContinuedTextOffersThePagesItsTextReaches) {
     const auto selection = uint32_t(SendMessageA(second, TXM_GETSEL, 0, 0));
     EXPECT_GT(LOWORD(selection), 0) << "the caret stays behind the word carried over";
     type(" end");
+    // The caret stepping back from the start of page 2 goes on at the end
+    // of page 1, which is shown and edited again.
+    SendMessageA(second, TXM_SETSEL, 0, 0);
+    SendMessageA(second, WM_KEYDOWN, VK_LEFT, 0);
+    testkit::PumpUntilIdle();
+    EXPECT_EQ(Doc()->currentFormPage, 1);
+    EXPECT_EQ(HWND::FromValue(uint32_t(Doc()->editState.activeEditor)), editor);
+    EXPECT_EQ(GetFocus(), editor);
+    EXPECT_FALSE(IsWindowVisible(second));
+    EXPECT_EQ(LOWORD(uint32_t(SendMessageA(editor, TXM_GETSEL, 0, 0))), GetWindowTextLengthA(editor));
     ASSERT_EQ(EndActiveObjectEdit(), 1);
     EXPECT_EQ(Doc()->editState.activeEditor, 0u);
     // The whole text is stored as typed, the blank it broke at between
