@@ -495,8 +495,7 @@ ObjectResult DrawContinuedText(DesignObject *o, uint32_t flags, uintptr_t data) 
     HDC dc = AppState().viewDC;
     DesignObject *first = FirstPageObject(o);
     ContinuedTextChain *chain = ContinuedTextChainOf(first);
-    if (!IsTextControlLibraryBound())
-        BindTextControlLibrary();
+    EnsureTextControlLibrary();
     if (!d || !dc || !chain || !IsTextControlLibraryBound())
         return PaintTextObjectRecord(o, flags, data);
     const bool design = d->modeWord & kModeDesign;

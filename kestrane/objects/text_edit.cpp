@@ -366,8 +366,7 @@ ObjectResult BeginTextEdit(DesignObject *o, DocumentEditState *state) {
     const uint8_t *block = TextBlockOf(o);
     if (!view || !block || TextEditorOf(state))
         return 0;
-    if (!IsTextControlLibraryBound())
-        BindTextControlLibrary();
+    EnsureTextControlLibrary();
     HDC dc = GetDC(view);
     const RECT layout{0, 0, TextLayoutWidth(dc), kTextLayoutHeight};
     ReleaseDC(view, dc);

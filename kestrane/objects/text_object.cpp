@@ -251,7 +251,8 @@ ObjectResult DrawTextObjectBody(DesignObject *o, uint32_t flags, uintptr_t data,
     // out as plain text.
     const bool printing = (flags & kPaintOutput) || (dc && AppState().printDC && dc == AppState().printDC);
     if ((h.textFlags & kTextRich) && !printing) {
-        if (IsTextControlLibraryBound() || (BindTextControlLibrary(), IsTextControlLibraryBound()))
+        EnsureTextControlLibrary();
+        if (IsTextControlLibraryBound())
             return DrawRichTextObject(o, device, markerMode, record, HWND(), measuring ? measured : nullptr);
     }
     std::string text = TextBlockText(block);
