@@ -40,6 +40,7 @@ constexpr uint32_t kPaintOutput = 0x20, kPaintRecord = 0x10;
 constexpr uint32_t kPlaceWithRuler = 0x10;
 constexpr uint16_t kMsgPlaceEditor = 18, kMsgFocus = 19, kMsgTextCommand = 24, kMsgOutputSkipped = ObjMsgOutputExcluded;
 constexpr uint16_t kMsgInsertText = 86, kMsgInsertMarker = 93;
+constexpr uint32_t kSelectAll = 0xFFFF0000u;
 constexpr uint32_t kCmdSelectAllText = 4205, kCmdMarkerFormat = 5544;
 constexpr uint32_t kChainOptions = 521;
 constexpr uint16_t kCollectorId = 11101;
@@ -597,8 +598,10 @@ bool LoadContinuedText(DesignObject *first, int mode, void *record) {
         }
         chain->chainFlags |= kChainControlsPlaced;
     }
-    for (int i = kContinuedControls - 1; i >= 0; --i)
-        SetWindowTextA(chain->controls[i], "");
+    for (int i = kContinuedControls - 1; i >= 0; --i) {
+        SendMessageA(chain->controls[i], TXM_SETSEL, 0, LPARAM(kSelectAll));
+        SendMessageA(chain->controls[i], WM_CLEAR, 0, 0);
+    }
     if (block) {
         const std::vector<uint8_t> shown = ConvertedBlock(block, mode, record);
         SendMessageA(chain->controls[0], TXM_SETSEL, 0, 0);

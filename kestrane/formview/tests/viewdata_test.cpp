@@ -450,8 +450,6 @@ TEST_F(ViewDataTest, AContinuedTextOffersThePagesItsTextReaches) {
     // the pages' parts (not a line break); the control may keep a blank
     // behind the last part.
     std::string stored = TextBlockText(TextBlockOf(first));
-    while (!stored.empty() && stored.back() == ' ')
-        stored.pop_back();
     EXPECT_EQ(stored, typed + " end");
 }
 
