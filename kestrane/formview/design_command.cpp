@@ -905,11 +905,11 @@ intptr_t InsertTextMarker(UINT command) {
     // store it, so that it merges like a marker typed into a text.
     const std::string shown = "<<" + std::string(name) + ">>";
     TextBlockHeader header;
-    header.flags = kTextAnyMarkers;
+    header.textFlags = kTextAnyMarkers;
     std::string stored = "<<#>>";
     if (command != kCmdMarkerFirst) {
-        stored = StoredMarkerText(command == kCmdMarkerSecond ? kDateMarkerId : kTimeMarkerId, 1, 0);
-        header.flags |= kTextFieldMarkers;
+        stored = StoredMarkerText(command == kCmdMarkerSecond ? DateMarkerId : TimeMarkerId, 1, 0);
+        header.textFlags |= kTextFieldMarkers;
     }
     const AreaRef area = GetSelectedAreaRef();
     if (!area.code)

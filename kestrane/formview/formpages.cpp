@@ -131,7 +131,7 @@ DesignObject *FindContinuedTextObject(ViewData *view, uint16_t page) {
     return nullptr;
 }
 
-bool CanShowViewPage(ViewData *view, uint16_t n) {
+bool IsViewPageAvailable(ViewData *view, uint16_t n) {
     if (!view)
         return false;
     if (!MultiPageForm(view))
@@ -192,10 +192,10 @@ void InstallContinuedTextServices() {
 }
 
 uint16_t CountAvailablePages(ViewData *view) {
-    if (!view || view->pageCount == 0 || !CanShowViewPage(view, 1))
+    if (!view || view->pageCount == 0 || !IsViewPageAvailable(view, 1))
         return 0;
     uint16_t n = 1;
-    while (n < view->pageCount && CanShowViewPage(view, uint16_t(n + 1)))
+    while (n < view->pageCount && IsViewPageAvailable(view, uint16_t(n + 1)))
         ++n;
     return n;
 }
@@ -232,7 +232,7 @@ int GoToNextFormPage() {
     DocumentData *d = Doc();
     ViewData *view = View();
     if (!HasForm(d, view) || d->currentFormPage >= view->pageCount ||
-        !CanShowViewPage(view, uint16_t(d->currentFormPage + 1)))
+        !IsViewPageAvailable(view, uint16_t(d->currentFormPage + 1)))
         return 0;
     return GoToFormPage(uint16_t(d->currentFormPage + 1));
 }

@@ -14,7 +14,7 @@ struct ViewData;
 // form of several pages (view flags 0x0010 and 0x0100) a page within the
 // page count, and, when page 1 holds a continued text, only the pages its
 // text reaches (its control of that page holds text).
-bool CanShowViewPage(ViewData *view, uint16_t n);
+bool IsViewPageAvailable(ViewData *view, uint16_t n);
 // For the page tabs: page n (below 6) of a view with a continued text that
 // is being edited or reaches that page.
 bool PageHasText(ViewData *view, uint16_t n);

@@ -10,6 +10,7 @@
 
 #include "kestrane/formview/view_text_items.h"
 #include "kestrane/formview/viewdata.h"
+#include "kestrane/objects/rich_text_hooks.h"
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/viewsvc/fonts.h"
 #include "kestrane/viewsvc/zoom.h"
@@ -66,11 +67,6 @@ bool PicturePageText(std::string *out) {
         GlobalUnlock(block);
     GlobalFree(block);
     return written;
-}
-
-std::vector<uint32_t> &Colours() {
-    static std::vector<uint32_t> colours;
-    return colours;
 }
 
 void Append(std::string *out, const char *format, ...) __attribute__((format(printf, 2, 3)));
@@ -141,7 +137,7 @@ std::string ItemFrame(const TextItem &item) {
     if (((item.textStyle & kItemWeightMask) >> kItemWeightShift) >= 5)
         out += "\\b";
     Append(&out, "\\f%d\\fs%d\\cf%d ", int(item.fontNumber), int(ScaleToZoom(item.fontHeight) / 10),
-           int(RtfColorIndex(item.drawStyle.textColour)));
+           int(RegisterColourKey(item.drawStyle.textColour)));
     // Line breaks of the text stay line breaks.
     for (const unsigned char c : item.text) {
         if (c == '\n')
@@ -232,14 +228,14 @@ struct BodyWriter {
 
     void OpenRun(const txnative::Run &r) {
         *out += "{";
-        Append(out, "\\f%d ", int(RtfFontIndex(FaceOf(r.font).c_str())));
+        Append(out, "\\f%d ", int(FindTypefaceByName(FaceOf(r.font).c_str())));
         Append(out, "\\fs%d ", int(Font32(r.font, txnative::kFontHeight) / 10));
         *out += Font32(r.font, txnative::kFontWeight) >= kBoldWeight ? "\\b " : "\\b0 ";
         *out += Font8(r.font, txnative::kFontItalic) ? "\\i " : "\\i0 ";
         *out += Font8(r.font, txnative::kFontUnderline) ? "\\ul " : "\\ul0 ";
         *out += Font8(r.font, txnative::kFontStrikeOut) ? "\\strike " : "\\strike0 ";
         // The control's automatic colour is the document's own (number 0).
-        Append(out, "\\cf%d ", r.color == txnative::kAutomaticColour ? 0 : int(RtfColorIndex(r.color)));
+        Append(out, "\\cf%d ", r.color == txnative::kAutomaticColour ? 0 : int(RegisterColourKey(r.color)));
         if (r.offset > 0)
             Append(out, "\\up%d ", int(r.offset / 10));
         else if (r.offset < 0)
@@ -307,34 +303,11 @@ struct BodyWriter {
 
 } // namespace
 
-uint16_t RtfColorIndex(uint32_t colour) {
-    std::vector<uint32_t> &colours = Colours();
-    for (size_t i = 0; i < colours.size(); i++)
-        if (colours[i] == colour)
-            return uint16_t(i + 1);
-    if (colours.size() >= size_t(kRtfColourMax))
-        return 0;
-    colours.push_back(colour);
-    return uint16_t(colours.size());
-}
-
-int RtfColourCount() { return int(Colours().size()); }
-
-uint16_t RtfFontIndex(const char *face) {
-    if (!face)
-        return 0;
-    const int32_t count = TypefaceFilledCount();
-    for (int32_t i = 0; i < count; i++)
-        if (const char *name = GetFaceName(i); name && std::strcmp(name, face) == 0)
-            return uint16_t(i);
-    return 0;
-}
-
 int32_t BuildRtfHeader(HGLOBAL *out) {
     if (!out)
         return 0;
     *out = HGLOBAL();
-    Colours().clear();
+    ClearColourKeys();
     std::string text;
     Append(&text, "{%s {%s", "\\rtf1\\ansi", "\\fonttbl");
     const int32_t count = TypefaceFilledCount();
@@ -344,7 +317,7 @@ int32_t BuildRtfHeader(HGLOBAL *out) {
                name ? name : "");
     }
     Append(&text, "}{%s;", "\\colortbl");
-    for (int i = 0; i < kRtfColourMax; i++)
+    for (int i = 0; i < kColourKeysMax; i++)
         Append(&text, "\\red%03d\\green%03d\\blue%03d;", 0, 0, 0);
     Append(&text, "}%s ", "\\par\\pard \\plain");
     *out = TextToMovableBlock(text, 20);
@@ -389,7 +362,7 @@ int FillRtfColorTable(HGLOBAL block, int32_t length) {
         return 0;
     }
     size_t at = mark + std::strlen(kColourTableMark);
-    for (const uint32_t c : Colours()) {
+    for (const uint32_t c : ColourKeys()) {
         if (whole.compare(at, kColourEntryLength, kColourPlaceholder) != 0)
             break; // never past the placeholders
         char entry[kColourEntryLength + 1];

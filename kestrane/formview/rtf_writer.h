@@ -15,8 +15,6 @@
 #include "platform/base/types.h"
 #include "platform/gdi/metafile.h"
 
-// The most colours the table numbers; a further colour gets number 0.
-constexpr int kRtfColourMax = 256;
 // The end of every page body; FillRtfColorTable closes the document over
 // the last one.
 constexpr const char *kRtfPageBreak = "\\pard\\page\\par";
@@ -50,10 +48,5 @@ int FillRtfColorTable(HGLOBAL block, int32_t length);
 // form, format 300 or later) placed at rect (twips) with its rich-text
 // body, into *out; false for other data or text that does not decode.
 bool RtfFromFormattedText(const uint8_t *data, uint32_t size, const RECT &rect, std::string *out);
-// The colour number of a COLORREF, the colour appended when new (0 when
-// the table is full).
-uint16_t RtfColorIndex(uint32_t colour);
-// The index of the first typeface named exactly face; 0 when none.
-uint16_t RtfFontIndex(const char *face);
-// The colours numbered so far (number n is entry n - 1).
-int RtfColourCount();
+// The colour table is the one the rich-text library shares
+// (RegisterColourKey); fonts are numbered by FindTypefaceByName.

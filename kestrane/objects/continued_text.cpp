@@ -24,6 +24,7 @@
 #include "kestrane/viewsvc/zoom.h"
 #include "kestrane/winmgr/commands.h"
 #include "kstrchtx/kstrchtx.h"
+#include "outside/tx_rtf/txnative.h"
 #include "platform/gdi/gdi.h"
 #include "platform/user/input.h"
 #include "platform/user/paint.h"
@@ -39,6 +40,7 @@ constexpr uint32_t kPaintOutput = 0x20, kPaintRecord = 0x10;
 constexpr uint32_t kPlaceWithRuler = 0x10;
 constexpr uint16_t kMsgPlaceEditor = 18, kMsgFocus = 19, kMsgTextCommand = 24, kMsgOutputSkipped = ObjMsgOutputExcluded;
 constexpr uint16_t kMsgInsertText = 86, kMsgInsertMarker = 93;
+constexpr uint32_t kSelectAll = 0xFFFF0000u;
 constexpr uint32_t kCmdSelectAllText = 4205, kCmdMarkerFormat = 5544;
 constexpr uint32_t kChainOptions = 521;
 constexpr uint16_t kCollectorId = 11101;
@@ -49,6 +51,8 @@ constexpr uint32_t kWhite = 0x00FFFFFF;
 constexpr WPARAM kRotationVertical = 2700;
 constexpr int32_t kZoomPercentBase = 1600;
 constexpr WPARAM kScrollTop = 6, kScrollBottom = 7;
+// Posted to a control of the chain that took the focus from another page's.
+constexpr UINT kMsgFollowCaret = WM_APP + 1;
 constexpr uint32_t kNotifyPageSwitchSet = 0x722, kNotifyPageSwitchClear = 0x723;
 constexpr char kPropInEdit[] = "InEdit";
 constexpr uintptr_t kInEditAsked = 1, kInEditDrawing = 2;
@@ -141,10 +145,28 @@ ContinuedTextChain *ChainOfControl(HWND control) {
     return ChainSlotOf(chain, control) < 0 ? nullptr : chain;
 }
 
+// The character a control's saved content records as standing between its
+// text and the next control's (a blank or a paragraph end the text broke
+// at; 0 none).
+char SavedSeparator(const std::vector<uint8_t> &native) {
+    txnative::Stream stream;
+    txnative::Section section;
+    if (txnative::DecodeStream(native.data(), native.size(), &stream) != 0 ||
+        !txnative::DecodeSection(stream.section.data(), stream.section.size(), stream.version, &section))
+        return 0;
+    return char(section.separator);
+}
+
+// How the pages' parts are joined in the chain's whole content: by a line
+// feed (the export, where each page ends a line), or by the character the
+// text broke at (the stored text, so that an edit changes nothing at the
+// pages' seams).
+enum class ChainSeams { LineFeed, AsBroken };
+
 // A temporary control holding the whole chain's content: the controls from
 // the last to the first that hold text (and the first) imported at its
-// start, a line feed between two pages. Null when none could be made.
-HWND CollectChainContent(const ContinuedTextChain *chain) {
+// start, the pages joined as seams says. Null when none could be made.
+HWND CollectChainContent(const ContinuedTextChain *chain, ChainSeams seams) {
     HWND first = PageControl(chain, 1);
     HWND view = first ? GetParent(first) : HWND();
     if (!view)
@@ -162,9 +184,10 @@ HWND CollectChainContent(const ContinuedTextChain *chain) {
         std::vector<uint8_t> native(size);
         if (!size || !CallChainClass(c, TXM_SAVEMEMORY, 0, reinterpret_cast<LPARAM>(native.data())))
             continue;
+        const char seam[2] = {seams == ChainSeams::LineFeed ? '\n' : SavedSeparator(native), 0};
         SendMessageA(collector, TXM_SETSEL, 0, 0);
-        if (any)
-            SendMessageA(collector, TXM_REPLACESEL, 0, reinterpret_cast<LPARAM>("\n"));
+        if (any && seam[0])
+            SendMessageA(collector, TXM_REPLACESEL, 0, reinterpret_cast<LPARAM>(seam));
         SendMessageA(collector, TXM_SETSEL, 0, 0);
         SendMessageA(collector, TXM_LOADMEMORY, WPARAM(size), reinterpret_cast<LPARAM>(native.data()));
         any = true;
@@ -172,9 +195,65 @@ HWND CollectChainContent(const ContinuedTextChain *chain) {
     return collector;
 }
 
+// The caret left the shown page's part for page to: that page is shown,
+// the notifying control scrolled (scroll: a vertical scroll code, 0 none),
+// and the page's object selected and edited, its control keeping the
+// caret the text control gave it. False when the page cannot be shown.
+bool TurnToPage(ContinuedTextChain *chain, uint16_t to, HWND control, WPARAM scroll) {
+    const ObjectServiceHooks &h = ObjectServices();
+    if (to < 1 || to > kContinuedPagesMax || !h.showFormPage)
+        return false;
+    chain->chainFlags |= kChainCaretPageChange;
+    HWND target = PageControl(chain, to);
+    const auto selection = uint32_t(target ? SendMessageA(target, TXM_GETSEL, 0, 0) : 0);
+    if (!h.showFormPage(to))
+        return false;
+    if (control && scroll)
+        SendMessageA(control, WM_VSCROLL, scroll, 0);
+    if (DesignObject *o = h.continuedTextObject ? h.continuedTextObject(to) : nullptr) {
+        o->selected = 1;
+        if (ViewData *view = View())
+            ++view->selectionCount;
+        if (h.editPageObject)
+            h.editPageObject(o);
+    }
+    const DocumentData *d = Doc();
+    if (target && d && d->editState.activeEditor == target.Value()) {
+        if (GetFocus() != target)
+            SetFocus(target);
+        SendMessageA(target, TXM_SETSEL, 0, LPARAM(selection));
+    }
+    return true;
+}
+
+// Typing that overflows a page's part carries the caret into the next
+// page's control (text pulled back carries it into the one before): once
+// the control has finished moving the text, that page is shown and edited.
+void FollowCaretToControl(HWND window) {
+    ContinuedTextChain *chain = ChainOfControl(window);
+    const DocumentData *d = Doc();
+    const int slot = ChainSlotOf(chain, window);
+    if (!chain || !d || chain->state != kChainEditing || GetFocus() != window ||
+        d->editState.activeEditor == window.Value() || slot < 0 || slot >= kContinuedPagesMax ||
+        uint16_t(slot + 1) == CurrentPage())
+        return;
+    TurnToPage(chain, uint16_t(slot + 1), HWND(), 0);
+}
+
 // Messages 2024 and 2025 with word 1 answer for the whole chain; a paste
 // notes where the caret stands in the joined text.
 LRESULT CALLBACK ContinuedTextWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == kMsgFollowCaret) {
+        FollowCaretToControl(window);
+        return 0;
+    }
+    if (message == WM_SETFOCUS) {
+        const LRESULT r = CallChainClass(window, message, wParam, lParam);
+        if (const ContinuedTextChain *chain = ChainOfControl(window);
+            chain && chain->state == kChainEditing && ChainSlotOf(chain, window) + 1 != CurrentPage())
+            PostMessageA(window, kMsgFollowCaret, 0, 0);
+        return r;
+    }
     if (message == WM_PASTE) {
         if (ContinuedTextChain *chain = ChainOfControl(window)) {
             HWND shown = PageControl(chain, CurrentPage());
@@ -198,7 +277,7 @@ LRESULT CALLBACK ContinuedTextWindowProc(HWND window, UINT message, WPARAM wPara
                     total += uint32_t(CallChainClass(c, TXM_GETSAVESIZE, 0, 0));
             return LRESULT(total);
         }
-        HWND collector = CollectChainContent(chain);
+        HWND collector = CollectChainContent(chain, ChainSeams::LineFeed);
         if (!collector)
             return 0;
         const LRESULT r = SendMessageA(collector, TXM_SAVEMEMORY, 0, lParam);
@@ -257,10 +336,10 @@ RECT ClientRect(DesignObject *o) {
 std::vector<uint8_t> ConvertedBlock(const uint8_t *block, int mode, void *record) {
     std::vector<uint8_t> copy(block, block + TextBlockSize(block));
     const TextBlockHeader h = ReadTextBlockHeader(block);
-    if (!(h.flags & kTextAnyMarkers))
+    if (!(h.textFlags & kTextAnyMarkers))
         return copy;
     const MarkerFieldSource source = DocumentMarkerSource(record);
-    if (!(h.flags & kTextRich)) {
+    if (!(h.textFlags & kTextRich)) {
         std::string shown;
         ConvertTextMarkers(TextBlockText(block), mode, source, nullptr, &shown);
         return MakePlainTextBlock(shown, h);
@@ -274,9 +353,9 @@ std::vector<uint8_t> ConvertedBlock(const uint8_t *block, int mode, void *record
     std::vector<uint8_t> converted;
     if (ReadTextBlockFromControl(shared, &converted)) {
         TextBlockHeader nh = ReadTextBlockHeader(converted.data());
-        nh.flags = uint16_t(nh.flags | (h.flags & (kTextRich | kTextVertical)));
-        converted[2] = uint8_t(nh.flags);
-        converted[3] = uint8_t(nh.flags >> 8);
+        nh.textFlags = uint16_t(nh.textFlags | (h.textFlags & (kTextRich | kTextVertical)));
+        converted[2] = uint8_t(nh.textFlags);
+        converted[3] = uint8_t(nh.textFlags >> 8);
         copy = std::move(converted);
     }
     SetWindowTextA(shared, "");
@@ -355,7 +434,7 @@ ObjectResult BeginContinuedEdit(DesignObject *o, DocumentEditState *state) {
     TextEditOccurrences() = BuildMarkerOccurrenceTable(block ? TextBlockText(block) : std::string());
     chain->state = kChainEditing;
     const TextBlockHeader h = ReadTextBlockHeader(block);
-    SendMessageA(control, TXM_SETROTATION, (h.flags & kTextVertical) ? kRotationVertical : 0, 0);
+    SendMessageA(control, TXM_SETROTATION, (h.textFlags & kTextVertical) ? kRotationVertical : 0, 0);
     if (!IsColourNone(first->style.textColour))
         SendMessageA(control, TXM_SETCOLOR, 0, LPARAM(first->style.textColour & kColourMask));
     PlaceContinuedEditor(o, control);
@@ -376,7 +455,7 @@ ObjectResult EndContinuedEdit(DesignObject *o, DocumentEditState *state) {
     if (HWND view = AppState().currentViewWindow)
         SetFocus(view);
     std::vector<uint8_t> block;
-    if (HWND collector = CollectChainContent(chain)) {
+    if (HWND collector = CollectChainContent(chain, ChainSeams::AsBroken)) {
         ReadEditedTextBlock(collector, &TextEditOccurrences(), &block);
         DestroyWindow(collector);
     }
@@ -417,8 +496,7 @@ ObjectResult DrawContinuedText(DesignObject *o, uint32_t flags, uintptr_t data) 
     HDC dc = AppState().viewDC;
     DesignObject *first = FirstPageObject(o);
     ContinuedTextChain *chain = ContinuedTextChainOf(first);
-    if (!IsTextControlLibraryBound())
-        BindTextControlLibrary();
+    EnsureTextControlLibrary();
     if (!d || !dc || !chain || !IsTextControlLibraryBound())
         return PaintTextObjectRecord(o, flags, data);
     const bool design = d->modeWord & kModeDesign;
@@ -439,18 +517,9 @@ ObjectResult DrawContinuedText(DesignObject *o, uint32_t flags, uintptr_t data) 
     chain->chainFlags =
         uint8_t(checked ? chain->chainFlags | kChainRedrawChecked : chain->chainFlags & ~kChainRedrawChecked);
     const RECT device = DocRectToDevice(GetObjectRect(o));
-    SelectDrawStyle(o->style, 0);
-    DrawRectWithStyle(dc, device.left, device.top, device.right, device.bottom, o->style);
-    HWND control = PageControl(chain, CurrentPage());
-    if (!control)
-        return 1;
-    const RECT r = ClientRect(o);
-    SendMessageA(control, TXM_SETZOOM, WPARAM(Percent()), 0);
-    SetWindowPos(control, HWND(), r.left, r.top, r.right - r.left, r.bottom - r.top,
-                 SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
-    UpdateWindow(control);
-    SetWindowPos(control, HWND(), 0, 0, 0, 0,
-                 SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE | SWP_NOSIZE | SWP_NOREDRAW | SWP_HIDEWINDOW);
+    DrawTextObjectBody(o, flags, data, kBodyFrameOnly, device, nullptr);
+    if (HWND control = PageControl(chain, CurrentPage()))
+        DrawRichTextObject(o, device, kConvertMerge, record, control, nullptr);
     return 1;
 }
 
@@ -529,13 +598,15 @@ bool LoadContinuedText(DesignObject *first, int mode, void *record) {
         }
         chain->chainFlags |= kChainControlsPlaced;
     }
-    for (int i = kContinuedControls - 1; i >= 0; --i)
-        SetWindowTextA(chain->controls[i], "");
+    for (int i = kContinuedControls - 1; i >= 0; --i) {
+        SendMessageA(chain->controls[i], TXM_SETSEL, 0, LPARAM(kSelectAll));
+        SendMessageA(chain->controls[i], WM_CLEAR, 0, 0);
+    }
     if (block) {
         const std::vector<uint8_t> shown = ConvertedBlock(block, mode, record);
         SendMessageA(chain->controls[0], TXM_SETSEL, 0, 0);
         PutTextBlockIntoControl(shown.data(), first, chain->controls[0]);
-        if (!(ReadTextBlockHeader(shown.data()).flags & kTextRich))
+        if (!(ReadTextBlockHeader(shown.data()).textFlags & kTextRich))
             for (HWND c : chain->controls)
                 SetDefaultTabStops(c);
     }
@@ -600,20 +671,7 @@ ObjectResult ContinuedTextNotify(HWND control, uint32_t code) {
         // The caret ran past the end of the page's part or before its start:
         // the next or previous page is shown and edited.
         const bool next = code == TXN_FOCUSNEXT;
-        const uint16_t to = next ? uint16_t(page + 1) : uint16_t(page - 1);
-        if (to < 1 || to > kContinuedPagesMax || !h.showFormPage)
-            break;
-        chain->chainFlags |= kChainCaretPageChange;
-        if (!h.showFormPage(to))
-            break;
-        SendMessageA(control, WM_VSCROLL, next ? kScrollTop : kScrollBottom, 0);
-        if (DesignObject *o = h.continuedTextObject ? h.continuedTextObject(to) : nullptr) {
-            o->selected = 1;
-            if (ViewData *view = View())
-                ++view->selectionCount;
-            if (h.editPageObject)
-                h.editPageObject(o);
-        }
+        TurnToPage(chain, next ? uint16_t(page + 1) : uint16_t(page - 1), control, next ? kScrollTop : kScrollBottom);
         break;
     }
     case TXN_PASTE: {
@@ -712,8 +770,12 @@ ObjectResult ContinuedTextObjectProc(DesignObject *o, uint16_t message, uint32_t
         return 0;
     }
     case kMsgFocus:
-        if (HWND control = PageControl(ContinuedTextChainOf(FirstPageObject(o)), CurrentPage()))
+        // 1: the page's control took the focus (the view window keeps
+        // away from it).
+        if (HWND control = PageControl(ContinuedTextChainOf(FirstPageObject(o)), CurrentPage())) {
             SetFocus(control);
+            return 1;
+        }
         return 0;
     case kMsgTextCommand:
         if (flags == kCmdSelectAllText || flags == kCmdMarkerFormat) {

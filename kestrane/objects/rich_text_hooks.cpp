@@ -21,6 +21,7 @@
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/viewsvc/drawstyle.h"
 #include "kestrane/viewsvc/zoom.h"
+#include "platform/base/byteio.h"
 #include "platform/kernel/memory.h"
 #include "platform/kernel/module.h"
 
@@ -31,6 +32,10 @@ constexpr char kBridgeLibrary[] = "KSRTXVLM.DLL";
 constexpr char kExportLibrary[] = "KSRRTEXT.DLL";
 constexpr char kRichTextTag[] = "VRTF";
 constexpr size_t kTagOffset = 10, kTagLength = 4;
+// The stored value's note data and its table (offsets in the value).
+constexpr size_t kNoteDataOffset = 23, kNoteWordOffset = 23, kNoteLongOffset = 25, kNoteFlagOffset = 29;
+constexpr size_t kNoteTextOffset = 30, kNoteTableOffset = 40, kNoteTableCountOffset = 46;
+constexpr size_t kNoteTableEntrySize = 34, kNoteTableExtra = 8;
 constexpr uint16_t kFlagViewing = 0x0001;
 constexpr uint32_t kCopyCommand = 0x0301;
 constexpr uint32_t kBegin = 0x01, kEnd = 0x04, kRedraw = 0x80;
@@ -121,7 +126,6 @@ uint32_t g_paintGuard = 0;
 RECT g_sharedRect{};
 // The colour table of the export's rich-text writer.
 std::vector<uint32_t> g_colourKeys;
-constexpr size_t kColourKeysMax = 256;
 
 // Whether the source's value of object for data is rich text.
 bool SourceValueIsRich(DesignObject *object, uintptr_t data) {
@@ -170,20 +174,22 @@ void FillRichTextServices(RichTextServices *services) {
     t[21] = reinterpret_cast<void *>(&SetRecordFieldFromHandle);
     t[22] = reinterpret_cast<void *>(&RequestMenuBarRebuild);
     t[23] = reinterpret_cast<void *>(&RegisterColourKey);
-    t[24] = reinterpret_cast<void *>(&FindFaceName);
+    t[24] = reinterpret_cast<void *>(&FindTypefaceByName);
 }
 
 int RegisterColourKey(uint32_t colour) {
     for (size_t i = 0; i < g_colourKeys.size(); ++i)
         if (g_colourKeys[i] == colour)
             return int(i + 1);
-    if (g_colourKeys.size() >= kColourKeysMax)
+    if (g_colourKeys.size() >= size_t(kColourKeysMax))
         return 0;
     g_colourKeys.push_back(colour);
     return int(g_colourKeys.size());
 }
 
 void ClearColourKeys() { g_colourKeys.clear(); }
+
+const std::vector<uint32_t> &ColourKeys() { return g_colourKeys; }
 
 uint32_t &RichTextPaintGuard() { return g_paintGuard; }
 
@@ -211,6 +217,31 @@ bool IsRichTextValue(HGLOBAL value) {
     return tagged;
 }
 
+bool ReadRichTextBlock(const uint8_t *bytes, size_t size, RichTextBlock *out) {
+    if (!bytes || !out || size < kNoteTableOffset + kNoteTableExtra ||
+        std::memcmp(bytes + kTagOffset, kRichTextTag, kTagLength) != 0)
+        return false;
+    const size_t count = kst::LoadLE16(bytes + kNoteTableCountOffset);
+    const size_t table = count * kNoteTableEntrySize + kNoteTableExtra;
+    if (table > size - kNoteTableOffset)
+        return false;
+    RichTextBlock b{};
+    b.noteData = bytes + kNoteDataOffset;
+    b.noteSize = size - kNoteDataOffset;
+    b.word = kst::LoadLE16(bytes + kNoteWordOffset);
+    b.longWord = kst::LoadLE32(bytes + kNoteLongOffset);
+    b.flag = bytes[kNoteFlagOffset];
+    b.text = bytes + kNoteTextOffset;
+    b.textSize = kNoteTableOffset - kNoteTextOffset;
+    b.table = bytes + kNoteTableOffset;
+    b.tableEntries = uint16_t(count);
+    b.tableSize = table;
+    b.rest = b.table + table;
+    b.restSize = size - kNoteTableOffset - table;
+    *out = b;
+    return true;
+}
+
 HWND BindRichTextLibraries(HWND parent, uint16_t identifier, uintptr_t data) {
     if (g_failed)
         return HWND();
@@ -223,7 +254,12 @@ HWND BindRichTextLibraries(HWND parent, uint16_t identifier, uintptr_t data) {
         RichTextLibraries &l = *g_libraries;
         l.viewer = LoadFromProgramDirectory(kViewerLibrary);
         l.bridge = l.viewer ? LoadFromProgramDirectory(kBridgeLibrary) : HMODULE();
-        if (l.viewer && l.bridge) {
+        // The bridge must take the program's language before anything of
+        // it is used.
+        using SetLocaleFn = int (*)(const char *language);
+        const auto setLocale =
+            l.bridge ? reinterpret_cast<SetLocaleFn>(GetProcAddress(l.bridge, "VlmSetLocale")) : nullptr;
+        if (l.viewer && setLocale && setLocale(LanguageCodeText()) != 0) {
             l.create = GetProcAddress(l.viewer, "CreateTextControlIndirect");
             l.errorCode = GetProcAddress(l.viewer, "GetErrorCode");
             l.createNote = GetProcAddress(l.bridge, "CreateDBNOTE");

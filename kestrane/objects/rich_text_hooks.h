@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "kestrane/objects/object.h"
 #include "platform/base/types.h"
@@ -36,6 +37,28 @@ using RichTextValueReleaseFn = void (*)(DesignObject *object, HGLOBAL value);
 RichTextValueReleaseFn &RichTextValueRelease();
 // Whether a value block is tagged "VRTF" (at offset 10).
 bool IsRichTextValue(HGLOBAL value);
+// The parts of a stored rich-text value that the viewing library's note is
+// made from: behind the tag, the note data (from offset 23: a 16-bit word,
+// a 32-bit word, a one-byte flag and the flag's text up to offset 40), then
+// a table of 34-byte entries (their count at offset 46) and 8 bytes more,
+// then the remaining bytes. Every part lies inside the value.
+struct RichTextBlock {
+    const uint8_t *noteData;
+    size_t noteSize;
+    uint16_t word;
+    uint32_t longWord;
+    uint8_t flag;
+    const uint8_t *text;
+    size_t textSize;
+    const uint8_t *table;
+    uint16_t tableEntries;
+    size_t tableSize;
+    const uint8_t *rest;
+    size_t restSize;
+};
+// The parts of the size bytes of a value; false when it is not tagged
+// "VRTF" or its table does not fit in it.
+bool ReadRichTextBlock(const uint8_t *bytes, size_t size, RichTextBlock *out);
 
 // The program's own hooks.
 void RichTextPaintHook(DesignObject *object, HGLOBAL valueBlock, uint32_t paintFlags, uintptr_t data);
@@ -82,8 +105,12 @@ struct RichTextServices {
 };
 void FillRichTextServices(RichTextServices *services);
 // The 1-based place of a colour in the writer's colour table, added at its
-// end when absent (0 when its 256 places are taken); cleared per document.
+// end when absent (0 when its 256 places are taken); cleared per document
+// (each rich-text header starts a new table).
+constexpr int kColourKeysMax = 256;
 int RegisterColourKey(uint32_t colour);
 void ClearColourKeys();
+// The colours numbered so far (number n is entry n - 1).
+const std::vector<uint32_t> &ColourKeys();
 // 1 while a rich-text value is painted.
 uint32_t &RichTextPaintGuard();

@@ -21,7 +21,7 @@ constexpr uint8_t kParaTabLeft = 1;
 std::vector<uint8_t> Header(const TextBlockHeader &h) {
     std::vector<uint8_t> out(kTextHeaderSize, 0);
     kst::StoreLE16(out.data(), kTextBlockVersion);
-    kst::StoreLE16(out.data() + kFlagsAt, h.flags);
+    kst::StoreLE16(out.data() + kFlagsAt, h.textFlags);
     kst::StoreLE16(out.data() + kExtentXAt, uint16_t(h.extentX));
     kst::StoreLE16(out.data() + kExtentYAt, uint16_t(h.extentY));
     return out;
@@ -47,7 +47,7 @@ bool IsDefaultParagraph(const std::array<uint8_t, txnative::kFormatSize> &f, uin
 
 std::vector<uint8_t> MakePlainTextBlock(const std::string &text, const TextBlockHeader &header) {
     TextBlockHeader h = header;
-    h.flags = uint16_t(h.flags & ~kTextRich);
+    h.textFlags = uint16_t(h.textFlags & ~kTextRich);
     std::vector<uint8_t> out = Header(h);
     const size_t n = std::min(std::strlen(text.c_str()), text.size());
     out.insert(out.end(), text.begin(), text.begin() + std::ptrdiff_t(n));
@@ -57,7 +57,7 @@ std::vector<uint8_t> MakePlainTextBlock(const std::string &text, const TextBlock
 
 std::vector<uint8_t> MakeRichTextBlock(const std::vector<uint8_t> &native, const TextBlockHeader &header) {
     TextBlockHeader h = header;
-    h.flags |= kTextRich;
+    h.textFlags |= kTextRich;
     std::vector<uint8_t> out = Header(h);
     out.insert(out.end(), native.begin(), native.end());
     return out;
@@ -73,7 +73,7 @@ TextBlockHeader ReadTextBlockHeader(const uint8_t *block) {
     TextBlockHeader h;
     if (!block)
         return h;
-    h.flags = kst::LoadLE16(block + kFlagsAt);
+    h.textFlags = kst::LoadLE16(block + kFlagsAt);
     h.extentX = int16_t(kst::LoadLE16(block + kExtentXAt));
     h.extentY = int16_t(kst::LoadLE16(block + kExtentYAt));
     return h;
@@ -82,7 +82,7 @@ TextBlockHeader ReadTextBlockHeader(const uint8_t *block) {
 uint32_t TextBlockSize(const uint8_t *block) {
     if (!block)
         return 0;
-    if (!(ReadTextBlockHeader(block).flags & kTextRich))
+    if (!(ReadTextBlockHeader(block).textFlags & kTextRich))
         return kTextHeaderSize + uint32_t(std::strlen(reinterpret_cast<const char *>(block + kTextHeaderSize))) + 1;
     const uint32_t textLength = kst::LoadLE32(block + kTextHeaderSize + 2);
     const uint8_t *tableSize = block + kTextNativeTextOffset + textLength + 1;
@@ -92,7 +92,7 @@ uint32_t TextBlockSize(const uint8_t *block) {
 std::string TextBlockText(const uint8_t *block) {
     if (!block)
         return std::string();
-    const bool rich = ReadTextBlockHeader(block).flags & kTextRich;
+    const bool rich = ReadTextBlockHeader(block).textFlags & kTextRich;
     const char *text = reinterpret_cast<const char *>(block + (rich ? kTextNativeTextOffset : kTextHeaderSize));
     return rich ? std::string(text, kst::LoadLE32(block + kTextHeaderSize + 2)) : std::string(text);
 }
@@ -105,7 +105,7 @@ uint16_t NativeRevision(const std::vector<uint8_t> &block) {
 }
 
 bool IsRichBlock(const std::vector<uint8_t> &block) {
-    return block.size() >= kTextHeaderSize + 1 && (ReadTextBlockHeader(block.data()).flags & kTextRich);
+    return block.size() >= kTextHeaderSize + 1 && (ReadTextBlockHeader(block.data()).textFlags & kTextRich);
 }
 
 // Decodes rich content of any revision the control reads, drops the runs
@@ -121,7 +121,7 @@ TextUpgrade RewriteRichContent(std::vector<uint8_t> *block) {
     }
     const size_t textLength = std::strlen(stream.text.c_str());
     if (textLength != stream.text.size()) {
-        h.flags &= kMarkerFlags;
+        h.textFlags &= kMarkerFlags;
         *block = MakePlainTextBlock(stream.text, h);
         return TextUpgrade::Kept;
     }
@@ -173,7 +173,7 @@ bool NormalizeTextBlock(std::vector<uint8_t> *block) {
         return false;
     }
     TextBlockHeader h = ReadTextBlockHeader(block->data());
-    if (!(h.flags & kTextRich)) {
+    if (!(h.textFlags & kTextRich)) {
         // Plain: the text ends at its first zero, or at the block's end.
         const auto *text = reinterpret_cast<const char *>(block->data() + kTextHeaderSize);
         const size_t room = block->size() - kTextHeaderSize;
@@ -240,7 +240,7 @@ bool SummarizeTextNative(const std::vector<uint8_t> &native, TextNativeSummary *
 void MapTextBlockCodePage(std::vector<uint8_t> *block, bool toStored) {
     if (block->size() <= kTextHeaderSize)
         return;
-    const bool rich = ReadTextBlockHeader(block->data()).flags & kTextRich;
+    const bool rich = ReadTextBlockHeader(block->data()).textFlags & kTextRich;
     const size_t at = rich ? kTextNativeTextOffset : kTextHeaderSize;
     if (block->size() <= at)
         return;

@@ -41,7 +41,7 @@ constexpr uint16_t kTextNativeRevision = 301;
 constexpr uint32_t kTextNativeTextOffset = kTextHeaderSize + 6;
 
 struct TextBlockHeader {
-    uint16_t flags = 0;
+    uint16_t textFlags = 0;
     int16_t extentX = 0, extentY = 0;
 };
 

@@ -260,13 +260,13 @@ bool ReadTextBlockFromControl(HWND control, std::vector<uint8_t> *block) {
         return false;
     TextBlockHeader h;
     if (s.runs > 1 || s.fonts > 1 || s.colours > 1 || s.formats > 1)
-        h.flags |= kTextManyFormats;
+        h.textFlags |= kTextManyFormats;
     if (s.hasTab)
-        h.flags |= kTextHasTab;
+        h.textFlags |= kTextHasTab;
     if (s.paragraphSet)
-        h.flags |= kTextParagraphSet;
+        h.textFlags |= kTextParagraphSet;
     if (uint32_t(SendMessageA(control, TXM_GETROTATION, 0, 0)) % kHalfTurn == kRightAngle)
-        h.flags |= kTextVertical;
+        h.textFlags |= kTextVertical;
     const auto extent = uint32_t(SendMessageA(control, TXM_GETEXTENT, 0, 0));
     const POINT doc = DeviceSizeToDoc(LOWORD(extent), HIWORD(extent));
     h.extentX = int16_t(std::clamp<int32_t>(doc.x, INT16_MIN, INT16_MAX));
@@ -321,7 +321,7 @@ DesignObject *SyncObjectRectFromWindow(DesignObject *o, HWND editor) {
 void PutTextBlockIntoControl(const uint8_t *block, const DesignObject *o, HWND control) {
     if (!block || !control)
         return;
-    if (ReadTextBlockHeader(block).flags & kTextRich) {
+    if (ReadTextBlockHeader(block).textFlags & kTextRich) {
         SendMessageA(control, TXM_LOADMEMORY, WPARAM(TextBlockSize(block) - kTextHeaderSize),
                      reinterpret_cast<LPARAM>(block + kTextHeaderSize));
     } else {
@@ -336,10 +336,10 @@ bool ReadEditedTextBlock(HWND control, const MarkerOccurrenceTable *table, std::
     if (!ReadTextBlockFromControl(control, &block))
         return false;
     TextBlockHeader h = ReadTextBlockHeader(block.data());
-    h.flags |= markers;
-    block[2] = uint8_t(h.flags);
-    block[3] = uint8_t(h.flags >> 8);
-    if (!(h.flags & kTextStoredRich)) {
+    h.textFlags |= markers;
+    block[2] = uint8_t(h.textFlags);
+    block[3] = uint8_t(h.textFlags >> 8);
+    if (!(h.textFlags & kTextStoredRich)) {
         block = MakePlainTextBlock(TextControlText(control), h);
     }
     *out = std::move(block);
@@ -366,8 +366,7 @@ ObjectResult BeginTextEdit(DesignObject *o, DocumentEditState *state) {
     const uint8_t *block = TextBlockOf(o);
     if (!view || !block || TextEditorOf(state))
         return 0;
-    if (!IsTextControlLibraryBound())
-        BindTextControlLibrary();
+    EnsureTextControlLibrary();
     HDC dc = GetDC(view);
     const RECT layout{0, 0, TextLayoutWidth(dc), kTextLayoutHeight};
     ReleaseDC(view, dc);
@@ -378,27 +377,27 @@ ObjectResult BeginTextEdit(DesignObject *o, DocumentEditState *state) {
     }
     SetTextEditProperties(editor, state ? state->editObjectIndex : 0);
     const TextBlockHeader h = ReadTextBlockHeader(block);
-    SendMessageA(editor, TXM_SETROTATION, (h.flags & kTextVertical) ? kRotationVertical : 0, 0);
+    SendMessageA(editor, TXM_SETROTATION, (h.textFlags & kTextVertical) ? kRotationVertical : 0, 0);
     g_controlProc = reinterpret_cast<WNDPROC>(GetWindowLongPtrA(editor, GWLP_WNDPROC));
     SetWindowLongPtrA(editor, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&TextEditorWindowProc));
     SetWindowLongA(editor, GWL_STYLE, GetWindowLongA(editor, GWL_STYLE) | WS_CLIPSIBLINGS);
     PutTextBlockIntoControl(block, o, editor);
     g_occurrences = MarkerOccurrenceTable{};
     g_styleBar = StyleBarState{};
-    if (h.flags & kTextAnyMarkers) {
+    if (h.textFlags & kTextAnyMarkers) {
         g_occurrences = BuildMarkerOccurrenceTable(TextBlockText(block));
         ConvertControlMarkers(editor, kConvertToDisplay, DocumentMarkerSource(nullptr), nullptr);
     }
     RECT r = ClientRectOf(o);
     const auto extent = uint32_t(SendMessageA(editor, TXM_GETEXTENT, 0, 0));
-    if (h.flags & kTextVertical)
+    if (h.textFlags & kTextVertical)
         r.left = std::min<LONG>(r.left, r.right - LOWORD(extent));
     else
         r.bottom = std::max<LONG>(r.bottom, r.top + HIWORD(extent));
     if (!IsColourNone(o->style.textColour))
         SendMessageA(editor, TXM_SETCOLOR, 0, LPARAM(o->style.textColour & kColourMask));
     SendMessageA(editor, TXM_SETZOOM, WPARAM(Percent()), 0);
-    if (!(h.flags & kTextRich))
+    if (!(h.textFlags & kTextRich))
         SetDefaultTabStops(editor);
     SetWindowPos(editor, HWND(), r.left, r.top, r.right - r.left, r.bottom - r.top,
                  SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
@@ -534,10 +533,10 @@ ObjectResult InsertTextMarkerCommand(uint32_t command) {
         return 0;
     }
     case kCmdInsertDate:
-        InsertMarkerInEditor(kDateMarkerId);
+        InsertMarkerInEditor(DateMarkerId);
         return 1;
     case kCmdInsertTime:
-        InsertMarkerInEditor(kTimeMarkerId);
+        InsertMarkerInEditor(TimeMarkerId);
         return 1;
     case kCmdInsertField: {
         std::vector<uint32_t> fields;

@@ -114,7 +114,7 @@ bool GetTextCharFormat(DesignObject *o, HWND control, TextCharFormat *out, Objec
         return false;
     *out = TextCharFormat{};
     const uint8_t *block = TextBlockOf(o);
-    const bool rich = block && (ReadTextBlockHeader(block).flags & kTextRich);
+    const bool rich = block && (ReadTextBlockHeader(block).textFlags & kTextRich);
     const FontSpec &font = o->style.font;
     if (!control && !rich && !styleWanted) {
         // A plain text answers from the object's style alone.
@@ -125,7 +125,7 @@ bool GetTextCharFormat(DesignObject *o, HWND control, TextCharFormat *out, Objec
         out->style = font.fontFlags;
         out->valid = kCharFormatReadMask;
         out->lineSpacing = kFormatSpacingSingle;
-        out->rotation = (block && (ReadTextBlockHeader(block).flags & kTextVertical)) ? kVerticalRotation : 0;
+        out->rotation = (block && (ReadTextBlockHeader(block).textFlags & kTextVertical)) ? kVerticalRotation : 0;
         if (styleWanted)
             *styleWanted = o->style;
         return true;
@@ -185,7 +185,7 @@ void SetTextCharFormat(DesignObject *o, HWND control, const TextCharFormat &f, c
     const bool spacing = f.lineSpacing && f.lineSpacing != kFormatSpacingSingle;
     const bool justified = (f.valid & kAlignJustifyBit) && (f.style & kAlignJustifyBit);
     const bool turned = f.rotation != kNoRotation && f.rotation % kFormatHalfTurn == kFormatRightAngle;
-    if (!(ReadTextBlockHeader(block).flags & kTextRich)) {
+    if (!(ReadTextBlockHeader(block).textFlags & kTextRich)) {
         // A plain text takes the style alone unless its new format needs
         // rich text.
         if (!spacing && !justified && !turned)
@@ -199,9 +199,9 @@ void SetTextCharFormat(DesignObject *o, HWND control, const TextCharFormat &f, c
         std::vector<uint8_t> rich;
         if (ReadTextBlockFromControl(shared, &rich)) {
             TextBlockHeader nh = ReadTextBlockHeader(rich.data());
-            nh.flags = uint16_t(nh.flags | (h.flags & (kTextFieldMarkers | kTextAnyMarkers)));
-            rich[2] = uint8_t(nh.flags);
-            rich[3] = uint8_t(nh.flags >> 8);
+            nh.textFlags = uint16_t(nh.textFlags | (h.textFlags & (kTextFieldMarkers | kTextAnyMarkers)));
+            rich[2] = uint8_t(nh.textFlags);
+            rich[3] = uint8_t(nh.textFlags >> 8);
             SetTextBlock(o, rich);
         }
         SetWindowTextA(shared, "");
@@ -214,7 +214,7 @@ void SetTextCharFormat(DesignObject *o, HWND control, const TextCharFormat &f, c
 
 bool RewriteRichTextBlock(DesignObject *o, const std::function<void(HWND control)> &change) {
     const uint8_t *block = TextBlockOf(o);
-    if (!block || !(ReadTextBlockHeader(block).flags & kTextRich))
+    if (!block || !(ReadTextBlockHeader(block).textFlags & kTextRich))
         return false;
     HWND control = GetSharedTextControl(true, true);
     if (!control)
@@ -226,9 +226,10 @@ bool RewriteRichTextBlock(DesignObject *o, const std::function<void(HWND control
     std::vector<uint8_t> rebuilt;
     if (ReadTextBlockFromControl(control, &rebuilt)) {
         TextBlockHeader h = ReadTextBlockHeader(rebuilt.data());
-        h.flags = uint16_t(h.flags | (ReadTextBlockHeader(block).flags & (kTextFieldMarkers | kTextAnyMarkers)));
-        rebuilt[2] = uint8_t(h.flags);
-        rebuilt[3] = uint8_t(h.flags >> 8);
+        h.textFlags =
+            uint16_t(h.textFlags | (ReadTextBlockHeader(block).textFlags & (kTextFieldMarkers | kTextAnyMarkers)));
+        rebuilt[2] = uint8_t(h.textFlags);
+        rebuilt[3] = uint8_t(h.textFlags >> 8);
         SetTextBlock(o, rebuilt);
     }
     SetWindowTextA(control, "");

@@ -227,9 +227,9 @@ MarkerOccurrenceTable BuildMarkerOccurrenceTable(std::string_view storedText) {
 
 std::string DisplayMarkerText(uint32_t id, uint16_t occurrence, const MarkerFieldSource &source) {
     std::string name;
-    if (id == kDateMarkerId)
+    if (id == DateMarkerId)
         name = TextMarkerNames().date;
-    else if (id == kTimeMarkerId)
+    else if (id == TimeMarkerId)
         name = TextMarkerNames().time;
     else if (!source.displayName || !source.displayName(id, &name))
         return std::string();
@@ -250,9 +250,9 @@ bool ResolveDisplayMarker(std::string_view content, const MarkerFieldSource &sou
     if (!ParseDisplayMarker(content, &name, occurrence))
         return false;
     if (IsDateMarkerName(name))
-        *id = kDateMarkerId;
+        *id = DateMarkerId;
     else if (IsTimeMarkerName(name))
-        *id = kTimeMarkerId;
+        *id = TimeMarkerId;
     else
         return source.resolve && source.resolve(name, id);
     return true;
@@ -287,9 +287,9 @@ uint32_t SelectedMarkersFormat(std::string_view text, size_t from, size_t to, co
     bool first = true;
     *format = 0;
     ForEachSelectedMarker(text, from, to, source, [&](uint32_t id, uint16_t occurrence, size_t, size_t) {
-        if (id == kDateMarkerId) {
+        if (id == DateMarkerId) {
             types |= kMarkerTypeDate;
-        } else if (id == kTimeMarkerId) {
+        } else if (id == TimeMarkerId) {
             types |= kMarkerTypeTime;
         } else {
             const int type = source.fieldType ? source.fieldType(id) : -1;
@@ -370,7 +370,7 @@ uint32_t ConvertOneMarker(std::string_view marker, std::string *text, int mode, 
     std::string name;
     if (!ParseStoredMarker(marker, &m))
         return 0;
-    const bool dateOrTime = m.id == kDateMarkerId || m.id == kTimeMarkerId;
+    const bool dateOrTime = m.id == DateMarkerId || m.id == TimeMarkerId;
     const bool needsField =
         mode == kMarkerStoredToDisplay || mode == kMarkerStoredToValue || mode == kMarkerStoredIdentifier;
     if (!dateOrTime && needsField && (!source.displayName || !source.displayName(m.id, &name)))
@@ -385,9 +385,9 @@ uint32_t ConvertOneMarker(std::string_view marker, std::string *text, int mode, 
     case kMarkerStoredToValue: {
         const uint16_t format = m.format == kNoFormat ? 0 : m.format;
         text->clear();
-        if (m.id == kDateMarkerId)
+        if (m.id == DateMarkerId)
             *text = source.dateText ? source.dateText(format) : std::string();
-        else if (m.id == kTimeMarkerId)
+        else if (m.id == TimeMarkerId)
             *text = source.timeText ? source.timeText(format) : std::string();
         else if (!source.value || !source.value(m.id, format, text))
             text->clear();
@@ -479,7 +479,7 @@ uint16_t ConvertTextMarkers(std::string_view text, int mode, const MarkerFieldSo
         if (mode == kConvertOldDates) {
             // Legacy date keywords become stored dates of the given format.
             std::string date;
-            if (kind != kMarkerDate || !ConvertOneMarker(kDateMarkerId, &date, kMarkerMakeStored, source,
+            if (kind != kMarkerDate || !ConvertOneMarker(DateMarkerId, &date, kMarkerMakeStored, source,
                                                          uint32_t(source.legacyDateFormat) << 16 | 1u)) {
                 copySource(marker, start);
                 continue;

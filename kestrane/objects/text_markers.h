@@ -28,8 +28,8 @@ enum : int {
     kMarkerTooLong = 5,
 };
 enum : int { kScanStored = 0, kScanDisplay = 1, kScanLegacy = 2 };
-constexpr uint32_t kDateMarkerId = 0x7EEE0000u;
-constexpr uint32_t kTimeMarkerId = 0x7EEF0000u;
+constexpr uint32_t DateMarkerId = 0x7EEE0000u;
+constexpr uint32_t TimeMarkerId = 0x7EEF0000u;
 constexpr size_t kMarkerSpanLimit = 255;
 
 // The names of the date, page-number and time markers (strings 640, 641

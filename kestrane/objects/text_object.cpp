@@ -112,6 +112,10 @@ SIZE LetterSize(const DesignObject *o) {
     return size;
 }
 
+// The field options of a new text object, and of one from a document
+// written before text objects kept them (message 41).
+void ResetTextFieldOptions(DesignObject *o) { SendObjectMessage(o, ObjMsgBorderSides, kMsgSet, kTextFieldOptions); }
+
 ObjectResult CreateTextObject(DesignObject *o, uint32_t flags, uintptr_t data) {
     const TextCreate *withText = (flags & kTextCreateWithText) ? reinterpret_cast<const TextCreate *>(data) : nullptr;
     const CreateRecord *record = withText ? withText->record : reinterpret_cast<const CreateRecord *>(data);
@@ -131,7 +135,7 @@ ObjectResult CreateTextObject(DesignObject *o, uint32_t flags, uintptr_t data) {
     o->flags2 = 0;
     std::fill(std::begin(o->macroSlot), std::end(o->macroSlot), uint16_t(0));
     SelectDrawStyle(o->style, kSelectFont);
-    SendObjectMessage(o, ObjMsgBorderSides, kMsgSet, kTextFieldOptions);
+    ResetTextFieldOptions(o);
     o->kindData = 0;
     if (!SetTextBlock(o, MakePlainTextBlock(initial ? initial : "", TextBlockHeader{})))
         return 0;
@@ -179,37 +183,96 @@ int MarkerModeOf(uint32_t flags, uintptr_t data, void **record) {
     return (flags & kPaintRecord) ? kConvertMerge : kConvertToDisplay;
 }
 
-// Rich text drawn by the shared control placed over the object's rectangle
-// in the view window, shown, painted and hidden again.
-void DrawRichText(const DesignObject *o, const RECT &device, int markerMode, void *record) {
-    HWND control = GetSharedTextControl(true, true);
+} // namespace
+
+ObjectResult DrawRichTextObject(const DesignObject *o, const RECT &device, int markerMode, void *record, HWND given,
+                                RECT *measured) {
+    HWND control = given ? given : GetSharedTextControl(true, true);
     HWND view = AppState().currentViewWindow;
     const uint8_t *block = TextBlockOf(o);
-    if (!control || !view || !block)
-        return;
-    const uint32_t size = TextBlockSize(block) - kTextHeaderSize;
-    SendMessageA(control, TXM_LOADMEMORY, WPARAM(size), reinterpret_cast<LPARAM>(block + kTextHeaderSize));
-    if (ReadTextBlockHeader(block).flags & kTextAnyMarkers)
-        ConvertControlMarkers(control, markerMode, DocumentMarkerSource(record), nullptr);
-    SendMessageA(control, TXM_SETZOOM, WPARAM(kZoomHundredPercent * 100 / std::max(1, CurrentZoomDivisor())), 0);
-    RECT r = device;
-    if (HDC dc = AppState().viewDC)
-        LPtoDP(dc, reinterpret_cast<POINT *>(&r), 2);
-    HWND frame = GetParent(control);
-    SetParent(control, view);
-    SetWindowPos(control, HWND(), r.left, r.top, r.right - r.left, r.bottom - r.top,
-                 SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
-    UpdateWindow(control);
-    SetWindowPos(control, HWND(), 0, 0, 0, 0,
-                 SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE | SWP_NOSIZE | SWP_NOREDRAW | SWP_HIDEWINDOW);
-    SetParent(control, frame);
-    SendMessageA(control, TXM_SETZOOM, 100, 0);
-    SetWindowTextA(control, "");
+    if (!control || (!given && !block) || (!measured && !view))
+        return 0;
+    if (!given) {
+        const uint32_t size = TextBlockSize(block) - kTextHeaderSize;
+        SendMessageA(control, TXM_LOADMEMORY, WPARAM(size), reinterpret_cast<LPARAM>(block + kTextHeaderSize));
+        if (ReadTextBlockHeader(block).textFlags & kTextAnyMarkers)
+            ConvertControlMarkers(control, markerMode, DocumentMarkerSource(record), nullptr);
+    }
+    const int32_t divisor = std::max(1, CurrentZoomDivisor());
+    if (measured) {
+        // The control reports its content's extent at 100 %: scaled here
+        // to the view's zoom.
+        const auto extent = uint32_t(SendMessageA(control, TXM_GETEXTENT, 0, 0));
+        *measured = RECT{device.left, device.top, device.left + int32_t(LOWORD(extent)) * kZoomHundredPercent / divisor,
+                         device.top + int32_t(HIWORD(extent)) * kZoomHundredPercent / divisor};
+    } else {
+        SendMessageA(control, TXM_SETZOOM, WPARAM(kZoomHundredPercent * 100 / divisor), 0);
+        RECT r = device;
+        if (HDC dc = AppState().viewDC)
+            LPtoDP(dc, reinterpret_cast<POINT *>(&r), 2);
+        HWND parent = GetParent(control);
+        if (!given)
+            SetParent(control, view);
+        SetWindowPos(control, HWND(), r.left, r.top, r.right - r.left, r.bottom - r.top,
+                     SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+        UpdateWindow(control);
+        SetWindowPos(control, HWND(), 0, 0, 0, 0,
+                     SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE | SWP_NOSIZE | SWP_NOREDRAW | SWP_HIDEWINDOW);
+        if (!given) {
+            SetParent(control, parent);
+            SendMessageA(control, TXM_SETZOOM, 100, 0);
+        }
+    }
+    if (!given)
+        SetWindowTextA(control, "");
+    return 1;
 }
 
-ObjectResult PaintTextObject(DesignObject *o, uint32_t flags, uintptr_t data) {
+ObjectResult DrawTextObjectBody(DesignObject *o, uint32_t flags, uintptr_t data, uint32_t mode, const RECT &device,
+                                RECT *measured) {
+    const bool measuring = (mode & kBodyMeasure) && measured;
     HDC dc = AppState().viewDC;
-    if (!dc)
+    if (!measuring) {
+        if (!dc)
+            return 0;
+        SelectDrawStyle(o->style, 0);
+        DrawRectWithStyle(dc, device.left, device.top, device.right, device.bottom, o->style);
+        if (mode & kBodyFrameOnly)
+            return 1;
+    }
+    const uint8_t *block = TextBlockOf(o);
+    if (!block)
+        return 0;
+    void *record = nullptr;
+    const int markerMode = MarkerModeOf(flags, data, &record);
+    const TextBlockHeader h = ReadTextBlockHeader(block);
+    // Rich text on the screen is drawn (and measured) by the control;
+    // printed, and when the control is missing, its characters are laid
+    // out as plain text.
+    const bool printing = (flags & kPaintOutput) || (dc && AppState().printDC && dc == AppState().printDC);
+    if ((h.textFlags & kTextRich) && !printing) {
+        EnsureTextControlLibrary();
+        if (IsTextControlLibraryBound())
+            return DrawRichTextObject(o, device, markerMode, record, HWND(), measuring ? measured : nullptr);
+    }
+    std::string text = TextBlockText(block);
+    if (h.textFlags & kTextAnyMarkers) {
+        std::string shown;
+        ConvertTextMarkers(text, markerMode, DocumentMarkerSource(record), nullptr, &shown);
+        text = shown;
+    }
+    const uint32_t layout = ((o->flags & kAttrBits) && (flags & kPaintOutput)) ? kLayoutGrowText : kLayoutPlainText;
+    if (measuring)
+        *measured = RECT{device.left, device.top, device.left, device.top};
+    if (!text.empty())
+        LayOutPlainText(text.c_str(), device, measuring ? measured : nullptr, layout, o->style, 0);
+    return 1;
+}
+
+namespace {
+
+ObjectResult PaintTextObject(DesignObject *o, uint32_t flags, uintptr_t data) {
+    if (!AppState().viewDC)
         return 0;
     if ((flags & kPaintOutput) && SendObjectMessage(o, ObjMsgOutputExcluded, kMsgQuery, 0))
         return 0;
@@ -219,33 +282,7 @@ ObjectResult PaintTextObject(DesignObject *o, uint32_t flags, uintptr_t data) {
     if (d && (d->modeWord & kModeDesign) && d->editState.activeEditor && d->editState.editObjectIndex &&
         TextBlockOf(o) == nullptr)
         return 0; // the object being edited shows its editor instead
-    const RECT device = DocRectToDevice(GetObjectRect(o));
-    SelectDrawStyle(o->style, 0);
-    DrawRectWithStyle(dc, device.left, device.top, device.right, device.bottom, o->style);
-    const uint8_t *block = TextBlockOf(o);
-    if (!block)
-        return 0;
-    void *record = nullptr;
-    const int markerMode = MarkerModeOf(flags, data, &record);
-    const TextBlockHeader h = ReadTextBlockHeader(block);
-    // Rich text on the screen is drawn by the control; printed, and when
-    // the control is missing, its characters are laid out as plain text.
-    const bool printing = (flags & kPaintOutput) || (AppState().printDC && dc == AppState().printDC);
-    if ((h.flags & kTextRich) && !printing) {
-        if (IsTextControlLibraryBound() || (BindTextControlLibrary(), IsTextControlLibraryBound())) {
-            DrawRichText(o, device, markerMode, record);
-            return 0;
-        }
-    }
-    std::string text = TextBlockText(block);
-    if (h.flags & kTextAnyMarkers) {
-        std::string shown;
-        ConvertTextMarkers(text, markerMode, DocumentMarkerSource(record), nullptr, &shown);
-        text = shown;
-    }
-    const uint32_t layout = ((o->flags & kAttrBits) && (flags & kPaintOutput)) ? kLayoutGrowText : kLayoutPlainText;
-    if (!text.empty())
-        LayOutPlainText(text.c_str(), device, nullptr, layout, o->style, 0);
+    DrawTextObjectBody(o, flags, data, 0, DocRectToDevice(GetObjectRect(o)), nullptr);
     return 0;
 }
 
@@ -262,8 +299,8 @@ ObjectResult ExportTextObjectRtf(DesignObject *o, uint32_t flags, uintptr_t data
     void *record = data ? *reinterpret_cast<void *const *>(data) : nullptr;
     const int html = (flags & kExportHtml) ? 1 : 0;
     const TextBlockHeader header = ReadTextBlockHeader(block);
-    const bool markers = header.flags & kTextAnyMarkers;
-    if (!(header.flags & kTextRich)) {
+    const bool markers = header.textFlags & kTextAnyMarkers;
+    if (!(header.textFlags & kTextRich)) {
         std::string text = TextBlockText(block);
         if (markers) {
             std::string merged;
@@ -298,7 +335,7 @@ ObjectResult ExportTextObjectRtf(DesignObject *o, uint32_t flags, uintptr_t data
 // flags are rebuilt from the markers and TABs it holds.
 void ConvertOldPlainText(DesignObject *o) {
     const uint8_t *block = TextBlockOf(o);
-    if (!block || (ReadTextBlockHeader(block).flags & kTextRich))
+    if (!block || (ReadTextBlockHeader(block).textFlags & kTextRich))
         return;
     std::string text = TextBlockText(block);
     for (size_t at = 0; (at = text.find("\r\n", at)) != std::string::npos;)
@@ -306,13 +343,13 @@ void ConvertOldPlainText(DesignObject *o) {
     TextBlockHeader h;
     size_t at = 0, start = 0, end = 0;
     while (int kind = FindNextTextMarker(text, at, &start, &end, kScanStored)) {
-        h.flags |= kTextAnyMarkers;
+        h.textFlags |= kTextAnyMarkers;
         if (kind == kMarkerField)
-            h.flags |= kTextFieldMarkers;
+            h.textFlags |= kTextFieldMarkers;
         at = end;
     }
     if (text.find('\t') != std::string::npos)
-        h.flags |= kTextHasTab;
+        h.textFlags |= kTextHasTab;
     SetTextBlock(o, MakePlainTextBlock(text, h));
 }
 
@@ -363,7 +400,7 @@ ObjectResult RemapTextMarkers(DesignObject *o, uint16_t message, uintptr_t data)
     const uint8_t *block = TextBlockOf(o);
     if (!source || !block)
         return 0;
-    const uint16_t flags = ReadTextBlockHeader(block).flags;
+    const uint16_t flags = ReadTextBlockHeader(block).textFlags;
     const bool fields = flags & kTextFieldMarkers, any = flags & kTextAnyMarkers;
     if (message == kTextMapMarkerIds && fields)
         ConvertObjectMarkers(o, kConvertMapIds, *source);
@@ -403,7 +440,7 @@ ObjectResult LoadTextObject(DesignObject *o, uint32_t flags, uintptr_t data, boo
     if (ctx->version < kFormatLineColourKept)
         o->style.lineColour = kColourNone;
     if (ctx->version < kFormatTextFieldOptions)
-        SendObjectMessage(o, ObjMsgBorderSides, kMsgSet, kTextFieldOptions);
+        ResetTextFieldOptions(o);
     return 1;
 }
 
@@ -497,11 +534,11 @@ ObjectResult Vertical(DesignObject *o, uint32_t flags, uintptr_t data) {
         return 0;
     TextBlockHeader h = ReadTextBlockHeader(block);
     if (!(flags & kMsgSet))
-        return (h.flags & kTextVertical) ? 1 : 0;
+        return (h.textFlags & kTextVertical) ? 1 : 0;
     std::vector<uint8_t> bytes = BlockBytes(o);
-    h.flags = uint16_t(data ? (h.flags | kTextVertical) : (h.flags & ~kTextVertical));
-    bytes[2] = uint8_t(h.flags);
-    bytes[3] = uint8_t(h.flags >> 8);
+    h.textFlags = uint16_t(data ? (h.textFlags | kTextVertical) : (h.textFlags & ~kTextVertical));
+    bytes[2] = uint8_t(h.textFlags);
+    bytes[3] = uint8_t(h.textFlags >> 8);
     SetTextBlock(o, bytes);
     return 0;
 }
@@ -509,30 +546,9 @@ ObjectResult Vertical(DesignObject *o, uint32_t flags, uintptr_t data) {
 // The right and bottom of the object's text laid out from device (its
 // left and top), markers as drawn in design; device's own right and bottom
 // bound a plain text's layout.
-POINT MeasureTextFrom(DesignObject *o, const uint8_t *block, const RECT &device) {
+POINT MeasureTextFrom(DesignObject *o, const RECT &device) {
     RECT measured{device.left, device.top, device.left, device.top};
-    const TextBlockHeader h = ReadTextBlockHeader(block);
-    HWND control = (h.flags & kTextRich) ? GetSharedTextControl(true, true) : HWND();
-    if (control) {
-        SendMessageA(control, TXM_LOADMEMORY, WPARAM(TextBlockSize(block) - kTextHeaderSize),
-                     reinterpret_cast<LPARAM>(block + kTextHeaderSize));
-        // The control reports its content's extent at 100 %: scaled here
-        // to the view's zoom.
-        const auto extent = uint32_t(SendMessageA(control, TXM_GETEXTENT, 0, 0));
-        const int32_t divisor = std::max(1, CurrentZoomDivisor());
-        measured.right = device.left + int32_t(LOWORD(extent)) * kZoomHundredPercent / divisor;
-        measured.bottom = device.top + int32_t(HIWORD(extent)) * kZoomHundredPercent / divisor;
-        SetWindowTextA(control, "");
-    } else {
-        std::string text = TextBlockText(block);
-        if (h.flags & kTextAnyMarkers) {
-            std::string shown;
-            ConvertTextMarkers(text, kConvertToDisplay, DocumentMarkerSource(nullptr), nullptr, &shown);
-            text = shown;
-        }
-        if (!text.empty())
-            LayOutPlainText(text.c_str(), device, &measured, kLayoutPlainText, o->style, 0);
-    }
+    DrawTextObjectBody(o, 0, 0, kBodyMeasure, device, &measured);
     return POINT{measured.right, measured.bottom};
 }
 
@@ -545,7 +561,7 @@ ObjectResult TextDeviceFrame(DesignObject *o, uint32_t flags, uintptr_t data) {
     if (!(flags & (kMsgSet | kMsgQuery)) || !words || !block)
         return 0;
     const RECT device = DocRectToDevice(GetObjectRect(o));
-    const POINT end = MeasureTextFrom(o, block, device);
+    const POINT end = MeasureTextFrom(o, device);
     words[kFrameWords] = device.left;
     words[kFrameWords + 1] = device.top;
     words[kFrameWords + 2] = end.x;
@@ -594,7 +610,7 @@ void GrowToMeasuredText(DesignObject *o) {
     RECT r = GetObjectRect(o);
     RECT device = DocRectToDevice(r);
     device.bottom = device.top + kTextLayoutHeight;
-    const POINT end = MeasureTextFrom(o, block, device);
+    const POINT end = MeasureTextFrom(o, device);
     const RECT measured = DeviceRectToDoc(RECT{device.left, device.top, end.x, end.y});
     int32_t bottom = r.top + (measured.bottom - measured.top);
     AreaRef area{};
@@ -687,7 +703,7 @@ ObjectResult GetTextObjectPlainText(DesignObject *o, uint32_t flags, FieldTextRe
     }
     const uint8_t *block = TextBlockOf(o);
     std::string text = TextBlockText(block);
-    if (block && (flags & kTextDisplayMarkers) && (ReadTextBlockHeader(block).flags & kTextAnyMarkers)) {
+    if (block && (flags & kTextDisplayMarkers) && (ReadTextBlockHeader(block).textFlags & kTextAnyMarkers)) {
         std::string shown;
         ConvertTextMarkers(text, kConvertToDisplay, DocumentMarkerSource(nullptr), nullptr, &shown);
         text = shown;
@@ -715,11 +731,11 @@ ObjectResult ReplaceTextRange(DesignObject *o, uint32_t flags, FieldTextRequest 
     std::string text = TextBlockText(block);
     const size_t from = clamp(request->replaceStart, text.size());
     const size_t to = std::max(from, clamp(request->replaceEnd, text.size()));
-    if (!(h.flags & kTextRich)) {
+    if (!(h.textFlags & kTextRich)) {
         text.replace(from, to - from, request->replacement);
         TextBlockHeader plain = h;
         if (text.find('\t') != std::string::npos)
-            plain.flags |= kTextHasTab;
+            plain.textFlags |= kTextHasTab;
         if (!SetTextBlock(o, MakePlainTextBlock(text, plain)))
             return 0;
         return GetTextObjectPlainText(o, flags, request);
@@ -734,9 +750,9 @@ ObjectResult ReplaceTextRange(DesignObject *o, uint32_t flags, FieldTextRequest 
     std::vector<uint8_t> rebuilt;
     if (ReadTextBlockFromControl(control, &rebuilt)) {
         TextBlockHeader nh = ReadTextBlockHeader(rebuilt.data());
-        nh.flags = uint16_t(nh.flags | (h.flags & (kTextFieldMarkers | kTextAnyMarkers)));
-        rebuilt[2] = uint8_t(nh.flags);
-        rebuilt[3] = uint8_t(nh.flags >> 8);
+        nh.textFlags = uint16_t(nh.textFlags | (h.textFlags & (kTextFieldMarkers | kTextAnyMarkers)));
+        rebuilt[2] = uint8_t(nh.textFlags);
+        rebuilt[3] = uint8_t(nh.textFlags >> 8);
         SetTextBlock(o, rebuilt);
     }
     SetWindowTextA(control, "");
@@ -779,7 +795,7 @@ ObjectResult TextValue(DesignObject *o, uint32_t flags, uintptr_t data) {
 ObjectResult FindChangedFieldMarker(DesignObject *o, uintptr_t data) {
     const uint8_t *block = TextBlockOf(o);
     void *record = data ? *reinterpret_cast<void *const *>(data) : nullptr;
-    if (!block || !record || !(ReadTextBlockHeader(block).flags & kTextFieldMarkers))
+    if (!block || !record || !(ReadTextBlockHeader(block).textFlags & kTextFieldMarkers))
         return 0;
     const std::string text = TextBlockText(block);
     size_t at = 0, start = 0, end = 0;
@@ -863,10 +879,10 @@ ObjectResult AppendFieldMarker(DesignObject *o, uint32_t flags, uint32_t field) 
         return 0;
     TextBlockHeader h = ReadTextBlockHeader(block);
     if ((flags & kAppendQuery) == kAppendQuery)
-        return h.flags & kTextFieldMarkers;
-    if (!(flags & kAppendMarker) || (h.flags & kTextRich))
+        return h.textFlags & kTextFieldMarkers;
+    if (!(flags & kAppendMarker) || (h.textFlags & kTextRich))
         return 0;
-    h.flags |= kTextFieldMarkers | kTextAnyMarkers;
+    h.textFlags |= kTextFieldMarkers | kTextAnyMarkers;
     return SetTextBlock(o, MakePlainTextBlock(TextBlockText(block) + StoredMarkerText(field, 1, 0) + "\n", h)) ? 1 : 0;
 }
 
@@ -1091,7 +1107,7 @@ uint16_t ConvertObjectMarkers(DesignObject *o, int mode, const MarkerFieldSource
     if (!block)
         return 0;
     const TextBlockHeader h = ReadTextBlockHeader(block);
-    if (!(h.flags & kTextRich)) {
+    if (!(h.textFlags & kTextRich)) {
         std::string out;
         const uint16_t flags = ConvertTextMarkers(TextBlockText(block), mode, source, nullptr, &out);
         if (flags & kConvertedMarkers)

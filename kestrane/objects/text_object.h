@@ -203,6 +203,30 @@ ObjectResult LoadTextObjectRecord(DesignObject *object, uint32_t flags, uintptr_
 ObjectResult SaveTextObjectRecord(DesignObject *object, uint32_t flags, uintptr_t data, bool continued);
 ObjectResult PaintTextObjectRecord(DesignObject *object, uint32_t flags, uintptr_t data);
 
+// How the body of a text object is drawn: measured instead of drawn, or
+// only its frame and fill.
+enum : uint32_t {
+    kBodyMeasure = 0x01,
+    kBodyFrameOnly = 0x04,
+};
+// The object's frame and fill over device (a rectangle of the view DC's
+// logical units), then its text: rich text through the formatted-text
+// control, plain text laid out; markers merged with the paint's record
+// (draw flag 0x10 with the record as data's first word), else shown as
+// the editor shows them. With kBodyMeasure nothing is drawn: measured
+// gets device's left and top and the right and bottom of the text. 1 when
+// a text was drawn or measured.
+ObjectResult DrawTextObjectBody(DesignObject *object, uint32_t drawFlags, uintptr_t data, uint32_t mode,
+                                const RECT &device, RECT *measured);
+// A rich text drawn over device: the block loaded into the shared control
+// with its markers in markerMode, or a given control that holds the text
+// already (a page of a continued text); the control is shown over the
+// rectangle at the view's zoom, painted and hidden again (the shared one
+// emptied and given back to the main frame). With measured, the content's
+// extent at the zoom is measured from device's left and top instead.
+ObjectResult DrawRichTextObject(const DesignObject *object, const RECT &device, int markerMode, void *record,
+                                HWND control, RECT *measured);
+
 // A block's text into a control at its selection: rich content imported,
 // plain text with the object's style.
 void PutTextBlockIntoControl(const uint8_t *block, const DesignObject *object, HWND control);

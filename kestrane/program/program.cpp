@@ -951,6 +951,8 @@ void InstallNamedFindServices() {
 }
 
 void InstallProgramHooks() {
+    // The text controls' library is bound under its own lock.
+    InitTextControlLock();
     // The design objects' clipboard formats are known before the display
     // starts, so that what another running copy of the program put on the
     // clipboard is offered here from the first.
@@ -1058,6 +1060,7 @@ void InstallProgramHooks() {
         // The text controls' library goes with the frame its shared
         // control belongs to.
         UnbindTextControlLibrary();
+        DeleteTextControlLock();
         FreeRichTextExport();
         // A splash screen still up goes with the frame (its timer with it).
         if (HWND splash = AppState().splashWindow) {

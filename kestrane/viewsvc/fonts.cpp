@@ -132,6 +132,16 @@ int32_t FindFaceName(const char *name) {
     return -1;
 }
 
+uint16_t FindTypefaceByName(const char *face) {
+    if (!face)
+        return 0;
+    const int32_t count = TypefaceFilledCount();
+    for (int32_t i = 0; i < count; i++)
+        if (const char *name = GetFaceName(i); name && std::strcmp(name, face) == 0)
+            return uint16_t(i);
+    return 0;
+}
+
 int32_t FindFaceByPitchAndCharset(uint8_t p, uint8_t c) {
     FontState &s = State();
     if (c == DEFAULT_CHARSET) {

@@ -45,6 +45,9 @@ int32_t BuildTypefaceTable(HDC dc);
 int FreeTypefaceTable();
 const char *GetFaceName(int32_t index);
 int32_t FindFaceName(const char *name);
+// The rich-text writer's font lookup: the index of the first typeface
+// named exactly face (letter case and blanks count); 0 when none is.
+uint16_t FindTypefaceByName(const char *face);
 int32_t FindFaceByPitchAndCharset(uint8_t pitchAndFamily, uint8_t charset);
 int32_t FindFaceForFont(const char *name, uint8_t pitchAndFamily, uint8_t charset);
 int32_t GetDefaultFaceIndex();

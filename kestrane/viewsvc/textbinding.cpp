@@ -3,7 +3,7 @@
 
 #include <cctype>
 #include <cstring>
-#include <mutex>
+#include <new>
 #include <string>
 
 #include "kestrane/shell/appstate.h"
@@ -11,6 +11,7 @@
 #include "kstrchtx/kstrchtx.h"
 #include "platform/gdi/gdi.h"
 #include "platform/kernel/module.h"
+#include "platform/kernel/thread.h"
 #include "platform/user/window.h"
 
 namespace {
@@ -25,16 +26,40 @@ struct TextControlBinding {
     TX_GetErrorCodeFn errorCode;
 };
 
-std::mutex &BindingLock() {
-    static std::mutex lock;
-    return lock;
-}
+// The binding's lock: its section (usable zero-filled, before start-up
+// initialises it) and the thread holding it, -1 when none does.
+struct TextControlLock {
+    int64_t owner = -1;
+    CRITICAL_SECTION section{};
+};
+TextControlLock g_lock;
+
+class BindingHold {
+  public:
+    BindingHold() {
+        EnterCriticalSection(&g_lock.section);
+        g_lock.owner = int64_t(GetCurrentThreadId());
+    }
+    ~BindingHold() {
+        g_lock.owner = -1;
+        LeaveCriticalSection(&g_lock.section);
+    }
+    BindingHold(const BindingHold &) = delete;
+    BindingHold &operator=(const BindingHold &) = delete;
+};
+
 TextControlBinding *g_binding = nullptr;
-HWND g_shared = nullptr;
-WNDPROC g_classProc = nullptr;
+
+// The shared measuring control and the class procedure remembered when it
+// was made.
+struct SharedTextControl {
+    HWND window;
+    WNDPROC classProc;
+};
+SharedTextControl g_shared{};
 
 TextControlBinding CurrentBinding() {
-    std::lock_guard<std::mutex> hold(BindingLock());
+    BindingHold hold;
     return g_binding ? *g_binding : TextControlBinding{};
 }
 
@@ -56,8 +81,17 @@ int32_t TextLayoutWidth(HDC dc) {
     return int32_t(int64_t(kLayoutWidthNumerator) * dpi / kLayoutWidthDenominator);
 }
 
+void InitTextControlLock() {
+    // A start-up that runs again (a new main frame) makes the lock afresh.
+    DeleteCriticalSection(&g_lock.section);
+    g_lock.owner = -1;
+    InitializeCriticalSection(&g_lock.section);
+}
+
+void DeleteTextControlLock() { DeleteCriticalSection(&g_lock.section); }
+
 int BindTextControlLibrary() {
-    std::lock_guard<std::mutex> hold(BindingLock());
+    BindingHold hold;
     if (g_binding)
         return 0;
     char dir[MAX_PATH] = {};
@@ -84,15 +118,15 @@ int BindTextControlLibrary() {
 }
 
 int IsTextControlLibraryBound() {
-    std::lock_guard<std::mutex> hold(BindingLock());
+    BindingHold hold;
     return g_binding ? 1 : 0;
 }
 
 void UnbindTextControlLibrary() {
-    if (g_shared && IsWindow(g_shared))
-        DestroyWindow(g_shared);
-    g_shared = nullptr;
-    std::lock_guard<std::mutex> hold(BindingLock());
+    if (g_shared.window && IsWindow(g_shared.window))
+        DestroyWindow(g_shared.window);
+    g_shared.window = nullptr;
+    BindingHold hold;
     if (!g_binding)
         return;
     FreeLibrary(g_binding->module);
@@ -105,9 +139,13 @@ uint32_t GetTextControlError() {
     return b.errorCode ? b.errorCode() : 0;
 }
 
-HWND CreateTextControlWindow(HWND parent, uint16_t id, const RECT &rect) {
-    if (!IsTextControlLibraryBound())
+void EnsureTextControlLibrary() {
+    if (!g_shared.window && !IsTextControlLibraryBound())
         BindTextControlLibrary();
+}
+
+HWND CreateTextControlWindow(HWND parent, uint16_t id, const RECT &rect) {
+    EnsureTextControlLibrary();
     const TextControlBinding b = CurrentBinding();
     if (!b.create)
         return nullptr;
@@ -119,36 +157,39 @@ HWND CreateTextControlWindow(HWND parent, uint16_t id, const RECT &rect) {
     return control;
 }
 
-HWND GetSharedTextControl(bool bind, bool create) {
-    if (g_shared && !IsWindow(g_shared))
-        g_shared = nullptr;
-    if (bind && !IsTextControlLibraryBound())
-        BindTextControlLibrary();
-    if (!create)
-        return g_shared;
+HWND CreateSharedTextControl() {
     HWND frame = AppState().mainFrame;
-    if (g_shared) {
-        SetWindowTextA(g_shared, "");
+    if (g_shared.window) {
+        SetWindowTextA(g_shared.window, "");
         HDC dc = GetDC(frame);
-        SetWindowPos(g_shared, nullptr, 0, 0, TextLayoutWidth(dc), kTextLayoutHeight,
+        SetWindowPos(g_shared.window, nullptr, 0, 0, TextLayoutWidth(dc), kTextLayoutHeight,
                      SWP_NOZORDER | SWP_NOREDRAW | SWP_NOACTIVATE);
         ReleaseDC(frame, dc);
-        return g_shared;
+        return g_shared.window;
     }
     if (!IsTextControlLibraryBound())
         return nullptr;
     HDC dc = GetDC(frame);
     const RECT screen{0, 0, dc ? GetDeviceCaps(dc, HORZRES) : 0, dc ? GetDeviceCaps(dc, VERTRES) : 0};
     ReleaseDC(frame, dc);
-    g_shared = CreateTextControlWindow(frame, kTextControlId, screen);
-    if (!g_shared) {
+    HWND window = CreateTextControlWindow(frame, kTextControlId, screen);
+    if (!window) {
         GetTextControlError();
         return nullptr;
     }
-    ShowWindow(g_shared, SW_HIDE);
-    g_classProc = reinterpret_cast<WNDPROC>(GetWindowLongPtrA(g_shared, GWLP_WNDPROC));
-    SendMessageA(g_shared, TXM_SETOPTIONS, WPARAM(kSharedControlOptions), 0);
-    return g_shared;
+    ShowWindow(window, SW_HIDE);
+    g_shared.window = window;
+    g_shared.classProc = reinterpret_cast<WNDPROC>(GetWindowLongPtrA(window, GWLP_WNDPROC));
+    SendMessageA(window, TXM_SETOPTIONS, WPARAM(kSharedControlOptions), 0);
+    return window;
 }
 
-WNDPROC TextControlClassProc() { return g_classProc; }
+HWND GetSharedTextControl(bool bind, bool create) {
+    if (g_shared.window && !IsWindow(g_shared.window))
+        g_shared.window = nullptr;
+    if (bind && !IsTextControlLibraryBound())
+        BindTextControlLibrary();
+    return create ? CreateSharedTextControl() : g_shared.window;
+}
+
+WNDPROC TextControlClassProc() { return g_shared.classProc; }

@@ -26,6 +26,10 @@ constexpr uint16_t kTextControlId = 11111;
 constexpr int32_t kTextLayoutHeight = 32000;
 int32_t TextLayoutWidth(HDC dc);
 
+// The binding's lock, made at start-up and deleted at exit (a lock never
+// made works as well, for code that runs without the program).
+void InitTextControlLock();
+void DeleteTextControlLock();
 // Loads the library when no binding exists; always 0. A missing library or
 // entry leaves nothing bound (and nothing loaded).
 int BindTextControlLibrary();
@@ -36,9 +40,15 @@ void UnbindTextControlLibrary();
 // The library's pending error, 0 when unbound.
 uint32_t GetTextControlError();
 
+// Binds the library when the shared control does not exist yet.
+void EnsureTextControlLibrary();
 // A new control (binding first when needed); when the library refuses, its
 // error is read and the control asked for once more. Null when that fails.
 HWND CreateTextControlWindow(HWND parent, uint16_t id, const RECT &rect);
+// The shared control made as child 11111 of the main frame over the
+// screen, hidden, with its options set; when it exists, emptied and
+// resized to the layout box. Null when the library is unbound or refuses.
+HWND CreateSharedTextControl();
 // The shared control: bound first when bind is set; made (or emptied and
 // resized to the layout box) when create is set. Null when there is none.
 HWND GetSharedTextControl(bool bind, bool create);

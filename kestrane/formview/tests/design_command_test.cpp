@@ -428,7 +428,7 @@ TEST_F(DesignCommandTest, AMarkerWithoutAnEditBecomesATextObject) {
         DesignObject *o = ObjectAt(made);
         EXPECT_EQ(SendObjectMessage(o, ObjMsgGetKind, 0, 0), ObjText) << c.command;
         EXPECT_EQ(TextBlockText(TextBlockOf(o)), c.stored) << c.command;
-        EXPECT_EQ(ReadTextBlockHeader(TextBlockOf(o)).flags, c.flags) << c.command;
+        EXPECT_EQ(ReadTextBlockHeader(TextBlockOf(o)).textFlags, c.flags) << c.command;
         const RECT r = GetObjectRect(o);
         const POINT origin = c.dropped ? drop : POINT{body.left, body.top};
         EXPECT_EQ(r.left, origin.x) << c.command;

@@ -17,6 +17,7 @@
 #include "kestrane/formview/rtf_writer.h"
 #include "kestrane/formview/view_text_items.h"
 #include "kestrane/objects/hooks.h"
+#include "kestrane/objects/rich_text_hooks.h"
 #include "kestrane/objects/tests/text_family_fixture.h"
 #include "kestrane/objects/text_object.h"
 #include "kestrane/viewsvc/fonts.h"
@@ -343,7 +344,7 @@ TEST_F(ViewTextExportTest, AWrittenDocumentReadsBackWithItsFontsColoursAndRuns) 
     EXPECT_EQ(rtf.fonts.at(sans), "Liberation Sans");
     EXPECT_EQ(rtf.fonts.at(serif), "Liberation Serif");
     EXPECT_EQ(rtf.fonts.size(), size_t(TypefaceFilledCount()));
-    ASSERT_EQ(rtf.colours.size(), size_t(1 + kRtfColourMax));
+    ASSERT_EQ(rtf.colours.size(), size_t(1 + kColourKeysMax));
     EXPECT_EQ(rtf.colours[1], (std::array<int, 3>{255, 0, 0}));
     EXPECT_EQ(rtf.colours[2], (std::array<int, 3>{0, 0, 255}));
     EXPECT_EQ(rtf.colours[3], (std::array<int, 3>{0, 0, 0})) << "unused entries stay black";
@@ -442,8 +443,8 @@ TEST_F(ViewTextExportTest, TheColourTableNumbersAtMost256Colours) {
     HGLOBAL header{};
     ASSERT_GT(BuildRtfHeader(&header), 0);
     for (uint32_t i = 0; i < 300; i++)
-        EXPECT_EQ(RtfColorIndex(i << 8), i < 256 ? i + 1 : 0u) << i;
-    EXPECT_EQ(RtfColorIndex(5u << 8), 6u) << "a known colour keeps its number";
+        EXPECT_EQ(RegisterColourKey(i << 8), i < 256 ? int(i + 1) : 0) << i;
+    EXPECT_EQ(RegisterColourKey(5u << 8), 6) << "a known colour keeps its number";
     const int32_t length = int32_t(BlockText(header).size());
     ASSERT_EQ(FillRtfColorTable(header, length), 1);
     const ReadRtf rtf = ParseRtf(BlockText(header));
@@ -454,7 +455,7 @@ TEST_F(ViewTextExportTest, TheColourTableNumbersAtMost256Colours) {
     EXPECT_TRUE(rtf.balanced) << "a document without pages is closed too";
     HGLOBAL again{};
     ASSERT_GT(BuildRtfHeader(&again), 0);
-    EXPECT_EQ(RtfColourCount(), 0) << "a new header starts a new table";
+    EXPECT_TRUE(ColourKeys().empty()) << "a new header starts a new table";
     GlobalFree(again);
 }
 

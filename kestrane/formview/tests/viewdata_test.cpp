@@ -347,15 +347,15 @@ TEST_F(ViewDataTest, AFormWhoseTextFitsItsFirstPageOffersOnlyThatPage) {
     EXPECT_EQ(CountAvailablePages(v), 2) << "an ordinary form";
     v->viewFlags |= kViewMultiPageBit;
     EXPECT_EQ(CountAvailablePages(v), 2) << "several pages without a continued text";
-    EXPECT_FALSE(CanShowViewPage(v, 3));
+    EXPECT_FALSE(IsViewPageAvailable(v, 3));
     DesignObject t{};
     SetObjectKindProc(ObjContinuedText, &t);
     t.rect = RECT{0, 0, 9000, 9000};
     ASSERT_NE(AddDesignObject(t, 0, AreaRef{kAreaContainerBody, root}), 0);
     ASSERT_TRUE(FindContinuedTextObject(v, 1));
     EXPECT_EQ(CountAvailablePages(v), 1);
-    EXPECT_TRUE(CanShowViewPage(v, 1));
-    EXPECT_FALSE(CanShowViewPage(v, 2));
+    EXPECT_TRUE(IsViewPageAvailable(v, 1));
+    EXPECT_FALSE(IsViewPageAvailable(v, 2));
     Doc()->currentFormPage = 1;
     EXPECT_EQ(GoToNextFormPage(), 0);
     v->viewFlags &= uint16_t(~kViewMultiPageBit);
@@ -401,31 +401,62 @@ TEST_F(ViewDataTest, AContinuedTextOffersThePagesItsTextReaches) {
         const uint16_t n = CountAvailablePages(v);
         EXPECT_GE(n, c.atLeast) << c.words;
         EXPECT_LE(n, c.atMost) << c.words;
-        EXPECT_EQ(CanShowViewPage(v, n), true) << c.words;
+        EXPECT_EQ(IsViewPageAvailable(v, n), true) << c.words;
         EXPECT_EQ(PageHasText(v, 2), n >= 2) << c.words;
         if (n < 5) {
-            EXPECT_FALSE(CanShowViewPage(v, uint16_t(n + 1))) << c.words;
+            EXPECT_FALSE(IsViewPageAvailable(v, uint16_t(n + 1))) << c.words;
         }
     }
     // Text typed past the end of page 1 while it is edited goes on to page
-    // 2, which then exists.
+    // 2, which then exists; the view turns to it and its part is edited on,
+    // the caret where the typing put it.
     ASSERT_TRUE(SetTextBlock(first, MakePlainTextBlock("Dear", TextBlockHeader{})));
     Doc()->modeWord = kModeDesign;
-    ASSERT_EQ(SendObjectMessage(first, ObjMsgEdit, 0x01, uintptr_t(&Doc()->editState)), 1);
+    ASSERT_EQ(BeginObjectEdit(index), 1);
     EXPECT_EQ(CountAvailablePages(v), 1);
     EXPECT_TRUE(PageHasText(v, 2)) << "a text being edited may reach any page";
     HWND editor = HWND::FromValue(uint32_t(Doc()->editState.activeEditor));
     ASSERT_TRUE(editor);
+    EXPECT_EQ(GetDlgCtrlID(editor), kTextControlId);
     SetFocus(editor);
     SendMessageA(editor, TXM_SETSEL, 0, MAKELONG(4, 4));
-    for (int word = 0; word < 60 && CountAvailablePages(v) < 2; ++word)
-        for (char ch : std::string(" friend")) {
+    const auto type = [](const std::string &text) {
+        for (char ch : text) {
             SendMessageA(GetFocus(), WM_CHAR, WPARAM(static_cast<unsigned char>(ch)), 0);
             testkit::PumpUntilIdle();
         }
+    };
+    std::string typed = "Dear";
+    for (int word = 0; word < 60 && CountAvailablePages(v) < 2; ++word) {
+        type(" friend");
+        typed += " friend";
+    }
     EXPECT_EQ(CountAvailablePages(v), 2);
-    EXPECT_EQ(SendObjectMessage(first, ObjMsgEdit, 0x04, uintptr_t(&Doc()->editState)), 1);
-    EXPECT_EQ(TextBlockText(TextBlockOf(first)).substr(0, 11), "Dear friend");
+    EXPECT_EQ(Doc()->currentFormPage, 2);
+    HWND second = HWND::FromValue(uint32_t(Doc()->editState.activeEditor));
+    EXPECT_EQ(GetDlgCtrlID(second), kTextControlId - 1);
+    EXPECT_EQ(GetFocus(), second);
+    EXPECT_TRUE(IsWindowVisible(second));
+    const auto selection = uint32_t(SendMessageA(second, TXM_GETSEL, 0, 0));
+    EXPECT_GT(LOWORD(selection), 0) << "the caret stays behind the word carried over";
+    type(" end");
+    // The caret stepping back from the start of page 2 goes on at the end
+    // of page 1, which is shown and edited again.
+    SendMessageA(second, TXM_SETSEL, 0, 0);
+    SendMessageA(second, WM_KEYDOWN, VK_LEFT, 0);
+    testkit::PumpUntilIdle();
+    EXPECT_EQ(Doc()->currentFormPage, 1);
+    EXPECT_EQ(HWND::FromValue(uint32_t(Doc()->editState.activeEditor)), editor);
+    EXPECT_EQ(GetFocus(), editor);
+    EXPECT_FALSE(IsWindowVisible(second));
+    EXPECT_EQ(LOWORD(uint32_t(SendMessageA(editor, TXM_GETSEL, 0, 0))), GetWindowTextLengthA(editor));
+    ASSERT_EQ(EndActiveObjectEdit(), 1);
+    EXPECT_EQ(Doc()->editState.activeEditor, 0u);
+    // The whole text is stored as typed, the blank it broke at between
+    // the pages' parts (not a line break); the control may keep a blank
+    // behind the last part.
+    std::string stored = TextBlockText(TextBlockOf(first));
+    EXPECT_EQ(stored, typed + " end");
 }
 
 TEST_F(ViewDataTest, DuplicateCarriesEveryPagesObjects) {

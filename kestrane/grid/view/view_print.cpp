@@ -165,7 +165,7 @@ bool AddPartText(const std::string &text, uint16_t markerFlags, const AreaRef &a
     if (!SendObjectMessage(&templ, ObjMsgCreate, kTextCreateWithText, reinterpret_cast<uintptr_t>(&create)))
         return false;
     TextBlockHeader header;
-    header.flags = markerFlags;
+    header.textFlags = markerFlags;
     bool made = !markerFlags || SetTextBlock(&templ, MakePlainTextBlock(text, header));
     SelectDrawStyle(templ.style, kSelectFont);
     HDC dc = AppState().measuringDC ? AppState().measuringDC : AppState().viewDC;
@@ -215,7 +215,7 @@ void MakeLayoutPart(uint16_t part, const AreaRef &area, const char *title) {
             return r;
         });
     } else if (part == kGridFlagDate) {
-        AddPartText(StoredMarkerText(kDateMarkerId, 1, 0), kTextFieldMarkers | kTextAnyMarkers, area,
+        AddPartText(StoredMarkerText(DateMarkerId, 1, 0), kTextFieldMarkers | kTextAnyMarkers, area,
                     [&](const RECT &b, int32_t, int32_t height) {
                         RECT r = line(b, height);
                         r.right = b.left + (b.right - b.left) / 2;

@@ -182,11 +182,9 @@ TEST_F(ContinuedTextTest, AnEditOfAnyPageStoresTheWholeTextOnPageOne) {
     EXPECT_EQ(Doc().editState.activeEditor, 0u);
     EXPECT_FALSE(IsWindowVisible(chain->controls[0]));
     EXPECT_EQ(chain->state, kChainDisplayMarkers);
-    std::string stored = TextBlockText(TextBlockOf(first));
-    for (char &ch : stored)
-        if (ch == '\n')
-            ch = ' ';
-    EXPECT_EQ(stored, "Hello " + text);
+    // Stored as one text: the pages' parts joined by the blanks the text
+    // broke at, never by line breaks.
+    EXPECT_EQ(TextBlockText(TextBlockOf(first)), "Hello " + text);
     // A later page's edit runs on the same chain and stores on page 1.
     Doc().currentFormPage = 2;
     ASSERT_EQ(SendObjectMessage(g_pages[1], ObjMsgEdit, 0x01, uintptr_t(&Doc().editState)), 1);

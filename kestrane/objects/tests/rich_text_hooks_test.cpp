@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "kestrane/objects/object_kinds.h"
 #include "kestrane/objects/rich_text_hooks.h"
@@ -68,6 +69,56 @@ TEST_F(RichTextHooksTest, OnlyPicturePlusValuesTaggedVrtfAreRichText) {
     }
     g_value = HGLOBAL();
     EXPECT_EQ(RichTextHooks().editFrame(&pictPlus, ObjMsgEdit, 1, 0), 0) << "no value";
+}
+
+// A stored value's parts: the note's words and flag read in place, the
+// table sized from its count, the rest behind it; a value whose table
+// would run past its end, a short one or an untagged one gives no parts.
+TEST(RichTextBlockTest, TheStoredValuesPartsLieInsideIt) {
+    const auto make = [](size_t size, uint16_t entries, const char *tag) {
+        std::vector<uint8_t> v(size, 0);
+        if (size >= 14)
+            std::memcpy(v.data() + 10, tag, 4);
+        if (size >= 48) {
+            v[23] = 0x34, v[24] = 0x12;                             // the note's word
+            v[25] = 0x78, v[26] = 0x56, v[27] = 0x34, v[28] = 0x12; // and its 32-bit word
+            v[29] = 1;                                              // the flag
+            v[46] = uint8_t(entries), v[47] = uint8_t(entries >> 8);
+        }
+        return v;
+    };
+    const struct {
+        const char *name;
+        size_t size;
+        uint16_t entries;
+        const char *tag;
+        bool reads;
+        size_t rest;
+    } cases[] = {
+        {"no entries", 48, 0, "VRTF", true, 0},
+        {"two entries and a tail", 40 + 2 * 34 + 8 + 5, 2, "VRTF", true, 5},
+        {"a table one byte too long", 40 + 2 * 34 + 8 - 1, 2, "VRTF", false, 0},
+        {"a count far past the end", 200, 0xFFFF, "VRTF", false, 0},
+        {"shorter than its header", 47, 0, "VRTF", false, 0},
+        {"another tag", 48, 0, "BMP ", false, 0},
+    };
+    for (const auto &c : cases) {
+        const std::vector<uint8_t> v = make(c.size, c.entries, c.tag);
+        RichTextBlock b{};
+        ASSERT_EQ(ReadRichTextBlock(v.data(), v.size(), &b), c.reads) << c.name;
+        if (!c.reads)
+            continue;
+        EXPECT_EQ(b.word, 0x1234) << c.name;
+        EXPECT_EQ(b.longWord, 0x12345678u) << c.name;
+        EXPECT_EQ(b.flag, 1) << c.name;
+        EXPECT_EQ(b.noteData, v.data() + 23) << c.name;
+        EXPECT_EQ(b.table, v.data() + 40) << c.name;
+        EXPECT_EQ(b.tableEntries, c.entries) << c.name;
+        EXPECT_EQ(b.tableSize, size_t(c.entries) * 34 + 8) << c.name;
+        EXPECT_EQ(b.restSize, c.rest) << c.name;
+        EXPECT_EQ(b.rest + b.restSize, v.data() + v.size()) << c.name;
+    }
+    EXPECT_FALSE(ReadRichTextBlock(nullptr, 48, nullptr));
 }
 
 TEST_F(RichTextHooksTest, AViewedFieldCopiesButIsNotChanged) {
@@ -145,7 +196,7 @@ TEST_F(RichTextHooksTest, TheServicesTableIsFilledInItsOrder) {
     EXPECT_EQ(table[14], static_cast<void *>(&AppState().alternateDC));
     EXPECT_EQ(table[15], static_cast<void *>(&AppState().mainFrame));
     EXPECT_EQ(table[5], static_cast<void *>(&RichTextPaintGuard()));
-    EXPECT_EQ(table[24], reinterpret_cast<void *>(&FindFaceName));
+    EXPECT_EQ(table[24], reinterpret_cast<void *>(&FindTypefaceByName));
     // The writer's colour keys: 1-based, each colour once, 256 at most.
     ClearColourKeys();
     auto key = reinterpret_cast<int (*)(uint32_t)>(table[23]);

@@ -75,13 +75,13 @@ TEST(TextMarkers, TheScannerTakesTheInnermostPairAndTellsTheKind) {
 }
 
 TEST(TextMarkers, StoredMarkersAreParsedWithinTheirBounds) {
-    EXPECT_EQ(StoredMarkerText(kDateMarkerId, 1, 2), "<<7eee0000\t1\t2>>");
+    EXPECT_EQ(StoredMarkerText(DateMarkerId, 1, 2), "<<7eee0000\t1\t2>>");
     const struct {
         const char *marker;
         bool parsed;
         StoredMarker m;
     } cases[] = {
-        {"<<7eee0000\t1\t2>>", true, {kDateMarkerId, 1, 2}},
+        {"<<7eee0000\t1\t2>>", true, {DateMarkerId, 1, 2}},
         {"<<1A\t65535\tffff>>", true, {0x1A, 65535, 0xFFFF}},
         {"<<123456789\t1\t0>>", false, {}}, // nine hex digits
         {"<<1\t65536\t0>>", false, {}},     // occurrence past 16 bits
@@ -166,7 +166,7 @@ TEST(TextMarkers, OccurrenceNumbersFollowTheFormats) {
     const MarkerOccurrenceTable built =
         BuildMarkerOccurrenceTable("<<1\t2\t5>> <<1\t2\t5>> <<7eee0000\t1\t2>> <<#>> <<bad>>");
     EXPECT_EQ(built.FindMarkerOccurrence(1, 2, 0), 5);
-    EXPECT_EQ(built.FindMarkerOccurrence(kDateMarkerId, 1, 0), 2);
+    EXPECT_EQ(built.FindMarkerOccurrence(DateMarkerId, 1, 0), 2);
     ASSERT_EQ(built.Entries().size(), 2u);
     EXPECT_EQ(built.Entries()[0].useCount, 2);
 }
@@ -213,7 +213,7 @@ TEST(TextMarkers, SelectedMarkersTellTheirTypesAndSharedFormat) {
     ASSERT_EQ(table.AddMarkerOccurrence(1, 3, 0), 1);
     ASSERT_EQ(table.AddMarkerOccurrence(1, 5, 0), 2);
     ASSERT_EQ(table.AddMarkerOccurrence(2, 3, 0), 1);
-    ASSERT_EQ(table.AddMarkerOccurrence(kDateMarkerId, 3, 0), 1);
+    ASSERT_EQ(table.AddMarkerOccurrence(DateMarkerId, 3, 0), 1);
     const std::string text = "<<NAME>> and <<CITY>>, <<NAME\t2>> on <<Date>> <<Page>> <<NOBODY>>";
     const struct {
         size_t from, to;
@@ -262,23 +262,23 @@ TEST(TextMarkers, OneMarkerConvertsByItsMode) {
     } cases[] = {
         {"<<NAME>>", kMarkerDisplayToStored, 1, "<<1\t1\t0>>", 1, 0},
         {"<<CITY\t3>>", kMarkerDisplayToStored, 2, "<<2\t3\t0>>", 3, 0},
-        {"<<Date\t2>>", kMarkerDisplayToStored, kDateMarkerId, "<<7eee0000\t2\t0>>", 2, 0},
+        {"<<Date\t2>>", kMarkerDisplayToStored, DateMarkerId, "<<7eee0000\t2\t0>>", 2, 0},
         {"<<STREET>>", kMarkerDisplayToStored, 0, "<<STREET>>", 0, 0},
         {"<<CITY\t3>>", kMarkerDisplayIdentifier, 2, "", 3, 0},
         {"<<1\t2\t5>>", kMarkerStoredToDisplay, 1, "<<NAME\t2>>", 2, 5},
         {"<<1\t1\t5>>", kMarkerStoredToDisplay, 1, "<<NAME>>", 1, 5},
-        {"<<7eef0000\t1\t0>>", kMarkerStoredToDisplay, kTimeMarkerId, "<<Time>>", 1, 0},
+        {"<<7eef0000\t1\t0>>", kMarkerStoredToDisplay, TimeMarkerId, "<<Time>>", 1, 0},
         {"<<9\t1\t0>>", kMarkerStoredToDisplay, 0, "<<9\t1\t0>>", 0, 0}, // no such field
         {"<<1\t0\t0>>", kMarkerStoredToDisplay, 0, "<<1\t0\t0>>", 0, 0}, // occurrence 0
         {"<<1\t1>>", kMarkerStoredToDisplay, 0, "<<1\t1>>", 0, 0},       // one TAB part
         {"<<1\t1\t0>>", kMarkerStoredToValue, 1, "Ann", 1, 0},
         {"<<2\t1\t0>>", kMarkerStoredToValue, 2, "", 1, 0},
-        {"<<7eee0000\t1\tffff>>", kMarkerStoredToValue, kDateMarkerId, "date0", 1, 0xFFFF},
-        {"<<7eee0000\t1\t4>>", kMarkerStoredToValue, kDateMarkerId, "date4", 1, 4},
+        {"<<7eee0000\t1\tffff>>", kMarkerStoredToValue, DateMarkerId, "date0", 1, 0xFFFF},
+        {"<<7eee0000\t1\t4>>", kMarkerStoredToValue, DateMarkerId, "date4", 1, 4},
         {"<<2\t4\t3>>", kMarkerStoredIdentifier, 2, "", 4, 3},
         {"<<1\t1\t3>>", kMarkerMapId, 1, "<<11\t1\t3>>", 1, 3},
         {"<<9\t1\t3>>", kMarkerMapId, 9, "<<19\t1\t3>>", 1, 3}, // any field is mapped
-        {"<<7eee0000\t1\t3>>", kMarkerMapId, kDateMarkerId, "<<7eee0000\t1\t3>>", 1, 3},
+        {"<<7eee0000\t1\t3>>", kMarkerMapId, DateMarkerId, "<<7eee0000\t1\t3>>", 1, 3},
         {"<<2\t1\t3>>", kMarkerMapFormat, 2, "<<2\t1\t4>>", 1, 3},
         {"<<9\t1\t3>>", kMarkerStoredIdentifier, 0, "<<9\t1\t3>>", 0, 0},
         {"<<9\t1\t3>>", kMarkerReport, 9, "<<9\t1\t3>>", 1, 3},
@@ -301,7 +301,7 @@ TEST(TextMarkers, OneMarkerConvertsByItsMode) {
     std::string text;
     EXPECT_EQ(ConvertOneMarker(2, &text, kMarkerMakeStored, source, 0x000A0003u), 2u);
     EXPECT_EQ(text, "<<2\t3\ta>>");
-    EXPECT_EQ(ConvertOneMarker(kTimeMarkerId, &text, kMarkerMakeDisplay, source, 0x000A0002u), kTimeMarkerId);
+    EXPECT_EQ(ConvertOneMarker(TimeMarkerId, &text, kMarkerMakeDisplay, source, 0x000A0002u), TimeMarkerId);
     EXPECT_EQ(text, "<<Time\t2>>");
     EXPECT_EQ(ConvertOneMarker(9, &text, kMarkerMakeDisplay, source, 1), 0u); // no such field
     EXPECT_EQ(ConvertOneMarker(2, &text, kMarkerStoredToDisplay, source, 1), 0u);
@@ -425,7 +425,7 @@ TEST(TextMarkers, RemappingModesRewriteOnlyWhatTheyMap) {
     std::string out;
     EXPECT_EQ(ConvertTextMarkers(text, kConvertReport, source, nullptr, &out), 0x20);
     EXPECT_EQ(out, text);
-    EXPECT_EQ(seen, (std::vector<std::string>{"1/1/3", std::to_string(kTimeMarkerId) + "/2/0"}));
+    EXPECT_EQ(seen, (std::vector<std::string>{"1/1/3", std::to_string(TimeMarkerId) + "/2/0"}));
 }
 
 } // namespace

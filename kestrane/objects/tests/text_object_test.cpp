@@ -131,10 +131,10 @@ TEST(TextBlock, BlocksFromDocumentsAreCheckedAndBroughtToTheCurrentRevision) {
         {"plain", MakePlainTextBlock("Dear", TextBlockHeader{kTextHasTab, 3, 4}), true, kTextHasTab, 0, "Dear"},
         {"plain without its zero", {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 'a', 'b'}, true, 0, 0, "ab"},
         {"shorter than a header", {1, 0, 0x10, 0}, false, 0, 0, ""},
-        {"rich", MakeRichTextBlock(Native("hello", runs), rich), true, rich.flags, 2, "hello"},
-        {"run behind the text", MakeRichTextBlock(Native("hello", late), rich), true, rich.flags, 1, "hello"},
-        {"run past the end", MakeRichTextBlock(Native("hello", longRun), rich), true, rich.flags, 0, "hello"},
-        {"revision 300", MakeRichTextBlock(Native("hello", runs, 300), rich), true, rich.flags, 2, "hello"},
+        {"rich", MakeRichTextBlock(Native("hello", runs), rich), true, rich.textFlags, 2, "hello"},
+        {"run behind the text", MakeRichTextBlock(Native("hello", late), rich), true, rich.textFlags, 1, "hello"},
+        {"run past the end", MakeRichTextBlock(Native("hello", longRun), rich), true, rich.textFlags, 0, "hello"},
+        {"revision 300", MakeRichTextBlock(Native("hello", runs, 300), rich), true, rich.textFlags, 2, "hello"},
         {"length differs", MakeRichTextBlock(Native(std::string("he\0lo", 5), runs), rich), true, kTextFieldMarkers, 0,
          "he"},
         {"table cut short", MakeRichTextBlock(countsPast, rich), false, 0, 0, ""},
@@ -150,12 +150,12 @@ TEST(TextBlock, BlocksFromDocumentsAreCheckedAndBroughtToTheCurrentRevision) {
             EXPECT_EQ(block.size(), 18u) << c.name;
         }
         const TextBlockHeader h = ReadTextBlockHeader(block.data());
-        EXPECT_EQ(h.flags, c.flags) << c.name;
+        EXPECT_EQ(h.textFlags, c.flags) << c.name;
         if (c.kept) {
             EXPECT_EQ(TextBlockSize(block.data()), block.size()) << c.name;
         }
         EXPECT_EQ(TextBlockText(block.data()), c.text) << c.name;
-        if (h.flags & kTextRich) {
+        if (h.textFlags & kTextRich) {
             EXPECT_EQ(kst::LoadLE16(block.data() + kTextHeaderSize), kTextNativeRevision) << c.name;
             txnative::Stream st;
             txnative::Section sec;
@@ -244,7 +244,7 @@ TEST(TextBlock, EachUpgradeReadsItsOwnRevisionsAndWrites301) {
             EXPECT_EQ(block, MakeEmptyTextBlock()) << c.name;
             continue;
         }
-        EXPECT_EQ(ReadTextBlockHeader(block.data()).flags, rich.flags) << c.name;
+        EXPECT_EQ(ReadTextBlockHeader(block.data()).textFlags, rich.textFlags) << c.name;
         EXPECT_EQ(ReadTextBlockHeader(block.data()).extentX, 7) << c.name;
         EXPECT_EQ(kst::LoadLE16(block.data() + kTextHeaderSize), kTextNativeRevision) << c.name;
         EXPECT_EQ(TextBlockText(block.data()), "hello") << c.name;
@@ -489,7 +489,7 @@ TEST_F(TextObjectTest, ContinuedTextPagesComeBackWithAndWithoutTheirText) {
     ASSERT_EQ(SendObjectMessage(first, ObjMsgCreate, 0, uintptr_t(&record)), 1);
     EXPECT_EQ(SendObjectMessage(first, ObjMsgGetKind, 0, 0), ObjContinuedText);
     EXPECT_EQ(TextBlockText(TextBlockOf(first)), "");
-    EXPECT_EQ(ReadTextBlockHeader(TextBlockOf(first)).flags, 0);
+    EXPECT_EQ(ReadTextBlockHeader(TextBlockOf(first)).textFlags, 0);
     const std::vector<uint8_t> letter = MakeRichTextBlock(Native("Sehr geehrte \xC4rztin", OneRun(20)),
                                                           TextBlockHeader{kTextRich | kTextManyFormats, 900, 400});
     ASSERT_TRUE(SetTextBlock(first, letter));
@@ -572,7 +572,7 @@ TEST_F(TextObjectTest, OldDocumentsGetTheirMarkersAndHeightsUpgraded) {
         o->flags = 3; // the date format of legacy keywords
         DesignObject *back = SaveAndReopen(o, c.version);
         EXPECT_EQ(TextBlockText(TextBlockOf(back)), c.text) << std::hex << c.version;
-        EXPECT_EQ(ReadTextBlockHeader(TextBlockOf(back)).flags, c.flags) << std::hex << c.version;
+        EXPECT_EQ(ReadTextBlockHeader(TextBlockOf(back)).textFlags, c.flags) << std::hex << c.version;
     }
     // Objects lower than their font grow to one line of it in documents up
     // to 0x80000019; taller ones keep their height.
@@ -801,9 +801,9 @@ TEST_F(TextEditTest, AnEditStoresPlainTextUnlessItsFormatsNeedRich) {
         const std::vector<uint8_t> block = Bytes(o);
         ASSERT_FALSE(block.empty()) << c.name;
         const TextBlockHeader h = ReadTextBlockHeader(block.data());
-        EXPECT_EQ(h.flags & (kTextRich | kTextHasTab | kTextVertical), c.flags) << c.name;
+        EXPECT_EQ(h.textFlags & (kTextRich | kTextHasTab | kTextVertical), c.flags) << c.name;
         EXPECT_EQ(TextBlockText(block.data()), c.typed) << c.name;
-        if (!(h.flags & kTextRich)) {
+        if (!(h.textFlags & kTextRich)) {
             EXPECT_EQ(block.size(), std::strlen(c.typed) + 17) << c.name;
         }
         EXPECT_GT(h.extentX, 0) << c.name;
@@ -843,7 +843,7 @@ TEST_F(TextEditTest, MarkersAreStoredAndShownAgainInDisplayForm) {
     ASSERT_EQ(EditTo(o, "On <<Date>>, page <<Page>>; <<NOBODY>>"), 1);
     const std::vector<uint8_t> block = Bytes(o);
     const TextBlockHeader h = ReadTextBlockHeader(block.data());
-    EXPECT_EQ(h.flags & (kTextRich | kTextFieldMarkers | kTextAnyMarkers),
+    EXPECT_EQ(h.textFlags & (kTextRich | kTextFieldMarkers | kTextAnyMarkers),
               kTextRich | kTextFieldMarkers | kTextAnyMarkers);
     EXPECT_EQ(TextBlockText(block.data()), "On <<7eee0000\t1\tffff>>, page <<#>>; <<NOBODY>>");
     ASSERT_EQ(SendObjectMessage(o, ObjMsgEdit, 0x01, State()), 1);
@@ -888,7 +888,7 @@ TEST_F(TextEditTest, ControlDoubleClickSelectsThePhraseAroundTheCaret) {
 TEST_F(TextEditTest, AFontSetReachesARichText) {
     DesignObject *o = Make(RECT{1600, 1600, 48000, 9600}, "x");
     ASSERT_EQ(EditTo(o, "Dear <<Date>>"), 1);
-    ASSERT_TRUE(ReadTextBlockHeader(TextBlockOf(o)).flags & kTextRich);
+    ASSERT_TRUE(ReadTextBlockHeader(TextBlockOf(o)).textFlags & kTextRich);
     auto fontHeight = [&] {
         const uint8_t *b = TextBlockOf(o);
         txnative::Stream st;
@@ -904,7 +904,7 @@ TEST_F(TextEditTest, AFontSetReachesARichText) {
     EXPECT_EQ(o->style.font.height, int32_t(words[0]));
     EXPECT_NE(fontHeight(), before);
     EXPECT_EQ(std::abs(fontHeight()), int32_t(words[0])) << "twips";
-    EXPECT_EQ(ReadTextBlockHeader(TextBlockOf(o)).flags & kTextAnyMarkers, kTextAnyMarkers);
+    EXPECT_EQ(ReadTextBlockHeader(TextBlockOf(o)).textFlags & kTextAnyMarkers, kTextAnyMarkers);
     EXPECT_EQ(TextBlockText(TextBlockOf(o)), "Dear <<7eee0000\t1\tffff>>");
 }
 
@@ -946,7 +946,7 @@ TEST_F(TextEditTest, ExportHandsTheTextToTheCollector) {
     }
     DesignObject *rich = Make(RECT{1600, 1600, 48000, 9600}, "x");
     ASSERT_EQ(EditTo(rich, "Dear <<Date>>"), 1);
-    ASSERT_TRUE(ReadTextBlockHeader(TextBlockOf(rich)).flags & kTextRich);
+    ASSERT_TRUE(ReadTextBlockHeader(TextBlockOf(rich)).textFlags & kTextRich);
     got = Collected{};
     EXPECT_EQ(SendObjectMessage(rich, kTextExportMessage, 0, 0), 0);
     ASSERT_EQ(got.calls, 1);
@@ -1003,7 +1003,7 @@ TEST_F(TextEditTest, TheMarkerAtTheSelectionComesFromTheControl) {
 TEST_F(TextEditTest, ColourMessagesReachTheTextsOwnColours) {
     DesignObject *e = Make(RECT{1600, 1600, 48000, 9600}, "x");
     ASSERT_EQ(EditTo(e, "Name:\tvalue"), 1);
-    ASSERT_TRUE(ReadTextBlockHeader(TextBlockOf(e)).flags & kTextRich);
+    ASSERT_TRUE(ReadTextBlockHeader(TextBlockOf(e)).textFlags & kTextRich);
     ObjectDrawStyle blue = e->style;
     blue.textColour = 0xFF0000;
     SendObjectMessage(e, ObjMsgDrawStyle, kMsgSet | (uint32_t(kCopyTextColour) << 16), uintptr_t(&blue));
@@ -1175,7 +1175,7 @@ TEST_F(TextEditTest, CharacterFormatsGoToTheTextAndComeBack) {
         EXPECT_EQ(SendObjectMessage(t, 57, 0, uintptr_t(&set)), 0) << c.name;
         EXPECT_EQ(t->style.font.fontFlags & c.valid, c.style) << c.name;
         const TextBlockHeader h = ReadTextBlockHeader(TextBlockOf(t));
-        EXPECT_EQ((h.flags & kTextRich) != 0, c.rich) << c.name;
+        EXPECT_EQ((h.textFlags & kTextRich) != 0, c.rich) << c.name;
         EXPECT_EQ(TextBlockText(TextBlockOf(t)), "Dear friend") << c.name;
         const TextCharFormat back = read(t);
         EXPECT_EQ(back.style & c.valid, c.style) << c.name;
@@ -1187,7 +1187,7 @@ TEST_F(TextEditTest, CharacterFormatsGoToTheTextAndComeBack) {
     // from it; a text colour set through the style reaches a rich text.
     DesignObject *e = Make(RECT{1600, 1600, 48000, 9600}, "x");
     ASSERT_EQ(EditTo(e, "Name:\tvalue"), 1);
-    ASSERT_TRUE(ReadTextBlockHeader(TextBlockOf(e)).flags & kTextRich);
+    ASSERT_TRUE(ReadTextBlockHeader(TextBlockOf(e)).textFlags & kTextRich);
     ObjectDrawStyle colour = e->style;
     colour.textColour = 0x0000FF;
     EXPECT_EQ(SendObjectMessage(e, ObjMsgDrawStyle, kMsgSet | (uint32_t(kCopyTextColour) << 16), uintptr_t(&colour)),
@@ -1298,7 +1298,7 @@ TEST_F(TextEditTest, TheEditorAnswersSelectionsTellsTheStyleBarAndTimesPresses) 
 TEST_F(TextEditTest, ARichTextsDeviceFrameIsItsContentsExtent) {
     DesignObject *o = Make(RECT{1600, 1600, 48000, 30000}, "x");
     ASSERT_EQ(EditTo(o, "Name:\tvalue\nCity:\tthere"), 1);
-    ASSERT_TRUE(ReadTextBlockHeader(TextBlockOf(o)).flags & kTextRich);
+    ASSERT_TRUE(ReadTextBlockHeader(TextBlockOf(o)).textFlags & kTextRich);
     const RECT device = DocRectToDevice(GetObjectRect(o));
     int32_t words[12] = {};
     ASSERT_EQ(SendObjectMessage(o, 53, 0x4000, uintptr_t(words)), 1);
@@ -1445,7 +1445,7 @@ TEST_F(TextEditTest, TheTextIsReadAndSplicedThroughTheTextMessages) {
     EXPECT_EQ(read(plain, 0, &r), "Hello there");
     splice(plain, 0, INT32_MAX, "All\tnew");
     EXPECT_EQ(read(plain, 0, &r), "All\tnew");
-    EXPECT_TRUE(ReadTextBlockHeader(TextBlockOf(plain)).flags & kTextHasTab);
+    EXPECT_TRUE(ReadTextBlockHeader(TextBlockOf(plain)).textFlags & kTextHasTab);
 
     DesignObject *rich = Make(RECT{1600, 1600, 48000, 9600}, "x");
     ASSERT_EQ(EditTo(rich, "Dear <<Date>>"), 1);
@@ -1453,7 +1453,7 @@ TEST_F(TextEditTest, TheTextIsReadAndSplicedThroughTheTextMessages) {
     EXPECT_EQ(read(rich, 0, &r), "Dear <<7eee0000\t1\tffff>>");
     splice(rich, 0, 4, "Hi");
     EXPECT_EQ(read(rich, 0x40000, &r), "Hi <<Date>>");
-    EXPECT_EQ(ReadTextBlockHeader(TextBlockOf(rich)).flags & (kTextRich | kTextAnyMarkers),
+    EXPECT_EQ(ReadTextBlockHeader(TextBlockOf(rich)).textFlags & (kTextRich | kTextAnyMarkers),
               kTextRich | kTextAnyMarkers);
 
     // While edited, the editor's text and selection.
@@ -1509,7 +1509,7 @@ TEST_F(TextEditTest, TheTextValueIsAnsweredOnlyWhereTheRootStyleIs) {
     EXPECT_STREQ(copy, "Dear <<7eee0000\t1\tffff>>");
     EXPECT_EQ(SendObjectMessage(rich, 63, kMsgSet, uintptr_t("Hello")), 1);
     EXPECT_EQ(TextBlockText(TextBlockOf(rich)), "Hello");
-    EXPECT_TRUE(ReadTextBlockHeader(TextBlockOf(rich)).flags & kTextRich);
+    EXPECT_TRUE(ReadTextBlockHeader(TextBlockOf(rich)).textFlags & kTextRich);
     Doc().displayFlags = 0;
 }
 
@@ -1541,7 +1541,7 @@ TEST_F(TextEditTest, MarkersAreInsertedAtTheSelection) {
         const char *text;
     } steps[] = {
         {43, 4609, 1, "Dear <<Date>>"},
-        {93, kDateMarkerId, 0, "Dear <<Date>><<Date>>"}, // the same format: the same occurrence
+        {93, DateMarkerId, 0, "Dear <<Date>><<Date>>"}, // the same format: the same occurrence
         {43, 4614, 1, "Dear <<Date>><<Date>><<Time>>"},
         {43, 4608, 0, "Dear <<Date>><<Date>><<Time>><<Page>>"},
         {43, 4610, 0, "Dear <<Date>><<Date>><<Time>><<Page>>"}, // no field chooser
@@ -1565,7 +1565,7 @@ TEST_F(TextObjectTest, AFieldMarkerIsAppendedToAPlainText) {
     EXPECT_EQ(SendObjectMessage(o, ObjMsgFieldRef, 0x0001, 0x1A), 1);
     EXPECT_EQ(TextBlockText(TextBlockOf(o)), "Name: <<1a\t1\t0>>\n");
     EXPECT_EQ(SendObjectMessage(o, ObjMsgFieldRef, 0x4040, 0), kTextFieldMarkers);
-    EXPECT_FALSE(ReadTextBlockHeader(TextBlockOf(o)).flags & kTextRich);
+    EXPECT_FALSE(ReadTextBlockHeader(TextBlockOf(o)).textFlags & kTextRich);
 }
 
 TEST_F(TextObjectTest, WithoutTheControlLibraryNoEditStartsAndTheTextStays) {

@@ -173,7 +173,7 @@ TEST_F(TextObjectsTest, SpacingAndRotationReachTheText) {
     EXPECT_EQ(Get(kPropTextRotation).value, 0);
     Set(kPropTextSpacing, 2);
     EXPECT_EQ(Read(n).lineSpacing, 200);
-    EXPECT_TRUE(ReadTextBlockHeader(TextBlockOf(&Object(n))).flags & kTextRich);
+    EXPECT_TRUE(ReadTextBlockHeader(TextBlockOf(&Object(n))).textFlags & kTextRich);
     EXPECT_EQ(TextBlockText(TextBlockOf(&Object(n))), "Dear customer");
     Refresh();
     EXPECT_EQ(Get(kPropTextSpacing).value, 2);
@@ -535,6 +535,6 @@ TEST_F(TextObjectsTest, AFieldMarkerEditedInDesignTakesThePalettesFormat) {
     EXPECT_EQ(stored.substr(0, start), "Dated ");
     StoredMarker marker;
     ASSERT_TRUE(ParseStoredMarker(std::string_view(stored).substr(start, end - start), &marker)) << stored;
-    EXPECT_EQ(marker.id, kDateMarkerId);
+    EXPECT_EQ(marker.id, DateMarkerId);
     EXPECT_EQ(marker.format, given);
 }

@@ -40,6 +40,21 @@ TEST_F(FontsTest, FaceNamesIgnoreTrailingBlanksAndCase) {
     EXPECT_EQ(DefaultFaceIndex(), sans); // text 8200
 }
 
+// The rich-text writer numbers a font by its exact name; any other spelling
+// (and no name) gives font 0.
+TEST_F(FontsTest, TheWritersLookupTakesOnlyTheExactName) {
+    const int32_t sans = FindFaceName("Liberation Sans");
+    ASSERT_GT(sans, 0);
+    const struct {
+        const char *face;
+        int32_t index;
+    } cases[] = {
+        {"Liberation Sans", sans}, {"liberation sans", 0}, {"Liberation Sans ", 0}, {"No Such Face", 0}, {nullptr, 0},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(FindTypefaceByName(c.face), c.index) << (c.face ? c.face : "(none)");
+}
+
 TEST_F(FontsTest, AMissingGreekFaceFallsBackToTheHighestLatinFace) {
     int32_t expected = -1;
     for (int32_t i = TypefaceFilledCount() - 1; i >= 0 && expected < 0; --i)

@@ -2,6 +2,8 @@
 // directory, once; controls made through the binding; the shared control.
 #include <cstdio>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "kestrane/viewsvc/tests/drawing_fixture.h"
 #include "kestrane/viewsvc/textbinding.h"
@@ -62,6 +64,32 @@ TEST_F(TextBindingTest, TheLibraryIsBoundFromTheProgramDirectoryOnly) {
     EXPECT_EQ(IsTextControlLibraryBound(), 0);
     EXPECT_FALSE(IsWindow(shared));
     EXPECT_FALSE(GetSharedTextControl(false, false));
+}
+
+// The binding is made under its lock: threads binding at once bind the
+// library once (a second record would be lost, and found by the leak
+// check); a lock made afresh at a new start-up works the same.
+TEST_F(TextBindingTest, ThreadsBindingAtOnceBindOnce) {
+    ASSERT_TRUE(testkit::CopyFromBuild(TextControlLibraryFile()));
+    ASSERT_TRUE(testkit::CopyFromBuild("kstrchfm.so"));
+    for (int round = 0; round < 2; ++round) {
+        InitTextControlLock();
+        EXPECT_EQ(IsTextControlLibraryBound(), 0) << round;
+        std::vector<std::thread> threads;
+        for (int i = 0; i < 4; ++i)
+            threads.emplace_back([] { BindTextControlLibrary(); });
+        for (std::thread &t : threads)
+            t.join();
+        EXPECT_EQ(IsTextControlLibraryBound(), 1) << round;
+        // A control is made through the one binding, its library still
+        // loaded.
+        HWND control = CreateTextControlWindow(AppState().mainFrame, 7, RECT{0, 0, 200, 80});
+        ASSERT_TRUE(control) << round;
+        DestroyWindow(control);
+        UnbindTextControlLibrary();
+        DeleteTextControlLock();
+    }
+    EXPECT_EQ(IsTextControlLibraryBound(), 0) << "a deleted lock still answers";
 }
 
 TEST_F(TextBindingTest, TheLayoutBoxIsTwentyTwoInchesWide) {

@@ -332,7 +332,7 @@ TEST_F(PrintLayoutTest, TheTitleDateAndPageNumberAreTextsOfTheirAreas) {
     EXPECT_EQ(before[0].area, 1);
     const int32_t middle = (header.left + header.right) / 2;
     EXPECT_LE(std::abs((before[0].rect.left + before[0].rect.right) / 2 - middle), 16);
-    EXPECT_EQ(before[1].text, StoredMarkerText(kDateMarkerId, 1, 0));
+    EXPECT_EQ(before[1].text, StoredMarkerText(DateMarkerId, 1, 0));
     EXPECT_EQ(before[1].area, 2);
     EXPECT_EQ(before[1].rect.left, footer.left);
     EXPECT_EQ(before[2].text, "Page <<#>>");
