@@ -145,6 +145,10 @@ bool IsViewPageAvailable(ViewData *view, uint16_t n) {
     return n == 1 || ContinuedPageTextLength(first, n) > 0;
 }
 
+bool CanShowViewPage(ViewData *view, uint16_t n) {
+    return view && n < 6 && MultiPageForm(view) && IsViewPageAvailable(view, n);
+}
+
 bool PageHasText(ViewData *view, uint16_t n) {
     DesignObject *first = view && n < 6 ? FindContinuedTextObject(view, 1) : nullptr;
     return first && (ContinuedTextBeingEdited(first) || ContinuedPageTextLength(first, n) > 0);
@@ -232,7 +236,7 @@ int GoToNextFormPage() {
     DocumentData *d = Doc();
     ViewData *view = View();
     if (!HasForm(d, view) || d->currentFormPage >= view->pageCount ||
-        !IsViewPageAvailable(view, uint16_t(d->currentFormPage + 1)))
+        (MultiPageForm(view) && !CanShowViewPage(view, uint16_t(d->currentFormPage + 1))))
         return 0;
     return GoToFormPage(uint16_t(d->currentFormPage + 1));
 }

@@ -15,6 +15,10 @@ struct ViewData;
 // page count, and, when page 1 holds a continued text, only the pages its
 // text reaches (its control of that page holds text).
 bool IsViewPageAvailable(ViewData *view, uint16_t n);
+// Page n of a form whose pages must be ready before they are shown (view
+// flags 0x0010 and 0x0100) is ready: false for any other view and for a
+// page number of 6 or more.
+bool CanShowViewPage(ViewData *view, uint16_t n);
 // For the page tabs: page n (below 6) of a view with a continued text that
 // is being edited or reaches that page.
 bool PageHasText(ViewData *view, uint16_t n);

@@ -345,7 +345,10 @@ TEST_F(ViewDataTest, AFormWhoseTextFitsItsFirstPageOffersOnlyThatPage) {
     auto *root = static_cast<PanelContainer *>(v->rootContainer);
     v->pageCount = 2;
     EXPECT_EQ(CountAvailablePages(v), 2) << "an ordinary form";
+    EXPECT_FALSE(CanShowViewPage(v, 1)) << "only forms whose pages must be ready";
     v->viewFlags |= kViewMultiPageBit;
+    EXPECT_TRUE(CanShowViewPage(v, 2));
+    EXPECT_FALSE(CanShowViewPage(v, 6));
     EXPECT_EQ(CountAvailablePages(v), 2) << "several pages without a continued text";
     EXPECT_FALSE(IsViewPageAvailable(v, 3));
     DesignObject t{};
@@ -356,6 +359,7 @@ TEST_F(ViewDataTest, AFormWhoseTextFitsItsFirstPageOffersOnlyThatPage) {
     EXPECT_EQ(CountAvailablePages(v), 1);
     EXPECT_TRUE(IsViewPageAvailable(v, 1));
     EXPECT_FALSE(IsViewPageAvailable(v, 2));
+    EXPECT_FALSE(CanShowViewPage(v, 2));
     Doc()->currentFormPage = 1;
     EXPECT_EQ(GoToNextFormPage(), 0);
     v->viewFlags &= uint16_t(~kViewMultiPageBit);
