@@ -237,9 +237,18 @@ void ReloadGridView(mmViewWin *view) {
         SetCornersToCell(&view->selection->corners, a.first, a.second);
         SetDocumentRecordFrom(a.second);
     }
+    UpdateFieldStatusPanes();
     InvalidateRect(view->HostWindow(), nullptr, FALSE);
     mmViewWin::RefreshCommandStates();
     d->stateFlags |= kStateRecordNumberShown;
+}
+
+void UpdateFieldStatusPanes() {
+    constexpr int kFoundCountPane = 11, kContextPane = 21;
+    if (const auto update = GridViewServices().updateStatusPane) {
+        update(kFoundCountPane);
+        update(kContextPane);
+    }
 }
 
 int32_t ShowGridRecord(mmViewWin *view, AJoinRecord *record, int32_t number) {
