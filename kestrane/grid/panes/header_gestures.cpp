@@ -13,6 +13,7 @@
 
 #include "kestrane/grid/panes/grid_pane.h"
 #include "kestrane/grid/panes/header_pane.h"
+#include "kestrane/grid/view/item_drop.h"
 #include "kestrane/grid/view/view_window.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/viewsvc/hooks.h"
@@ -602,14 +603,18 @@ int32_t VHeaderPane::OnButtonUp(MessageRecord &record) {
                 SelectHeaderItem(hotPosition.get());
         } else {
             dragImage.reset();
+            const POINT o = GetOriginInRoot();
             if (!(gestureFlags & kGestureNoMark)) {
-                const POINT o = GetOriginInRoot();
                 const int32_t p = TwipsPerPixel();
                 RECT mark = trackRect;
                 OffsetRect(&mark, o.x * p, o.y * p);
                 InvertEdgeBand(mark);
             }
-            MoveSelectedItems();
+            // The view decides where the items went: along this axis they
+            // move here.
+            const POINT at{int16_t(record.lParam & 0xFFFF) + o.x, int16_t(record.lParam >> 16) + o.y};
+            if (!DropHeaderItems(view, this, at))
+                MoveSelectedItems();
         }
         dragPosition.reset();
         break;
