@@ -773,15 +773,25 @@ void VHeaderPane::GetDropMarkRect(POINT point, RECT *rect) {
     }
 }
 
-void VHeaderPane::DrawDropMark(const RECT &rect) {
-    if (axis && axis->Kind() == kKindRecordAxis) {
-        bool taken = false;
-        HDC dc = view->TakeViewDC(&taken);
-        PatBlt(dc, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, DSTINVERT);
-        view->GiveViewDC(dc, taken);
+void HighlightBand(mmViewWin *view, const RECT &rect, int32_t draw) {
+    constexpr COLORREF kBandHighlight = 0x80FFFF; // light yellow
+    if (!view || !draw)
         return;
-    }
-    InvertEdgeBand(rect);
+    bool taken = false;
+    HDC dc = view->TakeViewDC(&taken);
+    HBRUSH brush = CreateSolidBrush(kBandHighlight);
+    HGDIOBJ old = SelectObject(dc, brush);
+    PatBlt(dc, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, PATINVERT);
+    SelectObject(dc, old);
+    DeleteObject(brush);
+    view->GiveViewDC(dc, taken);
+}
+
+void VHeaderPane::DrawDropMark(const RECT &rect) {
+    if (axis && axis->Kind() == kKindRecordAxis)
+        HighlightBand(view, rect, 1);
+    else
+        InvertEdgeBand(rect);
 }
 
 void VHeaderPane::ShowDropFeedback(POINT point, void *image, int32_t drop, int32_t inside) {

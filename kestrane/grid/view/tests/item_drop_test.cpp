@@ -15,6 +15,7 @@
 #include "kestrane/shell/messages.h"
 #include "kestrane/shell/resources.h"
 #include "kestrane/viewsvc/docdata.h"
+#include "platform/testkit/dc_journal.h"
 #include "platform/testkit/testkit.h"
 #include "platform/user/user.h"
 
@@ -166,6 +167,33 @@ TEST_F(ItemDropTest, ADropOnTheRowsMovesAlongTheColumns) {
     DragColumn(0, Middle(3) + 10, (data.top + data.bottom) / 2);
     EXPECT_TRUE(g_texts.empty());
     EXPECT_EQ(Headings(), (std::vector<std::string>{start[1], start[2], start[3], start[0], start[4]}));
+}
+
+// The drop marks: over the rows of the record header a light-yellow
+// pattern inversion, along the column header an inverted edge band.
+TEST_F(ItemDropTest, TheDropMarksOfTheTwoHeaders) {
+    const RECT rect{100, 200, 1300, 440};
+    const struct Case {
+        VHeaderPane *pane;
+        DWORD rop;
+        bool yellow;
+    } cases[] = {{Rows(), PATINVERT, true}, {Columns(), DSTINVERT, false}};
+    for (const Case &c : cases) {
+        testkit::DcJournal journal;
+        c.pane->DrawDropMark(rect);
+        std::vector<KstJournalEntry> blits;
+        for (const KstJournalEntry &e : journal.Entries())
+            if (e.kind == KstJournalKind::PatBlt)
+                blits.push_back(e);
+        ASSERT_EQ(blits.size(), 1u) << (c.pane == Rows() ? "rows" : "columns");
+        EXPECT_EQ(blits[0].rop, c.rop);
+        if (c.yellow) {
+            EXPECT_EQ(blits[0].color, COLORREF(0x80FFFF));
+        }
+    }
+    testkit::DcJournal journal;
+    HighlightBand(view_, rect, 0);
+    EXPECT_EQ(journal.Count(KstJournalKind::PatBlt), 0u);
 }
 
 } // namespace
