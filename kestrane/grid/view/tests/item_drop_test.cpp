@@ -25,10 +25,10 @@ using namespace grid_view_test;
 
 std::vector<std::string> g_texts;
 
-class ItemDropTest : public GridViewTest {
+class ItemDropTest : public HeaderBandTest {
   protected:
     void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(GridViewTest::SetUp());
+        ASSERT_NO_FATAL_FAILURE(HeaderBandTest::SetUp());
         ASSERT_TRUE(testkit::CopyFromBuild("kestraneen.res"));
         ASSERT_TRUE(LoadLanguageModule());
         g_texts.clear();
@@ -37,31 +37,14 @@ class ItemDropTest : public GridViewTest {
             g_texts.push_back(text ? text : "");
             return IDOK;
         };
-        const int32_t tpp = AppState().twipsPerPixel;
-        for (VItem *item : List()->items)
-            item->SetSize(60 * tpp);
-        LayoutViewWindow(view_);
-        UpdateWindow(window_);
-        band_ = Columns()->GetRectInRoot();
-        y_ = band_.bottom - 3;
     }
     void TearDown() override {
         MessageHooks().messageBox = nullptr;
         doc_.modeWord &= uint16_t(~kModeFind);
         FreeLanguageModule();
-        GridViewTest::TearDown();
+        HeaderBandTest::TearDown();
     }
-    VListAxis *List() { return static_cast<VListAxis *>(view_->xAxis); }
     int Middle(int column) { return band_.left + 60 * column + 30; }
-    void Mouse(UINT message, int x, int y, uint32_t keys = 0) {
-        SendMessageA(window_, message, keys, LPARAM(uint32_t(uint16_t(x)) | uint32_t(uint16_t(y)) << 16));
-    }
-    std::vector<std::string> Headings() {
-        std::vector<std::string> out;
-        for (VItem *item : List()->items)
-            out.push_back(item->GetHeading() ? item->GetHeading() : "");
-        return out;
-    }
     // Selects column, then drags it to (x, y) and lets go.
     void DragColumn(int column, int x, int y) {
         Mouse(WM_LBUTTONDOWN, Middle(column), y_);
@@ -73,9 +56,6 @@ class ItemDropTest : public GridViewTest {
         Mouse(WM_MOUSEMOVE, x, y, MK_LBUTTON);
         Mouse(WM_LBUTTONUP, x, y);
     }
-
-    RECT band_{};
-    int y_ = 0;
 };
 
 TEST_F(ItemDropTest, ThePaneUnderAPoint) {
