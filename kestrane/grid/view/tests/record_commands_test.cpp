@@ -421,6 +421,39 @@ TEST_F(RecordCommandsTest, FindSortedRunsTheFindAgainOnceTheRecordIsLeft) {
     GridViewServices().updateStatusPane = nullptr;
 }
 
+// Resetting the record axes starts the rows again from the first record
+// with nothing selected; reloading the grid then keeps the current column
+// on the first row.
+TEST_F(RecordCommandsTest, ResettingTheRecordAxesStartsFromTheFirstRecord) {
+    Key(VK_RIGHT);
+    Key(VK_RIGHT);
+    for (int i = 0; i < 5; ++i)
+        Key(VK_DOWN);
+    ASSERT_EQ(Row(), 5);
+    ASSERT_EQ(Column(), 2);
+    ReloadGridView(view_);
+    EXPECT_EQ(Column(), 2);
+    EXPECT_EQ(Row(), 0);
+    EXPECT_EQ(Num(), 1.5);
+    ASSERT_TRUE(view_->selection->corners.startY);
+    EXPECT_EQ(view_->selection->corners.startY->GetIndex(), 0);
+
+    for (int i = 0; i < 8; ++i)
+        Key(VK_DOWN);
+    Scroll(Rows(), kScrollPageForward);
+    ASSERT_GT(Rows()->firstPosition->GetIndex(), 0);
+    ASSERT_EQ(Row(), 8);
+    ResetRecordAxes(view_);
+    EXPECT_EQ(Rows()->firstPosition->GetIndex(), 0);
+    EXPECT_FALSE(view_->HasCurrentCell());
+    EXPECT_FALSE(view_->selection->anchor.second);
+    EXPECT_FALSE(view_->selection->corners.startX || view_->selection->corners.endY);
+    for (AGridPane *p : view_->panes)
+        if (p) {
+            EXPECT_FALSE(p->hotCell.first || p->hotCell.second);
+        }
+}
+
 // A find ended outside the grid (3407): the rows are read again from the
 // found set and counted.
 TEST_F(RecordCommandsTest, AFindEndedElsewhereReadsTheRowsAgain) {
