@@ -5,8 +5,8 @@
 // header's depth inserts a blank column when released where it was
 // pressed. Each gesture is a mouse mode with the mouse captured.
 //
-// A drag of selected items stays inside the pane and moves the items where
-// they are dropped (the view's drag across windows is not built).
+// A drag of selected items is drawn by the pane; at the drop the view says
+// where they went (item_drop.h): along this axis the pane moves them.
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
