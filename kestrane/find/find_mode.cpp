@@ -560,6 +560,7 @@ void InstallFindMode() {
     v.sortByField = [](FieldID field, bool ascending) { return SortBySelectedFields(&field, 1, ascending, 0); };
     v.sortByFields = SortBySelectedFields;
     v.runSortDialog = RunSortDialog;
+    v.rerunFindWithSort = [](uint16_t flags) { return RerunFindWithSort(flags, nullptr); };
     v.findAllRecords = [] { return PerformFind(kNoFind, nullptr, 0); };
     FieldChooserServices().isFieldSortable = IsFieldSortable;
 }

@@ -157,23 +157,59 @@ bool SortBySelectedFields(const FieldID *fields, int32_t count, bool ascending, 
     return status == 0;
 }
 
-bool RunSortDialog() {
-    auto *d = Doc();
-    if (!d || !d->join)
-        return false;
-    FindSortState *state = CurrentFindState();
-    KeyExpression *key = state && state->sortKey ? CopyKeyExpression(state->sortKey) : nullptr;
+namespace {
+
+// The sort dialog over a copy of the found set's order: true after OK, with
+// the key chosen (or none) in *key (the caller's to free).
+bool ChooseSortKey(FindSortState *state, KeyExpression **key) {
+    *key = state && state->sortKey ? CopyKeyExpression(state->sortKey) : nullptr;
     FieldChoiceRecord record;
     record.kind = kChoiceOneKey;
     record.table = state && state->set && state->set->mainTable ? state->set->mainTable : TableID(1);
     record.slotCount = 1;
-    record.slots = &key;
+    record.slots = key;
+    return RunFieldChooserDialog(&record) == 1;
+}
+
+} // namespace
+
+bool RunSortDialog() {
+    auto *d = Doc();
+    if (!d || !d->join)
+        return false;
+    KeyExpression *key = nullptr;
     bool sorted = false;
-    if (RunFieldChooserDialog(&record) == 1)
+    if (ChooseSortKey(CurrentFindState(), &key))
         sorted = PerformFind(kCurrentFind, key, kPerformQuick) == 0;
     if (key)
         exprDelS(key);
     return sorted;
+}
+
+int32_t RerunFindWithSort(uint16_t flags, const KeyExpression *sortKey) {
+    auto *d = Doc();
+    FindSortState *state = d && d->join ? CurrentFindState() : nullptr;
+    if (!state)
+        return kDbNotAvailable;
+    KeyExpression *chosen = nullptr;
+    if (!sortKey) {
+        if (!ChooseSortKey(state, &chosen)) {
+            if (chosen)
+                exprDelS(chosen);
+            return kFindStatusCancelled;
+        }
+        sortKey = chosen;
+    }
+    // A find in force is performed again, its records found anew; every
+    // record (no find) is only put in the new order.
+    const uint16_t n = state->performed && state->currentFind ? state->currentFind : kCurrentFind;
+    const uint16_t mode = n == kCurrentFind ? uint16_t(flags & kPerformNoMessage) : uint16_t(flags | kPerformKeep);
+    int32_t status = 0;
+    if (sortKey || n != kCurrentFind)
+        status = PerformFind(n, sortKey, mode);
+    if (chosen)
+        exprDelS(chosen);
+    return status;
 }
 
 int32_t RerunFindWithDuplicatesFilter(bool noRun, bool copyCurrent, const uint16_t *kind, const KeyExpression *key) {

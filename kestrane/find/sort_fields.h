@@ -52,6 +52,14 @@ bool SortBySelectedFields(const FieldID *fields, int32_t count, bool ascending, 
 // sorted by the key chosen, keeping its records. True when it was sorted.
 bool RunSortDialog();
 
+// Runs the current find again, its records found anew, in the order of
+// sortKey (the caller keeps it), or with a null key in the order chosen in
+// the sort dialog (which starts from the found set's present order).
+// Without a find in force the records are only put in the new order.
+// flags: PerformFind's mode bits (kPerformNoMessage). The status of
+// PerformFind; -999 when the dialog was cancelled (nothing runs).
+int32_t RerunFindWithSort(uint16_t flags, const KeyExpression *sortKey);
+
 // Runs the current find again through a duplicates filter (copyCurrent: on
 // a copy of the current find; else on a new find, which is only made, not
 // run; noRun: made only). kind and key (either may be null) replace the

@@ -78,6 +78,10 @@ struct RecordViewHooks {
     bool (*sortByFields)(const uint32_t *fields, int32_t count, bool ascending, uint32_t flags);
     // The sort dialog (true when the found set was sorted; empty: nothing).
     bool (*runSortDialog)();
+    // The current find run again in an order the sort dialog chooses (mode
+    // bits of the find as flags): 0, or the find's status (-999 cancelled;
+    // empty: nothing runs, 0).
+    int32_t (*rerunFindWithSort)(uint16_t flags);
     // Every record of the main table becomes the found set, no find or
     // sort in force: 0 or a status (empty: the records are listed again).
     int32_t (*findAllRecords)();

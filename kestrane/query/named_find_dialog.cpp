@@ -25,6 +25,7 @@
 #include "kestrane/query/find_assistant.h"
 #include "kestrane/query/find_store.h"
 #include "kestrane/query/named_find_list.h"
+#include "kestrane/res/kestrane_commands.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/shell/messages.h"
 #include "kstrexpr/kstrexpr.h"
@@ -108,8 +109,6 @@ constexpr int kCmdEnterFind = 3403, kCmdFindRequestsDone = 4322, kCmdFindStepDon
 constexpr int kCmdFindCancel = 4403, kCmdFindAssistant = 4445;
 constexpr int32_t kEmptyPreviewMessage = 55600;
 constexpr UINT kEmptyPreviewStyle = 16;
-// The commands that take a grid view into find mode for a find and out again.
-constexpr int kCmdGridFind = 4401, kCmdGridLeaveFind = 3407;
 // The status panes refreshed as the step begins, and the view window's
 // child that is off while it runs.
 constexpr int kPaneFormStepMode = 3, kPaneFormStepRecords = 2;
@@ -527,7 +526,7 @@ void ANamedFindDialog::FindByForm(uint16_t n) {
     doc->modeWord |= kModeFormFind;
     if (gridFind) {
         if (viewWindow)
-            SendMessageA(viewWindow, WM_COMMAND, WPARAM(kCmdGridFind), LPARAM(n));
+            SendMessageA(viewWindow, WM_COMMAND, WPARAM(IDM_FIND), LPARAM(n));
     } else if (CommitCurrentRecord(1, 0) && EditStoredFind(n)) {
         RefreshViewDisplay();
         if (viewWindow)
@@ -573,7 +572,7 @@ void ANamedFindDialog::EndFindByForm() {
     LeaveCurrentRecord();
     if (gridFind) {
         if (HWND viewWindow = AppState().currentViewWindow) {
-            SendMessageA(viewWindow, WM_COMMAND, WPARAM(kCmdGridLeaveFind), 0);
+            SendMessageA(viewWindow, WM_COMMAND, WPARAM(IDM_LEAVE_VIEW_FIND), 0);
             InvalidateRect(viewWindow, nullptr, TRUE);
         }
     }

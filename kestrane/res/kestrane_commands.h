@@ -213,6 +213,9 @@
 // Records: moves, new and deleted records, finds and sorts (form views and
 // worksheets alike).
 #define IDM_ENTER_RECORD 3403 // Enter; in find mode it performs the find
+// A worksheet's find ended from outside it (the find by form): its rows are
+// read again.
+#define IDM_LEAVE_VIEW_FIND 3407
 #define IDM_SORT_ASCENDING 4398
 #define IDM_SORT_DESCENDING 4399
 #define IDM_FIND 4401

@@ -161,3 +161,11 @@ AGridData *ShareViewParts(mmViewWin *view) {
     grid->title = view->title;
     return grid;
 }
+
+AGridData *MakeGridDataFromView(mmViewWin *view) {
+    if (!view)
+        return nullptr;
+    if (std::unique_ptr<AGridData> shared{ShareViewParts(view)})
+        return AGridData::Clone(*shared);
+    return view->gridData ? AGridData::Clone(*view->gridData) : nullptr;
+}

@@ -26,5 +26,8 @@ void ClearGridSelection(mmViewWin *view, int32_t throughView);
 // A borrowing grid over the view's parts (null without them); the caller
 // deletes it (the parts stay the view's).
 AGridData *ShareViewParts(mmViewWin *view);
+// A new owning grid for the view (the caller's): a copy of its parts when
+// it has them, else a copy of the grid it was made from; null with neither.
+AGridData *MakeGridDataFromView(mmViewWin *view);
 // Deletes the view's axes, selection and summary cells (the destructor's).
 void ReleaseViewParts(mmViewWin *view);

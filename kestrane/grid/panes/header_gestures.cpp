@@ -5,14 +5,15 @@
 // header's depth inserts a blank column when released where it was
 // pressed. Each gesture is a mouse mode with the mouse captured.
 //
-// A drag of selected items stays inside the pane and moves the items where
-// they are dropped (the view's drag across windows is not built).
+// A drag of selected items is drawn by the pane; at the drop the view says
+// where they went (item_drop.h): along this axis the pane moves them.
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
 
 #include "kestrane/grid/panes/grid_pane.h"
 #include "kestrane/grid/panes/header_pane.h"
+#include "kestrane/grid/view/item_drop.h"
 #include "kestrane/grid/view/view_window.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/viewsvc/hooks.h"
@@ -602,14 +603,18 @@ int32_t VHeaderPane::OnButtonUp(MessageRecord &record) {
                 SelectHeaderItem(hotPosition.get());
         } else {
             dragImage.reset();
+            const POINT o = GetOriginInRoot();
             if (!(gestureFlags & kGestureNoMark)) {
-                const POINT o = GetOriginInRoot();
                 const int32_t p = TwipsPerPixel();
                 RECT mark = trackRect;
                 OffsetRect(&mark, o.x * p, o.y * p);
                 InvertEdgeBand(mark);
             }
-            MoveSelectedItems();
+            // The view decides where the items went: along this axis they
+            // move here.
+            const POINT at{int16_t(record.lParam & 0xFFFF) + o.x, int16_t(record.lParam >> 16) + o.y};
+            if (!DropHeaderItems(view, this, at))
+                MoveSelectedItems();
         }
         dragPosition.reset();
         break;
@@ -768,15 +773,25 @@ void VHeaderPane::GetDropMarkRect(POINT point, RECT *rect) {
     }
 }
 
-void VHeaderPane::DrawDropMark(const RECT &rect) {
-    if (axis && axis->Kind() == kKindRecordAxis) {
-        bool taken = false;
-        HDC dc = view->TakeViewDC(&taken);
-        PatBlt(dc, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, DSTINVERT);
-        view->GiveViewDC(dc, taken);
+void HighlightBand(mmViewWin *view, const RECT &rect, int32_t draw) {
+    constexpr COLORREF kBandHighlight = 0x80FFFF; // light yellow
+    if (!view || !draw)
         return;
-    }
-    InvertEdgeBand(rect);
+    bool taken = false;
+    HDC dc = view->TakeViewDC(&taken);
+    HBRUSH brush = CreateSolidBrush(kBandHighlight);
+    HGDIOBJ old = SelectObject(dc, brush);
+    PatBlt(dc, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, PATINVERT);
+    SelectObject(dc, old);
+    DeleteObject(brush);
+    view->GiveViewDC(dc, taken);
+}
+
+void VHeaderPane::DrawDropMark(const RECT &rect) {
+    if (axis && axis->Kind() == kKindRecordAxis)
+        HighlightBand(view, rect, 1);
+    else
+        InvertEdgeBand(rect);
 }
 
 void VHeaderPane::ShowDropFeedback(POINT point, void *image, int32_t drop, int32_t inside) {

@@ -7,6 +7,7 @@
 #include "kestrane/res/kestrane_commands.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/grid/view/view_window.h"
+#include "kestrane/viewsvc/current.h"
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/viewsvc/hooks.h"
 #include "platform/gdi/gdi.h"
@@ -230,6 +231,9 @@ int32_t VCornerBox::DrawContents(HDC dc) {
 int32_t VCornerBox::OnButtonDown(MessageRecord &record) {
     if (record.message == WM_RBUTTONDOWN)
         return VPane::OnButtonDown(record);
+    // The whole grid of the view's own document.
+    if (HWND host = HostWindow(); host && !view->IsStandalone())
+        ActivateDocumentWindow(host);
     SelectAll(view);
     return 1;
 }

@@ -197,6 +197,11 @@ class VHeaderPane : public VPane {
     void MoveAndGrow(RECT *r) const;
 };
 
+// With draw, rect (twips of the view window) is pattern-inverted in light
+// yellow in the view's device context (drawn twice it is gone): the drop
+// mark over the rows of a record header.
+void HighlightBand(mmViewWin *view, const RECT &rect, int32_t draw);
+
 // The headers of a view window: they differ in their orientation and in
 // taking the current cell (a column header takes its column, a row header
 // its row as the axis's selected band).

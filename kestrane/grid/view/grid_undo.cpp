@@ -38,9 +38,7 @@ void HeaderPanes(mmViewWin *view, VHeaderPane *out[4]) {
 AGridUndoRecord::AGridUndoRecord(mmViewWin *view) : view_(view) {
     if (!view || !view->HasParts())
         return;
-    std::unique_ptr<AGridData> shared(ShareViewParts(view));
-    if (shared)
-        grid_.reset(AGridData::Clone(*shared));
+    grid_.reset(MakeGridDataFromView(view));
     VHeaderPane *headers[4];
     HeaderPanes(view, headers);
     for (int i = 0; i < 4; ++i)

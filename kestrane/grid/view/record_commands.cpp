@@ -480,15 +480,27 @@ int32_t GridFindCommand(mmViewWin *view, uint32_t command, uint16_t) {
     switch (command) {
     case IDM_ENTER_RECORD:
     case IDM_FIND_SORTED:
-    case IDM_FIND_SORTED_2:
+    case IDM_FIND_SORTED_2: {
+        bool left = false;
         if (!findAtEntry) {
             // Outside find mode the record is written and stays.
-            LeaveGridRecord(view, 0, 1);
-        } else if (LeaveGridRecord(view, 1, 1)) {
+            left = LeaveGridRecord(view, 0, 1);
+        } else if ((left = LeaveGridRecord(view, 1, 1))) {
             // The requests ended with their find run: the rows are records
             // again.
             marks.changed = marks.keptGrid = marks.recordCount = marks.statusBar = true;
         }
+        // The find again, in the order the user chooses.
+        if (left && command != IDM_ENTER_RECORD) {
+            if (const RecordViewHooks &h = RecordViewServices(); h.rerunFindWithSort)
+                h.rerunFindWithSort(0);
+            marks.changed = marks.recordCount = true;
+        }
+        break;
+    }
+    case IDM_LEAVE_VIEW_FIND:
+        // The find ended elsewhere: the rows are read again.
+        marks.changed = marks.keptGrid = marks.recordCount = marks.statusBar = true;
         break;
     case IDM_SHOW_ALL_RECORDS:
     case IDM_SHOW_ALL_RECORDS_2: {
@@ -517,8 +529,7 @@ int32_t GridFindCommand(mmViewWin *view, uint32_t command, uint16_t) {
         break;
     }
     FinishGridFind(view, findAtEntry, marks);
-    if (RecordViewServices().updateStatusPane)
-        RecordViewServices().updateStatusPane(kPaneFindStatus);
+    UpdateFieldStatusPanes();
     return 1;
 }
 

@@ -223,23 +223,47 @@ void ReloadGridView(mmViewWin *view) {
     }
     auto *records = dynamic_cast<VRecordAxis *>(view->GetRecordAxis());
     if (records) {
-        records->Reset();
-        for (VHeaderPane *h : view->rowHeaders)
-            if (h)
-                h->SetAllPositions(records->FirstPosition());
-        for (AGridPane *p : view->panes)
-            if (p)
-                p->hotCell.Set(nullptr, nullptr);
-        // The current cell goes back to the first record.
+        // The current cell goes back to the first record, in its column.
         VRange &a = view->selection->anchor;
-        if (a.second)
-            a.second->Assign(*records->FirstPosition());
+        std::unique_ptr<VPos> column(a.first ? a.first->Clone() : nullptr);
+        const bool onRow = a.second != nullptr;
+        ResetRecordAxes(view);
+        a.first = column.release();
+        a.second = onRow ? records->FirstPosition()->Clone() : nullptr;
         SetCornersToCell(&view->selection->corners, a.first, a.second);
         SetDocumentRecordFrom(a.second);
     }
+    UpdateFieldStatusPanes();
     InvalidateRect(view->HostWindow(), nullptr, FALSE);
     mmViewWin::RefreshCommandStates();
     d->stateFlags |= kStateRecordNumberShown;
+}
+
+void ResetRecordAxes(mmViewWin *view) {
+    if (!view || !view->HasParts())
+        return;
+    for (int vertical = 0; vertical < 2; ++vertical) {
+        auto *records = dynamic_cast<VRecordAxis *>(vertical ? view->yAxis : view->xAxis);
+        if (!records)
+            continue;
+        records->Reset();
+        for (VHeaderPane *h : vertical ? view->rowHeaders : view->columnHeaders)
+            if (h)
+                h->SetAllPositions(records->FirstPosition());
+    }
+    SetCornersToCell(&view->selection->corners, nullptr, nullptr);
+    view->selection->anchor.Set(nullptr, nullptr);
+    for (AGridPane *p : view->panes)
+        if (p)
+            p->hotCell.Set(nullptr, nullptr);
+}
+
+void UpdateFieldStatusPanes() {
+    constexpr int kFoundCountPane = 11, kContextPane = 21;
+    if (const auto update = GridViewServices().updateStatusPane) {
+        update(kFoundCountPane);
+        update(kContextPane);
+    }
 }
 
 int32_t ShowGridRecord(mmViewWin *view, AJoinRecord *record, int32_t number) {

@@ -24,6 +24,13 @@ void AppendGridRecord(mmViewWin *view);
 // The header pane that shows axis: the active pane's header for it, else
 // the first row header (vertical axis) or column header.
 VHeaderPane *GetGridPartFor(mmViewWin *view, VAxis *axis);
+// The status panes that follow the found set and the current field (the
+// found count, pane 11, and the context pane, 21) are asked again.
+void UpdateFieldStatusPanes();
+// Every record axis of the view starts again from its first record, with
+// its header panes; the selection, the current cell and the panes' hot
+// cells are cleared.
+void ResetRecordAxes(mmViewWin *view);
 // Re-reads the found set into the grid (record axis re-seated, the rows
 // from the first record); null-tolerant.
 void ReloadGridView(mmViewWin *view);

@@ -217,6 +217,7 @@ int32_t mmViewWin::HandleCommand(HWND, uint32_t id, uint32_t lParam, uint32_t co
     case IDM_SHOW_ALL_RECORDS_2:
     case IDM_FIND_SORTED:
     case IDM_FIND_SORTED_2:
+    case IDM_LEAVE_VIEW_FIND:
     case IDM_FIND:
     case IDM_FIND_STORED:
     case IDM_FIND_NEW:

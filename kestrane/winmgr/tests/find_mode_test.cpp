@@ -23,6 +23,7 @@
 #include "kestrane/shell/resources.h"
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/winmgr/winhooks.h"
+#include "platform/testkit/user_kit.h"
 #include "platform/testkit/virtual_clock.h"
 #include "kestrane/winmgr/tests/record_fixture.h"
 #include "kstrexpr/key.h"
@@ -291,6 +292,45 @@ TEST_F(FindModeTest, SortByTheFocusField) {
     // Show all lists every record in the table's order again.
     Command(IDM_SHOW_ALL_RECORDS);
     EXPECT_EQ(Found(), Want([](const Customer &) { return true; }));
+}
+
+// Running the current find again in a new order finds its records anew (a
+// record stored since the find joins them) and puts them in that order;
+// with no find in force the records are only put in order; a cancelled
+// sort dialog runs nothing.
+TEST_F(FindModeTest, RerunningTheFindWithASortFindsAnewInThatOrder) {
+    AddCustomers(std::vector<Customer>(std::begin(kMore), std::end(kMore)));
+    const FieldID name = Field("Name");
+    const int32_t down[] = {0}, up[] = {1};
+    KeyExpression *descending = CollectChosenFields(&name, 1, down, nullptr, nullptr);
+    KeyExpression *ascending = CollectChosenFields(&name, 1, up, nullptr, nullptr);
+    ASSERT_TRUE(descending && ascending);
+    FindBy({{name, "Sm*"}});
+    ASSERT_EQ(Found(), (std::vector<std::string>{"Smith", "Smythe", "Smart"}));
+    ASSERT_NO_FATAL_FAILURE(Insert(Table(), 170, "Smalls"));
+    ASSERT_NO_FATAL_FAILURE(Insert(Table(), 171, "Brown"));
+    EXPECT_EQ(RerunFindWithSort(0, descending), 0);
+    EXPECT_EQ(Found(), (std::vector<std::string>{"Smythe", "Smith", "Smart", "Smalls"}));
+    EXPECT_EQ(RerunFindWithSort(0, ascending), 0);
+    EXPECT_EQ(Found(), (std::vector<std::string>{"Smalls", "Smart", "Smith", "Smythe"}));
+
+    // A cancelled dialog: nothing runs, the order stays.
+    testkit::Respond("cancel the sort", [] { testkit::PressButton(IDCANCEL); });
+    EXPECT_EQ(RerunFindWithSort(0, nullptr), kFindStatusCancelled);
+    EXPECT_EQ(testkit::PendingResponses(), 0u);
+    EXPECT_EQ(Found(), (std::vector<std::string>{"Smalls", "Smart", "Smith", "Smythe"}));
+
+    // Every record, no find: put in order only.
+    Command(IDM_SHOW_ALL_RECORDS);
+    auto every = Want([](const Customer &) { return true; });
+    every.push_back("Smalls");
+    every.push_back("Brown");
+    ASSERT_EQ(Found(), every);
+    EXPECT_EQ(RerunFindWithSort(0, descending), 0);
+    std::sort(every.begin(), every.end(), std::greater<>());
+    EXPECT_EQ(Found(), every);
+    exprDelS(descending);
+    exprDelS(ascending);
 }
 
 TEST_F(FindModeTest, RecordsAddedAfterAFindStayFound) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "kestrane/grid/data/grid_data.h"
@@ -134,6 +135,41 @@ class GridCellsTest : public GridViewTest {
     }
 
     RECT pane_{};
+};
+
+// A worksheet whose columns are 60 pixels wide, for gestures on the column
+// header band: the band's rectangle and a y inside it below its outer third.
+class HeaderBandTest : public GridViewTest {
+  protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(GridViewTest::SetUp());
+        tpp_ = AppState().twipsPerPixel;
+        for (VItem *item : List()->items)
+            item->SetSize(60 * tpp_);
+        LayoutViewWindow(view_);
+        InvalidateRect(window_, nullptr, TRUE);
+        UpdateWindow(window_);
+        band_ = Columns()->GetRectInRoot();
+        y_ = band_.bottom - 3;
+    }
+    VListAxis *List() { return static_cast<VListAxis *>(view_->xAxis); }
+    // The x of column i's far edge, in host pixels.
+    int Edge(int i) { return band_.left + 60 * (i + 1); }
+    void Mouse(UINT message, int x, int y, uint32_t keys = 0) {
+        SendMessageA(window_, message, keys, LPARAM(uint32_t(uint16_t(x)) | uint32_t(uint16_t(y)) << 16));
+    }
+    std::vector<std::string> Headings() {
+        std::vector<std::string> out;
+        for (VItem *item : List()->items)
+            out.push_back(item->GetHeading() ? item->GetHeading() : "");
+        return out;
+    }
+    int SpanStart() { return List()->span.start ? List()->span.start->GetIndex() : -1; }
+    int SpanEnd() { return List()->span.end ? List()->span.end->GetIndex() : -1; }
+
+    int32_t tpp_ = 1;
+    RECT band_{};
+    int y_ = 0;
 };
 
 } // namespace grid_view_test

@@ -636,3 +636,24 @@ TEST_F(GridViewTest, TheViewsGridReadsBack) {
     delete object;
 }
 } // namespace
+
+namespace {
+
+// An owning copy of a view's grid: its own parts (a change to the view's
+// columns leaves it alone), then, without parts, a copy of the grid the
+// view was made from; nothing without either.
+TEST_F(GridViewTest, AGridMadeFromTheViewOwnsItsOwnCopy) {
+    std::unique_ptr<AGridData> copy(MakeGridDataFromView(view_));
+    ASSERT_TRUE(copy);
+    EXPECT_TRUE(copy->owns);
+    EXPECT_TRUE(copy->IsTableGrid());
+    EXPECT_NE(copy->columns, view_->xAxis);
+    const int32_t columns = view_->xAxis->CellCount();
+    ASSERT_EQ(copy->columns->CellCount(), columns);
+    std::unique_ptr<VPos> first(view_->xAxis->FirstPosition()->Clone());
+    delete view_->xAxis->RemoveAt(first.get());
+    EXPECT_EQ(copy->columns->CellCount(), columns);
+    EXPECT_EQ(MakeGridDataFromView(nullptr), nullptr);
+}
+
+} // namespace

@@ -18,39 +18,7 @@ namespace {
 
 using namespace grid_view_test;
 
-class HeaderGesturesTest : public GridViewTest {
-  protected:
-    void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(GridViewTest::SetUp());
-        tpp_ = AppState().twipsPerPixel;
-        for (VItem *item : List()->items)
-            item->SetSize(60 * tpp_);
-        LayoutViewWindow(view_);
-        InvalidateRect(window_, nullptr, TRUE);
-        UpdateWindow(window_);
-        band_ = Columns()->GetRectInRoot();
-        // Below the outer third of the band's depth.
-        y_ = band_.bottom - 3;
-    }
-    VListAxis *List() { return static_cast<VListAxis *>(view_->xAxis); }
-    // The x of column i's far edge, in host pixels.
-    int Edge(int i) { return band_.left + 60 * (i + 1); }
-    void Mouse(UINT message, int x, int y, uint32_t keys = 0) {
-        SendMessageA(window_, message, keys, LPARAM(uint32_t(uint16_t(x)) | uint32_t(uint16_t(y)) << 16));
-    }
-    std::vector<std::string> Headings() {
-        std::vector<std::string> out;
-        for (VItem *item : List()->items)
-            out.push_back(item->GetHeading() ? item->GetHeading() : "");
-        return out;
-    }
-    int SpanStart() { return List()->span.start ? List()->span.start->GetIndex() : -1; }
-    int SpanEnd() { return List()->span.end ? List()->span.end->GetIndex() : -1; }
-
-    int32_t tpp_ = 1;
-    RECT band_{};
-    int y_ = 0;
-};
+using HeaderGesturesTest = HeaderBandTest;
 
 TEST_F(HeaderGesturesTest, APressWithinFourPixelsOfAnEdgeResizes) {
     Mouse(WM_LBUTTONDOWN, Edge(0) + 4, y_);

@@ -5,6 +5,7 @@
 // states of the commands.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -358,6 +359,123 @@ TEST_F(RecordCommandsTest, TheSortDialogAnswersItsSortAndShowsTheFirstCell) {
             EXPECT_EQ(Column(), 0);
         }
     }
+}
+
+// Finishing a find with a sort (4419, 4420) runs the find again once the
+// record or the requests were left, and the rows follow the new order;
+// Enter does not; requests that could not be ended run nothing. Every one
+// asks the found-count and context panes again.
+TEST_F(RecordCommandsTest, FindSortedRunsTheFindAgainOnceTheRecordIsLeft) {
+    static AFoundSet *set = nullptr;
+    static DocumentData *doc = nullptr;
+    static int reruns = 0;
+    static int32_t commitAnswer = 0;
+    static std::vector<int> panes;
+    set = set_;
+    doc = &doc_;
+    RecordViewServices().rerunFindWithSort = [](uint16_t flags) {
+        ++reruns;
+        EXPECT_EQ(flags, 0);
+        // The new order: the found set turned round.
+        std::vector<uint8_t> ids;
+        const int32_t n = FoundSetRecordCount(set);
+        for (int32_t i = n - 1; i >= 0; --i)
+            ids.insert(ids.end(), FoundSetRecordId(set, i), FoundSetRecordId(set, i) + set->idSize);
+        return FoundSetAssign(set, ids.data(), n, set->idSize);
+    };
+    RecordViewServices().commitFindRequest = [](AJoinRecord *) {
+        if (commitAnswer)
+            doc->modeWord &= uint16_t(~kModeFind);
+        return commitAnswer;
+    };
+    GridViewServices().updateStatusPane = [](int pane) { panes.push_back(pane); };
+    const std::vector<uint8_t> natural(FoundSetRecordId(set_, 0), FoundSetRecordId(set_, 0) + 40 * set_->idSize);
+    const struct Case {
+        uint32_t command;
+        bool inFind;
+        int32_t commit;
+        int reruns;
+        double first;
+    } cases[] = {
+        {IDM_ENTER_RECORD, false, 0, 0, 1.5}, {IDM_FIND_SORTED, false, 0, 1, 40.5},
+        {IDM_FIND_SORTED_2, true, 0, 0, 1.5}, {IDM_FIND_SORTED_2, true, 1, 1, 40.5},
+        {IDM_ENTER_RECORD, true, 1, 0, 1.5},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.command << " find " << c.inFind << " commit " << c.commit);
+        ASSERT_EQ(FoundSetAssign(set_, natural.data(), 40, set_->idSize), 0);
+        ReloadGridView(view_);
+        reruns = 0;
+        commitAnswer = c.commit;
+        panes.clear();
+        if (c.inFind)
+            doc_.modeWord |= kModeFind;
+        EXPECT_EQ(Command(c.command), 1);
+        EXPECT_EQ(reruns, c.reruns);
+        EXPECT_EQ(bool(doc_.modeWord & kModeFind), c.inFind && !c.commit);
+        doc_.modeWord &= uint16_t(~kModeFind);
+        EXPECT_EQ(ShownNums(2).front(), c.first);
+        EXPECT_NE(std::find(panes.begin(), panes.end(), 11), panes.end());
+        EXPECT_NE(std::find(panes.begin(), panes.end(), 21), panes.end());
+    }
+    GridViewServices().updateStatusPane = nullptr;
+}
+
+// Resetting the record axes starts the rows again from the first record
+// with nothing selected; reloading the grid then keeps the current column
+// on the first row.
+TEST_F(RecordCommandsTest, ResettingTheRecordAxesStartsFromTheFirstRecord) {
+    Key(VK_RIGHT);
+    Key(VK_RIGHT);
+    for (int i = 0; i < 5; ++i)
+        Key(VK_DOWN);
+    ASSERT_EQ(Row(), 5);
+    ASSERT_EQ(Column(), 2);
+    ReloadGridView(view_);
+    EXPECT_EQ(Column(), 2);
+    EXPECT_EQ(Row(), 0);
+    EXPECT_EQ(Num(), 1.5);
+    ASSERT_TRUE(view_->selection->corners.startY);
+    EXPECT_EQ(view_->selection->corners.startY->GetIndex(), 0);
+
+    for (int i = 0; i < 8; ++i)
+        Key(VK_DOWN);
+    Scroll(Rows(), kScrollPageForward);
+    ASSERT_GT(Rows()->firstPosition->GetIndex(), 0);
+    ASSERT_EQ(Row(), 8);
+    ResetRecordAxes(view_);
+    EXPECT_EQ(Rows()->firstPosition->GetIndex(), 0);
+    EXPECT_FALSE(view_->HasCurrentCell());
+    EXPECT_FALSE(view_->selection->anchor.second);
+    EXPECT_FALSE(view_->selection->corners.startX || view_->selection->corners.endY);
+    for (AGridPane *p : view_->panes)
+        if (p) {
+            EXPECT_FALSE(p->hotCell.first || p->hotCell.second);
+        }
+}
+
+// A find ended outside the grid (3407): the rows are read again from the
+// found set and counted.
+TEST_F(RecordCommandsTest, AFindEndedElsewhereReadsTheRowsAgain) {
+    static std::vector<int> panes;
+    panes.clear();
+    GridViewServices().updateStatusPane = [](int pane) { panes.push_back(pane); };
+    for (int i = 0; i < 5; ++i)
+        Key(VK_DOWN);
+    ASSERT_EQ(Row(), 5);
+    // The found set narrowed behind the grid's back: its third and fourth
+    // records.
+    const std::vector<uint8_t> two(FoundSetRecordId(set_, 2), FoundSetRecordId(set_, 2) + 2 * set_->idSize);
+    ASSERT_EQ(FoundSetAssign(set_, two.data(), 2, set_->idSize), 0);
+    EXPECT_EQ(Count(), 40);
+    EXPECT_EQ(Command(IDM_LEAVE_VIEW_FIND), 1);
+    EXPECT_EQ(Count(), 2);
+    EXPECT_EQ(Row(), 0);
+    EXPECT_EQ(Num(), 3.5);
+    EXPECT_EQ(ShownNums(3), (std::vector<double>{3.5, 4.5}));
+    EXPECT_NE(std::find(panes.begin(), panes.end(), 11), panes.end());
+    EXPECT_NE(std::find(panes.begin(), panes.end(), 21), panes.end());
+    GridViewServices().updateStatusPane = nullptr;
 }
 
 // Last Record shows the last record three quarters down the pane (rows of
