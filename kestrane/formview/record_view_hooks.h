@@ -77,6 +77,9 @@ struct RecordViewHooks {
     bool (*sortByFields)(const uint32_t *fields, int32_t count, bool ascending, uint32_t flags);
     // The sort dialog (true when the found set was sorted; empty: nothing).
     bool (*runSortDialog)();
+    // Sorts the found set again by the groups of the view's field panels
+    // (1 when it groups by some field; empty: nothing, 0).
+    int (*sortForViewSummaries)();
     // Every record of the main table becomes the found set, no find or
     // sort in force: 0 or a status (empty: the records are listed again).
     int32_t (*findAllRecords)();

@@ -446,6 +446,50 @@ TEST_F(SummaryComputeTest, TheFoundSetFollowsTheViewShown) {
     root_.tableNumber = kSalesTable;
 }
 
+// A moved band sorts the found set again by the view's field groups, in
+// the panels' order; a view grouping by no field leaves the order alone.
+TEST_F(SummaryComputeTest, TheFoundSetIsSortedAgainForTheViewsGroups) {
+    ReportView report(this, 900);
+    report.doc.join = join_;
+    struct Case {
+        const char *what;
+        std::vector<std::pair<uint16_t, FieldID>> panels; // flags, field (0: a numbered break of 3)
+        int sorted;
+        std::vector<double> amounts; // in found-set order afterwards
+    } cases[] = {
+        {"no panels", {}, 0, {7, 3, 10, 20, 5, 100, 50}},
+        {"groups of three", {{kPanelNumberedBreak, 0}}, 0, {7, 3, 10, 20, 5, 100, 50}},
+        {"by amount", {{kPanelFieldBreak | kPanelTop, kSaleAmount}}, 1, {3, 5, 7, 10, 20, 50, 100}},
+        {"by town, then amount",
+         {{kPanelFieldBreak | kPanelTop, kSaleTown}, {kPanelFieldBreak | kPanelTop, kSaleAmount}},
+         1,
+         {3, 7, 20, 10, 50, 100, 5}}, // no town, BONN, Bonn, Koeln, bonn
+        {"by amount, then town",
+         {{kPanelFieldBreak | kPanelTrailing, kSaleAmount}, {kPanelFieldBreak, kSaleTown}},
+         1,
+         {3, 5, 7, 10, 20, 50, 100}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(FoundSetLoadAll(sales_set_), 0); // the table's order
+        SetFoundSetSortKey(sales_set_, nullptr);
+        root_.panelCount = 0;
+        for (auto [flags, field] : c.panels)
+            AddPanel(flags, field ? int32_t(field) : 3);
+        EXPECT_EQ(SortForViewSummaries(), c.sorted);
+        std::vector<double> amounts;
+        for (int32_t i = 0; i < int32_t(kSalesRows.size()); ++i) {
+            const void *v = GetRecordFieldValue(kSaleAmount, Show(i));
+            amounts.push_back(v ? std::bit_cast<double>(kst::LoadLE64(static_cast<const uint8_t *>(v))) : NAN);
+        }
+        EXPECT_EQ(amounts, c.amounts);
+    }
+    root_.panelCount = 0;
+    // Without a current view there is nothing to sort by.
+    AppState().currentViewData = nullptr;
+    EXPECT_EQ(SortForViewSummaries(), 0);
+}
+
 // A found set not listed yet is listed by the one-pass scan, in the
 // table's order, and its summaries computed.
 TEST_F(SummaryComputeTest, TheScanListsASetNotListedYet) {

@@ -1368,10 +1368,35 @@ TEST_F(DesignViewTest, WithRecordDataShownABandMovesOnePlaceOrStays) {
         {"less than half up", -12, {start[0], start[2], start[1]}},
         {"more than half up", -20, {start[0], start[1], start[2]}},
     };
+    // A band that took another place has the found set sorted again for
+    // the view's groups and the display rebuilt; the document is shown
+    // again from where it stood and the band stays selected.
+    static int sorts = 0, refreshes = 0;
+    const RecordViewHooks savedRecordHooks = RecordViewServices();
+    RecordViewServices().sortForViewSummaries = [] {
+        ++sorts;
+        return 1;
+    };
+    ViewServices().refreshViewDisplay = [] {
+        ++refreshes;
+        Doc()->pageOffsetY = 999; // the rebuilt display starts at the top
+    };
+    doc_.currentPage = 1;
     for (const Step &s : steps) {
+        sorts = refreshes = 0;
+        const std::vector<uint16_t> before = order();
         dragBand(start[2], s.dy);
         EXPECT_EQ(order(), s.after) << s.what;
+        const int moved = order() != before ? 1 : 0;
+        EXPECT_EQ(sorts, moved) << s.what;
+        EXPECT_EQ(refreshes, moved) << s.what;
+        EXPECT_EQ(doc_.pageOffsetY, 0) << s.what;
+        if (moved) {
+            ASSERT_NE(view_.selectedArea, 0) << s.what;
+            EXPECT_EQ(ViewAreaAt(&view_, uint16_t(view_.selectedArea - 1))->code, start[2]) << s.what;
+        }
     }
+    RecordViewServices() = savedRecordHooks;
 }
 
 } // namespace
