@@ -306,6 +306,19 @@ int32_t RunNamedFind(const char *name) {
     return status;
 }
 
+int SortForViewSummaries() {
+    DocumentData *d = Doc();
+    ViewData *v = View();
+    if (!d || !v || !d->join)
+        return 0;
+    KeyExpression *key = SortKeyFromPanels(d->join, static_cast<PanelContainer *>(v->rootContainer));
+    if (!key)
+        return 0;
+    PerformFind(kCurrentFind, key, 0);
+    exprDelS(key);
+    return 1;
+}
+
 namespace {
 
 FindSortState *StateOfJoin(AJoin *join) {
@@ -316,6 +329,7 @@ FindSortState *StateOfJoin(AJoin *join) {
 } // namespace
 
 void InstallPerformFind() {
+    RecordViewServices().sortForViewSummaries = SortForViewSummaries;
     StoredFindHooks &h = StoredFindServices();
     h.foundSet = [](AJoin *join, uint16_t *find, const KeyExpression **sortKey, TableID *mainTable) {
         FindSortState *s = StateOfJoin(join);

@@ -42,6 +42,10 @@ int32_t PerformFind(uint16_t n, const KeyExpression *sortKey, uint16_t mode, con
 // its status, -1 when the record cannot be committed or no find has the
 // name.
 int32_t RunNamedFind(const char *name);
+// The found set sorted again by the groups of the current view's field
+// panels (the current find kept): 1 when the view groups by some field and
+// the sort ran, 0 when it groups by none (nothing is done).
+int SortForViewSummaries();
 // Refreshes the main table's record count in its descriptor.
 void RefreshMainTableCount(bool keep);
 

@@ -802,7 +802,7 @@ void ToggleViewStrip(UINT command) {
             SelectViewAreaEntry(v, entry, 1);
         if (HWND w = AppState().currentViewWindow) {
             if (drawing)
-                ScrollDesignView(w, top ? SB_TOP : SB_BOTTOM, 0, false);
+                ScrollDesignVertically(w, top ? SB_TOP : SB_BOTTOM, 0);
             InvalidateRect(w, nullptr, TRUE);
         }
     } else if (HWND w = AppState().currentViewWindow) {

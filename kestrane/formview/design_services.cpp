@@ -24,9 +24,7 @@ constexpr int kAllStatusPanes = 0;
 
 POINT g_pastePoint{0, 0};
 
-} // namespace
-
-int ScrollDesignView(HWND window, int code, int32_t thumb, bool horizontal) {
+int ScrollDesignAxis(HWND window, int code, int32_t thumb, bool horizontal) {
     DocumentData *d = Doc();
     if (!d)
         return 0;
@@ -81,6 +79,15 @@ int ScrollDesignView(HWND window, int code, int32_t thumb, bool horizontal) {
         UpdateWindow(window);
     }
     return 1;
+}
+
+} // namespace
+
+int ScrollDesignVertically(HWND window, int code, int32_t thumb) {
+    return ScrollDesignAxis(window, code, thumb, false);
+}
+int ScrollDesignHorizontally(HWND window, int code, int32_t thumb) {
+    return ScrollDesignAxis(window, code, thumb, true);
 }
 
 void SizeDesignView(HWND window, WPARAM type, LPARAM size, LRESULT *result) {

@@ -11,8 +11,11 @@
 // Scroll-bar codes 0 line up, 1 line down, 2 page up, 3 page down, 4 thumb,
 // 6 top, 7 bottom. A line is a sixth of the window's page; a scroll that
 // cannot move (at a limit, or a step of 0) does nothing; a move takes the
-// editor of a text being typed along. 1 when it moved.
-int ScrollDesignView(HWND window, int code, int32_t thumb, bool horizontal);
+// editor of a text being typed along. 1 when it moved. The vertical scroll
+// message moves through the height, the y offset and the y limit; the
+// horizontal one through the width, the x offset and the x limit.
+int ScrollDesignVertically(HWND window, int code, int32_t thumb);
+int ScrollDesignHorizontally(HWND window, int code, int32_t thumb);
 // The design view's size message: the default handling first (an MDI
 // child's when the window's parent is the MDI client, else a plain
 // window's), its answer in *result; then, for the current view window, the

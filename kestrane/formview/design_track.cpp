@@ -14,6 +14,7 @@
 #include "kestrane/formview/design_view.h"
 #include "kestrane/formview/kinds.h"
 #include "kestrane/formview/objtable.h"
+#include "kestrane/formview/record_view_hooks.h"
 #include "kestrane/formview/viewhit.h"
 #include "kestrane/formview/view_hooks.h"
 #include "kestrane/formview/viewpages.h"
@@ -35,6 +36,7 @@
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/viewsvc/drawstyle.h"
 #include "kestrane/viewsvc/hooks.h"
+#include "kestrane/viewsvc/scrolling.h"
 #include "kestrane/viewsvc/zoom.h"
 #include "kestrane/winmgr/app.h"
 #include "platform/gdi/gdi.h"
@@ -600,6 +602,36 @@ int PanelMoveStep(const AreaRef &area, const RECT &rect, bool *stays) {
     return 0;
 }
 
+// The place of a panel among its container's entries; -1 when it has none.
+int PanelPlace(const AreaRef &area) {
+    const PanelEntry *panel = area.container ? FindContainerPanel(area.container, area.code) : nullptr;
+    return panel ? int(panel - area.container->panels) : -1;
+}
+
+// A panel that took another place groups the records shown with the data
+// otherwise: the found set is sorted again for the view's groups and the
+// display rebuilt from where the document stood, then the area under the
+// release point (the moved panel) is selected again.
+void AfterPanelTookOtherPlace(HWND window) {
+    if (window)
+        InvalidateRect(window, nullptr, TRUE);
+    DocumentData *d = Doc();
+    ViewData *v = View();
+    if (!d || !v || DesignDrawingState())
+        return;
+    const PagePosition top{d->currentPage, d->pagePositionWord, d->pageOffsetX, d->pageOffsetY};
+    SelectViewAreaEntry(v, 0, 0);
+    if (RecordViewServices().sortForViewSummaries)
+        RecordViewServices().sortForViewSummaries();
+    if (ViewServices().refreshViewDisplay)
+        ViewServices().refreshViewDisplay();
+    ScrollViewToPage(&top, 1, 1);
+    AreaRef area{};
+    const POINT at = DevicePointToDoc(DesignTracking().lastPoint.x, DesignTracking().lastPoint.y);
+    if (const uint16_t entry = HitTestViewAreas(at, &area))
+        SelectViewAreaEntry(v, uint16_t(entry - 1), 1);
+}
+
 // A rubber band that selected nothing selects the area under the release
 // point (not the body), else the area it started in.
 void SelectAreaAfterEmptyBand() {
@@ -638,8 +670,12 @@ bool ReleasePointer(HWND window) {
             // A panel moved whole takes another place among its kind.
             if (op == kOpAreaEdge && (t.hitArea.code & kPanelCodeBit)) {
                 const int step = PanelMoveStep(t.hitArea, rect, &stays);
-                if (!stays)
+                if (!stays) {
+                    const int before = PanelPlace(t.hitArea);
                     MovePanelInList(t.hitArea, rect, step);
+                    if (PanelPlace(t.hitArea) != before)
+                        AfterPanelTookOtherPlace(window);
+                }
             } else {
                 SetAreaRect(t.hitArea, rect);
             }

@@ -401,7 +401,10 @@ int DesignViewDispatch(HWND window, UINT message, WPARAM wParam, LPARAM lParam, 
     case WM_HSCROLL:
     case WM_VSCROLL:
         if (DesignDrawingState()) {
-            ScrollDesignView(window, LOWORD(wParam), int16_t(HIWORD(wParam)), message == WM_HSCROLL);
+            if (message == WM_HSCROLL)
+                ScrollDesignHorizontally(window, LOWORD(wParam), int16_t(HIWORD(wParam)));
+            else
+                ScrollDesignVertically(window, LOWORD(wParam), int16_t(HIWORD(wParam)));
             return 1;
         }
         return ViewWindowDispatch(window, message, wParam, lParam, result);

@@ -82,6 +82,9 @@ struct RecordViewHooks {
     // bits of the find as flags): 0, or the find's status (-999 cancelled;
     // empty: nothing runs, 0).
     int32_t (*rerunFindWithSort)(uint16_t flags);
+    // Sorts the found set again by the groups of the view's field panels
+    // (1 when it groups by some field; empty: nothing, 0).
+    int (*sortForViewSummaries)();
     // Every record of the main table becomes the found set, no find or
     // sort in force: 0 or a status (empty: the records are listed again).
     int32_t (*findAllRecords)();

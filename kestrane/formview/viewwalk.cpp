@@ -176,10 +176,12 @@ int PaintContainerRecords(void *record, PanelContainer *k, const Placement &plac
 
 namespace {
 
-// One row of a report page: the root's body objects with the row's record,
-// the objects of each band shown with the row with the record of its
-// group, each at its area's place within the row.
-void PaintReportRow(const PageRow &row, uint32_t page, AJoinRecord *record, PanelContainer *root, uint32_t paintFlags) {
+// The object instances of one row of a report page: the root's body
+// objects with the row's record, the objects of each band shown with the
+// row with the record of its group, each with the area origin at its
+// area's place within the row.
+void VisitReportRowObjects(const PageRow &row, uint32_t page, AJoinRecord *record, PanelContainer *root,
+                           const std::function<void(uint16_t, DesignObject *, RecordInstance &)> &visit) {
     const RecordViewHooks &h = RecordViewServices();
     ObjectTableDescriptor *table = CurrentObjectTable();
     for (uint16_t i = table ? table->firstObject : 0; i;) {
@@ -197,12 +199,32 @@ void PaintReportRow(const PageRow &row, uint32_t page, AJoinRecord *record, Pane
             AJoinRecord *work = panel >= 0 && h.panelRecord ? h.panelRecord(record, root, uint16_t(panel)) : nullptr;
             const POINT origin{area.left, area.top};
             SetAreaOrigin(&origin);
-            RecordInstance visit{
+            RecordInstance instance{
                 work ? work : record,      root, Placement{uint16_t(page), 1, row.rect.left, row.rect.top}, i, 0, 0, 0,
                 DocRectToDevice(row.rect), code};
-            SendObjectMessage(o, ObjMsgPaint, paintFlags, reinterpret_cast<uintptr_t>(&visit));
+            visit(i, o, instance);
             if (work && h.freePanelRecord)
                 h.freePanelRecord(work);
+        }
+        table = CurrentObjectTable();
+        i = table ? next : 0;
+    }
+}
+
+// The objects of the strips (page headers and footers), which stand on
+// every page, with the document's record.
+void VisitReportStripObjects(uint32_t page,
+                             const std::function<void(uint16_t, DesignObject *, RecordInstance &)> &visit) {
+    DocumentData *d = Doc();
+    ObjectTableDescriptor *table = CurrentObjectTable();
+    for (uint16_t i = table ? table->firstObject : 0; i && ObjectAt(i);) {
+        DesignObject *o = ObjectAt(i);
+        const uint16_t next = o->nextObject;
+        if (o->proc && o->area.code >= 1 && o->area.code <= 4) {
+            RecordInstance instance{
+                d->editState.record, nullptr, Placement{uint16_t(page), 1, 0, 0}, i, 0, 0, 0, RECT{}, o->area.code};
+            SetAreaOriginFromRef(o->area);
+            visit(i, o, instance);
         }
         table = CurrentObjectTable();
         i = table ? next : 0;
@@ -247,22 +269,12 @@ bool PaintReportPage(uint32_t page, uint32_t paintFlags) {
     if (!ReportPagesShown() || page == 0 || !LayOutPage(d, page, false, true))
         return false;
     auto *root = static_cast<PanelContainer *>(v->rootContainer);
-    // The strips (page headers and footers) stand on every page.
-    ObjectTableDescriptor *table = CurrentObjectTable();
-    for (uint16_t i = table ? table->firstObject : 0; i && ObjectAt(i);) {
-        DesignObject *o = ObjectAt(i);
-        const uint16_t next = o->nextObject;
-        if (o->proc && o->area.code >= 1 && o->area.code <= 4) {
-            RecordInstance visit{d->editState.record, nullptr, Placement{uint16_t(page), 1, 0, 0}, i, 0, 0, 0, RECT{},
-                                 o->area.code};
-            SetAreaOriginFromRef(o->area);
-            SendObjectMessage(o, ObjMsgPaint, paintFlags, reinterpret_cast<uintptr_t>(&visit));
-        }
-        table = CurrentObjectTable();
-        i = table ? next : 0;
-    }
+    const auto paint = [paintFlags](uint16_t, DesignObject *o, RecordInstance &instance) {
+        SendObjectMessage(o, ObjMsgPaint, paintFlags, reinterpret_cast<uintptr_t>(&instance));
+    };
+    VisitReportStripObjects(page, paint);
     return VisitReportPageRows(page, [&](const PageRow &row, AJoinRecord *record) {
-        PaintReportRow(row, page, record, root, paintFlags);
+        VisitReportRowObjects(row, page, record, root, paint);
         return true;
     });
 }
@@ -281,6 +293,26 @@ int DrawingWalkStep(uint16_t index, RecordInstance *instance) {
 } // namespace
 
 void WalkObjectsForDrawing(const RECT &rect, uint32_t mode, void (*visit)(uint16_t index, uintptr_t instance)) {
+    DocumentData *d = Doc();
+    ViewData *v = View();
+    // A report in browse shows an object once in every row of the page, at
+    // that row's place and with its record.
+    const uint32_t page = d ? std::max<uint32_t>(d->currentPage, 1) : 0;
+    if (visit && v && ReportPagesShown() && LayOutPage(d, page, false, true)) {
+        auto *root = static_cast<PanelContainer *>(v->rootContainer);
+        const RECT docRect = DeviceRectToDoc(rect);
+        const auto step = [&](uint16_t i, DesignObject *o, RecordInstance &instance) {
+            RECT r = docRect;
+            if (SendObjectMessage(o, ObjMsgHitTest, kHitTouchFlags, reinterpret_cast<uintptr_t>(&r)))
+                visit(i, reinterpret_cast<uintptr_t>(&instance));
+        };
+        VisitReportStripObjects(page, step);
+        VisitReportPageRows(page, [&](const PageRow &row, AJoinRecord *record) {
+            VisitReportRowObjects(row, page, record, root, step);
+            return true;
+        });
+        return;
+    }
     auto *const kept = g_drawingVisit;
     g_drawingVisit = visit;
     PaintViewObjects(rect, DrawingWalkStep, mode, 0);

@@ -57,7 +57,9 @@ enum : uint32_t {
 int PaintViewObjects(const RECT &rect, WalkCallback callback, uint32_t flags, int secondPass);
 // The walk that a drawing message sent outside the design painter takes
 // (the view hooks' paintViewObjects): every shown object that meets rect,
-// with the walk flags mode, is handed to visit with its instance.
+// with the walk flags mode, is handed to visit with its instance and the
+// area origin at the instance's place (a report in browse: once in each
+// row of the shown page that shows it, with the row's record).
 void WalkObjectsForDrawing(const RECT &rect, uint32_t mode, void (*visit)(uint16_t index, uintptr_t instance));
 int PaintContainerRecords(void *record, PanelContainer *container, const Placement &placement, const RECT &rect,
                           uint32_t rowBits, uint32_t flags, WalkCallback callback);

@@ -1,6 +1,7 @@
 // Rectangles, ellipses, rounded rectangles and lines.
 #include "kestrane/objects/shape_objects.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "kestrane/objects/defproc.h"
@@ -68,7 +69,9 @@ bool ShapeOutlineAsRect() {
            (!h.currentToolKind || h.currentToolKind() == ObjSelection);
 }
 
-BOOL ShapeRoundShadow(HDC dc, int left, int top, int right, int bottom) {
+// The shadow of a rounded rectangle (the shadow drawer's form: the corner
+// worked out from the rectangle, which has the object's size).
+BOOL DrawRoundShadow(HDC dc, int left, int top, int right, int bottom) {
     const int c = RoundRectCorner(RECT{left, top, right, bottom});
     return RoundRect(dc, left, top, right, bottom, c, c);
 }
@@ -191,7 +194,7 @@ ObjectResult RoundRectObjectProc(DesignObject *o, uint16_t message, uint32_t fla
             return 0;
         if ((o->flags2 & kObj2BrowseHidden) && ShapeBrowseMode())
             return 0;
-        return ShapePaint(o, dc, &ShapeRoundShadow, &DrawRoundRectWithStyle);
+        return ShapePaint(o, dc, &DrawRoundShadow, &DrawRoundRectWithStyle);
     }
     case ObjMsgHitTest: {
         if (ShapeRefuseHit(o))
@@ -264,7 +267,9 @@ const ShapeDoubleLineSector kShapeSectors[] = {
     {kShapePi / 2 + 1, {-1, 0}, {1, 0}},
 };
 
-const ShapeDoubleLineSector &ShapeSectorOf(HDC dc, int32_t width, int32_t height) {
+// The sector entry of a line's vector (the width and height of its device
+// rectangle, the height negated for a rising line).
+const ShapeDoubleLineSector &DoubleLineOffsets(HDC dc, int32_t width, int32_t height) {
     const int64_t ppx = GetDeviceCaps(dc, LOGPIXELSX), ppy = GetDeviceCaps(dc, LOGPIXELSY);
     if (int64_t(width) * ppy == 0)
         return kShapeSectors[0];
@@ -307,6 +312,26 @@ void ShapeEndSquares(DesignObject *o, RECT out[2], POINT ends[2]) {
 
 } // namespace
 
+// The shadow of a line, with the style selected: the line drawn again,
+// moved right and down by the shadow offset, with a pen of the shadow
+// colour in the line's pattern, one pixel wide (a plain line keeps its
+// pen's width).
+void DrawLineShadow(DesignObject *o, const RECT &deviceRect) {
+    HDC dc = AppState().viewDC;
+    if (!dc || IsColourNone(o->style.shadowColour) || !DrawingCacheWord(kWordShadowBrush))
+        return;
+    const auto lineStyle = int32_t(DrawingCacheWord(kWordLineStyle));
+    const int width = lineStyle == kLineSolid ? std::max(int(DrawingCacheWord(kWordPenWidth)), 1) : 1;
+    HPEN pen = CreatePen(PenStyleOf(lineStyle), width, o->style.shadowColour & kColourMask);
+    HGDIOBJ old = SelectObject(dc, pen);
+    RECT moved = deviceRect;
+    AddObjectShadowToRect(o, &moved);
+    OffsetRect(&moved, moved.right - deviceRect.right, moved.bottom - deviceRect.bottom);
+    DrawLineInRect(dc, moved, o->flags & kLineRising, 0);
+    SelectObject(dc, old);
+    DeleteObject(pen);
+}
+
 void DrawLineInRect(HDC dc, const RECT &r, bool rising, int32_t lineStyle) {
     if (!dc)
         return;
@@ -316,7 +341,7 @@ void DrawLineInRect(HDC dc, const RECT &r, bool rising, int32_t lineStyle) {
     }
     const int32_t u = PixelTwips();
     const ShapeDoubleLineSector &s =
-        ShapeSectorOf(dc, r.right - r.left, rising ? -(r.bottom - r.top) : r.bottom - r.top);
+        DoubleLineOffsets(dc, r.right - r.left, rising ? -(r.bottom - r.top) : r.bottom - r.top);
     ShapeStroke(dc, r, rising, POINT{s.first.x * u, s.first.y * u});
     ShapeStroke(dc, r, rising, POINT{s.second.x * u, s.second.y * u});
 }
@@ -341,16 +366,7 @@ ObjectResult LineObjectProc(DesignObject *o, uint16_t message, uint32_t flags, u
         if (oldMode == OPAQUE)
             SetBkMode(dc, TRANSPARENT);
         const RECT d = DocRectToDevice(GetObjectRect(o));
-        if (!IsColourNone(o->style.shadowColour) && DrawingCacheWord(kWordShadowBrush)) {
-            HPEN pen = CreatePen(PS_SOLID, 1, o->style.shadowColour & kColourMask);
-            HGDIOBJ old = SelectObject(dc, pen);
-            RECT moved = d;
-            AddObjectShadowToRect(o, &moved);
-            OffsetRect(&moved, moved.right - d.right, moved.bottom - d.bottom);
-            DrawLineInRect(dc, moved, rising, 0);
-            SelectObject(dc, old);
-            DeleteObject(pen);
-        }
+        DrawLineShadow(o, d);
         DrawLineInRect(dc, d, rising, o->style.lineStyle);
         if (oldMode == OPAQUE)
             SetBkMode(dc, OPAQUE);

@@ -21,3 +21,8 @@ ObjectResult LineObjectProc(DesignObject *object, uint16_t message, uint32_t fla
 // Draws the line of a device rectangle in its direction; a double line
 // (line style 7) as two strokes set apart across the line.
 void DrawLineInRect(HDC dc, const RECT &deviceRect, bool rising, int32_t lineStyle);
+// A line's shadow (with the line's style selected): the line moved by the
+// shadow offset, in the shadow colour and the line's pattern, one pixel wide
+// unless the line is plain (then as wide as its pen). Nothing without a
+// shadow colour or shadow brush.
+void DrawLineShadow(DesignObject *object, const RECT &deviceRect);

@@ -20,8 +20,9 @@ constexpr int kCornerFraction = 4;
 bool IsRasterPrinter(HDC dc) { return GetDeviceCaps(dc, TECHNOLOGY) == DT_RASPRINTER; }
 
 // Draws shape's outline (null brush) with pen, limited to one half of the
-// frame: the top and left bands (first) or the bottom and right bands.
-void DrawHalf(HDC dc, Shape &shape, HPEN pen, const RECT &outer, int band, bool first) {
+// frame of a raised or sunken line: the top and left bands (first) or the
+// bottom and right bands.
+void DrawBevelFrame(HDC dc, Shape &shape, HPEN pen, const RECT &outer, int band, bool first) {
     HGDIOBJ oldPen = SelectObject(dc, pen);
     const RECT &r = outer;
     RECT bands[2];
@@ -77,10 +78,10 @@ BOOL Shape::DrawStyled(HDC dc, const ObjectDrawStyle &style) {
         face->Rect() = RECT{rect_.left + 2 * bx, rect_.top + 2 * by, rect_.right - far * bx, rect_.bottom - far * by};
         HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(NULL_BRUSH));
         int band = 2 * std::max(bx, by);
-        DrawHalf(dc, *this, raised ? white : dark, rect_, band, true);
-        DrawHalf(dc, *inner, raised ? light : edge, rect_, band, true);
-        DrawHalf(dc, *this, raised ? edge : white, rect_, band, false);
-        DrawHalf(dc, *inner, raised ? dark : light, rect_, band, false);
+        DrawBevelFrame(dc, *this, raised ? white : dark, rect_, band, true);
+        DrawBevelFrame(dc, *inner, raised ? light : edge, rect_, band, true);
+        DrawBevelFrame(dc, *this, raised ? edge : white, rect_, band, false);
+        DrawBevelFrame(dc, *inner, raised ? dark : light, rect_, band, false);
         SelectObject(dc, oldBrush);
         HGDIOBJ oldPen = SelectObject(dc, GetStockObject(NULL_PEN));
         BOOL result = face->DrawPrimitive(dc);

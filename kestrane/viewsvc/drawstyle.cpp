@@ -61,23 +61,6 @@ uintptr_t &FontInReferenceWord() { return AppState().controlBrushes[1]; }
 uintptr_t &FontReferenceMemo() { return AppState().controlBrushes[2]; }
 uintptr_t &ControlBrushWord() { return AppState().controlBrushes[0]; }
 
-int PenStyleOf(int32_t lineStyle) {
-    switch (lineStyle) {
-    case kLineDash:
-        return PS_DASH;
-    case kLineDot:
-        return PS_DOT;
-    case kLineDashDot:
-        return PS_DASHDOT;
-    case kLineDashDotDot:
-        return PS_DASHDOTDOT;
-    case kLineNone:
-        return PS_NULL;
-    default:
-        return PS_SOLID;
-    }
-}
-
 bool SameFont(const FontSpec &a, const FontSpec &b) {
     return a.height == b.height && a.typeface == b.typeface &&
            (a.fontFlags & kFontCompareMask) == (b.fontFlags & kFontCompareMask);
@@ -128,6 +111,23 @@ void SelectFont(const ObjectDrawStyle &style) {
 }
 
 } // namespace
+
+int PenStyleOf(int32_t lineStyle) {
+    switch (lineStyle) {
+    case kLineDash:
+        return PS_DASH;
+    case kLineDot:
+        return PS_DOT;
+    case kLineDashDot:
+        return PS_DASHDOT;
+    case kLineDashDotDot:
+        return PS_DASHDOTDOT;
+    case kLineNone:
+        return PS_NULL;
+    default:
+        return PS_SOLID;
+    }
+}
 
 uintptr_t DrawingCacheWord(int word) { return Word(word); }
 void SetDrawingCacheWord(int word, uintptr_t value) { Word(word) = value; }

@@ -33,6 +33,9 @@ enum : int32_t {
     kLineDouble = 7,
     kLineNone = 8,
 };
+// The platform pen style of a line style: the dashed and dotted styles
+// their patterns, 8 no pen, every other a solid pen.
+int PenStyleOf(int32_t lineStyle);
 
 // The drawing style of an object.
 struct ObjectDrawStyle {

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "kestrane/dbcore/docfile/docfile.h"
@@ -52,6 +53,8 @@
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/gdi_hooks.h"
 #include "kestrane/formview/viewwalk.h"
+#include "kestrane/formview/objtable.h"
+#include "kestrane/objects/shape_objects.h"
 #include "kestrane/viewsvc/zoom.h"
 #include "platform/user/scroll.h"
 #include "platform/user/user.h"
@@ -444,6 +447,50 @@ TEST_F(SummaryComputeTest, TheFoundSetFollowsTheViewShown) {
     EXPECT_EQ(SyncFoundSetToView(), 0);
     EXPECT_NE(Entry(kGroupEveryN), 0);
     root_.tableNumber = kSalesTable;
+}
+
+// A moved band sorts the found set again by the view's field groups, in
+// the panels' order; a view grouping by no field leaves the order alone.
+TEST_F(SummaryComputeTest, TheFoundSetIsSortedAgainForTheViewsGroups) {
+    ReportView report(this, 900);
+    report.doc.join = join_;
+    struct Case {
+        const char *what;
+        std::vector<std::pair<uint16_t, FieldID>> panels; // flags, field (0: a numbered break of 3)
+        int sorted;
+        std::vector<double> amounts; // in found-set order afterwards
+    } cases[] = {
+        {"no panels", {}, 0, {7, 3, 10, 20, 5, 100, 50}},
+        {"groups of three", {{kPanelNumberedBreak, 0}}, 0, {7, 3, 10, 20, 5, 100, 50}},
+        {"by amount", {{kPanelFieldBreak | kPanelTop, kSaleAmount}}, 1, {3, 5, 7, 10, 20, 50, 100}},
+        {"by town, then amount",
+         {{kPanelFieldBreak | kPanelTop, kSaleTown}, {kPanelFieldBreak | kPanelTop, kSaleAmount}},
+         1,
+         {3, 7, 20, 10, 50, 100, 5}}, // no town, BONN, Bonn, Koeln, bonn
+        {"by amount, then town",
+         {{kPanelFieldBreak | kPanelTrailing, kSaleAmount}, {kPanelFieldBreak, kSaleTown}},
+         1,
+         {3, 5, 7, 10, 20, 50, 100}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(FoundSetLoadAll(sales_set_), 0); // the table's order
+        SetFoundSetSortKey(sales_set_, nullptr);
+        root_.panelCount = 0;
+        for (auto [flags, field] : c.panels)
+            AddPanel(flags, field ? int32_t(field) : 3);
+        EXPECT_EQ(SortForViewSummaries(), c.sorted);
+        std::vector<double> amounts;
+        for (int32_t i = 0; i < int32_t(kSalesRows.size()); ++i) {
+            const void *v = GetRecordFieldValue(kSaleAmount, Show(i));
+            amounts.push_back(v ? std::bit_cast<double>(kst::LoadLE64(static_cast<const uint8_t *>(v))) : NAN);
+        }
+        EXPECT_EQ(amounts, c.amounts);
+    }
+    root_.panelCount = 0;
+    // Without a current view there is nothing to sort by.
+    AppState().currentViewData = nullptr;
+    EXPECT_EQ(SortForViewSummaries(), 0);
 }
 
 // A found set not listed yet is listed by the one-pass scan, in the
@@ -1277,6 +1324,73 @@ TEST_F(SummaryComputeTest, RecordMovesOnAReportGoFromRowToRow) {
 // A report's preview has no current record: Last shows the last page, Go To
 // a page number (asked without a maximum) shows that page; the other moves
 // are not offered and a page past the last shows nothing new.
+// An object redrawn on a report in browse is drawn in every row of the
+// page that shows it, at that row's place and with that row's record: the
+// body's box in each row below the band, the band's box only where a town
+// begins (letter case counts); a rectangle that meets one row draws only there.
+struct RowVisit {
+    uint16_t index;
+    int32_t originY;
+    double amount;
+};
+std::vector<RowVisit> g_rowVisits;
+
+TEST_F(SummaryComputeTest, AnObjectRedrawnOnAReportIsDrawnAtEachRowsPlace) {
+    ASSERT_EQ(GroupByTown(), 1); // a band of 100 over a body of 300
+    BrowsedReport report(this, 3000);
+    struct Table {
+        ViewData &view;
+        ~Table() { FreeObjectTable(std::exchange(view.objectTable, nullptr)); }
+    } table{report.view};
+    report.view.objectTable = CreateObjectTable();
+    ASSERT_NE(report.view.objectTable, nullptr);
+    ASSERT_TRUE(ReportPagesShown());
+    DesignObject templ{};
+    templ.proc = RectObjectProc;
+    templ.rect = RECT{160, 16, 480, 80};
+    const uint16_t body = AddDesignObject(templ, 0, AreaRef{kAreaContainerBody, &root_});
+    const uint16_t band = AddDesignObject(templ, 0, AreaRef{root_.panels[0].code, &root_});
+    ASSERT_NE(body, 0);
+    ASSERT_NE(band, 0);
+    auto walk = [](const RECT &rect) {
+        g_rowVisits.clear();
+        WalkObjectsForDrawing(rect, 0, [](uint16_t index, uintptr_t value) {
+            const auto *instance = reinterpret_cast<const RecordInstance *>(value);
+            const void *v = GetRecordFieldValue(kSaleAmount, static_cast<AJoinRecord *>(instance->record));
+            g_rowVisits.push_back(
+                RowVisit{index, GetAreaOrigin()->y,
+                         v ? std::bit_cast<double>(kst::LoadLE64(static_cast<const uint8_t *>(v))) : NAN});
+        });
+        return g_rowVisits;
+    };
+    // Every row is on page 1: the band opens rows 0 (no town), 2 (Bonn),
+    // 3 (BONN), 4 (bonn) and 5 (Koeln).
+    std::vector<RowVisit> expected;
+    int32_t top = 0;
+    for (int32_t i = 0; i < int32_t(kSalesRows.size()); ++i) {
+        const bool opens = i != 1 && i != 6;
+        const double amount = std::get<1>(kSalesRows[size_t(i)]);
+        expected.push_back(RowVisit{body, top + (opens ? 100 : 0), amount});
+        if (opens)
+            expected.push_back(RowVisit{band, top, amount});
+        top += opens ? 400 : 300;
+    }
+    const std::vector<RowVisit> all = walk(RECT{0, 0, 1000, 1000});
+    ASSERT_EQ(all.size(), expected.size());
+    for (size_t i = 0; i < all.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(all[i].index, expected[i].index);
+        EXPECT_EQ(all[i].originY, expected[i].originY);
+        EXPECT_DOUBLE_EQ(all[i].amount, expected[i].amount);
+    }
+    // The second row (300 high, from 400) only.
+    const std::vector<RowVisit> one = walk(DocRectToDevice(RECT{0, 420, 1000, 680}));
+    ASSERT_EQ(one.size(), 1u);
+    EXPECT_EQ(one[0].index, body);
+    EXPECT_EQ(one[0].originY, 400);
+    EXPECT_DOUBLE_EQ(one[0].amount, 3);
+}
+
 TEST_F(SummaryComputeTest, APreviewOfAReportTurnsItsPages) {
     ASSERT_EQ(GroupByTown(), 1);
     BrowsedReport report(this, 1300);

@@ -56,9 +56,16 @@ TEST(PastePointTest, TheOriginIsNone) {
 TEST(DesignScrollTest, LinesPagesAndEndsStayInsideTheLimits) {
     DocumentData doc{};
     doc.zoomDivisor = 16;
-    doc.clientHeight = 9600; // lines of 1600
-    doc.scrollLimitY = 16000;
     AppState().currentDocumentData = &doc;
+    struct Axis {
+        const char *what;
+        int (*scroll)(HWND, int, int32_t);
+        int32_t *page, *limit, *offset, *other;
+    } axes[] = {
+        {"vertical", ScrollDesignVertically, &doc.clientHeight, &doc.scrollLimitY, &doc.pageOffsetY, &doc.pageOffsetX},
+        {"horizontal", ScrollDesignHorizontally, &doc.clientWidth, &doc.scrollLimitX, &doc.pageOffsetX,
+         &doc.pageOffsetY},
+    };
     struct Case {
         int code;
         int32_t from, to;
@@ -68,16 +75,24 @@ TEST(DesignScrollTest, LinesPagesAndEndsStayInsideTheLimits) {
         {SB_PAGEDOWN, 8000, 16000, 1}, {SB_PAGEUP, 8000, 0, 1}, {SB_BOTTOM, 16, 16000, 1},
         {SB_TOP, 160, 0, 1},           {5, 160, 160, 0},
     };
-    for (const Case &c : cases) {
-        doc.pageOffsetY = c.from;
-        EXPECT_EQ(ScrollDesignView(HWND(), c.code, 0, false), c.moved) << c.code << " from " << c.from;
-        EXPECT_EQ(doc.pageOffsetY, c.to) << c.code << " from " << c.from;
+    for (const Axis &a : axes) {
+        doc.clientHeight = doc.clientWidth = 3200;
+        doc.scrollLimitX = doc.scrollLimitY = 320;
+        *a.page = 9600; // lines of 1600
+        *a.limit = 16000;
+        for (const Case &c : cases) {
+            *a.offset = c.from;
+            *a.other = 160;
+            EXPECT_EQ(a.scroll(HWND(), c.code, 0), c.moved) << a.what << " " << c.code << " from " << c.from;
+            EXPECT_EQ(*a.offset, c.to) << a.what << " " << c.code << " from " << c.from;
+            EXPECT_EQ(*a.other, 160) << a.what << ": the other axis stays";
+        }
+        // A page of 5 units has lines of 0: a line scroll cannot move.
+        *a.page = 5;
+        *a.offset = 160;
+        EXPECT_EQ(a.scroll(HWND(), SB_LINEDOWN, 0), 0) << a.what;
+        EXPECT_EQ(*a.offset, 160) << a.what;
     }
-    // A page of 5 units has lines of 0: a line scroll cannot move.
-    doc.clientHeight = 5;
-    doc.pageOffsetY = 160;
-    EXPECT_EQ(ScrollDesignView(HWND(), SB_LINEDOWN, 0, false), 0);
-    EXPECT_EQ(doc.pageOffsetY, 160);
     AppState().currentDocumentData = nullptr;
 }
 

@@ -19,8 +19,10 @@
 #include "kestrane/res/kestrane_commands.h"
 #include "kestrane/res/kestrane_messages.h"
 #include "kestrane/viewsvc/current.h"
+#include "kestrane/viewsvc/drawstyle.h"
 #include "kestrane/viewsvc/waitcursor.h"
 #include "kestrane/winmgr/app.h"
+#include "platform/testkit/dc_journal.h"
 #include "platform/user/cursor_image.h"
 
 namespace {
@@ -1368,10 +1370,35 @@ TEST_F(DesignViewTest, WithRecordDataShownABandMovesOnePlaceOrStays) {
         {"less than half up", -12, {start[0], start[2], start[1]}},
         {"more than half up", -20, {start[0], start[1], start[2]}},
     };
+    // A band that took another place has the found set sorted again for
+    // the view's groups and the display rebuilt; the document is shown
+    // again from where it stood and the band stays selected.
+    static int sorts = 0, refreshes = 0;
+    const RecordViewHooks savedRecordHooks = RecordViewServices();
+    RecordViewServices().sortForViewSummaries = [] {
+        ++sorts;
+        return 1;
+    };
+    ViewServices().refreshViewDisplay = [] {
+        ++refreshes;
+        Doc()->pageOffsetY = 999; // the rebuilt display starts at the top
+    };
+    doc_.currentPage = 1;
     for (const Step &s : steps) {
+        sorts = refreshes = 0;
+        const std::vector<uint16_t> before = order();
         dragBand(start[2], s.dy);
         EXPECT_EQ(order(), s.after) << s.what;
+        const int moved = order() != before ? 1 : 0;
+        EXPECT_EQ(sorts, moved) << s.what;
+        EXPECT_EQ(refreshes, moved) << s.what;
+        EXPECT_EQ(doc_.pageOffsetY, 0) << s.what;
+        if (moved) {
+            ASSERT_NE(view_.selectedArea, 0) << s.what;
+            EXPECT_EQ(ViewAreaAt(&view_, uint16_t(view_.selectedArea - 1))->code, start[2]) << s.what;
+        }
     }
+    RecordViewServices() = savedRecordHooks;
 }
 
 } // namespace
@@ -1611,6 +1638,59 @@ TEST_F(DesignViewTest, DragLimitsFollowTheViewKindAndTheGrabbedEdge) {
     EXPECT_EQ(DesignTracking().operation, kOpSize);
     EXPECT_TRUE(SameRect(DesignTracking().trackRect, RECT{480, 0, 480 + 1600, h}));
     Up(50, 40);
+}
+
+} // namespace
+
+namespace {
+
+// A line's shadow is drawn first, moved right and down, in the shadow
+// colour and the line's own pattern: one pixel wide, or as wide as the pen
+// of a plain line; a line without a pen casts no shadow stroke.
+TEST_F(DesignViewTest, ALinesShadowTakesItsPatternAndAPlainLinesWidth) {
+    constexpr COLORREF kShadow = RGB(0, 0, 255);
+    struct Case {
+        const char *what;
+        int32_t lineStyle;
+        uint16_t lineWidth; // document units
+        int penStyle;       // -1: no shadow stroke
+        int penWidth;
+    } cases[] = {
+        {"plain", kLineSolid, 48, PS_SOLID, 3},        {"plain and thin", kLineSolid, 0, PS_SOLID, 1},
+        {"dashed", kLineDash, 48, PS_DASH, 1},         {"dotted", kLineDot, 48, PS_DOT, 1},
+        {"dash-dot", kLineDashDot, 48, PS_DASHDOT, 1}, {"dash-dot-dot", kLineDashDotDot, 48, PS_DASHDOTDOT, 1},
+        {"double", kLineDouble, 48, PS_SOLID, 1},      {"no pen", kLineNone, 48, -1, 0},
+    };
+    for (const Case &c : cases) {
+        const uint16_t i = Add(20, 20, 120, 60, ObjLine);
+        DesignObject *o = ObjectAt(i);
+        ASSERT_NE(o, nullptr);
+        o->style.shadowColour = kShadow;
+        o->style.lineStyle = c.lineStyle;
+        o->style.lineWidth = c.lineWidth;
+        ResetDrawingObjects();
+        SetAreaOriginFromRef(o->area);
+        std::vector<KstJournalEntry> strokes, shadows;
+        {
+            testkit::DcJournal journal;
+            SendObjectMessage(o, ObjMsgPaint, 0, 0);
+            for (const KstJournalEntry &e : journal.Entries())
+                if (e.kind == KstJournalKind::Line && e.pen_style != PS_NULL && e.pen_style != -1)
+                    (e.color == kShadow ? shadows : strokes).push_back(e);
+        }
+        if (c.penStyle < 0) {
+            EXPECT_TRUE(shadows.empty()) << c.what;
+        } else {
+            ASSERT_EQ(shadows.size(), 1u) << c.what;
+            EXPECT_EQ(shadows[0].pen_style, c.penStyle) << c.what;
+            EXPECT_EQ(shadows[0].pen_width, c.penWidth) << c.what;
+            ASSERT_FALSE(strokes.empty()) << c.what;
+            ASSERT_FALSE(shadows[0].points.empty()) << c.what;
+            EXPECT_GT(shadows[0].points[0].x, strokes[0].points[0].x) << c.what;
+            EXPECT_GT(shadows[0].points[0].y, strokes[0].points[0].y) << c.what;
+        }
+        DeleteDesignObject(i, 0, 1);
+    }
 }
 
 } // namespace
