@@ -186,15 +186,6 @@ bool StyleTestPasses(const PaletteState *s) {
 
 bool IsPanel(const PaletteState *s) { return (s->selectedArea.code & kPanelBit) != 0; }
 
-PanelEntry *FindPanelEntry(PanelContainer *container, uint16_t code) {
-    if (!container)
-        return nullptr;
-    for (uint16_t i = 0; i < container->panelCount && i < kContainerPanelMax; ++i)
-        if (container->panels[i].code == code)
-            return &container->panels[i];
-    return nullptr;
-}
-
 intptr_t AreaPanelSet(RequestContext *c) {
     if (!EnsurePaletteState()) {
         answer::Value(c, kNoPanelSet);
@@ -214,7 +205,7 @@ intptr_t AreaPanelSet(RequestContext *c) {
     if (v && v->areaCount && GetOrSelectCurrentArea(&s->selectedArea, 0)) {
         const AreaRef &a = s->selectedArea;
         if (a.code & kPanelBit) {
-            s->selectedPanel = FindPanelEntry(a.container, a.code);
+            s->selectedPanel = FindContainerPanel(a.container, a.code);
             code = (v->viewFlags & 0x4020) == 0x4020 ? 53 : 52;
         } else if (a.code & kOwnSpaceBit) {
             code = a.container && a.container->parent ? 51 : (v->viewFlags & 0x60) ? 53 : 50;
