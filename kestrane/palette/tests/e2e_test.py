@@ -217,6 +217,22 @@ def same_text(want, got, width):
     return bool(want) and any({x + shift for x in want} == got for shift in range(-8, 9))
 
 
+def exit_asking_to_save(p, display, window, what):
+    """File > Exit on a changed view asks whether to save it (the question
+    is modal, so the palette steps aside while it runs); No ends the
+    program with exit code 0."""
+    seen = idle_count(p.idle_file)
+    exit_through_menu(display, window)
+    p.wait_idle(seen)
+    if not wait_for_window(display, PALETTE_TITLE, gone=True):
+        fail(f"File > Exit asked nothing after {what}:\n{p.errors()}")
+    time.sleep(0.5)
+    press_closing_key(display, "n")
+    code = p.wait_end()
+    if code != 0:
+        fail(f"the program ended with {code}:\n{p.errors()}")
+
+
 DESCRIPTION_TOP = 4 + 3 * 20  # the description row below Panels, Selection and Units (client)
 VALUE_LEFT = 8 + 90  # the value edits' left edge (client)
 
@@ -255,18 +271,8 @@ def describe(program, display, work, samples):
     if at_back is None or at_back >= at_typed - 6:
         fail(f"the description did not come back trimmed (typed from {at_typed}, read back from {at_back}; see "
              f"{work}/typed.png, {work}/described.png):\n{p.errors()}")
-    # The view changed: Exit asks whether to save it (the question is modal,
-    # so the palette steps aside while it runs), and No ends the program.
-    seen = idle_count(p.idle_file)
-    exit_through_menu(display, window)
-    p.wait_idle(seen)
-    if not wait_for_window(display, PALETTE_TITLE, gone=True):
-        fail(f"File > Exit asked nothing after the description changed:\n{p.errors()}")
-    time.sleep(0.5)
-    press_closing_key(display, "n")
-    code = p.wait_end()
-    if code != 0:
-        fail(f"the program ended with {code}:\n{p.errors()}")
+    # The view changed: Exit asks whether to save it.
+    exit_asking_to_save(p, display, window, "the description changed")
 
 
 SORTED_TOP = 4 + 3 * 20  # the area's "Sorted" row below Panels, Selection and Units (client)
@@ -363,16 +369,7 @@ def sort_container(program, display, work, samples):
     if value_crop(cleared, pal_width, SORTED_TOP) != unsorted:
         fail(f"0 in Sorted did not delete the sort key (see {work}/area_rows.png, {work}/unsorted.png):\n"
              f"{p.errors()}")
-    seen = idle_count(p.idle_file)
-    exit_through_menu(display, window)
-    p.wait_idle(seen)
-    if not wait_for_window(display, PALETTE_TITLE, gone=True):
-        fail(f"File > Exit asked nothing after the panel was added:\n{p.errors()}")
-    time.sleep(0.5)
-    press_closing_key(display, "n")
-    code = p.wait_end()
-    if code != 0:
-        fail(f"the program ended with {code}:\n{p.errors()}")
+    exit_asking_to_save(p, display, window, "the panel was added")
 
 
 def main():

@@ -55,6 +55,22 @@ namespace {
 
 class DesignTextTest : public ViewClassesTest {
   protected:
+    // Exactly the objects picked are selected.
+    void SelectOnly(const std::vector<uint16_t> &picked) {
+        for (uint16_t i = table_->firstObject; i; i = table_->records[i].nextObject)
+            table_->records[i].selected = 0;
+        for (uint16_t i : picked)
+            table_->records[i].selected = 1;
+        if (ViewData *v = View())
+            v->selectionCount = uint16_t(picked.size());
+    }
+    // A new 100 x 100 rectangle in area; its index (0 when refused).
+    uint16_t AddSquare(const AreaRef &area) {
+        DesignObject templ{};
+        SetObjectKindProc(ObjRect, &templ);
+        templ.rect = RECT{0, 0, 100, 100};
+        return AddDesignObject(templ, 0, area);
+    }
     void SetUp() override {
         ViewClassesTest::SetUp();
         table_ = FormTable(&body_);
@@ -356,21 +372,10 @@ TEST_F(DesignTextTest, PastedObjectsJoinThePartTheyArePlacedIn) {
     ScriptObjectNode *panelObject = FindScriptObject(panel);
     ScriptObjectNode *bodyObject = FindPartScriptObject(ViewAt(1), body_);
     ASSERT_TRUE(panelObject && bodyObject);
-    ViewData *v = View();
-    ASSERT_TRUE(v);
-    auto select = [this, v](std::vector<uint16_t> picked) {
-        for (uint16_t i = table_->firstObject; i; i = table_->records[i].nextObject)
-            table_->records[i].selected = 0;
-        for (uint16_t i : picked)
-            table_->records[i].selected = 1;
-        v->selectionCount = uint16_t(picked.size());
-    };
+    auto select = [this](const std::vector<uint16_t> &picked) { SelectOnly(picked); };
     uint16_t squares[3] = {};
     for (uint16_t &square : squares) {
-        DesignObject templ{};
-        SetObjectKindProc(ObjRect, &templ);
-        templ.rect = RECT{0, 0, 100, 100};
-        square = AddDesignObject(templ, 0, inPanel);
+        square = AddSquare(inPanel);
         ASSERT_NE(square, 0);
     }
     select({squares[1], squares[2]});
@@ -440,21 +445,10 @@ void WriteObjectScript(ScriptObjectNode *object, const std::string &text) {
 // script of the object it copies, under its own new name.
 TEST_F(DesignTextTest, PastedObjectsTakeTheScriptsTheyWereCopiedWith) {
     ASSERT_TRUE(DocumentScriptRoot(join_));
-    ViewData *v = View();
-    ASSERT_TRUE(v);
-    auto select = [this, v](std::vector<uint16_t> picked) {
-        for (uint16_t i = table_->firstObject; i; i = table_->records[i].nextObject)
-            table_->records[i].selected = 0;
-        for (uint16_t i : picked)
-            table_->records[i].selected = 1;
-        v->selectionCount = uint16_t(picked.size());
-    };
+    auto select = [this](const std::vector<uint16_t> &picked) { SelectOnly(picked); };
     uint16_t squares[3] = {};
     for (uint16_t &square : squares) {
-        DesignObject templ{};
-        SetObjectKindProc(ObjRect, &templ);
-        templ.rect = RECT{0, 0, 100, 100};
-        square = AddDesignObject(templ, 0, body_);
+        square = AddSquare(body_);
         ASSERT_NE(square, 0);
         ScriptObjectNode *object = FindScriptObject(&table_->records[square]);
         ASSERT_TRUE(object);
