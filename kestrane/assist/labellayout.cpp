@@ -4,8 +4,10 @@
 #include <string>
 
 #include "kestrane/dialogs/dialog_procs.h"
+#include "kestrane/formview/objtable.h"
 #include "kestrane/formview/pagemetrics.h"
 #include "kestrane/objects/containers.h"
+#include "kestrane/objects/object_kinds.h"
 #include "kestrane/res/kestrane_assist_ids.h"
 #include "kestrane/shell/measure.h"
 #include "kestrane/viewsvc/docdata.h"
@@ -20,6 +22,7 @@ namespace {
 
 constexpr int32_t kLabelLeftStart = 3200; // the label rectangle starts this far right of the margin
 constexpr UINT kPagePlacing = SWP_NOSIZE | SWP_SHOWWINDOW;
+constexpr ObjectResult kLabelFrameFlag = 0x0001;
 
 ALabelLayoutDialog *LayoutDialogOf(HWND window) {
     auto *object = reinterpret_cast<BaseDialog *>(GetWindowLongPtrA(window, GWL_USERDATA));
@@ -59,6 +62,33 @@ std::string LengthText(int32_t docUnits) {
 }
 
 PanelContainer *RootOf(ViewData *view) { return static_cast<PanelContainer *>(view->rootContainer); }
+
+// The view's body object: the back-most object standing in the free space
+// of the body (on a label view, the frame drawn around every label).
+DesignObject *BodyObjectOf(ViewData *view) {
+    ObjectTableDescriptor *table = view->objectTable;
+    PanelContainer *root = RootOf(view);
+    if (!table || !root)
+        return nullptr;
+    uint16_t seen = 0;
+    for (uint16_t i = table->firstObject; i != 0 && i < table->records.size() && seen <= kMaxObjectsPerPage; ++seen) {
+        DesignObject &o = table->records[i];
+        if (o.proc && o.area.code == kAreaContainerBody && o.area.container == root)
+            return &o;
+        i = o.nextObject;
+    }
+    return nullptr;
+}
+
+// A label frame (a rounded rectangle marked with flag 1) takes the new
+// label cell.
+void FitLabelFrame(ViewData *view, RECT *cell) {
+    DesignObject *frame = BodyObjectOf(view);
+    if (!frame || SendObjectMessage(frame, ObjMsgGetKind, 0, 0) != ObjRoundRect)
+        return;
+    if (SendObjectMessage(frame, ObjMsgFlags, kMsgQuery, 0) & kLabelFrameFlag)
+        SendObjectMessage(frame, ObjMsgSetRect, 0, reinterpret_cast<uintptr_t>(cell));
+}
 
 } // namespace
 
@@ -178,6 +208,7 @@ uint32_t ALabelLayoutDialog::Apply() {
     layout.gapY = s.gapDown;
     RECT changed{};
     SetPageLayoutFromSetup(view, &layout, &changed);
+    FitLabelFrame(view, &changed);
     return change;
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "kestrane/assist/assistdlg.h"
 #include "kestrane/dialogs/dialog_procs.h"
 #include "kestrane/dialogs/field_lists.h"
 #include "kestrane/dialogs/list_items.h"
@@ -57,8 +58,11 @@ INT_PTR CALLBACK LabelPageProc(HWND window, UINT message, WPARAM wParam, LPARAM 
     }
     if (message == WM_COMMAND || message == kMsgLabelPageCommand) {
         if (ALabelDimensionsPage *page = LabelPageOf(window))
-            if (page->HandleCommand(LOWORD(wParam), HIWORD(wParam)))
+            if (page->HandleCommand(LOWORD(wParam), HIWORD(wParam))) {
+                if (page->owner)
+                    page->owner->OnControlNotify(LOWORD(wParam), HIWORD(wParam));
                 return 1;
+            }
     }
     return SubDialogProc(window, message, wParam, lParam);
 }

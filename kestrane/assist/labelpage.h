@@ -14,6 +14,8 @@
 #include "kestrane/assist/transbitmap.h"
 #include "kestrane/dialogs/dialog_classes.h"
 
+class AAssistantDialog;
+
 // The page's record (also what a label view is made from).
 struct LabelSetup {
     uint16_t viewFlags = 0;     // 0x40 labels, 0x04 filled across first, 0x80 continuous forms
@@ -77,6 +79,9 @@ class ALabelDimensionsPage : public ASubDialog {
 
     LabelSetup setup;
     int32_t nextLabelNumber = 1;
+    // The assistant the page is a step of: told of every command the page
+    // handled (control id, notification code). None on its own.
+    AAssistantDialog *owner = nullptr;
 
   private:
     void ReadMeasure(int id);

@@ -47,7 +47,7 @@ int CopyFormPageContents(uint16_t from, uint16_t to) {
     GoToFormPage(to);
     RecomputeViewLayout(View());
     if (block) {
-        PasteObjectsBlock(block, 0, kPasteAsNew, nullptr, nullptr);
+        PasteObjectsNoScript(block, 0, kPasteAsNew, nullptr, nullptr);
         GlobalFree(block);
     }
     return 1;

@@ -172,7 +172,7 @@ bool IsLayoutStripObject(uint16_t index) {
            IsContainerFlowObject(index);
 }
 
-uint16_t FindStripTextObject() {
+uint16_t SingleSelectedTopStripText() {
     // The letter flag is the document's display flag that also makes the
     // top strip's texts answer their letter style (message 95).
     const DocumentData *d = Doc();
@@ -443,7 +443,7 @@ void SetSelectionExtFlags(uint32_t value, uint32_t mask, uint16_t start) {
     });
 }
 
-void ApplyStyleToSelection(int32_t style) {
+void SetSelectionStyleRef(int32_t style) {
     ObjectTableDescriptor *t = CurrentObjectTable();
     if (!t || !SelectionCount())
         return;

@@ -48,7 +48,7 @@ void SetSelectionFlags(uint16_t value, uint16_t mask, uint16_t start);
 void SetSelectionExtFlags(uint32_t value, uint32_t mask, uint16_t start);
 // Every selected object takes the named style (its reference set and the
 // style's look applied), redrawn before and after.
-void ApplyStyleToSelection(int32_t style);
+void SetSelectionStyleRef(int32_t style);
 
 // A group's query (flags 0x4000) of message 38, 40, 41, 42, 72, 96, 97 or
 // 124 answered with what the selected objects from start back (its
@@ -77,4 +77,4 @@ bool IsLayoutStripObject(uint16_t index);
 // set, the one selected text object of the view's top strip (its object
 // number); 0 without the flag, when none is selected there or when several
 // are.
-uint16_t FindStripTextObject();
+uint16_t SingleSelectedTopStripText();

@@ -40,6 +40,8 @@
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/metafile.h"
 #include "platform/kernel/memory.h"
+#include "platform/ole/hglobal.h"
+#include "platform/ole/storage.h"
 #include "platform/user/clipboard.h"
 #include "platform/user/user.h"
 
@@ -54,6 +56,41 @@ constexpr int32_t kPasteLine = 960; // a line's room below a space's top
 
 UINT g_objectFormat = 0;
 UINT g_chartFormat = 0;
+UINT g_scriptFormat = 0;
+
+// The window the clipboard is opened for: the main window, or the view's
+// when there is none.
+HWND ClipboardOwner() { return AppState().mainFrame ? AppState().mainFrame : AppState().currentViewWindow; }
+
+constexpr DWORD kCompanionMode = STGM_READWRITE | STGM_SHARE_EXCLUSIVE;
+
+// A compound file over a memory block, made new or opened; the block stays
+// its owner's.
+class ScriptCompanion {
+  public:
+    ScriptCompanion(HGLOBAL block, bool create) {
+        if (!block || FAILED(CreateILockBytesOnHGlobal(block, FALSE, &bytes_)))
+            return;
+        const HRESULT hr = create ? StgCreateDocfileOnILockBytes(bytes_, kCompanionMode | STGM_CREATE, 0, &storage_)
+                                  : StgOpenStorageOnILockBytes(bytes_, nullptr, kCompanionMode, nullptr, 0, &storage_);
+        if (FAILED(hr))
+            storage_ = nullptr;
+    }
+    ~ScriptCompanion() {
+        if (storage_)
+            storage_->Release();
+        if (bytes_)
+            bytes_->Release();
+    }
+    ScriptCompanion(const ScriptCompanion &) = delete;
+    ScriptCompanion &operator=(const ScriptCompanion &) = delete;
+    IStorage *storage() const { return storage_; }
+    bool Commit() { return storage_ && SUCCEEDED(storage_->Commit(0)); }
+
+  private:
+    ILockBytes *bytes_ = nullptr;
+    IStorage *storage_ = nullptr;
+};
 
 // The transfer form carries absolute rectangles: the object's own is made
 // relative to the area it now stands in.
@@ -102,7 +139,7 @@ bool PlaceInContainerSpace(uint16_t index, DesignObject *o) {
 // The last steps for a pasted or restored object that an area took. A
 // group's members, read without areas, find theirs now (message 29 without
 // a rectangle).
-void SettleObject(DesignObject *o, bool sameSource) {
+void SettleObject(DesignObject *o, bool sameSource, IStorage *scripts, const std::string &copiedName) {
     if (SendObjectMessage(o, ObjMsgGetKind, 0, 0) == ObjGroup) {
         PlaceRequest q{nullptr, o->area};
         if (SendObjectMessage(o, ObjMsgPlaceInArea, 0, reinterpret_cast<uintptr_t>(&q))) {
@@ -113,8 +150,12 @@ void SettleObject(DesignObject *o, bool sameSource) {
     SetAreaOriginFromRef(o->area);
     SendObjectMessage(o, ObjMsgStyleRef, kStyleSettle, sameSource ? 1 : 0);
     SendObjectMessage(o, ObjMsgInvalidate, kPasteInvalidate, 0);
-    if (FormViewServices().relinkScriptObject)
-        FormViewServices().relinkScriptObject(o);
+    const FormViewHooks &h = FormViewServices();
+    if (h.relinkScriptObject)
+        h.relinkScriptObject(o);
+    // The scripts were copied under the name the object was read with.
+    if (scripts && !copiedName.empty() && h.importObjectScripts)
+        h.importObjectScripts(o, scripts, copiedName.c_str());
 }
 
 // Forgets what names the other document's join.
@@ -267,6 +308,14 @@ UINT ChartClipboardFormat() {
     return g_chartFormat;
 }
 
+UINT ScriptClipboardFormat() {
+    if (!g_scriptFormat)
+        g_scriptFormat = RegisterClipboardFormatA("FS.4.0.Script");
+    return g_scriptFormat;
+}
+
+UINT ScriptClipboardFormatIfRegistered() { return g_scriptFormat; }
+
 void RegisterObjectClipboardFormats() {
     ObjectClipboardFormat();
     ChartClipboardFormat();
@@ -344,7 +393,7 @@ HGLOBAL CopyObjectsToClipboard(uint32_t selector, bool toClipboard) {
     if (!toClipboard || !block)
         return block;
     HGLOBAL picture = RenderSelectionPicture();
-    HWND owner = AppState().mainFrame ? AppState().mainFrame : AppState().currentViewWindow;
+    HWND owner = ClipboardOwner();
     if (!OpenClipboard(owner)) {
         GlobalFree(block);
         FreeSelectionPicture(picture);
@@ -358,18 +407,60 @@ HGLOBAL CopyObjectsToClipboard(uint32_t selector, bool toClipboard) {
     return block;
 }
 
+HGLOBAL CopyObjectScripts(uint32_t selector, bool toClipboard) {
+    const FormViewHooks &h = FormViewServices();
+    ObjectTableDescriptor *table = CurrentObjectTable();
+    const ViewData *v = View();
+    if (!table || !h.documentHasScripts || !h.exportObjectScripts || !h.documentHasScripts())
+        return HGLOBAL();
+    if (selector == kCopySelection && (!v || !v->selectionCount))
+        return HGLOBAL();
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, 0);
+    if (!block)
+        return HGLOBAL();
+    bool built = false;
+    {
+        ScriptCompanion companion(block, true);
+        if (IStorage *storage = companion.storage()) {
+            uint16_t seen = 0;
+            for (uint16_t i = table->firstObject; i && seen <= kMaxObjectsPerPage; i = ObjectAt(i)->nextObject, ++seen)
+                if (ObjectChosenForCopy(*ObjectAt(i), selector))
+                    h.exportObjectScripts(ObjectAt(i), storage);
+            built = companion.Commit();
+        }
+    }
+    // A half-built file is no companion.
+    if (!built) {
+        GlobalFree(block);
+        return HGLOBAL();
+    }
+    HWND owner = ClipboardOwner();
+    if (!toClipboard || !owner)
+        return block;
+    if (!OpenClipboard(owner)) {
+        GlobalFree(block);
+        return HGLOBAL();
+    }
+    SetClipboardData(ScriptClipboardFormat(), HANDLE::FromValue(block.Value()));
+    CloseClipboard();
+    return block;
+}
+
 int PasteObjects(HGLOBAL block, int32_t selectValue, int mode, const POINT *pastePoint, const AreaRef *area,
                  HGLOBAL scriptBlock) {
-    (void)scriptBlock; // no script store: a paste carries no scripts
     if (!block)
         return 0;
+    // A script block that is no compound file brings no scripts.
+    const ScriptCompanion companion(scriptBlock, false);
+    IStorage *scripts = companion.storage();
     MemStream *s = MemStreamOpen(block);
     if (!s)
         return 0;
     // The flow list of what stood before the paste.
     FlowList *flow = BuildFlowList(nullptr, false);
     ObjectClipHeader h;
-    std::vector<uint16_t> touched; // mode 1: the added slots; mode 2: the restored ones
+    std::vector<uint16_t> touched;  // mode 1: the added slots; mode 2: the restored ones
+    std::vector<std::string> names; // the name each touched object was read with
     bool sameSource = false;
     bool failed = false;
     if (!ReadObjectClipHeader(s, &h)) {
@@ -416,11 +507,13 @@ int PasteObjects(HGLOBAL block, int32_t selectValue, int mode, const POINT *past
                 break;
             }
             touched.push_back(e.index);
+            names.emplace_back(templ.name ? templ.name : "");
             continue;
         }
         templ.areaWord = uint16_t((templ.areaWord & ~kFlowObjectBit) | (e.flowFlags & kFlowObjectBit));
         // Without a paste point the objects keep the areas they came from
         // (a duplicated view's page).
+        const std::string readName = templ.name ? templ.name : "";
         const uint16_t index = AddDesignObject(templ, kAddTabByObject, pastePoint ? underPoint : EntryArea(e));
         if (!index) {
             SendObjectMessage(&templ, ObjMsgDestroy, 0, 0);
@@ -435,6 +528,7 @@ int PasteObjects(HGLOBAL block, int32_t selectValue, int mode, const POINT *past
             if (ViewData *v = View())
                 ++v->selectionCount;
         touched.push_back(index);
+        names.push_back(readName);
     }
     MemStreamDetach(s); // the block stays the caller's
 
@@ -442,7 +536,8 @@ int PasteObjects(HGLOBAL block, int32_t selectValue, int mode, const POINT *past
         if (pastePoint)
             MoveToPastePoint(touched, *pastePoint);
         bool refused = false;
-        for (uint16_t i : touched) {
+        for (size_t k = 0; k < touched.size(); ++k) {
+            const uint16_t i = touched[k];
             DesignObject *o = ObjectAt(i);
             if (area) {
                 o->area = *area;
@@ -452,7 +547,7 @@ int PasteObjects(HGLOBAL block, int32_t selectValue, int mode, const POINT *past
             // placed by the paste point, or without an area, finds its area.
             const bool kept = !pastePoint && !area && o->area.code;
             if (kept || PlaceByRect(o) || PlaceInContainerSpace(i, o)) {
-                SettleObject(o, sameSource);
+                SettleObject(o, sameSource, scripts, names[k]);
                 continue;
             }
             refused = true;
@@ -468,10 +563,11 @@ int PasteObjects(HGLOBAL block, int32_t selectValue, int mode, const POINT *past
         // the drawing order there.
         if (failed)
             EndDrawingOrderAtGaps();
-        for (uint16_t i : touched) {
+        for (size_t k = 0; k < touched.size(); ++k) {
+            const uint16_t i = touched[k];
             DesignObject *o = ObjectAt(i);
             if (o && o->proc && (PlaceByRect(o) || PlaceInContainerSpace(i, o))) {
-                SettleObject(o, sameSource);
+                SettleObject(o, sameSource, scripts, names[k]);
                 continue;
             }
             if (o && o->proc) {
@@ -496,7 +592,7 @@ int PasteObjects(HGLOBAL block, int32_t selectValue, int mode, const POINT *past
     return 1;
 }
 
-int PasteObjectsBlock(HGLOBAL block, int32_t selectValue, int mode, const POINT *pastePoint, const AreaRef *area) {
+int PasteObjectsNoScript(HGLOBAL block, int32_t selectValue, int mode, const POINT *pastePoint, const AreaRef *area) {
     return PasteObjects(block, selectValue, mode, pastePoint, area, HGLOBAL());
 }
 
@@ -530,7 +626,7 @@ bool CanPasteSpecial(bool withOle) {
     const DocumentData *d = Doc();
     const bool design = d && (d->modeWord & kModeDesign);
     // The formats are listed only while the clipboard is open.
-    HWND owner = AppState().mainFrame ? AppState().mainFrame : AppState().currentViewWindow;
+    HWND owner = ClipboardOwner();
     if (!OpenClipboard(owner))
         return false;
     int count = 0;
@@ -575,7 +671,7 @@ bool PastePictureObject(UINT format, const POINT *point) {
         HitTestViewAreas(*point, &area);
     if (!area.code)
         area = BodySpace();
-    HWND owner = AppState().mainFrame ? AppState().mainFrame : AppState().currentViewWindow;
+    HWND owner = ClipboardOwner();
     if (!area.code || !OpenClipboard(owner))
         return false;
     const HANDLE data = GetClipboardData(format);
@@ -592,7 +688,7 @@ bool PastePictureObject(UINT format, const POINT *point) {
         return true; // made, but the view has no room: nothing else is tried
     DeselectAllObjects();
     SelectDesignObject(index, kSelectAdd);
-    SettleObject(ObjectAt(index), true);
+    SettleObject(ObjectAt(index), true, nullptr, std::string());
     SetUndoState(HGLOBAL(), kUndoSelection);
     return true;
 }
@@ -606,7 +702,7 @@ void PasteTextObject(const POINT *point) {
         HitTestViewAreas(*point, &area);
     if (!area.code)
         area = BodySpace();
-    HWND owner = AppState().mainFrame ? AppState().mainFrame : AppState().currentViewWindow;
+    HWND owner = ClipboardOwner();
     if (!area.code || !OpenClipboard(owner))
         return;
     std::string text;
@@ -647,7 +743,7 @@ void PasteTextObject(const POINT *point) {
         return;
     DeselectAllObjects();
     SelectDesignObject(index, kSelectAdd);
-    SettleObject(ObjectAt(index), true);
+    SettleObject(ObjectAt(index), true, nullptr, std::string());
     SetUndoState(HGLOBAL(), kUndoSelection);
 }
 
@@ -726,12 +822,14 @@ void PasteCommand(UINT format, int oleMode) {
         if (point.y < space.top || point.y >= space.bottom - kPasteLine)
             point.y = space.top + kPasteLine;
     }
-    HWND owner = AppState().mainFrame ? AppState().mainFrame : AppState().currentViewWindow;
+    HWND owner = ClipboardOwner();
     if (!OpenClipboard(owner))
         return;
     HGLOBAL block = HGLOBAL::FromValue(GetClipboardData(privateFormat).Value());
+    const UINT scriptFormat = ScriptClipboardFormatIfRegistered();
+    const HGLOBAL scripts = scriptFormat ? HGLOBAL::FromValue(GetClipboardData(scriptFormat).Value()) : HGLOBAL();
     DeselectAllObjects();
-    PasteObjects(block, 1, kPasteAsNew, hasPoint ? &point : nullptr, nullptr, HGLOBAL());
+    PasteObjects(block, 1, kPasteAsNew, hasPoint ? &point : nullptr, nullptr, scripts);
     CloseClipboard();
     // Undo removes what is selected: the pasted objects.
     SetUndoState(HGLOBAL(), kUndoSelection);
@@ -753,5 +851,5 @@ HGLOBAL CopyPageObjects(uint32_t selector) {
 void PastePageObjects(HGLOBAL block) {
     if (ViewData *v = View())
         RecomputeViewLayout(v);
-    PasteObjectsBlock(block, 0, kPasteAsNew, nullptr, nullptr);
+    PasteObjectsNoScript(block, 0, kPasteAsNew, nullptr, nullptr);
 }

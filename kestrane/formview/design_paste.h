@@ -16,6 +16,10 @@ enum : int { kPasteAsNew = 1, kPasteRestore = 2 };
 // data, registered on first use.
 UINT ObjectClipboardFormat();
 UINT ChartClipboardFormat();
+// The format of the copied objects' scripts ("FS.4.0.Script"), registered
+// when first used; ScriptClipboardFormatIfRegistered answers 0 before.
+UINT ScriptClipboardFormat();
+UINT ScriptClipboardFormatIfRegistered();
 void RegisterObjectClipboardFormats();
 
 // What the header records about where a copy came from: this process's
@@ -28,6 +32,12 @@ uint32_t ObjectClipDocument();
 // block, with a picture of the objects, goes on the clipboard (which owns
 // it from then on). Null when no object was chosen.
 HGLOBAL CopyObjectsToClipboard(uint32_t selector, bool toClipboard);
+// The scripts of the objects the selector chooses, as a compound file in a
+// new block (the script companion). Null when the document keeps no
+// scripts, when the selector is kCopySelection and nothing is selected, or
+// when the file cannot be built. With toClipboard the block goes on the
+// clipboard beside the objects (which owns it from then on).
+HGLOBAL CopyObjectScripts(uint32_t selector, bool toClipboard);
 
 // Reads the block into the current page; each object read gets selected =
 // selectValue. Mode kPasteAsNew adds new objects (moved so that their
@@ -35,11 +45,13 @@ HGLOBAL CopyObjectsToClipboard(uint32_t selector, bool toClipboard);
 // given); kPasteRestore puts them back into their source slots and links.
 // A read that fails ends the paste with the objects read so far. Objects
 // from another document or process lose their field bindings, attached
-// macros and display formats. 0 without a block, else 1. Script
-// companions are not read (there is no script store).
+// macros and display formats. 0 without a block, else 1. With a script
+// block (a companion from CopyObjectScripts) each object placed takes the
+// scripts kept under the name it was copied with; a block that is no
+// compound file is ignored. The script block stays the caller's.
 int PasteObjects(HGLOBAL block, int32_t selectValue, int mode, const POINT *pastePoint, const AreaRef *area,
                  HGLOBAL scriptBlock);
-int PasteObjectsBlock(HGLOBAL block, int32_t selectValue, int mode, const POINT *pastePoint, const AreaRef *area);
+int PasteObjectsNoScript(HGLOBAL block, int32_t selectValue, int mode, const POINT *pastePoint, const AreaRef *area);
 
 // The clipboard format's use in a view: 1 when it can be pasted there (the
 // name, up to 80 characters, in name when given).

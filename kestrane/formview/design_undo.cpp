@@ -117,13 +117,21 @@ HGLOBAL UndoBuffer() {
 }
 
 void SetUndoScript(HWND documentWindow, HGLOBAL block) {
-    if (!documentWindow)
+    // Without a window to keep it the block has no owner but this call.
+    if (!documentWindow) {
+        if (block)
+            GlobalFree(block);
         return;
+    }
     HANDLE old = RemovePropA(documentWindow, kUndoScriptProperty);
     if (old && old.Value() != block.Value())
         GlobalFree(HGLOBAL::FromValue(old.Value()));
     if (block)
         SetPropA(documentWindow, kUndoScriptProperty, HANDLE::FromValue(block.Value()));
+}
+
+HGLOBAL TakeUndoScript(HWND documentWindow) {
+    return documentWindow ? HGLOBAL::FromValue(RemovePropA(documentWindow, kUndoScriptProperty).Value()) : HGLOBAL();
 }
 
 void CutCopyCommand(uint32_t code) {
@@ -138,9 +146,12 @@ void CutCopyCommand(uint32_t code) {
     if (!v->selectionCount || !(d->modeWord & kModeDesign))
         return;
     CopyObjectsToClipboard(kCopySelection, true);
+    CopyObjectScripts(kCopySelection, true);
     if (code != kEditCut)
         return;
+    HGLOBAL scripts = CopyObjectScripts(kCopySelection, false);
     SetUndoState(DeleteSelectedObjects(1), kUndoObjects);
+    SetUndoScript(d->window, scripts);
     AfterDesignEdit();
 }
 
@@ -173,14 +184,20 @@ intptr_t UndoCommand() {
     } else if (kind == kUndoObjects || kind == kUndoSelection) {
         // What is selected now is what the edit made: it goes, and becomes
         // the next undo's buffer.
+        // Their scripts go with them and come back with the next undo.
+        HGLOBAL copied = CopyObjectScripts(kCopySelection, false);
         HGLOBAL removed = DeleteSelectedObjects(1);
         HGLOBAL former = Buffer(d);
         d->undoWords[0] = 0;
+        HGLOBAL kept = TakeUndoScript(d->window);
         if (former) {
-            PasteObjects(former, 1, kPasteRestore, nullptr, nullptr, HGLOBAL());
+            PasteObjects(former, 1, kPasteRestore, nullptr, nullptr, kept ? kept : copied);
             GlobalFree(former);
         }
+        if (kept)
+            GlobalFree(kept);
         SetUndoState(removed, removed ? kUndoObjects : kUndoSelection);
+        SetUndoScript(d->window, copied);
         if (HWND w = AppState().currentViewWindow)
             InvalidateRect(w, nullptr, TRUE);
     }

@@ -36,8 +36,12 @@ void FreeDocumentUndo(DocumentData *doc);
 uint16_t UndoKind();
 HGLOBAL UndoBuffer();
 // The undo scripts' block as a property of the document window (null
-// removes it); the property's block is the slot's.
+// removes it); the property's block is the slot's (without a document
+// window the block is freed).
 void SetUndoScript(HWND documentWindow, HGLOBAL block);
+// Takes the undo scripts out of the document window (the caller owns them
+// then); null when there are none.
+HGLOBAL TakeUndoScript(HWND documentWindow);
 
 // Edit commands' codes passed to an object being edited.
 enum : uint32_t { kEditCut = 768, kEditCopy = 769, kEditPaste = 770, kEditUndo = 772 };

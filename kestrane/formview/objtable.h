@@ -77,6 +77,7 @@ void RemoveFromTabOrder(uint16_t index);
 // What the object table asks of the script model, the chrome and the rest
 // of the form view; empty slots do nothing.
 class ADragImage;
+struct IStorage;
 struct FormViewHooks {
     void (*createScriptObject)(uint16_t index);
     void (*releaseScriptObject)(uint16_t index);
@@ -136,6 +137,14 @@ struct FormViewHooks {
     // is left as it is.
     void (*hideDragImage)(ADragImage *image);
     void (*showDragImage)(ADragImage *image, POINT screen);
+    // The scripts of copied objects: whether the current document keeps
+    // any; the object's scripts (a group: its members' too) carried into
+    // the companion storage; the scripts the companion keeps under key (the
+    // name the object was copied with) given to the pasted object. Empty:
+    // copies carry no scripts.
+    bool (*documentHasScripts)();
+    void (*exportObjectScripts)(DesignObject *object, IStorage *companion);
+    void (*importObjectScripts)(DesignObject *object, IStorage *companion, const char *key);
 };
 FormViewHooks &FormViewServices();
 constexpr int32_t kEventLostFocus = 106;

@@ -201,7 +201,7 @@ uint16_t FindContainerPosition(const ViewData *view, const PanelContainer *conta
 PanelEntry *FindContainerPanel(PanelContainer *container, uint16_t code) {
     if (!container)
         return nullptr;
-    for (uint16_t i = 0; i < container->panelCount; i++)
+    for (uint16_t i = 0; i < container->panelCount && i < kContainerPanelMax; i++)
         if (container->panels[i].code == code)
             return &container->panels[i];
     return nullptr;

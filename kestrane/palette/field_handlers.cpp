@@ -738,7 +738,7 @@ void FitHeights() {
     });
 }
 
-void SetAttr42(uint16_t value, uint16_t mask) {
+void SetSelectionAttr42(uint16_t value, uint16_t mask) {
     selection_walk::ChangeEach([&](DesignObject *o) {
         uint16_t bits = 0;
         if (!SendObjectMessage(o, ObjMsgLabelBits, kMsgQuery, reinterpret_cast<uintptr_t>(&bits)))
@@ -747,7 +747,16 @@ void SetAttr42(uint16_t value, uint16_t mask) {
     });
 }
 
-void SetAttr96(bool on) {
+// Attribute 41's ruled bit of every selected object.
+void SetSelectionFrameSides(bool ruled) {
+    selection_walk::ChangeEach([&](DesignObject *o) {
+        uint16_t sides = 0;
+        SendObjectMessage(o, ObjMsgBorderSides, kMsgQuery, reinterpret_cast<uintptr_t>(&sides));
+        SendObjectMessage(o, ObjMsgBorderSides, kMsgSet, ruled ? sides | kFlagRuled : sides & ~kFlagRuled);
+    });
+}
+
+void SetSelectionAttr96(bool on) {
     selection_walk::ChangeEach(
         [&](DesignObject *o) { SendObjectMessage(o, ObjMsgObjectOption1, kMsgSet, on ? 1 : 0); });
 }
@@ -960,12 +969,12 @@ intptr_t SetFieldBoxPropertyImpl(RequestContext *context) {
     case kPropNewField:
         return DefineNewField(s);
     case kPropFrameLabel:
-        SetAttr96(value == 0);
+        SetSelectionAttr96(value == 0);
         rebuild = true;
         break;
     case kPropLabelPlace: {
         const uint16_t bits = value == 31 ? 0x20 : value == 32 ? 0x60 : value == 33 ? 0xA0 : value == 34 ? 0xE0 : 0;
-        SetAttr42(bits, kLabelBitsMask);
+        SetSelectionAttr42(bits, kLabelBitsMask);
         rebuild = true;
         break;
     }
@@ -1028,14 +1037,10 @@ intptr_t SetFieldBoxPropertyImpl(RequestContext *context) {
         rebuild = true;
         break;
     case kPropRuled:
-        selection_walk::ChangeEach([&](DesignObject *o) {
-            uint16_t sides = 0;
-            SendObjectMessage(o, ObjMsgBorderSides, kMsgQuery, reinterpret_cast<uintptr_t>(&sides));
-            SendObjectMessage(o, ObjMsgBorderSides, kMsgSet, value ? sides | kFlagRuled : sides & ~kFlagRuled);
-        });
+        SetSelectionFrameSides(value != 0);
         break;
     case kPropLabelShown:
-        SetAttr42(value ? 0x20 : 0, 0x20);
+        SetSelectionAttr42(value ? 0x20 : 0, 0x20);
         rebuild = true;
         break;
     case kPropCounted:

@@ -473,7 +473,7 @@ intptr_t GetName(RequestContext *c) {
 // object of the top strip, else the one selected object; null for several
 // objects or a group.
 DesignObject *TextPropertyObject() {
-    const uint16_t strip = FindStripTextObject();
+    const uint16_t strip = SingleSelectedTopStripText();
     return strip ? ObjectAt(strip) : SingleObject();
 }
 
@@ -863,7 +863,7 @@ intptr_t SetShapeProperty(RequestContext *context) {
         SetFrameSide(s, uint16_t(1u << (r->id - kPropFrameLeft)), value != 0);
         break;
     case kPropStyleRef:
-        ApplyStyleToSelection(value == kStyleRefsDiffer ? -1 : int32_t(value));
+        SetSelectionStyleRef(value == kStyleRefsDiffer ? -1 : int32_t(value));
         RedrawPaletteSelection();
         GetApplication()->styleChanged = true;
         break;

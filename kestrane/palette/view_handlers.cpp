@@ -186,15 +186,6 @@ bool StyleTestPasses(const PaletteState *s) {
 
 bool IsPanel(const PaletteState *s) { return (s->selectedArea.code & kPanelBit) != 0; }
 
-PanelEntry *FindPanelEntry(PanelContainer *container, uint16_t code) {
-    if (!container)
-        return nullptr;
-    for (uint16_t i = 0; i < container->panelCount && i < kContainerPanelMax; ++i)
-        if (container->panels[i].code == code)
-            return &container->panels[i];
-    return nullptr;
-}
-
 intptr_t AreaPanelSet(RequestContext *c) {
     if (!EnsurePaletteState()) {
         answer::Value(c, kNoPanelSet);
@@ -214,7 +205,7 @@ intptr_t AreaPanelSet(RequestContext *c) {
     if (v && v->areaCount && GetOrSelectCurrentArea(&s->selectedArea, 0)) {
         const AreaRef &a = s->selectedArea;
         if (a.code & kPanelBit) {
-            s->selectedPanel = FindPanelEntry(a.container, a.code);
+            s->selectedPanel = FindContainerPanel(a.container, a.code);
             code = (v->viewFlags & 0x4020) == 0x4020 ? 53 : 52;
         } else if (a.code & kOwnSpaceBit) {
             code = a.container && a.container->parent ? 51 : (v->viewFlags & 0x60) ? 53 : 50;
@@ -263,7 +254,7 @@ intptr_t CommonViewAnswer(RequestContext *c) {
         }
         const int32_t style = body->style.lineStyle;
         answer::Value(c, (style >= 1 && style <= 7) ? style : 0);
-        if (!(body->frameSides & 0x0F))
+        if (!AnyFrameSideShown(0))
             answer::Value(c, kLineNone);
         return 0;
     }
@@ -455,7 +446,7 @@ intptr_t SetViewLineStyle(intptr_t value) {
         SetBodyFrameSides(0);
     } else {
         body->style.lineStyle = int32_t(value);
-        if (!(body->frameSides & 0x0F) || value == 1 || value == 2)
+        if (!AnyFrameSideShown(0) || value == 1 || value == 2)
             SetBodyFrameSides(0x0F);
     }
     RequestRefresh();
@@ -1089,7 +1080,7 @@ intptr_t SetViewPropertyImpl(RequestContext *context) {
         if (!body)
             return kSetUnchanged;
         body->style.lineColour = GetPaletteColorRgb(int32_t(value));
-        if (body->style.lineColour != kNoColourValue && !(body->frameSides & 0x0F)) {
+        if (body->style.lineColour != kNoColourValue && !AnyFrameSideShown(0)) {
             SetBodyFrameSides(0x0F);
             RequestRefresh();
         }
@@ -1430,6 +1421,22 @@ intptr_t GetGridViewProperty(RequestContext *context) { return view_page::GetGri
 intptr_t GetAreaProperty(RequestContext *context) { return view_page::GetAreaPropertyImpl(context); }
 intptr_t SetRootContainerFlags(int on, int throughShape) {
     return view_page::SetRootContainerFlagsImpl(on, throughShape);
+}
+int32_t AnyFrameSideShown(int flag) {
+    if (flag == 0) {
+        const PanelContainer *body = view_page::Body();
+        return body ? int32_t(body->frameSides & 0x0F) : 0;
+    }
+    for (uint16_t side : {uint16_t(kPropFrameLeft + 2), uint16_t(kPropFrameLeft + 3), uint16_t(kPropFrameLeft),
+                          uint16_t(kPropFrameLeft + 1)}) {
+        PropertyRequest request;
+        request.id = side;
+        RequestContext context{&request, 0};
+        GetShapeProperty(&context);
+        if (request.value != 0)
+            return 1;
+    }
+    return 0;
 }
 intptr_t SetViewProperty(RequestContext *context) { return view_page::SetViewPropertyImpl(context); }
 intptr_t SetViewKind32Property(RequestContext *context) { return view_page::SetViewKind32PropertyImpl(context); }

@@ -77,6 +77,12 @@ int SelectionHasUnusableLayout();
 // non-zero, else on the body's flag word directly.
 intptr_t SetRootContainerFlags(int on, int throughShape);
 
+// Whether the view's body shows a frame side. flag 0: its frame-side bits
+// 0-3 (non-zero when any side is shown; 0 without a body); flag 1: the
+// shape handler's answers for the four sides (right, bottom, left, top)
+// asked in turn, 1 at the first that is shown, else 0.
+int32_t AnyFrameSideShown(int flag);
+
 // What the view handlers ask of the rest of the program (an empty slot:
 // nothing happens).
 struct ViewData;

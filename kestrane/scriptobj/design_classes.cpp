@@ -19,8 +19,10 @@
 #include "kestrane/formview/pictplus.h"
 #include "kestrane/formview/viewdata.h"
 #include "kestrane/macro/scripthost/object_registry.h"
+#include "kestrane/macro/scripthost/script_document.h"
 #include "kestrane/macro/scripthost/script_events.h"
 #include "kestrane/macro/scripthost/script_services.h"
+#include "kestrane/macro/scripthost/script_storage.h"
 #include "kestrane/macro/scripthost/scripthost.h"
 #include "kestrane/scriptobj/document_classes.h"
 #include "kestrane/scriptobj/event_handlers.h"
@@ -1118,6 +1120,33 @@ void RelinkDesignObjectScriptObject(DesignObject *record) {
     MoveDesignObjectScriptObject(record, record->area);
 }
 
+void ExportDesignObjectScripts(DesignObject *record, IStorage *companion) {
+    if (!record || !record->proc)
+        return;
+    if (KindOf(record) == ObjGroup) {
+        for (const GroupMember &member : GroupMembers(record))
+            ExportDesignObjectScripts(member.object, companion);
+        return;
+    }
+    ExportObjectScripts(FindScriptObject(record), companion);
+}
+
+void ImportDesignObjectScripts(DesignObject *record, IStorage *companion, const char *key) {
+    if (!record || !record->proc)
+        return;
+    if (KindOf(record) == ObjGroup) {
+        // The members came with their own names.
+        for (const GroupMember &member : GroupMembers(record)) {
+            const auto *name =
+                reinterpret_cast<const char *>(SendObjectMessage(member.object, ObjMsgName, kMsgQuery, 0));
+            if (name && *name)
+                ImportDesignObjectScripts(member.object, companion, name);
+        }
+        return;
+    }
+    ImportObjectScripts(FindScriptObject(record), companion, key);
+}
+
 void DesignObjectRecordsMoved(const void *oldAddress, const void *newAddress, size_t oldSize) {
     const auto *oldBase = static_cast<const char *>(oldAddress);
     const auto *newBase = static_cast<const char *>(newAddress);
@@ -1408,6 +1437,12 @@ void InstallDesignObjectClasses() {
     ObjectServices().releaseScriptObject = ReleaseDesignObjectScriptObject;
     ObjectServices().activateScriptObject = ActivateDesignObjectScriptObject;
     f.relinkScriptObject = RelinkDesignObjectScriptObject;
+    f.documentHasScripts = [] {
+        const DocumentScripts *scripts = GetDocumentScripts(static_cast<AJoin *>(AppState().currentJoin), false);
+        return scripts && scripts->storage;
+    };
+    f.exportObjectScripts = ExportDesignObjectScripts;
+    f.importObjectScripts = ImportDesignObjectScripts;
     ObjectServices().moveScriptObjectToArea = [](DesignObject *record, const AreaRef &, const AreaRef &to) {
         MoveDesignObjectScriptObject(record, to);
     };

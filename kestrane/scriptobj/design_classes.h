@@ -7,6 +7,8 @@
 // (the record's address) follows through MoveScriptObjectKey.
 #pragma once
 
+struct IStorage;
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -152,6 +154,11 @@ void MoveDesignObjectScriptObject(DesignObject *record, const AreaRef &to);
 // A pasted record was placed: its object (a group's: each member's) is
 // linked under the part of its area, named uniquely there.
 void RelinkDesignObjectScriptObject(DesignObject *record);
+// The record's scripts (a group's: each member's) carried into a copy's
+// script companion, and back out of one for a pasted record (its members
+// under their own names).
+void ExportDesignObjectScripts(DesignObject *record, IStorage *companion);
+void ImportDesignObjectScripts(DesignObject *record, IStorage *companion, const char *key);
 // The record goes: its script object is released (detached while a script
 // holds it).
 void ReleaseDesignObjectScriptObject(DesignObject *record);

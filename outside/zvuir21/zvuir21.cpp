@@ -4,6 +4,7 @@
 #include "outside/zvuir21/zvuir21.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -33,6 +34,9 @@ constexpr uint16_t kTabListProperty = 0xAE01;
 constexpr uint16_t kUnitsProperty = 290;
 constexpr uint16_t kTableListProperty = 1;
 constexpr uint16_t kDescriptionProperty = 312;
+constexpr uint16_t kAreaSortedProperty = 85;
+constexpr uint16_t kAreaSortProperty = 86;
+constexpr uint32_t kAreaPanelSetFirst = 50, kAreaPanelSetLast = 53;   // the areas' sets
 constexpr uint32_t kViewPanelSetFirst = 100, kViewPanelSetLast = 107; // the views' sets, by kind
 constexpr int32_t kStatusAnswered = 2;
 constexpr int32_t kStatusList = 10;
@@ -70,6 +74,7 @@ struct Row {
     const char *name;
     HWND label, value;
     bool text = false;   // a text the user may type over (reported when the edit is left)
+    bool number = false; // a number the user may type over (reported the same way)
     std::string shown{}; // the text the row was read with
 };
 
@@ -145,10 +150,15 @@ struct RowSpec {
     uint16_t property;
     const char *name;
     bool text = false;
+    bool number = false;
 };
 constexpr RowSpec kCommonRows[] = {{0, "Panels"}, {kTabListProperty, "Selection"}, {kUnitsProperty, "Units"}};
 constexpr RowSpec kFieldRows[] = {{2, "Field"}};
 constexpr RowSpec kViewRows[] = {{kDescriptionProperty, "Description", true}};
+// The areas' sets: whether the area's container sorts its rows, and its
+// sort (a set of either runs the client's choice of the key).
+constexpr RowSpec kAreaRows[] = {{kAreaSortedProperty, "Sorted", false, true},
+                                 {kAreaSortProperty, "Sort", false, true}};
 
 bool IsFieldBoxSet(uint32_t code) { return code == 20 || code == 21 || code == 34; }
 
@@ -244,10 +254,12 @@ void ReadRows() {
         specs.insert(specs.end(), std::begin(kFieldRows), std::end(kFieldRows));
     if (panelSet >= kViewPanelSetFirst && panelSet <= kViewPanelSetLast)
         specs.insert(specs.end(), std::begin(kViewRows), std::end(kViewRows));
+    if (panelSet >= kAreaPanelSetFirst && panelSet <= kAreaPanelSetLast)
+        specs.insert(specs.end(), std::begin(kAreaRows), std::end(kAreaRows));
     ShowFieldPanel(fields, 4 + int(specs.size()) * kRowHeight);
     int y = 4;
     for (const RowSpec &s : specs) {
-        Row row{s.property, s.name, HWND(), HWND(), s.text};
+        Row row{s.property, s.name, HWND(), HWND(), s.text, s.number};
         if (c.window) {
             row.label = CreateWindowExA(0, "STATIC", s.name, WS_CHILD | WS_VISIBLE, 4, y, kNameWidth, kRowHeight - 2,
                                         c.window, HMENU(), HINSTANCE(), nullptr);
@@ -267,17 +279,22 @@ LRESULT CALLBACK PaletteProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
         ReadRows();
         return 0;
     case WM_COMMAND:
-        // A text row left with another text reports it; the rows are read
-        // again afterwards, as the client answers it now.
+        // A text or number row left with another text reports it (a number
+        // as its value); the rows are read again afterwards, as the client
+        // answers it now.
         if (HIWORD(wParam) == EN_KILLFOCUS && !State().clearing) {
             for (Row &row : State().rows) {
-                if (!row.text || row.value != HWND::FromValue(uint32_t(lParam)))
+                if (!(row.text || row.number) || row.value != HWND::FromValue(uint32_t(lParam)))
                     continue;
                 char typed[256] = {};
                 GetWindowTextA(row.value, typed, sizeof typed);
                 if (row.shown != typed) {
                     row.shown = typed;
-                    Tell(row.property, reinterpret_cast<intptr_t>(typed));
+                    const uint16_t property = row.property;
+                    if (row.number)
+                        Tell(property, intptr_t(std::strtol(typed, nullptr, 10)));
+                    else
+                        Tell(property, reinterpret_cast<intptr_t>(typed));
                     PostMessageA(window, kDeferredRefreshMessage, 0, 0);
                 }
                 break;

@@ -9,7 +9,10 @@
 #include <vector>
 
 #include "kestrane/assist/labellayout.h"
+#include "kestrane/formview/kinds.h"
+#include "kestrane/formview/objtable.h"
 #include "kestrane/objects/containers.h"
+#include "kestrane/objects/geometry.h"
 #include "kestrane/res/kestrane_assist_ids.h"
 #include "kestrane/shell/measure.h"
 #include "kestrane/winmgr/tests/record_fixture.h"
@@ -271,6 +274,54 @@ TEST_F(LabelLayoutTest, ContinuousFormsHaveNoTopMargin) {
     char zero[64] = {};
     FormatMeasure(0, kUnitThousandthInch, ResolveMeasureUnit(0), zero, sizeof zero);
     EXPECT_EQ(top, zero);
+}
+
+// The label frame (the rounded rectangle at the back of the body, marked
+// with flag 1) takes the new label cell when OK applies a sheet; another
+// kind or an unmarked frame keeps its place and size.
+TEST_F(LabelLayoutTest, TheLabelFrameTakesTheNewCell) {
+    auto *root = static_cast<PanelContainer *>(view->rootContainer);
+    ASSERT_TRUE(root);
+    struct Case {
+        uint16_t kind;
+        uint16_t flags;
+        bool follows;
+    } cases[] = {{ObjRoundRect, 1, true}, {ObjRoundRect, 0, false}, {ObjRect, 1, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.kind << " " << c.flags);
+        DesignObject frame{};
+        SetObjectKindProc(c.kind, &frame);
+        frame.rect = RECT{0, 0, 600, 400};
+        frame.styleRef = kNoStyleRef;
+        const uint16_t index = AddDesignObject(frame, 0, AreaRef{kAreaContainerBody, root});
+        ASSERT_NE(index, 0);
+        SendObjectToBack(index);
+        SendObjectMessage(ObjectAt(index), ObjMsgFlags, kMsgSet, c.flags);
+        const RECT before = GetObjectRect(ObjectAt(index));
+        INT_PTR result = 0;
+        Run(
+            [] {
+                Type(IDC_LABEL_ACROSS, "2");
+                Type(IDC_LABEL_DOWN, "6");
+                Type(IDC_LABEL_WIDTH, Inches(3000));
+                Type(IDC_LABEL_HEIGHT, Inches(1500));
+                testkit::PressButton(IDOK);
+            },
+            &result);
+        ASSERT_EQ(result, IDOK);
+        EXPECT_TRUE(Boxes().empty()) << Boxes().front();
+        const RECT after = GetObjectRect(ObjectAt(index));
+        if (c.follows) {
+            EXPECT_EQ(after.right - after.left, 3 * kInch);
+            EXPECT_EQ(after.bottom - after.top, 3 * kInch / 2);
+            EXPECT_EQ(after.left, view->bodyRect.left);
+            EXPECT_EQ(after.top, view->bodyRect.top);
+        } else {
+            EXPECT_EQ(std::vector<int32_t>({after.left, after.top, after.right, after.bottom}),
+                      std::vector<int32_t>({before.left, before.top, before.right, before.bottom}));
+        }
+        DeleteDesignObject(index, 0, 1);
+    }
 }
 
 } // namespace

@@ -6,8 +6,10 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "kestrane/assist/assistdlg.h"
 #include "kestrane/assist/labelpage.h"
 #include "kestrane/res/kestrane_assist_ids.h"
 #include "kestrane/res/kestrane_ids.h"
@@ -260,6 +262,39 @@ TEST_F(LabelPageTest, ThePreviewOutlineTurnsRedWhenTheSheetStopsFitting) {
     DeleteObject(bitmap);
     DeleteDC(dc);
     ReleaseDC(page_->window, screen);
+    EXPECT_TRUE(Boxes().empty());
+}
+
+// An assistant that keeps what its page told it.
+class NotedAssistant : public AAssistantDialog {
+  public:
+    NotedAssistant() : AAssistantDialog(nullptr, 0, nullptr, HWND(), nullptr, 0, 0) {}
+    void OnControlNotify(int id, int code) override { noted.emplace_back(id, code); }
+    std::vector<std::pair<int, int>> noted;
+};
+
+// A page that is a step of an assistant tells it of every command the page
+// handled, typed or sent as a simulated notification, and of nothing it
+// left alone; a page on its own tells no one.
+TEST_F(LabelPageTest, TheOwningAssistantHearsEveryHandledCommand) {
+    Open();
+    NotedAssistant assistant;
+    page_->owner = &assistant;
+    Click(IDC_LABEL_ACROSS_FIRST);
+    Type(IDC_LABEL_WIDTH, "2");
+    SendMessageA(page_->window, kMsgLabelPageCommand, MAKEWPARAM(IDC_LABEL_CONTINUOUS, BN_CLICKED),
+                 LPARAM(Item(IDC_LABEL_CONTINUOUS).Value() & 0xFFFF));
+    // Not handled: a click code from an edit, a control the page has not.
+    SendMessageA(page_->window, WM_COMMAND, MAKEWPARAM(IDC_LABEL_DOWN, BN_CLICKED), 0);
+    SendMessageA(page_->window, WM_COMMAND, MAKEWPARAM(9999, BN_CLICKED), 0);
+    const std::vector<std::pair<int, int>> expected{
+        {IDC_LABEL_ACROSS_FIRST, BN_CLICKED}, {IDC_LABEL_WIDTH, EN_CHANGE}, {IDC_LABEL_CONTINUOUS, BN_CLICKED}};
+    EXPECT_EQ(assistant.noted, expected);
+    EXPECT_EQ(page_->setup.labelWidth, 2000);
+
+    page_->owner = nullptr;
+    Click(IDC_LABEL_DOWN_FIRST);
+    EXPECT_EQ(assistant.noted.size(), expected.size());
     EXPECT_TRUE(Boxes().empty());
 }
 

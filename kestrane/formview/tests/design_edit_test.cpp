@@ -32,6 +32,7 @@
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/metafile.h"
 #include "platform/kernel/memory.h"
+#include "platform/ole/storage.h"
 #include "platform/user/clipboard.h"
 #include "platform/user/paint.h"
 #include "zvsqry01/join.h"
@@ -401,7 +402,7 @@ TEST_F(DesignEditTest, AnotherSourceLosesItsBindings) {
         HGLOBAL block = WriteChosenObjects(kCopySelection, head);
         ASSERT_TRUE(block);
         const size_t before = Chain().size();
-        EXPECT_EQ(PasteObjectsBlock(block, 0, kPasteAsNew, nullptr, nullptr), 1);
+        EXPECT_EQ(PasteObjectsNoScript(block, 0, kPasteAsNew, nullptr, nullptr), 1);
         GlobalFree(block);
         ASSERT_EQ(Chain().size(), before + 1);
         EXPECT_EQ(ObjectAt(Chain().back())->macroSlot[1], same ? 7 : 0) << same;
@@ -435,7 +436,7 @@ TEST_F(DesignEditTest, ReaderStopsCleanlyOnDamagedBlocks) {
         auto *p = static_cast<uint8_t *>(GlobalLock(part));
         std::copy(whole.begin(), whole.begin() + long(n), p);
         GlobalUnlock(part);
-        EXPECT_EQ(PasteObjectsBlock(part, 1, kPasteAsNew, nullptr, nullptr), 1);
+        EXPECT_EQ(PasteObjectsNoScript(part, 1, kPasteAsNew, nullptr, nullptr), 1);
         GlobalFree(part);
         const size_t added = Chain().size() - 2;
         EXPECT_LE(added, 2u);
@@ -452,7 +453,7 @@ TEST_F(DesignEditTest, ReaderStopsCleanlyOnDamagedBlocks) {
     HGLOBAL big = GlobalAlloc(GMEM_MOVEABLE, more.size());
     std::copy(more.begin(), more.end(), static_cast<uint8_t *>(GlobalLock(big)));
     GlobalUnlock(big);
-    PasteObjectsBlock(big, 1, kPasteAsNew, nullptr, nullptr);
+    PasteObjectsNoScript(big, 1, kPasteAsNew, nullptr, nullptr);
     EXPECT_EQ(Chain().size(), 4u);
     DeleteSelectedObjects(0);
     // Restoring into a slot beyond the page, or with a link beyond it, is
@@ -463,7 +464,7 @@ TEST_F(DesignEditTest, ReaderStopsCleanlyOnDamagedBlocks) {
         bad[headerEnd + field + 1] = 0x7F;
         std::copy(bad.begin(), bad.end(), static_cast<uint8_t *>(GlobalLock(big)));
         GlobalUnlock(big);
-        PasteObjectsBlock(big, 1, kPasteRestore, nullptr, nullptr);
+        PasteObjectsNoScript(big, 1, kPasteRestore, nullptr, nullptr);
         EXPECT_EQ(Chain(), (std::vector<uint16_t>{a, b})) << field;
     }
     GlobalFree(big);
@@ -840,7 +841,7 @@ TEST_F(DesignEditTest, ARestoredGroupCannotTakeItsOwnSlotTwice) {
     GlobalUnlock(block);
     DeleteSelectedObjects(0);
     ASSERT_TRUE(Chain().empty());
-    EXPECT_EQ(PasteObjectsBlock(block, 1, kPasteRestore, nullptr, nullptr), 1);
+    EXPECT_EQ(PasteObjectsNoScript(block, 1, kPasteRestore, nullptr, nullptr), 1);
     EXPECT_TRUE(Chain().empty());
     for (uint16_t i : {a, b, g})
         EXPECT_EQ(ObjectAt(i)->proc, nullptr) << i;
@@ -867,7 +868,7 @@ TEST_F(DesignEditTest, ARestoredGroupCannotTakeItsOwnSlotTwice) {
     bytes[kNextIndex + 1] = uint8_t(a2 >> 8);
     GlobalUnlock(block);
     DeleteSelectedObjects(0);
-    EXPECT_EQ(PasteObjectsBlock(block, 1, kPasteRestore, nullptr, nullptr), 1);
+    EXPECT_EQ(PasteObjectsNoScript(block, 1, kPasteRestore, nullptr, nullptr), 1);
     EXPECT_EQ(Chain(), (std::vector<uint16_t>{g2})) << "the link to the object left out is cut";
     EXPECT_EQ(view_.objectTable->lastObject, g2);
     EXPECT_EQ(GroupMembers(ObjectAt(g2)).size(), 2u);
@@ -890,6 +891,120 @@ TEST_F(DesignEditTest, TheUndoEntryGoesWithItsDocument) {
     ASSERT_TRUE(ViewServices().clearUndoState);
     ViewServices().clearUndoState();
     EXPECT_EQ(UndoKind(), kUndoNone);
+}
+
+namespace {
+
+// The script layer as the copies see it: each object's script a stream
+// "<name>.s" of the companion holding "script of <name>".
+struct ScriptTraffic {
+    bool documentHasScripts = true;
+    std::vector<std::string> exported;
+    std::vector<std::pair<std::string, std::string>> imported; // key, the script found under it
+};
+ScriptTraffic g_scripts;
+
+std::u16string CompanionName(const std::string &name) { return std::u16string(name.begin(), name.end()); }
+
+std::string ObjectName(DesignObject *o) {
+    const auto *name = reinterpret_cast<const char *>(SendObjectMessage(o, ObjMsgName, kMsgQuery, 0));
+    return name ? name : "";
+}
+
+void ExportFakeScripts(DesignObject *o, IStorage *companion) {
+    const std::string name = ObjectName(o);
+    g_scripts.exported.push_back(name);
+    const std::u16string element = CompanionName(name + ".s");
+    IStream *stream = nullptr;
+    if (FAILED(companion->CreateStream(reinterpret_cast<const OLECHAR *>(element.c_str()),
+                                       STGM_READWRITE | STGM_SHARE_EXCLUSIVE | STGM_CREATE, 0, 0, &stream)))
+        return;
+    const std::string text = "script of " + name;
+    ULONG written = 0;
+    stream->Write(text.data(), ULONG(text.size()), &written);
+    stream->Release();
+}
+
+void ImportFakeScripts(DesignObject *, IStorage *companion, const char *key) {
+    const std::u16string element = CompanionName(std::string(key) + ".s");
+    IStream *stream = nullptr;
+    std::string text;
+    if (SUCCEEDED(companion->OpenStream(reinterpret_cast<const OLECHAR *>(element.c_str()), nullptr,
+                                        STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, &stream))) {
+        char buffer[64];
+        ULONG read = 0;
+        while (SUCCEEDED(stream->Read(buffer, sizeof buffer, &read)) && read > 0)
+            text.append(buffer, read);
+        stream->Release();
+    }
+    g_scripts.imported.emplace_back(key, text);
+}
+
+} // namespace
+
+// The scripts of copied objects travel beside them: Copy puts the
+// selection's scripts on the clipboard ("FS.4.0.Script"), Paste gives each
+// pasted object the scripts it was copied with; Cut keeps them for undo,
+// which gives them back with the objects. No scripts are copied without a
+// script store or without a selection, and a script block that is no
+// compound file is passed over.
+TEST_F(DesignEditTest, CopiedObjectsTakeTheirScriptsAlong) {
+    FormViewHooks &hooks = FormViewServices();
+    const FormViewHooks kept = hooks;
+    g_scripts = ScriptTraffic{};
+    hooks.documentHasScripts = [] { return g_scripts.documentHasScripts; };
+    hooks.exportObjectScripts = ExportFakeScripts;
+    hooks.importObjectScripts = ImportFakeScripts;
+    doc_.window = window_;
+    const uint16_t a = Add(20, 20, 60, 60), b = Add(100, 40, 140, 80), c = Add(200, 200, 220, 220);
+    const char *names[] = {"Alpha", "Beta", "Gamma"};
+    const uint16_t objects[] = {a, b, c};
+    for (int k = 0; k < 3; ++k)
+        SendObjectMessage(ObjectAt(objects[k]), ObjMsgName, kMsgSet | kMsgSetVariant,
+                          reinterpret_cast<uintptr_t>(names[k]));
+
+    EXPECT_FALSE(CopyObjectScripts(kCopySelection, false)) << "nothing selected";
+    SelectDesignObject(a, 0);
+    SelectDesignObject(b, kSelectAdd);
+    g_scripts.documentHasScripts = false;
+    EXPECT_FALSE(CopyObjectScripts(kCopySelection, false)) << "no script store";
+    g_scripts.documentHasScripts = true;
+    EXPECT_TRUE(g_scripts.exported.empty());
+
+    Command(IDM_COPY);
+    EXPECT_TRUE(IsClipboardFormatAvailable(ScriptClipboardFormat()));
+    EXPECT_EQ(g_scripts.exported, (std::vector<std::string>{"Alpha", "Beta"}));
+    DeselectAllObjects();
+    SetPastePoint(POINT{300 * 16, 100 * 16});
+    Command(IDM_PASTE);
+    ASSERT_EQ(Chain().size(), 5u);
+    const std::vector<std::pair<std::string, std::string>> both{{"Alpha", "script of Alpha"},
+                                                                {"Beta", "script of Beta"}};
+    EXPECT_EQ(g_scripts.imported, both);
+
+    // Cut, then undo: the pasted pair comes back with its scripts.
+    g_scripts.imported.clear();
+    Command(IDM_CUT);
+    EXPECT_EQ(Chain().size(), 3u);
+    Command(IDM_UNDO);
+    ASSERT_EQ(Chain().size(), 5u);
+    EXPECT_EQ(g_scripts.imported, both);
+
+    // Bytes that are no compound file bring no scripts; the objects come.
+    g_scripts.imported.clear();
+    HGLOBAL objectsBlock = CopyObjectsToClipboard(kCopySelection, false);
+    ASSERT_TRUE(objectsBlock);
+    HGLOBAL junk = GlobalAlloc(GMEM_MOVEABLE, 64);
+    std::memset(GlobalLock(junk), 0x5A, 64);
+    GlobalUnlock(junk);
+    DeselectAllObjects();
+    EXPECT_EQ(PasteObjects(objectsBlock, 1, kPasteAsNew, nullptr, nullptr, junk), 1);
+    EXPECT_EQ(Chain().size(), 7u);
+    EXPECT_TRUE(g_scripts.imported.empty());
+    GlobalFree(junk);
+    GlobalFree(objectsBlock);
+    ClearUndoState();
+    hooks = kept;
 }
 
 // Field boxes of a document with a table (CUSTNO, NAME and the memo
@@ -1100,7 +1215,7 @@ TEST_F(DesignEditDocumentTest, AnotherDocumentsPasteDropsFieldsAndFormats) {
     } cases[] = {{0, MakeFieldID(1, 2), 5}, {1, kNoField, 0}};
     for (const Case &c : cases) {
         AppState().currentJoin = docs_[c.document]->join;
-        ASSERT_EQ(PasteObjectsBlock(block, 1, kPasteAsNew, nullptr, nullptr), 1);
+        ASSERT_EQ(PasteObjectsNoScript(block, 1, kPasteAsNew, nullptr, nullptr), 1);
         const uint16_t pasted = SelectedObjects().at(0);
         EXPECT_EQ(SendObjectMessage(ObjectAt(pasted), ObjMsgFieldRef, kMsgQuery, 0), ObjectResult(c.field))
             << c.document;
@@ -1123,7 +1238,7 @@ TEST_F(DesignEditDocumentTest, GroupedFieldBoxesLoseTheirFieldsInAnotherDocument
     DeselectAllObjects();
     for (int document : {0, 1}) {
         AppState().currentJoin = docs_[document]->join;
-        ASSERT_EQ(PasteObjectsBlock(block, 1, kPasteAsNew, nullptr, nullptr), 1);
+        ASSERT_EQ(PasteObjectsNoScript(block, 1, kPasteAsNew, nullptr, nullptr), 1);
         const std::vector<uint16_t> pasted = SelectedObjects();
         ASSERT_EQ(pasted.size(), 1u);
         const std::vector<GroupMember> members = GroupMembers(ObjectAt(pasted[0]));

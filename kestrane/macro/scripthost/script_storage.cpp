@@ -360,6 +360,55 @@ HRESULT CopyObjectScriptStream(const char *sourceKey, const char *targetKey, con
     return hr;
 }
 
+namespace {
+
+// The streams fromKey + suffix of from and the storage fromKey (the
+// children's scripts) copied into to under toKey.
+void CopyScriptElements(IStorage *from, const std::string &fromKey, IStorage *to, const std::string &toKey) {
+    for (const char *suffix : kScriptSuffixes)
+        CopyObjectScriptStream(fromKey.c_str(), toKey.c_str(), suffix, from, to, kScriptStorageMode);
+    IStorage *children = nullptr;
+    if (FAILED(from->OpenStorage(Ole(StorageElementName(fromKey)), nullptr, kScriptStorageMode, nullptr, 0, &children)))
+        return;
+    const std::u16string own = StorageElementName(toKey);
+    to->DestroyElement(Ole(own));
+    IStorage *copy = nullptr;
+    if (SUCCEEDED(to->CreateStorage(Ole(own), kScriptCreateMode, 0, 0, &copy))) {
+        children->CopyTo(0, nullptr, nullptr, copy);
+        copy->Release();
+    }
+    children->Release();
+}
+
+// Whether storage keeps a stream or the children's storage under key.
+bool HasScriptElements(IStorage *storage, const std::string &key) {
+    for (const char *suffix : kScriptSuffixes) {
+        IStream *stream = nullptr;
+        if (SUCCEEDED(
+                storage->OpenStream(Ole(StorageElementName(key + suffix)), nullptr, kScriptStorageMode, 0, &stream))) {
+            stream->Release();
+            return true;
+        }
+    }
+    IStorage *children = nullptr;
+    if (FAILED(storage->OpenStorage(Ole(StorageElementName(key)), nullptr, kScriptStorageMode, nullptr, 0, &children)))
+        return false;
+    children->Release();
+    return true;
+}
+
+// The object's escaped key path and its document's script root; false
+// when it has no scripts to move.
+bool ObjectScriptPlace(ScriptObjectNode *object, std::vector<std::string> *names, IStorage **root) {
+    if (!object || !IsScriptObjectRegistered(object))
+        return false;
+    *root = ObjectScriptRoot(object);
+    *names = BuildObjectStoragePath(object);
+    return *root && !names->empty();
+}
+
+} // namespace
+
 void CopyObjectScripts(IStorage *source, IStorage *destination, ScriptObjectNode *object, const char *sourceName) {
     if (!source || !destination || !object || !IsScriptObjectRegistered(object))
         return;
@@ -374,20 +423,36 @@ void CopyObjectScripts(IStorage *source, IStorage *destination, ScriptObjectNode
         std::string sourceKey = sourceName && *sourceName ? sourceName : names[0];
         if (sourceName && *sourceName)
             EscapeStorageName(&sourceKey);
-        for (const char *suffix : kScriptSuffixes)
-            CopyObjectScriptStream(sourceKey.c_str(), names[0].c_str(), suffix, from, to, kScriptStorageMode);
-        IStorage *children = nullptr;
-        if (SUCCEEDED(from->OpenStorage(Ole(StorageElementName(sourceKey)), nullptr, kScriptStorageMode, nullptr, 0,
-                                        &children))) {
-            const std::u16string own = StorageElementName(names[0]);
-            to->DestroyElement(Ole(own));
-            IStorage *copy = nullptr;
-            if (SUCCEEDED(to->CreateStorage(Ole(own), kScriptCreateMode, 0, 0, &copy))) {
-                children->CopyTo(0, nullptr, nullptr, copy);
-                copy->Release();
-            }
-            children->Release();
-        }
+        CopyScriptElements(from, sourceKey, to, names[0]);
     }
+    ReleaseStorageHolders(holders);
+}
+
+void ExportObjectScripts(ScriptObjectNode *object, IStorage *companion) {
+    std::vector<std::string> names;
+    IStorage *from = nullptr;
+    if (!companion || !ObjectScriptPlace(object, &names, &from))
+        return;
+    StorageHolders *holders = NewStorageHolders();
+    if (SUCCEEDED(OpenObjectStoragePath(names, holders, &from, true, kScriptStorageMode, object)))
+        CopyScriptElements(from, names[0], companion, names[0]);
+    ReleaseStorageHolders(holders);
+}
+
+void ImportObjectScripts(ScriptObjectNode *object, IStorage *companion, const char *key) {
+    if (!companion || !key || !*key || !object || !IsScriptObjectRegistered(object))
+        return;
+    std::string sourceKey = key;
+    if (EscapeStorageName(&sourceKey) < 0 || !HasScriptElements(companion, sourceKey))
+        return;
+    // Scripts that arrive give the document a script store when it has
+    // none yet.
+    IStorage *to = DocumentScriptRoot(static_cast<AJoin *>(object->GetRuntimeKey()));
+    const std::vector<std::string> names = BuildObjectStoragePath(object);
+    if (!to || names.empty())
+        return;
+    StorageHolders *holders = NewStorageHolders();
+    if (SUCCEEDED(OpenObjectStoragePath(names, holders, &to, false, kScriptStorageMode, object)))
+        CopyScriptElements(companion, sourceKey, to, names[0]);
     ReleaseStorageHolders(holders);
 }

@@ -120,6 +120,13 @@ HRESULT CopyObjectScriptStream(const char *sourceKey, const char *targetKey, con
 // Copies the object's streams and its storage from source to destination
 // (from sourceName's elements when given, else the object's own name).
 void CopyObjectScripts(IStorage *source, IStorage *destination, ScriptObjectNode *object, const char *sourceName);
+// The object's scripts carried outside any document (the companion of
+// copied design objects): Export copies them from the object's place in its
+// document's store to the root of companion, under the object's own key;
+// Import copies what companion's root keeps under key (a name, escaped
+// here) into the object's place in its document's store.
+void ExportObjectScripts(ScriptObjectNode *object, IStorage *companion);
+void ImportObjectScripts(ScriptObjectNode *object, IStorage *companion, const char *key);
 
 // Wide element names of the compound file.
 std::u16string StorageElementName(const std::string &name);

@@ -25,6 +25,13 @@ nothing selected the palette shows the view's rows, its description empty;
 a description typed with leading blanks, the row left for another, comes
 back from the program without the blanks (the view keeps its description
 trimmed), and File > Exit then asks whether to save the changed view.
+
+A fourth run sorts a container from the palette: in design, Summary > Add
+Panel... adds a panel to the body, selected; the palette shows the area's
+rows, "Sorted" reading 0. A 1 typed into "Sort" opens the field chooser
+(the palette steps aside); NAME chosen, Add and OK give the container its
+sort key: "Sorted" reads 1. A 0 typed into "Sorted" deletes the key: it
+reads 0 again, and File > Exit asks whether to save the changed view.
 """
 
 import os
@@ -39,8 +46,10 @@ sys.path.insert(0, os.path.join(ROOT, "kestrane", "winmgr", "tests"))
 sys.path.insert(0, os.path.join(ROOT, "kestrane", "formview", "tests"))
 from xsession import (check_tools, fail, idle_count, screenshot, start_xvfb, stop_xvfb, wait_for_window,  # noqa: E402
                       xdotool)
-from e2e_test import (copy_samples, dark_columns, exit_cleanly, exit_through_menu, exit_without_saving,  # noqa: E402
-                      open_sample_form, pdf_printer, press_closing_key, settled_shot, wait_window)
+from e2e_test import (ADD_BUTTON, FIELD_LIST, OK_BUTTON, SORT_DIALOG_UNITS, copy_samples,  # noqa: E402
+                      dark_columns, dialog_layout, exit_cleanly, exit_through_menu, exit_without_saving,
+                      open_sample_form, pdf_printer, press_closing_key, sample_fields, settled_shot, shown_windows,
+                      wait_new_window, wait_window, wait_window_gone)
 from e2e_design_edit_test import click  # noqa: E402
 
 PALETTE_TITLE = "^Properties$"
@@ -208,6 +217,22 @@ def same_text(want, got, width):
     return bool(want) and any({x + shift for x in want} == got for shift in range(-8, 9))
 
 
+def exit_asking_to_save(p, display, window, what):
+    """File > Exit on a changed view asks whether to save it (the question
+    is modal, so the palette steps aside while it runs); No ends the
+    program with exit code 0."""
+    seen = idle_count(p.idle_file)
+    exit_through_menu(display, window)
+    p.wait_idle(seen)
+    if not wait_for_window(display, PALETTE_TITLE, gone=True):
+        fail(f"File > Exit asked nothing after {what}:\n{p.errors()}")
+    time.sleep(0.5)
+    press_closing_key(display, "n")
+    code = p.wait_end()
+    if code != 0:
+        fail(f"the program ended with {code}:\n{p.errors()}")
+
+
 DESCRIPTION_TOP = 4 + 3 * 20  # the description row below Panels, Selection and Units (client)
 VALUE_LEFT = 8 + 90  # the value edits' left edge (client)
 
@@ -246,18 +271,105 @@ def describe(program, display, work, samples):
     if at_back is None or at_back >= at_typed - 6:
         fail(f"the description did not come back trimmed (typed from {at_typed}, read back from {at_back}; see "
              f"{work}/typed.png, {work}/described.png):\n{p.errors()}")
-    # The view changed: Exit asks whether to save it (the question is modal,
-    # so the palette steps aside while it runs), and No ends the program.
-    seen = idle_count(p.idle_file)
-    exit_through_menu(display, window)
-    p.wait_idle(seen)
-    if not wait_for_window(display, PALETTE_TITLE, gone=True):
-        fail(f"File > Exit asked nothing after the description changed:\n{p.errors()}")
+    # The view changed: Exit asks whether to save it.
+    exit_asking_to_save(p, display, window, "the description changed")
+
+
+SORTED_TOP = 4 + 3 * 20  # the area's "Sorted" row below Panels, Selection and Units (client)
+SORT_TOP = SORTED_TOP + 20
+
+
+def value_crop(pixels, width, top):
+    """The pixels inside the value edit of the row at top (client)."""
+    x0 = BORDER + VALUE_LEFT + 3
+    return [pixels[3 * (y * width + x0):3 * (y * width + x0 + 100)]
+            for y in range(CAPTION + top + 3, CAPTION + top + 15)]
+
+
+def type_into_row(p, display, palette, top, text, leave_top):
+    """Types text over the value of the row at top, then leaves it for the
+    row at leave_top (which reports it)."""
+    x = BORDER + VALUE_LEFT + 40
+    click(p, display, palette, x, CAPTION + top + 9)
+    xdotool(display, "key", "--window", palette, "ctrl+a", "BackSpace")
+    xdotool(display, "type", "--window", palette, text)
+    time.sleep(0.3)
+    click(p, display, palette, x, CAPTION + leave_top + 9)
+
+
+def press(display, window, x, y):
+    """A left click at (x, y) of the window without waiting for an idle
+    signal (a dialog run from the palette's rows signals none)."""
+    xdotool(display, "mousemove", "--window", window, str(x), str(y))
+    xdotool(display, "click", "1")
     time.sleep(0.5)
-    press_closing_key(display, "n")
-    code = p.wait_end()
-    if code != 0:
-        fail(f"the program ended with {code}:\n{p.errors()}")
+
+
+def sort_container(program, display, work, samples):
+    table = copy_samples(samples, work)
+    offered = [name for name, kind in sample_fields(table) if kind not in "MGP"]
+    if "NAME" not in offered:
+        fail(f"the sample table has no NAME field: {offered}")
+    p, window, width, height, browse, bands = open_sample_form(program, display, work, table)
+    p.keys(display, window, "alt+v", "d")
+    design = settled_shot(display, window, work, "design", lambda shown: shown != browse)
+    if design == browse:
+        fail(f"View > Design changed nothing (see {work}/design.png):\n{p.errors()}")
+    # Summary > Add Panel...: its dialog's choices as they stand.
+    before = shown_windows(display)
+    seen = idle_count(p.idle_file)
+    xdotool(display, "windowfocus", "--sync", window)
+    for key in ("alt+v", "y", "p"):
+        xdotool(display, "key", "--window", window, key)
+        time.sleep(0.3)
+    dialog = wait_new_window(display, before, "the Add Panel dialog")
+    p.wait_idle(seen)
+    time.sleep(0.5)
+    xdotool(display, "windowfocus", "--sync", dialog)
+    press_closing_key(display, "Return")
+    wait_window_gone(display, dialog, "the Add Panel dialog")
+    p.keys(display, window, "alt+v", "l")
+    palette = wait_for_window(display, PALETTE_TITLE)
+    if not palette:
+        fail(f"View > Palette showed no palette window:\n{p.errors()}")
+    pal_width, _, _ = screenshot(display, palette, os.path.join(work, "area_rows.png"))
+    rows = settled_shot(display, palette, work, "area_rows", lambda now: len(dark_rows(now, pal_width)) >= 5)
+    unsorted = value_crop(rows, pal_width, SORTED_TOP)
+    if first_dark_column(rows, pal_width, BORDER + VALUE_LEFT + 3, BORDER + VALUE_LEFT + 100,
+                         CAPTION + SORT_TOP + 3, CAPTION + SORT_TOP + 15) is None:
+        fail(f"the palette shows no area rows for the new panel (see {work}/area_rows.png):\n{p.errors()}")
+
+    # 1 typed into "Sort": the field chooser runs; NAME, Add, OK.
+    before = shown_windows(display)
+    seen = idle_count(p.idle_file)
+    type_into_row(p, display, palette, SORT_TOP, "1", SORTED_TOP - 20)
+    chooser = wait_new_window(display, before, "the field chooser")
+    p.wait_idle(seen)
+    time.sleep(0.5)
+    at, row_height = dialog_layout(display, chooser, *SORT_DIALOG_UNITS)
+    left, top = at(*FIELD_LIST)
+    press(display, chooser, left + 20, top + 2 + row_height * offered.index("NAME") + row_height // 2)
+    press(display, chooser, *at(ADD_BUTTON[0] + 20, ADD_BUTTON[1] + 7))
+    screenshot(display, chooser, os.path.join(work, "chooser.png"))
+    press(display, chooser, *at(OK_BUTTON[0] + 25, OK_BUTTON[1] + 7))
+    wait_window_gone(display, chooser, "the field chooser")
+    palette = wait_for_window(display, PALETTE_TITLE)
+    if not palette:
+        fail(f"the palette did not come back after the field chooser:\n{p.errors()}")
+    chosen = settled_shot(display, palette, work, "sorted",
+                          lambda now: value_crop(now, pal_width, SORTED_TOP) != unsorted)
+    if value_crop(chosen, pal_width, SORTED_TOP) == unsorted:
+        fail(f"choosing NAME did not sort the container (see {work}/area_rows.png, {work}/sorted.png):\n"
+             f"{p.errors()}")
+
+    # 0 typed into "Sorted" deletes the key.
+    type_into_row(p, display, palette, SORTED_TOP, "0", SORTED_TOP - 20)
+    cleared = settled_shot(display, palette, work, "unsorted",
+                           lambda now: value_crop(now, pal_width, SORTED_TOP) == unsorted)
+    if value_crop(cleared, pal_width, SORTED_TOP) != unsorted:
+        fail(f"0 in Sorted did not delete the sort key (see {work}/area_rows.png, {work}/unsorted.png):\n"
+             f"{p.errors()}")
+    exit_asking_to_save(p, display, window, "the panel was added")
 
 
 def main():
@@ -271,6 +383,7 @@ def main():
             run(program, display, os.path.join(work, "palette"), sys.argv[2])
             rebind(program, display, os.path.join(work, "rebind"), sys.argv[2])
             describe(program, display, os.path.join(work, "describe"), sys.argv[2])
+            sort_container(program, display, os.path.join(work, "sort"), sys.argv[2])
     finally:
         stop_xvfb(xvfb)
     print("e2e: passed")

@@ -527,7 +527,7 @@ TEST_F(ShapeHandlersTest, AFormLettersStripTextIsTheTextShown) {
         const uint16_t body = Shape({0, 2000, 100, 2100}, false, kKindText);
         made.push_back(body);
         g_texts[&Object(body)] = "Dear customer";
-        EXPECT_EQ(FindStripTextObject(), c.stripTextFound ? strip : 0) << c.what;
+        EXPECT_EQ(SingleSelectedTopStripText(), c.stripTextFound ? strip : 0) << c.what;
         int16_t status = 0;
         EXPECT_EQ(Text(kPropObjectText, &status), c.stripTextFound ? "Our reference" : " ") << c.what;
         EXPECT_EQ(status, c.stripTextFound ? kRequestAnswered : kRequestNotAvailable) << c.what;
@@ -543,7 +543,7 @@ TEST_F(ShapeHandlersTest, AFormLettersStripTextIsTheTextShown) {
     doc_->displayFlags = kDisplayRootContainerData;
     const uint16_t body = Shape({0, 2000, 100, 2100}, false, kKindText);
     g_texts[&Object(body)] = "Dear reader";
-    EXPECT_EQ(FindStripTextObject(), 0);
+    EXPECT_EQ(SingleSelectedTopStripText(), 0);
     EXPECT_EQ(Text(kPropObjectText), "Dear reader");
     g_texts.clear();
     doc_->displayFlags = 0;

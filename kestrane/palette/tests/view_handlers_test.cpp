@@ -172,6 +172,17 @@ TEST_F(ViewHandlersTest, TheBodysLineWidthAndStyle) {
     Set(kPropFrameLeft + 1, 0);
     EXPECT_EQ(root_.frameSides & 0x0F, 0x0D);
     EXPECT_EQ(root_.style.lineStyle, 0);
+    EXPECT_EQ(AnyFrameSideShown(0), 0x0D);
+    root_.frameSides = 0x10; // bits above the four sides show no side
+    EXPECT_EQ(AnyFrameSideShown(0), 0);
+    // Flag 1 asks the shape handler, which answers from the palette's
+    // summary of the selection's sides.
+    SelectionSummary &m = PaletteStateBlock()->summary;
+    m.sidesMask = 0x0F;
+    for (const uint16_t sides : {0x0, 0x1, 0x8}) {
+        m.sides = sides;
+        EXPECT_EQ(AnyFrameSideShown(1), sides ? 1 : 0) << sides;
+    }
 }
 
 TEST_F(ViewHandlersTest, RenamingAView) {

@@ -30,7 +30,9 @@
 #include "kestrane/objects/text_object.h"
 #include "kestrane/viewsvc/textbinding.h"
 #include "kestrane/scriptobj/design_classes.h"
+#include "kestrane/macro/scripthost/script_document.h"
 #include "kestrane/macro/scripthost/script_events.h"
+#include "kestrane/macro/scripthost/script_storage.h"
 #include "kestrane/scriptobj/document_scripts.h"
 #include "kestrane/scriptobj/event_queue.h"
 #include "kestrane/scriptobj/view_classes.h"
@@ -53,6 +55,22 @@ namespace {
 
 class DesignTextTest : public ViewClassesTest {
   protected:
+    // Exactly the objects picked are selected.
+    void SelectOnly(const std::vector<uint16_t> &picked) {
+        for (uint16_t i = table_->firstObject; i; i = table_->records[i].nextObject)
+            table_->records[i].selected = 0;
+        for (uint16_t i : picked)
+            table_->records[i].selected = 1;
+        if (ViewData *v = View())
+            v->selectionCount = uint16_t(picked.size());
+    }
+    // A new 100 x 100 rectangle in area; its index (0 when refused).
+    uint16_t AddSquare(const AreaRef &area) {
+        DesignObject templ{};
+        SetObjectKindProc(ObjRect, &templ);
+        templ.rect = RECT{0, 0, 100, 100};
+        return AddDesignObject(templ, 0, area);
+    }
     void SetUp() override {
         ViewClassesTest::SetUp();
         table_ = FormTable(&body_);
@@ -354,21 +372,10 @@ TEST_F(DesignTextTest, PastedObjectsJoinThePartTheyArePlacedIn) {
     ScriptObjectNode *panelObject = FindScriptObject(panel);
     ScriptObjectNode *bodyObject = FindPartScriptObject(ViewAt(1), body_);
     ASSERT_TRUE(panelObject && bodyObject);
-    ViewData *v = View();
-    ASSERT_TRUE(v);
-    auto select = [this, v](std::vector<uint16_t> picked) {
-        for (uint16_t i = table_->firstObject; i; i = table_->records[i].nextObject)
-            table_->records[i].selected = 0;
-        for (uint16_t i : picked)
-            table_->records[i].selected = 1;
-        v->selectionCount = uint16_t(picked.size());
-    };
+    auto select = [this](const std::vector<uint16_t> &picked) { SelectOnly(picked); };
     uint16_t squares[3] = {};
     for (uint16_t &square : squares) {
-        DesignObject templ{};
-        SetObjectKindProc(ObjRect, &templ);
-        templ.rect = RECT{0, 0, 100, 100};
-        square = AddDesignObject(templ, 0, inPanel);
+        square = AddSquare(inPanel);
         ASSERT_NE(square, 0);
     }
     select({squares[1], squares[2]});
@@ -402,6 +409,85 @@ TEST_F(DesignTextTest, PastedObjectsJoinThePartTheyArePlacedIn) {
             EXPECT_TRUE(LookupUpperName(bodyObject->NameMap(), record->name, &found));
             EXPECT_EQ(found, object);
             EXPECT_FALSE(LookupUpperName(panelObject->NameMap(), record->name, &found) && found == object);
+        }
+    }
+}
+
+namespace {
+
+// The text of an object's source script (1) or compiled one (0); "" when
+// it has none.
+std::string ObjectScript(ScriptObjectNode *object, uint32_t kind) {
+    ScriptStreamEntry *entry = nullptr;
+    if (FAILED(OpenObjectScriptStream(object, kind, 0, &entry)) || !entry)
+        return "";
+    std::string text;
+    char buffer[64];
+    ULONG read = 0;
+    while (SUCCEEDED(entry->stream->Read(buffer, sizeof buffer, &read)) && read > 0)
+        text.append(buffer, read);
+    DestroyStreamEntry(entry, true);
+    return text;
+}
+
+void WriteObjectScript(ScriptObjectNode *object, const std::string &text) {
+    ScriptStreamEntry *entry = nullptr;
+    ASSERT_EQ(OpenObjectScriptStream(object, 1, 1, &entry), S_OK);
+    ULONG written = 0;
+    entry->stream->Write(text.data(), ULONG(text.size()), &written);
+    DestroyStreamEntry(entry, true);
+}
+
+} // namespace
+
+// A copied rectangle and a copied group of two take their scripts along
+// through the script companion: each pasted object (each member) has the
+// script of the object it copies, under its own new name.
+TEST_F(DesignTextTest, PastedObjectsTakeTheScriptsTheyWereCopiedWith) {
+    ASSERT_TRUE(DocumentScriptRoot(join_));
+    auto select = [this](const std::vector<uint16_t> &picked) { SelectOnly(picked); };
+    uint16_t squares[3] = {};
+    for (uint16_t &square : squares) {
+        square = AddSquare(body_);
+        ASSERT_NE(square, 0);
+        ScriptObjectNode *object = FindScriptObject(&table_->records[square]);
+        ASSERT_TRUE(object);
+        WriteObjectScript(object, std::string("Sub Click ' ") + table_->records[square].name);
+    }
+    const std::string scriptOf[3] = {ObjectScript(FindScriptObject(&table_->records[squares[0]]), 1),
+                                     ObjectScript(FindScriptObject(&table_->records[squares[1]]), 1),
+                                     ObjectScript(FindScriptObject(&table_->records[squares[2]]), 1)};
+    ASSERT_NE(scriptOf[0], "");
+    select({squares[1], squares[2]});
+    GroupSelection();
+    const uint16_t group = table_->lastObject;
+    for (const uint16_t copied : {squares[0], group}) {
+        select({copied});
+        HGLOBAL block = CopyObjectsToClipboard(kCopySelection, false);
+        HGLOBAL scripts = CopyObjectScripts(kCopySelection, false);
+        select({});
+        ASSERT_TRUE(block);
+        ASSERT_TRUE(scripts);
+        ASSERT_EQ(PasteObjects(block, 0, kPasteAsNew, nullptr, &body_, scripts), 1);
+        GlobalFree(block);
+        GlobalFree(scripts);
+        const uint16_t pasted = table_->lastObject;
+        std::vector<DesignObject *> records;
+        std::vector<std::string> wanted;
+        if (copied == group) {
+            for (const GroupMember &m : GroupMembers(&table_->records[pasted]))
+                records.push_back(m.object);
+            wanted = {scriptOf[1], scriptOf[2]};
+        } else {
+            records.push_back(&table_->records[pasted]);
+            wanted = {scriptOf[0]};
+        }
+        ASSERT_EQ(records.size(), wanted.size());
+        for (size_t k = 0; k < records.size(); ++k) {
+            SCOPED_TRACE(records[k]->name ? records[k]->name : "");
+            ScriptObjectNode *object = FindScriptObject(records[k]);
+            ASSERT_TRUE(object);
+            EXPECT_EQ(ObjectScript(object, 1), wanted[k]);
         }
     }
 }

@@ -61,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
 
     const POINT point{320, 320};
     const bool restore = data[0] & 1;
-    PasteObjectsBlock(block, 1, restore ? kPasteRestore : kPasteAsNew, restore ? nullptr : &point, nullptr);
+    PasteObjectsNoScript(block, 1, restore ? kPasteRestore : kPasteAsNew, restore ? nullptr : &point, nullptr);
     GlobalFree(block);
 
     FreeObjectTable(view.objectTable);

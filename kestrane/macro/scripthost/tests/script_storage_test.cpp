@@ -24,6 +24,7 @@
 #include "kestrane/shell/resources.h"
 #include "kestrane/viewsvc/docdata.h"
 #include "platform/kernel/memory.h"
+#include "platform/ole/hglobal.h"
 #include "platform/testkit/user_kit.h"
 #include "platform/user/user_hooks.h"
 
@@ -288,6 +289,72 @@ TEST_F(ScriptStorageTest, ObjectScriptsCopyIntoAnotherDocument) {
     EXPECT_EQ(text, "field source");
     EXPECT_EQ(CachedStorageCount(), 0u);
     FreeDocumentFile(other);
+}
+
+// Scripts carried outside a document: exported into a compound file over a
+// memory block, each object under its own key at the root, then imported
+// into another document under an object of another name and place. An
+// object without scripts carries nothing; a key the companion lacks
+// imports nothing.
+TEST_F(ScriptStorageTest, ObjectScriptsTravelThroughACompanionBlock) {
+    Node *document = Make("Doc");
+    Node *form = Make("Form 1", document);
+    Node *field = Make("Field", form);
+    Node *bare = Make("Bare", document);
+    ASSERT_EQ(Write(form, 1, "form source"), S_OK);
+    ASSERT_EQ(Write(form, 0, "form compiled"), S_OK);
+    ASSERT_EQ(Write(field, 1, "field source"), S_OK);
+
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, 0);
+    ASSERT_TRUE(block);
+    ILockBytes *bytes = nullptr;
+    ASSERT_EQ(CreateILockBytesOnHGlobal(block, FALSE, &bytes), S_OK);
+    IStorage *companion = nullptr;
+    ASSERT_EQ(StgCreateDocfileOnILockBytes(bytes, kScriptCreateMode, 0, &companion), S_OK);
+    ExportObjectScripts(form, companion);
+    ExportObjectScripts(bare, companion);
+    ExportObjectScripts(nullptr, companion);
+    std::string text;
+    EXPECT_EQ(ReadAt(companion, {"Form 1.s"}, &text), S_OK);
+    EXPECT_EQ(text, "form source");
+    EXPECT_EQ(ReadAt(companion, {"Form 1", "Field.s"}, &text), S_OK);
+    EXPECT_EQ(text, "field source");
+    EXPECT_FALSE(HasElement(companion, "Doc")) << "the companion keeps no ancestors";
+    EXPECT_NE(ReadAt(companion, {"Bare.s"}, &text), S_OK);
+    companion->Commit(0);
+    companion->Release();
+    bytes->Release();
+
+    // Read back from the block alone, into another document.
+    ADocumentFile *other = NewDocumentFile();
+    ASSERT_TRUE(other);
+    Node otherForm("Letters", other->join);
+    Node pastedNode("Form 2", other->join, &otherForm), lackingNode("Nothing", other->join, &otherForm);
+    Node *pasted = &pastedNode, *lacking = &lackingNode;
+    for (Node *n : {&otherForm, pasted, lacking})
+        RegisterScriptObject(n, 1);
+    bytes = nullptr;
+    ASSERT_EQ(CreateILockBytesOnHGlobal(block, FALSE, &bytes), S_OK);
+    ASSERT_EQ(StgOpenStorageOnILockBytes(bytes, nullptr, kScriptStorageMode, nullptr, 0, &companion), S_OK);
+    ImportObjectScripts(pasted, companion, "Form 1");
+    ImportObjectScripts(lacking, companion, "Missing");
+    ImportObjectScripts(lacking, companion, "");
+    companion->Release();
+    bytes->Release();
+    IStorage *target = DocumentScriptRoot(other->join);
+    ASSERT_TRUE(target);
+    EXPECT_EQ(ReadAt(target, {"Letters", "Form 2.s"}, &text), S_OK);
+    EXPECT_EQ(text, "form source");
+    EXPECT_EQ(ReadAt(target, {"Letters", "Form 2.o"}, &text), S_OK);
+    EXPECT_EQ(text, "form compiled");
+    EXPECT_EQ(ReadAt(target, {"Letters", "Form 2", "Field.s"}, &text), S_OK);
+    EXPECT_EQ(text, "field source");
+    EXPECT_NE(ReadAt(target, {"Letters", "Nothing.s"}, &text), S_OK);
+    EXPECT_EQ(CachedStorageCount(), 0u);
+    for (Node *n : {lacking, pasted, &otherForm})
+        UnregisterScriptObject(n, 1);
+    FreeDocumentFile(other);
+    GlobalFree(block);
 }
 
 TEST_F(ScriptStorageTest, NameListsForTheRuntimesDropDowns) {
