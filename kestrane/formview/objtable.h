@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <vector>
 
 #include "kestrane/objects/object.h"
@@ -31,6 +32,12 @@ struct ObjectTableDescriptor {
     uint16_t tabFirst = 0;
     uint16_t tabLast = 0;
     char *pageName = nullptr;
+    // Objects taken out of the tab order: the neighbours they had then
+    // (previous, next; 0 for an end), until the slot is freed.
+    struct TabLinks {
+        uint16_t prev, next;
+    };
+    std::map<uint16_t, TabLinks> recordedTabLinks;
 };
 
 // AddDesignObject flags.

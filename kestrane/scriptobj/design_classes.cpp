@@ -667,7 +667,8 @@ void ADesignScriptObject::SetTabOrder(bool stopOnly, int32_t value) {
                 RaiseScriptError(kErrorNoTabOrder);
                 return;
             }
-            AppendToTabOrder(index_);
+            if (!RestoreTabOrderPosition(index_))
+                AppendToTabOrder(index_);
         }
         if (!stopOnly)
             SetTabOrderNumber(index_, uint16_t(std::clamp<int32_t>(value, 1, UINT16_MAX)));
