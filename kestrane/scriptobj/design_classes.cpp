@@ -43,7 +43,6 @@
 #include "kestrane/shell/appstate.h"
 #include "kestrane/styles/style_arrays.h"
 #include "kestrane/styles/style_object.h"
-#include "kestrane/styles/style_services.h"
 #include "kestrane/styles/style_sheet.h"
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/viewsvc/drawstyle.h"
@@ -458,7 +457,7 @@ bool ADesignScriptObject::CallDisplay(ZsCallRecord *call) {
         const std::string name = ScriptCellText(ScriptArgument(call, 1));
         OnViewPage(view_, 0, [this, &made, &name] {
             if (auto *join = static_cast<AJoin *>(GetJoin()))
-                made = AddStyleCopyNamed(join, StyleFromObject(Record()), name);
+                made = CreateNamedStyleFromObject(join, Record(), name);
         });
         AnswerNamedStyleMade(made, call);
         return true;
