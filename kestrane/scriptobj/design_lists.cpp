@@ -134,7 +134,7 @@ bool StoreListValues(ADesignScriptObject *object, uint16_t number, const std::ve
             SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(value.c_str()));
     ValueListRecord definition;
     definition.kind = kValueListFixed;
-    definition.block = BuildStringBlock(HGLOBAL(), list);
+    definition.block = StringBlockFromListBox(HGLOBAL(), list);
     if (!definition.block)
         return false;
     StoreListDefinition(object, number, &definition);
