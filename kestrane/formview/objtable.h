@@ -120,8 +120,12 @@ struct FormViewHooks {
     // further). Empty: no handlers.
     int (*raiseObjectKeyEvent)(uint16_t index, int32_t event, int32_t code, int32_t repeat, int32_t keyFlags);
     // The value-list definition of a field box (its own list edited and
-    // stored on it); 1 when the list changed.
+    // stored on it); 1 when the list changed, -1 when it changed to a list
+    // of a field's values that cannot be read, 0 when it did not change.
     int (*editFieldValueList)(DesignObject *box);
+    // A list of a field's values (value field, field shown, limit field or
+    // none) made readable (its index made when missing): 0 when it cannot.
+    int32_t (*buildFieldValueList)(uint32_t valueField, uint32_t shownField, uint32_t limitField);
     // The check-box (style 1) or radio-button (style 2) definition of a
     // field box or check box, which replaces it by the buttons; 1 when the
     // view changed.

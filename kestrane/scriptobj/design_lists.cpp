@@ -11,7 +11,6 @@
 
 #include "kestrane/chrome/value_list_field_box.h"
 #include "kestrane/chrome/value_list_fill.h"
-#include "kestrane/find/value_lists.h"
 #include "kestrane/formview/fieldbox.h"
 #include "kestrane/formview/fieldboxedit.h"
 #include "kestrane/formview/recordview.h"
@@ -218,10 +217,9 @@ bool SetFieldList(ADesignScriptObject *object, const ZsCallRecord *call) {
     definition.displayField = fields[1];
     definition.lookupSource = fields[2];
     definition.lookupTarget = fields[3];
+    // Stored, the list is read from an index of its fields, made now when
+    // missing.
     StoreListDefinition(object, object->GetClassNumber(), &definition);
-    // The list is read from an index of its fields, made now when missing.
-    BuildFieldValueList(fields[0], fields[1] == kNoField ? fields[0] : fields[1],
-                        fields[2] != kNoField && fields[3] != kNoField ? fields[2] : kNoField);
     return true;
 }
 
