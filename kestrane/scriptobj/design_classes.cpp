@@ -1,6 +1,7 @@
 // The design objects' script objects: the common base, the factory and
 // naming, and the object table's hooks (design_classes.h).
 #include "kestrane/scriptobj/design_classes.h"
+#include "kestrane/scriptobj/name_lookups.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -1219,11 +1220,10 @@ namespace {
 FieldID NamedFieldOfTable(AJoin *join, const std::string &tableName, const std::string &fieldName) {
     if (!join)
         return 0;
-    TableID table = JoinFindTableByName(join, tableName.c_str());
+    TableID table = JoinTableNumberByName(tableName, join);
     if (!table)
         table = TableID(ViewMainTable());
-    const FieldID field = JoinFindFieldByName(join, fieldName.c_str(), table);
-    return field && FieldTable(field) == table ? field : 0;
+    return JoinFieldIdByName(join, fieldName, table);
 }
 
 } // namespace

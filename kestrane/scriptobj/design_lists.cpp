@@ -16,6 +16,7 @@
 #include "kestrane/formview/recordview.h"
 #include "kestrane/macro/scripthost/interpreter_host.h"
 #include "kestrane/scriptobj/design_classes.h"
+#include "kestrane/scriptobj/name_lookups.h"
 #include "kestrane/scriptobj/script_cells.h"
 #include "kestrane/scriptobj/view_classes.h"
 #include "kestrane/shell/appstate.h"
@@ -204,7 +205,7 @@ bool SetFieldList(ADesignScriptObject *object, const ZsCallRecord *call) {
         const std::string name = ScriptArgumentGiven(call, n + 1) ? ScriptCellText(ScriptArgument(call, n + 1)) : "";
         if (name.empty() && n > 0)
             continue;
-        const FieldID field = join && !name.empty() ? JoinFindFieldByName(join, name.c_str(), kTableAllPseudo) : 0;
+        const FieldID field = JoinFieldIdByName(join, name, 0);
         if (!field) {
             RaiseScriptError(kListErrorNoField);
             return false;
