@@ -303,14 +303,8 @@ void FieldValue(ADesignScriptObject *object, const ZsValue *value, ZsValue *resu
         RaiseScriptError(kTextErrorNotCurrent);
 }
 
-std::string FieldNameOf(AJoin *join, FieldID field) {
-    JoinFieldDescription d{};
-    return join && field && JoinDescribeField(join, field, &d) ? std::string(d.name) : std::string();
-}
-
 void GetMember(ADesignScriptObject *object, int32_t id, ZsValue *result) {
     DesignObject *o = object->Record();
-    auto *join = static_cast<AJoin *>(object->GetJoin());
     uint16_t message = 0;
     if (FlagMessage(id, &message)) {
         int32_t on = 0;
@@ -345,7 +339,8 @@ void GetMember(ADesignScriptObject *object, int32_t id, ZsValue *result) {
                                   .c_str());
         return;
     case kMemberDataField:
-        SetScriptText(result, FieldNameOf(join, FieldID(SendObjectMessage(o, ObjMsgFieldRef, kMsgQuery, 0))).c_str());
+        SetScriptText(
+            result, ViewFieldName(object->View(), FieldID(SendObjectMessage(o, ObjMsgFieldRef, kMsgQuery, 0))).c_str());
         return;
     case kFieldLabelText: {
         const char *label = FieldBoxLabel(o);

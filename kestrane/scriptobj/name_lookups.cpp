@@ -61,6 +61,14 @@ std::string ViewTableName(HGLOBAL view, TableID table) {
     return WithViewJoin(view, [table](AJoin *join) { return JoinTableNameString(join, table); });
 }
 
+std::string ViewFieldName(HGLOBAL view, FieldID field) {
+    return WithViewJoin(view, [field](AJoin *join) {
+        JoinFieldDescription d{};
+        return join && IsJoinField(join, field) && JoinDescribeField(join, field, &d) ? std::string(d.name)
+                                                                                      : std::string();
+    });
+}
+
 FieldID ViewFieldIdByName(HGLOBAL view, const std::string &name, TableID table) {
     return WithViewJoin(view, [&name, table](AJoin *join) { return JoinFieldIdByName(join, name, table); });
 }

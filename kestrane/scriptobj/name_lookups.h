@@ -23,5 +23,8 @@ TableID JoinTableNumberByName(const std::string &name, AJoin *join);
 
 // The same through a view-data handle.
 std::string ViewTableName(HGLOBAL view, TableID table);
+// The field's own name, never qualified: the name ViewFieldIdByName finds
+// again within the field's table.
+std::string ViewFieldName(HGLOBAL view, FieldID field);
 FieldID ViewFieldIdByName(HGLOBAL view, const std::string &name, TableID table);
 TableID ViewTableNumberByName(HGLOBAL view, const std::string &name);

@@ -56,8 +56,13 @@ TEST_F(NameLookupsTest, FieldsAndTablesByNameAndBack) {
     EXPECT_EQ(ViewTableName(view, 2), orders);
     EXPECT_EQ(ViewTableNumberByName(view, customers), 1);
     EXPECT_EQ(ViewFieldIdByName(view, "Id", 2), ordersId);
+    // A field's name through the view is its own, found again in its table.
+    EXPECT_EQ(ViewFieldName(view, lastName), last);
+    EXPECT_EQ(ViewFieldIdByName(view, ViewFieldName(view, ordersId), 2), ordersId);
+    EXPECT_EQ(ViewFieldName(view, MakeFieldID(2, 0)), "");
     EXPECT_EQ(ViewTableName(HGLOBAL(), 2), "");
     EXPECT_EQ(ViewFieldIdByName(HGLOBAL(), "Id", 2), 0u);
+    EXPECT_EQ(ViewFieldName(HGLOBAL(), ordersId), "");
 }
 
 } // namespace
