@@ -16,17 +16,6 @@ namespace {
 
 constexpr uint32_t kSlotValue = 0, kSlotShown = 1, kSlotLimit = 2, kSlotLimitSource = 3;
 
-uint32_t Slot(const DesignObject *box, uint32_t i) { return FieldDataWord(box, kFbListFieldIds + 4 * i); }
-void SetSlot(DesignObject *box, uint32_t i, uint32_t field) { SetFieldDataWord(box, kFbListFieldIds + 4 * i, field); }
-HGLOBAL BoxList(const DesignObject *box) { return HGLOBAL::FromValue(FieldDataWord(box, kFbValueList)); }
-
-void DropBoxList(DesignObject *box, HGLOBAL keep) {
-    HGLOBAL old = BoxList(box);
-    if (old && old != keep)
-        GlobalFree(old);
-    SetFieldDataWord(box, kFbValueList, 0);
-}
-
 HGLOBAL CopyBlock(HGLOBAL block) {
     const size_t size = GlobalSize(block);
     const void *from = size ? GlobalLock(block) : nullptr;
@@ -48,59 +37,57 @@ constexpr int32_t kTooManyValuesMessage = 32756;
 
 } // namespace
 
-void ReadFieldBoxValueList(const DesignObject *box, ValueListRecord *record) {
+void ReadFieldBoxValueList(DesignObject *box, ValueListRecord *record) {
     if (!record)
         return;
     *record = ValueListRecord{};
     if (!FieldData(box))
         return;
     record->field = FieldDataWord(box, kFbFieldId);
-    if (Set(Slot(box, kSlotValue))) {
+    uint32_t ids[4];
+    HGLOBAL own;
+    GetFieldObjectValueList(box, ids, &own);
+    if (Set(ids[kSlotValue])) {
         record->kind = kValueListFromField;
-        record->valueField = Slot(box, kSlotValue);
-        record->displayField = Set(Slot(box, kSlotShown)) ? Slot(box, kSlotShown) : kValueListNoField;
-        if (Set(Slot(box, kSlotLimit)) && Set(Slot(box, kSlotLimitSource))) {
-            record->lookupSource = Slot(box, kSlotLimit);
-            record->lookupTarget = Slot(box, kSlotLimitSource);
+        record->valueField = ids[kSlotValue];
+        record->displayField = Set(ids[kSlotShown]) ? ids[kSlotShown] : kValueListNoField;
+        if (Set(ids[kSlotLimit]) && Set(ids[kSlotLimitSource])) {
+            record->lookupSource = ids[kSlotLimit];
+            record->lookupTarget = ids[kSlotLimitSource];
         }
-    } else if (HGLOBAL own = BoxList(box)) {
+    } else if (own) {
         record->kind = kValueListFixed;
         record->block = CopyBlock(own);
     }
 }
 
-void StoreFieldBoxValueList(DesignObject *box, ValueListRecord *record) {
+int32_t StoreFieldBoxValueList(DesignObject *box, ValueListRecord *record) {
     if (!record || !FieldData(box))
-        return;
+        return 0;
+    int32_t made = 1;
     switch (record->kind) {
     case kValueListFixed:
         if (!record->block)
-            return;
-        DropBoxList(box, record->block);
-        SetFieldDataWord(box, kFbValueList, record->block.Value());
+            return 0;
+        made = SetFieldObjectValueList(box, nullptr, record->block);
         record->block = HGLOBAL();
-        for (uint32_t i = 0; i < 4; ++i)
-            SetSlot(box, i, kNoField);
         break;
-    case kValueListFromField:
-        DropBoxList(box, HGLOBAL());
-        SetSlot(box, kSlotValue, record->valueField);
-        SetSlot(box, kSlotShown, Set(record->displayField) ? record->displayField : kNoField);
-        {
-            const bool pair = Set(record->lookupSource) && Set(record->lookupTarget);
-            SetSlot(box, kSlotLimit, pair ? record->lookupSource : kNoField);
-            SetSlot(box, kSlotLimitSource, pair ? record->lookupTarget : kNoField);
-        }
+    case kValueListFromField: {
+        // The limit takes both its field and its source, or neither.
+        const bool pair = Set(record->lookupSource) && Set(record->lookupTarget);
+        const uint32_t ids[4] = {record->valueField, Set(record->displayField) ? record->displayField : kNoField,
+                                 pair ? record->lookupSource : kNoField, pair ? record->lookupTarget : kNoField};
+        made = SetFieldObjectValueList(box, ids, HGLOBAL());
         break;
+    }
     default:
-        DropBoxList(box, HGLOBAL());
-        for (uint32_t i = 0; i < 4; ++i)
-            SetSlot(box, i, kNoField);
+        SetFieldObjectValueList(box, nullptr, HGLOBAL());
         box->flags &= uint16_t(~kFieldListKind);
-        return;
+        return 1;
     }
     if (!(box->flags & kFieldListKind))
         box->flags |= kFieldListCombo;
+    return made;
 }
 
 int RunFieldBoxValueListDialog(DesignObject *box) {
@@ -108,11 +95,12 @@ int RunFieldBoxValueListDialog(DesignObject *box) {
     ReadFieldBoxValueList(box, &record);
     record.hideCheck = 1;
     const int done = RunValueListDialog(&record);
+    int changed = 0;
     if (done)
-        StoreFieldBoxValueList(box, &record);
+        changed = StoreFieldBoxValueList(box, &record) ? 1 : -1;
     if (record.block)
         GlobalFree(record.block);
-    return done;
+    return changed;
 }
 
 void FillListFromObjectValues(DesignObject *object, HWND list) {
@@ -122,7 +110,9 @@ void FillListFromObjectValues(DesignObject *object, HWND list) {
     HWND hidden = CreateWindowExA(0, "LISTBOX", "", WS_CHILD, -100, -100, 1, 1, parent,
                                   HMENU::FromValue(kHiddenValuesId), HINSTANCE(), nullptr);
     uint32_t ids[4] = {kNoField, kNoField, kNoField, kNoField};
-    if (HGLOBAL own = hidden ? BoxList(object) : HGLOBAL())
+    HGLOBAL own;
+    GetFieldObjectValueList(object, nullptr, &own);
+    if (own && hidden)
         FillListFromStringBlock(hidden, own);
     else if (hidden &&
              SendObjectMessage(object, ObjMsgListFields, kMsgQuery | kListFieldsWithAll,

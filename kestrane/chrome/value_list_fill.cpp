@@ -62,6 +62,8 @@ HGLOBAL BuildStringBlock(HGLOBAL block, HWND list) {
     return PackStringBlock(block, values);
 }
 
+HGLOBAL StringBlockFromListBox(HGLOBAL block, HWND list) { return PackStringBlock(block, ListEntries(list)); }
+
 int32_t FillListFromFieldValues(HWND list, uint32_t field, int32_t messageId) {
     // The field's distinct values through the value-list cursor.
     const FieldListServices &h = FieldListHooks();

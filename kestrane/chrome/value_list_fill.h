@@ -27,6 +27,9 @@ void FillListFromStringBlock(HWND list, HGLOBAL block);
 // null when no block can be had. A list without values gives a block of
 // count 0.
 HGLOBAL BuildStringBlock(HGLOBAL block, HWND list);
+// Every entry of the list box, empty ones too, as a counted block, in block
+// (grown or shrunk) or a new one; null when no block can be had.
+HGLOBAL StringBlockFromListBox(HGLOBAL block, HWND list);
 // The list refilled with the distinct values of field (at most about
 // kFieldValuesLimit, the rest announced with messageId), then an empty
 // entry, selected; a field that lists nothing (a memo) leaves the empty

@@ -319,12 +319,41 @@ int32_t NextFieldScrollBarId() {
     return id;
 }
 
-uint32_t GetFieldObjectListKind(DesignObject *object) {
+uint32_t GetFieldObjectValueList(DesignObject *object, uint32_t *ids, HGLOBAL *list) {
+    for (uint32_t i = 0; ids && i < 4; ++i)
+        ids[i] = kNoField;
+    if (list)
+        *list = HGLOBAL();
     if (!FieldData(object))
         return 0;
-    if (OwnList(object) || FieldDataWord(object, kFbListFieldIds) != kNoField)
-        return object->flags & kFieldListKind;
-    return 0;
+    if (!OwnList(object) && FieldDataWord(object, kFbListFieldIds) == kNoField)
+        return 0;
+    for (uint32_t i = 0; ids && i < 4; ++i)
+        ids[i] = FieldDataWord(object, kFbListFieldIds + 4 * i);
+    if (list)
+        *list = OwnList(object);
+    return object->flags & kFieldListKind;
+}
+
+uint32_t GetFieldObjectListKind(DesignObject *object) { return GetFieldObjectValueList(object, nullptr, nullptr); }
+
+int32_t SetFieldObjectValueList(DesignObject *object, const uint32_t *ids, HGLOBAL list) {
+    if (!FieldData(object))
+        return 0;
+    uint32_t stored[4] = {kNoField, kNoField, kNoField, kNoField};
+    for (uint32_t i = 0; ids && i < 4; ++i)
+        stored[i] = ids[i] == 0 ? kNoField : ids[i];
+    for (uint32_t i = 0; i < 4; ++i)
+        SetFieldDataWord(object, kFbListFieldIds + 4 * i, stored[i]);
+    if (HGLOBAL old = OwnList(object); old && old != list)
+        GlobalFree(old);
+    SetFieldDataWord(object, kFbValueList, list.Value());
+    if (stored[0] == kNoField || !FormViewServices().buildFieldValueList)
+        return 1;
+    // The limit takes both its field and its source, or neither.
+    const bool limited = stored[2] != kNoField && stored[3] != kNoField;
+    return FormViewServices().buildFieldValueList(stored[0], stored[1] == kNoField ? stored[0] : stored[1],
+                                                  limited ? stored[2] : kNoField);
 }
 
 RECT FieldBoxRect(DesignObject *o, uint32_t flags) {

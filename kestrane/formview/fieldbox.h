@@ -186,10 +186,24 @@ ObjectResult FieldBoxLabelLine(DesignObject *object, uint32_t flags, uintptr_t d
 // through own.
 ObjectResult SetFieldBoxFont(DesignObject *object, uint32_t flags, uintptr_t data,
                              ObjectResult (*own)(DesignObject *, uint32_t, uintptr_t));
-// The list kind: the flag bits 0x0300 when the object or its field has a
-// list (with 0x8000 when it comes from the field), else 0. Value lists of
-// fields are not kept yet, so only an object's own list counts.
+// A field box's value list: its list kind (the flag bits 0x0300) when the
+// object has a list, with 0x8000 when it comes from the field, else 0 (an
+// object without a list, of another kind or without kind data). ids (four
+// words) receive the list's fields: the value field, the field shown
+// instead, the limit field and the source of the limit value (kNoField for
+// none); list receives the object's own counted block as it is (the object
+// keeps it) or null. Either may be null. Value lists of fields are not kept
+// yet, so only an object's own list counts.
+uint32_t GetFieldObjectValueList(DesignObject *object, uint32_t *ids, HGLOBAL *list);
+// The same word without the outputs.
 uint32_t GetFieldObjectListKind(DesignObject *object);
+// Gives a field box its own value list: ids (four words as above; null: no
+// list fields) and list (a counted block the object takes over, or null).
+// The block the object had goes. A list of a field's values is then made
+// readable (the field services' buildFieldValueList: its answer, 0 when the
+// fields' index cannot be made); 1 for a fixed list or none; 0 for an
+// object without kind data (list is left to the caller).
+int32_t SetFieldObjectValueList(DesignObject *object, const uint32_t *ids, HGLOBAL list);
 // Message 20: a mouse message handed on to the object's open control (its
 // edit-window word), the point mapped into it. 1 when it had one. A press
 // on the drop-down button of a combo kind (0x0100, 0x0300) opens the

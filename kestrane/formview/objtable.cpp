@@ -230,6 +230,7 @@ uint16_t AddDesignObject(const DesignObject &templ, uint32_t flags, const AreaRe
     KST_ASSERT(i < t->records.size());
     DesignObject &o = t->records[i];
     o = DesignObject{};
+    t->recordedTabLinks.erase(i);
     o.proc = templ.proc;
     o.kindData = templ.kindData;
     o.rect = templ.rect;
@@ -277,6 +278,7 @@ void ReleaseObjectSlot(ObjectTableDescriptor *t, uint16_t index) {
     DesignObject *o = t ? At(t, index) : nullptr;
     if (!o)
         return;
+    t->recordedTabLinks.erase(index);
     FreeHeapBlock(o->name);
     o->proc = nullptr;
     o->name = nullptr;
@@ -414,6 +416,7 @@ void RemoveFromTabOrder(uint16_t index) {
     DesignObject *o = At(t, index);
     if (!o || o->prevTab == kNotInTabOrder)
         return;
+    t->recordedTabLinks[index] = {o->prevTab, o->nextTab};
     if (DesignObject *prev = At(t, o->prevTab))
         prev->nextTab = o->nextTab;
     else

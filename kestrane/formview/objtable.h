@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <vector>
 
 #include "kestrane/objects/object.h"
@@ -31,6 +32,12 @@ struct ObjectTableDescriptor {
     uint16_t tabFirst = 0;
     uint16_t tabLast = 0;
     char *pageName = nullptr;
+    // Objects taken out of the tab order: the neighbours they had then
+    // (previous, next; 0 for an end), until the slot is freed.
+    struct TabLinks {
+        uint16_t prev, next;
+    };
+    std::map<uint16_t, TabLinks> recordedTabLinks;
 };
 
 // AddDesignObject flags.
@@ -114,8 +121,12 @@ struct FormViewHooks {
     // further). Empty: no handlers.
     int (*raiseObjectKeyEvent)(uint16_t index, int32_t event, int32_t code, int32_t repeat, int32_t keyFlags);
     // The value-list definition of a field box (its own list edited and
-    // stored on it); 1 when the list changed.
+    // stored on it); 1 when the list changed, -1 when it changed to a list
+    // of a field's values that cannot be read, 0 when it did not change.
     int (*editFieldValueList)(DesignObject *box);
+    // A list of a field's values (value field, field shown, limit field or
+    // none) made readable (its index made when missing): 0 when it cannot.
+    int32_t (*buildFieldValueList)(uint32_t valueField, uint32_t shownField, uint32_t limitField);
     // The check-box (style 1) or radio-button (style 2) definition of a
     // field box or check box, which replaces it by the buttons; 1 when the
     // view changed.

@@ -9,6 +9,7 @@
 #include "kestrane/formview/objtable.h"
 #include "kestrane/formview/viewpages.h"
 #include "kestrane/objects/object.h"
+#include "kestrane/objects/object_kinds.h"
 #include "kestrane/objects/view_areas.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/viewsvc/docdata.h"
@@ -176,6 +177,80 @@ void SetTabOrderNumber(uint16_t index, uint16_t n) {
     before->prevTab = index;
 }
 
+namespace {
+
+constexpr uint32_t kNoRecordedLink = 0xFFFFFFFFu;
+
+// The neighbour an object had on one side when it left the order (0 for
+// an end); kNoRecordedLink when it never left it or was never placed.
+uint32_t RecordedLink(const ObjectTableDescriptor *t, uint16_t index, bool previous) {
+    const auto kept = t->recordedTabLinks.find(index);
+    if (kept == t->recordedTabLinks.end())
+        return kNoRecordedLink;
+    return previous ? kept->second.prev : kept->second.next;
+}
+
+// A text of the top or bottom strip of a report takes no part in the order.
+bool StripTextOfReport(const DesignObject *o) {
+    const ViewData *v = View();
+    return v && (v->viewFlags & kViewKindReport) && (o->area.code == 1 || o->area.code == 2) &&
+           SendObjectMessage(const_cast<DesignObject *>(o), ObjMsgGetKind, 0, 0) == ObjText;
+}
+
+// Links the object between prev and next (0: an end) when they are the
+// neighbours they should be: prev is in the order (or 0 with next the
+// first), next too (or 0 with prev the last), and nothing stands between.
+bool LinkBetween(ObjectTableDescriptor *t, uint16_t index, uint16_t prev, uint16_t next) {
+    DesignObject *o = ObjectAt(index), *before = ObjectAt(prev), *after = ObjectAt(next);
+    const bool prevHolds = prev ? before && IsInTabOrder(prev) && before->nextTab == next : t->tabFirst == next;
+    const bool nextHolds = next ? after && IsInTabOrder(next) && after->prevTab == prev : t->tabLast == prev;
+    if (!o || !prevHolds || !nextHolds)
+        return false;
+    o->prevTab = prev;
+    o->nextTab = next;
+    (before ? before->nextTab : t->tabFirst) = index;
+    (after ? after->prevTab : t->tabLast) = index;
+    t->recordedTabLinks.erase(index);
+    return true;
+}
+
+// From a recorded neighbour to the nearest one still in the order, along
+// the recorded links on one side; every object is met at most once.
+bool WalkToPlaced(const ObjectTableDescriptor *t, uint32_t *link, bool previous) {
+    for (uint16_t steps = 0; *link != 0 && !IsInTabOrder(uint16_t(*link)); ++steps) {
+        *link = RecordedLink(t, uint16_t(*link), previous);
+        if (*link == 0 || *link == kNoRecordedLink || steps > t->highestIndex)
+            return false;
+    }
+    return true;
+}
+
+// A removed object's own place or the one RestoreTabOrderPosition finds.
+bool PutBack(uint16_t index, bool walk) {
+    ObjectTableDescriptor *t = CurrentObjectTable();
+    const DesignObject *o = ObjectAt(index);
+    if (!t || !o || !o->proc || IsInTabOrder(index) || StripTextOfReport(o))
+        return false;
+    RefreshTabOrderMarks();
+    uint32_t prev = RecordedLink(t, index, true), next = RecordedLink(t, index, false);
+    if (prev == kNoRecordedLink || next == kNoRecordedLink)
+        return false;
+    if (walk) {
+        // Past the neighbours that left the order too, along the links
+        // they had then (an object recorded at an end stays there; the walk
+        // fails when it comes to an end or to an object never placed).
+        if (!WalkToPlaced(t, &prev, true) || !WalkToPlaced(t, &next, false))
+            return false;
+    }
+    return LinkBetween(t, index, uint16_t(prev), uint16_t(next));
+}
+
+} // namespace
+
+bool RelinkAtRecordedPlace(uint16_t index) { return PutBack(index, false); }
+
+bool RestoreTabOrderPosition(uint16_t index) { return PutBack(index, true); }
+
 void ClearTabOrder() {
     ObjectTableDescriptor *t = CurrentObjectTable();
     if (!t)
@@ -184,6 +259,7 @@ void ClearTabOrder() {
         if (DesignObject *o = ObjectAt(i); o && o->proc && InContainerSpace(o)) {
             o->nextTab = 0;
             o->prevTab = kNotInTabOrder;
+            t->recordedTabLinks.erase(i);
         }
     t->tabFirst = t->tabLast = 0;
     RedrawTabBadges(true);
@@ -200,6 +276,7 @@ void RebuildTabOrder() {
             o->prevTab = kNotInTabOrder;
         }
     t->tabFirst = t->tabLast = 0;
+    t->recordedTabLinks.clear();
     for (uint16_t i = t->firstObject; i;) {
         DesignObject *o = ObjectAt(i);
         if (!o)

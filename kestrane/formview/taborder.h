@@ -22,6 +22,17 @@ uint16_t GetTabOrderNumber(uint16_t index);
 // Moves the object so that it becomes number n (n of 0 changes nothing; a
 // number beyond the end appends it).
 void SetTabOrderNumber(uint16_t index, uint16_t n);
+// Puts an object taken out of the order (RemoveFromTabOrder) back between
+// the neighbours it had then, when those are still next to each other;
+// false, changing nothing, otherwise (the caller then appends it). An
+// object that was never placed has no place to go back to.
+bool RelinkAtRecordedPlace(uint16_t index);
+// As RelinkAtRecordedPlace, but a neighbour that has left the order too is
+// passed over along the links it had then, up to the nearest objects still
+// in the order on either side; false when the walk comes to an end of the
+// order or to an object never placed, or when those two are not next to
+// each other.
+bool RestoreTabOrderPosition(uint16_t index);
 // Every object of a container or panel leaves the order (its links reset);
 // the command states are brought up to date and the join marked changed.
 void ClearTabOrder();

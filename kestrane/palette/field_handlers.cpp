@@ -795,18 +795,10 @@ intptr_t TakeFieldPanel(PaletteState *s, uint16_t id, HWND panel) {
 // (a memo or picture field) the list is kept and the user told. True when
 // the editor was accepted.
 bool EditValueList(DesignObject *o) {
-    if (!FormViewServices().editFieldValueList || !FormViewServices().editFieldValueList(o))
-        return false;
-    const FieldID value = FieldDataWord(o, kFbListFieldIds);
-    if (value != kNoField && value != 0) {
-        const FieldID shown = FieldDataWord(o, kFbListFieldIds + 4);
-        const FieldID limit = FieldDataWord(o, kFbListFieldIds + 8);
-        const FieldID source = FieldDataWord(o, kFbListFieldIds + 12);
-        if (!BuildFieldValueList(value, shown == kNoField ? value : shown,
-                                 limit != kNoField && source != kNoField ? limit : kNoField))
-            ShowMessageById(kMsgListRangeRefused, MB_ICONINFORMATION);
-    }
-    return true;
+    const int changed = FormViewServices().editFieldValueList ? FormViewServices().editFieldValueList(o) : 0;
+    if (changed < 0)
+        ShowMessageById(kMsgListRangeRefused, MB_ICONINFORMATION);
+    return changed != 0;
 }
 
 // The list kind of one field box; a kind without a list opens the value

@@ -3,9 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
-#include <map>
 #include <string>
-#include <utility>
 
 #include "kestrane/dialogs/small_dialogs.h"
 #include "kestrane/formview/design_common.h"
@@ -332,46 +330,11 @@ intptr_t GetTabOrder(RequestContext *c) {
     return 0;
 }
 
-// Where objects taken out of the tab order from the palette stood: their
-// neighbours then, by object number.
-std::map<uint16_t, std::pair<uint16_t, uint16_t>> &TabNeighbours() {
-    static std::map<uint16_t, std::pair<uint16_t, uint16_t>> kept;
-    return kept;
-}
-
-void TakeOutOfTabOrder(uint16_t index) {
-    const DesignObject *o = ObjectAt(index);
-    if (!o || !IsInTabOrder(index))
-        return;
-    TabNeighbours()[index] = {o->prevTab, o->nextTab};
-    RemoveFromTabOrder(index);
-}
-
-// Back between the neighbours it had when it left, while they are still
-// next to each other; else at the end.
+// Back between the neighbours it had when it left (past neighbours that
+// left as well); else at the end.
 void PutBackInTabOrder(uint16_t index) {
-    ObjectTableDescriptor *t = CurrentObjectTable();
-    DesignObject *o = ObjectAt(index);
-    if (!t || !o || IsInTabOrder(index))
-        return;
-    o->prevTab = kNotInTabOrder;
-    o->nextTab = 0;
-    const auto kept = TabNeighbours().find(index);
-    if (kept != TabNeighbours().end()) {
-        const auto [prev, next] = kept->second;
-        TabNeighbours().erase(kept);
-        DesignObject *before = prev ? ObjectAt(prev) : nullptr, *after = next ? ObjectAt(next) : nullptr;
-        const bool prevHolds = prev ? before && IsInTabOrder(prev) && before->nextTab == next : t->tabFirst == next;
-        const bool nextHolds = next ? after && IsInTabOrder(next) : t->tabLast == prev;
-        if ((prev || next) && prevHolds && nextHolds) {
-            o->prevTab = prev;
-            o->nextTab = next;
-            (before ? before->nextTab : t->tabFirst) = index;
-            (after ? after->prevTab : t->tabLast) = index;
-            return;
-        }
-    }
-    AppendToTabOrder(index);
+    if (ObjectAt(index) && !IsInTabOrder(index) && !RestoreTabOrderPosition(index))
+        AppendToTabOrder(index);
 }
 
 // The tab order changed from the palette: a marked snapshot (the palette
@@ -387,7 +350,7 @@ intptr_t SetTabOrder(PaletteState *s, intptr_t value) {
         snap->mark = 1;
     if (value == 0 || value == 1) {
         selection_walk::Backward([&](uint16_t index, DesignObject *o) {
-            EachTabMember(index, o, value ? PutBackInTabOrder : TakeOutOfTabOrder);
+            EachTabMember(index, o, value ? PutBackInTabOrder : RemoveFromTabOrder);
         });
     }
     RefreshTabOrderMarks();

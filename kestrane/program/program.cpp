@@ -94,6 +94,7 @@
 #include "kestrane/find/owner_refs.h"
 #include "kestrane/find/perform_find.h"
 #include "kestrane/find/stored_finds.h"
+#include "kestrane/find/value_lists.h"
 #include "kestrane/find/valuetext.h"
 #include "kestrane/formview/design_command.h"
 #include "kestrane/formview/design_paste.h"
@@ -1205,6 +1206,7 @@ void InstallProgramHooks() {
     InstallFormViewServices();
     // A field box's value list from the design view's context menu.
     FormViewServices().editFieldValueList = RunFieldBoxValueListDialog;
+    FormViewServices().buildFieldValueList = BuildFieldValueList;
     FormViewServices().hideDragImage = [](ADragImage *image) { image->Hide(); };
     FormViewServices().showDragImage = [](ADragImage *image, POINT screen) { image->Show(screen); };
     // A field shown as check boxes or radio buttons, and back as a box.

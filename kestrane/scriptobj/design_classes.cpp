@@ -1,6 +1,7 @@
 // The design objects' script objects: the common base, the factory and
 // naming, and the object table's hooks (design_classes.h).
 #include "kestrane/scriptobj/design_classes.h"
+#include "kestrane/scriptobj/name_lookups.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -45,7 +46,6 @@
 #include "kestrane/shell/appstate.h"
 #include "kestrane/styles/style_arrays.h"
 #include "kestrane/styles/style_object.h"
-#include "kestrane/styles/style_services.h"
 #include "kestrane/styles/style_sheet.h"
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/viewsvc/drawstyle.h"
@@ -460,7 +460,7 @@ bool ADesignScriptObject::CallDisplay(ZsCallRecord *call) {
         const std::string name = ScriptCellText(ScriptArgument(call, 1));
         OnViewPage(view_, 0, [this, &made, &name] {
             if (auto *join = static_cast<AJoin *>(GetJoin()))
-                made = AddStyleCopyNamed(join, StyleFromObject(Record()), name);
+                made = CreateNamedStyleFromObject(join, Record(), name);
         });
         AnswerNamedStyleMade(made, call);
         return true;
@@ -669,7 +669,8 @@ void ADesignScriptObject::SetTabOrder(bool stopOnly, int32_t value) {
                 RaiseScriptError(kErrorNoTabOrder);
                 return;
             }
-            AppendToTabOrder(index_);
+            if (!RestoreTabOrderPosition(index_))
+                AppendToTabOrder(index_);
         }
         if (!stopOnly)
             SetTabOrderNumber(index_, uint16_t(std::clamp<int32_t>(value, 1, UINT16_MAX)));
@@ -1248,11 +1249,10 @@ namespace {
 FieldID NamedFieldOfTable(AJoin *join, const std::string &tableName, const std::string &fieldName) {
     if (!join)
         return 0;
-    TableID table = JoinFindTableByName(join, tableName.c_str());
+    TableID table = JoinTableNumberByName(tableName, join);
     if (!table)
         table = TableID(ViewMainTable());
-    const FieldID field = JoinFindFieldByName(join, fieldName.c_str(), table);
-    return field && FieldTable(field) == table ? field : 0;
+    return JoinFieldIdByName(join, fieldName, table);
 }
 
 } // namespace

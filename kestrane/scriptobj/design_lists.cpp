@@ -11,12 +11,12 @@
 
 #include "kestrane/chrome/value_list_field_box.h"
 #include "kestrane/chrome/value_list_fill.h"
-#include "kestrane/find/value_lists.h"
 #include "kestrane/formview/fieldbox.h"
 #include "kestrane/formview/fieldboxedit.h"
 #include "kestrane/formview/recordview.h"
 #include "kestrane/macro/scripthost/interpreter_host.h"
 #include "kestrane/scriptobj/design_classes.h"
+#include "kestrane/scriptobj/name_lookups.h"
 #include "kestrane/scriptobj/script_cells.h"
 #include "kestrane/scriptobj/view_classes.h"
 #include "kestrane/shell/appstate.h"
@@ -134,7 +134,7 @@ bool StoreListValues(ADesignScriptObject *object, uint16_t number, const std::ve
             SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(value.c_str()));
     ValueListRecord definition;
     definition.kind = kValueListFixed;
-    definition.block = BuildStringBlock(HGLOBAL(), list);
+    definition.block = StringBlockFromListBox(HGLOBAL(), list);
     if (!definition.block)
         return false;
     StoreListDefinition(object, number, &definition);
@@ -205,7 +205,7 @@ bool SetFieldList(ADesignScriptObject *object, const ZsCallRecord *call) {
         const std::string name = ScriptArgumentGiven(call, n + 1) ? ScriptCellText(ScriptArgument(call, n + 1)) : "";
         if (name.empty() && n > 0)
             continue;
-        const FieldID field = join && !name.empty() ? JoinFindFieldByName(join, name.c_str(), kTableAllPseudo) : 0;
+        const FieldID field = JoinFieldIdByName(join, name, 0);
         if (!field) {
             RaiseScriptError(kListErrorNoField);
             return false;
@@ -218,10 +218,9 @@ bool SetFieldList(ADesignScriptObject *object, const ZsCallRecord *call) {
     definition.displayField = fields[1];
     definition.lookupSource = fields[2];
     definition.lookupTarget = fields[3];
+    // Stored, the list is read from an index of its fields, made now when
+    // missing.
     StoreListDefinition(object, object->GetClassNumber(), &definition);
-    // The list is read from an index of its fields, made now when missing.
-    BuildFieldValueList(fields[0], fields[1] == kNoField ? fields[0] : fields[1],
-                        fields[2] != kNoField && fields[3] != kNoField ? fields[2] : kNoField);
     return true;
 }
 

@@ -22,6 +22,7 @@
 #include "kestrane/objects/object_kinds.h"
 #include "kestrane/objects/text_object.h"
 #include "kestrane/scriptobj/design_classes.h"
+#include "kestrane/scriptobj/name_lookups.h"
 #include "kestrane/scriptobj/event_handlers.h"
 #include "kestrane/scriptobj/member_rows.h"
 #include "kestrane/scriptobj/script_cells.h"
@@ -302,19 +303,8 @@ void FieldValue(ADesignScriptObject *object, const ZsValue *value, ZsValue *resu
         RaiseScriptError(kTextErrorNotCurrent);
 }
 
-std::string TableNameOf(AJoin *join, FieldID field) {
-    const char *name = join && field ? JoinGetTableName(join, FieldTable(field)) : nullptr;
-    return name ? name : "";
-}
-
-std::string FieldNameOf(AJoin *join, FieldID field) {
-    JoinFieldDescription d{};
-    return join && field && JoinDescribeField(join, field, &d) ? std::string(d.name) : std::string();
-}
-
 void GetMember(ADesignScriptObject *object, int32_t id, ZsValue *result) {
     DesignObject *o = object->Record();
-    auto *join = static_cast<AJoin *>(object->GetJoin());
     uint16_t message = 0;
     if (FlagMessage(id, &message)) {
         int32_t on = 0;
@@ -344,10 +334,13 @@ void GetMember(ADesignScriptObject *object, int32_t id, ZsValue *result) {
         FieldValue(object, nullptr, result);
         return;
     case kMemberDataTable:
-        SetScriptText(result, TableNameOf(join, FieldID(SendObjectMessage(o, ObjMsgFieldRef, kMsgQuery, 0))).c_str());
+        SetScriptText(result, ViewTableName(object->View(),
+                                            FieldTable(FieldID(SendObjectMessage(o, ObjMsgFieldRef, kMsgQuery, 0))))
+                                  .c_str());
         return;
     case kMemberDataField:
-        SetScriptText(result, FieldNameOf(join, FieldID(SendObjectMessage(o, ObjMsgFieldRef, kMsgQuery, 0))).c_str());
+        SetScriptText(
+            result, ViewFieldName(object->View(), FieldID(SendObjectMessage(o, ObjMsgFieldRef, kMsgQuery, 0))).c_str());
         return;
     case kFieldLabelText: {
         const char *label = FieldBoxLabel(o);
@@ -392,7 +385,6 @@ void GetMember(ADesignScriptObject *object, int32_t id, ZsValue *result) {
 
 void SetMember(ADesignScriptObject *object, int32_t id, const ZsValue *value) {
     DesignObject *o = object->Record();
-    auto *join = static_cast<AJoin *>(object->GetJoin());
     uint16_t message = 0;
     if (FlagMessage(id, &message)) {
         SendObjectMessage(o, message, kMsgSet, ScriptCellNumber(value) ? 1 : 0);
@@ -430,7 +422,7 @@ void SetMember(ADesignScriptObject *object, int32_t id, const ZsValue *value) {
         return;
     case kMemberDataTable: {
         const std::string name = ScriptCellText(value);
-        const TableID table = join ? JoinFindTableByName(join, name.c_str()) : 0;
+        const TableID table = ViewTableNumberByName(object->View(), name);
         if (!table) {
             RaiseScriptError(kTextErrorNoTable);
             return;
@@ -442,8 +434,8 @@ void SetMember(ADesignScriptObject *object, int32_t id, const ZsValue *value) {
     case kMemberDataField: {
         const std::string name = ScriptCellText(value);
         const FieldID bound = FieldID(SendObjectMessage(o, ObjMsgFieldRef, kMsgQuery, 0));
-        const FieldID field = join ? JoinFindFieldByName(join, name.c_str(), FieldTable(bound)) : 0;
-        if (!field || FieldTable(field) != FieldTable(bound)) {
+        const FieldID field = ViewFieldIdByName(object->View(), name, FieldTable(bound));
+        if (!field) {
             RaiseScriptError(kTextErrorNoField);
             return;
         }

@@ -17,6 +17,7 @@
 #include "kestrane/scriptobj/application_classes.h"
 #include "kestrane/scriptobj/document_classes.h"
 #include "kestrane/scriptobj/member_rows.h"
+#include "kestrane/scriptobj/name_lookups.h"
 #include "kestrane/scriptobj/script_cells.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/viewsvc/current.h"
@@ -40,7 +41,6 @@ enum : uint32_t {
 constexpr int16_t kRequestTrue = -1;
 // A sort key has no more parts than this.
 constexpr int32_t kSortKeyPartsMax = 256;
-constexpr int32_t kFieldNameRoom = 80;
 
 // The requests alive, so that a closing document's are told.
 std::set<ARequestScriptObject *> &LiveRequests() {
@@ -67,10 +67,10 @@ int32_t GetAtIndex(const ZsCallRecord *call, size_t count) {
 // Writes the field's display name into the variable; false when there is
 // no variable or no such field.
 bool WriteFieldName(ZsValue *variable, AJoin *join, FieldID field) {
-    char name[kFieldNameRoom] = {};
-    if (!variable || !join || JoinFieldDisplayName(join, field, name, sizeof name, 0) < 0)
+    const std::string name = JoinFieldNameString(join, field);
+    if (!variable || name.empty())
         return false;
-    SetScriptText(variable, name);
+    SetScriptText(variable, name.c_str());
     return true;
 }
 
@@ -103,9 +103,9 @@ FieldID ARequestScriptObject::FieldNamed(const std::string &text) const {
     if (text.empty() || !join_)
         return 0;
     const std::string name = text.substr(0, kScriptNameLimit);
-    FieldID field = 0;
-    if (ResolveQualifiedFieldName(name.c_str(), join_, 0, &field) != 0 || !field)
-        field = JoinFindFieldByName(join_, name.c_str(), ViewMainTable());
+    FieldID field = JoinFieldIdByName(join_, name, 0);
+    if (!field)
+        field = JoinFieldIdByName(join_, name, ViewMainTable());
     if (!field)
         RaiseScriptError(kScriptErrorNoField);
     return field;

@@ -7,6 +7,7 @@
 #include "kestrane/shell/appstate.h"
 #include "kestrane/styles/style_apply.h"
 #include "kestrane/styles/style_arrays.h"
+#include "kestrane/styles/style_services.h"
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/viewsvc/fonts.h"
 #include "platform/user/user.h"
@@ -150,6 +151,10 @@ AStyleSheet StyleFromObject(DesignObject *o) {
         os.option2 = OnOff(v != 0);
     s.basedOn = StyleRefFromLong(int32_t(SendObjectMessage(o, ObjMsgStyleRef, kMsgQuery, 0)));
     return s;
+}
+
+int32_t CreateNamedStyleFromObject(AJoin *join, DesignObject *object, const std::string &name) {
+    return AddStyleCopyNamed(join, StyleFromObject(object), name);
 }
 
 void ApplyStyleSheetToObject(const AStyleSheet &next, DesignObject *o, const AStyleSheet &old) {

@@ -8,10 +8,12 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "kestrane/styles/style_sheet.h"
 
 struct DesignObject;
+struct AJoin;
 
 // Colour selectors of message 78 (in the flags).
 enum : uint32_t {
@@ -28,6 +30,10 @@ constexpr uint32_t kObjectOption1On = 2; // message 96's answer for on
 
 // The style an object shows (the second object style empty).
 AStyleSheet StyleFromObject(DesignObject *object);
+// The style the object shows, named name, added to the document's styles
+// of join: 0, the message id of the name check (a name in use, a name with
+// a colon), or -1 when the styles cannot be had.
+int32_t CreateNamedStyleFromObject(AJoin *join, DesignObject *object, const std::string &name);
 // Applies next over old to the object: a member changes only when both
 // styles define it and the object still shows old's value.
 void ApplyStyleSheetToObject(const AStyleSheet &next, DesignObject *object, const AStyleSheet &old);

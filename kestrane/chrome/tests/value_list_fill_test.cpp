@@ -65,6 +65,33 @@ class ValueListFillTest : public chrome_test::LanguageRecordsTest {
     HWND parent_ = HWND(), list_ = HWND();
 };
 
+// The block of a whole list box keeps its empty entries in place, each at
+// the stride of the longest entry; a given block is reused.
+TEST_F(ValueListFillTest, AListBoxBlockHoldsEveryEntry) {
+    for (const char *v : {"a", "", "bcd"})
+        SendMessageA(list_, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(v));
+    HGLOBAL block = StringBlockFromListBox(HGLOBAL(), list_);
+    ASSERT_TRUE(block);
+    std::vector<uint8_t> bytes = Bytes(block);
+    ASSERT_EQ(bytes.size(), 4u + 3 * 4);
+    EXPECT_EQ(bytes[0] | bytes[1] << 8, 3);
+    EXPECT_EQ(bytes[2] | bytes[3] << 8, 4);
+    EXPECT_STREQ(reinterpret_cast<const char *>(bytes.data() + 4), "a");
+    EXPECT_EQ(bytes[4 + 4], 0);
+    EXPECT_STREQ(reinterpret_cast<const char *>(bytes.data() + 4 + 8), "bcd");
+    SendMessageA(list_, LB_RESETCONTENT, 0, 0);
+    FillListFromStringBlock(list_, block);
+    EXPECT_EQ(Entries(), (Strings{"a", "", "bcd", ""}));
+    // An empty list box: no entries, and the block given is the one used.
+    SendMessageA(list_, LB_RESETCONTENT, 0, 0);
+    HGLOBAL again = StringBlockFromListBox(block, list_);
+    ASSERT_TRUE(again);
+    bytes = Bytes(again);
+    ASSERT_GE(bytes.size(), 4u);
+    EXPECT_EQ(bytes[0] | bytes[1] << 8, 0);
+    GlobalFree(again);
+}
+
 TEST_F(ValueListFillTest, ABlockComesBackWithAnEmptyChosenEntryAndGoesBackWithoutIt) {
     for (const char *v : {"Oslo", "", "Bergen", "Arendal"})
         SendMessageA(list_, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(v));

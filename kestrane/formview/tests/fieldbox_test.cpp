@@ -590,6 +590,69 @@ TEST_F(FieldBoxTest, AnOwnValueListIsCheckedAgainstItsBlock) {
     EXPECT_EQ(roundTrip(0, 0, 2).first, 0); // no room for the two words
 }
 
+// What the field services were asked to make readable: value field, field
+// shown, limit field.
+std::vector<std::vector<uint32_t>> g_madeReadable;
+
+// A field box's own list: a block, or the fields of a list of a field's
+// values, made readable through the field services (their answer comes
+// back); a list taking the place of another lets the old block go (the
+// sanitizer would report it kept or freed twice).
+TEST_F(FieldBoxTest, AValueListIsSetAndReadBack) {
+    g_madeReadable.clear();
+    FormViewServices().buildFieldValueList = [](uint32_t value, uint32_t shown, uint32_t limit) -> int32_t {
+        g_madeReadable.push_back({value, shown, limit});
+        return value == MakeFieldID(1, 2) ? 0 : 1;
+    };
+    DesignObject o = Make(1);
+    o.flags = uint16_t((o.flags & ~kFieldListKind) | kFieldListCombo);
+    uint32_t ids[4];
+    HGLOBAL list;
+    EXPECT_EQ(GetFieldObjectValueList(&o, ids, &list), 0u);
+    EXPECT_EQ(ids[0], kNoField);
+    EXPECT_FALSE(list);
+    HGLOBAL block = GlobalAlloc(GHND, 8);
+    ASSERT_TRUE(block);
+    EXPECT_EQ(SetFieldObjectValueList(&o, nullptr, block), 1);
+    EXPECT_EQ(GetFieldObjectValueList(&o, ids, &list), uint32_t(kFieldListCombo));
+    EXPECT_EQ(GetFieldObjectListKind(&o), uint32_t(kFieldListCombo));
+    EXPECT_EQ(list, block);
+    EXPECT_EQ(std::vector<uint32_t>(ids, ids + 4), std::vector<uint32_t>(4, kNoField));
+    EXPECT_TRUE(g_madeReadable.empty()); // a fixed list needs nothing made
+
+    const uint32_t a = MakeFieldID(1, 1), b = MakeFieldID(1, 2), c = MakeFieldID(1, 3), none = kNoField;
+    struct Case {
+        const char *what;
+        uint32_t ids[4];
+        int32_t answer;
+        std::vector<uint32_t> asked, stored;
+    } cases[] = {
+        {"the value field shown", {a, none, none, none}, 1, {a, a, none}, {a, none, none, none}},
+        {"a limit without its source", {a, c, b, none}, 1, {a, c, none}, {a, c, b, none}},
+        {"a limit with its source", {a, c, b, c}, 1, {a, c, b}, {a, c, b, c}},
+        {"0 stands for none; refused", {b, 0, 0, 0}, 0, {b, b, none}, {b, none, none, none}},
+    };
+    for (const Case &k : cases) {
+        g_madeReadable.clear();
+        EXPECT_EQ(SetFieldObjectValueList(&o, k.ids, HGLOBAL()), k.answer) << k.what;
+        EXPECT_EQ(g_madeReadable, std::vector<std::vector<uint32_t>>{k.asked}) << k.what;
+        EXPECT_EQ(GetFieldObjectValueList(&o, ids, &list), uint32_t(kFieldListCombo)) << k.what;
+        EXPECT_EQ(std::vector<uint32_t>(ids, ids + 4), k.stored) << k.what;
+        EXPECT_FALSE(list) << k.what;
+    }
+    // No list at all; a list kind alone is no list.
+    EXPECT_EQ(SetFieldObjectValueList(&o, nullptr, HGLOBAL()), 1);
+    EXPECT_EQ(GetFieldObjectValueList(&o, ids, &list), 0u);
+    // An object without kind data has no list and takes none.
+    DesignObject plain{};
+    SetObjectKindProc(ObjRect, &plain);
+    EXPECT_EQ(SetFieldObjectValueList(&plain, nullptr, HGLOBAL()), 0);
+    ids[0] = a;
+    EXPECT_EQ(GetFieldObjectValueList(&plain, ids, nullptr), 0u);
+    EXPECT_EQ(ids[0], kNoField);
+    FormViewServices().buildFieldValueList = nullptr;
+}
+
 } // namespace
 
 namespace {

@@ -1,8 +1,10 @@
 // The tab order's numbers: putting an object at a number, a strip's object
 // going to the end, numbers counting container objects only, emptying and
-// rebuilding, and the order kept on a window and given back.
+// rebuilding, the order kept on a window and given back, and objects taken
+// out of the order put back at the places they had.
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 #include "kestrane/formview/kinds.h"
@@ -108,6 +110,86 @@ TEST_F(TabOrderTest, ClearedRebuiltAndKeptOnTheWindow) {
     RebuildTabOrder();
     EXPECT_EQ(Order(), body_);
     DestroyWindow(window);
+}
+
+// An object taken out goes back between the neighbours it had; a neighbour
+// that left as well is passed over along the links it had then, and the
+// object goes back only when the objects found on both sides are still next
+// to each other. The strict form takes the recorded neighbours as they are.
+TEST_F(TabOrderTest, RemovedObjectsGoBackBetweenTheirRecordedNeighbours) {
+    const uint16_t a = body_[0], b = body_[1], c = body_[2], d = body_[3], e = strip_;
+    struct Case {
+        const char *what;
+        std::vector<uint16_t> removed; // in this order
+        // Changes made after the removals: object to number (0: append).
+        std::vector<std::pair<uint16_t, uint16_t>> moves;
+        uint16_t restored;
+        bool strict; // RelinkAtRecordedPlace instead
+        bool placed;
+        std::vector<uint16_t> order;
+    } cases[] = {
+        {"own neighbours", {c}, {}, c, false, true, {a, b, c, d, e}},
+        {"next neighbour left too", {c, d}, {}, c, false, true, {a, b, c, e}},
+        {"previous neighbour left too", {c, b}, {}, c, false, true, {a, c, d, e}},
+        {"both sides left too", {c, b, d}, {}, c, false, true, {a, c, e}},
+        {"found ones no longer adjacent", {c, d}, {{a, 2}}, c, false, false, {b, a, e}},
+        {"walk reaches the start", {b, a}, {}, b, false, false, {c, d, e}},
+        {"first object back first", {a}, {}, a, false, true, {a, b, c, d, e}},
+        {"last object back last", {e}, {}, e, false, true, {a, b, c, d, e}},
+        {"strict: neighbours intact", {c}, {}, c, true, true, {a, b, c, d, e}},
+        {"strict: a neighbour left", {c, d}, {}, c, true, false, {a, b, e}},
+        {"strict: one moved between", {c}, {{a, 2}}, c, true, false, {b, a, d, e}},
+    };
+    for (const Case &k : cases) {
+        RebuildTabOrder();
+        AppendToTabOrder(e);
+        ASSERT_EQ(Order(), (std::vector<uint16_t>{a, b, c, d, e}));
+        for (uint16_t r : k.removed)
+            RemoveFromTabOrder(r);
+        for (const auto &[object, number] : k.moves)
+            SetTabOrderNumber(object, number);
+        const bool placed = k.strict ? RelinkAtRecordedPlace(k.restored) : RestoreTabOrderPosition(k.restored);
+        EXPECT_EQ(placed, k.placed) << k.what;
+        EXPECT_EQ(Order(), k.order) << k.what;
+        EXPECT_EQ(IsInTabOrder(k.restored), k.placed) << k.what;
+        // Both ends and every link agree with the walk.
+        const std::vector<uint16_t> order = Order();
+        ObjectTableDescriptor *t = CurrentObjectTable();
+        EXPECT_EQ(t->tabLast, order.empty() ? 0 : order.back()) << k.what;
+        for (size_t i = 0; i < order.size(); ++i)
+            EXPECT_EQ(ObjectAt(order[i])->prevTab, i ? order[i - 1] : 0) << k.what << " at " << i;
+    }
+}
+
+// What was never placed, is already placed or had its slot freed has no
+// recorded place; putting it back changes nothing.
+TEST_F(TabOrderTest, NothingToPutBackWithoutARecordedPlace) {
+    DesignObject templ{};
+    SetObjectKindProc(ObjRect, &templ);
+    templ.rect = RECT{0, 0, 100, 100};
+    const uint16_t loose = AddDesignObject(templ, kAddNoTabByKind, AreaRef{kAreaContainerBody, nullptr});
+    ASSERT_FALSE(IsInTabOrder(loose));
+    const std::vector<uint16_t> before = Order();
+    EXPECT_FALSE(RestoreTabOrderPosition(loose));
+    EXPECT_FALSE(RelinkAtRecordedPlace(loose));
+    EXPECT_FALSE(RestoreTabOrderPosition(body_[1])); // in the order already
+    EXPECT_FALSE(RestoreTabOrderPosition(0));
+    EXPECT_EQ(Order(), before);
+    // A slot freed and taken again by a new object: the new one was never
+    // placed, whatever the old one's place was.
+    RemoveFromTabOrder(body_[2]);
+    DeleteDesignObject(body_[2], 0, 1);
+    const uint16_t again = AddDesignObject(templ, kAddNoTabByKind, AreaRef{kAreaContainerBody, nullptr});
+    ASSERT_EQ(again, body_[2]);
+    EXPECT_FALSE(RestoreTabOrderPosition(again));
+    // Emptied order: nothing recorded survives it, even when the former
+    // neighbours come back side by side.
+    RemoveFromTabOrder(body_[1]);
+    ClearTabOrder();
+    AppendToTabOrder(body_[0]);
+    AppendToTabOrder(body_[3]);
+    EXPECT_FALSE(RestoreTabOrderPosition(body_[1]));
+    EXPECT_EQ(Order(), (std::vector<uint16_t>{body_[0], body_[3]}));
 }
 
 } // namespace

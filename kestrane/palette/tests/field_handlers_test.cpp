@@ -14,6 +14,7 @@
 #include "kestrane/dbcore/docfile/docfile.h"
 #include "kestrane/dialogs/list_items.h"
 #include "kestrane/find/display_formats.h"
+#include "kestrane/find/value_lists.h"
 #include "kestrane/formview/checkbox.h"
 #include "kestrane/formview/fieldbox.h"
 #include "kestrane/formview/kinds.h"
@@ -77,6 +78,7 @@ class FieldHandlersTest : public PaletteTest {
         g_editorRuns = 0;
         g_kindSeenByEditor = 0;
         FormViewServices().editFieldValueList = nullptr;
+        FormViewServices().buildFieldValueList = BuildFieldValueList;
     }
     // The palette asks the panel set once when it refreshes (which loads
     // the selection's format into the hidden format dialog), then any
@@ -109,6 +111,7 @@ class FieldHandlersTest : public PaletteTest {
     void TearDown() override {
         EndStandIn();
         FormViewServices().editFieldValueList = nullptr;
+        FormViewServices().buildFieldValueList = nullptr;
         data_->rootContainer = nullptr;
         PaletteTest::TearDown();
         AppState().currentJoin = nullptr;
@@ -432,16 +435,19 @@ int TellBox(HWND, const char *text, const char *, UINT) {
     return IDOK;
 }
 // The editor's answers round by round: 0 cancelled, 1 accepted without a
-// list, 2 accepted with a list of its own, 3 with values from PHOTO.
+// list, 2 accepted with a list of its own, 3 with values from PHOTO; the
+// list stored as the editor stores it (-1: stored, but it cannot be read).
 std::vector<int> g_rounds;
 size_t g_round = 0;
 int ScriptedEditor(DesignObject *o) {
     const int step = g_round < g_rounds.size() ? g_rounds[g_round] : 0;
     ++g_round;
     if (step == 2)
-        SetFieldDataWord(o, kFbValueList, GlobalAlloc(GHND, 8).Value());
-    else if (step == 3)
-        SetFieldDataWord(o, kFbListFieldIds, kPhoto);
+        return SetFieldObjectValueList(o, nullptr, GlobalAlloc(GHND, 8)) ? 1 : -1;
+    if (step == 3) {
+        const uint32_t ids[4] = {kPhoto, kNoField, kNoField, kNoField};
+        return SetFieldObjectValueList(o, ids, HGLOBAL()) ? 1 : -1;
+    }
     return step ? 1 : 0;
 }
 size_t Told(const char *part) {

@@ -834,6 +834,26 @@ TEST_F(DesignTextTest, TabOrderPreviewMacrosAndFocus) {
     EXPECT_EQ(texts, std::vector<std::string>{"11032"});
 }
 
+// Back into the tab order from a script, an object goes to the place it
+// left (before the button added after it), not to the end; when that place
+// is gone (its neighbours are no longer next to each other) it is appended.
+TEST_F(DesignTextTest, TabStopPutsAnObjectBackAtItsPlace) {
+    const uint16_t button = AddObject(ObjButton, RECT{0, 70000, 1600, 70480});
+    ASSERT_TRUE(IsInTabOrder(button));
+    const uint16_t fieldAt = GetTabOrderNumber(field_), buttonAt = GetTabOrderNumber(button);
+    ASSERT_EQ(buttonAt, fieldAt + 1);
+    Run("Set f = CurrentApplication.ActiveView.Body.Last~ Name\nf.TabStop = 0\nf.TabStop = -1\n", 0);
+    EXPECT_EQ(GetTabOrderNumber(field_), fieldAt);
+    EXPECT_EQ(GetTabOrderNumber(button), buttonAt);
+    // Out, and the button moved to the front: the place is gone.
+    Run("Set f = CurrentApplication.ActiveView.Body.Last~ Name\nf.TabStop = 0\n", 0);
+    SetTabOrderNumber(button, 1);
+    Run("Set f = CurrentApplication.ActiveView.Body.Last~ Name\nf.TabStop = -1\n", 0);
+    EXPECT_EQ(GetTabOrderNumber(button), 1);
+    EXPECT_EQ(GetTabOrderNumber(field_), buttonAt);
+    EXPECT_EQ(CurrentObjectTable()->tabLast, field_);
+}
+
 } // namespace
 } // namespace scripthost_test
 

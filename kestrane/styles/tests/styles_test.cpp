@@ -20,7 +20,10 @@
 #include "kestrane/shell/resources.h"
 #include "kestrane/shell/settings.h"
 #include "kestrane/styles/builtin_styles.h"
+#include "kestrane/objects/defproc.h"
+#include "kestrane/objects/object.h"
 #include "kestrane/styles/style_apply.h"
+#include "kestrane/styles/style_object.h"
 #include "kestrane/styles/style_services.h"
 #include "kestrane/styles/style_store.h"
 #include "kestrane/viewsvc/fonts.h"
@@ -550,6 +553,20 @@ TEST(ApplyStyles, OnlyWhatTheOldStyleGaveFollows) {
     EXPECT_EQ(made->object2.fill, 0x11u);
     EXPECT_EQ(made->object2.line, 0x55u);
     EXPECT_EQ(made->basedOn, StyleRefFromLong(refB));
+
+    // A style named after what an object shows; the names checked alike.
+    DesignObject object{};
+    object.proc = DefaultObjectProc;
+    object.styleRef = kNoStyle;
+    object.style.fillColour = 0x00ABCDEF;
+    EXPECT_EQ(CreateNamedStyleFromObject(doc->join, &object, "From area"), IDS_STYLE_NAME_IN_USE);
+    EXPECT_EQ(CreateNamedStyleFromObject(doc->join, &object, "a:b"), IDS_STYLE_NAME_COLON);
+    ASSERT_EQ(CreateNamedStyleFromObject(doc->join, &object, "From object"), 0);
+    made = own->StyleAt(own->FindStyleByName("From object"));
+    ASSERT_NE(made, nullptr);
+    EXPECT_TRUE(made->object1.defined & AObjectStyle::kFill);
+    EXPECT_EQ(made->object1.fill, 0x00ABCDEFu);
+    EXPECT_EQ(own->FindStyleByName("a:b"), -1);
 }
 
 } // namespace
