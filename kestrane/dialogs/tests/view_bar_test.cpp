@@ -13,6 +13,7 @@
 #include "kestrane/shell/appstate.h"
 #include "kestrane/viewsvc/current.h"
 #include "kestrane/viewsvc/docdata.h"
+#include "kestrane/viewsvc/hooks.h"
 #include "kestrane/viewsvc/viewmodes.h"
 #include "kestrane/dialogs/tests/two_view_fixture.h"
 #include "platform/kernel/memory.h"
@@ -153,6 +154,29 @@ TEST_F(ViewBarTest, ARestrictedCurrentViewGivesWayToTheFirstListed) {
     Refresh();
     EXPECT_EQ(Tabs(), (std::vector<std::string>{"Form 1", "Second"}));
     EXPECT_EQ(CurrentName(), "Form 1");
+}
+
+// A refused switch away from a restricted current view leaves the tab box
+// painting again: the refill turns its redraw back on whatever the switch
+// answers.
+TEST_F(ViewBarTest, ARefusedSwitchLeavesTheTabBoxRedrawing) {
+    SendMessageA(box_, LB_SETCURSEL, 1, 0);
+    SendMessageA(bar_, WM_COMMAND, MAKEWPARAM(kViewTabBoxId, kTabSelected), LPARAM(box_.Value()));
+    testkit::PumpUntilIdle();
+    ASSERT_EQ(CurrentName(), "Second");
+    PrivilegeSet *set = JoinPrivilegeSet(Join(), true);
+    ASSERT_NE(set, nullptr);
+    set->user = new PrivilegeEntry;
+    set->user->restrictedViews = {"Second"};
+    const ViewServiceHooks kept = ViewServices();
+    ViewServices().prepareViewSwitch = [](int, int, int) { return 0; };
+    Refresh();
+    ViewServices() = kept;
+    EXPECT_EQ(CurrentName(), "Second");
+    EXPECT_EQ(SendMessageA(box_, kTabGetStyle, 0, 0) & kTabNoRedraw, 0);
+    delete set->user;
+    set->user = nullptr;
+    Refresh();
 }
 
 // A refill keeps the row scrolled as it was (the first tab shown and the
