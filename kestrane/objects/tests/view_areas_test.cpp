@@ -144,7 +144,9 @@ TEST_F(ViewAreas, ColumnsAndContentRect) {
     EXPECT_EQ(content.bottom, 15500);
 }
 
-TEST(PanelLayout, BandsRowsAndThresholds) {
+// A container 6000 wide with a top band of 600 (code 257) and a bottom band
+// of 400 (code 258) below it.
+PanelContainer *TwoBandContainer() {
     RECT r{0, 0, 6000, 4000};
     PanelContainer *c = CreateContainerObject(1, 0, nullptr, &r);
     AreaRef ref{kAreaContainerBody, c};
@@ -153,8 +155,14 @@ TEST(PanelLayout, BandsRowsAndThresholds) {
     top.size = 600;
     bottom.flags = kPanelBottom;
     bottom.size = 400;
-    ASSERT_EQ(InsertContainerPanel(&ref, &top), 1);
-    ASSERT_EQ(InsertContainerPanel(&ref, &bottom), 1);
+    if (!c || InsertContainerPanel(&ref, &top) != 1 || InsertContainerPanel(&ref, &bottom) != 1)
+        return nullptr;
+    return c;
+}
+
+TEST(PanelLayout, BandsRowsAndThresholds) {
+    PanelContainer *c = TwoBandContainer();
+    ASSERT_NE(c, nullptr);
     c->rect = RECT{0, 0, 6000, 4000}; // insertion grew it; take the stated size
     struct Case {
         uint32_t mask;
@@ -194,19 +202,11 @@ TEST(PanelLayout, BandsRowsAndThresholds) {
 
 // Bands taller than their container leave the body no height: the body is
 // empty where the top bands end (never inverted), and the bottom band
-// follows it inside neither the top band nor above the container, as it
-// does when a narrow body collapses.
+// follows it, neither over the top band nor above the container, as it does
+// when a narrow body collapses.
 TEST(PanelLayout, BandsTallerThanTheContainerLeaveAnEmptyBody) {
-    RECT r{0, 0, 6000, 4000};
-    PanelContainer *c = CreateContainerObject(1, 0, nullptr, &r);
-    AreaRef ref{kAreaContainerBody, c};
-    PanelEntry top{}, bottom{};
-    top.flags = kPanelTop;
-    top.size = 600;
-    bottom.flags = kPanelBottom;
-    bottom.size = 400;
-    ASSERT_EQ(InsertContainerPanel(&ref, &top), 1);
-    ASSERT_EQ(InsertContainerPanel(&ref, &bottom), 1);
+    PanelContainer *c = TwoBandContainer();
+    ASSERT_NE(c, nullptr);
     struct Case {
         int32_t height;
         uint32_t mask;
