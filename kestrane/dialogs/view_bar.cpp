@@ -197,7 +197,9 @@ int RefreshViewTabList() {
         kst::Locked<ViewData> cur(current);
         const bool shownBefore = cur && !(cur->viewFlags & kViewHiddenFlag);
         if (shownBefore && first) {
+            // The box paints again whether or not the switch is taken.
             SendMessageA(b.box, LB_SETCURSEL, 0, 0);
+            SendMessageA(b.box, WM_SETREDRAW, 1, 0);
             return SwitchToView(0, first, 0);
         }
     }

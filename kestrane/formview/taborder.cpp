@@ -403,6 +403,10 @@ void HideTabOrder() {
         return;
     if (t) {
         ToContainerObjects(kBadgeDestroy);
+        // A strip's object in the order was given a badge too.
+        for (uint16_t i : OrderedObjects())
+            if (!InContainerSpace(ObjectAt(i)))
+                ToObject(i, kBadgeDestroy);
         BroadcastObjectsLeave(0);
         // An object that takes part in the order but was never placed ends it.
         for (uint16_t i = t->firstObject, steps = 0; i && steps++ <= t->highestIndex;) {

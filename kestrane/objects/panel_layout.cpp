@@ -1,6 +1,7 @@
 // Design layout of panel containers.
 #include "kestrane/objects/panel_layout.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "kestrane/objects/containers.h"
@@ -16,6 +17,15 @@ bool IsBand(const PanelEntry &p) { return (p.flags & (kPanelTop | kPanelBottom))
 uint16_t RowCount(const PanelContainer *c) {
     uint16_t rows = c->layout & kLayoutRowMask;
     return rows ? rows : 1;
+}
+
+// The height of one row less every band: below 0 when the bands are taller.
+int32_t RowSpaceLeft(const PanelContainer *c) {
+    int32_t H = ContainerRowHeight(c);
+    for (uint16_t j = 0; j < c->panelCount; j++)
+        if (IsBand(c->panels[j]))
+            H -= c->panels[j].size;
+    return H;
 }
 
 } // namespace
@@ -68,26 +78,27 @@ void GetPanelRect(const PanelContainer *c, uint16_t code, uint32_t rowMask, RECT
         } else if (p.flags & kPanelRight) {
             L = R - p.size;
         } else if (p.flags & kPanelBottom) {
-            B -= GetContainerBodyHeight(c, rowMask, RECT{L, T, R, B});
+            // Bands taller than the row leave the body no height: the bottom
+            // bands then follow the top ones, as under a collapsed body.
+            B -= std::min(GetContainerBodyHeight(c, rowMask, RECT{L, T, R, B}), RowSpaceLeft(c));
             T = B - p.size;
         }
-    } else if (code == kAreaContainerBody && (c->layout & kLayoutRepeating)) {
-        B = T + int32_t(uint32_t(B - T) / RowCount(c));
+    } else {
+        B = std::max(B, T); // an empty body, never an inverted one
+        if (code == kAreaContainerBody && (c->layout & kLayoutRepeating))
+            B = T + int32_t(uint32_t(B - T) / RowCount(c));
     }
     *io = RECT{L, T, R, B};
 }
 
 int32_t GetContainerBodyHeight(const PanelContainer *c, uint32_t rowMask, const RECT &) {
     int32_t W = c->rect.right - c->rect.left;
-    int32_t H = ContainerRowHeight(c);
     for (uint16_t j = 0; j < c->panelCount; j++) {
         const PanelEntry &p = c->panels[j];
-        if (IsBand(p))
-            H -= p.size;
-        else if (!InMask(rowMask, j) && (p.flags & (kPanelLeft | kPanelRight)))
+        if (!IsBand(p) && !InMask(rowMask, j) && (p.flags & (kPanelLeft | kPanelRight)))
             W -= p.size;
     }
-    return W <= kBodyThreshold ? H : 0;
+    return W <= kBodyThreshold ? RowSpaceLeft(c) : 0;
 }
 
 void GetContainerRowRect(const PanelContainer *c, uint32_t rowMask, RECT *io) {

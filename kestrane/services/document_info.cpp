@@ -494,10 +494,6 @@ bool ReadDocumentInfoStream(const char *path, std::string *text) {
 }
 
 void InstallDocumentInfo() {
-    static bool installed = false;
-    if (installed)
-        return;
-    installed = true;
     JoinHooks().createDocumentInfo = CreateForJoin;
     JoinHooks().freeDocumentInfo = FreeForJoin;
     RegisterDocumentWriter(kWriteOrderDocumentInfo, WriterOfDocument, nullptr);

@@ -139,5 +139,6 @@ int32_t LoadDocumentInfo(IStorage *storage, DocStream *main, AJoin *join, uint32
 bool ReadDocumentInfoStream(const char *path, std::string *text);
 
 // Makes and frees every join's record and takes part in saving and loading
-// documents (once; later calls do nothing).
+// documents. Each call sets the join's hooks again; the reader and the
+// writer are registered once.
 void InstallDocumentInfo();

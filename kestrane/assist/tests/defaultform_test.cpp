@@ -215,7 +215,7 @@ TEST_F(DefaultFormTest, ATableOpensAsAnUntitledDocumentWithOneLabelledBoxPerFiel
     auto width = [&](size_t i) { return objects[i].rect.right - objects[i].rect.left; };
     EXPECT_GT(width(1), width(0));
     EXPECT_GE(width(5), width(1));
-    EXPECT_TRUE(Boxes().empty());
+    EXPECT_TRUE(Boxes().empty()) << testing::PrintToString(Boxes());
 }
 
 TEST_F(DefaultFormTest, EachBoxDrawsRecordOnesValueAndItsLabel) {

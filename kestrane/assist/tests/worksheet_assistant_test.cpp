@@ -190,7 +190,7 @@ TEST_F(WorksheetAssistantTest, StepsToDoneAndMakesAWorksheetOfTheChosenFieldsInO
         EXPECT_EQ(ChosenNames(), (std::vector<std::string>{"TOWN", "NAME"}));
         testkit::PressButton(IDOK);
     });
-    EXPECT_TRUE(Boxes().empty());
+    EXPECT_TRUE(Boxes().empty()) << testing::PrintToString(Boxes());
     DocumentData *d = Doc();
     ASSERT_TRUE(d);
     EXPECT_EQ(JoinGetViewCount(d->join), viewsBefore + 1);

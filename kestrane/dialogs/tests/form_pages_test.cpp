@@ -56,7 +56,7 @@ TEST_F(FormPagesTest, APageCopyClonesItsContainersOntoTheOther) {
     EXPECT_EQ(Root()->childCount, before + 2);
     EXPECT_EQ(ContainersOn(2), 2);
     EXPECT_EQ(ContainersOn(1), 2);
-    EXPECT_TRUE(Boxes().empty());
+    EXPECT_TRUE(Boxes().empty()) << testing::PrintToString(Boxes());
     // Pages out of range: nothing happens.
     EXPECT_EQ(CopyFormPageContents(0, 2), 0);
     EXPECT_EQ(CopyFormPageContents(1, 3), 0);

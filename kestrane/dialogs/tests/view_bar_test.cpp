@@ -13,6 +13,7 @@
 #include "kestrane/shell/appstate.h"
 #include "kestrane/viewsvc/current.h"
 #include "kestrane/viewsvc/docdata.h"
+#include "kestrane/viewsvc/hooks.h"
 #include "kestrane/viewsvc/viewmodes.h"
 #include "kestrane/dialogs/tests/two_view_fixture.h"
 #include "platform/kernel/memory.h"
@@ -75,9 +76,26 @@ class ViewBarTest : public dialogs_test::TwoViewDocumentTest {
         ActivateDocumentWindow(view_);
         RefreshViewTabList();
     }
+    // The second view shown through its tab, then taken from the user under
+    // the name given.
+    void ShowTheSecondViewThenRestrictIt(const char *name) {
+        SendMessageA(box_, LB_SETCURSEL, 1, 0);
+        SendMessageA(bar_, WM_COMMAND, MAKEWPARAM(kViewTabBoxId, kTabSelected), LPARAM(box_.Value()));
+        testkit::PumpUntilIdle();
+        ASSERT_EQ(CurrentName(), "Second");
+        restricted_ = JoinPrivilegeSet(Join(), true);
+        ASSERT_NE(restricted_, nullptr);
+        restricted_->user = new PrivilegeEntry;
+        restricted_->user->restrictedViews = {name};
+    }
+    void LiftTheRestriction() {
+        delete restricted_->user;
+        restricted_->user = nullptr;
+    }
 
     HWND bar_, box_;
     ViewBarHooks saved_{};
+    PrivilegeSet *restricted_ = nullptr;
 };
 
 TEST_F(ViewBarTest, ListsTheShownViewsAndGoesWithTheViewTabs) {
@@ -135,24 +153,31 @@ TEST_F(ViewBarTest, AClickSwitchesAndADropMovesTheViewToTheEnd) {
 // The current view, once the user may no longer see it, gives way to the
 // first listed view at the next refill; it keeps no tab.
 TEST_F(ViewBarTest, ARestrictedCurrentViewGivesWayToTheFirstListed) {
-    SendMessageA(box_, LB_SETCURSEL, 1, 0);
-    SendMessageA(bar_, WM_COMMAND, MAKEWPARAM(kViewTabBoxId, kTabSelected), LPARAM(box_.Value()));
-    testkit::PumpUntilIdle();
-    ASSERT_EQ(CurrentName(), "Second");
-    PrivilegeSet *set = JoinPrivilegeSet(Join(), true);
-    ASSERT_NE(set, nullptr);
-    set->user = new PrivilegeEntry;
-    set->user->restrictedViews = {"SECOND"}; // names compare without case
+    ASSERT_NO_FATAL_FAILURE(ShowTheSecondViewThenRestrictIt("SECOND")); // names compare without case
     Refresh();
     testkit::PumpUntilIdle();
     EXPECT_EQ(CurrentName(), "Form 1");
     EXPECT_EQ(Tabs(), std::vector<std::string>{"Form 1"});
     EXPECT_EQ(SendMessageA(box_, LB_GETCURSEL, 0, 0), 0);
-    delete set->user;
-    set->user = nullptr;
+    LiftTheRestriction();
     Refresh();
     EXPECT_EQ(Tabs(), (std::vector<std::string>{"Form 1", "Second"}));
     EXPECT_EQ(CurrentName(), "Form 1");
+}
+
+// A refused switch away from a restricted current view leaves the tab box
+// painting again: the refill turns its redraw back on whatever the switch
+// answers.
+TEST_F(ViewBarTest, ARefusedSwitchLeavesTheTabBoxRedrawing) {
+    ASSERT_NO_FATAL_FAILURE(ShowTheSecondViewThenRestrictIt("Second"));
+    const ViewServiceHooks kept = ViewServices();
+    ViewServices().prepareViewSwitch = [](int, int, int) { return 0; };
+    Refresh();
+    ViewServices() = kept;
+    EXPECT_EQ(CurrentName(), "Second");
+    EXPECT_EQ(SendMessageA(box_, kTabGetStyle, 0, 0) & kTabNoRedraw, 0);
+    LiftTheRestriction();
+    Refresh();
 }
 
 // A refill keeps the row scrolled as it was (the first tab shown and the

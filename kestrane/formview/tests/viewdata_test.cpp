@@ -964,6 +964,27 @@ TEST_F(ObjectWindowsTest, LeavingDesignOrTheViewTakesTheBadgesDown) {
     EXPECT_TRUE(Doc()->modeWord & kModeDesign);
 }
 
+// An object of a strip (the body, not a container) in the order gets a
+// badge with the others, and loses it with them when the display ends.
+TEST_F(ObjectWindowsTest, HidingTheOrderTakesDownAStripObjectsBadgeToo) {
+    HideTabOrder();
+    ASSERT_TRUE(Badged().empty());
+    DesignObject templ{};
+    SetObjectKindProc(ObjRect, &templ);
+    templ.rect = RECT{0, 2000, 1000, 3000};
+    const uint16_t strip = AddDesignObject(templ, kAddTabByObject, AreaRef{kAreaBody, nullptr});
+    ASSERT_NE(strip, 0);
+    ASSERT_TRUE(IsInTabOrder(strip));
+    ShowTabOrder();
+    std::vector<uint16_t> all = first_;
+    all.push_back(strip);
+    std::sort(all.begin(), all.end());
+    ASSERT_EQ(Badged(), all);
+    HideTabOrder();
+    EXPECT_TRUE(Badged().empty());
+    EXPECT_FALSE(TabOrderShown());
+}
+
 // A page button made on the page shown (its own place and name).
 uint16_t AddPageButton() {
     DesignObject templ{};

@@ -144,7 +144,9 @@ TEST_F(ViewAreas, ColumnsAndContentRect) {
     EXPECT_EQ(content.bottom, 15500);
 }
 
-TEST(PanelLayout, BandsRowsAndThresholds) {
+// A container 6000 wide with a top band of 600 (code 257) and a bottom band
+// of 400 (code 258) below it.
+PanelContainer *TwoBandContainer() {
     RECT r{0, 0, 6000, 4000};
     PanelContainer *c = CreateContainerObject(1, 0, nullptr, &r);
     AreaRef ref{kAreaContainerBody, c};
@@ -153,8 +155,14 @@ TEST(PanelLayout, BandsRowsAndThresholds) {
     top.size = 600;
     bottom.flags = kPanelBottom;
     bottom.size = 400;
-    ASSERT_EQ(InsertContainerPanel(&ref, &top), 1);
-    ASSERT_EQ(InsertContainerPanel(&ref, &bottom), 1);
+    if (!c || InsertContainerPanel(&ref, &top) != 1 || InsertContainerPanel(&ref, &bottom) != 1)
+        return nullptr;
+    return c;
+}
+
+TEST(PanelLayout, BandsRowsAndThresholds) {
+    PanelContainer *c = TwoBandContainer();
+    ASSERT_NE(c, nullptr);
     c->rect = RECT{0, 0, 6000, 4000}; // insertion grew it; take the stated size
     struct Case {
         uint32_t mask;
@@ -190,6 +198,41 @@ TEST(PanelLayout, BandsRowsAndThresholds) {
         EXPECT_EQ(b.bottom, 8000);
         DestroyContainer(rep);
     }
+}
+
+// Bands taller than their container leave the body no height: the body is
+// empty where the top bands end (never inverted), and the bottom band
+// follows it, neither over the top band nor above the container, as it does
+// when a narrow body collapses.
+TEST(PanelLayout, BandsTallerThanTheContainerLeaveAnEmptyBody) {
+    PanelContainer *c = TwoBandContainer();
+    ASSERT_NE(c, nullptr);
+    struct Case {
+        int32_t height;
+        uint32_t mask;
+        uint16_t code;
+        int32_t top, bottom;
+    } const cases[] = {
+        {1000, 255, 16, 600, 600}, {1000, 255, 258, 600, 1000}, // exactly full: unchanged
+        {800, 255, 16, 600, 600},  {800, 255, 258, 600, 1000},  {800, 255, 257, 0, 600}, {0, 255, 16, 600, 600},
+        {0, 255, 258, 600, 1000},  {0, 254, 16, 0, 0},          {0, 254, 258, 0, 400},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(testing::Message() << k.height << "/" << k.mask << "/" << k.code);
+        c->rect = RECT{0, 0, 6000, k.height};
+        RECT io = c->rect;
+        GetPanelRect(c, k.code, k.mask, &io);
+        EXPECT_EQ(io.top, k.top);
+        EXPECT_EQ(io.bottom, k.bottom);
+    }
+    // A repeating container's row of a body with no height is empty too.
+    c->layout = uint16_t(kLayoutRepeating | 2);
+    c->rect = RECT{0, 0, 6000, 0};
+    RECT io = c->rect;
+    GetPanelRect(c, kAreaContainerBody, 255, &io);
+    EXPECT_EQ(io.top, 600);
+    EXPECT_EQ(io.bottom, 600);
+    DestroyContainer(c);
 }
 
 TEST(PanelLayout, RootFitsItsSpanAndScalesBands) {

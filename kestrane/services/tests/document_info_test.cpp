@@ -128,6 +128,30 @@ TEST_F(DocumentInfoTest, SavesCountAndTheRecordFollowsTheText) {
     FreeDocumentFile(doc);
 }
 
+// The join's hooks set afresh elsewhere (another part's start, or its
+// tests) are set again by the next install: a new document has its
+// information, and one read from a file gets it made and freed through the
+// join, not left behind when the document closes.
+TEST_F(DocumentInfoTest, InstallingAgainPutsBackClearedJoinHooks) {
+    JoinHooks() = JoinHostHooks{};
+    InstallDocumentInfo();
+    ADocumentFile *doc = NewDocumentFile();
+    ASSERT_NE(doc, nullptr);
+    DocumentInfo *info = JoinDocumentInfo(doc->join);
+    ASSERT_NE(info, nullptr);
+    info->Subject = "kept";
+    const std::string path = testkit::TempDir() + "/again.ksr";
+    ASSERT_EQ(SaveDocumentFile(doc, path.c_str()), 0);
+    FreeDocumentFile(doc);
+    EXPECT_FALSE(StreamOf(path, "INFO").empty());
+    ADocumentFile *back = nullptr;
+    ASSERT_EQ(LoadDocumentFile(path.c_str(), &back), 0);
+    const DocumentInfo *read = JoinDocumentInfo(back->join);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->Subject, "kept");
+    FreeDocumentFile(back);
+}
+
 // A routing record read from a document is written back as it came; a
 // document without one gets no "ROUTEINFO".
 TEST_F(DocumentInfoTest, TheRoutingRecordTravelsUnchanged) {

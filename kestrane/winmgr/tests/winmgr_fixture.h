@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -70,10 +71,21 @@ class ProgramTest : public ::testing::Test {
         StartHooks().showSplash = nullptr; // no splash screen holds the start back
         ASSERT_TRUE(StartProgram(args));
         started_ = true;
-        MessageHooks().messageBox = RecordBox;
+        MessageHooks().messageBox = RecordBoxButOptionalModules;
         MessageHooks().messageBoxWithHelp = nullptr;
         testkit::PumpUntilIdle();
         ASSERT_TRUE(GetApplication()->CommandLineProcessed());
+    }
+    // These tests run without the icon-bar and status-bar modules. Each is
+    // tried once per test process and reported missing then, so only the
+    // test that happens to run first would see the report: it is left out
+    // of every test's boxes, and a test sees the same whether it runs alone
+    // or after others.
+    static int RecordBoxButOptionalModules(HWND owner, const char *text, const char *caption, UINT style) {
+        for (const char *module : {"zvicno72.dll", "zvsbo61.dll"})
+            if (text && std::strstr(text, module))
+                return IDOK;
+        return RecordBox(owner, text, caption, style);
     }
 
     bool started_ = false;
