@@ -371,10 +371,12 @@ TEST_F(TableKindTest, TheSubPageFollowsTheKindAndTheDriversPageOptions) {
                         << c.kind << " " << id;
             }
             // A server table's passwords are not the page's to change.
-            if (c.subPage == kServerTableSubPage)
+            if (c.subPage == kServerTableSubPage) {
                 for (int id :
-                     {kPrimaryPasswordEdit, kPrimaryPasswordCheck, kSecondaryPasswordEdit, kSecondaryPasswordCheck})
+                     {kPrimaryPasswordEdit, kPrimaryPasswordCheck, kSecondaryPasswordEdit, kSecondaryPasswordCheck}) {
                     EXPECT_FALSE(IsWindowEnabled(GetDlgItem(db->pane, id))) << id;
+                }
+            }
             SendMessageA(testkit::ActiveDialog(), WM_COMMAND, IDCANCEL, 0);
         });
     }
