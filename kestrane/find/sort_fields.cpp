@@ -202,7 +202,7 @@ int32_t RerunFindWithSort(uint16_t flags, const KeyExpression *sortKey) {
     }
     // A find in force is performed again, its records found anew; every
     // record (no find) is only put in the new order.
-    const uint16_t n = state->performed && state->currentFind ? state->currentFind : kCurrentFind;
+    const uint16_t n = state->performed && state->currentFind ? uint16_t(state->currentFind) : uint16_t(kCurrentFind);
     const uint16_t mode = n == kCurrentFind ? uint16_t(flags & kPerformNoMessage) : uint16_t(flags | kPerformKeep);
     int32_t status = 0;
     if (sortKey || n != kCurrentFind)
