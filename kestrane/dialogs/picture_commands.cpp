@@ -23,7 +23,6 @@
 
 namespace {
 
-constexpr DWORD kPicturePathRoom = 260;
 // The bitmap type's texts.
 constexpr int32_t kTextBitmapDescription = 219, kTextBitmapFilter = 220;
 
@@ -47,7 +46,7 @@ std::string FocusPictureType(DesignObject *o) {
 bool ChoosePictureFile(bool save, std::string *path) {
     DesignObject *o = FocusPictureField();
     const std::string filter = save ? PictureSaveFilter(o ? FocusPictureType(o).c_str() : "") : PictureOpenFilter();
-    char name[kPicturePathRoom] = "";
+    char name[MAX_PATH] = "";
     OPENFILENAMEA ofn{};
     ofn.lStructSize = sizeof ofn;
     ofn.hwndOwner = GetMessageParentWindow();

@@ -19,8 +19,6 @@ namespace {
 constexpr int32_t kLinesPerPage = 6;
 // Size types whose scroll position is brought inside the new limits.
 constexpr WPARAM kSizeRestored = 0, kSizeMaximized = 2;
-// The status panes are refreshed together.
-constexpr int kAllStatusPanes = 0;
 
 POINT g_pastePoint{0, 0};
 
