@@ -5,6 +5,7 @@
 
 #include "kestrane/formview/focusfield.h"
 #include "kestrane/formview/record_view_hooks.h"
+#include "kestrane/formview/viewdispatch.h"
 #include "kestrane/objects/view_areas.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/viewsvc/current.h"
@@ -98,9 +99,7 @@ void SizeDesignView(HWND window, WPARAM type, LPARAM size, LRESULT *result) {
     const HWND active = st.currentViewWindow;
     // The view window itself, or its frame naming it.
     if (window && active && (window == active || HWND(GetPropA(window, kViewWindowProperty)) == active)) {
-        ActivateDocumentWindow(window);
-        LayoutViewScrollBars(active, LOWORD(size), HIWORD(size));
-        UpdateViewScrollBars(1);
+        LayOutResizedView(active, LOWORD(size), HIWORD(size));
         DocumentData *d = Doc();
         if (d && (type == kSizeRestored || type == kSizeMaximized)) {
             POINT p{std::clamp<int32_t>(d->pageOffsetX, 0, std::max<int32_t>(d->scrollLimitX, 0)),
