@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "kestrane/dbcore/records/record_edit.h"
+#include "kestrane/dialogs/modal_state.h"
 #include "kestrane/formview/objtable.h"
 #include "kestrane/formview/pictplus.h"
 #include "kestrane/formview/recordview.h"
@@ -54,7 +55,7 @@ bool ChoosePictureFile(bool save, std::string *path) {
     ofn.lpstrFile = name;
     ofn.nMaxFile = sizeof name;
     ofn.Flags = OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | (save ? OFN_OVERWRITEPROMPT : OFN_FILEMUSTEXIST);
-    if (!(save ? GetSaveFileNameA(&ofn) : GetOpenFileNameA(&ofn)))
+    if (!(save ? RunSaveFileDialog(&ofn) : RunOpenFileNameDialog(&ofn)))
         return false;
     *path = name;
     return !path->empty();
