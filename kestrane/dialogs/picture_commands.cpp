@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "kestrane/dbcore/records/record_edit.h"
+#include "kestrane/dialogs/modal_state.h"
 #include "kestrane/formview/objtable.h"
 #include "kestrane/formview/pictplus.h"
 #include "kestrane/formview/recordview.h"
@@ -23,7 +24,6 @@
 
 namespace {
 
-constexpr DWORD kPicturePathRoom = 260;
 // The bitmap type's texts.
 constexpr int32_t kTextBitmapDescription = 219, kTextBitmapFilter = 220;
 
@@ -47,7 +47,7 @@ std::string FocusPictureType(DesignObject *o) {
 bool ChoosePictureFile(bool save, std::string *path) {
     DesignObject *o = FocusPictureField();
     const std::string filter = save ? PictureSaveFilter(o ? FocusPictureType(o).c_str() : "") : PictureOpenFilter();
-    char name[kPicturePathRoom] = "";
+    char name[MAX_PATH] = "";
     OPENFILENAMEA ofn{};
     ofn.lStructSize = sizeof ofn;
     ofn.hwndOwner = GetMessageParentWindow();
@@ -55,7 +55,7 @@ bool ChoosePictureFile(bool save, std::string *path) {
     ofn.lpstrFile = name;
     ofn.nMaxFile = sizeof name;
     ofn.Flags = OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | (save ? OFN_OVERWRITEPROMPT : OFN_FILEMUSTEXIST);
-    if (!(save ? GetSaveFileNameA(&ofn) : GetOpenFileNameA(&ofn)))
+    if (!(save ? RunSaveFileDialog(&ofn) : RunOpenFileNameDialog(&ofn)))
         return false;
     *path = name;
     return !path->empty();

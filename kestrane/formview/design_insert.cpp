@@ -73,8 +73,6 @@ constexpr uint32_t kDefinitionRecordSize = 146;
 constexpr uint32_t kDefinitionMostFields = 512;
 constexpr uint32_t kDefinitionKindAt = 6, kDefinitionTableAt = 10, kDefinitionLinesAt = 14, kDefinitionCountAt = 56;
 constexpr uint16_t kFirstViewKind = 0x10, kSecondViewKind = 0x20;
-// A picture file's path: at most this many characters with its NUL.
-constexpr uint32_t kPicturePathRoom = 260;
 
 bool InsertDrawingState() {
     const DocumentData *d = Doc();
@@ -384,7 +382,7 @@ int InsertPictureFileCommand(const char *path) {
     auto *root = v ? static_cast<PanelContainer *>(v->rootContainer) : nullptr;
     if (!root)
         return 0;
-    char chosen[kPicturePathRoom] = "";
+    char chosen[MAX_PATH] = "";
     if (!path) {
         const auto choose = RecordViewServices().choosePictureFile;
         if (!choose || !choose(chosen, sizeof chosen) || !chosen[0])
@@ -449,7 +447,7 @@ int ImportViewsCommand(const char *path) {
     auto *join = static_cast<AJoin *>(st.currentJoin);
     if (!join)
         return -1;
-    char chosen[kPicturePathRoom] = "";
+    char chosen[MAX_PATH] = "";
     if (!path) {
         const auto choose = RecordViewServices().chooseViewsDocument;
         if (!choose || !choose(chosen, sizeof chosen) || !chosen[0])
@@ -521,7 +519,7 @@ int ImportViewsCommand(const char *path) {
     st.currentJoin = join;
     if (!copies.empty())
         CreateJoinIndexes(join);
-    RequestPaletteUpdate(1, false);
+    RequestPaletteUpdate(kPaletteForced, false);
     if (ViewServices().requestCommandStateUpdate)
         ViewServices().requestCommandStateUpdate();
     if (ViewServices().markJoinChanged)
@@ -529,7 +527,7 @@ int ImportViewsCommand(const char *path) {
     if (HWND window = st.currentViewWindow)
         InvalidateRect(window, nullptr, TRUE);
     if (RecordViewServices().updateStatusPane)
-        RecordViewServices().updateStatusPane(0); // every pane
+        RecordViewServices().updateStatusPane(kAllStatusPanes);
     if (ViewLifeServices().notifyOleDocumentChanged)
         ViewLifeServices().notifyOleDocumentChanged();
     return int(copies.size());

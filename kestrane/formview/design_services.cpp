@@ -5,6 +5,7 @@
 
 #include "kestrane/formview/focusfield.h"
 #include "kestrane/formview/record_view_hooks.h"
+#include "kestrane/formview/viewdispatch.h"
 #include "kestrane/objects/view_areas.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/viewsvc/current.h"
@@ -19,8 +20,6 @@ namespace {
 constexpr int32_t kLinesPerPage = 6;
 // Size types whose scroll position is brought inside the new limits.
 constexpr WPARAM kSizeRestored = 0, kSizeMaximized = 2;
-// The status panes are refreshed together.
-constexpr int kAllStatusPanes = 0;
 
 POINT g_pastePoint{0, 0};
 
@@ -100,9 +99,7 @@ void SizeDesignView(HWND window, WPARAM type, LPARAM size, LRESULT *result) {
     const HWND active = st.currentViewWindow;
     // The view window itself, or its frame naming it.
     if (window && active && (window == active || HWND(GetPropA(window, kViewWindowProperty)) == active)) {
-        ActivateDocumentWindow(window);
-        LayoutViewScrollBars(active, LOWORD(size), HIWORD(size));
-        UpdateViewScrollBars(1);
+        LayOutResizedView(active, LOWORD(size), HIWORD(size));
         DocumentData *d = Doc();
         if (d && (type == kSizeRestored || type == kSizeMaximized)) {
             POINT p{std::clamp<int32_t>(d->pageOffsetX, 0, std::max<int32_t>(d->scrollLimitX, 0)),

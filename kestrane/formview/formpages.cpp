@@ -29,7 +29,7 @@ constexpr uint32_t kPageNumberSet = 8192;
 // The status bar's pane of the page shown.
 constexpr int kPagePane = 18;
 // The mode bits that tell browse (records shown alone) from the others.
-constexpr uint16_t kPageModeBits = 0x47;
+constexpr uint16_t kPageModeBits = kModeDesign | kModeRecordsShown | kModeFind | kModePreview;
 // Message 65's flags when a page is left, message 66's when one is shown.
 constexpr uint32_t kPageLeftEndEdit = 0;
 constexpr uint32_t kPageShownRecord = 0x1000;

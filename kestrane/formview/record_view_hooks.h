@@ -25,6 +25,9 @@ struct ImportedViewPair {
     uintptr_t from, to;
 };
 
+// The pane number with which updateStatusPane refreshes every pane.
+constexpr int kAllStatusPanes = 0;
+
 struct RecordViewHooks {
     // Record caches: the record's place in the cache of the main chain (-1
     // not cached); reloading the caches around a record; releasing the pins
@@ -49,7 +52,8 @@ struct RecordViewHooks {
     // Field editing: ends the focus field's edit (drop: its changes thrown
     // away); 0 when it refuses.
     int (*endFocusFieldEdit)(int drop);
-    // The status bar: refreshes a pane; shows the current bar.
+    // The status bar: refreshes a pane (kAllStatusPanes: all of them);
+    // shows the current bar.
     void (*updateStatusPane)(int pane);
     int (*showCurrentStatusBar)();
     // OLE items of the view are told of the current record.

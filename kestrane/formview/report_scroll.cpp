@@ -43,22 +43,11 @@ bool ReportPagesShown() {
            !(d->modeWord & (kModeDesign | kModeFind)) && h.openReportPages && h.openReportPages();
 }
 
-int ShowReportPage(uint32_t page) {
-    DocumentData *d = Doc();
-    if (page == 0 || page > kLastReportPage || !ReportPagesShown() || !LayOutPage(d, page, false, true))
-        return 0;
-    const PagePosition at{uint16_t(page), 0, 0, 0};
-    ScrollViewToPage(&at, 0, 1);
-    UpdatePageScrollRange(false);
-    if (HWND w = AppState().currentViewWindow)
-        InvalidateRect(w, nullptr, TRUE);
-    return 1;
-}
+namespace {
 
-void UpdatePageScrollRange(bool force) {
-    if (!ReportPagesShown())
-        return;
-    DocumentData *d = Doc();
+// UpdatePageScrollRange and ShowReportPage once the caller knows the pages
+// are shown.
+void UpdateShownPageScrollRange(DocumentData *d, bool force) {
     const uint32_t page = std::max<uint32_t>(d->currentPage, 1);
     // One page fills the view: the pages under both corners are the one shown.
     PreparePages(d, page, page, false);
@@ -73,34 +62,56 @@ void UpdatePageScrollRange(bool force) {
     }
 }
 
+int ShowShownReportPage(DocumentData *d, uint32_t page) {
+    if (page == 0 || page > kLastReportPage || !LayOutPage(d, page, false, true))
+        return 0;
+    const PagePosition at{uint16_t(page), 0, 0, 0};
+    ScrollViewToPage(&at, 0, 1);
+    UpdateShownPageScrollRange(d, false);
+    if (HWND w = AppState().currentViewWindow)
+        InvalidateRect(w, nullptr, TRUE);
+    return 1;
+}
+
+} // namespace
+
+int ShowReportPage(uint32_t page) { return ReportPagesShown() ? ShowShownReportPage(Doc(), page) : 0; }
+
+void UpdatePageScrollRange(bool force) {
+    if (ReportPagesShown())
+        UpdateShownPageScrollRange(Doc(), force);
+}
+
 int ScrollReportPages(int code, int32_t position) {
     if (!ReportPagesShown())
         return 0;
     DocumentData *d = Doc();
     const uint32_t current = std::max<uint32_t>(d->currentPage, 1);
+    // Whether pages are shown was asked once above.
+    const auto show = [d](uint32_t page) { ShowShownReportPage(d, page); };
     switch (code) {
     case SB_LINEDOWN:
     case SB_PAGEDOWN:
-        ShowReportPage(current + 1);
+        show(current + 1);
         break;
     case SB_LINEUP:
     case SB_PAGEUP:
         if (current > 1)
-            ShowReportPage(current - 1);
+            show(current - 1);
         break;
     case SB_TOP:
-        ShowReportPage(1);
+        show(1);
         break;
     case SB_BOTTOM: {
         const PageCache *c = PageCacheOf(d);
-        ShowReportPage(LayOutPagesToTheEnd(d, c && c->lastPage ? c->lastPage : current));
+        show(LayOutPagesToTheEnd(d, c && c->lastPage ? c->lastPage : current));
         break;
     }
     case SB_THUMBPOSITION: {
         // The thumb's slice of the bar names the page.
         PagePosition at{};
         ScrollPosToPagePosition(nullptr, &at, position, 0);
-        ShowReportPage(std::clamp<uint32_t>(at.page, 1, std::max<uint16_t>(d->scrollPages, 1)));
+        show(std::clamp<uint32_t>(at.page, 1, std::max<uint16_t>(d->scrollPages, 1)));
         break;
     }
     default:

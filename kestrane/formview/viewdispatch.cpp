@@ -100,16 +100,19 @@ int SetViewCursor(HWND window, WPARAM wParam, LPARAM lParam) {
 }
 
 void SizeView(HWND window, int32_t width, int32_t height) {
-    if (!IsViewClass(window))
-        return;
-    if (GetWindowDocumentData(window))
-        ActivateDocumentWindow(window);
-    LayoutViewScrollBars(window, width, height);
-    if (Doc() && AppState().currentViewData && AppState().currentViewWindow == window)
-        UpdateViewScrollBars(1);
+    if (IsViewClass(window))
+        LayOutResizedView(window, width, height);
 }
 
 } // namespace
+
+void LayOutResizedView(HWND view, int32_t width, int32_t height) {
+    if (GetWindowDocumentData(view))
+        ActivateDocumentWindow(view);
+    LayoutViewScrollBars(view, width, height);
+    if (Doc() && AppState().currentViewData && AppState().currentViewWindow == view)
+        UpdateViewScrollBars(1);
+}
 
 int ViewWindowPainting() { return State().painting; }
 

@@ -8,6 +8,9 @@
 
 #include "platform/base/types.h"
 
+// A view window given a new client size: its document made current, its
+// scroll bars laid out, and their ranges set when it is the current view.
+void LayOutResizedView(HWND view, int32_t width, int32_t height);
 int ViewWindowDispatch(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT *result);
 // The main frame's palette (its window word 8) selected into dc as a
 // foreground palette and realised: the palette dc had, to be selected back

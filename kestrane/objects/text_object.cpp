@@ -52,7 +52,6 @@ constexpr uint16_t kTextDeviceFrame = 53;
 constexpr uint16_t kTextMapMarkerIds = 70, kTextMapMarkerFormats = 73;
 constexpr uint32_t kFormatMarkerFlags = 0x80000014, kFormatStoredDates = 0x80000017,
                    kFormatRaiseTextHeight = 0x80000019, kFormatMarkerTabs = 0x8000004F;
-constexpr size_t kFrameWords = 8; // the frame's first word in message 53's record
 constexpr uint16_t kTextSetCharFormatToo = 75, kTextGetCharFormatToo = 91;
 constexpr uint16_t kTextValueMessage = 63;
 constexpr uint16_t kTextControlColours = 23, kTextUnused71 = 71;
@@ -553,19 +552,17 @@ POINT MeasureTextFrom(DesignObject *o, const RECT &device) {
 }
 
 // Message 53 with flags 0x2000 or 0x4000: the object's device frame in
-// the record's ninth to twelfth words: its left and top, and the right and
-// bottom of its text as laid out (markers as drawn in design).
+// the rectangle of the record being laid out: its left and top, and the
+// right and bottom of its text as laid out (markers as drawn in design).
 ObjectResult TextDeviceFrame(DesignObject *o, uint32_t flags, uintptr_t data) {
-    auto *words = reinterpret_cast<int32_t *>(data);
+    const ObjectServiceHooks &h = ObjectServices();
+    RECT *out = data && h.laidOutRecordRect ? h.laidOutRecordRect(data) : nullptr;
     const uint8_t *block = TextBlockOf(o);
-    if (!(flags & (kMsgSet | kMsgQuery)) || !words || !block)
+    if (!(flags & (kMsgSet | kMsgQuery)) || !out || !block)
         return 0;
     const RECT device = DocRectToDevice(GetObjectRect(o));
     const POINT end = MeasureTextFrom(o, device);
-    words[kFrameWords] = device.left;
-    words[kFrameWords + 1] = device.top;
-    words[kFrameWords + 2] = end.x;
-    words[kFrameWords + 3] = end.y;
+    *out = RECT{device.left, device.top, end.x, end.y};
     return 1;
 }
 

@@ -5,6 +5,7 @@
 #include "kestrane/objects/containers.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/styles/style_arrays.h"
+#include "kestrane/styles/style_services.h"
 #include "kestrane/viewsvc/docdata.h"
 
 AObjectStyle ObjectStyleFromFields(const StyleDrawFields &f) {
@@ -100,19 +101,22 @@ void PutFields(const StyleDrawFields &f, AreaStyle *s, uint16_t *sides, int32_t 
     *ref = f.styleRef;
 }
 
+// An area's drawing fields (panel entry or container) take style ref.
+void ApplyStyleToArea(int32_t ref, AreaStyle *style, uint16_t *sides, int32_t *styleRef, AJoin *join) {
+    StyleDrawFields f = FieldsOf(*style, *sides, *styleRef);
+    ApplyStyleToFields(ref, &f, join);
+    PutFields(f, style, sides, styleRef);
+}
+
 } // namespace
 
 int32_t *ApplyStyleToObject(int32_t ref, PanelEntry *entry, AJoin *join) {
-    StyleDrawFields f = FieldsOf(entry->style, entry->frameSides, entry->styleRef);
-    ApplyStyleToFields(ref, &f, join);
-    PutFields(f, &entry->style, &entry->frameSides, &entry->styleRef);
+    ApplyStyleToArea(ref, &entry->style, &entry->frameSides, &entry->styleRef, join);
     return &entry->styleRef;
 }
 
 int32_t *ApplyStyleToContainer(int32_t ref, PanelContainer *container, AJoin *join) {
-    StyleDrawFields f = FieldsOf(container->style, container->frameSides, container->styleRef);
-    ApplyStyleToFields(ref, &f, join);
-    PutFields(f, &container->style, &container->frameSides, &container->styleRef);
+    ApplyStyleToArea(ref, &container->style, &container->frameSides, &container->styleRef, join);
     // The root of a form view whose strips take its style hands it on.
     auto *view = View();
     if (view && view->rootContainer == container && (view->viewFlags & kRootStyleToAreas) == kRootStyleToAreas)
@@ -146,16 +150,9 @@ void ApplyStyleVersionToPanel(const AStyleSheet &next, const AStyleSheet *old, P
 }
 
 int32_t AddStyleFromArea(AJoin *join, AreaRef *area, const std::string &name) {
-    AStyleArray *own = GetStyleArray(kDocumentArray, join, true);
-    if (!own)
-        return -1;
-    if (int32_t message = own->ValidateNewStyleName(name))
-        return message;
     auto record = std::make_unique<PanelContainer>();
     *record = PanelContainer{};
     if (!GetAreaAttributes(area, record.get()))
         return -1;
-    AStyleSheet style = StyleFromContainer(*record);
-    style.name = name;
-    return own->AddStyle(style) < 0 ? -1 : 0;
+    return AddStyleCopyNamed(join, StyleFromContainer(*record), name);
 }

@@ -12,6 +12,7 @@
 #include "kestrane/dialogs/help.h"
 #include "kestrane/dialogs/message_box.h"
 #include "kestrane/dialogs/modal_state.h"
+#include "kestrane/dialogs/picture_commands.h"
 #include "kestrane/dialogs/small_dialogs.h"
 #include "kestrane/dialogs/tests/dialog_template.h"
 #include "kestrane/res/kestrane_ids.h"
@@ -231,6 +232,31 @@ TEST_F(DialogsTest, CancelledOpenDialogPutsTheDirectoryBack) {
     AFileDialog cut(false, nullptr, longName.c_str(), 0, nullptr, HWND());
     EXPECT_EQ(std::string(cut.fileName).size(), 259u);
     EXPECT_EQ(cut.helpId, AFileDialog::kSaveHelpId);
+}
+
+// The picture file chooser runs like every other system dialog: the frame
+// disabled and OLE told while it is up, and a cancel puts the directory back.
+TEST_F(DialogsTest, ThePictureChooserRunsAsAModalDialog) {
+    char before[MAX_PATH] = {};
+    GetCurrentDirectoryA(MAX_PATH, before);
+    const std::string other = testkit::TempDir();
+    bool disabled = false;
+    int depth = 0;
+    testkit::Respond("look, move away, cancel", [&] {
+        disabled = !IsWindowEnabled(frame_);
+        depth = OleModalDepth();
+        SetCurrentDirectoryA(other.c_str());
+        testkit::PressButton(IDCANCEL);
+    });
+    char path[MAX_PATH] = "unchanged";
+    EXPECT_FALSE(ChoosePictureToOpen(path, sizeof path));
+    EXPECT_TRUE(disabled);
+    EXPECT_EQ(depth, 1);
+    char after[MAX_PATH] = {};
+    GetCurrentDirectoryA(MAX_PATH, after);
+    EXPECT_STREQ(after, before);
+    EXPECT_TRUE(IsWindowEnabled(frame_));
+    EXPECT_EQ(OleModalDepth(), 0);
 }
 
 std::vector<uint32_t> g_refusals;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "kestrane/dialogs/tab_box.h"
+#include "kestrane/shell/appstate.h"
 #include "kestrane/shell/resources.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/text.h"
@@ -17,6 +18,7 @@
 #include "platform/testkit/user_kit.h"
 #include "platform/testkit/testkit.h"
 #include "platform/user/controls/controls.h"
+#include "platform/user/cursor_image.h"
 #include "platform/user/dialog.h"
 #include "platform/user/user.h"
 #include "platform/user/user_hooks.h"
@@ -286,6 +288,40 @@ class TabBoxPiecesTest : public TabBoxTest {
     }
     HWND Arrows() { return GetDlgItem(box_, 1234); }
 };
+
+// A drag shows the module's own cursors: 21 where the tab can go, 16 where
+// it cannot; the release puts back the cursor it found.
+TEST_F(TabBoxPiecesTest, DraggingShowsTheModulesDropAndNoDropCursors) {
+    auto own = [](int id) { return LoadCursorA(AppState().languageModule, MAKEINTRESOURCEA(id)); };
+    for (int id : {21, 16}) {
+        ASSERT_TRUE(own(id)) << "the module has cursor " << id;
+        EXPECT_TRUE(KstUserGetCursorImage(own(id), nullptr)) << "cursor " << id << " has an image";
+    }
+    EXPECT_NE(own(21), own(16));
+    Add({"First", "Second", "Third"});
+    Send(LB_SETCURSEL, 0);
+    Send(kTabSetStyle, 0, kTabDefaultStyle | kTabDraggable);
+    const HCURSOR before = LoadCursorA(HINSTANCE(), IDC_ARROW);
+    SetCursor(before);
+    Send(WM_LBUTTONDOWN, 0, MAKELPARAM(4, 2));
+    ASSERT_EQ(GetCapture(), box_);
+    const int second = int(Send(LB_GETITEMHEIGHT, 0)) + 4;
+    const struct {
+        const char *where;
+        int x, y;
+        int cursor;
+    } moves[] = {
+        {"over the second tab", second, 2, 21},
+        {"below the box", second, 100, 16},
+        {"over the third tab again", second + int(Send(LB_GETITEMHEIGHT, 1)), 2, 21},
+    };
+    for (const auto &m : moves) {
+        Send(WM_MOUSEMOVE, 0, MAKELPARAM(m.x, m.y));
+        EXPECT_EQ(GetCursor(), own(m.cursor)) << m.where;
+    }
+    Send(WM_LBUTTONUP, 0, MAKELPARAM(second, 2));
+    EXPECT_EQ(GetCursor(), before);
+}
 
 TEST_F(TabBoxPiecesTest, TabsAreDrawnFromThePieces) {
     Add({"First", "Second", "Third"});

@@ -25,6 +25,7 @@
 #include "kestrane/objects/defproc.h"
 #include "kestrane/objects/geometry.h"
 #include "kestrane/objects/hooks.h"
+#include "kestrane/objects/text_object.h"
 #include "kestrane/objects/tracking.h"
 #include "kestrane/viewsvc/tests/drawing_fixture.h"
 #include "kestrane/viewsvc/fonts.h"
@@ -966,6 +967,44 @@ TEST_F(FieldBoxTest, AButtonAndAFieldBoxMeasureIntoTheSameRecordRectangle) {
     EXPECT_EQ(visit.row, 3);
     EXPECT_EQ(visit.placement.x, 0);
     ObjectServices().laidOutRecordRect = nullptr;
+}
+
+// A text object measured for a record being laid out leaves its device
+// frame in the record instance's rectangle too; the instance's other fields
+// (the object, field, row and walk flags) stay as the walk set them.
+TEST_F(FieldBoxTest, ATextMeasuresIntoTheRecordRectangleAndLeavesTheRestAlone) {
+    ObjectServices().laidOutRecordRect = LaidOutRecordRect;
+    DesignObject text{};
+    SetObjectKindProc(ObjText, &text);
+    text.style.font = FontSpec{240, uint16_t(DefaultFaceIndex()), 0};
+    CreateRecord record = ProcessCreateRecord();
+    record.rect = RECT{1600, 1600, 48000, 30000};
+    TextCreate create{&record, "Dear"};
+    ASSERT_EQ(SendObjectMessage(&text, ObjMsgCreate, kTextCreateWithText, reinterpret_cast<uintptr_t>(&create)), 1);
+    const RECT device = DocRectToDevice(GetObjectRect(&text));
+    for (const uint32_t flags : {0x2000u, 0x4000u}) {
+        RecordInstance visit{};
+        visit.objectIndex = 7;
+        visit.fieldId = 0x00010002;
+        visit.row = 3;
+        visit.flags = 0x20;
+        visit.areaCode = 5;
+        ASSERT_EQ(SendObjectMessage(&text, ObjMsgMeasureRecord, flags, reinterpret_cast<uintptr_t>(&visit)), 1)
+            << flags;
+        EXPECT_EQ(visit.device.left, device.left) << flags;
+        EXPECT_EQ(visit.device.top, device.top) << flags;
+        EXPECT_GT(visit.device.right, device.left) << flags;
+        EXPECT_GT(visit.device.bottom, device.top) << flags;
+        EXPECT_EQ((std::vector<uint32_t>{visit.objectIndex, visit.fieldId, visit.row, visit.flags, visit.areaCode}),
+                  (std::vector<uint32_t>{7, 0x00010002, 3, 0x20, 5}))
+            << flags;
+        EXPECT_EQ(visit.placement.x, 0) << flags;
+    }
+    ObjectServices().laidOutRecordRect = nullptr;
+    RecordInstance none{};
+    EXPECT_EQ(SendObjectMessage(&text, ObjMsgMeasureRecord, 0x4000, reinterpret_cast<uintptr_t>(&none)), 0)
+        << "no record being laid out";
+    SendObjectMessage(&text, ObjMsgDestroy, 0, 0);
 }
 
 } // namespace

@@ -356,6 +356,15 @@ class TextObjectTest : public text_family_test::TextFamilyTest<TextObjectProc> {
         const uint8_t *b = TextBlockOf(o);
         return b ? std::vector<uint8_t>(b, b + TextBlockSize(b)) : std::vector<uint8_t>();
     }
+    // A record being laid out, as the form view's hook finds its rectangle:
+    // words 8 to 11 of twelve.
+    static RECT *LaidOutRect(uintptr_t words) {
+        return reinterpret_cast<RECT *>(reinterpret_cast<int32_t *>(words) + 8);
+    }
+    void TearDown() override {
+        ObjectServices().laidOutRecordRect = nullptr;
+        text_family_test::TextFamilyTest<TextObjectProc>::TearDown();
+    }
 };
 
 TEST_F(TextObjectTest, AnObjectWithoutTextMustHoldTheLetterW) {
@@ -534,11 +543,13 @@ TEST_F(TextObjectTest, TheDeviceFrameEndsWhereTheTextEnds) {
         {"Dear\nfriend\nof mine", 0x4000, 1},
         {"Dear", 0, 0},
     };
+    ObjectServices().laidOutRecordRect = LaidOutRect;
     int32_t oneLine = 0;
     for (const auto &c : cases) {
         DesignObject *o = Make(rect, c.text);
         int32_t words[12] = {};
         ASSERT_EQ(SendObjectMessage(o, 53, c.flags, uintptr_t(words)), c.result) << c.text;
+        EXPECT_EQ(std::vector<int32_t>(words, words + 8), std::vector<int32_t>(8, 0)) << c.text;
         if (!c.result)
             continue;
         EXPECT_EQ(words[8], device.left) << c.text;
@@ -553,6 +564,10 @@ TEST_F(TextObjectTest, TheDeviceFrameEndsWhereTheTextEnds) {
             EXPECT_GE(height, 3 * oneLine - 2) << "three lines";
         }
     }
+    ObjectServices().laidOutRecordRect = nullptr;
+    int32_t words[12] = {};
+    EXPECT_EQ(SendObjectMessage(Make(rect, "Dear"), 53, 0x4000, uintptr_t(words)), 0) << "no record being laid out";
+    EXPECT_EQ(std::vector<int32_t>(words, words + 12), std::vector<int32_t>(12, 0));
 }
 
 TEST_F(TextObjectTest, OldDocumentsGetTheirMarkersAndHeightsUpgraded) {
@@ -1300,6 +1315,7 @@ TEST_F(TextEditTest, ARichTextsDeviceFrameIsItsContentsExtent) {
     ASSERT_EQ(EditTo(o, "Name:\tvalue\nCity:\tthere"), 1);
     ASSERT_TRUE(ReadTextBlockHeader(TextBlockOf(o)).textFlags & kTextRich);
     const RECT device = DocRectToDevice(GetObjectRect(o));
+    ObjectServices().laidOutRecordRect = LaidOutRect;
     int32_t words[12] = {};
     ASSERT_EQ(SendObjectMessage(o, 53, 0x4000, uintptr_t(words)), 1);
     EXPECT_EQ(words[8], device.left);

@@ -11,6 +11,9 @@
   its middle) with the tool's shape beside it: 22 button, 23 check box,
   24 ellipse, 25 field, 26 line, 27 picture, 28 radio button, 29 rectangle,
   30 rounded rectangle, 31 text, 32 chart.
+- drag_21.cur and drag_16.cur: while a tab (or another item) is dragged: 21
+  a drop is possible there, a pointer with a tab beside it; 16 no drop, a
+  pointer with a barred circle. Hot spot at the pointer's tip.
 """
 
 import os
@@ -103,6 +106,28 @@ def pointer_and_brush(x, y):
     return arrow or brush
 
 
+def pointer(x, y):
+    return 0 <= y <= 15 and x <= min(y // 2, 7)
+
+
+def pointer_and_tab(x, y):
+    top = y == 18 and 16 <= x <= 27
+    slant = 19 <= y <= 20 and x in (15, 28)
+    sides = 21 <= y <= 27 and x in (14, 29)
+    return pointer(x, y) or top or slant or sides or (y == 27 and 14 <= x <= 29)
+
+
+def pointer_and_bar(x, y):
+    barred = ring(x, y, 22, 22, 7, 7, 0.3) or (15 <= x <= 29 and 15 <= y <= 29 and abs(x - y) <= 1 and
+                                               (x - 22) ** 2 + (y - 22) ** 2 <= 49)
+    return pointer(x, y) or barred
+
+
+DRAG_CURSORS = {
+    16: (pointer_and_bar, 0, 0),
+    21: (pointer_and_tab, 0, 0),
+}
+
 CURSORS = {
     2: (move, 15, 15),
     18: (pointer_and_brush, 0, 0),
@@ -124,6 +149,9 @@ def main():
     out = sys.argv[1] if len(sys.argv) > 1 else "."
     for number, (inside, hot_x, hot_y) in CURSORS.items():
         with open(os.path.join(out, "design_%d.cur" % number), "wb") as f:
+            f.write(cursor_file(draw(outlined(inside)), hot_x, hot_y))
+    for number, (inside, hot_x, hot_y) in DRAG_CURSORS.items():
+        with open(os.path.join(out, "drag_%d.cur" % number), "wb") as f:
             f.write(cursor_file(draw(outlined(inside)), hot_x, hot_y))
 
 
