@@ -101,6 +101,37 @@ TEST(Like, SameAnswersAsTheEarlierMatcherOnEveryShortPattern) {
     EXPECT_LT(matches, tried / 2);
 }
 
+// Pieces of several plain characters after a run of stars (found by a
+// substring search), where their occurrences overlap and repeat in the
+// text: the same answers as the earlier matcher on every text of up to 8
+// characters and every pattern of up to 6.
+TEST(Like, LongPiecesAfterStarsAnswerAsTheEarlierMatcher) {
+    ASSERT_TRUE(Start());
+    const std::vector<std::string> texts = AllStrings("ab", 8);
+    struct Mode {
+        int32_t sql;
+        const char *alphabet;
+    } modes[] = {{0, "aB*"}, {1, "Ab%"}};
+    size_t matches = 0, tried = 0;
+    for (const Mode &m : modes)
+        for (const std::string &pat : AllStrings(m.alphabet, 6)) {
+            if (pat.find(m.sql ? '%' : '*') == std::string::npos)
+                continue;
+            for (const std::string &text : texts)
+                for (int32_t exact = 0; exact < 2; ++exact) {
+                    std::string t = text, p = pat;
+                    const bool want = ReferenceMatch(t.data(), t.size(), p.data(), p.size(), m.sql != 0, exact != 0);
+                    const int32_t got = cmpLike(t.data(), p.data(), m.sql, exact);
+                    ASSERT_EQ(got, want ? 1 : 0)
+                        << "text '" << text << "' pattern '" << pat << "' sql " << m.sql << " exact " << exact;
+                    matches += want;
+                    ++tried;
+                }
+        }
+    EXPECT_GT(matches, tried / 50);
+    EXPECT_LT(matches, tried / 2);
+}
+
 TEST(Like, OrdinaryPatterns) {
     ASSERT_TRUE(Start());
     struct Case {
@@ -134,6 +165,15 @@ TEST(Like, OrdinaryPatterns) {
         {"mississippi", "*issi?ppi", 1, 0, 0},
         {"mississippi", "%iss_ppi", 1, 0, 1},
         {"abcabd", "*ab?", 0, 0, 1},
+        {"abababc", "*ababc", 0, 1, 1},
+        {"abababd", "*abab*c", 0, 1, 0},
+        {"xABcaBCy", "*abc?", 0, 0, 1},
+        {"xABcaBCy", "*abc?", 0, 1, 0},
+        {"a*b*cab*c", "*b\\*c", 0, 1, 1},
+        {"aab", "%aab", 1, 1, 1},
+        {"aab", "*aab", 1, 1, 0},
+        {"mississippi", "*ssi*ssi*", 0, 1, 1},
+        {"mississippi", "*ssi*ssi*ssi*", 0, 1, 0},
     };
     for (const Case &c : cases) {
         std::string t = c.text, p = c.pattern;
