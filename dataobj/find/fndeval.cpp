@@ -141,6 +141,7 @@ struct Eval {
     AJoin *join = nullptr;
     int depth = 0;
     int32_t error = 0;              // first error met inside a value fetch
+    bool keepResolved = false;      // the composite keeps the fields resolved (a scan's test)
     StoreLease storage{&composite}; // values made during one part test
 };
 
@@ -163,20 +164,48 @@ int32_t GetValue(Eval &ev, uint32_t id, Value *out);
 // directly, decoded by the driver straight into the evaluator's entry
 // (*value), without a value slot of the run: 1 when it was, 0 when the field
 // is another case (the general path reads it), or a driver error.
-int32_t DirectFixedField(Eval &ev, uint32_t id, void **value, int32_t *blank) {
+FindCompositeRecord::ResolvedField Resolve(Eval &ev, uint32_t id) {
+    FindCompositeRecord::ResolvedField r;
+    r.id = id;
     const uint16_t table = static_cast<uint16_t>(id >> 16);
-    if (ev.source || !ev.composite || IsPseudoTable(table) || table == kTableNone)
+    if (IsPseudoTable(table) || table == kTableNone)
+        return r;
+    r.table = JoinGetTable(ev.join, table);
+    r.field = JoinGetField(ev.join, id);
+    if (!r.table || !r.table->handle || !r.field)
+        return r;
+    r.type = static_cast<int32_t>(r.field->desc.type & 0xFFFF);
+    for (size_t i = 0; i < ev.composite->entries.size(); ++i)
+        if (ev.composite->entries[i].table == table)
+            r.entry = static_cast<int32_t>(i);
+    return r;
+}
+
+int32_t DirectFixedField(Eval &ev, uint32_t id, void **value, int32_t *blank) {
+    if (ev.source || !ev.composite)
         return 0;
-    const FindCompositeRecord::Entry *e = EntryOf(ev.composite, table);
-    if (!e || !e->direct || !e->current)
+    FindCompositeRecord::ResolvedField one;
+    const FindCompositeRecord::ResolvedField *r = nullptr;
+    if (ev.keepResolved) {
+        for (const auto &known : ev.composite->resolved)
+            if (known.id == id)
+                r = &known;
+        if (!r) {
+            ev.composite->resolved.push_back(Resolve(ev, id));
+            r = &ev.composite->resolved.back();
+        }
+    } else {
+        one = Resolve(ev, id);
+        r = &one;
+    }
+    const int32_t type = r->type;
+    if (r->entry < 0 || (type != EXPR_NUMBER && type != EXPR_DATE && type != EXPR_TIME && type != EXPR_BOOL))
         return 0;
-    const ATableDescriptor *t = JoinGetTable(ev.join, table);
-    const AFieldEntry *f = JoinGetField(ev.join, id);
-    if (!t || !t->handle || !f)
+    const FindCompositeRecord::Entry *e = &ev.composite->entries[static_cast<size_t>(r->entry)];
+    if (!e->direct || !e->current)
         return 0;
-    const int32_t type = static_cast<int32_t>(f->desc.type & 0xFFFF);
-    if (type != EXPR_NUMBER && type != EXPR_DATE && type != EXPR_TIME && type != EXPR_BOOL)
-        return 0;
+    const ATableDescriptor *t = r->table;
+    const AFieldEntry *f = r->field;
     const uint32_t room = exprFixedSize(type);
     int32_t isBlank = 1;
     uint32_t length = 0;
@@ -712,6 +741,7 @@ KST_API int32_t FndCompositeAdd(FindCompositeRecord **composite, uint16_t table,
         DataBuffInit(t->fieldCount, t->handle ? t->handle->recordIdSize : 0, e.current);
     }
     (*composite)->entries.push_back(std::move(e));
+    (*composite)->resolved.clear();
     return 0;
 }
 
@@ -750,6 +780,22 @@ KST_API int32_t FndEvalCondition(const uint8_t *code, FndValueSource source, voi
     const int32_t r = ConditionHolds(ev, code);
     return r < 0 ? r : r ? 1 : 0;
 }
+
+namespace dataobj {
+
+int32_t ScanConditionHolds(const uint8_t *code, FindCompositeRecord *composite, uint8_t *memoBlock, AJoin *context) {
+    if (!code)
+        return 0;
+    Eval ev;
+    ev.find = memoBlock && IsCriteriaFind(memoBlock) ? memoBlock : nullptr;
+    ev.composite = composite;
+    ev.join = context;
+    ev.keepResolved = composite != nullptr;
+    const int32_t r = ConditionHolds(ev, code);
+    return r < 0 ? r : r ? 1 : 0;
+}
+
+} // namespace dataobj
 
 KST_API int32_t FndEvalChain(uint8_t *find, FindCompositeRecord *composite, const uint8_t *chain, int32_t skipAnswered,
                              int32_t allRequests, FndValueSource source, void *sourceContext, uint8_t *record,
