@@ -766,8 +766,11 @@ KST_API void FndMemoCacheEmpty(uint8_t *find) {
         MemoCacheRelease(find);
 }
 
-KST_API int32_t FndEvalCondition(const uint8_t *code, FndValueSource source, void *sourceContext,
-                                 FindCompositeRecord *composite, uint8_t *memoBlock, uint8_t *record, AJoin *context) {
+namespace dataobj {
+namespace {
+
+int32_t EvalCondition(const uint8_t *code, FndValueSource source, void *sourceContext, FindCompositeRecord *composite,
+                      uint8_t *memoBlock, uint8_t *record, AJoin *context, bool keepResolved) {
     if (!code)
         return 0;
     Eval ev;
@@ -777,25 +780,23 @@ KST_API int32_t FndEvalCondition(const uint8_t *code, FndValueSource source, voi
     ev.composite = composite;
     ev.record = record;
     ev.join = context;
+    ev.keepResolved = keepResolved && composite != nullptr;
     const int32_t r = ConditionHolds(ev, code);
     return r < 0 ? r : r ? 1 : 0;
 }
 
-namespace dataobj {
+} // namespace
 
 int32_t ScanConditionHolds(const uint8_t *code, FindCompositeRecord *composite, uint8_t *memoBlock, AJoin *context) {
-    if (!code)
-        return 0;
-    Eval ev;
-    ev.find = memoBlock && IsCriteriaFind(memoBlock) ? memoBlock : nullptr;
-    ev.composite = composite;
-    ev.join = context;
-    ev.keepResolved = composite != nullptr;
-    const int32_t r = ConditionHolds(ev, code);
-    return r < 0 ? r : r ? 1 : 0;
+    return EvalCondition(code, nullptr, nullptr, composite, memoBlock, nullptr, context, true);
 }
 
 } // namespace dataobj
+
+KST_API int32_t FndEvalCondition(const uint8_t *code, FndValueSource source, void *sourceContext,
+                                 FindCompositeRecord *composite, uint8_t *memoBlock, uint8_t *record, AJoin *context) {
+    return EvalCondition(code, source, sourceContext, composite, memoBlock, record, context, false);
+}
 
 KST_API int32_t FndEvalChain(uint8_t *find, FindCompositeRecord *composite, const uint8_t *chain, int32_t skipAnswered,
                              int32_t allRequests, FndValueSource source, void *sourceContext, uint8_t *record,

@@ -76,46 +76,21 @@ std::vector<std::string> AllStrings(const std::string &alphabet, size_t maxLengt
     return out;
 }
 
-TEST(Like, SameAnswersAsTheEarlierMatcherOnEveryShortPattern) {
-    ASSERT_TRUE(Start());
-    const std::vector<std::string> texts = AllStrings("aB*\\%", 4);
-    struct Mode {
-        int32_t sql;
-        const char *alphabet;
-    } modes[] = {{0, "Ab*?\\"}, {1, "Ab%_*"}};
-    size_t matches = 0, tried = 0;
-    for (const Mode &m : modes)
-        for (const std::string &pat : AllStrings(m.alphabet, 4))
-            for (const std::string &text : texts)
-                for (int32_t exact = 0; exact < 2; ++exact) {
-                    std::string t = text, p = pat;
-                    const bool want = ReferenceMatch(t.data(), t.size(), p.data(), p.size(), m.sql != 0, exact != 0);
-                    const int32_t got = cmpLike(t.data(), p.data(), m.sql, exact);
-                    ASSERT_EQ(got, want ? 1 : 0)
-                        << "text '" << text << "' pattern '" << pat << "' sql " << m.sql << " exact " << exact;
-                    matches += want;
-                    ++tried;
-                }
-    // Both answers occur often enough for the comparison to mean something.
-    EXPECT_GT(matches, tried / 50);
-    EXPECT_LT(matches, tried / 2);
-}
+struct Mode {
+    int32_t sql;
+    const char *alphabet; // of the patterns
+};
 
-// Pieces of several plain characters after a run of stars (found by a
-// substring search), where their occurrences overlap and repeat in the
-// text: the same answers as the earlier matcher on every text of up to 8
-// characters and every pattern of up to 6.
-TEST(Like, LongPiecesAfterStarsAnswerAsTheEarlierMatcher) {
-    ASSERT_TRUE(Start());
-    const std::vector<std::string> texts = AllStrings("ab", 8);
-    struct Mode {
-        int32_t sql;
-        const char *alphabet;
-    } modes[] = {{0, "aB*"}, {1, "Ab%"}};
+// cmpLike against the earlier matcher on every pattern over each mode's
+// alphabet up to patternLength characters (only those with a star when
+// starsOnly) and every text, with and without case; both answers must
+// occur often enough for the comparison to mean something.
+void SameAnswersAsTheEarlierMatcher(const std::vector<std::string> &texts, const std::vector<Mode> &modes,
+                                    size_t patternLength, bool starsOnly) {
     size_t matches = 0, tried = 0;
     for (const Mode &m : modes)
-        for (const std::string &pat : AllStrings(m.alphabet, 6)) {
-            if (pat.find(m.sql ? '%' : '*') == std::string::npos)
+        for (const std::string &pat : AllStrings(m.alphabet, patternLength)) {
+            if (starsOnly && pat.find(m.sql ? '%' : '*') == std::string::npos)
                 continue;
             for (const std::string &text : texts)
                 for (int32_t exact = 0; exact < 2; ++exact) {
@@ -130,6 +105,20 @@ TEST(Like, LongPiecesAfterStarsAnswerAsTheEarlierMatcher) {
         }
     EXPECT_GT(matches, tried / 50);
     EXPECT_LT(matches, tried / 2);
+}
+
+TEST(Like, SameAnswersAsTheEarlierMatcherOnEveryShortPattern) {
+    ASSERT_TRUE(Start());
+    SameAnswersAsTheEarlierMatcher(AllStrings("aB*\\%", 4), {{0, "Ab*?\\"}, {1, "Ab%_*"}}, 4, false);
+}
+
+// Pieces of several plain characters after a run of stars (found by a
+// substring search), where their occurrences overlap and repeat in the
+// text: the same answers as the earlier matcher on every text of up to 8
+// characters and every pattern of up to 6.
+TEST(Like, LongPiecesAfterStarsAnswerAsTheEarlierMatcher) {
+    ASSERT_TRUE(Start());
+    SameAnswersAsTheEarlierMatcher(AllStrings("ab", 8), {{0, "aB*"}, {1, "Ab%"}}, 6, true);
 }
 
 TEST(Like, OrdinaryPatterns) {
