@@ -175,9 +175,9 @@ FindCompositeRecord::ResolvedField Resolve(Eval &ev, uint32_t id) {
     if (!r.table || !r.table->handle || !r.field)
         return r;
     r.type = static_cast<int32_t>(r.field->desc.type & 0xFFFF);
-    for (size_t i = 0; i < ev.composite->entries.size(); ++i)
+    for (size_t i = 0; i < ev.composite->entries.size() && r.entry < 0; ++i)
         if (ev.composite->entries[i].table == table)
-            r.entry = static_cast<int32_t>(i);
+            r.entry = static_cast<int32_t>(i); // the first, as EntryOf
     return r;
 }
 
