@@ -6,6 +6,7 @@
 // Stored code may be damaged: every read stays inside the code, and an
 // operator without its operands, a call without its arguments or an end with
 // other than one value stops the run with -2002 instead of ending the process.
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -228,6 +229,20 @@ void AddSub(StackValue *a, StackValue *b, bool subtract) {
 
 namespace {
 
+// The length of each instruction that its opcode alone gives, 0 for those
+// whose length is read from the instruction (InstrLength): the loop below
+// takes it from here without a second branch on the opcode.
+constexpr std::array<uint8_t, 256> kFixedLengths = [] {
+    std::array<uint8_t, 256> t{};
+    t.fill(1);
+    t[kOpCall] = t[kOpText] = t[kOpNumPicture] = t[kOpDatePicture] = 0;
+    t[kOpNumber] = 9;
+    t[kOpField] = 8;
+    t[kOpSkip] = 3;
+    t[kOpDate] = t[kOpTime] = 5;
+    return t;
+}();
+
 // Runs the instructions of code from `start`. Normally up to the end opcode,
 // which pops the result; in argument mode (a summary function's argument)
 // up to `stop`, leaving the argument values on the stack: an end opcode, a
@@ -258,7 +273,11 @@ int32_t Run(const uint8_t *code, size_t size, size_t start, size_t stop, ExprRes
     while (!done && gExprLibrary.evalStatus == 0) {
         if (argument && pos >= stop)
             break;
-        uint32_t len = InstrLength(code, size, pos);
+        uint32_t len = 0;
+        if (pos < size) {
+            len = kFixedLengths[code[pos]];
+            len = len == 0 ? InstrLength(code, size, pos) : len <= size - pos ? len : 0;
+        }
         if (len == 0) {
             fail(EXPR_ERR_SYNTAX);
             break;

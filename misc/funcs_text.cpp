@@ -46,10 +46,38 @@ bool LikeMatch(const char *t, size_t tn, const char *p, size_t pn, bool sqlMode,
     }
     const char many = sqlMode ? '%' : '*';
     const char one = sqlMode ? '_' : '?';
+    const auto escaped = [&](size_t at) {
+        return !sqlMode && p[at] == '\\' && at + 1 < pn && (p[at + 1] == '*' || p[at + 1] == '?' || p[at + 1] == '\\');
+    };
     constexpr size_t kNoStar = static_cast<size_t>(-1);
     size_t ti = 0, pi = 0;
     size_t starPi = kNoStar; // pattern position after the last run of stars
     size_t starTi = 0;       // text position where that run's match ends now
+    size_t literals = 0;     // plain characters that start the piece after the stars
+    // Moves the run of stars to the next text position, from starTi on, where
+    // the piece after it can start, and the match on past the piece's plain
+    // characters when they are more than one (a substring search instead of
+    // a try at every position); false when there is none.
+    const auto seek = [&]() {
+        ti = starTi;
+        pi = starPi;
+        if (p[pi] == one)
+            return ti < tn;
+        if (literals > 1) {
+            const void *hit = memmem(ct + ti, tn - ti, cp + pi, literals);
+            if (!hit)
+                return false;
+            starTi = static_cast<size_t>(static_cast<const char *>(hit) - ct);
+            ti = starTi + literals;
+            pi += literals;
+            return true;
+        }
+        const void *hit = std::memchr(ct + ti, cp[escaped(pi) ? pi + 1 : pi], tn - ti);
+        if (!hit)
+            return false;
+        ti = starTi = static_cast<size_t>(static_cast<const char *>(hit) - ct);
+        return true;
+    };
     while (ti < tn) {
         if (pi < pn && p[pi] == many) {
             while (pi < pn && p[pi] == many)
@@ -58,11 +86,17 @@ bool LikeMatch(const char *t, size_t tn, const char *p, size_t pn, bool sqlMode,
                 return true;
             starPi = pi;
             starTi = ti;
+            literals = 0;
+            while (starPi + literals < pn && p[starPi + literals] != many && p[starPi + literals] != one &&
+                   !(!sqlMode && p[starPi + literals] == '\\'))
+                ++literals;
+            if (!seek())
+                return false;
             continue;
         }
         if (pi < pn) {
             size_t at = pi, next = pi + 1;
-            if (!sqlMode && p[pi] == '\\' && next < pn && (p[next] == '*' || p[next] == '?' || p[next] == '\\'))
+            if (escaped(pi))
                 at = next++;
             const bool same = p[pi] == one || ct[ti] == cp[at];
             if (same) {
@@ -73,20 +107,11 @@ bool LikeMatch(const char *t, size_t tn, const char *p, size_t pn, bool sqlMode,
         }
         if (starPi == kNoStar)
             return false;
-        ti = ++starTi;
-        pi = starPi;
-        // When the piece after the stars starts with a literal, the run can
-        // only end where the text holds that character: go there at once.
-        if (p[pi] != one) {
-            const size_t at =
-                !sqlMode && p[pi] == '\\' && pi + 1 < pn && (p[pi + 1] == '*' || p[pi + 1] == '?' || p[pi + 1] == '\\')
-                    ? pi + 1
-                    : pi;
-            const void *hit = std::memchr(ct + ti, cp[at], tn - ti);
-            if (!hit)
-                return false;
-            ti = starTi = static_cast<size_t>(static_cast<const char *>(hit) - ct);
-        }
+        // The run of stars takes one character more: the piece after it
+        // can only start where the text holds its first character.
+        ++starTi;
+        if (!seek())
+            return false;
     }
     for (; pi < pn; ++pi)
         if (p[pi] != many)

@@ -54,11 +54,27 @@ struct FindCompositeRecord {
     std::vector<Entry> entries;
     dataobj::ValueStore values; // lent to one evaluation at a time over these records
     bool valuesLent = false;
+    // Fields a scan's condition read, as the query context resolved them
+    // (entry: the index in entries, -1 none): kept while the scan tests
+    // record after record, emptied each time the scan is called again.
+    struct ResolvedField {
+        uint32_t id = 0;
+        const ATableDescriptor *table = nullptr;
+        const AFieldEntry *field = nullptr;
+        int32_t entry = -1;
+        int32_t type = -1;
+    };
+    std::vector<ResolvedField> resolved;
 };
 
 namespace dataobj {
 
 FindCompositeRecord::Entry *EntryOf(FindCompositeRecord *c, uint16_t table);
+
+// A scan's test of its condition on the composite's records (as
+// FndEvalCondition), keeping the fields it resolves in the composite until
+// the scan empties that list.
+int32_t ScanConditionHolds(const uint8_t *code, FindCompositeRecord *composite, uint8_t *memoBlock, AJoin *context);
 
 // The record ID of an entry's current record (null when it has none).
 const uint8_t *CurrentRecordId(const FindCompositeRecord::Entry &e, const ATableDescriptor &t);

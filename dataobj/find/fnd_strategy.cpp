@@ -183,13 +183,13 @@ int32_t NextCandidate(Scan &s, const uint8_t **recordId) {
 
 // 1 when the composite's records satisfy the find, 0 not, or an error.
 int32_t TestRecord(Scan &s) {
-    FndSourceContext src{s.composite, s.find, FndCompositeRecord(s.composite, s.mainTable), s.mainTable};
     if (s.all)
         return 1;
     if (s.condition)
-        return FndEvalCondition(s.condition, nullptr, nullptr, s.composite, s.find, nullptr, s.join);
+        return ScanConditionHolds(s.condition, s.composite, s.find, s.join);
     if (s.chain)
         return FndEvalChain(s.find, s.composite, s.chain, 0, 1, nullptr, nullptr, nullptr, s.join);
+    FndSourceContext src{s.composite, s.find, FndCompositeRecord(s.composite, s.mainTable), s.mainTable};
     int32_t match = 0;
     if (s.results) {
         if (int32_t rc = FndResultsFirst(s.composite, s.results, s.join))
@@ -213,6 +213,10 @@ int32_t ScanNext(void *data, const uint8_t **keyOut, const uint8_t **recordOut) 
     Scan &s = *static_cast<Scan *>(data);
     if (s.ended)
         return kDbNoMore;
+    // The host ran between two calls and may have changed the query
+    // context: the condition's fields are resolved again.
+    if (s.composite)
+        s.composite->resolved.clear();
     if (!s.started && s.narrow) {
         if (int32_t rc = FndListReset(s.narrow))
             return rc;

@@ -141,6 +141,7 @@ struct Eval {
     AJoin *join = nullptr;
     int depth = 0;
     int32_t error = 0;              // first error met inside a value fetch
+    bool keepResolved = false;      // the composite keeps the fields resolved (a scan's test)
     StoreLease storage{&composite}; // values made during one part test
 };
 
@@ -159,9 +160,78 @@ int32_t FieldType(Eval &ev, uint32_t id) {
 
 int32_t GetValue(Eval &ev, uint32_t id, Value *out);
 
+// A number, date, time or true/false field of a record the driver handed out
+// directly, decoded by the driver straight into the evaluator's entry
+// (*value), without a value slot of the run: 1 when it was, 0 when the field
+// is another case (the general path reads it), or a driver error.
+FindCompositeRecord::ResolvedField Resolve(Eval &ev, uint32_t id) {
+    FindCompositeRecord::ResolvedField r;
+    r.id = id;
+    const uint16_t table = static_cast<uint16_t>(id >> 16);
+    if (IsPseudoTable(table) || table == kTableNone)
+        return r;
+    r.table = JoinGetTable(ev.join, table);
+    r.field = JoinGetField(ev.join, id);
+    if (!r.table || !r.table->handle || !r.field)
+        return r;
+    r.type = static_cast<int32_t>(r.field->desc.type & 0xFFFF);
+    for (size_t i = 0; i < ev.composite->entries.size() && r.entry < 0; ++i)
+        if (ev.composite->entries[i].table == table)
+            r.entry = static_cast<int32_t>(i); // the first, as EntryOf
+    return r;
+}
+
+int32_t DirectFixedField(Eval &ev, uint32_t id, void **value, int32_t *blank) {
+    if (ev.source || !ev.composite)
+        return 0;
+    FindCompositeRecord::ResolvedField one;
+    const FindCompositeRecord::ResolvedField *r = nullptr;
+    if (ev.keepResolved) {
+        for (const auto &known : ev.composite->resolved)
+            if (known.id == id)
+                r = &known;
+        if (!r) {
+            ev.composite->resolved.push_back(Resolve(ev, id));
+            r = &ev.composite->resolved.back();
+        }
+    } else {
+        one = Resolve(ev, id);
+        r = &one;
+    }
+    const int32_t type = r->type;
+    if (r->entry < 0 || (type != EXPR_NUMBER && type != EXPR_DATE && type != EXPR_TIME && type != EXPR_BOOL))
+        return 0;
+    const FindCompositeRecord::Entry *e = &ev.composite->entries[static_cast<size_t>(r->entry)];
+    if (!e->direct || !e->current)
+        return 0;
+    const ATableDescriptor *t = r->table;
+    const AFieldEntry *f = r->field;
+    const uint32_t room = exprFixedSize(type);
+    int32_t isBlank = 1;
+    uint32_t length = 0;
+    const int32_t rc = XDirectConvFld(t->handle, reinterpret_cast<DrvArg>(e->current), f->driverFieldNumber,
+                                      reinterpret_cast<DrvArg>(*value), static_cast<DrvArg>(room),
+                                      reinterpret_cast<DrvArg>(&isBlank), reinterpret_cast<DrvArg>(&length), 0);
+    if (rc == kDbNotAvailable)
+        return 0; // the value did not fit the entry: the general path sizes a slot for it
+    if (rc != 0)
+        return rc;
+    *blank = isBlank ? 1 : 0;
+    if (isBlank)
+        std::memset(*value, 0, room);
+    return 1;
+}
+
 // exprEval's field callback over the run's values.
 int32_t ExprField(uint32_t fieldId, void **value, int32_t *blank, void *context) {
     Eval &ev = *static_cast<Eval *>(context);
+    if (const int32_t direct = DirectFixedField(ev, fieldId, value, blank); direct != 0) {
+        if (direct > 0)
+            return 0;
+        if (!ev.error)
+            ev.error = direct;
+        return direct;
+    }
     Value v;
     const int32_t rc = GetValue(ev, fieldId, &v);
     if (rc != 0) {
@@ -200,20 +270,25 @@ int32_t ExprField(uint32_t fieldId, void **value, int32_t *blank, void *context)
     return 0;
 }
 
-// Evaluates code into run storage.
-int32_t EvalCode(Eval &ev, const uint8_t *code, Value *out) {
+// Evaluates code; *r is the library's result, good until its next call.
+int32_t EvalResult(Eval &ev, const uint8_t *code, ExprResult *r) {
     if (ev.depth >= kMaxCalcDepth)
         return kDbSyntax; // a definition that reaches itself
     ++ev.depth;
-    ExprResult r{};
-    const int32_t rc = exprEval(code, &r, ExprField, nullptr, &ev);
+    *r = ExprResult{};
+    const int32_t rc = exprEval(code, r, ExprField, nullptr, &ev);
     --ev.depth;
     if (rc != 0)
         return ev.error ? ev.error : rc;
+    return 0;
+}
+
+// The library's result copied into run storage.
+void KeepResult(Eval &ev, const ExprResult &r, Value *out) {
     out->type = r.type == EXPR_LONGTEXT ? EXPR_TEXT : r.type;
     out->blank = r.blank != 0;
     if (out->blank)
-        return 0;
+        return;
     std::vector<uint8_t> &bytes = ev.storage.Next();
     if (r.type == EXPR_TEXT || r.type == EXPR_LONGTEXT) {
         const char *s = static_cast<const char *>(r.value);
@@ -225,6 +300,14 @@ int32_t EvalCode(Eval &ev, const uint8_t *code, Value *out) {
         bytes.assign(static_cast<const uint8_t *>(r.value), static_cast<const uint8_t *>(r.value) + n);
     }
     out->data = bytes.data();
+}
+
+// Evaluates code into run storage.
+int32_t EvalCode(Eval &ev, const uint8_t *code, Value *out) {
+    ExprResult r;
+    if (const int32_t rc = EvalResult(ev, code, &r))
+        return rc;
+    KeepResult(ev, r, out);
     return 0;
 }
 
@@ -600,16 +683,20 @@ int32_t EvalChain(Eval &ev, int32_t start, bool skipAnswered, bool allRequests) 
 }
 
 int32_t ConditionHolds(Eval &ev, const uint8_t *code) {
-    Value v;
-    const int32_t rc = EvalCode(ev, code, &v);
-    if (rc != 0)
+    ExprResult r;
+    if (const int32_t rc = EvalResult(ev, code, &r))
         return rc;
+    if (r.blank)
+        return 0;
+    // A true/false or number result is read where the library keeps it.
+    if (r.type == EXPR_BOOL)
+        return kst::LoadLE16(static_cast<const uint8_t *>(r.value)) != 0;
+    if (r.type == EXPR_NUMBER)
+        return kst::LoadLEDouble(static_cast<const uint8_t *>(r.value)) != 0;
+    Value v;
+    KeepResult(ev, r, &v);
     if (v.blank)
         return 0;
-    if (v.type == EXPR_BOOL)
-        return kst::LoadLE16(v.data) != 0;
-    if (v.type == EXPR_NUMBER)
-        return kst::LoadLEDouble(v.data) != 0;
     return Coerce(ev, &v, EXPR_BOOL) && kst::LoadLE16(v.data) != 0;
 }
 
@@ -654,6 +741,7 @@ KST_API int32_t FndCompositeAdd(FindCompositeRecord **composite, uint16_t table,
         DataBuffInit(t->fieldCount, t->handle ? t->handle->recordIdSize : 0, e.current);
     }
     (*composite)->entries.push_back(std::move(e));
+    (*composite)->resolved.clear();
     return 0;
 }
 
@@ -678,8 +766,11 @@ KST_API void FndMemoCacheEmpty(uint8_t *find) {
         MemoCacheRelease(find);
 }
 
-KST_API int32_t FndEvalCondition(const uint8_t *code, FndValueSource source, void *sourceContext,
-                                 FindCompositeRecord *composite, uint8_t *memoBlock, uint8_t *record, AJoin *context) {
+namespace dataobj {
+namespace {
+
+int32_t EvalCondition(const uint8_t *code, FndValueSource source, void *sourceContext, FindCompositeRecord *composite,
+                      uint8_t *memoBlock, uint8_t *record, AJoin *context, bool keepResolved) {
     if (!code)
         return 0;
     Eval ev;
@@ -689,8 +780,22 @@ KST_API int32_t FndEvalCondition(const uint8_t *code, FndValueSource source, voi
     ev.composite = composite;
     ev.record = record;
     ev.join = context;
+    ev.keepResolved = keepResolved && composite != nullptr;
     const int32_t r = ConditionHolds(ev, code);
     return r < 0 ? r : r ? 1 : 0;
+}
+
+} // namespace
+
+int32_t ScanConditionHolds(const uint8_t *code, FindCompositeRecord *composite, uint8_t *memoBlock, AJoin *context) {
+    return EvalCondition(code, nullptr, nullptr, composite, memoBlock, nullptr, context, true);
+}
+
+} // namespace dataobj
+
+KST_API int32_t FndEvalCondition(const uint8_t *code, FndValueSource source, void *sourceContext,
+                                 FindCompositeRecord *composite, uint8_t *memoBlock, uint8_t *record, AJoin *context) {
+    return EvalCondition(code, source, sourceContext, composite, memoBlock, record, context, false);
 }
 
 KST_API int32_t FndEvalChain(uint8_t *find, FindCompositeRecord *composite, const uint8_t *chain, int32_t skipAnswered,

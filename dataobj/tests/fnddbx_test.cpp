@@ -428,4 +428,117 @@ TEST_F(DbaseFindTest, SortsWithoutAnIndexUseTheSortEngine) {
     }
 }
 
+// Expression finds read the number, date and true/false fields of the
+// driver's stored records straight into the evaluator, blank values
+// included: the same records as the same finds over a memory table of the
+// same rows, whose records are read into record buffers.
+TEST_F(DbaseFindTest, ExpressionFindsReadStoredFieldsAsRecordBuffersDo) {
+    std::vector<FieldDescriptor> fields = {Field("QTY", kFieldNumber), Field("PRICE", kFieldNumber),
+                                           Field("DAY", kFieldDate),   Field("DAY2", kFieldDate),
+                                           Field("OK", kFieldBool),    Field("NAME", kFieldText, 8)};
+    fields[0].width = 6;
+    fields[0].decimals = 0;
+    fields[1].width = 8;
+    fields[1].decimals = 2;
+    const std::string dbfPath = testkit::TempDir() + "/stored.dbf";
+    OpenOptions o{};
+    TableHandle *stored = nullptr;
+    ASSERT_EQ(
+        XCreateTable(dbase_, nullptr, dbfPath.c_str(), static_cast<int32_t>(fields.size()), fields.data(), &stored, &o),
+        0);
+    TableHandle *memory = Create("buffered", fields);
+    ASSERT_NE(memory, nullptr);
+    // Each row's values; a blank every few rows of each field.
+    std::mt19937 rng(11);
+    std::vector<std::pair<uint32_t, uint32_t>> ids; // stored, memory
+    for (int i = 0; i < 400; ++i) {
+        const double qty = static_cast<double>(rng() % 100), price = static_cast<double>(rng() % 5000) / 100;
+        const uint32_t day = 730000 + rng() % 60, day2 = 730000 + rng() % 60;
+        const uint16_t ok = static_cast<uint16_t>(rng() % 2);
+        const std::string name = "N" + std::to_string(rng() % 50);
+        std::pair<uint32_t, uint32_t> id;
+        for (TableHandle *t : {stored, memory}) {
+            std::vector<uint8_t> buf(t->recordSize);
+            DataBuffInit(static_cast<int32_t>(t->fieldCount), t->recordIdSize, buf.data());
+            uint8_t raw[8];
+            const auto set = [&](int f, const void *value) {
+                EXPECT_EQ(DataBuffSetValue(&t->fields[f], buf.data(), t->recordSize, value), 0u);
+            };
+            if (i % 7 != 3) {
+                kst::StoreLE64(raw, std::bit_cast<uint64_t>(qty));
+                set(0, raw);
+            }
+            if (i % 11 != 5) {
+                kst::StoreLE64(raw, std::bit_cast<uint64_t>(price));
+                set(1, raw);
+            }
+            if (i % 5 != 1) {
+                kst::StoreLE32(raw, day);
+                set(2, raw);
+            }
+            if (i % 6 != 2) {
+                kst::StoreLE32(raw, day2);
+                set(3, raw);
+            }
+            if (i % 4 != 0) {
+                kst::StoreLE16(raw, ok);
+                set(4, raw);
+            }
+            set(5, name.c_str());
+            ASSERT_EQ(XInsertRecord(t, buf.data(), 0), 0);
+            (t == stored ? id.first : id.second) = kst::LoadLE32(RecordBufferRecordId(buf.data(), t->fieldCount));
+        }
+        ids.push_back(id);
+    }
+    AJoin *buffered = JoinCreate("buffered finds", 0);
+    ASSERT_NE(buffered, nullptr);
+    const uint32_t dbaseInfo[2] = {0, kKindDbase}, memoryInfo[2] = {0, kKindMemory};
+    ASSERT_EQ(JoinSetupTable(join_, 1, dbfPath.c_str(), stored, dbase_, nullptr, 0, 0, dbaseInfo, 0), 1);
+    ASSERT_EQ(JoinSetupTable(buffered, 1, "buffered", memory, driver_, nullptr, 0, 0, memoryInfo, 0), 1);
+    // The row numbers (from 0) an expression find finds in one context.
+    const auto rowsFound = [&](AJoin *join, const char *text, bool storedSide) {
+        std::set<uint32_t> found, rows;
+        CompiledExpressionRecord *rec = nullptr;
+        EXPECT_EQ(JoinCompileExpression(join, text, 1, 0, &rec), 0) << text;
+        if (!rec)
+            return rows;
+        uint8_t *find = FndAllocExpr(rec->code, rec->codeLength, nullptr);
+        FreeCompiledExpression(rec);
+        FindExecution *x = nullptr;
+        int32_t area = 0, strategy = -1;
+        EXPECT_EQ(FndExecStart(&find, &x, Collect, &found, 1, &area, nullptr, nullptr, nullptr, &strategy, 1, join), 0)
+            << text;
+        int32_t n = 0;
+        while (x && FndExecKind(x) == 1 && FndExecMore(x, Collect, &found, &n, 0, nullptr, join) == 0) {
+        }
+        FndResultFree(x);
+        FndFree(find);
+        CloseSort(area);
+        dsortFree(area);
+        for (size_t r = 0; r < ids.size(); ++r)
+            if (found.count(storedSide ? ids[r].first : ids[r].second))
+                rows.insert(static_cast<uint32_t>(r));
+        return rows;
+    };
+    const char *const conditions[] = {"QTY > 50 AND PRICE < 30",
+                                      "QTY < 20",
+                                      "PRICE * 2 >= QTY",
+                                      "DAY < DAY2",
+                                      "DAY - QTY > DAY2",
+                                      "OK",
+                                      "NOT OK",
+                                      "OK AND QTY <> 3",
+                                      "OK OR DAY = DAY2",
+                                      "QTY + PRICE = 0"};
+    size_t some = 0;
+    for (const char *c : conditions) {
+        const std::set<uint32_t> want = rowsFound(buffered, c, false);
+        EXPECT_EQ(rowsFound(join_, c, true), want) << c;
+        some += !want.empty() && want.size() < ids.size();
+    }
+    // Most conditions split the rows, so a field read wrong changes them.
+    EXPECT_GE(some, 7u);
+    JoinFree(buffered, 1);
+}
+
 } // namespace

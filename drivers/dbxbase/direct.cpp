@@ -54,6 +54,7 @@ int32_t DirectInit(TableHandle *table, DrvArg) {
     d.next = 1;
     d.first = 1;
     d.count = 0;
+    d.handedOut = nullptr;
     d.value.resize(LargestValue(s.header));
     return kDbOk;
 }
@@ -62,6 +63,7 @@ int32_t DirectClose(TableHandle *table, DrvArg) {
     auto &d = StateOf(table).direct;
     d.open = false;
     d.count = 0;
+    d.handedOut = nullptr;
     d.records.clear();
     d.records.shrink_to_fit();
     return kDbOk;
@@ -85,6 +87,7 @@ int32_t DirectInc(TableHandle *table, DrvArg recordOut, DrvArg recordIdOut, DrvA
             const uint32_t n = std::min(perChunk, s.header.recordCount - d.next + 1);
             d.records.resize(static_cast<size_t>(n) * recLen);
             d.count = 0;
+            d.handedOut = nullptr;
             size_t got = 0;
             if (int32_t r = s.dbf.ReadAt(RecordOffset(s, d.next), d.records.data(), d.records.size(), &got); r != kDbOk)
                 return r;
@@ -98,6 +101,7 @@ int32_t DirectInc(TableHandle *table, DrvArg recordOut, DrvArg recordIdOut, DrvA
         if (rec[0] == kDeletedFlag)
             continue;
         *reinterpret_cast<const void **>(recordOut) = rec;
+        d.handedOut = rec;
         if (recordIdOut)
             kst::StoreLE32(reinterpret_cast<uint8_t *>(recordIdOut), number);
         return kDbOk;
@@ -110,12 +114,17 @@ int32_t DirectConvFld(TableHandle *table, DrvArg record, DrvArg field, DrvArg va
     auto &d = s.direct;
     const auto *rec = reinterpret_cast<const uint8_t *>(record);
     const size_t recLen = s.header.recordLength;
-    // Only a record the current direct read handed out.
-    if (!d.open || rec == nullptr || d.count == 0 || rec < d.records.data())
+    // Only a record the current direct read handed out (most often the
+    // last one, asked for field after field).
+    if (!d.open || rec == nullptr)
         return kDbSyntax;
-    const size_t at = static_cast<size_t>(rec - d.records.data());
-    if (at % recLen != 0 || at / recLen >= d.count)
-        return kDbSyntax;
+    if (rec != d.handedOut) {
+        if (d.count == 0 || rec < d.records.data())
+            return kDbSyntax;
+        const size_t at = static_cast<size_t>(rec - d.records.data());
+        if (at % recLen != 0 || at / recLen >= d.count)
+            return kDbSyntax;
+    }
     if (field < 0 || static_cast<size_t>(field) >= s.header.fields.size() || blankOut == 0)
         return kDbSyntax;
     const DbfField &f = s.header.fields[static_cast<size_t>(field)];

@@ -80,12 +80,14 @@ struct TableState {
     // The direct read (direct.cpp): the stored bytes of records first ..
     // first + count - 1 in file order, read a run at a time; next is the
     // record number DirectInc looks at next; value is room for one field's
-    // converted value.
+    // converted value; handedOut is the record DirectInc handed out last
+    // (DirectConvFld takes it without checking it again).
     struct {
         bool open = false;
         uint32_t next = 1, first = 1, count = 0;
         std::vector<uint8_t> records;
         std::vector<uint8_t> value;
+        const uint8_t *handedOut = nullptr;
     } direct;
     // The live-record count last taken, with what it was taken against.
     struct {

@@ -76,16 +76,22 @@ std::vector<std::string> AllStrings(const std::string &alphabet, size_t maxLengt
     return out;
 }
 
-TEST(Like, SameAnswersAsTheEarlierMatcherOnEveryShortPattern) {
-    ASSERT_TRUE(Start());
-    const std::vector<std::string> texts = AllStrings("aB*\\%", 4);
-    struct Mode {
-        int32_t sql;
-        const char *alphabet;
-    } modes[] = {{0, "Ab*?\\"}, {1, "Ab%_*"}};
+struct Mode {
+    int32_t sql;
+    const char *alphabet; // of the patterns
+};
+
+// cmpLike against the earlier matcher on every pattern over each mode's
+// alphabet up to patternLength characters (only those with a star when
+// starsOnly) and every text, with and without case; both answers must
+// occur often enough for the comparison to mean something.
+void SameAnswersAsTheEarlierMatcher(const std::vector<std::string> &texts, const std::vector<Mode> &modes,
+                                    size_t patternLength, bool starsOnly) {
     size_t matches = 0, tried = 0;
     for (const Mode &m : modes)
-        for (const std::string &pat : AllStrings(m.alphabet, 4))
+        for (const std::string &pat : AllStrings(m.alphabet, patternLength)) {
+            if (starsOnly && pat.find(m.sql ? '%' : '*') == std::string::npos)
+                continue;
             for (const std::string &text : texts)
                 for (int32_t exact = 0; exact < 2; ++exact) {
                     std::string t = text, p = pat;
@@ -96,9 +102,23 @@ TEST(Like, SameAnswersAsTheEarlierMatcherOnEveryShortPattern) {
                     matches += want;
                     ++tried;
                 }
-    // Both answers occur often enough for the comparison to mean something.
+        }
     EXPECT_GT(matches, tried / 50);
     EXPECT_LT(matches, tried / 2);
+}
+
+TEST(Like, SameAnswersAsTheEarlierMatcherOnEveryShortPattern) {
+    ASSERT_TRUE(Start());
+    SameAnswersAsTheEarlierMatcher(AllStrings("aB*\\%", 4), {{0, "Ab*?\\"}, {1, "Ab%_*"}}, 4, false);
+}
+
+// Pieces of several plain characters after a run of stars (found by a
+// substring search), where their occurrences overlap and repeat in the
+// text: the same answers as the earlier matcher on every text of up to 8
+// characters and every pattern of up to 6.
+TEST(Like, LongPiecesAfterStarsAnswerAsTheEarlierMatcher) {
+    ASSERT_TRUE(Start());
+    SameAnswersAsTheEarlierMatcher(AllStrings("ab", 8), {{0, "aB*"}, {1, "Ab%"}}, 6, true);
 }
 
 TEST(Like, OrdinaryPatterns) {
@@ -134,6 +154,15 @@ TEST(Like, OrdinaryPatterns) {
         {"mississippi", "*issi?ppi", 1, 0, 0},
         {"mississippi", "%iss_ppi", 1, 0, 1},
         {"abcabd", "*ab?", 0, 0, 1},
+        {"abababc", "*ababc", 0, 1, 1},
+        {"abababd", "*abab*c", 0, 1, 0},
+        {"xABcaBCy", "*abc?", 0, 0, 1},
+        {"xABcaBCy", "*abc?", 0, 1, 0},
+        {"a*b*cab*c", "*b\\*c", 0, 1, 1},
+        {"aab", "%aab", 1, 1, 1},
+        {"aab", "*aab", 1, 1, 0},
+        {"mississippi", "*ssi*ssi*", 0, 1, 1},
+        {"mississippi", "*ssi*ssi*ssi*", 0, 1, 0},
     };
     for (const Case &c : cases) {
         std::string t = c.text, p = c.pattern;
