@@ -176,11 +176,14 @@ int PaintContainerRecords(void *record, PanelContainer *k, const Placement &plac
 
 namespace {
 
-// One row of a report page: the root's body objects with the row's record,
-// the objects of each band shown with the row with the record of its
-// group, each at its area's place within the row.
-void PaintReportRow(const PageRow &row, uint32_t page, AJoinRecord *record, PanelContainer *root, uint32_t paintFlags) {
+// One row of a container on a report page: its body's objects with the
+// row's record, the objects of each band shown with the row with the
+// record of its group, each at its area's place within the row.
+void PaintContainerRow(PanelContainer *k, const PagePosition &at, uint32_t bits, AJoinRecord *record,
+                       PanelContainer *root, uint32_t paintFlags) {
     const RecordViewHooks &h = RecordViewServices();
+    RECT whole{at.x, at.y, at.x, at.y};
+    GetRenderedRowRect(k, bits, &whole, record);
     ObjectTableDescriptor *table = CurrentObjectTable();
     for (uint16_t i = table ? table->firstObject : 0; i;) {
         DesignObject *o = ObjectAt(i);
@@ -188,18 +191,17 @@ void PaintReportRow(const PageRow &row, uint32_t page, AJoinRecord *record, Pane
             break;
         const uint16_t next = o->nextObject;
         const uint16_t code = o->area.code;
-        const int32_t panel = (code & kPanelCodeBit) ? PanelIndex(root, code) : -1;
-        const bool shown = o->proc && InContainer(*o, root, root) &&
-                           (code == kAreaContainerBody || (panel >= 0 && (row.panelBits & (1u << panel))));
+        const int32_t panel = (code & kPanelCodeBit) ? PanelIndex(k, code) : -1;
+        const bool shown = o->proc && InContainer(*o, k, root) &&
+                           (code == kAreaContainerBody || (panel >= 0 && (bits & (1u << panel))));
         if (shown) {
-            RECT area{row.rect.left, row.rect.top, row.rect.left, row.rect.top};
-            GetRenderedPanelRect(root, code, row.panelBits, &area);
-            AJoinRecord *work = panel >= 0 && h.panelRecord ? h.panelRecord(record, root, uint16_t(panel)) : nullptr;
+            RECT area{at.x, at.y, at.x, at.y};
+            GetRenderedPanelRect(k, code, bits, &area);
+            AJoinRecord *work = panel >= 0 && h.panelRecord ? h.panelRecord(record, k, uint16_t(panel)) : nullptr;
             const POINT origin{area.left, area.top};
             SetAreaOrigin(&origin);
-            RecordInstance visit{
-                work ? work : record,      root, Placement{uint16_t(page), 1, row.rect.left, row.rect.top}, i, 0, 0, 0,
-                DocRectToDevice(row.rect), code};
+            RecordInstance visit{work ? work : record,   k,   Placement{at.page, 1, at.x, at.y}, i, 0, 0, 0,
+                                 DocRectToDevice(whole), code};
             SendObjectMessage(o, ObjMsgPaint, paintFlags, reinterpret_cast<uintptr_t>(&visit));
             if (work && h.freePanelRecord)
                 h.freePanelRecord(work);
@@ -207,6 +209,17 @@ void PaintReportRow(const PageRow &row, uint32_t page, AJoinRecord *record, Pane
         table = CurrentObjectTable();
         i = table ? next : 0;
     }
+}
+
+// A row of the root on a report page and the rows of its nested
+// containers (one per related record) that fall on the page.
+void PaintReportRow(const PageRow &row, uint32_t page, AJoinRecord *record, PanelContainer *root, uint32_t paintFlags) {
+    PagePosition start{uint16_t(page), 0, row.rect.left, row.rect.top}, end{};
+    LoadContainerRecords(&start, &end, root, record, row.panelBits,
+                         [&](PanelContainer *k, const PagePosition &at, uint32_t bits, void *r) {
+                             if (k == root || at.page == page)
+                                 PaintContainerRow(k, at, bits, static_cast<AJoinRecord *>(r), root, paintFlags);
+                         });
 }
 
 } // namespace

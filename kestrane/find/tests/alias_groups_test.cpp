@@ -22,6 +22,7 @@
 #include "kestrane/find/findsort_state.h"
 #include "kestrane/find/owner_refs.h"
 #include "kestrane/find/panel_context.h"
+#include "kestrane/find/report_pages.h"
 #include "kestrane/find/summary_scan.h"
 #include "kestrane/find/stored_finds.h"
 #include "kestrane/find/summary_compute.h"
@@ -29,6 +30,8 @@
 #include "kestrane/find/tests/lines_fixture.h"
 #include "kestrane/find/tests/summary_fixture.h"
 #include "kestrane/objects/containers.h"
+#include "kestrane/shell/appstate.h"
+#include "kestrane/viewsvc/docdata.h"
 #include "kstrexpr/key.h"
 #include "platform/base/byteio.h"
 
@@ -381,6 +384,66 @@ TEST_F(AliasGroupsTest, ABandOfANestedContainerReadsItsOwnContainersGroup) {
         EXPECT_EQ(drawnIn(lineTotal, &lines_, linesBand), LinesOf(orders[i].id).first);
         EXPECT_EQ(drawnIn(orderCount, nullptr, nullptr), double(orders.size()));
     });
+}
+
+// A report over the customers whose row holds the orders' container: each
+// customer's row grows by one row per order (none keeps the row's own
+// height), and the orders' rows stand one below the other, each showing its
+// own order.
+TEST_F(AliasGroupsTest, AReportRowGrowsByTheRowsOfItsNestedContainer) {
+    root_.rect = RECT{0, 0, 1000, 100};
+    orders_.rect = RECT{0, 20, 1000, 50};
+    ASSERT_EQ(FoundSetLoadAll(set_), 0);
+    ViewData view{};
+    DocumentData doc{};
+    view.viewFlags = kViewKindReport;
+    view.rootContainer = &root_;
+    view.bodyRect = RECT{0, 0, 1000, 5000};
+    view.areaRect[1] = RECT{0, 5000, 1000, 5000};
+    doc.foundSet = set_;
+    AppStateBlock &st = AppState();
+    void *const savedJoin = st.currentJoin;
+    st.currentJoin = join_;
+    st.currentViewData = &view;
+    st.currentDocumentData = &doc;
+    ASSERT_NE(OpenReportPages(&doc), nullptr);
+    ASSERT_EQ(LayOutPage(&doc, 1, false, true), 1);
+    PageEntryHead *page = GetPageEntry(&doc, 1);
+    ASSERT_NE(page, nullptr);
+    ASSERT_NE(page->rows, nullptr);
+    const std::vector<PageRow> rows = page->rows->rows;
+    ASSERT_EQ(rows.size(), 3u);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        ASSERT_NE(i == 0 ? ReadFirstRecordForObject(record_, kCustomers) : ReadNextRecordForObject(record_, kCustomers),
+                  0);
+        const auto orders = int32_t(OrdersOf(Number(kCustId)).size());
+        EXPECT_EQ(rows[i].rect.bottom - rows[i].rect.top, std::max(100, 20 + 30 * orders + 50)) << Text(kCustName);
+    }
+    // The first customer's orders, as the rows are drawn.
+    std::vector<uint8_t> start(PageStartRecord(page), PageStartRecord(page) + PageCacheOf(&doc)->recordSize);
+    auto *first = reinterpret_cast<AJoinRecord *>(start.data());
+    const double customer = Number(kCustId, first);
+    std::vector<double> shown;
+    std::vector<int32_t> tops;
+    PagePosition at{1, 0, 0, 0}, end{};
+    ASSERT_EQ(LoadContainerRecords(&at, &end, &root_, first, rows[0].panelBits,
+                                   [&](PanelContainer *k, const PagePosition &p, uint32_t, void *r) {
+                                       if (k == &orders_) {
+                                           shown.push_back(Number(kOrderId, static_cast<AJoinRecord *>(r)));
+                                           tops.push_back(p.y);
+                                       }
+                                   }),
+              1);
+    std::vector<double> want;
+    for (const OrderRow &o : OrdersOf(customer))
+        want.push_back(o.id);
+    EXPECT_EQ(shown, want);
+    for (size_t i = 0; i < tops.size(); ++i)
+        EXPECT_EQ(tops[i], 20 + 30 * int32_t(i));
+    DiscardRecordCache(&doc);
+    st.currentViewData = nullptr;
+    st.currentDocumentData = nullptr;
+    st.currentJoin = savedJoin;
 }
 
 } // namespace
