@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "kestrane/dbcore/records/record_hooks.h"
 #include "kestrane/dbcore/tests/records_fixture.h"
 #include "kestrane/find/alias_groups.h"
 #include "kestrane/find/field_values.h"
@@ -444,6 +445,57 @@ TEST_F(AliasGroupsTest, AReportRowGrowsByTheRowsOfItsNestedContainer) {
     st.currentViewData = nullptr;
     st.currentDocumentData = nullptr;
     st.currentJoin = savedJoin;
+}
+
+// A sort by a field of a repeating panel's table orders that panel's rows:
+// the plan sorts the customers by their own part and the orders by theirs;
+// the found set keeps the orders' key and each customer's orders are read
+// in its order (without it, in the link's index order).
+TEST_F(AliasGroupsTest, ASortPartOnAPanelsTableOrdersItsRows) {
+    KeyExpression *sort = nullptr;
+    ASSERT_EQ(exprCreateS(&sort), 0);
+    for (FieldID f : {kCustName, kOrderItem}) {
+        CompiledExpressionRecord *code = JoinCompileFieldExpression(join_, f, 0);
+        ASSERT_NE(code, nullptr);
+        // Ascending (direction 1).
+        EXPECT_EQ(exprAddS(code->code, int32_t(code->codeLength), code->resultType, code->resultSize, 1, &sort), 0);
+        FreeCompiledExpression(code);
+    }
+    context_.panelTables = {kOrders};
+    bool quick = false;
+    int32_t noMainKey = 0;
+    FindPlanStep *plan = BuildFindPlan(context_, 0, &sort, &quick, &noMainKey, 0);
+    ASSERT_NE(plan, nullptr);
+    std::vector<std::pair<TableID, uint32_t>> steps;
+    for (const FindPlanStep *s = plan; s; s = s->next)
+        steps.push_back({s->table, s->key ? exprPartCountS(s->key) : 0});
+    EXPECT_EQ(steps, (std::vector<std::pair<TableID, uint32_t>>{{kCustomers, 1}, {kOrders, 1}}));
+    EXPECT_EQ(noMainKey, 0);
+    FoundSetRecord out;
+    ASSERT_EQ(ExecuteFindPlan(context_, plan, &out), 0);
+    FreeFindPlan(plan);
+    exprDelS(sort);
+    EXPECT_EQ(out.Count(), 3);
+    ASSERT_NE(out.relatedKeys[kOrders], nullptr);
+    EXPECT_EQ(out.relatedKeys[kCustomers], nullptr);
+    ASSERT_EQ(FoundSetAssign(set_, out.ids.data(), out.Count(), out.idSize), 0);
+    auto *keys = new TableKeys;
+    keys->keys.swap(out.relatedKeys.keys);
+    SetFoundSetRelatedKeys(set_, keys);
+    RecordHooks &h = RecordHooksTable();
+    h.orderRelated = OrderRelatedRecords;
+    auto itemsOfAda = [&] {
+        std::vector<std::string> items;
+        EXPECT_TRUE(GoToCustomer(1));
+        for (int32_t moved = ReadFirstRecordForObject(record_, kOrders); moved;
+             moved = ReadNextRecordForObject(record_, kOrders))
+            items.push_back(Text(kOrderItem));
+        return items;
+    };
+    EXPECT_EQ(itemsOfAda(), (std::vector<std::string>{"cap", "pad", "pen"}));
+    SetFoundSetRelatedKeys(set_, nullptr);
+    EXPECT_EQ(itemsOfAda(), (std::vector<std::string>{"pen", "pad", "cap"}));
+    h.orderRelated = nullptr;
 }
 
 } // namespace
