@@ -30,7 +30,7 @@ constexpr uint32_t kLastReportPage = 0xFFFF;
 } // namespace
 
 uint32_t LayOutPagesToTheEnd(DocumentData *d, uint32_t page) {
-    while (page < kLastReportPage && LayOutPage(d, page + 1, false, true))
+    while (page < kLastReportPage && LayOutPageRows(d, page + 1))
         ++page;
     return page;
 }
@@ -45,7 +45,7 @@ bool ReportPagesShown() {
 
 int ShowReportPage(uint32_t page) {
     DocumentData *d = Doc();
-    if (page == 0 || page > kLastReportPage || !ReportPagesShown() || !LayOutPage(d, page, false, true))
+    if (page == 0 || page > kLastReportPage || !ReportPagesShown() || !LayOutPageRows(d, page))
         return 0;
     const PagePosition at{uint16_t(page), 0, 0, 0};
     ScrollViewToPage(&at, 0, 1);
@@ -228,7 +228,7 @@ namespace {
 // (1 or -1), the pages laid out as they are reached; 0 when it is on none.
 uint32_t PageOfRecord(DocumentData *d, AJoinRecord *record, uint32_t from, int step, const PageRow **row) {
     for (uint32_t p = std::max<uint32_t>(from, 1); p >= 1 && p <= kLastReportPage; p = uint32_t(int64_t(p) + step)) {
-        if (!LayOutPage(d, p, false, true))
+        if (!LayOutPageRows(d, p))
             return 0;
         if ((*row = RowOfRecord(d, p, record)))
             return p;
@@ -259,7 +259,7 @@ int ShowPageRecord(uint32_t page, int32_t offset) {
     if (!d || page == 0 || !ReportPagesShown())
         return 0;
     WaitCursorOn();
-    const bool laidOut = LayOutPage(d, page, false, true) != 0;
+    const bool laidOut = LayOutPageRows(d, page) != 0;
     WaitCursorOff();
     PageEntryHead *e = laidOut ? GetPageEntry(d, page) : nullptr;
     if (!e)
@@ -346,7 +346,7 @@ void ShowRecordAfterDeletion(AJoinRecord *neighbour) {
     // The current record's page (else the page shown) stays within the
     // pages left.
     uint32_t page = std::max<uint32_t>(d->instancePlacement.page ? d->instancePlacement.page : d->currentPage, 1);
-    if (!LayOutPage(d, page, false, true)) {
+    if (!LayOutPageRows(d, page)) {
         const PageCache *c = PageCacheOf(d);
         page = c && c->lastPage ? c->lastPage : 1;
     }
@@ -354,7 +354,7 @@ void ShowRecordAfterDeletion(AJoinRecord *neighbour) {
     if (neighbour) {
         // The neighbour took the deleted record's place or sits just
         // before it: on that page or one beside it.
-        for (uint32_t p = page > 1 ? page - 1 : 1; p <= page + 1 && LayOutPage(d, p, false, true); ++p) {
+        for (uint32_t p = page > 1 ? page - 1 : 1; p <= page + 1 && LayOutPageRows(d, p); ++p) {
             const PageRow *row = RowOfRecord(d, p, neighbour);
             if (!row)
                 continue;

@@ -230,7 +230,7 @@ bool VisitReportPageRows(uint32_t page, const std::function<bool(const PageRow &
     if (!ReportPagesShown())
         return false;
     PageCache *c = PageCacheOf(d);
-    if (!c || page == 0 || !LayOutPage(d, page, false, true))
+    if (!c || page == 0 || !LayOutPageRows(d, page))
         return false;
     PageEntryHead *e = GetPageEntry(d, page);
     if (!e || !e->rows)
@@ -257,7 +257,7 @@ bool VisitReportPageRows(uint32_t page, const std::function<bool(const PageRow &
 bool PaintReportPage(uint32_t page, uint32_t paintFlags) {
     DocumentData *d = Doc();
     ViewData *v = View();
-    if (!ReportPagesShown() || page == 0 || !LayOutPage(d, page, false, true))
+    if (!ReportPagesShown() || page == 0 || !LayOutPageRows(d, page))
         return false;
     auto *root = static_cast<PanelContainer *>(v->rootContainer);
     // The strips (page headers and footers) stand on every page.

@@ -540,6 +540,8 @@ int LayOutPage(DocumentData *d, uint32_t page, bool force, bool cachesReady) {
     return 1;
 }
 
+int LayOutPageRows(DocumentData *d, uint32_t page) { return LayOutPage(d, page, false, true); }
+
 void PreparePages(DocumentData *d, uint32_t first, uint32_t last, bool relayout) {
     PageCache *c = PageCacheOf(d);
     const ViewData *v = View();

@@ -116,6 +116,9 @@ void ReleasePageRows(DocumentData *d, uint32_t page, bool free);
 // Lays out the rows of a page (earlier unknown pages first); 0 when the
 // page lies beyond the last page (or cannot be had).
 int LayOutPage(DocumentData *d, uint32_t page, bool force, bool cachesReady);
+// A page's rows as they stand (laid out when unknown or changed), the
+// record caches ready.
+int LayOutPageRows(DocumentData *d, uint32_t page);
 // Keeps the row blocks of pages first..last (0, 0: none) laid out.
 void PreparePages(DocumentData *d, uint32_t first, uint32_t last, bool relayout);
 // The scroll bar's page estimate (also stored in scrollPages): the last
