@@ -15,6 +15,7 @@
 #include "kestrane/viewsvc/zoom.h"
 #include "zvsqry01/join.h"
 #include "kestrane/objects/page_cache.h"
+#include "kestrane/objects/panel_layout.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/viewsvc/scrolling.h"
@@ -274,6 +275,10 @@ int ShowPageRecord(uint32_t page, int32_t offset) {
     return shown;
 }
 
+namespace {
+int MoveInNestedContainer(DocumentData *d, AJoinRecord *copy, bool forward);
+} // namespace
+
 int MoveOnReportPages(PageMove move) {
     DocumentData *d = Doc();
     AJoinRecord *current = CurrentRecord();
@@ -288,6 +293,15 @@ int MoveOnReportPages(PageMove move) {
     int ok = 0;
     uint32_t start = from;
     int step = 1;
+    if (d->focusContainer && (move == PageMove::Next || move == PageMove::Previous)) {
+        const int nested = MoveInNestedContainer(d, copy, move == PageMove::Next);
+        if (nested >= 0) {
+            if (nested)
+                SetRecordMoved();
+            FreeIfSet(copy);
+            return nested;
+        }
+    }
     switch (move) {
     case PageMove::Next:
         ok = ReadNextRecordForObject(copy, main);
@@ -385,21 +399,104 @@ int FindInstanceAtPoint(PanelContainer *container, const PagePosition &placement
         const RECT device = DocRectToDevice(row.rect);
         if (!PtInRect(&device, at))
             return true;
-        // Short of memory: no instance rather than one without its record.
+        // The row's own record, or the record of the innermost nested row
+        // under the point (rows of a container come after its parent's).
+        PanelContainer *container = root;
+        PagePosition place{uint16_t(page), 1, row.rect.left, row.rect.top};
+        RECT hit = device;
         AJoinRecord *copy = CopyOfRecord(record);
+        PagePosition start{uint16_t(page), 0, row.rect.left, row.rect.top}, end{};
+        LoadContainerRecords(&start, &end, root, record, row.panelBits,
+                             [&](PanelContainer *k, const PagePosition &p, uint32_t bits, void *r) {
+                                 if (k == root || p.page != page)
+                                     return;
+                                 RECT rect{p.x, p.y, p.x, p.y};
+                                 GetRenderedRowRect(k, bits, &rect, r);
+                                 const RECT inDevice = DocRectToDevice(rect);
+                                 if (!PtInRect(&inDevice, at))
+                                     return;
+                                 AJoinRecord *nested = CopyOfRecord(static_cast<AJoinRecord *>(r));
+                                 if (!nested)
+                                     return;
+                                 FreeIfSet(copy);
+                                 copy = nested;
+                                 container = k;
+                                 place = PagePosition{uint16_t(page), 1, p.x, p.y};
+                                 hit = inDevice;
+                             });
+        // Short of memory: no instance rather than one without its record.
         if (copy) {
             *out = RecordInstance{};
             out->record = copy;
-            out->container = root;
-            out->placement = PagePosition{uint16_t(page), 1, row.rect.left, row.rect.top};
+            out->container = container;
+            out->placement = place;
             out->areaCode = kAreaContainerBody;
-            out->device = device;
+            out->device = hit;
             found = 1;
         }
         return false;
     });
     return found;
 }
+
+namespace {
+
+// The place of a nested container's record on the pages: the row of its
+// root record, then the nested row that shows it. 0 when it is on none.
+uint32_t PlaceOfNestedRecord(DocumentData *d, AJoinRecord *record, PanelContainer *container, uint32_t from,
+                             PagePosition *place) {
+    PanelContainer *root = ViewRootContainer(View());
+    const TableID table = container->tableNumber;
+    uint32_t found = 0;
+    // The root record's row may start on the page before the nested row.
+    for (uint32_t p = from > 1 ? from - 1 : 1; p <= kLastReportPage && !found && LayOutPageRows(d, p); ++p) {
+        VisitReportPageRows(p, [&](const PageRow &row, AJoinRecord *r) {
+            if (!JoinRecordsEqual(r, record, ViewMainTable()))
+                return true;
+            PagePosition start{uint16_t(p), 0, row.rect.left, row.rect.top}, end{};
+            LoadContainerRecords(&start, &end, root, r, row.panelBits,
+                                 [&](PanelContainer *k, const PagePosition &at, uint32_t, void *nested) {
+                                     if (!found && k == container &&
+                                         JoinRecordsEqual(static_cast<AJoinRecord *>(nested), record, table)) {
+                                         *place = PagePosition{at.page, 1, at.x, at.y};
+                                         found = at.page;
+                                     }
+                                 });
+            return false;
+        });
+        if (p > from + 1 && !found)
+            break;
+    }
+    return found;
+}
+
+// Next or previous from a record of a nested container: the next related
+// row of its container, else of the enclosing ones. -1 when the move
+// belongs to the root's records, else whether it was shown.
+int MoveInNestedContainer(DocumentData *d, AJoinRecord *copy, bool forward) {
+    PanelContainer *root = ViewRootContainer(View());
+    for (PanelContainer *c = d->focusContainer; c && c != root; c = c->parent) {
+        const TableID table = c->tableNumber;
+        if (!table)
+            continue;
+        const int32_t moved = forward ? ReadNextRecordForObject(copy, table) : ReadPrevRecordForObject(copy, table);
+        if (!moved)
+            continue;
+        const uint32_t from = std::max<uint32_t>(d->instancePlacement.page ? d->instancePlacement.page : 1, 1);
+        PagePosition place{};
+        if (!PlaceOfNestedRecord(d, copy, c, from, &place))
+            return 0;
+        RecordInstance instance{};
+        instance.record = copy;
+        instance.container = c;
+        instance.placement = place;
+        instance.areaCode = kAreaContainerBody;
+        return ShowRecordAtPlacement(instance, 1);
+    }
+    return -1;
+}
+
+} // namespace
 
 int PickReportRow(int32_t x, int32_t y, WPARAM keys) {
     DocumentData *d = Doc();
@@ -412,9 +509,12 @@ int PickReportRow(int32_t x, int32_t y, WPARAM keys) {
     PanelContainer *root = ViewRootContainer(View());
     AJoinRecord *current = CurrentRecord();
     const PagePosition &was = d->instancePlacement;
-    const bool currentRow = current && !d->focusContainer && was.page == hit.placement.page &&
+    PanelContainer *shownIn = d->focusContainer ? d->focusContainer : root;
+    const TableID table =
+        hit.container != root && hit.container->tableNumber ? hit.container->tableNumber : ViewMainTable();
+    const bool currentRow = current && shownIn == hit.container && was.page == hit.placement.page &&
                             was.x == hit.placement.x && was.y == hit.placement.y &&
-                            JoinRecordsEqual(current, record, ViewMainTable());
+                            JoinRecordsEqual(current, record, table);
     int picked = 1;
     if (!currentRow) {
         if (!CommitCurrentRecord(1, 0)) {

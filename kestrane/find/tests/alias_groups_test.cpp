@@ -30,7 +30,13 @@
 #include "kestrane/find/summary_plan.h"
 #include "kestrane/find/tests/lines_fixture.h"
 #include "kestrane/find/tests/summary_fixture.h"
+#include "kestrane/formview/record_view_hooks.h"
+#include "kestrane/formview/recordview.h"
+#include "kestrane/formview/report_scroll.h"
+#include "kestrane/formview/viewwalk.h"
 #include "kestrane/objects/containers.h"
+#include "kestrane/objects/panel_layout.h"
+#include "kestrane/viewsvc/zoom.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/viewsvc/docdata.h"
 #include "kstrexpr/key.h"
@@ -496,6 +502,83 @@ TEST_F(AliasGroupsTest, ASortPartOnAPanelsTableOrdersItsRows) {
     SetFoundSetRelatedKeys(set_, nullptr);
     EXPECT_EQ(itemsOfAda(), (std::vector<std::string>{"pen", "pad", "cap"}));
     h.orderRelated = nullptr;
+}
+
+// On a report of the customers with their orders nested in each row, a
+// press on an order's row picks that order; Next and Previous then move
+// from order to order of the customer, and past the last one on to the
+// next customer's row.
+TEST_F(AliasGroupsTest, MovesFromANestedRowGoThroughItsContainer) {
+    root_.rect = RECT{0, 0, 1000, 100};
+    orders_.rect = RECT{0, 20, 1000, 50};
+    ASSERT_EQ(FoundSetLoadAll(set_), 0);
+    ViewData view{};
+    DocumentData doc{};
+    view.viewFlags = kViewKindReport;
+    view.rootContainer = &root_;
+    view.bodyRect = RECT{0, 0, 1000, 5000};
+    view.areaRect[1] = RECT{0, 5000, 1000, 5000};
+    view.pageHeight = 5000;
+    doc.foundSet = set_;
+    doc.modeWord = kModeRecordsShown;
+    AppStateBlock &st = AppState();
+    void *const savedJoin = st.currentJoin;
+    st.currentJoin = join_;
+    st.currentViewData = &view;
+    st.currentDocumentData = &doc;
+    const RecordViewHooks saved = RecordViewServices();
+    RecordViewServices().openReportPages = [] { return OpenReportPages(Doc()) != nullptr; };
+    ASSERT_TRUE(ReportPagesShown());
+    ASSERT_EQ(ShowReportPage(1), 1);
+    ASSERT_TRUE(GoToCustomer(1));
+    const auto orders = OrdersOf(1);
+    ASSERT_EQ(orders.size(), 3u);
+    // The second order's row: its rectangle on page 1.
+    PageEntryHead *page = GetPageEntry(&doc, 1);
+    ASSERT_NE(page, nullptr);
+    ASSERT_NE(page->rows, nullptr);
+    RECT second{};
+    {
+        std::vector<uint8_t> start(PageStartRecord(page), PageStartRecord(page) + PageCacheOf(&doc)->recordSize);
+        PagePosition at{1, 0, 0, 0}, end{};
+        int n = 0;
+        LoadContainerRecords(&at, &end, &root_, start.data(), 0,
+                             [&](PanelContainer *k, const PagePosition &p, uint32_t bits, void *r) {
+                                 if (k == &orders_ && n++ == 1) {
+                                     second = RECT{p.x, p.y, p.x, p.y};
+                                     GetRenderedRowRect(k, bits, &second, r);
+                                 }
+                             });
+    }
+    const RECT device = DocRectToDevice(second);
+    ASSERT_GT(device.bottom, device.top);
+    RecordInstance hit{};
+    ASSERT_EQ(FindInstanceAtPoint(nullptr, PagePosition{}, (device.left + device.right) / 2,
+                                  (device.top + device.bottom) / 2, &hit),
+              1);
+    EXPECT_EQ(hit.container, &orders_);
+    EXPECT_EQ(Number(kOrderId, static_cast<AJoinRecord *>(hit.record)), orders[1].id);
+    ASSERT_EQ(ShowRecordAtPlacement(hit, 0), 1);
+    FreeIfSet(hit.record);
+    EXPECT_EQ(doc.focusContainer, &orders_);
+    auto shown = [&] { return std::make_pair(Number(kCustId, CurrentRecord()), Number(kOrderId, CurrentRecord())); };
+    EXPECT_EQ(shown(), std::make_pair(1.0, orders[1].id));
+    EXPECT_EQ(GoToNextRecord(), 1);
+    EXPECT_EQ(shown(), std::make_pair(1.0, orders[2].id));
+    EXPECT_EQ(doc.focusContainer, &orders_);
+    EXPECT_EQ(GoToPreviousRecord(), 1);
+    EXPECT_EQ(shown().second, orders[1].id);
+    EXPECT_EQ(GoToNextRecord(), 1);
+    // Past the customer's last order: the next customer's row.
+    EXPECT_EQ(GoToNextRecord(), 1);
+    EXPECT_EQ(shown().first, 2.0);
+    EXPECT_EQ(doc.focusContainer, nullptr);
+    RecordViewServices() = saved;
+    DiscardRecordCache(&doc);
+    FreeIfSet(static_cast<AJoinRecord *>(doc.editState.record));
+    st.currentViewData = nullptr;
+    st.currentDocumentData = nullptr;
+    st.currentJoin = savedJoin;
 }
 
 } // namespace
