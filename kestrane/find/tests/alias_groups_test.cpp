@@ -29,6 +29,7 @@
 #include "kestrane/find/summary_compute.h"
 #include "kestrane/find/summary_plan.h"
 #include "kestrane/find/tests/lines_fixture.h"
+#include "kestrane/find/tests/report_view_fixture.h"
 #include "kestrane/find/tests/summary_fixture.h"
 #include "kestrane/formview/record_view_hooks.h"
 #include "kestrane/formview/recordview.h"
@@ -393,26 +394,30 @@ TEST_F(AliasGroupsTest, ABandOfANestedContainerReadsItsOwnContainersGroup) {
     });
 }
 
+// A report in browse over the customers, each row 100 high holding the
+// orders' container (20 below its top, 30 high), on pages 5000 high; the
+// view, its document and its page hook current while the object lives.
+struct CustomerReport : report_test::ReportViewScope {
+    CustomerReport(PanelContainer *root, PanelContainer *orders, AFoundSet *set, AJoin *join)
+        : ReportViewScope(root, set, join, 5000), saved(RecordViewServices()) {
+        root->rect = RECT{0, 0, 1000, 100};
+        orders->rect = RECT{0, 20, 1000, 50};
+        view.pageHeight = 5000;
+        doc.modeWord = kModeRecordsShown;
+        RecordViewServices().openReportPages = [] { return OpenReportPages(Doc()) != nullptr; };
+    }
+    ~CustomerReport() { RecordViewServices() = saved; }
+    RecordViewHooks saved;
+};
+
 // A report over the customers whose row holds the orders' container: each
 // customer's row grows by one row per order (none keeps the row's own
 // height), and the orders' rows stand one below the other, each showing its
 // own order.
 TEST_F(AliasGroupsTest, AReportRowGrowsByTheRowsOfItsNestedContainer) {
-    root_.rect = RECT{0, 0, 1000, 100};
-    orders_.rect = RECT{0, 20, 1000, 50};
     ASSERT_EQ(FoundSetLoadAll(set_), 0);
-    ViewData view{};
-    DocumentData doc{};
-    view.viewFlags = kViewKindReport;
-    view.rootContainer = &root_;
-    view.bodyRect = RECT{0, 0, 1000, 5000};
-    view.areaRect[1] = RECT{0, 5000, 1000, 5000};
-    doc.foundSet = set_;
-    AppStateBlock &st = AppState();
-    void *const savedJoin = st.currentJoin;
-    st.currentJoin = join_;
-    st.currentViewData = &view;
-    st.currentDocumentData = &doc;
+    CustomerReport report(&root_, &orders_, set_, join_);
+    DocumentData &doc = report.doc;
     ASSERT_NE(OpenReportPages(&doc), nullptr);
     ASSERT_EQ(LayOutPage(&doc, 1, false, true), 1);
     PageEntryHead *page = GetPageEntry(&doc, 1);
@@ -447,10 +452,6 @@ TEST_F(AliasGroupsTest, AReportRowGrowsByTheRowsOfItsNestedContainer) {
     EXPECT_EQ(shown, want);
     for (size_t i = 0; i < tops.size(); ++i)
         EXPECT_EQ(tops[i], 20 + 30 * int32_t(i));
-    DiscardRecordCache(&doc);
-    st.currentViewData = nullptr;
-    st.currentDocumentData = nullptr;
-    st.currentJoin = savedJoin;
 }
 
 // A sort by a field of a repeating panel's table orders that panel's rows:
@@ -509,25 +510,9 @@ TEST_F(AliasGroupsTest, ASortPartOnAPanelsTableOrdersItsRows) {
 // from order to order of the customer, and past the last one on to the
 // next customer's row.
 TEST_F(AliasGroupsTest, MovesFromANestedRowGoThroughItsContainer) {
-    root_.rect = RECT{0, 0, 1000, 100};
-    orders_.rect = RECT{0, 20, 1000, 50};
     ASSERT_EQ(FoundSetLoadAll(set_), 0);
-    ViewData view{};
-    DocumentData doc{};
-    view.viewFlags = kViewKindReport;
-    view.rootContainer = &root_;
-    view.bodyRect = RECT{0, 0, 1000, 5000};
-    view.areaRect[1] = RECT{0, 5000, 1000, 5000};
-    view.pageHeight = 5000;
-    doc.foundSet = set_;
-    doc.modeWord = kModeRecordsShown;
-    AppStateBlock &st = AppState();
-    void *const savedJoin = st.currentJoin;
-    st.currentJoin = join_;
-    st.currentViewData = &view;
-    st.currentDocumentData = &doc;
-    const RecordViewHooks saved = RecordViewServices();
-    RecordViewServices().openReportPages = [] { return OpenReportPages(Doc()) != nullptr; };
+    CustomerReport report(&root_, &orders_, set_, join_);
+    DocumentData &doc = report.doc;
     ASSERT_TRUE(ReportPagesShown());
     ASSERT_EQ(ShowReportPage(1), 1);
     ASSERT_TRUE(GoToCustomer(1));
@@ -573,12 +558,6 @@ TEST_F(AliasGroupsTest, MovesFromANestedRowGoThroughItsContainer) {
     EXPECT_EQ(GoToNextRecord(), 1);
     EXPECT_EQ(shown().first, 2.0);
     EXPECT_EQ(doc.focusContainer, nullptr);
-    RecordViewServices() = saved;
-    DiscardRecordCache(&doc);
-    FreeIfSet(static_cast<AJoinRecord *>(doc.editState.record));
-    st.currentViewData = nullptr;
-    st.currentDocumentData = nullptr;
-    st.currentJoin = savedJoin;
 }
 
 } // namespace

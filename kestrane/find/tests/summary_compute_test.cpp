@@ -36,6 +36,7 @@
 #include "kestrane/find/summary_levels.h"
 #include "kestrane/find/summary_plan.h"
 #include "kestrane/find/summary_scan.h"
+#include "kestrane/find/tests/report_view_fixture.h"
 #include "kestrane/find/tests/summary_fixture.h"
 #include "kestrane/formview/record_view_hooks.h"
 #include "kestrane/formview/recordview.h"
@@ -131,8 +132,8 @@ class SummaryComputeTest : public RecordsTest {
     }
     // The view: the panels added, the body showing TOWN, AMOUNT and the
     // summary fields.
-    int Rebuild(AFoundSet *set = nullptr) {
-        fields_ = {kSaleTown, kSaleAmount, total_, count_, average_};
+    int Rebuild(AFoundSet *set = nullptr, std::vector<FieldID> fields = {}) {
+        fields_ = fields.empty() ? std::vector<FieldID>{kSaleTown, kSaleAmount, total_, count_, average_} : fields;
         SummaryPlanSource s{};
         s.join = join_;
         s.mainTable = kSalesTable;
@@ -183,32 +184,9 @@ class SummaryComputeTest : public RecordsTest {
 
     // A report view over root_ (its body bodyHeight tall) and its document,
     // current while the object lives; the page cache goes with it.
-    struct ReportView {
-        ReportView(SummaryComputeTest *test, int32_t bodyHeight) {
-            view.viewFlags = kViewKindReport;
-            view.rootContainer = &test->root_;
-            view.bodyRect = RECT{0, 0, 1000, bodyHeight};
-            view.areaRect[1] = RECT{0, bodyHeight, 1000, bodyHeight};
-            doc.foundSet = test->sales_set_;
-            AppStateBlock &st = AppState();
-            savedJoin = st.currentJoin;
-            st.currentJoin = test->join_;
-            st.currentViewData = &view;
-            st.currentDocumentData = &doc;
-        }
-        ~ReportView() {
-            DiscardRecordCache(&doc);
-            FreeIfSet(static_cast<AJoinRecord *>(doc.editState.record));
-            AppStateBlock &st = AppState();
-            st.currentViewData = nullptr;
-            st.currentDocumentData = nullptr;
-            st.currentJoin = savedJoin;
-        }
-        ReportView(const ReportView &) = delete;
-        ReportView &operator=(const ReportView &) = delete;
-        ViewData view{};
-        DocumentData doc{};
-        void *savedJoin = nullptr;
+    struct ReportView : report_test::ReportViewScope {
+        ReportView(SummaryComputeTest *test, int32_t bodyHeight)
+            : ReportViewScope(&test->root_, test->sales_set_, test->join_, bodyHeight) {}
     };
 
     // A report view in browse with its pages (the page hook set while the
@@ -1777,15 +1755,9 @@ TEST_F(SummaryComputeTest, TheDriverIsAskedForTheSumOfSquares) {
     const FieldID spread = Calc("Spread", "SStdDev(AMOUNT * 2)");
     ASSERT_NE(spread, 0u);
     AddPanel(kPanelFieldBreak | kPanelTop, int32_t(kSaleTown));
-    fields_ = {kSaleTown, spread};
-    SummaryPlanSource source{};
-    source.join = join_;
-    source.mainTable = kSalesTable;
-    source.root = &root_;
-    source.fields = fields_.data();
-    source.fieldCount = fields_.size();
-    FindSortState *state = FindSortStateOf(sales_set_, true);
-    ASSERT_EQ(RebuildSummaryPlan(state, source), 1);
+    ASSERT_EQ(Rebuild(nullptr, {kSaleTown, spread}), 1);
+    FindSortState *state = FindSortStateOf(sales_set_, false);
+    ASSERT_NE(state, nullptr);
     state->flags |= kFindDriverSummaries;
     DriverSummaryKeys keys;
     ASSERT_EQ(MakeSummaryKeys(state, join_, kSalesTable, nullptr, &keys, DriverAnswersSummaries), 1);
