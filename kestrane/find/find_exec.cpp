@@ -207,12 +207,12 @@ struct SortFeed {
     int32_t next = 0;
     int32_t status = 0;
 };
-int32_t FeedRecord(void *data, const uint8_t **key, const uint8_t **record) {
+int32_t SortFeedCallback(void *data, const uint8_t **key, const uint8_t **record) {
     auto *f = static_cast<SortFeed *>(data);
     if (f->next >= f->records->Count())
         return kDbNoMore;
     const uint8_t *id = f->records->Id(f->next++);
-    SetSortPassCounter(SortPassCounter() + 1);
+    IncrementSortPassCounter();
     if (Cancelled(f->next))
         return f->status = kFindStatusCancelled;
     if (int32_t rc = f->reader->Read(id))
@@ -285,10 +285,10 @@ int32_t SortFoundRecords(const FindPlanContext &context, const KeyExpression *ke
     if (!reader.Ok())
         return kDbNoMemory;
     GaugeMessage(kGaugeSorting);
-    SetSortPassCounter(0);
+    ResetSortPassCounter();
     SortFeed feed{out, key, &reader};
     int32_t area = 0;
-    int32_t rc = Sort(FeedRecord, &feed, 0, exprSizeS(key), static_cast<int32_t>(out->idSize), &area, key);
+    int32_t rc = Sort(SortFeedCallback, &feed, 0, exprSizeS(key), static_cast<int32_t>(out->idSize), &area, key);
     if (feed.status != 0 && feed.status != kDbNoMore)
         rc = feed.status; // the feed's own status, not the engine's reading of it
     if (rc != 0)
