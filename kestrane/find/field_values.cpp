@@ -193,8 +193,9 @@ void ReleaseMemoValues(AJoinRecord *record) {
     s.depth = 0;
 }
 
-void SetSortPassCounter(double value) { State().counter = value; }
-double SortPassCounter() { return State().counter; }
+void ResetSortPassCounter() { State().counter = 0; }
+void IncrementSortPassCounter() { State().counter += 1; }
+double GetSortPassCounter() { return State().counter; }
 
 // ---------------------------------------------------------------------------
 // The table-record family.

@@ -41,8 +41,9 @@ int32_t RecordFieldValue(uint32_t fieldId, void **value, int32_t *blank, void *c
 int32_t RecordPrepareField(uint8_t *operands, void *context);
 
 // The sort pass's counter (CounterFieldID): reset and advanced by the sort.
-void SetSortPassCounter(double value);
-double SortPassCounter();
+void ResetSortPassCounter();
+void IncrementSortPassCounter();
+double GetSortPassCounter();
 
 // ---------------------------------------------------------------------------
 // Entry points. Keys are evaluated into destination (length bytes; the

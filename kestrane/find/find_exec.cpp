@@ -1,7 +1,9 @@
 // Executing the find plan (see find_exec.h).
 #include "kestrane/find/find_exec.h"
 
+#include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "kestrane/dbcore/found_set.h"
 #include "kestrane/dbcore/join_host.h"
@@ -10,6 +12,7 @@
 #include "kestrane/find/alias_groups.h"
 #include "kestrane/find/changed_records.h"
 #include "kestrane/find/field_values.h"
+#include "kestrane/find/findsort_state.h"
 #include "kestrane/find/stored_finds.h"
 #include "kestrane/find/summary_levels.h"
 #include "kstrexpr/key.h"
@@ -204,12 +207,12 @@ struct SortFeed {
     int32_t next = 0;
     int32_t status = 0;
 };
-int32_t FeedRecord(void *data, const uint8_t **key, const uint8_t **record) {
+int32_t SortFeedCallback(void *data, const uint8_t **key, const uint8_t **record) {
     auto *f = static_cast<SortFeed *>(data);
     if (f->next >= f->records->Count())
         return kDbNoMore;
     const uint8_t *id = f->records->Id(f->next++);
-    SetSortPassCounter(SortPassCounter() + 1);
+    IncrementSortPassCounter();
     if (Cancelled(f->next))
         return f->status = kFindStatusCancelled;
     if (int32_t rc = f->reader->Read(id))
@@ -282,10 +285,10 @@ int32_t SortFoundRecords(const FindPlanContext &context, const KeyExpression *ke
     if (!reader.Ok())
         return kDbNoMemory;
     GaugeMessage(kGaugeSorting);
-    SetSortPassCounter(0);
+    ResetSortPassCounter();
     SortFeed feed{out, key, &reader};
     int32_t area = 0;
-    int32_t rc = Sort(FeedRecord, &feed, 0, exprSizeS(key), static_cast<int32_t>(out->idSize), &area, key);
+    int32_t rc = Sort(SortFeedCallback, &feed, 0, exprSizeS(key), static_cast<int32_t>(out->idSize), &area, key);
     if (feed.status != 0 && feed.status != kDbNoMore)
         rc = feed.status; // the feed's own status, not the engine's reading of it
     if (rc != 0)
@@ -295,6 +298,21 @@ int32_t SortFoundRecords(const FindPlanContext &context, const KeyExpression *ke
 
 int32_t ExecuteFindStep(const FindPlanContext &context, FindPlanStep *step, bool continuing, FoundSetRecord *out) {
     int32_t rc = 0;
+    if (step->table != context.mainTable) {
+        // A sort of a related table's rows: the found set keeps its key
+        // and orders the rows as they are read.
+        if (!continuing)
+            rc = (step->flags & kStepFromCurrent) ? LoadCurrentRecords(context, out) : LoadAllRecords(context, out);
+        if (rc == 0 && step->key) {
+            KeyExpression *&slot = out->relatedKeys[step->table];
+            if (slot)
+                exprDelS(slot);
+            slot = std::exchange(step->key, nullptr);
+        }
+        step->status = rc;
+        step->resultCount = rc == 0 ? out->Count() : 0;
+        return rc;
+    }
     if (step->flags & kStepSummary) {
         // Over the summaries of the records found so far.
         if (!continuing)
@@ -449,4 +467,58 @@ int32_t ExecuteFindPlan(const FindPlanContext &context, FindPlanStep *plan, Foun
     if (h.progressEnd)
         h.progressEnd();
     return rc;
+}
+
+int32_t OrderRelatedRecords(AJoinRecord *record, TableID table, std::vector<uint8_t> *ids, uint32_t idSize) {
+    const FindSortState *state = record ? FindSortStateOf(record->foundSet, false) : nullptr;
+    const TableKeys *keys = state ? state->relatedKeys : nullptr;
+    KeyExpression *key = keys && table < keys->keys.size() ? keys->keys[table] : nullptr;
+    const size_t count = idSize ? ids->size() / idSize : 0;
+    if (!key || count < 2)
+        return 0;
+    // A work copy of the record reads each related record in turn (its
+    // rows above stay where they are for the parts reading them).
+    AJoinRecord *work = AllocJoinRecord(record->join, kJoinRecordFull);
+    if (!work)
+        return kDbNoMemory;
+    work->foundSet = nullptr;
+    CopyJoinRecordBody(work, record);
+    const auto size = size_t(exprSizeS(key));
+    std::vector<std::vector<uint8_t>> values;
+    std::vector<size_t> order;
+    int32_t rc = 0;
+    try {
+        values.assign(count, std::vector<uint8_t>(size));
+        order.resize(count);
+    } catch (...) {
+        rc = kDbNoMemory;
+    }
+    for (size_t i = 0; rc == 0 && i < count; ++i) {
+        order[i] = i;
+        int32_t status = 0;
+        if (!ReadRecordIntoPart(work, ids->data() + i * idSize, table, kReadPlain, &status))
+            rc = status ? status : kDbNotAvailable;
+        else
+            EvalKeyOnRecord(key, work, values[i].data(), 0);
+    }
+    FreeIfSet(work);
+    if (rc != 0)
+        return rc;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return exprCmpValS(values[a].data(), values[b].data(), key) < 0; });
+    std::vector<uint8_t> sorted(ids->size());
+    for (size_t i = 0; i < count; ++i)
+        std::memcpy(sorted.data() + i * idSize, ids->data() + order[i] * idSize, idSize);
+    ids->swap(sorted);
+    return 0;
+}
+
+void SetFoundSetRelatedKeys(AFoundSet *set, TableKeys *keys) {
+    FindSortState *state = FindSortStateOf(set, keys != nullptr);
+    if (!state) {
+        delete keys;
+        return;
+    }
+    delete state->relatedKeys;
+    state->relatedKeys = keys;
 }

@@ -28,6 +28,8 @@ struct FoundSetRecord {
     std::vector<uint8_t> ids; // idSize bytes per record
     uint16_t findNumber = 0;
     KeyExpression *sortKey = nullptr; // owned
+    // The orders of related tables' rows the plan's table sorts gave.
+    TableKeys relatedKeys;
     int32_t Count() const { return idSize ? static_cast<int32_t>(ids.size() / idSize) : 0; }
     const uint8_t *Id(int32_t i) const { return ids.data() + static_cast<size_t>(i) * idSize; }
 
@@ -42,6 +44,13 @@ struct FoundSetRecord {
 // status of the data-access library. On failure out holds what the earlier
 // steps produced; the caller throws it away.
 int32_t ExecuteFindPlan(const FindPlanContext &context, FindPlanStep *plan, FoundSetRecord *out);
+// The record reading's hook: puts the related record IDs of table in the
+// order of the key the record's found set keeps for that table (equal
+// values keep their index order); without such a key nothing moves. 0 or
+// a status.
+int32_t OrderRelatedRecords(AJoinRecord *record, TableID table, std::vector<uint8_t> *ids, uint32_t idSize);
+// The found set's related-row orders replaced by keys (taken; null: none).
+void SetFoundSetRelatedKeys(AFoundSet *set, TableKeys *keys);
 // One step over out's records (a step that starts from the current found
 // set, or continues, reads out first).
 int32_t ExecuteFindStep(const FindPlanContext &context, FindPlanStep *step, bool continuing, FoundSetRecord *out);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <new>
+#include <utility>
 
 #include "kestrane/find/formula_analysis.h"
 #include "kestrane/find/stored_find_stream.h"
@@ -180,11 +181,19 @@ void FreeFindPlan(FindPlanStep *first) {
 
 void MergeFindPlanSteps(FindPlanStep **head) {
     for (FindPlanStep *s = *head; s; s = s->next) {
-        FindPlanStep *t = s->next;
-        while (t && t->table == s->table && !t->compiledFind && t->key && (!s->key || KeysEqual(s->key, t->key)) &&
-               !((s->flags | t->flags) & kStepSummary) &&
-               // a pass runs after its step's sort: two passes stay apart
-               !((s->duplicatesKind || s->topNKind) && (t->duplicatesKind || t->topNKind))) {
+        for (;;) {
+            // The next later step on the same table (steps on other tables,
+            // the sorts of related rows, may stand between).
+            FindPlanStep *before = s, *t = s->next;
+            while (t && t->table != s->table && !(t->flags & kStepSummary)) {
+                before = t;
+                t = t->next;
+            }
+            if (!(t && t->table == s->table && !t->compiledFind && t->key && (!s->key || KeysEqual(s->key, t->key)) &&
+                  !((s->flags | t->flags) & kStepSummary) &&
+                  // a pass runs after its step's sort: two passes stay apart
+                  !((s->duplicatesKind || s->topNKind) && (t->duplicatesKind || t->topNKind))))
+                break;
             if (!s->key) {
                 s->key = t->key;
                 t->key = nullptr;
@@ -195,10 +204,9 @@ void MergeFindPlanSteps(FindPlanStep **head) {
                 s->topNValue = t->topNValue;
             }
             s->flags |= t->flags & kStepAllRecords;
-            s->next = t->next;
+            before->next = t->next;
             t->next = nullptr;
             FreeFindPlan(t);
-            t = s->next;
         }
     }
 }
@@ -329,11 +337,23 @@ TableID KeyPartTable(const FindPlanContext &context, const std::vector<uint16_t>
     return table;
 }
 
-KeyExpression *SplitKeyForPlan(const FindPlanContext &context, const KeyExpression *key, bool *failed) {
+TableKeys::~TableKeys() {
+    for (KeyExpression *k : keys)
+        if (k)
+            exprDelS(k);
+}
+
+KeyExpression *&TableKeys::operator[](TableID table) {
+    if (table >= keys.size())
+        keys.resize(size_t(table) + 1, nullptr);
+    return keys[table];
+}
+
+bool SplitKeyForPlan(const FindPlanContext &context, const KeyExpression *key, TableKeys *keys, bool *failed) {
     if (!key)
-        return nullptr;
+        return false;
     const std::vector<uint16_t> flags = MarkSummaryTables(context);
-    KeyExpression *out = nullptr;
+    bool onMain = false;
     for (uint32_t i = 0; i < exprPartCountS(key); ++i) {
         const uint8_t *code = nullptr;
         int32_t length = 0, type = 0, size = 0, direction = 0;
@@ -345,21 +365,30 @@ KeyExpression *SplitKeyForPlan(const FindPlanContext &context, const KeyExpressi
             *failed = true;
             break;
         }
-        const bool onPanel = std::any_of(tables.tables.begin(), tables.tables.end(), [&](TableID t) {
-            return KeyPartTable(context, flags, t) != context.mainTable;
-        });
-        if (onPanel)
-            continue;
-        if ((!out && exprCreateS(&out) != 0) || exprAddS(code, length, type, size, direction, &out) != 0) {
+        TableID target = context.mainTable;
+        for (TableID t : tables.tables)
+            if (const TableID ordered = KeyPartTable(context, flags, t); ordered != context.mainTable)
+                target = ordered;
+        KeyExpression *&slot = (*keys)[target];
+        if ((!slot && exprCreateS(&slot) != 0) || exprAddS(code, length, type, size, direction, &slot) != 0) {
             *failed = true;
             break;
         }
+        onMain = onMain || target == context.mainTable;
     }
-    if (*failed && out) {
-        exprDelS(out);
-        out = nullptr;
+    return onMain;
+}
+
+bool AddTableSortSteps(TableID skip, TableKeys *keys, FindPlanStep **head, FindPlanStep **tail) {
+    for (size_t t = 1; t < keys->keys.size(); ++t) {
+        KeyExpression *&key = keys->keys[t];
+        if (t == skip || !key)
+            continue;
+        if (!AddFindPlanStep(TableID(t), TableID(t), nullptr, key, head, tail))
+            return false;
+        key = nullptr;
     }
-    return out;
+    return true;
 }
 
 FindPlanStep *BuildFindPlan(const FindPlanContext &context, uint16_t n, KeyExpression **sortKey, bool *quick,
@@ -414,7 +443,9 @@ FindPlanStep *BuildFindPlan(const FindPlanContext &context, uint16_t n, KeyExpre
         failed = (level && !SplitFindLevels(join, &level, &summaryLevels)) ||
                  !SplitSortKeyForSummaries(context, *sortKey, &plainKey, &summaryKey);
     }
-    KeyExpression *mainKey = SplitKeyForPlan(context, summaryKey ? plainKey : *sortKey, &failed);
+    TableKeys tableKeys;
+    SplitKeyForPlan(context, summaryKey ? plainKey : *sortKey, &tableKeys, &failed);
+    KeyExpression *mainKey = std::exchange(tableKeys[context.mainTable], nullptr);
     if (plainKey)
         exprDelS(plainKey);
     if (*sortKey && !mainKey && noMainKey)
@@ -452,6 +483,8 @@ FindPlanStep *BuildFindPlan(const FindPlanContext &context, uint16_t n, KeyExpre
 
     FindPlanStep *head = nullptr, *tail = nullptr;
     const TableID main = context.mainTable;
+    // Each step is followed by the sorts of the other tables' records
+    // (made once, after the first).
     auto add = [&](uint8_t *f, KeyExpression *k, TableID start) -> FindPlanStep * {
         FindPlanStep *s = AddFindPlanStep(main, start, f, k, &head, &tail);
         if (!s) {
@@ -460,6 +493,8 @@ FindPlanStep *BuildFindPlan(const FindPlanContext &context, uint16_t n, KeyExpre
                 FndFree(f);
             if (k)
                 exprDelS(k);
+        } else if (!AddTableSortSteps(main, &tableKeys, &head, &tail)) {
+            failed = true;
         }
         return s;
     };
@@ -501,6 +536,8 @@ FindPlanStep *BuildFindPlan(const FindPlanContext &context, uint16_t n, KeyExpre
     } else if (summaryKey) {
         exprDelS(summaryKey);
     }
+    if (!failed && !AddTableSortSteps(0, &tableKeys, &head, &tail))
+        failed = true;
     if (failed) {
         FreeFindPlan(head);
         return nullptr;

@@ -159,8 +159,25 @@ class ScopedReachableContext {
 
 // A copy of key (null for none); *failed set when memory ran short.
 KeyExpression *CopyKey(const KeyExpression *key, bool *failed);
-// The main table's part of a sort key: every part whose fields all order
-// the main table (KeyPartTable); a part that stops on a repeating panel's
-// table (it would order that panel's rows) is dropped. Null when no part is left (or no
-// memory: *failed set).
-KeyExpression *SplitKeyForPlan(const FindPlanContext &context, const KeyExpression *key, bool *failed);
+// Sort keys per table (index: the table; 0 unused), owned: the key of the
+// main table orders the found set, the key of a repeating panel's table
+// orders that panel's related rows.
+struct TableKeys {
+    TableKeys() = default;
+    TableKeys(const TableKeys &) = delete;
+    TableKeys &operator=(const TableKeys &) = delete;
+    ~TableKeys();
+    // The key of table (null for none); the slot is made when missing.
+    KeyExpression *&operator[](TableID table);
+    std::vector<KeyExpression *> keys;
+};
+// A sort key split by tables: each part goes to the table whose records it
+// orders (KeyPartTable of the tables it reads: the repeating panel's table
+// where it stops on one, else the main table) and is appended to that
+// table's key in *keys. True when a part went to the main table; *failed
+// set when memory ran short (the keys are then as far as they came).
+bool SplitKeyForPlan(const FindPlanContext &context, const KeyExpression *key, TableKeys *keys, bool *failed);
+// A sort step (the table, starting from it, no find) for every table other
+// than skip that has a key; the key goes to its step and the slot is
+// cleared. false without memory (the key stays in its slot).
+bool AddTableSortSteps(TableID skip, TableKeys *keys, FindPlanStep **head, FindPlanStep **tail);

@@ -5,6 +5,7 @@
 
 #include "kestrane/dbcore/found_set.h"
 #include "kestrane/find/changed_records.h"
+#include "kestrane/find/find_plan.h"
 #include "kestrane/find/summary_compute.h"
 #include "kstrexpr/key.h"
 
@@ -33,6 +34,7 @@ FindSortState::~FindSortState() {
     FreeFoundSetLookups(this);
     if (sortKey)
         exprDelS(sortKey);
+    delete relatedKeys;
 }
 
 FindSortState *FindSortStateOf(AFoundSet *set, bool make) {

@@ -15,6 +15,7 @@ struct KeyExpression;
 struct RecordCaches;        // record_cache.cpp
 struct ChangedRecordLookup; // changed_records.cpp
 struct SummaryGroups;       // summary_compute.cpp
+struct TableKeys;           // find_plan.h
 
 // FindSortState::flags.
 enum : uint16_t {
@@ -37,6 +38,8 @@ struct FindSortState {
     SummaryGroups *summaryGroups = nullptr;
     // The order of the found set (owned); null: the table's own order.
     KeyExpression *sortKey = nullptr;
+    // The orders of related tables' rows (owned; null: index order).
+    TableKeys *relatedKeys = nullptr;
     // Tables whose fields the view needs (bit t for table t).
     std::bitset<256> tablesInUse;
     // Records added or changed since the found set was made, and the lookup

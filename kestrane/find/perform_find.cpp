@@ -2,10 +2,12 @@
 #include "kestrane/find/perform_find.h"
 
 #include <cstring>
+#include <new>
 
 #include "kestrane/dbcore/found_set.h"
 #include "kestrane/dbcore/join_document.h"
 #include "kestrane/find/changed_records.h"
+#include "kestrane/find/find_exec.h"
 #include "kestrane/find/findsort_state.h"
 #include "kestrane/find/found_set_services.h"
 #include "kestrane/find/hooks.h"
@@ -255,6 +257,7 @@ int32_t PerformFind(uint16_t n, const KeyExpression *sortKey, uint16_t mode, con
             state->currentFind = 0;
             state->performed = false;
             SetFoundSetSortKey(set, nullptr);
+            SetFoundSetRelatedKeys(set, nullptr);
         }
     } else if (status == 0) {
         status = FoundSetAssign(set, record.ids.data(), record.Count(), record.idSize);
@@ -272,6 +275,11 @@ int32_t PerformFind(uint16_t n, const KeyExpression *sortKey, uint16_t mode, con
             state->performed = true;
             SetFoundSetSortKey(set, key);
             key = nullptr;
+            // The orders of related rows the plan gave (none: index order).
+            auto *related = new (std::nothrow) TableKeys;
+            if (related)
+                related->keys.swap(record.relatedKeys.keys);
+            SetFoundSetRelatedKeys(set, related);
             set->currentRecord = -1;
         }
     }

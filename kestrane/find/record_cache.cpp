@@ -11,6 +11,7 @@
 #include "kestrane/dbcore/records/join_record.h"
 #include "kestrane/dbcore/records/record_hooks.h"
 #include "kestrane/dbcore/records/record_read.h"
+#include "kestrane/find/find_exec.h"
 #include "kestrane/find/balanced_tree.h"
 #include "kestrane/find/findsort_state.h"
 #include "kestrane/find/summary_compute.h"
@@ -521,6 +522,7 @@ void InstallRecordCaches() {
     h.cacheNotify = Notify;
     h.chainLookup = ChainLookup;
     h.chainStore = ChainStore;
+    h.orderRelated = OrderRelatedRecords;
     InstallFindSortStateRelease();
 }
 

@@ -28,6 +28,12 @@ PageRecordWalker ReportPageWalker() {
     w.breaksAt = [](PanelContainer *c, uint16_t panel, void *r) {
         return panel < c->panelCount && RecordIsSummaryBreak(Record(r), c, &c->panels[panel]) > 0;
     };
+    w.related = [](void *r, uint16_t table, bool first) {
+        AJoinRecord *record = Record(r);
+        const int32_t moved =
+            first ? ReadFirstRecordForObject(record, TableID(table)) : ReadNextRecordForObject(record, TableID(table));
+        return moved && !TableRecordAbsent(record, TableID(table)) ? moved : 0;
+    };
     return w;
 }
 

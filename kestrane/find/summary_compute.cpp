@@ -138,7 +138,7 @@ bool EntryComputable(const SummaryEntry &e, TableID main) {
     }
 }
 
-bool Grow(std::vector<uint8_t> &buffer, uint64_t needed) {
+bool EnsureValueBuffer(std::vector<uint8_t> &buffer, uint64_t needed) {
     if (needed > kPositionOffsetMask)
         return false;
     if (buffer.size() >= needed)
@@ -338,7 +338,7 @@ bool FieldGroupBreaks(SummaryEntryGroups &e, AJoinRecord *a, AJoinRecord *b) {
     return CompareBreakValue(type, e.caseMode, BreakValueOf(a, field, type), BreakValueOf(b, field, type)) != 0;
 }
 
-bool GroupBreaks(SummaryEntryGroups &e, AJoinRecord *a, AJoinRecord *b) {
+bool IsGroupBreak(SummaryEntryGroups &e, AJoinRecord *a, AJoinRecord *b) {
     if (!b)
         return true;
     switch (e.kind) {
@@ -382,7 +382,7 @@ void CloseGroup(SummaryGroups &g, SummaryEntryGroups &e) {
 // position word's opening flag when it opened the group.
 uint32_t StartGroupRecord(SummaryGroups &g, SummaryEntryGroups &e, AJoinRecord *record) {
     uint32_t flags = 0;
-    if (!e.failed && !Grow(e.values, uint64_t(e.used) + 2ull * g.slotSize))
+    if (!e.failed && !EnsureValueBuffer(e.values, uint64_t(e.used) + 2ull * g.slotSize))
         e.failed = true;
     if (!e.open) {
         OpenGroup(g, e);
@@ -404,7 +404,7 @@ uint32_t StartGroupRecord(SummaryGroups &g, SummaryEntryGroups &e, AJoinRecord *
 // town).
 void CloseGroups(SummaryGroups &g, AJoinRecord *record, AJoinRecord *next) {
     for (SummaryEntryGroups &e : g.entries)
-        e.breaks = GroupBreaks(e, record, next);
+        e.breaks = IsGroupBreak(e, record, next);
     for (const SummaryEntryGroups &outer : g.entries)
         if (outer.breaks && outer.kind == kGroupByField)
             for (SummaryEntryGroups &e : g.entries)
@@ -433,7 +433,7 @@ void AccumulateRecord(SummaryGroups &g, AJoinRecord *record, AJoinRecord *next) 
 // Group tables.
 
 // The row of key in e's table (its place for a new one when missing).
-size_t RowPlace(const BreakList &list, const SummaryEntryGroups &e, const BreakKey &key, bool *found) {
+size_t SearchGroupRows(const BreakList &list, const SummaryEntryGroups &e, const BreakKey &key, bool *found) {
     size_t low = 0, high = e.rows.size();
     while (low < high) {
         const size_t mid = (low + high) / 2;
@@ -448,9 +448,9 @@ size_t RowPlace(const BreakList &list, const SummaryEntryGroups &e, const BreakK
 
 // The row of key, made (its accumulators initialised) when missing; null
 // when it cannot be made.
-SummaryGroupRow *RowFor(SummaryGroups &g, SummaryEntryGroups &e, BreakKey key) {
+SummaryGroupRow *InsertGroupRow(SummaryGroups &g, SummaryEntryGroups &e, BreakKey key) {
     bool found = false;
-    const size_t place = RowPlace(*e.breakList, e, key, &found);
+    const size_t place = SearchGroupRows(*e.breakList, e, key, &found);
     if (found)
         return &e.rows[place];
     try {
@@ -473,7 +473,7 @@ void AccumulateRecordIntoGroups(SummaryGroups &g, SummaryEntryGroups &e, AJoinRe
         e.rowsFailed = true;
         return;
     }
-    SummaryGroupRow *row = RowFor(g, e, std::move(key));
+    SummaryGroupRow *row = InsertGroupRow(g, e, std::move(key));
     if (!row) {
         e.rowsFailed = true;
         e.rows.clear();
@@ -1068,7 +1068,7 @@ int32_t GetCrosstabCell(void *destination, int32_t size, AFoundSet *set, FieldID
         key.push_back(values[size_t(positions[i])]);
     }
     bool found = false;
-    const size_t place = RowPlace(*e->breakList, *e, key, &found);
+    const size_t place = SearchGroupRows(*e->breakList, *e, key, &found);
     if (!found)
         return 0;
     uint8_t *slot = e->rows[place].slot.data();
@@ -1114,7 +1114,7 @@ int32_t RollUpGroups(AFoundSet *set, const BreakList *source, const BreakList *t
             to->rows.clear();
             return 0;
         }
-        SummaryGroupRow *into = RowFor(*g, *to, std::move(key));
+        SummaryGroupRow *into = InsertGroupRow(*g, *to, std::move(key));
         if (!into) {
             to->rows.clear();
             return 0;

@@ -81,7 +81,7 @@ int PrintReportPages(int32_t from, int32_t to, int32_t copies) {
     const uint32_t first = from > 0 ? uint32_t(from) : 1;
     int stop = 0;
     for (uint32_t page = first; !stop && (to <= 0 || page <= uint32_t(to)); ++page) {
-        if (!LayOutPage(d, page, false, true))
+        if (!LayOutPageRows(d, page))
             break;
         for (int32_t c = 0; c < copies && !stop; ++c) {
             if (StartPrinterPage(dc) <= 0)

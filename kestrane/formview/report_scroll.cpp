@@ -15,6 +15,7 @@
 #include "kestrane/viewsvc/zoom.h"
 #include "zvsqry01/join.h"
 #include "kestrane/objects/page_cache.h"
+#include "kestrane/objects/panel_layout.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/viewsvc/scrolling.h"
@@ -30,7 +31,7 @@ constexpr uint32_t kLastReportPage = 0xFFFF;
 } // namespace
 
 uint32_t LayOutPagesToTheEnd(DocumentData *d, uint32_t page) {
-    while (page < kLastReportPage && LayOutPage(d, page + 1, false, true))
+    while (page < kLastReportPage && LayOutPageRows(d, page + 1))
         ++page;
     return page;
 }
@@ -63,7 +64,7 @@ void UpdateShownPageScrollRange(DocumentData *d, bool force) {
 }
 
 int ShowShownReportPage(DocumentData *d, uint32_t page) {
-    if (page == 0 || page > kLastReportPage || !LayOutPage(d, page, false, true))
+    if (page == 0 || page > kLastReportPage || !LayOutPageRows(d, page))
         return 0;
     const PagePosition at{uint16_t(page), 0, 0, 0};
     ScrollViewToPage(&at, 0, 1);
@@ -239,7 +240,7 @@ namespace {
 // (1 or -1), the pages laid out as they are reached; 0 when it is on none.
 uint32_t PageOfRecord(DocumentData *d, AJoinRecord *record, uint32_t from, int step, const PageRow **row) {
     for (uint32_t p = std::max<uint32_t>(from, 1); p >= 1 && p <= kLastReportPage; p = uint32_t(int64_t(p) + step)) {
-        if (!LayOutPage(d, p, false, true))
+        if (!LayOutPageRows(d, p))
             return 0;
         if ((*row = RowOfRecord(d, p, record)))
             return p;
@@ -270,7 +271,7 @@ int ShowPageRecord(uint32_t page, int32_t offset) {
     if (!d || page == 0 || !ReportPagesShown())
         return 0;
     WaitCursorOn();
-    const bool laidOut = LayOutPage(d, page, false, true) != 0;
+    const bool laidOut = LayOutPageRows(d, page) != 0;
     WaitCursorOff();
     PageEntryHead *e = laidOut ? GetPageEntry(d, page) : nullptr;
     if (!e)
@@ -284,6 +285,10 @@ int ShowPageRecord(uint32_t page, int32_t offset) {
     FreeIfSet(copy);
     return shown;
 }
+
+namespace {
+int MoveInNestedContainer(DocumentData *d, AJoinRecord *copy, bool forward);
+} // namespace
 
 int MoveOnReportPages(PageMove move) {
     DocumentData *d = Doc();
@@ -299,6 +304,15 @@ int MoveOnReportPages(PageMove move) {
     int ok = 0;
     uint32_t start = from;
     int step = 1;
+    if (d->focusContainer && (move == PageMove::Next || move == PageMove::Previous)) {
+        const int nested = MoveInNestedContainer(d, copy, move == PageMove::Next);
+        if (nested >= 0) {
+            if (nested)
+                SetRecordMoved();
+            FreeIfSet(copy);
+            return nested;
+        }
+    }
     switch (move) {
     case PageMove::Next:
         ok = ReadNextRecordForObject(copy, main);
@@ -357,7 +371,7 @@ void ShowRecordAfterDeletion(AJoinRecord *neighbour) {
     // The current record's page (else the page shown) stays within the
     // pages left.
     uint32_t page = std::max<uint32_t>(d->instancePlacement.page ? d->instancePlacement.page : d->currentPage, 1);
-    if (!LayOutPage(d, page, false, true)) {
+    if (!LayOutPageRows(d, page)) {
         const PageCache *c = PageCacheOf(d);
         page = c && c->lastPage ? c->lastPage : 1;
     }
@@ -365,7 +379,7 @@ void ShowRecordAfterDeletion(AJoinRecord *neighbour) {
     if (neighbour) {
         // The neighbour took the deleted record's place or sits just
         // before it: on that page or one beside it.
-        for (uint32_t p = page > 1 ? page - 1 : 1; p <= page + 1 && LayOutPage(d, p, false, true); ++p) {
+        for (uint32_t p = page > 1 ? page - 1 : 1; p <= page + 1 && LayOutPageRows(d, p); ++p) {
             const PageRow *row = RowOfRecord(d, p, neighbour);
             if (!row)
                 continue;
@@ -396,21 +410,104 @@ int FindInstanceAtPoint(PanelContainer *container, const PagePosition &placement
         const RECT device = DocRectToDevice(row.rect);
         if (!PtInRect(&device, at))
             return true;
-        // Short of memory: no instance rather than one without its record.
+        // The row's own record, or the record of the innermost nested row
+        // under the point (rows of a container come after its parent's).
+        PanelContainer *container = root;
+        PagePosition place{uint16_t(page), 1, row.rect.left, row.rect.top};
+        RECT hit = device;
         AJoinRecord *copy = CopyOfRecord(record);
+        PagePosition start{uint16_t(page), 0, row.rect.left, row.rect.top}, end{};
+        LoadContainerRecords(&start, &end, root, record, row.panelBits,
+                             [&](PanelContainer *k, const PagePosition &p, uint32_t bits, void *r) {
+                                 if (k == root || p.page != page)
+                                     return;
+                                 RECT rect{p.x, p.y, p.x, p.y};
+                                 GetRenderedRowRect(k, bits, &rect, r);
+                                 const RECT inDevice = DocRectToDevice(rect);
+                                 if (!PtInRect(&inDevice, at))
+                                     return;
+                                 AJoinRecord *nested = CopyOfRecord(static_cast<AJoinRecord *>(r));
+                                 if (!nested)
+                                     return;
+                                 FreeIfSet(copy);
+                                 copy = nested;
+                                 container = k;
+                                 place = PagePosition{uint16_t(page), 1, p.x, p.y};
+                                 hit = inDevice;
+                             });
+        // Short of memory: no instance rather than one without its record.
         if (copy) {
             *out = RecordInstance{};
             out->record = copy;
-            out->container = root;
-            out->placement = PagePosition{uint16_t(page), 1, row.rect.left, row.rect.top};
+            out->container = container;
+            out->placement = place;
             out->areaCode = kAreaContainerBody;
-            out->device = device;
+            out->device = hit;
             found = 1;
         }
         return false;
     });
     return found;
 }
+
+namespace {
+
+// The place of a nested container's record on the pages: the row of its
+// root record, then the nested row that shows it. 0 when it is on none.
+uint32_t PlaceOfNestedRecord(DocumentData *d, AJoinRecord *record, PanelContainer *container, uint32_t from,
+                             PagePosition *place) {
+    PanelContainer *root = ViewRootContainer(View());
+    const TableID table = container->tableNumber;
+    uint32_t found = 0;
+    // The root record's row may start on the page before the nested row.
+    for (uint32_t p = from > 1 ? from - 1 : 1; p <= kLastReportPage && !found && LayOutPageRows(d, p); ++p) {
+        VisitReportPageRows(p, [&](const PageRow &row, AJoinRecord *r) {
+            if (!JoinRecordsEqual(r, record, ViewMainTable()))
+                return true;
+            PagePosition start{uint16_t(p), 0, row.rect.left, row.rect.top}, end{};
+            LoadContainerRecords(&start, &end, root, r, row.panelBits,
+                                 [&](PanelContainer *k, const PagePosition &at, uint32_t, void *nested) {
+                                     if (!found && k == container &&
+                                         JoinRecordsEqual(static_cast<AJoinRecord *>(nested), record, table)) {
+                                         *place = PagePosition{at.page, 1, at.x, at.y};
+                                         found = at.page;
+                                     }
+                                 });
+            return false;
+        });
+        if (p > from + 1 && !found)
+            break;
+    }
+    return found;
+}
+
+// Next or previous from a record of a nested container: the next related
+// row of its container, else of the enclosing ones. -1 when the move
+// belongs to the root's records, else whether it was shown.
+int MoveInNestedContainer(DocumentData *d, AJoinRecord *copy, bool forward) {
+    PanelContainer *root = ViewRootContainer(View());
+    for (PanelContainer *c = d->focusContainer; c && c != root; c = c->parent) {
+        const TableID table = c->tableNumber;
+        if (!table)
+            continue;
+        const int32_t moved = forward ? ReadNextRecordForObject(copy, table) : ReadPrevRecordForObject(copy, table);
+        if (!moved)
+            continue;
+        const uint32_t from = std::max<uint32_t>(d->instancePlacement.page ? d->instancePlacement.page : 1, 1);
+        PagePosition place{};
+        if (!PlaceOfNestedRecord(d, copy, c, from, &place))
+            return 0;
+        RecordInstance instance{};
+        instance.record = copy;
+        instance.container = c;
+        instance.placement = place;
+        instance.areaCode = kAreaContainerBody;
+        return ShowRecordAtPlacement(instance, 1);
+    }
+    return -1;
+}
+
+} // namespace
 
 int PickReportRow(int32_t x, int32_t y, WPARAM keys) {
     DocumentData *d = Doc();
@@ -423,9 +520,12 @@ int PickReportRow(int32_t x, int32_t y, WPARAM keys) {
     PanelContainer *root = ViewRootContainer(View());
     AJoinRecord *current = CurrentRecord();
     const PagePosition &was = d->instancePlacement;
-    const bool currentRow = current && !d->focusContainer && was.page == hit.placement.page &&
+    PanelContainer *shownIn = d->focusContainer ? d->focusContainer : root;
+    const TableID table =
+        hit.container != root && hit.container->tableNumber ? hit.container->tableNumber : ViewMainTable();
+    const bool currentRow = current && shownIn == hit.container && was.page == hit.placement.page &&
                             was.x == hit.placement.x && was.y == hit.placement.y &&
-                            JoinRecordsEqual(current, record, ViewMainTable());
+                            JoinRecordsEqual(current, record, table);
     int picked = 1;
     if (!currentRow) {
         if (!CommitCurrentRecord(1, 0)) {

@@ -176,13 +176,17 @@ int PaintContainerRecords(void *record, PanelContainer *k, const Placement &plac
 
 namespace {
 
-// The object instances of one row of a report page: the root's body
-// objects with the row's record, the objects of each band shown with the
-// row with the record of its group, each with the area origin at its
-// area's place within the row.
-void VisitReportRowObjects(const PageRow &row, uint32_t page, AJoinRecord *record, PanelContainer *root,
-                           const std::function<void(uint16_t, DesignObject *, RecordInstance &)> &visit) {
+using ObjectVisit = std::function<void(uint16_t, DesignObject *, RecordInstance &)>;
+
+// The object instances of one row of a container on a report page: its
+// body's objects with the row's record, the objects of each band shown
+// with the row with the record of its group, each with the area origin at
+// its area's place within the row.
+void VisitContainerRowObjects(PanelContainer *k, const PagePosition &at, uint32_t bits, AJoinRecord *record,
+                              PanelContainer *root, const ObjectVisit &visit) {
     const RecordViewHooks &h = RecordViewServices();
+    RECT whole{at.x, at.y, at.x, at.y};
+    GetRenderedRowRect(k, bits, &whole, record);
     ObjectTableDescriptor *table = CurrentObjectTable();
     for (uint16_t i = table ? table->firstObject : 0; i;) {
         DesignObject *o = ObjectAt(i);
@@ -190,18 +194,17 @@ void VisitReportRowObjects(const PageRow &row, uint32_t page, AJoinRecord *recor
             break;
         const uint16_t next = o->nextObject;
         const uint16_t code = o->area.code;
-        const int32_t panel = (code & kPanelCodeBit) ? PanelIndex(root, code) : -1;
-        const bool shown = o->proc && InContainer(*o, root, root) &&
-                           (code == kAreaContainerBody || (panel >= 0 && (row.panelBits & (1u << panel))));
+        const int32_t panel = (code & kPanelCodeBit) ? PanelIndex(k, code) : -1;
+        const bool shown = o->proc && InContainer(*o, k, root) &&
+                           (code == kAreaContainerBody || (panel >= 0 && (bits & (1u << panel))));
         if (shown) {
-            RECT area{row.rect.left, row.rect.top, row.rect.left, row.rect.top};
-            GetRenderedPanelRect(root, code, row.panelBits, &area);
-            AJoinRecord *work = panel >= 0 && h.panelRecord ? h.panelRecord(record, root, uint16_t(panel)) : nullptr;
+            RECT area{at.x, at.y, at.x, at.y};
+            GetRenderedPanelRect(k, code, bits, &area);
+            AJoinRecord *work = panel >= 0 && h.panelRecord ? h.panelRecord(record, k, uint16_t(panel)) : nullptr;
             const POINT origin{area.left, area.top};
             SetAreaOrigin(&origin);
-            RecordInstance instance{
-                work ? work : record,      root, Placement{uint16_t(page), 1, row.rect.left, row.rect.top}, i, 0, 0, 0,
-                DocRectToDevice(row.rect), code};
+            RecordInstance instance{work ? work : record,   k,   Placement{at.page, 1, at.x, at.y}, i, 0, 0, 0,
+                                    DocRectToDevice(whole), code};
             visit(i, o, instance);
             if (work && h.freePanelRecord)
                 h.freePanelRecord(work);
@@ -211,10 +214,22 @@ void VisitReportRowObjects(const PageRow &row, uint32_t page, AJoinRecord *recor
     }
 }
 
+// The object instances of a row of the root on a report page and of the
+// rows of its nested containers (one per related record) that fall on the
+// page.
+void VisitReportRowObjects(const PageRow &row, uint32_t page, AJoinRecord *record, PanelContainer *root,
+                           const ObjectVisit &visit) {
+    PagePosition start{uint16_t(page), 0, row.rect.left, row.rect.top}, end{};
+    LoadContainerRecords(&start, &end, root, record, row.panelBits,
+                         [&](PanelContainer *k, const PagePosition &at, uint32_t bits, void *r) {
+                             if (k == root || at.page == page)
+                                 VisitContainerRowObjects(k, at, bits, static_cast<AJoinRecord *>(r), root, visit);
+                         });
+}
+
 // The objects of the strips (page headers and footers), which stand on
 // every page, with the document's record.
-void VisitReportStripObjects(uint32_t page,
-                             const std::function<void(uint16_t, DesignObject *, RecordInstance &)> &visit) {
+void VisitReportStripObjects(uint32_t page, const ObjectVisit &visit) {
     DocumentData *d = Doc();
     ObjectTableDescriptor *table = CurrentObjectTable();
     for (uint16_t i = table ? table->firstObject : 0; i && ObjectAt(i);) {
@@ -239,7 +254,7 @@ bool VisitReportPageRows(uint32_t page, const std::function<bool(const PageRow &
     if (!ReportPagesShown())
         return false;
     PageCache *c = PageCacheOf(d);
-    if (!c || page == 0 || !LayOutPage(d, page, false, true))
+    if (!c || page == 0 || !LayOutPageRows(d, page))
         return false;
     PageEntryHead *e = GetPageEntry(d, page);
     if (!e || !e->rows)
@@ -266,7 +281,7 @@ bool VisitReportPageRows(uint32_t page, const std::function<bool(const PageRow &
 bool PaintReportPage(uint32_t page, uint32_t paintFlags) {
     DocumentData *d = Doc();
     ViewData *v = View();
-    if (!ReportPagesShown() || page == 0 || !LayOutPage(d, page, false, true))
+    if (!ReportPagesShown() || page == 0 || !LayOutPageRows(d, page))
         return false;
     auto *root = static_cast<PanelContainer *>(v->rootContainer);
     const auto paint = [paintFlags](uint16_t, DesignObject *o, RecordInstance &instance) {
@@ -298,7 +313,7 @@ void WalkObjectsForDrawing(const RECT &rect, uint32_t mode, void (*visit)(uint16
     // A report in browse shows an object once in every row of the page, at
     // that row's place and with its record.
     const uint32_t page = d ? std::max<uint32_t>(d->currentPage, 1) : 0;
-    if (visit && v && ReportPagesShown() && LayOutPage(d, page, false, true)) {
+    if (visit && v && ReportPagesShown() && LayOutPageRows(d, page)) {
         auto *root = static_cast<PanelContainer *>(v->rootContainer);
         const RECT docRect = DeviceRectToDoc(rect);
         const auto step = [&](uint16_t i, DesignObject *o, RecordInstance &instance) {

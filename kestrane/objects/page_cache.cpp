@@ -2,6 +2,7 @@
 #include "kestrane/objects/page_cache.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -150,6 +151,125 @@ uint32_t PanelBitsAt(PageCache *c, PanelContainer *root, void *record) {
         if (c->walker.breaksAt(root, i, record))
             bits |= 1u << i;
     return bits;
+}
+
+// The last row position given to LoadContainerRecords.
+PagePosition RowPosition{};
+
+// A place moved down by dy, on to the following pages past the content
+// bottom (a row's part that did not fit continues at the next top).
+PagePosition MoveDown(PagePosition p, int64_t dy, const RECT &content) {
+    const int64_t height = content.bottom - content.top;
+    int64_t y = int64_t(p.y) + dy;
+    if (height > 0 && y > content.bottom) {
+        const int64_t pages = std::min<int64_t>((y - content.bottom - 1) / height + 1, 0xFFFE - int64_t(p.page));
+        if (pages > 0) {
+            y -= pages * height;
+            p.page = uint16_t(p.page + pages);
+        }
+    }
+    p.y = int32_t(std::clamp<int64_t>(y, INT32_MIN, INT32_MAX));
+    return p;
+}
+
+// A place's vertical position counted from the content top of page.
+int64_t Along(const PagePosition &p, uint32_t page, const RECT &content) {
+    return int64_t(p.y) + (int64_t(p.page) - int64_t(page)) * (content.bottom - content.top);
+}
+
+bool Below(const PagePosition &a, const PagePosition &b) { return a.page > b.page || (a.page == b.page && a.y > b.y); }
+
+int PlaceRow(PageCache *c, PagePosition *start, PagePosition *end, PanelContainer *k, void *record, uint32_t bits,
+             const ContainerRowVisit &visit, int depth);
+
+// The rows of k's nested containers for the row of record placed at start
+// (with the body rectangle body); the row's end moves down to the lowest.
+void PlaceNestedRows(PageCache *c, const PagePosition &start, PagePosition *end, PanelContainer *k, void *record,
+                     const RECT &body, const RECT &content, const ContainerRowVisit &visit, int depth) {
+    RECT design{k->rect.left, k->rect.top, k->rect.left, k->rect.top};
+    GetPanelRect(k, kAreaContainerBody, kDesignRowMask, &design);
+    std::vector<uint8_t> cursor;
+    for (uint16_t i = 0; i < k->childCount && i < kContainerChildMax; ++i) {
+        PanelContainer *child = k->children[i];
+        if (!child)
+            continue;
+        const int32_t height = child->rect.bottom - child->rect.top;
+        // The child stands where it stands in the body, moved with it.
+        PagePosition at{start.page, 0, body.left + (child->rect.left - design.left),
+                        body.top + (child->rect.top - design.top)};
+        const int64_t below = int64_t(design.bottom) - child->rect.bottom;
+        at = MoveDown(at, 0, content);
+        PagePosition childEnd{};
+        if (child->layout & kLayoutRepeating) {
+            // A panel of its own rows stands once at its rectangle.
+            childEnd = MoveDown(at, height, content);
+        } else {
+            cursor.assign(static_cast<uint8_t *>(record), static_cast<uint8_t *>(record) + c->recordSize);
+            PagePosition pos = at;
+            for (int32_t moved = c->walker.related(cursor.data(), child->tableNumber, true); moved;
+                 moved = c->walker.related(cursor.data(), child->tableNumber, false)) {
+                PagePosition s = pos, e{};
+                PlaceRow(c, &s, &e, child, cursor.data(), 0, visit, depth + 1);
+                pos = PagePosition{e.page, 0, at.x, e.y};
+            }
+            childEnd = pos;
+        }
+        // The space under the child to the body's bottom follows its rows.
+        childEnd = MoveDown(childEnd, std::max<int64_t>(below, 0), content);
+        childEnd.x = std::max(childEnd.x, at.x + (child->rect.right - child->rect.left));
+        if (Below(childEnd, *end))
+            *end = PagePosition{childEnd.page, 0, end->x, childEnd.y};
+    }
+}
+
+int PlaceRow(PageCache *c, PagePosition *start, PagePosition *end, PanelContainer *k, void *record, uint32_t bits,
+             const ContainerRowVisit &visit, int depth) {
+    const ViewData *v = View();
+    const DocumentData *d = Doc();
+    auto *root = v ? static_cast<PanelContainer *>(v->rootContainer) : nullptr;
+    if (!k || depth > int(kContainerNestingMax))
+        return 0;
+    RECT content{};
+    GetViewContentRect(0, &content);
+    const bool nested = k != root;
+    if (nested && k->panelCount) {
+        bits = 0;
+        for (uint16_t i = 0; c->walker.breaksAt && i < k->panelCount && i < 32; ++i)
+            if (c->walker.breaksAt(k, i, record))
+                bits |= 1u << i;
+    }
+    const bool rows = c->walker.related && d && !(d->modeWord & kModeFind);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        RowPosition = *start;
+        RECT r{start->x, start->y, start->x, start->y};
+        GetRenderedRowRect(k, bits, &r, record);
+        *end = MoveDown(PagePosition{start->page, 0, r.right, start->y}, r.bottom - r.top, content);
+        const bool startsAtTop = start->y <= content.top;
+        if (rows) {
+            RECT body{start->x, start->y, start->x, start->y};
+            GetRenderedPanelRect(k, kAreaContainerBody, bits, &body);
+            // Measured first; the rows are visited once their row stays.
+            PlaceNestedRows(c, *start, end, k, record, body, content, {}, depth);
+        }
+        // A nested row that would run onto the next page starts there,
+        // unless it starts a page already or may be split.
+        const bool split = (k->layout & kLayoutRowLoading) && start->y != content.bottom;
+        if (nested && attempt == 0 && end->page > start->page && !startsAtTop && !split && start->page < 0xFFFE) {
+            *start = PagePosition{uint16_t(start->page + 1), 0, start->x, content.top};
+            continue;
+        }
+        if (visit) {
+            visit(k, *start, bits, record);
+            if (rows) {
+                RECT body{start->x, start->y, start->x, start->y};
+                GetRenderedPanelRect(k, kAreaContainerBody, bits, &body);
+                PagePosition ignored = *end;
+                PlaceNestedRows(c, *start, &ignored, k, record, body, content, visit, depth);
+            }
+        }
+        break;
+    }
+    return 1;
 }
 
 bool AnyBand(const PanelContainer *root, uint32_t bits, uint16_t mask, uint16_t want) {
@@ -337,14 +457,18 @@ int LayOutPage(DocumentData *d, uint32_t page, bool force, bool cachesReady) {
         const bool atTop = rows->rows.empty() && e->startOffset == 0;
         if (leadingBreak && !atTop)
             break; // its group starts on the next page
-        const int32_t left = content.left + column * columnWidth;
-        RECT r{left, y, left, y};
-        GetRenderedRowRect(root, bits, &r, cursor);
+        // The row with its nested containers' rows, as one rectangle that
+        // may reach past the page's bottom.
+        const auto placeRow = [&](int32_t left) {
+            PagePosition start{uint16_t(page), 0, left, y}, end{};
+            PlaceRow(c, &start, &end, root, cursor, bits, {}, 0);
+            return RECT{left, y, end.x, int32_t(std::min<int64_t>(Along(end, page, content), INT32_MAX))};
+        };
+        RECT r = placeRow(content.left + column * columnWidth);
         if (down && r.bottom > content.bottom && y > content.top && column + 1 < columns) {
             ++column;
             y = content.top;
-            r = RECT{content.left + column * columnWidth, y, content.left + column * columnWidth, y};
-            GetRenderedRowRect(root, bits, &r, cursor);
+            r = placeRow(content.left + column * columnWidth);
         }
         if (r.bottom > content.bottom && y > content.top && !rows->rows.empty())
             break; // the whole row goes to the next page
@@ -416,6 +540,8 @@ int LayOutPage(DocumentData *d, uint32_t page, bool force, bool cachesReady) {
     return 1;
 }
 
+int LayOutPageRows(DocumentData *d, uint32_t page) { return LayOutPage(d, page, false, true); }
+
 void PreparePages(DocumentData *d, uint32_t first, uint32_t last, bool relayout) {
     PageCache *c = PageCacheOf(d);
     const ViewData *v = View();
@@ -480,6 +606,38 @@ const PageRow *RowOfRecord(DocumentData *d, uint32_t page, void *record) {
         return nullptr;
     return &e->rows->rows[size_t(at)];
 }
+
+int LoadContainerRecords(PagePosition *start, PagePosition *end, PanelContainer *container, void *record,
+                         uint32_t panelBits, const ContainerRowVisit &visit) {
+    PageCache *c = PageCacheOf(Doc());
+    if (!c || !start || !end || !container || !record)
+        return 0;
+    return PlaceRow(c, start, end, container, record, panelBits, visit, 0);
+}
+
+int FindRecordRows(PagePosition *start, PagePosition *end, PanelContainer *container, void *record) {
+    DocumentData *d = Doc();
+    const ViewData *v = View();
+    if (!d || !v || !start || !end)
+        return 0;
+    if (container && container != v->rootContainer)
+        return LoadContainerRecords(start, end, container, record, 0);
+    if (v->viewFlags & kViewKindForm) {
+        RECT content{};
+        GetViewContentRect(0, &content);
+        *start = PagePosition{0, 0, content.left, content.top};
+        *end = PagePosition{0, 0, content.right, content.bottom};
+        return 1;
+    }
+    const PageRow *row = RowOfRecord(d, start->page, record);
+    if (!row)
+        return 0;
+    *start = PagePosition{start->page, 0, row->rect.left, row->rect.top};
+    *end = PagePosition{start->page, 0, row->rect.right, row->rect.bottom};
+    return 1;
+}
+
+PagePosition *GetRowPositionRecord() { return &RowPosition; }
 
 int KeepObjectsInsidePanels() {
     const ObjectServiceHooks &h = ObjectServices();

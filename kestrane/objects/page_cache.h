@@ -12,9 +12,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "kestrane/objects/object.h"
+#include "kestrane/viewsvc/scrolling.h"
 #include "platform/base/types.h"
 
 struct DocumentData;
@@ -68,6 +70,10 @@ struct PageRecordWalker {
     // index) of the container opens or closes a group at it. Empty: none.
     void (*computeSummaries)(void *record);
     bool (*breaksAt)(PanelContainer *container, uint16_t panel, void *record);
+    // Moves a record to the first (first set) or the next related record
+    // of a table; nonzero when moved. Empty: nested containers show no
+    // rows.
+    int32_t (*related)(void *record, uint16_t table, bool first);
 };
 
 struct PageCache {
@@ -110,6 +116,9 @@ void ReleasePageRows(DocumentData *d, uint32_t page, bool free);
 // Lays out the rows of a page (earlier unknown pages first); 0 when the
 // page lies beyond the last page (or cannot be had).
 int LayOutPage(DocumentData *d, uint32_t page, bool force, bool cachesReady);
+// A page's rows as they stand (laid out when unknown or changed), the
+// record caches ready.
+int LayOutPageRows(DocumentData *d, uint32_t page);
 // Keeps the row blocks of pages first..last (0, 0: none) laid out.
 void PreparePages(DocumentData *d, uint32_t first, uint32_t last, bool relayout);
 // The scroll bar's page estimate (also stored in scrollPages): the last
@@ -118,6 +127,29 @@ void PreparePages(DocumentData *d, uint32_t first, uint32_t last, bool relayout)
 uint16_t EstimateScrollPages(DocumentData *d, int32_t foundCount);
 // The row of a record on its page; null when the record is not there.
 const PageRow *RowOfRecord(DocumentData *d, uint32_t page, void *record);
+
+// Places on the record pages are (page, x, y): a point of the page's
+// content rectangle in document units. A place below the content bottom
+// lies on a following page.
+//
+// Called for each row LoadContainerRecords places (the container, its
+// start, its panel bits and its record); a row may start on a page before
+// the one being drawn.
+using ContainerRowVisit = std::function<void(PanelContainer *, const PagePosition &, uint32_t, void *)>;
+// Places the row of a container for a record from *start (moved to the top
+// of the next page when a nested row would run past the page's bottom),
+// its nested containers' rows below it, one per related record, and gives
+// the place where the row ends. Panel bits of a nested container come
+// from its own breaks. 1 when placed, 0 without a page cache.
+int LoadContainerRecords(PagePosition *start, PagePosition *end, PanelContainer *container, void *record,
+                         uint32_t panelBits, const ContainerRowVisit &visit = {});
+// The rows of a record: for a nested container its rows; for a
+// single-record view the content rectangle of page 0; else the record's
+// row on the page *start names. 0 when the record is not on that page.
+int FindRecordRows(PagePosition *start, PagePosition *end, PanelContainer *container, void *record);
+// The place of the last row LoadContainerRecords was given (the table
+// objects read it while they draw); one for the process.
+PagePosition *GetRowPositionRecord();
 
 // Moves each object of the current view that lies beyond its panel's width
 // or height back inside it; 1 when one moved.

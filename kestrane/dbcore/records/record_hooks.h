@@ -54,6 +54,10 @@ struct RecordHooks {
                            uint32_t *idSize);
     void (*chainStore)(AJoinRecord *record, TableID table, const uint8_t *parentId, const std::vector<uint8_t> &ids,
                        uint32_t idSize);
+    // Puts the table's related record IDs (idSize bytes each, in index
+    // order) in the order the record's found set gives that table's rows;
+    // 0, or a status that fails the read.
+    int32_t (*orderRelated)(AJoinRecord *record, TableID table, std::vector<uint8_t> *ids, uint32_t idSize);
     // A calculated or summary field's value for the record: 1 and *value /
     // *type (valid until the next call) when the hook computed it, 0 to
     // evaluate the formula here.

@@ -286,6 +286,9 @@ int32_t RelatedRecordIds(AJoinRecord *record, TableID table, std::vector<uint8_t
             break;
     }
     *idSize = rid;
+    if (h.orderRelated && ids->size() > rid)
+        if (const int32_t rc = h.orderRelated(record, table, ids, rid))
+            return rc;
     if (storedParent && h.chainStore)
         h.chainStore(record, table, pp->recordId, *ids, rid);
     return 0;

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "kestrane/dbcore/records/record_hooks.h"
 #include "kestrane/dbcore/tests/records_fixture.h"
 #include "kestrane/find/alias_groups.h"
 #include "kestrane/find/field_values.h"
@@ -22,13 +23,23 @@
 #include "kestrane/find/findsort_state.h"
 #include "kestrane/find/owner_refs.h"
 #include "kestrane/find/panel_context.h"
+#include "kestrane/find/report_pages.h"
 #include "kestrane/find/summary_scan.h"
 #include "kestrane/find/stored_finds.h"
 #include "kestrane/find/summary_compute.h"
 #include "kestrane/find/summary_plan.h"
 #include "kestrane/find/tests/lines_fixture.h"
+#include "kestrane/find/tests/report_view_fixture.h"
 #include "kestrane/find/tests/summary_fixture.h"
+#include "kestrane/formview/record_view_hooks.h"
+#include "kestrane/formview/recordview.h"
+#include "kestrane/formview/report_scroll.h"
+#include "kestrane/formview/viewwalk.h"
 #include "kestrane/objects/containers.h"
+#include "kestrane/objects/panel_layout.h"
+#include "kestrane/viewsvc/zoom.h"
+#include "kestrane/shell/appstate.h"
+#include "kestrane/viewsvc/docdata.h"
 #include "kstrexpr/key.h"
 #include "platform/base/byteio.h"
 
@@ -381,6 +392,172 @@ TEST_F(AliasGroupsTest, ABandOfANestedContainerReadsItsOwnContainersGroup) {
         EXPECT_EQ(drawnIn(lineTotal, &lines_, linesBand), LinesOf(orders[i].id).first);
         EXPECT_EQ(drawnIn(orderCount, nullptr, nullptr), double(orders.size()));
     });
+}
+
+// A report in browse over the customers, each row 100 high holding the
+// orders' container (20 below its top, 30 high), on pages 5000 high; the
+// view, its document and its page hook current while the object lives.
+struct CustomerReport : report_test::ReportViewScope {
+    CustomerReport(PanelContainer *root, PanelContainer *orders, AFoundSet *set, AJoin *join)
+        : ReportViewScope(root, set, join, 5000), saved(RecordViewServices()) {
+        root->rect = RECT{0, 0, 1000, 100};
+        orders->rect = RECT{0, 20, 1000, 50};
+        view.pageHeight = 5000;
+        doc.modeWord = kModeRecordsShown;
+        RecordViewServices().openReportPages = [] { return OpenReportPages(Doc()) != nullptr; };
+    }
+    ~CustomerReport() { RecordViewServices() = saved; }
+    RecordViewHooks saved;
+};
+
+// A report over the customers whose row holds the orders' container: each
+// customer's row grows by one row per order (none keeps the row's own
+// height), and the orders' rows stand one below the other, each showing its
+// own order.
+TEST_F(AliasGroupsTest, AReportRowGrowsByTheRowsOfItsNestedContainer) {
+    ASSERT_EQ(FoundSetLoadAll(set_), 0);
+    CustomerReport report(&root_, &orders_, set_, join_);
+    DocumentData &doc = report.doc;
+    ASSERT_NE(OpenReportPages(&doc), nullptr);
+    ASSERT_EQ(LayOutPage(&doc, 1, false, true), 1);
+    PageEntryHead *page = GetPageEntry(&doc, 1);
+    ASSERT_NE(page, nullptr);
+    ASSERT_NE(page->rows, nullptr);
+    const std::vector<PageRow> rows = page->rows->rows;
+    ASSERT_EQ(rows.size(), 3u);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        ASSERT_NE(i == 0 ? ReadFirstRecordForObject(record_, kCustomers) : ReadNextRecordForObject(record_, kCustomers),
+                  0);
+        const auto orders = int32_t(OrdersOf(Number(kCustId)).size());
+        EXPECT_EQ(rows[i].rect.bottom - rows[i].rect.top, std::max(100, 20 + 30 * orders + 50)) << Text(kCustName);
+    }
+    // The first customer's orders, as the rows are drawn.
+    std::vector<uint8_t> start(PageStartRecord(page), PageStartRecord(page) + PageCacheOf(&doc)->recordSize);
+    auto *first = reinterpret_cast<AJoinRecord *>(start.data());
+    const double customer = Number(kCustId, first);
+    std::vector<double> shown;
+    std::vector<int32_t> tops;
+    PagePosition at{1, 0, 0, 0}, end{};
+    ASSERT_EQ(LoadContainerRecords(&at, &end, &root_, first, rows[0].panelBits,
+                                   [&](PanelContainer *k, const PagePosition &p, uint32_t, void *r) {
+                                       if (k == &orders_) {
+                                           shown.push_back(Number(kOrderId, static_cast<AJoinRecord *>(r)));
+                                           tops.push_back(p.y);
+                                       }
+                                   }),
+              1);
+    std::vector<double> want;
+    for (const OrderRow &o : OrdersOf(customer))
+        want.push_back(o.id);
+    EXPECT_EQ(shown, want);
+    for (size_t i = 0; i < tops.size(); ++i)
+        EXPECT_EQ(tops[i], 20 + 30 * int32_t(i));
+}
+
+// A sort by a field of a repeating panel's table orders that panel's rows:
+// the plan sorts the customers by their own part and the orders by theirs;
+// the found set keeps the orders' key and each customer's orders are read
+// in its order (without it, in the link's index order).
+TEST_F(AliasGroupsTest, ASortPartOnAPanelsTableOrdersItsRows) {
+    KeyExpression *sort = nullptr;
+    ASSERT_EQ(exprCreateS(&sort), 0);
+    for (FieldID f : {kCustName, kOrderItem}) {
+        CompiledExpressionRecord *code = JoinCompileFieldExpression(join_, f, 0);
+        ASSERT_NE(code, nullptr);
+        // Ascending (direction 1).
+        EXPECT_EQ(exprAddS(code->code, int32_t(code->codeLength), code->resultType, code->resultSize, 1, &sort), 0);
+        FreeCompiledExpression(code);
+    }
+    context_.panelTables = {kOrders};
+    bool quick = false;
+    int32_t noMainKey = 0;
+    FindPlanStep *plan = BuildFindPlan(context_, 0, &sort, &quick, &noMainKey, 0);
+    ASSERT_NE(plan, nullptr);
+    std::vector<std::pair<TableID, uint32_t>> steps;
+    for (const FindPlanStep *s = plan; s; s = s->next)
+        steps.push_back({s->table, s->key ? exprPartCountS(s->key) : 0});
+    EXPECT_EQ(steps, (std::vector<std::pair<TableID, uint32_t>>{{kCustomers, 1}, {kOrders, 1}}));
+    EXPECT_EQ(noMainKey, 0);
+    FoundSetRecord out;
+    ASSERT_EQ(ExecuteFindPlan(context_, plan, &out), 0);
+    FreeFindPlan(plan);
+    exprDelS(sort);
+    EXPECT_EQ(out.Count(), 3);
+    ASSERT_NE(out.relatedKeys[kOrders], nullptr);
+    EXPECT_EQ(out.relatedKeys[kCustomers], nullptr);
+    ASSERT_EQ(FoundSetAssign(set_, out.ids.data(), out.Count(), out.idSize), 0);
+    auto *keys = new TableKeys;
+    keys->keys.swap(out.relatedKeys.keys);
+    SetFoundSetRelatedKeys(set_, keys);
+    RecordHooks &h = RecordHooksTable();
+    h.orderRelated = OrderRelatedRecords;
+    auto itemsOfAda = [&] {
+        std::vector<std::string> items;
+        EXPECT_TRUE(GoToCustomer(1));
+        for (int32_t moved = ReadFirstRecordForObject(record_, kOrders); moved;
+             moved = ReadNextRecordForObject(record_, kOrders))
+            items.push_back(Text(kOrderItem));
+        return items;
+    };
+    EXPECT_EQ(itemsOfAda(), (std::vector<std::string>{"cap", "pad", "pen"}));
+    SetFoundSetRelatedKeys(set_, nullptr);
+    EXPECT_EQ(itemsOfAda(), (std::vector<std::string>{"pen", "pad", "cap"}));
+    h.orderRelated = nullptr;
+}
+
+// On a report of the customers with their orders nested in each row, a
+// press on an order's row picks that order; Next and Previous then move
+// from order to order of the customer, and past the last one on to the
+// next customer's row.
+TEST_F(AliasGroupsTest, MovesFromANestedRowGoThroughItsContainer) {
+    ASSERT_EQ(FoundSetLoadAll(set_), 0);
+    CustomerReport report(&root_, &orders_, set_, join_);
+    DocumentData &doc = report.doc;
+    ASSERT_TRUE(ReportPagesShown());
+    ASSERT_EQ(ShowReportPage(1), 1);
+    ASSERT_TRUE(GoToCustomer(1));
+    const auto orders = OrdersOf(1);
+    ASSERT_EQ(orders.size(), 3u);
+    // The second order's row: its rectangle on page 1.
+    PageEntryHead *page = GetPageEntry(&doc, 1);
+    ASSERT_NE(page, nullptr);
+    ASSERT_NE(page->rows, nullptr);
+    RECT second{};
+    {
+        std::vector<uint8_t> start(PageStartRecord(page), PageStartRecord(page) + PageCacheOf(&doc)->recordSize);
+        PagePosition at{1, 0, 0, 0}, end{};
+        int n = 0;
+        LoadContainerRecords(&at, &end, &root_, start.data(), 0,
+                             [&](PanelContainer *k, const PagePosition &p, uint32_t bits, void *r) {
+                                 if (k == &orders_ && n++ == 1) {
+                                     second = RECT{p.x, p.y, p.x, p.y};
+                                     GetRenderedRowRect(k, bits, &second, r);
+                                 }
+                             });
+    }
+    const RECT device = DocRectToDevice(second);
+    ASSERT_GT(device.bottom, device.top);
+    RecordInstance hit{};
+    ASSERT_EQ(FindInstanceAtPoint(nullptr, PagePosition{}, (device.left + device.right) / 2,
+                                  (device.top + device.bottom) / 2, &hit),
+              1);
+    EXPECT_EQ(hit.container, &orders_);
+    EXPECT_EQ(Number(kOrderId, static_cast<AJoinRecord *>(hit.record)), orders[1].id);
+    ASSERT_EQ(ShowRecordAtPlacement(hit, 0), 1);
+    FreeIfSet(hit.record);
+    EXPECT_EQ(doc.focusContainer, &orders_);
+    auto shown = [&] { return std::make_pair(Number(kCustId, CurrentRecord()), Number(kOrderId, CurrentRecord())); };
+    EXPECT_EQ(shown(), std::make_pair(1.0, orders[1].id));
+    EXPECT_EQ(GoToNextRecord(), 1);
+    EXPECT_EQ(shown(), std::make_pair(1.0, orders[2].id));
+    EXPECT_EQ(doc.focusContainer, &orders_);
+    EXPECT_EQ(GoToPreviousRecord(), 1);
+    EXPECT_EQ(shown().second, orders[1].id);
+    EXPECT_EQ(GoToNextRecord(), 1);
+    // Past the customer's last order: the next customer's row.
+    EXPECT_EQ(GoToNextRecord(), 1);
+    EXPECT_EQ(shown().first, 2.0);
+    EXPECT_EQ(doc.focusContainer, nullptr);
 }
 
 } // namespace

@@ -124,7 +124,9 @@ TEST_F(FieldValuesTest, FindsAreTestedOnCompositeRecords) {
 }
 
 TEST_F(FieldValuesTest, TheCounterIsANumberNeverNull) {
-    SetSortPassCounter(7);
+    ResetSortPassCounter();
+    for (int i = 0; i < 7; ++i)
+        IncrementSortPassCounter();
     FieldValueContext c{join_, 0xFFFF, 0, record_};
     double value = 0;
     void *slot = &value;
@@ -132,7 +134,8 @@ TEST_F(FieldValuesTest, TheCounterIsANumberNeverNull) {
     EXPECT_EQ(RecordFieldValue(CounterFieldID, &slot, &blank, &c), 0);
     EXPECT_EQ(blank, 0);
     EXPECT_EQ(value, 7);
-    SetSortPassCounter(0);
+    EXPECT_EQ(GetSortPassCounter(), 7);
+    ResetSortPassCounter();
 }
 
 } // namespace

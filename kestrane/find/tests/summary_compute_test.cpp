@@ -19,6 +19,7 @@
 #include "kestrane/dbcore/tests/records_fixture.h"
 #include "kestrane/find/alias_groups.h"
 #include "kestrane/find/changed_records.h"
+#include "kestrane/find/driver_summaries.h"
 #include "kestrane/find/field_values.h"
 #include "kestrane/find/find_exec.h"
 #include "kestrane/find/find_plan.h"
@@ -30,11 +31,13 @@
 #include "kestrane/find/perform_find.h"
 #include "kestrane/find/record_cache.h"
 #include "kestrane/find/report_pages.h"
+#include "kestrane/find/stored_find_stream.h"
 #include "kestrane/find/stored_finds.h"
 #include "kestrane/find/summary_compute.h"
 #include "kestrane/find/summary_levels.h"
 #include "kestrane/find/summary_plan.h"
 #include "kestrane/find/summary_scan.h"
+#include "kestrane/find/tests/report_view_fixture.h"
 #include "kestrane/find/tests/summary_fixture.h"
 #include "kestrane/formview/record_view_hooks.h"
 #include "kestrane/formview/recordview.h"
@@ -47,6 +50,8 @@
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/viewsvc/native_windows.h"
 #include "kstrexpr/code.h"
+#include "kstrexpr/key.h"
+#include "platform/base/byteio.h"
 #include "platform/user/messages.h"
 #include "platform/testkit/dc_journal.h"
 #include "platform/testkit/testkit.h"
@@ -130,8 +135,8 @@ class SummaryComputeTest : public RecordsTest {
     }
     // The view: the panels added, the body showing TOWN, AMOUNT and the
     // summary fields.
-    int Rebuild(AFoundSet *set = nullptr) {
-        fields_ = {kSaleTown, kSaleAmount, total_, count_, average_};
+    int Rebuild(AFoundSet *set = nullptr, std::vector<FieldID> fields = {}) {
+        fields_ = fields.empty() ? std::vector<FieldID>{kSaleTown, kSaleAmount, total_, count_, average_} : fields;
         SummaryPlanSource s{};
         s.join = join_;
         s.mainTable = kSalesTable;
@@ -182,32 +187,9 @@ class SummaryComputeTest : public RecordsTest {
 
     // A report view over root_ (its body bodyHeight tall) and its document,
     // current while the object lives; the page cache goes with it.
-    struct ReportView {
-        ReportView(SummaryComputeTest *test, int32_t bodyHeight) {
-            view.viewFlags = kViewKindReport;
-            view.rootContainer = &test->root_;
-            view.bodyRect = RECT{0, 0, 1000, bodyHeight};
-            view.areaRect[1] = RECT{0, bodyHeight, 1000, bodyHeight};
-            doc.foundSet = test->sales_set_;
-            AppStateBlock &st = AppState();
-            savedJoin = st.currentJoin;
-            st.currentJoin = test->join_;
-            st.currentViewData = &view;
-            st.currentDocumentData = &doc;
-        }
-        ~ReportView() {
-            DiscardRecordCache(&doc);
-            FreeIfSet(static_cast<AJoinRecord *>(doc.editState.record));
-            AppStateBlock &st = AppState();
-            st.currentViewData = nullptr;
-            st.currentDocumentData = nullptr;
-            st.currentJoin = savedJoin;
-        }
-        ReportView(const ReportView &) = delete;
-        ReportView &operator=(const ReportView &) = delete;
-        ViewData view{};
-        DocumentData doc{};
-        void *savedJoin = nullptr;
+    struct ReportView : report_test::ReportViewScope {
+        ReportView(SummaryComputeTest *test, int32_t bodyHeight)
+            : ReportViewScope(&test->root_, test->sales_set_, test->join_, bodyHeight) {}
     };
 
     // A report view in browse with its pages (the page hook set while the
@@ -1798,6 +1780,183 @@ TEST_F(SummaryLevelsTest, APerformedTopFindByAnAliasTakesTheCurrentViewsGroups) 
     }
     EXPECT_EQ(amounts, (std::multiset<double>{100, 50, 20}));
     st.currentViewDataHandle = savedHandle;
+}
+
+// The driver stand-in: the sales table's driver answers that it delivers
+// grouped rows needing no index search (1).
+int32_t DriverAnswersSummaries(TableHandle *, int32_t property, int32_t *value) {
+    if (property != kTablePropDriverSummaries)
+        return kDbNotOffered;
+    *value = 1;
+    return 0;
+}
+
+// The aggregates each summary function asks the driver for.
+TEST(DriverSummaryTexts, EachFunctionAsksForItsAggregates) {
+    struct Case {
+        int32_t fn;
+        std::string formula;
+        std::vector<std::string> texts;
+    };
+    const Case cases[] = {
+        {61, "SAvg(AMOUNT)", {"SSum(AMOUNT)", "SCount(AMOUNT)"}},
+        {63, "SSum(AMOUNT)", {"SSum(AMOUNT)"}},
+        {64, "SMin(AMOUNT)", {"SMin(AMOUNT)"}},
+        {66, "SStdDev(AMOUNT * 2)", {"SSum(AMOUNT * 2)", "SCount(AMOUNT * 2)", "SSum(Pow(AMOUNT * 2,2))"}},
+        {67, "SVar(X)", {"SSum(X)", "SCount(X)", "SSum(Pow(X,2))"}},
+        {68, "SNPV(X)", {}},
+        {63, "SSum(" + std::string(kAggregateTextMax, 'X') + ")", {}}, // longer than allowed: never cut
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(AggregateTexts(c.fn, c.formula), c.texts) << c.fn << " " << c.formula.substr(0, 20);
+}
+
+// Grouped by town, the driver path makes a group key of TOWN and an
+// aggregate key where the average and the total share the sum column; it
+// is refused without the state's leave, without the driver's answer, or
+// with a count group.
+TEST_F(SummaryComputeTest, TheDriverPathsKeysShareColumns) {
+    ASSERT_EQ(GroupByTown(), 1);
+    FindSortState *state = FindSortStateOf(sales_set_, false);
+    ASSERT_NE(state, nullptr);
+    DriverSummaryKeys keys;
+    EXPECT_EQ(MakeSummaryKeys(state, join_, kSalesTable, nullptr, &keys, DriverAnswersSummaries), 0) << "no leave";
+    state->flags |= kFindDriverSummaries;
+    EXPECT_EQ(MakeSummaryKeys(state, join_, kSalesTable, nullptr, &keys), 0) << "the real driver does not answer";
+    ASSERT_EQ(MakeSummaryKeys(state, join_, kSalesTable, nullptr, &keys, DriverAnswersSummaries), 1);
+    EXPECT_EQ(keys.breakFields, (std::vector<FieldID>{kSaleTown}));
+    ASSERT_NE(keys.groupKey, nullptr);
+    EXPECT_EQ(exprPartCountS(keys.groupKey), 1u);
+    auto columnsOf = [&](FieldID f) {
+        for (const DriverSummaryKeys::Columns &c : keys.fields)
+            if (c.field == f)
+                return c;
+        ADD_FAILURE() << "no columns for " << f;
+        return DriverSummaryKeys::Columns{};
+    };
+    const auto total = columnsOf(total_), average = columnsOf(average_), count = columnsOf(count_);
+    EXPECT_EQ(total.offsets[0], average.offsets[0]) << "one sum column";
+    EXPECT_EQ(count.offsets[0], average.offsets[1]) << "one count column";
+    EXPECT_GE(keys.counterOffset, 0);
+    // sum, count and the record counter: three parts.
+    EXPECT_EQ(exprPartCountS(keys.aggregateKey), 3u);
+    // For the driver's index the group key reads 0-based field numbers.
+    KeyExpression *index = CopyKeyExpression(keys.groupKey);
+    ASSERT_NE(index, nullptr);
+    EXPECT_EQ(exprFindFldS(index, DriverFieldNumbers, nullptr), 0);
+    std::vector<uint32_t> read;
+    exprFindFldS(
+        index,
+        [](uint8_t *operands, void *v) {
+            static_cast<std::vector<uint32_t> *>(v)->push_back(kst::LoadLE32(operands + 1));
+            return int32_t(0);
+        },
+        &read);
+    EXPECT_EQ(read, (std::vector<uint32_t>{kSaleTown - 1}));
+    exprDelS(index);
+    // A count group never takes the driver path.
+    AddPanel(kPanelNumberedBreak | kPanelTop, 3);
+    ASSERT_EQ(Rebuild(), 1);
+    state = FindSortStateOf(sales_set_, false);
+    state->flags |= kFindDriverSummaries;
+    EXPECT_EQ(MakeSummaryKeys(state, join_, kSalesTable, nullptr, &keys, DriverAnswersSummaries), 0);
+    EXPECT_EQ(keys.aggregateKey, nullptr);
+}
+
+// A standard deviation over AMOUNT * 2 asks for the sum of the squares of
+// AMOUNT * 2.
+TEST_F(SummaryComputeTest, TheDriverIsAskedForTheSumOfSquares) {
+    const FieldID spread = Calc("Spread", "SStdDev(AMOUNT * 2)");
+    ASSERT_NE(spread, 0u);
+    AddPanel(kPanelFieldBreak | kPanelTop, int32_t(kSaleTown));
+    ASSERT_EQ(Rebuild(nullptr, {kSaleTown, spread}), 1);
+    FindSortState *state = FindSortStateOf(sales_set_, false);
+    ASSERT_NE(state, nullptr);
+    state->flags |= kFindDriverSummaries;
+    DriverSummaryKeys keys;
+    ASSERT_EQ(MakeSummaryKeys(state, join_, kSalesTable, nullptr, &keys, DriverAnswersSummaries), 1);
+    ASSERT_EQ(keys.fields.size(), 1u);
+    const int32_t squares = keys.fields[0].offsets[2];
+    ASSERT_GE(squares, 0);
+    // Asked again, the sum of squares is the part already there.
+    EXPECT_EQ(AddAggregatePart(join_, kSalesTable, "SSum(Pow(AMOUNT * 2,2))", &keys.aggregateKey), squares);
+    EXPECT_EQ(exprPartCountS(keys.aggregateKey), 4u);
+}
+
+// Rows by town from the driver stand-in, in two batches and a final call:
+// a town's group closes only when the row after it is seen; the whole
+// found set's closes at the end, with the driver's record count.
+TEST_F(SummaryComputeTest, DriverRowsCloseTheirGroupsWhenTheNextRowIsSeen) {
+    ASSERT_EQ(GroupByTown(), 1);
+    FindSortState *state = FindSortStateOf(sales_set_, false);
+    state->flags |= kFindDriverSummaries;
+    DriverSummaryKeys keys;
+    ASSERT_EQ(MakeSummaryKeys(state, join_, kSalesTable, nullptr, &keys, DriverAnswersSummaries), 1);
+    const auto columnsOf = [&](FieldID f) {
+        for (const DriverSummaryKeys::Columns &c : keys.fields)
+            if (c.field == f)
+                return c;
+        return DriverSummaryKeys::Columns{};
+    };
+    constexpr uint32_t kRecordSize = 4;
+    const size_t groupSize = size_t(exprSizeS(keys.groupKey)),
+                 rowSize = kRecordSize + groupSize + size_t(exprSizeS(keys.aggregateKey));
+    // A row: the record bytes (unused here), the town, then sum, count and
+    // the records counted.
+    auto row = [&](const char *town, double sum, double count) {
+        std::vector<uint8_t> r(rowSize, 0);
+        uint8_t *group = r.data() + kRecordSize, *values = group + groupSize;
+        if (town)
+            std::memcpy(group + keys.breakOffsets[0] + 1, town, std::strlen(town));
+        else
+            group[keys.breakOffsets[0]] = KEY_BLANK_FLAG;
+        const auto total = columnsOf(total_), average = columnsOf(average_);
+        kst::StoreLEDouble(values + total.offsets[0] + 1, sum);
+        kst::StoreLEDouble(values + average.offsets[1] + 1, count);
+        kst::StoreLEDouble(values + keys.counterOffset + 1, count);
+        return r;
+    };
+    auto batch = [](std::vector<std::vector<uint8_t>> rows) {
+        std::vector<uint8_t> out;
+        for (const auto &r : rows)
+            out.insert(out.end(), r.begin(), r.end());
+        return out;
+    };
+    DriverRowState rows;
+    rows.keys = &keys;
+    rows.recordSize = kRecordSize;
+    const std::vector<uint8_t> first = batch({row(nullptr, 10, 2), row("Bonn", 35, 3)});
+    ASSERT_EQ(ProcessDriverRows(&rows, first.data(), 2, false), 0);
+    ASSERT_EQ(rows.closed.size(), 1u) << "Bonn waits for the row after it";
+    EXPECT_EQ(rows.closed[0].depth, 1u);
+    const std::vector<uint8_t> second = batch({row("Koeln", 150, 2)});
+    ASSERT_EQ(ProcessDriverRows(&rows, second.data(), 1, false), 0);
+    ASSERT_EQ(rows.closed.size(), 2u);
+    ASSERT_EQ(ProcessDriverRows(&rows, nullptr, 0, true), 0);
+    ASSERT_EQ(rows.closed.size(), 4u);
+    EXPECT_TRUE(rows.done);
+    EXPECT_EQ(rows.totalRecords, 7);
+    size_t totalField = 0, averageField = 0;
+    for (size_t i = 0; i < keys.fields.size(); ++i) {
+        if (keys.fields[i].field == total_)
+            totalField = i;
+        if (keys.fields[i].field == average_)
+            averageField = i;
+    }
+    struct Want {
+        uint32_t depth;
+        double total, average, records;
+    };
+    const Want want[] = {{1, 10, 5, 2}, {1, 35, 35.0 / 3, 3}, {1, 150, 75, 2}, {0, 195, 195.0 / 7, 7}};
+    for (size_t i = 0; i < 4; ++i) {
+        double total = 0, average = 0;
+        EXPECT_EQ(rows.closed[i].depth, want[i].depth) << i;
+        ASSERT_TRUE(DriverGroupValue(keys, rows.closed[i], totalField, &total)) << i;
+        ASSERT_TRUE(DriverGroupValue(keys, rows.closed[i], averageField, &average)) << i;
+        EXPECT_DOUBLE_EQ(total, want[i].total) << i;
+        EXPECT_DOUBLE_EQ(average, want[i].average) << i;
+        EXPECT_EQ(rows.closed[i].records, want[i].records) << i;
+    }
 }
 
 } // namespace

@@ -255,6 +255,120 @@ TEST_F(PageCacheTest, ALeadingPageBreakStartsTheGroupOnANewPage) {
     EXPECT_EQ(first->rows[1].rect.top, first->rows[0].rect.bottom);
 }
 
+// Records with related records: a record is (number, related index); the
+// related records of record n are g_related[n] many.
+std::vector<int32_t> g_related;
+struct NestedRecord {
+    int32_t number, related;
+};
+PageRecordWalker NestedWalker() {
+    PageRecordWalker w = Walker();
+    w.related = [](void *r, uint16_t table, bool first) -> int32_t {
+        NestedRecord n{};
+        std::memcpy(&n, r, sizeof n);
+        n.related = first ? 0 : n.related + 1;
+        std::memcpy(r, &n, sizeof n);
+        const auto at = size_t(n.number);
+        return table == 2 && at < g_related.size() && n.related < g_related[at] ? 1 : 0;
+    };
+    return w;
+}
+
+// A report whose row holds a nested container (35 below the row's top, 30
+// high, 35 above the row's bottom) over related records of table 2.
+class NestedRowsTest : public PageCacheTest {
+  protected:
+    void SetUp() override {
+        PageCacheTest::SetUp();
+        RECT r{100, 35, 900, 65};
+        child_ = CreateContainerObject(2, 0, root_, &r);
+        ASSERT_NE(child_, nullptr);
+        DiscardRecordCache(&doc_);
+        ASSERT_NE(InitPageCache(&doc_, sizeof(NestedRecord), NestedWalker()), nullptr);
+    }
+    // The nested rows placed for record n from the top of page 1.
+    std::vector<PagePosition> ChildRows(int32_t n, PagePosition *end) {
+        std::vector<PagePosition> out;
+        NestedRecord record{n, 0};
+        PagePosition start{1, 0, 0, 0};
+        EXPECT_EQ(LoadContainerRecords(&start, end, root_, &record, 0,
+                                       [&](PanelContainer *k, const PagePosition &at, uint32_t, void *) {
+                                           if (k == child_)
+                                               out.push_back(at);
+                                       }),
+                  1);
+        return out;
+    }
+    PanelContainer *child_ = nullptr;
+};
+
+// A row grows by its related records' rows; a record without any keeps the
+// row's own height; pages hold whole rows.
+TEST_F(NestedRowsTest, ARowGrowsByItsRelatedRows) {
+    g_records = 6;
+    // Heights: 35 + 30 × count + 35, at least 100.
+    g_related = {3, 0, 1, 10, 0, 0};
+    ASSERT_EQ(LayOutPage(&doc_, 3, false, true), 1);
+    EXPECT_EQ(RowCounts(3), (std::vector<size_t>{3, 2, 1}));
+    const PageRows *first = GetPageEntry(&doc_, 1)->rows;
+    ASSERT_EQ(first->rows.size(), 3u);
+    EXPECT_EQ(first->rows[0].rect.bottom, 160);
+    EXPECT_EQ(first->rows[1].rect.top, 160);
+    EXPECT_EQ(first->rows[1].rect.bottom, 260);
+    EXPECT_EQ(first->rows[2].rect.bottom, 360);
+    EXPECT_EQ(StartOf(2), 3);
+    EXPECT_EQ(GetPageEntry(&doc_, 2)->rows->rows[0].rect.bottom, 370);
+    // The row's nested rows, one below the other; the last place given is
+    // kept for the table objects.
+    PagePosition end{};
+    const std::vector<PagePosition> rows = ChildRows(0, &end);
+    ASSERT_EQ(rows.size(), 3u);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(rows[i].page, 1);
+        EXPECT_EQ(rows[i].x, 100);
+        EXPECT_EQ(rows[i].y, 35 + 30 * int32_t(i));
+    }
+    EXPECT_EQ(end.y, 160);
+    EXPECT_EQ(GetRowPositionRecord()->y, 95);
+    // Found by the rows of its container too.
+    NestedRecord record{0, 0};
+    PagePosition start{1, 0, 100, 35}, found{};
+    EXPECT_EQ(FindRecordRows(&start, &found, child_, &record), 1);
+    EXPECT_EQ(found.x, 900);
+    EXPECT_EQ(found.y, 65);
+    // In find mode only the row itself stands.
+    doc_.modeWord = kModeFind;
+    EXPECT_TRUE(ChildRows(0, &end).empty());
+    EXPECT_EQ(end.y, 100);
+}
+
+// A nested row that would cross the page's bottom starts the next page,
+// unless its container lets rows split.
+TEST_F(NestedRowsTest, ANestedRowCrossingThePageBottomMovesOn) {
+    g_related = {20};
+    struct Case {
+        const char *name;
+        uint32_t layout;
+        PagePosition sixteenth, end;
+    };
+    const Case cases[] = {
+        {"moved", 0, {2, 0, 100, 0}, {2, 0, 0, 185}},
+        {"split", kLayoutRowLoading, {1, 0, 100, 485}, {2, 0, 0, 170}},
+    };
+    for (const Case &c : cases) {
+        child_->layout = c.layout;
+        PagePosition end{};
+        const std::vector<PagePosition> rows = ChildRows(0, &end);
+        ASSERT_EQ(rows.size(), 20u) << c.name;
+        EXPECT_EQ(rows[14].page, 1) << c.name;
+        EXPECT_EQ(rows[14].y, 455) << c.name;
+        EXPECT_EQ(rows[15].page, c.sixteenth.page) << c.name;
+        EXPECT_EQ(rows[15].y, c.sixteenth.y) << c.name;
+        EXPECT_EQ(end.page, c.end.page) << c.name;
+        EXPECT_EQ(end.y, c.end.y) << c.name;
+    }
+}
+
 // Records too large for 16-bit entries make no cache.
 TEST_F(PageCacheTest, LargeRecordsMakeNoCache) {
     EXPECT_EQ(InitPageCache(&doc_, kPageRecordMax + 1, Walker()), nullptr);
