@@ -504,17 +504,17 @@ int32_t VDisplayItem::DoObjectCommand(GridViewHost *view, int32_t code, uintptr_
         return 0;
     VItem *rowItem = rows && row ? rows->ItemAt(row) : nullptr;
     AJoinRecord *rowRecord = rowItem ? rowItem->GetRecordBuffer() : nullptr;
+    DocumentData *doc = Doc();
+    int32_t answer = 0;
     if (code == kObjectCommandTemplate) {
         if (auto *request = reinterpret_cast<CellTemplateRequest *>(argument)) {
-            request->templ = templ;
+            request->templ = *templ;
+            request->templ.proc = nullptr;
+            request->templ.kindData = 0;
             if (request->record && rowRecord)
                 CopyJoinRecordBody(request->record, rowRecord);
         }
-        return 0;
-    }
-    DocumentData *doc = Doc();
-    int32_t answer = 0;
-    if (RunsOnCurrentRecord(code)) {
+    } else if (RunsOnCurrentRecord(code)) {
         auto *current = doc ? static_cast<AJoinRecord *>(doc->editState.record) : nullptr;
         if (current && PrepareFieldChange(current, field, nullptr, nullptr, nullptr))
             answer = int32_t(SendObjectMessage(templ, uint16_t(code), uint32_t(argument), uintptr_t(record)));

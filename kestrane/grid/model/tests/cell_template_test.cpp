@@ -16,6 +16,8 @@ namespace {
 
 using CellTemplates = GridDocumentTest;
 
+std::vector<VItem *> ItemsOf(VListAxis &axis) { return {axis.items.begin(), axis.items.end()}; }
+
 constexpr uint32_t kGrey = 0x00808080;
 
 TEST_F(CellTemplates, FlagsFromTypeClassListFlagsAndSeparatorLines) {
@@ -160,16 +162,20 @@ TEST_F(CellTemplates, ObjectCommandsReachTheColumnsTemplate) {
     item.currentColumn = column.get();
     item.currentRow = row.get();
 
-    // 87: the template and a copy of the row's record, answer 0; the
-    // template stays made for the caller.
+    // 87: a detached copy of the template and of the row's record, answer
+    // 0; the template is ended.
+    ItemsOf(columns)[1]->SetCellFormat(new VCellFormat());
+    ItemsOf(columns)[1]->GetCellFormat()->style.fillColour = 0x00445566;
     AJoinRecord *copy = NewViewRecord();
     ASSERT_NE(copy, nullptr);
-    CellTemplateRequest request{nullptr, copy};
+    CellTemplateRequest request;
+    request.record = copy;
     EXPECT_EQ(item.DoObjectCommand(&view, kObjectCommandTemplate, reinterpret_cast<uintptr_t>(&request), nullptr), 0);
-    ASSERT_EQ(request.templ, CellTemplate());
-    EXPECT_NE(request.templ->proc, nullptr);
-    EXPECT_EQ(SendObjectMessage(request.templ, ObjMsgFieldRef, kMsgQuery, 0), ObjectResult(kName));
-    EXPECT_EQ(CellTemplateLengthLimit(), kObjectCommandLength);
+    EXPECT_EQ(request.templ.proc, nullptr);
+    EXPECT_EQ(request.templ.kindData, 0u);
+    EXPECT_EQ(request.templ.style.fillColour, 0x00445566u);
+    EXPECT_EQ(request.templ.rect.right - request.templ.rect.left, 16 * ItemsOf(columns)[1]->size);
+    EXPECT_EQ(CellTemplate()->proc, nullptr);
     char name[32] = {};
     GetFieldText(name, sizeof name, kName, 0, copy);
     EXPECT_STREQ(name, "Bob\tTab");
