@@ -33,22 +33,6 @@ TemplateState &Template() {
     return state;
 }
 
-HGLOBAL CopyValueBlock(HGLOBAL source) {
-    if (!source)
-        return nullptr;
-    const SIZE_T n = GlobalSize(source);
-    HGLOBAL copy = GlobalAlloc(GMEM_MOVEABLE, n ? n : 1);
-    if (!copy)
-        return nullptr;
-    const void *from = GlobalLock(source);
-    void *to = GlobalLock(copy);
-    if (from && to && n)
-        std::memcpy(to, from, n);
-    GlobalUnlock(copy);
-    GlobalUnlock(source);
-    return copy;
-}
-
 // Message 1 of the kind with its own create record; 0 when it failed.
 ObjectResult CreateTemplate(DesignObject *o, uint16_t kind, const RECT &rect, FieldID field, const char *heading) {
     switch (kind) {

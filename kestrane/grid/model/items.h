@@ -143,6 +143,8 @@ class VColumnList : public ATypedObject {
     FieldID fields[4] = {kNoFieldId, kNoFieldId, kNoFieldId, kNoFieldId};
     HGLOBAL values = nullptr;
 };
+// A movable copy of a list's value block (null for none or without memory).
+HGLOBAL CopyValueBlock(HGLOBAL source);
 // The largest value block a stored column list may hold.
 constexpr uint32_t kColumnListMaxBlock = 0x00FFFFFF;
 
