@@ -463,7 +463,7 @@ int32_t VDisplayItem::SetCellText(VItem *rowItem, VItem *columnItem, const char 
     return SetRecordFieldValue(record, field, text, &conversion, 0) == 0 ? 1 : 0;
 }
 
-VCellEditor *VDisplayItem::CreateEditor(GridViewHost *, CellEditSite *site, VItem *rowItem, VItem *columnItem,
+VCellEditor *VDisplayItem::CreateEditor(GridViewHost *view, CellEditSite *site, VItem *rowItem, VItem *columnItem,
                                         uint32_t flags) {
     if (!site)
         return nullptr;
@@ -478,7 +478,23 @@ VCellEditor *VDisplayItem::CreateEditor(GridViewHost *, CellEditSite *site, VIte
         if (fieldItem && (fieldItem->flags & kItemTypeClassMask) == kItemTypePicture)
             return nullptr;
     }
-    // List fields get the field editor until the field list control exists.
+    // The column's template tells whether the cell lists values.
+    DesignObject *templ =
+        columnItem ? columnItem->MakeCellTemplate(view ? view->ColumnAxis() : nullptr, 0, 0) : nullptr;
+    CellValueList list;
+    list.listKind = templ ? GetFieldObjectListKind(templ) & kFieldListKind : 0;
+    if (list.listKind) {
+        list.field = field;
+        for (uint32_t i = 0; i < 4; ++i)
+            list.listFields[i] = FieldDataWord(templ, kFbListFieldIds + 4 * i);
+        list.record = src.record;
+        list.values = CopyValueBlock(HGLOBAL::FromValue(FieldDataWord(templ, kFbValueList)));
+        list.findMode = src.findMode;
+    }
+    if (templ)
+        DestroyCellTemplate();
+    if (list.listKind)
+        return new VValueListEditor(site, list);
     return new VFieldEditor(site, HWND());
 }
 

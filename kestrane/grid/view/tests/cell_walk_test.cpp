@@ -1,8 +1,10 @@
-// A script's reach into a worksheet's cells: walking every cell (or the
-// selected ones) with VisitNextCell, and SendCellMessage on the current
-// cell while its editor is open.
+// A worksheet's cells through their column's template: a script walking
+// every cell (or the selected ones) with VisitNextCell, SendCellMessage on
+// the current cell while its editor is open, and the editor a cell gets.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <memory>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -13,6 +15,7 @@
 #include "kestrane/grid/panes/tests/grid_view_fixture.h"
 #include "kestrane/grid/view/view_services.h"
 #include "kestrane/viewwin/cell_editor.h"
+#include "platform/kernel/memory.h"
 #include "platform/user/user.h"
 
 namespace {
@@ -120,6 +123,40 @@ TEST_F(CellWalk, SendCellMessageEndsTheOpenEditWithoutStoringIt) {
     // A cell object without a pane reaches nothing.
     GridCellObject lost;
     EXPECT_EQ(SendCellMessage(view_, &lost), 0);
+}
+
+// A column with a value list edits its cells in a list; one without in an
+// edit control.
+TEST_F(CellWalk, AColumnWithAValueListEditsItsCellsInAList) {
+    auto *name = static_cast<VColumn *>(view_->xAxis->ItemAt(view_->xAxis->PositionAt(1)));
+    ASSERT_EQ(name->GetFieldId(), kName);
+    HGLOBAL values = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, 4 + 2 * 8);
+    auto *p = static_cast<uint8_t *>(GlobalLock(values));
+    p[0] = 2;
+    p[2] = 8;
+    std::memcpy(p + 4, "Ada", 3);
+    std::memcpy(p + 12, "Cy", 2);
+    GlobalUnlock(values);
+    name->list = std::make_unique<VColumnList>(nullptr, values, 0);
+    for (int column : {1, 0}) {
+        Mouse(WM_LBUTTONDOWN, Cell(column, 2));
+        Mouse(WM_LBUTTONUP, Cell(column, 2));
+        Mouse(WM_LBUTTONDBLCLK, Cell(column, 2));
+        ASSERT_NE(view_->cellEditor, nullptr) << column;
+        auto *list = dynamic_cast<VValueListEditor *>(view_->cellEditor);
+        if (column == 1) {
+            ASSERT_NE(list, nullptr);
+            EXPECT_EQ(list->kind, kEditorValueListDescribed);
+            EXPECT_EQ(list->rows, 2);
+            EXPECT_TRUE(list->Window());
+        } else {
+            EXPECT_EQ(list, nullptr);
+            EXPECT_EQ(view_->cellEditor->kind, kEditorText);
+        }
+        EXPECT_EQ(view_->panes[0]->EndCellEdit(1), 1);
+        EXPECT_EQ(view_->cellEditor, nullptr);
+    }
+    EXPECT_EQ(CellTemplate()->proc, nullptr);
 }
 
 } // namespace
