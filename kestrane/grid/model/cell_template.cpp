@@ -11,12 +11,14 @@
 #include "kestrane/objects/object.h"
 #include "kestrane/objects/object_kinds.h"
 #include "kestrane/objects/text_object.h"
+#include "kestrane/viewsvc/zoom.h"
 #include "platform/kernel/memory.h"
 
 namespace {
 
-// Design objects measure 16 units to one unit of a grid item.
-constexpr int32_t kTemplateUnitsPerItemUnit = 16;
+// A grid item's size in design-object units: item sizes count the zoom
+// divisor's units to a pixel, design objects 16.
+int32_t ToObjectUnits(int32_t n) { return int32_t(int64_t(n) * kDocUnitsPerPixel / ZoomDivisor()); }
 // The flag bits that come from the column's list flags.
 constexpr uint16_t kTemplateListBits = kTemplateList20 | kTemplateList40 | kTemplateList10;
 // The column list's own flag taken into the template's flag word.
@@ -123,9 +125,9 @@ DesignObject *VColumn::MakeCellTemplate(VAxis *axis, int32_t maxLength, int32_t 
     t.object.prevTab = kNotInTabOrder;
     t.object.styleRef = kNoStyleRef;
     SetObjectKindProc(kind, &t.object);
-    RECT rect{0, 0, kTemplateUnitsPerItemUnit * size, 0};
+    RECT rect{0, 0, ToObjectUnits(size), 0};
     if (forHeader)
-        rect.bottom = kTemplateUnitsPerItemUnit * (headerExtent ? headerExtent : axis ? axis->HeaderSize() : 0);
+        rect.bottom = ToObjectUnits(headerExtent ? headerExtent : axis ? axis->HeaderSize() : 0);
     if (!CreateTemplate(&t.object, kind, rect, fieldId, forHeader ? GetHeading() : nullptr)) {
         t.object = DesignObject{};
         return nullptr;

@@ -80,7 +80,7 @@ TEST_F(CellTemplates, CellsGetAFieldBoxOfTheColumnsFieldFormatAndList) {
     EXPECT_EQ(SendObjectMessage(t, ObjMsgGetKind, 0, 0), ObjTableField);
     EXPECT_EQ(SendObjectMessage(t, ObjMsgFieldRef, kMsgQuery, 0), ObjectResult(kNum));
     EXPECT_EQ(CellTemplateLengthLimit(), kCellTemplateDefaultLength);
-    EXPECT_EQ(t->rect.right - t->rect.left, 16 * items[0]->size);
+    EXPECT_EQ(t->rect.right - t->rect.left, items[0]->size * 16 / ZoomDivisor());
     EXPECT_EQ(t->style.fillColour, 0x00112233u);
     // A number without explicit alignment stands right; the column's list
     // flags are in the flag word, but without list fields or values the
@@ -174,7 +174,7 @@ TEST_F(CellTemplates, ObjectCommandsReachTheColumnsTemplate) {
     EXPECT_EQ(request.templ.proc, nullptr);
     EXPECT_EQ(request.templ.kindData, 0u);
     EXPECT_EQ(request.templ.style.fillColour, 0x00445566u);
-    EXPECT_EQ(request.templ.rect.right - request.templ.rect.left, 16 * ItemsOf(columns)[1]->size);
+    EXPECT_EQ(request.templ.rect.right - request.templ.rect.left, ItemsOf(columns)[1]->size * 16 / ZoomDivisor());
     EXPECT_EQ(CellTemplate()->proc, nullptr);
     char name[32] = {};
     GetFieldText(name, sizeof name, kName, 0, copy);

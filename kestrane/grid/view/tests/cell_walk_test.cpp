@@ -110,7 +110,7 @@ TEST_F(CellWalk, SendCellMessageEndsTheOpenEditWithoutStoringIt) {
     // The cell's record as stored: the typed Z was dropped.
     EXPECT_EQ(NameIn(cell.record), "Cy");
     VItem *column = view_->xAxis->ItemAt(view_->selection->anchor.first);
-    EXPECT_EQ(cell.templ.rect.right - cell.templ.rect.left, 16 * column->size);
+    EXPECT_EQ(cell.templ.rect.right - cell.templ.rect.left, column->size * 16 / ZoomDivisor());
     EXPECT_EQ(Column(), 1);
     EXPECT_EQ(Row(), 2);
     // Without an editor it still hands the cell out.
