@@ -150,6 +150,45 @@ TEST_F(CellTemplates, HeadersGetATextObjectAndFieldIdZeroNoCellTemplate) {
     DestroyCellTemplate();
 }
 
+// A picture field's cells get a picture field object, without the list
+// bits; object commands on them go to the display template, which has no
+// frame, fill or shadow.
+TEST_F(CellTemplates, PictureCellsGetAPictureFieldAndTheDisplayTemplate) {
+    AFieldEntry *notes = JoinGetField(join_, kNotes);
+    ASSERT_TRUE(notes);
+    notes->desc.type = kFieldMemo2;
+    VListAxis columns(std::vector<FieldID>{kNotes});
+    VItem *column = columns.FirstItem();
+    ASSERT_EQ(column->flags & kItemTypeClassMask, kItemTypePicture);
+    column->SetCellFormat(new VCellFormat());
+    column->GetCellFormat()->style.lineColour = kGrey;
+    DesignObject *t = column->MakeCellTemplate(&columns, 0, 0);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(SendObjectMessage(t, ObjMsgGetKind, 0, 0), ObjPictPlus);
+    // One column is the first and the last: both line bits come off, the
+    // base's 0x0004 with them.
+    EXPECT_EQ(t->flags, kTemplatePictureBase & ~kTemplateLineLeft);
+    EXPECT_EQ(t->style.lineColour, kGrey);
+    DestroyCellTemplate();
+
+    VRecordAxis rows(300);
+    FakeView view;
+    view.columns = &columns;
+    view.rows = &rows;
+    std::unique_ptr<VPos> at(columns.PositionAt(0)->Clone());
+    std::unique_ptr<VPos> row(rows.PositionAt(0)->Clone());
+    VDisplayItem item;
+    item.currentColumn = at.get();
+    item.currentRow = row.get();
+    CellTemplateRequest request;
+    EXPECT_EQ(item.DoObjectCommand(&view, kObjectCommandTemplate, reinterpret_cast<uintptr_t>(&request), nullptr), 0);
+    EXPECT_EQ(request.templ.flags, kTemplatePictureBase);
+    EXPECT_EQ(request.templ.style.lineColour, kColourNone);
+    EXPECT_EQ(request.templ.style.fillColour, kColourNone);
+    EXPECT_EQ(CellTemplate()->proc, nullptr); // the column's own template was not made
+    notes->desc.type = kFieldMemo;
+}
+
 TEST_F(CellTemplates, ObjectCommandsReachTheColumnsTemplate) {
     VListAxis columns(std::vector<FieldID>{kNum, kName});
     VRecordAxis rows(300);
