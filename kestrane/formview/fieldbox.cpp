@@ -602,6 +602,12 @@ ObjectResult ExportFieldBox(DesignObject *o, uint32_t flags, void *context) {
 
 } // namespace
 
+ObjectResult TableFieldObjectProc(DesignObject *o, uint16_t message, uint32_t flags, uintptr_t data) {
+    if (message == ObjMsgGetKind)
+        return ObjTableField;
+    return FieldBoxObjectProc(o, message, flags, data);
+}
+
 ObjectResult FieldBoxObjectProc(DesignObject *o, uint16_t message, uint32_t flags, uintptr_t data) {
     switch (message) {
     case ObjMsgCreate:

@@ -131,6 +131,10 @@ void SetFieldPrefixWord(DesignObject *object, uint32_t offset, uint32_t value);
 ObjectResult BoundFieldObjectProc(DesignObject *object, uint16_t message, uint32_t flags, uintptr_t data);
 // The procedure of kind 13.
 ObjectResult FieldBoxObjectProc(DesignObject *object, uint16_t message, uint32_t flags, uintptr_t data);
+// The procedure of kind 105, a field box standing for the cells of a grid
+// column: it answers its own kind to message 25 and is a field box in
+// everything else.
+ObjectResult TableFieldObjectProc(DesignObject *object, uint16_t message, uint32_t flags, uintptr_t data);
 
 // Measures the label into the kind data; the baseline (document units).
 int32_t MeasureFieldLabel(DesignObject *object, int countLines);

@@ -61,7 +61,7 @@ const KindRow kKinds[] = {
     {ObjGroup, GroupObjectProc, 0},
     {ObjCheckGroup, GroupObjectProc, 2},
     {ObjTable, PlaceholderProc<ObjTable, false>, 0},
-    {ObjTableField, PlaceholderProc<ObjTableField, false>, 0},
+    {ObjTableField, TableFieldObjectProc, 0},
     {ObjOleCtl, PlaceholderProc<ObjOleCtl, false>, -1},
 };
 

@@ -20,7 +20,6 @@
 
 namespace {
 
-constexpr WPARAM kKeepEditedText = 0x0200;
 constexpr int kPositionRange = 100, kPositionPage = 10;
 constexpr int kThumbFirstPage = 2, kThumbLastPage = 98;
 constexpr int kSelectionSetGrowth = 10;

@@ -45,6 +45,9 @@ enum : UINT {
     kListMsgConvert = 1158, // lParam: a text buffer, converted for the second field
     kListMsgRelease = 1159, // as a left-button release
 };
+// kListMsgGetText's flag: a combo box answers whether a row is chosen (its
+// current text), not whether its edited text changed.
+constexpr WPARAM kKeepEditedText = 0x0200;
 // The command notification the control's parent receives when a press in
 // the list chose another row.
 constexpr UINT kListChosenNotification = 2;

@@ -10,11 +10,13 @@
 #include "kestrane/viewwin/cell_editor.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "kestrane/formview/fieldeditwnd.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/shell/propatoms.h"
+#include "kestrane/viewsvc/field_list.h"
 #include "kestrane/viewsvc/fieldedit.h"
 #include "kestrane/viewsvc/fonts.h"
 #include "kestrane/viewsvc/hooks.h"
@@ -559,5 +561,139 @@ int32_t VPopupEditor::Open() {
     }
     ApplyText();
     Place(1);
+    return 1;
+}
+
+// ---------------------------------------------------------------------------
+
+namespace {
+
+bool NamesField(uint32_t field) { return field != 0 && field != 0xAAAAAAAAu; }
+
+// Pixels of the closed control above its text line (frame and margins).
+constexpr int32_t kValueListFrame = 6;
+
+} // namespace
+
+VValueListEditor::VValueListEditor(CellEditSite *editSite, const CellValueList &list)
+    : VListEditor(editSite, HWND(), kEditorValueListDescribed), list_(list) {}
+
+VValueListEditor::~VValueListEditor() {
+    DestroyControl();
+    if (list_.values)
+        GlobalFree(list_.values);
+}
+
+void VValueListEditor::DestroyControl() {
+    if (!window)
+        return;
+    RemovePropA(window, kValueListDescribed);
+    RemovePropA(window, kValueListValue);
+    DestroyListControl(window);
+    window = HWND();
+}
+
+void VValueListEditor::ApplyFont() {
+    if (window)
+        SendFormatFont();
+}
+
+int32_t VValueListEditor::Open() {
+    // A list of values of its own shows them all (at most eight); a list
+    // fed by a field shows eight.
+    rows = kValueListRows;
+    if (!NamesField(list_.listFields[0]) && list_.values) {
+        const auto *p = static_cast<const uint8_t *>(GlobalLock(list_.values));
+        if (p && GlobalSize(list_.values) >= 2)
+            rows = std::clamp<int32_t>(p[0] | p[1] << 8, 1, kValueListRows);
+        GlobalUnlock(list_.values);
+    }
+    kind = list_.listKind == 0x0300 && !list_.findMode ? kEditorValueListDescribed : kEditorValueList;
+    FieldListState templ{};
+    templ.fieldId = list_.field;
+    for (int i = 0; i < 4; ++i)
+        templ.listFieldIds[i] = list_.listFields[i];
+    templ.source = list_.record;
+    if (!NamesField(list_.listFields[0]))
+        templ.fixedList = list_.values;
+    templ.pageRows = uint16_t(rows);
+    std::snprintf(templ.currentText, sizeof templ.currentText, "%s", text.c_str());
+    RECT r = windowRect;
+    r.bottom = r.top + kDropDownRows * std::max<int32_t>(windowRect.bottom - windowRect.top, 1);
+    const uint32_t style = kind == kEditorValueListDescribed ? kListControlDropDownList : kListControlCombo;
+    window = CreateFieldListControl(style, r, site->EditSiteWindow(), kCellEditControlId, HINSTANCE(), &templ, font);
+    if (!window)
+        return 1;
+    if (NamesField(list_.listFields[1]))
+        SetPropA(window, kValueListDescribed, HANDLE::FromValue(1));
+    ApplyFont();
+    const uint16_t realKind = kind;
+    kind = kEditorCombo;
+    VListEditor::ApplyText();
+    kind = realKind;
+    Place(1);
+    if (active) {
+        ShowWindow(window, SW_SHOW);
+        SetFocus(window);
+    } else {
+        Hide();
+    }
+    return 1;
+}
+
+int32_t VValueListEditor::Place(int32_t force) {
+    int32_t answer = 0;
+    if (!ReadyToPlace(&answer))
+        return answer;
+    // Over the cell's bottom line, a little wider than the cell; a control
+    // taller than the line stands up by half (a drop-down list) or a
+    // quarter of the difference.
+    const int32_t line = std::max<int32_t>(LineHeightPixels(window), 1);
+    const int32_t height = line + kValueListFrame;
+    RECT r{windowRect.left - kListControlMargin, windowRect.bottom - line, windowRect.right + kListControlMargin,
+           windowRect.bottom};
+    r.top -= (height - line) / (kind == kEditorValueListDescribed ? 2 : 4);
+    r.bottom = r.top + height;
+    const RECT now = ControlRect(GetParent(window));
+    if (force || now.left != r.left || now.top != r.top || now.right != r.right) {
+        SetWindowPos(window, HWND(), r.left, r.top, r.right - r.left, height * kDropDownRows, SWP_NOZORDER);
+        InvalidateRect(window, nullptr, TRUE);
+    }
+    if (GetFocus() != window)
+        SetFocus(window);
+    return 1;
+}
+
+int32_t VValueListEditor::IsModified() {
+    HWND list = window ? GetListControlOfWindow(window) : HWND();
+    return list && SendMessageA(list, kListMsgGetText, 0, 0) ? 1 : 0;
+}
+
+int32_t VValueListEditor::Commit(int32_t cancel) {
+    if (textBlock) {
+        GlobalFree(textBlock);
+        textBlock = HGLOBAL();
+    }
+    if (cancel || !window) {
+        DestroyControl();
+        return 1;
+    }
+    if (IsModified()) {
+        RaiseViewScriptEvent(kScriptEventCellChanged, site->EditSiteHeading());
+        HWND list = GetListControlOfWindow(window);
+        char chosen[kListTextRoom] = "";
+        if (!SendMessageA(list, kListMsgGetText, 0, reinterpret_cast<LPARAM>(chosen)))
+            chosen[0] = 0;
+        // A description chosen stands for its stored value.
+        const bool described =
+            GetPropA(window, kValueListDescribed) && ((kind == kEditorValueListDescribed && !list_.findMode) ||
+                                                      SendMessageA(list, kListMsgGetText, kKeepEditedText, 0));
+        if (described && chosen[0] && SendMessageA(list, kListMsgGetText, 0, 0))
+            SendMessageA(list, kListMsgConvert, 0, reinterpret_cast<LPARAM>(chosen));
+        text = chosen;
+        if (!SetText(chosen))
+            return 0; // refused: the list stays for another choice
+    }
+    DestroyControl();
     return 1;
 }

@@ -207,6 +207,49 @@ class VDropListEditor : public VListEditor {
     void Hide() override;
 };
 
+// What a value-list editor lists: the cell's field, the four fields that
+// feed the list (0xAAAAAAAA none), the row's record, the list's own values
+// when no field feeds it (a copy the editor takes over), the list kind bits
+// (0x300 or 0x100) and whether the document finds.
+struct CellValueList {
+    uint32_t field = 0xAAAAAAAAu;
+    uint32_t listFields[4] = {0xAAAAAAAAu, 0xAAAAAAAAu, 0xAAAAAAAAu, 0xAAAAAAAAu};
+    void *record = nullptr;
+    HGLOBAL values{};
+    uint32_t listKind = 0;
+    bool findMode = false;
+};
+// The window properties of a value-list control: the list shows
+// descriptions (a second list field) in place of the stored values.
+constexpr const char *kValueListDescribed = "Desc";
+constexpr const char *kValueListValue = "Val";
+// The rows a value list shows at most.
+constexpr int32_t kValueListRows = 8;
+
+// A list-type field's cell: its value list in a field list control laid
+// over the cell's bottom line, a drop-down list (kind 6) for the list kind
+// 0x300 outside find mode, else an editable combo box (kind 7). The commit
+// stores the chosen text (a description turned back into its value) when
+// the list changed; the control is destroyed once the edit ends.
+class VValueListEditor : public VListEditor {
+  public:
+    VValueListEditor(CellEditSite *site, const CellValueList &list);
+    ~VValueListEditor() override;
+    void ApplyFont() override;
+    int32_t Place(int32_t force) override;
+    int32_t Open() override;
+    int32_t IsModified() override;
+    int32_t Commit(int32_t cancel) override;
+
+    uint32_t state = 0;
+    // The rows the list shows (set by Open).
+    int32_t rows = 0;
+
+  private:
+    void DestroyControl();
+    CellValueList list_;
+};
+
 // A menu of choices (window holds the menu), tracked at the cell.
 class VPopupEditor : public VCellEditor {
   public:

@@ -3,9 +3,16 @@
 #include <cmath>
 #include <cstring>
 
+#include "kestrane/dbcore/docfile/docstream.h"
 #include "kestrane/dbcore/records/join_record.h"
+#include "kestrane/formview/fieldbox.h"
+#include "kestrane/formview/kinds.h"
+#include "kestrane/formview/pictplus.h"
+#include "kestrane/grid/model/cell_template.h"
+#include "kestrane/objects/object_kinds.h"
 #include "kestrane/dbcore/records/record_edit.h"
 #include "kestrane/res/kestrane_ids.h"
+#include "zvsqry01/services.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/shell/resources.h"
 #include "kestrane/grid/model/axes.h"
@@ -94,6 +101,42 @@ int32_t RoundedLine(int32_t lineHeight, int32_t extra) {
     const int32_t d = ZoomDivisor();
     return d * ((lineHeight + d - 1) / d + extra);
 }
+
+// The display template: a picture field object of no field of its own,
+// without frame, fill or shadow, made on first use (with a current join).
+// Each use gives it a fresh block holding the field it stands for.
+DesignObject *DisplayTemplate() {
+    static DesignObject templ{};
+    static bool made = false;
+    if (!made) {
+        templ = DesignObject{};
+        templ.prevTab = kNotInTabOrder;
+        SetObjectKindProc(ObjPictPlus, &templ);
+        PicturePlusCreateSpec spec;
+        spec.flags = kTemplatePictureBase;
+        if (!SendObjectMessage(&templ, ObjMsgCreate, 0, reinterpret_cast<uintptr_t>(&spec)))
+            return nullptr;
+        templ.kindData = 0; // its block goes with the sub-heap
+        templ.style.lineColour = kColourNone;
+        templ.style.fillColour = kColourNone;
+        templ.style.shadowColour = kColourNone;
+        made = true;
+    }
+    return &templ;
+}
+
+bool GiveDisplayTemplateField(DesignObject *templ, FieldID field) {
+    AJoin *join = CurrentJoin();
+    void *block = join ? SubAlloc(kSubZeroFill, kFieldDataPrefix + kPictureFieldFixedPart + 1, join->subHeap) : nullptr;
+    if (!block)
+        return false;
+    templ->kindData = reinterpret_cast<uintptr_t>(block);
+    SetFieldDataWord(templ, kFbFieldId, field);
+    return true;
+}
+
+// Object commands that run on the document's current record.
+bool RunsOnCurrentRecord(int32_t code) { return code == 24 || code == 33 || code == 39 || code == 45; }
 
 } // namespace
 
@@ -420,7 +463,7 @@ int32_t VDisplayItem::SetCellText(VItem *rowItem, VItem *columnItem, const char 
     return SetRecordFieldValue(record, field, text, &conversion, 0) == 0 ? 1 : 0;
 }
 
-VCellEditor *VDisplayItem::CreateEditor(GridViewHost *, CellEditSite *site, VItem *rowItem, VItem *columnItem,
+VCellEditor *VDisplayItem::CreateEditor(GridViewHost *view, CellEditSite *site, VItem *rowItem, VItem *columnItem,
                                         uint32_t flags) {
     if (!site)
         return nullptr;
@@ -435,6 +478,75 @@ VCellEditor *VDisplayItem::CreateEditor(GridViewHost *, CellEditSite *site, VIte
         if (fieldItem && (fieldItem->flags & kItemTypeClassMask) == kItemTypePicture)
             return nullptr;
     }
-    // List fields get the field editor until the field list control exists.
+    // The column's template tells whether the cell lists values.
+    DesignObject *templ =
+        columnItem ? columnItem->MakeCellTemplate(view ? view->ColumnAxis() : nullptr, 0, 0) : nullptr;
+    CellValueList list;
+    list.listKind = templ ? GetFieldObjectListKind(templ) & kFieldListKind : 0;
+    if (list.listKind) {
+        list.field = field;
+        for (uint32_t i = 0; i < 4; ++i)
+            list.listFields[i] = FieldDataWord(templ, kFbListFieldIds + 4 * i);
+        list.record = src.record;
+        list.values = CopyValueBlock(HGLOBAL::FromValue(FieldDataWord(templ, kFbValueList)));
+        list.findMode = src.findMode;
+    }
+    if (templ)
+        DestroyCellTemplate();
+    if (list.listKind)
+        return new VValueListEditor(site, list);
     return new VFieldEditor(site, HWND());
+}
+
+int32_t VDisplayItem::DoObjectCommand(GridViewHost *view, int32_t code, uintptr_t argument, AJoinRecord *record) {
+    VPos *column = ownColumn ? ownColumn.get() : currentColumn;
+    VPos *row = ownRow ? ownRow.get() : currentRow;
+    VAxis *columns = view ? view->ColumnAxis() : nullptr;
+    VAxis *rows = view ? view->RowAxis() : nullptr;
+    VItem *columnItem = columns && column ? columns->ItemAt(column) : nullptr;
+    if (!columnItem)
+        return 0;
+    const bool picture = (columnItem->flags & kItemTypeClassMask) == kItemTypePicture;
+    const FieldID field = columnItem->GetFieldId();
+    DesignObject *templ = nullptr;
+    if (picture) {
+        templ = DisplayTemplate();
+        if (templ && !GiveDisplayTemplateField(templ, field))
+            templ = nullptr;
+    } else {
+        templ = columnItem->MakeCellTemplate(columns, kObjectCommandLength, 0);
+    }
+    if (!templ)
+        return 0;
+    VItem *rowItem = rows && row ? rows->ItemAt(row) : nullptr;
+    AJoinRecord *rowRecord = rowItem ? rowItem->GetRecordBuffer() : nullptr;
+    DocumentData *doc = Doc();
+    int32_t answer = 0;
+    if (code == kObjectCommandTemplate) {
+        if (auto *request = reinterpret_cast<CellTemplateRequest *>(argument)) {
+            request->templ = *templ;
+            request->templ.proc = nullptr;
+            request->templ.kindData = 0;
+            if (request->record && rowRecord)
+                CopyJoinRecordBody(request->record, rowRecord);
+        }
+    } else if (RunsOnCurrentRecord(code)) {
+        auto *current = doc ? static_cast<AJoinRecord *>(doc->editState.record) : nullptr;
+        if (current && PrepareFieldChange(current, field, nullptr, nullptr, nullptr))
+            answer = int32_t(SendObjectMessage(templ, uint16_t(code), uint32_t(argument), uintptr_t(record)));
+    } else if (doc && rowRecord) {
+        void *kept = doc->editState.record;
+        doc->editState.record = rowRecord;
+        if (PrepareFieldChange(rowRecord, field, nullptr, nullptr, nullptr)) {
+            answer = int32_t(SendObjectMessage(templ, uint16_t(code), uint32_t(argument), uintptr_t(record)));
+            int32_t wroteNew = 0;
+            CommitRecord(rowRecord, &wroteNew);
+        }
+        doc->editState.record = kept;
+    }
+    if (picture)
+        templ->kindData = 0;
+    else
+        DestroyCellTemplate();
+    return answer;
 }

@@ -18,7 +18,18 @@
 #include "kestrane/grid/model/cell_format.h"
 #include "kestrane/grid/model/items.h"
 #include "kestrane/grid/model/positions.h"
+#include "kestrane/objects/object.h"
 #include "kestrane/viewwin/cell_editor.h"
+
+// Object command 87 (DoObjectCommand): what a cell's display item hands
+// back: a copy of the cell's template, detached (no procedure, no kind
+// data: its drawing style, flag word and rectangle), and, copied into
+// record (the caller's, of the same join), the record of the cell's row.
+struct CellTemplateRequest {
+    DesignObject templ{};
+    AJoinRecord *record = nullptr;
+};
+constexpr int32_t kObjectCommandTemplate = 87;
 
 // What GetCellText found out about a cell.
 struct CellTextInfo {
@@ -61,6 +72,8 @@ class VDisplayBase : public VObject {
     virtual const VCellFormat *GetEffectiveFormat(GridViewHost *view, VItem *rowItem, VItem *columnItem,
                                                   VCellFormat *scratch);
     virtual HGLOBAL GetTextBlock() { return nullptr; }
+    // An object command for the cell's template (see VDisplayItem).
+    virtual int32_t DoObjectCommand(GridViewHost *, int32_t, uintptr_t, AJoinRecord *) { return 0; }
 };
 
 class VDisplayItem : public VDisplayBase {
@@ -84,6 +97,17 @@ class VDisplayItem : public VDisplayBase {
     const VCellFormat *GetEffectiveFormat(GridViewHost *view, VItem *rowItem, VItem *columnItem,
                                           VCellFormat *scratch) override;
     HGLOBAL GetTextBlock() override { return CurrentTextBlock(); }
+    // Hands an object command to the template of the cell's column, as a
+    // form hands it to a field box: picture columns use the display
+    // template (a picture field without frame or fill) given the column's
+    // field, others the column's cell template. Code 87 (argument: a
+    // CellTemplateRequest) hands a copy of the template and the row's
+    // record out and answers 0; codes 24, 33, 39 and 45 run on the document's current
+    // record (record), when its field may be changed; any other code runs
+    // with the row's record as the document's current record, which is
+    // written afterwards. The template is ended afterwards. The procedure's
+    // answer, 0 when it did not run.
+    int32_t DoObjectCommand(GridViewHost *view, int32_t code, uintptr_t argument, AJoinRecord *record) override;
 
     // What the last GetCellText of any item found.
     static const CellTextInfo &LastCellText();

@@ -21,11 +21,17 @@ int32_t RoundToPixels(int32_t n) {
     return (n + d / 2) / d * d;
 }
 
-HGLOBAL CopyBlock(HGLOBAL source) {
+// Reads a typed format value into slot: only the two format classes (or
+// none) are accepted there.
+int32_t ReadFormatValue(ATypedArchive &ar, std::unique_ptr<VCellFormat> *slot) { return ReadOptionalValue(ar, slot); }
+
+} // namespace
+
+HGLOBAL CopyValueBlock(HGLOBAL source) {
     if (!source)
         return nullptr;
     const SIZE_T n = GlobalSize(source);
-    HGLOBAL copy = GlobalAlloc(GMEM_MOVEABLE, n);
+    HGLOBAL copy = GlobalAlloc(GMEM_MOVEABLE, n ? n : 1);
     if (!copy)
         return nullptr;
     const void *from = GlobalLock(source);
@@ -36,12 +42,6 @@ HGLOBAL CopyBlock(HGLOBAL source) {
     GlobalUnlock(source);
     return copy;
 }
-
-// Reads a typed format value into slot: only the two format classes (or
-// none) are accepted there.
-int32_t ReadFormatValue(ATypedArchive &ar, std::unique_ptr<VCellFormat> *slot) { return ReadOptionalValue(ar, slot); }
-
-} // namespace
 
 uint16_t TypeClassOfFieldType(uint16_t type) {
     switch (type) {
@@ -123,7 +123,7 @@ VColumnList::VColumnList(const FieldID *given, HGLOBAL block, int32_t kind)
 }
 
 VColumnList::VColumnList(const VColumnList &other)
-    : ATypedObject(), listFlags(other.listFlags), values(CopyBlock(other.values)) {
+    : ATypedObject(), listFlags(other.listFlags), values(CopyValueBlock(other.values)) {
     for (int i = 0; i < 4; ++i)
         fields[i] = other.fields[i];
 }

@@ -40,6 +40,7 @@ template <class T> inline int32_t ReadOptionalValue(ATypedArchive &ar, std::uniq
 
 class VAxis;
 class VPos;
+struct DesignObject;
 class VRecordPos;
 struct AJoinRecord;
 
@@ -102,6 +103,9 @@ class VItem : public VObject, public ATypedObject {
     void SetCellFormat(VCellFormat *format) { cellFormat.reset(format); }
     virtual void SetText(char *) {}
     virtual const char *GetText() const { return nullptr; }
+    // The program's cell template (cell_template.h) made for the item's
+    // header (forHeader) or its cells; null when the item has none.
+    virtual DesignObject *MakeCellTemplate(VAxis *, int32_t, int32_t) { return nullptr; }
     virtual void Notify(int32_t, void *) {}
     // Paints the header cell rect: the heading, then a plain separator
     // (plain headers or another device) or an outline. orientation 1: a
@@ -139,6 +143,8 @@ class VColumnList : public ATypedObject {
     FieldID fields[4] = {kNoFieldId, kNoFieldId, kNoFieldId, kNoFieldId};
     HGLOBAL values = nullptr;
 };
+// A movable copy of a list's value block (null for none or without memory).
+HGLOBAL CopyValueBlock(HGLOBAL source);
 // The largest value block a stored column list may hold.
 constexpr uint32_t kColumnListMaxBlock = 0x00FFFFFF;
 
@@ -160,6 +166,7 @@ class VColumn : public VItem {
     void SetFieldId(FieldID id) override;
     void SetText(char *owned) override;
     const char *GetText() const override { return text ? text->c_str() : nullptr; }
+    DesignObject *MakeCellTemplate(VAxis *axis, int32_t maxLength, int32_t forHeader) override;
     void Notify(int32_t code, void *argument) override;
     // Recomputes the field type class bits from the current join.
     void ComputeTypeClass();

@@ -6,6 +6,7 @@
 #include "kestrane/dbcore/join_arrays.h"
 #include "kestrane/dbcore/records/join_record.h"
 #include "kestrane/dbcore/records/record_edit.h"
+#include "kestrane/formview/fieldbox.h"
 #include "kestrane/formview/recordview.h"
 #include "kestrane/grid/model/display_items.h"
 #include "kestrane/grid/panes/grid_pane.h"
@@ -232,6 +233,16 @@ int32_t RenderCopyView(mmViewWin *view, int32_t queryOnly, TextTable *given) {
     VRange &anchor = view->selection->anchor;
     if (!other || other->IsLevelEmpty(0) || !anchor.first || !anchor.second)
         return 0;
+    // A picture column takes the clipboard's picture into the current
+    // record's field through the cell's template (a table given to paste is
+    // text, and goes on below).
+    VItem *anchorItem = other->ItemAt(anchor.first);
+    if (!queryOnly && !given && anchorItem && (anchorItem->flags & kItemTypeClassMask) == kItemTypePicture) {
+        if (VDisplayItem *cell = view->selection->DisplayItemAt(anchor.second, anchor.first))
+            cell->DoObjectCommand(view, ObjMsgEditCommand, WM_PASTE, CurrentRecord());
+        InvalidateRect(view->HostWindow(), nullptr, FALSE);
+        return 1;
+    }
     const UINT tvFormat = TvTextFormat();
     if (!given && !IsClipboardFormatAvailable(tvFormat) && !IsClipboardFormatAvailable(CF_TEXT))
         return 0;

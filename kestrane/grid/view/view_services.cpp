@@ -20,6 +20,7 @@
 #include "kestrane/shell/appstate.h"
 #include "kestrane/shell/messages.h"
 #include "kestrane/viewsvc/current.h"
+#include "kestrane/viewsvc/drawstyle.h"
 #include "kestrane/viewwin/cell_editor.h"
 #include "kestrane/viewwin/window_tree.h"
 #include "kstrexpr/code.h"
@@ -329,4 +330,84 @@ void InvalidateCellArea(mmViewWin *view, AGridPane *pane) {
     const HWND window = view->HostWindow();
     InvalidateRect(window, &cell, TRUE);
     UpdateWindow(window);
+}
+
+int32_t SendCellMessage(mmViewWin *view, GridCellObject *cell) {
+    if (!view || !cell || !cell->pane || !view->selection)
+        return 0;
+    const int32_t answer = cell->pane->EndCellEdit(1);
+    VRange &at = view->selection->anchor;
+    if (at.first && at.second)
+        if (VDisplayItem *item = view->selection->DisplayItemAt(at.second, at.first))
+            item->DoObjectCommand(view, kObjectCommandTemplate,
+                                  reinterpret_cast<uintptr_t>(static_cast<CellTemplateRequest *>(cell)), nullptr);
+    return answer;
+}
+
+namespace {
+
+// The walk's next cell in row order over the whole grid: the positions
+// moved (on clones, so the walk's stay when there is none); false at the
+// end of the last row.
+bool StepWalkOverGrid(mmViewWin *view, GridCellWalk *walk, bool restart) {
+    VPos *firstColumn = view->xAxis->FirstPosition();
+    if (!firstColumn)
+        return false;
+    std::unique_ptr<VPos> column, row;
+    if (restart) {
+        VPos *firstRow = view->yAxis->FirstPosition();
+        column.reset(firstColumn->Clone());
+        row.reset(firstRow ? firstRow->Clone() : nullptr);
+    } else if (walk->column && walk->row) {
+        column.reset(walk->column->Clone());
+        row.reset(walk->row->Clone());
+        column->Next();
+        if (column->AtEnd()) {
+            column.reset(view->xAxis->FirstPosition()->Clone());
+            row->Next();
+        }
+    }
+    if (!column || !row || column->AtEnd() || row->AtEnd())
+        return false;
+    walk->column = std::move(column);
+    walk->row = std::move(row);
+    return true;
+}
+
+} // namespace
+
+int32_t VisitNextCell(mmViewWin *view, GridCellWalk *walk, int32_t restart, int32_t finish) {
+    if (!walk)
+        return 1;
+    if (finish) {
+        walk->column.reset();
+        walk->row.reset();
+        return 1;
+    }
+    if (!view || !view->HasParts())
+        return 1;
+    if (restart && view->xAxis->CellCount() == 0)
+        return 1;
+    VDisplayItem *item = nullptr;
+    if (walk->flags) {
+        std::unique_ptr<VPos> column(walk->column ? walk->column->Clone() : nullptr);
+        std::unique_ptr<VPos> row(walk->row ? walk->row->Clone() : nullptr);
+        item = NextCellInRange(view->selection, &column, &row, restart != 0);
+        if (!item)
+            return 1;
+        walk->column = std::move(column);
+        walk->row = std::move(row);
+    } else {
+        if (!StepWalkOverGrid(view, walk, restart != 0))
+            return 1;
+        item = view->selection->DisplayItemAt(walk->row.get(), walk->column.get());
+    }
+    if (!item)
+        return 1;
+    const uintptr_t kept = AppStateWord(kWordSuppressed);
+    SetAppStateWord(kWordSuppressed, 1);
+    item->DoObjectCommand(view, kObjectCommandTemplate,
+                          reinterpret_cast<uintptr_t>(static_cast<CellTemplateRequest *>(walk)), nullptr);
+    SetAppStateWord(kWordSuppressed, kept);
+    return 0;
 }

@@ -5,9 +5,11 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "kestrane/grid/model/display_items.h"
 #include "platform/base/types.h"
 
 class AFieldIDArray;
@@ -122,3 +124,29 @@ int32_t CanFindSelectedValues(mmViewWin *view);
 // Invalidates (with erasing) and updates the current cell of the pane in
 // the view's window.
 void InvalidateCellArea(mmViewWin *view, AGridPane *pane);
+
+// A script's cell object: the pane whose current cell it stands for, and
+// what object command 87 hands back for the cell (its template and, into
+// the object's record when it has one, a copy of the cell's row record).
+struct GridCellObject : CellTemplateRequest {
+    AGridPane *pane = nullptr;
+};
+// The pane's open edit is ended without storing (so the cell shows what the
+// record holds), then the current cell's display item is sent object
+// command 87 for the cell object. The answer is the edit's end: 1, or 0
+// when the editor refused to end.
+int32_t SendCellMessage(mmViewWin *view, GridCellObject *cell);
+
+// A script's walk over a grid's cells: with flags set only the selected
+// block is walked; the positions of the cell visited last (owned).
+struct GridCellWalk : CellTemplateRequest {
+    uint32_t flags = 0;
+    std::unique_ptr<VPos> column;
+    std::unique_ptr<VPos> row;
+};
+// Steps the walk to its next cell, row by row (restart: to the first cell),
+// and sends the cell's display item object command 87 for the walk, with
+// the drawing styles left unselected meanwhile: 0. 1 when the walk is over
+// (the positions stay on the last cell), when the grid has no columns, and
+// with finish, which drops the positions.
+int32_t VisitNextCell(mmViewWin *view, GridCellWalk *walk, int32_t restart, int32_t finish);

@@ -3,11 +3,16 @@
 // the control's own procedure given back when the editor goes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "kestrane/formview/fieldeditwnd.h"
 #include "kestrane/shell/propatoms.h"
+#include "kestrane/viewsvc/field_list.h"
 #include "kestrane/viewwin/cell_editor.h"
+#include "platform/kernel/memory.h"
 #include "platform/user/menu.h"
 #include "platform/user/user.h"
 
@@ -149,3 +154,92 @@ TEST(CellEditor, ATwoLineCellOpensAMultiLineEditor) {
 }
 
 } // namespace
+
+// A fixed value list: a 16-bit count, a 16-bit item width, then the items.
+HGLOBAL ValueBlock(const std::vector<std::string> &items, uint16_t width = 8) {
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, 4 + items.size() * width);
+    auto *p = static_cast<uint8_t *>(GlobalLock(block));
+    p[0] = uint8_t(items.size());
+    p[2] = uint8_t(width);
+    for (size_t i = 0; i < items.size(); ++i)
+        std::memcpy(p + 4 + i * width, items[i].c_str(), std::min<size_t>(items[i].size(), width - 1));
+    GlobalUnlock(block);
+    return block;
+}
+
+// A list-type field's cell: the value list's kind and rows, the chosen
+// value stored, nothing stored on cancel, the control gone after the edit.
+TEST(CellEditor, AValueListEditorListsItsValuesAndStoresTheChoice) {
+    struct Case {
+        const char *what;
+        uint32_t listKind;
+        bool findMode;
+        bool listField; // a field feeds the list
+        uint16_t kind;  // the editor's kind once open
+        int32_t rows;   // the rows it shows
+        int32_t cancel; // the commit cancels
+        const char *chosen;
+        const char *stored; // null: nothing stored
+    };
+    const Case cases[] = {
+        {"drop-down list of three", 0x0300, false, false, kEditorValueListDescribed, 3, 0, "Two", "Two"},
+        {"in find mode a combo box", 0x0300, true, false, kEditorValueList, 3, 0, "One", "One"},
+        {"kind 0x100 a combo box", 0x0100, false, false, kEditorValueList, 3, 0, "One", "One"},
+        {"cancelled", 0x0300, false, false, kEditorValueListDescribed, 3, 1, "Two", nullptr},
+        {"fed by a field: eight rows", 0x0300, false, true, kEditorValueListDescribed, 8, 1, nullptr, nullptr},
+    };
+    for (const Case &c : cases) {
+        FakeSite site;
+        site.window = MakeHost();
+        CellValueList list;
+        list.field = 0x00010002;
+        list.listKind = c.listKind;
+        list.findMode = c.findMode;
+        if (c.listField)
+            list.listFields[0] = 0x00010003;
+        list.values = ValueBlock({"One", "Two", "Three"});
+        HWND control{};
+        {
+            VValueListEditor editor(&site, list);
+            ASSERT_EQ(editor.Open(), 1) << c.what;
+            control = editor.Window();
+            ASSERT_TRUE(control) << c.what;
+            EXPECT_EQ(editor.kind, c.kind) << c.what;
+            EXPECT_EQ(editor.rows, c.rows) << c.what;
+            EXPECT_EQ(GetParent(control), site.window) << c.what;
+            if (c.chosen) {
+                HWND part = GetListControlOfWindow(control);
+                ASSERT_TRUE(part) << c.what;
+                SendMessageA(part, kListMsgChoose, 0, LPARAM(c.chosen));
+                if (c.kind == kEditorValueList) // a combo box: the choice as typed
+                    SetWindowTextA(control, c.chosen);
+                EXPECT_EQ(editor.IsModified(), 1) << c.what;
+            }
+            EXPECT_EQ(editor.Commit(c.cancel), 1) << c.what;
+            EXPECT_FALSE(IsWindow(control)) << c.what;
+            EXPECT_FALSE(editor.Window()) << c.what;
+        }
+        if (c.stored) {
+            EXPECT_EQ(site.stores, 1) << c.what;
+            EXPECT_EQ(site.stored, c.stored) << c.what;
+        } else {
+            EXPECT_EQ(site.stores, 0) << c.what;
+        }
+        DestroyWindow(site.window);
+    }
+    // An editor that goes without a commit takes its control along.
+    FakeSite site;
+    site.window = MakeHost();
+    CellValueList list;
+    list.listKind = 0x0300;
+    list.values = ValueBlock({"A"});
+    HWND control{};
+    {
+        VValueListEditor editor(&site, list);
+        editor.Open();
+        control = editor.Window();
+        ASSERT_TRUE(control);
+    }
+    EXPECT_FALSE(IsWindow(control));
+    DestroyWindow(site.window);
+}

@@ -55,7 +55,7 @@ class GridViewTest : public grid_test::GridDocumentTest {
         AppState().currentViewWindow = window_;
         AppState().viewDC = dc;
         AppState().referenceDC = dc;
-        grid_.reset(AGridData::FromViewFields());
+        grid_.reset(MakeGrid());
         ASSERT_TRUE(grid_);
         // Rows of 16 pixels, whatever font the headless reference has.
         static_cast<VRecordAxis *>(grid_->rows)->recordItem.SetSize(16 * AppState().twipsPerPixel);
@@ -73,6 +73,8 @@ class GridViewTest : public grid_test::GridDocumentTest {
         AppState().referenceDC = HDC();
         GridDocumentTest::TearDown();
     }
+    // The grid the view shows: a column per field of the view.
+    virtual AGridData *MakeGrid() { return AGridData::FromViewFields(); }
     void Key(UINT vk) { SendMessageA(window_, WM_KEYDOWN, vk, 0); }
     void Char(char c) { SendMessageA(window_, WM_CHAR, WPARAM(uint8_t(c)), 0); }
     int Column() { return view_->selection->anchor.first->GetIndex(); }

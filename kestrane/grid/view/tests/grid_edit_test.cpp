@@ -292,6 +292,38 @@ TEST_F(GridEditTest, APasteOntoAPictureFieldIsRefusedByName) {
     EXPECT_EQ(std::atof(text), 1.5);
 }
 
+// A paste with the current cell in a picture column puts the clipboard's
+// picture into the current record's field through the cell's template; no
+// text is pasted, nothing refused.
+TEST_F(GridEditTest, APasteIntoAPictureColumnTakesTheClipboardsPicture) {
+    AFieldEntry *notes = JoinGetField(join_, grid_test::kNotes);
+    ASSERT_TRUE(notes);
+    const uint32_t type = notes->desc.type;
+    notes->desc.type = kFieldMemo2;
+    VItem *column = view_->xAxis->ItemAt(view_->xAxis->PositionAt(3));
+    ASSERT_EQ(column->GetFieldId(), grid_test::kNotes);
+    column->Notify(kNotifyJoinChanged, nullptr);
+    ASSERT_EQ(column->flags & kItemTypeClassMask, kItemTypePicture);
+    ASSERT_NO_FATAL_FAILURE(Select(3, 1));
+    auto *record = static_cast<AJoinRecord *>(doc_.editState.record);
+    ASSERT_TRUE(record);
+    EXPECT_FALSE(IsFieldChanged(record, grid_test::kNotes));
+    ASSERT_TRUE(OpenClipboard(HWND()));
+    EmptyClipboard();
+    HDC screen = GetDC(HWND());
+    SetClipboardData(CF_BITMAP, HANDLE::FromValue(CreateCompatibleBitmap(screen, 30, 20).Value()));
+    ReleaseDC(HWND(), screen);
+    CloseClipboard();
+    EXPECT_EQ(Command(IDM_PASTE), 1);
+    EXPECT_TRUE(IsFieldChanged(record, grid_test::kNotes));
+    EXPECT_TRUE(g_shown.empty());
+    EXPECT_EQ(view_->undoRecord, nullptr); // no text block was written
+    int32_t reverted = 0;
+    RevertRecord(record, &reverted);
+    notes->desc.type = type;
+    column->Notify(kNotifyJoinChanged, nullptr);
+}
+
 // The BORN text of the record of 1-based number.
 std::string BornOf(mmViewWin *view, int number) {
     char text[64] = "";
