@@ -991,6 +991,7 @@ void InstallProgramHooks() {
     ViewServices().progressGaugeWindow = ShownProgressGaugeWindow;
     ViewServices().documentWindowClosed = DocumentWindowClosed;
     w.messageBox = ShowAppMessageBox;
+    w.runOpenFileDialog = RunOpenFileNameDialog;
     StartHooks().initMenuSystem = InitMenuSystemHook;
     // The properties palette: bound at the start, the frame's palette
     // command, its window for the modal state, its idle refresh, and its

@@ -5,6 +5,7 @@
 #include "kestrane/winmgr/commands.h"
 #include "kestrane/winmgr/docopen.h"
 #include "kestrane/winmgr/file_commands.h"
+#include "kestrane/winmgr/winhooks.h"
 #include "platform/user/commdlg.h"
 #include "platform/user/user.h"
 
@@ -21,7 +22,8 @@ void FileOpen(UINT, LPARAM) {
     ofn.lpstrFile = path;
     ofn.nMaxFile = sizeof path;
     ofn.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY;
-    if (GetOpenFileNameA(&ofn))
+    BOOL (*run)(OPENFILENAMEA *) = WindowHooks().runOpenFileDialog;
+    if (run ? run(&ofn) : GetOpenFileNameA(&ofn))
         OpenDocumentFile(path);
 }
 

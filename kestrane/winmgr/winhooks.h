@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "platform/base/types.h"
+#include "platform/user/commdlg.h"
 
 struct AJoin;
 struct ADocumentFile;
@@ -27,6 +28,10 @@ struct ShellWindowHooks {
     // The program's message box (help id: the message's text id); null:
     // the platform's.
     int (*messageBox)(HWND owner, const char *text, const char *caption, UINT style, uint32_t helpId);
+    // The program's modal runner of the open dialog (its frame and bars
+    // disabled while it shows, the current directory put back when
+    // cancelled); null: the platform's dialog alone.
+    BOOL (*runOpenFileDialog)(OPENFILENAMEA *record);
     // The chrome: a view window became active (0: none); the right button
     // in a view window.
     void (*activateViewWindow)(HWND window, int redraw, int force);

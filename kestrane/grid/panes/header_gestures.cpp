@@ -18,14 +18,17 @@
 #include "kestrane/shell/appstate.h"
 #include "kestrane/viewsvc/hooks.h"
 #include "platform/gdi/gdi.h"
+#include "platform/kernel/module.h"
 #include "platform/kernel/time.h"
+#include "platform/res/resource.h"
 #include "platform/user/input.h"
 #include "platform/user/sysmetrics.h"
 #include "platform/user/user.h"
 
 namespace {
 
-// Cursor ids of the gestures and the system cursors that stand for them.
+// Cursor ids of the gestures (cursors of the language module) and the
+// system cursors that stand for them without it.
 enum : uint32_t {
     kCursorDrag = 2,
     kCursorSelectRecord = 3,
@@ -63,6 +66,15 @@ LPCSTR SystemCursorFor(uint32_t id) {
     default:
         return IDC_ARROW;
     }
+}
+
+// A gesture's cursor from the language module; the arrow, and every
+// cursor of a program without that module, from the system.
+HCURSOR GestureCursor(uint32_t id) {
+    const HMODULE module = AppState().languageModule;
+    if (module && id != kCursorArrow && FindResourceA(module, MAKEINTRESOURCEA(id), RT_CURSOR))
+        return LoadCursorA(module, MAKEINTRESOURCEA(id));
+    return LoadCursorA(HINSTANCE(), SystemCursorFor(id));
 }
 
 } // namespace
@@ -255,7 +267,7 @@ int32_t VHeaderPane::OnButtonDown(MessageRecord &record) {
     const POINT o = GetOriginInRoot();
     if ((hit & kHitBoundary) && (hit & kHitOuterThird) && orientation) {
         mouseMode = kHeaderNewColumn;
-        HCURSOR c = LoadCursorA(HINSTANCE(), SystemCursorFor(kCursorNewColumn));
+        HCURSOR c = GestureCursor(kCursorNewColumn);
         SetCursorHandle(c);
         SetCursor(c);
         trackRect.left = hitPoint.x;
@@ -381,8 +393,7 @@ int32_t VHeaderPane::OnMouseMove(MessageRecord &record) {
     switch (mouseMode) {
     case kHeaderNewColumn: {
         HitTest(point, 0, 0);
-        SetCursorHandle(point.x == pressPoint.x ? LoadCursorA(HINSTANCE(), SystemCursorFor(kCursorNewColumn))
-                                                : HCURSOR());
+        SetCursorHandle(point.x == pressPoint.x ? GestureCursor(kCursorNewColumn) : HCURSOR());
         return 1;
     }
     case kHeaderResize: {
@@ -455,7 +466,7 @@ int32_t VHeaderPane::OnMouseMove(MessageRecord &record) {
             uint32_t cursor = 0, prompt = 0;
             GetCursorForHit(hit, &cursor, &prompt);
             if (cursor)
-                SetCursorHandle(LoadCursorA(HINSTANCE(), SystemCursorFor(cursor)));
+                SetCursorHandle(GestureCursor(cursor));
         }
         return hit;
     }

@@ -14,6 +14,18 @@
 - drag_21.cur and drag_16.cur: while a tab (or another item) is dragged: 21
   a drop is possible there, a pointer with a tab beside it; 16 no drop, a
   pointer with a barred circle. Hot spot at the pointer's tip.
+- drag_7.cur and drag_13.cur: while a field (or a grid's column) is dragged:
+  7 a pointer with the dashed box of the item carried; 13 over a field of
+  another table list, where a drop relates the two, a pointer with two
+  joined boxes. Hot spot at the pointer's tip.
+- grid_3.cur ... grid_19.cur: the gestures of a grid's headers: 3 over a
+  row header that selects the record, a thick arrow pointing right (hot
+  spot at its tip); 4 on a row boundary, a double bar with arrows up and
+  down; 19 on a column boundary, a double bar with arrows left and right;
+  8 on a column boundary in the outer third, where a press makes a new
+  column, a wide gap with an arrow pointing down into it; 9 while that
+  press is held, a cross (hot spot at its middle) with a column beside it.
+  Hot spot of 4, 8 and 19 in the middle of the bar or gap.
 """
 
 import os
@@ -123,9 +135,61 @@ def pointer_and_bar(x, y):
     return pointer(x, y) or barred
 
 
+def pointer_and_item(x, y):
+    dashed = (y in (19, 27) and 14 <= x <= 29 and x % 2 == 0) or (x in (14, 29) and 19 <= y <= 27 and y % 2 == 1)
+    return pointer(x, y) or dashed
+
+
+def pointer_and_link(x, y):
+    first = frame(x, y, 12, 17, 19, 22)
+    second = frame(x, y, 22, 24, 29, 29)
+    joint = (y == 19 and 20 <= x <= 25) or (x == 25 and 19 <= y <= 23)
+    return pointer(x, y) or first or second or joint
+
+
 DRAG_CURSORS = {
+    7: (pointer_and_item, 0, 0),
+    13: (pointer_and_link, 0, 0),
     16: (pointer_and_bar, 0, 0),
     21: (pointer_and_tab, 0, 0),
+}
+
+
+def arrow_right(x, y):
+    shaft = 4 <= x <= 16 and 12 <= y <= 18
+    head = 16 <= x <= 27 and abs(y - 15) <= 27 - x
+    return shaft or head
+
+
+def double_bar_across(x, y):
+    """A double bar along y = 15 with arrows up and down."""
+    bars = y in (14, 16) and 5 <= x <= 25
+    stem = x == 15 and 3 <= y <= 27 and y != 15
+    heads = (3 <= y <= 8 and abs(x - 15) <= y - 3) or (22 <= y <= 27 and abs(x - 15) <= 27 - y)
+    return bars or stem or heads
+
+
+def double_bar_along(x, y):
+    return double_bar_across(y, x)
+
+
+def gap_with_arrow(x, y):
+    sides = x in (12, 18) and 14 <= y <= 29
+    stem = x == 15 and 1 <= y <= 11
+    head = 7 <= y <= 12 and abs(x - 15) <= 12 - y
+    return sides or stem or head
+
+
+def column(x, y):
+    return frame(x, y, 16, 12, 25, 29) or (y == 15 and 16 <= x <= 25)
+
+
+GRID_CURSORS = {
+    3: (arrow_right, 27, 15),
+    4: (double_bar_across, 15, 15),
+    8: (gap_with_arrow, 15, 15),
+    9: (tool(column), 7, 7),
+    19: (double_bar_along, 15, 15),
 }
 
 CURSORS = {
@@ -152,6 +216,9 @@ def main():
             f.write(cursor_file(draw(outlined(inside)), hot_x, hot_y))
     for number, (inside, hot_x, hot_y) in DRAG_CURSORS.items():
         with open(os.path.join(out, "drag_%d.cur" % number), "wb") as f:
+            f.write(cursor_file(draw(outlined(inside)), hot_x, hot_y))
+    for number, (inside, hot_x, hot_y) in GRID_CURSORS.items():
+        with open(os.path.join(out, "grid_%d.cur" % number), "wb") as f:
             f.write(cursor_file(draw(outlined(inside)), hot_x, hot_y))
 
 

@@ -9,6 +9,7 @@
 
 #include "kestrane/datadlg/filetypes.h"
 #include "kestrane/datadlg/openfile.h"
+#include "kestrane/dialogs/hooks.h"
 #include "kestrane/dbcore/docfile/docfile.h"
 #include "kestrane/res/kestrane_commands.h"
 #include "kestrane/res/kestrane_ids.h"
@@ -18,8 +19,10 @@
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/winmgr/commands.h"
 #include "kestrane/winmgr/docopen.h"
+#include "kestrane/winmgr/file_commands.h"
 #include "kestrane/winmgr/tests/winmgr_fixture.h"
 #include "platform/gdi/gdi.h"
+#include "platform/kernel/file.h"
 #include "platform/testkit/user_kit.h"
 #include "platform/testkit/virtual_clock.h"
 #include "platform/user/commdlg.h"
@@ -317,6 +320,42 @@ TEST_F(FileOpenTest, AnUnlistedExtensionIsRefusedAndCancelOpensNothing) {
     RemovePropA(frame, MAKEINTATOM(marker));
     EXPECT_EQ(Open([] { testkit::PressButton(IDCANCEL); }), 0);
     EXPECT_EQ(GetPropA(frame, MAKEINTATOM(marker)).Value(), 1u);
+}
+
+// The shell's own File > Open (the one a program without later commands
+// keeps) runs its dialog as the program's modal dialog: the frame disabled
+// and OLE told while it shows, the directory the user wandered to put back
+// on cancel, everything restored afterwards.
+TEST_F(FileOpenTest, TheShellsFileOpenRunsAsAModalDialog) {
+    const CommandEntry *program = FindCommand(IDM_FILE_OPEN);
+    ASSERT_TRUE(program);
+    const CommandEntry programs = *program;
+    RegisterFileCommands();
+    HWND frame = AppState().mainFrame;
+    char before[MAX_PATH] = {};
+    GetCurrentDirectoryA(MAX_PATH, before);
+    bool disabled = false;
+    int depth = 0;
+    const int opened = Open([&] {
+        disabled = !IsWindowEnabled(frame);
+        depth = OleModalDepth();
+        SetCurrentDirectoryA((dir_ + "/docs").c_str());
+        testkit::PressButton(IDCANCEL);
+    });
+    RegisterCommand(IDM_FILE_OPEN, programs);
+    EXPECT_EQ(opened, 0);
+    EXPECT_TRUE(disabled);
+    EXPECT_EQ(depth, 1);
+    char after[MAX_PATH] = {};
+    GetCurrentDirectoryA(MAX_PATH, after);
+    EXPECT_STREQ(after, before);
+    EXPECT_TRUE(IsWindowEnabled(frame));
+    EXPECT_EQ(OleModalDepth(), 0);
+    // Chosen, the document opens.
+    RegisterFileCommands();
+    EXPECT_EQ(Open([&] { testkit::ChooseFile(dir_ + "/docs/a.ksr"); }), 1);
+    RegisterCommand(IDM_FILE_OPEN, programs);
+    EXPECT_TRUE(Boxes().empty());
 }
 
 TEST_F(FileOpenTest, TheDialogsHelpContextFollowsItsTitle) {

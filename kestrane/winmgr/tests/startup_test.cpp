@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "kestrane/res/kestrane_ids.h"
 #include "kestrane/winmgr/cmdline.h"
@@ -11,6 +13,8 @@
 #include "kestrane/shell/modules.h"
 #include "platform/kernel/file.h"
 #include "platform/kernel/module.h"
+#include "platform/res/resource.h"
+#include "platform/user/cursor_image.h"
 
 using namespace winmgr_test;
 
@@ -289,4 +293,61 @@ TEST(WindowHelpersTest, DefaultProcedureByKindAndTheChildClassName) {
     AppState().programInstance = HINSTANCE::FromValue(0x2AF);
     EXPECT_EQ(GetDocumentChildClassName(), "FFchild2AF");
     AppState().programInstance = saved;
+}
+
+// Every cursor the program loads from its language module is there, with
+// a picture of its own and the hot spot its use needs (a pointer's tip, a
+// cross's or a bar's middle, an arrow's point). A missing one would show
+// the plain arrow, or nothing at all where no fallback is taken.
+TEST_F(ProgramTest, TheLanguageModuleHasEveryCursorTheProgramLoads) {
+    Start({});
+    const HMODULE module = AppState().languageModule;
+    ASSERT_TRUE(module);
+    const struct {
+        int id;
+        const char *use;
+        int hotX, hotY;
+    } cursors[] = {
+        {2, "what moves in a design view; a grid's selected band", 15, 15},
+        {3, "a grid's row header that selects the record", 27, 15},
+        {4, "a grid's row boundary", 15, 15},
+        {7, "a field dragged from a field list or a table list", 0, 0},
+        {8, "a grid's column boundary in the outer third", 15, 15},
+        {9, "a grid's new-column gesture", 7, 7},
+        {13, "a table list's field that a drop relates", 0, 0},
+        {14, "the field map's mark lists", 0, 0},
+        {16, "no drop here", 0, 0},
+        {18, "the format painter holding a look", 0, 0},
+        {19, "a grid's column boundary", 15, 15},
+        {21, "a tab's drop place", 0, 0},
+        {22, "the button tool", 7, 7},
+        {23, "the check box tool", 7, 7},
+        {24, "the ellipse tool", 7, 7},
+        {25, "the field tool", 7, 7},
+        {26, "the line tool", 7, 7},
+        {27, "the picture tool", 7, 7},
+        {28, "the radio button tool", 7, 7},
+        {29, "the rectangle tool", 7, 7},
+        {30, "the rounded rectangle tool", 7, 7},
+        {31, "the text tool", 7, 7},
+        {32, "the chart tool", 7, 7},
+        {29993, "the style page's print-only picture", 0, 0},
+        {29994, "the style page's read-only picture", 0, 0},
+        {29995, "the style page's size picture", 0, 0},
+    };
+    std::vector<std::vector<uint32_t>> pictures;
+    for (const auto &c : cursors) {
+        SCOPED_TRACE(std::to_string(c.id) + ": " + c.use);
+        EXPECT_TRUE(FindResourceA(module, MAKEINTRESOURCEA(c.id), RT_CURSOR));
+        kst::res::CursorImage image;
+        ASSERT_TRUE(KstUserGetCursorImage(LoadCursorA(module, MAKEINTRESOURCEA(c.id)), &image));
+        EXPECT_EQ(image.width, 32);
+        EXPECT_EQ(image.height, 32);
+        EXPECT_EQ(image.hot_x, c.hotX);
+        EXPECT_EQ(image.hot_y, c.hotY);
+        EXPECT_TRUE(std::any_of(image.argb.begin(), image.argb.end(), [](uint32_t p) { return p == 0xFF000000u; }))
+            << "something is drawn";
+        EXPECT_EQ(std::count(pictures.begin(), pictures.end(), image.argb), 0) << "a picture of its own";
+        pictures.push_back(image.argb);
+    }
 }

@@ -10,7 +10,9 @@
 #include "kestrane/grid/panes/header_pane.h"
 #include "kestrane/grid/panes/tests/grid_view_fixture.h"
 #include "kestrane/shell/appstate.h"
+#include "kestrane/shell/resources.h"
 #include "kestrane/viewsvc/hooks.h"
+#include "platform/testkit/testkit.h"
 #include "platform/user/input.h"
 #include "platform/user/user.h"
 
@@ -328,6 +330,53 @@ TEST_F(HeaderGesturesTest, TheNewColumnGestureGetsOneCalculatedFieldFromTheFormu
     const char *shown = view_->panes[0]->CurrentCellText();
     ASSERT_NE(shown, nullptr);
     EXPECT_STREQ(shown, "3");
+}
+
+// The same band with the language module loaded: its cursors show the
+// gestures.
+class HeaderCursorsTest : public HeaderBandTest {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(testkit::CopyFromBuild("kestraneen.res"));
+        ASSERT_TRUE(LoadLanguageModule());
+        HeaderBandTest::SetUp();
+    }
+    void TearDown() override {
+        HeaderBandTest::TearDown();
+        FreeLanguageModule();
+    }
+    static HCURSOR Own(int id) { return LoadCursorA(AppState().languageModule, MAKEINTRESOURCEA(id)); }
+};
+
+TEST_F(HeaderCursorsTest, TheGesturesShowTheLanguageModulesCursors) {
+    const RECT rows = Rows()->GetRectInRoot();
+    const HCURSOR arrow = LoadCursorA(HINSTANCE(), IDC_ARROW);
+    const struct {
+        const char *where;
+        VHeaderPane *pane;
+        int x, y;
+        HCURSOR cursor;
+    } cases[] = {
+        {"a column boundary", Columns(), Edge(0) + 1, y_, Own(19)},
+        {"a column boundary in the outer third", Columns(), Edge(1) + 1, band_.top + 1, Own(8)},
+        {"inside a column", Columns(), band_.left + 30, y_, arrow},
+        {"a row boundary", Rows(), rows.left + 15, rows.top + 3 * 16 - 1, Own(4)},
+        {"inside a row", Rows(), rows.left + 15, rows.top + 2 * 16 + 8, Own(3)},
+    };
+    for (const auto &c : cases) {
+        Mouse(WM_MOUSEMOVE, c.x, c.y);
+        EXPECT_EQ(c.pane->CursorHandle(), c.cursor) << c.where;
+    }
+    // Held in the outer third, the new-column gesture shows its own.
+    Mouse(WM_LBUTTONDOWN, Edge(1) + 1, band_.top + 1);
+    ASSERT_EQ(Columns()->mouseMode, kHeaderNewColumn);
+    EXPECT_EQ(Columns()->CursorHandle(), Own(9));
+    EXPECT_EQ(GetCursor(), Own(9));
+    Mouse(WM_LBUTTONUP, Edge(1) + 1, band_.top + 1);
+    // Without the module the system's nearest cursors stand in.
+    FreeLanguageModule();
+    Mouse(WM_MOUSEMOVE, Edge(0) + 1, y_);
+    EXPECT_EQ(Columns()->CursorHandle(), LoadCursorA(HINSTANCE(), IDC_SIZEWE));
 }
 
 } // namespace
