@@ -636,8 +636,7 @@ int32_t ComputeGroups(FindSortState *state, SummaryGroups *g, int32_t gaugeEvery
     if (h.progressEnd)
         h.progressEnd();
     if (rc == kSummaryCancelled) {
-        FreeSummaryGroups(state);
-        ResetRecordCaches(set);
+        FreeFoundSetCaches(state);
         AskViewRedrawAfterCancel();
         return rc;
     }
@@ -861,6 +860,11 @@ void FreeSummaryGroups(FindSortState *state) {
         l.lastPosition = -1;
         l.groupOpen = 0;
     }
+}
+
+void FreeFoundSetCaches(FindSortState *state) {
+    FreeRecordCaches(state);
+    FreeSummaryGroups(state);
 }
 
 uint32_t SummaryRecordsRead(AFoundSet *set) {
