@@ -6,18 +6,17 @@
 #include <cstring>
 #include <vector>
 
-#include "kestrane/dbcore/tests/records_fixture.h"
 #include "kestrane/find/find_exec.h"
 #include "kestrane/find/find_plan.h"
+#include "kestrane/find/tests/lines_fixture.h"
 #include "platform/base/byteio.h"
 #include "zvsqry01/find.h"
 
 namespace {
 
 using records_test::Field;
-using records_test::kOrders;
 
-constexpr TableID kItems = 3;
+constexpr TableID kItems = 4;
 constexpr FieldID kItemId = MakeFieldID(kItems, 1), kItemOrder = MakeFieldID(kItems, 2);
 // More records than the engine hands over in one batch.
 constexpr int32_t kItemCount = 1200;
@@ -26,33 +25,20 @@ constexpr int32_t kItemCount = 1200;
 std::vector<int32_t> g_steps;
 size_t g_cancelAtStep = 0;
 
-class FindBatchesTest : public records_test::RecordsTest {
+class FindBatchesTest : public lines_test::LinesTest {
   protected:
     void SetUp() override {
-        RecordsTest::SetUp();
+        LinesTest::SetUp();
         g_steps.clear();
         g_cancelAtStep = 0;
         // Items numbered 1..1200, item n on order n; the link from the
         // orders indexes ORDERID.
-        std::vector<FieldDescriptor> fields = {Field("ID", kFieldNumber, 8), Field("ORDERID", kFieldNumber, 8)};
-        TableHandle *t = Create("items.dbf", fields);
-        ASSERT_NE(t, nullptr);
-        std::vector<uint8_t> buf(t->recordSize);
-        for (int32_t n = 1; n <= kItemCount; ++n) {
-            DataBuffInit(static_cast<int32_t>(t->fieldCount), t->recordIdSize, buf.data());
-            SetNumber(t, buf, 0, n);
-            SetNumber(t, buf, 1, n);
-            ASSERT_EQ(XInsertRecord(t, buf.data(), 0), 0);
-        }
-        XCloseTable(t);
-        ASSERT_EQ(JoinAddTableDefinition(join_, Path("items.dbf").c_str(), "", driver_, records_test::kKindDbase,
-                                         fields.data(), 2),
-                  kItems);
-        ASSERT_EQ(RevalidateJoinTables(join_), 0);
-        ASSERT_NE(JoinNewLink(join_, kOrders, kItems, 1), nullptr);
-        ASSERT_EQ(JoinLinkAddFieldPair(join_, 2, records_test::kOrderId, kItemOrder), 0);
-        ASSERT_EQ(JoinBuildPathTable(join_), 0);
-        ASSERT_EQ(CreateJoinIndexes(join_), 0);
+        std::vector<std::vector<double>> rows;
+        for (int32_t n = 1; n <= kItemCount; ++n)
+            rows.push_back({double(n), double(n)});
+        ASSERT_NO_FATAL_FAILURE(AddOrdersChild("items.dbf",
+                                               {Field("ID", kFieldNumber, 8), Field("ORDERID", kFieldNumber, 8)}, rows,
+                                               kItems, 3, kItemOrder));
         JoinHooks().services.progressStep = [](int32_t done) {
             g_steps.push_back(done);
             return int32_t(g_cancelAtStep && g_steps.size() >= g_cancelAtStep ? 1 : 0);
