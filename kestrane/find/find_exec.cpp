@@ -160,31 +160,46 @@ int32_t TakeSortArea(int32_t area, uint32_t idSize, FoundSetRecord *out) {
     return rc;
 }
 
-// Runs a compiled find over the main table into out.
-int32_t RunFind(const FindPlanContext &context, uint8_t *compiledFind, FoundSetRecord *out) {
+// Runs a compiled find over the main table into out: the engine hands the
+// records it finds at once to FindRecordCallback, and those it still holds
+// are fetched a batch at a time (the user may cancel between two batches).
+// *resultCount: the records handed over.
+int32_t RunFind(const FindPlanContext &context, uint8_t *compiledFind, FoundSetRecord *out, int32_t *resultCount) {
     ATableDescriptor *t = JoinGetTable(context.join, context.mainTable);
     if (!t || !t->handle)
         return kDbNotAvailable;
     uint32_t idSize = 0;
     if (XRecIdSize(t->handle, &idSize) != 0 || idSize == 0 || idSize > kJoinRecordIdRoom)
         return kDbNotAvailable;
+    *resultCount = 0;
+    FindRecordContext records;
+    records.table = context.mainTable;
+    records.idSize = idSize;
+    records.resultCount = resultCount;
     FindExecution *execution = nullptr;
     int32_t area = 0;
     GaugeMessage(kGaugeFinding);
-    int32_t rc = FndExecStart(&compiledFind, &execution, nullptr, nullptr, 1, &area, nullptr, nullptr, nullptr, nullptr,
-                              context.mainTable, context.join);
-    // Results the engine still holds are fetched into the work area.
-    while (rc == 0 && execution && FndExecKind(execution) != kFndExecFinished &&
-           FndExecKind(execution) != kFndExecMade) {
+    int32_t rc = FndExecStart(&compiledFind, &execution, FindRecordCallback, &records, 1, &area, nullptr, nullptr,
+                              nullptr, nullptr, context.mainTable, context.join);
+    out->idSize = idSize;
+    out->moreToFetch =
+        rc == 0 && execution && FndExecKind(execution) != kFndExecFinished && FndExecKind(execution) != kFndExecMade;
+    while (rc == 0 && out->moreToFetch) {
         int32_t count = 0;
-        rc = FndExecMore(execution, nullptr, nullptr, &count, 0, nullptr, context.join);
-        if (rc == kDbNoMore) {
+        rc = FndExecMore(execution, FindRecordCallback, &records, &count, 0, nullptr, context.join);
+        const bool ended = rc > 0; // the engine holds no more
+        if (ended)
             rc = 0;
+        // The gauge hears of every batch; a cancel after the last changes
+        // nothing.
+        if (rc == 0 && Cancelled(records.tableCount) && !ended)
+            rc = kFindStatusCancelled;
+        if (ended)
             break;
-        }
     }
     FndResultFree(execution);
     if (rc != 0) {
+        out->moreToFetch = false;
         if (area > 0) {
             CloseSort(area);
             dsortFree(area);
@@ -192,11 +207,11 @@ int32_t RunFind(const FindPlanContext &context, uint8_t *compiledFind, FoundSetR
         return rc;
     }
     if (area <= 0) {
+        out->moreToFetch = false;
         out->ids.clear();
-        out->idSize = idSize;
         return 0;
     }
-    return TakeSortArea(area, idSize, out);
+    return FinishTableResults(out, area);
 }
 
 // The sort's record feed: each record of the list with its key.
@@ -266,6 +281,27 @@ int32_t KeepRecords(FoundSetRecord *out, const std::vector<bool> &keep,
 
 } // namespace
 
+int32_t FindRecordCallback(const uint8_t *recordRef, const uint8_t **key, void *context) {
+    auto *c = static_cast<FindRecordContext *>(context);
+    *key = recordRef;
+    try {
+        c->workRecord.resize(size_t(c->idSize) + 1);
+    } catch (...) {
+        return kDbNoMemory;
+    }
+    c->workRecord[0] = 1;
+    std::memcpy(c->workRecord.data() + 1, recordRef, c->idSize);
+    if (c->resultCount)
+        ++*c->resultCount;
+    ++c->tableCount;
+    return 0;
+}
+
+int32_t FinishTableResults(FoundSetRecord *out, int32_t sortArea) {
+    out->moreToFetch = false;
+    return TakeSortArea(sortArea, out->idSize, out);
+}
+
 int32_t AppendFoundRecord(const uint8_t *, uint32_t) {
     // The step context belongs to a record source that hands records to a
     // running step; none installs one yet.
@@ -330,14 +366,15 @@ int32_t ExecuteFindStep(const FindPlanContext &context, FindPlanStep *step, bool
     } else if (step->flags & kStepFromCurrent) {
         rc = LoadCurrentRecords(context, out);
     } else if (step->compiledFind) {
-        rc = RunFind(context, step->compiledFind, out);
+        rc = RunFind(context, step->compiledFind, out, &step->resultCount);
     } else {
         rc = LoadAllRecords(context, out);
     }
     if (rc == 0 && continuing && step->compiledFind) {
         // A later level's find narrows the records found so far.
         FoundSetRecord found;
-        rc = RunFind(context, step->compiledFind, &found);
+        int32_t foundCount = 0;
+        rc = RunFind(context, step->compiledFind, &found, &foundCount);
         if (rc == 0) {
             std::vector<bool> keep(static_cast<size_t>(out->Count()));
             for (int32_t i = 0; i < out->Count(); ++i)

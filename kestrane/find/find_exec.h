@@ -30,6 +30,9 @@ struct FoundSetRecord {
     KeyExpression *sortKey = nullptr; // owned
     // The orders of related tables' rows the plan's table sorts gave.
     TableKeys relatedKeys;
+    // The find engine still holds records of the main table (set while a
+    // find's batches are fetched, cleared by FinishTableResults).
+    bool moreToFetch = false;
     int32_t Count() const { return idSize ? static_cast<int32_t>(ids.size() / idSize) : 0; }
     const uint8_t *Id(int32_t i) const { return ids.data() + static_cast<size_t>(i) * idSize; }
 
@@ -38,6 +41,25 @@ struct FoundSetRecord {
     FoundSetRecord &operator=(const FoundSetRecord &) = delete;
     ~FoundSetRecord();
 };
+
+// What FindRecordCallback works on while a find hands over its records:
+// the step's table, its result count, and the work record that holds the
+// record handed over last (state byte 1, then its record ID).
+struct FindRecordContext {
+    TableID table = 0;
+    uint32_t idSize = 0;
+    int32_t *resultCount = nullptr; // the step's count, raised per record
+    int32_t tableCount = 0;         // the table's records handed over
+    std::vector<uint8_t> workRecord;
+};
+// The find engine's record callback (FndExecStart and FndExecMore): copies
+// the record into the context's work record and counts it; the sort keeps
+// the record ID. 0, or -1000 without memory.
+int32_t FindRecordCallback(const uint8_t *recordRef, const uint8_t **key, void *context);
+// The main table's records are all fetched: the more-to-fetch mark is
+// cleared and the records of the sort work area (closed and freed) become
+// out's, in its order. 0 or a status.
+int32_t FinishTableResults(FoundSetRecord *out, int32_t sortArea);
 
 // Runs the plan into out (its records replaced step by step). 0, 33008
 // when a step leaves no record, -999 when cancelled, -1000 or another

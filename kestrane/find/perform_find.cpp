@@ -392,8 +392,7 @@ void InstallPerformFind() {
         if (int32_t rc = SortFoundRecords(context, key, &records))
             return rc;
         const int32_t rc = FoundSetAssign(set, records.ids.data(), records.Count(), records.idSize);
-        ResetRecordCaches(set);
-        FreeSummaryGroups(FindSortStateOf(set, false));
+        FreeFoundSetCaches(FindSortStateOf(set, false));
         return rc;
     };
 }

@@ -221,19 +221,26 @@ SummaryEntryGroups *EntryOf(SummaryGroups *g, uint16_t entry) {
     return nullptr;
 }
 
-// The position word of place position; null when the block cannot grow.
-uint32_t *PositionWord(SummaryEntryGroups &e, int32_t position) {
-    if (position < 0)
-        return nullptr;
-    const auto index = size_t(position);
-    if (index >= e.positions.size()) {
-        try {
-            e.positions.resize((index / kPositionStep + 1) * kPositionStep, 0);
-        } catch (...) {
-            return nullptr;
-        }
+// Grows e's position block (a step of words at a time) to hold needed
+// words; false when it cannot grow.
+bool GrowPositionBlock(SummaryEntryGroups &e, size_t needed) {
+    if (needed <= e.positions.size())
+        return true;
+    try {
+        e.positions.resize(((needed - 1) / kPositionStep + 1) * kPositionStep, 0);
+    } catch (...) {
+        return false;
     }
-    return &e.positions[index];
+    return true;
+}
+
+// Writes the position word of place position; false when the block cannot
+// grow to hold it.
+bool SetPositionWord(SummaryEntryGroups &e, int32_t position, uint32_t word) {
+    if (position < 0 || !GrowPositionBlock(e, size_t(position) + 1))
+        return false;
+    e.positions[size_t(position)] = word;
+    return true;
 }
 
 // Case mode of a text break field: the driver's for a table field, the
@@ -378,6 +385,13 @@ void CloseGroup(SummaryGroups &g, SummaryEntryGroups &e) {
     e.used += g.slotSize;
 }
 
+// Adds the record to each summary field's accumulators of the entry's open
+// group.
+void AccumulateFields(SummaryGroups &g, SummaryEntryGroups &e, AJoinRecord *record) {
+    for (const SummaryFieldSlot &f : g.fields)
+        AccumulateSummaryOnRecord(f.formula, record, WorkArea(e, f));
+}
+
 // Opens the entry's group unless it is open and adds the record to it. The
 // position word's opening flag when it opened the group.
 uint32_t StartGroupRecord(SummaryGroups &g, SummaryEntryGroups &e, AJoinRecord *record) {
@@ -389,8 +403,7 @@ uint32_t StartGroupRecord(SummaryGroups &g, SummaryEntryGroups &e, AJoinRecord *
         flags |= kPositionOpens;
     }
     if (!e.failed)
-        for (const SummaryFieldSlot &f : g.fields)
-            AccumulateSummaryOnRecord(f.formula, record, WorkArea(e, f));
+        AccumulateFields(g, e, record);
     if (e.breakList && !e.rowsFailed)
         AccumulateRecordIntoGroups(g, e, record);
     ++e.counted;
@@ -412,9 +425,7 @@ void CloseGroups(SummaryGroups &g, AJoinRecord *record, AJoinRecord *next) {
                     e.breaks = true;
     for (SummaryEntryGroups &e : g.entries) {
         const uint32_t word = e.opening | (e.breaks ? uint32_t(kPositionCloses) : 0u);
-        if (uint32_t *at = PositionWord(e, record->position))
-            *at = word | (e.failed ? 0 : e.used);
-        else
+        if (!SetPositionWord(e, record->position, word | (e.failed ? 0 : e.used)))
             e.failed = true;
         if (e.breaks)
             CloseGroup(g, e);
@@ -540,8 +551,10 @@ bool InOpenGroup(SummaryGroups &g, int32_t position) {
     for (SummaryEntryGroups &e : g.entries) {
         if (!e.open)
             continue;
-        const uint32_t *word = PositionWord(e, position);
-        if (word && (*word & kPositionOffsetMask) == e.used)
+        // A word not written yet reads 0.
+        const size_t index = size_t(position);
+        const uint32_t word = index < e.positions.size() ? e.positions[index] : 0;
+        if (position >= 0 && (word & kPositionOffsetMask) == e.used)
             return true;
     }
     return false;
@@ -636,8 +649,7 @@ int32_t ComputeGroups(FindSortState *state, SummaryGroups *g, int32_t gaugeEvery
     if (h.progressEnd)
         h.progressEnd();
     if (rc == kSummaryCancelled) {
-        FreeSummaryGroups(state);
-        ResetRecordCaches(set);
+        FreeFoundSetCaches(state);
         AskViewRedrawAfterCancel();
         return rc;
     }
@@ -861,6 +873,11 @@ void FreeSummaryGroups(FindSortState *state) {
         l.lastPosition = -1;
         l.groupOpen = 0;
     }
+}
+
+void FreeFoundSetCaches(FindSortState *state) {
+    FreeRecordCaches(state);
+    FreeSummaryGroups(state);
 }
 
 uint32_t SummaryRecordsRead(AFoundSet *set) {

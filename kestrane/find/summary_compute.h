@@ -93,6 +93,9 @@ bool NeedsSummaryPass(AFoundSet *set, int32_t rowIndex);
 
 // Drops every summary computed for the state (the plan stays).
 void FreeSummaryGroups(FindSortState *state);
+// Drops the state's derived data: its record caches (made again, empty, on
+// the next read) and every summary computed.
+void FreeFoundSetCaches(FindSortState *state);
 // Records read by the summary computation of the set since its summaries
 // were last dropped.
 uint32_t SummaryRecordsRead(AFoundSet *set);

@@ -118,7 +118,7 @@ struct PlanBuild {
     bool failed = false;
 };
 
-SummaryEntry *AppendEntry(SummaryPlan &plan) {
+SummaryEntry *AppendSummaryEntry(SummaryPlan &plan) {
     try {
         plan.entries.push_back(SummaryEntry{});
     } catch (...) {
@@ -128,8 +128,8 @@ SummaryEntry *AppendEntry(SummaryPlan &plan) {
     return &plan.entries.back();
 }
 
-SummaryEntry *FindEntry(SummaryPlan &plan, const PanelContainer *container, uint16_t kind, uint32_t key,
-                        uint16_t table) {
+SummaryEntry *FindSummaryEntry(SummaryPlan &plan, const PanelContainer *container, uint16_t kind, uint32_t key,
+                               uint16_t table) {
     for (size_t i = 1; i < plan.entries.size(); ++i)
         if (EntryMatches(plan.entries[i], container, kind, key) && plan.entries[i].table == table)
             return &plan.entries[i];
@@ -158,9 +158,9 @@ int AddPanelSummaryEntry(PanelContainer *container, PanelEntry *panel, void *con
         break;
     }
     SummaryPlan &plan = b.state->plan;
-    SummaryEntry *entry = FindEntry(plan, owner, kind, key, table);
+    SummaryEntry *entry = FindSummaryEntry(plan, owner, kind, key, table);
     if (!entry) {
-        entry = AppendEntry(plan);
+        entry = AppendSummaryEntry(plan);
         if (!entry) {
             b.failed = true;
             return 0;
@@ -187,9 +187,9 @@ bool CollectSummaryField(PlanBuild &b, FieldID field) {
         plan.Drop(); // nested deeper than the plan has room for
         return false;
     }
-    SummaryEntry *entry = FindEntry(plan, nullptr, kGroupByTable, 0, s.mainTable);
+    SummaryEntry *entry = FindSummaryEntry(plan, nullptr, kGroupByTable, 0, s.mainTable);
     if (!entry) {
-        entry = AppendEntry(plan);
+        entry = AppendSummaryEntry(plan);
         if (!entry)
             return false;
         entry->kind = kGroupByTable;
@@ -225,7 +225,7 @@ bool AddBreakListEntry(SummaryPlan &plan, const SummaryPlanSource &s, const Brea
         return true; // no field of the list is known: nothing to group by
     copy->rowBreakCount = list->rowBreakCount;
     copy->flags = list->flags;
-    SummaryEntry *entry = AppendEntry(plan);
+    SummaryEntry *entry = AppendSummaryEntry(plan);
     if (!entry) {
         FreeBreakList(copy);
         return false;

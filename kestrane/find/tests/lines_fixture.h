@@ -29,32 +29,43 @@ class LinesTest : public records_test::RecordsTest {
     // The lines table, its link to the orders, and a record that has room
     // for its part.
     void AddLines() {
-        std::vector<FieldDescriptor> fields = {records_test::Field("ID", kFieldNumber, 8),
-                                               records_test::Field("ORDERID", kFieldNumber, 8),
-                                               records_test::Field("QTY", kFieldNumber, 8)};
-        TableHandle *t = Create("lines.dbf", fields);
-        ASSERT_NE(t, nullptr);
-        for (const LineRow &l : kLineRows) {
-            std::vector<uint8_t> buf(t->recordSize);
-            DataBuffInit(static_cast<int32_t>(t->fieldCount), t->recordIdSize, buf.data());
-            SetNumber(t, buf, 0, l.id);
-            SetNumber(t, buf, 1, l.order);
-            SetNumber(t, buf, 2, l.qty);
-            ASSERT_EQ(XInsertRecord(t, buf.data(), 0), 0);
-        }
-        XCloseTable(t);
-        ASSERT_EQ(JoinAddTableDefinition(join_, Path("lines.dbf").c_str(), "", driver_, records_test::kKindDbase,
-                                         fields.data(), 3),
-                  kLines);
-        ASSERT_EQ(RevalidateJoinTables(join_), 0);
-        ASSERT_NE(JoinNewLink(join_, kOrders, kLines, 1), nullptr);
-        ASSERT_EQ(JoinLinkAddFieldPair(join_, 2, records_test::kOrderId, kLineOrder), 0);
-        ASSERT_EQ(JoinBuildPathTable(join_), 0);
-        ASSERT_EQ(CreateJoinIndexes(join_), 0);
+        std::vector<std::vector<double>> rows;
+        for (const LineRow &l : kLineRows)
+            rows.push_back({l.id, l.order, l.qty});
+        ASSERT_NO_FATAL_FAILURE(
+            AddOrdersChild("lines.dbf",
+                           {records_test::Field("ID", kFieldNumber, 8), records_test::Field("ORDERID", kFieldNumber, 8),
+                            records_test::Field("QTY", kFieldNumber, 8)},
+                           rows, kLines, 2, kLineOrder));
         FreeIfSet(record_);
         record_ = AllocJoinRecord(join_, kJoinRecordFull);
         ASSERT_NE(record_, nullptr);
         JoinRecordSetFoundSet(record_, set_);
+    }
+    // A table of number fields made of rows, added to the join as table,
+    // linked (link number link) from the orders' ID to orderField, with the
+    // join's indexes made again.
+    void AddOrdersChild(const char *name, const std::vector<FieldDescriptor> &fields,
+                        const std::vector<std::vector<double>> &rows, TableID table, uint16_t link,
+                        FieldID orderField) {
+        TableHandle *t = Create(name, fields);
+        ASSERT_NE(t, nullptr);
+        std::vector<uint8_t> buf(t->recordSize);
+        for (const std::vector<double> &row : rows) {
+            DataBuffInit(static_cast<int32_t>(t->fieldCount), t->recordIdSize, buf.data());
+            for (size_t f = 0; f < row.size(); ++f)
+                SetNumber(t, buf, int(f), row[f]);
+            ASSERT_EQ(XInsertRecord(t, buf.data(), 0), 0);
+        }
+        XCloseTable(t);
+        ASSERT_EQ(JoinAddTableDefinition(join_, Path(name).c_str(), "", driver_, records_test::kKindDbase,
+                                         fields.data(), int32_t(fields.size())),
+                  table);
+        ASSERT_EQ(RevalidateJoinTables(join_), 0);
+        ASSERT_NE(JoinNewLink(join_, kOrders, table, 1), nullptr);
+        ASSERT_EQ(JoinLinkAddFieldPair(join_, link, records_test::kOrderId, orderField), 0);
+        ASSERT_EQ(JoinBuildPathTable(join_), 0);
+        ASSERT_EQ(CreateJoinIndexes(join_), 0);
     }
 };
 

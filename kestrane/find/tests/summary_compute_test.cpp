@@ -805,6 +805,7 @@ TEST_F(SummaryComputeTest, TheScanLeavesOutChangedRecordsAndMayBeCancelled) {
     EXPECT_EQ(g_summarySteps, 2);
     EXPECT_EQ(SummaryRecordsRead(sales_set_), 0u);
     EXPECT_EQ(GetPositionWord(sales_set_, Entry(kGroupByField), 0), 0u);
+    EXPECT_EQ(FindSortStateOf(sales_set_, false)->caches, nullptr) << "the record caches go with the summaries";
     // Computing the whole set steps the gauge every 64 records; cancelled,
     // a form shown is asked to draw again (the redraw command posted).
     WNDCLASSA wc{};

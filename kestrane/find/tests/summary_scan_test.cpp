@@ -22,6 +22,7 @@
 #include "kestrane/objects/containers.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/viewsvc/docdata.h"
+#include "platform/user/sysmetrics.h"
 
 namespace {
 
