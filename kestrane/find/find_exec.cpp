@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
+#include <unordered_set>
 #include <utility>
 
 #include "kestrane/dbcore/found_set.h"
@@ -376,10 +378,18 @@ int32_t ExecuteFindStep(const FindPlanContext &context, FindPlanStep *step, bool
         int32_t foundCount = 0;
         rc = RunFind(context, step->compiledFind, &found, &foundCount);
         if (rc == 0) {
+            // One look-up per record kept so far, not a pass over the
+            // records found for each of them.
+            const auto idOf = [](const FoundSetRecord &set, int32_t i) {
+                return std::string(reinterpret_cast<const char *>(set.Id(i)), set.idSize);
+            };
+            std::unordered_set<std::string> foundIds;
+            foundIds.reserve(static_cast<size_t>(found.Count()));
+            for (int32_t j = 0; j < found.Count(); ++j)
+                foundIds.insert(idOf(found, j));
             std::vector<bool> keep(static_cast<size_t>(out->Count()));
             for (int32_t i = 0; i < out->Count(); ++i)
-                for (int32_t j = 0; j < found.Count() && !keep[size_t(i)]; ++j)
-                    keep[size_t(i)] = std::memcmp(out->Id(i), found.Id(j), out->idSize) == 0;
+                keep[size_t(i)] = foundIds.count(idOf(*out, i)) != 0;
             rc = KeepRecords(out, keep);
         }
     }

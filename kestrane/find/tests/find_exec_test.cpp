@@ -128,6 +128,24 @@ TEST_F(FindBatchesTest, ACancelBetweenBatchesEndsTheFind) {
     EXPECT_FALSE(out.moreToFetch);
 }
 
+// A later step's find keeps only the records both steps found, in the
+// first step's order.
+TEST_F(FindBatchesTest, ALaterStepNarrowsTheRecordsFoundBefore) {
+    FindPlanStep *plan = Plan(kItemOrder, ">=100");
+    ASSERT_NE(plan, nullptr);
+    FindPlanStep *second = Plan(kItemId, "<=1000");
+    ASSERT_NE(second, nullptr);
+    plan->next = second;
+    FoundSetRecord out;
+    const int32_t rc = ExecuteFindPlan(context_, plan, &out);
+    FreeFindPlan(plan);
+    ASSERT_EQ(rc, 0);
+    uint32_t idSize = 0;
+    const std::vector<uint8_t> expected = Items(100, 1000, &idSize);
+    EXPECT_EQ(out.Count(), 901);
+    EXPECT_TRUE(out.ids == expected);
+}
+
 TEST(FindRecordCallbackTest, EachRecordIsCopiedAndCounted) {
     int32_t resultCount = 0;
     FindRecordContext context;
