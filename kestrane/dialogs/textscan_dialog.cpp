@@ -74,8 +74,6 @@ void PlaceOverParent(HWND dialog) {
     SetWindowPos(dialog, HWND(), left, over.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-FindReplaceState *StateOf(HWND) { return Controls().state; }
-
 bool IsOrigin1(const FindReplaceState *s) { return s->origin == kScanBrowse; }
 bool RangeTwoUnavailable(const FindReplaceState *s) { return (s->scan.flags & kScanFlagEveryRecord) != 0; }
 bool HasSelection(const FindReplaceState *s) { return (s->scan.flags & kScanFlagSelection) != 0; }
@@ -121,7 +119,6 @@ void SetUpRanges(HWND dialog, FindReplaceState *s) {
 
 // A range radio button chosen.
 void ChooseRange(HWND dialog, FindReplaceState *s, int id) {
-    const uint16_t before = s->scan.scope;
     switch (id - kFindReplaceRangeFirst + 1) {
     case 1:
         s->scan.scope = kScanScopeCurrent;
@@ -140,9 +137,8 @@ void ChooseRange(HWND dialog, FindReplaceState *s, int id) {
         return;
     }
     ShowOptionForRange(s);
-    if (s->scan.scope != before || s->scan.scope == uint16_t(id - kFindReplaceRangeFirst + 1))
-        CheckRadioButton(dialog, kFindReplaceRangeFirst, kFindReplaceRangeLast,
-                         kFindReplaceRangeFirst + s->scan.scope - 1);
+    // A range that is not available leaves the one chosen before checked.
+    CheckRadioButton(dialog, kFindReplaceRangeFirst, kFindReplaceRangeLast, kFindReplaceRangeFirst + s->scan.scope - 1);
 }
 
 bool IsButtonCommand(int id) {
@@ -150,13 +146,33 @@ bool IsButtonCommand(int id) {
            id == kFindReplaceCancel;
 }
 
+// What both dialogs do with a press: a button's command is remembered,
+// closing the window is Cancel. TRUE when taken.
+INT_PTR TakeButton(UINT message, WPARAM wParam) {
+    if (message == WM_CLOSE) {
+        Controls().pressed = kFindReplaceCancel;
+        return TRUE;
+    }
+    if (message == WM_COMMAND && IsButtonCommand(LOWORD(wParam))) {
+        Controls().pressed = LOWORD(wParam);
+        return TRUE;
+    }
+    return FALSE;
+}
+
+// A dialog opening: the run it serves, its controls, its place.
+FindReplaceState *OpenDialog(HWND dialog, LPARAM lParam) {
+    auto *s = reinterpret_cast<FindReplaceState *>(lParam);
+    Controls().state = s;
+    FetchControls(dialog);
+    PlaceOverParent(dialog);
+    return s;
+}
+
 INT_PTR CALLBACK SetupDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_INITDIALOG: {
-        auto *s = reinterpret_cast<FindReplaceState *>(lParam);
-        Controls().state = s;
-        FetchControls(dialog);
-        PlaceOverParent(dialog);
+        FindReplaceState *s = OpenDialog(dialog, lParam);
         SendMessageA(Controls().findText, EM_LIMITTEXT, kFindReplaceTextBytes - 1, 0);
         SendMessageA(Controls().replacement, EM_LIMITTEXT, kFindReplaceTextBytes - 1, 0);
         if (s)
@@ -164,7 +180,7 @@ INT_PTR CALLBACK SetupDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARA
         return FALSE;
     }
     case WM_COMMAND: {
-        FindReplaceState *s = StateOf(dialog);
+        FindReplaceState *s = Controls().state;
         const int id = LOWORD(wParam);
         const UINT code = HIWORD(wParam);
         if (!s)
@@ -186,17 +202,10 @@ INT_PTR CALLBACK SetupDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARA
                          (s->scan.flags & kScanFlagMemoOnly) ? BST_CHECKED : BST_UNCHECKED, 0);
             return TRUE;
         }
-        if (IsButtonCommand(id)) {
-            Controls().pressed = uint16_t(id);
-            return TRUE;
-        }
-        return FALSE;
+        return TakeButton(message, wParam);
     }
-    case WM_CLOSE:
-        Controls().pressed = kFindReplaceCancel;
-        return TRUE;
     default:
-        return FALSE;
+        return TakeButton(message, wParam);
     }
 }
 
@@ -214,11 +223,7 @@ int32_t ProgressCaption(const FindReplaceState *s) {
 INT_PTR CALLBACK ProgressDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_INITDIALOG: {
-        auto *s = reinterpret_cast<FindReplaceState *>(lParam);
-        Controls().state = s;
-        FetchControls(dialog);
-        PlaceOverParent(dialog);
-        if (s) {
+        if (FindReplaceState *s = OpenDialog(dialog, lParam)) {
             SetDlgItemTextA(dialog, kFindReplaceFindText, s->findText);
             SetDlgItemTextA(dialog, kFindReplaceReplacement, s->replaceText);
             const std::string caption = LoadTextString(ProgressCaption(s));
@@ -227,17 +232,8 @@ INT_PTR CALLBACK ProgressDialogProc(HWND dialog, UINT message, WPARAM wParam, LP
         }
         return FALSE;
     }
-    case WM_COMMAND:
-        if (IsButtonCommand(LOWORD(wParam))) {
-            Controls().pressed = LOWORD(wParam);
-            return TRUE;
-        }
-        return FALSE;
-    case WM_CLOSE:
-        Controls().pressed = kFindReplaceCancel;
-        return TRUE;
     default:
-        return FALSE;
+        return TakeButton(message, wParam);
     }
 }
 

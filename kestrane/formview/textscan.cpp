@@ -105,20 +105,6 @@ HWND BrowseEditor(const TextScanState *s) {
     return d->focusEditWindow && IsWindow(d->focusEditWindow) ? d->focusEditWindow : HWND();
 }
 
-// A copy of text in a new movable block of its length + 1.
-HGLOBAL CopyTextBlock(const char *text, size_t length) {
-    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, SIZE_T(length) + 1);
-    if (!block)
-        return HGLOBAL();
-    if (auto *p = static_cast<char *>(GlobalLock(block))) {
-        std::memcpy(p, text, length);
-        GlobalUnlock(block);
-        return block;
-    }
-    GlobalFree(block);
-    return HGLOBAL();
-}
-
 // The object's text (message 87) in a block of the scan's own: the block
 // the object gave is handed back as it says (a copy freed, the record's
 // own returned to the record). Null when the object gives none.
@@ -130,7 +116,7 @@ HGLOBAL FetchObjectText(TextScanState *s, DesignObject *o, HWND editor) {
         return HGLOBAL();
     HGLOBAL own{};
     if (const char *p = static_cast<const char *>(GlobalLock(request.text))) {
-        own = CopyTextBlock(p, strnlen(p, GlobalSize(request.text)));
+        own = CopyToBlock(p, strnlen(p, GlobalSize(request.text)));
         GlobalUnlock(request.text);
     }
     if (request.owned)
@@ -508,6 +494,11 @@ int ReplaceFoundText(TextScanState *state) {
     int replaced = 0;
     if (IsInPlaceCopy(state)) {
         replaced = ReplaceInPlace(state);
+        if (replaced) {
+            state->selectionStart = state->editedSelection[0];
+            state->selectionEnd = state->editedSelection[1];
+            state->selectionLength = state->selectionEnd - state->selectionStart;
+        }
     } else if (DesignObject *o = ObjectAt(state->objectNumber); o && o->proc) {
         HWND editor = BrowseEditor(state);
         if (editor) {
@@ -527,8 +518,14 @@ int ReplaceFoundText(TextScanState *state) {
             r.text = HGLOBAL();
         }
         if (replaced) {
-            // The changed text replaces the old one in the scan.
-            const int32_t start = state->selectionStart, end = state->selectionEnd;
+            // The changed text replaces the old one in the scan; the
+            // selection keeps covering the same text.
+            int32_t start = state->selectionStart, end = state->selectionEnd;
+            const int32_t delta = state->replacementLength - state->replacementDelta;
+            if (end >= state->replacementEnd)
+                end += delta;
+            if (start >= state->replacementEnd)
+                start += delta;
             if (HGLOBAL fresh = FetchObjectText(state, o, editor)) {
                 if (state->freeAfterCallback && state->textBlock)
                     GlobalFree(state->textBlock);

@@ -14,7 +14,9 @@
 #include "kestrane/shell/resources.h"
 #include "platform/testkit/testkit.h"
 #include "platform/testkit/user_kit.h"
+#include "platform/user/controls/controls.h"
 #include "platform/user/dialog.h"
+#include "platform/user/window.h"
 
 namespace {
 
@@ -217,6 +219,139 @@ TEST_F(TextScanDialogTest, FindNextAndReplaceOneByOne) {
     EXPECT_EQ(testkit::PendingResponses(), 0u);
     EXPECT_EQ(g_scanBoxes.texts, (std::vector<std::string>{"The search has finished."}));
     EXPECT_EQ(Stored(), (std::vector<std::string>{"Ada|first memo", "B0b|", "Cy|"}));
+}
+
+} // namespace
+
+namespace {
+
+// The field being typed in, range 1: only its selection is searched (an
+// occurrence starting past the selection's end is not found), the walk
+// moves one byte at a time, a replacement goes into the editor and the
+// search goes on right after it.
+TEST_F(TextScanDialogTest, TheSelectionOfTheFieldBeingTypedIn) {
+    const struct {
+        const char *what;
+        const char *text;
+        int selStart, selEnd;
+        const char *find, *with;
+        std::vector<int> buttons; // the set-up's button, then the progress dialog's
+        const char *typed;
+        std::string result;
+    } cases[] = {
+        {"past the selection",
+         "one two one",
+         0,
+         7,
+         "one",
+         "1",
+         {kFindReplaceReplaceAll},
+         "1 two one",
+         "One occurrence was replaced."},
+        {"overlapping occurrences",
+         "aaa",
+         0,
+         3,
+         "aa",
+         "b",
+         {kFindReplaceFind, kFindReplaceFind, kFindReplaceFind},
+         "aaa",
+         "The search has finished."},
+        {"on after a replacement",
+         "aaa",
+         0,
+         3,
+         "aa",
+         "b",
+         {kFindReplaceFind, kFindReplaceReplace},
+         "ba",
+         "The search has finished."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        HWND editor =
+            CreateWindowExA(0, "EDIT", c.text, WS_POPUP, 0, 0, 200, 20, HWND(), HMENU(), HINSTANCE(), nullptr);
+        ASSERT_TRUE(editor);
+        SendMessageA(editor, EM_SETSEL, WPARAM(c.selStart), LPARAM(c.selEnd));
+        doc_.focusObject = 1; // NAME
+        doc_.focusEditWindow = editor;
+        g_scanBoxes = ScanBoxes{};
+        testkit::Respond("set-up",
+                         [&c] { FillIn(c.find, c.with, kFindReplaceRangeFirst, false, false, c.buttons[0]); });
+        for (size_t i = 1; i < c.buttons.size(); ++i)
+            testkit::Respond("progress", [button = c.buttons[i]] { testkit::PressButton(button); });
+        RunTextScanDialog(kScanBrowse);
+        EXPECT_EQ(testkit::PendingResponses(), 0u);
+        char typed[64] = {};
+        GetWindowTextA(editor, typed, sizeof typed);
+        EXPECT_STREQ(typed, c.typed);
+        EXPECT_EQ(g_scanBoxes.texts, (std::vector<std::string>{c.result}));
+        doc_.focusObject = 0;
+        doc_.focusEditWindow = HWND();
+        DestroyWindow(editor);
+    }
+    EXPECT_EQ(Stored(), (std::vector<std::string>{"Ada|first memo", "Bob|", "Cy|"})) << "typing is not stored";
+}
+
+// The set-up dialog's ranges by origin: range 2's caption, which ranges
+// can be chosen or are shown, the memo-only box, and the range checked.
+TEST_F(TextScanDialogTest, TheRangesOfferedByOrigin) {
+    struct Seen {
+        std::string range2;
+        bool firstEnabled, thirdShown, fourthShown, fourthEnabled, optionShown, optionEnabled;
+        int checked;
+    };
+    auto Describe = [](const Seen &s) {
+        return s.range2 + " " + std::to_string(s.firstEnabled) + std::to_string(s.thirdShown) +
+               std::to_string(s.fourthShown) + std::to_string(s.fourthEnabled) + std::to_string(s.optionShown) +
+               std::to_string(s.optionEnabled) + " " + std::to_string(s.checked);
+    };
+    const struct {
+        const char *what;
+        uint16_t origin;
+        uint16_t focus;
+        uint16_t viewFlags;
+        Seen seen;
+    } cases[] = {
+        {"browse, no field", kScanBrowse, 0, 0, {"The current &record", false, true, true, false, true, true, 111}},
+        {"browse, a field", kScanBrowse, 1, 0, {"The current &record", true, true, true, true, true, false, 110}},
+        {"browse, a record list",
+         kScanBrowse,
+         1,
+         0x0200,
+         {"The &whole view", false, false, false, true, true, true, 112}},
+        {"design", kScanDesign, 0, 0, {"&All text objects", false, false, false, true, false, true, 111}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        doc_.focusObject = c.focus;
+        doc_.modeWord = c.origin == kScanDesign ? kModeDesign : kModeRecordsShown;
+        view_.viewFlags = uint16_t(kViewKindForm | c.viewFlags);
+        Seen seen{};
+        testkit::Respond("look, then cancel", [&seen] {
+            HWND d = testkit::ActiveDialog();
+            auto shown = [d](int id) { return IsWindowVisible(GetDlgItem(d, id)) != FALSE; };
+            auto enabled = [d](int id) { return IsWindowEnabled(GetDlgItem(d, id)) != FALSE; };
+            seen.range2 = testkit::ControlText(kFindReplaceRangeFirst + 1);
+            seen.firstEnabled = enabled(kFindReplaceRangeFirst);
+            seen.thirdShown = shown(kFindReplaceRangeFirst + 2);
+            seen.fourthShown = shown(kFindReplaceRangeLast);
+            seen.fourthEnabled = enabled(kFindReplaceRangeLast);
+            seen.optionShown = shown(kFindReplaceOption);
+            seen.optionEnabled = enabled(kFindReplaceOption);
+            for (int id = kFindReplaceRangeFirst; id <= kFindReplaceRangeLast; ++id)
+                if (IsDlgButtonChecked(d, id) == BST_CHECKED)
+                    seen.checked = id;
+            testkit::PressButton(kFindReplaceCancel);
+        });
+        RunTextScanDialog(c.origin);
+        EXPECT_EQ(testkit::PendingResponses(), 0u);
+        EXPECT_EQ(Describe(seen), Describe(c.seen));
+        EXPECT_TRUE(g_scanBoxes.texts.empty());
+    }
+    doc_.focusObject = 0;
+    doc_.modeWord = kModeRecordsShown;
+    view_.viewFlags = kViewKindForm;
 }
 
 } // namespace
