@@ -11,6 +11,7 @@
 
 #include "kestrane/formview/tests/textscan_fixture.h"
 #include "kestrane/formview/textscan.h"
+#include "kestrane/res/kestrane_commands.h"
 #include "kstrchtx/kstrchtx.h"
 #include "platform/kernel/memory.h"
 #include "platform/user/window.h"
@@ -290,6 +291,23 @@ TEST_F(DesignTextScanTest, ReplacementsInTheEditedTextReachItsEditorAtTheEnd) {
     doc_.editState.activeEditor = 0;
     doc_.editState.editObjectIndex = 0;
     DestroyWindow(editor);
+}
+
+} // namespace
+
+namespace {
+
+std::vector<uint16_t> g_browseScanOrigins;
+
+// 4216 in a form in browse: the view's command, find and replace over its
+// fields (origin 1).
+TEST_F(TextScanTest, FindAndReplaceStartsFromTheFormInBrowse) {
+    g_browseScanOrigins.clear();
+    FormViewServices().runTextScanDialog = [](uint16_t origin) { g_browseScanOrigins.push_back(origin); };
+    LRESULT result = 0;
+    EXPECT_EQ(ViewCommand(HWND(), IDM_FIND_REPLACE, HWND(), 0, &result), 1);
+    FormViewServices().runTextScanDialog = nullptr;
+    EXPECT_EQ(g_browseScanOrigins, (std::vector<uint16_t>{1}));
 }
 
 } // namespace
