@@ -5,6 +5,7 @@
 #include <new>
 #include <string>
 
+#include "kestrane/dialogs/help.h"
 #include "kestrane/dialogs/message_box.h"
 #include "kestrane/dialogs/modal_state.h"
 #include "kestrane/formview/design_undo.h"
@@ -194,6 +195,10 @@ INT_PTR CALLBACK SetupDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARA
         }
         if (id >= kFindReplaceRangeFirst && id <= kFindReplaceRangeLast && code == BN_CLICKED) {
             ChooseRange(dialog, s, id);
+            return TRUE;
+        }
+        if (id == kFindReplaceHelp && code == BN_CLICKED) {
+            ShowContextHelp(kFindReplaceSetupTemplate);
             return TRUE;
         }
         if (id == kFindReplaceOption && code == BN_CLICKED) {
