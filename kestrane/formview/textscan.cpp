@@ -63,11 +63,13 @@ bool IsTextObjectKind(DesignObject *o) {
     return kind == ObjText || kind == ObjContinuedText;
 }
 
-// Objects that stand in a repeating panel belong to the panel's related
-// records, not to the record of the body.
-bool StandsInBody(const DesignObject *o) {
-    const PanelContainer *c = o->area.container;
-    return !c || !c->parent || !(c->layout & (kLayoutRepeating | kLayoutRepeatingPanel));
+// A repeating panel: a container of its own records inside the body.
+bool IsRepeatingPanel(const PanelContainer *c) {
+    return c && c->parent && (c->layout & (kLayoutRepeating | kLayoutRepeatingPanel));
+}
+// The repeating panel an object stands in; null for the body's objects.
+PanelContainer *PanelOf(const DesignObject *o) {
+    return IsRepeatingPanel(o->area.container) ? o->area.container : nullptr;
 }
 
 // The object's field when it is a text or memo field the scan takes.
@@ -161,8 +163,10 @@ int ScanObject(TextScanState *s, uint16_t index, void *argument, TextScanCallbac
     return answer;
 }
 
-// The body's field objects of the current record in chain order.
-int ScanBodyFields(TextScanState *s, void *argument, TextScanCallback callback) {
+// The field objects of the body (panel null) or of a repeating panel for
+// s->record, in chain order; one object alone when only is not 0.
+int ScanFieldObjects(TextScanState *s, const PanelContainer *panel, uint16_t only, void *argument,
+                     TextScanCallback callback) {
     const ObjectTableDescriptor *t = CurrentObjectTable();
     if (!t)
         return 1;
@@ -171,7 +175,7 @@ int ScanBodyFields(TextScanState *s, void *argument, TextScanCallback callback) 
         if (!o)
             break;
         const uint16_t next = o->nextObject;
-        if (o->proc && StandsInBody(o)) {
+        if (o->proc && PanelOf(o) == panel && (!only || i == only)) {
             const FieldID field = ScannedField(s, o);
             if (field && MayChange(field, s->record) && !ScanObject(s, i, argument, callback))
                 return 0;
@@ -179,6 +183,40 @@ int ScanBodyFields(TextScanState *s, void *argument, TextScanCallback callback) 
         i = next;
     }
     return 1;
+}
+
+// A repeating panel's related records, from the first, in a copy of the
+// record scanned: the panel's field objects (or the one object) in each,
+// each related record's changes written before the next.
+int ScanPanelRecords(TextScanState *s, const PanelContainer *panel, uint16_t only, void *argument,
+                     TextScanCallback callback) {
+    AJoinRecord *outer = s->record;
+    AJoinRecord *copy = CopyOfRecord(outer);
+    if (!copy) {
+        HandleEmergencyMessages(kLowMemoryMessage);
+        return 0;
+    }
+    s->record = copy;
+    int answer = 1;
+    for (int32_t more = ReadFirstRecordForObject(copy, panel->tableNumber); more && answer;
+         more = ReadNextRecordForObject(copy, panel->tableNumber)) {
+        answer = ScanFieldObjects(s, panel, only, argument, callback);
+        int32_t wroteNew = 0, status = 0, reverted = 0;
+        if (HasPendingChange(copy) && !CommitRecord(copy, &wroteNew, &status))
+            RevertRecord(copy, &reverted);
+    }
+    s->record = outer;
+    FreeIfSet(copy);
+    return answer;
+}
+
+// Whether any repeating panel of the view shows a field the scan takes.
+bool PanelsHoldTextFields(const TextScanState *s) {
+    const ObjectTableDescriptor *t = CurrentObjectTable();
+    for (uint16_t i = t ? t->firstObject : 0; i; i = ObjectAt(i) ? ObjectAt(i)->nextObject : 0)
+        if (DesignObject *o = ObjectAt(i); o && o->proc && PanelOf(o) && ScannedField(s, o))
+            return true;
+    return false;
 }
 
 // Every record of the found set, from the first, made the current record
@@ -219,9 +257,7 @@ void RunBrowseScan(TextScanState *s, void *argument, TextScanCallback callback) 
     if (!d)
         return;
     if (s->scope == kScanScopeRecords || s->scope == kScanScopeOneObject || (s->flags & kScanFlagEveryRecord)) {
-        // The scan shows each record; the panels of the body are left to
-        // the records of the body (their related records are not walked).
-        s->panelsFlag = 0;
+        s->panelsFlag = PanelsHoldTextFields(s) ? 1 : 0;
         ScanEveryRecord(s, argument, callback);
         return;
     }
@@ -235,7 +271,9 @@ void RunBrowseScan(TextScanState *s, void *argument, TextScanCallback callback) 
         ScanObject(s, s->editedObject, argument, callback);
         return;
     }
-    // The current record: its changes stay pending as typing leaves them.
+    // The current record: its changes stay pending as typing leaves them;
+    // its panels' related records are written one by one.
+    s->panelsFlag = 1;
     ScanRecordTextFields(s, argument, callback);
 }
 
@@ -406,12 +444,19 @@ int ScanRecordTextFields(TextScanState *state, void *argument, TextScanCallback 
     int result = 1;
     TextScanStopWord() = 0;
     if (state->scope == kScanScopeOneObject) {
+        // The one object: in each related record when it stands in a panel.
         DesignObject *o = ObjectAt(state->editedObject);
-        const FieldID field = ScannedField(state, o);
-        if (field && MayChange(field, state->record))
-            result = ScanObject(state, state->editedObject, argument, callback);
+        const PanelContainer *panel = o && o->proc ? PanelOf(o) : nullptr;
+        result = panel ? ScanPanelRecords(state, panel, state->editedObject, argument, callback)
+                       : ScanFieldObjects(state, nullptr, state->editedObject, argument, callback);
     } else {
-        result = ScanBodyFields(state, argument, callback);
+        result = ScanFieldObjects(state, nullptr, 0, argument, callback);
+        if (result && state->panelsFlag)
+            if (const auto *view = static_cast<const ViewData *>(AppState().currentViewData))
+                if (const PanelContainer *root = ViewRootContainer(view))
+                    for (uint16_t c = 0; result && c < root->childCount && c < kContainerChildMax; ++c)
+                        if (IsRepeatingPanel(root->children[c]))
+                            result = ScanPanelRecords(state, root->children[c], 0, argument, callback);
     }
     if (TextScanStopWord() == 1)
         result = 1;

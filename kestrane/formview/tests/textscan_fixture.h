@@ -71,8 +71,8 @@ class TextScanFormTest : public RecordsTest {
         AppState().currentDocumentData = nullptr;
         AppState().currentJoin = nullptr;
     }
-    // A field box for field in the body; its index.
-    uint16_t AddBox(FieldID field) {
+    // A field box for field in the body (or another area); its index.
+    uint16_t AddBox(FieldID field, AreaRef area = AreaRef{kAreaBody, nullptr}) {
         DesignObject o{};
         SetObjectKindProc(ObjField, &o);
         FieldBoxCreateSpec spec;
@@ -81,7 +81,7 @@ class TextScanFormTest : public RecordsTest {
         spec.labelBits = 0;
         if (SendObjectMessage(&o, ObjMsgCreate, 10, reinterpret_cast<uintptr_t>(&spec)) != 1)
             return 0;
-        return AddDesignObject(o, 0, AreaRef{kAreaBody, nullptr});
+        return AddDesignObject(o, 0, area);
     }
     // NAME and NOTES of customers 1-3 as stored: the document let go of
     // and the join opened again, then the document as at the start.

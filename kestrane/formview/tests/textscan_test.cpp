@@ -11,6 +11,7 @@
 
 #include "kestrane/formview/tests/textscan_fixture.h"
 #include "kestrane/formview/textscan.h"
+#include "kestrane/objects/containers.h"
 #include "kestrane/res/kestrane_commands.h"
 #include "kstrchtx/kstrchtx.h"
 #include "platform/kernel/memory.h"
@@ -308,6 +309,60 @@ TEST_F(TextScanTest, FindAndReplaceStartsFromTheFormInBrowse) {
     EXPECT_EQ(ViewCommand(HWND(), IDM_FIND_REPLACE, HWND(), 0, &result), 1);
     FormViewServices().runTextScanDialog = nullptr;
     EXPECT_EQ(g_browseScanOrigins, (std::vector<uint16_t>{1}));
+}
+
+} // namespace
+
+namespace {
+
+// A repeating panel of the customers' orders with a box for ITEM: each
+// record's related orders are scanned after the record's own fields, and
+// their replacements written order by order.
+TEST_F(TextScanTest, TheRelatedRecordsOfARepeatingPanel) {
+    RECT whole{0, 0, 12000, 12000}, rows{0, 6000, 12000, 9000};
+    PanelContainer *root = CreateContainerObject(kCustomers, 0, nullptr, &whole);
+    ASSERT_NE(root, nullptr);
+    PanelContainer *panel = CreateContainerObject(kOrders, kLayoutRepeatingPanel | kLayoutRepeating | 3, root, &rows);
+    ASSERT_NE(panel, nullptr);
+    view_.rootContainer = root;
+    const uint16_t item = AddBox(kOrderItem, AreaRef{kAreaContainerBody, panel});
+    ASSERT_NE(item, 0);
+    ScanProbe p;
+    p.find = "p";
+    p.with = "P";
+    ASSERT_EQ(BeginTextScan(&p.scan, kScanBrowse, 0), 1);
+    p.scan.scope = kScanScopeRecords;
+    RunTextScan(&p.scan, &p, ScanProbeCallback);
+    EXPECT_EQ(p.visits, (std::vector<ScanVisit>{{1, 1, "Ada"},
+                                                {1, 2, "first memo"},
+                                                {1, item, "pen"},
+                                                {1, item, "pad"},
+                                                {1, item, "cap"},
+                                                {2, 1, "Bob"},
+                                                {2, 2, ""},
+                                                {2, item, "ink"},
+                                                {3, 1, "Cy"},
+                                                {3, 2, ""}}));
+    EXPECT_EQ(p.replaced, 3);
+    // One field in every record: ITEM alone.
+    ScanProbe one;
+    doc_.focusObject = item;
+    ASSERT_EQ(BeginTextScan(&one.scan, kScanBrowse, 0), 1);
+    one.scan.scope = kScanScopeOneObject;
+    RunTextScan(&one.scan, &one, ScanProbeCallback);
+    EXPECT_EQ(one.visits,
+              (std::vector<ScanVisit>{{1, item, "Pen"}, {1, item, "Pad"}, {1, item, "caP"}, {2, item, "ink"}}));
+    doc_.focusObject = 0;
+    Release();
+    view_.rootContainer = nullptr;
+    DestroyContainer(root);
+    std::vector<std::string> items;
+    ASSERT_TRUE(GoToCustomer(1));
+    for (int32_t more = ReadFirstRecordForObject(record_, kOrders); more;
+         more = ReadNextRecordForObject(record_, kOrders))
+        items.push_back(Text(kOrderItem));
+    EXPECT_EQ(items, (std::vector<std::string>{"Pen", "Pad", "caP"}));
+    Attach();
 }
 
 } // namespace
