@@ -63,6 +63,17 @@ int ScanProbeCallback(void *argument) {
 
 using TextScanTest = TextScanFormTest;
 
+// A browse scan with the probe over a scope (every record unless told),
+// replacing find by with when find is given.
+void RunProbe(ScanProbe *p, const char *find = "", const char *with = "", uint16_t scope = kScanScopeRecords,
+              uint16_t flags = 0) {
+    p->find = find;
+    p->with = with;
+    ASSERT_EQ(BeginTextScan(&p->scan, kScanBrowse, flags), 1);
+    p->scan.scope = scope;
+    RunTextScan(&p->scan, p, ScanProbeCallback);
+}
+
 // Every record: the text and memo fields that may be changed, record by
 // record in the order of the body; ID (a number) never. Memo-only skips
 // NAME; a read-only NAME is skipped without a word.
@@ -82,10 +93,9 @@ TEST_F(TextScanTest, EveryRecordVisitsTheTextFieldsThatMayChange) {
     };
     for (const auto &c : cases) {
         SetReadOnly(kCustName, c.readOnlyName);
+        SCOPED_TRACE(c.what);
         ScanProbe p;
-        ASSERT_EQ(BeginTextScan(&p.scan, kScanBrowse, c.flags), 1) << c.what;
-        p.scan.scope = kScanScopeRecords;
-        RunTextScan(&p.scan, &p, ScanProbeCallback);
+        ASSERT_NO_FATAL_FAILURE(RunProbe(&p, "", "", kScanScopeRecords, c.flags));
         EXPECT_EQ(p.visits, c.visits) << c.what;
         EXPECT_EQ(p.scan.textBlock, HGLOBAL()) << c.what << ": each text is let go after its callback";
     }
@@ -97,9 +107,7 @@ TEST_F(TextScanTest, ACallbackAnsweringZeroStopsAtOnce) {
     for (size_t stop : {size_t(1), size_t(3)}) {
         ScanProbe p;
         p.stopAfter = stop;
-        ASSERT_EQ(BeginTextScan(&p.scan, kScanBrowse, 0), 1);
-        p.scan.scope = kScanScopeRecords;
-        RunTextScan(&p.scan, &p, ScanProbeCallback);
+        ASSERT_NO_FATAL_FAILURE(RunProbe(&p));
         EXPECT_EQ(p.visits.size(), stop);
     }
 }
@@ -119,11 +127,7 @@ TEST_F(TextScanTest, TheShownRecordAloneWithoutAFieldBeingEdited) {
 // next record; the scan's text is the changed text after each one.
 TEST_F(TextScanTest, ReplacementsAreWrittenRecordByRecord) {
     ScanProbe p;
-    p.find = "o";
-    p.with = "00";
-    ASSERT_EQ(BeginTextScan(&p.scan, kScanBrowse, 0), 1);
-    p.scan.scope = kScanScopeRecords;
-    RunTextScan(&p.scan, &p, ScanProbeCallback);
+    ASSERT_NO_FATAL_FAILURE(RunProbe(&p, "o", "00"));
     EXPECT_EQ(p.replaced, 2);
     EXPECT_EQ(p.afterReplace, (std::vector<std::string>{"first mem00", "B00b"}));
     EXPECT_EQ(Stored(), (std::vector<std::string>{"Ada|first mem00", "B00b|", "Cy|"}));
@@ -328,11 +332,7 @@ TEST_F(TextScanTest, TheRelatedRecordsOfARepeatingPanel) {
     const uint16_t item = AddBox(kOrderItem, AreaRef{kAreaContainerBody, panel});
     ASSERT_NE(item, 0);
     ScanProbe p;
-    p.find = "p";
-    p.with = "P";
-    ASSERT_EQ(BeginTextScan(&p.scan, kScanBrowse, 0), 1);
-    p.scan.scope = kScanScopeRecords;
-    RunTextScan(&p.scan, &p, ScanProbeCallback);
+    ASSERT_NO_FATAL_FAILURE(RunProbe(&p, "p", "P"));
     EXPECT_EQ(p.visits, (std::vector<ScanVisit>{{1, 1, "Ada"},
                                                 {1, 2, "first memo"},
                                                 {1, item, "pen"},
