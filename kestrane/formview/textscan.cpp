@@ -383,7 +383,8 @@ int BeginTextScan(TextScanState *state, int kind, uint16_t flags) {
     state->editRecord = state->recordHolder = d ? &d->editState : nullptr;
     switch (kind) {
     case kScanBrowse: {
-        if (!d)
+        // Find requests are no records: their conditions are not scanned.
+        if (!d || (d->modeWord & kModeFind))
             return 0;
         state->flags |= kScanFlagBrowse;
         const ViewData *view = static_cast<const ViewData *>(AppState().currentViewData);

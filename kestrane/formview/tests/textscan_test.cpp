@@ -134,10 +134,15 @@ TEST_F(TextScanTest, ReplacementsAreWrittenRecordByRecord) {
 }
 
 // Script-bound objects: nothing of this program answers the scan, so such
-// a scan does not start; nor does one without a document.
+// a scan does not start; nor does one of find requests or without a
+// document.
 TEST_F(TextScanTest, NothingToScanDoesNotStart) {
     TextScanState s{};
     EXPECT_EQ(BeginTextScan(&s, kScanBound, 0), 0);
+    doc_.modeWord = kModeRecordsShown | kModeFind;
+    EXPECT_EQ(BeginTextScan(&s, kScanBrowse, 0), 0) << "find requests";
+    doc_.modeWord = kModeRecordsShown;
+    EXPECT_EQ(BeginTextScan(&s, kScanBrowse, 0), 1);
     Detach();
     EXPECT_EQ(BeginTextScan(&s, kScanBrowse, 0), 0);
     EXPECT_EQ(BeginTextScan(&s, kScanDesign, 0), 0);
@@ -150,9 +155,13 @@ namespace {
 // A stand-in text object: answers its kind, hands out its text (87) and
 // splices a range of it (88), as the program's text objects do.
 std::map<const DesignObject *, std::string> g_scanTexts;
-ObjectResult ScanTextObjectProc(DesignObject *o, uint16_t message, uint32_t, uintptr_t data) {
+std::vector<uint32_t> g_scanEdits; // the flags of each message 15
+ObjectResult ScanTextObjectProc(DesignObject *o, uint16_t message, uint32_t flags, uintptr_t data) {
     auto *r = reinterpret_cast<FieldTextRequest *>(data);
     switch (message) {
+    case ObjMsgEdit:
+        g_scanEdits.push_back(flags);
+        return 0;
     case ObjMsgGetKind:
         return ObjText;
     case ObjMsgGetText: {
@@ -263,6 +272,7 @@ LRESULT CALLBACK ScanEditorProc(HWND window, UINT message, WPARAM wParam, LPARAM
 // editor's selection keeps covering the same text.
 TEST_F(DesignTextScanTest, ReplacementsInTheEditedTextReachItsEditorAtTheEnd) {
     const uint16_t edited = AddText("unused", false);
+    const uint16_t other = AddText("other", false);
     WNDCLASSA wc{};
     wc.lpfnWndProc = ScanEditorProc;
     wc.lpszClassName = "ScanTestEditor";
@@ -286,6 +296,21 @@ TEST_F(DesignTextScanTest, ReplacementsInTheEditedTextReachItsEditorAtTheEnd) {
     EXPECT_EQ(p.afterReplace, (std::vector<std::string>{"three two one", "three two three"}));
     EXPECT_EQ(g_scanEditor.text, "one two one") << "the editor waits for the end";
     EXPECT_EQ(g_scanTexts[ObjectAt(edited)], "unused") << "the object's own text is not asked";
+    // A found word is shown selected in the editor; the edit neither begins
+    // nor ends around it. Another object's edit does both.
+    g_scanEdits.clear();
+    p.scan.objectNumber = edited;
+    p.scan.foundStart = 4;
+    p.scan.foundEnd = 7;
+    ShowFoundText(&p.scan);
+    EXPECT_EQ(g_scanEditor.anchor, 4);
+    EXPECT_EQ(g_scanEditor.caret, 7);
+    EndScanObjectEdit(&p.scan);
+    EXPECT_TRUE(g_scanEdits.empty());
+    p.scan.objectNumber = other;
+    ShowFoundText(&p.scan);
+    EndScanObjectEdit(&p.scan);
+    EXPECT_EQ(g_scanEdits, (std::vector<uint32_t>{0x0001, 0x1004}));
     FinishInPlaceScan(&p.scan);
     EXPECT_EQ(g_scanEditor.text, "three two three");
     EXPECT_EQ(g_scanEditor.replaced, (std::vector<std::string>{"three", "three"}));
