@@ -21,6 +21,7 @@
 #include "kestrane/winmgr/app.h"
 #include "platform/gdi/gdi.h"
 #include "platform/kernel/locked_block.h"
+#include "platform/user/controls/controls.h"
 #include "platform/user/messages.h"
 #include "platform/user/user.h"
 #include "zvsqry01/join.h"

@@ -28,6 +28,7 @@
 #include "kestrane/formview/viewdata.h"
 #include "kestrane/formview/viewpages.h"
 #include "kestrane/formview/viewwindow.h"
+#include "kestrane/formview/textscan.h"
 #include "kestrane/objects/containers.h"
 #include "kestrane/objects/geometry.h"
 #include "kestrane/objects/hooks.h"
@@ -364,6 +365,10 @@ int RunCommand(HWND window, UINT id, HWND control, LRESULT *result) {
     case kCmdOpenObject:
         OpenSelectedObject();
         return 1;
+    case IDM_FIND_REPLACE:
+        if (FormViewServices().runTextScanDialog)
+            FormViewServices().runTextScanDialog(kScanDesign);
+        return 1;
     case kCmdContainerProperties:
         ContainerProperties();
         return 1;
@@ -625,6 +630,7 @@ bool IsDesignViewCommand(UINT id) {
     case IDM_DUPLICATE_VIEW:
     case IDM_CLEAR:
     case kCmdOpenObject:
+    case IDM_FIND_REPLACE:
     case kCmdContainerProperties:
     case kCmdTopStrip:
     case kCmdBottomStrip:

@@ -124,18 +124,6 @@ int32_t StoreControlText(DesignObject *o, HWND control, AJoinRecord *record) {
     return StoreTextBlock(o, block, size, record);
 }
 
-// A copy of text in a new movable block of its length + 1 bytes.
-HGLOBAL CopyToBlock(const char *text, size_t length) {
-    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, SIZE_T(length) + 1);
-    if (!block)
-        return HGLOBAL();
-    if (auto *p = static_cast<char *>(GlobalLock(block))) {
-        std::memcpy(p, text, length);
-        GlobalUnlock(block);
-    }
-    return block;
-}
-
 // The rows a drop-down list shows below its field.
 constexpr int32_t kDropDownRows = 8;
 
@@ -268,6 +256,17 @@ ObjectResult BeginEdit(DesignObject *o, uint32_t flags, AJoinRecord *record) {
 }
 
 } // namespace
+
+HGLOBAL CopyToBlock(const char *text, size_t length) {
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, SIZE_T(length) + 1);
+    if (!block)
+        return HGLOBAL();
+    if (auto *p = static_cast<char *>(GlobalLock(block))) {
+        std::memcpy(p, text, length);
+        GlobalUnlock(block);
+    }
+    return block;
+}
 
 std::string FieldValueText(DesignObject *o, AJoinRecord *record, int withFormat) {
     char buffer[kFieldTextRoom] = {};

@@ -56,6 +56,9 @@ struct FieldEditContext {
 // ReleaseFieldValueHandle); otherwise the text in buffer (kFieldTextRoom
 // bytes), with the object's display format when withFormat, and null.
 HGLOBAL GetFieldObjectText(DesignObject *object, AJoinRecord *record, char *buffer, int withFormat);
+// A copy of text (length bytes) in a new movable block of length + 1
+// bytes, NUL-ended; null short of memory.
+HGLOBAL CopyToBlock(const char *text, size_t length);
 // The text of a field box (message 87) and a text spliced into its value
 // (message 88): FieldTextRequest (kestrane/objects/object.h).
 constexpr uint32_t kTextFromEditor = 0x0100; // message 87: the edited object's text from its editor

@@ -156,6 +156,9 @@ struct FormViewHooks {
     bool (*documentHasScripts)();
     void (*exportObjectScripts)(DesignObject *object, IStorage *companion);
     void (*importObjectScripts)(DesignObject *object, IStorage *companion, const char *key);
+    // Find and replace in the view's text (command 4216) from origin: 1 a
+    // form in browse, 2 a form in design. Empty: the command does nothing.
+    void (*runTextScanDialog)(uint16_t origin);
 };
 FormViewHooks &FormViewServices();
 constexpr int32_t kEventLostFocus = 106;

@@ -4,6 +4,8 @@
 #include "kestrane/dbcore/records/join_record.h"
 #include "kestrane/dbcore/records/record_read.h"
 #include "kestrane/formview/fieldboxedit.h"
+#include "kestrane/formview/objtable.h"
+#include "kestrane/formview/textscan.h"
 #include "kestrane/formview/pagemetrics.h"
 #include "kestrane/formview/record_view_hooks.h"
 #include "kestrane/dbcore/structure/structure.h"
@@ -218,6 +220,7 @@ int ViewCommand(HWND window, UINT id, HWND control, UINT code, LRESULT *result) 
     case IDM_SELECT_ALL:
     case IDM_IMPORT_RECORDS:
     case IDM_EXPORT_RECORDS:
+    case IDM_FIND_REPLACE:
         break;
     case IDM_SORT_ASCENDING:
     case IDM_SORT_DESCENDING: {
@@ -297,6 +300,11 @@ int ViewCommand(HWND window, UINT id, HWND control, UINT code, LRESULT *result) 
         break;
     case IDM_EXPORT_RECORDS:
         *result = ExportFoundSetCommand(window);
+        break;
+    case IDM_FIND_REPLACE:
+        // From the form's fields (the field editor among them).
+        if (FormViewServices().runTextScanDialog)
+            FormViewServices().runTextScanDialog(kScanBrowse);
         break;
     case IDM_SELECT_ALL:
         // The field being edited selects its text; otherwise every record

@@ -18,6 +18,7 @@
 #include "kestrane/chrome/repeating_panel.h"
 #include "kestrane/chrome/icon_bars.h"
 #include "kestrane/chrome/inplace_edit.h"
+#include "kestrane/dialogs/textscan_dialog.h"
 #include "kestrane/dialogs/form_dialog.h"
 #include "kestrane/dialogs/form_pages.h"
 #include "kestrane/dialogs/view_bar.h"
@@ -1207,6 +1208,7 @@ void InstallProgramHooks() {
     InstallFormViewServices();
     // A field box's value list from the design view's context menu.
     FormViewServices().editFieldValueList = RunFieldBoxValueListDialog;
+    FormViewServices().runTextScanDialog = RunTextScanDialog;
     FormViewServices().buildFieldValueList = BuildFieldValueList;
     FormViewServices().hideDragImage = [](ADragImage *image) { image->Hide(); };
     FormViewServices().showDragImage = [](ADragImage *image, POINT screen) { image->Show(screen); };

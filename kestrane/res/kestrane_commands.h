@@ -87,6 +87,7 @@
 #define IDM_PASTE 4204
 #define IDM_SELECT_ALL 4205 // in a record: marks the record
 #define IDM_CLEAR 4211
+#define IDM_FIND_REPLACE 4216 // find and replace in the text of the view
 // The design view's Arrange commands: alignment of the selection (left,
 // horizontal centres, right, top, vertical centres, bottom) and its place
 // in the drawing order.

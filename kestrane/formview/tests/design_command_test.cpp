@@ -854,3 +854,22 @@ TEST_F(TabOrderDisplayTest, HidingSkipsObjectsOutOfTheOrder) {
 }
 
 } // namespace
+
+namespace {
+
+std::vector<uint16_t> g_scanOrigins;
+
+// 4216: find and replace over the design view's text objects (origin 2);
+// the command is the view's, and without the dialog wired it does nothing.
+TEST_F(DesignCommandTest, FindAndReplaceStartsFromTheDesignView) {
+    EXPECT_TRUE(IsDesignViewCommand(IDM_FIND_REPLACE));
+    g_scanOrigins.clear();
+    FormViewServices().runTextScanDialog = [](uint16_t origin) { g_scanOrigins.push_back(origin); };
+    Command(IDM_FIND_REPLACE);
+    EXPECT_EQ(g_scanOrigins, (std::vector<uint16_t>{2}));
+    FormViewServices().runTextScanDialog = nullptr;
+    Command(IDM_FIND_REPLACE);
+    EXPECT_EQ(g_scanOrigins.size(), 1u);
+}
+
+} // namespace
