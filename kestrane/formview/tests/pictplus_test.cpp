@@ -771,6 +771,58 @@ TEST_F(PicturePlusTest, CommandStatesFollowModeValueAndWriteAccess) {
 
 // Strokes are offered only while the document edits a picture field that
 // allows drawing.
+TEST_F(PicturePlusTest, AnOpenDrawingWindowIsTheDocumentsEditWindow) {
+    HWND view = ShowDrawingView();
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(GoToCustomer(2));
+    view_.objectTable = CreateObjectTable(4);
+    ASSERT_NE(view_.objectTable, nullptr);
+    DesignObject *drawn = ObjectAt(2);
+    DesignObject *plain = ObjectAt(3);
+    ASSERT_TRUE(drawn && plain);
+    *drawn = Make(kPictDrawingAllowed);
+    *plain = Make();
+    const auto record = reinterpret_cast<uintptr_t>(record_);
+    // Drawing: the object is the edited one, its window the edit window.
+    ASSERT_EQ(SendObjectMessage(drawn, ObjMsgEdit, kPpEditBegin, record), 1);
+    HWND w = PictureDrawingWindow(drawn);
+    ASSERT_TRUE(w);
+    EXPECT_EQ(doc_.editState.activeEditor, w.Value());
+    EXPECT_EQ(doc_.editState.editObjectIndex, 2);
+    // A second begin keeps the window and the state.
+    ASSERT_EQ(SendObjectMessage(drawn, ObjMsgEdit, kPpEditBegin, record), 1);
+    EXPECT_EQ(PictureDrawingWindow(drawn), w);
+    EXPECT_EQ(doc_.editState.activeEditor, w.Value());
+    // The end closes the window and lets the state go.
+    EXPECT_EQ(SendObjectMessage(drawn, ObjMsgEdit, kPpEditEnd | kPpEditDiscard, record), 0);
+    EXPECT_FALSE(IsWindow(w));
+    EXPECT_EQ(doc_.editState.activeEditor, 0u);
+    EXPECT_EQ(doc_.editState.editObjectIndex, 0);
+    // A field that does not allow drawing opens nothing and leaves no edit
+    // window behind.
+    doc_.editState.activeEditor = 0x1234;
+    EXPECT_EQ(SendObjectMessage(plain, ObjMsgEdit, kPpEditBegin, record), 1);
+    EXPECT_FALSE(PictureDrawingWindow(plain));
+    EXPECT_EQ(doc_.editState.activeEditor, 0u);
+    EXPECT_EQ(doc_.editState.editObjectIndex, 0);
+    // Another object's edit window is not this object's to let go.
+    ASSERT_EQ(SendObjectMessage(drawn, ObjMsgEdit, kPpEditBegin, record), 1);
+    w = PictureDrawingWindow(drawn);
+    doc_.editState.activeEditor = 0x4321;
+    doc_.editState.editObjectIndex = 3;
+    SendObjectMessage(drawn, ObjMsgEdit, kPpEditEnd | kPpEditDiscard, record);
+    EXPECT_FALSE(IsWindow(w));
+    EXPECT_EQ(doc_.editState.activeEditor, 0x4321u);
+    EXPECT_EQ(doc_.editState.editObjectIndex, 3);
+    doc_.editState = DocumentEditState{record_, {}, 0, 0};
+    FreeObjectTable(view_.objectTable);
+    view_.objectTable = nullptr;
+    int32_t reverted = 0;
+    RevertRecord(record_, &reverted);
+    DestroyWindow(view);
+    AppState().currentViewWindow = HWND();
+}
+
 TEST_F(PicturePlusTest, DrawingIsOfferedForAnEditedPictureFieldThatAllowsIt) {
     view_.objectTable = CreateObjectTable(4);
     ASSERT_NE(view_.objectTable, nullptr);
