@@ -599,10 +599,11 @@ TEST_F(PicturePlusTest, StrokesOverThePictureAreStoredAsItsOneDrawing) {
     EXPECT_GT(drawingSize2, drawingSize);
     EXPECT_EQ(size_t(pictureSize2) + drawingSize2 + 1, again.size());
 
-    // Strokes take the view's drawing pen: its colour and width (a wide
-    // red line here; the thinnest black line of an untouched view above).
+    // Strokes take the view's drawing pen: its colour and width (a red
+    // line three pixels wide on the screen here; the thinnest black line of
+    // an untouched view above).
     view_.drawingPenStyle.lineColour = RGB(200, 0, 0);
-    view_.drawingPenStyle.lineWidth = uint16_t(DeviceSizeToDoc(3, 3).x);
+    view_.drawingPenStyle.lineWidth = uint16_t(DeviceSizeToDoc(3 * PixelTwips(), 0).x);
     w = begin();
     {
         testkit::DcJournal journal;
@@ -771,6 +772,51 @@ TEST_F(PicturePlusTest, CommandStatesFollowModeValueAndWriteAccess) {
 
 // Strokes are offered only while the document edits a picture field that
 // allows drawing.
+// The pen's width is a length of the view's logical units: on the drawing
+// window (pixels) a stroke is as wide as that length is on the screen at
+// the view's zoom.
+TEST_F(PicturePlusTest, AStrokeIsAsWideAsThePenOnTheScreen) {
+    HWND view = ShowDrawingView();
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(GoToCustomer(2));
+    DesignObject o = Make(kPictDrawingAllowed);
+    constexpr COLORREF kBlue = RGB(0, 0, 255);
+    const struct {
+        uint16_t width;
+        int32_t zoom;
+        int rows;
+    } cases[] = {
+        {76, 16, 1},
+        {640, 16, 3},
+        {1920, 16, 8},
+        {1920, 8, 16},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << " at zoom " << c.zoom);
+        doc_.zoomDivisor = c.zoom;
+        view_.drawingPenStyle.lineColour = kBlue;
+        view_.drawingPenStyle.lineWidth = c.width;
+        ASSERT_EQ(SendObjectMessage(&o, ObjMsgEdit, kPpEditBegin, reinterpret_cast<uintptr_t>(record_)), 1);
+        HWND w = PictureDrawingWindow(&o);
+        ASSERT_TRUE(w);
+        Stroke(w, 10, 40, 150, 40);
+        HDC dc = GetDC(w);
+        int rows = 0;
+        for (int y = 0; y < 100; ++y)
+            rows += (GetPixel(dc, 80, y) & 0xFFFFFF) == kBlue;
+        ReleaseDC(w, dc);
+        EXPECT_EQ(rows, c.rows);
+        SendObjectMessage(&o, ObjMsgEdit, kPpEditEnd | kPpEditDiscard, reinterpret_cast<uintptr_t>(record_));
+    }
+    doc_.zoomDivisor = 16;
+    view_.drawingPenStyle = ObjectDrawStyle{};
+    doc_.editState = DocumentEditState{record_, {}, 0, 0};
+    AppState().currentViewWindow = HWND();
+    DestroyWindow(view);
+    int32_t reverted = 0;
+    RevertRecord(record_, &reverted);
+}
+
 TEST_F(PicturePlusTest, AnOpenDrawingWindowIsTheDocumentsEditWindow) {
     HWND view = ShowDrawingView();
     ASSERT_TRUE(view);
