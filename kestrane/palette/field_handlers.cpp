@@ -1017,7 +1017,8 @@ intptr_t SetFieldBoxPropertyImpl(RequestContext *context) {
         rebuild = true;
         break;
     case kPropCounted:
-        SetSelectionFlags(value ? kFlagCounted : 0, kFlagCounted, selection_walk::Start());
+        // Message 72: a field box keeps its field's usage count with the flag.
+        SetSelectionProperty72(value ? 1 : 0, selection_walk::Start());
         rebuild = true;
         break;
     case kPropFormatDetail:
