@@ -164,6 +164,13 @@ class PicturePlusTest : public RecordsTest {
         AppState().currentViewWindow = view;
         return view;
     }
+    // The view window gone and the record's changes dropped.
+    void CloseDrawingView(HWND view) {
+        AppState().currentViewWindow = HWND();
+        DestroyWindow(view);
+        int32_t reverted = 0;
+        RevertRecord(record_, &reverted);
+    }
     // Customer 3's picture field holds a picture that may be drawn on.
     bool ImportDrawnPicture(DesignObject *o) {
         const std::string wmf = WriteFixture("draw.wmf", HalfBlackPicture());
@@ -632,10 +639,7 @@ TEST_F(PicturePlusTest, StrokesOverThePictureAreStoredAsItsOneDrawing) {
     // An object that does not allow drawing opens no window.
     o.flags = 0;
     EXPECT_EQ(begin(), HWND());
-    AppState().currentViewWindow = HWND();
-    DestroyWindow(view);
-    int32_t reverted = 0;
-    RevertRecord(record_, &reverted);
+    CloseDrawingView(view);
 }
 
 // Strokes are recorded at the object's size at 100 %: the same stroke drawn
@@ -680,10 +684,7 @@ TEST_F(PicturePlusTest, StrokesAtAnyZoomAreStoredAtOneScale) {
     EXPECT_GT(twice100.size(), at100.size());
     EXPECT_EQ(twice200, twice100);
     doc_.zoomDivisor = 16;
-    AppState().currentViewWindow = HWND();
-    DestroyWindow(view);
-    int32_t reverted = 0;
-    RevertRecord(record_, &reverted);
+    CloseDrawingView(view);
 }
 
 // The drawing over the picture is the part edited in place: message 75
@@ -726,10 +727,7 @@ TEST_F(PicturePlusTest, ThePartStyleIsTheViewsDrawingPen) {
     ReleaseFieldValueHandle(value, kCustNotes, record_);
     const uint8_t colour[4] = {0x3C, 0x5A, 0x21, 0x00};
     EXPECT_NE(std::search(bytes.begin(), bytes.end(), colour, colour + 4), bytes.end()) << "the pen's colour recorded";
-    AppState().currentViewWindow = HWND();
-    DestroyWindow(view);
-    int32_t reverted = 0;
-    RevertRecord(record_, &reverted);
+    CloseDrawingView(view);
 }
 
 TEST_F(PicturePlusTest, CommandStatesFollowModeValueAndWriteAccess) {
@@ -811,10 +809,7 @@ TEST_F(PicturePlusTest, AStrokeIsAsWideAsThePenOnTheScreen) {
     doc_.zoomDivisor = 16;
     view_.drawingPenStyle = ObjectDrawStyle{};
     doc_.editState = DocumentEditState{record_, {}, 0, 0};
-    AppState().currentViewWindow = HWND();
-    DestroyWindow(view);
-    int32_t reverted = 0;
-    RevertRecord(record_, &reverted);
+    CloseDrawingView(view);
 }
 
 TEST_F(PicturePlusTest, AnOpenDrawingWindowIsTheDocumentsEditWindow) {
@@ -863,10 +858,7 @@ TEST_F(PicturePlusTest, AnOpenDrawingWindowIsTheDocumentsEditWindow) {
     doc_.editState = DocumentEditState{record_, {}, 0, 0};
     FreeObjectTable(view_.objectTable);
     view_.objectTable = nullptr;
-    int32_t reverted = 0;
-    RevertRecord(record_, &reverted);
-    DestroyWindow(view);
-    AppState().currentViewWindow = HWND();
+    CloseDrawingView(view);
 }
 
 TEST_F(PicturePlusTest, DrawingIsOfferedForAnEditedPictureFieldThatAllowsIt) {

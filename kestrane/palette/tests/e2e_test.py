@@ -311,6 +311,24 @@ def type_into_row(p, display, palette, top, text, leave_top):
     click(p, display, palette, x, CAPTION + leave_top + 9)
 
 
+def show_palette(p, display, window, work, name, wanted):
+    """View > Palette: the palette window, its width and its pixels once
+    it shows at least wanted rows (saved as work/name.png)."""
+    p.keys(display, window, "alt+v", "l")
+    palette = wait_for_window(display, PALETTE_TITLE)
+    if not palette:
+        fail(f"View > Palette showed no palette window:\n{p.errors()}")
+    pal_width, _, _ = screenshot(display, palette, os.path.join(work, name + ".png"))
+    rows = settled_shot(display, palette, work, name, lambda now: len(dark_rows(now, pal_width)) >= wanted)
+    return palette, pal_width, rows
+
+
+def value_shown(pixels, width, top):
+    """Whether the value edit of the row at top (client) shows any text."""
+    return first_dark_column(pixels, width, BORDER + VALUE_LEFT + 3, BORDER + VALUE_LEFT + 100,
+                             CAPTION + top + 3, CAPTION + top + 15) is not None
+
+
 def press(display, window, x, y):
     """A left click at (x, y) of the window without waiting for an idle
     signal (a dialog run from the palette's rows signals none)."""
@@ -342,15 +360,9 @@ def sort_container(program, display, work, samples):
     xdotool(display, "windowfocus", "--sync", dialog)
     press_closing_key(display, "Return")
     wait_window_gone(display, dialog, "the Add Panel dialog")
-    p.keys(display, window, "alt+v", "l")
-    palette = wait_for_window(display, PALETTE_TITLE)
-    if not palette:
-        fail(f"View > Palette showed no palette window:\n{p.errors()}")
-    pal_width, _, _ = screenshot(display, palette, os.path.join(work, "area_rows.png"))
-    rows = settled_shot(display, palette, work, "area_rows", lambda now: len(dark_rows(now, pal_width)) >= 5)
+    palette, pal_width, rows = show_palette(p, display, window, work, "area_rows", 5)
     unsorted = value_crop(rows, pal_width, SORTED_TOP)
-    if first_dark_column(rows, pal_width, BORDER + VALUE_LEFT + 3, BORDER + VALUE_LEFT + 100,
-                         CAPTION + SORT_TOP + 3, CAPTION + SORT_TOP + 15) is None:
+    if not value_shown(rows, pal_width, SORT_TOP):
         fail(f"the palette shows no area rows for the new panel (see {work}/area_rows.png):\n{p.errors()}")
 
     # 1 typed into "Sort": the field chooser runs; NAME, Add, OK.
@@ -408,15 +420,9 @@ def draw_with_pen(program, display, work):
     left, top, right, bottom = PICTURE
     # A click in the picture field gives it the focus and opens its drawing.
     click(p, display, window, (left + right) // 2, (top + bottom) // 2)
-    p.keys(display, window, "alt+v", "l")
-    palette = wait_for_window(display, PALETTE_TITLE)
-    if not palette:
-        fail(f"View > Palette showed no palette window:\n{p.errors()}")
-    pal_width, _, _ = screenshot(display, palette, os.path.join(work, "pen_rows.png"))
-    rows = settled_shot(display, palette, work, "pen_rows", lambda now: len(dark_rows(now, pal_width)) >= 4)
+    palette, pal_width, rows = show_palette(p, display, window, work, "pen_rows", 4)
     thin = value_crop(rows, pal_width, PEN_TOP)
-    if first_dark_column(rows, pal_width, BORDER + VALUE_LEFT + 3, BORDER + VALUE_LEFT + 100,
-                         CAPTION + PEN_TOP + 3, CAPTION + PEN_TOP + 15) is None:
+    if not value_shown(rows, pal_width, PEN_TOP):
         fail(f"the palette shows no pen row while the picture field is drawn on (see {work}/pen_rows.png):\n"
              f"{p.errors()}")
     x = (left + right) // 2
