@@ -159,6 +159,37 @@ TEST_F(PictureObjectTest, MetafileBlocksDrawFittedAlignedAndAtTheZoom) {
     GlobalFree(block);
 }
 
+// A view's DC counts 1/1440 inch to its logical unit: the target is given
+// in those units and the picture lands on the pixels they cover.
+TEST_F(PictureObjectTest, AMetafileDrawsWhereATargetInLogicalUnitsLies) {
+    HGLOBAL block = HalfBlackPicture();
+    ASSERT_NE(block, nullptr);
+    HDC screen = GetDC(HWND());
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, 300, 100);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    PatBlt(dc, 0, 0, 300, 100, WHITENESS);
+    SetMapMode(dc, MM_ANISOTROPIC);
+    SetWindowExtEx(dc, 1440, 1440, nullptr);
+    SetViewportExtEx(dc, GetDeviceCaps(dc, LOGPIXELSX), GetDeviceCaps(dc, LOGPIXELSY), nullptr);
+    POINT corner[2] = {{100, 0}, {200, 100}}; // the target's pixels
+    DPtoLP(dc, corner, 2);
+    const RECT target{corner[0].x, corner[0].y, corner[1].x, corner[1].y};
+    ASSERT_TRUE(DrawPictureBlock(dc, block, target, kPictShrinkToFit | kPictStretchToFit, ObjPicture, 16, false));
+    EXPECT_EQ(GetMapMode(dc), MM_ANISOTROPIC) << "the DC's mapping is kept";
+    SetMapMode(dc, MM_TEXT);
+    // Fitted: 100 pixels square, its left half black.
+    EXPECT_EQ(GetPixel(dc, 120, 50), RGB(0, 0, 0));
+    EXPECT_EQ(GetPixel(dc, 180, 50), RGB(255, 255, 255));
+    EXPECT_EQ(GetPixel(dc, 50, 50), RGB(255, 255, 255));
+    EXPECT_EQ(GetPixel(dc, 250, 50), RGB(255, 255, 255));
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    ReleaseDC(HWND(), screen);
+    GlobalFree(block);
+}
+
 TEST_F(PictureObjectTest, CreationPlacesAndHalvesIntoTheBody) {
     DesignObject o{};
     ASSERT_EQ(Create(&o, HalfBlackPicture()), 1);

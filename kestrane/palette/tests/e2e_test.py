@@ -39,9 +39,9 @@ it opens its drawing, and the palette shows the edited part's rows, "Pen
 width" among them. A stroke drawn with the first pen is one pixel high; 5
 typed into "Pen width" comes back from the program, and the next stroke is
 8 pixels high (a twelfth of an inch). A click beside the fields ends the
-drawing and File > Exit commits the record: the table's picture field then
-holds the drawing, its widest pen 120 units of the drawing's 1440 to the
-inch.
+drawing: the field shows the stored strokes as they were drawn, and File >
+Exit commits the record: the table's picture field then holds the drawing,
+its widest pen 120 units of the drawing's 1440 to the inch.
 """
 
 import os
@@ -441,8 +441,12 @@ def draw_with_pen(program, display, work):
         fail(f"the strokes are {first} and {second} pixels high, not thin and then wide (see {work}/drawn.png):\n"
              f"{p.errors()}")
     # A click beside the fields ends the drawing: it is stored with the
-    # record, which File > Exit commits.
+    # record, and the field shows it from there. File > Exit commits it.
     click(p, display, window, *FORM_SPACE)
+    width, _, stored = screenshot(display, window, os.path.join(work, "stored.png"))
+    first, second = stroke_height(stored, width, x, top + 8, top + 35), stroke_height(stored, width, x, top + 38, top + 68)
+    if not 1 <= first <= 2 or not 7 <= second <= 9:
+        fail(f"the stored strokes show {first} and {second} pixels high (see {work}/stored.png):\n{p.errors()}")
     exit_cleanly(p, display, window)
     # The first record's picture field holds the drawing; its widest pen is
     # the one picked: 1920 units of a 23040th of an inch are 120 of the
