@@ -707,8 +707,8 @@ bool ReleasePointer(HWND window) {
                     changed = true;
                     AfterPlacedWithData(t.trackedObject);
                     // A calculated value may read its new area differently.
-                    if (IsCalcFieldObject(t.trackedObject) && ViewServices().refreshViewDisplay)
-                        ViewServices().refreshViewDisplay();
+                    if (IsCalcFieldObject(t.trackedObject))
+                        RefreshAfterChartUndo();
                 } else {
                     if (former)
                         GlobalFree(former);

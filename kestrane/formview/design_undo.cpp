@@ -7,6 +7,7 @@
 #include "kestrane/formview/design_select.h"
 #include "kestrane/formview/fieldbox.h"
 #include "kestrane/formview/objtable.h"
+#include "kestrane/formview/viewscroll.h"
 #include "kestrane/objects/memstream.h"
 #include "kestrane/res/kestrane_commands.h"
 #include "kestrane/shell/appstate.h"
@@ -132,6 +133,16 @@ void SetUndoScript(HWND documentWindow, HGLOBAL block) {
 
 HGLOBAL TakeUndoScript(HWND documentWindow) {
     return documentWindow ? HGLOBAL::FromValue(RemovePropA(documentWindow, kUndoScriptProperty).Value()) : HGLOBAL();
+}
+
+void RefreshAfterChartUndo() {
+    const DocumentData *d = Doc();
+    if (!d)
+        return;
+    const Placement top{d->currentPage, d->pagePositionWord, d->pageOffsetX, d->pageOffsetY};
+    if (ViewServices().refreshViewDisplay)
+        ViewServices().refreshViewDisplay();
+    ScrollViewToPlacement(top, nullptr, 0, 1);
 }
 
 void CutCopyCommand(uint32_t code) {

@@ -43,6 +43,11 @@ void SetUndoScript(HWND documentWindow, HGLOBAL block);
 // then); null when there are none.
 HGLOBAL TakeUndoScript(HWND documentWindow);
 
+// The view's display rebuilt with the document kept where it stood: its
+// top placement is scrolled into sight again afterwards (an undone or
+// pasted chart, or a calculated value that reads its area anew).
+void RefreshAfterChartUndo();
+
 // Edit commands' codes passed to an object being edited.
 enum : uint32_t { kEditCut = 768, kEditCopy = 769, kEditPaste = 770, kEditUndo = 772 };
 // Cut (768) or Copy (769) of the design selection.

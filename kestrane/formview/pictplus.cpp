@@ -601,13 +601,40 @@ ObjectResult PpEdit(DesignObject *o, uint32_t flags, uintptr_t data) {
 }
 
 // Message 15's drawing window: made on a begin, its strokes stored on an end.
+// While its drawing window is open the object is the document's edited
+// object and the window its edit window, as an open text editor is: the
+// properties palette then offers the drawing pen.
+void PpTakeEditState(DesignObject *o, HWND window) {
+    DocumentData *d = Doc();
+    if (!d)
+        return;
+    d->editState.activeEditor = window.Value();
+    if (const uint16_t index = ObjectIndexOf(o))
+        d->editState.editObjectIndex = index;
+}
+
+void PpLeaveEditState(DesignObject *o, HWND window) {
+    DocumentData *d = Doc();
+    if (!d || d->editState.activeEditor != window.Value())
+        return;
+    d->editState.activeEditor = 0;
+    if (const uint16_t index = ObjectIndexOf(o); index && d->editState.editObjectIndex == index)
+        d->editState.editObjectIndex = 0;
+}
+
 ObjectResult PpEditWindow(DesignObject *o, uint32_t flags, uintptr_t data) {
     HWND window = PictureDrawingWindow(o);
     // data: the record being edited, as the form view hands it.
     auto *record = data ? reinterpret_cast<AJoinRecord *>(data) : PpCurrentRecord();
     if (flags & kPpEditBegin) {
         HWND view = AppState().currentViewWindow;
-        if (!(o->flags & kPictDrawingAllowed) || window || !view)
+        if (!(o->flags & kPictDrawingAllowed)) {
+            // No drawing: no edit window in the edit state.
+            if (DocumentData *d = Doc())
+                d->editState.activeEditor = 0;
+            return 1;
+        }
+        if (window || !view)
             return 1;
         // The drawing so far goes into the new window's recording.
         uint32_t size = 0;
@@ -628,6 +655,7 @@ ObjectResult PpEditWindow(DesignObject *o, uint32_t flags, uintptr_t data) {
         SetPropA(window, kIsFieldObjectProperty, HANDLE::FromValue(PpField(o)));
         ValidateRect(window, nullptr);
         SetFieldPrefixWord(o, kPrefixEditWindow, window.Value());
+        PpTakeEditState(o, window);
         return 1;
     }
     if (!(flags & kPpEditEnd) || !window)
@@ -659,6 +687,7 @@ ObjectResult PpEditWindow(DesignObject *o, uint32_t flags, uintptr_t data) {
     if (strokes)
         DeleteMetaFile(strokes);
     RemovePropA(window, kIsFieldObjectProperty);
+    PpLeaveEditState(o, window);
     DestroyWindow(window);
     SetFieldPrefixWord(o, kPrefixEditWindow, 0);
     return result;

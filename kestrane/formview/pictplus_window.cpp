@@ -137,36 +137,41 @@ void ContinueStroke(HWND w, LPARAM lParam, WPARAM keys) {
     if (to.x == from.x && to.y == from.y)
         return;
     // The strokes take the view's drawing pen: its line colour and width
-    // (the thinnest line without a view).
+    // (the thinnest line without a view). The width is a length: on the
+    // window it is pixels at the view's zoom, in the recording units of
+    // the view's logical inch at 100 %.
     const ViewData *view = View();
     const ObjectDrawStyle pen = view ? view->drawingPenStyle : ObjectDrawStyle{};
-    const int width = std::max(1, int(DocUnitsToDevice(pen.lineWidth)));
+    const int perPixel = PixelTwips();
+    const int shown = std::max(1, (int(DocUnitsToDevice(pen.lineWidth)) + perPixel / 2) / perPixel);
+    const int recorded = std::max(1, int(DocUnitsToPixels(pen.lineWidth)));
     const COLORREF colour = pen.lineColour & kColourMask;
     // The thinnest black line is the stock pen (a recording then holds no
     // pen of its own).
-    const bool stock = IsColourNone(pen.lineColour) || (width == 1 && colour == 0);
-    HPEN own = stock ? HPEN() : CreatePen(PS_SOLID, width, colour);
-    const HGDIOBJ chosen = own                            ? HGDIOBJ(own)
-                           : IsColourNone(pen.lineColour) ? GetStockObject(NULL_PEN)
-                                                          : GetStockObject(BLACK_PEN);
+    const bool stock = IsColourNone(pen.lineColour) || (shown == 1 && colour == 0);
+    const HGDIOBJ plain = IsColourNone(pen.lineColour) ? GetStockObject(NULL_PEN) : GetStockObject(BLACK_PEN);
     if (HDC dc = GetDC(w)) {
-        const HGDIOBJ was = SelectObject(dc, chosen);
+        HPEN own = stock ? HPEN() : CreatePen(PS_SOLID, shown, colour);
+        const HGDIOBJ was = SelectObject(dc, own ? HGDIOBJ(own) : plain);
         MoveToEx(dc, from.x, from.y, nullptr);
         LineTo(dc, to.x, to.y);
         SelectObject(dc, was);
         ReleaseDC(w, dc);
+        if (own)
+            DeleteObject(own);
     }
     if (HDC rec = PdRecording(w)) {
-        SelectObject(rec, chosen);
+        HPEN own = stock ? HPEN() : CreatePen(PS_SOLID, recorded, colour);
+        SelectObject(rec, own ? HGDIOBJ(own) : plain);
         const POINT a = PdToRecording(w, from), b = PdToRecording(w, to);
         MoveToEx(rec, a.x, a.y, nullptr);
         LineTo(rec, b.x, b.y);
         // The recording lets go of its own pen before the pen goes.
-        if (own)
+        if (own) {
             SelectObject(rec, GetStockObject(BLACK_PEN));
+            DeleteObject(own);
+        }
     }
-    if (own)
-        DeleteObject(own);
     SetWindowLongA(w, kPdLastPoint, PdPack(to));
     SetWindowLongA(w, kPdState, state | kPdHasDrawing);
 }

@@ -255,11 +255,18 @@ bool DrawPictureBlock(HDC dc, HGLOBAL block, const RECT &target, uint16_t flags,
     if (zoom <= 0)
         zoom = kPictZoom100;
     const int saved = SaveDC(dc);
-    IntersectClipRect(dc, target.left, target.top, target.right, target.bottom);
+    // The target is in the DC's logical units (a view's DC counts 1/1440
+    // inch): the metafile plays in device pixels, with a mapping of its own.
+    RECT device = target;
+    LPtoDP(dc, reinterpret_cast<POINT *>(&device), 2);
+    SetMapMode(dc, MM_TEXT);
+    SetWindowOrgEx(dc, 0, 0, nullptr);
+    SetViewportOrgEx(dc, 0, 0, nullptr);
+    IntersectClipRect(dc, device.left, device.top, device.right, device.bottom);
     // Target and frame in device pixels; the natural size in 1/1440 inch
     // follows the zoom and is turned into pixels of the drawing DC.
     const int32_t dpiX = PictDpi(dc, LOGPIXELSX), dpiY = PictDpi(dc, LOGPIXELSY);
-    RECT frame{0, 0, target.right - target.left, target.bottom - target.top};
+    RECT frame{0, 0, device.right - device.left, device.bottom - device.top};
     const int32_t frameLogW = static_cast<int32_t>(int64_t{frame.right} * kPictLogicalPerInch / dpiX);
     const int32_t frameLogH = static_cast<int32_t>(int64_t{frame.bottom} * kPictLogicalPerInch / dpiY);
     int32_t natW = 0, natH = 0;
@@ -274,8 +281,8 @@ bool DrawPictureBlock(HDC dc, HGLOBAL block, const RECT &target, uint16_t flags,
     RECT logicalFrame{0, 0, frameLogW, frameLogH};
     if (kind == ObjPictPlus)
         AlignPictureInFrame(flags, &logicalFrame, natural);
-    const int32_t ox = target.left + static_cast<int32_t>(int64_t{logicalFrame.left} * dpiX / kPictLogicalPerInch);
-    const int32_t oy = target.top + static_cast<int32_t>(int64_t{logicalFrame.top} * dpiY / kPictLogicalPerInch);
+    const int32_t ox = device.left + static_cast<int32_t>(int64_t{logicalFrame.left} * dpiX / kPictLogicalPerInch);
+    const int32_t oy = device.top + static_cast<int32_t>(int64_t{logicalFrame.top} * dpiY / kPictLogicalPerInch);
     SetViewportOrgEx(dc, ox, oy, nullptr);
     SetMetafileMapping(dc, pict, natural.right, natural.bottom, dc);
     PlayMetafileConverted(dc, mf);

@@ -55,7 +55,8 @@ constexpr uint16_t kCopyTextColourMask = 8192;
 // A list kind set without a list; a list from fields whose index cannot be made.
 constexpr int32_t kMsgListKindNeedsList = 33024, kMsgListRangeRefused = 32846;
 constexpr uint16_t kFlagRuled = 0x0010, kFlagCounted = 0x0800, kFlagListKind = 0x0300;
-constexpr uint16_t kLabelBitsMask = 0x00E0;
+constexpr uint16_t kLabelBitsMask = 0x00E0, kLabelShownBit = 0x0020;
+constexpr uint32_t kFrameLabelBit = 0x0002; // message 96's bit
 constexpr uint32_t kAttr96FrameLabel = 0x0002;
 constexpr uint16_t kAlignBits = 0x0070, kAlignCentre = 0x0020, kAlignRight = 0x0040, kAlignLeft = 0x0010;
 constexpr uint32_t kTabOrderCommand = 4505;
@@ -79,11 +80,6 @@ using selection_walk::SeveralOrGroup;
 // The selected object when one object is selected (not several, not a
 // group); null otherwise.
 DesignObject *One() { return SeveralOrGroup() ? nullptr : Selected(); }
-
-uint16_t SelectionStart() {
-    ObjectTableDescriptor *t = CurrentObjectTable();
-    return t ? t->lastObject : 0;
-}
 
 uint16_t KindOf(DesignObject *o) { return o && o->proc ? uint16_t(SendObjectMessage(o, ObjMsgGetKind, 0, 0)) : 0; }
 
@@ -212,7 +208,7 @@ intptr_t FieldBoxPanelSet(RequestContext *c) {
         // The display-format state is prepared along the chain.
         AskSelf(GetFieldBoxProperty, 205);
     }
-    SelectionCommonFont(&s->fieldFont, &s->fieldFontAgree, true, SelectionStart());
+    SelectionCommonFont(&s->fieldFont, &s->fieldFontAgree, true, selection_walk::Start());
     if (SeveralOrGroup())
         answer::Value(c, kPanelSetSeveral);
     else
@@ -738,29 +734,6 @@ void FitHeights() {
     });
 }
 
-void SetSelectionAttr42(uint16_t value, uint16_t mask) {
-    selection_walk::ChangeEach([&](DesignObject *o) {
-        uint16_t bits = 0;
-        if (!SendObjectMessage(o, ObjMsgLabelBits, kMsgQuery, reinterpret_cast<uintptr_t>(&bits)))
-            return;
-        SendObjectMessage(o, ObjMsgLabelBits, kMsgSet, uint16_t((bits & ~mask) | (value & mask)));
-    });
-}
-
-// Attribute 41's ruled bit of every selected object.
-void SetSelectionFrameSides(bool ruled) {
-    selection_walk::ChangeEach([&](DesignObject *o) {
-        uint16_t sides = 0;
-        SendObjectMessage(o, ObjMsgBorderSides, kMsgQuery, reinterpret_cast<uintptr_t>(&sides));
-        SendObjectMessage(o, ObjMsgBorderSides, kMsgSet, ruled ? sides | kFlagRuled : sides & ~kFlagRuled);
-    });
-}
-
-void SetSelectionAttr96(bool on) {
-    selection_walk::ChangeEach(
-        [&](DesignObject *o) { SendObjectMessage(o, ObjMsgObjectOption1, kMsgSet, on ? 1 : 0); });
-}
-
 // A field panel the palette hands over: its field list placed and the panel
 // subclassed.
 intptr_t TakeFieldPanel(PaletteState *s, uint16_t id, HWND panel) {
@@ -832,11 +805,11 @@ intptr_t SetListKind(intptr_t value) {
                 break;
         }
         if (!listed) {
-            SetSelectionFlags(0, kFlagListKind, SelectionStart());
+            SetSelectionFlags(0, kFlagListKind, selection_walk::Start());
             return kSetChanged;
         }
     }
-    SetSelectionFlags(kind, kFlagListKind, SelectionStart());
+    SetSelectionFlags(kind, kFlagListKind, selection_walk::Start());
     return kSetChanged;
 }
 
@@ -961,12 +934,12 @@ intptr_t SetFieldBoxPropertyImpl(RequestContext *context) {
     case kPropNewField:
         return DefineNewField(s);
     case kPropFrameLabel:
-        SetSelectionAttr96(value == 0);
+        SetSelectionProperty96(value == 0 ? kFrameLabelBit : 0, kFrameLabelBit, selection_walk::Start());
         rebuild = true;
         break;
     case kPropLabelPlace: {
         const uint16_t bits = value == 31 ? 0x20 : value == 32 ? 0x60 : value == 33 ? 0xA0 : value == 34 ? 0xE0 : 0;
-        SetSelectionAttr42(bits, kLabelBitsMask);
+        SetSelectionFlags42(bits, kLabelBitsMask, selection_walk::Start());
         rebuild = true;
         break;
     }
@@ -1029,14 +1002,15 @@ intptr_t SetFieldBoxPropertyImpl(RequestContext *context) {
         rebuild = true;
         break;
     case kPropRuled:
-        SetSelectionFrameSides(value != 0);
+        SetSelectionFlags41(value ? kFlagRuled : 0, kFlagRuled, selection_walk::Start());
         break;
     case kPropLabelShown:
-        SetSelectionAttr42(value ? 0x20 : 0, 0x20);
+        SetSelectionFlags42(value ? kLabelShownBit : 0, kLabelShownBit, selection_walk::Start());
         rebuild = true;
         break;
     case kPropCounted:
-        SetSelectionFlags(value ? kFlagCounted : 0, kFlagCounted, SelectionStart());
+        // Message 72: a field box keeps its field's usage count with the flag.
+        SetSelectionProperty72(value ? 1 : 0, selection_walk::Start());
         rebuild = true;
         break;
     case kPropFormatDetail:

@@ -16,6 +16,7 @@
 #include "kestrane/palette/bridge.h"
 #include "kestrane/palette/colours.h"
 #include "kestrane/palette/field_handlers.h"
+#include "kestrane/palette/selection_ops.h"
 #include "kestrane/palette/selection_walk.h"
 #include "kestrane/palette/shape_handlers.h"
 #include "kestrane/palette/state.h"
@@ -283,7 +284,7 @@ intptr_t SetCheckBoxPropertyImpl(RequestContext *context) {
         ObjectDrawStyle style{};
         style.textColour = s->summary.style.textColour = GetPaletteColorRgb(int32_t(value));
         s->summary.styleAgree.textColour = 0xFF;
-        selection_walk::SetTextColour(style);
+        ApplyStyleMaskToSelection(style, kCopyTextColour, selection_walk::Start(), ObjMsgDrawStyle);
         return kSetDrawn;
     }
     case kPropListKind: {

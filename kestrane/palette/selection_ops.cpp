@@ -7,6 +7,7 @@
 #include "kestrane/datadlg/format_dialog.h"
 #include "kestrane/find/display_formats.h"
 #include "kestrane/find/valuetext.h"
+#include "kestrane/formview/design_common.h"
 #include "kestrane/formview/design_select.h"
 #include "kestrane/formview/fieldbox.h"
 #include "kestrane/formview/objtable.h"
@@ -18,6 +19,7 @@
 #include "kestrane/objects/view_areas.h"
 #include "kestrane/palette/bridge.h"
 #include "kestrane/palette/handlers.h"
+#include "kestrane/palette/selection_walk.h"
 #include "kestrane/palette/services.h"
 #include "kestrane/palette/state.h"
 #include "kestrane/palette/text_object_format.h"
@@ -30,6 +32,53 @@
 #include "platform/user/user.h"
 #include "platform/user/window.h"
 #include "zvsqry01/join.h"
+
+namespace selection_ops {
+
+constexpr uint16_t kFrameSideBits = 0x001F, kAreaSideBits = 0x000F, kLabelBits = 0x00E0;
+constexpr uint32_t kProperty96Bit = 0x0002;
+
+// One message, set with data, to every selected object from start.
+void SetOnSelection(uint16_t start, uint16_t message, uint32_t flags, uintptr_t data) {
+    selection_walk::ChangeEachFrom(start, [&](DesignObject *o) { SendObjectMessage(o, message, flags, data); });
+}
+
+} // namespace selection_ops
+
+void ApplyStyleMaskToSelection(const ObjectDrawStyle &style, uint16_t mask, uint16_t start, uint16_t message) {
+    const ViewData *v = View();
+    if (v && !v->selectionCount) {
+        ApplyStyleToSelectedAreas(style, mask);
+        return;
+    }
+    selection_ops::SetOnSelection(start, message, kMsgSet | uint32_t(mask) << 16, reinterpret_cast<uintptr_t>(&style));
+}
+
+void SetSelectionProperty72(uint32_t value, uint16_t start) {
+    selection_ops::SetOnSelection(start, ObjMsgOption1, kMsgSet, value);
+}
+
+void SetSelectionProperty96(uint32_t value, uint32_t flags, uint16_t start) {
+    const uint32_t mask = flags & selection_ops::kProperty96Bit;
+    selection_ops::SetOnSelection(start, ObjMsgObjectOption1, kMsgSet | mask << 16,
+                                  value & selection_ops::kProperty96Bit);
+}
+
+void SetSelectionFlags41(uint16_t value, uint16_t mask, uint16_t start) {
+    using namespace selection_ops;
+    const ViewData *v = View();
+    if (v && !v->selectionCount) {
+        const uint16_t areaMask = (mask & kAreaSideBits) ? mask & kAreaSideBits : kAreaSideBits;
+        SetSelectionFlags(value & kAreaSideBits, areaMask, start);
+        return;
+    }
+    SetOnSelection(start, ObjMsgBorderSides, kMsgSet | uint32_t(mask & kFrameSideBits) << 16, value & kFrameSideBits);
+}
+
+void SetSelectionFlags42(uint16_t value, uint16_t mask, uint16_t start) {
+    selection_ops::SetOnSelection(start, ObjMsgLabelBits, kMsgSet | (uint32_t(mask) / 32) << 21,
+                                  value & selection_ops::kLabelBits);
+}
 
 namespace selection_ops {
 

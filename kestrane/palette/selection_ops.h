@@ -6,7 +6,29 @@
 #include <cstdint>
 
 #include "kestrane/objects/object.h"
+#include "kestrane/viewsvc/drawstyle.h"
 #include "platform/kernel/memory.h"
+
+// The palette's setters. Each walks the selected objects from start (the
+// page's last object for the whole selection) back through the previous
+// links; every selected object has its area made current, is redrawn
+// before and after, and gets one object message with "set" (0x2000) in its
+// flags and the change mask in their high half.
+//
+// The members of style that mask names (CopyStyleAttributes' mask), by
+// message (the drawing style 7, or its second form); with no object
+// selected the selected area takes them instead.
+void ApplyStyleMaskToSelection(const ObjectDrawStyle &style, uint16_t mask, uint16_t start, uint16_t message);
+// Message 72 with value.
+void SetSelectionProperty72(uint32_t value, uint16_t start);
+// Message 96 with value's bit 1; flags bit 1 puts that bit into the mask.
+void SetSelectionProperty96(uint32_t value, uint32_t flags, uint16_t start);
+// The frame-side bits (message 41, low five bits) under mask. With no
+// object selected the selected area's flag word takes the low four bits
+// instead (mask 0 standing for all four).
+void SetSelectionFlags41(uint16_t value, uint16_t mask, uint16_t start);
+// The label bits (message 42, bits 5-7) under mask.
+void SetSelectionFlags42(uint16_t value, uint16_t mask, uint16_t start);
 
 // Frees the kept copy and keeps a new one of the current view's tab-order
 // chain and selection; 1, or 0 without memory (then none is kept). The

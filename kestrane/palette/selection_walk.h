@@ -28,13 +28,19 @@ inline bool CheckGroup() {
     return g && (uint8_t(g->flags) & 0x06);
 }
 
-// Every selected object, from the last created back to the first:
-// visit(index, object).
-template <typename Visit> void Backward(Visit visit) {
+// The walk's usual start: the page's last object (0 without a page).
+inline uint16_t Start() {
+    const ObjectTableDescriptor *t = CurrentObjectTable();
+    return t ? t->lastObject : 0;
+}
+
+// Every selected object from start back to the first, through the
+// previous links: visit(index, object).
+template <typename Visit> void BackwardFrom(uint16_t start, Visit visit) {
     ObjectTableDescriptor *t = CurrentObjectTable();
     if (!t)
         return;
-    for (uint16_t i = t->lastObject, guard = 0; i && guard <= t->highestIndex; ++guard) {
+    for (uint16_t i = start, guard = 0; i && guard <= t->highestIndex; ++guard) {
         DesignObject *o = ObjectAt(i);
         if (!o)
             return;
@@ -44,6 +50,9 @@ template <typename Visit> void Backward(Visit visit) {
         i = prev;
     }
 }
+
+// Every selected object, from the last created back to the first.
+template <typename Visit> void Backward(Visit visit) { BackwardFrom(Start(), visit); }
 
 // The selected objects in chain order, at most as many as the view counts
 // selected: visit(index, object).
@@ -66,9 +75,10 @@ template <typename Visit> void Forward(Visit visit) {
     }
 }
 
-// Each selected object changed, redrawn before and after.
-template <typename Change> void ChangeEach(Change change) {
-    Backward([&](uint16_t, DesignObject *o) {
+// Each selected object from start back changed: its area made current,
+// the object redrawn before and after the change.
+template <typename Change> void ChangeEachFrom(uint16_t start, Change change) {
+    BackwardFrom(start, [&](uint16_t, DesignObject *o) {
         SetAreaOriginFromRef(o->area);
         SendObjectMessage(o, ObjMsgInvalidate, 0x100, 0);
         change(o);
@@ -76,13 +86,7 @@ template <typename Change> void ChangeEach(Change change) {
     });
 }
 
-// The text colour of style on every selected object (drawing-style
-// message, text colour member only).
-inline void SetTextColour(const ObjectDrawStyle &style) {
-    Backward([&](uint16_t, DesignObject *o) {
-        SendObjectMessage(o, ObjMsgDrawStyle, kMsgSet | uint32_t(kCopyTextColour) << 16,
-                          reinterpret_cast<uintptr_t>(&style));
-    });
-}
+// Each selected object changed, redrawn before and after.
+template <typename Change> void ChangeEach(Change change) { ChangeEachFrom(Start(), change); }
 
 } // namespace selection_walk

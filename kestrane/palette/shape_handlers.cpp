@@ -111,11 +111,6 @@ void AnswerBit(RequestContext *c, uint32_t word, uint32_t mask, uint32_t bit) {
 
 // ---- the selection
 
-uint16_t SelectionStart() {
-    ObjectTableDescriptor *t = CurrentObjectTable();
-    return t ? t->lastObject : 0;
-}
-
 uint16_t SelectedCount() {
     const ViewData *v = View();
     return v ? v->selectionCount : 0;
@@ -132,24 +127,6 @@ DesignObject *SingleObject() {
 // Every selected object, from the last created back to the first.
 template <typename Visit> void EachSelected(Visit visit) {
     selection_walk::Backward([&](uint16_t, DesignObject *o) { visit(o); });
-}
-
-// A change to every selected object, each redrawn before and after.
-template <typename Change> void ChangeEachSelected(Change change) {
-    EachSelected([&](DesignObject *o) {
-        SetAreaOriginFromRef(o->area);
-        SendObjectMessage(o, ObjMsgInvalidate, kInvalidateFlags, 0);
-        change(o);
-        SendObjectMessage(o, ObjMsgInvalidate, kInvalidateFlags, 0);
-    });
-}
-
-// The members of style given by mask (CopyStyleAttributes' mask) on every
-// selected object.
-void ApplyStyleMaskToSelection(const ObjectDrawStyle &style, uint16_t mask) {
-    ChangeEachSelected([&](DesignObject *o) {
-        SendObjectMessage(o, ObjMsgDrawStyle, kMsgSet | uint32_t(mask) << 16, reinterpret_cast<uintptr_t>(&style));
-    });
 }
 
 void RequestRefresh() { GetApplication()->RequestPaletteRefresh(); }
@@ -182,7 +159,7 @@ intptr_t BuildSummary(RequestContext *c) {
     }
     PaletteState *s = PaletteStateBlock();
     SelectionSummary &m = s->summary;
-    const uint16_t start = SelectionStart();
+    const uint16_t start = selection_walk::Start();
     s->stateFlags = 0;
     FillCommonBounds(s);
     m = SelectionSummary{};
@@ -463,7 +440,7 @@ intptr_t GetObjectText(RequestContext *c) {
 
 void SetLineStyle(PaletteState *s, int32_t value) {
     const int32_t stored = value >= kLineRaised && value <= kLineDouble ? value : kLineSolid;
-    ChangeEachSelected([&](DesignObject *o) {
+    selection_walk::ChangeEach([&](DesignObject *o) {
         uint16_t sides = 0;
         const bool framed = SendObjectMessage(o, ObjMsgBorderSides, kMsgQuery, reinterpret_cast<uintptr_t>(&sides));
         ObjectDrawStyle style{};
@@ -489,17 +466,12 @@ void SetLineStyle(PaletteState *s, int32_t value) {
 }
 
 void SetFrameSide(PaletteState *s, uint16_t bit, bool on) {
-    ChangeEachSelected([&](DesignObject *o) {
-        uint16_t sides = 0;
-        if (!SendObjectMessage(o, ObjMsgBorderSides, kMsgQuery, reinterpret_cast<uintptr_t>(&sides)))
-            return;
-        SendObjectMessage(o, ObjMsgBorderSides, kMsgSet, on ? sides | bit : sides & ~bit);
-    });
+    SetSelectionFlags41(on ? bit : 0, bit, selection_walk::Start());
     const int32_t line = s->summary.style.lineStyle;
     if (!on && s->summary.styleAgree.lineStyle && (line == kLineRaised || line == kLineSunken)) {
         ObjectDrawStyle style{};
         style.lineStyle = kLineSolid;
-        ApplyStyleMaskToSelection(style, kCopyLineStyle);
+        ApplyStyleMaskToSelection(style, kCopyLineStyle, selection_walk::Start(), ObjMsgDrawStyle);
         s->summary.style.lineStyle = kLineSolid;
     }
 }
@@ -538,13 +510,13 @@ void SetColour(PaletteState *s, uint16_t id, int32_t index) {
         SendEditedPartStyle(style, mask);
         return;
     }
-    ApplyStyleMaskToSelection(style, mask);
+    ApplyStyleMaskToSelection(style, mask, selection_walk::Start(), ObjMsgDrawStyle);
 }
 
 // The width (or height) of every selected object, its left (top) edge kept
 // and its right (bottom) edge inside its area and not before the left.
 void SetExtent(bool width, int32_t length) {
-    ChangeEachSelected([&](DesignObject *o) {
+    selection_walk::ChangeEach([&](DesignObject *o) {
         SetAreaOriginFromRef(o->area);
         RECT r = GetObjectRect(o);
         const RECT area = GetAreaRect(o->area);
@@ -605,8 +577,8 @@ void RenameSelectedObject(const char *name) {
     ReportDbError(&report);
 }
 
-void SetFlag(uint16_t bit, intptr_t value) { SetSelectionFlags(value ? bit : 0, bit, SelectionStart()); }
-void SetExtFlag(uint32_t bit, intptr_t value) { SetSelectionExtFlags(value ? bit : 0, bit, SelectionStart()); }
+void SetFlag(uint16_t bit, intptr_t value) { SetSelectionFlags(value ? bit : 0, bit, selection_walk::Start()); }
+void SetExtFlag(uint32_t bit, intptr_t value) { SetSelectionExtFlags(value ? bit : 0, bit, selection_walk::Start()); }
 
 } // namespace
 
@@ -635,7 +607,7 @@ intptr_t GetShapeProperty(RequestContext *context) {
     case kPropShapeMacroFirst + 1:
     case kPropShapeMacroLast:
         if (MacrosOffered(s))
-            AnswerValue(context, SelectionCommonWord(SelectionStart(), uint16_t(r->id - kPropShapeMacroFirst)));
+            AnswerValue(context, SelectionCommonWord(selection_walk::Start(), uint16_t(r->id - kPropShapeMacroFirst)));
         else
             AnswerNotAvailable(context);
         return 0;
@@ -839,7 +811,7 @@ intptr_t SetShapeProperty(RequestContext *context) {
         // own style changes.
         if (HGLOBAL former = CopyObjectsToClipboard(kCopySelection, false))
             SetUndoState(former, kUndoObjects);
-        ApplyStyleMaskToSelection(style, kCopyLineWidth);
+        ApplyStyleMaskToSelection(style, kCopyLineWidth, selection_walk::Start(), ObjMsgDrawStyle);
         s->summary.style.lineWidth = style.lineWidth;
         s->summary.styleAgree.lineWidth = 0xFF;
         break;

@@ -24,6 +24,7 @@
 #include "kestrane/palette/list_handlers.h"
 #include "kestrane/palette/list_answers.h"
 #include "kestrane/palette/picture_text.h"
+#include "kestrane/palette/selection_ops.h"
 #include "kestrane/palette/selection_walk.h"
 #include "kestrane/palette/shape_handlers.h"
 #include "kestrane/palette/state.h"
@@ -272,7 +273,7 @@ intptr_t SetCharacter(PaletteState *s, uint16_t id, intptr_t value) {
         else if (FieldPartInBrowse())
             SendEditedPartStyle(style, kCopyTextColour);
         else
-            selection_walk::SetTextColour(style);
+            ApplyStyleMaskToSelection(style, kCopyTextColour, selection_walk::Start(), ObjMsgDrawStyle);
         return kSetDrawn;
     }
     }

@@ -36,6 +36,8 @@ constexpr uint16_t kTableListProperty = 1;
 constexpr uint16_t kDescriptionProperty = 312;
 constexpr uint16_t kAreaSortedProperty = 85;
 constexpr uint16_t kAreaSortProperty = 86;
+constexpr uint16_t kPenWidthProperty = 768;
+constexpr uint32_t kPartStylePanelSet = 12;                           // a field part edited outside design
 constexpr uint32_t kAreaPanelSetFirst = 50, kAreaPanelSetLast = 53;   // the areas' sets
 constexpr uint32_t kViewPanelSetFirst = 100, kViewPanelSetLast = 107; // the views' sets, by kind
 constexpr int32_t kStatusAnswered = 2;
@@ -159,6 +161,9 @@ constexpr RowSpec kViewRows[] = {{kDescriptionProperty, "Description", true}};
 // sort (a set of either runs the client's choice of the key).
 constexpr RowSpec kAreaRows[] = {{kAreaSortedProperty, "Sorted", false, true},
                                  {kAreaSortProperty, "Sort", false, true}};
+// A field part being edited: the width of the pen it is drawn with (an
+// index into the client's line widths).
+constexpr RowSpec kPartStyleRows[] = {{kPenWidthProperty, "Pen width", false, true}};
 
 bool IsFieldBoxSet(uint32_t code) { return code == 20 || code == 21 || code == 34; }
 
@@ -256,6 +261,8 @@ void ReadRows() {
         specs.insert(specs.end(), std::begin(kViewRows), std::end(kViewRows));
     if (panelSet >= kAreaPanelSetFirst && panelSet <= kAreaPanelSetLast)
         specs.insert(specs.end(), std::begin(kAreaRows), std::end(kAreaRows));
+    if (panelSet == kPartStylePanelSet)
+        specs.insert(specs.end(), std::begin(kPartStyleRows), std::end(kPartStyleRows));
     ShowFieldPanel(fields, 4 + int(specs.size()) * kRowHeight);
     int y = 4;
     for (const RowSpec &s : specs) {

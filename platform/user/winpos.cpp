@@ -355,13 +355,14 @@ namespace {
 bool Contains(const RECT &r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
 
 // The deepest visible, enabled window at a screen point inside w's client
-// area (w itself when no child is there).
+// area (w itself when no child is there). The transparent style changes
+// only the order of painting: such a window takes the mouse like any other.
 HWND DeepestAt(const Wnd &w, POINT pt) {
     if (!Contains(ScreenClientRect(w), pt))
         return w.self;
     for (HWND k : w.children) {
         auto c = W(k);
-        if (!c || !(c->style & WS_VISIBLE) || (c->exstyle & WS_EX_TRANSPARENT))
+        if (!c || !(c->style & WS_VISIBLE))
             continue;
         if (!Contains(ScreenWindowRect(*c), pt))
             continue;

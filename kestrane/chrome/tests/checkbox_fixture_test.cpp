@@ -80,6 +80,37 @@ class FieldFixtureWriter : public ProgramTest {
         ASSERT_EQ(SaveDocumentFile(doc, saved.c_str()), 0);
         fs::copy_file(saved, out_ / name, fs::copy_options::overwrite_existing);
     }
+    // The PHOTO box replaced by a picture field object (as the pictures
+    // fixture below describes) with flags besides; saved as name.
+    void ReplacePhotoBox(uint16_t flags, const char *name) {
+        const FieldID photo = Field("PHOTO");
+        ASSERT_NE(photo, 0u);
+        const uint16_t boxIndex = BoxOf(photo);
+        ASSERT_NE(boxIndex, 0u);
+        DesignObject *box = ObjectAt(boxIndex);
+        const AreaRef area = box->area;
+        SetAreaOriginFromRef(area);
+        const RECT at = GetObjectRect(box);
+        constexpr int32_t kUnitsPerPixel = 240; // document units a pixel on the screen
+        PicturePlusCreateSpec spec;
+        spec.field = photo;
+        spec.rect = RECT{at.left, at.top, at.left + 100 * kUnitsPerPixel, at.top + 75 * kUnitsPerPixel};
+        spec.flags = uint16_t(kPictShrinkToFit | kPictStretchToFit | flags);
+        DesignObject templ{};
+        SetObjectKindProc(ObjPictPlus, &templ);
+        ASSERT_EQ(SendObjectMessage(&templ, ObjMsgCreate, 0, reinterpret_cast<uintptr_t>(&spec)), 1);
+        // A black frame; no fill or shadow over the form's face.
+        templ.style.fillColour = templ.style.shadowColour = kColourNone;
+        DeleteDesignObject(boxIndex, 0, 1);
+        // The body grown to hold the picture with room below it.
+        RECT body = GetAreaRect(area);
+        if (body.bottom < spec.rect.bottom + 16 * kUnitsPerPixel) {
+            body.bottom = spec.rect.bottom + 16 * kUnitsPerPixel;
+            SetAreaRect(area, body);
+        }
+        ASSERT_NE(AddDesignObject(templ, 0, area), 0);
+        SaveAs(name);
+    }
     fs::path out_, work_;
 };
 
@@ -157,33 +188,14 @@ TEST_F(FieldFixtureWriter, WritesThePageButtonFixture) {
 TEST_F(FieldFixtureWriter, WritesThePictureFieldFixture) {
     if (!StartOnCopy("pictures", "pictures", true))
         GTEST_SKIP() << "KST_FORMVIEW_WRITE_FIXTURE not set";
-    const FieldID photo = Field("PHOTO");
-    ASSERT_NE(photo, 0u);
-    const uint16_t boxIndex = BoxOf(photo);
-    ASSERT_NE(boxIndex, 0u);
-    DesignObject *box = ObjectAt(boxIndex);
-    const AreaRef area = box->area;
-    SetAreaOriginFromRef(area);
-    const RECT at = GetObjectRect(box);
-    constexpr int32_t kUnitsPerPixel = 240; // document units a pixel on the screen
-    PicturePlusCreateSpec spec;
-    spec.field = photo;
-    spec.rect = RECT{at.left, at.top, at.left + 100 * kUnitsPerPixel, at.top + 75 * kUnitsPerPixel};
-    spec.flags = kPictShrinkToFit | kPictStretchToFit;
-    DesignObject templ{};
-    SetObjectKindProc(ObjPictPlus, &templ);
-    ASSERT_EQ(SendObjectMessage(&templ, ObjMsgCreate, 0, reinterpret_cast<uintptr_t>(&spec)), 1);
-    // A black frame; no fill or shadow over the form's face.
-    templ.style.fillColour = templ.style.shadowColour = kColourNone;
-    DeleteDesignObject(boxIndex, 0, 1);
-    // The body grown to hold the picture with room below it.
-    RECT body = GetAreaRect(area);
-    if (body.bottom < spec.rect.bottom + 16 * kUnitsPerPixel) {
-        body.bottom = spec.rect.bottom + 16 * kUnitsPerPixel;
-        SetAreaRect(area, body);
-    }
-    ASSERT_NE(AddDesignObject(templ, 0, area), 0);
-    SaveAs("pictures.ksr");
+    ReplacePhotoBox(0, "pictures.ksr");
+}
+
+// The same with drawing over the picture allowed; saved as drawing.ksr.
+TEST_F(FieldFixtureWriter, WritesTheDrawingFieldFixture) {
+    if (!StartOnCopy("drawing", "pictures", true))
+        GTEST_SKIP() << "KST_FORMVIEW_WRITE_FIXTURE not set";
+    ReplacePhotoBox(kPictDrawingAllowed, "drawing.ksr");
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "kestrane/formview/design_command.h"
 #include "kestrane/formview/design_services.h"
 #include "kestrane/formview/design_undo.h"
+#include "kestrane/formview/viewscroll.h"
 #include "kestrane/formview/record_view_hooks.h"
 #include "kestrane/formview/services.h"
 #include "kestrane/formview/viewhit.h"
@@ -1330,6 +1331,27 @@ TEST_F(DesignViewTest, TheCursorsComeFromTheLanguageModule) {
 } // namespace
 
 namespace {
+
+// A refresh for a chart (or a calculated value) rebuilds the display,
+// which starts again at the top, and scrolls back to where the document
+// stood, a margin above it.
+TEST_F(DesignViewTest, ARefreshAfterAChartKeepsTheDocumentWhereItStood) {
+    static int refreshes = 0;
+    const ViewServiceHooks saved = ViewServices();
+    ViewServices().refreshViewDisplay = [] {
+        ++refreshes;
+        Doc()->pageOffsetY = 0;
+    };
+    view_.bodyRect = view_.pageRect = root_->rect = RECT{0, 0, kWidth * 16, 20000};
+    RecomputeViewLayout(&view_);
+    doc_.scrollLimitY = 20000;
+    doc_.currentPage = 1;
+    doc_.pageOffsetY = 6000;
+    RefreshAfterChartUndo();
+    EXPECT_EQ(refreshes, 1);
+    EXPECT_EQ(doc_.pageOffsetY, 6000 - kScrollMargin);
+    ViewServices() = saved;
+}
 
 // With the record's data shown a band dragged whole moves one place at a
 // time: more than half its height down or up takes the next place that

@@ -164,6 +164,13 @@ class PicturePlusTest : public RecordsTest {
         AppState().currentViewWindow = view;
         return view;
     }
+    // The view window gone and the record's changes dropped.
+    void CloseDrawingView(HWND view) {
+        AppState().currentViewWindow = HWND();
+        DestroyWindow(view);
+        int32_t reverted = 0;
+        RevertRecord(record_, &reverted);
+    }
     // Customer 3's picture field holds a picture that may be drawn on.
     bool ImportDrawnPicture(DesignObject *o) {
         const std::string wmf = WriteFixture("draw.wmf", HalfBlackPicture());
@@ -599,10 +606,11 @@ TEST_F(PicturePlusTest, StrokesOverThePictureAreStoredAsItsOneDrawing) {
     EXPECT_GT(drawingSize2, drawingSize);
     EXPECT_EQ(size_t(pictureSize2) + drawingSize2 + 1, again.size());
 
-    // Strokes take the view's drawing pen: its colour and width (a wide
-    // red line here; the thinnest black line of an untouched view above).
+    // Strokes take the view's drawing pen: its colour and width (a red
+    // line three pixels wide on the screen here; the thinnest black line of
+    // an untouched view above).
     view_.drawingPenStyle.lineColour = RGB(200, 0, 0);
-    view_.drawingPenStyle.lineWidth = uint16_t(DeviceSizeToDoc(3, 3).x);
+    view_.drawingPenStyle.lineWidth = uint16_t(DeviceSizeToDoc(3 * PixelTwips(), 0).x);
     w = begin();
     {
         testkit::DcJournal journal;
@@ -631,10 +639,7 @@ TEST_F(PicturePlusTest, StrokesOverThePictureAreStoredAsItsOneDrawing) {
     // An object that does not allow drawing opens no window.
     o.flags = 0;
     EXPECT_EQ(begin(), HWND());
-    AppState().currentViewWindow = HWND();
-    DestroyWindow(view);
-    int32_t reverted = 0;
-    RevertRecord(record_, &reverted);
+    CloseDrawingView(view);
 }
 
 // Strokes are recorded at the object's size at 100 %: the same stroke drawn
@@ -679,10 +684,7 @@ TEST_F(PicturePlusTest, StrokesAtAnyZoomAreStoredAtOneScale) {
     EXPECT_GT(twice100.size(), at100.size());
     EXPECT_EQ(twice200, twice100);
     doc_.zoomDivisor = 16;
-    AppState().currentViewWindow = HWND();
-    DestroyWindow(view);
-    int32_t reverted = 0;
-    RevertRecord(record_, &reverted);
+    CloseDrawingView(view);
 }
 
 // The drawing over the picture is the part edited in place: message 75
@@ -725,10 +727,7 @@ TEST_F(PicturePlusTest, ThePartStyleIsTheViewsDrawingPen) {
     ReleaseFieldValueHandle(value, kCustNotes, record_);
     const uint8_t colour[4] = {0x3C, 0x5A, 0x21, 0x00};
     EXPECT_NE(std::search(bytes.begin(), bytes.end(), colour, colour + 4), bytes.end()) << "the pen's colour recorded";
-    AppState().currentViewWindow = HWND();
-    DestroyWindow(view);
-    int32_t reverted = 0;
-    RevertRecord(record_, &reverted);
+    CloseDrawingView(view);
 }
 
 TEST_F(PicturePlusTest, CommandStatesFollowModeValueAndWriteAccess) {
@@ -771,6 +770,97 @@ TEST_F(PicturePlusTest, CommandStatesFollowModeValueAndWriteAccess) {
 
 // Strokes are offered only while the document edits a picture field that
 // allows drawing.
+// The pen's width is a length of the view's logical units: on the drawing
+// window (pixels) a stroke is as wide as that length is on the screen at
+// the view's zoom.
+TEST_F(PicturePlusTest, AStrokeIsAsWideAsThePenOnTheScreen) {
+    HWND view = ShowDrawingView();
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(GoToCustomer(2));
+    DesignObject o = Make(kPictDrawingAllowed);
+    constexpr COLORREF kBlue = RGB(0, 0, 255);
+    const struct {
+        uint16_t width;
+        int32_t zoom;
+        int rows;
+    } cases[] = {
+        {76, 16, 1},
+        {640, 16, 3},
+        {1920, 16, 8},
+        {1920, 8, 16},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << " at zoom " << c.zoom);
+        doc_.zoomDivisor = c.zoom;
+        view_.drawingPenStyle.lineColour = kBlue;
+        view_.drawingPenStyle.lineWidth = c.width;
+        ASSERT_EQ(SendObjectMessage(&o, ObjMsgEdit, kPpEditBegin, reinterpret_cast<uintptr_t>(record_)), 1);
+        HWND w = PictureDrawingWindow(&o);
+        ASSERT_TRUE(w);
+        Stroke(w, 10, 40, 150, 40);
+        HDC dc = GetDC(w);
+        int rows = 0;
+        for (int y = 0; y < 100; ++y)
+            rows += (GetPixel(dc, 80, y) & 0xFFFFFF) == kBlue;
+        ReleaseDC(w, dc);
+        EXPECT_EQ(rows, c.rows);
+        SendObjectMessage(&o, ObjMsgEdit, kPpEditEnd | kPpEditDiscard, reinterpret_cast<uintptr_t>(record_));
+    }
+    doc_.zoomDivisor = 16;
+    view_.drawingPenStyle = ObjectDrawStyle{};
+    doc_.editState = DocumentEditState{record_, {}, 0, 0};
+    CloseDrawingView(view);
+}
+
+TEST_F(PicturePlusTest, AnOpenDrawingWindowIsTheDocumentsEditWindow) {
+    HWND view = ShowDrawingView();
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(GoToCustomer(2));
+    view_.objectTable = CreateObjectTable(4);
+    ASSERT_NE(view_.objectTable, nullptr);
+    DesignObject *drawn = ObjectAt(2);
+    DesignObject *plain = ObjectAt(3);
+    ASSERT_TRUE(drawn && plain);
+    *drawn = Make(kPictDrawingAllowed);
+    *plain = Make();
+    const auto record = reinterpret_cast<uintptr_t>(record_);
+    // Drawing: the object is the edited one, its window the edit window.
+    ASSERT_EQ(SendObjectMessage(drawn, ObjMsgEdit, kPpEditBegin, record), 1);
+    HWND w = PictureDrawingWindow(drawn);
+    ASSERT_TRUE(w);
+    EXPECT_EQ(doc_.editState.activeEditor, w.Value());
+    EXPECT_EQ(doc_.editState.editObjectIndex, 2);
+    // A second begin keeps the window and the state.
+    ASSERT_EQ(SendObjectMessage(drawn, ObjMsgEdit, kPpEditBegin, record), 1);
+    EXPECT_EQ(PictureDrawingWindow(drawn), w);
+    EXPECT_EQ(doc_.editState.activeEditor, w.Value());
+    // The end closes the window and lets the state go.
+    EXPECT_EQ(SendObjectMessage(drawn, ObjMsgEdit, kPpEditEnd | kPpEditDiscard, record), 0);
+    EXPECT_FALSE(IsWindow(w));
+    EXPECT_EQ(doc_.editState.activeEditor, 0u);
+    EXPECT_EQ(doc_.editState.editObjectIndex, 0);
+    // A field that does not allow drawing opens nothing and leaves no edit
+    // window behind.
+    doc_.editState.activeEditor = 0x1234;
+    EXPECT_EQ(SendObjectMessage(plain, ObjMsgEdit, kPpEditBegin, record), 1);
+    EXPECT_FALSE(PictureDrawingWindow(plain));
+    EXPECT_EQ(doc_.editState.activeEditor, 0u);
+    EXPECT_EQ(doc_.editState.editObjectIndex, 0);
+    // Another object's edit window is not this object's to let go.
+    ASSERT_EQ(SendObjectMessage(drawn, ObjMsgEdit, kPpEditBegin, record), 1);
+    w = PictureDrawingWindow(drawn);
+    doc_.editState.activeEditor = 0x4321;
+    doc_.editState.editObjectIndex = 3;
+    SendObjectMessage(drawn, ObjMsgEdit, kPpEditEnd | kPpEditDiscard, record);
+    EXPECT_FALSE(IsWindow(w));
+    EXPECT_EQ(doc_.editState.activeEditor, 0x4321u);
+    EXPECT_EQ(doc_.editState.editObjectIndex, 3);
+    doc_.editState = DocumentEditState{record_, {}, 0, 0};
+    FreeObjectTable(view_.objectTable);
+    view_.objectTable = nullptr;
+    CloseDrawingView(view);
+}
+
 TEST_F(PicturePlusTest, DrawingIsOfferedForAnEditedPictureFieldThatAllowsIt) {
     view_.objectTable = CreateObjectTable(4);
     ASSERT_NE(view_.objectTable, nullptr);

@@ -29,6 +29,31 @@ namespace {
 
 using picture_test::HalfBlackPicture;
 
+// A memory DC over a bitmap of the screen's kind, width x height.
+class BitmapDC {
+  public:
+    BitmapDC(int width, int height) {
+        HDC screen = GetDC(HWND());
+        dc_ = CreateCompatibleDC(screen);
+        bitmap_ = CreateCompatibleBitmap(screen, width, height);
+        old_ = SelectObject(dc_, bitmap_);
+        ReleaseDC(HWND(), screen);
+    }
+    ~BitmapDC() {
+        SelectObject(dc_, old_);
+        DeleteObject(bitmap_);
+        DeleteDC(dc_);
+    }
+    BitmapDC(const BitmapDC &) = delete;
+    BitmapDC &operator=(const BitmapDC &) = delete;
+    HDC get() const { return dc_; }
+
+  private:
+    HDC dc_;
+    HBITMAP bitmap_;
+    HGDIOBJ old_;
+};
+
 class PictureObjectTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -124,10 +149,8 @@ TEST_F(PictureObjectTest, FitAndAlignKeepProportionsAndMoveTheOrigin) {
 TEST_F(PictureObjectTest, MetafileBlocksDrawFittedAlignedAndAtTheZoom) {
     HGLOBAL block = HalfBlackPicture();
     ASSERT_NE(block, nullptr);
-    HDC screen = GetDC(HWND());
-    HDC dc = CreateCompatibleDC(screen);
-    HBITMAP bitmap = CreateCompatibleBitmap(screen, 200, 100);
-    HGDIOBJ old = SelectObject(dc, bitmap);
+    BitmapDC memory(200, 100);
+    HDC dc = memory.get();
     // The picture is 96 pixels square at 100 %; the target 200 x 100.
     const struct {
         uint16_t flags, kind;
@@ -152,10 +175,31 @@ TEST_F(PictureObjectTest, MetafileBlocksDrawFittedAlignedAndAtTheZoom) {
     EXPECT_EQ(GetPixel(dc, 30, 50), RGB(255, 255, 255));
     EXPECT_EQ(GetPixel(dc, 10, 50), RGB(0, 0, 0));
     EXPECT_FALSE(DrawPictureBlock(dc, block, RECT{0, 0, 200, 100}, 0, ObjPicture, 16, true));
-    SelectObject(dc, old);
-    DeleteObject(bitmap);
-    DeleteDC(dc);
-    ReleaseDC(HWND(), screen);
+    GlobalFree(block);
+}
+
+// A view's DC counts 1/1440 inch to its logical unit: the target is given
+// in those units and the picture lands on the pixels they cover.
+TEST_F(PictureObjectTest, AMetafileDrawsWhereATargetInLogicalUnitsLies) {
+    HGLOBAL block = HalfBlackPicture();
+    ASSERT_NE(block, nullptr);
+    BitmapDC memory(300, 100);
+    HDC dc = memory.get();
+    PatBlt(dc, 0, 0, 300, 100, WHITENESS);
+    SetMapMode(dc, MM_ANISOTROPIC);
+    SetWindowExtEx(dc, 1440, 1440, nullptr);
+    SetViewportExtEx(dc, GetDeviceCaps(dc, LOGPIXELSX), GetDeviceCaps(dc, LOGPIXELSY), nullptr);
+    POINT corner[2] = {{100, 0}, {200, 100}}; // the target's pixels
+    DPtoLP(dc, corner, 2);
+    const RECT target{corner[0].x, corner[0].y, corner[1].x, corner[1].y};
+    ASSERT_TRUE(DrawPictureBlock(dc, block, target, kPictShrinkToFit | kPictStretchToFit, ObjPicture, 16, false));
+    EXPECT_EQ(GetMapMode(dc), MM_ANISOTROPIC) << "the DC's mapping is kept";
+    SetMapMode(dc, MM_TEXT);
+    // Fitted: 100 pixels square, its left half black.
+    EXPECT_EQ(GetPixel(dc, 120, 50), RGB(0, 0, 0));
+    EXPECT_EQ(GetPixel(dc, 180, 50), RGB(255, 255, 255));
+    EXPECT_EQ(GetPixel(dc, 50, 50), RGB(255, 255, 255));
+    EXPECT_EQ(GetPixel(dc, 250, 50), RGB(255, 255, 255));
     GlobalFree(block);
 }
 

@@ -32,9 +32,21 @@ rows, "Sorted" reading 0. A 1 typed into "Sort" opens the field chooser
 (the palette steps aside); NAME chosen, Add and OK give the container its
 sort key: "Sorted" reads 1. A 0 typed into "Sorted" deletes the key: it
 reads 0 again, and File > Exit asks whether to save the changed view.
+
+A fifth run draws with a pen picked in the palette: the form view's
+fixture drawing.ksr shows a picture field that may be drawn on. A click in
+it opens its drawing, and the palette shows the edited part's rows, "Pen
+width" among them. A stroke drawn with the first pen is one pixel high; 5
+typed into "Pen width" comes back from the program, and the next stroke is
+8 pixels high (a twelfth of an inch). A click beside the fields ends the
+drawing: the field shows the stored strokes as they were drawn, and File >
+Exit commits the record: the table's picture field then holds the drawing,
+its widest pen 120 units of the drawing's 1440 to the inch.
 """
 
 import os
+import shutil
+import struct
 import sys
 import tempfile
 import time
@@ -46,11 +58,13 @@ sys.path.insert(0, os.path.join(ROOT, "kestrane", "winmgr", "tests"))
 sys.path.insert(0, os.path.join(ROOT, "kestrane", "formview", "tests"))
 from xsession import (check_tools, fail, idle_count, screenshot, start_xvfb, stop_xvfb, wait_for_window,  # noqa: E402
                       xdotool)
-from e2e_test import (ADD_BUTTON, FIELD_LIST, OK_BUTTON, SORT_DIALOG_UNITS, copy_samples,  # noqa: E402
-                      dark_columns, dialog_layout, exit_cleanly, exit_through_menu, exit_without_saving,
-                      open_sample_form, pdf_printer, press_closing_key, sample_fields, settled_shot, shown_windows,
-                      wait_new_window, wait_window, wait_window_gone)
+from e2e_test import (ADD_BUTTON, FIELD_LIST, OK_BUTTON, SORT_DIALOG_UNITS, Program,  # noqa: E402
+                      copy_samples, dark_columns, dialog_layout, exit_cleanly, exit_through_menu,
+                      exit_without_saving, frame_window, open_sample_form, pdf_printer, press_closing_key,
+                      sample_fields, settled_shot, shown_windows, wait_new_window, wait_window, wait_window_gone)
+from e2e_test import drag as stroke  # noqa: E402
 from e2e_design_edit_test import click  # noqa: E402
+from e2e_picture_field_test import memo_of_first_record  # noqa: E402
 
 PALETTE_TITLE = "^Properties$"
 
@@ -297,6 +311,24 @@ def type_into_row(p, display, palette, top, text, leave_top):
     click(p, display, palette, x, CAPTION + leave_top + 9)
 
 
+def show_palette(p, display, window, work, name, wanted):
+    """View > Palette: the palette window, its width and its pixels once
+    it shows at least wanted rows (saved as work/name.png)."""
+    p.keys(display, window, "alt+v", "l")
+    palette = wait_for_window(display, PALETTE_TITLE)
+    if not palette:
+        fail(f"View > Palette showed no palette window:\n{p.errors()}")
+    pal_width, _, _ = screenshot(display, palette, os.path.join(work, name + ".png"))
+    rows = settled_shot(display, palette, work, name, lambda now: len(dark_rows(now, pal_width)) >= wanted)
+    return palette, pal_width, rows
+
+
+def value_shown(pixels, width, top):
+    """Whether the value edit of the row at top (client) shows any text."""
+    return first_dark_column(pixels, width, BORDER + VALUE_LEFT + 3, BORDER + VALUE_LEFT + 100,
+                             CAPTION + top + 3, CAPTION + top + 15) is not None
+
+
 def press(display, window, x, y):
     """A left click at (x, y) of the window without waiting for an idle
     signal (a dialog run from the palette's rows signals none)."""
@@ -328,15 +360,9 @@ def sort_container(program, display, work, samples):
     xdotool(display, "windowfocus", "--sync", dialog)
     press_closing_key(display, "Return")
     wait_window_gone(display, dialog, "the Add Panel dialog")
-    p.keys(display, window, "alt+v", "l")
-    palette = wait_for_window(display, PALETTE_TITLE)
-    if not palette:
-        fail(f"View > Palette showed no palette window:\n{p.errors()}")
-    pal_width, _, _ = screenshot(display, palette, os.path.join(work, "area_rows.png"))
-    rows = settled_shot(display, palette, work, "area_rows", lambda now: len(dark_rows(now, pal_width)) >= 5)
+    palette, pal_width, rows = show_palette(p, display, window, work, "area_rows", 5)
     unsorted = value_crop(rows, pal_width, SORTED_TOP)
-    if first_dark_column(rows, pal_width, BORDER + VALUE_LEFT + 3, BORDER + VALUE_LEFT + 100,
-                         CAPTION + SORT_TOP + 3, CAPTION + SORT_TOP + 15) is None:
+    if not value_shown(rows, pal_width, SORT_TOP):
         fail(f"the palette shows no area rows for the new panel (see {work}/area_rows.png):\n{p.errors()}")
 
     # 1 typed into "Sort": the field chooser runs; NAME, Add, OK.
@@ -372,6 +398,66 @@ def sort_container(program, display, work, samples):
     exit_asking_to_save(p, display, window, "the panel was added")
 
 
+FORM_DATA = os.path.join(ROOT, "kestrane", "formview", "tests", "data")
+PEN_TOP = 4 + 3 * 20  # the "Pen width" row below Panels, Selection and Units (client)
+PICTURE = (30, 170, 130, 245)  # the picture field's frame in the main frame (left, top, right, bottom)
+FORM_SPACE = (400, 450)  # the form's empty space below its fields
+WIDE_PEN = 5  # the line width of 1/12 inch: 8 pixels at 100 %
+
+
+def stroke_height(pixels, width, x, top, bottom):
+    """The number of dark rows in column x between top and bottom."""
+    return sum(1 for y in range(top, bottom) if max(pixels[3 * (y * width + x):3 * (y * width + x) + 3]) < 80)
+
+
+def draw_with_pen(program, display, work):
+    os.makedirs(work)
+    for name in ("drawing.ksr", "pictures.dbf", "pictures.dbt"):
+        shutil.copy(os.path.join(FORM_DATA, name), work)
+    p = Program(program, display, work, [os.path.join(work, "drawing.ksr")])
+    p.wait_idle()
+    window = frame_window(display)
+    left, top, right, bottom = PICTURE
+    # A click in the picture field gives it the focus and opens its drawing.
+    click(p, display, window, (left + right) // 2, (top + bottom) // 2)
+    palette, pal_width, rows = show_palette(p, display, window, work, "pen_rows", 4)
+    thin = value_crop(rows, pal_width, PEN_TOP)
+    if not value_shown(rows, pal_width, PEN_TOP):
+        fail(f"the palette shows no pen row while the picture field is drawn on (see {work}/pen_rows.png):\n"
+             f"{p.errors()}")
+    x = (left + right) // 2
+    # A stroke with the view's first pen, the thinnest.
+    stroke(p, display, window, left + 15, top + 20, right - 15, top + 20)
+    # The wide pen picked in the palette; its row reads it back.
+    type_into_row(p, display, palette, PEN_TOP, str(WIDE_PEN), PEN_TOP - 20)
+    picked = settled_shot(display, palette, work, "pen_picked", lambda now: value_crop(now, pal_width, PEN_TOP) != thin)
+    if value_crop(picked, pal_width, PEN_TOP) == thin:
+        fail(f"the pen width picked in the palette does not show (see {work}/pen_rows.png, {work}/pen_picked.png):\n"
+             f"{p.errors()}")
+    stroke(p, display, window, left + 15, top + 50, right - 15, top + 50)
+    width, _, drawn = screenshot(display, window, os.path.join(work, "drawn.png"))
+    first, second = stroke_height(drawn, width, x, top + 8, top + 35), stroke_height(drawn, width, x, top + 38, top + 68)
+    if not 1 <= first <= 2 or not 7 <= second <= 9:
+        fail(f"the strokes are {first} and {second} pixels high, not thin and then wide (see {work}/drawn.png):\n"
+             f"{p.errors()}")
+    # A click beside the fields ends the drawing: it is stored with the
+    # record, and the field shows it from there. File > Exit commits it.
+    click(p, display, window, *FORM_SPACE)
+    width, _, stored = screenshot(display, window, os.path.join(work, "stored.png"))
+    first, second = stroke_height(stored, width, x, top + 8, top + 35), stroke_height(stored, width, x, top + 38, top + 68)
+    if not 1 <= first <= 2 or not 7 <= second <= 9:
+        fail(f"the stored strokes show {first} and {second} pixels high (see {work}/stored.png):\n{p.errors()}")
+    exit_cleanly(p, display, window)
+    # The first record's picture field holds the drawing; its widest pen is
+    # the one picked: 1920 units of a 23040th of an inch are 120 of the
+    # drawing's 1440 to the inch.
+    photo = memo_of_first_record(os.path.join(work, "pictures.dbf"))
+    widths = {struct.unpack_from("<h", photo, at + 4)[0] for at in range(len(photo) - 6)
+              if photo[at:at + 4] == struct.pack("<HH", 0x02FA, 0)}
+    if max(widths, default=0) != 120:
+        fail(f"the stored drawing's pens are {sorted(widths)} wide, the widest not 120 ({len(photo)} bytes)")
+
+
 def main():
     if len(sys.argv) != 3:
         fail("usage: e2e_test.py PROGRAM SAMPLES")
@@ -384,6 +470,7 @@ def main():
             rebind(program, display, os.path.join(work, "rebind"), sys.argv[2])
             describe(program, display, os.path.join(work, "describe"), sys.argv[2])
             sort_container(program, display, os.path.join(work, "sort"), sys.argv[2])
+            draw_with_pen(program, display, os.path.join(work, "pen"))
     finally:
         stop_xvfb(xvfb)
     print("e2e: passed")

@@ -378,6 +378,21 @@ TEST_F(FieldHandlersTest, ACalculatedFieldIsNeverCounted) {
     EXPECT_EQ(recordStatus_, kRequestAnswered);
 }
 
+TEST_F(FieldHandlersTest, CountingABoxKeepsItsFieldsUsage) {
+    const uint16_t a = Box(kName), b = Box(kName, true, 400), other = Box(kName, false, 800);
+    const auto usage = [&] { return JoinGetField(file_->join, kName)->usage; };
+    const uint16_t before = usage();
+    for (const intptr_t value : {1, 1, 0}) {
+        SCOPED_TRACE(value);
+        Set(kPropCounted, value);
+        for (uint16_t n : {a, b})
+            EXPECT_EQ((Object(n).flags & kFieldCounted) != 0, value != 0);
+        EXPECT_EQ(Object(other).flags & kFieldCounted, 0);
+        // Counted twice is counted once.
+        EXPECT_EQ(usage(), before + (value ? 2 : 0));
+    }
+}
+
 TEST_F(FieldHandlersTest, AChoiceInTheFieldPanelRebindsTheSelectedBox) {
     HWND panel =
         CreateWindowExA(0, "PaletteTestWindow", "", WS_CHILD, 0, 0, 200, 120, frame_, HMENU(), HINSTANCE(), nullptr);

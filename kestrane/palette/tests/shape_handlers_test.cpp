@@ -38,9 +38,10 @@ ObjectResult ShapeProc(DesignObject *o, uint16_t message, uint32_t flags, uintpt
     case ObjMsgBorderSides:
         if (!o->kindWords[4])
             return 0;
-        if (flags & kMsgSet)
-            o->kindWords[3] = uint8_t(data);
-        else
+        if (flags & kMsgSet) {
+            const uint16_t mask = (flags >> 16) ? uint16_t(flags >> 16) : 0x1F;
+            o->kindWords[3] = uint8_t((o->kindWords[3] & ~mask) | (data & mask));
+        } else
             *reinterpret_cast<uint16_t *>(data) = o->kindWords[3];
         return 1;
     case ObjMsgInvalidate:

@@ -266,6 +266,9 @@ TEST(WindowTree, ParentsOwnersZOrderAndPointMapping) {
     EXPECT_EQ(ChildWindowFromPoint(top, POINT{60, 50}), a);
     EXPECT_EQ(ChildWindowFromPoint(top, POINT{250, 150}), top);
     EXPECT_EQ(ChildWindowFromPoint(top, POINT{500, 150}), HWND());
+    // The transparent style leaves a child in the way of the mouse.
+    SetWindowLongA(a, GWL_EXSTYLE, WS_EX_TRANSPARENT);
+    EXPECT_EQ(WindowFromPoint(in_both), a);
     EnableWindow(a, FALSE);
     EXPECT_EQ(WindowFromPoint(in_both), top); // a disabled child gives the point to its parent
     EXPECT_EQ(FindWindowA("rec", "top"), top);
