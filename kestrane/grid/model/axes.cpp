@@ -260,13 +260,15 @@ void VListPos::CopyItem(const VPos &other) {
 // ---------------------------------------------------------------------------
 // VListAxis
 
-VListAxis::VListAxis() : position(this) {
-    headerFormat.style.fillColour = kPaletteSilver;
-    headerFormat.borders[0].colour = kColourWhite;
-    headerFormat.borders[1].colour = kColourWhite;
-    headerFormat.borders[2].colour = kPaletteGrey;
-    headerFormat.borders[3].colour = kPaletteGrey;
+void SetRaisedHeaderLook(VCellFormat *format) {
+    format->style.fillColour = kPaletteSilver;
+    format->borders[0].colour = kColourWhite;
+    format->borders[1].colour = kColourWhite;
+    format->borders[2].colour = kPaletteGrey;
+    format->borders[3].colour = kPaletteGrey;
 }
+
+VListAxis::VListAxis() : position(this) { SetRaisedHeaderLook(&headerFormat); }
 
 VListAxis::VListAxis(const VListAxis &other) : VAxis(other), position(this) {
     for (VItem *item : other.items)
