@@ -116,10 +116,13 @@ AGridAxisItem::~AGridAxisItem() = default;
 // ---------------------------------------------------------------------------
 // Roles and fields
 
+AGridAxisPos *AGridAxisItem::Link() const { return AGridAxisPos::IsLive(positionLink) ? positionLink : nullptr; }
+
 int32_t AGridAxisItem::IsFieldObject() const {
-    if (!positionLink)
+    AGridAxisPos *link = Link();
+    if (!link)
         return 0;
-    AGridAxis *axis = positionLink->GridAxis();
+    AGridAxis *axis = link->GridAxis();
     if (!axis || !axis->span.start)
         return 1;
     const int32_t other = axis->span.end ? axis->span.end->GetLevel() : axis->span.start->GetLevel();
@@ -208,10 +211,11 @@ int32_t AGridAxisItem::GetSummaryKind(int32_t *out, int32_t variant) const {
 // Values
 
 int32_t AGridAxisItem::IsVisible() const {
-    if (!IsFieldItem() || !positionLink)
+    AGridAxisPos *link = Link();
+    if (!IsFieldItem() || !link)
         return valueCount;
     int32_t path[kValuePathEntries];
-    BuildValuePath(positionLink, nullptr, path);
+    BuildValuePath(link, nullptr, path);
     return CrosstabValueCount(valueSource, sourceFieldIndex, path, 0);
 }
 
@@ -228,19 +232,20 @@ void AGridAxisItem::SetValueIndex(int32_t index) {
         SetHeading(name);
         return;
     }
+    AGridAxisPos *link = Link();
     int32_t path[kValuePathEntries];
-    BuildValuePath(positionLink, nullptr, path);
+    BuildValuePath(link, nullptr, path);
     if (sourceFieldIndex >= 0 && sourceFieldIndex < kValuePathEntries)
         path[sourceFieldIndex] = index;
     char *text = ValueTextBuffer();
     CrosstabValueText(text, kValueTextSize, valueSource, sourceFieldIndex, path, 0, 0);
     SetHeading(text);
-    if (!positionLink || !(positionLink->flags & kPosGridSecond))
+    if (!link || !(link->flags & kPosGridSecond))
         return;
     AGridValueAttr *attr = CurrentAttr();
     currentHeaderFormat = GetHeaderFormat();
-    if (!currentHeaderFormat && positionLink->GridAxis())
-        currentHeaderFormat = &positionLink->GridAxis()->headerFormat;
+    if (!currentHeaderFormat && link->GridAxis())
+        currentHeaderFormat = &link->GridAxis()->headerFormat;
     if (attr && attr->size != -1) {
         const DocumentData *doc = Doc();
         int32_t n = doc && (doc->modeWord & kModePreview) ? attr->size : RoundToPixels(attr->size);
@@ -271,13 +276,13 @@ int32_t AGridAxisItem::GetSize() const {
 void AGridAxisItem::SetSize(int32_t n) {
     if (IsTotal()) {
         size = n;
-        AGridAxis *axis = positionLink ? positionLink->GridAxis() : nullptr;
+        AGridAxis *axis = Link() ? Link()->GridAxis() : nullptr;
         if (axis && axis->hasSummaryLevel)
             if (AGridAxisItem *outer = axis->FirstFieldItem(1))
                 outer->size = n;
         return;
     }
-    if (positionLink && positionLink->depth < 2) {
+    if (Link() && Link()->depth < 2) {
         if (AGridValueAttr *attr = CurrentAttr())
             attr->size = n;
         else

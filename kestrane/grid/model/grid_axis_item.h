@@ -110,6 +110,8 @@ class AGridAxisItem : public VColumn {
     bool IsTotal() const { return flags & kAxisItemTotal; }
     bool IsPureTotal() const { return (flags & kAxisItemRoles) == kAxisItemTotal; }
     bool IsFieldItem() const { return !(flags & kAxisItemRoles); }
+    // The linked position while it exists, else null.
+    AGridAxisPos *Link() const;
     // The attribute record of the current value (by the heading), or null.
     AGridValueAttr *CurrentAttr() const;
 

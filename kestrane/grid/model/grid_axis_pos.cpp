@@ -1,5 +1,6 @@
 #include "kestrane/grid/model/grid_axis_pos.h"
 
+#include <unordered_set>
 #include <vector>
 
 #include "kestrane/grid/model/crosstab_values.h"
@@ -30,9 +31,20 @@ int32_t Sign(int32_t v) { return v < 0 ? -1 : (v > 0 ? 1 : 0); }
 
 } // namespace
 
-AGridAxisPos::AGridAxisPos(AGridAxis *owner) : VPos(owner) {}
+namespace {
+// The positions alive, so that an item never follows a link to a position
+// that is gone (positions are often clones that outlive the walk, and may
+// outlive their axis).
+std::unordered_set<const AGridAxisPos *> &LivePositions() {
+    static std::unordered_set<const AGridAxisPos *> live;
+    return live;
+}
+} // namespace
+
+AGridAxisPos::AGridAxisPos(AGridAxis *owner) : VPos(owner) { LivePositions().insert(this); }
 
 AGridAxisPos::AGridAxisPos(const AGridAxisPos &other) : VPos(other.axis) {
+    LivePositions().insert(this);
     flags = other.flags;
     index = other.index;
     CopyLevelsFrom(other, 0);
@@ -40,16 +52,9 @@ AGridAxisPos::AGridAxisPos(const AGridAxisPos &other) : VPos(other.axis) {
     totalLevel = other.totalLevel;
 }
 
-AGridAxisPos::~AGridAxisPos() {
-    AGridAxis *a = GridAxis();
-    if (!a)
-        return;
-    for (const auto &level : a->levels)
-        if (level)
-            for (VItem *v : level->items)
-                if (AGridAxisItem *item = AGridAxis::AsAxisItem(v); item && item->positionLink == this)
-                    item->positionLink = nullptr;
-}
+AGridAxisPos::~AGridAxisPos() { LivePositions().erase(this); }
+
+bool AGridAxisPos::IsLive(const AGridAxisPos *p) { return p && LivePositions().count(p) != 0; }
 
 AGridAxis *AGridAxisPos::GridAxis() const {
     return axis && axis->Kind() == kKindGridAxis ? static_cast<AGridAxis *>(axis) : nullptr;

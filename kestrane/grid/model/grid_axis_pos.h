@@ -37,8 +37,10 @@ class AGridAxisPos : public VPos {
     explicit AGridAxisPos(AGridAxis *owner = nullptr);
     AGridAxisPos(const AGridAxisPos &other);
     AGridAxisPos &operator=(const AGridAxisPos &) = delete;
-    // Items that last linked to this position forget it.
     ~AGridAxisPos() override;
+    // Whether p is a position that still exists (items keep a link to the
+    // last position that asked for them, which may be gone since).
+    static bool IsLive(const AGridAxisPos *p);
 
     VPos *Clone() const override { return new AGridAxisPos(*this); }
     VPos *Assign(const VPos &other) override;
