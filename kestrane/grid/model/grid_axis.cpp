@@ -338,12 +338,18 @@ int32_t AGridAxis::ItemLevelOf(const AGridAxisPos &p) const {
     return level;
 }
 
-VItem *AGridAxis::ItemAt(VPos *vp) {
+AGridAxisPos *AGridAxis::OwnPosition(VPos *vp, int32_t *level) const {
     AGridAxisPos *p = AsGridPos(vp);
     if (!p || p->axis != this)
         return nullptr;
-    const int32_t level = ItemLevelOf(*p);
-    if (level < 0)
+    *level = ItemLevelOf(*p);
+    return *level < 0 ? nullptr : p;
+}
+
+VItem *AGridAxis::ItemAt(VPos *vp) {
+    int32_t level = -1;
+    AGridAxisPos *p = OwnPosition(vp, &level);
+    if (!p)
         return nullptr;
     AGridAxisItem *item = p->EntryItem(level);
     item->positionLink = p;
@@ -352,11 +358,9 @@ VItem *AGridAxis::ItemAt(VPos *vp) {
 }
 
 VItem *AGridAxis::RemoveAt(VPos *vp) {
-    AGridAxisPos *p = AsGridPos(vp);
-    if (!p || p->axis != this)
-        return nullptr;
-    const int32_t level = ItemLevelOf(*p);
-    if (level < 0)
+    int32_t level = -1;
+    AGridAxisPos *p = OwnPosition(vp, &level);
+    if (!p)
         return nullptr;
     VItem *item = levels[level]->RemoveAt(p->entries[level].position.get());
     if (AGridAxisItem *gone = AsAxisItem(item))

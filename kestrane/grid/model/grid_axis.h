@@ -133,4 +133,7 @@ class AGridAxis : public VAxis {
     // the fifth place.
     std::unique_ptr<VListAxis> TakeLevel(int32_t at);
     VPos *InsertAround(VPos *p, VItem *item, bool after);
+    // p when it is a position of this axis with an item (its level in
+    // level), else null.
+    AGridAxisPos *OwnPosition(VPos *p, int32_t *level) const;
 };

@@ -358,8 +358,7 @@ void AGridAxisItem::Notify(int32_t code, void *argument) {
     case kNotifyRemapOption:
     case kNotifyCountTypeface:
     case kNotifyRemapTypeface:
-        NotifyFormat(headerFormat.get(), code, argument);
-        NotifyFormat(cellFormat.get(), code, argument);
+        VColumn::Notify(code, argument);
         for (auto &entry : attributes)
             if (entry.second) {
                 NotifyFormat(entry.second->headerFormat.get(), code, argument);

@@ -131,14 +131,24 @@ class StoredGrids : public GridDocumentTest {
     }
 };
 
+// Stores grid and reads it back into back: the grid read, which stores
+// the same bytes (null when it did not read).
+AGridData *ReadsBackEqual(const AGridData &grid, std::unique_ptr<ATypedObject> *back) {
+    const std::vector<uint8_t> bytes = Stored(&grid);
+    EXPECT_EQ(ReadBack(bytes, kDocFormatCurrent, back), 0);
+    auto *g = dynamic_cast<AGridData *>(back->get());
+    EXPECT_NE(g, nullptr);
+    if (g)
+        EXPECT_EQ(Stored(g), bytes);
+    return g;
+}
+
 TEST_F(StoredGrids, EveryPartReadsBackEqual) {
     std::unique_ptr<AGridData> grid = FullGrid();
     const std::vector<uint8_t> bytes = Stored(grid.get());
     std::unique_ptr<ATypedObject> back;
-    ASSERT_EQ(ReadBack(bytes, kDocFormatCurrent, &back), 0);
-    auto *g = dynamic_cast<AGridData *>(back.get());
+    AGridData *g = ReadsBackEqual(*grid, &back);
     ASSERT_NE(g, nullptr);
-    EXPECT_EQ(Stored(g), bytes);
     EXPECT_EQ(g->title, "Sales by month");
     EXPECT_EQ(g->changeCounter, 3);
     ASSERT_NE(g->matrix, nullptr);
@@ -383,10 +393,8 @@ TEST_F(StoredGrids, CrosstabGridsReadBackCopyAndRefuseMixedParts) {
     std::unique_ptr<AGridData> grid = CrosstabGrid();
     const std::vector<uint8_t> bytes = Stored(grid.get());
     std::unique_ptr<ATypedObject> back;
-    ASSERT_EQ(ReadBack(bytes, kDocFormatCurrent, &back), 0);
-    auto *g = dynamic_cast<AGridData *>(back.get());
+    AGridData *g = ReadsBackEqual(*grid, &back);
     ASSERT_NE(g, nullptr);
-    EXPECT_EQ(Stored(g), bytes);
     EXPECT_FALSE(g->IsTableGrid());
     ASSERT_EQ(g->columns->Kind(), kKindGridAxis);
     EXPECT_EQ(static_cast<AGridAxis *>(g->columns)->levelCount, 2);

@@ -509,6 +509,156 @@ TEST_F(GridAxes, ResizingABandLimitsTheChangeAndMovesOuterTotals) {
     EXPECT_EQ(axis->HeaderSize(), 201 + axis->FirstFieldItem(1)->headerExtent);
 }
 
+FieldID AddThousand(FieldID f) { return f + 1000; }
+bool NotNotes(AJoin *, FieldID f) { return f != kNotes; }
+
+TEST_F(GridAxes, LevelsEditedThroughPositions) {
+    values_.fields = {{"Ada", "Cy"}, {"1.5", "2.5"}};
+    auto axis = Axis({kName, kNum}, {}, true, {kName, kNum});
+    auto make = [](FieldID f) {
+        VColumn column(f, "x", 300);
+        return new AGridAxisItem(column, 0, -1);
+    };
+    // Marked for a new level: after level 2 a new outermost level, before
+    // level 1 a new innermost one.
+    AGridAxisPos p(axis.get());
+    p.First();
+    p.SetLevel(2);
+    p.flags |= kPosNewLevel;
+    AGridAxisItem *outer = make(kBorn);
+    ASSERT_EQ(axis->ItemLevelOf(p), 1);
+    ASSERT_NE(axis->InsertAfter(&p, outer), nullptr);
+    EXPECT_EQ(axis->levelCount, 3);
+    EXPECT_EQ(axis->FirstFieldItem(2), outer);
+    p.First();
+    p.SetLevel(1);
+    p.flags |= kPosNewLevel;
+    AGridAxisItem *inner = make(kOk);
+    axis->InsertBefore(&p, inner);
+    ASSERT_EQ(axis->levelCount, 4);
+    EXPECT_EQ(axis->FirstFieldItem(0), inner);
+    EXPECT_EQ(axis->FirstFieldItem(1)->fieldId, kNum);
+    EXPECT_TRUE(axis->axisFlags & kAxisLevelsChanged);
+    // Unmarked: beside the item in its level.
+    p.First();
+    p.flags &= static_cast<uint16_t>(~kPosNewLevel);
+    p.SetLevel(2);
+    AGridAxisItem *beside = make(kNotes);
+    axis->InsertAfter(&p, beside);
+    EXPECT_EQ(axis->Level(1)->items.size(), 3u);
+    EXPECT_EQ(*std::next(axis->Level(1)->items.begin()), beside);
+    // Removing the last field item of a level empties it (its total goes).
+    p.First();
+    p.SetLevel(4);
+    std::unique_ptr<VItem> gone(axis->RemoveAt(&p));
+    EXPECT_EQ(gone.get(), outer);
+    EXPECT_TRUE(axis->IsLevelEmpty(4));
+    EXPECT_EQ(axis->RemoveLevel(4), axis.get());
+    EXPECT_EQ(axis->levelCount, 3);
+}
+
+TEST_F(GridAxes, NotificationsRemapFieldsAndDropUnusableLevels) {
+    values_.fields = {{"Ada", "Cy"}, {"n"}};
+    auto axis = Axis({kName, kNotes}, {}, true, {kName, kNotes});
+    GridAxisItemHooks().isFieldSortable = NotNotes;
+    EXPECT_EQ(axis->CheckFieldsUsable(0, 0), 0);
+    EXPECT_EQ(axis->CheckFieldsUsable(1, 0), 1);
+    axis->Broadcast(kNotifyJoinChanged, nullptr);
+    ASSERT_EQ(axis->levelCount, 1);
+    EXPECT_EQ(axis->FirstFieldItem(0)->fieldId, kName);
+    // Code 1 maps the item's field, the summarised field and its cache.
+    VColumn column(kNum, "NUM", 100);
+    AGridAxisItem item(column, kAxisItemSummary, 2);
+    item.summaryCache[3] = kBorn;
+    item.Notify(kNotifyRemapFields, reinterpret_cast<void *>(&AddThousand));
+    EXPECT_EQ(item.summarisedField, kNum + 1000);
+    EXPECT_EQ(item.fieldId, kNum + 1000);
+    EXPECT_EQ(item.summaryCache[3], kBorn + 1000);
+    EXPECT_EQ(item.summaryCache[4], 0u);
+    // Back to a worksheet column: the field's name and field.
+    std::unique_ptr<VColumn> plain(axis->FirstFieldItem(0)->MakeColumn());
+    EXPECT_STREQ(plain->GetHeading(), "NAME");
+    EXPECT_EQ(plain->fieldId, kName);
+    std::unique_ptr<VColumn> summary(item.MakeColumn());
+    EXPECT_EQ(summary->fieldId, kNum + 1000);
+}
+
+TEST_F(GridAxes, ALinkToAPositionThatIsGoneIsNotFollowed) {
+    values_.fields = {{"x", "y", "z"}};
+    auto axis = Axis({kName}, {}, false, {kName});
+    AGridAxisItem *item = axis->FirstFieldItem(0);
+    item->valueCount = 3;
+    item->size = 450;
+    {
+        std::unique_ptr<VPos> clone(axis->FirstPosition()->Clone());
+        clone->Next();
+        ASSERT_EQ(axis->ItemAt(clone.get()), item);
+        EXPECT_EQ(item->positionLink, clone.get());
+    }
+    EXPECT_EQ(item->Link(), nullptr);
+    EXPECT_EQ(item->IsVisible(), 3);
+    EXPECT_EQ(axis->CellCount(), 3);
+    item->SetSize(600); // no value position: the item's own size
+    EXPECT_EQ(item->size, 600);
+    EXPECT_TRUE(item->attributes.empty());
+}
+
+TEST_F(GridAxes, SelectionsOfCellsAndOfBands) {
+    values_.fields = {{"Ada", "Cy"}, {"1.5", "2.5", "3.5"}};
+    auto axis = Axis({kName, kNum}, {}, false, {kName, kNum});
+    AGridAxisPos at(axis.get());
+    at.First();
+    EXPECT_EQ(axis->IsInSelection(&at, 0), 0);
+    // A span of cells (depth 0) counts as the whole axis.
+    axis->span.start.reset(at.Clone());
+    axis->span.end.reset(at.Clone());
+    EXPECT_EQ(axis->IsInSelection(nullptr, 0), 1);
+    EXPECT_EQ(axis->IsInSelection(&at, 0), 1);
+    // Band entries "2.5" to "3.5" of the inner band.
+    AGridAxisPos from(axis.get()), to(axis.get());
+    from.First();
+    from.SetLevel(1);
+    from.Next();
+    to.Assign(from);
+    to.Next();
+    axis->span.start.reset(from.Clone());
+    axis->span.end.reset(to.Clone());
+    EXPECT_EQ(axis->IsInSelection(nullptr, 0), 0);
+    struct Case {
+        int32_t steps;
+        int32_t inside;
+    };
+    for (const Case &c : {Case{0, 0}, Case{1, 1}, Case{2, 1}, Case{3, 0}}) {
+        AGridAxisPos cell(axis.get());
+        cell.First();
+        cell.Forward(c.steps);
+        EXPECT_EQ(axis->IsInSelection(&cell, 0x100), c.inside) << c.steps;
+    }
+}
+
+TEST_F(GridAxes, LayoutOfAnOuterBandScalesTheLevelInside) {
+    values_.fields = {{"Ada", "Cy"}, {"a", "b", "c"}};
+    auto axis = Axis({kName, kNum}, {}, false, {kName, kNum});
+    AGridAxisItem *inner = axis->FirstFieldItem(0);
+    AGridAxisItem *outer = axis->FirstFieldItem(1);
+    const int32_t p = ZoomDivisor();
+    inner->size = 20 * p;
+    axis->RecomputeSizes(1, false);
+    EXPECT_EQ(outer->size, 60 * p);
+    AGridAxisPos band(axis.get());
+    band.First();
+    band.SetLevel(2);
+    axis->Layout(&band, 120 * p, nullptr);
+    EXPECT_EQ(outer->size, 120 * p);
+    EXPECT_EQ(inner->size, 40 * p);
+    EXPECT_TRUE(inner->flags & kItemResized);
+    // Never below two pixels: the inner values are cut to whole pixels and
+    // the outer item is one run of them again.
+    axis->Layout(&band, 0, nullptr);
+    EXPECT_EQ(inner->GetSize(), p);
+    EXPECT_EQ(outer->size, 3 * p);
+}
+
 // The stored form.
 std::vector<uint8_t> Stored(const ATypedObject *object) {
     ATypedArchive ar;
