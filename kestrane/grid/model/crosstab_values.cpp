@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "kestrane/grid/model/grid_axis.h"
+#include "kestrane/shell/appstate.h"
 #include "kestrane/viewsvc/docdata.h"
 
 namespace {
@@ -28,6 +29,23 @@ void CrosstabValueText(char *buffer, int32_t size, const void *source, int32_t i
     if (source && GridCrosstabHooks().valueText)
         GridCrosstabHooks().valueText(buffer, size, source, index, path, option, flag);
     buffer[size - 1] = '\0';
+}
+
+void CrosstabSummaryText(char *buffer, int32_t size, FieldID field, int32_t option, AJoinRecord *record,
+                         uint32_t binding, const int32_t *path) {
+    if (!buffer || size <= 0)
+        return;
+    const bool asNumber = option == kSummaryAsNumber;
+    if (asNumber && size >= static_cast<int32_t>(sizeof(double))) {
+        const double missing = AppState().missingNumber;
+        std::memcpy(buffer, &missing, sizeof missing);
+    } else {
+        buffer[0] = '\0';
+    }
+    if (GridCrosstabHooks().summaryText)
+        GridCrosstabHooks().summaryText(buffer, size, field, option, record, binding, path);
+    if (!asNumber)
+        buffer[size - 1] = '\0';
 }
 
 char *ValueTextBuffer() {

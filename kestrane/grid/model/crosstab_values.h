@@ -13,9 +13,16 @@
 
 #include <cstdint>
 
+#include "zvsqry01/join.h"
+
 class AGridAxisPos;
+struct AJoinRecord;
 
 constexpr int32_t kValuePathEntries = 10;
+// The format option that asks a summary value as a number.
+constexpr int32_t kSummaryAsNumber = 0xFFFF;
+// The room a summary cell's text is formatted in.
+constexpr int32_t kSummaryTextSize = 256;
 // The program's shared value-text buffer.
 constexpr int32_t kValueTextSize = 343;
 
@@ -28,6 +35,12 @@ struct CrosstabHooks {
     // format), into buffer (size bytes); empty when there is none.
     void (*valueText)(char *buffer, int32_t size, const void *source, int32_t index, const int32_t *path,
                       int32_t option, int32_t flag);
+    // The display text of summary field's value for the group the path
+    // names (formatted with option; 0 the field's own format) into buffer;
+    // with option kSummaryAsNumber the value as a double at the start of
+    // buffer instead (the missing-number value when there is none).
+    void (*summaryText)(char *buffer, int32_t size, FieldID field, int32_t option, AJoinRecord *record,
+                        uint32_t binding, const int32_t *path);
 };
 CrosstabHooks &GridCrosstabHooks();
 
@@ -36,6 +49,10 @@ int32_t CrosstabValueCount(const void *source, int32_t index, const int32_t *pat
 // Empty without a source or a hook; always terminated.
 void CrosstabValueText(char *buffer, int32_t size, const void *source, int32_t index, const int32_t *path,
                        int32_t option, int32_t flag);
+// The summary text (or number) of a crosstab cell: empty (or the
+// missing-number value) without a hook.
+void CrosstabSummaryText(char *buffer, int32_t size, FieldID field, int32_t option, AJoinRecord *record,
+                         uint32_t binding, const int32_t *path);
 // The program's shared value-text buffer (kValueTextSize bytes).
 char *ValueTextBuffer();
 

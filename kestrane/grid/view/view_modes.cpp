@@ -15,7 +15,6 @@
 #include "kestrane/viewsvc/native_windows.h"
 #include "kestrane/viewsvc/scrolling.h"
 #include "kestrane/viewsvc/viewmodes.h"
-#include "platform/user/dialog.h"
 #include "platform/user/user.h"
 
 namespace {
