@@ -142,7 +142,7 @@ void AGridAxisPos::LastEntry(int32_t level) {
         return;
     p->node = std::prev(list->items.end());
     p->index = static_cast<int32_t>(list->items.size()) - 1;
-    p->flags = p->index == 0 ? kPosAtStart : 0;
+    p->flags = p->index == 0 ? static_cast<uint16_t>(kPosAtStart) : uint16_t(0);
     entries[level].valueIndex = EntryValueCount(level) - 1;
 }
 
@@ -167,7 +167,9 @@ AGridAxisItem *AGridAxisPos::FindTotalLevel() {
         last = EntryItem(l);
         if (last && last->IsTotal()) {
             totalLevel = l;
-            flags |= last->IsSummary() ? kPosInTotal : static_cast<uint16_t>(kPosInTotal | kPosFieldTotal);
+            flags |= kPosInTotal;
+            if (!last->IsSummary())
+                flags |= kPosFieldTotal;
         }
     }
     return last;

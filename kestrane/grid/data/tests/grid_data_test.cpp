@@ -138,8 +138,9 @@ AGridData *ReadsBackEqual(const AGridData &grid, std::unique_ptr<ATypedObject> *
     EXPECT_EQ(ReadBack(bytes, kDocFormatCurrent, back), 0);
     auto *g = dynamic_cast<AGridData *>(back->get());
     EXPECT_NE(g, nullptr);
-    if (g)
+    if (g) {
         EXPECT_EQ(Stored(g), bytes);
+    }
     return g;
 }
 

@@ -52,7 +52,9 @@ class GridAxes : public GridDocumentTest {
   protected:
     void SetUp() override {
         GridDocumentTest::SetUp();
-        GridCrosstabHooks() = CrosstabHooks{FakeCount, FakeText};
+        GridCrosstabHooks() = CrosstabHooks{};
+        GridCrosstabHooks().valueCount = FakeCount;
+        GridCrosstabHooks().valueText = FakeText;
         RegisterGridModelRecords();
     }
     void TearDown() override {
