@@ -209,6 +209,29 @@ TEST_F(GridAxes, SummaryLevelCyclesInsideEveryValueAndTotal) {
     EXPECT_FALSE(p.InTotal());
 }
 
+TEST_F(GridAxes, ATotalOfASummaryAxisSkipsTheLevelsInsideIt) {
+    values_.fields = {{"a", "b"}, {"1", "2"}};
+    // Summaries of NUM and OK inside BORN inside NAME, NAME with a total.
+    auto axis = Axis({kName, kBorn}, {kNum, kOk}, false, {kName, kBorn});
+    axis->Level(2)->AppendOutermost(axis->MakeTotalItem("All"));
+    const Strings expected = {"a/1/[NUM]", "a/1/[OK]",  "a/2/[NUM]", "a/2/[OK]", "b/1/[NUM]",
+                              "b/1/[OK]",  "b/2/[NUM]", "b/2/[OK]",  "*",        "*"};
+    EXPECT_EQ(axis->CellCount(), int32_t(expected.size()));
+    EXPECT_EQ(WalkForward(*axis), expected);
+    AGridAxisPos p(axis.get());
+    p.First();
+    p.Last();
+    EXPECT_EQ(p.index, 9);
+    Strings back;
+    for (int i = 0; i < 20; ++i) {
+        back.push_back(Label(p));
+        if (p.AtStart())
+            break;
+        p.Previous();
+    }
+    EXPECT_EQ(Strings(back.rbegin(), back.rend()), expected);
+}
+
 TEST_F(GridAxes, HeaderBandsMoveOneLevel) {
     values_.fields = {{"Ada", "Cy"}, {"1.5", "2.5", "3.5"}};
     auto axis = Axis({kName, kNum}, {}, true, {kName, kNum});
