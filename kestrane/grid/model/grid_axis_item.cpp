@@ -222,12 +222,13 @@ int32_t AGridAxisItem::IsVisible() const {
 void AGridAxisItem::SetValueIndex(int32_t index) {
     currentHeaderFormat = nullptr;
     currentValueSize = -1;
-    if (!IsFieldItem())
+    const bool summaryName = IsSummary() && index < 0;
+    if (!IsFieldItem() && !summaryName)
         return;
-    AJoin *join = CurrentJoin();
-    if (index < 0 || CrosstabNoDataState()) {
+    if (summaryName || index < 0 || CrosstabNoDataState()) {
         char name[kNameRoom] = {};
-        if (join && JoinFieldDisplayName(join, fieldId, name, kNameRoom, 0) >= 0)
+        AJoin *join = CurrentJoin();
+        if (join && JoinFieldDisplayName(join, summaryName ? summarisedField : fieldId, name, kNameRoom, 0) >= 0)
             name[kNameRoom - 1] = '\0';
         SetHeading(name);
         return;

@@ -385,8 +385,12 @@ TEST_F(GridAxes, SummaryKindsAndTheirFields) {
         EXPECT_EQ(item.summaryKind, c.kind) << c.field;
         EXPECT_EQ(item.summarisedField, c.field);
     }
-    VColumn column(kNum, "NUM", 100);
+    VColumn column(kNum, "x", 100);
     AGridAxisItem item(column, kAxisItemSummary, 2);
+    item.SetValueIndex(0);
+    EXPECT_STREQ(item.GetHeading(), "x");
+    item.SetValueIndex(-1); // the summarised field's name
+    EXPECT_STREQ(item.GetHeading(), "NUM");
     EXPECT_EQ(item.GetFieldId(16), kNoFieldId);
     EXPECT_EQ(item.GetFieldId(-1), item.fieldId);
     ASSERT_EQ(item.SetSummaryKind(2, 0), 2);
