@@ -18,15 +18,6 @@ namespace {
 
 constexpr int32_t kNameWork = 256;
 
-// Width of text on dc in its logical units (0 without a dc).
-int32_t TextWidth(HDC dc, const char *text) {
-    if (!dc || !text)
-        return 0;
-    SIZE s{};
-    GetTextExtentPoint32A(dc, text, static_cast<INT>(std::strlen(text)), &s);
-    return s.cx;
-}
-
 // Line height (font height plus external leading) of a format's font.
 int32_t LineHeight(const VCellFormat &f) {
     SelectDrawStyle(f.style, kSelectFont);
@@ -36,6 +27,14 @@ int32_t LineHeight(const VCellFormat &f) {
 }
 
 } // namespace
+
+int32_t GridTextWidth(HDC dc, const char *text) {
+    if (!dc || !text)
+        return 0;
+    SIZE s{};
+    GetTextExtentPoint32A(dc, text, static_cast<INT>(std::strlen(text)), &s);
+    return s.cx;
+}
 
 // ---------------------------------------------------------------------------
 // VAxis
@@ -287,7 +286,7 @@ VListAxis::VListAxis(const std::vector<FieldID> &fields) : VListAxis() {
         if (JoinFieldDisplayName(join, f, name, kNameWork, 0) <= 0 && !name[0])
             continue;
         name[kNameWork - 1] = '\0';
-        const int32_t width = TextWidth(dc, name) + kHeadingPadPixels * ZoomDivisor();
+        const int32_t width = GridTextWidth(dc, name) + kHeadingPadPixels * ZoomDivisor();
         AppendOutermost(new VColumn(f, name, width));
     }
 }
@@ -490,7 +489,7 @@ void VListAxis::FitToHeadings(bool horizontal) {
     for (VItem *item : items) {
         if (!item)
             continue;
-        const int32_t width = TextWidth(dc, item->GetHeading()) + kHeadingPadPixels * ZoomDivisor();
+        const int32_t width = GridTextWidth(dc, item->GetHeading()) + kHeadingPadPixels * ZoomDivisor();
         if (horizontal) {
             item->SetSize(width);
             item->SetHeaderExtent(static_cast<int16_t>(extent));

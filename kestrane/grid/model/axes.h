@@ -239,6 +239,9 @@ class VRecordAxis : public VAxis {
     std::vector<VItem *> summaryItems; // owned, by summary level
 };
 
+// Width of text on dc in its logical units (0 without a dc or text).
+int32_t GridTextWidth(HDC dc, const char *text);
+
 // The raised look of an axis's default header format: silver fill, white
 // left and top borders, grey right and bottom borders.
 void SetRaisedHeaderLook(VCellFormat *format);

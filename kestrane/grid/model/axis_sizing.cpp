@@ -21,14 +21,6 @@ constexpr const char *kSampleText = "BOGUS";
 // Repeats of the growing fit before it gives up.
 constexpr int32_t kFitRounds = 8;
 
-int32_t TextWidthOn(HDC dc, const char *text) {
-    if (!dc || !text)
-        return 0;
-    SIZE s{};
-    GetTextExtentPoint32A(dc, text, static_cast<INT>(std::strlen(text)), &s);
-    return s.cx;
-}
-
 int32_t TruncateToPixels(int32_t n) {
     const int32_t p = ZoomDivisor();
     return n / p * p;
@@ -96,7 +88,7 @@ void AGridAxisItem::Measure(AGridAxis *axis, const void *source, int32_t index, 
         AJoin *join = CurrentJoin();
         if (join && JoinDescribeField(join, GetFieldId(-1), &d) == 1) {
             d.name[sizeof d.name - 1] = '\0';
-            widest = TextWidthOn(dc, d.name);
+            widest = GridTextWidth(dc, d.name);
         }
     } else {
         const VCellFormat *format = GetHeaderFormat();
@@ -111,7 +103,7 @@ void AGridAxisItem::Measure(AGridAxis *axis, const void *source, int32_t index, 
                 someText = someText || text[0] != '\0';
                 measured = text;
             }
-            widest = std::max(widest, TextWidthOn(dc, measured));
+            widest = std::max(widest, GridTextWidth(dc, measured));
         }
     }
     const int32_t p = ZoomDivisor();
@@ -125,7 +117,7 @@ void AGridAxisItem::Measure(AGridAxis *axis, const void *source, int32_t index, 
         flags |= kItemMeasured;
     }
     if (!someText)
-        widest = std::max(widest, TextWidthOn(dc, kSampleText));
+        widest = std::max(widest, GridTextWidth(dc, kSampleText));
     widest += kHeadingPadPixels * p;
     widestValue = widest;
     const TEXTMETRICA &tm = ReferenceFontMetrics();

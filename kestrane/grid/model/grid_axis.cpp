@@ -13,14 +13,6 @@
 
 namespace {
 
-int32_t MeasureText(HDC dc, const char *text) {
-    if (!dc || !text)
-        return 0;
-    SIZE s{};
-    GetTextExtentPoint32A(dc, text, static_cast<INT>(std::strlen(text)), &s);
-    return s.cx;
-}
-
 // An axis item made for a field of the join (null when the join cannot
 // describe it), sized to its name.
 AGridAxisItem *MakeFieldItem(FieldID field, uint16_t itemFlags, int32_t kind) {
@@ -29,7 +21,7 @@ AGridAxisItem *MakeFieldItem(FieldID field, uint16_t itemFlags, int32_t kind) {
     if (!join || JoinDescribeField(join, field, &d) != 1)
         return nullptr;
     d.name[sizeof d.name - 1] = '\0';
-    const int32_t width = MeasureText(AppState().measuringDC, d.name) + kHeadingPadPixels * ZoomDivisor();
+    const int32_t width = GridTextWidth(AppState().measuringDC, d.name) + kHeadingPadPixels * ZoomDivisor();
     VColumn column(field, d.name, width);
     return new AGridAxisItem(column, itemFlags, kind);
 }

@@ -434,13 +434,7 @@ void AGridAxisItem::UpdateFormatsFromValues() {
 VColumn *AGridAxisItem::MakeColumn() {
     SetValueIndex(-1);
     const char *text = GetHeading();
-    int32_t width = 0;
-    if (HDC dc = AppState().measuringDC; dc && text) {
-        SIZE s{};
-        GetTextExtentPoint32A(dc, text, static_cast<INT>(std::strlen(text)), &s);
-        width = s.cx;
-    }
-    width += kHeadingPadPixels * ZoomDivisor();
+    const int32_t width = GridTextWidth(AppState().measuringDC, text) + kHeadingPadPixels * ZoomDivisor();
     return new VColumn(IsSummary() ? summarisedField : GetFieldId(-1), text, width);
 }
 
