@@ -77,7 +77,7 @@ void AGridAxisItem::Measure(AGridAxis *axis, const void *source, int32_t index, 
     sourceFieldIndex = static_cast<int16_t>(index);
     const bool noData = CrosstabNoDataState();
     int32_t path[kValuePathEntries] = {};
-    valueCount = noData || !IsFieldItem() ? 1 : CrosstabValueCount(source, index, path, 1);
+    valueCount = noData || !IsFieldItem() ? 1 : std::max(CrosstabValueCount(source, index, path, 1), 0);
     if (!measure || !axis)
         return;
     HDC dc = AppState().measuringDC;

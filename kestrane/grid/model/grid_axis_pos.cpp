@@ -251,8 +251,11 @@ void AGridAxisPos::Next() {
     flags &= static_cast<uint16_t>(~kPosAtStart);
     if (depth > 0) {
         const int32_t l = depth - 1;
-        if (l >= a->levelCount)
+        // A band the axis does not have: nothing to walk.
+        if (l >= a->levelCount) {
+            flags |= kPosAtEnd;
             return;
+        }
         Entry &e = entries[l];
         ++e.valueIndex;
         if (!CrosstabNoDataState() && e.valueIndex < EntryValueCount(l))
@@ -276,8 +279,10 @@ void AGridAxisPos::Previous() {
     flags &= static_cast<uint16_t>(~kPosAtEnd);
     if (depth > 0) {
         const int32_t l = depth - 1;
-        if (l >= a->levelCount)
+        if (l >= a->levelCount) {
+            flags |= kPosAtStart;
             return;
+        }
         Entry &e = entries[l];
         if (e.valueIndex > 0) {
             --e.valueIndex;

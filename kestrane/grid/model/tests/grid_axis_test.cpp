@@ -250,6 +250,12 @@ TEST_F(GridAxes, HeaderBandsMoveOneLevel) {
         }
         EXPECT_EQ(seen, c.headings) << "depth " << c.depth;
     }
+    // A band deeper than the axis ends at once.
+    AGridAxisPos deep(axis.get());
+    deep.First();
+    deep.SetLevel(3);
+    deep.Next();
+    EXPECT_TRUE(deep.AtEnd());
     AGridAxisPos band(axis.get());
     band.First();
     EXPECT_EQ(band.NextLevel(), 1);
