@@ -79,8 +79,9 @@ AGridAxis *AGridAxis::BuildFromFields(const FieldID *groupFields, int32_t groupC
         return nullptr;
     SelectDrawStyle(axis->headerFormat.style, kSelectFont);
     auto kindAt = [&](int32_t i) { return summaryKinds ? summaryKinds[i] : kDefaultSummaryKind; };
-    // The summary items share level 0, in the order given.
-    for (int32_t i = 0; summaryFields && i < summaryCount; ++i)
+    // The summary items share level 0, each appended from the last field
+    // of the list to the first.
+    for (int32_t i = summaryCount - 1; summaryFields && i >= 0; --i)
         if (AGridAxisItem *item = MakeFieldItem(summaryFields[i], kAxisItemSummary, kindAt(i)))
             axis->levels[0]->AppendOutermost(item);
     // Summary fields none of which the join knows make no summary level.

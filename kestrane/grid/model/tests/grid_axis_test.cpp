@@ -187,11 +187,12 @@ TEST_F(GridAxes, SummaryLevelCyclesInsideEveryValueAndTotal) {
     EXPECT_EQ(axis->CellCount(), 15);
     const Strings walk = WalkForward(*axis);
     ASSERT_EQ(walk.size(), 15u);
-    EXPECT_EQ(walk[0], "a/[NUM]");
+    // The summary items stand from the last field given to the first.
+    EXPECT_EQ(walk[0], "a/[OK]");
     EXPECT_EQ(walk[1], "a/[BORN]");
-    EXPECT_EQ(walk[2], "a/[OK]");
-    EXPECT_EQ(walk[3], "b/[NUM]");
-    EXPECT_EQ(walk[11], "d/[OK]");
+    EXPECT_EQ(walk[2], "a/[NUM]");
+    EXPECT_EQ(walk[3], "b/[OK]");
+    EXPECT_EQ(walk[11], "d/[NUM]");
     EXPECT_EQ(walk[12], "*");
     EXPECT_EQ(walk[14], "*");
     // Inside the total the summary items still cycle.
@@ -204,7 +205,7 @@ TEST_F(GridAxes, SummaryLevelCyclesInsideEveryValueAndTotal) {
     // Stepping back out of the total lands on the last value's last summary.
     p.Previous();
     p.Previous();
-    EXPECT_EQ(Label(p), "d/[OK]");
+    EXPECT_EQ(Label(p), "d/[NUM]");
     EXPECT_EQ(p.index, 11);
     EXPECT_FALSE(p.InTotal());
 }
@@ -214,8 +215,8 @@ TEST_F(GridAxes, ATotalOfASummaryAxisSkipsTheLevelsInsideIt) {
     // Summaries of NUM and OK inside BORN inside NAME, NAME with a total.
     auto axis = Axis({kName, kBorn}, {kNum, kOk}, false, {kName, kBorn});
     axis->Level(2)->AppendOutermost(axis->MakeTotalItem("All"));
-    const Strings expected = {"a/1/[NUM]", "a/1/[OK]",  "a/2/[NUM]", "a/2/[OK]", "b/1/[NUM]",
-                              "b/1/[OK]",  "b/2/[NUM]", "b/2/[OK]",  "*",        "*"};
+    const Strings expected = {"a/1/[OK]",  "a/1/[NUM]", "a/2/[OK]",  "a/2/[NUM]", "b/1/[OK]",
+                              "b/1/[NUM]", "b/2/[OK]",  "b/2/[NUM]", "*",         "*"};
     EXPECT_EQ(axis->CellCount(), int32_t(expected.size()));
     EXPECT_EQ(WalkForward(*axis), expected);
     AGridAxisPos p(axis.get());
