@@ -5,6 +5,7 @@
 #include <new>
 
 #include "kestrane/dbcore/join_arrays.h"
+#include "kestrane/grid/data/crosstab_range.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/grid/model/grid_store.h"
 #include "kestrane/grid/model/items.h"
@@ -73,7 +74,7 @@ int32_t ReadSummaryCellValue(ATypedArchive &ar, std::unique_ptr<AGridSummaryCell
 }
 
 // Reads a typed value that must be of class T with one of the given kinds.
-template <class T> int32_t ReadPart(ATypedArchive &ar, uint16_t kind, std::unique_ptr<T> *out) {
+template <class T> int32_t ReadPart(ATypedArchive &ar, std::initializer_list<uint16_t> kinds, std::unique_ptr<T> *out) {
     ATypedObject *object = nullptr;
     if (int32_t rc = ar.ReadValue(&object))
         return rc;
@@ -81,7 +82,7 @@ template <class T> int32_t ReadPart(ATypedArchive &ar, uint16_t kind, std::uniqu
     if (!object)
         return kDocFormatError;
     auto *typed = dynamic_cast<T *>(object);
-    if (!typed || typed->Kind() != kind)
+    if (!typed || std::find(kinds.begin(), kinds.end(), typed->Kind()) == kinds.end())
         return kDocFormatError;
     owned.release();
     out->reset(typed);
@@ -91,6 +92,14 @@ template <class T> int32_t ReadPart(ATypedArchive &ar, uint16_t kind, std::uniqu
 int32_t ReadSummaryCell(ATypedArchive &ar, ATypedObject **out) {
     AGridSummaryCell *made = nullptr;
     if (int32_t rc = AGridSummaryCell::Read(ar, &made))
+        return rc;
+    *out = made;
+    return kDocOk;
+}
+
+int32_t ReadCrosstabRange(ATypedArchive &ar, ATypedObject **out) {
+    ACrosstabRange *made = nullptr;
+    if (int32_t rc = ACrosstabRange::Read(ar, &made))
         return rc;
     *out = made;
     return kDocOk;
@@ -249,7 +258,9 @@ AGridData *AGridData::Clone(const AGridData &source) {
             if (const auto &cell = (*source.matrix)[i])
                 (*grid->matrix)[i] = std::make_unique<AGridSummaryCell>(*cell);
     }
-    if (auto *r = dynamic_cast<const VCellRange *>(source.range))
+    if (auto *x = dynamic_cast<const ACrosstabRange *>(source.range))
+        grid->range = x->CopyOnto(grid->columns, grid->rows, grid->matrix);
+    else if (auto *r = dynamic_cast<const VCellRange *>(source.range))
         grid->range = r->CopyOnto(grid->columns, grid->rows);
     grid->changeCounter = source.changeCounter;
     grid->gridFlags = source.gridFlags;
@@ -287,20 +298,19 @@ int32_t AGridData::WriteToArchive(ATypedArchive &ar) const {
 
 int32_t AGridData::ReadFromArchive(ATypedArchive &ar) {
     const uint32_t version = GridReadVersion();
-    std::unique_ptr<VListAxis> columnPart;
-    std::unique_ptr<VRecordAxis> rowPart;
+    std::unique_ptr<VAxis> columnPart;
+    std::unique_ptr<VAxis> rowPart;
     std::unique_ptr<VCellRange> cellRange;
-    // The parts must be of the classes their slots take (a table grid's
-    // list axis, record axis and cell range); anything else is a format
-    // error, never used as the wrong type.
-    if (int32_t rc = ReadPart(ar, kKindListAxis, &columnPart))
+    // The parts must be of the classes their slots take: a table grid's
+    // list axis, record axis and cell range, or a crosstab's two axes and
+    // crosstab range. Anything else is a format error, never used as the
+    // wrong type.
+    if (int32_t rc = ReadPart(ar, {kKindListAxis, kKindGridAxis}, &columnPart))
         return rc;
-    if (int32_t rc = ReadPart(ar, kKindRecordAxis, &rowPart)) {
-        if (cellRange)
-            cellRange->FreeCellItems();
+    const bool crosstab = columnPart->Kind() == kKindGridAxis;
+    if (int32_t rc = ReadPart(ar, {crosstab ? kKindGridAxis : kKindRecordAxis}, &rowPart))
         return rc;
-    }
-    if (int32_t rc = ReadPart(ar, kKindCellRange, &cellRange))
+    if (int32_t rc = ReadPart(ar, {crosstab ? kKindCrosstabRange : kKindCellRange}, &cellRange))
         return rc;
     auto fail = [&cellRange](int32_t rc) {
         cellRange->FreeCellItems();
@@ -347,6 +357,8 @@ int32_t AGridData::ReadFromArchive(ATypedArchive &ar) {
     rows = rowPart.release();
     range = cellRange.release();
     matrix = cells.release();
+    if (auto *crosstabRange = dynamic_cast<ACrosstabRange *>(range))
+        crosstabRange->matrix = matrix;
     changeCounter = counter;
     gridFlags = flags;
     title = std::move(text);
@@ -408,6 +420,7 @@ void RegisterGridDataRecords() {
     RegisterGridModelRecords();
     RegisterTypedFactory(kKindGridData, ReadGridData);
     RegisterTypedFactory(kKindSummaryCell, ReadSummaryCell);
+    RegisterTypedFactory(kKindCrosstabRange, ReadCrosstabRange);
 }
 
 int32_t GridDataLostOldCells() { return State().lostOldCells; }

@@ -5,10 +5,10 @@
 // counter, grid flags and a title. The document stores it in the typed
 // archive under tag 257.
 //
-// Table grids only for now: the crosstab axes and range (tags 262 and 265)
-// are not here yet, so a stored crosstab grid fails to read like any
-// unknown stored object, and crosstab operations answer "not available"
-// (FromAxes answers null, the summary-cell operations find no axis).
+// A stored crosstab grid (two crosstab axes, tag 262, and a crosstab
+// range, tag 265) reads, copies and writes back; building one from field
+// lists is not here yet (FromAxes answers null, the summary-cell
+// operations find no crosstab to work on).
 //
 // Ownership: an owning grid (owns = 1) owns its parts, its range, the
 // range's own display items, the matrix and its cells; a borrowing grid
@@ -125,7 +125,7 @@ class AGridData : public ATypedObject {
     void MakeRange();
 };
 
-// Registers tags 257 and 276 with the grid model's tags.
+// Registers tags 257, 265 and 276 with the grid model's tags.
 void RegisterGridDataRecords();
 // How many old-matrix cells the reads of this process have dropped; a
 // document that read any refuses to be saved (nothing is lost).

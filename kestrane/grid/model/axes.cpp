@@ -18,15 +18,6 @@ namespace {
 
 constexpr int32_t kNameWork = 256;
 
-// Width of text on dc in its logical units (0 without a dc).
-int32_t TextWidth(HDC dc, const char *text) {
-    if (!dc || !text)
-        return 0;
-    SIZE s{};
-    GetTextExtentPoint32A(dc, text, static_cast<INT>(std::strlen(text)), &s);
-    return s.cx;
-}
-
 // Line height (font height plus external leading) of a format's font.
 int32_t LineHeight(const VCellFormat &f) {
     SelectDrawStyle(f.style, kSelectFont);
@@ -36,6 +27,14 @@ int32_t LineHeight(const VCellFormat &f) {
 }
 
 } // namespace
+
+int32_t GridTextWidth(HDC dc, const char *text) {
+    if (!dc || !text)
+        return 0;
+    SIZE s{};
+    GetTextExtentPoint32A(dc, text, static_cast<INT>(std::strlen(text)), &s);
+    return s.cx;
+}
 
 // ---------------------------------------------------------------------------
 // VAxis
@@ -260,13 +259,15 @@ void VListPos::CopyItem(const VPos &other) {
 // ---------------------------------------------------------------------------
 // VListAxis
 
-VListAxis::VListAxis() : position(this) {
-    headerFormat.style.fillColour = kPaletteSilver;
-    headerFormat.borders[0].colour = kColourWhite;
-    headerFormat.borders[1].colour = kColourWhite;
-    headerFormat.borders[2].colour = kPaletteGrey;
-    headerFormat.borders[3].colour = kPaletteGrey;
+void SetRaisedHeaderLook(VCellFormat *format) {
+    format->style.fillColour = kPaletteSilver;
+    format->borders[0].colour = kColourWhite;
+    format->borders[1].colour = kColourWhite;
+    format->borders[2].colour = kPaletteGrey;
+    format->borders[3].colour = kPaletteGrey;
 }
+
+VListAxis::VListAxis() : position(this) { SetRaisedHeaderLook(&headerFormat); }
 
 VListAxis::VListAxis(const VListAxis &other) : VAxis(other), position(this) {
     for (VItem *item : other.items)
@@ -285,7 +286,7 @@ VListAxis::VListAxis(const std::vector<FieldID> &fields) : VListAxis() {
         if (JoinFieldDisplayName(join, f, name, kNameWork, 0) <= 0 && !name[0])
             continue;
         name[kNameWork - 1] = '\0';
-        const int32_t width = TextWidth(dc, name) + kHeadingPadPixels * ZoomDivisor();
+        const int32_t width = GridTextWidth(dc, name) + kHeadingPadPixels * ZoomDivisor();
         AppendOutermost(new VColumn(f, name, width));
     }
 }
@@ -488,7 +489,7 @@ void VListAxis::FitToHeadings(bool horizontal) {
     for (VItem *item : items) {
         if (!item)
             continue;
-        const int32_t width = TextWidth(dc, item->GetHeading()) + kHeadingPadPixels * ZoomDivisor();
+        const int32_t width = GridTextWidth(dc, item->GetHeading()) + kHeadingPadPixels * ZoomDivisor();
         if (horizontal) {
             item->SetSize(width);
             item->SetHeaderExtent(static_cast<int16_t>(extent));

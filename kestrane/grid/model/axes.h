@@ -72,6 +72,8 @@ class VAxis : public ATypedObject {
     virtual int32_t HeaderSize() { return kAxisHeaderPixels * ZoomDivisor(); }
     // Gives the item at position size (not a change); see axes.cpp.
     virtual void Layout(VPos *position, int32_t newSize, GridViewHost *view);
+    // Changes the thickness of the header band at position (crosstabs).
+    virtual void ResizeAtPosition(VPos *, int32_t) {}
     virtual int32_t IsInSelection(VPos *position, int32_t mode);
     virtual AFieldIDArray *SelectedFieldIds(AFieldIDArray *array) { return array; }
     virtual void Broadcast(int32_t code, void *argument);
@@ -79,8 +81,13 @@ class VAxis : public ATypedObject {
     virtual VAxis *CreateEmpty() const { return nullptr; }
     virtual VAxis *Clone() const { return nullptr; }
     virtual void DeleteAllItems() {}
+    // Whether every field of level could head a crosstab level (1 unless
+    // the axis says otherwise); report shows why not.
+    virtual int32_t CheckFieldsUsable(int32_t, int32_t) { return 1; }
     virtual int32_t RowItemSize() { return 0; }
     virtual int32_t CountIsKnown() { return 1; }
+    // Lets every item bring its formats up to date with its values.
+    virtual void RefreshItems() {}
     // A position of this axis has moved (a record axis looks at its count).
     virtual void PositionMoved(VPos *) {}
 
@@ -231,6 +238,13 @@ class VRecordAxis : public VAxis {
     VRecordItem recordItem;
     std::vector<VItem *> summaryItems; // owned, by summary level
 };
+
+// Width of text on dc in its logical units (0 without a dc or text).
+int32_t GridTextWidth(HDC dc, const char *text);
+
+// The raised look of an axis's default header format: silver fill, white
+// left and top borders, grey right and bottom borders.
+void SetRaisedHeaderLook(VCellFormat *format);
 
 // Services over any axis.
 void SpanDescription(VAxis *axis, char *buffer, int32_t length);

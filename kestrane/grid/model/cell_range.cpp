@@ -38,6 +38,11 @@ VCellRange::~VCellRange() {
 
 VCellRangeBase *VCellRange::Clone() const {
     auto *c = new VCellRange();
+    CloneInto(c);
+    return c;
+}
+
+void VCellRange::CloneInto(VCellRange *c) const {
     c->anchor.first = anchor.first ? anchor.first->Clone() : nullptr;
     c->anchor.second = anchor.second ? anchor.second->Clone() : nullptr;
     c->corners.startX = corners.startX ? corners.startX->Clone() : nullptr;
@@ -47,7 +52,6 @@ VCellRangeBase *VCellRange::Clone() const {
     c->refX = refX ? refX->Clone() : nullptr;
     c->refY = refY ? refY->Clone() : nullptr;
     c->cellItems = cellItems;
-    return c;
 }
 
 VDisplayItem *VCellRange::DisplayItemAt(VPos *row, VPos *column) {
@@ -231,7 +235,14 @@ int32_t VCellRange::Read(ATypedArchive &ar, VCellRange **out) {
     auto made = std::unique_ptr<VCellRange>(new (std::nothrow) VCellRange());
     if (!made)
         return kDocNoMemory;
-    made->ownsItems = true;
+    if (int32_t rc = made->ReadRangePart(ar))
+        return rc;
+    *out = made.release();
+    return kDocOk;
+}
+
+int32_t VCellRange::ReadRangePart(ATypedArchive &ar) {
+    ownsItems = true;
     uint16_t count = 0;
     if (int32_t rc = ar.ReadWord(&count))
         return rc;
@@ -252,15 +263,12 @@ int32_t VCellRange::Read(ATypedArchive &ar, VCellRange **out) {
             break;
         }
         owned.release();
-        made->cellItems.push_back(new VDisplayItem(nullptr, nullptr, format));
-        made->stored_.push_back(cell);
+        cellItems.push_back(new VDisplayItem(nullptr, nullptr, format));
+        stored_.push_back(cell);
     }
-    if (rc != kDocOk) {
-        made->FreeCellItems();
-        return rc;
-    }
-    *out = made.release();
-    return kDocOk;
+    if (rc != kDocOk)
+        FreeCellItems();
+    return rc;
 }
 
 void VCellRange::Reseat(VAxis *columns, VAxis *rows) {
@@ -292,6 +300,11 @@ void VCellRange::Reseat(VAxis *columns, VAxis *rows) {
 
 VCellRange *VCellRange::CopyOnto(VAxis *columns, VAxis *rows) const {
     auto *copy = new VCellRange();
+    CopyItemsInto(copy, columns, rows);
+    return copy;
+}
+
+void VCellRange::CopyItemsInto(VCellRange *copy, VAxis *columns, VAxis *rows) const {
     copy->ownsItems = true;
     for (VDisplayItem *item : cellItems) {
         if (!item)
@@ -302,7 +315,6 @@ VCellRange *VCellRange::CopyOnto(VAxis *columns, VAxis *rows) const {
                                            item->ownRow ? item->ownRow->GetIndex() : -1});
     }
     copy->Reseat(columns, rows);
-    return copy;
 }
 
 void VCellRange::FreeCellItems() {

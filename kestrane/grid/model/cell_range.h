@@ -61,6 +61,12 @@ class VCellRange : public VCellRangeBase {
     // Reads the stored items; their positions are put on the axes by
     // Reseat.
     static int32_t Read(ATypedArchive &ar, VCellRange **out);
+    // Reads the stored items into this empty range (which then owns them).
+    int32_t ReadRangePart(ATypedArchive &ar);
+    // Gives copy clones of this range's positions and shares its items.
+    void CloneInto(VCellRange *copy) const;
+    // Gives copy its own copies of this range's items, over other axes.
+    void CopyItemsInto(VCellRange *copy, VAxis *columns, VAxis *rows) const;
     // Puts the anchor, corners, references and the stored items' positions
     // on the two axes.
     void Reseat(VAxis *columns, VAxis *rows);

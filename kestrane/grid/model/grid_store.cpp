@@ -5,6 +5,7 @@
 
 #include "kestrane/grid/model/axes.h"
 #include "kestrane/grid/model/cell_range.h"
+#include "kestrane/grid/model/grid_axis.h"
 
 namespace {
 
@@ -64,4 +65,7 @@ void RegisterGridModelRecords() {
     RegisterTypedFactory(kKindCellFormat, ReadFormat<VCellFormat>);
     RegisterTypedFactory(kKindCellFormatEx, ReadFormat<VCellFormatEx>);
     RegisterTypedFactory(kKindColumnList, ReadColumnList);
+    RegisterTypedFactory(kKindGridAxis, ReadWith<AGridAxis>);
+    RegisterTypedFactory(kKindGridAxisItem, ReadWith<AGridAxisItem>);
+    RegisterTypedFactory(kKindGridValueAttr, ReadWith<AGridValueAttr>);
 }

@@ -5,6 +5,6 @@
 // type.
 #pragma once
 
-// Registers tags 260, 261, 263, 264, 273, 274, 278, 280 and 281. Safe to
-// call more than once.
+// Registers tags 260, 261, 262, 263, 264, 273, 274, 275, 278, 279, 280 and
+// 281. Safe to call more than once.
 void RegisterGridModelRecords();

@@ -239,13 +239,20 @@ int32_t VColumn::Read(ATypedArchive &ar, VColumn **out) {
     auto made = std::unique_ptr<VColumn>(new (std::nothrow) VColumn());
     if (!made)
         return kDocNoMemory;
-    if (int32_t rc = made->ReadItemPart(ar))
+    if (int32_t rc = made->ReadColumnPart(ar))
         return rc;
-    if (int32_t rc = ar.ReadDword(&made->fieldId))
+    *out = made.release();
+    return kDocOk;
+}
+
+int32_t VColumn::ReadColumnPart(ATypedArchive &ar) {
+    if (int32_t rc = ReadItemPart(ar))
         return rc;
-    if (int32_t rc = ReadStringValue(ar, &made->heading))
+    if (int32_t rc = ar.ReadDword(&fieldId))
         return rc;
-    if (int32_t rc = ReadStringValue(ar, &made->text))
+    if (int32_t rc = ReadStringValue(ar, &heading))
+        return rc;
+    if (int32_t rc = ReadStringValue(ar, &text))
         return rc;
     if (GridReadVersion() >= kVersionColumnLists) {
         ATypedObject *object = nullptr;
@@ -257,10 +264,9 @@ int32_t VColumn::Read(ATypedArchive &ar, VColumn **out) {
             if (!l)
                 return kDocFormatError;
             owned.release();
-            made->list.reset(l);
+            list.reset(l);
         }
     }
-    *out = made.release();
     return kDocOk;
 }
 

@@ -97,16 +97,22 @@ class VItem : public VObject, public ATypedObject {
     virtual AJoinRecord *GetRecordBuffer() { return nullptr; }
     virtual int32_t IsVisible() const { return 1; }
     VCellFormat *GetEffectiveHeaderFormat(VAxis *axis) const;
-    VCellFormat *GetHeaderFormat() const { return headerFormat.get(); }
-    void SetHeaderFormat(VCellFormat *format) { headerFormat.reset(format); }
-    VCellFormat *GetCellFormat() const { return cellFormat.get(); }
-    void SetCellFormat(VCellFormat *format) { cellFormat.reset(format); }
+    virtual VCellFormat *GetHeaderFormat() const { return headerFormat.get(); }
+    virtual void SetHeaderFormat(VCellFormat *format) { headerFormat.reset(format); }
+    virtual VCellFormat *GetCellFormat() const { return cellFormat.get(); }
+    virtual void SetCellFormat(VCellFormat *format) { cellFormat.reset(format); }
     virtual void SetText(char *) {}
     virtual const char *GetText() const { return nullptr; }
     // The program's cell template (cell_template.h) made for the item's
     // header (forHeader) or its cells; null when the item has none.
     virtual DesignObject *MakeCellTemplate(VAxis *, int32_t, int32_t) { return nullptr; }
     virtual void Notify(int32_t, void *) {}
+    // Crosstab axis items: the value a position hands the item out for, the
+    // summary kind, and the common formats of the values. Others: nothing.
+    virtual void SetValueIndex(int32_t) {}
+    virtual int32_t SetSummaryKind(int32_t, int32_t) { return 0; }
+    virtual int32_t GetSummaryKind(int32_t *, int32_t) const { return 0; }
+    virtual void UpdateFormatsFromValues() {}
     // Paints the header cell rect: the heading, then a plain separator
     // (plain headers or another device) or an outline. orientation 1: a
     // column header band, else a row header band. With text output the
@@ -173,6 +179,8 @@ class VColumn : public VItem {
 
     // The reading constructor's body (after the tag).
     static int32_t Read(ATypedArchive &ar, VColumn **out);
+    // Reads the column part (after the tag) into this column.
+    int32_t ReadColumnPart(ATypedArchive &ar);
 
     FieldID fieldId;
     std::unique_ptr<std::string> heading;

@@ -63,7 +63,7 @@ class VPos {
     virtual int32_t Forward(int32_t n);
     virtual int32_t Back(int32_t n);
     virtual int32_t NextLevel() { return 0; }
-    virtual int32_t PreviousLevel() { return 0; }
+    virtual int32_t PreviousLevel(const VPos *) { return 0; }
     virtual int32_t GetLevel() const { return 0; }
     virtual void SetLevel(int32_t) {}
     virtual void First() {}
@@ -74,6 +74,11 @@ class VPos {
     virtual int32_t SameSubPosition(const VPos &) const { return 0; }
     virtual int32_t SameItem(const VPos &) const { return 0; }
     virtual void CopyItem(const VPos &) {}
+    // The marker bits kPosGridFirst and kPosGridSecond (grid-axis positions).
+    virtual void SetFirstMarker() {}
+    virtual void ClearFirstMarker() {}
+    virtual void SetSecondMarker() {}
+    virtual void ClearSecondMarker() {}
 
     VAxis *axis;
     uint16_t flags = 0;

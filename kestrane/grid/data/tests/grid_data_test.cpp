@@ -5,7 +5,9 @@
 
 #include "kestrane/dbcore/docfile/docstream.h"
 #include "kestrane/dbcore/join_arrays.h"
+#include "kestrane/grid/data/crosstab_range.h"
 #include "kestrane/grid/data/grid_data.h"
+#include "kestrane/grid/model/grid_axis.h"
 #include "kestrane/grid/model/tests/grid_fixture.h"
 #include "platform/kernel/memory.h"
 
@@ -129,14 +131,25 @@ class StoredGrids : public GridDocumentTest {
     }
 };
 
+// Stores grid and reads it back into back: the grid read, which stores
+// the same bytes (null when it did not read).
+AGridData *ReadsBackEqual(const AGridData &grid, std::unique_ptr<ATypedObject> *back) {
+    const std::vector<uint8_t> bytes = Stored(&grid);
+    EXPECT_EQ(ReadBack(bytes, kDocFormatCurrent, back), 0);
+    auto *g = dynamic_cast<AGridData *>(back->get());
+    EXPECT_NE(g, nullptr);
+    if (g) {
+        EXPECT_EQ(Stored(g), bytes);
+    }
+    return g;
+}
+
 TEST_F(StoredGrids, EveryPartReadsBackEqual) {
     std::unique_ptr<AGridData> grid = FullGrid();
     const std::vector<uint8_t> bytes = Stored(grid.get());
     std::unique_ptr<ATypedObject> back;
-    ASSERT_EQ(ReadBack(bytes, kDocFormatCurrent, &back), 0);
-    auto *g = dynamic_cast<AGridData *>(back.get());
+    AGridData *g = ReadsBackEqual(*grid, &back);
     ASSERT_NE(g, nullptr);
-    EXPECT_EQ(Stored(g), bytes);
     EXPECT_EQ(g->title, "Sales by month");
     EXPECT_EQ(g->changeCounter, 3);
     ASSERT_NE(g->matrix, nullptr);
@@ -361,6 +374,69 @@ TEST_F(StoredGrids, WrongClassesAndLongCountsAreRefused) {
     }
 }
 
+// A crosstab grid: NAME down the rows, NUM and BORN across the columns
+// (each with its total), with a matrix of one summary cell.
+std::unique_ptr<AGridData> CrosstabGrid() {
+    const FieldID rowFields[] = {kName}, columnFields[] = {kNum, kBorn};
+    auto *columns = AGridAxis::BuildFromFields(columnFields, 2, nullptr, 0, true, nullptr, "All", -1);
+    auto *rows = AGridAxis::BuildFromFields(rowFields, 1, nullptr, 0, true, nullptr, nullptr, -1);
+    SummaryMatrix *matrix = NewSummaryMatrix();
+    (*matrix)[0] = std::make_unique<AGridSummaryCell>();
+    (*matrix)[0]->breakFields = {kName, kNum, kBorn};
+    auto *range = new ACrosstabRange(columns->FirstPosition(), rows->FirstPosition(), matrix);
+    auto grid = std::make_unique<AGridData>(columns, rows, range, matrix, 1);
+    grid->gridFlags = kGridFromAxes;
+    grid->title = "Crosstab";
+    return grid;
+}
+
+TEST_F(StoredGrids, CrosstabGridsReadBackCopyAndRefuseMixedParts) {
+    std::unique_ptr<AGridData> grid = CrosstabGrid();
+    const std::vector<uint8_t> bytes = Stored(grid.get());
+    std::unique_ptr<ATypedObject> back;
+    AGridData *g = ReadsBackEqual(*grid, &back);
+    ASSERT_NE(g, nullptr);
+    EXPECT_FALSE(g->IsTableGrid());
+    ASSERT_EQ(g->columns->Kind(), kKindGridAxis);
+    EXPECT_EQ(static_cast<AGridAxis *>(g->columns)->levelCount, 2);
+    auto *range = dynamic_cast<ACrosstabRange *>(g->range);
+    ASSERT_NE(range, nullptr);
+    EXPECT_EQ(range->matrix, g->matrix);
+    EXPECT_EQ((*g->matrix)[0]->breakFields, (std::vector<FieldID>{kName, kNum, kBorn}));
+    // A deep copy has its own range on its own matrix.
+    std::unique_ptr<AGridData> copy(AGridData::Clone(*g));
+    auto *copied = dynamic_cast<ACrosstabRange *>(copy->range);
+    ASSERT_NE(copied, nullptr);
+    EXPECT_EQ(copied->matrix, copy->matrix);
+    EXPECT_NE(copied->matrix, g->matrix);
+    EXPECT_EQ(Stored(copy.get()), bytes);
+
+    // The parts of a table grid and of a crosstab do not mix.
+    std::unique_ptr<AGridData> table(AGridData::FromViewFields());
+    struct Case {
+        const char *what;
+        const ATypedObject *columns, *rows, *range;
+    };
+    const Case cases[] = {{"crosstab columns, record rows", grid->columns, table->rows, grid->range},
+                          {"crosstab axes, cell range", grid->columns, grid->rows, table->range},
+                          {"list columns, crosstab rows", table->columns, grid->rows, table->range},
+                          {"table axes, crosstab range", table->columns, table->rows, grid->range}};
+    for (const Case &c : cases) {
+        ATypedArchive ar;
+        ar.WriteWord(kKindGridData);
+        ar.WriteValue(c.columns);
+        ar.WriteValue(c.rows);
+        ar.WriteValue(c.range);
+        ar.WriteWord(0);
+        ar.WriteWord(0);
+        ar.WriteWord(0);
+        ar.WriteString("");
+        std::unique_ptr<ATypedObject> out;
+        EXPECT_EQ(ReadBack(ar.Buffer(), kDocFormatCurrent, &out), kDocFormatError) << c.what;
+        EXPECT_EQ(out, nullptr) << c.what;
+    }
+}
+
 TEST_F(StoredGrids, WritesFuzzSeedsWhenAsked) {
     const char *folder = std::getenv("KST_GRID_WRITE_SEEDS");
     std::unique_ptr<AGridData> grid = FullGrid();
@@ -369,9 +445,12 @@ TEST_F(StoredGrids, WritesFuzzSeedsWhenAsked) {
     std::unique_ptr<AGridData> empty(AGridData::FromViewFields());
     std::vector<uint8_t> table = Stored(empty.get());
     table.insert(table.begin(), 5);
+    std::vector<uint8_t> crosstab = Stored(CrosstabGrid().get());
+    crosstab.insert(crosstab.begin(), 5);
     if (!folder)
         return;
-    for (auto [name, bytes] : {std::pair{"current", &current}, std::pair{"table", &table}}) {
+    for (auto [name, bytes] :
+         {std::pair{"current", &current}, std::pair{"table", &table}, std::pair{"crosstab", &crosstab}}) {
         std::string path = std::string(folder) + "/" + name;
         FILE *f = std::fopen(path.c_str(), "wb");
         ASSERT_NE(f, nullptr) << path;
