@@ -7,6 +7,7 @@
 #include "zvsqry01/btree.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <atomic>
 #include <map>
@@ -128,6 +129,35 @@ struct PageCache {
     int64_t unit = 1024; // the file's node size, taken from the cursors
     size_t bytes = 0;
     std::map<int32_t, CachedPage> pages;
+    // The pages found last, by the low bits of their numbers: a descent
+    // reads the same few pages again and again, and a map node stays where
+    // it is until erased (every erase forgets it here).
+    struct Recent {
+        int32_t page = -1;
+        CachedPage *at = nullptr;
+    };
+    std::array<Recent, 256> recent{};
+
+    CachedPage *Find(int32_t page) {
+        Recent &r = recent[static_cast<uint32_t>(page) % recent.size()];
+        if (r.at && r.page == page)
+            return r.at;
+        auto it = pages.find(page);
+        if (it == pages.end())
+            return nullptr;
+        r = Recent{page, &it->second};
+        return r.at;
+    }
+    void Forget(int32_t page) {
+        Recent &r = recent[static_cast<uint32_t>(page) % recent.size()];
+        if (r.page == page)
+            r = Recent{};
+    }
+    void Clear() {
+        pages.clear();
+        recent.fill(Recent{});
+        bytes = 0;
+    }
 };
 constexpr size_t kCacheLimit = size_t{64} << 20;
 // The files with a scope open, for every thread: the lock is held through
@@ -193,6 +223,7 @@ int32_t CacheDrop(PageCache &pc, int64_t from, int64_t to, bool discard = false)
             if (int32_t r = FlushPage(pc, it->first, it->second); r != 0 && first == 0)
                 first = r;
         pc.bytes -= it->second.data.size();
+        pc.Forget(it->first);
         it = pc.pages.erase(it);
     }
     return first;
@@ -201,19 +232,17 @@ int32_t CacheDrop(PageCache &pc, int64_t from, int64_t to, bool discard = false)
 // Keeps a copy of a whole page (dirty: not yet in the file).
 int32_t CacheKeep(PageCache &pc, int32_t page, const uint8_t *buf, uint32_t size, bool dirty) {
     int32_t r = 0;
-    auto it = pc.pages.find(page);
-    if (it != pc.pages.end() && it->second.data.size() == size) {
-        std::memcpy(it->second.data.data(), buf, size);
-        it->second.dirty = it->second.dirty || dirty;
-        it->second.checked = PageCheck{};
+    if (CachedPage *cp = pc.Find(page); cp && cp->data.size() == size) {
+        std::memcpy(cp->data.data(), buf, size);
+        cp->dirty = cp->dirty || dirty;
+        cp->checked = PageCheck{};
         return 0;
     }
     if ((r = CacheDrop(pc, page * pc.unit, page * pc.unit + size)) != 0)
         return r;
     if (pc.bytes + size > kCacheLimit) {
         r = FlushAll(pc);
-        pc.pages.clear();
-        pc.bytes = 0;
+        pc.Clear();
         if (r != 0)
             return r;
     }
@@ -253,14 +282,13 @@ int32_t ReadBytes(const BtCursor *c, int32_t page, uint8_t *buf, uint32_t size, 
     const auto lock = CacheLock();
     PageCache *pc = lock.owns_lock() ? CacheOf(c) : nullptr;
     if (pc) {
-        auto it = pc->pages.find(page);
-        if (it != pc->pages.end() && it->second.data.size() >= size) {
-            std::memcpy(buf, it->second.data.data(), size);
-            if (kind == PageKind::Raw || it->second.checked == check)
+        if (CachedPage *cp = pc->Find(page); cp && cp->data.size() >= size) {
+            std::memcpy(buf, cp->data.data(), size);
+            if (kind == PageKind::Raw || cp->checked == check)
                 return 0;
             if (int32_t r = CheckPage(c, kind, buf, unsound))
                 return r;
-            it->second.checked = check;
+            cp->checked = check;
             return 0;
         }
         // Dirty pages under the bytes to read reach the file first.
@@ -283,8 +311,8 @@ int32_t ReadBytes(const BtCursor *c, int32_t page, uint8_t *buf, uint32_t size, 
     if (int32_t r = CheckPage(c, kind, buf, unsound))
         return r;
     if (pc)
-        if (auto it = pc->pages.find(page); it != pc->pages.end() && it->second.data.size() == size)
-            it->second.checked = check;
+        if (CachedPage *cp = pc->Find(page); cp && cp->data.size() == size)
+            cp->checked = check;
     return 0;
 }
 
@@ -305,10 +333,10 @@ int32_t WriteBytes(const BtCursor *c, int32_t page, const uint8_t *buf, uint32_t
     if (pc) {
         // A write inside one cached page patches it; other overlaps leave.
         const int64_t from = page * pc->unit + within;
-        auto it = pc->pages.find(page);
-        if (ok && it != pc->pages.end() && within + size <= it->second.data.size()) {
-            std::memcpy(it->second.data.data() + within, buf, size);
-            it->second.checked = PageCheck{};
+        CachedPage *cp = pc->Find(page);
+        if (ok && cp && within + size <= cp->data.size()) {
+            std::memcpy(cp->data.data() + within, buf, size);
+            cp->checked = PageCheck{};
         } else if (ok && whole) {
             if (CacheKeep(*pc, page, buf, size, false) != 0)
                 return kBtIo;
@@ -1724,7 +1752,6 @@ KST_API void dcacheDrop(HANDLE file) {
     std::lock_guard<std::recursive_mutex> lock(g_cacheLock);
     for (PageCache &pc : g_caches)
         if (pc.file == file) {
-            pc.pages.clear();
-            pc.bytes = 0;
+            pc.Clear();
         }
 }
