@@ -86,6 +86,8 @@ void ToOemBuffer(char *text, uint32_t length) {
 
 void UpperCase(char *text) { CharUpperA(text); }
 
+int32_t CollationWeight(uint8_t c) { return kst::CollatePrimary(c); }
+
 void LowerBuffer(char *text, uint32_t length) {
     if (length)
         CharLowerBuffA(text, length);

@@ -41,6 +41,9 @@ int32_t CompareNoCase(const char *a, const char *b);                            
 int32_t CompareNoCaseN(const char *a, int32_t alen, const char *b, int32_t blen); // CompareStringA
 void ToOemBuffer(char *text, uint32_t length);                                    // CharToOemBuffA
 void UpperCase(char *text);                                                       // CharUpperA
+// The collation's primary weight of a byte (what CompareNoCaseN orders by
+// first).
+int32_t CollationWeight(uint8_t c);
 
 // Character services of the system locale (CharLowerBuffA, CharUpperBuffA,
 // IsCharAlphaA, IsDBCSLeadByte, lstrcmpA, CharToOemBuffA/OemToCharBuffA,

@@ -157,25 +157,30 @@ bool IsCaseSensitivePart(const uint8_t *p, const Part &part) {
     return part.length > 0 && p[part.offset] == kCaseSensitive;
 }
 
-int32_t Sign(int64_t d) { return d < 0 ? -1 : d > 0 ? 1 : 0; }
-
-// A NUL-terminated copy in a small stack area or a heap block.
-struct TextCopy {
-    char small[260];
-    std::string big;
-    char *p;
-    size_t n;
-    explicit TextCopy(const uint8_t *t) {
-        n = std::strlen(reinterpret_cast<const char *>(t));
-        if (n <= 257) {
-            std::memcpy(small, t, n + 1);
-            p = small;
-        } else {
-            big.assign(reinterpret_cast<const char *>(t), n);
-            p = big.data();
-        }
-    }
+// Case-insensitive comparison through the collation, one byte at a time:
+// the primary weight of each byte's capital decides at the first place the
+// texts differ in it (a text that runs out first sorts first); texts whose
+// weights agree throughout are ordered at the first place their capitals
+// differ (the capitals taken once more, as the collation's last level does).
+struct NoCaseOrder {
+    uint16_t weight[256];
+    uint8_t capital[256];
 };
+
+const NoCaseOrder &NoCase() {
+    static const NoCaseOrder order = [] {
+        NoCaseOrder o{};
+        for (int c = 0; c < 256; ++c) {
+            char up = static_cast<char>(c);
+            UpperBuffer(&up, 1);
+            o.weight[c] = static_cast<uint16_t>(CollationWeight(static_cast<uint8_t>(up)));
+            UpperBuffer(&up, 1);
+            o.capital[c] = static_cast<uint8_t>(up);
+        }
+        return o;
+    }();
+    return order;
+}
 
 // One character through the OEM page.
 uint8_t OemByte(uint8_t c) {
@@ -204,17 +209,22 @@ int32_t CompareTexts(const uint8_t *a, const uint8_t *b, bool caseSensitive) {
                 return 0;
         }
     }
-    TextCopy x(a), y(b);
-    UpperCase(x.p);
-    UpperCase(y.p);
-    int32_t r = Sign(CompareNoCaseN(x.p, static_cast<int32_t>(x.n), y.p, static_cast<int32_t>(y.n)));
-    // A text sorts after every text that is a leading part of it, whatever
-    // the collation says.
-    if (r < 0 && y.n <= x.n && std::memcmp(x.p, y.p, y.n) == 0)
-        return x.n == y.n ? 0 : 1;
-    if (r > 0 && x.n <= y.n && std::memcmp(x.p, y.p, x.n) == 0)
-        return x.n == y.n ? 0 : -1;
-    return r;
+    const NoCaseOrder &o = NoCase();
+    int32_t tie = 0;
+    for (size_t i = 0;; ++i) {
+        const uint8_t ca = a[i], cb = b[i];
+        if (ca == cb) {
+            if (ca == 0)
+                return tie;
+            continue;
+        }
+        if (ca == 0 || cb == 0)
+            return ca == 0 ? -1 : 1;
+        if (o.weight[ca] != o.weight[cb])
+            return o.weight[ca] < o.weight[cb] ? -1 : 1;
+        if (tie == 0 && o.capital[ca] != o.capital[cb])
+            tie = o.capital[ca] < o.capital[cb] ? -1 : 1;
+    }
 }
 
 } // namespace

@@ -2,10 +2,12 @@
 // insertion with leaf and node splits, deletion, and the library's page
 // allocator over the free-page lists. Page layouts are in zvsqry01/btree.h;
 // every page is decoded and encoded through explicit little-endian reads and
-// writes, and every page read from the file is checked before use.
+// writes, and every page read from the file is checked before use (a page
+// kept in the page cache once, when its bytes enter it).
 #include "zvsqry01/btree.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <atomic>
 #include <map>
@@ -102,9 +104,23 @@ int32_t Seek(const BtCursor *c, int32_t page, uint32_t within = 0) {
 // goes to the file at once; written back, whole-page writes stay in memory
 // (dirty) until the scope ends or the pages must leave. Cached pages never
 // overlap one another.
+//
+// A leaf or node page is checked when its bytes come from the file; a cached
+// copy remembers the layout it was found sound as, so later reads of the same
+// bytes as the same layout skip the check. Any change to the copy forgets it.
+enum class PageKind : uint8_t { Raw, Leaf, Node };
+// What a page's check depends on: its kind and size, and the cursor's key
+// type, key size and record-ID size.
+struct PageCheck {
+    PageKind kind = PageKind::Raw;
+    uint32_t size = 0;
+    int32_t keyType = 0, keySize = 0, ridSize = 0;
+    bool operator==(const PageCheck &) const = default;
+};
 struct CachedPage {
     Bytes data;
     bool dirty = false;
+    PageCheck checked; // Raw: not found sound since its bytes last changed
 };
 struct PageCache {
     HANDLE file;
@@ -113,6 +129,35 @@ struct PageCache {
     int64_t unit = 1024; // the file's node size, taken from the cursors
     size_t bytes = 0;
     std::map<int32_t, CachedPage> pages;
+    // The pages found last, by the low bits of their numbers: a descent
+    // reads the same few pages again and again, and a map node stays where
+    // it is until erased (every erase forgets it here).
+    struct Recent {
+        int32_t page = -1;
+        CachedPage *at = nullptr;
+    };
+    std::array<Recent, 256> recent{};
+
+    CachedPage *Find(int32_t page) {
+        Recent &r = recent[static_cast<uint32_t>(page) % recent.size()];
+        if (r.at && r.page == page)
+            return r.at;
+        auto it = pages.find(page);
+        if (it == pages.end())
+            return nullptr;
+        r = Recent{page, &it->second};
+        return r.at;
+    }
+    void Forget(int32_t page) {
+        Recent &r = recent[static_cast<uint32_t>(page) % recent.size()];
+        if (r.page == page)
+            r = Recent{};
+    }
+    void Clear() {
+        pages.clear();
+        recent.fill(Recent{});
+        bytes = 0;
+    }
 };
 constexpr size_t kCacheLimit = size_t{64} << 20;
 // The files with a scope open, for every thread: the lock is held through
@@ -178,6 +223,7 @@ int32_t CacheDrop(PageCache &pc, int64_t from, int64_t to, bool discard = false)
             if (int32_t r = FlushPage(pc, it->first, it->second); r != 0 && first == 0)
                 first = r;
         pc.bytes -= it->second.data.size();
+        pc.Forget(it->first);
         it = pc.pages.erase(it);
     }
     return first;
@@ -186,37 +232,63 @@ int32_t CacheDrop(PageCache &pc, int64_t from, int64_t to, bool discard = false)
 // Keeps a copy of a whole page (dirty: not yet in the file).
 int32_t CacheKeep(PageCache &pc, int32_t page, const uint8_t *buf, uint32_t size, bool dirty) {
     int32_t r = 0;
-    auto it = pc.pages.find(page);
-    if (it != pc.pages.end() && it->second.data.size() == size) {
-        std::memcpy(it->second.data.data(), buf, size);
-        it->second.dirty = it->second.dirty || dirty;
+    if (CachedPage *cp = pc.Find(page); cp && cp->data.size() == size) {
+        std::memcpy(cp->data.data(), buf, size);
+        cp->dirty = cp->dirty || dirty;
+        cp->checked = PageCheck{};
         return 0;
     }
     if ((r = CacheDrop(pc, page * pc.unit, page * pc.unit + size)) != 0)
         return r;
     if (pc.bytes + size > kCacheLimit) {
         r = FlushAll(pc);
-        pc.pages.clear();
-        pc.bytes = 0;
+        pc.Clear();
         if (r != 0)
             return r;
     }
-    pc.pages.emplace(page, CachedPage{Bytes(buf, buf + size), dirty});
+    pc.pages.emplace(page, CachedPage{Bytes(buf, buf + size), dirty, PageCheck{}});
     pc.bytes += size;
     return 0;
 }
 
-int32_t ReadBytes(const BtCursor *c, int32_t page, uint8_t *buf, uint32_t size) {
+int32_t CheckLeaf(const BtCursor *c, const uint8_t *b);
+int32_t CheckNode(const BtCursor *c, const uint8_t *b);
+
+PageCheck CheckFor(const BtCursor *c, PageKind kind, uint32_t size) {
+    if (kind == PageKind::Raw)
+        return PageCheck{};
+    return PageCheck{kind, size, c->keyType, c->keySize, c->recordIdSize};
+}
+
+// Checks buf as a page of kind: 0 or kBtIo (*unsound set then).
+int32_t CheckPage(const BtCursor *c, PageKind kind, const uint8_t *buf, bool *unsound) {
+    const int32_t r = kind == PageKind::Leaf ? CheckLeaf(c, buf) : kind == PageKind::Node ? CheckNode(c, buf) : 0;
+    if (r != 0 && unsound)
+        *unsound = true;
+    return r;
+}
+
+// Reads size bytes at a page. With a kind other than Raw the bytes are a
+// whole page of that kind and are checked, unless they come from the cache
+// already found sound as that kind; a failed check answers kBtIo with
+// *unsound set.
+int32_t ReadBytes(const BtCursor *c, int32_t page, uint8_t *buf, uint32_t size, PageKind kind = PageKind::Raw,
+                  bool *unsound = nullptr) {
     if (page == -1)
         return kBtNotFound;
     if (page < 0)
         return kBtIo;
+    const PageCheck check = CheckFor(c, kind, size);
     const auto lock = CacheLock();
     PageCache *pc = lock.owns_lock() ? CacheOf(c) : nullptr;
     if (pc) {
-        auto it = pc->pages.find(page);
-        if (it != pc->pages.end() && it->second.data.size() >= size) {
-            std::memcpy(buf, it->second.data.data(), size);
+        if (CachedPage *cp = pc->Find(page); cp && cp->data.size() >= size) {
+            std::memcpy(buf, cp->data.data(), size);
+            if (kind == PageKind::Raw || cp->checked == check)
+                return 0;
+            if (int32_t r = CheckPage(c, kind, buf, unsound))
+                return r;
+            cp->checked = check;
             return 0;
         }
         // Dirty pages under the bytes to read reach the file first.
@@ -234,6 +306,13 @@ int32_t ReadBytes(const BtCursor *c, int32_t page, uint8_t *buf, uint32_t size) 
         return kBtIo;
     if (pc && (size == NodeSize(c) || size == LeafSize(c)) && CacheKeep(*pc, page, buf, size, false) != 0)
         return kBtIo;
+    if (kind == PageKind::Raw)
+        return 0;
+    if (int32_t r = CheckPage(c, kind, buf, unsound))
+        return r;
+    if (pc)
+        if (CachedPage *cp = pc->Find(page); cp && cp->data.size() == size)
+            cp->checked = check;
     return 0;
 }
 
@@ -254,9 +333,10 @@ int32_t WriteBytes(const BtCursor *c, int32_t page, const uint8_t *buf, uint32_t
     if (pc) {
         // A write inside one cached page patches it; other overlaps leave.
         const int64_t from = page * pc->unit + within;
-        auto it = pc->pages.find(page);
-        if (ok && it != pc->pages.end() && within + size <= it->second.data.size()) {
-            std::memcpy(it->second.data.data() + within, buf, size);
+        CachedPage *cp = pc->Find(page);
+        if (ok && cp && within + size <= cp->data.size()) {
+            std::memcpy(cp->data.data() + within, buf, size);
+            cp->checked = PageCheck{};
         } else if (ok && whole) {
             if (CacheKeep(*pc, page, buf, size, false) != 0)
                 return kBtIo;
@@ -445,15 +525,11 @@ void EncodeNode(const BtCursor *c, const Node &nd, uint8_t *b) {
 
 int32_t ReadNodeInto(BtCursor *c, int32_t page, Bytes &buf) {
     buf.resize(NodeSize(c));
-    if (int32_t r = ReadBytes(c, page, buf.data(), NodeSize(c)))
-        return r;
-    return CheckNode(c, buf.data());
+    return ReadBytes(c, page, buf.data(), NodeSize(c), PageKind::Node);
 }
 int32_t ReadLeafInto(BtCursor *c, int32_t page, Bytes &buf) {
     buf.resize(LeafSize(c));
-    if (int32_t r = ReadBytes(c, page, buf.data(), LeafSize(c)))
-        return r;
-    return CheckLeaf(c, buf.data());
+    return ReadBytes(c, page, buf.data(), LeafSize(c), PageKind::Leaf);
 }
 int32_t WriteNode(BtCursor *c, const Node &nd, int32_t page) {
     Bytes buf(NodeSize(c));
@@ -1100,27 +1176,27 @@ bool Positioned(const BtCursor *c) { return c->entry >= 0 && static_cast<uint32_
 KST_API int32_t direadLeaf(BtCursor *c, int32_t page) {
     if (!CursorUsable(c))
         return kBtNoCursor;
-    if (int32_t r = ReadBytes(c, page, c->leaf, LeafSize(c)))
+    bool unsound = false;
+    const int32_t r = ReadBytes(c, page, c->leaf, LeafSize(c), PageKind::Leaf, &unsound);
+    if (r != 0 && !unsound)
         return r;
     c->lastPage = page;
-    if (CheckLeaf(c, c->leaf) != 0) {
+    if (unsound)
         std::memset(c->leaf, 0, 12);
-        return kBtIo;
-    }
-    return 0;
+    return r;
 }
 
 KST_API int32_t direadNode(BtCursor *c, int32_t page) {
     if (!CursorUsable(c))
         return kBtNoCursor;
-    if (int32_t r = ReadBytes(c, page, c->node, NodeSize(c)))
+    bool unsound = false;
+    const int32_t r = ReadBytes(c, page, c->node, NodeSize(c), PageKind::Node, &unsound);
+    if (r != 0 && !unsound)
         return r;
     c->lastPage = page;
-    if (CheckNode(c, c->node) != 0) {
+    if (unsound)
         std::memset(c->node, 0, 4);
-        return kBtIo;
-    }
-    return 0;
+    return r;
 }
 
 KST_API int32_t diwriteLeaf(BtCursor *c, const uint8_t *buffer, int32_t page) {
@@ -1676,7 +1752,6 @@ KST_API void dcacheDrop(HANDLE file) {
     std::lock_guard<std::recursive_mutex> lock(g_cacheLock);
     for (PageCache &pc : g_caches)
         if (pc.file == file) {
-            pc.pages.clear();
-            pc.bytes = 0;
+            pc.Clear();
         }
 }

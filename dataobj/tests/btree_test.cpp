@@ -318,6 +318,69 @@ TEST_F(BTree, PageCacheLeavesTheSameFile) {
     }
 }
 
+TEST_F(BTree, CachedPagesAreCheckedAgainWhenTheirBytesOrReaderChange) {
+    // A leaf kept in the page cache is checked once for the layout it was
+    // read as; new bytes, or a cursor that reads it as another layout, are
+    // checked again, and a page found unsound stays refused.
+    // One entry at the page's end: a number key with no zero byte and one
+    // record ID with none either, sound for number keys; read with text keys
+    // the key never ends.
+    std::vector<uint8_t> sound(1024, 0);
+    kst::StoreLE16(sound.data(), 1);
+    kst::StoreLE32(sound.data() + 4, static_cast<uint32_t>(-1));
+    kst::StoreLE32(sound.data() + 8, static_cast<uint32_t>(-1));
+    kst::StoreLE16(sound.data() + 12, 1);
+    kst::StoreLE16(sound.data() + 14, 1024 - 13);
+    std::memset(sound.data() + 1024 - 12, 'A', 8);
+    kst::StoreLE32(sound.data() + 1024 - 4, 0x01010101);
+    std::vector<uint8_t> unsound(1024, 0);
+    kst::StoreLE16(unsound.data(), 0xFFFF); // a directory larger than the page
+    for (int32_t writeBack : {0, 1}) {
+        SCOPED_TRACE(testing::Message() << "write-back " << writeBack);
+        Index ix(Path(writeBack ? "checked_back.idx" : "checked.idx"), 0, 9, 1024);
+        for (uint32_t k = 0; k < 200; ++k)
+            ASSERT_EQ(ix.Add(NumberKey(k).data(), k + 1), 0);
+        int32_t page = -1, after = -1;
+        ASSERT_EQ(dpageAlloc(&ix.c, &page, 0), 0);
+        ASSERT_EQ(dpageAlloc(&ix.c, &after, 0), 0); // page is not the file's last
+        BtCursor asText = ix.c;
+        std::vector<uint8_t> textLeaf(1024);
+        asText.keyType = 1;
+        asText.keySize = 40;
+        asText.leaf = textLeaf.data();
+
+        dcacheBegin(ix.file, writeBack);
+        ASSERT_EQ(diwriteLeaf(&ix.c, sound.data(), page), 0);
+        EXPECT_EQ(direadLeaf(&ix.c, page), 0);
+        EXPECT_EQ(direadLeaf(&ix.c, page), 0); // the cached, checked copy
+        EXPECT_EQ(direadLeaf(&asText, page), kBtIo);
+        EXPECT_EQ(direadLeaf(&asText, page), kBtIo);
+        EXPECT_EQ(direadLeaf(&ix.c, page), 0);
+        // New bytes through the library: a whole page, then a part of one.
+        ASSERT_EQ(diwriteLeaf(&ix.c, unsound.data(), page), 0);
+        EXPECT_EQ(direadLeaf(&ix.c, page), kBtIo);
+        ASSERT_EQ(diwriteLeaf(&ix.c, sound.data(), page), 0);
+        EXPECT_EQ(direadLeaf(&ix.c, page), 0);
+        ASSERT_EQ(dpageRelease(&ix.c, page, 1, 0), 0); // the free-run record over its start
+        EXPECT_EQ(ix.header.freeLeaves, page);
+        EXPECT_EQ(direadLeaf(&ix.c, page), kBtIo);
+        ASSERT_EQ(dpageAlloc(&ix.c, &page, 0), 0);
+        EXPECT_EQ(ix.All().size(), 200u);
+        EXPECT_EQ(dcacheEnd(ix.file), 0);
+
+        // Bytes from the file: checked as they enter, and refused again later.
+        dcacheBegin(ix.file, 0);
+        EXPECT_EQ(ix.All().size(), 200u);
+        DWORD done = 0;
+        SetFilePointer(ix.file, page * 1024, nullptr, FILE_BEGIN);
+        ASSERT_TRUE(WriteFile(ix.file, unsound.data(), 1024, &done, nullptr));
+        EXPECT_EQ(direadLeaf(&ix.c, page), kBtIo);
+        EXPECT_EQ(direadLeaf(&ix.c, page), kBtIo);
+        EXPECT_EQ(ix.All().size(), 200u);
+        EXPECT_EQ(dcacheEnd(ix.file), 0);
+    }
+}
+
 TEST_F(BTree, DamagedPagesGiveErrors) {
     Index ix(Path("damaged.idx"), 0, 9, 1024);
     for (uint32_t k = 0; k < 400; ++k)

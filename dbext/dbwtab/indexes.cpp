@@ -170,7 +170,23 @@ int32_t AddKey(IndexEntry &ix, const uint8_t *key, uint32_t pos, uint32_t length
     return dadd_index(&ix.cursor, key, entry, found, leaf);
 }
 
-// Builds ix from every stored record (the index file open).
+// Adds the stored record at pos, read into the table's image, to the sort.
+int32_t AddToSort(WorkTable &t, IndexEntry &ix, SortState *sort, uint32_t pos, uint32_t length, uint8_t *key) {
+    if (int32_t r = KeyOfImage(t, ix, t.image.data(), length, key))
+        return r;
+    uint8_t entry[kIndexRecordEntry];
+    StoreLE32(entry, pos);
+    StoreLE32(entry + 4, length);
+    return usortAdd(sort, key, entry);
+}
+
+// Builds ix from every stored record (the index file open). Records of
+// equal keys stand in the index in the order of their positions, as inserts
+// place them and as the reads that go on from a record expect; the sort
+// keeps equal keys in the order they are added, so the records go to it in
+// chain order while their positions rise, and, once a record stands before
+// the one ahead of it in the chain (its place was a freed one), the sort
+// starts again with the records in position order.
 int32_t BuildInto(WorkTable &t, IndexEntry &ix) {
     int32_t r = OpenIndexFile(t);
     if (r != kDbOk)
@@ -179,38 +195,55 @@ int32_t BuildInto(WorkTable &t, IndexEntry &ix) {
     ix.state = IndexEntry::kBuilding;
     SetUpCursor(t, ix, keySize);
     SortState *sort = nullptr;
-    r = usortInit(nullptr, keySize, keySize + static_cast<int32_t>(kIndexRecordEntry),
-                  static_cast<int32_t>(t.count > 0 ? t.count : 1), ix.expr, -1, -1, &sort, &t.bt);
-    if (r != kDbOk) {
+    auto startSort = [&] {
+        return usortInit(nullptr, keySize, keySize + static_cast<int32_t>(kIndexRecordEntry),
+                         static_cast<int32_t>(t.count > 0 ? t.count : 1), ix.expr, -1, -1, &sort, &t.bt);
+    };
+    if ((r = startSort()) != kDbOk) {
         ix.state = IndexEntry::kInvalid;
         return r;
     }
     std::vector<uint8_t> key(static_cast<size_t>(keySize));
+    std::vector<std::pair<uint32_t, uint32_t>> places; // position, length, in chain order
+    bool rising = true;
     uint32_t pos = t.first;
     for (uint32_t guard = t.count + 1; pos != kNone && pos < t.end && guard > 0; --guard) {
+        rising = rising && (places.empty() || pos > places.back().first);
         uint32_t length = 0;
-        if ((r = ReadStoredRecord(t, pos, 0, false, &length)) != kDbOk)
+        if ((r = ReadStoredRecord(t, pos, 0, !rising, &length)) != kDbOk)
             break;
-        const uint8_t *img = t.image.data();
-        if ((r = KeyOfImage(t, ix, img, length, key.data())) != kDbOk)
-            break;
-        uint8_t entry[kIndexRecordEntry];
-        StoreLE32(entry, pos);
-        StoreLE32(entry + 4, length);
-        if ((r = usortAdd(sort, key.data(), entry)) != kDbOk)
+        places.push_back({pos, length});
+        if (rising && (r = AddToSort(t, ix, sort, pos, length, key.data())) != kDbOk)
             break;
         if (pos == t.last)
             break;
-        pos = NextOf(img);
+        pos = NextOf(t.image.data());
     }
     if (r == kWtNoRecord)
         r = kDbOk;
+    if (r == kDbOk && !rising) {
+        usortFree(sort);
+        sort = nullptr;
+        if ((r = startSort()) != kDbOk) {
+            ix.state = IndexEntry::kInvalid;
+            return r;
+        }
+        std::sort(places.begin(), places.end());
+        for (const auto &[at, length] : places) {
+            uint32_t got = 0;
+            if ((r = ReadStoredRecord(t, at, length, false, &got)) != kDbOk ||
+                (r = AddToSort(t, ix, sort, at, got, key.data())) != kDbOk)
+                break;
+        }
+    }
     if (r == kDbOk)
         r = usort_it(sort);
     if (r == kDbOk) // uvartoindex ends the sort whatever it answers
         r = uvartoindex(sort, &ix.cursor, &t.bt.pagesInUse, &t.bt.freeNodes, &t.bt.freeLeaves);
     else
         usortFree(sort);
+    // The sort wrote the index's pages past the page cache.
+    t.indexFile.DropPages();
     if (r != kDbOk) {
         ix.state = IndexEntry::kInvalid;
         ix.cursor.root = -1;
@@ -351,6 +384,7 @@ int32_t OpenIndexFile(WorkTable &t) {
     t.bt.nodeSize = kIndexNodeSize;
     t.bt.leafSize = kIndexLeafSize;
     t.bt.file = t.indexFile.Handle();
+    t.indexFile.KeepPages();
     t.indexSlot = slot;
     return kDbOk;
 }

@@ -36,9 +36,24 @@ int32_t WtFile::Open(const char *path, uint32_t disposition, uint32_t *error) {
 }
 
 void WtFile::Close() {
+    if (pagesKept_)
+        dcacheEnd(handle_); // written through: nothing waits to be written
+    pagesKept_ = false;
     if (handle_ != INVALID_HANDLE_VALUE)
         CloseHandle(handle_);
     handle_ = INVALID_HANDLE_VALUE;
+}
+
+void WtFile::KeepPages() {
+    if (!pagesKept_ && IsOpen()) {
+        dcacheBegin(handle_, 0);
+        pagesKept_ = true;
+    }
+}
+
+void WtFile::DropPages() {
+    if (pagesKept_)
+        dcacheDrop(handle_);
 }
 
 int32_t WtFile::ReadAt(uint32_t offset, void *data, uint32_t size, uint32_t *got) {
@@ -55,6 +70,7 @@ int32_t WtFile::ReadAt(uint32_t offset, void *data, uint32_t size, uint32_t *got
 int32_t WtFile::WriteAt(uint32_t offset, const void *data, uint32_t size) {
     if (static_cast<uint64_t>(offset) + size > kPositionLimit)
         return kWtFileLimit;
+    DropPages();
     if (SetFilePointer(handle_, static_cast<LONG>(offset), nullptr, FILE_BEGIN) == INVALID_SET_FILE_POINTER)
         return kWtSeek;
     DWORD n = 0;
@@ -73,6 +89,7 @@ int32_t WtFile::Size(uint32_t *size) {
 }
 
 int32_t WtFile::Truncate(uint32_t size) {
+    DropPages();
     if (SetFilePointer(handle_, static_cast<LONG>(size), nullptr, FILE_BEGIN) == INVALID_SET_FILE_POINTER)
         return kWtSeek;
     return SetEndOfFile(handle_) ? kDbOk : kWtIo;

@@ -69,10 +69,21 @@ class WtFile {
     int32_t WriteAt(uint32_t offset, const void *data, uint32_t size);
     int32_t Size(uint32_t *size);
     int32_t Truncate(uint32_t size);
-    void Swap(WtFile &other) { std::swap(handle_, other.handle_); }
+    void Swap(WtFile &other) {
+        std::swap(handle_, other.handle_);
+        std::swap(pagesKept_, other.pagesKept_);
+    }
+    // Keeps the pages the B-tree library reads and writes in memory while
+    // the file is open (written through: the file is always current). Only
+    // this handle may change the file (it is opened for no one else); what
+    // goes to it past the library (WriteAt, Truncate, DropPages after a
+    // bulk build) drops the kept pages.
+    void KeepPages();
+    void DropPages();
 
   private:
     HANDLE handle_ = INVALID_HANDLE_VALUE;
+    bool pagesKept_ = false;
 };
 
 // Where a field lives in a stored record.

@@ -13,6 +13,8 @@
 #include "misc/exprstate.h"
 #include "misc/tests/test_support.h"
 #include "platform/base/codepage.h"
+#include "platform/base/collate.h"
+#include "platform/base/lstr.h"
 
 using exprtest::Compile;
 using exprtest::FieldValues;
@@ -140,6 +142,126 @@ TEST(KeyExpressions, CaseSensitiveTextsFollowTheOemPage) {
         if (i % 5 == 0 && b.size() > 2)
             b.insert(b.end() - 1, alphabet[rng() % sizeof alphabet]); // a longer text with a as its start
         ASSERT_EQ(CmpValues(a.data(), b.data(), EXPR_TEXT, 1), reference(a, b)) << i;
+    }
+}
+
+// Ignoring case, texts order as their capitals collate (the collation's
+// weights, then the capitals' bytes), whatever bytes they hold.
+TEST(KeyExpressions, CaseInsensitiveTextsOrderAsTheirCapitalsCollate) {
+    ASSERT_TRUE(Start());
+    auto reference = [](const std::vector<uint8_t> &a, const std::vector<uint8_t> &b) {
+        std::string x(reinterpret_cast<const char *>(a.data() + 1)), y(reinterpret_cast<const char *>(b.data() + 1));
+        CharUpperA(x.data());
+        CharUpperA(y.data());
+        const int c = CompareStringA(LOCALE_USER_DEFAULT, NORM_IGNORECASE, x.data(), static_cast<int>(x.size()),
+                                     y.data(), static_cast<int>(y.size())) -
+                      CSTR_EQUAL;
+        const int r = c < 0 ? -1 : c > 0 ? 1 : 0;
+        // A text sorts after every text that is a leading part of it.
+        if (r < 0 && y.size() <= x.size() && x.compare(0, y.size(), y) == 0)
+            return x.size() == y.size() ? 0 : 1;
+        if (r > 0 && x.size() <= y.size() && y.compare(0, x.size(), x) == 0)
+            return x.size() == y.size() ? 0 : -1;
+        return r;
+    };
+    auto text = [](const std::string &s) {
+        std::vector<uint8_t> v(1, 0);
+        v.insert(v.end(), s.begin(), s.end());
+        v.push_back(0);
+        return v;
+    };
+    const std::vector<std::string> table = {
+        "",
+        "a",
+        "A",
+        "ab",
+        "aB",
+        "AB",
+        "abc",
+        "b",
+        "\xE9",
+        "\xC9",
+        "e",
+        "E",
+        "\xE9t\xE9",
+        "ETE",
+        "\xC9T\xC9",
+        "\xDF",
+        "ss",
+        "SS",
+        "\xFF",
+        "\x9F",
+        "y",
+        "Y",
+        "\xAA",
+        "\xBA",
+        "\xB5",
+        "\x8A",
+        "\x9A",
+        "s",
+        "\xC6",
+        "\xE6",
+        "ae",
+        "1",
+        "\xB9",
+        "2",
+        " ",
+        "\xA0",
+        " a",
+        "\xA0"
+        "a",
+        "a ",
+        "-",
+        "!",
+        "\x80",
+        "\x81",
+        "\x8D",
+        "\x90",
+        "row12",
+        "ROW12",
+        "row120",
+        "row2",
+        "Row1",
+        "\xD0",
+        "\xF0",
+        "d",
+        "\xDE",
+        "\xFE",
+        "t",
+        "\xD8",
+        "\xF8",
+        "o",
+        "\x83",
+        "f",
+        "\xD7",
+        "\xF7",
+        "~",
+    };
+    for (const std::string &x : table)
+        for (const std::string &y : table) {
+            const std::vector<uint8_t> a = text(x), b = text(y);
+            ASSERT_EQ(CmpValues(a.data(), b.data(), EXPR_TEXT, 0), reference(a, b)) << x << " / " << y;
+        }
+    // Random texts over letters of both cases, accented letters, digits,
+    // spaces and symbols, with equal and leading parts among them.
+    const uint8_t alphabet[] = {'a',  'A', 'b',  'B', 'e',  'E', 0xE9, 0xC9, 0xDF, 's',  'S',  0xFF,
+                                0x9F, '1', 0xB9, ' ', 0xA0, '-', 0x80, 0x8D, 0xE6, 0xC6, 0xB5, 0xF7};
+    std::mt19937 rng(29);
+    auto random = [&] {
+        std::string s;
+        const size_t n = rng() % 6;
+        for (size_t i = 0; i < n; ++i)
+            s.push_back(static_cast<char>(alphabet[rng() % sizeof alphabet]));
+        return s;
+    };
+    for (int i = 0; i < 20000; ++i) {
+        const std::string x = random();
+        std::string y = i % 4 == 0 ? x : random();
+        if (i % 7 == 0)
+            y = x + random(); // x leads y
+        const std::vector<uint8_t> a = text(x), b = text(y);
+        ASSERT_EQ(CmpValues(a.data(), b.data(), EXPR_TEXT, 0), reference(a, b)) << i;
+        ASSERT_EQ(CmpValues(b.data(), a.data(), EXPR_TEXT, 0), reference(b, a)) << i;
     }
 }
 

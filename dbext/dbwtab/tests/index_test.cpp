@@ -105,6 +105,9 @@ class WtabIndex : public WtabTest {
     std::vector<uint8_t> Add(const Row &r) { return Insert(table_, {Value::T(r.name), Value::N(r.qty)}); }
     // Names and quantities of a whole index-order read, in batches of three.
     std::vector<std::pair<std::string, double>> ReadAll(uint32_t index, bool forward) {
+        return ReadAllOf(table_, index, forward);
+    }
+    static std::vector<std::pair<std::string, double>> ReadAllOf(TableHandle *table_, uint32_t index, bool forward) {
         std::vector<std::pair<std::string, double>> out;
         std::vector<uint8_t> batch(3 * table_->recordSize);
         int32_t count = 3;
@@ -115,6 +118,10 @@ class WtabIndex : public WtabTest {
             auto recs = Split(batch, count);
             for (const uint8_t *rec : recs)
                 out.push_back({TextOf(table_, rec, 0), NumberOf(table_, rec, 1)});
+            if (out.size() > 50000) { // more than any table here holds: a read that never ends
+                ADD_FAILURE() << "the read goes on past every record";
+                break;
+            }
             std::vector<uint8_t> last = RidOf(table_, recs.back());
             count = 3;
             r = forward ? XReadNext(table_, index, nullptr, last.data(), &count, static_cast<uint32_t>(batch.size()),
@@ -402,6 +409,118 @@ TEST_F(WtabIndex, RelativeReadCountsStepsFromWhereADeletedRecordStood) {
         EXPECT_EQ(TextOf(table_, batch.data(), 0), c.lands) << c.steps;
         EXPECT_EQ(steps, c.moved) << c.steps;
     }
+}
+
+TEST_F(WtabIndex, BuiltIndexesReadEqualKeysWholeFromEitherEnd) {
+    // Records of one name, some of them in places freed by deletes (their
+    // chain order is not their position order), indexed after the fact:
+    // reads in batches that go on from the last record found give each
+    // record once, forward and backward.
+    std::vector<std::vector<uint8_t>> rids;
+    for (int i = 0; i < 12; ++i)
+        rids.push_back(Add({"same", static_cast<double>(i)}));
+    for (int i : {1, 4, 5, 9})
+        ASSERT_EQ(XDeleteRecord(table_, 1, rids[static_cast<size_t>(i)].data()), 0);
+    for (int i = 12; i < 16; ++i)
+        Add({"same", static_cast<double>(i)});
+    Add({"other", 99});
+    const uint32_t byName = IndexOf(byName_, 3);
+    std::vector<double> want = {0, 2, 3, 6, 7, 8, 10, 11, 12, 13, 14, 15, 99};
+    for (bool forward : {true, false}) {
+        std::vector<double> got;
+        for (const auto &[name, qty] : ReadAll(byName, forward))
+            got.push_back(qty);
+        std::sort(got.begin(), got.end());
+        EXPECT_EQ(got, want) << (forward ? "forward" : "backward");
+    }
+}
+
+TEST_F(WtabIndex, KeptPagesFollowChangesRebuildsAndReopenedFiles) {
+    // More tables with indexes than the driver keeps files open, so index
+    // files close and open again while their pages are kept in memory; each
+    // round changes records (index pages written), rebuilds an index over
+    // pages freed by the last one, and reads every index in both directions
+    // against what it must hold.
+    constexpr int kTables = 34;
+    std::vector<TableHandle *> tables;
+    std::vector<std::multimap<std::string, double>> models(kTables);
+    struct Stored {
+        std::vector<uint8_t> rid;
+        std::string name;
+        double qty;
+    };
+    std::vector<std::vector<Stored>> rows(kTables);
+    std::vector<uint32_t> indexes(kTables);
+    std::mt19937 rng(17);
+    for (int t = 0; t < kTables; ++t) {
+        tables.push_back(Create(nullptr, {Field("Name", kFieldText, kNameWidth), Field("Qty", kFieldNumber)}));
+        ASSERT_NE(tables.back(), nullptr);
+        for (int i = 0; i < 300; ++i) {
+            const std::string name = "t" + std::to_string(t) + "n" + std::to_string(rng() % 1000);
+            rows[t].push_back({Insert(tables[t], {Value::T(name), Value::N(i)}), name, static_cast<double>(i)});
+            models[t].emplace(name, i);
+        }
+        uint8_t out[4] = {};
+        ASSERT_EQ(XIndex(tables[t], byName_, out, 3, 0), 0);
+        indexes[t] = kst::LoadLE32(out);
+    }
+    auto expected = [&](int t) {
+        std::vector<std::pair<std::string, double>> want(models[t].begin(), models[t].end());
+        return want;
+    };
+    auto sortedByName = [](std::vector<std::pair<std::string, double>> v) {
+        std::stable_sort(v.begin(), v.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+        return v;
+    };
+    for (int round = 0; round < 3; ++round) {
+        for (int t = 0; t < kTables; ++t) {
+            SCOPED_TRACE(testing::Message() << "round " << round << " table " << t);
+            // New records and deletes through the open index.
+            for (int i = 0; i < 40; ++i) {
+                const std::string name = "t" + std::to_string(t) + "r" + std::to_string(rng() % 1000);
+                const double qty = 1000 * (round + 1) + i;
+                rows[t].push_back({Insert(tables[t], {Value::T(name), Value::N(qty)}), name, qty});
+                models[t].emplace(name, qty);
+            }
+            for (int i = 0; i < 20; ++i) {
+                const size_t pick = rng() % rows[t].size();
+                const Stored gone = rows[t][pick];
+                ASSERT_EQ(XDeleteRecord(tables[t], 1, gone.rid.data()), 0);
+                rows[t][pick] = rows[t].back();
+                rows[t].pop_back();
+                const std::string &name = gone.name;
+                const double qty = gone.qty;
+                auto [a, b] = models[t].equal_range(name);
+                for (auto it = a; it != b; ++it)
+                    if (it->second == qty) {
+                        models[t].erase(it);
+                        break;
+                    }
+            }
+            if (round == 1) {
+                // Built again by the sort over the pages the old index freed.
+                ASSERT_EQ(XDeleteIndex(tables[t], reinterpret_cast<void *>(uintptr_t{indexes[t]})), 0);
+                uint8_t out[4] = {};
+                ASSERT_EQ(XIndex(tables[t], byName_, out, 3, 0), 0);
+                indexes[t] = kst::LoadLE32(out);
+            }
+            auto forward = ReadAllOf(tables[t], indexes[t], true);
+            auto backward = ReadAllOf(tables[t], indexes[t], false);
+            std::reverse(backward.begin(), backward.end());
+            // Names differ only in their digits: the key order is the byte
+            // order; equal names keep no promised order among themselves.
+            ASSERT_EQ(forward.size(), models[t].size());
+            EXPECT_EQ(sortedByName(forward), forward);
+            std::sort(forward.begin(), forward.end());
+            std::sort(backward.begin(), backward.end());
+            auto want = expected(t);
+            std::sort(want.begin(), want.end());
+            EXPECT_EQ(forward, want);
+            EXPECT_EQ(backward, want);
+        }
+    }
+    for (TableHandle *t : tables)
+        EXPECT_EQ(XCloseTable(t), 0);
 }
 
 TEST_F(WtabIndex, DroppedIndexesGiveTheirPagesBack) {
