@@ -77,6 +77,7 @@
 #include "kestrane/dbcore/records/record_hooks.h"
 #include "kestrane/find/default_values.h"
 #include "kestrane/find/display_formats.h"
+#include "kestrane/find/edit_snapshot.h"
 #include "kestrane/find/field_formula.h"
 #include "kestrane/find/find_mode.h"
 #include "kestrane/find/findsort_state.h"
@@ -406,6 +407,8 @@ void InstallGridFinds() {
     h.foundSetEditable = FoundSetIsEditable;
     h.createFindResult = CreateFindResult;
     h.generateView = ShowFoundRecordsView;
+    h.snapshotState = GetSnapshotState;
+    h.restoreFromSnapshot = RestoreFromSnapshot;
 }
 
 // The state is the active document window's.

@@ -639,8 +639,7 @@ int32_t InsertFieldValue(mmViewWin *view, uint32_t command) {
     if (!PrepareFieldChange(record, field, nullptr, nullptr, &status))
         return 1; // the record refused the change: nothing written
     const int32_t taken = cell->SetCellText(rowItem, columnItem, buffer);
-    if (HWND host = view->HostWindow())
-        InvalidateRect(host, nullptr, FALSE);
+    PrepareGridRecordEdit(view, 0);
     return taken ? 1 : 0;
 }
 

@@ -13,6 +13,7 @@
 #include "kestrane/dbcore/found_set.h"
 #include "kestrane/dbcore/records/join_record.h"
 #include "kestrane/dbcore/records/record_edit.h"
+#include "kestrane/formview/recordview.h"
 #include "kestrane/grid/data/grid_attach.h"
 #include "kestrane/grid/panes/tests/grid_view_fixture.h"
 #include "kestrane/grid/view/grid_undo.h"
@@ -20,6 +21,7 @@
 #include "kestrane/grid/view/record_services.h"
 #include "kestrane/grid/view/view_formats.h"
 #include "kestrane/grid/view/view_paste.h"
+#include "kestrane/grid/view/view_services.h"
 #include "kestrane/grid/view/view_render.h"
 #include "kestrane/res/kestrane_commands.h"
 #include "kestrane/res/kestrane_ids.h"
@@ -322,6 +324,62 @@ TEST_F(GridEditTest, APasteIntoAPictureColumnTakesTheClipboardsPicture) {
     RevertRecord(record, &reverted);
     notes->desc.type = type;
     column->Notify(kNotifyJoinChanged, nullptr);
+}
+
+// The document's record snapshot, as the find layer would answer it.
+uint8_t g_snapshotState = 0;
+AJoinRecord *g_snapshotRecord = nullptr;
+
+std::string NameOf(AJoinRecord *record) {
+    char text[64] = "";
+    if (!record || GetFieldText(text, sizeof text, kName, 0, record) < 0)
+        return "<none>";
+    return text;
+}
+
+// Preparing the record edit: with a snapshot the current record and the
+// rows on it take the snapshot's record and the view repaints; without one
+// only a beginning edit repaints (an area left invalid shows it was not).
+TEST_F(GridEditTest, PreparingTheRecordEditTakesTheSnapshotsRecord) {
+    const GridFindHooks saved = GridFindServices();
+    GridFindServices().snapshotState = [] { return g_snapshotState; };
+    GridFindServices().restoreFromSnapshot = [](AJoinRecord *record) {
+        if (g_snapshotState && g_snapshotRecord)
+            CopyJoinRecordBody(record, g_snapshotRecord);
+    };
+    std::unique_ptr<VPos> first(view_->yAxis->PositionAt(0)->Clone());
+    g_snapshotRecord = CopyOfRecord(static_cast<VRecordPos *>(first.get())->GetViewRecordBuffer());
+    ASSERT_TRUE(g_snapshotRecord);
+    const std::string snapshotName = NameOf(g_snapshotRecord);
+    struct Case {
+        uint8_t state;
+        int32_t ending;
+        bool restored, repainted;
+    } cases[] = {{0, 1, false, false}, {0, 0, false, true}, {1, 1, true, true}, {1, 0, true, true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "state " << int(c.state) << " ending " << c.ending);
+        ASSERT_NO_FATAL_FAILURE(Select(1, 2));
+        auto *row = static_cast<VRecordPos *>(view_->selection->anchor.second);
+        auto *record = static_cast<AJoinRecord *>(doc_.editState.record);
+        const std::string before = NameOf(record);
+        ASSERT_NE(before, snapshotName);
+        ASSERT_EQ(NameOf(row->GetViewRecordBuffer()), before);
+        UpdateWindow(window_);
+        const RECT spot{2, 2, 6, 6};
+        InvalidateRect(window_, &spot, FALSE);
+        g_snapshotState = c.state;
+        PrepareGridRecordEdit(view_, c.ending);
+        g_snapshotState = 0;
+        const std::string expected = c.restored ? snapshotName : before;
+        EXPECT_EQ(NameOf(static_cast<AJoinRecord *>(doc_.editState.record)), expected);
+        EXPECT_EQ(NameOf(row->GetViewRecordBuffer()), expected);
+        RECT left{};
+        EXPECT_EQ(GetUpdateRect(window_, &left, FALSE) == 0, c.repainted);
+        ReloadGridView(view_);
+    }
+    FreeIfSet(g_snapshotRecord);
+    g_snapshotRecord = nullptr;
+    GridFindServices() = saved;
 }
 
 // The BORN text of the record of 1-based number.
