@@ -882,6 +882,11 @@ void RegisterViewCommands() {
         RegisterCommand(id, {SendToActiveView, ModeEnabled, ModeChecked});
     for (UINT id : kDesignCommands)
         RegisterCommand(id, {SendToActiveView, DesignCommandEnabled, DesignCommandChecked});
+    // A worksheet is duplicated from its grid too.
+    RegisterCommand(IDM_DUPLICATE_VIEW,
+                    {SendToActiveView,
+                     [](UINT id) { return DesignCommandEnabled(id) || (ActiveWorksheet() && RecordCommandState(id)); },
+                     DesignCommandChecked});
     // The summary commands and the summary panels of report views.
     for (UINT id = IDM_SUMMARY_FIRST; id <= IDM_TRAILING_PANEL; ++id)
         RegisterCommand(id, {SendToActiveView, SummaryCommandEnabled, nullptr});

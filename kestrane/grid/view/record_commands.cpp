@@ -714,6 +714,9 @@ int32_t GridCommandEnabled(mmViewWin *view, uint32_t command) {
     case IDM_SHOW_ALL_RECORDS_2:
     case IDM_REFRESH_DATA:
         return 1;
+    case IDM_DUPLICATE_VIEW:
+        // A copy of the worksheet, not of its find requests or its pages.
+        return !find && !(d->modeWord & kModePreview) ? 1 : 0;
     case IDM_IMPORT_RECORDS:
     case IDM_EXPORT_RECORDS:
         return table && !find ? 1 : 0;

@@ -11,9 +11,12 @@
 #include <vector>
 
 #include "kestrane/dbcore/found_set.h"
+#include "kestrane/dbcore/join_views.h"
 #include "kestrane/dbcore/records/join_record.h"
 #include "kestrane/dbcore/records/record_edit.h"
 #include "kestrane/formview/recordview.h"
+#include "kestrane/formview/view_hooks.h"
+#include "kestrane/formview/viewdata.h"
 #include "kestrane/grid/data/grid_attach.h"
 #include "kestrane/grid/panes/tests/grid_view_fixture.h"
 #include "kestrane/grid/view/grid_undo.h"
@@ -31,6 +34,7 @@
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/viewsvc/hooks.h"
 #include "kestrane/viewwin/fast_format_tool.h"
+#include "platform/kernel/locked_block.h"
 #include "platform/kernel/memory.h"
 #include "platform/testkit/testkit.h"
 #include "platform/user/clipboard.h"
@@ -380,6 +384,57 @@ TEST_F(GridEditTest, PreparingTheRecordEditTakesTheSnapshotsRecord) {
     FreeIfSet(g_snapshotRecord);
     g_snapshotRecord = nullptr;
     GridFindServices() = saved;
+}
+
+// Duplicate View from a worksheet: a listed copy of the worksheet's view
+// is made and shown, the command states are asked again and the document
+// marked changed; not in find mode, where nothing is copied.
+TEST_F(GridEditTest, DuplicateViewCopiesTheWorksheetAndShowsTheCopy) {
+    const HGLOBAL sheet = CreateViewData(join_, kViewKindWorksheet, nullptr);
+    ASSERT_TRUE(sheet);
+    AppState().currentViewData = GlobalLock(sheet);
+    AppState().currentViewDataHandle = sheet;
+    doc_.currentView = sheet;
+    static HGLOBAL shown;
+    static int marks, stateUpdates;
+    shown = HGLOBAL();
+    marks = stateUpdates = 0;
+    ViewLifeServices().switchToView = [](HGLOBAL view) { shown = view; };
+    ViewServices().markJoinChanged = [] { ++marks; };
+    ViewServices().requestCommandStateUpdate = [] { ++stateUpdates; };
+    const int32_t views = JoinGetViewCount(join_);
+
+    doc_.modeWord |= kModeFind;
+    EXPECT_EQ(GridCommandEnabled(view_, IDM_DUPLICATE_VIEW), 0);
+    EXPECT_EQ(Command(IDM_DUPLICATE_VIEW), 1);
+    EXPECT_EQ(JoinGetViewCount(join_), views);
+    EXPECT_EQ(marks, 0);
+    doc_.modeWord &= uint16_t(~kModeFind);
+
+    EXPECT_EQ(GridCommandEnabled(view_, IDM_DUPLICATE_VIEW), 1);
+    EXPECT_EQ(Command(IDM_DUPLICATE_VIEW), 1);
+    EXPECT_EQ(JoinGetViewCount(join_), views + 1);
+    ASSERT_TRUE(shown);
+    EXPECT_NE(shown, sheet);
+    {
+        kst::Locked<ViewData> copy(shown);
+        ASSERT_TRUE(copy);
+        EXPECT_TRUE(copy->viewFlags & kViewKindWorksheet);
+    }
+    EXPECT_EQ(marks, 1);
+    EXPECT_EQ(stateUpdates, 1);
+
+    ViewLifeServices().switchToView = nullptr;
+    ViewServices().markJoinChanged = nullptr;
+    ViewServices().requestCommandStateUpdate = nullptr;
+    AppState().currentViewData = nullptr;
+    AppState().currentViewDataHandle = HGLOBAL();
+    doc_.currentView = HGLOBAL();
+    GlobalUnlock(sheet);
+    for (HGLOBAL view : {shown, sheet}) {
+        JoinRemoveView(join_, view.Value());
+        DestroyViewData(view);
+    }
 }
 
 // The BORN text of the record of 1-based number.
