@@ -843,7 +843,17 @@ void RegisterViewCommands() {
                                            HasDocumentWindow, nullptr});
     // Filling a field across the found set, and a picture file into the
     // focus picture field, in the browse mode of a form.
-    RegisterCommand(IDM_FILL_FIELD, {[](UINT, LPARAM) { FillFieldCommand(); }, FormBrowseEnabled, nullptr});
+    // In a worksheet the grid fills its selected column.
+    RegisterCommand(IDM_FILL_FIELD,
+                    {[](UINT id, LPARAM lParam) {
+                         if (ActiveWorksheet())
+                             SendToActiveView(id, lParam);
+                         else
+                             FillFieldCommand();
+                     },
+                     [](UINT id) { return FormBrowseEnabled(id) || (ActiveWorksheet() && RecordCommandState(id)); },
+                     nullptr});
+    GridViewServices().fillField = [](FieldID field) { return int32_t(FillFieldCommandFor(field)); };
     // In design the same command inserts a picture object from a file.
     RegisterCommand(
         IDM_IMPORT_PICTURE,

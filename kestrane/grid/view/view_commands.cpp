@@ -203,6 +203,10 @@ int32_t mmViewWin::HandleCommand(HWND, uint32_t id, uint32_t lParam, uint32_t co
         RefreshCommandStates();
         return taken;
     }
+    case IDM_FILL_FIELD:
+        FillGridColumn(this);
+        RefreshCommandStates();
+        return 1;
     case IDM_DUPLICATE_VIEW: {
         if (!GridCommandEnabled(this, id))
             return 1;

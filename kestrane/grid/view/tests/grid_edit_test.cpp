@@ -573,6 +573,51 @@ TEST_F(GridEditTest, DescribesASelectedBandOfColumns) {
 
 VItem *ColumnItem(mmViewWin *view, int column) { return view->xAxis->ItemAt(view->xAxis->PositionAt(column)); }
 
+// Fill Field runs on one whole column and nothing else, not on a picture
+// column; the fill is proposed the column's field.
+TEST_F(GridEditTest, FillFieldRunsOnOneSelectedColumn) {
+    static std::vector<FieldID> filled;
+    filled.clear();
+    GridViewServices().fillField = [](FieldID field) {
+        filled.push_back(field);
+        return int32_t(1);
+    };
+    AFieldEntry *notes = JoinGetField(join_, grid_test::kNotes);
+    ASSERT_TRUE(notes);
+    const uint32_t notesType = notes->desc.type;
+    struct Case {
+        const char *name;
+        int first, last; // columns; -1: a row band; -2: one cell
+        bool picture;    // NOTES holds pictures
+        FieldID field;   // 0: not enabled
+    } cases[] = {
+        {"one column", 1, 1, false, kName},  {"three columns", 1, 3, false, 0},
+        {"a row band", -1, -1, false, 0},    {"one cell", -2, -2, false, 0},
+        {"a picture column", 3, 3, true, 0}, {"a memo column", 3, 3, false, grid_test::kNotes},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        notes->desc.type = c.picture ? kFieldMemo2 : notesType;
+        ColumnItem(view_, 3)->Notify(kNotifyJoinChanged, nullptr);
+        ClearGridSelection(view_, 0);
+        if (c.first >= 0) {
+            ASSERT_NO_FATAL_FAILURE(Select(c.first, 0, 'c'));
+            std::unique_ptr<VPos> from(view_->xAxis->PositionAt(c.first)->Clone());
+            std::unique_ptr<VPos> to(view_->xAxis->PositionAt(c.last)->Clone());
+            SetSpan(&view_->xAxis->span, from.get(), to.get());
+        } else {
+            ASSERT_NO_FATAL_FAILURE(Select(0, 2, c.first == -1 ? 'r' : 0));
+        }
+        EXPECT_EQ(GridCommandEnabled(view_, IDM_FILL_FIELD), c.field ? 1 : 0);
+        filled.clear();
+        EXPECT_EQ(Command(IDM_FILL_FIELD), 1);
+        EXPECT_EQ(filled, c.field ? std::vector<FieldID>{c.field} : std::vector<FieldID>{});
+    }
+    notes->desc.type = notesType;
+    ColumnItem(view_, 3)->Notify(kNotifyJoinChanged, nullptr);
+    GridViewServices().fillField = nullptr;
+}
+
 // A selection across both axes keeps its common formats: reading the option
 // twice gathers once, until the selection changes.
 TEST_F(GridEditTest, TheOptionOfABothAxesSelectionIsGatheredOnce) {
