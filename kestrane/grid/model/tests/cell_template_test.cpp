@@ -243,18 +243,6 @@ TEST_F(CellTemplates, ObjectCommandsReachTheColumnsTemplate) {
     EXPECT_EQ(lost.DoObjectCommand(&view, ObjMsgFieldRef, kMsgQuery, nullptr), 0);
 }
 
-// A counted block of two values ("Ada", "Cy") at a stride of 8.
-HGLOBAL TwoValues() {
-    HGLOBAL values = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, 4 + 2 * 8);
-    auto *p = static_cast<uint8_t *>(GlobalLock(values));
-    p[0] = 2;
-    p[2] = 8;
-    std::memcpy(p + 4, "Ada", 3);
-    std::memcpy(p + 12, "Cy", 2);
-    GlobalUnlock(values);
-    return values;
-}
-
 bool SameBytes(HGLOBAL a, HGLOBAL b) {
     if (!a || !b || GlobalSize(a) != GlobalSize(b))
         return false;
@@ -296,7 +284,8 @@ TEST_F(CellTemplates, AColumnTakesItsListFromAFieldBox) {
         spec.labelBits = 0;
         ASSERT_TRUE(SendObjectMessage(&box, ObjMsgCreate, 0, reinterpret_cast<uintptr_t>(&spec)));
         const uint32_t ids[4] = {c.listField, kNoField, kNoField, kNoField};
-        SetFieldObjectValueList(&box, c.listField != kNoField ? ids : nullptr, c.ownValues ? TwoValues() : HGLOBAL());
+        SetFieldObjectValueList(&box, c.listField != kNoField ? ids : nullptr,
+                                c.ownValues ? TwoListValues() : HGLOBAL());
         box.flags = uint16_t((box.flags & ~kFieldListKind) | c.listKind | kColumnListOwnFlag);
         box.flags2 = (box.flags2 & ~0xFFu) | c.options;
 

@@ -22,10 +22,13 @@ import sys
 import time
 
 sys.dont_write_bytecode = True
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+sys.path.insert(0, os.path.join(HERE, "..", "..", "..", "formview", "tests"))
 from worksheet_cells import Sheet, run_worksheet  # noqa: E402
 from xsession import fail, idle_count, xdotool  # noqa: E402
-from e2e_test import press_closing_key, read_table, wait_for, wait_window, wait_window_gone  # noqa: E402
+from e2e_test import read_table, wait_for  # noqa: E402
+from e2e_fill_field_test import fill_by_dialog  # noqa: E402
 
 
 def fill_column_case(p, display, window, work, table, sheet):
@@ -37,35 +40,12 @@ def fill_column_case(p, display, window, work, table, sheet):
     xdotool(display, "click", "1")
     p.wait_idle(seen)
     time.sleep(0.5)
-    # Records > Fill Field: the dialog is modal, the idle signal rises
-    # while it waits.
-    seen = idle_count(p.idle_file)
-    xdotool(display, "key", "--window", window, "alt+r")
-    time.sleep(0.3)
-    xdotool(display, "key", "--window", window, "i")
-    p.wait_idle(seen)
-    dialog = wait_window(display, "^Fill Field$", "the fill dialog")
-    xdotool(display, "windowfocus", "--sync", dialog)
-    time.sleep(0.5)
-    # The field list has the focus on the proposed field; Tab goes to the
-    # value, whose proposed text "Oslo" replaces.
-    xdotool(display, "key", "Tab")
-    time.sleep(0.3)
-    xdotool(display, "key", "ctrl+a")
-    xdotool(display, "type", "Oslo")
-    time.sleep(0.3)
-    seen = idle_count(p.idle_file)
-    xdotool(display, "key", "Tab")
-    time.sleep(0.3)
-    press_closing_key(display, "Return")
-    wait_window_gone(display, dialog, "the fill dialog")
-    p.wait_idle(seen)
+    # The field list has the focus on the proposed field.
+    fill_by_dialog(p, display, window, (), "Oslo")
     expected = [dict(r, TOWN="Oslo") for r in before]
     if not wait_for(lambda: read_table(table) == expected):
-        towns = sorted({r["TOWN"] for r in read_table(table)})
-        fail(f"after the fill the towns are {towns} and the names "
-             f"{'kept' if [r['NAME'] for r in read_table(table)] == [r['NAME'] for r in before] else 'changed'}:"
-             f"\n{p.errors()}")
+        fail(f"the table after the fill is {read_table(table)[:3]}..., not every TOWN Oslo with the names "
+             f"kept:\n{p.errors()}")
     # The rows are read again: the TOWN cells now differ from before.
     os.makedirs(os.path.join(work, "filled"))
     filled = Sheet(display, window, os.path.join(work, "filled"))

@@ -104,6 +104,19 @@ class GridEditTest : public GridViewTest {
         std::unique_ptr<VPos> y(view_->yAxis->PositionAt(row)->Clone());
         ASSERT_EQ(view_->SetActivePane(view_->panes[0], VRange(x.get(), y.get()), 0, 0), 1);
     }
+    // Selects the columns first to last by their headings; first -1: the
+    // row band of row 2, -2: the cell (0, 2).
+    void SelectBand(int first, int last) {
+        ClearGridSelection(view_, 0);
+        if (first < 0) {
+            ASSERT_NO_FATAL_FAILURE(Select(0, 2, first == -1 ? 'r' : 0));
+            return;
+        }
+        ASSERT_NO_FATAL_FAILURE(Select(first, 0, 'c'));
+        std::unique_ptr<VPos> from(view_->xAxis->PositionAt(first)->Clone());
+        std::unique_ptr<VPos> to(view_->xAxis->PositionAt(last)->Clone());
+        SetSpan(&view_->xAxis->span, from.get(), to.get());
+    }
     int32_t Found() { return FoundSetRecordCount(set_); }
 };
 
@@ -551,15 +564,7 @@ TEST_F(GridEditTest, DescribesASelectedBandOfColumns) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        ClearGridSelection(view_, 0);
-        if (c.first >= 0) {
-            ASSERT_NO_FATAL_FAILURE(Select(c.first, 0, 'c'));
-            std::unique_ptr<VPos> from(view_->xAxis->PositionAt(c.first)->Clone());
-            std::unique_ptr<VPos> to(view_->xAxis->PositionAt(c.last)->Clone());
-            SetSpan(&view_->xAxis->span, from.get(), to.get());
-        } else {
-            ASSERT_NO_FATAL_FAILURE(Select(0, 2, c.first == -1 ? 'r' : 0));
-        }
+        ASSERT_NO_FATAL_FAILURE(SelectBand(c.first, c.last));
         char text[64];
         std::memset(text, 'x', sizeof text);
         EXPECT_EQ(DescribeGridSelection(view_, text, c.length), 1);
@@ -599,15 +604,7 @@ TEST_F(GridEditTest, FillFieldRunsOnOneSelectedColumn) {
         SCOPED_TRACE(c.name);
         notes->desc.type = c.picture ? kFieldMemo2 : notesType;
         ColumnItem(view_, 3)->Notify(kNotifyJoinChanged, nullptr);
-        ClearGridSelection(view_, 0);
-        if (c.first >= 0) {
-            ASSERT_NO_FATAL_FAILURE(Select(c.first, 0, 'c'));
-            std::unique_ptr<VPos> from(view_->xAxis->PositionAt(c.first)->Clone());
-            std::unique_ptr<VPos> to(view_->xAxis->PositionAt(c.last)->Clone());
-            SetSpan(&view_->xAxis->span, from.get(), to.get());
-        } else {
-            ASSERT_NO_FATAL_FAILURE(Select(0, 2, c.first == -1 ? 'r' : 0));
-        }
+        ASSERT_NO_FATAL_FAILURE(SelectBand(c.first, c.last));
         EXPECT_EQ(GridCommandEnabled(view_, IDM_FILL_FIELD), c.field ? 1 : 0);
         filled.clear();
         EXPECT_EQ(Command(IDM_FILL_FIELD), 1);
