@@ -358,11 +358,12 @@ HGLOBAL RunFillDialog(AJoin *join, FieldID *field, HGLOBAL *text, int32_t *formu
     return block;
 }
 
-int FillFieldCommand() {
+int FillFieldCommand() { return FillFieldCommandFor(FocusFieldOfView()); }
+
+int FillFieldCommandFor(FieldID field) {
     AJoin *join = static_cast<AJoin *>(AppState().currentJoin);
     if (!join)
         return 0;
-    FieldID field = FocusFieldOfView();
     HGLOBAL value{};
     if (AJoinRecord *record = CurrentRecord(); record && field) {
         uint32_t size = 0;

@@ -55,3 +55,5 @@ HGLOBAL RunFillDialog(AJoin *join, FieldID *field, HGLOBAL *text, int32_t *formu
 // The fill command: the focus field and its value are proposed, and the
 // found set is filled after OK. 1 when the fill ran through.
 int FillFieldCommand();
+// The same with field proposed (a worksheet's selected column).
+int FillFieldCommandFor(FieldID field);

@@ -78,6 +78,7 @@
 #include "kestrane/dbcore/records/record_hooks.h"
 #include "kestrane/find/default_values.h"
 #include "kestrane/find/display_formats.h"
+#include "kestrane/find/edit_snapshot.h"
 #include "kestrane/find/field_formula.h"
 #include "kestrane/find/find_mode.h"
 #include "kestrane/find/findsort_state.h"
@@ -407,6 +408,8 @@ void InstallGridFinds() {
     h.foundSetEditable = FoundSetIsEditable;
     h.createFindResult = CreateFindResult;
     h.generateView = ShowFoundRecordsView;
+    h.snapshotState = GetSnapshotState;
+    h.restoreFromSnapshot = RestoreFromSnapshot;
 }
 
 // The state is the active document window's.
@@ -841,7 +844,17 @@ void RegisterViewCommands() {
                                            HasDocumentWindow, nullptr});
     // Filling a field across the found set, and a picture file into the
     // focus picture field, in the browse mode of a form.
-    RegisterCommand(IDM_FILL_FIELD, {[](UINT, LPARAM) { FillFieldCommand(); }, FormBrowseEnabled, nullptr});
+    // In a worksheet the grid fills its selected column.
+    RegisterCommand(IDM_FILL_FIELD,
+                    {[](UINT id, LPARAM lParam) {
+                         if (ActiveWorksheet())
+                             SendToActiveView(id, lParam);
+                         else
+                             FillFieldCommand();
+                     },
+                     [](UINT id) { return FormBrowseEnabled(id) || (ActiveWorksheet() && RecordCommandState(id)); },
+                     nullptr});
+    GridViewServices().fillField = [](FieldID field) { return int32_t(FillFieldCommandFor(field)); };
     // In design the same command inserts a picture object from a file.
     RegisterCommand(
         IDM_IMPORT_PICTURE,
@@ -880,6 +893,11 @@ void RegisterViewCommands() {
         RegisterCommand(id, {SendToActiveView, ModeEnabled, ModeChecked});
     for (UINT id : kDesignCommands)
         RegisterCommand(id, {SendToActiveView, DesignCommandEnabled, DesignCommandChecked});
+    // A worksheet is duplicated from its grid too.
+    RegisterCommand(IDM_DUPLICATE_VIEW,
+                    {SendToActiveView,
+                     [](UINT id) { return DesignCommandEnabled(id) || (ActiveWorksheet() && RecordCommandState(id)); },
+                     DesignCommandChecked});
     // The summary commands and the summary panels of report views.
     for (UINT id = IDM_SUMMARY_FIRST; id <= IDM_TRAILING_PANEL; ++id)
         RegisterCommand(id, {SendToActiveView, SummaryCommandEnabled, nullptr});

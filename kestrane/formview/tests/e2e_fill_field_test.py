@@ -33,17 +33,13 @@ from e2e_fields_test import wait_table  # noqa: E402
 DATA = os.path.join(HERE, "data")
 
 
-def run_fill_case(program, display, work):
-    os.makedirs(work)
-    for name in ("members.ksr", "members.dbf"):
-        shutil.copy(os.path.join(DATA, name), work)
-    table = os.path.join(work, "members.dbf")
-    before = read_table(table)
-    p = Program(program, display, work, [os.path.join(work, "members.ksr")])
-    p.wait_idle()
-    window = frame_window(display)
-    # Records > Fill Field: the dialog is modal, the idle signal rises
-    # while it waits.
+def fill_by_dialog(p, display, window, field_keys, value):
+    """Records > Fill Field on the frame window: in the fill dialog
+    ("Fill Field") field_keys move in the field list, which has the focus,
+    Tab goes to the value, which value replaces, and Return on the formula
+    check box presses OK; returns once the dialog is gone and the program
+    idle."""
+    # The dialog is modal: the idle signal rises while it waits.
     seen = idle_count(p.idle_file)
     xdotool(display, "windowfocus", "--sync", window)
     xdotool(display, "key", "--window", window, "alt+r")
@@ -53,19 +49,31 @@ def run_fill_case(program, display, work):
     dialog = wait_window(display, "^Fill Field$", "the fill dialog")
     xdotool(display, "windowfocus", "--sync", dialog)
     time.sleep(0.5)
-    # The field list has the focus: End chooses TOWN; Tab goes to the value.
-    for key in ("End", "Tab"):
+    for key in (*field_keys, "Tab"):
         xdotool(display, "key", key)
         time.sleep(0.3)
-    xdotool(display, "type", "Oslo")
+    xdotool(display, "key", "ctrl+a")
+    xdotool(display, "type", value)
     time.sleep(0.3)
-    # Tab to the check box, where Return presses the default button.
     seen = idle_count(p.idle_file)
     xdotool(display, "key", "Tab")
     time.sleep(0.3)
     press_closing_key(display, "Return")
     wait_window_gone(display, dialog, "the fill dialog")
     p.wait_idle(seen)
+
+
+def run_fill_case(program, display, work):
+    os.makedirs(work)
+    for name in ("members.ksr", "members.dbf"):
+        shutil.copy(os.path.join(DATA, name), work)
+    table = os.path.join(work, "members.dbf")
+    before = read_table(table)
+    p = Program(program, display, work, [os.path.join(work, "members.ksr")])
+    p.wait_idle()
+    window = frame_window(display)
+    # The field list has the focus: End chooses TOWN.
+    fill_by_dialog(p, display, window, ("End",), "Oslo")
     rows = wait_table(table, lambda rows: all(r["TOWN"] == "Oslo" for r in rows))
     expected = [dict(r, TOWN="Oslo") for r in before]
     if rows != expected:

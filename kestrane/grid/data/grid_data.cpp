@@ -6,6 +6,10 @@
 
 #include "kestrane/dbcore/join_arrays.h"
 #include "kestrane/grid/data/crosstab_range.h"
+#include "kestrane/formview/fieldbox.h"
+#include "kestrane/formview/objtable.h"
+#include "kestrane/objects/object.h"
+#include "kestrane/objects/object_kinds.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/grid/model/grid_store.h"
 #include "kestrane/grid/model/items.h"
@@ -191,6 +195,37 @@ void AGridData::MakeRange() {
     range = new VCellRange(xCopy.get(), y);
 }
 
+namespace {
+
+// The first field box of the current view that shows field with a list.
+DesignObject *ListFieldObjectOf(FieldID field) {
+    const ObjectTableDescriptor *table = CurrentObjectTable();
+    for (uint16_t i = 1; table && i <= table->highestIndex && i != 0; ++i) {
+        DesignObject *o = ObjectAt(i);
+        if (o && o->proc && SendObjectMessage(o, ObjMsgGetKind, 0, 0) == ObjField &&
+            FieldID(SendObjectMessage(o, ObjMsgFieldRef, kMsgQuery, 0)) == field && GetFieldObjectListKind(o))
+            return o;
+    }
+    return nullptr;
+}
+
+// A column made for a field that the current view (the form a grid is made
+// from) shows in a list field box takes that box's list settings.
+void TakeFieldObjectLists(VAxis *columns) {
+    auto *list = dynamic_cast<VListAxis *>(columns);
+    if (!list || !CurrentObjectTable())
+        return;
+    for (VItem *item : list->items) {
+        auto *column = dynamic_cast<VColumn *>(item);
+        if (!column || !column->fieldId || column->fieldId == kNoFieldId)
+            continue;
+        if (DesignObject *box = ListFieldObjectOf(column->fieldId))
+            column->SetListFromFieldObject(box, 0);
+    }
+}
+
+} // namespace
+
 AGridData *AGridData::FromFieldList(const AFieldIDArray &fields) {
     AJoin *join = CurrentJoin();
     DocumentData *doc = Doc();
@@ -210,6 +245,7 @@ AGridData *AGridData::FromFieldList(const AFieldIDArray &fields) {
         const int32_t chars = JoinDescribeField(join, f, &d) ? d.displayWidth : 0;
         grid->columns->AppendOutermost(new VColumn(f, name, ColumnWidth(name, chars, m)));
     }
+    TakeFieldObjectLists(grid->columns);
     grid->MakeRange();
     if (doc)
         doc->zoomDivisor = savedZoom;
@@ -239,6 +275,7 @@ AGridData *AGridData::FromViewFields(const FieldID *fields, int32_t count) {
             add(d);
         }
     }
+    TakeFieldObjectLists(grid->columns);
     grid->MakeRange();
     return grid;
 }

@@ -91,6 +91,34 @@ mmViewWin *TableObjectGrid() {
     return nullptr;
 }
 
+// The copy of a worksheet's view (current while it is made) gets a grid
+// view window of its own over a copy of grid's parts, owned by its table
+// object as a read one is; without a table object its design is made anew
+// over that copy. The new grid view window, or null.
+void *CopyWorksheetGrid(void *grid) {
+    auto *source = static_cast<mmViewWin *>(grid);
+    ViewData *v = View();
+    std::unique_ptr<AGridData> parts(source && v ? MakeGridDataFromView(source) : nullptr);
+    if (!parts)
+        return nullptr;
+    ObjectTableDescriptor *t = CurrentObjectTable();
+    for (uint16_t i = 1; t && i <= t->highestIndex && i != 0; ++i) {
+        DesignObject *o = ObjectAt(i);
+        if (!o || o->proc != TableObjectProc)
+            continue;
+        if (mmViewWin *own = LiveView(o))
+            return own;
+        auto *view = new (std::nothrow) mmViewWin(AppState().currentViewWindow, parts.get(), 1);
+        if (!view)
+            return nullptr;
+        parts.release();
+        o->kindData = reinterpret_cast<uintptr_t>(view);
+        o->flags = uint16_t((o->flags & ~kStaticTable) | kLiveTable);
+        return view;
+    }
+    return MakeWorksheetDesign(v->viewFlags, parts.release()) ? View()->gridObject : nullptr;
+}
+
 ObjectResult Load(DesignObject *o, uint32_t flags, uintptr_t data) {
     const auto *ctx = reinterpret_cast<const ObjectLoadContext *>(data);
     // Older documents keep no grid here: the object cannot be read, and
@@ -395,6 +423,7 @@ void InstallWorksheetViews() {
         h.generateViewDesign = Generate;
     }
     h.gridViewDispatch = GridDispatch;
+    h.copyGrid = CopyWorksheetGrid;
     GridViewServices().tableObjectGrid = TableObjectGrid;
     // The record commands of forms leave a worksheet's record through its
     // grid (a new record of the grid is written, not dropped).

@@ -21,8 +21,6 @@ namespace {
 int32_t ToObjectUnits(int32_t n) { return int32_t(int64_t(n) * kDocUnitsPerPixel / ZoomDivisor()); }
 // The flag bits that come from the column's list flags.
 constexpr uint16_t kTemplateListBits = kTemplateList20 | kTemplateList40 | kTemplateList10;
-// The column list's own flag taken into the template's flag word.
-constexpr uint32_t kColumnListFlag = 0x0010;
 
 struct TemplateState {
     DesignObject object{};
@@ -146,7 +144,7 @@ DesignObject *VColumn::MakeCellTemplate(VAxis *axis, int32_t maxLength, int32_t 
     if (kind != ObjTableField)
         flagWord &= uint16_t(~kTemplateListBits);
     if (kind == ObjTableField && list) {
-        flagWord |= uint16_t(list->listFlags & kColumnListFlag);
+        flagWord |= uint16_t(list->listFlags & kColumnListOwnFlag);
         for (uint32_t i = 0; i < 4; ++i)
             SetFieldDataWord(&t.object, kFbListFieldIds + 4 * i, list->fields[i]);
         if (HGLOBAL values = CopyValueBlock(list->values))

@@ -1,11 +1,15 @@
 #include "kestrane/grid/model/items.h"
 
 #include <cstring>
+#include <memory>
 #include <new>
 
 #include "kestrane/dbcore/records/join_record.h"
+#include "kestrane/formview/fieldbox.h"
 #include "kestrane/grid/model/axes.h"
 #include "kestrane/grid/model/positions.h"
+#include "kestrane/objects/object.h"
+#include "kestrane/objects/object_kinds.h"
 #include "kestrane/viewsvc/docdata.h"
 #include "platform/kernel/memory.h"
 
@@ -120,6 +124,40 @@ VColumnList::VColumnList(const FieldID *given, HGLOBAL block, int32_t kind)
     if (given)
         for (int i = 0; i < 4; ++i)
             fields[i] = given[i];
+}
+
+void VColumn::SetListFromFieldObject(DesignObject *fieldObject, int32_t flagsOnly) {
+    if (!fieldObject)
+        return;
+    flags &= uint16_t(~(kItemListFromField10 | kItemListFromField20 | kItemListFromField40));
+    if ((GetFieldObjectListKind(fieldObject) & kFieldListKind) == kFieldListKind)
+        flags |= kItemListFromField20 | kItemListFromField40;
+    // A field box's option byte is the low byte of its second flag word.
+    const uint8_t options = uint8_t(fieldObject->flags2);
+    if (options & 0x01)
+        flags |= kItemListFromField20;
+    if (options & 0x08)
+        flags |= kItemListFromField10;
+    if (flagsOnly)
+        return;
+    uint32_t ids[4] = {kNoField, kNoField, kNoField, kNoField};
+    HGLOBAL block;
+    GetFieldObjectValueList(fieldObject, ids, &block);
+    if (block || ids[0] != kNoField)
+        list = std::make_unique<VColumnList>(fieldObject);
+}
+
+VColumnList::VColumnList(DesignObject *fieldObject) {
+    // Only a field box has list settings.
+    if (!fieldObject || !fieldObject->proc || SendObjectMessage(fieldObject, ObjMsgGetKind, 0, 0) != ObjField)
+        return;
+    uint32_t ids[4] = {kNoField, kNoField, kNoField, kNoField};
+    HGLOBAL block;
+    GetFieldObjectValueList(fieldObject, ids, &block);
+    listFlags = fieldObject->flags & (kFieldListKind | kColumnListOwnFlag);
+    for (int i = 0; i < 4; ++i)
+        fields[i] = ids[i];
+    values = CopyValueBlock(block);
 }
 
 VColumnList::VColumnList(const VColumnList &other)

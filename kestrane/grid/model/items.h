@@ -132,11 +132,18 @@ class VItem : public VObject, public ATypedObject {
 };
 
 // List settings of a list-type field column (kind 281).
+// The field box flag a column list keeps beside the list kind bits.
+constexpr uint32_t kColumnListOwnFlag = 0x0010;
+
 class VColumnList : public ATypedObject {
   public:
     // listFlags 0x100 when kind is nonzero, else 0x300; the four fields
     // from fields (null: none); block taken over.
     VColumnList(const FieldID *fields, HGLOBAL block, int32_t kind);
+    // The list settings of a field box: its list kind bits and own flag
+    // (kColumnListOwnFlag), its four list fields and a copy of its value
+    // block; all empty for another object (or none).
+    explicit VColumnList(DesignObject *fieldObject);
     VColumnList(const VColumnList &other);
     VColumnList &operator=(const VColumnList &) = delete;
     ~VColumnList() override;
@@ -176,6 +183,11 @@ class VColumn : public VItem {
     void Notify(int32_t code, void *argument) override;
     // Recomputes the field type class bits from the current join.
     void ComputeTypeClass();
+    // The list behaviour of fieldObject (a field box) becomes the column's:
+    // the flags kItemListFromField10/20/40 from its list kind and option
+    // bits; unless flagsOnly, its list settings replace the column's list
+    // when it has a value block or a list field.
+    void SetListFromFieldObject(DesignObject *fieldObject, int32_t flagsOnly);
 
     // The reading constructor's body (after the tag).
     static int32_t Read(ATypedArchive &ar, VColumn **out);

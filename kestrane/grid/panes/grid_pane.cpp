@@ -6,6 +6,7 @@
 
 #include "kestrane/grid/panes/header_pane.h"
 #include "kestrane/grid/model/display_items.h"
+#include "kestrane/grid/view/record_services.h"
 #include "kestrane/grid/view/view_window.h"
 #include "kestrane/viewsvc/docdata.h"
 #include "platform/user/user.h"
@@ -235,6 +236,7 @@ int32_t AGridPane::BeginCellEdit(int32_t key) {
     // Nothing to edit in the cell: no editor.
     if (!parts.cell->GetEditText(parts.row, parts.column, nullptr, 0, key, nullptr))
         return 0;
+    PrepareGridRecordEdit(view, 0);
     VCellEditor *editor = parts.cell->CreateEditor(view, this, parts.row, parts.column, uint32_t(key));
     if (!editor)
         return 0;
@@ -258,6 +260,8 @@ int32_t AGridPane::EndCellEdit(int32_t cancel) {
         delete editor;
         if (HWND host = view->HostWindow())
             SetFocus(host);
+        if (!cancel)
+            PrepareGridRecordEdit(view, 1);
     }
     if (HWND host = view->HostWindow())
         UpdateWindow(host);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "kestrane/dbcore/found_set.h"
+#include "kestrane/dbcore/join_arrays.h"
 #include "kestrane/dbcore/join_open.h"
 #include "kestrane/dbcore/records/join_record.h"
 #include "kestrane/dbcore/records/record_edit.h"
@@ -639,8 +640,7 @@ int32_t InsertFieldValue(mmViewWin *view, uint32_t command) {
     if (!PrepareFieldChange(record, field, nullptr, nullptr, &status))
         return 1; // the record refused the change: nothing written
     const int32_t taken = cell->SetCellText(rowItem, columnItem, buffer);
-    if (HWND host = view->HostWindow())
-        InvalidateRect(host, nullptr, FALSE);
+    PrepareGridRecordEdit(view, 0);
     return taken ? 1 : 0;
 }
 
@@ -661,6 +661,34 @@ int32_t DescribeGridSelection(mmViewWin *view, char *buffer, int32_t length) {
     }
     std::strncpy(buffer, text, size_t(length - 1));
     return 1;
+}
+
+FieldID FillableColumnField(mmViewWin *view) {
+    // One whole column, and nothing else, is selected.
+    if (!view || !view->HasParts() || (GetGridSelectionShape(view) & 0x19) != 0x01)
+        return 0;
+    std::unique_ptr<AFieldIDArray> fields(CollectSelectionFields(view, 0));
+    if (!fields || fields->GetSize() < 1 || (SelectionFieldTypeMask(view) & kPasteTypePicture))
+        return 0;
+    const FieldID field = fields->GetAt(0);
+    int32_t message = 0;
+    return field && field != kNoFieldId && CheckFieldEditable(field, CurrentRecord(), 0, &message) ? field : 0;
+}
+
+int32_t FillGridColumn(mmViewWin *view) {
+    const FieldID field = FillableColumnField(view);
+    if (!field || !GridViewServices().fillField)
+        return 0;
+    if (!LeaveGridRecord(view, 2, 1))
+        return 0;
+    const int32_t filled = GridViewServices().fillField(field);
+    // Every record of the found set may have changed: the rows are read
+    // again.
+    if (filled)
+        ReloadGridView(view);
+    else if (HWND host = view->HostWindow())
+        InvalidateRect(host, nullptr, FALSE);
+    return filled;
 }
 
 int32_t GridCommandEnabled(mmViewWin *view, uint32_t command) {
@@ -715,6 +743,11 @@ int32_t GridCommandEnabled(mmViewWin *view, uint32_t command) {
     case IDM_SHOW_ALL_RECORDS_2:
     case IDM_REFRESH_DATA:
         return 1;
+    case IDM_FILL_FIELD:
+        return table && !find && FillableColumnField(view) ? 1 : 0;
+    case IDM_DUPLICATE_VIEW:
+        // A copy of the worksheet, not of its find requests or its pages.
+        return !find && !(d->modeWord & kModePreview) ? 1 : 0;
     case IDM_IMPORT_RECORDS:
     case IDM_EXPORT_RECORDS:
         return table && !find ? 1 : 0;

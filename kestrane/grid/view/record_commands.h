@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "zvsqry01/join.h"
+
 class mmViewWin;
 class VPos;
 
@@ -69,6 +71,13 @@ int32_t GridExchangeCommand(mmViewWin *view, uint32_t command);
 uint32_t GetGridSelectionShape(mmViewWin *view);
 // Whether a record command can run on the grid now (its menu state).
 int32_t GridCommandEnabled(mmViewWin *view, uint32_t command);
+// The field of the one whole column selected when the fill command may run
+// on it (no picture, a field that can be edited); else 0.
+FieldID FillableColumnField(mmViewWin *view);
+// Fill Field on a worksheet: the current record is left, the fill runs
+// with the selected column's field proposed, and the rows are read again
+// after a fill. 1 when the fill ran through.
+int32_t FillGridColumn(mmViewWin *view);
 // Today's date (IDM_INSERT_DATE) or the current time (IDM_INSERT_TIME)
 // into the current cell: an open editor's text takes it (the whole text
 // replaced in a field of that type, else the selection), else the cell is

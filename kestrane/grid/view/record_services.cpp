@@ -18,6 +18,7 @@
 #include "kestrane/grid/view/record_commands.h"
 #include "kestrane/res/kestrane_commands.h"
 #include "kestrane/shell/appstate.h"
+#include "kestrane/grid/view/view_services.h"
 #include "kestrane/grid/view/view_window.h"
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/viewsvc/hooks.h"
@@ -443,4 +444,22 @@ void PaintViewRect(mmViewWin *view) {
         return;
     InvalidateRect(view->HostWindow(), nullptr, FALSE);
     UpdateWindow(view->HostWindow());
+}
+
+void PrepareGridRecordEdit(mmViewWin *view, int32_t ending) {
+    if (!view || !view->GetRecordAxis())
+        return;
+    const GridFindHooks &h = GridFindServices();
+    const bool snapshot = h.snapshotState && h.restoreFromSnapshot && h.snapshotState() != 0;
+    if (snapshot) {
+        AJoinRecord *current = CurrentRecord();
+        if (AJoinRecord *copy = current ? CopyOfRecord(current) : nullptr) {
+            h.restoreFromSnapshot(copy);
+            UpdateRecordPositions(view, current, copy);
+            h.restoreFromSnapshot(current);
+            FreeIfSet(copy);
+        }
+    }
+    if (!ending || snapshot)
+        PaintViewRect(view);
 }

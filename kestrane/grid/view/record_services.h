@@ -55,6 +55,11 @@ int32_t SyncRecordNumbers(mmViewWin *view);
 void UpdateRecordPositions(mmViewWin *view, AJoinRecord *oldRecord, const AJoinRecord *newRecord);
 // The view repaints its own rectangle.
 void PaintViewRect(mmViewWin *view);
+// A cell's editing begins (ending 0) or ends (1), or a cell's value was
+// written: with a record snapshot of the document the current record and
+// the rows standing on it take the snapshot's record; the view repaints
+// unless an edit ends without a snapshot. Nothing without a record axis.
+void PrepareGridRecordEdit(mmViewWin *view, int32_t ending);
 // The document's current record becomes a copy of the record of the row
 // position (nothing for another kind of position).
 void SetDocumentRecordFrom(const class VPos *row);

@@ -3,6 +3,7 @@
 
 #include "kestrane/dbcore/found_set.h"
 #include "kestrane/formview/record_view_hooks.h"
+#include "kestrane/formview/viewdata.h"
 #include "kestrane/grid/data/grid_attach.h"
 #include "kestrane/grid/panes/grid_pane.h"
 #include "kestrane/grid/panes/header_pane.h"
@@ -201,6 +202,23 @@ int32_t mmViewWin::HandleCommand(HWND, uint32_t id, uint32_t lParam, uint32_t co
         const int32_t taken = GridExchangeCommand(this, id);
         RefreshCommandStates();
         return taken;
+    }
+    case IDM_FILL_FIELD:
+        FillGridColumn(this);
+        RefreshCommandStates();
+        return 1;
+    case IDM_DUPLICATE_VIEW: {
+        if (!GridCommandEnabled(this, id))
+            return 1;
+        // A copy of the worksheet (its grid with it) becomes the view shown;
+        // this view may be gone afterwards.
+        const ViewServiceHooks &services = ViewServices();
+        DuplicateCurrentView(HGLOBAL());
+        if (services.requestCommandStateUpdate)
+            services.requestCommandStateUpdate();
+        if (services.markJoinChanged)
+            services.markJoinChanged();
+        return 1;
     }
     case IDM_REFRESH_DATA:
         RefreshGridData(this);

@@ -240,7 +240,7 @@ int32_t RenderCopyView(mmViewWin *view, int32_t queryOnly, TextTable *given) {
     if (!queryOnly && !given && anchorItem && (anchorItem->flags & kItemTypeClassMask) == kItemTypePicture) {
         if (VDisplayItem *cell = view->selection->DisplayItemAt(anchor.second, anchor.first))
             cell->DoObjectCommand(view, ObjMsgEditCommand, WM_PASTE, CurrentRecord());
-        InvalidateRect(view->HostWindow(), nullptr, FALSE);
+        PrepareGridRecordEdit(view, 0);
         return 1;
     }
     const UINT tvFormat = TvTextFormat();

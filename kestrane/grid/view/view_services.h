@@ -99,6 +99,11 @@ struct GridFindHooks {
     // A new view of the found records, switched to: 1, 0 when none was made
     // (the grid then shows them itself).
     int32_t (*generateView)();
+    // The state of the current document's record snapshot (0: none, or
+    // empty slot) and a copy of the snapshot's record into record (record
+    // unchanged without one).
+    uint8_t (*snapshotState)();
+    void (*restoreFromSnapshot)(AJoinRecord *record);
 };
 GridFindHooks &GridFindServices();
 

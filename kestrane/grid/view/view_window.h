@@ -297,6 +297,9 @@ struct GridViewHooks {
     // table, while record's part of that table is a new record: 0 when
     // made. Empty: none (Insert Value refused).
     int32_t (*formatNewRecordValue)(FieldID field, AJoinRecord *record, char *buffer, int32_t size);
+    // The fill command over the found set with field proposed: 1 when the
+    // fill ran through. Empty: nothing is filled.
+    int32_t (*fillField)(FieldID field);
 };
 // Whether a fast-format record waits to be applied (never in a stand-alone
 // view).

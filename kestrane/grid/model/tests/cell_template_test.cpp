@@ -1,9 +1,11 @@
 // Cell templates of grid columns and the object commands of display items,
 // over the model's document of three records.
+#include <cstring>
 #include <memory>
 
 #include "kestrane/dbcore/records/record_edit.h"
 #include "kestrane/formview/fieldbox.h"
+#include "kestrane/formview/kinds.h"
 #include "kestrane/grid/model/cell_template.h"
 #include "kestrane/grid/model/tests/grid_fixture.h"
 #include "kestrane/objects/object.h"
@@ -239,6 +241,87 @@ TEST_F(CellTemplates, ObjectCommandsReachTheColumnsTemplate) {
     // No column at the cell: nothing runs.
     VDisplayItem lost;
     EXPECT_EQ(lost.DoObjectCommand(&view, ObjMsgFieldRef, kMsgQuery, nullptr), 0);
+}
+
+bool SameBytes(HGLOBAL a, HGLOBAL b) {
+    if (!a || !b || GlobalSize(a) != GlobalSize(b))
+        return false;
+    const bool same = std::memcmp(GlobalLock(a), GlobalLock(b), GlobalSize(a)) == 0;
+    GlobalUnlock(a);
+    GlobalUnlock(b);
+    return same;
+}
+
+// A column takes a field box's list behaviour into its flags (list kind
+// 0x300 gives 0x6000, option bit 0x01 0x2000, 0x08 0x1000, earlier ones
+// cleared), and its list settings when the box has a value block or a list
+// field; another object gives an empty list.
+TEST_F(CellTemplates, AColumnTakesItsListFromAFieldBox) {
+    struct Case {
+        const char *what;
+        uint16_t listKind;
+        bool ownValues;
+        FieldID listField;
+        uint8_t options;
+        int32_t flagsOnly;
+        uint16_t expectedFlags;
+        bool newList;
+    } cases[] = {
+        {"list box with its own values", kFieldListKind, true, kNoField, 0, 0, 0x6000, true},
+        {"combo box over a field, option 0x01", kFieldListCombo, false, kNum, 0x01, 0, 0x2000, true},
+        {"no list, option 0x08", 0, false, kNoField, 0x08, 0, 0x1000, false},
+        {"flags only", kFieldListKind, true, kNoField, 0, 1, 0x6000, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        DesignObject box{};
+        box.styleRef = kNoStyleRef;
+        SetObjectKindProc(ObjField, &box);
+        FieldBoxCreateSpec spec;
+        spec.field = kName;
+        spec.text = "";
+        spec.rect = RECT{0, 0, 2000, 300};
+        spec.labelBits = 0;
+        ASSERT_TRUE(SendObjectMessage(&box, ObjMsgCreate, 0, reinterpret_cast<uintptr_t>(&spec)));
+        const uint32_t ids[4] = {c.listField, kNoField, kNoField, kNoField};
+        SetFieldObjectValueList(&box, c.listField != kNoField ? ids : nullptr,
+                                c.ownValues ? TwoListValues() : HGLOBAL());
+        box.flags = uint16_t((box.flags & ~kFieldListKind) | c.listKind | kColumnListOwnFlag);
+        box.flags2 = (box.flags2 & ~0xFFu) | c.options;
+
+        VColumn column(kName, "NAME", 900);
+        column.flags = kItemListFromField10 | kItemListFromField20 | kItemListFromField40;
+        auto *before = new VColumnList(nullptr, HGLOBAL(), 1);
+        column.list.reset(before);
+        column.SetListFromFieldObject(&box, c.flagsOnly);
+        EXPECT_EQ(column.flags & 0x7000, c.expectedFlags);
+        ASSERT_TRUE(column.list);
+        EXPECT_EQ(column.list.get() != before, c.newList);
+        if (c.newList) {
+            const VColumnList &list = *column.list;
+            EXPECT_EQ(list.listFlags, uint32_t(c.listKind | kColumnListOwnFlag));
+            EXPECT_EQ(list.fields[0], c.listField);
+            EXPECT_EQ(list.fields[3], kNoField);
+            HGLOBAL own;
+            GetFieldObjectValueList(&box, nullptr, &own);
+            EXPECT_EQ(bool(list.values), c.ownValues);
+            if (c.ownValues) {
+                EXPECT_NE(list.values, own); // a copy: the box keeps its own
+                EXPECT_TRUE(SameBytes(list.values, own));
+            }
+        }
+        SendObjectMessage(&box, ObjMsgDestroy, 0, 0);
+    }
+    // A text object is no list field: its list settings are empty.
+    DesignObject text{};
+    text.styleRef = kNoStyleRef;
+    SetObjectKindProc(ObjText, &text);
+    VColumnList none(&text);
+    EXPECT_EQ(none.listFlags, 0u);
+    EXPECT_EQ(none.fields[0], kNoFieldId);
+    EXPECT_FALSE(none.values);
+    VColumnList nothing(static_cast<DesignObject *>(nullptr));
+    EXPECT_EQ(nothing.listFlags, 0u);
 }
 
 } // namespace

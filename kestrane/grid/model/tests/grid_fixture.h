@@ -21,11 +21,25 @@
 #include "kestrane/grid/model/cell_range.h"
 #include "kestrane/viewsvc/docdata.h"
 #include "platform/base/byteio.h"
+#include "platform/kernel/memory.h"
 #include "platform/testkit/testkit.h"
 #include "zvsqry01/join.h"
 #include "zvsqry01/xapi.h"
 
 namespace grid_test {
+
+// A counted block of two list values ("Ada", "Cy") at a stride of 8, as a
+// value list holds them.
+inline HGLOBAL TwoListValues() {
+    HGLOBAL values = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, 4 + 2 * 8);
+    auto *p = static_cast<uint8_t *>(GlobalLock(values));
+    p[0] = 2;
+    p[2] = 8;
+    std::memcpy(p + 4, "Ada", 3);
+    std::memcpy(p + 12, "Cy", 2);
+    GlobalUnlock(values);
+    return values;
+}
 
 constexpr uint32_t kKindDbase = 7;
 constexpr TableID kTable = 1;

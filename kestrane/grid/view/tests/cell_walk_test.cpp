@@ -11,9 +11,16 @@
 
 #include "kestrane/dbcore/records/join_record.h"
 #include "kestrane/dbcore/records/record_edit.h"
+#include "kestrane/formview/fieldbox.h"
+#include "kestrane/formview/kinds.h"
+#include "kestrane/formview/objtable.h"
 #include "kestrane/grid/model/cell_template.h"
 #include "kestrane/grid/panes/tests/grid_view_fixture.h"
 #include "kestrane/grid/view/view_services.h"
+#include "kestrane/objects/object.h"
+#include "kestrane/objects/object_kinds.h"
+#include "kestrane/shell/appstate.h"
+#include "kestrane/viewsvc/docdata.h"
 #include "kestrane/viewwin/cell_editor.h"
 #include "platform/kernel/memory.h"
 #include "platform/user/user.h"
@@ -79,7 +86,33 @@ TEST_F(SmallGridWalk, VisitsEveryCellOnceRowByRowThenFinishes) {
     FreeIfSet(walk.record);
 }
 
-class CellWalk : public GridCellsTest {};
+// Double clicks a cell of NAME (column 1), then of NUM (column 0): the
+// first opens a list of the two values, the second an edit control.
+class ListCells : public GridCellsTest {
+  protected:
+    void ExpectListEditorInNameOnly() {
+        for (int column : {1, 0}) {
+            Mouse(WM_LBUTTONDOWN, Cell(column, 2));
+            Mouse(WM_LBUTTONUP, Cell(column, 2));
+            Mouse(WM_LBUTTONDBLCLK, Cell(column, 2));
+            ASSERT_NE(view_->cellEditor, nullptr) << column;
+            auto *list = dynamic_cast<VValueListEditor *>(view_->cellEditor);
+            if (column == 1) {
+                ASSERT_NE(list, nullptr);
+                EXPECT_EQ(list->kind, kEditorValueListDescribed);
+                EXPECT_EQ(list->rows, 2);
+                EXPECT_TRUE(list->Window());
+            } else {
+                EXPECT_EQ(list, nullptr);
+                EXPECT_EQ(view_->cellEditor->kind, kEditorText);
+            }
+            EXPECT_EQ(view_->panes[0]->EndCellEdit(1), 1);
+            EXPECT_EQ(view_->cellEditor, nullptr);
+        }
+    }
+};
+
+class CellWalk : public ListCells {};
 
 TEST_F(CellWalk, WithItsFlagTheWalkKeepsToTheSelectedBlock) {
     Drag(Cell(1, 2), Cell(2, 3));
@@ -130,33 +163,64 @@ TEST_F(CellWalk, SendCellMessageEndsTheOpenEditWithoutStoringIt) {
 TEST_F(CellWalk, AColumnWithAValueListEditsItsCellsInAList) {
     auto *name = static_cast<VColumn *>(view_->xAxis->ItemAt(view_->xAxis->PositionAt(1)));
     ASSERT_EQ(name->GetFieldId(), kName);
-    HGLOBAL values = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, 4 + 2 * 8);
-    auto *p = static_cast<uint8_t *>(GlobalLock(values));
-    p[0] = 2;
-    p[2] = 8;
-    std::memcpy(p + 4, "Ada", 3);
-    std::memcpy(p + 12, "Cy", 2);
-    GlobalUnlock(values);
-    name->list = std::make_unique<VColumnList>(nullptr, values, 0);
-    for (int column : {1, 0}) {
-        Mouse(WM_LBUTTONDOWN, Cell(column, 2));
-        Mouse(WM_LBUTTONUP, Cell(column, 2));
-        Mouse(WM_LBUTTONDBLCLK, Cell(column, 2));
-        ASSERT_NE(view_->cellEditor, nullptr) << column;
-        auto *list = dynamic_cast<VValueListEditor *>(view_->cellEditor);
-        if (column == 1) {
-            ASSERT_NE(list, nullptr);
-            EXPECT_EQ(list->kind, kEditorValueListDescribed);
-            EXPECT_EQ(list->rows, 2);
-            EXPECT_TRUE(list->Window());
-        } else {
-            EXPECT_EQ(list, nullptr);
-            EXPECT_EQ(view_->cellEditor->kind, kEditorText);
-        }
-        EXPECT_EQ(view_->panes[0]->EndCellEdit(1), 1);
-        EXPECT_EQ(view_->cellEditor, nullptr);
-    }
+    name->list = std::make_unique<VColumnList>(nullptr, grid_test::TwoListValues(), 0);
+    ExpectListEditorInNameOnly();
     EXPECT_EQ(CellTemplate()->proc, nullptr);
+}
+
+// A worksheet made while a form is the current view: the form shows NAME
+// in a list box with its own two values, so the new worksheet's NAME column
+// edits in that list, and the NUM column (a plain box on the form) in an
+// edit control.
+class FormWorksheet : public ListCells {
+  protected:
+    AGridData *MakeGrid() override {
+        form_ = std::make_unique<ViewData>();
+        *form_ = ViewData{};
+        table_ = CreateObjectTable(4);
+        form_->objectTable = table_;
+        AppState().currentViewData = form_.get();
+        const FieldID fields[] = {kName, kNum};
+        for (uint16_t i = 1; i <= 2; ++i) {
+            DesignObject &box = table_->records[i];
+            box.styleRef = kNoStyleRef;
+            SetObjectKindProc(ObjField, &box);
+            FieldBoxCreateSpec spec;
+            spec.field = fields[i - 1];
+            spec.text = "";
+            spec.rect = RECT{0, 400 * i, 2000, 400 * i + 300};
+            spec.labelBits = 0;
+            made_ += SendObjectMessage(&box, ObjMsgCreate, 0, reinterpret_cast<uintptr_t>(&spec)) ? 1 : 0;
+        }
+        SetFieldObjectValueList(&table_->records[1], nullptr, grid_test::TwoListValues());
+        table_->records[1].flags |= kFieldListKind;
+        AGridData *grid = ListCells::MakeGrid();
+        // The worksheet is the document's view from here on.
+        AppState().currentViewData = nullptr;
+        return grid;
+    }
+    void TearDown() override {
+        // The boxes' kind data lives in the join's heap: they go first.
+        form_->objectTable = nullptr;
+        FreeObjectTable(table_);
+        ListCells::TearDown();
+    }
+    std::unique_ptr<ViewData> form_;
+    ObjectTableDescriptor *table_ = nullptr;
+    int made_ = 0;
+};
+
+TEST_F(FormWorksheet, ANewWorksheetEditsAListFieldOfTheFormInItsList) {
+    ASSERT_EQ(made_, 2);
+    auto *name = static_cast<VColumn *>(view_->xAxis->ItemAt(view_->xAxis->PositionAt(1)));
+    auto *num = static_cast<VColumn *>(view_->xAxis->ItemAt(view_->xAxis->PositionAt(0)));
+    ASSERT_EQ(name->GetFieldId(), kName);
+    ASSERT_EQ(num->GetFieldId(), kNum);
+    ASSERT_TRUE(name->list);
+    EXPECT_EQ(name->list->listFlags & kFieldListKind, kFieldListKind);
+    EXPECT_EQ(name->flags & (kItemListFromField20 | kItemListFromField40), kItemListFromField20 | kItemListFromField40);
+    EXPECT_FALSE(num->list);
+    ExpectListEditorInNameOnly();
 }
 
 } // namespace

@@ -11,8 +11,12 @@
 #include <vector>
 
 #include "kestrane/dbcore/found_set.h"
+#include "kestrane/dbcore/join_views.h"
 #include "kestrane/dbcore/records/join_record.h"
 #include "kestrane/dbcore/records/record_edit.h"
+#include "kestrane/formview/recordview.h"
+#include "kestrane/formview/view_hooks.h"
+#include "kestrane/formview/viewdata.h"
 #include "kestrane/grid/data/grid_attach.h"
 #include "kestrane/grid/panes/tests/grid_view_fixture.h"
 #include "kestrane/grid/view/grid_undo.h"
@@ -20,6 +24,7 @@
 #include "kestrane/grid/view/record_services.h"
 #include "kestrane/grid/view/view_formats.h"
 #include "kestrane/grid/view/view_paste.h"
+#include "kestrane/grid/view/view_services.h"
 #include "kestrane/grid/view/view_render.h"
 #include "kestrane/res/kestrane_commands.h"
 #include "kestrane/res/kestrane_ids.h"
@@ -29,6 +34,7 @@
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/viewsvc/hooks.h"
 #include "kestrane/viewwin/fast_format_tool.h"
+#include "platform/kernel/locked_block.h"
 #include "platform/kernel/memory.h"
 #include "platform/testkit/testkit.h"
 #include "platform/user/clipboard.h"
@@ -97,6 +103,19 @@ class GridEditTest : public GridViewTest {
         std::unique_ptr<VPos> x(view_->xAxis->PositionAt(column)->Clone());
         std::unique_ptr<VPos> y(view_->yAxis->PositionAt(row)->Clone());
         ASSERT_EQ(view_->SetActivePane(view_->panes[0], VRange(x.get(), y.get()), 0, 0), 1);
+    }
+    // Selects the columns first to last by their headings; first -1: the
+    // row band of row 2, -2: the cell (0, 2).
+    void SelectBand(int first, int last) {
+        ClearGridSelection(view_, 0);
+        if (first < 0) {
+            ASSERT_NO_FATAL_FAILURE(Select(0, 2, first == -1 ? 'r' : 0));
+            return;
+        }
+        ASSERT_NO_FATAL_FAILURE(Select(first, 0, 'c'));
+        std::unique_ptr<VPos> from(view_->xAxis->PositionAt(first)->Clone());
+        std::unique_ptr<VPos> to(view_->xAxis->PositionAt(last)->Clone());
+        SetSpan(&view_->xAxis->span, from.get(), to.get());
     }
     int32_t Found() { return FoundSetRecordCount(set_); }
 };
@@ -324,6 +343,113 @@ TEST_F(GridEditTest, APasteIntoAPictureColumnTakesTheClipboardsPicture) {
     column->Notify(kNotifyJoinChanged, nullptr);
 }
 
+// The document's record snapshot, as the find layer would answer it.
+uint8_t g_snapshotState = 0;
+AJoinRecord *g_snapshotRecord = nullptr;
+
+std::string NameOf(AJoinRecord *record) {
+    char text[64] = "";
+    if (!record || GetFieldText(text, sizeof text, kName, 0, record) < 0)
+        return "<none>";
+    return text;
+}
+
+// Preparing the record edit: with a snapshot the current record and the
+// rows on it take the snapshot's record and the view repaints; without one
+// only a beginning edit repaints (an area left invalid shows it was not).
+TEST_F(GridEditTest, PreparingTheRecordEditTakesTheSnapshotsRecord) {
+    const GridFindHooks saved = GridFindServices();
+    GridFindServices().snapshotState = [] { return g_snapshotState; };
+    GridFindServices().restoreFromSnapshot = [](AJoinRecord *record) {
+        if (g_snapshotState && g_snapshotRecord)
+            CopyJoinRecordBody(record, g_snapshotRecord);
+    };
+    std::unique_ptr<VPos> first(view_->yAxis->PositionAt(0)->Clone());
+    g_snapshotRecord = CopyOfRecord(static_cast<VRecordPos *>(first.get())->GetViewRecordBuffer());
+    ASSERT_TRUE(g_snapshotRecord);
+    const std::string snapshotName = NameOf(g_snapshotRecord);
+    struct Case {
+        uint8_t state;
+        int32_t ending;
+        bool restored, repainted;
+    } cases[] = {{0, 1, false, false}, {0, 0, false, true}, {1, 1, true, true}, {1, 0, true, true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "state " << int(c.state) << " ending " << c.ending);
+        ASSERT_NO_FATAL_FAILURE(Select(1, 2));
+        auto *row = static_cast<VRecordPos *>(view_->selection->anchor.second);
+        auto *record = static_cast<AJoinRecord *>(doc_.editState.record);
+        const std::string before = NameOf(record);
+        ASSERT_NE(before, snapshotName);
+        ASSERT_EQ(NameOf(row->GetViewRecordBuffer()), before);
+        UpdateWindow(window_);
+        const RECT spot{2, 2, 6, 6};
+        InvalidateRect(window_, &spot, FALSE);
+        g_snapshotState = c.state;
+        PrepareGridRecordEdit(view_, c.ending);
+        g_snapshotState = 0;
+        const std::string expected = c.restored ? snapshotName : before;
+        EXPECT_EQ(NameOf(static_cast<AJoinRecord *>(doc_.editState.record)), expected);
+        EXPECT_EQ(NameOf(row->GetViewRecordBuffer()), expected);
+        RECT left{};
+        EXPECT_EQ(GetUpdateRect(window_, &left, FALSE) == 0, c.repainted);
+        ReloadGridView(view_);
+    }
+    FreeIfSet(g_snapshotRecord);
+    g_snapshotRecord = nullptr;
+    GridFindServices() = saved;
+}
+
+// Duplicate View from a worksheet: a listed copy of the worksheet's view
+// is made and shown, the command states are asked again and the document
+// marked changed; not in find mode, where nothing is copied.
+TEST_F(GridEditTest, DuplicateViewCopiesTheWorksheetAndShowsTheCopy) {
+    const HGLOBAL sheet = CreateViewData(join_, kViewKindWorksheet, nullptr);
+    ASSERT_TRUE(sheet);
+    AppState().currentViewData = GlobalLock(sheet);
+    AppState().currentViewDataHandle = sheet;
+    doc_.currentView = sheet;
+    static HGLOBAL shown;
+    static int marks, stateUpdates;
+    shown = HGLOBAL();
+    marks = stateUpdates = 0;
+    ViewLifeServices().switchToView = [](HGLOBAL view) { shown = view; };
+    ViewServices().markJoinChanged = [] { ++marks; };
+    ViewServices().requestCommandStateUpdate = [] { ++stateUpdates; };
+    const int32_t views = JoinGetViewCount(join_);
+
+    doc_.modeWord |= kModeFind;
+    EXPECT_EQ(GridCommandEnabled(view_, IDM_DUPLICATE_VIEW), 0);
+    EXPECT_EQ(Command(IDM_DUPLICATE_VIEW), 1);
+    EXPECT_EQ(JoinGetViewCount(join_), views);
+    EXPECT_EQ(marks, 0);
+    doc_.modeWord &= uint16_t(~kModeFind);
+
+    EXPECT_EQ(GridCommandEnabled(view_, IDM_DUPLICATE_VIEW), 1);
+    EXPECT_EQ(Command(IDM_DUPLICATE_VIEW), 1);
+    EXPECT_EQ(JoinGetViewCount(join_), views + 1);
+    ASSERT_TRUE(shown);
+    EXPECT_NE(shown, sheet);
+    {
+        kst::Locked<ViewData> copy(shown);
+        ASSERT_TRUE(copy);
+        EXPECT_TRUE(copy->viewFlags & kViewKindWorksheet);
+    }
+    EXPECT_EQ(marks, 1);
+    EXPECT_EQ(stateUpdates, 1);
+
+    ViewLifeServices().switchToView = nullptr;
+    ViewServices().markJoinChanged = nullptr;
+    ViewServices().requestCommandStateUpdate = nullptr;
+    AppState().currentViewData = nullptr;
+    AppState().currentViewDataHandle = HGLOBAL();
+    doc_.currentView = HGLOBAL();
+    GlobalUnlock(sheet);
+    for (HGLOBAL view : {shown, sheet}) {
+        JoinRemoveView(join_, view.Value());
+        DestroyViewData(view);
+    }
+}
+
 // The BORN text of the record of 1-based number.
 std::string BornOf(mmViewWin *view, int number) {
     char text[64] = "";
@@ -438,15 +564,7 @@ TEST_F(GridEditTest, DescribesASelectedBandOfColumns) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        ClearGridSelection(view_, 0);
-        if (c.first >= 0) {
-            ASSERT_NO_FATAL_FAILURE(Select(c.first, 0, 'c'));
-            std::unique_ptr<VPos> from(view_->xAxis->PositionAt(c.first)->Clone());
-            std::unique_ptr<VPos> to(view_->xAxis->PositionAt(c.last)->Clone());
-            SetSpan(&view_->xAxis->span, from.get(), to.get());
-        } else {
-            ASSERT_NO_FATAL_FAILURE(Select(0, 2, c.first == -1 ? 'r' : 0));
-        }
+        ASSERT_NO_FATAL_FAILURE(SelectBand(c.first, c.last));
         char text[64];
         std::memset(text, 'x', sizeof text);
         EXPECT_EQ(DescribeGridSelection(view_, text, c.length), 1);
@@ -459,6 +577,43 @@ TEST_F(GridEditTest, DescribesASelectedBandOfColumns) {
 }
 
 VItem *ColumnItem(mmViewWin *view, int column) { return view->xAxis->ItemAt(view->xAxis->PositionAt(column)); }
+
+// Fill Field runs on one whole column and nothing else, not on a picture
+// column; the fill is proposed the column's field.
+TEST_F(GridEditTest, FillFieldRunsOnOneSelectedColumn) {
+    static std::vector<FieldID> filled;
+    filled.clear();
+    GridViewServices().fillField = [](FieldID field) {
+        filled.push_back(field);
+        return int32_t(1);
+    };
+    AFieldEntry *notes = JoinGetField(join_, grid_test::kNotes);
+    ASSERT_TRUE(notes);
+    const uint32_t notesType = notes->desc.type;
+    struct Case {
+        const char *name;
+        int first, last; // columns; -1: a row band; -2: one cell
+        bool picture;    // NOTES holds pictures
+        FieldID field;   // 0: not enabled
+    } cases[] = {
+        {"one column", 1, 1, false, kName},  {"three columns", 1, 3, false, 0},
+        {"a row band", -1, -1, false, 0},    {"one cell", -2, -2, false, 0},
+        {"a picture column", 3, 3, true, 0}, {"a memo column", 3, 3, false, grid_test::kNotes},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        notes->desc.type = c.picture ? kFieldMemo2 : notesType;
+        ColumnItem(view_, 3)->Notify(kNotifyJoinChanged, nullptr);
+        ASSERT_NO_FATAL_FAILURE(SelectBand(c.first, c.last));
+        EXPECT_EQ(GridCommandEnabled(view_, IDM_FILL_FIELD), c.field ? 1 : 0);
+        filled.clear();
+        EXPECT_EQ(Command(IDM_FILL_FIELD), 1);
+        EXPECT_EQ(filled, c.field ? std::vector<FieldID>{c.field} : std::vector<FieldID>{});
+    }
+    notes->desc.type = notesType;
+    ColumnItem(view_, 3)->Notify(kNotifyJoinChanged, nullptr);
+    GridViewServices().fillField = nullptr;
+}
 
 // A selection across both axes keeps its common formats: reading the option
 // twice gathers once, until the selection changes.
