@@ -642,6 +642,79 @@ TEST_F(PicturePlusTest, StrokesOverThePictureAreStoredAsItsOneDrawing) {
     CloseDrawingView(view);
 }
 
+// A drawing the record refuses (a read-only field) is not lost: with no
+// value or a bare drawing before, the end answers non-zero and the window
+// stays open with its strokes, which a later end stores. Over a picture the
+// joined value cannot be kept either; the window closes and the picture
+// stays as it was.
+TEST_F(PicturePlusTest, ARefusedDrawingKeepsItsWindowAndStrokes) {
+    HWND view = ShowDrawingView();
+    ASSERT_TRUE(view);
+    AFieldEntry *notes = JoinGetField(join_, kCustNotes);
+    ASSERT_NE(notes, nullptr);
+    const auto record = reinterpret_cast<uintptr_t>(record_);
+    const auto black = [&](int y) { return GetPixel(dc_, 100, y) == RGB(0, 0, 0); };
+    struct Case {
+        const char *name;
+        bool drawingBefore; // a bare drawing (row 150) stored first
+    };
+    for (const Case &c : {Case{"no value", false}, Case{"a bare drawing", true}}) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(GoToCustomer(2)); // no picture
+        DesignObject o = Make(kPictDrawingAllowed);
+        if (c.drawingBefore) {
+            ASSERT_EQ(SendObjectMessage(&o, ObjMsgEdit, kPpEditBegin, record), 1);
+            Stroke(PictureDrawingWindow(&o), 10, 100, 200, 100);
+            ASSERT_EQ(SendObjectMessage(&o, ObjMsgEdit, kPpEditEnd, record), 0);
+        }
+        const std::vector<uint8_t> before = ValueBytes(&o);
+        EXPECT_EQ(before.empty(), !c.drawingBefore);
+        ASSERT_EQ(SendObjectMessage(&o, ObjMsgEdit, kPpEditBegin, record), 1);
+        HWND w = PictureDrawingWindow(&o);
+        ASSERT_TRUE(w);
+        Stroke(w, 10, 10, 200, 10);
+        notes->options |= kFieldOptReadOnly;
+        EXPECT_NE(SendObjectMessage(&o, ObjMsgEdit, kPpEditEnd, record), 0);
+        notes->options &= ~uint32_t(kFieldOptReadOnly);
+        EXPECT_TRUE(IsWindow(w));
+        EXPECT_EQ(PictureDrawingWindow(&o), w);
+        EXPECT_EQ(doc_.editState.activeEditor, w.Value());
+        EXPECT_EQ(ValueBytes(&o), before);
+        // The strokes are still the window's: a repaint shows them, more
+        // follow, and the next end stores them all.
+        Paint(o, true);
+        EXPECT_TRUE(black(60));
+        Stroke(w, 10, 40, 200, 40);
+        EXPECT_EQ(SendObjectMessage(&o, ObjMsgEdit, kPpEditEnd, record), 0);
+        EXPECT_FALSE(IsWindow(w));
+        EXPECT_EQ(PictureDrawingWindow(&o), HWND());
+        EXPECT_EQ(doc_.editState.activeEditor, 0u);
+        Paint(o, true);
+        EXPECT_TRUE(black(60));
+        EXPECT_TRUE(black(90));
+        EXPECT_EQ(black(150), c.drawingBefore);
+        int32_t reverted = 0;
+        RevertRecord(record_, &reverted);
+    }
+
+    // Over a picture the window closes and the picture is kept.
+    DesignObject o = Make(kPictDrawingAllowed);
+    ASSERT_TRUE(ImportDrawnPicture(&o));
+    const std::vector<uint8_t> picture = ValueBytes(&o);
+    ASSERT_FALSE(picture.empty());
+    ASSERT_EQ(SendObjectMessage(&o, ObjMsgEdit, kPpEditBegin, record), 1);
+    HWND w = PictureDrawingWindow(&o);
+    ASSERT_TRUE(w);
+    Stroke(w, 10, 10, 200, 10);
+    notes->options |= kFieldOptReadOnly;
+    EXPECT_EQ(SendObjectMessage(&o, ObjMsgEdit, kPpEditEnd, record), 0);
+    notes->options &= ~uint32_t(kFieldOptReadOnly);
+    EXPECT_FALSE(IsWindow(w));
+    EXPECT_EQ(PictureDrawingWindow(&o), HWND());
+    EXPECT_EQ(ValueBytes(&o), picture);
+    CloseDrawingView(view);
+}
+
 // Strokes are recorded at the object's size at 100 %: the same stroke drawn
 // at 200 % (over a window twice as large) is stored as it is at 100 %, and
 // the drawing so far replays at its place into an edit at another zoom.
