@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "kestrane/dbcore/docfile/docstream.h"
@@ -654,6 +655,19 @@ TEST_F(PicturePlusTest, ARefusedDrawingKeepsItsWindowAndStrokes) {
     ASSERT_NE(notes, nullptr);
     const auto record = reinterpret_cast<uintptr_t>(record_);
     const auto black = [&](int y) { return GetPixel(dc_, 100, y) == RGB(0, 0, 0); };
+    // A stroke across row 10 (the view's row 60) ended while the field is
+    // read-only: the window drawn in and the end's answer.
+    const auto refusedEnd = [&](DesignObject &o) {
+        EXPECT_EQ(SendObjectMessage(&o, ObjMsgEdit, kPpEditBegin, record), 1);
+        HWND w = PictureDrawingWindow(&o);
+        if (!w)
+            return std::pair<HWND, ObjectResult>{w, 0};
+        Stroke(w, 10, 10, 200, 10);
+        notes->options |= kFieldOptReadOnly;
+        const ObjectResult answer = SendObjectMessage(&o, ObjMsgEdit, kPpEditEnd, record);
+        notes->options &= ~uint32_t(kFieldOptReadOnly);
+        return std::pair<HWND, ObjectResult>{w, answer};
+    };
     struct Case {
         const char *name;
         bool drawingBefore; // a bare drawing (row 150) stored first
@@ -669,13 +683,9 @@ TEST_F(PicturePlusTest, ARefusedDrawingKeepsItsWindowAndStrokes) {
         }
         const std::vector<uint8_t> before = ValueBytes(&o);
         EXPECT_EQ(before.empty(), !c.drawingBefore);
-        ASSERT_EQ(SendObjectMessage(&o, ObjMsgEdit, kPpEditBegin, record), 1);
-        HWND w = PictureDrawingWindow(&o);
+        const auto [w, answer] = refusedEnd(o);
         ASSERT_TRUE(w);
-        Stroke(w, 10, 10, 200, 10);
-        notes->options |= kFieldOptReadOnly;
-        EXPECT_NE(SendObjectMessage(&o, ObjMsgEdit, kPpEditEnd, record), 0);
-        notes->options &= ~uint32_t(kFieldOptReadOnly);
+        EXPECT_NE(answer, 0);
         EXPECT_TRUE(IsWindow(w));
         EXPECT_EQ(PictureDrawingWindow(&o), w);
         EXPECT_EQ(doc_.editState.activeEditor, w.Value());
@@ -702,13 +712,9 @@ TEST_F(PicturePlusTest, ARefusedDrawingKeepsItsWindowAndStrokes) {
     ASSERT_TRUE(ImportDrawnPicture(&o));
     const std::vector<uint8_t> picture = ValueBytes(&o);
     ASSERT_FALSE(picture.empty());
-    ASSERT_EQ(SendObjectMessage(&o, ObjMsgEdit, kPpEditBegin, record), 1);
-    HWND w = PictureDrawingWindow(&o);
+    const auto [w, answer] = refusedEnd(o);
     ASSERT_TRUE(w);
-    Stroke(w, 10, 10, 200, 10);
-    notes->options |= kFieldOptReadOnly;
-    EXPECT_EQ(SendObjectMessage(&o, ObjMsgEdit, kPpEditEnd, record), 0);
-    notes->options &= ~uint32_t(kFieldOptReadOnly);
+    EXPECT_EQ(answer, 0);
     EXPECT_FALSE(IsWindow(w));
     EXPECT_EQ(PictureDrawingWindow(&o), HWND());
     EXPECT_EQ(ValueBytes(&o), picture);
