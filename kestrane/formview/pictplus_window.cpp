@@ -286,18 +286,25 @@ bool RegisterPictureDrawingClass(HINSTANCE instance) {
     return RegisterClassA(&wc) != 0;
 }
 
-HMETAFILE TakePictureDrawing(HWND w, bool *hasDrawing) {
-    HDC rec = w ? PdRecording(w) : HDC();
+namespace {
+void PdTellHasDrawing(HWND w, bool *hasDrawing) {
     if (hasDrawing)
         *hasDrawing = w && (GetWindowLongA(w, kPdState) & kPdHasDrawing);
+}
+} // namespace
+
+HMETAFILE TakePictureDrawing(HWND w, bool *hasDrawing) {
+    HDC rec = w ? PdRecording(w) : HDC();
+    PdTellHasDrawing(w, hasDrawing);
     if (!rec)
         return HMETAFILE();
     SetWindowLongA(w, kPdRecording, 0);
     return CloseMetaFile(rec);
 }
 
-HMETAFILE CopyPictureDrawing(HWND w) {
+HMETAFILE CopyPictureDrawing(HWND w, bool *hasDrawing) {
     HDC rec = w ? PdRecording(w) : HDC();
+    PdTellHasDrawing(w, hasDrawing);
     if (!rec)
         return HMETAFILE();
     // A metafile is had only by closing its recording: the strokes so far
