@@ -660,10 +660,8 @@ ObjectResult PpEditWindow(DesignObject *o, uint32_t flags, uintptr_t data) {
     }
     if (!(flags & kPpEditEnd) || !window)
         return 0;
-    // The strokes are copied, not taken: a drawing the record refuses stays
-    // in its window for a later end.
     bool drawn = false;
-    HMETAFILE strokes = CopyPictureDrawing(window, &drawn);
+    HMETAFILE strokes = TakePictureDrawing(window, &drawn);
     ObjectResult result = 0;
     if (strokes && drawn && !(flags & kPpEditDiscard) && record) {
         HGLOBAL drawing = PpDrawingBlock(o, strokes);
@@ -671,9 +669,7 @@ ObjectResult PpEditWindow(DesignObject *o, uint32_t flags, uintptr_t data) {
         HGLOBAL value = PicturePlusValue(o, record, &size);
         PictureBlock h;
         HGLOBAL stored = drawing;
-        bool alone = true; // the drawing block itself is stored
         if (value && PpHeader(value, &h) && h.tag != kDrawingPicture && drawing) {
-            alone = false;
             // The picture keeps only the new drawing.
             uint32_t joinedSize = 0;
             HGLOBAL joined = AppendDrawingBlock(value, drawing, &joinedSize);
@@ -682,24 +678,19 @@ ObjectResult PpEditWindow(DesignObject *o, uint32_t flags, uintptr_t data) {
         }
         ReleaseFieldValueHandle(value, PpField(o), record);
         if (stored && !StorePicturePlusValue(o, record, stored)) {
-            // Only the drawing alone keeps the window open; a picture that
-            // cannot take it stays as it was.
-            if (alone)
-                result = 1;
             GlobalFree(stored);
+            result = 1;
         } else if (stored) {
             SendObjectMessage(o, ObjMsgInvalidate, kPpRepaintValue, 0);
         }
     }
     if (strokes)
         DeleteMetaFile(strokes);
-    if (result)
-        return result;
     RemovePropA(window, kIsFieldObjectProperty);
     PpLeaveEditState(o, window);
     DestroyWindow(window);
     SetFieldPrefixWord(o, kPrefixEditWindow, 0);
-    return 0;
+    return result;
 }
 
 } // namespace

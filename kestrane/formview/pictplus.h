@@ -111,8 +111,8 @@ bool RegisterPictureDrawingClass(HINSTANCE instance);
 // when there is none); *hasDrawing tells whether strokes were drawn.
 HMETAFILE TakePictureDrawing(HWND window, bool *hasDrawing);
 // The window's strokes so far as a metafile of the caller's (null when
-// none); the recording goes on. *hasDrawing as for TakePictureDrawing.
-HMETAFILE CopyPictureDrawing(HWND window, bool *hasDrawing = nullptr);
+// none); the recording goes on.
+HMETAFILE CopyPictureDrawing(HWND window);
 // The object's open drawing window, or null.
 HWND PictureDrawingWindow(const DesignObject *object);
 

@@ -286,25 +286,18 @@ bool RegisterPictureDrawingClass(HINSTANCE instance) {
     return RegisterClassA(&wc) != 0;
 }
 
-namespace {
-void PdTellHasDrawing(HWND w, bool *hasDrawing) {
-    if (hasDrawing)
-        *hasDrawing = w && (GetWindowLongA(w, kPdState) & kPdHasDrawing);
-}
-} // namespace
-
 HMETAFILE TakePictureDrawing(HWND w, bool *hasDrawing) {
     HDC rec = w ? PdRecording(w) : HDC();
-    PdTellHasDrawing(w, hasDrawing);
+    if (hasDrawing)
+        *hasDrawing = w && (GetWindowLongA(w, kPdState) & kPdHasDrawing);
     if (!rec)
         return HMETAFILE();
     SetWindowLongA(w, kPdRecording, 0);
     return CloseMetaFile(rec);
 }
 
-HMETAFILE CopyPictureDrawing(HWND w, bool *hasDrawing) {
+HMETAFILE CopyPictureDrawing(HWND w) {
     HDC rec = w ? PdRecording(w) : HDC();
-    PdTellHasDrawing(w, hasDrawing);
     if (!rec)
         return HMETAFILE();
     // A metafile is had only by closing its recording: the strokes so far

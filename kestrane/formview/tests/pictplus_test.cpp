@@ -8,7 +8,6 @@
 #include <cstring>
 #include <string>
 #include <tuple>
-#include <utility>
 #include <vector>
 
 #include "kestrane/dbcore/docfile/docstream.h"
@@ -640,84 +639,6 @@ TEST_F(PicturePlusTest, StrokesOverThePictureAreStoredAsItsOneDrawing) {
     // An object that does not allow drawing opens no window.
     o.flags = 0;
     EXPECT_EQ(begin(), HWND());
-    CloseDrawingView(view);
-}
-
-// A drawing the record refuses (a read-only field) is not lost: with no
-// value or a bare drawing before, the end answers non-zero and the window
-// stays open with its strokes, which a later end stores. Over a picture the
-// joined value cannot be kept either; the window closes and the picture
-// stays as it was.
-TEST_F(PicturePlusTest, ARefusedDrawingKeepsItsWindowAndStrokes) {
-    HWND view = ShowDrawingView();
-    ASSERT_TRUE(view);
-    AFieldEntry *notes = JoinGetField(join_, kCustNotes);
-    ASSERT_NE(notes, nullptr);
-    const auto record = reinterpret_cast<uintptr_t>(record_);
-    const auto black = [&](int y) { return GetPixel(dc_, 100, y) == RGB(0, 0, 0); };
-    // A stroke across row 10 (the view's row 60) ended while the field is
-    // read-only: the window drawn in and the end's answer.
-    const auto refusedEnd = [&](DesignObject &o) {
-        EXPECT_EQ(SendObjectMessage(&o, ObjMsgEdit, kPpEditBegin, record), 1);
-        HWND w = PictureDrawingWindow(&o);
-        if (!w)
-            return std::pair<HWND, ObjectResult>{w, 0};
-        Stroke(w, 10, 10, 200, 10);
-        notes->options |= kFieldOptReadOnly;
-        const ObjectResult answer = SendObjectMessage(&o, ObjMsgEdit, kPpEditEnd, record);
-        notes->options &= ~uint32_t(kFieldOptReadOnly);
-        return std::pair<HWND, ObjectResult>{w, answer};
-    };
-    struct Case {
-        const char *name;
-        bool drawingBefore; // a bare drawing (row 150) stored first
-    };
-    for (const Case &c : {Case{"no value", false}, Case{"a bare drawing", true}}) {
-        SCOPED_TRACE(c.name);
-        ASSERT_TRUE(GoToCustomer(2)); // no picture
-        DesignObject o = Make(kPictDrawingAllowed);
-        if (c.drawingBefore) {
-            ASSERT_EQ(SendObjectMessage(&o, ObjMsgEdit, kPpEditBegin, record), 1);
-            Stroke(PictureDrawingWindow(&o), 10, 100, 200, 100);
-            ASSERT_EQ(SendObjectMessage(&o, ObjMsgEdit, kPpEditEnd, record), 0);
-        }
-        const std::vector<uint8_t> before = ValueBytes(&o);
-        EXPECT_EQ(before.empty(), !c.drawingBefore);
-        const auto [w, answer] = refusedEnd(o);
-        ASSERT_TRUE(w);
-        EXPECT_NE(answer, 0);
-        EXPECT_TRUE(IsWindow(w));
-        EXPECT_EQ(PictureDrawingWindow(&o), w);
-        EXPECT_EQ(doc_.editState.activeEditor, w.Value());
-        EXPECT_EQ(ValueBytes(&o), before);
-        // The strokes are still the window's: a repaint shows them, more
-        // follow, and the next end stores them all.
-        Paint(o, true);
-        EXPECT_TRUE(black(60));
-        Stroke(w, 10, 40, 200, 40);
-        EXPECT_EQ(SendObjectMessage(&o, ObjMsgEdit, kPpEditEnd, record), 0);
-        EXPECT_FALSE(IsWindow(w));
-        EXPECT_EQ(PictureDrawingWindow(&o), HWND());
-        EXPECT_EQ(doc_.editState.activeEditor, 0u);
-        Paint(o, true);
-        EXPECT_TRUE(black(60));
-        EXPECT_TRUE(black(90));
-        EXPECT_EQ(black(150), c.drawingBefore);
-        int32_t reverted = 0;
-        RevertRecord(record_, &reverted);
-    }
-
-    // Over a picture the window closes and the picture is kept.
-    DesignObject o = Make(kPictDrawingAllowed);
-    ASSERT_TRUE(ImportDrawnPicture(&o));
-    const std::vector<uint8_t> picture = ValueBytes(&o);
-    ASSERT_FALSE(picture.empty());
-    const auto [w, answer] = refusedEnd(o);
-    ASSERT_TRUE(w);
-    EXPECT_EQ(answer, 0);
-    EXPECT_FALSE(IsWindow(w));
-    EXPECT_EQ(PictureDrawingWindow(&o), HWND());
-    EXPECT_EQ(ValueBytes(&o), picture);
     CloseDrawingView(view);
 }
 
