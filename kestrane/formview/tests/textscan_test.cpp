@@ -177,9 +177,8 @@ TEST_F(TextScanTest, ReplacementsGoIntoTheValueOfAFormattedField) {
     }
 }
 
-// Script-bound objects: nothing of this program answers the scan, so such
-// a scan does not start; nor does one of find requests or without a
-// document.
+// A bound scan without a bound object does not start; nor does one of find
+// requests or without a document.
 TEST_F(TextScanTest, NothingToScanDoesNotStart) {
     TextScanState s{};
     EXPECT_EQ(BeginTextScan(&s, kScanBound, 0), 0);
