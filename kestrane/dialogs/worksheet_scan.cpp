@@ -82,9 +82,16 @@ int32_t LoadCellText(WorksheetScanObject *c, TextScanState *s) {
 // and the row is written; a refusal drops the row's change.
 int32_t ReplaceCellText(WorksheetScanObject *c, TextScanState *s) {
     CloseWorksheetScanEditor(c);
-    SetDocumentRecordFrom(c->cellWalk.row.get());
     ScannedCell p;
-    if (!CurrentCell(c, &p) || !IsScanned(s, p))
+    // The row's own record when it is the document's already (it may hold
+    // more than the walk's copy of it).
+    if (!CurrentCell(c, &p) || p.record != CurrentRecord()) {
+        SetDocumentRecordFrom(c->cellWalk.row.get());
+        p = ScannedCell{};
+        if (!CurrentCell(c, &p))
+            return 0;
+    }
+    if (!IsScanned(s, p))
         return 0;
     std::string text = StoredText(p);
     // The range comes from the scanner: it is kept inside the text.
@@ -198,6 +205,12 @@ void CloseWorksheetScanEditor(WorksheetScanObject *cells) {
 bool OpenWorksheetScan(WorksheetScanObject *cells, mmViewWin *view) {
     const DocumentData *d = Doc();
     if (!cells || !view || !view->HasParts() || !view->GetRecordAxis() || !d || (d->modeWord & kModeFind))
+        return false;
+    // A cell being typed in is stored and its row written first: the scan
+    // reads the records and writes its replacements there.
+    if (view->cellEditor && view->activePane && !view->activePane->EndCellEdit(0))
+        return false;
+    if (!LeaveGridRecord(view, 0, 0))
         return false;
     cells->view = view;
     cells->message = CellMessage;

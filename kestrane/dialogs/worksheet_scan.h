@@ -26,7 +26,8 @@ struct WorksheetScanObject : TextScanBoundObject {
     int32_t block[4] = {};        // first column, first row, last column, last row
 };
 
-// False without a worksheet that has cells (nothing is set up then).
+// False without a worksheet that has cells, in find mode, or when the text
+// typed into a cell's editor could not be stored (nothing is set up then).
 bool OpenWorksheetScan(WorksheetScanObject *cells, mmViewWin *view);
 // The walk's positions dropped and an editor opened to show a text closed.
 void CloseWorksheetScan(WorksheetScanObject *cells);

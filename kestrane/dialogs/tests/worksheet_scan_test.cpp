@@ -174,6 +174,26 @@ TEST_F(WorksheetScanTest, TheSelectedBlockAndAFoundTextShownInItsCell) {
     EXPECT_EQ(view_->cellEditor, nullptr);
 }
 
+// A text being typed into a cell is stored before the scan reads the cells:
+// the scan finds and replaces in it.
+TEST_F(WorksheetScanTest, TheTextBeingTypedIsScanned) {
+    Mouse(WM_LBUTTONDOWN, Cell(1, 2));
+    Mouse(WM_LBUTTONUP, Cell(1, 2));
+    Char('Z');
+    ASSERT_TRUE(view_->cellEditor && view_->cellEditor->Window());
+    char typed[64] = {};
+    GetWindowTextA(view_->cellEditor->Window(), typed, sizeof typed);
+    std::string expected = typed;
+    ASSERT_NE(expected.find('Z'), std::string::npos);
+    expected[expected.find('Z')] = 'Q';
+    CellProbe p;
+    p.find = "Z";
+    p.with = "Q";
+    ASSERT_NO_FATAL_FAILURE(Run(&p, 0, kScanScopeAll));
+    EXPECT_EQ(view_->cellEditor, nullptr);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"Ada", "Bob\tTab", expected}));
+}
+
 // The worksheet's find-and-replace command starts the dialog for other
 // views; a worksheet in find mode has no records to scan.
 TEST_F(WorksheetScanTest, TheCommandStartsTheDialogForTheWorksheet) {
