@@ -8,7 +8,9 @@
 #include "kestrane/dialogs/help.h"
 #include "kestrane/dialogs/message_box.h"
 #include "kestrane/dialogs/modal_state.h"
+#include "kestrane/dialogs/worksheet_scan.h"
 #include "kestrane/formview/design_undo.h"
+#include "kestrane/grid/view/view_window.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/shell/messages.h"
 #include "kestrane/shell/resources.h"
@@ -391,6 +393,13 @@ void RunTextScanDialog(uint16_t origin) {
         return;
     }
     s->origin = origin;
+    // Other views: the cells of the worksheet shown (closed when done).
+    struct BoundCells {
+        WorksheetScanObject cells;
+        ~BoundCells() { CloseWorksheetScan(&cells); }
+    } bound;
+    if (origin == kScanBound && OpenWorksheetScan(&bound.cells, CurrentGridView()))
+        s->scan.boundObject = &bound.cells;
     if (!BeginTextScan(&s->scan, origin, kDialogScanFlags)) {
         delete s;
         return;

@@ -658,8 +658,11 @@ ObjectResult GetFieldBoxText(DesignObject *o, uint32_t flags, FieldTextRequest *
         }
         return 1;
     }
+    // The stored value, not the text its display format shows: a
+    // replacement (message 88) is spliced into the value at the offsets
+    // found in this text.
     char buffer[kFieldTextRoom] = {};
-    if (HGLOBAL value = GetFieldObjectText(o, request->record, buffer, 1)) {
+    if (HGLOBAL value = GetFieldObjectText(o, request->record, buffer, 0)) {
         // The record's own block: the caller gives it back to the record.
         const char *p = static_cast<const char *>(GlobalLock(value));
         request->length = p ? int32_t(strnlen(p, GlobalSize(value)) + 1) : 1;

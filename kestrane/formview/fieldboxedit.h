@@ -59,7 +59,8 @@ HGLOBAL GetFieldObjectText(DesignObject *object, AJoinRecord *record, char *buff
 // A copy of text (length bytes) in a new movable block of length + 1
 // bytes, NUL-ended; null short of memory.
 HGLOBAL CopyToBlock(const char *text, size_t length);
-// The text of a field box (message 87) and a text spliced into its value
+// The text of a field box (message 87: its editor's text, or the field's
+// value without the display format) and a text spliced into that value
 // (message 88): FieldTextRequest (kestrane/objects/object.h).
 constexpr uint32_t kTextFromEditor = 0x0100; // message 87: the edited object's text from its editor
 // 1 with the text, 0 when no block could be made.

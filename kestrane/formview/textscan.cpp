@@ -31,9 +31,6 @@
 
 namespace {
 
-// Object message 15's flags as the scan sends them.
-constexpr uint32_t kScanEditBegin = 0x0001;
-constexpr uint32_t kScanEditEndAfterScan = 0x1004; // ended, anything typed dropped
 // The field reference of an object bound to no field.
 constexpr uint32_t kNoFieldReference = 0xAAAAAAAAu;
 // The view's second flag byte: the view lists its records one under the
@@ -55,6 +52,8 @@ TextScanGlobals &Globals() {
 
 bool IsBrowseScan(const TextScanState *s) { return (s->flags & kScanFlagBrowse) != 0; }
 bool IsDesignScan(const TextScanState *s) { return (s->flags & kScanFlagDesign) != 0; }
+// The bound object of a bound scan (null for other scans).
+TextScanBoundObject *BoundOf(const TextScanState *s) { return (s->flags & kScanFlagBound) ? s->boundObject : nullptr; }
 bool IsInPlaceCopy(const TextScanState *s) {
     return (s->flags & kScanFlagInPlaceCopy) && s->editedCopy && s->objectNumber == s->editedObject;
 }
@@ -421,9 +420,16 @@ int BeginTextScan(TextScanState *state, int kind, uint16_t flags) {
                 }
         break;
     }
+    case kScanBound: {
+        TextScanBoundObject *b = state->boundObject;
+        if (!b || !b->message || !b->walk)
+            return 0;
+        state->flags |= kScanFlagBound;
+        if (b->selection)
+            state->flags |= kScanFlagSelection;
+        break;
+    }
     default:
-        // No script object of this program answers the scan's messages:
-        // there is nothing bound to scan.
         return 0;
     }
     state->scope = (state->flags & kScanFlagSelection) ? kScanScopeCurrent : kScanScopeAll;
@@ -438,6 +444,14 @@ void RunTextScan(TextScanState *state, void *argument, TextScanCallback callback
         RunBrowseScan(state, argument, callback);
     else if (IsDesignScan(state))
         RunDesignScan(state, argument, callback);
+    else if (TextScanBoundObject *b = BoundOf(state)) {
+        state->boundObjectScan = 1;
+        for (int32_t first = 1; b->walk(b, state, first, 0) == 0; first = 0)
+            if (!ScanBoundObjectText(state, callback, argument))
+                break;
+        b->walk(b, state, 0, 1);
+        state->boundObjectScan = 0;
+    }
     WaitCursorOff();
 }
 
@@ -465,10 +479,11 @@ int ScanRecordTextFields(TextScanState *state, void *argument, TextScanCallback 
 }
 
 int ScanBoundObjectText(TextScanState *state, TextScanCallback callback, void *argument) {
-    (void)state;
-    (void)callback;
-    (void)argument;
-    return 1; // no bound object answers: its texts are skipped
+    if (!BoundOf(state) || !LoadObjectText(state))
+        return 1;
+    const int answer = callback(argument);
+    ReleaseTextBlock(state);
+    return answer;
 }
 
 int LoadObjectText(TextScanState *state) {
@@ -485,6 +500,10 @@ int LoadObjectText(TextScanState *state) {
         state->selectionEnd = state->editedSelection[1];
         state->selectionLength = state->selectionEnd - state->selectionStart;
         state->freeAfterCallback = 0;
+    } else if (TextScanBoundObject *b = BoundOf(state)) {
+        if (!b->message(b, ObjMsgGetText, 0, state))
+            state->textBlock = HGLOBAL();
+        state->freeAfterCallback = 1;
     } else {
         DesignObject *o = ObjectAt(state->objectNumber);
         if (!o || !o->proc)
@@ -499,6 +518,10 @@ int LoadObjectText(TextScanState *state) {
 }
 
 void ShowFoundText(TextScanState *state) {
+    if (TextScanBoundObject *b = BoundOf(state)) {
+        b->message(b, ObjMsgEdit, kScanEditBegin, state);
+        return;
+    }
     DocumentData *d = Doc();
     DesignObject *o = ObjectAt(state->objectNumber);
     if (!d || !o || !o->proc)
@@ -545,6 +568,20 @@ int ReplaceFoundText(TextScanState *state) {
             state->selectionEnd = state->editedSelection[1];
             state->selectionLength = state->selectionEnd - state->selectionStart;
         }
+    } else if (TextScanBoundObject *b = BoundOf(state)) {
+        replaced = b->message(b, ObjMsgSetText, 0, state) ? 1 : 0;
+        if (replaced) {
+            // The changed text replaces the old one; a failed reload keeps it.
+            const HGLOBAL old = state->textBlock;
+            state->textBlock = HGLOBAL();
+            if (b->message(b, ObjMsgGetText, 0, state) && state->textBlock) {
+                if (old && state->freeAfterCallback)
+                    GlobalFree(old);
+                state->freeAfterCallback = 1;
+            } else {
+                state->textBlock = old;
+            }
+        }
     } else if (DesignObject *o = ObjectAt(state->objectNumber); o && o->proc) {
         HWND editor = BrowseEditor(state);
         if (editor) {
@@ -589,6 +626,10 @@ int ReplaceFoundText(TextScanState *state) {
 }
 
 void EndScanObjectEdit(TextScanState *state) {
+    if (TextScanBoundObject *b = BoundOf(state)) {
+        b->message(b, ObjMsgEdit, kScanEditEndAfterScan, state);
+        return;
+    }
     DesignObject *o = ObjectAt(state->objectNumber);
     if (!o || !o->proc)
         return;

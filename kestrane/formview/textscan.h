@@ -24,6 +24,26 @@
 
 struct AJoinRecord;
 struct DocumentEditState;
+struct TextScanState;
+
+// A script-bound object as the scan reaches it (a view that is no form:
+// the cells of a worksheet). message takes what objects take (the state as
+// data): 87 loads the current item's text into the state (textBlock, a
+// movable block the scan frees, and the selection; 0 when the item has no
+// text to scan), 88 replaces replaceStart..replaceEnd of it by replacement
+// (nonzero when stored), 15 with kScanEditBegin shows foundStart..foundEnd
+// and with kScanEditEndAfterScan ends that edit. walk steps to the next
+// item (first: the first one; end: the walk dropped): 0 while an item was
+// reached, 1 when there is none. selection: 1 when the object has a
+// selection (the scan then covers it alone).
+struct TextScanBoundObject {
+    int32_t (*message)(TextScanBoundObject *self, uint16_t message, uint32_t flags, TextScanState *state);
+    int32_t (*walk)(TextScanBoundObject *self, TextScanState *state, int32_t first, int32_t end);
+    int32_t selection;
+};
+// Object message 15's flags the scan sends.
+constexpr uint32_t kScanEditBegin = 0x0001;
+constexpr uint32_t kScanEditEndAfterScan = 0x1004;
 
 // The kinds of scan BeginTextScan starts (also the scanner's origins).
 enum : int {
@@ -63,9 +83,9 @@ constexpr const char *kScanInPlaceProperty = "FSTextScanCopy";
 // The scan state. The scanner embeds it first in its own state, so that the
 // callback's argument can be the scanner's state.
 struct TextScanState {
-    int32_t singleObject;    // 1 when the scope is the current object only
-    int32_t boundObjectScan; // 1 while a script-bound object is scanned
-    void *boundObject;       // the script-bound object's message interface
+    int32_t singleObject;             // 1 when the scope is the current object only
+    int32_t boundObjectScan;          // 1 while a script-bound object is scanned
+    TextScanBoundObject *boundObject; // set by the scanner before a bound scan
     DocumentEditState *editRecord;
     AJoinRecord *record; // the composite record whose fields are scanned
     HGLOBAL textBlock;   // the current text (NUL-terminated)
@@ -100,8 +120,8 @@ struct TextScanState {
 using TextScanCallback = int (*)(void *argument);
 
 // 1 when the scan can run; 0 when memory ran out (the low-memory message
-// shown) or there is nothing of this kind to scan (a script-bound object:
-// no script object answers the scan's messages).
+// shown) or there is nothing of this kind to scan (a bound scan without
+// state->boundObject).
 int BeginTextScan(TextScanState *state, int kind, uint16_t flags);
 // Calls callback (argument) once per text until it answers 0; the wait
 // cursor meanwhile.

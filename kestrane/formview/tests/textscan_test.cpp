@@ -4,11 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "kestrane/dbcore/records/record_hooks.h"
+#include "kestrane/formview/fieldboxedit.h"
 #include "kestrane/formview/tests/textscan_fixture.h"
 #include "kestrane/formview/textscan.h"
 #include "kestrane/objects/containers.h"
@@ -133,9 +137,48 @@ TEST_F(TextScanTest, ReplacementsAreWrittenRecordByRecord) {
     EXPECT_EQ(Stored(), (std::vector<std::string>{"Ada|first mem00", "B00b|", "Cy|"}));
 }
 
-// Script-bound objects: nothing of this program answers the scan, so such
-// a scan does not start; nor does one of find requests or without a
-// document.
+// Display formats that change a text's length or case: the scan reads and
+// replaces the stored value, so a replacement lands exactly where the
+// found text is (a formatted text's offsets are not the value's).
+constexpr int32_t kPrefixFormat = 0x21, kUpperFormat = 0x22;
+int32_t ScanTestFormat(AJoin *, FieldID, int32_t option, const void *value, char *buffer, int32_t size) {
+    std::string text(static_cast<const char *>(value));
+    if (option == kPrefixFormat)
+        text = "Name: " + text;
+    else if (option == kUpperFormat)
+        std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::toupper(c)); });
+    else
+        return 0;
+    std::snprintf(buffer, size_t(size), "%s", text.c_str());
+    return 1;
+}
+
+TEST_F(TextScanTest, ReplacementsGoIntoTheValueOfAFormattedField) {
+    struct HookGuard {
+        decltype(RecordHooks::formatValue) saved = RecordHooksTable().formatValue;
+        ~HookGuard() { RecordHooksTable().formatValue = saved; }
+    } guard;
+    for (int32_t format : {kPrefixFormat, kUpperFormat}) {
+        SCOPED_TRACE(format);
+        Fresh();
+        RecordHooksTable().formatValue = ScanTestFormat;
+        DesignObject *name = ObjectAt(1);
+        ASSERT_NE(name, nullptr);
+        SetFieldDataShort(name, kFbDisplayFormat, uint16_t(format));
+        char shown[kFieldTextRoom] = {};
+        ASSERT_EQ(GetFieldObjectText(name, record_, shown, 1), HGLOBAL());
+        ASSERT_STRNE(shown, "Ada") << "the format changes the shown text";
+        ScanProbe p;
+        ASSERT_NO_FATAL_FAILURE(RunProbe(&p, "b", "rr"));
+        ASSERT_GE(p.visits.size(), 3u);
+        EXPECT_EQ(p.visits[2], (ScanVisit{2, 1, "Bob"}));
+        EXPECT_EQ(p.afterReplace, (std::vector<std::string>{"Borr"}));
+        EXPECT_EQ(Stored(), (std::vector<std::string>{"Ada|first memo", "Borr|", "Cy|"}));
+    }
+}
+
+// A bound scan without a bound object does not start; nor does one of find
+// requests or without a document.
 TEST_F(TextScanTest, NothingToScanDoesNotStart) {
     TextScanState s{};
     EXPECT_EQ(BeginTextScan(&s, kScanBound, 0), 0);

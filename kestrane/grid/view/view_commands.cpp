@@ -2,8 +2,10 @@
 #include <memory>
 
 #include "kestrane/dbcore/found_set.h"
+#include "kestrane/formview/objtable.h"
 #include "kestrane/formview/record_view_hooks.h"
 #include "kestrane/formview/viewdata.h"
+#include "kestrane/formview/textscan.h"
 #include "kestrane/grid/data/grid_attach.h"
 #include "kestrane/grid/panes/grid_pane.h"
 #include "kestrane/grid/panes/header_pane.h"
@@ -220,6 +222,11 @@ int32_t mmViewWin::HandleCommand(HWND, uint32_t id, uint32_t lParam, uint32_t co
             services.markJoinChanged();
         return 1;
     }
+    case IDM_FIND_REPLACE:
+        if (FormViewServices().runTextScanDialog)
+            FormViewServices().runTextScanDialog(kScanBound);
+        RefreshCommandStates();
+        return 1;
     case IDM_REFRESH_DATA:
         RefreshGridData(this);
         RefreshCommandStates();
