@@ -245,6 +245,19 @@ bool PutBack(uint16_t index, bool walk) {
     return LinkBetween(t, index, uint16_t(prev), uint16_t(next));
 }
 
+// Every object leaves the order, a strip's as well as a container's (links
+// left on one would keep it from being appended again), and no recorded
+// place survives.
+void UnlinkWholeOrder(ObjectTableDescriptor *t) {
+    for (uint16_t i = 1; i <= t->highestIndex; ++i)
+        if (DesignObject *o = ObjectAt(i); o && o->proc) {
+            o->nextTab = 0;
+            o->prevTab = kNotInTabOrder;
+        }
+    t->tabFirst = t->tabLast = 0;
+    t->recordedTabLinks.clear();
+}
+
 } // namespace
 
 bool RelinkAtRecordedPlace(uint16_t index) { return PutBack(index, false); }
@@ -255,13 +268,7 @@ void ClearTabOrder() {
     ObjectTableDescriptor *t = CurrentObjectTable();
     if (!t)
         return;
-    for (uint16_t i = 1; i <= t->highestIndex; ++i)
-        if (DesignObject *o = ObjectAt(i); o && o->proc && InContainerSpace(o)) {
-            o->nextTab = 0;
-            o->prevTab = kNotInTabOrder;
-            t->recordedTabLinks.erase(i);
-        }
-    t->tabFirst = t->tabLast = 0;
+    UnlinkWholeOrder(t);
     RedrawTabBadges(true);
     NoteTabOrderChanged();
 }
@@ -270,13 +277,7 @@ void RebuildTabOrder() {
     ObjectTableDescriptor *t = CurrentObjectTable();
     if (!t)
         return;
-    for (uint16_t i = 1; i <= t->highestIndex; ++i)
-        if (DesignObject *o = ObjectAt(i); o && o->proc) {
-            o->nextTab = 0;
-            o->prevTab = kNotInTabOrder;
-        }
-    t->tabFirst = t->tabLast = 0;
-    t->recordedTabLinks.clear();
+    UnlinkWholeOrder(t);
     for (uint16_t i = t->firstObject; i;) {
         DesignObject *o = ObjectAt(i);
         if (!o)

@@ -64,6 +64,9 @@ class ButtonBarTest : public ::testing::Test {
         ASSERT_TRUE(testkit::CopyFromBuild("kestraneen.res"));
         ASSERT_TRUE(testkit::CopyFromBuild("zvbubr12.so"));
         ASSERT_TRUE(LoadLanguageModule());
+        // The settings are opened again in this test's own program folder,
+        // not read from one an earlier test left open (and removed).
+        CloseSettings();
         ASSERT_TRUE(StartShellFoundation());
         frame_ = new RecordingFrame;
         ASSERT_TRUE(frame_->Create(nullptr, "frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 640, 300}));
@@ -202,6 +205,9 @@ class HoverTest : public ButtonBarTest {
   protected:
     void SetUp() override {
         ButtonBarTest::SetUp();
+        // The hover state is the process's: a pointer position kept from an
+        // earlier test's bar would make the first move here look like none.
+        SetLastPromptPosition(POINT{-30000, -30000});
         LoadBrowse();
         SetActiveWindow(frame_->GetSafeHwnd());
         SetFocus(frame_->GetSafeHwnd());

@@ -29,6 +29,9 @@ class CommandPromptTest : public ::testing::Test {
     void SetUp() override {
         ASSERT_TRUE(testkit::CopyFromBuild("kestraneen.res"));
         ASSERT_TRUE(LoadLanguageModule());
+        // The settings are opened again in this test's own program folder,
+        // not read from one an earlier test left open (and removed).
+        CloseSettings();
         ASSERT_TRUE(StartShellFoundation());
         bar_ = CreateMenu();
         for (int i = 0; i < 4; ++i)

@@ -53,6 +53,9 @@ class IconBarsTest : public ::testing::Test {
                               std::filesystem::copy_options::recursive |
                                   std::filesystem::copy_options::overwrite_existing);
         ASSERT_TRUE(LoadLanguageModule());
+        // The settings are opened again in this test's own program folder,
+        // not read from one an earlier test left open (and removed).
+        CloseSettings();
         ASSERT_TRUE(StartShellFoundation());
         Messages().clear();
         MessageHooks().messageBox = [](HWND, const char *text, const char *, UINT) {

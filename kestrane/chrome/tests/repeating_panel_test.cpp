@@ -40,6 +40,9 @@ class RepeatingPanelTest : public chrome_test::LanguageRecordsTest {
   protected:
     void SetUp() override {
         LanguageRecordsTest::SetUp();
+        // No colour control unless a test installs one (a started program
+        // leaves its own, which binds the properties palette).
+        PanelColourControls() = PanelColourControlHooks{};
         g_repeatTexts.clear();
         g_repeatReleased.clear();
         MessageHooks().messageBox = [](HWND, const char *text, const char *, UINT) {
@@ -157,7 +160,7 @@ TEST_F(RepeatingPanelTest, FiveHundredMoreFieldsOnTwentyAreRefusedAsAWhole) {
     EXPECT_EQ(RunRepeatingPanelDialog({0x20, kCustomers, kRepeatingNoColour}, kCustomers, &out), 0);
     EXPECT_EQ(held, 20);
     EXPECT_TRUE(none) << "OK with no field keeps the dialog";
-    ASSERT_EQ(g_repeatTexts.size(), 2u);
+    ASSERT_EQ(g_repeatTexts.size(), 2u) << testing::PrintToString(g_repeatTexts);
     EXPECT_NE(g_repeatTexts[0].find("512"), std::string::npos) << g_repeatTexts[0];
     EXPECT_NE(g_repeatTexts[1].find("at least one field"), std::string::npos) << g_repeatTexts[1];
 }

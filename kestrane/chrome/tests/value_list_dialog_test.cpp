@@ -20,6 +20,7 @@
 #include "kestrane/shell/messages.h"
 #include "kestrane/shell/resources.h"
 #include "kestrane/viewsvc/field_list.h"
+#include "kestrane/viewsvc/printer.h"
 #include "platform/kernel/memory.h"
 #include "platform/testkit/user_kit.h"
 #include "platform/user/controls/controls.h"
@@ -37,6 +38,11 @@ class ValueListDialogTest : public chrome_test::LanguageRecordsTest {
     void SetUp() override {
         LanguageRecordsTest::SetUp();
         InstallValueListCursor();
+        // The printer is set up once per process, when text is first
+        // measured; a note that its library is missing is none of this
+        // dialog's boxes, so it is set up before they are counted.
+        MessageHooks().messageBox = [](HWND, const char *, const char *, UINT) { return int(IDOK); };
+        GetPrinterInfoDC();
         g_boxes = 0;
         MessageHooks().messageBox = [](HWND, const char *, const char *, UINT) {
             ++g_boxes;

@@ -56,6 +56,9 @@ inline int32_t BusyHook(const char *) {
 class RecordsTest : public dbcore_test::LibraryTest {
   protected:
     void SetUp() override {
+        // The join hooks are the process's: what other code installed
+        // before this fixture is given back at tear-down.
+        foundJoinHooks_ = JoinHooks();
         g_busyAsked = 0;
         g_busyRetries = 0;
         host_.busyRetry = BusyHook;
@@ -82,7 +85,7 @@ class RecordsTest : public dbcore_test::LibraryTest {
     void TearDown() override {
         CloseDocument();
         RecordHooksTable() = RecordHooks{};
-        JoinHooks() = JoinHostHooks{};
+        JoinHooks() = foundJoinHooks_;
         StopLibrary();
     }
 
@@ -178,6 +181,7 @@ class RecordsTest : public dbcore_test::LibraryTest {
         return true;
     }
 
+    JoinHostHooks foundJoinHooks_{};
     int32_t driver_ = -1;
     std::vector<FieldDescriptor> customers_, orders_;
     AJoin *join_ = nullptr;

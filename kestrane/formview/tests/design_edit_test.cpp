@@ -25,7 +25,9 @@
 #include "kestrane/objects/object_kinds.h"
 #include "kestrane/objects/text_object.h"
 #include "kestrane/objects/picture_block.h"
+#include "kestrane/viewsvc/drawstyle.h"
 #include "kestrane/viewsvc/hooks.h"
+#include "kestrane/viewsvc/printer.h"
 #include "kestrane/viewsvc/textbinding.h"
 #include "kstrchtx/kstrchtx.h"
 #include "platform/base/byteio.h"
@@ -1024,8 +1026,13 @@ class DesignEditDocumentTest : public DesignEditTest {
             ASSERT_EQ(JoinSetTableFields(JoinGetTable(d->join, 1), fields, 3), 1);
         }
         AppState().currentJoin = docs_[0]->join;
+        // Text is measured on the printer's reference context, as for a
+        // current view window; the context found is given back afterwards.
+        foundMeasuringDC_ = AppState().measuringDC;
+        UseMeasuringDC(GetPrinterInfoDC());
     }
     void TearDown() override {
+        UseMeasuringDC(foundMeasuringDC_);
         ClearUndoState();
         FreeObjectTable(view_.pageTables[0]);
         view_.pageTables[0] = view_.objectTable = CreateObjectTable();
@@ -1044,7 +1051,14 @@ class DesignEditDocumentTest : public DesignEditTest {
         EXPECT_EQ(SendObjectMessage(&o, ObjMsgCreate, 10, reinterpret_cast<uintptr_t>(&spec)), 1);
         return AddDesignObject(o, 0, AreaRef{kAreaContainerBody, root_});
     }
+    static void UseMeasuringDC(HDC dc) {
+        if (AppState().measuringDC != dc) {
+            ResetDrawingObjects();
+            AppState().measuringDC = dc;
+        }
+    }
     ADocumentFile *docs_[2] = {};
+    HDC foundMeasuringDC_;
 };
 
 TEST_F(DesignEditDocumentTest, PastedTextBecomesATextObject) {

@@ -81,6 +81,9 @@ class PicturePlusTest : public RecordsTest {
         bitmap_ = CreateCompatibleBitmap(screen, 300, 300);
         old_ = SelectObject(dc_, bitmap_);
         ReleaseDC(HWND(), screen);
+        // The drawing cache may still name pens and brushes of another
+        // test's context: it starts afresh on this one.
+        ResetDrawingObjects();
         AppState().viewDC = dc_;
         AppState().referenceDC = dc_;
     }

@@ -112,6 +112,42 @@ TEST_F(TabOrderTest, ClearedRebuiltAndKeptOnTheWindow) {
     DestroyWindow(window);
 }
 
+// Emptying the order frees every object, a strip's as well as a
+// container's: each can be appended again, and a place recorded before
+// the emptying gives nothing back.
+TEST_F(TabOrderTest, EmptiedOrderTakesEveryObjectAgain) {
+    const uint16_t a = body_[0], d = body_[3];
+    struct Case {
+        const char *what;
+        std::vector<uint16_t> removedBefore; // taken out before the emptying
+        std::vector<uint16_t> appended;      // appended after it
+    } cases[] = {
+        {"strip object first", {}, {strip_, a, d}},
+        {"strip object alone", {}, {strip_}},
+        {"strip object taken out before", {strip_}, {d, a}},
+        {"container objects only", {a}, {d, a}},
+    };
+    for (const Case &k : cases) {
+        RebuildTabOrder();
+        AppendToTabOrder(strip_);
+        for (uint16_t r : k.removedBefore)
+            RemoveFromTabOrder(r);
+        ClearTabOrder();
+        ASSERT_TRUE(Order().empty()) << k.what;
+        for (uint16_t i = 1; i <= CurrentObjectTable()->highestIndex; ++i)
+            EXPECT_FALSE(IsInTabOrder(i)) << k.what << " object " << i;
+        for (uint16_t r : k.removedBefore)
+            EXPECT_FALSE(RestoreTabOrderPosition(r)) << k.what;
+        for (uint16_t o : k.appended)
+            AppendToTabOrder(o);
+        ASSERT_EQ(Order(), k.appended) << k.what;
+        ObjectTableDescriptor *t = CurrentObjectTable();
+        EXPECT_EQ(t->tabLast, k.appended.back()) << k.what;
+        EXPECT_EQ(ObjectAt(t->tabFirst)->prevTab, 0) << k.what;
+        EXPECT_EQ(ObjectAt(t->tabLast)->nextTab, 0) << k.what;
+    }
+}
+
 // An object taken out goes back between the neighbours it had; a neighbour
 // that left as well is passed over along the links it had then, and the
 // object goes back only when the objects found on both sides are still next

@@ -24,6 +24,7 @@
 #include "kestrane/res/kestrane_commands.h"
 #include "kestrane/res/kestrane_ids.h"
 #include "kestrane/shell/appstate.h"
+#include "kestrane/shell/intl.h"
 #include "kestrane/viewsvc/current.h"
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/viewsvc/print.h"
@@ -50,6 +51,9 @@ class FieldFormatTest : public ProgramTest {
         ASSERT_TRUE(testkit::RequireProgram("pdftotext", "poppler-utils"));
         for (const char *f : {"zvsiso11.so", "zvuir21.so"})
             ASSERT_TRUE(testkit::CopyFromBuild(f)) << f;
+        // The international module is bound once per process: an earlier
+        // test's try without it must not stand for this one.
+        ReleaseQisBinding();
         Start({});
         dir_ = fs::path(testkit::TempDir()) / "amounts";
         fs::create_directories(dir_ / "printed");
@@ -67,6 +71,7 @@ class FieldFormatTest : public ProgramTest {
     void TearDown() override {
         FreeProgressGaugeRecords();
         ProgramTest::TearDown();
+        ReleaseQisBinding(); // bound from this test's own folder
         // The ended program leaves its last view's contexts named in the
         // state; the palette's own tests after this one draw on the screen.
         AppState().viewDC = AppState().referenceDC = AppState().measuringDC = HDC();

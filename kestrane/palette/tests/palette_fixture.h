@@ -120,6 +120,11 @@ inline HWND FormatDialogStandIn(FormatDialogState *state) {
 class PaletteTest : public ::testing::Test {
   protected:
     void SetUp() override {
+        // The bridge is the process's: a palette a started program left
+        // bound (its client and module) is let go before these tests bind
+        // their own.
+        ReleasePropertiesPalette();
+        Bridge() = PaletteBridge{};
         ASSERT_TRUE(testkit::CopyFromBuild("zvuir21.so"));
         ASSERT_TRUE(testkit::CopyFromBuild("kestraneen.res"));
         ASSERT_TRUE(LoadLanguageModule());

@@ -198,6 +198,12 @@ TEST_F(ProgramTest, ADamagedTableIsNamedAndSaidWhatIsWrong) {
 TEST_F(ProgramTest, TheProgramStartsInTheChosenStartDirectory) {
     const std::string chosen = testkit::TempDir() + "/start here";
     ASSERT_TRUE(CreateDirectoryA(chosen.c_str(), nullptr));
+    // The process's current directory may be one an earlier test made and
+    // removed, where nobody can go back: this test starts from its own and
+    // goes back to the one it found at the end.
+    char found[MAX_PATH + 1] = {};
+    GetCurrentDirectoryA(sizeof found, found);
+    ASSERT_TRUE(SetCurrentDirectoryA(testkit::TempDir().c_str()));
     char before[MAX_PATH + 1] = {};
     GetCurrentDirectoryA(sizeof before, before);
     struct Case {
@@ -222,6 +228,7 @@ TEST_F(ProgramTest, TheProgramStartsInTheChosenStartDirectory) {
         started_ = false;
         SetCurrentDirectoryA(before);
     }
+    SetCurrentDirectoryA(found);
 }
 
 namespace {

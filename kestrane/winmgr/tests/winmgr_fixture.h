@@ -56,6 +56,7 @@ class ProgramTest : public ::testing::Test {
         Boxes().clear();
         for (const char *f : {"kestraneen.res", "zvqr1cen.res", "expresen.res", "dbxbase.so", "zvcprr10.so"})
             ASSERT_TRUE(testkit::CopyFromBuild(f)) << f;
+        CloseSettings(); // opened again in this test's own program folder
         InstallProgramHooks();
         StartHooks() = StartupHooks{};
         StartHooks().record = RecordStep;
@@ -97,6 +98,7 @@ class RunningProgramTest : public ::testing::Test {
     void SetUp() override {
         for (const char *f : {"kestraneen.res", "zvqr1cen.res", "expresen.res", "dbxbase.so", "zvhlpo11.so"})
             ASSERT_TRUE(testkit::CopyFromBuild(f)) << f;
+        CloseSettings(); // opened again in this test's own program folder
         InstallProgramHooks();
         // The script host and its runtime modules are left out here; the
         // script host's own tests start it. So is the palette module, bound
