@@ -15,6 +15,7 @@
 #include "kestrane/chrome/field_chooser.h"
 #include "kestrane/dialogs/hooks.h"
 #include "kestrane/dialogs/small_dialogs.h"
+#include "kestrane/dialogs/view_bar.h"
 #include "kestrane/formview/viewdata.h"
 #include "kestrane/objects/defproc.h"
 #include "kestrane/objects/containers.h"
@@ -190,27 +191,40 @@ TEST_F(ViewHandlersTest, RenamingAView) {
     ASSERT_TRUE(other);
     SetViewName(other, "Orders");
     // The current view's own block stands in the join as well.
+    // The view's own name, a taken one and a blank one write nothing: the
+    // rename service is never asked.
+    static int renames;
+    renames = 0;
+    const ViewBarHooks kept = ViewBarServices();
+    ViewBarServices().renameView = [](HGLOBAL, const char *) {
+        ++renames;
+        return 1; // no script object: the view takes the name itself
+    };
     struct Case {
         const char *name;
         const char *after;
         int boxes;
+        int renames;
     } cases[] = {
-        {"Customers", "Customers", 0},
-        {"  Orders ", "Customers", 1},
-        {"   ", "Customers", 0},
-        {" Clients ", "Clients", 0},
+        {"Customers", "Customers", 0, 0},
+        {"  Orders ", "Customers", 1, 0},
+        {"   ", "Customers", 0, 0},
+        {" Clients ", "Clients", 0, 1},
     };
     for (const Case &c : cases) {
         g_boxes.clear();
+        renames = 0;
         SetText(kPropViewName, c.name);
         EXPECT_STREQ(data_->name, c.after) << c.name;
         EXPECT_EQ(int(g_boxes.size()), c.boxes) << c.name;
+        EXPECT_EQ(renames, c.renames) << c.name;
         if (c.boxes && !g_boxes.empty()) {
             EXPECT_NE(g_boxes[0].find("Orders"), std::string::npos) << g_boxes[0];
         }
         testkit::ClearResponses();
         EXPECT_EQ(Text(kPropViewName), c.after);
     }
+    ViewBarServices() = kept;
 }
 
 TEST_F(ViewHandlersTest, TheViewsDescriptionIsKeptTrimmed) {
