@@ -3,6 +3,7 @@
 // dispatchers as the palette sends them.
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "kestrane/dbcore/docfile/docfile.h"
 #include "kestrane/formview/checkbox.h"
@@ -12,10 +13,13 @@
 #include "kestrane/objects/object_kinds.h"
 #include "kestrane/palette/dispatch.h"
 #include "kestrane/palette/field_handlers.h"
+#include "kestrane/palette/field_panel.h"
 #include "kestrane/palette/object_handlers.h"
 #include "kestrane/palette/shape_handlers.h"
+#include "kestrane/palette/state.h"
 #include "kestrane/palette/tests/palette_fixture.h"
 #include "kestrane/shell/resources.h"
+#include "platform/user/user.h"
 #include "zvsqry01/join.h"
 #include "zvsqry01/services.h"
 
@@ -185,4 +189,88 @@ TEST_F(ObjectHandlersTest, ButtonLabelsChangeOnlyForOneButton) {
     Shape(kKindButton);
     Set(kPropButtonLabel, reinterpret_cast<intptr_t>("Other"));
     EXPECT_STREQ(reinterpret_cast<const char *>(Object(a).kindData), "Print the list");
+}
+
+namespace {
+
+// What the picture-alignment button is sent, seen by the procedure the
+// palette state puts in place of the button's own.
+struct Sent2347 {
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+};
+std::vector<Sent2347> g_buttonSeen;
+
+LRESULT CALLBACK AlignButtonRecorder(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_COMMAND || message == 1044)
+        g_buttonSeen.push_back({message, wParam, lParam});
+    return CallWindowProcA(PictureAlignButtonOwnProc(), window, message, wParam, lParam);
+}
+
+} // namespace
+
+// The picture-options page handed over once gets one alignment button,
+// shown the positions (bits 4-5, 6-7) and the fitted icon; several picture
+// fields disable it.
+TEST_F(ObjectHandlersTest, ThePictureOptionsPageGetsItsAlignmentButton) {
+    const uint16_t a = Shape(kKindPictureField);
+    Object(a).flags = 0x20 | 0x40 | 0x4 | 0x1; // positions 2 and 1, fitted
+    HWND page =
+        CreateWindowExA(0, "PaletteTestWindow", "", WS_CHILD, 0, 0, 200, 120, frame_, HMENU(), HINSTANCE(), nullptr);
+    PaletteState *s = PaletteStateBlock();
+    s->secondPanelProc = AlignButtonRecorder;
+    g_buttonSeen.clear();
+    // Without a page, property 36 does nothing.
+    Get(36);
+    EXPECT_TRUE(g_buttonSeen.empty());
+
+    Set(36, intptr_t(page.Value()));
+    HWND button = GetDlgItem(page, kPictureAlignControl);
+    ASSERT_TRUE(button);
+    char cls[16] = {};
+    GetClassNameA(button, cls, sizeof cls);
+    EXPECT_STRCASEEQ(cls, "BUTTON");
+    EXPECT_EQ(uint32_t(GetWindowLongPtrA(button, GWL_STYLE)), 0x5001000Bu);
+    RECT r{};
+    GetClientRect(button, &r);
+    EXPECT_EQ(r.right, 200 - 6);
+    EXPECT_EQ(r.bottom, 120 - 6);
+    EXPECT_EQ(reinterpret_cast<WNDPROC>(GetWindowLongPtrA(page, GWLP_WNDPROC)), FieldPanelWindowProc);
+    ASSERT_EQ(g_buttonSeen.size(), 1u);
+    EXPECT_EQ(g_buttonSeen[0].message, UINT(WM_COMMAND));
+    EXPECT_EQ(g_buttonSeen[0].wParam, WPARAM(-1));
+    EXPECT_EQ(g_buttonSeen[0].lParam, LPARAM(1 << 16 | 2));
+    // A second hand-over keeps the one button and its own procedure.
+    const WNDPROC own = PictureAlignButtonOwnProc();
+    ASSERT_NE(own, nullptr);
+    EXPECT_NE(own, AlignButtonRecorder);
+    Set(36, intptr_t(page.Value()));
+    EXPECT_EQ(GetDlgItem(page, kPictureAlignControl), button);
+    EXPECT_EQ(PictureAlignButtonOwnProc(), own);
+
+    g_buttonSeen.clear();
+    Get(36);
+    ASSERT_EQ(g_buttonSeen.size(), 2u);
+    EXPECT_EQ(g_buttonSeen[0].message, 1044u);
+    EXPECT_EQ(g_buttonSeen[0].wParam, WPARAM(2));
+    EXPECT_EQ(g_buttonSeen[0].lParam, LPARAM(1));
+    EXPECT_EQ(g_buttonSeen[1].lParam, LPARAM(30002));
+    EXPECT_TRUE(IsWindowEnabled(button));
+
+    // Not fitted any more: the icon follows and the object loses the bit.
+    g_buttonSeen.clear();
+    Set(80, 83);
+    ASSERT_FALSE(g_buttonSeen.empty());
+    EXPECT_EQ(g_buttonSeen[0].lParam, LPARAM(29993));
+    EXPECT_EQ(Object(a).flags & 0x4, 0);
+
+    // Two picture fields: the button is disabled and told nothing.
+    Shape(kKindPictureField);
+    Get(kPanelSetProperty);
+    g_buttonSeen.clear();
+    Get(36);
+    EXPECT_TRUE(g_buttonSeen.empty());
+    EXPECT_FALSE(IsWindowEnabled(button));
+    s->secondPanelProc = nullptr;
 }
