@@ -274,3 +274,66 @@ TEST_F(ObjectHandlersTest, ThePictureOptionsPageGetsItsAlignmentButton) {
     EXPECT_FALSE(IsWindowEnabled(button));
     s->secondPanelProc = nullptr;
 }
+
+namespace {
+
+// The form view's stand-ins for the check-box values dialog and for
+// turning buttons back into a field box (which takes the selection).
+int g_valuesStyle = 0;
+int g_converted = 0;
+uint16_t g_replacement = 0;
+
+} // namespace
+
+// The list kind of a check box: 125 and 124 run the values dialog for
+// check boxes or radio buttons; 121-123 and any other value turn the
+// buttons into a field box of that entry style; several objects take none.
+TEST_F(ObjectHandlersTest, ACheckBoxsListKindRunsItsDialogOrMakesAFieldBox) {
+    const FormViewHooks kept = FormViewServices();
+    FormViewServices().editButtonValues = [](DesignObject *, int style) {
+        g_valuesStyle = style;
+        return 0;
+    };
+    FormViewServices().convertButtonsToField = [](DesignObject *o) {
+        ++g_converted;
+        o->selected = 0;
+        ObjectAt(g_replacement)->selected = 1;
+        return 1;
+    };
+    struct Case {
+        intptr_t value;
+        int style;     // values dialog style, 0: not run
+        int converted; // field boxes made
+        uint16_t entry;
+    } cases[] = {
+        {125, 1, 0, 0}, {124, 2, 0, 0}, {121, 0, 1, 0x300}, {122, 0, 1, 0x100}, {123, 0, 1, 0x200}, {120, 0, 1, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.value);
+        Deselect();
+        g_replacement = Add(kKindFieldBox, false);
+        Object(g_replacement).proc = KindProc;
+        Object(g_replacement).kindWords[0] = kKindFieldBox;
+        Object(g_replacement).flags = 0x300;
+        Shape(kKindCheckBox);
+        g_valuesStyle = g_converted = 0;
+        Set(kPropListKind, c.value);
+        EXPECT_EQ(g_valuesStyle, c.style);
+        EXPECT_EQ(g_converted, c.converted);
+        if (c.converted) {
+            EXPECT_EQ(Object(g_replacement).flags & 0x300, c.entry);
+        } else {
+            EXPECT_EQ(Object(g_replacement).flags & 0x300, 0x300) << "untouched";
+        }
+    }
+    // Two check boxes: neither the dialog nor a conversion.
+    Deselect();
+    Shape(kKindCheckBox);
+    Shape(kKindCheckBox);
+    g_valuesStyle = g_converted = 0;
+    Set(kPropListKind, 125);
+    Set(kPropListKind, 122);
+    EXPECT_EQ(g_valuesStyle, 0);
+    EXPECT_EQ(g_converted, 0);
+    FormViewServices() = kept;
+}
