@@ -264,6 +264,11 @@ TEST_F(ObjectHandlersTest, ThePictureOptionsPageGetsItsAlignmentButton) {
     ASSERT_FALSE(g_buttonSeen.empty());
     EXPECT_EQ(g_buttonSeen[0].lParam, LPARAM(29993));
     EXPECT_EQ(Object(a).flags & 0x4, 0);
+    g_buttonSeen.clear();
+    Set(80, 82);
+    ASSERT_FALSE(g_buttonSeen.empty());
+    EXPECT_EQ(g_buttonSeen[0].lParam, LPARAM(29994));
+    EXPECT_EQ(Object(a).flags & 0x4, 0x4);
 
     // Two picture fields: the button is disabled and told nothing.
     Shape(kKindPictureField);
