@@ -905,3 +905,78 @@ TEST_F(ViewHandlersTest, TheSelectionsScriptObjectFollowsItsKind) {
     EXPECT_EQ(found(), nullptr);
     root_.panelCount = 0;
 }
+
+namespace {
+
+// A grid object as a worksheet view holds it: message 98 answers its flag
+// word into the data and takes a new one as the message's value; message
+// 99 answers and takes its title. Silent while g_gridAnswers is false.
+bool g_gridAnswers = true;
+uint16_t g_gridFlagWord = 0;
+std::string g_gridTitleText;
+
+ObjectResult GridStandInProc(DesignObject *, uint16_t message, uint32_t flags, uintptr_t data) {
+    if (!g_gridAnswers)
+        return 0;
+    if (message == 98 && (flags & kMsgQuery)) {
+        *reinterpret_cast<uint16_t *>(data) = g_gridFlagWord;
+        return 1;
+    }
+    if (message == 98 && (flags & kMsgSet)) {
+        g_gridFlagWord = uint16_t(data);
+        return 1;
+    }
+    if (message == 99 && (flags & kMsgQuery)) {
+        std::strcpy(reinterpret_cast<char *>(data), g_gridTitleText.c_str());
+        return 1;
+    }
+    if (message == 99 && (flags & kMsgSet)) {
+        g_gridTitleText = reinterpret_cast<const char *>(data);
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace
+
+// A worksheet view's title and print parts live in its grid object: 180 is
+// flag bit 0, 182-184 bits 1-3, 279 bit 8 and 280 bit 9 inverted.
+TEST_F(ViewHandlersTest, AWorksheetsGridFlagsAndTitle) {
+    data_->viewFlags = kViewKindWorksheet;
+    const uint16_t grid = Add(kKindRectangle, false);
+    data_->objectTable->records[grid].proc = GridStandInProc;
+    g_gridAnswers = true;
+    g_gridTitleText = "Sales";
+    struct Case {
+        uint16_t id;
+        uint16_t bit;
+        intptr_t on; // the value that sets the bit
+    } cases[] = {{180, 0x1, 1}, {182, 0x2, 1}, {183, 0x4, 1}, {184, 0x8, 1}, {279, 0x100, 1}, {280, 0x200, 0}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.id);
+        g_gridFlagWord = 0x8000; // a bit no property touches
+        Set(c.id, c.on);
+        EXPECT_EQ(g_gridFlagWord, 0x8000 | c.bit);
+        EXPECT_EQ(Get(c.id).value, c.on);
+        Set(c.id, !c.on);
+        EXPECT_EQ(g_gridFlagWord, 0x8000);
+        EXPECT_EQ(Get(c.id).value, !c.on);
+    }
+    // A new title is written and turns the title on; the same one changes
+    // nothing.
+    g_gridFlagWord = 0;
+    EXPECT_EQ(Text(181), "Sales");
+    SetText(181, "Sales");
+    EXPECT_EQ(g_gridFlagWord, 0);
+    SetText(181, "Sales by town");
+    EXPECT_EQ(g_gridTitleText, "Sales by town");
+    EXPECT_EQ(g_gridFlagWord, 0x1);
+    // A grid that does not answer: 279 and 280 are not available, the
+    // flags silently keep.
+    g_gridAnswers = false;
+    EXPECT_EQ(Get(279).status, kRequestNotAvailable);
+    EXPECT_EQ(Get(280).status, kRequestNotAvailable);
+    Set(180, 1);
+    EXPECT_EQ(g_gridFlagWord, 0x1);
+    g_gridAnswers = true;
+}
