@@ -980,3 +980,37 @@ TEST_F(ViewHandlersTest, AWorksheetsGridFlagsAndTitle) {
     EXPECT_EQ(g_gridFlagWord, 0x1);
     g_gridAnswers = true;
 }
+
+// Flags 161 and 162 are a panel's bits 12 and 13, or its container's bits
+// 13 and 15 for a strip; 171 is the strip container's bit 12.
+TEST_F(ViewHandlersTest, AreaFlagsGoToThePanelOrTheStripsContainer) {
+    root_.panelCount = 1;
+    root_.panels[0].code = 257;
+    struct Case {
+        bool panel;
+        uint16_t id;
+        uint32_t bit;
+    } cases[] = {
+        {true, 161, 0x1000}, {true, 162, 0x2000}, {false, 161, 0x2000}, {false, 162, 0x8000}, {false, 171, 0x1000}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.id << (c.panel ? " panel" : " strip"));
+        FreeViewAreaList(data_);
+        data_->selectedArea = 0;
+        root_.panels[0].flags = 0x0002;
+        strips_[0].layout = 0;
+        if (c.panel) {
+            SelectArea(257, &root_);
+        } else {
+            SelectArea(1);
+        }
+        Get(kPanelSetProperty);
+        auto word = [&]() -> uint32_t { return c.panel ? root_.panels[0].flags : strips_[0].layout; };
+        const uint32_t before = word();
+        EXPECT_EQ(Get(c.id).value, 0);
+        Set(c.id, 1);
+        EXPECT_EQ(word(), before | c.bit);
+        EXPECT_EQ(Get(c.id).value, 1);
+        Set(c.id, 0);
+        EXPECT_EQ(word(), before);
+    }
+}
