@@ -1014,3 +1014,18 @@ TEST_F(ViewHandlersTest, AreaFlagsGoToThePanelOrTheStripsContainer) {
         EXPECT_EQ(word(), before);
     }
 }
+
+// A report with one table in the join has no second table to turn on: the
+// toggle is not available and a 1 leaves the body without one.
+TEST_F(ViewHandlersTest, ASecondTableNeedsASecondTableInTheJoin) {
+    ASSERT_EQ(JoinGetTableCount(file_->join), 1);
+    data_->viewFlags = kViewKindReport;
+    root_.extraWord = 3; // a stale second table
+    Get(kPanelSetProperty);
+    const PropertyRequest r = Get(kPropSecondTableOn);
+    EXPECT_EQ(r.value, 1);
+    EXPECT_EQ(recordStatus_, kRequestNotAvailable);
+    Set(kPropSecondTableOn, 1);
+    EXPECT_EQ(root_.extraWord, 0);
+    EXPECT_EQ(Get(kPropSecondTableOn).value, 0);
+}
