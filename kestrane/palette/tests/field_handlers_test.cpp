@@ -980,3 +980,23 @@ TEST_F(FieldHandlersTest, LabelStyleBitsAndRulingReachEverySelectedBox) {
     Get(kPanelSetProperty);
     EXPECT_EQ(Get(kPropRuled).status, kRequestMixed);
 }
+
+// Property 298 opens the format detail dialog (template 32729, the clock
+// suffixes among its controls) over the hidden format dialog.
+TEST_F(FieldHandlersTest, TheFormatDetailEntryOpensItsDialog) {
+    Box(kName);
+    Get(kPanelSetProperty);
+    ASSERT_TRUE(PaletteStateBlock()->formatDialog);
+    int opened = 0;
+    bool suffixes = false;
+    testkit::Respond("the format detail dialog", [&] {
+        ++opened;
+        HWND d = testkit::ActiveDialog();
+        suffixes = GetDlgItem(d, 112) && GetDlgItem(d, 113);
+        testkit::PressButton(IDCANCEL);
+    });
+    Set(kPropFormatDetail, 0);
+    EXPECT_EQ(opened, 1);
+    EXPECT_TRUE(suffixes);
+    testkit::ClearResponses();
+}
