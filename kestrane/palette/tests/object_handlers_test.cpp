@@ -342,3 +342,23 @@ TEST_F(ObjectHandlersTest, ACheckBoxsListKindRunsItsDialogOrMakesAFieldBox) {
     EXPECT_EQ(g_converted, 0);
     FormViewServices() = kept;
 }
+
+// The picture field's option bits: 80 (82 fits) bit 2, 81 bit 3, 93 bit 0,
+// each set and cleared alone on the selected picture field.
+TEST_F(ObjectHandlersTest, PictureFieldOptionBitsReachTheObject) {
+    const uint16_t a = Shape(kKindPictureField);
+    struct Case {
+        uint16_t id;
+        intptr_t on, off;
+        uint16_t bit;
+    } cases[] = {{80, 82, 83, 0x4}, {81, 1, 0, 0x8}, {93, 1, 0, 0x1}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.id);
+        Object(a).flags = 0x0020; // a position bit no option touches
+        Get(kPanelSetProperty);
+        Set(c.id, c.on);
+        EXPECT_EQ(Object(a).flags, 0x0020 | c.bit);
+        Set(c.id, c.off);
+        EXPECT_EQ(Object(a).flags, 0x0020);
+    }
+}
