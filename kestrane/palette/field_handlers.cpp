@@ -63,6 +63,10 @@ constexpr uint32_t kTabOrderCommand = 4505;
 constexpr uint32_t kMeasureMessageFlags = 10;
 constexpr uint32_t kFieldPanelStyle = 0x50210151;
 constexpr int kFieldPanelInstance = 211;
+// What the picture-alignment button is sent: its two position values, and
+// whether the picture is fitted (not fitted, fitted).
+constexpr UINT kShowPositionsMessage = 1044;
+constexpr LPARAM kUnfittedShown = 30001, kFittedShown = 30002;
 constexpr int32_t kPanelSetField = 20, kPanelSetComputed = 21, kPanelSetSeveral = 34;
 constexpr int32_t kPanelSetPicture = 22, kPanelSetSeveralPictures = 35;
 constexpr int32_t kPanelSetButton = 40, kPanelSetSeveralButtons = 37;
@@ -630,8 +634,17 @@ intptr_t GetPictureFieldPropertyImpl(RequestContext *context) {
     const uint16_t flags = s ? s->commonFlagWord : 0, mask = s ? s->commonFlagMask : 0;
     switch (r->id) {
     case kPropPictureAlignment:
-        // The alignment control belongs to a page the palette does not
-        // show yet: without it there is nothing to set up.
+        // No value: the alignment button shows the selection's positions
+        // and whether the picture is fitted, for one object only.
+        if (HWND button = PictureAlignButton()) {
+            if (One()) {
+                SendMessageA(button, kShowPositionsMessage, WPARAM((flags >> 4) & 3), LPARAM((flags >> 6) & 3));
+                if (mask & 1)
+                    SendMessageA(button, WM_COMMAND, 1, (flags & 0x4) ? kFittedShown : kUnfittedShown);
+            }
+            EnableWindow(button, One() ? TRUE : FALSE);
+            InvalidateRect(button, nullptr, TRUE);
+        }
         return 0;
     case kPropPictureFit:
         if (!One())

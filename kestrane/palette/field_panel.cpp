@@ -118,6 +118,54 @@ int RebindSelectedObject(uint32_t field) {
     return 1;
 }
 
+namespace {
+
+constexpr uint32_t kPictureAlignStyle = 0x5001000B; // child, visible, tab stop, owner-drawn
+constexpr WPARAM kShowPositions = WPARAM(-1);
+WNDPROC g_pictureButtonProc = nullptr;
+
+} // namespace
+
+void TakePicturePanel(HWND panel, uint16_t options) {
+    PaletteState *s = PaletteStateBlock();
+    if (!s || !panel || !IsWindow(panel))
+        return;
+    s->picturePanel = panel;
+    HWND button = GetDlgItem(panel, kPictureAlignControl);
+    if (!button) {
+        RECT client{};
+        GetClientRect(panel, &client);
+        button = CreateWindowExA(0, "BUTTON", "", kPictureAlignStyle, 3, 3, client.right - 6, client.bottom - 6, panel,
+                                 HMENU::FromValue(uint32_t(kPictureAlignControl)), AppState().programInstance, nullptr);
+        if (!button)
+            return;
+    }
+    const auto own = reinterpret_cast<WNDPROC>(GetWindowLongPtrA(button, GWLP_WNDPROC));
+    if (!s->savedSecondPanelProc && own != s->secondPanelProc)
+        s->savedSecondPanelProc = own;
+    if (s->secondPanelProc && own != s->secondPanelProc)
+        SetWindowLongPtrA(button, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(s->secondPanelProc));
+    g_pictureButtonProc = s->savedSecondPanelProc;
+    if (!s->fieldPanelProc)
+        s->fieldPanelProc = FieldPanelWindowProc;
+    const auto host = reinterpret_cast<WNDPROC>(GetWindowLongPtrA(panel, GWLP_WNDPROC));
+    if (host != s->fieldPanelProc) {
+        if (!s->savedFieldPanelProc)
+            s->savedFieldPanelProc = host;
+        SetWindowLongPtrA(panel, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(s->fieldPanelProc));
+    }
+    SendMessageA(button, WM_COMMAND, kShowPositions, LPARAM((options >> 6) & 3) << 16 | LPARAM((options >> 4) & 3));
+}
+
+HWND PictureAlignButton() {
+    PaletteState *s = PaletteStateBlock();
+    if (!s || !s->picturePanel || !IsWindow(s->picturePanel))
+        return HWND();
+    return GetDlgItem(s->picturePanel, kPictureAlignControl);
+}
+
+WNDPROC PictureAlignButtonOwnProc() { return g_pictureButtonProc; }
+
 LRESULT CALLBACK FieldPanelWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     PaletteState *s = PaletteStateBlock();
     switch (message) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/base/types.h"
+#include "platform/user/messages.h"
 
 LRESULT CALLBACK FieldPanelWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
@@ -11,3 +12,13 @@ LRESULT CALLBACK FieldPanelWindowProc(HWND window, UINT message, WPARAM wParam, 
 // label was its field's name takes the new field's name. 1 when it was
 // rebound.
 int RebindSelectedObject(uint32_t field);
+
+// The picture-options page the palette hands over: it gets the alignment
+// button (control 2347, made when missing), both are subclassed, and the
+// button is shown the position values of options (bits 4-5 and 6-7).
+void TakePicturePanel(HWND panel, uint16_t options);
+// The alignment button of the picture-options page; null while there is
+// no page or no button.
+HWND PictureAlignButton();
+// The button's own window procedure, kept when it was first subclassed.
+WNDPROC PictureAlignButtonOwnProc();

@@ -16,6 +16,7 @@
 #include "kestrane/palette/bridge.h"
 #include "kestrane/palette/colours.h"
 #include "kestrane/palette/field_handlers.h"
+#include "kestrane/palette/field_panel.h"
 #include "kestrane/palette/selection_ops.h"
 #include "kestrane/palette/selection_walk.h"
 #include "kestrane/palette/shape_handlers.h"
@@ -41,6 +42,8 @@ constexpr uint32_t kTableOptionsSet = 0x2000, kTableActivePart = 0x0040;
 constexpr uint16_t kTableFlagsBit6 = 0x40;
 constexpr uint16_t kPictureOptionFit = 0x4, kPictureOptionBit3 = 0x8, kPictureOptionBit0 = 0x1;
 constexpr uint16_t kPictureOptionBits = kPictureOptionFit | kPictureOptionBit3 | kPictureOptionBit0;
+// The alignment button's icons for a fitted picture and for one that is not.
+constexpr LPARAM kFitIconShown = 29994, kFitIconHidden = 29993;
 constexpr uint16_t kLookMessage = 117;
 constexpr uint16_t kListKindBits = 0x0300;
 
@@ -235,11 +238,15 @@ intptr_t SetPictureFieldPropertyImpl(RequestContext *context) {
     uint16_t bits = s->commonFlagWord, mask = 0;
     switch (r->id) {
     case kPropPictureAlignment:
-        // The picture-alignment control belongs to a later options page.
+        // The palette hands over its picture-options page.
+        TakePicturePanel(HWND::FromValue(uint32_t(uintptr_t(r->value))), bits);
         return kSetUnchanged;
     case kPropPictureFit:
         bits = r->value == 82 ? uint16_t(bits | kPictureOptionFit) : uint16_t(bits & ~kPictureOptionFit);
         mask = kPictureOptionFit;
+        // The button shows whether the picture is fitted.
+        if (HWND button = PictureAlignButton())
+            SendMessageA(button, WM_COMMAND, 1, (bits & kPictureOptionFit) ? kFitIconShown : kFitIconHidden);
         break;
     case kPropPictureBit3:
         bits = r->value ? uint16_t(bits | kPictureOptionBit3) : uint16_t(bits & ~kPictureOptionBit3);

@@ -137,6 +137,7 @@ void FreePaletteState() {
     s->colourPalette = HPALETTE();
     s->colourTable = HGLOBAL();
     s->fieldPanelProc = nullptr;
+    s->secondPanelProc = nullptr;
     s->formatDialogProc = nullptr;
     s->controlProc = nullptr;
     FreeCachedPaletteBlocks();

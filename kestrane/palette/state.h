@@ -143,6 +143,12 @@ struct PaletteState {
     HWND currentFieldPanel;
     WNDPROC fieldPanelProc = nullptr;
     WNDPROC savedFieldPanelProc = nullptr;
+    // The picture-options page the palette handed over, which holds the
+    // picture-alignment button; the procedure the button is given in place
+    // of its own (none: it keeps its own) and the button's own.
+    HWND picturePanel;
+    WNDPROC secondPanelProc = nullptr;
+    WNDPROC savedSecondPanelProc = nullptr;
     // The selected area of an area selection and, for a panel of a
     // container, its entry in the container's panel list.
     AreaRef selectedArea{};

@@ -420,6 +420,10 @@ intptr_t ReportViewAnswer(RequestContext *c) {
 
 // ---- grid views
 
+// The grid flag a property stands for: 180 bit 0, and 182-184 bits 1-3
+// (181 is the title).
+uint32_t GridFlagBit(uint16_t id) { return id == kPropGridFirst ? 1u : 1u << (id - kPropGridTitle); }
+
 bool GridFlags(uint32_t *flags) {
     *flags = 0;
     return SendToFocusObject(CurrentView(), kGridFlagsMessage, kMsgQuery, reinterpret_cast<uintptr_t>(flags)) != 0;
@@ -771,7 +775,7 @@ intptr_t GetGridViewPropertyImpl(RequestContext *context) {
         if (!GridFlags(&flags))
             answer::NotAvailable(context);
         else
-            answer::Value(context, (flags >> (r->id - kPropGridFirst)) & 1);
+            answer::Value(context, (flags & GridFlagBit(r->id)) ? 1 : 0);
         return 0;
     case kPropGridTitle: {
         char title[kGridTitleSize] = {};
@@ -1042,7 +1046,7 @@ intptr_t SetViewPropertyImpl(RequestContext *context) {
             uint32_t flags = 0;
             if (GridFlags(&flags) && (flags & kGridLayoutFlag)) {
                 flags &= ~kGridLayoutFlag;
-                SendToFocusObject(v, kGridFlagsMessage, kMsgSet, reinterpret_cast<uintptr_t>(&flags));
+                SendToFocusObject(v, kGridFlagsMessage, kMsgSet, flags);
             }
             InvalidateMenuBar();
         }
@@ -1191,9 +1195,8 @@ intptr_t SetGridViewPropertyImpl(RequestContext *context) {
         return kSetUnchanged;
     ViewData *v = CurrentView();
     uint32_t flags = 0;
-    auto writeFlags = [&](uint32_t f) {
-        return SendToFocusObject(v, kGridFlagsMessage, kMsgSet, reinterpret_cast<uintptr_t>(&f)) != 0;
-    };
+    // The grid object takes its new flags as the message's value.
+    auto writeFlags = [&](uint32_t f) { return SendToFocusObject(v, kGridFlagsMessage, kMsgSet, f) != 0; };
     switch (r->id) {
     case kPropGridFirst:
     case kPropGridFirst + 2:
@@ -1201,7 +1204,7 @@ intptr_t SetGridViewPropertyImpl(RequestContext *context) {
     case kPropGridLast: {
         if (!GridFlags(&flags))
             return kSetChanged;
-        const uint32_t bit = 1u << (r->id - kPropGridFirst);
+        const uint32_t bit = GridFlagBit(r->id);
         writeFlags(r->value ? flags | bit : flags & ~bit);
         return kSetChanged;
     }

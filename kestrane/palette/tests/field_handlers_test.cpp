@@ -946,3 +946,57 @@ TEST_F(FieldHandlersTest, ANewFieldFromTheDefinitionDialogBindsTheBox) {
     FieldHandlerServices().defineField = nullptr;
     DestroyWindow(panel);
 }
+
+// The label's italic, underline and strike-out bits and the boxes' ruled
+// flag go to every selected box, each alone, and come back agreed.
+TEST_F(FieldHandlersTest, LabelStyleBitsAndRulingReachEverySelectedBox) {
+    const uint16_t a = Box(kName), b = Box(kTown, true, 800);
+    SetLabelFont(a, 200, 0);
+    SetLabelFont(b, 200, 0);
+    struct Case {
+        uint16_t id;
+        uint16_t bit;
+    } cases[] = {{kPropLabelItalic, 0x0002}, {kPropLabelUnderline, 0x0004}, {kPropLabelStrikeOut, 0x0008}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.id);
+        Set(c.id, 1);
+        for (uint16_t n : {a, b})
+            EXPECT_EQ(LabelFont(n).fontFlags & 0x000E, c.bit) << n;
+        EXPECT_EQ(Get(c.id).value, 1);
+        Set(c.id, 0);
+        for (uint16_t n : {a, b})
+            EXPECT_EQ(LabelFont(n).fontFlags & 0x000E, 0) << n;
+        EXPECT_EQ(Get(c.id).value, 0);
+    }
+    for (intptr_t value : {1, 0}) {
+        Set(kPropRuled, value);
+        for (uint16_t n : {a, b})
+            EXPECT_EQ((Object(n).flags & 0x0010) != 0, value != 0) << n;
+        Get(kPanelSetProperty);
+        EXPECT_EQ(Get(kPropRuled).value, value);
+    }
+    // One box ruled, the other not: mixed.
+    Object(a).flags |= 0x0010;
+    Get(kPanelSetProperty);
+    EXPECT_EQ(Get(kPropRuled).status, kRequestMixed);
+}
+
+// Property 298 opens the format detail dialog (template 32729, the clock
+// suffixes among its controls) over the hidden format dialog.
+TEST_F(FieldHandlersTest, TheFormatDetailEntryOpensItsDialog) {
+    Box(kName);
+    Get(kPanelSetProperty);
+    ASSERT_TRUE(PaletteStateBlock()->formatDialog);
+    int opened = 0;
+    bool suffixes = false;
+    testkit::Respond("the format detail dialog", [&] {
+        ++opened;
+        HWND d = testkit::ActiveDialog();
+        suffixes = GetDlgItem(d, 112) && GetDlgItem(d, 113);
+        testkit::PressButton(IDCANCEL);
+    });
+    Set(kPropFormatDetail, 0);
+    EXPECT_EQ(opened, 1);
+    EXPECT_TRUE(suffixes);
+    testkit::ClearResponses();
+}

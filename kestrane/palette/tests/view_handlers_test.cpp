@@ -15,6 +15,7 @@
 #include "kestrane/chrome/field_chooser.h"
 #include "kestrane/dialogs/hooks.h"
 #include "kestrane/dialogs/small_dialogs.h"
+#include "kestrane/dialogs/view_bar.h"
 #include "kestrane/formview/viewdata.h"
 #include "kestrane/objects/defproc.h"
 #include "kestrane/objects/containers.h"
@@ -190,27 +191,40 @@ TEST_F(ViewHandlersTest, RenamingAView) {
     ASSERT_TRUE(other);
     SetViewName(other, "Orders");
     // The current view's own block stands in the join as well.
+    // The view's own name, a taken one and a blank one write nothing: the
+    // rename service is never asked.
+    static int renames;
+    renames = 0;
+    const ViewBarHooks kept = ViewBarServices();
+    ViewBarServices().renameView = [](HGLOBAL, const char *) {
+        ++renames;
+        return 1; // no script object: the view takes the name itself
+    };
     struct Case {
         const char *name;
         const char *after;
         int boxes;
+        int renames;
     } cases[] = {
-        {"Customers", "Customers", 0},
-        {"  Orders ", "Customers", 1},
-        {"   ", "Customers", 0},
-        {" Clients ", "Clients", 0},
+        {"Customers", "Customers", 0, 0},
+        {"  Orders ", "Customers", 1, 0},
+        {"   ", "Customers", 0, 0},
+        {" Clients ", "Clients", 0, 1},
     };
     for (const Case &c : cases) {
         g_boxes.clear();
+        renames = 0;
         SetText(kPropViewName, c.name);
         EXPECT_STREQ(data_->name, c.after) << c.name;
         EXPECT_EQ(int(g_boxes.size()), c.boxes) << c.name;
+        EXPECT_EQ(renames, c.renames) << c.name;
         if (c.boxes && !g_boxes.empty()) {
             EXPECT_NE(g_boxes[0].find("Orders"), std::string::npos) << g_boxes[0];
         }
         testkit::ClearResponses();
         EXPECT_EQ(Text(kPropViewName), c.after);
     }
+    ViewBarServices() = kept;
 }
 
 TEST_F(ViewHandlersTest, TheViewsDescriptionIsKeptTrimmed) {
@@ -890,4 +904,128 @@ TEST_F(ViewHandlersTest, TheSelectionsScriptObjectFollowsItsKind) {
     SelectionScriptServices() = SelectionScriptHooks{};
     EXPECT_EQ(found(), nullptr);
     root_.panelCount = 0;
+}
+
+namespace {
+
+// A grid object as a worksheet view holds it: message 98 answers its flag
+// word into the data and takes a new one as the message's value; message
+// 99 answers and takes its title. Silent while g_gridAnswers is false.
+bool g_gridAnswers = true;
+uint16_t g_gridFlagWord = 0;
+std::string g_gridTitleText;
+
+ObjectResult GridStandInProc(DesignObject *, uint16_t message, uint32_t flags, uintptr_t data) {
+    if (!g_gridAnswers)
+        return 0;
+    if (message == 98 && (flags & kMsgQuery)) {
+        *reinterpret_cast<uint16_t *>(data) = g_gridFlagWord;
+        return 1;
+    }
+    if (message == 98 && (flags & kMsgSet)) {
+        g_gridFlagWord = uint16_t(data);
+        return 1;
+    }
+    if (message == 99 && (flags & kMsgQuery)) {
+        std::strcpy(reinterpret_cast<char *>(data), g_gridTitleText.c_str());
+        return 1;
+    }
+    if (message == 99 && (flags & kMsgSet)) {
+        g_gridTitleText = reinterpret_cast<const char *>(data);
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace
+
+// A worksheet view's title and print parts live in its grid object: 180 is
+// flag bit 0, 182-184 bits 1-3, 279 bit 8 and 280 bit 9 inverted.
+TEST_F(ViewHandlersTest, AWorksheetsGridFlagsAndTitle) {
+    data_->viewFlags = kViewKindWorksheet;
+    const uint16_t grid = Add(kKindRectangle, false);
+    data_->objectTable->records[grid].proc = GridStandInProc;
+    g_gridAnswers = true;
+    g_gridTitleText = "Sales";
+    struct Case {
+        uint16_t id;
+        uint16_t bit;
+        intptr_t on; // the value that sets the bit
+    } cases[] = {{180, 0x1, 1}, {182, 0x2, 1}, {183, 0x4, 1}, {184, 0x8, 1}, {279, 0x100, 1}, {280, 0x200, 0}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.id);
+        g_gridFlagWord = 0x8000; // a bit no property touches
+        Set(c.id, c.on);
+        EXPECT_EQ(g_gridFlagWord, 0x8000 | c.bit);
+        EXPECT_EQ(Get(c.id).value, c.on);
+        Set(c.id, !c.on);
+        EXPECT_EQ(g_gridFlagWord, 0x8000);
+        EXPECT_EQ(Get(c.id).value, !c.on);
+    }
+    // A new title is written and turns the title on; the same one changes
+    // nothing.
+    g_gridFlagWord = 0;
+    EXPECT_EQ(Text(181), "Sales");
+    SetText(181, "Sales");
+    EXPECT_EQ(g_gridFlagWord, 0);
+    SetText(181, "Sales by town");
+    EXPECT_EQ(g_gridTitleText, "Sales by town");
+    EXPECT_EQ(g_gridFlagWord, 0x1);
+    // A grid that does not answer: 279 and 280 are not available, the
+    // flags silently keep.
+    g_gridAnswers = false;
+    EXPECT_EQ(Get(279).status, kRequestNotAvailable);
+    EXPECT_EQ(Get(280).status, kRequestNotAvailable);
+    Set(180, 1);
+    EXPECT_EQ(g_gridFlagWord, 0x1);
+    g_gridAnswers = true;
+}
+
+// Flags 161 and 162 are a panel's bits 12 and 13, or its container's bits
+// 13 and 15 for a strip; 171 is the strip container's bit 12.
+TEST_F(ViewHandlersTest, AreaFlagsGoToThePanelOrTheStripsContainer) {
+    root_.panelCount = 1;
+    root_.panels[0].code = 257;
+    struct Case {
+        bool panel;
+        uint16_t id;
+        uint32_t bit;
+    } cases[] = {
+        {true, 161, 0x1000}, {true, 162, 0x2000}, {false, 161, 0x2000}, {false, 162, 0x8000}, {false, 171, 0x1000}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.id << (c.panel ? " panel" : " strip"));
+        FreeViewAreaList(data_);
+        data_->selectedArea = 0;
+        root_.panels[0].flags = 0x0002;
+        strips_[0].layout = 0;
+        if (c.panel) {
+            SelectArea(257, &root_);
+        } else {
+            SelectArea(1);
+        }
+        Get(kPanelSetProperty);
+        auto word = [&]() -> uint32_t { return c.panel ? root_.panels[0].flags : strips_[0].layout; };
+        const uint32_t before = word();
+        EXPECT_EQ(Get(c.id).value, 0);
+        Set(c.id, 1);
+        EXPECT_EQ(word(), before | c.bit);
+        EXPECT_EQ(Get(c.id).value, 1);
+        Set(c.id, 0);
+        EXPECT_EQ(word(), before);
+    }
+}
+
+// A report with one table in the join has no second table to turn on: the
+// toggle is not available and a 1 leaves the body without one.
+TEST_F(ViewHandlersTest, ASecondTableNeedsASecondTableInTheJoin) {
+    ASSERT_EQ(JoinGetTableCount(file_->join), 1);
+    data_->viewFlags = kViewKindReport;
+    root_.extraWord = 3; // a stale second table
+    Get(kPanelSetProperty);
+    const PropertyRequest r = Get(kPropSecondTableOn);
+    EXPECT_EQ(r.value, 1);
+    EXPECT_EQ(recordStatus_, kRequestNotAvailable);
+    Set(kPropSecondTableOn, 1);
+    EXPECT_EQ(root_.extraWord, 0);
+    EXPECT_EQ(Get(kPropSecondTableOn).value, 0);
 }
