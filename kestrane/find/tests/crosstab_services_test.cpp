@@ -50,10 +50,7 @@ class CrosstabServicesTest : public RecordsTest {
         InstallStoredFinds(); // the document slot that keeps the unnamed-field count
         ASSERT_TRUE(testkit::CopyFromBuild("kestraneen.res"));
         ASSERT_TRUE(LoadLanguageModule());
-        const char *names[] = {"SAvg", "SCount", "SSum", "SMin", "SMax", "SStdDev", "SVar", "SNPV"};
-        for (int i = 0; i < 8; ++i)
-            locale_.functionNames[61 + i] = names[i];
-        AppState().exprLocale = &locale_;
+        summary_test::UseSummaryFunctionNames(locale_);
         AppState().currentJoin = join_;
         GridCrosstabHooks() = CrosstabHooks{};
         GridAxisItemHooks() = AxisItemHooks{};
