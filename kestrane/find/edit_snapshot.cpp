@@ -13,11 +13,11 @@
 
 namespace {
 
-AJoin *CurrentJoin() { return static_cast<AJoin *>(AppState().currentJoin); }
+AJoin *AppJoin() { return static_cast<AJoin *>(AppState().currentJoin); }
 
 AJoin *JoinOfState(FindSortState *state) { return state && state->set ? state->set->join : nullptr; }
 
-bool CurrentSnapshot(RecordSnapshot *out) { return GetRecordSnapshot(CurrentJoin(), out); }
+bool CurrentSnapshot(RecordSnapshot *out) { return GetRecordSnapshot(AppJoin(), out); }
 
 // The flag byte of table (1..n, or kTableVars), or null.
 uint8_t *FlagOf(const RecordSnapshot &s, TableID table) {
@@ -76,7 +76,7 @@ int32_t GetSnapshotTablePart(AJoinRecord *record, TableID table, JoinRecordPartH
         *savedValues = nullptr;
     if (flag)
         *flag = nullptr;
-    AJoin *join = CurrentJoin();
+    AJoin *join = AppJoin();
     RecordSnapshot s{};
     if (!GetRecordSnapshot(join, &s) &&
         (!record || record->join != join || !CreateEditSnapshot(record) || !GetRecordSnapshot(join, &s)))
@@ -159,7 +159,7 @@ const uint8_t *GetOriginalFieldValues(TableID table, AJoinRecord *record) {
 }
 
 uint8_t *GetSnapshotTableBuffer(TableID table) {
-    AJoin *join = CurrentJoin();
+    AJoin *join = AppJoin();
     RecordSnapshot s{};
     if (!GetRecordSnapshot(join, &s))
         return nullptr;

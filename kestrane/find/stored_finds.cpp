@@ -32,7 +32,7 @@ constexpr uint16_t kColumnsBeyondTables = 2;
 constexpr int32_t kNoMemory = -1000;
 constexpr UINT kBoxInformation = 64;
 
-AJoin *CurrentJoin() { return static_cast<AJoin *>(AppState().currentJoin); }
+AJoin *AppJoin() { return static_cast<AJoin *>(AppState().currentJoin); }
 
 FindTable *TableOf(AJoin *join, bool make) { return FindDocumentOf(join, make); }
 
@@ -131,7 +131,7 @@ StoredFind *JoinStoredFind(AJoin *join, uint16_t n) {
     return t->finds[n - 1u];
 }
 
-StoredFind *GetStoredFind(uint16_t n) { return JoinStoredFind(CurrentJoin(), n); }
+StoredFind *GetStoredFind(uint16_t n) { return JoinStoredFind(AppJoin(), n); }
 
 uint16_t FindAllocate(AJoin *join, bool withGrid) {
     FindTable *t = TableOf(join, true);
@@ -167,9 +167,9 @@ uint16_t FindAllocate(AJoin *join, bool withGrid) {
     return static_cast<uint16_t>(slot + 1);
 }
 
-uint16_t FindAddRef(uint16_t n) { return JoinFindAddRef(CurrentJoin(), n); }
+uint16_t FindAddRef(uint16_t n) { return JoinFindAddRef(AppJoin(), n); }
 
-void FindRelease(uint16_t n) { JoinFindRelease(CurrentJoin(), n); }
+void FindRelease(uint16_t n) { JoinFindRelease(AppJoin(), n); }
 
 uint16_t JoinFindAddRef(AJoin *join, uint16_t n) {
     if (n != kNoFind && n != kCurrentFind)
@@ -418,7 +418,7 @@ uint16_t FindLookupByName(AJoin *join, const char *name) {
 }
 
 uint16_t NameStoredFind(uint16_t n, const char *name, bool fromCurrent) {
-    AJoin *join = CurrentJoin();
+    AJoin *join = AppJoin();
     char reserved[101] = {};
     LoadLanguageString(kReservedFindNameString, reserved, sizeof reserved);
     if (!name || !name[0]) {
@@ -491,7 +491,7 @@ uint16_t NameStoredFind(uint16_t n, const char *name, bool fromCurrent) {
 }
 
 void UnnameStoredFind(uint16_t n) {
-    AJoin *join = CurrentJoin();
+    AJoin *join = AppJoin();
     StoredFind *f = JoinStoredFind(join, n);
     if (!f || !f->name[0])
         return;
@@ -501,7 +501,7 @@ void UnnameStoredFind(uint16_t n) {
 }
 
 bool CanDeleteStoredFind(uint16_t n, bool beep) {
-    AJoin *join = CurrentJoin();
+    AJoin *join = AppJoin();
     const StoredFind *f = JoinStoredFind(join, n);
     if (!f || !f->name[0]) {
         if (beep)
@@ -557,7 +557,7 @@ void MakeUniqueFindName(AJoin *join, char *name) {
 // The current find.
 
 bool CurrentFindAcceptsRecord(AJoinRecord *record) {
-    AJoin *join = CurrentJoin();
+    AJoin *join = AppJoin();
     uint16_t n = 0;
     const KeyExpression *sortKey = nullptr;
     TableID mainTable = 0;
@@ -580,7 +580,7 @@ FieldID KeyPartField(KeyExpression *key, uint32_t part) {
 }
 
 bool FieldTakesPartInCurrentFind(FieldID field) {
-    AJoin *join = CurrentJoin();
+    AJoin *join = AppJoin();
     uint16_t n = 0;
     const KeyExpression *sortKey = nullptr;
     TableID mainTable = 0;
@@ -672,7 +672,7 @@ void CompactJoinFindTable(AJoin *join) {
         StoredFindServices().findsChanged(join);
 }
 
-void CompactFindTable() { CompactJoinFindTable(CurrentJoin()); }
+void CompactFindTable() { CompactJoinFindTable(AppJoin()); }
 
 void InstallStoredFinds() {
     JoinHooks().freeSlot[kSlotStoredFinds] = FreeTable;

@@ -17,11 +17,9 @@ namespace {
 
 constexpr int32_t kSummaryFunctionBase = 4364; // command - this: the function number
 
-// The expression library's name of the command's summary function ("" when
-// unknown).
-std::string SummaryFunctionName(uint32_t command) {
+// The expression library's name of function fn ("" when unknown).
+std::string SummaryFunctionName(int32_t fn) {
     const auto *locale = static_cast<const ExprLocale *>(AppState().exprLocale);
-    const int32_t fn = int32_t(command) - kSummaryFunctionBase;
     if (!locale || fn < 0 || fn >= EXPR_FUNCTION_COUNT || !locale->functionNames[fn])
         return "";
     const char *name = locale->functionNames[fn];
@@ -34,6 +32,21 @@ bool CalcNameTaken(AJoin *join, const char *name) {
         if (lstrcmpiA(t->fields[i].desc.name, name) == 0)
             return true;
     return false;
+}
+
+// The formula applying function fn to field (named with the display-name
+// option), compiled against the join (summary functions allowed); null when
+// it does not compile.
+CompiledExpressionRecord *CompileSummaryFormula(AJoin *join, int32_t fn, FieldID field, int32_t nameOption) {
+    char fieldName[80] = "";
+    if (JoinFieldDisplayName(join, field, fieldName, sizeof fieldName, nameOption) < 0)
+        return nullptr;
+    const std::string text = SummaryFunctionName(fn) + "(" + fieldName + ")";
+    const TableID table = FieldTable(field) <= kJoinMaxTables ? FieldTable(field) : TableID(1);
+    CompiledExpressionRecord *formula = nullptr;
+    if (JoinCompileExpression(join, text.c_str(), table, kCompileSummaries, &formula) != 0)
+        return nullptr;
+    return formula;
 }
 
 } // namespace
@@ -76,13 +89,9 @@ uint16_t UnnamedCalcFieldCount(AJoin *join) {
 FieldID FindOrMakeSummaryField(AJoin *join, uint32_t command, FieldID field, int32_t variant) {
     if (!join || command < kSummaryCommandFirst || command > kSummaryCommandLast)
         return 0;
-    char fieldName[80] = "";
-    if (JoinFieldDisplayName(join, field, fieldName, sizeof fieldName, kDisplayNameQuoted) < 0)
-        return 0;
-    const std::string text = SummaryFunctionName(command) + "(" + fieldName + ")";
-    const TableID table = FieldTable(field) <= kJoinMaxTables ? FieldTable(field) : TableID(1);
-    CompiledExpressionRecord *formula = nullptr;
-    if (JoinCompileExpression(join, text.c_str(), table, kCompileSummaries, &formula) != 0 || !formula)
+    CompiledExpressionRecord *formula =
+        CompileSummaryFormula(join, int32_t(command) - kSummaryFunctionBase, field, kDisplayNameQuoted);
+    if (!formula)
         return 0;
     if (variant == 0) {
         const ATableDescriptor *t = JoinGetTable(join, kTableCalc);
@@ -98,6 +107,21 @@ FieldID FindOrMakeSummaryField(AJoin *join, uint32_t command, FieldID field, int
     char name[kCalcNameMax + 2] = "";
     MakeCalcFieldName(join, variant ? -1 : int32_t(command - kSummaryCommandFirst), field, name, sizeof name);
     const FieldID made = name[0] ? JoinAddCalculatedField(join, name, formula, 0, variant ? 1 : 0) : 0;
+    if (!made)
+        FreeCompiledExpression(formula);
+    return made;
+}
+
+FieldID AddSummaryCalcField(AJoin *join, int32_t kind, FieldID field) {
+    if (!join || kind < 0 || kind >= kSummaryFunctionKinds)
+        return 0;
+    CompiledExpressionRecord *formula =
+        CompileSummaryFormula(join, kSummaryFunctionFirst + kind, field, kDisplayNameFormula);
+    if (!formula)
+        return 0;
+    char name[kCalcNameMax + 2] = "";
+    MakeCalcFieldName(join, -1, 0, name, sizeof name);
+    const FieldID made = name[0] ? JoinAddCalculatedField(join, name, formula, 1, 1) : 0;
     if (!made)
         FreeCompiledExpression(formula);
     return made;

@@ -100,7 +100,7 @@ class PanelRecord {
     AJoinRecord *record_;
 };
 
-bool Cancelled(int32_t done) {
+bool LevelScanCancelled(int32_t done) {
     const HostServices &h = JoinHooks().services;
     return h.progressStep && h.progressStep(done) != 0;
 }
@@ -110,7 +110,7 @@ bool Cancelled(int32_t done) {
 template <class Visit>
 int32_t ForEachPanelRecord(LevelSet &level, int32_t count, const PanelEntry *panel, Visit visit) {
     for (int32_t i = 0; i < count; ++i) {
-        if (Cancelled(i + 1))
+        if (LevelScanCancelled(i + 1))
             return kFindStatusCancelled;
         if (!level.Move(i))
             return kDbNotAvailable;
@@ -288,7 +288,7 @@ int32_t SortGroupsBySummaries(const FindPlanContext &context, const KeyExpressio
         return kDbNoMemory;
     }
     for (int32_t i = 0; i < count; ++i) {
-        if (Cancelled(i + 1))
+        if (LevelScanCancelled(i + 1))
             return kFindStatusCancelled;
         if (!level.Move(i))
             return kDbNotAvailable;

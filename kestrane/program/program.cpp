@@ -76,6 +76,7 @@
 #include "kestrane/dbcore/privileges.h"
 #include "kestrane/dbcore/structure/structure.h"
 #include "kestrane/dbcore/records/record_hooks.h"
+#include "kestrane/find/crosstab_services.h"
 #include "kestrane/find/default_values.h"
 #include "kestrane/find/display_formats.h"
 #include "kestrane/find/edit_snapshot.h"
@@ -1318,6 +1319,8 @@ void InstallProgramHooks() {
     // Found sets keep the records they read and the summary plan of their
     // view (the find subsystem).
     InstallFindServices();
+    // Crosstab grids read their headers and cells from the found set.
+    InstallCrosstabServices();
     // A record the join refuses to read or write is reported once, naming
     // its table.
     RecordHooksTable().reportError = [](AJoin *join, TableID table, int32_t status) {

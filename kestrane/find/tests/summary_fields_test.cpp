@@ -26,11 +26,7 @@ class SummaryFieldsTest : public RecordsTest {
         InstallStoredFinds(); // the document slot that keeps the unnamed-field count
         ASSERT_TRUE(testkit::CopyFromBuild("kestraneen.res"));
         ASSERT_TRUE(LoadLanguageModule());
-        // The expression library's names of the summary functions.
-        const char *names[] = {"SAvg", "SCount", "SSum", "SMin", "SMax", "SStdDev", "SVar", "SNPV"};
-        for (int i = 0; i < 8; ++i)
-            locale_.functionNames[61 + i] = names[i];
-        AppState().exprLocale = &locale_;
+        summary_test::UseSummaryFunctionNames(locale_);
     }
     void TearDown() override {
         AppState().exprLocale = nullptr;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "kestrane/dbcore/tests/records_fixture.h"
+#include "kestrane/shell/appstate.h"
 #include "kstrexpr/kstrexpr.h"
 
 namespace summary_test {
@@ -31,6 +32,15 @@ inline FieldID AddCalculatedField(AJoin *join, TableID table, const char *name, 
     if (!f)
         FreeCompiledExpression(rec);
     return f;
+}
+
+// Names the expression library's summary functions (61 to 68) in locale
+// and makes it the program's.
+inline void UseSummaryFunctionNames(ExprLocale &locale) {
+    const char *names[] = {"SAvg", "SCount", "SSum", "SMin", "SMax", "SStdDev", "SVar", "SNPV"};
+    for (int i = 0; i < 8; ++i)
+        locale.functionNames[61 + i] = names[i];
+    AppState().exprLocale = &locale;
 }
 
 } // namespace summary_test

@@ -1,0 +1,278 @@
+// The crosstab grid's hooks answered from a found set of sales (TOWN,
+// AMOUNT): an axis grouped by town lists the found towns in order, each
+// summary cell is its town's sum, a summary item makes its calculated
+// field, and a field that cannot be sorted by cannot make a level. Without
+// the hooks every field has one value, no text and no sum.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "kestrane/dbcore/tests/records_fixture.h"
+#include "kestrane/find/crosstab_services.h"
+#include "kestrane/find/findsort_state.h"
+#include "kestrane/find/group_tables.h"
+#include "kestrane/find/stored_finds.h"
+#include "kestrane/find/summary_plan.h"
+#include "kestrane/find/tests/summary_fixture.h"
+#include "kestrane/grid/model/crosstab_values.h"
+#include "kestrane/grid/model/grid_axis.h"
+#include "kestrane/grid/model/grid_axis_item.h"
+#include "kestrane/objects/containers.h"
+#include "kestrane/shell/appstate.h"
+#include "kestrane/shell/messages.h"
+#include "kestrane/shell/resources.h"
+#include "kstrexpr/kstrexpr.h"
+
+namespace {
+
+using namespace records_test;
+
+constexpr TableID kSales = 3;
+constexpr FieldID kTown = MakeFieldID(kSales, 1), kAmount = MakeFieldID(kSales, 2);
+
+// The sales in found-set order; the towns sorted are Aachen, Bonn, Koeln.
+const std::vector<std::tuple<const char *, double>> kSalesRows = {
+    {"Koeln", 100}, {"Bonn", 10}, {"Aachen", 3}, {"Bonn", 20}, {"Koeln", 50},
+};
+
+std::vector<std::pair<std::string, UINT>> g_shown;
+
+class CrosstabServicesTest : public RecordsTest {
+  protected:
+    void SetUp() override {
+        RecordsTest::SetUp();
+        InstallFindSortStateRelease();
+        InstallStoredFinds(); // the document slot that keeps the unnamed-field count
+        ASSERT_TRUE(testkit::CopyFromBuild("kestraneen.res"));
+        ASSERT_TRUE(LoadLanguageModule());
+        summary_test::UseSummaryFunctionNames(locale_);
+        AppState().currentJoin = join_;
+        GridCrosstabHooks() = CrosstabHooks{};
+        GridAxisItemHooks() = AxisItemHooks{};
+        g_shown.clear();
+        savedMessages_ = MessageHooks();
+        MessageHooks().messageBox = [](HWND, const char *text, const char *, UINT style) {
+            g_shown.emplace_back(text, style);
+            return IDOK;
+        };
+
+        fields_ = {Field("TOWN", kFieldText, 20), Field("AMOUNT", kFieldNumber, 10, 2)};
+        TableHandle *t = Create("sales.dbf", fields_);
+        ASSERT_NE(t, nullptr);
+        for (auto [town, amount] : kSalesRows) {
+            std::vector<uint8_t> buf(t->recordSize);
+            DataBuffInit(static_cast<int32_t>(t->fieldCount), t->recordIdSize, buf.data());
+            DataBuffSetValue(&t->fields[0], buf.data(), t->recordSize, town);
+            SetNumber(t, buf, 1, amount);
+            ASSERT_EQ(XInsertRecord(t, buf.data(), 0), 0);
+        }
+        XCloseTable(t);
+        ASSERT_EQ(JoinAddTableDefinition(join_, Path("sales.dbf").c_str(), "", driver_, kKindDbase, fields_.data(), 2),
+                  kSales);
+        ASSERT_EQ(RevalidateJoinTables(join_), 0);
+        total_ = summary_test::AddCalculatedField(join_, kSales, "TownTotal", "SSum(AMOUNT)");
+        ASSERT_NE(total_, 0u);
+        set_ = CreateFoundSet(join_, kSales);
+        ASSERT_NE(set_, nullptr);
+        ASSERT_EQ(FoundSetLoadAll(set_), 0);
+        record_ = AllocJoinRecord(join_, kJoinRecordFull);
+        ASSERT_NE(record_, nullptr);
+        JoinRecordSetFoundSet(record_, set_);
+    }
+    // Groups the found set by town, the towns making the rows.
+    void GroupByTown() {
+        list_ = NewBreakList(join_, &kTown, 1);
+        ASSERT_NE(list_, nullptr);
+        root_.tableNumber = kSales;
+        const BreakList *lists[] = {list_};
+        SummaryPlanSource s{};
+        s.join = join_;
+        s.mainTable = kSales;
+        s.root = &root_;
+        s.fields = &total_;
+        s.fieldCount = 1;
+        s.breakLists = lists;
+        s.breakListCount = 1;
+        ASSERT_EQ(RebuildSummaryPlan(FindSortStateOf(set_, true), s), 1);
+        ASSERT_NE(SetRowBreakCount(set_, list_, 1, 0), 0);
+        source_ = CrosstabSource{set_, list_};
+    }
+    void TearDown() override {
+        FreeIfSet(record_);
+        FreeBreakList(list_);
+        FreeFoundSet(set_);
+        GridCrosstabHooks() = CrosstabHooks{};
+        GridAxisItemHooks() = AxisItemHooks{};
+        MessageHooks() = savedMessages_;
+        AppState().currentJoin = nullptr;
+        AppState().exprLocale = nullptr;
+        FreeLanguageModule();
+        RecordsTest::TearDown();
+    }
+
+    // An axis grouped by town with its total, measured over the sales.
+    std::unique_ptr<AGridAxis> TownAxis() {
+        std::unique_ptr<AGridAxis> axis(AGridAxis::BuildFromFields(&kTown, 1, nullptr, 0, true, nullptr, nullptr, -1));
+        EXPECT_NE(axis, nullptr);
+        if (axis)
+            EXPECT_EQ(axis->MeasureItems(&kTown, 1, &source_, false, false, 0), 1);
+        return axis;
+    }
+    // The headings of the town level's values, in order.
+    static std::vector<std::string> Headings(AGridAxisItem *item) {
+        std::vector<std::string> out;
+        for (int32_t i = 0; item && i < item->valueCount; ++i) {
+            item->SetValueIndex(i);
+            out.emplace_back(item->GetHeading());
+        }
+        return out;
+    }
+    // The summary cell of the town at position: its text and its number.
+    std::pair<std::string, double> Cell(FieldID field, int32_t position, uint32_t binding) {
+        int32_t path[kValuePathEntries] = {position};
+        char text[kSummaryTextSize];
+        CrosstabSummaryText(text, sizeof text, field, 0, record_, binding, path);
+        double number = 0;
+        char raw[kSummaryTextSize];
+        CrosstabSummaryText(raw, sizeof raw, field, kSummaryAsNumber, record_, binding, path);
+        std::memcpy(&number, raw, sizeof number);
+        return {text, number};
+    }
+
+    std::vector<FieldDescriptor> fields_;
+    ExprLocale locale_{};
+    ShellMessageHooks savedMessages_{};
+    FieldID total_ = 0;
+    AFoundSet *set_ = nullptr;
+    BreakList *list_ = nullptr;
+    PanelContainer root_{};
+    CrosstabSource source_;
+    AJoinRecord *record_ = nullptr;
+};
+
+using Strings = std::vector<std::string>;
+
+TEST_F(CrosstabServicesTest, AnAxisListsTheFoundValuesAndEachCellIsItsGroupsSum) {
+    GroupByTown();
+    const uint32_t binding = FindEntryForBreaks(set_, list_);
+    ASSERT_NE(binding, 0u);
+    // Without the hooks: one value without text, and no sum.
+    {
+        std::unique_ptr<AGridAxis> axis = TownAxis();
+        AGridAxisItem *town = axis->FirstFieldItem(0);
+        ASSERT_NE(town, nullptr);
+        EXPECT_EQ(town->valueCount, 1);
+        EXPECT_EQ(Headings(town), Strings{""});
+        const auto [text, number] = Cell(total_, 1, binding);
+        EXPECT_EQ(text, "");
+        EXPECT_EQ(number, AppState().missingNumber);
+    }
+
+    InstallCrosstabServices();
+    std::unique_ptr<AGridAxis> axis = TownAxis();
+    AGridAxisItem *town = axis->FirstFieldItem(0);
+    ASSERT_NE(town, nullptr);
+    EXPECT_EQ(town->sourceFieldIndex, 0);
+    EXPECT_EQ(town->valueCount, 3);
+    EXPECT_EQ(Headings(town), (Strings{"Aachen", "Bonn", "Koeln"}));
+    // The town level ends with its total, headed by the total text.
+    AGridAxisItem *total = axis->FindItemInLevel(0, kAxisItemTotal);
+    ASSERT_NE(total, nullptr);
+    EXPECT_STREQ(total->GetHeading(), "Total");
+
+    struct Case {
+        int32_t position;
+        const char *text;
+        double number;
+    };
+    for (const Case &c : {Case{0, "3", 3}, Case{1, "30", 30}, Case{2, "150", 150}}) {
+        SCOPED_TRACE(c.position);
+        const auto [text, number] = Cell(total_, c.position, binding);
+        EXPECT_EQ(text, c.text);
+        EXPECT_EQ(number, c.number);
+    }
+    // A town past the found ones, a plan entry that is not there, or no
+    // found set at all: an empty cell, the missing number.
+    const double missing = AppState().missingNumber;
+    for (auto [position, bound] : {std::pair{3, binding}, std::pair{1, binding + 7}, std::pair{1, 0u}}) {
+        SCOPED_TRACE(position);
+        const auto [text, number] = Cell(total_, position, bound);
+        EXPECT_EQ(text, "");
+        EXPECT_TRUE(number == missing || (std::isnan(missing) && std::isnan(number)));
+    }
+    JoinRecordSetFoundSet(record_, nullptr);
+    EXPECT_EQ(Cell(total_, 1, binding).first, "");
+}
+
+TEST_F(CrosstabServicesTest, EveryValueOfTheTableWhenTheListAsksForAll) {
+    InstallCrosstabServices();
+    // Only Bonn and Koeln found: Aachen shows once every value is asked for.
+    std::vector<uint8_t> ids;
+    for (int32_t n : {0, 1, 3, 4})
+        ids.insert(ids.end(), FoundSetRecordId(set_, n), FoundSetRecordId(set_, n) + set_->idSize);
+    ASSERT_EQ(FoundSetAssign(set_, ids.data(), 4, set_->idSize), 0);
+    GroupByTown();
+    EXPECT_EQ(Headings(TownAxis()->FirstFieldItem(0)), (Strings{"Bonn", "Koeln"}));
+    ASSERT_NE(SetRowBreakCount(set_, list_, 1, kBreakAllValues), 0);
+    std::unique_ptr<AGridAxis> axis = TownAxis();
+    EXPECT_EQ(Headings(axis->FirstFieldItem(0)), (Strings{"Aachen", "Bonn", "Koeln"}));
+    const uint32_t binding = FindEntryForBreaks(set_, list_);
+    EXPECT_EQ(Cell(total_, 0, binding).first, "");
+    EXPECT_EQ(Cell(total_, 2, binding).first, "150");
+}
+
+TEST_F(CrosstabServicesTest, SummaryItemsMakeTheirFieldsAndUnsortableFieldsAreRefused) {
+    char formula[128] = "";
+    const FieldID variable = JoinAddVariableField(join_, "Rate", 0);
+    ASSERT_NE(variable, 0u);
+    std::unique_ptr<AGridAxis> byVariable(
+        AGridAxis::BuildFromFields(&variable, 1, nullptr, 0, false, nullptr, nullptr, -1));
+    ASSERT_NE(byVariable, nullptr);
+    // Without the hooks the summary item stays on the summarised field, and
+    // any field of the join makes a level.
+    EXPECT_EQ(byVariable->CheckFieldsUsable(0, 1), 1);
+    {
+        const int32_t kinds[] = {2};
+        std::unique_ptr<AGridAxis> axis(AGridAxis::BuildFromFields(&kTown, 1, &kAmount, 1, false, kinds, nullptr, -1));
+        ASSERT_NE(axis, nullptr);
+        ASSERT_TRUE(axis->hasSummaryLevel);
+        AGridAxisItem *sum = AGridAxis::AsAxisItem(axis->Level(0)->FirstItem());
+        ASSERT_NE(sum, nullptr);
+        EXPECT_EQ(sum->GetFieldId(), kAmount);
+    }
+    InstallCrosstabServices();
+    const int32_t kinds[] = {2};
+    std::unique_ptr<AGridAxis> axis(AGridAxis::BuildFromFields(&kTown, 1, &kAmount, 1, false, kinds, nullptr, -1));
+    ASSERT_NE(axis, nullptr);
+    AGridAxisItem *sum = AGridAxis::AsAxisItem(axis->Level(0)->FirstItem());
+    ASSERT_NE(sum, nullptr);
+    ASSERT_TRUE(sum->IsSummary());
+    const FieldID made = sum->GetFieldId();
+    ASSERT_EQ(FieldTable(made), kTableCalc);
+    JoinCalcFieldText(join_, made, formula, sizeof formula);
+    EXPECT_STREQ(formula, "SSum(AMOUNT)");
+    EXPECT_STREQ(JoinGetField(join_, made)->desc.name, "Calculation");
+    // Another kind: the summary command's field, made as a new plain one.
+    sum->SetSummaryKind(0, 0);
+    const FieldID average = sum->GetFieldId();
+    EXPECT_NE(average, made);
+    JoinCalcFieldText(join_, average, formula, sizeof formula);
+    EXPECT_STREQ(formula, "SAvg(AMOUNT)");
+    EXPECT_STREQ(JoinGetField(join_, average)->desc.name, "Calculation_2");
+
+    // A level of towns is usable; one of a variable field is not, and says so.
+    EXPECT_EQ(axis->CheckFieldsUsable(1, 1), 1);
+    EXPECT_TRUE(g_shown.empty());
+    EXPECT_EQ(byVariable->CheckFieldsUsable(0, 1), 0);
+    ASSERT_EQ(g_shown.size(), 1u);
+    EXPECT_EQ(g_shown[0].first, LoadTextString(kUnusableFieldText));
+    EXPECT_NE(g_shown[0].first, "");
+    EXPECT_EQ(g_shown[0].second & MB_ICONSTOP, UINT(MB_ICONSTOP));
+}
+
+} // namespace
