@@ -119,8 +119,9 @@ class CrosstabServicesTest : public RecordsTest {
     std::unique_ptr<AGridAxis> TownAxis() {
         std::unique_ptr<AGridAxis> axis(AGridAxis::BuildFromFields(&kTown, 1, nullptr, 0, true, nullptr, nullptr, -1));
         EXPECT_NE(axis, nullptr);
-        if (axis)
+        if (axis) {
             EXPECT_EQ(axis->MeasureItems(&kTown, 1, &source_, false, false, 0), 1);
+        }
         return axis;
     }
     // The headings of the town level's values, in order.
