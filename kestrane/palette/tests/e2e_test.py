@@ -300,15 +300,21 @@ def value_crop(pixels, width, top):
             for y in range(CAPTION + top + 3, CAPTION + top + 15)]
 
 
-def type_into_row(p, display, palette, top, text, leave_top):
+def type_into_row(p, display, palette, top, text, leave_top, leave_waits=True):
     """Types text over the value of the row at top, then leaves it for the
-    row at leave_top (which reports it)."""
+    row at leave_top (which reports it). When leaving opens a modal dialog,
+    no idle signal may follow it: leave_waits=False then leaves without
+    waiting for one."""
     x = BORDER + VALUE_LEFT + 40
     click(p, display, palette, x, CAPTION + top + 9)
     xdotool(display, "key", "--window", palette, "ctrl+a", "BackSpace")
     xdotool(display, "type", "--window", palette, text)
     time.sleep(0.3)
-    click(p, display, palette, x, CAPTION + leave_top + 9)
+    if leave_waits:
+        click(p, display, palette, x, CAPTION + leave_top + 9)
+    else:
+        xdotool(display, "mousemove", "--window", palette, str(x), str(CAPTION + leave_top + 9))
+        xdotool(display, "click", "1")
 
 
 def show_palette(p, display, window, work, name, wanted):
@@ -368,7 +374,7 @@ def sort_container(program, display, work, samples):
     # 1 typed into "Sort": the field chooser runs; NAME, Add, OK.
     before = shown_windows(display)
     seen = idle_count(p.idle_file)
-    type_into_row(p, display, palette, SORT_TOP, "1", SORTED_TOP - 20)
+    type_into_row(p, display, palette, SORT_TOP, "1", SORTED_TOP - 20, leave_waits=False)
     chooser = wait_new_window(display, before, "the field chooser")
     p.wait_idle(seen)
     time.sleep(0.5)
