@@ -94,10 +94,8 @@ int32_t ReplaceCellText(WorksheetScanObject *c, TextScanState *s) {
     if (!IsScanned(s, p))
         return 0;
     std::string text = StoredText(p);
-    // The range comes from the scanner: it is kept inside the text.
-    const size_t start = std::min<size_t>(size_t(std::max(s->replaceStart, 0)), text.size());
-    const size_t end = std::clamp<size_t>(size_t(std::max(s->replaceEnd, 0)), start, text.size());
-    text.replace(start, end - start, std::string(s->replacement, strnlen(s->replacement, sizeof s->replacement)));
+    ReplaceTextRange(&text, s->replaceStart, s->replaceEnd,
+                     std::string(s->replacement, strnlen(s->replacement, sizeof s->replacement)));
     const bool stored = p.item->GetEditText(p.row, p.column, nullptr, 0, 0, nullptr) &&
                         p.item->SetCellText(p.row, p.column, text.c_str()) && LeaveGridRecord(c->view, 0, 0);
     if (!stored) {

@@ -695,6 +695,12 @@ std::string ObjectTextOf(DesignObject *o, uint32_t flags, AJoinRecord *record) {
     return text;
 }
 
+void ReplaceTextRange(std::string *text, int32_t start, int32_t end, const std::string &with) {
+    const size_t from = std::min<size_t>(size_t(std::max(start, 0)), text->size());
+    const size_t to = std::clamp<size_t>(size_t(std::max(end, 0)), from, text->size());
+    text->replace(from, to - from, with);
+}
+
 ObjectResult SpliceFieldText(DesignObject *o, uint32_t flags, FieldTextRequest *request) {
     (void)flags;
     if (!request || !FieldData(o) || !request->record)
@@ -710,11 +716,8 @@ ObjectResult SpliceFieldText(DesignObject *o, uint32_t flags, FieldTextRequest *
     } else {
         text = buffer;
     }
-    // The range comes from outside the field: it is kept inside the text.
-    const size_t start = std::min<size_t>(size_t(std::max(request->replaceStart, 0)), text.size());
-    const size_t end = std::clamp<size_t>(size_t(std::max(request->replaceEnd, 0)), start, text.size());
-    const char *with = request->replacement ? request->replacement : "";
-    text.replace(start, end - start, with);
+    ReplaceTextRange(&text, request->replaceStart, request->replaceEnd,
+                     request->replacement ? request->replacement : "");
     HGLOBAL block = CopyToBlock(text.data(), text.size());
     if (!block)
         return 0;

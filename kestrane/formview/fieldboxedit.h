@@ -72,6 +72,9 @@ std::string ObjectTextOf(DesignObject *object, uint32_t flags, AJoinRecord *reco
 // Replaces the request's range of the value by its replacement and stores
 // the value into the record: 1, or 0 when the record refused it.
 ObjectResult SpliceFieldText(DesignObject *object, uint32_t flags, FieldTextRequest *request);
+// Replaces text's characters start..end by with. The range comes from a
+// scan outside the text: it is kept inside it (negative ends count as 0).
+void ReplaceTextRange(std::string *text, int32_t start, int32_t end, const std::string &with);
 // Message 15. Begin: 0 when the control is up. End: 0 when the edit ended;
 // nonzero (the control stays) when the record refused the value. Read text:
 // the new block (HGLOBAL value), 0 when none.
