@@ -100,13 +100,6 @@ uint16_t NodeForPanel(AFoundSet *set, PanelContainer *container, const PanelEntr
     return EntryFor(*plan, nullptr, kGroupByTable, before == table || before > kJoinMaxTables ? 0 : before, table);
 }
 
-namespace {
-
-// The nesting of an entry's group, entries alike by their place in the plan.
-uint64_t NestingRank(AFoundSet *set, uint16_t entry) { return SummaryEntryNesting(set, entry) << 16 | entry; }
-
-} // namespace
-
 uint64_t SummaryEntryNesting(AFoundSet *set, uint16_t entry) {
     const SummaryPlan *plan = PlanOf(set);
     if (!plan || entry == 0 || entry >= plan->entries.size())
@@ -130,7 +123,10 @@ int ComparePanelGroups(AFoundSet *set, PanelContainer *containerA, const PanelEn
         return 0;
     if (!a || !b)
         return a ? -1 : 1;
-    return NestingRank(set, a) < NestingRank(set, b) ? 1 : -1;
+    const SummaryPlan *plan = PlanOf(set);
+    if (const int c = CompareGroups(set->join, *plan, plan->entries[a], plan->entries[b]))
+        return c > 0 ? 1 : -1;
+    return a < b ? 1 : -1; // groups alike: the entry the plan made first outermost
 }
 
 int32_t RecordIsSummaryBreak(AJoinRecord *record, PanelContainer *container, const PanelEntry *panel) {
