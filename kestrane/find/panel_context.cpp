@@ -100,22 +100,6 @@ uint16_t NodeForPanel(AFoundSet *set, PanelContainer *container, const PanelEntr
     return EntryFor(*plan, nullptr, kGroupByTable, before == table || before > kJoinMaxTables ? 0 : before, table);
 }
 
-uint64_t SummaryEntryNesting(AFoundSet *set, uint16_t entry) {
-    const SummaryPlan *plan = PlanOf(set);
-    if (!plan || entry == 0 || entry >= plan->entries.size())
-        return 0;
-    const SummaryEntry &e = plan->entries[entry];
-    uint64_t kind = 2, number = 0;
-    if (e.kind == kGroupByTable) {
-        kind = 0;
-    } else if (e.kind == kGroupByField) {
-        kind = 1;
-        const uint32_t mapping = JoinGetFieldMapping(set->join, FieldID(e.key));
-        number = mapping && mapping < 0xFFFFu ? mapping : 0xFFFFu;
-    }
-    return kind << 32 | number;
-}
-
 int ComparePanelGroups(AFoundSet *set, PanelContainer *containerA, const PanelEntry *panelA, PanelContainer *containerB,
                        const PanelEntry *panelB) {
     const uint16_t a = NodeForPanel(set, containerA, panelA), b = NodeForPanel(set, containerB, panelB);

@@ -89,7 +89,6 @@ struct SummaryNode {
     bool open = false;
     bool failed = false;
     uint8_t caseMode = 0; // text keys: 1 with case, 2 without
-    uint64_t nesting = 0; // the group's place in the nesting (outermost lowest)
     // The record being added: it opened the group (kPositionOpens), the
     // group ends with it.
     uint32_t opening = 0;
@@ -214,7 +213,6 @@ SummaryGroups *BuildSummaryNodes(FindSortState *state, int32_t level) {
                 if (e.breakList)
                     e.foundValues.resize(e.breakList->fields.size());
                 e.key = plan.entries[i].key;
-                e.nesting = SummaryEntryNesting(state->set, uint16_t(i));
                 g->entries.push_back(std::move(e));
             }
     } catch (...) {
@@ -451,10 +449,13 @@ uint32_t StartGroupRecord(SummaryGroups &g, SummaryNode &e, AJoinRecord *record)
 void CloseGroups(SummaryGroups &g, AJoinRecord *record, AJoinRecord *next) {
     for (SummaryNode &e : g.entries)
         e.breaks = IsGroupBreak(e, record, next);
+    const FindSortState *state = StateOf(record->foundSet);
     for (const SummaryNode &outer : g.entries)
-        if (outer.breaks && outer.kind == kGroupByField)
+        if (outer.breaks && outer.kind == kGroupByField && state)
             for (SummaryNode &e : g.entries)
-                if (e.kind == kGroupByField && e.nesting > outer.nesting)
+                if (e.kind == kGroupByField &&
+                    CompareGroups(record->join, state->plan, state->plan.entries[outer.entry],
+                                  state->plan.entries[e.entry]) > 0)
                     e.breaks = true;
     for (SummaryNode &e : g.entries) {
         const uint32_t word = e.opening | (e.breaks ? uint32_t(kPositionCloses) : 0u);
