@@ -9,9 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "kestrane/dbcore/found_set.h"
 #include "kestrane/dbcore/tests/records_fixture.h"
 #include "kestrane/find/findsort_state.h"
 #include "kestrane/find/hooks.h"
+#include "kestrane/find/summary_compute.h"
 #include "kestrane/find/summary_plan.h"
 #include "kestrane/find/tests/summary_fixture.h"
 #include "kestrane/objects/containers.h"
@@ -336,6 +338,23 @@ TEST_F(SummaryPlanTest, GroupsNestByTableDepthThenKindSortAndCount) {
     EXPECT_EQ(plan.levels[1].drivingEntry, 2);
     EXPECT_EQ(plan.entries[1].takesPart[1], 1u);
     EXPECT_EQ(plan.entries[3].takesPart[2], 0u); // no third level
+}
+
+// A node's record (the room of one group's summaries) is rounded up to a
+// power of two: each finished group lies one record behind the one before.
+TEST_F(SummaryPlanTest, FinishedGroupsLieAPowerOfTwoApart) {
+    const FieldID total = Calc("Total", "SSum(CUSTID)");
+    ASSERT_NE(total, 0u);
+    AddPanel(root_, kPanelNumberedBreak, 1); // every record a group
+    ASSERT_EQ(Rebuild({total}), 1);
+    ASSERT_EQ(Plan().entries[1].kind, kGroupEveryN);
+    ASSERT_EQ(FoundSetLoadAll(set_), 0);
+    ASSERT_EQ(ComputeAllSummaries(set_), 0);
+    const uint32_t record = GetPositionWord(set_, 1, 0) & kPositionOffsetMask;
+    EXPECT_GT(record, 32u); // the accumulators and the result
+    EXPECT_EQ(record & (record - 1), 0u) << record;
+    for (int32_t n = 1; n < 3; ++n)
+        EXPECT_EQ(GetPositionWord(set_, 1, n) & kPositionOffsetMask, record * uint32_t(n + 1)) << n;
 }
 
 } // namespace
