@@ -16,6 +16,7 @@
 #include "kestrane/grid/view/view_formats.h"
 #include "kestrane/grid/view/view_paste.h"
 #include "kestrane/grid/view/view_render.h"
+#include "kestrane/grid/view/view_service_commands.h"
 #include "kestrane/res/kestrane_commands.h"
 #include "kestrane/res/kestrane_ids.h"
 #include "kestrane/shell/appstate.h"
@@ -110,6 +111,21 @@ void TogglePrintLayoutMode(mmViewWin *view, uint32_t command) {
     EnterGridViewMode(view, kRenderModeLayout, true);
 }
 
+// Printing asked of the grid itself (and the pages written as HTML): the
+// view shows its pages for the main frame's command, and the grid again
+// afterwards. The frame's command then finds the pages shown and prints
+// those.
+void PrintThroughPages(mmViewWin *view, uint32_t command, uint32_t lParam) {
+    const HWND host = view->HostWindow();
+    if (!host)
+        return;
+    SendMessageA(host, WM_COMMAND, IDM_TOGGLE_PREVIEW, 0);
+    if (DocumentData *d = Doc(); d && (d->modeWord & kModePrintLayout))
+        if (HWND main = AppState().mainFrame)
+            SendMessageA(main, WM_COMMAND, command, LPARAM(lParam));
+    SendMessageA(host, WM_COMMAND, IDM_TOGGLE_PREVIEW, 0);
+}
+
 void SendToMainFrame(uint32_t command) {
     if (HWND main = AppState().mainFrame)
         SendMessageA(main, WM_COMMAND, command, 0);
@@ -168,6 +184,8 @@ int32_t mmViewWin::HandleCommand(HWND, uint32_t id, uint32_t lParam, uint32_t co
     const bool editCommand = id == IDM_UNDO || id == IDM_CUT || id == IDM_COPY || id == IDM_PASTE || id == IDM_CLEAR;
     if (!editCommand && !Available(id))
         return 0;
+    if (int32_t answer = 0; GridServiceCommand(this, id, lParam, &answer))
+        return answer;
     switch (id) {
     case IDM_SHOW_MESSAGE:
         ShowMessageById(int32_t(lParam & 0xFFFF), MB_ICONSTOP);
@@ -204,23 +222,6 @@ int32_t mmViewWin::HandleCommand(HWND, uint32_t id, uint32_t lParam, uint32_t co
         const int32_t taken = GridExchangeCommand(this, id);
         RefreshCommandStates();
         return taken;
-    }
-    case IDM_FILL_FIELD:
-        FillGridColumn(this);
-        RefreshCommandStates();
-        return 1;
-    case IDM_DUPLICATE_VIEW: {
-        if (!GridCommandEnabled(this, id))
-            return 1;
-        // A copy of the worksheet (its grid with it) becomes the view shown;
-        // this view may be gone afterwards.
-        const ViewServiceHooks &services = ViewServices();
-        DuplicateCurrentView(HGLOBAL());
-        if (services.requestCommandStateUpdate)
-            services.requestCommandStateUpdate();
-        if (services.markJoinChanged)
-            services.markJoinChanged();
-        return 1;
     }
     case IDM_FIND_REPLACE:
         if (FormViewServices().runTextScanDialog)
@@ -319,7 +320,14 @@ int32_t mmViewWin::HandleCommand(HWND, uint32_t id, uint32_t lParam, uint32_t co
         TogglePrintLayoutMode(this, id);
         RefreshCommandStates();
         return 1;
+    case IDM_FILE_PRINT:
+    case IDM_FILE_PRINT_2:
+    case IDM_FILE_PRINT_3:
+    case kCmdSaveAsHtmlPages:
+        PrintThroughPages(this, id, lParam);
+        return 1;
     case IDM_PAGE_SETUP:
+        // The view's page set-up operation, SetUpGridViewPage.
         SetUpPage(0, HGLOBAL());
         RefreshCommandStates();
         return 1;
@@ -341,9 +349,8 @@ int32_t mmViewWin::HandleCommand(HWND, uint32_t id, uint32_t lParam, uint32_t co
         DropHeldSelectionFormats(this);
         return 1;
     default:
-        // Printing, the crosstab and chart commands and the macros of the
-        // key range wait for their parts: unavailable here.
-        return 0;
+        // The crosstab and chart commands wait for their parts.
+        return DefaultGridCommand(this, id);
     }
 }
 
