@@ -32,6 +32,8 @@ namespace {
 
 constexpr uint32_t kAcceleratorCode = 1;
 constexpr uint16_t kModePrintLayout = 0x0040;
+// lParam of the insert-value commands that steps on to the next cell.
+constexpr uint32_t kInsertThenStep = 0x10000;
 
 bool Available(uint32_t id) { return !ViewServices().isCommandAvailable || ViewServices().isCommandAvailable(id); }
 
@@ -311,7 +313,10 @@ int32_t mmViewWin::HandleCommand(HWND, uint32_t id, uint32_t lParam, uint32_t co
     case IDM_INSERT_DATE:
     case IDM_INSERT_TIME:
     case IDM_INSERT_VALUE:
-        InsertFieldValue(this, id);
+        // Asked with kInsertThenStep, the current cell moves on as with Tab
+        // once the value is in.
+        if (InsertFieldValue(this, id) && lParam == kInsertThenStep)
+            StepActiveCellForward(this);
         RefreshCommandStates();
         return 1;
     case IDM_TOGGLE_PREVIEW:

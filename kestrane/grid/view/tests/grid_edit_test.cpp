@@ -494,6 +494,24 @@ TEST_F(GridEditTest, TodaysDateGoesIntoTheCurrentCell) {
     EXPECT_EQ(InsertFieldValue(view_, IDM_INSERT_VALUE), 0);
 }
 
+// Asked to step on (lParam 0x10000), an insert that put its value in moves
+// the current cell on as Tab does; one that put nothing in leaves it.
+TEST_F(GridEditTest, AnInsertAskedToStepOnMovesTheCurrentCell) {
+    struct Case {
+        uint32_t id;
+        uint32_t lParam;
+        int column; // the current column afterwards
+    } cases[] = {
+        {IDM_INSERT_DATE, 0x10000, 3}, {IDM_INSERT_DATE, 0, 2}, {IDM_INSERT_VALUE, 0x10000, 2}, // nothing to insert
+    };
+    for (const Case &c : cases) {
+        ASSERT_NO_FATAL_FAILURE(Select(2, 2));
+        EXPECT_EQ(view_->HandleCommand(window_, c.id, c.lParam, 0), 1);
+        EXPECT_EQ(Column(), c.column) << c.id << " " << c.lParam;
+        EXPECT_EQ(Row(), 2) << c.id << " " << c.lParam;
+    }
+}
+
 // Insert Value repeats, in a record being made, what the find subsystem
 // gives for the field (the value of the record last stored): not on a
 // stored record, not into a memo; through an open editor its whole text is
