@@ -4,6 +4,7 @@
 #include "kestrane/dbcore/found_set.h"
 #include "kestrane/formview/objtable.h"
 #include "kestrane/formview/record_view_hooks.h"
+#include "kestrane/formview/recordview.h"
 #include "kestrane/formview/viewdata.h"
 #include "kestrane/formview/textscan.h"
 #include "kestrane/grid/data/grid_attach.h"
@@ -79,10 +80,23 @@ int32_t Attach(mmViewWin *view) {
 }
 
 // Go to record: the user chooses the number (the found set's count as its
-// maximum, -1 when not counted) and the grid goes there.
+// maximum, -1 when not counted) and the grid goes there. While the pages
+// show, the number has no maximum and the document's pages go there.
 void GoToChosenRecord(mmViewWin *view) {
     DocumentData *d = Doc();
-    if (!d || (d->modeWord & kModeFind) || view->IsSelectionInComposite())
+    if (!d || (d->modeWord & kModeFind))
+        return;
+    if (d->modeWord & kModePrintLayout) {
+        const auto dialog = RecordViewServices().runNumberDialog;
+        const uint32_t n = dialog ? dialog(uint32_t(-1), IDD_NUMBER_WITHOUT_MAXIMUM) : 0;
+        if (n && n <= 0x7FFFFFFFu) {
+            GoToRecordNumber(int32_t(n), 0);
+            if (HWND active = AppState().activeViewWindow)
+                InvalidateRect(active, nullptr, TRUE);
+        }
+        return;
+    }
+    if (view->IsSelectionInComposite())
         return;
     int32_t count = -1;
     if (d->foundSet)

@@ -8,10 +8,12 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "kestrane/grid/panes/tests/grid_view_fixture.h"
 #include "kestrane/formview/objtable.h"
+#include "kestrane/formview/record_view_hooks.h"
 #include "kestrane/formview/viewdata.h"
 #include "kestrane/grid/model/items.h"
 #include "kestrane/grid/view/record_commands.h"
@@ -23,6 +25,7 @@
 #include "kestrane/objects/text_object.h"
 #include "kestrane/objects/view_areas.h"
 #include "kestrane/res/kestrane_commands.h"
+#include "kestrane/res/kestrane_ids.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/shell/resources.h"
 #include "kestrane/viewsvc/docdata.h"
@@ -346,6 +349,18 @@ TEST_F(PrintLayoutTest, TheCommandsOverThePages) {
     EXPECT_EQ(GridViewModeMessage(window_, WM_COMMAND, IDM_PREVIEW_MODE, 0, &out), 1);
     EXPECT_EQ(out, 0);
     EXPECT_EQ(view_->renderMode, kRenderModeLayout);
+    // Go to record over the pages asks a number without a maximum.
+    static std::vector<std::pair<uint32_t, uint16_t>> s_asked;
+    s_asked.clear();
+    RecordViewServices().runNumberDialog = [](uint32_t maximum, uint16_t templateId) {
+        s_asked.push_back({maximum, templateId});
+        return uint32_t(0);
+    };
+    EXPECT_EQ(view_->HandleCommand(window_, IDM_GO_TO_RECORD, 0, 0), 1);
+    RecordViewServices().runNumberDialog = nullptr;
+    ASSERT_EQ(s_asked.size(), 1u);
+    EXPECT_EQ(s_asked[0].first, 0xFFFFFFFFu);
+    EXPECT_EQ(s_asked[0].second, IDD_NUMBER_WITHOUT_MAXIMUM);
 
     HGLOBAL mode = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(DEVMODEA));
     static_cast<DEVMODEA *>(GlobalLock(mode))->dmPaperSize = DMPAPER_A4;
