@@ -104,6 +104,7 @@ constexpr uint16_t kGridFlagTitle = 0x0001;
 constexpr uint16_t kGridFlagDate = 0x0004;
 constexpr uint16_t kGridFlagPageNumber = 0x0008;
 constexpr uint16_t kLayoutSecondFlag = 0x0002;
+constexpr uint32_t kLayoutPaper = 0xFFFFFF; // the root panel's colour
 constexpr AreaRef kPageHeader{1, nullptr};
 constexpr AreaRef kPageFooter{2, nullptr};
 constexpr int32_t kPartMarginPixels = 4;
@@ -379,6 +380,13 @@ HGLOBAL MakeGridPrintLayout(mmViewWin *view, HGLOBAL existing) {
         lv->viewFlags2 |= kLayoutSecondFlag;
         lv->viewFlags = kViewKindReport;
         lv->gridObject = nullptr;
+        // The pages run over the worksheet's table, on white.
+        auto *root = static_cast<PanelContainer *>(lv->rootContainer);
+        const auto *from = static_cast<const PanelContainer *>(current->rootContainer);
+        if (root && from)
+            root->tableNumber = from->tableNumber;
+        if (root)
+            root->style.fillColour = kLayoutPaper;
         GlobalUnlock(layout);
     }
     LayoutEditing editing(view, layout);

@@ -19,6 +19,7 @@
 #include "kestrane/grid/view/record_commands.h"
 #include "kestrane/grid/view/view_print.h"
 #include "kestrane/grid/view/view_render.h"
+#include "kestrane/objects/containers.h"
 #include "kestrane/objects/geometry.h"
 #include "kestrane/objects/text_block.h"
 #include "kestrane/objects/text_markers.h"
@@ -214,6 +215,14 @@ TEST_F(PrintLayoutTest, EveryColumnIsLaidOutAndTheDocumentRestored) {
     EXPECT_EQ(m.fields, columns);
     EXPECT_EQ(m.headings, columns);
     EXPECT_EQ(m.unmarked, 0);
+    // The pages run over the worksheet's table, on white.
+    const auto *sheet = static_cast<const ViewData *>(AppState().currentViewData);
+    const auto *lv = static_cast<const ViewData *>(GlobalLock(view_->printLayout));
+    const auto *root = static_cast<const PanelContainer *>(lv->rootContainer);
+    ASSERT_TRUE(root);
+    EXPECT_EQ(root->tableNumber, static_cast<const PanelContainer *>(sheet->rootContainer)->tableNumber);
+    EXPECT_EQ(root->style.fillColour, 0xFFFFFFu);
+    GlobalUnlock(view_->printLayout);
     EXPECT_EQ(AppState().currentViewDataHandle, sheet_);
     EXPECT_EQ(doc_.currentView, sheet_);
     EXPECT_EQ(doc_.modeWord, mode);
