@@ -185,6 +185,7 @@ void LeaveGridViewMode(mmViewWin *view, bool restore) {
             NotifyViewModeChange(d->modeWord, view->HostWindow());
         if (HWND host = view->HostWindow())
             ActivateDocumentWindow(host);
+        mmViewWin::RefreshCommandStates();
     }
     SetDocumentWindowOffset(0, 0);
     view->renderMode = 0;
