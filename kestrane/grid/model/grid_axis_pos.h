@@ -80,6 +80,11 @@ class AGridAxisPos : public VPos {
     // One advance starting at level: the value count that stopped it, 0 at
     // the end.
     int32_t AdvanceFromLevel(int32_t level);
+    // The summed cell sizes of the span of the item at this position, seen
+    // at depth (at most limit). mode 1 and 3: from here to the end of the
+    // span (bit 0x02: from the span's start); 0: from the span's start up
+    // to and including this cell.
+    int32_t CountSpan(int32_t depth, int32_t mode, int32_t limit) const;
     // Levels from first up take the other's entries and value indices.
     void CopyLevelsFrom(const AGridAxisPos &other, int32_t first);
 
