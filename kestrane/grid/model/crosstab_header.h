@@ -27,6 +27,7 @@ enum : uint16_t {
     kAxisHitGroupEnd = 0x0004,   // the boundary ends the last value of its level
     kAxisHitOuterThird = 0x0010, // outer third across (insertion mode: near half)
     kAxisHitAcross = 0x0040,     // the band's far edge across the axis
+    kAxisHitEdgeBits = 0x000C,   // the group end, or a band start a pane marks
 };
 // Mode bits of AGridAxisItem::HitTest.
 enum : uint16_t {

@@ -134,7 +134,7 @@ class AGridAxisItem : public VColumn {
     // The header format of the current value (else the item's, else the
     // axis's default) with its vertical alignment set for position's band.
     using VColumn::GetEffectiveHeaderFormat;
-    VCellFormat *GetEffectiveHeaderFormat(AGridAxis *axis, AGridAxisPos *position);
+    VCellFormat *GetEffectiveHeaderFormat(VAxis *axis, VPos *position) override;
     // The length of the item's header cell along the axis: a spanning item
     // answers the sum of the cells inside it, bounded by the pane.
     int32_t GetDrawSize(CrosstabHeaderHost *pane);
@@ -156,6 +156,9 @@ class AGridAxisItem : public VColumn {
     bool IsEdgeValue(bool first) const;
     // The attribute record of the current value (by the heading), or null.
     AGridValueAttr *CurrentAttr() const;
+    // A value's own size as it is shown: rounded to whole screen pixels
+    // (unless the document shows raw sizes), at most kValueSizeCap.
+    static int32_t ValueDisplaySize(int32_t size);
 
     static int32_t Read(ATypedArchive &ar, AGridAxisItem **out);
 

@@ -92,14 +92,21 @@ class AGridAxisPos : public VPos {
     // The item the level's entry stands on (null when none).
     AGridAxisItem *EntryItem(int32_t level) const;
     bool InTotal() const { return flags & kPosInTotal; }
+    // The value count of the entry's item (1 in the no-data state).
+    int32_t EntryValueCount(int32_t level) const;
+    // The level's entry stands on the first item of its list at value 0;
+    // on the last item at its last value.
+    bool AtFirstOfLevel(int32_t level) const;
+    bool AtLastOfLevel(int32_t level) const;
+    // From the level's entry outwards only summary and total items follow
+    // to the end of the axis.
+    bool OnlyTotalsFollow(int32_t level) const;
 
     Entry entries[kGridAxisLevels];
     uint16_t depth = 0;
     int32_t totalLevel = -1;
 
   private:
-    // The value count of the entry's item (1 in the no-data state).
-    int32_t EntryValueCount(int32_t level) const;
     void ResetEntry(int32_t level);
     void LastEntry(int32_t level);
     bool EntryAtFirst(int32_t level) const;
