@@ -142,7 +142,7 @@ int32_t AGridAxisItem::PaintHeader(HDC dc, RECT *rect, AGridAxis *axis, Crosstab
             if (clone.depth > InnerBandNumber(*axis))
                 ClipAlong(&cell, v, column);
             // The walk above may have moved this item to other values.
-            if (axis->ItemAt(&clone) == this)
+            if (axis->ItemAt(position) == this)
                 VItem::PaintHeader(dc, cell, axis, view, pane->Orientation(), &clone);
         }
     }

@@ -39,13 +39,14 @@ class FakePane : public CrosstabHeaderHost {
         hitHeading = item->GetHeading() ? item->GetHeading() : "";
     }
     uint16_t GridFlags() override { return gridFlags; }
-    RECT PaintRect() override { return RECT{-100000, -100000, 100000, 100000}; }
+    RECT PaintRect() override { return paint; }
     int32_t ShowScrollBars() override { return 1; }
     bool SelectionInComposite() override { return true; }
     bool IsTableObjectView() override { return false; }
 
     FakeView view;
     RECT pane{0, 0, 20000, 2 * kBand};
+    RECT paint{-100000, -100000, 100000, 100000};
     int32_t orientation = 1;
     VAxis *axis = nullptr;
     std::unique_ptr<AGridAxisPos> first;
@@ -131,9 +132,9 @@ class CrosstabHeaders : public CrosstabTest {
         pane_.first = Cell(axis, 0);
     }
     // Walks the outermost band as the header pane does, calling each cell.
-    template <class Visit> void WalkOuterBand(AGridAxis &axis, Visit visit) {
+    template <class Visit> void WalkOuterBand(AGridAxis &axis, Visit visit, uint16_t flags = 0) {
         AGridAxisPos walk(*pane_.first);
-        walk.flags |= kPosGridFirst | kPosGridSecond;
+        walk.flags |= kPosGridFirst | kPosGridSecond | flags;
         walk.SetLevel(axis.LevelCount());
         LONG at = 0;
         while (!walk.AtEnd()) {
@@ -169,6 +170,9 @@ TEST_F(CrosstabHeaders, OuterCellsPaintTheirNestedCellsAndReportTheirSpan) {
         const char *what;
         LONG paneLeft;
         bool hideTwo; // the value "2" of NUM is 0 long
+        LONG paintRight;
+        uint32_t render;
+        uint16_t walkFlags;
         // Each heading with the cell it must start in (left, right) and its
         // band (0 outer, 1 inner), in the order painted.
         std::vector<std::tuple<std::string, LONG, LONG, int>> cells;
@@ -178,6 +182,9 @@ TEST_F(CrosstabHeaders, OuterCellsPaintTheirNestedCellsAndReportTheirSpan) {
         {"whole",
          0,
          false,
+         100000,
+         0,
+         0,
          {{"1", 0, 1500, 1},
           {"2", 1500, 3000, 1},
           {"3", 3000, 4500, 1},
@@ -192,6 +199,9 @@ TEST_F(CrosstabHeaders, OuterCellsPaintTheirNestedCellsAndReportTheirSpan) {
         {"hidden value",
          0,
          true,
+         100000,
+         0,
+         0,
          {{"1", 0, 1500, 1},
           {"3", 1500, 3000, 1},
           {"Total", 3000, ada - 1500, 1},
@@ -206,6 +216,9 @@ TEST_F(CrosstabHeaders, OuterCellsPaintTheirNestedCellsAndReportTheirSpan) {
         {"pane starts inside Ada",
          2000,
          false,
+         100000,
+         0,
+         0,
          {{"2", 1500, 3000, 1},
           {"3", 3000, 4500, 1},
           {"Total", 4500, ada, 1},
@@ -216,6 +229,35 @@ TEST_F(CrosstabHeaders, OuterCellsPaintTheirNestedCellsAndReportTheirSpan) {
           {"Total", ada + 4500, 2 * ada, 1},
           {"Cy", ada, 2 * ada, 0},
           {"Total", 2 * ada, 2 * ada + kOuterTotalSize, 0}}},
+        // Cells beyond the paint rectangle are left alone, unless the
+        // header renders a copy.
+        {"paint rectangle",
+         0,
+         false,
+         5000,
+         0,
+         0,
+         {{"1", 0, 1500, 1}, {"2", 1500, 3000, 1}, {"3", 3000, 4500, 1}, {"Total", 4500, ada, 1}, {"Ada", 0, ada, 0}}},
+        {"rendered copy",
+         0,
+         false,
+         5000,
+         kRenderCopy,
+         0,
+         {{"1", 0, 1500, 1},
+          {"2", 1500, 3000, 1},
+          {"3", 3000, 4500, 1},
+          {"Total", 4500, ada, 1},
+          {"Ada", 0, ada, 0},
+          {"1", ada, ada + 1500, 1},
+          {"2", ada + 1500, ada + 3000, 1},
+          {"3", ada + 3000, ada + 4500, 1},
+          {"Total", ada + 4500, 2 * ada, 1},
+          {"Cy", ada, 2 * ada, 0},
+          {"Total", 2 * ada, 2 * ada + kOuterTotalSize, 0}}},
+        // Invalidate mode paints nothing (the cells lie outside the
+        // selection).
+        {"invalidate mode", 0, false, 100000, 0, kPosInvalidate, {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -226,14 +268,19 @@ TEST_F(CrosstabHeaders, OuterCellsPaintTheirNestedCellsAndReportTheirSpan) {
         }
         Attach(*axis);
         pane_.pane.left = c.paneLeft;
+        pane_.paint.right = c.paintRight;
+        pane_.view.render = c.render;
         testkit::DcJournal journal;
         std::vector<LONG> spans;
-        WalkOuterBand(*axis, [&](AGridAxisItem &item, AGridAxisPos &walk, LONG at, int32_t size) {
-            RECT r{at, 0, at + size, 0};
-            item.PaintHeader(memory_.dc, &r, axis.get(), &pane_, &walk);
-            spans.push_back(r.right - r.left);
-            return true;
-        });
+        WalkOuterBand(
+            *axis,
+            [&](AGridAxisItem &item, AGridAxisPos &walk, LONG at, int32_t size) {
+                RECT r{at, 0, at + size, 0};
+                item.PaintHeader(memory_.dc, &r, axis.get(), &pane_, &walk);
+                spans.push_back(r.right - r.left);
+                return true;
+            },
+            c.walkFlags);
         const std::vector<Drawn> drawn = TextsOf(journal, memory_.dc);
         ASSERT_EQ(drawn.size(), c.cells.size());
         for (size_t i = 0; i < drawn.size(); ++i) {
