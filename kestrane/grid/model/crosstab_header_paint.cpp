@@ -127,15 +127,16 @@ int32_t AGridAxisItem::PaintHeader(HDC dc, RECT *rect, AGridAxis *axis, Crosstab
 
     GridViewHost *view = pane->View();
     if (clone.flags & kPosInvalidate) {
-        if (view && axis->IsInSelection(&clone, pane->GridFlags())) {
+        if (view && view->Window() && axis->IsInSelection(&clone, pane->GridFlags())) {
             const int32_t pixel = ZoomDivisor();
             InflateRect(&r, 3 * pixel, 3 * pixel);
             LPtoDP(dc, reinterpret_cast<POINT *>(&r), 2);
             InvalidateRect(view->Window(), &r, FALSE);
         }
     } else {
-        const bool partialMatch = (position->flags & kPosPartialPaint) && gPartialRepaintRoot &&
-                                  clone.CompareLevel(*gPartialRepaintRoot, gPartialRepaintRoot->depth - 1) == 0;
+        const AGridAxisPos *root = gPartialRepaintRoot;
+        const bool partialMatch = (position->flags & kPosPartialPaint) && root &&
+                                  clone.CompareLevel(*root, root->depth > 0 ? root->depth - 1 : 0) == 0;
         const bool overlaps = FarAlong(r, column) > NearAlong(c, column) && NearAlong(r, column) < FarAlong(c, column);
         if (view && (partialMatch || overlaps || state.alternate || state.smart)) {
             RECT cell = r;
