@@ -42,7 +42,7 @@ class FakePane : public CrosstabHeaderHost {
     RECT PaintRect() override { return paint; }
     int32_t ShowScrollBars() override { return 1; }
     bool SelectionInComposite() override { return true; }
-    bool IsTableObjectView() override { return false; }
+    bool IsTableObjectView() override { return tableObject; }
 
     FakeView view;
     RECT pane{0, 0, 20000, 2 * kBand};
@@ -54,6 +54,7 @@ class FakePane : public CrosstabHeaderHost {
     bool overlay = false;
     RECT target{0, 2 * kBand, 20000, 5000};
     uint16_t gridFlags = 0;
+    bool tableObject = false;
     AGridAxisItem *hitItem = nullptr;
     int32_t hitDepth = -1;
     std::string hitHeading;
@@ -358,6 +359,50 @@ TEST_F(CrosstabHeaders, GroupLinesThickenWithTheBandAndTotalsLineBefore) {
         return true;
     });
     EXPECT_EQ(none.Count(KstJournalKind::Line), 0u);
+}
+
+TEST_F(CrosstabHeaders, BoundaryRuleByRoleColourAndView) {
+    struct Case {
+        const char *what;
+        int32_t cell, depth; // the cell's position (cells as below), its band
+        bool tableObject;
+        uint32_t colour;
+        int32_t lastVisible; // cell, -1 none
+        uint32_t flags;
+        uint32_t lineColour;
+        uint16_t width;
+    };
+    // Cells: Ada/1 0, Ada/2 1, Ada/3 2, Ada/total 3, Cy/1 4, grand total 8.
+    constexpr uint32_t blue = 0x02000080, none = 0xFF000000, black = 0x02000000;
+    const Case cases[] = {
+        {"inner value", 0, 1, false, blue, -1, kBoundaryAfter, blue, 160},
+        {"last value of a field", 2, 1, false, blue, -1, 0, blue, 0},
+        {"outer value", 0, 2, false, blue, -1, kBoundaryAfter, blue, 320},
+        {"outer value at the last visible cell", 0, 2, false, blue, 1, 0, blue, 0},
+        {"total before more groups", 3, 1, false, blue, -1, kBoundaryAfter, blue, 320},
+        {"grand total", 8, 2, false, blue, -1, kBoundaryBefore, blue, 320},
+        {"no colour", 0, 2, false, none, -1, 0, none, 0},
+        {"table object: first cell", 0, 2, true, none, -1, kBoundaryAfter | kBoundaryFirstExtra, black, 320},
+        {"table object: last cell", 8, 2, true, blue, -1, kBoundaryBefore | kBoundaryLastExtra, blue, 320},
+        {"table object: first inner cell", 0, 1, true, blue, -1, kBoundaryAfter, blue, 160},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        auto axis = GroupAxis();
+        axis->cellFormat.style.lineColour = c.colour;
+        Attach(*axis);
+        pane_.tableObject = c.tableObject;
+        pane_.last = c.lastVisible >= 0 ? Cell(*axis, c.lastVisible) : nullptr;
+        auto at = Cell(*axis, c.cell);
+        at->SetLevel(c.depth);
+        AGridAxisItem *item = AGridAxis::AsAxisItem(axis->ItemAt(at.get()));
+        ASSERT_NE(item, nullptr);
+        VCellFormat style;
+        style.style.lineWidth = 0;
+        EXPECT_EQ(item->BoundaryRule(axis.get(), &pane_, at.get(), &style), c.flags);
+        EXPECT_EQ(style.style.lineColour, c.lineColour);
+        EXPECT_EQ(style.style.lineWidth, c.width);
+    }
 }
 
 TEST_F(CrosstabHeaders, ASpanningCellIsBoundedByTheVisiblePart) {
