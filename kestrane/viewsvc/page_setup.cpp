@@ -6,6 +6,7 @@
 
 #include "kestrane/shell/appstate.h"
 #include "kestrane/shell/messages.h"
+#include "kestrane/shell/propatoms.h"
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/viewsvc/print.h"
 #include "kestrane/viewsvc/printer.h"
@@ -14,6 +15,7 @@
 #include "platform/kernel/memory.h"
 #include "platform/kernel/module.h"
 #include "platform/user/commdlg.h"
+#include "platform/user/user.h"
 
 namespace {
 
@@ -25,17 +27,60 @@ constexpr LPARAM kPageSetupCustomData = 4;
 // Views whose print set-up dialog runs with the set-up hook.
 constexpr uint16_t kPrintSetupHookedView = 0x0040;
 
-// The library takes the request as an untyped pointer.
+// The library takes the request as an untyped pointer; its page set-up
+// dialog is its entry of ordinal 2.
 using PageSetupFn = BOOL (*)(void *);
+constexpr WORD kPageSetupOrdinal = 2;
+
+// Controls of the page set-up dialog the dialog helper leaves alone.
+constexpr int kPageSetupOwnControls[] = {1080, 1081, 1082};
+// A print set-up request of this custom data runs with the printer and
+// paper controls disabled, and answers its own help context.
+constexpr LPARAM kPrintSetupLocked = 8;
+constexpr int kPrintSetupLockedControls[] = {1084, 612, 613, 611};
+constexpr UINT kMsgHelpContextQuery = 1997;
+constexpr UINT_PTR kPrintSetupLockedHelp = 333339;
+// The entry of the program's property key in the property-atom table.
+constexpr int kProgramPropertyEntry = 0;
 
 int32_t ToShown(int32_t documentUnits, bool metric) {
     const int64_t thousandths = int64_t(DocUnitsToPixels(documentUnits)) * 1000 / 1440;
     return int32_t(metric ? thousandths * 127 / 50 : thousandths);
 }
 
-UINT_PTR CALLBACK PageSetupHook(HWND, UINT, WPARAM, LPARAM) { return 0; }
-
 } // namespace
+
+UINT_PTR CALLBACK PageSetupHook(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    static const UINT subclass = RegisterWindowMessageA("ZVSDLG_SUBCLASSWND");
+    if (message != subclass || !lParam)
+        return 0;
+    const int id = GetDlgCtrlID(HWND::FromValue(uint32_t(wParam)));
+    for (int own : kPageSetupOwnControls)
+        if (id == own && GetParent(HWND::FromValue(uint32_t(wParam))) == dialog)
+            *reinterpret_cast<uint16_t *>(lParam) = 0; // the helper keeps off it
+    return 0;
+}
+
+UINT_PTR CALLBACK PrintSetupHook(HWND dialog, UINT message, WPARAM, LPARAM lParam) {
+    const ATOM key = PropertyAtom(kProgramPropertyEntry);
+    if (message == WM_INITDIALOG) {
+        const auto *request = reinterpret_cast<const PRINTDLGA *>(lParam);
+        const LPARAM custom = request ? request->lCustData : 0;
+        // A handle holds no pointer: the request's custom data is what the
+        // dialog asks of it later.
+        if (key)
+            SetPropA(dialog, MAKEINTRESOURCEA(key), HANDLE::FromValue(uint32_t(custom)));
+        if (custom != kPrintSetupLocked)
+            return 0;
+        for (int id : kPrintSetupLockedControls)
+            EnableWindow(GetDlgItem(dialog, id), FALSE);
+        return 1;
+    }
+    if (message == kMsgHelpContextQuery && key &&
+        LPARAM(GetPropA(dialog, MAKEINTRESOURCEA(key)).Value()) == kPrintSetupLocked)
+        return kPrintSetupLockedHelp;
+    return 0;
+}
 
 PageSetupMeasures ComputePageSetupMeasures(const ViewData &v, bool metric) {
     const RECT &page = v.pageRect, &body = v.bodyRect;
@@ -154,7 +199,8 @@ int RunPageSetup(HGLOBAL *devMode, int *changed) {
     request.lCustData = kPageSetupCustomData;
     request.lpfnPageSetupHook = PageSetupHook;
     HMODULE module = LoadLibraryA(kPrinterAccessLibrary);
-    auto run = module ? reinterpret_cast<PageSetupFn>(GetProcAddress(module, "PrinterPageSetup")) : nullptr;
+    auto run =
+        module ? reinterpret_cast<PageSetupFn>(GetProcAddress(module, MAKEINTRESOURCEA(kPageSetupOrdinal))) : nullptr;
     const BOOL confirmed = run ? run(&request) : FALSE;
     if (module)
         FreeLibrary(module);
