@@ -306,7 +306,8 @@ int32_t FindSelectedValues(mmViewWin *view) {
     const uint16_t find = h.endFindMode();
     if (!find || !h.createFindResult(editable ? 3 : 2, find))
         return FindFromValuesFailed();
-    if (!h.generateView || !h.generateView())
+    const HGLOBAL made = h.generateDesignObjects ? h.generateDesignObjects(nullptr) : HGLOBAL();
+    if (!made || !h.switchToView || h.switchToView(made) != 1)
         ReloadGridView(view);
     return 1;
 }
