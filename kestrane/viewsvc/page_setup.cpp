@@ -20,6 +20,7 @@
 namespace {
 
 constexpr int32_t kMsgPrinterFailed = 33104;
+constexpr int32_t kPrinterDialogFailed = -900;
 // The offset of the measurement system in the international settings.
 constexpr size_t kIntlMeasureOffset = 13;
 constexpr uint32_t kPageSetupFlags = PSD_MARGINS | PSD_ENABLEPAGESETUPHOOK | PSD_DISABLEMARGINS;
@@ -145,6 +146,20 @@ void PrepareDevMode(HGLOBAL *devMode) {
     }
 }
 
+// A printer dialog's failure through the central error report (code -900,
+// message 33104): the error code and the printer's names.
+void ReportPrinterFailure(int32_t error, const char *driver, const char *device, const char *port) {
+    DbErrorRecord record;
+    record.code = kPrinterDialogFailed;
+    record.messageId = kMsgPrinterFailed;
+    record.count = error;
+    record.texts[0] = driver;
+    record.texts[1] = device;
+    record.texts[2] = port;
+    record.style = MB_ICONSTOP;
+    ReportDbError(&record);
+}
+
 // What a dialog answered: when confirmed, its device mode and the printer
 // it names are taken over (names that do not fit the printer's buffer are
 // refused, never cut short); a failure is reported (33104). The names
@@ -160,16 +175,15 @@ int TakeOverDialogAnswer(BOOL confirmed, HGLOBAL names, HGLOBAL chosenMode, HGLO
             const int taken =
                 TakeOverPrinterNames(base + n->wDeviceOffset, base + n->wDriverOffset, base + n->wOutputOffset);
             if (taken < 0) {
-                ShowMessageById(kMsgPrinterFailed, MB_ICONSTOP, int32_t(-1), base + n->wDriverOffset,
-                                base + n->wDeviceOffset, base + n->wOutputOffset);
+                ReportPrinterFailure(-1, base + n->wDriverOffset, base + n->wDeviceOffset, base + n->wOutputOffset);
                 answer = 0;
             } else if (changed) {
                 *changed = taken;
             }
         }
     } else if (const DWORD error = CommDlgExtendedError(); error != 0) {
-        ShowMessageById(kMsgPrinterFailed, MB_ICONSTOP, int32_t(error), n ? base + n->wDriverOffset : "",
-                        n ? base + n->wDeviceOffset : "", n ? base + n->wOutputOffset : "");
+        ReportPrinterFailure(int32_t(error), n ? base + n->wDriverOffset : "", n ? base + n->wDeviceOffset : "",
+                             n ? base + n->wOutputOffset : "");
     }
     if (n)
         GlobalUnlock(names);

@@ -65,12 +65,13 @@ int32_t AGridPane::OnButtonDown(MessageRecord &record) {
     }
     if (right)
         return VPane::OnButtonDown(record);
-    // Held still, the press becomes a drag of the selected cells.
-    if (view->HasParts() && view->selection->corners.startX && !view->IsStandalone() && !doubleClick)
-        BeginDragPending(RecordPoint(record), kDragDelayFactor, record.window ? record.window : HostWindow());
     // Beyond the last row or column nothing is selected.
     if (!view->HasParts() || !HitTest(RecordPointTwips(record), 0))
         return 0;
+    // Held still, the press on a cell becomes a drag of the selected cells
+    // (the release that ends it comes here: the pane holds the mouse).
+    if (view->selection->corners.startX && !view->IsStandalone() && !doubleClick)
+        BeginDragPending(RecordPoint(record), kDragDelayFactor, record.window ? record.window : HostWindow());
     VCellRangeBase *s = view->selection;
     VRange cell(hotCell.first, hotCell.second);
     const bool headerSelection = (view->xAxis && view->xAxis->span.start) || (view->yAxis && view->yAxis->span.start);

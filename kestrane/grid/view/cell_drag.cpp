@@ -63,10 +63,11 @@ int32_t OnDragPendingTimer(mmViewWin *view, HWND window) {
         return 1;
     }
     CancelDragPending(window);
-    if (!view || !view->HasParts())
+    // Only while the press goes on: a data pane of the view holds the mouse.
+    auto *pane = dynamic_cast<AGridPane *>(CaptureObject());
+    if (!view || !view->HasParts() || !pane || pane->view != view)
         return 1;
-    if (view->activePane && view->activePane->IsDataPane())
-        static_cast<AGridPane *>(view->activePane)->EndSelecting(window);
+    pane->EndSelecting(window);
     DragSelectedCells(view);
     return 1;
 }

@@ -31,9 +31,9 @@ bool IsBeyondDragThreshold(POINT point);
 // Ends a pending drag: its timer on window killed. 1.
 int32_t CancelDragPending(HWND window);
 
-// The drag timer of the view's window fired: a pending drag ends the
-// active pane's selecting and drags the selected block (DragSelectedCells).
-// 1 when the timer was the drag's.
+// The drag timer of the view's window fired: while a data pane of the view
+// still holds the mouse, a pending drag ends its selecting and drags the
+// selected block (DragSelectedCells). 1.
 int32_t OnDragPendingTimer(mmViewWin *view, HWND window);
 // Drags the selected block's text until the button is let go (dropped on
 // the view's window when it is there) or Escape is pressed. 1 when it was
