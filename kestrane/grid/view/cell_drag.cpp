@@ -6,6 +6,7 @@
 #include "kestrane/grid/view/view_render.h"
 #include "kestrane/grid/view/view_window.h"
 #include "kestrane/shell/appstate.h"
+#include "kestrane/shell/containers.h"
 #include "platform/user/input.h"
 #include "platform/user/messages.h"
 #include "platform/user/user.h"

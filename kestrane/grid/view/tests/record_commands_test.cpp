@@ -901,8 +901,9 @@ TEST_F(RecordCommandsTest, TextDroppedOnACellIsPastedFromIt) {
         EXPECT_FALSE(view_->droppedTable);
         for (const auto &[number, name] : c.names)
             EXPECT_EQ(NameOf(view_, number), name) << number;
-        if (c.absent[0])
+        if (c.absent[0]) {
             EXPECT_EQ(TableBytes().find(c.absent), std::string::npos);
+        }
     }
     // Another window's drag is not the view's.
     GridDropRecord other;
