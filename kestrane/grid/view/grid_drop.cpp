@@ -124,10 +124,7 @@ int32_t GridDropStep(mmViewWin *view, GridDropRecord *drop) {
         const VRange at(cell.first, cell.second);
         view->SetActivePane(pane, at, 0, 0);
         VCellCorners corners;
-        corners.startX = ClonePosition(at.first);
-        corners.startY = ClonePosition(at.second);
-        corners.endX = ClonePosition(at.first);
-        corners.endY = ClonePosition(at.second);
+        SetCornersToCell(&corners, at.first, at.second);
         view->ChangeSelection(corners, 0);
         InvertWindowBorder(window, kDropFrameWidth);
         // A message word holds no pointer: the view keeps the table until

@@ -77,6 +77,14 @@ class RecordCommandsTest : public GridViewTest {
         GridViewTest::TearDown();
     }
     int32_t Command(uint32_t id, uint32_t lParam = 0) { return view_->HandleCommand(window_, id, lParam, 0); }
+    // Columns 50 pixels wide: the first data pane's rectangle (client
+    // pixels), whose column k spans 50 * k to 50 * (k + 1), rows 16 each.
+    RECT NarrowColumns() {
+        for (VItem *item : static_cast<VListAxis *>(view_->xAxis)->items)
+            item->SetSize(50 * AppState().twipsPerPixel);
+        LayoutViewWindow(view_);
+        return view_->panes[0]->GetRectInRoot();
+    }
     AJoinRecord *Current() { return static_cast<AJoinRecord *>(doc_.editState.record); }
     int32_t Count() { return view_->yAxis->CellCount(); }
     int32_t Found() { return FoundSetRecordCount(set_); }
@@ -848,11 +856,7 @@ TEST_F(RecordCommandsTest, PastingTablesOfTextWritesTheRecords) {
 // after the question). The column header, the last column for a table of
 // two columns, or No to the question change nothing.
 TEST_F(RecordCommandsTest, TextDroppedOnACellIsPastedFromIt) {
-    const int32_t tpp = AppState().twipsPerPixel;
-    for (VItem *item : static_cast<VListAxis *>(view_->xAxis)->items)
-        item->SetSize(50 * tpp);
-    LayoutViewWindow(view_);
-    const RECT pane = view_->panes[0]->GetRectInRoot();
+    const RECT pane = NarrowColumns();
     const RECT header = view_->columnHeaders[0]->GetRectInRoot();
     struct Case {
         const char *name;
@@ -916,11 +920,7 @@ TEST_F(RecordCommandsTest, TextDroppedOnACellIsPastedFromIt) {
 // fires, the press drags the selected cell's text: let go on another cell,
 // it is pasted there.
 TEST_F(RecordCommandsTest, APressHeldStillDragsTheCellToAnother) {
-    const int32_t tpp = AppState().twipsPerPixel;
-    for (VItem *item : static_cast<VListAxis *>(view_->xAxis)->items)
-        item->SetSize(50 * tpp);
-    LayoutViewWindow(view_);
-    const RECT pane = view_->panes[0]->GetRectInRoot();
+    const RECT pane = NarrowColumns();
     auto at = [&](int row, int dx = 0) { return POINT{pane.left + 75 + dx, pane.top + row * 16 + 8}; };
     auto mouse = [&](UINT message, POINT p) {
         SendMessageA(window_, message, message == WM_LBUTTONUP ? 0 : MK_LBUTTON,
