@@ -11,6 +11,7 @@
 #include "kestrane/grid/panes/header_pane.h"
 #include "kestrane/grid/view/record_services.h"
 #include "kestrane/grid/view/view_window.h"
+#include "kestrane/shell/appstate.h"
 #include "kestrane/shell/messages.h"
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/viewsvc/hooks.h"
@@ -87,6 +88,10 @@ VPane *PaneAtPoint(mmViewWin *view, POINT point, bool widenHeaders, bool forDrop
 bool CanDropOn(mmViewWin *view, VPane *pane, VHeaderPane *) {
     if (!view || !pane || view->IsStandalone())
         return true;
+    // Nothing lands while the document's data cannot be used.
+    if (const ViewServiceHooks &v = ViewServices();
+        v.checkDataReady && !v.checkDataReady(AppState().currentViewDataHandle, 0))
+        return false;
     if (IsWorksheet(view) && pane->IsDataPane())
         return false;
     if (const DocumentData *d = Doc(); d && (d->modeWord & kModeFind)) {

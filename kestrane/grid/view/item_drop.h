@@ -44,8 +44,9 @@ void EndItemDrag(mmViewWin *view);
 VPane *PaneAtPoint(mmViewWin *view, POINT point, bool widenHeaders, bool forDrop);
 
 // Whether pane takes the items dragged from source: always with no pane or
-// on a stand-alone view; never a worksheet's data pane; in find mode only
-// the header of a list of columns.
+// on a stand-alone view; never while the document's data cannot be used,
+// nor on a worksheet's data pane; in find mode only the header of a list of
+// columns.
 bool CanDropOn(mmViewWin *view, VPane *pane, VHeaderPane *source);
 
 // The worksheet's selected items of source dropped on target, the header

@@ -15,6 +15,7 @@
 #include "kestrane/shell/messages.h"
 #include "kestrane/shell/resources.h"
 #include "kestrane/viewsvc/docdata.h"
+#include "kestrane/viewsvc/hooks.h"
 #include "platform/testkit/dc_journal.h"
 #include "platform/testkit/testkit.h"
 #include "platform/user/user.h"
@@ -93,6 +94,11 @@ TEST_F(ItemDropTest, WhichPanesTakeADrop) {
     doc_.modeWord |= kModeFind;
     EXPECT_TRUE(CanDropOn(view_, Columns(), Columns()));
     EXPECT_FALSE(CanDropOn(view_, Rows(), Columns())) << "the record header in find mode";
+    doc_.modeWord &= uint16_t(~kModeFind);
+    ViewServices().checkDataReady = [](HGLOBAL, int) { return 0; };
+    EXPECT_FALSE(CanDropOn(view_, Columns(), Columns())) << "the data cannot be used now";
+    EXPECT_TRUE(CanDropOn(view_, nullptr, Columns()));
+    ViewServices().checkDataReady = nullptr;
 }
 
 // While a column is dragged the view knows the drag: the header it came
