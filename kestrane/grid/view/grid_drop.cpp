@@ -49,12 +49,18 @@ void InvertWindowBorder(HWND window, int32_t width) {
     HDC dc = GetDC(window);
     if (!dc)
         return;
+    // In pixels, whatever mapping the window's own context keeps.
+    const int saved = SaveDC(dc);
+    SetMapMode(dc, MM_TEXT);
+    SetWindowOrgEx(dc, 0, 0, nullptr);
+    SetViewportOrgEx(dc, 0, 0, nullptr);
     const int32_t w = r.right - r.left, h = r.bottom - r.top;
     // Top and bottom across the whole width, the sides between them.
     PatBlt(dc, r.left, r.top, w, width, DSTINVERT);
     PatBlt(dc, r.left, r.bottom - width, w, width, DSTINVERT);
     PatBlt(dc, r.left, r.top + width, width, h - 2 * width, DSTINVERT);
     PatBlt(dc, r.right - width, r.top + width, width, h - 2 * width, DSTINVERT);
+    RestoreDC(dc, saved);
     ReleaseDC(window, dc);
 }
 

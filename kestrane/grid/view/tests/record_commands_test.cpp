@@ -885,8 +885,14 @@ TEST_F(RecordCommandsTest, TextDroppedOnACellIsPastedFromIt) {
         drop.target = window_;
         drop.point = c.at;
         ClientToScreen(window_, &drop.point);
+        // The frame inverts the window's edge while the drag is over it (its
+        // context maps twips: the pixel (1, 1) stands at 15 twips).
+        HDC dc = GetDC(window_);
+        const int32_t pixel = AppState().twipsPerPixel;
+        const COLORREF edge = GetPixel(dc, pixel, pixel);
         EXPECT_EQ(GridDropStep(view_, &drop), 1);
         ASSERT_TRUE(drop.table);
+        EXPECT_NE(GetPixel(dc, pixel, pixel), edge);
         for (const int step : {kDropStepOver, kDropStepDrop}) {
             drop.step = step;
             EXPECT_EQ(GridDropStep(view_, &drop), c.answer) << step;
@@ -895,6 +901,8 @@ TEST_F(RecordCommandsTest, TextDroppedOnACellIsPastedFromIt) {
             drop.step = kDropStepLeave;
             EXPECT_EQ(GridDropStep(view_, &drop), 1);
         }
+        EXPECT_EQ(GetPixel(dc, pixel, pixel), edge) << "the frame is gone";
+        ReleaseDC(window_, dc);
         g_questions = 0;
         g_answer = IDNO;
         MSG m{};
