@@ -385,16 +385,28 @@ HWND ActiveViewWindow() {
     return view;
 }
 
-// A find made from a worksheet's selected values: the find subsystem's
-// requests and find result, and a new worksheet of the records found.
-int32_t ShowFoundRecordsView() {
+// Whether the current document's found set was made by a find with
+// conditions (not every record, nor a sort alone).
+int32_t IsFindInForce() {
+    DocumentData *d = Doc();
+    auto *set = d ? static_cast<AFoundSet *>(d->foundSet) : nullptr;
+    const FindSortState *state = set ? FindSortStateOf(set, false) : nullptr;
+    return state && state->foundFind ? 1 : 0;
+}
+
+// A new worksheet view of the current document's found set, over the
+// fields of fieldList (a counted list of field IDs; null: every field): its
+// handle, null when none could be made. A find made from a worksheet's
+// selected values shows its records in one.
+HGLOBAL GenerateDesignObjects(const void *fieldList) {
     HWND window = ActiveViewWindow();
     AJoin *join = CurrentJoin();
     std::string name;
     if (!window || !join || !MakeUniqueViewName(join, kViewKindWorksheet, &name, nullptr))
-        return 0;
-    HGLOBAL view = CreateViewInWindow(window, name.c_str(), kViewKindWorksheet, 0, nullptr);
-    return view && SwitchToView(0, view, 1) == 1 ? 1 : 0;
+        return HGLOBAL();
+    const int count = fieldList ? int(*static_cast<const uint32_t *>(fieldList)) : 0;
+    const void *fields = fieldList ? static_cast<const uint32_t *>(fieldList) + 1 : nullptr;
+    return CreateViewInWindow(window, name.c_str(), kViewKindWorksheet, count, fields);
 }
 
 void InstallGridFinds() {
@@ -409,7 +421,8 @@ void InstallGridFinds() {
     h.dropFindMode = [] { DropFindRequests(CurrentJoin()); };
     h.foundSetEditable = FoundSetIsEditable;
     h.createFindResult = CreateFindResult;
-    h.generateView = ShowFoundRecordsView;
+    h.generateDesignObjects = GenerateDesignObjects;
+    h.switchToView = [](HGLOBAL view) { return int32_t(SwitchToView(0, view, 1)); };
     h.snapshotState = GetSnapshotState;
     h.restoreFromSnapshot = RestoreFromSnapshot;
 }
@@ -857,6 +870,7 @@ void RegisterViewCommands() {
                      [](UINT id) { return FormBrowseEnabled(id) || (ActiveWorksheet() && RecordCommandState(id)); },
                      nullptr});
     GridViewServices().fillField = [](FieldID field) { return int32_t(FillFieldCommandFor(field)); };
+    GridViewServices().isFindInForce = IsFindInForce;
     // In design the same command inserts a picture object from a file.
     RegisterCommand(
         IDM_IMPORT_PICTURE,

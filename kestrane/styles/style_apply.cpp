@@ -141,12 +141,22 @@ void ApplyStyleVersionToArea(const AStyleSheet &next, const AStyleSheet *old, Ar
 
 } // namespace
 
+void AStyleSheet::ApplyToContainer(PanelContainer *container, const AStyleSheet *old) const {
+    if (container)
+        ApplyStyleVersionToArea(*this, old, &container->style, &container->frameSides, &container->styleRef);
+}
+
+void AStyleSheet::ApplyToEntry(PanelEntry *entry, const AStyleSheet *old) const {
+    if (entry)
+        ApplyStyleVersionToArea(*this, old, &entry->style, &entry->frameSides, &entry->styleRef);
+}
+
 void ApplyStyleVersionToContainer(const AStyleSheet &next, const AStyleSheet *old, PanelContainer *container) {
-    ApplyStyleVersionToArea(next, old, &container->style, &container->frameSides, &container->styleRef);
+    next.ApplyToContainer(container, old);
 }
 
 void ApplyStyleVersionToPanel(const AStyleSheet &next, const AStyleSheet *old, PanelEntry *entry) {
-    ApplyStyleVersionToArea(next, old, &entry->style, &entry->frameSides, &entry->styleRef);
+    next.ApplyToEntry(entry, old);
 }
 
 int32_t AddStyleFromArea(AJoin *join, AreaRef *area, const std::string &name) {

@@ -44,7 +44,8 @@ struct AreaRef;
 int32_t *ApplyStyleToObject(int32_t ref, PanelEntry *entry, AJoin *join);
 int32_t *ApplyStyleToContainer(int32_t ref, PanelContainer *container, AJoin *join);
 // A new version of a container's or panel entry's style over the one it
-// had (old; null: the fields themselves), their reference kept.
+// had (old; null: the fields themselves), their reference kept: next's
+// ApplyToContainer and ApplyToEntry.
 void ApplyStyleVersionToContainer(const AStyleSheet &next, const AStyleSheet *old, PanelContainer *container);
 void ApplyStyleVersionToPanel(const AStyleSheet &next, const AStyleSheet *old, PanelEntry *entry);
 // View flags with which the root container's style goes on to the strips.

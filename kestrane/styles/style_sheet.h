@@ -7,6 +7,9 @@
 
 #include "kestrane/styles/style_attrs.h"
 
+struct PanelContainer;
+struct PanelEntry;
+
 // A style reference: the style's index in its array (low half; bit 15 marks
 // a local variant) and the array's number (high half). -1 is no style.
 struct AStyleRef {
@@ -65,6 +68,13 @@ class AStyleSheet {
     void AssignFormat(const AStyleSheet &other);
     // Label flags of the label position.
     uint16_t LabelFlags() const { return label.Flags(); }
+
+    // A container's or panel entry's drawing fields moved from old (null:
+    // what they show now) to this style through the second object style: a
+    // member changes where both styles define it and the target still shows
+    // old's value. The target's reference is kept (style_apply.cpp).
+    void ApplyToContainer(PanelContainer *container, const AStyleSheet *old) const;
+    void ApplyToEntry(PanelEntry *entry, const AStyleSheet *old) const;
 
     // Stored record (its tag not included).
     int32_t Write(ATypedArchive &ar) const;

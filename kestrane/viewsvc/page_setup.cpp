@@ -6,6 +6,7 @@
 
 #include "kestrane/shell/appstate.h"
 #include "kestrane/shell/messages.h"
+#include "kestrane/shell/propatoms.h"
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/viewsvc/print.h"
 #include "kestrane/viewsvc/printer.h"
@@ -14,10 +15,12 @@
 #include "platform/kernel/memory.h"
 #include "platform/kernel/module.h"
 #include "platform/user/commdlg.h"
+#include "platform/user/user.h"
 
 namespace {
 
 constexpr int32_t kMsgPrinterFailed = 33104;
+constexpr int32_t kPrinterDialogFailed = -900;
 // The offset of the measurement system in the international settings.
 constexpr size_t kIntlMeasureOffset = 13;
 constexpr uint32_t kPageSetupFlags = PSD_MARGINS | PSD_ENABLEPAGESETUPHOOK | PSD_DISABLEMARGINS;
@@ -25,17 +28,60 @@ constexpr LPARAM kPageSetupCustomData = 4;
 // Views whose print set-up dialog runs with the set-up hook.
 constexpr uint16_t kPrintSetupHookedView = 0x0040;
 
-// The library takes the request as an untyped pointer.
+// The library takes the request as an untyped pointer; its page set-up
+// dialog is its entry of ordinal 2.
 using PageSetupFn = BOOL (*)(void *);
+constexpr WORD kPageSetupOrdinal = 2;
+
+// Controls of the page set-up dialog the dialog helper leaves alone.
+constexpr int kPageSetupOwnControls[] = {1080, 1081, 1082};
+// A print set-up request of this custom data runs with the printer and
+// paper controls disabled, and answers its own help context.
+constexpr LPARAM kPrintSetupLocked = 8;
+constexpr int kPrintSetupLockedControls[] = {1084, 612, 613, 611};
+constexpr UINT kMsgHelpContextQuery = 1997;
+constexpr UINT_PTR kPrintSetupLockedHelp = 333339;
+// The entry of the program's property key in the property-atom table.
+constexpr int kProgramPropertyEntry = 0;
 
 int32_t ToShown(int32_t documentUnits, bool metric) {
     const int64_t thousandths = int64_t(DocUnitsToPixels(documentUnits)) * 1000 / 1440;
     return int32_t(metric ? thousandths * 127 / 50 : thousandths);
 }
 
-UINT_PTR CALLBACK PageSetupHook(HWND, UINT, WPARAM, LPARAM) { return 0; }
-
 } // namespace
+
+UINT_PTR CALLBACK PageSetupHook(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    static const UINT subclass = RegisterWindowMessageA("ZVSDLG_SUBCLASSWND");
+    if (message != subclass || !lParam)
+        return 0;
+    const int id = GetDlgCtrlID(HWND::FromValue(uint32_t(wParam)));
+    for (int own : kPageSetupOwnControls)
+        if (id == own && GetParent(HWND::FromValue(uint32_t(wParam))) == dialog)
+            *reinterpret_cast<uint16_t *>(lParam) = 0; // the helper keeps off it
+    return 0;
+}
+
+UINT_PTR CALLBACK PrintSetupHook(HWND dialog, UINT message, WPARAM, LPARAM lParam) {
+    const ATOM key = PropertyAtom(kProgramPropertyEntry);
+    if (message == WM_INITDIALOG) {
+        const auto *request = reinterpret_cast<const PRINTDLGA *>(lParam);
+        const LPARAM custom = request ? request->lCustData : 0;
+        // A handle holds no pointer: the request's custom data is what the
+        // dialog asks of it later.
+        if (key)
+            SetPropA(dialog, MAKEINTRESOURCEA(key), HANDLE::FromValue(uint32_t(custom)));
+        if (custom != kPrintSetupLocked)
+            return 0;
+        for (int id : kPrintSetupLockedControls)
+            EnableWindow(GetDlgItem(dialog, id), FALSE);
+        return 1;
+    }
+    if (message == kMsgHelpContextQuery && key &&
+        LPARAM(GetPropA(dialog, MAKEINTRESOURCEA(key)).Value()) == kPrintSetupLocked)
+        return kPrintSetupLockedHelp;
+    return 0;
+}
 
 PageSetupMeasures ComputePageSetupMeasures(const ViewData &v, bool metric) {
     const RECT &page = v.pageRect, &body = v.bodyRect;
@@ -100,6 +146,20 @@ void PrepareDevMode(HGLOBAL *devMode) {
     }
 }
 
+// A printer dialog's failure through the central error report (code -900,
+// message 33104): the error code and the printer's names.
+void ReportPrinterFailure(int32_t error, const char *driver, const char *device, const char *port) {
+    DbErrorRecord record;
+    record.code = kPrinterDialogFailed;
+    record.messageId = kMsgPrinterFailed;
+    record.count = error;
+    record.texts[0] = driver;
+    record.texts[1] = device;
+    record.texts[2] = port;
+    record.style = MB_ICONSTOP;
+    ReportDbError(&record);
+}
+
 // What a dialog answered: when confirmed, its device mode and the printer
 // it names are taken over (names that do not fit the printer's buffer are
 // refused, never cut short); a failure is reported (33104). The names
@@ -115,16 +175,15 @@ int TakeOverDialogAnswer(BOOL confirmed, HGLOBAL names, HGLOBAL chosenMode, HGLO
             const int taken =
                 TakeOverPrinterNames(base + n->wDeviceOffset, base + n->wDriverOffset, base + n->wOutputOffset);
             if (taken < 0) {
-                ShowMessageById(kMsgPrinterFailed, MB_ICONSTOP, int32_t(-1), base + n->wDriverOffset,
-                                base + n->wDeviceOffset, base + n->wOutputOffset);
+                ReportPrinterFailure(-1, base + n->wDriverOffset, base + n->wDeviceOffset, base + n->wOutputOffset);
                 answer = 0;
             } else if (changed) {
                 *changed = taken;
             }
         }
     } else if (const DWORD error = CommDlgExtendedError(); error != 0) {
-        ShowMessageById(kMsgPrinterFailed, MB_ICONSTOP, int32_t(error), n ? base + n->wDriverOffset : "",
-                        n ? base + n->wDeviceOffset : "", n ? base + n->wOutputOffset : "");
+        ReportPrinterFailure(int32_t(error), n ? base + n->wDriverOffset : "", n ? base + n->wDeviceOffset : "",
+                             n ? base + n->wOutputOffset : "");
     }
     if (n)
         GlobalUnlock(names);
@@ -154,7 +213,8 @@ int RunPageSetup(HGLOBAL *devMode, int *changed) {
     request.lCustData = kPageSetupCustomData;
     request.lpfnPageSetupHook = PageSetupHook;
     HMODULE module = LoadLibraryA(kPrinterAccessLibrary);
-    auto run = module ? reinterpret_cast<PageSetupFn>(GetProcAddress(module, "PrinterPageSetup")) : nullptr;
+    auto run =
+        module ? reinterpret_cast<PageSetupFn>(GetProcAddress(module, MAKEINTRESOURCEA(kPageSetupOrdinal))) : nullptr;
     const BOOL confirmed = run ? run(&request) : FALSE;
     if (module)
         FreeLibrary(module);

@@ -35,3 +35,7 @@ int RunPageSetup(HGLOBAL *devMode, int *changed);
 // (PrintServices().runPrintDialog; print-to-file hidden; views of flag
 // 0x0040 with the set-up hook). 1 when confirmed, else 0.
 int RunPrintSetup(HGLOBAL *devMode, int *changed);
+// The page set-up dialog's hook: the dialog helper's subclassing message
+// ("ZVSDLG_SUBCLASSWND") is answered 0 for controls 1080-1082 (the first
+// word of its record cleared), so that the helper leaves them alone. 0.
+UINT_PTR CALLBACK PageSetupHook(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);

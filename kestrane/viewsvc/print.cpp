@@ -354,8 +354,6 @@ int NextPrinterFrame() {
     return UsePrinterDC();
 }
 
-UINT_PTR CALLBACK PrintSetupHook(HWND, UINT, WPARAM, LPARAM) { return 0; }
-
 UINT_PTR CALLBACK PrintHook(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     const ViewData *v = View();
     const int32_t pageCount = v && v->pageCount ? v->pageCount : 1;

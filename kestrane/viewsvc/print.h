@@ -87,7 +87,10 @@ int PrintDocument(HWND window, uint16_t mode, const PRINTDLGA *stored);
 int CheckDefaultPrinter();
 
 UINT_PTR CALLBACK PrintHook(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
-// The set-up button of the print dialog changes nothing here yet.
+// The set-up hook of the print dialogs (page_setup.cpp): on its start the
+// request's custom data is kept on the dialog under the program's property
+// key; custom data 8 disables controls 1084, 612, 613 and 611 and answers
+// the help-context query 1997 with 333339.
 UINT_PTR CALLBACK PrintSetupHook(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR CALLBACK PrintProgressProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 

@@ -64,9 +64,12 @@ class APrinterLib {
 // The printer of the process.
 struct PrinterState {
     std::recursive_mutex lock;
-    char device[kPrinterDeviceSize] = "";
-    const char *driver = kDisplayDriver;
-    const char *port = "";
+    // The device name, then the driver and the port after it in the same
+    // buffer (printerDriver and printerPort point into printerDevice, or at
+    // constants): all three must fit its 160 bytes together.
+    char printerDevice[kPrinterDeviceSize] = "";
+    const char *printerDriver = kDisplayDriver;
+    const char *printerPort = "";
     int32_t state = kPrinterStateUnknown;
     APrinterLib *lib = nullptr;
     bool libraryReported = false;
@@ -82,20 +85,20 @@ PrinterState &State() {
 void ReadProfileDevice(PrinterState &s) {
     char value[kProfileReadSize] = "";
     GetProfileStringA("windows", "device", "", value, sizeof value);
-    std::memset(s.device, 0, sizeof s.device);
-    s.driver = "";
-    s.port = "";
-    if (std::strlen(value) >= sizeof s.device)
+    std::memset(s.printerDevice, 0, sizeof s.printerDevice);
+    s.printerDriver = "";
+    s.printerPort = "";
+    if (std::strlen(value) >= sizeof s.printerDevice)
         return;
-    std::memcpy(s.device, value, std::strlen(value));
-    if (char *comma = std::strchr(s.device, ',')) {
+    std::memcpy(s.printerDevice, value, std::strlen(value));
+    if (char *comma = std::strchr(s.printerDevice, ',')) {
         *comma = 0;
-        s.driver = comma + 1;
+        s.printerDriver = comma + 1;
         if (char *next = std::strchr(comma + 1, ',')) {
             *next = 0;
-            s.port = next + 1;
+            s.printerPort = next + 1;
         } else {
-            s.port = comma + 1 + std::strlen(comma + 1);
+            s.printerPort = comma + 1 + std::strlen(comma + 1);
         }
     }
 }
@@ -171,8 +174,8 @@ int SetUpPrinterDC(int reread) {
         s.state = kPrinterStateUnknown;
         ReadProfileDevice(s);
     }
-    if (!s.device[0] || !s.driver[0])
-        s.device[0] = 0;
+    if (!s.printerDevice[0] || !s.printerDriver[0])
+        s.printerDevice[0] = 0;
     HDC ic = CreateViewDeviceContext(nullptr, 0);
     SetReferenceDC(s, ic);
     BuildFacesFor(s);
@@ -189,15 +192,17 @@ HDC GetPrinterInfoDC() {
 }
 
 int32_t GetPrinterState() { return State().state; }
-const char *GetPrinterDevice() { return State().device; }
-const char *GetPrinterDriverName() { return State().driver; }
-const char *GetPrinterPort() { return State().port; }
+const char *GetPrinterDevice() { return State().printerDevice; }
+const char *GetPrinterDriverName() { return State().printerDriver; }
+const char *GetPrinterPort() { return State().printerPort; }
 
 int PrinterChanged() {
     PrinterState now;
     ReadProfileDevice(now);
     const PrinterState &s = State();
-    return std::strcmp(now.device, s.device) != 0 || std::strcmp(now.driver, s.driver) != 0 ? 1 : 0;
+    return std::strcmp(now.printerDevice, s.printerDevice) != 0 || std::strcmp(now.printerDriver, s.printerDriver) != 0
+               ? 1
+               : 0;
 }
 
 int TakeOverPrinterNames(const char *device, const char *driver, const char *port) {
@@ -205,28 +210,28 @@ int TakeOverPrinterNames(const char *device, const char *driver, const char *por
     PrinterLockGuard lock;
     const size_t deviceLength = std::strlen(device), driverLength = std::strlen(driver);
     const size_t portLength = std::strlen(port);
-    if (!deviceLength || deviceLength + driverLength + portLength + 3 > sizeof s.device)
+    if (!deviceLength || deviceLength + driverLength + portLength + 3 > sizeof s.printerDevice)
         return -1;
-    const int changed = std::strcmp(device, s.device) != 0 ? 1 : 0;
+    const int changed = std::strcmp(device, s.printerDevice) != 0 ? 1 : 0;
     // "device", "driver" and "port" one after the other in the one buffer.
     char names[kPrinterDeviceSize] = {};
     std::memcpy(names, device, deviceLength);
     std::memcpy(names + deviceLength + 1, driver, driverLength);
     std::memcpy(names + deviceLength + driverLength + 2, port, portLength);
-    std::memcpy(s.device, names, sizeof names);
-    s.driver = s.device + deviceLength + 1;
-    s.port = s.device + deviceLength + driverLength + 2;
+    std::memcpy(s.printerDevice, names, sizeof names);
+    s.printerDriver = s.printerDevice + deviceLength + 1;
+    s.printerPort = s.printerDevice + deviceLength + driverLength + 2;
     return changed;
 }
 
 HGLOBAL GetPrinterDevMode(HGLOBAL *handle) {
     PrinterState &s = State();
-    if (!s.lib || !s.lib->documentProperties || !s.device[0]) {
+    if (!s.lib || !s.lib->documentProperties || !s.printerDevice[0]) {
         s.state = kPrinterStateUnknown;
         return HGLOBAL();
     }
     HWND active = GetActiveWindow();
-    LONG size = s.lib->documentProperties(active, HANDLE(), s.device, nullptr, nullptr, 0);
+    LONG size = s.lib->documentProperties(active, HANDLE(), s.printerDevice, nullptr, nullptr, 0);
     if (size < 0) {
         s.state = kPrinterStateUnknown;
         return HGLOBAL();
@@ -235,7 +240,7 @@ HGLOBAL GetPrinterDevMode(HGLOBAL *handle) {
         s.state = kPrinterStateNoDevMode;
         return HGLOBAL();
     }
-    s.state = std::strcmp(s.driver, kTextOnlyDriver) == 0 ? kPrinterStateTTY : kPrinterStateReady;
+    s.state = std::strcmp(s.printerDriver, kTextOnlyDriver) == 0 ? kPrinterStateTTY : kPrinterStateReady;
     if (size < LONG(sizeof(DEVMODEA)))
         size = LONG(sizeof(DEVMODEA));
 
@@ -250,7 +255,7 @@ HGLOBAL GetPrinterDevMode(HGLOBAL *handle) {
             char name[CCHDEVICENAME + 1];
             std::memcpy(name, m->dmDeviceName, CCHDEVICENAME);
             name[CCHDEVICENAME] = 0;
-            bool same = std::strcmp(name, s.device) == 0;
+            bool same = std::strcmp(name, s.printerDevice) == 0;
             GlobalUnlock(old);
             if (same)
                 return HGLOBAL();
@@ -265,11 +270,11 @@ HGLOBAL GetPrinterDevMode(HGLOBAL *handle) {
             GlobalFree(block);
         return old;
     }
-    LONG filled = s.lib->documentProperties(AppState().mainFrame, HANDLE(), s.device, m, nullptr, DM_OUT_BUFFER);
+    LONG filled = s.lib->documentProperties(AppState().mainFrame, HANDLE(), s.printerDevice, m, nullptr, DM_OUT_BUFFER);
     if (filled >= 0) {
         std::memset(m->dmDeviceName, 0, CCHDEVICENAME);
         // The record holds the first characters of a longer device name.
-        lstrcpynA(reinterpret_cast<char *>(m->dmDeviceName), s.device, CCHDEVICENAME);
+        lstrcpynA(reinterpret_cast<char *>(m->dmDeviceName), s.printerDevice, CCHDEVICENAME);
         if (hadOrientation) {
             m->dmOrientation = orientation;
             m->dmFields |= DM_ORIENTATION;
@@ -299,8 +304,9 @@ HDC CreateViewDeviceContext(HGLOBAL *handle, int full) {
     }
     const DEVMODEA *m = mode ? static_cast<const DEVMODEA *>(GlobalLock(mode)) : nullptr;
     HDC dc;
-    if (s.device[0])
-        dc = full ? CreateDCA(s.driver, s.device, "", m) : CreateICA(s.driver, s.device, "", m);
+    if (s.printerDevice[0])
+        dc = full ? CreateDCA(s.printerDriver, s.printerDevice, "", m)
+                  : CreateICA(s.printerDriver, s.printerDevice, "", m);
     if (!dc) {
         HDC screen = ScreenDC();
         dc = CreateCompatibleDC(screen);
@@ -356,10 +362,10 @@ namespace {
 
 std::vector<WORD> PaperList(PrinterState &s, const DEVMODEA *mode) {
     auto caps = s.lib ? s.lib->deviceCapabilities : &DeviceCapabilitiesA;
-    int n = caps(s.device, s.port, DC_PAPERS, nullptr, mode);
+    int n = caps(s.printerDevice, s.printerPort, DC_PAPERS, nullptr, mode);
     std::vector<WORD> papers(n > 0 ? size_t(n) : 0);
     if (n > 0)
-        caps(s.device, s.port, DC_PAPERS, reinterpret_cast<LPSTR>(papers.data()), mode);
+        caps(s.printerDevice, s.printerPort, DC_PAPERS, reinterpret_cast<LPSTR>(papers.data()), mode);
     return papers;
 }
 
@@ -370,7 +376,7 @@ int SetDevModePaperSize(DEVMODEA *mode, int16_t code, int32_t width, int32_t hei
     if (!mode)
         return 0;
     auto caps = s.lib ? s.lib->deviceCapabilities : &DeviceCapabilitiesA;
-    int fields = caps(s.device, s.port, DC_FIELDS, nullptr, nullptr);
+    int fields = caps(s.printerDevice, s.printerPort, DC_FIELDS, nullptr, nullptr);
     mode->dmPaperSize = 0;
     bool userListed = false;
     if (fields > 0 && (fields & DM_PAPERSIZE)) {
@@ -414,7 +420,8 @@ int PaperSizeFromDriver(const DEVMODEA *mode, RECT *page, int swap) {
         return 0;
     auto caps = s.lib ? s.lib->deviceCapabilities : &DeviceCapabilitiesA;
     std::vector<POINT> sizes(papers.size());
-    if (caps(s.device, s.port, DC_PAPERSIZE, reinterpret_cast<LPSTR>(sizes.data()), mode) != int(papers.size()))
+    if (caps(s.printerDevice, s.printerPort, DC_PAPERSIZE, reinterpret_cast<LPSTR>(sizes.data()), mode) !=
+        int(papers.size()))
         return 0;
     POINT p = sizes[at];
     if (mode->dmOrientation == DMORIENT_LANDSCAPE && p.y < p.x)
@@ -464,7 +471,7 @@ void StopPrinterServices() {
     s.lib = nullptr;
     s.libraryReported = false;
     s.state = kPrinterStateUnknown;
-    std::memset(s.device, 0, sizeof s.device);
-    s.driver = kDisplayDriver;
-    s.port = "";
+    std::memset(s.printerDevice, 0, sizeof s.printerDevice);
+    s.printerDriver = kDisplayDriver;
+    s.printerPort = "";
 }

@@ -2,8 +2,10 @@
 // current cell (a double click also opens its editor); a shift-click
 // stretches the block from the current cell to the pressed cell; moving with
 // the button held stretches it to the cell under the pointer (scrolling when
-// the pointer leaves the pane) until the button is released.
+// the pointer leaves the pane) until the button is released. A press held
+// still on a selection drags its cells (cell_drag.h).
 #include "kestrane/grid/panes/grid_pane.h"
+#include "kestrane/grid/view/cell_drag.h"
 #include "kestrane/grid/view/view_window.h"
 #include "kestrane/viewsvc/current.h"
 #include "kestrane/viewsvc/docdata.h"
@@ -18,6 +20,12 @@ bool IsDoubleClick(uint32_t message) {
 
 // The status-bar pane that describes the selection.
 constexpr int kSelectionStatusPane = 0x11;
+// A press turns into a drag after three drag delays held still.
+constexpr int32_t kDragDelayFactor = 3;
+
+POINT RecordPoint(const MessageRecord &record) {
+    return POINT{int16_t(record.lParam & 0xFFFF), int16_t(record.lParam >> 16)};
+}
 
 } // namespace
 
@@ -60,6 +68,10 @@ int32_t AGridPane::OnButtonDown(MessageRecord &record) {
     // Beyond the last row or column nothing is selected.
     if (!view->HasParts() || !HitTest(RecordPointTwips(record), 0))
         return 0;
+    // Held still, the press on a cell becomes a drag of the selected cells
+    // (the release that ends it comes here: the pane holds the mouse).
+    if (view->selection->corners.startX && !view->IsStandalone() && !doubleClick)
+        BeginDragPending(RecordPoint(record), kDragDelayFactor, record.window ? record.window : HostWindow());
     VCellRangeBase *s = view->selection;
     VRange cell(hotCell.first, hotCell.second);
     const bool headerSelection = (view->xAxis && view->xAxis->span.start) || (view->yAxis && view->yAxis->span.start);
@@ -97,6 +109,10 @@ int32_t AGridPane::OnButtonDown(MessageRecord &record) {
 }
 
 int32_t AGridPane::OnMouseMove(MessageRecord &record) {
+    // Moved away from the press: a selection, not a drag (the drag itself
+    // starts only from the drag timer).
+    if (IsDragPending() && IsBeyondDragThreshold(RecordPoint(record)))
+        CancelDragPending(record.window ? record.window : HostWindow());
     if (mouseMode != 1)
         return 0;
     // Past the pane's edge the hit test scrolls and answers the last shown
@@ -118,6 +134,8 @@ void AGridPane::EndSelecting(HWND window) {
 }
 
 int32_t AGridPane::OnButtonUp(MessageRecord &record) {
+    if (IsDragPending())
+        CancelDragPending(record.window ? record.window : HostWindow());
     // A release while the view still moves the current cell comes back
     // once the move is done, so the selecting always ends.
     if (busy) {

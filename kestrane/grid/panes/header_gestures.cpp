@@ -423,8 +423,13 @@ int32_t VHeaderPane::OnMouseMove(MessageRecord &record) {
             char text[kSpanTextRoom] = {};
             SpanDescription(axis, text, sizeof text);
             dragImage = std::make_unique<ADragImage>(screen, text, 3, 2);
+            BeginItemDrag(view, this, dragPosition ? axis->ItemAt(dragPosition.get()) : nullptr, trackRect);
             return 1;
         }
+        if (view->dragSource == this)
+            view->dropTarget =
+                PaneAtPoint(view, POINT{int16_t(record.lParam & 0xFFFF) + o.x, int16_t(record.lParam >> 16) + o.y},
+                            !view->IsSelectionInComposite(), true);
         if (dragImage)
             dragImage->Begin(screen);
         HitTest(point, 0, 1);

@@ -2,6 +2,7 @@
 #include "kestrane/grid/view/item_drop.h"
 
 #include <memory>
+#include <utility>
 
 #include "kestrane/grid/model/axes.h"
 #include "kestrane/grid/model/grid_state.h"
@@ -10,6 +11,7 @@
 #include "kestrane/grid/panes/header_pane.h"
 #include "kestrane/grid/view/record_services.h"
 #include "kestrane/grid/view/view_window.h"
+#include "kestrane/shell/appstate.h"
 #include "kestrane/shell/messages.h"
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/viewsvc/hooks.h"
@@ -29,6 +31,29 @@ bool Contains(const RECT &r, POINT p) { return p.x >= r.left && p.x < r.right &&
 bool IsWorksheet(mmViewWin *view) { return view->GetRecordAxis() != nullptr; }
 
 } // namespace
+
+void BeginItemDrag(mmViewWin *view, VHeaderPane *source, VItem *item, const RECT &rect) {
+    if (!view || !source)
+        return;
+    view->dragSource = source;
+    view->dragItem = item;
+    view->dropTarget = source;
+    view->dragRect = rect;
+    const VAxisSpan &band = source->axis->span;
+    const bool several = band.start && band.end && !band.start->IsEqual(*band.end);
+    view->dragState = several ? kDragSeveralItems : 0;
+}
+
+void EndItemDrag(mmViewWin *view) {
+    if (!view)
+        return;
+    view->dragSource = nullptr;
+    view->dragItem = nullptr;
+    view->dropTarget = nullptr;
+    view->dragState = 0;
+    view->dragRect = RECT{};
+    view->dragItems.reset();
+}
 
 VPane *PaneAtPoint(mmViewWin *view, POINT point, bool widenHeaders, bool forDrop) {
     if (!view)
@@ -63,6 +88,10 @@ VPane *PaneAtPoint(mmViewWin *view, POINT point, bool widenHeaders, bool forDrop
 bool CanDropOn(mmViewWin *view, VPane *pane, VHeaderPane *) {
     if (!view || !pane || view->IsStandalone())
         return true;
+    // Nothing lands while the document's data cannot be used.
+    if (const ViewServiceHooks &v = ViewServices();
+        v.checkDataReady && !v.checkDataReady(AppState().currentViewDataHandle, 0))
+        return false;
     if (IsWorksheet(view) && pane->IsDataPane())
         return false;
     if (const DocumentData *d = Doc(); d && (d->modeWord & kModeFind)) {
@@ -102,23 +131,41 @@ int32_t ConvertToCrosstab(mmViewWin *view, VHeaderPane *, VPane *, VAxis *items)
 }
 
 int32_t DropHeaderItems(mmViewWin *view, VHeaderPane *source, POINT point) {
-    if (!view || !source || view->IsStandalone() || !IsWorksheet(view))
+    if (!view || !source || view->IsStandalone() || !IsWorksheet(view)) {
+        EndItemDrag(view);
         return 0;
+    }
+    // A heading being edited ends first: its editor holds a place among the
+    // items that are about to move or leave. The dragged band stays
+    // selected (ending an edit clears it).
+    if (view->cellEditor && view->activePane && source->axis) {
+        VAxisSpan &band = source->axis->span;
+        std::unique_ptr<VPos> start(ClonePosition(band.start.get())), end(ClonePosition(band.end.get()));
+        if (!view->activePane->EndCellEdit(0)) {
+            EndItemDrag(view);
+            return 1;
+        }
+        band.start = std::move(start);
+        band.end = std::move(end);
+    }
     VPane *target = PaneAtPoint(view, point, true, true);
+    view->dropTarget = target;
     auto *header = target && target->IsHeaderPane() ? static_cast<VHeaderPane *>(target) : nullptr;
     const bool alongAxis = header && header->axis == source->axis;
-    if (!CanDropOn(view, target, source))
-        return 1;
-    if (alongAxis)
-        return 0;
-    if (!target) {
+    int32_t answer = 1;
+    if (!CanDropOn(view, target, source)) {
+        answer = 1;
+    } else if (alongAxis) {
+        answer = 0;
+    } else if (!target) {
         // Dropped away from the worksheet: the items leave it.
         view->RememberGridState(nullptr);
         source->RemoveSelectedItems(0);
         InvalidateRect(view->HostWindow(), nullptr, FALSE);
-        return 1;
+    } else {
+        view->dragItems.reset(source->TakeSelectedItems());
+        ConvertToCrosstab(view, source, target, view->dragItems.get());
     }
-    std::unique_ptr<VAxis> items(source->TakeSelectedItems());
-    ConvertToCrosstab(view, source, target, items.get());
-    return 1;
+    EndItemDrag(view);
+    return answer;
 }

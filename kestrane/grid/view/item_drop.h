@@ -14,6 +14,7 @@
 
 class mmViewWin;
 class VAxis;
+class VItem;
 class VPane;
 class VHeaderPane;
 
@@ -23,6 +24,14 @@ enum : int32_t {
     kDropMemoFieldMessage = 33601,    // "%s" a memo field (type 4)
     kDropNothingLeftMessage = 33602,  // no dropped item could be taken
 };
+
+// The view's drag fields while items are dragged from source: item is the
+// one pressed, the state kDragSeveralItems for a band of several items, the
+// band's track rectangle rect (twips of the view window). EndItemDrag
+// clears them (the items handed over are deleted).
+constexpr uint16_t kDragSeveralItems = 0x4000;
+void BeginItemDrag(mmViewWin *view, VHeaderPane *source, VItem *item, const RECT &rect);
+void EndItemDrag(mmViewWin *view);
 
 // The header or data pane of view under point (the view window's client
 // pixels), or null. Headers first (column header 0, row header 0, column
@@ -35,8 +44,9 @@ enum : int32_t {
 VPane *PaneAtPoint(mmViewWin *view, POINT point, bool widenHeaders, bool forDrop);
 
 // Whether pane takes the items dragged from source: always with no pane or
-// on a stand-alone view; never a worksheet's data pane; in find mode only
-// the header of a list of columns.
+// on a stand-alone view; never while the document's data cannot be used,
+// nor on a worksheet's data pane; in find mode only the header of a list of
+// columns.
 bool CanDropOn(mmViewWin *view, VPane *pane, VHeaderPane *source);
 
 // The worksheet's selected items of source dropped on target, the header
@@ -49,5 +59,5 @@ int32_t ConvertToCrosstab(mmViewWin *view, VHeaderPane *source, VPane *target, V
 // The end of a drag of source's selected items at point (client pixels of
 // the view window): 0 when it is a move along source's own axis (the
 // caller moves the items), else 1 after the drop was carried out or
-// refused.
+// refused. The view's drag fields are cleared either way.
 int32_t DropHeaderItems(mmViewWin *view, VHeaderPane *source, POINT point);

@@ -333,6 +333,9 @@ int32_t DeleteGridRecords(mmViewWin *view, int32_t alreadyDeleted, int32_t quiet
     if (host)
         InvalidateRect(host, nullptr, TRUE);
     UpdateStatusPane(kPaneFindStatus);
+    // Records deleted from a find's records: the records are shown again.
+    if (const auto inForce = GridViewServices().isFindInForce; !alreadyDeleted && host && inForce && inForce())
+        PostMessageA(host, WM_COMMAND, IDM_SHOW_ALL_RECORDS, 0);
     return 1;
 }
 

@@ -11,6 +11,8 @@
 #include "kestrane/grid/panes/header_pane.h"
 #include "kestrane/grid/view/record_commands.h"
 #include "kestrane/grid/view/record_services.h"
+#include "kestrane/grid/view/cell_drag.h"
+#include "kestrane/grid/view/grid_drop.h"
 #include "kestrane/grid/view/view_formats.h"
 #include "kestrane/grid/view/view_render.h"
 #include "kestrane/res/kestrane_commands.h"
@@ -137,6 +139,10 @@ int32_t mmViewWin::WindowMessage(MessageRecord &record) {
     case kGridMsgSelectionChanged:
         keepFlags = record.wParam & 4;
         return 0;
+    case kGridMsgDroppedTable:
+        return PasteDroppedTable(this);
+    case WM_TIMER:
+        return record.wParam == kDragPendingTimer ? OnDragPendingTimer(this, record.window) : 0;
     default:
         return 0;
     }

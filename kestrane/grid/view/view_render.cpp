@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "kestrane/grid/model/cell_range.h"
+#include "kestrane/grid/model/display_items.h"
 #include "kestrane/grid/panes/grid_pane.h"
 #include "kestrane/grid/panes/header_pane.h"
 #include "kestrane/grid/view/record_commands.h"
@@ -16,6 +18,7 @@
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/viewsvc/drawstyle.h"
 #include "kestrane/viewsvc/neighbour_services.h"
+#include "kestrane/viewsvc/waitcursor.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/metafile.h"
 #include "platform/kernel/memory.h"
@@ -89,7 +92,14 @@ bool RenderModeSet(const char *name) {
     return std::strcmp(name, "CellixQuery") == 0 ? value == 1 : value != 0;
 }
 
-void mmViewWin::OutputText(const char *text) { WriteText(this, text); }
+void mmViewWin::OutputText(const char *text) {
+    if (stringTable && !stringTable->empty() && !stringTable->back().empty()) {
+        if (text)
+            stringTable->back().back() += text;
+        return;
+    }
+    WriteText(this, text);
+}
 
 void BeginTextOutput(mmViewWin *view, uint32_t format) {
     if (!view)
@@ -186,6 +196,49 @@ int32_t RenderGridByMode(mmViewWin *view, HDC dc, SIZE *extent) {
         SendMessageA(host, WM_SETREDRAW, TRUE, 0);
     SetCursor(oldCursor);
     return 1;
+}
+
+void WriteSelectedTableText(mmViewWin *view) {
+    if (!view || !view->HasParts() || !view->textStream)
+        return;
+    WaitCursorOn();
+    HWND host = view->HostWindow();
+    if (host)
+        SendMessageA(host, WM_SETREDRAW, FALSE, 0);
+    // Each cell of the block paints itself in text mode into the table.
+    view->stringTable = std::make_unique<std::vector<std::vector<std::string>>>();
+    auto &table = *view->stringTable;
+    bool taken = false;
+    HDC dc = view->TakeViewDC(&taken);
+    const uint32_t flags = view->renderFlags;
+    std::unique_ptr<VPos> column, row;
+    int32_t lastRow = -1;
+    for (VDisplayItem *cell = NextCellInRange(view->selection, &column, &row, true); cell && dc;
+         cell = NextCellInRange(view->selection, &column, &row, false)) {
+        if (table.empty() || row->GetIndex() != lastRow)
+            table.emplace_back();
+        lastRow = row->GetIndex();
+        table.back().emplace_back();
+        VItem *rowItem = view->yAxis->ItemAt(row.get());
+        VItem *columnItem = view->xAxis->ItemAt(column.get());
+        if (rowItem && columnItem)
+            cell->Paint(dc, view, 0, 0, rowItem, columnItem);
+    }
+    view->renderFlags = flags;
+    if (dc)
+        view->GiveViewDC(dc, taken);
+    std::unique_ptr<std::vector<std::vector<std::string>>> written = std::move(view->stringTable);
+    for (const std::vector<std::string> &cells : *written) {
+        for (size_t k = 0; k < cells.size(); ++k) {
+            if (k)
+                WriteCellSeparator(view);
+            WriteText(view, cells[k].c_str());
+        }
+        WriteRowEnd(view);
+    }
+    if (host)
+        SendMessageA(host, WM_SETREDRAW, TRUE, 0);
+    WaitCursorOff();
 }
 
 HGLOBAL RenderGridText(mmViewWin *view, uint32_t format) {

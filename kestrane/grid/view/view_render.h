@@ -34,6 +34,12 @@ void WriteHeaderRowEnd(mmViewWin *view);
 // Appends text without its terminating zero (nothing for an empty text).
 void WriteText(mmViewWin *view, const char *text);
 
+// Writes the cells of the selected block into the running text output: each
+// cell's text as painted in text mode, a cell separator between the cells
+// of a row and a row end after each row (no header rows). Nothing without a
+// block or outside text output.
+void WriteSelectedTableText(mmViewWin *view);
+
 // Draws the grid into dc (in text mode: into the text output), the whole
 // grid unless "CopyViewRender" asks for the selected block alone; the
 // extent of what was drawn in twips into *extent (each direction at most

@@ -24,6 +24,7 @@
 #include "kestrane/viewwin/cell_editor.h"
 #include "kestrane/viewwin/window_tree.h"
 #include "kstrexpr/code.h"
+#include "platform/gdi/gdi.h"
 #include "platform/user/user.h"
 #include "platform/user/controls/controls.h"
 #include "zvsqry01/join.h"
@@ -306,7 +307,8 @@ int32_t FindSelectedValues(mmViewWin *view) {
     const uint16_t find = h.endFindMode();
     if (!find || !h.createFindResult(editable ? 3 : 2, find))
         return FindFromValuesFailed();
-    if (!h.generateView || !h.generateView())
+    const HGLOBAL made = h.generateDesignObjects ? h.generateDesignObjects(nullptr) : HGLOBAL();
+    if (!made || !h.switchToView || h.switchToView(made) != 1)
         ReloadGridView(view);
     return 1;
 }

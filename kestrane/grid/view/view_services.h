@@ -96,9 +96,12 @@ struct GridFindHooks {
     // 3 editable, 2 read-only): the number of records found, 0 none.
     bool (*foundSetEditable)();
     int32_t (*createFindResult)(uint8_t kind, uint16_t find);
-    // A new view of the found records, switched to: 1, 0 when none was made
-    // (the grid then shows them itself).
-    int32_t (*generateView)();
+    // A new view of the current document's found set (fieldList null: the
+    // default fields; else a counted list of field IDs): its handle, null
+    // when none was made. The document switched to a view: 1 when done.
+    // Without a new view shown, the grid shows the records found itself.
+    HGLOBAL (*generateDesignObjects)(const void *fieldList);
+    int32_t (*switchToView)(HGLOBAL view);
     // The state of the current document's record snapshot (0: none, or
     // empty slot) and a copy of the snapshot's record into record (record
     // unchanged without one).

@@ -1,7 +1,8 @@
 // The grid view window: dragging the split bars with the mouse. A press on
 // a split box or bar starts the drag, the bars follow the pointer as a
 // checkered inversion, and the release splits the panes there (or removes
-// the split when the bar is dropped against a band or a scroll bar).
+// the split when the bar is dropped against a band or a scroll bar). The
+// right button outside the panes shows the view's context menu.
 #include "kestrane/grid/panes/header_pane.h"
 #include "kestrane/grid/view/view_window.h"
 #include "platform/gdi/gdi.h"
@@ -55,6 +56,20 @@ void DrawSplitFeedback(mmViewWin *view, HDC dc, POINT point, int32_t bars) {
 }
 
 int32_t mmViewWin::OnButtonDown(MessageRecord &record) {
+    // The right button outside the panes: a left click there, then the
+    // view's context menu (not in a stand-alone grid, nor during a drag).
+    if (record.message == WM_RBUTTONDOWN) {
+        if (IsStandaloneView() || dragMode)
+            return 1;
+        MessageRecord left = record;
+        left.message = WM_LBUTTONDOWN;
+        OnButtonDown(left);
+        left.message = WM_LBUTTONUP;
+        OnButtonUp(left);
+        if (GridViewServices().showContextMenu)
+            GridViewServices().showContextMenu();
+        return 1;
+    }
     if (record.message != WM_LBUTTONDOWN || dragMode)
         return 0;
     const POINT p = PointOf(record);

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "kestrane/grid/data/grid_data.h"
 #include "kestrane/grid/model/axes.h"
@@ -28,6 +29,7 @@
 class AGridUndoRecord;
 struct AreaRef;
 class MemStream;
+class TextTable;
 class VPane;
 class VHeaderPane;
 class AGridPane;
@@ -57,6 +59,7 @@ enum : uint32_t {
     kGridMsgObjectMessage = 1029,
     kGridMsgQuickView = 1031,
     kGridMsgSelectionText = 1033,
+    kGridMsgDroppedTable = 1040, // the view's droppedTable is pasted (grid_drop.h)
     kGridMsgResendKey = 1054,
     kGridMsgSelectionChanged = 2100,
 };
@@ -180,6 +183,16 @@ class mmViewWin : public mmRootWin, public GridViewHost {
     uint16_t dragMode = 0;
     uint16_t dragBars = 0;
     POINT dragPoint{}; // where the split bars are drawn while dragged
+    // A drag of header items (item_drop.h): the header it started from, the
+    // item pressed, its state (kDragSeveralItems: a band of several items),
+    // the pane under the pointer, the band's track rectangle, and the items
+    // handed over at the drop (owned while the drop runs).
+    VHeaderPane *dragSource = nullptr;
+    VItem *dragItem = nullptr;
+    uint16_t dragState = 0;
+    VPane *dropTarget = nullptr;
+    RECT dragRect{};
+    std::unique_ptr<VAxis> dragItems;
     RECT paintRect{};
     int32_t splitX = 0;
     int32_t splitY = 0;
@@ -204,6 +217,12 @@ class mmViewWin : public mmRootWin, public GridViewHost {
     char fillText[8] = "@^@";
     uint16_t renderMode = 0;
     MemStream *textStream = nullptr; // owned; the text output while it runs
+    // The cell texts of the selection, rows of cells, while
+    // WriteSelectedTableText gathers them: text output goes into its last
+    // cell instead of the stream.
+    std::unique_ptr<std::vector<std::vector<std::string>>> stringTable;
+    // A table of text dropped on a cell, waiting for kGridMsgDroppedTable.
+    std::unique_ptr<TextTable> droppedTable;
     // The render context (view_render.cpp): how deep the enters nest, the
     // view's print layout (a view data block of its own; none until made)
     // and what the outermost enter put aside.
@@ -307,6 +326,10 @@ struct GridViewHooks {
     // The fill command over the found set with field proposed: 1 when the
     // fill ran through. Empty: nothing is filled.
     int32_t (*fillField)(FieldID field);
+    // Whether a find with conditions is in force for the main table of the
+    // current document (its found set is a find's, not every record).
+    // Empty: none is.
+    int32_t (*isFindInForce)();
 };
 // Whether a fast-format record waits to be applied (never in a stand-alone
 // view).

@@ -122,4 +122,39 @@ TEST_F(FastFormatStyle, UnderANamedOldStyleOrFromAnAreaNoFormatTravels) {
     EXPECT_EQ(Bindings()[&target_].format, 9u);
 }
 
+// The style picked up from an area goes on to containers and panel entries
+// as every style does: a fill that still shows the old style's colour takes
+// the new one, a fill the target changed since stays; no old style (null)
+// takes every fill. The reference is kept.
+TEST_F(FastFormatStyle, AnAreasStyleReachesContainersAndEntries) {
+    auto source = std::make_unique<PanelContainer>();
+    *source = PanelContainer{};
+    source->style.fillColour = 0x123456;
+    source->styleRef = kNoStyle;
+    const AFastFormatTempStyle style(*source);
+    AStyleSheet old = style;
+    old.object2.fill = 0x00FF00;
+    struct Case {
+        uint32_t fill;
+        bool withOld;
+        uint32_t after;
+    } cases[] = {{0x00FF00, true, 0x123456}, {0x0000FF, true, 0x0000FF}, {0x0000FF, false, 0x123456}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << c.fill << " " << c.withOld);
+        auto container = std::make_unique<PanelContainer>();
+        *container = PanelContainer{};
+        container->style.fillColour = c.fill;
+        container->styleRef = 7;
+        PanelEntry entry{};
+        entry.style.fillColour = c.fill;
+        entry.styleRef = 7;
+        style.ApplyToContainer(container.get(), c.withOld ? &old : nullptr);
+        style.ApplyToEntry(&entry, c.withOld ? &old : nullptr);
+        EXPECT_EQ(container->style.fillColour, c.after);
+        EXPECT_EQ(entry.style.fillColour, c.after);
+        EXPECT_EQ(container->styleRef, 7);
+        EXPECT_EQ(entry.styleRef, 7);
+    }
+}
+
 } // namespace

@@ -3,8 +3,12 @@
 // that changes nothing.
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "kestrane/shell/appstate.h"
+#include "kestrane/shell/messages.h"
+#include "kestrane/shell/propatoms.h"
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/viewsvc/page_setup.h"
 #include "kestrane/viewsvc/print.h"
@@ -163,6 +167,101 @@ TEST_F(PageSetupTest, PrintSetUpRunsThePrintDialogInSetUpMode) {
     EXPECT_EQ(RunPrintSetup(nullptr, &changed), 0);
     PrintServices().runPrintDialog = savedRun;
     AppState().currentViewData = saved;
+}
+
+} // namespace
+
+namespace {
+
+// A printer chosen in the dialog is taken over only when its device,
+// driver and port fit the printer's name buffer together; longer names are
+// refused with message 33104 and the printer stays as it was (never a name
+// cut short).
+TEST_F(PageSetupTest, ChosenPrinterNamesMustFitTheNameBuffer) {
+    GetPrinterInfoDC();
+    const std::string device = GetPrinterDevice(), driver = GetPrinterDriverName(), port = GetPrinterPort();
+    ViewData v{};
+    void *savedView = AppState().currentViewData;
+    AppState().currentViewData = &v;
+    static std::string s_device;
+    static std::vector<std::string> s_messages;
+    MessageHooks().messageBox = [](HWND, const char *text, const char *, UINT) {
+        s_messages.push_back(text ? text : "");
+        return IDOK;
+    };
+    const auto savedRun = PrintServices().runPrintDialog;
+    PrintServices().runPrintDialog = [](PRINTDLGA *pd) -> BOOL {
+        if (pd->hDevNames)
+            GlobalFree(pd->hDevNames);
+        pd->hDevNames = MakePrinterDevNames("drv", s_device.c_str(), "LPT1:");
+        return TRUE;
+    };
+    // Device, driver ("drv") and port ("LPT1:") with their three zeros.
+    const size_t room = size_t(kPrinterDeviceSize) - 3 - 3 - 5;
+    struct Case {
+        size_t length;
+        int answer;
+    } cases[] = {{room, 1}, {room + 1, 0}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.length);
+        s_device.assign(c.length, 'P');
+        s_messages.clear();
+        HGLOBAL mode = GetPrinterDevMode(nullptr);
+        HGLOBAL kept = mode;
+        int changed = -1;
+        EXPECT_EQ(RunPrintSetup(&kept, &changed), c.answer);
+        EXPECT_EQ(s_messages.size(), c.answer ? 0u : 1u);
+        EXPECT_EQ(std::string(GetPrinterDevice()), c.answer ? s_device : device);
+        EXPECT_EQ(changed, c.answer);
+        if (c.answer) {
+            EXPECT_STREQ(GetPrinterDriverName(), "drv");
+            EXPECT_STREQ(GetPrinterPort(), "LPT1:");
+        }
+        if (kept && kept != mode)
+            GlobalFree(kept);
+        if (mode)
+            GlobalFree(mode);
+        TakeOverPrinterNames(device.c_str(), driver.c_str(), port.c_str());
+    }
+    PrintServices().runPrintDialog = savedRun;
+    MessageHooks().messageBox = nullptr;
+    AppState().currentViewData = savedView;
+}
+
+} // namespace
+
+namespace {
+
+// The hooks of the set-up dialogs: the page set-up dialog keeps the dialog
+// helper off its controls 1080-1082 only; a print set-up request of custom
+// data 8 disables the printer controls and answers its help context, any
+// other leaves the dialog alone.
+TEST_F(PageSetupTest, SetUpHooksKeepTheirControls) {
+    ASSERT_TRUE(CreatePropertyAtoms());
+    HWND dialog = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 300, 200, HWND(), HMENU(), HINSTANCE(), nullptr);
+    ASSERT_TRUE(dialog);
+    for (int id : {1080, 1083, 1084, 611})
+        CreateWindowExA(0, "BUTTON", "", WS_CHILD, 0, 0, 10, 10, dialog, HMENU::FromValue(uint32_t(id)), HINSTANCE(),
+                        nullptr);
+    const UINT subclass = RegisterWindowMessageA("ZVSDLG_SUBCLASSWND");
+    for (const auto &[id, word] : {std::pair{1080, 0}, std::pair{1083, 1}}) {
+        uint16_t record[2] = {1, 1};
+        EXPECT_EQ(PageSetupHook(dialog, subclass, WPARAM(GetDlgItem(dialog, id).Value()), LPARAM(record)), 0u);
+        EXPECT_EQ(record[0], word) << id;
+    }
+    for (const auto &[custom, locked] : {std::pair{LPARAM(4), false}, std::pair{LPARAM(8), true}}) {
+        SCOPED_TRACE(custom);
+        EnableWindow(GetDlgItem(dialog, 1084), TRUE);
+        EnableWindow(GetDlgItem(dialog, 611), TRUE);
+        PRINTDLGA request{};
+        request.lCustData = custom;
+        EXPECT_EQ(PrintSetupHook(dialog, WM_INITDIALOG, 0, LPARAM(&request)), locked ? 1u : 0u);
+        EXPECT_EQ(IsWindowEnabled(GetDlgItem(dialog, 1084)), locked ? FALSE : TRUE);
+        EXPECT_EQ(IsWindowEnabled(GetDlgItem(dialog, 611)), locked ? FALSE : TRUE);
+        EXPECT_EQ(PrintSetupHook(dialog, 1997, 0, 0), locked ? 333339u : 0u);
+    }
+    DestroyWindow(dialog);
+    DestroyPropertyAtoms();
 }
 
 } // namespace

@@ -452,6 +452,32 @@ TEST_F(GridViewTest, DraggingTheSplitBoxesSplitsThePanes) {
     EXPECT_EQ(view_->splitY, 150);
 }
 
+// The right button outside the panes (here on a split box) clicks there and
+// shows the view's context menu, which splits nothing; during a drag it
+// does nothing.
+TEST_F(GridViewTest, ARightClickOutsideThePanesShowsTheViewsMenu) {
+    static int s_menus = 0;
+    GridViewServices().showContextMenu = [] { ++s_menus; };
+    const RECT box = GetSplitRect(view_, 1, 0);
+    const POINT at{(box.left + box.right) / 2, (box.top + box.bottom) / 2};
+    const struct Case {
+        uint16_t dragMode;
+        int menus;
+    } cases[] = {{0, 1}, {1, 0}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.dragMode);
+        s_menus = 0;
+        view_->dragMode = c.dragMode;
+        SendMessageA(window_, WM_RBUTTONDOWN, 0, LPARAM(uint32_t(uint16_t(at.x)) | uint32_t(uint16_t(at.y)) << 16));
+        EXPECT_EQ(s_menus, c.menus);
+        EXPECT_EQ(view_->splitX, 0);
+        EXPECT_EQ(view_->dragMode, c.dragMode);
+    }
+    view_->dragMode = 0;
+    EXPECT_EQ(CaptureObject(), nullptr);
+    GridViewServices().showContextMenu = nullptr;
+}
+
 // The drag feedback inverts a checkered bar; drawn twice, the picture is
 // as it was.
 TEST_F(GridViewTest, SplitFeedbackDrawnTwiceRestoresThePicture) {

@@ -74,10 +74,11 @@ GridFindHooks LoggingHooks() {
         g_log.calls.push_back("result " + std::to_string(kind) + " " + std::to_string(find));
         return g_log.found;
     };
-    h.generateView = [] {
-        g_log.calls.push_back("view");
-        return g_log.viewMade;
+    h.generateDesignObjects = [](const void *fieldList) {
+        g_log.calls.push_back(fieldList ? "view of fields" : "view");
+        return g_log.viewMade ? HGLOBAL::FromValue(0x51) : HGLOBAL();
     };
+    h.switchToView = [](HGLOBAL made) -> int32_t { return made == HGLOBAL::FromValue(0x51) ? 1 : 0; };
     return h;
 }
 

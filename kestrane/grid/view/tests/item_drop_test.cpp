@@ -15,6 +15,7 @@
 #include "kestrane/shell/messages.h"
 #include "kestrane/shell/resources.h"
 #include "kestrane/viewsvc/docdata.h"
+#include "kestrane/viewsvc/hooks.h"
 #include "platform/testkit/dc_journal.h"
 #include "platform/testkit/testkit.h"
 #include "platform/user/user.h"
@@ -93,6 +94,72 @@ TEST_F(ItemDropTest, WhichPanesTakeADrop) {
     doc_.modeWord |= kModeFind;
     EXPECT_TRUE(CanDropOn(view_, Columns(), Columns()));
     EXPECT_FALSE(CanDropOn(view_, Rows(), Columns())) << "the record header in find mode";
+    doc_.modeWord &= uint16_t(~kModeFind);
+    ViewServices().checkDataReady = [](HGLOBAL, int) { return 0; };
+    EXPECT_FALSE(CanDropOn(view_, Columns(), Columns())) << "the data cannot be used now";
+    EXPECT_TRUE(CanDropOn(view_, nullptr, Columns()));
+    ViewServices().checkDataReady = nullptr;
+}
+
+// While a column is dragged the view knows the drag: the header it came
+// from, the column pressed and the pane under the pointer (none away from
+// the worksheet); the drop clears it all.
+TEST_F(ItemDropTest, TheViewFollowsAnItemDrag) {
+    const RECT rows = Rows()->GetRectInRoot();
+    const RECT data = view_->panes[0]->GetRectInRoot();
+    enum Target { kRowHeader, kNothing, kColumnHeader };
+    const struct Case {
+        POINT point;
+        Target target;
+    } cases[] = {
+        {{rows.left + 2, (rows.top + rows.bottom) / 2}, kRowHeader},
+        {{data.right + 40, y_}, kNothing},
+        {{Middle(3), y_}, kColumnHeader},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.point.x << "," << c.point.y);
+        const std::vector<std::string> start = Headings();
+        Mouse(WM_LBUTTONDOWN, Middle(1), y_);
+        Mouse(WM_LBUTTONUP, Middle(1), y_);
+        VItem *pressed = List()->ItemAt(List()->span.start.get());
+        Mouse(WM_LBUTTONDOWN, Middle(1), y_);
+        Mouse(WM_MOUSEMOVE, Middle(1) + 20, y_, MK_LBUTTON);
+        Mouse(WM_MOUSEMOVE, c.point.x, c.point.y, MK_LBUTTON);
+        // The panes of this moment (an undo below makes them anew).
+        VPane *const targets[] = {Rows(), nullptr, Columns()};
+        EXPECT_EQ(view_->dragSource, Columns());
+        EXPECT_EQ(view_->dragItem, pressed);
+        EXPECT_EQ(view_->dragState, 0);
+        EXPECT_EQ(view_->dropTarget, targets[c.target]);
+        Mouse(WM_LBUTTONUP, c.point.x, c.point.y);
+        EXPECT_EQ(view_->dragSource, nullptr);
+        EXPECT_EQ(view_->dragItem, nullptr);
+        EXPECT_EQ(view_->dropTarget, nullptr);
+        EXPECT_FALSE(view_->dragItems);
+        if (Headings() != start)
+            UndoGridChange(view_);
+    }
+}
+
+// A column whose heading is being edited, dragged away from the worksheet:
+// the heading's edit ends before the column leaves, and Undo brings the
+// column back (the editor never works on a column that has gone).
+TEST_F(ItemDropTest, ADraggedColumnEndsItsHeadingsEditFirst) {
+    const std::vector<std::string> start = Headings();
+    const RECT data = view_->panes[0]->GetRectInRoot();
+    Mouse(WM_LBUTTONDOWN, Middle(1), y_);
+    Mouse(WM_LBUTTONUP, Middle(1), y_);
+    Mouse(WM_LBUTTONDOWN, Middle(1), y_);
+    Mouse(WM_LBUTTONUP, Middle(1), y_);
+    ASSERT_TRUE(view_->cellEditor) << "a second click edits the heading";
+    Mouse(WM_LBUTTONDOWN, Middle(1), y_);
+    Mouse(WM_MOUSEMOVE, Middle(1) + 20, y_, MK_LBUTTON);
+    Mouse(WM_MOUSEMOVE, data.right + 40, y_, MK_LBUTTON);
+    Mouse(WM_LBUTTONUP, data.right + 40, y_);
+    EXPECT_FALSE(view_->cellEditor);
+    EXPECT_EQ(Headings().size(), start.size() - 1);
+    EXPECT_EQ(UndoGridChange(view_), 1);
+    EXPECT_EQ(Headings(), start);
 }
 
 TEST_F(ItemDropTest, AColumnDroppedAwayFromTheWorksheetLeavesItUntilUndone) {

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -23,6 +24,8 @@
 #include "kestrane/grid/panes/tests/grid_view_fixture.h"
 #include "kestrane/grid/view/record_commands.h"
 #include "kestrane/grid/view/record_services.h"
+#include "kestrane/grid/view/cell_drag.h"
+#include "kestrane/grid/view/grid_drop.h"
 #include "kestrane/grid/view/grid_undo.h"
 #include "kestrane/grid/view/view_paste.h"
 #include "kestrane/grid/view/view_render.h"
@@ -74,6 +77,14 @@ class RecordCommandsTest : public GridViewTest {
         GridViewTest::TearDown();
     }
     int32_t Command(uint32_t id, uint32_t lParam = 0) { return view_->HandleCommand(window_, id, lParam, 0); }
+    // Columns 50 pixels wide: the first data pane's rectangle (client
+    // pixels), whose column k spans 50 * k to 50 * (k + 1), rows 16 each.
+    RECT NarrowColumns() {
+        for (VItem *item : static_cast<VListAxis *>(view_->xAxis)->items)
+            item->SetSize(50 * AppState().twipsPerPixel);
+        LayoutViewWindow(view_);
+        return view_->panes[0]->GetRectInRoot();
+    }
     AJoinRecord *Current() { return static_cast<AJoinRecord *>(doc_.editState.record); }
     int32_t Count() { return view_->yAxis->CellCount(); }
     int32_t Found() { return FoundSetRecordCount(set_); }
@@ -839,6 +850,120 @@ TEST_F(RecordCommandsTest, PastingTablesOfTextWritesTheRecords) {
     EXPECT_EQ(TableBytes().find("Plain"), std::string::npos);
 }
 
+// Text dragged onto a worksheet: the enter step keeps the text's table; over
+// a cell with room for the table's columns the window takes it, and the
+// drop pastes it from that cell once its message comes (several rows only
+// after the question). The column header, the last column for a table of
+// two columns, or No to the question change nothing.
+TEST_F(RecordCommandsTest, TextDroppedOnACellIsPastedFromIt) {
+    const RECT pane = NarrowColumns();
+    const RECT header = view_->columnHeaders[0]->GetRectInRoot();
+    struct Case {
+        const char *name;
+        std::string text;
+        POINT at; // client pixels
+        int answer;
+        int rowQuestions;
+        std::vector<std::pair<int, std::string>> names; // record number, NAME
+        const char *absent;                             // text not written
+    } cases[] = {
+        {"a cell", "Dropped\r\n", {pane.left + 75, pane.top + 2 * 16 + 8}, 1, 0, {{3, "Dropped"}, {4, "Ada"}}, ""},
+        {"the column header", "Headline\r\n", {pane.left + 75, (header.top + header.bottom) / 2}, 0, 0, {}, "Headline"},
+        {"too wide", "Alpha\tBeta\r\n", {pane.left + 225, pane.top + 8}, 0, 0, {}, "Alpha"},
+        {"two rows, No", "Xavier\r\nYvonne\r\n", {pane.left + 75, pane.top + 5 * 16 + 8}, 1, 1, {}, "Xavier"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(GoToGridRecord(view_, 1), 1);
+        DragDataObject data;
+        data.format = CF_TEXT;
+        data.block = GlobalAlloc(GMEM_MOVEABLE, c.text.size() + 1);
+        std::memcpy(GlobalLock(data.block), c.text.c_str(), c.text.size() + 1);
+        GlobalUnlock(data.block);
+        GridDropRecord drop;
+        drop.dataObject = &data;
+        drop.target = window_;
+        drop.point = c.at;
+        ClientToScreen(window_, &drop.point);
+        // The frame inverts the window's edge while the drag is over it (its
+        // context maps twips: the pixel (1, 1) stands at 15 twips).
+        HDC dc = GetDC(window_);
+        const int32_t pixel = AppState().twipsPerPixel;
+        const COLORREF edge = GetPixel(dc, pixel, pixel);
+        EXPECT_EQ(GridDropStep(view_, &drop), 1);
+        ASSERT_TRUE(drop.table);
+        EXPECT_NE(GetPixel(dc, pixel, pixel), edge);
+        for (const int step : {kDropStepOver, kDropStepDrop}) {
+            drop.step = step;
+            EXPECT_EQ(GridDropStep(view_, &drop), c.answer) << step;
+        }
+        if (!c.answer) {
+            drop.step = kDropStepLeave;
+            EXPECT_EQ(GridDropStep(view_, &drop), 1);
+        }
+        EXPECT_EQ(GetPixel(dc, pixel, pixel), edge) << "the frame is gone";
+        ReleaseDC(window_, dc);
+        g_questions = 0;
+        g_answer = IDNO;
+        MSG m{};
+        while (PeekMessageA(&m, window_, 0, 0, PM_REMOVE))
+            DispatchMessageA(&m);
+        g_answer = IDYES;
+        EXPECT_EQ(g_questions, c.rowQuestions);
+        EXPECT_FALSE(view_->droppedTable);
+        for (const auto &[number, name] : c.names)
+            EXPECT_EQ(NameOf(view_, number), name) << number;
+        if (c.absent[0]) {
+            EXPECT_EQ(TableBytes().find(c.absent), std::string::npos);
+        }
+    }
+    // Another window's drag is not the view's.
+    GridDropRecord other;
+    other.target = HWND();
+    EXPECT_EQ(GridDropStep(view_, &other), 0);
+}
+
+// A press on a cell leaves a drag pending until the pointer moves beyond
+// the drag threshold or the button goes up. Held still until the drag timer
+// fires, the press drags the selected cell's text: let go on another cell,
+// it is pasted there.
+TEST_F(RecordCommandsTest, APressHeldStillDragsTheCellToAnother) {
+    const RECT pane = NarrowColumns();
+    auto at = [&](int row, int dx = 0) { return POINT{pane.left + 75 + dx, pane.top + row * 16 + 8}; };
+    auto mouse = [&](UINT message, POINT p) {
+        SendMessageA(window_, message, message == WM_LBUTTONUP ? 0 : MK_LBUTTON,
+                     LPARAM(uint32_t(uint16_t(p.x)) | uint32_t(uint16_t(p.y)) << 16));
+    };
+    struct Case {
+        int moveBy; // pixels moved before the button goes up
+        bool pendingAfterMove;
+    } cases[] = {{kDragThreshold, true}, {kDragThreshold + 1, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.moveBy);
+        mouse(WM_LBUTTONDOWN, at(0));
+        EXPECT_TRUE(IsDragPending());
+        mouse(WM_MOUSEMOVE, at(0, c.moveBy));
+        EXPECT_EQ(IsDragPending(), c.pendingAfterMove);
+        mouse(WM_LBUTTONUP, at(0, c.moveBy));
+        EXPECT_FALSE(IsDragPending());
+    }
+    ASSERT_EQ(NameOf(view_, 1), "Ada");
+    ASSERT_EQ(GoToGridRecord(view_, 1), 1);
+    mouse(WM_LBUTTONDOWN, at(0));
+    ASSERT_TRUE(IsDragPending());
+    POINT target = at(6);
+    ClientToScreen(window_, &target);
+    testkit::MouseMove(target.x, target.y);
+    testkit::MouseUp(target.x, target.y);
+    SendMessageA(window_, WM_TIMER, kDragPendingTimer, 0);
+    EXPECT_FALSE(IsDragPending());
+    MSG m{};
+    while (PeekMessageA(&m, HWND(), 0, 0, PM_REMOVE))
+        DispatchMessageA(&m);
+    EXPECT_EQ(NameOf(view_, 7), "Ada");
+    EXPECT_EQ(NameOf(view_, 1), "Ada");
+}
+
 // A cell that refuses its text stops the paste: the rows before it stay
 // written, its row's change is dropped, the rows after it are untouched.
 TEST_F(RecordCommandsTest, APasteStopsAtTheFirstRefusedCell) {
@@ -949,6 +1074,31 @@ TEST_F(RecordCommandsTest, DeletingRecordsDropsTheUndoRecord) {
     doc_.modeWord &= uint16_t(~kModeFind);
     EXPECT_EQ(g_questions, 0);
     EXPECT_EQ(Found(), 39);
+}
+
+// Records deleted while a find is in force are followed by the command
+// that shows the records again (posted to the grid's window); records
+// reported as already deleted, or deleted without a find in force, are not.
+TEST_F(RecordCommandsTest, DeletingFromAFindsRecordsShowsTheRecordsAgain) {
+    static int32_t s_inForce = 0;
+    GridViewServices().isFindInForce = [] { return s_inForce; };
+    struct Case {
+        int32_t inForce, alreadyDeleted;
+        bool posted;
+    } cases[] = {{0, 0, false}, {1, 0, true}, {1, 1, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.inForce << " " << c.alreadyDeleted);
+        s_inForce = c.inForce;
+        ASSERT_EQ(GoToGridRecord(view_, 3), 1);
+        EXPECT_EQ(DeleteGridRecords(view_, c.alreadyDeleted, 1), 1);
+        MSG posted{};
+        bool showAll = false;
+        while (PeekMessageA(&posted, window_, WM_COMMAND, WM_COMMAND, PM_REMOVE))
+            showAll = showAll || posted.wParam == IDM_SHOW_ALL_RECORDS;
+        EXPECT_EQ(showAll, c.posted);
+    }
+    EXPECT_EQ(Found(), 38) << "the last records were gone already";
+    GridViewServices().isFindInForce = nullptr;
 }
 
 // A view keeps one undo record: the second replaces the first. A content

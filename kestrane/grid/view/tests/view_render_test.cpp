@@ -117,6 +117,29 @@ TEST_F(ViewRenderTest, ACopyStopsAtTheBlocksLastCell) {
     EXPECT_EQ(Row(), 3);
 }
 
+// The selected block's table text, written cell by cell from the cells'
+// texts, is the text a copy of the block renders, in either dialect; the
+// view's selection and text output are as they were.
+TEST_F(ViewRenderTest, TheSelectedTableTextIsTheBlocksCopy) {
+    Drag(Cell(2, 3), Cell(1, 2)); // columns 1-2, rows 2-3
+    for (const UINT format : {TvTextFormat(), UINT(CF_TEXT)}) {
+        SCOPED_TRACE(format);
+        SetPropA(window_, "CopyViewRender", HANDLE(uintptr_t(1)));
+        const std::string copied = Take(RenderGridText(view_, format));
+        RemovePropA(window_, "CopyViewRender");
+        BeginTextOutput(view_, format);
+        WriteSelectedTableText(view_);
+        const std::string written = Take(EndTextOutput(view_));
+        EXPECT_EQ(written, copied);
+        EXPECT_EQ(written.substr(0, 2), "Cy");
+        EXPECT_FALSE(view_->stringTable);
+    }
+    EXPECT_EQ(Block(), (std::vector<int>{1, 2, 2, 3}));
+    // Outside text output nothing is written.
+    WriteSelectedTableText(view_);
+    EXPECT_EQ(view_->textStream, nullptr);
+}
+
 // Without "CopyViewRender", or with it and "QuickViewRender", the whole
 // grid is written: every row of the found set, every column.
 TEST_F(ViewRenderTest, TheRenderModesThatAskForTheWholeGrid) {
