@@ -5,7 +5,12 @@
 #include <cstring>
 #include <memory>
 
+#include "kestrane/dbcore/records/join_record.h"
+#include "kestrane/dbcore/records/record_read.h"
+#include "kestrane/grid/data/crosstab_range.h"
+#include "kestrane/formview/recordview.h"
 #include "kestrane/grid/data/grid_data.h"
+#include "kestrane/grid/model/grid_axis.h"
 #include "kestrane/grid/panes/grid_pane.h"
 #include "kestrane/grid/panes/header_pane.h"
 #include "kestrane/grid/view/view_window.h"
@@ -25,7 +30,7 @@ void DeleteSelection(mmViewWin *view) {
 template <class Pane> void Replace(mmViewWin *view, Pane **slot, Pane *made) {
     if (*slot) {
         view->RemoveChildObject(*slot);
-        delete *slot;
+        view->RetirePane(*slot);
     }
     *slot = made;
 }
@@ -44,7 +49,7 @@ void ReleaseViewParts(mmViewWin *view) {
         cell.reset();
 }
 
-void LoadGridIntoView(mmViewWin *view, const AGridData *grid, AJoinRecord *) {
+void LoadGridIntoView(mmViewWin *view, const AGridData *grid, AJoinRecord *sourceRecord) {
     if (!view || !grid)
         return;
     // The panes hold positions on the old axes: they go first.
@@ -60,7 +65,10 @@ void LoadGridIntoView(mmViewWin *view, const AGridData *grid, AJoinRecord *) {
     ReleaseViewParts(view);
     view->xAxis = grid->columns ? grid->columns->Clone() : nullptr;
     view->yAxis = grid->rows ? grid->rows->Clone() : nullptr;
-    if (auto *r = dynamic_cast<const VCellRange *>(grid->range))
+    // A crosstab's range reads the view's own level table.
+    if (auto *x = dynamic_cast<const ACrosstabRange *>(grid->range))
+        view->selection = x->CopyOnto(view->xAxis, view->yAxis, &view->levelCells);
+    else if (auto *r = dynamic_cast<const VCellRange *>(grid->range))
         view->selection = r->CopyOnto(view->xAxis, view->yAxis);
     else if (view->xAxis && view->yAxis)
         view->selection = new VCellRange(view->xAxis->FirstPosition(), view->yAxis->FirstPosition());
@@ -91,6 +99,56 @@ void LoadGridIntoView(mmViewWin *view, const AGridData *grid, AJoinRecord *) {
     view->gridFlags = grid->gridFlags;
     view->title = grid->title;
     RebuildGridPanes(view);
+    ViewData *data = View();
+    if (data)
+        data->viewFlags &= uint16_t(~kViewCrosstabBit);
+    auto *crosstab = dynamic_cast<ACrosstabRange *>(view->selection);
+    if (!crosstab || !view->IsSelectionInComposite())
+        return;
+    if (data)
+        data->viewFlags |= kViewCrosstabBit;
+    if (sourceRecord) {
+        crosstab->sourceRecord = sourceRecord;
+        MeasureCrosstabAxes(view, true);
+    } else if (doc && (doc->stateFlags & kStateRecordNumberShown) && doc->join) {
+        // Without a record of its own the crosstab reads a record block
+        // standing on the first record of the view.
+        FreeIfSet(crosstab->recordBlock);
+        crosstab->recordBlock = AllocJoinRecord(doc->join, kJoinRecordFull);
+        if (crosstab->recordBlock)
+            ReadFirstRecordForObject(crosstab->recordBlock, ViewMainTable());
+    }
+}
+
+int32_t MeasureCrosstabAxes(mmViewWin *view, bool texts) {
+    auto *columns = view ? dynamic_cast<AGridAxis *>(view->xAxis) : nullptr;
+    auto *rows = view ? dynamic_cast<AGridAxis *>(view->yAxis) : nullptr;
+    const AGridSummaryCell *cell = view ? view->levelCells[0].get() : nullptr;
+    if (!columns || !rows)
+        return 1;
+    const FieldID *breaks = cell ? cell->breakFields.data() : nullptr;
+    const auto count = cell ? int32_t(cell->breakFields.size()) : 0;
+    const auto sourceOf = GridDataServices().crosstabValueSource;
+    const void *source = sourceOf && cell ? sourceOf(breaks, count) : nullptr;
+    const int32_t across = columns->MeasureItems(breaks, count, source, texts, true, view->gridFlags);
+    const int32_t down = rows->MeasureItems(breaks, count, source, texts, false, view->gridFlags);
+    return across && down ? 1 : 0;
+}
+
+void RebindViewSummaryCells(mmViewWin *view) {
+    if (std::unique_ptr<AGridData> shared{ShareViewParts(view)}) {
+        shared->BindSummaryCells();
+        if (const auto &first = view->levelCells[0])
+            view->cellBinding = first->binding;
+    }
+}
+
+void ReplaceViewSourceGrid(mmViewWin *view) {
+    if (!view)
+        return;
+    AGridData *made = MakeGridDataFromView(view);
+    delete view->gridData;
+    view->gridData = made;
 }
 
 AGridPane *RebuildGridPanes(mmViewWin *view) {

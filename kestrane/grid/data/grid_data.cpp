@@ -22,6 +22,7 @@ namespace {
 // The library's process-wide state.
 struct GridDataState {
     int32_t lostOldCells = 0;
+    GridDataHooks hooks{};
 };
 GridDataState &State() {
     static GridDataState s;
@@ -282,8 +283,6 @@ AGridData *AGridData::FromViewFields(const FieldID *fields, int32_t count) {
 
 AGridData *AGridData::FromViewFields() { return FromViewFields(nullptr, 0); }
 
-AGridData *AGridData::FromAxes(const AFieldIDArray *, const AFieldIDArray *, void *) { return nullptr; }
-
 AGridData *AGridData::Clone(const AGridData &source) {
     auto *grid = new AGridData();
     grid->owns = 1;
@@ -406,38 +405,10 @@ int32_t AGridData::ReadFromArchive(ATypedArchive &ar) {
     return kDocOk;
 }
 
-void AGridData::BuildSummaryCells() {
-    // Crosstabs only: a table grid has no axis levels with totals.
-    if (!columns || !rows || columns->Kind() != kKindGridAxis || rows->Kind() != kKindGridAxis)
-        return;
-}
-
 void AGridData::ClearSummaryCells() {
     if (matrix)
         for (auto &cell : *matrix)
             cell.reset();
-}
-
-void AGridData::BindSummaryCells() {
-    // The summary fields of the join are not bound yet (the summary plan
-    // is empty): every binding stays as it is.
-}
-
-void AGridData::ForEachShownField(ShownFieldCallback callback, void *user) const {
-    if (!callback || !IsTableGrid() || columns->IsLevelEmpty(0))
-        return;
-    auto *list = static_cast<VListAxis *>(columns);
-    for (VItem *item : list->items) {
-        if (!item)
-            continue;
-        const FieldID f = item->GetFieldId();
-        if (f != 0 && f != kNoFieldId)
-            callback(f, nullptr, user);
-    }
-}
-
-void AGridData::SetItemOption(FieldID, uint16_t) {
-    // Only grids with a crosstab axis take item options.
 }
 
 void AGridData::NotifyParts(int32_t code, void *data) {
@@ -449,16 +420,14 @@ void AGridData::NotifyParts(int32_t code, void *data) {
         range->Notify(code, data);
 }
 
-void AGridData::CountAxisValues() {
-    // Crosstab axes count their values; a table grid has none.
-}
-
 void RegisterGridDataRecords() {
     RegisterGridModelRecords();
     RegisterTypedFactory(kKindGridData, ReadGridData);
     RegisterTypedFactory(kKindSummaryCell, ReadSummaryCell);
     RegisterTypedFactory(kKindCrosstabRange, ReadCrosstabRange);
 }
+
+GridDataHooks &GridDataServices() { return State().hooks; }
 
 int32_t GridDataLostOldCells() { return State().lostOldCells; }
 void ResetGridDataLostOldCells() { State().lostOldCells = 0; }

@@ -8,6 +8,7 @@
 #include "kestrane/grid/model/items.h"
 #include "kestrane/grid/panes/grid_pane.h"
 #include "kestrane/grid/panes/header_pane.h"
+#include "kestrane/grid/view/crosstab_view.h"
 #include "kestrane/grid/view/record_services.h"
 #include "kestrane/grid/view/view_window.h"
 #include "kestrane/shell/messages.h"
@@ -19,10 +20,6 @@ namespace {
 
 // A column header reaches this far above its top for a drop.
 constexpr int32_t kColumnHeaderReach = 5;
-// Field types that can never head a crosstab's rows or columns.
-constexpr uint16_t kTypePicture = 6, kTypeMemo = 4;
-// Room of a field's display name.
-constexpr int32_t kFieldNameRoom = 96;
 
 bool Contains(const RECT &r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
 
@@ -72,39 +69,13 @@ bool CanDropOn(mmViewWin *view, VPane *pane, VHeaderPane *) {
     return true;
 }
 
-int32_t ConvertToCrosstab(mmViewWin *view, VHeaderPane *, VPane *, VAxis *items) {
-    const DocumentData *d = Doc();
-    if (!view || !items || !LeaveGridRecord(view, 0, 1))
-        return 0;
-    int32_t usable = 0;
-    std::unique_ptr<VPos> at(items->FirstPosition() ? items->FirstPosition()->Clone() : nullptr);
-    for (; at && !at->AtEnd(); at->Next()) {
-        VItem *item = items->ItemAt(at.get());
-        const FieldID field = item ? item->GetFieldId() : 0;
-        if (!field || field == kNoFieldId) {
-            ++usable;
-            continue;
-        }
-        const uint16_t type = d && d->join ? JoinGetFieldType(d->join, field) : 0xFFFF;
-        if (type == kTypePicture || type == kTypeMemo) {
-            char name[kFieldNameRoom] = "";
-            JoinFieldDisplayName(d->join, field, name, sizeof name, 0);
-            ShowMessageById(type == kTypePicture ? kDropPictureFieldMessage : kDropMemoFieldMessage, MB_ICONSTOP,
-                            static_cast<const char *>(name));
-            continue;
-        }
-        ++usable;
-    }
-    if (!usable)
-        ShowMessageById(kDropNothingLeftMessage, MB_ICONSTOP);
-    // The crosstab itself is not made: the worksheet keeps its items.
-    return 0;
-}
-
 int32_t DropHeaderItems(mmViewWin *view, VHeaderPane *source, POINT point) {
-    if (!view || !source || view->IsStandalone() || !IsWorksheet(view))
+    if (!view || !source || view->IsStandalone())
         return 0;
-    VPane *target = PaneAtPoint(view, point, true, true);
+    const bool crosstab = view->IsSelectionInComposite();
+    if (!crosstab && !IsWorksheet(view))
+        return 0;
+    VPane *target = PaneAtPoint(view, point, !crosstab, true);
     auto *header = target && target->IsHeaderPane() ? static_cast<VHeaderPane *>(target) : nullptr;
     const bool alongAxis = header && header->axis == source->axis;
     if (!CanDropOn(view, target, source))
@@ -112,13 +83,28 @@ int32_t DropHeaderItems(mmViewWin *view, VHeaderPane *source, POINT point) {
     if (alongAxis)
         return 0;
     if (!target) {
-        // Dropped away from the worksheet: the items leave it.
-        view->RememberGridState(nullptr);
+        // Dropped away from the view: the items leave it (undoably on a
+        // worksheet); a crosstab left without rows and without a field
+        // level across goes back to a worksheet.
+        if (!crosstab)
+            view->RememberGridState(nullptr);
         source->RemoveSelectedItems(0);
+        if (crosstab) {
+            ResetGridDisplay(view, 1, 1);
+            if (CrosstabIsEmpty(view))
+                RevertToWorksheet(view);
+            else
+                RecalculateCrosstab(view);
+        }
         InvalidateRect(view->HostWindow(), nullptr, FALSE);
         return 1;
     }
+    // Items moved between the headers of a crosstab are the headers' own
+    // business.
+    if (crosstab)
+        return 0;
     std::unique_ptr<VAxis> items(source->TakeSelectedItems());
     ConvertToCrosstab(view, source, target, items.get());
+    InvalidateRect(view->HostWindow(), nullptr, FALSE);
     return 1;
 }

@@ -2,10 +2,8 @@
 // under the pointer, whether it takes them, and what the drop does. A drag
 // along its own axis moves the items (the header pane does that itself);
 // dropped away from every pane they leave the worksheet (undoable); dropped
-// on the other axis's header they would turn the worksheet into a crosstab,
-// which this program does not make yet: the fields that could never head a
-// crosstab's rows or columns are refused by name, and the worksheet stays
-// as it was.
+// on the other axis's header they turn the worksheet into a crosstab
+// (crosstab_view.h).
 #pragma once
 
 #include <cstdint>
@@ -16,13 +14,6 @@ class mmViewWin;
 class VAxis;
 class VPane;
 class VHeaderPane;
-
-// Messages of a drop on the other axis.
-enum : int32_t {
-    kDropPictureFieldMessage = 33600, // "%s" a picture field (type 6)
-    kDropMemoFieldMessage = 33601,    // "%s" a memo field (type 4)
-    kDropNothingLeftMessage = 33602,  // no dropped item could be taken
-};
 
 // The header or data pane of view under point (the view window's client
 // pixels), or null. Headers first (column header 0, row header 0, column
@@ -39,15 +30,10 @@ VPane *PaneAtPoint(mmViewWin *view, POINT point, bool widenHeaders, bool forDrop
 // the header of a list of columns.
 bool CanDropOn(mmViewWin *view, VPane *pane, VHeaderPane *source);
 
-// The worksheet's selected items of source dropped on target, the header
-// of its other axis: the current record is left first (else 0); each item
-// of a picture or memo field (types 6 and 4) is refused with 33600 or 33601
-// (stop icon, naming the field); with none left 33602 is shown. The
-// worksheet is never converted: 0, nothing changed.
-int32_t ConvertToCrosstab(mmViewWin *view, VHeaderPane *source, VPane *target, VAxis *items);
-
 // The end of a drag of source's selected items at point (client pixels of
 // the view window): 0 when it is a move along source's own axis (the
 // caller moves the items), else 1 after the drop was carried out or
-// refused.
+// refused. On a crosstab only a drop away from every pane is done here
+// (the items leave it; with no rows and no field level across left it goes
+// back to a worksheet); between its headers 0.
 int32_t DropHeaderItems(mmViewWin *view, VHeaderPane *source, POINT point);

@@ -9,6 +9,7 @@
 #include "kestrane/grid/data/grid_attach.h"
 #include "kestrane/grid/panes/grid_pane.h"
 #include "kestrane/grid/panes/header_pane.h"
+#include "kestrane/grid/view/crosstab_view.h"
 #include "kestrane/grid/view/record_commands.h"
 #include "kestrane/grid/view/record_services.h"
 #include "kestrane/grid/view/view_services.h"
@@ -341,8 +342,10 @@ int32_t mmViewWin::HandleCommand(HWND, uint32_t id, uint32_t lParam, uint32_t co
         DropHeldSelectionFormats(this);
         return 1;
     default:
-        // Printing, the crosstab and chart commands and the macros of the
-        // key range wait for their parts: unavailable here.
+        // The crosstab commands; printing, the chart commands and the
+        // macros of the key range wait for their parts: unavailable here.
+        if (const int32_t done = CrosstabCommand(this, id); done >= 0)
+            return done;
         return 0;
     }
 }

@@ -9,6 +9,7 @@
 
 #include "kestrane/grid/panes/grid_pane.h"
 #include "kestrane/grid/panes/header_pane.h"
+#include "kestrane/grid/view/crosstab_view.h"
 #include "kestrane/grid/view/record_commands.h"
 #include "kestrane/objects/memstream.h"
 #include "kestrane/objects/picture_block.h"
@@ -167,7 +168,14 @@ int32_t RenderGridByMode(mmViewWin *view, HDC dc, SIZE *extent) {
     LayoutViewWindow(view);
     view->renderFlags |= kRenderCopy;
     HDC target = dc ? dc : AppState().viewDC;
-    if (target || text)
+    // A crosstab's text is its table of headings and values, unless a
+    // selected block is copied (or a query asks): then its panes write it.
+    const bool crosstab = view->IsSelectionInComposite();
+    const bool blockOrQuery =
+        (copy && (view->xAxis->span.start || view->yAxis->span.start)) || RenderModeSet("CellixQuery");
+    if (text && crosstab && !blockOrQuery)
+        WriteCrosstabText(view);
+    else if (target || text)
         view->PaintWholeView(target);
     view->renderFlags &= ~kRenderCopy;
     RECT drawn{};
@@ -176,7 +184,8 @@ int32_t RenderGridByMode(mmViewWin *view, HDC dc, SIZE *extent) {
     if (!copy)
         saved.RestoreCorners();
     if (extent) {
-        extent->cx = std::min<int32_t>(drawn.right - drawn.left, kExtentCap);
+        extent->cx =
+            std::min<int32_t>(drawn.right - drawn.left, kExtentCap) + (crosstab ? view->yAxis->HeaderSize() : 0);
         extent->cy = std::min<int32_t>(drawn.bottom - drawn.top, kExtentCap) + view->xAxis->HeaderSize();
     }
     saved.RestoreLayout();
@@ -188,9 +197,6 @@ int32_t RenderGridByMode(mmViewWin *view, HDC dc, SIZE *extent) {
 
 HGLOBAL RenderGridText(mmViewWin *view, uint32_t format) {
     if (!view || (format != CF_TEXT && format != TvTextFormat()))
-        return HGLOBAL();
-    // The tables of crosstabs are not written here.
-    if (view->IsSelectionInComposite())
         return HGLOBAL();
     BeginTextOutput(view, format);
     RenderGridByMode(view, HDC(), nullptr);

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "kestrane/grid/data/grid_data.h"
 #include "kestrane/grid/model/axes.h"
@@ -169,6 +170,11 @@ class mmViewWin : public mmRootWin, public GridViewHost {
     const VCellCorners *changingRange = nullptr;
     // Takes a child out of the view's list (it is not deleted).
     void RemoveChildObject(mmBaseWin *child);
+    // Deletes a pane taken out of the view: at once outside the view's
+    // messages, else when the outermost message ends (a pane may replace
+    // the panes from inside its own handler, as a drop that makes a
+    // crosstab does).
+    void RetirePane(mmBaseWin *pane);
     // Tells the main frame to refresh its command states.
     static void RefreshCommandStates();
 
@@ -217,6 +223,10 @@ class mmViewWin : public mmRootWin, public GridViewHost {
     CellDrawState drawState{};
     // The one undo record (grid_undo.h); dropped with the view or its grid.
     std::unique_ptr<AGridUndoRecord> undoRecord;
+    // How deep the view's messages nest, and the panes waiting for the
+    // outermost to end (RetirePane).
+    int32_t messageDepth = 0;
+    std::vector<std::unique_ptr<mmBaseWin>> retiredPanes;
     AGridData *gridData = nullptr;       // owned
     VAxis *xAxis = nullptr;              // owned
     VAxis *yAxis = nullptr;              // owned
