@@ -23,6 +23,8 @@ constexpr int32_t kSummaryKindNameText = 8787;
 constexpr int32_t kNamedSummariesDefault = 2;
 constexpr int32_t kStatusNameRoom = 256;
 constexpr int32_t kStatusSpanRoom = 128;
+// JoinWordList: the last pair joined with "and".
+constexpr uint32_t kJoinWithAnd = 0x1;
 
 // The text of id with each "%s" replaced by the next of args (the texts
 // are never used as a format).
@@ -59,7 +61,7 @@ std::string JoinList(const std::vector<std::string> &texts) {
     std::vector<const char *> pointers;
     for (const std::string &t : texts)
         pointers.push_back(t.c_str());
-    char *joined = JoinWordList(int(pointers.size()), pointers.data(), 0);
+    char *joined = JoinWordList(int(pointers.size()), pointers.data(), kJoinWithAnd);
     std::string out = joined ? joined : "";
     FreeHeapBlock(joined);
     return out;

@@ -34,10 +34,12 @@ bool StartsGroup(const AGridAxisPos &p, const AGridAxisPos *before, int32_t leve
     return false;
 }
 
-// The heading of p's item at level (0 the innermost); empty below a total
-// the position stands in.
+// The heading of p's item at level (0 the innermost); empty at a field
+// level inside a total the position stands in (the summaries repeat under
+// a total).
 void WriteHeading(mmViewWin *view, AGridAxis *axis, const AGridAxisPos &p, int32_t level) {
-    if (p.totalLevel >= 0 && level < p.totalLevel)
+    const bool summaryLevel = level == 0 && axis->hasSummaryLevel;
+    if (p.totalLevel >= 0 && level < p.totalLevel && !summaryLevel)
         return;
     std::unique_ptr<VPos> at(p.Clone());
     at->SetLevel(level + 1);
