@@ -115,8 +115,10 @@ void LoadGridIntoView(mmViewWin *view, const AGridData *grid, AJoinRecord *sourc
         // standing on the first record of the view.
         FreeIfSet(crosstab->recordBlock);
         crosstab->recordBlock = AllocJoinRecord(doc->join, kJoinRecordFull);
-        if (crosstab->recordBlock)
+        if (crosstab->recordBlock) {
+            crosstab->recordBlock->foundSet = static_cast<AFoundSet *>(doc->foundSet);
             ReadFirstRecordForObject(crosstab->recordBlock, ViewMainTable());
+        }
     }
 }
 

@@ -91,7 +91,9 @@ class AGridData : public ATypedObject {
     int32_t ReadFromArchive(ATypedArchive &ar);
 
     // A table grid over the fields of a field-ID array (fields without a
-    // display name are skipped). Null when short of memory.
+    // display name are skipped), each column as wide as its field's widest
+    // text (its name and its values in the first records of the found set)
+    // and 6 pixels. Null when short of memory.
     static AGridData *FromFieldList(const AFieldIDArray &fields);
     // A table grid over a counted list of fields (stopping at the first the
     // join cannot describe), or over every field of the current join.
