@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "kestrane/grid/model/axes.h"
+#include "kestrane/grid/model/grid_axis.h"
 #include "kestrane/grid/model/grid_state.h"
 #include "kestrane/grid/model/items.h"
 #include "kestrane/grid/panes/grid_pane.h"
@@ -18,6 +19,8 @@
 
 namespace {
 
+// A crosstab header whose axis has this many field levels takes no more.
+constexpr int32_t kCrosstabDropLevels = 4;
 // A column header reaches this far above its top for a drop.
 constexpr int32_t kColumnHeaderReach = 5;
 
@@ -62,11 +65,14 @@ bool CanDropOn(mmViewWin *view, VPane *pane, VHeaderPane *) {
         return true;
     if (IsWorksheet(view) && pane->IsDataPane())
         return false;
-    if (const DocumentData *d = Doc(); d && (d->modeWord & kModeFind)) {
-        auto *header = pane->IsHeaderPane() ? static_cast<VHeaderPane *>(pane) : nullptr;
+    auto *header = pane->IsHeaderPane() ? static_cast<VHeaderPane *>(pane) : nullptr;
+    if (const DocumentData *d = Doc(); d && (d->modeWord & kModeFind))
         return header && header->axis && header->axis->Kind() == kKindListAxis;
-    }
-    return true;
+    // A crosstab axis takes at most four field levels beside its summaries.
+    auto *levels = header && header->axis && header->axis->Kind() == kKindGridAxis
+                       ? static_cast<AGridAxis *>(header->axis)
+                       : nullptr;
+    return !levels || levels->FieldLevelCount() < kCrosstabDropLevels;
 }
 
 int32_t DropHeaderItems(mmViewWin *view, VHeaderPane *source, POINT point) {

@@ -27,7 +27,8 @@ VPane *PaneAtPoint(mmViewWin *view, POINT point, bool widenHeaders, bool forDrop
 
 // Whether pane takes the items dragged from source: always with no pane or
 // on a stand-alone view; never a worksheet's data pane; in find mode only
-// the header of a list of columns.
+// the header of a list of columns; never a crosstab header whose axis has
+// four field levels already.
 bool CanDropOn(mmViewWin *view, VPane *pane, VHeaderPane *source);
 
 // The end of a drag of source's selected items at point (client pixels of

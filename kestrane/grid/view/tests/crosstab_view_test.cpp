@@ -13,6 +13,7 @@
 #include "kestrane/grid/model/grid_axis.h"
 #include "kestrane/grid/panes/tests/grid_view_fixture.h"
 #include "kestrane/grid/view/crosstab_view.h"
+#include "kestrane/grid/view/item_drop.h"
 #include "kestrane/grid/view/record_commands.h"
 #include "kestrane/grid/view/view_render.h"
 #include "kestrane/formview/record_view_hooks.h"
@@ -67,10 +68,11 @@ class CrosstabViewTest : public GridViewTest {
         FreeLanguageModule();
         GridViewTest::TearDown();
     }
-    // Cities down, years across with the summary of NUM inside them.
-    void ShowCrosstab(bool totals) {
-        const FieldID name[] = {kName}, born[] = {kBorn}, num[] = {kNum};
-        std::unique_ptr<AGridData> grid(AGridData::FromAxes({name, 1}, {born, 1, num, 1}, nullptr, totals));
+    // Cities down (or the first rowLevels of four fields), years across
+    // with the summary of NUM inside them.
+    void ShowCrosstab(bool totals, int32_t rowLevels = 1) {
+        const FieldID down[] = {kName, grid_test::kOk, grid_test::kNotes, kBorn}, born[] = {kBorn}, num[] = {kNum};
+        std::unique_ptr<AGridData> grid(AGridData::FromAxes({down, rowLevels}, {born, 1, num, 1}, nullptr, totals));
         ASSERT_NE(grid, nullptr);
         grid->BuildSummaryCells();
         LoadGridIntoView(view_, grid.get(), nullptr);
@@ -140,6 +142,17 @@ TEST_F(CrosstabViewTest, SummaryKindsAndTotalsByCommand) {
     EXPECT_EQ(CrosstabCommand(view_, 4442), 1);
     EXPECT_EQ(Down()->CellCount(), 4);
     EXPECT_EQ(CrosstabCommand(view_, IDM_FIND), -1) << "not a crosstab command";
+}
+
+TEST_F(CrosstabViewTest, AHeaderOfFourFieldLevelsTakesNoMore) {
+    for (int32_t levels : {1, 3, 4}) {
+        SCOPED_TRACE(testing::Message() << levels << " row levels");
+        ASSERT_NO_FATAL_FAILURE(ShowCrosstab(false, levels));
+        ASSERT_EQ(Down()->FieldLevelCount(), levels);
+        EXPECT_EQ(CanDropOn(view_, view_->rowHeaders[0], view_->columnHeaders[0]), levels < 4);
+        // Across: one field level beside the summaries.
+        EXPECT_TRUE(CanDropOn(view_, view_->columnHeaders[0], view_->rowHeaders[0]));
+    }
 }
 
 TEST_F(CrosstabViewTest, AFindShowsTheYearsAsAWorksheetUntilItEnds) {
