@@ -182,17 +182,21 @@ void VHeaderPane::InvertSpan(HDC dc, const VAxisSpan &span) {
     const int saved = SaveDC(dc);
     IntersectClipRect(dc, pane.left * p, pane.top * p, pane.right * p, pane.bottom * p);
     MoveAndGrow(&h);
-    if (view->keepFlags) {
-        HBRUSH hatch = CreateHatchBrush(HS_BDIAGONAL, kHatchSilver);
-        HGDIOBJ old = SelectObject(dc, hatch);
-        SetBkColor(dc, RGB(255, 255, 255));
-        PatBlt(dc, h.left, h.top, h.right - h.left, h.bottom - h.top, PATINVERT);
-        SelectObject(dc, old);
-        DeleteObject(hatch);
-    } else {
-        InvertRect(dc, &h);
-    }
+    InvertBandRect(dc, h);
     RestoreDC(dc, saved);
+}
+
+void VHeaderPane::InvertBandRect(HDC dc, const RECT &h) {
+    if (!view->keepFlags) {
+        InvertRect(dc, &h);
+        return;
+    }
+    HBRUSH hatch = CreateHatchBrush(HS_BDIAGONAL, kHatchSilver);
+    HGDIOBJ old = SelectObject(dc, hatch);
+    SetBkColor(dc, RGB(255, 255, 255));
+    PatBlt(dc, h.left, h.top, h.right - h.left, h.bottom - h.top, PATINVERT);
+    SelectObject(dc, old);
+    DeleteObject(hatch);
 }
 
 void VHeaderPane::DrawSelection(HDC dc) {
