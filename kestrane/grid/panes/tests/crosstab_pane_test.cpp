@@ -6,6 +6,7 @@
 // table of texts with its labels.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -21,6 +22,7 @@
 #include "kestrane/grid/view/view_window.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/shell/containers.h"
+#include "kestrane/shell/resources.h"
 #include "platform/gdi/gdi.h"
 #include "platform/testkit/dc_journal.h"
 #include "platform/user/user.h"
@@ -73,6 +75,9 @@ class CrosstabPanes : public grid_test::GridDocumentTest {
   protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(GridDocumentTest::SetUp());
+        // The language module: the total's heading.
+        ASSERT_TRUE(testkit::CopyFromBuild("kestraneen.res"));
+        ASSERT_TRUE(LoadLanguageModule());
         RegisterGridDataRecords();
         GridCrosstabHooks().valueCount = ValueCount;
         GridCrosstabHooks().valueText = ValueText;
@@ -112,6 +117,7 @@ class CrosstabPanes : public grid_test::GridDocumentTest {
         AppState().viewDC = HDC();
         AppState().referenceDC = HDC();
         GridCrosstabHooks() = CrosstabHooks{};
+        FreeLanguageModule();
         GridDocumentTest::TearDown();
     }
 
@@ -315,6 +321,96 @@ TEST_F(CrosstabPanes, SelectedBlockIsWrittenAsTextsWithItsLabels) {
                                      {"Ann", s, "0/0/1", "Ann", s, "0/1/1", "Ann", s, "0/2/1"}}));
     view_->stringTable = nullptr;
     view_->renderFlags &= ~kRenderTextOutput;
+}
+
+TEST_F(CrosstabPanes, BandHitsCursorsAndDrops) {
+    VCrosstabHeaderPane *h = Columns();
+    ASSERT_NE(h, nullptr);
+    const int32_t p = tpp_;
+    // Years in the band's first 18 pixels (below its top pixel), quarters
+    // in the next 18.
+    const int32_t quarters = (1 + 18 + 9) * p;
+    SelectColumns(1, 1, 1);
+    struct Case {
+        int x, y;        // twips in the band
+        uint32_t cursor; // of the hit
+    };
+    const Case cases[] = {
+        {60 * p, quarters, kCursorDrag},            // Y1's second quarter, selected
+        {220 * p, quarters, kCursorArrow},          // Y2's second quarter
+        {40 * p, quarters, kCursorColumnBoundary},  // after Y1's first quarter
+        {20 * p, (1 + 36) * p, kCursorRowBoundary}, // the band's far edge
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x / p << "," << c.y / p);
+        const int32_t code = h->HitTest(POINT{c.x, c.y}, 0, 1);
+        uint32_t cursor = 0, second = 0;
+        h->GetCursorForHit(code, &cursor, &second);
+        EXPECT_EQ(cursor, c.cursor);
+    }
+    // A field dragged over the band: a line along the band; none once the
+    // band holds five levels.
+    RECT mark{};
+    h->GetDropMarkRect(POINT{60 * p, quarters}, &mark);
+    EXPECT_EQ(mark.left, 0);
+    EXPECT_EQ(mark.right, h->LengthTwips());
+    EXPECT_EQ(mark.top, mark.bottom);
+    // Selected quarters dropped onto their own band's quarters stay.
+    const POINT o = h->GetOriginInRoot();
+    EXPECT_EQ(h->InsertItemsAt(POINT{o.x + 60, o.y + 28}, nullptr, h, 0), 0);
+    EXPECT_EQ(view_->xAxis->LevelCount(), 2);
+    auto *axis = static_cast<AGridAxis *>(view_->xAxis);
+    // A total after the years: the total heading, as long as a year's
+    // first value.
+    h->hotPosition = At(axis, 0, 2);
+    h->hitCode = 0;
+    ASSERT_EQ(h->InsertItems(nullptr), 1);
+    ASSERT_EQ(axis->Level(1)->items.size(), 2u);
+    auto *total = AGridAxis::AsAxisItem(axis->Level(1)->items.back());
+    ASSERT_NE(total, nullptr);
+    EXPECT_TRUE(total->IsPureTotal());
+    EXPECT_EQ(std::string(total->GetHeading()), LoadTextString(kTotalHeadingText));
+    EXPECT_FALSE(std::string(total->GetHeading()).empty());
+    EXPECT_EQ(axis->CellCount(), 13);
+    for (FieldID f : {kName, kOk, kNum}) {
+        VColumn column(f, "", 600);
+        axis->InsertInnermost(new AGridAxisItem(column, 0, -1));
+    }
+    ASSERT_EQ(axis->LevelCount(), 5);
+    h->GetDropMarkRect(POINT{60 * p, quarters}, &mark);
+    EXPECT_TRUE(IsRectEmpty(&mark));
+}
+
+TEST_F(CrosstabPanes, ScrolledBandStillLabelsTheYearItCuts) {
+    VHeaderPane *h = view_->columnHeaders[0];
+    const auto count = [](const std::vector<std::string> &texts, const char *t) {
+        return std::count(texts.begin(), texts.end(), t);
+    };
+    // Two quarters forward: the band starts inside Y1, whose label the
+    // scroll paints again.
+    testkit::DcJournal journal;
+    for (int i = 0; i < 2; ++i) {
+        MessageRecord r{0, kScrollLineForward, WM_HSCROLL, window_};
+        h->OnScroll(r);
+    }
+    ASSERT_EQ(h->firstPosition->GetIndex(), 2);
+    EXPECT_GE(count(journal.Texts(), "Y1"), 1);
+    // The band painted from there: Y1 with its last two quarters, then
+    // Y2 and Y3 whole.
+    journal.Clear();
+    GetClientRect(window_, &view_->paintRect);
+    // As the window tree paints a pane: the origin at its corner.
+    HDC dc = AppState().viewDC;
+    const POINT o = h->GetOriginInRoot();
+    POINT kept{};
+    OffsetWindowOrgEx(dc, -o.x * tpp_, -o.y * tpp_, &kept);
+    h->DrawContents(dc);
+    SetWindowOrgEx(dc, kept.x, kept.y, nullptr);
+    const std::vector<std::string> texts = journal.Texts();
+    EXPECT_EQ(count(texts, "Y1"), 1);
+    EXPECT_EQ(count(texts, "Y3"), 1);
+    EXPECT_EQ(count(texts, "Q1"), 2);
+    EXPECT_EQ(count(texts, "Q3"), 3);
 }
 
 } // namespace
