@@ -297,6 +297,37 @@ TEST_F(CrosstabPanes, QuarterSelectionIsShownInEveryShownYear) {
     }
 }
 
+TEST_F(CrosstabPanes, AnotherQuarterSelectedIsRedrawnInEveryYear) {
+    const int paneLeft = int(view_->panes[0]->GetRectInRoot().left);
+    Columns()->ComputePage();
+    // From the second quarter to the third: in each year the old one goes
+    // and the new one comes, in the cells and in the band.
+    SelectColumns(1, 1, 1);
+    VCellCorners next;
+    next.startX = At(view_->xAxis, 2, 1).release();
+    next.endX = At(view_->xAxis, 2, 1).release();
+    next.startY = At(view_->yAxis, 0).release();
+    next.endY = At(view_->yAxis, 2).release();
+    const std::vector<int> lefts{40, 80, 200, 240, 360, 400};
+    const auto sorted = [](std::vector<int> v) {
+        std::sort(v.begin(), v.end());
+        return v;
+    };
+    {
+        testkit::DcJournal journal;
+        Pane()->OnSelectionChanged(next);
+        EXPECT_EQ(sorted(InvertedLefts(journal, paneLeft)), lefts) << "cells";
+    }
+    {
+        testkit::DcJournal journal;
+        Columns()->OnSelectionChanged(&next, 2);
+        EXPECT_EQ(sorted(InvertedLefts(journal, paneLeft)), lefts) << "headings";
+    }
+    // The view's block is as it was: the view takes the new one itself.
+    EXPECT_EQ(view_->selection->corners.startX->GetIndex(), 1);
+    EXPECT_EQ(view_->selection->corners.startX->GetLevel(), 1);
+}
+
 TEST_F(CrosstabPanes, SelectedBlockIsWrittenAsTextsWithItsLabels) {
     const std::string s = SummaryHeading();
     ASSERT_FALSE(s.empty());
