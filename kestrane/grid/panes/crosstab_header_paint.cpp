@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr int32_t kWholeBand = 32767;
 // The window property that lets a copy be drawn as the screen is.
 constexpr const char *kBandSmartRender = "RUVSmartRender";
 // Pixels the band's own overlay reaches past it across the band.
@@ -32,27 +31,12 @@ void VCrosstabHeaderPane::PaintBand(HDC dc) {
     AGridAxis *a = GridAxis();
     if (!a || !firstPosition || a->IsLevelEmpty(0))
         return;
-    const uint32_t render = view->renderFlags;
     SelectDrawStyle(view->cellFormat.style, kSelectFont);
     std::unique_ptr<VPos> walk(firstPosition->Clone());
     walk->flags |= kPosGridFirst | kPosGridSecond;
     walk->SetLevel(LevelCount());
-    const int32_t p = TwipsPerPixel();
-    RECT r = PaneRectTwips(*this);
-    if (!view->UsesPlainHeaders()) {
-        if (orientation)
-            r.top += p;
-        else
-            r.left += p;
-    }
-    // The paint window in the band's twips.
-    RECT paint = view->paintRect;
-    if (paint.left <= -kWholeBand || (render & (uint32_t(kRenderOtherDevice) | uint32_t(kRenderCopy)))) {
-        paint = RECT{-kWholeBand, -kWholeBand, kWholeBand, kWholeBand};
-    } else {
-        const POINT o = GetOriginInRoot();
-        paint = RECT{(paint.left - o.x) * p, (paint.top - o.y) * p, (paint.right - o.x) * p, (paint.bottom - o.y) * p};
-    }
+    RECT r = BandRectTwips();
+    RECT paint = PaintWindowTwips();
     const int32_t start = BandNear(paint, orientation);
     const int32_t limit = std::min(BandFar(r, orientation), BandFar(paint, orientation));
     HGDIOBJ oldPen = SelectObject(dc, GetStockObject(BLACK_PEN));

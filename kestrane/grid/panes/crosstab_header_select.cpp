@@ -108,7 +108,6 @@ void VCrosstabHeaderPane::OnSelectionChanged(const VCellCorners *range, int32_t 
     AlignToFirstGroup(old.end.get(), was);
     AlignToFirstGroup(fresh.start.get(), next);
     AlignToFirstGroup(fresh.end.get(), next);
-    const int32_t p = TwipsPerPixel();
     const RECT pane = GetRectInRoot();
     while (!GroupWalkDone(fresh.start.get(), false)) {
         RECT o{}, f{};
@@ -116,20 +115,8 @@ void VCrosstabHeaderPane::OnSelectionChanged(const VCellCorners *range, int32_t 
         const bool hasNew = GetRangeExtent(dc, fresh, &f);
         MoveAndGrow(&o);
         MoveAndGrow(&f);
-        int saved = SaveDC(dc);
-        IntersectClipRect(dc, pane.left * p, pane.top * p, pane.right * p, pane.bottom * p);
-        if (hasNew)
-            ExcludeClipRect(dc, f.left, f.top, f.right, f.bottom);
-        if (hasOld)
-            InvertBandRect(dc, o);
-        RestoreDC(dc, saved);
-        saved = SaveDC(dc);
-        IntersectClipRect(dc, pane.left * p, pane.top * p, pane.right * p, pane.bottom * p);
-        if (hasOld)
-            ExcludeClipRect(dc, o.left, o.top, o.right, o.bottom);
-        if (hasNew)
-            InvertRect(dc, &f);
-        RestoreDC(dc, saved);
+        InvertDifference(dc, pane, hasOld ? &o : nullptr, hasNew ? &f : nullptr,
+                         [this, dc](const RECT &r) { InvertBandRect(dc, r); });
         StepGroup(old.start.get(), was);
         StepGroup(old.end.get(), was);
         StepGroup(fresh.start.get(), next);

@@ -331,20 +331,6 @@ void AGridPane::OnSelectionChanged(const VCellCorners &next) {
     }
     bool taken = false;
     HDC dc = view->TakeViewDC(&taken);
-    const RECT pane = GetRectInRoot();
-    int saved = SaveDC(dc);
-    IntersectClipRect(dc, pane.left * p, pane.top * p, pane.right * p, pane.bottom * p);
-    if (newShown)
-        ExcludeClipRect(dc, n.left, n.top, n.right, n.bottom);
-    if (oldShown)
-        InvertRect(dc, &o);
-    RestoreDC(dc, saved);
-    saved = SaveDC(dc);
-    IntersectClipRect(dc, pane.left * p, pane.top * p, pane.right * p, pane.bottom * p);
-    if (oldShown)
-        ExcludeClipRect(dc, o.left, o.top, o.right, o.bottom);
-    if (newShown)
-        InvertRect(dc, &n);
-    RestoreDC(dc, saved);
+    InvertDifference(dc, GetRectInRoot(), oldShown ? &o : nullptr, newShown ? &n : nullptr);
     view->GiveViewDC(dc, taken);
 }

@@ -198,6 +198,12 @@ class VHeaderPane : public VPane {
     bool dropAfterItem = false;
 
   protected:
+    // The band in its twips, one pixel in from the edge beside the cells
+    // (unless the view draws plain headers).
+    RECT BandRectTwips() const;
+    // The view's paint window in the band's twips (everything when the
+    // view draws elsewhere than its window).
+    RECT PaintWindowTwips() const;
     // A band of 7 pixels inverted across the view along rect's left edge
     // (vertical) or its top edge.
     void InvertEdgeBand(const RECT &rect) { InvertEdgeBandOf(rect, orientation); }

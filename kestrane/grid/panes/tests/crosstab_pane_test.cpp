@@ -17,6 +17,7 @@
 #include "kestrane/grid/model/crosstab_values.h"
 #include "kestrane/grid/model/grid_axis.h"
 #include "kestrane/grid/model/tests/grid_fixture.h"
+#include "kestrane/grid/panes/tests/grid_view_fixture.h"
 #include "kestrane/grid/panes/crosstab_header.h"
 #include "kestrane/grid/panes/crosstab_pane.h"
 #include "kestrane/grid/view/view_window.h"
@@ -36,10 +37,7 @@ using grid_test::kNum;
 using grid_test::kOk;
 using Table = std::vector<std::vector<std::string>>;
 
-constexpr const char *kHostClass = "CrosstabPaneTestHost";
-constexpr int kWidth = 760, kHeight = 260;
 constexpr int kQuarterPixels = 40, kRowPixels = 16;
-mmViewWin *g_view = nullptr;
 
 // The break fields' values: names (rows), years and quarters (columns).
 const std::vector<std::vector<std::string>> kValues = {
@@ -61,67 +59,33 @@ void SummaryText(char *buffer, int32_t size, FieldID, int32_t, AJoinRecord *, ui
     std::snprintf(buffer, size_t(size), "%d/%d/%d", path[0], path[1], path[2]);
 }
 
-LRESULT CALLBACK HostProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (g_view && g_view->HostWindow() == window) {
-        MessageRecord r{uint32_t(lParam), uint32_t(wParam), message, window};
-        const int32_t answer = g_view->HandleMessage(r);
-        if (answer || message == WM_PAINT)
-            return answer;
-    }
-    return DefWindowProcA(window, message, wParam, lParam);
-}
-
-class CrosstabPanes : public grid_test::GridDocumentTest {
+class CrosstabPanes : public grid_view_test::GridViewTest {
   protected:
     void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(GridDocumentTest::SetUp());
         // The language module: the total's heading.
         ASSERT_TRUE(testkit::CopyFromBuild("kestraneen.res"));
         ASSERT_TRUE(LoadLanguageModule());
-        RegisterGridDataRecords();
         GridCrosstabHooks().valueCount = ValueCount;
         GridCrosstabHooks().valueText = ValueText;
         GridCrosstabHooks().summaryText = SummaryText;
-        tpp_ = AppState().twipsPerPixel;
-        WNDCLASSA wc{};
-        wc.style = CS_OWNDC;
-        wc.lpfnWndProc = HostProc;
-        wc.lpszClassName = kHostClass;
-        RegisterClassA(&wc);
-        window_ = CreateWindowExA(0, kHostClass, "crosstab", WS_OVERLAPPEDWINDOW, 0, 0, kWidth, kHeight, HWND(),
-                                  HMENU(), HINSTANCE(), nullptr);
-        ASSERT_TRUE(window_);
-        HDC dc = GetDC(window_);
-        SetMapMode(dc, MM_ANISOTROPIC);
-        SetWindowExtEx(dc, 1440, 1440, nullptr);
-        SetViewportExtEx(dc, GetDeviceCaps(dc, LOGPIXELSX), GetDeviceCaps(dc, LOGPIXELSY), nullptr);
-        AppState().currentViewWindow = window_;
-        AppState().viewDC = dc;
-        AppState().referenceDC = dc;
-        grid_.reset(MakeGrid());
-        g_view = view_ = new mmViewWin(window_, grid_.get(), 0);
+        ASSERT_NO_FATAL_FAILURE(GridViewTest::SetUp());
         ASSERT_TRUE(view_->IsSelectionInComposite());
         // Every cell's text comes from the crosstab cell item.
         delete view_->selection;
         view_->selection = new ACrosstabRange(view_->xAxis->FirstPosition(), view_->yAxis->FirstPosition(), nullptr);
         view_->selection->anchor.Set(nullptr, nullptr);
-        ShowWindow(window_, SW_SHOW);
         LayoutViewWindow(view_);
         UpdateWindow(window_);
     }
     void TearDown() override {
-        g_view = nullptr;
-        delete view_;
-        DestroyWindow(window_);
-        AppState().currentViewWindow = HWND();
-        AppState().viewDC = HDC();
-        AppState().referenceDC = HDC();
+        GridViewTest::TearDown();
         GridCrosstabHooks() = CrosstabHooks{};
         FreeLanguageModule();
-        GridDocumentTest::TearDown();
     }
+    int WindowWidth() const override { return 760; }
 
-    AGridData *MakeGrid() {
+    AGridData *MakeGrid() override {
+        tpp_ = AppState().twipsPerPixel;
         const FieldID breaks[] = {kName, kNum, kBorn};
         const FieldID names[] = {kName}, sums[] = {kOk}, periods[] = {kNum, kBorn};
         AGridAxis *rows = AGridAxis::BuildFromFields(names, 1, sums, 1, false, nullptr, "Total", -1);
@@ -183,9 +147,6 @@ class CrosstabPanes : public grid_test::GridDocumentTest {
         return item && item->GetHeading() ? item->GetHeading() : "";
     }
 
-    HWND window_ = HWND();
-    std::unique_ptr<AGridData> grid_;
-    mmViewWin *view_ = nullptr;
     int32_t tpp_ = 1;
 };
 
