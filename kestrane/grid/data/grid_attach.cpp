@@ -12,6 +12,7 @@
 #include "kestrane/grid/data/grid_data.h"
 #include "kestrane/grid/model/grid_axis.h"
 #include "kestrane/grid/panes/grid_pane.h"
+#include "kestrane/grid/panes/crosstab_pane.h"
 #include "kestrane/grid/panes/header_pane.h"
 #include "kestrane/grid/view/view_window.h"
 #include "kestrane/grid/view/grid_undo.h"
@@ -156,14 +157,14 @@ void ReplaceViewSourceGrid(mmViewWin *view) {
 AGridPane *RebuildGridPanes(mmViewWin *view) {
     for (int i = 0; i < 2; ++i) {
         RECT *c = new RECT{};
-        Replace<VHeaderPane>(view, &view->columnHeaders[i], new VColumnHeaderPane(view, c));
+        Replace<VHeaderPane>(view, &view->columnHeaders[i], MakeHeaderPane(view, c, 1));
         view->columnHeaders[i]->SetAllPositions(view->xAxis ? view->xAxis->FirstPosition() : nullptr);
         RECT *r = new RECT{};
-        Replace<VHeaderPane>(view, &view->rowHeaders[i], new VRowHeaderPane(view, r));
+        Replace<VHeaderPane>(view, &view->rowHeaders[i], MakeHeaderPane(view, r, 0));
         view->rowHeaders[i]->SetAllPositions(view->yAxis ? view->yAxis->FirstPosition() : nullptr);
     }
     for (int i = 0; i < 4; ++i)
-        Replace<AGridPane>(view, &view->panes[i], new AGridPane(view, new RECT{}, i));
+        Replace<AGridPane>(view, &view->panes[i], MakeDataPane(view, new RECT{}, i));
     LinkGridPanes(view);
     return view->panes[0];
 }

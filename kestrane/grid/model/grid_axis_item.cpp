@@ -247,15 +247,18 @@ void AGridAxisItem::SetValueIndex(int32_t index) {
     currentHeaderFormat = GetHeaderFormat();
     if (!currentHeaderFormat && link->GridAxis())
         currentHeaderFormat = &link->GridAxis()->headerFormat;
-    if (attr && attr->size != -1) {
-        const DocumentData *doc = Doc();
-        int32_t n = doc && (doc->modeWord & kModePreview) ? attr->size : RoundToPixels(attr->size);
-        currentValueSize = n > kValueSizeCap ? kValueSizeCap : n;
-    }
+    if (attr && attr->size != -1)
+        currentValueSize = ValueDisplaySize(attr->size);
     if (currentHeaderFormat && currentHeaderFormat->option) {
         CrosstabValueText(text, kValueTextSize, valueSource, sourceFieldIndex, path, currentHeaderFormat->option, 0);
         SetHeading(text);
     }
+}
+
+int32_t AGridAxisItem::ValueDisplaySize(int32_t size) {
+    const DocumentData *doc = Doc();
+    const int32_t n = doc && (doc->modeWord & kModePreview) ? size : RoundToPixels(size);
+    return n > kValueSizeCap ? kValueSizeCap : n;
 }
 
 AGridValueAttr *AGridAxisItem::CurrentAttr() const {

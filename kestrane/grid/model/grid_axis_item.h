@@ -22,6 +22,7 @@
 
 class AGridAxis;
 class AGridAxisPos;
+class CrosstabHeaderHost;
 
 // AGridAxisItem flags (beside the VItem ones).
 enum : uint16_t {
@@ -112,8 +113,52 @@ class AGridAxisItem : public VColumn {
     bool IsFieldItem() const { return !(flags & kAxisItemRoles); }
     // The linked position while it exists, else null.
     AGridAxisPos *Link() const;
+
+    // Header painting (crosstab_header_paint.cpp). Paints the item's header
+    // cell at position and, for an outer level, the nested cells inside its
+    // span; when nested cells were painted the span goes back through rect
+    // (its far edge along the axis). With an overlay the pane gets the group
+    // lines instead (DrawGroupLines).
+    using VColumn::PaintHeader;
+    int32_t PaintHeader(HDC dc, RECT *rect, AGridAxis *axis, CrosstabHeaderHost *pane, AGridAxisPos *position);
+    // The line-drawing twin of PaintHeader: the boundaries of the cell and
+    // its nested cells across target.
+    void DrawGroupLines(HDC dc, const RECT &rect, AGridAxis *axis, CrosstabHeaderHost *pane, AGridAxisPos *position,
+                        const RECT &target);
+    // The boundary lines of one header cell across target.
+    void DrawBoundary(HDC dc, const RECT &rect, AGridAxis *axis, CrosstabHeaderHost *pane, AGridAxisPos *position,
+                      const RECT &target);
+    // Which boundary lines the cell at position gets (kBoundary* bits); the
+    // line colour and width go into style.
+    uint32_t BoundaryRule(AGridAxis *axis, CrosstabHeaderHost *pane, AGridAxisPos *position, VCellFormat *style);
+    // The header format of the current value (else the item's, else the
+    // axis's default) with its vertical alignment set for position's band.
+    using VColumn::GetEffectiveHeaderFormat;
+    VCellFormat *GetEffectiveHeaderFormat(VAxis *axis, VPos *position) override;
+    // The length of the item's header cell along the axis: a spanning item
+    // answers the sum of the cells inside it, bounded by the pane.
+    int32_t GetDrawSize(CrosstabHeaderHost *pane);
+    using VColumn::GetDrawSize;
+    // The thickness of the item's band across the axis.
+    int32_t GetHeaderExtent(CrosstabHeaderHost *pane);
+
+    // Header hit-testing (crosstab_header_hit.cpp): the kAxisHit* code of
+    // point (logical units) for the cell whose near corner is origin; a hit
+    // is recorded in the pane. mode: kAxisHitInsertMode.
+    uint16_t HitTest(CrosstabHeaderHost *pane, POINT origin, POINT point, uint16_t mode);
+    // The linked position stands on the last value of the last item of its
+    // level.
+    bool IsLastOfLevel() const;
+    // The linked position stands on the first item of its level at value 0.
+    bool IsFirstOfLevel() const;
+    // With first: on the item's first value; else on its last. True for an
+    // item of at most one value; false without a link.
+    bool IsEdgeValue(bool first) const;
     // The attribute record of the current value (by the heading), or null.
     AGridValueAttr *CurrentAttr() const;
+    // A value's own size as it is shown: rounded to whole screen pixels
+    // (unless the document shows raw sizes), at most kValueSizeCap.
+    static int32_t ValueDisplaySize(int32_t size);
 
     static int32_t Read(ATypedArchive &ar, AGridAxisItem **out);
 

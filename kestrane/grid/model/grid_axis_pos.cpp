@@ -1,5 +1,6 @@
 #include "kestrane/grid/model/grid_axis_pos.h"
 
+#include <iterator>
 #include <unordered_set>
 #include <vector>
 
@@ -495,4 +496,40 @@ int32_t AGridAxisPos::IsGreaterOrEqual(VPos &other) {
     if (!other.AcceptsKind(kKindGridAxis))
         return VPos::IsGreaterOrEqual(other);
     return CompareBy(*this, static_cast<AGridAxisPos &>(other), [](int32_t s) { return s >= 0 ? 1 : 0; });
+}
+
+bool AGridAxisPos::AtFirstOfLevel(int32_t level) const {
+    if (level < 0 || level >= kGridAxisLevels || !entries[level].position)
+        return false;
+    return entries[level].position->AtStart() && entries[level].valueIndex == 0;
+}
+
+bool AGridAxisPos::AtLastOfLevel(int32_t level) const {
+    AGridAxis *a = GridAxis();
+    if (!a || level < 0 || level >= a->levelCount || !EntryItem(level))
+        return false;
+    const VListPos *p = entries[level].position.get();
+    return std::next(p->node) == a->Level(level)->items.end() &&
+           entries[level].valueIndex == EntryValueCount(level) - 1;
+}
+
+bool AGridAxisPos::OnlyTotalsFollow(int32_t level) const {
+    AGridAxis *a = GridAxis();
+    if (!a || level < 0 || level >= a->levelCount || !EntryItem(level))
+        return false;
+    for (int32_t l = level; l < a->levelCount; ++l) {
+        AGridAxisItem *item = EntryItem(l);
+        if (!item)
+            return false;
+        // More values of an outer field bring the level's fields again.
+        if (l > level && item->IsFieldItem() && entries[l].valueIndex < EntryValueCount(l) - 1)
+            return false;
+        VListAxis *list = a->Level(l);
+        for (auto it = std::next(entries[l].position->node); it != list->items.end(); ++it) {
+            AGridAxisItem *after = AGridAxis::AsAxisItem(*it);
+            if (!after || after->IsFieldItem())
+                return false;
+        }
+    }
+    return true;
 }

@@ -80,6 +80,11 @@ class AGridAxisPos : public VPos {
     // One advance starting at level: the value count that stopped it, 0 at
     // the end.
     int32_t AdvanceFromLevel(int32_t level);
+    // The summed cell sizes of the span of the item at this position, seen
+    // at depth (at most limit). mode 1 and 3: from here to the end of the
+    // span (bit 0x02: from the span's start); 0: from the span's start up
+    // to and including this cell.
+    int32_t CountSpan(int32_t depth, int32_t mode, int32_t limit) const;
     // Levels from first up take the other's entries and value indices.
     void CopyLevelsFrom(const AGridAxisPos &other, int32_t first);
 
@@ -87,14 +92,21 @@ class AGridAxisPos : public VPos {
     // The item the level's entry stands on (null when none).
     AGridAxisItem *EntryItem(int32_t level) const;
     bool InTotal() const { return flags & kPosInTotal; }
+    // The value count of the entry's item (1 in the no-data state).
+    int32_t EntryValueCount(int32_t level) const;
+    // The level's entry stands on the first item of its list at value 0;
+    // on the last item at its last value.
+    bool AtFirstOfLevel(int32_t level) const;
+    bool AtLastOfLevel(int32_t level) const;
+    // From the level's entry outwards only summary and total items follow
+    // to the end of the axis.
+    bool OnlyTotalsFollow(int32_t level) const;
 
     Entry entries[kGridAxisLevels];
     uint16_t depth = 0;
     int32_t totalLevel = -1;
 
   private:
-    // The value count of the entry's item (1 in the no-data state).
-    int32_t EntryValueCount(int32_t level) const;
     void ResetEntry(int32_t level);
     void LastEntry(int32_t level);
     bool EntryAtFirst(int32_t level) const;

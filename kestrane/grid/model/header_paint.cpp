@@ -49,7 +49,7 @@ int32_t VItem::PaintHeader(HDC dc, const RECT &rect, VAxis *axis, GridViewHost *
         view->OutputText(heading);
         return 0;
     }
-    const VCellFormat *format = GetEffectiveHeaderFormat(axis);
+    const VCellFormat *format = GetEffectiveHeaderFormat(axis, position);
     VCellFormat fallback(true);
     if (!format)
         format = &fallback;

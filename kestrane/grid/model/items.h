@@ -97,6 +97,8 @@ class VItem : public VObject, public ATypedObject {
     virtual AJoinRecord *GetRecordBuffer() { return nullptr; }
     virtual int32_t IsVisible() const { return 1; }
     VCellFormat *GetEffectiveHeaderFormat(VAxis *axis) const;
+    // The header format the item's cell at position is painted with.
+    virtual VCellFormat *GetEffectiveHeaderFormat(VAxis *axis, VPos *) { return GetEffectiveHeaderFormat(axis); }
     virtual VCellFormat *GetHeaderFormat() const { return headerFormat.get(); }
     virtual void SetHeaderFormat(VCellFormat *format) { headerFormat.reset(format); }
     virtual VCellFormat *GetCellFormat() const { return cellFormat.get(); }

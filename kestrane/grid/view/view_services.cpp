@@ -24,6 +24,7 @@
 #include "kestrane/viewwin/cell_editor.h"
 #include "kestrane/viewwin/window_tree.h"
 #include "kstrexpr/code.h"
+#include "platform/gdi/gdi.h"
 #include "platform/user/user.h"
 #include "platform/user/controls/controls.h"
 #include "zvsqry01/join.h"

@@ -31,6 +31,7 @@ class VPane;
 class VHeaderPane;
 class AGridPane;
 class VCornerBox;
+class TextTable;
 
 // View render flags beyond the grid model's (grid_state.h).
 enum : uint32_t {
@@ -206,6 +207,9 @@ class mmViewWin : public mmRootWin, public GridViewHost {
     char fillText[8] = "@^@";
     uint16_t renderMode = 0;
     MemStream *textStream = nullptr; // owned; the text output while it runs
+    // The cell texts of a selection's text output while a data pane fills
+    // it (not owned: its maker keeps it).
+    TextTable *stringTable = nullptr;
     // The render context (view_render.cpp): how deep the enters nest, the
     // view's print layout (a view data block of its own; none until made)
     // and what the outermost enter put aside.
