@@ -108,9 +108,13 @@ void LoadGridIntoView(mmViewWin *view, const AGridData *grid, AJoinRecord *sourc
         return;
     if (data)
         data->viewFlags |= kViewCrosstabBit;
+    // Without a record to show its values for, the crosstab is counted when
+    // it is next painted.
+    view->renderFlags |= kRenderRecalcPending;
     if (sourceRecord) {
         crosstab->sourceRecord = sourceRecord;
-        MeasureCrosstabAxes(view, true);
+        if (MeasureCrosstabAxes(view, true))
+            view->renderFlags &= ~uint32_t(kRenderRecalcPending);
     } else if (doc && (doc->stateFlags & kStateRecordNumberShown) && doc->join) {
         // Without a record of its own the crosstab reads a record block
         // standing on the first record of the view.
@@ -127,12 +131,14 @@ int32_t MeasureCrosstabAxes(mmViewWin *view, bool texts) {
     auto *columns = view ? dynamic_cast<AGridAxis *>(view->xAxis) : nullptr;
     auto *rows = view ? dynamic_cast<AGridAxis *>(view->yAxis) : nullptr;
     const AGridSummaryCell *cell = view ? view->levelCells[0].get() : nullptr;
-    if (!columns || !rows)
+    // Without cell (0, 0) there are no break fields to count over: the
+    // axes keep what they know.
+    if (!columns || !rows || !cell)
         return 1;
-    const FieldID *breaks = cell ? cell->breakFields.data() : nullptr;
-    const auto count = cell ? int32_t(cell->breakFields.size()) : 0;
+    const FieldID *breaks = cell->breakFields.data();
+    const auto count = int32_t(cell->breakFields.size());
     const auto sourceOf = GridDataServices().crosstabValueSource;
-    const void *source = sourceOf && cell ? sourceOf(breaks, count) : nullptr;
+    const void *source = sourceOf ? sourceOf(breaks, count) : nullptr;
     const int32_t across = columns->MeasureItems(breaks, count, source, texts, true, view->gridFlags);
     const int32_t down = rows->MeasureItems(breaks, count, source, texts, false, view->gridFlags);
     return across && down ? 1 : 0;

@@ -24,7 +24,8 @@ constexpr uint16_t kViewCrosstabBit = 0x1000;
 void LoadGridIntoView(mmViewWin *view, const AGridData *grid, AJoinRecord *sourceRecord);
 // A crosstab view's axes count their values (and with texts measure them)
 // over the value source of the view's cell (0, 0), the columns first; 0
-// when the crosstab would be too large. 1 for a view of no crosstab.
+// when the crosstab would be too large. 1 for a view of no crosstab or
+// without cell (0, 0) (nothing counted).
 int32_t MeasureCrosstabAxes(mmViewWin *view, bool texts);
 // The view's summary cells bound again (a borrowing grid over its parts).
 void RebindViewSummaryCells(mmViewWin *view);

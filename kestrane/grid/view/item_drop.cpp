@@ -19,6 +19,8 @@
 
 namespace {
 
+// crosstabFlags: items dropped on a crosstab's cells go across.
+constexpr uint16_t kCrosstabDropAcross = 0x0001;
 // A crosstab header whose axis has this many field levels takes no more.
 constexpr int32_t kCrosstabDropLevels = 4;
 // A column header reaches this far above its top for a drop.
@@ -60,7 +62,7 @@ VPane *PaneAtPoint(mmViewWin *view, POINT point, bool widenHeaders, bool forDrop
     return nullptr;
 }
 
-bool CanDropOn(mmViewWin *view, VPane *pane, VHeaderPane *) {
+bool CanDropOn(mmViewWin *view, VPane *pane, VHeaderPane *source) {
     if (!view || !pane || view->IsStandalone())
         return true;
     if (IsWorksheet(view) && pane->IsDataPane())
@@ -72,7 +74,29 @@ bool CanDropOn(mmViewWin *view, VPane *pane, VHeaderPane *) {
     auto *levels = header && header->axis && header->axis->Kind() == kKindGridAxis
                        ? static_cast<AGridAxis *>(header->axis)
                        : nullptr;
-    return !levels || levels->FieldLevelCount() < kCrosstabDropLevels;
+    if (levels && levels->FieldLevelCount() >= kCrosstabDropLevels)
+        return false;
+    if (!view->IsSelectionInComposite() || !source)
+        return true;
+    // A total stays where it is; a summary goes to a header, not a cell.
+    const AGridAxisItem *dragged = AGridAxis::AsAxisItem(source->hitItem);
+    return !dragged || !(dragged->IsPureTotal() || (dragged->IsSummary() && pane->IsDataPane()));
+}
+
+int32_t DropOnCrosstab(mmViewWin *view, POINT point, VHeaderPane *source, VPane *target) {
+    if (!view || !target || !view->IsSelectionInComposite())
+        return 0;
+    const int32_t onCells = target->IsDataPane();
+    if (onCells) {
+        auto *pane = static_cast<AGridPane *>(target);
+        target = (view->crosstabFlags & kCrosstabDropAcross) ? pane->columnHeader : pane->rowHeader;
+    }
+    auto *header = target && target->IsHeaderPane() ? static_cast<VHeaderPane *>(target) : nullptr;
+    if (!header || !header->InsertItemsAt(point, nullptr, source, onCells))
+        return 0;
+    ResetGridDisplay(view, 1, 1);
+    RecalculateCrosstab(view);
+    return 1;
 }
 
 int32_t DropHeaderItems(mmViewWin *view, VHeaderPane *source, POINT point) {
@@ -86,7 +110,7 @@ int32_t DropHeaderItems(mmViewWin *view, VHeaderPane *source, POINT point) {
     const bool alongAxis = header && header->axis == source->axis;
     if (!CanDropOn(view, target, source))
         return 1;
-    if (alongAxis)
+    if (alongAxis && !crosstab)
         return 0;
     if (!target) {
         // Dropped away from the view: the items leave it (undoably on a
@@ -105,10 +129,13 @@ int32_t DropHeaderItems(mmViewWin *view, VHeaderPane *source, POINT point) {
         InvalidateRect(view->HostWindow(), nullptr, FALSE);
         return 1;
     }
-    // Items moved between the headers of a crosstab are the headers' own
-    // business.
-    if (crosstab)
-        return 0;
+    if (crosstab) {
+        DropOnCrosstab(view, point, source, target);
+        if (CrosstabIsEmpty(view))
+            RevertToWorksheet(view);
+        InvalidateRect(view->HostWindow(), nullptr, FALSE);
+        return 1;
+    }
     std::unique_ptr<VAxis> items(source->TakeSelectedItems());
     ConvertToCrosstab(view, source, target, items.get());
     InvalidateRect(view->HostWindow(), nullptr, FALSE);

@@ -28,13 +28,21 @@ VPane *PaneAtPoint(mmViewWin *view, POINT point, bool widenHeaders, bool forDrop
 // Whether pane takes the items dragged from source: always with no pane or
 // on a stand-alone view; never a worksheet's data pane; in find mode only
 // the header of a list of columns; never a crosstab header whose axis has
-// four field levels already.
+// four field levels already; on a crosstab never a total (the item last
+// hit in source) and never a summary dropped on the cells.
 bool CanDropOn(mmViewWin *view, VPane *pane, VHeaderPane *source);
+
+// The selected items of source dropped on a crosstab at point (client
+// pixels): on the cells they go to that pane's row header (its column
+// header with crosstabFlags 0x0001) as summaries; the header places them
+// (InsertItemsAt). On success the display is reset and the crosstab
+// recalculated: 1; else 0.
+int32_t DropOnCrosstab(mmViewWin *view, POINT point, VHeaderPane *source, VPane *target);
 
 // The end of a drag of source's selected items at point (client pixels of
 // the view window): 0 when it is a move along source's own axis (the
 // caller moves the items), else 1 after the drop was carried out or
-// refused. On a crosstab only a drop away from every pane is done here
-// (the items leave it; with no rows and no field level across left it goes
-// back to a worksheet); between its headers 0.
+// refused. On a crosstab the drop goes to DropOnCrosstab, or away from
+// every pane takes the items out; a crosstab left with no rows and no
+// field level across goes back to a worksheet.
 int32_t DropHeaderItems(mmViewWin *view, VHeaderPane *source, POINT point);

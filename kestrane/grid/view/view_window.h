@@ -257,7 +257,8 @@ void DrawLabelBox(HDC dc, const RECT &rect, const char *text);
 void LayoutViewWindow(mmViewWin *view);
 void UpdateScrollBars(mmViewWin *view, int32_t setRanges, int32_t redraw);
 // Selection cleared, headers back at the axes' first positions, the window
-// invalidated.
+// invalidated; a crosstab is counted again (RecalculateCrosstab) when it
+// is next painted, mouse and keys waiting till then.
 void ResetGridDisplay(mmViewWin *view, int32_t changed, int32_t clearSelection);
 // Selects the whole grid, or clears the selection when all is selected.
 void SelectAll(mmViewWin *view);

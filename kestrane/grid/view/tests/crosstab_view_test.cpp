@@ -5,6 +5,7 @@
 // after which it is a crosstab again.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -20,6 +21,7 @@
 #include "kestrane/res/kestrane_commands.h"
 #include "kestrane/shell/resources.h"
 #include "platform/kernel/memory.h"
+#include "platform/testkit/dc_journal.h"
 #include "platform/testkit/testkit.h"
 #include "platform/user/clipboard.h"
 
@@ -142,6 +144,54 @@ TEST_F(CrosstabViewTest, SummaryKindsAndTotalsByCommand) {
     EXPECT_EQ(CrosstabCommand(view_, 4442), 1);
     EXPECT_EQ(Down()->CellCount(), 4);
     EXPECT_EQ(CrosstabCommand(view_, IDM_FIND), -1) << "not a crosstab command";
+}
+
+TEST_F(CrosstabViewTest, APaintCountsTheCrosstabFirst) {
+    ResetGridDisplay(view_, 1, 1);
+    ASSERT_TRUE(view_->renderFlags & kRenderRecalcPending);
+    // The values are forgotten, as if read before the find changed.
+    Down()->FirstFieldItem(0)->valueCount = 0;
+    testkit::DcJournal journal;
+    InvalidateRect(window_, nullptr, TRUE);
+    UpdateWindow(window_);
+    EXPECT_FALSE(view_->renderFlags & kRenderRecalcPending);
+    EXPECT_EQ(Down()->CellCount(), 4);
+    const std::vector<std::string> texts = journal.Texts();
+    for (const char *shown : {"City2", "Year1", "own:2,1", "k2:1,0"})
+        EXPECT_NE(std::find(texts.begin(), texts.end(), shown), texts.end()) << shown;
+}
+
+// Items dropped on the cells are summarised across (the view's crosstab
+// flag 0x0001, set from the start), else down the rows.
+TEST_F(CrosstabViewTest, TheYearsDroppedOnTheCellsAreSummarised) {
+    const RECT cells = view_->panes[0]->GetRectInRoot();
+    const POINT onCells{(cells.left + cells.right) / 2, (cells.top + cells.bottom) / 2};
+    const auto summariesOfYears = [](AGridAxis *axis) {
+        int n = 0;
+        for (int32_t level = 0; level < axis->levelCount; ++level)
+            for (VItem *v : axis->Level(level)->items)
+                if (const AGridAxisItem *item = AGridAxis::AsAxisItem(v); item->IsSummary())
+                    n += item->summarisedField == kBorn;
+        return n;
+    };
+    for (uint16_t flags : {uint16_t(3), uint16_t(0)}) {
+        SCOPED_TRACE(testing::Message() << "crosstab flags " << flags);
+        ASSERT_NO_FATAL_FAILURE(ShowCrosstab(true));
+        view_->crosstabFlags = flags;
+        std::unique_ptr<VPos> years(Across()->FirstPosition()->Clone());
+        years->SetLevel(2);
+        Across()->span.start.reset(years->Clone());
+        Across()->span.end.reset(years->Clone());
+        ASSERT_EQ(DropOnCrosstab(view_, onCells, view_->columnHeaders[0], view_->panes[0]), 1);
+        EXPECT_EQ(summariesOfYears(Down()) > 0, flags == 0);
+        EXPECT_EQ(summariesOfYears(Across()) > 0, flags != 0);
+        // The years stay across.
+        EXPECT_EQ(Across()->FieldLevelCount(), 1);
+        EXPECT_FALSE(view_->renderFlags & kRenderRecalcPending);
+    }
+    // Nothing is dropped on a view of no crosstab.
+    RevertToWorksheet(view_);
+    EXPECT_EQ(DropOnCrosstab(view_, onCells, view_->columnHeaders[0], view_->panes[0]), 0);
 }
 
 TEST_F(CrosstabViewTest, AHeaderOfFourFieldLevelsTakesNoMore) {
