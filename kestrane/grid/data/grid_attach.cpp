@@ -63,6 +63,7 @@ void LoadGridIntoView(mmViewWin *view, const AGridData *grid, AJoinRecord *sourc
     for (VHeaderPane *h : view->rowHeaders)
         if (h)
             h->SetAllPositions(nullptr);
+    const bool wasCrosstab = view->IsSelectionInComposite();
     ReleaseViewParts(view);
     view->xAxis = grid->columns ? grid->columns->Clone() : nullptr;
     view->yAxis = grid->rows ? grid->rows->Clone() : nullptr;
@@ -100,12 +101,16 @@ void LoadGridIntoView(mmViewWin *view, const AGridData *grid, AJoinRecord *sourc
     view->gridFlags = grid->gridFlags;
     view->title = grid->title;
     RebuildGridPanes(view);
+    // The view data is marked a crosstab view; a crosstab that gives way to
+    // a worksheet takes the mark away (a table view of another grid keeps
+    // its kind).
     ViewData *data = View();
-    if (data)
-        data->viewFlags &= uint16_t(~kViewCrosstabBit);
     auto *crosstab = dynamic_cast<ACrosstabRange *>(view->selection);
-    if (!crosstab || !view->IsSelectionInComposite())
+    if (!crosstab || !view->IsSelectionInComposite()) {
+        if (data && wasCrosstab)
+            data->viewFlags &= uint16_t(~kViewCrosstabBit);
         return;
+    }
     if (data)
         data->viewFlags |= kViewCrosstabBit;
     // Without a record to show its values for, the crosstab is counted when

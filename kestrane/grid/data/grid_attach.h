@@ -17,7 +17,8 @@ constexpr uint16_t kViewCrosstabBit = 0x1000;
 
 // Replaces the view's axes, selection and summary cells by copies of the
 // grid's and rebuilds the panes (nothing when grid is null). The grid stays
-// the caller's. The current view data is marked a crosstab view or not; a
+// the caller's. The current view data is marked a crosstab view (the mark
+// taken away when a crosstab gives way to another grid); a
 // crosstab shows its values for sourceRecord (its axes measured), else for
 // a record block of its own on the view's first record once the display
 // is built.

@@ -20,6 +20,7 @@
 #include "kestrane/formview/record_view_hooks.h"
 #include "kestrane/res/kestrane_commands.h"
 #include "kestrane/shell/resources.h"
+#include "kestrane/viewsvc/docdata.h"
 #include "platform/kernel/memory.h"
 #include "platform/testkit/dc_journal.h"
 #include "platform/testkit/testkit.h"
@@ -192,6 +193,38 @@ TEST_F(CrosstabViewTest, TheYearsDroppedOnTheCellsAreSummarised) {
     // Nothing is dropped on a view of no crosstab.
     RevertToWorksheet(view_);
     EXPECT_EQ(DropOnCrosstab(view_, onCells, view_->columnHeaders[0], view_->panes[0]), 0);
+}
+
+// The view data carries the crosstab mark (0x1000 beside the worksheet
+// kind) while the view shows a crosstab; a table view showing another grid
+// keeps its kind.
+TEST_F(CrosstabViewTest, TheViewDataIsMarkedWhileACrosstabIsShown) {
+    ViewData data{};
+    AppState().currentViewData = &data;
+    struct Restore {
+        ~Restore() { AppState().currentViewData = nullptr; }
+    } restore;
+    std::unique_ptr<AGridData> table(AGridData::FromViewFields());
+    const struct Step {
+        const char *what;
+        uint16_t before;
+        bool crosstab;
+        uint16_t after;
+    } steps[] = {
+        {"a crosstab shown", kViewKindWorksheet, true, kViewGridKinds},
+        {"back to a worksheet", kViewGridKinds, false, kViewKindWorksheet},
+        {"a table view's own grid", kViewGridKinds, false, kViewGridKinds},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.what);
+        data.viewFlags = step.before;
+        if (step.crosstab) {
+            ASSERT_NO_FATAL_FAILURE(ShowCrosstab(true));
+        } else {
+            LoadGridIntoView(view_, table.get(), nullptr);
+        }
+        EXPECT_EQ(data.viewFlags, step.after);
+    }
 }
 
 TEST_F(CrosstabViewTest, AHeaderOfFourFieldLevelsTakesNoMore) {
