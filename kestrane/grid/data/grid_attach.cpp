@@ -5,8 +5,14 @@
 #include <cstring>
 #include <memory>
 
+#include "kestrane/dbcore/records/join_record.h"
+#include "kestrane/dbcore/records/record_read.h"
+#include "kestrane/grid/data/crosstab_range.h"
+#include "kestrane/formview/recordview.h"
 #include "kestrane/grid/data/grid_data.h"
+#include "kestrane/grid/model/grid_axis.h"
 #include "kestrane/grid/panes/grid_pane.h"
+#include "kestrane/grid/panes/crosstab_pane.h"
 #include "kestrane/grid/panes/header_pane.h"
 #include "kestrane/grid/view/view_window.h"
 #include "kestrane/grid/view/grid_undo.h"
@@ -25,7 +31,7 @@ void DeleteSelection(mmViewWin *view) {
 template <class Pane> void Replace(mmViewWin *view, Pane **slot, Pane *made) {
     if (*slot) {
         view->RemoveChildObject(*slot);
-        delete *slot;
+        view->RetirePane(*slot);
     }
     *slot = made;
 }
@@ -44,7 +50,7 @@ void ReleaseViewParts(mmViewWin *view) {
         cell.reset();
 }
 
-void LoadGridIntoView(mmViewWin *view, const AGridData *grid, AJoinRecord *) {
+void LoadGridIntoView(mmViewWin *view, const AGridData *grid, AJoinRecord *sourceRecord) {
     if (!view || !grid)
         return;
     // The panes hold positions on the old axes: they go first.
@@ -57,10 +63,14 @@ void LoadGridIntoView(mmViewWin *view, const AGridData *grid, AJoinRecord *) {
     for (VHeaderPane *h : view->rowHeaders)
         if (h)
             h->SetAllPositions(nullptr);
+    const bool wasCrosstab = view->IsSelectionInComposite();
     ReleaseViewParts(view);
     view->xAxis = grid->columns ? grid->columns->Clone() : nullptr;
     view->yAxis = grid->rows ? grid->rows->Clone() : nullptr;
-    if (auto *r = dynamic_cast<const VCellRange *>(grid->range))
+    // A crosstab's range reads the view's own level table.
+    if (auto *x = dynamic_cast<const ACrosstabRange *>(grid->range))
+        view->selection = x->CopyOnto(view->xAxis, view->yAxis, &view->levelCells);
+    else if (auto *r = dynamic_cast<const VCellRange *>(grid->range))
         view->selection = r->CopyOnto(view->xAxis, view->yAxis);
     else if (view->xAxis && view->yAxis)
         view->selection = new VCellRange(view->xAxis->FirstPosition(), view->yAxis->FirstPosition());
@@ -91,19 +101,81 @@ void LoadGridIntoView(mmViewWin *view, const AGridData *grid, AJoinRecord *) {
     view->gridFlags = grid->gridFlags;
     view->title = grid->title;
     RebuildGridPanes(view);
+    // The view data is marked a crosstab view; a crosstab that gives way to
+    // a worksheet takes the mark away (a table view of another grid keeps
+    // its kind).
+    ViewData *data = View();
+    auto *crosstab = dynamic_cast<ACrosstabRange *>(view->selection);
+    if (!crosstab || !view->IsSelectionInComposite()) {
+        if (data && wasCrosstab)
+            data->viewFlags &= uint16_t(~kViewCrosstabBit);
+        return;
+    }
+    if (data)
+        data->viewFlags |= kViewCrosstabBit;
+    // Without a record to show its values for, the crosstab is counted when
+    // it is next painted.
+    view->renderFlags |= kRenderRecalcPending;
+    if (sourceRecord) {
+        crosstab->sourceRecord = sourceRecord;
+        if (MeasureCrosstabAxes(view, true))
+            view->renderFlags &= ~uint32_t(kRenderRecalcPending);
+    } else if (doc && (doc->stateFlags & kStateRecordNumberShown) && doc->join) {
+        // Without a record of its own the crosstab reads a record block
+        // standing on the first record of the view.
+        FreeIfSet(crosstab->recordBlock);
+        crosstab->recordBlock = AllocJoinRecord(doc->join, kJoinRecordFull);
+        if (crosstab->recordBlock) {
+            crosstab->recordBlock->foundSet = static_cast<AFoundSet *>(doc->foundSet);
+            ReadFirstRecordForObject(crosstab->recordBlock, ViewMainTable());
+        }
+    }
+}
+
+int32_t MeasureCrosstabAxes(mmViewWin *view, bool texts) {
+    auto *columns = view ? dynamic_cast<AGridAxis *>(view->xAxis) : nullptr;
+    auto *rows = view ? dynamic_cast<AGridAxis *>(view->yAxis) : nullptr;
+    const AGridSummaryCell *cell = view ? view->levelCells[0].get() : nullptr;
+    // Without cell (0, 0) there are no break fields to count over: the
+    // axes keep what they know.
+    if (!columns || !rows || !cell)
+        return 1;
+    const FieldID *breaks = cell->breakFields.data();
+    const auto count = int32_t(cell->breakFields.size());
+    const auto sourceOf = GridDataServices().crosstabValueSource;
+    const void *source = sourceOf ? sourceOf(breaks, count) : nullptr;
+    const int32_t across = columns->MeasureItems(breaks, count, source, texts, true, view->gridFlags);
+    const int32_t down = rows->MeasureItems(breaks, count, source, texts, false, view->gridFlags);
+    return across && down ? 1 : 0;
+}
+
+void RebindViewSummaryCells(mmViewWin *view) {
+    if (std::unique_ptr<AGridData> shared{ShareViewParts(view)}) {
+        shared->BindSummaryCells();
+        if (const auto &first = view->levelCells[0])
+            view->cellBinding = first->binding;
+    }
+}
+
+void ReplaceViewSourceGrid(mmViewWin *view) {
+    if (!view)
+        return;
+    AGridData *made = MakeGridDataFromView(view);
+    delete view->gridData;
+    view->gridData = made;
 }
 
 AGridPane *RebuildGridPanes(mmViewWin *view) {
     for (int i = 0; i < 2; ++i) {
         RECT *c = new RECT{};
-        Replace<VHeaderPane>(view, &view->columnHeaders[i], new VColumnHeaderPane(view, c));
+        Replace<VHeaderPane>(view, &view->columnHeaders[i], MakeHeaderPane(view, c, 1));
         view->columnHeaders[i]->SetAllPositions(view->xAxis ? view->xAxis->FirstPosition() : nullptr);
         RECT *r = new RECT{};
-        Replace<VHeaderPane>(view, &view->rowHeaders[i], new VRowHeaderPane(view, r));
+        Replace<VHeaderPane>(view, &view->rowHeaders[i], MakeHeaderPane(view, r, 0));
         view->rowHeaders[i]->SetAllPositions(view->yAxis ? view->yAxis->FirstPosition() : nullptr);
     }
     for (int i = 0; i < 4; ++i)
-        Replace<AGridPane>(view, &view->panes[i], new AGridPane(view, new RECT{}, i));
+        Replace<AGridPane>(view, &view->panes[i], MakeDataPane(view, new RECT{}, i));
     LinkGridPanes(view);
     return view->panes[0];
 }

@@ -12,10 +12,26 @@ class AGridPane;
 class mmViewWin;
 struct AJoinRecord;
 
+// The view data's flag of a crosstab view (beside the worksheet kind).
+constexpr uint16_t kViewCrosstabBit = 0x1000;
+
 // Replaces the view's axes, selection and summary cells by copies of the
 // grid's and rebuilds the panes (nothing when grid is null). The grid stays
-// the caller's.
+// the caller's. The current view data is marked a crosstab view (the mark
+// taken away when a crosstab gives way to another grid); a
+// crosstab shows its values for sourceRecord (its axes measured), else for
+// a record block of its own on the view's first record once the display
+// is built.
 void LoadGridIntoView(mmViewWin *view, const AGridData *grid, AJoinRecord *sourceRecord);
+// A crosstab view's axes count their values (and with texts measure them)
+// over the value source of the view's cell (0, 0), the columns first; 0
+// when the crosstab would be too large. 1 for a view of no crosstab or
+// without cell (0, 0) (nothing counted).
+int32_t MeasureCrosstabAxes(mmViewWin *view, bool texts);
+// The view's summary cells bound again (a borrowing grid over its parts).
+void RebindViewSummaryCells(mmViewWin *view);
+// The view's kept source grid becomes a copy of what it shows now.
+void ReplaceViewSourceGrid(mmViewWin *view);
 // New header and data panes for the view's axes; the first data pane.
 AGridPane *RebuildGridPanes(mmViewWin *view);
 // Links the header panes and the data panes of the view; pane 0 becomes

@@ -6,6 +6,7 @@
 
 #include "kestrane/dbcore/join_arrays.h"
 #include "kestrane/grid/data/crosstab_range.h"
+#include "kestrane/grid/data/field_widths.h"
 #include "kestrane/formview/fieldbox.h"
 #include "kestrane/formview/objtable.h"
 #include "kestrane/objects/object.h"
@@ -22,6 +23,7 @@ namespace {
 // The library's process-wide state.
 struct GridDataState {
     int32_t lostOldCells = 0;
+    GridDataHooks hooks{};
 };
 GridDataState &State() {
     static GridDataState s;
@@ -59,18 +61,17 @@ int32_t DefaultRowHeight(const GridMetrics &m) {
     return p * ((m.line - 1) / p + kRowLinesExtra);
 }
 
-// Width of a column: the larger of its name and its display width in
-// average characters (both measured in units already), and 6 pixels.
-int32_t ColumnWidth(const char *name, int32_t displayWidth, const GridMetrics &m) {
-    int32_t units = std::max(displayWidth, 0) * m.average;
-    if (HDC dc = AppState().measuringDC ? AppState().measuringDC : AppState().viewDC; dc && name) {
-        SIZE s{};
-        GetTextExtentPoint32A(dc, name, static_cast<INT>(std::strlen(name)), &s);
-        units = std::max<int32_t>(units, s.cx);
-    } else if (name) {
-        units = std::max<int32_t>(units, static_cast<int32_t>(std::strlen(name)) * m.average);
-    }
-    return units + kHeadingPadPixels * ZoomDivisor();
+// Column widths: the widest text of each field (its name and its values in
+// the first records of the found set), at least its display width in
+// average characters (room for a value longer than those read), and 6
+// pixels.
+std::vector<int32_t> ColumnWidths(const std::vector<FieldID> &fields, const std::vector<int32_t> &displayWidths,
+                                  const GridMetrics &m) {
+    std::vector<int32_t> widths =
+        MeasureFieldWidths(fields.data(), int32_t(fields.size()), true, kMeasuredRecords, m.average);
+    for (size_t i = 0; i < widths.size(); ++i)
+        widths[i] = std::max(widths[i], std::max(displayWidths[i], 0) * m.average) + kHeadingPadPixels * ZoomDivisor();
+    return widths;
 }
 
 int32_t ReadSummaryCellValue(ATypedArchive &ar, std::unique_ptr<AGridSummaryCell> *out) {
@@ -235,6 +236,11 @@ AGridData *AGridData::FromFieldList(const AFieldIDArray &fields) {
         doc->zoomDivisor = kZoomHundredPercent;
     const GridMetrics m = DefaultMetrics();
     auto *grid = new AGridData(new VListAxis(), new VRecordAxis(DefaultRowHeight(m)), nullptr, NewSummaryMatrix(), 1);
+    // The fields that have a display name, each with its name and its
+    // display width.
+    std::vector<FieldID> shown;
+    std::vector<std::string> names;
+    std::vector<int32_t> chars;
     for (int32_t i = 0; join && i < fields.GetSize(); ++i) {
         const FieldID f = fields.GetAt(i);
         char name[kFieldNameWork] = {};
@@ -242,9 +248,13 @@ AGridData *AGridData::FromFieldList(const AFieldIDArray &fields) {
             continue;
         name[kFieldNameWork - 1] = '\0';
         JoinFieldDescription d{};
-        const int32_t chars = JoinDescribeField(join, f, &d) ? d.displayWidth : 0;
-        grid->columns->AppendOutermost(new VColumn(f, name, ColumnWidth(name, chars, m)));
+        shown.push_back(f);
+        names.emplace_back(name);
+        chars.push_back(JoinDescribeField(join, f, &d) ? d.displayWidth : 0);
     }
+    const std::vector<int32_t> widths = ColumnWidths(shown, chars, m);
+    for (size_t i = 0; i < shown.size(); ++i)
+        grid->columns->AppendOutermost(new VColumn(shown[i], names[i].c_str(), widths[i]));
     TakeFieldObjectLists(grid->columns);
     grid->MakeRange();
     if (doc)
@@ -256,33 +266,37 @@ AGridData *AGridData::FromViewFields(const FieldID *fields, int32_t count) {
     AJoin *join = CurrentJoin();
     const GridMetrics m = DefaultMetrics();
     auto *grid = new AGridData(new VListAxis(), new VRecordAxis(DefaultRowHeight(m)), nullptr, NewSummaryMatrix(), 1);
-    auto add = [&](const JoinFieldDescription &d) {
-        grid->columns->AppendOutermost(new VColumn(d.id, d.name, ColumnWidth(d.name, d.displayWidth, m)));
+    std::vector<FieldID> shown;
+    std::vector<std::string> names;
+    std::vector<int32_t> chars;
+    auto add = [&](JoinFieldDescription &d) {
+        d.name[sizeof d.name - 1] = '\0';
+        shown.push_back(d.id);
+        names.emplace_back(d.name);
+        chars.push_back(d.displayWidth);
     };
     if (join && fields) {
         for (int32_t i = 0; i < count; ++i) {
             JoinFieldDescription d{};
             if (!JoinDescribeField(join, fields[i], &d))
                 break;
-            d.name[sizeof d.name - 1] = '\0';
             add(d);
         }
     } else if (join) {
         int32_t position = 0;
         JoinFieldDescription d{};
-        while (DescribeJoinFieldsForLayout(join, &position, &d)) {
-            d.name[sizeof d.name - 1] = '\0';
+        while (DescribeJoinFieldsForLayout(join, &position, &d))
             add(d);
-        }
     }
+    const std::vector<int32_t> widths = ColumnWidths(shown, chars, m);
+    for (size_t i = 0; i < shown.size(); ++i)
+        grid->columns->AppendOutermost(new VColumn(shown[i], names[i].c_str(), widths[i]));
     TakeFieldObjectLists(grid->columns);
     grid->MakeRange();
     return grid;
 }
 
 AGridData *AGridData::FromViewFields() { return FromViewFields(nullptr, 0); }
-
-AGridData *AGridData::FromAxes(const AFieldIDArray *, const AFieldIDArray *, void *) { return nullptr; }
 
 AGridData *AGridData::Clone(const AGridData &source) {
     auto *grid = new AGridData();
@@ -406,38 +420,10 @@ int32_t AGridData::ReadFromArchive(ATypedArchive &ar) {
     return kDocOk;
 }
 
-void AGridData::BuildSummaryCells() {
-    // Crosstabs only: a table grid has no axis levels with totals.
-    if (!columns || !rows || columns->Kind() != kKindGridAxis || rows->Kind() != kKindGridAxis)
-        return;
-}
-
 void AGridData::ClearSummaryCells() {
     if (matrix)
         for (auto &cell : *matrix)
             cell.reset();
-}
-
-void AGridData::BindSummaryCells() {
-    // The summary fields of the join are not bound yet (the summary plan
-    // is empty): every binding stays as it is.
-}
-
-void AGridData::ForEachShownField(ShownFieldCallback callback, void *user) const {
-    if (!callback || !IsTableGrid() || columns->IsLevelEmpty(0))
-        return;
-    auto *list = static_cast<VListAxis *>(columns);
-    for (VItem *item : list->items) {
-        if (!item)
-            continue;
-        const FieldID f = item->GetFieldId();
-        if (f != 0 && f != kNoFieldId)
-            callback(f, nullptr, user);
-    }
-}
-
-void AGridData::SetItemOption(FieldID, uint16_t) {
-    // Only grids with a crosstab axis take item options.
 }
 
 void AGridData::NotifyParts(int32_t code, void *data) {
@@ -449,16 +435,14 @@ void AGridData::NotifyParts(int32_t code, void *data) {
         range->Notify(code, data);
 }
 
-void AGridData::CountAxisValues() {
-    // Crosstab axes count their values; a table grid has none.
-}
-
 void RegisterGridDataRecords() {
     RegisterGridModelRecords();
     RegisterTypedFactory(kKindGridData, ReadGridData);
     RegisterTypedFactory(kKindSummaryCell, ReadSummaryCell);
     RegisterTypedFactory(kKindCrosstabRange, ReadCrosstabRange);
 }
+
+GridDataHooks &GridDataServices() { return State().hooks; }
 
 int32_t GridDataLostOldCells() { return State().lostOldCells; }
 void ResetGridDataLostOldCells() { State().lostOldCells = 0; }

@@ -5,10 +5,9 @@
 // counter, grid flags and a title. The document stores it in the typed
 // archive under tag 257.
 //
-// A stored crosstab grid (two crosstab axes, tag 262, and a crosstab
-// range, tag 265) reads, copies and writes back; building one from field
-// lists is not here yet (FromAxes answers null, the summary-cell
-// operations find no crosstab to work on).
+// A crosstab grid has two crosstab axes (tag 262) and a crosstab range
+// (tag 265); its summary cells name the break fields of every total of its
+// rows and columns (crosstab_grid.cpp).
 //
 // Ownership: an owning grid (owns = 1) owns its parts, its range, the
 // range's own display items, the matrix and its cells; a borrowing grid
@@ -47,6 +46,19 @@ enum : uint16_t {
     kGridSummaryModeMask = 0x0300,
 };
 
+// The fields of one crosstab axis: its grouping fields (the last the
+// innermost level), its summary fields (a summary level when the join
+// knows any), and the heading and summary kind of its totals (none: the
+// default heading; -1: the default kind).
+struct CrosstabAxisFields {
+    const FieldID *groups = nullptr;
+    int32_t groupCount = 0;
+    const FieldID *summaries = nullptr;
+    int32_t summaryCount = 0;
+    const char *totalHeading = nullptr;
+    int32_t totalVariant = -1;
+};
+
 class AGridSummaryCell : public ATypedObject {
   public:
     AGridSummaryCell() = default;
@@ -79,31 +91,59 @@ class AGridData : public ATypedObject {
     int32_t ReadFromArchive(ATypedArchive &ar);
 
     // A table grid over the fields of a field-ID array (fields without a
-    // display name are skipped). Null when short of memory.
+    // display name are skipped), each column as wide as its field's widest
+    // text (its name and its values in the first records of the found set)
+    // and 6 pixels. Null when short of memory.
     static AGridData *FromFieldList(const AFieldIDArray &fields);
     // A table grid over a counted list of fields (stopping at the first the
     // join cannot describe), or over every field of the current join.
     static AGridData *FromViewFields(const FieldID *fields, int32_t count);
     static AGridData *FromViewFields();
-    // Crosstab grids: not available yet (null).
-    static AGridData *FromAxes(const AFieldIDArray *rowFields, const AFieldIDArray *columnFields, void *shared);
+    // A crosstab grid: the column axis from columnFields, the row axis
+    // from rowFields, each level with a total when withTotals; summary
+    // field i of either axis gets kind summaryKinds[i] (none: the default
+    // kind). A new zeroed matrix under a crosstab range; flags 0x100.
+    // Null when an axis cannot be made.
+    static AGridData *FromAxes(const CrosstabAxisFields &rowFields, const CrosstabAxisFields &columnFields,
+                               const int32_t *summaryKinds, bool withTotals);
     // Deep copy (owning).
     static AGridData *Clone(const AGridData &source);
     // Shallow copy into this empty grid (never owning).
     void ShareParts(const AGridData &source);
     void ReleaseParts();
 
+    // Crosstabs: one summary cell per combination of a row total (or
+    // none) and a column total (or none) that the cells show, each naming
+    // the break fields of the levels outside its totals.
     void BuildSummaryCells();
     void ClearSummaryCells();
+    // The cell at (rowLevel + 1, columnLevel + 1) for a row total and a
+    // column total (at rowLevel, columnLevel without one) made anew: the
+    // first field of the row levels from the last down to rowLevel + 1
+    // (down to 0 without a row total), then of the column levels likewise.
+    void MakeSummaryCell(int32_t rowLevel, int32_t columnLevel, const VItem *rowTotal, const VItem *columnTotal);
+    // Each cell's binding: the summary field of its break fields (through
+    // GridDataServices), with the depth of its row level and the summary
+    // mode of the flags.
     void BindSummaryCells();
-    // callback(field, break fields or null, user data) for every shown field.
+    // callback(field, break fields or null, user data) for every shown
+    // field: a table grid's columns; a crosstab's summary fields with the
+    // break fields of every summary cell they are shown in (the cells
+    // built and bound on the way).
     using ShownFieldCallback = void (*)(FieldID field, const std::vector<FieldID> *breaks, void *user);
-    void ForEachShownField(ShownFieldCallback callback, void *user) const;
+    void ForEachShownField(ShownFieldCallback callback, void *user);
+    // The option word (value & 0x7fff) of the cell format of every level's
+    // first field item of field, on both axes of a crosstab.
     void SetItemOption(FieldID field, uint16_t value);
     void NotifyParts(int32_t code, void *data);
+    // The crosstab axes' items count their values over the value source
+    // of cell (0, 0) (the column axis first); nothing without that cell.
     void CountAxisValues();
 
     bool IsTableGrid() const { return columns && columns->Kind() == kKindListAxis && rows; }
+    bool IsCrosstab() const {
+        return columns && rows && (columns->Kind() == kKindGridAxis || rows->Kind() == kKindGridAxis);
+    }
 
     int32_t owns = 0;
     VAxis *columns = nullptr;
@@ -124,6 +164,19 @@ class AGridData : public ATypedObject {
     // Makes a fresh range over the parts' first positions.
     void MakeRange();
 };
+
+// What grid data asks of the find layer above it; an empty slot answers 0
+// (no binding, no value source: every field has one value).
+struct GridDataHooks {
+    // The calculated summary field (as a binding) whose break-field list
+    // is breaks, with depth and summary mode stamped into it; 0 when none
+    // matches.
+    uint32_t (*findSummaryFieldByBreakList)(const FieldID *breaks, int32_t count, int32_t depth, int32_t mode);
+    // The value source of a crosstab grouped by breaks (what the crosstab
+    // hooks of the grid model read), valid while the found set lasts.
+    const void *(*crosstabValueSource)(const FieldID *breaks, int32_t count);
+};
+GridDataHooks &GridDataServices();
 
 // Registers tags 257, 265 and 276 with the grid model's tags.
 void RegisterGridDataRecords();

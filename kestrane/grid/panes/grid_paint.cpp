@@ -27,33 +27,6 @@ constexpr const char *kSmartRenderProperty = "RUVSmartRender";
 bool IsEverything(const RECT &r) { return r.left <= -kEverything && r.right >= kEverything; }
 bool Visible(const RECT &r) { return r.right > r.left && r.bottom > r.top; }
 
-// Inverts the current cell's rectangle moved one pixel right and down and
-// shortened by three pixels at the right and the bottom.
-void InvertCellMark(HDC dc, RECT r) {
-    const int32_t p = TwipsPerPixel();
-    r.left += p;
-    r.top += p;
-    r.right -= 3 * p;
-    r.bottom -= 3 * p;
-    if (Visible(r))
-        InvertRect(dc, &r);
-}
-
-// The frame of a one-cell selection: an outline three pixels wide drawn
-// with NOTXOR, so drawing it twice leaves nothing.
-void DrawCellFrame(HDC dc, const RECT &r) {
-    const int32_t p = TwipsPerPixel();
-    HPEN pen = CreatePen(PS_SOLID, kFrameWidth * p, RGB(0, 0, 0));
-    HGDIOBJ oldPen = SelectObject(dc, pen);
-    HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(NULL_BRUSH));
-    const int oldRop = SetROP2(dc, R2_NOTXORPEN);
-    Rectangle(dc, r.left + p, r.top + p, r.right - p, r.bottom - p);
-    SetROP2(dc, oldRop);
-    SelectObject(dc, oldBrush);
-    SelectObject(dc, oldPen);
-    DeleteObject(pen);
-}
-
 // The cell edge marks a cell object leaves in the view's drawing state:
 // bits 0-1 ask for a band along the cell's top edge, bits 2-3 along its
 // left edge (the borders of its format).
@@ -93,6 +66,29 @@ int32_t ItemSize(VAxis *axis, VPos *at) {
 }
 
 } // namespace
+
+void InvertCellMark(HDC dc, RECT r) {
+    const int32_t p = TwipsPerPixel();
+    r.left += p;
+    r.top += p;
+    r.right -= 3 * p;
+    r.bottom -= 3 * p;
+    if (Visible(r))
+        InvertRect(dc, &r);
+}
+
+void DrawCellFrame(HDC dc, const RECT &r) {
+    const int32_t p = TwipsPerPixel();
+    HPEN pen = CreatePen(PS_SOLID, kFrameWidth * p, RGB(0, 0, 0));
+    HGDIOBJ oldPen = SelectObject(dc, pen);
+    HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(NULL_BRUSH));
+    const int oldRop = SetROP2(dc, R2_NOTXORPEN);
+    Rectangle(dc, r.left + p, r.top + p, r.right - p, r.bottom - p);
+    SetROP2(dc, oldRop);
+    SelectObject(dc, oldBrush);
+    SelectObject(dc, oldPen);
+    DeleteObject(pen);
+}
 
 int32_t AGridPane::DrawCells(HDC dc) {
     if (!view->HasParts() || !columnHeader || !rowHeader || !columnHeader->firstPosition || !rowHeader->firstPosition)
@@ -335,20 +331,6 @@ void AGridPane::OnSelectionChanged(const VCellCorners &next) {
     }
     bool taken = false;
     HDC dc = view->TakeViewDC(&taken);
-    const RECT pane = GetRectInRoot();
-    int saved = SaveDC(dc);
-    IntersectClipRect(dc, pane.left * p, pane.top * p, pane.right * p, pane.bottom * p);
-    if (newShown)
-        ExcludeClipRect(dc, n.left, n.top, n.right, n.bottom);
-    if (oldShown)
-        InvertRect(dc, &o);
-    RestoreDC(dc, saved);
-    saved = SaveDC(dc);
-    IntersectClipRect(dc, pane.left * p, pane.top * p, pane.right * p, pane.bottom * p);
-    if (oldShown)
-        ExcludeClipRect(dc, o.left, o.top, o.right, o.bottom);
-    if (newShown)
-        InvertRect(dc, &n);
-    RestoreDC(dc, saved);
+    InvertDifference(dc, GetRectInRoot(), oldShown ? &o : nullptr, newShown ? &n : nullptr);
     view->GiveViewDC(dc, taken);
 }

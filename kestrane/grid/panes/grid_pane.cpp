@@ -49,6 +49,15 @@ void SetCornersToCell(VCellCorners *c, const VPos *x, const VPos *y) {
     c->endY = y ? y->Clone() : nullptr;
 }
 
+void CopyCorners(VCellCorners *to, const VCellCorners &from) {
+    VPos **slots[] = {&to->startX, &to->startY, &to->endX, &to->endY};
+    const VPos *values[] = {from.startX, from.startY, from.endX, from.endY};
+    for (int i = 0; i < 4; ++i) {
+        delete *slots[i];
+        *slots[i] = ClonePosition(values[i]);
+    }
+}
+
 bool SamePosition(VPos *a, VPos *b) {
     if (!a || !b)
         return a == b;

@@ -81,15 +81,28 @@ class AGridPane : public VPane {
     VRange hotCell;
     int32_t paneIndex;
 
-  private:
+  protected:
+    // The selection is the current cell alone.
     bool IsSingleCell() const;
-    // The selection becomes the block from the current cell to cell.
-    void SelectFromAnchorTo(const VRange &cell);
     // The current cell's rectangle in twips of the host window.
     int32_t CurrentCellHostRect(RECT *rect, int32_t retry);
+
+  private:
+    // The selection becomes the block from the current cell to cell.
+    void SelectFromAnchorTo(const VRange &cell);
 };
+
+// The mark of the current cell inside a selected block: its rectangle
+// moved one pixel in and shortened by three pixels at the right and the
+// bottom, inverted.
+void InvertCellMark(HDC dc, RECT r);
+// The frame of a one-cell selection: an outline three pixels wide drawn
+// with NOTXOR, so drawing it twice leaves nothing.
+void DrawCellFrame(HDC dc, const RECT &r);
 
 // The corners of one cell (clones of the positions).
 void SetCornersToCell(VCellCorners *corners, const VPos *x, const VPos *y);
+// Puts the four corners of from (copies) into to.
+void CopyCorners(VCellCorners *to, const VCellCorners &from);
 // Whether two positions are equal (both none counts as equal).
 bool SamePosition(VPos *a, VPos *b);

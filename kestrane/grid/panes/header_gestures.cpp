@@ -27,28 +27,10 @@
 
 namespace {
 
-// Cursor ids of the gestures (cursors of the language module) and the
-// system cursors that stand for them without it.
-enum : uint32_t {
-    kCursorDrag = 2,
-    kCursorSelectRecord = 3,
-    kCursorRowBoundary = 4,
-    kCursorOuterBoundary = 8,
-    kCursorNewColumn = 9,
-    kCursorFastFormat = 18,
-    kCursorColumnBoundary = 19,
-    kCursorArrow = 0x7F00,
-};
 constexpr int32_t kDragAlongAxis = 8; // pixels more along than across
 constexpr int32_t kDragDiagonal = 5;
 constexpr int32_t kEdgeBandPixels = 7;
 constexpr int32_t kResizeLinePixels = 1;
-
-// The document's data can be changed (no check wired: it can).
-bool DataReady() {
-    const ViewServiceHooks &v = ViewServices();
-    return !v.checkDataReady || v.checkDataReady(AppState().currentViewDataHandle, 0);
-}
 
 LPCSTR SystemCursorFor(uint32_t id) {
     switch (id) {
@@ -78,6 +60,11 @@ HCURSOR GestureCursor(uint32_t id) {
 }
 
 } // namespace
+
+bool GridDataReady() {
+    const ViewServiceHooks &v = ViewServices();
+    return !v.checkDataReady || v.checkDataReady(AppState().currentViewDataHandle, 0);
+}
 
 VHeaderPane *VHeaderPane::Partner() const {
     VHeaderPane *const *pair = orientation ? view->columnHeaders : view->rowHeaders;
@@ -166,7 +153,7 @@ int32_t VHeaderPane::HitTest(POINT point, int32_t selectMode, int32_t insertMode
     }
     // No resizing while the data cannot be changed or the format painter
     // waits for its click.
-    if ((code & kHitBoundary) && !view->IsStandalone() && (!DataReady() || FastFormatPending(view)))
+    if ((code & kHitBoundary) && !view->IsStandalone() && (!GridDataReady() || FastFormatPending(view)))
         code = (code & ~kHitBoundary) | kHitInside;
     if (gestureFlags & kGestureFreshSelection)
         code &= ~kHitBoundary;
@@ -178,7 +165,7 @@ void VHeaderPane::GetCursorForHit(int32_t hit, uint32_t *cursor, uint32_t *promp
     *cursor = 0;
     *prompt = 0;
     if (!view->IsStandalone()) {
-        if (!DataReady())
+        if (!GridDataReady())
             return;
         if (FastFormatPending(view)) {
             *cursor = kCursorFastFormat;
@@ -215,12 +202,12 @@ void VHeaderPane::DrawResizeLine() {
     view->GiveViewDC(dc, taken);
 }
 
-void VHeaderPane::InvertEdgeBand(const RECT &rect) {
+void VHeaderPane::InvertEdgeBandOf(const RECT &rect, int32_t vertical) {
     bool taken = false;
     HDC dc = view->TakeViewDC(&taken);
     const int32_t p = TwipsPerPixel();
     const int32_t half = kEdgeBandPixels / 2 * p;
-    if (orientation)
+    if (vertical)
         PatBlt(dc, rect.left - half, rect.top, kEdgeBandPixels * p, rect.bottom - rect.top, DSTINVERT);
     else
         PatBlt(dc, rect.left, rect.top - half, rect.right - rect.left, kEdgeBandPixels * p, DSTINVERT);
@@ -715,20 +702,6 @@ void VHeaderPane::SelectHeaderItem(VPos *position) {
         SetSpan(&axis->span, range.startX, range.endX);
     }
 }
-
-namespace {
-
-// Puts the four corners of from (copies) into to.
-void CopyCorners(VCellCorners *to, const VCellCorners &from) {
-    VPos **slots[] = {&to->startX, &to->startY, &to->endX, &to->endY};
-    const VPos *values[] = {from.startX, from.startY, from.endX, from.endY};
-    for (int i = 0; i < 4; ++i) {
-        delete *slots[i];
-        *slots[i] = ClonePosition(values[i]);
-    }
-}
-
-} // namespace
 
 void VHeaderPane::ApplyFastFormatToBand(int32_t control) {
     if (!axis || !hotPosition || !view->HasParts())

@@ -42,22 +42,8 @@ int32_t VHeaderPane::DrawContents(HDC dc) {
     std::unique_ptr<VPos> walk(firstPosition->Clone());
     walk->flags |= kPosGridFirst | kPosGridSecond;
     walk->SetLevel(axis->LevelCount());
-    const int32_t p = TwipsPerPixel();
-    RECT r = PaneRectTwips(*this);
-    if (!view->UsesPlainHeaders()) {
-        if (orientation)
-            r.top += p;
-        else
-            r.left += p;
-    }
-    // The paint window in the pane's twips.
-    RECT paint = view->paintRect;
-    if (IsEverything(paint) || (render & (uint32_t(kRenderOtherDevice) | uint32_t(kRenderCopy)))) {
-        paint = RECT{-kEverything, -kEverything, kEverything, kEverything};
-    } else {
-        const POINT o = GetOriginInRoot();
-        paint = RECT{(paint.left - o.x) * p, (paint.top - o.y) * p, (paint.right - o.x) * p, (paint.bottom - o.y) * p};
-    }
+    RECT r = BandRectTwips();
+    RECT paint = PaintWindowTwips();
     const int32_t start = Near(paint, orientation);
     const int32_t limit = std::min(Far(r, orientation), Far(paint, orientation));
     Far(r, orientation) = Near(r, orientation);
@@ -91,6 +77,27 @@ int32_t VHeaderPane::DrawContents(HDC dc) {
     }
     SelectObject(dc, oldPen);
     return 0;
+}
+
+RECT VHeaderPane::BandRectTwips() const {
+    const int32_t p = TwipsPerPixel();
+    RECT r = PaneRectTwips(*this);
+    if (!view->UsesPlainHeaders()) {
+        if (orientation)
+            r.top += p;
+        else
+            r.left += p;
+    }
+    return r;
+}
+
+RECT VHeaderPane::PaintWindowTwips() const {
+    RECT paint = view->paintRect;
+    if (IsEverything(paint) || (view->renderFlags & (uint32_t(kRenderOtherDevice) | uint32_t(kRenderCopy))))
+        return RECT{-kEverything, -kEverything, kEverything, kEverything};
+    const int32_t p = TwipsPerPixel();
+    const POINT o = GetOriginInRoot();
+    return RECT{(paint.left - o.x) * p, (paint.top - o.y) * p, (paint.right - o.x) * p, (paint.bottom - o.y) * p};
 }
 
 void VHeaderPane::DrawBandBackground(HDC dc) {
@@ -182,17 +189,21 @@ void VHeaderPane::InvertSpan(HDC dc, const VAxisSpan &span) {
     const int saved = SaveDC(dc);
     IntersectClipRect(dc, pane.left * p, pane.top * p, pane.right * p, pane.bottom * p);
     MoveAndGrow(&h);
-    if (view->keepFlags) {
-        HBRUSH hatch = CreateHatchBrush(HS_BDIAGONAL, kHatchSilver);
-        HGDIOBJ old = SelectObject(dc, hatch);
-        SetBkColor(dc, RGB(255, 255, 255));
-        PatBlt(dc, h.left, h.top, h.right - h.left, h.bottom - h.top, PATINVERT);
-        SelectObject(dc, old);
-        DeleteObject(hatch);
-    } else {
-        InvertRect(dc, &h);
-    }
+    InvertBandRect(dc, h);
     RestoreDC(dc, saved);
+}
+
+void VHeaderPane::InvertBandRect(HDC dc, const RECT &h) {
+    if (!view->keepFlags) {
+        InvertRect(dc, &h);
+        return;
+    }
+    HBRUSH hatch = CreateHatchBrush(HS_BDIAGONAL, kHatchSilver);
+    HGDIOBJ old = SelectObject(dc, hatch);
+    SetBkColor(dc, RGB(255, 255, 255));
+    PatBlt(dc, h.left, h.top, h.right - h.left, h.bottom - h.top, PATINVERT);
+    SelectObject(dc, old);
+    DeleteObject(hatch);
 }
 
 void VHeaderPane::DrawSelection(HDC dc) {

@@ -47,6 +47,18 @@ enum : uint16_t {
     kHitInsertAfterLast = 0x8006,
     kHitBandStart = 0x001A,
 };
+// Cursor ids of the gestures (cursors of the language module; the system
+// cursors stand for them without it).
+enum : uint32_t {
+    kCursorDrag = 2,
+    kCursorSelectRecord = 3,
+    kCursorRowBoundary = 4,
+    kCursorOuterBoundary = 8,
+    kCursorNewColumn = 9,
+    kCursorFastFormat = 18,
+    kCursorColumnBoundary = 19,
+    kCursorArrow = 0x7F00,
+};
 // Pixels on each side of an item's far edge that still hit the boundary.
 constexpr int32_t kBoundaryBand = 5;
 // A new blank column's size, in twips.
@@ -124,6 +136,9 @@ class VHeaderPane : public VPane {
     virtual void RedrawItem(VPos *position, int32_t mark, int32_t argument);
     virtual void DrawCurrentItemMark(HDC dc, const RECT &rect);
     virtual void DrawOverlay(HDC, const RECT &) {}
+    // Dropped items (the selected items of source when items is null) put
+    // where point (host pixels) shows; 1 when they were taken.
+    virtual int32_t InsertItemsAt(POINT, VAxis *, VHeaderPane *, int32_t) { return 0; }
 
     // 1 when the press turns into a drag of the selected items.
     int32_t DecideDrag(int32_t x, int32_t y);
@@ -182,20 +197,38 @@ class VHeaderPane : public VPane {
     // items go after it.
     bool dropAfterItem = false;
 
+  protected:
+    // The band in its twips, one pixel in from the edge beside the cells
+    // (unless the view draws plain headers).
+    RECT BandRectTwips() const;
+    // The view's paint window in the band's twips (everything when the
+    // view draws elsewhere than its window).
+    RECT PaintWindowTwips() const;
+    // A band of 7 pixels inverted across the view along rect's left edge
+    // (vertical) or its top edge.
+    void InvertEdgeBand(const RECT &rect) { InvertEdgeBandOf(rect, orientation); }
+    void InvertEdgeBandOf(const RECT &rect, int32_t vertical);
+    // Draws (or removes: both are their own inverse) the highlight of a
+    // span.
+    void InvertSpan(HDC dc, const VAxisSpan &span);
+    // Inverts rect, or hatches it while the view keeps its selection.
+    void InvertBandRect(HDC dc, const RECT &rect);
+    // A band's rectangle moved into the view and grown to cover its lines.
+    void MoveAndGrow(RECT *r) const;
+
   private:
     // The range of a new selection along this header (to the hot
     // position), announced to the panes and kept as the view's selection
     // and the axis's span.
     void AnnounceRange(VCellCorners &range, bool spanWhole);
     void DrawResizeLine();
-    void InvertEdgeBand(const RECT &rect);
     // The moved band after a drag inside the pane.
     void MoveSelectedItems();
-    // Draws (or removes: both are their own inverse) the highlight of a
-    // span.
-    void InvertSpan(HDC dc, const VAxisSpan &span);
-    void MoveAndGrow(RECT *r) const;
 };
+
+// Whether the document's data can be changed now (the view services'
+// check, asked without a report; without the check it can).
+bool GridDataReady();
 
 // With draw, rect (twips of the view window) is pattern-inverted in light
 // yellow in the view's device context (drawn twice it is gone): the drop

@@ -8,6 +8,7 @@
 #include "kestrane/grid/view/view_window.h"
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/viewsvc/hooks.h"
+#include "platform/gdi/gdi.h"
 #include "platform/user/input.h"
 #include "platform/user/user.h"
 
@@ -27,6 +28,27 @@ POINT RecordPointTwips(const MessageRecord &record) {
 }
 
 VPos *ClonePosition(const VPos *p) { return p ? p->Clone() : nullptr; }
+
+void InvertDifference(HDC dc, const RECT &clip, const RECT *old, const RECT *fresh,
+                      const std::function<void(const RECT &)> &invertOld) {
+    const int32_t p = TwipsPerPixel();
+    int saved = SaveDC(dc);
+    IntersectClipRect(dc, clip.left * p, clip.top * p, clip.right * p, clip.bottom * p);
+    if (fresh)
+        ExcludeClipRect(dc, fresh->left, fresh->top, fresh->right, fresh->bottom);
+    if (old && invertOld)
+        invertOld(*old);
+    else if (old)
+        InvertRect(dc, old);
+    RestoreDC(dc, saved);
+    saved = SaveDC(dc);
+    IntersectClipRect(dc, clip.left * p, clip.top * p, clip.right * p, clip.bottom * p);
+    if (old)
+        ExcludeClipRect(dc, old->left, old->top, old->right, old->bottom);
+    if (fresh)
+        InvertRect(dc, fresh);
+    RestoreDC(dc, saved);
+}
 
 int32_t VPane::EditSiteFormat(ObjectDrawStyle *style, int32_t *alignCode) {
     VCellFormat defaults;

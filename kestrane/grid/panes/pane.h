@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "kestrane/viewwin/cell_editor.h"
@@ -109,6 +110,12 @@ RECT PaneRectTwips(const mmBaseWin &pane);
 int32_t TwipsPerPixel();
 // The point of a mouse record (device pixels) in twips.
 POINT RecordPointTwips(const MessageRecord &record);
+// Moves a highlight by difference: old (when given) is inverted outside
+// fresh, then fresh (when given) outside old, each clipped to clip (device
+// pixels of the host; the rectangles in its twips). invertOld draws the
+// old one (InvertRect without it).
+void InvertDifference(HDC dc, const RECT &clip, const RECT *old, const RECT *fresh,
+                      const std::function<void(const RECT &)> &invertOld = {});
 // A clone of p, or null.
 VPos *ClonePosition(const VPos *p);
 // The name of a new calculated field of join: the calculated-field name

@@ -5,10 +5,12 @@
 #include <utility>
 
 #include "kestrane/grid/model/axes.h"
+#include "kestrane/grid/model/grid_axis.h"
 #include "kestrane/grid/model/grid_state.h"
 #include "kestrane/grid/model/items.h"
 #include "kestrane/grid/panes/grid_pane.h"
 #include "kestrane/grid/panes/header_pane.h"
+#include "kestrane/grid/view/crosstab_view.h"
 #include "kestrane/grid/view/record_services.h"
 #include "kestrane/grid/view/view_window.h"
 #include "kestrane/shell/appstate.h"
@@ -19,12 +21,12 @@
 
 namespace {
 
+// crosstabFlags: items dropped on a crosstab's cells go across.
+constexpr uint16_t kCrosstabDropAcross = 0x0001;
+// A crosstab header whose axis has this many field levels takes no more.
+constexpr int32_t kCrosstabDropLevels = 4;
 // A column header reaches this far above its top for a drop.
 constexpr int32_t kColumnHeaderReach = 5;
-// Field types that can never head a crosstab's rows or columns.
-constexpr uint16_t kTypePicture = 6, kTypeMemo = 4;
-// Room of a field's display name.
-constexpr int32_t kFieldNameRoom = 96;
 
 bool Contains(const RECT &r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
 
@@ -85,7 +87,7 @@ VPane *PaneAtPoint(mmViewWin *view, POINT point, bool widenHeaders, bool forDrop
     return nullptr;
 }
 
-bool CanDropOn(mmViewWin *view, VPane *pane, VHeaderPane *) {
+bool CanDropOn(mmViewWin *view, VPane *pane, VHeaderPane *source) {
     if (!view || !pane || view->IsStandalone())
         return true;
     // Nothing lands while the document's data cannot be used.
@@ -94,44 +96,41 @@ bool CanDropOn(mmViewWin *view, VPane *pane, VHeaderPane *) {
         return false;
     if (IsWorksheet(view) && pane->IsDataPane())
         return false;
-    if (const DocumentData *d = Doc(); d && (d->modeWord & kModeFind)) {
-        auto *header = pane->IsHeaderPane() ? static_cast<VHeaderPane *>(pane) : nullptr;
+    auto *header = pane->IsHeaderPane() ? static_cast<VHeaderPane *>(pane) : nullptr;
+    if (const DocumentData *d = Doc(); d && (d->modeWord & kModeFind))
         return header && header->axis && header->axis->Kind() == kKindListAxis;
-    }
-    return true;
+    // A crosstab axis takes at most four field levels beside its summaries.
+    auto *levels = header && header->axis && header->axis->Kind() == kKindGridAxis
+                       ? static_cast<AGridAxis *>(header->axis)
+                       : nullptr;
+    if (levels && levels->FieldLevelCount() >= kCrosstabDropLevels)
+        return false;
+    if (!view->IsSelectionInComposite() || !source)
+        return true;
+    // A total stays where it is; a summary goes to a header, not a cell.
+    const AGridAxisItem *dragged = AGridAxis::AsAxisItem(source->hitItem);
+    return !dragged || !(dragged->IsPureTotal() || (dragged->IsSummary() && pane->IsDataPane()));
 }
 
-int32_t ConvertToCrosstab(mmViewWin *view, VHeaderPane *, VPane *, VAxis *items) {
-    const DocumentData *d = Doc();
-    if (!view || !items || !LeaveGridRecord(view, 0, 1))
+int32_t DropOnCrosstab(mmViewWin *view, POINT point, VHeaderPane *source, VPane *target) {
+    if (!view || !target || !view->IsSelectionInComposite())
         return 0;
-    int32_t usable = 0;
-    std::unique_ptr<VPos> at(items->FirstPosition() ? items->FirstPosition()->Clone() : nullptr);
-    for (; at && !at->AtEnd(); at->Next()) {
-        VItem *item = items->ItemAt(at.get());
-        const FieldID field = item ? item->GetFieldId() : 0;
-        if (!field || field == kNoFieldId) {
-            ++usable;
-            continue;
-        }
-        const uint16_t type = d && d->join ? JoinGetFieldType(d->join, field) : 0xFFFF;
-        if (type == kTypePicture || type == kTypeMemo) {
-            char name[kFieldNameRoom] = "";
-            JoinFieldDisplayName(d->join, field, name, sizeof name, 0);
-            ShowMessageById(type == kTypePicture ? kDropPictureFieldMessage : kDropMemoFieldMessage, MB_ICONSTOP,
-                            static_cast<const char *>(name));
-            continue;
-        }
-        ++usable;
+    const int32_t onCells = target->IsDataPane();
+    if (onCells) {
+        auto *pane = static_cast<AGridPane *>(target);
+        target = (view->crosstabFlags & kCrosstabDropAcross) ? pane->columnHeader : pane->rowHeader;
     }
-    if (!usable)
-        ShowMessageById(kDropNothingLeftMessage, MB_ICONSTOP);
-    // The crosstab itself is not made: the worksheet keeps its items.
-    return 0;
+    auto *header = target && target->IsHeaderPane() ? static_cast<VHeaderPane *>(target) : nullptr;
+    if (!header || !header->InsertItemsAt(point, nullptr, source, onCells))
+        return 0;
+    ResetGridDisplay(view, 1, 1);
+    RecalculateCrosstab(view);
+    return 1;
 }
 
 int32_t DropHeaderItems(mmViewWin *view, VHeaderPane *source, POINT point) {
-    if (!view || !source || view->IsStandalone() || !IsWorksheet(view)) {
+    const bool crosstab = view && view->IsSelectionInComposite();
+    if (!view || !source || view->IsStandalone() || (!crosstab && !IsWorksheet(view))) {
         EndItemDrag(view);
         return 0;
     }
@@ -148,23 +147,39 @@ int32_t DropHeaderItems(mmViewWin *view, VHeaderPane *source, POINT point) {
         band.start = std::move(start);
         band.end = std::move(end);
     }
-    VPane *target = PaneAtPoint(view, point, true, true);
+    VPane *target = PaneAtPoint(view, point, !crosstab, true);
     view->dropTarget = target;
     auto *header = target && target->IsHeaderPane() ? static_cast<VHeaderPane *>(target) : nullptr;
     const bool alongAxis = header && header->axis == source->axis;
     int32_t answer = 1;
     if (!CanDropOn(view, target, source)) {
         answer = 1;
-    } else if (alongAxis) {
+    } else if (alongAxis && !crosstab) {
         answer = 0;
     } else if (!target) {
-        // Dropped away from the worksheet: the items leave it.
-        view->RememberGridState(nullptr);
+        // Dropped away from the view: the items leave it (undoably on a
+        // worksheet); a crosstab left without rows and without a field
+        // level across goes back to a worksheet.
+        if (!crosstab)
+            view->RememberGridState(nullptr);
         source->RemoveSelectedItems(0);
+        if (crosstab) {
+            ResetGridDisplay(view, 1, 1);
+            if (CrosstabIsEmpty(view))
+                RevertToWorksheet(view);
+            else
+                RecalculateCrosstab(view);
+        }
+        InvalidateRect(view->HostWindow(), nullptr, FALSE);
+    } else if (crosstab) {
+        DropOnCrosstab(view, point, source, target);
+        if (CrosstabIsEmpty(view))
+            RevertToWorksheet(view);
         InvalidateRect(view->HostWindow(), nullptr, FALSE);
     } else {
         view->dragItems.reset(source->TakeSelectedItems());
         ConvertToCrosstab(view, source, target, view->dragItems.get());
+        InvalidateRect(view->HostWindow(), nullptr, FALSE);
     }
     EndItemDrag(view);
     return answer;

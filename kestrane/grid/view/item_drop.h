@@ -2,10 +2,8 @@
 // under the pointer, whether it takes them, and what the drop does. A drag
 // along its own axis moves the items (the header pane does that itself);
 // dropped away from every pane they leave the worksheet (undoable); dropped
-// on the other axis's header they would turn the worksheet into a crosstab,
-// which this program does not make yet: the fields that could never head a
-// crosstab's rows or columns are refused by name, and the worksheet stays
-// as it was.
+// on the other axis's header they turn the worksheet into a crosstab
+// (crosstab_view.h).
 #pragma once
 
 #include <cstdint>
@@ -18,18 +16,10 @@ class VItem;
 class VPane;
 class VHeaderPane;
 
-// Messages of a drop on the other axis.
-enum : int32_t {
-    kDropPictureFieldMessage = 33600, // "%s" a picture field (type 6)
-    kDropMemoFieldMessage = 33601,    // "%s" a memo field (type 4)
-    kDropNothingLeftMessage = 33602,  // no dropped item could be taken
-};
-
 // The view's drag fields while items are dragged from source: item is the
 // one pressed, the state kDragSeveralItems for a band of several items, the
 // band's track rectangle rect (twips of the view window). EndItemDrag
 // clears them (the items handed over are deleted).
-constexpr uint16_t kDragSeveralItems = 0x4000;
 void BeginItemDrag(mmViewWin *view, VHeaderPane *source, VItem *item, const RECT &rect);
 void EndItemDrag(mmViewWin *view);
 
@@ -46,18 +36,23 @@ VPane *PaneAtPoint(mmViewWin *view, POINT point, bool widenHeaders, bool forDrop
 // Whether pane takes the items dragged from source: always with no pane or
 // on a stand-alone view; never while the document's data cannot be used,
 // nor on a worksheet's data pane; in find mode only the header of a list of
-// columns.
+// columns; never a crosstab header whose axis has four field levels
+// already; on a crosstab never a total (the item last hit in source) and
+// never a summary dropped on the cells.
 bool CanDropOn(mmViewWin *view, VPane *pane, VHeaderPane *source);
 
-// The worksheet's selected items of source dropped on target, the header
-// of its other axis: the current record is left first (else 0); each item
-// of a picture or memo field (types 6 and 4) is refused with 33600 or 33601
-// (stop icon, naming the field); with none left 33602 is shown. The
-// worksheet is never converted: 0, nothing changed.
-int32_t ConvertToCrosstab(mmViewWin *view, VHeaderPane *source, VPane *target, VAxis *items);
+// The selected items of source dropped on a crosstab at point (client
+// pixels): on the cells they go to that pane's row header (its column
+// header with crosstabFlags 0x0001) as summaries; the header places them
+// (InsertItemsAt). On success the display is reset and the crosstab
+// recalculated: 1; else 0.
+int32_t DropOnCrosstab(mmViewWin *view, POINT point, VHeaderPane *source, VPane *target);
 
 // The end of a drag of source's selected items at point (client pixels of
 // the view window): 0 when it is a move along source's own axis (the
 // caller moves the items), else 1 after the drop was carried out or
-// refused. The view's drag fields are cleared either way.
+// refused. On a crosstab the drop goes to DropOnCrosstab, or away from
+// every pane takes the items out; a crosstab left with no rows and no
+// field level across goes back to a worksheet. The view's drag
+// fields are cleared either way.
 int32_t DropHeaderItems(mmViewWin *view, VHeaderPane *source, POINT point);

@@ -18,6 +18,7 @@
 #include "kestrane/grid/model/display_items.h"
 #include "kestrane/grid/panes/grid_pane.h"
 #include "kestrane/grid/panes/header_pane.h"
+#include "kestrane/grid/view/crosstab_view.h"
 #include "kestrane/grid/view/grid_undo.h"
 #include "kestrane/grid/view/record_services.h"
 #include "kestrane/grid/view/view_services.h"
@@ -423,6 +424,12 @@ void BeginGridFind(mmViewWin *view, uint32_t command, FindMarks *marks) {
         marks->changed = true;
         marks->findRan = true;
         marks->recordCount = began == 2;
+        // A crosstab keeps itself aside and shows its fields as a
+        // worksheet while the find is edited; the find's end loads it back.
+        if (view->IsSelectionInComposite()) {
+            ReplaceViewSourceGrid(view);
+            ShowCrosstabAsWorksheet(view);
+        }
     }
 }
 
@@ -457,6 +464,7 @@ void FinishGridFind(mmViewWin *view, bool findAtEntry, const FindMarks &marks) {
         LoadGridIntoView(view, view->gridData, nullptr);
         delete view->gridData;
         view->gridData = nullptr;
+        RecalculateCrosstab(view);
     }
     if (marks.recordCount && RecordAxisOf(view)) {
         int32_t count = -1;
@@ -659,6 +667,8 @@ int32_t DescribeGridSelection(mmViewWin *view, char *buffer, int32_t length) {
     constexpr int32_t kSpanTextMax = 128;
     char text[kSpanTextMax] = "";
     const uint32_t shape = GetGridSelectionShape(view);
+    if (view->IsSelectionInComposite())
+        return DescribeCrosstabSelection(view, shape, buffer, length);
     const bool columns = shape & 0x01, rows = shape & 0x02;
     if (view->renderMode == 0 && columns != rows) {
         VAxis *axis = columns ? view->xAxis : view->yAxis;

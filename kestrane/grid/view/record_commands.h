@@ -87,7 +87,7 @@ int32_t FillGridColumn(mmViewWin *view);
 int32_t InsertFieldValue(mmViewWin *view, uint32_t command);
 // The status bar's text of the selection into buffer (at most length - 1
 // characters, the rest zero-filled): for a band of columns the field names
-// of its first and last ("NAME..TOWN"), else empty (the crosstab texts
-// wait for crosstabs). 1 when a text was made, 0 without axes and a
+// of its first and last ("NAME..TOWN"), else empty; a crosstab's as
+// DescribeCrosstabSelection makes it. 1 when a text was made, 0 without axes and a
 // selection.
 int32_t DescribeGridSelection(mmViewWin *view, char *buffer, int32_t length);

@@ -10,6 +10,7 @@
 #include "kestrane/grid/data/grid_attach.h"
 #include "kestrane/grid/panes/grid_pane.h"
 #include "kestrane/grid/panes/header_pane.h"
+#include "kestrane/grid/view/crosstab_view.h"
 #include "kestrane/grid/view/record_commands.h"
 #include "kestrane/grid/view/record_services.h"
 #include "kestrane/grid/view/view_services.h"
@@ -368,7 +369,10 @@ int32_t mmViewWin::HandleCommand(HWND, uint32_t id, uint32_t lParam, uint32_t co
         DropHeldSelectionFormats(this);
         return 1;
     default:
-        // The crosstab and chart commands wait for their parts.
+        // The crosstab commands, then the macros of the default step; the
+        // chart commands wait for their parts.
+        if (const int32_t done = CrosstabCommand(this, id); done >= 0)
+            return done;
         return DefaultGridCommand(this, id);
     }
 }

@@ -5,6 +5,7 @@
 
 #include "kestrane/grid/panes/grid_pane.h"
 #include "kestrane/grid/panes/header_pane.h"
+#include "kestrane/grid/view/crosstab_view.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/grid/view/view_window.h"
 #include "platform/gdi/gdi.h"
@@ -227,8 +228,15 @@ int32_t mmViewWin::DrawContents(HDC dc) {
 }
 
 int32_t mmViewWin::Paint(HDC dc, RECT clip) {
-    if (!HasParts() || IsSelectionInComposite())
+    if (!HasParts())
         return 0;
+    // A crosstab counts its values before it shows them.
+    if (IsSelectionInComposite()) {
+        if (renderFlags & kRenderRecalcPending)
+            RecalculateCrosstab(this);
+        xAxis->RefreshItems();
+        yAxis->RefreshItems();
+    }
     // The update rectangle in device pixels, and as a clip in twips.
     const PAINTSTRUCT &ps = CurrentPaintRecord();
     const bool everything = clip.left <= -kEverything && clip.right >= kEverything;
@@ -254,9 +262,12 @@ int32_t mmViewWin::Paint(HDC dc, RECT clip) {
     return answer;
 }
 
-void ResetGridDisplay(mmViewWin *view, int32_t, int32_t clearSelection) {
+void ResetGridDisplay(mmViewWin *view, int32_t changed, int32_t clearSelection) {
     if (!view || !view->HasParts())
         return;
+    // A crosstab is counted again when it is next painted.
+    if (view->IsSelectionInComposite())
+        view->renderFlags |= kRenderRecalcPending | (changed ? uint32_t(kRenderRebuildPending) : 0);
     if (clearSelection) {
         VCellCorners &c = view->selection->corners;
         for (VPos **p : {&c.startX, &c.startY, &c.endX, &c.endY}) {

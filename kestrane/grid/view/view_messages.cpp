@@ -51,6 +51,15 @@ void mmViewWin::RemoveChildObject(mmBaseWin *child) {
     children_->erase(std::remove(children_->begin(), children_->end(), child), children_->end());
 }
 
+void mmViewWin::RetirePane(mmBaseWin *pane) {
+    if (!pane)
+        return;
+    if (messageDepth > 0)
+        retiredPanes.emplace_back(pane);
+    else
+        delete pane;
+}
+
 void mmViewWin::BroadcastSelectionChange(const VCellCorners &range, uint32_t which) {
     changingRange = &range;
     MessageRecord record{0, which, kGridMsgSelectionChanged, HostWindow()};
@@ -78,7 +87,10 @@ void mmViewWin::ChangeSelection(VCellCorners &range, uint32_t which) {
 int32_t mmViewWin::HandleMessage(MessageRecord &record) {
     if ((renderFlags & kRenderRecalcPending) && IsMouseOrKey(record.message))
         return 0;
+    ++messageDepth;
     const int32_t answer = mmRootWin::HandleMessage(record);
+    if (--messageDepth == 0)
+        retiredPanes.clear();
     // A paint is always handled here.
     return record.message == WM_PAINT && !answer ? 1 : answer;
 }

@@ -10,6 +10,7 @@
 #include "kestrane/formview/recordview.h"
 #include "kestrane/grid/model/display_items.h"
 #include "kestrane/grid/panes/grid_pane.h"
+#include "kestrane/grid/panes/header_pane.h"
 #include "kestrane/grid/view/grid_undo.h"
 #include "kestrane/grid/view/record_services.h"
 #include "kestrane/grid/view/view_render.h"

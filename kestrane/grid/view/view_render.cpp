@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -11,10 +12,12 @@
 #include "kestrane/grid/model/display_items.h"
 #include "kestrane/grid/panes/grid_pane.h"
 #include "kestrane/grid/panes/header_pane.h"
+#include "kestrane/grid/view/crosstab_view.h"
 #include "kestrane/grid/view/record_commands.h"
 #include "kestrane/objects/memstream.h"
 #include "kestrane/objects/picture_block.h"
 #include "kestrane/shell/appstate.h"
+#include "kestrane/shell/containers.h"
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/viewsvc/drawstyle.h"
 #include "kestrane/viewsvc/neighbour_services.h"
@@ -93,9 +96,13 @@ bool RenderModeSet(const char *name) {
 }
 
 void mmViewWin::OutputText(const char *text) {
-    if (stringTable && !stringTable->empty() && !stringTable->back().empty()) {
-        if (text)
-            stringTable->back().back() += text;
+    if (stringTable && stringTable->RowCount() > 0) {
+        if (text) {
+            const int row = stringTable->RowCount() - 1;
+            AString cell;
+            stringTable->CellText(row, stringColumn, &cell);
+            stringTable->SetText(row, stringColumn, (std::string(cell.c_str()) + text).c_str());
+        }
         return;
     }
     WriteText(this, text);
@@ -179,7 +186,14 @@ int32_t RenderGridByMode(mmViewWin *view, HDC dc, SIZE *extent) {
     LayoutViewWindow(view);
     view->renderFlags |= kRenderCopy;
     HDC target = dc ? dc : AppState().viewDC;
-    if (target || text)
+    // A crosstab's text is its table of headings and values, unless a
+    // selected block is copied (or a query asks): then its panes write it.
+    const bool crosstab = view->IsSelectionInComposite();
+    const bool blockOrQuery =
+        (copy && (view->xAxis->span.start || view->yAxis->span.start)) || RenderModeSet("CellixQuery");
+    if (text && crosstab && !blockOrQuery)
+        WriteCrosstabText(view);
+    else if (target || text)
         view->PaintWholeView(target);
     view->renderFlags &= ~kRenderCopy;
     RECT drawn{};
@@ -188,7 +202,8 @@ int32_t RenderGridByMode(mmViewWin *view, HDC dc, SIZE *extent) {
     if (!copy)
         saved.RestoreCorners();
     if (extent) {
-        extent->cx = std::min<int32_t>(drawn.right - drawn.left, kExtentCap);
+        extent->cx =
+            std::min<int32_t>(drawn.right - drawn.left, kExtentCap) + (crosstab ? view->yAxis->HeaderSize() : 0);
         extent->cy = std::min<int32_t>(drawn.bottom - drawn.top, kExtentCap) + view->xAxis->HeaderSize();
     }
     saved.RestoreLayout();
@@ -206,19 +221,23 @@ void WriteSelectedTableText(mmViewWin *view) {
     if (host)
         SendMessageA(host, WM_SETREDRAW, FALSE, 0);
     // Each cell of the block paints itself in text mode into the table.
-    view->stringTable = std::make_unique<std::vector<std::vector<std::string>>>();
-    auto &table = *view->stringTable;
+    TextTable table;
+    view->stringTable = &table;
     bool taken = false;
     HDC dc = view->TakeViewDC(&taken);
     const uint32_t flags = view->renderFlags;
     std::unique_ptr<VPos> column, row;
-    int32_t lastRow = -1;
+    int32_t lastRow = -1, rowAt = -1;
     for (VDisplayItem *cell = NextCellInRange(view->selection, &column, &row, true); cell && dc;
          cell = NextCellInRange(view->selection, &column, &row, false)) {
-        if (table.empty() || row->GetIndex() != lastRow)
-            table.emplace_back();
+        if (rowAt < 0 || row->GetIndex() != lastRow) {
+            ++rowAt;
+            view->stringColumn = 0;
+        } else {
+            ++view->stringColumn;
+        }
         lastRow = row->GetIndex();
-        table.back().emplace_back();
+        table.SetText(rowAt, view->stringColumn, "");
         VItem *rowItem = view->yAxis->ItemAt(row.get());
         VItem *columnItem = view->xAxis->ItemAt(column.get());
         if (rowItem && columnItem)
@@ -227,12 +246,15 @@ void WriteSelectedTableText(mmViewWin *view) {
     view->renderFlags = flags;
     if (dc)
         view->GiveViewDC(dc, taken);
-    std::unique_ptr<std::vector<std::vector<std::string>>> written = std::move(view->stringTable);
-    for (const std::vector<std::string> &cells : *written) {
-        for (size_t k = 0; k < cells.size(); ++k) {
+    view->stringTable = nullptr;
+    view->stringColumn = 0;
+    AString text;
+    for (int r = 0; r < table.RowCount(); ++r) {
+        for (int k = 0; k < table.ColumnCount(); ++k) {
             if (k)
                 WriteCellSeparator(view);
-            WriteText(view, cells[k].c_str());
+            table.CellText(r, k, &text);
+            WriteText(view, text.c_str());
         }
         WriteRowEnd(view);
     }
@@ -243,9 +265,6 @@ void WriteSelectedTableText(mmViewWin *view) {
 
 HGLOBAL RenderGridText(mmViewWin *view, uint32_t format) {
     if (!view || (format != CF_TEXT && format != TvTextFormat()))
-        return HGLOBAL();
-    // The tables of crosstabs are not written here.
-    if (view->IsSelectionInComposite())
         return HGLOBAL();
     BeginTextOutput(view, format);
     RenderGridByMode(view, HDC(), nullptr);

@@ -107,6 +107,7 @@ void mmViewWin::InitViewWindow() {
 }
 
 mmViewWin::~mmViewWin() {
+    retiredPanes.clear();
     DropGridPrintLayout(this);
     ReleaseCellDrawState(this);
     if (textStream)

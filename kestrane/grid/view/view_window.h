@@ -34,6 +34,7 @@ class VPane;
 class VHeaderPane;
 class AGridPane;
 class VCornerBox;
+class TextTable;
 
 // View render flags beyond the grid model's (grid_state.h).
 enum : uint32_t {
@@ -85,6 +86,12 @@ struct CellDrawState {
     uint16_t savedFlags = 0;
     int16_t savedLevel = 0;
 };
+
+// States of a drag of header items (mmViewWin::dragState): a band of
+// several items, and a drag whose drop is refused; either keeps drops off
+// a crosstab's bands.
+constexpr uint16_t kDragSeveralItems = 0x4000;
+constexpr uint16_t kDragRefused = 0x8000;
 
 class mmViewWin : public mmRootWin, public GridViewHost {
   public:
@@ -176,6 +183,11 @@ class mmViewWin : public mmRootWin, public GridViewHost {
     const VCellCorners *changingRange = nullptr;
     // Takes a child out of the view's list (it is not deleted).
     void RemoveChildObject(mmBaseWin *child);
+    // Deletes a pane taken out of the view: at once outside the view's
+    // messages, else when the outermost message ends (a pane may replace
+    // the panes from inside its own handler, as a drop that makes a
+    // crosstab does).
+    void RetirePane(mmBaseWin *pane);
     // Tells the main frame to refresh its command states.
     static void RefreshCommandStates();
 
@@ -217,10 +229,12 @@ class mmViewWin : public mmRootWin, public GridViewHost {
     char fillText[8] = "@^@";
     uint16_t renderMode = 0;
     MemStream *textStream = nullptr; // owned; the text output while it runs
-    // The cell texts of the selection, rows of cells, while
-    // WriteSelectedTableText gathers them: text output goes into its last
-    // cell instead of the stream.
-    std::unique_ptr<std::vector<std::vector<std::string>>> stringTable;
+    // The cell texts of a selection while they are gathered for text output
+    // (not owned: its maker keeps it): a crosstab pane writes its block into
+    // it, and while WriteSelectedTableText paints cells in text mode their
+    // output goes into cell (last row, stringColumn) instead of the stream.
+    TextTable *stringTable = nullptr;
+    int32_t stringColumn = 0;
     // A table of text dropped on a cell, waiting for kGridMsgDroppedTable.
     std::unique_ptr<TextTable> droppedTable;
     // The render context (view_render.cpp): how deep the enters nest, the
@@ -240,6 +254,10 @@ class mmViewWin : public mmRootWin, public GridViewHost {
     CellDrawState drawState{};
     // The one undo record (grid_undo.h); dropped with the view or its grid.
     std::unique_ptr<AGridUndoRecord> undoRecord;
+    // How deep the view's messages nest, and the panes waiting for the
+    // outermost to end (RetirePane).
+    int32_t messageDepth = 0;
+    std::vector<std::unique_ptr<mmBaseWin>> retiredPanes;
     AGridData *gridData = nullptr;       // owned
     VAxis *xAxis = nullptr;              // owned
     VAxis *yAxis = nullptr;              // owned
@@ -266,7 +284,8 @@ void DrawLabelBox(HDC dc, const RECT &rect, const char *text);
 void LayoutViewWindow(mmViewWin *view);
 void UpdateScrollBars(mmViewWin *view, int32_t setRanges, int32_t redraw);
 // Selection cleared, headers back at the axes' first positions, the window
-// invalidated.
+// invalidated; a crosstab is counted again (RecalculateCrosstab) when it
+// is next painted, mouse and keys waiting till then.
 void ResetGridDisplay(mmViewWin *view, int32_t changed, int32_t clearSelection);
 // Selects the whole grid, or clears the selection when all is selected.
 void SelectAll(mmViewWin *view);

@@ -2,10 +2,12 @@
 // form at the current and older versions, damaged records refused.
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 #include "kestrane/dbcore/docfile/docstream.h"
 #include "kestrane/dbcore/join_arrays.h"
 #include "kestrane/grid/data/crosstab_range.h"
+#include "kestrane/grid/data/field_widths.h"
 #include "kestrane/grid/data/grid_data.h"
 #include "kestrane/grid/model/grid_axis.h"
 #include "kestrane/grid/model/tests/grid_fixture.h"
@@ -73,6 +75,32 @@ TEST_F(GridData, FromViewFieldsMakesAColumnPerField) {
     const FieldID some[] = {kName, MakeFieldID(9, 9), kNum};
     std::unique_ptr<AGridData> part(AGridData::FromViewFields(some, 3));
     EXPECT_EQ(Items(*part).size(), 1u);
+}
+
+// Without a drawing context a text is as wide as its characters: NAME's
+// widest value is "Bob<TAB>Tab" (7), its name 4, the first record's "Ada" 3.
+TEST_F(GridData, FieldWidthsAreTheWidestNameOrValueRead) {
+    struct NoDrawingContext {
+        HDC measuring = std::exchange(AppState().measuringDC, HDC());
+        HDC view = std::exchange(AppState().viewDC, HDC());
+        ~NoDrawingContext() {
+            AppState().measuringDC = measuring;
+            AppState().viewDC = view;
+        }
+    } noContext;
+    const FieldID fields[] = {kName};
+    const struct Case {
+        bool names;
+        int32_t limit, width;
+    } cases[] = {
+        {false, kMeasuredRecords, 70}, {true, kMeasuredRecords, 70}, {false, 1, 30}, {true, 1, 40}, {true, 0, 40}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "names " << c.names << " limit " << c.limit);
+        EXPECT_EQ(MeasureFieldWidths(fields, 1, c.names, c.limit, 10), std::vector<int32_t>{c.width});
+    }
+    // A field the join does not know is as wide as nothing.
+    const FieldID unknown[] = {MakeFieldID(9, 1)};
+    EXPECT_EQ(MeasureFieldWidths(unknown, 1, true, kMeasuredRecords, 10), std::vector<int32_t>{0});
 }
 
 TEST_F(GridData, FieldsWithoutNamesGiveNoColumnsButRowsAndRange) {

@@ -45,8 +45,8 @@ class GridViewTest : public grid_test::GridDocumentTest {
         wc.lpfnWndProc = HostProc;
         wc.lpszClassName = kHostClass;
         RegisterClassA(&wc);
-        window_ = CreateWindowExA(0, kHostClass, "grid", WS_OVERLAPPEDWINDOW, 0, 0, kWidth, kHeight, HWND(), HMENU(),
-                                  HINSTANCE(), nullptr);
+        window_ = CreateWindowExA(0, kHostClass, "grid", WS_OVERLAPPEDWINDOW, 0, 0, WindowWidth(), kHeight, HWND(),
+                                  HMENU(), HINSTANCE(), nullptr);
         ASSERT_TRUE(window_);
         HDC dc = GetDC(window_);
         SetMapMode(dc, MM_ANISOTROPIC);
@@ -58,7 +58,8 @@ class GridViewTest : public grid_test::GridDocumentTest {
         grid_.reset(MakeGrid());
         ASSERT_TRUE(grid_);
         // Rows of 16 pixels, whatever font the headless reference has.
-        static_cast<VRecordAxis *>(grid_->rows)->recordItem.SetSize(16 * AppState().twipsPerPixel);
+        if (auto *records = dynamic_cast<VRecordAxis *>(grid_->rows))
+            records->recordItem.SetSize(16 * AppState().twipsPerPixel);
         g_view = view_ = new mmViewWin(window_, grid_.get(), 0);
         ShowWindow(window_, SW_SHOW);
         LayoutViewWindow(view_);
@@ -75,6 +76,7 @@ class GridViewTest : public grid_test::GridDocumentTest {
     }
     // The grid the view shows: a column per field of the view.
     virtual AGridData *MakeGrid() { return AGridData::FromViewFields(); }
+    virtual int WindowWidth() const { return kWidth; }
     void Key(UINT vk) { SendMessageA(window_, WM_KEYDOWN, vk, 0); }
     void Char(char c) { SendMessageA(window_, WM_CHAR, WPARAM(uint8_t(c)), 0); }
     int Column() { return view_->selection->anchor.first->GetIndex(); }

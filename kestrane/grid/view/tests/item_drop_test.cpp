@@ -2,15 +2,25 @@
 // along the column header moves, a drop away from the worksheet removes
 // the columns (undoable), a drop on the row header refuses picture and memo
 // fields by name and changes nothing, and in find mode only the column
-// header takes a drop.
+// header takes a drop. A column taken by the row header makes the
+// worksheet a crosstab of the other columns' summaries, which copies as a
+// table of text, describes itself in the status bar and goes back to a
+// worksheet.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "kestrane/grid/model/crosstab_values.h"
+#include "kestrane/grid/model/grid_axis.h"
 #include "kestrane/grid/panes/tests/grid_view_fixture.h"
+#include "kestrane/grid/view/crosstab_view.h"
 #include "kestrane/grid/view/grid_undo.h"
 #include "kestrane/grid/view/item_drop.h"
+#include "kestrane/grid/view/record_commands.h"
+#include "kestrane/grid/view/view_render.h"
+#include "platform/user/clipboard.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/shell/messages.h"
 #include "kestrane/shell/resources.h"
@@ -40,6 +50,8 @@ class ItemDropTest : public HeaderBandTest {
         };
     }
     void TearDown() override {
+        GridDataServices() = GridDataHooks{};
+        GridCrosstabHooks() = CrosstabHooks{};
         MessageHooks().messageBox = nullptr;
         doc_.modeWord &= uint16_t(~kModeFind);
         FreeLanguageModule();
@@ -112,9 +124,10 @@ TEST_F(ItemDropTest, TheViewFollowsAnItemDrag) {
         POINT point;
         Target target;
     } cases[] = {
-        {{rows.left + 2, (rows.top + rows.bottom) / 2}, kRowHeader},
         {{data.right + 40, y_}, kNothing},
         {{Middle(3), y_}, kColumnHeader},
+        // Last: a drop on the row header makes the worksheet a crosstab.
+        {{rows.left + 2, (rows.top + rows.bottom) / 2}, kRowHeader},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.point.x << "," << c.point.y);
@@ -136,6 +149,10 @@ TEST_F(ItemDropTest, TheViewFollowsAnItemDrag) {
         EXPECT_EQ(view_->dragItem, nullptr);
         EXPECT_EQ(view_->dropTarget, nullptr);
         EXPECT_FALSE(view_->dragItems);
+        if (c.target == kRowHeader) {
+            EXPECT_TRUE(view_->IsSelectionInComposite());
+            break;
+        }
         if (Headings() != start)
             UndoGridChange(view_);
     }
@@ -191,9 +208,7 @@ TEST_F(ItemDropTest, ADropOnTheRowHeaderRefusesMemoFieldsAndChangesNothing) {
         bool find;
         std::vector<std::string> texts;
     } cases[] = {
-        {3, false, {memo, none}},
-        {1, false, {}}, // taken, but no crosstab is made
-        {3, true, {}},  // find mode: the record header takes nothing
+        {3, false, {memo, none}}, {3, true, {}}, // find mode: the record header takes nothing
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << "column " << c.column << " find " << c.find);
@@ -241,6 +256,71 @@ TEST_F(ItemDropTest, TheDropMarksOfTheTwoHeaders) {
     testkit::DcJournal journal;
     HighlightBand(view_, rect, 0);
     EXPECT_EQ(journal.Count(KstJournalKind::PatBlt), 0u);
+}
+
+// The crosstab's values: three cities down; a summary cell's text names
+// its field and its city.
+int g_cityValues = 0;
+const void *CitySource(const FieldID *, int32_t) { return &g_cityValues; }
+int32_t CityCount(const void *, int32_t index, const int32_t *, int32_t) { return index == 0 ? 3 : 1; }
+void CityText(char *buffer, int32_t size, const void *, int32_t index, const int32_t *path, int32_t, int32_t) {
+    std::snprintf(buffer, size_t(size), "City%d", path[index]);
+}
+void CitySummaryText(char *buffer, int32_t size, FieldID field, int32_t, AJoinRecord *, uint32_t, const int32_t *path) {
+    std::snprintf(buffer, size_t(size), "%u@%d", field & 0xFFu, path[0]);
+}
+
+TEST_F(ItemDropTest, AColumnOnTheRowHeaderMakesACrosstabAndBack) {
+    GridDataServices().crosstabValueSource = CitySource;
+    GridCrosstabHooks().valueCount = CityCount;
+    GridCrosstabHooks().valueText = CityText;
+    GridCrosstabHooks().summaryText = CitySummaryText;
+    const RECT rows = Rows()->GetRectInRoot();
+    ASSERT_NO_FATAL_FAILURE(DragColumn(1, rows.left + 2, (rows.top + rows.bottom) / 2));
+    EXPECT_TRUE(g_texts.empty());
+    ASSERT_TRUE(view_->IsSelectionInComposite());
+    EXPECT_TRUE(view_->gridFlags & kGridFromAxes);
+    auto *down = dynamic_cast<AGridAxis *>(view_->yAxis);
+    auto *across = dynamic_cast<AGridAxis *>(view_->xAxis);
+    ASSERT_TRUE(down && across);
+    ASSERT_NE(down->FirstFieldItem(0), nullptr);
+    EXPECT_EQ(down->FirstFieldItem(0)->fieldId, grid_test::kName);
+    EXPECT_EQ(across->CountSummaryItems(), 4);
+    ASSERT_TRUE(view_->levelCells[0]);
+    EXPECT_EQ(view_->levelCells[0]->breakFields, (std::vector<FieldID>{grid_test::kName}));
+    EXPECT_EQ(down->CellCount(), 3);
+
+    // The text: a tab before the headings of the summaries, then a line per
+    // city with its cells. The same with "TV Text" on the clipboard.
+    std::string expected = "\tNUM\tBORN\tNOTES\tOK\t\r\n";
+    for (int city = 0; city < 3; ++city) {
+        expected += "City" + std::to_string(city);
+        for (FieldID f : {grid_test::kNum, grid_test::kBorn, grid_test::kNotes, grid_test::kOk})
+            expected += "\t" + std::to_string(f & 0xFFu) + "@" + std::to_string(city);
+        expected += "\r\n";
+    }
+    HGLOBAL text = RenderGridText(view_, CF_TEXT);
+    ASSERT_TRUE(text);
+    EXPECT_EQ(std::string(static_cast<const char *>(GlobalLock(text))), expected);
+    GlobalUnlock(text);
+    GlobalFree(text);
+    text = RenderGridText(view_, TvTextFormat());
+    ASSERT_TRUE(text);
+    EXPECT_EQ(std::string(static_cast<const char *>(GlobalLock(text))), expected);
+    GlobalUnlock(text);
+    GlobalFree(text);
+
+    // The status bar: more summaries than the setting names, by the city.
+    char status[128];
+    ASSERT_EQ(DescribeGridSelection(view_, status, sizeof status), 1);
+    EXPECT_EQ(std::string(status), LoadTextString(8785) + " by NAME");
+
+    // Back to a worksheet of the summarised fields.
+    RevertToWorksheet(view_);
+    EXPECT_FALSE(view_->IsSelectionInComposite());
+    ASSERT_EQ(view_->xAxis->Kind(), kKindListAxis);
+    EXPECT_EQ(Headings(), (std::vector<std::string>{"NUM", "BORN", "NOTES", "OK"}));
+    EXPECT_EQ(view_->yAxis->Kind(), kKindRecordAxis);
 }
 
 } // namespace

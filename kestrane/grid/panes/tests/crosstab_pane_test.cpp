@@ -1,0 +1,409 @@
+// Crosstab views: a view over two crosstab axes (rows: three names, each
+// with one summary cell; columns: three years of four quarters) shown
+// headless in a window of our own. The view builds crosstab panes, which
+// never edit a cell, lay the column band out in whole years, repeat a
+// quarter's selection in every shown year, and write a selected block as a
+// table of texts with its labels.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "kestrane/grid/data/crosstab_range.h"
+#include "kestrane/grid/data/grid_data.h"
+#include "kestrane/grid/model/crosstab_values.h"
+#include "kestrane/grid/model/grid_axis.h"
+#include "kestrane/grid/model/tests/grid_fixture.h"
+#include "kestrane/grid/panes/tests/grid_view_fixture.h"
+#include "kestrane/grid/panes/crosstab_header.h"
+#include "kestrane/grid/panes/crosstab_pane.h"
+#include "kestrane/grid/view/view_window.h"
+#include "kestrane/shell/appstate.h"
+#include "kestrane/shell/containers.h"
+#include "kestrane/shell/resources.h"
+#include "platform/gdi/gdi.h"
+#include "platform/testkit/dc_journal.h"
+#include "platform/user/user.h"
+
+namespace crosstab_pane_test {
+namespace {
+
+using grid_test::kBorn;
+using grid_test::kName;
+using grid_test::kNum;
+using grid_test::kOk;
+using Table = std::vector<std::vector<std::string>>;
+
+constexpr int kQuarterPixels = 40, kRowPixels = 16;
+
+// The break fields' values: names (rows), years and quarters (columns).
+const std::vector<std::vector<std::string>> kValues = {
+    {"Ann", "Bob", "Cy"}, {"Y1", "Y2", "Y3"}, {"Q1", "Q2", "Q3", "Q4"}};
+
+int32_t ValueCount(const void *, int32_t index, const int32_t *, int32_t) {
+    return index >= 0 && size_t(index) < kValues.size() ? int32_t(kValues[size_t(index)].size()) : 1;
+}
+
+void ValueText(char *buffer, int32_t size, const void *, int32_t index, const int32_t *path, int32_t, int32_t) {
+    if (index < 0 || size_t(index) >= kValues.size() || path[index] < 0 ||
+        size_t(path[index]) >= kValues[size_t(index)].size())
+        return;
+    std::snprintf(buffer, size_t(size), "%s", kValues[size_t(index)][size_t(path[index])].c_str());
+}
+
+// A cell's summary names its group: name/year/quarter value indices.
+void SummaryText(char *buffer, int32_t size, FieldID, int32_t, AJoinRecord *, uint32_t, const int32_t *path) {
+    std::snprintf(buffer, size_t(size), "%d/%d/%d", path[0], path[1], path[2]);
+}
+
+class CrosstabPanes : public grid_view_test::GridViewTest {
+  protected:
+    void SetUp() override {
+        // The language module: the total's heading.
+        ASSERT_TRUE(testkit::CopyFromBuild("kestraneen.res"));
+        ASSERT_TRUE(LoadLanguageModule());
+        GridCrosstabHooks().valueCount = ValueCount;
+        GridCrosstabHooks().valueText = ValueText;
+        GridCrosstabHooks().summaryText = SummaryText;
+        ASSERT_NO_FATAL_FAILURE(GridViewTest::SetUp());
+        ASSERT_TRUE(view_->IsSelectionInComposite());
+        // Every cell's text comes from the crosstab cell item.
+        delete view_->selection;
+        view_->selection = new ACrosstabRange(view_->xAxis->FirstPosition(), view_->yAxis->FirstPosition(), nullptr);
+        view_->selection->anchor.Set(nullptr, nullptr);
+        LayoutViewWindow(view_);
+        UpdateWindow(window_);
+    }
+    void TearDown() override {
+        GridViewTest::TearDown();
+        GridCrosstabHooks() = CrosstabHooks{};
+        FreeLanguageModule();
+    }
+    int WindowWidth() const override { return 760; }
+
+    AGridData *MakeGrid() override {
+        tpp_ = AppState().twipsPerPixel;
+        const FieldID breaks[] = {kName, kNum, kBorn};
+        const FieldID names[] = {kName}, sums[] = {kOk}, periods[] = {kNum, kBorn};
+        AGridAxis *rows = AGridAxis::BuildFromFields(names, 1, sums, 1, false, nullptr, "Total", -1);
+        AGridAxis *columns = AGridAxis::BuildFromFields(periods, 2, nullptr, 0, false, nullptr, "Total", -1);
+        rows->MeasureItems(breaks, 3, &kValues, false, false, 0);
+        columns->MeasureItems(breaks, 3, &kValues, false, true, 0);
+        columns->FirstFieldItem(0)->size = kQuarterPixels * tpp_;
+        columns->FirstFieldItem(1)->size = 4 * kQuarterPixels * tpp_;
+        for (VItem *item : rows->Level(0)->items)
+            item->size = kRowPixels * tpp_;
+        // Bands of 18 pixels above the cells, 60 beside them.
+        for (int32_t level = 0; level < 2; ++level) {
+            columns->FirstFieldItem(level)->SetHeaderExtent(int16_t(18 * tpp_));
+            for (VItem *item : rows->Level(level)->items)
+                item->SetHeaderExtent(int16_t(60 * tpp_));
+        }
+        auto *range = new ACrosstabRange(columns->FirstPosition(), rows->FirstPosition(), nullptr);
+        return new AGridData(columns, rows, range, nullptr, 1);
+    }
+
+    // A position of the axis at cell index, of depth.
+    static std::unique_ptr<VPos> At(VAxis *axis, int32_t index, int32_t depth = 0) {
+        std::unique_ptr<VPos> p(axis->PositionAt(index)->Clone());
+        p->SetLevel(depth);
+        return p;
+    }
+    VCrosstabHeaderPane *Columns() { return dynamic_cast<VCrosstabHeaderPane *>(view_->columnHeaders[0]); }
+    ACrosstabPane *Pane() { return dynamic_cast<ACrosstabPane *>(view_->panes[0]); }
+    // Column index start..end over every row selected (a header selection
+    // of depth when given).
+    void SelectColumns(int32_t start, int32_t end, int32_t depth, int32_t firstRow = 0, int32_t lastRow = 2) {
+        VAxis *x = view_->xAxis;
+        VCellCorners &c = view_->selection->corners;
+        for (VPos **p : {&c.startX, &c.endX, &c.startY, &c.endY}) {
+            delete *p;
+            *p = nullptr;
+        }
+        c.startX = At(x, start, depth).release();
+        c.endX = At(x, end, depth).release();
+        c.startY = At(view_->yAxis, firstRow).release();
+        c.endY = At(view_->yAxis, lastRow).release();
+        x->span.start.reset();
+        x->span.end.reset();
+        if (depth)
+            SetSpan(&x->span, c.startX, c.endX);
+    }
+    // The lefts (pixels from the pane's left) of the rectangles inverted.
+    std::vector<int> InvertedLefts(const testkit::DcJournal &journal, int paneLeft) const {
+        std::vector<int> out;
+        for (const KstJournalEntry &e : journal.Entries())
+            if (e.kind == KstJournalKind::InvertRect && !e.points.empty())
+                out.push_back(int(e.points[0].x) / tpp_ - paneLeft + 2);
+        return out;
+    }
+    // The label of the row axis's summary item.
+    std::string SummaryHeading() {
+        std::unique_ptr<VPos> p = At(view_->yAxis, 0, 1);
+        VItem *item = view_->yAxis->ItemAt(p.get());
+        return item && item->GetHeading() ? item->GetHeading() : "";
+    }
+
+    int32_t tpp_ = 1;
+};
+
+Table Dump(const TextTable &t) {
+    Table out(size_t(t.RowCount()), std::vector<std::string>(size_t(t.ColumnCount())));
+    for (int r = 0; r < t.RowCount(); ++r)
+        for (int c = 0; c < t.ColumnCount(); ++c) {
+            AString s;
+            t.CellText(r, c, &s);
+            out[size_t(r)][size_t(c)] = s.c_str();
+        }
+    return out;
+}
+
+TEST_F(CrosstabPanes, ViewBuildsCrosstabPanesThatNeverEditACell) {
+    for (int i = 0; i < 4; ++i)
+        EXPECT_NE(dynamic_cast<ACrosstabPane *>(view_->panes[i]), nullptr) << i;
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_NE(dynamic_cast<VCrosstabHeaderPane *>(view_->columnHeaders[i]), nullptr) << i;
+        EXPECT_NE(dynamic_cast<VCrosstabHeaderPane *>(view_->rowHeaders[i]), nullptr) << i;
+    }
+    // A double click on a cell and a typed character open no editor.
+    const RECT pane = view_->panes[0]->GetRectInRoot();
+    const LPARAM at = LPARAM(uint32_t(pane.left + 60) | uint32_t(pane.top + 20) << 16);
+    SendMessageA(window_, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    SendMessageA(window_, WM_LBUTTONUP, 0, at);
+    SendMessageA(window_, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
+    SendMessageA(window_, WM_LBUTTONUP, 0, at);
+    EXPECT_EQ(view_->cellEditor, nullptr);
+    SendMessageA(window_, WM_CHAR, WPARAM('7'), 0);
+    EXPECT_EQ(view_->cellEditor, nullptr);
+    EXPECT_EQ(view_->panes[0]->BeginCellEdit(3), 0);
+}
+
+TEST_F(CrosstabPanes, ColumnBandIsLaidOutInWholeYears) {
+    VCrosstabHeaderPane *h = Columns();
+    ASSERT_NE(h, nullptr);
+    struct Case {
+        int first, band; // first shown cell, band length in pixels
+        int pageEnd;     // the page's last cell, -1: the axis's end
+        int partialYear; // the partly shown year, -1: none
+        int remaining;   // pixels after the last whole group
+    };
+    const Case cases[] = {
+        {0, 350, 7, 2, 30},   // Y1, Y2 whole; Y3 does not show one quarter
+        {0, 400, 8, 2, 40},   // Y3's first quarter fits
+        {0, 500, -1, -1, 20}, // every year fits
+        {2, 350, 9, 2, 30},   // from Y1's third quarter: Y1's half and Y2
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "first " << c.first << " band " << c.band);
+        RECT g = h->Geometry();
+        g.right = g.left + c.band;
+        h->SetGeometry(g);
+        h->firstPosition = At(view_->xAxis, c.first);
+        h->ComputePage();
+        EXPECT_EQ(h->pageEnd ? h->pageEnd->GetIndex() : -1, c.pageEnd);
+        EXPECT_EQ(h->lastShown ? AsGridAxisPos(h->lastShown.get())->entries[1].valueIndex : -1, c.partialYear);
+        EXPECT_EQ(h->RemainingExtent(), c.remaining * tpp_);
+    }
+    // Page by page: the second page starts with the year the first cut.
+    RECT g = h->Geometry();
+    g.right = g.left + 350;
+    h->SetGeometry(g);
+    h->firstPosition = At(view_->xAxis, 0);
+    h->ComputePage();
+    h->ScrollPages(1);
+    EXPECT_EQ(h->firstPosition->GetIndex(), 8);
+    EXPECT_EQ(h->pageEnd, nullptr);
+    // Two pages of 350, less the 190 the second leaves.
+    h->firstPosition = At(view_->xAxis, 0);
+    EXPECT_EQ(h->MeasurePages(350 * tpp_), 510 * tpp_);
+    EXPECT_EQ(h->firstPosition->GetIndex(), 0);
+}
+
+TEST_F(CrosstabPanes, QuarterSelectionIsShownInEveryShownYear) {
+    struct Case {
+        int first; // first shown column cell
+        int start; // selected cell (its group at depth)
+        int depth; // 1: a quarter, 2: a year
+        bool allLevels;
+        std::vector<int> lefts; // pixels from the pane's left
+    };
+    const Case cases[] = {
+        {0, 1, 1, false, {40, 200, 360}}, // Q2 in each year
+        {4, 5, 1, false, {40, 200}},      // Y1 scrolled away: Y2 and Y3
+        {0, 1, 1, true, {40}},            // kept to Y1
+        {0, 4, 2, false, {160}},          // the outermost level once
+    };
+    const int paneLeft = int(view_->panes[0]->GetRectInRoot().left);
+    ASSERT_EQ(view_->columnHeaders[0]->GetRectInRoot().left, paneLeft);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "first " << c.first << " depth " << c.depth);
+        view_->gridFlags = c.allLevels ? kGridFlagAllLevels : 0;
+        for (VHeaderPane *h : {view_->columnHeaders[0], view_->columnHeaders[1]})
+            h->firstPosition = At(view_->xAxis, c.first);
+        Columns()->ComputePage();
+        SelectColumns(c.start, c.start, c.depth);
+        {
+            testkit::DcJournal journal;
+            Pane()->DrawSelection(AppState().viewDC);
+            EXPECT_EQ(InvertedLefts(journal, paneLeft), c.lefts) << "cells";
+        }
+        {
+            testkit::DcJournal journal;
+            Columns()->DrawSelection(AppState().viewDC);
+            EXPECT_EQ(InvertedLefts(journal, paneLeft), c.lefts) << "headings";
+        }
+    }
+}
+
+TEST_F(CrosstabPanes, AnotherQuarterSelectedIsRedrawnInEveryYear) {
+    const int paneLeft = int(view_->panes[0]->GetRectInRoot().left);
+    Columns()->ComputePage();
+    // From the second quarter to the third: in each year the old one goes
+    // and the new one comes, in the cells and in the band.
+    SelectColumns(1, 1, 1);
+    VCellCorners next;
+    next.startX = At(view_->xAxis, 2, 1).release();
+    next.endX = At(view_->xAxis, 2, 1).release();
+    next.startY = At(view_->yAxis, 0).release();
+    next.endY = At(view_->yAxis, 2).release();
+    const std::vector<int> lefts{40, 80, 200, 240, 360, 400};
+    const auto sorted = [](std::vector<int> v) {
+        std::sort(v.begin(), v.end());
+        return v;
+    };
+    {
+        testkit::DcJournal journal;
+        Pane()->OnSelectionChanged(next);
+        EXPECT_EQ(sorted(InvertedLefts(journal, paneLeft)), lefts) << "cells";
+    }
+    {
+        testkit::DcJournal journal;
+        Columns()->OnSelectionChanged(&next, 2);
+        EXPECT_EQ(sorted(InvertedLefts(journal, paneLeft)), lefts) << "headings";
+    }
+    // The view's block is as it was: the view takes the new one itself.
+    EXPECT_EQ(view_->selection->corners.startX->GetIndex(), 1);
+    EXPECT_EQ(view_->selection->corners.startX->GetLevel(), 1);
+}
+
+TEST_F(CrosstabPanes, SelectedBlockIsWrittenAsTextsWithItsLabels) {
+    const std::string s = SummaryHeading();
+    ASSERT_FALSE(s.empty());
+    TextTable table;
+    view_->stringTable = &table;
+    view_->renderFlags |= kRenderTextOutput;
+    // Y1's second quarter to Y2's first, Bob and Cy.
+    SelectColumns(1, 4, 0, 1, 2);
+    Pane()->DrawSelection(AppState().viewDC);
+    EXPECT_EQ(Dump(table), (Table{{"", "", "Y1", "Y1", "Y1", "Y2"},
+                                  {"", "", "Q2", "Q3", "Q4", "Q1"},
+                                  {"Bob", s, "1/0/1", "1/0/2", "1/0/3", "1/1/0"},
+                                  {"Cy", s, "2/0/1", "2/0/2", "2/0/3", "2/1/0"}}));
+    // The second quarter as a header selection: one block per year, side
+    // by side, each with its labels.
+    TextTable repeated;
+    view_->stringTable = &repeated;
+    SelectColumns(1, 1, 1, 0, 0);
+    Pane()->DrawSelection(AppState().viewDC);
+    EXPECT_EQ(Dump(repeated), (Table{{"", "", "Y1", "", "", "Y2", "", "", "Y3"},
+                                     {"", "", "Q2", "", "", "Q2", "", "", "Q2"},
+                                     {"Ann", s, "0/0/1", "Ann", s, "0/1/1", "Ann", s, "0/2/1"}}));
+    view_->stringTable = nullptr;
+    view_->renderFlags &= ~kRenderTextOutput;
+}
+
+TEST_F(CrosstabPanes, BandHitsCursorsAndDrops) {
+    VCrosstabHeaderPane *h = Columns();
+    ASSERT_NE(h, nullptr);
+    const int32_t p = tpp_;
+    // Years in the band's first 18 pixels (below its top pixel), quarters
+    // in the next 18.
+    const int32_t quarters = (1 + 18 + 9) * p;
+    SelectColumns(1, 1, 1);
+    struct Case {
+        int x, y;        // twips in the band
+        uint32_t cursor; // of the hit
+    };
+    const Case cases[] = {
+        {60 * p, quarters, kCursorDrag},            // Y1's second quarter, selected
+        {220 * p, quarters, kCursorArrow},          // Y2's second quarter
+        {40 * p, quarters, kCursorColumnBoundary},  // after Y1's first quarter
+        {20 * p, (1 + 36) * p, kCursorRowBoundary}, // the band's far edge
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x / p << "," << c.y / p);
+        const int32_t code = h->HitTest(POINT{c.x, c.y}, 0, 1);
+        uint32_t cursor = 0, second = 0;
+        h->GetCursorForHit(code, &cursor, &second);
+        EXPECT_EQ(cursor, c.cursor);
+    }
+    // A field dragged over the band: a line along the band; none once the
+    // band holds five levels.
+    RECT mark{};
+    h->GetDropMarkRect(POINT{60 * p, quarters}, &mark);
+    EXPECT_EQ(mark.left, 0);
+    EXPECT_EQ(mark.right, h->LengthTwips());
+    EXPECT_EQ(mark.top, mark.bottom);
+    // Selected quarters dropped onto their own band's quarters stay.
+    const POINT o = h->GetOriginInRoot();
+    EXPECT_EQ(h->InsertItemsAt(POINT{o.x + 60, o.y + 28}, nullptr, h, 0), 0);
+    EXPECT_EQ(view_->xAxis->LevelCount(), 2);
+    auto *axis = static_cast<AGridAxis *>(view_->xAxis);
+    // A total after the years: the total heading, as long as a year's
+    // first value.
+    h->hotPosition = At(axis, 0, 2);
+    h->hitCode = 0;
+    ASSERT_EQ(h->InsertItems(nullptr), 1);
+    ASSERT_EQ(axis->Level(1)->items.size(), 2u);
+    auto *total = AGridAxis::AsAxisItem(axis->Level(1)->items.back());
+    ASSERT_NE(total, nullptr);
+    EXPECT_TRUE(total->IsPureTotal());
+    EXPECT_EQ(std::string(total->GetHeading()), LoadTextString(kTotalHeadingText));
+    EXPECT_FALSE(std::string(total->GetHeading()).empty());
+    EXPECT_EQ(axis->CellCount(), 13);
+    for (FieldID f : {kName, kOk, kNum}) {
+        VColumn column(f, "", 600);
+        axis->InsertInnermost(new AGridAxisItem(column, 0, -1));
+    }
+    ASSERT_EQ(axis->LevelCount(), 5);
+    h->GetDropMarkRect(POINT{60 * p, quarters}, &mark);
+    EXPECT_TRUE(IsRectEmpty(&mark));
+}
+
+TEST_F(CrosstabPanes, ScrolledBandStillLabelsTheYearItCuts) {
+    VHeaderPane *h = view_->columnHeaders[0];
+    const auto count = [](const std::vector<std::string> &texts, const char *t) {
+        return std::count(texts.begin(), texts.end(), t);
+    };
+    // Two quarters forward: the band starts inside Y1, whose label the
+    // scroll paints again.
+    testkit::DcJournal journal;
+    for (int i = 0; i < 2; ++i) {
+        MessageRecord r{0, kScrollLineForward, WM_HSCROLL, window_};
+        h->OnScroll(r);
+    }
+    ASSERT_EQ(h->firstPosition->GetIndex(), 2);
+    EXPECT_GE(count(journal.Texts(), "Y1"), 1);
+    // The band painted from there: Y1 with its last two quarters, then
+    // Y2 and Y3 whole.
+    journal.Clear();
+    GetClientRect(window_, &view_->paintRect);
+    // As the window tree paints a pane: the origin at its corner.
+    HDC dc = AppState().viewDC;
+    const POINT o = h->GetOriginInRoot();
+    POINT kept{};
+    OffsetWindowOrgEx(dc, -o.x * tpp_, -o.y * tpp_, &kept);
+    h->DrawContents(dc);
+    SetWindowOrgEx(dc, kept.x, kept.y, nullptr);
+    const std::vector<std::string> texts = journal.Texts();
+    EXPECT_EQ(count(texts, "Y1"), 1);
+    EXPECT_EQ(count(texts, "Y3"), 1);
+    EXPECT_EQ(count(texts, "Q1"), 2);
+    EXPECT_EQ(count(texts, "Q3"), 3);
+}
+
+} // namespace
+} // namespace crosstab_pane_test
