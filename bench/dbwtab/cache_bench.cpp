@@ -3,14 +3,17 @@
 // the sibling, which finds the record by its inner record ID), and 1,000
 // searches whose results the cache finds in its copy by inner record ID,
 // at 25,000, 50,000 and 100,000 rows. The time per operation should stay
-// flat as the table grows (the record-ID index makes each lookup
-// logarithmic); sqlite3 doing the same deletes by rowid (in one
-// transaction: the cache's deletes are not synced one by one either) and
-// searches by an indexed key on the same rows is the peer. Median of three
-// runs a side, each on fresh tables; both sides' results are compared (the
-// rows left, read through the sibling, and the names found), a difference
-// failing the run. Prints each time per operation in microseconds, the
-// ratio (ours / peer's) and the growth from the smallest size.
+// flat as the table grows. The peer is sqlite3 doing the same deletes by
+// rowid and searches by an indexed key on the same rows. Like work and like
+// durability: both sides keep an index on the name through the deletes, and
+// both end the deletes durable (sqlite3 commits them in one transaction,
+// which syncs its journal and database; ours flushes the inner table, which
+// syncs its table and index files; neither syncs a delete on its own).
+// Median of three runs a side, each on fresh tables; both sides' results
+// are compared (the rows left, read through the sibling, and the names
+// found), a difference failing the run. Prints each time per operation in
+// microseconds, the ratio (ours / peer's) and the growth from the smallest
+// size.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -137,9 +140,23 @@ struct Times {
 
 bool Ours(int32_t driver, const std::string &dbf, int rows, const std::vector<int> &victims,
           const std::vector<int> &sought, Times *out) {
+    // The inner table's index on the name exists before the deletes, as the
+    // peer's does, so that the deletes keep it current on both sides.
+    OpenOptions o{};
+    {
+        TableHandle *table = nullptr;
+        KeyExpression *byName = ByName();
+        uint8_t number[4] = {};
+        const bool made = byName != nullptr && XOpenTable(driver, nullptr, dbf.c_str(), &table, &o) == 0 &&
+                          XIndex(table, byName, number, 1, 0) == 0;
+        exprDelS(byName);
+        if (table != nullptr && XCloseTable(table) != 0)
+            return false;
+        if (!made)
+            return false;
+    }
     // Each cache owns (and closes) its inner table: two handles of the file.
     TableHandle *innerA = nullptr, *innerB = nullptr, *a = nullptr, *b = nullptr;
-    OpenOptions o{};
     if (XOpenTable(driver, nullptr, dbf.c_str(), &innerA, &o) != 0 ||
         XOpenTable(driver, nullptr, dbf.c_str(), &innerB, &o) != 0)
         return false;
@@ -159,6 +176,9 @@ bool Ours(int32_t driver, const std::string &dbf, int rows, const std::vector<in
     for (int v : victims)
         if (XDeleteRecord(a, 1, rids[static_cast<size_t>(v)].data()) != 0)
             return false;
+    // Durable, as the peer's commit.
+    if (XFlush(innerA, 0) != 0)
+        return false;
     out->deletes = Seconds(start) / static_cast<double>(victims.size());
     if (!ReadAll(b, nullptr, &out->left))
         return false;
@@ -290,7 +310,9 @@ int main() {
         const std::string dbf = dir + "/cache" + std::to_string(rows) + ".dbf";
         std::vector<Times> ours(bench::kRuns), peer(bench::kRuns);
         for (int run = 0; run < bench::kRuns; ++run) {
-            // Fresh tables each run: the deletes change them.
+            // Fresh tables each run: the deletes change them, and the index
+            // file of the run before would describe other records.
+            unlink((dir + "/cache" + std::to_string(rows) + ".kdx").c_str());
             if (!WriteDbf(dbf, rows) || !Ours(driver, dbf, rows, victims, sought, &ours[static_cast<size_t>(run)])) {
                 std::fprintf(stderr, "the cache run failed at %d rows\n", rows);
                 return 1;
