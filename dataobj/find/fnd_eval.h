@@ -23,7 +23,10 @@ namespace dataobj {
 
 // Values made during one part test, in slots kept from test to test (and
 // from run to run) so that records are tested without allocating. A slot's
-// bytes stay where they are until the next clear.
+// bytes stay where they are until the next clear. A slot handed out keeps
+// the size and bytes of its last use: its taker sets both (assigns, or
+// grows it to the room it needs and writes what it reads), so that a
+// field read into the same slot record after record fills no bytes twice.
 struct ValueStore {
     std::deque<std::vector<uint8_t>> slots;
     size_t used = 0;
@@ -33,7 +36,6 @@ struct ValueStore {
         std::vector<uint8_t> &v = slots[used++];
         if (v.capacity() > 65536)
             std::vector<uint8_t>().swap(v); // a long value does not stay held
-        v.clear();
         return v;
     }
 };
