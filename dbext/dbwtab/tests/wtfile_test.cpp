@@ -62,9 +62,10 @@ TEST_P(WtFileBlocks, ReadBackWhatPlainBytesGive) {
             ASSERT_EQ(f.ReadAt(at, got.data(), length, &n), kDbOk);
             const uint32_t want = at >= model.size() ? 0 : std::min<uint32_t>(length, model.size() - at);
             ASSERT_EQ(n, want) << "op " << op;
-            if (n > 0)
+            if (n > 0) {
                 ASSERT_TRUE(std::equal(got.begin(), got.begin() + n, model.begin() + at))
                     << "op " << op << " at " << at;
+            }
         }
         uint32_t size = 0;
         ASSERT_EQ(f.Size(&size), kDbOk);
