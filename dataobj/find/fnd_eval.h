@@ -77,6 +77,8 @@ FindCompositeRecord::Entry *EntryOf(FindCompositeRecord *c, uint16_t table);
 // FndEvalCondition), keeping the fields it resolves in the composite until
 // the scan empties that list.
 int32_t ScanConditionHolds(const uint8_t *code, FindCompositeRecord *composite, uint8_t *memoBlock, AJoin *context);
+// The same for a criteria find's chain (as FndEvalChain over every request).
+int32_t ScanChainHolds(uint8_t *find, FindCompositeRecord *composite, const uint8_t *chain, AJoin *context);
 
 // The record ID of an entry's current record (null when it has none).
 const uint8_t *CurrentRecordId(const FindCompositeRecord::Entry &e, const ATableDescriptor &t);
