@@ -3,14 +3,19 @@
 // the sibling, which finds the record by its inner record ID), and 1,000
 // searches whose results the cache finds in its copy by inner record ID,
 // at 25,000, 50,000 and 100,000 rows. The time per operation should stay
-// flat as the table grows (the record-ID index makes each lookup
-// logarithmic); sqlite3 doing the same deletes by rowid (in one
-// transaction: the cache's deletes are not synced one by one either) and
-// searches by an indexed key on the same rows is the peer. Median of three
-// runs a side, each on fresh tables; both sides' results are compared (the
-// rows left, read through the sibling, and the names found), a difference
-// failing the run. Prints each time per operation in microseconds, the
-// ratio (ours / peer's) and the growth from the smallest size.
+// flat as the table grows. The peer is sqlite3 doing the same deletes by
+// rowid and searches by an indexed key on the same rows. Both sides keep
+// an index on the name through the deletes. The deletes come in two halves
+// of like durability: 500 each on its own (ours reach the inner table's
+// files one by one, unsynced; sqlite3 commits each in a transaction of its
+// own, unsynced), then 500 made durable together (ours end with a flush of
+// the inner table, which syncs its table and index files; sqlite3's are one
+// transaction whose commit syncs its journal and database). Median of
+// three runs a side, each on fresh tables; both sides' results are
+// compared (the rows left, read through the sibling, and the names found),
+// a difference failing the run. Prints each time per operation in
+// microseconds, the ratio (ours / peer's) and the growth from the smallest
+// size.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -131,15 +136,34 @@ bool ReadAll(TableHandle *cache, std::vector<std::vector<uint8_t>> *rids, bench:
 }
 
 struct Times {
-    double deletes = 0, searches = 0; // seconds per operation
-    bench::Check left, found;         // the rows after the deletes; the names found
+    double each = 0, durable = 0, searches = 0; // seconds per operation
+    bench::Check left, found;                   // the rows after the deletes; the names found
 };
 
-bool Ours(int32_t driver, const std::string &dbf, int rows, const std::vector<int> &victims,
-          const std::vector<int> &sought, Times *out) {
+// The deletes: the first half each on its own, the second made durable.
+struct Victims {
+    std::vector<int> each, durable;
+};
+
+bool Ours(int32_t driver, const std::string &dbf, int rows, const Victims &victims, const std::vector<int> &sought,
+          Times *out) {
+    // The inner table's index on the name exists before the deletes, as the
+    // peer's does, so that the deletes keep it current on both sides.
+    OpenOptions o{};
+    {
+        TableHandle *table = nullptr;
+        KeyExpression *byName = ByName();
+        uint8_t number[4] = {};
+        const bool made = byName != nullptr && XOpenTable(driver, nullptr, dbf.c_str(), &table, &o) == 0 &&
+                          XIndex(table, byName, number, 1, 0) == 0;
+        exprDelS(byName);
+        if (table != nullptr && XCloseTable(table) != 0)
+            return false;
+        if (!made)
+            return false;
+    }
     // Each cache owns (and closes) its inner table: two handles of the file.
     TableHandle *innerA = nullptr, *innerB = nullptr, *a = nullptr, *b = nullptr;
-    OpenOptions o{};
     if (XOpenTable(driver, nullptr, dbf.c_str(), &innerA, &o) != 0 ||
         XOpenTable(driver, nullptr, dbf.c_str(), &innerB, &o) != 0)
         return false;
@@ -156,10 +180,17 @@ bool Ours(int32_t driver, const std::string &dbf, int rows, const std::vector<in
     if (!ReadAll(a, &rids) || !ReadAll(b, nullptr) || static_cast<int>(rids.size()) != rows)
         return false;
     auto start = std::chrono::steady_clock::now();
-    for (int v : victims)
+    for (int v : victims.each)
         if (XDeleteRecord(a, 1, rids[static_cast<size_t>(v)].data()) != 0)
             return false;
-    out->deletes = Seconds(start) / static_cast<double>(victims.size());
+    out->each = Seconds(start) / static_cast<double>(victims.each.size());
+    start = std::chrono::steady_clock::now();
+    for (int v : victims.durable)
+        if (XDeleteRecord(a, 1, rids[static_cast<size_t>(v)].data()) != 0)
+            return false;
+    if (XFlush(innerA, 0) != 0)
+        return false;
+    out->durable = Seconds(start) / static_cast<double>(victims.durable.size());
     if (!ReadAll(b, nullptr, &out->left))
         return false;
 
@@ -186,8 +217,7 @@ bool Ours(int32_t driver, const std::string &dbf, int rows, const std::vector<in
     return XCloseTable(a) == 0 && XCloseTable(b) == 0;
 }
 
-bool Peer(const std::string &path, int rows, const std::vector<int> &victims, const std::vector<int> &sought,
-          Times *out) {
+bool Peer(const std::string &path, int rows, const Victims &victims, const std::vector<int> &sought, Times *out) {
     sqlite3 *db = nullptr;
     if (sqlite3_open(path.c_str(), &db) != SQLITE_OK)
         return false;
@@ -204,16 +234,28 @@ bool Peer(const std::string &path, int rows, const std::vector<int> &victims, co
     sqlite3_finalize(ins);
     sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
     sqlite3_prepare_v2(db, "DELETE FROM t WHERE rowid = ?", -1, &del, nullptr);
+    const auto remove = [&](const std::vector<int> &which) {
+        for (int v : which) {
+            sqlite3_bind_int(del, 1, v + 1);
+            if (sqlite3_step(del) != SQLITE_DONE || sqlite3_changes(db) != 1)
+                return false;
+            sqlite3_reset(del);
+        }
+        return true;
+    };
+    if (sqlite3_exec(db, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return false;
     auto start = std::chrono::steady_clock::now();
-    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-    for (int v : victims) {
-        sqlite3_bind_int(del, 1, v + 1);
-        if (sqlite3_step(del) != SQLITE_DONE || sqlite3_changes(db) != 1)
-            return false;
-        sqlite3_reset(del);
-    }
-    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-    out->deletes = Seconds(start) / static_cast<double>(victims.size());
+    if (!remove(victims.each))
+        return false;
+    out->each = Seconds(start) / static_cast<double>(victims.each.size());
+    if (sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return false;
+    start = std::chrono::steady_clock::now();
+    if (sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK || !remove(victims.durable) ||
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return false;
+    out->durable = Seconds(start) / static_cast<double>(victims.durable.size());
     sqlite3_finalize(del);
     sqlite3_stmt *all = nullptr;
     sqlite3_prepare_v2(db, "SELECT name FROM t ORDER BY rowid", -1, &all, nullptr);
@@ -285,12 +327,15 @@ int main() {
         for (int i = 0; i < rows; ++i)
             all[static_cast<size_t>(i)] = i;
         std::shuffle(all.begin(), all.end(), rng);
-        const std::vector<int> victims(all.begin(), all.begin() + kOperations);
+        const Victims victims{{all.begin(), all.begin() + kOperations / 2},
+                              {all.begin() + kOperations / 2, all.begin() + kOperations}};
         const std::vector<int> sought(all.begin() + kOperations, all.begin() + 2 * kOperations);
         const std::string dbf = dir + "/cache" + std::to_string(rows) + ".dbf";
         std::vector<Times> ours(bench::kRuns), peer(bench::kRuns);
         for (int run = 0; run < bench::kRuns; ++run) {
-            // Fresh tables each run: the deletes change them.
+            // Fresh tables each run: the deletes change them, and the index
+            // file of the run before would describe other records.
+            unlink((dir + "/cache" + std::to_string(rows) + ".kdx").c_str());
             if (!WriteDbf(dbf, rows) || !Ours(driver, dbf, rows, victims, sought, &ours[static_cast<size_t>(run)])) {
                 std::fprintf(stderr, "the cache run failed at %d rows\n", rows);
                 return 1;
@@ -311,17 +356,21 @@ int main() {
         };
         std::printf("%d rows, microseconds per operation\n", rows);
         bench::Header("us");
-        const bench::Timed deletes = timed(ours, &Times::deletes, &Times::left);
+        const bench::Timed each = timed(ours, &Times::each, &Times::left);
+        const bench::Timed durable = timed(ours, &Times::durable, &Times::left);
         const bench::Timed searches = timed(ours, &Times::searches, &Times::found);
-        bench::Line("1,000 deletes mirrored into the sibling", deletes, timed(peer, &Times::deletes, &Times::left),
+        bench::Line("500 deletes mirrored, each on its own", each, timed(peer, &Times::each, &Times::left), 1e6);
+        bench::Line("500 deletes mirrored, then made durable", durable, timed(peer, &Times::durable, &Times::left),
                     1e6);
         bench::Line("1,000 searches by an indexed name", searches, timed(peer, &Times::searches, &Times::found), 1e6);
         if (rows == kSizes[0])
-            first = {deletes.seconds, searches.seconds, {}, {}};
-        last = {deletes.seconds, searches.seconds, {}, {}};
+            first = {each.seconds, durable.seconds, searches.seconds, {}, {}};
+        last = {each.seconds, durable.seconds, searches.seconds, {}, {}};
     }
-    std::printf("per-operation growth from %d to %d rows: deletes x%.2f, searches x%.2f (flat: about 1)\n", kSizes[0],
-                kSizes[2], last.deletes / first.deletes, last.searches / first.searches);
+    std::printf("per-operation growth from %d to %d rows: deletes x%.2f each on its own, x%.2f made durable, "
+                "searches x%.2f (flat: about 1)\n",
+                kSizes[0], kSizes[2], last.each / first.each, last.durable / first.durable,
+                last.searches / first.searches);
     XExit();
     std::string cleanup = "rm -rf '" + dir + "'";
     if (std::system(cleanup.c_str()) != 0)

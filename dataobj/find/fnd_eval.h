@@ -23,7 +23,10 @@ namespace dataobj {
 
 // Values made during one part test, in slots kept from test to test (and
 // from run to run) so that records are tested without allocating. A slot's
-// bytes stay where they are until the next clear.
+// bytes stay where they are until the next clear. A slot handed out keeps
+// the size and bytes of its last use: its taker sets both (assigns, or
+// grows it to the room it needs and writes what it reads), so that a
+// field read into the same slot record after record fills no bytes twice.
 struct ValueStore {
     std::deque<std::vector<uint8_t>> slots;
     size_t used = 0;
@@ -33,7 +36,6 @@ struct ValueStore {
         std::vector<uint8_t> &v = slots[used++];
         if (v.capacity() > 65536)
             std::vector<uint8_t>().swap(v); // a long value does not stay held
-        v.clear();
         return v;
     }
 };
@@ -75,6 +77,8 @@ FindCompositeRecord::Entry *EntryOf(FindCompositeRecord *c, uint16_t table);
 // FndEvalCondition), keeping the fields it resolves in the composite until
 // the scan empties that list.
 int32_t ScanConditionHolds(const uint8_t *code, FindCompositeRecord *composite, uint8_t *memoBlock, AJoin *context);
+// The same for a criteria find's chain (as FndEvalChain over every request).
+int32_t ScanChainHolds(uint8_t *find, FindCompositeRecord *composite, const uint8_t *chain, AJoin *context);
 
 // The record ID of an entry's current record (null when it has none).
 const uint8_t *CurrentRecordId(const FindCompositeRecord::Entry &e, const ATableDescriptor &t);

@@ -188,7 +188,7 @@ int32_t TestRecord(Scan &s) {
     if (s.condition)
         return ScanConditionHolds(s.condition, s.composite, s.find, s.join);
     if (s.chain)
-        return FndEvalChain(s.find, s.composite, s.chain, 0, 1, nullptr, nullptr, nullptr, s.join);
+        return ScanChainHolds(s.find, s.composite, s.chain, s.join);
     FndSourceContext src{s.composite, s.find, FndCompositeRecord(s.composite, s.mainTable), s.mainTable};
     int32_t match = 0;
     if (s.results) {

@@ -181,23 +181,26 @@ FindCompositeRecord::ResolvedField Resolve(Eval &ev, uint32_t id) {
     return r;
 }
 
+// The field as the query context resolves it: kept in the composite while
+// the scan tests record after record (keepResolved), else resolved into
+// *one.
+const FindCompositeRecord::ResolvedField *ResolvedOf(Eval &ev, uint32_t id, FindCompositeRecord::ResolvedField *one) {
+    if (!ev.keepResolved) {
+        *one = Resolve(ev, id);
+        return one;
+    }
+    for (const auto &known : ev.composite->resolved)
+        if (known.id == id)
+            return &known;
+    ev.composite->resolved.push_back(Resolve(ev, id));
+    return &ev.composite->resolved.back();
+}
+
 int32_t DirectFixedField(Eval &ev, uint32_t id, void **value, int32_t *blank) {
     if (ev.source || !ev.composite)
         return 0;
     FindCompositeRecord::ResolvedField one;
-    const FindCompositeRecord::ResolvedField *r = nullptr;
-    if (ev.keepResolved) {
-        for (const auto &known : ev.composite->resolved)
-            if (known.id == id)
-                r = &known;
-        if (!r) {
-            ev.composite->resolved.push_back(Resolve(ev, id));
-            r = &ev.composite->resolved.back();
-        }
-    } else {
-        one = Resolve(ev, id);
-        r = &one;
-    }
+    const FindCompositeRecord::ResolvedField *r = ResolvedOf(ev, id, &one);
     const int32_t type = r->type;
     if (r->entry < 0 || (type != EXPR_NUMBER && type != EXPR_DATE && type != EXPR_TIME && type != EXPR_BOOL))
         return 0;
@@ -398,22 +401,43 @@ int32_t GetValue(Eval &ev, uint32_t id, Value *out) {
             return 0;
         return EvalCode(ev, rec->code, out);
     }
-    const ATableDescriptor *t = JoinGetTable(ev.join, table);
-    const AFieldEntry *f = JoinGetField(ev.join, id);
-    if (!t || !f)
-        return 0;
-    out->type = static_cast<int32_t>(f->desc.type & 0xFFFF);
+    const ATableDescriptor *t = nullptr;
+    const AFieldEntry *f = nullptr;
     const uint8_t *rec = nullptr, *rid = nullptr;
     bool direct = false;
-    if (table == kTableVars) {
-        rec = t->buffer;
-    } else if (FindCompositeRecord::Entry *e = EntryOf(ev.composite, table)) {
-        rec = e->current;
-        direct = e->direct;
-        rid = CurrentRecordId(*e, *t);
-    } else if (table == ev.mainTable && ev.record) {
-        rec = ev.record;
-        rid = RecordBufferRecordId(ev.record, t->fieldCount);
+    // A scan's test takes the table, field and composite entry it resolved
+    // for the record before (a field of a table the composite holds).
+    const FindCompositeRecord::ResolvedField *known = nullptr;
+    if (ev.keepResolved && table != kTableVars) {
+        FindCompositeRecord::ResolvedField one;
+        known = ResolvedOf(ev, id, &one);
+        if (known->entry < 0)
+            known = nullptr;
+    }
+    if (known) {
+        t = known->table;
+        f = known->field;
+        out->type = static_cast<int32_t>(f->desc.type & 0xFFFF);
+        const FindCompositeRecord::Entry &e = ev.composite->entries[static_cast<size_t>(known->entry)];
+        rec = e.current;
+        direct = e.direct;
+        rid = CurrentRecordId(e, *t);
+    } else {
+        t = JoinGetTable(ev.join, table);
+        f = JoinGetField(ev.join, id);
+        if (!t || !f)
+            return 0;
+        out->type = static_cast<int32_t>(f->desc.type & 0xFFFF);
+        if (table == kTableVars) {
+            rec = t->buffer;
+        } else if (FindCompositeRecord::Entry *e = EntryOf(ev.composite, table)) {
+            rec = e->current;
+            direct = e->direct;
+            rid = CurrentRecordId(*e, *t);
+        } else if (table == ev.mainTable && ev.record) {
+            rec = ev.record;
+            rid = RecordBufferRecordId(ev.record, t->fieldCount);
+        }
     }
     if (!rec)
         return 0;
@@ -798,9 +822,12 @@ KST_API int32_t FndEvalCondition(const uint8_t *code, FndValueSource source, voi
     return EvalCondition(code, source, sourceContext, composite, memoBlock, record, context, false);
 }
 
-KST_API int32_t FndEvalChain(uint8_t *find, FindCompositeRecord *composite, const uint8_t *chain, int32_t skipAnswered,
-                             int32_t allRequests, FndValueSource source, void *sourceContext, uint8_t *record,
-                             AJoin *context) {
+namespace {
+
+// A criteria find's chain from its part; keepResolved as for a scan's test.
+int32_t ChainHolds(uint8_t *find, FindCompositeRecord *composite, const uint8_t *chain, bool skipAnswered,
+                   bool allRequests, FndValueSource source, void *sourceContext, uint8_t *record, AJoin *context,
+                   bool keepResolved) {
     if (!IsCriteriaFind(find))
         return kDbSyntax;
     const int32_t start = PartNumber(find, chain);
@@ -813,7 +840,21 @@ KST_API int32_t FndEvalChain(uint8_t *find, FindCompositeRecord *composite, cons
     ev.composite = composite;
     ev.record = record;
     ev.join = context;
-    return EvalChain(ev, start, skipAnswered != 0, allRequests != 0);
+    ev.keepResolved = keepResolved && composite != nullptr && source == nullptr;
+    return EvalChain(ev, start, skipAnswered, allRequests);
+}
+
+} // namespace
+
+KST_API int32_t FndEvalChain(uint8_t *find, FindCompositeRecord *composite, const uint8_t *chain, int32_t skipAnswered,
+                             int32_t allRequests, FndValueSource source, void *sourceContext, uint8_t *record,
+                             AJoin *context) {
+    return ChainHolds(find, composite, chain, skipAnswered != 0, allRequests != 0, source, sourceContext, record,
+                      context, false);
+}
+
+int32_t dataobj::ScanChainHolds(uint8_t *find, FindCompositeRecord *composite, const uint8_t *chain, AJoin *context) {
+    return ChainHolds(find, composite, chain, false, true, nullptr, nullptr, nullptr, context, true);
 }
 
 KST_API int32_t FndEvalAll(uint8_t *find, FndValueSource source, void *sourceContext, int32_t *match,

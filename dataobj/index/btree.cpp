@@ -988,6 +988,16 @@ bool AddInPlace(const BtCursor *c, uint8_t *b, int32_t mode, uint32_t e, uint32_
 // packed leaf's bytes b as ddel_index's decoded path would make it: record
 // ID j of entry e's run, or the whole entry when j is its only one (never
 // the last entry, nor a first one that continues the previous leaf's run).
+// The leaf the cursor holds, copied into a buffer kept for the thread, for
+// dadd_index and ddel_index (neither calls the other or itself): a new
+// buffer of a leaf's size for every addition or removal cost about as much
+// as the change itself.
+Bytes &LeafCopy(const BtCursor *c, uint32_t leafSize) {
+    thread_local Bytes copy;
+    copy.assign(c->leaf, c->leaf + leafSize);
+    return copy;
+}
+
 bool RemoveInPlace(const BtCursor *c, uint8_t *b, uint32_t e, uint32_t j) {
     const uint32_t n = LN(b), rid = RidSize(c);
     const uint32_t low = PackedLow(c, b);
@@ -1519,7 +1529,7 @@ KST_API int32_t dadd_index(BtCursor *c, const uint8_t *key, const uint8_t *recor
     if (n == 0)
         return kBtNotFound;
     // The page as the cursor holds it: finding the parent may read others.
-    Bytes page0(c->leaf, c->leaf + leafSize);
+    Bytes &page0 = LeafCopy(c, leafSize);
     const uint32_t e = static_cast<uint32_t>(c->entry);
     const int32_t recordIndex = c->recordIndex;
     uint32_t index = 0;
@@ -1579,7 +1589,7 @@ KST_API int32_t ddel_index(BtCursor *c) {
     if (static_cast<uint32_t>(c->recordIndex) >= LCount(c->leaf, e))
         return kBtNotFound;
     // The page as the cursor holds it: finding the parent may read others.
-    Bytes page0(c->leaf, c->leaf + leafSize);
+    Bytes &page0 = LeafCopy(c, leafSize);
     const uint32_t j = static_cast<uint32_t>(c->recordIndex);
     uint32_t index = 0;
     int32_t located = FindParent(c, page, LKey(page0.data(), 0), LKey(page0.data(), n - 1), &index);

@@ -77,8 +77,8 @@ namespace {
 
 bool HoldsInnerId(const WorkTable &t, uint32_t length) { return length >= t.innerIdPos + t.innerIdSize; }
 
-std::string InnerIdOf(const WorkTable &t, const uint8_t *img) {
-    return std::string(reinterpret_cast<const char *>(img + t.innerIdPos), t.innerIdSize);
+uint64_t InnerKeyOf(const WorkTable &t, const uint8_t *img) {
+    return RidIndex::KeyOf(img + t.innerIdPos, t.innerIdSize);
 }
 
 // Bytes of the data file a walk of the chain reads at once.
@@ -90,9 +90,9 @@ constexpr uint32_t kRidWalkWindow = 1u << 20;
 // one per record (the first mirrored delete of a large cache made a read
 // for every record it held).
 bool BuildRidIndex(WorkTable &p) {
-    p.ridIndex.clear();
+    p.ridIndex.Clear();
     p.ridIndexBuilt = false;
-    p.ridIndex.reserve(p.count);
+    p.ridIndex.Reserve(p.count);
     const uint32_t windowSize = std::max(kRidWalkWindow, static_cast<uint32_t>(p.image.size() / 2));
     std::vector<uint8_t> window;
     uint32_t from = 0, got = 0; // the window's place in the file and its bytes read
@@ -115,7 +115,7 @@ bool BuildRidIndex(WorkTable &p) {
         if (!holds(at, length) || !RecordImageSound(p, img, length))
             return false;
         if (HoldsInnerId(p, length))
-            p.ridIndex.emplace(InnerIdOf(p, img), at);
+            p.ridIndex.Add(InnerKeyOf(p, img), at);
         if (at == p.last)
             break;
         at = NextOf(img);
@@ -128,36 +128,27 @@ bool BuildRidIndex(WorkTable &p) {
 
 void RidIndexAdd(WorkTable &t, const uint8_t *img, uint32_t length, uint32_t pos) {
     if (t.ridIndexBuilt && t.innerIdSize != 0 && HoldsInnerId(t, length))
-        t.ridIndex.emplace(InnerIdOf(t, img), pos);
+        t.ridIndex.Add(InnerKeyOf(t, img), pos);
 }
 
 void RidIndexRemove(WorkTable &t, const uint8_t *img, uint32_t length, uint32_t pos) {
     if (!t.ridIndexBuilt || t.innerIdSize == 0 || !HoldsInnerId(t, length))
         return;
-    auto [from, to] = t.ridIndex.equal_range(InnerIdOf(t, img));
-    for (auto it = from; it != to; ++it) {
-        if (it->second == pos) {
-            t.ridIndex.erase(it);
-            return;
-        }
-    }
+    t.ridIndex.Remove(InnerKeyOf(t, img), pos);
 }
 
 bool FindByInnerId(WorkTable &p, const uint8_t *innerId, uint32_t *pos) {
     if (p.innerIdSize == 0 || (!p.ridIndexBuilt && !BuildRidIndex(p)))
         return false;
-    const std::string id(reinterpret_cast<const char *>(innerId), p.innerIdSize);
-    auto [from, to] = p.ridIndex.equal_range(id);
-    for (auto it = from; it != to; ++it) {
+    // The record itself confirms the entry (its image is left in p.image).
+    return p.ridIndex.Find(RidIndex::KeyOf(innerId, p.innerIdSize), [&](uint32_t at) {
         uint32_t length = 0;
-        // The record itself confirms the entry (its image is left in p.image).
-        if (ReadStoredRecord(p, it->second, 0, false, &length) == kDbOk && HoldsInnerId(p, length) &&
-            std::memcmp(p.image.data() + p.innerIdPos, innerId, p.innerIdSize) == 0) {
-            *pos = it->second;
-            return true;
-        }
-    }
-    return false;
+        if (ReadStoredRecord(p, at, 0, false, &length) != kDbOk || !HoldsInnerId(p, length) ||
+            std::memcmp(p.image.data() + p.innerIdPos, innerId, p.innerIdSize) != 0)
+            return false;
+        *pos = at;
+        return true;
+    });
 }
 
 bool IsPlaceholder(WorkTable &t, uint32_t pos) {

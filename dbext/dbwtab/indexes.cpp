@@ -189,6 +189,8 @@ int32_t AddToSort(WorkTable &t, IndexEntry &ix, SortState *sort, uint32_t pos, u
 // starts again with the records in position order.
 int32_t BuildInto(WorkTable &t, IndexEntry &ix) {
     int32_t r = OpenIndexFile(t);
+    if (r == kDbOk) // the sort writes past the kept pages: none may wait
+        r = t.indexFile.KeepPages(false);
     if (r != kDbOk)
         return r;
     const int32_t keySize = exprSizeS(ix.expr);
@@ -244,6 +246,7 @@ int32_t BuildInto(WorkTable &t, IndexEntry &ix) {
         usortFree(sort);
     // The sort wrote the index's pages past the page cache.
     t.indexFile.DropPages();
+    t.indexFile.KeepPages(true);
     if (r != kDbOk) {
         ix.state = IndexEntry::kInvalid;
         ix.cursor.root = -1;
@@ -384,7 +387,9 @@ int32_t OpenIndexFile(WorkTable &t) {
     t.bt.nodeSize = kIndexNodeSize;
     t.bt.leafSize = kIndexLeafSize;
     t.bt.file = t.indexFile.Handle();
-    t.indexFile.KeepPages();
+    // The file is this table's alone and goes when it closes: changed pages
+    // wait in memory instead of a write for every key added or removed.
+    t.indexFile.KeepPages(true);
     t.indexSlot = slot;
     return kDbOk;
 }

@@ -20,81 +20,6 @@ using kst::LoadLE32;
 using kst::StoreLE16;
 using kst::StoreLE32;
 
-// ---------------------------------------------------------------------------
-// Files.
-
-int32_t WtFile::Open(const char *path, uint32_t disposition, uint32_t *error) {
-    Close();
-    handle_ = CreateFileA(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, disposition,
-                          disposition == OPEN_EXISTING ? FILE_ATTRIBUTE_NORMAL : FILE_ATTRIBUTE_TEMPORARY, HANDLE());
-    if (handle_ == INVALID_HANDLE_VALUE) {
-        if (error)
-            *error = GetLastError();
-        return kWtIo;
-    }
-    return kDbOk;
-}
-
-void WtFile::Close() {
-    if (pagesKept_)
-        dcacheEnd(handle_); // written through: nothing waits to be written
-    pagesKept_ = false;
-    if (handle_ != INVALID_HANDLE_VALUE)
-        CloseHandle(handle_);
-    handle_ = INVALID_HANDLE_VALUE;
-}
-
-void WtFile::KeepPages() {
-    if (!pagesKept_ && IsOpen()) {
-        dcacheBegin(handle_, 0);
-        pagesKept_ = true;
-    }
-}
-
-void WtFile::DropPages() {
-    if (pagesKept_)
-        dcacheDrop(handle_);
-}
-
-int32_t WtFile::ReadAt(uint32_t offset, void *data, uint32_t size, uint32_t *got) {
-    *got = 0;
-    if (SetFilePointer(handle_, static_cast<LONG>(offset), nullptr, FILE_BEGIN) == INVALID_SET_FILE_POINTER)
-        return kWtSeek;
-    DWORD n = 0;
-    if (!ReadFile(handle_, data, size, &n, nullptr))
-        return kWtIo;
-    *got = n;
-    return kDbOk;
-}
-
-int32_t WtFile::WriteAt(uint32_t offset, const void *data, uint32_t size) {
-    if (static_cast<uint64_t>(offset) + size > kPositionLimit)
-        return kWtFileLimit;
-    DropPages();
-    if (SetFilePointer(handle_, static_cast<LONG>(offset), nullptr, FILE_BEGIN) == INVALID_SET_FILE_POINTER)
-        return kWtSeek;
-    DWORD n = 0;
-    if (!WriteFile(handle_, data, size, &n, nullptr) || n != size)
-        return kWtIo;
-    return kDbOk;
-}
-
-int32_t WtFile::Size(uint32_t *size) {
-    DWORD high = 0;
-    DWORD low = GetFileSize(handle_, &high);
-    if (low == INVALID_FILE_SIZE && GetLastError() != 0)
-        return kWtIo;
-    *size = high != 0 ? 0xFFFFFFFFu : low;
-    return kDbOk;
-}
-
-int32_t WtFile::Truncate(uint32_t size) {
-    DropPages();
-    if (SetFilePointer(handle_, static_cast<LONG>(size), nullptr, FILE_BEGIN) == INVALID_SET_FILE_POINTER)
-        return kWtSeek;
-    return SetEndOfFile(handle_) ? kDbOk : kWtIo;
-}
-
 std::string ReplaceExtension(const std::string &path, const char *ext) {
     const size_t slash = path.find_last_of("\\/");
     const size_t nameAt = slash == std::string::npos ? 0 : slash + 1;
@@ -686,8 +611,8 @@ int32_t RemoveStoredRecord(WorkTable &t, uint32_t pos) {
 
 void ResetWorkTable(WorkTable &t) {
     DropAllIndexes(t);
-    t.ridIndex.clear();
-    t.ridIndexBuilt = false;
+    t.ridIndex.Clear();
+    t.ridIndexBuilt = t.cache && t.innerIdSize != 0; // empty, as the table
     t.first = t.last = t.freeHead = t.lastNext = kNone;
     t.firstLength = t.lastLength = 0;
     t.aheadForward = t.aheadBackward = kNone;
@@ -810,10 +735,11 @@ void FreeWorkTable(WorkTable *t) {
     if (t == nullptr)
         return;
     FreeCacheExtras(*t);
+    t->indexFile.Discard(); // deleted below: its changed pages need not reach it
     ReleaseSlotsOf(t);
     CloseIndexFile(*t);
     CloseMemoFile(*t);
-    t->data.Close();
+    t->data.Discard(); // deleted below: what it kept need not reach it
     t->indexes.clear();
     if (!t->path.empty()) {
         UINT mode = SetErrorMode(SEM_FAILCRITICALERRORS);
@@ -840,6 +766,11 @@ int32_t CreateWorkTable(const char *name, int32_t fieldCount, const FieldDescrip
         delete t;
         return r;
     }
+    // The data file is this table's alone and goes when it closes: its
+    // blocks stay in memory (up to a budget) and reach the file only when
+    // one must make room, instead of a file call per record, link and
+    // free-area word.
+    t->data.KeepBlocks();
     t->fields.assign(fields, fields + fieldCount);
     MakeNamesUnique(t->fields);
     if (source) {
@@ -851,6 +782,7 @@ int32_t CreateWorkTable(const char *name, int32_t fieldCount, const FieldDescrip
             FreeWorkTable(t);
             return kWtBadField;
         }
+        t->ridIndexBuilt = t->innerIdSize != 0; // empty, as the table
     }
     LayOut(*t);
     if (t->maxRecordLength > 0xFFFF) { // text offsets are 16-bit

@@ -24,6 +24,8 @@
 #include "zvsqry01/driver_vector.h"
 #include "dbwtab.h"
 #include "kstrexpr/key.h"
+#include "ridindex.h"
+#include "wtfile.h"
 
 namespace wtab {
 
@@ -52,39 +54,6 @@ constexpr uint32_t kMemoFreeMarker = 0x9A9B9C9Du;
 constexpr int32_t kIndexNodeSize = 1024;
 constexpr int32_t kIndexLeafSize = 4096;
 constexpr uint32_t kIndexRecordEntry = 8; // {position, length}
-
-// A simple file over the platform's file calls.
-class WtFile {
-  public:
-    WtFile() = default;
-    WtFile(const WtFile &) = delete;
-    WtFile &operator=(const WtFile &) = delete;
-    ~WtFile() { Close(); }
-    // disposition: the platform's CREATE_NEW, CREATE_ALWAYS or OPEN_EXISTING.
-    int32_t Open(const char *path, uint32_t disposition, uint32_t *error);
-    void Close();
-    bool IsOpen() const { return handle_ != INVALID_HANDLE_VALUE; }
-    HANDLE Handle() const { return handle_; }
-    int32_t ReadAt(uint32_t offset, void *data, uint32_t size, uint32_t *got);
-    int32_t WriteAt(uint32_t offset, const void *data, uint32_t size);
-    int32_t Size(uint32_t *size);
-    int32_t Truncate(uint32_t size);
-    void Swap(WtFile &other) {
-        std::swap(handle_, other.handle_);
-        std::swap(pagesKept_, other.pagesKept_);
-    }
-    // Keeps the pages the B-tree library reads and writes in memory while
-    // the file is open (written through: the file is always current). Only
-    // this handle may change the file (it is opened for no one else); what
-    // goes to it past the library (WriteAt, Truncate, DropPages after a
-    // bulk build) drops the kept pages.
-    void KeepPages();
-    void DropPages();
-
-  private:
-    HANDLE handle_ = INVALID_HANDLE_VALUE;
-    bool pagesKept_ = false;
-};
 
 // Where a field lives in a stored record.
 struct FieldPlace {
@@ -178,10 +147,12 @@ struct WorkTable {
     std::vector<InnerCursor> innerCursors;
     // The record-ID index: stored positions by inner record ID, so that
     // deletes and changes mirrored from siblings and delivered search
-    // results find their record without a walk of the chain. Built on first
-    // use from the records stored so far; every store, rewrite and removal
-    // keeps it while built.
-    std::unordered_multimap<std::string, uint32_t> ridIndex;
+    // results find their record without a walk of the chain. A cache with
+    // inner record IDs keeps it from its first record on (so that the first
+    // mirrored delete of a large cache does not walk all of it); every
+    // store, rewrite and removal keeps it while built, and a rewrite that
+    // fails leaves it to be built again on next use from the records stored.
+    RidIndex ridIndex;
     bool ridIndexBuilt = false;
     WorkTable *alternate = nullptr; // records of keyed searches (types 18, 21), detached
     WorkTable *setAside = nullptr;  // the alternate table put aside by Hold kind 2

@@ -173,9 +173,12 @@ TEST_F(WtabTest, UnnamedTablesLiveInTheTemporaryDirectory) {
     EXPECT_EQ(path.rfind(testkit::TempDir(), 0), 0u) << path;
     EXPECT_NE(path.find("ZZZ"), std::string::npos);
     EXPECT_TRUE(FileExists(path));
-    // A table without text stores its fixed part and one byte.
-    Insert(t, {Value::N(1)});
-    EXPECT_EQ(FileSize(path), 14u + 8u + 1u);
+    // A table without text stores its fixed part and one byte (the record
+    // ID's length word; the file has it once its blocks are written back).
+    const std::vector<uint8_t> rid = Insert(t, {Value::N(1)});
+    ASSERT_EQ(rid.size(), 8u);
+    EXPECT_EQ(kst::LoadLE32(rid.data()), 0u);
+    EXPECT_EQ(kst::LoadLE32(rid.data() + 4), 14u + 8u + 1u);
     ASSERT_EQ(XCloseTable(t), 0);
     EXPECT_FALSE(FileExists(path));
 }

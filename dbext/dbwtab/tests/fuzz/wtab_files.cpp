@@ -118,6 +118,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         FreeWorkTable(t);
         return 0;
     }
+    t->data.KeepBlocks(4); // read through kept blocks, as a table's own file is, a few so that they leave
     t->end = static_cast<uint32_t>(dataBytes.size());
     t->count = 64;
 
