@@ -287,6 +287,16 @@ TEST_F(CrosstabPanes, AnotherQuarterSelectedIsRedrawnInEveryYear) {
     // The view's block is as it was: the view takes the new one itself.
     EXPECT_EQ(view_->selection->corners.startX->GetIndex(), 1);
     EXPECT_EQ(view_->selection->corners.startX->GetLevel(), 1);
+    // From the quarters to one column of cells (Y2's third quarter): the
+    // quarters go, the column comes where it is.
+    VCellCorners cells;
+    cells.startX = At(view_->xAxis, 6).release();
+    cells.endX = At(view_->xAxis, 6).release();
+    {
+        testkit::DcJournal journal;
+        Columns()->OnSelectionChanged(&cells, 2);
+        EXPECT_EQ(sorted(InvertedLefts(journal, paneLeft)), (std::vector<int>{40, 200, 240, 360}));
+    }
 }
 
 TEST_F(CrosstabPanes, SelectedBlockIsWrittenAsTextsWithItsLabels) {
