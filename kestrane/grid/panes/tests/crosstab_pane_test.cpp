@@ -369,6 +369,21 @@ TEST_F(CrosstabPanes, BandHitsCursorsAndDrops) {
     ASSERT_EQ(axis->LevelCount(), 2);
     ASSERT_EQ(axis->Level(0)->items.size(), 2u);
     EXPECT_EQ(axis->Level(0)->items.back()->GetFieldId(), kOk);
+    // The levels of a crosstab's list dropped there: each item once.
+    AGridAxis levels;
+    for (FieldID f : {kName, kNum}) {
+        VColumn column(f, "", 600);
+        levels.AppendOutermost(new AGridAxisItem(column, 0, -1));
+    }
+    ASSERT_EQ(levels.LevelCount(), 2);
+    EXPECT_EQ(h->InsertItemsAt(POINT{o.x + 60, o.y + 28}, &levels, nullptr, 0), 1);
+    std::vector<FieldID> fields;
+    for (VItem *item : axis->Level(0)->items)
+        fields.push_back(item->GetFieldId());
+    std::sort(fields.begin(), fields.end());
+    std::vector<FieldID> expected{kBorn, kOk, kName, kNum};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(fields, expected);
     // A total after the years: the total heading, as long as a year's
     // first value.
     h->hotPosition = At(axis, 0, 2);
