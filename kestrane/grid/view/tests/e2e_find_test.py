@@ -40,7 +40,7 @@ def find_case(p, display, window, work, table, sheet):
     target = unique_name(names[1:] + names[:1])
 
     p.keys(display, window, "alt+i", "f")
-    requests = Sheet(display, window, work)
+    requests = Sheet(display, window, work, rows=1)
     if len(requests.rows) != 1 or len(requests.columns) != 2:
         fail(f"Find > Find shows rows {requests.rows} and columns {requests.columns}, not one request row "
              f"(see {work}/sheet.png):\n{p.errors()}")
@@ -49,13 +49,13 @@ def find_case(p, display, window, work, table, sheet):
     xdotool(display, "type", "--window", window, "--delay", "40", target)
     p.wait_idle(seen)
     p.keys(display, window, "Return")
-    found = Sheet(display, window, work)
+    found = Sheet(display, window, work, rows=1)
     if len(found.rows) != 1:
         fail(f"the find for {target!r} shows rows {found.rows}, not the one customer's "
              f"(see {work}/sheet.png):\n{p.errors()}")
 
     p.keys(display, window, "alt+i", "a")
-    every = Sheet(display, window, work)
+    every = Sheet(display, window, work, rows=shown)
     if len(every.rows) != shown:
         fail(f"Show All Records shows {len(every.rows)} rows, not the {shown} before the find "
              f"(see {work}/sheet.png):\n{p.errors()}")

@@ -4,13 +4,14 @@ NAME and TOWN made with the worksheet assistant, and where its cells show."""
 
 import os
 import sys
+import time
 
 sys.dont_write_bytecode = True
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "..")
 for folder in (("platform", "testkit", "e2e"), ("kestrane", "winmgr", "tests"), ("kestrane", "query", "tests")):
     sys.path.insert(0, os.path.join(ROOT, *folder))
 from xsession import fail  # noqa: E402
-from e2e_test import grid_geometry, make_worksheet, screenshot, settled_shot  # noqa: E402
+from e2e_test import grid_geometry, make_worksheet, screenshot, steady_shot  # noqa: E402
 from e2e_sample import run_on_sample  # noqa: E402
 
 
@@ -18,9 +19,20 @@ class Sheet:
     """The worksheet on the screen: its pixels and size, its columns as
     (left, right) and its record rows as (top, bottom) runs."""
 
-    def __init__(self, display, window, work):
-        self.pixels = settled_shot(display, window, work, "sheet")
-        self.width, self.height, _ = screenshot(display, window, os.path.join(work, "sheet.png"))
+    def __init__(self, display, window, work, rows=None):
+        """rows: how many record rows the step should leave on the screen.
+        The program is idle before a busy machine has finished repainting,
+        so the worksheet is looked at until it shows that many rows and two
+        shots in a row are alike (or a few seconds have passed: the caller
+        then sees what was there)."""
+        png = os.path.join(work, "sheet.png")
+        self.width, self.height, _ = screenshot(display, window, png)
+
+        def wanted(pixels):
+            return rows is None or len(grid_geometry(pixels, self.width, self.height)[1]) == rows
+
+        time.sleep(0.5)
+        self.pixels = steady_shot(display, window, png, wanted)
         self.columns, self.rows = grid_geometry(self.pixels, self.width, self.height)
 
     def middle(self, column, row, rows=None):
