@@ -15,6 +15,23 @@ namespace {
 // Pixels the mark of a drop onto the innermost band's near half moves in.
 constexpr int32_t kInnerMarkShift = 3;
 
+// The items of a list of dropped items: a crosstab list's levels, the
+// innermost first, or the items along any other list.
+std::vector<VItem *> ListedItems(VAxis *list) {
+    std::vector<VItem *> out;
+    if (list->Kind() == kKindGridAxis) {
+        auto *levels = static_cast<AGridAxis *>(list);
+        for (int32_t level = 0; level < levels->LevelCount(); ++level)
+            for (VItem *item : levels->Level(level)->items)
+                out.push_back(item);
+        return out;
+    }
+    std::unique_ptr<VPos> walk(ClonePosition(list->FirstPosition()));
+    for (; walk && !walk->AtEnd(); walk->Next())
+        out.push_back(list->ItemAt(walk.get()));
+    return out;
+}
+
 } // namespace
 
 void VCrosstabHeaderPane::GetDropMarkRect(POINT point, RECT *rect) {
@@ -91,17 +108,14 @@ int32_t VCrosstabHeaderPane::InsertItemsAt(POINT point, VAxis *items, VHeaderPan
         return 0;
     // The new items, made from the dropped columns.
     std::vector<std::unique_ptr<AGridAxisItem>> made;
-    std::unique_ptr<VPos> walk(ClonePosition(items->FirstPosition()));
-    while (walk && !walk->AtEnd()) {
-        if (auto *column = dynamic_cast<VColumn *>(items->ItemAt(walk.get()))) {
+    for (VItem *item : ListedItems(items))
+        if (auto *column = dynamic_cast<VColumn *>(item)) {
             const auto *from = AGridAxis::AsAxisItem(column);
             uint16_t role = copy ? uint16_t(kAxisItemSummary) : uint16_t(0);
             if (from && from->IsSummary())
                 role = kAxisItemSummary;
             made.push_back(std::make_unique<AGridAxisItem>(*column, role, a->defaultSummaryKind));
         }
-        walk->Next();
-    }
     if (made.empty())
         return 0;
     if (!copy) {

@@ -98,6 +98,15 @@ void VCrosstabHeaderPane::OnSelectionChanged(const VCellCorners *range, int32_t 
         view->GiveViewDC(dc, taken);
         return;
     }
+    // A new selection of cells or of the outermost level stands once, where
+    // it is.
+    if (!SelectionRepeats(next)) {
+        VAxisSpan once;
+        SetSpan(&once, start, end);
+        InvertSpan(dc, once);
+        view->GiveViewDC(dc, taken);
+        return;
+    }
     if (!lastShown && !pageEnd)
         ComputePage();
     VAxisSpan old, fresh;
