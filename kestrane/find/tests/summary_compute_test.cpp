@@ -310,6 +310,32 @@ TEST_F(SummaryComputeTest, SummariesOfTheWholeSetAndOfEachGroup) {
     EXPECT_EQ(std::bit_cast<double>(kst::LoadLE64(static_cast<const uint8_t *>(v))), 195);
 }
 
+// A list row needs the walk from the first record unless nothing groups
+// records or every group is one of a related table's (and the row is none
+// of the found set's): the whole set's total and a town group both do.
+TEST_F(SummaryComputeTest, AListRowNeedsTheSummaryPassWhenTheFoundSetIsGrouped) {
+    struct Case {
+        const char *name;
+        bool byTown;
+        std::vector<FieldID> fields;
+        bool below, row; // a negative row index, row 2
+    };
+    const Case cases[] = {
+        {"nothing summarised", false, {kSaleTown, kSaleAmount}, false, false},
+        {"the whole set's total", false, {kSaleTown, kSaleAmount, total_}, true, true},
+        {"a town group", true, {kSaleTown, kSaleAmount}, true, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        root_.panelCount = 0;
+        if (c.byTown)
+            AddPanel(kPanelFieldBreak | kPanelTrailing, int32_t(kSaleTown));
+        EXPECT_EQ(Rebuild(nullptr, c.fields), c.row ? 1 : 0); // 0: no plan
+        EXPECT_EQ(NeedsSummaryPass(sales_set_, -1), c.below);
+        EXPECT_EQ(NeedsSummaryPass(sales_set_, 2), c.row);
+    }
+}
+
 TEST_F(SummaryComputeTest, PanelsBreakWhereTheirGroupsOpenOrCloseAndShowTheirSummaries) {
     const FieldID place = Calc("Place", "TOWN");
     ASSERT_NE(place, 0u);
