@@ -310,6 +310,32 @@ TEST_F(SummaryComputeTest, SummariesOfTheWholeSetAndOfEachGroup) {
     EXPECT_EQ(std::bit_cast<double>(kst::LoadLE64(static_cast<const uint8_t *>(v))), 195);
 }
 
+// A list row needs the walk from the first record unless nothing groups
+// records or every group is one of a related table's (and the row is none
+// of the found set's): the whole set's total and a town group both do.
+TEST_F(SummaryComputeTest, AListRowNeedsTheSummaryPassWhenTheFoundSetIsGrouped) {
+    struct Case {
+        const char *name;
+        bool byTown;
+        std::vector<FieldID> fields;
+        bool below, row; // a negative row index, row 2
+    };
+    const Case cases[] = {
+        {"nothing summarised", false, {kSaleTown, kSaleAmount}, false, false},
+        {"the whole set's total", false, {kSaleTown, kSaleAmount, total_}, true, true},
+        {"a town group", true, {kSaleTown, kSaleAmount}, true, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        root_.panelCount = 0;
+        if (c.byTown)
+            AddPanel(kPanelFieldBreak | kPanelTrailing, int32_t(kSaleTown));
+        EXPECT_EQ(Rebuild(nullptr, c.fields), c.row ? 1 : 0); // 0: no plan
+        EXPECT_EQ(NeedsSummaryPass(sales_set_, -1), c.below);
+        EXPECT_EQ(NeedsSummaryPass(sales_set_, 2), c.row);
+    }
+}
+
 TEST_F(SummaryComputeTest, PanelsBreakWhereTheirGroupsOpenOrCloseAndShowTheirSummaries) {
     const FieldID place = Calc("Place", "TOWN");
     ASSERT_NE(place, 0u);
@@ -1621,6 +1647,63 @@ TEST_F(SummaryLevelsTest, SortingByASummaryOrdersTheGroups) {
     e->summaryDefinition = FreeItemChain(static_cast<OwnerRef *>(e->summaryDefinition));
     got = Run(0, KeyOn(total_, 0));
     EXPECT_EQ(got.size(), 7u);
+}
+
+// The highest records leave out those changed since the found set was made:
+// a change was filtered when it was written, and counted again here it
+// would take a place of its own.
+TEST_F(SummaryLevelsTest, TheHighestRecordsLeaveOutChangedOnes) {
+    context_.summarySource = nullptr;
+    context_.foundSet = sales_set_;
+    struct Case {
+        const char *name;
+        std::vector<int32_t> changed; // positions noted as changed
+        std::multiset<double> amounts;
+    };
+    // Amounts in record order: 7, 3, 10, 20, 5, 100, 50.
+    const Case cases[] = {
+        {"nothing changed", {}, {100, 50, 20}},
+        {"the highest changed", {5}, {50, 20, 10}},
+        {"two changed", {5, 3}, {50, 10, 7}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(FoundSetLoadAll(sales_set_), 0);
+        ResetChangedRecords(sales_set_, 1);
+        for (int32_t position : c.changed)
+            ASSERT_EQ(NoteChangedRecord(Show(position), kSalesTable, kRecordChanged), 1);
+        const uint16_t n = FindAllocate(join_, false);
+        StoredFind *f = JoinStoredFind(join_, n);
+        f->mainTable = kSalesTable;
+        f->topNKey = KeyOn(kSaleAmount, 0);
+        f->topNKind = kTopCount;
+        f->topNValue = 3;
+        const std::vector<double> found = Run(n, nullptr);
+        EXPECT_EQ(std::multiset<double>(found.begin(), found.end()), c.amounts);
+    }
+    ResetChangedRecords(sales_set_, 1);
+}
+
+// A summary's result is evaluated once per group: the second request hands
+// back the stored result (here overwritten to tell it from a new one).
+TEST_F(SummaryLevelsTest, ASecondRequestForAGroupsSummaryReadsTheStoredResult) {
+    ASSERT_EQ(Rebuild(nullptr, fields_), 1);
+    AJoinRecord *bonn = Show(3); // BONN: one sale of 20
+    const uint8_t *first = SummaryValueForRecord(total_, bonn);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first[0], kSummaryResultComputed);
+    EXPECT_DOUBLE_EQ(kst::LoadLEDouble(first + 1), 20);
+    kst::StoreLEDouble(const_cast<uint8_t *>(first) + 1, -1);
+    const uint8_t *second = SummaryValueForRecord(total_, Show(3));
+    EXPECT_EQ(second, first);
+    EXPECT_DOUBLE_EQ(kst::LoadLEDouble(second + 1), -1);
+    // Another group's result is a slot of its own, computed on its request.
+    const uint8_t *koeln = SummaryValueForRecord(total_, Show(6));
+    ASSERT_NE(koeln, nullptr);
+    EXPECT_NE(koeln, first);
+    EXPECT_DOUBLE_EQ(kst::LoadLEDouble(koeln + 1), 150);
+    // A field without a node has no stored result.
+    EXPECT_EQ(SummaryValueForRecord(count_, Show(3)), nullptr);
 }
 
 // A new document finds and sorts summary-aware; a stored document keeps the
