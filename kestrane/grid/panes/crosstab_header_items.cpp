@@ -39,6 +39,13 @@ void VCrosstabHeaderPane::GetDropMarkRect(POINT point, RECT *rect) {
     AGridAxis *a = GridAxis();
     if (!a || LevelCount() >= (orientation ? kMaxColumnLevels : kMaxRowLevels))
         return;
+    // No mark while a band of several items or a refused drag is dragged,
+    // nor for a total dragged with the mouse (totals stay where they are).
+    if (view && (view->dragState & (kDragSeveralItems | kDragRefused)))
+        return;
+    if (const AGridAxisItem *dragged = view && view->dragSource ? AGridAxis::AsAxisItem(view->dragItem) : nullptr;
+        dragged && dragged->IsPureTotal())
+        return;
     const int32_t p = TwipsPerPixel();
     const int32_t code = HitTest(point, 0, 1);
     keptDropCode = uint16_t(code);

@@ -357,6 +357,13 @@ TEST_F(CrosstabPanes, BandHitsCursorsAndDrops) {
     EXPECT_EQ(mark.left, 0);
     EXPECT_EQ(mark.right, h->LengthTwips());
     EXPECT_EQ(mark.top, mark.bottom);
+    // No mark while a band of several items or a refused drag is dragged.
+    for (const uint16_t state : {kDragSeveralItems, kDragRefused}) {
+        view_->dragState = state;
+        h->GetDropMarkRect(POINT{60 * p, quarters}, &mark);
+        EXPECT_EQ(mark.right, 0) << state; // no line along the band
+    }
+    view_->dragState = 0;
     // Selected quarters dropped onto their own band's quarters stay.
     const POINT o = h->GetOriginInRoot();
     EXPECT_EQ(h->InsertItemsAt(POINT{o.x + 60, o.y + 28}, nullptr, h, 0), 0);
