@@ -1806,6 +1806,7 @@ TEST(DriverSummaryTexts, EachFunctionAsksForItsAggregates) {
         {66, "SStdDev(AMOUNT * 2)", {"SSum(AMOUNT * 2)", "SCount(AMOUNT * 2)", "SSum(Pow(AMOUNT * 2,2))"}},
         {67, "SVar(X)", {"SSum(X)", "SCount(X)", "SSum(Pow(X,2))"}},
         {68, "SNPV(X)", {}},
+        {63, "SSum(X) + SSum(Y)", {}},                                 // two calls: not one aggregate
         {63, "SSum(" + std::string(kAggregateTextMax, 'X') + ")", {}}, // longer than allowed: never cut
     };
     for (const Case &c : cases)
