@@ -4,6 +4,7 @@
 #include "kestrane/dbcore/records/join_record.h"
 #include "kestrane/dbcore/records/record_read.h"
 #include "kestrane/find/panel_context.h"
+#include "kestrane/find/record_cache.h"
 #include "kestrane/find/summary_compute.h"
 #include "kestrane/objects/containers.h"
 #include "kestrane/viewsvc/docdata.h"
@@ -33,6 +34,11 @@ PageRecordWalker ReportPageWalker() {
         const int32_t moved =
             first ? ReadFirstRecordForObject(record, TableID(table)) : ReadNextRecordForObject(record, TableID(table));
         return moved && !TableRecordAbsent(record, TableID(table)) ? moved : 0;
+    };
+    w.cachePosition = [](void *r) { return RecordCachePosition(Record(r)); };
+    w.reload = [](void *r) { return RecordCacheReload(Record(r)); };
+    w.keepCached = [](void *first, void *last, bool release) {
+        RecordCacheOnChange(Record(first), Record(last), Record(first)->mainTable, release ? kCacheChangeRelease : 0);
     };
     return w;
 }

@@ -923,7 +923,7 @@ TEST_F(SummaryComputeTest, PageDownTurnsTheReportsPagesToTheLastAndBack) {
     for (uint16_t p : pages) {
         PageEntryHead *e = GetPageEntry(&doc, p);
         ASSERT_NE(e, nullptr);
-        starts.emplace_back(PageStartRecord(e), PageStartRecord(e) + PageCacheOf(&doc)->recordSize);
+        starts.emplace_back(e->startRecord(), e->startRecord() + PageCacheOf(&doc)->recordSize);
     }
     EXPECT_EQ(std::set<std::vector<uint8_t>>(starts.begin(), starts.end()).size(), starts.size());
     EXPECT_EQ(ShowReportPage(pages.back() + 1u), 0);
