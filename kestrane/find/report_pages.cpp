@@ -35,7 +35,7 @@ PageRecordWalker ReportPageWalker() {
             first ? ReadFirstRecordForObject(record, TableID(table)) : ReadNextRecordForObject(record, TableID(table));
         return moved && !TableRecordAbsent(record, TableID(table)) ? moved : 0;
     };
-    w.cachePosition = [](void *r) { return RecordCachePosition(Record(r)); };
+    w.cached = [](void *r) { return IsRecordCached(Record(r), Record(r)->mainTable); };
     w.reload = [](void *r) { return RecordCacheReload(Record(r)); };
     w.keepCached = [](void *first, void *last, bool release) {
         RecordCacheOnChange(Record(first), Record(last), Record(first)->mainTable, release ? kCacheChangeRelease : 0);

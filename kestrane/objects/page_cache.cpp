@@ -436,9 +436,9 @@ int LayOutPage(DocumentData *d, uint32_t page, bool force, bool cachesReady) {
     // The next page's start record must still be among the cached records,
     // else this page may have changed; with the caches ready they keep the
     // records of this page.
-    if (c->walker.cachePosition && (page < c->pagesComputed || page == 1)) {
-        PageEntryHead *n = page < c->pagesComputed ? GetPageEntry(d, page + 1) : nullptr;
-        if (!n || c->walker.cachePosition(n->startRecord()) < 0) {
+    if (c->walker.cached && page < c->pagesComputed) {
+        PageEntryHead *n = GetPageEntry(d, page + 1);
+        if (!n || !c->walker.cached(n->startRecord())) {
             changed = true;
         } else if (cachesReady && c->walker.keepCached) {
             std::vector<uint8_t> next(n->startRecord(), n->startRecord() + c->recordSize);
@@ -452,8 +452,8 @@ int LayOutPage(DocumentData *d, uint32_t page, bool force, bool cachesReady) {
     // The last page known, or a changed one, starts at a record that must
     // still exist: when it is gone, the page before is laid out again and
     // gives this page its start (or ends the records before it).
-    if (page > 1 && c->walker.cachePosition && (page == c->pagesComputed || changed) &&
-        c->walker.cachePosition(e->startRecord()) < 0 && !(c->walker.reload && c->walker.reload(e->startRecord()))) {
+    if (page > 1 && c->walker.cached && (page == c->pagesComputed || changed) && !c->walker.cached(e->startRecord()) &&
+        !(c->walker.reload && c->walker.reload(e->startRecord()))) {
         FreeRows(e);
         if (!LayOutPage(d, page - 1, true, cachesReady) || (c->lastPage && c->lastPage < page) ||
             !(e = GetPageEntry(d, page)))

@@ -280,7 +280,7 @@ PageRecordWalker CachedWalker() {
         SetNumber(r, n);
         return 1;
     };
-    w.cachePosition = [](void *r) { return Gone(Number(r)) ? -1 : Number(r); };
+    w.cached = [](void *r) { return Gone(Number(r)) ? 0 : 1; };
     w.reload = [](void *r) { return Gone(Number(r)) ? 0 : 1; };
     w.keepCached = [](void *first, void *last, bool release) {
         g_kept.push_back({Number(first), last ? Number(last) : -1, release});
