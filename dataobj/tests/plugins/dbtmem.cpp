@@ -559,8 +559,8 @@ struct MemSelection {
     KeyExpression *key = nullptr;            // the order, references made local
     std::vector<KeyExpression *> conditions; // likewise
     KeyExpression *group = nullptr;
-    KeyExpression *summaries = nullptr;                   // per group, over its records
-    std::map<uint32_t, std::vector<const Row *>> members; // a group's first record ID -> its records
+    KeyExpression *summaries = nullptr;                // per group, over its records
+    std::map<uint32_t, std::vector<uint32_t>> members; // a group's first record ID -> its record IDs
     bool hasBase = false;
     std::vector<uint32_t> base; // the records a union fixed
     std::vector<Partner> partners;
@@ -796,7 +796,7 @@ int32_t Materialize(MemSelection &s) {
             if (exprEvalS(s.group, RowField, &src, &g) != 0 || !g)
                 return kDbSyntax;
             const auto [at, made] = groups.emplace(std::vector<uint8_t>(g, g + exprSizeS(s.group)), r->rid);
-            s.members[at->second].push_back(r);
+            s.members[at->second].push_back(r->rid);
             if (!made)
                 continue;
         }
@@ -872,6 +872,8 @@ int32_t SummaryValues(MemSelection &s, const std::vector<const Row *> &records, 
             if (exprSumInc(code, RowField, area, &src) != 0)
                 return kDbSyntax;
         }
+        if (records.empty())
+            return kNoRecord;
         RowSource first{&s, records.front(), {}};
         ExprResult result{};
         if (exprEval(code, &result, RowField, area, &first) != 0)
@@ -905,7 +907,11 @@ int32_t SummaryRows(MemSelection &s, bool continuing, const void *lastRid, int32
         if (exprEvalS(s.group, RowField, &src, &g) != 0 || !g)
             return kDbSyntax;
         std::memcpy(out + recordSize, g, groupSize);
-        if (int32_t rc = SummaryValues(s, s.members[first.rid], out + recordSize + groupSize))
+        std::vector<const Row *> records;
+        for (uint32_t rid : s.members[first.rid])
+            if (rid >= 1 && rid <= s.home->rows.size() && s.home->rows[rid - 1].live)
+                records.push_back(&s.home->rows[rid - 1]);
+        if (int32_t rc = SummaryValues(s, records, out + recordSize + groupSize))
             return rc;
         out += recordSize + groupSize + static_cast<uint32_t>(exprSizeS(s.summaries));
     }
