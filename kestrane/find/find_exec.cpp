@@ -28,6 +28,18 @@ FoundSetRecord::~FoundSetRecord() {
         exprDelS(sortKey);
 }
 
+bool FoundSetRecord::SetMoreToFetch(bool more) {
+    if (!more && !tables.Find(mainTable))
+        return true;
+    try {
+        TableFindState &t = tables[mainTable];
+        t.flags = uint16_t(more ? t.flags | kTableMoreToFetch : t.flags & ~kTableMoreToFetch);
+    } catch (...) {
+        return false;
+    }
+    return true;
+}
+
 namespace {
 
 // Progress messages of the gauge (strings 496-509 of the language module).
@@ -184,9 +196,10 @@ int32_t RunFind(const FindPlanContext &context, uint8_t *compiledFind, FoundSetR
     int32_t rc = FndExecStart(&compiledFind, &execution, FindRecordCallback, &records, 1, &area, nullptr, nullptr,
                               nullptr, nullptr, context.mainTable, context.join);
     out->idSize = idSize;
-    out->moreToFetch =
-        rc == 0 && execution && FndExecKind(execution) != kFndExecFinished && FndExecKind(execution) != kFndExecMade;
-    while (rc == 0 && out->moreToFetch) {
+    if (rc == 0 && execution && FndExecKind(execution) != kFndExecFinished && FndExecKind(execution) != kFndExecMade &&
+        !out->SetMoreToFetch(true))
+        rc = kFindStatusNoMemory;
+    while (rc == 0 && out->MoreToFetch()) {
         int32_t count = 0;
         rc = FndExecMore(execution, FindRecordCallback, &records, &count, 0, nullptr, context.join);
         const bool ended = rc > 0; // the engine holds no more
@@ -201,7 +214,7 @@ int32_t RunFind(const FindPlanContext &context, uint8_t *compiledFind, FoundSetR
     }
     FndResultFree(execution);
     if (rc != 0) {
-        out->moreToFetch = false;
+        out->SetMoreToFetch(false);
         if (area > 0) {
             CloseSort(area);
             dsortFree(area);
@@ -209,7 +222,7 @@ int32_t RunFind(const FindPlanContext &context, uint8_t *compiledFind, FoundSetR
         return rc;
     }
     if (area <= 0) {
-        out->moreToFetch = false;
+        out->SetMoreToFetch(false);
         out->ids.clear();
         return 0;
     }
@@ -300,7 +313,7 @@ int32_t FindRecordCallback(const uint8_t *recordRef, const uint8_t **key, void *
 }
 
 int32_t FinishTableResults(FoundSetRecord *out, int32_t sortArea) {
-    out->moreToFetch = false;
+    out->SetMoreToFetch(false);
     return TakeSortArea(sortArea, out->idSize, out);
 }
 
@@ -342,7 +355,7 @@ int32_t ExecuteFindStep(const FindPlanContext &context, FindPlanStep *step, bool
         if (!continuing)
             rc = (step->flags & kStepFromCurrent) ? LoadCurrentRecords(context, out) : LoadAllRecords(context, out);
         if (rc == 0 && step->key) {
-            KeyExpression *&slot = out->relatedKeys[step->table];
+            KeyExpression *&slot = out->tables[step->table].key;
             if (slot)
                 exprDelS(slot);
             slot = std::exchange(step->key, nullptr);
@@ -518,8 +531,8 @@ int32_t ExecuteFindPlan(const FindPlanContext &context, FindPlanStep *plan, Foun
 
 int32_t OrderRelatedRecords(AJoinRecord *record, TableID table, std::vector<uint8_t> *ids, uint32_t idSize) {
     const FindSortState *state = record ? FindSortStateOf(record->foundSet, false) : nullptr;
-    const TableKeys *keys = state ? state->relatedKeys : nullptr;
-    KeyExpression *key = keys && table < keys->keys.size() ? keys->keys[table] : nullptr;
+    const TableFindState *t = state ? state->tables.Find(table) : nullptr;
+    KeyExpression *key = t ? t->key : nullptr;
     const size_t count = idSize ? ids->size() / idSize : 0;
     if (!key || count < 2)
         return 0;
@@ -560,12 +573,19 @@ int32_t OrderRelatedRecords(AJoinRecord *record, TableID table, std::vector<uint
     return 0;
 }
 
-void SetFoundSetRelatedKeys(AFoundSet *set, TableKeys *keys) {
+void SetFoundSetRelatedKeys(AFoundSet *set, TableFindStates *keys) {
     FindSortState *state = FindSortStateOf(set, keys != nullptr);
-    if (!state) {
-        delete keys;
+    if (!state)
         return;
+    TableFindStates none;
+    try {
+        state->tables.TakeKeys(keys ? *keys : none);
+    } catch (...) {
+        // No room for the new tables' states: the rows keep their index order.
+        for (TableFindState &t : state->tables.tables)
+            if (t.key) {
+                exprDelS(t.key);
+                t.key = nullptr;
+            }
     }
-    delete state->relatedKeys;
-    state->relatedKeys = keys;
 }

@@ -28,11 +28,18 @@ struct FoundSetRecord {
     std::vector<uint8_t> ids; // idSize bytes per record
     uint16_t findNumber = 0;
     KeyExpression *sortKey = nullptr; // owned
-    // The orders of related tables' rows the plan's table sorts gave.
-    TableKeys relatedKeys;
-    // The find engine still holds records of the main table (set while a
-    // find's batches are fetched, cleared by FinishTableResults).
-    bool moreToFetch = false;
+    // Per table: the orders of related tables' rows the plan's table sorts
+    // gave, and the main table's kTableMoreToFetch while the find engine
+    // still holds its records (set while a find's batches are fetched,
+    // cleared by FinishTableResults).
+    TableFindStates tables;
+    bool MoreToFetch() const {
+        const TableFindState *t = tables.Find(mainTable);
+        return t && (t->flags & kTableMoreToFetch);
+    }
+    // Sets or clears the main table's kTableMoreToFetch; false when its
+    // state cannot be made.
+    bool SetMoreToFetch(bool more);
     int32_t Count() const { return idSize ? static_cast<int32_t>(ids.size() / idSize) : 0; }
     const uint8_t *Id(int32_t i) const { return ids.data() + static_cast<size_t>(i) * idSize; }
 
@@ -71,8 +78,9 @@ int32_t ExecuteFindPlan(const FindPlanContext &context, FindPlanStep *plan, Foun
 // values keep their index order); without such a key nothing moves. 0 or
 // a status.
 int32_t OrderRelatedRecords(AJoinRecord *record, TableID table, std::vector<uint8_t> *ids, uint32_t idSize);
-// The found set's related-row orders replaced by keys (taken; null: none).
-void SetFoundSetRelatedKeys(AFoundSet *set, TableKeys *keys);
+// The found set's related-row orders replaced by the keys of keys (taken;
+// null: none).
+void SetFoundSetRelatedKeys(AFoundSet *set, TableFindStates *keys);
 // One step over out's records (a step that starts from the current found
 // set, or continues, reads out first).
 int32_t ExecuteFindStep(const FindPlanContext &context, FindPlanStep *step, bool continuing, FoundSetRecord *out);

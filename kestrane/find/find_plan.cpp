@@ -337,19 +337,34 @@ TableID KeyPartTable(const FindPlanContext &context, const std::vector<uint16_t>
     return table;
 }
 
-TableKeys::~TableKeys() {
-    for (KeyExpression *k : keys)
-        if (k)
-            exprDelS(k);
+TableFindStates::~TableFindStates() {
+    for (TableFindState &t : tables)
+        if (t.key)
+            exprDelS(t.key);
 }
 
-KeyExpression *&TableKeys::operator[](TableID table) {
-    if (table >= keys.size())
-        keys.resize(size_t(table) + 1, nullptr);
-    return keys[table];
+TableFindState &TableFindStates::operator[](TableID table) {
+    if (table >= tables.size())
+        tables.resize(size_t(table) + 1);
+    return tables[table];
 }
 
-bool SplitKeyForPlan(const FindPlanContext &context, const KeyExpression *key, TableKeys *keys, bool *failed) {
+const TableFindState *TableFindStates::Find(TableID table) const {
+    return table < tables.size() ? &tables[table] : nullptr;
+}
+
+void TableFindStates::TakeKeys(TableFindStates &from) {
+    if (from.tables.size() > tables.size())
+        tables.resize(from.tables.size());
+    for (size_t t = 0; t < tables.size(); ++t) {
+        KeyExpression *key = t < from.tables.size() ? std::exchange(from.tables[t].key, nullptr) : nullptr;
+        if (tables[t].key && tables[t].key != key)
+            exprDelS(tables[t].key);
+        tables[t].key = key;
+    }
+}
+
+bool SplitKeyForPlan(const FindPlanContext &context, const KeyExpression *key, TableFindStates *keys, bool *failed) {
     if (!key)
         return false;
     const std::vector<uint16_t> flags = MarkSummaryTables(context);
@@ -369,7 +384,7 @@ bool SplitKeyForPlan(const FindPlanContext &context, const KeyExpression *key, T
         for (TableID t : tables.tables)
             if (const TableID ordered = KeyPartTable(context, flags, t); ordered != context.mainTable)
                 target = ordered;
-        KeyExpression *&slot = (*keys)[target];
+        KeyExpression *&slot = (*keys)[target].key;
         if ((!slot && exprCreateS(&slot) != 0) || exprAddS(code, length, type, size, direction, &slot) != 0) {
             *failed = true;
             break;
@@ -379,9 +394,9 @@ bool SplitKeyForPlan(const FindPlanContext &context, const KeyExpression *key, T
     return onMain;
 }
 
-bool AddTableSortSteps(TableID skip, TableKeys *keys, FindPlanStep **head, FindPlanStep **tail) {
-    for (size_t t = 1; t < keys->keys.size(); ++t) {
-        KeyExpression *&key = keys->keys[t];
+bool AddTableSortSteps(TableID skip, TableFindStates *keys, FindPlanStep **head, FindPlanStep **tail) {
+    for (size_t t = 1; t < keys->tables.size(); ++t) {
+        KeyExpression *&key = keys->tables[t].key;
         if (t == skip || !key)
             continue;
         if (!AddFindPlanStep(TableID(t), TableID(t), nullptr, key, head, tail))
@@ -443,9 +458,9 @@ FindPlanStep *BuildFindPlan(const FindPlanContext &context, uint16_t n, KeyExpre
         failed = (level && !SplitFindLevels(join, &level, &summaryLevels)) ||
                  !SplitSortKeyForSummaries(context, *sortKey, &plainKey, &summaryKey);
     }
-    TableKeys tableKeys;
+    TableFindStates tableKeys;
     SplitKeyForPlan(context, summaryKey ? plainKey : *sortKey, &tableKeys, &failed);
-    KeyExpression *mainKey = std::exchange(tableKeys[context.mainTable], nullptr);
+    KeyExpression *mainKey = std::exchange(tableKeys[context.mainTable].key, nullptr);
     if (plainKey)
         exprDelS(plainKey);
     if (*sortKey && !mainKey && noMainKey)

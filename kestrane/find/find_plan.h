@@ -159,25 +159,43 @@ class ScopedReachableContext {
 
 // A copy of key (null for none); *failed set when memory ran short.
 KeyExpression *CopyKey(const KeyExpression *key, bool *failed);
-// Sort keys per table (index: the table; 0 unused), owned: the key of the
-// main table orders the found set, the key of a repeating panel's table
-// orders that panel's related rows.
-struct TableKeys {
-    TableKeys() = default;
-    TableKeys(const TableKeys &) = delete;
-    TableKeys &operator=(const TableKeys &) = delete;
-    ~TableKeys();
-    // The key of table (null for none); the slot is made when missing.
-    KeyExpression *&operator[](TableID table);
-    std::vector<KeyExpression *> keys;
+
+// TableFindState::flags.
+enum : uint16_t {
+    kTableInFoundSet = 0x8000,  // the view needs the table's fields (marked in use)
+    kTableMoreToFetch = 0x2000, // the find engine still holds records of the table
+};
+// The state of one table in a found set, or in what a plan produces: its
+// flags and the sort key of its records (owned; null for none). The main
+// table's key orders the found set, a repeating panel's table's key orders
+// that panel's related rows (without one: their link's index order).
+struct TableFindState {
+    uint16_t flags = 0;
+    KeyExpression *key = nullptr;
+};
+// The states of a join's tables by table number (0 unused); the keys are
+// freed with them.
+struct TableFindStates {
+    TableFindStates() = default;
+    TableFindStates(const TableFindStates &) = delete;
+    TableFindStates &operator=(const TableFindStates &) = delete;
+    ~TableFindStates();
+    // The state of table, made when missing.
+    TableFindState &operator[](TableID table);
+    // The state of table; null when it has none yet.
+    const TableFindState *Find(TableID table) const;
+    // Every key of from moved here (a table from has no key for loses its
+    // own); the flags stay.
+    void TakeKeys(TableFindStates &from);
+    std::vector<TableFindState> tables;
 };
 // A sort key split by tables: each part goes to the table whose records it
 // orders (KeyPartTable of the tables it reads: the repeating panel's table
 // where it stops on one, else the main table) and is appended to that
 // table's key in *keys. True when a part went to the main table; *failed
 // set when memory ran short (the keys are then as far as they came).
-bool SplitKeyForPlan(const FindPlanContext &context, const KeyExpression *key, TableKeys *keys, bool *failed);
+bool SplitKeyForPlan(const FindPlanContext &context, const KeyExpression *key, TableFindStates *keys, bool *failed);
 // A sort step (the table, starting from it, no find) for every table other
 // than skip that has a key; the key goes to its step and the slot is
 // cleared. false without memory (the key stays in its slot).
-bool AddTableSortSteps(TableID skip, TableKeys *keys, FindPlanStep **head, FindPlanStep **tail);
+bool AddTableSortSteps(TableID skip, TableFindStates *keys, FindPlanStep **head, FindPlanStep **tail);

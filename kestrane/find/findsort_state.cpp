@@ -34,7 +34,6 @@ FindSortState::~FindSortState() {
     FreeFoundSetLookups(this);
     if (sortKey)
         exprDelS(sortKey);
-    delete relatedKeys;
 }
 
 FindSortState *FindSortStateOf(AFoundSet *set, bool make) {

@@ -4,10 +4,10 @@
 // and freed with the found set through the document core's hook.
 #pragma once
 
-#include <bitset>
 #include <cstdint>
 #include <vector>
 
+#include "kestrane/find/find_plan.h"
 #include "kestrane/find/summary_plan.h"
 
 struct AFoundSet;
@@ -15,7 +15,6 @@ struct KeyExpression;
 struct RecordCaches;        // record_cache.cpp
 struct ChangedRecordLookup; // changed_records.cpp
 struct SummaryGroups;       // summary_compute.cpp
-struct TableKeys;           // find_plan.h
 
 // FindSortState::flags.
 enum : uint16_t {
@@ -38,10 +37,9 @@ struct FindSortState {
     SummaryGroups *summaryGroups = nullptr;
     // The order of the found set (owned); null: the table's own order.
     KeyExpression *sortKey = nullptr;
-    // The orders of related tables' rows (owned; null: index order).
-    TableKeys *relatedKeys = nullptr;
-    // Tables whose fields the view needs (bit t for table t).
-    std::bitset<256> tablesInUse;
+    // Per table: kTableInFoundSet when the view needs its fields, and the
+    // order of its related rows (null: index order).
+    TableFindStates tables;
     // Records added or changed since the found set was made, and the lookup
     // a temporary table set keeps aside (changed_records.h).
     ChangedRecordLookup *changedRecords = nullptr;

@@ -27,6 +27,12 @@ struct BreakValue {
     std::string bytes;
 };
 using BreakKey = std::vector<BreakValue>;
+// A distinct-value table: one break field's values, sorted in the field's
+// order (a null first), each once.
+struct DistinctValues {
+    std::vector<BreakValue> values;
+    bool built = false; // a table of every value: read already
+};
 
 // BreakList::flags.
 enum : uint16_t {
@@ -40,8 +46,9 @@ struct BreakList {
     std::vector<uint8_t> caseModes;
     uint16_t rowBreakCount = 0; // leading fields that form the rows
     uint16_t flags = 0;
-    // Every value of each field's table, sorted (made on first need).
-    std::vector<std::vector<BreakValue>> allValues;
+    // Per field, every value of the field's table (made on first need);
+    // the values found are the summary node's.
+    std::vector<DistinctValues> indexValues;
 };
 
 // A break list over the fields (unknown fields left out); null when none

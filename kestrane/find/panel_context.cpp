@@ -100,29 +100,6 @@ uint16_t NodeForPanel(AFoundSet *set, PanelContainer *container, const PanelEntr
     return EntryFor(*plan, nullptr, kGroupByTable, before == table || before > kJoinMaxTables ? 0 : before, table);
 }
 
-namespace {
-
-// The nesting of an entry's group, entries alike by their place in the plan.
-uint64_t NestingRank(AFoundSet *set, uint16_t entry) { return SummaryEntryNesting(set, entry) << 16 | entry; }
-
-} // namespace
-
-uint64_t SummaryEntryNesting(AFoundSet *set, uint16_t entry) {
-    const SummaryPlan *plan = PlanOf(set);
-    if (!plan || entry == 0 || entry >= plan->entries.size())
-        return 0;
-    const SummaryEntry &e = plan->entries[entry];
-    uint64_t kind = 2, number = 0;
-    if (e.kind == kGroupByTable) {
-        kind = 0;
-    } else if (e.kind == kGroupByField) {
-        kind = 1;
-        const uint32_t mapping = JoinGetFieldMapping(set->join, FieldID(e.key));
-        number = mapping && mapping < 0xFFFFu ? mapping : 0xFFFFu;
-    }
-    return kind << 32 | number;
-}
-
 int ComparePanelGroups(AFoundSet *set, PanelContainer *containerA, const PanelEntry *panelA, PanelContainer *containerB,
                        const PanelEntry *panelB) {
     const uint16_t a = NodeForPanel(set, containerA, panelA), b = NodeForPanel(set, containerB, panelB);
@@ -130,7 +107,10 @@ int ComparePanelGroups(AFoundSet *set, PanelContainer *containerA, const PanelEn
         return 0;
     if (!a || !b)
         return a ? -1 : 1;
-    return NestingRank(set, a) < NestingRank(set, b) ? 1 : -1;
+    const SummaryPlan *plan = PlanOf(set);
+    if (const int c = CompareGroups(set->join, *plan, plan->entries[a], plan->entries[b]))
+        return c > 0 ? 1 : -1;
+    return a < b ? 1 : -1; // groups alike: the entry the plan made first outermost
 }
 
 int32_t RecordIsSummaryBreak(AJoinRecord *record, PanelContainer *container, const PanelEntry *panel) {

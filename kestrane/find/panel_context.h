@@ -42,16 +42,10 @@ uint16_t NodeForPanel(AFoundSet *set, PanelContainer *container, const PanelEntr
 // How two panels' groups nest, by the plan entries they lead to: 0 when
 // both lead to the same entry (or both to none), 1 when only a leads to
 // none, -1 when only b does; else 1 when a's group is the outer one and -1
-// when b's is (the whole found set outermost, then field groups in the
-// order the sort numbers their fields, then count groups). The page layout
-// orders the bands of a row with it.
+// when b's is (CompareGroups; groups alike: the entry the plan made first
+// is the outer one). The page layout orders the bands of a row with it.
 int ComparePanelGroups(AFoundSet *set, PanelContainer *containerA, const PanelEntry *panelA, PanelContainer *containerB,
                        const PanelEntry *panelB);
-// Where an entry's group stands in the nesting, outermost lowest: table
-// groups (the whole found set of their table), then field groups in the
-// order the sort numbers their fields (unnumbered ones after them), then
-// count groups. 0 for no entry.
-uint64_t SummaryEntryNesting(AFoundSet *set, uint16_t entry);
 // 1 when the record opens (leading panel) or closes (trailing panel) a
 // group of the panel's entry; always 1 for a find request row, 0 for a
 // panel without an entry.

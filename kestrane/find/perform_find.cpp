@@ -276,10 +276,7 @@ int32_t PerformFind(uint16_t n, const KeyExpression *sortKey, uint16_t mode, con
             SetFoundSetSortKey(set, key);
             key = nullptr;
             // The orders of related rows the plan gave (none: index order).
-            auto *related = new (std::nothrow) TableKeys;
-            if (related)
-                related->keys.swap(record.relatedKeys.keys);
-            SetFoundSetRelatedKeys(set, related);
+            SetFoundSetRelatedKeys(set, &record.tables);
             set->currentRecord = -1;
         }
     }

@@ -67,27 +67,29 @@ struct SummaryFieldSlot {
     uint32_t resultRoom;
 };
 
-// The groups of one plan entry: slot 0 is the running slot of the open
-// group, finished groups lie behind it; used is the offset of the slot the
-// open group will close into. A value buffer or position block that cannot
-// grow marks the entry failed: its summaries are null from then on.
 // A row of a group table: its break key and a group slot.
 struct SummaryGroupRow {
     BreakKey key;
     std::vector<uint8_t> slot;
 };
 
-struct SummaryEntryGroups {
+// The summary node of one plan entry: its groups at one level. Slot 0 of
+// the value buffer is the running slot of the open group, finished groups
+// lie behind it; used is the offset of the slot the open group will close
+// into (NextGroupSlot). A value buffer or position block that cannot grow
+// marks the node failed: its summaries are null from then on.
+struct SummaryNode {
     uint16_t entry = 0;
     BreakList *breakList = nullptr; // the plan's: rows by its key
     std::vector<SummaryGroupRow> rows;
+    // Per break field, the values the rows hold (the crosstab's headers).
+    std::vector<DistinctValues> foundValues;
     bool rowsFailed = false; // a row could not be made: the table is incomplete
     uint16_t kind = 0;
     uint32_t key = 0;
     bool open = false;
     bool failed = false;
     uint8_t caseMode = 0; // text keys: 1 with case, 2 without
-    uint64_t nesting = 0; // the group's place in the nesting (outermost lowest)
     // The record being added: it opened the group (kPositionOpens), the
     // group ends with it.
     uint32_t opening = 0;
@@ -107,7 +109,7 @@ struct SummaryGroups {
     int32_t level = 0;
     std::vector<SummaryFieldSlot> fields;
     uint32_t slotSize = 0;
-    std::vector<SummaryEntryGroups> entries;
+    std::vector<SummaryNode> entries;
     int32_t lastPosition = -1; // the last record read
     bool done = false;         // every record read
     bool driverAsked = false;  // level 0: the driver's grouped rows were tried
@@ -117,7 +119,7 @@ struct SummaryGroups {
 
 namespace {
 
-void AccumulateRecordIntoGroups(SummaryGroups &g, SummaryEntryGroups &e, AJoinRecord *record);
+void AccumulateRecordIntoGroups(SummaryGroups &g, SummaryNode &e, AJoinRecord *record);
 
 const HostServices &SummaryHost() { return JoinHooks().services; }
 
@@ -156,7 +158,7 @@ bool EnsureValueBuffer(std::vector<uint8_t> &buffer, uint64_t needed) {
 
 // The plan's summary fields of g's level, each with its slot layout. False
 // when a slot would pass the offsets a position word holds.
-bool LayOutFields(SummaryGroups &g, AJoin *join, const SummaryPlan &plan) {
+bool AttachSummaryFields(SummaryGroups &g, AJoin *join, const SummaryPlan &plan) {
     uint64_t offset = 0;
     for (const SummaryPlanField &f : plan.summaryFields) {
         if (f.level != g.level)
@@ -171,35 +173,55 @@ bool LayOutFields(SummaryGroups &g, AJoin *join, const SummaryPlan &plan) {
         if (offset > kPositionOffsetMask / 4)
             return false;
     }
-    g.slotSize = std::max<uint32_t>(uint32_t(offset), 1);
+    g.slotSize = uint32_t(offset);
+    return true;
+}
+
+// Every node's record size: the fields' room rounded up to a power of two
+// (at least 1), the running slot and two finished groups' room reserved
+// in its value buffer. False short of memory.
+bool SizeSummaryBuffers(SummaryGroups &g) {
+    uint32_t size = 1;
+    while (size < g.slotSize)
+        size <<= 1;
+    g.slotSize = size;
+    for (SummaryNode &e : g.entries) {
+        e.used = size;
+        if (!EnsureValueBuffer(e.values, 3ull * size))
+            return false;
+    }
     return true;
 }
 
 // New groups of a level for every entry the computation serves; null
 // short of memory or when a slot would not fit.
-SummaryGroups *MakeGroups(FindSortState *state, int32_t level) {
+SummaryGroups *BuildSummaryNodes(FindSortState *state, int32_t level) {
     auto *g = new (std::nothrow) SummaryGroups;
     if (!g)
         return nullptr;
     g->level = level;
     try {
-        if (!LayOutFields(*g, state->set->join, state->plan)) {
+        if (!AttachSummaryFields(*g, state->set->join, state->plan)) {
             delete g;
             return nullptr;
         }
         const SummaryPlan &plan = state->plan;
         for (size_t i = 1; i < plan.entries.size(); ++i)
             if (EntryComputable(plan.entries[i], state->set->mainTable)) {
-                SummaryEntryGroups e;
+                SummaryNode e;
                 e.entry = uint16_t(i);
                 e.kind = plan.entries[i].kind;
                 e.breakList = level == 0 ? plan.entries[i].breakList : nullptr;
+                if (e.breakList)
+                    e.foundValues.resize(e.breakList->fields.size());
                 e.key = plan.entries[i].key;
-                e.nesting = SummaryEntryNesting(state->set, uint16_t(i));
-                e.used = g->slotSize;
                 g->entries.push_back(std::move(e));
             }
     } catch (...) {
+        delete g;
+        return nullptr;
+    }
+    if (!SizeSummaryBuffers(*g)) {
         delete g;
         return nullptr;
     }
@@ -210,14 +232,14 @@ SummaryGroups *GroupsOf(FindSortState *state) {
     if (!state || state->plan.Empty() || !state->set)
         return nullptr;
     if (!state->summaryGroups)
-        state->summaryGroups = MakeGroups(state, 0);
+        state->summaryGroups = BuildSummaryNodes(state, 0);
     return state->summaryGroups;
 }
 
-SummaryEntryGroups *EntryOf(SummaryGroups *g, uint16_t entry) {
+SummaryNode *EntryOf(SummaryGroups *g, uint16_t entry) {
     if (!g)
         return nullptr;
-    for (SummaryEntryGroups &e : g->entries)
+    for (SummaryNode &e : g->entries)
         if (e.entry == entry)
             return &e;
     return nullptr;
@@ -225,7 +247,7 @@ SummaryEntryGroups *EntryOf(SummaryGroups *g, uint16_t entry) {
 
 // Grows e's position block (a step of words at a time) to hold needed
 // words; false when it cannot grow.
-bool GrowPositionBlock(SummaryEntryGroups &e, size_t needed) {
+bool GrowPositionBlock(SummaryNode &e, size_t needed) {
     if (needed <= e.positions.size())
         return true;
     try {
@@ -238,7 +260,7 @@ bool GrowPositionBlock(SummaryEntryGroups &e, size_t needed) {
 
 // Writes the position word of place position; false when the block cannot
 // grow to hold it.
-bool SetPositionWord(SummaryEntryGroups &e, int32_t position, uint32_t word) {
+bool SetPositionWord(SummaryNode &e, int32_t position, uint32_t word) {
     if (position < 0 || !GrowPositionBlock(e, size_t(position) + 1))
         return false;
     e.positions[size_t(position)] = word;
@@ -338,7 +360,7 @@ int CompareBreakValue(uint16_t type, uint8_t caseMode, const BreakValue &a, cons
 // Whether the field group of e ends between a and b: a null and a value
 // differ, two nulls do not; texts compare in the entry's case mode, other
 // values by their type.
-bool FieldGroupBreaks(SummaryEntryGroups &e, AJoinRecord *a, AJoinRecord *b) {
+bool FieldGroupBreaks(SummaryNode &e, AJoinRecord *a, AJoinRecord *b) {
     AJoin *join = a->join;
     const FieldID field = RealField(join, FieldID(e.key));
     const uint16_t type = JoinGetFieldType(join, field);
@@ -347,7 +369,7 @@ bool FieldGroupBreaks(SummaryEntryGroups &e, AJoinRecord *a, AJoinRecord *b) {
     return CompareBreakValue(type, e.caseMode, BreakValueOf(a, field, type), BreakValueOf(b, field, type)) != 0;
 }
 
-bool IsGroupBreak(SummaryEntryGroups &e, AJoinRecord *a, AJoinRecord *b) {
+bool IsGroupBreak(SummaryNode &e, AJoinRecord *a, AJoinRecord *b) {
     if (!b)
         return true;
     switch (e.kind) {
@@ -360,9 +382,9 @@ bool IsGroupBreak(SummaryEntryGroups &e, AJoinRecord *a, AJoinRecord *b) {
     }
 }
 
-uint8_t *WorkArea(SummaryEntryGroups &e, const SummaryFieldSlot &f) { return e.values.data() + f.offset; }
+uint8_t *WorkArea(SummaryNode &e, const SummaryFieldSlot &f) { return e.values.data() + f.offset; }
 
-void OpenGroup(SummaryGroups &g, SummaryEntryGroups &e) {
+void OpenGroup(SummaryGroups &g, SummaryNode &e) {
     e.open = true;
     e.counted = 0;
     if (e.failed)
@@ -373,30 +395,39 @@ void OpenGroup(SummaryGroups &g, SummaryEntryGroups &e) {
     }
 }
 
-// Moves the open group's accumulators into its slot (its results not
-// computed yet) and makes the next slot the one to close into.
-void CloseGroup(SummaryGroups &g, SummaryEntryGroups &e) {
-    e.open = false;
+// The slot the open group closes into (at the used offset), the used
+// offset moved on to the next one; null for a failed node.
+uint8_t *NextGroupSlot(SummaryGroups &g, SummaryNode &e) {
     if (e.failed)
-        return;
+        return nullptr;
     uint8_t *slot = e.values.data() + e.used;
+    e.used += g.slotSize;
+    return slot;
+}
+
+// Moves the open group's accumulators into its slot (its results not
+// computed yet).
+void CloseGroup(SummaryGroups &g, SummaryNode &e) {
+    e.open = false;
+    uint8_t *slot = NextGroupSlot(g, e);
+    if (!slot)
+        return;
     for (const SummaryFieldSlot &f : g.fields) {
         std::memcpy(slot + f.offset, WorkArea(e, f), kWorkAreaBytes);
         slot[f.offset + kWorkAreaBytes] = kSummaryResultNull;
     }
-    e.used += g.slotSize;
 }
 
 // Adds the record to each summary field's accumulators of the entry's open
 // group.
-void AccumulateFields(SummaryGroups &g, SummaryEntryGroups &e, AJoinRecord *record) {
+void AccumulateFields(SummaryGroups &g, SummaryNode &e, AJoinRecord *record) {
     for (const SummaryFieldSlot &f : g.fields)
         AccumulateSummaryOnRecord(f.formula, record, WorkArea(e, f));
 }
 
 // Opens the entry's group unless it is open and adds the record to it. The
 // position word's opening flag when it opened the group.
-uint32_t StartGroupRecord(SummaryGroups &g, SummaryEntryGroups &e, AJoinRecord *record) {
+uint32_t StartGroupRecord(SummaryGroups &g, SummaryNode &e, AJoinRecord *record) {
     uint32_t flags = 0;
     if (!e.failed && !EnsureValueBuffer(e.values, uint64_t(e.used) + 2ull * g.slotSize))
         e.failed = true;
@@ -418,14 +449,17 @@ uint32_t StartGroupRecord(SummaryGroups &g, SummaryEntryGroups &e, AJoinRecord *
 // group that breaks (a group by year inside a group by town ends with its
 // town).
 void CloseGroups(SummaryGroups &g, AJoinRecord *record, AJoinRecord *next) {
-    for (SummaryEntryGroups &e : g.entries)
+    for (SummaryNode &e : g.entries)
         e.breaks = IsGroupBreak(e, record, next);
-    for (const SummaryEntryGroups &outer : g.entries)
-        if (outer.breaks && outer.kind == kGroupByField)
-            for (SummaryEntryGroups &e : g.entries)
-                if (e.kind == kGroupByField && e.nesting > outer.nesting)
+    const FindSortState *state = StateOf(record->foundSet);
+    for (const SummaryNode &outer : g.entries)
+        if (outer.breaks && outer.kind == kGroupByField && state)
+            for (SummaryNode &e : g.entries)
+                if (e.kind == kGroupByField &&
+                    CompareGroups(record->join, state->plan, state->plan.entries[outer.entry],
+                                  state->plan.entries[e.entry]) > 0)
                     e.breaks = true;
-    for (SummaryEntryGroups &e : g.entries) {
+    for (SummaryNode &e : g.entries) {
         const uint32_t word = e.opening | (e.breaks ? uint32_t(kPositionCloses) : 0u);
         if (!SetPositionWord(e, record->position, word | (e.failed ? 0 : e.used)))
             e.failed = true;
@@ -437,7 +471,7 @@ void CloseGroups(SummaryGroups &g, AJoinRecord *record, AJoinRecord *next) {
 // One record of the found set into every entry's group; next is the record
 // after it (null at the end).
 void AccumulateRecord(SummaryGroups &g, AJoinRecord *record, AJoinRecord *next) {
-    for (SummaryEntryGroups &e : g.entries)
+    for (SummaryNode &e : g.entries)
         e.opening = StartGroupRecord(g, e, record);
     CloseGroups(g, record, next);
 }
@@ -446,7 +480,7 @@ void AccumulateRecord(SummaryGroups &g, AJoinRecord *record, AJoinRecord *next) 
 // Group tables.
 
 // The row of key in e's table (its place for a new one when missing).
-size_t SearchGroupRows(const BreakList &list, const SummaryEntryGroups &e, const BreakKey &key, bool *found) {
+size_t SearchGroupRows(const BreakList &list, const SummaryNode &e, const BreakKey &key, bool *found) {
     size_t low = 0, high = e.rows.size();
     while (low < high) {
         const size_t mid = (low + high) / 2;
@@ -459,13 +493,53 @@ size_t SearchGroupRows(const BreakList &list, const SummaryEntryGroups &e, const
     return low;
 }
 
-// The row of key, made (its accumulators initialised) when missing; null
-// when it cannot be made.
-SummaryGroupRow *InsertGroupRow(SummaryGroups &g, SummaryEntryGroups &e, BreakKey key) {
+// The place of value among the table's values: true when it is there;
+// *position its place, or where it would go.
+bool SearchDistinctValues(const BreakList &list, uint16_t index, const BreakValue &value, const DistinctValues &table,
+                          size_t *position) {
+    const auto at = std::lower_bound(table.values.begin(), table.values.end(), value,
+                                     [&](const BreakValue &a, const BreakValue &b) {
+                                         return CompareBreakValue(list.types[index], list.caseModes[index], a, b) < 0;
+                                     });
+    *position = size_t(at - table.values.begin());
+    return at != table.values.end() && CompareBreakValue(list.types[index], list.caseModes[index], *at, value) == 0;
+}
+
+// Puts value at position of the table. False short of memory (the table
+// as it was).
+bool InsertDistinctValue(DistinctValues &table, size_t position, const BreakValue &value) {
+    try {
+        table.values.insert(table.values.begin() + long(position), value);
+    } catch (...) {
+        return false;
+    }
+    return true;
+}
+
+// Enters a value of break field index unless the table holds it already.
+// False short of memory.
+bool AppendDistinctValue(const BreakList &list, uint16_t index, DistinctValues &table, const BreakValue &value) {
+    size_t position = 0;
+    return SearchDistinctValues(list, index, value, table, &position) || InsertDistinctValue(table, position, value);
+}
+
+// The node's table emptied: no row and no value found.
+void ClearGroupRows(SummaryNode &e) {
+    e.rows.clear();
+    for (DistinctValues &values : e.foundValues)
+        values.values.clear();
+}
+
+// The row of key, made (its break values entered among the values found,
+// its accumulators initialised) when missing; null when it cannot be made.
+SummaryGroupRow *InsertGroupRow(SummaryGroups &g, SummaryNode &e, BreakKey key) {
     bool found = false;
     const size_t place = SearchGroupRows(*e.breakList, e, key, &found);
     if (found)
         return &e.rows[place];
+    for (size_t i = 0; i < key.size() && i < e.foundValues.size(); ++i)
+        if (!AppendDistinctValue(*e.breakList, uint16_t(i), e.foundValues[i], key[i]))
+            return nullptr;
     try {
         SummaryGroupRow row{std::move(key), std::vector<uint8_t>(g.slotSize, 0)};
         for (const SummaryFieldSlot &f : g.fields) {
@@ -478,7 +552,7 @@ SummaryGroupRow *InsertGroupRow(SummaryGroups &g, SummaryEntryGroups &e, BreakKe
     }
 }
 
-void AccumulateRecordIntoGroups(SummaryGroups &g, SummaryEntryGroups &e, AJoinRecord *record) {
+void AccumulateRecordIntoGroups(SummaryGroups &g, SummaryNode &e, AJoinRecord *record) {
     BreakKey key;
     try {
         key = BreakKeyOf(*e.breakList, record);
@@ -489,11 +563,23 @@ void AccumulateRecordIntoGroups(SummaryGroups &g, SummaryEntryGroups &e, AJoinRe
     SummaryGroupRow *row = InsertGroupRow(g, e, std::move(key));
     if (!row) {
         e.rowsFailed = true;
-        e.rows.clear();
+        ClearGroupRows(e);
         return;
     }
     for (const SummaryFieldSlot &f : g.fields)
         AccumulateSummaryOnRecord(f.formula, record, row->slot.data() + f.offset);
+}
+
+// A summary field's result in a group slot, evaluated from its
+// accumulators (on record; null for a group row) on the first request and
+// kept from then on: the flag byte, then the value.
+const uint8_t *GroupFieldValue(AJoin *join, AJoinRecord *record, uint8_t *slot, const SummaryFieldSlot &f) {
+    uint8_t *result = slot + f.offset + kWorkAreaBytes;
+    if (!(result[0] & kSummaryResultComputed)) {
+        const bool value = EvalSummaryResult(f.formula, join, record, slot + f.offset, result + 1, f.resultRoom) != 0;
+        result[0] = uint8_t(kSummaryResultComputed | (value ? 0 : kSummaryResultNull));
+    }
+    return result;
 }
 
 // Adds the accumulator src of summary function fn into dst (the layouts of
@@ -550,7 +636,7 @@ bool CombineAccumulators(int32_t fn, uint8_t *dst, const uint8_t *src) {
 
 // Whether the record at position still lies in an open group.
 bool InOpenGroup(SummaryGroups &g, int32_t position) {
-    for (SummaryEntryGroups &e : g.entries) {
+    for (SummaryNode &e : g.entries) {
         if (!e.open)
             continue;
         // A word not written yet reads 0.
@@ -749,7 +835,7 @@ int32_t ReadForward(FindSortState *state, SummaryGroups &g, int32_t until, int32
     bool haveA = PlaceAt(a, set, position);
     if (!haveA) {
         // Nothing (more) to read: every open group ends here.
-        for (SummaryEntryGroups &e : g.entries)
+        for (SummaryNode &e : g.entries)
             if (e.open)
                 CloseGroup(g, e);
         g.done = true;
@@ -761,7 +847,7 @@ int32_t ReadForward(FindSortState *state, SummaryGroups &g, int32_t until, int32
         if (!skip)
             AccumulateRecord(g, a, haveB ? b : nullptr);
         else if (!haveB)
-            for (SummaryEntryGroups &e : g.entries)
+            for (SummaryNode &e : g.entries)
                 if (e.open)
                     CloseGroup(g, e);
         ++g.recordsRead;
@@ -793,6 +879,8 @@ int32_t ComputeGroups(FindSortState *state, SummaryGroups *g, int32_t gaugeEvery
     if (!g || g->done)
         return 0;
     AFoundSet *set = state->set;
+    if (g->level == 0)
+        ResetLevelEntries(set->join, state->plan);
     const HostServices &h = SummaryHost();
     if (h.progressBegin)
         h.progressBegin();
@@ -830,7 +918,7 @@ SummaryGroups *GroupsAtLevel(FindSortState *state, int32_t level) {
         if (g->level >= level)
             return g;
         if (!g->upper)
-            g->upper.reset(MakeGroups(state, g->level + 1));
+            g->upper.reset(BuildSummaryNodes(state, g->level + 1));
         g = g->upper.get();
     }
     return nullptr;
@@ -916,7 +1004,7 @@ int32_t ScanFoundSetForSummaries(AFoundSet *set) {
 }
 
 uint32_t GetPositionWord(AFoundSet *set, uint16_t entry, int32_t position) {
-    SummaryEntryGroups *e = EntryOf(GroupsOf(StateOf(set)), entry);
+    SummaryNode *e = EntryOf(GroupsOf(StateOf(set)), entry);
     if (!e || position < 0 || size_t(position) >= e->positions.size())
         return 0;
     return e->positions[size_t(position)];
@@ -949,7 +1037,7 @@ const uint8_t *SummaryValueForEntry(AFoundSet *set, uint16_t entry, FieldID fiel
     FindSortState *state = StateOf(set);
     const int32_t level = state ? PlanFieldLevel(state, field) : 0;
     SummaryGroups *g = level > 0 ? GroupsAtLevel(state, level) : GroupsOf(state);
-    SummaryEntryGroups *e = EntryOf(g, entry);
+    SummaryNode *e = EntryOf(g, entry);
     if (!e)
         return level > 0 ? nullptr : ChainEntryValue(set, entry, field, record);
     if (e->failed)
@@ -963,15 +1051,7 @@ const uint8_t *SummaryValueForEntry(AFoundSet *set, uint16_t entry, FieldID fiel
     const uint32_t offset = word & kPositionOffsetMask;
     if (!f || offset == 0 || offset >= e->used)
         return nullptr; // not computed, or its group is still open
-    uint8_t *result = e->values.data() + offset + f->offset + kWorkAreaBytes;
-    if (result[0] & kSummaryResultComputed)
-        return result;
-    uint8_t *area = e->values.data() + offset + f->offset;
-    if (EvalSummaryResult(f->formula, record->join, record, area, result + 1, f->resultRoom))
-        result[0] = kSummaryResultComputed;
-    else
-        result[0] = kSummaryResultNull | kSummaryResultComputed;
-    return result;
+    return GroupFieldValue(record->join, record, e->values.data() + offset, *f);
 }
 
 const uint8_t *SummaryValueForRecord(FieldID field, AJoinRecord *record) {
@@ -1104,41 +1184,53 @@ namespace {
 
 // The group table of list's entry, computed over the whole found set; null
 // when there is none (or the computation was cancelled).
-SummaryEntryGroups *GroupTableOf(AFoundSet *set, const BreakList *list, SummaryGroups **groups) {
+SummaryNode *GroupTableOf(AFoundSet *set, const BreakList *list, SummaryGroups **groups) {
     const uint16_t entry = FindEntryForBreaks(set, list);
     if (!entry || ComputeWhole(set, kAllGaugeEvery, false) != 0)
         return nullptr;
     *groups = GroupsOf(StateOf(set));
-    SummaryEntryGroups *e = EntryOf(*groups, entry);
+    SummaryNode *e = EntryOf(*groups, entry);
     return e && e->breakList && !e->rowsFailed ? e : nullptr;
 }
 
-// Every value of the break fields in the main table, sorted and each once
-// (read once into the list).
-bool LoadAllValues(AFoundSet *set, BreakList &list) {
-    if (list.allValues.size() == list.fields.size())
+// The group table of list's entry and the slot record of field in it:
+// true when the plan's group list has a node with an equal break list
+// that computes the field.
+bool FindGroupField(AFoundSet *set, const BreakList *list, FieldID field, SummaryGroups **groups, SummaryNode **node,
+                    const SummaryFieldSlot **fieldRecord) {
+    *node = GroupTableOf(set, list, groups);
+    *fieldRecord = nullptr;
+    if (!*node)
+        return false;
+    for (const SummaryFieldSlot &f : (*groups)->fields)
+        if (f.field == field)
+            *fieldRecord = &f;
+    return *fieldRecord != nullptr;
+}
+
+// Every value of break field index in the main table, sorted and each once
+// (read once into the list). False when the table cannot be read.
+bool BuildIndexValues(AFoundSet *set, BreakList &list, uint16_t index) {
+    if (index < list.indexValues.size() && list.indexValues[index].built)
         return true;
     AFoundSet *every = CreateFoundSet(set->join, set->mainTable);
     AJoinRecord *work = every ? AllocJoinRecordFor(set->join, kJoinRecordFull) : nullptr;
     bool ok = every && work && FoundSetLoadAll(every) == 0;
     try {
-        std::vector<std::vector<BreakValue>> values(list.fields.size());
-        for (int32_t n = 0; ok && PlaceAt(work, every, n); ++n) {
-            const BreakKey key = BreakKeyOf(list, work);
-            for (size_t i = 0; i < key.size(); ++i)
-                values[i].push_back(key[i]);
-        }
-        for (size_t i = 0; ok && i < values.size(); ++i) {
-            auto less = [&](const BreakValue &a, const BreakValue &b) {
-                return CompareBreakValue(list.types[i], list.caseModes[i], a, b) < 0;
-            };
-            std::sort(values[i].begin(), values[i].end(), less);
-            values[i].erase(std::unique(values[i].begin(), values[i].end(),
-                                        [&](const BreakValue &a, const BreakValue &b) { return !less(a, b); }),
-                            values[i].end());
-        }
+        list.indexValues.resize(list.fields.size());
+        DistinctValues table;
+        for (int32_t n = 0; ok && PlaceAt(work, every, n); ++n)
+            table.values.push_back(BreakValueOf(work, list.fields[index], list.types[index]));
+        const auto less = [&](const BreakValue &a, const BreakValue &b) {
+            return CompareBreakValue(list.types[index], list.caseModes[index], a, b) < 0;
+        };
+        std::sort(table.values.begin(), table.values.end(), less);
+        table.values.erase(std::unique(table.values.begin(), table.values.end(),
+                                       [&](const BreakValue &a, const BreakValue &b) { return !less(a, b); }),
+                           table.values.end());
+        table.built = true;
         if (ok)
-            list.allValues = std::move(values);
+            list.indexValues[index] = std::move(table);
     } catch (...) {
         ok = false;
     }
@@ -1147,47 +1239,43 @@ bool LoadAllValues(AFoundSet *set, BreakList &list) {
     return ok;
 }
 
-// The header values of break field index: those of the rows, or every
-// value of the field's table.
-bool HeaderValues(AFoundSet *set, SummaryEntryGroups &e, uint16_t index, bool all, std::vector<BreakValue> *out) {
+// GetBreakValue's flag: the number of values rather than one of them.
+constexpr uint16_t kBreakValueCount = 0x01;
+
+// The value of break field index at a header position: of the values the
+// node's rows hold, or (all) of every value of the table. 1 when it was
+// placed in *value; with kBreakValueCount the number of values. 0 when
+// there is none (or the values cannot be read).
+int32_t GetBreakValue(BreakValue *value, AFoundSet *set, SummaryNode &e, uint16_t index, int32_t position, bool all,
+                      uint16_t flags) {
     BreakList &list = *e.breakList;
     if (index >= list.fields.size())
-        return false;
-    if (all) {
-        if (!LoadAllValues(set, list))
-            return false;
-        *out = list.allValues[index];
-        return true;
-    }
+        return 0;
+    const DistinctValues *table = nullptr;
+    if (!all)
+        table = index < e.foundValues.size() ? &e.foundValues[index] : nullptr;
+    else if (BuildIndexValues(set, list, index))
+        table = &list.indexValues[index];
+    if (!table)
+        return 0;
+    if (flags & kBreakValueCount)
+        return int32_t(table->values.size());
+    if (position < 0 || size_t(position) >= table->values.size())
+        return 0;
     try {
-        out->clear();
-        for (const SummaryGroupRow &row : e.rows)
-            if (out->empty() ||
-                CompareBreakValue(list.types[index], list.caseModes[index], out->back(), row.key[index]) != 0) {
-                // Rows are in key order, so a field after the first repeats:
-                // keep each value once, in order.
-                const auto less = [&](const BreakValue &a, const BreakValue &b) {
-                    return CompareBreakValue(list.types[index], list.caseModes[index], a, b) < 0;
-                };
-                const auto at = std::lower_bound(out->begin(), out->end(), row.key[index], less);
-                if (at == out->end() || less(row.key[index], *at))
-                    out->insert(at, row.key[index]);
-            }
+        *value = table->values[size_t(position)];
     } catch (...) {
-        return false;
+        return 0;
     }
-    return true;
+    return 1;
 }
 
 } // namespace
 
 int32_t GetCrosstabHeaderCount(AFoundSet *set, const BreakList *list, uint16_t index, bool allValues) {
     SummaryGroups *g = nullptr;
-    SummaryEntryGroups *e = GroupTableOf(set, list, &g);
-    if (!e)
-        return 1;
-    std::vector<BreakValue> values;
-    return HeaderValues(set, *e, index, allValues, &values) ? int32_t(values.size()) : 0;
+    SummaryNode *e = GroupTableOf(set, list, &g);
+    return e ? GetBreakValue(nullptr, set, *e, index, 0, allValues, kBreakValueCount) : 1;
 }
 
 int32_t GetCrosstabHeaderText(char *destination, int32_t size, AFoundSet *set, const BreakList *list, uint16_t index,
@@ -1196,12 +1284,9 @@ int32_t GetCrosstabHeaderText(char *destination, int32_t size, AFoundSet *set, c
         return 0;
     *destination = 0;
     SummaryGroups *g = nullptr;
-    SummaryEntryGroups *e = GroupTableOf(set, list, &g);
-    std::vector<BreakValue> values;
-    if (!e || !HeaderValues(set, *e, index, allValues, &values) || position < 0 || size_t(position) >= values.size())
-        return 0;
-    const BreakValue &v = values[size_t(position)];
-    if (v.null)
+    SummaryNode *e = GroupTableOf(set, list, &g);
+    BreakValue v;
+    if (!e || !GetBreakValue(&v, set, *e, index, position, allValues, 0) || v.null)
         return 0;
     const FieldID field = RealField(set->join, e->breakList->fields[index]);
     std::string value = v.bytes;
@@ -1223,34 +1308,22 @@ int32_t GetCrosstabCell(void *destination, int32_t size, AFoundSet *set, FieldID
     else
         *static_cast<char *>(destination) = 0;
     SummaryGroups *g = nullptr;
-    SummaryEntryGroups *e = GroupTableOf(set, list, &g);
-    if (!e || !positions)
-        return 0;
+    SummaryNode *e = nullptr;
     const SummaryFieldSlot *f = nullptr;
-    for (const SummaryFieldSlot &s : g->fields)
-        if (s.field == field)
-            f = &s;
-    if (!f)
+    if (!positions || !FindGroupField(set, list, field, &g, &e, &f))
         return 0;
     BreakKey key;
     const bool all = e->breakList->flags & kBreakAllValues;
     for (uint16_t i = 0; i < e->breakList->fields.size(); ++i) {
-        std::vector<BreakValue> values;
-        if (!HeaderValues(set, *e, i, all, &values) || positions[i] < 0 || size_t(positions[i]) >= values.size())
+        key.emplace_back();
+        if (!GetBreakValue(&key.back(), set, *e, i, positions[i], all, 0))
             return 0;
-        key.push_back(values[size_t(positions[i])]);
     }
     bool found = false;
     const size_t place = SearchGroupRows(*e->breakList, *e, key, &found);
     if (!found)
         return 0;
-    uint8_t *slot = e->rows[place].slot.data();
-    uint8_t *result = slot + f->offset + kWorkAreaBytes;
-    if (!(result[0] & kSummaryResultComputed)) {
-        const bool value =
-            EvalSummaryResult(f->formula, set->join, nullptr, slot + f->offset, result + 1, f->resultRoom) != 0;
-        result[0] = uint8_t(kSummaryResultComputed | (value ? 0 : kSummaryResultNull));
-    }
+    const uint8_t *result = GroupFieldValue(set->join, nullptr, e->rows[place].slot.data(), *f);
     if (result[0] & kSummaryResultNull)
         return 0;
     if (asNumber) {
@@ -1265,8 +1338,8 @@ int32_t GetCrosstabCell(void *destination, int32_t size, AFoundSet *set, FieldID
 
 int32_t RollUpGroups(AFoundSet *set, const BreakList *source, const BreakList *target) {
     SummaryGroups *g = nullptr;
-    SummaryEntryGroups *from = GroupTableOf(set, source, &g);
-    SummaryEntryGroups *to = from ? GroupTableOf(set, target, &g) : nullptr;
+    SummaryNode *from = GroupTableOf(set, source, &g);
+    SummaryNode *to = from ? GroupTableOf(set, target, &g) : nullptr;
     if (!from || !to || from == to)
         return 0;
     // Where each of the target's fields lies in the source's keys.
@@ -1277,25 +1350,25 @@ int32_t RollUpGroups(AFoundSet *set, const BreakList *source, const BreakList *t
             return 0;
         parts.push_back(size_t(at - from->breakList->fields.begin()));
     }
-    to->rows.clear();
+    ClearGroupRows(*to);
     for (const SummaryGroupRow &row : from->rows) {
         BreakKey key;
         try {
             for (size_t part : parts)
                 key.push_back(row.key[part]);
         } catch (...) {
-            to->rows.clear();
+            ClearGroupRows(*to);
             return 0;
         }
         SummaryGroupRow *into = InsertGroupRow(*g, *to, std::move(key));
         if (!into) {
-            to->rows.clear();
+            ClearGroupRows(*to);
             return 0;
         }
         for (const SummaryFieldSlot &f : g->fields) {
             if (!CombineAccumulators(exprGetSummaryFunction(f.formula->code), into->slot.data() + f.offset,
                                      row.slot.data() + f.offset)) {
-                to->rows.clear();
+                ClearGroupRows(*to);
                 return 0;
             }
             into->slot[f.offset + kWorkAreaBytes] = kSummaryResultNull; // computed again on request

@@ -54,25 +54,43 @@ bool IsSummaryField(AJoin *join, FieldID field) {
     return calc && exprGetSummaryFunction(calc->code) != 0;
 }
 
+int32_t LevelOf(AJoin *join, FieldID field, int depth);
+
+// What the walk over a summary field's formula gathers: the highest level
+// of the summary fields it reads (-1: none), or that one nests too deep.
+struct SummaryFieldWalk {
+    AJoin *join;
+    FieldID field; // the summary whose formula is walked
+    int depth;
+    int32_t highest = -1;
+    bool tooDeep = false;
+};
+
+// The walk's visit of one field reference: a summary field read is
+// collected first (its own level, recursively).
+int32_t CollectSummaryFieldWalker(uint8_t *operands, void *context) {
+    auto &w = *static_cast<SummaryFieldWalk *>(context);
+    const FieldID ref = OperandField(operands);
+    if (w.tooDeep || ref == w.field)
+        return 0;
+    const int32_t level = LevelOf(w.join, ref, w.depth + 1);
+    if (level == -2)
+        w.tooDeep = true;
+    w.highest = std::max(w.highest, level);
+    return 0;
+}
+
 // -1 no summary field, -2 nested too deep, else the level.
 int32_t LevelOf(AJoin *join, FieldID field, int depth) {
     if (!IsSummaryField(join, field))
         return -1;
     if (depth >= kSummaryLevelMax)
         return -2;
-    int32_t highest = -1;
-    bool tooDeep = false;
-    ForEachReference(WalkableFormula(join, field)->code, [&](FieldID ref) {
-        if (tooDeep || ref == field)
-            return;
-        const int32_t level = LevelOf(join, ref, depth + 1);
-        if (level == -2)
-            tooDeep = true;
-        highest = std::max(highest, level);
-    });
-    if (tooDeep)
+    SummaryFieldWalk walk{join, field, depth};
+    exprFindFld(WalkableFormula(join, field)->code, CollectSummaryFieldWalker, &walk);
+    if (walk.tooDeep)
         return -2;
-    return highest < 0 ? 0 : highest + 1;
+    return walk.highest < 0 ? 0 : walk.highest + 1;
 }
 
 void MarkInUse(FindSortState *state, AJoin *join, FieldID field, int depth) {
@@ -86,7 +104,11 @@ void MarkInUse(FindSortState *state, AJoin *join, FieldID field, int depth) {
         if (entry->options & kFieldOptNoTableUse)
             return;
         if (state)
-            state->tablesInUse.set(table);
+            try {
+                state->tables[table].flags |= kTableInFoundSet;
+            } catch (...) {
+                // no room for the table's state: it counts as unused
+            }
         if (ATableDescriptor *t = JoinGetTable(join, table); t && t->handle)
             XSetTableProperty(t->handle, kTablePropInUse, 1);
         return;
@@ -326,6 +348,7 @@ void SummaryPlan::Drop() {
     entries.clear();
     entries.shrink_to_fit();
     summaryFields.clear();
+    std::fill(std::begin(tableDepths), std::end(tableDepths), uint8_t(0));
     levelCount = 1;
     levelsDone = 0;
     for (SummaryLevel &l : levels)
@@ -361,6 +384,110 @@ bool EntryMatches(const SummaryEntry &entry, const PanelContainer *container, ui
     if (entry.container != container || entry.kind != kind || entry.breakList)
         return false;
     return kind == kGroupByField ? entry.key == key : uint16_t(entry.key) == uint16_t(key);
+}
+
+namespace {
+
+// Where a group stands among the groups of one table, outermost lowest.
+int KindRank(uint16_t kind) {
+    switch (kind) {
+    case kGroupByTable:
+        return 0;
+    case kGroupByField:
+        return 1;
+    case kGroupEveryN:
+        return 2;
+    default:
+        return 3;
+    }
+}
+
+// A table's depth for comparing, a table the main table cannot reach
+// deepest of all.
+int DepthRank(const SummaryPlan &plan, TableID table) {
+    const uint8_t depth = TableDepth(plan, table);
+    return depth ? depth : 256;
+}
+
+// The sort number of a field group's field, fields the sort does not
+// number after those it does.
+uint32_t SortRank(AJoin *join, uint32_t field) {
+    const uint32_t number = JoinGetFieldMapping(join, FieldID(field));
+    return number ? number : UINT32_MAX;
+}
+
+int Sign(int64_t difference) { return difference > 0 ? 1 : (difference < 0 ? -1 : 0); }
+
+// The plan's entries from the outermost group in, entries alike in plan
+// order.
+std::vector<uint16_t> EntriesInGroupOrder(AJoin *join, const SummaryPlan &plan) {
+    std::vector<uint16_t> order;
+    for (size_t i = 1; i < plan.entries.size(); ++i)
+        order.push_back(uint16_t(i));
+    std::stable_sort(order.begin(), order.end(), [&](uint16_t a, uint16_t b) {
+        return CompareGroups(join, plan, plan.entries[a], plan.entries[b]) > 0;
+    });
+    return order;
+}
+
+} // namespace
+
+int CompareGroups(AJoin *join, const SummaryPlan &plan, const SummaryEntry &a, const SummaryEntry &b) {
+    if (a.table != b.table)
+        return Sign(int64_t(DepthRank(plan, b.table)) - DepthRank(plan, a.table));
+    if (a.kind != b.kind)
+        return Sign(int64_t(KindRank(b.kind)) - KindRank(a.kind));
+    switch (a.kind) {
+    case kGroupEveryN:
+        return Sign(int64_t(uint16_t(a.key)) - uint16_t(b.key));
+    case kGroupByField:
+        return join ? Sign(int64_t(SortRank(join, b.key)) - SortRank(join, a.key)) : 0;
+    default:
+        return 0;
+    }
+}
+
+uint8_t TableDepth(const SummaryPlan &plan, uint32_t tableOrEntry) {
+    if (tableOrEntry > kJoinMaxTables) {
+        const uint32_t entry = tableOrEntry - kJoinMaxTables;
+        if (entry >= plan.entries.size())
+            return 0;
+        tableOrEntry = plan.entries[entry].table;
+        if (tableOrEntry > kJoinMaxTables)
+            return 0;
+    }
+    return plan.tableDepths[tableOrEntry];
+}
+
+uint16_t AssignTableDepths(SummaryPlan &plan, AJoin *join, TableID main, TableID table, uint16_t depth) {
+    if (!join || table == 0 || table > kJoinMaxTables || depth == 0 || depth > UINT8_MAX)
+        return depth;
+    plan.tableDepths[table] = uint8_t(depth);
+    uint16_t next = uint16_t(depth + 1);
+    const uint16_t tables = JoinGetTableCount(join);
+    for (TableID t = 1; t <= tables && t <= kJoinMaxTables; ++t)
+        if (t != table && t != main && plan.tableDepths[t] == 0 && TableBefore(join, main, t) == table)
+            next = std::max(next, AssignTableDepths(plan, join, main, t, uint16_t(depth + 1)));
+    return next;
+}
+
+void SetLevelDrivers(AJoin *join, SummaryPlan &plan) {
+    const std::vector<uint16_t> order = EntriesInGroupOrder(join, plan);
+    for (int level = 0; level < kSummaryLevelMax; ++level) {
+        plan.levels[level].drivingEntry = -1;
+        for (uint16_t e : order)
+            if (level < plan.levelCount && plan.entries[e].takesPart[level]) {
+                plan.levels[level].drivingEntry = int16_t(e);
+                break;
+            }
+    }
+}
+
+void ResetLevelEntries(AJoin *join, SummaryPlan &plan) {
+    for (size_t e = 1; e < plan.entries.size(); ++e)
+        for (int level = 0; level < plan.levelCount && level < kSummaryLevelMax; ++level)
+            plan.entries[e].takesPart[level] = 1;
+    SetLevelDrivers(join, plan);
 }
 
 void MarkFieldTableInUse(FindSortState *state, AJoin *join, FieldID field) { MarkInUse(state, join, field, 0); }
@@ -442,7 +569,8 @@ int RebuildSummaryPlan(FindSortState *state, const SummaryPlanSource &s) {
         return 0;
     FreeSummaryGroups(state);
     state->plan.Drop();
-    state->tablesInUse.reset();
+    for (TableFindState &t : state->tables.tables)
+        t.flags &= uint16_t(~kTableInFoundSet);
     const uint16_t tables = JoinGetTableCount(s.join);
     for (TableID t = 1; t <= tables && t <= kJoinMaxTables; ++t)
         if (ATableDescriptor *d = JoinGetTable(s.join, t); d && !d->pseudo && d->handle)
@@ -462,6 +590,7 @@ int RebuildSummaryPlan(FindSortState *state, const SummaryPlanSource &s) {
     SummaryPlan &plan = state->plan;
     if (!plan.Start())
         return 0;
+    AssignTableDepths(plan, s.join, s.mainTable, s.mainTable, 1);
     PlanBuild b{state, &s};
     if (!EnumeratePanels(s.root, AddPanelSummaryEntry, &b) || b.failed)
         return 0;
@@ -488,6 +617,7 @@ int RebuildSummaryPlan(FindSortState *state, const SummaryPlanSource &s) {
                 exprDelS(key);
         }
     state->flags &= uint16_t(~(kFindResort | kFindResortAdded));
+    SetLevelDrivers(s.join, plan);
     return 1;
 }
 
@@ -498,7 +628,8 @@ const SummaryPlan *FoundSetSummaryPlan(AFoundSet *set) {
 
 bool IsTableMarkedInUse(AFoundSet *set, TableID table) {
     FindSortState *state = FindSortStateOf(set, false);
-    return state && table < state->tablesInUse.size() && state->tablesInUse.test(table);
+    const TableFindState *t = state ? state->tables.Find(table) : nullptr;
+    return t && (t->flags & kTableInFoundSet);
 }
 
 void SetFoundSetSortKey(AFoundSet *set, KeyExpression *key) {

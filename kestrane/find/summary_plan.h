@@ -74,6 +74,10 @@ struct SummaryPlanField {
 struct SummaryPlan {
     // Entry 0 is never used; no entries at all: no plan.
     std::vector<SummaryEntry> entries;
+    // Each table's depth on the link paths from the main table (1 the main
+    // table, one more per link step; 0 a table the main table cannot reach),
+    // given by AssignTableDepths.
+    uint8_t tableDepths[kJoinMaxTables + 1] = {};
     // The summary fields the view shows, each once.
     std::vector<SummaryPlanField> summaryFields;
     uint16_t levelCount = 1;
@@ -99,6 +103,28 @@ uint16_t PanelGroupKind(uint16_t panelFlags);
 // child container in order. 0 as soon as a visit answers 0, else 1.
 using PanelVisit = int (*)(PanelContainer *container, PanelEntry *panel, void *context);
 int EnumeratePanels(PanelContainer *container, PanelVisit visit, void *context);
+
+// How two groups nest: > 0 when a encloses b, < 0 when b encloses a, 0
+// when they are the same group. Groups over different tables: the one whose
+// table lies nearer the main table (TableDepth) encloses the other. Over
+// one table: a table group encloses every other group, field groups follow
+// the sort (the field the sort numbers first encloses; fields it does not
+// number come after those it does), and count groups lie inside all others,
+// the larger count enclosing the smaller.
+int CompareGroups(AJoin *join, const SummaryPlan &plan, const SummaryEntry &a, const SummaryEntry &b);
+// The depth of a table (1..255), or of the table of an entry given as its
+// number + 255; 0 for a table the main table cannot reach or no entry.
+uint8_t TableDepth(const SummaryPlan &plan, uint32_t tableOrEntry);
+// Gives table the depth and each table whose predecessor on the link path
+// from main is table one more, recursively. The depth after the deepest
+// one given.
+uint16_t AssignTableDepths(SummaryPlan &plan, AJoin *join, TableID main, TableID table, uint16_t depth);
+// Every level's driving entry: the outermost entry (CompareGroups) that
+// takes part in the level, -1 when none does.
+void SetLevelDrivers(AJoin *join, SummaryPlan &plan);
+// Before the whole found set is computed: every entry takes part in every
+// level of the plan, and each level is driven by the outermost entry.
+void ResetLevelEntries(AJoin *join, SummaryPlan &plan);
 
 // Whether the entry has this definition: same container, kind and key (16
 // bits of the key for table and count groups). An entry with a break list

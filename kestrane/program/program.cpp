@@ -148,6 +148,7 @@
 #include "kestrane/objects/rich_text_hooks.h"
 #include "kestrane/objects/text_markers.h"
 #include "kestrane/objects/text_object.h"
+#include "kestrane/viewsvc/neighbour_services.h"
 #include "kestrane/viewsvc/rulers.h"
 #include "kestrane/viewsvc/textbinding.h"
 #include "kestrane/viewsvc/childframe.h"
@@ -1143,6 +1144,9 @@ void InstallProgramHooks() {
     GridViewServices().runFormulaDialog = [](HWND owner, AJoin *join, CompiledExpressionRecord **formula) {
         return RunFormulaDialog(owner, join, formula, 0) ? 1 : 0;
     };
+    // A grid's find-operator codes and its attached macro.
+    NeighbourServices().codeDisplayText = GetCodeDisplayText;
+    NeighbourServices().runAttachedMacro = RunAttachedMacro;
     ViewServices().rebuildMenuBar = RebuildMenuBar;
     InstallViewBar();
     w.activateViewWindow = ActivateViewWindow;

@@ -483,12 +483,10 @@ TEST_F(AliasGroupsTest, ASortPartOnAPanelsTableOrdersItsRows) {
     FreeFindPlan(plan);
     exprDelS(sort);
     EXPECT_EQ(out.Count(), 3);
-    ASSERT_NE(out.relatedKeys[kOrders], nullptr);
-    EXPECT_EQ(out.relatedKeys[kCustomers], nullptr);
+    ASSERT_NE(out.tables[kOrders].key, nullptr);
+    EXPECT_EQ(out.tables[kCustomers].key, nullptr);
     ASSERT_EQ(FoundSetAssign(set_, out.ids.data(), out.Count(), out.idSize), 0);
-    auto *keys = new TableKeys;
-    keys->keys.swap(out.relatedKeys.keys);
-    SetFoundSetRelatedKeys(set_, keys);
+    SetFoundSetRelatedKeys(set_, &out.tables);
     RecordHooks &h = RecordHooksTable();
     h.orderRelated = OrderRelatedRecords;
     auto itemsOfAda = [&] {

@@ -106,7 +106,7 @@ TEST_F(FindBatchesTest, AFindGivesTheSameRecordsInBatchesAsAtOnce) {
         EXPECT_EQ(out.Count(), c.last - c.first + 1);
         EXPECT_EQ(resultCount, out.Count());
         EXPECT_TRUE(out.ids == expected);
-        EXPECT_FALSE(out.moreToFetch);
+        EXPECT_FALSE(out.MoreToFetch());
         // The gauge hears the records handed over after each batch: in
         // order, ending with every record.
         ASSERT_GE(g_steps.size(), c.batches);
@@ -125,7 +125,7 @@ TEST_F(FindBatchesTest, ACancelBetweenBatchesEndsTheFind) {
     FreeFindPlan(plan);
     EXPECT_EQ(g_steps.size(), 1u);
     EXPECT_EQ(out.Count(), 0);
-    EXPECT_FALSE(out.moreToFetch);
+    EXPECT_FALSE(out.MoreToFetch());
 }
 
 // A later step's find keeps only the records both steps found, in the

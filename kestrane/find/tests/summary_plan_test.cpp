@@ -9,9 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "kestrane/dbcore/found_set.h"
 #include "kestrane/dbcore/tests/records_fixture.h"
 #include "kestrane/find/findsort_state.h"
 #include "kestrane/find/hooks.h"
+#include "kestrane/find/summary_compute.h"
 #include "kestrane/find/summary_plan.h"
 #include "kestrane/find/tests/summary_fixture.h"
 #include "kestrane/objects/containers.h"
@@ -275,6 +277,84 @@ TEST_F(SummaryPlanTest, PanelsAreVisitedContainerByContainerAndAZeroStops) {
                  {3, kGroupNone},   {7, kGroupNone},    {0x42, kGroupByField}};
     for (const Case &c : cases)
         EXPECT_EQ(PanelGroupKind(c.flags), c.kind) << c.flags;
+}
+
+// How groups nest: by the depth of their tables on the link paths, then
+// table groups outermost, field groups in the sort's order and count groups
+// innermost (the larger count outside the smaller). The levels are driven
+// by the outermost entry taking part.
+TEST_F(SummaryPlanTest, GroupsNestByTableDepthThenKindSortAndCount) {
+    SummaryPlan plan;
+    ASSERT_TRUE(plan.Start());
+    EXPECT_EQ(AssignTableDepths(plan, join_, kCustomers, kCustomers, 1), 3);
+    EXPECT_EQ(TableDepth(plan, kCustomers), 1);
+    EXPECT_EQ(TableDepth(plan, kOrders), 2);
+    EXPECT_EQ(TableDepth(plan, 7), 0); // no such table
+    JoinClearFieldMappings(join_);
+    JoinSetFieldMapping(join_, kCustName, 1);
+    JoinSetFieldMapping(join_, kCustId, 2);
+    auto group = [](TableID table, uint16_t kind, uint32_t key) {
+        SummaryEntry e{};
+        e.table = table;
+        e.kind = kind;
+        e.key = key;
+        return e;
+    };
+    const SummaryEntry whole = group(kCustomers, kGroupByTable, 0), name = group(kCustomers, kGroupByField, kCustName),
+                       id = group(kCustomers, kGroupByField, kCustId),
+                       unsorted = group(kCustomers, kGroupByField, kOrderCust),
+                       threes = group(kCustomers, kGroupEveryN, 3), fives = group(kCustomers, kGroupEveryN, 5),
+                       orders = group(kOrders, kGroupByTable, kCustomers);
+    struct Case {
+        const char *what;
+        const SummaryEntry &a, &b;
+        int expected;
+    };
+    for (const Case &c : {Case{"whole set over a field group", whole, name, 1},
+                          {"the first sorted field outside the second", name, id, 1},
+                          {"the second inside the first", id, name, -1},
+                          {"a sorted field outside an unsorted one", id, unsorted, 1},
+                          {"a field group outside a count group", unsorted, threes, 1},
+                          {"the larger count outside", fives, threes, 1},
+                          {"a count group inside the whole set", threes, whole, -1},
+                          {"a nearer table outside a deeper one", threes, orders, 1},
+                          {"a deeper table inside", orders, whole, -1},
+                          {"one group", name, name, 0}})
+        EXPECT_EQ(CompareGroups(join_, plan, c.a, c.b), c.expected) << c.what;
+
+    // Entries given by number + 255 stand for their tables.
+    plan.entries.push_back(orders);
+    plan.entries.push_back(id);
+    plan.entries.push_back(fives);
+    EXPECT_EQ(TableDepth(plan, kJoinMaxTables + 1), 2);
+    EXPECT_EQ(TableDepth(plan, kJoinMaxTables + 9), 0);
+    plan.levelCount = 2;
+    plan.entries[3].takesPart[1] = 1;
+    SetLevelDrivers(join_, plan);
+    EXPECT_EQ(plan.levels[0].drivingEntry, -1);
+    EXPECT_EQ(plan.levels[1].drivingEntry, 3);
+    ResetLevelEntries(join_, plan);
+    EXPECT_EQ(plan.levels[0].drivingEntry, 2); // the field group, outermost of the main table's
+    EXPECT_EQ(plan.levels[1].drivingEntry, 2);
+    EXPECT_EQ(plan.entries[1].takesPart[1], 1u);
+    EXPECT_EQ(plan.entries[3].takesPart[2], 0u); // no third level
+}
+
+// A node's record (the room of one group's summaries) is rounded up to a
+// power of two: each finished group lies one record behind the one before.
+TEST_F(SummaryPlanTest, FinishedGroupsLieAPowerOfTwoApart) {
+    const FieldID total = Calc("Total", "SSum(CUSTID)");
+    ASSERT_NE(total, 0u);
+    AddPanel(root_, kPanelNumberedBreak, 1); // every record a group
+    ASSERT_EQ(Rebuild({total}), 1);
+    ASSERT_EQ(Plan().entries[1].kind, kGroupEveryN);
+    ASSERT_EQ(FoundSetLoadAll(set_), 0);
+    ASSERT_EQ(ComputeAllSummaries(set_), 0);
+    const uint32_t record = GetPositionWord(set_, 1, 0) & kPositionOffsetMask;
+    EXPECT_GT(record, 32u); // the accumulators and the result
+    EXPECT_EQ(record & (record - 1), 0u) << record;
+    for (int32_t n = 1; n < 3; ++n)
+        EXPECT_EQ(GetPositionWord(set_, 1, n) & kPositionOffsetMask, record * uint32_t(n + 1)) << n;
 }
 
 } // namespace

@@ -27,6 +27,7 @@
 #include "kestrane/shell/intl.h"
 #include "kestrane/shell/messages.h"
 #include "kestrane/grid/view/view_window.h"
+#include "kestrane/viewsvc/neighbour_services.h"
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/viewsvc/hooks.h"
 #include "kestrane/viewsvc/waitcursor.h"
@@ -540,8 +541,10 @@ int32_t GridExchangeCommand(mmViewWin *view, uint32_t command) {
     if (!view || !view->HasParts() || !d || !d->join)
         return 0;
     const bool import = command == IDM_IMPORT_RECORDS;
+    // In design the import fills a new document window; without that
+    // service the design's own import runs (answer 0).
     if (import && (d->modeWord & kModeDesign))
-        return 0;
+        return ImportToNewWindow() ? 1 : 0;
     if (!LeaveGridRecord(view, 2, 1) || (d = Doc()) == nullptr || !d->join)
         return 1;
     if (d->modeWord & kModePreview) {

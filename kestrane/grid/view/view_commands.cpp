@@ -4,6 +4,7 @@
 #include "kestrane/dbcore/found_set.h"
 #include "kestrane/formview/objtable.h"
 #include "kestrane/formview/record_view_hooks.h"
+#include "kestrane/formview/recordview.h"
 #include "kestrane/formview/viewdata.h"
 #include "kestrane/formview/textscan.h"
 #include "kestrane/grid/data/grid_attach.h"
@@ -16,6 +17,7 @@
 #include "kestrane/grid/view/view_formats.h"
 #include "kestrane/grid/view/view_paste.h"
 #include "kestrane/grid/view/view_render.h"
+#include "kestrane/grid/view/view_service_commands.h"
 #include "kestrane/res/kestrane_commands.h"
 #include "kestrane/res/kestrane_ids.h"
 #include "kestrane/shell/appstate.h"
@@ -31,6 +33,8 @@ namespace {
 
 constexpr uint32_t kAcceleratorCode = 1;
 constexpr uint16_t kModePrintLayout = 0x0040;
+// lParam of the insert-value commands that steps on to the next cell.
+constexpr uint32_t kInsertThenStep = 0x10000;
 
 bool Available(uint32_t id) { return !ViewServices().isCommandAvailable || ViewServices().isCommandAvailable(id); }
 
@@ -76,10 +80,23 @@ int32_t Attach(mmViewWin *view) {
 }
 
 // Go to record: the user chooses the number (the found set's count as its
-// maximum, -1 when not counted) and the grid goes there.
+// maximum, -1 when not counted) and the grid goes there. While the pages
+// show, the number has no maximum and the document's pages go there.
 void GoToChosenRecord(mmViewWin *view) {
     DocumentData *d = Doc();
-    if (!d || (d->modeWord & kModeFind) || view->IsSelectionInComposite())
+    if (!d || (d->modeWord & kModeFind))
+        return;
+    if (d->modeWord & kModePrintLayout) {
+        const auto dialog = RecordViewServices().runNumberDialog;
+        const uint32_t n = dialog ? dialog(uint32_t(-1), IDD_NUMBER_WITHOUT_MAXIMUM) : 0;
+        if (n && n <= 0x7FFFFFFFu) {
+            GoToRecordNumber(int32_t(n), 0);
+            if (HWND active = AppState().activeViewWindow)
+                InvalidateRect(active, nullptr, TRUE);
+        }
+        return;
+    }
+    if (view->IsSelectionInComposite())
         return;
     int32_t count = -1;
     if (d->foundSet)
@@ -108,6 +125,21 @@ void TogglePrintLayoutMode(mmViewWin *view, uint32_t command) {
     if (HWND host = view->HostWindow())
         InvalidateRect(host, nullptr, TRUE);
     EnterGridViewMode(view, kRenderModeLayout, true);
+}
+
+// Printing asked of the grid itself (and the pages written as HTML): the
+// view shows its pages for the main frame's command, and the grid again
+// afterwards. The frame's command then finds the pages shown and prints
+// those.
+void PrintThroughPages(mmViewWin *view, uint32_t command, uint32_t lParam) {
+    const HWND host = view->HostWindow();
+    if (!host)
+        return;
+    SendMessageA(host, WM_COMMAND, IDM_TOGGLE_PREVIEW, 0);
+    if (DocumentData *d = Doc(); d && (d->modeWord & kModePrintLayout))
+        if (HWND main = AppState().mainFrame)
+            SendMessageA(main, WM_COMMAND, command, LPARAM(lParam));
+    SendMessageA(host, WM_COMMAND, IDM_TOGGLE_PREVIEW, 0);
 }
 
 void SendToMainFrame(uint32_t command) {
@@ -168,6 +200,8 @@ int32_t mmViewWin::HandleCommand(HWND, uint32_t id, uint32_t lParam, uint32_t co
     const bool editCommand = id == IDM_UNDO || id == IDM_CUT || id == IDM_COPY || id == IDM_PASTE || id == IDM_CLEAR;
     if (!editCommand && !Available(id))
         return 0;
+    if (int32_t answer = 0; GridServiceCommand(this, id, lParam, &answer))
+        return answer;
     switch (id) {
     case IDM_SHOW_MESSAGE:
         ShowMessageById(int32_t(lParam & 0xFFFF), MB_ICONSTOP);
@@ -204,23 +238,6 @@ int32_t mmViewWin::HandleCommand(HWND, uint32_t id, uint32_t lParam, uint32_t co
         const int32_t taken = GridExchangeCommand(this, id);
         RefreshCommandStates();
         return taken;
-    }
-    case IDM_FILL_FIELD:
-        FillGridColumn(this);
-        RefreshCommandStates();
-        return 1;
-    case IDM_DUPLICATE_VIEW: {
-        if (!GridCommandEnabled(this, id))
-            return 1;
-        // A copy of the worksheet (its grid with it) becomes the view shown;
-        // this view may be gone afterwards.
-        const ViewServiceHooks &services = ViewServices();
-        DuplicateCurrentView(HGLOBAL());
-        if (services.requestCommandStateUpdate)
-            services.requestCommandStateUpdate();
-        if (services.markJoinChanged)
-            services.markJoinChanged();
-        return 1;
     }
     case IDM_FIND_REPLACE:
         if (FormViewServices().runTextScanDialog)
@@ -310,7 +327,10 @@ int32_t mmViewWin::HandleCommand(HWND, uint32_t id, uint32_t lParam, uint32_t co
     case IDM_INSERT_DATE:
     case IDM_INSERT_TIME:
     case IDM_INSERT_VALUE:
-        InsertFieldValue(this, id);
+        // Asked with kInsertThenStep, the current cell moves on as with Tab
+        // once the value is in.
+        if (InsertFieldValue(this, id) && lParam == kInsertThenStep)
+            StepActiveCellForward(this);
         RefreshCommandStates();
         return 1;
     case IDM_TOGGLE_PREVIEW:
@@ -319,7 +339,14 @@ int32_t mmViewWin::HandleCommand(HWND, uint32_t id, uint32_t lParam, uint32_t co
         TogglePrintLayoutMode(this, id);
         RefreshCommandStates();
         return 1;
+    case IDM_FILE_PRINT:
+    case IDM_FILE_PRINT_2:
+    case IDM_FILE_PRINT_3:
+    case kCmdSaveAsHtmlPages:
+        PrintThroughPages(this, id, lParam);
+        return 1;
     case IDM_PAGE_SETUP:
+        // The view's page set-up operation, SetUpGridViewPage.
         SetUpPage(0, HGLOBAL());
         RefreshCommandStates();
         return 1;
@@ -341,9 +368,8 @@ int32_t mmViewWin::HandleCommand(HWND, uint32_t id, uint32_t lParam, uint32_t co
         DropHeldSelectionFormats(this);
         return 1;
     default:
-        // Printing, the crosstab and chart commands and the macros of the
-        // key range wait for their parts: unavailable here.
-        return 0;
+        // The crosstab and chart commands wait for their parts.
+        return DefaultGridCommand(this, id);
     }
 }
 

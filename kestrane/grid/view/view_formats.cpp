@@ -10,8 +10,6 @@
 
 namespace {
 
-// Document state bit: the document's redraw is held.
-constexpr uint16_t kStateRedrawHeld = 0x0020;
 // Gather masks (the first-call bit, fonts, colours, options).
 constexpr uint16_t kGatherEverything = kChangeFirstCall | kChangeFont | kChangeColours | kChangeOption | 0x0080;
 // What changes with every member of a font.

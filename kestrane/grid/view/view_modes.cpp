@@ -5,6 +5,7 @@
 #include "kestrane/grid/view/record_services.h"
 #include "kestrane/grid/view/view_print.h"
 #include "kestrane/grid/view/view_render.h"
+#include "kestrane/grid/view/view_service_commands.h"
 #include "kestrane/grid/view/view_window.h"
 #include "kestrane/formview/recordview.h"
 #include "kestrane/res/kestrane_commands.h"
@@ -13,11 +14,17 @@
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/viewsvc/hooks.h"
 #include "kestrane/viewsvc/native_windows.h"
+#include "kestrane/viewsvc/neighbour_services.h"
 #include "kestrane/viewsvc/scrolling.h"
 #include "kestrane/viewsvc/viewmodes.h"
+#include "platform/user/commdlg.h"
+#include "platform/user/dialog.h"
 #include "platform/user/user.h"
 
 namespace {
+
+// Render modes with this bit show a layout that takes design edits.
+constexpr uint16_t kRenderModeEditsLayout = 0x0001;
 
 // The view window's own scroll-bar controls, hidden with its size box when
 // the grid comes back (it makes its own again).
@@ -54,15 +61,49 @@ int32_t Forward(mmViewWin *view, HWND window, uint32_t message, WPARAM wParam, L
     return view->HandleMessage(record);
 }
 
+// The view window procedure that hit-tests design objects (the form
+// view's), for render modes that show a layout to be edited (bit 0).
+int ViewWindowProcedure(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam, LRESULT *result) {
+    const auto proc = ViewServices().viewChildProc;
+    return proc ? proc(window, message, wParam, lParam, result) : 0;
+}
+
 // The document's handling of a message with the print layout as its view:
 // whether it handled the message, its answer in *answer.
 bool DispatchInContext(mmViewWin *view, HWND window, uint32_t message, WPARAM wParam, LPARAM lParam, int32_t *answer) {
     EnterRenderContext(view, false);
     LRESULT result = 0;
-    const int handled = ViewWindowDispatch(window, message, wParam, lParam, &result);
+    const int handled = (view->renderMode & kRenderModeEditsLayout)
+                            ? ViewWindowProcedure(window, message, wParam, lParam, &result)
+                            : ViewWindowDispatch(window, message, wParam, lParam, &result);
     LeaveRenderContext(view, false);
     *answer = int32_t(result);
     return handled != 0;
+}
+
+// Command 1037 over the pages: the view written as HTML pages to the file
+// the user chooses, with the print layout as the document's view. Nothing
+// while the program has no HTML writer.
+void SaveAsHtmlPages(mmViewWin *view, HWND window) {
+    if (!NeighbourServices().writeViewHtmlPages)
+        return;
+    if (HWND host = view->HostWindow())
+        ActivateDocumentWindow(host);
+    EnterRenderContext(view, false);
+    if (DocumentData *d = Doc())
+        d->modeWord &= uint16_t(~kModeDesign);
+    char file[MAX_PATH] = "";
+    OPENFILENAMEA ofn{};
+    ofn.lStructSize = sizeof ofn;
+    ofn.hwndOwner = window;
+    ofn.lpstrFilter = "HTML\0*.htm;*.html\0";
+    ofn.lpstrFile = file;
+    ofn.nMaxFile = sizeof file;
+    ofn.lpstrDefExt = "htm";
+    ofn.Flags = OFN_OVERWRITEPROMPT;
+    if (GetSaveFileNameA(&ofn) && file[0])
+        WriteViewHtmlPages(window, file);
+    LeaveRenderContext(view, false);
 }
 
 bool ForwardedCommand(uint32_t id) {
@@ -102,6 +143,7 @@ void EnterGridViewMode(mmViewWin *view, uint16_t mode, bool update) {
         if (ViewServices().selectIconSet)
             ViewServices().selectIconSet(d->modeWord);
         Call(ViewServices().requestMenuBarRebuild);
+        NotifyViewModeChange(d->modeWord, view->HostWindow());
     }
     SetDocumentWindowOffset(0, 0);
 }
@@ -139,8 +181,11 @@ void LeaveGridViewMode(mmViewWin *view, bool restore) {
         if ((d = Doc()) != nullptr && ViewServices().selectIconSet)
             ViewServices().selectIconSet(d->modeWord);
         Call(ViewServices().requestMenuBarRebuild);
+        if ((d = Doc()) != nullptr)
+            NotifyViewModeChange(d->modeWord, view->HostWindow());
         if (HWND host = view->HostWindow())
             ActivateDocumentWindow(host);
+        mmViewWin::RefreshCommandStates();
     }
     SetDocumentWindowOffset(0, 0);
     view->renderMode = 0;
@@ -166,23 +211,31 @@ int32_t GridViewModeMessage(HWND window, uint32_t message, WPARAM wParam, LPARAM
             PrintGridView(view, uint16_t(lParam));
             answer = 1;
             break;
+        case kCmdSaveAsHtmlPages:
+            SaveAsHtmlPages(view, window);
+            answer = 1;
+            break;
         case IDM_PAGE_SETUP:
-            // A new page set-up drops the layout: the pages are made again.
-            if (view->SetUpPage(0, HGLOBAL()) && !view->printLayout)
-                view->printLayout = MakeGridPrintLayout(view, HGLOBAL());
+            // The pages come back from a layout made for the new page.
+            SetUpGridViewPage(view, 0, HGLOBAL());
             InvalidateRect(window, nullptr, TRUE);
             answer = 1;
             break;
         case IDM_DESIGN_MODE:
         case IDM_DESIGN_MODE_2:
-        case IDM_BROWSE_MODE:
-        case IDM_BROWSE_MODE_2:
-            // Leaving the pages for another mode: back to the grid first.
+            // Back to the grid first, which then goes on to design.
             LeaveGridViewMode(view, true);
             answer = Forward(view, window, message, wParam, lParam);
             break;
+        case IDM_BROWSE_MODE:
+        case IDM_BROWSE_MODE_2:
+            // Leaving the pages is the way back to browse.
+            LeaveGridViewMode(view, true);
+            mmViewWin::RefreshCommandStates();
+            answer = 1;
+            break;
         case IDM_PREVIEW_MODE:
-            answer = 1; // already there
+            answer = 0; // already there
             break;
         default:
             if (ForwardedCommand(id))

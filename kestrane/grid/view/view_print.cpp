@@ -34,6 +34,18 @@
 #include "platform/user/user.h"
 
 int32_t mmViewWin::SetUpPage(int32_t printerChange, HGLOBAL devMode) {
+    return SetUpGridViewPage(this, printerChange, devMode);
+}
+
+int32_t SetUpGridViewPage(mmViewWin *view, int32_t printerChange, HGLOBAL devMode) {
+    if (!view || !View())
+        return 0;
+    // A view showing its pages leaves them for the set-up and shows them
+    // again afterwards (in the resting mode, without touching the
+    // document's mode word), from a layout made for the new page.
+    const bool inMode = view->renderMode != 0;
+    if (inMode)
+        LeaveGridViewMode(view, false);
     ViewData *v = View();
     if (!v)
         return 0;
@@ -45,25 +57,37 @@ int32_t mmViewWin::SetUpPage(int32_t printerChange, HGLOBAL devMode) {
         v->printerSetup = devMode;
         changed = 1;
     } else {
+        DocumentData *d = Doc();
+        const uint16_t held = d ? uint16_t(d->stateFlags & kStateRedrawHeld) : 0;
+        if (d && inMode)
+            d->stateFlags |= kStateRedrawHeld;
         HGLOBAL mode = v->printerSetup;
         changed = RunPageSetup(&mode, &printer);
+        if ((d = Doc()) != nullptr && inMode)
+            d->stateFlags = uint16_t((d->stateFlags & ~kStateRedrawHeld) | held);
         if ((v = View()) == nullptr)
             return 0;
         // The dialog answers the device mode it leaves (the same block, a
         // new one, or none for a printer without one).
         if (changed)
             v->printerSetup = mode;
-        if (HWND host = HostWindow())
+        if (HWND host = view->HostWindow())
             InvalidateRect(host, nullptr, TRUE);
     }
-    if (!changed)
-        return 0;
-    if (printer)
-        RelayoutAllDocuments(HGLOBAL());
-    else
-        UpdateViewPageMetrics();
-    DropGridPrintLayout(this);
-    return 1;
+    if (changed) {
+        if (printer)
+            RelayoutAllDocuments(HGLOBAL());
+        else
+            UpdateViewPageMetrics();
+        DropGridPrintLayout(view);
+    }
+    if (inMode)
+        EnterGridViewMode(view, kRenderModeLayout, false);
+    return changed ? 1 : 0;
+}
+
+int32_t CallViewPageSetUp(mmViewWin *view, int32_t printerChange, HGLOBAL devMode) {
+    return view ? SetUpGridViewPage(view, printerChange, devMode) : 0;
 }
 
 namespace {
@@ -80,6 +104,7 @@ constexpr uint16_t kGridFlagTitle = 0x0001;
 constexpr uint16_t kGridFlagDate = 0x0004;
 constexpr uint16_t kGridFlagPageNumber = 0x0008;
 constexpr uint16_t kLayoutSecondFlag = 0x0002;
+constexpr uint32_t kLayoutPaper = 0xFFFFFF; // the root panel's colour
 constexpr AreaRef kPageHeader{1, nullptr};
 constexpr AreaRef kPageFooter{2, nullptr};
 constexpr int32_t kPartMarginPixels = 4;
@@ -287,10 +312,23 @@ class LayoutEditing {
 };
 
 void MakePrintPart(uint16_t part, const AreaRef &area, const char *title) {
-    if (GridViewServices().makePrintPart)
-        GridViewServices().makePrintPart(part, area, title);
+    const GridViewHooks &h = GridViewServices();
+    if (part == kGridFlagTitle && h.ATitlePartAssistant)
+        h.ATitlePartAssistant(area, title);
+    else if (part == kGridFlagDate && h.ADatePartAssistant)
+        h.ADatePartAssistant(area);
+    else if (part == kGridFlagPageNumber && h.APageNoPartAssistant)
+        h.APageNoPartAssistant(area);
     else
         MakeLayoutPart(part, area, title);
+}
+
+// A column reaching past the body's right edge: the change of the body's
+// size is applied to the layout (its areas laid out again), after which
+// the caller reads the body again. The column is kept either way.
+void ApplyViewHeightChange(ViewData *layout) {
+    if (layout)
+        RecomputeViewLayout(nullptr);
 }
 
 } // namespace
@@ -301,7 +339,7 @@ int32_t LayOutTableColumnsForPrint(mmViewWin *view, HGLOBAL layout) {
     if (!list || !layout || !v || AppState().currentViewDataHandle != layout)
         return 0;
     const AreaRef body{kAreaContainerBody, static_cast<PanelContainer *>(v->rootContainer)};
-    const RECT bodyRect = GetAreaRect(body);
+    RECT bodyRect = GetAreaRect(body);
     const RECT header = GetAreaRect(kPageHeader);
     const int32_t rowHeight = kUnitsPerTwip * view->yAxis->RowItemSize();
     const int32_t headingHeight = kUnitsPerTwip * list->HeaderSize();
@@ -312,6 +350,10 @@ int32_t LayOutTableColumnsForPrint(mmViewWin *view, HGLOBAL layout) {
         const int32_t width = item ? kUnitsPerTwip * item->GetDrawSize() : 0;
         if (width <= 0)
             continue;
+        if (x + width > bodyRect.right) {
+            ApplyViewHeightChange(v);
+            bodyRect = GetAreaRect(body);
+        }
         const RECT cell{x, bodyRect.top, x + width, bodyRect.top + rowHeight};
         const RECT heading{x, header.bottom - headingHeight, x + width, header.bottom};
         if (AddColumnField(item->GetFieldId(), cell, body) && AddColumnHeading(item->GetHeading(), heading))
@@ -338,6 +380,13 @@ HGLOBAL MakeGridPrintLayout(mmViewWin *view, HGLOBAL existing) {
         lv->viewFlags2 |= kLayoutSecondFlag;
         lv->viewFlags = kViewKindReport;
         lv->gridObject = nullptr;
+        // The pages run over the worksheet's table, on white.
+        auto *root = static_cast<PanelContainer *>(lv->rootContainer);
+        const auto *from = static_cast<const PanelContainer *>(current->rootContainer);
+        if (root && from)
+            root->tableNumber = from->tableNumber;
+        if (root)
+            root->style.fillColour = kLayoutPaper;
         GlobalUnlock(layout);
     }
     LayoutEditing editing(view, layout);

@@ -4,8 +4,9 @@
 // column's heading above it in the page header (both marked as generated);
 // the grid's flags size the page header for a title (8960 units) and the
 // page footer for the date and page number (5120 units) and put those parts
-// there: text objects with the title, the date marker and the page-number
-// text (GridViewHooks::makePrintPart may make them instead).
+// there: the part assistants of GridViewHooks when the program has them,
+// else text objects with the title, the date marker and the page-number
+// text.
 #pragma once
 
 #include <cstdint>
@@ -27,5 +28,14 @@ int32_t LayOutTableColumnsForPrint(mmViewWin *view, HGLOBAL layout);
 int32_t RefreshGridPrintLayout(mmViewWin *view);
 // Frees the view's print layout (none after).
 void DropGridPrintLayout(mmViewWin *view);
+// The page set-up of a grid view (its SetUpPage operation): with a device
+// mode (taken over) or a printer change that is stored, else the page
+// set-up dialog runs over the view's. A change lays the view (or, for
+// another printer, every document) out again and drops the print layout.
+// A view showing its pages leaves them meanwhile and shows them again in
+// the resting mode (64) from a new layout. 1 when something changed.
+int32_t SetUpGridViewPage(mmViewWin *view, int32_t printerChange, HGLOBAL devMode);
+// The same for the document printing: nothing (0) without a view.
+int32_t CallViewPageSetUp(mmViewWin *view, int32_t printerChange, HGLOBAL devMode);
 // Prints the worksheet through its print layout (PrintDocument's mode).
 int32_t PrintGridView(mmViewWin *view, uint16_t mode);

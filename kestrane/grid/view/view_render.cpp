@@ -15,12 +15,14 @@
 #include "kestrane/shell/appstate.h"
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/viewsvc/drawstyle.h"
+#include "kestrane/viewsvc/neighbour_services.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/metafile.h"
 #include "platform/kernel/memory.h"
 #include "platform/user/clipboard.h"
 #include "platform/user/input.h"
 #include "platform/user/user.h"
+#include "zvsqry01/join.h"
 
 namespace {
 
@@ -239,6 +241,18 @@ int32_t PropertyValue(HWND window, const char *name) {
 
 LONG Magnitude(LONG v) { return v == -32768 ? 32767 : (v < 0 ? -v : v); }
 
+// An embedded document shown in place takes the in-place extent: the
+// active view window has a document whose join lives in a container, and
+// OLE reports its in-place frame active.
+bool EmbeddedInPlace() {
+    constexpr uint16_t kJoinInContainer = 0x1000;
+    const HWND active = AppState().activeViewWindow;
+    DocumentData *d = Doc();
+    if (!active || !GetWindowDocumentData(active) || !d || !d->join || !(d->join->optionWord & kJoinInContainer))
+        return false;
+    return IsOleDocumentInPlaceActive(d->join) != 0;
+}
+
 } // namespace
 
 HGLOBAL RenderQuickView(mmViewWin *view, uint32_t format) {
@@ -300,9 +314,9 @@ HGLOBAL RenderQuickView(mmViewWin *view, uint32_t format) {
         cx = cx * 254 / 144;
         cy = cy * 254 / 144;
     }
-    // An in-place extent (the in-place activation of embedded documents is
-    // not built: only a smart rendering or "AllowResize" asks for it).
-    if (smart || resize) {
+    // An in-place extent: for a smart rendering, with "AllowResize", or for
+    // an embedded document that is active in place.
+    if (smart || resize || EmbeddedInPlace()) {
         if (w && h) {
             cx = w;
             cy = h;

@@ -7,10 +7,12 @@
 // until it is attached, then its two axes (columns across, rows down) and
 // its cell selection, whose anchor is the current cell.
 //
-// The operations are spread over four files: view_window.cpp (the frame,
+// The operations are spread over these files: view_window.cpp (the frame,
 // construction, small services), view_messages.cpp (messages, keys, the
-// current cell), view_commands.cpp (commands), view_layout.cpp (layout,
-// painting, scroll bars) and view_split.cpp (dragging the split bars).
+// current cell), view_commands.cpp (commands), view_service_commands.cpp
+// (the commands other subsystems' services carry out), view_layout.cpp
+// (layout, painting, scroll bars) and view_split.cpp (dragging the split
+// bars).
 #pragma once
 
 #include <cstdint>
@@ -59,6 +61,10 @@ enum : uint32_t {
     kGridMsgSelectionChanged = 2100,
 };
 
+// The document state bit that holds redrawing (a dialog over the pages
+// runs, formats are being gathered).
+constexpr uint16_t kStateRedrawHeld = 0x0020;
+
 // Band size without an axis, in units (application-state word 377).
 constexpr int32_t kBandWithoutAxis = 22;
 constexpr int16_t kSplitBoxSize = 6;
@@ -105,9 +111,7 @@ class mmViewWin : public mmRootWin, public GridViewHost {
     // Takes record (or none: nothing to undo) as the view's one undo
     // record; a stand-alone grid keeps none (grid_undo.cpp).
     virtual int32_t RememberGridState(AGridUndoRecord *record);
-    // The page set-up of the view (view_print.cpp): with a device mode
-    // (taken over) or a printer change, that is stored; else the page
-    // set-up dialog runs. 1 when something changed.
+    // The page set-up of the view: SetUpGridViewPage (view_print.h).
     virtual int32_t SetUpPage(int32_t printerChange, HGLOBAL devMode);
     // What the view tells its parent window (a grid window's owner; a
     // document's view tells nobody): items moved (orientation, first index,
@@ -289,10 +293,13 @@ struct GridViewHooks {
     int32_t (*fastFormatPending)();
     void (*pasteFastFormat)(mmViewWin *view);
     void (*dropFastFormat)();
-    // The title (part 0x0001, with the grid's title), date (0x0004) and
-    // page-number (0x0008) parts of a print layout, made into its page
-    // header or footer area. Empty: the layout's own text parts.
-    void (*makePrintPart)(uint16_t part, const AreaRef &area, const char *title);
+    // The part assistants of a print layout's page header (the title,
+    // with the grid's title) and page footer (the date, the page number),
+    // each generating its part into area. Empty while the program has no
+    // such assistants: the layout makes a text object of its own instead.
+    void (*ATitlePartAssistant)(const AreaRef &area, const char *title);
+    void (*ADatePartAssistant)(const AreaRef &area);
+    void (*APageNoPartAssistant)(const AreaRef &area);
     // The text of the value field had in the record last stored into its
     // table, while record's part of that table is a new record: 0 when
     // made. Empty: none (Insert Value refused).

@@ -601,8 +601,9 @@ TEST_F(GridViewTest, CommandsAttachAndDetachTheGridData) {
     EXPECT_EQ(waiting.gridData, nullptr);
     EXPECT_EQ(waiting.HandleCommand(window_, IDM_VIEWS, 0, 0), 1);
     EXPECT_EQ(waiting.scrollBars[0], nullptr);
-    // Print and chart commands wait for their parts.
-    for (uint32_t id : {941u, 1011u, 1017u, 10000u, 5700u})
+    // An unknown command, and a macro while the program has no macros,
+    // are left to the default handling.
+    for (uint32_t id : {10000u, 5700u})
         EXPECT_EQ(view_->HandleCommand(window_, id, 0, 0), 0) << id;
 }
 

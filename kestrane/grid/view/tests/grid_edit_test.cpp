@@ -33,6 +33,7 @@
 #include "kestrane/shell/resources.h"
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/viewsvc/hooks.h"
+#include "kestrane/viewsvc/neighbour_services.h"
 #include "kestrane/viewwin/fast_format_tool.h"
 #include "platform/kernel/locked_block.h"
 #include "platform/kernel/memory.h"
@@ -493,6 +494,24 @@ TEST_F(GridEditTest, TodaysDateGoesIntoTheCurrentCell) {
     EXPECT_EQ(InsertFieldValue(view_, IDM_INSERT_VALUE), 0);
 }
 
+// Asked to step on (lParam 0x10000), an insert that put its value in moves
+// the current cell on as Tab does; one that put nothing in leaves it.
+TEST_F(GridEditTest, AnInsertAskedToStepOnMovesTheCurrentCell) {
+    struct Case {
+        uint32_t id;
+        uint32_t lParam;
+        int column; // the current column afterwards
+    } cases[] = {
+        {IDM_INSERT_DATE, 0x10000, 3}, {IDM_INSERT_DATE, 0, 2}, {IDM_INSERT_VALUE, 0x10000, 2}, // nothing to insert
+    };
+    for (const Case &c : cases) {
+        ASSERT_NO_FATAL_FAILURE(Select(2, 2));
+        EXPECT_EQ(view_->HandleCommand(window_, c.id, c.lParam, 0), 1);
+        EXPECT_EQ(Column(), c.column) << c.id << " " << c.lParam;
+        EXPECT_EQ(Row(), 2) << c.id << " " << c.lParam;
+    }
+}
+
 // Insert Value repeats, in a record being made, what the find subsystem
 // gives for the field (the value of the record last stored): not on a
 // stored record, not into a memo; through an open editor its whole text is
@@ -735,6 +754,39 @@ TEST_F(GridEditTest, AHeldFormatCopyIsPendingUntilTheFormatPainterDropsIt) {
     GridViewServices().dropFastFormat = nullptr;
     FastFormatToolServices() = FastFormatToolHooks{};
     ViewServices().freeHeldSelectionFormats = nullptr;
+}
+
+// A find-operator code goes into the current cell: the cell's editor opens
+// when none is, and the code's text replaces the editor's selection; a code
+// without a text changes nothing.
+TEST_F(GridEditTest, ACodeTextReplacesTheSelectionInTheCellEditor) {
+    NeighbourServices().codeDisplayText = [](int code, char *buffer, int size) {
+        if (code != 3804 || size < 3)
+            return 0;
+        std::strcpy(buffer, ">=");
+        return 1;
+    };
+    ASSERT_NO_FATAL_FAILURE(Select(1, 2));
+    ASSERT_EQ(view_->cellEditor, nullptr);
+    view_->editFlags = 0;
+    EXPECT_EQ(Command(3804), 1);
+    ASSERT_TRUE(view_->cellEditor);
+    EXPECT_TRUE(view_->editFlags & kEditCellOpen);
+    HWND edit = view_->cellEditor->Window();
+    ASSERT_TRUE(edit);
+    char text[64] = "";
+    GetWindowTextA(edit, text, sizeof text);
+    EXPECT_NE(std::strstr(text, ">="), nullptr) << text;
+    SetWindowTextA(edit, "abc");
+    SendMessageA(edit, EM_SETSEL, 1, 2);
+    EXPECT_EQ(Command(3804), 1);
+    GetWindowTextA(edit, text, sizeof text);
+    EXPECT_STREQ(text, "a>=c");
+    EXPECT_EQ(Command(3805), 1);
+    GetWindowTextA(edit, text, sizeof text);
+    EXPECT_STREQ(text, "a>=c");
+    view_->activePane->EndCellEdit(1);
+    NeighbourServices().codeDisplayText = nullptr;
 }
 
 } // namespace

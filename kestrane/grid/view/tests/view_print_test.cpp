@@ -8,24 +8,29 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "kestrane/grid/panes/tests/grid_view_fixture.h"
 #include "kestrane/formview/objtable.h"
+#include "kestrane/formview/record_view_hooks.h"
 #include "kestrane/formview/viewdata.h"
 #include "kestrane/grid/model/items.h"
 #include "kestrane/grid/view/record_commands.h"
 #include "kestrane/grid/view/view_print.h"
 #include "kestrane/grid/view/view_render.h"
+#include "kestrane/objects/containers.h"
 #include "kestrane/objects/geometry.h"
 #include "kestrane/objects/text_block.h"
 #include "kestrane/objects/text_markers.h"
 #include "kestrane/objects/text_object.h"
 #include "kestrane/objects/view_areas.h"
 #include "kestrane/res/kestrane_commands.h"
+#include "kestrane/res/kestrane_ids.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/shell/resources.h"
 #include "kestrane/viewsvc/docdata.h"
+#include "kestrane/viewsvc/neighbour_services.h"
 #include "kestrane/viewsvc/printer.h"
 #include "kestrane/viewsvc/tests/page_setup_answer.h"
 #include "kestrane/viewsvc/zoom.h"
@@ -89,6 +94,13 @@ TEST_F(GridViewTest, PageSetupTakesTheChosenPaperAndCancelKeepsTheView) {
 
 std::vector<uint16_t> g_parts;
 
+void ClearPartAssistants() {
+    GridViewHooks &h = GridViewServices();
+    h.ATitlePartAssistant = nullptr;
+    h.ADatePartAssistant = nullptr;
+    h.APageNoPartAssistant = nullptr;
+}
+
 class PrintLayoutTest : public GridViewTest {
   protected:
     void SetUp() override {
@@ -102,12 +114,22 @@ class PrintLayoutTest : public GridViewTest {
         doc_.currentView = sheet_;
         doc_.modeWord = kModeRecordsShown;
         g_parts.clear();
-        GridViewServices().makePrintPart = [](uint16_t part, const AreaRef &, const char *) {
-            g_parts.push_back(part);
+        GridViewHooks &h = GridViewServices();
+        h.ATitlePartAssistant = [](const AreaRef &area, const char *) {
+            EXPECT_EQ(area.code, 1);
+            g_parts.push_back(0x0001);
+        };
+        h.ADatePartAssistant = [](const AreaRef &area) {
+            EXPECT_EQ(area.code, 2);
+            g_parts.push_back(0x0004);
+        };
+        h.APageNoPartAssistant = [](const AreaRef &area) {
+            EXPECT_EQ(area.code, 2);
+            g_parts.push_back(0x0008);
         };
     }
     void TearDown() override {
-        GridViewServices().makePrintPart = nullptr;
+        ClearPartAssistants();
         DropGridPrintLayout(view_);
         AppState().currentViewData = nullptr;
         AppState().currentViewDataHandle = HGLOBAL();
@@ -193,6 +215,14 @@ TEST_F(PrintLayoutTest, EveryColumnIsLaidOutAndTheDocumentRestored) {
     EXPECT_EQ(m.fields, columns);
     EXPECT_EQ(m.headings, columns);
     EXPECT_EQ(m.unmarked, 0);
+    // The pages run over the worksheet's table, on white.
+    const auto *sheet = static_cast<const ViewData *>(AppState().currentViewData);
+    const auto *lv = static_cast<const ViewData *>(GlobalLock(view_->printLayout));
+    const auto *root = static_cast<const PanelContainer *>(lv->rootContainer);
+    ASSERT_TRUE(root);
+    EXPECT_EQ(root->tableNumber, static_cast<const PanelContainer *>(sheet->rootContainer)->tableNumber);
+    EXPECT_EQ(root->style.fillColour, 0xFFFFFFu);
+    GlobalUnlock(view_->printLayout);
     EXPECT_EQ(AppState().currentViewDataHandle, sheet_);
     EXPECT_EQ(doc_.currentView, sheet_);
     EXPECT_EQ(doc_.modeWord, mode);
@@ -274,6 +304,12 @@ TEST_F(PrintLayoutTest, ARefreshLaysOutTheColumnsAgainInTheSameBlock) {
 // with restore brings the grid back in browse and drops the layout.
 TEST_F(PrintLayoutTest, ThePrintLayoutModeIsEnteredOnceAndLeftForBrowse) {
     ASSERT_TRUE(view_->scrollBars[0]);
+    static std::vector<uint16_t> s_modes;
+    s_modes.clear();
+    NeighbourServices().notifyViewModeChange = [](uint16_t mode, HWND) {
+        s_modes.push_back(mode);
+        return int32_t(0);
+    };
     EnterGridViewMode(view_, kRenderModeLayout, true);
     EXPECT_EQ(view_->renderMode, kRenderModeLayout);
     const HGLOBAL layout = view_->printLayout;
@@ -294,6 +330,114 @@ TEST_F(PrintLayoutTest, ThePrintLayoutModeIsEnteredOnceAndLeftForBrowse) {
     EXPECT_EQ(doc_.zoomDivisor, kZoomHundredPercent);
     EXPECT_TRUE(view_->scrollBars[0]);
     EXPECT_EQ(view_->renderNesting, 0);
+    // The mode change was announced once each way, with the new mode word.
+    ASSERT_EQ(s_modes.size(), 2u);
+    EXPECT_TRUE(s_modes[0] & kModePreview);
+    EXPECT_EQ(s_modes[1] & (kModePreview | kModeRecordsShown), kModeRecordsShown);
+    NeighbourServices().notifyViewModeChange = nullptr;
+}
+
+// Over the pages: the preview command changes nothing (answering 0); a page
+// set-up shows the pages again from a layout made with the new page (in
+// the resting mode, the document still showing pages); browse leaves them
+// for the grid.
+TEST_F(PrintLayoutTest, TheCommandsOverThePages) {
+    auto *sheet = static_cast<ViewData *>(AppState().currentViewData);
+    sheet->viewFlags = kViewKindWorksheet;
+    sheet->gridObject = view_;
+    EnterGridViewMode(view_, kRenderModeLayout, true);
+    ASSERT_TRUE(view_->printLayout);
+    auto layoutPaper = [this] {
+        const auto *lv = static_cast<const ViewData *>(GlobalLock(view_->printLayout));
+        const short paper = lv->printerSetup ? PaperOf(lv->printerSetup) : short(0);
+        GlobalUnlock(view_->printLayout);
+        return paper;
+    };
+    EXPECT_EQ(layoutPaper(), 0) << "no page set up yet";
+    intptr_t out = -1;
+    EXPECT_EQ(GridViewModeMessage(window_, WM_COMMAND, IDM_PREVIEW_MODE, 0, &out), 1);
+    EXPECT_EQ(out, 0);
+    EXPECT_EQ(view_->renderMode, kRenderModeLayout);
+    // Go to record over the pages asks a number without a maximum.
+    static std::vector<std::pair<uint32_t, uint16_t>> s_asked;
+    s_asked.clear();
+    RecordViewServices().runNumberDialog = [](uint32_t maximum, uint16_t templateId) {
+        s_asked.push_back({maximum, templateId});
+        return uint32_t(0);
+    };
+    EXPECT_EQ(view_->HandleCommand(window_, IDM_GO_TO_RECORD, 0, 0), 1);
+    RecordViewServices().runNumberDialog = nullptr;
+    ASSERT_EQ(s_asked.size(), 1u);
+    EXPECT_EQ(s_asked[0].first, 0xFFFFFFFFu);
+    EXPECT_EQ(s_asked[0].second, IDD_NUMBER_WITHOUT_MAXIMUM);
+
+    HGLOBAL mode = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(DEVMODEA));
+    static_cast<DEVMODEA *>(GlobalLock(mode))->dmPaperSize = DMPAPER_A4;
+    GlobalUnlock(mode);
+    EXPECT_EQ(SetUpGridViewPage(view_, 0, mode), 1);
+    EXPECT_EQ(sheet->printerSetup, mode);
+    EXPECT_EQ(view_->renderMode, kRenderModeLayout);
+    ASSERT_TRUE(view_->printLayout);
+    EXPECT_EQ(layoutPaper(), short(DMPAPER_A4));
+    EXPECT_TRUE(doc_.modeWord & kModePreview);
+    EXPECT_EQ(AppState().currentViewDataHandle, sheet_);
+    EXPECT_EQ(view_->renderNesting, 0);
+
+    out = -1;
+    EXPECT_EQ(GridViewModeMessage(window_, WM_COMMAND, IDM_BROWSE_MODE, 0, &out), 1);
+    EXPECT_EQ(out, 1);
+    EXPECT_EQ(view_->renderMode, 0);
+    EXPECT_FALSE(view_->printLayout);
+    EXPECT_EQ(doc_.modeWord & (kModePreview | kModeRecordsShown), kModeRecordsShown);
+    EXPECT_EQ(GridViewModeMessage(window_, WM_COMMAND, IDM_BROWSE_MODE, 0, &out), 0) << "no pages shown";
+    sheet->printerSetup = HGLOBAL();
+    GlobalFree(mode);
+    sheet->gridObject = nullptr;
+}
+
+// A print command given to the grid itself: the grid shows its pages, the
+// main frame gets the command (its mode kept) while they show, and the
+// grid comes back afterwards.
+struct FramePrint {
+    uint32_t id = 0;
+    LPARAM mode = 0;
+    uint16_t renderMode = 0;
+    bool layout = false;
+};
+std::vector<FramePrint> g_framePrints;
+mmViewWin *g_printedView = nullptr;
+
+LRESULT CALLBACK FrameProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_COMMAND && g_printedView)
+        g_framePrints.push_back(FramePrint{uint32_t(LOWORD(uint32_t(wParam))), lParam, g_printedView->renderMode,
+                                           g_printedView->printLayout != HGLOBAL()});
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+TEST_F(PrintLayoutTest, APrintCommandOfTheGridPrintsItsPagesThroughTheFrame) {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = FrameProc;
+    wc.lpszClassName = "PrintLayoutTestFrame";
+    RegisterClassA(&wc);
+    HWND frame = CreateWindowExA(0, wc.lpszClassName, "frame", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, HWND(), HMENU(),
+                                 HINSTANCE(), nullptr);
+    ASSERT_TRUE(frame);
+    const HWND keptFrame = AppState().mainFrame;
+    AppState().mainFrame = frame;
+    g_printedView = view_;
+    g_framePrints.clear();
+    EXPECT_EQ(view_->HandleCommand(window_, IDM_FILE_PRINT_2, 5, 0), 1);
+    ASSERT_EQ(g_framePrints.size(), 1u);
+    EXPECT_EQ(g_framePrints[0].id, uint32_t(IDM_FILE_PRINT_2));
+    EXPECT_EQ(g_framePrints[0].mode, 5);
+    EXPECT_EQ(g_framePrints[0].renderMode, kRenderModeLayout);
+    EXPECT_TRUE(g_framePrints[0].layout);
+    EXPECT_EQ(view_->renderMode, 0);
+    EXPECT_FALSE(view_->printLayout);
+    EXPECT_EQ(doc_.modeWord & (kModePreview | kModeRecordsShown), kModeRecordsShown);
+    g_printedView = nullptr;
+    AppState().mainFrame = keptFrame;
+    DestroyWindow(frame);
 }
 
 // Without a maker of its own the layout puts the parts in as text objects:
@@ -301,7 +445,7 @@ TEST_F(PrintLayoutTest, ThePrintLayoutModeIsEnteredOnceAndLeftForBrowse) {
 // left and the page number at its right; none is marked generated, so a
 // refresh keeps them.
 TEST_F(PrintLayoutTest, TheTitleDateAndPageNumberAreTextsOfTheirAreas) {
-    GridViewServices().makePrintPart = nullptr;
+    ClearPartAssistants();
     ASSERT_TRUE(testkit::CopyFromBuild("kestraneen.res"));
     ASSERT_TRUE(LoadLanguageModule());
     view_->title = "Customers";

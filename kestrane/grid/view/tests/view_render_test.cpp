@@ -12,11 +12,13 @@
 #include "kestrane/res/kestrane_commands.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/viewsvc/docdata.h"
+#include "kestrane/viewsvc/neighbour_services.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/metafile.h"
 #include "platform/kernel/memory.h"
 #include "platform/user/clipboard.h"
 #include "platform/user/user.h"
+#include "zvsqry01/join.h"
 
 namespace {
 
@@ -207,19 +209,33 @@ TEST_F(ViewRenderTest, TheQuickViewIsAMetafileOfTheWholeGrid) {
     ReleaseDC(window_, dc);
     struct Case {
         const char *what;
-        bool quick, resize;
+        bool quick, resize, inPlace;
         LONG x, y; // the picture's extent
     } cases[] = {
-        {"plain", false, false, LONG(grid.cx * 254 / 144), LONG(grid.cy * 254 / 144)},
-        {"resized", false, true, 254, 508},
-        {"quick", true, false, grid.cx, grid.cy},
+        {"plain", false, false, false, LONG(grid.cx * 254 / 144), LONG(grid.cy * 254 / 144)},
+        {"resized", false, true, false, 254, 508},
+        {"quick", true, false, false, grid.cx, grid.cy},
+        // An embedded document active in place takes the in-place extent
+        // as it stands; its metafile keeps the grid's extent.
+        {"in place", false, false, true, 254, 508},
     };
+    NeighbourServices().isOleDocumentInPlaceActive = [](AJoin *) { return int32_t(1); };
+    // The active view window of an embedded document (a window with
+    // document data).
+    HWND active = CreateWindowExA(0, kHostClass, "active", WS_OVERLAPPEDWINDOW, 0, 0, 10, 10, HWND(), HMENU(),
+                                  HINSTANCE(), nullptr);
+    SetPropA(active, kDocumentDataProperty, HANDLE::FromValue(1));
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         if (c.quick)
             SetPropA(window_, "QuickViewRender", HANDLE::FromValue(1));
-        if (c.resize) {
-            SetPropA(window_, "AllowResize", HANDLE::FromValue(1));
+        if (c.inPlace) {
+            AppState().activeViewWindow = active;
+            join_->optionWord |= 0x1000;
+        }
+        if (c.resize || c.inPlace) {
+            if (c.resize)
+                SetPropA(window_, "AllowResize", HANDLE::FromValue(1));
             SetPropA(window_, "IPExtentLogW", HANDLE::FromValue(254));
             SetPropA(window_, "IPExtentLogH", HANDLE::FromValue(508));
         }
@@ -259,7 +275,12 @@ TEST_F(ViewRenderTest, TheQuickViewIsAMetafileOfTheWholeGrid) {
         GlobalFree(block);
         for (const char *name : {"QuickViewRender", "IPExtentLogW", "IPExtentLogH"})
             RemovePropA(window_, name);
+        AppState().activeViewWindow = HWND();
+        join_->optionWord &= uint16_t(~0x1000);
     }
+    NeighbourServices().isOleDocumentInPlaceActive = nullptr;
+    RemovePropA(active, kDocumentDataProperty);
+    DestroyWindow(active);
     EXPECT_EQ(RenderQuickView(view_, CF_BITMAP), HGLOBAL());
     const std::string text = Take(RenderQuickView(view_, CF_TEXT));
     EXPECT_EQ(text.substr(0, 3), "1.5") << text.substr(0, 20);

@@ -1,0 +1,70 @@
+// Services of later subsystems (the form view's current object, the
+// macros, OLE, mail and HTML output, the chrome) that the views call by
+// their own names. Each goes through one slot of NeighbourServices(),
+// filled by the subsystem that has it; an empty slot gives the answer
+// stated beside the function ("not available": nothing done, 0).
+#pragma once
+
+#include <cstdint>
+
+#include "platform/base/types.h"
+
+struct AJoin;
+
+struct NeighbourServiceHooks {
+    // Form view: the current object's command 4207 (flags 0: the user
+    // chooses); the import of records into a new document window of the
+    // current join; the paste-special dialog and its paste; toggles a view
+    // option (1284-1286).
+    int32_t (*runCurrentObjectDialog)(int32_t flags);
+    int32_t (*importToNewWindow)();
+    int32_t (*pasteSpecialFromClipboard)();
+    void (*toggleViewOption)(uint16_t optionId);
+    // OLE: the view named name made when no view has it (null: not made);
+    // whether join's document has an active in-place frame.
+    HGLOBAL (*makeNamedView)(const char *name);
+    int32_t (*isOleDocumentInPlaceActive)(AJoin *join);
+    // Outside services: mailing the current view; the spell check over the
+    // current view.
+    int32_t (*mailCurrentView)();
+    int32_t (*runSpellCheck)(int32_t scope);
+    // Form view: the current view written as HTML pages to the file the
+    // file dialog chose.
+    int32_t (*writeViewHtmlPages)(HWND dialog, const char *file);
+    // Chrome: the document's mode changed on window.
+    int32_t (*notifyViewModeChange)(uint16_t modeWord, HWND window);
+    // Finds: the text a find-operator code (3800-3815) inserts, into
+    // buffer (size bytes); 0 when the code has none.
+    int (*codeDisplayText)(int code, char *buffer, int size);
+    // Macros: runs macro number index of the current document; the macro
+    // bound to key in the key table of keyTable's view (-2 none); the
+    // macro attached to the view.
+    int32_t (*runMacroInCurrentDocument)(int32_t index);
+    int32_t (*findMacroByKey)(const void *keyTable, int32_t key);
+    void (*runAttachedMacro)();
+};
+NeighbourServiceHooks &NeighbourServices();
+
+// Not available without their slot: each answers 0 and does nothing.
+int32_t RunCurrentObjectDialog(int32_t flags);
+int32_t ImportToNewWindow();
+int32_t PasteSpecialFromClipboard();
+int32_t IsOleDocumentInPlaceActive(AJoin *join);
+int32_t MailCurrentView();
+int32_t RunSpellCheck(int32_t scope);
+int32_t WriteViewHtmlPages(HWND dialog, const char *file);
+int32_t NotifyViewModeChange(uint16_t modeWord, HWND window);
+int32_t RunMacroInCurrentDocument(int32_t index);
+// The display text of a find-operator code into buffer: 0 (and an empty
+// buffer) without one or without the slot.
+int32_t CodeDisplayText(int32_t code, char *buffer, int32_t size);
+// Nothing without its slot.
+void ToggleViewOption(uint16_t optionId);
+void RunAttachedMacroOfView();
+// The macro bound to key in the key table of keyTable's view (a ViewData):
+// its number, -2 when none (always without the macro slot).
+constexpr int32_t kNoMacroForKey = -2;
+int32_t FindMacroByKey(const void *keyTable, int32_t key);
+// The current join's view named name (case ignored); made through the
+// OLE slot when absent; null when there is none and none is made.
+HGLOBAL FindOrCreateNamedView(const char *name);
