@@ -9,7 +9,6 @@
 #include "kestrane/find/findsort_state.h"
 #include "kestrane/find/formula_analysis.h"
 #include "kestrane/find/group_tables.h"
-#include "kestrane/find/panel_context.h"
 #include "kestrane/find/stored_finds.h"
 #include "kestrane/find/summary_plan.h"
 #include "kstrexpr/key.h"
@@ -320,23 +319,25 @@ int MakeSummaryKeys(FindSortState *state, AJoin *join, TableID main, const KeyEx
     if (!table || !table->handle || tableProperty(table->handle, kTablePropDriverSummaries, &property) != 0)
         return 0;
     // The field groups' break fields, outermost first.
-    std::vector<std::pair<uint64_t, FieldID>> nested;
+    std::vector<size_t> groups;
     for (size_t i = 1; i < state->plan.entries.size(); ++i) {
         const SummaryEntry &e = state->plan.entries[i];
         if (e.kind == kGroupByTable && e.table == main)
             continue; // the whole found set
         if (e.kind != kGroupByField || FieldTable(FieldID(e.key)) != main)
             return 0;
-        nested.emplace_back(state->set ? SummaryEntryNesting(state->set, uint16_t(i)) : uint64_t(i), FieldID(e.key));
+        groups.push_back(i);
         for (FieldID b : e.breakList ? e.breakList->fields : std::vector<FieldID>{})
             if (FieldTable(b) != main)
                 return 0;
     }
-    std::stable_sort(nested.begin(), nested.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    std::stable_sort(groups.begin(), groups.end(), [&](size_t a, size_t b) {
+        return CompareGroups(join, state->plan, state->plan.entries[a], state->plan.entries[b]) > 0;
+    });
     std::vector<FieldID> fields;
-    for (const auto &[depth, field] : nested)
-        if (std::find(fields.begin(), fields.end(), field) == fields.end())
-            fields.push_back(field);
+    for (size_t i : groups)
+        if (std::find(fields.begin(), fields.end(), FieldID(state->plan.entries[i].key)) == fields.end())
+            fields.push_back(FieldID(state->plan.entries[i].key));
     for (size_t i = 1; i < state->plan.entries.size(); ++i)
         if (const BreakList *list = state->plan.entries[i].breakList)
             for (FieldID b : list->fields)

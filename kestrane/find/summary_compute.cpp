@@ -697,7 +697,7 @@ void WriteDriverAccumulator(int32_t fn, const DriverGroup &group, size_t i, uint
 
 // Every entry back to no group computed.
 void ResetEntries(SummaryGroups &g) {
-    for (SummaryEntryGroups &e : g.entries) {
+    for (SummaryNode &e : g.entries) {
         e.values.clear();
         e.positions.clear();
         e.used = g.slotSize;
@@ -739,7 +739,7 @@ bool DriverGroupsMatchPlaces(FindSortState *state, const DriverSummaryKeys &keys
 // count of each group's records gives its places). False when an entry or
 // a field has no rows to take.
 bool FillGroupsFromRows(SummaryGroups &g, const DriverSummaryKeys &keys, const DriverRowState &rows) {
-    for (SummaryEntryGroups &e : g.entries) {
+    for (SummaryNode &e : g.entries) {
         uint32_t depth = 0;
         if (e.kind == kGroupByField) {
             const auto at = std::find(keys.breakFields.begin(), keys.breakFields.end(), FieldID(e.key));
@@ -782,7 +782,7 @@ bool FillGroupsFromRows(SummaryGroups &g, const DriverSummaryKeys &keys, const D
 // is kept and the records are read.
 bool ComputeFromDriver(FindSortState *state, SummaryGroups &g) {
     AFoundSet *set = state->set;
-    for (const SummaryEntryGroups &e : g.entries)
+    for (const SummaryNode &e : g.entries)
         if (e.breakList || (e.kind != kGroupByField && e.kind != kGroupByTable))
             return false;
     DriverSummaryKeys keys;
