@@ -35,8 +35,10 @@ PageRecordWalker ReportPageWalker() {
             first ? ReadFirstRecordForObject(record, TableID(table)) : ReadNextRecordForObject(record, TableID(table));
         return moved && !TableRecordAbsent(record, TableID(table)) ? moved : 0;
     };
+    // No reload: a page's start record is a byte copy of a composite
+    // record, never read into in place; a start that is no longer cached is
+    // found again by laying out the page before.
     w.cached = [](void *r) { return IsRecordCached(Record(r), Record(r)->mainTable); };
-    w.reload = [](void *r) { return RecordCacheReload(Record(r)); };
     w.keepCached = [](void *first, void *last, bool release) {
         RecordCacheOnChange(Record(first), Record(last), Record(first)->mainTable, release ? kCacheChangeRelease : 0);
     };

@@ -78,9 +78,11 @@ struct PageRecordWalker {
     int32_t (*related)(void *record, uint16_t table, bool first);
     // The record caches: whether a record is cached (nonzero when it is),
     // reading a record again after the caches were emptied (nonzero when
-    // it still exists), and keeping the records from first to last (null:
-    // first alone) cached while their pages show (with release, the
-    // records outside them are let go). Empty: the pages do without.
+    // it still exists; empty: a start record not cached is found again by
+    // laying out the page before), and keeping the records from first to
+    // last (null: first alone) cached while their pages show (with
+    // release, the records outside them are let go). Empty: the pages do
+    // without.
     int32_t (*cached)(void *record);
     int32_t (*reload)(void *record);
     void (*keepCached)(void *first, void *last, bool release);
