@@ -34,7 +34,10 @@ struct FindExecution {
     uint32_t capacity = 0;
     std::vector<uint8_t> point; // continuation point: record ID, then the key value
     uint32_t entrySize = 0;     // record-ID size + the continuation key's value size
-    int32_t readMode = 0;       // 16, 20, 5 or 6 (zvsqry01/driver_vector.h)
+    // Mode 20 with summaries: the driver writes rows of entrySize bytes (a
+    // record buffer, the grouping's values, the summaries' values).
+    bool summaryRows = false;
+    int32_t readMode = 0; // 16, 20, 5 or 6 (zvsqry01/driver_vector.h)
     // Kind 3 in index order (modes 5 and 6): records read ahead of the
     // caller in growing batches (the driver reads nearby records together),
     // handed out from aheadAt on; aheadLeft of them remain.

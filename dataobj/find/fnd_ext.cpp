@@ -371,7 +371,12 @@ KST_API int32_t FndExtQueryStart(const uint8_t *condition, uint32_t conditionLen
         int32_t count = -1;
         if (!grouping && !summaries && XSearchCount(h, selection, &count, 0) != 0)
             count = -1;
-        const uint32_t entrySize = h->recordIdSize + (sortKey ? static_cast<uint32_t>(exprSizeS(sortKey)) : 0);
+        // Summaries come as rows: the group's record, the grouping's values
+        // and the summaries' values.
+        const uint32_t entrySize = summaries
+                                       ? h->recordSize + (grouping ? static_cast<uint32_t>(exprSizeS(grouping)) : 0) +
+                                             static_cast<uint32_t>(exprSizeS(summaries))
+                                       : h->recordIdSize + (sortKey ? static_cast<uint32_t>(exprSizeS(sortKey)) : 0);
         const int32_t mode = grouping || summaries ? kSearchRecordIds : kSearchSelection;
         rc = RegisterEmptySort(h, sortArea, sortHandle);
         if (rc == 0) {
@@ -380,6 +385,7 @@ KST_API int32_t FndExtQueryStart(const uint8_t *condition, uint32_t conditionLen
             if (!x) {
                 rc = kDbNoMemory;
             } else {
+                x->summaryRows = summaries != nullptr;
                 *execution = x;
                 return 0;
             }

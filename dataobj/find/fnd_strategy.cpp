@@ -494,7 +494,11 @@ int32_t MoreDriverIds(FindExecution *x, int32_t wanted, int32_t *count, uint32_t
     if (n > asked)
         return kDbSyntax;
     x->firstBatch = false;
-    const uint8_t *last = buffer + static_cast<size_t>(n - 1) * idSize;
+    // The next batch continues after the last record ID (in a row, its
+    // record buffer's).
+    const uint8_t *last = x->summaryRows
+                              ? RecordBufferRecordId(buffer + static_cast<size_t>(n - 1) * x->entrySize, t->fieldCount)
+                              : buffer + static_cast<size_t>(n - 1) * idSize;
     x->point.assign(last, last + idSize);
     *count = n;
     return 0;

@@ -111,7 +111,9 @@ KST_API int32_t FndExtFieldResolve(uint32_t fieldId, TableHandle **table, uint32
 // compiled code, or null to take the criteria of find from firstPart on.
 // With find results whose links the driver cannot join, the selection is
 // sorted here (FndExtSortJoined). Grouping or summaries give an execution
-// without a count (-1) that delivers record IDs.
+// without a count (-1) that delivers record IDs into FndExecMore's buffer;
+// with summaries, rows instead: the group's record buffer (the table's
+// record size), the grouping's values, the summaries' values.
 KST_API int32_t FndExtQueryStart(const uint8_t *condition, uint32_t conditionLength, uint8_t *find,
                                  const uint8_t *firstPart, uint16_t table, FindExecution **execution,
                                  FndRecordCallback recordCallback, void *userData, int32_t sortArea,

@@ -13,6 +13,7 @@
 #include "kestrane/find/summary_plan.h"
 #include "kstrexpr/key.h"
 #include "platform/base/byteio.h"
+#include "zvsqry01/find_execution.h"
 #include "zvsqry01/types.h"
 #include "zvsqry01/xapi_forward.h"
 
@@ -43,6 +44,27 @@ Combine CombineOf(int32_t fn, int column) {
     if (column == 0 && fn == kSummaryMaximum)
         return Combine::Greatest;
     return Combine::Add;
+}
+
+// Whether the parenthesis at open is closed by the text's last character
+// (the formula is one call, not calls combined: "SSum(A) + SSum(B)" is
+// not); quoted texts are skipped.
+bool ClosesAtEnd(const std::string &text, size_t open) {
+    int depth = 0;
+    char quote = 0;
+    for (size_t i = open; i < text.size(); ++i) {
+        const char c = text[i];
+        if (quote) {
+            quote = c == quote ? 0 : quote;
+        } else if (c == '"' || c == '\'') {
+            quote = c;
+        } else if (c == '(') {
+            ++depth;
+        } else if (c == ')' && --depth == 0) {
+            return i + 1 == text.size();
+        }
+    }
+    return false;
 }
 
 // The offset of each part's flag byte in a key's values.
@@ -198,7 +220,7 @@ std::vector<std::string> AggregateTexts(int32_t fn, const std::string &formulaTe
     if (formulaText.size() > kAggregateTextMax)
         return {};
     const size_t open = formulaText.find('(');
-    if (open == std::string::npos || formulaText.back() != ')')
+    if (open == std::string::npos || !ClosesAtEnd(formulaText, open))
         return {};
     const std::string argument = formulaText.substr(open); // "(...)"
     switch (fn) {
@@ -296,19 +318,26 @@ int MakeSummaryKeys(FindSortState *state, AJoin *join, TableID main, const KeyEx
         tableProperty = XGetTableProperty;
     if (!table || !table->handle || tableProperty(table->handle, kTablePropDriverSummaries, &property) != 0)
         return 0;
-    std::vector<FieldID> fields;
+    // The field groups' break fields, outermost first.
+    std::vector<size_t> groups;
     for (size_t i = 1; i < state->plan.entries.size(); ++i) {
         const SummaryEntry &e = state->plan.entries[i];
         if (e.kind == kGroupByTable && e.table == main)
             continue; // the whole found set
         if (e.kind != kGroupByField || FieldTable(FieldID(e.key)) != main)
             return 0;
-        if (std::find(fields.begin(), fields.end(), FieldID(e.key)) == fields.end())
-            fields.push_back(FieldID(e.key));
+        groups.push_back(i);
         for (FieldID b : e.breakList ? e.breakList->fields : std::vector<FieldID>{})
             if (FieldTable(b) != main)
                 return 0;
     }
+    std::stable_sort(groups.begin(), groups.end(), [&](size_t a, size_t b) {
+        return CompareGroups(join, state->plan, state->plan.entries[a], state->plan.entries[b]) > 0;
+    });
+    std::vector<FieldID> fields;
+    for (size_t i : groups)
+        if (std::find(fields.begin(), fields.end(), FieldID(state->plan.entries[i].key)) == fields.end())
+            fields.push_back(FieldID(state->plan.entries[i].key));
     for (size_t i = 1; i < state->plan.entries.size(); ++i)
         if (const BreakList *list = state->plan.entries[i].breakList)
             for (FieldID b : list->fields)
@@ -359,6 +388,49 @@ int32_t ProcessDriverRows(DriverRowState *state, const uint8_t *rows, int32_t co
         state->done = true;
     }
     return 0;
+}
+
+int32_t RunDriverSummaries(AJoin *join, TableID main, uint16_t findNumber, const DriverSummaryKeys &keys,
+                           DriverRowState *rows, uint8_t *scratch, uint32_t scratchSize) {
+    const ATableDescriptor *table = JoinGetTable(join, main);
+    if (!rows || !scratch || !keys.groupKey || !keys.aggregateKey || !table || !table->handle)
+        return -1;
+    const uint32_t recordSize = table->handle->recordSize;
+    const uint64_t rowSize =
+        uint64_t(recordSize) + uint64_t(exprSizeS(keys.groupKey)) + uint64_t(exprSizeS(keys.aggregateKey));
+    const uint64_t perBatch = scratchSize > 1 ? (scratchSize - 1) / rowSize : 0;
+    if (perBatch == 0)
+        return -1; // not one row fits: the records are read instead
+    uint8_t **find = nullptr;
+    if (findNumber) {
+        StoredFind *f = JoinStoredFind(join, findNumber);
+        if (!f || !f->compiledFind)
+            return -1;
+        find = &f->compiledFind;
+    }
+    rows->keys = &keys;
+    rows->recordSize = recordSize;
+    FindExecution *execution = nullptr;
+    int32_t strategy = 0;
+    // The group key orders the rows as it groups them.
+    int32_t rc = FndExecStart(find, &execution, nullptr, nullptr, 0, nullptr, keys.groupKey, keys.groupKey,
+                              keys.aggregateKey, &strategy, main, join);
+    if (rc == 0 && !execution)
+        rc = -1;
+    while (rc == 0) {
+        auto count = int32_t(perBatch);
+        rc = FndExecMore(execution, nullptr, nullptr, &count, uint32_t(perBatch * rowSize), scratch, join);
+        if (rc == kDbNoMore) {
+            rc = ProcessDriverRows(rows, nullptr, 0, true);
+            break;
+        }
+        if (rc == 0 && (count < 0 || uint64_t(count) > perBatch))
+            rc = kDbSyntax;
+        if (rc == 0)
+            rc = ProcessDriverRows(rows, scratch, count, false);
+    }
+    FndResultFree(execution);
+    return rc;
 }
 
 bool DriverGroupValue(const DriverSummaryKeys &keys, const DriverGroup &group, size_t i, double *value) {

@@ -115,6 +115,16 @@ struct DriverRowState {
 // state has no keys.
 int32_t ProcessDriverRows(DriverRowState *state, const uint8_t *rows, int32_t count, bool final);
 
+// Asks the main table's driver for the rows of keys (the found set's find
+// when findNumber names one, else every record; one row per group in the
+// group key's order) and feeds them to rows batch by batch, each batch
+// read into scratch (as many rows as scratchSize - 1 bytes hold). 0 once
+// the final call was made; -1 when the request cannot be made here (no
+// group key, a row larger than the scratch, a find not compiled), else the
+// driver's error. rows gets the keys and the row layout.
+int32_t RunDriverSummaries(AJoin *join, TableID main, uint16_t findNumber, const DriverSummaryKeys &keys,
+                           DriverRowState *rows, uint8_t *scratch, uint32_t scratchSize);
+
 // The value of summary field i (of the keys' fields) in a group; false for
 // null (no value in the group).
 bool DriverGroupValue(const DriverSummaryKeys &keys, const DriverGroup &group, size_t i, double *value);

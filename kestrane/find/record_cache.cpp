@@ -1,6 +1,7 @@
 // Record caches of the found set (see record_cache.h).
 #include "kestrane/find/record_cache.h"
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -15,6 +16,7 @@
 #include "kestrane/find/balanced_tree.h"
 #include "kestrane/find/findsort_state.h"
 #include "kestrane/find/summary_compute.h"
+#include "kestrane/viewsvc/docdata.h"
 #include "platform/kernel/file.h"
 
 // The cache's own types. A named namespace, not an unnamed one: the
@@ -482,24 +484,15 @@ CacheNode *MainNode(AJoinRecord *record, TableCache **cache) {
     return NodeOf(record, record ? record->mainTable : 0, cache);
 }
 
-// Takes the pins of the main table's nodes that lie before (after) record
-// in its found set.
-void ReleaseAround(AJoinRecord *record, bool before) {
-    TableCache *c = nullptr;
-    CacheNode *here = MainNode(record, &c);
-    AFoundSet *set = record ? record->foundSet : nullptr;
-    if (!c || !here || !set || !set->listed)
-        return;
-    const int32_t at = FoundSetIndexOf(set, here->id);
-    if (at < 0)
-        return;
+// Takes the pins of the main table's nodes at the found set's places from
+// up to (not including) to.
+void UnpinPlaces(TableCache *c, AFoundSet *set, int32_t from, int32_t to) {
     std::vector<CacheNode *> pinned;
     for (const std::unique_ptr<CacheNode> &n : c->nodes)
-        if (n->inUse && n->pins != 0 && n.get() != here)
+        if (n->inUse && n->pins != 0)
             pinned.push_back(n.get());
-    if (pinned.empty())
+    if (pinned.empty() || from >= to)
         return;
-    const int32_t from = before ? 0 : at + 1, to = before ? at : FoundSetRecordCount(set);
     if (pinned.size() < kFewPinned) {
         for (CacheNode *n : pinned) {
             const int32_t place = FoundSetIndexOf(set, n->id);
@@ -511,6 +504,25 @@ void ReleaseAround(AJoinRecord *record, bool before) {
     for (int32_t i = from; i < to; ++i)
         if (CacheNode *n = FindNode(*c, FoundSetRecordId(set, i)))
             n->pins = 0;
+}
+
+// Takes the pins of the main table's nodes that lie before (after) record
+// in its found set.
+void ReleaseAround(AJoinRecord *record, bool before) {
+    TableCache *c = nullptr;
+    CacheNode *here = MainNode(record, &c);
+    AFoundSet *set = record ? record->foundSet : nullptr;
+    const int32_t at = c && here && set && set->listed ? FoundSetIndexOf(set, here->id) : -1;
+    if (at >= 0)
+        UnpinPlaces(c, set, before ? 0 : at + 1, before ? at : FoundSetRecordCount(set));
+}
+
+// The found-set place of a record for a range of pins: a new record stands
+// for the record before it (the last one).
+int32_t RangePlace(AJoinRecord *record) {
+    const int32_t at = RecordCachePosition(record);
+    const int32_t count = FoundSetRecordCount(record->foundSet);
+    return at >= 0 && count > 0 && at >= count ? count - 1 : at;
 }
 
 } // namespace
@@ -549,6 +561,42 @@ int32_t RecordCachePosition(AJoinRecord *record) {
     TableCache *c = nullptr;
     CacheNode *node = MainNode(record, &c);
     return node && record->foundSet->listed ? FoundSetIndexOf(record->foundSet, node->id) : -1;
+}
+
+int32_t RecordCacheOnChange(AJoinRecord *record, AJoinRecord *old, TableID table, int32_t flags) {
+    if (!record || !record->foundSet)
+        return 1;
+    const DocumentData *d = Doc();
+    const FindSortState *state = FindSortStateOf(record->foundSet, false);
+    if ((d && (d->modeWord & kModeFind)) ||
+        (state && (state->flags & kFindPlanRunning) && !(flags & kCacheChangeWhileRunning)))
+        return 1;
+    if (table != record->mainTable) {
+        // Related records: the two records alone.
+        PinRecord(record, table, 0);
+        if (old)
+            PinRecord(old, table, 0);
+        return 1;
+    }
+    AFoundSet *set = record->foundSet;
+    TableCache *c = CacheOfTable(set, table);
+    const int32_t from = set->listed ? RangePlace(record) : -1;
+    const int32_t to = old ? (set->listed ? RangePlace(old) : -1) : from;
+    if (!c || from < 0 || to < 0) {
+        PinRecord(record, table, 0);
+        if (old)
+            PinRecord(old, table, 0);
+        return 1;
+    }
+    const int32_t low = std::min(from, to), high = std::max(from, to);
+    for (int32_t i = low; i <= high; ++i)
+        if (CacheNode *n = FindNode(*c, FoundSetRecordId(set, i)); n && n->pins == 0)
+            n->pins = 1;
+    if (flags & kCacheChangeRelease) {
+        UnpinPlaces(c, set, 0, low);
+        UnpinPlaces(c, set, high + 1, FoundSetRecordCount(set));
+    }
+    return 1;
 }
 
 void ReleaseCachedBefore(AJoinRecord *record) { ReleaseAround(record, true); }

@@ -57,6 +57,17 @@ int32_t RecordCacheReload(AJoinRecord *record);
 // when that record is cached (a new record: the place after the last),
 // else -1.
 int32_t RecordCachePosition(AJoinRecord *record);
+// After a record changed or was read, and for the records a display
+// shows: the table's cached records from record up to old (either order;
+// null: record alone; a new record in old stands for the last record) are
+// pinned. With kCacheChangeRelease the main table's records outside that
+// range lose their pins. Nothing in find mode, nor while a find plan runs
+// unless flags has kCacheChangeWhileRunning. Always 1.
+enum : int32_t {
+    kCacheChangeRelease = 0x0002,
+    kCacheChangeWhileRunning = 0x0004,
+};
+int32_t RecordCacheOnChange(AJoinRecord *record, AJoinRecord *old, TableID table, int32_t flags);
 // Take all pins from the main table's cached records before (after) the
 // record in the found set.
 void ReleaseCachedBefore(AJoinRecord *record);

@@ -4,6 +4,7 @@
 #include "kestrane/dbcore/records/join_record.h"
 #include "kestrane/dbcore/records/record_read.h"
 #include "kestrane/find/panel_context.h"
+#include "kestrane/find/record_cache.h"
 #include "kestrane/find/summary_compute.h"
 #include "kestrane/objects/containers.h"
 #include "kestrane/viewsvc/docdata.h"
@@ -33,6 +34,13 @@ PageRecordWalker ReportPageWalker() {
         const int32_t moved =
             first ? ReadFirstRecordForObject(record, TableID(table)) : ReadNextRecordForObject(record, TableID(table));
         return moved && !TableRecordAbsent(record, TableID(table)) ? moved : 0;
+    };
+    // No reload: a page's start record is a byte copy of a composite
+    // record, never read into in place; a start that is no longer cached is
+    // found again by laying out the page before.
+    w.cached = [](void *r) { return IsRecordCached(Record(r), Record(r)->mainTable); };
+    w.keepCached = [](void *first, void *last, bool release) {
+        RecordCacheOnChange(Record(first), Record(last), Record(first)->mainTable, release ? kCacheChangeRelease : 0);
     };
     return w;
 }

@@ -14,6 +14,7 @@
 #include "kestrane/dbcore/records/record_read.h"
 #include "kestrane/dbcore/records/record_edit.h"
 #include "kestrane/find/changed_records.h"
+#include "kestrane/find/driver_summaries.h"
 #include "kestrane/find/field_values.h"
 #include "kestrane/find/findsort_state.h"
 #include "kestrane/find/group_tables.h"
@@ -111,6 +112,7 @@ struct SummaryGroups {
     std::vector<SummaryNode> entries;
     int32_t lastPosition = -1; // the last record read
     bool done = false;         // every record read
+    bool driverAsked = false;  // level 0: the driver's grouped rows were tried
     uint32_t recordsRead = 0;
     std::unique_ptr<SummaryGroups> upper; // the next level, once asked for
 };
@@ -659,6 +661,151 @@ bool PlaceAt(AJoinRecord *work, AFoundSet *set, int32_t position) {
     return p && p->state == kPartLoaded;
 }
 
+// ---------------------------------------------------------------------------
+// Level 0 from the driver's grouped rows.
+
+// The accumulator of summary function fn made from a group's columns (the
+// expression library's layouts).
+void WriteDriverAccumulator(int32_t fn, const DriverGroup &group, size_t i, uint8_t *area) {
+    std::memset(area, 0, kWorkAreaBytes);
+    const std::vector<double> &c = group.columns[i];
+    const std::vector<bool> &have = group.present[i];
+    const auto count = [&](size_t column) { return have[column] ? uint32_t(std::max(c[column], 0.0)) : 0u; };
+    switch (fn) {
+    case 61: // sum, count
+        kst::StoreLEDouble(area, c[0]);
+        kst::StoreLE32(area + 8, count(1));
+        break;
+    case 64:
+    case 65: // kind (1 a number), value
+        if (have[0]) {
+            kst::StoreLE32(area, 1);
+            kst::StoreLEDouble(area + 4, c[0]);
+        }
+        break;
+    case 66:
+    case 67: // sum, sum of squares, count
+        kst::StoreLEDouble(area, c[0]);
+        kst::StoreLEDouble(area + 8, c[2]);
+        kst::StoreLE32(area + 16, count(1));
+        break;
+    default: // one running number
+        kst::StoreLEDouble(area, c[0]);
+        break;
+    }
+}
+
+// Every entry back to no group computed.
+void ResetEntries(SummaryGroups &g) {
+    for (SummaryNode &e : g.entries) {
+        e.values.clear();
+        e.positions.clear();
+        e.used = g.slotSize;
+        e.open = false;
+        e.failed = false;
+    }
+}
+
+// Whether the found set's record at each innermost group's first place
+// has that group's key: the driver's groups then lie on the found set's
+// places in its order.
+bool DriverGroupsMatchPlaces(FindSortState *state, const DriverSummaryKeys &keys, const DriverRowState &rows) {
+    AFoundSet *set = state->set;
+    const auto innermost = uint32_t(keys.breakFields.size());
+    const auto size = uint32_t(exprSizeS(keys.groupKey));
+    AJoinRecord *work = AllocJoinRecordFor(set->join, kJoinRecordFull);
+    std::vector<uint8_t> value(size);
+    bool match = work != nullptr;
+    const uint16_t savedFlags = state->flags;
+    state->flags |= kFindPlanRunning; // the records read are not pinned
+    double place = 0;
+    for (const DriverGroup &group : rows.closed) {
+        if (!match)
+            break;
+        if (group.depth != innermost)
+            continue;
+        match = group.records >= 1 && group.key.size() == size && PlaceAt(work, set, int32_t(place)) &&
+                EvalKeyOnRecord(keys.groupKey, work, value.data(), size) &&
+                exprCmpValS(value.data(), group.key.data(), keys.groupKey) == 0;
+        place += group.records;
+    }
+    state->flags = uint16_t((state->flags & ~kFindPlanRunning) | (savedFlags & kFindPlanRunning));
+    FreeIfSet(work);
+    return match;
+}
+
+// The groups of every entry from the rows: a group's slot gets its
+// accumulators, its records' position words lead to it (the driver's
+// count of each group's records gives its places). False when an entry or
+// a field has no rows to take.
+bool FillGroupsFromRows(SummaryGroups &g, const DriverSummaryKeys &keys, const DriverRowState &rows) {
+    for (SummaryNode &e : g.entries) {
+        uint32_t depth = 0;
+        if (e.kind == kGroupByField) {
+            const auto at = std::find(keys.breakFields.begin(), keys.breakFields.end(), FieldID(e.key));
+            if (at == keys.breakFields.end())
+                return false;
+            depth = uint32_t(at - keys.breakFields.begin()) + 1;
+        }
+        int32_t place = 0;
+        for (const DriverGroup &group : rows.closed) {
+            if (group.depth != depth)
+                continue;
+            if (!EnsureValueBuffer(e.values, uint64_t(e.used) + 2ull * g.slotSize))
+                return false;
+            uint8_t *slot = e.values.data() + e.used;
+            for (const SummaryFieldSlot &f : g.fields) {
+                size_t i = 0;
+                while (i < keys.fields.size() && keys.fields[i].field != f.field)
+                    ++i;
+                if (i == keys.fields.size())
+                    return false;
+                WriteDriverAccumulator(keys.fields[i].function, group, i, slot + f.offset);
+                slot[f.offset + kWorkAreaBytes] = kSummaryResultNull; // not computed yet
+            }
+            const auto n = int32_t(group.records);
+            for (int32_t k = 0; k < n; ++k) {
+                const uint32_t word =
+                    e.used | (k == 0 ? uint32_t(kPositionOpens) : 0u) | (k == n - 1 ? uint32_t(kPositionCloses) : 0u);
+                if (!SetPositionWord(e, place + k, word))
+                    return false;
+            }
+            place += n;
+            e.used += g.slotSize;
+        }
+    }
+    return true;
+}
+
+// Level 0 computed by the driver when the found set allows it (see
+// driver_summaries.h): true when every group was filled; otherwise nothing
+// is kept and the records are read.
+bool ComputeFromDriver(FindSortState *state, SummaryGroups &g) {
+    AFoundSet *set = state->set;
+    for (const SummaryNode &e : g.entries)
+        if (e.breakList || (e.kind != kGroupByField && e.kind != kGroupByTable))
+            return false;
+    DriverSummaryKeys keys;
+    if (!MakeSummaryKeys(state, set->join, set->mainTable, state->sortKey, &keys))
+        return false;
+    DriverRowState rows;
+    if (RunDriverSummaries(set->join, set->mainTable, state->foundFind, keys, &rows,
+                           reinterpret_cast<uint8_t *>(GetScratchBuffer()), uint32_t(GetScratchBufferSize())) != 0 ||
+        !rows.done)
+        return false;
+    const int32_t count = FoundSetRecordCount(set);
+    if (rows.totalRecords < 1 || (count >= 0 && double(count) != rows.totalRecords) ||
+        !DriverGroupsMatchPlaces(state, keys, rows))
+        return false;
+    if (!FillGroupsFromRows(g, keys, rows)) {
+        ResetEntries(g);
+        return false;
+    }
+    g.lastPosition = int32_t(rows.totalRecords) - 1;
+    g.done = true;
+    return true;
+}
+
 // Reads the found set forward from the last record read. until: read while
 // the place is not passed or lies in an open group (-1: to the end).
 // gaugeEvery: step the progress gauge (0 none); skipChanged: leave out
@@ -671,6 +818,15 @@ int32_t ReadForward(FindSortState *state, SummaryGroups &g, int32_t until, int32
         FreeIfSet(a);
         FreeIfSet(b);
         return 0;
+    }
+    // Before any record is read the driver may deliver level 0 whole.
+    if (g.level == 0 && g.lastPosition < 0 && !g.driverAsked && (state->flags & kFindDriverSummaries)) {
+        g.driverAsked = true;
+        if (ComputeFromDriver(state, g)) {
+            FreeIfSet(a);
+            FreeIfSet(b);
+            return 0;
+        }
     }
     const uint16_t savedFlags = state->flags;
     state->flags |= kFindPlanRunning; // the records read are not pinned

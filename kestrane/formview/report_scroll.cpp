@@ -276,7 +276,7 @@ int ShowPageRecord(uint32_t page, int32_t offset) {
     PageEntryHead *e = laidOut ? GetPageEntry(d, page) : nullptr;
     if (!e)
         return 0;
-    AJoinRecord *copy = CopyOfRecord(reinterpret_cast<AJoinRecord *>(PageStartRecord(e)));
+    AJoinRecord *copy = CopyOfRecord(reinterpret_cast<AJoinRecord *>(e->startRecord()));
     if (!copy)
         return 0;
     int shown = 0;

@@ -261,7 +261,7 @@ bool VisitReportPageRows(uint32_t page, const std::function<bool(const PageRow &
         return false;
     // The visit may draw and so lay other pages out: it walks copies.
     const std::vector<PageRow> rows = e->rows->rows;
-    std::vector<uint8_t> record(PageStartRecord(e), PageStartRecord(e) + c->recordSize);
+    std::vector<uint8_t> record(e->startRecord(), e->startRecord() + c->recordSize);
     const int32_t copies = (v->viewFlags & kViewKindColumns) && d->printCopies > 1 ? d->printCopies : 1;
     int32_t done = e->copiesDone;
     for (const PageRow &row : rows) {

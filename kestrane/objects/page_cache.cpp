@@ -38,32 +38,42 @@ void FreeRows(PageEntryHead *e) {
     e->rows = nullptr;
 }
 
+// The overflow file goes with its handle (its name went when it was made).
 void CloseOverflow(PageCache *c) {
     if (c->file && c->file != INVALID_HANDLE_VALUE)
         CloseHandle(c->file);
     c->file = HANDLE();
-    if (c->overflowFileMade && c->overflowFile[0])
-        DeleteFileA(c->overflowFile);
     c->overflowFile[0] = 0;
     c->overflowFileMade = 0;
     c->windowEnd = 0;
 }
 
 // The overflow file, made once: a fresh name in the temporary directory,
-// created exclusively (an existing file or link under that name refuses
-// it) and kept open until the cache goes.
+// created exclusively for its owner alone (an existing file or link under
+// that name refuses it, none is followed) and kept open until the cache
+// goes. Its name is removed at once: the open handle carries the file, and
+// nothing stays behind however the program ends.
 bool OpenOverflow(PageCache *c) {
     if (c->overflowFileMade)
         return c->file && c->file != INVALID_HANDLE_VALUE;
     char dir[MAX_PATH];
     const DWORD n = GetTempPathA(sizeof dir, dir);
-    if (n == 0 || n >= sizeof dir || !GetTempFileNameA(dir, kPageOverflowPrefix, 0, c->overflowFile))
+    if (n == 0 || n >= sizeof dir || !GetTempFileNameA(dir, kPageOverflowPrefix, 0, c->overflowFile)) {
+        c->overflowFile[0] = 0;
         return false;
+    }
     // The name was reserved by a file of our own: it goes, and the cache's
     // file is made in its place only when nothing else took the name.
     DeleteFileA(c->overflowFile);
-    c->file = CreateFileA(c->overflowFile, GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, HANDLE());
+    c->file = KstCreatePrivateFile(c->overflowFile, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_DELETE);
     if (c->file == INVALID_HANDLE_VALUE) {
+        c->file = HANDLE();
+        c->overflowFile[0] = 0;
+        return false;
+    }
+    if (!DeleteFileA(c->overflowFile)) {
+        CloseHandle(c->file);
+        DeleteFileA(c->overflowFile);
         c->file = HANDLE();
         c->overflowFile[0] = 0;
         return false;
@@ -415,23 +425,49 @@ int LayOutPage(DocumentData *d, uint32_t page, bool force, bool cachesReady) {
             TruncatePageCache(d, 1);
             return 1;
         }
-        if (c->pagesComputed == 0 || c->walker.distance(cursor, PageStartRecord(e)) != 0) {
-            std::memcpy(PageStartRecord(e), cursor, c->recordSize);
+        if (c->pagesComputed == 0 || c->walker.distance(cursor, e->startRecord()) != 0) {
+            std::memcpy(e->startRecord(), cursor, c->recordSize);
             e->startOffset = 0;
             e->copiesDone = 0;
             changed = true;
         }
         c->pagesComputed = std::max<uint16_t>(c->pagesComputed, 1);
     }
+    // The next page's start record must still be among the cached records,
+    // else this page may have changed; with the caches ready they keep the
+    // records of this page.
+    if (c->walker.cached && page < c->pagesComputed) {
+        PageEntryHead *n = GetPageEntry(d, page + 1);
+        if (!n || !c->walker.cached(n->startRecord())) {
+            changed = true;
+        } else if (cachesReady && c->walker.keepCached) {
+            std::vector<uint8_t> next(n->startRecord(), n->startRecord() + c->recordSize);
+            if (!(e = GetPageEntry(d, page)))
+                return 0;
+            c->walker.keepCached(e->startRecord(), next.data(), false);
+        }
+        if (!(e = GetPageEntry(d, page)))
+            return 0;
+    }
+    // The last page known, or a changed one, starts at a record that must
+    // still exist: when it is gone, the page before is laid out again and
+    // gives this page its start (or ends the records before it).
+    if (page > 1 && c->walker.cached && (page == c->pagesComputed || changed) && !c->walker.cached(e->startRecord()) &&
+        !(c->walker.reload && c->walker.reload(e->startRecord()))) {
+        FreeRows(e);
+        if (!LayOutPage(d, page - 1, true, cachesReady) || (c->lastPage && c->lastPage < page) ||
+            !(e = GetPageEntry(d, page)))
+            return 0;
+        changed = true;
+    }
     if (e->rows && !changed)
         return 1;
-    (void)cachesReady;
 
     auto rows = std::make_unique<PageRows>();
     rows->page = uint16_t(page);
     RECT content{};
     GetViewContentRect(0, &content);
-    std::memcpy(cursor, PageStartRecord(e), c->recordSize);
+    std::memcpy(cursor, e->startRecord(), c->recordSize);
     int32_t y = content.top - int32_t(e->startOffset);
     int32_t copiesLeft = std::max<int32_t>(copies - e->copiesDone, 1);
     bool more = true, beginsNext = false;
@@ -517,10 +553,10 @@ int LayOutPage(DocumentData *d, uint32_t page, bool force, bool cachesReady) {
         TruncatePageCache(d, page);
     } else if (PageEntryHead *n = GetPageEntry(d, page + 1)) {
         const auto done = uint16_t(copies - copiesLeft);
-        const bool same = page + 1 <= c->pagesComputed && c->walker.distance(PageStartRecord(n), cursor) == 0 &&
+        const bool same = page + 1 <= c->pagesComputed && c->walker.distance(n->startRecord(), cursor) == 0 &&
                           n->startOffset == nextOffset && n->copiesDone == done;
         if (!same) {
-            std::memcpy(PageStartRecord(n), cursor, c->recordSize);
+            std::memcpy(n->startRecord(), cursor, c->recordSize);
             n->startOffset = nextOffset;
             n->copiesDone = done;
             FreeRows(n);
@@ -566,6 +602,14 @@ void PreparePages(DocumentData *d, uint32_t first, uint32_t last, bool relayout)
                 break;
             }
         }
+        // The records of the pages stay cached, the others are let go: from
+        // the first page's start to the start of the page after the last.
+        PageEntryHead *e = last >= first ? GetPageEntry(d, first) : nullptr;
+        if (e && c->walker.keepCached) {
+            std::vector<uint8_t> from(e->startRecord(), e->startRecord() + c->recordSize);
+            PageEntryHead *after = last < c->pagesComputed ? GetPageEntry(d, last + 1) : nullptr;
+            c->walker.keepCached(from.data(), after ? after->startRecord() : nullptr, true);
+        }
     }
     d->preparedFirst = int16_t(first);
     d->preparedLast = int16_t(std::max(first, last));
@@ -601,7 +645,7 @@ const PageRow *RowOfRecord(DocumentData *d, uint32_t page, void *record) {
     PageEntryHead *e = c ? GetPageEntry(d, page) : nullptr;
     if (!e || !e->rows || !c->walker.distance)
         return nullptr;
-    const int32_t at = c->walker.distance(record, PageStartRecord(e));
+    const int32_t at = c->walker.distance(record, e->startRecord());
     if (at < 0 || size_t(at) >= e->rows->rows.size())
         return nullptr;
     return &e->rows->rows[size_t(at)];

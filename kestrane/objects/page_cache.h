@@ -55,6 +55,8 @@ struct PageEntryHead {
     uint32_t startOffset; // of the start record's row, shown on the page before
     uint16_t copiesDone;  // copies of the start record placed on earlier pages
     uint16_t reserved;
+    // The record at which the page starts (the cache's recordSize bytes).
+    uint8_t *startRecord() { return reinterpret_cast<uint8_t *>(this + 1); }
 };
 
 // Moves records: the first record of the found set (nonzero when there is
@@ -74,6 +76,16 @@ struct PageRecordWalker {
     // of a table; nonzero when moved. Empty: nested containers show no
     // rows.
     int32_t (*related)(void *record, uint16_t table, bool first);
+    // The record caches: whether a record is cached (nonzero when it is),
+    // reading a record again after the caches were emptied (nonzero when
+    // it still exists; empty: a start record not cached is found again by
+    // laying out the page before), and keeping the records from first to
+    // last (null: first alone) cached while their pages show (with
+    // release, the records outside them are let go). Empty: the pages do
+    // without.
+    int32_t (*cached)(void *record);
+    int32_t (*reload)(void *record);
+    void (*keepCached)(void *first, void *last, bool release);
 };
 
 struct PageCache {
@@ -83,6 +95,9 @@ struct PageCache {
     uint16_t lastPage = 0; // 0 while unknown
     uint16_t entrySize = 0;
     uint16_t recordSize = 0;
+    // 1 once the overflow file was made. Its name goes from the directory
+    // as soon as it is made (the open handle keeps the file): nothing is
+    // left behind however the program ends.
     uint16_t overflowFileMade = 0;
     uint32_t windowStart = 0; // 0: entries indexed by page directly
     uint32_t windowEnd = 0;   // last page written to the overflow file
@@ -109,7 +124,6 @@ void TruncatePageCache(DocumentData *d, uint32_t page);
 // as needed; null when it cannot be had (then the cache is truncated before
 // the page and the page counts as unknown).
 PageEntryHead *GetPageEntry(DocumentData *d, uint32_t page);
-inline uint8_t *PageStartRecord(PageEntryHead *e) { return reinterpret_cast<uint8_t *>(e + 1); }
 PageRows *GetPageRows(DocumentData *d, uint32_t page);
 void ReleasePageRows(DocumentData *d, uint32_t page, bool free);
 

@@ -47,8 +47,18 @@
 //              (its first matching row, else blank). Selections are read in
 //              the modes 16, 17 and 20; property 1003 makes ExtJoinTrue
 //              answer 0 for the table (on either side), property 1004 makes
-//              ExtAddExpr fail with -2008. Summaries are accepted and
-//              ignored. ReadCache / CloseCache only count their calls.
+//              ExtAddExpr fail with -2008. ReadCache / CloseCache only count
+//              their calls.
+//   Summaries  a grouped selection given a summary key (ExtAddSummary, its
+//              parts summary formulas such as SSum(X), SCount(1) or
+//              SSum(Pow(X,2))) is read in mode 20 as rows, one per group in
+//              the selection's order: the group's first record buffer
+//              (zero-filled to the table's record size), the group key's
+//              values, then each summary part evaluated over the group's
+//              records (flag byte and value). The record in a row is a real
+//              record of the group, so a test answers table property 13
+//              with 1 (no search for it needed); the driver answers 13 only
+//              as a test set it.
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -61,7 +71,9 @@
 
 #include "zvsqry01/find_execution.h"
 #include "zvsqry01/dbplugin.h"
+#include "kstrexpr/code.h"
 #include "kstrexpr/key.h"
+#include "kstrexpr/kstrexpr.h"
 #include "marker.h"
 #include "platform/base/byteio.h"
 #include "zvsqry01/xapi.h"
@@ -547,6 +559,8 @@ struct MemSelection {
     KeyExpression *key = nullptr;            // the order, references made local
     std::vector<KeyExpression *> conditions; // likewise
     KeyExpression *group = nullptr;
+    KeyExpression *summaries = nullptr;                // per group, over its records
+    std::map<uint32_t, std::vector<uint32_t>> members; // a group's first record ID -> its record IDs
     bool hasBase = false;
     std::vector<uint32_t> base; // the records a union fixed
     std::vector<Partner> partners;
@@ -562,6 +576,8 @@ struct MemSelection {
             exprDelS(key);
         if (group)
             exprDelS(group);
+        if (summaries)
+            exprDelS(summaries);
         for (MemJoin &j : joins) {
             exprDelS(j.ka);
             exprDelS(j.kb);
@@ -771,14 +787,17 @@ int32_t Materialize(MemSelection &s) {
         }
     }
     s.rows.clear();
-    std::set<std::vector<uint8_t>> groups;
+    s.members.clear();
+    std::map<std::vector<uint8_t>, uint32_t> groups; // group values -> the group's first record ID
     for (const Row *r : kept) {
         if (s.group) {
             RowSource src{&s, r, {}};
             uint8_t *g = nullptr;
             if (exprEvalS(s.group, RowField, &src, &g) != 0 || !g)
                 return kDbSyntax;
-            if (!groups.insert(std::vector<uint8_t>(g, g + exprSizeS(s.group))).second)
+            const auto [at, made] = groups.emplace(std::vector<uint8_t>(g, g + exprSizeS(s.group)), r->rid);
+            s.members[at->second].push_back(r->rid);
+            if (!made)
                 continue;
         }
         std::vector<uint8_t> key;
@@ -837,12 +856,77 @@ int32_t SelectionRecords(MemSelection &s, bool continuing, const void *lastRid, 
     return 0;
 }
 
+// Each summary part evaluated over records into out (flag byte and value
+// per part, as the key's values stand).
+int32_t SummaryValues(MemSelection &s, const std::vector<const Row *> &records, uint8_t *out) {
+    for (uint32_t i = 0; i < exprPartCountS(s.summaries); ++i) {
+        const uint8_t *code = nullptr;
+        int32_t length = 0, type = 0, size = 0, direction = 0;
+        if (exprPartS(s.summaries, i, &code, &length, &type, &size, &direction) != 0 || size < 0)
+            return kDbSyntax;
+        alignas(8) uint8_t area[256] = {};
+        if (exprSumInit(code, area) != 0)
+            return kDbSyntax;
+        for (const Row *r : records) {
+            RowSource src{&s, r, {}};
+            if (exprSumInc(code, RowField, area, &src) != 0)
+                return kDbSyntax;
+        }
+        if (records.empty())
+            return kNoRecord;
+        RowSource first{&s, records.front(), {}};
+        ExprResult result{};
+        if (exprEval(code, &result, RowField, area, &first) != 0)
+            return kDbSyntax;
+        std::memset(out, 0, 1 + static_cast<size_t>(size));
+        if (result.blank || !result.value)
+            out[0] = KEY_BLANK_FLAG;
+        else
+            std::memcpy(out + 1, result.value, static_cast<size_t>(std::min(size, std::max(result.size, 0))));
+        out += 1 + size;
+    }
+    return 0;
+}
+
+// Mode 20 of a grouped selection with summaries: a row per group (see the
+// file's head).
+int32_t SummaryRows(MemSelection &s, bool continuing, const void *lastRid, int32_t *count, void *buffer) {
+    size_t from = 0;
+    if (int32_t rc = StartOf(s, continuing, lastRid, &from))
+        return rc;
+    const uint32_t recordSize = s.home->recordSize;
+    const auto groupSize = static_cast<uint32_t>(exprSizeS(s.group));
+    auto *out = static_cast<uint8_t *>(buffer);
+    int32_t n = 0;
+    for (size_t i = from; i < s.rows.size() && n < *count; ++i, ++n) {
+        const Row &first = s.home->rows[s.rows[i].second - 1];
+        std::memset(out, 0, recordSize);
+        std::memcpy(out, first.buf.data(), std::min<size_t>(first.buf.size(), recordSize));
+        RowSource src{&s, &first, {}};
+        uint8_t *g = nullptr;
+        if (exprEvalS(s.group, RowField, &src, &g) != 0 || !g)
+            return kDbSyntax;
+        std::memcpy(out + recordSize, g, groupSize);
+        std::vector<const Row *> records;
+        for (uint32_t rid : s.members[first.rid])
+            if (rid >= 1 && rid <= s.home->rows.size() && s.home->rows[rid - 1].live)
+                records.push_back(&s.home->rows[rid - 1]);
+        if (int32_t rc = SummaryValues(s, records, out + recordSize + groupSize))
+            return rc;
+        out += recordSize + groupSize + static_cast<uint32_t>(exprSizeS(s.summaries));
+    }
+    *count = n;
+    return 0;
+}
+
 int32_t SelectionEntries(MemSelection &s, bool continuing, const void *lastKey, const void *lastRid, int32_t mode,
                          int32_t *count, void *buffer) {
     if (mode != kSearchSelection && mode != kSearchSelectionKeys && mode != kSearchRecordIds)
         return kDbNotAvailable;
     if (int32_t rc = Materialize(s))
         return rc;
+    if (mode == kSearchRecordIds && s.group && s.summaries)
+        return SummaryRows(s, continuing, lastRid, count, buffer);
     auto *out = static_cast<uint8_t *>(buffer);
     int32_t n = 0;
     if (mode == kSearchSelectionKeys) {
@@ -929,9 +1013,15 @@ int32_t ExtAddGroupBy(TableHandle *, DrvArg selection, DrvArg group, DrvArg, Drv
     return LocalCopy(*s, reinterpret_cast<const KeyExpression *>(group), &s->group);
 }
 
-int32_t ExtAddSummary(TableHandle *, DrvArg selection, DrvArg, DrvArg, DrvArg) {
+int32_t ExtAddSummary(TableHandle *, DrvArg selection, DrvArg summaries, DrvArg, DrvArg) {
     Count(kSlotExtAddSummary);
-    return SelectionOf(selection) ? 0 : kBadIndex;
+    MemSelection *s = SelectionOf(selection);
+    if (!s)
+        return kBadIndex;
+    if (!summaries || s->summaries)
+        return kDbSyntax;
+    s->ready = false;
+    return LocalCopy(*s, reinterpret_cast<const KeyExpression *>(summaries), &s->summaries);
 }
 
 bool NoJoin(const MemTable *t) {

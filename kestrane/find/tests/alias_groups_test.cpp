@@ -432,7 +432,7 @@ TEST_F(AliasGroupsTest, AReportRowGrowsByTheRowsOfItsNestedContainer) {
         EXPECT_EQ(rows[i].rect.bottom - rows[i].rect.top, std::max(100, 20 + 30 * orders + 50)) << Text(kCustName);
     }
     // The first customer's orders, as the rows are drawn.
-    std::vector<uint8_t> start(PageStartRecord(page), PageStartRecord(page) + PageCacheOf(&doc)->recordSize);
+    std::vector<uint8_t> start(page->startRecord(), page->startRecord() + PageCacheOf(&doc)->recordSize);
     auto *first = reinterpret_cast<AJoinRecord *>(start.data());
     const double customer = Number(kCustId, first);
     std::vector<double> shown;
@@ -522,7 +522,7 @@ TEST_F(AliasGroupsTest, MovesFromANestedRowGoThroughItsContainer) {
     ASSERT_NE(page->rows, nullptr);
     RECT second{};
     {
-        std::vector<uint8_t> start(PageStartRecord(page), PageStartRecord(page) + PageCacheOf(&doc)->recordSize);
+        std::vector<uint8_t> start(page->startRecord(), page->startRecord() + PageCacheOf(&doc)->recordSize);
         PagePosition at{1, 0, 0, 0}, end{};
         int n = 0;
         LoadContainerRecords(&at, &end, &root_, start.data(), 0,

@@ -9,8 +9,10 @@
 #include <filesystem>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "kestrane/dbcore/tests/records_fixture.h"
+#include "kestrane/find/findsort_state.h"
 #include "kestrane/find/record_cache.h"
 
 namespace {
@@ -196,6 +198,53 @@ TEST_F(RecordCacheTest, PinnedRecordsStayWhenTheCacheIsTrimmed) {
     UnpinTable(set_, kCustomers);
     EXPECT_EQ(RecordPinCount(record_, kCustomers), 0);
     FreeIfSet(first);
+}
+
+// What a display shows stays pinned: the records between two (either
+// order, or one alone) get a pin; with the release flag the others lose
+// theirs; nothing while a find plan runs unless asked for then.
+TEST_F(RecordCacheTest, ARangeOfRecordsIsPinnedAndTheRestLetGo) {
+    AJoinRecord *at[3] = {};
+    for (int i = 0; i < 3; ++i) {
+        at[i] = AllocJoinRecord(join_, kJoinRecordFull);
+        ASSERT_NE(at[i], nullptr);
+        JoinRecordSetFoundSet(at[i], set_);
+        ASSERT_EQ(ReadFirstRecordForObject(at[i], kCustomers), 1);
+        for (int k = 0; k < i; ++k)
+            ASSERT_EQ(ReadNextRecordForObject(at[i], kCustomers), 1);
+    }
+    struct Case {
+        int record, old; // places; old -1: none
+        int32_t flags;
+        bool pinnedBefore, planRunning;
+        std::vector<int32_t> pins;
+    };
+    const Case cases[] = {
+        {2, 0, 0, false, false, {1, 1, 1}},
+        {1, -1, 0, false, false, {0, 1, 0}},
+        {1, 1, kCacheChangeRelease, true, false, {0, 1, 0}},
+        {0, 1, kCacheChangeRelease, true, false, {1, 1, 0}},
+        {0, 2, 0, false, true, {0, 0, 0}},
+        {0, 2, kCacheChangeWhileRunning, false, true, {1, 1, 1}},
+    };
+    FindSortState *state = FindSortStateOf(set_, true);
+    ASSERT_NE(state, nullptr);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.record << " to " << c.old << " flags " << c.flags);
+        UnpinTable(set_, kCustomers);
+        if (c.pinnedBefore)
+            for (AJoinRecord *r : at)
+                PinRecord(r, kCustomers, 0);
+        state->flags = uint16_t(c.planRunning ? state->flags | kFindPlanRunning : state->flags & ~kFindPlanRunning);
+        EXPECT_EQ(RecordCacheOnChange(at[c.record], c.old < 0 ? nullptr : at[c.old], kCustomers, c.flags), 1);
+        state->flags = uint16_t(state->flags & ~kFindPlanRunning);
+        std::vector<int32_t> pins;
+        for (AJoinRecord *r : at)
+            pins.push_back(RecordPinCount(r, kCustomers));
+        EXPECT_EQ(pins, c.pins);
+    }
+    for (AJoinRecord *r : at)
+        FreeIfSet(r);
 }
 
 TEST_F(RecordCacheTest, NoNodeForARecordFailsTheReadAndKeepsTheRecord) {

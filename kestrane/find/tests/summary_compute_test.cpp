@@ -949,7 +949,7 @@ TEST_F(SummaryComputeTest, PageDownTurnsTheReportsPagesToTheLastAndBack) {
     for (uint16_t p : pages) {
         PageEntryHead *e = GetPageEntry(&doc, p);
         ASSERT_NE(e, nullptr);
-        starts.emplace_back(PageStartRecord(e), PageStartRecord(e) + PageCacheOf(&doc)->recordSize);
+        starts.emplace_back(e->startRecord(), e->startRecord() + PageCacheOf(&doc)->recordSize);
     }
     EXPECT_EQ(std::set<std::vector<uint8_t>>(starts.begin(), starts.end()).size(), starts.size());
     EXPECT_EQ(ShowReportPage(pages.back() + 1u), 0);
@@ -1889,6 +1889,7 @@ TEST(DriverSummaryTexts, EachFunctionAsksForItsAggregates) {
         {66, "SStdDev(AMOUNT * 2)", {"SSum(AMOUNT * 2)", "SCount(AMOUNT * 2)", "SSum(Pow(AMOUNT * 2,2))"}},
         {67, "SVar(X)", {"SSum(X)", "SCount(X)", "SSum(Pow(X,2))"}},
         {68, "SNPV(X)", {}},
+        {63, "SSum(X) + SSum(Y)", {}},                                 // two calls: not one aggregate
         {63, "SSum(" + std::string(kAggregateTextMax, 'X') + ")", {}}, // longer than allowed: never cut
     };
     for (const Case &c : cases)

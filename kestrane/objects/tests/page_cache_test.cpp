@@ -4,7 +4,10 @@
 // panels. Records are numbers (0, 1, ...) walked by a stand-in walker.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "kestrane/objects/containers.h"
@@ -81,7 +84,7 @@ class PageCacheTest : public ::testing::Test {
     PageCache *Cache() { return PageCacheOf(&doc_); }
     int32_t StartOf(uint32_t page) {
         PageEntryHead *e = GetPageEntry(&doc_, page);
-        return e ? Number(PageStartRecord(e)) : -1;
+        return e ? Number(e->startRecord()) : -1;
     }
     // The records of the page's rows (from its start, one per copy).
     std::vector<size_t> RowCounts(uint32_t last) {
@@ -150,7 +153,7 @@ TEST_F(PageCacheTest, CopiesPerRecord) {
     for (uint32_t p = 1; p <= 3; ++p) {
         PageEntryHead *e = GetPageEntry(&doc_, p);
         ASSERT_NE(e->rows, nullptr);
-        int32_t at = Number(PageStartRecord(e)), done = e->copiesDone;
+        int32_t at = Number(e->startRecord()), done = e->copiesDone;
         for (size_t i = 0; i < e->rows->rows.size(); ++i) {
             shown.push_back(at);
             if (++done == 3)
@@ -210,9 +213,11 @@ TEST_F(PageCacheTest, TheOverflowFileCarriesTheEntries) {
     ASSERT_EQ(LayOutPage(&doc_, 14, false, true), 1);
     ASSERT_EQ(Cache()->overflowFileMade, 1);
     const std::string file = Cache()->overflowFile;
-    // Temporary names keep three characters of their prefix.
+    // Temporary names keep three characters of their prefix. The name is
+    // gone at once: the open file carries the entries, and nothing stays
+    // behind however the program ends.
     EXPECT_NE(file.find("/PAR"), std::string::npos) << file;
-    EXPECT_NE(GetFileAttributesA(file.c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(GetFileAttributesA(file.c_str()), INVALID_FILE_ATTRIBUTES);
     EXPECT_EQ(StartOf(3), 10);
     EXPECT_EQ(Cache()->windowStart, 1u);
     EXPECT_EQ(StartOf(12), 55);
@@ -230,6 +235,85 @@ TEST_F(PageCacheTest, TheOverflowFileCarriesTheEntries) {
     ViewServices().freeRecordPages(&doc_);
     EXPECT_EQ(PageCacheOf(&doc_), nullptr);
     EXPECT_EQ(GetFileAttributesA(file.c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+// An overflow file that cannot be made (no temporary directory) costs the
+// pages past those in memory: they are forgotten, and laid out again from
+// the first page they start where they did.
+TEST_F(PageCacheTest, AFailedOverflowFileLaysThePagesOutAgain) {
+    const char *saved = std::getenv("KESTRANE_TEMP_DIR");
+    const std::string before = saved ? saved : "";
+    setenv("KESTRANE_TEMP_DIR", "/nonexistent-kestrane-dir/temp", 1);
+    g_records = 100;
+    Cache()->capacityLimit = 6;
+    EXPECT_EQ(LayOutPage(&doc_, 14, false, true), 0);
+    EXPECT_EQ(Cache()->overflowFileMade, 0);
+    EXPECT_EQ(Cache()->lastPage, 0) << "no end was found";
+    EXPECT_LT(Cache()->pagesComputed, 6);
+    if (saved)
+        setenv("KESTRANE_TEMP_DIR", before.c_str(), 1);
+    else
+        unsetenv("KESTRANE_TEMP_DIR");
+    ASSERT_EQ(LayOutPage(&doc_, 4, false, true), 1);
+    EXPECT_EQ(StartOf(4), 15);
+    EXPECT_EQ(RowCounts(4), (std::vector<size_t>{5, 5, 5, 5}));
+}
+
+// Records the record caches no longer hold (g_gone: deleted meanwhile), and
+// what the pages asked them to keep.
+std::vector<int32_t> g_gone;
+struct KeptRange {
+    int32_t first, last;
+    bool release;
+    bool operator==(const KeptRange &) const = default;
+};
+std::vector<KeptRange> g_kept;
+bool Gone(int32_t n) { return std::find(g_gone.begin(), g_gone.end(), n) != g_gone.end(); }
+PageRecordWalker CachedWalker() {
+    PageRecordWalker w = Walker();
+    w.next = [](void *r) {
+        int32_t n = Number(r) + 1;
+        while (n < g_records && Gone(n))
+            ++n;
+        if (n >= g_records)
+            return 0;
+        SetNumber(r, n);
+        return 1;
+    };
+    w.cached = [](void *r) { return Gone(Number(r)) ? 0 : 1; };
+    w.reload = [](void *r) { return Gone(Number(r)) ? 0 : 1; };
+    w.keepCached = [](void *first, void *last, bool release) {
+        g_kept.push_back({Number(first), last ? Number(last) : -1, release});
+    };
+    return w;
+}
+
+// The pages keep their records cached: a page laid out again keeps its own
+// range, the prepared pages theirs with the others let go. When the last
+// known page's start record is gone, the page before is laid out again and
+// gives it the next record as its start.
+TEST_F(PageCacheTest, PagesKeepTheirRecordsCachedAndFollowAGoneStart) {
+    DiscardRecordCache(&doc_);
+    ASSERT_NE(InitPageCache(&doc_, sizeof(int32_t), CachedWalker()), nullptr);
+    g_gone.clear();
+    ASSERT_EQ(LayOutPage(&doc_, 3, false, true), 1);
+    ASSERT_EQ(Cache()->pagesComputed, 4);
+    ASSERT_EQ(StartOf(4), 15);
+    g_kept.clear();
+    PreparePages(&doc_, 2, 3, false);
+    ASSERT_FALSE(g_kept.empty());
+    EXPECT_EQ(g_kept.back(), (KeptRange{5, 15, true})) << "pages 2 and 3, up to page 4's start";
+    g_kept.clear();
+    EXPECT_EQ(LayOutPage(&doc_, 2, false, true), 1);
+    EXPECT_EQ(g_kept, (std::vector<KeptRange>{{5, 10, false}}));
+    // Record 15 went: page 4 starts at 16.
+    g_gone = {15};
+    EXPECT_EQ(LayOutPage(&doc_, 4, false, true), 1);
+    EXPECT_EQ(StartOf(4), 16);
+    ASSERT_NE(GetPageEntry(&doc_, 4)->rows, nullptr);
+    EXPECT_EQ(GetPageEntry(&doc_, 4)->rows->rows.size(), 5u);
+    EXPECT_EQ(StartOf(5), 21);
+    g_gone.clear();
 }
 
 // A leading panel with the page-break bit starts its group on a new page,

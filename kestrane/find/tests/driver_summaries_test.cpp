@@ -1,0 +1,270 @@
+// Summaries computed by the driver, end to end: the in-memory test driver
+// evaluates the grouped aggregates the summary computation asks for, and
+// every summary of every record comes out as reading the records gives it.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "kestrane/dbcore/found_set.h"
+#include "kestrane/dbcore/join_host.h"
+#include "kestrane/dbcore/records/join_record.h"
+#include "kestrane/dbcore/records/record_read.h"
+#include "kestrane/dbcore/tests/library_fixture.h"
+#include "kestrane/find/driver_summaries.h"
+#include "kestrane/find/field_values.h"
+#include "kestrane/find/findsort_state.h"
+#include "kestrane/find/stored_finds.h"
+#include "kestrane/find/summary_compute.h"
+#include "kestrane/find/summary_plan.h"
+#include "kestrane/objects/containers.h"
+#include "kstrexpr/kstrexpr.h"
+#include "zvsqry01/driver_vector.h"
+#include "zvsqry01/join.h"
+#include "zvsqry01/xapi.h"
+
+// Named: the find tests are compiled together.
+namespace driver_summaries_test {
+
+constexpr uint32_t kKindMemory = 301;
+constexpr TableID kSales = 1, kWide = 2;
+constexpr FieldID kTown = MakeFieldID(kSales, 1), kKind = MakeFieldID(kSales, 2);
+constexpr FieldID kWideTown = MakeFieldID(kWide, 1);
+// The test driver's call counters (see the driver's head).
+constexpr int32_t kCalls = 2000;
+
+struct Sale {
+    const char *town;
+    const char *kind;
+    double x;
+};
+// In the order of their groups: Aachen's kinds straddle the batches (the
+// shared scratch buffer holds four rows of towns and kinds).
+const std::vector<Sale> kSaleRows = {
+    {"Aachen", "A", 1}, {"Aachen", "A", 2}, {"Aachen", "B", 4}, {"Aachen", "C", 8}, {"Aachen", "D", 16},
+    {"Aachen", "E", 7}, {"Bonn", "A", 32},  {"Bonn", "B", 64},  {"Bonn", "B", 3},   {"Koeln", "A", 5},
+};
+
+// A calculated field (summary functions allowed) over table; its code
+// may be longer than a kilobyte.
+FieldID AddFormula(AJoin *join, TableID table, const char *name, const std::string &text) {
+    std::vector<uint8_t> code(16384);
+    int32_t length = int32_t(code.size()), summary = 0, parsed = 0, type = 0, size = 0;
+    JoinResolver r{join, table, 0};
+    EXPECT_EQ(exprParse(text.c_str(), &length, code.data(), JoinResolveFieldName, &summary, &parsed, &r), 0);
+    EXPECT_EQ(exprType(code.data(), &type, &size), 0);
+    auto *rec = static_cast<CompiledExpressionRecord *>(dallocGFixed(sizeof(CompiledExpressionRecord)));
+    std::memset(rec, 0, sizeof *rec);
+    rec->code = static_cast<uint8_t *>(dallocGFixed(uint32_t(length)));
+    std::memcpy(rec->code, code.data(), size_t(length));
+    rec->codeLength = uint32_t(length);
+    rec->resultType = type;
+    rec->resultSize = size;
+    const FieldID f = JoinAddCalculatedField(join, name, rec, 0, 0);
+    if (!f)
+        FreeCompiledExpression(rec);
+    return f;
+}
+
+class DriverSummariesTest : public dbcore_test::LibraryTest {
+  protected:
+    void SetUp() override {
+        foundJoinHooks_ = JoinHooks();
+        ASSERT_NO_FATAL_FAILURE(StartLibrary({"dbtmem.so"}));
+        JoinHooks().drivers = drivers_;
+        JoinHooks().driverCount = count_;
+        driver_ = FindDriverByType(kKindMemory);
+        ASSERT_GE(driver_, 0);
+        InstallFindSortStateRelease();
+        InstallStoredFinds();
+        InstallFieldValues();
+        sales_ = {dbcore_test::Field("TOWN", kFieldText, 10), dbcore_test::Field("KIND", kFieldText, 2),
+                  dbcore_test::Field("X", kFieldNumber, 10)};
+        // A record of this table is larger than the shared scratch buffer.
+        wide_ = {dbcore_test::Field("TOWN", kFieldText, 400), dbcore_test::Field("W", kFieldNumber, 10)};
+        TableHandle *t = Create("sales", sales_);
+        ASSERT_NE(t, nullptr);
+        for (const Sale &s : kSaleRows)
+            Insert(t, {s.town, s.kind}, s.x);
+        XCloseTable(t);
+        t = Create("wide", wide_);
+        ASSERT_NE(t, nullptr);
+        for (const Sale &s : kSaleRows)
+            Insert(t, {s.town}, s.x);
+        XCloseTable(t);
+        join_ = CreateDocumentJoin("Sales", 0);
+        ASSERT_NE(join_, nullptr);
+        ASSERT_EQ(JoinAddTableDefinition(join_, "sales", "Sales", driver_, kKindMemory, sales_.data(), 3), kSales);
+        ASSERT_EQ(JoinAddTableDefinition(join_, "wide", "Wide", driver_, kKindMemory, wide_.data(), 2), kWide);
+        ASSERT_EQ(RevalidateJoinTables(join_), 0);
+        for (TableID table : {kSales, kWide}) {
+            TableHandle *h = Handle(table);
+            ASSERT_NE(h, nullptr);
+            ASSERT_EQ(XSetTableProperty(h, kTablePropDriverQueries, 1), 0);
+            ASSERT_EQ(XSetTableProperty(h, kTablePropDriverSummaries, 1), 0);
+        }
+    }
+    void TearDown() override {
+        FreeIfSet(shown_);
+        FreeFoundSet(set_);
+        JoinFree(join_, 1);
+        RecordHooksTable() = RecordHooks{};
+        JoinHooks() = foundJoinHooks_;
+        StopLibrary();
+    }
+
+    TableHandle *Create(const char *name, const std::vector<FieldDescriptor> &fields) {
+        OpenOptions o{};
+        TableHandle *t = nullptr;
+        return XCreateTable(driver_, nullptr, name, int32_t(fields.size()), fields.data(), &t, &o) == 0 ? t : nullptr;
+    }
+    // A record of texts in the first fields and the number x in the next.
+    static void Insert(TableHandle *t, std::vector<const char *> texts, double x) {
+        std::vector<uint8_t> buf(t->recordSize);
+        DataBuffInit(int32_t(t->fieldCount), t->recordIdSize, buf.data());
+        for (size_t i = 0; i < texts.size(); ++i)
+            DataBuffSetValue(&t->fields[i], buf.data(), t->recordSize, texts[i]);
+        DataBuffSetValue(&t->fields[texts.size()], buf.data(), t->recordSize, &x);
+        ASSERT_EQ(XInsertRecord(t, buf.data(), 0), 0);
+    }
+    TableHandle *Handle(TableID table) {
+        const ATableDescriptor *d = JoinGetTable(join_, table);
+        return d ? d->handle : nullptr;
+    }
+    int32_t Calls(TableID table, int32_t slot) {
+        int32_t v = 0;
+        XGetTableProperty(Handle(table), kCalls + slot, &v);
+        return v;
+    }
+
+    // The plan of the found set of every record of table: a leading band
+    // per break (a field, or kPanelNumberedBreak's count), the fields shown.
+    struct Break {
+        uint16_t kind;
+        int32_t key;
+    };
+    void Plan(TableID table, const std::vector<Break> &breaks, const std::vector<FieldID> &fields) {
+        FreeFoundSet(set_);
+        set_ = CreateFoundSet(join_, table);
+        ASSERT_NE(set_, nullptr);
+        ASSERT_EQ(FoundSetLoadAll(set_), 0);
+        root_ = PanelContainer{};
+        root_.tableNumber = table;
+        root_.rect = RECT{0, 0, 1000, 400};
+        for (const Break &b : breaks) {
+            PanelEntry &p = root_.panels[root_.panelCount++];
+            p.code = uint16_t(257 + root_.panelCount);
+            p.flags = uint16_t(b.kind | kPanelTop);
+            p.breakKey = b.key;
+            p.size = 100;
+        }
+        fields_ = fields;
+        SummaryPlanSource s{};
+        s.join = join_;
+        s.mainTable = table;
+        s.root = &root_;
+        s.fields = fields_.data();
+        s.fieldCount = fields_.size();
+        s.askSortQuestion = [](const char *) { return false; };
+        ASSERT_EQ(RebuildSummaryPlan(FindSortStateOf(set_, true), s), 1);
+    }
+    // Every summary field's value for every record in every entry's group
+    // (NaN for null), the summaries computed afresh, by the driver when
+    // allowed.
+    std::vector<double> Values(bool driverAllowed) {
+        FindSortState *state = FindSortStateOf(set_, false);
+        FreeSummaryGroups(state);
+        state->flags =
+            uint16_t(driverAllowed ? state->flags | kFindDriverSummaries : state->flags & ~kFindDriverSummaries);
+        const SummaryPlan *plan = FoundSetSummaryPlan(set_);
+        std::vector<double> out;
+        FreeIfSet(shown_);
+        shown_ = AllocJoinRecord(join_, kJoinRecordFull);
+        JoinRecordSetFoundSet(shown_, set_);
+        bool more = ReadFirstRecordForObject(shown_, set_->mainTable) != 0;
+        for (; more; more = ReadNextRecordForObject(shown_, set_->mainTable) != 0)
+            for (size_t entry = 1; plan && entry < plan->entries.size(); ++entry)
+                for (FieldID f : fields_) {
+                    const uint8_t *r = SummaryValueForEntry(set_, uint16_t(entry), f, shown_);
+                    double v = NAN;
+                    if (r && !(r[0] & kSummaryResultNull))
+                        std::memcpy(&v, r + 1, sizeof v);
+                    out.push_back(v);
+                }
+        return out;
+    }
+
+    JoinHostHooks foundJoinHooks_{};
+    int32_t driver_ = -1;
+    std::vector<FieldDescriptor> sales_, wide_;
+    AJoin *join_ = nullptr;
+    AFoundSet *set_ = nullptr;
+    AJoinRecord *shown_ = nullptr;
+    PanelContainer root_{};
+    std::vector<FieldID> fields_;
+};
+
+std::string Shown(const std::vector<double> &values) {
+    std::string s;
+    for (double v : values)
+        s += std::isnan(v) ? "null " : std::to_string(v) + " ";
+    return s;
+}
+
+// Each view's summaries come out alike from the driver and from the
+// records; the driver is asked exactly when the view allows its path, and
+// then no record is read to accumulate. Towns and kinds take two
+// batches of rows (four fit the shared scratch buffer), Aachen's rows
+// straddling them: a town closes only once the batch
+// after it, or the end, is seen.
+TEST_F(DriverSummariesTest, TheDriversGroupsGiveTheRecordsSummaries) {
+    const FieldID total = AddFormula(join_, kSales, "Total", "SSum(X)");
+    const FieldID average = AddFormula(join_, kSales, "Average", "SAvg(X)");
+    const FieldID spread = AddFormula(join_, kSales, "Spread", "SStdDev(X * 2)");
+    const FieldID least = AddFormula(join_, kSales, "Least", "SMin(X)");
+    std::string longText = "SSum(X";
+    while (longText.size() <= kAggregateTextMax)
+        longText += " + 0";
+    const FieldID longSum = AddFormula(join_, kSales, "LongSum", longText + ")");
+    const FieldID wideTotal = AddFormula(join_, kWide, "WideTotal", "SSum(W)");
+    for (FieldID f : {total, average, spread, least, longSum, wideTotal})
+        ASSERT_NE(f, 0u);
+    struct Case {
+        const char *what;
+        TableID table;
+        std::vector<Break> breaks;
+        std::vector<FieldID> fields;
+        bool driver;
+        int32_t batches; // at least this many batches of rows (0: none asked)
+    };
+    const Case cases[] = {
+        {"an average and a total by town", kSales, {{kPanelFieldBreak, int32_t(kTown)}}, {total, average}, true, 1},
+        {"towns and kinds over batches",
+         kSales,
+         {{kPanelFieldBreak, int32_t(kTown)}, {kPanelFieldBreak, int32_t(kKind)}},
+         {total, spread, least},
+         true,
+         2},
+        {"a count sub-summary", kSales, {{kPanelNumberedBreak, 2}}, {total}, false, 0},
+        {"a formula text over the limit", kSales, {{kPanelFieldBreak, int32_t(kTown)}}, {longSum}, false, 0},
+        {"a row larger than the scratch", kWide, {{kPanelFieldBreak, int32_t(kWideTown)}}, {wideTotal}, false, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NO_FATAL_FAILURE(Plan(c.table, c.breaks, c.fields));
+        const std::vector<double> fromRecords = Values(false);
+        ASSERT_EQ(fromRecords.size(),
+                  kSaleRows.size() * (FoundSetSummaryPlan(set_)->entries.size() - 1) * c.fields.size());
+        XSetTableProperty(Handle(c.table), kCalls, 0); // the counters start again
+        const std::vector<double> fromDriver = Values(true);
+        EXPECT_EQ(Shown(fromDriver), Shown(fromRecords));
+        EXPECT_EQ(Calls(c.table, kSlotExtAddSummary), c.driver ? 1 : 0);
+        // Each batch is one read of rows (the last one finds none).
+        EXPECT_GE(Calls(c.table, kSlotSearchIdx) + Calls(c.table, kSlotSearchNextIdx), c.batches + (c.driver ? 1 : 0));
+        EXPECT_EQ(SummaryRecordsRead(set_), c.driver ? 0u : uint32_t(kSaleRows.size()));
+    }
+}
+
+} // namespace driver_summaries_test
