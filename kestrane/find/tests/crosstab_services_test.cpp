@@ -92,21 +92,26 @@ class CrosstabServicesTest : public RecordsTest {
         ASSERT_NE(record_, nullptr);
         JoinRecordSetFoundSet(record_, set_);
     }
+    // The found set's plan rebuilt for the sales view's summary fields and
+    // break lists.
+    int Replan(const FieldID *fields, size_t fieldCount, const BreakList *const *lists, size_t listCount) {
+        SummaryPlanSource s{};
+        s.join = join_;
+        s.mainTable = kSales;
+        s.root = &root_;
+        s.fields = fields;
+        s.fieldCount = fieldCount;
+        s.breakLists = lists;
+        s.breakListCount = listCount;
+        return RebuildSummaryPlan(FindSortStateOf(set_, true), s);
+    }
     // Groups the found set by town, the towns making the rows.
     void GroupByTown() {
         list_ = NewBreakList(join_, &kTown, 1);
         ASSERT_NE(list_, nullptr);
         root_.tableNumber = kSales;
         const BreakList *lists[] = {list_};
-        SummaryPlanSource s{};
-        s.join = join_;
-        s.mainTable = kSales;
-        s.root = &root_;
-        s.fields = &total_;
-        s.fieldCount = 1;
-        s.breakLists = lists;
-        s.breakListCount = 1;
-        ASSERT_EQ(RebuildSummaryPlan(FindSortStateOf(set_, true), s), 1);
+        ASSERT_EQ(Replan(&total_, 1, lists, 1), 1);
         ASSERT_NE(SetRowBreakCount(set_, list_, 1, 0), 0);
         source_ = CrosstabSource{set_, list_};
     }
@@ -241,19 +246,11 @@ TEST_F(CrosstabServicesTest, ACrosstabOfTownsByYearShowsEachGroupsSum) {
     EXPECT_STREQ(formula, "SSum(AMOUNT)");
 
     // The plan without the crosstab's lists: no cell is bound.
-    SummaryPlanSource s{};
-    s.join = join_;
-    s.mainTable = kSales;
-    s.root = &root_;
-    s.fields = fields.data();
-    s.fieldCount = fields.size();
-    ASSERT_EQ(RebuildSummaryPlan(FindSortStateOf(set_, true), s), 1);
+    ASSERT_EQ(Replan(fields.data(), fields.size(), nullptr, 0), 1);
     grid->BindSummaryCells();
     EXPECT_EQ((*grid->matrix)[0]->binding, 0u);
 
-    s.breakLists = lists.lists.data();
-    s.breakListCount = lists.lists.size();
-    ASSERT_EQ(RebuildSummaryPlan(FindSortStateOf(set_, true), s), 1);
+    ASSERT_EQ(Replan(fields.data(), fields.size(), lists.lists.data(), lists.lists.size()), 1);
     grid->BindSummaryCells();
     grid->CountAxisValues();
     auto *rows = dynamic_cast<AGridAxis *>(grid->rows);
@@ -292,7 +289,7 @@ TEST_F(CrosstabServicesTest, ACrosstabOfTownsByYearShowsEachGroupsSum) {
     }
     // The value source outlives a rebuild of the plan; without a document
     // there is neither a binding nor a source.
-    ASSERT_EQ(RebuildSummaryPlan(FindSortStateOf(set_, true), s), 1);
+    ASSERT_EQ(Replan(fields.data(), fields.size(), lists.lists.data(), lists.lists.size()), 1);
     EXPECT_EQ(Headings(rows->FirstFieldItem(0)), (Strings{"Aachen", "Bonn", "Koeln"}));
     AppState().currentDocumentData = nullptr;
     const FieldID both[] = {kTown, kYear};
