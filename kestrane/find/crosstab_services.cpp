@@ -2,15 +2,24 @@
 // (see crosstab_services.h).
 #include "kestrane/find/crosstab_services.h"
 
+#include <algorithm>
 #include <cstring>
+#include <memory>
+#include <new>
 
 #include "kestrane/dbcore/records/join_record.h"
+#include "kestrane/find/findsort_state.h"
+#include "kestrane/find/found_set_services.h"
 #include "kestrane/find/group_tables.h"
 #include "kestrane/find/sort_fields.h"
 #include "kestrane/find/summary_fields.h"
 #include "kestrane/find/summary_plan.h"
+#include "kestrane/grid/data/grid_attach.h"
+#include "kestrane/grid/data/grid_data.h"
 #include "kestrane/grid/model/crosstab_values.h"
+#include "kestrane/grid/model/grid_axis.h"
 #include "kestrane/grid/model/grid_axis_item.h"
+#include "kestrane/grid/view/view_window.h"
 #include "kestrane/viewsvc/docdata.h"
 
 namespace {
@@ -78,7 +87,152 @@ void SummaryText(char *buffer, int32_t size, FieldID field, int32_t option, AJoi
         std::memcpy(buffer, &value, sizeof value);
 }
 
+AFoundSet *CurrentFoundSet() {
+    const DocumentData *doc = Doc();
+    return doc ? static_cast<AFoundSet *>(doc->foundSet) : nullptr;
+}
+
+struct OwnedList {
+    void operator()(BreakList *list) const { FreeBreakList(list); }
+};
+using ListPtr = std::unique_ptr<BreakList, OwnedList>;
+
+ListPtr ListOf(const FieldID *breaks, int32_t count) {
+    const DocumentData *doc = Doc();
+    if (!doc || !doc->join || !breaks || count <= 0)
+        return nullptr;
+    return ListPtr(NewBreakList(doc->join, breaks, size_t(count)));
+}
+
+// A value source with its own copy of the break list, so that it outlives
+// plan rebuilds; the sources of found sets that are gone are dropped.
+struct StoredSource {
+    CrosstabSource source;
+    ListPtr list;
+};
+std::vector<std::unique_ptr<StoredSource>> &StoredSources() {
+    static std::vector<std::unique_ptr<StoredSource>> sources;
+    return sources;
+}
+bool FoundSetLives(const AFoundSet *set) {
+    const std::vector<FindSortState *> &states = AllFindSortStates();
+    return std::any_of(states.begin(), states.end(), [&](const FindSortState *s) { return s && s->set == set; });
+}
+
+// Whether every break list of the current grid view's crosstab has its plan
+// entry (true for no crosstab view).
+bool ViewListsPlanned(AFoundSet *set) {
+    std::unique_ptr<AGridData> shared(ShareViewParts(CurrentGridView()));
+    const DocumentData *doc = Doc();
+    if (!shared || !doc)
+        return true;
+    std::vector<FieldID> fields;
+    CrosstabPlanLists lists;
+    if (!CollectCrosstabPlan(*shared, doc->join, &fields, &lists))
+        return true;
+    return std::all_of(lists.lists.begin(), lists.lists.end(),
+                       [&](const BreakList *l) { return FindEntryForBreaks(set, l) != 0; });
+}
+
+void AddField(std::vector<FieldID> *fields, FieldID field) {
+    if (field != 0 && field != kNoFieldId && std::find(fields->begin(), fields->end(), field) == fields->end())
+        fields->push_back(field);
+}
+
+// The summary fields of an axis's items: each summary item's, and for a
+// total each summary item of summaryAxis's first level in the total's kind
+// (its own, else the summary item's).
+void AddAxisSummaries(const AGridAxis &axis, const AGridAxis &summaryAxis, std::vector<FieldID> *fields) {
+    for (int32_t level = 0; level < axis.levelCount; ++level)
+        for (VItem *v : axis.Level(level)->items) {
+            const AGridAxisItem *item = AGridAxis::AsAxisItem(v);
+            if (item && item->IsSummary())
+                AddField(fields, item->fieldId);
+            if (!item || !item->IsPureTotal() || !summaryAxis.hasSummaryLevel)
+                continue;
+            for (VItem *s : summaryAxis.Level(0)->items)
+                if (AGridAxisItem *summary = AGridAxis::AsAxisItem(s); summary && summary->IsSummary())
+                    AddField(fields,
+                             summary->GetFieldId(item->summaryKind != -1 ? item->summaryKind : summary->summaryKind));
+        }
+}
+
 } // namespace
+
+CrosstabPlanLists::~CrosstabPlanLists() {
+    for (BreakList *list : lists)
+        FreeBreakList(list);
+}
+
+bool CollectCrosstabPlan(AGridData &grid, AJoin *join, std::vector<FieldID> *fields, CrosstabPlanLists *out) {
+    auto *rows = dynamic_cast<AGridAxis *>(grid.rows);
+    auto *columns = dynamic_cast<AGridAxis *>(grid.columns);
+    if (!grid.IsCrosstab() || !rows || !columns || !grid.matrix || !join)
+        return true;
+    try {
+        const AGridAxis &summaryAxis = rows->hasSummaryLevel ? *rows : *columns;
+        AddAxisSummaries(*rows, summaryAxis, fields);
+        AddAxisSummaries(*columns, summaryAxis, fields);
+        for (const auto &cell : *grid.matrix) {
+            if (!cell || cell->breakFields.empty())
+                continue;
+            ListPtr list(NewBreakList(join, cell->breakFields.data(), cell->breakFields.size()));
+            if (!list)
+                continue;
+            const bool known = std::any_of(out->lists.begin(), out->lists.end(),
+                                           [&](const BreakList *l) { return BreakListsEqual(l, list.get()); });
+            if (!known) {
+                out->lists.push_back(list.get());
+                list.release();
+            }
+        }
+    } catch (...) {
+        return false;
+    }
+    return true;
+}
+
+uint32_t BindCrosstabBreaks(const FieldID *breaks, int32_t count, int32_t depth, int32_t mode) {
+    AFoundSet *set = CurrentFoundSet();
+    ListPtr list = ListOf(breaks, count);
+    if (!set || !list)
+        return 0;
+    // A crosstab new to the found set (just made, or its axes changed):
+    // its groups join the plan before any of its cells is bound, so that
+    // the bindings all name entries of one plan. Find mode builds no plan.
+    static bool rebuilding = false;
+    if (!rebuilding && !(Doc()->modeWord & kModeFind) && !ViewListsPlanned(set)) {
+        rebuilding = true;
+        RebuildFoundSet();
+        rebuilding = false;
+    }
+    return SetRowBreakCount(set, list.get(), uint16_t(std::max(depth, 0)), uint16_t(mode & kBreakListModeMask));
+}
+
+const void *CrosstabValueSource(const FieldID *breaks, int32_t count) {
+    AFoundSet *set = CurrentFoundSet();
+    ListPtr list = ListOf(breaks, count);
+    if (!set || !list)
+        return nullptr;
+    auto &sources = StoredSources();
+    sources.erase(
+        std::remove_if(sources.begin(), sources.end(), [](const auto &s) { return !FoundSetLives(s->source.set); }),
+        sources.end());
+    for (const auto &s : sources)
+        if (s->source.set == set && BreakListsEqual(s->list.get(), list.get()))
+            return &s->source;
+    auto stored = std::unique_ptr<StoredSource>(new (std::nothrow) StoredSource{});
+    if (!stored)
+        return nullptr;
+    stored->source = CrosstabSource{set, list.get()};
+    stored->list = std::move(list);
+    try {
+        sources.push_back(std::move(stored));
+    } catch (...) {
+        return nullptr;
+    }
+    return &sources.back()->source;
+}
 
 void InstallCrosstabServices() {
     CrosstabHooks &values = GridCrosstabHooks();
@@ -89,4 +243,7 @@ void InstallCrosstabServices() {
     items.findOrMakeSummaryField = FindOrMakeSummaryField;
     items.addSummaryCalcField = AddSummaryCalcField;
     items.isFieldSortable = IsFieldSortable;
+    GridDataHooks &data = GridDataServices();
+    data.findSummaryFieldByBreakList = BindCrosstabBreaks;
+    data.crosstabValueSource = CrosstabValueSource;
 }

@@ -11,13 +11,43 @@
 // the other entries of a value path name.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
+#include "zvsqry01/join.h"
+
 struct AFoundSet;
 struct BreakList;
+class AGridData;
 
 struct CrosstabSource {
     AFoundSet *set = nullptr;
     const BreakList *list = nullptr;
 };
 
-// Fills the grid model's crosstab and axis-item hooks.
+// The break lists a crosstab's summary cells group by (owned, each list
+// once), for the summary plan of its found set.
+struct CrosstabPlanLists {
+    std::vector<BreakList *> lists;
+    CrosstabPlanLists() = default;
+    CrosstabPlanLists(const CrosstabPlanLists &) = delete;
+    CrosstabPlanLists &operator=(const CrosstabPlanLists &) = delete;
+    ~CrosstabPlanLists();
+};
+
+// What the plan needs for a crosstab grid: the break list of each summary
+// cell, and each summary field its cells show (summary items, and the
+// fields of the totals' kinds) appended to fields when not there yet.
+// Nothing for a grid that is no crosstab. False when memory runs out.
+bool CollectCrosstabPlan(AGridData &grid, AJoin *join, std::vector<FieldID> *fields, CrosstabPlanLists *out);
+
+// The grid data hooks over the current document's found set: the binding
+// of a summary cell is the plan entry grouping by its break list (0 none),
+// its depth stamped as the entry's row-field count and its mode as the
+// list's flags; the value source of a break list lives as long as its
+// found set.
+uint32_t BindCrosstabBreaks(const FieldID *breaks, int32_t count, int32_t depth, int32_t mode);
+const void *CrosstabValueSource(const FieldID *breaks, int32_t count);
+
+// Fills the grid model's crosstab, axis-item and grid data hooks.
 void InstallCrosstabServices();

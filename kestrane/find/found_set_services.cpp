@@ -2,10 +2,12 @@
 // found_set_services.h).
 #include "kestrane/find/found_set_services.h"
 
+#include <memory>
 #include <vector>
 
 #include "kestrane/dbcore/found_set.h"
 #include "kestrane/find/changed_records.h"
+#include "kestrane/find/crosstab_services.h"
 #include "kestrane/find/display_formats.h"
 #include "kestrane/find/field_options.h"
 #include "kestrane/find/field_values.h"
@@ -26,10 +28,13 @@
 #include "kestrane/formview/objtable.h"
 #include "kestrane/formview/record_view_hooks.h"
 #include "kestrane/formview/recordview.h"
+#include "kestrane/grid/data/grid_attach.h"
+#include "kestrane/grid/data/grid_data.h"
+#include "kestrane/grid/view/view_window.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/viewsvc/docdata.h"
 
-bool CurrentViewSummarySource(SummaryPlanSource *source, std::vector<FieldID> *fields) {
+bool CurrentViewSummarySource(SummaryPlanSource *source, std::vector<FieldID> *fields, CrosstabPlanLists *crosstab) {
     auto *d = Doc();
     auto *v = View();
     if (!v || !d || !d->foundSet || !d->join)
@@ -45,6 +50,10 @@ bool CurrentViewSummarySource(SummaryPlanSource *source, std::vector<FieldID> *f
                         return false;
                     }
                 }
+    if (crosstab)
+        if (std::unique_ptr<AGridData> shared{ShareViewParts(CurrentGridView())})
+            if (!CollectCrosstabPlan(*shared, d->join, fields, crosstab))
+                return false;
     *source = SummaryPlanSource{};
     source->join = d->join;
     source->mainTable = ViewMainTable();
@@ -53,6 +62,10 @@ bool CurrentViewSummarySource(SummaryPlanSource *source, std::vector<FieldID> *f
     source->fieldCount = fields->size();
     source->findMode = d->modeWord & kModeFind;
     source->answerSortQuestion = d->modeWord & kModeNoMacroRecording;
+    if (crosstab) {
+        source->breakLists = crosstab->lists.data();
+        source->breakListCount = crosstab->lists.size();
+    }
     return true;
 }
 
@@ -61,7 +74,8 @@ int RebuildFoundSet() {
     auto *set = d ? static_cast<AFoundSet *>(d->foundSet) : nullptr;
     SummaryPlanSource source{};
     std::vector<FieldID> fields;
-    if (!set || !CurrentViewSummarySource(&source, &fields))
+    CrosstabPlanLists crosstab;
+    if (!set || !CurrentViewSummarySource(&source, &fields, &crosstab))
         return 0;
     FindSortState *state = FindSortStateOf(set, true);
     if (!state)

@@ -38,6 +38,7 @@ struct DistinctValues {
 enum : uint16_t {
     kBreakNestedHeaders = 0x01, // headers listed per combination of the fields before (not built: independent)
     kBreakAllValues = 0x02,     // headers: every value of the field's table
+    kBreakListModeMask = 0x03,  // the flags a crosstab's summary mode sets
 };
 
 struct BreakList {

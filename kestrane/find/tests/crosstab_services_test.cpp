@@ -2,7 +2,9 @@
 // AMOUNT): an axis grouped by town lists the found towns in order, each
 // summary cell is its town's sum, a summary item makes its calculated
 // field, and a field that cannot be sorted by cannot make a level. Without
-// the hooks every field has one value, no text and no sum.
+// the hooks every field has one value, no text and no sum. A crosstab of
+// towns by year shows each group's sum in its cell once its break lists are
+// in the plan.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -19,6 +21,7 @@
 #include "kestrane/find/stored_finds.h"
 #include "kestrane/find/summary_plan.h"
 #include "kestrane/find/tests/summary_fixture.h"
+#include "kestrane/grid/data/grid_data.h"
 #include "kestrane/grid/model/crosstab_values.h"
 #include "kestrane/grid/model/grid_axis.h"
 #include "kestrane/grid/model/grid_axis_item.h"
@@ -26,6 +29,7 @@
 #include "kestrane/shell/appstate.h"
 #include "kestrane/shell/messages.h"
 #include "kestrane/shell/resources.h"
+#include "kestrane/viewsvc/docdata.h"
 #include "kstrexpr/kstrexpr.h"
 
 namespace {
@@ -33,11 +37,11 @@ namespace {
 using namespace records_test;
 
 constexpr TableID kSales = 3;
-constexpr FieldID kTown = MakeFieldID(kSales, 1), kAmount = MakeFieldID(kSales, 2);
+constexpr FieldID kTown = MakeFieldID(kSales, 1), kAmount = MakeFieldID(kSales, 2), kYear = MakeFieldID(kSales, 3);
 
 // The sales in found-set order; the towns sorted are Aachen, Bonn, Koeln.
-const std::vector<std::tuple<const char *, double>> kSalesRows = {
-    {"Koeln", 100}, {"Bonn", 10}, {"Aachen", 3}, {"Bonn", 20}, {"Koeln", 50},
+const std::vector<std::tuple<const char *, double, double>> kSalesRows = {
+    {"Koeln", 100, 2020}, {"Bonn", 10, 2020}, {"Aachen", 3, 2021}, {"Bonn", 20, 2021}, {"Koeln", 50, 2021},
 };
 
 std::vector<std::pair<std::string, UINT>> g_shown;
@@ -54,6 +58,7 @@ class CrosstabServicesTest : public RecordsTest {
         AppState().currentJoin = join_;
         GridCrosstabHooks() = CrosstabHooks{};
         GridAxisItemHooks() = AxisItemHooks{};
+        GridDataServices() = GridDataHooks{};
         g_shown.clear();
         savedMessages_ = MessageHooks();
         MessageHooks().messageBox = [](HWND, const char *text, const char *, UINT style) {
@@ -61,18 +66,21 @@ class CrosstabServicesTest : public RecordsTest {
             return IDOK;
         };
 
-        fields_ = {Field("TOWN", kFieldText, 20), Field("AMOUNT", kFieldNumber, 10, 2)};
+        fields_ = {Field("TOWN", kFieldText, 20), Field("AMOUNT", kFieldNumber, 10, 2),
+                   Field("YEAR", kFieldNumber, 4, 0)};
         TableHandle *t = Create("sales.dbf", fields_);
         ASSERT_NE(t, nullptr);
-        for (auto [town, amount] : kSalesRows) {
+        for (auto [town, amount, year] : kSalesRows) {
             std::vector<uint8_t> buf(t->recordSize);
             DataBuffInit(static_cast<int32_t>(t->fieldCount), t->recordIdSize, buf.data());
             DataBuffSetValue(&t->fields[0], buf.data(), t->recordSize, town);
             SetNumber(t, buf, 1, amount);
+            SetNumber(t, buf, 2, year);
             ASSERT_EQ(XInsertRecord(t, buf.data(), 0), 0);
         }
         XCloseTable(t);
-        ASSERT_EQ(JoinAddTableDefinition(join_, Path("sales.dbf").c_str(), "", driver_, kKindDbase, fields_.data(), 2),
+        ASSERT_EQ(JoinAddTableDefinition(join_, Path("sales.dbf").c_str(), "", driver_, kKindDbase, fields_.data(),
+                                         int32_t(fields_.size())),
                   kSales);
         ASSERT_EQ(RevalidateJoinTables(join_), 0);
         total_ = summary_test::AddCalculatedField(join_, kSales, "TownTotal", "SSum(AMOUNT)");
@@ -84,21 +92,26 @@ class CrosstabServicesTest : public RecordsTest {
         ASSERT_NE(record_, nullptr);
         JoinRecordSetFoundSet(record_, set_);
     }
+    // The found set's plan rebuilt for the sales view's summary fields and
+    // break lists.
+    int Replan(const FieldID *fields, size_t fieldCount, const BreakList *const *lists, size_t listCount) {
+        SummaryPlanSource s{};
+        s.join = join_;
+        s.mainTable = kSales;
+        s.root = &root_;
+        s.fields = fields;
+        s.fieldCount = fieldCount;
+        s.breakLists = lists;
+        s.breakListCount = listCount;
+        return RebuildSummaryPlan(FindSortStateOf(set_, true), s);
+    }
     // Groups the found set by town, the towns making the rows.
     void GroupByTown() {
         list_ = NewBreakList(join_, &kTown, 1);
         ASSERT_NE(list_, nullptr);
         root_.tableNumber = kSales;
         const BreakList *lists[] = {list_};
-        SummaryPlanSource s{};
-        s.join = join_;
-        s.mainTable = kSales;
-        s.root = &root_;
-        s.fields = &total_;
-        s.fieldCount = 1;
-        s.breakLists = lists;
-        s.breakListCount = 1;
-        ASSERT_EQ(RebuildSummaryPlan(FindSortStateOf(set_, true), s), 1);
+        ASSERT_EQ(Replan(&total_, 1, lists, 1), 1);
         ASSERT_NE(SetRowBreakCount(set_, list_, 1, 0), 0);
         source_ = CrosstabSource{set_, list_};
     }
@@ -108,6 +121,8 @@ class CrosstabServicesTest : public RecordsTest {
         FreeFoundSet(set_);
         GridCrosstabHooks() = CrosstabHooks{};
         GridAxisItemHooks() = AxisItemHooks{};
+        GridDataServices() = GridDataHooks{};
+        AppState().currentDocumentData = nullptr;
         MessageHooks() = savedMessages_;
         AppState().currentJoin = nullptr;
         AppState().exprLocale = nullptr;
@@ -208,6 +223,78 @@ TEST_F(CrosstabServicesTest, AnAxisListsTheFoundValuesAndEachCellIsItsGroupsSum)
     }
     JoinRecordSetFoundSet(record_, nullptr);
     EXPECT_EQ(Cell(total_, 1, binding).first, "");
+}
+
+TEST_F(CrosstabServicesTest, ACrosstabOfTownsByYearShowsEachGroupsSum) {
+    DocumentData doc{};
+    doc.join = join_;
+    doc.foundSet = set_;
+    AppState().currentDocumentData = &doc;
+    InstallCrosstabServices();
+    // Towns down; years across with the sum of AMOUNT, totals on both axes.
+    const int32_t kinds[] = {2};
+    std::unique_ptr<AGridData> grid(AGridData::FromAxes({&kTown, 1}, {&kYear, 1, &kAmount, 1}, kinds, true));
+    ASSERT_NE(grid, nullptr);
+    grid->BuildSummaryCells();
+    std::vector<FieldID> fields;
+    CrosstabPlanLists lists;
+    ASSERT_TRUE(CollectCrosstabPlan(*grid, join_, &fields, &lists));
+    ASSERT_FALSE(fields.empty());
+    const FieldID sum = fields[0];
+    char formula[128] = "";
+    JoinCalcFieldText(join_, sum, formula, sizeof formula);
+    EXPECT_STREQ(formula, "SSum(AMOUNT)");
+
+    // The plan without the crosstab's lists: no cell is bound.
+    ASSERT_EQ(Replan(fields.data(), fields.size(), nullptr, 0), 1);
+    grid->BindSummaryCells();
+    EXPECT_EQ((*grid->matrix)[0]->binding, 0u);
+
+    ASSERT_EQ(Replan(fields.data(), fields.size(), lists.lists.data(), lists.lists.size()), 1);
+    grid->BindSummaryCells();
+    grid->CountAxisValues();
+    auto *rows = dynamic_cast<AGridAxis *>(grid->rows);
+    auto *columns = dynamic_cast<AGridAxis *>(grid->columns);
+    ASSERT_TRUE(rows && columns);
+    EXPECT_EQ(Headings(rows->FirstFieldItem(0)), (Strings{"Aachen", "Bonn", "Koeln"}));
+    EXPECT_EQ(Headings(columns->FirstFieldItem(columns->levelCount - 1)), (Strings{"2020", "2021"}));
+
+    // The cell of a break list (the towns' and years' groups, each alone
+    // for a total) at the header positions of its fields.
+    auto cellText = [&](std::vector<FieldID> breaks, std::vector<int32_t> positions) {
+        for (const auto &cell : *grid->matrix)
+            if (cell && cell->breakFields == breaks) {
+                EXPECT_NE(cell->binding, 0u);
+                int32_t path[kValuePathEntries] = {};
+                std::copy(positions.begin(), positions.end(), path);
+                char text[kSummaryTextSize] = "";
+                CrosstabSummaryText(text, sizeof text, sum, 0, nullptr, cell->binding, path);
+                return std::string(text);
+            }
+        return std::string("<no cell>");
+    };
+    struct Case {
+        std::vector<FieldID> breaks;
+        std::vector<int32_t> positions;
+        const char *text;
+    };
+    const Case cases[] = {
+        {{kTown, kYear}, {0, 0}, ""},   {{kTown, kYear}, {0, 1}, "3"},   {{kTown, kYear}, {1, 0}, "10"},
+        {{kTown, kYear}, {1, 1}, "20"}, {{kTown, kYear}, {2, 0}, "100"}, {{kTown, kYear}, {2, 1}, "50"},
+        {{kTown}, {1}, "30"},           {{kYear}, {0}, "110"},           {{kYear}, {1}, "73"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.positions));
+        EXPECT_EQ(cellText(c.breaks, c.positions), c.text);
+    }
+    // The value source outlives a rebuild of the plan; without a document
+    // there is neither a binding nor a source.
+    ASSERT_EQ(Replan(fields.data(), fields.size(), lists.lists.data(), lists.lists.size()), 1);
+    EXPECT_EQ(Headings(rows->FirstFieldItem(0)), (Strings{"Aachen", "Bonn", "Koeln"}));
+    AppState().currentDocumentData = nullptr;
+    const FieldID both[] = {kTown, kYear};
+    EXPECT_EQ(BindCrosstabBreaks(both, 2, 1, 0), 0u);
+    EXPECT_EQ(CrosstabValueSource(both, 2), nullptr);
 }
 
 TEST_F(CrosstabServicesTest, EveryValueOfTheTableWhenTheListAsksForAll) {
