@@ -28,7 +28,7 @@ namespace {
 
 using namespace records_test;
 
-std::vector<std::string> g_boxes;
+std::vector<std::string> g_storedFindBoxes;
 
 // The document's found set as the find table sees it.
 struct FakeFoundSet {
@@ -46,10 +46,10 @@ class StoredFindsTest : public RecordsTest {
         RecordsTest::SetUp();
         AppState().currentJoin = join_;
         InstallStoredFinds();
-        g_boxes.clear();
+        g_storedFindBoxes.clear();
         g_set = FakeFoundSet{};
         MessageHooks().messageBox = [](HWND, const char *text, const char *, UINT) {
-            g_boxes.push_back(text);
+            g_storedFindBoxes.push_back(text);
             return IDOK;
         };
         StoredFindHooks &h = StoredFindServices();
@@ -158,8 +158,8 @@ TEST_F(StoredFindsTest, NamesAreCheckedAndLookedUp) {
     EXPECT_EQ(KstUserBeeps(nullptr), beeps + 1);
     EXPECT_EQ(NameStoredFind(b, "Smiths", false), 0);
     EXPECT_EQ(NameStoredFind(b, "All Records", false), 0);
-    ASSERT_EQ(g_boxes.size(), 2u);
-    EXPECT_NE(g_boxes[0].find("Smiths"), std::string::npos);
+    ASSERT_EQ(g_storedFindBoxes.size(), 2u);
+    EXPECT_NE(g_storedFindBoxes[0].find("Smiths"), std::string::npos);
     EXPECT_EQ(NameStoredFind(a, "Smiths", false), a) << "its own name again changes nothing";
     EXPECT_EQ(GetStoredFind(a)->useCount, 2);
 

@@ -51,6 +51,7 @@
 #include "kestrane/viewsvc/native_windows.h"
 #include "kstrexpr/code.h"
 #include "kstrexpr/key.h"
+#include "zvsqry01/find.h"
 #include "platform/base/byteio.h"
 #include "platform/user/messages.h"
 #include "platform/testkit/dc_journal.h"
