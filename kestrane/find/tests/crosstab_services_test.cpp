@@ -16,6 +16,7 @@
 
 #include "kestrane/dbcore/tests/records_fixture.h"
 #include "kestrane/find/crosstab_services.h"
+#include "kestrane/find/tests/crosstab_headings.h"
 #include "kestrane/find/findsort_state.h"
 #include "kestrane/find/group_tables.h"
 #include "kestrane/find/stored_finds.h"
@@ -139,15 +140,7 @@ class CrosstabServicesTest : public RecordsTest {
         }
         return axis;
     }
-    // The headings of the town level's values, in order.
-    static std::vector<std::string> Headings(AGridAxisItem *item) {
-        std::vector<std::string> out;
-        for (int32_t i = 0; item && i < item->valueCount; ++i) {
-            item->SetValueIndex(i);
-            out.emplace_back(item->GetHeading());
-        }
-        return out;
-    }
+    static std::vector<std::string> Headings(AGridAxisItem *item) { return CrosstabHeadings(item); }
     // The summary cell of the town at position: its text and its number.
     std::pair<std::string, double> Cell(FieldID field, int32_t position, uint32_t binding) {
         int32_t path[kValuePathEntries] = {position};

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "kestrane/find/crosstab_services.h"
+#include "kestrane/find/tests/crosstab_headings.h"
 #include "kestrane/find/findsort_state.h"
 #include "kestrane/find/stored_finds.h"
 #include "kestrane/find/summary_plan.h"
@@ -56,14 +57,7 @@ class CrosstabViewValuesTest : public grid_view_test::GridViewTest {
         FreeLanguageModule();
         GridViewTest::TearDown();
     }
-    static std::vector<std::string> Headings(AGridAxisItem *item) {
-        std::vector<std::string> out;
-        for (int32_t i = 0; item && i < item->valueCount; ++i) {
-            item->SetValueIndex(i);
-            out.emplace_back(item->GetHeading());
-        }
-        return out;
-    }
+    static std::vector<std::string> Headings(AGridAxisItem *item) { return CrosstabHeadings(item); }
 
     ExprLocale locale_{};
     PanelContainer root_{};

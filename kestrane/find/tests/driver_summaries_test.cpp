@@ -19,6 +19,7 @@
 #include "kestrane/find/stored_finds.h"
 #include "kestrane/find/summary_compute.h"
 #include "kestrane/find/summary_plan.h"
+#include "kestrane/find/tests/summary_fixture.h"
 #include "kestrane/objects/containers.h"
 #include "kstrexpr/kstrexpr.h"
 #include "zvsqry01/driver_vector.h"
@@ -47,25 +48,9 @@ const std::vector<Sale> kSaleRows = {
     {"Aachen", "E", 7}, {"Bonn", "A", 32},  {"Bonn", "B", 64},  {"Bonn", "B", 3},   {"Koeln", "A", 5},
 };
 
-// A calculated field (summary functions allowed) over table; its code
-// may be longer than a kilobyte.
+// A calculated field (summary functions allowed) over table.
 FieldID AddFormula(AJoin *join, TableID table, const char *name, const std::string &text) {
-    std::vector<uint8_t> code(16384);
-    int32_t length = int32_t(code.size()), summary = 0, parsed = 0, type = 0, size = 0;
-    JoinResolver r{join, table, 0};
-    EXPECT_EQ(exprParse(text.c_str(), &length, code.data(), JoinResolveFieldName, &summary, &parsed, &r), 0);
-    EXPECT_EQ(exprType(code.data(), &type, &size), 0);
-    auto *rec = static_cast<CompiledExpressionRecord *>(dallocGFixed(sizeof(CompiledExpressionRecord)));
-    std::memset(rec, 0, sizeof *rec);
-    rec->code = static_cast<uint8_t *>(dallocGFixed(uint32_t(length)));
-    std::memcpy(rec->code, code.data(), size_t(length));
-    rec->codeLength = uint32_t(length);
-    rec->resultType = type;
-    rec->resultSize = size;
-    const FieldID f = JoinAddCalculatedField(join, name, rec, 0, 0);
-    if (!f)
-        FreeCompiledExpression(rec);
-    return f;
+    return summary_test::AddCalculatedField(join, table, name, text.c_str());
 }
 
 class DriverSummariesTest : public dbcore_test::LibraryTest {

@@ -14,9 +14,10 @@
 namespace summary_test {
 
 // A calculated field of join whose formula text reads fields of table
-// (summary functions allowed); 0 when it could not be added.
+// (summary functions allowed; its code may be longer than a kilobyte); 0
+// when it could not be added.
 inline FieldID AddCalculatedField(AJoin *join, TableID table, const char *name, const char *text) {
-    std::vector<uint8_t> code(1024);
+    std::vector<uint8_t> code(16384);
     int32_t length = int32_t(code.size()), summary = 0, parsed = 0, type = 0, size = 0;
     JoinResolver r{join, table, 0};
     EXPECT_EQ(exprParse(text, &length, code.data(), JoinResolveFieldName, &summary, &parsed, &r), 0) << text;
