@@ -22,6 +22,19 @@ bool InBody(const DesignObject &o, const PanelContainer *k, const PanelContainer
     return inK && o.area.code == kAreaContainerBody;
 }
 
+// A hit on object o (index) of container k at placement, with its record
+// copy: the field it shows and the object's area, row 0.
+void StoreHit(RecordInstance *hit, AJoinRecord *copy, PanelContainer *k, const Placement &placement, uint16_t index,
+              DesignObject *o) {
+    hit->record = copy;
+    hit->container = k;
+    hit->placement = placement;
+    hit->objectIndex = index;
+    hit->fieldId = uint32_t(SendObjectMessage(o, ObjMsgFieldRef, kMsgQuery, 0));
+    hit->row = 0;
+    hit->areaCode = o->area.code;
+}
+
 // A page view in find mode shows the request once, with every panel (each
 // request breaks for all of them): the topmost object drawn under the
 // point is the hit, in whichever panel it stands. There is no object below
@@ -39,13 +52,7 @@ int HitFindRequestField(int32_t x, int32_t y, RecordInstance *hit) {
     AJoinRecord *copy = nullptr;
     if (record && !(copy = CopyOfRecord(record)))
         return 0; // short of memory: no hit rather than a hit without its record
-    hit->record = copy;
-    hit->container = found.container;
-    hit->placement = found.placement;
-    hit->objectIndex = index;
-    hit->fieldId = uint32_t(SendObjectMessage(o, ObjMsgFieldRef, kMsgQuery, 0));
-    hit->row = 0;
-    hit->areaCode = o->area.code;
+    StoreHit(hit, copy, found.container, found.placement, index, o);
     hit->device = found.device;
     return 1;
 }
@@ -94,13 +101,7 @@ int HitFieldCallback(AJoinRecord *record, PanelContainer *k, const Placement &pl
         AJoinRecord *copy = nullptr;
         if (record && !(copy = CopyOfRecord(record)))
             return 0; // short of memory: no hit rather than a hit without its record
-        hit->record = copy;
-        hit->container = k;
-        hit->placement = placement;
-        hit->objectIndex = i;
-        hit->fieldId = uint32_t(SendObjectMessage(o, ObjMsgFieldRef, kMsgQuery, 0));
-        hit->row = 0;
-        hit->areaCode = o->area.code;
+        StoreHit(hit, copy, k, placement, i, o);
         return 1;
     }
     return 0;
