@@ -5,6 +5,7 @@
 #include "kestrane/formview/objtable.h"
 #include "kestrane/formview/pagemetrics.h"
 #include "kestrane/formview/recordview.h"
+#include "kestrane/formview/viewhit.h"
 #include "kestrane/objects/containers.h"
 #include "kestrane/objects/view_areas.h"
 #include "kestrane/shell/appstate.h"
@@ -19,6 +20,41 @@ constexpr uint32_t kHitPointFlags = 0;
 bool InBody(const DesignObject &o, const PanelContainer *k, const PanelContainer *root) {
     const bool inK = o.area.container == k || (k == root && o.area.container == nullptr);
     return inK && o.area.code == kAreaContainerBody;
+}
+
+// A hit on object o (index) of container k at placement, with its record
+// copy: the field it shows and the object's area, row 0.
+void StoreHit(RecordInstance *hit, AJoinRecord *copy, PanelContainer *k, const Placement &placement, uint16_t index,
+              DesignObject *o) {
+    hit->record = copy;
+    hit->container = k;
+    hit->placement = placement;
+    hit->objectIndex = index;
+    hit->fieldId = uint32_t(SendObjectMessage(o, ObjMsgFieldRef, kMsgQuery, 0));
+    hit->row = 0;
+    hit->areaCode = o->area.code;
+}
+
+// A page view in find mode shows the request once, with every panel (each
+// request breaks for all of them): the topmost object drawn under the
+// point is the hit, in whichever panel it stands. There is no object below
+// it to go on to: a search that goes on finds nothing.
+int HitFindRequestField(int32_t x, int32_t y, RecordInstance *hit) {
+    if (hit->objectIndex != kHitFromTop)
+        return 0;
+    const uint16_t index = HitTestTopObjectAt(x, y);
+    DesignObject *o = index ? ObjectAt(index) : nullptr;
+    if (!o || !o->proc)
+        return 0;
+    const RecordInstance &found = GetHitInstance();
+    // The walk hands the request it shows, or none: then the current one.
+    auto *record = found.record ? static_cast<AJoinRecord *>(found.record) : CurrentRecord();
+    AJoinRecord *copy = nullptr;
+    if (record && !(copy = CopyOfRecord(record)))
+        return 0; // short of memory: no hit rather than a hit without its record
+    StoreHit(hit, copy, found.container, found.placement, index, o);
+    hit->device = found.device;
+    return 1;
 }
 
 } // namespace
@@ -65,13 +101,7 @@ int HitFieldCallback(AJoinRecord *record, PanelContainer *k, const Placement &pl
         AJoinRecord *copy = nullptr;
         if (record && !(copy = CopyOfRecord(record)))
             return 0; // short of memory: no hit rather than a hit without its record
-        hit->record = copy;
-        hit->container = k;
-        hit->placement = placement;
-        hit->objectIndex = i;
-        hit->fieldId = uint32_t(SendObjectMessage(o, ObjMsgFieldRef, kMsgQuery, 0));
-        hit->row = 0;
-        hit->areaCode = o->area.code;
+        StoreHit(hit, copy, k, placement, i, o);
         return 1;
     }
     return 0;
@@ -83,6 +113,8 @@ int HitTestFieldAt(HWND window, int32_t x, int32_t y, RecordInstance *hit, Field
     ViewData *v = View();
     if (!d || !v || !hit)
         return 0;
+    if ((d->modeWord & kModeFind) && IsPageView(v) && !callback)
+        return HitFindRequestField(x, y, hit);
     if (!(v->viewFlags & kViewKindForm) || (v->viewFlags & kViewKindWorksheet))
         return 0; // page views locate records on their pages (not built yet)
     RECT content{};

@@ -2,8 +2,10 @@
 // dropped file) lands on, and in which record instance. Form views hand
 // their root container and the current record to a callback that tries
 // the container's row: its child containers first, then the objects of its
-// body, topmost first. Page views (reports, labels) and find-request rows
-// come with their page cache and find mode: there nothing is hit.
+// body, topmost first. Page views (reports, labels) in find mode show one
+// request with every panel: the topmost object drawn under the point is
+// the hit, whatever panel it stands in. In browse page views hit nothing
+// here (their rows are picked whole).
 #pragma once
 
 #include <cstdint>

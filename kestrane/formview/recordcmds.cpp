@@ -372,6 +372,12 @@ int RecordCommandEnabled(UINT id) {
     DocumentData *d = Doc();
     if (!d || (d->modeWord & kModeDesign))
         return 0;
+    // Page views find as forms do: a request is typed into the fields of
+    // every panel (each request breaks for all of them) and performed.
+    const bool find = id == IDM_FIND || id == IDM_FIND_STORED || id == IDM_SHOW_ALL_RECORDS ||
+                      id == IDM_SHOW_ALL_RECORDS_2 || id == IDM_ENTER_RECORD;
+    if (find && IsPageView(View()))
+        return 1;
     if (!IsFormView(View())) {
         // Report pages move their current record from row to row, and
         // delete (or read again) it with the marked rows, as forms do; the

@@ -357,8 +357,9 @@ void RefreshViewDisplay() {
     // A view that cannot be browsed (no body, or "NoBrowse") would show its
     // design display; until the design view exists it is browsed as it is.
     (void)noBrowse;
-    if ((v->viewFlags & kViewKindForm) && InFind(d)) {
-        // Find mode shows the first request row of the find being edited.
+    if ((IsFormView(v) || IsPageView(v)) && InFind(d)) {
+        // Find mode shows the first request row of the find being edited
+        // (a page view shows it once, with every panel).
         if (AJoinRecord *request = AllocJoinRecord(d->join, kJoinRecordFull)) {
             request->findMode = 1;
             request->requestNumber = 1;

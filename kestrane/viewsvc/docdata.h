@@ -279,6 +279,12 @@ inline ViewData *View() { return static_cast<ViewData *>(AppState().currentViewD
 inline bool IsFormView(const ViewData *v) {
     return v && (v->viewFlags & kViewKindForm) && !(v->viewFlags & kViewKindWorksheet);
 }
+// Whether v lays its records out on pages: a report or a view in columns
+// (labels), not a form, a worksheet or a chart.
+inline bool IsPageView(const ViewData *v) {
+    return v && (v->viewFlags & (kViewKindReport | kViewKindColumns)) &&
+           !(v->viewFlags & (kViewKindForm | kViewGridKinds)) && (v->viewFlags & kViewKindChart) != kViewKindChart;
+}
 
 // Window-list steps of FindDocumentWindow (GetWindow's).
 enum : uint32_t { kStepNext = 2, kStepPrevious = 3, kStepLast = 1, kStepChild = 5 };

@@ -1445,6 +1445,36 @@ TEST_F(SummaryComputeTest, APreviewOfAReportTurnsItsPages) {
     EXPECT_EQ(RecordCommandEnabled(IDM_LAST_RECORD), 0);
 }
 
+// Page views take finds as forms do, in browse and in find mode; a chart
+// (which shares the report bit) and a form shown as a worksheet do not.
+TEST_F(SummaryComputeTest, ReportsAndLabelsOfferTheFindCommands) {
+    BrowsedReport report(this, 1300);
+    struct Case {
+        uint16_t kind;
+        uint16_t mode;
+        int enabled;
+    };
+    const Case cases[] = {
+        {kViewKindReport, 0, 1},
+        {kViewKindReport, kModeFind, 1},
+        {kViewKindColumns, kModeFind, 1},
+        {kViewKindChart, kModeFind, 0},
+        {kViewKindForm | kViewKindWorksheet, kModeFind, 0},
+    };
+    const uint16_t kept = report.view.viewFlags, keptMode = report.doc.modeWord;
+    for (const Case &c : cases) {
+        report.view.viewFlags = uint16_t((kept & ~kViewKindMask) | c.kind);
+        report.doc.modeWord = uint16_t(keptMode | c.mode);
+        for (UINT id : {IDM_FIND, IDM_FIND_STORED, IDM_SHOW_ALL_RECORDS, IDM_SHOW_ALL_RECORDS_2, IDM_ENTER_RECORD})
+            EXPECT_EQ(RecordCommandEnabled(id), c.enabled) << c.kind << " " << c.mode << " " << id;
+        // Design still offers none of them.
+        report.doc.modeWord |= kModeDesign;
+        EXPECT_EQ(RecordCommandEnabled(IDM_FIND), 0) << c.kind;
+    }
+    report.view.viewFlags = kept;
+    report.doc.modeWord = keptMode;
+}
+
 TEST_F(SummaryComputeTest, TheScrollBarSpansTheReportsPages) {
     AddPanel(kPanelFieldBreak | kPanelTop, int32_t(kSaleTown));
     root_.panels[0].size = 1000;
