@@ -15,6 +15,7 @@
 #include "kestrane/find/summary_plan.h"
 #include "kestrane/find/tests/summary_fixture.h"
 #include "kestrane/grid/data/grid_attach.h"
+#include "kestrane/grid/model/axes.h"
 #include "kestrane/grid/model/crosstab_values.h"
 #include "kestrane/grid/model/grid_axis.h"
 #include "kestrane/grid/model/grid_axis_item.h"
@@ -93,6 +94,39 @@ TEST_F(CrosstabViewValuesTest, ShowingTheCrosstabGroupsTheFoundSetForItsCells) {
         CrosstabSummaryText(text, sizeof text, sum->GetFieldId(), 0, nullptr, cell->binding, path);
         EXPECT_STREQ(text, sums[name]);
     }
+}
+
+// A worksheet of NUM and NAME with NUM dragged onto the rows: the name
+// column left is a text field, so its summary item counts the names of
+// each NUM (one apiece) instead of summing text.
+class WorksheetToCrosstabTest : public CrosstabViewValuesTest {
+  protected:
+    AGridData *MakeGrid() override {
+        const FieldID fields[] = {kNum, kName};
+        return AGridData::FromViewFields(fields, 2);
+    }
+};
+
+TEST_F(WorksheetToCrosstabTest, ASummarisedTextColumnCountsItsGroupsValues) {
+    VListAxis dragged(std::vector<FieldID>{kNum});
+    ASSERT_EQ(ConvertToCrosstab(view_, nullptr, nullptr, &dragged), 1);
+    ASSERT_TRUE(view_->IsSelectionInComposite());
+    AGridAxisItem *count = nullptr;
+    for (VItem *v : static_cast<AGridAxis *>(view_->xAxis)->Level(0)->items)
+        if (AGridAxisItem *item = AGridAxis::AsAxisItem(v); item && item->IsSummary() && item->summarisedField == kName)
+            count = item;
+    ASSERT_NE(count, nullptr);
+    char formula[128] = "";
+    JoinCalcFieldText(join_, count->GetFieldId(), formula, sizeof formula);
+    EXPECT_STREQ(formula, "SCount(NAME)");
+    const AGridSummaryCell *cell = view_->levelCells[0].get();
+    ASSERT_NE(cell, nullptr);
+    ASSERT_EQ(cell->breakFields, std::vector<FieldID>{kNum});
+    ASSERT_NE(cell->binding, 0u);
+    int32_t path[kValuePathEntries] = {0};
+    char text[kSummaryTextSize] = "";
+    CrosstabSummaryText(text, sizeof text, count->GetFieldId(), 0, nullptr, cell->binding, path);
+    EXPECT_STREQ(text, "1");
 }
 
 } // namespace

@@ -63,7 +63,9 @@ int32_t AppendItems(VAxis *list, AGridAxis *axis, uint16_t role, AJoin *join) {
             continue;
         if (role == 0 && !MayHeadLevel(join, field))
             continue;
-        auto *item = new (std::nothrow) AGridAxisItem(*column, role, role ? kDefaultSummaryKind : -1);
+        // No kind given: a summary item sums a number field and counts any
+        // other (a sum of text would show 0 in every cell).
+        auto *item = new (std::nothrow) AGridAxisItem(*column, role, -1);
         if (!item)
             continue;
         axis->AppendOutermost(item);
