@@ -16,8 +16,8 @@
 #include "kestrane/grid/model/crosstab_values.h"
 #include "kestrane/grid/model/grid_axis.h"
 #include "kestrane/grid/panes/tests/grid_view_fixture.h"
+#include "kestrane/formview/field_drag.h"
 #include "kestrane/grid/view/crosstab_view.h"
-#include "kestrane/grid/view/field_drop.h"
 #include "kestrane/grid/view/grid_undo.h"
 #include "kestrane/grid/view/item_drop.h"
 #include "kestrane/grid/view/record_commands.h"
@@ -331,22 +331,37 @@ TEST_F(ItemDropTest, AColumnOnTheRowHeaderMakesACrosstabAndBack) {
     EXPECT_EQ(view_->yAxis->Kind(), kKindRecordAxis);
 }
 
-// A worksheet of NUM and NAME that fields are dragged onto from the
-// add-field list.
+// A worksheet of NUM and NAME, the current view's grid, that fields are
+// dragged onto from the add-field list (the drag's record reaches the
+// view by address, as the program's view window hands it on).
 class FieldDropTest : public ItemDropTest {
   protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(ItemDropTest::SetUp());
+        worksheet_.viewFlags = kViewKindWorksheet;
+        worksheet_.gridObject = view_;
+        AppState().currentViewData = &worksheet_;
+    }
+    void TearDown() override {
+        AppState().currentViewData = nullptr;
+        ItemDropTest::TearDown();
+    }
     AGridData *MakeGrid() override {
         const FieldID fields[] = {grid_test::kNum, grid_test::kName};
         return AGridData::FromViewFields(fields, 2);
     }
-    int32_t Step(WPARAM code, std::initializer_list<FieldID> fields, POINT at) {
+    intptr_t Step(WPARAM code, std::initializer_list<FieldID> fields, POINT at) {
         FieldDragRecord record;
         for (FieldID f : fields)
             record.fields.Add(f);
         record.x = at.x;
         record.y = at.y;
-        return FieldListDrop(view_, code, &record);
+        intptr_t answer = -1;
+        EXPECT_EQ(RouteGridViewMessage(window_, kMsgFieldDrag, code, reinterpret_cast<LPARAM>(&record), &answer), 1);
+        return answer;
     }
+
+    ViewData worksheet_{};
 };
 
 // Over the column header a place is offered (the header shows its mark
