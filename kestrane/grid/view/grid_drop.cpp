@@ -13,7 +13,6 @@
 #include "kestrane/shell/messages.h"
 #include "kestrane/viewsvc/current.h"
 #include "kestrane/viewsvc/hooks.h"
-#include "kestrane/winmgr/winhooks.h"
 #include "platform/gdi/gdi.h"
 #include "platform/kernel/memory.h"
 #include "platform/user/user.h"
@@ -120,15 +119,9 @@ int32_t GridDropStep(mmViewWin *view, GridDropRecord *drop) {
         return 0;
     if (!view->IsStandalone()) {
         ActivateDocumentWindow(window);
-        // What is dropped goes to this view: it becomes the active view
-        // (the menus and bars follow it). The keyboard stays where it was
-        // inside the view's window.
-        if (drop->step == kDropStepDrop && WindowHooks().activateViewWindow) {
-            const HWND focus = GetFocus();
-            WindowHooks().activateViewWindow(window, 0, 1);
-            if (focus && (focus == window || IsChild(window, focus)) && GetFocus() != focus)
-                SetFocus(focus);
-        }
+        // What is dropped goes to this view.
+        if (drop->step == kDropStepDrop)
+            view->MakeActiveView();
     }
     AGridPane *pane = CellAtScreenPoint(view, drop->point);
     if (!pane)

@@ -28,6 +28,7 @@
 #include "kestrane/shell/resources.h"
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/viewsvc/hooks.h"
+#include "kestrane/winmgr/winhooks.h"
 #include "platform/testkit/dc_journal.h"
 #include "platform/testkit/testkit.h"
 #include "platform/user/input.h"
@@ -368,8 +369,11 @@ class FieldDropTest : public ItemDropTest {
 // until the drag leaves); over the record header too, except in find mode;
 // away from every pane nothing is. Dropped on NUM's far half, two fields
 // become columns after it in their order, undoably; dropped on the record
-// header a field makes the worksheet a crosstab grouped by it.
+// header a field makes the worksheet a crosstab grouped by it, which
+// becomes the active view.
 TEST_F(FieldDropTest, DroppedFieldsLandAsDraggedColumnsDo) {
+    static std::vector<HWND> s_activated;
+    WindowHooks().activateViewWindow = [](HWND window, int, int) { s_activated.push_back(window); };
     ASSERT_EQ(Headings(), (std::vector<std::string>{"NUM", "NAME"}));
     const RECT rows = Rows()->GetRectInRoot();
     const RECT data = view_->panes[0]->GetRectInRoot();
@@ -401,8 +405,11 @@ TEST_F(FieldDropTest, DroppedFieldsLandAsDraggedColumnsDo) {
     EXPECT_EQ(Headings(), (std::vector<std::string>{"NUM", "BORN", "OK", "NAME"}));
     UndoGridChange(view_);
     EXPECT_EQ(Headings(), (std::vector<std::string>{"NUM", "NAME"}));
+    EXPECT_TRUE(s_activated.empty());
 
     EXPECT_EQ(Step(kFieldDragDrop, {grid_test::kBorn}, onRows), 1);
+    WindowHooks().activateViewWindow = nullptr;
+    EXPECT_EQ(s_activated, std::vector<HWND>{window_});
     EXPECT_TRUE(g_texts.empty());
     ASSERT_TRUE(view_->IsSelectionInComposite());
     auto *down = dynamic_cast<AGridAxis *>(view_->yAxis);
