@@ -43,9 +43,9 @@ constexpr uint32_t kViewRowFormOption = 0x20;
 constexpr int32_t kRowFormNameRoom = 260;
 
 // How a click moves the current cell (SetActivePane's edit mode): where
-// Space starts the editing a click only moves and a double click edits
-// (calculated columns through the formula dialog); elsewhere the pressed
-// cell is edited at once. A crosstab's cells are never edited.
+// Space starts the editing a click only moves and a double click edits (a
+// formula column in its formula editor); elsewhere the pressed cell is
+// edited at once. A crosstab's cells are never edited.
 int32_t ClickMoveMode(mmViewWin *view, bool doubleClick) {
     if (view->IsSelectionInComposite())
         return 0;
@@ -64,9 +64,8 @@ AJoinRecord *CellRecord(const VRange &cell) {
     return nullptr;
 }
 
-// A double click on a document's record, in browse mode, when the view
-// opens rows in their forms: the form the record's table names for it shows
-// a copy of the record. False when there is no such form.
+} // namespace
+
 bool OpenRowForm(mmViewWin *view, const VRange &cell) {
     const ViewData *v = View();
     const DocumentData *d = Doc();
@@ -95,8 +94,6 @@ bool OpenRowForm(mmViewWin *view, const VRange &cell) {
     FreeIfSet(copy);
     return true;
 }
-
-} // namespace
 
 void AGridPane::SelectFromAnchorTo(const VRange &cell) {
     const VRange &anchor = view->selection->anchor;

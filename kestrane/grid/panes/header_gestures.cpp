@@ -276,6 +276,9 @@ int32_t VHeaderPane::OnButtonDown(MessageRecord &record) {
         VAxis *other = orientation ? view->yAxis : view->xAxis;
         if (!view->selection->corners.startX && axis->span.start && other && other->span.start)
             return 0;
+        // A row's double click may show the current record in its form.
+        if (record.message == WM_LBUTTONDBLCLK && !orientation && OpenRowForm(view, view->selection->anchor))
+            return 1;
         if (axis->IsInSelection(hotPosition.get(), 0) && axis != view->GetRecordAxis()) {
             // A press on the selected band: it may become a drag of it.
             gestureFlags |= kGestureNoMark | kGesturePending;
