@@ -5,6 +5,8 @@
 // and an open editor following its cell when the split bar is dragged.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
 #include <vector>
 
 #include "kestrane/grid/model/display_items.h"
@@ -13,7 +15,9 @@
 #include "kestrane/grid/panes/tests/grid_view_fixture.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/viewsvc/docdata.h"
+#include "kestrane/viewsvc/neighbour_services.h"
 #include "kestrane/viewwin/cell_editor.h"
+#include "platform/testkit/testkit.h"
 #include "platform/testkit/user_kit.h"
 #include "platform/user/input.h"
 #include "platform/user/user.h"
@@ -286,6 +290,74 @@ TEST_F(GridMouseTest, AnOpenEditorFollowsItsCellWhenTheSplitMoves) {
         }
     }
     view_->panes[1]->EndCellEdit(1);
+}
+
+// The same worksheet over a table whose records name their forms (the
+// test driver DBTROWFM.DLL, present only for these tests).
+class RowFormTest : public GridMouseTest {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(testkit::CopyFromBuild("dbtrowfm.so"));
+        ASSERT_NO_FATAL_FAILURE(GridMouseTest::SetUp());
+        ASSERT_STREQ(drivers_[driver_].moduleName, "DBTROWFM.DLL");
+    }
+    void TearDown() override {
+        NeighbourServices() = NeighbourServiceHooks{};
+        AppState().currentViewData = nullptr;
+        GridMouseTest::TearDown();
+        std::remove((testkit::ProgramDir() + "/dbtrowfm.so").c_str());
+    }
+};
+
+// In browse mode a view that opens rows in their forms shows a record
+// double-clicked on a cell or on its row heading in the form the table
+// names (the view of that name is asked for); the cell is not edited.
+// Without the option, or outside browse mode, the double click edits.
+TEST_F(RowFormTest, ADoubleClickShowsTheRecordInItsForm) {
+    static std::vector<std::string> s_views;
+    NeighbourServices().makeNamedView = [](const char *name) {
+        s_views.push_back(name);
+        return HGLOBAL();
+    };
+    ViewData view{};
+    AppState().currentViewData = &view;
+    const RECT rows = Rows()->GetRectInRoot();
+    const POINT heading{(rows.left + rows.right) / 2, Cell(0, 3).y};
+    const struct Case {
+        const char *name;
+        uint32_t option;
+        uint16_t mode;
+        bool onHeading;
+        std::vector<std::string> views;
+        bool edited;
+    } cases[] = {
+        {"browse", 0x20, kModeRecordsShown, false, {"Row form"}, false},
+        {"browse, row heading", 0x20, kModeRecordsShown, true, {"Row form"}, false},
+        {"no option", 0, kModeRecordsShown, false, {}, true},
+        {"design", 0x20, kModeDesign | kModeRecordsShown, false, {}, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (view_->cellEditor)
+            view_->panes[0]->EndCellEdit(1);
+        ASSERT_EQ(view_->SetActivePane(view_->panes[0],
+                                       VRange(view_->xAxis->PositionAt(0), view_->yAxis->FirstPosition()), 0, 0),
+                  1);
+        view.viewFlags2 = c.option;
+        doc_.modeWord = c.mode;
+        s_views.clear();
+        const POINT at = c.onHeading ? heading : Cell(1, 3);
+        Mouse(WM_LBUTTONDOWN, at);
+        Mouse(WM_LBUTTONUP, at);
+        Mouse(WM_LBUTTONDBLCLK, at);
+        Mouse(WM_LBUTTONUP, at);
+        EXPECT_EQ(s_views, c.views);
+        EXPECT_EQ(Row(), 3);
+        EXPECT_EQ(view_->cellEditor != nullptr, c.edited);
+    }
+    if (view_->cellEditor)
+        view_->panes[0]->EndCellEdit(1);
+    doc_.modeWord = 0;
 }
 
 } // namespace
