@@ -203,4 +203,62 @@ TEST_F(DbxDirect, StoredNumbersReadAsTheirDecimalValue) {
     EXPECT_EQ(XCloseTable(t), 0);
 }
 
+// Stored number texts of every form other programs leave, each read as its
+// value or as blank: blanks and NULs around the digits, a point at either
+// end, signs, and texts that are no number at all.
+TEST_F(DbxDirect, StoredNumberFormsReadAsValueOrBlank) {
+    using namespace std::string_literals;
+    const struct {
+        std::string stored; // 8 bytes
+        bool blank;
+        double value;
+    } cases[] = {
+        {"      12", false, 12},
+        {"12      ", false, 12},
+        {"  12.50 ", false, 12.5},
+        {"0000012.", false, 12},
+        {"     .5 ", false, 0.5},
+        {"    -1.5", false, -1.5},
+        {"    +7  ", false, 7},
+        {"\0\0\0\0\0\0"
+         "12"s,
+         false, 12},
+        {"12\0\0\0\0\0\0"s, false, 12},
+        {"        ", true, 0},
+        {"\0\0\0\0\0\0\0\0"s, true, 0},
+        {"   .    ", true, 0},
+        {"1 2     ", true, 0},
+        {"1\0     2"s, true, 0},
+        {"  12a   ", true, 0},
+        {"  1..2  ", true, 0},
+        {"  1.2.3 ", true, 0},
+        {"   - 1  ", true, 0},
+    };
+    const std::string path = Path("forms.dbf");
+    TableHandle *t = Create(path, {Field("AMT", kFieldNumber, 8, 2)});
+    ASSERT_NE(t, nullptr);
+    for (size_t i = 0; i < std::size(cases); ++i)
+        Insert(t, {Num(0)});
+    ASSERT_EQ(XCloseTable(t), 0);
+    std::string file = ReadAll(path);
+    const uint32_t header = kst::LoadLE16(reinterpret_cast<const uint8_t *>(file.data()) + 8);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        ASSERT_EQ(cases[i].stored.size(), 8u) << i;
+        file.replace(header + i * 9 + 1, 8, cases[i].stored);
+    }
+    WriteAll(path, file);
+    t = Open(path);
+    ASSERT_NE(t, nullptr);
+    const auto records = ReadAllRecords(t, 50);
+    ASSERT_EQ(records.size(), std::size(cases));
+    for (size_t i = 0; i < records.size(); ++i) {
+        const void *v = DataBuffGetValuePtr(&t->fields[0], records[i].data());
+        SCOPED_TRACE(i);
+        ASSERT_EQ(v == nullptr, cases[i].blank);
+        if (v != nullptr)
+            EXPECT_EQ(std::bit_cast<double>(kst::LoadLE64(static_cast<const uint8_t *>(v))), cases[i].value);
+    }
+    EXPECT_EQ(XCloseTable(t), 0);
+}
+
 } // namespace
