@@ -62,45 +62,33 @@ bool AllBlank(const uint8_t *p, size_t n) {
     return true;
 }
 
-// Exact powers of ten: dividing by one of them rounds a decimal correctly.
-constexpr double kPowers[16] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-
-// The common stored form, a sign, digits (at most 15) and at most one point
-// with blanks (spaces or NULs) around them, read in one pass over every byte
-// of the field: no branch depends on the bytes, so values of varying lengths
-// cost no mispredicted branches. The digits make an integer a double holds
-// exactly, and one division by an exact power of ten rounds correctly, so
-// the value is the one from_chars gives. Other forms (a blank field, "5.",
-// ".", more digits) answer false, for from_chars.
-bool PlainDecimal(const uint8_t *p, size_t n, double *out) {
+// The common stored form "-ddd.dd" with at most 15 digits, read without
+// from_chars: the digits make an integer a double holds exactly, and one
+// division by an exact power of ten rounds correctly, so the value is the
+// one from_chars gives. Other forms answer false (from_chars reads them).
+bool FastDecimal(const char *first, const char *last, double *out) {
+    static constexpr double kPowers[16] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                           1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    constexpr int kMostDigits = 15;
+    const bool negative = first < last && *first == '-';
+    const char *c = negative ? first + 1 : first;
     uint64_t mantissa = 0;
-    uint32_t digits = 0, points = 0, fraction = 0, bad = 0;
-    uint32_t began = 0, inNumber = 0, ended = 0, signs = 0, afterSign = 0, negative = 0;
-    for (size_t i = 0; i < n; ++i) {
-        const uint32_t c = p[i];
-        const uint32_t d = c - '0';
-        const uint32_t isDigit = d < 10;
-        const uint32_t isPoint = c == '.';
-        const uint32_t isBlank = (c == ' ') | (c == 0);
-        const uint32_t isMinus = c == '-';
-        const uint32_t isSign = isMinus | (c == '+');
-        const uint32_t isNumber = isDigit | isPoint;
-        bad |= (isNumber | isBlank | isSign) ^ 1;
-        bad |= isSign & (began | signs);   // one sign, before the number
-        bad |= afterSign & (isNumber ^ 1); // and right before it
-        ended |= inNumber & isBlank;       // blanks after the number
-        bad |= ended & isNumber;           // and the number again after them
-        began |= isNumber;
-        inNumber = isNumber;
-        afterSign = isSign;
-        signs += isSign;
-        negative |= isMinus;
-        mantissa = isDigit ? mantissa * 10 + d : mantissa;
-        digits += isDigit;
-        points += isPoint;
-        fraction += isDigit & (points != 0);
+    int digits = 0, fraction = -1; // digits after the point; -1: no point
+    for (; c < last; ++c) {
+        if (*c >= '0' && *c <= '9') {
+            if (++digits > kMostDigits)
+                return false;
+            mantissa = mantissa * 10 + static_cast<uint64_t>(*c - '0');
+            if (fraction >= 0)
+                ++fraction;
+        } else if (*c == '.' && fraction < 0) {
+            fraction = 0;
+        } else {
+            return false;
+        }
     }
-    if (bad || digits == 0 || digits > 15 || points > 1 || (points == 1 && fraction == 0))
+    // Digits on both sides of a point that is there: "5." and "." are left to from_chars.
+    if (digits == 0 || fraction == 0)
         return false;
     double v = static_cast<double>(static_cast<int64_t>(mantissa)); // below 2^53: exact
     if (fraction > 0)
@@ -110,8 +98,6 @@ bool PlainDecimal(const uint8_t *p, size_t n, double *out) {
 }
 
 bool ParseNumber(const uint8_t *p, size_t n, double *out) {
-    if (PlainDecimal(p, n, out))
-        return true;
     size_t b = 0, e = n;
     while (b < e && (p[b] == ' ' || p[b] == 0))
         ++b;
@@ -123,6 +109,8 @@ bool ParseNumber(const uint8_t *p, size_t n, double *out) {
     const char *last = reinterpret_cast<const char *>(p + e);
     if (*first == '+')
         ++first;
+    if (FastDecimal(first, last, out))
+        return true;
     // A leading ".5" or "-.5" is written by some programs; from_chars takes both.
     auto r = std::from_chars(first, last, *out, std::chars_format::fixed);
     return r.ec == std::errc() && r.ptr == last;
