@@ -255,8 +255,9 @@ TEST_F(DbxDirect, StoredNumberFormsReadAsValueOrBlank) {
         const void *v = DataBuffGetValuePtr(&t->fields[0], records[i].data());
         SCOPED_TRACE(i);
         ASSERT_EQ(v == nullptr, cases[i].blank);
-        if (v != nullptr)
+        if (v != nullptr) {
             EXPECT_EQ(std::bit_cast<double>(kst::LoadLE64(static_cast<const uint8_t *>(v))), cases[i].value);
+        }
     }
     EXPECT_EQ(XCloseTable(t), 0);
 }
