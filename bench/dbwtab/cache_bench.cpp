@@ -8,14 +8,14 @@
 // an index on the name through the deletes. The deletes come in two halves
 // of like durability: 500 each on its own (ours reach the inner table's
 // files one by one, unsynced; sqlite3 commits each in a transaction of its
-// own, unsynced), then 500 made durable together (ours end with a flush of
-// the inner table, which syncs its table and index files; sqlite3's are one
-// transaction whose commit syncs its journal and database). Median of
-// three runs a side, each on fresh tables; both sides' results are
-// compared (the rows left, read through the sibling, and the names found),
-// a difference failing the run. Prints each time per operation in
-// microseconds, the ratio (ours / peer's) and the growth from the smallest
-// size.
+// own, unsynced), then 500 made durable together (ours a batch the inner
+// table declares, ended and then flushed, which syncs its table and index
+// files; sqlite3's are one transaction whose commit syncs its journal and
+// database). Median of three runs a side, each on fresh tables; both sides'
+// results are compared (the rows left, read through the sibling, and the
+// names found), a difference failing the run. Prints each time per
+// operation in microseconds, the ratio (ours / peer's) and the growth from
+// the smallest size.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -184,11 +184,15 @@ bool Ours(int32_t driver, const std::string &dbf, int rows, const Victims &victi
         if (XDeleteRecord(a, 1, rids[static_cast<size_t>(v)].data()) != 0)
             return false;
     out->each = Seconds(start) / static_cast<double>(victims.each.size());
+    // Declared as a batch of the inner table, as the peer's are one
+    // transaction: they reach its files together at the batch's end.
     start = std::chrono::steady_clock::now();
+    if (XBeginInsert(innerA) != 0)
+        return false;
     for (int v : victims.durable)
         if (XDeleteRecord(a, 1, rids[static_cast<size_t>(v)].data()) != 0)
             return false;
-    if (XFlush(innerA, 0) != 0)
+    if (XEndInsert(innerA) != 0 || XFlush(innerA, 0) != 0)
         return false;
     out->durable = Seconds(start) / static_cast<double>(victims.durable.size());
     if (!ReadAll(b, nullptr, &out->left))

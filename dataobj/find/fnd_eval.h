@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "kstrexpr/key.h"
+#include "zvsqry01/driver_vector.h"
 #include "zvsqry01/find.h"
 
 struct AFieldEntry;
@@ -65,6 +66,9 @@ struct FindCompositeRecord {
         const AFieldEntry *field = nullptr;
         int32_t entry = -1;
         int32_t type = -1;
+        // The table's driver entry that converts a field of its direct
+        // records, taken once: each record's fields go to it straight.
+        DrvDirectConvFldFn convert = nullptr;
     };
     std::vector<ResolvedField> resolved;
 };

@@ -7,6 +7,7 @@
 #include <new>
 #include <vector>
 
+#include "dataobj/drivertable/drivers.h"
 #include "dataobj/find/fnd_block.h"
 #include "dataobj/find/fnd_eval.h"
 #include "dataobj/find/fnd_exec_record.h"
@@ -99,6 +100,7 @@ struct Scan {
     const KeyExpression *sortKey = nullptr;
     std::unique_ptr<FieldKeyReader> keyReader; // the sort key read from the fields, when it is only fields
     bool direct = false, directOpen = false;
+    DrvDirectIncFn directInc = nullptr; // the driver's entry, taken once for the scan
     uint32_t inBatch = 0, position = 0;
     size_t offset = 0; // the current record's offset in the batch
     bool started = false, ended = false;
@@ -131,7 +133,7 @@ int32_t NextCandidate(Scan &s, const uint8_t **recordId) {
     }
     if (s.direct) {
         const void *rec = nullptr;
-        const int32_t r = XDirectInc(h, reinterpret_cast<DrvArg>(&rec), reinterpret_cast<DrvArg>(s.directId), 0);
+        const int32_t r = s.directInc(h, reinterpret_cast<DrvArg>(&rec), reinterpret_cast<DrvArg>(s.directId), 0);
         if (r != 0)
             return r == kDbNoMore ? kDbNoMore : r;
         FndCompositeSetDirect(s.composite, s.table, static_cast<uint8_t *>(const_cast<void *>(rec)), s.directId,
@@ -688,9 +690,11 @@ KST_API int32_t FndScanStart(uint8_t *find, const uint8_t *condition, const uint
     }
     // Direct reading when no list is narrowed and the driver offers it.
     const int32_t driver = XGetType(s.t->handle);
-    if (!s.narrow && s.table >= 1 && s.table <= 255 && driver >= 0 && XIsSupported(driver, kSlotDirectInit) &&
-        XDirectInit(s.t->handle, 0) == 0) {
+    const DriverVector *vector = VectorAt(s.t->handle->vectorIndex);
+    if (!s.narrow && s.table >= 1 && s.table <= 255 && driver >= 0 && XIsSupported(driver, kSlotDirectInit) && vector &&
+        vector->DirectInc && XDirectInit(s.t->handle, 0) == 0) {
         s.direct = s.directOpen = true;
+        s.directInc = vector->DirectInc;
     }
     // Progress: a step per 50 records examined, at least two.
     int32_t examine = 50;

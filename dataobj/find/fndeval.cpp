@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "dataobj/drivertable/drivers.h"
 #include "dataobj/find/fnd_block.h"
 #include "dataobj/find/fnd_eval.h"
 #include "dataobj/find/fnd_expr.h"
@@ -175,6 +176,8 @@ FindCompositeRecord::ResolvedField Resolve(Eval &ev, uint32_t id) {
     if (!r.table || !r.table->handle || !r.field)
         return r;
     r.type = static_cast<int32_t>(r.field->desc.type & 0xFFFF);
+    if (const DriverVector *v = VectorAt(r.table->handle->vectorIndex))
+        r.convert = v->DirectConvFld;
     for (size_t i = 0; i < ev.composite->entries.size() && r.entry < 0; ++i)
         if (ev.composite->entries[i].table == table)
             r.entry = static_cast<int32_t>(i); // the first, as EntryOf
@@ -212,9 +215,11 @@ int32_t DirectFixedField(Eval &ev, uint32_t id, void **value, int32_t *blank) {
     const uint32_t room = exprFixedSize(type);
     int32_t isBlank = 1;
     uint32_t length = 0;
-    const int32_t rc = XDirectConvFld(t->handle, reinterpret_cast<DrvArg>(e->current), f->driverFieldNumber,
-                                      reinterpret_cast<DrvArg>(*value), static_cast<DrvArg>(room),
-                                      reinterpret_cast<DrvArg>(&isBlank), reinterpret_cast<DrvArg>(&length), 0);
+    if (!r->convert)
+        return 0;
+    const int32_t rc = r->convert(t->handle, reinterpret_cast<DrvArg>(e->current), f->driverFieldNumber,
+                                  reinterpret_cast<DrvArg>(*value), static_cast<DrvArg>(room),
+                                  reinterpret_cast<DrvArg>(&isBlank), reinterpret_cast<DrvArg>(&length), 0);
     if (rc == kDbNotAvailable)
         return 0; // the value did not fit the entry: the general path sizes a slot for it
     if (rc != 0)

@@ -41,9 +41,13 @@
 //   InsertRecord appends the record and writes its new record ID into the
 //   buffer's record-ID area. ModifyRecord rewrites the record named by the
 //   buffer's record ID, writing only the bytes of fields whose values
-//   changed; DeleteRecord sets the deleted flag of each record.
-//   The record is always written before the header count that covers it;
-//   Flush makes both durable.
+//   changed; DeleteRecord sets the deleted flag of each record. The records
+//   of one DeleteRecord call are locked and their keys taken one by one,
+//   then their flags are written in file order and their keys leave the
+//   indexes together (each index file's header read and written once, a
+//   leaf written once however many of them it loses), before the call
+//   returns. The record is always written before the header count that
+//   covers it; Flush makes both durable.
 //   BeginInsert / EndInsert declare a batch of inserts (calls nest; the
 //   outermost pair counts). In between the handle holds the append lock, so
 //   other programs' inserts and header changes wait (kDbBusy) while their
@@ -55,6 +59,13 @@
 //   the records not yet written, and no count ever covers a record that is
 //   not on file. A write that fails is reported by the entry that made it
 //   (EndInsert, Flush, a read), and the records that waited are dropped.
+//   Deletes inside the batch wait too, a thousand at most, each record
+//   locked until its flag is written (so other programs' changes of it wait
+//   while their reads still see it), and are written as those of one call
+//   are, with the inserts and at the same points; UnlockRecord writes them
+//   first. A program killed inside a batch leaves the records whose deletes
+//   waited as they were, and the indexes are rebuilt when the flags reached
+//   the file and the keys did not.
 //
 // Memos
 //   A memo field's value is a 32-bit block number (0: no memo).

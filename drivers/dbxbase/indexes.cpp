@@ -638,7 +638,12 @@ int32_t RecordKeys(TableState &s, const uint8_t *record, uint32_t number, std::v
 
 int32_t UpdateIndexes(TableState &s, uint32_t number, const std::vector<uint8_t> *oldKeys,
                       const std::vector<uint8_t> *newKeys) {
-    if (!HasIndexes(s))
+    const KeyChange change{number, oldKeys ? oldKeys->data() : nullptr, newKeys ? newKeys->data() : nullptr};
+    return UpdateIndexesFor(s, &change, 1);
+}
+
+int32_t UpdateIndexesFor(TableState &s, const KeyChange *changes, size_t count) {
+    if (!HasIndexes(s) || count == 0)
         return kDbOk;
     int32_t r = LockRange(s, kIndexLock, 1);
     if (r != kDbOk)
@@ -652,20 +657,29 @@ int32_t UpdateIndexes(TableState &s, uint32_t number, const std::vector<uint8_t>
         r = Sync(s, *f);
         if (r == kDbOk && f->indexes.size() != before)
             r = kBtIo; // another program changed the indexes meanwhile: build them again
-        size_t at = pos;
-        for (size_t i = 0; r == kDbOk && i < f->indexes.size(); ++i) {
-            OpenIndex &ix = *f->indexes[i];
-            const uint8_t *oldKey = oldKeys ? oldKeys->data() + at : nullptr;
-            const uint8_t *newKey = newKeys ? newKeys->data() + at : nullptr;
-            const size_t size = static_cast<size_t>(ix.cursor.keySize);
-            at += size;
-            if (oldKey && newKey && std::memcmp(oldKey, newKey, size) == 0)
-                continue;
-            if (oldKey)
-                r = RemoveKey(ix, oldKey, number);
-            if (r == kDbOk && newKey)
-                r = AddKey(ix, newKey, number);
+        // Many changes keep the pages they change in memory until all are
+        // made, so that a leaf is written once however many of them it takes.
+        const bool heldBack = r == kDbOk && count > 1;
+        if (heldBack)
+            dcacheBegin(f->file.Handle(), 1);
+        for (size_t c = 0; r == kDbOk && c < count; ++c) {
+            size_t at = pos;
+            for (size_t i = 0; r == kDbOk && i < f->indexes.size(); ++i) {
+                OpenIndex &ix = *f->indexes[i];
+                const uint8_t *oldKey = changes[c].oldKeys ? changes[c].oldKeys + at : nullptr;
+                const uint8_t *newKey = changes[c].newKeys ? changes[c].newKeys + at : nullptr;
+                const size_t size = static_cast<size_t>(ix.cursor.keySize);
+                at += size;
+                if (oldKey && newKey && std::memcmp(oldKey, newKey, size) == 0)
+                    continue;
+                if (oldKey)
+                    r = RemoveKey(ix, oldKey, changes[c].number);
+                if (r == kDbOk && newKey)
+                    r = AddKey(ix, newKey, changes[c].number);
+            }
         }
+        if (heldBack && dcacheEnd(f->file.Handle()) != 0 && r == kDbOk)
+            r = kBtIo;
         if (r == kDbOk)
             r = CurrentStamp(s, &f->stamp);
         if (r == kDbOk)
@@ -761,6 +775,9 @@ int32_t Index(TableHandle *table, void *key, void *indexOut, int32_t, int32_t) {
     const uint32_t keySize = IndexKeySize(expr);
     if (keySize == 0 || !FitsTable(s, expr))
         return kDbxBadIndex;
+    // What waits was keyed for the indexes as they are: written before they change.
+    if (int32_t r = WritePending(s); r != kDbOk)
+        return r;
     for (IndexFile *f : AllFiles(s)) {
         int32_t r = Sync(s, *f);
         if (r != kDbOk)
@@ -817,8 +834,8 @@ int32_t DeleteIndex(TableHandle *table, void *index) {
         return kDbxBadIndex;
     if (f->file.ReadOnly())
         return kDbNoAccess;
-    int32_t r = LockRange(s, kIndexLock, 1);
-    if (r != kDbOk)
+    int32_t r = WritePending(s); // keyed for the indexes as they are
+    if (r != kDbOk || (r = LockRange(s, kIndexLock, 1)) != kDbOk)
         return r;
     if ((r = Sync(s, *f)) == kDbOk) {
         auto it = std::find_if(f->indexes.begin(), f->indexes.end(),
@@ -875,6 +892,8 @@ int32_t GetExtIdx(TableHandle *table, DrvArg sizeOut, DrvArg countOut, DrvArg bu
 
 int32_t SetExtIdx(TableHandle *table, DrvArg names) {
     TableState &s = StateOf(table);
+    if (int32_t r = WritePending(s); r != kDbOk) // keyed for the files attached now
+        return r;
     s.extIndexes.clear();
     s.extNames.clear();
     const char *p = reinterpret_cast<const char *>(names);

@@ -34,6 +34,15 @@ IndexLayout LayoutOf(TableState &s);
 // RecordKeys (null: the record was not there / is gone).
 int32_t UpdateIndexes(TableState &s, uint32_t number, const std::vector<uint8_t> *oldKeys,
                       const std::vector<uint8_t> *newKeys);
+// The same for many records at once, under one index lock: each file's
+// header is read once and written once, and a leaf the changes share is
+// written once, when all of them are made.
+struct KeyChange {
+    uint32_t number = 0;
+    const uint8_t *oldKeys = nullptr; // RecordKeys' bytes, or null
+    const uint8_t *newKeys = nullptr;
+};
+int32_t UpdateIndexesFor(TableState &s, const KeyChange *changes, size_t count);
 // The index of a handle Index gave (null: none), and its file.
 OpenIndex *IndexOfHandle(TableState &s, uint32_t handle, IndexFile **file);
 // The key of one index for a decoded record buffer (keySize bytes into out).

@@ -125,6 +125,8 @@ int32_t ReadNext(TableHandle *table, DrvArg index, const void *key, const void *
     if (index != 0)
         return IndexRead(table, index, true, key, lastRecordId, count, room, buffer);
     TableState &s = StateOf(table);
+    if (int32_t r = WriteWaitingDeletes(s); r != kDbOk)
+        return r;
     uint32_t last = IdOf(lastRecordId);
     if (last >= s.header.recordCount) {
         int32_t r = RefreshHeader(s);
@@ -144,6 +146,8 @@ int32_t ReadPrev(TableHandle *table, DrvArg index, const void *key, const void *
     if (index != 0)
         return IndexRead(table, index, false, key, lastRecordId, count, room, buffer);
     TableState &s = StateOf(table);
+    if (int32_t r = WriteWaitingDeletes(s); r != kDbOk)
+        return r;
     uint32_t last = IdOf(lastRecordId);
     if (last <= 1) {
         if (count)
@@ -224,6 +228,8 @@ int32_t ReadRecord(TableHandle *table, int32_t *count, const void *recordIds, ui
     if (wanted > room / stride)
         return kDbxRoomTooSmall;
     *count = 0;
+    if (int32_t r = WriteWaitingDeletes(s); r != kDbOk)
+        return r;
     if (wanted > 1 && (flag == 0 || s.dbf.ReadOnly()))
         return ReadRecordsInRuns(s, wanted, recordIds, buffer, count);
     s.chunk.resize(s.header.recordLength);
@@ -259,6 +265,8 @@ int32_t ReadRecord(TableHandle *table, int32_t *count, const void *recordIds, ui
 }
 
 namespace {
+
+int32_t WritePendingInserts(TableState &s);
 
 // A declared batch writes its records once this many bytes wait.
 constexpr size_t kPendingBytes = 1024 * 1024;
@@ -309,6 +317,14 @@ int32_t InsertPending(TableState &s, uint8_t *buffer) {
 } // namespace
 
 int32_t WritePending(TableState &s) {
+    const int32_t r = WritePendingInserts(s);
+    const int32_t d = WriteWaitingDeletes(s);
+    return r != kDbOk ? r : d;
+}
+
+namespace {
+
+int32_t WritePendingInserts(TableState &s) {
     if (s.batch.count == 0)
         return kDbOk;
     // Taken out first: the index work below reads the table through
@@ -352,18 +368,17 @@ int32_t WritePending(TableState &s) {
     // inserts: then every index is built again from the table, which now
     // holds these records. (Files first opened just now were checked
     // against the table's stamp as they opened.)
-    if ((r = PrepareIndexes(s)) != kDbOk)
+    if ((r = PrepareIndexes(s)) != kDbOk || !HasIndexes(s))
         return r;
-    std::vector<uint8_t> one;
-    for (uint32_t i = 0; r == kDbOk && i < count && HasIndexes(s); ++i) {
-        if (LayoutOf(s) != layout)
-            return layout.empty() ? kDbOk : RebuildAllIndexes(s);
-        one.assign(keys.begin() + static_cast<ptrdiff_t>(i * keyLength),
-                   keys.begin() + static_cast<ptrdiff_t>((i + 1) * keyLength));
-        r = UpdateIndexes(s, first + i, nullptr, &one);
-    }
-    return r;
+    if (LayoutOf(s) != layout)
+        return layout.empty() ? kDbOk : RebuildAllIndexes(s);
+    std::vector<KeyChange> changes(count);
+    for (uint32_t i = 0; i < count; ++i)
+        changes[i] = {first + i, nullptr, keys.data() + static_cast<size_t>(i) * keyLength};
+    return UpdateIndexesFor(s, changes.data(), changes.size());
 }
+
+} // namespace
 
 int32_t BeginInsert(TableHandle *table) {
     TableState &s = StateOf(table);
@@ -477,46 +492,129 @@ int32_t ModifyRecord(TableHandle *table, void *buffer, int32_t) {
     return r;
 }
 
+namespace {
+
+// Deletes that wait are written once this many of them wait (each holds
+// its record's lock until then).
+constexpr size_t kWaitingDeletes = 1024;
+
+// One delete that waits: the record locked and its keys taken, nothing
+// written. A record deleted already (on file, or waiting) needs nothing.
+int32_t DeleteLater(TableState &s, uint32_t number) {
+    auto &d = s.deletes;
+    if (d.waiting.count(number) != 0)
+        return kDbOk;
+    bool took = false;
+    int32_t r = LockRecord(s, number, &took);
+    if (r != kDbOk)
+        return r;
+    if (d.records.empty())
+        d.layout = LayoutOf(s);
+    bool live = true, keyed = false;
+    const size_t at = d.keys.size();
+    if (HasIndexes(s)) {
+        d.stored.resize(s.header.recordLength);
+        r = s.dbf.ReadExact(RecordOffset(s, number), d.stored.data(), d.stored.size());
+        live = r == kDbOk && d.stored[0] != kDeletedFlag;
+        std::vector<uint8_t> keys;
+        if (live && (r = RecordKeys(s, d.stored.data(), number, &keys)) == kDbOk) {
+            if (d.keyLength == 0)
+                d.keyLength = keys.size();
+            // The indexes this handle knows change only through entries that
+            // write what waits first, so every record's keys line up.
+            if (keys.size() != d.keyLength)
+                r = kDbxBadIndex;
+            else
+                d.keys.insert(d.keys.end(), keys.begin(), keys.end());
+            keyed = r == kDbOk;
+        }
+    }
+    if (r != kDbOk || !live) {
+        d.keys.resize(at);
+        if (took)
+            UnlockRange(s, kLockBase + number, 1);
+        return r;
+    }
+    d.records.push_back({number, took, keyed});
+    d.waiting.insert(number);
+    return kDbOk;
+}
+
+} // namespace
+
+int32_t WriteWaitingDeletes(TableState &s) {
+    auto &d = s.deletes;
+    if (d.records.empty())
+        return kDbOk;
+    // Taken out first: the index work below may call back here.
+    std::vector<TableState::PendingDelete> records = std::move(d.records);
+    std::vector<uint8_t> keys = std::move(d.keys);
+    const IndexLayout layout = std::move(d.layout);
+    const size_t keyLength = d.keyLength;
+    d.records.clear(), d.keys.clear(), d.layout.clear(), d.waiting.clear(), d.keyLength = 0;
+    // The marks in file order, then the keys of the records marked.
+    std::vector<KeyChange> changes;
+    size_t at = 0;
+    for (const auto &p : records) {
+        if (p.keyed)
+            changes.push_back({p.number, keys.data() + at, nullptr}), at += keyLength;
+    }
+    std::sort(records.begin(), records.end(), [](const auto &a, const auto &b) { return a.number < b.number; });
+    int32_t r = kDbOk;
+    uint32_t marked = 0; // records[0, marked) reached the file
+    for (; r == kDbOk && marked < records.size(); ++marked)
+        if ((r = s.dbf.WriteAt(RecordOffset(s, records[marked].number), &kDeletedFlag, 1)) != kDbOk)
+            break;
+    DropReadTrust(s); // the file's time changed
+    if (marked < records.size()) {
+        // Keys of records whose mark did not reach the file stay.
+        std::unordered_set<uint32_t> unmarked;
+        for (size_t i = marked; i < records.size(); ++i)
+            unmarked.insert(records[i].number);
+        std::erase_if(changes, [&](const KeyChange &c) { return unmarked.count(c.number) != 0; });
+    }
+    int32_t k = kDbOk;
+    if (!changes.empty())
+        k = LayoutOf(s) != layout ? RebuildAllIndexes(s) : UpdateIndexesFor(s, changes.data(), changes.size());
+    for (const auto &p : records)
+        if (p.took)
+            UnlockRange(s, kLockBase + p.number, 1);
+    return r != kDbOk ? r : k;
+}
+
 int32_t DeleteRecord(TableHandle *table, int32_t count, const void *recordIds) {
     TableState &s = StateOf(table);
     if (count < 0 || (count > 0 && recordIds == nullptr))
         return kDbxBadField;
     if (s.dbf.ReadOnly())
         return kDbNoAccess;
-    if (int32_t r = PrepareIndexes(s); r != kDbOk)
-        return r;
-    for (int32_t i = 0; i < count; ++i) {
-        uint32_t number = IdOf(static_cast<const uint8_t *>(recordIds) + 4 * i);
-        int32_t r = CheckNumber(s, number);
-        bool took = false;
-        if (r == kDbOk)
-            r = LockRecord(s, number, &took);
-        std::vector<uint8_t> old(s.header.recordLength), oldKeys;
-        bool live = false;
-        if (r == kDbOk && HasIndexes(s) &&
-            (r = s.dbf.ReadExact(RecordOffset(s, number), old.data(), old.size())) == kDbOk) {
-            live = old[0] != kDeletedFlag;
-            if (live)
-                r = RecordKeys(s, old.data(), number, &oldKeys);
-        }
-        if (r == kDbOk)
-            r = s.dbf.WriteAt(RecordOffset(s, number), &kDeletedFlag, 1);
-        if (r == kDbOk && live)
-            r = UpdateIndexes(s, number, &oldKeys, nullptr);
-        if (took)
-            UnlockRange(s, kLockBase + number, 1);
-        if (r != kDbOk)
+    // Deletes wait like inserts inside a declared batch, and the records of
+    // one call wait for the call's end: marks and index pages are written
+    // once for all of them. The indexes are taken in when none wait.
+    if (s.deletes.records.empty() || s.batch.count > 0)
+        if (int32_t r = PrepareIndexes(s); r != kDbOk)
             return r;
+    int32_t r = kDbOk;
+    for (int32_t i = 0; r == kDbOk && i < count; ++i) {
+        const uint32_t number = IdOf(static_cast<const uint8_t *>(recordIds) + 4 * i);
+        if ((r = CheckNumber(s, number)) == kDbOk)
+            r = DeleteLater(s, number);
     }
-    return kDbOk;
+    // Outside a declared batch each call's deletes are on file when it returns.
+    if (s.batch.depth == 0 || s.deletes.records.size() >= kWaitingDeletes)
+        if (int32_t w = WriteWaitingDeletes(s); r == kDbOk)
+            r = w;
+    return r;
 }
 
 int32_t UnlockRecord(TableHandle *table) {
     TableState &s = StateOf(table);
+    // A record deleted in a declared batch stays locked until its mark is on file.
+    const int32_t r = WriteWaitingDeletes(s);
     for (uint32_t n : s.heldLocks)
         UnlockRange(s, kLockBase + n, 1);
     s.heldLocks.clear();
-    return kDbOk;
+    return r;
 }
 
 int32_t RecordCount(TableHandle *table, int32_t *count, int32_t) {

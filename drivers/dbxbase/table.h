@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "dbf_file.h"
@@ -63,6 +64,25 @@ struct TableState {
         std::vector<std::pair<const void *, size_t>> layout; // the index layout of the keys (LayoutOf)
         uint32_t count = 0;                                  // records in pending
     } batch;
+    // Deletes that wait (a declared batch's, or the records of one
+    // DeleteRecord call): each record is locked (took: by the delete, which
+    // releases it) and its keys taken (keyed: it was live and had keys, at
+    // keyLength bytes a record, in the order of numbers); WritePending writes
+    // the deleted marks in file order, then takes the keys out of every index
+    // at once and releases the locks. waiting holds the numbers too.
+    struct PendingDelete {
+        uint32_t number = 0;
+        bool took = false;
+        bool keyed = false;
+    };
+    struct {
+        std::vector<PendingDelete> records;
+        std::vector<uint8_t> keys;
+        size_t keyLength = 0;
+        std::vector<std::pair<const void *, size_t>> layout; // the index layout of the keys (LayoutOf)
+        std::unordered_set<uint32_t> waiting;
+        std::vector<uint8_t> stored; // room for one record's stored bytes
+    } deletes;
     // The read cache a find turns on for its run (ReadCache .. CloseCache):
     // while it is on, what was read once of the table's header, its stamp
     // and the index files' change counters is trusted again until this
@@ -127,10 +147,14 @@ int32_t RefreshHeader(TableState &s);
 int32_t WriteHeaderPrefix(TableState &s, bool refreshed = false);
 
 // Writes the records of a declared batch that wait in memory: the records
-// (and the end byte) first, then the header count, then their keys. Every
+// (and the end byte) first, then the header count, then their keys; then the
+// deletes that wait: their marks, then their keys out of the indexes. Every
 // entry that reads the file or its count calls it first (through
-// RefreshHeader and PrepareIndexes), so the handle sees its own inserts.
+// RefreshHeader and PrepareIndexes), so the handle sees its own changes.
 int32_t WritePending(TableState &s);
+// Writes only the deletes that wait (entries that read records by number
+// call it, so that the handle sees its own deletes).
+int32_t WriteWaitingDeletes(TableState &s);
 
 // Ends the trust of the read cache (a lock taken or released: a change
 // may follow or has been made); a cache that is on starts a new window.

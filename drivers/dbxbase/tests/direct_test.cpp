@@ -203,4 +203,84 @@ TEST_F(DbxDirect, StoredNumbersReadAsTheirDecimalValue) {
     EXPECT_EQ(XCloseTable(t), 0);
 }
 
+// Stored number texts of every form other programs leave, each read as its
+// value or as blank: blanks and NULs around the digits, a point at either
+// end, signs, every digit of the field used, bytes next to the digits in
+// the character table, and texts that are no number at all.
+TEST_F(DbxDirect, StoredNumberFormsReadAsValueOrBlank) {
+    using namespace std::string_literals;
+    const struct {
+        std::string stored; // 8, 6 or 3 bytes: the field of that width holds it
+        bool blank;
+        double value;
+    } cases[] = {
+        {"      12", false, 12},
+        {"12      ", false, 12},
+        {"  12.50 ", false, 12.5},
+        {"0000012.", false, 12},
+        {"     .5 ", false, 0.5},
+        {"    -1.5", false, -1.5},
+        {"    +7  ", false, 7},
+        {std::string(6, '\0') + "12", false, 12},
+        {"12\0\0\0\0\0\0"s, false, 12},
+        {"        ", true, 0},
+        {"\0\0\0\0\0\0\0\0"s, true, 0},
+        {"   .    ", true, 0},
+        {"1 2     ", true, 0},
+        {"1\0     2"s, true, 0},
+        {"  12a   ", true, 0},
+        {"99999999", false, 99999999},
+        {"       0", false, 0},
+        {" 1234567", false, 1234567},
+        {"00000123", false, 123},
+        {"12 34567", true, 0},
+        {"  12345:", true, 0},
+        {"  1234/5", true, 0},
+        {"  1..2  ", true, 0},
+        {"   123", false, 123},
+        {"123456", false, 123456},
+        {"  12 3", true, 0},
+        {"  -123", false, -123},
+        {"  7", false, 7},
+        {"999", false, 999},
+        {"1 2", true, 0},
+        {"  1.2.3 ", true, 0},
+        {"   - 1  ", true, 0},
+    };
+    const std::string path = Path("forms.dbf");
+    TableHandle *t = Create(
+        path, {Field("AMT", kFieldNumber, 8, 2), Field("QTY", kFieldNumber, 6, 0), Field("N", kFieldNumber, 3, 0)});
+    // The field of a width, and its offset in the record (after the flag byte).
+    auto fieldOf = [](size_t width) -> std::pair<uint32_t, size_t> {
+        return width == 8   ? std::pair{0u, size_t{1}}
+               : width == 6 ? std::pair{1u, size_t{9}}
+                            : std::pair{2u, size_t{15}};
+    };
+    ASSERT_NE(t, nullptr);
+    for (size_t i = 0; i < std::size(cases); ++i)
+        Insert(t, {Num(0), Num(0), Num(0)});
+    ASSERT_EQ(XCloseTable(t), 0);
+    std::string file = ReadAll(path);
+    const uint32_t header = kst::LoadLE16(reinterpret_cast<const uint8_t *>(file.data()) + 8);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const size_t width = cases[i].stored.size();
+        ASSERT_TRUE(width == 8 || width == 6 || width == 3) << i;
+        file.replace(header + i * 18 + fieldOf(width).second, width, cases[i].stored);
+    }
+    WriteAll(path, file);
+    t = Open(path);
+    ASSERT_NE(t, nullptr);
+    const auto records = ReadAllRecords(t, 50);
+    ASSERT_EQ(records.size(), std::size(cases));
+    for (size_t i = 0; i < records.size(); ++i) {
+        const void *v = DataBuffGetValuePtr(&t->fields[fieldOf(cases[i].stored.size()).first], records[i].data());
+        SCOPED_TRACE(i);
+        ASSERT_EQ(v == nullptr, cases[i].blank);
+        if (v != nullptr) {
+            EXPECT_EQ(std::bit_cast<double>(kst::LoadLE64(static_cast<const uint8_t *>(v))), cases[i].value);
+        }
+    }
+    EXPECT_EQ(XCloseTable(t), 0);
+}
+
 } // namespace

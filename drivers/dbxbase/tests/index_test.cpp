@@ -215,8 +215,9 @@ class DbxIndex : public zvsqry01_test::LibraryTest {
         EXPECT_EQ(XCreateTable(driver_, nullptr, path.c_str(), 2, f, &t, &o), 0);
         return t;
     }
-    TableHandle *Open(const std::string &path) {
+    TableHandle *Open(const std::string &path, uint32_t flags = 0) {
         OpenOptions o{};
+        o.word[0] = flags;
         TableHandle *t = nullptr;
         EXPECT_EQ(XOpenTable(driver_, nullptr, path.c_str(), &t, &o), 0);
         return t;
@@ -396,6 +397,132 @@ TEST_F(DbxIndex, RandomChangesMatchAMultimapAndSurviveReopening) {
         compacted.emplace(KeyOf(byName_, rows[order[i]]), static_cast<uint32_t>(i + 1));
     alike(byName_, Entries(t, IndexOf(t, byName_), kSearchIndexAscending, {}, nameKey), Expected(compacted));
     ASSERT_EQ(XCloseTable(t), 0);
+}
+
+// Deletes written together (the records of one call, a declared batch's,
+// a batch with inserts between its deletes that is flushed and closed
+// without its end) leave on file what deletes one by one leave: every
+// record marked, and an index holding exactly the live records whose stamp
+// matches the table, so that a handle that cannot build indexes (opened
+// for reading) trusts it; an index made while deletes wait holds none of
+// them. The handle's own reads see its deletes at once, another handle's
+// after the batch.
+TEST_F(DbxIndex, DeletesWrittenTogetherLeaveMarksAndIndexOnFile) {
+    enum class How { OneCall, Batch, BatchWithInsertsFlushed };
+    const struct {
+        const char *name;
+        How how;
+    } cases[] = {
+        {"one_call.dbf", How::OneCall}, {"batch.dbf", How::Batch}, {"batch_inserts.dbf", How::BatchWithInsertsFlushed}};
+    const size_t nameKey = 1 + kNameWidth + 1;
+    constexpr int32_t kNoRecord = -5011; // the driver's answer for a deleted record
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = Path(c.name);
+        TableHandle *t = Create(path);
+        ASSERT_NE(t, nullptr);
+        const uint32_t index = IndexOf(t, byName_);
+        std::mt19937 rng(20261217);
+        std::map<uint32_t, Row> rows;
+        Model names{KeyLess{byName_}}, qtys{KeyLess{byQtyName_}};
+        auto add = [&](TableHandle *table) {
+            const Row row{RandomName(rng) + std::to_string(rng() % 1000), static_cast<double>(rng() % 50)};
+            const uint32_t rid = Insert(table, row);
+            rows[rid] = row;
+            names.emplace(KeyOf(byName_, row), rid);
+            qtys.emplace(KeyOf(byQtyName_, row), rid);
+            return rid;
+        };
+        for (int i = 0; i < 400; ++i)
+            add(t);
+        TableHandle *other = Open(path);
+        ASSERT_NE(other, nullptr);
+        const uint32_t otherIndex = IndexOf(other, byName_);
+        auto forget = [&](uint32_t rid) {
+            auto it = rows.find(rid);
+            if (it == rows.end())
+                return; // deleted before
+            for (auto [model, key] : {std::pair{&names, byName_}, std::pair{&qtys, byQtyName_}}) {
+                auto [a, b] = model->equal_range(KeyOf(key, it->second));
+                for (auto n = a; n != b; ++n)
+                    if (n->second == rid) {
+                        model->erase(n);
+                        break;
+                    }
+            }
+            rows.erase(it);
+        };
+        auto count = [](TableHandle *table) {
+            int32_t n = -1;
+            EXPECT_EQ(XRecordCount(table, &n, 0), 0);
+            return n;
+        };
+        // Every third record, in no order, and some of them twice.
+        std::vector<uint8_t> ids;
+        for (uint32_t rid = 3; rid <= 400; rid += 3)
+            ids.insert(ids.end(), 4, 0), kst::StoreLE32(ids.data() + ids.size() - 4, (rid * 7) % 400 + 1);
+        for (uint32_t rid : {22u, 43u, 22u})
+            ids.insert(ids.end(), 4, 0), kst::StoreLE32(ids.data() + ids.size() - 4, rid);
+        const auto victims = static_cast<int32_t>(ids.size() / 4);
+        if (c.how == How::OneCall) {
+            ASSERT_EQ(XDeleteRecord(t, victims, ids.data()), 0);
+            for (int32_t i = 0; i < victims; ++i)
+                forget(kst::LoadLE32(ids.data() + 4 * i));
+        } else {
+            ASSERT_EQ(XBeginInsert(t), 0);
+            for (int32_t i = 0; i < victims; ++i) {
+                if (c.how == How::BatchWithInsertsFlushed && i % 10 == 0) {
+                    const uint32_t fresh = add(t);
+                    if (i % 20 == 0) { // a record of the batch itself
+                        uint8_t id[4];
+                        kst::StoreLE32(id, fresh);
+                        ASSERT_EQ(XDeleteRecord(t, 1, id), 0);
+                        forget(fresh);
+                    }
+                }
+                ASSERT_EQ(XDeleteRecord(t, 1, ids.data() + 4 * i), 0);
+                forget(kst::LoadLE32(ids.data() + 4 * i));
+                if (c.how == How::Batch && i == victims / 3)
+                    IndexOf(t, byQtyName_); // a second index while deletes wait
+                if (i == victims / 2) {
+                    EXPECT_EQ(count(t), static_cast<int32_t>(rows.size()));
+                    std::vector<uint8_t> buf(t->recordSize);
+                    int32_t one = 1;
+                    EXPECT_EQ(XReadRecord(t, &one, ids.data() + 4 * i, t->recordSize, buf.data(), 0), kNoRecord);
+                }
+            }
+            if (c.how == How::Batch) {
+                ASSERT_EQ(XEndInsert(t), 0);
+            } else {
+                ASSERT_EQ(XFlush(t, 0), 0);
+                ASSERT_EQ(XCloseTable(t), 0); // the batch never ended
+                t = nullptr;
+            }
+        }
+        if (t != nullptr) {
+            EXPECT_TRUE(Same(ReadInOrder(t, index), Rids(Expected(names))));
+            ASSERT_EQ(XCloseTable(t), 0);
+        }
+        EXPECT_EQ(count(other), static_cast<int32_t>(rows.size()));
+        EXPECT_TRUE(Same(Rids(Entries(other, otherIndex, kSearchIndexAscending, {}, nameKey)), Rids(Expected(names))));
+        ASSERT_EQ(XCloseTable(other), 0);
+
+        TableHandle *reader = Open(path, kOpenReadOnly);
+        ASSERT_NE(reader, nullptr);
+        uint32_t kept = 0;
+        EXPECT_EQ(XIndex(reader, byName_, &kept, 1, 0), 0) << "the index was not trusted";
+        EXPECT_TRUE(Same(Rids(Entries(reader, kept, kSearchIndexAscending, {}, nameKey)), Rids(Expected(names))));
+        std::vector<uint32_t> live;
+        for (auto &[rid, row] : rows)
+            live.push_back(rid);
+        EXPECT_TRUE(Same(ReadInOrder(reader, 0), live));
+        if (c.how == How::Batch) {
+            EXPECT_EQ(XIndex(reader, byQtyName_, &kept, 1, 0), 0) << "the second index was not trusted";
+            EXPECT_TRUE(
+                Same(Rids(Entries(reader, kept, kSearchIndexAscending, {}, 9 + nameKey)), Rids(Expected(qtys))));
+        }
+        ASSERT_EQ(XCloseTable(reader), 0);
+    }
 }
 
 // An index built in bulk from a filled table (keys sorted, leaves written
