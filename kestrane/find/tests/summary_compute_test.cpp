@@ -653,6 +653,37 @@ TEST_F(SummaryComputeTest, MovingByGroupsLandsOnTheRecordThePanelsAreDrawnAt) {
     }
 }
 
+// Moving on to a group that lies far ahead reads the records between
+// under the gauge; cancelled, the summaries and the caches go and the
+// record stays. Asked again, it moves.
+TEST_F(SummaryComputeTest, MovingByGroupsCanBeCancelled) {
+    TableHandle *t = OpenTable("sales.dbf");
+    ASSERT_NE(t, nullptr);
+    for (int i = 0; i < 63; ++i)
+        InsertSale(t, "Ulm", 1);
+    XCloseTable(t);
+    ASSERT_EQ(FoundSetLoadAll(sales_set_), 0);
+    AddPanel(kPanelFieldBreak | kPanelTrailing, int32_t(kSaleTown));
+    ASSERT_EQ(Rebuild(), 1);
+    const uint16_t entry = Entry(kGroupByField);
+    // Groups: no town 0-1, Bonn 2-4, Koeln 5-6, Ulm 7-69.
+    AJoinRecord *r = Show(6);
+    ASSERT_EQ(Text(kSaleTown, r), "Koeln");
+    const uint32_t readBefore = SummaryRecordsRead(sales_set_);
+    ASSERT_LT(readBefore, 70u);
+    g_summarySteps = 0;
+    g_summaryCancelAt = 1;
+    EXPECT_EQ(NextGroupRecord(r, entry), 0);
+    EXPECT_EQ(g_summarySteps, 1);
+    EXPECT_EQ(r->position, 6);
+    EXPECT_EQ(SummaryRecordsRead(sales_set_), 0u);
+    EXPECT_EQ(FindSortStateOf(sales_set_, false)->caches, nullptr) << "the record caches go with the summaries";
+    g_summaryCancelAt = 0;
+    EXPECT_EQ(NextGroupRecord(r, entry), 1);
+    EXPECT_EQ(r->position, 69);
+    EXPECT_EQ(Text(kSaleTown, r), "Ulm");
+}
+
 TEST_F(SummaryComputeTest, RecordsAreReadOnlyAsFarAsTheShownGroupsReach) {
     AddPanel(kPanelFieldBreak | kPanelTrailing, int32_t(kSaleTown));
     fields_.clear();
