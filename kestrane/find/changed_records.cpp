@@ -319,6 +319,22 @@ int32_t ChangedRecordCount(AFoundSet *set) {
     return state && state->changedRecords ? state->changedRecords->changedCount : 0;
 }
 
+int32_t AddedRecordCount(AFoundSet *set) {
+    const FindSortState *state = FindSortStateOf(set, false);
+    int32_t n = 0;
+    for (const ChangedEntry *e = state && state->changedRecords ? state->changedRecords->firstAdded : nullptr; e;
+         e = e->nextAdded)
+        ++n;
+    return n;
+}
+
+void NoteRecordWritten(AJoinRecord *record, TableID table, bool isNew) {
+    if (!isNew || !record || !record->foundSet || table != record->mainTable)
+        return;
+    if (FindSortState *state = FindSortStateOf(record->foundSet, false))
+        state->flags |= kFindHoldsAdded;
+}
+
 void InstallChangedRecords() {
     // A temporary table set that ends still holding the lookup it kept
     // aside frees it here.

@@ -47,6 +47,13 @@ int32_t CountAddedBetween(AJoinRecord *a, AJoinRecord *b, TableID table);
 void ResetChangedRecords(AFoundSet *set, int32_t mode);
 // The number of changed (kind 1) records remembered.
 int32_t ChangedRecordCount(AFoundSet *set);
+// The number of added (kind 2) records remembered.
+int32_t AddedRecordCount(AFoundSet *set);
+// A part written (anew when isNew) through record: a new record of its
+// found set's main table joins the found set, which then holds a record
+// its find did not find (kFindHoldsAdded on the set's state, until a find
+// makes the found set anew).
+void NoteRecordWritten(AJoinRecord *record, TableID table, bool isNew);
 // Frees the state's lookup (and the one saved by a temporary table set).
 void FreeFoundSetLookups(FindSortState *state);
 // Fills the document core's release of a lookup kept by a temporary table

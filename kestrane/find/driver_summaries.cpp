@@ -302,6 +302,18 @@ int BuildDriverSummaryKey(AJoin *join, TableID main, const SummaryPlan &plan, Dr
     return out->counterOffset >= 0 && out->aggregateKey && exprPartCountS(out->aggregateKey) > 0 ? 1 : 0;
 }
 
+void NoteDriverSummaries(FindSortState *state, AJoin *join, TableID main, TablePropertyQuery tableProperty) {
+    if (!state)
+        return;
+    const ATableDescriptor *table = join ? JoinGetTable(join, main) : nullptr;
+    int32_t property = 0;
+    if (!tableProperty)
+        tableProperty = XGetTableProperty;
+    const bool answers = table && !table->pseudo && table->handle &&
+                         tableProperty(table->handle, kTablePropDriverSummaries, &property) == 0;
+    state->flags = uint16_t(answers ? state->flags | kFindDriverSummaries : state->flags & ~kFindDriverSummaries);
+}
+
 int MakeSummaryKeys(FindSortState *state, AJoin *join, TableID main, const KeyExpression *sortKey,
                     DriverSummaryKeys *out, TablePropertyQuery tableProperty) {
     FreeKeys(out);

@@ -84,6 +84,11 @@ int BuildDriverSummaryKey(AJoin *join, TableID main, const SummaryPlan &plan, Dr
 using TablePropertyQuery = int32_t (*)(TableHandle *table, int32_t property, int32_t *value);
 int MakeSummaryKeys(FindSortState *state, AJoin *join, TableID main, const KeyExpression *sortKey,
                     DriverSummaryKeys *out, TablePropertyQuery tableProperty = nullptr);
+// The state's leave for the driver path (kFindDriverSummaries): given
+// while the main table's driver answers the table property of driver
+// summaries (its capability), taken back when it does not. Asked whenever
+// the summary plan is rebuilt.
+void NoteDriverSummaries(FindSortState *state, AJoin *join, TableID main, TablePropertyQuery tableProperty = nullptr);
 
 // One group the rows made: its depth (0 the whole found set, d the d-th
 // break field), the group key's values of its break fields, and per

@@ -4,6 +4,7 @@
 #include "kestrane/dbcore/records/join_record.h"
 #include "kestrane/dbcore/records/record_hooks.h"
 #include "kestrane/dbcore/structure/structure.h"
+#include "kestrane/find/changed_records.h"
 #include "kestrane/find/default_values.h"
 #include "kestrane/find/field_validation.h"
 #include "kestrane/find/owner_refs.h"
@@ -65,8 +66,9 @@ void InstallFieldOptions() {
     RecordHooks &h = RecordHooksTable();
     h.newRecordPart = [](AJoinRecord *record, TableID table) { ApplyNewRecordDefaults(record, table); };
     h.beforeWrite = CheckRecordPartBeforeWrite;
-    h.afterWrite = [](AJoinRecord *record, TableID table, bool) {
+    h.afterWrite = [](AJoinRecord *record, TableID table, bool isNew) {
         KeepLastStoredRecord(record->join, table, PartBuffer(record, table));
+        NoteRecordWritten(record, table, isNew);
     };
     StructureHooksTable().tableStructureChanged = [](AJoin *join, TableID table) {
         ATableDescriptor *t = JoinGetTable(join, table);

@@ -193,8 +193,11 @@ int32_t RunFind(const FindPlanContext &context, uint8_t *compiledFind, FoundSetR
     FindExecution *execution = nullptr;
     int32_t area = 0;
     GaugeMessage(kGaugeFinding);
+    int32_t strategy = -1;
     int32_t rc = FndExecStart(&compiledFind, &execution, FindRecordCallback, &records, 1, &area, nullptr, nullptr,
-                              nullptr, nullptr, context.mainTable, context.join);
+                              nullptr, &strategy, context.mainTable, context.join);
+    if (rc == 0)
+        out->strategy = strategy;
     out->idSize = idSize;
     if (rc == 0 && execution && FndExecKind(execution) != kFndExecFinished && FndExecKind(execution) != kFndExecMade &&
         !out->SetMoreToFetch(true))

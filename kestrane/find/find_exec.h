@@ -28,6 +28,9 @@ struct FoundSetRecord {
     std::vector<uint8_t> ids; // idSize bytes per record
     uint16_t findNumber = 0;
     KeyExpression *sortKey = nullptr; // owned
+    // The strategy word the find engine reported for the main table's find
+    // (-1: no find ran; the plan ordered records it already had).
+    int32_t strategy = -1;
     // Per table: the orders of related tables' rows the plan's table sorts
     // gave, and the main table's kTableMoreToFetch while the find engine
     // still holds its records (set while a find's batches are fetched,

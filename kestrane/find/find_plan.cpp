@@ -217,7 +217,9 @@ bool FoundSetReusable(const FindPlanContext &context) {
     if (const StoredFind *f = context.foundFind ? JoinStoredFind(context.join, context.foundFind) : nullptr)
         if (f->duplicatesKey || f->topNKey)
             return false;
-    if (context.foundSet && context.strategy >= 0) {
+    // The strategies' thresholds only weigh the cost of finding again;
+    // records added since the find are not found again.
+    if (context.foundSet && context.strategy >= 0 && !context.recordsAdded) {
         const int32_t count = context.recordCount;
         if (context.strategy & kStrategyNoReuse)
             return false;

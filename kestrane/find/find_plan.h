@@ -59,6 +59,10 @@ struct FindPlanContext {
     uint16_t foundFind = 0;
     // Set by other parts of the find state: the found set may not be reused.
     bool noReuse = false;
+    // Records were added since the find (the changed-record lookup's added
+    // list): only the found set holds them, a find run again would lose
+    // them.
+    bool recordsAdded = false;
     std::vector<TableID> panelTables;
     // The find engine still holds results of a find (every find is fetched
     // whole here, so none is held between finds).
@@ -104,8 +108,9 @@ void FreeFindPlan(FindPlanStep *first);
 // while the engine holds a find's results or a duplicates or top-N find is
 // in force; with a found set, not when its strategy word has bit 15, when a
 // driver-side find (strategy 0) gave fewer than 50 records, or a scan
-// (strategies 4, 5) fewer than half of the table's (counts known); then
-// unless something marked it stale.
+// (strategies 4, 5) fewer than half of the table's (counts known), unless
+// records were added since the find; then unless something marked it
+// stale.
 bool FoundSetReusable(const FindPlanContext &context);
 // Table flags of a plan (MarkSummaryTables): a key part moves over plain
 // tables towards the main table and stops at a grouped one.

@@ -21,6 +21,8 @@ enum : uint16_t {
     kFindPlanRunning = 0x0001,     // a find plan runs: records read are not pinned
     kFindDriverSummaries = 0x0002, // the driver may deliver summaries
     kFindNoRefind = 0x0040,        // no find is to be performed again
+    kFindNoReuse = 0x0100,         // the found set may not stand for its find's records
+    kFindHoldsAdded = 0x0200,      // the found set holds records added since its find
     kFindResortAdded = 0x0800,     // added records: sort again
     kFindJoinEdited = 0x1000,      // the join's tables or links were edited since the found set was made
     kFindNoSortQuestion = 0x2000,  // the sort question is not asked again
@@ -52,6 +54,10 @@ struct FindSortState {
     uint16_t currentFind = 0;
     uint16_t foundFind = 0;
     bool performed = false;
+    // The strategy word the find engine reported for the main table when
+    // the found set's find ran (-1: none ran; a sort of the records found
+    // keeps the word of their find).
+    int32_t strategy = -1;
     // The kind of the find result that made the found set (3 from an
     // editable found set, 2 from a read-only one; 0: none).
     uint8_t resultKind = 0;

@@ -72,7 +72,10 @@ uint16_t SetRowBreakCount(AFoundSet *set, const BreakList *list, uint16_t rows, 
 // allValues: every value of the field's table rather than those found.
 int32_t GetCrosstabHeaderCount(AFoundSet *set, const BreakList *list, uint16_t index, bool allValues);
 // The text of the header value at position (display format as the
-// field's); empty when there is none. The destination's length.
+// field's); empty when there is none. The destination's length. A
+// calculated break field whose formula needs the whole found set (it has no
+// summary part: one value for every record) is headed by this text instead.
+constexpr int32_t kWholeFoundSetHeaderText = 10300;
 int32_t GetCrosstabHeaderText(char *destination, int32_t size, AFoundSet *set, const BreakList *list, uint16_t index,
                               int32_t position, bool allValues);
 // Display format of GetCrosstabCell that asks for the 8-byte number.

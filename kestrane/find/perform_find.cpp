@@ -219,6 +219,15 @@ int32_t PerformFind(uint16_t n, const KeyExpression *sortKey, uint16_t mode, con
     context.mainTable = main;
     context.foundSet = state->performed ? set : nullptr;
     context.foundFind = state->foundFind;
+    // How the found set was made decides whether it may stand for its
+    // find's records (the records added since, which only it holds, say it
+    // must).
+    context.noReuse = state->flags & kFindNoReuse;
+    context.recordsAdded = AddedRecordCount(set) > 0 || (state->flags & kFindHoldsAdded);
+    context.strategy = state->strategy;
+    context.recordCount = state->performed ? FoundSetRecordCount(set) : -1;
+    if (const ATableDescriptor *t = JoinGetTable(join, main))
+        context.tableRecordCount = t->recordCount;
     if (const ViewData *v = static_cast<const ViewData *>(AppState().currentViewData))
         CollectPanelTables(static_cast<const PanelContainer *>(v->rootContainer), main, &context.panelTables);
     // Summary-aware finds and sorts group by the current view's panels.
@@ -259,6 +268,8 @@ int32_t PerformFind(uint16_t n, const KeyExpression *sortKey, uint16_t mode, con
             state->performed = false;
             SetFoundSetSortKey(set, nullptr);
             SetFoundSetRelatedKeys(set, nullptr);
+            state->strategy = -1;
+            state->flags &= uint16_t(~(kFindNoReuse | kFindHoldsAdded));
         }
     } else if (status == 0) {
         status = FoundSetAssign(set, record.ids.data(), record.Count(), record.idSize);
@@ -269,6 +280,15 @@ int32_t PerformFind(uint16_t n, const KeyExpression *sortKey, uint16_t mode, con
                 ResetChangedRecords(set, 2);
             else
                 FreeFoundSetLookups(state);
+            // A sort keeps the added records in the found set (no longer
+            // noted as added); a find made anew holds none.
+            if (!quick)
+                state->flags &= uint16_t(~(kFindNoReuse | kFindHoldsAdded));
+            else if (context.recordsAdded)
+                state->flags |= kFindHoldsAdded;
+            // A plan that ran no find ordered the records of the last one.
+            if (record.strategy >= 0 || !quick)
+                state->strategy = record.strategy;
             FindAddRef(n);
             Release(state->foundFind);
             state->foundFind = n;

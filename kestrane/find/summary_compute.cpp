@@ -20,11 +20,13 @@
 #include "kestrane/find/group_tables.h"
 #include "kestrane/find/panel_context.h"
 #include "kestrane/find/record_cache.h"
+#include "kestrane/find/sort_fields.h"
 #include "kestrane/find/summary_plan.h"
 #include "kestrane/find/summary_scan.h"
 #include "kestrane/find/valuetext.h"
 #include "kestrane/res/kestrane_commands.h"
 #include "kestrane/shell/appstate.h"
+#include "kestrane/shell/resources.h"
 #include "kestrane/viewsvc/docdata.h"
 #include "kstrexpr/code.h"
 #include "platform/base/byteio.h"
@@ -873,30 +875,51 @@ int32_t ReadForward(FindSortState *state, SummaryGroups &g, int32_t until, int32
     return rc;
 }
 
-// Every record of the found set into g under the gauge; a cancel drops
-// every summary (g with them).
-int32_t ComputeGroups(FindSortState *state, SummaryGroups *g, int32_t gaugeEvery, bool skipChanged) {
-    if (!g || g->done)
-        return 0;
-    AFoundSet *set = state->set;
-    if (g->level == 0)
-        ResetLevelEntries(set->join, state->plan);
+// Reads the found set forward into g (as ReadForward) under the progress
+// gauge, its range from the found set's count when known. A cancel drops
+// every summary (g with them) and the record caches.
+int32_t ReadForwardUnderGauge(FindSortState *state, SummaryGroups &g, int32_t until, int32_t gaugeEvery,
+                              bool skipChanged) {
     const HostServices &h = SummaryHost();
     if (h.progressBegin)
         h.progressBegin();
     if (h.progressMessage)
         h.progressMessage(kGaugeSummaries);
-    int32_t count = FoundSetRecordCount(set);
+    const int32_t count = FoundSetRecordCount(state->set);
     if (h.progressRange && count > 0)
         h.progressRange(count / gaugeEvery + 1);
-    const int32_t rc = ReadForward(state, *g, -1, gaugeEvery, skipChanged);
+    const int32_t rc = ReadForward(state, g, until, gaugeEvery, skipChanged);
     if (h.progressEnd)
         h.progressEnd();
     if (rc == kSummaryCancelled) {
         FreeFoundSetCaches(state);
         AskViewRedrawAfterCancel();
-        return rc;
     }
+    return rc;
+}
+
+// Reads on until the group of position is closed (nothing when it is
+// already), under the gauge when gaugeEvery is not 0. 0, or
+// kSummaryCancelled: the summaries were dropped, g with them.
+int32_t ReadUpTo(FindSortState *state, SummaryGroups &g, int32_t position, int32_t gaugeEvery) {
+    if (g.done || (position <= g.lastPosition && !InOpenGroup(g, position)))
+        return 0;
+    const int32_t rc = gaugeEvery ? ReadForwardUnderGauge(state, g, position, gaugeEvery, false)
+                                  : ReadForward(state, g, position, 0, false);
+    if (rc == 0 && g.done)
+        state->plan.levelsDone = state->plan.levelCount;
+    return rc;
+}
+
+// Every record of the found set into g under the gauge; a cancel drops
+// every summary (g with them).
+int32_t ComputeGroups(FindSortState *state, SummaryGroups *g, int32_t gaugeEvery, bool skipChanged) {
+    if (!g || g->done)
+        return 0;
+    if (g->level == 0)
+        ResetLevelEntries(state->set->join, state->plan);
+    if (const int32_t rc = ReadForwardUnderGauge(state, *g, -1, gaugeEvery, skipChanged))
+        return rc;
     if (g->done && g->level == 0)
         state->plan.levelsDone = state->plan.levelCount;
     return 0;
@@ -941,12 +964,7 @@ void ComputeSummaries(AJoinRecord *record) {
     SummaryGroups *g = GroupsOf(state);
     if (!g || g->entries.empty())
         return;
-    const int32_t position = record->position;
-    if (g->done || (position <= g->lastPosition && !InOpenGroup(*g, position)))
-        return;
-    ReadForward(state, *g, position, 0, false);
-    if (g->done)
-        state->plan.levelsDone = state->plan.levelCount;
+    ReadUpTo(state, *g, record->position, 0);
 }
 
 int32_t ComputeAllSummaries(AFoundSet *set) { return ComputeWhole(set, kAllGaugeEvery, false); }
@@ -1065,7 +1083,10 @@ int32_t NextGroupRecord(AJoinRecord *record, uint16_t entry) {
     SummaryGroups *g = GroupsOf(state);
     if (!EntryOf(g, entry) || record->position < 0 || entry >= state->plan.entries.size())
         return 0;
-    ComputeSummaries(record);
+    // The records not read yet are read under the gauge; a cancel drops the
+    // summaries (g with them) and moves nothing.
+    if (ReadUpTo(state, *g, record->position, kScanGaugeEvery) != 0)
+        return 0;
     const uint16_t use = state->plan.entries[entry].use;
     const uint32_t word = GetPositionWord(set, entry, record->position);
     // Trailing parts are drawn at a group's closing record, leading ones at
@@ -1073,10 +1094,9 @@ int32_t NextGroupRecord(AJoinRecord *record, uint16_t entry) {
     const bool closing = (use & kSummaryUseTrailing) && !((use & kSummaryUseLeading) && (word & kPositionCloses));
     const uint32_t wanted = closing ? kPositionCloses : kPositionOpens;
     for (int32_t place = record->position + 1; FoundSetRecordId(set, place); ++place) {
-        if (place > g->lastPosition) {
-            if (g->done || ReadForward(state, *g, place, 0, false) != 0 || place > g->lastPosition)
-                return 0;
-        }
+        if (place > g->lastPosition &&
+            (g->done || ReadUpTo(state, *g, place, kScanGaugeEvery) != 0 || place > g->lastPosition))
+            return 0;
         if (GetPositionWord(set, entry, place) & wanted) {
             const int32_t distance = place - record->position;
             return MoveRecords(record, set->mainTable, distance) == distance ? 1 : 0;
@@ -1286,9 +1306,17 @@ int32_t GetCrosstabHeaderText(char *destination, int32_t size, AFoundSet *set, c
     SummaryGroups *g = nullptr;
     SummaryNode *e = GroupTableOf(set, list, &g);
     BreakValue v;
-    if (!e || !GetBreakValue(&v, set, *e, index, position, allValues, 0) || v.null)
+    if (!e || !GetBreakValue(&v, set, *e, index, position, allValues, 0))
         return 0;
     const FieldID field = RealField(set->join, e->breakList->fields[index]);
+    if (const CompiledExpressionRecord *calc =
+            FieldTable(field) == kTableCalc ? JoinGetCalcFieldInfo(set->join, field) : nullptr;
+        calc && (calc->flags & kFormulaNoPart)) {
+        LoadTextQuiet(kWholeFoundSetHeaderText, destination, size_t(size));
+        return int32_t(strnlen(destination, size_t(size)));
+    }
+    if (v.null)
+        return 0;
     std::string value = v.bytes;
     value.push_back('\0');
     FormatFieldValue(destination, size, value.data(), JoinGetField(set->join, field), 0);

@@ -84,7 +84,9 @@ const uint8_t *SummaryValueForRecord(FieldID field, AJoinRecord *record);
 // Moves the record to the next group of entry: to its closing record when
 // trailing parts show the entry (unless leading ones do too and the record
 // closes its group already), else to its opening record. 1 when moved; 0
-// past the last group (the record stays).
+// past the last group (the record stays). Records not read yet are read
+// under the progress gauge: a cancel drops every summary and the record
+// caches, asks a form to draw again and moves nothing (0).
 int32_t NextGroupRecord(AJoinRecord *record, uint16_t entry);
 // Whether showing the row needs the walk from the first record: no plan
 // or every entry a table group below the main table and a negative row

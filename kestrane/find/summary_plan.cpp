@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "kestrane/find/driver_summaries.h"
 #include "kestrane/find/findsort_state.h"
 #include "kestrane/find/group_tables.h"
 #include "kestrane/find/hooks.h"
@@ -575,6 +576,7 @@ int RebuildSummaryPlan(FindSortState *state, const SummaryPlanSource &s) {
     for (TableID t = 1; t <= tables && t <= kJoinMaxTables; ++t)
         if (ATableDescriptor *d = JoinGetTable(s.join, t); d && !d->pseudo && d->handle)
             XSetTableProperty(d->handle, kTablePropInUse, 0);
+    NoteDriverSummaries(state, s.join, s.mainTable);
 
     GroupFinder groups;
     EnumeratePanels(s.root, FindGroup, &groups);

@@ -9,6 +9,7 @@
 #include "kestrane/dbcore/records/record_edit.h"
 #include "kestrane/formview/fieldbox.h"
 #include "kestrane/formview/fieldboxedit.h"
+#include "kestrane/formview/report_scroll.h"
 #include "kestrane/formview/viewwalk.h"
 #include "kestrane/objects/defproc.h"
 #include "kestrane/objects/geometry.h"
@@ -291,9 +292,12 @@ ObjectResult PaintFieldBox(DesignObject *o, uint32_t flags, uintptr_t data) {
     PaintFieldBoxLabel(o, dc);
     if (dropDown)
         DropDownButton(dc, area, nullptr, PixelTwips());
-    if (fitted || !scrolled)
-        SendObjectMessage(o, ObjMsgHideControl, 0, 0);
-    else
+    // A report page shows the box in every row: the edit control stays
+    // over the row being edited, the other rows leave it where it is.
+    if (fitted || !scrolled) {
+        if (!visit || !(flags & kPaintRecord) || !ReportPagesShown() || IsCurrentInstance(*visit))
+            SendObjectMessage(o, ObjMsgHideControl, 0, 0);
+    } else
         SendObjectMessage(o, ObjMsgFieldScrollBar, lines, 0);
     return 0;
 }

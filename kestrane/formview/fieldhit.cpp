@@ -1,10 +1,13 @@
 // Finding the field under a window point (see fieldhit.h).
 #include "kestrane/formview/fieldhit.h"
 
+#include <algorithm>
+
 #include "kestrane/dbcore/records/join_record.h"
 #include "kestrane/formview/objtable.h"
 #include "kestrane/formview/pagemetrics.h"
 #include "kestrane/formview/recordview.h"
+#include "kestrane/formview/report_scroll.h"
 #include "kestrane/formview/viewhit.h"
 #include "kestrane/objects/containers.h"
 #include "kestrane/objects/view_areas.h"
@@ -54,6 +57,45 @@ int HitFindRequestField(int32_t x, int32_t y, RecordInstance *hit) {
         return 0; // short of memory: no hit rather than a hit without its record
     StoreHit(hit, copy, found.container, found.placement, index, o);
     hit->device = found.device;
+    return 1;
+}
+
+// A report in browse shows a row per record: the objects of the row under
+// the point are tried with that row's record, the topmost first (the last
+// one drawn); a previous hit goes on below it, in its row.
+int HitReportRowField(int32_t x, int32_t y, RecordInstance *hit) {
+    DocumentData *d = Doc();
+    const POINT at{x, y};
+    const uint16_t below = hit->objectIndex;
+    const Placement was = hit->placement;
+    struct Found {
+        uint16_t index = 0;
+        AJoinRecord *copy = nullptr;
+        RecordInstance instance{};
+    } found;
+    bool failed = false;
+    VisitReportPageObjects(
+        std::max<uint32_t>(d->currentPage, 1), &at, [&](uint16_t i, DesignObject *o, RecordInstance &instance) {
+            if (below != kHitFromTop && i == below && instance.placement.page == was.page &&
+                instance.placement.x == was.x && instance.placement.y == was.y)
+                return false; // the objects from here on lie over the previous hit
+            if (!SendObjectMessage(o, ObjMsgHitTest, kHitPointFlags, PackHitPoint(x, y)))
+                return true;
+            AJoinRecord *copy = nullptr;
+            if (instance.record && !(copy = CopyOfRecord(static_cast<AJoinRecord *>(instance.record))))
+                failed = true;
+            FreeIfSet(found.copy);
+            found = Found{i, copy, instance};
+            return true;
+        });
+    DesignObject *o = found.index ? ObjectAt(found.index) : nullptr;
+    if (failed || !o) {
+        FreeIfSet(found.copy);
+        return 0; // short of memory: no hit rather than a hit without its record
+    }
+    StoreHit(hit, found.copy, found.instance.container, found.instance.placement, found.index, o);
+    hit->areaCode = found.instance.areaCode;
+    hit->device = found.instance.device;
     return 1;
 }
 
@@ -115,8 +157,10 @@ int HitTestFieldAt(HWND window, int32_t x, int32_t y, RecordInstance *hit, Field
         return 0;
     if ((d->modeWord & kModeFind) && IsPageView(v) && !callback)
         return HitFindRequestField(x, y, hit);
+    if (!callback && ReportPagesShown())
+        return HitReportRowField(x, y, hit);
     if (!(v->viewFlags & kViewKindForm) || (v->viewFlags & kViewKindWorksheet))
-        return 0; // page views locate records on their pages (not built yet)
+        return 0; // other page views hit nothing
     RECT content{};
     GetViewContentRect(0, &content);
     const Placement placement{1, 1, content.left, content.top};

@@ -4,8 +4,10 @@
 // the container's row: its child containers first, then the objects of its
 // body, topmost first. Page views (reports, labels) in find mode show one
 // request with every panel: the topmost object drawn under the point is
-// the hit, whatever panel it stands in. In browse page views hit nothing
-// here (their rows are picked whole).
+// the hit, whatever panel it stands in. A report in browse shows a row per
+// record: the objects of the row under the point are tried with the row's
+// record (its body, its bands, its nested rows), topmost first, and the
+// row's placement is the hit's. Other page views hit nothing here.
 #pragma once
 
 #include <cstdint>

@@ -12,15 +12,19 @@
 #include "kestrane/formview/pagemetrics.h"
 #include "kestrane/formview/record_view_hooks.h"
 #include "kestrane/formview/recordview.h"
+#include "kestrane/formview/report_scroll.h"
 #include "kestrane/formview/taborder.h"
 #include "kestrane/formview/view_hooks.h"
 #include "kestrane/formview/viewscroll.h"
+#include "kestrane/formview/viewwalk.h"
+#include "kestrane/objects/geometry.h"
 #include "kestrane/objects/object_kinds.h"
 #include "kestrane/objects/view_areas.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/viewsvc/hooks.h"
 #include "kestrane/viewsvc/scrolling.h"
+#include "kestrane/viewsvc/zoom.h"
 #include "platform/gdi/gdi.h"
 #include "platform/user/user.h"
 
@@ -65,17 +69,36 @@ void RepaintChangedObjects() {
     PaintViewObjects(client, InvalidateObjectCallback, 0, 0);
 }
 
+} // namespace
+
 // The object's own area becomes the area origin (a form shows one row of
-// each container, so the object's area is its instance's).
+// each container, so the object's area is its instance's). A report's page
+// shows the object in every row: the origin is that of its instance in the
+// row the document's placement names, when the page shows it.
 DesignObject *FocusTarget(uint16_t index) {
     DesignObject *o = ObjectAt(index);
     if (!o || !o->proc)
         return nullptr;
     SetAreaOriginFromRef(o->area);
-    return o;
+    DocumentData *d = Doc();
+    if (!d || !d->instancePlacement.page || !ReportPagesShown())
+        return o;
+    const Placement at = d->instancePlacement;
+    PanelContainer *container = d->focusContainer ? d->focusContainer : ViewRootContainer(View());
+    POINT origin{};
+    bool found = false;
+    VisitReportPageObjects(at.page, nullptr, [&](uint16_t i, DesignObject *, RecordInstance &instance) {
+        if (i != index || instance.container != container || instance.placement.x != at.x ||
+            instance.placement.y != at.y)
+            return true;
+        origin = *GetAreaOrigin();
+        found = true;
+        return false;
+    });
+    if (found)
+        SetAreaOrigin(&origin);
+    return ObjectAt(index);
 }
-
-} // namespace
 
 RecordInstance CurrentRecordInstance() {
     RecordInstance r{};
@@ -220,12 +243,18 @@ int ActivateFieldAtHit(RecordInstance *hit, uint32_t option) {
         return refuse();
     if (HWND w = AppState().currentViewWindow)
         UpdateWindow(w);
-    // Another record than the one on screen is committed first.
+    // Another record than the one on screen is committed first; on a
+    // report's page the row of the hit becomes the current record (another
+    // instance of the current one is moved to as well).
     auto *target = static_cast<AJoinRecord *>(hit->record);
-    if (AJoinRecord *current = CurrentRecord();
-        current && target && target != current && !JoinRecordsEqual(current, target, ViewMainTable()))
+    if (target && target != CurrentRecord() && ReportPagesShown()) {
+        if (!IsCurrentInstance(*hit) && !ShowRecordAtPlacement(*hit, 1))
+            return 0;
+    } else if (AJoinRecord *current = CurrentRecord();
+               current && target && target != current && !JoinRecordsEqual(current, target, ViewMainTable())) {
         if (!CommitCurrentRecord(0, 0))
             return 0;
+    }
     d = Doc();
     if (!d)
         return 0;

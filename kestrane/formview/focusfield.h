@@ -38,6 +38,10 @@ enum : uint32_t { kPlaceShow = 16, kPlaceHide = 20 };
 // 0). 1 when the field took the focus (also when it refused the edit and
 // shows its control again), 0 when the focus stayed where it was.
 int ActivateFieldAtHit(RecordInstance *hit, uint32_t option);
+// The object at index (null without one) with the area origin at its
+// focus instance: its own area in a form; on a report's page the instance
+// in the row of the document's placement.
+DesignObject *FocusTarget(uint16_t index);
 // Ends the focus field's edit (drop: its typing thrown away). 1 when it
 // ended, 2 when it ended and the current record has a pending change, 0
 // when the field keeps its edit (its control shown again).

@@ -147,6 +147,22 @@ void ShowPanelRecordInForm(AJoinRecord *record, PanelContainer *container, Panel
 
 } // namespace
 
+bool IsCurrentInstance(const RecordInstance &instance) {
+    DocumentData *d = Doc();
+    ViewData *v = View();
+    auto *record = static_cast<AJoinRecord *>(instance.record);
+    AJoinRecord *current = CurrentRecord();
+    if (!d || !v || !record || !current)
+        return false;
+    PanelContainer *root = ViewRootContainer(v);
+    PanelContainer *container = instance.container ? instance.container : root;
+    PanelContainer *currentContainer = d->focusContainer ? d->focusContainer : root;
+    const TableID table = container && container->tableNumber ? container->tableNumber : ViewMainTable();
+    const PagePosition &was = d->instancePlacement;
+    return container == currentContainer && was.page == instance.placement.page && was.x == instance.placement.x &&
+           was.y == instance.placement.y && JoinRecordsEqual(current, record, table);
+}
+
 int ShowRecordAtPlacement(const RecordInstance &instance, int commitFirst) {
     DocumentData *d = Doc();
     ViewData *v = View();
@@ -156,16 +172,9 @@ int ShowRecordAtPlacement(const RecordInstance &instance, int commitFirst) {
     PanelContainer *root = ViewRootContainer(v);
     PanelContainer *container = instance.container ? instance.container : root;
     const bool form = (v->viewFlags & kViewKindForm) != 0;
-    const TableID main = ViewMainTable();
-    const TableID table = container && container->tableNumber ? container->tableNumber : main;
     AJoinRecord *current = CurrentRecord();
-    const bool sameRecord = current && JoinRecordsEqual(current, record, main);
-    PanelContainer *currentContainer = d->focusContainer ? d->focusContainer : root;
-    const PagePosition &was = d->instancePlacement;
-    const bool samePlace =
-        was.page == instance.placement.page && was.x == instance.placement.x && was.y == instance.placement.y;
-    const bool move =
-        !(current && container == currentContainer && samePlace && JoinRecordsEqual(current, record, table));
+    const bool sameRecord = current && JoinRecordsEqual(current, record, ViewMainTable());
+    const bool move = !IsCurrentInstance(instance);
     if (move && commitFirst && current) {
         const bool writes = JoinRecordIsNew(current) || HasPendingChange(current);
         const int committed = CommitCurrentRecord(0, 0);
@@ -518,16 +527,8 @@ int PickReportRow(int32_t x, int32_t y, WPARAM keys) {
         return 0;
     auto *record = static_cast<AJoinRecord *>(hit.record);
     PanelContainer *root = ViewRootContainer(View());
-    AJoinRecord *current = CurrentRecord();
-    const PagePosition &was = d->instancePlacement;
-    PanelContainer *shownIn = d->focusContainer ? d->focusContainer : root;
-    const TableID table =
-        hit.container != root && hit.container->tableNumber ? hit.container->tableNumber : ViewMainTable();
-    const bool currentRow = current && shownIn == hit.container && was.page == hit.placement.page &&
-                            was.x == hit.placement.x && was.y == hit.placement.y &&
-                            JoinRecordsEqual(current, record, table);
     int picked = 1;
-    if (!currentRow) {
+    if (!IsCurrentInstance(hit)) {
         if (!CommitCurrentRecord(1, 0)) {
             picked = 0;
         } else if (keys & (MK_SHIFT | MK_CONTROL)) {

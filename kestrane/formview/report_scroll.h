@@ -67,6 +67,9 @@ int ShowPageRecord(uint32_t page, int32_t offset);
 //   record.
 // The record pane is refreshed. 1 when shown.
 int ShowRecordAtPlacement(const RecordInstance &instance, int commitFirst);
+// Whether the current record is the instance's record (on the table of its
+// container) shown in that container at that placement.
+bool IsCurrentInstance(const RecordInstance &instance);
 // The same for a record of the view's root container shown in its body.
 int ShowRecordAtPlacement(AJoinRecord *record, const PagePosition &placement, int commitFirst);
 // One pixel of the window in the DC's units (at least 1).

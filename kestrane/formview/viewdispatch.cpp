@@ -74,10 +74,9 @@ void MoveFocusByTab(bool backward) {
 void ShowFocusEditAgain(DocumentData *d) {
     if (!d || !d->focusObject || d->pendingHit)
         return;
-    DesignObject *o = ObjectAt(d->focusObject);
-    if (!o || !o->proc)
+    DesignObject *o = FocusTarget(d->focusObject);
+    if (!o)
         return;
-    SetAreaOriginFromRef(o->area);
     SendObjectMessage(o, ObjMsgEdit, kEditShowAfterPaint, reinterpret_cast<uintptr_t>(d->editState.record));
 }
 

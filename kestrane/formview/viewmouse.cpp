@@ -280,9 +280,14 @@ int ViewButtonDown(HWND window, int32_t x, int32_t y, int doubleClick, WPARAM ke
                     RaiseObjectEvent(index, kObjectEventMouseDown, at, keys);
                 DesignObject *o = ObjectAt(index);
                 if (o && hit.fieldId && hit.fieldId != kFieldNone) {
-                    if (ClickIntoField(window, &hit, x, y, keys))
+                    if (ClickIntoField(window, &hit, x, y, keys)) {
                         RaiseObjectEvent(index, kObjectEventGotFocus, at, keys);
-                    handled = true;
+                        handled = true;
+                    } else {
+                        // A report's row is picked still when its field
+                        // takes no edit.
+                        handled = find || !ReportPagesShown();
+                    }
                 } else if (o && !find && !SendObjectMessage(o, ObjMsgOption1, kMsgQuery, 0) &&
                            ReactsToClicks(o, index)) {
                     PressObject(window, index);

@@ -21,6 +21,7 @@
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/viewsvc/zoom.h"
 #include "platform/user/sysmetrics.h"
+#include "platform/user/user.h"
 
 namespace {
 
@@ -274,6 +275,21 @@ bool VisitReportPageRows(uint32_t page, const std::function<bool(const PageRow &
         }
     }
     return true;
+}
+
+bool VisitReportPageObjects(uint32_t page, const POINT *point, const ReportObjectVisit &visit) {
+    ViewData *v = View();
+    auto *root = v ? static_cast<PanelContainer *>(v->rootContainer) : nullptr;
+    bool going = true;
+    return VisitReportPageRows(page, [&](const PageRow &row, AJoinRecord *record) {
+        const RECT device = DocRectToDevice(row.rect);
+        if (point && !PtInRect(&device, *point))
+            return true;
+        VisitReportRowObjects(row, page, record, root, [&](uint16_t i, DesignObject *o, RecordInstance &instance) {
+            going = going && visit(i, o, instance);
+        });
+        return going;
+    });
 }
 
 // A report in browse paints the rows of a page, one per record of the

@@ -15,6 +15,7 @@
 #include "platform/base/types.h"
 
 struct AJoinRecord;
+struct DesignObject;
 struct PageRow;
 struct PanelContainer;
 
@@ -73,6 +74,14 @@ bool PaintReportPage(uint32_t page, uint32_t paintFlags);
 // visit answers false; the record is the walk's own, copy it to keep it.
 // False when the view is no such report or the page does not exist.
 bool VisitReportPageRows(uint32_t page, const std::function<bool(const PageRow &, AJoinRecord *)> &visit);
+// The object instances of the rows of a report page in browse whose row
+// rectangle holds the device point (every row without one), row by row in
+// drawing order (a row's body and bands, then its nested rows), each with
+// its record (the walk's own) and the area origin at its area, until visit
+// answers false. False when the view is no such report or the page does
+// not exist.
+using ReportObjectVisit = std::function<bool(uint16_t index, DesignObject *o, RecordInstance &instance)>;
+bool VisitReportPageObjects(uint32_t page, const POINT *point, const ReportObjectVisit &visit);
 
 // Where an object measured for a record (message 53 with a RecordInstance)
 // leaves its rectangle: the instance's device rectangle.

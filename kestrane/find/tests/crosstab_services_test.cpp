@@ -20,6 +20,7 @@
 #include "kestrane/find/findsort_state.h"
 #include "kestrane/find/group_tables.h"
 #include "kestrane/find/stored_finds.h"
+#include "kestrane/find/sort_fields.h"
 #include "kestrane/find/summary_plan.h"
 #include "kestrane/find/tests/summary_fixture.h"
 #include "kestrane/grid/data/grid_data.h"
@@ -305,6 +306,35 @@ TEST_F(CrosstabServicesTest, EveryValueOfTheTableWhenTheListAsksForAll) {
     const uint32_t binding = FindEntryForBreaks(set_, list_);
     EXPECT_EQ(Cell(total_, 0, binding).first, "");
     EXPECT_EQ(Cell(total_, 2, binding).first, "150");
+}
+
+// A calculated break field whose formula needs the whole found set (it
+// has no summary part) heads its values with the text of a whole-set
+// break; any other calculated field shows its values.
+TEST_F(CrosstabServicesTest, ABreakOverTheWholeFoundSetIsHeadedAsSuch) {
+    const FieldID place = summary_test::AddCalculatedField(join_, kSales, "Place", "TOWN");
+    ASSERT_NE(place, 0u);
+    AFieldEntry *entry = JoinGetField(join_, place);
+    ASSERT_TRUE(entry && entry->calc);
+    list_ = NewBreakList(join_, &place, 1);
+    ASSERT_NE(list_, nullptr);
+    root_.tableNumber = kSales;
+    const BreakList *lists[] = {list_};
+    for (const auto &[flags, headers] : {std::pair{uint16_t(0), Strings{"Aachen", "Bonn", "Koeln"}},
+                                         std::pair{uint16_t(kFormulaNoPart), Strings(3, "All Found Records")}}) {
+        SCOPED_TRACE(flags);
+        entry->calc->flags = uint16_t((entry->calc->flags & ~kFormulaNoPart) | flags);
+        ASSERT_EQ(Replan(&total_, 1, lists, 1), 1);
+        ASSERT_NE(SetRowBreakCount(set_, list_, 1, 0), 0);
+        ASSERT_EQ(GetCrosstabHeaderCount(set_, list_, 0, false), 3);
+        Strings shown;
+        for (int32_t i = 0; i < 3; ++i) {
+            char text[64] = "?";
+            GetCrosstabHeaderText(text, sizeof text, set_, list_, 0, i, false);
+            shown.emplace_back(text);
+        }
+        EXPECT_EQ(shown, headers);
+    }
 }
 
 TEST_F(CrosstabServicesTest, SummaryItemsMakeTheirFieldsAndUnsortableFieldsAreRefused) {

@@ -160,9 +160,13 @@ class DriverSummariesTest : public dbcore_test::LibraryTest {
     // allowed.
     std::vector<double> Values(bool driverAllowed) {
         FindSortState *state = FindSortStateOf(set_, false);
-        FreeSummaryGroups(state);
         state->flags =
             uint16_t(driverAllowed ? state->flags | kFindDriverSummaries : state->flags & ~kFindDriverSummaries);
+        return Values();
+    }
+    // The same with the state's own leave.
+    std::vector<double> Values() {
+        FreeSummaryGroups(FindSortStateOf(set_, false));
         const SummaryPlan *plan = FoundSetSummaryPlan(set_);
         std::vector<double> out;
         FreeIfSet(shown_);
@@ -250,6 +254,30 @@ TEST_F(DriverSummariesTest, TheDriversGroupsGiveTheRecordsSummaries) {
         EXPECT_GE(Calls(c.table, kSlotSearchIdx) + Calls(c.table, kSlotSearchNextIdx), c.batches + (c.driver ? 1 : 0));
         EXPECT_EQ(SummaryRecordsRead(set_), c.driver ? 0u : uint32_t(kSaleRows.size()));
     }
+}
+
+// A rebuilt plan asks the main table's driver whether it delivers grouped
+// rows: while it answers, the state lets it compute the summaries (one
+// request, no record read); a driver that no longer answers takes the
+// leave back, and the records give the same values.
+TEST_F(DriverSummariesTest, ARebuiltPlanLetsTheDriverInWhileItAnswers) {
+    const FieldID total = AddFormula(join_, kSales, "Total", "SSum(X)");
+    ASSERT_NE(total, 0u);
+    ASSERT_NO_FATAL_FAILURE(Plan(kSales, {{kPanelFieldBreak, int32_t(kTown)}}, {total}));
+    FindSortState *state = FindSortStateOf(set_, false);
+    ASSERT_NE(state, nullptr);
+    EXPECT_TRUE(state->flags & kFindDriverSummaries);
+    XSetTableProperty(Handle(kSales), kCalls, 0);
+    const std::vector<double> fromDriver = Values();
+    EXPECT_EQ(Calls(kSales, kSlotExtAddSummary), 1);
+    EXPECT_EQ(SummaryRecordsRead(set_), 0u);
+
+    NoteDriverSummaries(state, join_, kSales, [](TableHandle *, int32_t, int32_t *) { return int32_t(kDbSyntax); });
+    EXPECT_FALSE(state->flags & kFindDriverSummaries);
+    XSetTableProperty(Handle(kSales), kCalls, 0);
+    EXPECT_EQ(Shown(Values()), Shown(fromDriver));
+    EXPECT_EQ(Calls(kSales, kSlotExtAddSummary), 0);
+    EXPECT_EQ(SummaryRecordsRead(set_), uint32_t(kSaleRows.size()));
 }
 
 } // namespace driver_summaries_test

@@ -14,8 +14,10 @@ it) in blue: the line of its text lies between the frame's top and bottom
 edges and the second sale's line above it. Records > First Record
 (Ctrl+Home) frames the first row again (the town's band and the first
 sale: its lower edge between the first and the second sale, no edge below).
-A click on the first sale and then one on the second sale's line frame
-the second row: the frame holds that line alone, below the first sale.
+A press on the third sale's AMOUNT box frames its row (the box has the
+focus there). A click on the first sale and then one on the second sale's
+line (beside its fields) frame the second row: the frame holds that line
+alone, below the first sale.
 Ctrl and a click on the third sale marks it, and Records > Delete Record,
 answered Yes, deletes both sales from the table. File > Exit ends the program with exit
 code 0.
@@ -39,6 +41,11 @@ from xsession import idle_count, xdotool  # noqa: E402
 
 # A frame edge: a row of the window with this many pure blue pixels or more.
 EDGE_PIXELS = 400
+# A point of a sale's line beside its fields (a press on a field would give
+# that field the focus in its row).
+BESIDE_FIELDS = 600
+# The left part of the AMOUNT box (the window's pixels, from and to).
+AMOUNT_LEFT = (348, 390)
 
 
 def frame_edges(pixels, width, height):
@@ -50,6 +57,15 @@ def frame_edges(pixels, width, height):
         if blue >= EDGE_PIXELS:
             edges.append(y)
     return edges
+
+
+def dark_between(pixels, width, x0, x1, band):
+    """Whether the window's pixels from x0 to x1 on the rows of band hold text."""
+    for y in range(band[0], band[1] + 1):
+        row = pixels[3 * (y * width + x0):3 * (y * width + x1)]
+        if any(row[i] < 80 and row[i + 1] < 80 and row[i + 2] < 80 for i in range(0, len(row), 3)):
+            return True
+    return False
 
 
 def lines_in_frame(pixels, width, height):
@@ -97,10 +113,27 @@ def run_rows_case(program, display, work):
         fail(f"after First Record the blue edges {edges} do not close the first row between the first sale "
              f"{first} and the second {second} (see {png}):\n{p.errors()}")
 
+    # A press on the third sale's AMOUNT box gives the box the focus in
+    # that row: its record becomes current, the frame goes round its row,
+    # and the box's typing control shows the value from the box's left
+    # (where the shown value, right-aligned, leaves the box empty).
+    if dark_between(pixels, width, *AMOUNT_LEFT, third):
+        fail(f"the third sale's AMOUNT shows at the box's left before any press (see {png})")
+    click(p, display, window, (PAGE_LEFT + PAGE_RIGHT) // 2, (third[0] + third[1]) // 2)
+    png = os.path.join(work, "field.png")
+    pixels = steady_shot(display, window, png, lambda shown: bool(frame_edges(shown, width, height)))
+    edges = frame_edges(pixels, width, height)
+    if not edges or not (second[1] < edges[0] < third[0] and third[1] < edges[-1]):
+        fail(f"after a press on the third sale's AMOUNT box the blue edges {edges} do not frame its row "
+             f"{third} (see {png}):\n{p.errors()}")
+    if not dark_between(pixels, width, *AMOUNT_LEFT, third):
+        fail(f"after a press on the third sale's AMOUNT box no typing control shows its value in its row "
+             f"(see {png}):\n{p.errors()}")
+
     # A click on the current row changes nothing; one on another row's line
     # makes its record current: the frame moves there.
-    click(p, display, window, (PAGE_LEFT + PAGE_RIGHT) // 2, (first[0] + first[1]) // 2)
-    click(p, display, window, (PAGE_LEFT + PAGE_RIGHT) // 2, (second[0] + second[1]) // 2)
+    click(p, display, window, BESIDE_FIELDS, (first[0] + first[1]) // 2)
+    click(p, display, window, BESIDE_FIELDS, (second[0] + second[1]) // 2)
     # (A click may repaint the window after the program went idle: the
     # frame is looked for until the window stays alike.)
     png = os.path.join(work, "clicked.png")

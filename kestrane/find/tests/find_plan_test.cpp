@@ -23,6 +23,7 @@ TEST(FindPlanReuse, TheFoundSetIsReusedByHowItWasMade) {
         bool foundSet, held, noReuse;
         int32_t strategy, count, tableCount;
         bool reusable;
+        bool added = false; // records added since the find
     };
     const Case cases[] = {
         {true, false, false, kFndStrategyBitmap, 10, 100, true},
@@ -43,6 +44,13 @@ TEST(FindPlanReuse, TheFoundSetIsReusedByHowItWasMade) {
         {false, false, false, kFndStrategyDriver, 3, 100, true},
         {false, false, true, -1, -1, -1, false},
         {true, false, true, kFndStrategyBitmap, 10, 100, false},
+        // Records added since the find: only the found set holds them, so
+        // the strategies' thresholds do not count; a held result or a
+        // stale mark still do.
+        {true, false, false, kFndStrategyScan, 10, 100, true, true},
+        {true, false, false, kFndStrategyDriver, 3, 100, true, true},
+        {true, false, true, kFndStrategyScan, 10, 100, false, true},
+        {true, true, false, kFndStrategyScan, 10, 100, false, true},
     };
     for (const Case &c : cases) {
         FindPlanContext context;
@@ -52,8 +60,9 @@ TEST(FindPlanReuse, TheFoundSetIsReusedByHowItWasMade) {
         context.strategy = c.strategy;
         context.recordCount = c.count;
         context.tableRecordCount = c.tableCount;
+        context.recordsAdded = c.added;
         EXPECT_EQ(FoundSetReusable(context), c.reusable)
-            << "strategy " << c.strategy << ", " << c.count << " of " << c.tableCount;
+            << "strategy " << c.strategy << ", " << c.count << " of " << c.tableCount << (c.added ? ", added" : "");
     }
 }
 

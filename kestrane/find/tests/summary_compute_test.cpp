@@ -58,6 +58,7 @@
 #include "platform/testkit/testkit.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/gdi_hooks.h"
+#include "kestrane/formview/fieldhit.h"
 #include "kestrane/formview/viewwalk.h"
 #include "kestrane/formview/objtable.h"
 #include "kestrane/objects/shape_objects.h"
@@ -651,6 +652,37 @@ TEST_F(SummaryComputeTest, MovingByGroupsLandsOnTheRecordThePanelsAreDrawnAt) {
         EXPECT_EQ(r->position, last);
         EXPECT_EQ(Text(kSaleTown, r), Text(kSaleTown, Show(last)));
     }
+}
+
+// Moving on to a group that lies far ahead reads the records between
+// under the gauge; cancelled, the summaries and the caches go and the
+// record stays. Asked again, it moves.
+TEST_F(SummaryComputeTest, MovingByGroupsCanBeCancelled) {
+    TableHandle *t = OpenTable("sales.dbf");
+    ASSERT_NE(t, nullptr);
+    for (int i = 0; i < 63; ++i)
+        InsertSale(t, "Ulm", 1);
+    XCloseTable(t);
+    ASSERT_EQ(FoundSetLoadAll(sales_set_), 0);
+    AddPanel(kPanelFieldBreak | kPanelTrailing, int32_t(kSaleTown));
+    ASSERT_EQ(Rebuild(), 1);
+    const uint16_t entry = Entry(kGroupByField);
+    // Groups: no town 0-1, Bonn 2-4, Koeln 5-6, Ulm 7-69.
+    AJoinRecord *r = Show(6);
+    ASSERT_EQ(Text(kSaleTown, r), "Koeln");
+    const uint32_t readBefore = SummaryRecordsRead(sales_set_);
+    ASSERT_LT(readBefore, 70u);
+    g_summarySteps = 0;
+    g_summaryCancelAt = 1;
+    EXPECT_EQ(NextGroupRecord(r, entry), 0);
+    EXPECT_EQ(g_summarySteps, 1);
+    EXPECT_EQ(r->position, 6);
+    EXPECT_EQ(SummaryRecordsRead(sales_set_), 0u);
+    EXPECT_EQ(FindSortStateOf(sales_set_, false)->caches, nullptr) << "the record caches go with the summaries";
+    g_summaryCancelAt = 0;
+    EXPECT_EQ(NextGroupRecord(r, entry), 1);
+    EXPECT_EQ(r->position, 69);
+    EXPECT_EQ(Text(kSaleTown, r), "Ulm");
 }
 
 TEST_F(SummaryComputeTest, RecordsAreReadOnlyAsFarAsTheShownGroupsReach) {
@@ -1399,6 +1431,64 @@ TEST_F(SummaryComputeTest, AnObjectRedrawnOnAReportIsDrawnAtEachRowsPlace) {
     EXPECT_EQ(one[0].index, body);
     EXPECT_EQ(one[0].originY, 400);
     EXPECT_DOUBLE_EQ(one[0].amount, 3);
+}
+
+// A press on a report page in browse hits the object under it in the row
+// it lies in, with that row's record and placement: the topmost of two
+// overlapping objects first, then the one below it; a band's object in the
+// row its band opens; nothing between the objects.
+TEST_F(SummaryComputeTest, AFieldHitOnAReportTakesTheRowUnderThePoint) {
+    ASSERT_EQ(GroupByTown(), 1); // a band of 100 over a body of 300
+    BrowsedReport report(this, 3000);
+    struct Table {
+        ViewData &view;
+        ~Table() { FreeObjectTable(std::exchange(view.objectTable, nullptr)); }
+    } table{report.view};
+    report.view.objectTable = CreateObjectTable();
+    ASSERT_NE(report.view.objectTable, nullptr);
+    ASSERT_TRUE(ReportPagesShown());
+    DesignObject templ{};
+    templ.proc = RectObjectProc;
+    templ.rect = RECT{160, 16, 480, 80};
+    const uint16_t body = AddDesignObject(templ, 0, AreaRef{kAreaContainerBody, &root_});
+    templ.rect = RECT{400, 40, 600, 120};
+    const uint16_t over = AddDesignObject(templ, 0, AreaRef{kAreaContainerBody, &root_});
+    templ.rect = RECT{160, 16, 480, 80};
+    const uint16_t band = AddDesignObject(templ, 0, AreaRef{root_.panels[0].code, &root_});
+    ASSERT_TRUE(body && over && band);
+    // Rows: 0 from 0 (its band, then its body from 100), 1 from 400.
+    struct Case {
+        const char *what;
+        POINT doc;
+        std::vector<uint16_t> hits; // topmost first, then below it
+        int32_t position;           // the rows' record
+        int32_t rowTop;
+    };
+    const Case cases[] = {
+        {"two objects of the second row", {450, 460}, {over, body}, 1, 400},
+        {"one object of the first row's body", {200, 140}, {body}, 0, 0},
+        {"the band the first row opens", {200, 40}, {band}, 0, 0},
+        {"the second row beside its objects", {100, 600}, {}, 1, 400},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const RECT device = DocRectToDevice(RECT{c.doc.x, c.doc.y, c.doc.x + 1, c.doc.y + 1});
+        RecordInstance hit{};
+        hit.objectIndex = kHitFromTop;
+        std::vector<uint16_t> hits;
+        while (HitTestFieldAt(HWND(), device.left, device.top, &hit, nullptr)) {
+            hits.push_back(hit.objectIndex);
+            EXPECT_TRUE(JoinRecordsEqual(static_cast<AJoinRecord *>(hit.record), Show(c.position), kSalesTable));
+            EXPECT_EQ(hit.container, &root_);
+            EXPECT_EQ(hit.placement.page, 1);
+            EXPECT_EQ(hit.placement.y, c.rowTop);
+            EXPECT_EQ(hit.areaCode, ObjectAt(hit.objectIndex)->area.code);
+            hit.record = FreeIfSet(hit.record);
+            if (hits.size() > 3)
+                break;
+        }
+        EXPECT_EQ(hits, c.hits);
+    }
 }
 
 TEST_F(SummaryComputeTest, APreviewOfAReportTurnsItsPages) {

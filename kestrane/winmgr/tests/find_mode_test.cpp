@@ -27,6 +27,7 @@
 #include "platform/testkit/virtual_clock.h"
 #include "kestrane/winmgr/tests/record_fixture.h"
 #include "kstrexpr/key.h"
+#include "zvsqry01/find_execution.h"
 #include "platform/base/byteio.h"
 
 using namespace winmgr_test;
@@ -345,6 +346,50 @@ TEST_F(FindModeTest, RecordsAddedAfterAFindStayFound) {
     Doc()->focusObject = BoxOf(Field("Name"));
     Command(IDM_SORT_DESCENDING);
     EXPECT_EQ(Found(), (std::vector<std::string>{"Zed", "Smythe", "Smith", "Smart"}));
+}
+
+// A sort stands on the found set or finds its records again as the find
+// engine's strategy says: a scan that found fewer than half of the table
+// is cheaper to run again (records stored behind the view's back since are
+// found then), a find of most of the table is reused as it is. Records
+// added through the view are never lost by finding again, also after a
+// sort took them in.
+TEST_F(FindModeTest, ASortFindsAgainAsTheFindsStrategySays) {
+    AddCustomers(std::vector<Customer>(std::begin(kMore), std::end(kMore)));
+    auto sort = [this](UINT command) {
+        Doc()->focusObject = BoxOf(Field("Name"));
+        Command(command);
+    };
+    FindBy({{Field("Name"), "Sm*"}});
+    ASSERT_EQ(Found(), (std::vector<std::string>{"Smith", "Smythe", "Smart"}));
+    EXPECT_EQ(CurrentFindState()->strategy, kFndStrategyScan);
+    ASSERT_NO_FATAL_FAILURE(Insert(Table(), 170, "Smalls"));
+    sort(IDM_SORT_DESCENDING);
+    EXPECT_EQ(Found(), (std::vector<std::string>{"Smythe", "Smith", "Smart", "Smalls"})) << "found again";
+
+    FindBy({{Field("Name"), "Smy*"}});
+    ASSERT_EQ(Found(), std::vector<std::string>{"Smythe"});
+    Command(IDM_NEW_RECORD);
+    ASSERT_NO_FATAL_FAILURE(Edit("Zed"));
+    Command(IDM_ENTER_RECORD);
+    ASSERT_NO_FATAL_FAILURE(Insert(Table(), 171, "Smyth"));
+    for (UINT command : {IDM_SORT_ASCENDING, IDM_SORT_DESCENDING}) {
+        sort(command);
+        std::vector<std::string> kept{"Smythe", "Zed"};
+        if (command == IDM_SORT_DESCENDING)
+            std::reverse(kept.begin(), kept.end());
+        EXPECT_EQ(Found(), kept) << "reused, the added record kept";
+    }
+
+    // Most of the table found: the found set stands for its find.
+    FindBy({{Field("Id"), ">2"}});
+    const std::vector<std::string> most = Found();
+    ASSERT_GE(most.size(), 7u); // of 13
+    ASSERT_NO_FATAL_FAILURE(Insert(Table(), 172, "Aaron"));
+    sort(IDM_SORT_ASCENDING);
+    const std::vector<std::string> sorted = Found();
+    EXPECT_EQ(std::count(sorted.begin(), sorted.end(), "Aaron"), 0) << "reused";
+    EXPECT_EQ(sorted.size(), most.size());
 }
 
 TEST_F(FindModeTest, SortableFields) {
