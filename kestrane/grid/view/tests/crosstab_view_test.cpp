@@ -319,8 +319,9 @@ TEST_F(CrosstabViewTest, ACrosstabOfTooManyCellsShowsItsTotals) {
         g_cities = g_years = c.values;
         EXPECT_EQ(RecalculateCrosstab(view_), c.fits);
         EXPECT_EQ((doc_.displayFlags & kDocumentTotalsMode) != 0, c.totals);
-        if (c.cities >= 0)
+        if (c.cities >= 0) {
             EXPECT_EQ(Down()->FirstFieldItem(1)->valueCount, c.cities);
+        }
         int told = 0;
         for (MSG m{}; PeekMessageA(&m, window_, WM_COMMAND, WM_COMMAND, PM_REMOVE);)
             told += m.wParam == IDM_SHOW_MESSAGE && m.lParam == IDS_GRID_TOO_LARGE;
