@@ -46,7 +46,6 @@ constexpr int kLanguageFolderMax = 30;
 constexpr int32_t kButtonTableId = 26991;
 constexpr int32_t kBarSubfolderText = 9150;
 constexpr int32_t kDrawingBarAtom = 22;
-constexpr uint16_t kJoinIconBars = 0x80;
 
 struct State {
     AIconBarManager *record = nullptr;

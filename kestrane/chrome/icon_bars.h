@@ -92,6 +92,9 @@ void SetMainBarContext(uint16_t mode);
 void SelectIconSet(uint16_t mode);
 // Bars wanted: the open database's option, else setting 590 (default 1).
 bool IconBarsWanted();
+// The join option bit of a document that wants the icon bars (a new
+// document takes it from setting 590).
+constexpr uint16_t kJoinIconBars = 0x80;
 
 // ---- small operations
 int32_t EnableIconBars(int which, int32_t enable);

@@ -34,18 +34,21 @@
 #include "kestrane/shell/appstate.h"
 #include "kestrane/viewsvc/docdata.h"
 
-bool CurrentViewSummarySource(SummaryPlanSource *source, std::vector<FieldID> *fields, CrosstabPlanLists *crosstab) {
+bool CurrentViewSummarySource(SummaryPlanSource *source, std::vector<FieldID> *fields,
+                              std::vector<SummaryFieldPlace> *places, CrosstabPlanLists *crosstab) {
     auto *d = Doc();
     auto *v = View();
     if (!v || !d || !d->foundSet || !d->join)
         return false;
     fields->clear();
+    places->clear();
     if (ObjectTableDescriptor *t = CurrentObjectTable())
         for (uint16_t i = 1; i <= t->highestIndex; ++i)
             if (DesignObject *o = ObjectAt(i); o && o->proc)
                 if (const auto field = FieldID(SendObjectMessage(o, ObjMsgFieldRef, kMsgQuery, 0)); field != 0) {
                     try {
                         fields->push_back(field);
+                        places->push_back(SummaryFieldPlace{field, o->area.code, o->area.container});
                     } catch (...) {
                         return false;
                     }
@@ -60,6 +63,8 @@ bool CurrentViewSummarySource(SummaryPlanSource *source, std::vector<FieldID> *f
     source->root = static_cast<PanelContainer *>(v->rootContainer);
     source->fields = fields->data();
     source->fieldCount = fields->size();
+    source->places = places->data();
+    source->placeCount = places->size();
     source->findMode = d->modeWord & kModeFind;
     source->answerSortQuestion = d->modeWord & kModeNoMacroRecording;
     if (crosstab) {
@@ -74,8 +79,9 @@ int RebuildFoundSet() {
     auto *set = d ? static_cast<AFoundSet *>(d->foundSet) : nullptr;
     SummaryPlanSource source{};
     std::vector<FieldID> fields;
+    std::vector<SummaryFieldPlace> places;
     CrosstabPlanLists crosstab;
-    if (!set || !CurrentViewSummarySource(&source, &fields, &crosstab))
+    if (!set || !CurrentViewSummarySource(&source, &fields, &places, &crosstab))
         return 0;
     FindSortState *state = FindSortStateOf(set, true);
     if (!state)

@@ -9,16 +9,18 @@
 #include "zvsqry01/join.h"
 
 struct SummaryPlanSource;
+struct SummaryFieldPlace;
 struct CrosstabPlanLists;
 
 // What the current view's summary plan is built from: its join, main table,
-// root container and the fields its objects show (kept in *fields, which
-// the source points into) and the document's mode. With crosstab, a grid
+// root container, the fields its objects show and where (kept in *fields
+// and *places, which the source points into) and the document's mode. With
+// crosstab, a grid
 // view showing a crosstab adds its summary fields and the break lists of
 // its summary cells (kept in *crosstab). false without a document, view or
 // found set.
 bool CurrentViewSummarySource(SummaryPlanSource *source, std::vector<FieldID> *fields,
-                              CrosstabPlanLists *crosstab = nullptr);
+                              std::vector<SummaryFieldPlace> *places, CrosstabPlanLists *crosstab = nullptr);
 
 // Rebuilds the derived data of the current document's found set for the
 // current view: new, empty record caches, the tables the view needs marked

@@ -224,8 +224,9 @@ int32_t PerformFind(uint16_t n, const KeyExpression *sortKey, uint16_t mode, con
     // Summary-aware finds and sorts group by the current view's panels.
     SummaryPlanSource summarySource{};
     std::vector<FieldID> viewFields;
-    if (CurrentViewSummarySource(&summarySource, &viewFields) && !summarySource.findMode && summarySource.root &&
-        summarySource.mainTable == main) {
+    std::vector<SummaryFieldPlace> viewPlaces;
+    if (CurrentViewSummarySource(&summarySource, &viewFields, &viewPlaces) && !summarySource.findMode &&
+        summarySource.root && summarySource.mainTable == main) {
         context.viewSource = &summarySource;
         context.viewHandle = AppState().currentViewDataHandle.Value();
         if (SummaryAwareFinds(join))

@@ -122,6 +122,28 @@ int32_t ForEachPanelRecord(LevelSet &level, int32_t count, const PanelEntry *pan
     return 0;
 }
 
+// The band of the root container whose group a summary field shown there
+// runs over: a band breaking by a field or a count that shows the field.
+// Bands of one group all stand for it; none when no such band shows the
+// field, or bands of two groups do (which one is meant is not known: the
+// whole found set then, as for the bands over every record).
+PanelEntry *GroupBandShowing(const SummaryPlanSource &source, FieldID field) {
+    PanelEntry *found = nullptr;
+    for (size_t i = 0; i < source.placeCount; ++i) {
+        const SummaryFieldPlace &at = source.places[i];
+        if (at.field != field || (at.container && at.container != source.root) || !(at.areaCode & kPanelCodeBit))
+            continue;
+        PanelEntry *panel = FindPanelEntry(source.root, at.areaCode);
+        const uint16_t kind = panel ? PanelGroupKind(panel->flags) : uint16_t(kGroupNone);
+        if (kind != kGroupByField && kind != kGroupEveryN)
+            continue;
+        if (found && (PanelGroupKind(found->flags) != kind || found->breakKey != panel->breakKey))
+            return nullptr;
+        found = panel;
+    }
+    return found;
+}
+
 // The summary field a key part reads (0 for none).
 struct PartFields {
     AJoin *join;
@@ -189,7 +211,11 @@ PanelEntry *SummaryFieldPanel(const SummaryPlanSource &source, FieldID field) {
     if (const OwnerRef *ref = FieldOwnerRefs(source.join, field); ref && ref->view && !ref->pending)
         return ref->container == source.root ? FindPanelEntry(source.root, ref->index) : nullptr;
     const int32_t part = SummaryPartOfField(source.join, field, 0);
-    return (part & kPanelCodeBit) ? FindPanelEntry(source.root, uint16_t(part)) : nullptr;
+    if (part & kPanelCodeBit)
+        return FindPanelEntry(source.root, uint16_t(part));
+    // Else where the view shows it: the field's value in a band is its
+    // group's, and so is what a condition typed in that band tests.
+    return GroupBandShowing(source, field);
 }
 
 int32_t FilterBySummaryLevel(const FindPlanContext &context, uint8_t *levelFind, FieldID field, FoundSetRecord *out) {

@@ -12,9 +12,12 @@
 //
 // A summary field is placed in a panel of the view by its owner reference
 // (the head of its chain, naming a panel code of the view's root
-// container), else by its summary part when that is a panel code; a field
-// placed in no panel is computed over the whole found set (in a find; a
-// sort part on it is dropped).
+// container), else by its summary part when that is a panel code, else by
+// the bands of the root container that show it: those breaking by one
+// field or count (a field shown there has its group's value, and a
+// condition typed there means that value). A field placed in no panel
+// (shown in no such band, or in bands of two groups) is computed over the
+// whole found set (in a find; a sort part on it is dropped).
 #pragma once
 
 #include <cstdint>

@@ -131,6 +131,14 @@ void ResetLevelEntries(AJoin *join, SummaryPlan &plan);
 // stands for no panel and matches none.
 bool EntryMatches(const SummaryEntry &entry, const PanelContainer *container, uint16_t kind, uint32_t key);
 
+// Where an object of a view shows a field: the area it stands in (a
+// container's body or the code of one of its panels) and that container.
+struct SummaryFieldPlace {
+    FieldID field;
+    uint16_t areaCode;
+    PanelContainer *container;
+};
+
 // What a plan is built from: the view's join, main table and root
 // container, the fields its objects show, and the document's mode.
 struct SummaryPlanSource {
@@ -149,6 +157,11 @@ struct SummaryPlanSource {
     // the whole found set into rows).
     const BreakList *const *breakLists = nullptr;
     size_t breakListCount = 0;
+    // Where the view's objects show the fields (none: not known). A summary
+    // field that no owner reference and no summary part places is placed by
+    // the bands that show it (SummaryFieldPanel).
+    const SummaryFieldPlace *places = nullptr;
+    size_t placeCount = 0;
 };
 
 // Rebuilds the plan of state's found set for the view source describes:

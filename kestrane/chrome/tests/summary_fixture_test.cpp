@@ -9,7 +9,9 @@
 #include <filesystem>
 #include <string>
 
+#include "kestrane/chrome/icon_bars.h"
 #include "kestrane/dbcore/docfile/docfile.h"
+#include "kestrane/dbcore/join_host.h"
 #include "kestrane/formview/fieldbox.h"
 #include "kestrane/formview/kinds.h"
 #include "kestrane/formview/objtable.h"
@@ -38,8 +40,11 @@ bool AddFieldBox(const AreaRef &area, FieldID field, const RECT &rect) {
            AddDesignObject(templ, 0, area) != 0;
 }
 
-// The document of join saved as name in work, and copied into out.
+// The document of join saved as name in work, and copied into out. It is
+// saved without the icon bars, so that the end-to-end tests find the
+// window's boxes where they look for them.
 void SaveFixture(AJoin *join, const fs::path &work, const char *out, const char *name) {
+    join->optionWord &= uint16_t(~kJoinIconBars);
     ADocumentFile *doc = FindOpenDocument(join);
     ASSERT_NE(doc, nullptr);
     const fs::path saved = work / name;
@@ -59,6 +64,8 @@ class SummaryFixtureWriter : public ProgramTest {
         Start({(work_ / "sales.dbf").string()});
         ASSERT_NE(Doc(), nullptr);
         join_ = Doc()->join;
+        // A new document finds and sorts by summaries as its view groups.
+        ASSERT_TRUE(join_->flags2 & kJoinSummaryAwareFinds);
         CompiledExpressionRecord *formula = nullptr;
         ASSERT_EQ(JoinCompileExpression(join_, "SSum(AMOUNT)", 1, kCompileSummaries, &formula), 0);
         total_ = JoinAddCalculatedField(join_, "Total", formula, 0, 0);

@@ -9,11 +9,18 @@ the X server with xdotool, as a user would:
 On a copy of the sales report (tests/data/sales_report.ksr: a line per sale,
 a band with the town above each town's sales, one with the town's Total
 below them, one with the Total of every sale at the end), Find > Find shows
-one request with every band. A click on the AMOUNT box of the sale's line,
-">40" typed into it and Return find Koeln's two sales (100 and 50; no
-other sale passes). Printed, the report holds Koeln, its two sales, its
-total and the total of what was found, 150 again. File >
-Exit ends the program with exit code 0.
+one request with every band. Each case clicks a box of the request, types a
+condition into it and presses Return, then prints the report:
+
+- ">40" in the AMOUNT box of the sale's line finds Koeln's two sales (100
+  and 50; no other sale passes): Koeln, its sales, its total 150 and the
+  total of what was found, 150 again;
+- ">100" in the Total box of the town's band keeps the towns whose total
+  passes: Koeln alone (150; Bonn's is 35, Ulm's 10), printed as above;
+- ">20" there keeps Bonn and Koeln with all their sales, and the total of
+  what was found is 185.
+
+File > Exit ends the program with exit code 0 after each case.
 """
 
 import os
@@ -32,20 +39,29 @@ from e2e_report_test import print_report  # noqa: E402
 from e2e_sales import end_cleanly, open_document, run_main  # noqa: E402
 
 # Koeln's group alone, as pdftotext reads the printed report word by word.
-FOUND = [["Koeln"], ["TOWN", "Koeln", "AMOUNT", "100.00"], ["TOWN", "Koeln", "AMOUNT", "50.00"], ["150"], ["150"]]
-# Where the AMOUNT box of the sale's line stands in find mode (the
-# window's pixels): the request shows every band once, the town's first.
+KOELN = [["Koeln"], ["TOWN", "Koeln", "AMOUNT", "100.00"], ["TOWN", "Koeln", "AMOUNT", "50.00"], ["150"]]
+BONN = [["Bonn"], ["TOWN", "Bonn", "AMOUNT", "10.00"], ["TOWN", "Bonn", "AMOUNT", "20.00"],
+        ["TOWN", "Bonn", "AMOUNT", "5.00"], ["35"]]
+# Where the boxes stand in find mode (the window's pixels): the request
+# shows every band once, the town's first, then the sale's line, then the
+# town's total.
 AMOUNT_BOX = (411, 150)
+TOWN_TOTAL_BOX = (428, 171)
+CASES = [
+    ("AMOUNT >40", AMOUNT_BOX, ">40", KOELN + [["150"]]),
+    ("the town's Total >100", TOWN_TOTAL_BOX, ">100", KOELN + [["150"]]),
+    ("the town's Total >20", TOWN_TOTAL_BOX, ">20", BONN + KOELN + [["185"]]),
+]
 
 
-def run_report_find_case(program, display, work):
+def find_and_print(program, display, work, box, condition, found):
     p, window, printed = open_document(program, display, work, "sales_report.ksr")
     p.keys(display, window, "alt+i", "f")
     time.sleep(0.5)
     screenshot(display, window, os.path.join(work, "request.png"))
-    click(p, display, window, *AMOUNT_BOX)
+    click(p, display, window, *box)
     time.sleep(0.3)
-    xdotool(display, "type", ">40")
+    xdotool(display, "type", condition)
     time.sleep(0.3)
     screenshot(display, window, os.path.join(work, "typed.png"))
     seen = idle_count(p.idle_file)
@@ -57,13 +73,19 @@ def run_report_find_case(program, display, work):
     for name in os.listdir(printed):
         os.remove(os.path.join(printed, name))
     print_report(p, display, window)
-    _, text = printed_text(printed, p, lambda t: "150" in t)
+    _, text = printed_text(printed, p, lambda t: found[-1][0] in t)
     shown = [line.split() for line in text.splitlines() if line.split()]
-    if shown != FOUND:
-        fail(f"after the find of AMOUNT >40 the printed report is not Koeln's group alone "
-             f"(see {printed}, {work}/request.png, {work}/typed.png): {shown}\n{p.errors()}")
     end_cleanly(p, display, window)
+    return shown, printed
 
+
+def run_report_find_case(program, display, work):
+    for n, (name, box, condition, found) in enumerate(CASES):
+        case_work = f"{work}-{n}"
+        shown, printed = find_and_print(program, display, case_work, box, condition, found)
+        if shown != found:
+            fail(f"after the find of {name} the printed report is not {found} (see {printed}, "
+                 f"{case_work}/request.png, {case_work}/typed.png, {case_work}/found.png): {shown}")
 
 if __name__ == "__main__":
     run_main("e2e_report_find_test.py", run_report_find_case)

@@ -1665,6 +1665,45 @@ TEST_F(SummaryLevelsTest, AFindOnASummaryKeepsTheGroupsWhoseSummaryPasses) {
     FreeFindPlan(plan);
 }
 
+// A summary field placed by no owner reference is placed where the view
+// shows it, as a report shows its bands: shown in the town's band (as well
+// as in a band over every record) a condition on it keeps the towns whose
+// total passes. Shown only in a band over every record, in the body, or in
+// the bands of two groups it is the total of every record found.
+TEST_F(SummaryLevelsTest, ASummaryShownInAGroupsBandIsFoundInThatGroup) {
+    AFieldEntry *e = JoinGetField(join_, total_);
+    e->summaryDefinition = FreeItemChain(static_cast<OwnerRef *>(e->summaryDefinition));
+    AddPanel(kPanelFixedBand | kPanelTrailing, 0);
+    AddPanel(kPanelNumberedBreak | kPanelTrailing, 2);
+    const uint16_t town = root_.panels[0].code, every = root_.panels[1].code, pairs = root_.panels[2].code;
+    const std::multiset<double> all{100, 50, 20, 7, 3, 10, 5};
+    struct Case {
+        const char *name;
+        std::vector<uint16_t> areas; // where Total is shown
+        std::multiset<double> amounts;
+    };
+    // Town totals: none 10, Bonn 10, BONN 20, bonn 5, Koeln 150; 195 in all.
+    const Case cases[] = {
+        {"the town's band and the band of every record", {town, every}, {20, 100, 50}},
+        {"the town's band alone", {town}, {20, 100, 50}},
+        {"the band of every record", {every}, all},
+        {"the body", {kAreaContainerBody}, all},
+        {"the bands of two groups", {town, pairs}, all},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<SummaryFieldPlace> places;
+        for (uint16_t area : c.areas)
+            places.push_back(SummaryFieldPlace{total_, area, &root_});
+        source_.places = places.data();
+        source_.placeCount = places.size();
+        const std::vector<double> got = Run(Find({{total_, ">12"}}), nullptr);
+        EXPECT_EQ(std::multiset<double>(got.begin(), got.end()), c.amounts);
+    }
+    source_.places = nullptr;
+    source_.placeCount = 0;
+}
+
 TEST_F(SummaryLevelsTest, SortingByASummaryOrdersTheGroups) {
     // Descending totals: Koeln 150, BONN 20, then the two groups of 10 in
     // their town order (no town first), bonn 5.

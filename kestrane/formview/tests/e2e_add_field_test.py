@@ -127,14 +127,17 @@ def run_drag_town(program, display, work, samples):
     drop = (left + 60, drop_y)
     shown = settled_shot(display, window, work, "panel")
     drag_to_frame(p, display, panel, start, window, drop)
-    dropped = settled_shot(display, window, work, "dropped", lambda now: now != shown)
+    # A loaded machine may show the box before its label: wait for both.
+    label_rows = (drop_y - 30, min(drop_y + 30, height - 50))
+    dropped = settled_shot(display, window, work, "dropped",
+                           lambda now: now != shown and find_ink(now, width, own_label, *label_rows) is not None)
     stride = 3 * width
     changed = [y for y in range(bands[-1][1] + 4, height - 40)
                if dropped[y * stride:(y + 1) * stride] != shown[y * stride:(y + 1) * stride]]
     if not changed or not min(changed) - 30 <= drop_y <= max(changed) + 30:
         fail(f"dropping TOWN made no field box at the drop point, row {drop_y} (see {work}/panel.png, "
              f"{work}/dropped.png; changed rows {changed[:4]}..{changed[-4:]}):\n{p.errors()}")
-    if find_ink(dropped, width, own_label, drop_y - 30, min(drop_y + 30, height - 50)) is None:
+    if find_ink(dropped, width, own_label, *label_rows) is None:
         fail(f"the new field box shows no TOWN label near row {drop_y} (see {work}/dropped.png):\n{p.errors()}")
 
     # View > Field List again closes the window.

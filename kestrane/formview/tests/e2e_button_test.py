@@ -52,8 +52,13 @@ def run_button(program, display, work, samples):
     # View > Tools > Button, a drag 20 pixels wide.
     p.keys(display, window, "alt+v", "t", "b")
     drag(p, display, window, x0, top, x0 + 20, top + 10)
-    drawn = settled_shot(display, window, work, "drawn",
-                         lambda now: len(face_columns(now, width, *rows)) > 20)
+    # The repaint may pass through a frame with the area erased to white:
+    # wait for an edge that starts at the drag.
+    def button_drawn(now):
+        columns = face_columns(now, width, *rows)
+        return len(columns) > 20 and min(columns) >= x0 - 2
+
+    drawn = settled_shot(display, window, work, "drawn", button_drawn)
     columns = face_columns(drawn, width, *rows)
     if len(columns) <= 20 or min(columns) < x0 - 2:
         fail(f"no button edge wider than the drag at ({x0}, {top}) (see {work}/design.png, {work}/drawn.png): "

@@ -3,13 +3,22 @@
 // stretches the block from the current cell to the pressed cell; moving with
 // the button held stretches it to the cell under the pointer (scrolling when
 // the pointer leaves the pane) until the button is released. A press held
-// still on a selection drags its cells (cell_drag.h).
+// still on a selection drags its cells (cell_drag.h). In browse mode a
+// double click on a record whose table names a form for it shows the record
+// in that form, when the view asks for it.
+#include <cstring>
+
+#include "kestrane/dbcore/records/join_record.h"
+#include "kestrane/dbcore/records/record_read.h"
+#include "kestrane/formview/recordview.h"
 #include "kestrane/grid/panes/grid_pane.h"
 #include "kestrane/grid/view/cell_drag.h"
+#include "kestrane/grid/view/view_service_commands.h"
 #include "kestrane/grid/view/view_window.h"
 #include "kestrane/viewsvc/current.h"
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/viewsvc/hooks.h"
+#include "platform/kernel/memory.h"
 #include "platform/user/user.h"
 
 namespace {
@@ -27,7 +36,64 @@ POINT RecordPoint(const MessageRecord &record) {
     return POINT{int16_t(record.lParam & 0xFFFF), int16_t(record.lParam >> 16)};
 }
 
+// The view option that opens a row's form on a double click (ViewData's
+// option byte, the low byte of viewFlags2).
+constexpr uint32_t kViewRowFormOption = 0x20;
+// Room for the name of a row's form.
+constexpr int32_t kRowFormNameRoom = 260;
+
+// How a click moves the current cell (SetActivePane's edit mode): where
+// Space starts the editing a click only moves and a double click edits (a
+// formula column in its formula editor); elsewhere the pressed cell is
+// edited at once. A crosstab's cells are never edited.
+int32_t ClickMoveMode(mmViewWin *view, bool doubleClick) {
+    if (view->IsSelectionInComposite())
+        return 0;
+    if (view->editFlags & kEditSpaceStarts)
+        return doubleClick ? 2 : 0;
+    return 1;
+}
+
+// The record a cell's row stands for (its column's when the rows are not
+// records).
+AJoinRecord *CellRecord(const VRange &cell) {
+    for (VPos *p : {cell.second, cell.first})
+        if (p && p->AxisKind() == kKindRecordAxis)
+            if (AJoinRecord *record = static_cast<VRecordPos *>(p)->GetViewRecordBuffer())
+                return record;
+    return nullptr;
+}
+
 } // namespace
+
+bool OpenRowForm(mmViewWin *view, const VRange &cell) {
+    const ViewData *v = View();
+    const DocumentData *d = Doc();
+    if (view->IsStandalone() || !v || !(v->viewFlags2 & kViewRowFormOption) || !d ||
+        (d->modeWord & (kModeDesign | kModeRecordsShown | kModeFind)) != kModeRecordsShown)
+        return false;
+    AJoinRecord *record = CellRecord(cell);
+    char name[kRowFormNameRoom] = {};
+    if (!record || GetRowFormName(d->join, record, name) != 0)
+        return false;
+    name[kRowFormNameRoom - 1] = 0;
+    AJoinRecord *copy = AllocJoinRecord(d->join, kJoinRecordFull);
+    if (!copy)
+        return false;
+    CopyJoinRecordBody(copy, record);
+    // The command takes the name as a text block of its own (and frees it).
+    const size_t length = strlen(name);
+    if (HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, length + 1)) {
+        if (auto *text = static_cast<char *>(GlobalLock(block))) {
+            memcpy(text, name, length + 1);
+            GlobalUnlock(block);
+        }
+        SendMessageA(view->HostWindow(), WM_COMMAND, kCmdSwitchToNamedView, LPARAM(block.Value()));
+    }
+    DisplayRecord(copy, 0);
+    FreeIfSet(copy);
+    return true;
+}
 
 void AGridPane::SelectFromAnchorTo(const VRange &cell) {
     const VRange &anchor = view->selection->anchor;
@@ -78,11 +144,8 @@ int32_t AGridPane::OnButtonDown(MessageRecord &record) {
     if (!headerSelection && (record.wParam & MK_SHIFT) && view->activePane && view->activePane->IsDataPane() &&
         s->corners.startX && s->anchor.first && s->anchor.second) {
         SelectFromAnchorTo(cell);
-    } else {
-        // Where typing starts the editing, a click only moves; elsewhere the
-        // pressed cell is edited at once (which also ends the old cell's
-        // editor).
-        const int32_t mode = (view->editFlags & kEditSpaceStarts) ? 0 : 1;
+    } else if (!(doubleClick && OpenRowForm(view, cell))) {
+        const int32_t mode = ClickMoveMode(view, doubleClick);
         if (!cell.Matches(s->anchor) || view->activePane != this) {
             busy = 1;
             const int32_t moved = view->SetActivePane(this, cell, mode, 0);
@@ -94,9 +157,10 @@ int32_t AGridPane::OnButtonDown(MessageRecord &record) {
         } else if (view->cellEditor) {
             RepostDeferred();
             return 1;
+        } else if (mode && BeginCellEdit(mode)) {
+            // The cell is current already: only its editor opens.
+            view->editFlags |= kEditCellOpen;
         }
-        if (doubleClick && !view->cellEditor)
-            BeginCellEdit(0);
     }
     // A double click never starts a selection.
     if (!doubleClick) {

@@ -106,3 +106,8 @@ void SetCornersToCell(VCellCorners *corners, const VPos *x, const VPos *y);
 void CopyCorners(VCellCorners *to, const VCellCorners &from);
 // Whether two positions are equal (both none counts as equal).
 bool SamePosition(VPos *a, VPos *b);
+// A double click on a record of a document's grid in browse mode, when the
+// view opens rows in their forms (grid_mouse.cpp): a copy of the record of
+// cell's row (its column's when the rows are not records) is shown in the
+// form its table names for it. False when there is no such form.
+bool OpenRowForm(mmViewWin *view, const VRange &cell);

@@ -40,7 +40,10 @@ LPCSTR SystemCursorFor(uint32_t id) {
     case kCursorRowBoundary:
         return IDC_SIZENS;
     case kCursorDrag:
+    case kCursorItemDrag:
         return IDC_SIZEALL;
+    case kCursorNoDropTarget:
+        return IDC_NO;
     case kCursorNewColumn:
         return IDC_CROSS;
     case kCursorFastFormat:
@@ -50,16 +53,14 @@ LPCSTR SystemCursorFor(uint32_t id) {
     }
 }
 
-// A gesture's cursor from the language module; the arrow, and every
-// cursor of a program without that module, from the system.
-HCURSOR GestureCursor(uint32_t id) {
+} // namespace
+
+HCURSOR GridCursor(uint32_t id) {
     const HMODULE module = AppState().languageModule;
     if (module && id != kCursorArrow && FindResourceA(module, MAKEINTRESOURCEA(id), RT_CURSOR))
         return LoadCursorA(module, MAKEINTRESOURCEA(id));
     return LoadCursorA(HINSTANCE(), SystemCursorFor(id));
 }
-
-} // namespace
 
 bool GridDataReady() {
     const ViewServiceHooks &v = ViewServices();
@@ -254,7 +255,7 @@ int32_t VHeaderPane::OnButtonDown(MessageRecord &record) {
     const POINT o = GetOriginInRoot();
     if ((hit & kHitBoundary) && (hit & kHitOuterThird) && orientation) {
         mouseMode = kHeaderNewColumn;
-        HCURSOR c = GestureCursor(kCursorNewColumn);
+        HCURSOR c = GridCursor(kCursorNewColumn);
         SetCursorHandle(c);
         SetCursor(c);
         trackRect.left = hitPoint.x;
@@ -275,6 +276,9 @@ int32_t VHeaderPane::OnButtonDown(MessageRecord &record) {
         VAxis *other = orientation ? view->yAxis : view->xAxis;
         if (!view->selection->corners.startX && axis->span.start && other && other->span.start)
             return 0;
+        // A row's double click may show the current record in its form.
+        if (record.message == WM_LBUTTONDBLCLK && !orientation && OpenRowForm(view, view->selection->anchor))
+            return 1;
         if (axis->IsInSelection(hotPosition.get(), 0) && axis != view->GetRecordAxis()) {
             // A press on the selected band: it may become a drag of it.
             gestureFlags |= kGestureNoMark | kGesturePending;
@@ -380,7 +384,7 @@ int32_t VHeaderPane::OnMouseMove(MessageRecord &record) {
     switch (mouseMode) {
     case kHeaderNewColumn: {
         HitTest(point, 0, 0);
-        SetCursorHandle(point.x == pressPoint.x ? GestureCursor(kCursorNewColumn) : HCURSOR());
+        SetCursorHandle(point.x == pressPoint.x ? GridCursor(kCursorNewColumn) : HCURSOR());
         return 1;
     }
     case kHeaderResize: {
@@ -414,9 +418,7 @@ int32_t VHeaderPane::OnMouseMove(MessageRecord &record) {
             return 1;
         }
         if (view->dragSource == this)
-            view->dropTarget =
-                PaneAtPoint(view, POINT{int16_t(record.lParam & 0xFFFF) + o.x, int16_t(record.lParam >> 16) + o.y},
-                            !view->IsSelectionInComposite(), true);
+            TrackItemDrag(view, POINT{int16_t(record.lParam & 0xFFFF) + o.x, int16_t(record.lParam >> 16) + o.y});
         if (dragImage)
             dragImage->Begin(screen);
         HitTest(point, 0, 1);
@@ -458,7 +460,7 @@ int32_t VHeaderPane::OnMouseMove(MessageRecord &record) {
             uint32_t cursor = 0, prompt = 0;
             GetCursorForHit(hit, &cursor, &prompt);
             if (cursor)
-                SetCursorHandle(GestureCursor(cursor));
+                SetCursorHandle(GridCursor(cursor));
         }
         return hit;
     }

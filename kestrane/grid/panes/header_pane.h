@@ -47,18 +47,24 @@ enum : uint16_t {
     kHitInsertAfterLast = 0x8006,
     kHitBandStart = 0x001A,
 };
-// Cursor ids of the gestures (cursors of the language module; the system
-// cursors stand for them without it).
+// Cursor ids of the gestures and of items dragged across the view
+// (cursors of the language module; the nearest system cursors stand for
+// those it lacks).
 enum : uint32_t {
     kCursorDrag = 2,
     kCursorSelectRecord = 3,
     kCursorRowBoundary = 4,
+    kCursorItemDrag = 7, // items dragged over a pane of the view
     kCursorOuterBoundary = 8,
     kCursorNewColumn = 9,
     kCursorFastFormat = 18,
     kCursorColumnBoundary = 19,
+    kCursorNoDropTarget = 20, // items dragged away from every pane
     kCursorArrow = 0x7F00,
 };
+// The cursor of id: the language module's, else the nearest system cursor
+// (the arrow always the system's).
+HCURSOR GridCursor(uint32_t id);
 // Pixels on each side of an item's far edge that still hit the boundary.
 constexpr int32_t kBoundaryBand = 5;
 // A new blank column's size, in twips.

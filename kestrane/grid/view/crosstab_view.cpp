@@ -158,6 +158,7 @@ int32_t ConvertToCrosstab(mmViewWin *view, VHeaderPane *source, VPane *, VAxis *
     grid.title = view->title;
     grid.BuildSummaryCells();
     LoadGridIntoView(view, &grid, nullptr);
+    view->MakeActiveView();
     ResetGridDisplay(view, 1, 1);
     RecalculateCrosstab(view);
     return 1;

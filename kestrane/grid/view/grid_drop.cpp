@@ -117,8 +117,12 @@ int32_t GridDropStep(mmViewWin *view, GridDropRecord *drop) {
     }
     if (!drop->table)
         return 0;
-    if (!view->IsStandalone())
+    if (!view->IsStandalone()) {
         ActivateDocumentWindow(window);
+        // What is dropped goes to this view.
+        if (drop->step == kDropStepDrop)
+            view->MakeActiveView();
+    }
     AGridPane *pane = CellAtScreenPoint(view, drop->point);
     if (!pane)
         return 0;

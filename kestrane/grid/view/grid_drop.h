@@ -55,7 +55,8 @@ struct GridDropRecord {
 // table; a usable one is kept and the frame drawn (1). Leave: the frame is
 // removed (1). Over and drop, with a table: the document is made current;
 // a point over a data pane on a cell whose columns from it on hold the
-// table's columns answers 1; the drop makes that cell the current cell,
+// table's columns answers 1; the drop makes the view the active view (the
+// window hooks' activateViewWindow) and that cell the current cell,
 // removes the frame and hands the table to the view (posting
 // kGridMsgDroppedTable to its window). 0 otherwise.
 int32_t GridDropStep(mmViewWin *view, GridDropRecord *drop);

@@ -17,6 +17,7 @@
 #include "kestrane/shell/messages.h"
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/viewsvc/hooks.h"
+#include "platform/user/input.h"
 #include "zvsqry01/join.h"
 
 namespace {
@@ -44,6 +45,22 @@ void BeginItemDrag(mmViewWin *view, VHeaderPane *source, VItem *item, const RECT
     const VAxisSpan &band = source->axis->span;
     const bool several = band.start && band.end && !band.start->IsEqual(*band.end);
     view->dragState = several ? kDragSeveralItems : 0;
+    // The source holds the mouse: its cursor is the one shown.
+    const HCURSOR carried = GridCursor(kCursorItemDrag);
+    source->SetCursorHandle(carried);
+    SetCursor(carried);
+}
+
+void TrackItemDrag(mmViewWin *view, POINT point) {
+    if (!view || !view->dragSource)
+        return;
+    VPane *target = PaneAtPoint(view, point, !view->IsSelectionInComposite(), true);
+    if (!target != !view->dropTarget) {
+        const HCURSOR cursor = GridCursor(target ? kCursorItemDrag : kCursorNoDropTarget);
+        view->dragSource->SetCursorHandle(cursor);
+        SetCursor(cursor);
+    }
+    view->dropTarget = target;
 }
 
 void EndItemDrag(mmViewWin *view) {
@@ -121,7 +138,9 @@ int32_t DropOnCrosstab(mmViewWin *view, POINT point, VHeaderPane *source, VPane 
         target = (view->crosstabFlags & kCrosstabDropAcross) ? pane->columnHeader : pane->rowHeader;
     }
     auto *header = target && target->IsHeaderPane() ? static_cast<VHeaderPane *>(target) : nullptr;
-    if (!header || !header->InsertItemsAt(point, nullptr, source, onCells))
+    // Without a source header the items are the view's list (dragItems).
+    VAxis *items = source ? nullptr : view->dragItems.get();
+    if (!header || !header->InsertItemsAt(point, items, source, onCells))
         return 0;
     ResetGridDisplay(view, 1, 1);
     RecalculateCrosstab(view);

@@ -20,8 +20,14 @@ class VHeaderPane;
 // one pressed, the state kDragSeveralItems for a band of several items, the
 // band's track rectangle rect (twips of the view window). EndItemDrag
 // clears them (the items handed over are deleted).
+// The cursor shows the items carried (kCursorItemDrag) from the start.
 void BeginItemDrag(mmViewWin *view, VHeaderPane *source, VItem *item, const RECT &rect);
 void EndItemDrag(mmViewWin *view);
+// The pointer of the drag moved to point (client pixels of the view
+// window): the pane under it (PaneAtPoint for a drop) becomes dropTarget.
+// Leaving every pane the cursor becomes kCursorNoDropTarget, coming back
+// over one kCursorItemDrag.
+void TrackItemDrag(mmViewWin *view, POINT point);
 
 // The header or data pane of view under point (the view window's client
 // pixels), or null. Headers first (column header 0, row header 0, column
@@ -41,8 +47,8 @@ VPane *PaneAtPoint(mmViewWin *view, POINT point, bool widenHeaders, bool forDrop
 // never a summary dropped on the cells.
 bool CanDropOn(mmViewWin *view, VPane *pane, VHeaderPane *source);
 
-// The selected items of source dropped on a crosstab at point (client
-// pixels): on the cells they go to that pane's row header (its column
+// The selected items of source (without a source, the view's dragItems)
+// dropped on a crosstab at point (client pixels): on the cells they go to that pane's row header (its column
 // header with crosstabFlags 0x0001) as summaries; the header places them
 // (InsertItemsAt). On success the display is reset and the crosstab
 // recalculated: 1; else 0.

@@ -12,6 +12,7 @@
 #include "kestrane/grid/view/record_commands.h"
 #include "kestrane/grid/view/record_services.h"
 #include "kestrane/grid/view/cell_drag.h"
+#include "kestrane/grid/view/field_drop.h"
 #include "kestrane/grid/view/grid_drop.h"
 #include "kestrane/grid/view/view_formats.h"
 #include "kestrane/grid/view/view_render.h"
@@ -358,6 +359,16 @@ int32_t RouteGridViewMessage(HWND window, uint32_t message, WPARAM wParam, LPARA
     mmViewWin *view = CurrentGridView();
     if (!view)
         return 0;
+    // A field drag hands its record by address: it never goes into a
+    // message record (32-bit words).
+    if (message == kMsgFieldDrag) {
+        if (view->HostWindow() != window)
+            return 0;
+        const int32_t answer = FieldListDrop(view, wParam, reinterpret_cast<const FieldDragRecord *>(lParam));
+        if (out)
+            *out = answer;
+        return 1;
+    }
     MessageRecord record{uint32_t(lParam), uint32_t(wParam), message, window};
     const int32_t answer = view->HandleMessage(record);
     if (out)

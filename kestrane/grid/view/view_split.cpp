@@ -2,9 +2,11 @@
 // a split box or bar starts the drag, the bars follow the pointer as a
 // checkered inversion, and the release splits the panes there (or removes
 // the split when the bar is dropped against a band or a scroll bar). The
-// right button outside the panes shows the view's context menu.
+// right button outside the panes shows the view's context menu. An open
+// cell editor follows its cell into the new layout.
 #include "kestrane/grid/panes/header_pane.h"
 #include "kestrane/grid/view/view_window.h"
+#include "kestrane/viewwin/cell_editor.h"
 #include "platform/gdi/gdi.h"
 #include "platform/user/input.h"
 #include "platform/user/user.h"
@@ -20,10 +22,10 @@ POINT PointOf(const MessageRecord &record) {
 }
 
 // The cursor over the split boxes and bars: sizing arrows across a bar,
-// four ways where both cross.
+// the moving cursor where both cross.
 HCURSOR SplitCursor(int32_t bars) {
     if (bars == 3)
-        return LoadCursorA(HINSTANCE(), IDC_SIZEALL);
+        return GridCursor(kCursorDrag);
     return LoadCursorA(HINSTANCE(), bars == 1 ? IDC_SIZEWE : IDC_SIZENS);
 }
 
@@ -142,5 +144,17 @@ int32_t mmViewWin::OnButtonUp(MessageRecord &record) {
     ReleaseMouseCapture();
     dragMode = 0;
     dragBars = 0;
+    // The panes moved: the editor is laid out over its cell again and shown
+    // there, or hidden when its cell no longer shows in its pane (a pane
+    // the split took away).
+    if (cellEditor) {
+        RECT cell{};
+        if (cellEditor->site && cellEditor->site->EditSiteCellRect(&cell)) {
+            cellEditor->Layout();
+            cellEditor->Place(1);
+        } else {
+            cellEditor->Hide();
+        }
+    }
     return 1;
 }

@@ -16,6 +16,7 @@
 #include "kestrane/shell/appstate.h"
 #include "kestrane/shell/settings.h"
 #include "kestrane/viewsvc/docdata.h"
+#include "kestrane/winmgr/winhooks.h"
 #include "platform/kernel/memory.h"
 #include "platform/user/dialog.h"
 #include "platform/user/scroll.h"
@@ -164,6 +165,16 @@ void mmViewWin::RefreshCommandStates() {
     HWND main = AppState().mainFrame;
     if (main)
         PostMessageA(main, kMsgProgramCommand, kRefreshStatesWParam, LPARAM(GetDlgItem(main, IDM_PALETTE).Value()));
+}
+
+void mmViewWin::MakeActiveView() {
+    HWND window = HostWindow();
+    if (IsStandaloneView() || !window || !WindowHooks().activateViewWindow)
+        return;
+    const HWND focus = GetFocus();
+    WindowHooks().activateViewWindow(window, 0, 1);
+    if (focus && (focus == window || IsChild(window, focus)) && GetFocus() != focus)
+        SetFocus(focus);
 }
 
 mmViewWin *CreateViewWindowObject(HWND window, void *data, uint32_t flags) {

@@ -190,6 +190,10 @@ class mmViewWin : public mmRootWin, public GridViewHost {
     void RetirePane(mmBaseWin *pane);
     // Tells the main frame to refresh its command states.
     static void RefreshCommandStates();
+    // Makes the view the active view (the window hooks' activateViewWindow:
+    // the menus and bars follow it); the keyboard stays where it was inside
+    // the view's window. Not for a stand-alone view.
+    void MakeActiveView();
 
     // Fields (see the README for what each holds).
     uint16_t dragMode = 0;

@@ -1626,9 +1626,20 @@ def run_worksheet_edit_case(program, display, work, table):
         time.sleep(0.1)
     xdotool(display, "mouseup", "1")
     p.wait_idle(seen)
-    wider = settled_shot(display, window, work, "wider", lambda shown: shown != edited)
-    wide_columns, _ = grid_geometry(wider, width, height)
-    grown = (wide_columns[0][1] - wide_columns[0][0]) - (name_right - name_left) if wide_columns else 0
+    def grown_by(shown):
+        wide_columns, _ = grid_geometry(shown, width, height)
+        grown = (wide_columns[0][1] - wide_columns[0][0]) - (name_right - name_left) if wide_columns else 0
+        return wide_columns, grown
+
+    def moved_whole(shown):
+        # The first changed frame may be a repaint half done: wait for the
+        # wider column and the TOWN cell drawn again beside it.
+        wide_columns, grown = grown_by(shown)
+        return (abs(grown - 40) <= 1 and len(wide_columns) > 1 and
+                cell(shown, wide_columns[1][0], wide_columns[1][1]) == cell(edited, town_left, town_right))
+
+    wider = settled_shot(display, window, work, "wider", moved_whole)
+    wide_columns, grown = grown_by(wider)
     if abs(grown - 40) > 1:
         fail(f"the NAME column grew by {grown} pixels, not 40: {columns} then {wide_columns} "
              f"(see {work}/edited.png, {work}/wider.png):\n{p.errors()}")

@@ -1,15 +1,23 @@
 // The mouse over the data panes of a worksheet view window: pressing,
 // dragging a block in any direction, scrolling past the pane's edge,
-// shift-clicks, a release that arrives while the view is busy, and what a
-// release tells the program's frame.
+// shift-clicks, a release that arrives while the view is busy, what a
+// release tells the program's frame, how clicks and double clicks edit,
+// and an open editor following its cell when the split bar is dragged.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
 #include <vector>
 
+#include "kestrane/grid/model/display_items.h"
 #include "kestrane/grid/panes/grid_pane.h"
 #include "kestrane/grid/panes/header_pane.h"
 #include "kestrane/grid/panes/tests/grid_view_fixture.h"
 #include "kestrane/shell/appstate.h"
+#include "kestrane/viewsvc/docdata.h"
+#include "kestrane/viewsvc/neighbour_services.h"
+#include "kestrane/viewwin/cell_editor.h"
+#include "platform/testkit/testkit.h"
 #include "platform/testkit/user_kit.h"
 #include "platform/user/input.h"
 #include "platform/user/user.h"
@@ -174,6 +182,182 @@ TEST_F(GridMouseTest, OnlyADocumentsGridTellsTheFrame) {
     Mouse(WM_LBUTTONUP, Cell(3, 3));
     EXPECT_EQ(Block(), (std::vector<int>{2, 2, 3, 3}));
     EXPECT_FALSE(FrameRefreshed());
+}
+
+// Where Space starts the editing (the default) a click only moves and a
+// double click edits, a column without a field in the formula editor;
+// elsewhere the pressed cell is edited at once, such a column's text as
+// text. A view that opens rows in their forms edits the same when the
+// row's table names no form (the test table names none).
+TEST_F(GridMouseTest, ClicksAndDoubleClicksEditByTheViewsEditMode) {
+    // Column 1 becomes a column without a field.
+    ASSERT_EQ(Columns()->InsertBlankColumn(view_->xAxis->PositionAt(0)), 1);
+    ASSERT_EQ(view_->xAxis->ItemAt(view_->xAxis->PositionAt(1))->GetFieldId(), kNoFieldId);
+    ASSERT_NO_FATAL_FAILURE(Prepare());
+    ViewData rowForms{};
+    rowForms.viewFlags2 = 0x20; // rows open their forms on a double click
+    enum Editor { kNone, kText, kFormula };
+    const struct Case {
+        const char *name;
+        bool spaceStarts, rowForms, doubleClick;
+        int column;
+        Editor editor;
+    } cases[] = {
+        {"click", true, false, false, 2, kNone},
+        {"double click", true, false, true, 2, kText},
+        {"double click, no field", true, false, true, 1, kFormula},
+        {"double click, no field, rows to forms", true, true, true, 1, kFormula},
+        {"click, editing at once", false, false, false, 2, kText},
+        {"double click, no field, editing at once", false, false, true, 1, kText},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (view_->cellEditor)
+            view_->panes[0]->EndCellEdit(1);
+        ASSERT_EQ(view_->SetActivePane(view_->panes[0],
+                                       VRange(view_->xAxis->PositionAt(0), view_->yAxis->FirstPosition()), 0, 0),
+                  1);
+        ASSERT_EQ(view_->cellEditor, nullptr);
+        view_->editFlags = c.spaceStarts ? kEditSpaceStarts : 0;
+        AppState().currentViewData = c.rowForms ? &rowForms : nullptr;
+        doc_.modeWord = c.rowForms ? kModeRecordsShown : 0;
+        const POINT at = Cell(c.column, 3);
+        Mouse(WM_LBUTTONDOWN, at);
+        Mouse(WM_LBUTTONUP, at);
+        if (c.doubleClick) {
+            Mouse(WM_LBUTTONDBLCLK, at);
+            Mouse(WM_LBUTTONUP, at);
+        }
+        EXPECT_EQ(Column(), c.column);
+        EXPECT_EQ(Row(), 3);
+        const Editor made = !view_->cellEditor                                  ? kNone
+                            : dynamic_cast<VFormulaEditor *>(view_->cellEditor) ? kFormula
+                                                                                : kText;
+        EXPECT_EQ(made, c.editor);
+    }
+    if (view_->cellEditor)
+        view_->panes[0]->EndCellEdit(1);
+    AppState().currentViewData = nullptr;
+    doc_.modeWord = 0;
+}
+
+// An editor open in the right pane of a split follows its cell when the
+// split bar is dragged, and hides when the split is removed with its pane.
+TEST_F(GridMouseTest, AnOpenEditorFollowsItsCellWhenTheSplitMoves) {
+    auto Centre = [](const RECT &r) { return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; };
+    auto DragBar = [&](POINT from, int x) {
+        Mouse(WM_LBUTTONDOWN, from);
+        Mouse(WM_MOUSEMOVE, POINT{x, from.y});
+        Mouse(WM_LBUTTONUP, POINT{x, from.y});
+    };
+    // The editor's control, in client pixels of the view's window.
+    auto EditorLeft = [&] {
+        RECT r{};
+        GetWindowRect(view_->cellEditor->Window(), &r);
+        POINT p{r.left, r.top};
+        ScreenToClient(window_, &p);
+        return p.x;
+    };
+    const int split = pane_.left + 160;
+    DragBar(Centre(GetSplitRect(view_, 1, 0)), split);
+    ASSERT_EQ(view_->splitX, split);
+    AGridPane *right = view_->panes[1];
+    const RECT shown = right->GetRectInRoot();
+    ASSERT_GT(shown.right, shown.left + 3 * kColumnPixels);
+    // Column 2 of the right pane (it starts at column 0, as the left one).
+    const POINT cell{shown.left + 2 * kColumnPixels + kColumnPixels / 2, shown.top + 3 * kRowPixels + 8};
+    view_->editFlags = 0; // a click edits at once
+    Mouse(WM_LBUTTONDOWN, cell);
+    Mouse(WM_LBUTTONUP, cell);
+    ASSERT_EQ(view_->activePane, right);
+    ASSERT_TRUE(view_->cellEditor && view_->cellEditor->Window());
+    const int before = EditorLeft();
+    EXPECT_EQ(before, shown.left + 2 * kColumnPixels + 1);
+    const struct Case {
+        int moveBy; // the bar moves by this many pixels; 0: back against the row band
+        bool shown;
+    } cases[] = {{-40, true}, {0, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.moveBy);
+        const int x = c.moveBy ? view_->splitX + c.moveBy : Rows()->GetRectInRoot().right + 1;
+        DragBar(Centre(GetSplitRect(view_, 1, 1)), x);
+        ASSERT_TRUE(view_->cellEditor);
+        EXPECT_EQ(view_->cellEditor->active != 0, c.shown);
+        if (c.shown) {
+            EXPECT_EQ(EditorLeft(), before + c.moveBy);
+        } else {
+            EXPECT_LT(EditorLeft(), 0) << "moved out of sight";
+        }
+    }
+    view_->panes[1]->EndCellEdit(1);
+}
+
+// The same worksheet over a table whose records name their forms (the
+// test driver DBTROWFM.DLL, present only for these tests).
+class RowFormTest : public GridMouseTest {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(testkit::CopyFromBuild("dbtrowfm.so"));
+        ASSERT_NO_FATAL_FAILURE(GridMouseTest::SetUp());
+        ASSERT_STREQ(drivers_[driver_].moduleName, "DBTROWFM.DLL");
+    }
+    void TearDown() override {
+        NeighbourServices() = NeighbourServiceHooks{};
+        AppState().currentViewData = nullptr;
+        GridMouseTest::TearDown();
+        std::remove((testkit::ProgramDir() + "/dbtrowfm.so").c_str());
+    }
+};
+
+// In browse mode a view that opens rows in their forms shows a record
+// double-clicked on a cell or on its row heading in the form the table
+// names (the view of that name is asked for); the cell is not edited.
+// Without the option, or outside browse mode, the double click edits.
+TEST_F(RowFormTest, ADoubleClickShowsTheRecordInItsForm) {
+    static std::vector<std::string> s_views;
+    NeighbourServices().makeNamedView = [](const char *name) {
+        s_views.push_back(name);
+        return HGLOBAL();
+    };
+    ViewData view{};
+    AppState().currentViewData = &view;
+    const RECT rows = Rows()->GetRectInRoot();
+    const POINT heading{(rows.left + rows.right) / 2, Cell(0, 3).y};
+    const struct Case {
+        const char *name;
+        uint32_t option;
+        uint16_t mode;
+        bool onHeading;
+        std::vector<std::string> views;
+        bool edited;
+    } cases[] = {
+        {"browse", 0x20, kModeRecordsShown, false, {"Row form"}, false},
+        {"browse, row heading", 0x20, kModeRecordsShown, true, {"Row form"}, false},
+        {"no option", 0, kModeRecordsShown, false, {}, true},
+        {"design", 0x20, kModeDesign | kModeRecordsShown, false, {}, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (view_->cellEditor)
+            view_->panes[0]->EndCellEdit(1);
+        ASSERT_EQ(view_->SetActivePane(view_->panes[0],
+                                       VRange(view_->xAxis->PositionAt(0), view_->yAxis->FirstPosition()), 0, 0),
+                  1);
+        view.viewFlags2 = c.option;
+        doc_.modeWord = c.mode;
+        s_views.clear();
+        const POINT at = c.onHeading ? heading : Cell(1, 3);
+        Mouse(WM_LBUTTONDOWN, at);
+        Mouse(WM_LBUTTONUP, at);
+        Mouse(WM_LBUTTONDBLCLK, at);
+        Mouse(WM_LBUTTONUP, at);
+        EXPECT_EQ(s_views, c.views);
+        EXPECT_EQ(Row(), 3);
+        EXPECT_EQ(view_->cellEditor != nullptr, c.edited);
+    }
+    if (view_->cellEditor)
+        view_->panes[0]->EndCellEdit(1);
+    doc_.modeWord = 0;
 }
 
 } // namespace

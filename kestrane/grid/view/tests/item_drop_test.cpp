@@ -5,7 +5,8 @@
 // header takes a drop. A column taken by the row header makes the
 // worksheet a crosstab of the other columns' summaries, which copies as a
 // table of text, describes itself in the status bar and goes back to a
-// worksheet.
+// worksheet. Fields dragged from the add-field list land as dragged columns
+// do.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -15,6 +16,7 @@
 #include "kestrane/grid/model/crosstab_values.h"
 #include "kestrane/grid/model/grid_axis.h"
 #include "kestrane/grid/panes/tests/grid_view_fixture.h"
+#include "kestrane/formview/field_drag.h"
 #include "kestrane/grid/view/crosstab_view.h"
 #include "kestrane/grid/view/grid_undo.h"
 #include "kestrane/grid/view/item_drop.h"
@@ -26,8 +28,10 @@
 #include "kestrane/shell/resources.h"
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/viewsvc/hooks.h"
+#include "kestrane/winmgr/winhooks.h"
 #include "platform/testkit/dc_journal.h"
 #include "platform/testkit/testkit.h"
+#include "platform/user/input.h"
 #include "platform/user/user.h"
 
 namespace {
@@ -115,8 +119,11 @@ TEST_F(ItemDropTest, WhichPanesTakeADrop) {
 
 // While a column is dragged the view knows the drag: the header it came
 // from, the column pressed and the pane under the pointer (none away from
-// the worksheet); the drop clears it all.
+// the worksheet); the drop clears it all. The cursor shows the column
+// carried over a pane and the no-target cursor away from every pane.
 TEST_F(ItemDropTest, TheViewFollowsAnItemDrag) {
+    const HCURSOR carried = GridCursor(kCursorItemDrag), away = GridCursor(kCursorNoDropTarget);
+    ASSERT_NE(carried, away);
     const RECT rows = Rows()->GetRectInRoot();
     const RECT data = view_->panes[0]->GetRectInRoot();
     enum Target { kRowHeader, kNothing, kColumnHeader };
@@ -137,7 +144,9 @@ TEST_F(ItemDropTest, TheViewFollowsAnItemDrag) {
         VItem *pressed = List()->ItemAt(List()->span.start.get());
         Mouse(WM_LBUTTONDOWN, Middle(1), y_);
         Mouse(WM_MOUSEMOVE, Middle(1) + 20, y_, MK_LBUTTON);
+        EXPECT_EQ(GetCursor(), carried);
         Mouse(WM_MOUSEMOVE, c.point.x, c.point.y, MK_LBUTTON);
+        EXPECT_EQ(GetCursor(), c.target == kNothing ? away : carried);
         // The panes of this moment (an undo below makes them anew).
         VPane *const targets[] = {Rows(), nullptr, Columns()};
         EXPECT_EQ(view_->dragSource, Columns());
@@ -321,6 +330,91 @@ TEST_F(ItemDropTest, AColumnOnTheRowHeaderMakesACrosstabAndBack) {
     ASSERT_EQ(view_->xAxis->Kind(), kKindListAxis);
     EXPECT_EQ(Headings(), (std::vector<std::string>{"NUM", "BORN", "NOTES", "OK"}));
     EXPECT_EQ(view_->yAxis->Kind(), kKindRecordAxis);
+}
+
+// A worksheet of NUM and NAME, the current view's grid, that fields are
+// dragged onto from the add-field list (the drag's record reaches the
+// view by address, as the program's view window hands it on).
+class FieldDropTest : public ItemDropTest {
+  protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(ItemDropTest::SetUp());
+        worksheet_.viewFlags = kViewKindWorksheet;
+        worksheet_.gridObject = view_;
+        AppState().currentViewData = &worksheet_;
+    }
+    void TearDown() override {
+        AppState().currentViewData = nullptr;
+        ItemDropTest::TearDown();
+    }
+    AGridData *MakeGrid() override {
+        const FieldID fields[] = {grid_test::kNum, grid_test::kName};
+        return AGridData::FromViewFields(fields, 2);
+    }
+    intptr_t Step(WPARAM code, std::initializer_list<FieldID> fields, POINT at) {
+        FieldDragRecord record;
+        for (FieldID f : fields)
+            record.fields.Add(f);
+        record.x = at.x;
+        record.y = at.y;
+        intptr_t answer = -1;
+        EXPECT_EQ(RouteGridViewMessage(window_, kMsgFieldDrag, code, reinterpret_cast<LPARAM>(&record), &answer), 1);
+        return answer;
+    }
+
+    ViewData worksheet_{};
+};
+
+// Over the column header a place is offered (the header shows its mark
+// until the drag leaves); over the record header too, except in find mode;
+// away from every pane nothing is. Dropped on NUM's far half, two fields
+// become columns after it in their order, undoably; dropped on the record
+// header a field makes the worksheet a crosstab grouped by it, which
+// becomes the active view.
+TEST_F(FieldDropTest, DroppedFieldsLandAsDraggedColumnsDo) {
+    static std::vector<HWND> s_activated;
+    WindowHooks().activateViewWindow = [](HWND window, int, int) { s_activated.push_back(window); };
+    ASSERT_EQ(Headings(), (std::vector<std::string>{"NUM", "NAME"}));
+    const RECT rows = Rows()->GetRectInRoot();
+    const RECT data = view_->panes[0]->GetRectInRoot();
+    const POINT afterNum{band_.left + 45, y_}, onRows{rows.left + 2, (rows.top + rows.bottom) / 2};
+    const POINT away{data.right + 40, y_};
+    const struct Case {
+        POINT at;
+        bool find;
+        int32_t offered;
+        VPane *marked;
+    } cases[] = {
+        {afterNum, false, 1, Columns()}, {onRows, false, 1, Rows()}, {away, false, 0, nullptr},
+        {afterNum, true, 1, Columns()},  {onRows, true, 0, nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.at.x << "," << c.at.y << " find " << c.find);
+        if (c.find)
+            doc_.modeWord |= kModeFind;
+        EXPECT_EQ(Step(kFieldDragQuery, {grid_test::kBorn}, c.at), c.offered);
+        doc_.modeWord &= uint16_t(~kModeFind);
+        EXPECT_EQ(view_->dropTarget, c.marked);
+        Step(kFieldDragLeave, {grid_test::kBorn}, c.at);
+        EXPECT_EQ(view_->dropTarget, nullptr);
+        EXPECT_EQ(Columns()->mouseMode & 1, 0) << "the column header's mark is gone";
+    }
+    EXPECT_EQ(Headings(), (std::vector<std::string>{"NUM", "NAME"}));
+
+    EXPECT_EQ(Step(kFieldDragDrop, {grid_test::kBorn, grid_test::kOk}, afterNum), 1);
+    EXPECT_EQ(Headings(), (std::vector<std::string>{"NUM", "BORN", "OK", "NAME"}));
+    UndoGridChange(view_);
+    EXPECT_EQ(Headings(), (std::vector<std::string>{"NUM", "NAME"}));
+    EXPECT_TRUE(s_activated.empty());
+
+    EXPECT_EQ(Step(kFieldDragDrop, {grid_test::kBorn}, onRows), 1);
+    WindowHooks().activateViewWindow = nullptr;
+    EXPECT_EQ(s_activated, std::vector<HWND>{window_});
+    EXPECT_TRUE(g_texts.empty());
+    ASSERT_TRUE(view_->IsSelectionInComposite());
+    auto *down = dynamic_cast<AGridAxis *>(view_->yAxis);
+    ASSERT_TRUE(down && down->FirstFieldItem(0));
+    EXPECT_EQ(down->FirstFieldItem(0)->fieldId, grid_test::kBorn);
 }
 
 } // namespace

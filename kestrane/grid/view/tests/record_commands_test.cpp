@@ -36,6 +36,7 @@
 #include "kestrane/shell/resources.h"
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/viewsvc/hooks.h"
+#include "kestrane/winmgr/winhooks.h"
 #include "platform/testkit/testkit.h"
 #include "platform/testkit/user_kit.h"
 #include "platform/kernel/memory.h"
@@ -896,8 +897,11 @@ TEST_F(RecordCommandsTest, PastingTablesOfTextWritesTheRecords) {
 // a cell with room for the table's columns the window takes it, and the
 // drop pastes it from that cell once its message comes (several rows only
 // after the question). The column header, the last column for a table of
-// two columns, or No to the question change nothing.
+// two columns, or No to the question change nothing. The drop, not the
+// steps over the view, makes the view the active one.
 TEST_F(RecordCommandsTest, TextDroppedOnACellIsPastedFromIt) {
+    static std::vector<HWND> s_activated;
+    WindowHooks().activateViewWindow = [](HWND window, int, int) { s_activated.push_back(window); };
     const RECT pane = NarrowColumns();
     const RECT header = view_->columnHeaders[0]->GetRectInRoot();
     struct Case {
@@ -936,8 +940,10 @@ TEST_F(RecordCommandsTest, TextDroppedOnACellIsPastedFromIt) {
         ASSERT_TRUE(drop.table);
         EXPECT_NE(GetPixel(dc, pixel, pixel), edge);
         for (const int step : {kDropStepOver, kDropStepDrop}) {
+            s_activated.clear();
             drop.step = step;
             EXPECT_EQ(GridDropStep(view_, &drop), c.answer) << step;
+            EXPECT_EQ(s_activated, step == kDropStepDrop ? std::vector<HWND>{window_} : std::vector<HWND>{}) << step;
         }
         if (!c.answer) {
             drop.step = kDropStepLeave;
@@ -963,6 +969,7 @@ TEST_F(RecordCommandsTest, TextDroppedOnACellIsPastedFromIt) {
     GridDropRecord other;
     other.target = HWND();
     EXPECT_EQ(GridDropStep(view_, &other), 0);
+    WindowHooks().activateViewWindow = nullptr;
 }
 
 // A press on a cell leaves a drag pending until the pointer moves beyond
