@@ -96,7 +96,22 @@ uint16_t NewFindBeingEdited(FindSortState *state) {
 
 uint16_t FindEditRequestCount() { return FindRequestCount(BeingEdited(CurrentFindState())); }
 
-uint16_t FindEditNewRequest() { return FindEditAddRequest() ? FindEditRequestCount() : 0; }
+uint16_t FindEditNewRequest() {
+    if (!FindEditAddRequest())
+        return 0;
+    PositionFindRequestRecord();
+    return FindEditRequestCount();
+}
+
+int32_t PositionFindRequestRecord() {
+    // The request rows are numbered from 1 up to the find's request count;
+    // the record steps as a request row steps, never past the last.
+    AJoinRecord *request = CurrentRecord();
+    if (!request || !request->findMode || request->requestNumber >= FindEditRequestCount())
+        return 1;
+    ++request->requestNumber;
+    return 0;
+}
 
 int32_t SetFindConditionText(FieldID field, const char *text) {
     StoredFind *f = BeingEdited(CurrentFindState());
@@ -131,7 +146,7 @@ uint16_t CompiledFindRequestCount(uint16_t n) {
 uint16_t FindEditAddQueryRequest(uint16_t n, uint16_t r) {
     if (r < 1 || r > CompiledFindRequestCount(n))
         return 0;
-    const uint16_t row = FindEditNewRequest();
+    const uint16_t row = FindEditAddRequest() ? FindEditRequestCount() : 0;
     StoredFind *edited = BeingEdited(CurrentFindState());
     const StoredFind *source = JoinStoredFind(Join(), n);
     if (!row || !edited || !source ||

@@ -45,8 +45,14 @@ uint16_t FindEditFinish(bool compile);
 // The number of request rows of the find being edited (0 none).
 uint16_t FindEditRequestCount();
 // Adds a request row to the find being edited and makes it the current
-// request (the last row): its number, 0 on failure (message 32800).
+// request (the last row; the request record moves on to it): its number, 0
+// on failure (message 32800).
 uint16_t FindEditNewRequest();
+// The request record (the document's current record while it is a request
+// row of the find being edited) moves on to the next request, as a request
+// row steps: 1 when there was no next request (or no request record), 0
+// when it moved.
+int32_t PositionFindRequestRecord();
 // Stores text as field's condition in the current request of the find being
 // edited, checked by the criteria parser first (its error reported). 1 when
 // stored, 0 when refused or there is no request.
@@ -57,8 +63,9 @@ int32_t SetFindEqualsCondition(FieldID field, const char *value);
 // criteria find).
 uint16_t CompiledFindRequestCount(uint16_t n);
 // Appends request r (1-based) of find n's compiled criteria to the find
-// being edited as a new current request holding its condition texts. The
-// new row's number, 0 on any failure.
+// being edited as a new last request holding its condition texts (the
+// caller moves the request record on to it). The new row's number, 0 on
+// any failure.
 uint16_t FindEditAddQueryRequest(uint16_t n, uint16_t r);
 
 // Stores text as field's condition in the record's request row (blanks or

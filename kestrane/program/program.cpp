@@ -417,6 +417,7 @@ void InstallGridFinds() {
     h.criteriaFind = FoundSetCriteriaFind;
     h.criteriaRequestCount = CompiledFindRequestCount;
     h.addCriteriaRequest = FindEditAddQueryRequest;
+    h.positionRequestRecord = PositionFindRequestRecord;
     h.endFindMode = EndFindMode;
     h.dropFindMode = [] { DropFindRequests(CurrentJoin()); };
     h.foundSetEditable = FoundSetIsEditable;

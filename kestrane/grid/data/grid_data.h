@@ -37,7 +37,10 @@ constexpr uint32_t kVersionGridWords = 0x80000038;   // counter, flags and title
 constexpr uint32_t kVersionSixBySix = 0x80000055;    // 6 x 6 matrix (else 9 x 9)
 constexpr uint32_t kVersionWideBinding = 0x80000100; // 32-bit binding word (else 16-bit)
 
-// Grid flags.
+// Grid flags. The mark of a crosstab grid made from axes lies within the
+// summary mode on purpose: such a grid binds its summary cells in mode 1,
+// and its axes' measuring (which takes the grid flags) may bound the cell
+// count by the record count (kMeasureRecordBound).
 enum : uint16_t {
     kGridShowsTitle = 0x0001,
     kGridDatePart = 0x0004,

@@ -417,6 +417,19 @@ void GatherAxisSelectionFormat(VAxis *axis, GridViewHost *, VCellFormat *common,
     }
 }
 
+void SpanApplyItemValue(VAxis *axis, GridViewHost *, int32_t value, int32_t argument) {
+    if (!axis || !axis->span.start || !axis->span.end)
+        return;
+    std::unique_ptr<VPos> walk(axis->span.start->Clone());
+    while (walk && !walk->AtEnd()) {
+        if (VItem *item = axis->ItemAt(walk.get()))
+            item->SetSummaryKind(value, argument);
+        if (walk->IsGreaterOrEqual(*axis->span.end))
+            break;
+        walk->Next();
+    }
+}
+
 void FitItemSizes(VAxis *axis, GridViewHost *view) {
     if (!axis || !view || axis == view->ColumnAxis() || !view->ColumnAxis())
         return;

@@ -103,3 +103,7 @@ void ApplyAxisSelectionFormat(VAxis *axis, GridViewHost *view, const VCellFormat
                               uint16_t mask);
 void GatherAxisSelectionFormat(VAxis *axis, GridViewHost *view, VCellFormat *common, FormatAgreement *agreement,
                                uint16_t *mask);
+// Every item of the axis's selected span (from its start to its end) takes
+// value through the items' value setter (a crosstab item's summary kind;
+// argument: the setter's variant flag). Nothing without a whole span.
+void SpanApplyItemValue(VAxis *axis, GridViewHost *view, int32_t value, int32_t argument);

@@ -6,10 +6,6 @@
 #include "kestrane/shell/appstate.h"
 #include "kestrane/viewsvc/docdata.h"
 
-namespace {
-constexpr uint8_t kOptionTotalsMode = 0x40; // the document option of the totals view
-} // namespace
-
 CrosstabHooks &GridCrosstabHooks() {
     static CrosstabHooks hooks{};
     return hooks;
@@ -55,7 +51,7 @@ char *ValueTextBuffer() {
 
 bool CrosstabNoDataState() {
     const DocumentData *doc = Doc();
-    return doc && (doc->modeWord & kModeListLayout) && (doc->displayFlags & kOptionTotalsMode);
+    return doc && (doc->modeWord & kModeListLayout) && (doc->displayFlags & kDocumentTotalsMode);
 }
 
 namespace {

@@ -63,6 +63,9 @@ char *ValueTextBuffer();
 // item, a pair at entry 0.
 void BuildValuePath(const AGridAxisPos *row, const AGridAxisPos *column, int32_t *path);
 
+// The document's totals mode (a bit of its display flags), toggled by the
+// user or set when a crosstab has too many cells to show.
+constexpr uint16_t kDocumentTotalsMode = 0x0040;
 // The document's no-data state: every item counts once, values are not
-// walked (the list-layout mode with the totals option).
+// walked (the list-layout mode with the totals mode).
 bool CrosstabNoDataState();

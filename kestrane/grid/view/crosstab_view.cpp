@@ -8,14 +8,20 @@
 #include "kestrane/grid/data/crosstab_range.h"
 #include "kestrane/grid/data/grid_attach.h"
 #include "kestrane/grid/data/grid_data.h"
+#include "kestrane/grid/model/cell_range.h"
+#include "kestrane/grid/model/crosstab_values.h"
 #include "kestrane/grid/model/grid_axis.h"
 #include "kestrane/grid/panes/header_pane.h"
 #include "kestrane/grid/view/record_services.h"
 #include "kestrane/grid/view/view_print.h"
 #include "kestrane/grid/view/view_window.h"
+#include "kestrane/res/kestrane_commands.h"
+#include "kestrane/res/kestrane_ids.h"
+#include "kestrane/shell/appstate.h"
 #include "kestrane/shell/messages.h"
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/viewsvc/hooks.h"
+#include "platform/user/user.h"
 #include "zvsqry01/join.h"
 
 namespace {
@@ -176,11 +182,30 @@ void ShowCrosstabAsWorksheet(mmViewWin *view) {
     LoadWorksheet(view, FieldsAcross(view, false));
 }
 
+void LoadKeptGrid(mmViewWin *view) {
+    if (!view || !view->gridData)
+        return;
+    LoadGridIntoView(view, view->gridData, nullptr);
+    delete view->gridData;
+    view->gridData = nullptr;
+    RecalculateCrosstab(view);
+}
+
 int32_t RecalculateCrosstab(mmViewWin *view) {
     if (!IsCrosstabView(view))
         return 1;
     RebindViewSummaryCells(view);
-    const int32_t fits = MeasureCrosstabAxes(view, true);
+    int32_t fits = MeasureCrosstabAxes(view, true);
+    // Too many cells: the document goes to its totals mode, in which every
+    // item counts once, says why once the command in hand is done, and the
+    // axes are measured again (once: outside the list layout the totals
+    // mode does not shrink the crosstab).
+    if (DocumentData *d = Doc(); !fits && d) {
+        d->displayFlags |= kDocumentTotalsMode;
+        if (HWND host = view->HostWindow())
+            PostMessageA(host, WM_COMMAND, IDM_SHOW_MESSAGE, IDS_GRID_TOO_LARGE);
+        fits = MeasureCrosstabAxes(view, true);
+    }
     for (VHeaderPane *h : view->columnHeaders)
         if (h)
             h->SetAllPositions(view->xAxis->FirstPosition());
@@ -188,7 +213,16 @@ int32_t RecalculateCrosstab(mmViewWin *view) {
         if (h)
             h->SetAllPositions(view->yAxis->FirstPosition());
     view->renderFlags &= ~(uint32_t(kRenderRecalcPending) | kRenderRebuildPending);
-    LayoutViewWindow(view);
+    // A refresh of the data asked the next recalculation to keep the
+    // layout as it is (once); the print layout has its own.
+    const DocumentData *d = Doc();
+    if (d && (d->modeWord & kModePreview))
+        return fits;
+    const HWND frame = AppState().mainFrame;
+    if (frame && GetPropA(frame, kStopResizeProperty))
+        RemovePropA(frame, kStopResizeProperty);
+    else
+        LayoutViewWindow(view);
     return fits;
 }
 
@@ -225,17 +259,8 @@ int32_t CrosstabCommand(mmViewWin *view, uint32_t id) {
         return -1;
     if (id >= kSummaryCommandBase && id <= kSummaryCommandLast) {
         const auto kind = int32_t(id - kSummaryCommandBase);
-        for (VAxis *axis : {view->xAxis, view->yAxis}) {
-            if (!axis->span.start || !axis->span.end)
-                continue;
-            std::unique_ptr<VPos> at(axis->span.start->Clone());
-            for (; at && !at->AtEnd(); at->Next()) {
-                if (VItem *item = axis->ItemAt(at.get()))
-                    item->SetSummaryKind(kind, 0);
-                if (at->IsEqual(*axis->span.end))
-                    break;
-            }
-        }
+        for (VAxis *axis : {view->xAxis, view->yAxis})
+            SpanApplyItemValue(axis, view, kind, 0);
         ResetGridDisplay(view, 1, 0);
         RecalculateCrosstab(view);
         RefreshAfterCommand();

@@ -46,11 +46,23 @@ bool CrosstabIsEmpty(mmViewWin *view);
 // A crosstab view shown as a plain worksheet of the horizontal axis's
 // grouping fields (while a find is edited); nothing for other views.
 void ShowCrosstabAsWorksheet(mmViewWin *view);
+// The grid the view kept aside while a find was edited (its gridData) is
+// shown again at once, however the find ended: loaded, counted and laid
+// out, then let go. Nothing without a kept grid.
+void LoadKeptGrid(mmViewWin *view);
+
+// Put on the main frame (value 1) by a refresh of a crosstab's data: the
+// next recalculation keeps the layout and removes the property.
+constexpr const char *kStopResizeProperty = "StopResize";
 
 // The crosstab's summary cells bound and both axes measured (texts
 // included), the headers at their axes' first positions, the pending
-// recalculation cleared, the panes laid out. 0 when the crosstab would be
-// too large (its axes are then measured as far as they got).
+// recalculation cleared, the panes laid out (unless the main frame has
+// kStopResizeProperty, or the document shows its print layout). A crosstab
+// of too many cells puts the document in its totals mode, where every item
+// counts once, posts the view command 798 with message 33599 and is
+// measured again. 0 when it is still too large (its axes are then measured
+// as far as they got).
 int32_t RecalculateCrosstab(mmViewWin *view);
 
 // The summary level of axis (a crosstab's): with query 1 when the axis has

@@ -100,6 +100,16 @@ bool OrderedRecordSpan(mmViewWin *view, std::unique_ptr<VPos> *first, std::uniqu
     return true;
 }
 
+// Mode bit 0x0010 of the document (the mode in which macros are not
+// recorded) also says that the view's data keeps a master record in the
+// application state: the record a delete from the grid is meant for.
+constexpr uint16_t kModeKeptMasterRecord = kModeNoMacroRecording;
+
+AJoinRecord *KeptMasterRecord(const DocumentData *d) {
+    auto *kept = static_cast<AJoinRecord *>(AppState().masterRecord);
+    return d && (d->modeWord & kModeKeptMasterRecord) && kept && kept->join == d->join ? kept : nullptr;
+}
+
 bool MainTableRefusesChange(AJoinRecord *record) {
     ATableDescriptor *t = record ? JoinGetTable(record->join, record->mainTable) : nullptr;
     return !t || !t->handle || t->readOnly || t->handle->recordIdSize == 0;
@@ -237,12 +247,24 @@ int32_t DeleteGridRecords(mmViewWin *view, int32_t alreadyDeleted, int32_t quiet
     // (dropping a request row is not offered).
     if (d->modeWord & kModeFind)
         return 0;
+    // The records to delete: the master record kept for the view's data,
+    // else the selected band (the current row without one).
     std::unique_ptr<VPos> first, last;
-    VRecordPos *from = nullptr, *to = nullptr;
-    if (!OrderedRecordSpan(view, &first, &last, &from, &to))
-        return 0;
-    AJoinRecord *a = from->GetViewRecordBuffer();
-    AJoinRecord *b = to->GetViewRecordBuffer();
+    AJoinRecord *a = KeptMasterRecord(d), *b = a;
+    int32_t firstIndex = 0;
+    if (a) {
+        // Not a row of the band: the rows afterwards are shown from the
+        // current row's place.
+        const VPos *row = view->selection ? view->selection->anchor.second : nullptr;
+        firstIndex = row ? row->GetIndex() : 0;
+    } else {
+        VRecordPos *from = nullptr, *to = nullptr;
+        if (!OrderedRecordSpan(view, &first, &last, &from, &to))
+            return 0;
+        a = from->GetViewRecordBuffer();
+        b = to->GetViewRecordBuffer();
+        firstIndex = from->GetIndex();
+    }
     if (!a || !b)
         return 0;
     const TableID main = a->mainTable;
@@ -277,10 +299,10 @@ int32_t DeleteGridRecords(mmViewWin *view, int32_t alreadyDeleted, int32_t quiet
     // The row to show afterwards: the record after the band, else the one
     // before it (its number once the band is gone).
     RecordCopy place(CopyOfRecord(b));
-    int32_t placeNumber = from->GetIndex() + 1;
+    int32_t placeNumber = firstIndex + 1;
     if (place.record && !ReadNextRecordForObject(place.record, main)) {
         std::memcpy(place.record, a, a->size);
-        placeNumber = ReadPrevRecordForFocus(place.record) ? from->GetIndex() : 0;
+        placeNumber = ReadPrevRecordForFocus(place.record) ? firstIndex : 0;
     }
     const int32_t firstShown =
         view->rowHeaders[0] && view->rowHeaders[0]->firstPosition ? view->rowHeaders[0]->firstPosition->GetIndex() : 0;
@@ -460,12 +482,8 @@ void FinishGridFind(mmViewWin *view, bool findAtEntry, const FindMarks &marks) {
     } else if (marks.findRan) {
         ShowFirstCell(view);
     }
-    if (marks.keptGrid && view->gridData) {
-        LoadGridIntoView(view, view->gridData, nullptr);
-        delete view->gridData;
-        view->gridData = nullptr;
-        RecalculateCrosstab(view);
-    }
+    if (marks.keptGrid)
+        LoadKeptGrid(view);
     if (marks.recordCount && RecordAxisOf(view)) {
         int32_t count = -1;
         if ((d = Doc()) != nullptr && (d->modeWord & kModeFind))

@@ -33,9 +33,10 @@ int32_t InsertGridRecords(mmViewWin *view, int32_t duplicate);
 // Tab past the grid's last cell: a new record follows when the record left
 // was new or empty and is stored now.
 void AppendRecordOnTab(mmViewWin *view);
-// Deletes the records of the selected band (the current row without one)
-// after the question (not asked when quiet or alreadyDeleted); a single
-// new record is dropped instead. alreadyDeleted: the records are gone, the
+// Deletes the records of the selected band (the current row without one),
+// or the master record the view's data keeps (application state word 281,
+// with document mode bit 0x0010), after the question (not asked when quiet
+// or alreadyDeleted); a single new record is dropped instead. alreadyDeleted: the records are gone, the
 // grid only follows. 1 once the record was left and the deletion ran.
 int32_t DeleteGridRecords(mmViewWin *view, int32_t alreadyDeleted, int32_t quiet);
 // Delete Found Records (4417), as a form does it: after the question (not

@@ -12,9 +12,11 @@
 #include "kestrane/formview/record_view_hooks.h"
 #include "kestrane/formview/recordview.h"
 #include "kestrane/grid/data/grid_attach.h"
+#include "kestrane/grid/model/grid_axis.h"
 #include "kestrane/objects/containers.h"
 #include "kestrane/grid/panes/grid_pane.h"
 #include "kestrane/grid/panes/header_pane.h"
+#include "kestrane/grid/view/crosstab_view.h"
 #include "kestrane/grid/view/record_commands.h"
 #include "kestrane/res/kestrane_commands.h"
 #include "kestrane/shell/appstate.h"
@@ -149,11 +151,8 @@ int32_t CancelGridEdit(mmViewWin *view) {
         ReloadGridView(view);
         if (DocumentData *d = Doc(); d && ViewServices().selectIconSet)
             ViewServices().selectIconSet(d->modeWord);
-        if (view->gridData) {
-            LoadGridIntoView(view, view->gridData, nullptr);
-            delete view->gridData;
-            view->gridData = nullptr;
-        }
+        // A crosstab kept aside while the find was edited is back at once.
+        LoadKeptGrid(view);
         if (HWND host = view->HostWindow())
             InvalidateRect(host, nullptr, TRUE);
         UpdateScrollBars(view, 1, 1);
@@ -221,6 +220,15 @@ void ReloadGridView(mmViewWin *view) {
         const auto *v = static_cast<const ViewData *>(AppState().currentViewData);
         const auto *root = v ? static_cast<const PanelContainer *>(v->rootContainer) : nullptr;
         d->foundSet = DocumentFoundSet(d->join, root && root->tableNumber ? root->tableNumber : TableID(1));
+    }
+    // A crosstab is counted again over the found set when it is next
+    // painted; after its levels changed its selection no longer fits.
+    if (view->IsSelectionInComposite()) {
+        const auto levelsChanged = [](VAxis *axis) {
+            const auto *crosstab = dynamic_cast<AGridAxis *>(axis);
+            return crosstab && (crosstab->axisFlags & kAxisLevelsChanged);
+        };
+        ResetGridDisplay(view, 0, levelsChanged(view->xAxis) || levelsChanged(view->yAxis) ? 1 : 0);
     }
     auto *records = dynamic_cast<VRecordAxis *>(view->GetRecordAxis());
     if (records) {

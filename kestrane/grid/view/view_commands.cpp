@@ -247,6 +247,11 @@ int32_t mmViewWin::HandleCommand(HWND, uint32_t id, uint32_t lParam, uint32_t co
         return 1;
     case IDM_REFRESH_DATA:
         RefreshGridData(this);
+        // The crosstab counted again keeps its layout; a worksheet is not
+        // recalculated, so it leaves no property behind for the next
+        // crosstab to skip its layout by.
+        if (const HWND frame = AppState().mainFrame; frame && IsSelectionInComposite())
+            SetPropA(frame, kStopResizeProperty, HANDLE::FromValue(1));
         RefreshCommandStates();
         return 1;
     case IDM_SORT_ASCENDING:

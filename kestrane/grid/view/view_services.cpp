@@ -260,9 +260,15 @@ bool EnterGroups(const GridFindHooks &h, const std::vector<std::vector<CellCondi
     bool first = true;
     for (const std::vector<CellCondition> &group : groups) {
         if (requests) {
-            for (uint16_t r = 1; r <= requests; ++r)
-                if (!h.addCriteriaRequest(criteria, r) || !EnterConditions(h, group))
+            for (uint16_t r = 1; r <= requests; ++r) {
+                if (!h.addCriteriaRequest(criteria, r))
                     return false;
+                // The conditions go to the request just appended.
+                if (h.positionRequestRecord)
+                    h.positionRequestRecord();
+                if (!EnterConditions(h, group))
+                    return false;
+            }
             continue;
         }
         if (!first && !h.newRequest())

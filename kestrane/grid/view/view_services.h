@@ -88,6 +88,9 @@ struct GridFindHooks {
     uint16_t (*criteriaFind)();
     uint16_t (*criteriaRequestCount)(uint16_t find);
     uint16_t (*addCriteriaRequest)(uint16_t find, uint16_t request);
+    // The request record moved on to the next request (the one appended):
+    // 1 when there was none, 0 when it moved. Optional.
+    int32_t (*positionRequestRecord)();
     // Find mode ended: the find's number (0: nothing to find); the
     // requests dropped and find mode left (after a failure).
     uint16_t (*endFindMode)();

@@ -169,6 +169,25 @@ TEST_F(FindModeTest, NewRequestEntersFindModeAndAddsOneAfterTheLast) {
     EXPECT_EQ(Shown(), "C");
 }
 
+// The request record steps on to the next request, never past the last; a
+// new request moves it on to the request added.
+TEST_F(FindModeTest, TheRequestRecordMovesOnToTheNextRequest) {
+    Command(IDM_FIND);
+    AJoinRecord *r = CurrentRecord();
+    ASSERT_TRUE(r && r->findMode);
+    EXPECT_EQ(PositionFindRequestRecord(), 1) << "one request: none after it";
+    EXPECT_EQ(r->requestNumber, 1);
+    FieldConversion conversion{};
+    ASSERT_EQ(SetRecordFieldValue(r, Field("Name"), "B", &conversion, 0), 0);
+    ASSERT_EQ(FindEditNewRequest(), 2);
+    EXPECT_EQ(CurrentRecord()->requestNumber, 2);
+    CurrentRecord()->requestNumber = 1;
+    EXPECT_EQ(PositionFindRequestRecord(), 0);
+    EXPECT_EQ(CurrentRecord()->requestNumber, 2);
+    EXPECT_EQ(PositionFindRequestRecord(), 1);
+    EXPECT_EQ(CurrentRecord()->requestNumber, 2);
+}
+
 TEST_F(FindModeTest, CriteriaFindWhatAFilterOfTheTableFinds) {
     AddCustomers(std::vector<Customer>(std::begin(kMore), std::end(kMore)));
     AddOrder(1, 2, 50);

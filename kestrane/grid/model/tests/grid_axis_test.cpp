@@ -2,10 +2,12 @@
 // forwards and backwards across level boundaries, header bands, the three
 // roles of axis items and their per-value attributes, sizing, and the
 // stored form read back byte for byte with damaged records refused.
+#include <list>
 #include <string>
 #include <vector>
 
 #include "kestrane/dbcore/docfile/docstream.h"
+#include "kestrane/grid/model/cell_range.h"
 #include "kestrane/grid/model/crosstab_values.h"
 #include "kestrane/grid/model/grid_axis.h"
 #include "kestrane/grid/model/grid_store.h"
@@ -369,6 +371,49 @@ TEST_F(GridAxes, SummaryKindsAndTheirFields) {
     AGridAxisItem field(column, 0, -1);
     EXPECT_EQ(field.SetSummaryKind(2, 0), 0);
     EXPECT_EQ(field.GetSummaryKind(&kind, 0), 0);
+}
+
+// The items of the selected span, and only those, take a summary kind; a
+// total takes it in its own range, the grouping items take none.
+TEST_F(GridAxes, TheItemsOfTheSelectedSpanTakeAValue) {
+    GridAxisItemHooks().findOrMakeSummaryField = FakeSummaryField;
+    values_.fields = {{"Ada", "Cy"}};
+    auto axis = Axis({kName}, {kNum, kBorn, kOk}, false, {kName});
+    const std::list<VItem *> &summaries = axis->Level(0)->items;
+    ASSERT_EQ(summaries.size(), 3u);
+    const auto kinds = [&] {
+        std::vector<int32_t> out;
+        for (VItem *v : summaries)
+            out.push_back(AGridAxis::AsAxisItem(v)->summaryKind);
+        return out;
+    };
+    const std::vector<int32_t> before = kinds();
+    // Without a span nothing changes.
+    SpanApplyItemValue(axis.get(), nullptr, 3, 0);
+    EXPECT_EQ(kinds(), before);
+    struct Case {
+        int32_t from, to; // summary bands of the first group, from its first
+        int32_t value;
+        std::vector<int32_t> kinds;
+    };
+    const Case cases[] = {
+        {0, 1, 3, {3, 3, before[2]}},
+        {2, 2, 0, {3, 3, 0}},
+        {0, 2, 4, {4, 4, 4}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.from << ".." << c.to);
+        AGridAxisPos from(axis.get()), to(axis.get());
+        from.First();
+        from.SetLevel(1);
+        to.Assign(from);
+        from.Forward(c.from);
+        to.Forward(c.to);
+        axis->span.start.reset(from.Clone());
+        axis->span.end.reset(to.Clone());
+        SpanApplyItemValue(axis.get(), nullptr, c.value, 0);
+        EXPECT_EQ(kinds(), c.kinds);
+    }
 }
 
 TEST_F(GridAxes, PerValueSizesAndCommonFormats) {

@@ -17,8 +17,10 @@
 #include "kestrane/grid/view/item_drop.h"
 #include "kestrane/grid/view/record_commands.h"
 #include "kestrane/grid/view/view_render.h"
+#include "kestrane/dbcore/records/record_hooks.h"
 #include "kestrane/formview/record_view_hooks.h"
 #include "kestrane/res/kestrane_commands.h"
+#include "kestrane/res/kestrane_ids.h"
 #include "kestrane/shell/resources.h"
 #include "kestrane/viewsvc/docdata.h"
 #include "platform/kernel/memory.h"
@@ -35,8 +37,10 @@ using grid_test::kNum;
 
 int g_values = 0;
 const void *ValueSource(const FieldID *, int32_t) { return &g_values; }
-// Break field 0 is the city, 1 the year.
-int32_t ValueCount(const void *, int32_t index, const int32_t *, int32_t) { return index == 0 ? 3 : 2; }
+// Break field 0 is the city, 1 the year; the number of cities and years
+// as the found set has them.
+int32_t g_cities = 3, g_years = 2;
+int32_t ValueCount(const void *, int32_t index, const int32_t *, int32_t) { return index == 0 ? g_cities : g_years; }
 void ValueText(char *buffer, int32_t size, const void *, int32_t index, const int32_t *path, int32_t, int32_t) {
     std::snprintf(buffer, size_t(size), index == 0 ? "City%d" : "Year%d", path[index]);
 }
@@ -64,6 +68,10 @@ class CrosstabViewTest : public GridViewTest {
         ASSERT_NO_FATAL_FAILURE(ShowCrosstab(true));
     }
     void TearDown() override {
+        g_cities = 3;
+        g_years = 2;
+        AppState().mainFrame = HWND();
+        RecordHooksTable().dropRequest = nullptr;
         GridDataServices() = GridDataHooks{};
         GridCrosstabHooks() = CrosstabHooks{};
         GridAxisItemHooks() = AxisItemHooks{};
@@ -255,6 +263,99 @@ TEST_F(CrosstabViewTest, AFindShowsTheYearsAsAWorksheetUntilItEnds) {
     EXPECT_EQ(view_->gridData, nullptr);
     EXPECT_EQ(Down()->CellCount(), 4);
     EXPECT_EQ(Across()->CellCount(), 3);
+}
+
+// A refresh of a crosstab's data counts it again when it is next painted
+// and keeps its layout that once (the main frame's "StopResize"); a
+// worksheet, which is not counted again, leaves no such property.
+TEST_F(CrosstabViewTest, ARefreshCountsAgainAndKeepsTheLayoutOnce) {
+    AppState().mainFrame = window_;
+    RECT client{};
+    GetClientRect(window_, &client);
+    g_cities = 5;
+    ASSERT_EQ(view_->HandleCommand(window_, IDM_REFRESH_DATA, 0, 0), 1);
+    EXPECT_TRUE(view_->renderFlags & kRenderRecalcPending);
+    EXPECT_TRUE(GetPropA(window_, kStopResizeProperty));
+    // A layout would give the view the window's client area again.
+    const RECT kept{0, 0, 40, 30};
+    view_->SetGeometry(kept);
+    RecalculateCrosstab(view_);
+    EXPECT_EQ(Down()->CellCount(), 6) << "five cities and their total";
+    EXPECT_FALSE(GetPropA(window_, kStopResizeProperty));
+    EXPECT_TRUE(EqualRect(&view_->Geometry(), &kept));
+    RecalculateCrosstab(view_);
+    EXPECT_TRUE(EqualRect(&view_->Geometry(), &client));
+
+    RevertToWorksheet(view_);
+    ASSERT_EQ(view_->HandleCommand(window_, IDM_REFRESH_DATA, 0, 0), 1);
+    EXPECT_FALSE(GetPropA(window_, kStopResizeProperty));
+}
+
+// A crosstab of more than 50,000,000 cells (cities by years down) puts the
+// document in its totals mode, where each item counts once, and says so
+// through command 798 once the command in hand is done; outside the list
+// layout the totals mode cannot make it smaller.
+TEST_F(CrosstabViewTest, ACrosstabOfTooManyCellsShowsItsTotals) {
+    ASSERT_NO_FATAL_FAILURE(ShowCrosstab(true, 2));
+    // A grid made from axes bounds its rows of one table by the record
+    // count (40 here): without that bound the values count.
+    view_->gridFlags = 0;
+    const struct Case {
+        const char *what;
+        int32_t values; // of each field
+        uint16_t listLayout;
+        int32_t fits;
+        bool totals;
+        int32_t cities; // as the outer level counts them, -1 unchecked
+    } cases[] = {
+        {"3 x 3 rows", 3, kModeListLayout, 1, false, 3},
+        {"8000 x 8000 rows", 8000, kModeListLayout, 1, true, 1},
+        {"8000 x 8000 rows, no list layout", 8000, 0, 0, true, -1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        doc_.modeWord = c.listLayout;
+        doc_.displayFlags = 0;
+        g_cities = g_years = c.values;
+        EXPECT_EQ(RecalculateCrosstab(view_), c.fits);
+        EXPECT_EQ((doc_.displayFlags & kDocumentTotalsMode) != 0, c.totals);
+        if (c.cities >= 0) {
+            EXPECT_EQ(Down()->FirstFieldItem(1)->valueCount, c.cities);
+        }
+        int told = 0;
+        for (MSG m{}; PeekMessageA(&m, window_, WM_COMMAND, WM_COMMAND, PM_REMOVE);)
+            told += m.wParam == IDM_SHOW_MESSAGE && m.lParam == IDS_GRID_TOO_LARGE;
+        EXPECT_EQ(told, c.totals ? 1 : 0);
+    }
+}
+
+// Escape in find mode drops the requests and shows the crosstab again at
+// once, counted and laid out; the next find's end has nothing left to load.
+TEST_F(CrosstabViewTest, EscapeFromAFindShowsTheCrosstabAtOnce) {
+    RecordViewServices().addFindRequest = [] {
+        static_cast<DocumentData *>(AppState().currentDocumentData)->modeWord |= kModeFind;
+        return int32_t(1);
+    };
+    RecordHooksTable().dropRequest = [](AJoin *) {
+        static_cast<DocumentData *>(AppState().currentDocumentData)->modeWord &= uint16_t(~kModeFind);
+    };
+    ASSERT_EQ(GridFindCommand(view_, IDM_FIND, 0), 1);
+    ASSERT_TRUE(doc_.modeWord & kModeFind);
+    ASSERT_FALSE(view_->IsSelectionInComposite());
+    // The values are forgotten, as if the find had changed them.
+    auto *kept = dynamic_cast<AGridAxis *>(view_->gridData->rows);
+    ASSERT_TRUE(kept && kept->FirstFieldItem(0));
+    kept->FirstFieldItem(0)->valueCount = 0;
+    Char(27);
+    EXPECT_FALSE(doc_.modeWord & kModeFind);
+    ASSERT_TRUE(view_->IsSelectionInComposite());
+    EXPECT_EQ(view_->gridData, nullptr);
+    // Counted and laid out before anything is painted.
+    EXPECT_FALSE(view_->renderFlags & kRenderRecalcPending);
+    EXPECT_EQ(Down()->CellCount(), 4);
+    EXPECT_EQ(Across()->CellCount(), 3);
+    const RECT cells = view_->panes[0]->Geometry();
+    EXPECT_FALSE(IsRectEmpty(&cells));
 }
 
 } // namespace

@@ -64,6 +64,10 @@ GridFindHooks LoggingHooks() {
         g_log.calls.push_back("add " + std::to_string(find) + "/" + std::to_string(request));
         return request;
     };
+    h.positionRequestRecord = []() -> int32_t {
+        g_log.calls.push_back("position");
+        return 0;
+    };
     h.endFindMode = []() -> uint16_t {
         g_log.calls.push_back("end");
         return 9;
@@ -150,9 +154,14 @@ TEST_F(FindValuesTest, CellsJoinEveryRequestOfTheFoundSetsFind) {
     g_log.criteriaRequests = 3;
     Drag(Cell(1, 0), Cell(1, 1));
     EXPECT_EQ(FindSelectedValues(view_), 1);
-    EXPECT_EQ(g_log.calls, (std::vector<std::string>{"begin", "add 7/1", "NAME=Ada", "add 7/2", "NAME=Ada", "add 7/3",
-                                                     "NAME=Ada", "add 7/1", "NAME=Bob\tTab", "add 7/2", "NAME=Bob\tTab",
-                                                     "add 7/3", "NAME=Bob\tTab", "end", "result 3 9", "view"}));
+    // Each copy is appended, the request record moved on to it, then the
+    // cell's condition entered.
+    std::vector<std::string> calls{"begin"};
+    for (const char *value : {"Ada", "Bob\tTab"})
+        for (const char *request : {"7/1", "7/2", "7/3"})
+            calls.insert(calls.end(), {std::string("add ") + request, "position", std::string("NAME=") + value});
+    calls.insert(calls.end(), {"end", "result 3 9", "view"});
+    EXPECT_EQ(g_log.calls, calls);
     g_log.calls.clear();
     g_log.editable = false;
     Drag(Cell(1, 0), Cell(1, 0));

@@ -20,6 +20,7 @@
 #include "kestrane/dbcore/records/record_edit.h"
 #include "kestrane/dbcore/structure/structure.h"
 #include "kestrane/formview/record_view_hooks.h"
+#include "kestrane/formview/recordview.h"
 #include "kestrane/grid/data/grid_attach.h"
 #include "kestrane/grid/panes/tests/grid_view_fixture.h"
 #include "kestrane/grid/view/record_commands.h"
@@ -33,6 +34,7 @@
 #include "kestrane/shell/messages.h"
 #include "kestrane/shell/containers.h"
 #include "kestrane/shell/resources.h"
+#include "kestrane/viewsvc/docdata.h"
 #include "kestrane/viewsvc/hooks.h"
 #include "kestrane/winmgr/winhooks.h"
 #include "platform/testkit/testkit.h"
@@ -246,6 +248,46 @@ TEST_F(RecordCommandsTest, DeletesTheCurrentRecordAfterTheQuestion) {
         EXPECT_EQ(Count(), c.found);
         EXPECT_EQ(Row(), c.rowAfter);
         EXPECT_EQ(Num(), c.num);
+    }
+}
+
+// With the document's mode bit 0x0010 the master record kept for the
+// view's data is the one deleted, not the current row; without it the
+// kept record is not looked at.
+TEST_F(RecordCommandsTest, AKeptMasterRecordIsTheOneDeleted) {
+    struct Case {
+        const char *name;
+        uint16_t mode;
+        int found;       // records left
+        double current;  // NUM of the current row (row 5) afterwards
+        double eleventh; // NUM of row 10 afterwards
+    };
+    const Case cases[] = {
+        {"kept master", kModeNoMacroRecording, 39, 6.5, 12.5},
+        {"mode bit clear", 0, 38, 7.5, 13.5},
+    };
+    struct Restore {
+        ~Restore() { AppState().masterRecord = nullptr; }
+    } restore;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        // The master: the record of row 10.
+        ASSERT_EQ(GoToGridRecord(view_, 11), 1);
+        RecordCopy master(CopyOfRecord(Current()));
+        ASSERT_TRUE(master.record);
+        AppState().masterRecord = master.record;
+        ASSERT_EQ(GoToGridRecord(view_, 6), 1);
+        doc_.modeWord = uint16_t((doc_.modeWord & ~kModeNoMacroRecording) | c.mode);
+        g_questions = 0;
+        EXPECT_EQ(Command(IDM_DELETE_RECORD), 1);
+        doc_.modeWord &= uint16_t(~kModeNoMacroRecording);
+        AppState().masterRecord = nullptr;
+        EXPECT_EQ(g_questions, 1);
+        EXPECT_EQ(Found(), c.found);
+        EXPECT_EQ(Row(), 5);
+        EXPECT_EQ(Num(), c.current);
+        ASSERT_EQ(GoToGridRecord(view_, 11), 1);
+        EXPECT_EQ(Num(), c.eleventh);
     }
 }
 
