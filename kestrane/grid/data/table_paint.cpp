@@ -117,6 +117,32 @@ mmViewWin *PrepareView(const AGridData *grid, int32_t width, int32_t height) {
 
 VCrosstabHeaderPane *RowBand(mmViewWin *view) { return dynamic_cast<VCrosstabHeaderPane *>(view->rowHeaders[0]); }
 
+// While it lives, the painting view's rectangles (pixels of its hidden
+// window) become twips at the screen's scale on whatever device it paints
+// or measures pages for.
+class ScreenScaleGeometry {
+  public:
+    ScreenScaleGeometry() : dc_(CreateCompatibleDC(HDC())) {
+        if (!dc_)
+            return;
+        const int32_t p = PixelTwips();
+        SetMapMode(dc_, MM_ANISOTROPIC);
+        SetWindowExtEx(dc_, p, p, nullptr);
+        SetViewportExtEx(dc_, 1, 1, nullptr);
+        SetTreeGeometryDC(dc_);
+    }
+    ~ScreenScaleGeometry() {
+        SetTreeGeometryDC(HDC());
+        if (dc_)
+            DeleteDC(dc_);
+    }
+    ScreenScaleGeometry(const ScreenScaleGeometry &) = delete;
+    ScreenScaleGeometry &operator=(const ScreenScaleGeometry &) = delete;
+
+  private:
+    HDC dc_;
+};
+
 } // namespace
 
 int32_t MeasureTablePrintHeight(const AGridData *grid, int32_t width, int32_t pageHeight) {
@@ -151,9 +177,14 @@ ObjectResult PaintStaticTable(DesignObject *o, const AGridData *grid, uint32_t f
     const RECT r = DocRectToDevice(doc);
     const int32_t p = PixelTwips();
     const int32_t width = (r.right - r.left) / p, height = (r.bottom - r.top) / p;
+    ScreenScaleGeometry geometry;
     mmViewWin *view = width > 0 && height > 0 ? PrepareView(grid, width, height) : nullptr;
     if (!view)
         return 0;
+    // On the printer the view paints for another device: its pages are
+    // measured with the printing DC.
+    const uint32_t device = dc == AppState().printDC ? uint32_t(kRenderOtherDevice) : 0;
+    view->renderFlags |= device;
     if (VCrosstabHeaderPane *rows = pages >= 0 ? RowBand(view) : nullptr) {
         rows->ComputePage();
         rows->ScrollPages(pages);
@@ -175,22 +206,10 @@ ObjectResult PaintStaticTable(DesignObject *o, const AGridData *grid, uint32_t f
     const int saved = SaveDC(dc);
     SetViewportOrgEx(dc, at.x, at.y, nullptr);
     SetWindowOrgEx(dc, 0, 0, nullptr);
-    // The view's rectangles are pixels of its (hidden) window: they become
-    // twips at the screen's scale, whatever the resolution of the device.
-    HDC geometry = CreateCompatibleDC(HDC());
-    if (geometry) {
-        SetMapMode(geometry, MM_ANISOTROPIC);
-        SetWindowExtEx(geometry, p, p, nullptr);
-        SetViewportExtEx(geometry, 1, 1, nullptr);
-        SetTreeGeometryDC(geometry);
-    }
     if (pages >= 0)
         view->renderFlags |= kRenderPageRows;
     view->PaintWholeView(dc);
-    view->renderFlags &= ~uint32_t(kRenderPageRows);
-    SetTreeGeometryDC(HDC());
-    if (geometry)
-        DeleteDC(geometry);
+    view->renderFlags &= ~(uint32_t(kRenderPageRows) | device);
     RestoreDC(dc, saved);
     SetViewportOrgEx(dc, origin.x, origin.y, nullptr);
     return 0;

@@ -182,7 +182,8 @@ TEST_F(CrosstabPrintTest, ThePrintedTableShowsHeadingsAndCellsInItsRectangle) {
         if (c.widthPixels)
             r.right = r.left + c.widthPixels * tpp_ * 16;
         SetObjectRect(o, r);
-        AppState().viewDC = printer;
+        // As the page printer has it while a job runs.
+        AppState().viewDC = AppState().printDC = printer;
         RECT device = DocRectToDevice(GetObjectRect(o));
         LPtoDP(printer, reinterpret_cast<POINT *>(&device), 2);
         c.points =
@@ -194,6 +195,7 @@ TEST_F(CrosstabPrintTest, ThePrintedTableShowsHeadingsAndCellsInItsRectangle) {
             texts = journal.Texts();
         }
         AppState().viewDC = screen;
+        AppState().printDC = HDC();
         EndPage(printer);
         auto has = [&](const std::string &t) { return std::find(texts.begin(), texts.end(), t) != texts.end(); };
         for (const std::string &t : c.shown)
