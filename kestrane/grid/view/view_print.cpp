@@ -104,8 +104,11 @@ int32_t SetUpGridViewPage(mmViewWin *view, int32_t printerChange, HGLOBAL devMod
             view->printLayout = MakeGridPrintLayout(view, HGLOBAL());
         for (int32_t i = 0; i < printing; ++i)
             EnterRenderContext(view, false);
-        if (DocumentData *d = Doc())
+        // The pages are laid out anew for the new layout.
+        if (DocumentData *d = Doc()) {
             d->modeWord &= uint16_t(~kModeDesign);
+            TruncatePageCache(d, 0);
+        }
         if (ViewData *lv = View(); lv && view->printLayout && AppState().currentViewDataHandle == view->printLayout)
             lv->gridObject = view;
     }
