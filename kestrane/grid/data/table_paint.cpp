@@ -188,10 +188,11 @@ ObjectResult PaintStaticTable(DesignObject *o, const AGridData *grid, uint32_t f
     if (VCrosstabHeaderPane *rows = pages >= 0 ? RowBand(view) : nullptr) {
         rows->ComputePage();
         rows->ScrollPages(pages);
-        // The page ends after its last whole group: what is left of the
-        // band stays empty (short of the strictly larger end the band's
-        // walk needs to keep that group).
-        if (const int32_t left = (rows->RemainingExtent() - 1) / p; left > 0 && left < height) {
+        // A page that ends before the table does ends after its last whole
+        // group: what is left of the band stays empty (short of the
+        // strictly larger end the band's walk needs to keep that group).
+        const int32_t left = (rows->RemainingExtent() - 1) / p;
+        if (rows->LimitPosition() && left > 0 && left < height) {
             SetWindowPos(view->HostWindow(), HWND(), 0, 0, width, height - left,
                          SWP_NOZORDER | SWP_NOREDRAW | SWP_NOMOVE);
             LayoutViewWindow(view);
