@@ -31,6 +31,8 @@
 namespace {
 
 constexpr uint16_t kViewRendererCopies = 0x0040;
+// viewFlags2: the view's pages are laid out by a renderer of its own.
+constexpr uint32_t kViewRenderedLayout = 0x0002;
 constexpr UINT kMsgPrintYourself = 1224;
 constexpr int32_t kCodeDialogError = -900;
 constexpr size_t kTitleMax = 60;
@@ -84,6 +86,23 @@ HGLOBAL CopyBlock(HGLOBAL block) {
     if (from)
         GlobalUnlock(block);
     return copy;
+}
+
+// Whether two blocks hold the same bytes (two nulls do).
+bool SameBlocks(HGLOBAL a, HGLOBAL b) {
+    if (!a || !b)
+        return !a && !b;
+    const size_t size = GlobalSize(a);
+    if (size != GlobalSize(b))
+        return false;
+    const void *x = GlobalLock(a);
+    const void *y = GlobalLock(b);
+    const bool same = x && y && std::memcmp(x, y, size) == 0;
+    if (x)
+        GlobalUnlock(a);
+    if (y)
+        GlobalUnlock(b);
+    return same;
 }
 
 struct PrinterNames {
@@ -157,7 +176,19 @@ void TakeOverChosenPrinter(const PRINTDLGA &pd) {
     if (!pd.hDevNames)
         return;
     const PrinterNames chosen = NamesOf(pd);
-    if (TakeOverPrinterNames(chosen.device.c_str(), chosen.driver.c_str(), chosen.port.c_str()) != 1)
+    const int changed = TakeOverPrinterNames(chosen.device.c_str(), chosen.driver.c_str(), chosen.port.c_str());
+    if (changed < 0)
+        return;
+    // A view laid out by its renderer sets its pages up itself, for
+    // another printer or another paper alike.
+    ViewData *current = View();
+    const auto change = S().hooks.viewKindPrinterChange;
+    if (change && current && (current->viewFlags2 & kViewRenderedLayout) &&
+        (changed || !SameBlocks(pd.hDevMode, current->printerSetup))) {
+        change(current->gridObject, changed, CopyBlock(pd.hDevMode));
+        return;
+    }
+    if (changed != 1)
         return;
     if (ViewData *v = View(); v && pd.hDevMode) {
         if (HGLOBAL mode = CopyBlock(pd.hDevMode)) {

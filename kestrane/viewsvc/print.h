@@ -78,6 +78,13 @@ struct PrintServiceHooks {
     int (*printRecordPages)(int32_t from, int32_t to, uint16_t firstPage, uint16_t lastPage, int32_t copies);
     // OLE's modal count: a modal state begins (1) or ends (0).
     void (*oleModalState)(int on);
+    // A view laid out by a renderer of its own (viewFlags2 0x0002: a grid
+    // view's print layout) takes a printer or device mode chosen in the
+    // print dialog itself: renderer is the view's grid-view field, devMode
+    // a copy for it to keep. It may replace the current view data (the
+    // print goes on with the view current afterwards). Empty: the common
+    // take-over.
+    int32_t (*viewKindPrinterChange)(void *renderer, int32_t printerChanged, HGLOBAL devMode);
 };
 PrintServiceHooks &PrintServices();
 

@@ -21,6 +21,7 @@ struct WindowTreeState {
     bool originKept = false; // BeginObjectDrawing is open
     HCURSOR arrow = nullptr;
     std::map<HWND, mmBaseWin *> hosted;
+    HDC geometryDC; // converts rectangles in place of the painted context
 };
 WindowTreeState &Tree() {
     static WindowTreeState s;
@@ -282,6 +283,26 @@ POINT mmBaseWin::GetOriginInRoot() const {
     return p;
 }
 
+void SetTreeGeometryDC(HDC dc) { Tree().geometryDC = dc; }
+
+RECT TreeRectToLogical(HDC dc, RECT rect) {
+    if (!dc)
+        return rect;
+    POINT *corners = reinterpret_cast<POINT *>(&rect);
+    HDC geometry = Tree().geometryDC;
+    if (!geometry) {
+        DPtoLP(dc, corners, 2);
+        return rect;
+    }
+    POINT kept{}, origin{};
+    SetWindowOrgEx(geometry, 0, 0, &kept);
+    DPtoLP(geometry, corners, 2);
+    SetWindowOrgEx(geometry, kept.x, kept.y, nullptr);
+    GetWindowOrgEx(dc, &origin);
+    OffsetRect(&rect, origin.x, origin.y);
+    return rect;
+}
+
 RECT mmBaseWin::MapRectToRoot(HDC dc) const {
     POINT pts[2] = {{geometry_->left, geometry_->top}, {geometry_->right, geometry_->bottom}};
     auto convert = [&pts](HDC on) {
@@ -292,6 +313,8 @@ RECT mmBaseWin::MapRectToRoot(HDC dc) const {
         SetWindowOrgEx(on, origin.x, origin.y, nullptr);
         return ok != FALSE;
     };
+    if (HDC geometry = Tree().geometryDC; geometry && convert(geometry))
+        return RECT{pts[0].x, pts[0].y, pts[1].x, pts[1].y};
     if (dc && convert(dc))
         return RECT{pts[0].x, pts[0].y, pts[1].x, pts[1].y};
     if (HDC reference = AppState().referenceDC; reference && reference != dc && convert(reference))

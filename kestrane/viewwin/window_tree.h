@@ -78,6 +78,8 @@ class mmBaseWin {
     // origin is set to 0,0 for the conversion). A context that cannot
     // convert (a metafile's) uses the reference context the application
     // state keeps while rendering into a metafile; with neither, empty.
+    // While a geometry context is set (SetTreeGeometryDC) it converts
+    // instead of dc.
     RECT MapRectToRoot(HDC dc) const;
     int32_t RedrawNow();
     void SetHostWindow(HWND window);
@@ -174,6 +176,15 @@ void ReleaseMouseCapture();
 // The paint in progress (its DC is non-zero only between the begin and the
 // end of a host window's paint).
 const PAINTSTRUCT &CurrentPaintRecord();
+// A tree painted onto a device of another resolution than its host
+// window's (a printer page) keeps its rectangles in the host's scale: dc
+// (the caller's, of the host's pixels to logical units) converts them
+// instead of the painted context until it is set back to none.
+void SetTreeGeometryDC(HDC dc);
+// Pixels of the host window (rect) in dc's logical units: with a geometry
+// context set, at its scale from dc's window origin; else DPtoLP on dc
+// (rect as it is without a context).
+RECT TreeRectToLogical(HDC dc, RECT rect);
 
 // A device context of the root's host window with its window origin moved
 // so that the object draws in its own coordinates; EndObjectDrawing puts

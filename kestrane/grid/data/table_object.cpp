@@ -18,13 +18,16 @@
 #include "kestrane/objects/view_areas.h"
 #include "kestrane/grid/data/grid_attach.h"
 #include "kestrane/grid/data/grid_data.h"
+#include "kestrane/grid/data/table_paint.h"
 #include "kestrane/grid/view/record_commands.h"
 #include "kestrane/grid/view/record_services.h"
 #include "kestrane/res/kestrane_commands.h"
 #include "kestrane/shell/appstate.h"
+#include "kestrane/grid/view/view_print.h"
 #include "kestrane/grid/view/view_window.h"
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/viewsvc/hooks.h"
+#include "kestrane/viewsvc/print.h"
 #include "platform/user/user.h"
 
 namespace {
@@ -44,6 +47,10 @@ constexpr uint16_t kFootBandLineWidth = 320;
 
 mmViewWin *LiveView(DesignObject *o) {
     return (o->flags & 0x0002) ? reinterpret_cast<mmViewWin *>(o->kindData) : nullptr;
+}
+
+AGridData *StaticGrid(DesignObject *o) {
+    return (o->flags & kStaticTable) && !(o->flags & 0x0002) ? reinterpret_cast<AGridData *>(o->kindData) : nullptr;
 }
 
 // The grid the object stores: the view's parts once attached, else the
@@ -344,16 +351,35 @@ ObjectResult TableObjectProc(DesignObject *o, uint16_t message, uint32_t flags, 
         return GridFlags(LiveView(o), flags, data);
     case kObjMsgGridTitle:
         return GridTitle(LiveView(o), flags, data);
+    case ObjMsgPaint:
+        if (const AGridData *grid = StaticGrid(o))
+            return PaintStaticTable(o, grid, flags, data);
+        return DefaultObjectProc(o, message, flags, data);
     case ObjMsgDestroy:
         if (mmViewWin *view = LiveView(o)) {
             ForgetViewGrid(view);
             delete view;
+            o->kindData = 0;
+        } else if (AGridData *grid = StaticGrid(o)) {
+            delete grid;
             o->kindData = 0;
         }
         return DefaultObjectProc(o, message, flags, data);
     default:
         return DefaultObjectProc(o, message, flags, data);
     }
+}
+
+AGridData *StaticTableGrid(DesignObject *o) { return o && o->proc == TableObjectProc ? StaticGrid(o) : nullptr; }
+
+bool ReplaceStaticTableGrid(DesignObject *o, AGridData *grid) {
+    if (!StaticTableGrid(o) || !grid) {
+        delete grid;
+        return false;
+    }
+    delete StaticGrid(o);
+    o->kindData = reinterpret_cast<uintptr_t>(grid);
+    return true;
 }
 
 int32_t GenerateWorksheetDesign(uint16_t flags, int fieldCount, const void *fields) {
@@ -425,6 +451,11 @@ void InstallWorksheetViews() {
     h.gridViewDispatch = GridDispatch;
     h.copyGrid = CopyWorksheetGrid;
     GridViewServices().tableObjectGrid = TableObjectGrid;
+    // A printer or paper chosen while a grid's print layout prints is the
+    // grid's page set-up.
+    PrintServices().viewKindPrinterChange = [](void *grid, int32_t printerChanged, HGLOBAL devMode) {
+        return CallViewPageSetUp(static_cast<mmViewWin *>(grid), printerChanged, devMode);
+    };
     // The record commands of forms leave a worksheet's record through its
     // grid (a new record of the grid is written, not dropped).
     RecordViewServices().leaveGridRecord = [] {

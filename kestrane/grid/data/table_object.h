@@ -1,9 +1,10 @@
 // The table object (design object kind 104) of worksheet views: the one
 // object a worksheet view holds in its body. A live table object carries
 // the view's grid view window and stores its grid with the page (the grid
-// data as a typed value after the object's common part). Static table
-// objects on forms and reports come later: every message a static object
-// would need answers as the placeholder did.
+// data as a typed value after the object's common part). A static table
+// object (created without flag 0x100) holds a grid of its own instead, the
+// copy of a crosstab its print layout shows: it paints that grid
+// (table_paint.h) and deletes it with itself.
 #pragma once
 
 #include <cstddef>
@@ -25,6 +26,12 @@ constexpr uint16_t kObjMsgGridTitle = 99;
 constexpr size_t kGridTitleBuffer = 304;
 
 ObjectResult TableObjectProc(DesignObject *object, uint16_t message, uint32_t flags, uintptr_t data);
+// The grid a static table object holds (null for any other object), and
+// that grid replaced by grid (taken over; deleted when the object is not a
+// static table object: false).
+class AGridData;
+AGridData *StaticTableGrid(DesignObject *object);
+bool ReplaceStaticTableGrid(DesignObject *object, AGridData *grid);
 // The design of a new worksheet view (view kind 0x0800): a grid view window
 // for the current drawing window over the fields given (a count and the
 // FieldIDs; none: every field of the join), stored as the view's grid, and
@@ -33,7 +40,6 @@ ObjectResult TableObjectProc(DesignObject *object, uint16_t message, uint32_t fl
 // of the body first.
 int32_t GenerateWorksheetDesign(uint16_t flags, int fieldCount, const void *fields);
 // The same over a grid made by the caller (taken over, also on failure).
-class AGridData;
 int32_t MakeWorksheetDesign(uint16_t flags, AGridData *grid);
 // The message to the first design object of a worksheet view (its table
 // object): how the menus and palettes reach the grid of a worksheet. 0 for

@@ -2,6 +2,7 @@
 
 #include "kestrane/grid/model/grid_state.h"
 #include "kestrane/shell/appstate.h"
+#include "kestrane/viewwin/window_tree.h"
 #include "platform/gdi/gdi.h"
 #include "platform/user/window.h"
 
@@ -28,11 +29,7 @@ RenderState ReadRenderState(CrosstabHeaderHost *pane, HDC dc) {
     return s;
 }
 
-RECT DeviceToLogical(HDC dc, RECT rect) {
-    if (dc)
-        DPtoLP(dc, reinterpret_cast<POINT *>(&rect), 2);
-    return rect;
-}
+RECT DeviceToLogical(HDC dc, RECT rect) { return TreeRectToLogical(dc, rect); }
 
 RECT VisibleArea(CrosstabHeaderHost *pane, const RenderState &state) {
     RECT v = DeviceToLogical(state.logicalDC, pane->PaneRect());

@@ -7,6 +7,9 @@
 #include "kestrane/grid/model/grid_axis.h"
 #include "kestrane/grid/panes/crosstab_header.h"
 #include "kestrane/grid/view/view_window.h"
+#include "kestrane/shell/appstate.h"
+#include "kestrane/viewwin/window_tree.h"
+#include "platform/gdi/gdi.h"
 
 bool SelectsAllLevels(const mmViewWin *view) { return view && (view->gridFlags & kGridFlagAllLevels); }
 
@@ -117,7 +120,14 @@ void VCrosstabHeaderPane::ComputePage() {
     const int32_t n = LevelCount();
     std::unique_ptr<VPos> w(firstPosition->Clone());
     w->SetLevel(n);
-    const RECT band = PaneRectTwips(*this);
+    // Pages are measured on the device they go to: with the printing DC
+    // while the view paints for the printer.
+    RECT band = PaneRectTwips(*this);
+    const HDC printing = AppState().printDC;
+    if (printing && printing == AppState().viewDC && (view->renderFlags & kRenderOtherDevice)) {
+        band = TreeRectToLogical(printing, GetRectInRoot());
+        OffsetRect(&band, -band.left, -band.top);
+    }
     const int32_t limit = orientation ? band.right : band.bottom;
     // Whole groups from the outermost level in: a group that does not fit
     // is entered and its inner groups tried, down to the innermost cells.

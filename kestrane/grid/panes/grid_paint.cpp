@@ -111,6 +111,8 @@ int32_t AGridPane::DrawCells(HDC dc) {
     // A grid window printing: the paint stops at the page's bottom and the
     // view hears where the next page begins; it prints no grid lines.
     const bool pagePrint = view->IsStandalone() && (render & kRenderOtherDevice);
+    // A printed page of a table object: whole rows only, grid lines kept.
+    const bool wholeRows = pagePrint || (render & kRenderPageRows);
     const bool lines = !view->UsesPlainHeaders() && !pagePrint;
     const bool noLines = render & kRenderNoChrome;
     view->renderFlags &= ~kRenderSharedStyleSelected;
@@ -193,7 +195,7 @@ int32_t AGridPane::DrawCells(HDC dc) {
             row->Next();
             if (lastRowOfBlock || (y >= v.bottom && !text) || row->AtEnd())
                 break;
-            if (pagePrint && y + ItemSize(rows, row.get()) > v.bottom)
+            if (wholeRows && y + ItemSize(rows, row.get()) > v.bottom)
                 break;
         }
     }

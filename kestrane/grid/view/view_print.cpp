@@ -11,6 +11,9 @@
 #include "kestrane/formview/pagemetrics.h"
 #include "kestrane/formview/viewdata.h"
 #include "kestrane/grid/model/axes.h"
+#include "kestrane/grid/data/grid_attach.h"
+#include "kestrane/grid/data/table_object.h"
+#include "kestrane/grid/data/table_paint.h"
 #include "kestrane/grid/model/items.h"
 #include "kestrane/grid/view/view_render.h"
 #include "kestrane/objects/containers.h"
@@ -38,8 +41,21 @@ int32_t mmViewWin::SetUpPage(int32_t printerChange, HGLOBAL devMode) {
 }
 
 int32_t SetUpGridViewPage(mmViewWin *view, int32_t printerChange, HGLOBAL devMode) {
-    if (!view || !View())
+    if (!view || !View()) {
+        if (devMode)
+            GlobalFree(devMode);
         return 0;
+    }
+    // Asked while the view prints (the print dialog chose another printer
+    // or paper): the document's own view takes the change, and the print
+    // goes on over a layout made for it, entered as deep as before.
+    const int32_t printing = (devMode || printerChange) ? view->renderNesting : 0;
+    if (printing) {
+        if (ViewData *lv = View(); lv && AppState().currentViewDataHandle == view->printLayout)
+            lv->gridObject = nullptr;
+        while (view->renderNesting)
+            LeaveRenderContext(view, false);
+    }
     // A view showing its pages leaves them for the set-up and shows them
     // again afterwards (in the resting mode, without touching the
     // document's mode word), from a layout made for the new page.
@@ -83,11 +99,28 @@ int32_t SetUpGridViewPage(mmViewWin *view, int32_t printerChange, HGLOBAL devMod
     }
     if (inMode)
         EnterGridViewMode(view, kRenderModeLayout, false);
+    if (printing) {
+        if (!view->printLayout)
+            view->printLayout = MakeGridPrintLayout(view, HGLOBAL());
+        for (int32_t i = 0; i < printing; ++i)
+            EnterRenderContext(view, false);
+        // The pages are laid out anew for the new layout.
+        if (DocumentData *d = Doc()) {
+            d->modeWord &= uint16_t(~kModeDesign);
+            TruncatePageCache(d, 0);
+        }
+        if (ViewData *lv = View(); lv && view->printLayout && AppState().currentViewDataHandle == view->printLayout)
+            lv->gridObject = view;
+    }
     return changed ? 1 : 0;
 }
 
 int32_t CallViewPageSetUp(mmViewWin *view, int32_t printerChange, HGLOBAL devMode) {
-    return view ? SetUpGridViewPage(view, printerChange, devMode) : 0;
+    if (view)
+        return SetUpGridViewPage(view, printerChange, devMode);
+    if (devMode)
+        GlobalFree(devMode);
+    return 0;
 }
 
 namespace {
@@ -323,6 +356,83 @@ void MakePrintPart(uint16_t part, const AreaRef &area, const char *title) {
         MakeLayoutPart(part, area, title);
 }
 
+// The band of a crosstab's layout: docked at the top of the body, shown
+// once at the start of the pages (a fixed band of the whole table).
+constexpr uint16_t kCrosstabBand = kPanelFixedBand | kPanelTop;
+
+// The static table object of a crosstab's layout (the first there is).
+DesignObject *LayoutTableObject() {
+    ObjectTableDescriptor *table = CurrentObjectTable();
+    for (uint16_t i = 1; table && i <= table->highestIndex && i != 0; ++i)
+        if (DesignObject *o = ObjectAt(i); o && StaticTableGrid(o))
+            return o;
+    return nullptr;
+}
+
+// The room of a page between the page header and footer, less a pixel.
+int32_t CrosstabBandRoom() {
+    const RECT header = GetAreaRect(kPageHeader), footer = GetAreaRect(kPageFooter);
+    return std::max<int32_t>(footer.top - header.bottom - kUnitsPerTwip * PixelTwips(), 0);
+}
+
+// The crosstab's band as tall as its table printed page by page (the
+// headings repeated on every page, no group cut), at least room.
+void FitCrosstabBand(DesignObject *table, int32_t room) {
+    AGridData *grid = StaticTableGrid(table);
+    PanelEntry *band = grid ? FindContainerPanel(table->area.container, table->area.code) : nullptr;
+    if (!band)
+        return;
+    RECT content{};
+    GetViewContentRect(0, &content);
+    SetAreaOriginFromRef(table->area);
+    RECT r = GetObjectRect(table);
+    grid->printHeight = MeasureTablePrintHeight(grid, (r.right - r.left) / kUnitsPerTwip,
+                                                (content.bottom - content.top) / kUnitsPerTwip);
+    const int32_t height = std::max<int32_t>(room, kUnitsPerTwip * grid->printHeight);
+    if (band->size == height)
+        return;
+    table->area.container->rect.bottom += height - band->size;
+    band->size = height;
+    RecomputeViewLayout(nullptr);
+    SetAreaOriginFromRef(table->area);
+    r = GetAreaRect(table->area);
+    SetObjectRect(table, r);
+}
+
+// The crosstab's part of a new layout: below the page header, a band as
+// tall as the room left above the footer (less a pixel, so that the rows
+// of the records after it, which show nothing, stay on its page) holding
+// the table object; the body of the rows has no height.
+void LayOutCrosstabForPrint(mmViewWin *view, HGLOBAL layout) {
+    ViewData *lv = View();
+    auto *root = lv ? static_cast<PanelContainer *>(lv->rootContainer) : nullptr;
+    if (!root)
+        return;
+    const RECT header = GetAreaRect(kPageHeader);
+    const int32_t room = CrosstabBandRoom();
+    root->rect.top = header.bottom;
+    root->rect.bottom = header.bottom;
+    PanelEntry band{};
+    band.flags = kCrosstabBand;
+    band.size = room;
+    band.style = AreaStyle{kNoColour, kNoColour, 0, 0, 0, 0};
+    band.styleRef = kNoStyleRef;
+    AreaRef ref{kAreaContainerBody, root};
+    if (!InsertContainerPanel(&ref, &band))
+        return;
+    RecomputeViewLayout(nullptr);
+    if (const uint16_t index = AddGridTableObject(view, layout, ref))
+        FitCrosstabBand(ObjectAt(index), room);
+    RecomputeViewLayout(nullptr);
+}
+
+// The grid-view field of the view's layout while it is current (cleared
+// before the layout goes: the layout never owns the view).
+void SetLayoutGrid(mmViewWin *view, mmViewWin *grid) {
+    if (ViewData *lv = View(); lv && view->printLayout && AppState().currentViewDataHandle == view->printLayout)
+        lv->gridObject = grid;
+}
+
 // A column reaching past the body's right edge: the change of the body's
 // size is applied to the layout (its areas laid out again), after which
 // the caller reads the body again. The column is kept either way.
@@ -362,6 +472,30 @@ int32_t LayOutTableColumnsForPrint(mmViewWin *view, HGLOBAL layout) {
     }
     RecomputeViewLayout(nullptr);
     return placed;
+}
+
+uint16_t AddGridTableObject(mmViewWin *view, HGLOBAL layout, const AreaRef &area) {
+    if (!view || !layout || AppState().currentViewDataHandle != layout)
+        return 0;
+    SetAreaOriginFromRef(area);
+    const RECT panel = GetAreaRect(area);
+    DesignObject templ{};
+    if (!SetObjectKindProc(ObjTable, &templ) || !templ.proc)
+        return 0;
+    // A copy of what the view shows: the object holds it (static).
+    AGridData *grid = MakeGridDataFromView(view);
+    if (!grid)
+        return 0;
+    if (!SendObjectMessage(&templ, ObjMsgCreate, 0, reinterpret_cast<uintptr_t>(grid))) {
+        delete grid;
+        return 0;
+    }
+    templ.area = area;
+    SetObjectRect(&templ, panel);
+    const uint16_t index = AddDesignObject(templ, 0, area);
+    if (!index)
+        SendObjectMessage(&templ, ObjMsgDestroy, 0, 0);
+    return index;
 }
 
 HGLOBAL MakeGridPrintLayout(mmViewWin *view, HGLOBAL existing) {
@@ -421,6 +555,9 @@ HGLOBAL MakeGridPrintLayout(mmViewWin *view, HGLOBAL existing) {
             RecomputeViewLayout(nullptr);
         }
         LayOutTableColumnsForPrint(view, layout);
+    } else if (view->IsSelectionInComposite()) {
+        PlaceStripsInsideBody();
+        LayOutCrosstabForPrint(view, layout);
     }
     return layout;
 }
@@ -437,6 +574,12 @@ int32_t RefreshGridPrintLayout(mmViewWin *view) {
             DeleteDesignObject(i, 0, 1);
     if (dynamic_cast<VListAxis *>(view->xAxis))
         LayOutTableColumnsForPrint(view, view->printLayout);
+    // A crosstab's table object keeps its place and shows the grid as it
+    // is now.
+    if (DesignObject *table = view->IsSelectionInComposite() ? LayoutTableObject() : nullptr) {
+        ReplaceStaticTableGrid(table, MakeGridDataFromView(view));
+        FitCrosstabBand(table, CrosstabBandRoom());
+    }
     return 1;
 }
 
@@ -476,9 +619,13 @@ int32_t PrintGridView(mmViewWin *view, uint16_t mode) {
         d->modeWord &= uint16_t(~kModeDesign);
         TruncatePageCache(d, 0);
     }
+    // The layout names its grid while it prints: a printer or paper chosen
+    // in the print dialog is the grid's page set-up (CallViewPageSetUp).
+    SetLayoutGrid(view, view);
     const int32_t printed = PrintDocument(host ? GetParent(host) : HWND(), mode, nullptr);
     if ((d = Doc()) != nullptr)
         TruncatePageCache(d, 0);
+    SetLayoutGrid(view, nullptr);
     LeaveRenderContext(view, false);
     // The layout is kept for a later print only while nothing changes it:
     // it goes now, whatever the print did (the pages shown keep theirs).

@@ -6,7 +6,9 @@
 // page footer for the date and page number (5120 units) and put those parts
 // there: the part assistants of GridViewHooks when the program has them,
 // else text objects with the title, the date marker and the page-number
-// text.
+// text. A crosstab's layout holds, below the page header, a band of the
+// page's height shown once, with a static table object that shows a copy
+// of the grid (a refresh gives it a new copy).
 #pragma once
 
 #include <cstdint>
@@ -20,6 +22,10 @@ constexpr uint16_t kGeneratedObjectMark = 0x8000;
 // none when it cannot be made. The document's current view, zoom, mode
 // and state words and the join's changed byte are as they were after.
 HGLOBAL MakeGridPrintLayout(mmViewWin *view, HGLOBAL existing);
+// A static table object showing a copy of the view's grid, made in area of
+// the layout (current) with the area's width and height: its index in the
+// layout's object table, 0 when it cannot be made.
+uint16_t AddGridTableObject(mmViewWin *view, HGLOBAL layout, const AreaRef &area);
 // The field boxes and headings of the columns, with the layout current;
 // the number of columns placed.
 int32_t LayOutTableColumnsForPrint(mmViewWin *view, HGLOBAL layout);
@@ -35,7 +41,14 @@ void DropGridPrintLayout(mmViewWin *view);
 // A view showing its pages leaves them meanwhile and shows them again in
 // the resting mode (64) from a new layout. 1 when something changed.
 int32_t SetUpGridViewPage(mmViewWin *view, int32_t printerChange, HGLOBAL devMode);
-// The same for the document printing: nothing (0) without a view.
+// Asked while the view prints (inside its render context) with a device
+// mode or a printer change, the document's view takes the change and the
+// context is entered again, as deep, over a layout made for it (the
+// layout's grid-view field naming the view).
+//
+// The document printing's take-over of a printer or device mode chosen in
+// its dialog for a grid's print layout: the grid's page set-up with them;
+// nothing (0, the device mode freed) without a view.
 int32_t CallViewPageSetUp(mmViewWin *view, int32_t printerChange, HGLOBAL devMode);
 // Prints the worksheet through its print layout (PrintDocument's mode).
 int32_t PrintGridView(mmViewWin *view, uint16_t mode);

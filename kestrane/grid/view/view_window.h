@@ -40,6 +40,9 @@ class TextTable;
 enum : uint32_t {
     kRenderNoChrome = 0x0020,
     kRenderNoUndo = 0x0040,
+    // A page of a print: the data panes paint whole rows only (a row that
+    // does not fit is the next page's).
+    kRenderPageRows = 0x0200,
     kRenderRowCells = 0x0800,
     kRenderRecalcPending = 0x1000,
     kRenderRebuildPending = 0x2000,

@@ -29,7 +29,9 @@
 #include "kestrane/grid/data/table_object.h"
 #include "kestrane/grid/data/table_view.h"
 #include "kestrane/grid/panes/grid_pane.h"
+#include "kestrane/grid/view/crosstab_view.h"
 #include "kestrane/grid/view/record_services.h"
+#include "kestrane/grid/view/view_print.h"
 #include "kestrane/objects/object_kinds.h"
 #include "kestrane/res/kestrane_commands.h"
 #include "kestrane/res/kestrane_view_ids.h"
@@ -37,11 +39,14 @@
 #include "kestrane/grid/view/view_window.h"
 #include "kestrane/viewsvc/current.h"
 #include "kestrane/viewsvc/docdata.h"
+#include "kestrane/viewsvc/print.h"
 #include "kestrane/viewsvc/viewmodes.h"
 #include "kestrane/winmgr/commands.h"
 #include "kestrane/winmgr/docopen.h"
 #include "kestrane/winmgr/tests/winmgr_fixture.h"
 #include "platform/kernel/memory.h"
+#include "platform/kernel/profile.h"
+#include "platform/testkit/programs.h"
 #include "platform/testkit/user_kit.h"
 #include "kestrane/grid/panes/header_pane.h"
 #include "platform/testkit/dc_journal.h"
@@ -850,6 +855,46 @@ TEST_F(WorksheetTest, PrintPreviewShowsThePagesAndTogglesBackToTheGrid) {
 // customers, a form view "Form 1" and a worksheet view "Sheet" of every
 // field, saved on the form, into the folder named by
 // KST_WINMGR_WRITE_FIXTURE; skipped otherwise (see data/README.md).
+// A worksheet made a crosstab of the names and printed to the PDF printer
+// through the document's printing: the page shows the summaries' headings
+// above the rows and each name once with its ID summed beside it.
+TEST_F(WorksheetTest, ACrosstabPrintsItsNamesAndSumsOnThePage) {
+    ASSERT_TRUE(testkit::RequireProgram("pdftotext", "poppler-utils"));
+    const std::string out = dir_ + "/printed";
+    fs::create_directories(out);
+    ASSERT_TRUE(WriteProfileStringA("devices", "PDF Printer", ("KSTPDF," + out).c_str()));
+    ASSERT_TRUE(WriteProfileStringA("windows", "device", ("PDF Printer,KSTPDF," + out).c_str()));
+    Show(NewWorksheet("Sheet", 0, nullptr));
+    mmViewWin *grid = Grid();
+    ASSERT_TRUE(grid && grid->HasParts());
+    VListAxis names(std::vector<FieldID>{JoinFindFieldByName(Doc()->join, "Name", 1)});
+    ASSERT_EQ(ConvertToCrosstab(grid, nullptr, nullptr, &names), 1);
+    ASSERT_TRUE(grid->IsSelectionInComposite());
+    testkit::PumpUntilIdle();
+    EXPECT_EQ(PrintGridView(grid, kPrintNoDialog), 1);
+    EXPECT_FALSE(grid->printLayout) << "made for the print and dropped after it";
+    std::vector<std::string> files;
+    for (const auto &e : fs::directory_iterator(out))
+        files.push_back(e.path().string());
+    ASSERT_EQ(files.size(), 1u);
+    int status = 0;
+    const std::string text = testkit::RunCommand("pdftotext -layout '" + files[0] + "' -", &status);
+    ASSERT_EQ(status, 0);
+    // The summaries' headings stand above the rows.
+    const size_t heading = text.find("City");
+    ASSERT_NE(heading, std::string::npos) << text;
+    EXPECT_LT(heading, text.find(kNames[0])) << text;
+    for (int i = 0; i < kCustomerCount; ++i) {
+        SCOPED_TRACE(kNames[i]);
+        // The name's line: the name, then its ID (i + 1) as the sum.
+        const size_t at = text.find(std::string(kNames[i]) + " ");
+        ASSERT_NE(at, std::string::npos) << text;
+        EXPECT_EQ(text.find(std::string(kNames[i]) + " ", at + 1), std::string::npos) << "printed once";
+        const std::string line = text.substr(at, text.find('\n', at) - at);
+        EXPECT_NE(line.find(std::to_string(i + 1)), std::string::npos) << line;
+    }
+}
+
 TEST_F(WorksheetTest, WritesTheWorksheetFixture) {
     const char *out = std::getenv("KST_WINMGR_WRITE_FIXTURE");
     if (!out)

@@ -1,0 +1,217 @@
+// Painting static table objects through the shared painting view.
+#include "kestrane/grid/data/table_paint.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <new>
+
+#include "kestrane/grid/data/grid_attach.h"
+#include "kestrane/grid/data/grid_data.h"
+#include "kestrane/grid/panes/crosstab_header.h"
+#include "kestrane/grid/view/crosstab_view.h"
+#include "kestrane/grid/view/view_window.h"
+#include "kestrane/objects/view_areas.h"
+#include "kestrane/objects/geometry.h"
+#include "kestrane/shell/appstate.h"
+#include "kestrane/viewsvc/docdata.h"
+#include "kestrane/viewsvc/zoom.h"
+#include "platform/gdi/gdi.h"
+#include "platform/user/user.h"
+
+namespace {
+
+struct PaintingState {
+    char className[32] = "";
+    bool registered = false;
+    HWND window;
+    mmViewWin *view = nullptr;
+};
+PaintingState &Painting() {
+    static PaintingState state;
+    return state;
+}
+
+// The hidden window only carries the view's size: it is never shown.
+bool RegisterPaintingClass() {
+    PaintingState &s = Painting();
+    if (s.registered)
+        return true;
+    std::snprintf(s.className, sizeof s.className, "tvu%x", unsigned(AppState().programInstance.Value()));
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.hInstance = AppState().programInstance;
+    wc.lpszClassName = s.className;
+    s.registered = RegisterClassA(&wc) != 0;
+    return s.registered;
+}
+
+// What loading a grid into the painting view would change of the document:
+// the current view data's crosstab mark.
+class KeptViewFlags {
+  public:
+    KeptViewFlags() : view_(View()), flags_(view_ ? view_->viewFlags : 0) {}
+    ~KeptViewFlags() {
+        if (view_ && view_ == View())
+            view_->viewFlags = flags_;
+    }
+    KeptViewFlags(const KeptViewFlags &) = delete;
+    KeptViewFlags &operator=(const KeptViewFlags &) = delete;
+
+  private:
+    ViewData *view_;
+    uint16_t flags_;
+};
+
+} // namespace
+
+mmViewWin *TablePaintingView() {
+    PaintingState &s = Painting();
+    if (s.view && IsWindow(s.window))
+        return s.view;
+    ReleaseTablePaintingView();
+    if (!RegisterPaintingClass())
+        return nullptr;
+    s.window =
+        CreateWindowExA(0, s.className, "", WS_POPUP, 0, 0, 1, 1, HWND(), HMENU(), AppState().programInstance, nullptr);
+    if (!s.window)
+        return nullptr;
+    s.view = new (std::nothrow) mmViewWin(s.window);
+    if (!s.view) {
+        DestroyWindow(s.window);
+        s.window = HWND();
+    }
+    return s.view;
+}
+
+void ReleaseTablePaintingView() {
+    PaintingState &s = Painting();
+    delete s.view;
+    s.view = nullptr;
+    if (s.window && IsWindow(s.window))
+        DestroyWindow(s.window);
+    s.window = HWND();
+}
+
+namespace {
+
+// The painting view showing grid at width x height pixels from the grid's
+// first row and column: one pane, no chrome, a crosstab counted.
+mmViewWin *PrepareView(const AGridData *grid, int32_t width, int32_t height) {
+    mmViewWin *view = TablePaintingView();
+    if (!view)
+        return nullptr;
+    {
+        KeptViewFlags kept;
+        LoadGridIntoView(view, grid, nullptr);
+    }
+    if (!view->HasParts())
+        return nullptr;
+    view->splitX = view->splitY = 0;
+    view->showScrollBars = 0;
+    SetWindowPos(view->HostWindow(), HWND(), 0, 0, width, height, SWP_NOZORDER | SWP_NOREDRAW | SWP_NOMOVE);
+    LayoutViewWindow(view);
+    if (view->IsSelectionInComposite() && (view->renderFlags & kRenderRecalcPending))
+        RecalculateCrosstab(view);
+    return view;
+}
+
+VCrosstabHeaderPane *RowBand(mmViewWin *view) { return dynamic_cast<VCrosstabHeaderPane *>(view->rowHeaders[0]); }
+
+// While it lives, the painting view's rectangles (pixels of its hidden
+// window) become twips at the screen's scale on whatever device it paints
+// or measures pages for.
+class ScreenScaleGeometry {
+  public:
+    ScreenScaleGeometry() : dc_(CreateCompatibleDC(HDC())) {
+        if (!dc_)
+            return;
+        const int32_t p = PixelTwips();
+        SetMapMode(dc_, MM_ANISOTROPIC);
+        SetWindowExtEx(dc_, p, p, nullptr);
+        SetViewportExtEx(dc_, 1, 1, nullptr);
+        SetTreeGeometryDC(dc_);
+    }
+    ~ScreenScaleGeometry() {
+        SetTreeGeometryDC(HDC());
+        if (dc_)
+            DeleteDC(dc_);
+    }
+    ScreenScaleGeometry(const ScreenScaleGeometry &) = delete;
+    ScreenScaleGeometry &operator=(const ScreenScaleGeometry &) = delete;
+
+  private:
+    HDC dc_;
+};
+
+} // namespace
+
+int32_t MeasureTablePrintHeight(const AGridData *grid, int32_t width, int32_t pageHeight) {
+    const int32_t p = PixelTwips();
+    mmViewWin *view = grid && width >= p && pageHeight >= p ? PrepareView(grid, width / p, pageHeight / p) : nullptr;
+    VCrosstabHeaderPane *rows = view ? RowBand(view) : nullptr;
+    return rows ? rows->MeasurePages(pageHeight) : 0;
+}
+
+ObjectResult PaintStaticTable(DesignObject *o, const AGridData *grid, uint32_t flags, uintptr_t) {
+    HDC dc = AppState().viewDC;
+    if (!o || !grid || !dc || (flags & kTablePaintOutline))
+        return 0;
+    // The object's place in the DC's logical units (twips at 100 %, which
+    // is what the grid paints in).
+    RECT doc = GetObjectRect(o);
+    // On a page of a print or preview the object shows that page's part:
+    // a table taller than a page goes on over the next pages, each from
+    // the content's top, the row band moved on by as many pages (counted
+    // in document units, which the page layout uses).
+    int32_t pages = -1;
+    if (flags & kTablePaintOutput) {
+        RECT content{};
+        GetViewContentRect(0, &content);
+        const int32_t pageHeight = content.bottom - content.top;
+        if (pageHeight > 0) {
+            pages = content.top > doc.top ? (content.top - doc.top) / pageHeight : 0;
+            doc.top += pages * pageHeight;
+            doc.bottom = std::min<int32_t>(doc.bottom, doc.top + pageHeight);
+        }
+    }
+    const RECT r = DocRectToDevice(doc);
+    const int32_t p = PixelTwips();
+    const int32_t width = (r.right - r.left) / p, height = (r.bottom - r.top) / p;
+    ScreenScaleGeometry geometry;
+    mmViewWin *view = width > 0 && height > 0 ? PrepareView(grid, width, height) : nullptr;
+    if (!view)
+        return 0;
+    // On the printer the view paints for another device: its pages are
+    // measured with the printing DC.
+    const uint32_t device = dc == AppState().printDC ? uint32_t(kRenderOtherDevice) : 0;
+    view->renderFlags |= device;
+    if (VCrosstabHeaderPane *rows = pages >= 0 ? RowBand(view) : nullptr) {
+        rows->ComputePage();
+        rows->ScrollPages(pages);
+        // A page that ends before the table does ends after its last whole
+        // group: what is left of the band stays empty (short of the
+        // strictly larger end the band's walk needs to keep that group).
+        const int32_t left = (rows->RemainingExtent() - 1) / p;
+        if (rows->LimitPosition() && left > 0 && left < height) {
+            SetWindowPos(view->HostWindow(), HWND(), 0, 0, width, height - left,
+                         SWP_NOZORDER | SWP_NOREDRAW | SWP_NOMOVE);
+            LayoutViewWindow(view);
+        }
+    }
+    // The view paints from its own top-left corner: the DC's origin is
+    // moved to the object's.
+    POINT at{r.left, r.top};
+    LPtoDP(dc, &at, 1);
+    POINT origin{};
+    GetViewportOrgEx(dc, &origin);
+    const int saved = SaveDC(dc);
+    SetViewportOrgEx(dc, at.x, at.y, nullptr);
+    SetWindowOrgEx(dc, 0, 0, nullptr);
+    if (pages >= 0)
+        view->renderFlags |= kRenderPageRows;
+    view->PaintWholeView(dc);
+    view->renderFlags &= ~(uint32_t(kRenderPageRows) | device);
+    RestoreDC(dc, saved);
+    SetViewportOrgEx(dc, origin.x, origin.y, nullptr);
+    return 0;
+}

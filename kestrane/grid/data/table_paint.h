@@ -1,0 +1,37 @@
+// Painting static table objects: a table object that holds a grid of its
+// own (a crosstab printed through its print layout, a table on a form or
+// report) has no view window of its own. One painting view, over a hidden
+// window of class "tvu%x" made at the first paint and kept for the
+// process, is loaded with the object's grid each time an object paints,
+// laid out at the object's size and painted whole into the drawing
+// context at the object's place.
+#pragma once
+
+#include <cstdint>
+
+#include "kestrane/objects/object.h"
+
+class AGridData;
+class mmViewWin;
+
+// Paint flags of a table object: the outline only (nothing of the grid);
+// output (a printed or previewed page).
+constexpr uint32_t kTablePaintOutline = 0x0008;
+constexpr uint32_t kTablePaintOutput = 0x0020;
+
+// Message 3 of a static table object holding grid: the grid painted into
+// the current view DC over the object's rectangle (its first rows and
+// columns, as many as fit). On an output page a crosstab taller than the
+// page's content shows the page's rows: the object's part from the
+// content's top, the row band moved on by the pages above (whole groups
+// per page). 0 always.
+ObjectResult PaintStaticTable(DesignObject *object, const AGridData *grid, uint32_t flags, uintptr_t data);
+// The shared painting view (made when missing; null when no window can be
+// had), and its end (the window and the view go; the next paint makes
+// them again).
+mmViewWin *TablePaintingView();
+void ReleaseTablePaintingView();
+// The height (twips) a crosstab grid needs printed in pages of width x
+// pageHeight twips, the row band repeating the column headings on every
+// page and never cutting a group; 0 for a grid that is not a crosstab.
+int32_t MeasureTablePrintHeight(const AGridData *grid, int32_t width, int32_t pageHeight);

@@ -1,0 +1,302 @@
+// A crosstab printed: its print layout holds one static table object with
+// a copy of the grid in a band below the page header; a refresh gives the
+// same object a new copy; painted onto a printer's page the object shows
+// the crosstab's headings and cells inside its rectangle.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "kestrane/formview/kinds.h"
+#include "kestrane/formview/objtable.h"
+#include "kestrane/formview/viewdata.h"
+#include "kestrane/grid/data/table_object.h"
+#include "kestrane/grid/data/table_paint.h"
+#include "kestrane/grid/model/grid_axis.h"
+#include "kestrane/grid/panes/tests/crosstab_view_fixture.h"
+#include "kestrane/grid/view/view_print.h"
+#include "kestrane/grid/view/view_render.h"
+#include "kestrane/objects/geometry.h"
+#include "kestrane/objects/object_kinds.h"
+#include "kestrane/objects/view_areas.h"
+#include "kestrane/shell/appstate.h"
+#include "kestrane/viewsvc/docdata.h"
+#include "kestrane/viewsvc/zoom.h"
+#include "platform/gdi/gdi.h"
+#include "platform/gdi/printer.h"
+#include "platform/kernel/memory.h"
+#include "platform/testkit/dc_journal.h"
+#include "platform/testkit/programs.h"
+#include "platform/testkit/testkit.h"
+
+namespace {
+
+class CrosstabPrintTest : public crosstab_view_test::CrosstabViewTest {
+  protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(CrosstabViewTest::SetUp());
+        InstallObjectTableServices();
+        InstallViewAreaServices();
+        SetObjectKindProcOverride(ObjTable, TableObjectProc);
+        sheet_ = CreateViewData(join_, kViewKindForm, nullptr, ViewListing::Unlisted);
+        ASSERT_TRUE(sheet_);
+        AppState().currentViewData = GlobalLock(sheet_);
+        AppState().currentViewDataHandle = sheet_;
+        doc_.currentView = sheet_;
+        doc_.modeWord = kModeRecordsShown;
+        view_->printLayout = MakeGridPrintLayout(view_, HGLOBAL());
+        ASSERT_TRUE(view_->printLayout);
+    }
+    void TearDown() override {
+        DropGridPrintLayout(view_);
+        ReleaseTablePaintingView();
+        SetObjectKindProcOverride(ObjTable, nullptr);
+        AppState().currentViewData = nullptr;
+        AppState().currentViewDataHandle = HGLOBAL();
+        doc_.currentView = HGLOBAL();
+        GlobalUnlock(sheet_);
+        DestroyViewData(sheet_);
+        CrosstabViewTest::TearDown();
+    }
+    // The layout's objects: (index, object) with the layout current.
+    struct Found {
+        uint16_t index = 0;
+        DesignObject *object = nullptr;
+        int objects = 0;
+        RECT rect{}, band{}, header{};
+    };
+    Found TableObject() {
+        Found f;
+        ObjectTableDescriptor *table = CurrentObjectTable();
+        for (uint16_t i = 1; table && i <= table->highestIndex; ++i) {
+            DesignObject *o = ObjectAt(i);
+            if (!o || !o->proc)
+                continue;
+            ++f.objects;
+            if (StaticTableGrid(o)) {
+                f.index = i;
+                f.object = o;
+                SetAreaOriginFromRef(o->area);
+                f.rect = GetObjectRect(o);
+                f.band = GetAreaRect(o->area);
+            }
+        }
+        f.header = GetAreaRect(AreaRef{1, nullptr});
+        return f;
+    }
+    HGLOBAL sheet_ = HGLOBAL();
+};
+
+TEST_F(CrosstabPrintTest, TheLayoutHoldsOneTableObjectThatARefreshKeeps) {
+    EnterRenderContext(view_, false);
+    const Found made = TableObject();
+    ASSERT_TRUE(made.object);
+    EXPECT_EQ(made.objects, 1) << "no column boxes or headings for a crosstab";
+    EXPECT_EQ(SendObjectMessage(made.object, ObjMsgGetKind, 0, 0), ObjTable);
+    EXPECT_EQ(SendObjectMessage(made.object, 90, 0, 0), 0x1000) << "static";
+    EXPECT_NE(made.object->area.code & 0x0100, 0) << "in a band of the body";
+    EXPECT_TRUE(EqualRect(&made.rect, &made.band));
+    EXPECT_GE(made.band.top, made.header.bottom);
+    EXPECT_GT(made.band.bottom - made.band.top, 0);
+    const AGridData *grid = StaticTableGrid(made.object);
+    ASSERT_TRUE(grid);
+    ASSERT_TRUE(dynamic_cast<AGridAxis *>(grid->columns) && dynamic_cast<AGridAxis *>(grid->rows));
+    EXPECT_NE(grid->columns, view_->xAxis) << "a copy of the grid";
+    LeaveRenderContext(view_, false);
+
+    // The grid changes: the same object gets a copy of the new grid.
+    view_->title = "Sales by year";
+    const HGLOBAL layout = view_->printLayout;
+    EXPECT_EQ(RefreshGridPrintLayout(view_), 1);
+    EXPECT_EQ(view_->printLayout, layout);
+    EnterRenderContext(view_, false);
+    const Found again = TableObject();
+    ASSERT_TRUE(again.object);
+    EXPECT_EQ(again.index, made.index);
+    EXPECT_EQ(again.objects, 1);
+    ASSERT_TRUE(StaticTableGrid(again.object));
+    EXPECT_EQ(StaticTableGrid(again.object)->title, "Sales by year");
+    LeaveRenderContext(view_, false);
+    EXPECT_EQ(AppState().currentViewDataHandle, sheet_);
+}
+
+// Words of a page of a PDF as pdftotext places them (points from the
+// page's top-left corner).
+struct Word {
+    std::string text;
+    double x, y;
+};
+std::vector<Word> PageWords(const std::string &pdf, int page) {
+    int status = 0;
+    const std::string n = std::to_string(page);
+    const std::string boxes = testkit::RunCommand("pdftotext -bbox -f " + n + " -l " + n + " '" + pdf + "' -", &status);
+    std::vector<Word> words;
+    for (size_t at = 0; (at = boxes.find("<word xMin=\"", at)) != std::string::npos; ++at) {
+        double x = 0, y = 0;
+        const size_t text = boxes.find('>', at), end = boxes.find('<', text);
+        if (std::sscanf(boxes.c_str() + at, "<word xMin=\"%lf\" yMin=\"%lf\"", &x, &y) == 2 &&
+            text != std::string::npos && end != std::string::npos)
+            words.push_back(Word{boxes.substr(text + 1, end - text - 1), x, y});
+    }
+    return words;
+}
+
+// On a printer page (twips mapping, as the page printer sets it) the
+// object paints the year and quarter headings, the names and the cells,
+// each starting inside the object's rectangle on the printed page; a
+// narrower object shows the first years only.
+TEST_F(CrosstabPrintTest, ThePrintedTableShowsHeadingsAndCellsInItsRectangle) {
+    ASSERT_TRUE(testkit::RequireProgram("pdftotext", "poppler-utils"));
+    HDC printer = CreateDCA(nullptr, "PDF Printer", nullptr, nullptr);
+    ASSERT_TRUE(printer);
+    const int dpiX = GetDeviceCaps(printer, LOGPIXELSX), dpiY = GetDeviceCaps(printer, LOGPIXELSY);
+    const std::string file = testkit::TempDir() + "/crosstab.pdf";
+    DOCINFOA info{sizeof(DOCINFOA), "Crosstab", file.c_str(), nullptr, 0};
+    ASSERT_GT(StartDocA(printer, &info), 0);
+    const HDC screen = AppState().viewDC;
+    EnterRenderContext(view_, false);
+    const Found f = TableObject();
+    ASSERT_TRUE(f.object);
+    struct Case {
+        int32_t widthPixels; // of the object; 0 as laid out
+        std::vector<std::string> shown, hidden;
+        RECT points{}; // the object on the page
+    } cases[] = {
+        {0, {"Y1", "Y2", "Y3", "Q1", "Q4", "Ann", "Bob", "Cy", "0/0/0", "2/2/3"}, {}},
+        // The row band (60), the first year (160) and half the second.
+        {60 + 4 * crosstab_view_test::kQuarterPixels + 80, {"Y1", "Ann", "Cy", "0/0/0", "2/0/3"}, {"Y3", "0/2/0"}},
+    };
+    for (Case &c : cases) {
+        SCOPED_TRACE(c.widthPixels);
+        ASSERT_GT(StartPage(printer), 0);
+        SetMapMode(printer, MM_ANISOTROPIC);
+        SetWindowExtEx(printer, 1440, 1440, nullptr);
+        SetViewportExtEx(printer, dpiX, dpiY, nullptr);
+        DesignObject *o = ObjectAt(f.index);
+        ASSERT_TRUE(o);
+        SetAreaOriginFromRef(o->area);
+        RECT r = f.rect;
+        if (c.widthPixels)
+            r.right = r.left + c.widthPixels * tpp_ * 16;
+        SetObjectRect(o, r);
+        // As the page printer has it while a job runs.
+        AppState().viewDC = AppState().printDC = printer;
+        RECT device = DocRectToDevice(GetObjectRect(o));
+        LPtoDP(printer, reinterpret_cast<POINT *>(&device), 2);
+        c.points =
+            RECT{device.left * 72 / dpiX, device.top * 72 / dpiY, device.right * 72 / dpiX, device.bottom * 72 / dpiY};
+        std::vector<std::string> texts;
+        {
+            testkit::DcJournal journal;
+            SendObjectMessage(o, ObjMsgPaint, 0x30, 0);
+            texts = journal.Texts();
+        }
+        AppState().viewDC = screen;
+        AppState().printDC = HDC();
+        EndPage(printer);
+        auto has = [&](const std::string &t) { return std::find(texts.begin(), texts.end(), t) != texts.end(); };
+        for (const std::string &t : c.shown)
+            EXPECT_TRUE(has(t)) << t;
+        for (const std::string &t : c.hidden)
+            EXPECT_FALSE(has(t)) << t;
+    }
+    LeaveRenderContext(view_, false);
+    EndDoc(printer);
+    DeleteDC(printer);
+    for (size_t page = 0; page < std::size(cases); ++page) {
+        SCOPED_TRACE(page + 1);
+        const std::vector<Word> words = PageWords(file, int(page) + 1);
+        const RECT &box = cases[page].points;
+        for (const std::string &t : cases[page].shown) {
+            const auto w = std::find_if(words.begin(), words.end(), [&](const Word &x) { return x.text == t; });
+            ASSERT_NE(w, words.end()) << t;
+            EXPECT_GE(w->x, box.left - 1) << t;
+            EXPECT_LT(w->x, box.right) << t;
+            EXPECT_GE(w->y, box.top - 1) << t;
+            EXPECT_LT(w->y, box.bottom) << t;
+        }
+    }
+}
+
+// A crosstab taller than a page goes on over the next pages: on each page
+// the object's part shows the column headings and that page's rows only.
+TEST_F(CrosstabPrintTest, ATallTableShowsEachPagesRowsUnderTheHeadings) {
+    EnterRenderContext(view_, false);
+    const Found f = TableObject();
+    ASSERT_TRUE(f.object);
+    // Pages of the headings (36 pixels) and two rows (16 each), a little
+    // to spare.
+    const int32_t page = (36 + 2 * crosstab_view_test::kRowPixels + 4) * tpp_ * 16;
+    ViewData *lv = View();
+    lv->areaRect[1].top = lv->areaRect[0].bottom + page;
+    RECT content{};
+    GetViewContentRect(0, &content);
+    ASSERT_EQ(content.bottom - content.top, page);
+    const int32_t needed =
+        MeasureTablePrintHeight(StaticTableGrid(f.object), (f.rect.right - f.rect.left) / 16, page / 16);
+    EXPECT_GT(needed, page / 16);
+    EXPECT_LE(needed, 2 * page / 16);
+    struct Case {
+        int32_t pagesAbove; // of the object's top, above this page's content
+        std::vector<std::string> shown, hidden;
+    } cases[] = {
+        {0, {"Y1", "Q1", "Ann", "Bob", "0/0/0", "1/0/0"}, {"Cy", "2/0/0"}},
+        {1, {"Y1", "Q1", "Cy", "2/0/0"}, {"Ann", "Bob", "0/0/0", "1/0/0"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.pagesAbove);
+        DesignObject *o = ObjectAt(f.index);
+        ASSERT_TRUE(o);
+        SetAreaOriginFromRef(o->area);
+        RECT r = f.rect;
+        r.top = content.top - c.pagesAbove * page;
+        r.bottom = r.top + 2 * page;
+        SetObjectRect(o, r);
+        std::vector<std::string> texts;
+        {
+            testkit::DcJournal journal;
+            SendObjectMessage(o, ObjMsgPaint, 0x30, 0);
+            texts = journal.Texts();
+        }
+        auto has = [&](const std::string &t) { return std::find(texts.begin(), texts.end(), t) != texts.end(); };
+        for (const std::string &t : c.shown)
+            EXPECT_TRUE(has(t)) << t;
+        for (const std::string &t : c.hidden)
+            EXPECT_FALSE(has(t)) << t;
+    }
+    LeaveRenderContext(view_, false);
+}
+
+// The print dialog chose another paper while the crosstab prints: the
+// document's view takes it, and the print goes on over a layout made for
+// it, as deep in the render context as before, naming its grid.
+TEST_F(CrosstabPrintTest, APaperChosenWhilePrintingIsTheGridsAndThePrintGoesOn) {
+    EnterRenderContext(view_, false);
+    View()->gridObject = view_; // as the print sets it
+    HGLOBAL mode = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(DEVMODEA));
+    static_cast<DEVMODEA *>(GlobalLock(mode))->dmPaperSize = DMPAPER_A4;
+    GlobalUnlock(mode);
+    EXPECT_EQ(CallViewPageSetUp(static_cast<mmViewWin *>(View()->gridObject), 0, mode), 1);
+    EXPECT_EQ(view_->renderNesting, 1);
+    ASSERT_TRUE(view_->printLayout);
+    EXPECT_EQ(AppState().currentViewDataHandle, view_->printLayout);
+    EXPECT_EQ(View()->gridObject, view_);
+    ASSERT_TRUE(View()->printerSetup);
+    EXPECT_NE(View()->printerSetup, mode) << "the layout's own copy";
+    EXPECT_EQ(static_cast<DEVMODEA *>(GlobalLock(View()->printerSetup))->dmPaperSize, DMPAPER_A4);
+    GlobalUnlock(View()->printerSetup);
+    EXPECT_TRUE(TableObject().object);
+    View()->gridObject = nullptr;
+    LeaveRenderContext(view_, false);
+    EXPECT_EQ(AppState().currentViewDataHandle, sheet_);
+    EXPECT_EQ(View()->printerSetup, mode);
+    View()->printerSetup = HGLOBAL();
+    GlobalFree(mode);
+    // Without a grid the device mode is not kept.
+    EXPECT_EQ(CallViewPageSetUp(nullptr, 0, GlobalAlloc(GMEM_MOVEABLE, 8)), 0);
+}
+
+} // namespace
