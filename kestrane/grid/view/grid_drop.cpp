@@ -15,6 +15,7 @@
 #include "kestrane/viewsvc/hooks.h"
 #include "platform/gdi/gdi.h"
 #include "platform/kernel/memory.h"
+#include "platform/user/dialog.h"
 #include "platform/user/user.h"
 
 DragDataObject::~DragDataObject() {
