@@ -31,7 +31,6 @@ namespace {
 
 constexpr uint32_t kCreateLive = 0x100;
 constexpr uint32_t kCreateRect = 0x0008;
-constexpr uint16_t kLiveTable = 0x0003;
 constexpr uint16_t kStaticTable = 0x1000;
 // Whether the object holds its grid itself (static) rather than a view.
 constexpr uint16_t kObjMsgStaticTable = 90;
@@ -113,7 +112,7 @@ void *CopyWorksheetGrid(void *grid) {
             return nullptr;
         parts.release();
         o->kindData = reinterpret_cast<uintptr_t>(view);
-        o->flags = uint16_t((o->flags & ~kStaticTable) | kLiveTable);
+        o->flags = uint16_t((o->flags & ~kStaticTable) | kLiveTableObject);
         return view;
     }
     return MakeWorksheetDesign(v->viewFlags, parts.release()) ? View()->gridObject : nullptr;
@@ -144,7 +143,7 @@ ObjectResult Load(DesignObject *o, uint32_t flags, uintptr_t data) {
         return 0;
     }
     o->kindData = reinterpret_cast<uintptr_t>(view);
-    o->flags = uint16_t((o->flags & ~kStaticTable) | kLiveTable);
+    o->flags = uint16_t((o->flags & ~kStaticTable) | kLiveTableObject);
     return 1;
 }
 
@@ -318,7 +317,7 @@ ObjectResult TableObjectProc(DesignObject *o, uint16_t message, uint32_t flags, 
         if (flags & kCreateRect)
             return DefaultObjectProc(o, message, flags, data);
         o->kindData = data;
-        o->flags |= (flags & kCreateLive) ? kLiveTable : kStaticTable;
+        o->flags |= (flags & kCreateLive) ? kLiveTableObject : kStaticTable;
         return 1;
     case ObjMsgLoad:
         return Load(o, flags, data);
@@ -354,6 +353,20 @@ ObjectResult TableObjectProc(DesignObject *o, uint16_t message, uint32_t flags, 
     default:
         return DefaultObjectProc(o, message, flags, data);
     }
+}
+
+AGridData *ShareTableObjectGrid(DesignObject *o) {
+    mmViewWin *view = o && o->proc == TableObjectProc ? LiveView(o) : nullptr;
+    if (!view)
+        return nullptr;
+    if (view->HasParts())
+        return ShareViewParts(view);
+    if (!view->gridData)
+        return nullptr;
+    auto *shared = new (std::nothrow) AGridData();
+    if (shared)
+        shared->ShareParts(*view->gridData);
+    return shared;
 }
 
 int32_t GenerateWorksheetDesign(uint16_t flags, int fieldCount, const void *fields) {
