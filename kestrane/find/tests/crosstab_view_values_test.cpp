@@ -151,17 +151,19 @@ TEST_F(CrosstabViewValuesTest, ATableObjectsCrosstabJoinsThePlanWhileAnotherGrid
     ASSERT_NE(index, 0);
     ASSERT_EQ(CurrentGridView(), view_);
 
-    ASSERT_EQ(RebuildFoundSet(), 1);
-    BreakList *names = NewBreakList(join_, &kName, 1);
-    ASSERT_NE(names, nullptr);
-    EXPECT_NE(FindEntryForBreaks(set_, names), 0);
-    FreeBreakList(names);
+    // Binding its cells puts its groups in the plan first; a plan built
+    // again keeps them.
     std::unique_ptr<AGridData> shared(ShareTableObjectGrid(ObjectAt(index)));
     ASSERT_NE(shared, nullptr);
     shared->BindSummaryCells();
     const AGridSummaryCell *cell = (*shared->matrix)[0].get();
     ASSERT_NE(cell, nullptr);
     ASSERT_NE(cell->binding, 0u);
+    ASSERT_EQ(RebuildFoundSet(), 1);
+    BreakList *names = NewBreakList(join_, &kName, 1);
+    ASSERT_NE(names, nullptr);
+    EXPECT_EQ(FindEntryForBreaks(set_, names), cell->binding);
+    FreeBreakList(names);
     auto *across = static_cast<AGridAxis *>(shared->columns);
     AGridAxisItem *sum = AGridAxis::AsAxisItem(across->Level(0)->FirstItem());
     ASSERT_NE(sum, nullptr);
