@@ -14,7 +14,9 @@
 #include "kestrane/find/sort_fields.h"
 #include "kestrane/find/summary_fields.h"
 #include "kestrane/find/summary_plan.h"
+#include "kestrane/formview/objtable.h"
 #include "kestrane/grid/data/grid_attach.h"
+#include "kestrane/grid/data/table_object.h"
 #include "kestrane/grid/data/grid_data.h"
 #include "kestrane/grid/model/crosstab_values.h"
 #include "kestrane/grid/model/grid_axis.h"
@@ -74,16 +76,22 @@ void SummaryText(char *buffer, int32_t size, FieldID field, int32_t option, AJoi
         set = doc ? static_cast<AFoundSet *>(doc->foundSet) : nullptr;
     }
     const BreakList *list = set && path ? EntryList(set, binding) : nullptr;
-    if (!list)
+    // A cell that groups by nothing (the grand total) is bound to the
+    // whole found set's group: its value is the summary of every record.
+    const bool whole = set && !list && binding != 0 && binding == WholeFoundSetEntry(set);
+    if (!list && !whole)
         return;
+    auto cell = [&](void *destination, int32_t room, uint16_t format) {
+        return whole ? GetWholeSetCell(destination, room, set, field, format)
+                     : GetCrosstabCell(destination, room, set, field, format, list, path);
+    };
     if (option != kSummaryAsNumber) {
-        GetCrosstabCell(buffer, size, set, field, static_cast<uint16_t>(option), list, path);
+        cell(buffer, size, static_cast<uint16_t>(option));
         return;
     }
     // An empty cell keeps the missing number the caller has put there.
     double value = 0;
-    if (size >= static_cast<int32_t>(sizeof value) &&
-        GetCrosstabCell(&value, sizeof value, set, field, kCellAsNumber, list, path) == 1)
+    if (size >= static_cast<int32_t>(sizeof value) && cell(&value, sizeof value, kCellAsNumber) == 1)
         std::memcpy(buffer, &value, sizeof value);
 }
 
@@ -119,16 +127,15 @@ bool FoundSetLives(const AFoundSet *set) {
     return std::any_of(states.begin(), states.end(), [&](const FindSortState *s) { return s && s->set == set; });
 }
 
-// Whether every break list of the current grid view's crosstab has its plan
-// entry (true for no crosstab view).
+// Whether every break list of the current view's crosstabs has its plan
+// entry (true without any).
 bool ViewListsPlanned(AFoundSet *set) {
-    std::unique_ptr<AGridData> shared(ShareViewParts(CurrentGridView()));
     const DocumentData *doc = Doc();
-    if (!shared || !doc)
+    if (!doc)
         return true;
     std::vector<FieldID> fields;
     CrosstabPlanLists lists;
-    if (!CollectCrosstabPlan(*shared, doc->join, &fields, &lists))
+    if (!CollectViewCrosstabPlans(doc->join, &fields, &lists))
         return true;
     return std::all_of(lists.lists.begin(), lists.lists.end(),
                        [&](const BreakList *l) { return FindEntryForBreaks(set, l) != 0; });
@@ -192,10 +199,26 @@ bool CollectCrosstabPlan(AGridData &grid, AJoin *join, std::vector<FieldID> *fie
     return true;
 }
 
+bool CollectViewCrosstabPlans(AJoin *join, std::vector<FieldID> *fields, CrosstabPlanLists *out) {
+    auto collect = [&](AGridData *borrowed) {
+        std::unique_ptr<AGridData> shared(borrowed);
+        return !shared || CollectCrosstabPlan(*shared, join, fields, out);
+    };
+    if (!collect(ShareViewParts(CurrentGridView())))
+        return false;
+    // Every table object of the view shows its grid, current or not.
+    if (ObjectTableDescriptor *t = CurrentObjectTable())
+        for (uint16_t i = 1; i <= t->highestIndex; ++i)
+            if (!collect(ShareTableObjectGrid(ObjectAt(i))))
+                return false;
+    return true;
+}
+
 uint32_t BindCrosstabBreaks(const FieldID *breaks, int32_t count, int32_t depth, int32_t mode) {
     AFoundSet *set = CurrentFoundSet();
-    ListPtr list = ListOf(breaks, count);
-    if (!set || !list)
+    // No break field: the grand total, the group of the whole found set.
+    ListPtr list = count > 0 ? ListOf(breaks, count) : nullptr;
+    if (!set || (!list && count > 0))
         return 0;
     // A crosstab new to the found set (just made, or its axes changed):
     // its groups join the plan before any of its cells is bound, so that
@@ -206,6 +229,8 @@ uint32_t BindCrosstabBreaks(const FieldID *breaks, int32_t count, int32_t depth,
         RebuildFoundSet();
         rebuilding = false;
     }
+    if (!list)
+        return WholeFoundSetEntry(set);
     return SetRowBreakCount(set, list.get(), uint16_t(std::max(depth, 0)), uint16_t(mode & kBreakListModeMask));
 }
 

@@ -41,10 +41,16 @@ struct CrosstabPlanLists {
 // Nothing for a grid that is no crosstab. False when memory runs out.
 bool CollectCrosstabPlan(AGridData &grid, AJoin *join, std::vector<FieldID> *fields, CrosstabPlanLists *out);
 
+// The same for every crosstab the current view shows: its grid view's and
+// each of its table objects' (a table object's grid counts whether or not
+// its view window is the current grid view).
+bool CollectViewCrosstabPlans(AJoin *join, std::vector<FieldID> *fields, CrosstabPlanLists *out);
+
 // The grid data hooks over the current document's found set: the binding
 // of a summary cell is the plan entry grouping by its break list (0 none),
 // its depth stamped as the entry's row-field count and its mode as the
-// list's flags; the value source of a break list lives as long as its
+// list's flags; a cell of no break field (the grand total) is bound to the
+// whole found set's group (WholeFoundSetEntry); the value source of a break list lives as long as its
 // found set.
 uint32_t BindCrosstabBreaks(const FieldID *breaks, int32_t count, int32_t depth, int32_t mode);
 const void *CrosstabValueSource(const FieldID *breaks, int32_t count);

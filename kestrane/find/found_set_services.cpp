@@ -2,7 +2,6 @@
 // found_set_services.h).
 #include "kestrane/find/found_set_services.h"
 
-#include <memory>
 #include <vector>
 
 #include "kestrane/dbcore/found_set.h"
@@ -28,9 +27,6 @@
 #include "kestrane/formview/objtable.h"
 #include "kestrane/formview/record_view_hooks.h"
 #include "kestrane/formview/recordview.h"
-#include "kestrane/grid/data/grid_attach.h"
-#include "kestrane/grid/data/grid_data.h"
-#include "kestrane/grid/view/view_window.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/viewsvc/docdata.h"
 
@@ -53,10 +49,8 @@ bool CurrentViewSummarySource(SummaryPlanSource *source, std::vector<FieldID> *f
                         return false;
                     }
                 }
-    if (crosstab)
-        if (std::unique_ptr<AGridData> shared{ShareViewParts(CurrentGridView())})
-            if (!CollectCrosstabPlan(*shared, d->join, fields, crosstab))
-                return false;
+    if (crosstab && !CollectViewCrosstabPlans(d->join, fields, crosstab))
+        return false;
     *source = SummaryPlanSource{};
     source->join = d->join;
     source->mainTable = ViewMainTable();

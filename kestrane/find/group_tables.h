@@ -89,6 +89,12 @@ double EmptyCellNumber();
 // EmptyCellNumber(). 1 when the cell has a value, else 0.
 int32_t GetCrosstabCell(void *destination, int32_t size, AFoundSet *set, FieldID field, uint16_t displayFormat,
                         const BreakList *list, const int32_t *positions);
+// The plan entry that groups the whole found set by nothing (the main
+// table's own group, no break list); 0 none.
+uint16_t WholeFoundSetEntry(AFoundSet *set);
+// The cell of a summary field over the whole found set (a crosstab's grand
+// total), written as GetCrosstabCell writes its cells; 1 when it has a value.
+int32_t GetWholeSetCell(void *destination, int32_t size, AFoundSet *set, FieldID field, uint16_t displayFormat);
 // Rows of the target list's entry made from the source entry's rows: each
 // source row's values of the target's fields make its target key, and its
 // accumulators are added to that row's. 1, or 0 when a target field

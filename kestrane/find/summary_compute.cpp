@@ -1325,16 +1325,81 @@ int32_t GetCrosstabHeaderText(char *destination, int32_t size, AFoundSet *set, c
 
 double EmptyCellNumber() { return std::numeric_limits<double>::quiet_NaN(); }
 
-int32_t GetCrosstabCell(void *destination, int32_t size, AFoundSet *set, FieldID field, uint16_t displayFormat,
-                        const BreakList *list, const int32_t *positions) {
+namespace {
+
+// A cell's destination made empty: no text, or the empty number. False
+// when it has no room for what is asked.
+bool ClearCell(void *destination, int32_t size, uint16_t displayFormat) {
     const bool asNumber = displayFormat == kCellAsNumber;
     if (!destination || size < (asNumber ? int32_t(sizeof(double)) : 1))
-        return 0;
+        return false;
     const double empty = EmptyCellNumber();
     if (asNumber)
         std::memcpy(destination, &empty, sizeof empty);
     else
         *static_cast<char *>(destination) = 0;
+    return true;
+}
+
+// A summary result (flag byte, then the value) written as the cell: its
+// text in the display format, or the 8-byte number. 1 when it has a value.
+int32_t WriteCell(void *destination, int32_t size, AFoundSet *set, FieldID field, uint16_t displayFormat,
+                  const SummaryFieldSlot &f, const uint8_t *result) {
+    if (result[0] & kSummaryResultNull)
+        return 0;
+    if (displayFormat == kCellAsNumber) {
+        if (f.formula->resultType != EXPR_NUMBER)
+            return 0;
+        std::memcpy(destination, result + 1, sizeof(double));
+        return 1;
+    }
+    FormatFieldValue(static_cast<char *>(destination), size, result + 1, JoinGetField(set->join, field), displayFormat);
+    return 1;
+}
+
+} // namespace
+
+uint16_t WholeFoundSetEntry(AFoundSet *set) {
+    const FindSortState *state = StateOf(set);
+    if (!state)
+        return 0;
+    const std::vector<SummaryEntry> &entries = state->plan.entries;
+    for (size_t i = 1; i < entries.size(); ++i)
+        if (!entries[i].breakList && entries[i].table == set->mainTable &&
+            EntryMatches(entries[i], nullptr, kGroupByTable, 0))
+            return uint16_t(i);
+    return 0;
+}
+
+int32_t GetWholeSetCell(void *destination, int32_t size, AFoundSet *set, FieldID field, uint16_t displayFormat) {
+    if (!ClearCell(destination, size, displayFormat))
+        return 0;
+    FindSortState *state = StateOf(set);
+    const uint16_t entry = WholeFoundSetEntry(set);
+    if (!entry)
+        return 0;
+    // The one group of the entry closes with the found set's last record.
+    const int32_t level = PlanFieldLevel(state, field);
+    SummaryGroups *g = nullptr;
+    if (level > 0)
+        g = GroupsAtLevel(state, level);
+    else if (ComputeWhole(set, kAllGaugeEvery, false) == 0)
+        g = GroupsOf(state);
+    SummaryNode *e = EntryOf(g, entry);
+    if (!e || e->failed || e->positions.empty())
+        return 0;
+    const uint32_t offset = e->positions[0] & kPositionOffsetMask;
+    for (const SummaryFieldSlot &f : g->fields)
+        if (f.field == field && offset != 0 && offset < e->used)
+            return WriteCell(destination, size, set, field, displayFormat, f,
+                             GroupFieldValue(set->join, nullptr, e->values.data() + offset, f));
+    return 0;
+}
+
+int32_t GetCrosstabCell(void *destination, int32_t size, AFoundSet *set, FieldID field, uint16_t displayFormat,
+                        const BreakList *list, const int32_t *positions) {
+    if (!ClearCell(destination, size, displayFormat))
+        return 0;
     SummaryGroups *g = nullptr;
     SummaryNode *e = nullptr;
     const SummaryFieldSlot *f = nullptr;
@@ -1351,17 +1416,8 @@ int32_t GetCrosstabCell(void *destination, int32_t size, AFoundSet *set, FieldID
     const size_t place = SearchGroupRows(*e->breakList, *e, key, &found);
     if (!found)
         return 0;
-    const uint8_t *result = GroupFieldValue(set->join, nullptr, e->rows[place].slot.data(), *f);
-    if (result[0] & kSummaryResultNull)
-        return 0;
-    if (asNumber) {
-        if (f->formula->resultType != EXPR_NUMBER)
-            return 0;
-        std::memcpy(destination, result + 1, sizeof(double));
-        return 1;
-    }
-    FormatFieldValue(static_cast<char *>(destination), size, result + 1, JoinGetField(set->join, field), displayFormat);
-    return 1;
+    return WriteCell(destination, size, set, field, displayFormat, *f,
+                     GroupFieldValue(set->join, nullptr, e->rows[place].slot.data(), *f));
 }
 
 int32_t RollUpGroups(AFoundSet *set, const BreakList *source, const BreakList *target) {

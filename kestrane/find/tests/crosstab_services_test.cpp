@@ -254,7 +254,8 @@ TEST_F(CrosstabServicesTest, ACrosstabOfTownsByYearShowsEachGroupsSum) {
     EXPECT_EQ(Headings(columns->FirstFieldItem(columns->levelCount - 1)), (Strings{"2020", "2021"}));
 
     // The cell of a break list (the towns' and years' groups, each alone
-    // for a total) at the header positions of its fields.
+    // for a total, none for the grand total) at the header positions of
+    // its fields.
     auto cellText = [&](std::vector<FieldID> breaks, std::vector<int32_t> positions) {
         for (const auto &cell : *grid->matrix)
             if (cell && cell->breakFields == breaks) {
@@ -273,9 +274,16 @@ TEST_F(CrosstabServicesTest, ACrosstabOfTownsByYearShowsEachGroupsSum) {
         const char *text;
     };
     const Case cases[] = {
-        {{kTown, kYear}, {0, 0}, ""},   {{kTown, kYear}, {0, 1}, "3"},   {{kTown, kYear}, {1, 0}, "10"},
-        {{kTown, kYear}, {1, 1}, "20"}, {{kTown, kYear}, {2, 0}, "100"}, {{kTown, kYear}, {2, 1}, "50"},
-        {{kTown}, {1}, "30"},           {{kYear}, {0}, "110"},           {{kYear}, {1}, "73"},
+        {{kTown, kYear}, {0, 0}, ""},
+        {{kTown, kYear}, {0, 1}, "3"},
+        {{kTown, kYear}, {1, 0}, "10"},
+        {{kTown, kYear}, {1, 1}, "20"},
+        {{kTown, kYear}, {2, 0}, "100"},
+        {{kTown, kYear}, {2, 1}, "50"},
+        {{kTown}, {1}, "30"},
+        {{kYear}, {0}, "110"},
+        {{kYear}, {1}, "73"},
+        {{}, {}, "183"}, // both totals: the whole found set
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.positions));

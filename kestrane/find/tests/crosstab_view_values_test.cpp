@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "kestrane/find/crosstab_services.h"
@@ -21,6 +22,11 @@
 #include "kestrane/grid/model/grid_axis_item.h"
 #include "kestrane/grid/panes/tests/grid_view_fixture.h"
 #include "kestrane/grid/view/crosstab_view.h"
+#include "kestrane/grid/data/table_object.h"
+#include "kestrane/find/found_set_services.h"
+#include "kestrane/find/group_tables.h"
+#include "kestrane/formview/objtable.h"
+#include "kestrane/grid/view/view_render.h"
 #include "kestrane/objects/containers.h"
 #include "kestrane/shell/resources.h"
 #include "kestrane/viewsvc/docdata.h"
@@ -59,6 +65,24 @@ class CrosstabViewValuesTest : public grid_view_test::GridViewTest {
         GridViewTest::TearDown();
     }
     static std::vector<std::string> Headings(AGridAxisItem *item) { return CrosstabHeadings(item); }
+    // A crosstab of the names down by the sum of NUM across, its summary
+    // cells built.
+    static AGridData *NamesBySum(bool totals) {
+        const FieldID down[] = {kName}, num[] = {kNum};
+        const int32_t kinds[] = {2};
+        AGridData *grid = AGridData::FromAxes({down, 1}, {nullptr, 0, num, 1}, kinds, totals);
+        if (grid)
+            grid->BuildSummaryCells();
+        return grid;
+    }
+    // That crosstab shown in the view.
+    void ShowNamesBySum(bool totals) {
+        std::unique_ptr<AGridData> grid(NamesBySum(totals));
+        ASSERT_NE(grid, nullptr);
+        LoadGridIntoView(view_, grid.get(), nullptr);
+        RecalculateCrosstab(view_);
+        ASSERT_TRUE(view_->IsSelectionInComposite());
+    }
 
     ExprLocale locale_{};
     PanelContainer root_{};
@@ -67,14 +91,7 @@ class CrosstabViewValuesTest : public grid_view_test::GridViewTest {
 
 TEST_F(CrosstabViewValuesTest, ShowingTheCrosstabGroupsTheFoundSetForItsCells) {
     EXPECT_TRUE(FoundSetSummaryPlan(set_) == nullptr || FoundSetSummaryPlan(set_)->Empty());
-    const FieldID down[] = {kName}, num[] = {kNum};
-    const int32_t kinds[] = {2};
-    std::unique_ptr<AGridData> grid(AGridData::FromAxes({down, 1}, {nullptr, 0, num, 1}, kinds, true));
-    ASSERT_NE(grid, nullptr);
-    grid->BuildSummaryCells();
-    LoadGridIntoView(view_, grid.get(), nullptr);
-    RecalculateCrosstab(view_);
-    ASSERT_TRUE(view_->IsSelectionInComposite());
+    ASSERT_NO_FATAL_FAILURE(ShowNamesBySum(true));
 
     const AGridSummaryCell *cell = view_->levelCells[0].get();
     ASSERT_NE(cell, nullptr);
@@ -94,6 +111,66 @@ TEST_F(CrosstabViewValuesTest, ShowingTheCrosstabGroupsTheFoundSetForItsCells) {
         CrosstabSummaryText(text, sizeof text, sum->GetFieldId(), 0, nullptr, cell->binding, path);
         EXPECT_STREQ(text, sums[name]);
     }
+}
+
+// A total added below the names: its cell groups by nothing, so it shows
+// the sum over the whole found set, in the crosstab's text as on screen.
+TEST_F(CrosstabViewValuesTest, ARowTotalShowsTheWholeFoundSetsSummary) {
+    ASSERT_NO_FATAL_FAILURE(ShowNamesBySum(false));
+    ASSERT_EQ(CrosstabCommand(view_, 4442), 1);
+    const AGridSummaryCell *total = view_->levelCells[kSummaryMatrixSide].get();
+    ASSERT_NE(total, nullptr);
+    EXPECT_TRUE(total->breakFields.empty());
+    EXPECT_NE(total->binding, 0u);
+
+    HGLOBAL text = RenderGridText(view_, CF_TEXT);
+    ASSERT_TRUE(text);
+    const std::string shown(static_cast<const char *>(GlobalLock(text)));
+    GlobalUnlock(text);
+    GlobalFree(text);
+    EXPECT_EQ(shown, "\tNUM\t\r\nAda\t6\r\nBob\tTab\t8\r\nCy\t10\r\nTotal\t24\r\n");
+}
+
+// The view's table object holds a crosstab read with its page (its grid
+// view window not yet the shown one) while the worksheet is the current
+// grid: its groups still join the found set's plan, and its cells bind.
+TEST_F(CrosstabViewValuesTest, ATableObjectsCrosstabJoinsThePlanWhileAnotherGridIsShown) {
+    struct Table {
+        ViewData &view;
+        ~Table() { FreeObjectTable(std::exchange(view.objectTable, nullptr)); }
+    } table{viewData_};
+    viewData_.objectTable = CreateObjectTable();
+    ASSERT_NE(viewData_.objectTable, nullptr);
+    AGridData *grid = NamesBySum(false);
+    ASSERT_NE(grid, nullptr);
+    DesignObject templ{};
+    templ.proc = TableObjectProc;
+    templ.flags = kLiveTableObject;
+    templ.kindData = reinterpret_cast<uintptr_t>(new mmViewWin(window_, grid, 1));
+    const uint16_t index = AddDesignObject(templ, 0, AreaRef{kAreaContainerBody, &root_});
+    ASSERT_NE(index, 0);
+    ASSERT_EQ(CurrentGridView(), view_);
+
+    // Binding its cells puts its groups in the plan first; a plan built
+    // again keeps them.
+    std::unique_ptr<AGridData> shared(ShareTableObjectGrid(ObjectAt(index)));
+    ASSERT_NE(shared, nullptr);
+    shared->BindSummaryCells();
+    const AGridSummaryCell *cell = (*shared->matrix)[0].get();
+    ASSERT_NE(cell, nullptr);
+    ASSERT_NE(cell->binding, 0u);
+    ASSERT_EQ(RebuildFoundSet(), 1);
+    BreakList *names = NewBreakList(join_, &kName, 1);
+    ASSERT_NE(names, nullptr);
+    EXPECT_EQ(FindEntryForBreaks(set_, names), cell->binding);
+    FreeBreakList(names);
+    auto *across = static_cast<AGridAxis *>(shared->columns);
+    AGridAxisItem *sum = AGridAxis::AsAxisItem(across->Level(0)->FirstItem());
+    ASSERT_NE(sum, nullptr);
+    int32_t path[kValuePathEntries] = {1};
+    char text[kSummaryTextSize] = "";
+    CrosstabSummaryText(text, sizeof text, sum->GetFieldId(), 0, nullptr, cell->binding, path);
+    EXPECT_STREQ(text, "8");
 }
 
 // A worksheet of NUM and NAME with NUM dragged onto the rows: the name

@@ -34,7 +34,6 @@ namespace {
 
 constexpr uint32_t kCreateLive = 0x100;
 constexpr uint32_t kCreateRect = 0x0008;
-constexpr uint16_t kLiveTable = 0x0003;
 constexpr uint16_t kStaticTable = 0x1000;
 // Whether the object holds its grid itself (static) rather than a view.
 constexpr uint16_t kObjMsgStaticTable = 90;
@@ -120,7 +119,7 @@ void *CopyWorksheetGrid(void *grid) {
             return nullptr;
         parts.release();
         o->kindData = reinterpret_cast<uintptr_t>(view);
-        o->flags = uint16_t((o->flags & ~kStaticTable) | kLiveTable);
+        o->flags = uint16_t((o->flags & ~kStaticTable) | kLiveTableObject);
         return view;
     }
     return MakeWorksheetDesign(v->viewFlags, parts.release()) ? View()->gridObject : nullptr;
@@ -151,7 +150,7 @@ ObjectResult Load(DesignObject *o, uint32_t flags, uintptr_t data) {
         return 0;
     }
     o->kindData = reinterpret_cast<uintptr_t>(view);
-    o->flags = uint16_t((o->flags & ~kStaticTable) | kLiveTable);
+    o->flags = uint16_t((o->flags & ~kStaticTable) | kLiveTableObject);
     return 1;
 }
 
@@ -325,7 +324,7 @@ ObjectResult TableObjectProc(DesignObject *o, uint16_t message, uint32_t flags, 
         if (flags & kCreateRect)
             return DefaultObjectProc(o, message, flags, data);
         o->kindData = data;
-        o->flags |= (flags & kCreateLive) ? kLiveTable : kStaticTable;
+        o->flags |= (flags & kCreateLive) ? kLiveTableObject : kStaticTable;
         return 1;
     case ObjMsgLoad:
         return Load(o, flags, data);
@@ -380,6 +379,22 @@ bool ReplaceStaticTableGrid(DesignObject *o, AGridData *grid) {
     delete StaticGrid(o);
     o->kindData = reinterpret_cast<uintptr_t>(grid);
     return true;
+}
+
+AGridData *ShareTableObjectGrid(DesignObject *o) {
+    if (!o || o->proc != TableObjectProc)
+        return nullptr;
+    mmViewWin *view = LiveView(o);
+    if (view && view->HasParts())
+        return ShareViewParts(view);
+    // A live view not yet given its parts, or a static object's own grid.
+    AGridData *own = view ? view->gridData : StaticGrid(o);
+    if (!own)
+        return nullptr;
+    auto *shared = new (std::nothrow) AGridData();
+    if (shared)
+        shared->ShareParts(*own);
+    return shared;
 }
 
 int32_t GenerateWorksheetDesign(uint16_t flags, int fieldCount, const void *fields) {

@@ -12,6 +12,8 @@
 
 #include "kestrane/objects/object.h"
 
+// The flags of a live table object: its kind data is its grid view window.
+constexpr uint16_t kLiveTableObject = 0x0003;
 // Documents from this format version on store the grid of a table object.
 constexpr uint32_t kVersionTableGrids = 0x80000027;
 
@@ -46,6 +48,11 @@ int32_t MakeWorksheetDesign(uint16_t flags, AGridData *grid);
 // other views, and for a view that is not the current one.
 struct ViewData;
 ObjectResult SendToFocusObject(ViewData *view, uint16_t message, uint32_t flags, uintptr_t data);
+// A borrowing grid over a table object's grid (the caller deletes it): its
+// view's parts once attached, else the grid its view was read with (a
+// static object: its own grid); null for any other object and for a table
+// object without a grid.
+AGridData *ShareTableObjectGrid(DesignObject *object);
 // Fills the hooks of worksheet views: the kind-104 procedure, the grid
 // dispatch of the view window, the worksheet branch of view generation,
 // finding the grid of a view's table object.

@@ -78,7 +78,10 @@ AGridAxis *AGridAxis::BuildFromFields(const FieldID *groupFields, int32_t groupC
     if (!axis)
         return nullptr;
     SelectDrawStyle(axis->headerFormat.style, kSelectFont);
-    auto kindAt = [&](int32_t i) { return summaryKinds ? summaryKinds[i] : kDefaultSummaryKind; };
+    // Without kinds a summary item sums a number field and counts any
+    // other (a sum of text would be 0 everywhere), and a total uses the
+    // kind of each summary item it totals.
+    auto kindAt = [&](int32_t i) { return summaryKinds ? summaryKinds[i] : -1; };
     // The summary items share level 0, each appended from the last field
     // of the list to the first.
     for (int32_t i = summaryCount - 1; summaryFields && i >= 0; --i)

@@ -786,7 +786,8 @@ int32_t GridCommandEnabled(mmViewWin *view, uint32_t command) {
     case IDM_EXPORT_RECORDS:
         return table && !find ? 1 : 0;
     case IDM_COPY:
-        return table && !find && !view->xAxis->IsLevelEmpty(0) ? 1 : 0;
+        // A crosstab copies its text as a worksheet does its cells.
+        return !find && !view->xAxis->IsLevelEmpty(0) ? 1 : 0;
     case IDM_CUT:
     case IDM_CLEAR: {
         // Whole columns or rows go (or an open editor's text); not while

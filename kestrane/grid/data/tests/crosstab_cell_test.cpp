@@ -47,10 +47,11 @@ class CrosstabCells : public GridDocumentTest {
         GridAxisItemHooks().findOrMakeSummaryField = FakeSummaryField;
         LastCall() = SummaryCall{};
         // Rows: NAME and its total. Columns: the summary of BORN inside
-        // NUM and its total.
+        // NUM and its total, all of kind 2.
         const FieldID rowFields[] = {kName}, columnFields[] = {kNum}, sums[] = {kBorn};
-        rows_.reset(AGridAxis::BuildFromFields(rowFields, 1, nullptr, 0, true, nullptr, "All", -1));
-        columns_.reset(AGridAxis::BuildFromFields(columnFields, 1, sums, 1, true, nullptr, "All", -1));
+        const int32_t kinds[] = {2};
+        rows_.reset(AGridAxis::BuildFromFields(rowFields, 1, nullptr, 0, true, kinds, "All", -1));
+        columns_.reset(AGridAxis::BuildFromFields(columnFields, 1, sums, 1, true, kinds, "All", -1));
         matrix_.reset(NewSummaryMatrix());
         for (auto [r, c, binding] : {std::tuple{0, 0, 100u}, {1, 0, 110u}, {0, 2, 102u}, {1, 2, 112u}}) {
             auto &cell = (*matrix_)[size_t(r * kSummaryMatrixSide + c)];

@@ -3,6 +3,8 @@
 // roles of axis items and their per-value attributes, sizing, and the
 // stored form read back byte for byte with damaged records refused.
 #include <list>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -325,6 +327,29 @@ TEST_F(GridAxes, BuildFromFieldsKeepsAtMostFourGroupingLevels) {
     const FieldID unknown[] = {MakeFieldID(kTable, 40), kName};
     std::unique_ptr<AGridAxis> skipped(AGridAxis::BuildFromFields(unknown, 2, nullptr, 0, false, nullptr, nullptr, -1));
     EXPECT_EQ(skipped->levelCount, 1);
+}
+
+// Without kinds a text field is counted and a number summed, and a total
+// follows the kind of each summary it totals; given kinds are kept.
+TEST_F(GridAxes, BuildFromFieldsWithoutKindsCountsTextFields) {
+    const FieldID groups[] = {kBorn}, sums[] = {kNum, kName};
+    const int32_t minimums[] = {3, 3};
+    struct Case {
+        const int32_t *kinds;
+        int16_t num, name, total;
+    };
+    for (const Case &c : {Case{nullptr, 2, 1, -1}, Case{minimums, 3, 3, 3}}) {
+        SCOPED_TRACE(c.kinds ? "kinds" : "no kinds");
+        std::unique_ptr<AGridAxis> axis(AGridAxis::BuildFromFields(groups, 1, sums, 2, true, c.kinds, "Total", -1));
+        ASSERT_NE(axis, nullptr);
+        std::map<FieldID, int16_t> kinds;
+        for (VItem *v : axis->Level(0)->items)
+            kinds[AGridAxis::AsAxisItem(v)->summarisedField] = AGridAxis::AsAxisItem(v)->summaryKind;
+        EXPECT_EQ(kinds, (std::map<FieldID, int16_t>{{kNum, c.num}, {kName, c.name}}));
+        const AGridAxisItem *total = axis->FindItemInLevel(1, kAxisItemTotal);
+        ASSERT_NE(total, nullptr);
+        EXPECT_EQ(total->summaryKind, c.total);
+    }
 }
 
 TEST_F(GridAxes, SummaryKindsAndTheirFields) {

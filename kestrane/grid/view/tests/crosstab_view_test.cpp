@@ -118,6 +118,8 @@ TEST_F(CrosstabViewTest, TheTextOfCitiesByYear) {
     EXPECT_EQ(Text(CF_TEXT), expected);
     // The crosstab's text is the same in either dialect.
     EXPECT_EQ(Text(TvTextFormat()), expected);
+    // Edit > Copy is open to it, as to a worksheet's cells.
+    EXPECT_EQ(GridCommandEnabled(view_, IDM_COPY), 1);
 }
 
 TEST_F(CrosstabViewTest, TheStatusBarNamesTheSummaryAndTheLevels) {
