@@ -1377,14 +1377,17 @@ struct RowVisit {
 };
 std::vector<RowVisit> g_rowVisits;
 
+// An object table of the report's own for the test's objects, freed with it.
+struct ReportObjects {
+    ViewData &view;
+    explicit ReportObjects(ViewData &v) : view(v) { view.objectTable = CreateObjectTable(); }
+    ~ReportObjects() { FreeObjectTable(std::exchange(view.objectTable, nullptr)); }
+};
+
 TEST_F(SummaryComputeTest, AnObjectRedrawnOnAReportIsDrawnAtEachRowsPlace) {
     ASSERT_EQ(GroupByTown(), 1); // a band of 100 over a body of 300
     BrowsedReport report(this, 3000);
-    struct Table {
-        ViewData &view;
-        ~Table() { FreeObjectTable(std::exchange(view.objectTable, nullptr)); }
-    } table{report.view};
-    report.view.objectTable = CreateObjectTable();
+    ReportObjects table(report.view);
     ASSERT_NE(report.view.objectTable, nullptr);
     ASSERT_TRUE(ReportPagesShown());
     DesignObject templ{};
@@ -1440,11 +1443,7 @@ TEST_F(SummaryComputeTest, AnObjectRedrawnOnAReportIsDrawnAtEachRowsPlace) {
 TEST_F(SummaryComputeTest, AFieldHitOnAReportTakesTheRowUnderThePoint) {
     ASSERT_EQ(GroupByTown(), 1); // a band of 100 over a body of 300
     BrowsedReport report(this, 3000);
-    struct Table {
-        ViewData &view;
-        ~Table() { FreeObjectTable(std::exchange(view.objectTable, nullptr)); }
-    } table{report.view};
-    report.view.objectTable = CreateObjectTable();
+    ReportObjects table(report.view);
     ASSERT_NE(report.view.objectTable, nullptr);
     ASSERT_TRUE(ReportPagesShown());
     DesignObject templ{};
