@@ -1,8 +1,9 @@
 // The mouse over the data panes of a worksheet view window: pressing,
 // dragging a block in any direction, scrolling past the pane's edge,
 // shift-clicks, a release that arrives while the view is busy, what a
-// release tells the program's frame, how clicks and double clicks edit,
-// and an open editor following its cell when the split bar is dragged.
+// release tells the program's frame, how clicks and double clicks edit
+// (a formula cell's formula in the formula dialog), and an open editor
+// following its cell when the split bar is dragged.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -58,6 +59,7 @@ class StandaloneView : public mmViewWin {
 class GridMouseTest : public GridCellsTest {
   protected:
     void TearDown() override {
+        NeighbourServices().runFormulaDialog = nullptr;
         if (frame_)
             DestroyWindow(frame_);
         AppState().mainFrame = HWND();
@@ -263,7 +265,6 @@ TEST_F(GridMouseTest, ClicksAndDoubleClicksEditByTheViewsEditMode) {
     }
     if (view_->cellEditor)
         view_->panes[0]->EndCellEdit(1);
-    NeighbourServices().runFormulaDialog = nullptr;
     AppState().currentViewData = nullptr;
     doc_.modeWord = 0;
 }
@@ -312,7 +313,6 @@ TEST_F(GridMouseTest, ADoubleClickedFormulaCellTakesTheDialogsFormula) {
         EXPECT_EQ(view_->cellEditor, nullptr);
         EXPECT_EQ(Formula(), c.formula);
     }
-    NeighbourServices().runFormulaDialog = nullptr;
 }
 
 // An editor open in the right pane of a split follows its cell when the
