@@ -716,6 +716,13 @@ bool EditForwardEnabled(UINT id) {
     return DesignEditCommandEnabled(f->view);
 }
 
+// The formula dialog over *formula; on OK the chosen formula stays in
+// *formula (the caller's) and its display text goes into *text.
+bool ChooseFormulaText(HWND parent, AJoin *join, CompiledExpressionRecord **formula, std::string *text) {
+    return RunFormulaDialog(parent, join, formula, 0) && *formula &&
+           CompiledExpressionDisplayText(*formula, join, 0, 0, text) == 0;
+}
+
 // Scripts in documents: their storage in the file, the document's own
 // script objects from its window to its end, its events, and the queue of
 // events delivered at idle time.
@@ -734,11 +741,15 @@ void InstallDocumentScripts() {
     DialogHooksTable().fieldDisplayOrder = FieldDisplayOrder;
     DialogHooksTable().runFormulaDialog = [](HWND parent, AJoin *join, uint16_t, std::string *text) {
         CompiledExpressionRecord *formula = nullptr;
-        const bool chosen = RunFormulaDialog(parent, join, &formula, 0) && formula &&
-                            CompiledExpressionDisplayText(formula, join, 0, 0, text) == 0;
+        const bool chosen = ChooseFormulaText(parent, join, &formula, text);
         if (formula)
             FreeCompiledExpression(formula);
         return chosen;
+    };
+    // A worksheet's formula cells edit their column's formula in the dialog.
+    NeighbourServices().runFormulaDialog = [](HWND owner, AJoin *join, CompiledExpressionRecord **formula,
+                                              std::string *text) {
+        return ChooseFormulaText(owner, join, formula, text) ? 1 : 0;
     };
     DialogHooksTable().showStatusBar = ShowStatusBar;
     DialogHooksTable().sortKeyChooserProc = SortKeyPageChooserProc;

@@ -55,6 +55,12 @@ int32_t CodeDisplayText(int32_t code, char *buffer, int32_t size) {
     return 1;
 }
 
+int32_t RunFormulaDialogForText(HWND owner, AJoin *join, CompiledExpressionRecord **formula, std::string *text) {
+    if (!join || !formula || !text || !H().runFormulaDialog)
+        return 0;
+    return H().runFormulaDialog(owner, join, formula, text) ? 1 : 0;
+}
+
 void ToggleViewOption(uint16_t optionId) {
     if (H().toggleViewOption)
         H().toggleViewOption(optionId);

@@ -6,10 +6,12 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/base/types.h"
 
 struct AJoin;
+struct CompiledExpressionRecord;
 
 struct NeighbourServiceHooks {
     // Form view: the current object's command 4207 (flags 0: the user
@@ -42,6 +44,10 @@ struct NeighbourServiceHooks {
     int32_t (*runMacroInCurrentDocument)(int32_t index);
     int32_t (*findMacroByKey)(const void *keyTable, int32_t key);
     void (*runAttachedMacro)();
+    // Queries: the formula dialog over *formula (compiled against join, or
+    // null); 1 on OK with the chosen formula in *formula (the caller's, the
+    // old one freed) and its display text in *text, 0 when cancelled.
+    int32_t (*runFormulaDialog)(HWND owner, AJoin *join, CompiledExpressionRecord **formula, std::string *text);
 };
 NeighbourServiceHooks &NeighbourServices();
 
@@ -58,6 +64,9 @@ int32_t RunMacroInCurrentDocument(int32_t index);
 // The display text of a find-operator code into buffer: 0 (and an empty
 // buffer) without one or without the slot.
 int32_t CodeDisplayText(int32_t code, char *buffer, int32_t size);
+// The formula dialog (see the slot): 0, as cancelled, without the slot or a
+// join.
+int32_t RunFormulaDialogForText(HWND owner, AJoin *join, CompiledExpressionRecord **formula, std::string *text);
 // Nothing without its slot.
 void ToggleViewOption(uint16_t optionId);
 void RunAttachedMacroOfView();

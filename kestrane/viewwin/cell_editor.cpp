@@ -20,6 +20,7 @@
 #include "kestrane/viewsvc/fieldedit.h"
 #include "kestrane/viewsvc/fonts.h"
 #include "kestrane/viewsvc/hooks.h"
+#include "kestrane/viewsvc/neighbour_services.h"
 #include "platform/gdi/gdi.h"
 #include "platform/base/lstr.h"
 #include "platform/kernel/memory.h"
@@ -390,6 +391,25 @@ int32_t VFieldEditorBase::Commit(int32_t cancel) {
         stored = SetText(text.c_str());
     }
     return stored;
+}
+
+int32_t VFormulaEditor::Open() {
+    // Ending the edit deletes this editor: what follows it uses locals.
+    CellEditSite *const editSite = site;
+    TableID table = 1;
+    AJoin *join = editSite->EditSiteJoin(&table);
+    CompiledExpressionRecord *formula = nullptr;
+    if (join && !text.empty() && JoinCompileExpression(join, text.c_str(), table, 0, &formula) != 0 && formula) {
+        FreeCompiledExpression(formula);
+        formula = nullptr;
+    }
+    std::string chosen;
+    const bool stored =
+        RunFormulaDialogForText(editSite->EditSiteWindow(), join, &formula, &chosen) && StoreFormula(chosen.c_str());
+    editSite->EditSiteEditEnded(stored ? 0 : 1);
+    if (formula)
+        FreeCompiledExpression(formula);
+    return 1;
 }
 
 bool VListEditor::IsListBox() const {

@@ -16,6 +16,7 @@
 
 #include "kestrane/viewsvc/drawstyle.h"
 #include "platform/base/types.h"
+#include "zvsqry01/join.h"
 
 // What an editor asks of the pane it lies in. Rectangles in twips are in
 // the client coordinates of the pane's window.
@@ -44,6 +45,13 @@ class CellEditSite {
     // takes it; not compiled, it stays as the column's text. 0 when the
     // site holds no formulas.
     virtual int32_t EditSiteStoreFormula(const char *) { return 0; }
+    // The join the cell's formulas compile against and the table they are
+    // written for (into *table); null when the site holds no formulas.
+    virtual AJoin *EditSiteJoin(TableID *) { return nullptr; }
+    // The editor ended the edit by itself (cancelled when nothing was
+    // stored): the site ends it as a commit would. The editor may be gone
+    // on return.
+    virtual void EditSiteEditEnded(int32_t) {}
     // The cell holds a text block (a memo field) shown over several lines,
     // and the grid's rows are records.
     virtual int32_t EditSiteTextBlock() { return 0; }
@@ -163,9 +171,8 @@ class VFieldEditor : public VFieldEditorBase {
     VFieldEditor(CellEditSite *site, HWND window) : VFieldEditorBase(site, window, kEditorText) {}
 };
 
-// Calculated columns and columns without a field: no window; the formula
-// is edited in the formula dialog, which is not built yet (it answers
-// "cancelled"), so nothing is stored.
+// Calculated columns and columns without a field: no window; Open edits
+// the column's formula in the formula dialog and ends the edit itself.
 class VFormulaEditor : public VFieldEditor {
   public:
     explicit VFormulaEditor(CellEditSite *site) : VFieldEditor(site, HWND()) {}
@@ -176,7 +183,10 @@ class VFormulaEditor : public VFieldEditor {
     int32_t Place(int32_t) override { return 0; }
     void Hide() override {}
     void Move(int32_t, int32_t) override {}
-    int32_t Open() override { return 1; }
+    // Runs the dialog from the cell's formula (its text compiled; one that
+    // does not compile starts an empty dialog), stores the chosen formula's
+    // text and tells the site the edit ended: the editor is then gone.
+    int32_t Open() override;
     int32_t Commit(int32_t) override { return 1; }
 };
 

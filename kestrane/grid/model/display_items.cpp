@@ -424,6 +424,13 @@ int32_t VDisplayItem::GetEditText(VItem *rowItem, VItem *columnItem, char *buffe
         // (a formula that failed) is handed out as it stands.
         SetCellTextBuffer(fieldItem->GetText());
         made = true;
+    } else if (AJoin *join = CurrentJoin()) {
+        // Else the field's own formula.
+        std::string formula(kCellTextBufferSize, '\0');
+        if (JoinCalcFieldText(join, field, formula.data(), int32_t(formula.size())) == 0) {
+            SetCellTextBuffer(formula.c_str());
+            made = true;
+        }
     }
     if (!made)
         return 0;

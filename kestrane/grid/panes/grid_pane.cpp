@@ -109,14 +109,21 @@ int32_t AGridPane::EditSiteIsFormula() {
     return table == kFieldTableCalculated || table == kFieldTableAlias ? 1 : 0;
 }
 
+AJoin *AGridPane::EditSiteJoin(TableID *table) {
+    CellParts parts = CurrentCellParts(view);
+    AJoinRecord *record = parts.row ? parts.row->GetRecordBuffer() : nullptr;
+    if (table)
+        *table = record ? FocusTable(record) : TableID(1);
+    return CurrentJoin();
+}
+
 int32_t AGridPane::EditSiteStoreFormula(const char *text) {
     CellParts parts = CurrentCellParts(view);
-    AJoin *join = CurrentJoin();
+    TableID table = 1;
+    AJoin *join = EditSiteJoin(&table);
     VItem *column = parts.column;
     if (!column || !join || !text)
         return 0;
-    AJoinRecord *record = parts.row ? parts.row->GetRecordBuffer() : nullptr;
-    const TableID table = record ? FocusTable(record) : TableID(1);
     CompiledExpressionRecord *compiled = nullptr;
     bool changed = false;
     if (JoinCompileExpression(join, text, table, 0, &compiled) == 0 && compiled) {
@@ -253,6 +260,10 @@ int32_t AGridPane::BeginCellEdit(int32_t key) {
         delete view->cellEditor;
     view->cellEditor = editor;
     editor->Open();
+    // An editor without a control (the formula dialog's) may have ended
+    // the edit, and gone, while it opened.
+    if (view->cellEditor != editor)
+        return 1;
     HWND focus = editor->Window() ? editor->Window() : view->HostWindow();
     if (focus && editor->active)
         SetFocus(focus);

@@ -53,6 +53,12 @@ class AGridPane : public VPane {
     int32_t EditSiteTextBlock() override;
     int32_t EditSiteIsFormula() override;
     int32_t EditSiteStoreFormula(const char *text) override;
+    // The current join; formulas are written for the row record's focus
+    // table (table 1 without a record).
+    AJoin *EditSiteJoin(TableID *table) override;
+    // A formula editor's edit ended: the view's edit ends as committed (or
+    // cancelled).
+    void EditSiteEditEnded(int32_t cancelled) override { EndCellEdit(cancelled); }
     const char *EditSiteHeading() override;
     int32_t MoveCurrentCell(int32_t horizontal, int32_t forward, int32_t withinSelection, int32_t mode) override;
     int32_t AutoScroll(POINT point) override;

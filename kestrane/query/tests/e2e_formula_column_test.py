@@ -12,7 +12,9 @@ at the right edge of CUSTNO inserts a column there and opens the formula
 dialog; "CUSTNO*2" typed and OK give the column a calculated field, and
 the worksheet then shows three columns, the new one with values in its
 cells (a click on a NAME cell first ends the new column's selection).
-File > Exit without saving ends the program with exit code 0 and
+A click on a cell of the new column makes it current; a double click on it
+opens the formula dialog again for the column's formula, and Escape closes
+it with the worksheet as it was. File > Exit without saving ends the program with exit code 0 and
 nothing on its error output from the sanitizers.
 """
 
@@ -26,7 +28,8 @@ sys.path.insert(0, os.path.join(ROOT, "platform", "testkit", "e2e"))
 sys.path.insert(0, os.path.join(ROOT, "kestrane", "winmgr", "tests"))
 from xsession import fail, idle_count, screenshot, xdotool  # noqa: E402
 from e2e_sample import run_on_sample  # noqa: E402
-from e2e_test import grid_geometry, make_worksheet, settled_shot, wait_window, wait_window_gone  # noqa: E402
+from e2e_test import (grid_geometry, make_worksheet, press_closing_key, settled_shot, wait_window,  # noqa: E402
+                      wait_window_gone)
 
 
 # The formula dialog's OK button, in window pixels from its top left.
@@ -92,6 +95,30 @@ def drive(p, display, work, window):
                 if shown[3 * (y * width + x):3 * (y * width + x) + 3] != white)
     if inked == 0:
         fail(f"the new column's first cell shows no value (see {work}/calculated.png):\n{p.errors()}")
+    edit_cell_formula(p, display, window, work, ((left + right) // 2, (top + bottom) // 2))
+
+
+def edit_cell_formula(p, display, window, work, cell):
+    """A double click on the current cell of the calculated column opens the
+    formula dialog; Escape closes it and the worksheet stays as it was."""
+    x, y = (str(v) for v in cell)
+    seen = idle_count(p.idle_file)
+    xdotool(display, "mousemove", "--window", window, x, y)
+    xdotool(display, "click", "1")
+    p.wait_idle(seen)
+    before = settled_shot(display, window, work, "current")
+    xdotool(display, "click", "--repeat", "2", "--delay", "80", "1")
+    dialog = wait_window(display, "^Formula", "the formula dialog of the double-clicked cell")
+    time.sleep(0.5)
+    seen = idle_count(p.idle_file)
+    xdotool(display, "windowfocus", "--sync", dialog)
+    press_closing_key(display, "Escape")
+    p.wait_idle(seen)
+    wait_window_gone(display, dialog, "the formula dialog of the double-clicked cell")
+    after = settled_shot(display, window, work, "cancelled", lambda now: now == before)
+    if after != before:
+        fail(f"the worksheet changed after the cancelled formula dialog (see {work}/current.png, "
+             f"{work}/cancelled.png):\n{p.errors()}")
 
 
 def main():

@@ -1,6 +1,7 @@
 // In-place cell editors over a site of our own: the editor without a window
 // when its control cannot be made, a pop-up editor that is not shown, and
-// the control's own procedure given back when the editor goes.
+// the control's own procedure given back when the editor goes, and the
+// formula editor's dialog.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include "kestrane/formview/fieldeditwnd.h"
 #include "kestrane/shell/propatoms.h"
 #include "kestrane/viewsvc/field_list.h"
+#include "kestrane/viewsvc/neighbour_services.h"
 #include "kestrane/viewwin/cell_editor.h"
 #include "platform/kernel/memory.h"
 #include "platform/user/menu.h"
@@ -243,3 +245,80 @@ TEST(CellEditor, AValueListEditorListsItsValuesAndStoresTheChoice) {
     EXPECT_FALSE(IsWindow(control));
     DestroyWindow(site.window);
 }
+
+namespace {
+
+// A site whose cells are formulas; it deletes the editor when the edit
+// ends, as the grid does.
+class FormulaSite : public FakeSite {
+  public:
+    int32_t EditSiteIsFormula() override { return 1; }
+    int32_t EditSiteStoreFormula(const char *text) override {
+        stored = text;
+        ++stores;
+        return 1;
+    }
+    AJoin *EditSiteJoin(TableID *table) override {
+        *table = 1;
+        return join;
+    }
+    void EditSiteEditEnded(int32_t cancelled) override {
+        ended = cancelled;
+        delete editor;
+        editor = nullptr;
+    }
+    AJoin *join = nullptr;
+    VCellEditor *editor = nullptr;
+    int32_t ended = -1;
+};
+
+// The stand-in dialog's formula (null: cancelled) and whether it ran.
+const char *g_dialogAnswer = nullptr;
+bool g_dialogRan = false;
+
+int32_t StandInFormulaDialog(HWND, AJoin *, CompiledExpressionRecord **, std::string *text) {
+    g_dialogRan = true;
+    if (!g_dialogAnswer)
+        return 0;
+    *text = g_dialogAnswer;
+    return 1;
+}
+
+// The formula editor stores what the dialog chose and ends the edit (the
+// site deletes the editor: nothing of it may be used after); a cancelled
+// or missing dialog stores nothing and ends the edit as cancelled. (The
+// grid's tests run it over compiled formulas of a real document.)
+TEST(CellEditor, TheFormulaEditorStoresTheDialogsFormulaAndEnds) {
+    const struct Case {
+        const char *name;
+        bool slot;
+        const char *answer;
+        const char *stored; // null: nothing
+    } cases[] = {
+        {"chosen", true, "3*4", "3*4"},
+        {"cancelled", true, nullptr, nullptr},
+        {"no dialog", false, nullptr, nullptr},
+    };
+    AJoin *join = JoinCreate("formula editor", 0);
+    ASSERT_NE(join, nullptr);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        NeighbourServices().runFormulaDialog = c.slot ? StandInFormulaDialog : nullptr;
+        g_dialogAnswer = c.answer;
+        g_dialogRan = false;
+        FormulaSite site;
+        site.join = join;
+        site.cellText = "";
+        site.editor = new VFormulaEditor(&site);
+        EXPECT_EQ(site.editor->Open(), 1);
+        EXPECT_EQ(site.editor, nullptr) << "the edit ended";
+        EXPECT_EQ(g_dialogRan, c.slot);
+        EXPECT_EQ(site.stores, c.stored ? 1 : 0);
+        EXPECT_EQ(site.stored, c.stored ? c.stored : "");
+        EXPECT_EQ(site.ended, c.stored ? 0 : 1);
+    }
+    NeighbourServices().runFormulaDialog = nullptr;
+    JoinFree(join, 1);
+}
+
+} // namespace

@@ -1,8 +1,9 @@
 // The mouse over the data panes of a worksheet view window: pressing,
 // dragging a block in any direction, scrolling past the pane's edge,
 // shift-clicks, a release that arrives while the view is busy, what a
-// release tells the program's frame, how clicks and double clicks edit,
-// and an open editor following its cell when the split bar is dragged.
+// release tells the program's frame, how clicks and double clicks edit
+// (a formula cell's formula in the formula dialog), and an open editor
+// following its cell when the split bar is dragged.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -26,6 +27,28 @@ namespace {
 
 using namespace grid_view_test;
 
+// The formula dialog's stand-in: whether it ran, whether a compiled formula
+// came in, and the formula it chooses (null: cancelled).
+struct FormulaDialogPlay {
+    bool ran = false;
+    bool given = false;
+    const char *answer = nullptr;
+};
+FormulaDialogPlay g_formulaDialog;
+
+int32_t StandInFormulaDialog(HWND, AJoin *join, CompiledExpressionRecord **formula, std::string *text) {
+    g_formulaDialog.ran = true;
+    g_formulaDialog.given = *formula != nullptr;
+    CompiledExpressionRecord *chosen = nullptr;
+    if (!g_formulaDialog.answer || JoinCompileExpression(join, g_formulaDialog.answer, 1, 0, &chosen) != 0)
+        return 0;
+    if (*formula)
+        FreeCompiledExpression(*formula);
+    *formula = chosen;
+    *text = g_formulaDialog.answer;
+    return 1;
+}
+
 // A grid view that stands alone, as a dialog's grid window does.
 class StandaloneView : public mmViewWin {
   public:
@@ -36,6 +59,7 @@ class StandaloneView : public mmViewWin {
 class GridMouseTest : public GridCellsTest {
   protected:
     void TearDown() override {
+        NeighbourServices().runFormulaDialog = nullptr;
         if (frame_)
             DestroyWindow(frame_);
         AppState().mainFrame = HWND();
@@ -185,7 +209,8 @@ TEST_F(GridMouseTest, OnlyADocumentsGridTellsTheFrame) {
 }
 
 // Where Space starts the editing (the default) a click only moves and a
-// double click edits, a column without a field in the formula editor;
+// double click edits, a column without a field in the formula dialog (the
+// edit ends with it);
 // elsewhere the pressed cell is edited at once, such a column's text as
 // text. A view that opens rows in their forms edits the same when the
 // row's table names no form (the test table names none).
@@ -197,6 +222,7 @@ TEST_F(GridMouseTest, ClicksAndDoubleClicksEditByTheViewsEditMode) {
     ViewData rowForms{};
     rowForms.viewFlags2 = 0x20; // rows open their forms on a double click
     enum Editor { kNone, kText, kFormula };
+    NeighbourServices().runFormulaDialog = StandInFormulaDialog;
     const struct Case {
         const char *name;
         bool spaceStarts, rowForms, doubleClick;
@@ -221,6 +247,7 @@ TEST_F(GridMouseTest, ClicksAndDoubleClicksEditByTheViewsEditMode) {
         view_->editFlags = c.spaceStarts ? kEditSpaceStarts : 0;
         AppState().currentViewData = c.rowForms ? &rowForms : nullptr;
         doc_.modeWord = c.rowForms ? kModeRecordsShown : 0;
+        g_formulaDialog = FormulaDialogPlay{};
         const POINT at = Cell(c.column, 3);
         Mouse(WM_LBUTTONDOWN, at);
         Mouse(WM_LBUTTONUP, at);
@@ -230,15 +257,62 @@ TEST_F(GridMouseTest, ClicksAndDoubleClicksEditByTheViewsEditMode) {
         }
         EXPECT_EQ(Column(), c.column);
         EXPECT_EQ(Row(), 3);
-        const Editor made = !view_->cellEditor                                  ? kNone
-                            : dynamic_cast<VFormulaEditor *>(view_->cellEditor) ? kFormula
-                                                                                : kText;
+        const Editor made = g_formulaDialog.ran ? kFormula : view_->cellEditor ? kText : kNone;
         EXPECT_EQ(made, c.editor);
+        if (made == kFormula) {
+            EXPECT_EQ(view_->cellEditor, nullptr);
+        }
     }
     if (view_->cellEditor)
         view_->panes[0]->EndCellEdit(1);
     AppState().currentViewData = nullptr;
     doc_.modeWord = 0;
+}
+
+// A double click on a formula cell: the dialog starts from the column's
+// formula, and the formula it chooses becomes the column's calculated
+// field; a cancelled dialog changes nothing. Each case goes on from the
+// one before.
+TEST_F(GridMouseTest, ADoubleClickedFormulaCellTakesTheDialogsFormula) {
+    ASSERT_EQ(Columns()->InsertBlankColumn(view_->xAxis->PositionAt(0)), 1);
+    ASSERT_NO_FATAL_FAILURE(Prepare());
+    NeighbourServices().runFormulaDialog = StandInFormulaDialog;
+    VItem *column = view_->xAxis->ItemAt(view_->xAxis->PositionAt(1));
+    auto Formula = [&]() -> std::string {
+        if (FieldTable(column->GetFieldId()) != kFieldTableCalculated)
+            return "<no calculated field>";
+        char text[64] = {};
+        return JoinCalcFieldText(join_, column->GetFieldId(), text, sizeof text) == 0 ? text : "<none>";
+    };
+    const struct Case {
+        const char *name;
+        const char *answer;
+        bool given; // the dialog got the column's formula compiled
+        const char *formula;
+    } cases[] = {
+        {"no field yet: cancelled", nullptr, false, "<no calculated field>"},
+        {"no field yet: a formula chosen", "1 + 2", false, "1 + 2"},
+        {"a calculated field: cancelled", nullptr, true, "1 + 2"},
+        {"a calculated field: another formula", "2 * 5", true, "2 * 5"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(view_->SetActivePane(view_->panes[0],
+                                       VRange(view_->xAxis->PositionAt(0), view_->yAxis->FirstPosition()), 0, 0),
+                  1);
+        view_->editFlags = kEditSpaceStarts;
+        g_formulaDialog = FormulaDialogPlay{};
+        g_formulaDialog.answer = c.answer;
+        const POINT at = Cell(1, 2);
+        Mouse(WM_LBUTTONDOWN, at);
+        Mouse(WM_LBUTTONUP, at);
+        Mouse(WM_LBUTTONDBLCLK, at);
+        Mouse(WM_LBUTTONUP, at);
+        EXPECT_TRUE(g_formulaDialog.ran);
+        EXPECT_EQ(g_formulaDialog.given, c.given);
+        EXPECT_EQ(view_->cellEditor, nullptr);
+        EXPECT_EQ(Formula(), c.formula);
+    }
 }
 
 // An editor open in the right pane of a split follows its cell when the
