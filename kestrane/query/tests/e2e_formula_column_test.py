@@ -28,8 +28,8 @@ sys.path.insert(0, os.path.join(ROOT, "platform", "testkit", "e2e"))
 sys.path.insert(0, os.path.join(ROOT, "kestrane", "winmgr", "tests"))
 from xsession import fail, idle_count, screenshot, xdotool  # noqa: E402
 from e2e_sample import run_on_sample  # noqa: E402
-from e2e_test import (grid_geometry, make_worksheet, press_closing_key, settled_shot, wait_window,  # noqa: E402
-                      wait_window_gone)
+from e2e_test import (grid_geometry, make_worksheet, press_closing_key, settled_shot, steady_shot,  # noqa: E402
+                      wait_window, wait_window_gone)
 
 
 # The formula dialog's OK button, in window pixels from its top left.
@@ -102,11 +102,14 @@ def edit_cell_formula(p, display, window, work, cell):
     """A double click on the current cell of the calculated column opens the
     formula dialog; Escape closes it and the worksheet stays as it was."""
     x, y = (str(v) for v in cell)
+    earlier = screenshot(display, window, os.path.join(work, "earlier.png"))[2]
     seen = idle_count(p.idle_file)
     xdotool(display, "mousemove", "--window", window, x, y)
     xdotool(display, "click", "1")
     p.wait_idle(seen)
-    before = settled_shot(display, window, work, "current")
+    # The cell's frame moves to the clicked cell: wait for the repaint to end.
+    time.sleep(0.5)
+    before = steady_shot(display, window, os.path.join(work, "current.png"), lambda now: now != earlier)
     xdotool(display, "click", "--repeat", "2", "--delay", "80", "1")
     dialog = wait_window(display, "^Formula", "the formula dialog of the double-clicked cell")
     time.sleep(0.5)
