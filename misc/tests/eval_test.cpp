@@ -470,6 +470,8 @@ TEST(AndOperands, OperandsInOrderGiveTheWholeCondition) {
             parts.push_back(part);
         }
         EXPECT_EQ(kinds, c.operands) << c.formula;
+        if (parts.empty())
+            continue;
         for (const Record &r : records)
             for (const uint32_t failId : {0u, 101u, 109u, 102u}) {
                 const OneFieldFails f{&r, failId};
@@ -482,11 +484,10 @@ TEST(AndOperands, OperandsInOrderGiveTheWholeCondition) {
                     if (shortCut == "B:1" || (shortCut == "B:0" && kinds[i] == 'L'))
                         shortCut = one[0] == 's' ? one : one == "B:1" ? shortCut : "B:0";
                 }
-                if (parts.empty())
-                    continue;
                 EXPECT_EQ(inOrder, whole) << c.formula << " failing " << failId;
-                if (failId == 0)
+                if (failId == 0) {
                     EXPECT_EQ(shortCut, whole) << c.formula;
+                }
             }
     }
 }
