@@ -19,33 +19,29 @@ struct Node {
     int32_t left = -1, right = -1;
 };
 
-// The deepest stack an operand may need and still count as quiet: far
-// below the evaluator's stack, so that the operand run on its own or after
-// the values the whole code keeps below it overflows neither way.
-constexpr int32_t kQuietDepth = kStackEntries / 8;
+// The deepest stack a split code may need: far below the evaluator's, so
+// that an operand overflows it neither on its own nor after the values the
+// whole code keeps below it.
+constexpr size_t kSplitDepth = kStackEntries / 2;
 
 // Comparisons, NOT, AND and OR leave a true/false value that is never blank.
 bool Logical(uint8_t op) { return op >= kOpLt && op <= kOpNe; }
 
 // Whether running code[start, end) can fail only in a field callback: it
 // pushes numbers, dates, times and true/false values only (no text, whose
-// conversions and comparisons take pool room; no function call) and keeps
-// within kQuietDepth entries.
+// conversions and comparisons take pool room; no function call).
 bool Quiet(const uint8_t *code, uint32_t start, uint32_t end) {
-    int32_t depth = 0, deepest = 0;
     for (uint32_t pos = start; pos < end;) {
         const uint8_t op = code[pos];
         switch (op) {
         case kOpNumber:
         case kOpDate:
         case kOpTime:
-            ++depth;
             break;
         case kOpField: {
             const uint8_t type = code[pos + 1];
             if (type != EXPR_NUMBER && type != EXPR_DATE && type != EXPR_TIME && type != EXPR_BOOL)
                 return false;
-            ++depth;
             break;
         }
         case kOpLt:
@@ -60,8 +56,6 @@ bool Quiet(const uint8_t *code, uint32_t start, uint32_t end) {
         case kOpSub:
         case kOpMul:
         case kOpDiv:
-            --depth;
-            break;
         case kOpNot:
         case kOpNeg:
         case kOpGroup:
@@ -71,10 +65,9 @@ bool Quiet(const uint8_t *code, uint32_t start, uint32_t end) {
         default:
             return false;
         }
-        deepest = depth > deepest ? depth : deepest;
         pos += InstrLength(code, end, pos);
     }
-    return deepest <= kQuietDepth;
+    return true;
 }
 
 void Collect(const std::vector<Node> &nodes, int32_t at, std::vector<int32_t> *out) {
@@ -165,6 +158,8 @@ int32_t AndOperands(const uint8_t *code, uint32_t size, ExprAndOperand *operands
             break;
         nodes.push_back(n);
         stack.push_back(static_cast<int32_t>(nodes.size() - 1));
+        if (stack.size() > kSplitDepth)
+            return 0;
         pos += len;
     }
     if (stack.size() != 1 || nodes[static_cast<size_t>(stack[0])].op != kOpAnd)

@@ -41,7 +41,7 @@ KSTREXPR_API int32_t exprFmtCvt(uint8_t *code, int32_t oldPictures);
 // leave the operand's true/false value. quiet is 1 when running them can
 // fail only in the field callback: they read numbers, dates, times and
 // true/false values (fields and constants) through comparisons, logic and
-// arithmetic only, within a few stack entries.
+// arithmetic only.
 struct ExprAndOperand {
     uint32_t start;
     uint32_t end;
@@ -54,8 +54,8 @@ struct ExprAndOperand {
 // code's result, and running them in order meets the code's first failure.
 // Returns their count, or 0 when code is damaged, its result is no AND, an
 // operand is no comparison, NOT or OR, the code holds a summary, a call
-// that leaves its arguments or a case marker after its first byte, or its
-// operands are more than room.
+// that leaves its arguments or a case marker after its first byte, needs
+// more than half the value stack, or its operands are more than room.
 KSTREXPR_API int32_t exprAndOperands(const uint8_t *code, uint32_t size, ExprAndOperand *operands, int32_t room);
 
 // ---------------------------------------------------------------------------

@@ -421,7 +421,7 @@ std::string RunAlone(const std::vector<uint8_t> &code, const OneFieldFails &f) {
 TEST(AndOperands, OperandsInOrderGiveTheWholeCondition) {
     ASSERT_TRUE(Start());
     struct Case {
-        const char *formula;
+        std::string formula;
         const char *operands; // Q quiet, L may fail otherwise; empty: no split
     };
     const Case cases[] = {
@@ -489,5 +489,21 @@ TEST(AndOperands, OperandsInOrderGiveTheWholeCondition) {
                     EXPECT_EQ(shortCut, whole) << c.formula;
                 }
             }
+    }
+    // Stored code Price > 5 AND Price < 1 + 1 + ... whose right operand
+    // pushes its ones first: split only while its stack need stays far
+    // below the stack, so that no operand overflows it on its own where the
+    // whole does not, or the other way round.
+    for (const int ones : {50, kx::kStackEntries / 2}) {
+        std::vector<uint8_t> code = Compile("Price > 5 AND Price < 1");
+        const std::vector<uint8_t> one(code.end() - 12, code.end() - 3); // the constant 1
+        const std::vector<uint8_t> tail(code.end() - 3, code.end());     // LT, AND, end
+        code.resize(code.size() - 12);
+        for (int i = 0; i < ones; ++i)
+            code.insert(code.end(), one.begin(), one.end());
+        code.insert(code.end(), static_cast<size_t>(ones - 1), kx::kOpAdd);
+        code.insert(code.end(), tail.begin(), tail.end());
+        ExprAndOperand ops[2];
+        EXPECT_EQ(exprAndOperands(code.data(), static_cast<uint32_t>(code.size()), ops, 2), ones == 50 ? 2 : 0);
     }
 }
