@@ -31,41 +31,16 @@ bool Logical(uint8_t op) { return op >= kOpLt && op <= kOpNe; }
 // pushes numbers, dates, times and true/false values only (no text, whose
 // conversions and comparisons take pool room; no function call).
 bool Quiet(const uint8_t *code, uint32_t start, uint32_t end) {
-    for (uint32_t pos = start; pos < end;) {
+    for (uint32_t pos = start; pos < end; pos += InstrLength(code, end, pos)) {
         const uint8_t op = code[pos];
-        switch (op) {
-        case kOpNumber:
-        case kOpDate:
-        case kOpTime:
-            break;
-        case kOpField: {
+        if (op == kOpField) {
             const uint8_t type = code[pos + 1];
             if (type != EXPR_NUMBER && type != EXPR_DATE && type != EXPR_TIME && type != EXPR_BOOL)
                 return false;
-            break;
-        }
-        case kOpLt:
-        case kOpGt:
-        case kOpLe:
-        case kOpGe:
-        case kOpEq:
-        case kOpNe:
-        case kOpAnd:
-        case kOpOr:
-        case kOpAdd:
-        case kOpSub:
-        case kOpMul:
-        case kOpDiv:
-        case kOpNot:
-        case kOpNeg:
-        case kOpGroup:
-        case kOpArgSep:
-        case kOpNoArgs:
-            break;
-        default:
+        } else if (!IsBinaryOp(op) && op != kOpNot && op != kOpNeg && op != kOpNumber && op != kOpDate &&
+                   op != kOpTime && op != kOpGroup && op != kOpArgSep && op != kOpNoArgs) {
             return false;
         }
-        pos += InstrLength(code, end, pos);
     }
     return true;
 }
@@ -92,34 +67,19 @@ int32_t AndOperands(const uint8_t *code, uint32_t size, ExprAndOperand *operands
         n.start = pos;
         n.end = pos + len;
         n.op = op;
-        switch (op) {
-        case kOpEnd:
+        if (op == kOpEnd)
             break;
-        case kOpLt:
-        case kOpGt:
-        case kOpLe:
-        case kOpGe:
-        case kOpEq:
-        case kOpNe:
-        case kOpAnd:
-        case kOpOr:
-        case kOpAdd:
-        case kOpSub:
-        case kOpMul:
-        case kOpDiv:
+        if (IsBinaryOp(op)) {
             n.right = stack.back();
             stack.pop_back();
             n.left = stack.back();
             stack.pop_back();
             n.start = nodes[static_cast<size_t>(n.left)].start;
-            break;
-        case kOpNot:
-        case kOpNeg:
+        } else if (op == kOpNot || op == kOpNeg) {
             n.left = stack.back();
             stack.pop_back();
             n.start = nodes[static_cast<size_t>(n.left)].start;
-            break;
-        case kOpCall: {
+        } else if (op == kOpCall) {
             const uint32_t fn = LoadLE16(code + pos + 1);
             const uint32_t argc = LoadLE16(code + pos + 3);
             // A summary reads its argument behind a skip, and these leave
@@ -130,23 +90,11 @@ int32_t AndOperands(const uint8_t *code, uint32_t size, ExprAndOperand *operands
                 n.start = nodes[static_cast<size_t>(stack[stack.size() - argc])].start;
                 stack.resize(stack.size() - argc);
             }
-            break;
-        }
-        case kOpNumber:
-        case kOpText:
-        case kOpNumPicture:
-        case kOpDatePicture:
-        case kOpField:
-        case kOpDate:
-        case kOpTime:
-            break;
-        case kOpSkip:
-        case kCaseSensitive:
-        case kCaseInsensitive:
+        } else if (op == kOpSkip || op == kCaseSensitive || op == kCaseInsensitive) {
             // A case marker inside the code would hold for the operands
             // after it, which run on their own here.
             return 0;
-        default:
+        } else if (!IsPushOp(op)) {
             // Display marks and unknown opcodes do nothing when run: they
             // go with the value before them.
             if (!stack.empty())
@@ -154,8 +102,6 @@ int32_t AndOperands(const uint8_t *code, uint32_t size, ExprAndOperand *operands
             pos += len;
             continue;
         }
-        if (op == kOpEnd)
-            break;
         nodes.push_back(n);
         stack.push_back(static_cast<int32_t>(nodes.size() - 1));
         if (stack.size() > kSplitDepth)
