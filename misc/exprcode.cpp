@@ -174,25 +174,21 @@ bool Simulate(const uint8_t *code, uint32_t length, bool jumpSkips) {
         uint32_t len = InstrLength(code, length, pos);
         if (len == 0)
             return false;
-        switch (op) {
-        case kOpEnd:
-            return depth == 1 && pos + 1 == length;
-        case kOpLt:
-        case kOpGt:
-        case kOpLe:
-        case kOpGe:
-        case kOpAnd:
-        case kOpOr:
-        case kOpEq:
-        case kOpNe:
-        case kOpAdd:
-        case kOpSub:
-        case kOpMul:
-        case kOpDiv:
+        if (IsBinaryOp(op)) {
             if (depth < 2)
                 return false;
             --depth;
-            break;
+            pos += len;
+            continue;
+        }
+        if (IsPushOp(op)) {
+            ++depth;
+            pos += len;
+            continue;
+        }
+        switch (op) {
+        case kOpEnd:
+            return depth == 1 && pos + 1 == length;
         case kOpNot:
         case kOpNeg:
             if (depth < 1)
@@ -216,15 +212,6 @@ bool Simulate(const uint8_t *code, uint32_t length, bool jumpSkips) {
             depth = depth - argc + 1;
             break;
         }
-        case kOpNumber:
-        case kOpText:
-        case kOpNumPicture:
-        case kOpDatePicture:
-        case kOpField:
-        case kOpDate:
-        case kOpTime:
-            ++depth;
-            break;
         case kOpSkip:
             if (jumpSkips) {
                 uint32_t n = LoadLE16(code + pos + 1);

@@ -62,6 +62,14 @@ struct Instr {
     std::vector<uint8_t> text; // 17, 23, 26 (without length byte and NUL)
 };
 
+// Operators that take two values and leave one (comparisons, AND, OR,
+// arithmetic), and instructions that push a value of their own.
+constexpr bool IsBinaryOp(uint8_t op) { return op >= kOpLt && op <= kOpDiv && op != kOpNot; }
+constexpr bool IsPushOp(uint8_t op) {
+    return op == kOpNumber || op == kOpText || op == kOpNumPicture || op == kOpDatePicture || op == kOpField ||
+           op == kOpDate || op == kOpTime;
+}
+
 bool IsSummaryFunction(uint32_t fn);
 
 // Length of the instruction at code[pos] within size bytes; 0 when it does

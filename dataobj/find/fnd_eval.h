@@ -77,10 +77,28 @@ namespace dataobj {
 
 FindCompositeRecord::Entry *EntryOf(FindCompositeRecord *c, uint16_t table);
 
+// A scan's condition whose result is an AND, split into its operands
+// (exprAndOperands), each as code of its own; none when the condition is
+// tested whole. The operands are tested in order, and once one is false
+// those after it that can fail only in reading their fields (quiet) are
+// left out where those reads cannot fail either: the result and the first
+// failure are those of the whole condition.
+struct ConditionParts {
+    struct Part {
+        std::vector<uint8_t> code;
+        bool quiet = false;
+        std::vector<uint32_t> fields; // the fields a quiet part reads
+    };
+    std::vector<Part> parts;
+};
+void SplitCondition(const uint8_t *code, ConditionParts *out);
+
 // A scan's test of its condition on the composite's records (as
 // FndEvalCondition), keeping the fields it resolves in the composite until
-// the scan empties that list.
-int32_t ScanConditionHolds(const uint8_t *code, FindCompositeRecord *composite, uint8_t *memoBlock, AJoin *context);
+// the scan empties that list; parts, when it has any, is the condition
+// split.
+int32_t ScanConditionHolds(const uint8_t *code, const ConditionParts &parts, FindCompositeRecord *composite,
+                           uint8_t *memoBlock, AJoin *context);
 // The same for a criteria find's chain (as FndEvalChain over every request).
 int32_t ScanChainHolds(uint8_t *find, FindCompositeRecord *composite, const uint8_t *chain, AJoin *context);
 

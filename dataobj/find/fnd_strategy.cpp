@@ -84,6 +84,7 @@ void Release(FindExecution *x) {
 struct Scan {
     uint8_t *find = nullptr;
     const uint8_t *condition = nullptr;
+    ConditionParts parts; // the condition split at its ANDs
     const uint8_t *chain = nullptr;
     bool multi = false;
     bool all = false;
@@ -188,7 +189,7 @@ int32_t TestRecord(Scan &s) {
     if (s.all)
         return 1;
     if (s.condition)
-        return ScanConditionHolds(s.condition, s.composite, s.find, s.join);
+        return ScanConditionHolds(s.condition, s.parts, s.composite, s.find, s.join);
     if (s.chain)
         return ScanChainHolds(s.find, s.composite, s.chain, s.join);
     FndSourceContext src{s.composite, s.find, FndCompositeRecord(s.composite, s.mainTable), s.mainTable};
@@ -595,6 +596,7 @@ KST_API int32_t FndScanStart(uint8_t *find, const uint8_t *condition, const uint
     Scan s;
     s.find = find;
     s.condition = condition;
+    SplitCondition(condition, &s.parts);
     s.chain = condition ? nullptr : chain;
     s.multi = multiTable != 0;
     s.mainTable = table;

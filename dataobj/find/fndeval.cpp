@@ -729,6 +729,44 @@ int32_t ConditionHolds(Eval &ev, const uint8_t *code) {
     return Coerce(ev, &v, EXPR_BOOL) && kst::LoadLE16(v.data) != 0;
 }
 
+// Whether reading each of fields can fail in a scan's test: no when each is
+// a number, date, time or true/false field of a table of the composite,
+// read from a record buffer, or converted by the driver from the record its
+// direct read handed out (a conversion that fails only for a record or a
+// field number the driver does not know, neither of which the scan gives).
+bool ReadsCannotFail(Eval &ev, const std::vector<uint32_t> &fields) {
+    if (ev.source || !ev.keepResolved)
+        return false;
+    for (const uint32_t id : fields) {
+        const uint16_t table = static_cast<uint16_t>(id >> 16);
+        if (IsPseudoTable(table) || table == kTableNone)
+            return false;
+        FindCompositeRecord::ResolvedField one;
+        const FindCompositeRecord::ResolvedField *r = ResolvedOf(ev, id, &one);
+        if (r->entry < 0 ||
+            (r->type != EXPR_NUMBER && r->type != EXPR_DATE && r->type != EXPR_TIME && r->type != EXPR_BOOL))
+            return false;
+        if (ev.composite->entries[static_cast<size_t>(r->entry)].direct && !r->convert)
+            return false;
+    }
+    return true;
+}
+
+// The condition as its parts (ConditionParts): each tested in order, a
+// quiet one left out once the result is false.
+int32_t PartsHold(Eval &ev, const ConditionParts &parts) {
+    bool holds = true;
+    for (const ConditionParts::Part &p : parts.parts) {
+        if (!holds && p.quiet && ReadsCannotFail(ev, p.fields))
+            continue;
+        const int32_t r = ConditionHolds(ev, p.code.data());
+        if (r < 0)
+            return r;
+        holds = holds && r != 0;
+    }
+    return holds ? 1 : 0;
+}
+
 } // namespace
 } // namespace dataobj
 
@@ -799,7 +837,8 @@ namespace dataobj {
 namespace {
 
 int32_t EvalCondition(const uint8_t *code, FndValueSource source, void *sourceContext, FindCompositeRecord *composite,
-                      uint8_t *memoBlock, uint8_t *record, AJoin *context, bool keepResolved) {
+                      uint8_t *memoBlock, uint8_t *record, AJoin *context, bool keepResolved,
+                      const ConditionParts *parts = nullptr) {
     if (!code)
         return 0;
     Eval ev;
@@ -810,14 +849,15 @@ int32_t EvalCondition(const uint8_t *code, FndValueSource source, void *sourceCo
     ev.record = record;
     ev.join = context;
     ev.keepResolved = keepResolved && composite != nullptr;
-    const int32_t r = ConditionHolds(ev, code);
+    const int32_t r = parts && !parts->parts.empty() ? PartsHold(ev, *parts) : ConditionHolds(ev, code);
     return r < 0 ? r : r ? 1 : 0;
 }
 
 } // namespace
 
-int32_t ScanConditionHolds(const uint8_t *code, FindCompositeRecord *composite, uint8_t *memoBlock, AJoin *context) {
-    return EvalCondition(code, nullptr, nullptr, composite, memoBlock, nullptr, context, true);
+int32_t ScanConditionHolds(const uint8_t *code, const ConditionParts &parts, FindCompositeRecord *composite,
+                           uint8_t *memoBlock, AJoin *context) {
+    return EvalCondition(code, nullptr, nullptr, composite, memoBlock, nullptr, context, true, &parts);
 }
 
 } // namespace dataobj

@@ -520,6 +520,32 @@ TEST_F(DbaseFindTest, ExpressionFindsReadStoredFieldsAsRecordBuffersDo) {
                 rows.insert(static_cast<uint32_t>(r));
         return rows;
     };
+    // The rows whose memory record the whole condition holds for, tested
+    // one by one outside a scan (a scan tests the operands of an AND in
+    // order and stops at the first false one).
+    FindCompositeRecord *one = nullptr;
+    ASSERT_EQ(FndCompositeNew(&one), 0);
+    int32_t capacity = 1;
+    ASSERT_EQ(FndCompositeAdd(&one, 1, &capacity, buffered), 0);
+    std::vector<uint8_t> record(DataBuffRecSize(memory));
+    const auto rowsHolding = [&](const char *text) {
+        std::set<uint32_t> rows;
+        CompiledExpressionRecord *rec = nullptr;
+        EXPECT_EQ(JoinCompileExpression(buffered, text, 1, 0, &rec), 0) << text;
+        for (size_t r = 0; rec && r < ids.size(); ++r) {
+            uint8_t id[4];
+            kst::StoreLE32(id, ids[r].second);
+            int32_t count = 1;
+            EXPECT_EQ(XReadRecord(memory, &count, id, static_cast<uint32_t>(record.size()), record.data(), 0), 0);
+            FndCompositeSetRecord(one, 1, record.data());
+            const int32_t holds = FndEvalCondition(rec->code, nullptr, nullptr, one, nullptr, nullptr, buffered);
+            EXPECT_GE(holds, 0) << text;
+            if (holds > 0)
+                rows.insert(static_cast<uint32_t>(r));
+        }
+        FreeCompiledExpression(rec);
+        return rows;
+    };
     const char *const conditions[] = {"QTY > 50 AND PRICE < 30",
                                       "QTY < 20",
                                       "PRICE * 2 >= QTY",
@@ -529,15 +555,47 @@ TEST_F(DbaseFindTest, ExpressionFindsReadStoredFieldsAsRecordBuffersDo) {
                                       "NOT OK",
                                       "OK AND QTY <> 3",
                                       "OK OR DAY = DAY2",
-                                      "QTY + PRICE = 0"};
+                                      "QTY + PRICE = 0",
+                                      "QTY <> 7 AND (DAY >= DAY2 AND OK = 1)",
+                                      "NOT OK AND PRICE / QTY < 1 AND NAME > 'N2'",
+                                      "NAME < 'N3' AND (PRICE > 10 OR DAY2 < DAY) AND QTY > 30"};
     size_t some = 0;
     for (const char *c : conditions) {
-        const std::set<uint32_t> want = rowsFound(buffered, c, false);
+        const std::set<uint32_t> want = rowsHolding(c);
+        EXPECT_EQ(rowsFound(buffered, c, false), want) << c;
         EXPECT_EQ(rowsFound(join_, c, true), want) << c;
         some += !want.empty() && want.size() < ids.size();
     }
     // Most conditions split the rows, so a field read wrong changes them.
-    EXPECT_GE(some, 7u);
+    EXPECT_GE(some, 10u);
+    // An operand after a false one still fails the find as the whole
+    // condition fails: a calculated field nested deeper than a definition
+    // may reach.
+    FieldID deep = 0;
+    std::string previous = "QTY";
+    for (int i = 0; i < 20; ++i) {
+        const std::string name = "DEEP" + std::to_string(i);
+        ASSERT_EQ(JoinAddCalculatedFieldText(join_, name.c_str(), previous.c_str(), 1, 0, 0, &deep), 0);
+        previous = name;
+    }
+    CompiledExpressionRecord *failing = nullptr;
+    ASSERT_EQ(JoinCompileExpression(join_, ("QTY > 1000 AND " + previous + " > 0").c_str(), 1, 0, &failing), 0);
+    uint8_t *find = FndAllocExpr(failing->code, failing->codeLength, nullptr);
+    FindExecution *x = nullptr;
+    int32_t area = 0, strategy = -1, n = 0;
+    std::set<uint32_t> found;
+    int32_t rc = FndExecStart(&find, &x, Collect, &found, 1, &area, nullptr, nullptr, nullptr, &strategy, 1, join_);
+    while (rc == 0 && x && FndExecKind(x) == 1 && (rc = FndExecMore(x, Collect, &found, &n, 0, nullptr, join_)) == 0) {
+    }
+    EXPECT_EQ(rc, FndEvalCondition(failing->code, nullptr, nullptr, one, nullptr, nullptr, join_));
+    EXPECT_LT(rc, 0);
+    EXPECT_TRUE(found.empty());
+    FndResultFree(x);
+    FndFree(find);
+    CloseSort(area);
+    dsortFree(area);
+    FreeCompiledExpression(failing);
+    FndCompositeFree(one);
     JoinFree(buffered, 1);
 }
 

@@ -36,6 +36,28 @@ KSTREXPR_API int32_t exprFindFldSpecial(uint8_t *code, ExprFieldCallback callbac
 // nonzero leaves compiled number pictures alone. Returns 0.
 KSTREXPR_API int32_t exprFmtCvt(uint8_t *code, int32_t oldPictures);
 
+// One operand of a condition's AND chain: the bytes [start, end) of the
+// code, which run alone (after the code's case marker, before an end)
+// leave the operand's true/false value. quiet is 1 when running them can
+// fail only in the field callback: they read numbers, dates, times and
+// true/false values (fields and constants) through comparisons, logic and
+// arithmetic only.
+struct ExprAndOperand {
+    uint32_t start;
+    uint32_t end;
+    int32_t quiet;
+};
+// The operands of code (checked within size bytes) whose result is an AND,
+// the operands of nested ANDs taken in their place, in the order the code
+// runs them: A AND B AND C, (A AND B) AND C and A AND (B AND C) all give A,
+// B, C. Their AND, each blank or false operand making it false, is the
+// code's result, and running them in order meets the code's first failure.
+// Returns their count, or 0 when code is damaged, its result is no AND, an
+// operand is no comparison, NOT or OR, the code holds a summary, a call
+// that leaves its arguments or a case marker after its first byte, needs
+// more than half the value stack, or its operands are more than room.
+KSTREXPR_API int32_t exprAndOperands(const uint8_t *code, uint32_t size, ExprAndOperand *operands, int32_t room);
+
 // ---------------------------------------------------------------------------
 // Display.
 

@@ -135,7 +135,7 @@ int32_t OwnText(uint32_t, void **value, int32_t *blank, void *) {
     *blank = 0;
     return 0;
 }
-int32_t Failing(uint32_t, void **, int32_t *, void *) { return 5; }
+int32_t FailingRecord(uint32_t, void **, int32_t *, void *) { return 5; }
 
 TEST(Evaluate, FieldCallbackForms) {
     ASSERT_TRUE(Start());
@@ -145,7 +145,7 @@ TEST(Evaluate, FieldCallbackForms) {
     EXPECT_EQ(Show(r), "T:AAAAAAAA");
     ASSERT_EQ(exprEval(code.data(), &r, OwnText, nullptr, nullptr), 0);
     EXPECT_EQ(Show(r), "T:elsewhere");
-    EXPECT_EQ(exprEval(code.data(), &r, Failing, nullptr, nullptr), EXPR_ERR_FIELD);
+    EXPECT_EQ(exprEval(code.data(), &r, FailingRecord, nullptr, nullptr), EXPR_ERR_FIELD);
     EXPECT_EQ(kx::gExprLibrary.depth, 0);
     // A field type above 5 in stored code fails without a call.
     const uint8_t bad[] = {25, 21, 7, 1, 0, 0, 0, 4, 0, 0};
@@ -390,3 +390,120 @@ TEST(Typing, ResultTypeAndSize) {
 }
 
 } // namespace
+
+namespace {
+
+// A record whose field failId (0 none) fails in the callback.
+struct OneFieldFails {
+    const Record *rec;
+    uint32_t failId;
+};
+int32_t FailingValues(uint32_t fieldId, void **value, int32_t *blank, void *context) {
+    const auto *f = static_cast<const OneFieldFails *>(context);
+    if (fieldId == f->failId)
+        return -1;
+    return FieldValues(fieldId, value, blank, const_cast<Record *>(f->rec));
+}
+
+// Runs code alone: its status, and B:1 / B:0 for a true/false result.
+std::string RunAlone(const std::vector<uint8_t> &code, const OneFieldFails &f) {
+    ExprResult r{};
+    const int32_t st = exprEval(code.data(), &r, FailingValues, nullptr, const_cast<OneFieldFails *>(&f));
+    return st != 0 ? "status " + std::to_string(st) : Show(r);
+}
+
+} // namespace
+
+// A condition split at its ANDs: the operands run one by one in order give
+// the whole condition's result and its first failure, blanks and failing
+// field reads included; leaving out a quiet operand once one before it is
+// false changes no result while the field reads succeed.
+TEST(AndOperands, OperandsInOrderGiveTheWholeCondition) {
+    ASSERT_TRUE(Start());
+    struct Case {
+        std::string formula;
+        const char *operands; // Q quiet, L may fail otherwise; empty: no split
+    };
+    const Case cases[] = {
+        {"Price > 5 AND Orders.Qty < 3", "QQ"},
+        {"Price > 5 AND Note = 'a'", "QL"},
+        {"(Price > 5 AND Paid = 1) AND NOT Paid", "QQQ"},
+        {"Price > 5 AND (Orders.Qty < 3 AND Due > At)", "QQQ"},
+        {"Price > 5 AND (Orders.Qty < 3 OR Note = 'a')", "QL"},
+        {"Abs(Price) > 2 AND Price / Orders.Qty <> -Orders.Qty * 2", "LQ"},
+        {"(Note <> 'b') AND Due - 1 < Due", "LQ"},
+        {"Price > 5 OR Orders.Qty < 3", ""},
+        {"Paid AND Price > 5", ""},
+        {"Price > 5", ""},
+    };
+    std::vector<Record> records;
+    for (int p = 0; p < 3; ++p)
+        for (int q = 0; q < 3; ++q)
+            for (int b = 0; b < 3; ++b)
+                for (int n = 0; n < 3; ++n) {
+                    Record r;
+                    if (p)
+                        r.numbers[101] = p == 1 ? 3 : 7;
+                    if (q)
+                        r.numbers[109] = q == 1 ? 2 : 5;
+                    if (b)
+                        r.bools[106] = static_cast<uint16_t>(b - 1);
+                    if (n)
+                        r.texts[102] = n == 1 ? "a" : "b";
+                    if (p != 1)
+                        r.integers[104] = 730000;
+                    if (q != 2)
+                        r.integers[105] = 360000;
+                    records.push_back(r);
+                }
+    for (const Case &c : cases) {
+        const std::vector<uint8_t> code = Compile(c.formula);
+        ExprAndOperand ops[8];
+        const int32_t n = exprAndOperands(code.data(), static_cast<uint32_t>(code.size()), ops, 8);
+        std::string kinds;
+        std::vector<std::vector<uint8_t>> parts;
+        for (int32_t i = 0; i < n; ++i) {
+            kinds += ops[i].quiet ? 'Q' : 'L';
+            std::vector<uint8_t> part{code[0]};
+            part.insert(part.end(), code.begin() + ops[i].start, code.begin() + ops[i].end);
+            part.push_back(kx::kOpEnd);
+            parts.push_back(part);
+        }
+        EXPECT_EQ(kinds, c.operands) << c.formula;
+        if (parts.empty())
+            continue;
+        for (const Record &r : records)
+            for (const uint32_t failId : {0u, 101u, 109u, 102u}) {
+                const OneFieldFails f{&r, failId};
+                const std::string whole = RunAlone(code, f);
+                std::string inOrder = "B:1", shortCut = "B:1";
+                for (size_t i = 0; i < parts.size(); ++i) {
+                    const std::string one = RunAlone(parts[i], f);
+                    if (inOrder == "B:1" || inOrder == "B:0")
+                        inOrder = one[0] == 's' ? one : one == "B:1" ? inOrder : "B:0";
+                    if (shortCut == "B:1" || (shortCut == "B:0" && kinds[i] == 'L'))
+                        shortCut = one[0] == 's' ? one : one == "B:1" ? shortCut : "B:0";
+                }
+                EXPECT_EQ(inOrder, whole) << c.formula << " failing " << failId;
+                if (failId == 0) {
+                    EXPECT_EQ(shortCut, whole) << c.formula;
+                }
+            }
+    }
+    // Stored code Price > 5 AND Price < 1 + 1 + ... whose right operand
+    // pushes its ones first: split only while its stack need stays far
+    // below the stack, so that no operand overflows it on its own where the
+    // whole does not, or the other way round.
+    for (const int ones : {50, kx::kStackEntries / 2}) {
+        std::vector<uint8_t> code = Compile("Price > 5 AND Price < 1");
+        const std::vector<uint8_t> one(code.end() - 12, code.end() - 3); // the constant 1
+        const std::vector<uint8_t> tail(code.end() - 3, code.end());     // LT, AND, end
+        code.resize(code.size() - 12);
+        for (int i = 0; i < ones; ++i)
+            code.insert(code.end(), one.begin(), one.end());
+        code.insert(code.end(), static_cast<size_t>(ones - 1), kx::kOpAdd);
+        code.insert(code.end(), tail.begin(), tail.end());
+        ExprAndOperand ops[2];
+        EXPECT_EQ(exprAndOperands(code.data(), static_cast<uint32_t>(code.size()), ops, 2), ones == 50 ? 2 : 0);
+    }
+}
