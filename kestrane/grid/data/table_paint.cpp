@@ -7,6 +7,7 @@
 
 #include "kestrane/grid/data/grid_attach.h"
 #include "kestrane/grid/data/grid_data.h"
+#include "kestrane/grid/data/screen_scale.h"
 #include "kestrane/grid/panes/crosstab_header.h"
 #include "kestrane/grid/view/crosstab_view.h"
 #include "kestrane/grid/view/view_window.h"
@@ -116,32 +117,6 @@ mmViewWin *PrepareView(const AGridData *grid, int32_t width, int32_t height) {
 }
 
 VCrosstabHeaderPane *RowBand(mmViewWin *view) { return dynamic_cast<VCrosstabHeaderPane *>(view->rowHeaders[0]); }
-
-// While it lives, the painting view's rectangles (pixels of its hidden
-// window) become twips at the screen's scale on whatever device it paints
-// or measures pages for.
-class ScreenScaleGeometry {
-  public:
-    ScreenScaleGeometry() : dc_(CreateCompatibleDC(HDC())) {
-        if (!dc_)
-            return;
-        const int32_t p = PixelTwips();
-        SetMapMode(dc_, MM_ANISOTROPIC);
-        SetWindowExtEx(dc_, p, p, nullptr);
-        SetViewportExtEx(dc_, 1, 1, nullptr);
-        SetTreeGeometryDC(dc_);
-    }
-    ~ScreenScaleGeometry() {
-        SetTreeGeometryDC(HDC());
-        if (dc_)
-            DeleteDC(dc_);
-    }
-    ScreenScaleGeometry(const ScreenScaleGeometry &) = delete;
-    ScreenScaleGeometry &operator=(const ScreenScaleGeometry &) = delete;
-
-  private:
-    HDC dc_;
-};
 
 } // namespace
 

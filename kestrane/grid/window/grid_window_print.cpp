@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 
+#include "kestrane/grid/data/screen_scale.h"
 #include "kestrane/grid/window/grid_window.h"
 #include "kestrane/res/kestrane_ids.h"
 #include "kestrane/shell/appstate.h"
@@ -57,6 +58,10 @@ int32_t AGridWindow::Print(HDC printer) {
     LayoutViewWindow(this);
     std::unique_ptr<VPos> keptColumn(ClonePosition(columnHeaders[0]->firstPosition.get()));
     std::unique_ptr<VPos> keptRow(ClonePosition(rowHeaders[0]->firstPosition.get()));
+    // The panes keep their screen-pixel rectangles: converted at the
+    // screen's scale, not at the printer's resolution, they cover on paper
+    // the twips the window was laid out for.
+    ScreenScaleGeometry geometry;
     // The printer is the view's context while the cells are measured and
     // the pages painted (their fonts go into it).
     TakeDC(printer);

@@ -16,6 +16,7 @@
 #include "kestrane/shell/resources.h"
 #include "platform/gdi/printer.h"
 #include "platform/testkit/dc_journal.h"
+#include "platform/testkit/programs.h"
 #include "platform/testkit/testkit.h"
 #include "platform/testkit/user_kit.h"
 #include "platform/gdi/gdi.h"
@@ -624,6 +625,60 @@ TEST_F(GridWindowTest, PrintsItsRowsOnOnePageNumberedOne) {
     RECT after{};
     GetWindowRect(grid, &after);
     EXPECT_TRUE(EqualRect(&before, &after));
+}
+
+// Where pdftotext places a word on the first page (points from the top-left
+// corner); x = -1 when it is not there.
+POINT WordAt(const std::string &pdf, const std::string &word) {
+    int status = 0;
+    const std::string boxes = testkit::RunCommand("pdftotext -bbox -f 1 -l 1 '" + pdf + "' -", &status);
+    const size_t at = boxes.find(">" + word + "</word>");
+    const size_t start = at == std::string::npos ? at : boxes.rfind("<word xMin=\"", at);
+    double x = -1, y = -1;
+    if (start != std::string::npos)
+        std::sscanf(boxes.c_str() + start, "<word xMin=\"%lf\" yMin=\"%lf\"", &x, &y);
+    return POINT{LONG(x), LONG(y)};
+}
+
+// On paper the grid keeps its screen layout: the headings print above the
+// cells, and each cell starts one column (60 pixels) or one row (16 pixels)
+// at the screen's scale after its neighbour.
+TEST_F(GridWindowTest, PrintedCellsKeepTheScreenLayout) {
+    ASSERT_TRUE(testkit::RequireProgram("pdftotext", "poppler-utils"));
+    ASSERT_TRUE(testkit::CopyFromBuild("kestraneen.res"));
+    ASSERT_TRUE(LoadLanguageModule());
+    HWND grid = MakeGrid(0x0226);
+    Fill(grid, {{"alpha", "beta"}, {"gamma", "delta"}});
+    Show(grid);
+    HDC printer = CreateDCA(nullptr, "PDF Printer", nullptr, nullptr);
+    ASSERT_TRUE(printer);
+    const std::string file = testkit::TempDir() + "/layout.pdf";
+    DOCINFOA doc{sizeof(DOCINFOA), "Grid", file.c_str(), nullptr, 0};
+    ASSERT_GT(StartDocA(printer, &doc), 0);
+    ASSERT_GT(StartPage(printer), 0);
+    EXPECT_EQ(SendMessageA(grid, kGwPrint, WPARAM(printer.Value()), LPARAM("")), 1);
+    EndDoc(printer);
+    DeleteDC(printer);
+    FreeLanguageModule();
+    const POINT h0 = WordAt(file, "H0"), h1 = WordAt(file, "H1"), alpha = WordAt(file, "alpha"),
+                beta = WordAt(file, "beta"), gamma = WordAt(file, "gamma");
+    for (const POINT &w : {h0, h1, alpha, beta, gamma})
+        ASSERT_GE(w.x, 0);
+    // Points per screen pixel.
+    const double pt = PixelTwips() / 20.0;
+    struct Case {
+        const char *what;
+        LONG got;
+        double want;
+    } cases[] = {
+        {"next column", beta.x - alpha.x, 60 * pt},
+        {"next heading", h1.x - h0.x, 60 * pt},
+        {"next row", gamma.y - alpha.y, 16 * pt},
+    };
+    for (const Case &c : cases)
+        EXPECT_NEAR(double(c.got), c.want, 2.0) << c.what;
+    EXPECT_LT(h0.y, alpha.y);
+    EXPECT_NEAR(double(h0.x), double(alpha.x), 2.0);
 }
 
 // Rows that do not fit on one page go on over the next ones: every row is
