@@ -401,11 +401,16 @@ int32_t mmViewWin::DeleteSelectedItems() {
     return 1;
 }
 
-void SelectAll(mmViewWin *view) {
+bool CanSelectAll(mmViewWin *view) {
     if (!view || !view->xAxis || !view->yAxis || !view->selection)
-        return;
-    VAxis *other = view->GetOtherAxis();
-    if (other && other->IsLevelEmpty(0))
+        return false;
+    if (VAxis *other = view->GetOtherAxis(); other && other->IsLevelEmpty(0))
+        return false;
+    return view->xAxis->FirstPosition() && view->yAxis->FirstPosition();
+}
+
+void SelectAll(mmViewWin *view) {
+    if (!CanSelectAll(view))
         return;
     VCellRangeBase *s = view->selection;
     if (view->xAxis->IsInSelection(nullptr, 0) && view->yAxis->IsInSelection(nullptr, 0) && s->corners.startX) {
