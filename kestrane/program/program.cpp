@@ -496,12 +496,11 @@ bool ModeChecked(UINT id) {
 // display, the layout with or without record data and Duplicate View: a
 // form in design mode; the latched tool, a shown grid, a shown tab order
 // and the record data shown are checked.
-constexpr UINT kDesignCommands[] = {IDM_TOOL_POINTER,    IDM_TOOL_TEXT,      IDM_TOOL_RECTANGLE,    IDM_TOOL_ELLIPSE,
-                                    IDM_TOOL_ROUND_RECT, IDM_TOOL_LINE,      IDM_TOOL_FIELD,        IDM_TOOL_BUTTON,
-                                    IDM_SHOW_GRID,       IDM_ALIGN_LEFT,     IDM_ALIGN_CENTRE,      IDM_ALIGN_RIGHT,
-                                    IDM_ALIGN_TOP,       IDM_ALIGN_MIDDLE,   IDM_ALIGN_BOTTOM,      IDM_BRING_TO_FRONT,
-                                    IDM_SEND_TO_BACK,    IDM_MOVE_FORWARD,   IDM_MOVE_BACKWARD,     IDM_GROUP,
-                                    IDM_UNGROUP,         IDM_DUPLICATE_VIEW, IDM_TAB_ORDER_DISPLAY, IDM_VIEW_REDRAW};
+constexpr UINT kDesignCommands[] = {
+    IDM_TOOL_POINTER,  IDM_TOOL_TEXT,    IDM_TOOL_RECTANGLE, IDM_TOOL_ELLIPSE,   IDM_TOOL_ROUND_RECT,  IDM_TOOL_LINE,
+    IDM_TOOL_FIELD,    IDM_TOOL_BUTTON,  IDM_SHOW_GRID,      IDM_ALIGN_LEFT,     IDM_ALIGN_CENTRE,     IDM_ALIGN_RIGHT,
+    IDM_ALIGN_TOP,     IDM_ALIGN_MIDDLE, IDM_ALIGN_BOTTOM,   IDM_BRING_TO_FRONT, IDM_SEND_TO_BACK,     IDM_MOVE_FORWARD,
+    IDM_MOVE_BACKWARD, IDM_GROUP,        IDM_UNGROUP,        IDM_DUPLICATE_VIEW, IDM_TAB_ORDER_DISPLAY};
 // The single selected object of the current design view, or null.
 DesignObject *SelectedDesignObject() {
     const uint16_t index = SingleSelectedObject();
@@ -543,8 +542,6 @@ bool DesignCommandChecked(UINT id) {
         return Doc()->stateFlags & kStateGridShown;
     if (id == IDM_TAB_ORDER_DISPLAY)
         return ViewModeWord() & kModeTabOrder;
-    if (id == IDM_VIEW_REDRAW)
-        return !LayoutDrawnAlone();
     return DesignTracking().tool == id;
 }
 
@@ -921,6 +918,17 @@ void RegisterViewCommands() {
         RegisterCommand(id, {SendToActiveView, ModeEnabled, ModeChecked});
     for (UINT id : kDesignCommands)
         RegisterCommand(id, {SendToActiveView, DesignCommandEnabled, DesignCommandChecked});
+    // The layout with or without data: in design, and in a worksheet, where
+    // it is the totals mode of crosstabs; checked while the data shows.
+    for (UINT id : {IDM_VIEW_REDRAW, IDM_VIEW_REDRAW_2})
+        RegisterCommand(
+            id, {SendToActiveView,
+                 [](UINT id) { return DesignCommandEnabled(id) || (ActiveWorksheet() && RecordCommandState(id)); },
+                 [](UINT id) {
+                     if (ActiveWorksheet())
+                         return !(Doc()->displayFlags & kDisplayDesignWithoutData);
+                     return DesignCommandEnabled(id) && !LayoutDrawnAlone();
+                 }});
     // A worksheet is duplicated from its grid too.
     RegisterCommand(IDM_DUPLICATE_VIEW,
                     {SendToActiveView,

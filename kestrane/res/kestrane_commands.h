@@ -167,6 +167,7 @@
 #define IDM_BROWSE_MODE_2 4339 // acts as IDM_BROWSE_MODE
 #define IDM_PREVIEW_FROM_DESIGN 4340
 #define IDM_VIEW_REDRAW 4341
+#define IDM_VIEW_REDRAW_2 4344 // acts as IDM_VIEW_REDRAW
 #define IDM_FIELD_LIST 4342
 #define IDM_FIELD_LIST_2 4348
 #define IDM_TOGGLE_PREVIEW 4349   // the print layout; back to browse from preview

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 
+#include "kestrane/viewsvc/docdata.h"
 #include "zvsqry01/join.h"
 
 class AGridAxisPos;
@@ -63,9 +64,11 @@ char *ValueTextBuffer();
 // item, a pair at entry 0.
 void BuildValuePath(const AGridAxisPos *row, const AGridAxisPos *column, int32_t *path);
 
-// The document's totals mode (a bit of its display flags), toggled by the
-// user or set when a crosstab has too many cells to show.
-constexpr uint16_t kDocumentTotalsMode = 0x0040;
+// The document's totals mode: its layout-without-data flag, the one flag
+// that commands 4341 and 4344 switch in design and in grids alike (a form's
+// layout drawn without record data, a crosstab counting every item once).
+// Set too when a crosstab has too many cells to show.
+constexpr uint16_t kDocumentTotalsMode = kDisplayDesignWithoutData;
 // The document's no-data state: every item counts once, values are not
 // walked (the list-layout mode with the totals mode).
 bool CrosstabNoDataState();

@@ -226,6 +226,26 @@ int32_t RecalculateCrosstab(mmViewWin *view) {
     return fits;
 }
 
+void ToggleTotalsMode(mmViewWin *view) {
+    if (!view || !Doc())
+        return;
+    if (view->cellEditor && view->activePane)
+        view->activePane->EndCellEdit(0);
+    DocumentData *d = Doc();
+    if (!d)
+        return;
+    d->displayFlags ^= kDocumentTotalsMode;
+    if (d->modeWord & kModeDesign)
+        d->modeWord ^= kModeRecordsShown;
+    if (IsCrosstabView(view))
+        ResetGridDisplay(view, 1, 1);
+    if (HWND host = view->HostWindow())
+        InvalidateRect(host, nullptr, FALSE);
+    mmViewWin::RefreshCommandStates();
+    if (ViewServices().requestCommandStateUpdate)
+        ViewServices().requestCommandStateUpdate();
+}
+
 int32_t SetAxisSummaryLevel(mmViewWin *view, VAxis *axis, int32_t kind, int32_t query) {
     AGridAxis *crosstabAxis = IsCrosstabView(view) ? CrosstabAxisOf(axis) : nullptr;
     VHeaderPane *header = crosstabAxis ? GetGridPartFor(view, axis) : nullptr;

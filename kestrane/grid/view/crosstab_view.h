@@ -65,6 +65,12 @@ constexpr const char *kStopResizeProperty = "StopResize";
 // as far as they got).
 int32_t RecalculateCrosstab(mmViewWin *view);
 
+// The document's totals mode switched (the layout with or without data):
+// an open cell edit ends, the flag flips (in design mode the records shown
+// with it), a crosstab is counted again at its next paint with its
+// selection cleared, and the command states follow.
+void ToggleTotalsMode(mmViewWin *view);
+
 // The summary level of axis (a crosstab's): with query 1 when the axis has
 // a summary level, else 2; without query a total of kind is inserted into
 // the axis's header at its current place. 0 for a view of no crosstab, an

@@ -777,6 +777,13 @@ int32_t GridCommandEnabled(mmViewWin *view, uint32_t command) {
     case IDM_SHOW_ALL_RECORDS_2:
     case IDM_REFRESH_DATA:
         return 1;
+    case IDM_SELECT_ALL:
+        // Worksheets and crosstabs alike, as the corner box does it.
+        return CanSelectAll(view) ? 1 : 0;
+    case IDM_VIEW_REDRAW:
+    case IDM_VIEW_REDRAW_2:
+        // The totals mode (ToggleTotalsMode).
+        return 1;
     case IDM_FILL_FIELD:
         return table && !find && FillableColumnField(view) ? 1 : 0;
     case IDM_DUPLICATE_VIEW:

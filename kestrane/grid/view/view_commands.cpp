@@ -8,6 +8,7 @@
 #include "kestrane/formview/viewdata.h"
 #include "kestrane/formview/textscan.h"
 #include "kestrane/grid/data/grid_attach.h"
+#include "kestrane/grid/model/crosstab_values.h"
 #include "kestrane/grid/panes/grid_pane.h"
 #include "kestrane/grid/panes/header_pane.h"
 #include "kestrane/grid/view/crosstab_view.h"
@@ -168,10 +169,13 @@ int32_t SwitchDocumentMode(mmViewWin *view, uint16_t mode) {
     d = Doc();
     if (!d)
         return 0;
-    // The grid stays: every mode set from a grid keeps the list layout.
+    // The grid stays: every mode set from a grid keeps the list layout. A
+    // crosstab in its totals mode shows its layout without the records.
+    const bool crosstabTotals = view->IsSelectionInComposite() && (d->displayFlags & kDocumentTotalsMode);
     d->modeWord = uint16_t(mode | kModeListLayout);
     if (mode == kModeDesign) {
-        d->modeWord |= kModeRecordsShown;
+        if (!crosstabTotals)
+            d->modeWord |= kModeRecordsShown;
         SetDocumentWindowOffset(0, 0);
     }
     if (h.requestViewBarUpdate)
@@ -189,7 +193,9 @@ int32_t SwitchDocumentMode(mmViewWin *view, uint16_t mode) {
     mmViewWin::RefreshCommandStates();
     if ((d = Doc()) != nullptr)
         d->stateFlags &= uint16_t(~kStateRecordNumberShown);
-    ReloadGridView(view);
+    // Without its records the crosstab has nothing to read again.
+    if (mode != kModeDesign || !crosstabTotals)
+        ReloadGridView(view);
     LayoutViewWindow(view);
     UpdateScrollBars(view, 1, 1);
     return 1;
@@ -339,6 +345,10 @@ int32_t mmViewWin::HandleCommand(HWND, uint32_t id, uint32_t lParam, uint32_t co
             StepActiveCellForward(this);
         RefreshCommandStates();
         return 1;
+    case IDM_VIEW_REDRAW:
+    case IDM_VIEW_REDRAW_2:
+        ToggleTotalsMode(this);
+        return 1;
     case IDM_TOGGLE_PREVIEW:
     case IDM_PREVIEW_FROM_DESIGN:
     case IDM_PREVIEW_MODE:
@@ -401,11 +411,16 @@ int32_t mmViewWin::DeleteSelectedItems() {
     return 1;
 }
 
-void SelectAll(mmViewWin *view) {
+bool CanSelectAll(mmViewWin *view) {
     if (!view || !view->xAxis || !view->yAxis || !view->selection)
-        return;
-    VAxis *other = view->GetOtherAxis();
-    if (other && other->IsLevelEmpty(0))
+        return false;
+    if (VAxis *other = view->GetOtherAxis(); other && other->IsLevelEmpty(0))
+        return false;
+    return view->xAxis->FirstPosition() && view->yAxis->FirstPosition();
+}
+
+void SelectAll(mmViewWin *view) {
+    if (!CanSelectAll(view))
         return;
     VCellRangeBase *s = view->selection;
     if (view->xAxis->IsInSelection(nullptr, 0) && view->yAxis->IsInSelection(nullptr, 0) && s->corners.startX) {

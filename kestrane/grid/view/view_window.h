@@ -295,7 +295,11 @@ void UpdateScrollBars(mmViewWin *view, int32_t setRanges, int32_t redraw);
 // is next painted, mouse and keys waiting till then.
 void ResetGridDisplay(mmViewWin *view, int32_t changed, int32_t clearSelection);
 // Selects the whole grid, or clears the selection when all is selected.
+// Nothing unless CanSelectAll.
 void SelectAll(mmViewWin *view);
+// Whether SelectAll has a grid to select: both axes, each with a first
+// position, and (in a worksheet) columns beside the records.
+bool CanSelectAll(mmViewWin *view);
 // Sets the document's mode from a grid (kModeDesign or kModeRecordsShown;
 // the list layout stays on) and reloads the grid from the found set. 0
 // when an open cell edit refuses to end or, for design, the data cannot be

@@ -331,6 +331,50 @@ TEST_F(CrosstabViewTest, ACrosstabOfTooManyCellsShowsItsTotals) {
     }
 }
 
+// The totals mode that a crosstab too large turned on is turned off from
+// the grid (and on again) by either command: in design the records shown
+// follow, the crosstab is counted again at its next paint, selection gone.
+TEST_F(CrosstabViewTest, TheTotalsModeIsSwitchedFromTheGrid) {
+    constexpr uint16_t kBrowse = kModeListLayout | kModeRecordsShown;
+    constexpr uint16_t kDesign = kModeListLayout | kModeDesign | kModeRecordsShown;
+    const struct Case {
+        uint32_t id;
+        uint16_t mode;
+        bool totals; // before the command
+        uint16_t modeAfter;
+    } cases[] = {
+        {IDM_VIEW_REDRAW, kBrowse, true, kBrowse},
+        {IDM_VIEW_REDRAW_2, kBrowse, false, kBrowse},
+        {IDM_VIEW_REDRAW_2, kDesign, false, uint16_t(kDesign & ~kModeRecordsShown)},
+        {IDM_VIEW_REDRAW, uint16_t(kDesign & ~kModeRecordsShown), true, kDesign},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.id << " mode " << c.mode);
+        doc_.modeWord = c.mode;
+        doc_.displayFlags = c.totals ? kDocumentTotalsMode : 0;
+        view_->renderFlags &= ~uint32_t(kRenderRecalcPending);
+        EXPECT_EQ(GridCommandEnabled(view_, IDM_SELECT_ALL), 1);
+        ASSERT_EQ(view_->HandleCommand(window_, IDM_SELECT_ALL, 0, 0), 1);
+        ASSERT_NE(view_->selection->corners.startX, nullptr);
+        EXPECT_EQ(view_->HandleCommand(window_, c.id, 0, 0), 1);
+        EXPECT_EQ((doc_.displayFlags & kDocumentTotalsMode) != 0, !c.totals);
+        EXPECT_EQ(doc_.modeWord, c.modeAfter);
+        EXPECT_NE(view_->renderFlags & kRenderRecalcPending, 0u);
+        EXPECT_EQ(view_->selection->corners.startX, nullptr);
+    }
+    // Design entered from the crosstab shows the records only outside the
+    // totals mode.
+    for (const bool totals : {true, false}) {
+        SCOPED_TRACE(totals);
+        doc_.modeWord = kBrowse;
+        doc_.displayFlags = totals ? kDocumentTotalsMode : 0;
+        ASSERT_EQ(SwitchDocumentMode(view_, kModeDesign), 1);
+        // The switch makes the host window's document current: ours has none.
+        AppState().currentDocumentData = &doc_;
+        EXPECT_EQ(doc_.modeWord, totals ? uint16_t(kDesign & ~kModeRecordsShown) : kDesign);
+    }
+}
+
 // Escape in find mode drops the requests and shows the crosstab again at
 // once, counted and laid out; the next find's end has nothing left to load.
 TEST_F(CrosstabViewTest, EscapeFromAFindShowsTheCrosstabAtOnce) {

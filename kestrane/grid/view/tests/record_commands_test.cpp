@@ -614,6 +614,27 @@ TEST_F(RecordCommandsTest, CommandStatesFollowTheGrid) {
     EXPECT_EQ(GridCommandEnabled(nullptr, IDM_NEXT_RECORD), 0);
 }
 
+// Select All is offered in browse and in find mode; it takes every cell
+// of every record (as the corner box does) and, asked again, none.
+TEST_F(RecordCommandsTest, SelectAllTakesEveryCellThenNone) {
+    for (const uint16_t find : {uint16_t(0), uint16_t(kModeFind)}) {
+        SCOPED_TRACE(find);
+        doc_.modeWord = uint16_t((doc_.modeWord & ~kModeFind) | find);
+        EXPECT_EQ(GridCommandEnabled(view_, IDM_SELECT_ALL), 1);
+    }
+    doc_.modeWord &= uint16_t(~kModeFind);
+    const auto columns = int32_t(static_cast<VListAxis *>(view_->xAxis)->items.size());
+    ASSERT_GT(columns, 1);
+    ASSERT_EQ(Command(IDM_SELECT_ALL), 1);
+    const VCellCorners &c = view_->selection->corners;
+    ASSERT_TRUE(c.startX && c.startY && c.endX && c.endY);
+    EXPECT_EQ(
+        (std::vector<int32_t>{c.startX->GetIndex(), c.startY->GetIndex(), c.endX->GetIndex(), c.endY->GetIndex()}),
+        (std::vector<int32_t>{0, 0, columns - 1, RowCount() - 1}));
+    ASSERT_EQ(Command(IDM_SELECT_ALL), 1);
+    EXPECT_EQ(view_->selection->corners.startX, nullptr);
+}
+
 } // namespace
 
 namespace {
