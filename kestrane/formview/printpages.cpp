@@ -1,6 +1,7 @@
 // Printing the pages of a form view.
 #include "kestrane/formview/printpages.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "kestrane/dbcore/records/join_record.h"
@@ -71,32 +72,48 @@ int PrintOnePage(AJoinRecord *record, uint16_t runningPage) {
     return stop;
 }
 
+// Page page of a report printed copies times in a row. 1 to stop.
+int PrintReportPageCopies(uint32_t page, int32_t copies) {
+    HDC dc = AppState().printDC;
+    int stop = 0;
+    for (int32_t c = 0; c < copies && !stop; ++c) {
+        if (StartPrinterPage(dc) <= 0)
+            return 1;
+        stop = UsePrinterDC();
+        DocumentData *d = Doc();
+        if (!stop && d) {
+            d->currentPage = uint16_t(page);
+            RECT content{};
+            GetViewContentRect(0, &content);
+            PlaceBodyAtMargins(dc, DocRectToDevice(content));
+            PaintReportPage(page, kPrintPaintFlags);
+        }
+        if (EndPrinterPage(dc) <= 0)
+            return 1;
+    }
+    return stop;
+}
+
 // The pages of a report, from and to (0, 0: all of them): each page's rows
 // on a printed page. 1 when stopped.
 int PrintReportPages(int32_t from, int32_t to, int32_t copies) {
     DocumentData *d = Doc();
     ViewData *v = View();
-    HDC dc = AppState().printDC;
     const uint16_t keptTopPage = d->currentPage;
     const uint32_t first = from > 0 ? uint32_t(from) : 1;
     int stop = 0;
     for (uint32_t page = first; !stop && (to <= 0 || page <= uint32_t(to)); ++page) {
         if (!LayOutPageRows(d, page))
             break;
-        for (int32_t c = 0; c < copies && !stop; ++c) {
-            if (StartPrinterPage(dc) <= 0)
-                return 1;
-            stop = UsePrinterDC();
-            if (!stop) {
-                d->currentPage = uint16_t(page);
-                RECT content{};
-                GetViewContentRect(0, &content);
-                PlaceBodyAtMargins(dc, DocRectToDevice(content));
-                PaintReportPage(page, kPrintPaintFlags);
-            }
-            if (EndPrinterPage(dc) <= 0)
-                return 1;
+        // A page too wide for the paper prints as pages across (a table
+        // object counts them when laid out), left to right, each its copies
+        // in a row; the page word tells the objects which one paints.
+        const uint16_t across = std::max<uint16_t>(v->horizontalPageCount, 1);
+        for (uint16_t h = 1; h <= across && !stop; ++h) {
+            AppState().pageNumber = across > 1 ? h : 0;
+            stop = PrintReportPageCopies(page, copies);
         }
+        AppState().pageNumber = 0;
         d = Doc();
         v = View();
         if (!d || !v)

@@ -267,6 +267,9 @@ struct ViewData {
     // Nonzero: the record pane of the status bar shows no record number
     // (kept in memory only).
     uint32_t recordSwitch;
+    // Pages printed across for each page down (0 and 1: one); a table
+    // object wider than its page sets it (kept in memory only).
+    uint16_t horizontalPageCount;
 };
 
 // The current document's data and the current view's (application-state

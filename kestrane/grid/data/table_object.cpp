@@ -354,6 +354,10 @@ ObjectResult TableObjectProc(DesignObject *o, uint16_t message, uint32_t flags, 
         if (const AGridData *grid = StaticGrid(o))
             return PaintStaticTable(o, grid, flags, data);
         return DefaultObjectProc(o, message, flags, data);
+    case kObjMsgPageQuery:
+        if (AGridData *grid = StaticGrid(o))
+            return QueryStaticTablePages(o, grid, flags, data);
+        return DefaultObjectProc(o, message, flags, data);
     case ObjMsgDestroy:
         if (mmViewWin *view = LiveView(o)) {
             ForgetViewGrid(view);

@@ -117,14 +117,74 @@ mmViewWin *PrepareView(const AGridData *grid, int32_t width, int32_t height) {
 }
 
 VCrosstabHeaderPane *RowBand(mmViewWin *view) { return dynamic_cast<VCrosstabHeaderPane *>(view->rowHeaders[0]); }
+VCrosstabHeaderPane *ColumnBand(mmViewWin *view) { return dynamic_cast<VCrosstabHeaderPane *>(view->columnHeaders[0]); }
+
+// A band moved on by pages (whole groups each); what is left of the band
+// after the page's last whole group, in pixels (0 when nothing is cut:
+// the band is not full, or the page shows the band's end). Short of the
+// strictly larger end the band's walk needs to keep that group.
+int32_t TurnBandPages(VCrosstabHeaderPane *band, int32_t pages, int32_t p) {
+    band->ComputePage();
+    band->ScrollPages(pages);
+    const int32_t left = (band->RemainingExtent() - 1) / p;
+    return band->LimitPosition() && left > 0 ? left : 0;
+}
 
 } // namespace
+
+int32_t MeasureGridPrintExtent(mmViewWin *view, const RECT &page, int32_t *width, int32_t *height) {
+    VCrosstabHeaderPane *rows = view ? RowBand(view) : nullptr, *columns = view ? ColumnBand(view) : nullptr;
+    if (!rows || !columns || !width || !height) {
+        if (width)
+            *width = 0;
+        if (height)
+            *height = 0;
+        return 0;
+    }
+    if (!*width)
+        *width = columns->MeasurePages(page.right - page.left);
+    if (!*height)
+        *height = rows->MeasurePages(page.bottom - page.top);
+    return 1;
+}
 
 int32_t MeasureTablePrintHeight(const AGridData *grid, int32_t width, int32_t pageHeight) {
     const int32_t p = PixelTwips();
     mmViewWin *view = grid && width >= p && pageHeight >= p ? PrepareView(grid, width / p, pageHeight / p) : nullptr;
-    VCrosstabHeaderPane *rows = view ? RowBand(view) : nullptr;
-    return rows ? rows->MeasurePages(pageHeight) : 0;
+    int32_t across = width, down = 0;
+    MeasureGridPrintExtent(view, RECT{0, 0, width, pageHeight}, &across, &down);
+    return down;
+}
+
+ObjectResult QueryStaticTablePages(DesignObject *o, AGridData *grid, uint32_t flags, uintptr_t data) {
+    auto *out = reinterpret_cast<RECT *>(data);
+    ViewData *v = View();
+    if (!o || !grid || !out || !v || !(flags & kTablePaintOutput))
+        return 0;
+    const RECT doc = GetObjectRect(o);
+    RECT content{};
+    GetViewContentRect(0, &content);
+    // The grid is laid out as it paints: the object's width, a page's
+    // content high (both in twips).
+    const int32_t width = (doc.right - doc.left) / kUnitsPerTwip;
+    const int32_t height = (content.bottom - content.top) / kUnitsPerTwip;
+    const int32_t p = PixelTwips();
+    if (width < p || height < p)
+        return 0;
+    if (!grid->printWidth || !grid->printHeight) {
+        ScreenScaleGeometry geometry;
+        int32_t across = 0, down = 0;
+        if (!MeasureGridPrintExtent(PrepareView(grid, width / p, height / p), RECT{0, 0, width, height}, &across,
+                                    &down))
+            return 0;
+        grid->printWidth = across;
+        grid->printHeight = down;
+    }
+    // Every page across shows a part of the column band as wide as the
+    // object: a last part narrower than that is a page too.
+    v->horizontalPageCount = uint16_t(std::clamp<int32_t>((grid->printWidth + width - 1) / width, 1, 0xffff));
+    *out = RECT{doc.left, doc.top, doc.right, doc.top + grid->printHeight * kUnitsPerTwip};
+    return 1;
 }
 
 ObjectResult PaintStaticTable(DesignObject *o, const AGridData *grid, uint32_t flags, uintptr_t) {
@@ -160,15 +220,18 @@ ObjectResult PaintStaticTable(DesignObject *o, const AGridData *grid, uint32_t f
     // measured with the printing DC.
     const uint32_t device = dc == AppState().printDC ? uint32_t(kRenderOtherDevice) : 0;
     view->renderFlags |= device;
-    if (VCrosstabHeaderPane *rows = pages >= 0 ? RowBand(view) : nullptr) {
-        rows->ComputePage();
-        rows->ScrollPages(pages);
-        // A page that ends before the table does ends after its last whole
-        // group: what is left of the band stays empty (short of the
-        // strictly larger end the band's walk needs to keep that group).
-        const int32_t left = (rows->RemainingExtent() - 1) / p;
-        if (rows->LimitPosition() && left > 0 && left < height) {
-            SetWindowPos(view->HostWindow(), HWND(), 0, 0, width, height - left,
+    // A page across (the horizontal page number above 1) shows the column
+    // band moved on by the pages before it; the row band shows on every
+    // page. A page that ends before the band does ends after its last whole
+    // group: what is left of the band stays empty.
+    if (pages >= 0) {
+        int32_t cutX = 0, cutY = 0;
+        if (VCrosstabHeaderPane *columns = ColumnBand(view))
+            cutX = TurnBandPages(columns, std::max<int32_t>(int32_t(AppState().pageNumber & 0xffff) - 1, 0), p);
+        if (VCrosstabHeaderPane *rows = RowBand(view))
+            cutY = TurnBandPages(rows, pages, p);
+        if ((cutX || cutY) && cutX < width && cutY < height) {
+            SetWindowPos(view->HostWindow(), HWND(), 0, 0, width - cutX, height - cutY,
                          SWP_NOZORDER | SWP_NOREDRAW | SWP_NOMOVE);
             LayoutViewWindow(view);
         }

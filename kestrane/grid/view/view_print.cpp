@@ -125,8 +125,6 @@ int32_t CallViewPageSetUp(mmViewWin *view, int32_t printerChange, HGLOBAL devMod
 
 namespace {
 
-// Document units per logical unit (twip).
-constexpr int32_t kUnitsPerTwip = 16;
 // Heights of the page header with the title and of the page footer with
 // the date or page number, in document units.
 constexpr int32_t kTitleHeaderHeight = 8960;
@@ -382,13 +380,13 @@ void FitCrosstabBand(DesignObject *table, int32_t room) {
     PanelEntry *band = grid ? FindContainerPanel(table->area.container, table->area.code) : nullptr;
     if (!band)
         return;
-    RECT content{};
-    GetViewContentRect(0, &content);
+    // Measured afresh for this layout's pages; the page query also counts
+    // the pages across.
     SetAreaOriginFromRef(table->area);
-    RECT r = GetObjectRect(table);
-    grid->printHeight = MeasureTablePrintHeight(grid, (r.right - r.left) / kUnitsPerTwip,
-                                                (content.bottom - content.top) / kUnitsPerTwip);
-    const int32_t height = std::max<int32_t>(room, kUnitsPerTwip * grid->printHeight);
+    grid->printWidth = grid->printHeight = 0;
+    RECT r{};
+    SendObjectMessage(table, kObjMsgPageQuery, kTablePaintOutput, reinterpret_cast<uintptr_t>(&r));
+    const int32_t height = std::max<int32_t>(room, r.bottom - r.top);
     if (band->size == height)
         return;
     table->area.container->rect.bottom += height - band->size;

@@ -221,6 +221,92 @@ TEST_F(CrosstabPrintTest, ThePrintedTableShowsHeadingsAndCellsInItsRectangle) {
     }
 }
 
+// A crosstab wider than its object prints as pages across: the page query
+// counts them (one year of four quarters fits beside the names), and the
+// page printed as page h across shows the h-th year's headings and cells
+// right of the names, which every page repeats.
+TEST_F(CrosstabPrintTest, AWideTablePrintsEachYearOnAPageAcrossWithTheNames) {
+    ASSERT_TRUE(testkit::RequireProgram("pdftotext", "poppler-utils"));
+    HDC printer = CreateDCA(nullptr, "PDF Printer", nullptr, nullptr);
+    ASSERT_TRUE(printer);
+    const int dpiX = GetDeviceCaps(printer, LOGPIXELSX), dpiY = GetDeviceCaps(printer, LOGPIXELSY);
+    const std::string file = testkit::TempDir() + "/crosstab_across.pdf";
+    DOCINFOA info{sizeof(DOCINFOA), "Crosstab", file.c_str(), nullptr, 0};
+    ASSERT_GT(StartDocA(printer, &info), 0);
+    const HDC screen = AppState().viewDC;
+    EnterRenderContext(view_, false);
+    const Found f = TableObject();
+    ASSERT_TRUE(f.object);
+    DesignObject *o = ObjectAt(f.index);
+    SetAreaOriginFromRef(o->area);
+    // The names (60 pixels), one year (160) and half the next.
+    RECT r = f.rect;
+    r.right = r.left + (60 + 4 * crosstab_view_test::kQuarterPixels + 80) * tpp_ * 16;
+    SetObjectRect(o, r);
+    AGridData *grid = StaticTableGrid(o);
+    ASSERT_TRUE(grid);
+    grid->printWidth = grid->printHeight = 0;
+    RECT asked{};
+    EXPECT_EQ(SendObjectMessage(o, kObjMsgPageQuery, 0, reinterpret_cast<uintptr_t>(&asked)), 0) << "not output";
+    ASSERT_EQ(SendObjectMessage(o, kObjMsgPageQuery, kTablePaintOutput, reinterpret_cast<uintptr_t>(&asked)), 1);
+    EXPECT_EQ(View()->horizontalPageCount, 3);
+    EXPECT_EQ(asked.left, r.left);
+    EXPECT_EQ(asked.right, r.right);
+    RECT content{};
+    GetViewContentRect(0, &content);
+    EXPECT_EQ(asked.bottom - asked.top,
+              16 * MeasureTablePrintHeight(grid, (r.right - r.left) / 16, (content.bottom - content.top) / 16));
+    const char *years[] = {"Y1", "Y2", "Y3"};
+    RECT points{};
+    for (uint32_t across = 1; across <= 3; ++across) {
+        SCOPED_TRACE(across);
+        ASSERT_GT(StartPage(printer), 0);
+        SetMapMode(printer, MM_ANISOTROPIC);
+        SetWindowExtEx(printer, 1440, 1440, nullptr);
+        SetViewportExtEx(printer, dpiX, dpiY, nullptr);
+        AppState().viewDC = AppState().printDC = printer;
+        AppState().pageNumber = across;
+        RECT device = DocRectToDevice(GetObjectRect(o));
+        LPtoDP(printer, reinterpret_cast<POINT *>(&device), 2);
+        points =
+            RECT{device.left * 72 / dpiX, device.top * 72 / dpiY, device.right * 72 / dpiX, device.bottom * 72 / dpiY};
+        std::vector<std::string> texts;
+        {
+            testkit::DcJournal journal;
+            SendObjectMessage(o, ObjMsgPaint, 0x30, 0);
+            texts = journal.Texts();
+        }
+        AppState().pageNumber = 0;
+        AppState().viewDC = screen;
+        AppState().printDC = HDC();
+        EndPage(printer);
+        const std::string cell = "0/" + std::to_string(across - 1) + "/3";
+        for (uint32_t y = 1; y <= 3; ++y)
+            EXPECT_EQ(std::count(texts.begin(), texts.end(), years[y - 1]), y == across ? 1 : 0) << years[y - 1];
+        EXPECT_EQ(std::count(texts.begin(), texts.end(), cell), 1) << cell;
+    }
+    LeaveRenderContext(view_, false);
+    EndDoc(printer);
+    DeleteDC(printer);
+    for (int page = 1; page <= 3; ++page) {
+        SCOPED_TRACE(page);
+        const std::vector<Word> words = PageWords(file, page);
+        auto at = [&](const std::string &t) {
+            return std::find_if(words.begin(), words.end(), [&](const Word &x) { return x.text == t; });
+        };
+        const auto year = at(years[page - 1]);
+        ASSERT_NE(year, words.end());
+        EXPECT_GE(year->x, points.left + 60.0 * tpp_ / 20 - 2) << "right of the names";
+        EXPECT_LT(year->x, points.right);
+        for (const char *name : {"Ann", "Bob", "Cy"}) {
+            const auto w = at(name);
+            ASSERT_NE(w, words.end()) << name;
+            EXPECT_GE(w->x, points.left - 1) << name;
+            EXPECT_LT(w->x, year->x) << name;
+        }
+    }
+}
+
 // A crosstab taller than a page goes on over the next pages: on each page
 // the object's part shows the column headings and that page's rows only.
 TEST_F(CrosstabPrintTest, ATallTableShowsEachPagesRowsUnderTheHeadings) {
