@@ -9,6 +9,7 @@
 #include "kestrane/formview/recordview.h"
 #include "kestrane/formview/report_scroll.h"
 #include "kestrane/formview/viewhit.h"
+#include "kestrane/formview/viewwalk.h"
 #include "kestrane/objects/containers.h"
 #include "kestrane/objects/view_areas.h"
 #include "kestrane/shell/appstate.h"
@@ -60,12 +61,21 @@ int HitFindRequestField(int32_t x, int32_t y, RecordInstance *hit) {
     return 1;
 }
 
-// A report in browse shows a row per record: the objects of the row under
-// the point are tried with that row's record, the topmost first (the last
-// one drawn); a previous hit goes on below it, in its row.
-int HitReportRowField(int32_t x, int32_t y, RecordInstance *hit) {
+// The strips a report page offers to the pointer: the top and bottom strip
+// (areas 1 and 2); a preview shows the second pair (3 and 4) as well.
+bool StripTakesHits(uint16_t code, bool preview) {
+    return code == 1 || code == 2 || (preview && (code == 3 || code == 4));
+}
+
+// A report in browse shows a row per record over the strips' objects: the
+// objects of the row under the point are tried with that row's record, the
+// topmost first (the last one drawn), then the strips' objects with the
+// current record; a previous hit goes on below it.
+int HitReportPageField(int32_t x, int32_t y, RecordInstance *hit) {
     DocumentData *d = Doc();
     const POINT at{x, y};
+    const uint32_t page = std::max<uint32_t>(d->currentPage, 1);
+    const bool preview = d->modeWord & kModePreview;
     const uint16_t below = hit->objectIndex;
     const Placement was = hit->placement;
     struct Found {
@@ -74,19 +84,35 @@ int HitReportRowField(int32_t x, int32_t y, RecordInstance *hit) {
         RecordInstance instance{};
     } found;
     bool failed = false;
-    VisitReportPageObjects(
-        std::max<uint32_t>(d->currentPage, 1), &at, [&](uint16_t i, DesignObject *o, RecordInstance &instance) {
-            if (below != kHitFromTop && i == below && instance.placement.page == was.page &&
-                instance.placement.x == was.x && instance.placement.y == was.y)
-                return false; // the objects from here on lie over the previous hit
-            if (!SendObjectMessage(o, ObjMsgHitTest, kHitPointFlags, PackHitPoint(x, y)))
-                return true;
-            AJoinRecord *copy = nullptr;
-            if (instance.record && !(copy = CopyOfRecord(static_cast<AJoinRecord *>(instance.record))))
-                failed = true;
-            FreeIfSet(found.copy);
-            found = Found{i, copy, instance};
+    bool reached = false; // the walk came to the previous hit: what follows lies over it
+    const auto consider = [&](uint16_t i, DesignObject *o, RecordInstance &instance, bool strip) {
+        if (below != kHitFromTop && i == below &&
+            (strip ||
+             (instance.placement.page == was.page && instance.placement.x == was.x && instance.placement.y == was.y))) {
+            reached = true;
+            return false;
+        }
+        if (!SendObjectMessage(o, ObjMsgHitTest, kHitPointFlags, PackHitPoint(x, y)))
             return true;
+        AJoinRecord *copy = nullptr;
+        if (instance.record && !(copy = CopyOfRecord(static_cast<AJoinRecord *>(instance.record))))
+            failed = true;
+        FreeIfSet(found.copy);
+        found = Found{i, copy, instance};
+        return true;
+    };
+    // A strip's object stands for no record's field: it is hit with the
+    // current record instance's place, in its own container.
+    VisitReportPageStrips(page, [&](uint16_t i, DesignObject *o, RecordInstance &instance) {
+        if (!StripTakesHits(o->area.code, preview))
+            return true;
+        instance.container = o->area.container;
+        instance.placement = d->instancePlacement;
+        return consider(i, o, instance, true);
+    });
+    if (!reached)
+        VisitReportPageObjects(page, &at, [&](uint16_t i, DesignObject *o, RecordInstance &instance) {
+            return consider(i, o, instance, false);
         });
     DesignObject *o = found.index ? ObjectAt(found.index) : nullptr;
     if (failed || !o) {
@@ -96,6 +122,8 @@ int HitReportRowField(int32_t x, int32_t y, RecordInstance *hit) {
     StoreHit(hit, found.copy, found.instance.container, found.instance.placement, found.index, o);
     hit->areaCode = found.instance.areaCode;
     hit->device = found.instance.device;
+    if (found.instance.areaCode >= 1 && found.instance.areaCode <= 4)
+        hit->fieldId = 0;
     return 1;
 }
 
@@ -150,7 +178,7 @@ int HitFieldCallback(AJoinRecord *record, PanelContainer *k, const Placement &pl
 }
 
 int HitTestFieldAt(HWND window, int32_t x, int32_t y, RecordInstance *hit, FieldHitCallback callback) {
-    (void)window; // the strips of page views are found through it
+    (void)window; // a report page shows its strips with its rows
     DocumentData *d = Doc();
     ViewData *v = View();
     if (!d || !v || !hit)
@@ -158,7 +186,7 @@ int HitTestFieldAt(HWND window, int32_t x, int32_t y, RecordInstance *hit, Field
     if ((d->modeWord & kModeFind) && IsPageView(v) && !callback)
         return HitFindRequestField(x, y, hit);
     if (!callback && ReportPagesShown())
-        return HitReportRowField(x, y, hit);
+        return HitReportPageField(x, y, hit);
     if (!(v->viewFlags & kViewKindForm) || (v->viewFlags & kViewKindWorksheet))
         return 0; // other page views hit nothing
     RECT content{};

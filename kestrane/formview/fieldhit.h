@@ -7,7 +7,10 @@
 // the hit, whatever panel it stands in. A report in browse shows a row per
 // record: the objects of the row under the point are tried with the row's
 // record (its body, its bands, its nested rows), topmost first, and the
-// row's placement is the hit's. Other page views hit nothing here.
+// row's placement is the hit's; below the rows lie the objects of the top
+// and bottom strip (in a preview those of the second pair too), hit with
+// the current record and its placement and without a field. Other page
+// views hit nothing here.
 #pragma once
 
 #include <cstdint>

@@ -292,6 +292,15 @@ bool VisitReportPageObjects(uint32_t page, const POINT *point, const ReportObjec
     });
 }
 
+bool VisitReportPageStrips(uint32_t page, const ReportObjectVisit &visit) {
+    if (!ReportPagesShown())
+        return false;
+    bool going = true;
+    VisitReportStripObjects(
+        page, [&](uint16_t i, DesignObject *o, RecordInstance &instance) { going = going && visit(i, o, instance); });
+    return true;
+}
+
 // A report in browse paints the rows of a page, one per record of the
 // found set (per copy), from the page cache, with the strips' objects.
 bool PaintReportPage(uint32_t page, uint32_t paintFlags) {

@@ -82,6 +82,11 @@ bool VisitReportPageRows(uint32_t page, const std::function<bool(const PageRow &
 // not exist.
 using ReportObjectVisit = std::function<bool(uint16_t index, DesignObject *o, RecordInstance &instance)>;
 bool VisitReportPageObjects(uint32_t page, const POINT *point, const ReportObjectVisit &visit);
+// The objects of the strips (areas 1-4) a report page in browse shows,
+// drawn before its rows, in drawing order, each with the document's record
+// and the area origin at its strip, until visit answers false. False when
+// the view is no such report.
+bool VisitReportPageStrips(uint32_t page, const ReportObjectVisit &visit);
 
 // Where an object measured for a record (message 53 with a RecordInstance)
 // leaves its rectangle: the instance's device rectangle.

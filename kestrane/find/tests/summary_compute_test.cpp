@@ -44,6 +44,7 @@
 #include "kestrane/formview/report_scroll.h"
 #include "kestrane/objects/containers.h"
 #include "kestrane/objects/page_cache.h"
+#include "kestrane/objects/view_areas.h"
 #include "kestrane/res/kestrane_commands.h"
 #include "kestrane/res/kestrane_ids.h"
 #include "kestrane/shell/appstate.h"
@@ -1454,7 +1455,19 @@ TEST_F(SummaryComputeTest, AFieldHitOnAReportTakesTheRowUnderThePoint) {
     const uint16_t over = AddDesignObject(templ, 0, AreaRef{kAreaContainerBody, &root_});
     templ.rect = RECT{160, 16, 480, 80};
     const uint16_t band = AddDesignObject(templ, 0, AreaRef{root_.panels[0].code, &root_});
-    ASSERT_TRUE(body && over && band);
+    // Strip objects, drawn at their strips' places under the rows: one
+    // beside the rows' objects, one under the first row's body object, and
+    // one of the second pair over the first (a preview's alone).
+    const auto inStrip = [&](uint16_t code, RECT doc) {
+        const RECT strip = GetAreaRect(AreaRef{code, nullptr});
+        OffsetRect(&doc, -strip.left, -strip.top);
+        templ.rect = doc;
+        return AddDesignObject(templ, 0, AreaRef{code, nullptr});
+    };
+    const uint16_t beside = inStrip(1, RECT{700, 10, 800, 60});
+    const uint16_t underBody = inStrip(2, RECT{180, 120, 300, 170});
+    const uint16_t previewOnly = inStrip(3, RECT{700, 10, 800, 60});
+    ASSERT_TRUE(body && over && band && beside && underBody && previewOnly);
     // Rows: 0 from 0 (its band, then its body from 100), 1 from 400.
     struct Case {
         const char *what;
@@ -1462,32 +1475,48 @@ TEST_F(SummaryComputeTest, AFieldHitOnAReportTakesTheRowUnderThePoint) {
         std::vector<uint16_t> hits; // topmost first, then below it
         int32_t position;           // the rows' record
         int32_t rowTop;
+        bool preview = false;
     };
     const Case cases[] = {
         {"two objects of the second row", {450, 460}, {over, body}, 1, 400},
-        {"one object of the first row's body", {200, 140}, {body}, 0, 0},
+        {"the first row's body object over a strip object", {200, 140}, {body, underBody}, 0, 0},
         {"the band the first row opens", {200, 40}, {band}, 0, 0},
         {"the second row beside its objects", {100, 600}, {}, 1, 400},
+        {"a top strip object beside the rows", {750, 30}, {beside}, 0, 0},
+        {"the same in a preview, under the second pair's", {750, 30}, {previewOnly, beside}, 0, 0, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
+        report.doc.modeWord =
+            uint16_t(c.preview ? report.doc.modeWord | kModePreview : report.doc.modeWord & ~kModePreview);
+        const Placement current = report.doc.instancePlacement;
         const RECT device = DocRectToDevice(RECT{c.doc.x, c.doc.y, c.doc.x + 1, c.doc.y + 1});
         RecordInstance hit{};
         hit.objectIndex = kHitFromTop;
         std::vector<uint16_t> hits;
         while (HitTestFieldAt(HWND(), device.left, device.top, &hit, nullptr)) {
             hits.push_back(hit.objectIndex);
-            EXPECT_TRUE(JoinRecordsEqual(static_cast<AJoinRecord *>(hit.record), Show(c.position), kSalesTable));
-            EXPECT_EQ(hit.container, &root_);
-            EXPECT_EQ(hit.placement.page, 1);
-            EXPECT_EQ(hit.placement.y, c.rowTop);
-            EXPECT_EQ(hit.areaCode, ObjectAt(hit.objectIndex)->area.code);
+            const uint16_t code = ObjectAt(hit.objectIndex)->area.code;
+            EXPECT_EQ(hit.areaCode, code);
+            if (code >= 1 && code <= 4) {
+                // No record's field: the current record instance's place.
+                EXPECT_EQ(hit.fieldId, 0u);
+                EXPECT_EQ(hit.container, nullptr);
+                EXPECT_EQ(hit.placement.page, current.page);
+                EXPECT_EQ(hit.placement.y, current.y);
+            } else {
+                EXPECT_TRUE(JoinRecordsEqual(static_cast<AJoinRecord *>(hit.record), Show(c.position), kSalesTable));
+                EXPECT_EQ(hit.container, &root_);
+                EXPECT_EQ(hit.placement.page, 1);
+                EXPECT_EQ(hit.placement.y, c.rowTop);
+            }
             hit.record = FreeIfSet(hit.record);
             if (hits.size() > 3)
                 break;
         }
         EXPECT_EQ(hits, c.hits);
     }
+    report.doc.modeWord &= uint16_t(~kModePreview);
 }
 
 TEST_F(SummaryComputeTest, APreviewOfAReportTurnsItsPages) {
