@@ -857,7 +857,8 @@ TEST_F(WorksheetTest, PrintPreviewShowsThePagesAndTogglesBackToTheGrid) {
 // KST_WINMGR_WRITE_FIXTURE; skipped otherwise (see data/README.md).
 // A worksheet made a crosstab of the names and printed to the PDF printer
 // through the document's printing: the page shows the summaries' headings
-// above the rows and each name once with its ID summed beside it.
+// above the rows and each name once with its ID summed beside it; the
+// summaries that do not fit print on a page across, the names beside them.
 TEST_F(WorksheetTest, ACrosstabPrintsItsNamesAndSumsOnThePage) {
     ASSERT_TRUE(testkit::RequireProgram("pdftotext", "poppler-utils"));
     const std::string out = dir_ + "/printed";
@@ -884,13 +885,21 @@ TEST_F(WorksheetTest, ACrosstabPrintsItsNamesAndSumsOnThePage) {
     const size_t heading = text.find("City");
     ASSERT_NE(heading, std::string::npos) << text;
     EXPECT_LT(heading, text.find(kNames[0])) << text;
+    // The summaries are wider than the page: the last of them prints on a
+    // page across, with the names again beside it.
+    const size_t across = text.find('\f');
+    ASSERT_NE(across, std::string::npos) << text;
+    const std::string first = text.substr(0, across);
+    EXPECT_EQ(first.find("Rate"), std::string::npos) << first;
+    EXPECT_NE(text.find("Rate", across), std::string::npos) << text;
     for (int i = 0; i < kCustomerCount; ++i) {
         SCOPED_TRACE(kNames[i]);
         // The name's line: the name, then its ID (i + 1) as the sum.
-        const size_t at = text.find(std::string(kNames[i]) + " ");
+        const size_t at = first.find(std::string(kNames[i]) + " ");
         ASSERT_NE(at, std::string::npos) << text;
-        EXPECT_EQ(text.find(std::string(kNames[i]) + " ", at + 1), std::string::npos) << "printed once";
-        const std::string line = text.substr(at, text.find('\n', at) - at);
+        EXPECT_EQ(first.find(std::string(kNames[i]) + " ", at + 1), std::string::npos) << "once a page";
+        EXPECT_NE(text.find(std::string(kNames[i]) + " ", across), std::string::npos) << "again across";
+        const std::string line = first.substr(at, first.find('\n', at) - at);
         EXPECT_NE(line.find(std::to_string(i + 1)), std::string::npos) << line;
     }
 }
