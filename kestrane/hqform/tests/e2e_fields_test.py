@@ -190,12 +190,16 @@ def main():
             click(p, display, dialog, columns[2], rows[row])
             xdotool(display, "type", "--delay", "40", "12")
             time.sleep(0.3)
-            shot = settled_shot(display, dialog, work, "defined")
-            # The new row's name cell shows its name.
+            # The new row's name cell shows its name (a loaded machine may
+            # show it a moment after the edit).
             top, bottom = rows[row] - 6, rows[row] + 6
-            inked = sum(1 for y in range(top, bottom) for x in range(columns[0] - 30, columns[0] + 30)
-                        if shot[3 * (y * width + x):3 * (y * width + x) + 3] == BLACK)
-            if inked < 20:
+
+            def name_ink(pixels):
+                return sum(1 for y in range(top, bottom) for x in range(columns[0] - 30, columns[0] + 30)
+                           if pixels[3 * (y * width + x):3 * (y * width + x) + 3] == BLACK)
+
+            shot = settled_shot(display, dialog, work, "defined", lambda now: name_ink(now) >= 20)
+            if name_ink(shot) < 20:
                 fail(f"the new row shows no name (see {work}/defined.png):\n{p.errors()}")
             seen = idle_count(p.idle_file)
             xdotool(display, "mousemove", "--window", dialog, *map(str, at(OK[0] + 25, OK[1] + 7)))
