@@ -179,11 +179,10 @@ def main():
                 fail(f"the grid shows no rows and columns (see {work}/grid.png):\n{p.errors()}")
             rows, columns = cells
             row = len(names)  # the empty row behind the table's fields
-            # The first name cell, then down to the empty row; typing edits
-            # the cell. Tab ends the edit and goes on to the type; then the
-            # size is clicked and edited.
-            click(p, display, dialog, columns[0], rows[0])
-            key(p, display, *(["Down"] * row))
+            # A click on the empty row's name cell edits it at once; Tab ends
+            # the edit and goes on to the type; then the size is clicked and
+            # edited.
+            click(p, display, dialog, columns[0], rows[row])
             xdotool(display, "type", "--delay", "40", "REGION")
             time.sleep(0.3)
             key(p, display, "Tab")
