@@ -7,9 +7,9 @@ the X server with xdotool, as a user would:
     e2e_fields_test.py PROGRAM
 
 On a copy of the sample customers table, File > Define Fields opens the
-field-definition dialog; the first cell of the grid is clicked, Down moves
-to the empty row behind the table's fields and REGION is typed as its name
-(the row becomes text of 10). Tab stays in the grid: it ends the edit and
+field-definition dialog; a click on the name cell of the empty row behind
+the table's fields edits it and REGION is typed as its name (the row
+becomes text of 10). Tab stays in the grid: it ends the edit and
 goes on to the type (kept); the size is clicked and 12 typed there; OK
 commits that change too. The screenshot of the dialog shows the
 new row; OK applies it, and the table read back from the file has a text
