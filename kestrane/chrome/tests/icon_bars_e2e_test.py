@@ -122,8 +122,13 @@ def main():
             def panes():
                 return read(panes_file).split("\n")
 
+            def record_pane():
+                # One read: the program may be writing the file meanwhile.
+                shown = panes()
+                return shown[BROWSE_RECORD_PANE] if len(shown) > BROWSE_RECORD_PANE else ""
+
             wait_for("the record pane never read 1 (panes: %r)" % panes(),
-                     lambda: len(panes()) > BROWSE_RECORD_PANE and panes()[BROWSE_RECORD_PANE] == "1", errors)
+                     lambda: record_pane() == "1", errors)
             first_png = os.path.join(work, "first.png")
             width, _, pixels = settled(display, window, first_png, errors)
             # The bar's rows hold the buttons' edges: not all one colour.
@@ -140,7 +145,7 @@ def main():
             xdotool(display, "mousemove", "--window", window, str(x), str(y))
             xdotool(display, "click", "1")
             wait_for("a click on the Next Record button did not move to record 2 (panes: %r)" % panes(),
-                     lambda: idle_count(idle) > seen and panes()[BROWSE_RECORD_PANE] == "2", errors)
+                     lambda: idle_count(idle) > seen and record_pane() == "2", errors)
 
             # The drawing bar in design, and its ellipse tool.
             seen = idle_count(idle)
