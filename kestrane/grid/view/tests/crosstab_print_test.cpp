@@ -87,6 +87,20 @@ class CrosstabPrintTest : public crosstab_view_test::CrosstabViewTest {
         f.header = GetAreaRect(AreaRef{1, nullptr});
         return f;
     }
+    // A document started on the PDF printer into file (named name in the
+    // test's folder): its device context, null when the printer refuses.
+    static HDC StartPdfDocument(const char *name, std::string *file) {
+        HDC printer = CreateDCA(nullptr, "PDF Printer", nullptr, nullptr);
+        if (!printer)
+            return nullptr;
+        *file = testkit::TempDir() + "/" + name;
+        DOCINFOA info{sizeof(DOCINFOA), "Crosstab", file->c_str(), nullptr, 0};
+        if (StartDocA(printer, &info) <= 0) {
+            DeleteDC(printer);
+            return nullptr;
+        }
+        return printer;
+    }
     HGLOBAL sheet_ = HGLOBAL();
 };
 
@@ -150,12 +164,10 @@ std::vector<Word> PageWords(const std::string &pdf, int page) {
 // narrower object shows the first years only.
 TEST_F(CrosstabPrintTest, ThePrintedTableShowsHeadingsAndCellsInItsRectangle) {
     ASSERT_TRUE(testkit::RequireProgram("pdftotext", "poppler-utils"));
-    HDC printer = CreateDCA(nullptr, "PDF Printer", nullptr, nullptr);
+    std::string file;
+    HDC printer = StartPdfDocument("crosstab.pdf", &file);
     ASSERT_TRUE(printer);
     const int dpiX = GetDeviceCaps(printer, LOGPIXELSX), dpiY = GetDeviceCaps(printer, LOGPIXELSY);
-    const std::string file = testkit::TempDir() + "/crosstab.pdf";
-    DOCINFOA info{sizeof(DOCINFOA), "Crosstab", file.c_str(), nullptr, 0};
-    ASSERT_GT(StartDocA(printer, &info), 0);
     const HDC screen = AppState().viewDC;
     EnterRenderContext(view_, false);
     const Found f = TableObject();
@@ -227,12 +239,10 @@ TEST_F(CrosstabPrintTest, ThePrintedTableShowsHeadingsAndCellsInItsRectangle) {
 // right of the names, which every page repeats.
 TEST_F(CrosstabPrintTest, AWideTablePrintsEachYearOnAPageAcrossWithTheNames) {
     ASSERT_TRUE(testkit::RequireProgram("pdftotext", "poppler-utils"));
-    HDC printer = CreateDCA(nullptr, "PDF Printer", nullptr, nullptr);
+    std::string file;
+    HDC printer = StartPdfDocument("crosstab_across.pdf", &file);
     ASSERT_TRUE(printer);
     const int dpiX = GetDeviceCaps(printer, LOGPIXELSX), dpiY = GetDeviceCaps(printer, LOGPIXELSY);
-    const std::string file = testkit::TempDir() + "/crosstab_across.pdf";
-    DOCINFOA info{sizeof(DOCINFOA), "Crosstab", file.c_str(), nullptr, 0};
-    ASSERT_GT(StartDocA(printer, &info), 0);
     const HDC screen = AppState().viewDC;
     EnterRenderContext(view_, false);
     const Found f = TableObject();
