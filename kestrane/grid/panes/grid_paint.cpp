@@ -19,12 +19,10 @@ namespace {
 
 constexpr COLORREF kGridLineColour = 0x02C0C0C0;
 constexpr DWORD kPatCopy = 0x00F00021;
-constexpr int32_t kEverything = 32767;
 constexpr int32_t kFrameWidth = 3; // pixels
 // The window property that lets a rendering paint unclipped (value 1).
 constexpr const char *kSmartRenderProperty = "RUVSmartRender";
 
-bool IsEverything(const RECT &r) { return r.left <= -kEverything && r.right >= kEverything; }
 bool Visible(const RECT &r) { return r.right > r.left && r.bottom > r.top; }
 
 // The cell edge marks a cell object leaves in the view's drawing state:

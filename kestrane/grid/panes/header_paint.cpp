@@ -15,9 +15,6 @@ namespace {
 constexpr int32_t kGrooveHeight = 6;   // pixels
 constexpr int32_t kRowGrooveInset = 8; // pixels
 constexpr COLORREF kHatchSilver = 0x02C0C0C0;
-constexpr int32_t kEverything = 32767;
-
-bool IsEverything(const RECT &r) { return r.left <= -kEverything && r.right >= kEverything; }
 
 // Near and far edges along (or across) a header's axis.
 LONG &Near(RECT &r, int32_t column) { return column ? r.left : r.top; }

@@ -30,6 +30,11 @@ constexpr UINT kAutoScrollPeriod = 50; // ms
 // The band along a pane's edge in which an item drag scrolls, in pixels.
 constexpr int32_t kAutoScrollBand = 11;
 
+// The clip that asks a pane to paint everything: from -kEverything to
+// kEverything (twips) on both axes.
+constexpr int32_t kEverything = 32767;
+inline bool IsEverything(const RECT &r) { return r.left <= -kEverything && r.right >= kEverything; }
+
 // Edge flags of an auto-scroll step.
 enum : int32_t { kScrolledUp = 1, kScrolledDown = 2, kScrolledLeft = 4, kScrolledRight = 8 };
 

@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr int32_t kEverything = 32767;
 // A scroll bar of an empty width or height gets this size for its window.
 constexpr int32_t kHiddenBarSize = 50;
 constexpr UINT kHideBarFlags = 143; // SWP_NOSIZE|NOMOVE|NOZORDER|NOREDRAW|NOACTIVATE|HIDEWINDOW
@@ -239,7 +238,7 @@ int32_t mmViewWin::Paint(HDC dc, RECT clip) {
     }
     // The update rectangle in device pixels, and as a clip in twips.
     const PAINTSTRUCT &ps = CurrentPaintRecord();
-    const bool everything = clip.left <= -kEverything && clip.right >= kEverything;
+    const bool everything = IsEverything(clip);
     if (ps.hdc == dc && !everything) {
         paintRect = ps.rcPaint;
         clip = Twips(ps.rcPaint);
