@@ -10,6 +10,7 @@
 #include "kestrane/shell/appstate.h"
 #include "kestrane/viewwin/window_tree.h"
 #include "platform/gdi/gdi.h"
+#include "platform/user/sysmetrics.h"
 
 bool SelectsAllLevels(const mmViewWin *view) { return view && (view->gridFlags & kGridFlagAllLevels); }
 
