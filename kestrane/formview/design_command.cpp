@@ -530,13 +530,21 @@ int RunCommand(HWND window, UINT id, HWND control, LRESULT *result) {
         CommandStates();
         return 1;
     }
+    // A summary panel or summary field changes the stored view: the
+    // document asks to be saved.
     if (id == IDM_LEADING_PANEL || id == IDM_TRAILING_PANEL) {
+        const ViewData *v = View();
+        const bool hasRoot = v && v->rootContainer;
         *result = AddSummaryPanel(id);
+        if (hasRoot)
+            JoinChanged();
         CommandStates();
         return 1;
     }
     if (id >= IDM_SUMMARY_FIRST && id <= IDM_SUMMARY_LAST) {
         *result = AddSummaryFieldsToPanels(id);
+        if (*result)
+            JoinChanged();
         CommandStates();
         return 1;
     }

@@ -13,6 +13,7 @@
 #include "kestrane/formview/record_view_hooks.h"
 #include "kestrane/formview/tests/design_view_fixture.h"
 #include "kestrane/res/kestrane_commands.h"
+#include "kestrane/viewsvc/hooks.h"
 #include "zvsqry01/join.h"
 
 namespace {
@@ -30,6 +31,7 @@ struct SummaryCall {
 };
 std::vector<SummaryCall> g_summaryCalls;
 uint32_t g_summaryAnswer = 0;
+int g_documentMarked = 0; // times the document was marked changed
 
 class DesignSummaryTest : public DesignViewTest {
   protected:
@@ -46,9 +48,13 @@ class DesignSummaryTest : public DesignViewTest {
             g_summaryCalls.push_back(SummaryCall{command, field});
             return g_summaryAnswer;
         };
+        keptServices_ = ViewServices();
+        g_documentMarked = 0;
+        ViewServices().markJoinChanged = [] { ++g_documentMarked; };
     }
     void TearDown() override {
         RecordViewServices() = RecordViewHooks{};
+        ViewServices() = keptServices_;
         AppState().currentJoin = nullptr;
         DesignViewTest::TearDown();
         FreeDocumentFile(file_);
@@ -97,6 +103,7 @@ class DesignSummaryTest : public DesignViewTest {
     }
     LRESULT Command(UINT id) { return SendMessageA(window_, WM_COMMAND, WPARAM(id), 0); }
     ADocumentFile *file_ = nullptr;
+    ViewServiceHooks keptServices_;
 };
 
 // Summary > Total on the AMOUNT box asks for command 4427 over AMOUNT and
@@ -112,6 +119,7 @@ TEST_F(DesignSummaryTest, TotalGoesIntoEveryTopAndBottomPanel) {
     const RECT source = GetObjectRect(ObjectAt(box));
 
     EXPECT_EQ(Command(IDM_SUMMARY_TOTAL), 1);
+    EXPECT_EQ(g_documentMarked, 1);
     ASSERT_EQ(g_summaryCalls.size(), 1u);
     EXPECT_EQ(g_summaryCalls[0].command, 4427u);
     EXPECT_EQ(g_summaryCalls[0].field, kAmount);
@@ -149,6 +157,7 @@ TEST_F(DesignSummaryTest, SettingsThatPlaceNothingOrMakeAPanel) {
         SCOPED_TRACE(c.name);
         g_summaryCalls.clear();
         g_summaryAnswer = c.answer;
+        g_documentMarked = 0;
         if (c.report)
             view_.viewFlags |= kViewKindReport;
         else
@@ -159,6 +168,7 @@ TEST_F(DesignSummaryTest, SettingsThatPlaceNothingOrMakeAPanel) {
         Command(IDM_SUMMARY_AVERAGE);
         EXPECT_EQ(g_summaryCalls.size(), c.calls);
         EXPECT_EQ(root_->panelCount, c.placed ? 1 : 0);
+        EXPECT_EQ(g_documentMarked, c.placed ? 1 : 0) << "a placed summary asks for the document to be saved";
         if (c.placed) {
             EXPECT_EQ(root_->panels[0].flags & (kPanelBottom | kPanelTrailing), kPanelBottom | kPanelTrailing);
             EXPECT_EQ(BoxesIn(root_->panels[0].code).size(), 1u);
@@ -169,7 +179,8 @@ TEST_F(DesignSummaryTest, SettingsThatPlaceNothingOrMakeAPanel) {
 }
 
 // 4433 adds a top panel, 4434 a trailing bottom panel, each one text line
-// high and without colours; both answer 1.
+// high and without colours; both answer 1, and as commands mark the
+// document changed.
 TEST_F(DesignSummaryTest, SummaryPanelCommands) {
     view_.viewFlags |= kViewKindReport;
     EXPECT_EQ(AddSummaryPanel(IDM_LEADING_PANEL), 1);
@@ -181,6 +192,9 @@ TEST_F(DesignSummaryTest, SummaryPanelCommands) {
         EXPECT_GT(root_->panels[i].size, 160);
         EXPECT_EQ(root_->panels[i].style.fillColour, kNoColour);
     }
+    Command(IDM_LEADING_PANEL);
+    EXPECT_EQ(root_->panelCount, 3);
+    EXPECT_EQ(g_documentMarked, 1);
 }
 
 } // namespace
