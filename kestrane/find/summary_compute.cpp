@@ -1125,10 +1125,6 @@ void FreeSummaryGroups(FindSortState *state) {
     delete state->summaryGroups;
     state->summaryGroups = nullptr;
     state->plan.levelsDone = 0;
-    for (SummaryLevel &l : state->plan.levels) {
-        l.lastPosition = -1;
-        l.groupOpen = 0;
-    }
 }
 
 void FreeFoundSetCaches(FindSortState *state) {
