@@ -973,6 +973,13 @@ bool CanPrecomputeSummaries(AFoundSet *set) {
     FindSortState *state = StateOf(set);
     if (!state || state->plan.Empty() || (state->flags & kFindDriverSummaries))
         return false;
+    // With the document's option 0x40 a form, or any view in design, leaves
+    // its summaries to the records as they are shown.
+    const DocumentData *d = Doc();
+    const ViewData *v = View();
+    if (d && (d->optionWord & kOptionChartPlaceholders) &&
+        ((v && (v->viewFlags & kViewKindForm)) || (d->modeWord & kModeDesign)))
+        return false;
     AJoin *join = set->join;
     const TableID main = set->mainTable;
     // A field read by the pass must lie on the main table (a calculated
@@ -1002,6 +1009,10 @@ bool CanPrecomputeSummaries(AFoundSet *set) {
             return false;
         if (e.kind == kGroupByField && !onMain(FieldID(e.key)))
             return false;
+        if (e.breakList)
+            for (FieldID field : e.breakList->fields)
+                if (!onMain(field))
+                    return false;
     }
     for (const SummaryPlanField &f : state->plan.summaryFields)
         if (f.level != 0 || !onMain(f.field))

@@ -897,6 +897,34 @@ TEST_F(SummaryComputeTest, TheScanLeavesOutChangedRecordsAndMayBeCancelled) {
     EXPECT_DOUBLE_EQ(Value(Entry(kGroupByTable), count_, Show(0)), 70);
 }
 
+// The document's option 0x40 keeps a form, and any view in design, from
+// computing its summaries in one pass ahead; other views still may.
+TEST_F(SummaryComputeTest, TheDocumentsOptionKeepsAFormFromScanningAhead) {
+    AddPanel(kPanelFieldBreak | kPanelTrailing, int32_t(kSaleTown));
+    ASSERT_EQ(Rebuild(), 1);
+    struct Case {
+        bool option, form, design;
+        bool scans;
+    };
+    const Case cases[] = {
+        {false, true, true, true},  {true, false, false, true}, {true, true, false, false},
+        {true, false, true, false}, {false, false, true, true},
+    };
+    AppStateBlock &st = AppState();
+    for (const Case &c : cases) {
+        ViewData view{};
+        view.viewFlags = c.form ? kViewKindForm : 0;
+        DocumentData doc{};
+        doc.optionWord = c.option ? kOptionChartPlaceholders : 0;
+        doc.modeWord = c.design ? kModeDesign : kModeRecordsShown;
+        st.currentViewData = &view;
+        st.currentDocumentData = &doc;
+        EXPECT_EQ(CanPrecomputeSummaries(sales_set_), c.scans) << c.option << c.form << c.design;
+        st.currentViewData = nullptr;
+        st.currentDocumentData = nullptr;
+    }
+}
+
 TEST_F(SummaryComputeTest, AnEmptySetAndGroupsOverAnotherTable) {
     AddPanel(kPanelFieldBreak | kPanelTrailing, int32_t(kSaleTown));
     ASSERT_EQ(FoundSetAssign(sales_set_, nullptr, 0, sales_set_->idSize), 0);
@@ -913,6 +941,27 @@ TEST_F(SummaryComputeTest, AnEmptySetAndGroupsOverAnotherTable) {
     ASSERT_EQ(FoundSetLoadAll(sales_set_), 0);
     ASSERT_EQ(Rebuild(), 1);
     EXPECT_FALSE(CanPrecomputeSummaries(sales_set_));
+
+    // A crosstab's break list alike: by the sales' towns it scans, by a
+    // customer's name it does not.
+    root_.panelCount = 0;
+    for (auto [field, scans] : {std::pair{kSaleTown, true}, {kCustName, false}}) {
+        BreakList *list = NewBreakList(join_, &field, 1);
+        ASSERT_NE(list, nullptr);
+        const BreakList *lists[] = {list};
+        fields_ = {kSaleTown, kSaleAmount, total_};
+        SummaryPlanSource s{};
+        s.join = join_;
+        s.mainTable = kSalesTable;
+        s.root = &root_;
+        s.fields = fields_.data();
+        s.fieldCount = fields_.size();
+        s.breakLists = lists;
+        s.breakListCount = 1;
+        ASSERT_EQ(RebuildSummaryPlan(FindSortStateOf(sales_set_, true), s), 1);
+        EXPECT_EQ(CanPrecomputeSummaries(sales_set_), scans) << field;
+        FreeBreakList(list);
+    }
 }
 
 } // namespace
