@@ -86,6 +86,9 @@ struct SummaryNode {
     std::vector<SummaryGroupRow> rows;
     // Per break field, the values the rows hold (the crosstab's headers).
     std::vector<DistinctValues> foundValues;
+    // Nested headers: per axis (0 rows, 1 columns) the combinations of the
+    // axis's fields the rows hold; made again after a row is added.
+    SortedBreakKeys foundKeys[2];
     bool rowsFailed = false; // a row could not be made: the table is incomplete
     uint16_t kind = 0;
     uint32_t key = 0;
@@ -530,6 +533,8 @@ void ClearGroupRows(SummaryNode &e) {
     e.rows.clear();
     for (DistinctValues &values : e.foundValues)
         values.values.clear();
+    for (SortedBreakKeys &keys : e.foundKeys)
+        keys = SortedBreakKeys{};
 }
 
 // The row of key, made (its break values entered among the values found,
@@ -542,6 +547,8 @@ SummaryGroupRow *InsertGroupRow(SummaryGroups &g, SummaryNode &e, BreakKey key) 
     for (size_t i = 0; i < key.size() && i < e.foundValues.size(); ++i)
         if (!AppendDistinctValue(*e.breakList, uint16_t(i), e.foundValues[i], key[i]))
             return nullptr;
+    for (SortedBreakKeys &keys : e.foundKeys)
+        keys.built = false;
     try {
         SummaryGroupRow row{std::move(key), std::vector<uint8_t>(g.slotSize, 0)};
         for (const SummaryFieldSlot &f : g.fields) {
@@ -1266,54 +1273,196 @@ bool BuildIndexValues(AFoundSet *set, BreakList &list, uint16_t index) {
     return ok;
 }
 
+// The break fields of the axis that field index lies on: [*first, *end)
+// (the row fields, or the column fields behind them).
+void AxisRange(const BreakList &list, uint16_t index, uint16_t *first, uint16_t *end) {
+    const auto rows = std::min<uint16_t>(list.rowBreakCount, uint16_t(list.fields.size()));
+    *first = index < rows ? 0 : rows;
+    *end = index < rows ? rows : uint16_t(list.fields.size());
+}
+
+// The values of break fields [first, end) of a key of the list.
+BreakKey BuildBreakKey(const BreakKey &key, uint16_t first, uint16_t end) {
+    BreakKey part;
+    for (uint16_t i = first; i < end && i < key.size(); ++i)
+        part.push_back(key[i]);
+    return part;
+}
+
+// Orders two keys over break fields first, first + 1, ... by their first
+// count values.
+int CompareRangeKeys(const BreakList &list, uint16_t first, const BreakKey &a, const BreakKey &b, size_t count) {
+    for (size_t i = 0; i < count && i < a.size() && i < b.size(); ++i)
+        if (const int c = CompareBreakValue(list.types[first + i], list.caseModes[first + i], a[i], b[i]))
+            return c;
+    return 0;
+}
+
+// The first of the sorted keys (over fields from first on) whose first
+// count values are those of probe, or where it would stand.
+std::vector<BreakKey>::const_iterator LowerKey(const BreakList &list, uint16_t first, const std::vector<BreakKey> &keys,
+                                               const BreakKey &probe, size_t count) {
+    return std::lower_bound(keys.begin(), keys.end(), probe, [&](const BreakKey &a, const BreakKey &b) {
+        return CompareRangeKeys(list, first, a, b, count) < 0;
+    });
+}
+
+// Puts key (over fields from first on) in its place among the sorted keys
+// unless they hold it already. False short of memory (the keys as they
+// were).
+bool InsertSortedKey(const BreakList &list, uint16_t first, std::vector<BreakKey> &keys, BreakKey key) {
+    const auto at = LowerKey(list, first, keys, key, key.size());
+    if (at != keys.end() && CompareRangeKeys(list, first, *at, key, key.size()) == 0)
+        return true;
+    try {
+        keys.insert(at, std::move(key));
+    } catch (...) {
+        return false;
+    }
+    return true;
+}
+
+// The sorted distinct combinations of break fields [first, end): those the
+// node's rows hold, or (all) those of every record of the main table.
+// False when the table cannot be read or memory runs out.
+bool CollectBreakValues(AFoundSet *set, const BreakList &list, const SummaryNode &e, uint16_t first, uint16_t end,
+                        bool all, std::vector<BreakKey> *keys) {
+    keys->clear();
+    try {
+        if (!all) {
+            for (const SummaryGroupRow &row : e.rows)
+                if (!InsertSortedKey(list, first, *keys, BuildBreakKey(row.key, first, end)))
+                    return false;
+            return true;
+        }
+    } catch (...) {
+        return false;
+    }
+    AFoundSet *every = CreateFoundSet(set->join, set->mainTable);
+    AJoinRecord *work = every ? AllocJoinRecordFor(set->join, kJoinRecordFull) : nullptr;
+    bool ok = every && work && FoundSetLoadAll(every) == 0;
+    try {
+        for (int32_t n = 0; ok && PlaceAt(work, every, n); ++n) {
+            BreakKey key;
+            for (uint16_t i = first; i < end; ++i)
+                key.push_back(BreakValueOf(work, list.fields[i], list.types[i]));
+            ok = InsertSortedKey(list, first, *keys, std::move(key));
+        }
+    } catch (...) {
+        ok = false;
+    }
+    FreeIfSet(work);
+    FreeFoundSet(every);
+    return ok;
+}
+
+// The sorted combinations of the axis whose fields are [first, end), made
+// on first need (again when the row break count has changed); null when
+// they cannot be made.
+const std::vector<BreakKey> *AxisKeys(AFoundSet *set, SummaryNode &e, uint16_t first, uint16_t end, bool all) {
+    BreakList &list = *e.breakList;
+    SortedBreakKeys &cache = (all ? list.indexKeys : e.foundKeys)[first == 0 ? 0 : 1];
+    if (cache.built && cache.rowBreakCount == list.rowBreakCount)
+        return &cache.keys;
+    cache.built = CollectBreakValues(set, list, e, first, end, all, &cache.keys);
+    cache.rowBreakCount = list.rowBreakCount;
+    return cache.built ? &cache.keys : nullptr;
+}
+
 // GetBreakValue's flag: the number of values rather than one of them.
 constexpr uint16_t kBreakValueCount = 0x01;
 
-// The value of break field index at a header position: of the values the
-// node's rows hold, or (all) of every value of the table. 1 when it was
-// placed in *value; with kBreakValueCount the number of values. 0 when
-// there is none (or the values cannot be read).
-int32_t GetBreakValue(BreakValue *value, AFoundSet *set, SummaryNode &e, uint16_t index, int32_t position, bool all,
-                      uint16_t flags) {
+// The value of break field index at its header position positions[index]:
+// of the values the node's rows hold, or (all) of every value of the
+// table. Independent headers take the field's own sorted values; nested
+// ones (the list's kBreakNestedHeaders, a field after the first of its
+// axis) the values met together with the values of the axis's fields before
+// it at their own positions. 1 when the value was placed in *value (may be
+// null) and, in key (may be null; the list's full key), with the values of
+// the fields before it on its axis; with kBreakValueCount the number of
+// values instead. 0 when there is none (or the values cannot be read).
+int32_t GetBreakValue(BreakValue *value, BreakKey *key, AFoundSet *set, SummaryNode &e, uint16_t index,
+                      const int32_t *positions, bool all, uint16_t flags) {
     BreakList &list = *e.breakList;
     if (index >= list.fields.size())
         return 0;
-    const DistinctValues *table = nullptr;
-    if (!all)
-        table = index < e.foundValues.size() ? &e.foundValues[index] : nullptr;
-    else if (BuildIndexValues(set, list, index))
-        table = &list.indexValues[index];
-    if (!table)
-        return 0;
-    if (flags & kBreakValueCount)
-        return int32_t(table->values.size());
-    if (position < 0 || size_t(position) >= table->values.size())
-        return 0;
+    uint16_t first = 0, end = 0;
+    AxisRange(list, index, &first, &end);
+    const bool count = flags & kBreakValueCount;
     try {
-        *value = table->values[size_t(position)];
+        if (!(list.flags & kBreakNestedHeaders) || index == first || !positions) {
+            const DistinctValues *table = nullptr;
+            if (!all)
+                table = index < e.foundValues.size() ? &e.foundValues[index] : nullptr;
+            else if (BuildIndexValues(set, list, index))
+                table = &list.indexValues[index];
+            if (!table)
+                return 0;
+            if (count)
+                return int32_t(table->values.size());
+            if (!positions || positions[index] < 0 || size_t(positions[index]) >= table->values.size())
+                return 0;
+            if (key) {
+                if (index > first && !GetBreakValue(nullptr, key, set, e, uint16_t(index - 1), positions, all, 0))
+                    return 0;
+                (*key)[index] = table->values[size_t(positions[index])];
+            }
+            if (value)
+                *value = table->values[size_t(positions[index])];
+            return 1;
+        }
+        const std::vector<BreakKey> *keys = AxisKeys(set, e, first, end, all);
+        BreakKey placed(list.fields.size());
+        if (!keys || !GetBreakValue(nullptr, &placed, set, e, uint16_t(index - 1), positions, all, 0))
+            return 0;
+        // Under the values before it, each change of the field's value in
+        // the sorted combinations is one more of its values.
+        const BreakKey probe = BuildBreakKey(placed, first, index);
+        const size_t part = index - first;
+        const BreakValue *last = nullptr;
+        int32_t n = 0;
+        for (auto at = LowerKey(list, first, *keys, probe, part);
+             at != keys->end() && CompareRangeKeys(list, first, *at, probe, part) == 0; ++at) {
+            const BreakValue &v = (*at)[part];
+            if (last && CompareBreakValue(list.types[index], list.caseModes[index], *last, v) == 0)
+                continue;
+            if (!count && n == positions[index]) {
+                if (key) {
+                    for (uint16_t i = first; i < index; ++i)
+                        (*key)[i] = placed[i];
+                    (*key)[index] = v;
+                }
+                if (value)
+                    *value = v;
+                return 1;
+            }
+            last = &v;
+            ++n;
+        }
+        return count ? n : 0;
     } catch (...) {
         return 0;
     }
-    return 1;
 }
 
 } // namespace
 
-int32_t GetCrosstabHeaderCount(AFoundSet *set, const BreakList *list, uint16_t index, bool allValues) {
+int32_t GetCrosstabHeaderCount(AFoundSet *set, const BreakList *list, uint16_t index, const int32_t *positions,
+                               bool allValues) {
     SummaryGroups *g = nullptr;
     SummaryNode *e = GroupTableOf(set, list, &g);
-    return e ? GetBreakValue(nullptr, set, *e, index, 0, allValues, kBreakValueCount) : 1;
+    return e ? GetBreakValue(nullptr, nullptr, set, *e, index, positions, allValues, kBreakValueCount) : 1;
 }
 
 int32_t GetCrosstabHeaderText(char *destination, int32_t size, AFoundSet *set, const BreakList *list, uint16_t index,
-                              int32_t position, bool allValues) {
+                              const int32_t *positions, bool allValues) {
     if (!destination || size <= 0)
         return 0;
     *destination = 0;
     SummaryGroups *g = nullptr;
     SummaryNode *e = GroupTableOf(set, list, &g);
     BreakValue v;
-    if (!e || !GetBreakValue(&v, set, *e, index, position, allValues, 0))
+    if (!e || !GetBreakValue(&v, nullptr, set, *e, index, positions, allValues, 0))
         return 0;
     const FieldID field = RealField(set->join, e->breakList->fields[index]);
     if (const CompiledExpressionRecord *calc =
@@ -1355,9 +1504,20 @@ int32_t WriteCell(void *destination, int32_t size, AFoundSet *set, FieldID field
     if (result[0] & kSummaryResultNull)
         return 0;
     if (displayFormat == kCellAsNumber) {
-        if (f.formula->resultType != EXPR_NUMBER)
-            return 0;
-        std::memcpy(destination, result + 1, sizeof(double));
+        // Another type is converted (a date to its day number, a text read
+        // as a number); a value that does not convert is empty.
+        double number = 0;
+        if (f.formula->resultType == EXPR_NUMBER) {
+            std::memcpy(&number, result + 1, sizeof number);
+        } else {
+            const ValueDesc from{f.formula->resultType, int32_t(f.resultRoom - 1), -1};
+            const ValueDesc to{EXPR_NUMBER, 0, -1};
+            int32_t error = 0;
+            ConvertVal(&from, 0, result + 1, &to, &error, &number);
+            if (error)
+                return 0;
+        }
+        std::memcpy(destination, &number, sizeof number);
         return 1;
     }
     FormatFieldValue(static_cast<char *>(destination), size, result + 1, JoinGetField(set->join, field), displayFormat);
@@ -1412,13 +1572,20 @@ int32_t GetCrosstabCell(void *destination, int32_t size, AFoundSet *set, FieldID
     const SummaryFieldSlot *f = nullptr;
     if (!positions || !FindGroupField(set, list, field, &g, &e, &f))
         return 0;
-    BreakKey key;
+    // The last row field and the last column field place the values of
+    // the fields before them on their axes.
     const bool all = e->breakList->flags & kBreakAllValues;
-    for (uint16_t i = 0; i < e->breakList->fields.size(); ++i) {
-        key.emplace_back();
-        if (!GetBreakValue(&key.back(), set, *e, i, positions[i], all, 0))
-            return 0;
+    const auto fieldCount = uint16_t(e->breakList->fields.size());
+    const auto rows = std::min<uint16_t>(e->breakList->rowBreakCount, fieldCount);
+    BreakKey key;
+    try {
+        key.resize(fieldCount);
+    } catch (...) {
+        return 0;
     }
+    if ((rows > 0 && !GetBreakValue(nullptr, &key, set, *e, uint16_t(rows - 1), positions, all, 0)) ||
+        (rows < fieldCount && !GetBreakValue(nullptr, &key, set, *e, uint16_t(fieldCount - 1), positions, all, 0)))
+        return 0;
     bool found = false;
     const size_t place = SearchGroupRows(*e->breakList, *e, key, &found);
     if (!found)
