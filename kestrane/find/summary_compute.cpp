@@ -882,12 +882,14 @@ int32_t ReadForward(FindSortState *state, SummaryGroups &g, int32_t until, int32
     return rc;
 }
 
-// Reads the found set forward into g (as ReadForward) under the progress
-// gauge, its range from the found set's count when known. A cancel drops
-// every summary (g with them) and the record caches.
+// Reads the found set forward into g (as ReadForward) under the wait
+// cursor and the progress gauge, its range from the found set's count when
+// known. A cancel drops every summary (g with them) and the record caches.
 int32_t ReadForwardUnderGauge(FindSortState *state, SummaryGroups &g, int32_t until, int32_t gaugeEvery,
                               bool skipChanged) {
     const HostServices &h = SummaryHost();
+    if (h.waitCursorOn)
+        h.waitCursorOn();
     if (h.progressBegin)
         h.progressBegin();
     if (h.progressMessage)
@@ -898,6 +900,8 @@ int32_t ReadForwardUnderGauge(FindSortState *state, SummaryGroups &g, int32_t un
     const int32_t rc = ReadForward(state, g, until, gaugeEvery, skipChanged);
     if (h.progressEnd)
         h.progressEnd();
+    if (h.waitCursorOff)
+        h.waitCursorOff();
     if (rc == kSummaryCancelled) {
         FreeFoundSetCaches(state);
         AskViewRedrawAfterCancel();

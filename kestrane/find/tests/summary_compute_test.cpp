@@ -10,6 +10,7 @@
 #include <set>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -1040,6 +1041,54 @@ TEST_F(SummaryComputeTest, TheScanLeavesOutChangedRecordsAndMayBeCancelled) {
 
 // The document's option 0x40 keeps a form, and any view in design, from
 // computing its summaries in one pass ahead; other views still may.
+// Reading ahead under the gauge shows the wait cursor, and takes it away
+// again whether it ran to its end or was cancelled; showing a record reads
+// on without it.
+TEST_F(SummaryComputeTest, ReadingAheadShowsTheWaitCursorUntilItEnds) {
+    static int on = 0, off = 0;
+    JoinHooks().services.waitCursorOn = [] { ++on; };
+    JoinHooks().services.waitCursorOff = [] { ++off; };
+    TableHandle *t = OpenTable("sales.dbf");
+    ASSERT_NE(t, nullptr);
+    for (int i = 0; i < 63; ++i)
+        InsertSale(t, "Ulm", 1);
+    XCloseTable(t);
+    ASSERT_EQ(FoundSetLoadAll(sales_set_), 0);
+    AddPanel(kPanelFieldBreak | kPanelTrailing, int32_t(kSaleTown));
+    struct Case {
+        const char *what;
+        int32_t cancelAt;
+        std::function<int32_t()> run;
+        int32_t result;
+        int cursors; // times the cursor was shown
+    };
+    const Case cases[] = {
+        {"the scan", 0, [this] { return ScanFoundSetForSummaries(sales_set_); }, 0, 1},
+        {"the scan cancelled", 1, [this] { return ScanFoundSetForSummaries(sales_set_); }, kSummaryCancelled, 1},
+        {"the whole set", 0, [this] { return ComputeAllSummaries(sales_set_); }, 0, 1},
+        {"the next group", 0, [this] { return NextGroupRecord(Show(0), Entry(kGroupByField)); }, 1, 1},
+        {"a record shown", 0,
+         [this] {
+             ComputeSummaries(Show(1));
+             return int32_t(SummaryRecordsRead(sales_set_));
+         },
+         70, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(Rebuild(), 1); // nothing computed
+        on = off = 0;
+        g_summarySteps = 0;
+        g_summaryCancelAt = c.cancelAt;
+        EXPECT_EQ(c.run(), c.result);
+        EXPECT_EQ(on, c.cursors);
+        EXPECT_EQ(off, on);
+    }
+    g_summaryCancelAt = 0;
+    JoinHooks().services.waitCursorOn = nullptr;
+    JoinHooks().services.waitCursorOff = nullptr;
+}
+
 TEST_F(SummaryComputeTest, TheDocumentsOptionKeepsAFormFromScanningAhead) {
     AddPanel(kPanelFieldBreak | kPanelTrailing, int32_t(kSaleTown));
     ASSERT_EQ(Rebuild(), 1);
