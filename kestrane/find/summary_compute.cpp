@@ -843,10 +843,15 @@ int32_t ReadForward(FindSortState *state, SummaryGroups &g, int32_t until, int32
     int32_t position = g.lastPosition + 1;
     bool haveA = PlaceAt(a, set, position);
     if (!haveA) {
-        // Nothing (more) to read: every open group ends here.
-        for (SummaryNode &e : g.entries)
+        // Nothing (more) to read: every open group ends here. A found set
+        // without records still gets each plain group once, over no record
+        // (a count of 0); a group table gets no row.
+        for (SummaryNode &e : g.entries) {
+            if (position == 0 && !e.open && !e.breakList && e.used == g.slotSize && !e.failed)
+                OpenGroup(g, e);
             if (e.open)
                 CloseGroup(g, e);
+        }
         g.done = true;
     }
     int32_t read = 0;
@@ -1557,9 +1562,12 @@ int32_t GetWholeSetCell(void *destination, int32_t size, AFoundSet *set, FieldID
     else if (ComputeWhole(set, kAllGaugeEvery, false) == 0)
         g = GroupsOf(state);
     SummaryNode *e = EntryOf(g, entry);
-    if (!e || e->failed || e->positions.empty())
+    if (!e || e->failed)
         return 0;
-    const uint32_t offset = e->positions[0] & kPositionOffsetMask;
+    // Without records the one group lies in the first finished slot.
+    const uint32_t offset = !e->positions.empty()                      ? e->positions[0] & kPositionOffsetMask
+                            : g->done && FoundSetRecordCount(set) == 0 ? g->slotSize
+                                                                       : 0;
     for (const SummaryFieldSlot &f : g->fields)
         if (f.field == field && offset != 0 && offset < e->used)
             return WriteCell(destination, size, set, field, displayFormat, f,

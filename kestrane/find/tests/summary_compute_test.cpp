@@ -1123,6 +1123,15 @@ TEST_F(SummaryComputeTest, AnEmptySetAndGroupsOverAnotherTable) {
     EXPECT_EQ(SummaryRecordsRead(sales_set_), 0u);
     EXPECT_EQ(FoundSetSummaryPlan(sales_set_)->levelsDone, 1);
     EXPECT_EQ(g_summarySteps, 0);
+    // The whole set's group is there, over no record: a count of 0.
+    for (FieldID field : {count_, total_}) {
+        double number = NAN;
+        EXPECT_EQ(GetWholeSetCell(&number, sizeof number, sales_set_, field, kCellAsNumber), 1) << field;
+        EXPECT_EQ(number, 0) << field;
+    }
+    char text[16] = "?";
+    EXPECT_EQ(GetWholeSetCell(text, sizeof text, sales_set_, count_, 0), 1);
+    EXPECT_STREQ(text, "0");
 
     // A field group over a customer's name: not of the sales table, so no
     // single pass over the sales computes it.
