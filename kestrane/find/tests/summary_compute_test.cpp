@@ -732,11 +732,20 @@ TEST_F(SummaryComputeTest, MovingByGroupsCanBeCancelled) {
     ASSERT_LT(readBefore, 70u);
     g_summarySteps = 0;
     g_summaryCancelAt = 1;
+    FindSortState *state = FindSortStateOf(sales_set_, false);
+    const auto findState = std::tuple{state->foundFind, state->currentFind, state->performed, state->flags};
     EXPECT_EQ(NextGroupRecord(r, entry), 0);
     EXPECT_EQ(g_summarySteps, 1);
     EXPECT_EQ(r->position, 6);
+    EXPECT_EQ(Text(kSaleTown, r), "Koeln");
     EXPECT_EQ(SummaryRecordsRead(sales_set_), 0u);
-    EXPECT_EQ(FindSortStateOf(sales_set_, false)->caches, nullptr) << "the record caches go with the summaries";
+    EXPECT_EQ(state->caches, nullptr) << "the record caches go with the summaries";
+    // The found set, its plan and its find state stay.
+    EXPECT_EQ(FindSortStateOf(sales_set_, false), state);
+    EXPECT_EQ(FoundSetRecordCount(sales_set_), 70);
+    EXPECT_EQ(FoundSetSummaryPlan(sales_set_), &state->plan);
+    EXPECT_EQ(Entry(kGroupByField), entry);
+    EXPECT_EQ((std::tuple{state->foundFind, state->currentFind, state->performed, state->flags}), findState);
     g_summaryCancelAt = 0;
     EXPECT_EQ(NextGroupRecord(r, entry), 1);
     EXPECT_EQ(r->position, 69);
