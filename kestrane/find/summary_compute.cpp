@@ -27,10 +27,12 @@
 #include "kestrane/res/kestrane_commands.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/shell/resources.h"
+#include "kestrane/viewsvc/docclose.h"
 #include "kestrane/viewsvc/docdata.h"
 #include "kstrexpr/code.h"
 #include "platform/base/byteio.h"
 #include "platform/base/lstr.h"
+#include "platform/kernel/locked_block.h"
 #include "platform/user/messages.h"
 #include "platform/user/user.h"
 #include "zvsqry01/xapi.h"
@@ -45,6 +47,23 @@ void AskViewRedrawAfterCancel() {
     const HWND window = AppState().currentViewWindow;
     if (window && v && d && ((v->viewFlags & kViewKindForm) || (d->modeWord & kModeDesign)))
         PostMessageA(window, WM_COMMAND, IDM_VIEW_REDRAW, 0);
+}
+
+// Suspends the painting of the current view's document while its
+// summaries are read under the gauge (whose message pump would otherwise
+// draw records, and so read them, in the middle of the reading), unless it
+// is suspended already. The window to resume afterwards, or none.
+HWND SuspendViewRedraw() {
+    const HWND window = AppState().currentViewWindow;
+    const HGLOBAL handle = GetWindowDocumentData(window);
+    if (!handle)
+        return HWND();
+    {
+        kst::Locked<DocumentData> d(handle);
+        if (!d || (d->displayFlags & kDisplayRedrawSuspended))
+            return HWND();
+    }
+    return EnableDocumentRedraw(window, 0) ? window : HWND();
 }
 
 // A summary's accumulators (the expression library keeps every summary
@@ -900,11 +919,14 @@ int32_t ReadForwardUnderGauge(FindSortState *state, SummaryGroups &g, int32_t un
     if (h.progressMessage)
         h.progressMessage(kGaugeSummaries);
     const int32_t count = FoundSetRecordCount(state->set);
+    const HWND suspended = count > 0 ? SuspendViewRedraw() : HWND();
     if (h.progressRange && count > 0)
         h.progressRange(count / gaugeEvery + 1);
     const int32_t rc = ReadForward(state, g, until, gaugeEvery, skipChanged);
     if (h.progressEnd)
         h.progressEnd();
+    if (suspended)
+        EnableDocumentRedraw(suspended, 1);
     if (h.waitCursorOff)
         h.waitCursorOff();
     if (rc == kSummaryCancelled) {

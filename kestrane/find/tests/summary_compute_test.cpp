@@ -55,6 +55,7 @@
 #include "kstrexpr/key.h"
 #include "zvsqry01/find.h"
 #include "platform/base/byteio.h"
+#include "platform/kernel/locked_block.h"
 #include "platform/user/messages.h"
 #include "platform/testkit/dc_journal.h"
 #include "platform/testkit/testkit.h"
@@ -1050,13 +1051,35 @@ TEST_F(SummaryComputeTest, TheScanLeavesOutChangedRecordsAndMayBeCancelled) {
 
 // The document's option 0x40 keeps a form, and any view in design, from
 // computing its summaries in one pass ahead; other views still may.
-// Reading ahead under the gauge shows the wait cursor, and takes it away
-// again whether it ran to its end or was cancelled; showing a record reads
-// on without it.
-TEST_F(SummaryComputeTest, ReadingAheadShowsTheWaitCursorUntilItEnds) {
+// Reading ahead under the gauge shows the wait cursor and holds the
+// painting of the current view's document (the gauge's message pump would
+// draw records in the middle of the reading), and gives both back whether
+// it ran to its end or was cancelled; showing a record reads on without
+// them. Painting held already stays held.
+TEST_F(SummaryComputeTest, ReadingAheadShowsTheWaitCursorAndHoldsThePainting) {
     static int on = 0, off = 0;
+    static bool held = false; // painting held at a step of the gauge
+    static HGLOBAL data;
+    auto painting = [] {
+        kst::Locked<DocumentData> d(data);
+        return d && !(d->displayFlags & kDisplayRedrawSuspended);
+    };
     JoinHooks().services.waitCursorOn = [] { ++on; };
     JoinHooks().services.waitCursorOff = [] { ++off; };
+    data = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(DocumentData));
+    ASSERT_TRUE(data);
+    HWND window = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 10, 10, HWND(), HMENU(), HINSTANCE(), nullptr);
+    ASSERT_TRUE(window);
+    SetPropA(window, kDocumentDataProperty, HANDLE(data));
+    AppState().currentViewWindow = window;
+    JoinHooks().services.progressStep = [](int32_t) {
+        {
+            kst::Locked<DocumentData> d(data);
+            held = held || (d && (d->displayFlags & kDisplayRedrawSuspended));
+        }
+        ++g_summarySteps;
+        return int32_t(g_summaryCancelAt && g_summarySteps >= g_summaryCancelAt ? 1 : 0);
+    };
     TableHandle *t = OpenTable("sales.dbf");
     ASSERT_NE(t, nullptr);
     for (int i = 0; i < 63; ++i)
@@ -1069,31 +1092,49 @@ TEST_F(SummaryComputeTest, ReadingAheadShowsTheWaitCursorUntilItEnds) {
         int32_t cancelAt;
         std::function<int32_t()> run;
         int32_t result;
-        int cursors; // times the cursor was shown
+        bool underGauge; // the cursor shown once, the painting held
     };
     const Case cases[] = {
-        {"the scan", 0, [this] { return ScanFoundSetForSummaries(sales_set_); }, 0, 1},
-        {"the scan cancelled", 1, [this] { return ScanFoundSetForSummaries(sales_set_); }, kSummaryCancelled, 1},
-        {"the whole set", 0, [this] { return ComputeAllSummaries(sales_set_); }, 0, 1},
-        {"the next group", 0, [this] { return NextGroupRecord(Show(0), Entry(kGroupByField)); }, 1, 1},
+        {"the scan", 0, [this] { return ScanFoundSetForSummaries(sales_set_); }, 0, true},
+        {"the scan cancelled", 1, [this] { return ScanFoundSetForSummaries(sales_set_); }, kSummaryCancelled, true},
+        {"the whole set", 0, [this] { return ComputeAllSummaries(sales_set_); }, 0, true},
+        {"the next group", 0, [this] { return NextGroupRecord(Show(0), Entry(kGroupByField)); }, 1, true},
         {"a record shown", 0,
          [this] {
              ComputeSummaries(Show(1));
              return int32_t(SummaryRecordsRead(sales_set_));
          },
-         70, 0},
+         70, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         ASSERT_EQ(Rebuild(), 1); // nothing computed
         on = off = 0;
+        held = false;
         g_summarySteps = 0;
         g_summaryCancelAt = c.cancelAt;
         EXPECT_EQ(c.run(), c.result);
-        EXPECT_EQ(on, c.cursors);
+        EXPECT_EQ(on, c.underGauge ? 1 : 0);
         EXPECT_EQ(off, on);
+        EXPECT_EQ(held, c.underGauge);
+        EXPECT_TRUE(painting());
     }
+    // Held by someone else before: held all along, and still afterwards.
+    {
+        kst::Locked<DocumentData> d(data);
+        d->displayFlags |= kDisplayRedrawSuspended;
+    }
+    ASSERT_EQ(Rebuild(), 1);
+    held = false;
     g_summaryCancelAt = 0;
+    EXPECT_EQ(ComputeAllSummaries(sales_set_), 0);
+    EXPECT_TRUE(held);
+    EXPECT_FALSE(painting());
+
+    AppState().currentViewWindow = HWND();
+    RemovePropA(window, kDocumentDataProperty);
+    DestroyWindow(window);
+    GlobalFree(data);
     JoinHooks().services.waitCursorOn = nullptr;
     JoinHooks().services.waitCursorOff = nullptr;
 }
