@@ -1126,12 +1126,73 @@ const uint8_t *SummaryValueForRecord(FieldID field, AJoinRecord *record) {
     return entry ? SummaryValueForEntry(record->foundSet, entry, field, record) : nullptr;
 }
 
+namespace {
+
+// Whether the record's part of table stands on the record id (size bytes).
+bool StandsOn(AJoinRecord *record, TableID table, const uint8_t *id, uint32_t size) {
+    const JoinRecordPartHead *p = JoinRecordPart(record, table);
+    return p && p->state == kPartLoaded && size <= kJoinRecordIdRoom && std::memcmp(p->recordId, id, size) == 0;
+}
+
+// Moves the record along the related records of table (at most limit
+// steps) until it stands on id; false when it does not get there.
+bool StepToRecord(AJoinRecord *record, TableID table, const uint8_t *id, uint32_t size, size_t limit) {
+    for (size_t n = 0; !StandsOn(record, table, id, size); ++n)
+        if (n >= limit || !ReadNextRecordForObject(record, table))
+            return false;
+    return true;
+}
+
+// NextGroupRecord for an entry below the main table, which keeps no
+// position words: its groups are the runs of related records that
+// ChainGroupRecordIds gives for the chain row the record stands on (the
+// groups of one parent row). The record moves on a work copy and stays as
+// it was when there is nothing to move to.
+int32_t NextChainGroupRecord(AJoinRecord *record, const SummaryEntry &e) {
+    const TableID table = e.table;
+    if (!e.use || e.breakList || table == record->foundSet->mainTable || !JoinRecordParentTable(record, table))
+        return 0;
+    AJoinRecord *work = AllocJoinRecordFor(record->join, record->kind);
+    if (!work || CopyJoinRecordBody(work, record) == 0) {
+        FreeIfSet(work);
+        return 0;
+    }
+    std::vector<uint8_t> ids;
+    uint32_t size = 0;
+    // The group the work record stands in; false when it stands in none.
+    auto group = [&] {
+        return FetchTablePart(work, table) && ChainGroupRecordIds(work, table, e.kind, e.key, &ids, &size) == 0 &&
+               size > 0 && ids.size() >= size;
+    };
+    auto last = [&] { return ids.data() + ids.size() - size; };
+    bool moved = false;
+    if (group()) {
+        // As for the main table's entries: to the next closing record when
+        // trailing parts show the entry (unless leading ones do too and the
+        // record closes its group), else to the next opening one.
+        const bool closes = StandsOn(work, table, last(), size);
+        const bool closing = (e.use & kSummaryUseTrailing) && !((e.use & kSummaryUseLeading) && closes);
+        if (closing && !closes)
+            moved = StepToRecord(work, table, last(), size, ids.size() / size);
+        else if (StepToRecord(work, table, last(), size, ids.size() / size) && ReadNextRecordForObject(work, table))
+            moved = !closing || (group() && StepToRecord(work, table, last(), size, ids.size() / size));
+    }
+    if (moved)
+        moved = CopyJoinRecordBody(record, work) != 0;
+    FreeIfSet(work);
+    return moved ? 1 : 0;
+}
+
+} // namespace
+
 int32_t NextGroupRecord(AJoinRecord *record, uint16_t entry) {
     AFoundSet *set = record ? record->foundSet : nullptr;
     FindSortState *state = StateOf(set);
     SummaryGroups *g = GroupsOf(state);
-    if (!EntryOf(g, entry) || record->position < 0 || entry >= state->plan.entries.size())
+    if (!g || record->position < 0 || entry == 0 || entry >= state->plan.entries.size())
         return 0;
+    if (!EntryOf(g, entry))
+        return NextChainGroupRecord(record, state->plan.entries[entry]);
     // The records not read yet are read under the gauge; a cancel drops the
     // summaries (g with them) and moves nothing.
     if (ReadUpTo(state, *g, record->position, kScanGaugeEvery) != 0)
