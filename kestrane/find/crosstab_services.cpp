@@ -52,11 +52,13 @@ bool SourceField(const void *source, int32_t index, const CrosstabSource **out) 
     return true;
 }
 
-int32_t ValueCount(const void *source, int32_t index, const int32_t *, int32_t) {
+// With nested headers a field's count depends on the values the path
+// names for the fields before it.
+int32_t ValueCount(const void *source, int32_t index, const int32_t *path, int32_t) {
     const CrosstabSource *s = nullptr;
     if (!SourceField(source, index, &s))
         return 1;
-    return GetCrosstabHeaderCount(s->set, s->list, static_cast<uint16_t>(index), AllValues(*s));
+    return GetCrosstabHeaderCount(s->set, s->list, static_cast<uint16_t>(index), path, AllValues(*s));
 }
 
 // The header text in the field's own display format (the format option is
@@ -65,7 +67,7 @@ void ValueText(char *buffer, int32_t size, const void *source, int32_t index, co
     const CrosstabSource *s = nullptr;
     if (!path || !SourceField(source, index, &s))
         return;
-    GetCrosstabHeaderText(buffer, size, s->set, s->list, static_cast<uint16_t>(index), path[index], AllValues(*s));
+    GetCrosstabHeaderText(buffer, size, s->set, s->list, static_cast<uint16_t>(index), path, AllValues(*s));
 }
 
 void SummaryText(char *buffer, int32_t size, FieldID field, int32_t option, AJoinRecord *record, uint32_t binding,

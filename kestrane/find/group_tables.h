@@ -7,9 +7,12 @@
 // cells a summary field's value in the row of one header combination.
 //
 // A break list's entry groups the whole found set (the main table's own
-// group). Headers are independent: every break field lists its own values
-// whatever the fields before it hold. Rolling a finer table up into a
-// coarser one adds the finer rows' accumulators together.
+// group). Headers are independent (every break field lists its own values
+// whatever the fields before it hold) unless the list asks for nested
+// headers: then a row field after the first one lists, under each value of
+// the row fields before it, only the values met together with them (column
+// fields alike). Rolling a finer table up into a coarser one adds the finer
+// rows' accumulators together.
 #pragma once
 
 #include <cstdint>
@@ -33,10 +36,17 @@ struct DistinctValues {
     std::vector<BreakValue> values;
     bool built = false; // a table of every value: read already
 };
+// The distinct combinations of a range of break fields, sorted (each key
+// holds the range's values only), made for a row break count.
+struct SortedBreakKeys {
+    std::vector<BreakKey> keys;
+    bool built = false;
+    uint16_t rowBreakCount = 0;
+};
 
 // BreakList::flags.
 enum : uint16_t {
-    kBreakNestedHeaders = 0x01, // headers listed per combination of the fields before (not built: independent)
+    kBreakNestedHeaders = 0x01, // headers listed per combination of the fields before
     kBreakAllValues = 0x02,     // headers: every value of the field's table
     kBreakListModeMask = 0x03,  // the flags a crosstab's summary mode sets
 };
@@ -50,6 +60,11 @@ struct BreakList {
     // Per field, every value of the field's table (made on first need);
     // the values found are the summary node's.
     std::vector<DistinctValues> indexValues;
+    // Nested headers over every value of the table: per axis (0 the row
+    // fields, 1 the column fields) the sorted distinct combinations of the
+    // axis's fields in the table's records, made on first need for the row
+    // count they were made with.
+    SortedBreakKeys indexKeys[2];
 };
 
 // A break list over the fields (unknown fields left out); null when none
@@ -68,16 +83,23 @@ BreakKey RecordBreakKey(const BreakList &list, struct AJoinRecord *record);
 uint16_t FindEntryForBreaks(AFoundSet *set, const BreakList *list);
 // Sets the row count and flags of that entry's list; its entry, 0 none.
 uint16_t SetRowBreakCount(AFoundSet *set, const BreakList *list, uint16_t rows, uint16_t flags);
+// Header positions: one value index per break field, in list order (the
+// value path of a crosstab). With nested headers a field's values depend on
+// the positions of the fields before it on its axis; null positions ask
+// for the field's own values, whatever the others hold.
+//
 // The number of header values of break field index (1 without a table);
 // allValues: every value of the field's table rather than those found.
-int32_t GetCrosstabHeaderCount(AFoundSet *set, const BreakList *list, uint16_t index, bool allValues);
-// The text of the header value at position (display format as the
-// field's); empty when there is none. The destination's length. A
+int32_t GetCrosstabHeaderCount(AFoundSet *set, const BreakList *list, uint16_t index, const int32_t *positions,
+                               bool allValues);
+// The text of the header value of break field index at positions[index]
+// (display format as the field's); empty when there is none. The
+// destination's length. A
 // calculated break field whose formula needs the whole found set (it has no
 // summary part: one value for every record) is headed by this text instead.
 constexpr int32_t kWholeFoundSetHeaderText = 10300;
 int32_t GetCrosstabHeaderText(char *destination, int32_t size, AFoundSet *set, const BreakList *list, uint16_t index,
-                              int32_t position, bool allValues);
+                              const int32_t *positions, bool allValues);
 // Display format of GetCrosstabCell that asks for the 8-byte number.
 constexpr uint16_t kCellAsNumber = 0xFFFF;
 // The number written for an empty cell asked as a number: a quiet NaN.

@@ -27,10 +27,12 @@
 #include "kestrane/res/kestrane_commands.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/shell/resources.h"
+#include "kestrane/viewsvc/docclose.h"
 #include "kestrane/viewsvc/docdata.h"
 #include "kstrexpr/code.h"
 #include "platform/base/byteio.h"
 #include "platform/base/lstr.h"
+#include "platform/kernel/locked_block.h"
 #include "platform/user/messages.h"
 #include "platform/user/user.h"
 #include "zvsqry01/xapi.h"
@@ -45,6 +47,23 @@ void AskViewRedrawAfterCancel() {
     const HWND window = AppState().currentViewWindow;
     if (window && v && d && ((v->viewFlags & kViewKindForm) || (d->modeWord & kModeDesign)))
         PostMessageA(window, WM_COMMAND, IDM_VIEW_REDRAW, 0);
+}
+
+// Suspends the painting of the current view's document while its
+// summaries are read under the gauge (whose message pump would otherwise
+// draw records, and so read them, in the middle of the reading), unless it
+// is suspended already. The window to resume afterwards, or none.
+HWND SuspendViewRedraw() {
+    const HWND window = AppState().currentViewWindow;
+    const HGLOBAL handle = GetWindowDocumentData(window);
+    if (!handle)
+        return HWND();
+    {
+        kst::Locked<DocumentData> d(handle);
+        if (!d || (d->displayFlags & kDisplayRedrawSuspended))
+            return HWND();
+    }
+    return EnableDocumentRedraw(window, 0) ? window : HWND();
 }
 
 // A summary's accumulators (the expression library keeps every summary
@@ -86,6 +105,9 @@ struct SummaryNode {
     std::vector<SummaryGroupRow> rows;
     // Per break field, the values the rows hold (the crosstab's headers).
     std::vector<DistinctValues> foundValues;
+    // Nested headers: per axis (0 rows, 1 columns) the combinations of the
+    // axis's fields the rows hold; made again after a row is added.
+    SortedBreakKeys foundKeys[2];
     bool rowsFailed = false; // a row could not be made: the table is incomplete
     uint16_t kind = 0;
     uint32_t key = 0;
@@ -530,6 +552,8 @@ void ClearGroupRows(SummaryNode &e) {
     e.rows.clear();
     for (DistinctValues &values : e.foundValues)
         values.values.clear();
+    for (SortedBreakKeys &keys : e.foundKeys)
+        keys = SortedBreakKeys{};
 }
 
 // The row of key, made (its break values entered among the values found,
@@ -542,6 +566,8 @@ SummaryGroupRow *InsertGroupRow(SummaryGroups &g, SummaryNode &e, BreakKey key) 
     for (size_t i = 0; i < key.size() && i < e.foundValues.size(); ++i)
         if (!AppendDistinctValue(*e.breakList, uint16_t(i), e.foundValues[i], key[i]))
             return nullptr;
+    for (SortedBreakKeys &keys : e.foundKeys)
+        keys.built = false;
     try {
         SummaryGroupRow row{std::move(key), std::vector<uint8_t>(g.slotSize, 0)};
         for (const SummaryFieldSlot &f : g.fields) {
@@ -836,10 +862,15 @@ int32_t ReadForward(FindSortState *state, SummaryGroups &g, int32_t until, int32
     int32_t position = g.lastPosition + 1;
     bool haveA = PlaceAt(a, set, position);
     if (!haveA) {
-        // Nothing (more) to read: every open group ends here.
-        for (SummaryNode &e : g.entries)
+        // Nothing (more) to read: every open group ends here. A found set
+        // without records still gets each plain group once, over no record
+        // (a count of 0); a group table gets no row.
+        for (SummaryNode &e : g.entries) {
+            if (position == 0 && !e.open && !e.breakList && e.used == g.slotSize && !e.failed)
+                OpenGroup(g, e);
             if (e.open)
                 CloseGroup(g, e);
+        }
         g.done = true;
     }
     int32_t read = 0;
@@ -875,22 +906,29 @@ int32_t ReadForward(FindSortState *state, SummaryGroups &g, int32_t until, int32
     return rc;
 }
 
-// Reads the found set forward into g (as ReadForward) under the progress
-// gauge, its range from the found set's count when known. A cancel drops
-// every summary (g with them) and the record caches.
+// Reads the found set forward into g (as ReadForward) under the wait
+// cursor and the progress gauge, its range from the found set's count when
+// known. A cancel drops every summary (g with them) and the record caches.
 int32_t ReadForwardUnderGauge(FindSortState *state, SummaryGroups &g, int32_t until, int32_t gaugeEvery,
                               bool skipChanged) {
     const HostServices &h = SummaryHost();
+    if (h.waitCursorOn)
+        h.waitCursorOn();
     if (h.progressBegin)
         h.progressBegin();
     if (h.progressMessage)
         h.progressMessage(kGaugeSummaries);
     const int32_t count = FoundSetRecordCount(state->set);
+    const HWND suspended = count > 0 ? SuspendViewRedraw() : HWND();
     if (h.progressRange && count > 0)
         h.progressRange(count / gaugeEvery + 1);
     const int32_t rc = ReadForward(state, g, until, gaugeEvery, skipChanged);
     if (h.progressEnd)
         h.progressEnd();
+    if (suspended)
+        EnableDocumentRedraw(suspended, 1);
+    if (h.waitCursorOff)
+        h.waitCursorOff();
     if (rc == kSummaryCancelled) {
         FreeFoundSetCaches(state);
         AskViewRedrawAfterCancel();
@@ -973,6 +1011,13 @@ bool CanPrecomputeSummaries(AFoundSet *set) {
     FindSortState *state = StateOf(set);
     if (!state || state->plan.Empty() || (state->flags & kFindDriverSummaries))
         return false;
+    // With the document's option 0x40 a form, or any view in design, leaves
+    // its summaries to the records as they are shown.
+    const DocumentData *d = Doc();
+    const ViewData *v = View();
+    if (d && (d->optionWord & kOptionChartPlaceholders) &&
+        ((v && (v->viewFlags & kViewKindForm)) || (d->modeWord & kModeDesign)))
+        return false;
     AJoin *join = set->join;
     const TableID main = set->mainTable;
     // A field read by the pass must lie on the main table (a calculated
@@ -1002,6 +1047,10 @@ bool CanPrecomputeSummaries(AFoundSet *set) {
             return false;
         if (e.kind == kGroupByField && !onMain(FieldID(e.key)))
             return false;
+        if (e.breakList)
+            for (FieldID field : e.breakList->fields)
+                if (!onMain(field))
+                    return false;
     }
     for (const SummaryPlanField &f : state->plan.summaryFields)
         if (f.level != 0 || !onMain(f.field))
@@ -1077,12 +1126,73 @@ const uint8_t *SummaryValueForRecord(FieldID field, AJoinRecord *record) {
     return entry ? SummaryValueForEntry(record->foundSet, entry, field, record) : nullptr;
 }
 
+namespace {
+
+// Whether the record's part of table stands on the record id (size bytes).
+bool StandsOn(AJoinRecord *record, TableID table, const uint8_t *id, uint32_t size) {
+    const JoinRecordPartHead *p = JoinRecordPart(record, table);
+    return p && p->state == kPartLoaded && size <= kJoinRecordIdRoom && std::memcmp(p->recordId, id, size) == 0;
+}
+
+// Moves the record along the related records of table (at most limit
+// steps) until it stands on id; false when it does not get there.
+bool StepToRecord(AJoinRecord *record, TableID table, const uint8_t *id, uint32_t size, size_t limit) {
+    for (size_t n = 0; !StandsOn(record, table, id, size); ++n)
+        if (n >= limit || !ReadNextRecordForObject(record, table))
+            return false;
+    return true;
+}
+
+// NextGroupRecord for an entry below the main table, which keeps no
+// position words: its groups are the runs of related records that
+// ChainGroupRecordIds gives for the chain row the record stands on (the
+// groups of one parent row). The record moves on a work copy and stays as
+// it was when there is nothing to move to.
+int32_t NextChainGroupRecord(AJoinRecord *record, const SummaryEntry &e) {
+    const TableID table = e.table;
+    if (!e.use || e.breakList || table == record->foundSet->mainTable || !JoinRecordParentTable(record, table))
+        return 0;
+    AJoinRecord *work = AllocJoinRecordFor(record->join, record->kind);
+    if (!work || CopyJoinRecordBody(work, record) == 0) {
+        FreeIfSet(work);
+        return 0;
+    }
+    std::vector<uint8_t> ids;
+    uint32_t size = 0;
+    // The group the work record stands in; false when it stands in none.
+    auto group = [&] {
+        return FetchTablePart(work, table) && ChainGroupRecordIds(work, table, e.kind, e.key, &ids, &size) == 0 &&
+               size > 0 && ids.size() >= size;
+    };
+    auto last = [&] { return ids.data() + ids.size() - size; };
+    bool moved = false;
+    if (group()) {
+        // As for the main table's entries: to the next closing record when
+        // trailing parts show the entry (unless leading ones do too and the
+        // record closes its group), else to the next opening one.
+        const bool closes = StandsOn(work, table, last(), size);
+        const bool closing = (e.use & kSummaryUseTrailing) && !((e.use & kSummaryUseLeading) && closes);
+        if (closing && !closes)
+            moved = StepToRecord(work, table, last(), size, ids.size() / size);
+        else if (StepToRecord(work, table, last(), size, ids.size() / size) && ReadNextRecordForObject(work, table))
+            moved = !closing || (group() && StepToRecord(work, table, last(), size, ids.size() / size));
+    }
+    if (moved)
+        moved = CopyJoinRecordBody(record, work) != 0;
+    FreeIfSet(work);
+    return moved ? 1 : 0;
+}
+
+} // namespace
+
 int32_t NextGroupRecord(AJoinRecord *record, uint16_t entry) {
     AFoundSet *set = record ? record->foundSet : nullptr;
     FindSortState *state = StateOf(set);
     SummaryGroups *g = GroupsOf(state);
-    if (!EntryOf(g, entry) || record->position < 0 || entry >= state->plan.entries.size())
+    if (!g || record->position < 0 || entry == 0 || entry >= state->plan.entries.size())
         return 0;
+    if (!EntryOf(g, entry))
+        return NextChainGroupRecord(record, state->plan.entries[entry]);
     // The records not read yet are read under the gauge; a cancel drops the
     // summaries (g with them) and moves nothing.
     if (ReadUpTo(state, *g, record->position, kScanGaugeEvery) != 0)
@@ -1125,10 +1235,6 @@ void FreeSummaryGroups(FindSortState *state) {
     delete state->summaryGroups;
     state->summaryGroups = nullptr;
     state->plan.levelsDone = 0;
-    for (SummaryLevel &l : state->plan.levels) {
-        l.lastPosition = -1;
-        l.groupOpen = 0;
-    }
 }
 
 void FreeFoundSetCaches(FindSortState *state) {
@@ -1259,54 +1365,196 @@ bool BuildIndexValues(AFoundSet *set, BreakList &list, uint16_t index) {
     return ok;
 }
 
+// The break fields of the axis that field index lies on: [*first, *end)
+// (the row fields, or the column fields behind them).
+void AxisRange(const BreakList &list, uint16_t index, uint16_t *first, uint16_t *end) {
+    const auto rows = std::min<uint16_t>(list.rowBreakCount, uint16_t(list.fields.size()));
+    *first = index < rows ? 0 : rows;
+    *end = index < rows ? rows : uint16_t(list.fields.size());
+}
+
+// The values of break fields [first, end) of a key of the list.
+BreakKey BuildBreakKey(const BreakKey &key, uint16_t first, uint16_t end) {
+    BreakKey part;
+    for (uint16_t i = first; i < end && i < key.size(); ++i)
+        part.push_back(key[i]);
+    return part;
+}
+
+// Orders two keys over break fields first, first + 1, ... by their first
+// count values.
+int CompareRangeKeys(const BreakList &list, uint16_t first, const BreakKey &a, const BreakKey &b, size_t count) {
+    for (size_t i = 0; i < count && i < a.size() && i < b.size(); ++i)
+        if (const int c = CompareBreakValue(list.types[first + i], list.caseModes[first + i], a[i], b[i]))
+            return c;
+    return 0;
+}
+
+// The first of the sorted keys (over fields from first on) whose first
+// count values are those of probe, or where it would stand.
+std::vector<BreakKey>::const_iterator LowerKey(const BreakList &list, uint16_t first, const std::vector<BreakKey> &keys,
+                                               const BreakKey &probe, size_t count) {
+    return std::lower_bound(keys.begin(), keys.end(), probe, [&](const BreakKey &a, const BreakKey &b) {
+        return CompareRangeKeys(list, first, a, b, count) < 0;
+    });
+}
+
+// Puts key (over fields from first on) in its place among the sorted keys
+// unless they hold it already. False short of memory (the keys as they
+// were).
+bool InsertSortedKey(const BreakList &list, uint16_t first, std::vector<BreakKey> &keys, BreakKey key) {
+    const auto at = LowerKey(list, first, keys, key, key.size());
+    if (at != keys.end() && CompareRangeKeys(list, first, *at, key, key.size()) == 0)
+        return true;
+    try {
+        keys.insert(at, std::move(key));
+    } catch (...) {
+        return false;
+    }
+    return true;
+}
+
+// The sorted distinct combinations of break fields [first, end): those the
+// node's rows hold, or (all) those of every record of the main table.
+// False when the table cannot be read or memory runs out.
+bool CollectBreakValues(AFoundSet *set, const BreakList &list, const SummaryNode &e, uint16_t first, uint16_t end,
+                        bool all, std::vector<BreakKey> *keys) {
+    keys->clear();
+    try {
+        if (!all) {
+            for (const SummaryGroupRow &row : e.rows)
+                if (!InsertSortedKey(list, first, *keys, BuildBreakKey(row.key, first, end)))
+                    return false;
+            return true;
+        }
+    } catch (...) {
+        return false;
+    }
+    AFoundSet *every = CreateFoundSet(set->join, set->mainTable);
+    AJoinRecord *work = every ? AllocJoinRecordFor(set->join, kJoinRecordFull) : nullptr;
+    bool ok = every && work && FoundSetLoadAll(every) == 0;
+    try {
+        for (int32_t n = 0; ok && PlaceAt(work, every, n); ++n) {
+            BreakKey key;
+            for (uint16_t i = first; i < end; ++i)
+                key.push_back(BreakValueOf(work, list.fields[i], list.types[i]));
+            ok = InsertSortedKey(list, first, *keys, std::move(key));
+        }
+    } catch (...) {
+        ok = false;
+    }
+    FreeIfSet(work);
+    FreeFoundSet(every);
+    return ok;
+}
+
+// The sorted combinations of the axis whose fields are [first, end), made
+// on first need (again when the row break count has changed); null when
+// they cannot be made.
+const std::vector<BreakKey> *AxisKeys(AFoundSet *set, SummaryNode &e, uint16_t first, uint16_t end, bool all) {
+    BreakList &list = *e.breakList;
+    SortedBreakKeys &cache = (all ? list.indexKeys : e.foundKeys)[first == 0 ? 0 : 1];
+    if (cache.built && cache.rowBreakCount == list.rowBreakCount)
+        return &cache.keys;
+    cache.built = CollectBreakValues(set, list, e, first, end, all, &cache.keys);
+    cache.rowBreakCount = list.rowBreakCount;
+    return cache.built ? &cache.keys : nullptr;
+}
+
 // GetBreakValue's flag: the number of values rather than one of them.
 constexpr uint16_t kBreakValueCount = 0x01;
 
-// The value of break field index at a header position: of the values the
-// node's rows hold, or (all) of every value of the table. 1 when it was
-// placed in *value; with kBreakValueCount the number of values. 0 when
-// there is none (or the values cannot be read).
-int32_t GetBreakValue(BreakValue *value, AFoundSet *set, SummaryNode &e, uint16_t index, int32_t position, bool all,
-                      uint16_t flags) {
+// The value of break field index at its header position positions[index]:
+// of the values the node's rows hold, or (all) of every value of the
+// table. Independent headers take the field's own sorted values; nested
+// ones (the list's kBreakNestedHeaders, a field after the first of its
+// axis) the values met together with the values of the axis's fields before
+// it at their own positions. 1 when the value was placed in *value (may be
+// null) and, in key (may be null; the list's full key), with the values of
+// the fields before it on its axis; with kBreakValueCount the number of
+// values instead. 0 when there is none (or the values cannot be read).
+int32_t GetBreakValue(BreakValue *value, BreakKey *key, AFoundSet *set, SummaryNode &e, uint16_t index,
+                      const int32_t *positions, bool all, uint16_t flags) {
     BreakList &list = *e.breakList;
     if (index >= list.fields.size())
         return 0;
-    const DistinctValues *table = nullptr;
-    if (!all)
-        table = index < e.foundValues.size() ? &e.foundValues[index] : nullptr;
-    else if (BuildIndexValues(set, list, index))
-        table = &list.indexValues[index];
-    if (!table)
-        return 0;
-    if (flags & kBreakValueCount)
-        return int32_t(table->values.size());
-    if (position < 0 || size_t(position) >= table->values.size())
-        return 0;
+    uint16_t first = 0, end = 0;
+    AxisRange(list, index, &first, &end);
+    const bool count = flags & kBreakValueCount;
     try {
-        *value = table->values[size_t(position)];
+        if (!(list.flags & kBreakNestedHeaders) || index == first || !positions) {
+            const DistinctValues *table = nullptr;
+            if (!all)
+                table = index < e.foundValues.size() ? &e.foundValues[index] : nullptr;
+            else if (BuildIndexValues(set, list, index))
+                table = &list.indexValues[index];
+            if (!table)
+                return 0;
+            if (count)
+                return int32_t(table->values.size());
+            if (!positions || positions[index] < 0 || size_t(positions[index]) >= table->values.size())
+                return 0;
+            if (key) {
+                if (index > first && !GetBreakValue(nullptr, key, set, e, uint16_t(index - 1), positions, all, 0))
+                    return 0;
+                (*key)[index] = table->values[size_t(positions[index])];
+            }
+            if (value)
+                *value = table->values[size_t(positions[index])];
+            return 1;
+        }
+        const std::vector<BreakKey> *keys = AxisKeys(set, e, first, end, all);
+        BreakKey placed(list.fields.size());
+        if (!keys || !GetBreakValue(nullptr, &placed, set, e, uint16_t(index - 1), positions, all, 0))
+            return 0;
+        // Under the values before it, each change of the field's value in
+        // the sorted combinations is one more of its values.
+        const BreakKey probe = BuildBreakKey(placed, first, index);
+        const size_t part = index - first;
+        const BreakValue *last = nullptr;
+        int32_t n = 0;
+        for (auto at = LowerKey(list, first, *keys, probe, part);
+             at != keys->end() && CompareRangeKeys(list, first, *at, probe, part) == 0; ++at) {
+            const BreakValue &v = (*at)[part];
+            if (last && CompareBreakValue(list.types[index], list.caseModes[index], *last, v) == 0)
+                continue;
+            if (!count && n == positions[index]) {
+                if (key) {
+                    for (uint16_t i = first; i < index; ++i)
+                        (*key)[i] = placed[i];
+                    (*key)[index] = v;
+                }
+                if (value)
+                    *value = v;
+                return 1;
+            }
+            last = &v;
+            ++n;
+        }
+        return count ? n : 0;
     } catch (...) {
         return 0;
     }
-    return 1;
 }
 
 } // namespace
 
-int32_t GetCrosstabHeaderCount(AFoundSet *set, const BreakList *list, uint16_t index, bool allValues) {
+int32_t GetCrosstabHeaderCount(AFoundSet *set, const BreakList *list, uint16_t index, const int32_t *positions,
+                               bool allValues) {
     SummaryGroups *g = nullptr;
     SummaryNode *e = GroupTableOf(set, list, &g);
-    return e ? GetBreakValue(nullptr, set, *e, index, 0, allValues, kBreakValueCount) : 1;
+    return e ? GetBreakValue(nullptr, nullptr, set, *e, index, positions, allValues, kBreakValueCount) : 1;
 }
 
 int32_t GetCrosstabHeaderText(char *destination, int32_t size, AFoundSet *set, const BreakList *list, uint16_t index,
-                              int32_t position, bool allValues) {
+                              const int32_t *positions, bool allValues) {
     if (!destination || size <= 0)
         return 0;
     *destination = 0;
     SummaryGroups *g = nullptr;
     SummaryNode *e = GroupTableOf(set, list, &g);
     BreakValue v;
-    if (!e || !GetBreakValue(&v, set, *e, index, position, allValues, 0))
+    if (!e || !GetBreakValue(&v, nullptr, set, *e, index, positions, allValues, 0))
         return 0;
     const FieldID field = RealField(set->join, e->breakList->fields[index]);
     if (const CompiledExpressionRecord *calc =
@@ -1348,9 +1596,20 @@ int32_t WriteCell(void *destination, int32_t size, AFoundSet *set, FieldID field
     if (result[0] & kSummaryResultNull)
         return 0;
     if (displayFormat == kCellAsNumber) {
-        if (f.formula->resultType != EXPR_NUMBER)
-            return 0;
-        std::memcpy(destination, result + 1, sizeof(double));
+        // Another type is converted (a date to its day number, a text read
+        // as a number); a value that does not convert is empty.
+        double number = 0;
+        if (f.formula->resultType == EXPR_NUMBER) {
+            std::memcpy(&number, result + 1, sizeof number);
+        } else {
+            const ValueDesc from{f.formula->resultType, int32_t(f.resultRoom - 1), -1};
+            const ValueDesc to{EXPR_NUMBER, 0, -1};
+            int32_t error = 0;
+            ConvertVal(&from, 0, result + 1, &to, &error, &number);
+            if (error)
+                return 0;
+        }
+        std::memcpy(destination, &number, sizeof number);
         return 1;
     }
     FormatFieldValue(static_cast<char *>(destination), size, result + 1, JoinGetField(set->join, field), displayFormat);
@@ -1386,9 +1645,12 @@ int32_t GetWholeSetCell(void *destination, int32_t size, AFoundSet *set, FieldID
     else if (ComputeWhole(set, kAllGaugeEvery, false) == 0)
         g = GroupsOf(state);
     SummaryNode *e = EntryOf(g, entry);
-    if (!e || e->failed || e->positions.empty())
+    if (!e || e->failed)
         return 0;
-    const uint32_t offset = e->positions[0] & kPositionOffsetMask;
+    // Without records the one group lies in the first finished slot.
+    const uint32_t offset = !e->positions.empty()                      ? e->positions[0] & kPositionOffsetMask
+                            : g->done && FoundSetRecordCount(set) == 0 ? g->slotSize
+                                                                       : 0;
     for (const SummaryFieldSlot &f : g->fields)
         if (f.field == field && offset != 0 && offset < e->used)
             return WriteCell(destination, size, set, field, displayFormat, f,
@@ -1405,13 +1667,20 @@ int32_t GetCrosstabCell(void *destination, int32_t size, AFoundSet *set, FieldID
     const SummaryFieldSlot *f = nullptr;
     if (!positions || !FindGroupField(set, list, field, &g, &e, &f))
         return 0;
-    BreakKey key;
+    // The last row field and the last column field place the values of
+    // the fields before them on their axes.
     const bool all = e->breakList->flags & kBreakAllValues;
-    for (uint16_t i = 0; i < e->breakList->fields.size(); ++i) {
-        key.emplace_back();
-        if (!GetBreakValue(&key.back(), set, *e, i, positions[i], all, 0))
-            return 0;
+    const auto fieldCount = uint16_t(e->breakList->fields.size());
+    const auto rows = std::min<uint16_t>(e->breakList->rowBreakCount, fieldCount);
+    BreakKey key;
+    try {
+        key.resize(fieldCount);
+    } catch (...) {
+        return 0;
     }
+    if ((rows > 0 && !GetBreakValue(nullptr, &key, set, *e, uint16_t(rows - 1), positions, all, 0)) ||
+        (rows < fieldCount && !GetBreakValue(nullptr, &key, set, *e, uint16_t(fieldCount - 1), positions, all, 0)))
+        return 0;
     bool found = false;
     const size_t place = SearchGroupRows(*e->breakList, *e, key, &found);
     if (!found)

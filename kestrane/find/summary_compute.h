@@ -86,7 +86,9 @@ const uint8_t *SummaryValueForRecord(FieldID field, AJoinRecord *record);
 // closes its group already), else to its opening record. 1 when moved; 0
 // past the last group (the record stays). Records not read yet are read
 // under the progress gauge: a cancel drops every summary and the record
-// caches, asks a form to draw again and moves nothing (0).
+// caches, asks a form to draw again and moves nothing (0). An entry below
+// the main table moves the record along the related records of the chain
+// row it stands on, group by group.
 int32_t NextGroupRecord(AJoinRecord *record, uint16_t entry);
 // Whether showing the row needs the walk from the first record: no plan
 // or every entry a table group below the main table and a negative row

@@ -38,31 +38,31 @@ constexpr int kSummaryLevelMax = 8;
 // A field key that is not known (or a group formula).
 constexpr uint32_t kSummaryKeyUnknown = 0xAAAAAAAAu;
 
+// An entry is only the group's definition: what is computed for it (its
+// groups, their slots, the case mode of its key) lives in the summary
+// computation's nodes (summary_compute.cpp). No entry nests in another or
+// keeps record copies: groups over related tables are read from the
+// related records when asked for, and a group inside another closes with
+// it (CompareGroups).
 struct SummaryEntry {
     uint16_t kind;
     uint16_t use;
-    uint32_t nested; // 1: other entries nest inside this one
-    // Per level: the group is open at this level (while computing), and the
-    // entry takes part in this level (the plan).
-    uint32_t groupOpen[kSummaryLevelMax];
+    // Per level: the entry takes part in this level (the plan).
     uint32_t takesPart[kSummaryLevelMax];
     PanelContainer *container; // none for table groups
     uint16_t panelCode;
-    uint16_t table;           // the table the group runs over
-    uint16_t recordCopyTable; // non-zero: break where records differ from this table on
-    uint32_t key;             // count, FieldID or table, by kind
-    uint16_t caseMode;        // text keys: 0 not known, 1 with case, 2 without
-    uint16_t slotOffset;
+    uint16_t table;         // the table the group runs over
+    uint32_t key;           // count, FieldID or table, by kind
     uint16_t fieldCapacity; // summary fields the entry computes
     // The fields whose values split the entry's records into group rows
     // (owned by the plan); null for a plain group.
     BreakList *breakList;
 };
 
+// The position a level's computation has reached and its open groups are
+// the computation's (SummaryGroups, per found set and level).
 struct SummaryLevel {
-    int32_t lastPosition = -1;
     int16_t drivingEntry = -1;
-    uint32_t groupOpen = 0;
 };
 
 // A summary field the view shows, with its level.

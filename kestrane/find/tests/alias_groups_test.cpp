@@ -317,6 +317,52 @@ TEST_F(AliasGroupsTest, TopAndLowestReadTheGroupOfTheChainRowShown) {
     }
 }
 
+// Moving by the groups of a band below the main table: Ada's orders 10,
+// 12 and 13 in twos ({10, 12}, {13}). A trailing band lands on the next
+// order that closes a group, a leading one on the next that opens one, both
+// on whichever comes next; past Ada's last group nothing moves and the
+// record stays on her.
+TEST_F(AliasGroupsTest, MovingByGroupsBelowTheMainTableFollowsTheRelatedRecords) {
+    struct Case {
+        const char *what;
+        std::vector<uint16_t> panels; // the orders container's bands, each a count of 2
+        double from;
+        std::vector<double> stops; // where each move lands; then no move
+    };
+    const Case cases[] = {
+        {"trailing", {kPanelNumberedBreak | kPanelTrailing}, 10, {12, 13}},
+        {"trailing from a closing order", {kPanelNumberedBreak | kPanelTrailing}, 12, {13}},
+        {"leading", {kPanelNumberedBreak}, 10, {13}},
+        {"leading from the middle", {kPanelNumberedBreak}, 12, {13}},
+        {"both", {kPanelNumberedBreak, kPanelNumberedBreak | kPanelTrailing}, 10, {12, 13}},
+    };
+    ASSERT_EQ(FoundSetLoadAll(set_), 0);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        orders_.panelCount = 0;
+        for (uint16_t flags : c.panels)
+            AddPanel(orders_, flags, 2);
+        ASSERT_EQ(RebuildSummaryPlan(FindSortStateOf(set_, true), source_), 1);
+        const SummaryPlan *plan = FoundSetSummaryPlan(set_);
+        uint16_t entry = 0;
+        for (size_t i = 1; i < plan->entries.size(); ++i)
+            if (plan->entries[i].table == kOrders && plan->entries[i].kind == kGroupEveryN)
+                entry = uint16_t(i);
+        ASSERT_NE(entry, 0);
+        ASSERT_TRUE(GoToCustomer(1));
+        ASSERT_NE(ReadFirstRecordForObject(record_, kOrders), 0);
+        while (Number(kOrderId) != c.from)
+            ASSERT_NE(ReadNextRecordForObject(record_, kOrders), 0);
+        for (double stop : c.stops) {
+            EXPECT_EQ(NextGroupRecord(record_, entry), 1);
+            EXPECT_EQ(Number(kOrderId), stop);
+        }
+        EXPECT_EQ(NextGroupRecord(record_, entry), 0);
+        EXPECT_EQ(Number(kOrderId), c.stops.back());
+        EXPECT_EQ(Text(kCustName), "Ada");
+    }
+}
+
 // A report's summaries of groups below the main table: as the record moves
 // through a customer's orders, the item band and the lines' table group
 // read the group of the order it stands on.

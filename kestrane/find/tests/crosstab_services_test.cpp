@@ -334,11 +334,11 @@ TEST_F(CrosstabServicesTest, ABreakOverTheWholeFoundSetIsHeadedAsSuch) {
         entry->calc->flags = uint16_t((entry->calc->flags & ~kFormulaNoPart) | flags);
         ASSERT_EQ(Replan(&total_, 1, lists, 1), 1);
         ASSERT_NE(SetRowBreakCount(set_, list_, 1, 0), 0);
-        ASSERT_EQ(GetCrosstabHeaderCount(set_, list_, 0, false), 3);
+        ASSERT_EQ(GetCrosstabHeaderCount(set_, list_, 0, nullptr, false), 3);
         Strings shown;
         for (int32_t i = 0; i < 3; ++i) {
             char text[64] = "?";
-            GetCrosstabHeaderText(text, sizeof text, set_, list_, 0, i, false);
+            GetCrosstabHeaderText(text, sizeof text, set_, list_, 0, &i, false);
             shown.emplace_back(text);
         }
         EXPECT_EQ(shown, headers);

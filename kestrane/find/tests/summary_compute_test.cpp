@@ -10,6 +10,7 @@
 #include <set>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -54,6 +55,7 @@
 #include "kstrexpr/key.h"
 #include "zvsqry01/find.h"
 #include "platform/base/byteio.h"
+#include "platform/kernel/locked_block.h"
 #include "platform/user/messages.h"
 #include "platform/testkit/dc_journal.h"
 #include "platform/testkit/testkit.h"
@@ -237,6 +239,62 @@ class SummaryComputeTest : public RecordsTest {
                 frames.push_back(RECT{e.points[0].x, e.points[0].y, e.points[1].x, e.points[1].y});
             }
         return frames;
+    }
+
+    // Sales by city and year (table 4: CITY, YEAR, PRICE) and a found set of
+    // every sale but Oslo's of 2022: Bergen 2021 5, Bergen 2023 7 + 3,
+    // Oslo 2021 10 + 1. *total: a sum of PRICE. Null when it cannot be made.
+    static constexpr TableID kCity = 4;
+    static constexpr FieldID kCityName = MakeFieldID(kCity, 1), kYear = MakeFieldID(kCity, 2);
+    AFoundSet *CityYearSet(FieldID *total) {
+        std::vector<FieldDescriptor> fields = {Field("CITY", kFieldText, 10), Field("YEAR", kFieldNumber, 4),
+                                               Field("PRICE", kFieldNumber, 8, 2)};
+        TableHandle *t = Create("cityyear.dbf", fields);
+        if (!t)
+            return nullptr;
+        for (auto [city, year, amount] : std::vector<std::tuple<const char *, double, double>>{{"Oslo", 2021, 10},
+                                                                                               {"Bergen", 2021, 5},
+                                                                                               {"Oslo", 2022, 20},
+                                                                                               {"Bergen", 2023, 7},
+                                                                                               {"Oslo", 2021, 1},
+                                                                                               {"Bergen", 2023, 3}}) {
+            std::vector<uint8_t> buf(t->recordSize);
+            DataBuffInit(static_cast<int32_t>(t->fieldCount), t->recordIdSize, buf.data());
+            DataBuffSetValue(&t->fields[0], buf.data(), t->recordSize, city);
+            SetNumber(t, buf, 1, year);
+            SetNumber(t, buf, 2, amount);
+            EXPECT_EQ(XInsertRecord(t, buf.data(), 0), 0);
+        }
+        XCloseTable(t);
+        if (JoinAddTableDefinition(join_, Path("cityyear.dbf").c_str(), "", driver_, kKindDbase, fields.data(), 3) !=
+                kCity ||
+            RevalidateJoinTables(join_) != 0)
+            return nullptr;
+        *total = summary_test::AddCalculatedField(join_, kCity, "CityTotal", "SSum(PRICE)");
+        AFoundSet *set = *total ? CreateFoundSet(join_, kCity) : nullptr;
+        if (!set || FoundSetLoadAll(set) != 0) {
+            FreeFoundSet(set);
+            return nullptr;
+        }
+        std::vector<uint8_t> ids;
+        for (int32_t n : {0, 1, 3, 4, 5})
+            ids.insert(ids.end(), FoundSetRecordId(set, n), FoundSetRecordId(set, n) + set->idSize);
+        EXPECT_EQ(FoundSetAssign(set, ids.data(), 5, set->idSize), 0);
+        return set;
+    }
+    // A plan for set whose summary fields group by each of lists.
+    int PlanCrosstabs(AFoundSet *set, const std::vector<FieldID> &shown, std::vector<const BreakList *> lists) {
+        PanelContainer root{};
+        root.tableNumber = kCity;
+        SummaryPlanSource s{};
+        s.join = join_;
+        s.mainTable = kCity;
+        s.root = &root;
+        s.fields = shown.data();
+        s.fieldCount = shown.size();
+        s.breakLists = lists.data();
+        s.breakListCount = lists.size();
+        return RebuildSummaryPlan(FindSortStateOf(set, true), s);
     }
 
     std::vector<FieldDescriptor> sales_;
@@ -675,11 +733,20 @@ TEST_F(SummaryComputeTest, MovingByGroupsCanBeCancelled) {
     ASSERT_LT(readBefore, 70u);
     g_summarySteps = 0;
     g_summaryCancelAt = 1;
+    FindSortState *state = FindSortStateOf(sales_set_, false);
+    const auto findState = std::tuple{state->foundFind, state->currentFind, state->performed, state->flags};
     EXPECT_EQ(NextGroupRecord(r, entry), 0);
     EXPECT_EQ(g_summarySteps, 1);
     EXPECT_EQ(r->position, 6);
+    EXPECT_EQ(Text(kSaleTown, r), "Koeln");
     EXPECT_EQ(SummaryRecordsRead(sales_set_), 0u);
-    EXPECT_EQ(FindSortStateOf(sales_set_, false)->caches, nullptr) << "the record caches go with the summaries";
+    EXPECT_EQ(state->caches, nullptr) << "the record caches go with the summaries";
+    // The found set, its plan and its find state stay.
+    EXPECT_EQ(FindSortStateOf(sales_set_, false), state);
+    EXPECT_EQ(FoundSetRecordCount(sales_set_), 70);
+    EXPECT_EQ(FoundSetSummaryPlan(sales_set_), &state->plan);
+    EXPECT_EQ(Entry(kGroupByField), entry);
+    EXPECT_EQ((std::tuple{state->foundFind, state->currentFind, state->performed, state->flags}), findState);
     g_summaryCancelAt = 0;
     EXPECT_EQ(NextGroupRecord(r, entry), 1);
     EXPECT_EQ(r->position, 69);
@@ -720,39 +787,9 @@ TEST_F(SummaryComputeTest, RecordsAreReadOnlyAsFarAsTheShownGroupsReach) {
 }
 
 TEST_F(SummaryComputeTest, GroupTablesOfCityAndYearAndTheirCrosstab) {
-    constexpr TableID kCity = 4;
-    constexpr FieldID kCityName = MakeFieldID(kCity, 1), kYear = MakeFieldID(kCity, 2);
-    std::vector<FieldDescriptor> fields = {Field("CITY", kFieldText, 10), Field("YEAR", kFieldNumber, 4),
-                                           Field("PRICE", kFieldNumber, 8, 2)};
-    TableHandle *t = Create("cityyear.dbf", fields);
-    ASSERT_NE(t, nullptr);
-    for (auto [city, year, amount] : std::vector<std::tuple<const char *, double, double>>{{"Oslo", 2021, 10},
-                                                                                           {"Bergen", 2021, 5},
-                                                                                           {"Oslo", 2022, 20},
-                                                                                           {"Bergen", 2023, 7},
-                                                                                           {"Oslo", 2021, 1},
-                                                                                           {"Bergen", 2023, 3}}) {
-        std::vector<uint8_t> buf(t->recordSize);
-        DataBuffInit(static_cast<int32_t>(t->fieldCount), t->recordIdSize, buf.data());
-        DataBuffSetValue(&t->fields[0], buf.data(), t->recordSize, city);
-        SetNumber(t, buf, 1, year);
-        SetNumber(t, buf, 2, amount);
-        ASSERT_EQ(XInsertRecord(t, buf.data(), 0), 0);
-    }
-    XCloseTable(t);
-    ASSERT_EQ(JoinAddTableDefinition(join_, Path("cityyear.dbf").c_str(), "", driver_, kKindDbase, fields.data(), 3),
-              kCity);
-    ASSERT_EQ(RevalidateJoinTables(join_), 0);
-    const FieldID total = summary_test::AddCalculatedField(join_, kCity, "CityTotal", "SSum(PRICE)");
-    ASSERT_NE(total, 0u);
-    AFoundSet *set = CreateFoundSet(join_, kCity);
+    FieldID total = 0;
+    AFoundSet *set = CityYearSet(&total);
     ASSERT_NE(set, nullptr);
-    ASSERT_EQ(FoundSetLoadAll(set), 0);
-    // Found: every sale but Oslo's of 2022.
-    std::vector<uint8_t> ids;
-    for (int32_t n : {0, 1, 3, 4, 5})
-        ids.insert(ids.end(), FoundSetRecordId(set, n), FoundSetRecordId(set, n) + set->idSize);
-    ASSERT_EQ(FoundSetAssign(set, ids.data(), 5, set->idSize), 0);
 
     const FieldID byCityYear[] = {kCityName, kYear}, byCity[] = {kCityName};
     BreakList *cityYear = NewBreakList(join_, byCityYear, 2);
@@ -778,10 +815,12 @@ TEST_F(SummaryComputeTest, GroupTablesOfCityAndYearAndTheirCrosstab) {
 
     auto headers = [&](uint16_t index, bool all) {
         std::vector<std::string> out;
-        const int32_t count = GetCrosstabHeaderCount(set, cityYear, index, all);
+        const int32_t count = GetCrosstabHeaderCount(set, cityYear, index, nullptr, all);
         for (int32_t i = 0; i < count; ++i) {
             char text[32];
-            GetCrosstabHeaderText(text, sizeof text, set, cityYear, index, i, all);
+            int32_t at[2] = {};
+            at[index] = i;
+            GetCrosstabHeaderText(text, sizeof text, set, cityYear, index, at, all);
             out.emplace_back(text);
         }
         return out;
@@ -824,6 +863,119 @@ TEST_F(SummaryComputeTest, GroupTablesOfCityAndYearAndTheirCrosstab) {
 
     FreeBreakList(cityYear);
     FreeBreakList(city);
+    FreeFoundSet(set);
+}
+
+// Nested headers: a row (or column) field after the first of its axis
+// lists, under each value of the fields before it, the values met with
+// them; the first field of an axis, or a list without the flag, lists its
+// own. Found: Bergen 2021 and 2023, Oslo 2021 (every year of the table:
+// Oslo 2021 and 2022).
+TEST_F(SummaryComputeTest, NestedHeadersListTheValuesMetUnderEachHeader) {
+    FieldID total = 0;
+    AFoundSet *set = CityYearSet(&total);
+    ASSERT_NE(set, nullptr);
+    const FieldID byCityYear[] = {kCityName, kYear};
+    BreakList *list = NewBreakList(join_, byCityYear, 2);
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(PlanCrosstabs(set, {total}, {list}), 1);
+    struct Case {
+        const char *what;
+        uint16_t rows, flags;
+        std::vector<int32_t> yearCounts; // of YEAR under Bergen, under Oslo
+        std::string osloSecondYear;      // the header text at positions {1, 1}
+        std::vector<double> cells;       // at {0, 1}, {1, 0}, {1, 1}; NaN: empty
+    };
+    const double empty = NAN;
+    const Case cases[] = {
+        {"independent", 2, 0, {2, 2}, "2023", {10, 11, empty}},
+        {"nested rows", 2, kBreakNestedHeaders, {2, 1}, "", {10, 11, empty}},
+        {"nested columns", 0, kBreakNestedHeaders, {2, 1}, "", {10, 11, empty}},
+        {"nested rows, every value", 2, kBreakNestedHeaders | kBreakAllValues, {2, 2}, "2022", {10, 11, empty}},
+        // YEAR first of the columns: its own values whatever the city.
+        {"a column's first field", 1, kBreakNestedHeaders, {2, 2}, "2023", {10, 11, empty}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NE(SetRowBreakCount(set, list, c.rows, c.flags), 0);
+        const bool all = c.flags & kBreakAllValues;
+        EXPECT_EQ(GetCrosstabHeaderCount(set, list, 0, nullptr, all), 2);
+        std::vector<int32_t> counts;
+        for (int32_t city : {0, 1}) {
+            const int32_t at[] = {city, 0};
+            counts.push_back(GetCrosstabHeaderCount(set, list, 1, at, all));
+        }
+        EXPECT_EQ(counts, c.yearCounts);
+        char text[32] = "?";
+        const int32_t osloSecond[] = {1, 1}, bergenSecond[] = {0, 1};
+        GetCrosstabHeaderText(text, sizeof text, set, list, 1, osloSecond, all);
+        EXPECT_EQ(std::string(text), c.osloSecondYear);
+        GetCrosstabHeaderText(text, sizeof text, set, list, 1, bergenSecond, all);
+        EXPECT_STREQ(text, "2023");
+        const std::vector<std::vector<int32_t>> at = {{0, 1}, {1, 0}, {1, 1}};
+        for (size_t i = 0; i < at.size(); ++i) {
+            double v = 0;
+            EXPECT_EQ(GetCrosstabCell(&v, sizeof v, set, total, kCellAsNumber, list, at[i].data()),
+                      std::isnan(c.cells[i]) ? 0 : 1)
+                << i;
+            EXPECT_TRUE(v == c.cells[i] || (std::isnan(v) && std::isnan(c.cells[i]))) << i << ": " << v;
+        }
+    }
+    FreeBreakList(list);
+    FreeFoundSet(set);
+}
+
+// A cell asked as a number converts a summary of another type (a yes or
+// no gives 1 or 0); asked as text the value shows in its own format. An
+// empty cell gives the empty number.
+TEST_F(SummaryComputeTest, ACellAskedAsANumberConvertsItsValue) {
+    FieldID total = 0;
+    AFoundSet *set = CityYearSet(&total);
+    ASSERT_NE(set, nullptr);
+    const FieldID large = summary_test::AddCalculatedField(join_, kCity, "Large", "SSum(PRICE) > 12");
+    const FieldID byCityYear[] = {kCityName, kYear};
+    BreakList *list = NewBreakList(join_, byCityYear, 2);
+    bool ready = large && list;
+    EXPECT_TRUE(ready);
+    ready = ready && JoinGetCalcFieldInfo(join_, large)->resultType == EXPR_BOOL;
+    EXPECT_TRUE(ready) << "a yes-or-no summary";
+    ready = ready && PlanCrosstabs(set, {total, large}, {list}) == 1 && SetRowBreakCount(set, list, 1, 0) != 0;
+    EXPECT_TRUE(ready);
+    struct Case {
+        FieldID field;
+        std::vector<int32_t> at; // city (0 Bergen, 1 Oslo), year (0 2021, 1 2023)
+        double number;           // NaN: the empty number
+    };
+    const Case cases[] = {
+        {total, {0, 1}, 10}, {large, {1, 0}, 0}, {large, {0, 1}, 0}, {total, {1, 1}, NAN}, {large, {1, 1}, NAN},
+    };
+    for (const Case &c : cases) {
+        if (!ready)
+            break;
+        double v = 0;
+        const bool empty = std::isnan(c.number);
+        EXPECT_EQ(GetCrosstabCell(&v, sizeof v, set, c.field, kCellAsNumber, list, c.at.data()), empty ? 0 : 1)
+            << c.field << " " << c.at[0] << "," << c.at[1];
+        EXPECT_TRUE(v == c.number || (std::isnan(v) && empty))
+            << c.field << " " << c.at[0] << "," << c.at[1] << ": " << v;
+        char text[32] = "?";
+        EXPECT_EQ(GetCrosstabCell(text, sizeof text, set, c.field, 0, list, c.at.data()), empty ? 0 : 1);
+        EXPECT_EQ(text[0] != 0, !empty);
+    }
+    // Oslo's 2021 (11) is no larger than 12, Bergen's 2023 (10) neither;
+    // rolled up into the cities, Bergen (15) is.
+    const FieldID byCity[] = {kCityName};
+    BreakList *cities = NewBreakList(join_, byCity, 1);
+    ASSERT_NE(cities, nullptr);
+    ASSERT_EQ(PlanCrosstabs(set, {total, large}, {cities}), 1);
+    double v = 0;
+    const int32_t bergen = 0, oslo = 1;
+    EXPECT_EQ(GetCrosstabCell(&v, sizeof v, set, large, kCellAsNumber, cities, &bergen), 1);
+    EXPECT_EQ(v, 1);
+    EXPECT_EQ(GetCrosstabCell(&v, sizeof v, set, large, kCellAsNumber, cities, &oslo), 1);
+    EXPECT_EQ(v, 0);
+    FreeBreakList(cities);
+    FreeBreakList(list);
     FreeFoundSet(set);
 }
 
@@ -897,6 +1049,122 @@ TEST_F(SummaryComputeTest, TheScanLeavesOutChangedRecordsAndMayBeCancelled) {
     EXPECT_DOUBLE_EQ(Value(Entry(kGroupByTable), count_, Show(0)), 70);
 }
 
+// The document's option 0x40 keeps a form, and any view in design, from
+// computing its summaries in one pass ahead; other views still may.
+// Reading ahead under the gauge shows the wait cursor and holds the
+// painting of the current view's document (the gauge's message pump would
+// draw records in the middle of the reading), and gives both back whether
+// it ran to its end or was cancelled; showing a record reads on without
+// them. Painting held already stays held.
+TEST_F(SummaryComputeTest, ReadingAheadShowsTheWaitCursorAndHoldsThePainting) {
+    static int on = 0, off = 0;
+    static bool held = false; // painting held at a step of the gauge
+    static HGLOBAL data;
+    auto painting = [] {
+        kst::Locked<DocumentData> d(data);
+        return d && !(d->displayFlags & kDisplayRedrawSuspended);
+    };
+    JoinHooks().services.waitCursorOn = [] { ++on; };
+    JoinHooks().services.waitCursorOff = [] { ++off; };
+    data = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(DocumentData));
+    ASSERT_TRUE(data);
+    HWND window = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 10, 10, HWND(), HMENU(), HINSTANCE(), nullptr);
+    ASSERT_TRUE(window);
+    SetPropA(window, kDocumentDataProperty, HANDLE(data));
+    AppState().currentViewWindow = window;
+    JoinHooks().services.progressStep = [](int32_t) {
+        {
+            kst::Locked<DocumentData> d(data);
+            held = held || (d && (d->displayFlags & kDisplayRedrawSuspended));
+        }
+        ++g_summarySteps;
+        return int32_t(g_summaryCancelAt && g_summarySteps >= g_summaryCancelAt ? 1 : 0);
+    };
+    TableHandle *t = OpenTable("sales.dbf");
+    ASSERT_NE(t, nullptr);
+    for (int i = 0; i < 63; ++i)
+        InsertSale(t, "Ulm", 1);
+    XCloseTable(t);
+    ASSERT_EQ(FoundSetLoadAll(sales_set_), 0);
+    AddPanel(kPanelFieldBreak | kPanelTrailing, int32_t(kSaleTown));
+    struct Case {
+        const char *what;
+        int32_t cancelAt;
+        std::function<int32_t()> run;
+        int32_t result;
+        bool underGauge; // the cursor shown once, the painting held
+    };
+    const Case cases[] = {
+        {"the scan", 0, [this] { return ScanFoundSetForSummaries(sales_set_); }, 0, true},
+        {"the scan cancelled", 1, [this] { return ScanFoundSetForSummaries(sales_set_); }, kSummaryCancelled, true},
+        {"the whole set", 0, [this] { return ComputeAllSummaries(sales_set_); }, 0, true},
+        {"the next group", 0, [this] { return NextGroupRecord(Show(0), Entry(kGroupByField)); }, 1, true},
+        {"a record shown", 0,
+         [this] {
+             ComputeSummaries(Show(1));
+             return int32_t(SummaryRecordsRead(sales_set_));
+         },
+         70, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(Rebuild(), 1); // nothing computed
+        on = off = 0;
+        held = false;
+        g_summarySteps = 0;
+        g_summaryCancelAt = c.cancelAt;
+        EXPECT_EQ(c.run(), c.result);
+        EXPECT_EQ(on, c.underGauge ? 1 : 0);
+        EXPECT_EQ(off, on);
+        EXPECT_EQ(held, c.underGauge);
+        EXPECT_TRUE(painting());
+    }
+    // Held by someone else before: held all along, and still afterwards.
+    {
+        kst::Locked<DocumentData> d(data);
+        d->displayFlags |= kDisplayRedrawSuspended;
+    }
+    ASSERT_EQ(Rebuild(), 1);
+    held = false;
+    g_summaryCancelAt = 0;
+    EXPECT_EQ(ComputeAllSummaries(sales_set_), 0);
+    EXPECT_TRUE(held);
+    EXPECT_FALSE(painting());
+
+    AppState().currentViewWindow = HWND();
+    RemovePropA(window, kDocumentDataProperty);
+    DestroyWindow(window);
+    GlobalFree(data);
+    JoinHooks().services.waitCursorOn = nullptr;
+    JoinHooks().services.waitCursorOff = nullptr;
+}
+
+TEST_F(SummaryComputeTest, TheDocumentsOptionKeepsAFormFromScanningAhead) {
+    AddPanel(kPanelFieldBreak | kPanelTrailing, int32_t(kSaleTown));
+    ASSERT_EQ(Rebuild(), 1);
+    struct Case {
+        bool option, form, design;
+        bool scans;
+    };
+    const Case cases[] = {
+        {false, true, true, true},  {true, false, false, true}, {true, true, false, false},
+        {true, false, true, false}, {false, false, true, true},
+    };
+    AppStateBlock &st = AppState();
+    for (const Case &c : cases) {
+        ViewData view{};
+        view.viewFlags = c.form ? kViewKindForm : 0;
+        DocumentData doc{};
+        doc.optionWord = c.option ? kOptionChartPlaceholders : 0;
+        doc.modeWord = c.design ? kModeDesign : kModeRecordsShown;
+        st.currentViewData = &view;
+        st.currentDocumentData = &doc;
+        EXPECT_EQ(CanPrecomputeSummaries(sales_set_), c.scans) << c.option << c.form << c.design;
+        st.currentViewData = nullptr;
+        st.currentDocumentData = nullptr;
+    }
+}
+
 TEST_F(SummaryComputeTest, AnEmptySetAndGroupsOverAnotherTable) {
     AddPanel(kPanelFieldBreak | kPanelTrailing, int32_t(kSaleTown));
     ASSERT_EQ(FoundSetAssign(sales_set_, nullptr, 0, sales_set_->idSize), 0);
@@ -905,6 +1173,15 @@ TEST_F(SummaryComputeTest, AnEmptySetAndGroupsOverAnotherTable) {
     EXPECT_EQ(SummaryRecordsRead(sales_set_), 0u);
     EXPECT_EQ(FoundSetSummaryPlan(sales_set_)->levelsDone, 1);
     EXPECT_EQ(g_summarySteps, 0);
+    // The whole set's group is there, over no record: a count of 0.
+    for (FieldID field : {count_, total_}) {
+        double number = NAN;
+        EXPECT_EQ(GetWholeSetCell(&number, sizeof number, sales_set_, field, kCellAsNumber), 1) << field;
+        EXPECT_EQ(number, 0) << field;
+    }
+    char text[16] = "?";
+    EXPECT_EQ(GetWholeSetCell(text, sizeof text, sales_set_, count_, 0), 1);
+    EXPECT_STREQ(text, "0");
 
     // A field group over a customer's name: not of the sales table, so no
     // single pass over the sales computes it.
@@ -913,6 +1190,27 @@ TEST_F(SummaryComputeTest, AnEmptySetAndGroupsOverAnotherTable) {
     ASSERT_EQ(FoundSetLoadAll(sales_set_), 0);
     ASSERT_EQ(Rebuild(), 1);
     EXPECT_FALSE(CanPrecomputeSummaries(sales_set_));
+
+    // A crosstab's break list alike: by the sales' towns it scans, by a
+    // customer's name it does not.
+    root_.panelCount = 0;
+    for (auto [field, scans] : {std::pair{kSaleTown, true}, {kCustName, false}}) {
+        BreakList *list = NewBreakList(join_, &field, 1);
+        ASSERT_NE(list, nullptr);
+        const BreakList *lists[] = {list};
+        fields_ = {kSaleTown, kSaleAmount, total_};
+        SummaryPlanSource s{};
+        s.join = join_;
+        s.mainTable = kSalesTable;
+        s.root = &root_;
+        s.fields = fields_.data();
+        s.fieldCount = fields_.size();
+        s.breakLists = lists;
+        s.breakListCount = 1;
+        ASSERT_EQ(RebuildSummaryPlan(FindSortStateOf(sales_set_, true), s), 1);
+        EXPECT_EQ(CanPrecomputeSummaries(sales_set_), scans) << field;
+        FreeBreakList(list);
+    }
 }
 
 } // namespace
