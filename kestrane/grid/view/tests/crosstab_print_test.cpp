@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <iterator>
 #include <string>
@@ -19,6 +20,7 @@
 #include "kestrane/grid/panes/tests/crosstab_view_fixture.h"
 #include "kestrane/grid/view/view_print.h"
 #include "kestrane/grid/view/view_render.h"
+#include "kestrane/objects/area_paint.h"
 #include "kestrane/objects/geometry.h"
 #include "kestrane/objects/object_kinds.h"
 #include "kestrane/objects/view_areas.h"
@@ -26,6 +28,7 @@
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/viewsvc/zoom.h"
 #include "platform/gdi/gdi.h"
+#include "platform/gdi/gdi_hooks.h"
 #include "platform/gdi/printer.h"
 #include "platform/kernel/memory.h"
 #include "platform/testkit/dc_journal.h"
@@ -362,6 +365,204 @@ TEST_F(CrosstabPrintTest, ATallTableShowsEachPagesRowsUnderTheHeadings) {
             EXPECT_TRUE(has(t)) << t;
         for (const std::string &t : c.hidden)
             EXPECT_FALSE(has(t)) << t;
+    }
+    LeaveRenderContext(view_, false);
+}
+
+// The bounding box of the pixels a DC's bitmap holds that are not white
+// (device pixels; empty when everything is white).
+RECT InkBox(HDC dc) {
+    int w = 0, h = 0;
+    std::vector<uint32_t> pixels;
+    RECT box{INT32_MAX, INT32_MAX, -1, -1};
+    if (!KstGdiCopyPixels(dc, &w, &h, &pixels))
+        return RECT{};
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if ((pixels[size_t(y) * size_t(w) + size_t(x)] & 0xffffff) != 0xffffff)
+                box = RECT{std::min<LONG>(box.left, x), std::min<LONG>(box.top, y), std::max<LONG>(box.right, x + 1),
+                           std::max<LONG>(box.bottom, y + 1)};
+    return box.right < 0 ? RECT{} : box;
+}
+
+// A white bitmap in twips, as the screen maps them, that the table object
+// paints into as the view DC: where the object stands (device pixels),
+// the pixels drawn and the texts.
+class PaperBitmap {
+  public:
+    static constexpr int kWidth = 1400, kHeight = 1000;
+    explicit PaperBitmap(HDC screen) : screen_(screen), dc_(CreateCompatibleDC(screen)) {
+        bitmap_ = CreateCompatibleBitmap(screen, kWidth, kHeight);
+        kept_ = SelectObject(dc_, bitmap_);
+        SetMapMode(dc_, MM_ANISOTROPIC);
+        SetWindowExtEx(dc_, 1440, 1440, nullptr);
+        SetViewportExtEx(dc_, GetDeviceCaps(screen, LOGPIXELSX), GetDeviceCaps(screen, LOGPIXELSY), nullptr);
+        Whiten();
+    }
+    ~PaperBitmap() {
+        SelectObject(dc_, kept_);
+        DeleteObject(bitmap_);
+        DeleteDC(dc_);
+    }
+    PaperBitmap(const PaperBitmap &) = delete;
+    PaperBitmap &operator=(const PaperBitmap &) = delete;
+    bool Ready() const { return dc_ && bitmap_; }
+    HDC Dc() const { return dc_; }
+    struct Shown {
+        RECT place{}, ink{};
+        std::vector<std::string> texts;
+    };
+    // The object painted as on an output page (flags 0x30).
+    Shown Paint(DesignObject *o) {
+        Whiten();
+        SetAreaOriginFromRef(o->area);
+        Shown s;
+        s.place = DocRectToDevice(GetObjectRect(o));
+        LPtoDP(dc_, reinterpret_cast<POINT *>(&s.place), 2);
+        AppState().viewDC = dc_;
+        {
+            testkit::DcJournal journal;
+            SendObjectMessage(o, ObjMsgPaint, 0x30, 0);
+            s.texts = journal.Texts();
+        }
+        AppState().viewDC = screen_;
+        s.ink = InkBox(dc_);
+        return s;
+    }
+
+  private:
+    void Whiten() {
+        const int saved = SaveDC(dc_);
+        SetMapMode(dc_, MM_TEXT);
+        PatBlt(dc_, 0, 0, kWidth, kHeight, WHITENESS);
+        RestoreDC(dc_, saved);
+    }
+    HDC screen_, dc_;
+    HBITMAP bitmap_;
+    HGDIOBJ kept_;
+};
+
+// The page's areas as the preview paints them under the objects: the
+// crosstab's band adds nothing (no fill, no frame and no shadow), so the
+// page stays white where the table does not paint.
+TEST_F(CrosstabPrintTest, ThePreviewedPageIsWhiteUnderTheTable) {
+    EnterRenderContext(view_, false);
+    PaperBitmap paper(AppState().viewDC);
+    ASSERT_TRUE(paper.Ready());
+    const HDC screen = AppState().viewDC;
+    AppState().viewDC = paper.Dc();
+    PaintViewAreas();
+    AppState().viewDC = screen;
+    int w = 0, h = 0;
+    std::vector<uint32_t> pixels;
+    ASSERT_TRUE(KstGdiCopyPixels(paper.Dc(), &w, &h, &pixels));
+    const Found f = TableObject();
+    ASSERT_TRUE(f.object);
+    RECT band = DocRectToDevice(f.band);
+    LPtoDP(paper.Dc(), reinterpret_cast<POINT *>(&band), 2);
+    int dark = 0;
+    for (int y = std::max<int>(band.top, 0); y < std::min<int>(band.bottom + 8, h); ++y)
+        for (int x = std::max<int>(band.left, 0); x < std::min<int>(band.right + 8, w); ++x)
+            dark += (pixels[size_t(y) * size_t(w) + size_t(x)] & 0xffffff) != 0xffffff;
+    EXPECT_EQ(dark, 0) << "of the band's pixels and its surroundings";
+    LeaveRenderContext(view_, false);
+}
+
+// A previewed page at any zoom shows the table as it prints, scaled to the
+// zoom: the drawing starts where the object does and is as much smaller
+// or larger than at 100 % as the zoom says (not the grid at 100 % cut to
+// the object's zoomed size), every heading, name and cell there.
+TEST_F(CrosstabPrintTest, APreviewAtAnyZoomShowsTheWholeTableScaledInItsPlace) {
+    EnterRenderContext(view_, false);
+    const Found f = TableObject();
+    ASSERT_TRUE(f.object);
+    PaperBitmap paper(AppState().viewDC);
+    ASSERT_TRUE(paper.Ready());
+    DesignObject *o = ObjectAt(f.index);
+    const PaperBitmap::Shown full = paper.Paint(o);
+    ASSERT_GT(full.ink.right, full.ink.left);
+    ASSERT_LT(full.ink.right, PaperBitmap::kWidth / 2) << "room for 200 %";
+    for (int32_t zoom : {19, 21, 32, 8}) {
+        SCOPED_TRACE(zoom);
+        doc_.zoomDivisor = zoom;
+        const PaperBitmap::Shown z = paper.Paint(o);
+        doc_.zoomDivisor = kZoomHundredPercent;
+        auto scaled = [zoom](LONG n) { return n * kZoomHundredPercent / zoom; };
+        for (const char *t : {"Y1", "Y3", "Q4", "Ann", "Cy", "2/2/3"})
+            EXPECT_NE(std::find(z.texts.begin(), z.texts.end(), t), z.texts.end()) << t;
+        EXPECT_NEAR(z.ink.left - z.place.left, scaled(full.ink.left - full.place.left), 2);
+        EXPECT_NEAR(z.ink.top - z.place.top, scaled(full.ink.top - full.place.top), 2);
+        EXPECT_NEAR(z.ink.right - z.ink.left, scaled(full.ink.right - full.ink.left), 3);
+        EXPECT_NEAR(z.ink.bottom - z.ink.top, scaled(full.ink.bottom - full.ink.top), 3);
+    }
+    // The table at 100 % again as it was: nothing of the zoom kept.
+    const PaperBitmap::Shown again = paper.Paint(o);
+    EXPECT_TRUE(EqualRect(&again.ink, &full.ink));
+    LeaveRenderContext(view_, false);
+}
+
+// A page of a table taller than the page shows whole rows only, whatever
+// the page's height: nothing is drawn below the foot of the last row it
+// shows, every row that fits shows, and the next page goes on with the
+// row after it (none lost, none twice).
+TEST_F(CrosstabPrintTest, APageShowsWholeRowsOnlyAndTheNextGoesOnAfterThem) {
+    EnterRenderContext(view_, false);
+    const Found f = TableObject();
+    ASSERT_TRUE(f.object);
+    PaperBitmap paper(AppState().viewDC);
+    ASSERT_TRUE(paper.Ready());
+    const char *names[] = {"Ann", "Bob", "Cy"};
+    constexpr int kHeadingPixels = 36; // two column levels of 18
+    struct Case {
+        int rows;  // rows of the table the page has room for
+        int extra; // pixels of the page below them
+    } cases[] = {{1, 1}, {1, 7}, {1, 15}, {2, 1}, {2, 8}, {2, 15}, {1, 0}, {2, 0}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.rows << " rows and " << c.extra << " pixels");
+        const int32_t page = (kHeadingPixels + c.rows * crosstab_view_test::kRowPixels + c.extra) * tpp_ * 16;
+        ViewData *lv = View();
+        lv->areaRect[1].top = lv->areaRect[0].bottom + page;
+        RECT content{};
+        GetViewContentRect(0, &content);
+        ASSERT_EQ(content.bottom - content.top, page);
+        DesignObject *o = ObjectAt(f.index);
+        ASSERT_TRUE(o);
+        // The names a page shows, in order; its drawing.
+        auto paintPage = [&](int pagesAbove, PaperBitmap::Shown *shown) {
+            SetAreaOriginFromRef(o->area);
+            RECT r = f.rect;
+            r.top = content.top - pagesAbove * page;
+            r.bottom = r.top + 3 * page;
+            SetObjectRect(o, r);
+            *shown = paper.Paint(o);
+            std::vector<int> listed;
+            for (const std::string &t : shown->texts)
+                for (int i = 0; i < 3; ++i)
+                    if (t == names[i])
+                        listed.push_back(i);
+            return listed;
+        };
+        PaperBitmap::Shown first;
+        const std::vector<int> rows = paintPage(0, &first);
+        const int n = int(rows.size());
+        ASSERT_GT(n, 0);
+        for (int i = 0; i < n; ++i)
+            EXPECT_EQ(rows[size_t(i)], i) << "the first rows, once each";
+        // Every row that fits with room for the band's edge shows.
+        EXPECT_LE(n, c.rows);
+        EXPECT_GE(n, c.extra > 1 ? c.rows : c.rows - 1);
+        // The cells of the rows shown, and of no other row.
+        for (int i = 0; i < 3; ++i) {
+            const std::string cell = std::to_string(i) + "/0/0";
+            EXPECT_EQ(std::count(first.texts.begin(), first.texts.end(), cell), i < n ? 1 : 0) << cell;
+        }
+        // The object's part of this page starts at the content's top.
+        const int foot = (kHeadingPixels + n * crosstab_view_test::kRowPixels);
+        EXPECT_LE(first.ink.bottom - first.place.top, foot + 1) << "drawn below the last row";
+        PaperBitmap::Shown second;
+        const std::vector<int> next = paintPage(1, &second);
+        ASSERT_FALSE(next.empty());
+        EXPECT_EQ(next[0], n) << "the next page starts with the row after";
     }
     LeaveRenderContext(view_, false);
 }
