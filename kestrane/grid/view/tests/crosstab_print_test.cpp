@@ -26,6 +26,7 @@
 #include "kestrane/objects/view_areas.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/viewsvc/docdata.h"
+#include "kestrane/viewsvc/hooks.h"
 #include "kestrane/viewsvc/zoom.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/gdi_hooks.h"
@@ -34,6 +35,7 @@
 #include "platform/testkit/dc_journal.h"
 #include "platform/testkit/programs.h"
 #include "platform/testkit/testkit.h"
+#include "platform/user/user.h"
 
 namespace {
 
@@ -565,6 +567,93 @@ TEST_F(CrosstabPrintTest, APageShowsWholeRowsOnlyAndTheNextGoesOnAfterThem) {
         EXPECT_EQ(next[0], n) << "the next page starts with the row after";
     }
     LeaveRenderContext(view_, false);
+}
+
+// The pages a preview showed: the page down and the page word (the page
+// across, 0 when a page down is one page wide) while it painted.
+struct ShownPage {
+    uint16_t down = 0;
+    uint32_t across = 0;
+    bool operator==(const ShownPage &o) const { return down == o.down && across == o.across; }
+};
+std::vector<ShownPage> g_painted;
+constexpr uint16_t kPagesDown = 2;
+
+// The document's own handling of the preview's messages: a paint notes
+// the page shown; Page Down and Page Up, and the bar's top, turn its two
+// pages down.
+int PreviewDocumentProc(HWND, UINT message, WPARAM wParam, LPARAM, LRESULT *) {
+    DocumentData *d = Doc();
+    if (message == WM_PAINT)
+        g_painted.push_back(ShownPage{d->currentPage, AppState().pageNumber});
+    const bool down = (message == WM_KEYDOWN && wParam == VK_NEXT) || (message == WM_VSCROLL && wParam == SB_LINEDOWN);
+    const bool up = (message == WM_KEYDOWN && wParam == VK_PRIOR) || (message == WM_VSCROLL && wParam == SB_LINEUP);
+    if (down && d->currentPage < kPagesDown)
+        ++d->currentPage;
+    if (up && d->currentPage > 1)
+        --d->currentPage;
+    if (message == WM_VSCROLL && wParam == SB_TOP)
+        d->currentPage = 1;
+    return 1;
+}
+
+// A preview of pages down too wide for the paper shows each page down's
+// pages across one after the other, in the order they print: Page Down
+// (and the bar's line down) steps across before it goes down to the next
+// page, Page Up back the same way; past the first and the last page
+// nothing moves; the bar's top is the first page's first part.
+TEST_F(CrosstabPrintTest, ThePreviewStepsThroughThePagesAcrossOfEachPageDown) {
+    auto *sheet = static_cast<ViewData *>(AppState().currentViewData);
+    sheet->viewFlags = kViewKindWorksheet;
+    sheet->gridObject = view_;
+    EnterRenderContext(view_, false);
+    View()->horizontalPageCount = 3;
+    LeaveRenderContext(view_, false);
+    doc_.modeWord |= kModePreview;
+    doc_.currentPage = 1;
+    // The document's own procedure gets what the grid leaves to it.
+    view_->renderMode = kRenderModeLayout | 0x0001;
+    view_->shownPageAcross = 1;
+    ViewServices().viewChildProc = PreviewDocumentProc;
+    auto shown = [this] {
+        g_painted.clear();
+        intptr_t out = 0;
+        EXPECT_EQ(GridViewModeMessage(window_, WM_PAINT, 0, 0, &out), 1);
+        return g_painted.empty() ? ShownPage{} : g_painted.back();
+    };
+    auto step = [this](UINT message, WPARAM wParam) {
+        intptr_t out = 0;
+        EXPECT_EQ(GridViewModeMessage(window_, message, wParam, 0, &out), 1);
+    };
+    EXPECT_EQ(shown(), (ShownPage{1, 1}));
+    const ShownPage forward[] = {{1, 2}, {1, 3}, {2, 1}, {2, 2}, {2, 3}, {2, 3}};
+    for (const ShownPage &want : forward) {
+        step(WM_KEYDOWN, VK_NEXT);
+        EXPECT_EQ(shown(), want) << want.down << "." << want.across;
+    }
+    const ShownPage back[] = {{2, 2}, {2, 1}, {1, 3}, {1, 2}, {1, 1}, {1, 1}};
+    for (const ShownPage &want : back) {
+        step(WM_KEYDOWN, VK_PRIOR);
+        EXPECT_EQ(shown(), want) << want.down << "." << want.across;
+    }
+    step(WM_VSCROLL, SB_LINEDOWN);
+    EXPECT_EQ(shown(), (ShownPage{1, 2}));
+    step(WM_VSCROLL, SB_LINEDOWN);
+    step(WM_VSCROLL, SB_LINEDOWN);
+    EXPECT_EQ(shown(), (ShownPage{2, 1}));
+    step(WM_VSCROLL, SB_TOP);
+    EXPECT_EQ(shown(), (ShownPage{1, 1}));
+    EXPECT_EQ(AppState().pageNumber, 0u) << "the page word only while the document paints";
+    // A page down as wide as the paper is one page: the page word stays 0.
+    EnterRenderContext(view_, false);
+    View()->horizontalPageCount = 1;
+    LeaveRenderContext(view_, false);
+    step(WM_KEYDOWN, VK_NEXT);
+    EXPECT_EQ(shown(), (ShownPage{2, 0}));
+    ViewServices().viewChildProc = nullptr;
+    view_->renderMode = 0;
+    doc_.modeWord &= uint16_t(~kModePreview);
+    sheet->gridObject = nullptr;
 }
 
 // The print dialog chose another paper while the crosstab prints: the
