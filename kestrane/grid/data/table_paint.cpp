@@ -219,7 +219,10 @@ ObjectResult PaintStaticTable(DesignObject *o, const AGridData *grid, uint32_t f
     // On a page of a print or preview the object shows that page's part:
     // a table taller than a page goes on over the next pages, each from
     // the content's top, the row band moved on by as many pages (counted
-    // in document units, which the page layout uses).
+    // in document units, which the page layout uses). The grid is laid out
+    // a whole page high there, also where the object ends higher on the
+    // page: the row band turns by pages of that height, as the page query
+    // measured them.
     int32_t pages = -1;
     if (flags & kTablePaintOutput) {
         RECT content{};
@@ -228,7 +231,7 @@ ObjectResult PaintStaticTable(DesignObject *o, const AGridData *grid, uint32_t f
         if (pageHeight > 0) {
             pages = content.top > doc.top ? (content.top - doc.top) / pageHeight : 0;
             doc.top += pages * pageHeight;
-            doc.bottom = std::min<int32_t>(doc.bottom, doc.top + pageHeight);
+            doc.bottom = doc.top + pageHeight;
         }
     }
     // The grid is laid out at 100 % (the object's size in document units,

@@ -505,8 +505,9 @@ TEST_F(CrosstabPrintTest, APreviewAtAnyZoomShowsTheWholeTableScaledInItsPlace) {
 
 // A page of a table taller than the page shows whole rows only, whatever
 // the page's height: nothing is drawn below the foot of the last row it
-// shows, every row that fits shows, and the next page goes on with the
-// row after it (none lost, none twice).
+// shows, every row that fits shows, and the next page, where the object
+// ends higher than the page, goes on with the row after it (none lost,
+// none twice).
 TEST_F(CrosstabPrintTest, APageShowsWholeRowsOnlyAndTheNextGoesOnAfterThem) {
     EnterRenderContext(view_, false);
     const Found f = TableObject();
@@ -534,7 +535,8 @@ TEST_F(CrosstabPrintTest, APageShowsWholeRowsOnlyAndTheNextGoesOnAfterThem) {
             SetAreaOriginFromRef(o->area);
             RECT r = f.rect;
             r.top = content.top - pagesAbove * page;
-            r.bottom = r.top + 3 * page;
+            // The object ends on the second page, a row below its headings.
+            r.bottom = r.top + page + (kHeadingPixels + crosstab_view_test::kRowPixels + 2) * tpp_ * 16;
             SetObjectRect(o, r);
             *shown = paper.Paint(o);
             std::vector<int> listed;
