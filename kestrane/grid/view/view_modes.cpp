@@ -121,11 +121,14 @@ void SaveAsHtmlPages(mmViewWin *view, HWND window) {
     LeaveRenderContext(view, false);
 }
 
-// The page step a message asks of the shown pages (a scroll-bar code), -1
-// for none: the vertical bar, and Page Down and Page Up without Ctrl.
-int PageStepOf(uint32_t message, WPARAM wParam) {
-    if (message == WM_VSCROLL)
-        return LOWORD(uint32_t(wParam));
+// The page step a message to the document's view window asks of the
+// shown pages (a scroll-bar code), -1 for none: the window's own vertical
+// bar (not a field's), and Page Down and Page Up without Ctrl.
+int PageStepOf(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_VSCROLL) {
+        const HWND bar = HWND::FromValue(uint32_t(lParam));
+        return !bar || bar == GetDlgItem(window, kViewVerticalBarId) ? int(LOWORD(uint32_t(wParam))) : -1;
+    }
     if (message == WM_KEYDOWN && (wParam == VK_NEXT || wParam == VK_PRIOR) && GetKeyState(VK_CONTROL) >= 0)
         return wParam == VK_NEXT ? SB_PAGEDOWN : SB_PAGEUP;
     return -1;
@@ -133,11 +136,11 @@ int PageStepOf(uint32_t message, WPARAM wParam) {
 
 // A page step over pages down too wide for the paper: the pages across
 // of a page down are shown one after the other, left to right, before the
-// next page down (the order they print in). True when the step stayed on
-// the page down shown (nothing more to do); else the document turns its
-// pages down, and a page down left steps onto its first page across (its
-// last going back).
-bool StepPageAcross(mmViewWin *view, HWND window, int code, uint32_t message, WPARAM wParam, LPARAM lParam,
+// next page down (the order they print in). Past a page down's last page
+// across (or before its first) the document turns its pages down, and the
+// page down it comes to shows its first page across (its last going
+// back); without a page there, the page shown stays.
+void StepPageAcross(mmViewWin *view, HWND window, int code, uint32_t message, WPARAM wParam, LPARAM lParam,
                     int32_t *answer) {
     EnterRenderContext(view, false);
     const uint16_t across = LayoutPagesAcross();
@@ -150,7 +153,7 @@ bool StepPageAcross(mmViewWin *view, HWND window, int code, uint32_t message, WP
         at = uint16_t(down ? at + 1 : at - 1);
         InvalidateRect(window, nullptr, TRUE);
         *answer = message == WM_KEYDOWN ? 1 : 0;
-        return true;
+        return;
     }
     const DocumentData *d = Doc();
     const uint16_t pageBefore = d ? d->currentPage : 0;
@@ -166,7 +169,6 @@ bool StepPageAcross(mmViewWin *view, HWND window, int code, uint32_t message, WP
         at = kept;
         InvalidateRect(window, nullptr, TRUE);
     }
-    return true;
 }
 
 bool ForwardedCommand(uint32_t id) {
@@ -308,7 +310,7 @@ int32_t GridViewModeMessage(HWND window, uint32_t message, WPARAM wParam, LPARAM
                 return 0;
             break;
         }
-    } else if (const int step = PageStepOf(message, wParam); step >= 0) {
+    } else if (const int step = PageStepOf(window, message, wParam, lParam); step >= 0) {
         StepPageAcross(view, window, step, message, wParam, lParam, &answer);
     } else if (!DispatchInContext(view, window, message, wParam, lParam, &answer)) {
         // Not the document's either (a menu key): the window's default.

@@ -584,10 +584,13 @@ constexpr uint16_t kPagesDown = 2;
 // The document's own handling of the preview's messages: a paint notes
 // the page shown; Page Down and Page Up, and the bar's top, turn its two
 // pages down.
-int PreviewDocumentProc(HWND, UINT message, WPARAM wParam, LPARAM, LRESULT *) {
+int PreviewDocumentProc(HWND, UINT message, WPARAM wParam, LPARAM lParam, LRESULT *) {
     DocumentData *d = Doc();
     if (message == WM_PAINT)
         g_painted.push_back(ShownPage{d->currentPage, AppState().pageNumber});
+    // Another bar than the window's (a field's) scrolls its field.
+    if (message == WM_VSCROLL && lParam)
+        return 1;
     const bool down = (message == WM_KEYDOWN && wParam == VK_NEXT) || (message == WM_VSCROLL && wParam == SB_LINEDOWN);
     const bool up = (message == WM_KEYDOWN && wParam == VK_PRIOR) || (message == WM_VSCROLL && wParam == SB_LINEUP);
     if (down && d->currentPage < kPagesDown)
@@ -603,7 +606,8 @@ int PreviewDocumentProc(HWND, UINT message, WPARAM wParam, LPARAM, LRESULT *) {
 // pages across one after the other, in the order they print: Page Down
 // (and the bar's line down) steps across before it goes down to the next
 // page, Page Up back the same way; past the first and the last page
-// nothing moves; the bar's top is the first page's first part.
+// nothing moves; the bar's top is the first page's first part; a field's
+// bar turns no page.
 TEST_F(CrosstabPrintTest, ThePreviewStepsThroughThePagesAcrossOfEachPageDown) {
     auto *sheet = static_cast<ViewData *>(AppState().currentViewData);
     sheet->viewFlags = kViewKindWorksheet;
@@ -644,6 +648,10 @@ TEST_F(CrosstabPrintTest, ThePreviewStepsThroughThePagesAcrossOfEachPageDown) {
     step(WM_VSCROLL, SB_LINEDOWN);
     EXPECT_EQ(shown(), (ShownPage{2, 1}));
     step(WM_VSCROLL, SB_TOP);
+    EXPECT_EQ(shown(), (ShownPage{1, 1}));
+    // A field's own bar turns no page.
+    intptr_t out = 0;
+    EXPECT_EQ(GridViewModeMessage(window_, WM_VSCROLL, SB_LINEDOWN, LPARAM(window_.Value()), &out), 1);
     EXPECT_EQ(shown(), (ShownPage{1, 1}));
     EXPECT_EQ(AppState().pageNumber, 0u) << "the page word only while the document paints";
     // A page down as wide as the paper is one page: the page word stays 0.
