@@ -63,6 +63,27 @@ class KeptViewFlags {
     uint16_t flags_;
 };
 
+// The document at 100 % while it lives: the grid sizes its items, bands
+// and fonts by the document's zoom, and the painting view lays a table out
+// and measures it as it prints (the caller scales the drawing itself).
+class FullZoom {
+  public:
+    FullZoom() : doc_(Doc()), kept_(doc_ ? doc_->zoomDivisor : 0) {
+        if (doc_)
+            doc_->zoomDivisor = kUnitsPerTwip;
+    }
+    ~FullZoom() {
+        if (doc_ && doc_ == Doc())
+            doc_->zoomDivisor = kept_;
+    }
+    FullZoom(const FullZoom &) = delete;
+    FullZoom &operator=(const FullZoom &) = delete;
+
+  private:
+    DocumentData *doc_;
+    int32_t kept_;
+};
+
 } // namespace
 
 mmViewWin *TablePaintingView() {
@@ -150,6 +171,7 @@ int32_t MeasureGridPrintExtent(mmViewWin *view, const RECT &page, int32_t *width
 
 int32_t MeasureTablePrintHeight(const AGridData *grid, int32_t width, int32_t pageHeight) {
     const int32_t p = PixelTwips();
+    FullZoom full;
     mmViewWin *view = grid && width >= p && pageHeight >= p ? PrepareView(grid, width / p, pageHeight / p) : nullptr;
     int32_t across = width, down = 0;
     MeasureGridPrintExtent(view, RECT{0, 0, width, pageHeight}, &across, &down);
@@ -172,6 +194,7 @@ ObjectResult QueryStaticTablePages(DesignObject *o, AGridData *grid, uint32_t fl
     if (width < p || height < p)
         return 0;
     if (!grid->printWidth || !grid->printHeight) {
+        FullZoom full;
         ScreenScaleGeometry geometry;
         int32_t across = 0, down = 0;
         if (!MeasureGridPrintExtent(PrepareView(grid, width / p, height / p), RECT{0, 0, width, height}, &across,
@@ -191,13 +214,15 @@ ObjectResult PaintStaticTable(DesignObject *o, const AGridData *grid, uint32_t f
     HDC dc = AppState().viewDC;
     if (!o || !grid || !dc || (flags & kTablePaintOutline))
         return 0;
-    // The object's place in the DC's logical units (twips at 100 %, which
-    // is what the grid paints in).
+    // The object's place in document units.
     RECT doc = GetObjectRect(o);
     // On a page of a print or preview the object shows that page's part:
     // a table taller than a page goes on over the next pages, each from
     // the content's top, the row band moved on by as many pages (counted
-    // in document units, which the page layout uses).
+    // in document units, which the page layout uses). The grid is laid out
+    // a whole page high there, also where the object ends higher on the
+    // page: the row band turns by pages of that height, as the page query
+    // measured them.
     int32_t pages = -1;
     if (flags & kTablePaintOutput) {
         RECT content{};
@@ -206,12 +231,18 @@ ObjectResult PaintStaticTable(DesignObject *o, const AGridData *grid, uint32_t f
         if (pageHeight > 0) {
             pages = content.top > doc.top ? (content.top - doc.top) / pageHeight : 0;
             doc.top += pages * pageHeight;
-            doc.bottom = std::min<int32_t>(doc.bottom, doc.top + pageHeight);
+            doc.bottom = doc.top + pageHeight;
         }
     }
+    // The grid is laid out at 100 % (the object's size in document units,
+    // sixteen to the twip), as the page query measured it; at another zoom
+    // the drawing is scaled to the object's place on the screen.
     const RECT r = DocRectToDevice(doc);
     const int32_t p = PixelTwips();
-    const int32_t width = (r.right - r.left) / p, height = (r.bottom - r.top) / p;
+    const int32_t width = (doc.right - doc.left) / kUnitsPerTwip / p;
+    const int32_t height = (doc.bottom - doc.top) / kUnitsPerTwip / p;
+    const int32_t zoom = CurrentZoomDivisor();
+    FullZoom full;
     ScreenScaleGeometry geometry;
     mmViewWin *view = width > 0 && height > 0 ? PrepareView(grid, width, height) : nullptr;
     if (!view)
@@ -245,6 +276,8 @@ ObjectResult PaintStaticTable(DesignObject *o, const AGridData *grid, uint32_t f
     const int saved = SaveDC(dc);
     SetViewportOrgEx(dc, at.x, at.y, nullptr);
     SetWindowOrgEx(dc, 0, 0, nullptr);
+    if (zoom != kUnitsPerTwip && zoom > 0 && GetMapMode(dc) == MM_ANISOTROPIC)
+        ScaleWindowExtEx(dc, zoom, kUnitsPerTwip, zoom, kUnitsPerTwip, nullptr);
     if (pages >= 0)
         view->renderFlags |= kRenderPageRows;
     view->PaintWholeView(dc);

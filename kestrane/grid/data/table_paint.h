@@ -25,7 +25,8 @@ constexpr int32_t kUnitsPerTwip = 16;
 
 // Message 3 of a static table object holding grid: the grid painted into
 // the current view DC over the object's rectangle (its first rows and
-// columns, as many as fit). On an output page a crosstab taller than the
+// columns, as many as fit), laid out at 100 % and drawn scaled to the
+// document's zoom. On an output page a crosstab taller than the
 // page's content shows the page's rows: the object's part from the
 // content's top, the row band moved on by the pages above (whole groups
 // per page). A page across (the horizontal page number, the app-state page

@@ -1,5 +1,7 @@
 // The print-layout mode of a grid view: the document shows the view's
 // print layout, a page preview, in place of the grid (see view_render.h).
+#include <algorithm>
+
 #include "kestrane/formview/viewdispatch.h"
 #include "kestrane/grid/panes/pane.h"
 #include "kestrane/grid/view/record_services.h"
@@ -68,14 +70,27 @@ int ViewWindowProcedure(HWND window, uint32_t message, WPARAM wParam, LPARAM lPa
     return proc ? proc(window, message, wParam, lParam, result) : 0;
 }
 
+// The pages across of each page down of the layout (1 when its pages fit
+// the paper), as its table object's page query counted them; inside the
+// render context.
+uint16_t LayoutPagesAcross() {
+    const ViewData *v = View();
+    return v ? std::max<uint16_t>(v->horizontalPageCount, 1) : 1;
+}
+
 // The document's handling of a message with the print layout as its view:
-// whether it handled the message, its answer in *answer.
+// whether it handled the message, its answer in *answer. The page across
+// shown is the page word's, as while the pages print.
 bool DispatchInContext(mmViewWin *view, HWND window, uint32_t message, WPARAM wParam, LPARAM lParam, int32_t *answer) {
     EnterRenderContext(view, false);
+    const uint32_t keptPage = AppState().pageNumber;
+    const uint16_t across = LayoutPagesAcross();
+    AppState().pageNumber = across > 1 ? std::clamp<uint16_t>(view->shownPageAcross, 1, across) : 0;
     LRESULT result = 0;
     const int handled = (view->renderMode & kRenderModeEditsLayout)
                             ? ViewWindowProcedure(window, message, wParam, lParam, &result)
                             : ViewWindowDispatch(window, message, wParam, lParam, &result);
+    AppState().pageNumber = keptPage;
     LeaveRenderContext(view, false);
     *answer = int32_t(result);
     return handled != 0;
@@ -106,6 +121,56 @@ void SaveAsHtmlPages(mmViewWin *view, HWND window) {
     LeaveRenderContext(view, false);
 }
 
+// The page step a message to the document's view window asks of the
+// shown pages (a scroll-bar code), -1 for none: the window's own vertical
+// bar (not a field's), and Page Down and Page Up without Ctrl.
+int PageStepOf(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_VSCROLL) {
+        const HWND bar = HWND::FromValue(uint32_t(lParam));
+        return !bar || bar == GetDlgItem(window, kViewVerticalBarId) ? int(LOWORD(uint32_t(wParam))) : -1;
+    }
+    if (message == WM_KEYDOWN && (wParam == VK_NEXT || wParam == VK_PRIOR) && GetKeyState(VK_CONTROL) >= 0)
+        return wParam == VK_NEXT ? SB_PAGEDOWN : SB_PAGEUP;
+    return -1;
+}
+
+// A page step over pages down too wide for the paper: the pages across
+// of a page down are shown one after the other, left to right, before the
+// next page down (the order they print in). Past a page down's last page
+// across (or before its first) the document turns its pages down, and the
+// page down it comes to shows its first page across (its last going
+// back); without a page there, the page shown stays.
+void StepPageAcross(mmViewWin *view, HWND window, int code, uint32_t message, WPARAM wParam, LPARAM lParam,
+                    int32_t *answer) {
+    EnterRenderContext(view, false);
+    const uint16_t across = LayoutPagesAcross();
+    LeaveRenderContext(view, false);
+    uint16_t &at = view->shownPageAcross;
+    at = std::clamp<uint16_t>(at, 1, across);
+    const bool down = code == SB_LINEDOWN || code == SB_PAGEDOWN;
+    const bool up = code == SB_LINEUP || code == SB_PAGEUP;
+    if ((down && at < across) || (up && at > 1)) {
+        at = uint16_t(down ? at + 1 : at - 1);
+        InvalidateRect(window, nullptr, TRUE);
+        *answer = message == WM_KEYDOWN ? 1 : 0;
+        return;
+    }
+    const DocumentData *d = Doc();
+    const uint16_t pageBefore = d ? d->currentPage : 0;
+    const uint16_t kept = at;
+    if (down || code == SB_TOP || code == SB_THUMBPOSITION || code == SB_THUMBTRACK)
+        at = 1;
+    else if (up || code == SB_BOTTOM)
+        at = across;
+    if (!DispatchInContext(view, window, message, wParam, lParam, answer))
+        *answer = 0;
+    // No page down before or after the one shown: it stays, as it was.
+    if ((down || up) && (d = Doc()) != nullptr && d->currentPage == pageBefore) {
+        at = kept;
+        InvalidateRect(window, nullptr, TRUE);
+    }
+}
+
 bool ForwardedCommand(uint32_t id) {
     return id == IDM_VIEWS || id == IDM_PREVIEW_FROM_DESIGN || id == IDM_TOGGLE_PREVIEW || id == IDM_REFRESH_DATA ||
            (id >= 5700 && id <= 5955) || (id >= 5958 && id <= 5969);
@@ -129,6 +194,7 @@ void EnterGridViewMode(mmViewWin *view, uint16_t mode, bool update) {
     DropGridPrintLayout(view);
     view->printLayout = layout;
     view->renderMode = mode;
+    view->shownPageAcross = 1;
     EnterRenderContext(view, false);
     if ((d = Doc()) != nullptr && (d->modeWord & kModeRecordsShown))
         Call(ViewServices().refreshViewDisplay);
@@ -244,6 +310,8 @@ int32_t GridViewModeMessage(HWND window, uint32_t message, WPARAM wParam, LPARAM
                 return 0;
             break;
         }
+    } else if (const int step = PageStepOf(window, message, wParam, lParam); step >= 0) {
+        StepPageAcross(view, window, step, message, wParam, lParam, &answer);
     } else if (!DispatchInContext(view, window, message, wParam, lParam, &answer)) {
         // Not the document's either (a menu key): the window's default.
         return 0;

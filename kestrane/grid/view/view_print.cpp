@@ -413,7 +413,8 @@ void LayOutCrosstabForPrint(mmViewWin *view, HGLOBAL layout) {
     PanelEntry band{};
     band.flags = kCrosstabBand;
     band.size = room;
-    band.style = AreaStyle{kNoColour, kNoColour, 0, 0, 0, 0};
+    // No line, fill or shadow: the band shows the table object alone.
+    band.style = AreaStyle{kNoColour, kNoColour, 0, kNoColour, 0, 0};
     band.styleRef = kNoStyleRef;
     AreaRef ref{kAreaContainerBody, root};
     if (!InsertContainerPanel(&ref, &band))

@@ -253,6 +253,9 @@ class mmViewWin : public mmRootWin, public GridViewHost {
     HGLOBAL savedViewHandle = HGLOBAL();
     uint16_t savedModeWord = 0;
     uint16_t savedStateFlags = 0;
+    // The page across (1 the first) that the shown pages of the print
+    // layout show of a page down too wide for the paper (view_modes.cpp).
+    uint16_t shownPageAcross = 1;
     // The common formats of the last selection across both axes (column
     // axis, row axis), kept until the selection changes (view_formats.h).
     std::unique_ptr<VCellFormat> formatCache[2];

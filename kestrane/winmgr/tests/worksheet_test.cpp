@@ -29,6 +29,7 @@
 #include "kestrane/grid/data/table_object.h"
 #include "kestrane/grid/data/table_view.h"
 #include "kestrane/grid/panes/grid_pane.h"
+#include "kestrane/grid/model/grid_axis.h"
 #include "kestrane/grid/view/crosstab_view.h"
 #include "kestrane/grid/view/record_services.h"
 #include "kestrane/grid/view/view_print.h"
@@ -902,6 +903,75 @@ TEST_F(WorksheetTest, ACrosstabPrintsItsNamesAndSumsOnThePage) {
         const std::string line = first.substr(at, first.find('\n', at) - at);
         EXPECT_NE(line.find(std::to_string(i + 1)), std::string::npos) << line;
     }
+}
+
+// A crosstab taller and wider than its pages prints each page down's pages
+// across in turn, left to right, before the next page down: with rows
+// three inches high, the first names with the first summaries, the same
+// names with the summaries across, then the later names likewise.
+TEST_F(WorksheetTest, ACrosstabPrintsThePagesAcrossOfAPageDownBeforeTheNext) {
+    ASSERT_TRUE(testkit::RequireProgram("pdftotext", "poppler-utils"));
+    const std::string out = dir_ + "/printed";
+    fs::create_directories(out);
+    ASSERT_TRUE(WriteProfileStringA("devices", "PDF Printer", ("KSTPDF," + out).c_str()));
+    ASSERT_TRUE(WriteProfileStringA("windows", "device", ("PDF Printer,KSTPDF," + out).c_str()));
+    const HGLOBAL sheet = NewWorksheet("Sheet", 0, nullptr);
+    Show(sheet);
+    mmViewWin *grid = Grid();
+    ASSERT_TRUE(grid && grid->HasParts());
+    VListAxis names(std::vector<FieldID>{JoinFindFieldByName(Doc()->join, "Name", 1)});
+    ASSERT_EQ(ConvertToCrosstab(grid, nullptr, nullptr, &names), 1);
+    testkit::PumpUntilIdle();
+    // Rows three inches high: a few names a page.
+    auto *rows = dynamic_cast<AGridAxis *>(grid->yAxis);
+    ASSERT_TRUE(rows);
+    for (VItem *item : rows->Level(0)->items)
+        item->size = 3 * 1440;
+    EXPECT_EQ(PrintGridView(grid, kPrintNoDialog), 1);
+    std::vector<std::string> files;
+    for (const auto &e : fs::directory_iterator(out))
+        files.push_back(e.path().string());
+    ASSERT_EQ(files.size(), 1u);
+    int status = 0;
+    const std::string text = testkit::RunCommand("pdftotext -layout '" + files[0] + "' -", &status);
+    ASSERT_EQ(status, 0);
+    std::vector<std::string> pages;
+    for (size_t at = 0, end; at < text.size(); at = end + 1) {
+        end = text.find('\f', at);
+        if (end == std::string::npos)
+            end = text.size();
+        if (text.find_first_not_of(" \n", at) < end)
+            pages.push_back(text.substr(at, end - at));
+    }
+    // Each page: the names it shows and whether it shows the summaries
+    // across (the last one, Rate) or the first ones (City).
+    struct Shown {
+        std::vector<int> names;
+        bool across = false;
+    };
+    std::vector<Shown> shown;
+    for (const std::string &page : pages) {
+        Shown s;
+        for (int i = 0; i < kCustomerCount; ++i)
+            if (page.find(std::string(kNames[i]) + " ") != std::string::npos)
+                s.names.push_back(i);
+        s.across = page.find("Rate") != std::string::npos;
+        EXPECT_NE(s.across, page.find("City") != std::string::npos) << page;
+        shown.push_back(s);
+    }
+    ASSERT_GE(shown.size(), 4u) << text;
+    ASSERT_EQ(shown.size() % 2, 0u) << text;
+    int next = 0;
+    for (size_t k = 0; k < shown.size(); k += 2) {
+        SCOPED_TRACE(k);
+        EXPECT_FALSE(shown[k].across) << "a page down starts with its first page across";
+        EXPECT_TRUE(shown[k + 1].across) << "and goes on with its page across";
+        EXPECT_EQ(shown[k + 1].names, shown[k].names) << "the same names beside the summaries across";
+        ASSERT_FALSE(shown[k].names.empty()) << text;
+        EXPECT_EQ(shown[k].names.front(), next) << "the names go on from the page down before";
+        next = shown[k].names.back() + 1;
+    }
+    EXPECT_EQ(next, kCustomerCount) << text;
 }
 
 TEST_F(WorksheetTest, WritesTheWorksheetFixture) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <iterator>
 #include <string>
@@ -19,18 +20,22 @@
 #include "kestrane/grid/panes/tests/crosstab_view_fixture.h"
 #include "kestrane/grid/view/view_print.h"
 #include "kestrane/grid/view/view_render.h"
+#include "kestrane/objects/area_paint.h"
 #include "kestrane/objects/geometry.h"
 #include "kestrane/objects/object_kinds.h"
 #include "kestrane/objects/view_areas.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/viewsvc/docdata.h"
+#include "kestrane/viewsvc/hooks.h"
 #include "kestrane/viewsvc/zoom.h"
 #include "platform/gdi/gdi.h"
+#include "platform/gdi/gdi_hooks.h"
 #include "platform/gdi/printer.h"
 #include "platform/kernel/memory.h"
 #include "platform/testkit/dc_journal.h"
 #include "platform/testkit/programs.h"
 #include "platform/testkit/testkit.h"
+#include "platform/user/user.h"
 
 namespace {
 
@@ -364,6 +369,301 @@ TEST_F(CrosstabPrintTest, ATallTableShowsEachPagesRowsUnderTheHeadings) {
             EXPECT_FALSE(has(t)) << t;
     }
     LeaveRenderContext(view_, false);
+}
+
+// The bounding box of the pixels a DC's bitmap holds that are not white
+// (device pixels; empty when everything is white).
+RECT InkBox(HDC dc) {
+    int w = 0, h = 0;
+    std::vector<uint32_t> pixels;
+    RECT box{INT32_MAX, INT32_MAX, -1, -1};
+    if (!KstGdiCopyPixels(dc, &w, &h, &pixels))
+        return RECT{};
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if ((pixels[size_t(y) * size_t(w) + size_t(x)] & 0xffffff) != 0xffffff)
+                box = RECT{std::min<LONG>(box.left, x), std::min<LONG>(box.top, y), std::max<LONG>(box.right, x + 1),
+                           std::max<LONG>(box.bottom, y + 1)};
+    return box.right < 0 ? RECT{} : box;
+}
+
+// A white bitmap in twips, as the screen maps them, that the table object
+// paints into as the view DC: where the object stands (device pixels),
+// the pixels drawn and the texts.
+class PaperBitmap {
+  public:
+    static constexpr int kWidth = 1400, kHeight = 1000;
+    explicit PaperBitmap(HDC screen) : screen_(screen), dc_(CreateCompatibleDC(screen)) {
+        bitmap_ = CreateCompatibleBitmap(screen, kWidth, kHeight);
+        kept_ = SelectObject(dc_, bitmap_);
+        SetMapMode(dc_, MM_ANISOTROPIC);
+        SetWindowExtEx(dc_, 1440, 1440, nullptr);
+        SetViewportExtEx(dc_, GetDeviceCaps(screen, LOGPIXELSX), GetDeviceCaps(screen, LOGPIXELSY), nullptr);
+        Whiten();
+    }
+    ~PaperBitmap() {
+        SelectObject(dc_, kept_);
+        DeleteObject(bitmap_);
+        DeleteDC(dc_);
+    }
+    PaperBitmap(const PaperBitmap &) = delete;
+    PaperBitmap &operator=(const PaperBitmap &) = delete;
+    bool Ready() const { return dc_ && bitmap_; }
+    HDC Dc() const { return dc_; }
+    struct Shown {
+        RECT place{}, ink{};
+        std::vector<std::string> texts;
+    };
+    // The object painted as on an output page (flags 0x30).
+    Shown Paint(DesignObject *o) {
+        Whiten();
+        SetAreaOriginFromRef(o->area);
+        Shown s;
+        s.place = DocRectToDevice(GetObjectRect(o));
+        LPtoDP(dc_, reinterpret_cast<POINT *>(&s.place), 2);
+        AppState().viewDC = dc_;
+        {
+            testkit::DcJournal journal;
+            SendObjectMessage(o, ObjMsgPaint, 0x30, 0);
+            s.texts = journal.Texts();
+        }
+        AppState().viewDC = screen_;
+        s.ink = InkBox(dc_);
+        return s;
+    }
+
+  private:
+    void Whiten() {
+        const int saved = SaveDC(dc_);
+        SetMapMode(dc_, MM_TEXT);
+        PatBlt(dc_, 0, 0, kWidth, kHeight, WHITENESS);
+        RestoreDC(dc_, saved);
+    }
+    HDC screen_, dc_;
+    HBITMAP bitmap_;
+    HGDIOBJ kept_;
+};
+
+// The page's areas as the preview paints them under the objects: the
+// crosstab's band adds nothing (no fill, no frame and no shadow), so the
+// page stays white where the table does not paint.
+TEST_F(CrosstabPrintTest, ThePreviewedPageIsWhiteUnderTheTable) {
+    EnterRenderContext(view_, false);
+    PaperBitmap paper(AppState().viewDC);
+    ASSERT_TRUE(paper.Ready());
+    const HDC screen = AppState().viewDC;
+    AppState().viewDC = paper.Dc();
+    PaintViewAreas();
+    AppState().viewDC = screen;
+    int w = 0, h = 0;
+    std::vector<uint32_t> pixels;
+    ASSERT_TRUE(KstGdiCopyPixels(paper.Dc(), &w, &h, &pixels));
+    const Found f = TableObject();
+    ASSERT_TRUE(f.object);
+    RECT band = DocRectToDevice(f.band);
+    LPtoDP(paper.Dc(), reinterpret_cast<POINT *>(&band), 2);
+    int dark = 0;
+    for (int y = std::max<int>(band.top, 0); y < std::min<int>(band.bottom + 8, h); ++y)
+        for (int x = std::max<int>(band.left, 0); x < std::min<int>(band.right + 8, w); ++x)
+            dark += (pixels[size_t(y) * size_t(w) + size_t(x)] & 0xffffff) != 0xffffff;
+    EXPECT_EQ(dark, 0) << "of the band's pixels and its surroundings";
+    LeaveRenderContext(view_, false);
+}
+
+// A previewed page at any zoom shows the table as it prints, scaled to the
+// zoom: the drawing starts where the object does and is as much smaller
+// or larger than at 100 % as the zoom says (not the grid at 100 % cut to
+// the object's zoomed size), every heading, name and cell there.
+TEST_F(CrosstabPrintTest, APreviewAtAnyZoomShowsTheWholeTableScaledInItsPlace) {
+    EnterRenderContext(view_, false);
+    const Found f = TableObject();
+    ASSERT_TRUE(f.object);
+    PaperBitmap paper(AppState().viewDC);
+    ASSERT_TRUE(paper.Ready());
+    DesignObject *o = ObjectAt(f.index);
+    const PaperBitmap::Shown full = paper.Paint(o);
+    ASSERT_GT(full.ink.right, full.ink.left);
+    ASSERT_LT(full.ink.right, PaperBitmap::kWidth / 2) << "room for 200 %";
+    for (int32_t zoom : {19, 21, 32, 8}) {
+        SCOPED_TRACE(zoom);
+        doc_.zoomDivisor = zoom;
+        const PaperBitmap::Shown z = paper.Paint(o);
+        doc_.zoomDivisor = kZoomHundredPercent;
+        auto scaled = [zoom](LONG n) { return n * kZoomHundredPercent / zoom; };
+        for (const char *t : {"Y1", "Y3", "Q4", "Ann", "Cy", "2/2/3"})
+            EXPECT_NE(std::find(z.texts.begin(), z.texts.end(), t), z.texts.end()) << t;
+        EXPECT_NEAR(z.ink.left - z.place.left, scaled(full.ink.left - full.place.left), 2);
+        EXPECT_NEAR(z.ink.top - z.place.top, scaled(full.ink.top - full.place.top), 2);
+        EXPECT_NEAR(z.ink.right - z.ink.left, scaled(full.ink.right - full.ink.left), 3);
+        EXPECT_NEAR(z.ink.bottom - z.ink.top, scaled(full.ink.bottom - full.ink.top), 3);
+    }
+    // The table at 100 % again as it was: nothing of the zoom kept.
+    const PaperBitmap::Shown again = paper.Paint(o);
+    EXPECT_TRUE(EqualRect(&again.ink, &full.ink));
+    LeaveRenderContext(view_, false);
+}
+
+// A page of a table taller than the page shows whole rows only, whatever
+// the page's height: nothing is drawn below the foot of the last row it
+// shows, every row that fits shows, and the next page, where the object
+// ends higher than the page, goes on with the row after it (none lost,
+// none twice).
+TEST_F(CrosstabPrintTest, APageShowsWholeRowsOnlyAndTheNextGoesOnAfterThem) {
+    EnterRenderContext(view_, false);
+    const Found f = TableObject();
+    ASSERT_TRUE(f.object);
+    PaperBitmap paper(AppState().viewDC);
+    ASSERT_TRUE(paper.Ready());
+    const char *names[] = {"Ann", "Bob", "Cy"};
+    constexpr int kHeadingPixels = 36; // two column levels of 18
+    struct Case {
+        int rows;  // rows of the table the page has room for
+        int extra; // pixels of the page below them
+    } cases[] = {{1, 1}, {1, 7}, {1, 15}, {2, 1}, {2, 8}, {2, 15}, {1, 0}, {2, 0}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.rows << " rows and " << c.extra << " pixels");
+        const int32_t page = (kHeadingPixels + c.rows * crosstab_view_test::kRowPixels + c.extra) * tpp_ * 16;
+        ViewData *lv = View();
+        lv->areaRect[1].top = lv->areaRect[0].bottom + page;
+        RECT content{};
+        GetViewContentRect(0, &content);
+        ASSERT_EQ(content.bottom - content.top, page);
+        DesignObject *o = ObjectAt(f.index);
+        ASSERT_TRUE(o);
+        // The names a page shows, in order; its drawing.
+        auto paintPage = [&](int pagesAbove, PaperBitmap::Shown *shown) {
+            SetAreaOriginFromRef(o->area);
+            RECT r = f.rect;
+            r.top = content.top - pagesAbove * page;
+            // The object ends on the second page, a row below its headings.
+            r.bottom = r.top + page + (kHeadingPixels + crosstab_view_test::kRowPixels + 2) * tpp_ * 16;
+            SetObjectRect(o, r);
+            *shown = paper.Paint(o);
+            std::vector<int> listed;
+            for (const std::string &t : shown->texts)
+                for (int i = 0; i < 3; ++i)
+                    if (t == names[i])
+                        listed.push_back(i);
+            return listed;
+        };
+        PaperBitmap::Shown first;
+        const std::vector<int> rows = paintPage(0, &first);
+        const int n = int(rows.size());
+        ASSERT_GT(n, 0);
+        for (int i = 0; i < n; ++i)
+            EXPECT_EQ(rows[size_t(i)], i) << "the first rows, once each";
+        // Every row that fits with room for the band's edge shows.
+        EXPECT_LE(n, c.rows);
+        EXPECT_GE(n, c.extra > 1 ? c.rows : c.rows - 1);
+        // The cells of the rows shown, and of no other row.
+        for (int i = 0; i < 3; ++i) {
+            const std::string cell = std::to_string(i) + "/0/0";
+            EXPECT_EQ(std::count(first.texts.begin(), first.texts.end(), cell), i < n ? 1 : 0) << cell;
+        }
+        // The object's part of this page starts at the content's top.
+        const int foot = (kHeadingPixels + n * crosstab_view_test::kRowPixels);
+        EXPECT_LE(first.ink.bottom - first.place.top, foot + 1) << "drawn below the last row";
+        PaperBitmap::Shown second;
+        const std::vector<int> next = paintPage(1, &second);
+        ASSERT_FALSE(next.empty());
+        EXPECT_EQ(next[0], n) << "the next page starts with the row after";
+    }
+    LeaveRenderContext(view_, false);
+}
+
+// The pages a preview showed: the page down and the page word (the page
+// across, 0 when a page down is one page wide) while it painted.
+struct ShownPage {
+    uint16_t down = 0;
+    uint32_t across = 0;
+    bool operator==(const ShownPage &o) const { return down == o.down && across == o.across; }
+};
+std::vector<ShownPage> g_painted;
+constexpr uint16_t kPagesDown = 2;
+
+// The document's own handling of the preview's messages: a paint notes
+// the page shown; Page Down and Page Up, and the bar's top, turn its two
+// pages down.
+int PreviewDocumentProc(HWND, UINT message, WPARAM wParam, LPARAM lParam, LRESULT *) {
+    DocumentData *d = Doc();
+    if (message == WM_PAINT)
+        g_painted.push_back(ShownPage{d->currentPage, AppState().pageNumber});
+    // Another bar than the window's (a field's) scrolls its field.
+    if (message == WM_VSCROLL && lParam)
+        return 1;
+    const bool down = (message == WM_KEYDOWN && wParam == VK_NEXT) || (message == WM_VSCROLL && wParam == SB_LINEDOWN);
+    const bool up = (message == WM_KEYDOWN && wParam == VK_PRIOR) || (message == WM_VSCROLL && wParam == SB_LINEUP);
+    if (down && d->currentPage < kPagesDown)
+        ++d->currentPage;
+    if (up && d->currentPage > 1)
+        --d->currentPage;
+    if (message == WM_VSCROLL && wParam == SB_TOP)
+        d->currentPage = 1;
+    return 1;
+}
+
+// A preview of pages down too wide for the paper shows each page down's
+// pages across one after the other, in the order they print: Page Down
+// (and the bar's line down) steps across before it goes down to the next
+// page, Page Up back the same way; past the first and the last page
+// nothing moves; the bar's top is the first page's first part; a field's
+// bar turns no page.
+TEST_F(CrosstabPrintTest, ThePreviewStepsThroughThePagesAcrossOfEachPageDown) {
+    auto *sheet = static_cast<ViewData *>(AppState().currentViewData);
+    sheet->viewFlags = kViewKindWorksheet;
+    sheet->gridObject = view_;
+    EnterRenderContext(view_, false);
+    View()->horizontalPageCount = 3;
+    LeaveRenderContext(view_, false);
+    doc_.modeWord |= kModePreview;
+    doc_.currentPage = 1;
+    // The document's own procedure gets what the grid leaves to it.
+    view_->renderMode = kRenderModeLayout | 0x0001;
+    view_->shownPageAcross = 1;
+    ViewServices().viewChildProc = PreviewDocumentProc;
+    auto shown = [this] {
+        g_painted.clear();
+        intptr_t out = 0;
+        EXPECT_EQ(GridViewModeMessage(window_, WM_PAINT, 0, 0, &out), 1);
+        return g_painted.empty() ? ShownPage{} : g_painted.back();
+    };
+    auto step = [this](UINT message, WPARAM wParam) {
+        intptr_t out = 0;
+        EXPECT_EQ(GridViewModeMessage(window_, message, wParam, 0, &out), 1);
+    };
+    EXPECT_EQ(shown(), (ShownPage{1, 1}));
+    const ShownPage forward[] = {{1, 2}, {1, 3}, {2, 1}, {2, 2}, {2, 3}, {2, 3}};
+    for (const ShownPage &want : forward) {
+        step(WM_KEYDOWN, VK_NEXT);
+        EXPECT_EQ(shown(), want) << want.down << "." << want.across;
+    }
+    const ShownPage back[] = {{2, 2}, {2, 1}, {1, 3}, {1, 2}, {1, 1}, {1, 1}};
+    for (const ShownPage &want : back) {
+        step(WM_KEYDOWN, VK_PRIOR);
+        EXPECT_EQ(shown(), want) << want.down << "." << want.across;
+    }
+    step(WM_VSCROLL, SB_LINEDOWN);
+    EXPECT_EQ(shown(), (ShownPage{1, 2}));
+    step(WM_VSCROLL, SB_LINEDOWN);
+    step(WM_VSCROLL, SB_LINEDOWN);
+    EXPECT_EQ(shown(), (ShownPage{2, 1}));
+    step(WM_VSCROLL, SB_TOP);
+    EXPECT_EQ(shown(), (ShownPage{1, 1}));
+    // A field's own bar turns no page.
+    intptr_t out = 0;
+    EXPECT_EQ(GridViewModeMessage(window_, WM_VSCROLL, SB_LINEDOWN, LPARAM(window_.Value()), &out), 1);
+    EXPECT_EQ(shown(), (ShownPage{1, 1}));
+    EXPECT_EQ(AppState().pageNumber, 0u) << "the page word only while the document paints";
+    // A page down as wide as the paper is one page: the page word stays 0.
+    EnterRenderContext(view_, false);
+    View()->horizontalPageCount = 1;
+    LeaveRenderContext(view_, false);
+    step(WM_KEYDOWN, VK_NEXT);
+    EXPECT_EQ(shown(), (ShownPage{2, 0}));
+    ViewServices().viewChildProc = nullptr;
+    view_->renderMode = 0;
+    doc_.modeWord &= uint16_t(~kModePreview);
+    sheet->gridObject = nullptr;
 }
 
 // The print dialog chose another paper while the crosstab prints: the
