@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <map>
 #include <set>
 #include <cmath>
 #include <cstring>
@@ -1835,6 +1836,50 @@ TEST_F(SummaryLevelsTest, SortingByASummaryOrdersTheGroups) {
     e->summaryDefinition = FreeItemChain(static_cast<OwnerRef *>(e->summaryDefinition));
     got = Run(0, KeyOn(total_, 0));
     EXPECT_EQ(got.size(), 7u);
+}
+
+// A summary of a group nested in the town's orders its groups within each
+// town: the towns stay together in their order unless a part on the
+// town's own summary orders them first.
+TEST_F(SummaryLevelsTest, SortingByANestedSummaryKeepsTheEnclosingGroups) {
+    const FieldID size = Calc("Size", "AMOUNT > 5");
+    const FieldID sizeTotal = Calc("SizeTotal", "SSum(AMOUNT)");
+    ASSERT_NE(size, 0u);
+    ASSERT_NE(sizeTotal, 0u);
+    AddPanel(kPanelFieldBreak | kPanelTrailing, int32_t(size));
+    JoinGetField(join_, sizeTotal)->summaryDefinition = NewOwnerRef(1, &root_, root_.panels[1].code, 0);
+    fields_ = {kSaleTown, kSaleAmount, size, total_, sizeTotal};
+    source_.fields = fields_.data();
+    source_.fieldCount = fields_.size();
+    // Amounts in record order: 7, 3, 10, 20, 5, 100, 50; the sizes of the
+    // town without a name are 7 (over 5) and 3.
+    const std::map<double, std::string> townOf = {{7, ""},     {3, ""},        {10, "Bonn"}, {20, "BONN"},
+                                                  {5, "bonn"}, {100, "Koeln"}, {50, "Koeln"}};
+    for (int32_t direction : {1, 0}) {
+        SCOPED_TRACE(direction);
+        const std::vector<double> got = Run(0, KeyOn(sizeTotal, direction));
+        ASSERT_EQ(got.size(), 7u);
+        // Each town's records together.
+        std::vector<std::string> towns;
+        for (double amount : got)
+            if (towns.empty() || towns.back() != townOf.at(amount))
+                towns.push_back(townOf.at(amount));
+        EXPECT_EQ(std::set<std::string>(towns.begin(), towns.end()).size(), towns.size());
+        // Within the town without a name its two groups by their totals.
+        const auto at3 = std::find(got.begin(), got.end(), 3.0), at7 = std::find(got.begin(), got.end(), 7.0);
+        EXPECT_EQ(at3 < at7, direction == 1);
+    }
+    // The towns by their totals first (descending), then within each town
+    // its groups ascending: Koeln 150, BONN 20, the two towns of 10 in
+    // their order (no name first: 3 before 7), bonn 5.
+    KeyExpression *key = KeyOn(total_, 0);
+    CompiledExpressionRecord *code = JoinCompileFieldExpression(join_, sizeTotal, 0);
+    ASSERT_NE(code, nullptr);
+    ASSERT_EQ(exprAddS(code->code, int32_t(code->codeLength), code->resultType, code->resultSize, 1, &key), 0);
+    FreeCompiledExpression(code);
+    EXPECT_EQ(Run(0, key), (std::vector<double>{100, 50, 20, 3, 7, 10, 5}));
+    AFieldEntry *e = JoinGetField(join_, sizeTotal);
+    e->summaryDefinition = FreeItemChain(static_cast<OwnerRef *>(e->summaryDefinition));
 }
 
 // The highest records leave out those changed since the found set was made:
