@@ -63,8 +63,9 @@ int32_t CollectPartField(uint8_t *operands, void *value) {
 }
 
 // The main table's own record order (its default key) after the sort's
-// parts: each part whose fields the sort does not number yet, or the whole
-// key when nothing orders the main table. false without memory.
+// parts: each part whose fields the sort does not order by yet (a field
+// numbered by the sort, or read by a part of the main table's key), or the
+// whole key when nothing orders the main table. false without memory.
 bool AppendDefaultKey(const FindPlanContext &context, KeyExpression **mainKey) {
     const ATableDescriptor *table = JoinGetTable(context.join, context.mainTable);
     const KeyExpression *standing = table ? table->sortKey : nullptr;
@@ -72,6 +73,16 @@ bool AppendDefaultKey(const FindPlanContext &context, KeyExpression **mainKey) {
         return true;
     if (!*mainKey)
         return AppendKeyParts(standing, mainKey);
+    std::vector<FieldID> sorted;
+    for (uint32_t i = 0; i < exprPartCountS(*mainKey); ++i) {
+        const uint8_t *code = nullptr;
+        int32_t length = 0, type = 0, size = 0, direction = 0;
+        if (exprPartS(*mainKey, i, &code, &length, &type, &size, &direction) != 0)
+            continue;
+        std::vector<uint8_t> scratch(code, code + length);
+        if (exprFindFld(scratch.data(), CollectPartField, &sorted) == -1000)
+            return false;
+    }
     for (uint32_t i = 0; i < exprPartCountS(standing); ++i) {
         const uint8_t *code = nullptr;
         int32_t length = 0, type = 0, size = 0, direction = 0;
@@ -81,8 +92,10 @@ bool AppendDefaultKey(const FindPlanContext &context, KeyExpression **mainKey) {
         std::vector<uint8_t> scratch(code, code + length);
         if (exprFindFld(scratch.data(), CollectPartField, &fields) == -1000)
             return false;
-        const bool numbered = std::any_of(fields.begin(), fields.end(),
-                                          [&](FieldID f) { return JoinGetFieldMapping(context.join, f) != 0; });
+        const bool numbered = std::any_of(fields.begin(), fields.end(), [&](FieldID f) {
+            return JoinGetFieldMapping(context.join, f) != 0 ||
+                   std::find(sorted.begin(), sorted.end(), f) != sorted.end();
+        });
         if (!numbered && exprAddS(code, length, type, size, direction, mainKey) != 0)
             return false;
     }
@@ -417,8 +430,18 @@ FindPlanStep *BuildFindPlan(const FindPlanContext &context, uint16_t n, KeyExpre
     const StoredFind *find = n ? JoinStoredFind(join, n) : nullptr;
     const uint8_t *compiled = find ? find->compiledFind : nullptr;
 
-    // The duplicates or top-N pass, skipped when the current found set is
-    // already the result of an equal one.
+    // Quick: the current found set stands for the find's records. When it
+    // cannot, the current find is run again in its place.
+    if (*quick && !FoundSetReusable(context)) {
+        *quick = false;
+        if (!compiled && current && current->compiledFind)
+            compiled = current->compiledFind;
+    }
+
+    // The duplicates or top-N pass, skipped when the plan starts from the
+    // current found set and that is already the result of an equal one.
+    // A found set that is not reused is found again: its records have had
+    // no pass then (a second pass of "all but the first" would drop more).
     const KeyExpression *passKey = nullptr;
     uint16_t duplicatesKind = 0;
     uint8_t topNKind = 0;
@@ -436,14 +459,6 @@ FindPlanStep *BuildFindPlan(const FindPlanContext &context, uint16_t n, KeyExpre
             if (sameDuplicates || sameTop)
                 passKey = nullptr;
         }
-    }
-
-    // Quick: the current found set stands for the find's records. When it
-    // cannot, the current find is run again in its place.
-    if (*quick && !FoundSetReusable(context)) {
-        *quick = false;
-        if (!compiled && current && current->compiledFind)
-            compiled = current->compiledFind;
     }
 
     bool failed = false;
