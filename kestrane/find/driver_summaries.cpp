@@ -358,14 +358,16 @@ int MakeSummaryKeys(FindSortState *state, AJoin *join, TableID main, const KeyEx
     std::vector<size_t> groups;
     for (size_t i = 1; i < state->plan.entries.size(); ++i) {
         const SummaryEntry &e = state->plan.entries[i];
+        // A break list (the whole found set's, or a group's) reads the main
+        // table's fields alone.
+        for (FieldID b : e.breakList ? e.breakList->fields : std::vector<FieldID>{})
+            if (FieldTable(b) != main)
+                return 0;
         if (e.kind == kGroupByTable && e.table == main)
             continue; // the whole found set
         if (e.kind != kGroupByField || FieldTable(FieldID(e.key)) != main)
             return 0;
         groups.push_back(i);
-        for (FieldID b : e.breakList ? e.breakList->fields : std::vector<FieldID>{})
-            if (FieldTable(b) != main)
-                return 0;
     }
     std::stable_sort(groups.begin(), groups.end(), [&](size_t a, size_t b) {
         return CompareGroups(join, state->plan, state->plan.entries[a], state->plan.entries[b]) > 0;

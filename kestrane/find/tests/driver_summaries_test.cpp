@@ -16,6 +16,7 @@
 #include "kestrane/find/driver_summaries.h"
 #include "kestrane/find/field_values.h"
 #include "kestrane/find/findsort_state.h"
+#include "kestrane/find/group_tables.h"
 #include "kestrane/find/stored_finds.h"
 #include "kestrane/find/summary_compute.h"
 #include "kestrane/find/summary_plan.h"
@@ -132,7 +133,8 @@ class DriverSummariesTest : public dbcore_test::LibraryTest {
         uint16_t kind;
         int32_t key;
     };
-    void Plan(TableID table, const std::vector<Break> &breaks, const std::vector<FieldID> &fields) {
+    void Plan(TableID table, const std::vector<Break> &breaks, const std::vector<FieldID> &fields,
+              const std::vector<const BreakList *> &lists = {}) {
         FreeFoundSet(set_);
         set_ = CreateFoundSet(join_, table);
         ASSERT_NE(set_, nullptr);
@@ -155,6 +157,9 @@ class DriverSummariesTest : public dbcore_test::LibraryTest {
         s.fields = fields_.data();
         s.fieldCount = fields_.size();
         s.askSortQuestion = [](const char *) { return false; };
+        lists_ = lists;
+        s.breakLists = lists_.data();
+        s.breakListCount = lists_.size();
         ASSERT_EQ(RebuildSummaryPlan(FindSortStateOf(set_, true), s), 1);
     }
     // Every summary field's value for every record in every entry's group
@@ -195,6 +200,7 @@ class DriverSummariesTest : public dbcore_test::LibraryTest {
     AJoinRecord *shown_ = nullptr;
     PanelContainer root_{};
     std::vector<FieldID> fields_;
+    std::vector<const BreakList *> lists_;
 };
 
 std::string Shown(const std::vector<double> &values) {
@@ -280,6 +286,67 @@ TEST_F(DriverSummariesTest, ARebuiltPlanLetsTheDriverInWhileItAnswers) {
     EXPECT_EQ(Shown(Values()), Shown(fromDriver));
     EXPECT_EQ(Calls(kSales, kSlotExtAddSummary), 0);
     EXPECT_EQ(SummaryRecordsRead(set_), uint32_t(kSaleRows.size()));
+}
+
+// A crosstab's cells come from the driver's rows as well: the rows by town
+// and kind are added into the crosstab's rows by kind (over the view's
+// town groups) or by town and kind, each cell as the records give it.
+TEST_F(DriverSummariesTest, ACrosstabsCellsComeFromTheDriversRows) {
+    const FieldID total = AddFormula(join_, kSales, "Total", "SSum(X)");
+    const FieldID least = AddFormula(join_, kSales, "Least", "SMin(X)");
+    ASSERT_NE(total, 0u);
+    ASSERT_NE(least, 0u);
+    const FieldID kinds[] = {kKind}, townsAndKinds[] = {kTown, kKind};
+    BreakList *byKind = NewBreakList(join_, kinds, 1), *byTownAndKind = NewBreakList(join_, townsAndKinds, 2);
+    ASSERT_NE(byKind, nullptr);
+    ASSERT_NE(byTownAndKind, nullptr);
+    struct Case {
+        const char *what;
+        const BreakList *list;
+        std::vector<Break> breaks;
+        size_t cells;
+    };
+    const Case cases[] = {
+        {"kinds over the town groups", byKind, {{kPanelFieldBreak, int32_t(kTown)}}, 5 * 2},
+        {"towns and kinds", byTownAndKind, {}, 3 * 5 * 2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NO_FATAL_FAILURE(Plan(kSales, c.breaks, {total, least}, {c.list}));
+        // Every cell of both fields, the header positions counted like an
+        // odometer.
+        auto cells = [&]() {
+            std::vector<double> out;
+            const size_t n = c.list->fields.size();
+            std::vector<int32_t> counts(n), at(n, 0);
+            for (size_t i = 0; i < n; ++i)
+                counts[i] = GetCrosstabHeaderCount(set_, c.list, uint16_t(i), false);
+            for (bool more = true; more;) {
+                for (FieldID f : {total, least}) {
+                    double v = 0;
+                    GetCrosstabCell(&v, sizeof v, set_, f, kCellAsNumber, c.list, at.data());
+                    out.push_back(v);
+                }
+                more = false;
+                for (size_t i = n; i-- > 0 && !more;) {
+                    more = ++at[i] < counts[i];
+                    if (!more)
+                        at[i] = 0;
+                }
+            }
+            return out;
+        };
+        Values(false);
+        const std::vector<double> fromRecords = cells();
+        EXPECT_EQ(fromRecords.size(), c.cells);
+        XSetTableProperty(Handle(kSales), kCalls, 0);
+        Values(true);
+        EXPECT_EQ(Calls(kSales, kSlotExtAddSummary), 1);
+        EXPECT_EQ(SummaryRecordsRead(set_), 0u);
+        EXPECT_EQ(Shown(cells()), Shown(fromRecords));
+    }
+    FreeBreakList(byKind);
+    FreeBreakList(byTownAndKind);
 }
 
 // A driver whose rows carry no record of their group (table property 13

@@ -2172,6 +2172,28 @@ TEST_F(SummaryComputeTest, TheDriverPathsKeysShareColumns) {
         &read);
     EXPECT_EQ(read, (std::vector<uint32_t>{kSaleTown - 1}));
     exprDelS(index);
+    // A crosstab's break list reading another table's field never takes it.
+    const FieldID other[] = {kCustName}, own[] = {kSaleTown};
+    for (const FieldID *field : {other, own}) {
+        BreakList *list = NewBreakList(join_, field, 1);
+        ASSERT_NE(list, nullptr);
+        const BreakList *lists[] = {list};
+        SummaryPlanSource s{};
+        s.join = join_;
+        s.mainTable = kSalesTable;
+        s.root = &root_;
+        s.fields = fields_.data();
+        s.fieldCount = fields_.size();
+        s.breakLists = lists;
+        s.breakListCount = 1;
+        ASSERT_EQ(RebuildSummaryPlan(FindSortStateOf(sales_set_, true), s), 1);
+        state = FindSortStateOf(sales_set_, false);
+        state->flags |= kFindDriverSummaries;
+        EXPECT_EQ(MakeSummaryKeys(state, join_, kSalesTable, nullptr, &keys, DriverAnswersSummaries),
+                  field == own ? 1 : 0)
+            << field[0];
+        FreeBreakList(list);
+    }
     // A count group never takes the driver path.
     AddPanel(kPanelNumberedBreak | kPanelTop, 3);
     ASSERT_EQ(Rebuild(), 1);
