@@ -63,9 +63,8 @@ int32_t CollectPartField(uint8_t *operands, void *value) {
 }
 
 // The main table's own record order (its default key) after the sort's
-// parts: each part whose fields the sort does not order by yet (a field
-// numbered by the sort, or read by a part of the main table's key), or the
-// whole key when nothing orders the main table. false without memory.
+// parts: each part whose fields the sort does not number yet, or the whole
+// key when nothing orders the main table. false without memory.
 bool AppendDefaultKey(const FindPlanContext &context, KeyExpression **mainKey) {
     const ATableDescriptor *table = JoinGetTable(context.join, context.mainTable);
     const KeyExpression *standing = table ? table->sortKey : nullptr;
@@ -73,16 +72,6 @@ bool AppendDefaultKey(const FindPlanContext &context, KeyExpression **mainKey) {
         return true;
     if (!*mainKey)
         return AppendKeyParts(standing, mainKey);
-    std::vector<FieldID> sorted;
-    for (uint32_t i = 0; i < exprPartCountS(*mainKey); ++i) {
-        const uint8_t *code = nullptr;
-        int32_t length = 0, type = 0, size = 0, direction = 0;
-        if (exprPartS(*mainKey, i, &code, &length, &type, &size, &direction) != 0)
-            continue;
-        std::vector<uint8_t> scratch(code, code + length);
-        if (exprFindFld(scratch.data(), CollectPartField, &sorted) == -1000)
-            return false;
-    }
     for (uint32_t i = 0; i < exprPartCountS(standing); ++i) {
         const uint8_t *code = nullptr;
         int32_t length = 0, type = 0, size = 0, direction = 0;
@@ -92,10 +81,8 @@ bool AppendDefaultKey(const FindPlanContext &context, KeyExpression **mainKey) {
         std::vector<uint8_t> scratch(code, code + length);
         if (exprFindFld(scratch.data(), CollectPartField, &fields) == -1000)
             return false;
-        const bool numbered = std::any_of(fields.begin(), fields.end(), [&](FieldID f) {
-            return JoinGetFieldMapping(context.join, f) != 0 ||
-                   std::find(sorted.begin(), sorted.end(), f) != sorted.end();
-        });
+        const bool numbered = std::any_of(fields.begin(), fields.end(),
+                                          [&](FieldID f) { return JoinGetFieldMapping(context.join, f) != 0; });
         if (!numbered && exprAddS(code, length, type, size, direction, mainKey) != 0)
             return false;
     }

@@ -135,8 +135,6 @@ TEST_F(FindPlanTablesTest, TheMainTablesDefaultKeyFollowsTheSortsOwnParts) {
     const Case cases[] = {
         {"appended after the sort's part", {kCustName}, {kCustId}, {}, {kCustId, kCustName}},
         {"a part the sort numbers is left out", {kCustName, kCustId}, {kCustId}, {kCustId}, {kCustId, kCustName}},
-        {"a part the sort orders by is left out", {kCustName, kCustId}, {kCustId}, {}, {kCustId, kCustName}},
-        {"numbered and sorted parts both left out", {kCustName, kCustId}, {kCustId}, {kCustName}, {kCustId}},
         {"alone without a sort", {kCustName, kCustId}, {}, {}, {kCustName, kCustId}},
         {"no default key", {}, {kCustName}, {}, {kCustName}},
         {"neither: no step", {}, {}, {}, {}},
