@@ -1673,13 +1673,31 @@ class SummaryLevelsTest : public SummaryComputeTest {
         SummaryComputeTest::TearDown();
     }
     // A find of one request: each condition text on its field's column.
+    // The conditions on one table are chained (the next field's follow) and
+    // their table's group attached once, as find mode compiles them.
     uint16_t Find(const std::vector<std::pair<FieldID, const char *>> &conditions) {
         uint8_t *block = FndAlloc(1, int32_t(conditions.size()));
-        for (auto [field, text] : conditions) {
+        std::vector<TableID> tables;
+        for (auto [field, text] : conditions)
+            if (std::find(tables.begin(), tables.end(), FieldTable(field)) == tables.end())
+                tables.push_back(FieldTable(field));
+        auto connectLast = [&](uint16_t word) {
+            kst::StoreLE16(block + kFndHeaderSize + (kst::LoadLE16(block + 252) - 1u) * kFndPartSize + 2, word);
+        };
+        for (TableID table : tables) {
             int32_t first = -1;
-            EXPECT_EQ(FndParse(text, &block, FieldTable(field), uint16_t(FieldNumber(field) - 1), &first, join_), 0);
-            EXPECT_EQ(FndAddTblPtr(&block, 0, FieldTable(field), first), 0);
-            kst::StoreLE16(block + kFndHeaderSize + (kst::LoadLE16(block + 252) - 1u) * kFndPartSize + 2, kFndEndTable);
+            for (auto [field, text] : conditions) {
+                if (FieldTable(field) != table)
+                    continue;
+                if (first >= 0)
+                    connectLast(kFndNextField);
+                int32_t node = -1;
+                EXPECT_EQ(FndParse(text, &block, table, uint16_t(FieldNumber(field) - 1), &node, join_), 0);
+                if (first < 0)
+                    first = node;
+            }
+            EXPECT_EQ(FndAddTblPtr(&block, 0, table, first), 0);
+            connectLast(kFndEndTable);
         }
         const uint16_t n = FindAllocate(join_, false);
         StoredFind *f = JoinStoredFind(join_, n);
@@ -1782,6 +1800,57 @@ TEST_F(SummaryLevelsTest, AFindOnASummaryKeepsTheGroupsWhoseSummaryPasses) {
     FoundSetRecord out;
     EXPECT_EQ(ExecuteFindPlan(context_, plan, &out), EXPR_ERR_NOSUMMARY);
     FreeFindPlan(plan);
+}
+
+// Two summary conditions make two levels after the plain find, each tested
+// over the records the level before kept, its summaries computed over them.
+TEST_F(SummaryLevelsTest, TwoSummaryConditionsMakeTwoLevels) {
+    JoinGetField(join_, count_)->summaryDefinition = NewOwnerRef(1, &root_, root_.panels[0].code, 0);
+    fields_ = {kSaleTown, kSaleAmount, total_, count_};
+    source_.fields = fields_.data();
+    source_.fieldCount = fields_.size();
+    struct Case {
+        const char *name;
+        std::vector<std::pair<FieldID, const char *>> conditions;
+        int32_t levels;
+        std::multiset<double> amounts;
+    };
+    // Town totals: none 10, Bonn 10, BONN 20, bonn 5, Koeln 150; counts 2,
+    // 1, 1, 1, 2.
+    const Case cases[] = {
+        {"a total and a count", {{total_, ">12"}, {count_, ">=2"}}, 2, {100, 50}},
+        {"a count and a total", {{count_, ">=2"}, {total_, ">12"}}, 2, {100, 50}},
+        // Over the sales below 60 Koeln's total is 50 and its count 1.
+        {"plain, then both", {{kSaleAmount, "<60"}, {total_, ">12"}, {count_, ">=2"}}, 2, {}},
+        {"plain, then a count", {{kSaleAmount, "<60"}, {count_, ">=2"}}, 1, {7, 3}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const uint16_t n = Find(c.conditions);
+        bool quick = false;
+        int32_t noMainKey = 0;
+        KeyExpression *key = nullptr;
+        FindPlanStep *plan = BuildFindPlan(context_, n, &key, &quick, &noMainKey, 0);
+        ASSERT_NE(plan, nullptr);
+        int32_t levels = 0;
+        for (FindPlanStep *s = plan; s; s = s->next)
+            levels += (s->flags & kStepSummary) && s->compiledFind ? 1 : 0;
+        EXPECT_EQ(levels, c.levels);
+        FoundSetRecord out;
+        const int32_t rc = ExecuteFindPlan(context_, plan, &out);
+        FreeFindPlan(plan);
+        if (key)
+            exprDelS(key);
+        if (c.amounts.empty()) {
+            EXPECT_EQ(rc, kFindStatusNothingFound);
+            continue;
+        }
+        ASSERT_EQ(rc, 0);
+        const std::vector<double> got = Run(n, nullptr);
+        EXPECT_EQ(std::multiset<double>(got.begin(), got.end()), c.amounts);
+    }
+    AFieldEntry *e = JoinGetField(join_, count_);
+    e->summaryDefinition = FreeItemChain(static_cast<OwnerRef *>(e->summaryDefinition));
 }
 
 // A summary field placed by no owner reference is placed where the view
