@@ -358,8 +358,7 @@ int MakeSummaryKeys(FindSortState *state, AJoin *join, TableID main, const KeyEx
     std::vector<size_t> groups;
     for (size_t i = 1; i < state->plan.entries.size(); ++i) {
         const SummaryEntry &e = state->plan.entries[i];
-        // A break list (the whole found set's, or a group's) reads the main
-        // table's fields alone.
+        // A crosstab's break list reads the main table's fields alone.
         for (FieldID b : e.breakList ? e.breakList->fields : std::vector<FieldID>{})
             if (FieldTable(b) != main)
                 return 0;
