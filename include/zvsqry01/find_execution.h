@@ -114,6 +114,14 @@ KST_API int32_t FndExtFieldResolve(uint32_t fieldId, TableHandle **table, uint32
 // without a count (-1) that delivers record IDs into FndExecMore's buffer;
 // with summaries, rows instead: the group's record buffer (the table's
 // record size), the grouping's values, the summaries' values.
+//
+// A table answering table property 13 with 1 puts a record of the group in
+// each row; with another value the caller looks the row's record up
+// itself: an index over the grouping (XIndex with options 1 and 0, its
+// field references the 0-based field numbers an index key reads) searched
+// (Search) in this mode with the row's grouping values for one whole
+// record buffer whose key equals them.
+enum : int32_t { kSearchGroupRecord = 21 };
 KST_API int32_t FndExtQueryStart(const uint8_t *condition, uint32_t conditionLength, uint8_t *find,
                                  const uint8_t *firstPart, uint16_t table, FindExecution **execution,
                                  FndRecordCallback recordCallback, void *userData, int32_t sortArea,

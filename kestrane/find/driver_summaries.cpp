@@ -9,12 +9,14 @@
 #include "kestrane/find/findsort_state.h"
 #include "kestrane/find/formula_analysis.h"
 #include "kestrane/find/group_tables.h"
+#include "kestrane/find/stored_find_stream.h"
 #include "kestrane/find/stored_finds.h"
 #include "kestrane/find/summary_plan.h"
 #include "kstrexpr/key.h"
 #include "platform/base/byteio.h"
 #include "zvsqry01/find_execution.h"
 #include "zvsqry01/types.h"
+#include "zvsqry01/xapi.h"
 #include "zvsqry01/xapi_forward.h"
 
 namespace {
@@ -137,9 +139,11 @@ double ColumnValue(const uint8_t *values, int32_t offset, bool *present) {
 }
 
 // Opens a group of the depth whose key is the row's break values up to it.
-DriverGroup OpenGroupAt(const DriverSummaryKeys &keys, uint32_t depth, const uint8_t *groupValues) {
+DriverGroup OpenGroupAt(const DriverSummaryKeys &keys, uint32_t depth, const uint8_t *row, uint32_t recordSize) {
+    const uint8_t *groupValues = row + recordSize;
     DriverGroup g;
     g.depth = depth;
+    g.record.assign(row, groupValues);
     const uint32_t end = depth == 0                         ? 0
                          : depth < keys.breakOffsets.size() ? keys.breakOffsets[depth]
                                                             : uint32_t(exprSizeS(keys.groupKey));
@@ -185,7 +189,7 @@ void ProcessRow(DriverRowState *s, const uint8_t *row, const uint8_t *next) {
     const uint8_t *aggregates = groupValues + groupSize;
     const auto depths = uint32_t(keys.breakFields.size() + 1);
     while (s->open.size() < depths)
-        s->open.push_back(OpenGroupAt(keys, uint32_t(s->open.size()), groupValues));
+        s->open.push_back(OpenGroupAt(keys, uint32_t(s->open.size()), row, s->recordSize));
     for (DriverGroup &g : s->open)
         AddRow(keys, &g, aggregates);
     bool present = false;
@@ -212,9 +216,29 @@ void ProcessRow(DriverRowState *s, const uint8_t *row, const uint8_t *next) {
     }
 }
 
+// The row's record searched by its group-key values into the row's record
+// bytes. false when the search finds none.
+bool SearchRowRecord(const DriverRowState &s, uint8_t *row) {
+    std::memset(row, 0, s.recordSize);
+    int32_t found = 1;
+    void *index = reinterpret_cast<void *>(static_cast<uintptr_t>(s.searchIndex));
+    return XSearch(s.searchTable, index, row + s.recordSize, kSearchGroupRecord, &found, s.recordSize, row) == 0 &&
+           found >= 1;
+}
+
+void CloseRowSearch(DriverRowState *rows) {
+    if (rows->searchKey)
+        exprDelS(rows->searchKey);
+    rows->searchKey = nullptr;
+    rows->searchTable = nullptr;
+    rows->searchIndex = 0;
+}
+
 } // namespace
 
 DriverSummaryKeys::~DriverSummaryKeys() { FreeKeys(this); }
+
+DriverRowState::~DriverRowState() { CloseRowSearch(this); }
 
 std::vector<std::string> AggregateTexts(int32_t fn, const std::string &formulaText) {
     if (formulaText.size() > kAggregateTextMax)
@@ -334,14 +358,15 @@ int MakeSummaryKeys(FindSortState *state, AJoin *join, TableID main, const KeyEx
     std::vector<size_t> groups;
     for (size_t i = 1; i < state->plan.entries.size(); ++i) {
         const SummaryEntry &e = state->plan.entries[i];
+        // A crosstab's break list reads the main table's fields alone.
+        for (FieldID b : e.breakList ? e.breakList->fields : std::vector<FieldID>{})
+            if (FieldTable(b) != main)
+                return 0;
         if (e.kind == kGroupByTable && e.table == main)
             continue; // the whole found set
         if (e.kind != kGroupByField || FieldTable(FieldID(e.key)) != main)
             return 0;
         groups.push_back(i);
-        for (FieldID b : e.breakList ? e.breakList->fields : std::vector<FieldID>{})
-            if (FieldTable(b) != main)
-                return 0;
     }
     std::stable_sort(groups.begin(), groups.end(), [&](size_t a, size_t b) {
         return CompareGroups(join, state->plan, state->plan.entries[a], state->plan.entries[b]) > 0;
@@ -377,11 +402,24 @@ int32_t ProcessDriverRows(DriverRowState *state, const uint8_t *rows, int32_t co
         size_t(state->recordSize) + size_t(exprSizeS(keys.groupKey)) + size_t(exprSizeS(keys.aggregateKey));
     // The row held back from the last batch goes first: now its follower
     // is known.
-    std::vector<uint8_t> held;
+    std::vector<uint8_t> held, searched;
     held.swap(state->heldBack);
     const uint8_t *previous = held.empty() ? nullptr : held.data();
     for (int32_t i = 0; rows && i < count; ++i) {
         const uint8_t *row = rows + size_t(i) * rowSize;
+        if (state->searchTable) {
+            // A copy takes the record searched; the batch stays as read.
+            std::vector<uint8_t> copy(row, row + rowSize);
+            if (!SearchRowRecord(*state, copy.data())) {
+                ++state->skipped;
+                continue;
+            }
+            if (previous)
+                ProcessRow(state, previous, copy.data());
+            searched.swap(copy);
+            previous = searched.data();
+            continue;
+        }
         if (previous)
             ProcessRow(state, previous, row);
         previous = row;
@@ -402,8 +440,37 @@ int32_t ProcessDriverRows(DriverRowState *state, const uint8_t *rows, int32_t co
     return 0;
 }
 
+int32_t OpenDriverRowSearch(AJoin *join, TableID main, const DriverSummaryKeys &keys, DriverRowState *rows,
+                            TablePropertyQuery tableProperty) {
+    CloseRowSearch(rows);
+    const ATableDescriptor *table = JoinGetTable(join, main);
+    if (!table || !table->handle || !keys.groupKey)
+        return -1;
+    int32_t property = 0;
+    if (!tableProperty)
+        tableProperty = XGetTableProperty;
+    if (int32_t rc = tableProperty(table->handle, kTablePropDriverSummaries, &property))
+        return rc;
+    if (property == 1)
+        return 0; // each row carries a record of its group
+    KeyExpression *key = CopyKeyExpression(keys.groupKey);
+    if (!key)
+        return kDbNoMemory;
+    exprFindFldS(key, DriverFieldNumbers, nullptr);
+    uint32_t index = 0;
+    if (int32_t rc = XIndex(table->handle, key, &index, 1, 0)) {
+        exprDelS(key);
+        return rc;
+    }
+    rows->searchTable = table->handle;
+    rows->searchIndex = index;
+    rows->searchKey = key;
+    return 0;
+}
+
 int32_t RunDriverSummaries(AJoin *join, TableID main, uint16_t findNumber, const DriverSummaryKeys &keys,
-                           DriverRowState *rows, uint8_t *scratch, uint32_t scratchSize) {
+                           DriverRowState *rows, uint8_t *scratch, uint32_t scratchSize,
+                           TablePropertyQuery tableProperty) {
     const ATableDescriptor *table = JoinGetTable(join, main);
     if (!rows || !scratch || !keys.groupKey || !keys.aggregateKey || !table || !table->handle)
         return -1;
@@ -422,6 +489,8 @@ int32_t RunDriverSummaries(AJoin *join, TableID main, uint16_t findNumber, const
     }
     rows->keys = &keys;
     rows->recordSize = recordSize;
+    if (int32_t rc = OpenDriverRowSearch(join, main, keys, rows, tableProperty))
+        return rc;
     FindExecution *execution = nullptr;
     int32_t strategy = 0;
     // The group key orders the rows as it groups them.

@@ -14,7 +14,11 @@
 // then computed from the records.
 //
 // A driver row: the table's record bytes, the group key's values (per part
-// a flag byte and the value), then the aggregate key's values.
+// a flag byte and the value), then the aggregate key's values. A driver
+// that answers the table property of driver summaries with 1 puts a record
+// of the group in the row; with any other answer the row's record is
+// searched in a driver index over the group key (mode 21), and a row whose
+// record is not found is left out.
 #pragma once
 
 #include <cstdint>
@@ -91,11 +95,13 @@ int MakeSummaryKeys(FindSortState *state, AJoin *join, TableID main, const KeyEx
 void NoteDriverSummaries(FindSortState *state, AJoin *join, TableID main, TablePropertyQuery tableProperty = nullptr);
 
 // One group the rows made: its depth (0 the whole found set, d the d-th
-// break field), the group key's values of its break fields, and per
-// summary field its aggregate columns combined over the group's rows.
+// break field), the group key's values of its break fields, the record of
+// its first row, and per summary field its aggregate columns combined over
+// the group's rows.
 struct DriverGroup {
     uint32_t depth = 0;
     std::vector<uint8_t> key;
+    std::vector<uint8_t> record;
     std::vector<std::vector<double>> columns;
     std::vector<std::vector<bool>> present;
     double records = 0;
@@ -105,6 +111,11 @@ struct DriverGroup {
 // held back from the last batch, the open groups (one per depth) and the
 // groups closed so far in the order they closed.
 struct DriverRowState {
+    DriverRowState() = default;
+    DriverRowState(const DriverRowState &) = delete;
+    DriverRowState &operator=(const DriverRowState &) = delete;
+    ~DriverRowState();
+
     const DriverSummaryKeys *keys = nullptr;
     uint32_t recordSize = 0;
     std::vector<uint8_t> heldBack;
@@ -112,12 +123,29 @@ struct DriverRowState {
     std::vector<DriverGroup> closed;
     double totalRecords = 0;
     bool done = false;
+    // The search for rows' records (OpenDriverRowSearch): the table, its
+    // index over the group key and that index's key (owned); no table
+    // while the rows carry their records.
+    TableHandle *searchTable = nullptr;
+    uint32_t searchIndex = 0;
+    KeyExpression *searchKey = nullptr;
+    int32_t skipped = 0; // rows left out: their record was not found
 };
+
+// Asks the main table's driver whether its rows carry their records (the
+// table property of driver summaries answered with 1); when they do not,
+// makes the driver index over the group key (its field references the
+// 0-based field numbers the driver expects, DriverFieldNumbers) that
+// ProcessDriverRows searches each row's record in. 0, or the driver's
+// status (the rows cannot be taken then).
+int32_t OpenDriverRowSearch(AJoin *join, TableID main, const DriverSummaryKeys &keys, DriverRowState *rows,
+                            TablePropertyQuery tableProperty = nullptr);
 
 // Feeds a batch of count rows. A row's groups close only once the row that
 // follows it is seen: the last row of a batch waits for the next batch or
-// for the final call, which closes every open group. 0, or -1 when the
-// state has no keys.
+// for the final call, which closes every open group. With a row search
+// open, a row whose record the search does not find is left out. 0, or -1
+// when the state has no keys.
 int32_t ProcessDriverRows(DriverRowState *state, const uint8_t *rows, int32_t count, bool final);
 
 // Asks the main table's driver for the rows of keys (the found set's find
@@ -126,9 +154,11 @@ int32_t ProcessDriverRows(DriverRowState *state, const uint8_t *rows, int32_t co
 // read into scratch (as many rows as scratchSize - 1 bytes hold). 0 once
 // the final call was made; -1 when the request cannot be made here (no
 // group key, a row larger than the scratch, a find not compiled), else the
-// driver's error. rows gets the keys and the row layout.
+// driver's error. rows gets the keys, the row layout and the search for
+// the rows' records (OpenDriverRowSearch, asking tableProperty).
 int32_t RunDriverSummaries(AJoin *join, TableID main, uint16_t findNumber, const DriverSummaryKeys &keys,
-                           DriverRowState *rows, uint8_t *scratch, uint32_t scratchSize);
+                           DriverRowState *rows, uint8_t *scratch, uint32_t scratchSize,
+                           TablePropertyQuery tableProperty = nullptr);
 
 // The value of summary field i (of the keys' fields) in a group; false for
 // null (no value in the group).

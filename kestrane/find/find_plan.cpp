@@ -417,8 +417,18 @@ FindPlanStep *BuildFindPlan(const FindPlanContext &context, uint16_t n, KeyExpre
     const StoredFind *find = n ? JoinStoredFind(join, n) : nullptr;
     const uint8_t *compiled = find ? find->compiledFind : nullptr;
 
-    // The duplicates or top-N pass, skipped when the current found set is
-    // already the result of an equal one.
+    // Quick: the current found set stands for the find's records. When it
+    // cannot, the current find is run again in its place.
+    if (*quick && !FoundSetReusable(context)) {
+        *quick = false;
+        if (!compiled && current && current->compiledFind)
+            compiled = current->compiledFind;
+    }
+
+    // The duplicates or top-N pass, skipped when the plan starts from the
+    // current found set and that is already the result of an equal one.
+    // A found set that is not reused is found again: its records have had
+    // no pass then (a second pass of "all but the first" would drop more).
     const KeyExpression *passKey = nullptr;
     uint16_t duplicatesKind = 0;
     uint8_t topNKind = 0;
@@ -436,14 +446,6 @@ FindPlanStep *BuildFindPlan(const FindPlanContext &context, uint16_t n, KeyExpre
             if (sameDuplicates || sameTop)
                 passKey = nullptr;
         }
-    }
-
-    // Quick: the current found set stands for the find's records. When it
-    // cannot, the current find is run again in its place.
-    if (*quick && !FoundSetReusable(context)) {
-        *quick = false;
-        if (!compiled && current && current->compiledFind)
-            compiled = current->compiledFind;
     }
 
     bool failed = false;

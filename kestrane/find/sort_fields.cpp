@@ -75,9 +75,10 @@ int32_t PartOfField(AJoin *join, FieldID field, int32_t hint, int depth) {
         if (const int32_t uses = CountViewFieldUses(field))
             return uses;
     }
-    // Summary parts of views are laid out by the summary-aware finds of the
-    // document settings, which stay off: the part comes from the summaries
-    // the formula reads, else from the hint.
+    // The part comes from the summaries the formula reads, else from the
+    // hint. Neither an alias's view objects nor a formula's panel binding
+    // are asked here: the summary-aware finds and sorts place a summary
+    // field in a panel of the view themselves (SummaryFieldPanel).
     PartWalk walk{join, -1, depth};
     std::vector<uint8_t> code(f->code, f->code + f->codeLength);
     exprFindFld(code.data(), VisitFormulaField, &walk);
@@ -143,9 +144,10 @@ bool SortBySelectedFields(const FieldID *fields, int32_t count, bool ascending, 
     auto *d = Doc();
     if (!d || !d->join || !fields || count <= 0)
         return false;
-    // The summary-aware base key of the view's panels and the alias of a
-    // summary field (flags 0x100) belong to the summary-aware sorts of the
-    // document settings, which stay off.
+    // No base key of the view's panels and no alias of a summary field
+    // (flags) here: with summary-aware sorts the plan puts the view's field
+    // panels first when a summary field is among the fields, and orders
+    // the groups of the panel that field is placed in (BuildFindPlan).
     // The key builder of the field chooser leaves out (and reports) fields
     // that cannot be keys.
     std::vector<int32_t> directions(static_cast<size_t>(count), ascending ? 1 : 0);

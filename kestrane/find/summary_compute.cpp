@@ -731,6 +731,8 @@ void ResetEntries(SummaryGroups &g) {
         e.used = g.slotSize;
         e.open = false;
         e.failed = false;
+        ClearGroupRows(e);
+        e.rowsFailed = false;
     }
 }
 
@@ -762,12 +764,74 @@ bool DriverGroupsMatchPlaces(FindSortState *state, const DriverSummaryKeys &keys
     return match;
 }
 
+// The index of field among the keys' summary fields; -1 when the driver
+// computes none for it.
+int32_t DriverFieldIndex(const DriverSummaryKeys &keys, FieldID field) {
+    for (size_t i = 0; i < keys.fields.size(); ++i)
+        if (keys.fields[i].field == field)
+            return int32_t(i);
+    return -1;
+}
+
+// The group table of a break list's entry from the driver's finest groups
+// (by every break field of the request, the list's among them): each one's
+// accumulators are added into the row of its list key, that key read from
+// the found set's record at the group's first place (the places were
+// matched with the groups already). False when a list field is not a
+// break field of the request, a record cannot be read or memory runs out.
+bool FillGroupRowsFromRows(FindSortState *state, SummaryGroups &g, SummaryNode &e, const DriverSummaryKeys &keys,
+                           const DriverRowState &rows) {
+    for (FieldID f : e.breakList->fields)
+        if (std::find(keys.breakFields.begin(), keys.breakFields.end(), f) == keys.breakFields.end())
+            return false;
+    AFoundSet *set = state->set;
+    AJoinRecord *work = AllocJoinRecordFor(set->join, kJoinRecordFull);
+    const auto finest = uint32_t(keys.breakFields.size());
+    uint8_t area[kWorkAreaBytes];
+    bool ok = work != nullptr;
+    const uint16_t savedFlags = state->flags;
+    state->flags |= kFindPlanRunning; // the records read are not pinned
+    int32_t place = 0;
+    for (const DriverGroup &group : rows.closed) {
+        if (!ok)
+            break;
+        if (group.depth != finest)
+            continue;
+        SummaryGroupRow *row = nullptr;
+        if (PlaceAt(work, set, place)) {
+            try {
+                row = InsertGroupRow(g, e, BreakKeyOf(*e.breakList, work));
+            } catch (...) {
+                row = nullptr;
+            }
+        }
+        ok = row != nullptr;
+        for (const SummaryFieldSlot &f : g.fields) {
+            const int32_t i = ok ? DriverFieldIndex(keys, f.field) : -1;
+            ok = i >= 0;
+            if (!ok)
+                break;
+            const int32_t fn = keys.fields[size_t(i)].function;
+            WriteDriverAccumulator(fn, group, size_t(i), area);
+            ok = CombineAccumulators(fn, row->slot.data() + f.offset, area);
+        }
+        place += int32_t(group.records);
+    }
+    state->flags = uint16_t((state->flags & ~kFindPlanRunning) | (savedFlags & kFindPlanRunning));
+    FreeIfSet(work);
+    return ok;
+}
+
 // The groups of every entry from the rows: a group's slot gets its
 // accumulators, its records' position words lead to it (the driver's
-// count of each group's records gives its places). False when an entry or
-// a field has no rows to take.
-bool FillGroupsFromRows(SummaryGroups &g, const DriverSummaryKeys &keys, const DriverRowState &rows) {
+// count of each group's records gives its places); a break list's entry
+// gets its group table as well. False when an entry or a field has no rows
+// to take.
+bool FillGroupsFromRows(FindSortState *state, SummaryGroups &g, const DriverSummaryKeys &keys,
+                        const DriverRowState &rows) {
     for (SummaryNode &e : g.entries) {
+        if (e.breakList && !FillGroupRowsFromRows(state, g, e, keys, rows))
+            return false;
         uint32_t depth = 0;
         if (e.kind == kGroupByField) {
             const auto at = std::find(keys.breakFields.begin(), keys.breakFields.end(), FieldID(e.key));
@@ -811,7 +875,7 @@ bool FillGroupsFromRows(SummaryGroups &g, const DriverSummaryKeys &keys, const D
 bool ComputeFromDriver(FindSortState *state, SummaryGroups &g) {
     AFoundSet *set = state->set;
     for (const SummaryNode &e : g.entries)
-        if (e.breakList || (e.kind != kGroupByField && e.kind != kGroupByTable))
+        if (e.kind != kGroupByField && e.kind != kGroupByTable)
             return false;
     DriverSummaryKeys keys;
     if (!MakeSummaryKeys(state, set->join, set->mainTable, state->sortKey, &keys))
@@ -825,7 +889,7 @@ bool ComputeFromDriver(FindSortState *state, SummaryGroups &g) {
     if (rows.totalRecords < 1 || (count >= 0 && double(count) != rows.totalRecords) ||
         !DriverGroupsMatchPlaces(state, keys, rows))
         return false;
-    if (!FillGroupsFromRows(g, keys, rows)) {
+    if (!FillGroupsFromRows(state, g, keys, rows)) {
         ResetEntries(g);
         return false;
     }

@@ -76,6 +76,7 @@ class LevelSet {
                       : ReadNextRecordForObject(record_, context_.mainTable) != 0;
     }
     AJoinRecord *Record() const { return record_; }
+    AFoundSet *Set() const { return set_; }
     PanelContainer *Root() const { return context_.summarySource->root; }
 
   private:
@@ -175,6 +176,28 @@ KeyExpression *OnePartKey(const uint8_t *code, int32_t length, int32_t type, int
     return key;
 }
 
+// The plan entry whose groups enclose the groups of panel most closely: the
+// innermost group among those of the root's other panels that are outer to
+// panel's (ComparePanelGroups); 0 when none is.
+uint16_t EnclosingEntry(AFoundSet *set, PanelContainer *root, const PanelEntry *panel) {
+    const uint16_t own = panel ? NodeForPanel(set, root, panel) : 0;
+    if (!own)
+        return 0;
+    const PanelEntry *best = nullptr;
+    uint16_t bestEntry = 0;
+    for (uint16_t i = 0; i < root->panelCount && i < kContainerPanelMax; ++i) {
+        const PanelEntry *q = &root->panels[i];
+        const uint16_t entry = NodeForPanel(set, root, q);
+        if (!entry || entry == own || ComparePanelGroups(set, root, q, root, panel) <= 0)
+            continue;
+        if (!best || ComparePanelGroups(set, root, best, root, q) > 0) {
+            best = q;
+            bestEntry = entry;
+        }
+    }
+    return bestEntry;
+}
+
 } // namespace
 
 bool SummaryAwareFinds(const AJoin *join) { return join && (join->flags2 & kJoinSummaryAwareFinds); }
@@ -269,11 +292,14 @@ bool SplitSummaryKey(const SummaryPlanSource &source, const KeyExpression *key, 
 int32_t SortGroupsBySummaries(const FindPlanContext &context, const KeyExpression *summaryKey, FoundSetRecord *out) {
     if (!context.summarySource || !summaryKey || out->Count() < 2)
         return 0;
-    // One key per part, each evaluated in its own field's panel.
+    // One key per part, each evaluated in its own field's panel, and the
+    // plan entry whose groups enclose that panel's (0 none): a part orders
+    // its groups within their enclosing group, which stays where it is.
     struct Part {
         KeyExpression *key;
         const PanelEntry *panel;
         int32_t size;
+        uint16_t enclosing;
     };
     std::vector<Part> parts;
     struct FreeParts {
@@ -293,7 +319,7 @@ int32_t SortGroupsBySummaries(const FindPlanContext &context, const KeyExpressio
             KeyExpression *key = OnePartKey(code, length, type, size, direction);
             if (!key)
                 return kDbNoMemory;
-            parts.push_back(Part{key, nullptr, exprSizeS(key)});
+            parts.push_back(Part{key, nullptr, exprSizeS(key), 0});
             parts.back().panel =
                 SummaryFieldPanel(*context.summarySource, PartSummaryField(context.join, code, length));
             width += size_t(std::max(parts.back().size, 0));
@@ -304,11 +330,17 @@ int32_t SortGroupsBySummaries(const FindPlanContext &context, const KeyExpressio
     LevelSet level(context);
     if (int32_t rc = level.Start(*out))
         return rc;
+    for (Part &p : parts)
+        p.enclosing = EnclosingEntry(level.Set(), level.Root(), p.panel);
     const int32_t count = out->Count();
     std::vector<uint8_t> values;
+    // Per record and part: the slot of its enclosing group (slots follow
+    // the records' order, so they order the enclosing groups as they are).
+    std::vector<uint32_t> groups;
     std::vector<int32_t> order;
     try {
         values.assign(width * size_t(count), 0);
+        groups.assign(parts.size() * size_t(count), 0);
         order.resize(size_t(count));
     } catch (...) {
         return kDbNoMemory;
@@ -319,23 +351,30 @@ int32_t SortGroupsBySummaries(const FindPlanContext &context, const KeyExpressio
         if (!level.Move(i))
             return kDbNotAvailable;
         uint8_t *at = values.data() + width * size_t(i);
-        for (const Part &p : parts) {
+        for (size_t k = 0; k < parts.size(); ++k) {
+            const Part &p = parts[k];
             PanelRecord record(level.Record(), p.panel, level.Root());
             if (!record.get())
                 return kDbNoMemory;
             EvalKeyOnRecord(p.key, record.get(), at, uint32_t(p.size));
             at += p.size;
+            if (p.enclosing)
+                groups[parts.size() * size_t(i) + k] =
+                    GetPositionWord(level.Set(), p.enclosing, i) & kPositionOffsetMask;
         }
         order[size_t(i)] = i;
     }
     // Stable: a group's records share their values, so they stay together.
     std::stable_sort(order.begin(), order.end(), [&](int32_t a, int32_t b) {
         const uint8_t *va = values.data() + width * size_t(a), *vb = values.data() + width * size_t(b);
-        for (const Part &p : parts) {
-            if (const int32_t c = exprCmpValS(va, vb, p.key))
+        for (size_t k = 0; k < parts.size(); ++k) {
+            const uint32_t ga = groups[parts.size() * size_t(a) + k], gb = groups[parts.size() * size_t(b) + k];
+            if (ga != gb)
+                return ga < gb;
+            if (const int32_t c = exprCmpValS(va, vb, parts[k].key))
                 return c < 0;
-            va += p.size;
-            vb += p.size;
+            va += parts[k].size;
+            vb += parts[k].size;
         }
         return false;
     });

@@ -59,8 +59,10 @@ bool SplitSummaryKey(const SummaryPlanSource &source, const KeyExpression *key, 
                      KeyExpression **summaryKey);
 // Orders the groups of out (records in their groups' order already) by the
 // summaries of summaryKey's fields, each computed in the groups of its
-// panel; the records of a group stay together and in their order. 0, -999
-// or a status.
+// panel; the records of a group stay together and in their order, and the
+// groups of a panel nested in another's are ordered within their enclosing
+// group (the enclosing groups keep their order unless an earlier part
+// orders them). 0, -999 or a status.
 int32_t SortGroupsBySummaries(const FindPlanContext &context, const KeyExpression *summaryKey, FoundSetRecord *out);
 
 // The values of key for every record of out (in their groups' order

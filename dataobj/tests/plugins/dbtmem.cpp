@@ -11,7 +11,9 @@
 //              are ordered by exprCmpValS, record IDs ascending within a key.
 //              Search / SearchNext (whole records) and SearchIdx /
 //              SearchNextIdx (entries: record ID, then the key buffer) in the
-//              modes 1 2 3 4 5 6 18 of zvsqry01/driver_vector.h; mode 7 answers -2008.
+//              modes 1 2 3 4 5 6 18 of zvsqry01/driver_vector.h and 21 of
+//              zvsqry01/find_execution.h (read as 18: the records whose key
+//              equals the key); mode 7 answers -2008.
 //              GetIndexes marks the fields that have an index of their own.
 //              SearchIdx in modes 16 and 17 reads an index as a selection of
 //              every record (see Selection below).
@@ -58,7 +60,9 @@
 //              records (flag byte and value). The record in a row is a real
 //              record of the group, so a test answers table property 13
 //              with 1 (no search for it needed); the driver answers 13 only
-//              as a test set it.
+//              as a test set it. Set to another value, the caller searches
+//              each row's record itself (an index over the group key, mode
+//              21), which this driver answers as well.
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -247,6 +251,8 @@ int32_t Walk(MemTable &t, MemIndex &ix, const void *key, int32_t mode, bool cont
              const void *lastRid, std::vector<size_t> *out) {
     if (mode == kSearchPrefix)
         return kDbNotAvailable;
+    if (mode == kSearchGroupRecord)
+        mode = kSearchEqual;
     if (mode != 1 && mode != 2 && mode != 3 && mode != 4 && mode != 5 && mode != 6 && mode != 18)
         return kDbNotAvailable;
     if (int32_t rc = Sorted(t, ix))

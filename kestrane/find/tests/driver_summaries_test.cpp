@@ -16,12 +16,15 @@
 #include "kestrane/find/driver_summaries.h"
 #include "kestrane/find/field_values.h"
 #include "kestrane/find/findsort_state.h"
+#include "kestrane/find/group_tables.h"
 #include "kestrane/find/stored_finds.h"
 #include "kestrane/find/summary_compute.h"
 #include "kestrane/find/summary_plan.h"
 #include "kestrane/find/tests/summary_fixture.h"
 #include "kestrane/objects/containers.h"
+#include "kstrexpr/key.h"
 #include "kstrexpr/kstrexpr.h"
+#include "platform/base/byteio.h"
 #include "zvsqry01/driver_vector.h"
 #include "zvsqry01/join.h"
 #include "zvsqry01/xapi.h"
@@ -130,7 +133,8 @@ class DriverSummariesTest : public dbcore_test::LibraryTest {
         uint16_t kind;
         int32_t key;
     };
-    void Plan(TableID table, const std::vector<Break> &breaks, const std::vector<FieldID> &fields) {
+    void Plan(TableID table, const std::vector<Break> &breaks, const std::vector<FieldID> &fields,
+              const std::vector<const BreakList *> &lists = {}) {
         FreeFoundSet(set_);
         set_ = CreateFoundSet(join_, table);
         ASSERT_NE(set_, nullptr);
@@ -153,6 +157,9 @@ class DriverSummariesTest : public dbcore_test::LibraryTest {
         s.fields = fields_.data();
         s.fieldCount = fields_.size();
         s.askSortQuestion = [](const char *) { return false; };
+        lists_ = lists;
+        s.breakLists = lists_.data();
+        s.breakListCount = lists_.size();
         ASSERT_EQ(RebuildSummaryPlan(FindSortStateOf(set_, true), s), 1);
     }
     // Every summary field's value for every record in every entry's group
@@ -193,6 +200,7 @@ class DriverSummariesTest : public dbcore_test::LibraryTest {
     AJoinRecord *shown_ = nullptr;
     PanelContainer root_{};
     std::vector<FieldID> fields_;
+    std::vector<const BreakList *> lists_;
 };
 
 std::string Shown(const std::vector<double> &values) {
@@ -278,6 +286,150 @@ TEST_F(DriverSummariesTest, ARebuiltPlanLetsTheDriverInWhileItAnswers) {
     EXPECT_EQ(Shown(Values()), Shown(fromDriver));
     EXPECT_EQ(Calls(kSales, kSlotExtAddSummary), 0);
     EXPECT_EQ(SummaryRecordsRead(set_), uint32_t(kSaleRows.size()));
+}
+
+// A crosstab's cells come from the driver's rows as well: the rows by town
+// and kind are added into the crosstab's rows by kind (over the view's
+// town groups) or by town and kind, each cell as the records give it.
+TEST_F(DriverSummariesTest, ACrosstabsCellsComeFromTheDriversRows) {
+    const FieldID total = AddFormula(join_, kSales, "Total", "SSum(X)");
+    const FieldID least = AddFormula(join_, kSales, "Least", "SMin(X)");
+    ASSERT_NE(total, 0u);
+    ASSERT_NE(least, 0u);
+    const FieldID kinds[] = {kKind}, townsAndKinds[] = {kTown, kKind};
+    BreakList *byKind = NewBreakList(join_, kinds, 1), *byTownAndKind = NewBreakList(join_, townsAndKinds, 2);
+    ASSERT_NE(byKind, nullptr);
+    ASSERT_NE(byTownAndKind, nullptr);
+    struct Case {
+        const char *what;
+        const BreakList *list;
+        std::vector<Break> breaks;
+        size_t cells;
+    };
+    const Case cases[] = {
+        {"kinds over the town groups", byKind, {{kPanelFieldBreak, int32_t(kTown)}}, 5 * 2},
+        {"towns and kinds", byTownAndKind, {}, 3 * 5 * 2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NO_FATAL_FAILURE(Plan(kSales, c.breaks, {total, least}, {c.list}));
+        // Every cell of both fields, the header positions counted like an
+        // odometer.
+        auto cells = [&]() {
+            std::vector<double> out;
+            const size_t n = c.list->fields.size();
+            std::vector<int32_t> counts(n), at(n, 0);
+            for (size_t i = 0; i < n; ++i)
+                counts[i] = GetCrosstabHeaderCount(set_, c.list, uint16_t(i), false);
+            for (bool more = true; more;) {
+                for (FieldID f : {total, least}) {
+                    double v = 0;
+                    GetCrosstabCell(&v, sizeof v, set_, f, kCellAsNumber, c.list, at.data());
+                    out.push_back(v);
+                }
+                more = false;
+                for (size_t i = n; i-- > 0 && !more;) {
+                    more = ++at[i] < counts[i];
+                    if (!more)
+                        at[i] = 0;
+                }
+            }
+            return out;
+        };
+        Values(false);
+        const std::vector<double> fromRecords = cells();
+        EXPECT_EQ(fromRecords.size(), c.cells);
+        XSetTableProperty(Handle(kSales), kCalls, 0);
+        Values(true);
+        EXPECT_EQ(Calls(kSales, kSlotExtAddSummary), 1);
+        EXPECT_EQ(SummaryRecordsRead(set_), 0u);
+        EXPECT_EQ(Shown(cells()), Shown(fromRecords));
+    }
+    FreeBreakList(byKind);
+    FreeBreakList(byTownAndKind);
+}
+
+// A driver whose rows carry no record of their group (table property 13
+// answered with another value than 1): one index over the group key is
+// made and each row's record searched in it, once per row; the summaries
+// come out as the records give them. Answered 1, nothing is searched.
+TEST_F(DriverSummariesTest, RowsWithoutTheirRecordHaveItSearched) {
+    const FieldID total = AddFormula(join_, kSales, "Total", "SSum(X)");
+    ASSERT_NE(total, 0u);
+    struct Case {
+        int32_t property;
+        int32_t indexes, searches;
+    };
+    // Towns and kinds: Aachen A to E, Bonn A and B, Koeln A: 8 rows.
+    const Case cases[] = {{1, 0, 0}, {2, 1, 8}, {0, 1, 8}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.property);
+        ASSERT_EQ(XSetTableProperty(Handle(kSales), kTablePropDriverSummaries, c.property), 0);
+        ASSERT_NO_FATAL_FAILURE(
+            Plan(kSales, {{kPanelFieldBreak, int32_t(kTown)}, {kPanelFieldBreak, int32_t(kKind)}}, {total}));
+        const std::vector<double> fromRecords = Values(false);
+        XSetTableProperty(Handle(kSales), kCalls, 0);
+        const std::vector<double> fromDriver = Values(true);
+        EXPECT_EQ(Shown(fromDriver), Shown(fromRecords));
+        EXPECT_EQ(Calls(kSales, kSlotExtAddSummary), 1);
+        EXPECT_EQ(Calls(kSales, kSlotIndex), c.indexes);
+        EXPECT_EQ(Calls(kSales, kSlotSearch), c.searches);
+        EXPECT_EQ(SummaryRecordsRead(set_), 0u);
+    }
+}
+
+// A row whose record the search does not find is left out, as if the
+// driver had not sent it: no group is made for it and its values count
+// nowhere. A row found carries the record found, not the bytes sent.
+TEST_F(DriverSummariesTest, ARowWhoseRecordIsNotFoundIsLeftOut) {
+    const FieldID total = AddFormula(join_, kSales, "Total", "SSum(X)");
+    ASSERT_NE(total, 0u);
+    ASSERT_NO_FATAL_FAILURE(Plan(kSales, {{kPanelFieldBreak, int32_t(kTown)}}, {total}));
+    FindSortState *state = FindSortStateOf(set_, false);
+    state->flags |= kFindDriverSummaries;
+    DriverSummaryKeys keys;
+    ASSERT_EQ(MakeSummaryKeys(state, join_, kSales, nullptr, &keys), 1);
+    ASSERT_EQ(keys.fields.size(), 1u);
+    ASSERT_EQ(XSetTableProperty(Handle(kSales), kTablePropDriverSummaries, 2), 0);
+    TableHandle *sales = Handle(kSales);
+    DriverRowState rows;
+    rows.keys = &keys;
+    rows.recordSize = sales->recordSize;
+    ASSERT_EQ(OpenDriverRowSearch(join_, kSales, keys, &rows), 0);
+    ASSERT_NE(rows.searchTable, nullptr);
+    const size_t groupSize = size_t(exprSizeS(keys.groupKey)),
+                 rowSize = rows.recordSize + groupSize + size_t(exprSizeS(keys.aggregateKey));
+    // A row: record bytes that are no record, the town, the total and the
+    // records counted.
+    auto row = [&](const char *town, double sum, double count) {
+        std::vector<uint8_t> r(rowSize, 0);
+        std::memset(r.data(), 0xEE, rows.recordSize);
+        uint8_t *group = r.data() + rows.recordSize, *values = group + groupSize;
+        std::memcpy(group + keys.breakOffsets[0] + 1, town, std::strlen(town));
+        kst::StoreLEDouble(values + keys.fields[0].offsets[0] + 1, sum);
+        kst::StoreLEDouble(values + keys.counterOffset + 1, count);
+        return r;
+    };
+    std::vector<uint8_t> batch;
+    for (const auto &r : {row("Aachen", 38, 6), row("Nowhere", 1000, 2), row("Bonn", 99, 3)})
+        batch.insert(batch.end(), r.begin(), r.end());
+    ASSERT_EQ(ProcessDriverRows(&rows, batch.data(), 3, true), 0);
+    EXPECT_EQ(rows.skipped, 1);
+    ASSERT_EQ(rows.closed.size(), 3u) << "Aachen, Bonn and the whole found set";
+    const char *towns[] = {"Aachen", "Bonn"};
+    for (size_t i = 0; i < 2; ++i) {
+        const DriverGroup &g = rows.closed[i];
+        EXPECT_EQ(g.depth, 1u);
+        ASSERT_EQ(g.record.size(), size_t(rows.recordSize));
+        const auto *town = static_cast<const char *>(DataBuffGetValuePtr(&sales->fields[0], g.record.data()));
+        ASSERT_NE(town, nullptr) << i;
+        EXPECT_EQ(std::string(town, std::strlen(towns[i])), towns[i]);
+    }
+    double whole = 0;
+    EXPECT_EQ(rows.closed[2].depth, 0u);
+    ASSERT_TRUE(DriverGroupValue(keys, rows.closed[2], 0, &whole));
+    EXPECT_EQ(whole, 38 + 99);
+    EXPECT_EQ(rows.totalRecords, 9);
 }
 
 } // namespace driver_summaries_test

@@ -9,6 +9,7 @@
 #include "kestrane/dbcore/found_set.h"
 #include "kestrane/dbcore/tests/records_fixture.h"
 #include "kestrane/find/find_plan.h"
+#include "kestrane/find/stored_finds.h"
 #include "kestrane/find/tests/lines_fixture.h"
 #include "kestrane/find/tests/summary_fixture.h"
 #include "kstrexpr/key.h"
@@ -167,6 +168,114 @@ TEST_F(FindPlanTablesTest, TheMainTablesDefaultKeyFollowsTheSortsOwnParts) {
             exprDelS(customers->sortKey);
         customers->sortKey = nullptr;
         JoinClearFieldMappings(join_);
+    }
+}
+
+// The steps of a plan: equal sorts of the main table merge into one step
+// that keeps the pass; a part on a panel's table is a step of that table
+// (nothing orders the main table then); a sort alone starts from the
+// current records; a pass the current found set had is run again when that
+// set cannot stand for the find (it is found again, without its pass).
+TEST_F(FindPlanTablesTest, ThePlansStepsFollowItsKeysAndPasses) {
+    InstallStoredFinds();
+    auto keyOn = [&](FieldID field) {
+        KeyExpression *key = nullptr;
+        EXPECT_EQ(exprCreateS(&key), 0);
+        CompiledExpressionRecord *code = JoinCompileFieldExpression(join_, field, 0);
+        EXPECT_NE(code, nullptr);
+        if (code)
+            EXPECT_EQ(exprAddS(code->code, int32_t(code->codeLength), code->resultType, code->resultSize, 1, &key), 0);
+        FreeCompiledExpression(code);
+        return key;
+    };
+    auto duplicatesFind = [&]() {
+        const uint16_t n = FindAllocate(join_, false);
+        StoredFind *f = JoinStoredFind(join_, n);
+        EXPECT_NE(f, nullptr);
+        if (!f)
+            return uint16_t(0);
+        f->mainTable = kCustomers;
+        f->duplicatesKey = keyOn(kCustName);
+        f->duplicatesKind = kDuplicatesFirstOnly;
+        return n;
+    };
+    struct Step {
+        TableID table;
+        FieldID keyField; // 0: no key
+        uint16_t duplicatesKind;
+        uint16_t flags;
+    };
+    struct Case {
+        const char *what;
+        bool find, currentHasPass, quick;
+        FieldID sortField;
+        std::vector<TableID> panels;
+        std::vector<Step> steps;
+        bool quickAfter;
+        int32_t noMainKey;
+    };
+    const Case cases[] = {
+        {"equal sorts merge",
+         true,
+         false,
+         false,
+         kCustName,
+         {},
+         {{kCustomers, kCustName, kDuplicatesFirstOnly, 0}},
+         false,
+         0},
+        {"a panel's table", false, false, false, kOrderItem, {kOrders}, {{kOrders, kOrderItem, 0, 0}}, false, 1},
+        {"a sort from the current records",
+         false,
+         false,
+         true,
+         kCustName,
+         {},
+         {{kCustomers, kCustName, 0, kStepFromCurrent}},
+         true,
+         0},
+        {"a pass found again", true, true, true, 0, {}, {{kCustomers, kCustName, kDuplicatesFirstOnly, 0}}, false, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        FindPlanContext context;
+        context.join = join_;
+        context.mainTable = kCustomers;
+        context.panelTables = c.panels;
+        const uint16_t n = c.find ? duplicatesFind() : 0;
+        context.foundFind = c.currentHasPass ? duplicatesFind() : 0;
+        KeyExpression *sort = c.sortField ? keyOn(c.sortField) : nullptr;
+        bool quick = c.quick;
+        int32_t noMainKey = 0;
+        FindPlanStep *plan = BuildFindPlan(context, n, &sort, &quick, &noMainKey, 0);
+        std::vector<Step> steps;
+        for (FindPlanStep *s = plan; s; s = s->next) {
+            FieldID keyField = 0;
+            if (s->key) {
+                KeyExpression *one = keyOn(kCustName), *two = keyOn(kOrderItem);
+                keyField = exprCmpS(s->key, one) == 0 ? kCustName : exprCmpS(s->key, two) == 0 ? kOrderItem : 1;
+                exprDelS(one);
+                exprDelS(two);
+            }
+            steps.push_back(Step{s->table, keyField, s->duplicatesKind, s->flags});
+        }
+        ASSERT_EQ(steps.size(), c.steps.size());
+        for (size_t i = 0; i < steps.size(); ++i) {
+            EXPECT_EQ(steps[i].table, c.steps[i].table) << i;
+            EXPECT_EQ(steps[i].keyField, c.steps[i].keyField) << i;
+            EXPECT_EQ(steps[i].duplicatesKind, c.steps[i].duplicatesKind) << i;
+            EXPECT_EQ(steps[i].flags, c.steps[i].flags) << i;
+        }
+        EXPECT_EQ(quick, c.quickAfter);
+        EXPECT_EQ(noMainKey, c.noMainKey);
+        FreeFindPlan(plan);
+        if (sort)
+            exprDelS(sort);
+        for (uint16_t f : {n, context.foundFind})
+            if (StoredFind *found = f ? JoinStoredFind(join_, f) : nullptr) {
+                exprDelS(found->duplicatesKey);
+                found->duplicatesKey = nullptr;
+            }
     }
 }
 

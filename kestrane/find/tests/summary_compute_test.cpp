@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <map>
 #include <set>
 #include <cmath>
 #include <cstring>
@@ -1970,13 +1971,31 @@ class SummaryLevelsTest : public SummaryComputeTest {
         SummaryComputeTest::TearDown();
     }
     // A find of one request: each condition text on its field's column.
+    // The conditions on one table are chained (the next field's follow) and
+    // their table's group attached once, as find mode compiles them.
     uint16_t Find(const std::vector<std::pair<FieldID, const char *>> &conditions) {
         uint8_t *block = FndAlloc(1, int32_t(conditions.size()));
-        for (auto [field, text] : conditions) {
+        std::vector<TableID> tables;
+        for (auto [field, text] : conditions)
+            if (std::find(tables.begin(), tables.end(), FieldTable(field)) == tables.end())
+                tables.push_back(FieldTable(field));
+        auto connectLast = [&](uint16_t word) {
+            kst::StoreLE16(block + kFndHeaderSize + (kst::LoadLE16(block + 252) - 1u) * kFndPartSize + 2, word);
+        };
+        for (TableID table : tables) {
             int32_t first = -1;
-            EXPECT_EQ(FndParse(text, &block, FieldTable(field), uint16_t(FieldNumber(field) - 1), &first, join_), 0);
-            EXPECT_EQ(FndAddTblPtr(&block, 0, FieldTable(field), first), 0);
-            kst::StoreLE16(block + kFndHeaderSize + (kst::LoadLE16(block + 252) - 1u) * kFndPartSize + 2, kFndEndTable);
+            for (auto [field, text] : conditions) {
+                if (FieldTable(field) != table)
+                    continue;
+                if (first >= 0)
+                    connectLast(kFndNextField);
+                int32_t node = -1;
+                EXPECT_EQ(FndParse(text, &block, table, uint16_t(FieldNumber(field) - 1), &node, join_), 0);
+                if (first < 0)
+                    first = node;
+            }
+            EXPECT_EQ(FndAddTblPtr(&block, 0, table, first), 0);
+            connectLast(kFndEndTable);
         }
         const uint16_t n = FindAllocate(join_, false);
         StoredFind *f = JoinStoredFind(join_, n);
@@ -2081,6 +2100,57 @@ TEST_F(SummaryLevelsTest, AFindOnASummaryKeepsTheGroupsWhoseSummaryPasses) {
     FreeFindPlan(plan);
 }
 
+// Two summary conditions make two levels after the plain find, each tested
+// over the records the level before kept, its summaries computed over them.
+TEST_F(SummaryLevelsTest, TwoSummaryConditionsMakeTwoLevels) {
+    JoinGetField(join_, count_)->summaryDefinition = NewOwnerRef(1, &root_, root_.panels[0].code, 0);
+    fields_ = {kSaleTown, kSaleAmount, total_, count_};
+    source_.fields = fields_.data();
+    source_.fieldCount = fields_.size();
+    struct Case {
+        const char *name;
+        std::vector<std::pair<FieldID, const char *>> conditions;
+        int32_t levels;
+        std::multiset<double> amounts;
+    };
+    // Town totals: none 10, Bonn 10, BONN 20, bonn 5, Koeln 150; counts 2,
+    // 1, 1, 1, 2.
+    const Case cases[] = {
+        {"a total and a count", {{total_, ">12"}, {count_, ">=2"}}, 2, {100, 50}},
+        {"a count and a total", {{count_, ">=2"}, {total_, ">12"}}, 2, {100, 50}},
+        // Over the sales below 60 Koeln's total is 50 and its count 1.
+        {"plain, then both", {{kSaleAmount, "<60"}, {total_, ">12"}, {count_, ">=2"}}, 2, {}},
+        {"plain, then a count", {{kSaleAmount, "<60"}, {count_, ">=2"}}, 1, {7, 3}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const uint16_t n = Find(c.conditions);
+        bool quick = false;
+        int32_t noMainKey = 0;
+        KeyExpression *key = nullptr;
+        FindPlanStep *plan = BuildFindPlan(context_, n, &key, &quick, &noMainKey, 0);
+        ASSERT_NE(plan, nullptr);
+        int32_t levels = 0;
+        for (FindPlanStep *s = plan; s; s = s->next)
+            levels += (s->flags & kStepSummary) && s->compiledFind ? 1 : 0;
+        EXPECT_EQ(levels, c.levels);
+        FoundSetRecord out;
+        const int32_t rc = ExecuteFindPlan(context_, plan, &out);
+        FreeFindPlan(plan);
+        if (key)
+            exprDelS(key);
+        if (c.amounts.empty()) {
+            EXPECT_EQ(rc, kFindStatusNothingFound);
+            continue;
+        }
+        ASSERT_EQ(rc, 0);
+        const std::vector<double> got = Run(n, nullptr);
+        EXPECT_EQ(std::multiset<double>(got.begin(), got.end()), c.amounts);
+    }
+    AFieldEntry *e = JoinGetField(join_, count_);
+    e->summaryDefinition = FreeItemChain(static_cast<OwnerRef *>(e->summaryDefinition));
+}
+
 // A summary field placed by no owner reference is placed where the view
 // shows it, as a report shows its bands: shown in the town's band (as well
 // as in a band over every record) a condition on it keeps the towns whose
@@ -2133,6 +2203,50 @@ TEST_F(SummaryLevelsTest, SortingByASummaryOrdersTheGroups) {
     e->summaryDefinition = FreeItemChain(static_cast<OwnerRef *>(e->summaryDefinition));
     got = Run(0, KeyOn(total_, 0));
     EXPECT_EQ(got.size(), 7u);
+}
+
+// A summary of a group nested in the town's orders its groups within each
+// town: the towns stay together in their order unless a part on the
+// town's own summary orders them first.
+TEST_F(SummaryLevelsTest, SortingByANestedSummaryKeepsTheEnclosingGroups) {
+    const FieldID size = Calc("Size", "AMOUNT > 5");
+    const FieldID sizeTotal = Calc("SizeTotal", "SSum(AMOUNT)");
+    ASSERT_NE(size, 0u);
+    ASSERT_NE(sizeTotal, 0u);
+    AddPanel(kPanelFieldBreak | kPanelTrailing, int32_t(size));
+    JoinGetField(join_, sizeTotal)->summaryDefinition = NewOwnerRef(1, &root_, root_.panels[1].code, 0);
+    fields_ = {kSaleTown, kSaleAmount, size, total_, sizeTotal};
+    source_.fields = fields_.data();
+    source_.fieldCount = fields_.size();
+    // Amounts in record order: 7, 3, 10, 20, 5, 100, 50; the sizes of the
+    // town without a name are 7 (over 5) and 3.
+    const std::map<double, std::string> townOf = {{7, ""},     {3, ""},        {10, "Bonn"}, {20, "BONN"},
+                                                  {5, "bonn"}, {100, "Koeln"}, {50, "Koeln"}};
+    for (int32_t direction : {1, 0}) {
+        SCOPED_TRACE(direction);
+        const std::vector<double> got = Run(0, KeyOn(sizeTotal, direction));
+        ASSERT_EQ(got.size(), 7u);
+        // Each town's records together.
+        std::vector<std::string> towns;
+        for (double amount : got)
+            if (towns.empty() || towns.back() != townOf.at(amount))
+                towns.push_back(townOf.at(amount));
+        EXPECT_EQ(std::set<std::string>(towns.begin(), towns.end()).size(), towns.size());
+        // Within the town without a name its two groups by their totals.
+        const auto at3 = std::find(got.begin(), got.end(), 3.0), at7 = std::find(got.begin(), got.end(), 7.0);
+        EXPECT_EQ(at3 < at7, direction == 1);
+    }
+    // The towns by their totals first (descending), then within each town
+    // its groups ascending: Koeln 150, BONN 20, the two towns of 10 in
+    // their order (no name first: 3 before 7), bonn 5.
+    KeyExpression *key = KeyOn(total_, 0);
+    CompiledExpressionRecord *code = JoinCompileFieldExpression(join_, sizeTotal, 0);
+    ASSERT_NE(code, nullptr);
+    ASSERT_EQ(exprAddS(code->code, int32_t(code->codeLength), code->resultType, code->resultSize, 1, &key), 0);
+    FreeCompiledExpression(code);
+    EXPECT_EQ(Run(0, key), (std::vector<double>{100, 50, 20, 3, 7, 10, 5}));
+    AFieldEntry *e = JoinGetField(join_, sizeTotal);
+    e->summaryDefinition = FreeItemChain(static_cast<OwnerRef *>(e->summaryDefinition));
 }
 
 // The highest records leave out those changed since the found set was made:
@@ -2425,6 +2539,28 @@ TEST_F(SummaryComputeTest, TheDriverPathsKeysShareColumns) {
         &read);
     EXPECT_EQ(read, (std::vector<uint32_t>{kSaleTown - 1}));
     exprDelS(index);
+    // A crosstab's break list reading another table's field never takes it.
+    const FieldID other[] = {kCustName}, own[] = {kSaleTown};
+    for (const FieldID *field : {other, own}) {
+        BreakList *list = NewBreakList(join_, field, 1);
+        ASSERT_NE(list, nullptr);
+        const BreakList *lists[] = {list};
+        SummaryPlanSource s{};
+        s.join = join_;
+        s.mainTable = kSalesTable;
+        s.root = &root_;
+        s.fields = fields_.data();
+        s.fieldCount = fields_.size();
+        s.breakLists = lists;
+        s.breakListCount = 1;
+        ASSERT_EQ(RebuildSummaryPlan(FindSortStateOf(sales_set_, true), s), 1);
+        state = FindSortStateOf(sales_set_, false);
+        state->flags |= kFindDriverSummaries;
+        EXPECT_EQ(MakeSummaryKeys(state, join_, kSalesTable, nullptr, &keys, DriverAnswersSummaries),
+                  field == own ? 1 : 0)
+            << field[0];
+        FreeBreakList(list);
+    }
     // A count group never takes the driver path.
     AddPanel(kPanelNumberedBreak | kPanelTop, 3);
     ASSERT_EQ(Rebuild(), 1);
