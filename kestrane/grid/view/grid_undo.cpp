@@ -132,7 +132,8 @@ int32_t mmViewWin::RememberGridState(AGridUndoRecord *record) {
             ViewServices().requestCommandStateUpdate();
         if (ViewServices().markJoinChanged)
             ViewServices().markJoinChanged();
-        RefreshCommandStates();
+        if (!CommandStatesRefreshWaiting())
+            RefreshCommandStates();
     }
     return 1;
 }

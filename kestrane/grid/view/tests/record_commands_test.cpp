@@ -1287,6 +1287,41 @@ class StandaloneGrid : public mmViewWin {
     int32_t IsStandaloneView() override { return 1; }
 };
 
+// Recording a change of layout or formats asks the frame for fresh command
+// states, once however often it records before the frame gets to it; a
+// record of cell contents asks nothing.
+TEST_F(GridViewTest, RecordingAsksTheFrameForFreshStatesOnce) {
+    HWND frame = CreateWindowExA(0, kHostClass, "frame", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, HWND(), HMENU(),
+                                 HINSTANCE(), nullptr);
+    AppState().mainFrame = frame;
+    auto Refreshes = [frame] {
+        int n = 0;
+        MSG m{};
+        while (PeekMessageA(&m, frame, 0, 0, PM_REMOVE))
+            n += m.message == 1058 && m.wParam == 0x10604;
+        return n;
+    };
+    std::unique_ptr<VPos> x(view_->xAxis->FirstPosition()->Clone());
+    std::unique_ptr<VPos> y(view_->yAxis->FirstPosition()->Clone());
+    const struct Case {
+        const char *name;
+        int snapshots, contents;
+        int refreshes;
+    } cases[] = {{"one snapshot", 1, 0, 1}, {"three snapshots", 3, 0, 1}, {"a content record", 0, 1, 0}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Refreshes();
+        for (int i = 0; i < c.snapshots; ++i)
+            EXPECT_EQ(view_->RememberGridState(nullptr), 1);
+        for (int i = 0; i < c.contents; ++i)
+            EXPECT_EQ(view_->RememberGridState(new AGridContentUndoRecord(view_, x.get(), y.get(), TvBlock("x\x0b"))),
+                      1);
+        EXPECT_EQ(Refreshes(), c.refreshes);
+    }
+    AppState().mainFrame = HWND();
+    DestroyWindow(frame);
+}
+
 TEST_F(GridViewTest, AStandAloneGridKeepsNoUndoRecord) {
     StandaloneGrid grid(window_, grid_.get(), 0);
     std::unique_ptr<VPos> x(grid.xAxis->FirstPosition()->Clone());
