@@ -248,6 +248,25 @@ TEST_F(CrosstabViewTest, AHeaderOfFourFieldLevelsTakesNoMore) {
     }
 }
 
+// A band of several items, or a drag a crosstab axis refused at its start,
+// lands on no crosstab header; the cells still take it, and a worksheet's
+// headers do not ask.
+TEST_F(CrosstabViewTest, AHeaderTakesOneItemAtATime) {
+    const struct Case {
+        uint16_t state;
+        bool header;
+    } cases[] = {{0, true}, {kDragSeveralItems, false}, {kDragRefused, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.state);
+        view_->dragState = c.state;
+        EXPECT_EQ(CanDropOn(view_, view_->rowHeaders[0], view_->columnHeaders[0]), c.header);
+        EXPECT_EQ(CanDropOn(view_, view_->columnHeaders[0], view_->rowHeaders[0]), c.header);
+        EXPECT_TRUE(CanDropOn(view_, view_->panes[0], view_->columnHeaders[0]));
+        EXPECT_TRUE(CanDropOn(view_, view_->rowHeaders[0], nullptr)) << "no source: the add-field list's fields";
+    }
+    view_->dragState = 0;
+}
+
 TEST_F(CrosstabViewTest, AFindShowsTheYearsAsAWorksheetUntilItEnds) {
     RecordViewServices().addFindRequest = [] { return int32_t(1); };
     ASSERT_EQ(GridFindCommand(view_, IDM_FIND, 0), 1);
