@@ -46,6 +46,16 @@ void BeginItemDrag(mmViewWin *view, VHeaderPane *source, VItem *item, const RECT
     const VAxisSpan &band = source->axis->span;
     const bool several = band.start && band.end && !band.start->IsEqual(*band.end);
     view->dragState = several ? kDragSeveralItems : 0;
+    // One item: a crosstab axis made now must take it (its field known and
+    // sortable), else no crosstab band takes the drop.
+    if (!several && band.start)
+        if (auto *column = dynamic_cast<VColumn *>(source->axis->ItemAt(band.start.get()))) {
+            AGridAxis probe;
+            const AGridAxisItem *dragged = AGridAxis::AsAxisItem(column);
+            probe.AppendOutermost(dragged ? dragged->Clone() : new AGridAxisItem(*column, 0, -1));
+            if (!probe.CheckFieldsUsable(0, 0))
+                view->dragState = kDragRefused;
+        }
     // The source holds the mouse: its cursor is the one shown.
     const HCURSOR carried = GridCursor(kCursorItemDrag);
     source->SetCursorHandle(carried);

@@ -167,6 +167,35 @@ TEST_F(ItemDropTest, TheViewFollowsAnItemDrag) {
     }
 }
 
+// As a drag of columns begins the view marks what no crosstab band would
+// take: a band of several columns, or one column whose field a crosstab
+// cannot group by (here NOTES, made unsortable).
+TEST_F(ItemDropTest, ADragBeginsMarkedByWhatACrosstabBandTakes) {
+    GridAxisItemHooks().isFieldSortable = [](AJoin *, FieldID field) { return field != grid_test::kNotes; };
+    const struct Case {
+        int first, last;
+        uint16_t state;
+    } cases[] = {{0, 0, 0}, {3, 3, kDragRefused}, {1, 2, kDragSeveralItems}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.first << ".." << c.last);
+        Mouse(WM_LBUTTONDOWN, Middle(c.first), y_);
+        Mouse(WM_LBUTTONUP, Middle(c.first), y_);
+        if (c.last != c.first) {
+            Mouse(WM_LBUTTONDOWN, Middle(c.last), y_, MK_SHIFT);
+            Mouse(WM_LBUTTONUP, Middle(c.last), y_, MK_SHIFT);
+        }
+        ASSERT_TRUE(List()->span.start && List()->span.end);
+        ASSERT_EQ(List()->span.end->GetIndex() - List()->span.start->GetIndex(), c.last - c.first);
+        Mouse(WM_LBUTTONDOWN, Middle(c.first), y_);
+        Mouse(WM_MOUSEMOVE, Middle(c.first) + 20, y_, MK_LBUTTON);
+        EXPECT_EQ(view_->dragSource, Columns());
+        EXPECT_EQ(view_->dragState, c.state);
+        Mouse(WM_LBUTTONUP, Middle(c.first) + 20, y_);
+        EXPECT_EQ(view_->dragState, 0);
+    }
+    GridAxisItemHooks() = AxisItemHooks{};
+}
+
 // A column whose heading is being edited, dragged away from the worksheet:
 // the heading's edit ends before the column leaves, and Undo brings the
 // column back (the editor never works on a column that has gone).
