@@ -183,6 +183,14 @@ TEST_F(GridMouseTest, AReleaseDuringTheMoveEndsTheSelectionLater) {
     Mouse(WM_LBUTTONDOWN, Cell(2, 3));
     EXPECT_EQ(pane->deferred.window, HWND());
     EXPECT_EQ(pane->mouseMode, 1);
+    // Posted once, and handled once: it is not kept and posted again.
+    int releases = 0;
+    MSG m{};
+    while (releases < 5 && PeekMessageA(&m, window_, WM_LBUTTONUP, WM_LBUTTONUP, PM_REMOVE)) {
+        ++releases;
+        DispatchMessageA(&m);
+    }
+    EXPECT_EQ(releases, 1);
     testkit::PumpUntilIdle();
     EXPECT_EQ(pane->mouseMode, 0);
     EXPECT_EQ(CaptureObject(), nullptr);
