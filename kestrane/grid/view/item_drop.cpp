@@ -216,7 +216,9 @@ int32_t DropHeaderItems(mmViewWin *view, VHeaderPane *source, POINT point) {
             view->dragItems.reset(source->TakeSelectedItems());
             ConvertToCrosstab(view, source, target, view->dragItems.get());
         }
-        if (!view->undoRecord)
+        // The state before the drop is what Undo gives back, whatever the
+        // drop recorded on its way.
+        if (snapshot)
             view->undoRecord = std::move(snapshot);
         InvalidateRect(view->HostWindow(), nullptr, FALSE);
     }
