@@ -14,6 +14,7 @@
 #include "kestrane/grid/model/grid_axis.h"
 #include "kestrane/grid/panes/tests/grid_view_fixture.h"
 #include "kestrane/grid/view/crosstab_view.h"
+#include "kestrane/grid/view/grid_undo.h"
 #include "kestrane/grid/view/item_drop.h"
 #include "kestrane/grid/view/record_commands.h"
 #include "kestrane/grid/view/view_render.h"
@@ -155,6 +156,21 @@ TEST_F(CrosstabViewTest, SummaryKindsAndTotalsByCommand) {
     EXPECT_EQ(CrosstabCommand(view_, 4442), 1);
     EXPECT_EQ(Down()->CellCount(), 4);
     EXPECT_EQ(CrosstabCommand(view_, IDM_FIND), -1) << "not a crosstab command";
+}
+
+// A total added down is undone: the crosstab loaded back is counted again,
+// three cities without the total row, and stays a crosstab.
+TEST_F(CrosstabViewTest, ATotalAddedDownIsUndone) {
+    ASSERT_NO_FATAL_FAILURE(ShowCrosstab(false));
+    ASSERT_EQ(Down()->CellCount(), 3);
+    EXPECT_EQ(CrosstabCommand(view_, 4442), 1);
+    ASSERT_EQ(Down()->CellCount(), 4);
+    ASSERT_TRUE(view_->undoRecord);
+    EXPECT_EQ(UndoGridChange(view_), 1);
+    ASSERT_TRUE(view_->IsSelectionInComposite());
+    EXPECT_EQ(Down()->FindItemInLevel(0, kAxisItemTotal), nullptr);
+    EXPECT_EQ(Down()->CellCount(), 3);
+    EXPECT_EQ(view_->renderFlags & kRenderRecalcPending, 0u);
 }
 
 TEST_F(CrosstabViewTest, APaintCountsTheCrosstabFirst) {
