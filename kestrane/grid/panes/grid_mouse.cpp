@@ -158,8 +158,12 @@ int32_t AGridPane::OnButtonDown(MessageRecord &record) {
             RepostDeferred();
             return 1;
         } else if (mode && BeginCellEdit(mode)) {
-            // The cell is current already: only its editor opens.
-            view->editFlags |= kEditCellOpen;
+            // The cell is current already: only its editor opens (a formula
+            // column's dialog has ended its edit when it answers).
+            if (view->cellEditor)
+                view->editFlags |= kEditCellOpen;
+            else
+                view->editFlags &= uint16_t(~kEditCellOpen);
         }
     }
     // A double click never starts a selection.

@@ -7,8 +7,10 @@
 #include "kestrane/grid/data/grid_data.h"
 #include "kestrane/grid/panes/grid_pane.h"
 #include "kestrane/grid/panes/header_pane.h"
+#include "kestrane/grid/view/crosstab_view.h"
 #include "kestrane/grid/view/record_services.h"
 #include "kestrane/grid/view/view_paste.h"
+#include "kestrane/grid/view/view_print.h"
 #include "kestrane/grid/view/view_window.h"
 #include "kestrane/shell/containers.h"
 #include "kestrane/viewsvc/hooks.h"
@@ -59,8 +61,17 @@ int32_t AGridUndoRecord::Restore() {
         self = std::move(view->undoRecord);
     if (view->cellEditor && view->activePane)
         view->activePane->EndCellEdit(0);
+    // A drop may have made a worksheet a crosstab or the other way round:
+    // the grid loaded back is laid out as its own kind is.
+    const bool wasCrosstab = view->IsSelectionInComposite();
     LoadGridIntoView(view, grid_.get(), nullptr);
     GridViewModeRefresh(view, 1);
+    if (wasCrosstab && !view->IsSelectionInComposite()) {
+        DropGridPrintLayout(view);
+        view->renderFlags &= ~(uint32_t(kRenderRecalcPending) | kRenderRebuildPending);
+    }
+    if (view->IsSelectionInComposite())
+        RecalculateCrosstab(view);
     VHeaderPane *headers[4];
     HeaderPanes(view, headers);
     for (int i = 0; i < 4; ++i) {
@@ -74,6 +85,7 @@ int32_t AGridUndoRecord::Restore() {
     }
     LayoutViewWindow(view);
     UpdateScrollBars(view, 1, 1);
+    view->MakeActiveView();
     if (HWND host = view->HostWindow())
         InvalidateRect(host, nullptr, TRUE);
     return 1;
@@ -112,6 +124,7 @@ int32_t AGridContentUndoRecord::Restore() {
     c.endX = saved[2];
     c.endY = saved[3];
     UpdateScrollBars(view, 0, 1);
+    view->MakeActiveView();
     if (HWND host = view->HostWindow())
         InvalidateRect(host, nullptr, FALSE);
     return rows > 0 ? 1 : 0;
@@ -132,7 +145,8 @@ int32_t mmViewWin::RememberGridState(AGridUndoRecord *record) {
             ViewServices().requestCommandStateUpdate();
         if (ViewServices().markJoinChanged)
             ViewServices().markJoinChanged();
-        RefreshCommandStates();
+        if (!CommandStatesRefreshWaiting())
+            RefreshCommandStates();
     }
     return 1;
 }

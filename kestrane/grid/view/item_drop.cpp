@@ -11,6 +11,7 @@
 #include "kestrane/grid/panes/grid_pane.h"
 #include "kestrane/grid/panes/header_pane.h"
 #include "kestrane/grid/view/crosstab_view.h"
+#include "kestrane/grid/view/grid_undo.h"
 #include "kestrane/grid/view/record_services.h"
 #include "kestrane/grid/view/view_window.h"
 #include "kestrane/shell/appstate.h"
@@ -45,6 +46,16 @@ void BeginItemDrag(mmViewWin *view, VHeaderPane *source, VItem *item, const RECT
     const VAxisSpan &band = source->axis->span;
     const bool several = band.start && band.end && !band.start->IsEqual(*band.end);
     view->dragState = several ? kDragSeveralItems : 0;
+    // One item: a crosstab axis made now must take it (its field known and
+    // sortable), else no crosstab band takes the drop.
+    if (!several && band.start)
+        if (auto *column = dynamic_cast<VColumn *>(source->axis->ItemAt(band.start.get()))) {
+            AGridAxis probe;
+            const AGridAxisItem *dragged = AGridAxis::AsAxisItem(column);
+            probe.AppendOutermost(dragged ? dragged->Clone() : new AGridAxisItem(*column, 0, -1));
+            if (!probe.CheckFieldsUsable(0, 0))
+                view->dragState = kDragRefused;
+        }
     // The source holds the mouse: its cursor is the one shown.
     const HCURSOR carried = GridCursor(kCursorItemDrag);
     source->SetCursorHandle(carried);
@@ -126,7 +137,11 @@ bool CanDropOn(mmViewWin *view, VPane *pane, VHeaderPane *source) {
         return true;
     // A total stays where it is; a summary goes to a header, not a cell.
     const AGridAxisItem *dragged = AGridAxis::AsAxisItem(source->hitItem);
-    return !dragged || !(dragged->IsPureTotal() || (dragged->IsSummary() && pane->IsDataPane()));
+    if (dragged && (dragged->IsPureTotal() || (dragged->IsSummary() && pane->IsDataPane())))
+        return false;
+    // A crosstab's band takes one item at a time, and none that a crosstab
+    // axis refused when the drag began.
+    return !(header && view->dragState >= kDragSeveralItems);
 }
 
 int32_t DropOnCrosstab(mmViewWin *view, POINT point, VHeaderPane *source, VPane *target) {
@@ -175,29 +190,36 @@ int32_t DropHeaderItems(mmViewWin *view, VHeaderPane *source, POINT point) {
         answer = 1;
     } else if (alongAxis && !crosstab) {
         answer = 0;
-    } else if (!target) {
-        // Dropped away from the view: the items leave it (undoably on a
-        // worksheet); a crosstab left without rows and without a field
-        // level across goes back to a worksheet.
-        if (!crosstab)
-            view->RememberGridState(nullptr);
-        source->RemoveSelectedItems(0);
-        if (crosstab) {
-            ResetGridDisplay(view, 1, 1);
+    } else {
+        // Every drop that lands is undoable: the view's snapshot is a copy
+        // of the grid as it was, kept across a drop that loads another grid
+        // (a crosstab made or left).
+        view->RememberGridState(nullptr);
+        std::unique_ptr<AGridUndoRecord> snapshot = std::move(view->undoRecord);
+        if (!target) {
+            // Dropped away from the view: the items leave it; a crosstab
+            // left without rows and without a field level across goes back
+            // to a worksheet.
+            source->RemoveSelectedItems(0);
+            if (crosstab) {
+                ResetGridDisplay(view, 1, 1);
+                if (CrosstabIsEmpty(view))
+                    RevertToWorksheet(view);
+                else
+                    RecalculateCrosstab(view);
+            }
+        } else if (crosstab) {
+            DropOnCrosstab(view, point, source, target);
             if (CrosstabIsEmpty(view))
                 RevertToWorksheet(view);
-            else
-                RecalculateCrosstab(view);
+        } else {
+            view->dragItems.reset(source->TakeSelectedItems());
+            ConvertToCrosstab(view, source, target, view->dragItems.get());
         }
-        InvalidateRect(view->HostWindow(), nullptr, FALSE);
-    } else if (crosstab) {
-        DropOnCrosstab(view, point, source, target);
-        if (CrosstabIsEmpty(view))
-            RevertToWorksheet(view);
-        InvalidateRect(view->HostWindow(), nullptr, FALSE);
-    } else {
-        view->dragItems.reset(source->TakeSelectedItems());
-        ConvertToCrosstab(view, source, target, view->dragItems.get());
+        // The state before the drop is what Undo gives back, whatever the
+        // drop recorded on its way.
+        if (snapshot)
+            view->undoRecord = std::move(snapshot);
         InvalidateRect(view->HostWindow(), nullptr, FALSE);
     }
     EndItemDrag(view);

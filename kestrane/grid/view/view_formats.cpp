@@ -4,6 +4,7 @@
 #include "kestrane/grid/panes/grid_pane.h"
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/viewsvc/hooks.h"
+#include "kestrane/viewwin/cell_editor.h"
 #include "kestrane/viewwin/fast_format_tool.h"
 #include "kestrane/winmgr/app.h"
 #include "platform/user/user.h"
@@ -29,6 +30,10 @@ void AfterChange(mmViewWin *view, bool headers) {
         InvalidateRect(host, nullptr, FALSE);
     if (headers)
         LayoutViewWindow(view);
+    // An open editor takes its cell's new format (font, colours,
+    // alignment) and lies over the cell's new size.
+    if (view->cellEditor)
+        view->cellEditor->Refresh(kEditorFormatPending);
 }
 
 } // namespace

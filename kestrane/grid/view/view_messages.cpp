@@ -217,14 +217,18 @@ int32_t mmViewWin::OnChar(MessageRecord &record) {
         CancelGridEdit(this);
         return 1;
     case ' ':
-        if (!cellEditor && (editFlags & kEditSpaceStarts) && activePane && activePane->BeginCellEdit(2))
+        // A formula column's dialog has ended its edit by the time it
+        // answers: no edit stays open then.
+        if (!cellEditor && (editFlags & kEditSpaceStarts) && activePane && activePane->BeginCellEdit(2) && cellEditor)
             editFlags |= kEditCellOpen;
         return 1;
     default:
         if (activePane && activePane->BeginCellEdit(3)) {
+            if (!cellEditor)
+                return 1;
             editFlags |= kEditCellOpen;
             // The character that opened the editor is its first.
-            if (cellEditor && cellEditor->Window())
+            if (cellEditor->Window())
                 SendMessageA(cellEditor->Window(), WM_CHAR, ch, record.lParam);
             return 1;
         }
@@ -298,18 +302,21 @@ int32_t mmViewWin::SetActivePane(VPane *pane, const VRange &cell, int32_t editMo
         pane->SetCurrentCell(cell);
     else
         selection->anchor.Set(nullptr, nullptr);
+    // An edit that ended while it opened (a formula column's dialog) leaves
+    // no cell being edited.
+    bool endedAtOpen = false;
     for (AGridPane *p : panes)
         if (p) {
             if (current)
                 p->DrawSelection(dc);
-            if (editMode)
-                p->BeginCellEdit(editMode);
+            if (editMode && p->BeginCellEdit(editMode) && !cellEditor)
+                endedAtOpen = true;
         }
     GiveViewDC(dc, taken);
     activePane = pane;
     if (pane && pane->IsHeaderPane())
         pane->BeginCellEdit(0);
-    if (editMode)
+    if (editMode && !endedAtOpen)
         editFlags |= kEditCellOpen;
     else
         editFlags &= uint16_t(~kEditCellOpen);

@@ -1,12 +1,15 @@
 // Pasting tables of text into a worksheet.
 #include "kestrane/grid/view/view_paste.h"
 
+#include <cstring>
 #include <memory>
+#include <string>
 
 #include "kestrane/dbcore/join_arrays.h"
 #include "kestrane/dbcore/records/join_record.h"
 #include "kestrane/dbcore/records/record_edit.h"
 #include "kestrane/formview/fieldbox.h"
+#include "kestrane/formview/fieldeditwnd.h"
 #include "kestrane/formview/recordview.h"
 #include "kestrane/grid/model/display_items.h"
 #include "kestrane/grid/panes/grid_pane.h"
@@ -78,6 +81,36 @@ bool BeginRecordAfterLast(VRecordAxis *records) {
     return true;
 }
 
+// Room of a field's display name.
+constexpr size_t kFieldNameRoom = 96;
+
+// The characters a text field holds (its declared length); -1 for a field
+// of another type or one the join does not know.
+int32_t TextFieldRoom(FieldID field) {
+    DocumentData *d = Doc();
+    AJoin *join = d ? static_cast<AJoin *>(d->join) : nullptr;
+    const AFieldEntry *e = join && field && field != kNoFieldId ? JoinGetField(join, field) : nullptr;
+    return e && e->desc.type == kFieldText ? int32_t(e->desc.width) : -1;
+}
+
+// A pasted text longer than its text field takes is cut to the field's
+// length, as typing stops there, and the user is told once a paste.
+void CutToFieldLength(VItem *columnItem, AString *text, bool *told) {
+    const FieldID field = columnItem ? columnItem->GetFieldId() : 0;
+    const int32_t room = TextFieldRoom(field);
+    if (room < 0 || std::strlen(text->c_str()) <= size_t(room))
+        return;
+    const std::string cut(text->c_str(), size_t(room));
+    *text = cut.c_str();
+    if (*told)
+        return;
+    *told = true;
+    char name[kFieldNameRoom] = "";
+    if (DocumentData *d = Doc(); d && d->join)
+        JoinFieldDisplayName(static_cast<AJoin *>(d->join), field, name, sizeof name, 0);
+    ShowMessageById(kMsgFieldTooLong, MB_ICONINFORMATION, static_cast<const char *>(name), room);
+}
+
 uint32_t TypeMaskOf(const AFieldIDArray *fields) {
     DocumentData *d = Doc();
     return fields && d && d->join ? FieldArrayTypeMask(*fields, static_cast<AJoin *>(d->join)) : 0;
@@ -146,6 +179,7 @@ int32_t PasteTextTable(mmViewWin *view, const TextTable &table, int32_t *rowsWri
         return 1;
     WaitCursorOn();
     bool onNewRecord = false;
+    bool toldTooLong = false;
     for (int r = table.FirstRow(); r < table.RowCount() && !stopped; ++r) {
         // The row's record becomes the document's, where its cells write.
         if (records && !onNewRecord)
@@ -157,6 +191,7 @@ int32_t PasteTextTable(mmViewWin *view, const TextTable &table, int32_t *rowsWri
             VDisplayItem *cell = view->selection->DisplayItemAt(row.get(), column.get());
             AString text;
             table.CellText(r, k, &text);
+            CutToFieldLength(columnItem, &text, &toldTooLong);
             if (!cell || !rowItem || !columnItem || !cell->GetEditText(rowItem, columnItem, nullptr, 0, 0, nullptr) ||
                 !cell->SetCellText(rowItem, columnItem, text.c_str()))
                 stopped = true;

@@ -7,6 +7,7 @@
 #include "kestrane/grid/panes/header_pane.h"
 #include "kestrane/grid/view/view_window.h"
 #include "kestrane/viewwin/cell_editor.h"
+#include "kestrane/winmgr/frame.h"
 #include "platform/gdi/gdi.h"
 #include "platform/user/input.h"
 #include "platform/user/user.h"
@@ -90,6 +91,10 @@ int32_t mmViewWin::OnButtonDown(MessageRecord &record) {
 }
 
 int32_t mmViewWin::OnMouseMove(MessageRecord &record) {
+    // A command's prompt in the frame's title bar goes once the pointer is
+    // back over the view.
+    if (FrameHooks().clearCommandPrompt)
+        FrameHooks().clearCommandPrompt();
     const POINT p = PointOf(record);
     if (dragMode == kDragSplit) {
         bool taken = false;

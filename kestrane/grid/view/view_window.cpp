@@ -167,6 +167,18 @@ void mmViewWin::RefreshCommandStates() {
         PostMessageA(main, kMsgProgramCommand, kRefreshStatesWParam, LPARAM(GetDlgItem(main, IDM_PALETTE).Value()));
 }
 
+bool mmViewWin::CommandStatesRefreshWaiting() {
+    HWND main = AppState().mainFrame;
+    if (!main)
+        return false;
+    for (const UINT message : {UINT(WM_COMMAND), UINT(kMsgProgramCommand)}) {
+        MSG waiting{};
+        if (PeekMessageA(&waiting, main, message, message, PM_NOREMOVE) && waiting.wParam == kRefreshStatesWParam)
+            return true;
+    }
+    return false;
+}
+
 void mmViewWin::MakeActiveView() {
     HWND window = HostWindow();
     if (IsStandaloneView() || !window || !WindowHooks().activateViewWindow)

@@ -193,6 +193,9 @@ class mmViewWin : public mmRootWin, public GridViewHost {
     void RetirePane(mmBaseWin *pane);
     // Tells the main frame to refresh its command states.
     static void RefreshCommandStates();
+    // Whether such a refresh (as a command or as message 1058) waits in the
+    // main frame's queue already.
+    static bool CommandStatesRefreshWaiting();
     // Makes the view the active view (the window hooks' activateViewWindow:
     // the menus and bars follow it); the keyboard stays where it was inside
     // the view's window. Not for a stand-alone view.

@@ -183,6 +183,14 @@ TEST_F(GridMouseTest, AReleaseDuringTheMoveEndsTheSelectionLater) {
     Mouse(WM_LBUTTONDOWN, Cell(2, 3));
     EXPECT_EQ(pane->deferred.window, HWND());
     EXPECT_EQ(pane->mouseMode, 1);
+    // Posted once, and handled once: it is not kept and posted again.
+    int releases = 0;
+    MSG m{};
+    while (releases < 5 && PeekMessageA(&m, window_, WM_LBUTTONUP, WM_LBUTTONUP, PM_REMOVE)) {
+        ++releases;
+        DispatchMessageA(&m);
+    }
+    EXPECT_EQ(releases, 1);
     testkit::PumpUntilIdle();
     EXPECT_EQ(pane->mouseMode, 0);
     EXPECT_EQ(CaptureObject(), nullptr);
@@ -312,6 +320,59 @@ TEST_F(GridMouseTest, ADoubleClickedFormulaCellTakesTheDialogsFormula) {
         EXPECT_EQ(g_formulaDialog.given, c.given);
         EXPECT_EQ(view_->cellEditor, nullptr);
         EXPECT_EQ(Formula(), c.formula);
+    }
+}
+
+// The formula dialog ends the edit it opened for: no cell is left being
+// edited, so the arrow key that follows only moves the current cell (a
+// text cell is not opened by it), however the dialog was reached.
+TEST_F(GridMouseTest, TheFormulaDialogLeavesNoEditOpen) {
+    ASSERT_EQ(Columns()->InsertBlankColumn(view_->xAxis->PositionAt(0)), 1);
+    ASSERT_NO_FATAL_FAILURE(Prepare());
+    NeighbourServices().runFormulaDialog = StandInFormulaDialog;
+    enum Way { kDoubleClick, kSpace, kTyped };
+    const struct Case {
+        const char *name;
+        Way way;
+        const char *answer;
+    } cases[] = {
+        {"double click, a formula chosen", kDoubleClick, "1 + 2"},
+        {"double click, cancelled", kDoubleClick, nullptr},
+        {"space", kSpace, "3 + 4"},
+        {"a typed character", kTyped, nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        view_->editFlags = kEditSpaceStarts;
+        ASSERT_EQ(view_->SetActivePane(view_->panes[0],
+                                       VRange(view_->xAxis->PositionAt(1), view_->yAxis->PositionAt(2)), 0, 0),
+                  1);
+        ASSERT_EQ(view_->cellEditor, nullptr);
+        g_formulaDialog = FormulaDialogPlay{};
+        g_formulaDialog.answer = c.answer;
+        const POINT at = Cell(1, 2);
+        switch (c.way) {
+        case kDoubleClick:
+            Mouse(WM_LBUTTONDOWN, at);
+            Mouse(WM_LBUTTONUP, at);
+            Mouse(WM_LBUTTONDBLCLK, at);
+            Mouse(WM_LBUTTONUP, at);
+            break;
+        case kSpace:
+            Char(' ');
+            break;
+        case kTyped:
+            Char('7');
+            break;
+        }
+        ASSERT_TRUE(g_formulaDialog.ran);
+        EXPECT_EQ(view_->cellEditor, nullptr);
+        EXPECT_EQ(view_->editFlags & kEditCellOpen, 0);
+        Key(VK_RIGHT);
+        EXPECT_EQ(Column(), 2);
+        EXPECT_EQ(Row(), 2);
+        EXPECT_EQ(view_->cellEditor, nullptr) << "the move opened the next cell's editor";
+        EXPECT_EQ(view_->editFlags & kEditCellOpen, 0);
     }
 }
 

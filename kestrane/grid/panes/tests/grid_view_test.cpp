@@ -19,6 +19,7 @@
 #include "kestrane/res/kestrane_commands.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/viewsvc/docdata.h"
+#include "kestrane/winmgr/frame.h"
 #include "kestrane/grid/model/tests/grid_fixture.h"
 #include "kestrane/grid/view/view_window.h"
 #include "platform/gdi/gdi.h"
@@ -450,6 +451,64 @@ TEST_F(GridViewTest, DraggingTheSplitBoxesSplitsThePanes) {
     EXPECT_EQ(view_->splitX, 0);
     EXPECT_LE(view_->panes[1]->Geometry().right, view_->panes[1]->Geometry().left);
     EXPECT_EQ(view_->splitY, 150);
+}
+
+// A bar dropped within two pixels of the band before it, or of the scroll
+// bar after it (less the split box), removes the split; a pixel further in
+// it stays where it was dropped.
+TEST_F(GridViewTest, ASplitBarDroppedNearItsEdgesIsRemoved) {
+    auto Drag = [this](POINT from, POINT to) {
+        for (UINT message : {UINT(WM_LBUTTONDOWN), UINT(WM_MOUSEMOVE), UINT(WM_LBUTTONUP)}) {
+            const POINT p = message == WM_LBUTTONDOWN ? from : to;
+            SendMessageA(window_, message, 0, LPARAM(uint32_t(uint16_t(p.x)) | uint32_t(uint16_t(p.y)) << 16));
+        }
+    };
+    auto Centre = [](const RECT &r) { return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; };
+    const int32_t box = view_->showScrollBars ? view_->splitBoxSize : 0;
+    const int32_t rowBandRight = Rows()->Geometry().right;
+    const int32_t columnBandBottom = view_->columnHeaders[0]->Geometry().bottom;
+    const int32_t upperScrollLeft = view_->scrollBars[2]->Geometry().left;
+    const int32_t leftScrollTop = view_->scrollBars[0]->Geometry().top;
+    const struct Case {
+        const char *name;
+        int32_t vertical; // 1: the bar across (splitX), 0: the bar down (splitY)
+        int32_t at;
+        int32_t split; // what remains
+    } cases[] = {
+        {"2 past the row band", 1, rowBandRight + 2, 0},
+        {"3 past the row band", 1, rowBandRight + 3, rowBandRight + 3},
+        {"at the scroll bar's reach", 1, upperScrollLeft - box - 2, 0},
+        {"a pixel short of it", 1, upperScrollLeft - box - 3, upperScrollLeft - box - 3},
+        {"2 below the column band", 0, columnBandBottom + 2, 0},
+        {"3 below the column band", 0, columnBandBottom + 3, columnBandBottom + 3},
+        {"at the scroll bar's reach, down", 0, leftScrollTop - box - 2, leftScrollTop - box - 2},
+        {"a pixel past it, down", 0, leftScrollTop - box - 1, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        view_->splitX = view_->splitY = 0;
+        LayoutViewWindow(view_);
+        const RECT r = GetSplitRect(view_, c.vertical, 0);
+        Drag(Centre(r), c.vertical ? POINT{c.at, 100} : POINT{100, c.at});
+        EXPECT_EQ(c.vertical ? view_->splitX : view_->splitY, c.split);
+        EXPECT_EQ(view_->dragMode, 0);
+        EXPECT_EQ(CaptureObject(), nullptr);
+    }
+    view_->splitX = view_->splitY = 0;
+    LayoutViewWindow(view_);
+}
+
+// The pointer back over the view (here its split box) clears the command
+// prompt a menu or a button left in the frame's title bar.
+TEST_F(GridViewTest, AMoveOverTheViewClearsTheCommandPrompt) {
+    static int s_cleared = 0;
+    s_cleared = 0;
+    FrameHooks().clearCommandPrompt = [] { ++s_cleared; };
+    const RECT box = GetSplitRect(view_, 1, 0);
+    SendMessageA(window_, WM_MOUSEMOVE, 0,
+                 LPARAM(uint32_t(uint16_t((box.left + box.right) / 2)) | uint32_t(uint16_t(box.top + 1)) << 16));
+    FrameHooks().clearCommandPrompt = nullptr;
+    EXPECT_EQ(s_cleared, 1);
 }
 
 // The right button outside the panes (here on a split box) clicks there and

@@ -14,6 +14,7 @@
 #include "kestrane/grid/model/grid_axis.h"
 #include "kestrane/grid/panes/tests/grid_view_fixture.h"
 #include "kestrane/grid/view/crosstab_view.h"
+#include "kestrane/grid/view/grid_undo.h"
 #include "kestrane/grid/view/item_drop.h"
 #include "kestrane/grid/view/record_commands.h"
 #include "kestrane/grid/view/view_render.h"
@@ -157,6 +158,21 @@ TEST_F(CrosstabViewTest, SummaryKindsAndTotalsByCommand) {
     EXPECT_EQ(CrosstabCommand(view_, IDM_FIND), -1) << "not a crosstab command";
 }
 
+// A total added down is undone: the crosstab loaded back is counted again,
+// three cities without the total row, and stays a crosstab.
+TEST_F(CrosstabViewTest, ATotalAddedDownIsUndone) {
+    ASSERT_NO_FATAL_FAILURE(ShowCrosstab(false));
+    ASSERT_EQ(Down()->CellCount(), 3);
+    EXPECT_EQ(CrosstabCommand(view_, 4442), 1);
+    ASSERT_EQ(Down()->CellCount(), 4);
+    ASSERT_TRUE(view_->undoRecord);
+    EXPECT_EQ(UndoGridChange(view_), 1);
+    ASSERT_TRUE(view_->IsSelectionInComposite());
+    EXPECT_EQ(Down()->FindItemInLevel(0, kAxisItemTotal), nullptr);
+    EXPECT_EQ(Down()->CellCount(), 3);
+    EXPECT_EQ(view_->renderFlags & kRenderRecalcPending, 0u);
+}
+
 TEST_F(CrosstabViewTest, APaintCountsTheCrosstabFirst) {
     ResetGridDisplay(view_, 1, 1);
     ASSERT_TRUE(view_->renderFlags & kRenderRecalcPending);
@@ -246,6 +262,25 @@ TEST_F(CrosstabViewTest, AHeaderOfFourFieldLevelsTakesNoMore) {
         // Across: one field level beside the summaries.
         EXPECT_TRUE(CanDropOn(view_, view_->columnHeaders[0], view_->rowHeaders[0]));
     }
+}
+
+// A band of several items, or a drag a crosstab axis refused at its start,
+// lands on no crosstab header; the cells still take it, and a worksheet's
+// headers do not ask.
+TEST_F(CrosstabViewTest, AHeaderTakesOneItemAtATime) {
+    const struct Case {
+        uint16_t state;
+        bool header;
+    } cases[] = {{0, true}, {kDragSeveralItems, false}, {kDragRefused, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.state);
+        view_->dragState = c.state;
+        EXPECT_EQ(CanDropOn(view_, view_->rowHeaders[0], view_->columnHeaders[0]), c.header);
+        EXPECT_EQ(CanDropOn(view_, view_->columnHeaders[0], view_->rowHeaders[0]), c.header);
+        EXPECT_TRUE(CanDropOn(view_, view_->panes[0], view_->columnHeaders[0]));
+        EXPECT_TRUE(CanDropOn(view_, view_->rowHeaders[0], nullptr)) << "no source: the add-field list's fields";
+    }
+    view_->dragState = 0;
 }
 
 TEST_F(CrosstabViewTest, AFindShowsTheYearsAsAWorksheetUntilItEnds) {

@@ -13,8 +13,9 @@ makes the worksheet a crosstab: a row per town, NAME counted across. A
 click on the corner box selects it all and Edit > Copy puts its text on the
 desktop's clipboard (read with xclip): the heading line, then every town of
 the table in order, each with the number of its customers (python3-dbfread
-reads the table). The table itself never changes. File > Exit without saving ends the
-program cleanly.
+reads the table). Edit > Undo makes it the worksheet again: copied whole, it
+is the table's names and towns. The table itself never changes. File > Exit
+without saving ends the program cleanly.
 """
 
 import collections
@@ -97,6 +98,26 @@ def crosstab_case(p, display, window, work, table, sheet):
              f"(see {work}/crosstab.png):\n{p.errors()}")
     if read_table(table) != before:
         fail(f"making the crosstab changed the table:\n{p.errors()}")
+
+    # Edit > Undo brings the worksheet back: the whole grid, selected at
+    # the corner box and copied, is the table's names and towns again.
+    records = [[r["NAME"].strip(), r["TOWN"].strip()] for r in before]
+    p.keys(display, window, "alt+e", "u")
+    seen = idle_count(p.idle_file)
+    xdotool(display, "mousemove", "--window", window, str(band_x), str(y))
+    xdotool(display, "click", "1")
+    p.wait_idle(seen)
+    time.sleep(0.5)
+    p.keys(display, window, "alt+e", "c")
+
+    def worksheet_copied():
+        copied["text"] = clipboard(display)
+        lines = crosstab_lines(copied["text"])
+        return [[cell.strip() for cell in cells] for cells in lines[-len(records):]] == records
+
+    if not wait_for(worksheet_copied):
+        fail(f"after Edit > Undo the grid copies as {copied['text']!r}, not the worksheet's names and "
+             f"towns:\n{p.errors()}")
 
 
 if __name__ == "__main__":

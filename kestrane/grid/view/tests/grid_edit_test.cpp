@@ -679,6 +679,39 @@ TEST_F(GridEditTest, ASelectionColourIsUndoableUnlessTheViewSaysNot) {
     view_->renderFlags = 0;
 }
 
+// A format given to the selection while its cell's editor is open reaches
+// the editor too: the fill colour it paints and the font it writes in.
+TEST_F(GridEditTest, AnOpenEditorTakesTheSelectionsNewFormat) {
+    struct Case {
+        const char *name;
+        uint32_t what;
+    } cases[] = {{"fill colour", kSelectionColours}, {"font", kSelectionFont}};
+    uint32_t fill = 0x0000FF;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(Select(1, 2));
+        SendMessageA(window_, WM_CHAR, 'Q', 0);
+        ASSERT_TRUE(view_->cellEditor);
+        // The editor's column is the selected band.
+        std::unique_ptr<VPos> column(view_->xAxis->PositionAt(1)->Clone());
+        SetSpan(&view_->xAxis->span, column.get(), column.get());
+        SelectionStyle style;
+        ASSERT_EQ(GetSelectionCellStyle(view_, c.what, &style), 1);
+        const FontSpec before = view_->cellEditor->style.font;
+        style.colours.fillColour = fill;
+        style.font.height = before.height * 2;
+        ASSERT_EQ(ApplySelectionCellStyle(view_, c.what, style, kSetFillColour), 1);
+        ASSERT_TRUE(view_->cellEditor);
+        if (c.what == kSelectionColours) {
+            EXPECT_EQ(view_->cellEditor->style.fillColour, fill);
+        } else {
+            EXPECT_EQ(view_->cellEditor->style.font.height, before.height * 2);
+        }
+        view_->activePane->EndCellEdit(1);
+        fill <<= 8;
+    }
+}
+
 // Pasting copied formats: the cell pair goes into the cells, the header
 // pair into the headings; a copy without a header pair leaves the headings.
 TEST_F(GridEditTest, PastedFormatsApplyTheirPairsOnly) {

@@ -167,6 +167,35 @@ TEST_F(ItemDropTest, TheViewFollowsAnItemDrag) {
     }
 }
 
+// As a drag of columns begins the view marks what no crosstab band would
+// take: a band of several columns, or one column whose field a crosstab
+// cannot group by (here NOTES, made unsortable).
+TEST_F(ItemDropTest, ADragBeginsMarkedByWhatACrosstabBandTakes) {
+    GridAxisItemHooks().isFieldSortable = [](AJoin *, FieldID field) { return field != grid_test::kNotes; };
+    const struct Case {
+        int first, last;
+        uint16_t state;
+    } cases[] = {{0, 0, 0}, {3, 3, kDragRefused}, {1, 2, kDragSeveralItems}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.first << ".." << c.last);
+        Mouse(WM_LBUTTONDOWN, Middle(c.first), y_);
+        Mouse(WM_LBUTTONUP, Middle(c.first), y_);
+        if (c.last != c.first) {
+            Mouse(WM_LBUTTONDOWN, Middle(c.last), y_, MK_SHIFT);
+            Mouse(WM_LBUTTONUP, Middle(c.last), y_, MK_SHIFT);
+        }
+        ASSERT_TRUE(List()->span.start && List()->span.end);
+        ASSERT_EQ(List()->span.end->GetIndex() - List()->span.start->GetIndex(), c.last - c.first);
+        Mouse(WM_LBUTTONDOWN, Middle(c.first), y_);
+        Mouse(WM_MOUSEMOVE, Middle(c.first) + 20, y_, MK_LBUTTON);
+        EXPECT_EQ(view_->dragSource, Columns());
+        EXPECT_EQ(view_->dragState, c.state);
+        Mouse(WM_LBUTTONUP, Middle(c.first) + 20, y_);
+        EXPECT_EQ(view_->dragState, 0);
+    }
+    GridAxisItemHooks() = AxisItemHooks{};
+}
+
 // A column whose heading is being edited, dragged away from the worksheet:
 // the heading's edit ends before the column leaves, and Undo brings the
 // column back (the editor never works on a column that has gone).
@@ -332,6 +361,37 @@ TEST_F(ItemDropTest, AColumnOnTheRowHeaderMakesACrosstabAndBack) {
     EXPECT_EQ(view_->yAxis->Kind(), kKindRecordAxis);
 }
 
+// A column dropped on the record header makes a crosstab undoably: Edit >
+// Undo loads the worksheet back as it was, its columns, its records and
+// its current view; the undo is then spent.
+TEST_F(ItemDropTest, ACrosstabMadeByADropIsUndone) {
+    GridDataServices().crosstabValueSource = CitySource;
+    GridCrosstabHooks().valueCount = CityCount;
+    GridCrosstabHooks().valueText = CityText;
+    GridCrosstabHooks().summaryText = CitySummaryText;
+    static std::vector<HWND> s_activated;
+    s_activated.clear();
+    WindowHooks().activateViewWindow = [](HWND window, int, int) { s_activated.push_back(window); };
+    const std::vector<std::string> start = Headings();
+    const int32_t records = view_->yAxis->CellCount();
+    const RECT rows = Rows()->GetRectInRoot();
+    ASSERT_NO_FATAL_FAILURE(DragColumn(1, rows.left + 2, (rows.top + rows.bottom) / 2));
+    ASSERT_TRUE(view_->IsSelectionInComposite());
+    ASSERT_TRUE(view_->undoRecord);
+    s_activated.clear();
+    EXPECT_EQ(UndoGridChange(view_), 1);
+    EXPECT_FALSE(view_->IsSelectionInComposite());
+    ASSERT_EQ(view_->xAxis->Kind(), kKindListAxis);
+    ASSERT_EQ(view_->yAxis->Kind(), kKindRecordAxis);
+    EXPECT_EQ(Headings(), start);
+    EXPECT_EQ(view_->yAxis->CellCount(), records);
+    EXPECT_EQ(s_activated, std::vector<HWND>{window_});
+    EXPECT_EQ(view_->undoRecord, nullptr);
+    EXPECT_EQ(UndoGridChange(view_), 0);
+    EXPECT_EQ(Headings(), start);
+    WindowHooks().activateViewWindow = nullptr;
+}
+
 // A worksheet of NUM and NAME, the current view's grid, that fields are
 // dragged onto from the add-field list (the drag's record reaches the
 // view by address, as the program's view window hands it on).
@@ -403,9 +463,12 @@ TEST_F(FieldDropTest, DroppedFieldsLandAsDraggedColumnsDo) {
 
     EXPECT_EQ(Step(kFieldDragDrop, {grid_test::kBorn, grid_test::kOk}, afterNum), 1);
     EXPECT_EQ(Headings(), (std::vector<std::string>{"NUM", "BORN", "OK", "NAME"}));
+    EXPECT_TRUE(s_activated.empty());
     UndoGridChange(view_);
     EXPECT_EQ(Headings(), (std::vector<std::string>{"NUM", "NAME"}));
-    EXPECT_TRUE(s_activated.empty());
+    // The undo makes the view the active one again.
+    EXPECT_EQ(s_activated, std::vector<HWND>{window_});
+    s_activated.clear();
 
     EXPECT_EQ(Step(kFieldDragDrop, {grid_test::kBorn}, onRows), 1);
     WindowHooks().activateViewWindow = nullptr;

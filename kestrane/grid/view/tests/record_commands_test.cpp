@@ -1048,6 +1048,35 @@ TEST_F(RecordCommandsTest, APasteStopsAtTheFirstRefusedCell) {
     EXPECT_EQ(Found(), 40);
 }
 
+// A pasted text longer than its text field (NAME holds 20) is cut to the
+// field's length, as typing stops there, and the user is told once; the
+// paste goes on with the rows after it.
+TEST_F(RecordCommandsTest, APastedTextIsCutToItsFieldsLength) {
+    static std::vector<std::string> s_told;
+    s_told.clear();
+    MessageHooks().messageBox = [](HWND, const char *text, const char *, UINT style) {
+        if (style & MB_ICONINFORMATION)
+            s_told.push_back(text ? text : "");
+        return IDOK;
+    };
+    PutOnClipboard({{TvTextFormat(), "ABCDEFGHIJKLMNOPQRSTUVWXYZ\x0b"
+                                     "Short\x0b"
+                                     "abcdefghijklmnopqrstuvwxyz\x0b"}});
+    ASSERT_EQ(GoToGridRecord(view_, 2), 1);
+    std::unique_ptr<VPos> name(view_->xAxis->PositionAt(1)->Clone());
+    std::unique_ptr<VPos> row(view_->selection->anchor.second->Clone());
+    ASSERT_EQ(view_->SetActivePane(view_->panes[0], VRange(name.get(), row.get()), 0, 0), 1);
+    EXPECT_EQ(Command(IDM_PASTE), 1);
+    EXPECT_EQ(NameOf(view_, 2), "ABCDEFGHIJKLMNOPQRST");
+    EXPECT_EQ(NameOf(view_, 3), "Short");
+    EXPECT_EQ(NameOf(view_, 4), "abcdefghijklmnopqrst");
+    EXPECT_EQ(Found(), 40);
+    ASSERT_EQ(s_told.size(), 1u);
+    EXPECT_NE(s_told[0].find("NAME"), std::string::npos) << s_told[0];
+    EXPECT_NE(s_told[0].find("20"), std::string::npos) << s_told[0];
+    EXPECT_EQ(TableBytes().find("ABCDEFGHIJKLMNOPQRSTU"), std::string::npos);
+}
+
 // The paste parser takes a final row without its end and never reads past
 // the bytes it is given.
 TEST(GridPasteTable, RowsOfBothDialects) {
@@ -1257,6 +1286,41 @@ class StandaloneGrid : public mmViewWin {
     using mmViewWin::mmViewWin;
     int32_t IsStandaloneView() override { return 1; }
 };
+
+// Recording a change of layout or formats asks the frame for fresh command
+// states, once however often it records before the frame gets to it; a
+// record of cell contents asks nothing.
+TEST_F(GridViewTest, RecordingAsksTheFrameForFreshStatesOnce) {
+    HWND frame = CreateWindowExA(0, kHostClass, "frame", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, HWND(), HMENU(),
+                                 HINSTANCE(), nullptr);
+    AppState().mainFrame = frame;
+    auto Refreshes = [frame] {
+        int n = 0;
+        MSG m{};
+        while (PeekMessageA(&m, frame, 0, 0, PM_REMOVE))
+            n += m.message == 1058 && m.wParam == 0x10604;
+        return n;
+    };
+    std::unique_ptr<VPos> x(view_->xAxis->FirstPosition()->Clone());
+    std::unique_ptr<VPos> y(view_->yAxis->FirstPosition()->Clone());
+    const struct Case {
+        const char *name;
+        int snapshots, contents;
+        int refreshes;
+    } cases[] = {{"one snapshot", 1, 0, 1}, {"three snapshots", 3, 0, 1}, {"a content record", 0, 1, 0}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Refreshes();
+        for (int i = 0; i < c.snapshots; ++i)
+            EXPECT_EQ(view_->RememberGridState(nullptr), 1);
+        for (int i = 0; i < c.contents; ++i)
+            EXPECT_EQ(view_->RememberGridState(new AGridContentUndoRecord(view_, x.get(), y.get(), TvBlock("x\x0b"))),
+                      1);
+        EXPECT_EQ(Refreshes(), c.refreshes);
+    }
+    AppState().mainFrame = HWND();
+    DestroyWindow(frame);
+}
 
 TEST_F(GridViewTest, AStandAloneGridKeepsNoUndoRecord) {
     StandaloneGrid grid(window_, grid_.get(), 0);
