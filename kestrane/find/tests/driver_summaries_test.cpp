@@ -320,7 +320,7 @@ TEST_F(DriverSummariesTest, ACrosstabsCellsComeFromTheDriversRows) {
             const size_t n = c.list->fields.size();
             std::vector<int32_t> counts(n), at(n, 0);
             for (size_t i = 0; i < n; ++i)
-                counts[i] = GetCrosstabHeaderCount(set_, c.list, uint16_t(i), false);
+                counts[i] = GetCrosstabHeaderCount(set_, c.list, uint16_t(i), nullptr, false);
             for (bool more = true; more;) {
                 for (FieldID f : {total, least}) {
                     double v = 0;
