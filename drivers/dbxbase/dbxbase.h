@@ -65,7 +65,10 @@
 //   are, with the inserts and at the same points; UnlockRecord writes them
 //   first. A program killed inside a batch leaves the records whose deletes
 //   waited as they were, and the indexes are rebuilt when the flags reached
-//   the file and the keys did not.
+//   the file and the keys did not. CompactTable and property changes inside
+//   a batch write what waits first and then take the table lock around the
+//   append lock the batch holds; the batch goes on after them. AlterTable
+//   inside a batch answers kDbNotAvailable (-2008) and changes nothing.
 //
 // Memos
 //   A memo field's value is a 32-bit block number (0: no memo).

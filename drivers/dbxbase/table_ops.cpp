@@ -322,6 +322,14 @@ int32_t LockRange(TableState &s, uint32_t offset, uint32_t length) {
     return r == ERROR_LOCK_VIOLATION ? kDbBusy : kDbxLockFailed;
 }
 
+int32_t LockTable(TableState &s) {
+    if (s.batch.depth == 0)
+        return LockRange(s, kLockBase, kLockTableLength);
+    if (int32_t r = WritePending(s); r != kDbOk)
+        return r;
+    return LockRange(s, kLockBase + 1, kLockTableLength - 1);
+}
+
 void UnlockRange(TableState &s, uint32_t offset, uint32_t length) {
     DropReadTrust(s);
     if (s.batch.depth > 0 && offset == kLockBase) {
