@@ -148,7 +148,7 @@ int32_t AlterTable(TableHandle **tablePtr, int32_t count, FieldDescriptor *descr
         }
     }
 
-    if ((r = LockRange(s, kLockBase, kLockTableLength)) != kDbOk)
+    if ((r = LockTable(s)) != kDbOk)
         return r;
     r = RefreshHeader(s);
     Companions temp;

@@ -93,8 +93,9 @@
 // Shared use
 //   Locks are byte ranges taken through the library's flock (which waits
 //   its budget): a record lock, an append lock for inserts and header
-//   changes, and a table lock over all of them for CompactTable and
-//   property changes. A lock held by another program gives kDbBusy (-3), so
+//   changes, and a table lock over all of them for CompactTable, AlterTable
+//   and property changes (records the handle holds for an edit are let go
+//   when it takes it). A lock held by another program gives kDbBusy (-3), so
 //   the library's busy retry runs. The header count is read again before
 //   every batch start, insert and count, so records other programs add are
 //   seen; ReadCache(table, size) turns on a read cache for a run of
