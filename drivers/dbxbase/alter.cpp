@@ -109,6 +109,12 @@ int32_t AlterTable(TableHandle **tablePtr, int32_t count, FieldDescriptor *descr
     TableState &s = StateOf(table);
     if (s.dbf.ReadOnly())
         return kDbNoAccess;
+    // The handle is made again from the altered files, and the new one
+    // could not take over the batch's append lock without a moment in which
+    // another program may take it: inside a declared batch the table keeps
+    // its layout.
+    if (s.batch.depth > 0)
+        return kDbNotAvailable;
     DbfHeader h;
     int32_t r = BuildHeader(count, descriptions, s.header.language, &h);
     if (r != kDbOk)
@@ -142,7 +148,7 @@ int32_t AlterTable(TableHandle **tablePtr, int32_t count, FieldDescriptor *descr
         }
     }
 
-    if ((r = LockRange(s, kLockBase, kLockTableLength)) != kDbOk)
+    if ((r = LockTable(s)) != kDbOk)
         return r;
     r = RefreshHeader(s);
     Companions temp;

@@ -65,7 +65,10 @@
 //   are, with the inserts and at the same points; UnlockRecord writes them
 //   first. A program killed inside a batch leaves the records whose deletes
 //   waited as they were, and the indexes are rebuilt when the flags reached
-//   the file and the keys did not.
+//   the file and the keys did not. CompactTable and property changes inside
+//   a batch write what waits first and then take the table lock around the
+//   append lock the batch holds; the batch goes on after them. AlterTable
+//   inside a batch answers kDbNotAvailable (-2008) and changes nothing.
 //
 // Memos
 //   A memo field's value is a 32-bit block number (0: no memo).
@@ -90,8 +93,9 @@
 // Shared use
 //   Locks are byte ranges taken through the library's flock (which waits
 //   its budget): a record lock, an append lock for inserts and header
-//   changes, and a table lock over all of them for CompactTable and
-//   property changes. A lock held by another program gives kDbBusy (-3), so
+//   changes, and a table lock over all of them for CompactTable, AlterTable
+//   and property changes (records the handle holds for an edit are let go
+//   when it takes it). A lock held by another program gives kDbBusy (-3), so
 //   the library's busy retry runs. The header count is read again before
 //   every batch start, insert and count, so records other programs add are
 //   seen; ReadCache(table, size) turns on a read cache for a run of

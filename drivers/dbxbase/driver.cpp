@@ -129,7 +129,7 @@ int32_t SetTableProperty(TableHandle *table, int32_t property, int32_t value) {
     const uint32_t page = value != 0 ? 850 : 1252;
     if ((s.cp.page != 1252) == (value != 0))
         return kDbOk;
-    int32_t r = LockRange(s, kLockBase, kLockTableLength);
+    int32_t r = LockTable(s);
     if (r != kDbOk)
         return r;
     r = RefreshHeader(s);

@@ -658,7 +658,7 @@ int32_t CompactTable(TableHandle *table) {
     TableState &s = StateOf(table);
     if (s.dbf.ReadOnly())
         return kDbNoAccess;
-    int32_t r = LockRange(s, kLockBase, kLockTableLength);
+    int32_t r = LockTable(s);
     if (r != kDbOk)
         return r;
     r = RefreshHeader(s);

@@ -164,5 +164,12 @@ void DropReadTrust(TableState &s);
 // append lock, an unlock of a range that starts with it leaves it held.
 int32_t LockRange(TableState &s, uint32_t offset, uint32_t length);
 void UnlockRange(TableState &s, uint32_t offset, uint32_t length);
+// The table lock (kLockBase, kLockTableLength), released by UnlockRange of
+// the same range. The platform refuses a lock that overlaps one the handle
+// holds: the records the handle holds for an edit are released first, and
+// inside a declared batch, whose append lock is the range's first byte,
+// what waits is written first (which releases the records its deletes
+// hold) and the rest of the range is locked.
+int32_t LockTable(TableState &s);
 
 } // namespace dbx

@@ -322,6 +322,19 @@ int32_t LockRange(TableState &s, uint32_t offset, uint32_t length) {
     return r == ERROR_LOCK_VIOLATION ? kDbBusy : kDbxLockFailed;
 }
 
+int32_t LockTable(TableState &s) {
+    // Records this handle holds for an edit are let go first: the table
+    // lock covers them, and they are not held after it.
+    for (uint32_t n : s.heldLocks)
+        UnlockRange(s, kLockBase + n, 1);
+    s.heldLocks.clear();
+    if (s.batch.depth == 0)
+        return LockRange(s, kLockBase, kLockTableLength);
+    if (int32_t r = WritePending(s); r != kDbOk)
+        return r;
+    return LockRange(s, kLockBase + 1, kLockTableLength - 1);
+}
+
 void UnlockRange(TableState &s, uint32_t offset, uint32_t length) {
     DropReadTrust(s);
     if (s.batch.depth > 0 && offset == kLockBase) {

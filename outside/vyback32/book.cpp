@@ -49,7 +49,7 @@ constexpr char kLinkSchema[] = "CREATE TABLE IF NOT EXISTS rs_links(id INTEGER P
                                "INSERT OR IGNORE INTO rs_fields SELECT id, 3, 'Address', 6, 1 FROM rs_tables"
                                " WHERE name = '__NETLINKS';";
 constexpr int kBusyTimeoutMs = 0;
-constexpr char kCachePragma[] = "PRAGMA cache_size=-8192"; // KiB of page cache for an open book
+constexpr char kCachePragma[] = "PRAGMA cache_size=-32768"; // KiB of page cache for an open book
 
 bool ExecDb(sqlite3 *db, const char *sql) {
     int rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);

@@ -65,7 +65,9 @@ MEMREC *vyback::LoadRecord(MEMTABLE *table, int64_t id) {
             PlReportError(RS_ERROR_BAD_VALUE);
             return RS_FAILED_RECORD;
         }
-        r->values[static_cast<uint32_t>(field)].assign(data, data + size);
+        // The rows come in the order of their field numbers (the table's
+        // key), so each value goes at the end of the map.
+        r->values.emplace_hint(r->values.end(), static_cast<uint32_t>(field), std::vector<uint8_t>(data, data + size));
     }
     sqlite3_reset(st);
     if (rc != SQLITE_DONE) {
@@ -153,24 +155,31 @@ MEMREC *RsFetchRecord(MEMTABLE *table, uint32_t orderField, int32_t position) {
     // changed since; otherwise it starts again at the position.
     bool resume = position == RS_FETCH_NEXT && table->walk && table->walkGeneration == f->generation &&
                   orderField == table->cursorOrder && at == table->cursor + 1;
+    int rc = SQLITE_ROW;
     if (!resume) {
         if (!table->walk) {
             // The filter in force leaves out the records that do not pass.
+            // (Parameter 3 is not used: the filter's are numbered from 4.)
             std::string sql = "SELECT r.id FROM rs_records r LEFT JOIN rs_values v ON v.record_id = r.id"
                               " AND v.field = ?1 WHERE r.table_id = ?2" +
-                              FilterSql(table, 4) + " ORDER BY v.value, r.id LIMIT -1 OFFSET ?3";
+                              FilterSql(table, 4) + " ORDER BY v.value, r.id";
             if (sqlite3_prepare_v3(db, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &table->walk, nullptr) != SQLITE_OK)
                 return Fail(db, sqlite3_errcode(db)), RS_FAILED_RECORD;
         }
         sqlite3_reset(table->walk);
         sqlite3_bind_int64(table->walk, 1, orderField);
         sqlite3_bind_int64(table->walk, 2, table->id);
-        sqlite3_bind_int64(table->walk, 3, at);
         if (!BindFilter(table->walk, table, 4))
             return RS_FAILED_RECORD;
         table->walkGeneration = f->generation;
+        // The records before the position are stepped over here: a LIMIT or
+        // OFFSET in the statement makes SQLite order the rows through a
+        // temporary B-tree instead of its sorter, a third slower.
+        for (int32_t skip = 0; skip < at && rc == SQLITE_ROW; ++skip)
+            rc = sqlite3_step(table->walk);
     }
-    int rc = sqlite3_step(table->walk);
+    if (rc == SQLITE_ROW)
+        rc = sqlite3_step(table->walk);
     int64_t id = rc == SQLITE_ROW ? sqlite3_column_int64(table->walk, 0) : 0;
     if (rc != SQLITE_ROW)
         sqlite3_reset(table->walk);

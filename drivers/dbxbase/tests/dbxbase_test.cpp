@@ -677,4 +677,48 @@ TEST_F(DbxTest, SequencesGiveEachValueOnce) {
     XCloseTable(reader);
 }
 
+// A handle that holds records for an edit can still pack the table, change
+// its character set and alter its layout: its own record locks give way to
+// the table lock (the platform refuses a lock over one the handle holds),
+// and no record stays locked after it.
+TEST_F(DbxTest, TableChangesByAHandleHoldingRecordsForAnEdit) {
+    enum class Change { Pack, Charset, Alter };
+    for (Change c : {Change::Pack, Change::Charset, Change::Alter}) {
+        SCOPED_TRACE(static_cast<int>(c));
+        const std::string path = Path(("held" + std::to_string(static_cast<int>(c)) + ".dbf").c_str());
+        TableHandle *t = Create(path, {Field("NAME", kFieldText, 8)});
+        ASSERT_NE(t, nullptr);
+        const uint32_t first = Insert(t, {Text("a")});
+        Insert(t, {Text("b")});
+        uint8_t id[4];
+        kst::StoreLE32(id, first);
+        std::vector<uint8_t> buf(t->recordSize);
+        int32_t count = 1;
+        ASSERT_EQ(XReadRecord(t, &count, id, t->recordSize, buf.data(), 1), 0); // held for an edit
+        g_retryAnswer = 0;                                                      // a busy answer ends the call
+        std::vector<FieldDescriptor> wider = {Field("NAME", kFieldText, 12)};
+        switch (c) {
+        case Change::Pack:
+            EXPECT_EQ(XCompactTable(t), 0);
+            break;
+        case Change::Charset:
+            EXPECT_EQ(XSetTableProperty(t, kTablePropOemCharset, 1), 0);
+            break;
+        case Change::Alter:
+            EXPECT_EQ(XAlterTable(&t, 1, wider.data()), 0);
+            break;
+        }
+        TableHandle *other = Open(path);
+        ASSERT_NE(other, nullptr);
+        std::vector<uint8_t> otherBuf(other->recordSize);
+        count = 1;
+        EXPECT_EQ(XReadRecord(other, &count, id, other->recordSize, otherBuf.data(), 1), 0);
+        EXPECT_EQ(XUnlockRecord(other), 0);
+        EXPECT_EQ(XCloseTable(other), 0);
+        g_retryAnswer = 1;
+        EXPECT_EQ(ReadAllRecords(t).size(), 2u);
+        EXPECT_EQ(XCloseTable(t), 0);
+    }
+}
+
 } // namespace

@@ -1269,4 +1269,82 @@ TEST_F(DbxIndex, ReadCacheTrustsWhatItReadUntilAChangeOrItsEnd) {
     ASSERT_EQ(XCloseTable(a), 0);
 }
 
+// Inside a declared batch the table can still be packed and its character
+// set changed: what waits (inserts, and deletes holding their records'
+// locks) is written first, the index is built again from the packed
+// records, and the batch keeps its append lock. Altering the layout is
+// refused at once and changes nothing.
+TEST_F(DbxIndex, PackAndCharsetChangeInsideABatch) {
+    const std::string path = Path("packed_in_batch.dbf");
+    TableHandle *t = Create(path);
+    ASSERT_NE(t, nullptr);
+    const uint32_t index = IndexOf(t, byName_);
+    // Names that sort against the order of the records.
+    auto row = [](int i) { return Row{"r" + std::string(1, static_cast<char>('z' - i)), static_cast<double>(i)}; };
+    for (int i = 1; i <= 6; ++i)
+        Insert(t, row(i));
+    TableHandle *other = Open(path);
+    ASSERT_NE(other, nullptr);
+    g_busyTries = kMaxBusyTries; // a busy answer ends a call at once
+    ASSERT_EQ(XBeginInsert(t), 0);
+    for (int i = 7; i <= 9; ++i)
+        Insert(t, row(i));
+    uint8_t doomed[8];
+    kst::StoreLE32(doomed, 2);
+    kst::StoreLE32(doomed + 4, 8); // one of the batch's own inserts
+    ASSERT_EQ(XDeleteRecord(t, 2, doomed), 0);
+    ASSERT_EQ(XCompactTable(t), 0);
+
+    // File order and the index's order, from this handle and from another.
+    const std::vector<double> kept = {1, 3, 4, 5, 6, 7, 9};
+    auto qtys = [&](TableHandle *h, uint32_t byName) {
+        std::vector<std::pair<uint32_t, double>> out; // record ID, QTY
+        std::vector<uint8_t> area(static_cast<size_t>(h->recordSize) * 20);
+        int32_t count = 20;
+        EXPECT_EQ(XReadFirst(h, byName, &count, static_cast<uint32_t>(area.size()), area.data()), 0);
+        for (const uint8_t *rec : Buffers(area, count)) {
+            const void *v = DataBuffGetValuePtr(&h->fields[1], rec);
+            out.emplace_back(kst::LoadLE32(rec + 9 + 4 * h->fieldCount),
+                             v ? std::bit_cast<double>(kst::LoadLE64(static_cast<const uint8_t *>(v))) : -1);
+        }
+        return out;
+    };
+    std::vector<std::pair<uint32_t, double>> inFileOrder, inNameOrder;
+    for (size_t i = 0; i < kept.size(); ++i)
+        inFileOrder.emplace_back(static_cast<uint32_t>(i + 1), kept[i]);
+    inNameOrder.assign(inFileOrder.rbegin(), inFileOrder.rend());
+    EXPECT_EQ(qtys(t, 0), inFileOrder);
+    EXPECT_EQ(qtys(t, index), inNameOrder);
+    const uint32_t otherIndex = IndexOf(other, byName_);
+    EXPECT_EQ(qtys(other, 0), inFileOrder);
+    EXPECT_EQ(qtys(other, otherIndex), inNameOrder);
+
+    EXPECT_EQ(XSetTableProperty(t, kTablePropOemCharset, 1), 0);
+    TableHandle *fresh = Open(path); // reads the header as the file has it now
+    ASSERT_NE(fresh, nullptr);
+    int32_t oem = -1;
+    EXPECT_EQ(XGetTableProperty(fresh, kTablePropOemCharset, &oem), 0);
+    EXPECT_EQ(oem, 1);
+    ASSERT_EQ(XCloseTable(fresh), 0);
+
+    FieldDescriptor wider[2] = {t->fields[0], t->fields[1]};
+    wider[0].width = kNameWidth + 4;
+    TableHandle *before = t;
+    EXPECT_EQ(XAlterTable(&t, 2, wider), kDbNotAvailable);
+    EXPECT_EQ(t, before);
+    EXPECT_EQ(qtys(t, 0), inFileOrder);
+
+    // The batch goes on: its append lock still holds other handles' inserts.
+    std::vector<uint8_t> buf = Buffer(other, row(10));
+    EXPECT_EQ(XInsertRecord(other, buf.data(), 0), kDbDeclined);
+    EXPECT_EQ(Insert(t, row(11)), 8u);
+    ASSERT_EQ(XEndInsert(t), 0);
+    EXPECT_EQ(Insert(other, row(12)), 9u);
+    inFileOrder.emplace_back(8, 11);
+    inFileOrder.emplace_back(9, 12);
+    EXPECT_EQ(qtys(other, 0), inFileOrder);
+    ASSERT_EQ(XCloseTable(other), 0);
+    ASSERT_EQ(XCloseTable(t), 0);
+}
+
 } // namespace
