@@ -17,6 +17,7 @@
 #include "kestrane/grid/data/grid_data.h"
 #include "kestrane/grid/model/crosstab_values.h"
 #include "kestrane/grid/model/grid_axis.h"
+#include "kestrane/grid/model/grid_axis_item.h"
 #include "kestrane/grid/model/tests/grid_fixture.h"
 #include "kestrane/grid/panes/tests/crosstab_view_fixture.h"
 #include "kestrane/grid/panes/crosstab_header.h"
@@ -418,6 +419,34 @@ TEST_F(CrosstabPanes, TheQuickViewTextOfACrosstab) {
     }
     EXPECT_EQ(take(RenderQuickView(view_, CF_TEXT)), text);
     EXPECT_EQ(view_->stringTable, nullptr) << "the table goes with the text";
+}
+
+// A band of one column item: a total item is told apart in the selection's
+// shape (0x40), a field item is not.
+TEST_F(CrosstabPanes, ABandOnATotalItemHasItsOwnShape) {
+    VAxis *x = view_->xAxis;
+    // A total after the years.
+    auto *columns = dynamic_cast<AGridAxis *>(x);
+    ASSERT_NE(columns, nullptr);
+    columns->Level(1)->AppendOutermost(columns->MakeTotalItem(nullptr));
+    columns->axisFlags |= kAxisLevelsChanged;
+    columns->FirstPosition();
+    int total = -1, totalDepth = 0;
+    for (int i = 0; i < x->CellCount() && total < 0; ++i)
+        for (int depth = 0; depth <= 2 && total < 0; ++depth) {
+            std::unique_ptr<VPos> p = At(x, i, depth);
+            const AGridAxisItem *item = AGridAxis::AsAxisItem(x->ItemAt(p.get()));
+            if (item && item->IsTotal()) {
+                total = i;
+                totalDepth = depth;
+            }
+        }
+    ASSERT_GE(total, 0) << "the total column";
+    SelectColumns(total, total, totalDepth);
+    SetSpan(&x->span, view_->selection->corners.startX, view_->selection->corners.endX);
+    EXPECT_EQ(GetGridSelectionShape(view_), 0x41u);
+    SelectColumns(0, 0, 1);
+    EXPECT_EQ(GetGridSelectionShape(view_), 0x01u);
 }
 
 TEST_F(CrosstabPanes, ScrolledBandStillLabelsTheYearItCuts) {
