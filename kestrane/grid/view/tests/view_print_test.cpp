@@ -430,6 +430,28 @@ TEST_F(PrintLayoutTest, AFindOverThePagesShowsTheGridFirst) {
     sheet->gridObject = nullptr;
 }
 
+// Escape over the pages is not the print layout's: the grid takes it
+// itself (dropping an edit), and the pages stay.
+TEST_F(PrintLayoutTest, EscapeOverThePagesIsTheGridsOwn) {
+    auto *sheet = static_cast<ViewData *>(AppState().currentViewData);
+    sheet->viewFlags = kViewKindWorksheet;
+    sheet->gridObject = view_;
+    EnterGridViewMode(view_, kRenderModeLayout, true);
+    ASSERT_TRUE(view_->printLayout);
+    intptr_t out = -1;
+    EXPECT_EQ(RouteGridViewMessage(window_, WM_CHAR, VK_ESCAPE, 0, &out), 1);
+    EXPECT_EQ(out, 1) << "the grid's answer";
+    EXPECT_EQ(view_->renderMode, kRenderModeLayout);
+    EXPECT_EQ(AppState().currentViewDataHandle, sheet_);
+    // Another character over the pages is the layout's (the document's
+    // handling, which leaves it to the window).
+    out = -1;
+    EXPECT_EQ(RouteGridViewMessage(window_, WM_CHAR, 'a', 0, &out), 0);
+    EXPECT_EQ(view_->renderNesting, 0);
+    LeaveGridViewMode(view_, true);
+    sheet->gridObject = nullptr;
+}
+
 // The totals command over the pages toggles the totals mode once, whatever
 // the document's own handling of it does, and inside the layout's context.
 TEST_F(PrintLayoutTest, TheTotalsCommandOverThePagesTogglesOnce) {
