@@ -234,7 +234,8 @@ TEST_F(ViewRenderTest, TheQuickViewIsAMetafileOfTheWholeGrid) {
     struct Case {
         const char *what;
         bool quick, resize, inPlace;
-        LONG x, y; // the picture's extent
+        LONG x, y;                      // the picture's extent
+        int32_t logW = 254, logH = 508; // "IPExtentLogW", "IPExtentLogH"
     } cases[] = {
         {"plain", false, false, false, LONG(grid.cx * 254 / 144), LONG(grid.cy * 254 / 144)},
         {"resized", false, true, false, 254, 508},
@@ -242,6 +243,8 @@ TEST_F(ViewRenderTest, TheQuickViewIsAMetafileOfTheWholeGrid) {
         // An embedded document active in place takes the in-place extent
         // as it stands; its metafile keeps the grid's extent.
         {"in place", false, false, true, 254, 508},
+        // Extents are given as magnitudes; the lowest height as the highest.
+        {"in place, negative", false, false, true, 100, 32767, -100, -32768},
     };
     NeighbourServices().isOleDocumentInPlaceActive = [](AJoin *) { return int32_t(1); };
     // The active view window of an embedded document (a window with
@@ -260,8 +263,8 @@ TEST_F(ViewRenderTest, TheQuickViewIsAMetafileOfTheWholeGrid) {
         if (c.resize || c.inPlace) {
             if (c.resize)
                 SetPropA(window_, "AllowResize", HANDLE::FromValue(1));
-            SetPropA(window_, "IPExtentLogW", HANDLE::FromValue(254));
-            SetPropA(window_, "IPExtentLogH", HANDLE::FromValue(508));
+            SetPropA(window_, "IPExtentLogW", HANDLE::FromValue(uint32_t(c.logW)));
+            SetPropA(window_, "IPExtentLogH", HANDLE::FromValue(uint32_t(c.logH)));
         }
         HGLOBAL block = RenderQuickView(view_, CF_METAFILEPICT);
         ASSERT_TRUE(block);
