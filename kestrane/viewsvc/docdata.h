@@ -117,8 +117,8 @@ struct DocumentData {
     void *formatPainter;
     HWND fieldDragList;
     uint16_t formViewWord4;
-    uintptr_t renderWord;
-    uint16_t stateFlags; // the form view's state (kState*)
+    uintptr_t renderWord; // the grid views' render context while one is entered (its owner)
+    uint16_t stateFlags;  // the form view's state (kState*)
     // The record display: the number of the shown record in the found set
     // (1-based; -1 not counted yet) and the field object that has the focus
     // (its index; 0 none).

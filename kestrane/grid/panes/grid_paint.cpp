@@ -7,6 +7,7 @@
 
 #include "kestrane/grid/panes/header_pane.h"
 #include "kestrane/grid/model/display_items.h"
+#include "kestrane/grid/model/grid_axis.h"
 #include "kestrane/grid/view/view_formats.h"
 #include "kestrane/grid/view/view_render.h"
 #include "kestrane/grid/view/view_window.h"
@@ -56,6 +57,15 @@ void DrawEdges(HDC dc, const CellDrawState &state, int32_t x, int32_t y, int32_t
     }
     if (left || top)
         SelectObject(dc, grid);
+}
+
+// A crosstab with no summary level on either axis: nothing to summarise.
+bool SummarylessCrosstab(mmViewWin *view) {
+    if (!view->IsSelectionInComposite())
+        return false;
+    const auto *across = dynamic_cast<const AGridAxis *>(view->xAxis);
+    const auto *down = dynamic_cast<const AGridAxis *>(view->yAxis);
+    return across && down && !across->hasSummaryLevel && !down->hasSummaryLevel;
 }
 
 int32_t ItemSize(VAxis *axis, VPos *at) {
@@ -149,10 +159,11 @@ int32_t AGridPane::DrawCells(HDC dc) {
     std::unique_ptr<VPos> row(rowHeader->firstPosition->Clone());
     std::unique_ptr<VPos> column(columnHeader->firstPosition->Clone());
     int32_t x = v.left, y = v.top, lastX = v.left;
-    // While the document's redraw is suspended the cells are left alone.
+    // While the document's redraw is suspended the cells are left alone;
+    // a crosstab whose axes have no summary level has none to show.
     const DocumentData *d = Doc();
     const bool suspended = d && (d->displayFlags & kDisplayRedrawSuspended);
-    if ((r.top < v.bottom || text) && !row->AtEnd() && !suspended) {
+    if ((r.top < v.bottom || text) && !row->AtEnd() && !suspended && !SummarylessCrosstab(view)) {
         while (true) {
             view->renderFlags |= kRenderRowCells;
             column.reset(columnHeader->firstPosition->Clone());

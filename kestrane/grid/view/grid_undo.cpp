@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "kestrane/dbcore/records/record_edit.h"
+#include "kestrane/formview/design_undo.h"
 #include "kestrane/grid/data/grid_attach.h"
 #include "kestrane/grid/data/grid_data.h"
 #include "kestrane/grid/panes/grid_pane.h"
@@ -14,6 +16,7 @@
 #include "kestrane/grid/view/view_window.h"
 #include "kestrane/shell/containers.h"
 #include "kestrane/viewsvc/hooks.h"
+#include "platform/kernel/memory.h"
 #include "platform/user/controls/controls.h"
 #include "platform/user/user.h"
 
@@ -163,6 +166,24 @@ int32_t UndoGridChange(mmViewWin *view) {
             ViewServices().clearUndoState();
         view->undoRecord.reset();
         return 1;
+    }
+    // A field value changed on the current record: the document's own undo
+    // puts the old value back, and the record is edited on from there.
+    if (view->GetRecordAxis() && UndoKind() == kUndoFieldValue) {
+        if (view->cellEditor && view->activePane)
+            view->activePane->EndCellEdit(1);
+        int32_t undone = 0;
+        if (HGLOBAL block = UndoBuffer())
+            if (const auto *bytes = static_cast<const uint8_t *>(GlobalLock(block))) {
+                undone = ApplyFieldUndo(bytes, uint32_t(GlobalSize(block)));
+                GlobalUnlock(block);
+            }
+        PrepareGridRecordEdit(view, 0);
+        ClearUndoState();
+        view->undoRecord.reset();
+        if (HWND host = view->HostWindow())
+            InvalidateRect(host, nullptr, FALSE);
+        return undone;
     }
     std::unique_ptr<AGridUndoRecord> record = std::move(view->undoRecord);
     return record ? record->Restore() : 0;

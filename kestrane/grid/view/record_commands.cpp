@@ -12,9 +12,12 @@
 #include "kestrane/dbcore/records/record_edit.h"
 #include "kestrane/dbcore/records/record_read.h"
 #include "kestrane/dbcore/structure/structure.h"
+#include "kestrane/formview/design_undo.h"
 #include "kestrane/formview/record_view_hooks.h"
 #include "kestrane/formview/recordview.h"
 #include "kestrane/grid/data/grid_attach.h"
+#include "kestrane/grid/model/grid_axis.h"
+#include "kestrane/grid/model/grid_axis_item.h"
 #include "kestrane/grid/model/display_items.h"
 #include "kestrane/grid/panes/grid_pane.h"
 #include "kestrane/grid/panes/header_pane.h"
@@ -613,6 +616,11 @@ uint32_t GetGridSelectionShape(mmViewWin *view) {
         shape += 0x08;
     if (banded->span.end && !banded->span.start->IsEqual(*banded->span.end))
         shape += 0x10;
+    // A crosstab band of one total item (a total row or column).
+    if ((shape == 0x01 || shape == 0x02) && view->IsSelectionInComposite())
+        if (const AGridAxisItem *item = AGridAxis::AsAxisItem(banded->ItemAt(banded->span.start.get()));
+            item && item->IsTotal())
+            shape += 0x40;
     return shape;
 }
 
@@ -808,7 +816,8 @@ int32_t GridCommandEnabled(mmViewWin *view, uint32_t command) {
         return !find && RenderCopyView(view, 1, nullptr) && !(SelectionFieldTypeMask(view) & kPasteRefusedTypes) ? 1
                                                                                                                  : 0;
     case IDM_UNDO:
-        return view->undoRecord ? 1 : 0;
+        // The view's undo record, or a field value changed on the record.
+        return view->undoRecord || (view->GetRecordAxis() && UndoKind() == kUndoFieldValue) ? 1 : 0;
     case IDM_INSERT_DATE:
     case IDM_INSERT_TIME: {
         // Fields that take a date: text, date and memo; a time: text, time

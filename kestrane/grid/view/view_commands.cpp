@@ -149,13 +149,15 @@ void SendToMainFrame(uint32_t command) {
         SendMessageA(main, WM_COMMAND, command, 0);
 }
 
-// The finds of a grid (the print layout, which a find would leave first,
-// is not built).
+} // namespace
+
 int32_t SwitchViewWindowMode(mmViewWin *view, uint32_t command, uint16_t findNumber) {
+    if (!view)
+        return 0;
+    if (view->renderMode & kRenderModeLayout)
+        LeaveGridViewMode(view, true);
     return GridFindCommand(view, command, findNumber);
 }
-
-} // namespace
 
 int32_t SwitchDocumentMode(mmViewWin *view, uint16_t mode) {
     DocumentData *d = Doc();

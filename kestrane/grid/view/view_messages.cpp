@@ -360,8 +360,11 @@ int32_t RouteGridViewMessage(HWND window, uint32_t message, WPARAM wParam, LPARA
             *out = intptr_t(block.Value());
         return view ? 1 : 0;
     }
+    // Over the pages every message but Escape (which the grid itself
+    // takes) is the print layout's.
     DocumentData *d = Doc();
-    if (d && (d->modeWord & kModePrintLayout) && !(d->modeWord & kModeFind))
+    const bool escape = message == WM_CHAR && wParam == VK_ESCAPE;
+    if (d && (d->modeWord & kModePrintLayout) && !(d->modeWord & kModeFind) && !escape)
         return GridViewModeMessage(window, message, wParam, lParam, out);
     mmViewWin *view = CurrentGridView();
     if (!view)

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "kestrane/formview/viewdispatch.h"
+#include "kestrane/grid/model/crosstab_values.h"
 #include "kestrane/grid/panes/pane.h"
 #include "kestrane/grid/view/record_services.h"
 #include "kestrane/grid/view/view_print.h"
@@ -303,6 +304,31 @@ int32_t GridViewModeMessage(HWND window, uint32_t message, WPARAM wParam, LPARAM
         case IDM_PREVIEW_MODE:
             answer = 0; // already there
             break;
+        case IDM_ENTER_RECORD:
+        case IDM_FIND:
+        case IDM_FIND_STORED:
+        case IDM_FIND_NEW:
+            // A find over the pages: the grid comes back and runs it.
+            SwitchViewWindowMode(view, id, 0);
+            answer = 1;
+            break;
+        case IDM_VIEW_REDRAW: {
+            // The document handles the totals command over the layout; the
+            // totals mode then toggles, and the pages show the records again
+            // at once when it went off.
+            const DocumentData *before = Doc();
+            const bool totals = before && (before->displayFlags & kDocumentTotalsMode);
+            DispatchInContext(view, window, message, wParam, lParam, &answer);
+            // Toggled once from what it was, whatever the document's
+            // handling did with it.
+            if (DocumentData *d = Doc()) {
+                d->displayFlags =
+                    uint16_t(totals ? d->displayFlags & ~kDocumentTotalsMode : d->displayFlags | kDocumentTotalsMode);
+                if (totals)
+                    UpdateWindow(window);
+            }
+            break;
+        }
         default:
             if (ForwardedCommand(id))
                 answer = Forward(view, window, message, wParam, lParam);

@@ -10,6 +10,7 @@
 
 #include "kestrane/grid/model/cell_range.h"
 #include "kestrane/grid/model/display_items.h"
+#include "kestrane/grid/panes/crosstab_pane.h"
 #include "kestrane/grid/panes/grid_pane.h"
 #include "kestrane/grid/panes/header_pane.h"
 #include "kestrane/grid/view/crosstab_view.h"
@@ -36,9 +37,11 @@ namespace {
 constexpr int32_t kExtentCap = 0x3FFF;
 constexpr uint32_t kTvTextSeparators = 0x0400;
 
+// A write the stream cannot take spoils the whole text: the rest would
+// stand in the wrong cells.
 void WriteBytes(mmViewWin *view, const char *bytes, size_t n) {
-    if (view && view->textStream && n)
-        view->textStream->Write(bytes, n);
+    if (view && view->textStream && n && !view->textStream->Write(bytes, n))
+        view->textStreamFailed = true;
 }
 
 // What a rendering changes on the view, put back whatever happened.
@@ -114,6 +117,7 @@ void BeginTextOutput(mmViewWin *view, uint32_t format) {
     if (view->textStream)
         GlobalFree(EndTextOutput(view));
     view->textStream = MemStreamCreate(0);
+    view->textStreamFailed = false;
     view->renderFlags |= kRenderTextOutput;
     if (format != CF_TEXT)
         view->renderFlags |= kTvTextSeparators;
@@ -127,8 +131,11 @@ HGLOBAL EndTextOutput(mmViewWin *view) {
     view->textStream = nullptr;
     if (!stream)
         return HGLOBAL();
-    // The terminating zero; a block that cannot take it is given up.
-    HGLOBAL block = stream->Write("", 1) ? stream->Detach() : HGLOBAL();
+    // The terminating zero; a text that could not be written whole is
+    // given up.
+    const bool whole = !view->textStreamFailed && stream->Write("", 1);
+    view->textStreamFailed = false;
+    HGLOBAL block = whole ? stream->Detach() : HGLOBAL();
     delete stream;
     return block;
 }
@@ -228,8 +235,15 @@ void WriteSelectedTableText(mmViewWin *view) {
     const uint32_t flags = view->renderFlags;
     std::unique_ptr<VPos> column, row;
     int32_t lastRow = -1, rowAt = -1;
-    for (VDisplayItem *cell = NextCellInRange(view->selection, &column, &row, true); cell && dc;
-         cell = NextCellInRange(view->selection, &column, &row, false)) {
+    // A crosstab's first data pane writes its selected block with the
+    // block's row and column labels as it would draw its selection.
+    auto *crosstabPane = dynamic_cast<ACrosstabPane *>(view->panes[0]);
+    if (crosstabPane && dc) {
+        view->renderFlags |= kRenderTextOutput;
+        crosstabPane->DrawSelection(dc);
+    }
+    for (VDisplayItem *cell = crosstabPane ? nullptr : NextCellInRange(view->selection, &column, &row, true);
+         cell && dc; cell = NextCellInRange(view->selection, &column, &row, false)) {
         if (rowAt < 0 || row->GetIndex() != lastRow) {
             ++rowAt;
             view->stringColumn = 0;
@@ -336,7 +350,19 @@ HGLOBAL RenderQuickView(mmViewWin *view, uint32_t format) {
     if (window)
         UpdateWindow(window);
     if (format == CF_TEXT || format == TvTextFormat()) {
+        // A crosstab's text is plain text only.
+        const bool crosstab = view->IsSelectionInComposite();
+        if (crosstab && format != CF_TEXT)
+            return HGLOBAL();
         s.alternateDC = s.viewDC;
+        // A crosstab band selected with its block is written as that
+        // block's table of cells; anything else as the rendering's text.
+        const uint32_t shape = GetGridSelectionShape(view);
+        if (crosstab && shape != 31 && !(shape & 0x08) && (shape & 0x03)) {
+            BeginTextOutput(view, format);
+            WriteSelectedTableText(view);
+            return EndTextOutput(view);
+        }
         return RenderGridText(view, format);
     }
     if (format != CF_METAFILEPICT)
@@ -444,39 +470,79 @@ bool SkipsCheckedCall(const mmViewWin *view, bool checked) {
 
 } // namespace
 
+namespace {
+
+// A document's render context, held in its renderWord while it is
+// entered: the depth over all of the document's grid views, and what the
+// outermost enter put aside for the last leave to bring back.
+struct DocumentRenderContext {
+    uint16_t nesting = 0;
+    void *savedView = nullptr;
+    HGLOBAL savedViewHandle;
+    uint16_t savedMode = 0;
+    uint16_t savedState = 0;
+    uint16_t savedEditObject = 0;
+    HGLOBAL lockedLayout; // the print layout made current in its place
+};
+
+DocumentRenderContext *RenderContextOf(const DocumentData *d) {
+    return d ? reinterpret_cast<DocumentRenderContext *>(d->renderWord) : nullptr;
+}
+
+} // namespace
+
 void EnterRenderContext(mmViewWin *view, bool checked) {
     if (!view || SkipsCheckedCall(view, checked))
         return;
-    if (view->renderNesting++ > 0)
-        return;
+    ++view->renderNesting;
+    // The depth that decides the swap is the document's: a second grid
+    // view of the same document entering inside the first only counts.
     DocumentData *d = Doc();
-    view->savedViewData = AppState().currentViewData;
-    view->savedViewHandle = d ? d->currentView : AppState().currentViewDataHandle;
-    view->savedModeWord = d ? d->modeWord : 0;
-    view->savedStateFlags = d ? d->stateFlags : 0;
-    if (view->printLayout) {
-        AppState().currentViewData = GlobalLock(view->printLayout);
-        AppState().currentViewDataHandle = view->printLayout;
-        if (d)
-            d->currentView = view->printLayout;
+    if (!d)
+        return;
+    if (DocumentRenderContext *c = RenderContextOf(d)) {
+        ++c->nesting;
+        return;
     }
-    if (d)
-        d->modeWord = uint16_t((d->modeWord & kRenderKeptModeBits) | kRenderModeBits);
+    auto *c = new DocumentRenderContext;
+    d->renderWord = reinterpret_cast<uintptr_t>(c);
+    c->nesting = 1;
+    AppStateBlock &s = AppState();
+    c->savedView = s.currentViewData;
+    c->savedViewHandle = d->currentView;
+    c->savedMode = d->modeWord;
+    c->savedState = d->stateFlags;
+    c->savedEditObject = d->editState.editObjectIndex;
+    c->lockedLayout = view->printLayout;
+    if (view->printLayout) {
+        s.currentViewData = GlobalLock(view->printLayout);
+        s.currentViewDataHandle = view->printLayout;
+        d->currentView = view->printLayout;
+    }
+    d->modeWord = uint16_t((d->modeWord & kRenderKeptModeBits) | kRenderModeBits);
+    // Nothing of the layout is being edited.
+    d->editState.editObjectIndex = 0;
 }
 
 void LeaveRenderContext(mmViewWin *view, bool checked) {
     if (!view || SkipsCheckedCall(view, checked) || view->renderNesting == 0)
         return;
-    if (--view->renderNesting > 0)
-        return;
+    --view->renderNesting;
     DocumentData *d = Doc();
-    AppState().currentViewData = view->savedViewData;
-    AppState().currentViewDataHandle = view->savedViewHandle;
-    if (d) {
-        d->currentView = view->savedViewHandle;
-        d->modeWord = view->savedModeWord;
-        d->stateFlags = view->savedStateFlags;
-    }
-    if (view->printLayout)
-        GlobalUnlock(view->printLayout);
+    DocumentRenderContext *c = RenderContextOf(d);
+    if (!c || --c->nesting > 0)
+        return;
+    d->renderWord = 0;
+    AppStateBlock &s = AppState();
+    s.currentViewData = c->savedView;
+    s.currentViewDataHandle = c->savedViewHandle;
+    d->currentView = c->savedViewHandle;
+    d->modeWord = c->savedMode;
+    d->stateFlags = c->savedState;
+    // The object edited before: the document's own view is current again,
+    // whose object numbers are not the layout's.
+    d->editState.editObjectIndex = c->savedEditObject;
+    if (c->lockedLayout)
+        GlobalUnlock(c->lockedLayout);
+    delete c;
 }

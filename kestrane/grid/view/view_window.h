@@ -23,6 +23,7 @@
 #include "kestrane/grid/data/grid_data.h"
 #include "kestrane/grid/model/axes.h"
 #include "kestrane/grid/model/cell_format.h"
+#include "kestrane/grid/model/grid_state.h"
 #include "kestrane/grid/model/positions.h"
 #include "kestrane/viewwin/window_tree.h"
 
@@ -38,7 +39,10 @@ class TextTable;
 
 // View render flags beyond the grid model's (grid_state.h).
 enum : uint32_t {
-    kRenderNoChrome = 0x0020,
+    // The same bit as the model's kRenderChangedCells: while the view
+    // repaints its own rectangle without chrome, its cells only invalidate
+    // the fields with a pending change instead of drawing.
+    kRenderNoChrome = kRenderChangedCells,
     kRenderNoUndo = 0x0040,
     // A page of a print: the data panes paint whole rows only (a row that
     // does not fit is the next page's).
@@ -239,6 +243,7 @@ class mmViewWin : public mmRootWin, public GridViewHost {
     char fillText[8] = "@^@";
     uint16_t renderMode = 0;
     MemStream *textStream = nullptr; // owned; the text output while it runs
+    bool textStreamFailed = false;   // a write did not fit: the text is given up
     // The cell texts of a selection while they are gathered for text output
     // (not owned: its maker keeps it): a crosstab pane writes its block into
     // it, and while WriteSelectedTableText paints cells in text mode their
@@ -247,15 +252,12 @@ class mmViewWin : public mmRootWin, public GridViewHost {
     int32_t stringColumn = 0;
     // A table of text dropped on a cell, waiting for kGridMsgDroppedTable.
     std::unique_ptr<TextTable> droppedTable;
-    // The render context (view_render.cpp): how deep the enters nest, the
-    // view's print layout (a view data block of its own; none until made)
-    // and what the outermost enter put aside.
+    // The render context (view_render.cpp): how many of this view's enters
+    // are open (the document counts the depth over all its views and keeps
+    // what the outermost enter put aside) and the view's print layout (a
+    // view data block of its own; none until made).
     uint16_t renderNesting = 0;
     HGLOBAL printLayout = HGLOBAL();
-    void *savedViewData = nullptr;
-    HGLOBAL savedViewHandle = HGLOBAL();
-    uint16_t savedModeWord = 0;
-    uint16_t savedStateFlags = 0;
     // The page across (1 the first) that the shown pages of the print
     // layout show of a page down too wide for the paper (view_modes.cpp).
     uint16_t shownPageAcross = 1;
@@ -311,6 +313,9 @@ bool CanSelectAll(mmViewWin *view);
 // when an open cell edit refuses to end or, for design, the data cannot be
 // used now.
 int32_t SwitchDocumentMode(mmViewWin *view, uint16_t mode);
+// A find command of the grid (GridFindCommand) with the find number; a
+// view showing its pages shows the grid again first.
+int32_t SwitchViewWindowMode(mmViewWin *view, uint32_t command, uint16_t findNumber);
 // The split rectangles and hit test of the split boxes and bars.
 RECT GetSplitRect(mmViewWin *view, int32_t vertical, int32_t part);
 int32_t HitTestSplit(mmViewWin *view, POINT point);

@@ -10,21 +10,27 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "kestrane/grid/data/crosstab_range.h"
 #include "kestrane/grid/data/grid_data.h"
 #include "kestrane/grid/model/crosstab_values.h"
 #include "kestrane/grid/model/grid_axis.h"
+#include "kestrane/grid/model/grid_axis_item.h"
 #include "kestrane/grid/model/tests/grid_fixture.h"
 #include "kestrane/grid/panes/tests/crosstab_view_fixture.h"
 #include "kestrane/grid/panes/crosstab_header.h"
 #include "kestrane/grid/panes/crosstab_pane.h"
+#include "kestrane/grid/view/record_commands.h"
+#include "kestrane/grid/view/view_render.h"
 #include "kestrane/grid/view/view_window.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/shell/containers.h"
 #include "kestrane/shell/resources.h"
+#include "kestrane/viewsvc/docdata.h"
 #include "platform/gdi/gdi.h"
+#include "platform/kernel/memory.h"
 #include "platform/testkit/dc_journal.h"
 #include "platform/user/user.h"
 
@@ -343,6 +349,104 @@ TEST_F(CrosstabPanes, BandHitsCursorsAndDrops) {
     ASSERT_EQ(axis->LevelCount(), 5);
     h->GetDropMarkRect(POINT{60 * p, quarters}, &mark);
     EXPECT_TRUE(IsRectEmpty(&mark));
+}
+
+// A crosstab whose axes have no summary level has nothing to show: its
+// pane paints no cell, only the lines closing the empty grid.
+TEST_F(CrosstabPanes, WithoutASummaryLevelThePaneShowsNoCells) {
+    auto *rows = dynamic_cast<AGridAxis *>(view_->yAxis);
+    ASSERT_NE(rows, nullptr);
+    ASSERT_TRUE(rows->hasSummaryLevel);
+    GetClientRect(window_, &view_->paintRect);
+    const auto paint = [this] {
+        testkit::DcJournal journal;
+        HDC dc = AppState().viewDC;
+        const POINT o = Pane()->GetOriginInRoot();
+        POINT kept{};
+        OffsetWindowOrgEx(dc, -o.x * tpp_, -o.y * tpp_, &kept);
+        Pane()->DrawCells(dc);
+        SetWindowOrgEx(dc, kept.x, kept.y, nullptr);
+        int cells = 0, blits = 0;
+        for (const KstJournalEntry &e : journal.Entries()) {
+            cells += e.kind == KstJournalKind::Text && e.text.find('/') != std::string::npos;
+            blits += e.kind == KstJournalKind::PatBlt;
+        }
+        return std::pair{cells, blits};
+    };
+    const auto [cellsShown, linesShown] = paint();
+    EXPECT_GT(cellsShown, 0) << "the summary cells";
+    EXPECT_GT(linesShown, 0);
+    rows->hasSummaryLevel = 0;
+    const auto [cellsLeft, linesLeft] = paint();
+    rows->hasSummaryLevel = 1;
+    EXPECT_EQ(cellsLeft, 0);
+    EXPECT_GT(linesLeft, 0) << "the closing lines";
+}
+
+// The quick view's text of a crosstab: plain text only ("TV Text" is
+// refused); the whole table with its headings, or, with a band of columns
+// selected with its block, that block's table with its labels (the band
+// repeated in every year).
+TEST_F(CrosstabPanes, TheQuickViewTextOfACrosstab) {
+    doc_.stateFlags |= kStateRecordNumberShown;
+    const auto take = [](HGLOBAL block) {
+        std::string text = "<none>";
+        if (!block)
+            return text;
+        text = static_cast<const char *>(GlobalLock(block));
+        GlobalUnlock(block);
+        GlobalFree(block);
+        return text;
+    };
+    EXPECT_EQ(take(RenderQuickView(view_, TvTextFormat())), "<none>");
+    const std::string whole = take(RenderQuickView(view_, CF_TEXT));
+    EXPECT_NE(whole.find("Y3"), std::string::npos) << whole;
+    EXPECT_NE(whole.find("2/2/3"), std::string::npos) << whole;
+    // The first quarter of every year over the three names.
+    SelectColumns(0, 0, 1);
+    ASSERT_EQ(GetGridSelectionShape(view_), 1u);
+    const std::string s = SummaryHeading();
+    const Table expected{{"", "", "Y1", "", "", "Y2", "", "", "Y3"},
+                         {"", "", "Q1", "", "", "Q1", "", "", "Q1"},
+                         {"Ann", s, "0/0/0", "Ann", s, "0/1/0", "Ann", s, "0/2/0"},
+                         {"Bob", s, "1/0/0", "Bob", s, "1/1/0", "Bob", s, "1/2/0"},
+                         {"Cy", s, "2/0/0", "Cy", s, "2/1/0", "Cy", s, "2/2/0"}};
+    std::string text;
+    for (const auto &row : expected) {
+        for (size_t i = 0; i < row.size(); ++i)
+            text += (i ? "\t" : "") + row[i];
+        text += "\r\n";
+    }
+    EXPECT_EQ(take(RenderQuickView(view_, CF_TEXT)), text);
+    EXPECT_EQ(view_->stringTable, nullptr) << "the table goes with the text";
+}
+
+// A band of one column item: a total item is told apart in the selection's
+// shape (0x40), a field item is not.
+TEST_F(CrosstabPanes, ABandOnATotalItemHasItsOwnShape) {
+    VAxis *x = view_->xAxis;
+    // A total after the years.
+    auto *columns = dynamic_cast<AGridAxis *>(x);
+    ASSERT_NE(columns, nullptr);
+    columns->Level(1)->AppendOutermost(columns->MakeTotalItem(nullptr));
+    columns->axisFlags |= kAxisLevelsChanged;
+    columns->FirstPosition();
+    int total = -1, totalDepth = 0;
+    for (int i = 0; i < x->CellCount() && total < 0; ++i)
+        for (int depth = 0; depth <= 2 && total < 0; ++depth) {
+            std::unique_ptr<VPos> p = At(x, i, depth);
+            const AGridAxisItem *item = AGridAxis::AsAxisItem(x->ItemAt(p.get()));
+            if (item && item->IsTotal()) {
+                total = i;
+                totalDepth = depth;
+            }
+        }
+    ASSERT_GE(total, 0) << "the total column";
+    SelectColumns(total, total, totalDepth);
+    SetSpan(&x->span, view_->selection->corners.startX, view_->selection->corners.endX);
+    EXPECT_EQ(GetGridSelectionShape(view_), 0x41u);
+    SelectColumns(0, 0, 1);
+    EXPECT_EQ(GetGridSelectionShape(view_), 0x01u);
 }
 
 TEST_F(CrosstabPanes, ScrolledBandStillLabelsTheYearItCuts) {

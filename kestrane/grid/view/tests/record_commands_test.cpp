@@ -19,6 +19,7 @@
 #include "kestrane/dbcore/records/join_record.h"
 #include "kestrane/dbcore/records/record_edit.h"
 #include "kestrane/dbcore/structure/structure.h"
+#include "kestrane/formview/design_undo.h"
 #include "kestrane/formview/record_view_hooks.h"
 #include "kestrane/formview/recordview.h"
 #include "kestrane/grid/data/grid_attach.h"
@@ -249,6 +250,27 @@ TEST_F(RecordCommandsTest, DeletesTheCurrentRecordAfterTheQuestion) {
         EXPECT_EQ(Row(), c.rowAfter);
         EXPECT_EQ(Num(), c.num);
     }
+}
+
+// Records reported as deleted already (deleted elsewhere, 4407): nothing
+// is asked and nothing more deleted; the grid only follows, one row fewer,
+// the record after the deleted one in its place.
+TEST_F(RecordCommandsTest, RecordsReportedDeletedAreOnlyFollowed) {
+    ASSERT_EQ(GoToGridRecord(view_, 6), 1);
+    ASSERT_EQ(Row(), 5);
+    ASSERT_EQ(Num(), 6.5);
+    AJoinRecord *record = Current();
+    ASSERT_TRUE(record);
+    ASSERT_TRUE(DeleteJoinRecordPart(record, record->mainTable, 0, 0));
+    ASSERT_EQ(Found(), 39);
+    g_questions = 0;
+    g_answer = IDNO; // a question would refuse
+    EXPECT_EQ(DeleteGridRecords(view_, 1, 0), 1);
+    EXPECT_EQ(g_questions, 0);
+    EXPECT_EQ(Found(), 39) << "nothing more deleted";
+    EXPECT_EQ(Count(), 39);
+    EXPECT_EQ(Row(), 5);
+    EXPECT_EQ(Num(), 7.5);
 }
 
 // With the document's mode bit 0x0010 the master record kept for the
@@ -1144,6 +1166,41 @@ TEST_F(RecordCommandsTest, UndoAfterAPasteRestoresTheCells) {
         EXPECT_EQ(NameOf(view_, number), name) << number;
     EXPECT_EQ(TableBytes().find("P1"), std::string::npos);
     EXPECT_EQ(TableBytes().find("P2"), std::string::npos);
+}
+
+// Undo of a field value changed on the current record (the document's
+// undo of kind 4): the old value is put back into the pending record, the
+// document's undo and the view's undo record go. The grid offers it while
+// it is pending.
+TEST_F(RecordCommandsTest, UndoPutsBackAFieldValueChangedOnTheRecord) {
+    ASSERT_EQ(GoToGridRecord(view_, 3), 1);
+    AJoinRecord *record = Current();
+    ASSERT_TRUE(record);
+    char old[64] = "";
+    ASSERT_GE(GetFieldText(old, sizeof old, grid_test::kName, 0, record), 0);
+    int32_t status = 0;
+    ASSERT_TRUE(PrepareFieldChange(record, grid_test::kName, nullptr, nullptr, &status));
+    FieldConversion conv{};
+    ASSERT_EQ(SetRecordFieldValue(record, grid_test::kName, "Changed", &conv, 0), 0);
+    // The undo block: two bytes, the field, the old text with its end.
+    const size_t size = 6 + std::strlen(old) + 1;
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size);
+    auto *bytes = static_cast<uint8_t *>(GlobalLock(block));
+    const uint32_t field = grid_test::kName;
+    for (int i = 0; i < 4; ++i)
+        bytes[2 + i] = uint8_t(field >> (8 * i));
+    std::memcpy(bytes + 6, old, std::strlen(old) + 1);
+    GlobalUnlock(block);
+    SetUndoState(block, kUndoFieldValue);
+    view_->undoRecord.reset();
+    EXPECT_EQ(GridCommandEnabled(view_, IDM_UNDO), 1);
+    EXPECT_EQ(Command(IDM_UNDO), 1);
+    char now[64] = "";
+    ASSERT_GE(GetFieldText(now, sizeof now, grid_test::kName, 0, Current()), 0);
+    EXPECT_STREQ(now, old);
+    EXPECT_EQ(UndoKind(), kUndoNone);
+    EXPECT_EQ(GridCommandEnabled(view_, IDM_UNDO), 0) << "nothing left to undo";
+    RevertRecord(Current(), nullptr);
 }
 
 // Deleting records drops the view's undo record: its cells name rows that

@@ -15,6 +15,7 @@
 #include "kestrane/formview/objtable.h"
 #include "kestrane/formview/record_view_hooks.h"
 #include "kestrane/formview/viewdata.h"
+#include "kestrane/grid/model/crosstab_values.h"
 #include "kestrane/grid/model/items.h"
 #include "kestrane/grid/view/record_commands.h"
 #include "kestrane/grid/view/view_print.h"
@@ -392,6 +393,83 @@ TEST_F(PrintLayoutTest, TheCommandsOverThePages) {
     EXPECT_EQ(GridViewModeMessage(window_, WM_COMMAND, IDM_BROWSE_MODE, 0, &out), 0) << "no pages shown";
     sheet->printerSetup = HGLOBAL();
     GlobalFree(mode);
+    sheet->gridObject = nullptr;
+}
+
+// A find asked of the document's window over the pages: the grid comes
+// back (the layout dropped, the document out of the mode) before the find
+// runs.
+TEST_F(PrintLayoutTest, AFindOverThePagesShowsTheGridFirst) {
+    auto *sheet = static_cast<ViewData *>(AppState().currentViewData);
+    sheet->viewFlags = kViewKindWorksheet;
+    sheet->gridObject = view_;
+    static int s_renderModeAtFind = -1;
+    RecordViewServices().addFindRequest = [] {
+        s_renderModeAtFind = g_view ? g_view->renderMode : -1;
+        return int32_t(0);
+    };
+    struct Case {
+        uint32_t command;
+        bool findAsked;
+    };
+    for (const Case c : {Case{IDM_FIND_NEW, true}, Case{IDM_FIND, true}, Case{IDM_ENTER_RECORD, false}}) {
+        s_renderModeAtFind = -1;
+        EnterGridViewMode(view_, kRenderModeLayout, true);
+        ASSERT_TRUE(view_->printLayout);
+        ASSERT_TRUE(doc_.modeWord & kModePreview);
+        intptr_t out = -1;
+        EXPECT_EQ(GridViewModeMessage(window_, WM_COMMAND, c.command, 0, &out), 1) << c.command;
+        EXPECT_EQ(out, 1) << c.command;
+        EXPECT_EQ(s_renderModeAtFind, c.findAsked ? 0 : -1) << c.command;
+        EXPECT_EQ(view_->renderMode, 0) << c.command;
+        EXPECT_FALSE(view_->printLayout) << c.command;
+        EXPECT_FALSE(doc_.modeWord & kModePreview) << c.command;
+        EXPECT_EQ(AppState().currentViewDataHandle, sheet_) << c.command;
+    }
+    RecordViewServices().addFindRequest = nullptr;
+    sheet->gridObject = nullptr;
+}
+
+// Escape over the pages is not the print layout's: the grid takes it
+// itself (dropping an edit), and the pages stay.
+TEST_F(PrintLayoutTest, EscapeOverThePagesIsTheGridsOwn) {
+    auto *sheet = static_cast<ViewData *>(AppState().currentViewData);
+    sheet->viewFlags = kViewKindWorksheet;
+    sheet->gridObject = view_;
+    EnterGridViewMode(view_, kRenderModeLayout, true);
+    ASSERT_TRUE(view_->printLayout);
+    intptr_t out = -1;
+    EXPECT_EQ(RouteGridViewMessage(window_, WM_CHAR, VK_ESCAPE, 0, &out), 1);
+    EXPECT_EQ(out, 1) << "the grid's answer";
+    EXPECT_EQ(view_->renderMode, kRenderModeLayout);
+    EXPECT_EQ(AppState().currentViewDataHandle, sheet_);
+    // Another character over the pages is the layout's (the document's
+    // handling, which leaves it to the window).
+    out = -1;
+    EXPECT_EQ(RouteGridViewMessage(window_, WM_CHAR, 'a', 0, &out), 0);
+    EXPECT_EQ(view_->renderNesting, 0);
+    LeaveGridViewMode(view_, true);
+    sheet->gridObject = nullptr;
+}
+
+// The totals command over the pages toggles the totals mode once, whatever
+// the document's own handling of it does, and inside the layout's context.
+TEST_F(PrintLayoutTest, TheTotalsCommandOverThePagesTogglesOnce) {
+    auto *sheet = static_cast<ViewData *>(AppState().currentViewData);
+    sheet->viewFlags = kViewKindWorksheet;
+    sheet->gridObject = view_;
+    EnterGridViewMode(view_, kRenderModeLayout, true);
+    ASSERT_TRUE(view_->printLayout);
+    const uint16_t before = doc_.displayFlags;
+    for (int i = 1; i <= 2; ++i) {
+        intptr_t out = -1;
+        EXPECT_EQ(GridViewModeMessage(window_, WM_COMMAND, IDM_VIEW_REDRAW, 0, &out), 1);
+        EXPECT_EQ((doc_.displayFlags ^ before) & kDocumentTotalsMode, i == 1 ? kDocumentTotalsMode : 0) << i;
+        EXPECT_EQ(view_->renderMode, kRenderModeLayout) << "the pages stay";
+        EXPECT_EQ(AppState().currentViewDataHandle, sheet_) << "the context is left again";
+        EXPECT_EQ(view_->renderNesting, 0);
+    }
+    LeaveGridViewMode(view_, true);
     sheet->gridObject = nullptr;
 }
 

@@ -4,6 +4,7 @@
 // and the view put back as it was.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -233,7 +234,8 @@ TEST_F(ViewRenderTest, TheQuickViewIsAMetafileOfTheWholeGrid) {
     struct Case {
         const char *what;
         bool quick, resize, inPlace;
-        LONG x, y; // the picture's extent
+        LONG x, y;                      // the picture's extent
+        int32_t logW = 254, logH = 508; // "IPExtentLogW", "IPExtentLogH"
     } cases[] = {
         {"plain", false, false, false, LONG(grid.cx * 254 / 144), LONG(grid.cy * 254 / 144)},
         {"resized", false, true, false, 254, 508},
@@ -241,6 +243,8 @@ TEST_F(ViewRenderTest, TheQuickViewIsAMetafileOfTheWholeGrid) {
         // An embedded document active in place takes the in-place extent
         // as it stands; its metafile keeps the grid's extent.
         {"in place", false, false, true, 254, 508},
+        // Extents are given as magnitudes; the lowest height as the highest.
+        {"in place, negative", false, false, true, 100, 32767, -100, -32768},
     };
     NeighbourServices().isOleDocumentInPlaceActive = [](AJoin *) { return int32_t(1); };
     // The active view window of an embedded document (a window with
@@ -259,8 +263,8 @@ TEST_F(ViewRenderTest, TheQuickViewIsAMetafileOfTheWholeGrid) {
         if (c.resize || c.inPlace) {
             if (c.resize)
                 SetPropA(window_, "AllowResize", HANDLE::FromValue(1));
-            SetPropA(window_, "IPExtentLogW", HANDLE::FromValue(254));
-            SetPropA(window_, "IPExtentLogH", HANDLE::FromValue(508));
+            SetPropA(window_, "IPExtentLogW", HANDLE::FromValue(uint32_t(c.logW)));
+            SetPropA(window_, "IPExtentLogH", HANDLE::FromValue(uint32_t(c.logH)));
         }
         HGLOBAL block = RenderQuickView(view_, CF_METAFILEPICT);
         ASSERT_TRUE(block);
@@ -327,6 +331,7 @@ TEST_F(GridViewTest, TheRenderContextNestsAndRestoresAtTheLastLeave) {
     HGLOBAL ownHandle = doc_.currentView;
     doc_.modeWord = 0x0102;
     doc_.stateFlags = 0x10;
+    doc_.editState.editObjectIndex = 3;
     EnterRenderContext(view_, true); // no print layout: nothing, not counted
     EXPECT_EQ(view_->renderNesting, 0);
     view_->printLayout = layout;
@@ -336,6 +341,7 @@ TEST_F(GridViewTest, TheRenderContextNestsAndRestoresAtTheLastLeave) {
         EXPECT_EQ(AppState().currentViewDataHandle, layout);
         EXPECT_EQ(doc_.currentView, layout);
         EXPECT_EQ(doc_.modeWord, 0x0100 | 0x42);
+        EXPECT_EQ(doc_.editState.editObjectIndex, 0) << "nothing of the layout is edited";
     }
     doc_.stateFlags = 0x30;
     for (int i = 0; i < 3; ++i) {
@@ -346,11 +352,62 @@ TEST_F(GridViewTest, TheRenderContextNestsAndRestoresAtTheLastLeave) {
     EXPECT_EQ(doc_.currentView, ownHandle);
     EXPECT_EQ(doc_.modeWord, 0x0102);
     EXPECT_EQ(doc_.stateFlags, 0x10);
+    EXPECT_EQ(doc_.editState.editObjectIndex, 3);
+    EXPECT_EQ(view_->renderNesting, 0);
     LeaveRenderContext(view_, false); // one leave too many changes nothing
     EXPECT_EQ(doc_.modeWord, 0x0102);
     view_->printLayout = HGLOBAL();
     view_->renderMode = 0;
     GlobalFree(layout);
+}
+
+// The depth is the document's: a second grid view of the same document
+// entering inside the first only counts, whichever leaves first, and the
+// document's own view comes back at the last leave of either.
+TEST_F(GridViewTest, TheRenderContextCountsPerDocumentOverItsViews) {
+    HGLOBAL layouts[2] = {GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(ViewData)),
+                          GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(ViewData))};
+    ASSERT_TRUE(layouts[0] && layouts[1]);
+    HWND otherWindow = CreateWindowExA(0, kHostClass, "other", WS_OVERLAPPEDWINDOW, 0, 0, kWidth, kHeight, HWND(),
+                                       HMENU(), HINSTANCE(), nullptr);
+    ASSERT_TRUE(otherWindow);
+    std::unique_ptr<AGridData> otherGrid(AGridData::FromViewFields());
+    ASSERT_TRUE(otherGrid);
+    auto *other = new mmViewWin(otherWindow, otherGrid.get(), 0);
+    void *own = AppState().currentViewData;
+    const HGLOBAL ownHandle = doc_.currentView;
+    doc_.modeWord = 0x0002;
+    view_->printLayout = layouts[0];
+    other->printLayout = layouts[1];
+    // Each order of leaving: the first view's, then the other's; and the
+    // other way round.
+    for (const bool firstLeavesFirst : {true, false}) {
+        EnterRenderContext(view_, false);
+        EnterRenderContext(other, false);
+        EXPECT_EQ(doc_.currentView, layouts[0]) << "the inner enter only counts";
+        EXPECT_EQ(AppState().currentViewDataHandle, layouts[0]);
+        LeaveRenderContext(firstLeavesFirst ? view_ : other, false);
+        EXPECT_EQ(doc_.currentView, layouts[0]) << "still entered once";
+        EXPECT_EQ(doc_.modeWord, 0x42);
+        LeaveRenderContext(firstLeavesFirst ? other : view_, false);
+        EXPECT_EQ(doc_.currentView, ownHandle);
+        EXPECT_EQ(AppState().currentViewData, own);
+        EXPECT_EQ(doc_.modeWord, 0x0002);
+        EXPECT_EQ(view_->renderNesting, 0);
+        EXPECT_EQ(other->renderNesting, 0);
+        EXPECT_EQ(doc_.renderWord, 0u) << "the document holds no context after its last leave";
+    }
+    // A view with no enter open leaves nothing of another view's context.
+    EnterRenderContext(view_, false);
+    LeaveRenderContext(other, false);
+    EXPECT_EQ(doc_.currentView, layouts[0]);
+    LeaveRenderContext(view_, false);
+    EXPECT_EQ(doc_.currentView, ownHandle);
+    view_->printLayout = other->printLayout = HGLOBAL();
+    delete other;
+    DestroyWindow(otherWindow);
+    for (HGLOBAL layout : layouts)
+        GlobalFree(layout);
 }
 
 } // namespace
