@@ -299,6 +299,30 @@ TEST_F(RecordCommandsTest, AllMarkedButOneAndACancelledGauge) {
     EXPECT_EQ(Stored(), (std::vector<std::string>{"Bob"}));
 }
 
+// Every record marked but Bob, over a found set whose count is unknown:
+// the marks cannot be counted (-1), yet Delete Record walks the records and
+// deletes every marked one.
+TEST_F(RecordCommandsTest, MarksOfAnUncountedFoundSetAreWalkedToDelete) {
+    Command(IDM_SELECT_ALL);
+    ASSERT_EQ(MarkByName({"Bob"}), 1);
+    ASSERT_EQ(CountMarkedRecords(), kCustomerCount - 1);
+    FoundSetHooks &hooks = FoundSetHooksTable();
+    const FoundSetHooks saved = hooks;
+    hooks.count = [](AFoundSet *, int32_t) -> int32_t { return -1; };
+    for (AJoinRecord *r : {CurrentRecord(), static_cast<AJoinRecord *>(nullptr)}) {
+        AFoundSet *set = r ? r->foundSet : static_cast<AFoundSet *>(Doc()->foundSet);
+        ASSERT_TRUE(set);
+        set->largestCount = -1;
+        set->exact = false;
+    }
+    EXPECT_EQ(CountMarkedRecords(), -1);
+    g_answers = {IDYES};
+    Command(IDM_DELETE_RECORD);
+    hooks = saved;
+    EXPECT_EQ(CountMarkedRecords(), 0);
+    EXPECT_EQ(Stored(), (std::vector<std::string>{"Bob"}));
+}
+
 // The marked records go under a gauge that says what it does: deleting
 // (kind 8) or reading the records again (kind 9, the records stay); the
 // marks go either way.
