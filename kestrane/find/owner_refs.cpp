@@ -1,6 +1,7 @@
 // Owner references of summary fields (see owner_refs.h).
 #include "kestrane/find/owner_refs.h"
 
+#include <cstring>
 #include <new>
 
 #include "kestrane/dbcore/docfile/docstream.h"
@@ -8,6 +9,7 @@
 #include "kestrane/dbcore/structure/field_map.h"
 #include "kestrane/objects/containers.h"
 #include "kestrane/viewsvc/docdata.h"
+#include "platform/base/byteio.h"
 #include "platform/kernel/memory.h"
 
 namespace {
@@ -196,6 +198,22 @@ int32_t UpdateCalcFieldOwnerRefs(AJoin *join, JoinViewHandle view, const PanelCo
         } else {
             FreeItemChain(head);
             e->summaryDefinition = nullptr;
+        }
+        ++changed;
+    }
+    // Aliases placed on the same panel: their context holds the panel code
+    // and the container's place in the view.
+    const uint32_t place = join && view ? ContainerPosition(view, container) : 0;
+    for (uint16_t i = 0; place && i < join->aliasCount; ++i) {
+        JoinAliasEntry &a = join->aliases[i];
+        if (JoinViewHandle(a.owner) != view || kst::LoadLE16(a.context) != index ||
+            kst::LoadLE32(a.context + 2) != place)
+            continue;
+        if (newIndex) {
+            kst::StoreLE16(a.context, newIndex);
+        } else {
+            a.owner = 0;
+            std::memset(a.context, 0, sizeof a.context);
         }
         ++changed;
     }

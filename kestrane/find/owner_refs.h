@@ -75,8 +75,10 @@ int32_t CopyImportedOwnerRefs(AJoin *target, FieldID targetField, AJoin *source,
 
 // Upkeep when a panel is renumbered or goes: every calculated field whose
 // chain begins with a reference to exactly this view, container and panel
-// gets newIndex in it; newIndex 0 frees that field's chain. The number of
-// fields changed.
+// gets newIndex in it; newIndex 0 frees that field's chain. Every alias
+// placed on that panel (owner the view, context the panel code and the
+// container's place) gets newIndex as its code; newIndex 0 clears its
+// owner and context. The number of fields and aliases changed.
 int32_t UpdateCalcFieldOwnerRefs(AJoin *join, JoinViewHandle view, const PanelContainer *container, uint16_t index,
                                  uint16_t newIndex);
 

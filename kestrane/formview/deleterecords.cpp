@@ -1,5 +1,6 @@
 // Deleting records from a form view: the record on screen with the marked
-// records (Delete Record) and every record of the found set (Delete Found
+// records (Delete Record), the related record of a repeating panel's row
+// that holds the focus, and every record of the found set (Delete Found
 // Records).
 //
 // A record is deleted only after the user said Yes, and only once the
@@ -17,6 +18,7 @@
 #include "kestrane/formview/record_view_hooks.h"
 #include "kestrane/formview/recordview.h"
 #include "kestrane/formview/report_scroll.h"
+#include "kestrane/objects/containers.h"
 #include "kestrane/res/kestrane_commands.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/shell/messages.h"
@@ -30,10 +32,10 @@ namespace {
 // DeleteRecords flags: bit 0 deletes without asking (a macro step, or a
 // caller that asked already).
 constexpr uint32_t kDeleteUnasked = 0x01;
-// The progress gauge's lines while the marked records go ("Deleting
-// records...") or are read again ("Reading the table...").
-constexpr int32_t kGaugeDeleting = 3;
-constexpr int32_t kGaugeRereading = 10;
+// The progress gauge's message kinds while the marked records go or are
+// read again.
+constexpr int32_t kGaugeDeleting = 8;
+constexpr int32_t kGaugeRereading = 9;
 
 // The marked records other than the record on screen, as copies (freed by
 // the caller). Taken before anything is deleted: a walk over the found set
@@ -93,6 +95,53 @@ void AfterRecordChange(HWND window) {
     RequestViewRefreshes();
 }
 
+// The repeating panel whose row holds the focus (a container nested in
+// the view), else null.
+PanelContainer *RepeatingPanelOfFocus(const DocumentData *d) {
+    PanelContainer *k = d ? d->focusContainer : nullptr;
+    return d->focusObject && k && k->parent ? k : nullptr;
+}
+
+// Deletes the focus row's record of a repeating panel: that table's record
+// alone goes, the main record stays on screen. A row never stored is
+// dropped as Escape drops it; an empty row has nothing to delete.
+int DeletePanelRow(HWND window, PanelContainer *panel, int interactive) {
+    AJoinRecord *current = CurrentRecord();
+    const TableID table = panel->tableNumber;
+    if (!current || !table)
+        return 0;
+    if (RecordPartIsNew(current, table)) {
+        CancelRecordEdit(window);
+        return 0;
+    }
+    if (TableRecordAbsent(current, table))
+        return 0;
+    RecordCopy row(CopyOfRecord(current));
+    if (!row.record)
+        return 0;
+    if (!CommitCurrentRecord(1, 2)) {
+        if (RecordViewServices().updateStatusPane)
+            RecordViewServices().updateStatusPane(kPaneFind);
+        return 0;
+    }
+    if (!DeleteJoinRecordPart(row.record, table, 0, interactive))
+        return 0; // the join told the user why
+    // The main record shown again without the row (a report lays its pages
+    // out again: the record's rows took less room).
+    if (!IsFormView(View()) && ReportPagesShown())
+        ShowRecordAfterDeletion(row.record);
+    else
+        SetViewCurrentRecord(row.record, 1);
+    if (DocumentData *d = Doc(); d && ViewServices().selectIconSet)
+        ViewServices().selectIconSet(d->modeWord);
+    if (window)
+        InvalidateRect(window, nullptr, FALSE);
+    if (RecordViewServices().updateStatusPane)
+        RecordViewServices().updateStatusPane(kPaneFind);
+    RequestViewRefreshes();
+    return 1;
+}
+
 } // namespace
 
 int DeleteRecords(UINT command, uint32_t flags) {
@@ -119,6 +168,9 @@ int DeleteRecords(UINT command, uint32_t flags) {
     if (!reread && !(flags & kDeleteUnasked) &&
         !UserSaidYes(kDeleteRecordsQuestion, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2))
         return 0;
+    const int interactive = (flags & kDeleteUnasked) ? 0 : 1;
+    if (PanelContainer *panel = RepeatingPanelOfFocus(d))
+        return reread ? 0 : DeletePanelRow(window, panel, interactive);
     if (!CommitCurrentRecord(1, 0))
         return 0;
     const TableID main = ViewMainTable();
@@ -143,7 +195,6 @@ int DeleteRecords(UINT command, uint32_t flags) {
                 shownAfter = shown - 1;
         }
     }
-    const int interactive = (flags & kDeleteUnasked) ? 0 : 1;
     int32_t done = 0;
     if (work.record)
         done = reread ? RefreshLoadedRecordPart(work.record, main)

@@ -133,6 +133,7 @@ void ForgetPages(PageCache *c) {
     c->windowStart = 0;
     c->pagesComputed = 0;
     c->lastPage = 0;
+    ++c->forgotten;
 }
 
 bool Grow(PageCache *c, uint32_t page) {
@@ -357,7 +358,7 @@ PageEntryHead *GetPageEntry(DocumentData *d, uint32_t page) {
         const uint32_t start = c->capacity > kPageWindowBefore ? c->capacity - kPageWindowBefore : 1;
         if (!WriteWindow(c) || !ReadWindow(c, start)) {
             ForgetPages(c);
-            return page < c->capacity ? Slot(c, page) : nullptr;
+            return page <= 1 ? Slot(c, page) : nullptr;
         }
     }
     if (page >= c->windowStart && page < c->windowStart + c->capacity)
@@ -365,7 +366,7 @@ PageEntryHead *GetPageEntry(DocumentData *d, uint32_t page) {
     const uint32_t start = page > kPageWindowBefore + 1 ? page - kPageWindowBefore : 1;
     if (!WriteWindow(c) || !ReadWindow(c, start)) {
         ForgetPages(c);
-        return page < c->capacity ? Slot(c, page) : nullptr;
+        return page <= 1 ? Slot(c, page) : nullptr;
     }
     return Slot(c, page - c->windowStart);
 }
@@ -406,6 +407,7 @@ int LayOutPage(DocumentData *d, uint32_t page, bool force, bool cachesReady) {
     }
     if ((c->lastPage && c->lastPage < page) || (page > 1 && c->pagesComputed < page))
         return 0;
+    const uint32_t epoch = c->forgotten;
     PageEntryHead *e = GetPageEntry(d, page);
     if (!e)
         return 0;
@@ -460,6 +462,8 @@ int LayOutPage(DocumentData *d, uint32_t page, bool force, bool cachesReady) {
             return 0;
         changed = true;
     }
+    if (c->forgotten != epoch)
+        return 0; // the pages were forgotten on the way: laid out again when asked
     if (e->rows && !changed)
         return 1;
 
@@ -569,7 +573,7 @@ int LayOutPage(DocumentData *d, uint32_t page, bool force, bool cachesReady) {
     }
     // The window may have moved: the entry is looked up again.
     e = GetPageEntry(d, page);
-    if (!e)
+    if (!e || c->forgotten != epoch)
         return 0;
     FreeRows(e);
     e->rows = rows.release();

@@ -106,6 +106,10 @@ struct PageCache {
     // Entries the memory may hold; past it the cache continues through the
     // overflow file (the entry count is a 16-bit word).
     uint32_t capacityLimit = 0xFFF0;
+    // Counts the times a failed transfer made the cache forget its pages:
+    // a layout that sees it change stops rather than go on from an entry
+    // that no longer holds what it held.
+    uint32_t forgotten = 0;
     PageRecordWalker walker{};
     // The layout's working record.
     std::vector<uint8_t> cursor;
@@ -121,8 +125,10 @@ void DiscardRecordCache(DocumentData *d);
 // Forgets the row blocks after page; pagesComputed becomes page.
 void TruncatePageCache(DocumentData *d, uint32_t page);
 // The page's entry (page 1 on), moving the window through the overflow file
-// as needed; null when it cannot be had (then the cache is truncated before
-// the page and the page counts as unknown).
+// as needed; null when it cannot be had. When a transfer of the overflow
+// file fails, every page is forgotten (the cache starts over from page 1,
+// whose entry alone is still handed out, empty) and the pages are laid out
+// again when asked for: no entry read short or never written is used.
 PageEntryHead *GetPageEntry(DocumentData *d, uint32_t page);
 PageRows *GetPageRows(DocumentData *d, uint32_t page);
 void ReleasePageRows(DocumentData *d, uint32_t page, bool free);

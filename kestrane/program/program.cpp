@@ -365,15 +365,15 @@ bool HasDocumentWindow(UINT) {
 }
 
 // Record commands of form views (enter, show all, refresh, the moves, go
-// to, new, duplicate and delete records, find and the sorts by the focus
+// to, new, duplicate, delete and read again records, find and the sorts by the focus
 // field, import and export; a new request and the view's stored find
 // changed) go to the active document's view window.
 constexpr UINT kRecordCommands[] = {
-    IDM_ENTER_RECORD,        IDM_SHOW_ALL_RECORDS,     IDM_REFRESH_DATA,   IDM_NEXT_RECORD,    IDM_PREVIOUS_RECORD,
-    IDM_FIRST_RECORD,        IDM_LAST_RECORD,          IDM_GO_TO_RECORD,   IDM_NEW_RECORD,     IDM_DUPLICATE_RECORD,
-    IDM_DELETE_RECORD,       IDM_DELETE_FOUND_RECORDS, IDM_FIND,           IDM_SORT_ASCENDING, IDM_SORT_DESCENDING,
-    IDM_SORT_DIALOG,         IDM_SELECT_ALL,           IDM_EXPORT_RECORDS, IDM_FIND_NEW,       IDM_FIND_STORED,
-    IDM_FIND_SELECTED_VALUES};
+    IDM_ENTER_RECORD,         IDM_SHOW_ALL_RECORDS,     IDM_REFRESH_DATA,   IDM_NEXT_RECORD,    IDM_PREVIOUS_RECORD,
+    IDM_FIRST_RECORD,         IDM_LAST_RECORD,          IDM_GO_TO_RECORD,   IDM_NEW_RECORD,     IDM_DUPLICATE_RECORD,
+    IDM_DELETE_RECORD,        IDM_DELETE_FOUND_RECORDS, IDM_FIND,           IDM_SORT_ASCENDING, IDM_SORT_DESCENDING,
+    IDM_SORT_DIALOG,          IDM_SELECT_ALL,           IDM_EXPORT_RECORDS, IDM_FIND_NEW,       IDM_FIND_STORED,
+    IDM_FIND_SELECTED_VALUES, IDM_DELETE_RECORD_DONE,   IDM_DELETE_RECORD_2};
 // The active document window's view window, its document made current
 // (a key may come before anything else made it so); null without one.
 HWND ActiveViewWindow() {

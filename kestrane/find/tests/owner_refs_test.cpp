@@ -17,6 +17,7 @@
 #include "kestrane/objects/containers.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/viewsvc/docdata.h"
+#include "platform/base/byteio.h"
 #include "platform/kernel/memory.h"
 #include "platform/testkit/testkit.h"
 
@@ -232,6 +233,54 @@ TEST_F(OwnerRefsTest, RenumberingAPanelMovesOrRemovesThePlacementsOnIt) {
     EXPECT_EQ(UpdateCalcFieldOwnerRefs(join_, View(1), child_, 260, 0), 1);
     EXPECT_EQ(FieldOwnerRefs(join_, total_), nullptr);
     EXPECT_NE(FieldOwnerRefs(join_, count_), nullptr);
+}
+
+// Aliases placed on a panel follow it as the calculated fields do: their
+// context (panel code, container place) takes the new code, or is cleared
+// with the owner when the panel goes; other panels, containers and views
+// keep theirs.
+TEST_F(OwnerRefsTest, RenumberingAPanelMovesOrClearsTheAliasesOnIt) {
+    const auto context = [](uint16_t code, uint32_t place) {
+        std::vector<uint8_t> c(6);
+        kst::StoreLE16(c.data(), code);
+        kst::StoreLE32(c.data() + 2, place);
+        return c;
+    };
+    // The child is place 2 of the second view, the last container place 3.
+    struct Alias {
+        int view;
+        uint16_t code;
+        uint32_t place;
+        uint16_t codeAfterRenumber; // 0: the same alias is no longer placed
+        bool clearedAfterRemoval;
+    } aliases[] = {
+        {1, 259, 2, 260, true},  // on the renumbered panel
+        {1, 259, 3, 259, false}, // same code, another container
+        {1, 258, 2, 258, false}, // another panel of the child
+        {0, 259, 2, 259, false}, // another view
+    };
+    std::vector<FieldID> ids;
+    for (const Alias &a : aliases) {
+        const std::vector<uint8_t> c = context(a.code, a.place);
+        ids.push_back(JoinAddAlias(join_, total_, uint32_t(View(a.view)), c.data()));
+        ASSERT_NE(ids.back(), 0u);
+    }
+    const auto entry = [&](size_t i) { return JoinGetAliasEntry(join_, ids[i]); };
+    EXPECT_EQ(UpdateCalcFieldOwnerRefs(join_, View(1), child_, 259, 260), 1);
+    for (size_t i = 0; i < ids.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(kst::LoadLE16(entry(i)->context), aliases[i].codeAfterRenumber);
+        EXPECT_EQ(kst::LoadLE32(entry(i)->context + 2), aliases[i].place);
+        EXPECT_EQ(entry(i)->owner, uint32_t(View(aliases[i].view)));
+    }
+    EXPECT_EQ(UpdateCalcFieldOwnerRefs(join_, View(1), child_, 260, 0), 1);
+    for (size_t i = 0; i < ids.size(); ++i) {
+        SCOPED_TRACE(i);
+        const bool cleared = aliases[i].clearedAfterRemoval;
+        EXPECT_EQ(entry(i)->owner, cleared ? 0u : uint32_t(View(aliases[i].view)));
+        EXPECT_EQ(kst::LoadLE16(entry(i)->context), cleared ? 0 : aliases[i].codeAfterRenumber);
+        EXPECT_EQ(kst::LoadLE32(entry(i)->context + 2), cleared ? 0u : aliases[i].place);
+    }
 }
 
 TEST_F(OwnerRefsTest, PlacementsReadAsViewOrTableAndCopyApart) {

@@ -131,4 +131,26 @@ TEST_F(SummaryFieldsTest, NamesAreUniqueWithoutCaseAndStayBelow32) {
     }
 }
 
+// A summary field flagged as not to be reused is passed over even with an
+// equal formula: the next request makes a field of its own, which later
+// requests reuse. A field the join does not have gives the kind's pattern
+// with an empty name.
+TEST_F(SummaryFieldsTest, AFieldNotToBeReusedIsPassedOverAndUnknownFieldsNameNothing) {
+    const FieldID first = FindOrMakeSummaryField(join_, kTotal, kCustId, 0);
+    ASSERT_NE(first, 0u);
+    JoinGetField(join_, first)->flagWord |= kCalcNotReused;
+    const FieldID second = FindOrMakeSummaryField(join_, kTotal, kCustId, 0);
+    ASSERT_NE(second, 0u);
+    EXPECT_NE(second, first);
+    EXPECT_EQ(Formula(second), Formula(first));
+    EXPECT_EQ(NameOf(second), "Total of ID_2");
+    EXPECT_EQ(FindOrMakeSummaryField(join_, kTotal, kCustId, 0), second);
+
+    char name[64] = "x";
+    MakeCalcFieldName(join_, 2, MakeFieldID(kCustomers, 200), name, sizeof name);
+    EXPECT_STREQ(name, "Total of ");
+    MakeCalcFieldName(join_, 0, 0, name, sizeof name);
+    EXPECT_STREQ(name, "Average of ");
+}
+
 } // namespace

@@ -237,6 +237,38 @@ TEST_F(PageCacheTest, TheOverflowFileCarriesTheEntries) {
     EXPECT_EQ(GetFileAttributesA(file.c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
+// An overflow file that fails once the entries went through it (its handle
+// closed under the cache) makes the cache forget its pages: no page is
+// laid out from an entry that was never read back, and the pages come
+// again from the first, starting where they did (through a new file).
+TEST_F(PageCacheTest, AFailedTransferForgetsThePagesAndLaysThemOutAgain) {
+    g_records = 100;
+    Cache()->capacityLimit = 6;
+    ASSERT_EQ(LayOutPage(&doc_, 14, false, true), 1);
+    ASSERT_EQ(Cache()->overflowFileMade, 1);
+    ASSERT_GT(Cache()->windowStart, 3u);
+    ASSERT_TRUE(CloseHandle(Cache()->file));
+    // Page 3 lies outside the window: writing the window out fails.
+    EXPECT_EQ(GetPageEntry(&doc_, 3), nullptr);
+    EXPECT_EQ(Cache()->pagesComputed, 0);
+    EXPECT_EQ(Cache()->lastPage, 0);
+    EXPECT_EQ(Cache()->overflowFileMade, 0);
+    EXPECT_EQ(Cache()->windowStart, 0u);
+    // Once more from page 14, then a page before the window: laying it out
+    // either stops or gives the page its own records, never the first ones.
+    ASSERT_EQ(LayOutPage(&doc_, 14, false, true), 1);
+    ASSERT_TRUE(CloseHandle(Cache()->file));
+    LayOutPage(&doc_, 3, false, true);
+    ASSERT_EQ(LayOutPage(&doc_, 3, false, true), 1);
+    EXPECT_EQ(StartOf(2), 5);
+    EXPECT_EQ(StartOf(3), 10);
+    EXPECT_EQ(RowCounts(3), (std::vector<size_t>{5, 5, 5}));
+    ASSERT_EQ(LayOutPage(&doc_, 14, false, true), 1);
+    EXPECT_EQ(Cache()->overflowFileMade, 1);
+    EXPECT_EQ(StartOf(12), 55);
+    EXPECT_EQ(StartOf(3), 10);
+}
+
 // An overflow file that cannot be made (no temporary directory) costs the
 // pages past those in memory: they are forgotten, and laid out again from
 // the first page they start where they did.

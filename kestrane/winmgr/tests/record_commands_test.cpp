@@ -49,6 +49,24 @@ class RecordCommandsTest : public RecordViewTest {
         Doc();
         return IsCommandEnabled(id) != 0;
     }
+    // Marks the records of these names (of the found set) in the view's
+    // root container; the number marked.
+    int MarkByName(const std::vector<std::string> &names) {
+        AJoinRecord *r = CopyOfRecord(static_cast<AJoinRecord *>(Doc()->editState.record));
+        if (!r)
+            return 0;
+        PanelContainer *root = static_cast<PanelContainer *>(View()->rootContainer);
+        int marked = 0;
+        for (bool ok = ReadFirstRecordForObject(r, 1); ok; ok = ReadNextRecordForObject(r, 1)) {
+            char name[64] = "";
+            GetFieldText(name, sizeof name, Field("Name"), 0, r);
+            for (const std::string &n : names)
+                if (n == name)
+                    marked += ToggleRecordMark(r, root, 0);
+        }
+        FreeIfSet(r);
+        return marked;
+    }
 };
 
 TEST_F(RecordCommandsTest, EnterOnANewRecordStaysOnIt) {
@@ -279,6 +297,141 @@ TEST_F(RecordCommandsTest, AllMarkedButOneAndACancelledGauge) {
     g_answers = {IDYES};
     Command(IDM_DELETE_RECORD);
     EXPECT_EQ(Stored(), (std::vector<std::string>{"Bob"}));
+}
+
+// Every record marked but Bob, over a found set whose count is unknown:
+// the marks cannot be counted (-1), yet Delete Record walks the records and
+// deletes every marked one.
+TEST_F(RecordCommandsTest, MarksOfAnUncountedFoundSetAreWalkedToDelete) {
+    Command(IDM_SELECT_ALL);
+    ASSERT_EQ(MarkByName({"Bob"}), 1);
+    ASSERT_EQ(CountMarkedRecords(), kCustomerCount - 1);
+    FoundSetHooks &hooks = FoundSetHooksTable();
+    const FoundSetHooks saved = hooks;
+    hooks.count = [](AFoundSet *, int32_t) -> int32_t { return -1; };
+    for (AJoinRecord *r : {CurrentRecord(), static_cast<AJoinRecord *>(nullptr)}) {
+        AFoundSet *set = r ? r->foundSet : static_cast<AFoundSet *>(Doc()->foundSet);
+        ASSERT_TRUE(set);
+        set->largestCount = -1;
+        set->exact = false;
+    }
+    EXPECT_EQ(CountMarkedRecords(), -1);
+    g_answers = {IDYES};
+    Command(IDM_DELETE_RECORD);
+    hooks = saved;
+    EXPECT_EQ(CountMarkedRecords(), 0);
+    EXPECT_EQ(Stored(), (std::vector<std::string>{"Bob"}));
+}
+
+// The marked records go under a gauge that says what it does: deleting
+// (kind 8) or reading the records again (kind 9, the records stay); the
+// marks go either way.
+std::vector<int32_t> g_gaugeKinds;
+
+TEST_F(RecordCommandsTest, TheGaugeSaysWhetherMarkedRecordsGoOrAreReadAgain) {
+    struct Case {
+        UINT command;
+        int32_t kind;
+        std::vector<std::string> left;
+    } cases[] = {
+        {IDM_DELETE_RECORD_DONE, 9, {"Ada", "Bob", "Cy", "Dee", "Eve"}},
+        {IDM_DELETE_RECORD, 8, {"Bob", "Dee"}},
+    };
+    HostServices &host = JoinHooks().services;
+    const HostServices saved = host;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.command);
+        ASSERT_EQ(Shown(), "Ada");
+        EXPECT_EQ(MarkByName({"Cy", "Eve"}), 2);
+        g_gaugeKinds.clear();
+        host.progressMessage = [](int32_t kind) -> int32_t {
+            g_gaugeKinds.push_back(kind);
+            return 0;
+        };
+        g_answers = {IDYES};
+        Command(c.command);
+        host = saved;
+        EXPECT_EQ(g_gaugeKinds, std::vector<int32_t>{c.kind});
+        EXPECT_EQ(CountMarkedRecords(), 0);
+        EXPECT_EQ(Stored(), c.left);
+        if (c.left.front() != "Ada")
+            break;
+    }
+}
+
+// With the focus in a row of a repeating panel (a container of orders
+// nested in the customer's view), Delete Record deletes that order alone:
+// the customer stays on screen with its other orders, the other customers'
+// orders stay. Reading again does not delete; No deletes nothing.
+TEST_F(RecordCommandsTest, DeleteRecordInARepeatingPanelDeletesItsRowAlone) {
+    constexpr TableID kOrders = 2;
+    TableHandle *orders = JoinGetTable(Doc()->join, kOrders)->handle;
+    ASSERT_TRUE(orders);
+    // Ada (1) has orders 10 and 11, Bob (2) order 20.
+    for (const auto &[id, customer] : std::vector<std::pair<double, double>>{{10, 1}, {11, 1}, {20, 2}}) {
+        std::vector<uint8_t> buf(orders->recordSize);
+        DataBuffInit(static_cast<int32_t>(orders->fieldCount), orders->recordIdSize, buf.data());
+        DataBuffSetValue(&orders->fields[0], buf.data(), orders->recordSize, &id);
+        DataBuffSetValue(&orders->fields[1], buf.data(), orders->recordSize, &customer);
+        ASSERT_EQ(XInsertRecord(orders, buf.data(), 0), 0);
+    }
+    Command(IDM_SHOW_ALL_RECORDS);
+    ASSERT_EQ(Shown(), "Ada");
+    PanelContainer *root = static_cast<PanelContainer *>(View()->rootContainer);
+    const RECT box{0, 0, 100, 40};
+    PanelContainer *panel = CreateContainerObject(kOrders, 0, root, &box);
+    ASSERT_TRUE(panel);
+    const FieldID orderId = JoinFindFieldByName(Doc()->join, "Id", kOrders);
+    ASSERT_NE(orderId, 0u);
+    // The order ids related to customer (its place in the found set).
+    const auto ordersOf = [&](int customer) {
+        std::vector<std::string> ids;
+        AJoinRecord *r = CopyOfRecord(static_cast<AJoinRecord *>(Doc()->editState.record));
+        bool ok = ReadFirstRecordForObject(r, 1);
+        for (int i = 1; ok && i < customer; ++i)
+            ok = ReadNextRecordForObject(r, 1);
+        for (ok = ok && ReadFirstRecordForObject(r, kOrders); ok && !TableRecordAbsent(r, kOrders);
+             ok = ReadNextRecordForObject(r, kOrders)) {
+            char text[32] = "";
+            GetFieldText(text, sizeof text, orderId, 0, r);
+            ids.push_back(text);
+        }
+        FreeIfSet(r);
+        return ids;
+    };
+    ASSERT_EQ(ordersOf(1), (std::vector<std::string>{"10", "11"}));
+    ASSERT_EQ(ordersOf(2), (std::vector<std::string>{"20"}));
+    // The focus in the panel's row of order 11.
+    const auto focusOnOrder11 = [&] {
+        AJoinRecord *current = static_cast<AJoinRecord *>(Doc()->editState.record);
+        ASSERT_TRUE(ReadFirstRecordForObject(current, kOrders));
+        ASSERT_TRUE(ReadNextRecordForObject(current, kOrders));
+        Doc()->focusContainer = panel;
+        Doc()->focusObject = BoxOf(Field("Name"));
+        ASSERT_NE(Doc()->focusObject, 0);
+    };
+    struct Case {
+        UINT command;
+        int answer;
+        std::vector<std::string> adaOrders;
+    } cases[] = {
+        {IDM_DELETE_RECORD_DONE, IDYES, {"10", "11"}},
+        {IDM_DELETE_RECORD, IDNO, {"10", "11"}},
+        {IDM_DELETE_RECORD, IDYES, {"10"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.command << "/" << c.answer);
+        ASSERT_NO_FATAL_FAILURE(focusOnOrder11());
+        g_answers = {c.answer};
+        Command(c.command);
+        EXPECT_EQ(Shown(), "Ada");
+        Doc()->focusContainer = nullptr;
+        Doc()->focusObject = 0;
+        EXPECT_EQ(ordersOf(1), c.adaOrders);
+        EXPECT_EQ(ordersOf(2), (std::vector<std::string>{"20"}));
+        EXPECT_EQ(Found().size(), size_t(kCustomerCount));
+    }
+    DestroyContainer(panel);
 }
 
 } // namespace
