@@ -143,6 +143,23 @@ struct SummaryGroups {
 
 namespace {
 
+// While it lives, the records the summary computation reads through the
+// record cache are not pinned (the found-set walk would otherwise keep
+// every record it passed); the flag is put back as it was.
+class UnpinnedReads {
+  public:
+    explicit UnpinnedReads(FindSortState *state) : state_(state), saved_(state->flags) {
+        state_->flags |= kFindPlanRunning;
+    }
+    ~UnpinnedReads() { state_->flags = uint16_t((state_->flags & ~kFindPlanRunning) | (saved_ & kFindPlanRunning)); }
+    UnpinnedReads(const UnpinnedReads &) = delete;
+    UnpinnedReads &operator=(const UnpinnedReads &) = delete;
+
+  private:
+    FindSortState *state_;
+    uint16_t saved_;
+};
+
 void AccumulateRecordIntoGroups(SummaryGroups &g, SummaryNode &e, AJoinRecord *record);
 
 const HostServices &SummaryHost() { return JoinHooks().services; }
@@ -746,20 +763,20 @@ bool DriverGroupsMatchPlaces(FindSortState *state, const DriverSummaryKeys &keys
     AJoinRecord *work = AllocJoinRecordFor(set->join, kJoinRecordFull);
     std::vector<uint8_t> value(size);
     bool match = work != nullptr;
-    const uint16_t savedFlags = state->flags;
-    state->flags |= kFindPlanRunning; // the records read are not pinned
-    double place = 0;
-    for (const DriverGroup &group : rows.closed) {
-        if (!match)
-            break;
-        if (group.depth != innermost)
-            continue;
-        match = group.records >= 1 && group.key.size() == size && PlaceAt(work, set, int32_t(place)) &&
-                EvalKeyOnRecord(keys.groupKey, work, value.data(), size) &&
-                exprCmpValS(value.data(), group.key.data(), keys.groupKey) == 0;
-        place += group.records;
+    {
+        const UnpinnedReads unpinned(state);
+        double place = 0;
+        for (const DriverGroup &group : rows.closed) {
+            if (!match)
+                break;
+            if (group.depth != innermost)
+                continue;
+            match = group.records >= 1 && group.key.size() == size && PlaceAt(work, set, int32_t(place)) &&
+                    EvalKeyOnRecord(keys.groupKey, work, value.data(), size) &&
+                    exprCmpValS(value.data(), group.key.data(), keys.groupKey) == 0;
+            place += group.records;
+        }
     }
-    state->flags = uint16_t((state->flags & ~kFindPlanRunning) | (savedFlags & kFindPlanRunning));
     FreeIfSet(work);
     return match;
 }
@@ -789,35 +806,35 @@ bool FillGroupRowsFromRows(FindSortState *state, SummaryGroups &g, SummaryNode &
     const auto finest = uint32_t(keys.breakFields.size());
     uint8_t area[kWorkAreaBytes];
     bool ok = work != nullptr;
-    const uint16_t savedFlags = state->flags;
-    state->flags |= kFindPlanRunning; // the records read are not pinned
-    int32_t place = 0;
-    for (const DriverGroup &group : rows.closed) {
-        if (!ok)
-            break;
-        if (group.depth != finest)
-            continue;
-        SummaryGroupRow *row = nullptr;
-        if (PlaceAt(work, set, place)) {
-            try {
-                row = InsertGroupRow(g, e, BreakKeyOf(*e.breakList, work));
-            } catch (...) {
-                row = nullptr;
-            }
-        }
-        ok = row != nullptr;
-        for (const SummaryFieldSlot &f : g.fields) {
-            const int32_t i = ok ? DriverFieldIndex(keys, f.field) : -1;
-            ok = i >= 0;
+    {
+        const UnpinnedReads unpinned(state);
+        int32_t place = 0;
+        for (const DriverGroup &group : rows.closed) {
             if (!ok)
                 break;
-            const int32_t fn = keys.fields[size_t(i)].function;
-            WriteDriverAccumulator(fn, group, size_t(i), area);
-            ok = CombineAccumulators(fn, row->slot.data() + f.offset, area);
+            if (group.depth != finest)
+                continue;
+            SummaryGroupRow *row = nullptr;
+            if (PlaceAt(work, set, place)) {
+                try {
+                    row = InsertGroupRow(g, e, BreakKeyOf(*e.breakList, work));
+                } catch (...) {
+                    row = nullptr;
+                }
+            }
+            ok = row != nullptr;
+            for (const SummaryFieldSlot &f : g.fields) {
+                const int32_t i = ok ? DriverFieldIndex(keys, f.field) : -1;
+                ok = i >= 0;
+                if (!ok)
+                    break;
+                const int32_t fn = keys.fields[size_t(i)].function;
+                WriteDriverAccumulator(fn, group, size_t(i), area);
+                ok = CombineAccumulators(fn, row->slot.data() + f.offset, area);
+            }
+            place += int32_t(group.records);
         }
-        place += int32_t(group.records);
     }
-    state->flags = uint16_t((state->flags & ~kFindPlanRunning) | (savedFlags & kFindPlanRunning));
     FreeIfSet(work);
     return ok;
 }
@@ -920,51 +937,51 @@ int32_t ReadForward(FindSortState *state, SummaryGroups &g, int32_t until, int32
             return 0;
         }
     }
-    const uint16_t savedFlags = state->flags;
-    state->flags |= kFindPlanRunning; // the records read are not pinned
     int32_t rc = 0;
-    int32_t position = g.lastPosition + 1;
-    bool haveA = PlaceAt(a, set, position);
-    if (!haveA) {
-        // Nothing (more) to read: every open group ends here. A found set
-        // without records still gets each plain group once, over no record
-        // (a count of 0); a group table gets no row.
-        for (SummaryNode &e : g.entries) {
-            if (position == 0 && !e.open && !e.breakList && e.used == g.slotSize && !e.failed)
-                OpenGroup(g, e);
-            if (e.open)
-                CloseGroup(g, e);
-        }
-        g.done = true;
-    }
-    int32_t read = 0;
-    while (haveA) {
-        const bool haveB = PlaceAt(b, set, position + 1);
-        const bool skip = skipChanged && GetChangedRecordKind(a, set->mainTable) != 0;
-        if (!skip)
-            AccumulateRecord(g, a, haveB ? b : nullptr);
-        else if (!haveB)
-            for (SummaryNode &e : g.entries)
+    {
+        const UnpinnedReads unpinned(state);
+        int32_t position = g.lastPosition + 1;
+        bool haveA = PlaceAt(a, set, position);
+        if (!haveA) {
+            // Nothing (more) to read: every open group ends here. A found set
+            // without records still gets each plain group once, over no record
+            // (a count of 0); a group table gets no row.
+            for (SummaryNode &e : g.entries) {
+                if (position == 0 && !e.open && !e.breakList && e.used == g.slotSize && !e.failed)
+                    OpenGroup(g, e);
                 if (e.open)
                     CloseGroup(g, e);
-        ++g.recordsRead;
-        g.lastPosition = position;
-        if (!haveB) {
+            }
             g.done = true;
-            break;
         }
-        ++read;
-        if (gaugeEvery && read % gaugeEvery == 0 && SummaryHost().progressStep &&
-            SummaryHost().progressStep(read) != 0) {
-            rc = kSummaryCancelled;
-            break;
+        int32_t read = 0;
+        while (haveA) {
+            const bool haveB = PlaceAt(b, set, position + 1);
+            const bool skip = skipChanged && GetChangedRecordKind(a, set->mainTable) != 0;
+            if (!skip)
+                AccumulateRecord(g, a, haveB ? b : nullptr);
+            else if (!haveB)
+                for (SummaryNode &e : g.entries)
+                    if (e.open)
+                        CloseGroup(g, e);
+            ++g.recordsRead;
+            g.lastPosition = position;
+            if (!haveB) {
+                g.done = true;
+                break;
+            }
+            ++read;
+            if (gaugeEvery && read % gaugeEvery == 0 && SummaryHost().progressStep &&
+                SummaryHost().progressStep(read) != 0) {
+                rc = kSummaryCancelled;
+                break;
+            }
+            std::swap(a, b);
+            ++position;
+            if (until >= 0 && position > until && !InOpenGroup(g, until))
+                break;
         }
-        std::swap(a, b);
-        ++position;
-        if (until >= 0 && position > until && !InOpenGroup(g, until))
-            break;
     }
-    state->flags = uint16_t((state->flags & ~kFindPlanRunning) | (savedFlags & kFindPlanRunning));
     FreeIfSet(a);
     FreeIfSet(b);
     return rc;
