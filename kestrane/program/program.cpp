@@ -955,6 +955,12 @@ void RegisterViewCommands() {
     // The document's named styles, from design.
     RegisterCommand(IDM_STYLE_DIALOG, {[](UINT, LPARAM) { RunStylesDlg(CurrentJoin()); },
                                        [](UINT id) { return DesignCommandEnabled(id) && CurrentJoin(); }, nullptr});
+    // The format painter of a form in design: the look of the selected
+    // objects (or of the selected area) is picked up and the pointer
+    // latched; chosen again while a look is held, the look is let go.
+    // Checked while a look is held.
+    RegisterCommand(IDM_FORMAT_PAINTER, {[](UINT, LPARAM) { PickUpFastFormat(Doc()); }, DesignCommandEnabled,
+                                         [](UINT id) { return DesignCommandEnabled(id) && HeldFastFormat(Doc()); }});
     // The value list's id is also the picture export of a focus picture
     // field in browse mode.
     RegisterCommand(IDM_VALUE_LIST, {[](UINT id, LPARAM lParam) {

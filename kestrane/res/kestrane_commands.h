@@ -119,6 +119,7 @@
 #define IDM_STYLE_DIALOG 5549
 #define IDM_NEW_STYLE_FROM_SELECTION 5551 // a named style from the selected object
 #define IDM_REDEFINE_STYLE 5552           // the selected object's style redefined from it
+#define IDM_FORMAT_PAINTER 5553           // design: the selection's look picked up (again: let go)
 #define IDM_PRIVILEGES 1029               // the privileges dialog
 #define IDM_MENU_LISTS 1030               // the menu lists dialog (the document's menu bars)
 #define IDM_PREFERENCES 5545              // the preferences dialog

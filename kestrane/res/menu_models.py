@@ -70,7 +70,7 @@ ARRANGE = ("&Arrange", "IDM_ORDINARY_MENU", [
     ("&Group", "IDM_GROUP"), ("&Ungroup", "IDM_UNGROUP"), None, ("Displa&y Format...", "IDM_DISPLAY_FORMAT"),
     ("Style&s...", "IDM_STYLE_DIALOG"),
     ("New Style from Selectio&n...", "IDM_NEW_STYLE_FROM_SELECTION"), ("Redef&ine Style...", "IDM_REDEFINE_STYLE"),
-    ("S&elect All", "IDM_SELECT_ALL"),
+    ("Format &Painter", "IDM_FORMAT_PAINTER"), ("S&elect All", "IDM_SELECT_ALL"),
     ("Ta&b Order", "IDM_TAB_ORDER_DISPLAY"), ("Layout with Record &Data", "IDM_VIEW_REDRAW")])
 # Summaries of the selected fields placed in the report's panels, and new
 # summary panels, panels and repeating panels, a picture object from a file

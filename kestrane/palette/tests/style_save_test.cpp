@@ -3,7 +3,8 @@
 // style made from the AMOUNT box, then modified in the Styles dialog (bold
 // on its first font page, renamed), and a new style added; the saved
 // document, opened again, holds the styles and the box its reference and
-// its bold value font.
+// its bold value font. The format painter, chosen from the program, takes
+// the AMOUNT box's look onto the ITEM box.
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -18,6 +19,7 @@
 #include "kestrane/formview/objtable.h"
 #include "kestrane/objects/object.h"
 #include "kestrane/objects/object_kinds.h"
+#include "kestrane/objects/view_areas.h"
 #include "kestrane/palette/style_dialog.h"
 #include "kestrane/palette/style_selection.h"
 #include "kestrane/palette/styles_dialog.h"
@@ -26,12 +28,16 @@
 #include "kestrane/res/kestrane_view_ids.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/shell/resources.h"
+#include "kestrane/styles/fast_format.h"
 #include "kestrane/styles/style_arrays.h"
 #include "kestrane/styles/style_store.h"
 #include "kestrane/viewsvc/current.h"
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/viewsvc/fonts.h"
 #include "kestrane/viewsvc/hooks.h"
+#include "kestrane/viewsvc/zoom.h"
+#include "kestrane/viewwin/fast_format_tool.h"
+#include "kestrane/winmgr/commands.h"
 #include "kestrane/winmgr/app.h"
 #include "kestrane/winmgr/docopen.h"
 #include "kestrane/winmgr/tests/winmgr_fixture.h"
@@ -198,4 +204,61 @@ TEST_F(StyleSaveTest, EditedNewAndRenamedStylesAndTheReferencesSurviveReopening)
     ASSERT_TRUE(box);
     EXPECT_EQ(box->styleRef, MakeStyleRef(money, kDocumentArray));
     EXPECT_EQ(Weight(box), kWeightBold);
+}
+
+// Format Painter in design: the selected AMOUNT box's look is picked up,
+// a click on the ITEM box gives it that look (the tool stays armed), and
+// choosing the command again lets the look go. The menu entry is enabled
+// in design only and checked while a look is held.
+TEST_F(StyleSaveTest, TheFormatPainterCommandPicksUpPaintsAndLetsGo) {
+    const auto checked = [] {
+        const CommandEntry *entry = FindCommand(IDM_FORMAT_PAINTER);
+        return entry && entry->checked && entry->checked(IDM_FORMAT_PAINTER);
+    };
+    EXPECT_FALSE(IsCommandEnabled(IDM_FORMAT_PAINTER)) << "browse";
+    Command(IDM_DESIGN_MODE);
+    ASSERT_TRUE(Doc()->modeWord & kModeDesign);
+    EXPECT_TRUE(IsCommandEnabled(IDM_FORMAT_PAINTER));
+    ASSERT_TRUE(AmountBox());
+    const uint16_t amount = boxIndex_;
+    const uint16_t item = program_view::FieldBoxOf(Doc()->join, "ITEM");
+    ASSERT_NE(item, 0);
+    constexpr uint32_t kLook = RGB(12, 200, 34);
+    ObjectAt(amount)->style.lineColour = kLook;
+    ObjectAt(amount)->style.textColour = kLook;
+    ASSERT_NE(ObjectAt(item)->style.lineColour, kLook);
+    ASSERT_NE(ObjectAt(item)->style.textColour, kLook);
+
+    DeselectAllObjects();
+    Command(IDM_FORMAT_PAINTER);
+    EXPECT_EQ(HeldFastFormat(Doc()), nullptr) << "nothing selected, no area: nothing picked up";
+    EXPECT_FALSE(checked());
+
+    ASSERT_EQ(SelectDesignObject(amount, 0), 1);
+    Command(IDM_FORMAT_PAINTER);
+    const AFastFormatTempStyle *held = HeldFastFormat(Doc());
+    ASSERT_NE(held, nullptr);
+    EXPECT_EQ(held->object1.line, kLook);
+    EXPECT_TRUE(checked());
+
+    // A click on the ITEM box paints the look onto it.
+    DesignObject *box = ObjectAt(item);
+    SetAreaOriginFromRef(box->area);
+    const RECT r = DocRectToDevice(box->rect);
+    // A point a little inside the box's left end, in the window's pixels.
+    POINT c{r.left + (r.bottom - r.top) / 2, (r.top + r.bottom) / 2};
+    LPtoDP(AppState().viewDC, &c, 1);
+    const LPARAM at = MAKELPARAM(c.x, c.y);
+    SendMessageA(view_, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    SendMessageA(view_, WM_LBUTTONUP, 0, at);
+    testkit::PumpUntilIdle();
+    EXPECT_EQ(ObjectAt(item)->style.lineColour, kLook);
+    EXPECT_EQ(ObjectAt(item)->style.textColour, kLook);
+    EXPECT_TRUE(ObjectAt(item)->selected) << "the painted box is the selection";
+    EXPECT_EQ(HeldFastFormat(Doc()), held) << "the tool stays armed after a click";
+
+    // Chosen again: the look is let go.
+    Command(IDM_FORMAT_PAINTER);
+    EXPECT_EQ(HeldFastFormat(Doc()), nullptr);
+    EXPECT_FALSE(checked());
 }
