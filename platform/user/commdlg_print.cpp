@@ -24,6 +24,29 @@ struct Printer {
     std::string device, driver, port;
 };
 
+// The papers the dialogs offer, upright, in hundredths of a millimetre.
+struct PaperSize {
+    short id;
+    LONG w, h;
+};
+constexpr PaperSize kPaperSizes[] = {{DMPAPER_LETTER, 21590, 27940}, {DMPAPER_LEGAL, 21590, 35560},
+                                     {DMPAPER_A4, 21000, 29700},     {DMPAPER_A3, 29700, 42000},
+                                     {DMPAPER_A5, 14800, 21000},     {DMPAPER_EXECUTIVE, 18415, 26670}};
+
+// The paper chosen in a dialog: its code, and its width and length in
+// place of those of the paper before (a device mode's width and length
+// override its paper code).
+void ChoosePaper(DEVMODEA *dm, short paper) {
+    dm->dmPaperSize = paper;
+    dm->dmFields |= DM_PAPERSIZE;
+    for (const PaperSize &k : kPaperSizes)
+        if (k.id == paper) {
+            dm->dmPaperWidth = static_cast<SHORT>(k.w / 10);
+            dm->dmPaperLength = static_cast<SHORT>(k.h / 10);
+            dm->dmFields |= DM_PAPERWIDTH | DM_PAPERLENGTH;
+        }
+}
+
 // "device,driver,port" as WIN.INI's [windows] device= gives it.
 bool DefaultPrinter(Printer *p) {
     char buf[256] = {};
@@ -300,11 +323,9 @@ void AcceptSetup(HWND dlg, PrintDlgState &s) {
     s.dm.dmOrientation = IsDlgButtonChecked(dlg, rad2) ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT;
     s.dm.dmFields |= DM_ORIENTATION;
     LRESULT p = SendDlgItemMessageA(dlg, cmb2, CB_GETCURSEL, 0, 0);
-    if (p >= 0) {
-        s.dm.dmPaperSize =
-            static_cast<SHORT>(SendDlgItemMessageA(dlg, cmb2, CB_GETITEMDATA, static_cast<WPARAM>(p), 0));
-        s.dm.dmFields |= DM_PAPERSIZE;
-    }
+    if (p >= 0)
+        ChoosePaper(&s.dm,
+                    static_cast<SHORT>(SendDlgItemMessageA(dlg, cmb2, CB_GETITEMDATA, static_cast<WPARAM>(p), 0)));
 }
 
 DlgTemplate SetupTemplate();
@@ -501,14 +522,9 @@ namespace {
 
 // Paper size in hundredths of a millimetre from a device mode.
 POINT PaperMm100(const DEVMODEA &dm) {
-    struct {
-        short id;
-        LONG w, h;
-    } known[] = {{DMPAPER_LETTER, 21590, 27940}, {DMPAPER_LEGAL, 21590, 35560}, {DMPAPER_A4, 21000, 29700},
-                 {DMPAPER_A3, 29700, 42000},     {DMPAPER_A5, 14800, 21000},    {DMPAPER_EXECUTIVE, 18415, 26670}};
     POINT p{21590, 27940};
     bool found = false;
-    for (auto &k : known)
+    for (const PaperSize &k : kPaperSizes)
         if (k.id == dm.dmPaperSize) {
             p = POINT{k.w, k.h};
             found = true;
@@ -542,11 +558,9 @@ const int kMarginIds[4] = {edt4, edt5, edt6, edt7}; // left, top, right, bottom
 bool AcceptPage(HWND dlg, PageSetupState &s) {
     PAGESETUPDLGA &psd = *s.psd;
     LRESULT p = SendDlgItemMessageA(dlg, cmb2, CB_GETCURSEL, 0, 0);
-    if (p >= 0) {
-        s.dm.dmPaperSize =
-            static_cast<SHORT>(SendDlgItemMessageA(dlg, cmb2, CB_GETITEMDATA, static_cast<WPARAM>(p), 0));
-        s.dm.dmFields |= DM_PAPERSIZE;
-    }
+    if (p >= 0)
+        ChoosePaper(&s.dm,
+                    static_cast<SHORT>(SendDlgItemMessageA(dlg, cmb2, CB_GETITEMDATA, static_cast<WPARAM>(p), 0)));
     s.dm.dmOrientation = IsDlgButtonChecked(dlg, rad2) ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT;
     s.dm.dmFields |= DM_ORIENTATION;
     POINT paper = PaperMm100(s.dm);

@@ -424,11 +424,12 @@ int32_t MakeWorksheetDesign(uint16_t flags, AGridData *grid) {
         delete grid;
         return 0;
     }
-    // A table view keeps an empty band docked at the foot of its body.
+    // A table view keeps an empty band docked at the foot of its body,
+    // without line, fill or shadow.
     if ((flags & kStaticTable) && root) {
         PanelEntry band{};
         band.flags = kFootBand;
-        band.style = AreaStyle{kNoColour, kNoColour, 0, 0, kFootBandLineWidth, 0};
+        band.style = AreaStyle{kNoColour, kNoColour, 0, kNoColour, kFootBandLineWidth, 0};
         band.styleRef = kNoStyleRef;
         AreaRef ref{kAreaContainerBody, root};
         InsertContainerPanel(&ref, &band);

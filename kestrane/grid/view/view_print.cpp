@@ -523,6 +523,9 @@ HGLOBAL MakeGridPrintLayout(mmViewWin *view, HGLOBAL existing) {
         GlobalUnlock(layout);
     }
     LayoutEditing editing(view, layout);
+    // The pages are those of the set-up taken (its paper and orientation),
+    // not of the printer's defaults the new block was made with.
+    UpdateViewPageMetrics();
     if (view->gridFlags & kGridFlagTitle) {
         RECT r = GetAreaRect(kPageHeader);
         r.bottom = r.top + kTitleHeaderHeight;

@@ -2,6 +2,7 @@
 // shows its customers as rows, the keys move the current record, switching
 // back to the form shows it, and a document saved with worksheet views
 // reopens into them with their own columns.
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -23,6 +24,7 @@
 #include "kestrane/formview/recordview.h"
 #include "kestrane/formview/viewdata.h"
 #include "kestrane/datadlg/dataready.h"
+#include "kestrane/objects/area_paint.h"
 #include "kestrane/objects/containers.h"
 #include "kestrane/objects/defproc.h"
 #include "kestrane/grid/data/grid_data.h"
@@ -34,6 +36,7 @@
 #include "kestrane/grid/view/record_services.h"
 #include "kestrane/grid/view/view_print.h"
 #include "kestrane/objects/object_kinds.h"
+#include "kestrane/objects/view_areas.h"
 #include "kestrane/res/kestrane_commands.h"
 #include "kestrane/res/kestrane_view_ids.h"
 #include "kestrane/shell/messages.h"
@@ -42,6 +45,7 @@
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/viewsvc/print.h"
 #include "kestrane/viewsvc/viewmodes.h"
+#include "kestrane/viewsvc/zoom.h"
 #include "kestrane/winmgr/commands.h"
 #include "kestrane/winmgr/docopen.h"
 #include "kestrane/winmgr/tests/winmgr_fixture.h"
@@ -51,7 +55,10 @@
 #include "platform/testkit/user_kit.h"
 #include "kestrane/grid/panes/header_pane.h"
 #include "platform/testkit/dc_journal.h"
+#include "platform/user/commdlg.h"
+#include "platform/user/controls/controls.h"
 #include "platform/user/dialog.h"
+#include "platform/gdi/gdi_hooks.h"
 #include "platform/gdi/metafile.h"
 #include "zvsqry01/xapi.h"
 
@@ -377,6 +384,66 @@ TEST_F(WorksheetTest, ATableViewGetsItsFootBand) {
             }
         EXPECT_EQ(bands, kind == kWorksheet ? 0 : 1) << kind;
     }
+}
+
+// The foot band of a table view adds nothing to its page where the view's
+// areas are painted (page view, preview): no line, no fill and no shadow,
+// at its own height and at a height given to it, so no black appears in
+// or beside it on a white page.
+TEST_F(WorksheetTest, ATableViewsFootBandDrawsNoShadow) {
+    const HGLOBAL made = NewWorksheet("Table", 0, nullptr, uint16_t(kWorksheet | 0x1000));
+    ASSERT_TRUE(made);
+    Show(made);
+    ViewData *v = View();
+    ASSERT_TRUE(v);
+    auto *root = static_cast<PanelContainer *>(v->rootContainer);
+    ASSERT_TRUE(root);
+    PanelEntry *band = nullptr;
+    for (uint16_t i = 0; i < root->panelCount; ++i)
+        if (root->panels[i].flags == (kPanelFixedBand | kPanelTrailing | kPanelBottom))
+            band = &root->panels[i];
+    ASSERT_TRUE(band);
+    EXPECT_EQ(band->style.shadowColour, kNoColour);
+    // A white bitmap in twips as the screen maps them, painted as the view's
+    // DC.
+    const HDC screen = AppState().viewDC ? AppState().viewDC : GetDC(HWND());
+    ASSERT_TRUE(screen);
+    constexpr int kWidth = 1400, kHeight = 1400;
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, kWidth, kHeight);
+    ASSERT_TRUE(dc && bitmap);
+    HGDIOBJ kept = SelectObject(dc, bitmap);
+    for (const int32_t size : {band->size, int32_t(16 * 1440)}) {
+        SCOPED_TRACE(size);
+        band->size = size;
+        RecomputeViewLayout(nullptr);
+        const int saved = SaveDC(dc);
+        PatBlt(dc, 0, 0, kWidth, kHeight, WHITENESS);
+        SetMapMode(dc, MM_ANISOTROPIC);
+        SetWindowExtEx(dc, 1440, 1440, nullptr);
+        SetViewportExtEx(dc, GetDeviceCaps(screen, LOGPIXELSX), GetDeviceCaps(screen, LOGPIXELSY), nullptr);
+        const HDC viewDC = AppState().viewDC;
+        AppState().viewDC = dc;
+        PaintViewAreas();
+        const AreaRef ref{band->code, root};
+        SetAreaOriginFromRef(ref);
+        RECT r = DocRectToDevice(GetAreaRect(ref));
+        LPtoDP(dc, reinterpret_cast<POINT *>(&r), 2);
+        AppState().viewDC = viewDC;
+        RestoreDC(dc, saved);
+        EXPECT_EQ(r.bottom - r.top > 0, size > 0) << "the band's place on the page";
+        int w = 0, h = 0;
+        std::vector<uint32_t> pixels;
+        ASSERT_TRUE(KstGdiCopyPixels(dc, &w, &h, &pixels));
+        int black = 0;
+        for (int y = std::max<int>(r.top, 0); y < std::min<int>(r.bottom + 8, h); ++y)
+            for (int x = std::max<int>(r.left, 0); x < std::min<int>(r.right + 8, w); ++x)
+                black += (pixels[size_t(y) * size_t(w) + size_t(x)] & 0xffffff) == 0;
+        EXPECT_EQ(black, 0) << "black pixels in or beside the band";
+    }
+    SelectObject(dc, kept);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
 }
 
 // A found set narrowed through the document core gives only its records
@@ -972,6 +1039,71 @@ TEST_F(WorksheetTest, ACrosstabPrintsThePagesAcrossOfAPageDownBeforeTheNext) {
         next = shown[k].names.back() + 1;
     }
     EXPECT_EQ(next, kCustomerCount) << text;
+}
+
+// A paper chosen through a grid view's page set-up is the paper its pages
+// print on, for a worksheet's table and for a crosstab alike: the PDF's
+// pages are A5, not the printer's default Letter.
+TEST_F(WorksheetTest, APaperChosenInPageSetUpIsThePaperPrintedOn) {
+    ASSERT_TRUE(testkit::RequireProgram("pdfinfo", "poppler-utils"));
+    const std::string out = dir_ + "/printed";
+    ASSERT_TRUE(WriteProfileStringA("devices", "PDF Printer", ("KSTPDF," + out).c_str()));
+    ASSERT_TRUE(WriteProfileStringA("windows", "device", ("PDF Printer,KSTPDF," + out).c_str()));
+    // A5 in points.
+    constexpr double kA5Width = 148 * 72 / 25.4, kA5Height = 210 * 72 / 25.4;
+    for (const bool crosstab : {false, true}) {
+        SCOPED_TRACE(crosstab ? "crosstab" : "table");
+        fs::remove_all(out);
+        fs::create_directories(out);
+        Show(NewWorksheet(crosstab ? "Cross" : "Sheet", 0, nullptr));
+        mmViewWin *grid = Grid();
+        ASSERT_TRUE(grid && grid->HasParts());
+        if (crosstab) {
+            VListAxis names(std::vector<FieldID>{JoinFindFieldByName(Doc()->join, "Name", 1)});
+            ASSERT_EQ(ConvertToCrosstab(grid, nullptr, nullptr, &names), 1);
+            testkit::PumpUntilIdle();
+        }
+        bool answered = false;
+        testkit::Respond("A5, then OK", [&answered] {
+            HWND paper = GetDlgItem(testkit::ActiveDialog(), cmb2);
+            const LRESULT n = SendMessageA(paper, CB_GETCOUNT, 0, 0);
+            for (LRESULT i = 0; i < n; ++i)
+                if (SendMessageA(paper, CB_GETITEMDATA, WPARAM(i), 0) == DMPAPER_A5)
+                    answered = SendMessageA(paper, CB_SETCURSEL, WPARAM(i), 0) == i;
+            testkit::PressButton(IDOK);
+        });
+        EXPECT_EQ(CallViewPageSetUp(grid, 0, HGLOBAL()), 1);
+        testkit::PumpUntilIdle();
+        ASSERT_TRUE(answered) << "the dialog offers A5";
+        grid = Grid();
+        ASSERT_TRUE(grid);
+        // The print layout's pages are A5 (document units, sixteen to the
+        // twip).
+        ASSERT_FALSE(grid->printLayout);
+        grid->printLayout = MakeGridPrintLayout(grid, HGLOBAL());
+        ASSERT_TRUE(grid->printLayout);
+        if (const auto *lv = static_cast<const ViewData *>(GlobalLock(grid->printLayout))) {
+            EXPECT_NEAR((lv->pageRect.right - lv->pageRect.left) / 16.0, kA5Width * 20, 40);
+            EXPECT_NEAR((lv->pageRect.bottom - lv->pageRect.top) / 16.0, kA5Height * 20, 40);
+            EXPECT_LE(lv->bodyRect.bottom, lv->pageRect.bottom);
+            GlobalUnlock(grid->printLayout);
+        }
+        DropGridPrintLayout(grid);
+        EXPECT_EQ(PrintGridView(grid, kPrintNoDialog), 1);
+        std::vector<std::string> files;
+        for (const auto &e : fs::directory_iterator(out))
+            files.push_back(e.path().string());
+        ASSERT_EQ(files.size(), 1u);
+        int status = 0;
+        const std::string info = testkit::RunCommand("pdfinfo '" + files[0] + "'", &status);
+        ASSERT_EQ(status, 0);
+        const size_t at = info.find("Page size:");
+        ASSERT_NE(at, std::string::npos) << info;
+        double width = 0, height = 0;
+        ASSERT_EQ(std::sscanf(info.c_str() + at, "Page size: %lf x %lf", &width, &height), 2) << info;
+        EXPECT_NEAR(width, kA5Width, 1) << info;
+        EXPECT_NEAR(height, kA5Height, 1) << info;
+    }
 }
 
 TEST_F(WorksheetTest, WritesTheWorksheetFixture) {

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/gdi/gdi.h"
 #include "platform/gdi/printer.h"
 #include "platform/kernel/memory.h"
 #include "platform/testkit/user_kit.h"
@@ -115,6 +116,16 @@ TEST(PageSetupDialog, ShownMarginsAndPaperInBothUnits) {
     DEVMODEA dm = DevMode(psd.hDevMode);
     EXPECT_EQ(DMPAPER_A4, dm.dmPaperSize);
     EXPECT_EQ(DMORIENT_LANDSCAPE, dm.dmOrientation);
+    // The paper's width and length (tenths of a millimetre, upright) go with
+    // it, not the printer's first paper's: a printer made from the answer
+    // has A4 pages, turned.
+    EXPECT_EQ(2100, dm.dmPaperWidth);
+    EXPECT_EQ(2970, dm.dmPaperLength);
+    HDC ic = CreateICA(nullptr, "PDF Printer", nullptr, &dm);
+    ASSERT_TRUE(ic);
+    EXPECT_NEAR(MulDiv(GetDeviceCaps(ic, PHYSICALWIDTH), 254, GetDeviceCaps(ic, LOGPIXELSX)), 2970, 3);
+    EXPECT_NEAR(MulDiv(GetDeviceCaps(ic, PHYSICALHEIGHT), 254, GetDeviceCaps(ic, LOGPIXELSY)), 2100, 3);
+    DeleteDC(ic);
 
     // Cancel: FALSE, no error, nothing changed.
     RECT before = psd.rtMargin;
