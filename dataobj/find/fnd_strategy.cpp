@@ -220,6 +220,7 @@ int32_t ScanNext(void *data, const uint8_t **keyOut, const uint8_t **recordOut) 
     // context: the condition's fields are resolved again.
     if (s.composite)
         s.composite->resolved.clear();
+    s.parts.prepared = false;
     if (!s.started && s.narrow) {
         if (int32_t rc = FndListReset(s.narrow))
             return rc;
