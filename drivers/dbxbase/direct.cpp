@@ -128,6 +128,18 @@ int32_t DirectConvFld(TableHandle *table, DrvArg record, DrvArg field, DrvArg va
     if (field < 0 || static_cast<size_t>(field) >= s.header.fields.size() || blankOut == 0)
         return kDbSyntax;
     const DbfField &f = s.header.fields[static_cast<size_t>(field)];
+    // A number in its most common stored form, into a room that holds it:
+    // read here without DecodeField's call (a scan's test converts one
+    // number field of record after record).
+    double number = 0;
+    if ((f.type == 'N' || f.type == 'F') && valueOut != 0 && room >= 8 &&
+        RightAlignedWhole(rec + f.offset, f.length, &number)) {
+        std::memcpy(reinterpret_cast<void *>(valueOut), &number, 8); // the buffer is little-endian like the host
+        *reinterpret_cast<int32_t *>(blankOut) = 0;
+        if (lengthOut)
+            *reinterpret_cast<uint32_t *>(lengthOut) = 8;
+        return kDbOk;
+    }
     // A room that holds the field's largest value takes it at once; a
     // smaller one gets it through the read's own buffer, when it fits.
     const bool inPlace = valueOut != 0 && room >= 0 && LargestValue(f) <= static_cast<uint64_t>(room);
