@@ -161,12 +161,11 @@ int32_t Continue(Walk &w, const uint8_t *lastKey, uint32_t lastRid, uint8_t **ri
     return 0;
 }
 
-// Whether the entry under the cursor ends the walk.
-bool Stops(Walk &w) {
+// Whether the entry under the cursor, whose key is cur, ends the walk.
+bool Stops(Walk &w, const uint8_t *cur) {
     if (w.key == nullptr)
         return false;
     BtCursor *c = &w.ix.cursor;
-    const uint8_t *cur = dgetCurKeyPtr(c);
     switch (w.mode) {
     case kSearchBefore:
         return dcmpIdxVal(c, w.key, cur) <= 0;
@@ -184,22 +183,28 @@ bool Stops(Walk &w) {
 
 // Collects up to capacity entries (record ID, key) from the position on.
 int32_t Collect(Walk &w, int32_t position, uint8_t *rid, uint32_t capacity, std::vector<uint8_t> *entries) {
-    const size_t entrySize = kRecordIdSize + static_cast<size_t>(w.ix.cursor.keySize);
+    const size_t keySize = static_cast<size_t>(w.ix.cursor.keySize);
+    const size_t entrySize = kRecordIdSize + keySize;
+    // Room for a run of entries at a time, not grown entry by entry; cut
+    // to the entries collected at the end.
+    const size_t run = std::min<size_t>(capacity, 4096);
     entries->clear();
-    entries->reserve(std::min<size_t>(capacity, 4096) * entrySize); // not grown entry by entry
+    size_t used = 0;
     int32_t r = position;
     uint32_t n = 0;
     while (r == 0 && n < capacity) {
-        if (Stops(w))
+        const uint8_t *key = dgetCurKeyPtr(&w.ix.cursor);
+        if (Stops(w, key))
             break;
-        const size_t at = entries->size();
-        entries->resize(at + entrySize);
-        std::memcpy(entries->data() + at, rid, kRecordIdSize);
-        std::memcpy(entries->data() + at + kRecordIdSize, dgetCurKeyPtr(&w.ix.cursor),
-                    static_cast<size_t>(w.ix.cursor.keySize));
+        if (used + entrySize > entries->size())
+            entries->resize(entries->size() + run * entrySize);
+        std::memcpy(entries->data() + used, rid, kRecordIdSize);
+        std::memcpy(entries->data() + used + kRecordIdSize, key, keySize);
+        used += entrySize;
         ++n;
         r = Backward(w.mode) ? dprev_index(&w.ix.cursor, &rid) : dnext_index(&w.ix.cursor, &rid);
     }
+    entries->resize(used);
     return r == 0 || r == kBtNotFound ? kDbOk : kDbxDamaged;
 }
 
