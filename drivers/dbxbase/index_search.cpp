@@ -194,7 +194,12 @@ int32_t Collect(Walk &w, int32_t position, uint8_t *rid, uint32_t capacity, std:
     uint32_t n = 0;
     while (r == 0 && n < capacity) {
         const uint8_t *key = dgetCurKeyPtr(&w.ix.cursor);
-        if (Stops(w, key))
+        // Whether an entry stops the walk depends on its key's bytes alone:
+        // a key the same as the entry before's goes on as that one did (a
+        // run of one key is tested once).
+        const bool asBefore =
+            n > 0 && key != nullptr && std::memcmp(key, entries->data() + used - keySize, keySize) == 0;
+        if (!asBefore && Stops(w, key))
             break;
         if (used + entrySize > entries->size())
             entries->resize(entries->size() + run * entrySize);
