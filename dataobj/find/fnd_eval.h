@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <deque>
 #include <memory>
 #include <vector>
@@ -77,6 +78,19 @@ struct FindCompositeRecord {
 namespace dataobj {
 
 FindCompositeRecord::Entry *EntryOf(FindCompositeRecord *c, uint16_t table);
+
+// Makes a record the driver's direct read handed out the entry's current
+// one (FndCompositeSetDirect); recordIdSize at most the entry's room.
+inline void SetDirectRecord(FindCompositeRecord::Entry *e, uint8_t *record, const uint8_t *recordId,
+                            uint32_t recordIdSize) {
+    e->current = record;
+    e->direct = true;
+    std::memset(e->directId, 0, sizeof e->directId);
+    if (recordId && recordIdSize == 4)
+        std::memcpy(e->directId, recordId, 4); // the common size, copied without a call
+    else if (recordId)
+        std::memcpy(e->directId, recordId, recordIdSize);
+}
 
 // A scan's condition whose result is an AND, split into its operands
 // (exprAndOperands), each as code of its own; none when the condition is

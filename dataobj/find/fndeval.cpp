@@ -1070,13 +1070,7 @@ KST_API int32_t FndCompositeSetDirect(FindCompositeRecord *composite, uint16_t t
     FindCompositeRecord::Entry *e = EntryOf(composite, table);
     if (!e || recordIdSize > sizeof e->directId)
         return kDbSyntax;
-    e->current = record;
-    e->direct = true;
-    std::memset(e->directId, 0, sizeof e->directId);
-    if (recordId && recordIdSize == 4)
-        std::memcpy(e->directId, recordId, 4); // the common size, copied without a call
-    else if (recordId)
-        std::memcpy(e->directId, recordId, recordIdSize);
+    SetDirectRecord(e, record, recordId, recordIdSize);
     return 0;
 }
 

@@ -888,9 +888,10 @@ TEST_F(DbxIndex, LargeBatchesHoldLongRunsOfOneKey) {
     TableHandle *t = Create(path);
     ASSERT_NE(t, nullptr);
     std::vector<uint32_t> bees;
-    for (uint32_t i = 0; i < 7000; ++i) {
-        const uint32_t rid = Insert(t, Row{i % 3 == 0 ? "a" : i % 3 == 1 ? "b" : "c", static_cast<double>(i)});
-        if (i % 3 == 1)
+    for (uint32_t i = 0; i < 8000; ++i) {
+        const bool bee = i % 3 != 0 && i % 10 != 5;
+        const uint32_t rid = Insert(t, Row{bee ? "b" : i % 3 == 0 ? "a" : "c", static_cast<double>(i)});
+        if (bee)
             bees.push_back(rid);
     }
     ASSERT_GT(bees.size(), 4096u);
