@@ -168,7 +168,7 @@ inline uint64_t ZeroBytes(uint64_t x) {
 // digits combined pairwise. Other forms answer false (DecodeField reads
 // them). Here so that a caller converting one number field of record after
 // record reads this form without a call.
-inline bool RightAlignedWhole(const uint8_t *p, size_t n, double *out) {
+__attribute__((always_inline)) inline bool RightAlignedWhole(const uint8_t *p, size_t n, double *out) {
     if (n == 0 || n > 8)
         return false;
     // The field's last byte is the word's highest; the bytes below the field
