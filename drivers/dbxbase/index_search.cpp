@@ -185,9 +185,9 @@ bool Stops(Walk &w, const uint8_t *cur) {
 int32_t Collect(Walk &w, int32_t position, uint8_t *rid, uint32_t capacity, std::vector<uint8_t> *entries) {
     const size_t keySize = static_cast<size_t>(w.ix.cursor.keySize);
     const size_t entrySize = kRecordIdSize + keySize;
-    // Room for a run of entries at a time, not grown entry by entry; cut
-    // to the entries collected at the end.
-    const size_t run = std::min<size_t>(capacity, 4096);
+    // Room grown by doubling, not entry by entry (a short walk fills no
+    // more than it needs); cut to the entries collected at the end.
+    const size_t most = static_cast<size_t>(capacity) * entrySize;
     entries->clear();
     size_t used = 0;
     int32_t r = position;
@@ -202,7 +202,7 @@ int32_t Collect(Walk &w, int32_t position, uint8_t *rid, uint32_t capacity, std:
         if (!asBefore && Stops(w, key))
             break;
         if (used + entrySize > entries->size())
-            entries->resize(entries->size() + run * entrySize);
+            entries->resize(std::min(std::max(2 * entries->size(), 16 * entrySize), most));
         std::memcpy(entries->data() + used, rid, kRecordIdSize);
         std::memcpy(entries->data() + used + kRecordIdSize, key, keySize);
         used += entrySize;

@@ -879,10 +879,10 @@ TEST_F(DbxIndex, SearchModesReturnTheRightEntries) {
     ASSERT_EQ(XCloseTable(t), 0);
 }
 
-// A batch larger than the driver's run of entries (4,096) grows its room as
-// it fills: every entry of a long run of one key comes in one batch, in
-// record order, the same as in small batches; a batch cut short by its
-// capacity goes on after its last entry.
+// A batch grows the driver's room for its entries as it fills: every entry
+// of a long run of one key (thousands) comes in one batch, in record order,
+// the same as in small batches; a batch cut short by its capacity goes on
+// after its last entry.
 TEST_F(DbxIndex, LargeBatchesHoldLongRunsOfOneKey) {
     const std::string path = Path("runs.dbf");
     TableHandle *t = Create(path);
