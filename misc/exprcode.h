@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "kstrexpr/code.h"
 #include "kstrexpr/kstrexpr.h"
 #include "misc/exprbytes.h"
 
@@ -17,15 +18,15 @@ namespace kx {
 
 enum Opcode : uint8_t {
     kOpEnd = 0,
-    kOpLt = 1,
-    kOpGt = 2,
-    kOpLe = 3,
-    kOpGe = 4,
+    kOpLt = EXPR_CMP_LT, // the comparisons as kstrexpr/code.h names them
+    kOpGt = EXPR_CMP_GT,
+    kOpLe = EXPR_CMP_LE,
+    kOpGe = EXPR_CMP_GE,
     kOpNot = 5,
     kOpAnd = 6,
     kOpOr = 7,
-    kOpEq = 8,
-    kOpNe = 9,
+    kOpEq = EXPR_CMP_EQ,
+    kOpNe = EXPR_CMP_NE,
     kOpAdd = 10,
     kOpSub = 11,
     kOpMul = 12,

@@ -86,12 +86,8 @@ int32_t CompareSame(const StackValue *a, const StackValue *b, int32_t kind) {
     if (a->blank || b->blank)
         return a->blank && b->blank ? 0 : (a->blank ? -1 : 1);
     switch (kind) {
-    case EXPR_NUMBER: {
-        double d = a->v.num - b->v.num;
-        if (d <= 1e-10 && d >= -1e-10)
-            return 0;
-        return d < 0 ? -1 : 1;
-    }
+    case EXPR_NUMBER:
+        return exprNumberOrder(a->v.num, false, b->v.num, false);
     case EXPR_TEXT:
         return CompareTexts(a, b);
     default:
@@ -331,28 +327,7 @@ int32_t Run(const uint8_t *code, size_t size, size_t start, size_t stop, ExprRes
             }
             StackValue *b = &gExprLibrary.stack[gExprLibrary.depth - 1];
             StackValue *a = &gExprLibrary.stack[gExprLibrary.depth - 2];
-            int32_t c = CompareValues(a, b);
-            bool v = false;
-            switch (in[0]) {
-            case kOpLt:
-                v = c == -1;
-                break;
-            case kOpGt:
-                v = c == 1;
-                break;
-            case kOpLe:
-                v = c != 1;
-                break;
-            case kOpGe:
-                v = c != -1;
-                break;
-            case kOpEq:
-                v = c == 0;
-                break;
-            default:
-                v = c != 0;
-                break;
-            }
+            const bool v = exprOrderHolds(in[0], CompareValues(a, b));
             PopRelease();
             SetBool(a, v);
             break;

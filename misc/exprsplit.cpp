@@ -1,6 +1,7 @@
 // The operands of a condition's top-level AND chain, found by walking the
 // code as a stack machine: each value on the walk's stack remembers the
-// bytes that made it, and each AND the two values it joined.
+// bytes that made it, and each AND the two values it joined. Also the
+// recognition of an operand that compares a number field with a constant.
 #include <vector>
 
 #include "kstrexpr/code.h"
@@ -26,6 +27,7 @@ constexpr size_t kSplitDepth = kStackEntries / 2;
 
 // Comparisons, NOT, AND and OR leave a true/false value that is never blank.
 bool Logical(uint8_t op) { return op >= kOpLt && op <= kOpNe; }
+bool Comparison(uint8_t op) { return Logical(op) && op != kOpNot && op != kOpAnd && op != kOpOr; }
 
 // Whether running code[start, end) can fail only in a field callback: it
 // pushes numbers, dates, times and true/false values only (no text, whose
@@ -125,9 +127,48 @@ int32_t AndOperands(const uint8_t *code, uint32_t size, ExprAndOperand *operands
     return static_cast<int32_t>(parts.size());
 }
 
+int32_t NumberComparison(const uint8_t *code, uint32_t size, ExprNumberComparison *out) {
+    if (!code || !out || size < 2 || (code[0] != kCaseSensitive && code[0] != kCaseInsensitive))
+        return 0;
+    // The two values, then the operator, then the end; parentheses do
+    // nothing when run.
+    int32_t values = 0, fields = 0;
+    ExprNumberComparison c{};
+    for (uint32_t pos = 1; pos < size;) {
+        const uint32_t len = InstrLength(code, size, pos);
+        if (len == 0)
+            return 0;
+        const uint8_t op = code[pos];
+        if (op == kOpGroup) {
+        } else if (values < 2 && op == kOpField) {
+            if (code[pos + 1] != EXPR_NUMBER || fields++)
+                return 0;
+            c.field = LoadLE32(code + pos + 2);
+            c.constantFirst = values == 1;
+            ++values;
+        } else if (values < 2 && op == kOpNumber) {
+            c.constant = LoadLEDouble(code + pos + 1);
+            ++values;
+        } else if (values == 2 && c.op == 0 && Comparison(op)) {
+            c.op = op;
+        } else if (op == kOpEnd && c.op != 0 && fields == 1) {
+            *out = c;
+            return 1;
+        } else {
+            return 0;
+        }
+        pos += len;
+    }
+    return 0;
+}
+
 } // namespace
 } // namespace kx
 
 KSTREXPR_API int32_t exprAndOperands(const uint8_t *code, uint32_t size, ExprAndOperand *operands, int32_t room) {
     return kx::AndOperands(code, size, operands, room);
+}
+
+KSTREXPR_API int32_t exprNumberComparison(const uint8_t *code, uint32_t size, ExprNumberComparison *out) {
+    return kx::NumberComparison(code, size, out);
 }

@@ -29,6 +29,7 @@
 #include "zvsqry01/find.h"
 #include "zvsqry01/find_execution.h"
 #include "zvsqry01/join.h"
+#include "zvsqry01/sort.h"
 #include "kstrexpr/kstrexpr.h"
 #include "platform/base/byteio.h"
 #include "zvsqry01/xapi.h"
@@ -74,7 +75,9 @@ bench::Check Ids(std::vector<uint32_t> ids) {
 }
 
 // Runs a find, adding the IDs of the records found to ids (a found set
-// handed to the execution is read with FndExecMore); false on failure.
+// handed to the execution is read with FndExecMore); false on failure. The
+// sort area that receives the found records goes when the find is done, as
+// a host lets it go.
 bool Find(uint8_t **block, AJoin *join, std::vector<uint32_t> *ids) {
     FindExecution *x = nullptr;
     int32_t area = 0, strategy = -1;
@@ -84,6 +87,8 @@ bool Find(uint8_t **block, AJoin *join, std::vector<uint32_t> *ids) {
     while (FndExecKind(x) == 1 && FndExecMore(x, Collect, ids, &more, 0, nullptr, join) == 0) {
     }
     FndResultFree(x);
+    if (area)
+        CloseSort(area);
     return true;
 }
 

@@ -1,5 +1,6 @@
 // A scan's condition split at its top-level ANDs into operands of their
-// own, so that the scan can stop at the first false one.
+// own, so that the scan can stop at the first false one; operands that
+// compare a number field with a constant marked for the direct test.
 
 #include "dataobj/find/fnd_eval.h"
 #include "dataobj/find/fnd_expr.h"
@@ -21,9 +22,24 @@ int32_t NoteField(uint8_t *operands, void *value) {
 
 void SplitCondition(const uint8_t *code, ConditionParts *out) {
     out->parts.clear();
+    out->evaluatorRan = false;
+    out->prepared = false;
     ExprAndOperand operands[kMostParts];
     // The condition carries no size here: it was checked when it was stored.
-    const int32_t n = code ? exprAndOperands(code, 0x7FFFFFFF, operands, kMostParts) : 0;
+    constexpr uint32_t kUnknownSize = 0x7FFFFFFF;
+    const int32_t n = code ? exprAndOperands(code, kUnknownSize, operands, kMostParts) : 0;
+    ExprNumberComparison whole{};
+    uint32_t length = 0;
+    if (n == 0 && code && exprNumberComparison(code, kUnknownSize, &whole) &&
+        exprCheckCode(code, kUnknownSize, &length) == 0) {
+        ConditionParts::Part &p = out->parts.emplace_back();
+        p.code.assign(code, code + length);
+        p.quiet = true;
+        p.fields.push_back(whole.field);
+        p.numberTest = true;
+        p.number = whole;
+        return;
+    }
     out->parts.resize(static_cast<size_t>(n));
     for (int32_t i = 0; i < n; ++i) {
         ConditionParts::Part &p = out->parts[static_cast<size_t>(i)];
@@ -36,6 +52,7 @@ void SplitCondition(const uint8_t *code, ConditionParts *out) {
         p.quiet = o.quiet != 0;
         if (p.quiet)
             WalkFields(p.code.data(), NoteField, &p.fields);
+        p.numberTest = exprNumberComparison(p.code.data(), static_cast<uint32_t>(p.code.size()), &p.number) != 0;
     }
 }
 

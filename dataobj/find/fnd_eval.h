@@ -5,10 +5,12 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <deque>
 #include <memory>
 #include <vector>
 
+#include "kstrexpr/code.h"
 #include "kstrexpr/key.h"
 #include "zvsqry01/driver_vector.h"
 #include "zvsqry01/find.h"
@@ -77,19 +79,52 @@ namespace dataobj {
 
 FindCompositeRecord::Entry *EntryOf(FindCompositeRecord *c, uint16_t table);
 
+// Makes a record the driver's direct read handed out the entry's current
+// one (FndCompositeSetDirect); recordIdSize at most the entry's room.
+inline void SetDirectRecord(FindCompositeRecord::Entry *e, uint8_t *record, const uint8_t *recordId,
+                            uint32_t recordIdSize) {
+    e->current = record;
+    e->direct = true;
+    std::memset(e->directId, 0, sizeof e->directId);
+    if (recordId && recordIdSize == 4)
+        std::memcpy(e->directId, recordId, 4); // the common size, copied without a call
+    else if (recordId)
+        std::memcpy(e->directId, recordId, recordIdSize);
+}
+
 // A scan's condition whose result is an AND, split into its operands
 // (exprAndOperands), each as code of its own; none when the condition is
 // tested whole. The operands are tested in order, and once one is false
 // those after it that can fail only in reading their fields (quiet) are
 // left out where those reads cannot fail either: the result and the first
-// failure are those of the whole condition.
+// failure are those of the whole condition. A condition that is one
+// comparison of a number field with a constant is one part.
 struct ConditionParts {
     struct Part {
         std::vector<uint8_t> code;
         bool quiet = false;
         std::vector<uint32_t> fields; // the fields a quiet part reads
+        // The part compares a number field with a constant (numberTest):
+        // on a record of the driver's direct read its field is converted by
+        // the driver and compared without running the code.
+        bool numberTest = false;
+        ExprNumberComparison number{};
+        // As the query context resolved the part's fields for the records
+        // the scan tests now (prepared): a number test's field, and whether
+        // reading every field of a quiet part cannot fail.
+        int32_t entry = -1; // the number test's field's entry in the composite, -1 none
+        TableHandle *handle = nullptr;
+        int32_t driverField = 0;
+        DrvDirectConvFldFn convert = nullptr;
+        bool readsCannotFail = false;
     };
     std::vector<Part> parts;
+    // The evaluator has run a part of this scan: it is ready, so a part
+    // tested without it cannot miss a failure of its own.
+    bool evaluatorRan = false;
+    // The parts' resolved state is set (after the evaluator ran); forgotten
+    // whenever the composite's resolved fields are.
+    bool prepared = false;
 };
 void SplitCondition(const uint8_t *code, ConditionParts *out);
 
@@ -97,7 +132,7 @@ void SplitCondition(const uint8_t *code, ConditionParts *out);
 // FndEvalCondition), keeping the fields it resolves in the composite until
 // the scan empties that list; parts, when it has any, is the condition
 // split.
-int32_t ScanConditionHolds(const uint8_t *code, const ConditionParts &parts, FindCompositeRecord *composite,
+int32_t ScanConditionHolds(const uint8_t *code, ConditionParts &parts, FindCompositeRecord *composite,
                            uint8_t *memoBlock, AJoin *context);
 // The same for a criteria find's chain (as FndEvalChain over every request).
 int32_t ScanChainHolds(uint8_t *find, FindCompositeRecord *composite, const uint8_t *chain, AJoin *context);

@@ -101,7 +101,8 @@ struct Scan {
     const KeyExpression *sortKey = nullptr;
     std::unique_ptr<FieldKeyReader> keyReader; // the sort key read from the fields, when it is only fields
     bool direct = false, directOpen = false;
-    DrvDirectIncFn directInc = nullptr; // the driver's entry, taken once for the scan
+    DrvDirectIncFn directInc = nullptr;          // the driver's entry, taken once for the scan
+    FindCompositeRecord::Entry *entry = nullptr; // the table's entry in the composite, during one call
     uint32_t inBatch = 0, position = 0;
     size_t offset = 0; // the current record's offset in the batch
     bool started = false, ended = false;
@@ -137,8 +138,10 @@ int32_t NextCandidate(Scan &s, const uint8_t **recordId) {
         const int32_t r = s.directInc(h, reinterpret_cast<DrvArg>(&rec), reinterpret_cast<DrvArg>(s.directId), 0);
         if (r != 0)
             return r == kDbNoMore ? kDbNoMore : r;
-        FndCompositeSetDirect(s.composite, s.table, static_cast<uint8_t *>(const_cast<void *>(rec)), s.directId,
-                              std::min<uint32_t>(h->recordIdSize, sizeof s.directId));
+        // The table's entry, found once a call of the scan (as FndCompositeSetDirect).
+        if (s.entry || (s.entry = EntryOf(s.composite, s.table)) != nullptr)
+            SetDirectRecord(s.entry, static_cast<uint8_t *>(const_cast<void *>(rec)), s.directId,
+                            std::min<uint32_t>(h->recordIdSize, sizeof s.directId));
         *recordId = s.directId;
         return 0;
     }
@@ -220,6 +223,8 @@ int32_t ScanNext(void *data, const uint8_t **keyOut, const uint8_t **recordOut) 
     // context: the condition's fields are resolved again.
     if (s.composite)
         s.composite->resolved.clear();
+    s.parts.prepared = false;
+    s.entry = nullptr;
     if (!s.started && s.narrow) {
         if (int32_t rc = FndListReset(s.narrow))
             return rc;

@@ -734,7 +734,9 @@ int32_t ConditionHolds(Eval &ev, const uint8_t *code) {
 // read from a record buffer, or converted by the driver from the record its
 // direct read handed out (a conversion that fails only for a record or a
 // field number the driver does not know, neither of which the scan gives).
-bool ReadsCannotFail(Eval &ev, const std::vector<uint32_t> &fields) {
+// anyRecord: for whichever record each entry holds (the driver converts
+// each field of a direct record).
+bool ReadsCannotFail(Eval &ev, const std::vector<uint32_t> &fields, bool anyRecord = false) {
     if (ev.source || !ev.keepResolved)
         return false;
     for (const uint32_t id : fields) {
@@ -746,24 +748,80 @@ bool ReadsCannotFail(Eval &ev, const std::vector<uint32_t> &fields) {
         if (r->entry < 0 ||
             (r->type != EXPR_NUMBER && r->type != EXPR_DATE && r->type != EXPR_TIME && r->type != EXPR_BOOL))
             return false;
-        if (ev.composite->entries[static_cast<size_t>(r->entry)].direct && !r->convert)
+        if ((anyRecord || ev.composite->entries[static_cast<size_t>(r->entry)].direct) && !r->convert)
             return false;
     }
     return true;
 }
 
-// The condition as its parts (ConditionParts): each tested in order, a
-// quiet one left out once the result is false.
-int32_t PartsHold(Eval &ev, const ConditionParts &parts) {
-    bool holds = true;
-    for (const ConditionParts::Part &p : parts.parts) {
+// Sets the parts' resolved state for the records the scan tests now.
+void PrepareParts(Eval &ev, ConditionParts &parts) {
+    for (ConditionParts::Part &p : parts.parts) {
+        p.entry = -1;
+        p.convert = nullptr;
+        if (p.numberTest) {
+            FindCompositeRecord::ResolvedField one;
+            const FindCompositeRecord::ResolvedField *r = ResolvedOf(ev, p.number.field, &one);
+            if (r->entry >= 0 && r->type == EXPR_NUMBER && r->convert && r->table && r->table->handle && r->field) {
+                p.entry = r->entry;
+                p.handle = r->table->handle;
+                p.driverField = r->field->driverFieldNumber;
+                p.convert = r->convert;
+            }
+        }
+        p.readsCannotFail = p.quiet && ReadsCannotFail(ev, p.fields, true);
+    }
+    parts.prepared = true;
+}
+
+// A prepared number test on the record the driver's direct read handed
+// out: the driver converts the field as it does for the evaluator
+// (DirectFixedField) and the value is compared by the evaluator's own rules
+// (exprNumberComparisonHolds). 1 holds, 0 not; -1 when the part is another
+// case or the conversion fails: the evaluator runs the part then, and meets
+// the same failure.
+int32_t PreparedNumberTest(const ConditionParts::Part &p, const FindCompositeRecord &c) {
+    if (p.entry < 0 || static_cast<size_t>(p.entry) >= c.entries.size())
+        return -1;
+    const FindCompositeRecord::Entry &e = c.entries[static_cast<size_t>(p.entry)];
+    if (!e.direct || !e.current)
+        return -1;
+    double value = 0;
+    int32_t isBlank = 1;
+    uint32_t length = 0;
+    if (p.convert(p.handle, reinterpret_cast<DrvArg>(e.current), p.driverField, reinterpret_cast<DrvArg>(&value),
+                  static_cast<DrvArg>(sizeof value), reinterpret_cast<DrvArg>(&isBlank),
+                  reinterpret_cast<DrvArg>(&length), 0) != 0)
+        return -1;
+    return exprNumberComparisonHolds(p.number, value, isBlank != 0) ? 1 : 0;
+}
+
+// The condition as its parts (ConditionParts) from part from on, holds the
+// result of those before it: each tested in order, a quiet one left out
+// once the result is false. Once the evaluator has run a part of the scan
+// the parts are prepared, and number tests are made without it.
+int32_t PartsHold(Eval &ev, ConditionParts &parts, size_t from, bool holds) {
+    const bool prepare = ev.keepResolved && !ev.source && ev.composite;
+    if (prepare && !parts.prepared && parts.evaluatorRan)
+        PrepareParts(ev, parts);
+    for (size_t i = from; i < parts.parts.size(); ++i) {
+        const ConditionParts::Part &p = parts.parts[i];
         if (!holds && p.quiet && ReadsCannotFail(ev, p.fields))
             continue;
+        if (parts.prepared) {
+            if (const int32_t t = PreparedNumberTest(p, *ev.composite); t >= 0) {
+                holds = holds && t != 0;
+                continue;
+            }
+        }
         const int32_t r = ConditionHolds(ev, p.code.data());
         if (r < 0)
             return r;
+        parts.evaluatorRan = true;
         holds = holds && r != 0;
     }
+    if (prepare && !parts.prepared && parts.evaluatorRan)
+        PrepareParts(ev, parts);
     return holds ? 1 : 0;
 }
 
@@ -838,7 +896,7 @@ namespace {
 
 int32_t EvalCondition(const uint8_t *code, FndValueSource source, void *sourceContext, FindCompositeRecord *composite,
                       uint8_t *memoBlock, uint8_t *record, AJoin *context, bool keepResolved,
-                      const ConditionParts *parts = nullptr) {
+                      ConditionParts *parts = nullptr, size_t fromPart = 0, bool holds = true) {
     if (!code)
         return 0;
     Eval ev;
@@ -849,15 +907,33 @@ int32_t EvalCondition(const uint8_t *code, FndValueSource source, void *sourceCo
     ev.record = record;
     ev.join = context;
     ev.keepResolved = keepResolved && composite != nullptr;
-    const int32_t r = parts && !parts->parts.empty() ? PartsHold(ev, *parts) : ConditionHolds(ev, code);
+    const int32_t r =
+        parts && !parts->parts.empty() ? PartsHold(ev, *parts, fromPart, holds) : ConditionHolds(ev, code);
     return r < 0 ? r : r ? 1 : 0;
 }
 
 } // namespace
 
-int32_t ScanConditionHolds(const uint8_t *code, const ConditionParts &parts, FindCompositeRecord *composite,
+int32_t ScanConditionHolds(const uint8_t *code, ConditionParts &parts, FindCompositeRecord *composite,
                            uint8_t *memoBlock, AJoin *context) {
-    return EvalCondition(code, nullptr, nullptr, composite, memoBlock, nullptr, context, true, &parts);
+    // Prepared parts first, without an evaluation record: most records are
+    // decided by a number test or two.
+    size_t i = 0;
+    bool holds = true;
+    if (parts.prepared && composite) {
+        for (; i < parts.parts.size(); ++i) {
+            const ConditionParts::Part &p = parts.parts[i];
+            if (!holds && p.readsCannotFail)
+                continue;
+            const int32_t t = PreparedNumberTest(p, *composite);
+            if (t < 0)
+                break;
+            holds = holds && t != 0;
+        }
+        if (i == parts.parts.size())
+            return holds ? 1 : 0;
+    }
+    return EvalCondition(code, nullptr, nullptr, composite, memoBlock, nullptr, context, true, &parts, i, holds);
 }
 
 } // namespace dataobj
@@ -994,11 +1070,7 @@ KST_API int32_t FndCompositeSetDirect(FindCompositeRecord *composite, uint16_t t
     FindCompositeRecord::Entry *e = EntryOf(composite, table);
     if (!e || recordIdSize > sizeof e->directId)
         return kDbSyntax;
-    e->current = record;
-    e->direct = true;
-    std::memset(e->directId, 0, sizeof e->directId);
-    if (recordId)
-        std::memcpy(e->directId, recordId, recordIdSize);
+    SetDirectRecord(e, record, recordId, recordIdSize);
     return 0;
 }
 

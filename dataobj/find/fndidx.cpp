@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -30,7 +31,10 @@ namespace {
 constexpr int32_t kMaxRanges = 30;
 constexpr int32_t kOpen = 5, kEmpty = -1, kAbove = 1, kFrom = 2, kBelow = 3, kUpTo = 4, kEqual = 18, kPrefix = -4;
 constexpr int32_t kOtherTable = -1046;
-constexpr uint32_t kScanBytes = 8192;
+// The entries one index read hands over: a range of a few thousand records
+// in one read (a read after the last entry of a run of equal keys walks
+// the run again).
+constexpr uint32_t kScanBytes = 64 * 1024;
 
 struct Range {
     int32_t lowKind = kOpen, highKind = kOpen;
@@ -484,7 +488,9 @@ int32_t ScanRanges(Ctx &c, const ATableDescriptor &t, uint32_t index, const AFie
     const uint32_t idSize = t.handle->recordIdSize, valueSize = XFieldSize(&f.desc);
     const uint32_t entrySize = idSize + valueSize + 1;
     const uint32_t capacity = std::max<uint32_t>(kScanBytes / entrySize, 1);
-    std::vector<uint8_t> buf(static_cast<size_t>(capacity) * entrySize);
+    // Only the entries a read hands over are read back: no zero fill.
+    const std::unique_ptr<uint8_t[]> room(new uint8_t[static_cast<size_t>(capacity) * entrySize]);
+    uint8_t *const buf = room.get();
     for (const Range &r : ranges) {
         int32_t kind = r.lowKind;
         const uint8_t *startOp = r.low;
@@ -503,18 +509,18 @@ int32_t ScanRanges(Ctx &c, const ATableDescriptor &t, uint32_t index, const AFie
         if (Cancelled())
             return kDbDeclined;
         int32_t count = static_cast<int32_t>(capacity);
-        int32_t rc = XSearchIdx(t.handle, static_cast<DrvArg>(index), start.data(), mode, &count, buf.data());
+        int32_t rc = XSearchIdx(t.handle, static_cast<DrvArg>(index), start.data(), mode, &count, buf);
         if (rc == kDbNotAvailable && mode == kSearchPrefix) {
             mode = kSearchFromKey;
             count = static_cast<int32_t>(capacity);
-            rc = XSearchIdx(t.handle, static_cast<DrvArg>(index), start.data(), mode, &count, buf.data());
+            rc = XSearchIdx(t.handle, static_cast<DrvArg>(index), start.data(), mode, &count, buf);
         }
         bool done = false;
         while (rc == 0 && count > 0 && !done) {
             if (count > static_cast<int32_t>(capacity))
                 return kDbSyntax;
             for (int32_t e = 0; e < count && !done; ++e) {
-                const uint8_t *entry = buf.data() + static_cast<size_t>(e) * entrySize;
+                const uint8_t *entry = buf + static_cast<size_t>(e) * entrySize;
                 const uint8_t *key = entry + idSize;
                 if (kind == kPrefix && mode != kSearchPrefix) {
                     if (key[0] & KEY_BLANK_FLAG) {
@@ -552,11 +558,11 @@ int32_t ScanRanges(Ctx &c, const ATableDescriptor &t, uint32_t index, const AFie
                 break;
             if (Cancelled())
                 return kDbDeclined;
-            std::vector<uint8_t> last(buf.data() + static_cast<size_t>(count - 1) * entrySize,
-                                      buf.data() + static_cast<size_t>(count) * entrySize);
+            std::vector<uint8_t> last(buf + static_cast<size_t>(count - 1) * entrySize,
+                                      buf + static_cast<size_t>(count) * entrySize);
             count = static_cast<int32_t>(capacity);
             rc = XSearchNextIdx(t.handle, static_cast<DrvArg>(index), start.data(), last.data() + idSize, last.data(),
-                                mode, &count, buf.data());
+                                mode, &count, buf);
         }
         if (rc != 0)
             return rc;

@@ -558,7 +558,12 @@ TEST_F(DbaseFindTest, ExpressionFindsReadStoredFieldsAsRecordBuffersDo) {
                                       "QTY + PRICE = 0",
                                       "QTY <> 7 AND (DAY >= DAY2 AND OK = 1)",
                                       "NOT OK AND PRICE / QTY < 1 AND NAME > 'N2'",
-                                      "NAME < 'N3' AND (PRICE > 10 OR DAY2 < DAY) AND QTY > 30"};
+                                      "NAME < 'N3' AND (PRICE > 10 OR DAY2 < DAY) AND QTY > 30",
+                                      "50 < QTY AND PRICE >= 12.5",
+                                      "QTY >= 0",
+                                      "(PRICE <= 25.5) AND (QTY <> 42) AND 60 >= QTY",
+                                      "QTY = 42 AND PRICE > 0",
+                                      "PRICE < 49.99 AND QTY + 0 > 10 AND NAME > 'N1'"};
     size_t some = 0;
     for (const char *c : conditions) {
         const std::set<uint32_t> want = rowsHolding(c);

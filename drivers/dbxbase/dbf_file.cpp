@@ -97,48 +97,6 @@ bool FastDecimal(const char *first, const char *last, double *out) {
     return true;
 }
 
-// Per byte of a word: the high bit set where the byte is zero.
-constexpr uint64_t kOnes = 0x0101010101010101ull;
-uint64_t ZeroBytes(uint64_t x) {
-    const uint64_t low7 = 0x7F * kOnes;
-    return ~(((x & low7) + low7) | x | low7);
-}
-
-// The most common stored form of a field of at most 8 bytes, a whole number
-// without sign ending at the field's end with blanks (spaces or NULs) before
-// it, read as one word: which bytes are digits and which blanks, then the
-// digits combined pairwise. Other forms answer false.
-bool RightAlignedWhole(const uint8_t *p, size_t n, double *out) {
-    if (n == 0 || n > 8)
-        return false;
-    // The field's last byte is the word's highest; the bytes below the field
-    // are NULs, blanks like the field's own. Whole loads, not a copy into a
-    // buffer read back as a word, which would stall on the bytes just stored.
-    uint64_t x = 0;
-    if (n >= 4) {
-        const uint64_t first = kst::LoadLE32(p), last = kst::LoadLE32(p + n - 4);
-        x = (last << 32) | (first << (8 * (8 - n))); // overlapping bytes alike
-    } else {
-        for (size_t i = 0; i < n; ++i)
-            x |= static_cast<uint64_t>(p[i]) << (8 * (8 - n + i));
-    }
-    const uint64_t nibbles = x & (0x0F * kOnes);
-    const uint64_t digits = ZeroBytes((x & (0xF0 * kOnes)) ^ (0x30 * kOnes)) & ~(((nibbles + 6 * kOnes) << 3));
-    const uint64_t blanks = ZeroBytes(x ^ (0x20 * kOnes)) | ZeroBytes(x);
-    const uint64_t high = 0x80 * kOnes;
-    // Every byte a digit or a blank, and the digits one run up to the end.
-    const uint64_t lowest = digits & (~digits + 1);
-    if (digits == 0 || ((digits | blanks) & high) != high || digits != (high & ~(lowest - 1)))
-        return false;
-    // Blanks count as leading zeros; the first digit is the lowest byte.
-    uint64_t v = nibbles & ((digits >> 7) * 0xFF);
-    v = (v * 10 + (v >> 8)) & 0x00FF00FF00FF00FFull;
-    v = (v * 100 + (v >> 16)) & 0x0000FFFF0000FFFFull;
-    v = (v * 10000 + (v >> 32)) & 0x00000000FFFFFFFFull;
-    *out = static_cast<double>(static_cast<int64_t>(v));
-    return true;
-}
-
 bool ParseNumber(const uint8_t *p, size_t n, double *out) {
     if (RightAlignedWhole(p, n, out))
         return true;

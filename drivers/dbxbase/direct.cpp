@@ -69,6 +69,36 @@ int32_t DirectClose(TableHandle *table, DrvArg) {
     return kDbOk;
 }
 
+namespace {
+
+// The next run of records from d.next on; the count is read again first, so
+// records added since the read began are read too. kDbOk, kDbNoMore at the
+// end, or an error. Apart from DirectInc, whose step from record to record
+// stays small.
+__attribute__((noinline)) int32_t NextRun(TableState &s) {
+    auto &d = s.direct;
+    const uint32_t recLen = s.header.recordLength;
+    if (int32_t r = RefreshHeader(s); r != kDbOk)
+        return r;
+    if (d.next > s.header.recordCount)
+        return kDbNoMore;
+    const uint32_t perChunk = static_cast<uint32_t>(std::max<size_t>(1, kDirectChunkBytes / recLen));
+    const uint32_t n = std::min(perChunk, s.header.recordCount - d.next + 1);
+    d.records.resize(static_cast<size_t>(n) * recLen);
+    d.count = 0;
+    d.handedOut = nullptr;
+    size_t got = 0;
+    if (int32_t r = s.dbf.ReadAt(RecordOffset(s, d.next), d.records.data(), d.records.size(), &got); r != kDbOk)
+        return r;
+    if (got < d.records.size())
+        return kDbxDamaged; // the file was cut under the count
+    d.first = d.next;
+    d.count = n;
+    return kDbOk;
+}
+
+} // namespace
+
 int32_t DirectInc(TableHandle *table, DrvArg recordOut, DrvArg recordIdOut, DrvArg) {
     TableState &s = StateOf(table);
     auto &d = s.direct;
@@ -76,26 +106,9 @@ int32_t DirectInc(TableHandle *table, DrvArg recordOut, DrvArg recordIdOut, DrvA
         return kDbSyntax;
     const uint32_t recLen = s.header.recordLength;
     for (;;) {
-        if (d.next < d.first || d.next - d.first >= d.count) {
-            // The next run of records; the count is read again first, so
-            // records added since the read began are read too.
-            if (int32_t r = RefreshHeader(s); r != kDbOk)
+        if (d.next < d.first || d.next - d.first >= d.count)
+            if (int32_t r = NextRun(s); r != kDbOk)
                 return r;
-            if (d.next > s.header.recordCount)
-                return kDbNoMore;
-            const uint32_t perChunk = static_cast<uint32_t>(std::max<size_t>(1, kDirectChunkBytes / recLen));
-            const uint32_t n = std::min(perChunk, s.header.recordCount - d.next + 1);
-            d.records.resize(static_cast<size_t>(n) * recLen);
-            d.count = 0;
-            d.handedOut = nullptr;
-            size_t got = 0;
-            if (int32_t r = s.dbf.ReadAt(RecordOffset(s, d.next), d.records.data(), d.records.size(), &got); r != kDbOk)
-                return r;
-            if (got < d.records.size())
-                return kDbxDamaged; // the file was cut under the count
-            d.first = d.next;
-            d.count = n;
-        }
         const uint32_t number = d.next++;
         const uint8_t *rec = d.records.data() + static_cast<size_t>(number - d.first) * recLen;
         if (rec[0] == kDeletedFlag)
@@ -128,6 +141,18 @@ int32_t DirectConvFld(TableHandle *table, DrvArg record, DrvArg field, DrvArg va
     if (field < 0 || static_cast<size_t>(field) >= s.header.fields.size() || blankOut == 0)
         return kDbSyntax;
     const DbfField &f = s.header.fields[static_cast<size_t>(field)];
+    // A number in its most common stored form, into a room that holds it:
+    // read here without DecodeField's call (a scan's test converts one
+    // number field of record after record).
+    double number = 0;
+    if ((f.type == 'N' || f.type == 'F') && valueOut != 0 && room >= 8 &&
+        RightAlignedWhole(rec + f.offset, f.length, &number)) {
+        std::memcpy(reinterpret_cast<void *>(valueOut), &number, 8); // the buffer is little-endian like the host
+        *reinterpret_cast<int32_t *>(blankOut) = 0;
+        if (lengthOut)
+            *reinterpret_cast<uint32_t *>(lengthOut) = 8;
+        return kDbOk;
+    }
     // A room that holds the field's largest value takes it at once; a
     // smaller one gets it through the read's own buffer, when it fits.
     const bool inPlace = valueOut != 0 && room >= 0 && LargestValue(f) <= static_cast<uint64_t>(room);

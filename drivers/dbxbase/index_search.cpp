@@ -161,12 +161,11 @@ int32_t Continue(Walk &w, const uint8_t *lastKey, uint32_t lastRid, uint8_t **ri
     return 0;
 }
 
-// Whether the entry under the cursor ends the walk.
-bool Stops(Walk &w) {
+// Whether the entry under the cursor, whose key is cur, ends the walk.
+bool Stops(Walk &w, const uint8_t *cur) {
     if (w.key == nullptr)
         return false;
     BtCursor *c = &w.ix.cursor;
-    const uint8_t *cur = dgetCurKeyPtr(c);
     switch (w.mode) {
     case kSearchBefore:
         return dcmpIdxVal(c, w.key, cur) <= 0;
@@ -184,22 +183,33 @@ bool Stops(Walk &w) {
 
 // Collects up to capacity entries (record ID, key) from the position on.
 int32_t Collect(Walk &w, int32_t position, uint8_t *rid, uint32_t capacity, std::vector<uint8_t> *entries) {
-    const size_t entrySize = kRecordIdSize + static_cast<size_t>(w.ix.cursor.keySize);
+    const size_t keySize = static_cast<size_t>(w.ix.cursor.keySize);
+    const size_t entrySize = kRecordIdSize + keySize;
+    // Room grown by doubling, not entry by entry (a short walk fills no
+    // more than it needs); cut to the entries collected at the end.
+    const size_t most = static_cast<size_t>(capacity) * entrySize;
     entries->clear();
-    entries->reserve(std::min<size_t>(capacity, 4096) * entrySize); // not grown entry by entry
+    size_t used = 0;
     int32_t r = position;
     uint32_t n = 0;
     while (r == 0 && n < capacity) {
-        if (Stops(w))
+        const uint8_t *key = dgetCurKeyPtr(&w.ix.cursor);
+        // Whether an entry stops the walk depends on its key's bytes alone:
+        // a key the same as the entry before's goes on as that one did (a
+        // run of one key is tested once).
+        const bool asBefore =
+            n > 0 && key != nullptr && std::memcmp(key, entries->data() + used - keySize, keySize) == 0;
+        if (!asBefore && Stops(w, key))
             break;
-        const size_t at = entries->size();
-        entries->resize(at + entrySize);
-        std::memcpy(entries->data() + at, rid, kRecordIdSize);
-        std::memcpy(entries->data() + at + kRecordIdSize, dgetCurKeyPtr(&w.ix.cursor),
-                    static_cast<size_t>(w.ix.cursor.keySize));
+        if (used + entrySize > entries->size())
+            entries->resize(std::min(std::max(2 * entries->size(), 16 * entrySize), most));
+        std::memcpy(entries->data() + used, rid, kRecordIdSize);
+        std::memcpy(entries->data() + used + kRecordIdSize, key, keySize);
+        used += entrySize;
         ++n;
         r = Backward(w.mode) ? dprev_index(&w.ix.cursor, &rid) : dnext_index(&w.ix.cursor, &rid);
     }
+    entries->resize(used);
     return r == 0 || r == kBtNotFound ? kDbOk : kDbxDamaged;
 }
 

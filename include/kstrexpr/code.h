@@ -58,6 +58,64 @@ struct ExprAndOperand {
 // more than half the value stack, or its operands are more than room.
 KSTREXPR_API int32_t exprAndOperands(const uint8_t *code, uint32_t size, ExprAndOperand *operands, int32_t room);
 
+// The comparison operators as code stores them.
+enum ExprComparisonOp : uint8_t {
+    EXPR_CMP_LT = 1,
+    EXPR_CMP_GT = 2,
+    EXPR_CMP_LE = 3,
+    EXPR_CMP_GE = 4,
+    EXPR_CMP_EQ = 8,
+    EXPR_CMP_NE = 9,
+};
+
+// The evaluator's order of two numbers: -1, 0, 1, a blank before every
+// number and two blanks equal; numbers closer than 1e-10 are equal.
+inline int32_t exprNumberOrder(double a, bool aBlank, double b, bool bBlank) {
+    if (aBlank || bBlank)
+        return aBlank && bBlank ? 0 : (aBlank ? -1 : 1);
+    const double d = a - b;
+    if (d <= 1e-10 && d >= -1e-10)
+        return 0;
+    return d < 0 ? -1 : 1;
+}
+
+// Whether comparison op holds for two values in order (-1, 0, 1).
+inline bool exprOrderHolds(uint8_t op, int32_t order) {
+    switch (op) {
+    case EXPR_CMP_LT:
+        return order == -1;
+    case EXPR_CMP_GT:
+        return order == 1;
+    case EXPR_CMP_LE:
+        return order != 1;
+    case EXPR_CMP_GE:
+        return order != -1;
+    case EXPR_CMP_EQ:
+        return order == 0;
+    default:
+        return order != 0;
+    }
+}
+
+// A comparison of a number field with a number constant, either first.
+struct ExprNumberComparison {
+    uint32_t field; // its FieldID
+    uint8_t op;     // an ExprComparisonOp
+    uint8_t constantFirst;
+    double constant;
+};
+// 1 when code, run from its case marker to its end opcode (within size
+// bytes), is exactly such a comparison (parentheses aside), filling *out;
+// else 0.
+KSTREXPR_API int32_t exprNumberComparison(const uint8_t *code, uint32_t size, ExprNumberComparison *out);
+// The comparison's true/false result for a value of its field, as running
+// its code gives it (the result itself is never blank).
+inline bool exprNumberComparisonHolds(const ExprNumberComparison &c, double value, bool blank) {
+    const int32_t order = c.constantFirst ? exprNumberOrder(c.constant, false, value, blank)
+                                          : exprNumberOrder(value, blank, c.constant, false);
+    return exprOrderHolds(c.op, order);
+}
+
 // ---------------------------------------------------------------------------
 // Display.
 

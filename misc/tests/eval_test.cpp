@@ -507,3 +507,73 @@ TEST(AndOperands, OperandsInOrderGiveTheWholeCondition) {
         EXPECT_EQ(exprAndOperands(code.data(), static_cast<uint32_t>(code.size()), ops, 2), ones == 50 ? 2 : 0);
     }
 }
+
+// A comparison of a number field with a constant is recognised with its
+// field, operator, constant and order, and nothing else is; the result it
+// gives for a value is the evaluator's result of running the code over a
+// record with that value, blanks and values within the evaluator's
+// tolerance included.
+TEST(NumberComparison, RecognisedAndAgreesWithTheEvaluator) {
+    ASSERT_TRUE(Start());
+    struct Case {
+        const char *formula;
+        bool recognised;
+        uint32_t field;
+        uint8_t op;
+        bool constantFirst;
+        double constant;
+    };
+    const Case cases[] = {
+        {"Price > 900", true, 101, EXPR_CMP_GT, false, 900},
+        {"Price < 2.5", true, 101, EXPR_CMP_LT, false, 2.5},
+        {"Price <= 7", true, 101, EXPR_CMP_LE, false, 7},
+        {"Price >= 7", true, 101, EXPR_CMP_GE, false, 7},
+        {"Price = 7", true, 101, EXPR_CMP_EQ, false, 7},
+        {"Price <> 7", true, 101, EXPR_CMP_NE, false, 7},
+        {"7 < Orders.Qty", true, 109, EXPR_CMP_LT, true, 7},
+        {"(Price) >= (0)", true, 101, EXPR_CMP_GE, false, 0},
+        {"(7 = Price)", true, 101, EXPR_CMP_EQ, true, 7},
+        {"Price > -5", false, 0, 0, false, 0},
+        {"Price + 1 > 5", false, 0, 0, false, 0},
+        {"Price > Orders.Qty", false, 0, 0, false, 0},
+        {"5 > 4", false, 0, 0, false, 0},
+        {"Price > 5 AND Price < 9", false, 0, 0, false, 0},
+        {"NOT Price > 5", false, 0, 0, false, 0},
+        {"Note > 'a'", false, 0, 0, false, 0},
+        {"Due > 5", false, 0, 0, false, 0},
+        {"Paid = 1", false, 0, 0, false, 0},
+        {"Price", false, 0, 0, false, 0},
+        {"Abs(Price) > 5", false, 0, 0, false, 0},
+    };
+    const double values[] = {-1, 0, 6.99999999999, 7, 7.00000000001, 7.0001, 900, 901, 2.5};
+    for (const Case &c : cases) {
+        const std::vector<uint8_t> code = Compile(c.formula);
+        ASSERT_FALSE(code.empty()) << c.formula;
+        ExprNumberComparison n{};
+        const int32_t got = exprNumberComparison(code.data(), static_cast<uint32_t>(code.size()), &n);
+        EXPECT_EQ(got != 0, c.recognised) << c.formula;
+        if (!got)
+            continue;
+        EXPECT_EQ(n.field, c.field) << c.formula;
+        EXPECT_EQ(n.op, c.op) << c.formula;
+        EXPECT_EQ(n.constantFirst != 0, c.constantFirst) << c.formula;
+        EXPECT_EQ(n.constant, c.constant) << c.formula;
+        // The code cut short, or without its end, is no comparison.
+        for (size_t cut = 1; cut < code.size(); ++cut)
+            EXPECT_EQ(exprNumberComparison(code.data(), static_cast<uint32_t>(cut), &n), 0) << c.formula << cut;
+        for (int blank = 0; blank < 2; ++blank)
+            for (const double v : values) {
+                Record r;
+                if (!blank)
+                    r.numbers[c.field] = v;
+                const std::string run = Eval(c.formula, r);
+                const bool holds = exprNumberComparisonHolds(n, v, blank != 0);
+                EXPECT_EQ(run, holds ? "B:1" : "B:0") << c.formula << " value " << v << " blank " << blank;
+            }
+    }
+    // A code whose first byte is no case marker is refused.
+    std::vector<uint8_t> code = Compile("Price > 900");
+    code[0] = kx::kOpGroup;
+    ExprNumberComparison n{};
+    EXPECT_EQ(exprNumberComparison(code.data(), static_cast<uint32_t>(code.size()), &n), 0);
+}

@@ -879,6 +879,39 @@ TEST_F(DbxIndex, SearchModesReturnTheRightEntries) {
     ASSERT_EQ(XCloseTable(t), 0);
 }
 
+// A batch grows the driver's room for its entries as it fills: every entry
+// of a long run of one key (thousands) comes in one batch, in record order,
+// the same as in small batches; a batch cut short by its capacity goes on
+// after its last entry.
+TEST_F(DbxIndex, LargeBatchesHoldLongRunsOfOneKey) {
+    const std::string path = Path("runs.dbf");
+    TableHandle *t = Create(path);
+    ASSERT_NE(t, nullptr);
+    std::vector<uint32_t> bees;
+    for (uint32_t i = 0; i < 8000; ++i) {
+        const bool bee = i % 3 != 0 && i % 10 != 5;
+        const uint32_t rid = Insert(t, Row{bee ? "b" : i % 3 == 0 ? "a" : "c", static_cast<double>(i)});
+        if (bee)
+            bees.push_back(rid);
+    }
+    ASSERT_GT(bees.size(), 4096u);
+    const uint32_t index = IndexOf(t, byName_);
+    const size_t keySize = 1 + kNameWidth + 1;
+    const std::vector<uint8_t> key = KeyOf(byName_, Row{"B", 0});
+    for (int32_t batch : {50, 4096, 5000, 10000}) {
+        const auto got = Entries(t, index, kSearchEqual, key, keySize, batch);
+        EXPECT_EQ(Rids(got), bees) << "batch " << batch;
+        for (const auto &e : got)
+            ASSERT_EQ(exprCmpValS(e.second.data(), key.data(), byName_), 0) << "batch " << batch;
+    }
+    // One batch takes the whole run and the key after it stops it.
+    std::vector<uint8_t> area((4 + keySize) * 10000);
+    int32_t count = 10000;
+    ASSERT_EQ(XSearchIdx(t, index, key.data(), kSearchEqual, &count, area.data()), 0);
+    EXPECT_EQ(count, static_cast<int32_t>(bees.size()));
+    ASSERT_EQ(XCloseTable(t), 0);
+}
+
 void Patch(const std::string &path, uint64_t offset, const std::string &bytes) {
     std::fstream f(path, std::ios::binary | std::ios::in | std::ios::out);
     f.seekp(static_cast<std::streamoff>(offset));
