@@ -90,6 +90,12 @@ void InstallFormViewServices() {
     ObjectServices().applySelectionScrollRatio = ApplySelectionScrollRatio;
     ObjectServices().storedHeaderWords = StoredObjectHeaderWords;
     FormViewServices().isDesignDrawing = DesignDrawing;
+    // Design changes (objects added or removed, display formats, the tab
+    // order) mark the document for saving through the view services' mark.
+    FormViewServices().markJoinChanged = [] {
+        if (ViewServices().markJoinChanged)
+            ViewServices().markJoinChanged();
+    };
     ViewServiceHooks &v = ViewServices();
     v.selectViewPage = SelectPageOfView;
     v.updateViewPageMetrics = UpdateViewPageMetrics;

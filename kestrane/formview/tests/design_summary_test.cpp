@@ -11,6 +11,7 @@
 #include "kestrane/formview/design_command.h"
 #include "kestrane/formview/fieldbox.h"
 #include "kestrane/formview/record_view_hooks.h"
+#include "kestrane/formview/services.h"
 #include "kestrane/formview/tests/design_view_fixture.h"
 #include "kestrane/res/kestrane_commands.h"
 #include "kestrane/viewsvc/hooks.h"
@@ -195,6 +196,19 @@ TEST_F(DesignSummaryTest, SummaryPanelCommands) {
     Command(IDM_LEADING_PANEL);
     EXPECT_EQ(root_->panelCount, 3);
     EXPECT_EQ(g_documentMarked, 1);
+}
+
+// With the form view's services installed, design changes that mark
+// through the form view's hook (an object added, a display format) reach
+// the document's own mark, so File > Exit asks to save them.
+TEST_F(DesignSummaryTest, DesignChangesMarkTheDocumentThroughTheViewServices) {
+    const FormViewHooks kept = FormViewServices();
+    InstallFormViewServices();
+    ViewServices().markJoinChanged = [] { ++g_documentMarked; };
+    g_documentMarked = 0;
+    AddAmountBox();
+    EXPECT_GE(g_documentMarked, 1);
+    FormViewServices() = kept;
 }
 
 } // namespace
