@@ -188,7 +188,14 @@ def main():
                 fail(f"the drag drew no ellipse ({len(changed)} pixels changed; see {before_png} and "
                      f"{drawn_png}):\n{errors()}")
 
+            # The ellipse changed the form: File > Exit asks to save it, and
+            # No (sent to the focused question box) ends the program.
+            seen = idle_count(idle)
             xdotool(display, "key", "--window", window, "alt+f", "x")
+            wait_for("File > Exit did not ask to save the changed form",
+                     lambda: proc.poll() is None and idle_count(idle) > seen, errors)
+            time.sleep(0.5)
+            xdotool(display, "key", "n")
             try:
                 proc.wait(EXIT_TIMEOUT)
             except subprocess.TimeoutExpired:

@@ -26,7 +26,7 @@ ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", ".."
 sys.path.insert(0, os.path.join(ROOT, "platform", "testkit", "e2e"))
 sys.path.insert(0, os.path.join(ROOT, "kestrane", "winmgr", "tests"))
 from xsession import fail, idle_count, screenshot, xdotool  # noqa: E402
-from e2e_test import (copy_samples, dialog_layout, exit_cleanly, open_sample_form, run_cases,  # noqa: E402
+from e2e_test import (copy_samples, dialog_layout, exit_without_saving, open_sample_form, run_cases,  # noqa: E402
                       settled_shot, shown_windows, wait_new_window, wait_window_gone)
 
 TEMPLATE = (120, 196)  # the add-field window's size in dialog units
@@ -150,7 +150,8 @@ def run_drag_town(program, display, work, samples):
     if found is None:
         fail(f"Browse does not show the record's town in the new box near row {drop_y} (see {work}/shown.png, "
              f"{work}/browse_town.png):\n{p.errors()}")
-    exit_cleanly(p, display, window)
+    # The new field box changed the form: File > Exit asks to save it.
+    exit_without_saving(p, display, window)
 
 
 def main():
