@@ -16,18 +16,17 @@ more dark pixels than before (bold).
 import os
 import shutil
 import sys
-import tempfile
 
 sys.dont_write_bytecode = True
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..")
 sys.path.insert(0, os.path.join(ROOT, "platform", "testkit", "e2e"))
 sys.path.insert(0, os.path.join(ROOT, "kestrane", "winmgr", "tests"))
 sys.path.insert(0, os.path.join(ROOT, "kestrane", "formview", "tests"))
-from xsession import check_tools, fail, idle_count, start_xvfb, stop_xvfb, xdotool  # noqa: E402
+from xsession import fail, idle_count, xdotool  # noqa: E402
 from e2e_test import dark_columns, exit_without_saving, open_sample_form, settled_shot  # noqa: E402
 from e2e_design_edit_test import click  # noqa: E402
 from e2e_styles_test import arrange_keys, style_from_amount  # noqa: E402
-from e2e_style_bold_test import close_with_return, dark_pixels, keys_in, open_dialog  # noqa: E402
+from e2e_style_bold_test import close_with_return, dark_pixels, keys_in, open_dialog, run_with_data  # noqa: E402
 
 
 def run(program, display, work, data):
@@ -82,22 +81,7 @@ def run(program, display, work, data):
 
 
 def main():
-    if len(sys.argv) != 3:
-        fail("usage: e2e_format_painter_test.py PROGRAM DATA")
-    program = os.path.abspath(sys.argv[1])
-    check_tools()
-    xvfb, display = start_xvfb()
-    keep = os.environ.get("KST_E2E_KEEP")
-    try:
-        with tempfile.TemporaryDirectory(prefix="kestrane-format-painter-") as work:
-            try:
-                run(program, display, os.path.join(work, "painter"), os.path.abspath(sys.argv[2]))
-            finally:
-                if keep:
-                    shutil.copytree(work, keep, dirs_exist_ok=True)
-    finally:
-        stop_xvfb(xvfb)
-    print("e2e: passed")
+    run_with_data("e2e_format_painter_test.py", "kestrane-format-painter-", "painter", run)
 
 
 if __name__ == "__main__":

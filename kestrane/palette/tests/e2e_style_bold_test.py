@@ -101,23 +101,29 @@ def run(program, display, work, data):
     exit_without_saving(p, display, window)
 
 
-def main():
+def run_with_data(script, prefix, name, run):
+    """script PROGRAM DATA: run(program, display, work, data) on its own Xvfb
+    in a temporary folder (copied to $KST_E2E_KEEP when that is set)."""
     if len(sys.argv) != 3:
-        fail("usage: e2e_style_bold_test.py PROGRAM DATA")
+        fail(f"usage: {script} PROGRAM DATA")
     program = os.path.abspath(sys.argv[1])
     check_tools()
     xvfb, display = start_xvfb()
     keep = os.environ.get("KST_E2E_KEEP")
     try:
-        with tempfile.TemporaryDirectory(prefix="kestrane-style-bold-") as work:
+        with tempfile.TemporaryDirectory(prefix=prefix) as work:
             try:
-                run(program, display, os.path.join(work, "bold"), os.path.abspath(sys.argv[2]))
+                run(program, display, os.path.join(work, name), os.path.abspath(sys.argv[2]))
             finally:
                 if keep:
                     shutil.copytree(work, keep, dirs_exist_ok=True)
     finally:
         stop_xvfb(xvfb)
     print("e2e: passed")
+
+
+def main():
+    run_with_data("e2e_style_bold_test.py", "kestrane-style-bold-", "bold", run)
 
 
 if __name__ == "__main__":
