@@ -99,7 +99,7 @@ void AfterRecordChange(HWND window) {
 // the view), else null.
 PanelContainer *RepeatingPanelOfFocus(const DocumentData *d) {
     PanelContainer *k = d ? d->focusContainer : nullptr;
-    return d->focusObject && k && k->parent ? k : nullptr;
+    return d && d->focusObject && k && k->parent ? k : nullptr;
 }
 
 // Deletes the focus row's record of a repeating panel: that table's record
