@@ -183,8 +183,9 @@ TEST_F(FindPlanTablesTest, ThePlansStepsFollowItsKeysAndPasses) {
         EXPECT_EQ(exprCreateS(&key), 0);
         CompiledExpressionRecord *code = JoinCompileFieldExpression(join_, field, 0);
         EXPECT_NE(code, nullptr);
-        if (code)
+        if (code) {
             EXPECT_EQ(exprAddS(code->code, int32_t(code->codeLength), code->resultType, code->resultSize, 1, &key), 0);
+        }
         FreeCompiledExpression(code);
         return key;
     };
