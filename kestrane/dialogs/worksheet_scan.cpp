@@ -119,7 +119,8 @@ int32_t ReplaceCellText(WorksheetScanObject *c, TextScanState *s) {
 }
 
 int32_t ShowCellText(WorksheetScanObject *c, TextScanState *s) {
-    AGridPane *pane = c->view ? c->view->panes[0] : nullptr;
+    // The pane the user works in (of a split view) shows the text.
+    AGridPane *pane = GetBoundObject(c->view);
     if (!pane || !c->cellWalk.column || !c->cellWalk.row)
         return 0;
     GridTextMatch match;

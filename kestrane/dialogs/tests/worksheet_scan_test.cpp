@@ -43,6 +43,7 @@ struct CellProbe {
     std::string find, with;
     bool show = false;
     std::vector<std::string> shown; // the editor's selected text when shown
+    std::vector<VPane *> shownIn;   // the pane active while it was shown
 };
 
 int CellProbeCallback(void *argument) {
@@ -62,6 +63,7 @@ int CellProbeCallback(void *argument) {
             selected = std::string(buffer).substr(start, end - start);
         }
         p->shown.push_back(selected);
+        p->shownIn.push_back(g_view->activePane);
         EndScanObjectEdit(&p->scan);
         if (g_view->cellEditor)
             p->shown.push_back("<editor left open>");
@@ -248,6 +250,47 @@ TEST_F(WorksheetScanTest, ReplaceAllThroughTheDialog) {
     testkit::ClearResponses();
     MessageHooks() = kept;
     FreeLanguageModule();
+}
+
+// In a view split across, a found text shows in the data pane the user
+// works in; without an active pane the first cell is made current in the
+// first pane, which shows it.
+TEST_F(WorksheetScanTest, AFoundTextShowsInThePaneWorkedIn) {
+    const RECT bar = GetSplitRect(view_, 1, 0);
+    const POINT box{(bar.left + bar.right) / 2, (bar.top + bar.bottom) / 2};
+    ASSERT_EQ(HitTestSplit(view_, box), 1);
+    Drag(box, POINT{pane_.left + 2 * kColumnPixels + 20, pane_.top + 20});
+    ASSERT_GT(view_->splitX, 0);
+    const RECT right = view_->panes[1]->GetRectInRoot();
+    ASSERT_GT(right.right - right.left, 2 * kColumnPixels);
+    const POINT inRight{right.left + kColumnPixels + kColumnPixels / 2, right.top + kRowPixels / 2};
+    const struct Case {
+        const char *what;
+        POINT press;
+        bool leave; // no pane is active when the scan starts
+        int pane;
+    } cases[] = {
+        {"right pane", inRight, false, 1},
+        {"left pane", Cell(1, 1), false, 0},
+        {"no active pane", inRight, true, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Mouse(WM_LBUTTONDOWN, c.press);
+        Mouse(WM_LBUTTONUP, c.press);
+        ASSERT_EQ(view_->activePane, view_->panes[c.leave ? 1 : c.pane]);
+        if (c.leave) {
+            ASSERT_EQ(view_->SetActivePane(nullptr, VRange(), 0, 0), 1);
+            ASSERT_EQ(view_->activePane, nullptr);
+        }
+        CellProbe p;
+        p.show = true;
+        ASSERT_NO_FATAL_FAILURE(Run(&p, 0, kScanScopeAll));
+        EXPECT_EQ(p.shown, (std::vector<std::string>{"Ad", "Bo", "Cy"}));
+        EXPECT_EQ(p.shownIn, (std::vector<VPane *>(3, view_->panes[c.pane])));
+        EXPECT_EQ(view_->cellEditor, nullptr);
+        CloseWorksheetScan(&cells_);
+    }
 }
 
 } // namespace

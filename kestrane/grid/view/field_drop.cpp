@@ -13,9 +13,17 @@
 #include "kestrane/grid/view/item_drop.h"
 #include "kestrane/grid/view/record_services.h"
 #include "kestrane/grid/view/view_window.h"
+#include "kestrane/viewsvc/docdata.h"
 #include "platform/user/user.h"
+#include "zvsqry01/join.h"
 
 namespace {
+
+// ViewData::viewFlags3: the view watches the fields it is given from the
+// field list, and the mark it sets when one of them is a field the join
+// hides (one not shown in the field lists).
+constexpr uint8_t kViewWatchesDroppedFields = 0x20;
+constexpr uint8_t kViewHiddenFieldDropped = 0x80;
 
 bool IsFieldListDrop(const FieldDragRecord *record) { return record && record->fields.GetSize() > 0; }
 
@@ -40,6 +48,23 @@ std::unique_ptr<VAxis> ColumnsFor(const AFieldIDArray &fields) {
     for (VItem *item : columns->items)
         list->AppendOutermost(item->Clone());
     return list;
+}
+
+// The fields that the drop goes on to describe (up to the first the join
+// cannot) leave the mark on a watching view when the join hides one.
+void MarkHiddenFieldsDropped(mmViewWin *view, const AFieldIDArray &fields) {
+    ViewData *v = View();
+    const DocumentData *d = Doc();
+    if (view->IsStandalone() || !v || !d || !d->join || !(v->viewFlags3 & kViewWatchesDroppedFields))
+        return;
+    for (int32_t i = 0; i < fields.GetSize(); ++i) {
+        const AFieldEntry *entry = JoinGetField(d->join, fields.GetAt(i));
+        if (entry && (entry->flagByte & kFieldHidden))
+            v->viewFlags3 |= kViewHiddenFieldDropped;
+        JoinFieldDescription described{};
+        if (!JoinDescribeField(d->join, fields.GetAt(i), &described))
+            break;
+    }
 }
 
 // The point moved into rect (a drop over the cells counts at the header).
@@ -84,6 +109,7 @@ int32_t FieldListDrop(mmViewWin *view, WPARAM code, const FieldDragRecord *recor
     if (!crosstab && !direct && !LeaveGridRecord(view, 0, 1))
         return 0;
     ClearGridSelection(view, 1);
+    MarkHiddenFieldsDropped(view, record->fields);
     std::unique_ptr<VAxis> columns = ColumnsFor(record->fields);
     if (!columns)
         return 0;

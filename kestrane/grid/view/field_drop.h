@@ -19,5 +19,7 @@ class mmViewWin;
 // pane under the point shows its drop mark when it takes the fields; the
 // answer is whether it does. kFieldDragLeave and kFieldDragEnd: the mark
 // is removed (0). kFieldDragDrop: the fields go into the pane under the
-// point; 1 when they were taken.
+// point; 1 when they were taken. A drop that goes ahead on a view (not a
+// stand-alone one) whose view data watches dropped fields (viewFlags3
+// 0x20) marks it (0x80) when the join hides one of the fields.
 int32_t FieldListDrop(mmViewWin *view, WPARAM code, const FieldDragRecord *record);

@@ -84,6 +84,15 @@ void MakeFirstCellCurrent(mmViewWin *view) {
     view->SetActivePane(view->panes[0], cell, 1, 0);
 }
 
+AGridPane *GetBoundObject(mmViewWin *view) {
+    if (!view || !view->HasParts())
+        return nullptr;
+    if (view->activePane && view->activePane->IsDataPane())
+        return static_cast<AGridPane *>(view->activePane);
+    MakeFirstCellCurrent(view);
+    return view->panes[0];
+}
+
 void StepActiveCellForward(mmViewWin *view) {
     if (!view)
         return;

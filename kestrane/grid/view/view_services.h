@@ -40,6 +40,11 @@ struct GridTextMatch {
 bool HasCellEditor(const mmViewWin *view);
 // The cell at the axes' current positions becomes current in pane 0.
 void MakeFirstCellCurrent(mmViewWin *view);
+// The data pane that the view's cells are reached through (the text scan
+// shows a found text there): the active pane when it is a data pane; else
+// the first cell becomes current in pane 0, which is answered. Null for a
+// view without parts.
+AGridPane *GetBoundObject(mmViewWin *view);
 // The current cell moves as Tab does (within the selection); without an
 // active pane a view with a selection makes its first cell current.
 void StepActiveCellForward(mmViewWin *view);

@@ -6,7 +6,8 @@
 // worksheet a crosstab of the other columns' summaries, which copies as a
 // table of text, describes itself in the status bar and goes back to a
 // worksheet. Fields dragged from the add-field list land as dragged columns
-// do.
+// do, at the place the column header's insertion hit gives, and mark a
+// watching view when the join hides one of them.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -478,6 +479,79 @@ TEST_F(FieldDropTest, DroppedFieldsLandAsDraggedColumnsDo) {
     auto *down = dynamic_cast<AGridAxis *>(view_->yAxis);
     ASSERT_TRUE(down && down->FirstFieldItem(0));
     EXPECT_EQ(down->FirstFieldItem(0)->fieldId, grid_test::kBorn);
+}
+
+// A field dropped on the column header goes before a column when dropped
+// on its near half, before the next one on its far half, and after the
+// last column on the last one's far half or beyond it.
+TEST_F(FieldDropTest, ADroppedFieldGoesWhereTheInsertionHitSays) {
+    const struct Case {
+        int x; // pixels from the band's left edge (columns are 60 wide)
+        std::vector<std::string> headings;
+    } cases[] = {
+        {10, {"BORN", "NUM", "NAME"}},  {45, {"NUM", "BORN", "NAME"}},  {70, {"NUM", "BORN", "NAME"}},
+        {105, {"NUM", "NAME", "BORN"}}, {160, {"NUM", "NAME", "BORN"}},
+    };
+    ASSERT_GT(band_.right, band_.left + 200);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.x);
+        EXPECT_EQ(Step(kFieldDragDrop, {grid_test::kBorn}, POINT{band_.left + c.x, y_}), 1);
+        EXPECT_EQ(Headings(), c.headings);
+        UndoGridChange(view_);
+        ASSERT_EQ(Headings(), (std::vector<std::string>{"NUM", "NAME"}));
+    }
+}
+
+// A view that watches the fields dropped on it is marked when the join
+// hides one of them; the walk over the fields stops at the first one the
+// join cannot describe, and a refused drop marks nothing. The view's other
+// flags stay.
+TEST_F(FieldDropTest, AWatchingViewIsMarkedWhenAHiddenFieldIsDropped) {
+    constexpr uint8_t kWatches = 0x20, kHiddenDropped = 0x80, kOther = 0x01;
+    const FieldID unknown = MakeFieldID(grid_test::kTable, 99);
+    const POINT afterNum{band_.left + 45, y_};
+    const POINT away{view_->panes[0]->GetRectInRoot().right + 40, y_};
+    const struct Case {
+        const char *what;
+        bool watches;
+        FieldID hidden;
+        std::vector<FieldID> fields;
+        POINT at;
+        bool marked;
+    } cases[] = {
+        {"hidden field", true, grid_test::kBorn, {grid_test::kBorn}, afterNum, true},
+        {"not watching", false, grid_test::kBorn, {grid_test::kBorn}, afterNum, false},
+        {"nothing hidden", true, 0, {grid_test::kBorn, grid_test::kOk}, afterNum, false},
+        {"hidden second field", true, grid_test::kOk, {grid_test::kBorn, grid_test::kOk}, afterNum, true},
+        {"after an unknown field", true, grid_test::kOk, {grid_test::kBorn, unknown, grid_test::kOk}, afterNum, false},
+        {"refused drop", true, grid_test::kBorn, {grid_test::kBorn}, away, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        worksheet_.viewFlags3 = uint8_t(kOther | (c.watches ? kWatches : 0));
+        AFieldEntry *hidden = c.hidden ? JoinGetField(join_, c.hidden) : nullptr;
+        if (c.hidden)
+            ASSERT_NE(hidden, nullptr);
+        if (hidden)
+            hidden->flagByte |= kFieldHidden;
+        FieldDragRecord record;
+        for (FieldID f : c.fields)
+            record.fields.Add(f);
+        record.x = c.at.x;
+        record.y = c.at.y;
+        intptr_t answer = -1;
+        EXPECT_EQ(
+            RouteGridViewMessage(window_, kMsgFieldDrag, kFieldDragDrop, reinterpret_cast<LPARAM>(&record), &answer),
+            1);
+        if (hidden)
+            hidden->flagByte &= uint8_t(~kFieldHidden);
+        EXPECT_EQ(answer, c.at.x == away.x ? 0 : 1);
+        EXPECT_EQ(worksheet_.viewFlags3 & kHiddenDropped, c.marked ? kHiddenDropped : 0);
+        EXPECT_EQ(worksheet_.viewFlags3 & (kOther | kWatches), kOther | (c.watches ? kWatches : 0));
+        if (answer == 1)
+            UndoGridChange(view_);
+        EXPECT_EQ(Headings(), (std::vector<std::string>{"NUM", "NAME"}));
+    }
 }
 
 } // namespace
