@@ -9,6 +9,7 @@
 #include "kestrane/dbcore/join_host.h"
 #include "kestrane/dbcore/structure/field_map.h"
 #include "kestrane/objects/containers.h"
+#include "kestrane/objects/hooks.h"
 #include "kestrane/viewsvc/docdata.h"
 #include "platform/base/byteio.h"
 #include "platform/kernel/memory.h"
@@ -367,4 +368,12 @@ void InstallOwnerRefStreams() {
         return int32_t(kDocOk);
     };
     h.ownerRefsLoaded = ResolveOwnerRefs;
+    ObjectServices().updateCalcFieldOwnerRefs = [](uintptr_t view, const PanelContainer *container, uint16_t index,
+                                                   uint16_t newIndex) {
+        // The join the view belongs to (none: a view of no document).
+        AJoin *join = nullptr;
+        if (const LockedViewData data(view); data.get())
+            join = data.get()->join;
+        return join ? UpdateCalcFieldOwnerRefs(join, view, container, index, newIndex) : 0;
+    };
 }

@@ -547,6 +547,61 @@ TEST_F(OwnerRefsTest, PlacementsSurviveSavingAndReopeningWithTheirViews) {
     GlobalFree(stray);
 }
 
+// A container destroyed takes the summary placements on its panels in its
+// view with it: a calculated field whose chain begins on one loses the
+// chain (nothing is left naming the container), an alias on one loses owner
+// and context; placements on the view's root stay.
+TEST_F(OwnerRefsTest, DestroyingAContainerDropsThePlacementsOnItsPanels) {
+    InstallOwnerRefStreams();
+    auto *data = static_cast<ViewData *>(GlobalLock(handles_[1]));
+    data->join = join_;
+    GlobalUnlock(handles_[1]);
+    // Two bands in the child (place 2), one in the root (place 1).
+    uint16_t codes[3] = {};
+    PanelContainer *holders[3] = {child_, child_, roots_[1]};
+    for (int i = 0; i < 3; ++i) {
+        PanelEntry entry{};
+        entry.flags = kPanelTop;
+        entry.size = 100;
+        AreaRef ref{0, holders[i]};
+        ASSERT_EQ(InsertContainerPanel(&ref, &entry), 1);
+        codes[i] = ref.code;
+    }
+    OwnerRef *first = NewOwnerRef(View(1), child_, codes[1], 0);
+    ASSERT_NE(first, nullptr);
+    first->next = NewOwnerRef(0, nullptr, 0, kOrders);
+    Place(total_, first);
+    Place(count_, NewOwnerRef(View(1), roots_[1], codes[2], 0));
+    const auto context = [](uint16_t code, uint32_t place) {
+        std::vector<uint8_t> c(6);
+        kst::StoreLE16(c.data(), code);
+        kst::StoreLE32(c.data() + 2, place);
+        return c;
+    };
+    const FieldID onChild = JoinAddAlias(join_, total_, uint32_t(View(1)), context(codes[0], 2).data());
+    const FieldID onRoot = JoinAddAlias(join_, total_, uint32_t(View(1)), context(codes[2], 1).data());
+    ASSERT_NE(onChild, 0u);
+    ASSERT_NE(onRoot, 0u);
+
+    // Destroyed in design of the view that holds it.
+    const HGLOBAL current = AppState().currentViewDataHandle;
+    AppState().currentViewDataHandle = handles_[1];
+    EXPECT_EQ(DestroyContainer(child_), 1);
+    AppState().currentViewDataHandle = current;
+    child_ = nullptr;
+    EXPECT_EQ(FieldOwnerRefs(join_, total_), nullptr);
+    const OwnerRef *kept = FieldOwnerRefs(join_, count_);
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->container, roots_[1]);
+    EXPECT_EQ(kept->index, codes[2]);
+    const JoinAliasEntry *gone = JoinGetAliasEntry(join_, onChild);
+    EXPECT_EQ(gone->owner, 0u);
+    EXPECT_EQ(std::vector<uint8_t>(gone->context, gone->context + 6), std::vector<uint8_t>(6, 0));
+    const JoinAliasEntry *stays = JoinGetAliasEntry(join_, onRoot);
+    EXPECT_EQ(stays->owner, uint32_t(View(1)));
+    EXPECT_EQ(std::vector<uint8_t>(stays->context, stays->context + 6), context(codes[2], 1));
+}
+
 // The placements of a field an import copied: a view that came over is
 // named by its copy, with the container at the same place in it (a place
 // the copy lacks drops the reference); a view that did not come over drops
