@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <set>
+#include <vector>
 
 #include "zvsqry01/join.h"
 #include "kestrane/dbcore/join_passwords.h"
@@ -51,6 +52,15 @@ struct JoinDocumentPart {
     // nothing of the file is lost; the user is told once.
     uint32_t unreadParts = 0;
     bool unreadReported = false;
+    // Aliases read from the document whose owner is a view of it, until the
+    // views are read and the owner references resolved: the alias's place
+    // in the join's alias list and the stored view number (1-based). Their
+    // owner stays 0 meanwhile.
+    struct PendingAliasOwner {
+        uint16_t alias;
+        int16_t view;
+    };
+    std::vector<PendingAliasOwner> pendingAliasOwners;
 };
 
 // The document part of a join; null for a query context or null join.

@@ -59,7 +59,8 @@ struct JoinHostHooks {
     // The summary placements of calculated fields (their owner-reference
     // chains): a field's chain written after the calculated-field records
     // and read back into its entry, pending until every view is read, then
-    // made live. Unset: no chain is written and a stored one is not read.
+    // made live, with the owners of the aliases read with a view number.
+    // Unset: no chain is written and a stored one is not read.
     int32_t (*writeOwnerRefs)(DocStream *ds, AJoin *join, FieldID field);
     int32_t (*readOwnerRefs)(DocStream *ds, AJoin *join, FieldID field);
     void (*ownerRefsLoaded)(AJoin *join);

@@ -5,9 +5,11 @@
 #include <new>
 
 #include "kestrane/dbcore/docfile/docstream.h"
+#include "kestrane/dbcore/join_document.h"
 #include "kestrane/dbcore/join_host.h"
 #include "kestrane/dbcore/structure/field_map.h"
 #include "kestrane/objects/containers.h"
+#include "kestrane/objects/hooks.h"
 #include "kestrane/viewsvc/docdata.h"
 #include "platform/base/byteio.h"
 #include "platform/kernel/memory.h"
@@ -65,6 +67,35 @@ bool Live(OwnerRef *ref, AJoin *join) {
     ref->view = view;
     ref->container = container;
     return true;
+}
+
+// The aliases read with a view number get that view as their owner. A
+// number beyond the join's views, or a panel whose container place the view
+// does not have, clears the alias's owner and context; a table group
+// (panel code 0: the context holds the table) needs only the view.
+void ResolveAliasOwners(AJoin *join) {
+    JoinDocumentPart *d = JoinDocument(join);
+    if (!d)
+        return;
+    for (const JoinDocumentPart::PendingAliasOwner &p : d->pendingAliasOwners) {
+        if (p.alias >= join->aliasCount)
+            continue;
+        JoinAliasEntry &a = join->aliases[p.alias];
+        const JoinViewHandle view = p.view > 0 ? JoinGetView(join, p.view) : 0;
+        bool placed = view != 0;
+        if (placed && kst::LoadLE16(a.context) != 0) {
+            const uint32_t place = kst::LoadLE32(a.context + 2);
+            LockedViewData data(view);
+            placed = place != 0 && place <= 0xFFFF && data.get() && GetNthContainer(data.get(), uint16_t(place));
+        }
+        if (placed) {
+            a.owner = uint32_t(view);
+        } else {
+            a.owner = 0;
+            std::memset(a.context, 0, sizeof a.context);
+        }
+    }
+    d->pendingAliasOwners.clear();
 }
 
 // The table a placement over an unpaired table falls back to.
@@ -221,6 +252,7 @@ int32_t UpdateCalcFieldOwnerRefs(AJoin *join, JoinViewHandle view, const PanelCo
 }
 
 void ResolveOwnerRefs(AJoin *join) {
+    ResolveAliasOwners(join);
     for (uint16_t n = 0; AFieldEntry *e = CalcField(join, n); ++n) {
         auto **link = reinterpret_cast<OwnerRef **>(&e->summaryDefinition);
         while (OwnerRef *ref = *link) {
@@ -336,4 +368,12 @@ void InstallOwnerRefStreams() {
         return int32_t(kDocOk);
     };
     h.ownerRefsLoaded = ResolveOwnerRefs;
+    ObjectServices().updateCalcFieldOwnerRefs = [](uintptr_t view, const PanelContainer *container, uint16_t index,
+                                                   uint16_t newIndex) {
+        // The join the view belongs to (none: a view of no document).
+        AJoin *join = nullptr;
+        if (const LockedViewData data(view); data.get())
+            join = data.get()->join;
+        return join ? UpdateCalcFieldOwnerRefs(join, view, container, index, newIndex) : 0;
+    };
 }

@@ -86,6 +86,10 @@ int32_t UpdateCalcFieldOwnerRefs(AJoin *join, JoinViewHandle view, const PanelCo
 // calculated fields is made live. A reference to a view not saved (-1), a
 // view number beyond the join's views or a container position beyond the
 // view's containers is dropped from its chain; table references stay.
+// The aliases read with a view number (JoinDocumentPart::
+// pendingAliasOwners) get that view as owner, or have owner and context
+// cleared for a number beyond the views or a panel in a container place the
+// view does not have.
 void ResolveOwnerRefs(AJoin *join);
 
 // Bytes of the stream form.

@@ -512,6 +512,9 @@ bool DeleteSelectedArea(ViewData *view, const AreaRef &area) {
             return false;
         DeselectAllObjects();
         SelectViewAreaEntry(view, 0, 0);
+        // The summaries placed on the panel lose their placement.
+        if (const auto update = ObjectServices().updateCalcFieldOwnerRefs)
+            update(AppState().currentViewDataHandle.Value(), area.container, area.code, 0);
         DeleteObjectsOfArea(&area, nullptr);
         // The panel's script object goes before the panel does.
         if (ViewLifeServices().releaseAreaScriptObjects)

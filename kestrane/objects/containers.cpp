@@ -141,6 +141,11 @@ PanelContainer *CloneContainerObject(const PanelContainer *source, PanelContaine
 int DestroyContainer(PanelContainer *container) {
     if (!container)
         return 1;
+    // The summaries placed on its panels in the current view lose their
+    // placement rather than keep naming a container that is gone.
+    if (const auto update = ObjectServices().updateCalcFieldOwnerRefs)
+        for (uint16_t i = 0; i < container->panelCount && i < kContainerPanelMax; i++)
+            update(AppState().currentViewDataHandle.Value(), container, container->panels[i].code, 0);
     while (container->childCount)
         DestroyContainer(container->children[0]);
     if (PanelContainer *parent = container->parent) {

@@ -131,5 +131,10 @@ struct ObjectServiceHooks {
     // is collected.
     void (*collectTextItem)(DesignObject *object, const char *text, int html);
     void (*collectTextObjectItem)(DesignObject *object, const uint8_t *content, uint32_t size, int html);
+    // Finds and sorts: the summary placements (of calculated fields and
+    // aliases) on a panel of a container in a view take newIndex as their
+    // panel, or go with 0.
+    int32_t (*updateCalcFieldOwnerRefs)(uintptr_t view, const PanelContainer *container, uint16_t index,
+                                        uint16_t newIndex);
 };
 ObjectServiceHooks &ObjectServices();

@@ -77,7 +77,7 @@ enum : int32_t {
 };
 
 // The layout revision of this description (second word of "VERSION").
-constexpr uint32_t kDocLayoutRevision = 5;
+constexpr uint32_t kDocLayoutRevision = 6;
 
 // Settings of a document that live in its own streams ("VERSION", "SAVE",
 // "CurrentView"); the join header's words live in the join.

@@ -10,6 +10,8 @@
 #include "kestrane/dbcore/docfile/join_records.h"
 #include "kestrane/dbcore/join_document.h"
 #include "kestrane/dbcore/join_host.h"
+#include "kestrane/dbcore/join_views.h"
+#include "platform/base/byteio.h"
 #include "zvsqry01/join_support.h"
 
 namespace docfile {
@@ -364,17 +366,32 @@ int32_t CompileCalcs(AJoin *join, JoinLoadState *state) {
 }
 
 // ---------------------------------------------------------------------------
-// Aliases (tag 16, one each, in order).
+// Aliases (tag 16, one each, in order). The owner is a view handle, which
+// means nothing in another session: the record keeps 0 in its owner slot
+// and appends the view's number in the join's view list (0 none, -1 a view
+// that is not saved with the document, whose container place is then -1).
+// The context (panel code, then the container's place or, for code 0, the
+// table of the group) is stored as it stands.
+
+constexpr uint32_t kNoContainer = 0xFFFFFFFFu;
 
 int32_t WriteAliases(AJoin *join, DocStream *out) {
     for (uint16_t i = 0; i < join->aliasCount; ++i) {
         const JoinAliasEntry &a = join->aliases[i];
+        int32_t view = a.owner ? JoinGetViewIndex(join, a.owner) : 0;
+        if (a.owner && (view <= 0 || view > 0x7FFF))
+            view = -1;
+        uint8_t context[6];
+        std::memcpy(context, a.context, sizeof context);
+        if (view < 0)
+            kst::StoreLE32(context + 2, kNoContainer);
         Body b;
         b.U16(static_cast<uint16_t>(i + 1));
         b.U16(FieldTable(a.realField));
         b.Str(FieldName(join, a.realField));
-        b.U32(a.owner);
-        b.Bytes(a.context, 6);
+        b.U32(0);
+        b.Bytes(context, sizeof context);
+        b.U16(static_cast<uint16_t>(view));
         if (int32_t rc = b.Emit(out, kTagAlias))
             return rc;
     }
@@ -390,6 +407,12 @@ int32_t ReadAlias(DocLoadContext *ctx) {
     const uint32_t owner = r.U32();
     uint8_t context[6];
     r.Bytes(context, 6);
+    // Files before the view number held the writing session's view handle:
+    // it names no view here, so such a placement is dropped like a view
+    // that was not saved.
+    int16_t view = owner ? -1 : 0;
+    if (StreamRecordRemaining(ctx->main) >= 2)
+        view = static_cast<int16_t>(r.U16());
     if (r.status)
         return r.status;
     if (number != join->aliasCount + 1u)
@@ -397,8 +420,25 @@ int32_t ReadAlias(DocLoadContext *ctx) {
     const FieldID real = FindField(join, table, name);
     if (real == 0 || real == kFieldNone)
         return kDocFormatError;
-    const FieldID id = JoinAddAlias(join, real, owner, context);
-    return FieldNumber(id) == number ? kDocOk : kDocFormatError;
+    JoinDocumentPart *d = JoinDocument(join);
+    if (view < 0 || (view > 0 && !d))
+        std::memset(context, 0, sizeof context);
+    // Added under an owner no other alias has, so that an alias equal to an
+    // earlier one once its view is dropped still takes its own number (the
+    // number is what formulas and finds name); the owner is 0 until then.
+    const FieldID id = JoinAddAlias(join, real, 0x80000000u | number, context);
+    if (FieldNumber(id) != number)
+        return kDocFormatError;
+    join->aliases[number - 1].owner = 0;
+    // The owner is found once the views are read (ResolveOwnerRefs).
+    if (view > 0 && d) {
+        try {
+            d->pendingAliasOwners.push_back(JoinDocumentPart::PendingAliasOwner{uint16_t(number - 1), view});
+        } catch (...) {
+            return kDocNoMemory;
+        }
+    }
+    return kDocOk;
 }
 
 // ---------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include "kestrane/dbcore/docfile/docfile.h"
 #include "kestrane/dbcore/docfile/docstream.h"
 #include "kestrane/dbcore/join_changes.h"
+#include "kestrane/dbcore/join_document.h"
 #include "kestrane/dbcore/join_host.h"
 #include "kestrane/dbcore/tests/records_fixture.h"
 #include "kestrane/find/field_values.h"
@@ -408,6 +409,197 @@ TEST_F(OwnerRefsTest, ChainsTravelInTheCalculatedFieldRecords) {
     }
     h = saved;
     AppState().currentJoin = join_;
+}
+
+// The views of a saved document as the view store brings them back: a
+// record holds how many views the document had, and reading it gives the
+// new join that many of the test's views, in order.
+struct TestViews {
+    const HGLOBAL *handles;
+    uint16_t readBack; // how many views the reader gives back (fewer: views lost)
+};
+constexpr uint16_t kTestViewsTag = 0x7A01;
+int32_t WriteTestViews(DocSaveContext *ctx, void *) {
+    if (int32_t rc = StreamBeginRecord(ctx->main, 2, kTestViewsTag))
+        return rc;
+    return StreamWriteWord(ctx->main, uint16_t(JoinGetViewCount(ctx->doc->join)));
+}
+int32_t ReadTestViews(DocLoadContext *ctx, uint16_t, uint32_t, void *context) {
+    const auto *views = static_cast<const TestViews *>(context);
+    uint16_t count = 0;
+    if (int32_t rc = StreamReadWord(ctx->main, &count))
+        return rc;
+    for (uint16_t i = 0; i < count && i < views->readBack; ++i)
+        if (JoinAddView(ctx->doc->join, views->handles[i].Value()) != i + 1)
+            return kDocFormatError;
+    return kDocOk;
+}
+
+// Placements of aliases and of calculated fields saved with the document's
+// views and read back once the views are: a table group stays as it is; a
+// panel placement names the same view and container again; a view the
+// document does not hold, a container place the view lacks or a view that
+// did not come back clears the alias and drops the reference.
+TEST_F(OwnerRefsTest, PlacementsSurviveSavingAndReopeningWithTheirViews) {
+    InstallOwnerRefStreams();
+    TestViews views{handles_, 2};
+    ASSERT_EQ(RegisterDocumentWriter(kWriteOrderViews, WriteTestViews, nullptr), 0);
+    ASSERT_EQ(RegisterDocumentReader(kTestViewsTag, ReadTestViews, &views), 0);
+    struct Registered {
+        void *join;
+        ~Registered() {
+            UnregisterDocumentReader(kTestViewsTag);
+            UnregisterDocumentWriter(WriteTestViews);
+            AppState().currentJoin = join;
+        }
+    } const registered{join_};
+    const auto context = [](uint16_t code, uint32_t place) {
+        std::vector<uint8_t> c(6);
+        kst::StoreLE16(c.data(), code);
+        kst::StoreLE32(c.data() + 2, place);
+        return c;
+    };
+    HGLOBAL stray = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(ViewData));
+    ASSERT_TRUE(stray);
+    struct Alias {
+        const char *name;
+        int view;       // -1 none, 2 a view of no document
+        uint16_t code;  // panel code, 0 a table group
+        uint32_t place; // container place, or the table
+        bool placed;    // both views come back: kept
+        bool placedWithOneView;
+    } const aliases[] = {
+        {"the group of table 5, no view", -1, 0, 5, true, true},
+        {"panel 259 of the second view's child", 1, 259, 2, true, false},
+        {"panel 257 of the first view's root", 0, 257, 1, true, true},
+        {"the group of table 2 under the second view", 1, 0, 2, true, false},
+        {"a place beyond the second view's containers", 1, 259, 4, false, false},
+        {"a view of no document", 2, 259, 1, false, false},
+    };
+    const std::string path = testkit::TempDir() + "/alias_placements.ksr";
+    for (const uint16_t readBack : {uint16_t(2), uint16_t(1)}) {
+        SCOPED_TRACE(readBack);
+        views.readBack = readBack;
+        ADocumentFile *doc = NewDocumentFile();
+        ASSERT_NE(doc, nullptr);
+        AppState().currentJoin = doc->join;
+        for (int v = 0; v < 2; ++v)
+            ASSERT_EQ(JoinAddView(doc->join, View(v)), v + 1);
+        FieldID one = 0;
+        ASSERT_EQ(JoinAddCalculatedFieldText(doc->join, "One", "1", 0, 0, 0, &one), 0);
+        OwnerRef *chain = NewOwnerRef(View(1), child_, 258, 0);
+        ASSERT_NE(chain, nullptr);
+        chain->next = NewOwnerRef(0, nullptr, 0, 5);
+        JoinGetField(doc->join, one)->summaryDefinition = chain;
+        for (size_t i = 0; i < std::size(aliases); ++i) {
+            const Alias &a = aliases[i];
+            const JoinViewHandle owner = a.view < 0 ? 0 : a.view == 2 ? stray.Value() : View(a.view);
+            ASSERT_EQ(JoinAddAlias(doc->join, one, uint32_t(owner), context(a.code, a.place).data()),
+                      MakeFieldID(kTableAlias, uint16_t(i + 1)));
+        }
+        ASSERT_EQ(SaveDocumentFile(doc, path.c_str()), 0);
+        JoinGetField(doc->join, one)->summaryDefinition = FreeItemChain(chain);
+        FreeDocumentFile(doc);
+
+        ADocumentFile *back = nullptr;
+        ASSERT_EQ(LoadDocumentFile(path.c_str(), &back), 0);
+        ASSERT_NE(back, nullptr);
+        // Freed on every way out: the field's chain, then the document.
+        struct Reopened {
+            ADocumentFile *doc;
+            FieldID field;
+            ~Reopened() {
+                if (AFieldEntry *e = JoinGetField(doc->join, field))
+                    e->summaryDefinition = FreeItemChain(static_cast<OwnerRef *>(e->summaryDefinition));
+                FreeDocumentFile(doc);
+            }
+        } const reopened{back, one};
+        AJoin *j = back->join;
+        ASSERT_EQ(JoinGetViewCount(j), readBack);
+        EXPECT_TRUE(JoinDocument(j)->pendingAliasOwners.empty());
+        ASSERT_EQ(j->aliasCount, std::size(aliases));
+        for (size_t i = 0; i < std::size(aliases); ++i) {
+            const Alias &a = aliases[i];
+            SCOPED_TRACE(a.name);
+            const bool placed = readBack == 2 ? a.placed : a.placedWithOneView;
+            const JoinAliasEntry &e = j->aliases[i];
+            EXPECT_EQ(e.realField, one);
+            EXPECT_EQ(e.owner, placed && a.view >= 0 ? uint32_t(View(a.view)) : 0u);
+            EXPECT_EQ(std::vector<uint8_t>(e.context, e.context + 6),
+                      placed ? context(a.code, a.place) : std::vector<uint8_t>(6, 0));
+        }
+        // The field's chain: the panel of the second view's child while that
+        // view came back, and the table group in any case.
+        const OwnerRef *r = FieldOwnerRefs(j, one);
+        if (readBack == 2) {
+            ASSERT_NE(r, nullptr);
+            EXPECT_FALSE(r->pending);
+            EXPECT_EQ(r->view, View(1));
+            EXPECT_EQ(r->container, child_);
+            EXPECT_EQ(r->index, 258);
+            r = r->next;
+        }
+        ASSERT_NE(r, nullptr);
+        EXPECT_EQ(r->view, 0u);
+        EXPECT_EQ(r->index, 5);
+        EXPECT_EQ(r->next, nullptr);
+    }
+    GlobalFree(stray);
+}
+
+// A container destroyed takes the summary placements on its panels in its
+// view with it: a calculated field whose chain begins on one loses the
+// chain (nothing is left naming the container), an alias on one loses owner
+// and context; placements on the view's root stay.
+TEST_F(OwnerRefsTest, DestroyingAContainerDropsThePlacementsOnItsPanels) {
+    InstallOwnerRefStreams();
+    auto *data = static_cast<ViewData *>(GlobalLock(handles_[1]));
+    data->join = join_;
+    GlobalUnlock(handles_[1]);
+    // Two bands in the child (place 2), one in the root (place 1).
+    uint16_t codes[3] = {};
+    PanelContainer *holders[3] = {child_, child_, roots_[1]};
+    for (int i = 0; i < 3; ++i) {
+        PanelEntry entry{};
+        entry.flags = kPanelTop;
+        entry.size = 100;
+        AreaRef ref{0, holders[i]};
+        ASSERT_EQ(InsertContainerPanel(&ref, &entry), 1);
+        codes[i] = ref.code;
+    }
+    OwnerRef *first = NewOwnerRef(View(1), child_, codes[1], 0);
+    ASSERT_NE(first, nullptr);
+    first->next = NewOwnerRef(0, nullptr, 0, kOrders);
+    Place(total_, first);
+    Place(count_, NewOwnerRef(View(1), roots_[1], codes[2], 0));
+    const auto context = [](uint16_t code, uint32_t place) {
+        std::vector<uint8_t> c(6);
+        kst::StoreLE16(c.data(), code);
+        kst::StoreLE32(c.data() + 2, place);
+        return c;
+    };
+    const FieldID onChild = JoinAddAlias(join_, total_, uint32_t(View(1)), context(codes[0], 2).data());
+    const FieldID onRoot = JoinAddAlias(join_, total_, uint32_t(View(1)), context(codes[2], 1).data());
+    ASSERT_NE(onChild, 0u);
+    ASSERT_NE(onRoot, 0u);
+
+    // Destroyed in design of the view that holds it.
+    const HGLOBAL current = AppState().currentViewDataHandle;
+    AppState().currentViewDataHandle = handles_[1];
+    EXPECT_EQ(DestroyContainer(child_), 1);
+    AppState().currentViewDataHandle = current;
+    child_ = nullptr;
+    EXPECT_EQ(FieldOwnerRefs(join_, total_), nullptr);
+    const OwnerRef *kept = FieldOwnerRefs(join_, count_);
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->container, roots_[1]);
+    EXPECT_EQ(kept->index, codes[2]);
+    const JoinAliasEntry *gone = JoinGetAliasEntry(join_, onChild);
+    EXPECT_EQ(gone->owner, 0u);
+    EXPECT_EQ(std::vector<uint8_t>(gone->context, gone->context + 6), std::vector<uint8_t>(6, 0));
+    const JoinAliasEntry *stays = JoinGetAliasEntry(join_, onRoot);
+    EXPECT_EQ(stays->owner, uint32_t(View(1)));
+    EXPECT_EQ(std::vector<uint8_t>(stays->context, stays->context + 6), context(codes[2], 1));
 }
 
 // The placements of a field an import copied: a view that came over is

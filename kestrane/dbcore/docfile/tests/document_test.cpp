@@ -17,6 +17,7 @@
 #include "kestrane/dbcore/docfile/typed_archive.h"
 #include "kestrane/dbcore/join_document.h"
 #include "kestrane/dbcore/join_host.h"
+#include "kestrane/dbcore/join_views.h"
 #include "kestrane/dbcore/privileges.h"
 #include "kestrane/dbcore/query_items.h"
 #include "zvsqry01/connect.h"
@@ -218,8 +219,10 @@ class DocumentTest : public ::testing::Test {
         EXPECT_EQ(JoinCompileExpression(j, "SSum(Total)", 2, kCompileSummaries, &rec), 0);
         EXPECT_EQ(JoinAddCalculatedField(j, "Sum", rec, 0, 0), MakeFieldID(kTableCalc, 4));
         EXPECT_EQ(JoinAddVariableField(j, "Rate", kFieldNumber), MakeFieldID(kTableVars, 1));
-        const uint8_t context[6] = {1, 2, 3, 4, 5, 6};
-        EXPECT_EQ(JoinAddAlias(j, MakeFieldID(1, 2), 7, context), MakeFieldID(kTableAlias, 1));
+        // An alias of the group of table 5's records (no view: panel code 0,
+        // the table in the place word), stored as it stands.
+        const uint8_t context[6] = {0, 0, 5, 0, 0, 0};
+        EXPECT_EQ(JoinAddAlias(j, MakeFieldID(1, 2), 0, context), MakeFieldID(kTableAlias, 1));
 
         j->flags = 0x0010 | kJoinFlagFieldOrder | kJoinFlagDisplayWait; // the last is not a setting
         j->optionWord = 0x40 | 0x80;
@@ -290,9 +293,13 @@ class DocumentTest : public ::testing::Test {
         ATableDescriptor *vars = JoinGetTable(j, kTableVars);
         for (uint16_t f = 0; f < vars->fieldCount; ++f)
             o << "variable " << vars->fields[f].desc.name << " type " << vars->fields[f].desc.type << "\n";
-        for (uint16_t a = 0; a < j->aliasCount; ++a)
+        for (uint16_t a = 0; a < j->aliasCount; ++a) {
             o << "alias " << std::hex << j->aliases[a].realField << std::dec << " owner " << j->aliases[a].owner
-              << " context " << int(j->aliases[a].context[5]) << "\n";
+              << " context";
+            for (uint8_t c : j->aliases[a].context)
+                o << " " << int(c);
+            o << "\n";
+        }
         o << "words " << (j->flags & ~kJoinFlagDisplayWait) << " " << j->optionWord << " " << j->optionDword << " "
           << int(j->optionByte) << " " << j->viewWord << " " << j->viewCounters[2] << " " << j->worksheetCounter << " "
           << int(j->formatByte) << "\n";
@@ -699,6 +706,84 @@ TEST_F(DocumentTest, DocumentWrittenEarlierOpens) {
     EXPECT_EQ(FormulaText(back->join, MakeFieldID(kTableCalc, 2)), "Double + CustId");
     EXPECT_EQ(JoinFindLink(back->join, 1, 2), 1);
     EXPECT_TRUE(CheckPassword(JoinDocument(back->join)->password, "opensesame", 10));
+    // Its alias was stored with the writing session's view handle (7), which
+    // names no view now: the alias of Customers.Name is read without a
+    // placement.
+    ASSERT_EQ(back->join->aliasCount, 1);
+    const JoinAliasEntry &alias = back->join->aliases[0];
+    EXPECT_EQ(alias.realField, MakeFieldID(1, 2));
+    EXPECT_EQ(alias.owner, 0u);
+    EXPECT_EQ(std::vector<uint8_t>(alias.context, alias.context + 6), std::vector<uint8_t>(6, 0));
+    EXPECT_TRUE(JoinDocument(back->join)->pendingAliasOwners.empty());
+    FreeDocumentFile(back);
+}
+
+// An alias's owner is stored as the view's number in the join's view list:
+// the record's owner slot holds 0 and an i16 number follows the context. A
+// view the join does not hold is stored as -1 with place -1 and read
+// without placement; a view of the document is left to be resolved once the
+// views are read (owner 0 until then); no view stays as it is.
+TEST_F(DocumentTest, AliasOwnersAreStoredAsViewNumbers) {
+    ADocumentFile *doc = MakeDocument(testkit::TempDir());
+    AJoin *j = doc->join;
+    const JoinViewHandle views[] = {0x1001, 0x1002};
+    for (JoinViewHandle v : views)
+        ASSERT_GT(JoinAddView(j, v), 0);
+    struct Case {
+        const char *name;
+        uint32_t owner;
+        std::vector<uint8_t> context;
+        int16_t stored;                   // the view number in the record
+        std::vector<uint8_t> contextRead; // the context after reading
+        int16_t pending;                  // the view number left to resolve (0: none)
+    } const cases[] = {
+        {"a table group without view (MakeDocument's)", 0, {0, 0, 5, 0, 0, 0}, 0, {0, 0, 5, 0, 0, 0}, 0},
+        {"panel 259 in place 2 of the second view", 0x1002, {3, 1, 2, 0, 0, 0}, 2, {3, 1, 2, 0, 0, 0}, 2},
+        {"the group of table 2 under the first view", 0x1001, {0, 0, 2, 0, 0, 0}, 1, {0, 0, 2, 0, 0, 0}, 1},
+        {"a view of no document", 0x7777, {3, 1, 2, 0, 0, 0}, -1, {0, 0, 0, 0, 0, 0}, 0},
+        // Equal to the one before once both lost their view: still an alias
+        // of its own, under its own number.
+        {"another view of no document", 0x7778, {3, 1, 2, 0, 0, 0}, -1, {0, 0, 0, 0, 0, 0}, 0},
+    };
+    for (size_t i = 1; i < std::size(cases); ++i)
+        ASSERT_EQ(JoinAddAlias(j, MakeFieldID(1, 2), cases[i].owner, cases[i].context.data()),
+                  MakeFieldID(kTableAlias, uint16_t(i + 1)));
+    const std::string file = Path("Aliases.ksr");
+    ASSERT_EQ(SaveDocumentFile(doc, file.c_str()), 0);
+    FreeDocumentFile(doc);
+
+    std::vector<std::vector<uint8_t>> bodies;
+    const std::vector<uint8_t> main = GetStream(file, "DOCUMENT");
+    for (const RecordAt &r : Records(main))
+        if (r.tag == kTagAlias)
+            bodies.emplace_back(main.begin() + long(r.at + 6), main.begin() + long(r.at + r.total));
+    ASSERT_EQ(bodies.size(), std::size(cases));
+
+    ADocumentFile *back = nullptr;
+    ASSERT_EQ(LoadDocumentFile(file.c_str(), &back), 0);
+    ASSERT_EQ(back->join->aliasCount, std::size(cases));
+    std::vector<JoinDocumentPart::PendingAliasOwner> pending = JoinDocument(back->join)->pendingAliasOwners;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case &c = cases[i];
+        SCOPED_TRACE(c.name);
+        // ... owner slot (4 bytes), context (6), view number (2).
+        const std::vector<uint8_t> &body = bodies[i];
+        ASSERT_GE(body.size(), 12u);
+        EXPECT_EQ(kst::LoadLE32(body.data() + body.size() - 12), 0u);
+        EXPECT_EQ(int16_t(kst::LoadLE16(body.data() + body.size() - 2)), c.stored);
+        EXPECT_EQ(kst::LoadLE32(body.data() + body.size() - 6), c.stored < 0 ? 0xFFFFFFFFu : 0u + c.context[2]);
+
+        const JoinAliasEntry &a = back->join->aliases[i];
+        EXPECT_EQ(a.realField, MakeFieldID(1, 2));
+        EXPECT_EQ(a.owner, 0u);
+        EXPECT_EQ(std::vector<uint8_t>(a.context, a.context + 6), c.contextRead);
+        int16_t left = 0;
+        for (const JoinDocumentPart::PendingAliasOwner &p : pending)
+            if (p.alias == i)
+                left = p.view;
+        EXPECT_EQ(left, c.pending);
+    }
+    EXPECT_EQ(pending.size(), 2u);
     FreeDocumentFile(back);
 }
 
