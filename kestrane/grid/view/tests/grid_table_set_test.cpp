@@ -55,7 +55,13 @@ using grid_test::kNum;
 // The crosstab's values: three cities down, two years across.
 int g_values = 0;
 const void *ValueSource(const FieldID *, int32_t) { return &g_values; }
-int32_t ValueCount(const void *, int32_t index, const int32_t *, int32_t) { return index == 0 ? 3 : 2; }
+// Whether the document's flag was set when the values were last counted.
+bool g_flaggedWhileCounting = false;
+int32_t ValueCount(const void *, int32_t index, const int32_t *, int32_t) {
+    const DocumentData *d = Doc();
+    g_flaggedWhileCounting = d && (d->displayFlags & kDisplayTemporaryTables);
+    return index == 0 ? 3 : 2;
+}
 void ValueText(char *buffer, int32_t size, const void *, int32_t index, const int32_t *path, int32_t, int32_t) {
     std::snprintf(buffer, size_t(size), index == 0 ? "City%d" : "Year%d", path[index]);
 }
@@ -210,11 +216,20 @@ TEST_F(GridTableSetTest, ThePagesReadThroughASetAndLeaveWhatTheGridReads) {
     }
 }
 
-// The totals mode reads no records: switching it on ends the crosstab's
-// set, switching it off installs one again; in the pages, the totals
+// A count without a set flags the document for its duration only. The
+// totals mode reads no records: switching it on ends the crosstab's set,
+// switching it off installs one again; in the pages, the totals
 // switched off give the pages a set at once.
 TEST_F(GridTableSetTest, TheTotalsModeTakesTheSetAwayAndGivesItBack) {
     ASSERT_NO_FATAL_FAILURE(MakeCrosstab());
+    ASSERT_TRUE(Installed());
+    // Counted without a set, the document is flagged for the count only.
+    EndGridTableSet();
+    g_flaggedWhileCounting = false;
+    RecalculateCrosstab(view_);
+    EXPECT_TRUE(g_flaggedWhileCounting);
+    EXPECT_FALSE(Installed());
+    InstallGridTableSet();
     ASSERT_TRUE(Installed());
     Command(IDM_VIEW_REDRAW);
     ASSERT_TRUE(Totals());
