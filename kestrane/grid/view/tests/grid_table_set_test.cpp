@@ -253,6 +253,33 @@ TEST_F(GridTableSetTest, TheTotalsModeTakesTheSetAwayAndGivesItBack) {
     EXPECT_TRUE(Installed()) << "the crosstab keeps it";
 }
 
+// Browse chosen over the grid: a worksheet gives up a set it was left
+// with, a crosstab keeps its own; design changes neither.
+TEST_F(GridTableSetTest, BrowseTakesAWorksheetsSetAwayAndLeavesACrosstabsAlone) {
+    struct Case {
+        bool crosstab;
+        uint16_t mode;
+        bool kept;
+    } cases[] = {
+        {false, kModeRecordsShown, false},
+        {false, kModeDesign, true},
+        {true, kModeRecordsShown, true},
+        {true, kModeDesign, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.crosstab ? "crosstab" : "worksheet") + " mode " + std::to_string(c.mode));
+        AppState().currentDocumentData = &doc_;
+        if (c.crosstab && !view_->IsSelectionInComposite())
+            ASSERT_NO_FATAL_FAILURE(MakeCrosstab());
+        InstallGridTableSet();
+        ASSERT_TRUE(Installed());
+        ASSERT_EQ(SwitchDocumentMode(view_, c.mode), 1);
+        AppState().currentDocumentData = &doc_;
+        EXPECT_EQ(Installed(), c.kept);
+        EndGridTableSet();
+    }
+}
+
 // Undo between the kinds: back to the worksheet the set ends; back to
 // the crosstab it is installed again.
 TEST_F(GridTableSetTest, UndoBetweenWorksheetAndCrosstabFollowsTheKind) {
