@@ -195,6 +195,10 @@ void LoadKeptGrid(mmViewWin *view) {
     LoadGridIntoView(view, view->gridData, nullptr);
     delete view->gridData;
     view->gridData = nullptr;
+    // A crosstab back from its find reads through a table set again (the
+    // worksheet shown meanwhile may have ended it).
+    if (GridKeepsTableSet(view) && !GridTableSetInstalled())
+        InstallGridTableSet();
     RecalculateCrosstab(view);
 }
 

@@ -253,6 +253,21 @@ TEST_F(GridTableSetTest, TheTotalsModeTakesTheSetAwayAndGivesItBack) {
     EXPECT_TRUE(Installed()) << "the crosstab keeps it";
 }
 
+// While a find is edited the crosstab is kept aside and its fields shown
+// as a worksheet, which a mode switch may show without a set; the crosstab
+// loaded back reads through one again.
+TEST_F(GridTableSetTest, ACrosstabBackFromItsFindReadsThroughASetAgain) {
+    ASSERT_NO_FATAL_FAILURE(MakeCrosstab());
+    ReplaceViewSourceGrid(view_);
+    ShowCrosstabAsWorksheet(view_);
+    ASSERT_FALSE(view_->IsSelectionInComposite());
+    GridViewModeRefresh(view_, 1);
+    EXPECT_FALSE(Installed());
+    LoadKeptGrid(view_);
+    ASSERT_TRUE(view_->IsSelectionInComposite());
+    EXPECT_TRUE(Installed());
+}
+
 // Browse chosen over the grid: a worksheet gives up a set it was left
 // with, a crosstab keeps its own; design changes neither.
 TEST_F(GridTableSetTest, BrowseTakesAWorksheetsSetAwayAndLeavesACrosstabsAlone) {
