@@ -343,9 +343,10 @@ void RefreshViewDisplay() {
     const bool made = !d->foundSet;
     if (made)
         d->foundSet = DocumentFoundSet(d->join, main);
-    if (d->foundSet && RecordViewServices().syncFoundSetToView)
-        RecordViewServices().syncFoundSetToView();
-    else if (made && d->foundSet && RecordViewServices().rebuildFoundSet)
+    if (d->foundSet && RecordViewServices().syncFoundSetToView) {
+        if (!(d->displayFlags & kDocumentKeepsFoundSet))
+            RecordViewServices().syncFoundSetToView();
+    } else if (made && d->foundSet && RecordViewServices().rebuildFoundSet)
         RecordViewServices().rebuildFoundSet();
     d = Doc();
     d->editState.record = FreeIfSet(d->editState.record);

@@ -65,8 +65,11 @@ int32_t GetShownRecordNumber();
 int CountShownRecordNumber();
 
 // Rebuilds the display of the current view: fresh state, the first record
-// of the found set, scroll bars, the whole window invalidated.
+// of the found set, scroll bars, the whole window invalidated. The found set
+// is brought to the view unless the document's displayFlags have
+// kDocumentKeepsFoundSet (a grid's pages shown or left keep the grid's).
 void RefreshViewDisplay();
+constexpr uint16_t kDocumentKeepsFoundSet = 0x2000;
 // The document window's offset for the view's kind.
 void SetViewScrollOrigin();
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "kestrane/dbcore/structure/structure.h"
 #include "kestrane/formview/fieldeditwnd.h"
 #include "kestrane/formview/frameops.h"
 #include "kestrane/formview/formpages.h"
@@ -93,10 +94,18 @@ int PrepareViewSwitch(int mode, int a, int b) {
         return ViewServices().commitCurrentRecord ? ViewServices().commitCurrentRecord(a, b) : 1;
     if (ViewServices().leaveCurrentRecord && !ViewServices().leaveCurrentRecord())
         return 0;
-    // A grid view gives its grid back until it is shown again.
-    if (d && (d->modeWord & kModeListLayout))
+    // A grid view gives its grid back until it is shown again, and the
+    // table set its crosstab read through ends (its pages, mode 0x40, end
+    // their own).
+    if (d && (d->modeWord & kModeListLayout)) {
         if (HWND w = AppState().currentViewWindow)
             SendMessageA(w, WM_COMMAND, IDM_VIEWS, 0);
+        if ((d = Doc()) != nullptr && !(d->modeWord & kModePreview) && (d->displayFlags & kDisplayTemporaryTables)) {
+            if (d->join)
+                EndTemporaryTableSet(d->join);
+            d->displayFlags &= uint16_t(~kDisplayTemporaryTables);
+        }
+    }
     return 1;
 }
 

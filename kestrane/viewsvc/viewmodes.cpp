@@ -8,6 +8,7 @@
 #include "kestrane/dbcore/join_views.h"
 #include "kestrane/dbcore/privileges.h"
 #include "kestrane/dbcore/records/join_record.h"
+#include "kestrane/dbcore/structure/structure.h"
 #include "kestrane/res/kestrane_commands.h"
 #include "kestrane/res/kestrane_messages.h"
 #include "kestrane/shell/appstate.h"
@@ -174,8 +175,11 @@ int SetDocumentViewMode(uint16_t mode, int force) {
                     if (HWND main = AppState().mainFrame)
                         SendMessageA(main, WM_COMMAND, IDM_TOGGLE_PREVIEW, 0);
                 } else {
-                    if (!(mode & kModePreview))
+                    if (!(mode & kModePreview)) {
                         d->displayFlags &= uint16_t(~kDisplayTemporaryTables);
+                        if (d->join)
+                            EndTemporaryTableSet(d->join);
+                    }
                     if (v && HasLayoutKind(v->viewFlags)) {
                         if (HWND w = AppState().currentViewWindow)
                             SendMessageA(w, kMsgProgramCommand, IDM_VIEWS, 1);
@@ -323,8 +327,11 @@ int SwitchToView(int32_t viewNumber, HGLOBAL view, int keepRecord) {
     if (!d)
         return 0;
     if (restore >= 0) {
-        if ((d->displayFlags & kDisplayTemporaryTables) && restore == kRestoreBrowse && !(targetFlags & 0x1000))
+        if ((d->displayFlags & kDisplayTemporaryTables) && restore == kRestoreBrowse && !(targetFlags & 0x1000)) {
             d->displayFlags &= uint16_t(~kDisplayTemporaryTables);
+            if (d->join)
+                EndTemporaryTableSet(d->join);
+        }
         if (restore == kRestoreBrowse || (targetFlags & 0x0800))
             d->zoomDivisor = kZoomHundredPercent;
         d->modeWord = uint16_t(restore);

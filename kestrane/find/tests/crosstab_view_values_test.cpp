@@ -9,7 +9,10 @@
 #include <utility>
 #include <vector>
 
+#include "kestrane/dbcore/found_set.h"
+#include "kestrane/dbcore/structure/structure.h"
 #include "kestrane/find/crosstab_services.h"
+#include "kestrane/find/perform_find.h"
 #include "kestrane/find/tests/crosstab_headings.h"
 #include "kestrane/find/findsort_state.h"
 #include "kestrane/find/stored_finds.h"
@@ -22,6 +25,7 @@
 #include "kestrane/grid/model/grid_axis_item.h"
 #include "kestrane/grid/panes/tests/grid_view_fixture.h"
 #include "kestrane/grid/view/crosstab_view.h"
+#include "kestrane/grid/view/record_services.h"
 #include "kestrane/grid/data/table_object.h"
 #include "kestrane/find/found_set_services.h"
 #include "kestrane/find/group_tables.h"
@@ -31,6 +35,7 @@
 #include "kestrane/shell/resources.h"
 #include "kestrane/viewsvc/docdata.h"
 #include "platform/testkit/testkit.h"
+#include "kstrexpr/kstrexpr.h"
 
 namespace {
 
@@ -171,6 +176,54 @@ TEST_F(CrosstabViewValuesTest, ATableObjectsCrosstabJoinsThePlanWhileAnotherGrid
     char text[kSummaryTextSize] = "";
     CrosstabSummaryText(text, sizeof text, sum->GetFieldId(), 0, nullptr, cell->binding, path);
     EXPECT_STREQ(text, "8");
+}
+
+// With the document's temporary table set in force, as a crosstab shown in
+// a view reads, the sums are the found set's; a find performed meanwhile
+// (the two highest NUM) leaves the set in force, and the crosstab counted
+// again shows the names found with their sums.
+TEST_F(CrosstabViewValuesTest, TheCrosstabCountsThroughTheTableSetAcrossAFind) {
+    ASSERT_NO_FATAL_FAILURE(ShowNamesBySum(false));
+    InstallGridTableSet();
+    ASSERT_NE(JoinTemporaryTableSet(join_), nullptr);
+    auto *rows = static_cast<AGridAxis *>(view_->yAxis);
+    auto *across = static_cast<AGridAxis *>(view_->xAxis);
+    AGridAxisItem *sum = AGridAxis::AsAxisItem(across->Level(0)->FirstItem());
+    ASSERT_TRUE(sum && sum->IsSummary());
+    const auto sums = [&] {
+        RecalculateCrosstab(view_);
+        std::vector<std::string> out;
+        const AGridSummaryCell *cell = view_->levelCells[0].get();
+        for (int32_t name = 0; cell && name < rows->FirstFieldItem(0)->valueCount; ++name) {
+            int32_t path[kValuePathEntries] = {name};
+            char text[kSummaryTextSize] = "";
+            CrosstabSummaryText(text, sizeof text, sum->GetFieldId(), 0, nullptr, cell->binding, path);
+            out.emplace_back(text);
+        }
+        return out;
+    };
+    EXPECT_EQ(sums(), (std::vector<std::string>{"6", "8", "10"}));
+    EXPECT_EQ(Headings(rows->FirstFieldItem(0)), (std::vector<std::string>{"Ada", "Bob\tTab", "Cy"}));
+
+    const uint16_t n = FindAllocate(join_, false);
+    StoredFind *f = JoinStoredFind(join_, n);
+    ASSERT_NE(f, nullptr);
+    CompiledExpressionRecord *code = JoinCompileFieldExpression(join_, kNum, 0);
+    ASSERT_NE(code, nullptr);
+    ASSERT_EQ(exprCreateS(&f->topNKey), 0);
+    ASSERT_EQ(exprAddS(code->code, int32_t(code->codeLength), code->resultType, code->resultSize, 0, &f->topNKey), 0);
+    FreeCompiledExpression(code);
+    f->topNKind = kTopCount;
+    f->topNValue = 2;
+    ASSERT_EQ(PerformFind(n, nullptr, kPerformNoMessage), 0);
+    int32_t found = -1;
+    GetFoundSetCount(static_cast<AFoundSet *>(Doc()->foundSet), &found, 0);
+    EXPECT_EQ(found, 2);
+    EXPECT_NE(JoinTemporaryTableSet(join_), nullptr);
+    EXPECT_EQ(sums(), (std::vector<std::string>{"5.5", "6.5"}));
+    EXPECT_EQ(Headings(rows->FirstFieldItem(0)), (std::vector<std::string>{"Bob\tTab", "Cy"}));
+    EndGridTableSet();
+    EXPECT_EQ(JoinTemporaryTableSet(join_), nullptr);
 }
 
 // A worksheet of NUM and NAME with NUM dragged onto the rows: the name

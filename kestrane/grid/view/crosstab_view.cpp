@@ -158,6 +158,8 @@ int32_t ConvertToCrosstab(mmViewWin *view, VHeaderPane *source, VPane *, VAxis *
     grid.title = view->title;
     grid.BuildSummaryCells();
     LoadGridIntoView(view, &grid, nullptr);
+    // The crosstab reads its records through a table set of its own.
+    InstallGridTableSet();
     view->MakeActiveView();
     ResetGridDisplay(view, 1, 1);
     RecalculateCrosstab(view);
@@ -172,7 +174,12 @@ bool CrosstabIsEmpty(mmViewWin *view) {
 void RevertToWorksheet(mmViewWin *view) {
     if (!IsCrosstabView(view))
         return;
-    LoadWorksheet(view, FieldsAcross(view, true));
+    const AFieldIDArray fields = FieldsAcross(view, true);
+    // The worksheet reads the document's own tables again.
+    EndGridTableSet();
+    if (DocumentData *d = Doc(); d && (d->displayFlags & kDocumentTotalsMode))
+        d->stateFlags &= uint16_t(~kStateRecordNumberShown);
+    LoadWorksheet(view, fields);
     mmViewWin::RefreshCommandStates();
 }
 
@@ -188,12 +195,31 @@ void LoadKeptGrid(mmViewWin *view) {
     LoadGridIntoView(view, view->gridData, nullptr);
     delete view->gridData;
     view->gridData = nullptr;
+    // A crosstab back from its find reads through a table set again (the
+    // worksheet shown meanwhile may have ended it).
+    if (GridKeepsTableSet(view) && !GridTableSetInstalled())
+        InstallGridTableSet();
     RecalculateCrosstab(view);
 }
 
 int32_t RecalculateCrosstab(mmViewWin *view) {
     if (!IsCrosstabView(view))
         return 1;
+    // The counting reads as through a table set: without one installed the
+    // document's flag says so for the count's duration.
+    struct CountingMark {
+        bool marked = false;
+        CountingMark() {
+            if (DocumentData *d = Doc(); d && !(d->displayFlags & kDisplayTemporaryTables)) {
+                d->displayFlags |= kDisplayTemporaryTables;
+                marked = true;
+            }
+        }
+        ~CountingMark() {
+            if (DocumentData *d = Doc(); d && marked)
+                d->displayFlags &= uint16_t(~kDisplayTemporaryTables);
+        }
+    } mark;
     RebindViewSummaryCells(view);
     int32_t fits = MeasureCrosstabAxes(view, true);
     // Too many cells: the document goes to its totals mode, in which every
@@ -237,8 +263,15 @@ void ToggleTotalsMode(mmViewWin *view) {
     d->displayFlags ^= kDocumentTotalsMode;
     if (d->modeWord & kModeDesign)
         d->modeWord ^= kModeRecordsShown;
-    if (IsCrosstabView(view))
+    if (IsCrosstabView(view)) {
+        // The totals read no records: the crosstab's table set goes with
+        // them, and comes back when the records are counted again.
+        if (d->displayFlags & kDocumentTotalsMode)
+            EndGridTableSet();
+        else
+            InstallGridTableSet();
         ResetGridDisplay(view, 1, 1);
+    }
     if (HWND host = view->HostWindow())
         InvalidateRect(host, nullptr, FALSE);
     mmViewWin::RefreshCommandStates();

@@ -15,6 +15,7 @@
 #include "kestrane/grid/view/view_print.h"
 #include "kestrane/grid/view/view_window.h"
 #include "kestrane/shell/containers.h"
+#include "kestrane/viewsvc/docdata.h"
 #include "kestrane/viewsvc/hooks.h"
 #include "platform/kernel/memory.h"
 #include "platform/user/controls/controls.h"
@@ -67,7 +68,19 @@ int32_t AGridUndoRecord::Restore() {
     // A drop may have made a worksheet a crosstab or the other way round:
     // the grid loaded back is laid out as its own kind is.
     const bool wasCrosstab = view->IsSelectionInComposite();
+    const bool toCrosstab = grid_->IsCrosstab();
+    // Back to a worksheet: the crosstab's table set ends, and the rows are
+    // to be read again.
+    if (wasCrosstab && !toCrosstab) {
+        if (GridTableSetInstalled())
+            EndGridTableSet();
+        if (DocumentData *d = Doc())
+            d->stateFlags &= uint16_t(~kStateRecordNumberShown);
+    }
     LoadGridIntoView(view, grid_.get(), nullptr);
+    // Back to a crosstab: it reads through a table set of its own.
+    if (!wasCrosstab && toCrosstab && !GridTableSetInstalled())
+        InstallGridTableSet();
     GridViewModeRefresh(view, 1);
     if (wasCrosstab && !view->IsSelectionInComposite()) {
         DropGridPrintLayout(view);

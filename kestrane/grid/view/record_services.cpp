@@ -9,9 +9,11 @@
 #include "kestrane/dbcore/records/join_record.h"
 #include "kestrane/dbcore/records/record_edit.h"
 #include "kestrane/dbcore/records/record_read.h"
+#include "kestrane/dbcore/structure/structure.h"
 #include "kestrane/formview/record_view_hooks.h"
 #include "kestrane/formview/recordview.h"
 #include "kestrane/grid/data/grid_attach.h"
+#include "kestrane/grid/model/crosstab_values.h"
 #include "kestrane/grid/model/grid_axis.h"
 #include "kestrane/objects/containers.h"
 #include "kestrane/grid/panes/grid_pane.h"
@@ -301,11 +303,55 @@ int32_t ShowGridRecord(mmViewWin *view, AJoinRecord *record, int32_t number) {
     return 1;
 }
 
+void InstallGridTableSet() {
+    DocumentData *d = Doc();
+    if (!d || !d->join)
+        return;
+    AJoin *join = d->join;
+    const auto kind = uint16_t(join->viewWord & 3);
+    if (JoinTemporaryTableSet(join) || BeginTemporaryTableSet(join, ViewMainTable(), kind) == 0)
+        d->displayFlags |= kDisplayTemporaryTables;
+}
+
+void EndGridTableSet() {
+    DocumentData *d = Doc();
+    if (!d)
+        return;
+    d->displayFlags &= uint16_t(~kDisplayTemporaryTables);
+    if (d->join)
+        EndTemporaryTableSet(d->join);
+}
+
+bool GridTableSetInstalled() {
+    const DocumentData *d = Doc();
+    return d && (d->displayFlags & kDisplayTemporaryTables);
+}
+
+bool GridKeepsTableSet(mmViewWin *view) {
+    const DocumentData *d = Doc();
+    return view && view->IsSelectionInComposite() && d && !(d->displayFlags & kDocumentTotalsMode);
+}
+
+void EndPagesTableSet(mmViewWin *view) {
+    if (view && !GridKeepsTableSet(view))
+        EndGridTableSet();
+}
+
 void GridViewModeRefresh(mmViewWin *view, int32_t entering) {
     if (!view)
         return;
     if (entering) {
-        if (DocumentData *d = Doc())
+        DocumentData *d = Doc();
+        // A worksheet reads the document's own tables; a crosstab reads
+        // through a set of its own, except in the totals mode, which reads
+        // no records.
+        if (d && view->HasParts()) {
+            if (!view->IsSelectionInComposite())
+                EndGridTableSet();
+            else if (!(d->displayFlags & (kDisplayTemporaryTables | kDocumentTotalsMode)))
+                InstallGridTableSet();
+        }
+        if ((d = Doc()) != nullptr)
             d->zoomDivisor = kZoomHundredPercent;
         ReloadGridView(view);
         view->renderFlags |= kRenderLayoutFrozen;

@@ -36,8 +36,29 @@ void ResetRecordAxes(mmViewWin *view);
 void ReloadGridView(mmViewWin *view);
 // Scrolls the grid to record and makes it the current row; 1 when shown.
 int32_t ShowGridRecord(mmViewWin *view, AJoinRecord *record, int32_t number);
-// Entering (1) or leaving (0) the grid's mode.
+// Entering (1) or leaving (0) the grid's mode. Entering, a worksheet gives
+// up the document's temporary table set and a crosstab outside the totals
+// mode gets one.
 void GridViewModeRefresh(mmViewWin *view, int32_t entering);
+// The document's temporary table set for a grid: a second set of the
+// join's tables with record buffers of their own, through which a crosstab
+// (and the pages of the print layout) read records without disturbing the
+// document's current record. DocumentData::displayFlags has
+// kDisplayTemporaryTables while one is in force.
+// Installs it for the view's main table and the join's view kind (nothing
+// when one is in force already); the flag is set only when a set is then in
+// force.
+void InstallGridTableSet();
+// Ends the set in force (if any) and clears the flag.
+void EndGridTableSet();
+// Whether the document's flag says a set is installed.
+bool GridTableSetInstalled();
+// Whether the grid reads through a set of its own: a crosstab outside the
+// totals mode (which reads no records).
+bool GridKeepsTableSet(mmViewWin *view);
+// The print layout's pages give way to the grid: the set they read through
+// ends unless the grid keeps one.
+void EndPagesTableSet(mmViewWin *view);
 // The record moves: next, previous, first, last (commands 4409-4412).
 int32_t GridRecordMove(mmViewWin *view, uint32_t command);
 // Makes the record of 1-based number in the found set the current row; 0

@@ -72,6 +72,11 @@ void TakeKeyboardFocus(mmViewWin *view) {
 
 int32_t Attach(mmViewWin *view) {
     if (!view->HasParts() && view->gridData) {
+        // A crosstab reads its records through a table set of its own.
+        const AGridData *grid = view->gridData;
+        const auto crosstabAxis = [](const VAxis *axis) { return axis && axis->Kind() == kKindGridAxis; };
+        if (grid->columns && grid->rows && (crosstabAxis(grid->columns) || crosstabAxis(grid->rows)))
+            InstallGridTableSet();
         LoadGridIntoView(view, view->gridData, nullptr);
         delete view->gridData;
         view->gridData = nullptr;
@@ -117,16 +122,24 @@ void TogglePrintLayoutMode(mmViewWin *view, uint32_t command) {
     DocumentData *d = Doc();
     if (!d)
         return;
+    // The pages read through a table set while they show; a crosstab
+    // outside the totals mode keeps its own afterwards.
     if (d->modeWord & kModePrintLayout) {
-        if (command != IDM_PREVIEW_MODE)
+        if (command != IDM_PREVIEW_MODE) {
+            EndPagesTableSet(view);
             LeaveGridViewMode(view, true);
+        }
         return;
     }
     if ((d->modeWord & kModeFind) && view->HostWindow())
         SendMessageA(view->HostWindow(), WM_CHAR, VK_ESCAPE, 0);
+    InstallGridTableSet();
     if (HWND host = view->HostWindow())
         InvalidateRect(host, nullptr, TRUE);
     EnterGridViewMode(view, kRenderModeLayout, true);
+    // Without pages the grid stays, and with it the tables it read before.
+    if (view->renderMode != kRenderModeLayout)
+        EndPagesTableSet(view);
 }
 
 // Printing asked of the grid itself (and the pages written as HTML): the
@@ -154,8 +167,12 @@ void SendToMainFrame(uint32_t command) {
 int32_t SwitchViewWindowMode(mmViewWin *view, uint32_t command, uint16_t findNumber) {
     if (!view)
         return 0;
-    if (view->renderMode & kRenderModeLayout)
+    if (view->renderMode & kRenderModeLayout) {
+        // The find runs over the grid, which reads what it read before the
+        // pages showed.
+        EndPagesTableSet(view);
         LeaveGridViewMode(view, true);
+    }
     return GridFindCommand(view, command, findNumber);
 }
 
@@ -179,6 +196,9 @@ int32_t SwitchDocumentMode(mmViewWin *view, uint16_t mode) {
         if (!crosstabTotals)
             d->modeWord |= kModeRecordsShown;
         SetDocumentWindowOffset(0, 0);
+    } else if (mode == kModeRecordsShown && !view->IsSelectionInComposite() && GridTableSetInstalled()) {
+        // Browsing a worksheet reads the document's own tables.
+        EndGridTableSet();
     }
     if (h.requestViewBarUpdate)
         h.requestViewBarUpdate();

@@ -23,6 +23,7 @@
 #include "platform/user/commdlg.h"
 #include "platform/user/dialog.h"
 #include "platform/user/user.h"
+#include "zvsqry01/join.h"
 
 namespace {
 
@@ -172,6 +173,14 @@ void StepPageAcross(mmViewWin *view, HWND window, int code, uint32_t message, WP
     }
 }
 
+// The view kind of the join's view word (its low two bits) under which a
+// display rebuild for the grid's pages still brings the found set to the
+// view.
+constexpr uint16_t kViewKindSyncsFoundSet = 2;
+bool ViewKindSyncsFoundSet(const DocumentData *d) {
+    return d && d->join && (d->join->viewWord & 3) == kViewKindSyncsFoundSet;
+}
+
 bool ForwardedCommand(uint32_t id) {
     return id == IDM_VIEWS || id == IDM_PREVIEW_FROM_DESIGN || id == IDM_TOGGLE_PREVIEW || id == IDM_REFRESH_DATA ||
            (id >= 5700 && id <= 5955) || (id >= 5958 && id <= 5969);
@@ -185,6 +194,17 @@ void EnterGridViewMode(mmViewWin *view, uint16_t mode, bool update) {
         return;
     if (view->renderMode)
         LeaveGridViewMode(view, false);
+    // With update, the display rebuilt for the pages keeps a crosstab's
+    // found set; the flag is cleared again however this ends.
+    struct KeepFoundSet {
+        bool update;
+        ~KeepFoundSet() {
+            if (DocumentData *doc = Doc(); doc && update)
+                doc->displayFlags &= uint16_t(~kDocumentKeepsFoundSet);
+        }
+    } keep{update};
+    if (update && view->IsSelectionInComposite() && !ViewKindSyncsFoundSet(d))
+        d->displayFlags |= kDocumentKeepsFoundSet;
     if (view->cellEditor && view->activePane)
         view->activePane->EndCellEdit(0);
     // Made first: without pages the grid stays as it is.
@@ -227,9 +247,15 @@ void LeaveGridViewMode(mmViewWin *view, bool restore) {
         d->zoomDivisor = kZoomHundredPercent;
         view->renderMode = 0;
         DropGridPrintLayout(view);
+        const bool keep = !ViewKindSyncsFoundSet(d);
+        if (keep)
+            d->displayFlags |= kDocumentKeepsFoundSet;
         Call(ViewServices().refreshViewDisplay);
-        if ((d = Doc()) != nullptr)
+        if ((d = Doc()) != nullptr) {
+            if (keep)
+                d->displayFlags &= uint16_t(~kDocumentKeepsFoundSet);
             d->zoomDivisor = kZoomHundredPercent;
+        }
         if (HWND current = AppState().currentViewWindow) {
             for (int id : kViewScrollBarIds)
                 if (HWND bar = GetDlgItem(current, id))
@@ -291,12 +317,14 @@ int32_t GridViewModeMessage(HWND window, uint32_t message, WPARAM wParam, LPARAM
         case IDM_DESIGN_MODE:
         case IDM_DESIGN_MODE_2:
             // Back to the grid first, which then goes on to design.
+            EndPagesTableSet(view);
             LeaveGridViewMode(view, true);
             answer = Forward(view, window, message, wParam, lParam);
             break;
         case IDM_BROWSE_MODE:
         case IDM_BROWSE_MODE_2:
             // Leaving the pages is the way back to browse.
+            EndPagesTableSet(view);
             LeaveGridViewMode(view, true);
             mmViewWin::RefreshCommandStates();
             answer = 1;
@@ -318,6 +346,10 @@ int32_t GridViewModeMessage(HWND window, uint32_t message, WPARAM wParam, LPARAM
             // at once when it went off.
             const DocumentData *before = Doc();
             const bool totals = before && (before->displayFlags & kDocumentTotalsMode);
+            // The records come back: the pages read them through a table
+            // set of their own.
+            if (totals)
+                InstallGridTableSet();
             DispatchInContext(view, window, message, wParam, lParam, &answer);
             // Toggled once from what it was, whatever the document's
             // handling did with it.
