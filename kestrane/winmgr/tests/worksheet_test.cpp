@@ -1188,6 +1188,58 @@ TEST_F(WorksheetTest, APaperChosenInThePrintDialogsSetUpIsPrintedOn) {
     }
 }
 
+// File > Print over the pages a crosstab's preview shows, after a paper
+// was chosen in its page set-up, prints those pages on that paper (A5),
+// through the print dialog left as it opens.
+TEST_F(WorksheetTest, PrintingThePreviewedPagesKeepsTheirPaper) {
+    ASSERT_TRUE(testkit::RequireProgram("pdfinfo", "poppler-utils"));
+    const std::string out = dir_ + "/printed";
+    ASSERT_TRUE(WriteProfileStringA("devices", "PDF Printer", ("KSTPDF," + out).c_str()));
+    ASSERT_TRUE(WriteProfileStringA("windows", "device", ("PDF Printer,KSTPDF," + out).c_str()));
+    constexpr double kA5Width = 148 * 72 / 25.4, kA5Height = 210 * 72 / 25.4;
+    fs::remove_all(out);
+    fs::create_directories(out);
+    Show(NewWorksheet("Cross", 0, nullptr));
+    mmViewWin *grid = Grid();
+    ASSERT_TRUE(grid && grid->HasParts());
+    VListAxis names(std::vector<FieldID>{JoinFindFieldByName(Doc()->join, "Name", 1)});
+    ASSERT_EQ(ConvertToCrosstab(grid, nullptr, nullptr, &names), 1);
+    testkit::PumpUntilIdle();
+    testkit::Respond("A5, then OK", [] {
+        HWND paper = GetDlgItem(testkit::ActiveDialog(), cmb2);
+        const LRESULT n = SendMessageA(paper, CB_GETCOUNT, 0, 0);
+        for (LRESULT i = 0; i < n; ++i)
+            if (SendMessageA(paper, CB_GETITEMDATA, WPARAM(i), 0) == DMPAPER_A5)
+                SendMessageA(paper, CB_SETCURSEL, WPARAM(i), 0);
+        testkit::PressButton(IDOK);
+    });
+    ASSERT_EQ(CallViewPageSetUp(Grid(), 0, HGLOBAL()), 1);
+    testkit::PumpUntilIdle();
+    SendMessageA(AppState().mainFrame, WM_COMMAND, IDM_TOGGLE_PREVIEW, 0);
+    testkit::PumpUntilIdle();
+    ASSERT_TRUE(Doc()->modeWord & kModePreview);
+    testkit::Respond("the print dialog: OK", [] { testkit::PressButton(IDOK); });
+    SendMessageA(AppState().mainFrame, WM_COMMAND, IDM_FILE_PRINT, 0);
+    testkit::PumpUntilIdle();
+    EXPECT_EQ(testkit::PendingResponses(), 0u);
+    std::vector<std::string> files;
+    for (const auto &e : fs::directory_iterator(out))
+        files.push_back(e.path().string());
+    ASSERT_EQ(files.size(), 1u);
+    int status = 0;
+    const std::string info = testkit::RunCommand("pdfinfo '" + files[0] + "'", &status);
+    ASSERT_EQ(status, 0);
+    const size_t at = info.find("Page size:");
+    ASSERT_NE(at, std::string::npos) << info;
+    double width = 0, height = 0;
+    ASSERT_EQ(std::sscanf(info.c_str() + at, "Page size: %lf x %lf", &width, &height), 2) << info;
+    EXPECT_NEAR(width, kA5Width, 1) << info;
+    EXPECT_NEAR(height, kA5Height, 1) << info;
+    EXPECT_TRUE(Doc()->modeWord & kModePreview) << "the pages show again";
+    SendMessageA(AppState().mainFrame, WM_COMMAND, IDM_TOGGLE_PREVIEW, 0);
+    testkit::PumpUntilIdle();
+}
+
 TEST_F(WorksheetTest, WritesTheWorksheetFixture) {
     const char *out = std::getenv("KST_WINMGR_WRITE_FIXTURE");
     if (!out)
