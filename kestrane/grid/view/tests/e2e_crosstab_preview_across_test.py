@@ -17,31 +17,38 @@ the view's bar steps to the next page across until it shows no other page.
 Every page shows every town's line, each with as many values as the page
 has whole columns (none cut at the page's edge), the pages together each
 column once; the up arrow on the last page shows the page before it again.
-File > Exit without saving ends the program cleanly. With
-KST_KEEP_SHOTS=FOLDER the screenshots are copied there.
+File > Print there prints those pages to the PDF printer: as many A5 pages,
+each with every town and the headings of the columns its previewed page
+showed, the pages together each heading once in order. File > Exit
+without saving ends the program cleanly. With KST_KEEP_SHOTS=FOLDER the
+screenshots and the PDF are copied there.
 """
 
 import collections
 import os
+import re
 import shutil
+import subprocess
 import sys
 import tempfile
 import time
 
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from printed_worksheet import file_menu  # noqa: E402
+from printed_worksheet import file_menu, print_to_pdf  # noqa: E402
 from worksheet_cells import Sheet  # noqa: E402
 from e2e_crosstab_preview_test import (GRID_MARGIN_FOOT, GRID_MARGIN_RIGHT, VIEW_TOP, BLACK, WHITE,  # noqa: E402
                                        at)
 from e2e_test import (Program, click, copy_samples, drag, exit_without_saving, frame_window,  # noqa: E402
-                      make_worksheet, press_closing_key, read_table, steady_shot, wait_window_gone)
+                      make_worksheet, pdf_printer, press_closing_key, read_table, steady_shot, wait_window_gone)
 from xsession import check_tools, fail, idle_count, screenshot, start_xvfb, stop_xvfb, xdotool  # noqa: E402
 
 # Where the arrows of the view's vertical bar are: pixels from the window's
 # right edge, the down arrow's from its foot, the up arrow's below the
 # view's top.
 BAR_FROM_RIGHT, DOWN_ARROW_FROM_FOOT, UP_ARROW_BELOW_TOP = 35, 54, 8
+# An A5 page in points.
+A5_POINTS = (148 * 72 / 25.4, 210 * 72 / 25.4)
 # The tallest run of black pixels a line of text holds.
 TEXT_HEIGHT = 14
 # Pixels NAME's column is widened by: its values then stand further right
@@ -146,6 +153,15 @@ def widen_column(p, display, window, pixels, width, heading, line, extra):
     return x
 
 
+def pdf_pages(pdf):
+    """The printed pages' text, as pdftotext reads each page, and the
+    first page's size in points (pdfinfo)."""
+    text = subprocess.run(["pdftotext", "-layout", pdf, "-"], capture_output=True, text=True).stdout
+    info = subprocess.run(["pdfinfo", pdf], capture_output=True, text=True).stdout
+    size = re.search(r"Page size:\s*([\d.]+) x ([\d.]+)", info)
+    return [page for page in text.split("\f") if page.strip()], size and (float(size[1]), float(size[2]))
+
+
 # The worksheet's fields, as the assistant adds them (Down to NAME, then
 # Add for each): TOWN goes onto the rows, the others are counted across.
 FIELDS = ["NAME", "TOWN", "SINCE", "ACTIVE"]
@@ -153,7 +169,7 @@ FIELD_KEYS = ("Down", "alt+a", "alt+a", "alt+a", "alt+a")
 ACROSS = [f for f in FIELDS if f != "TOWN"]
 
 
-def across_case(p, display, window, work, customers):
+def across_case(p, display, window, work, customers, printed):
     towns = sorted({c["TOWN"].strip() for c in customers if c["TOWN"].strip()})
     drag_column_onto_rows(p, display, window, work, FIELDS.index("TOWN"), len(FIELDS))
     width, height, _ = screenshot(display, window, os.path.join(work, "crosstab.png"))
@@ -261,22 +277,51 @@ def across_case(p, display, window, work, customers):
              f"{p.errors()}")
 
 
+    # File > Print over the pages: the PDF has the pages the preview
+    # stepped through, on A5, each with every town and the headings of the
+    # columns the previewed page showed values of, the pages together each
+    # heading once, in order.
+    pdf, _ = print_to_pdf(p, display, window, printed, towns[0].split()[0])
+    if os.environ.get("KST_KEEP_SHOTS"):
+        shutil.copy(pdf, os.environ["KST_KEEP_SHOTS"])
+    pages, size = pdf_pages(pdf)
+    if not size or abs(size[0] - A5_POINTS[0]) > 1 or abs(size[1] - A5_POINTS[1]) > 1:
+        fail(f"the pages printed from the preview are {size} points, not A5 {A5_POINTS} (see {pdf}):\n"
+             f"{p.errors()}")
+    if len(pages) != len(shots):
+        fail(f"the print has {len(pages)} pages, the preview stepped through {len(shots)} (see {pdf}):\n"
+             f"{p.errors()}")
+    headings = []
+    for n, (page, columns) in enumerate(zip(pages, per_page), 1):
+        on_page = [field for field in ACROSS if field in page.split()]
+        headings += on_page
+        missing = [town for town in towns if town not in page]
+        if missing or len(on_page) != columns:
+            fail(f"printed page {n} heads the columns {on_page} and lacks the towns {missing}; the previewed "
+                 f"page showed {columns} columns (see {pdf}, {work}/page-{n}.png):\n{page}\n{p.errors()}")
+    if headings != ACROSS:
+        fail(f"the printed pages head their columns {headings}, not each of {ACROSS} once in order "
+             f"(see {pdf}):\n{p.errors()}")
+
 def main():
     if len(sys.argv) != 2:
         fail("usage: e2e_crosstab_preview_across_test.py PROGRAM")
     program = sys.argv[1]
     check_tools()
+    if not shutil.which("pdftotext") or not shutil.which("pdfinfo"):
+        fail("pdftotext or pdfinfo is missing (package poppler-utils)")
     xvfb, display = start_xvfb()
     try:
         with tempfile.TemporaryDirectory(prefix="kestrane-crosstab-across-") as work:
             samples = os.path.join(os.path.dirname(os.path.abspath(program)), "samples")
             table = copy_samples(samples, os.path.join(work, "table"))
             customers = read_table(table)
+            printed = pdf_printer(work)
             p = Program(program, display, work, [table])
             p.wait_idle()
             window = frame_window(display)
             make_worksheet(p, display, window, work, "Towns", FIELD_KEYS)
-            across_case(p, display, window, work, customers)
+            across_case(p, display, window, work, customers, printed)
             exit_without_saving(p, display, window)
     finally:
         stop_xvfb(xvfb)
