@@ -153,8 +153,17 @@ bool StartingPrinter(HGLOBAL devNames, HGLOBAL devMode, DWORD fields, bool sameD
             DWORD f = given.dmFields & fields;
             if (f & DM_ORIENTATION)
                 dm->dmOrientation = given.dmOrientation;
+            // The paper is its code with that paper's size, or the size the
+            // given mode sets itself: the defaults' width and length would
+            // otherwise override the code given.
             if (f & DM_PAPERSIZE)
-                dm->dmPaperSize = given.dmPaperSize;
+                ChoosePaper(dm, given.dmPaperSize);
+            constexpr DWORD kPaperExtent = DM_PAPERWIDTH | DM_PAPERLENGTH;
+            if ((fields & DM_PAPERSIZE) && (given.dmFields & kPaperExtent) == kPaperExtent) {
+                dm->dmPaperWidth = given.dmPaperWidth;
+                dm->dmPaperLength = given.dmPaperLength;
+                dm->dmFields |= kPaperExtent;
+            }
             if (f & DM_COPIES)
                 dm->dmCopies = given.dmCopies;
             dm->dmFields |= f;

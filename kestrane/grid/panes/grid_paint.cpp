@@ -5,8 +5,9 @@
 #include <algorithm>
 #include <memory>
 
-#include "kestrane/grid/panes/header_pane.h"
 #include "kestrane/grid/model/display_items.h"
+#include "kestrane/grid/panes/crosstab_header.h"
+#include "kestrane/grid/panes/header_pane.h"
 #include "kestrane/grid/model/grid_axis.h"
 #include "kestrane/grid/view/view_formats.h"
 #include "kestrane/grid/view/view_render.h"
@@ -68,6 +69,16 @@ bool SummarylessCrosstab(mmViewWin *view) {
     return across && down && !across->hasSummaryLevel && !down->hasSummaryLevel;
 }
 
+// The last cell of the page header shows, when the cells stop there: a
+// crosstab laid out without scroll bars (printed or previewed) ends each
+// page at its bands' last whole group, not at the pane's edge.
+VPos *PageLimit(mmViewWin *view, VHeaderPane *header, bool copy) {
+    if (view->showScrollBars || copy || !view->IsSelectionInComposite())
+        return nullptr;
+    auto *band = dynamic_cast<VCrosstabHeaderPane *>(header);
+    return band ? band->LimitPosition() : nullptr;
+}
+
 int32_t ItemSize(VAxis *axis, VPos *at) {
     VItem *item = axis ? axis->ItemAt(at) : nullptr;
     return item ? item->GetDrawSize() : 0;
@@ -116,6 +127,8 @@ int32_t AGridPane::DrawCells(HDC dc) {
     // A rendering stops at the selected block's far corner.
     const VCellCorners &block = view->selection->corners;
     const bool toBlockEnd = copy && block.endX && block.endY;
+    VPos *const columnLimit = PageLimit(view, columnHeader, copy);
+    VPos *const rowLimit = PageLimit(view, rowHeader, copy);
     // A grid window printing: the paint stops at the page's bottom and the
     // view hears where the next page begins; it prints no grid lines.
     const bool pagePrint = view->IsStandalone() && (render & kRenderOtherDevice);
@@ -188,7 +201,8 @@ int32_t AGridPane::DrawCells(HDC dc) {
                             DrawEdges(dc, view->drawState, x, y, w, h, lines, grid);
                     }
                     view->renderFlags &= ~kRenderRowCells;
-                    const bool lastOfBlock = toBlockEnd && SamePosition(column.get(), block.endX);
+                    const bool lastOfBlock = (toBlockEnd && SamePosition(column.get(), block.endX)) ||
+                                             (columnLimit && SamePosition(column.get(), columnLimit));
                     column->Next();
                     x = x2;
                     if (lastOfBlock || column->AtEnd() || (x >= v.right && !text))
@@ -200,7 +214,8 @@ int32_t AGridPane::DrawCells(HDC dc) {
             lastX = x;
             y += std::max(h, 0);
             x = v.left;
-            const bool lastRowOfBlock = toBlockEnd && SamePosition(row.get(), block.endY);
+            const bool lastRowOfBlock =
+                (toBlockEnd && SamePosition(row.get(), block.endY)) || (rowLimit && SamePosition(row.get(), rowLimit));
             row->Next();
             if (lastRowOfBlock || (y >= v.bottom && !text) || row->AtEnd())
                 break;

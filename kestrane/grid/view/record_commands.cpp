@@ -614,6 +614,10 @@ uint32_t GetGridSelectionShape(mmViewWin *view) {
     uint32_t shape = columnBand ? 0x01 : 0x02;
     if (!hasStart)
         shape += 0x08;
+    // A crosstab band on a header level (not a span of whole cells) of a
+    // part with more than one level.
+    if (view->IsSelectionInComposite() && !banded->IsInSelection(nullptr, 0) && banded->LevelCount() > 1)
+        shape += 0x20;
     if (banded->span.end && !banded->span.start->IsEqual(*banded->span.end))
         shape += 0x10;
     // A crosstab band of one total item (a total row or column).

@@ -56,6 +56,13 @@ struct SavedRenderState {
         splitX = view->splitX;
         splitY = view->splitY;
         showScrollBars = view->showScrollBars;
+        for (int i = 0; i < 2; ++i)
+            SetSpan(&spans[i], Part(i)->span.start.get(), Part(i)->span.end.get());
+    }
+    VAxis *Part(int i) const { return i ? view->yAxis : view->xAxis; }
+    void RestoreSpans() {
+        for (int i = 0; i < 2; ++i)
+            SetSpan(&Part(i)->span, spans[i].start.get(), spans[i].end.get());
     }
     void RestoreCorners() {
         VCellCorners &c = view->selection->corners;
@@ -78,6 +85,7 @@ struct SavedRenderState {
 
     mmViewWin *view;
     std::unique_ptr<VPos> columnFirst, rowFirst, corners[4];
+    VAxisSpan spans[2]; // the column and the row part's selected spans
     int32_t splitX, splitY, showScrollBars;
 };
 
@@ -187,17 +195,23 @@ int32_t RenderGridByMode(mmViewWin *view, HDC dc, SIZE *extent) {
         view->columnHeaders[0]->SetAllPositions(c.startX);
         view->rowHeaders[0]->SetAllPositions(c.startY);
     }
+    // A crosstab's text is its table of headings and values, unless a
+    // selected block is copied (or a query asks): then its panes write it.
+    const bool crosstab = view->IsSelectionInComposite();
+    const bool query = RenderModeSet("CellixQuery");
+    const bool blockOrQuery = (copy && (view->xAxis->span.start || view->yAxis->span.start)) || query;
+    // What is rendered is what is selected while it paints: each part's
+    // span runs over the range along it.
+    if (!text || (crosstab && blockOrQuery) || query) {
+        SetSpan(&view->xAxis->span, c.startX, c.endX);
+        SetSpan(&view->yAxis->span, c.startY, c.endY);
+    }
     // One pane shows the whole rendering: no split, no scroll bars.
     view->splitX = view->splitY = 0;
     view->showScrollBars = 0;
     LayoutViewWindow(view);
     view->renderFlags |= kRenderCopy;
     HDC target = dc ? dc : AppState().viewDC;
-    // A crosstab's text is its table of headings and values, unless a
-    // selected block is copied (or a query asks): then its panes write it.
-    const bool crosstab = view->IsSelectionInComposite();
-    const bool blockOrQuery =
-        (copy && (view->xAxis->span.start || view->yAxis->span.start)) || RenderModeSet("CellixQuery");
     if (text && crosstab && !blockOrQuery)
         WriteCrosstabText(view);
     else if (target || text)
@@ -213,6 +227,7 @@ int32_t RenderGridByMode(mmViewWin *view, HDC dc, SIZE *extent) {
             std::min<int32_t>(drawn.right - drawn.left, kExtentCap) + (crosstab ? view->yAxis->HeaderSize() : 0);
         extent->cy = std::min<int32_t>(drawn.bottom - drawn.top, kExtentCap) + view->xAxis->HeaderSize();
     }
+    saved.RestoreSpans();
     saved.RestoreLayout();
     if (host)
         SendMessageA(host, WM_SETREDRAW, TRUE, 0);

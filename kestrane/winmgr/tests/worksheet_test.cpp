@@ -1106,6 +1106,140 @@ TEST_F(WorksheetTest, APaperChosenInPageSetUpIsThePaperPrintedOn) {
     }
 }
 
+// A paper chosen in the set-up that the print dialog opens, while a
+// worksheet prints, is the paper of the printed pages: the table's and
+// the crosstab's PDF pages are A4, not the printer's Letter, and the grid's own set-up keeps it for
+// the next print.
+TEST_F(WorksheetTest, APaperChosenInThePrintDialogsSetUpIsPrintedOn) {
+    ASSERT_TRUE(testkit::RequireProgram("pdfinfo", "poppler-utils"));
+    const std::string out = dir_ + "/printed";
+    ASSERT_TRUE(WriteProfileStringA("devices", "PDF Printer", ("KSTPDF," + out).c_str()));
+    ASSERT_TRUE(WriteProfileStringA("windows", "device", ("PDF Printer,KSTPDF," + out).c_str()));
+    constexpr double kA4Width = 210 * 72 / 25.4, kA4Height = 297 * 72 / 25.4;
+    constexpr double kLetterWidth = 612, kLetterHeight = 792;
+    // The page size of the one PDF the print made.
+    const auto printedPage = [&out](double *width, double *height) {
+        std::vector<std::string> files;
+        for (const auto &e : fs::directory_iterator(out))
+            files.push_back(e.path().string());
+        ASSERT_EQ(files.size(), 1u);
+        int status = 0;
+        const std::string info = testkit::RunCommand("pdfinfo '" + files[0] + "'", &status);
+        ASSERT_EQ(status, 0);
+        const size_t at = info.find("Page size:");
+        ASSERT_NE(at, std::string::npos) << info;
+        ASSERT_EQ(std::sscanf(info.c_str() + at, "Page size: %lf x %lf", width, height), 2) << info;
+    };
+    for (const bool crosstab : {false, true}) {
+        SCOPED_TRACE(crosstab ? "crosstab" : "table");
+        Show(NewWorksheet(crosstab ? "Cross" : "Sheet", 0, nullptr));
+        mmViewWin *grid = Grid();
+        ASSERT_TRUE(grid && grid->HasParts());
+        if (crosstab) {
+            VListAxis names(std::vector<FieldID>{JoinFindFieldByName(Doc()->join, "Name", 1)});
+            ASSERT_EQ(ConvertToCrosstab(grid, nullptr, nullptr, &names), 1);
+            testkit::PumpUntilIdle();
+        }
+        // First the printer's own paper, Letter, through the dialog left
+        // as it opens.
+        fs::remove_all(out);
+        fs::create_directories(out);
+        testkit::Respond("the print dialog: OK", [] { testkit::PressButton(IDOK); });
+        EXPECT_EQ(PrintGridView(grid, 0), 1);
+        testkit::PumpUntilIdle();
+        double width = 0, height = 0;
+        ASSERT_NO_FATAL_FAILURE(printedPage(&width, &height));
+        EXPECT_NEAR(width, kLetterWidth, 1);
+        EXPECT_NEAR(height, kLetterHeight, 1);
+        // Then A4 chosen in the set-up the print dialog opens.
+        fs::remove_all(out);
+        fs::create_directories(out);
+        bool answered = false;
+        testkit::Respond("the print dialog: Setup, then OK", [&answered] {
+            testkit::Respond("the set-up: A4, then OK", [&answered] {
+                HWND paper = GetDlgItem(testkit::ActiveDialog(), cmb2);
+                const LRESULT n = SendMessageA(paper, CB_GETCOUNT, 0, 0);
+                for (LRESULT i = 0; i < n; ++i)
+                    if (SendMessageA(paper, CB_GETITEMDATA, WPARAM(i), 0) == DMPAPER_A4)
+                        answered = SendMessageA(paper, CB_SETCURSEL, WPARAM(i), 0) == i;
+                testkit::PressButton(IDOK);
+            });
+            testkit::PressButton(psh1);
+            testkit::PressButton(IDOK);
+        });
+        grid = Grid();
+        ASSERT_TRUE(grid);
+        EXPECT_EQ(PrintGridView(grid, 0), 1);
+        testkit::PumpUntilIdle();
+        ASSERT_TRUE(answered) << "the set-up offers A4";
+        ASSERT_NO_FATAL_FAILURE(printedPage(&width, &height));
+        EXPECT_NEAR(width, kA4Width, 1);
+        EXPECT_NEAR(height, kA4Height, 1);
+        // The grid's set-up took the paper: the next print without the
+        // dialog is A4 too.
+        fs::remove_all(out);
+        fs::create_directories(out);
+        grid = Grid();
+        ASSERT_TRUE(grid);
+        EXPECT_EQ(PrintGridView(grid, kPrintNoDialog), 1);
+        ASSERT_NO_FATAL_FAILURE(printedPage(&width, &height));
+        EXPECT_NEAR(width, kA4Width, 1);
+        EXPECT_NEAR(height, kA4Height, 1);
+    }
+}
+
+// File > Print over the pages a crosstab's preview shows, after a paper
+// was chosen in its page set-up, prints those pages on that paper (A5),
+// through the print dialog left as it opens.
+TEST_F(WorksheetTest, PrintingThePreviewedPagesKeepsTheirPaper) {
+    ASSERT_TRUE(testkit::RequireProgram("pdfinfo", "poppler-utils"));
+    const std::string out = dir_ + "/printed";
+    ASSERT_TRUE(WriteProfileStringA("devices", "PDF Printer", ("KSTPDF," + out).c_str()));
+    ASSERT_TRUE(WriteProfileStringA("windows", "device", ("PDF Printer,KSTPDF," + out).c_str()));
+    constexpr double kA5Width = 148 * 72 / 25.4, kA5Height = 210 * 72 / 25.4;
+    fs::remove_all(out);
+    fs::create_directories(out);
+    Show(NewWorksheet("Cross", 0, nullptr));
+    mmViewWin *grid = Grid();
+    ASSERT_TRUE(grid && grid->HasParts());
+    VListAxis names(std::vector<FieldID>{JoinFindFieldByName(Doc()->join, "Name", 1)});
+    ASSERT_EQ(ConvertToCrosstab(grid, nullptr, nullptr, &names), 1);
+    testkit::PumpUntilIdle();
+    testkit::Respond("A5, then OK", [] {
+        HWND paper = GetDlgItem(testkit::ActiveDialog(), cmb2);
+        const LRESULT n = SendMessageA(paper, CB_GETCOUNT, 0, 0);
+        for (LRESULT i = 0; i < n; ++i)
+            if (SendMessageA(paper, CB_GETITEMDATA, WPARAM(i), 0) == DMPAPER_A5)
+                SendMessageA(paper, CB_SETCURSEL, WPARAM(i), 0);
+        testkit::PressButton(IDOK);
+    });
+    ASSERT_EQ(CallViewPageSetUp(Grid(), 0, HGLOBAL()), 1);
+    testkit::PumpUntilIdle();
+    SendMessageA(AppState().mainFrame, WM_COMMAND, IDM_TOGGLE_PREVIEW, 0);
+    testkit::PumpUntilIdle();
+    ASSERT_TRUE(Doc()->modeWord & kModePreview);
+    testkit::Respond("the print dialog: OK", [] { testkit::PressButton(IDOK); });
+    SendMessageA(AppState().mainFrame, WM_COMMAND, IDM_FILE_PRINT, 0);
+    testkit::PumpUntilIdle();
+    EXPECT_EQ(testkit::PendingResponses(), 0u);
+    std::vector<std::string> files;
+    for (const auto &e : fs::directory_iterator(out))
+        files.push_back(e.path().string());
+    ASSERT_EQ(files.size(), 1u);
+    int status = 0;
+    const std::string info = testkit::RunCommand("pdfinfo '" + files[0] + "'", &status);
+    ASSERT_EQ(status, 0);
+    const size_t at = info.find("Page size:");
+    ASSERT_NE(at, std::string::npos) << info;
+    double width = 0, height = 0;
+    ASSERT_EQ(std::sscanf(info.c_str() + at, "Page size: %lf x %lf", &width, &height), 2) << info;
+    EXPECT_NEAR(width, kA5Width, 1) << info;
+    EXPECT_NEAR(height, kA5Height, 1) << info;
+    EXPECT_TRUE(Doc()->modeWord & kModePreview) << "the pages show again";
+    SendMessageA(AppState().mainFrame, WM_COMMAND, IDM_TOGGLE_PREVIEW, 0);
+    testkit::PumpUntilIdle();
+}
+
 TEST_F(WorksheetTest, WritesTheWorksheetFixture) {
     const char *out = std::getenv("KST_WINMGR_WRITE_FIXTURE");
     if (!out)

@@ -174,6 +174,50 @@ TEST(PrintDialog, PageRangeCopiesAndSetUp) {
     FreeHandles(pd);
 }
 
+// The paper of a device mode given to the print dialog comes back with its
+// own width and length (tenths of a millimetre), never the printer's first
+// paper's, which would override the paper given: a paper code alone takes
+// that paper's size; a mode that sets its width and length keeps them.
+TEST(PrintDialog, AGivenPaperKeepsItsSize) {
+    struct Case {
+        const char *what;
+        short paper;
+        short width, length; // given with their field bits; 0: not given
+        short wantWidth, wantLength;
+    } cases[] = {
+        {"A5 by its code", DMPAPER_A5, 0, 0, 1480, 2100},
+        {"A4 by its code", DMPAPER_A4, 0, 0, 2100, 2970},
+        {"A5 with its size", DMPAPER_A5, 1480, 2100, 1480, 2100},
+        {"a size of its own", DMPAPER_LETTER, 1000, 1500, 1000, 1500},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        DEVMODEA given{};
+        given.dmSize = sizeof given;
+        given.dmFields = DM_PAPERSIZE;
+        given.dmPaperSize = c.paper;
+        if (c.width) {
+            given.dmFields |= DM_PAPERWIDTH | DM_PAPERLENGTH;
+            given.dmPaperWidth = c.width;
+            given.dmPaperLength = c.length;
+        }
+        PRINTDLGA pd{};
+        pd.lStructSize = sizeof pd;
+        pd.Flags = PD_NOSELECTION | PD_NOPAGENUMS;
+        pd.nCopies = 1;
+        pd.hDevMode = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof given);
+        std::memcpy(GlobalLock(pd.hDevMode), &given, sizeof given);
+        GlobalUnlock(pd.hDevMode);
+        testkit::Respond("print", [] { testkit::PressButton(IDOK); });
+        ASSERT_TRUE(PrintDlgA(&pd));
+        const DEVMODEA dm = DevMode(pd.hDevMode);
+        EXPECT_EQ(c.paper, dm.dmPaperSize);
+        EXPECT_EQ(c.wantWidth, dm.dmPaperWidth);
+        EXPECT_EQ(c.wantLength, dm.dmPaperLength);
+        FreeHandles(pd);
+    }
+}
+
 TEST(FontDialog, ChosenIntoTheLogFont) {
     LOGFONTA lf{};
     std::strcpy(lf.lfFaceName, "Arial");

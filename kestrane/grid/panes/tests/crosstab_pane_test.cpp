@@ -383,6 +383,60 @@ TEST_F(CrosstabPanes, WithoutASummaryLevelThePaneShowsNoCells) {
     EXPECT_GT(linesLeft, 0) << "the closing lines";
 }
 
+// Laid out without scroll bars (a printed or previewed page), a crosstab's
+// cells stop at its bands' page ends: the last whole year across and the
+// last whole row down, though the pane shows part of the next. With scroll
+// bars the same pane shows the cut cells up to its edges.
+TEST_F(CrosstabPanes, WithoutScrollBarsCellsStopAtThePageEnds) {
+    view_->showScrollBars = 0;
+    LayoutViewWindow(view_);
+    // A pane 350 pixels wide (Y1, Y2 and part of Y3's first quarter) and
+    // 40 high (Ann, Bob and half of Cy).
+    const RECT pane = Pane()->GetRectInRoot();
+    RECT frame{};
+    GetWindowRect(window_, &frame);
+    SetWindowPos(window_, HWND(), 0, 0, frame.right - frame.left - (pane.right - pane.left) + 350,
+                 frame.bottom - frame.top - (pane.bottom - pane.top) + 2 * kRowPixels + 8,
+                 SWP_NOZORDER | SWP_NOMOVE | SWP_NOREDRAW);
+    LayoutViewWindow(view_);
+    const RECT sized = Pane()->GetRectInRoot();
+    ASSERT_EQ(sized.right - sized.left, 350);
+    ASSERT_EQ(sized.bottom - sized.top, 2 * kRowPixels + 8);
+    view_->paintRect = RECT{-32768, -32768, 32767, 32767};
+    const auto cells = [this] {
+        testkit::DcJournal journal;
+        HDC dc = AppState().viewDC;
+        const POINT o = Pane()->GetOriginInRoot();
+        POINT kept{};
+        OffsetWindowOrgEx(dc, -o.x * tpp_, -o.y * tpp_, &kept);
+        Pane()->DrawCells(dc);
+        SetWindowOrgEx(dc, kept.x, kept.y, nullptr);
+        std::vector<std::string> out;
+        for (const std::string &t : journal.Texts())
+            if (t.find('/') != std::string::npos)
+                out.push_back(t);
+        return out;
+    };
+    const auto has = [](const std::vector<std::string> &texts, const char *t) {
+        return std::find(texts.begin(), texts.end(), t) != texts.end();
+    };
+    struct Case {
+        int32_t scrollBars;
+        bool cutShown; // Y3's first quarter and Cy's row drawn
+    };
+    for (const Case &c : {Case{0, false}, Case{1, true}}) {
+        SCOPED_TRACE(c.scrollBars);
+        view_->showScrollBars = c.scrollBars;
+        const std::vector<std::string> texts = cells();
+        EXPECT_TRUE(has(texts, "0/0/0")) << "the page's first cell";
+        EXPECT_TRUE(has(texts, "1/1/3")) << "Bob's last quarter of Y2";
+        EXPECT_EQ(has(texts, "0/2/0"), c.cutShown) << "Y3's first quarter";
+        EXPECT_EQ(has(texts, "2/0/0"), c.cutShown) << "Cy's first cell";
+        EXPECT_FALSE(has(texts, "0/2/1")) << "beyond the pane";
+    }
+    view_->showScrollBars = 1;
+}
+
 // The quick view's text of a crosstab: plain text only ("TV Text" is
 // refused); the whole table with its headings, or, with a band of columns
 // selected with its block, that block's table with its labels (the band
@@ -404,7 +458,7 @@ TEST_F(CrosstabPanes, TheQuickViewTextOfACrosstab) {
     EXPECT_NE(whole.find("2/2/3"), std::string::npos) << whole;
     // The first quarter of every year over the three names.
     SelectColumns(0, 0, 1);
-    ASSERT_EQ(GetGridSelectionShape(view_), 1u);
+    ASSERT_EQ(GetGridSelectionShape(view_), 0x21u);
     const std::string s = SummaryHeading();
     const Table expected{{"", "", "Y1", "", "", "Y2", "", "", "Y3"},
                          {"", "", "Q1", "", "", "Q1", "", "", "Q1"},
@@ -446,7 +500,51 @@ TEST_F(CrosstabPanes, ABandOnATotalItemHasItsOwnShape) {
     SetSpan(&x->span, view_->selection->corners.startX, view_->selection->corners.endX);
     EXPECT_EQ(GetGridSelectionShape(view_), 0x41u);
     SelectColumns(0, 0, 1);
-    EXPECT_EQ(GetGridSelectionShape(view_), 0x01u);
+    EXPECT_EQ(GetGridSelectionShape(view_), 0x21u) << "a band on a header level: no total bit";
+}
+
+// A band selected on a header level of a part with two levels (the
+// columns: years and quarters; the rows: names and their summary) has the
+// header-level bit 0x20; a span of whole cells has not.
+TEST_F(CrosstabPanes, ABandOnAHeaderLevelHasItsOwnShape) {
+    struct Case {
+        bool columns;
+        int32_t start, end, depth;
+        bool withRange;
+        uint32_t shape;
+    };
+    const Case cases[] = {
+        {true, 0, 0, 1, true, 0x21},  // one quarter
+        {true, 0, 1, 1, true, 0x31},  // two quarters
+        {true, 0, 4, 2, true, 0x31},  // two years
+        {true, 0, 4, 2, false, 0x39}, // two years, no range start
+        {true, 1, 1, 0, true, 0x01},  // a span of cells
+        {true, 1, 2, 0, true, 0x11},  // a span of two cells
+        {false, 0, 0, 2, true, 0x22}, // one name
+        {false, 0, 1, 0, true, 0x12}, // a span of two rows of cells
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.columns ? "columns " : "rows ") << c.start << ".." << c.end << " depth "
+                                        << c.depth << (c.withRange ? "" : " no range"));
+        VAxis *banded = c.columns ? view_->xAxis : view_->yAxis;
+        VAxis *other = c.columns ? view_->yAxis : view_->xAxis;
+        ASSERT_EQ(banded->LevelCount(), 2);
+        std::unique_ptr<VPos> from = At(banded, c.start, c.depth), to = At(banded, c.end, c.depth);
+        SetSpan(&banded->span, from.get(), to.get());
+        SetSpan(&other->span, nullptr, nullptr);
+        VCellCorners &corners = view_->selection->corners;
+        for (VPos **p : {&corners.startX, &corners.endX, &corners.startY, &corners.endY}) {
+            delete *p;
+            *p = nullptr;
+        }
+        if (c.withRange) {
+            corners.startX = At(view_->xAxis, 0).release();
+            corners.startY = At(view_->yAxis, 0).release();
+        }
+        EXPECT_EQ(GetGridSelectionShape(view_), c.shape);
+    }
+    SetSpan(&view_->xAxis->span, nullptr, nullptr);
+    SetSpan(&view_->yAxis->span, nullptr, nullptr);
 }
 
 TEST_F(CrosstabPanes, ScrolledBandStillLabelsTheYearItCuts) {

@@ -5,9 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "kestrane/grid/model/cell_range.h"
+#include "kestrane/grid/panes/grid_pane.h"
+#include "kestrane/grid/panes/header_pane.h"
 #include "kestrane/grid/panes/tests/grid_view_fixture.h"
 #include "kestrane/grid/view/view_render.h"
 #include "kestrane/res/kestrane_commands.h"
@@ -313,6 +317,75 @@ TEST_F(ViewRenderTest, TheQuickViewIsAMetafileOfTheWholeGrid) {
     EXPECT_EQ(text.substr(0, 3), "1.5") << text.substr(0, 20);
     EXPECT_NE(text.find("\r\n"), std::string::npos);
     doc_.stateFlags &= uint16_t(~kStateRecordNumberShown);
+}
+
+// A range that notes the parts' selected spans each time a cell is drawn
+// ({column start, column end, row start, row end}, -1 for none).
+class SpanNotingRange : public VCellRange {
+  public:
+    SpanNotingRange(mmViewWin *view, const VCellRangeBase &from)
+        : VCellRange(from.anchor.first, from.anchor.second), view_(view) {
+        CopyCorners(&corners, from.corners);
+    }
+    VDisplayItem *DisplayItemAt(VPos *row, VPos *column) override {
+        const auto at = [](const std::unique_ptr<VPos> &p) { return p ? p->GetIndex() : -1; };
+        seen.insert({at(view_->xAxis->span.start), at(view_->xAxis->span.end), at(view_->yAxis->span.start),
+                     at(view_->yAxis->span.end)});
+        return VCellRange::DisplayItemAt(row, column);
+    }
+    std::set<std::vector<int>> seen;
+
+  private:
+    mmViewWin *view_;
+};
+
+// While a rendering paints, each part's selected span runs over what is
+// rendered: the whole grid, or a copied block. Text rendering of a
+// worksheet leaves the spans alone. Afterwards the spans are as they were.
+TEST_F(ViewRenderTest, TheSpansFollowTheRenderedRangeWhileItPaints) {
+    Drag(Cell(2, 3), Cell(1, 2)); // columns 1-2, rows 2-3
+    auto *noting = new SpanNotingRange(view_, *view_->selection);
+    delete view_->selection;
+    view_->selection = noting;
+    const int last = view_->yAxis->CellCount() - 1;
+    ASSERT_EQ(last, 39);
+    struct Case {
+        const char *what;
+        bool copy, text, columnBand;
+        std::vector<int> spans; // while painting
+    } cases[] = {
+        {"whole grid", false, false, false, {0, 4, 0, last}},
+        {"whole grid over a band", false, false, true, {0, 4, 0, last}},
+        {"a copied block", true, false, false, {1, 2, 2, 3}},
+        {"text of the grid", false, true, false, {-1, -1, -1, -1}},
+        {"text over a band", false, true, true, {1, 2, -1, -1}},
+    };
+    HDC dc = GetDC(window_);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<VPos> from(view_->xAxis->PositionAt(1)->Clone());
+        std::unique_ptr<VPos> to(view_->xAxis->PositionAt(2)->Clone());
+        if (c.columnBand)
+            SetSpan(&view_->xAxis->span, from.get(), to.get());
+        if (c.copy)
+            SetPropA(window_, "CopyViewRender", HANDLE(uintptr_t(1)));
+        noting->seen.clear();
+        if (c.text)
+            Take(RenderGridText(view_, CF_TEXT));
+        else
+            ASSERT_EQ(RenderGridByMode(view_, dc, nullptr), 1);
+        RemovePropA(window_, "CopyViewRender");
+        EXPECT_EQ(noting->seen, (std::set<std::vector<int>>{c.spans}));
+        EXPECT_EQ(view_->xAxis->span.start != nullptr, c.columnBand);
+        if (c.columnBand) {
+            EXPECT_EQ(view_->xAxis->span.start->GetIndex(), 1);
+            EXPECT_EQ(view_->xAxis->span.end->GetIndex(), 2);
+        }
+        EXPECT_EQ(view_->yAxis->span.start, nullptr);
+        SetSpan(&view_->xAxis->span, nullptr, nullptr);
+        EXPECT_EQ(Block(), (std::vector<int>{1, 2, 2, 3}));
+    }
+    ReleaseDC(window_, dc);
 }
 
 } // namespace
