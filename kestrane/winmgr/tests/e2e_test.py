@@ -309,11 +309,13 @@ def exit_through_menu(display, window):
     xdotool(display, "key", "--window", window, "x")
 
 
-def wait_save_question(p, display, window):
+def wait_save_question(p, display, window, before):
     """Waits after File > Exit until the question whether to save the
-    changed document shows: a message box of the program's title beside the
-    frame, painted with the question icon; that box. Fails, naming a
-    screenshot of the frame, when the program ends or stays without asking."""
+    changed document shows: a message box of the program's title, not among
+    the windows before (those shown before File > Exit: the frame, and the
+    frame of another running program, which has the same title), painted
+    with the question icon; that box. Fails, naming a screenshot of the
+    frame, when the program ends or stays without asking."""
     png = os.path.join(p.work, "no_save_question.png")
     deadline = time.time() + IDLE_TIMEOUT
     box = None
@@ -321,7 +323,7 @@ def wait_save_question(p, display, window):
         if p.proc.poll() is not None:
             fail(f"File > Exit ended the program ({p.proc.returncode}) without asking whether to save "
                  f"the changed document:\n{p.errors()}")
-        for shown in sorted(shown_windows(display) - {window}):
+        for shown in sorted(shown_windows(display) - before - {window}):
             code, name = xdotool(display, "getwindowname", shown)
             if code == 0 and name.strip() == FRAME_TITLE:
                 box = shown
@@ -344,8 +346,9 @@ def exit_without_saving(p, display, window):
     """File > Exit on a changed document asks whether to save it; No ends
     the program with exit code 0."""
     seen = idle_count(p.idle_file)
+    before = shown_windows(display)
     exit_through_menu(display, window)
-    box = wait_save_question(p, display, window)
+    box = wait_save_question(p, display, window, before)
     # The box waits in its own message loop, which gives the idle signal.
     p.wait_idle(seen)
     xdotool(display, "windowfocus", "--sync", box)
