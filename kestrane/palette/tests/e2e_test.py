@@ -441,17 +441,29 @@ def draw_with_pen(program, display, work):
         fail(f"the pen width picked in the palette does not show (see {work}/pen_rows.png, {work}/pen_picked.png):\n"
              f"{p.errors()}")
     stroke(p, display, window, left + 15, top + 50, right - 15, top + 50)
-    width, _, drawn = screenshot(display, window, os.path.join(work, "drawn.png"))
-    first, second = stroke_height(drawn, width, x, top + 8, top + 35), stroke_height(drawn, width, x, top + 38, top + 68)
-    if not 1 <= first <= 2 or not 7 <= second <= 9:
+    width = screenshot(display, window, os.path.join(work, "drawn.png"))[0]
+
+    def heights(shown):
+        return stroke_height(shown, width, x, top + 8, top + 35), stroke_height(shown, width, x, top + 38, top + 68)
+
+    def both_shown(shown):
+        """A thin stroke above a wide one."""
+        first, second = heights(shown)
+        return 1 <= first <= 2 and 7 <= second <= 9
+
+    drawn = settled_shot(display, window, work, "drawn", both_shown)
+    first, second = heights(drawn)
+    if not both_shown(drawn):
         fail(f"the strokes are {first} and {second} pixels high, not thin and then wide (see {work}/drawn.png):\n"
              f"{p.errors()}")
     # A click beside the fields ends the drawing: it is stored with the
     # record, and the field shows it from there. File > Exit commits it.
     click(p, display, window, *FORM_SPACE)
-    width, _, stored = screenshot(display, window, os.path.join(work, "stored.png"))
-    first, second = stroke_height(stored, width, x, top + 8, top + 35), stroke_height(stored, width, x, top + 38, top + 68)
-    if not 1 <= first <= 2 or not 7 <= second <= 9:
+    # The field repaints from the stored record after the click, without
+    # the drawing's frame (a loaded machine shows the erased form first).
+    stored = settled_shot(display, window, work, "stored", lambda shown: shown != drawn and both_shown(shown))
+    first, second = heights(stored)
+    if stored == drawn or not both_shown(stored):
         fail(f"the stored strokes show {first} and {second} pixels high (see {work}/stored.png):\n{p.errors()}")
     exit_cleanly(p, display, window)
     # The first record's picture field holds the drawing; its widest pen is

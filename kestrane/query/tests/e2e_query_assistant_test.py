@@ -12,9 +12,11 @@ the name of a copy of the sample table is typed; the table is listed. Next twice
 field page, where the first available field is selected and Add moves it
 to the query's fields; OK opens the query's result as a new document: the
 assistant is gone and the main window shows the new document's form (the
-query's one field) in place of the sample's. File > Exit without saving
-ends the program with exit code 0 and nothing on its error output from the
-sanitizers.
+query's one field) in place of the sample's. The result opens as an
+untitled document over the query, as a table opens, and the sample's
+document is left as it was: neither is changed, so File > Exit ends the
+program with exit code 0 without asking whether to save, and with nothing
+on its error output from the sanitizers.
 """
 
 import os
@@ -115,7 +117,8 @@ def drive(p, display, work, window):
 
 
 def main():
-    run_on_sample("e2e_query_assistant_test.py", "kestrane-query-assistant-", drive, "query assistant end to end: ok")
+    run_on_sample("e2e_query_assistant_test.py", "kestrane-query-assistant-", drive, "query assistant end to end: ok",
+                  changed=False)
 
 
 if __name__ == "__main__":

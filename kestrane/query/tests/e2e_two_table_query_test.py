@@ -15,7 +15,8 @@ of each table is selected and Link links them; the field page takes NAME
 of the first table and COUNTY of the second; OK runs the statement in the
 driver (pass-through) and opens its result as a new document, whose form
 shows the two fields: two rows of values where the sample's form showed
-its own. File > Exit without saving ends the program cleanly.
+its own. Neither that untitled document nor the sample's is changed:
+File > Exit ends the program cleanly without asking whether to save.
 """
 
 import os
@@ -106,7 +107,8 @@ def drive(p, display, work, window):
 
 
 def main():
-    run_on_sample("e2e_two_table_query_test.py", "kestrane-two-table-query-", drive, "two-table query end to end: ok")
+    run_on_sample("e2e_two_table_query_test.py", "kestrane-two-table-query-", drive, "two-table query end to end: ok",
+                  changed=False)
 
 
 if __name__ == "__main__":

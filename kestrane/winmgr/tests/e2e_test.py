@@ -309,13 +309,49 @@ def exit_through_menu(display, window):
     xdotool(display, "key", "--window", window, "x")
 
 
+def wait_save_question(p, display, window, before):
+    """Waits after File > Exit until the question whether to save the
+    changed document shows: a message box of the program's title, not among
+    the windows before (those shown before File > Exit: the frame, and the
+    frame of another running program, which has the same title), painted
+    with the question icon; that box. Fails, naming a screenshot of the
+    frame, when the program ends or stays without asking."""
+    png = os.path.join(p.work, "no_save_question.png")
+    deadline = time.time() + IDLE_TIMEOUT
+    box = None
+    while box is None:
+        if p.proc.poll() is not None:
+            fail(f"File > Exit ended the program ({p.proc.returncode}) without asking whether to save "
+                 f"the changed document:\n{p.errors()}")
+        for shown in sorted(shown_windows(display) - before - {window}):
+            code, name = xdotool(display, "getwindowname", shown)
+            if code == 0 and name.strip() == FRAME_TITLE:
+                box = shown
+                break
+        if box is None and time.time() >= deadline:
+            screenshot(display, window, png)
+            names = [xdotool(display, "getwindowname", w)[1].strip() for w in sorted(shown_windows(display))]
+            p.proc.kill()
+            fail(f"File > Exit did not ask whether to save the changed document within {IDLE_TIMEOUT} s "
+                 f"(windows shown: {names}; see {png}):\n{p.errors()}")
+        time.sleep(0.1)
+    box_png = os.path.join(p.work, "save_question.png")
+    asked = shot_until(display, box, box_png, lambda shown: count_colour(shown, QUESTION_BLUE) > 100)
+    if count_colour(asked, QUESTION_BLUE) <= 100:
+        fail(f"the message box after File > Exit shows no question icon (see {box_png}):\n{p.errors()}")
+    return box
+
+
 def exit_without_saving(p, display, window):
-    """File > Exit on an untitled document that has a view of its own asks
-    whether to save it; No ends the program with exit code 0."""
+    """File > Exit on a changed document asks whether to save it; No ends
+    the program with exit code 0."""
     seen = idle_count(p.idle_file)
+    before = shown_windows(display)
     exit_through_menu(display, window)
+    box = wait_save_question(p, display, window, before)
+    # The box waits in its own message loop, which gives the idle signal.
     p.wait_idle(seen)
-    time.sleep(0.5)
+    xdotool(display, "windowfocus", "--sync", box)
     press_closing_key(display, "n")
     code = p.wait_end()
     if code != 0:
