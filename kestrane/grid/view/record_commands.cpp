@@ -775,7 +775,10 @@ int32_t GridCommandEnabled(mmViewWin *view, uint32_t command) {
         return table && !find ? 1 : 0;
     case IDM_FIND_SELECTED_VALUES:
         // Not while the pages show: the cells are not on screen.
-        return table && !find && !(d->modeWord & kModePreview) && CanFindSelectedValues(view) ? 1 : 0;
+        return (table || view->IsSelectionInComposite()) && !find && !(d->modeWord & kModePreview) &&
+                       CanFindSelectedValues(view)
+                   ? 1
+                   : 0;
     case IDM_DELETE_FOUND_RECORDS: {
         int32_t count = -1;
         GetFoundSetCount(static_cast<AFoundSet *>(d->foundSet), &count, 0);
