@@ -838,8 +838,17 @@ int32_t GridCommandEnabled(mmViewWin *view, uint32_t command) {
         return onRecord && !find && ((shape & 0x02) || (shape & 0x14) == 0x04) ? 1 : 0;
     }
     case IDM_SORT_ASCENDING:
-    case IDM_SORT_DESCENDING:
-        return onRecord && !find && AnchorField(view) ? 1 : 0;
+    case IDM_SORT_DESCENDING: {
+        if (!onRecord || find)
+            return 0;
+        // Every field sorted by must be able to be a sort key.
+        const std::vector<uint32_t> fields = SortFields(view);
+        const auto sortable = GridAxisItemHooks().isFieldSortable;
+        for (const uint32_t field : fields)
+            if (sortable && !sortable(d->join, field))
+                return 0;
+        return fields.empty() ? 0 : 1;
+    }
     case IDM_SORT_DIALOG:
         // The dialog chooses its own fields: any row of records will do.
         return table && !find ? 1 : 0;

@@ -23,6 +23,7 @@
 #include "kestrane/formview/record_view_hooks.h"
 #include "kestrane/formview/recordview.h"
 #include "kestrane/grid/data/grid_attach.h"
+#include "kestrane/grid/model/grid_axis_item.h"
 #include "kestrane/grid/panes/tests/grid_view_fixture.h"
 #include "kestrane/grid/view/record_commands.h"
 #include "kestrane/grid/view/record_services.h"
@@ -475,6 +476,47 @@ TEST_F(RecordCommandsTest, ASortKeepsASelectedBandOfColumns) {
     EXPECT_EQ(Row(), 0);
     EXPECT_EQ(Column(), 0);
     EXPECT_EQ(Num(), 40.5);
+}
+
+// Sorting ascending or descending is open on a current record when every
+// field it would sort by (the selected columns, else the current column's)
+// can be a sort key.
+TEST_F(RecordCommandsTest, SortIsOpenWhenEveryFieldCanBeAKey) {
+    GridAxisItemHooks().isFieldSortable = [](AJoin *, FieldID field) { return field != grid_test::kName; };
+    struct Restore {
+        ~Restore() { GridAxisItemHooks().isFieldSortable = nullptr; }
+    } restore;
+    const RECT cells = NarrowColumns();
+    const RECT header = view_->columnHeaders[0]->GetRectInRoot();
+    const auto press = [&](int column, uint32_t keys) {
+        const POINT p{cells.left + 50 * column + 25, (header.top + header.bottom) / 2};
+        SendMessageA(window_, WM_LBUTTONDOWN, keys | MK_LBUTTON, MAKELPARAM(p.x, p.y));
+        SendMessageA(window_, WM_LBUTTONUP, keys, MAKELPARAM(p.x, p.y));
+    };
+    // A key moves the current cell (0: none), then columns are pressed in
+    // the header (-1: none) and shift-pressed.
+    const struct Case {
+        const char *name;
+        UINT key;
+        int press, shiftPress;
+        int32_t enabled;
+    } cases[] = {
+        {"the NUM cell", VK_LEFT, -1, -1, 1},
+        {"the NAME cell", VK_RIGHT, -1, -1, 0},
+        {"NUM's column", 0, 0, -1, 1},
+        {"NUM's and NAME's columns", 0, 0, 1, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.key)
+            Key(c.key);
+        if (c.press >= 0)
+            press(c.press, 0);
+        if (c.shiftPress >= 0)
+            press(c.shiftPress, MK_SHIFT);
+        for (const uint32_t id : {IDM_SORT_ASCENDING, IDM_SORT_DESCENDING})
+            EXPECT_EQ(GridCommandEnabled(view_, id), c.enabled) << id;
+    }
 }
 
 // The sort dialog from a grid answers what the sort answered; a sort shows
