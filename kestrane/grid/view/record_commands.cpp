@@ -402,23 +402,93 @@ int32_t RefreshGridData(mmViewWin *view) {
     return 1;
 }
 
+namespace {
+
+// The fields 4398 and 4399 sort by: the selection's selected columns, else
+// the anchor column's field.
+std::vector<uint32_t> SortFields(mmViewWin *view) {
+    std::vector<uint32_t> fields;
+    std::unique_ptr<AFieldIDArray> selected(CollectSelectionFields(view, 0));
+    for (int32_t i = 0; selected && i < selected->GetSize(); ++i)
+        if (const FieldID f = selected->GetAt(i); f && f != kNoFieldId)
+            fields.push_back(f);
+    if (fields.empty())
+        if (const FieldID f = AnchorField(view))
+            fields.push_back(f);
+    return fields;
+}
+
+bool SortFoundSet(const std::vector<uint32_t> &fields, bool ascending) {
+    const RecordViewHooks &h = RecordViewServices();
+    if (h.sortByFields)
+        return h.sortByFields(fields.data(), int32_t(fields.size()), ascending, 0);
+    return fields.size() == 1 && h.sortByField && h.sortByField(fields[0], ascending);
+}
+
+// The grid after a sort: the rows read again from the first record, the
+// header panes told of the command (the record header starts again at the
+// first record) and the record windows loaded.
+void ShowSortedRecords(mmViewWin *view, uint32_t command) {
+    ReloadGridView(view);
+    MessageRecord told{0, command, WM_COMMAND, view->HostWindow()};
+    const std::vector<mmBaseWin *> children = view->Children();
+    for (mmBaseWin *child : children)
+        if (child)
+            child->HandleMessage(told);
+    for (VHeaderPane *h : view->rowHeaders)
+        if (h)
+            h->PrefetchRecords(1);
+}
+
+} // namespace
+
 int32_t GridSortCommand(mmViewWin *view, uint32_t command) {
     if (!view || !view->HasParts() || view->IsSelectionInComposite())
         return 0;
     const RecordViewHooks &h = RecordViewServices();
     const bool dialog = command == IDM_SORT_DIALOG;
-    const FieldID field = dialog ? 0 : AnchorField(view);
-    if (dialog ? !h.runSortDialog : (!field || !h.sortByField))
+    const std::vector<uint32_t> fields = dialog ? std::vector<uint32_t>{} : SortFields(view);
+    if (dialog ? !h.runSortDialog : (fields.empty() || (!h.sortByFields && !h.sortByField)))
         return 0;
     if (!LeaveGridRecord(view, 1, 1))
         return 0;
-    const bool done = dialog ? h.runSortDialog() : h.sortByField(field, command == IDM_SORT_ASCENDING);
+    const bool done = dialog ? h.runSortDialog() : SortFoundSet(fields, command == IDM_SORT_ASCENDING);
     const int32_t sorted = done ? 1 : 0;
-    // The sorted records from the first; the selection goes.
-    if (view->selection)
-        SetCornersToCell(&view->selection->corners, nullptr, nullptr);
-    FollowFoundSet(view);
-    ShowFirstCell(view);
+    // A band of columns stays selected across the records in their new
+    // order; a band of rows (its records moved) or a block of cells goes.
+    VAxis *records = view->GetRecordAxis() ? view->GetRecordAxis() : view->yAxis;
+    VAxis *other = records == view->xAxis ? view->yAxis : view->xAxis;
+    VAxisSpan kept;
+    SetSpan(&kept, other->span.start.get(), other->span.end.get());
+    const bool cleared = records->span.start || !kept.start;
+    if (cleared)
+        ClearGridSelection(view, 0);
+    ShowSortedRecords(view, command);
+    if (dialog || cleared) {
+        ShowFirstCell(view);
+    } else {
+        SetSpan(&other->span, kept.start.get(), kept.end.get());
+        if (view->activePane && view->activePane->IsDataPane()) {
+            std::unique_ptr<VPos> first(ClonePosition(records->FirstPosition()));
+            std::unique_ptr<VPos> last(ClonePosition(records->LastPosition()));
+            const VPos *end = kept.end ? kept.end.get() : kept.start.get();
+            const bool columns = other == view->xAxis;
+            VCellCorners &c = view->selection->corners;
+            const std::pair<VPos **, const VPos *> corners[] = {{&c.startX, columns ? kept.start.get() : first.get()},
+                                                                {&c.endX, columns ? end : last.get()},
+                                                                {&c.startY, columns ? first.get() : kept.start.get()},
+                                                                {&c.endY, columns ? last.get() : end}};
+            for (auto [held, from] : corners) {
+                delete *held;
+                *held = ClonePosition(from);
+            }
+            for (AGridPane *p : view->panes)
+                if (p)
+                    p->hotCell.Set(nullptr, nullptr);
+        }
+    }
+    if (HWND host = view->HostWindow())
+        InvalidateRect(host, nullptr, TRUE);
     return sorted;
 }
 
@@ -772,14 +842,26 @@ int32_t GridCommandEnabled(mmViewWin *view, uint32_t command) {
         return onRecord && !find && ((shape & 0x02) || (shape & 0x14) == 0x04) ? 1 : 0;
     }
     case IDM_SORT_ASCENDING:
-    case IDM_SORT_DESCENDING:
-        return onRecord && !find && AnchorField(view) ? 1 : 0;
+    case IDM_SORT_DESCENDING: {
+        if (!onRecord || find)
+            return 0;
+        // Every field sorted by must be able to be a sort key.
+        const std::vector<uint32_t> fields = SortFields(view);
+        const auto sortable = GridAxisItemHooks().isFieldSortable;
+        for (const uint32_t field : fields)
+            if (sortable && !sortable(d->join, field))
+                return 0;
+        return fields.empty() ? 0 : 1;
+    }
     case IDM_SORT_DIALOG:
         // The dialog chooses its own fields: any row of records will do.
         return table && !find ? 1 : 0;
     case IDM_FIND_SELECTED_VALUES:
         // Not while the pages show: the cells are not on screen.
-        return table && !find && !(d->modeWord & kModePreview) && CanFindSelectedValues(view) ? 1 : 0;
+        return (table || view->IsSelectionInComposite()) && !find && !(d->modeWord & kModePreview) &&
+                       CanFindSelectedValues(view)
+                   ? 1
+                   : 0;
     case IDM_DELETE_FOUND_RECORDS: {
         int32_t count = -1;
         GetFoundSetCount(static_cast<AFoundSet *>(d->foundSet), &count, 0);

@@ -9,7 +9,9 @@
 #include "kestrane/dbcore/join_arrays.h"
 #include "kestrane/grid/model/axes.h"
 #include "kestrane/grid/model/cell_range.h"
+#include "kestrane/grid/model/crosstab_values.h"
 #include "kestrane/grid/model/display_items.h"
+#include "kestrane/grid/model/grid_axis.h"
 #include "kestrane/grid/model/items.h"
 #include "kestrane/grid/panes/grid_pane.h"
 #include "kestrane/grid/panes/header_pane.h"
@@ -143,9 +145,14 @@ HWND ShowTextMatchInCell(mmViewWin *view, const GridTextMatch &match) {
     return editor;
 }
 
-VItem *PickCellItem(mmViewWin *, VItem *columnItem, VItem *rowItem) {
-    // Crosstabs (their summary items) are not here yet: every grid is a
-    // worksheet.
+VItem *PickCellItem(mmViewWin *view, VItem *columnItem, VItem *rowItem) {
+    // A crosstab's cell belongs to the summary item of its row or column.
+    if (view && view->IsSelectionInComposite()) {
+        for (VItem *item : {rowItem, columnItem})
+            if (item && (item->flags & kAxisItemSummary))
+                return item;
+        return nullptr;
+    }
     if (HasField(rowItem))
         return rowItem;
     if (HasField(columnItem))
@@ -215,12 +222,120 @@ GridFindHooks &GridFindServices() {
     return hooks;
 }
 
+namespace {
+
+AGridAxis *CrosstabAxisOf(VAxis *axis) {
+    return axis && axis->Kind() == kKindGridAxis ? static_cast<AGridAxis *>(axis) : nullptr;
+}
+
+// The conditions of the header values a crosstab position stands in, from
+// level `from` (0 the innermost) outwards: one for each field level whose
+// value is not empty, the value as the field itself formats it. The
+// summary level, a total and the levels inside a total give none (a total
+// stands for every value). False when a field level's item names no field.
+bool AddHeaderConditions(AGridAxis *axis, const VPos *at, int32_t from, std::vector<CellCondition> *group) {
+    const auto *p = dynamic_cast<const AGridAxisPos *>(at);
+    if (!p || p->axis != axis)
+        return false;
+    const int32_t totalLevel = p->InTotal() ? p->totalLevel : -1;
+    bool named = true;
+    for (int32_t level = from < 0 ? 0 : from; level < axis->levelCount; ++level) {
+        if ((level == 0 && axis->hasSummaryLevel) || level <= totalLevel)
+            continue;
+        std::unique_ptr<VPos> header(p->Clone());
+        header->SetLevel(level + 1);
+        AGridAxisItem *item = AGridAxis::AsAxisItem(axis->ItemAt(header.get()));
+        if (!item || !item->IsFieldItem())
+            continue;
+        if (!HasField(item)) {
+            named = false;
+            continue;
+        }
+        // Without the values walked the header shows the field's name.
+        if (CrosstabNoDataState())
+            continue;
+        int32_t path[kValuePathEntries];
+        BuildValuePath(static_cast<const AGridAxisPos *>(header.get()), nullptr, path);
+        if (item->sourceFieldIndex >= 0 && item->sourceFieldIndex < kValuePathEntries)
+            path[item->sourceFieldIndex] = p->entries[level].valueIndex;
+        char value[kValueTextSize] = {};
+        CrosstabValueText(value, kValueTextSize, item->valueSource, item->sourceFieldIndex, path, 0, 0);
+        if (value[0])
+            group->push_back(CellCondition{item->GetFieldId(), value});
+    }
+    return named;
+}
+
+// Whether a band's walk stands on (or past) its last position, told by
+// the levels from the band's level outwards (those inside it do not move).
+bool ReachedBandEnd(const VPos &walk, const VPos &last, int32_t level) {
+    const auto *w = dynamic_cast<const AGridAxisPos *>(&walk);
+    const auto *l = dynamic_cast<const AGridAxisPos *>(&last);
+    if (!w || !l)
+        return true;
+    const AGridAxis *axis = w->GridAxis();
+    for (int32_t at = axis ? axis->levelCount - 1 : -1; at >= level && at >= 0; --at)
+        if (const int32_t c = w->CompareLevel(*l, at))
+            return c > 0;
+    return true;
+}
+
+// The band a crosstab find reads instead of the cells: the rows' band,
+// else a band of columns on a level of values (a band of summaries reads
+// the cells under it). Its axis, or null.
+AGridAxis *CrosstabFindBand(mmViewWin *view) {
+    AGridAxis *down = CrosstabAxisOf(view->yAxis), *across = CrosstabAxisOf(view->xAxis);
+    if (down && down->span.start)
+        return down;
+    if (!across || !across->span.start)
+        return nullptr;
+    const int32_t level = across->span.start->GetLevel() - 1;
+    return level > 0 || (level == 0 && !across->hasSummaryLevel) ? across : nullptr;
+}
+
+// A crosstab's selected values: a request for each position of a selected
+// header band (its level's value and those of the levels around it), else
+// one for each selected cell (the values of its row's and its column's
+// headers).
+bool GatherCrosstabConditions(mmViewWin *view, std::vector<std::vector<CellCondition>> *groups) {
+    bool named = true;
+    if (AGridAxis *axis = CrosstabFindBand(view)) {
+        const VAxisSpan &span = axis->span;
+        const VPos *last = span.end ? span.end.get() : span.start.get();
+        const int32_t level = span.start->GetLevel() - 1;
+        std::unique_ptr<VPos> walk(span.start->Clone());
+        // Bounded by the axis's cells: a position that stops moving ends it.
+        for (int32_t left = axis->CellCount() + 1; walk && !walk->AtEnd() && left > 0; walk->Next(), --left) {
+            groups->emplace_back();
+            named = AddHeaderConditions(axis, walk.get(), level, &groups->back()) && named;
+            if (ReachedBandEnd(*walk, *last, level))
+                break;
+        }
+        return named && !groups->empty();
+    }
+    AGridAxis *down = CrosstabAxisOf(view->yAxis), *across = CrosstabAxisOf(view->xAxis);
+    if (!down || !across)
+        return false;
+    std::unique_ptr<VPos> column, row;
+    for (VDisplayItem *cell = NextCellInRange(view->selection, &column, &row, true); cell;
+         cell = NextCellInRange(view->selection, &column, &row, false)) {
+        groups->emplace_back();
+        named = AddHeaderConditions(down, row.get(), 0, &groups->back()) && named;
+        named = AddHeaderConditions(across, column.get(), 0, &groups->back()) && named;
+    }
+    return named && !groups->empty();
+}
+
+} // namespace
+
 bool GatherSelectedConditions(mmViewWin *view, std::vector<std::vector<CellCondition>> *groups) {
     if (!view || !view->HasParts() || !groups)
         return false;
     VCellRangeBase *s = view->selection;
     if (!s->corners.startX || !s->corners.startY)
         return false;
+    if (view->IsSelectionInComposite())
+        return GatherCrosstabConditions(view, groups);
     // A band of rows asks for records like each row; any other block for
     // records with any one of its values.
     const bool rowBand = view->yAxis->span.start != nullptr;

@@ -53,8 +53,10 @@ void StepActiveCellBack(mmViewWin *view);
 // Scrolls the match's cell into view, makes it current (or edits it) and
 // selects the match in its editor: the editor's window, else 0.
 HWND ShowTextMatchInCell(mmViewWin *view, const GridTextMatch &match);
-// The item that names a worksheet cell's field: the row item when it has a
-// field, else the column item when it has one, else null.
+// The item that names a cell's field: on a crosstab the row item when it
+// is a summary item, else the column item when it is one; on a worksheet
+// the row item when it has a field, else the column item when it has one;
+// else null.
 VItem *PickCellItem(mmViewWin *view, VItem *columnItem, VItem *rowItem);
 // Whether the selection (of a shape other than none or a band without a
 // start) has fields of text or number-like types only below the formula
@@ -126,9 +128,12 @@ struct CellCondition {
 };
 // The conditions of the selected values, one group per request: a band of
 // selected rows gives one group per row (the row's cells across every
-// column), any other selection one group per cell of its block. Cells with
-// an empty value give none. False when a cell involved names no field or
-// nothing is selected.
+// column), any other selection one group per cell of its block. On a
+// crosstab a cell's group holds the values of its row's and its column's
+// header levels, and a selected header band (rows, or columns on a level
+// of values) gives a group per position of the band with the values of its
+// level and the levels around it. Empty values give none. False when a
+// cell or header involved names no field or nothing is selected.
 bool GatherSelectedConditions(mmViewWin *view, std::vector<std::vector<CellCondition>> *groups);
 // The find of the records that hold the selected values (command 4629): the
 // records found become the found set and a view of them is shown. 1 when

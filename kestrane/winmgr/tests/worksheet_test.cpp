@@ -571,7 +571,9 @@ TEST_F(WorksheetTest, TheTableObjectAnswersCommandStatesAndTheSelectionShape) {
         uint32_t command;
         ObjectResult onCell, onAll;
     };
-    const Case cases[] = {{4406, 1, 1}, {4407, 1, 1}, {4416, 1, 1}, {4398, 1, 1},
+    // Everything selected takes in the columns of variables, which cannot
+    // be sort keys: no sort by them all (4398).
+    const Case cases[] = {{4406, 1, 1}, {4407, 1, 1}, {4416, 1, 1}, {4398, 1, 0},
                           {4439, 0, 1}, {4440, 0, 0}, {4201, 0, 0}};
     EXPECT_EQ(SendToFocusObject(v, 92, 0, 0), 4u);
     for (const Case &c : cases)

@@ -23,6 +23,7 @@
 #include "kestrane/formview/record_view_hooks.h"
 #include "kestrane/formview/recordview.h"
 #include "kestrane/grid/data/grid_attach.h"
+#include "kestrane/grid/model/grid_axis_item.h"
 #include "kestrane/grid/panes/tests/grid_view_fixture.h"
 #include "kestrane/grid/view/record_commands.h"
 #include "kestrane/grid/view/record_services.h"
@@ -395,6 +396,127 @@ TEST_F(RecordCommandsTest, SortShowAllAndRefreshFollowTheFoundSet) {
     EXPECT_EQ(Command(IDM_REFRESH_DATA), 1);
     EXPECT_EQ(Row(), 11);
     EXPECT_EQ(Num(), 12.5);
+}
+
+// A band of columns pressed in the column header stays selected across
+// every record after a sort by its fields, ascending then descending, the
+// rows shown from the first record in the new order; a band of rows, whose
+// records moved, goes, and the first cell becomes current.
+TEST_F(RecordCommandsTest, ASortKeepsASelectedBandOfColumns) {
+    static std::vector<uint32_t> sortedBy;
+    static std::vector<uint8_t> natural;
+    static AFoundSet *set = nullptr;
+    set = set_;
+    natural.assign(FoundSetRecordId(set_, 0), FoundSetRecordId(set_, 0) + 40 * set_->idSize);
+    // The records by NUM: in their natural order, or turned round.
+    RecordViewServices().sortByFields = [](const uint32_t *fields, int32_t count, bool ascending, uint32_t) {
+        sortedBy.assign(fields, fields + count);
+        std::vector<uint8_t> ids;
+        for (int32_t i = 0; i < 40; ++i) {
+            const int32_t at = ascending ? i : 39 - i;
+            ids.insert(ids.end(), natural.begin() + at * set->idSize, natural.begin() + (at + 1) * set->idSize);
+        }
+        return FoundSetAssign(set, ids.data(), 40, set->idSize) == 0;
+    };
+    const RECT cells = NarrowColumns();
+    const RECT header = view_->columnHeaders[0]->GetRectInRoot();
+    const auto press = [&](int column, uint32_t keys) {
+        const POINT p{cells.left + 50 * column + 25, (header.top + header.bottom) / 2};
+        SendMessageA(window_, WM_LBUTTONDOWN, keys | MK_LBUTTON, MAKELPARAM(p.x, p.y));
+        SendMessageA(window_, WM_LBUTTONUP, keys, MAKELPARAM(p.x, p.y));
+    };
+    const auto index = [](const VPos *p) { return p ? p->GetIndex() : -1; };
+    // Each step's band, pressed (or kept from the step before: -1), from
+    // the column pressed to the one shift-pressed.
+    const struct Step {
+        const char *name;
+        int press, shiftPress;
+        uint32_t command;
+        int from, to;
+        std::vector<uint32_t> fields;
+        std::vector<double> shown;
+    } steps[] = {
+        {"NUM ascending", 0, -1, IDM_SORT_ASCENDING, 0, 0, {kNum}, {1.5, 2.5, 3.5}},
+        {"the band kept, descending", -1, -1, IDM_SORT_DESCENDING, 0, 0, {kNum}, {40.5, 39.5, 38.5}},
+        {"NAME and NUM ascending", 1, 0, IDM_SORT_ASCENDING, 0, 1, {kNum, grid_test::kName}, {1.5, 2.5, 3.5}},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.name);
+        if (step.press >= 0)
+            press(step.press, 0);
+        if (step.shiftPress >= 0)
+            press(step.shiftPress, MK_SHIFT);
+        ASSERT_TRUE(view_->xAxis->span.start);
+        Rows()->EnsureVisible(view_->yAxis->PositionAt(30));
+        ASSERT_GT(Rows()->firstPosition->GetIndex(), 0);
+        sortedBy.clear();
+        EXPECT_EQ(Command(step.command), 1);
+        EXPECT_EQ(sortedBy, step.fields);
+        EXPECT_EQ(ShownNums(3), step.shown);
+        EXPECT_EQ(Rows()->firstPosition->GetIndex(), 0) << "the rows from the first record";
+        // The band, on its fields, across every record.
+        const VCellCorners &c = view_->selection->corners;
+        EXPECT_EQ(index(view_->xAxis->span.start.get()), step.from);
+        EXPECT_EQ(index(view_->xAxis->span.end.get()), step.to);
+        EXPECT_EQ(view_->yAxis->span.start, nullptr);
+        EXPECT_EQ((std::vector<int>{index(c.startX), index(c.endX), index(c.startY), index(c.endY)}),
+                  (std::vector<int>{step.from, step.to, 0, 39}));
+        EXPECT_EQ(GetGridSelectionShape(view_) & 0x03, 0x01u) << "a band of columns";
+    }
+    // A band of rows goes with the sort; the first cell is current.
+    const RECT rowHeader = view_->rowHeaders[0]->GetRectInRoot();
+    const POINT onRow{(rowHeader.left + rowHeader.right) / 2, cells.top + 16 * 2 + 8};
+    SendMessageA(window_, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(onRow.x, onRow.y));
+    SendMessageA(window_, WM_LBUTTONUP, 0, MAKELPARAM(onRow.x, onRow.y));
+    ASSERT_TRUE(view_->yAxis->span.start);
+    EXPECT_EQ(Command(IDM_SORT_DESCENDING), 1);
+    EXPECT_EQ(ShownNums(3), (std::vector<double>{40.5, 39.5, 38.5}));
+    EXPECT_EQ(view_->xAxis->span.start, nullptr);
+    EXPECT_EQ(view_->yAxis->span.start, nullptr);
+    EXPECT_EQ(Row(), 0);
+    EXPECT_EQ(Column(), 0);
+    EXPECT_EQ(Num(), 40.5);
+}
+
+// Sorting ascending or descending is open on a current record when every
+// field it would sort by (the selected columns, else the current column's)
+// can be a sort key.
+TEST_F(RecordCommandsTest, SortIsOpenWhenEveryFieldCanBeAKey) {
+    GridAxisItemHooks().isFieldSortable = [](AJoin *, FieldID field) { return field != grid_test::kName; };
+    struct Restore {
+        ~Restore() { GridAxisItemHooks().isFieldSortable = nullptr; }
+    } restore;
+    const RECT cells = NarrowColumns();
+    const RECT header = view_->columnHeaders[0]->GetRectInRoot();
+    const auto press = [&](int column, uint32_t keys) {
+        const POINT p{cells.left + 50 * column + 25, (header.top + header.bottom) / 2};
+        SendMessageA(window_, WM_LBUTTONDOWN, keys | MK_LBUTTON, MAKELPARAM(p.x, p.y));
+        SendMessageA(window_, WM_LBUTTONUP, keys, MAKELPARAM(p.x, p.y));
+    };
+    // A key moves the current cell (0: none), then columns are pressed in
+    // the header (-1: none) and shift-pressed.
+    const struct Case {
+        const char *name;
+        UINT key;
+        int press, shiftPress;
+        int32_t enabled;
+    } cases[] = {
+        {"the NUM cell", VK_LEFT, -1, -1, 1},
+        {"the NAME cell", VK_RIGHT, -1, -1, 0},
+        {"NUM's column", 0, 0, -1, 1},
+        {"NUM's and NAME's columns", 0, 0, 1, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.key)
+            Key(c.key);
+        if (c.press >= 0)
+            press(c.press, 0);
+        if (c.shiftPress >= 0)
+            press(c.shiftPress, MK_SHIFT);
+        for (const uint32_t id : {IDM_SORT_ASCENDING, IDM_SORT_DESCENDING})
+            EXPECT_EQ(GridCommandEnabled(view_, id), c.enabled) << id;
+    }
 }
 
 // The sort dialog from a grid answers what the sort answered; a sort shows
