@@ -163,6 +163,10 @@ void AccumulateCommonFormat(const VCellFormat &format, VCellFormat *common, Form
     }
     if (*mask & kChangeColours)
         AccumulateCommonColours(format, common, agreement, *mask);
+    // The frame bits: those every format has.
+    if (*mask & kChangeFlagBits)
+        common->flags = static_cast<uint16_t>((common->flags & ~0x000F) |
+                                              (format.flags & (first ? 0x000F : common->flags) & 0x000F));
     *mask &= static_cast<uint16_t>(~kChangeFirstCall);
 }
 
