@@ -36,6 +36,7 @@
 #include "kestrane/viewsvc/current.h"
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/viewsvc/drawstyle.h"
+#include "kestrane/viewsvc/fonts.h"
 #include "kestrane/viewsvc/viewmodes.h"
 #include "kestrane/winmgr/docopen.h"
 #include "kestrane/winmgr/tests/winmgr_fixture.h"
@@ -346,6 +347,35 @@ TEST_F(TableObjectTest, FieldsAreRenumberedReportedAndHeadingsNamed) {
     Send(kObjMsgTableHeading, kMsgSet, reinterpret_cast<uintptr_t>(longName.c_str()));
     ASSERT_EQ(Send(kObjMsgTableHeading, kMsgQuery, reinterpret_cast<uintptr_t>(heading)), 1);
     EXPECT_EQ(std::strlen(heading), kTableHeadingBuffer - 1) << "cut to the buffer";
+}
+
+uint16_t RenumberThree(uint16_t option) { return option == 3 ? 7 : option; }
+
+// The typefaces the grid's formats use are counted and renumbered, and its
+// display formats renumbered, through the table object.
+TEST_F(TableObjectTest, TypefacesAndFormatsOfTheGridAreCountedAndRenumbered) {
+    mmViewWin *grid = ShowSelectedWorksheet();
+    ASSERT_TRUE(grid);
+    const int32_t faces = TypefaceFilledCount();
+    ASSERT_GE(faces, 3);
+    uint32_t font[2] = {uint32_t(-200), 1u};
+    ASSERT_EQ(Send(48, kMsgSet, reinterpret_cast<uintptr_t>(font)), 1);
+    std::vector<uint16_t> counts(size_t(faces), 0);
+    counts[1] = 5;
+    EXPECT_EQ(Send(56, 0, reinterpret_cast<uintptr_t>(counts.data())), 0);
+    EXPECT_GT(counts[1], 5) << "counted on top of what the caller had";
+    const WordMap map{{1}, {2}};
+    Send(55, 0, reinterpret_cast<uintptr_t>(&map));
+    DropSelectionFormatCache(grid);
+    uint32_t read[2] = {};
+    ASSERT_EQ(Send(48, kMsgQuery, reinterpret_cast<uintptr_t>(read)), 2);
+    EXPECT_EQ(read[1] & 0xffff, 2u);
+
+    Send(46, kMsgSet, 3);
+    Send(73, 0, reinterpret_cast<uintptr_t>(&RenumberThree));
+    DropSelectionFormatCache(grid);
+    uint16_t second = 0;
+    EXPECT_EQ(Send(46, kMsgQuery, reinterpret_cast<uintptr_t>(&second)), 7);
 }
 
 // The current cell's text comes in a block of its own, the column moved to
