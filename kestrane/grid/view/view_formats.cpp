@@ -131,7 +131,7 @@ int32_t ApplySelectionCellStyle(mmViewWin *view, uint32_t what, const SelectionS
     if (headers)
         mask |= kChangeHeader;
     const bool both = (what & kSelectionFont) && (what & kSelectionColours);
-    if (view->selection->corners.startX && !both)
+    if (view->selection->corners.startX && !both && !(what & kSelectionWithHeaders))
         mask |= kChangeCells;
     for (VAxis *axis : {view->xAxis, view->yAxis})
         ApplyAxisSelectionFormat(axis, view, source, kWholeFont, mask);

@@ -280,6 +280,14 @@ TEST_F(TableObjectTest, TheFormatMessagesReadAndChangeTheSelectedCells) {
     EXPECT_EQ(readFont[0], font[0]);
     EXPECT_EQ(readFont[1], font[1]);
 
+    // With the header flag a font change leaves the cells alone.
+    uint32_t headerFont[2] = {uint32_t(-360), 0x00010000u | 1u};
+    EXPECT_EQ(Send(48, kMsgSet | kTableFontHeaders, reinterpret_cast<uintptr_t>(headerFont)), 1);
+    DropSelectionFormatCache(grid);
+    EXPECT_EQ(Send(48, kMsgQuery, reinterpret_cast<uintptr_t>(readFont)), 2);
+    EXPECT_EQ(readFont[0], font[0]);
+    EXPECT_EQ(grid->xAxis->headerFormat.style.font.height, -360);
+
     Send(46, kMsgSet, 0x8003);
     uint16_t second = 0xffff;
     EXPECT_EQ(Send(46, kMsgQuery, reinterpret_cast<uintptr_t>(&second)), 0x0003);
