@@ -10,6 +10,7 @@
 #include "kestrane/grid/data/grid_data.h"
 #include "kestrane/grid/data/table_object.h"
 #include "kestrane/grid/model/cell_format.h"
+#include "kestrane/grid/model/cell_range.h"
 #include "kestrane/grid/panes/pane.h"
 #include "kestrane/grid/view/grid_undo.h"
 #include "kestrane/grid/view/view_formats.h"
@@ -35,6 +36,9 @@ constexpr uint16_t kTableMsgColours = 78;
 constexpr uint16_t kTableMsgShownFields = 85;
 constexpr uint16_t kTableMsgJoinChanged = 126;
 constexpr uint16_t kTableMsgGetText = 87;
+constexpr uint16_t kTableMsgSpanValue = 102;
+// Message 102: the span items' variant (a total's) rather than their kind.
+constexpr uint32_t kTableSpanVariant = 0x40;
 // Message 87: the text the pane keeps for the current cell rather than the
 // one it shows.
 constexpr uint32_t kTableTextKeptByPane = 0x40000;
@@ -260,6 +264,30 @@ ObjectResult TableCellText(mmViewWin *view, uint32_t flags, FieldTextRequest *re
     return 1;
 }
 
+// Message 102 of a live crosstab: the value (summary kind) of the items of
+// both axes' spans.
+ObjectResult TableSpanValue(mmViewWin *view, uint32_t flags, uintptr_t data) {
+    if (!view || !view->HasParts() || !view->IsSelectionInComposite())
+        return 0;
+    const int32_t argument = int32_t(flags & kTableSpanVariant);
+    if (flags & kMsgQuery) {
+        int32_t across = 0, down = 0;
+        const bool a = SpanItemValue(view->xAxis, view, &across, argument);
+        const bool d = SpanItemValue(view->yAxis, view, &down, argument);
+        auto *out = reinterpret_cast<int32_t *>(data);
+        if ((!a && !d) || !out)
+            return 0;
+        *out = a && d ? (across == down ? across : 0xFFFF) : a ? across : down;
+        return 1;
+    }
+    if (flags & kMsgSet) {
+        SpanApplyItemValue(view->xAxis, view, int32_t(data), argument);
+        SpanApplyItemValue(view->yAxis, view, int32_t(data), argument);
+        ResetGridDisplay(view, 1, 0);
+    }
+    return 0;
+}
+
 } // namespace
 
 VItem *TableCurrentColumn(mmViewWin *view) {
@@ -287,6 +315,8 @@ ObjectResult TableGridMessage(DesignObject *o, mmViewWin *live, uint16_t message
         return TableColours(live, flags, data);
     case kObjMsgTableHeading:
         return TableHeading(live, flags, data);
+    case kTableMsgSpanValue:
+        return TableSpanValue(live, flags, data);
     case kTableMsgGetText:
         return TableCellText(live, flags, reinterpret_cast<FieldTextRequest *>(data));
     case kTableMsgRemapTypeface:

@@ -36,6 +36,10 @@ class VItem;
 //   70  a FieldID mapping function; 73 a display-format number mapping;
 //   126 the join changed: the grid's parts (and the undo copy of a live
 //       grid for 70, 73 and 126) are told (0).
+//   102 a live crosstab's span items (both axes): kMsgQuery their common
+//       summary kind into the int32_t data (0xFFFF when the axes differ; 1,
+//       0 when no item answers); kMsgSet the kind in data for every one of
+//       them, the display reset. Flags 0x40: the totals' variant instead.
 //   85  a MarkerFieldSource whose report gets every field the grid shows.
 //   87  a FieldTextRequest: a live worksheet whose active pane shows cells
 //       gives the current cell's text (an open cell editor's first; with

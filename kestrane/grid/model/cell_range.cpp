@@ -434,6 +434,27 @@ void SpanApplyItemValue(VAxis *axis, GridViewHost *, int32_t value, int32_t argu
     }
 }
 
+bool SpanItemValue(VAxis *axis, GridViewHost *, int32_t *out, int32_t argument) {
+    if (!axis || !axis->span.start || !axis->span.end)
+        return false;
+    bool answered = false;
+    int32_t common = 0;
+    std::unique_ptr<VPos> walk(axis->span.start->Clone());
+    while (walk && !walk->AtEnd()) {
+        int32_t value = 0;
+        if (VItem *item = axis->ItemAt(walk.get()); item && item->GetSummaryKind(&value, argument)) {
+            common = !answered || value == common ? value : 0xFFFF;
+            answered = true;
+        }
+        if (walk->IsGreaterOrEqual(*axis->span.end))
+            break;
+        walk->Next();
+    }
+    if (answered && out)
+        *out = common;
+    return answered;
+}
+
 void FitItemSizes(VAxis *axis, GridViewHost *view) {
     if (!axis || !view || axis == view->ColumnAxis() || !view->ColumnAxis())
         return;
