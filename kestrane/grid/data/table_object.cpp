@@ -15,9 +15,12 @@
 #include "kestrane/formview/view_hooks.h"
 #include "kestrane/objects/containers.h"
 #include "kestrane/objects/defproc.h"
+#include "kestrane/objects/geometry.h"
+#include "kestrane/objects/hooks.h"
 #include "kestrane/objects/view_areas.h"
 #include "kestrane/grid/data/grid_attach.h"
 #include "kestrane/grid/data/grid_data.h"
+#include "kestrane/grid/data/table_messages.h"
 #include "kestrane/grid/data/table_paint.h"
 #include "kestrane/grid/view/record_commands.h"
 #include "kestrane/grid/view/record_services.h"
@@ -34,6 +37,8 @@ namespace {
 
 constexpr uint32_t kCreateLive = 0x100;
 constexpr uint32_t kCreateRect = 0x0008;
+// Message 8: the end of the rubber band makes the object.
+constexpr uint32_t kTrackCreates = 0x0004;
 constexpr uint16_t kStaticTable = 0x1000;
 // Whether the object holds its grid itself (static) rather than a view.
 constexpr uint16_t kObjMsgStaticTable = 90;
@@ -52,11 +57,15 @@ AGridData *StaticGrid(DesignObject *o) {
     return (o->flags & kStaticTable) && !(o->flags & 0x0002) ? reinterpret_cast<AGridData *>(o->kindData) : nullptr;
 }
 
-// The grid the object stores: the view's parts once attached, else the
-// grid data still waiting for command 799. The caller deletes a borrowing
-// grid (owned is false for the view's own grid data).
-AGridData *StoredGrid(mmViewWin *view, bool *borrowed) {
+// The grid the object stores: a static object's own grid; a live
+// object's view parts once attached, else the grid data still waiting for
+// command 799. The caller deletes a borrowing grid (owned is false for a
+// grid the object or its view keeps).
+AGridData *StoredGrid(DesignObject *o, bool *borrowed) {
     *borrowed = false;
+    if (AGridData *own = StaticGrid(o))
+        return own;
+    mmViewWin *view = LiveView(o);
     if (!view)
         return nullptr;
     if (view->HasParts()) {
@@ -66,9 +75,9 @@ AGridData *StoredGrid(mmViewWin *view, bool *borrowed) {
     return view->gridData;
 }
 
-int32_t WriteGrid(mmViewWin *view, ATypedArchive &ar) {
+int32_t WriteGrid(DesignObject *o, ATypedArchive &ar) {
     bool borrowed = false;
-    AGridData *grid = StoredGrid(view, &borrowed);
+    AGridData *grid = StoredGrid(o, &borrowed);
     ar.WriteValue(grid);
     if (borrowed)
         delete grid;
@@ -142,8 +151,14 @@ ObjectResult Load(DesignObject *o, uint32_t flags, uintptr_t data) {
         delete read;
         return 0;
     }
-    // The page may be read while another view is current: the view data
-    // learns of the grid when its view is shown.
+    // A static object (a table placed on a form or a report) keeps the
+    // grid it was stored with and paints it; a live one gets its grid view
+    // window over it. The page may be read while another view is current:
+    // the view data learns of the grid when its view is shown.
+    if ((o->flags & kStaticTable) && !(o->flags & 0x0002)) {
+        o->kindData = reinterpret_cast<uintptr_t>(grid);
+        return 1;
+    }
     auto *view = new (std::nothrow) mmViewWin(AppState().currentViewWindow, grid, 1);
     if (!view) {
         delete grid;
@@ -158,7 +173,7 @@ ObjectResult Save(DesignObject *o, uint32_t flags, uintptr_t data) {
     if (!DefaultObjectProc(o, ObjMsgSave, flags, data))
         return 0;
     ATypedArchive ar(reinterpret_cast<DocStream *>(data));
-    return WriteGrid(LiveView(o), ar) == 0 ? 1 : 0;
+    return WriteGrid(o, ar) == 0 ? 1 : 0;
 }
 
 // The stored size is measured by writing into a buffer of its own every
@@ -167,23 +182,12 @@ ObjectResult Save(DesignObject *o, uint32_t flags, uintptr_t data) {
 ObjectResult StoredSize(DesignObject *o, uint32_t flags, uintptr_t data) {
     const ObjectResult common = DefaultObjectProc(o, ObjMsgStoredSize, flags, data);
     ATypedArchive measure;
-    WriteGrid(LiveView(o), measure);
+    WriteGrid(o, measure);
     return common + ObjectResult(measure.Count());
 }
 
-// The live view's column at the current cell, when the view shows records
-// in rows and has columns: the field messages work on it.
-VItem *CurrentColumn(mmViewWin *view) {
-    if (!view || !view->HasParts() || !view->GetRecordAxis() || !view->HasCurrentCell())
-        return nullptr;
-    VAxis *other = view->GetOtherAxis();
-    if (!other || other->IsLevelEmpty(0))
-        return nullptr;
-    return other->ItemAt(view->selection->anchor.first);
-}
-
 ObjectResult ColumnField(mmViewWin *view, uint32_t flags, uintptr_t data) {
-    VItem *column = CurrentColumn(view);
+    VItem *column = TableCurrentColumn(view);
     if (!column)
         return 0;
     if (flags & kMsgQuery)
@@ -296,6 +300,35 @@ ObjectResult PlaceInBody(uintptr_t data) {
     return 1;
 }
 
+// Message 1 with a rectangle: the object is made afresh at it, holding no
+// grid yet.
+ObjectResult CreateInRect(DesignObject *o, const RECT *rect) {
+    if (!rect)
+        return 0;
+    o->style = ObjectDrawStyle{};
+    o->style.font.typeface = kNoTypeface;
+    o->kindData = 0;
+    o->flags = 0;
+    o->flags2 = 0;
+    o->macroSlot[0] = o->macroSlot[1] = o->macroSlot[2] = 0;
+    o->styleRef = kNoStyleRef;
+    SetObjectRect(o, *rect);
+    return 1;
+}
+
+// Message 8: the rubber band is tracked; at its end (kTrackCreates) a
+// rectangle with an extent makes the object at it. The create record
+// never becomes the object's grid.
+ObjectResult TrackCreate(DesignObject *o, uint32_t flags, uintptr_t data) {
+    o->kindData = 0;
+    const ObjectServiceHooks &h = ObjectServices();
+    const ObjectResult tracked = h.trackRubberBand ? h.trackRubberBand(o, flags, data) : 0;
+    const RECT rect = ProcessCreateRecord().rect;
+    if (!(flags & kTrackCreates) || !tracked || !RectHasExtent(rect))
+        return 0;
+    return CreateInRect(o, &rect);
+}
+
 int GridDispatch(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT *result) {
     intptr_t answer = 0;
     const int32_t handled = RouteGridViewMessage(window, message, wParam, lParam, &answer);
@@ -322,10 +355,12 @@ ObjectResult TableObjectProc(DesignObject *o, uint16_t message, uint32_t flags, 
         return ObjTable;
     case ObjMsgCreate:
         if (flags & kCreateRect)
-            return DefaultObjectProc(o, message, flags, data);
+            return CreateInRect(o, reinterpret_cast<const RECT *>(data));
         o->kindData = data;
         o->flags |= (flags & kCreateLive) ? kLiveTableObject : kStaticTable;
         return 1;
+    case ObjMsgTrackCreate:
+        return TrackCreate(o, flags, data);
     case ObjMsgLoad:
         return Load(o, flags, data);
     case ObjMsgSave:
@@ -368,8 +403,11 @@ ObjectResult TableObjectProc(DesignObject *o, uint16_t message, uint32_t flags, 
             o->kindData = 0;
         }
         return DefaultObjectProc(o, message, flags, data);
-    default:
-        return DefaultObjectProc(o, message, flags, data);
+    default: {
+        bool handled = false;
+        const ObjectResult r = TableGridMessage(o, LiveView(o), message, flags, data, &handled);
+        return handled ? r : DefaultObjectProc(o, message, flags, data);
+    }
     }
 }
 

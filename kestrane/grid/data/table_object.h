@@ -2,9 +2,11 @@
 // object a worksheet view holds in its body. A live table object carries
 // the view's grid view window and stores its grid with the page (the grid
 // data as a typed value after the object's common part). A static table
-// object (created without flag 0x100) holds a grid of its own instead, the
-// copy of a crosstab its print layout shows: it paints that grid
-// (table_paint.h) and deletes it with itself.
+// object (created without flag 0x100) holds a grid of its own instead (the
+// copy of a crosstab its print layout shows, a table on a form): it paints
+// that grid (table_paint.h), stores it with the page, is read back static
+// and deletes it with itself. The messages it answers through its grid are
+// in table_messages.h.
 #pragma once
 
 #include <cstddef>

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <new>
 
 #include "kestrane/grid/data/grid_attach.h"
@@ -112,6 +113,13 @@ void ReleaseTablePaintingView() {
     if (s.window && IsWindow(s.window))
         DestroyWindow(s.window);
     s.window = HWND();
+}
+
+bool IsTableObjectWindow(HWND window) {
+    const PaintingState &s = Painting();
+    char name[sizeof s.className] = "";
+    return s.registered && window && GetClassNameA(window, name, int(sizeof name)) > 0 &&
+           std::strcmp(name, s.className) == 0;
 }
 
 namespace {

@@ -38,6 +38,9 @@ ObjectResult PaintStaticTable(DesignObject *object, const AGridData *grid, uint3
 // them again).
 mmViewWin *TablePaintingView();
 void ReleaseTablePaintingView();
+// Whether window is of the table objects' window class (the activation of
+// document windows takes it for a grid window).
+bool IsTableObjectWindow(HWND window);
 // The page query (message 53) of a static table object holding grid,
 // answered only on output pages (flags kTablePaintOutput): the extent the
 // grid needs printed in pages of the object's width and the page content's

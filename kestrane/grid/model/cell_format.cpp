@@ -191,6 +191,8 @@ void ApplyFormatChanges(VCellFormat *target, const VCellFormat &source, const Fo
         target->style.textColour = source.style.textColour & kColourMask;
         target->SetPriority(kPrioTextColour, priority);
     }
+    if (mask & kChangeFlagBits)
+        target->flags = uint16_t((target->flags & ~0x000F) | (source.flags & 0x000F));
     if (mask & kChangeOption) {
         target->option = source.option & kOptionMask;
         target->SetPriority(kPrioOption, priority);

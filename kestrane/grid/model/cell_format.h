@@ -118,6 +118,7 @@ enum : uint16_t {
     kChangeFill = 0x0010,
     kChangeLine = 0x0020,
     kChangeText = 0x0040,
+    kChangeFlagBits = 0x0100, // the low four bits of the format's flags
     kChangeOption = 0x1000,
     kChangeColours = 0x0070,
 };

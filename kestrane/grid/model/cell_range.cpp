@@ -163,6 +163,10 @@ void AccumulateCommonFormat(const VCellFormat &format, VCellFormat *common, Form
     }
     if (*mask & kChangeColours)
         AccumulateCommonColours(format, common, agreement, *mask);
+    // The frame bits: those every format has.
+    if (*mask & kChangeFlagBits)
+        common->flags = static_cast<uint16_t>((common->flags & ~0x000F) |
+                                              (format.flags & (first ? 0x000F : common->flags) & 0x000F));
     *mask &= static_cast<uint16_t>(~kChangeFirstCall);
 }
 
@@ -428,6 +432,27 @@ void SpanApplyItemValue(VAxis *axis, GridViewHost *, int32_t value, int32_t argu
             break;
         walk->Next();
     }
+}
+
+bool SpanItemValue(VAxis *axis, GridViewHost *, int32_t *out, int32_t argument) {
+    if (!axis || !axis->span.start || !axis->span.end)
+        return false;
+    bool answered = false;
+    int32_t common = 0;
+    std::unique_ptr<VPos> walk(axis->span.start->Clone());
+    while (walk && !walk->AtEnd()) {
+        int32_t value = 0;
+        if (VItem *item = axis->ItemAt(walk.get()); item && item->GetSummaryKind(&value, argument)) {
+            common = !answered || value == common ? value : 0xFFFF;
+            answered = true;
+        }
+        if (walk->IsGreaterOrEqual(*axis->span.end))
+            break;
+        walk->Next();
+    }
+    if (answered && out)
+        *out = common;
+    return answered;
 }
 
 void FitItemSizes(VAxis *axis, GridViewHost *view) {

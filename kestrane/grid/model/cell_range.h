@@ -107,3 +107,7 @@ void GatherAxisSelectionFormat(VAxis *axis, GridViewHost *view, VCellFormat *com
 // value through the items' value setter (a crosstab item's summary kind;
 // argument: the setter's variant flag). Nothing without a whole span.
 void SpanApplyItemValue(VAxis *axis, GridViewHost *view, int32_t value, int32_t argument);
+// Every item of the axis's selected span asked for its value through the
+// items' value query (argument: the query's variant flag): whether any
+// answered; out gets their common value, 0xFFFF when they differ.
+bool SpanItemValue(VAxis *axis, GridViewHost *view, int32_t *out, int32_t argument);

@@ -26,6 +26,9 @@ class AGridUndoRecord {
     // Puts the view back as it was recorded; 1 when something was restored.
     virtual int32_t Restore();
     virtual int32_t HoldsContents() const { return 0; }
+    // The copy of the grid the record restores (told of field and format
+    // renumbering as the view's own grid is).
+    AGridData *SnapshotGrid() const { return grid_.get(); }
 
   protected:
     mmViewWin *view_;

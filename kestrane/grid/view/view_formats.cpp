@@ -12,7 +12,8 @@
 namespace {
 
 // Gather masks (the first-call bit, fonts, colours, options).
-constexpr uint16_t kGatherEverything = kChangeFirstCall | kChangeFont | kChangeColours | kChangeOption | 0x0080;
+constexpr uint16_t kGatherEverything =
+    kChangeFirstCall | kChangeFont | kChangeColours | kChangeOption | kChangeFlagBits | 0x0080;
 // What changes with every member of a font.
 constexpr FontChanges kWholeFont{1, 1, 0x7F};
 
@@ -53,7 +54,7 @@ int32_t GetSelectionCellStyle(mmViewWin *view, uint32_t what, SelectionStyle *ou
     if (what & kSelectionFont)
         mask = (what & kSelectionWithHeaders) ? 0x0B : 0x09;
     else if (what & (kSelectionColours | kSelectionFlagBits))
-        mask = 0xF1;
+        mask = 0xF1 | kChangeFlagBits;
     else if (what & kSelectionOption)
         mask = kChangeFirstCall | kChangeOption;
     const VCellCorners &c = view->selection->corners;
@@ -119,7 +120,7 @@ int32_t ApplySelectionCellStyle(mmViewWin *view, uint32_t what, const SelectionS
                                        source.style.font};
     }
     if (what & kSelectionFlagBits) {
-        mask |= 0x0100;
+        mask |= kChangeFlagBits;
         source.flags = uint16_t((source.flags & ~0x000F) | (style.flagBits & 0x000F));
     }
     if (what & kSelectionOption) {
@@ -130,7 +131,7 @@ int32_t ApplySelectionCellStyle(mmViewWin *view, uint32_t what, const SelectionS
     if (headers)
         mask |= kChangeHeader;
     const bool both = (what & kSelectionFont) && (what & kSelectionColours);
-    if (view->selection->corners.startX && !both)
+    if (view->selection->corners.startX && !both && !(what & kSelectionWithHeaders))
         mask |= kChangeCells;
     for (VAxis *axis : {view->xAxis, view->yAxis})
         ApplyAxisSelectionFormat(axis, view, source, kWholeFont, mask);

@@ -19,7 +19,7 @@ enum : uint32_t {
     kSelectionColours = 0x02,
     kSelectionFlagBits = 0x04,
     kSelectionOption = 0x08,
-    kSelectionWithHeaders = 0x10, // reading the font: the header formats too
+    kSelectionWithHeaders = 0x10, // reading the font: the header formats too; changing: the headers only
 };
 // Colour flags of a change: which colours it sets.
 enum : uint32_t {
