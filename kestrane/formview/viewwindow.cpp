@@ -361,6 +361,17 @@ int ViewChildWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LR
     }
 }
 
+namespace {
+
+// Whether the document shows a grid view's pages: a grid view (list
+// layout) in its print layout, not in find mode.
+bool GridPagesShown() {
+    const DocumentData *d = Doc();
+    return d && (d->modeWord & kModeListLayout) && (d->modeWord & kModePreview) && !(d->modeWord & kModeFind);
+}
+
+} // namespace
+
 int ChildFrameProc(HWND frame, UINT message, WPARAM wParam, LPARAM lParam, LRESULT *result) {
     (void)lParam;
     *result = 0;
@@ -375,8 +386,10 @@ int ChildFrameProc(HWND frame, UINT message, WPARAM wParam, LPARAM lParam, LRESU
     switch (message) {
     case WM_KEYDOWN:
         // Page Down and Page Up turn a report's pages (no field holds the
-        // keys in a report).
-        if (!view || (wParam != VK_NEXT && wParam != VK_PRIOR) || !ReportPagesShown())
+        // keys in a report), and the pages of a grid view's print layout:
+        // the frame keeps the focus after a dialog or a menu, and the view
+        // window steps those pages.
+        if (!view || (wParam != VK_NEXT && wParam != VK_PRIOR) || !(ReportPagesShown() || GridPagesShown()))
             return 0;
         *result = SendMessageA(view, message, wParam, lParam);
         return 1;

@@ -12,7 +12,8 @@ worksheet of NAME, TOWN, SINCE and ACTIVE; TOWN's heading dragged onto the
 row marks makes it a crosstab with a line per town and the three others
 counted across. NAME's column is widened by dragging its boundary, and
 File > Page Setup chooses A5, so that the columns need more than one page
-across. File > Print Preview shows the first page across; the down arrow of
+across. File > Print Preview shows the first page across; Page Down shows the
+second page across and Page Up the first again; the down arrow of
 the view's bar steps to the next page across until it shows no other page.
 Every page shows every town's line, each with as many values as the page
 has whole columns (none cut at the page's edge), the pages together each
@@ -236,6 +237,20 @@ def across_case(p, display, window, work, customers, printed):
     # it shows no other page.
     shots = []
     shown = steady_shot(display, window, os.path.join(work, "page-1.png"), a_page)
+    # Page Down (the document's frame holds the focus since Page Setup)
+    # steps to the next page across, Page Up back to the first.
+    p.keys(display, window, "Next")
+    keyed = steady_shot(display, window, os.path.join(work, "key-next.png"), lambda s: s != shown and a_page(s))
+    keep(work, "key-next.png")
+    if keyed == shown or not a_page(keyed):
+        fail(f"Page Down on the first page across did not show another page (see {work}/key-next.png):\n"
+             f"{p.errors()}")
+    p.keys(display, window, "Prior")
+    keyed_back = steady_shot(display, window, os.path.join(work, "key-prior.png"), lambda s: s == shown)
+    if keyed_back != shown:
+        keep(work, "key-prior.png")
+        fail(f"Page Up after Page Down did not show the first page across again (see {work}/key-prior.png):\n"
+             f"{p.errors()}")
     while True:
         n = len(shots) + 1
         keep(work, f"page-{n}.png")
@@ -255,6 +270,9 @@ def across_case(p, display, window, work, customers, printed):
         shown = following
     if len(shots) < 2:
         fail(f"the crosstab's preview has one page across, not more (see {work}/page-1.png):\n{p.errors()}")
+    if keyed != shots[1]:
+        fail(f"Page Down showed another page than the second across (see {work}/key-next.png, "
+             f"{work}/page-2.png):\n{p.errors()}")
     # Every page shows every town at its left with the same number of
     # values beside each: whole columns, none cut at the page's edge, and
     # the pages together show each column once.
