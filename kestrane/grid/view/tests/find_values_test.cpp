@@ -395,8 +395,9 @@ TEST_F(CrosstabFindTest, EachSelectedCellAsksForItsHeadersValues) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.rowLevels != g_rowLevels)
+        if (c.rowLevels != g_rowLevels) {
             ASSERT_NO_FATAL_FAILURE(ShowCrosstab(c.rowLevels));
+        }
         g_log.calls.clear();
         ASSERT_NO_FATAL_FAILURE(SelectCells(c.fromColumn, c.fromRow, c.toColumn, c.toRow));
         EXPECT_EQ(CanFindSelectedValues(view_), 1);

@@ -188,8 +188,9 @@ TEST_F(GridTableSetTest, ThePagesReadThroughASetAndLeaveWhatTheGridReads) {
         // A mode switch lets the window's document be current again; the
         // headless window names none.
         AppState().currentDocumentData = &doc_;
-        if (c.crosstab && !view_->IsSelectionInComposite())
+        if (c.crosstab && !view_->IsSelectionInComposite()) {
             ASSERT_NO_FATAL_FAILURE(MakeCrosstab());
+        }
         if (!c.crosstab && view_->IsSelectionInComposite())
             RevertToWorksheet(view_);
         doc_.modeWord = kModeRecordsShown | kModeListLayout;
@@ -284,8 +285,9 @@ TEST_F(GridTableSetTest, BrowseTakesAWorksheetsSetAwayAndLeavesACrosstabsAlone) 
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.crosstab ? "crosstab" : "worksheet") + " mode " + std::to_string(c.mode));
         AppState().currentDocumentData = &doc_;
-        if (c.crosstab && !view_->IsSelectionInComposite())
+        if (c.crosstab && !view_->IsSelectionInComposite()) {
             ASSERT_NO_FATAL_FAILURE(MakeCrosstab());
+        }
         InstallGridTableSet();
         ASSERT_TRUE(Installed());
         ASSERT_EQ(SwitchDocumentMode(view_, c.mode), 1);
@@ -391,8 +393,9 @@ TEST_F(GridTableSetTest, ThePagesKeepTheFoundSetWhileTheDisplayIsRebuilt) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.crosstab ? "crosstab" : "worksheet") + " kind " + std::to_string(c.kind));
-        if (c.crosstab && !view_->IsSelectionInComposite())
+        if (c.crosstab && !view_->IsSelectionInComposite()) {
             ASSERT_NO_FATAL_FAILURE(MakeCrosstab());
+        }
         if (!c.crosstab && view_->IsSelectionInComposite())
             RevertToWorksheet(view_);
         join_->viewWord = uint16_t((join_->viewWord & ~3u) | c.kind);

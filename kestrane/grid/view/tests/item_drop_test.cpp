@@ -530,8 +530,9 @@ TEST_F(FieldDropTest, AWatchingViewIsMarkedWhenAHiddenFieldIsDropped) {
         SCOPED_TRACE(c.what);
         worksheet_.viewFlags3 = uint8_t(kOther | (c.watches ? kWatches : 0));
         AFieldEntry *hidden = c.hidden ? JoinGetField(join_, c.hidden) : nullptr;
-        if (c.hidden)
+        if (c.hidden) {
             ASSERT_NE(hidden, nullptr);
+        }
         if (hidden)
             hidden->flagByte |= kFieldHidden;
         FieldDragRecord record;
