@@ -145,7 +145,7 @@ void PressObject(HWND window, const RecordInstance &hit) {
 struct ClickedRow {
     AJoinRecord *record = nullptr;
     PanelContainer *container = nullptr;
-    const void *view = nullptr; // the view data it was clicked in
+    uint32_t view = 0; // the handle of the view data it was clicked in
 };
 
 } // namespace
@@ -154,7 +154,7 @@ uint16_t LastClickedObject() { return State().clicked; }
 
 AJoinRecord *ClickedRowRecord(PanelContainer **container) {
     const auto *row = static_cast<const ClickedRow *>(AppState().savedFindRecord);
-    if (!row || !row->record || row->view != AppState().currentViewData)
+    if (!row || !row->record || row->view != AppState().currentViewDataHandle.Value())
         return nullptr;
     if (container)
         *container = row->container;
@@ -179,7 +179,7 @@ void KeepClickedRowRecord(AJoinRecord *record, PanelContainer *container) {
         return;
     row->record = CopyOfRecord(record);
     row->container = container;
-    row->view = AppState().currentViewData;
+    row->view = AppState().currentViewDataHandle.Value();
     if (!row->record) {
         delete row;
         return;

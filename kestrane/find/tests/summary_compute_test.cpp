@@ -2144,6 +2144,14 @@ TEST_F(SummaryLevelsTest, TheViewsFieldPanelsGoBeforeTheSortKey) {
          {{kSaleAmount, 0}, {kSaleTown, 1}},
          {100, 50, 20, 10, 7, 5, 3}},
         {"not summary-aware", false, {{kSaleAmount, 0}}, {{kSaleAmount, 0}}, {100, 50, 20, 10, 7, 5, 3}},
+        // Town totals: none 10, Bonn 10, BONN 20, Koeln 150, bonn 5. The
+        // groups by their totals; the two of 10 in the towns' order.
+        {"a summary part alone", true, {{total_, 0}}, {{kSaleTown, 1}, {total_, 0}}, {100, 50, 20, 7, 3, 10, 5}},
+        {"a summary part after the town descending",
+         true,
+         {{kSaleTown, 0}, {total_, 0}},
+         {{kSaleTown, 0}, {total_, 0}},
+         {100, 50, 20, 10, 7, 3, 5}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -11,6 +11,7 @@
 #include "kestrane/winmgr/file_commands.h"
 #include "kestrane/dbcore/join_host.h"
 #include "kestrane/objects/containers.h"
+#include "kestrane/shell/appstate.h"
 #include "kestrane/winmgr/tests/record_fixture.h"
 
 using namespace winmgr_test;
@@ -471,6 +472,12 @@ TEST_F(OrdersPanelTest, AStepDrivenDeleteActsOnTheClickedRow) {
     PanelContainer *container = nullptr;
     ASSERT_NE(ClickedRowRecord(&container), nullptr);
     EXPECT_EQ(container, panel_);
+    // It is kept for the view it was clicked in: another view has none.
+    const HGLOBAL view = AppState().currentViewDataHandle;
+    AppState().currentViewDataHandle = HGLOBAL::FromValue(view.Value() + 1);
+    EXPECT_EQ(ClickedRowRecord(nullptr), nullptr);
+    AppState().currentViewDataHandle = view;
+    EXPECT_NE(ClickedRowRecord(nullptr), nullptr);
     // A row of the view's root is no row of a panel: nothing is kept.
     KeepClickedRowRecord(static_cast<AJoinRecord *>(Doc()->editState.record),
                          static_cast<PanelContainer *>(View()->rootContainer));
