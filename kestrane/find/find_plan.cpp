@@ -115,30 +115,31 @@ bool SplitFindLevels(AJoin *join, uint8_t **level, std::vector<std::pair<uint8_t
     return true;
 }
 
-// With summary-aware sorts: the summary parts of the sort key apart; when
-// there are any, the view's field panels' key goes first so that the
-// groups the summaries run over are together. false without memory.
+// With summary-aware finds and sorts the view's grouping goes first: the
+// field panels' fields that the sort key does not read, ascending, then
+// the key's own parts; that becomes the sort key, so that the records of
+// each group stay together whatever else orders them. false without
+// memory.
+bool PutPanelKeyFirst(const FindPlanContext &context, KeyExpression **sortKey) {
+    bool failed = false;
+    KeyExpression *grouped = PanelKeyBeforeSortKey(context.join, context.summarySource->root, *sortKey, &failed);
+    if (grouped) {
+        if (*sortKey)
+            exprDelS(*sortKey);
+        *sortKey = grouped;
+    }
+    return !failed;
+}
+
+// With summary-aware sorts: the summary parts of the sort key apart (into
+// *summary, null when there are none; the others into *plain). false
+// without memory.
 bool SplitSortKeyForSummaries(const FindPlanContext &context, const KeyExpression *sortKey, KeyExpression **plain,
                               KeyExpression **summary) {
     *plain = *summary = nullptr;
     if (!context.summarySource || !sortKey)
         return true;
-    if (!SplitSummaryKey(*context.summarySource, sortKey, plain, summary))
-        return false;
-    if (!*summary)
-        return true;
-    KeyExpression *grouped = SortKeyFromPanels(context.join, context.summarySource->root);
-    if (!AppendKeyParts(*plain, &grouped)) {
-        for (KeyExpression *k : {grouped, *plain, *summary})
-            if (k)
-                exprDelS(k);
-        *plain = *summary = nullptr;
-        return false;
-    }
-    if (*plain)
-        exprDelS(*plain);
-    *plain = grouped;
-    return true;
+    return SplitSummaryKey(*context.summarySource, sortKey, plain, summary);
 }
 
 } // namespace
@@ -459,7 +460,7 @@ FindPlanStep *BuildFindPlan(const FindPlanContext &context, uint16_t n, KeyExpre
     std::vector<std::pair<uint8_t *, FieldID>> summaryLevels;
     KeyExpression *plainKey = nullptr, *summaryKey = nullptr;
     if (context.summarySource) {
-        failed = (level && !SplitFindLevels(join, &level, &summaryLevels)) ||
+        failed = (level && !SplitFindLevels(join, &level, &summaryLevels)) || !PutPanelKeyFirst(context, sortKey) ||
                  !SplitSortKeyForSummaries(context, *sortKey, &plainKey, &summaryKey);
     }
     TableFindStates tableKeys;

@@ -93,7 +93,10 @@ constexpr int32_t kReuseMinimumDriverCount = 50;
 // *quick on entry: start from the current found set where possible; on
 // return whether the plan does. *noMainKey: set to 1 when no part of the
 // sort key orders the main table. Null when there is nothing to do or no
-// memory.
+// memory. With summary-aware finds and sorts (context.summarySource) the
+// view's field panels that *sortKey does not read are put before it, and
+// *sortKey is replaced by that key (made when it was null): the records of
+// a group stay together.
 FindPlanStep *BuildFindPlan(const FindPlanContext &context, uint16_t n, KeyExpression **sortKey, bool *quick,
                             int32_t *noMainKey, uint32_t options);
 // Appends a step (the key and compiled find become the step's). Null when

@@ -565,6 +565,34 @@ KeyExpression *SortKeyFromPanels(AJoin *join, PanelContainer *root) {
     return k.key;
 }
 
+KeyExpression *PanelKeyBeforeSortKey(AJoin *join, PanelContainer *root, const KeyExpression *sortKey, bool *failed) {
+    if (!join)
+        return nullptr;
+    PanelKey k{{join, 0}, nullptr, false};
+    JoinClearFieldMappings(join);
+    if (sortKey) // the walk only reads the key's fields: the key stays as it is
+        exprFindFldS(const_cast<KeyExpression *>(sortKey), NumberKeyField, &k.numbers);
+    if (exprCreateS(&k.key) != 0 || !k.key) {
+        *failed = true;
+        return nullptr;
+    }
+    EnumeratePanels(root, AddPanelKeyPart, &k);
+    const bool grouped = exprPartCountS(k.key) != 0;
+    for (uint32_t i = 0; grouped && !k.failed && sortKey && i < exprPartCountS(sortKey); ++i) {
+        const uint8_t *code = nullptr;
+        int32_t length = 0, type = 0, size = 0, direction = 0;
+        if (exprPartS(sortKey, i, &code, &length, &type, &size, &direction) == 0 &&
+            exprAddS(code, length, type, size, direction, &k.key) != 0)
+            k.failed = true;
+    }
+    if (k.failed || !grouped) {
+        *failed = *failed || k.failed;
+        exprDelS(k.key);
+        return nullptr;
+    }
+    return k.key;
+}
+
 int RebuildSummaryPlan(FindSortState *state, const SummaryPlanSource &s) {
     if (!state || !s.join)
         return 0;

@@ -189,6 +189,14 @@ void NumberSortFields(FindSortState *state, const SummaryPlanSource &source);
 // container order, each field once), the fields numbered as they are
 // added; null when the view groups by no field (or short of memory).
 struct KeyExpression *SortKeyFromPanels(AJoin *join, PanelContainer *root);
+// The view's grouping put before a sort key: one ascending part per field
+// panel of the view whose field the key does not read (container order,
+// each field once), then the key's own parts. The key's fields are
+// numbered first (in their order), the panels' fields after them. Null
+// when the key already reads every panel's field or the view groups by no
+// field (the key stands as it is), or short of memory (*failed set).
+struct KeyExpression *PanelKeyBeforeSortKey(AJoin *join, PanelContainer *root, const struct KeyExpression *sortKey,
+                                            bool *failed);
 
 // The summary level of a summary field: 0 when it reads no summary field,
 // else one above the highest level of those it reads. -1 for a field that

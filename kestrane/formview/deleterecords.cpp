@@ -102,23 +102,31 @@ PanelContainer *RepeatingPanelOfFocus(const DocumentData *d) {
     return d && d->focusObject && k && k->parent ? k : nullptr;
 }
 
-// Deletes the focus row's record of a repeating panel: that table's record
-// alone goes, the main record stays on screen. A row never stored is
-// dropped as Escape drops it; an empty row has nothing to delete.
-int DeletePanelRow(HWND window, PanelContainer *panel, int interactive) {
+// Mode bit 0x10 of the document: a find step (find by form, a macro's
+// step pages) drives the view; Delete Record then acts on the row whose
+// button was clicked last, when one is kept for the view.
+constexpr uint16_t kModeStepDriven = kModeNoMacroRecording;
+
+// Deletes a repeating panel's row: the record of target (the current
+// record with the focus in that row, or the kept clicked row) in the
+// panel's table alone goes, the main record stays on screen. A row never
+// stored is dropped as Escape drops it; an empty row has nothing to delete.
+int DeletePanelRow(HWND window, PanelContainer *panel, AJoinRecord *target, int interactive) {
     AJoinRecord *current = CurrentRecord();
     const TableID table = panel->tableNumber;
-    if (!current || !table)
+    if (!current || !target || !table)
         return 0;
-    if (RecordPartIsNew(current, table)) {
+    if (RecordPartIsNew(target, table)) {
         CancelRecordEdit(window);
         return 0;
     }
-    if (TableRecordAbsent(current, table))
+    if (TableRecordAbsent(target, table))
         return 0;
-    RecordCopy row(CopyOfRecord(current));
-    if (!row.record)
+    RecordCopy row(CopyOfRecord(target));
+    RecordCopy shown(CopyOfRecord(current));
+    if (!row.record || !shown.record)
         return 0;
+    const bool kept = target != current;
     if (!CommitCurrentRecord(1, 2)) {
         if (RecordViewServices().updateStatusPane)
             RecordViewServices().updateStatusPane(kPaneFind);
@@ -126,12 +134,15 @@ int DeletePanelRow(HWND window, PanelContainer *panel, int interactive) {
     }
     if (!DeleteJoinRecordPart(row.record, table, 0, interactive))
         return 0; // the join told the user why
+    // The kept row is gone: nothing is left to act on.
+    if (kept)
+        ForgetClickedRowRecord();
     // The main record shown again without the row (a report lays its pages
     // out again: the record's rows took less room).
     if (!IsFormView(View()) && ReportPagesShown())
-        ShowRecordAfterDeletion(row.record);
+        ShowRecordAfterDeletion(shown.record);
     else
-        SetViewCurrentRecord(row.record, 1);
+        SetViewCurrentRecord(shown.record, 1);
     if (DocumentData *d = Doc(); d && ViewServices().selectIconSet)
         ViewServices().selectIconSet(d->modeWord);
     if (window)
@@ -169,8 +180,14 @@ int DeleteRecords(UINT command, uint32_t flags) {
         !UserSaidYes(kDeleteRecordsQuestion, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2))
         return 0;
     const int interactive = (flags & kDeleteUnasked) ? 0 : 1;
+    // The target: the row clicked last while a find step drives the view,
+    // else the current record (in the focus row's panel when it is one).
+    PanelContainer *clickedPanel = nullptr;
+    AJoinRecord *clicked = (d->modeWord & kModeStepDriven) ? ClickedRowRecord(&clickedPanel) : nullptr;
+    if (clicked && clickedPanel)
+        return reread ? 0 : DeletePanelRow(window, clickedPanel, clicked, interactive);
     if (PanelContainer *panel = RepeatingPanelOfFocus(d))
-        return reread ? 0 : DeletePanelRow(window, panel, interactive);
+        return reread ? 0 : DeletePanelRow(window, panel, CurrentRecord(), interactive);
     if (!CommitCurrentRecord(1, 0))
         return 0;
     const TableID main = ViewMainTable();

@@ -142,6 +142,7 @@ int LeaveCurrentRecord() {
         return 1;
     if (RecordViewServices().notifyViewModeChange)
         RecordViewServices().notifyViewModeChange(d->modeWord, AppState().activeViewWindow);
+    ForgetClickedRowRecord();
     d->editState.record = FreeIfSet(d->editState.record);
     d->focusObject = 0;
     if (RecordViewServices().discardRecordCache)

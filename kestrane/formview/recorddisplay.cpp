@@ -134,6 +134,8 @@ RecordCopy::~RecordCopy() { FreeIfSet(record); }
 
 void ReleaseRecordsOfJoin(AJoin *join) {
     AHandleList *list = AppState().openDocuments;
+    if (join)
+        ForgetClickedRowRecord(join);
     if (!join || !list)
         return;
     for (AHandleList::Node *n = list->Head(); n; n = n->next) {

@@ -96,6 +96,19 @@ struct RecordCopy {
 // Before join is freed: every open document of it lets go of its record
 // and found set and forgets the join (its windows close without a record).
 void ReleaseRecordsOfJoin(struct AJoin *join);
+// The row of a repeating panel whose clickable object (a button) was last
+// clicked: a copy of its record, kept for the view it was clicked in until
+// the record is left or another object is clicked. While a find step
+// drives the view (the document's mode bit 0x10) Delete Record acts on
+// that row. The kept record of the current view (its panel into
+// *container), or null.
+AJoinRecord *ClickedRowRecord(PanelContainer **container);
+// Keeps a copy of record, a row of container, for the current view when
+// container is a repeating panel (it has a parent); anything else only
+// forgets the row kept before.
+void KeepClickedRowRecord(AJoinRecord *record, PanelContainer *container);
+// Forgets the kept row; with a join, only when the row is of that join.
+void ForgetClickedRowRecord(struct AJoin *join = nullptr);
 // Marks that the record moved (the idle-time refresh of menus and panes
 // reads and clears it).
 void SetRecordMoved();

@@ -1,6 +1,8 @@
 // Mouse buttons in browse views (see viewmouse.h).
 #include "kestrane/formview/viewmouse.h"
 
+#include <new>
+
 #include "kestrane/dbcore/records/join_record.h"
 #include "kestrane/dbcore/records/record_edit.h"
 #include "kestrane/formview/fieldbox.h"
@@ -14,6 +16,7 @@
 #include "kestrane/formview/taborder.h"
 #include "kestrane/formview/viewhit.h"
 #include "kestrane/formview/viewscroll.h"
+#include "kestrane/objects/containers.h"
 #include "kestrane/objects/object_kinds.h"
 #include "kestrane/objects/view_areas.h"
 #include "kestrane/res/kestrane_commands.h"
@@ -34,7 +37,10 @@ constexpr uint32_t kClickCompleted = 2;
 constexpr uint32_t kMacroEventObject = 21, kMacroEventZoom = 20;
 
 struct MouseState {
-    uint16_t pressed = 0;       // the object pressed and captured
+    uint16_t pressed = 0; // the object pressed and captured
+    // The pressed object's record (a copy) and the container of its row.
+    AJoinRecord *pressedRecord = nullptr;
+    PanelContainer *pressedContainer = nullptr;
     uint16_t clicked = 0;       // the object that took the focus by a click
     uint16_t firstHit = 0;      // the first object under the current press
     bool pressedInside = false; // the pointer is over the pressed object
@@ -112,22 +118,74 @@ bool ClickIntoField(HWND window, RecordInstance *hit, int32_t x, int32_t y, WPAR
     return true;
 }
 
+void ForgetPressedRecord(MouseState &s) {
+    s.pressedRecord = static_cast<AJoinRecord *>(FreeIfSet(s.pressedRecord));
+    s.pressedContainer = nullptr;
+}
+
 // A button-like object is pressed: it shows pressed and the view captures
-// the mouse until the release.
-void PressObject(HWND window, uint16_t index) {
+// the mouse until the release. The record of its row goes with it.
+void PressObject(HWND window, const RecordInstance &hit) {
     MouseState &s = State();
-    if (DesignObject *o = ObjectAt(index)) {
+    if (DesignObject *o = ObjectAt(hit.objectIndex)) {
         UpdateWindow(window);
-        s.pressed = index;
+        s.pressed = hit.objectIndex;
         s.pressedInside = true;
+        ForgetPressedRecord(s);
+        if (hit.record) {
+            s.pressedRecord = CopyOfRecord(static_cast<AJoinRecord *>(hit.record));
+            s.pressedContainer = hit.container;
+        }
         SendObjectMessage(o, ObjMsgDrawFocus, 1, 0);
         SetCapture(window);
     }
 }
 
+// The row kept for the find code (ClickedRowRecord).
+struct ClickedRow {
+    AJoinRecord *record = nullptr;
+    PanelContainer *container = nullptr;
+    uint32_t view = 0; // the handle of the view data it was clicked in
+};
+
 } // namespace
 
 uint16_t LastClickedObject() { return State().clicked; }
+
+AJoinRecord *ClickedRowRecord(PanelContainer **container) {
+    const auto *row = static_cast<const ClickedRow *>(AppState().savedFindRecord);
+    if (!row || !row->record || row->view != AppState().currentViewDataHandle.Value())
+        return nullptr;
+    if (container)
+        *container = row->container;
+    return row->record;
+}
+
+void ForgetClickedRowRecord(AJoin *join) {
+    auto *row = static_cast<ClickedRow *>(AppState().savedFindRecord);
+    if (!row || (join && row->record && row->record->join != join))
+        return;
+    FreeIfSet(row->record);
+    delete row;
+    AppState().savedFindRecord = nullptr;
+}
+
+void KeepClickedRowRecord(AJoinRecord *record, PanelContainer *container) {
+    ForgetClickedRowRecord();
+    if (!record || !container || !container->parent)
+        return;
+    auto *row = new (std::nothrow) ClickedRow;
+    if (!row)
+        return;
+    row->record = CopyOfRecord(record);
+    row->container = container;
+    row->view = AppState().currentViewDataHandle.Value();
+    if (!row->record) {
+        delete row;
+        return;
+    }
+    AppState().savedFindRecord = row;
+}
 
 namespace {
 
@@ -251,6 +309,7 @@ int ChooseFromFieldListBox(HWND window, HWND control) {
 int ViewButtonDown(HWND window, int32_t x, int32_t y, int doubleClick, WPARAM keys) {
     MouseState &s = State();
     s.pressed = s.clicked = s.firstHit = 0;
+    ForgetPressedRecord(s);
     s.doubleClick = doubleClick != 0;
     if (!GetWindowDocumentData(window))
         return 0;
@@ -290,7 +349,7 @@ int ViewButtonDown(HWND window, int32_t x, int32_t y, int doubleClick, WPARAM ke
                     }
                 } else if (o && !find && !SendObjectMessage(o, ObjMsgOption1, kMsgQuery, 0) &&
                            ReactsToClicks(o, index)) {
-                    PressObject(window, index);
+                    PressObject(window, hit);
                     handled = true;
                 }
                 hit.record = FreeIfSet(hit.record);
@@ -326,13 +385,18 @@ void ViewButtonUp(HWND window, int32_t x, int32_t y, WPARAM keys) {
     if (GetCapture() == window)
         ReleaseCapture();
     DesignObject *o = ObjectAt(pressed);
-    if (!o || !o->proc)
+    if (!o || !o->proc) {
+        ForgetPressedRecord(s);
         return;
+    }
     const POINT at = ViewPoint(x, y);
     SetAreaOriginFromRef(o->area);
     s.pressedInside = SendObjectMessage(o, ObjMsgHitTest, 0, PackHitPoint(at.x, at.y)) != 0;
     // The object shows released either way; only a release over it clicks.
     SendObjectMessage(o, ObjMsgDrawFocus, 0, 0);
+    if (s.pressedInside)
+        KeepClickedRowRecord(s.pressedRecord, s.pressedContainer);
+    ForgetPressedRecord(s);
     if (s.pressedInside && (o = ObjectAt(pressed)) != nullptr) {
         SendObjectMessage(o, ObjMsgRunMacro, kClickCompleted, reinterpret_cast<uintptr_t>(CurrentRecord()));
         RaiseObjectEvent(pressed, kObjectEventMouseUp, at, keys);

@@ -2009,6 +2009,8 @@ class SummaryLevelsTest : public SummaryComputeTest {
         int32_t noMainKey = 0;
         FindPlanStep *plan = BuildFindPlan(context_, find, &key, &quick, &noMainKey, 0);
         EXPECT_NE(plan, nullptr);
+        if (key) // the caller's, perhaps replaced by the plan's sort key
+            exprDelS(key);
         FoundSetRecord out;
         const int32_t rc = plan ? ExecuteFindPlan(context_, plan, &out) : -1;
         FreeFindPlan(plan);
@@ -2023,14 +2025,21 @@ class SummaryLevelsTest : public SummaryComputeTest {
         }
         return amounts;
     }
-    KeyExpression *KeyOn(FieldID field, int32_t direction) {
+    KeyExpression *KeyOn(FieldID field, int32_t direction) { return KeyOf({{field, direction}}); }
+    // A key of one part per field, each in its direction (1 ascending).
+    KeyExpression *KeyOf(const std::vector<std::pair<FieldID, int32_t>> &parts) {
         KeyExpression *key = nullptr;
         EXPECT_EQ(exprCreateS(&key), 0);
-        CompiledExpressionRecord *code = JoinCompileFieldExpression(join_, field, 0);
-        EXPECT_NE(code, nullptr);
-        EXPECT_EQ(exprAddS(code->code, int32_t(code->codeLength), code->resultType, code->resultSize, direction, &key),
-                  0);
-        FreeCompiledExpression(code);
+        for (auto [field, direction] : parts) {
+            CompiledExpressionRecord *code = JoinCompileFieldExpression(join_, field, 0);
+            EXPECT_NE(code, nullptr);
+            if (!code)
+                continue;
+            EXPECT_EQ(
+                exprAddS(code->code, int32_t(code->codeLength), code->resultType, code->resultSize, direction, &key),
+                0);
+            FreeCompiledExpression(code);
+        }
         return key;
     }
 
@@ -2068,7 +2077,7 @@ TEST_F(SummaryLevelsTest, AFindOnASummaryKeepsTheGroupsWhoseSummaryPasses) {
         FreeFindPlan(plan);
         // Nothing else orders the records: the view's groups do, and their
         // order becomes the sort key.
-        EXPECT_EQ(none != nullptr, levels == 1);
+        EXPECT_NE(none, nullptr);
         if (none) {
             KeyExpression *grouped = SortKeyFromPanels(join_, context_.summarySource->root);
             ASSERT_NE(grouped, nullptr);
@@ -2098,6 +2107,76 @@ TEST_F(SummaryLevelsTest, AFindOnASummaryKeepsTheGroupsWhoseSummaryPasses) {
     FoundSetRecord out;
     EXPECT_EQ(ExecuteFindPlan(context_, plan, &out), EXPR_ERR_NOSUMMARY);
     FreeFindPlan(plan);
+}
+
+// With summary-aware sorts the view's field panels whose field the sort
+// key does not read go before the key, which the plan hands back: the
+// records of a town stay together whatever else orders them. A key that
+// reads the panel's field already stands as it is, and without the
+// setting nothing is put before the key.
+TEST_F(SummaryLevelsTest, TheViewsFieldPanelsGoBeforeTheSortKey) {
+    using Parts = std::vector<std::pair<FieldID, int32_t>>;
+    struct Case {
+        const char *name;
+        bool summaryAware;
+        Parts key;                 // the sort key given (empty: none)
+        Parts planned;             // the sort key the plan hands back
+        std::vector<double> order; // the amounts in the order found
+    };
+    // Amounts in record order: none 7, 3; Bonn 10; BONN 20; bonn 5;
+    // Koeln 100, 50. Towns ascending (the table's order, letter case
+    // first): none, BONN, Bonn, Koeln, bonn.
+    const Case cases[] = {
+        {"amounts within the towns",
+         true,
+         {{kSaleAmount, 0}},
+         {{kSaleTown, 1}, {kSaleAmount, 0}},
+         {7, 3, 20, 10, 100, 50, 5}},
+        {"no key: the towns alone", true, {}, {{kSaleTown, 1}}, {7, 3, 20, 10, 100, 50, 5}},
+        {"the town descending stands",
+         true,
+         {{kSaleTown, 0}, {kSaleAmount, 1}},
+         {{kSaleTown, 0}, {kSaleAmount, 1}},
+         {5, 50, 100, 10, 20, 3, 7}},
+        {"the town read later stands",
+         true,
+         {{kSaleAmount, 0}, {kSaleTown, 1}},
+         {{kSaleAmount, 0}, {kSaleTown, 1}},
+         {100, 50, 20, 10, 7, 5, 3}},
+        {"not summary-aware", false, {{kSaleAmount, 0}}, {{kSaleAmount, 0}}, {100, 50, 20, 10, 7, 5, 3}},
+        // Town totals: none 10, Bonn 10, BONN 20, Koeln 150, bonn 5. The
+        // groups by their totals; the two of 10 in the towns' order.
+        {"a summary part alone", true, {{total_, 0}}, {{kSaleTown, 1}, {total_, 0}}, {100, 50, 20, 7, 3, 10, 5}},
+        {"a summary part after the town descending",
+         true,
+         {{kSaleTown, 0}, {total_, 0}},
+         {{kSaleTown, 0}, {total_, 0}},
+         {100, 50, 20, 10, 7, 3, 5}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        context_.summarySource = c.summaryAware ? &source_ : nullptr;
+        bool quick = false;
+        int32_t noMainKey = 0;
+        KeyExpression *key = c.key.empty() ? nullptr : KeyOf(c.key);
+        FindPlanStep *plan = BuildFindPlan(context_, 0, &key, &quick, &noMainKey, 0);
+        ASSERT_NE(plan, nullptr);
+        ASSERT_NE(key, nullptr);
+        KeyExpression *planned = KeyOf(c.planned);
+        EXPECT_EQ(exprCmpS(key, planned), 0);
+        exprDelS(planned);
+        exprDelS(key);
+        FoundSetRecord out;
+        ASSERT_EQ(ExecuteFindPlan(context_, plan, &out), 0);
+        FreeFindPlan(plan);
+        ASSERT_EQ(FoundSetAssign(sales_set_, out.ids.data(), out.Count(), out.idSize), 0);
+        std::vector<double> amounts;
+        for (int32_t i = 0; i < out.Count(); ++i) {
+            const void *v = GetRecordFieldValue(kSaleAmount, Show(i));
+            amounts.push_back(v ? std::bit_cast<double>(kst::LoadLE64(static_cast<const uint8_t *>(v))) : NAN);
+        }
+        EXPECT_EQ(amounts, c.order);
+    }
 }
 
 // Two summary conditions make two levels after the plain find, each tested

@@ -11,6 +11,7 @@
 #include "kestrane/winmgr/file_commands.h"
 #include "kestrane/dbcore/join_host.h"
 #include "kestrane/objects/containers.h"
+#include "kestrane/shell/appstate.h"
 #include "kestrane/winmgr/tests/record_fixture.h"
 
 using namespace winmgr_test;
@@ -359,32 +360,41 @@ TEST_F(RecordCommandsTest, TheGaugeSaysWhetherMarkedRecordsGoOrAreReadAgain) {
     }
 }
 
-// With the focus in a row of a repeating panel (a container of orders
-// nested in the customer's view), Delete Record deletes that order alone:
-// the customer stays on screen with its other orders, the other customers'
-// orders stay. Reading again does not delete; No deletes nothing.
-TEST_F(RecordCommandsTest, DeleteRecordInARepeatingPanelDeletesItsRowAlone) {
-    constexpr TableID kOrders = 2;
-    TableHandle *orders = JoinGetTable(Doc()->join, kOrders)->handle;
-    ASSERT_TRUE(orders);
-    // Ada (1) has orders 10 and 11, Bob (2) order 20.
-    for (const auto &[id, customer] : std::vector<std::pair<double, double>>{{10, 1}, {11, 1}, {20, 2}}) {
-        std::vector<uint8_t> buf(orders->recordSize);
-        DataBuffInit(static_cast<int32_t>(orders->fieldCount), orders->recordIdSize, buf.data());
-        DataBuffSetValue(&orders->fields[0], buf.data(), orders->recordSize, &id);
-        DataBuffSetValue(&orders->fields[1], buf.data(), orders->recordSize, &customer);
-        ASSERT_EQ(XInsertRecord(orders, buf.data(), 0), 0);
+// A customer view with a repeating panel of the customers' orders: Ada
+// (1) has orders 10 and 11, Bob (2) order 20.
+class OrdersPanelTest : public RecordCommandsTest {
+  protected:
+    static constexpr TableID kOrders = 2;
+    void SetUp() override {
+        RecordCommandsTest::SetUp();
+        TableHandle *orders = JoinGetTable(Doc()->join, kOrders)->handle;
+        ASSERT_TRUE(orders);
+        for (const auto &[id, customer] : std::vector<std::pair<double, double>>{{10, 1}, {11, 1}, {20, 2}}) {
+            std::vector<uint8_t> buf(orders->recordSize);
+            DataBuffInit(static_cast<int32_t>(orders->fieldCount), orders->recordIdSize, buf.data());
+            DataBuffSetValue(&orders->fields[0], buf.data(), orders->recordSize, &id);
+            DataBuffSetValue(&orders->fields[1], buf.data(), orders->recordSize, &customer);
+            ASSERT_EQ(XInsertRecord(orders, buf.data(), 0), 0);
+        }
+        Command(IDM_SHOW_ALL_RECORDS);
+        ASSERT_EQ(Shown(), "Ada");
+        PanelContainer *root = static_cast<PanelContainer *>(View()->rootContainer);
+        const RECT box{0, 0, 100, 40};
+        panel_ = CreateContainerObject(kOrders, 0, root, &box);
+        ASSERT_TRUE(panel_);
+        orderId_ = JoinFindFieldByName(Doc()->join, "Id", kOrders);
+        ASSERT_NE(orderId_, 0u);
+        ASSERT_EQ(OrdersOf(1), (std::vector<std::string>{"10", "11"}));
+        ASSERT_EQ(OrdersOf(2), (std::vector<std::string>{"20"}));
     }
-    Command(IDM_SHOW_ALL_RECORDS);
-    ASSERT_EQ(Shown(), "Ada");
-    PanelContainer *root = static_cast<PanelContainer *>(View()->rootContainer);
-    const RECT box{0, 0, 100, 40};
-    PanelContainer *panel = CreateContainerObject(kOrders, 0, root, &box);
-    ASSERT_TRUE(panel);
-    const FieldID orderId = JoinFindFieldByName(Doc()->join, "Id", kOrders);
-    ASSERT_NE(orderId, 0u);
+    void TearDown() override {
+        ForgetClickedRowRecord();
+        if (panel_)
+            DestroyContainer(panel_);
+        RecordCommandsTest::TearDown();
+    }
     // The order ids related to customer (its place in the found set).
-    const auto ordersOf = [&](int customer) {
+    std::vector<std::string> OrdersOf(int customer) {
         std::vector<std::string> ids;
         AJoinRecord *r = CopyOfRecord(static_cast<AJoinRecord *>(Doc()->editState.record));
         bool ok = ReadFirstRecordForObject(r, 1);
@@ -393,23 +403,39 @@ TEST_F(RecordCommandsTest, DeleteRecordInARepeatingPanelDeletesItsRowAlone) {
         for (ok = ok && ReadFirstRecordForObject(r, kOrders); ok && !TableRecordAbsent(r, kOrders);
              ok = ReadNextRecordForObject(r, kOrders)) {
             char text[32] = "";
-            GetFieldText(text, sizeof text, orderId, 0, r);
+            GetFieldText(text, sizeof text, orderId_, 0, r);
             ids.push_back(text);
         }
         FreeIfSet(r);
         return ids;
-    };
-    ASSERT_EQ(ordersOf(1), (std::vector<std::string>{"10", "11"}));
-    ASSERT_EQ(ordersOf(2), (std::vector<std::string>{"20"}));
-    // The focus in the panel's row of order 11.
-    const auto focusOnOrder11 = [&] {
-        AJoinRecord *current = static_cast<AJoinRecord *>(Doc()->editState.record);
-        ASSERT_TRUE(ReadFirstRecordForObject(current, kOrders));
-        ASSERT_TRUE(ReadNextRecordForObject(current, kOrders));
-        Doc()->focusContainer = panel;
+    }
+    // Moves record (Ada's) to her order of place (0-based) in the panel.
+    static bool ToOrder(AJoinRecord *record, int place) {
+        bool ok = ReadFirstRecordForObject(record, kOrders);
+        for (int i = 0; ok && i < place; ++i)
+            ok = ReadNextRecordForObject(record, kOrders);
+        return ok;
+    }
+    // The focus in the panel's row of Ada's order of place.
+    void FocusOnOrder(int place) {
+        ASSERT_TRUE(ToOrder(static_cast<AJoinRecord *>(Doc()->editState.record), place));
+        Doc()->focusContainer = panel_;
         Doc()->focusObject = BoxOf(Field("Name"));
         ASSERT_NE(Doc()->focusObject, 0);
-    };
+    }
+    void NoFocus() {
+        Doc()->focusContainer = nullptr;
+        Doc()->focusObject = 0;
+    }
+    PanelContainer *panel_ = nullptr;
+    FieldID orderId_ = 0;
+};
+
+// With the focus in a row of a repeating panel (a container of orders
+// nested in the customer's view), Delete Record deletes that order alone:
+// the customer stays on screen with its other orders, the other customers'
+// orders stay. Reading again does not delete; No deletes nothing.
+TEST_F(OrdersPanelTest, DeleteRecordInARepeatingPanelDeletesItsRowAlone) {
     struct Case {
         UINT command;
         int answer;
@@ -421,17 +447,84 @@ TEST_F(RecordCommandsTest, DeleteRecordInARepeatingPanelDeletesItsRowAlone) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.command << "/" << c.answer);
-        ASSERT_NO_FATAL_FAILURE(focusOnOrder11());
+        ASSERT_NO_FATAL_FAILURE(FocusOnOrder(1));
         g_answers = {c.answer};
         Command(c.command);
         EXPECT_EQ(Shown(), "Ada");
-        Doc()->focusContainer = nullptr;
-        Doc()->focusObject = 0;
-        EXPECT_EQ(ordersOf(1), c.adaOrders);
-        EXPECT_EQ(ordersOf(2), (std::vector<std::string>{"20"}));
+        NoFocus();
+        EXPECT_EQ(OrdersOf(1), c.adaOrders);
+        EXPECT_EQ(OrdersOf(2), (std::vector<std::string>{"20"}));
         EXPECT_EQ(Found().size(), size_t(kCustomerCount));
     }
-    DestroyContainer(panel);
+}
+
+// The row of a panel whose button was clicked last is kept for the view.
+// While a find step drives the view (mode bit 0x10) Delete Record deletes
+// that row alone (wherever the focus is) and forgets it; otherwise the
+// kept row is not what goes. Leaving the record forgets the row.
+TEST_F(OrdersPanelTest, AStepDrivenDeleteActsOnTheClickedRow) {
+    // Ada's order 11 is the row clicked.
+    AJoinRecord *row = CopyOfRecord(static_cast<AJoinRecord *>(Doc()->editState.record));
+    ASSERT_TRUE(row);
+    ASSERT_TRUE(ToOrder(row, 1));
+    KeepClickedRowRecord(row, panel_);
+    FreeIfSet(row);
+    PanelContainer *container = nullptr;
+    ASSERT_NE(ClickedRowRecord(&container), nullptr);
+    EXPECT_EQ(container, panel_);
+    // It is kept for the view it was clicked in: another view has none.
+    const HGLOBAL view = AppState().currentViewDataHandle;
+    AppState().currentViewDataHandle = HGLOBAL::FromValue(view.Value() + 1);
+    EXPECT_EQ(ClickedRowRecord(nullptr), nullptr);
+    AppState().currentViewDataHandle = view;
+    EXPECT_NE(ClickedRowRecord(nullptr), nullptr);
+    // A row of the view's root is no row of a panel: nothing is kept.
+    KeepClickedRowRecord(static_cast<AJoinRecord *>(Doc()->editState.record),
+                         static_cast<PanelContainer *>(View()->rootContainer));
+    EXPECT_EQ(ClickedRowRecord(nullptr), nullptr);
+    row = CopyOfRecord(static_cast<AJoinRecord *>(Doc()->editState.record));
+    ASSERT_TRUE(ToOrder(row, 1));
+    KeepClickedRowRecord(row, panel_);
+    FreeIfSet(row);
+
+    const uint16_t browse = Doc()->modeWord;
+    struct Case {
+        const char *name;
+        bool stepDriven;
+        int focusOrder; // -1: no focus
+        std::vector<std::string> adaOrders;
+        bool kept; // a clicked row is kept afterwards
+    } cases[] = {
+        // The focus row (order 10) goes, the clicked row stays kept.
+        {"not step-driven", false, 0, {"11"}, true},
+        // The clicked row goes although the focus is on no row.
+        {"step-driven", true, -1, {}, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Doc()->modeWord = uint16_t(c.stepDriven ? browse | kModeNoMacroRecording : browse);
+        if (c.focusOrder >= 0)
+            ASSERT_NO_FATAL_FAILURE(FocusOnOrder(c.focusOrder));
+        g_answers = {IDYES};
+        Command(IDM_DELETE_RECORD);
+        Doc()->modeWord = browse;
+        NoFocus();
+        EXPECT_EQ(Shown(), "Ada");
+        EXPECT_EQ(OrdersOf(1), c.adaOrders);
+        EXPECT_EQ(OrdersOf(2), (std::vector<std::string>{"20"}));
+        EXPECT_EQ(Found().size(), size_t(kCustomerCount));
+        EXPECT_EQ(ClickedRowRecord(nullptr) != nullptr, c.kept);
+    }
+
+    // Leaving the record forgets a kept row.
+    row = CopyOfRecord(static_cast<AJoinRecord *>(Doc()->editState.record));
+    ASSERT_TRUE(ReadNextRecordForObject(row, 1)); // Bob
+    ASSERT_TRUE(ReadFirstRecordForObject(row, kOrders));
+    KeepClickedRowRecord(row, panel_);
+    FreeIfSet(row);
+    ASSERT_NE(ClickedRowRecord(nullptr), nullptr);
+    ASSERT_EQ(LeaveCurrentRecord(), 1);
+    EXPECT_EQ(ClickedRowRecord(nullptr), nullptr);
 }
 
 } // namespace
