@@ -58,17 +58,15 @@ template <bool kFold> struct Bytes {
 };
 
 // The first position from `from` on where the text holds the n bytes of
-// piece, compared as Bytes does. Without case, a short piece is tried at
-// each place its first byte occurs; a longer one is searched with a table
-// of its own overlaps (made once a piece, in *overlaps), so that the search
-// stays linear in the text however the piece repeats itself.
+// piece, compared as Bytes does. A short piece is tried at each place its
+// first byte occurs (for a few bytes in a short text far quicker than a
+// general substring search); a longer one is searched so that the time
+// stays linear in the text however the piece repeats itself: with case by
+// the C library, without it with a table of the piece's own overlaps (made
+// once a piece, in *overlaps).
 template <bool kFold>
 size_t FindPiece(const Bytes<kFold> &b, const uint8_t *t, size_t tn, size_t from, const uint8_t *piece, size_t n,
                  std::vector<uint32_t> *overlaps) {
-    if (!kFold) {
-        const void *hit = memmem(t + from, tn - from, piece, n);
-        return hit ? static_cast<size_t>(static_cast<const uint8_t *>(hit) - t) : kNotFound;
-    }
     if (tn - from < n)
         return kNotFound;
     constexpr size_t kShortPiece = 8;
@@ -85,6 +83,10 @@ size_t FindPiece(const Bytes<kFold> &b, const uint8_t *t, size_t tn, size_t from
             ++at;
         }
         return kNotFound;
+    }
+    if (!kFold) {
+        const void *hit = memmem(t + from, tn - from, piece, n);
+        return hit ? static_cast<size_t>(static_cast<const uint8_t *>(hit) - t) : kNotFound;
     }
     // overlaps[k]: the length of the longest proper prefix of the piece's
     // first k + 1 bytes that is also their suffix.
