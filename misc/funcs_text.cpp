@@ -23,50 +23,90 @@ constexpr size_t kNotFound = static_cast<size_t>(-1);
 
 // The lowering of every byte, as LowerBuffer maps a text: byte by byte, the
 // same wherever the byte stands. Made once, so that a match without case
-// folds each byte where it is compared instead of lowering copies.
-const uint8_t *LowerTable() {
-    static const std::array<uint8_t, 256> table = [] {
+// lowers each byte where it compares it instead of lowering copies; with
+// the bytes that lower to each value, so that a search for one byte can
+// look for each of them with memchr.
+struct Lowering {
+    std::array<uint8_t, 256> low{};
+    std::array<uint8_t, 256> count{};               // bytes that lower to the value
+    std::array<std::array<uint8_t, 2>, 256> from{}; // the first two of them
+};
+
+const Lowering &LowerTable() {
+    static const Lowering table = [] {
         std::array<char, 256> bytes{};
         for (size_t i = 0; i < bytes.size(); ++i)
             bytes[i] = static_cast<char>(i);
         LowerBuffer(bytes.data(), static_cast<uint32_t>(bytes.size()));
-        std::array<uint8_t, 256> out{};
-        for (size_t i = 0; i < out.size(); ++i)
-            out[i] = static_cast<uint8_t>(bytes[i]);
+        Lowering out;
+        for (size_t i = 0; i < bytes.size(); ++i) {
+            const auto v = static_cast<uint8_t>(bytes[i]);
+            out.low[i] = v;
+            if (out.count[v] < 2)
+                out.from[v][out.count[v]] = static_cast<uint8_t>(i);
+            ++out.count[v];
+        }
         return out;
     }();
-    return table.data();
+    return table;
 }
 
 // Byte comparisons with case (kFold false) or with both sides lowered.
 template <bool kFold> struct Bytes {
-    const uint8_t *low;
-    uint8_t operator()(uint8_t c) const { return kFold ? low[c] : c; }
+    const Lowering *lowering;
+    uint8_t operator()(uint8_t c) const { return kFold ? lowering->low[c] : c; }
 
     // The first position from `from` on where the text holds c.
     size_t FindByte(const uint8_t *t, size_t tn, size_t from, uint8_t c) const {
-        if (!kFold) {
-            const void *hit = std::memchr(t + from, c, tn - from);
+        const auto find = [t](size_t at, size_t end, uint8_t x) {
+            const void *hit = std::memchr(t + at, x, end - at);
             return hit ? static_cast<size_t>(static_cast<const uint8_t *>(hit) - t) : kNotFound;
+        };
+        if (!kFold)
+            return find(from, tn, c);
+        const uint8_t want = lowering->low[c];
+        const uint8_t n = lowering->count[want];
+        if (n <= 2) {
+            // Each byte that lowers to want, the second only before the first.
+            const size_t first = find(from, tn, lowering->from[want][0]);
+            if (n == 1)
+                return first;
+            const size_t second = find(from, first == kNotFound ? tn : first, lowering->from[want][1]);
+            return second != kNotFound ? second : first;
         }
-        const uint8_t want = low[c];
         for (size_t i = from; i < tn; ++i)
-            if (low[t[i]] == want)
+            if (lowering->low[t[i]] == want)
                 return i;
         return kNotFound;
+    }
+};
+
+// A search for one long piece by the piece's own overlaps:
+// overlaps[k] is the length of the longest proper prefix of the piece's
+// first k + 1 bytes that is also their suffix (made once a piece). After a
+// hit at h, a search from h + 1 goes on from the hit's end with the
+// overlap of the whole piece instead of starting again at h + 1.
+struct PieceSearch {
+    std::vector<uint32_t> overlaps;
+    size_t resumeFrom = kNotFound; // the search that can go on: from here
+    size_t resumeAt = 0;           // reading the text here,
+    size_t resumeLength = 0;       // with this much of the piece matched
+    void Clear() {
+        overlaps.clear();
+        resumeFrom = kNotFound;
     }
 };
 
 // The first position from `from` on where the text holds the n bytes of
 // piece, compared as Bytes does. A short piece is tried at each place its
 // first byte occurs (for a few bytes in a short text far quicker than a
-// general substring search); a longer one is searched so that the time
-// stays linear in the text however the piece repeats itself: with case by
-// the C library, without it with a table of the piece's own overlaps (made
-// once a piece, in *overlaps).
+// general substring search); a longer one by the piece's overlaps, so that
+// the time stays linear in the text however the piece repeats itself (with
+// case, the C library's search takes over wherever nothing of the piece is
+// matched).
 template <bool kFold>
 size_t FindPiece(const Bytes<kFold> &b, const uint8_t *t, size_t tn, size_t from, const uint8_t *piece, size_t n,
-                 std::vector<uint32_t> *overlaps) {
+                 PieceSearch *search) {
     if (tn - from < n)
         return kNotFound;
     constexpr size_t kShortPiece = 8;
@@ -84,13 +124,7 @@ size_t FindPiece(const Bytes<kFold> &b, const uint8_t *t, size_t tn, size_t from
         }
         return kNotFound;
     }
-    if (!kFold) {
-        const void *hit = memmem(t + from, tn - from, piece, n);
-        return hit ? static_cast<size_t>(static_cast<const uint8_t *>(hit) - t) : kNotFound;
-    }
-    // overlaps[k]: the length of the longest proper prefix of the piece's
-    // first k + 1 bytes that is also their suffix.
-    std::vector<uint32_t> &over = *overlaps;
+    std::vector<uint32_t> &over = search->overlaps;
     if (over.size() != n) {
         over.assign(n, 0);
         for (size_t k = 1, len = 0; k < n; ++k) {
@@ -101,12 +135,32 @@ size_t FindPiece(const Bytes<kFold> &b, const uint8_t *t, size_t tn, size_t from
             over[k] = static_cast<uint32_t>(len);
         }
     }
-    for (size_t i = from, len = 0; i < tn; ++i) {
-        const uint8_t c = b(t[i]);
-        while (len > 0 && c != b(piece[len]))
-            len = over[len - 1];
-        if (c == b(piece[len]) && ++len == n)
-            return i + 1 - n;
+    size_t i = from, len = 0;
+    if (from == search->resumeFrom)
+        i = search->resumeAt, len = search->resumeLength;
+    for (; i < tn; ++i) {
+        if (!kFold && len == 0) {
+            // Nothing of the piece matched up to here: the C library's
+            // search goes on from here.
+            const void *hit = memmem(t + i, tn - i, piece, n);
+            if (!hit)
+                return kNotFound;
+            i = static_cast<size_t>(static_cast<const uint8_t *>(hit) - t) + n - 1;
+            len = n;
+        } else {
+            const uint8_t c = b(t[i]);
+            while (len > 0 && c != b(piece[len]))
+                len = over[len - 1];
+            if (c == b(piece[len]))
+                ++len;
+        }
+        if (len == n) {
+            const size_t hit = i + 1 - n;
+            search->resumeFrom = hit + 1;
+            search->resumeAt = i + 1;
+            search->resumeLength = over[n - 1];
+            return hit;
+        }
     }
     return kNotFound;
 }
@@ -119,10 +173,10 @@ bool Match(const uint8_t *t, size_t tn, const uint8_t *p, size_t pn, bool sqlMod
         return !sqlMode && p[at] == '\\' && at + 1 < pn && (p[at + 1] == '*' || p[at + 1] == '?' || p[at + 1] == '\\');
     };
     size_t ti = 0, pi = 0;
-    size_t starPi = kNotFound;      // pattern position after the last run of stars
-    size_t starTi = 0;              // text position where that run's match ends now
-    size_t literals = 0;            // plain characters that start the piece after the stars
-    std::vector<uint32_t> overlaps; // of that piece, for a long piece without case
+    size_t starPi = kNotFound; // pattern position after the last run of stars
+    size_t starTi = 0;         // text position where that run's match ends now
+    size_t literals = 0;       // plain characters that start the piece after the stars
+    PieceSearch search;        // of that piece, when it is long
     // Moves the run of stars to the next text position, from starTi on, where
     // the piece after it can start, and the match on past the piece's plain
     // characters when they are more than one (a substring search instead of
@@ -133,7 +187,7 @@ bool Match(const uint8_t *t, size_t tn, const uint8_t *p, size_t pn, bool sqlMod
         if (p[pi] == one)
             return ti < tn;
         if (literals > 1) {
-            const size_t hit = FindPiece(b, t, tn, ti, p + pi, literals, &overlaps);
+            const size_t hit = FindPiece(b, t, tn, ti, p + pi, literals, &search);
             if (hit == kNotFound)
                 return false;
             starTi = hit;
@@ -156,7 +210,7 @@ bool Match(const uint8_t *t, size_t tn, const uint8_t *p, size_t pn, bool sqlMod
             starPi = pi;
             starTi = ti;
             literals = 0;
-            overlaps.clear();
+            search.Clear();
             while (starPi + literals < pn && p[starPi + literals] != many && p[starPi + literals] != one &&
                    !(!sqlMode && p[starPi + literals] == '\\'))
                 ++literals;
@@ -213,7 +267,7 @@ bool LikeMatch(const char *t, size_t tn, const char *p, size_t pn, bool sqlMode,
     const auto *up = reinterpret_cast<const uint8_t *>(p);
     if (exactCase)
         return Match(ut, tn, up, pn, sqlMode, Bytes<false>{nullptr});
-    return Match(ut, tn, up, pn, sqlMode, Bytes<true>{LowerTable()});
+    return Match(ut, tn, up, pn, sqlMode, Bytes<true>{&LowerTable()});
 }
 
 namespace {

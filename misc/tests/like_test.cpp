@@ -210,6 +210,39 @@ TEST(Like, LongPiecesInMixedCaseAnswerAsTheEarlierMatcher) {
     EXPECT_LT(matches, tried / 2);
 }
 
+// Long pieces after a star that overlap themselves (periodic, or one byte
+// away from it), followed by what makes the star take one character more
+// again and again: each later search for the piece goes on from the
+// previous hit. Every text over "ab" of 9 to 12 characters, in both cases
+// of the piece, with and without case, both modes.
+TEST(Like, RepeatedSearchesForAPieceAnswerAsTheEarlierMatcher) {
+    ASSERT_TRUE(Start());
+    const char *pieces[] = {"aaaaaaaaa", "ababababa", "aabaabaab", "abaababaa", "aaaaaaaab", "AbAbAbAbA"};
+    const char *ends[] = {"", "?", "?b", "*", "a?", "?*b"};
+    size_t matches = 0, tried = 0;
+    for (const std::string &text : AllStrings("ab", 12)) {
+        if (text.size() < 9)
+            continue;
+        for (const char *piece : pieces)
+            for (const char *end : ends)
+                for (int32_t sql = 0; sql < 2; ++sql)
+                    for (int32_t exact = 0; exact < 2; ++exact) {
+                        std::string pattern = std::string(sql ? "%" : "*") + piece + end;
+                        for (char &c : pattern)
+                            c = sql && c == '?' ? '_' : sql && c == '*' ? '%' : c;
+                        std::string t = text, p = pattern;
+                        const bool want = ReferenceMatch(t.data(), t.size(), p.data(), p.size(), sql != 0, exact != 0);
+                        ASSERT_EQ(cmpLike(t.data(), p.data(), sql, exact), want ? 1 : 0)
+                            << "text '" << text << "' pattern '" << pattern << "' exact " << exact;
+                        matches += want;
+                        ++tried;
+                    }
+    }
+    // Few texts hold a piece of nine: enough of them to mean something.
+    EXPECT_GT(matches, 1000u);
+    EXPECT_LT(matches, tried / 2);
+}
+
 TEST(Like, OrdinaryPatterns) {
     ASSERT_TRUE(Start());
     struct Case {
