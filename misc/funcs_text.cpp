@@ -5,6 +5,7 @@
 // Texts are bytes of the system code page with a length; positions count
 // from 1; a blank text is not an empty text.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -16,44 +17,166 @@
 
 namespace kx {
 
-// Wildcard matching of a counted text against a counted pattern: mode 0 "*"
-// "?" with "\" as escape, SQL mode "%" "_".
-//
-// The pattern reads left to right as a run of stars (any text, also none),
-// the one-character wildcard (exactly one character), or a literal (one
-// character, compared without case unless exactCase): in mode 0 a backslash
-// before "*", "?" or "\" makes that character a literal, and any other
-// backslash is a literal itself.
-//
-// The match goes forward only and remembers just the last run of stars: when
-// a later piece fails, that run takes one character more and the piece after
-// it is tried again from there. An earlier star never needs to take more,
-// because whatever an earlier run could absorb the last one can too. So a
-// match costs at most text length x pattern length steps, never an
-// exponential search.
-bool LikeMatch(const char *t, size_t tn, const char *p, size_t pn, bool sqlMode, bool exactCase) {
-    // Without case both sides are lowered once, byte by byte as the code
-    // page maps them; the wildcards are read from the pattern as given.
-    std::string lowText, lowPattern;
-    const char *ct = t, *cp = p;
-    if (!exactCase) {
-        lowText.assign(t, tn);
-        lowPattern.assign(p, pn);
-        LowerBuffer(lowText.data(), static_cast<uint32_t>(tn));
-        LowerBuffer(lowPattern.data(), static_cast<uint32_t>(pn));
-        ct = lowText.data();
-        cp = lowPattern.data();
+namespace {
+
+constexpr size_t kNotFound = static_cast<size_t>(-1);
+
+// The lowering of every byte, as LowerBuffer maps a text: byte by byte, the
+// same wherever the byte stands. Made once, so that a match without case
+// lowers each byte where it compares it instead of lowering copies; with
+// the bytes that lower to each value, so that a search for one byte can
+// look for each of them with memchr.
+struct Lowering {
+    std::array<uint8_t, 256> low{};
+    std::array<uint8_t, 256> count{};               // bytes that lower to the value
+    std::array<std::array<uint8_t, 2>, 256> from{}; // the first two of them
+};
+
+const Lowering &LowerTable() {
+    static const Lowering table = [] {
+        std::array<char, 256> bytes{};
+        for (size_t i = 0; i < bytes.size(); ++i)
+            bytes[i] = static_cast<char>(i);
+        LowerBuffer(bytes.data(), static_cast<uint32_t>(bytes.size()));
+        Lowering out;
+        for (size_t i = 0; i < bytes.size(); ++i) {
+            const auto v = static_cast<uint8_t>(bytes[i]);
+            out.low[i] = v;
+            if (out.count[v] < 2)
+                out.from[v][out.count[v]] = static_cast<uint8_t>(i);
+            ++out.count[v];
+        }
+        return out;
+    }();
+    return table;
+}
+
+// Byte comparisons with case (kFold false) or with both sides lowered.
+template <bool kFold> struct Bytes {
+    const Lowering *lowering;
+    uint8_t operator()(uint8_t c) const { return kFold ? lowering->low[c] : c; }
+
+    // The first position from `from` on where the text holds c.
+    size_t FindByte(const uint8_t *t, size_t tn, size_t from, uint8_t c) const {
+        const auto find = [t](size_t at, size_t end, uint8_t x) {
+            const void *hit = std::memchr(t + at, x, end - at);
+            return hit ? static_cast<size_t>(static_cast<const uint8_t *>(hit) - t) : kNotFound;
+        };
+        if (!kFold)
+            return find(from, tn, c);
+        const uint8_t want = lowering->low[c];
+        const uint8_t n = lowering->count[want];
+        if (n <= 2) {
+            // Each byte that lowers to want, the second only before the first.
+            const size_t first = find(from, tn, lowering->from[want][0]);
+            if (n == 1)
+                return first;
+            const size_t second = find(from, first == kNotFound ? tn : first, lowering->from[want][1]);
+            return second != kNotFound ? second : first;
+        }
+        for (size_t i = from; i < tn; ++i)
+            if (lowering->low[t[i]] == want)
+                return i;
+        return kNotFound;
     }
-    const char many = sqlMode ? '%' : '*';
-    const char one = sqlMode ? '_' : '?';
+};
+
+// A search for one long piece by the piece's own overlaps:
+// overlaps[k] is the length of the longest proper prefix of the piece's
+// first k + 1 bytes that is also their suffix (made once a piece). After a
+// hit at h, a search from h + 1 goes on from the hit's end with the
+// overlap of the whole piece instead of starting again at h + 1.
+struct PieceSearch {
+    std::vector<uint32_t> overlaps;
+    size_t resumeFrom = kNotFound; // the search that can go on: from here
+    size_t resumeAt = 0;           // reading the text here,
+    size_t resumeLength = 0;       // with this much of the piece matched
+    void Clear() {
+        overlaps.clear();
+        resumeFrom = kNotFound;
+    }
+};
+
+// The first position from `from` on where the text holds the n bytes of
+// piece, compared as Bytes does. A short piece is tried at each place its
+// first byte occurs (for a few bytes in a short text far quicker than a
+// general substring search); a longer one by the piece's overlaps, so that
+// the time stays linear in the text however the piece repeats itself (with
+// case, the C library's search takes over wherever nothing of the piece is
+// matched).
+template <bool kFold>
+size_t FindPiece(const Bytes<kFold> &b, const uint8_t *t, size_t tn, size_t from, const uint8_t *piece, size_t n,
+                 PieceSearch *search) {
+    if (tn - from < n)
+        return kNotFound;
+    constexpr size_t kShortPiece = 8;
+    if (n <= kShortPiece) {
+        for (size_t at = from; at + n <= tn;) {
+            at = b.FindByte(t, tn - n + 1, at, piece[0]);
+            if (at == kNotFound)
+                return kNotFound;
+            size_t k = 1;
+            while (k < n && b(t[at + k]) == b(piece[k]))
+                ++k;
+            if (k == n)
+                return at;
+            ++at;
+        }
+        return kNotFound;
+    }
+    std::vector<uint32_t> &over = search->overlaps;
+    if (over.size() != n) {
+        over.assign(n, 0);
+        for (size_t k = 1, len = 0; k < n; ++k) {
+            while (len > 0 && b(piece[k]) != b(piece[len]))
+                len = over[len - 1];
+            if (b(piece[k]) == b(piece[len]))
+                ++len;
+            over[k] = static_cast<uint32_t>(len);
+        }
+    }
+    size_t i = from, len = 0;
+    if (from == search->resumeFrom)
+        i = search->resumeAt, len = search->resumeLength;
+    for (; i < tn; ++i) {
+        if (!kFold && len == 0) {
+            // Nothing of the piece matched up to here: the C library's
+            // search goes on from here.
+            const void *hit = memmem(t + i, tn - i, piece, n);
+            if (!hit)
+                return kNotFound;
+            i = static_cast<size_t>(static_cast<const uint8_t *>(hit) - t) + n - 1;
+            len = n;
+        } else {
+            const uint8_t c = b(t[i]);
+            while (len > 0 && c != b(piece[len]))
+                len = over[len - 1];
+            if (c == b(piece[len]))
+                ++len;
+        }
+        if (len == n) {
+            const size_t hit = i + 1 - n;
+            search->resumeFrom = hit + 1;
+            search->resumeAt = i + 1;
+            search->resumeLength = over[n - 1];
+            return hit;
+        }
+    }
+    return kNotFound;
+}
+
+template <bool kFold>
+bool Match(const uint8_t *t, size_t tn, const uint8_t *p, size_t pn, bool sqlMode, const Bytes<kFold> &b) {
+    const uint8_t many = sqlMode ? '%' : '*';
+    const uint8_t one = sqlMode ? '_' : '?';
     const auto escaped = [&](size_t at) {
         return !sqlMode && p[at] == '\\' && at + 1 < pn && (p[at + 1] == '*' || p[at + 1] == '?' || p[at + 1] == '\\');
     };
-    constexpr size_t kNoStar = static_cast<size_t>(-1);
     size_t ti = 0, pi = 0;
-    size_t starPi = kNoStar; // pattern position after the last run of stars
-    size_t starTi = 0;       // text position where that run's match ends now
-    size_t literals = 0;     // plain characters that start the piece after the stars
+    size_t starPi = kNotFound; // pattern position after the last run of stars
+    size_t starTi = 0;         // text position where that run's match ends now
+    size_t literals = 0;       // plain characters that start the piece after the stars
+    PieceSearch search;        // of that piece, when it is long
     // Moves the run of stars to the next text position, from starTi on, where
     // the piece after it can start, and the match on past the piece's plain
     // characters when they are more than one (a substring search instead of
@@ -64,18 +187,18 @@ bool LikeMatch(const char *t, size_t tn, const char *p, size_t pn, bool sqlMode,
         if (p[pi] == one)
             return ti < tn;
         if (literals > 1) {
-            const void *hit = memmem(ct + ti, tn - ti, cp + pi, literals);
-            if (!hit)
+            const size_t hit = FindPiece(b, t, tn, ti, p + pi, literals, &search);
+            if (hit == kNotFound)
                 return false;
-            starTi = static_cast<size_t>(static_cast<const char *>(hit) - ct);
+            starTi = hit;
             ti = starTi + literals;
             pi += literals;
             return true;
         }
-        const void *hit = std::memchr(ct + ti, cp[escaped(pi) ? pi + 1 : pi], tn - ti);
-        if (!hit)
+        const size_t hit = b.FindByte(t, tn, ti, p[escaped(pi) ? pi + 1 : pi]);
+        if (hit == kNotFound)
             return false;
-        ti = starTi = static_cast<size_t>(static_cast<const char *>(hit) - ct);
+        ti = starTi = hit;
         return true;
     };
     while (ti < tn) {
@@ -87,6 +210,7 @@ bool LikeMatch(const char *t, size_t tn, const char *p, size_t pn, bool sqlMode,
             starPi = pi;
             starTi = ti;
             literals = 0;
+            search.Clear();
             while (starPi + literals < pn && p[starPi + literals] != many && p[starPi + literals] != one &&
                    !(!sqlMode && p[starPi + literals] == '\\'))
                 ++literals;
@@ -98,14 +222,14 @@ bool LikeMatch(const char *t, size_t tn, const char *p, size_t pn, bool sqlMode,
             size_t at = pi, next = pi + 1;
             if (escaped(pi))
                 at = next++;
-            const bool same = p[pi] == one || ct[ti] == cp[at];
+            const bool same = p[pi] == one || b(t[ti]) == b(p[at]);
             if (same) {
                 ++ti;
                 pi = next;
                 continue;
             }
         }
-        if (starPi == kNoStar)
+        if (starPi == kNotFound)
             return false;
         // The run of stars takes one character more: the piece after it
         // can only start where the text holds its first character.
@@ -117,6 +241,33 @@ bool LikeMatch(const char *t, size_t tn, const char *p, size_t pn, bool sqlMode,
         if (p[pi] != many)
             return false;
     return true;
+}
+
+} // namespace
+
+// Wildcard matching of a counted text against a counted pattern: mode 0 "*"
+// "?" with "\" as escape, SQL mode "%" "_".
+//
+// The pattern reads left to right as a run of stars (any text, also none),
+// the one-character wildcard (exactly one character), or a literal (one
+// character, compared without case unless exactCase): in mode 0 a backslash
+// before "*", "?" or "\" makes that character a literal, and any other
+// backslash is a literal itself. Without case each byte of both sides is
+// lowered where it is compared, as the code page maps it; the wildcards are
+// read from the pattern as given.
+//
+// The match goes forward only and remembers just the last run of stars: when
+// a later piece fails, that run takes one character more and the piece after
+// it is tried again from there. An earlier star never needs to take more,
+// because whatever an earlier run could absorb the last one can too. So a
+// match costs at most text length x pattern length steps, never an
+// exponential search.
+bool LikeMatch(const char *t, size_t tn, const char *p, size_t pn, bool sqlMode, bool exactCase) {
+    const auto *ut = reinterpret_cast<const uint8_t *>(t);
+    const auto *up = reinterpret_cast<const uint8_t *>(p);
+    if (exactCase)
+        return Match(ut, tn, up, pn, sqlMode, Bytes<false>{nullptr});
+    return Match(ut, tn, up, pn, sqlMode, Bytes<true>{&LowerTable()});
 }
 
 namespace {

@@ -121,6 +121,128 @@ TEST(Like, LongPiecesAfterStarsAnswerAsTheEarlierMatcher) {
     SameAnswersAsTheEarlierMatcher(AllStrings("ab", 8), {{0, "aB*"}, {1, "Ab%"}}, 6, true);
 }
 
+// Bytes above 0x7F, whose case the code page maps too (0xC0 and 0xE0, 0x8A
+// and 0x9A, 0x9F and 0xFF are pairs; 0xD7 and 0xF7 are not): the same
+// answers as the earlier matcher on every short text and pattern.
+TEST(Like, HighBytesAnswerAsTheEarlierMatcher) {
+    ASSERT_TRUE(Start());
+    SameAnswersAsTheEarlierMatcher(AllStrings("a\xC0\xE0\x9F\xFF", 4), {{0, "A\xE0\xC0\xFF*?\\"}}, 4, false);
+    SameAnswersAsTheEarlierMatcher(AllStrings("\x8A\x9A\xD7", 5), {{1, "\x9A\x8A\xF7%_"}}, 4, false);
+}
+
+// Every pair of byte values, one in the text and one in the pattern, at
+// each place the matcher compares bytes: a literal at the start, the
+// character a star's search looks for, a short piece after a star and a
+// long one (searched differently); with and without case, both modes.
+TEST(Like, EveryBytePairComparesAsTheEarlierMatcher) {
+    ASSERT_TRUE(Start());
+    size_t matches = 0;
+    for (int a = 1; a < 256; ++a) {
+        const char ca = static_cast<char>(a);
+        const std::string texts[] = {std::string(1, ca), "x" + std::string(3, ca) + "y",
+                                     "xy" + std::string(12, ca) + "z"};
+        for (int b = 1; b < 256; ++b) {
+            const char cb = static_cast<char>(b);
+            const std::string patterns[] = {std::string(1, cb), "*" + std::string(1, cb) + "?",
+                                            "*" + std::string(3, cb) + "*", "*" + std::string(12, cb) + "?"};
+            for (const std::string &text : texts)
+                for (const std::string &pattern : patterns)
+                    for (int32_t sql = 0; sql < 2; ++sql)
+                        for (int32_t exact = 0; exact < 2; ++exact) {
+                            std::string t = text, p = pattern;
+                            const bool want =
+                                ReferenceMatch(t.data(), t.size(), p.data(), p.size(), sql != 0, exact != 0);
+                            ASSERT_EQ(cmpLike(t.data(), p.data(), sql, exact), want ? 1 : 0)
+                                << "text byte " << a << " pattern byte " << b << " '" << pattern << "' sql " << sql
+                                << " exact " << exact;
+                            matches += want;
+                        }
+        }
+    }
+    EXPECT_GT(matches, 255u * 4);
+}
+
+// Longer texts in mixed case with pieces of up to 20 plain characters
+// between wildcards, cut from the text itself with their case changed or
+// made up from its alphabet (so that they overlap themselves and occur
+// nearly): the same answers as the earlier matcher, with and without case.
+TEST(Like, LongPiecesInMixedCaseAnswerAsTheEarlierMatcher) {
+    ASSERT_TRUE(Start());
+    uint32_t seed = 17;
+    const auto next = [&seed](uint32_t below) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % below;
+    };
+    const std::string alphabet = "aAbB\xC0\xE0";
+    const char *wild[] = {"*", "?", "\\*", "\\\\", "*?"};
+    size_t matches = 0, tried = 0;
+    for (int round = 0; round < 20000; ++round) {
+        std::string text;
+        const uint32_t length = 10 + next(50);
+        for (uint32_t i = 0; i < length; ++i)
+            text += alphabet[next(alphabet.size())];
+        std::string pattern = next(4) ? "*" : "";
+        for (uint32_t pieces = 1 + next(3); pieces > 0; --pieces) {
+            const uint32_t n = 1 + next(20);
+            if (next(2)) {
+                const uint32_t from = next(length);
+                std::string piece = text.substr(from, n);
+                for (char &c : piece)
+                    if (next(2))
+                        c = c == 'a' ? 'A' : c == 'A' ? 'a' : c == 'b' ? 'B' : c == 'B' ? 'b' : c ^ 0x20;
+                pattern += piece;
+            } else {
+                for (uint32_t i = 0; i < n; ++i)
+                    pattern += alphabet[next(3)];
+            }
+            pattern += wild[next(5)];
+        }
+        for (int32_t exact = 0; exact < 2; ++exact) {
+            std::string t = text, p = pattern;
+            const bool want = ReferenceMatch(t.data(), t.size(), p.data(), p.size(), false, exact != 0);
+            ASSERT_EQ(cmpLike(t.data(), p.data(), 0, exact), want ? 1 : 0)
+                << "text '" << text << "' pattern '" << pattern << "' exact " << exact;
+            matches += want;
+            ++tried;
+        }
+    }
+    EXPECT_GT(matches, tried / 50);
+    EXPECT_LT(matches, tried / 2);
+}
+
+// Long pieces after a star that overlap themselves (periodic, or one byte
+// away from it), followed by what makes the star take one character more
+// again and again: each later search for the piece goes on from the
+// previous hit. Every text over "ab" of 9 to 12 characters, in both cases
+// of the piece, with and without case, both modes.
+TEST(Like, RepeatedSearchesForAPieceAnswerAsTheEarlierMatcher) {
+    ASSERT_TRUE(Start());
+    const char *pieces[] = {"aaaaaaaaa", "ababababa", "aabaabaab", "abaababaa", "aaaaaaaab", "AbAbAbAbA"};
+    const char *ends[] = {"", "?", "?b", "*", "a?", "?*b"};
+    size_t matches = 0, tried = 0;
+    for (const std::string &text : AllStrings("ab", 12)) {
+        if (text.size() < 9)
+            continue;
+        for (const char *piece : pieces)
+            for (const char *end : ends)
+                for (int32_t sql = 0; sql < 2; ++sql)
+                    for (int32_t exact = 0; exact < 2; ++exact) {
+                        std::string pattern = std::string(sql ? "%" : "*") + piece + end;
+                        for (char &c : pattern)
+                            c = sql && c == '?' ? '_' : sql && c == '*' ? '%' : c;
+                        std::string t = text, p = pattern;
+                        const bool want = ReferenceMatch(t.data(), t.size(), p.data(), p.size(), sql != 0, exact != 0);
+                        ASSERT_EQ(cmpLike(t.data(), p.data(), sql, exact), want ? 1 : 0)
+                            << "text '" << text << "' pattern '" << pattern << "' exact " << exact;
+                        matches += want;
+                        ++tried;
+                    }
+    }
+    // Few texts hold a piece of nine: enough of them to mean something.
+    EXPECT_GT(matches, 1000u);
+    EXPECT_LT(matches, tried / 2);
+}
+
 TEST(Like, OrdinaryPatterns) {
     ASSERT_TRUE(Start());
     struct Case {
