@@ -694,6 +694,9 @@ FieldID RunFieldDefinitionDialog(FieldID field, TableID table, uint16_t flags) {
     AJoin *current = d ? d->join : nullptr;
     if (!current)
         return 0;
+    // The fields are defined on the join's own tables: no table set is in
+    // force afterwards, and the document's flag says so.
+    d->displayFlags &= uint16_t(~kDisplayTemporaryTables);
     EndTemporaryTableSet(current);
     ClearJoinFieldMarks(current);
     for (TableID t = 1; t <= JoinGetTableCount(current); ++t)

@@ -1217,6 +1217,9 @@ void InstallProgramHooks() {
     v.requestMenuBarRebuild = RequestMenuBar;
     v.requestViewBarUpdate = RequestMenuBar;
     v.requestPaletteRefresh = RequestPalette;
+    v.propertiesPaletteWindow = HeldPaletteWindow;
+    v.hidePropertiesPalette = HidePropertiesPalette;
+    v.showPropertiesPalette = ShowPropertiesPalette;
     v.requestCommandStateUpdate = RequestCommandStates;
     // A change made outside the palette and the design commands (a script
     // changing a panel, say) still marks the document for saving.

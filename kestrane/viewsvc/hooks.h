@@ -129,6 +129,11 @@ struct ViewServiceHooks {
     void (*requestMenuBarRebuild)();
     void (*requestPaletteRefresh)();
     void (*requestViewBarUpdate)();
+    // Palette: its window while it is open (0 when closed); hide and show
+    // it (the document's kDisplayPaletteReopen remembers a hidden one).
+    HWND (*propertiesPaletteWindow)();
+    void (*hidePropertiesPalette)();
+    void (*showPropertiesPalette)();
     // The view bar of a document frame: made with the frame, laid out
     // (repaint flag) before the view window is placed under it.
     void (*createViewBar)(HWND frame);

@@ -61,6 +61,29 @@ void Reactivate(HWND window) {
         ActivateDocumentWindow(window);
 }
 
+// The properties palette is a design tool: leaving design for another
+// mode hides an open palette and remembers it in kDisplayPaletteReopen
+// (cleared when none was open); entering design with the flag set has the
+// main frame open the palette again.
+void ReopenOrHidePalette(DocumentData *d, uint16_t old, uint16_t mode) {
+    if (!d)
+        return;
+    if ((mode & kModeDesign) && !(old & kModeDesign)) {
+        if (!(d->displayFlags & kDisplayPaletteReopen))
+            return;
+        if (HWND main = AppState().mainFrame)
+            PostMessageA(main, kMsgProgramCommand, IDM_PALETTE, LPARAM(GetDlgItem(main, IDM_PALETTE).Value()));
+    } else if ((old & kModeDesign) && !(mode & kModeDesign)) {
+        const HWND palette = ViewServices().propertiesPaletteWindow ? ViewServices().propertiesPaletteWindow() : HWND();
+        if (palette) {
+            d->displayFlags |= kDisplayPaletteReopen;
+            Call(ViewServices().hidePropertiesPalette);
+        } else {
+            d->displayFlags &= uint16_t(~kDisplayPaletteReopen);
+        }
+    }
+}
+
 } // namespace
 
 HGLOBAL ViewNamed(AJoin *join, const char *name) {
@@ -212,6 +235,7 @@ int SetDocumentViewMode(uint16_t mode, int force) {
             SelectIcons(d->modeWord);
             if (!v || !(v->viewFlags & kViewMultiPageBit))
                 Call(AddFieldViewHooks().refresh);
+            ReopenOrHidePalette(Doc(), old, mode);
         }
     }
     if (!ran) {

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "kestrane/dbcore/join_arrays.h"
+#include "kestrane/dbcore/records/join_record.h"
 #include "kestrane/grid/data/crosstab_range.h"
 #include "kestrane/grid/data/grid_attach.h"
 #include "kestrane/grid/data/grid_data.h"
@@ -161,6 +162,10 @@ int32_t ConvertToCrosstab(mmViewWin *view, VHeaderPane *source, VPane *, VAxis *
     // The crosstab reads its records through a table set of its own.
     InstallGridTableSet();
     view->MakeActiveView();
+    // The worksheet's row (committed above) is no record of the crosstab:
+    // the document has none until a record is read again.
+    if (DocumentData *d = Doc())
+        d->editState.record = FreeIfSet(d->editState.record);
     ResetGridDisplay(view, 1, 1);
     RecalculateCrosstab(view);
     return 1;

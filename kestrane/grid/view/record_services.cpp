@@ -342,6 +342,10 @@ void GridViewModeRefresh(mmViewWin *view, int32_t entering) {
         return;
     if (entering) {
         DocumentData *d = Doc();
+        // The grid shows no document preview: its pages are a mode of its
+        // own (EnterGridViewMode).
+        if (d && (d->modeWord & kModePreview))
+            d->modeWord &= uint16_t(~kModePreview);
         // A worksheet reads the document's own tables; a crosstab reads
         // through a set of its own, except in the totals mode, which reads
         // no records.

@@ -12,6 +12,7 @@
 #include "kestrane/grid/view/view_window.h"
 #include "kestrane/formview/recordview.h"
 #include "kestrane/res/kestrane_commands.h"
+#include "kestrane/res/kestrane_messages.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/viewsvc/current.h"
 #include "kestrane/viewsvc/docdata.h"
@@ -104,11 +105,7 @@ bool DispatchInContext(mmViewWin *view, HWND window, uint32_t message, WPARAM wP
 void SaveAsHtmlPages(mmViewWin *view, HWND window) {
     if (!NeighbourServices().writeViewHtmlPages)
         return;
-    if (HWND host = view->HostWindow())
-        ActivateDocumentWindow(host);
-    EnterRenderContext(view, false);
-    if (DocumentData *d = Doc())
-        d->modeWord &= uint16_t(~kModeDesign);
+    PagesOutputFrame frame(view);
     char file[MAX_PATH] = "";
     OPENFILENAMEA ofn{};
     ofn.lStructSize = sizeof ofn;
@@ -120,7 +117,6 @@ void SaveAsHtmlPages(mmViewWin *view, HWND window) {
     ofn.Flags = OFN_OVERWRITEPROMPT;
     if (GetSaveFileNameA(&ofn) && file[0])
         WriteViewHtmlPages(window, file);
-    LeaveRenderContext(view, false);
 }
 
 // The page step a message to the document's view window asks of the
@@ -205,6 +201,9 @@ void EnterGridViewMode(mmViewWin *view, uint16_t mode, bool update) {
     } keep{update};
     if (update && view->IsSelectionInComposite() && !ViewKindSyncsFoundSet(d))
         d->displayFlags |= kDocumentKeepsFoundSet;
+    // A palette that design mode hid for reopening stays away from the pages.
+    if (d->displayFlags & kDisplayPaletteReopen)
+        Call(ViewServices().hidePropertiesPalette);
     if (view->cellEditor && view->activePane)
         view->activePane->EndCellEdit(0);
     // Made first: without pages the grid stays as it is.
@@ -256,6 +255,8 @@ void LeaveGridViewMode(mmViewWin *view, bool restore) {
                 d->displayFlags &= uint16_t(~kDocumentKeepsFoundSet);
             d->zoomDivisor = kZoomHundredPercent;
         }
+        if ((d = Doc()) != nullptr && (d->displayFlags & kDisplayPaletteReopen))
+            Call(ViewServices().showPropertiesPalette);
         if (HWND current = AppState().currentViewWindow) {
             for (int id : kViewScrollBarIds)
                 if (HWND bar = GetDlgItem(current, id))
@@ -278,6 +279,10 @@ void LeaveGridViewMode(mmViewWin *view, bool restore) {
             NotifyViewModeChange(d->modeWord, view->HostWindow());
         if (HWND host = view->HostWindow())
             ActivateDocumentWindow(host);
+        // The palette follows the grid that is shown again.
+        if (HWND main = AppState().mainFrame)
+            PostMessageA(main, kMsgProgramCommand, WPARAM(1u << 16 | IDM_PALETTE),
+                         LPARAM(GetDlgItem(main, IDM_PALETTE).Value()));
         mmViewWin::RefreshCommandStates();
     }
     SetDocumentWindowOffset(0, 0);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "kestrane/formview/fieldbox.h"
+#include "kestrane/formview/recordview.h"
 #include "kestrane/formview/kinds.h"
 #include "kestrane/formview/objtable.h"
 #include "kestrane/formview/pagemetrics.h"
@@ -23,10 +24,12 @@
 #include "kestrane/objects/text_block.h"
 #include "kestrane/objects/text_markers.h"
 #include "kestrane/objects/text_object.h"
+#include "kestrane/res/kestrane_commands.h"
 #include "kestrane/res/kestrane_ids.h"
 #include "kestrane/shell/resources.h"
 #include "kestrane/objects/view_areas.h"
 #include "kestrane/shell/appstate.h"
+#include "kestrane/viewsvc/current.h"
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/viewsvc/drawstyle.h"
 #include "kestrane/viewsvc/page_setup.h"
@@ -35,6 +38,7 @@
 #include "kestrane/viewsvc/zoom.h"
 #include "platform/kernel/memory.h"
 #include "platform/user/user.h"
+#include "zvsqry01/join.h"
 
 int32_t mmViewWin::SetUpPage(int32_t printerChange, HGLOBAL devMode) {
     return SetUpGridViewPage(this, printerChange, devMode);
@@ -598,40 +602,53 @@ void DropGridPrintLayout(mmViewWin *view) {
     view->printLayout = HGLOBAL();
 }
 
+PagesOutputFrame::PagesOutputFrame(mmViewWin *view) : view_(view) {
+    if (HWND host = view->HostWindow())
+        ActivateDocumentWindow(host);
+    EnterRenderContext(view, false);
+    if (DocumentData *d = Doc()) {
+        d->modeWord &= uint16_t(~kModeDesign);
+        // Under view kind 2 the pages' display brings the found set along.
+        keep_ = !(d->join && (d->join->viewWord & 3) == 2) && !(d->displayFlags & kDocumentKeepsFoundSet);
+        if (keep_)
+            d->displayFlags |= kDocumentKeepsFoundSet;
+    }
+    // The layout names its grid meanwhile: a printer or paper chosen in the
+    // print dialog is the grid's page set-up (CallViewPageSetUp).
+    SetLayoutGrid(view, view);
+}
+
+PagesOutputFrame::~PagesOutputFrame() {
+    if (DocumentData *d = Doc(); d && keep_)
+        d->displayFlags &= uint16_t(~kDocumentKeepsFoundSet);
+    SetLayoutGrid(view_, nullptr);
+    LeaveRenderContext(view_, false);
+}
+
 int32_t PrintGridView(mmViewWin *view, uint16_t mode) {
     if (!view || !view->HasParts())
         return 0;
     HWND host = view->HostWindow();
     if (view->cellEditor && view->activePane && !view->activePane->EndCellEdit(0))
         return 0;
-    // A fresh layout: the grid may have changed since the last print. The
-    // pages shown in the print-layout mode are the ones printed.
-    const bool shown = view->renderMode && view->printLayout;
-    if (!shown) {
-        DropGridPrintLayout(view);
-        view->printLayout = MakeGridPrintLayout(view, HGLOBAL());
+    // The pages shown are the ones printed; a grid without them shows them
+    // for the print and comes back afterwards, the table set installed and
+    // ended (or kept by a crosstab) as the pages' own command does.
+    const bool toggled = host && view->renderMode != kRenderModeLayout;
+    if (toggled)
+        SendMessageA(host, WM_COMMAND, IDM_TOGGLE_PREVIEW, 0);
+    int32_t printed = 0;
+    if (view->renderMode == kRenderModeLayout && view->printLayout) {
+        PagesOutputFrame frame(view);
+        // The document's page rows are laid out for the layout alone, and
+        // for the document's own views again afterwards.
+        if (DocumentData *d = Doc())
+            TruncatePageCache(d, 0);
+        printed = PrintDocument(host ? GetParent(host) : HWND(), mode, nullptr);
+        if (DocumentData *d = Doc())
+            TruncatePageCache(d, 0);
     }
-    if (!view->printLayout)
-        return 0;
-    EnterRenderContext(view, false);
-    DocumentData *d = Doc();
-    // The document's page rows are laid out for the layout alone, and for
-    // the document's own views again afterwards.
-    if (d) {
-        d->modeWord &= uint16_t(~kModeDesign);
-        TruncatePageCache(d, 0);
-    }
-    // The layout names its grid while it prints: a printer or paper chosen
-    // in the print dialog is the grid's page set-up (CallViewPageSetUp).
-    SetLayoutGrid(view, view);
-    const int32_t printed = PrintDocument(host ? GetParent(host) : HWND(), mode, nullptr);
-    if ((d = Doc()) != nullptr)
-        TruncatePageCache(d, 0);
-    SetLayoutGrid(view, nullptr);
-    LeaveRenderContext(view, false);
-    // The layout is kept for a later print only while nothing changes it:
-    // it goes now, whatever the print did (the pages shown keep theirs).
-    if (!shown)
-        DropGridPrintLayout(view);
+    if (toggled && view->renderMode == kRenderModeLayout)
+        SendMessageA(host, WM_COMMAND, IDM_TOGGLE_PREVIEW, 0);
     return printed;
 }

@@ -50,5 +50,24 @@ int32_t SetUpGridViewPage(mmViewWin *view, int32_t printerChange, HGLOBAL devMod
 // its dialog for a grid's print layout: the grid's page set-up with them;
 // nothing (0, the device mode freed) without a view.
 int32_t CallViewPageSetUp(mmViewWin *view, int32_t printerChange, HGLOBAL devMode);
-// Prints the worksheet through its print layout (PrintDocument's mode).
+// Prints the grid through its print layout (PrintDocument's mode). A grid
+// not showing its pages shows them for the print (command 4349, so they
+// read through a table set as when shown) and the grid again afterwards.
 int32_t PrintGridView(mmViewWin *view, uint16_t mode);
+
+// The frame around printing or writing the pages a grid shows: the view's
+// document made current, the render context entered, design off, the
+// layout naming its grid, and the document keeping its found set while
+// the pages are laid out (not under view kind 2); undone at the end of
+// the scope.
+class PagesOutputFrame {
+  public:
+    explicit PagesOutputFrame(mmViewWin *view);
+    ~PagesOutputFrame();
+    PagesOutputFrame(const PagesOutputFrame &) = delete;
+    PagesOutputFrame &operator=(const PagesOutputFrame &) = delete;
+
+  private:
+    mmViewWin *view_;
+    bool keep_ = false;
+};

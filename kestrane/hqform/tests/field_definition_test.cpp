@@ -19,6 +19,8 @@
 #include "kestrane/find/stored_finds.h"
 #include "kstrexpr/key.h"
 #include "kestrane/hqform/tests/field_definition_fixture.h"
+#include "kestrane/shell/appstate.h"
+#include "kestrane/viewsvc/docdata.h"
 #include "kestrane/viewsvc/print.h"
 #include "platform/kernel/profile.h"
 #include "platform/testkit/dc_journal.h"
@@ -635,6 +637,30 @@ TEST_F(FieldDefinitionTest, PrintPutsTheFieldListOnPaperUnderTheTableName) {
         files += entry.path().extension() == ".pdf" ? 1 : 0;
     EXPECT_EQ(files, 1u);
     EXPECT_TRUE(Boxes().empty()) << ::testing::PrintToString(Boxes());
+}
+
+// Fields are defined on the join's own tables: the document's table set
+// ends before the dialog, and its flag with it, however the dialog ends.
+TEST_F(FieldDefinitionTest, DefiningFieldsEndsTheDocumentsTableSetAndItsFlag) {
+    // With a set in force, and with a flag left behind by a set already gone.
+    for (const bool inForce : {true, false}) {
+        SCOPED_TRACE(inForce);
+        DocumentData doc{};
+        doc.join = join_;
+        AppState().currentDocumentData = &doc;
+        if (inForce)
+            ASSERT_EQ(BeginTemporaryTableSet(join_, 1, 0), 0);
+        doc.displayFlags = kDisplayTemporaryTables | kDisplayRulers;
+        testkit::Respond("the dialog", [this] {
+            EXPECT_EQ(JoinTemporaryTableSet(join_), nullptr) << "ended before the dialog";
+            EXPECT_FALSE(Doc()->displayFlags & kDisplayTemporaryTables);
+            testkit::PressButton(IDCANCEL);
+        });
+        EXPECT_EQ(RunFieldDefinitionDialog(0, 1, 0), 0u);
+        AppState().currentDocumentData = nullptr;
+        EXPECT_EQ(JoinTemporaryTableSet(join_), nullptr);
+        EXPECT_EQ(doc.displayFlags, kDisplayRulers) << "only the table-set flag goes";
+    }
 }
 
 } // namespace fielddef_test

@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "kestrane/res/kestrane_commands.h"
 #include "kestrane/res/kestrane_ids.h"
+#include "kestrane/res/kestrane_messages.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/shell/containers.h"
 #include "kestrane/shell/foundation.h"
@@ -16,6 +18,7 @@
 #include "kestrane/viewsvc/current.h"
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/viewsvc/hooks.h"
+#include "kestrane/viewsvc/viewmodes.h"
 #include "kestrane/viewsvc/waitcursor.h"
 #include "platform/fw/mdi.h"
 #include "platform/kernel/memory.h"
@@ -322,4 +325,69 @@ TEST_F(ViewServicesTest, DamagedColourResourcesAreReportedAndTheFrameIsNotMade) 
     FreeLanguageModule();
     SetLanguageCodes("EN", nullptr, nullptr);
     ASSERT_TRUE(LoadLanguageModule());
+}
+
+namespace {
+struct PaletteSeen {
+    HWND window;
+    int hides = 0;
+};
+PaletteSeen g_palette;
+} // namespace
+
+// Leaving design hides an open properties palette and remembers it; entering
+// design with the reminder asks the main frame to open the palette again.
+TEST_F(ViewServicesTest, DesignModeHidesThePaletteAndBringsItBack) {
+    HGLOBAL data;
+    HWND frame = OpenFrame(&data);
+    HWND paletteStandIn =
+        CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 10, 10, HWND(), HMENU(), HINSTANCE(), nullptr);
+    ASSERT_TRUE(paletteStandIn);
+    ViewServices().propertiesPaletteWindow = [] { return g_palette.window; };
+    ViewServices().hidePropertiesPalette = [] {
+        ++g_palette.hides;
+        g_palette.window = HWND();
+    };
+    struct Case {
+        const char *name;
+        uint16_t from, to;
+        int force;
+        bool paletteOpen, flagBefore;
+        bool flagAfter;
+        int hides;
+        bool reopenPosted;
+    } cases[] = {
+        {"design to browse, palette open", kModeDesign | kModeRecordsShown, kModeRecordsShown, 0, true, false, true, 1,
+         false},
+        {"design to browse, palette closed", kModeDesign | kModeRecordsShown, kModeRecordsShown, 0, false, true, false,
+         0, false},
+        {"design to preview, palette open", kModeDesign, kModeRecordsShown | kModePreview, 0, true, false, true, 1,
+         false},
+        {"browse to design, reminded", kModeRecordsShown, kModeDesign, 0, false, true, true, 0, true},
+        {"browse to design, not reminded", kModeRecordsShown, kModeDesign, 0, true, false, false, 0, false},
+        {"browse to preview, forced", kModeRecordsShown, kModeRecordsShown | kModePreview, 1, true, true, true, 0,
+         false},
+        {"design to design, forced", kModeDesign, kModeDesign, 1, true, false, false, 0, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ActivateDocumentWindow(frame);
+        testkit::PumpUntilIdle();
+        DocumentData *d = Doc();
+        ASSERT_NE(d, nullptr);
+        d->modeWord = c.from;
+        d->displayFlags =
+            uint16_t(c.flagBefore ? d->displayFlags | kDisplayPaletteReopen : d->displayFlags & ~kDisplayPaletteReopen);
+        g_palette = PaletteSeen{c.paletteOpen ? paletteStandIn : HWND(), 0};
+        EXPECT_EQ(SetDocumentViewMode(c.to, c.force), 1);
+        ASSERT_NE(Doc(), nullptr);
+        EXPECT_EQ((Doc()->displayFlags & kDisplayPaletteReopen) != 0, c.flagAfter);
+        EXPECT_EQ(g_palette.hides, c.hides);
+        MSG msg{};
+        bool posted = false;
+        while (PeekMessageA(&msg, AppState().mainFrame, kMsgProgramCommand, kMsgProgramCommand, PM_REMOVE))
+            posted = posted || msg.wParam == IDM_PALETTE;
+        EXPECT_EQ(posted, c.reopenPosted);
+    }
+    DestroyWindow(paletteStandIn);
 }

@@ -40,6 +40,8 @@
 #include "kestrane/shell/resources.h"
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/viewsvc/hooks.h"
+#include "kestrane/viewsvc/print.h"
+#include "platform/kernel/profile.h"
 #include "platform/kernel/memory.h"
 #include "platform/testkit/testkit.h"
 #include "platform/user/user.h"
@@ -349,10 +351,18 @@ TEST_F(GridTableSetTest, TheCrosstabReadsWithoutMovingTheDocumentsRecord) {
     JoinRecordPartHead *part = JoinRecordPart(current, grid_test::kTable);
     ASSERT_TRUE(part);
     const std::vector<uint8_t> id(part->recordId, part->recordId + part->idSize);
+    // The crosstab gives the worksheet's record up; a record the document
+    // reads again (here: the fifth, as before) is the one that must stay.
+    AJoinRecord *again = AllocJoinRecord(current->join, current->kind);
+    ASSERT_TRUE(again);
+    ASSERT_EQ(again->size, current->size);
+    std::memcpy(again, current, current->size);
     std::unique_ptr<VAxis> items(Columns()->TakeSelectedItems());
     ASSERT_TRUE(items);
     ASSERT_EQ(ConvertToCrosstab(view_, Columns(), nullptr, items.get()), 1);
     ASSERT_TRUE(Installed());
+    ASSERT_EQ(doc_.editState.record, nullptr);
+    doc_.editState.record = current = again;
     // A view attached anew reads its record block through the set.
     doc_.stateFlags |= kStateRecordNumberShown;
     std::unique_ptr<AGridData> grid(MakeGridDataFromView(view_));
@@ -430,6 +440,198 @@ TEST_F(GridTableSetTest, ADisplayRebuildLeavesAKeptFoundSetAlone) {
     RecordViewServices().syncFoundSetToView = nullptr;
     sheet->viewFlags = kViewKindWorksheet;
     sheet->gridObject = view_;
+}
+
+// The document's record id in the table, empty without a record.
+std::vector<uint8_t> RecordId(const void *record) {
+    JoinRecordPartHead *part =
+        record ? JoinRecordPart(static_cast<AJoinRecord *>(const_cast<void *>(record)), grid_test::kTable) : nullptr;
+    return part ? std::vector<uint8_t>(part->recordId, part->recordId + part->idSize) : std::vector<uint8_t>();
+}
+
+// A crosstab has no record of the worksheet's: the document's record goes
+// when it is made. Back to the worksheet (by reverting or by undo), the
+// record commands read the document's record again and move it.
+TEST_F(GridTableSetTest, ACrosstabGivesTheRecordUpAndTheWorksheetReadsOneAgain) {
+    // Undo first: it gives the worksheet back with its columns as they were.
+    for (const bool undo : {true, false}) {
+        SCOPED_TRACE(undo ? "undo" : "revert");
+        AppState().currentDocumentData = &doc_;
+        if (view_->IsSelectionInComposite())
+            RevertToWorksheet(view_);
+        AGridUndoRecord worksheet(view_);
+        Mouse(WM_LBUTTONDOWN, band_.left + 60 + 30, y_);
+        Mouse(WM_LBUTTONUP, band_.left + 60 + 30, y_);
+        ASSERT_TRUE(doc_.editState.record) << "the worksheet's row is the document's record";
+        std::unique_ptr<VAxis> items(Columns()->TakeSelectedItems());
+        ASSERT_TRUE(items);
+        ASSERT_EQ(ConvertToCrosstab(view_, Columns(), nullptr, items.get()), 1);
+        ASSERT_TRUE(view_->IsSelectionInComposite());
+        EXPECT_EQ(doc_.editState.record, nullptr);
+        // The crosstab counts and paints without one.
+        RecalculateCrosstab(view_);
+        InvalidateRect(window_, nullptr, TRUE);
+        UpdateWindow(window_);
+        EXPECT_EQ(doc_.editState.record, nullptr);
+
+        if (undo)
+            ASSERT_EQ(worksheet.Restore(), 1);
+        else
+            RevertToWorksheet(view_);
+        ASSERT_FALSE(view_->IsSelectionInComposite());
+        EXPECT_EQ(Command(IDM_FIRST_RECORD), 1);
+        const std::vector<uint8_t> first = RecordId(doc_.editState.record);
+        ASSERT_FALSE(first.empty()) << "the first record read again";
+        EXPECT_EQ(Command(IDM_NEXT_RECORD), 1);
+        ASSERT_TRUE(view_->selection->anchor.second);
+        EXPECT_EQ(view_->selection->anchor.second->GetIndex(), 1);
+        const std::vector<uint8_t> second = RecordId(doc_.editState.record);
+        ASSERT_FALSE(second.empty());
+        EXPECT_NE(second, first) << "the document's record moved with the row";
+        auto *row = static_cast<VRecordPos *>(view_->selection->anchor.second);
+        EXPECT_EQ(RecordId(row->GetViewRecordBuffer()), second);
+    }
+}
+
+// Refreshed for a mode, the grid takes the document out of preview (its
+// pages are a render mode of its own) and leaves the other mode bits.
+TEST_F(GridTableSetTest, TheGridRefreshedForAModeLeavesPreview) {
+    for (const bool crosstab : {false, true}) {
+        SCOPED_TRACE(crosstab ? "crosstab" : "worksheet");
+        if (crosstab)
+            ASSERT_NO_FATAL_FAILURE(MakeCrosstab());
+        for (const uint16_t mode : {uint16_t(kModeRecordsShown | kModeListLayout | kModePreview),
+                                    uint16_t(kModeRecordsShown | kModeListLayout)}) {
+            doc_.modeWord = mode;
+            GridViewModeRefresh(view_, 1);
+            EXPECT_EQ(doc_.modeWord, kModeRecordsShown | kModeListLayout) << mode;
+            EXPECT_EQ(Installed(), crosstab);
+        }
+        // Taking the view down leaves the mode word alone.
+        doc_.modeWord = kModeRecordsShown | kModePreview;
+        GridViewModeRefresh(view_, 0);
+        EXPECT_EQ(doc_.modeWord, kModeRecordsShown | kModePreview);
+        doc_.modeWord = kModeRecordsShown | kModeListLayout;
+    }
+}
+
+namespace {
+int g_paletteHides = 0, g_paletteShows = 0;
+}
+
+// A palette that leaving design hid (the document's reminder set) stays
+// hidden over the pages and shows again with the grid; without the
+// reminder the pages leave the palette alone.
+TEST_F(GridTableSetTest, ThePagesKeepAHiddenPaletteAwayUntilTheGridShows) {
+    ViewServices().hidePropertiesPalette = [] { ++g_paletteHides; };
+    ViewServices().showPropertiesPalette = [] { ++g_paletteShows; };
+    struct Case {
+        bool reminded, restore;
+        int hides, shows;
+    } cases[] = {
+        {true, true, 1, 1},
+        {true, false, 1, 0},
+        {false, true, 0, 0},
+        {false, false, 0, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.reminded ? "reminded" : "not reminded") + (c.restore ? ", restored" : ""));
+        AppState().currentDocumentData = &doc_;
+        doc_.modeWord = kModeRecordsShown | kModeListLayout;
+        doc_.displayFlags = uint16_t(c.reminded ? doc_.displayFlags | kDisplayPaletteReopen
+                                                : doc_.displayFlags & ~kDisplayPaletteReopen);
+        g_paletteHides = g_paletteShows = 0;
+        EnterGridViewMode(view_, kRenderModeLayout, true);
+        ASSERT_EQ(view_->renderMode, kRenderModeLayout);
+        EXPECT_EQ(g_paletteHides, c.hides);
+        EXPECT_EQ(g_paletteShows, 0);
+        LeaveGridViewMode(view_, c.restore);
+        EXPECT_EQ(view_->renderMode, 0);
+        EXPECT_EQ(g_paletteHides, c.hides);
+        EXPECT_EQ(g_paletteShows, c.shows);
+        EXPECT_EQ((doc_.displayFlags & kDisplayPaletteReopen) != 0, c.reminded) << "the reminder stays";
+        DropGridPrintLayout(view_);
+    }
+    ViewServices().hidePropertiesPalette = nullptr;
+    ViewServices().showPropertiesPalette = nullptr;
+    doc_.displayFlags &= uint16_t(~kDisplayPaletteReopen);
+}
+
+namespace {
+// What the print dialog found: the grid's render mode, whether a table set
+// was in force and the document kept its found set.
+struct PrintSeen {
+    int dialogs = 0;
+    uint16_t renderMode = 0;
+    bool setInForce = false, keepsFoundSet = false;
+};
+PrintSeen g_print;
+mmViewWin *g_printed = nullptr;
+} // namespace
+
+// A grid printed without its pages showing shows them for the print: the
+// print reads through their table set and keeps the document's found set
+// (not under view kind 2); afterwards the grid is back, a worksheet
+// without a set and a crosstab with its own, as the pages' own command
+// leaves them. Printed over the pages, they stay.
+TEST_F(GridTableSetTest, APrintReadsThroughThePagesSetAndLeavesWhatTheGridReads) {
+    char device[128] = "";
+    GetProfileStringA("windows", "device", "", device, sizeof device);
+    ASSERT_TRUE(WriteProfileStringA("windows", "device", "Test Printer,KSTPDF,none"));
+    PrintServices().runPrintDialog = [](PRINTDLGA *) {
+        const DocumentData *d = Doc();
+        ++g_print.dialogs;
+        g_print.renderMode = g_printed->renderMode;
+        g_print.setInForce =
+            d && d->join && JoinTemporaryTableSet(d->join) && (d->displayFlags & kDisplayTemporaryTables);
+        g_print.keepsFoundSet = d && (d->displayFlags & kDocumentKeepsFoundSet);
+        return FALSE;
+    };
+    g_printed = view_;
+    struct Case {
+        const char *name;
+        bool crosstab, overPages;
+        uint16_t kind;
+        bool keeps;
+    } cases[] = {
+        {"worksheet", false, false, 0, true},
+        {"worksheet, kind 2", false, false, 2, false},
+        {"crosstab", true, false, 0, true},
+        {"worksheet over its pages", false, true, 0, true},
+        {"crosstab over its pages", true, true, 0, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        AppState().currentDocumentData = &doc_;
+        if (c.crosstab && !view_->IsSelectionInComposite())
+            ASSERT_NO_FATAL_FAILURE(MakeCrosstab());
+        if (!c.crosstab && view_->IsSelectionInComposite())
+            RevertToWorksheet(view_);
+        join_->viewWord = uint16_t((join_->viewWord & ~3u) | c.kind);
+        doc_.modeWord = kModeRecordsShown | kModeListLayout;
+        if (c.overPages) {
+            Command(IDM_TOGGLE_PREVIEW);
+            ASSERT_EQ(view_->renderMode, kRenderModeLayout);
+        }
+        ASSERT_EQ(Installed(), c.crosstab || c.overPages);
+        g_print = PrintSeen{};
+        PrintGridView(view_, 0);
+        AppState().currentDocumentData = &doc_;
+        EXPECT_EQ(g_print.dialogs, 1);
+        EXPECT_EQ(g_print.renderMode, kRenderModeLayout) << "printed from the pages";
+        EXPECT_TRUE(g_print.setInForce);
+        EXPECT_EQ(g_print.keepsFoundSet, c.keeps);
+        EXPECT_FALSE(doc_.displayFlags & kDocumentKeepsFoundSet);
+        EXPECT_EQ(view_->renderMode, c.overPages ? kRenderModeLayout : 0);
+        EXPECT_EQ(Installed(), c.crosstab || c.overPages);
+        if (c.overPages) {
+            Command(IDM_TOGGLE_PREVIEW);
+            EXPECT_EQ(view_->renderMode, 0);
+        }
+    }
+    join_->viewWord = uint16_t(join_->viewWord & ~3u);
+    PrintServices().runPrintDialog = nullptr;
+    WriteProfileStringA("windows", "device", device[0] ? device : nullptr);
 }
 
 } // namespace grid_table_set_test
