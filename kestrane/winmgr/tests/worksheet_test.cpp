@@ -1043,6 +1043,33 @@ TEST_F(WorksheetTest, ACrosstabPrintsThePagesAcrossOfAPageDownBeforeTheNext) {
     EXPECT_EQ(next, kCustomerCount) << text;
 }
 
+// Picks the paper `code` in the open set-up dialog's paper list and
+// confirms the dialog; true when the list offered that paper.
+bool ChoosePaperAndConfirm(LRESULT code) {
+    bool chosen = false;
+    HWND paper = GetDlgItem(testkit::ActiveDialog(), cmb2);
+    const LRESULT n = SendMessageA(paper, CB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < n; ++i)
+        if (SendMessageA(paper, CB_GETITEMDATA, WPARAM(i), 0) == code)
+            chosen = SendMessageA(paper, CB_SETCURSEL, WPARAM(i), 0) == i;
+    testkit::PressButton(IDOK);
+    return chosen;
+}
+
+// The page size, in points, of the one PDF a print left in dir.
+void PrintedPageSize(const std::string &dir, double *width, double *height) {
+    std::vector<std::string> files;
+    for (const auto &e : fs::directory_iterator(dir))
+        files.push_back(e.path().string());
+    ASSERT_EQ(files.size(), 1u);
+    int status = 0;
+    const std::string info = testkit::RunCommand("pdfinfo '" + files[0] + "'", &status);
+    ASSERT_EQ(status, 0);
+    const size_t at = info.find("Page size:");
+    ASSERT_NE(at, std::string::npos) << info;
+    ASSERT_EQ(std::sscanf(info.c_str() + at, "Page size: %lf x %lf", width, height), 2) << info;
+}
+
 // A paper chosen through a grid view's page set-up is the paper its pages
 // print on, for a worksheet's table and for a crosstab alike: the PDF's
 // pages are A5, not the printer's default Letter.
@@ -1066,14 +1093,7 @@ TEST_F(WorksheetTest, APaperChosenInPageSetUpIsThePaperPrintedOn) {
             testkit::PumpUntilIdle();
         }
         bool answered = false;
-        testkit::Respond("A5, then OK", [&answered] {
-            HWND paper = GetDlgItem(testkit::ActiveDialog(), cmb2);
-            const LRESULT n = SendMessageA(paper, CB_GETCOUNT, 0, 0);
-            for (LRESULT i = 0; i < n; ++i)
-                if (SendMessageA(paper, CB_GETITEMDATA, WPARAM(i), 0) == DMPAPER_A5)
-                    answered = SendMessageA(paper, CB_SETCURSEL, WPARAM(i), 0) == i;
-            testkit::PressButton(IDOK);
-        });
+        testkit::Respond("A5, then OK", [&answered] { answered = ChoosePaperAndConfirm(DMPAPER_A5); });
         EXPECT_EQ(CallViewPageSetUp(grid, 0, HGLOBAL()), 1);
         testkit::PumpUntilIdle();
         ASSERT_TRUE(answered) << "the dialog offers A5";
@@ -1092,19 +1112,10 @@ TEST_F(WorksheetTest, APaperChosenInPageSetUpIsThePaperPrintedOn) {
         }
         DropGridPrintLayout(grid);
         EXPECT_EQ(PrintGridView(grid, kPrintNoDialog), 1);
-        std::vector<std::string> files;
-        for (const auto &e : fs::directory_iterator(out))
-            files.push_back(e.path().string());
-        ASSERT_EQ(files.size(), 1u);
-        int status = 0;
-        const std::string info = testkit::RunCommand("pdfinfo '" + files[0] + "'", &status);
-        ASSERT_EQ(status, 0);
-        const size_t at = info.find("Page size:");
-        ASSERT_NE(at, std::string::npos) << info;
         double width = 0, height = 0;
-        ASSERT_EQ(std::sscanf(info.c_str() + at, "Page size: %lf x %lf", &width, &height), 2) << info;
-        EXPECT_NEAR(width, kA5Width, 1) << info;
-        EXPECT_NEAR(height, kA5Height, 1) << info;
+        ASSERT_NO_FATAL_FAILURE(PrintedPageSize(out, &width, &height));
+        EXPECT_NEAR(width, kA5Width, 1);
+        EXPECT_NEAR(height, kA5Height, 1);
     }
 }
 
@@ -1119,19 +1130,6 @@ TEST_F(WorksheetTest, APaperChosenInThePrintDialogsSetUpIsPrintedOn) {
     ASSERT_TRUE(WriteProfileStringA("windows", "device", ("PDF Printer,KSTPDF," + out).c_str()));
     constexpr double kA4Width = 210 * 72 / 25.4, kA4Height = 297 * 72 / 25.4;
     constexpr double kLetterWidth = 612, kLetterHeight = 792;
-    // The page size of the one PDF the print made.
-    const auto printedPage = [&out](double *width, double *height) {
-        std::vector<std::string> files;
-        for (const auto &e : fs::directory_iterator(out))
-            files.push_back(e.path().string());
-        ASSERT_EQ(files.size(), 1u);
-        int status = 0;
-        const std::string info = testkit::RunCommand("pdfinfo '" + files[0] + "'", &status);
-        ASSERT_EQ(status, 0);
-        const size_t at = info.find("Page size:");
-        ASSERT_NE(at, std::string::npos) << info;
-        ASSERT_EQ(std::sscanf(info.c_str() + at, "Page size: %lf x %lf", width, height), 2) << info;
-    };
     for (const bool crosstab : {false, true}) {
         SCOPED_TRACE(crosstab ? "crosstab" : "table");
         Show(NewWorksheet(crosstab ? "Cross" : "Sheet", 0, nullptr));
@@ -1150,7 +1148,7 @@ TEST_F(WorksheetTest, APaperChosenInThePrintDialogsSetUpIsPrintedOn) {
         EXPECT_EQ(PrintGridView(grid, 0), 1);
         testkit::PumpUntilIdle();
         double width = 0, height = 0;
-        ASSERT_NO_FATAL_FAILURE(printedPage(&width, &height));
+        ASSERT_NO_FATAL_FAILURE(PrintedPageSize(out, &width, &height));
         EXPECT_NEAR(width, kLetterWidth, 1);
         EXPECT_NEAR(height, kLetterHeight, 1);
         // Then A4 chosen in the set-up the print dialog opens.
@@ -1158,14 +1156,7 @@ TEST_F(WorksheetTest, APaperChosenInThePrintDialogsSetUpIsPrintedOn) {
         fs::create_directories(out);
         bool answered = false;
         testkit::Respond("the print dialog: Setup, then OK", [&answered] {
-            testkit::Respond("the set-up: A4, then OK", [&answered] {
-                HWND paper = GetDlgItem(testkit::ActiveDialog(), cmb2);
-                const LRESULT n = SendMessageA(paper, CB_GETCOUNT, 0, 0);
-                for (LRESULT i = 0; i < n; ++i)
-                    if (SendMessageA(paper, CB_GETITEMDATA, WPARAM(i), 0) == DMPAPER_A4)
-                        answered = SendMessageA(paper, CB_SETCURSEL, WPARAM(i), 0) == i;
-                testkit::PressButton(IDOK);
-            });
+            testkit::Respond("the set-up: A4, then OK", [&answered] { answered = ChoosePaperAndConfirm(DMPAPER_A4); });
             testkit::PressButton(psh1);
             testkit::PressButton(IDOK);
         });
@@ -1174,7 +1165,7 @@ TEST_F(WorksheetTest, APaperChosenInThePrintDialogsSetUpIsPrintedOn) {
         EXPECT_EQ(PrintGridView(grid, 0), 1);
         testkit::PumpUntilIdle();
         ASSERT_TRUE(answered) << "the set-up offers A4";
-        ASSERT_NO_FATAL_FAILURE(printedPage(&width, &height));
+        ASSERT_NO_FATAL_FAILURE(PrintedPageSize(out, &width, &height));
         EXPECT_NEAR(width, kA4Width, 1);
         EXPECT_NEAR(height, kA4Height, 1);
         // The grid's set-up took the paper: the next print without the
@@ -1184,7 +1175,7 @@ TEST_F(WorksheetTest, APaperChosenInThePrintDialogsSetUpIsPrintedOn) {
         grid = Grid();
         ASSERT_TRUE(grid);
         EXPECT_EQ(PrintGridView(grid, kPrintNoDialog), 1);
-        ASSERT_NO_FATAL_FAILURE(printedPage(&width, &height));
+        ASSERT_NO_FATAL_FAILURE(PrintedPageSize(out, &width, &height));
         EXPECT_NEAR(width, kA4Width, 1);
         EXPECT_NEAR(height, kA4Height, 1);
     }
@@ -1207,16 +1198,11 @@ TEST_F(WorksheetTest, PrintingThePreviewedPagesKeepsTheirPaper) {
     VListAxis names(std::vector<FieldID>{JoinFindFieldByName(Doc()->join, "Name", 1)});
     ASSERT_EQ(ConvertToCrosstab(grid, nullptr, nullptr, &names), 1);
     testkit::PumpUntilIdle();
-    testkit::Respond("A5, then OK", [] {
-        HWND paper = GetDlgItem(testkit::ActiveDialog(), cmb2);
-        const LRESULT n = SendMessageA(paper, CB_GETCOUNT, 0, 0);
-        for (LRESULT i = 0; i < n; ++i)
-            if (SendMessageA(paper, CB_GETITEMDATA, WPARAM(i), 0) == DMPAPER_A5)
-                SendMessageA(paper, CB_SETCURSEL, WPARAM(i), 0);
-        testkit::PressButton(IDOK);
-    });
+    bool answered = false;
+    testkit::Respond("A5, then OK", [&answered] { answered = ChoosePaperAndConfirm(DMPAPER_A5); });
     ASSERT_EQ(CallViewPageSetUp(Grid(), 0, HGLOBAL()), 1);
     testkit::PumpUntilIdle();
+    ASSERT_TRUE(answered) << "the dialog offers A5";
     SendMessageA(AppState().mainFrame, WM_COMMAND, IDM_TOGGLE_PREVIEW, 0);
     testkit::PumpUntilIdle();
     ASSERT_TRUE(Doc()->modeWord & kModePreview);
@@ -1224,19 +1210,10 @@ TEST_F(WorksheetTest, PrintingThePreviewedPagesKeepsTheirPaper) {
     SendMessageA(AppState().mainFrame, WM_COMMAND, IDM_FILE_PRINT, 0);
     testkit::PumpUntilIdle();
     EXPECT_EQ(testkit::PendingResponses(), 0u);
-    std::vector<std::string> files;
-    for (const auto &e : fs::directory_iterator(out))
-        files.push_back(e.path().string());
-    ASSERT_EQ(files.size(), 1u);
-    int status = 0;
-    const std::string info = testkit::RunCommand("pdfinfo '" + files[0] + "'", &status);
-    ASSERT_EQ(status, 0);
-    const size_t at = info.find("Page size:");
-    ASSERT_NE(at, std::string::npos) << info;
     double width = 0, height = 0;
-    ASSERT_EQ(std::sscanf(info.c_str() + at, "Page size: %lf x %lf", &width, &height), 2) << info;
-    EXPECT_NEAR(width, kA5Width, 1) << info;
-    EXPECT_NEAR(height, kA5Height, 1) << info;
+    ASSERT_NO_FATAL_FAILURE(PrintedPageSize(out, &width, &height));
+    EXPECT_NEAR(width, kA5Width, 1);
+    EXPECT_NEAR(height, kA5Height, 1);
     EXPECT_TRUE(Doc()->modeWord & kModePreview) << "the pages show again";
     SendMessageA(AppState().mainFrame, WM_COMMAND, IDM_TOGGLE_PREVIEW, 0);
     testkit::PumpUntilIdle();
