@@ -30,6 +30,7 @@
 #include "kestrane/winmgr/commands.h"
 #include "kestrane/winmgr/docopen.h"
 #include "kestrane/winmgr/tests/winmgr_fixture.h"
+#include "kestrane/winmgr/tests/sales_copy.h"
 #include "platform/gdi/gdi.h"
 #include "platform/testkit/screenshot.h"
 #include "platform/kernel/memory.h"
@@ -41,22 +42,7 @@ namespace fs = std::filesystem;
 namespace {
 
 // a.ksr (Sales.ksr without its password and privilege set) in dir.
-std::string MakeOpenCopy(const std::string &dir) {
-    for (const char *f : {"Sales.ksr", "Customers.dbf", "Orders.dbf"})
-        fs::copy_file(fs::path(KST_DOCUMENT_CORE_DATA) / f, fs::path(dir) / f, fs::copy_options::overwrite_existing);
-    ADocumentFile *doc = nullptr;
-    EXPECT_EQ(LoadDocumentFile((dir + "/Sales.ksr").c_str(), &doc), 0);
-    if (!doc)
-        return "";
-    JoinDocumentPart *part = JoinDocument(doc->join);
-    part->password = JoinPasswordHash{};
-    ClearPrivilegeSet(part->privileges, 1);
-    part->privileges = nullptr;
-    std::string path = dir + "/a.ksr";
-    EXPECT_EQ(SaveDocumentFile(doc, path.c_str()), 0);
-    FreeDocumentFile(doc);
-    return path;
-}
+std::string MakeOpenCopy(const std::string &dir) { return MakeOpenSalesCopy(dir, "a.ksr"); }
 
 std::string Bytes(const std::string &path) {
     std::ifstream in(path, std::ios::binary);

@@ -15,6 +15,7 @@
 #include "kestrane/winmgr/frame.h"
 #include "kestrane/winmgr/app.h"
 #include "kestrane/winmgr/tests/winmgr_fixture.h"
+#include "kestrane/winmgr/tests/sales_copy.h"
 #include "platform/user/controls/controls.h"
 #include "platform/kernel/memory.h"
 #include "platform/user/dialog.h"
@@ -24,30 +25,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The document core's protected Sales.ksr with its tables, in dir.
-void CopySales(const std::string &dir) {
-    for (const char *f : {"Sales.ksr", "Customers.dbf", "Orders.dbf"})
-        fs::copy_file(fs::path(KST_DOCUMENT_CORE_DATA) / f, fs::path(dir) / f, fs::copy_options::overwrite_existing);
-}
-
 // a.ksr: Sales.ksr saved without its password and privilege set (the data
 // access must run); p.ksr (keepPassword): without its privilege set only.
 std::string MakeOpenCopy(const std::string &dir, bool keepPassword = false) {
-    const char *name = keepPassword ? "p.ksr" : "a.ksr";
-    CopySales(dir);
-    ADocumentFile *doc = nullptr;
-    EXPECT_EQ(LoadDocumentFile((dir + "/Sales.ksr").c_str(), &doc), 0);
-    if (!doc)
-        return "";
-    JoinDocumentPart *part = JoinDocument(doc->join);
-    if (!keepPassword)
-        part->password = JoinPasswordHash{};
-    ClearPrivilegeSet(part->privileges, 1);
-    part->privileges = nullptr;
-    std::string path = dir + "/" + name;
-    EXPECT_EQ(SaveDocumentFile(doc, path.c_str()), 0);
-    FreeDocumentFile(doc);
-    return path;
+    return MakeOpenSalesCopy(dir, keepPassword ? "p.ksr" : "a.ksr", keepPassword);
 }
 
 HWND ActiveChild() { return HWND::FromValue(uint32_t(SendMessageA(AppState().mdiClient, WM_MDIGETACTIVE, 0, 0))); }

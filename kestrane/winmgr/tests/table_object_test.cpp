@@ -40,6 +40,7 @@
 #include "kestrane/viewsvc/viewmodes.h"
 #include "kestrane/winmgr/docopen.h"
 #include "kestrane/winmgr/tests/winmgr_fixture.h"
+#include "kestrane/winmgr/tests/sales_copy.h"
 #include "platform/testkit/dc_journal.h"
 #include "platform/testkit/programs.h"
 #include "platform/testkit/user_kit.h"
@@ -63,18 +64,9 @@ class TableObjectTest : public ProgramTest {
         // registers the stored grid classes.
         RegisterGridDataRecords();
         dir_ = testkit::TempDir();
-        for (const char *f : {"Sales.ksr", "Customers.dbf", "Orders.dbf"})
-            fs::copy_file(fs::path(KST_DOCUMENT_CORE_DATA) / f, fs::path(dir_) / f,
-                          fs::copy_options::overwrite_existing);
-        ADocumentFile *doc = nullptr;
-        ASSERT_EQ(LoadDocumentFile((dir_ + "/Sales.ksr").c_str(), &doc), 0);
-        JoinDocumentPart *part = JoinDocument(doc->join);
-        part->password = JoinPasswordHash{};
-        ClearPrivilegeSet(part->privileges, 1);
-        part->privileges = nullptr;
-        ASSERT_EQ(SaveDocumentFile(doc, (dir_ + "/t.ksr").c_str()), 0);
-        FreeDocumentFile(doc);
-        ASSERT_NO_FATAL_FAILURE(Open(dir_ + "/t.ksr"));
+        const std::string path = winmgr_test::MakeOpenSalesCopy(dir_, "t.ksr");
+        ASSERT_FALSE(path.empty());
+        ASSERT_NO_FATAL_FAILURE(Open(path));
         TableHandle *t = JoinGetTable(Doc()->join, 1)->handle;
         ASSERT_TRUE(t);
         for (int i = 0; i < 3; ++i) {

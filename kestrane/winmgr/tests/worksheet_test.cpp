@@ -49,6 +49,7 @@
 #include "kestrane/winmgr/commands.h"
 #include "kestrane/winmgr/docopen.h"
 #include "kestrane/winmgr/tests/winmgr_fixture.h"
+#include "kestrane/winmgr/tests/sales_copy.h"
 #include "platform/kernel/memory.h"
 #include "platform/kernel/profile.h"
 #include "platform/testkit/programs.h"
@@ -99,18 +100,9 @@ class WorksheetTest : public ProgramTest {
         // registers the stored grid classes.
         RegisterGridDataRecords();
         dir_ = testkit::TempDir();
-        for (const char *f : {"Sales.ksr", "Customers.dbf", "Orders.dbf"})
-            fs::copy_file(fs::path(KST_DOCUMENT_CORE_DATA) / f, fs::path(dir_) / f,
-                          fs::copy_options::overwrite_existing);
-        ADocumentFile *doc = nullptr;
-        ASSERT_EQ(LoadDocumentFile((dir_ + "/Sales.ksr").c_str(), &doc), 0);
-        JoinDocumentPart *part = JoinDocument(doc->join);
-        part->password = JoinPasswordHash{};
-        ClearPrivilegeSet(part->privileges, 1);
-        part->privileges = nullptr;
-        ASSERT_EQ(SaveDocumentFile(doc, (dir_ + "/w.ksr").c_str()), 0);
-        FreeDocumentFile(doc);
-        ASSERT_NO_FATAL_FAILURE(Open(dir_ + "/w.ksr"));
+        const std::string path = winmgr_test::MakeOpenSalesCopy(dir_, "w.ksr");
+        ASSERT_FALSE(path.empty());
+        ASSERT_NO_FATAL_FAILURE(Open(path));
         TableHandle *t = JoinGetTable(Doc()->join, 1)->handle;
         ASSERT_TRUE(t);
         for (int i = 0; i < kCustomerCount; ++i) {
