@@ -896,7 +896,14 @@ int32_t GridCommandEnabled(mmViewWin *view, uint32_t command) {
         const ViewServiceHooks &h = ViewServices();
         if (h.checkDataReady && !h.checkDataReady(AppState().currentViewDataHandle, 0))
             return 0;
-        return !(d->modeWord & kModePreview) && ((GetGridSelectionShape(view) & 0x03) || view->cellEditor) ? 1 : 0;
+        const uint32_t shape = GetGridSelectionShape(view);
+        if ((d->modeWord & kModePreview) || !((shape & 0x03) || view->cellEditor))
+            return 0;
+        // A crosstab takes away neither a band on one of a part's inner
+        // levels nor bands across both parts.
+        if (view->IsSelectionInComposite() && ((shape & 0x20) || (view->xAxis->span.start && view->yAxis->span.start)))
+            return 0;
+        return 1;
     }
     case IDM_PASTE:
         return !find && RenderCopyView(view, 1, nullptr) && !(SelectionFieldTypeMask(view) & kPasteRefusedTypes) ? 1

@@ -23,6 +23,7 @@
 #include "kestrane/grid/panes/crosstab_header.h"
 #include "kestrane/grid/panes/crosstab_pane.h"
 #include "kestrane/grid/view/record_commands.h"
+#include "kestrane/res/kestrane_commands.h"
 #include "kestrane/grid/view/view_render.h"
 #include "kestrane/grid/view/view_window.h"
 #include "kestrane/shell/appstate.h"
@@ -505,23 +506,25 @@ TEST_F(CrosstabPanes, ABandOnATotalItemHasItsOwnShape) {
 
 // A band selected on a header level of a part with two levels (the
 // columns: years and quarters; the rows: names and their summary) has the
-// header-level bit 0x20; a span of whole cells has not.
+// header-level bit 0x20; a span of whole cells has not. Cut and Clear take
+// away only spans of whole cells, and never spans across both parts.
 TEST_F(CrosstabPanes, ABandOnAHeaderLevelHasItsOwnShape) {
     struct Case {
         bool columns;
         int32_t start, end, depth;
         bool withRange;
         uint32_t shape;
+        bool clears;
     };
     const Case cases[] = {
-        {true, 0, 0, 1, true, 0x21},  // one quarter
-        {true, 0, 1, 1, true, 0x31},  // two quarters
-        {true, 0, 4, 2, true, 0x31},  // two years
-        {true, 0, 4, 2, false, 0x39}, // two years, no range start
-        {true, 1, 1, 0, true, 0x01},  // a span of cells
-        {true, 1, 2, 0, true, 0x11},  // a span of two cells
-        {false, 0, 0, 2, true, 0x22}, // one name
-        {false, 0, 1, 0, true, 0x12}, // a span of two rows of cells
+        {true, 0, 0, 1, true, 0x21, false},  // one quarter
+        {true, 0, 1, 1, true, 0x31, false},  // two quarters
+        {true, 0, 4, 2, true, 0x31, false},  // two years
+        {true, 0, 4, 2, false, 0x39, false}, // two years, no range start
+        {true, 1, 1, 0, true, 0x01, true},   // a span of cells
+        {true, 1, 2, 0, true, 0x11, true},   // a span of two cells
+        {false, 0, 0, 2, true, 0x22, false}, // one name
+        {false, 0, 1, 0, true, 0x12, true},  // a span of two rows of cells
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << (c.columns ? "columns " : "rows ") << c.start << ".." << c.end << " depth "
@@ -542,7 +545,14 @@ TEST_F(CrosstabPanes, ABandOnAHeaderLevelHasItsOwnShape) {
             corners.startY = At(view_->yAxis, 0).release();
         }
         EXPECT_EQ(GetGridSelectionShape(view_), c.shape);
+        EXPECT_EQ(GridCommandEnabled(view_, IDM_CLEAR), c.clears ? 1 : 0);
+        EXPECT_EQ(GridCommandEnabled(view_, IDM_CUT), c.clears ? 1 : 0);
     }
+    // Spans of whole cells on both parts.
+    std::unique_ptr<VPos> column = At(view_->xAxis, 1), row = At(view_->yAxis, 0);
+    SetSpan(&view_->xAxis->span, column.get(), column.get());
+    SetSpan(&view_->yAxis->span, row.get(), row.get());
+    EXPECT_EQ(GridCommandEnabled(view_, IDM_CLEAR), 0);
     SetSpan(&view_->xAxis->span, nullptr, nullptr);
     SetSpan(&view_->yAxis->span, nullptr, nullptr);
 }
