@@ -282,6 +282,9 @@ ObjectResult PaintStaticTable(DesignObject *o, const AGridData *grid, uint32_t f
     POINT origin{};
     GetViewportOrgEx(dc, &origin);
     const int saved = SaveDC(dc);
+    // A cell wider than the object (or its page) is cut at the object's
+    // edge, not drawn on past it.
+    IntersectClipRect(dc, r.left, r.top, r.right, r.bottom);
     SetViewportOrgEx(dc, at.x, at.y, nullptr);
     SetWindowOrgEx(dc, 0, 0, nullptr);
     if (zoom != kUnitsPerTwip && zoom > 0 && GetMapMode(dc) == MM_ANISOTROPIC)

@@ -133,7 +133,7 @@ void VCrosstabHeaderPane::ComputePage() {
     // Whole groups from the outermost level in: a group that does not fit
     // is entered and its inner groups tried, down to the innermost cells.
     int32_t start = 0, largest = 0;
-    bool fitted = false, partial = false;
+    bool fitted = false, partial = false, cut = false;
     while (!w->AtEnd()) {
         const int32_t end = start + GroupLength(w.get());
         if (end < limit) {
@@ -143,21 +143,37 @@ void VCrosstabHeaderPane::ComputePage() {
             start = end;
             continue;
         }
-        if (w->GetLevel() <= 1)
+        if (w->GetLevel() <= 1) {
+            // A single cell wider than the whole page (nothing before it
+            // fitted, so it is the page's first): the page holds it alone,
+            // cut at the page's edge, and the cells after it go on over
+            // the next pages.
+            cut = !fitted;
             break;
+        }
         if (w->GetLevel() > MinimumGroupLevel())
             partial = true;
         w->PreviousLevel(firstPosition.get());
     }
+    if (cut) {
+        largest = limit;
+        fitted = true;
+    }
     if (!w->AtEnd()) {
-        // The page ends on the cell before the first that did not fit.
+        // The page ends on the cell before the first that did not fit, or
+        // on the cell cut (unless the band ends with it).
         std::unique_ptr<VPos> end(w->Clone());
         while (end->GetLevel() > 0)
             end->PreviousLevel(firstPosition.get());
         AsGridAxisPos(end.get())->FindTotalLevel();
         end->Resync();
-        end->Previous();
-        pageEnd = std::move(end);
+        std::unique_ptr<VPos> after(cut ? end->Clone() : nullptr);
+        if (after)
+            after->Next();
+        else
+            end->Previous();
+        if (!after || !after->AtEnd())
+            pageEnd = std::move(end);
     }
     remainingExtent = fitted ? limit - largest : -1;
     if (partial) {

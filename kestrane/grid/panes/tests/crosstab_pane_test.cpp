@@ -163,6 +163,48 @@ TEST_F(CrosstabPanes, ColumnBandIsLaidOutInWholeYears) {
     EXPECT_EQ(h->firstPosition->GetIndex(), 0);
 }
 
+// A band narrower than one quarter: each page holds the one quarter it
+// starts with, cut at the page's edge, and the next page goes on with the
+// quarter after it, so every quarter is on a page of its own.
+TEST_F(CrosstabPanes, AQuarterWiderThanThePageHasAPageOfItsOwn) {
+    VCrosstabHeaderPane *h = Columns();
+    ASSERT_NE(h, nullptr);
+    struct Case {
+        int first, band; // first shown cell, band length in pixels
+        int pageEnd;     // the page's last cell, -1: the axis's end
+        int partialYear; // the partly shown year
+        int pages;       // pages across the whole band
+    };
+    const Case cases[] = {
+        {0, 30, 0, 0, 12},   // the first quarter
+        {5, 30, 5, 1, 12},   // one in the middle of a year
+        {11, 30, -1, 2, 12}, // the last: the page ends with the band
+        {3, 40, 3, 0, 12},   // as wide as the page: no room to spare
+        {7, 39, 7, 1, 12},   // a pixel wider than the page
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "first " << c.first << " band " << c.band);
+        RECT g = h->Geometry();
+        g.right = g.left + c.band;
+        h->SetGeometry(g);
+        h->firstPosition = At(view_->xAxis, c.first);
+        h->ComputePage();
+        EXPECT_EQ(h->pageEnd ? h->pageEnd->GetIndex() : -1, c.pageEnd);
+        ASSERT_NE(h->lastShown, nullptr);
+        EXPECT_EQ(AsGridAxisPos(h->lastShown.get())->entries[1].valueIndex, c.partialYear);
+        EXPECT_EQ(h->RemainingExtent(), 0);
+        // The next page starts with the next quarter.
+        if (c.pageEnd >= 0) {
+            h->ScrollPages(1);
+            EXPECT_EQ(h->firstPosition->GetIndex(), c.first + 1);
+        }
+        // Every quarter gets a whole page; measuring keeps the first shown.
+        h->firstPosition = At(view_->xAxis, c.first);
+        EXPECT_EQ(h->MeasurePages(c.band * tpp_), c.pages * c.band * tpp_);
+        EXPECT_EQ(h->firstPosition->GetIndex(), c.first);
+    }
+}
+
 TEST_F(CrosstabPanes, QuarterSelectionIsShownInEveryShownYear) {
     struct Case {
         int first; // first shown column cell

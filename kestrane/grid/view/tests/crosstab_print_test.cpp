@@ -503,6 +503,51 @@ TEST_F(CrosstabPrintTest, APreviewAtAnyZoomShowsTheWholeTableScaledInItsPlace) {
     LeaveRenderContext(view_, false);
 }
 
+// Quarters wider than the object beside the names: every quarter is on a
+// page across of its own (none left off the print), each page shows that
+// quarter's heading and year, and the quarter is cut at the object's right
+// edge, not drawn on past it.
+TEST_F(CrosstabPrintTest, AQuarterWiderThanTheObjectIsPrintedCutOnAPageOfItsOwn) {
+    EnterRenderContext(view_, false);
+    const Found f = TableObject();
+    ASSERT_TRUE(f.object);
+    DesignObject *o = ObjectAt(f.index);
+    SetAreaOriginFromRef(o->area);
+    RECT r = f.rect;
+    r.right = r.left + 300 * tpp_ * 16;
+    SetObjectRect(o, r);
+    AGridData *grid = StaticTableGrid(o);
+    ASSERT_TRUE(grid);
+    auto *columns = dynamic_cast<AGridAxis *>(grid->columns);
+    ASSERT_TRUE(columns);
+    columns->FirstFieldItem(0)->size = 400 * tpp_;
+    columns->FirstFieldItem(1)->size = 4 * 400 * tpp_;
+    grid->printWidth = grid->printHeight = 0;
+    RECT asked{};
+    ASSERT_EQ(SendObjectMessage(o, kObjMsgPageQuery, kTablePaintOutput, reinterpret_cast<uintptr_t>(&asked)), 1);
+    EXPECT_EQ(View()->horizontalPageCount, 12);
+    PaperBitmap paper(AppState().viewDC);
+    ASSERT_TRUE(paper.Ready());
+    for (uint32_t across = 1; across <= 12; ++across) {
+        SCOPED_TRACE(across);
+        AppState().pageNumber = across;
+        const PaperBitmap::Shown s = paper.Paint(o);
+        AppState().pageNumber = 0;
+        auto count = [&](const std::string &t) { return std::count(s.texts.begin(), s.texts.end(), t); };
+        const std::string quarter = "Q" + std::to_string((across - 1) % 4 + 1);
+        const std::string year = "Y" + std::to_string((across - 1) / 4 + 1);
+        EXPECT_EQ(count(quarter), 1) << quarter;
+        EXPECT_EQ(count(year), 1) << year;
+        for (const char *other : {"Y1", "Y2", "Y3"})
+            if (other != year)
+                EXPECT_EQ(count(other), 0) << other;
+        EXPECT_EQ(count("Ann"), 1);
+        ASSERT_GT(s.ink.right, s.ink.left);
+        EXPECT_LE(s.ink.right, s.place.right) << "drawn past the object's edge";
+    }
+    LeaveRenderContext(view_, false);
+}
+
 // A page of a table taller than the page shows whole rows only, whatever
 // the page's height: nothing is drawn below the foot of the last row it
 // shows, every row that fits shows, and the next page, where the object
