@@ -195,13 +195,11 @@ int32_t RenderGridByMode(mmViewWin *view, HDC dc, SIZE *extent) {
         view->columnHeaders[0]->SetAllPositions(c.startX);
         view->rowHeaders[0]->SetAllPositions(c.startY);
     }
-    // A crosstab's text is its table of headings and values, unless a band
-    // is selected while the view keeps no formats of its own (message 2100),
-    // or a query asks: then its panes write it.
+    // A crosstab's text is its table of headings and values, unless a
+    // selected block is copied (or a query asks): then its panes write it.
     const bool crosstab = view->IsSelectionInComposite();
     const bool query = RenderModeSet("CellixQuery");
-    const bool blockOrQuery =
-        ((view->xAxis->span.start || view->yAxis->span.start) && view->keepFlags == 0) || (query && crosstab);
+    const bool blockOrQuery = (copy && (view->xAxis->span.start || view->yAxis->span.start)) || query;
     // What is rendered is what is selected while it paints: each part's
     // span runs over the range along it.
     if (!text || (crosstab && blockOrQuery) || query) {
