@@ -648,8 +648,9 @@ TEST_F(FieldDefinitionTest, DefiningFieldsEndsTheDocumentsTableSetAndItsFlag) {
         DocumentData doc{};
         doc.join = join_;
         AppState().currentDocumentData = &doc;
-        if (inForce)
+        if (inForce) {
             ASSERT_EQ(BeginTemporaryTableSet(join_, 1, 0), 0);
+        }
         doc.displayFlags = kDisplayTemporaryTables | kDisplayRulers;
         testkit::Respond("the dialog", [this] {
             EXPECT_EQ(JoinTemporaryTableSet(join_), nullptr) << "ended before the dialog";

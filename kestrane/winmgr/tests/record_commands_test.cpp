@@ -503,8 +503,9 @@ TEST_F(OrdersPanelTest, AStepDrivenDeleteActsOnTheClickedRow) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         Doc()->modeWord = uint16_t(c.stepDriven ? browse | kModeNoMacroRecording : browse);
-        if (c.focusOrder >= 0)
+        if (c.focusOrder >= 0) {
             ASSERT_NO_FATAL_FAILURE(FocusOnOrder(c.focusOrder));
+        }
         g_answers = {IDYES};
         Command(IDM_DELETE_RECORD);
         Doc()->modeWord = browse;

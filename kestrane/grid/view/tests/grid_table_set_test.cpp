@@ -498,8 +498,9 @@ TEST_F(GridTableSetTest, ACrosstabGivesTheRecordUpAndTheWorksheetReadsOneAgain) 
 TEST_F(GridTableSetTest, TheGridRefreshedForAModeLeavesPreview) {
     for (const bool crosstab : {false, true}) {
         SCOPED_TRACE(crosstab ? "crosstab" : "worksheet");
-        if (crosstab)
+        if (crosstab) {
             ASSERT_NO_FATAL_FAILURE(MakeCrosstab());
+        }
         for (const uint16_t mode : {uint16_t(kModeRecordsShown | kModeListLayout | kModePreview),
                                     uint16_t(kModeRecordsShown | kModeListLayout)}) {
             doc_.modeWord = mode;
@@ -603,8 +604,9 @@ TEST_F(GridTableSetTest, APrintReadsThroughThePagesSetAndLeavesWhatTheGridReads)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         AppState().currentDocumentData = &doc_;
-        if (c.crosstab && !view_->IsSelectionInComposite())
+        if (c.crosstab && !view_->IsSelectionInComposite()) {
             ASSERT_NO_FATAL_FAILURE(MakeCrosstab());
+        }
         if (!c.crosstab && view_->IsSelectionInComposite())
             RevertToWorksheet(view_);
         join_->viewWord = uint16_t((join_->viewWord & ~3u) | c.kind);
