@@ -538,9 +538,11 @@ TEST_F(CrosstabPrintTest, AQuarterWiderThanTheObjectIsPrintedCutOnAPageOfItsOwn)
         const std::string year = "Y" + std::to_string((across - 1) / 4 + 1);
         EXPECT_EQ(count(quarter), 1) << quarter;
         EXPECT_EQ(count(year), 1) << year;
-        for (const char *other : {"Y1", "Y2", "Y3"})
-            if (other != year)
+        for (const char *other : {"Y1", "Y2", "Y3"}) {
+            if (other != year) {
                 EXPECT_EQ(count(other), 0) << other;
+            }
+        }
         EXPECT_EQ(count("Ann"), 1);
         ASSERT_GT(s.ink.right, s.ink.left);
         EXPECT_LE(s.ink.right, s.place.right) << "drawn past the object's edge";
