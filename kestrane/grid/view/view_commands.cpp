@@ -125,10 +125,8 @@ void TogglePrintLayoutMode(mmViewWin *view, uint32_t command) {
     // The pages read through a table set while they show; a crosstab
     // outside the totals mode keeps its own afterwards.
     if (d->modeWord & kModePrintLayout) {
-        if (command != IDM_PREVIEW_MODE) {
-            EndPagesTableSet(view);
-            LeaveGridViewMode(view, true);
-        }
+        if (command != IDM_PREVIEW_MODE)
+            LeaveGridPages(view);
         return;
     }
     if ((d->modeWord & kModeFind) && view->HostWindow())
@@ -170,8 +168,7 @@ int32_t SwitchViewWindowMode(mmViewWin *view, uint32_t command, uint16_t findNum
     if (view->renderMode & kRenderModeLayout) {
         // The find runs over the grid, which reads what it read before the
         // pages showed.
-        EndPagesTableSet(view);
-        LeaveGridViewMode(view, true);
+        LeaveGridPages(view);
     }
     return GridFindCommand(view, command, findNumber);
 }

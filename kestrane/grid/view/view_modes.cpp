@@ -169,20 +169,36 @@ void StepPageAcross(mmViewWin *view, HWND window, int code, uint32_t message, WP
     }
 }
 
-// The view kind of the join's view word (its low two bits) under which a
-// display rebuild for the grid's pages still brings the found set to the
-// view.
-constexpr uint16_t kViewKindSyncsFoundSet = 2;
-bool ViewKindSyncsFoundSet(const DocumentData *d) {
-    return d && d->join && (d->join->viewWord & 3) == kViewKindSyncsFoundSet;
-}
-
 bool ForwardedCommand(uint32_t id) {
     return id == IDM_VIEWS || id == IDM_PREVIEW_FROM_DESIGN || id == IDM_TOGGLE_PREVIEW || id == IDM_REFRESH_DATA ||
            (id >= 5700 && id <= 5955) || (id >= 5958 && id <= 5969);
 }
 
 } // namespace
+
+// The view kind of the join's view word (its low two bits) under which a
+// display rebuild for the grid's pages still brings the found set to the
+// view.
+constexpr uint16_t kViewKindSyncsFoundSet = 2;
+
+FoundSetKept::FoundSetKept(bool wanted) {
+    DocumentData *d = Doc();
+    if (!wanted || !d || (d->displayFlags & kDocumentKeepsFoundSet) ||
+        (d->join && (d->join->viewWord & 3) == kViewKindSyncsFoundSet))
+        return;
+    d->displayFlags |= kDocumentKeepsFoundSet;
+    set_ = true;
+}
+
+FoundSetKept::~FoundSetKept() {
+    if (DocumentData *d = Doc(); d && set_)
+        d->displayFlags &= uint16_t(~kDocumentKeepsFoundSet);
+}
+
+void LeaveGridPages(mmViewWin *view) {
+    EndPagesTableSet(view);
+    LeaveGridViewMode(view, true);
+}
 
 void EnterGridViewMode(mmViewWin *view, uint16_t mode, bool update) {
     DocumentData *d = Doc();
@@ -191,16 +207,8 @@ void EnterGridViewMode(mmViewWin *view, uint16_t mode, bool update) {
     if (view->renderMode)
         LeaveGridViewMode(view, false);
     // With update, the display rebuilt for the pages keeps a crosstab's
-    // found set; the flag is cleared again however this ends.
-    struct KeepFoundSet {
-        bool update;
-        ~KeepFoundSet() {
-            if (DocumentData *doc = Doc(); doc && update)
-                doc->displayFlags &= uint16_t(~kDocumentKeepsFoundSet);
-        }
-    } keep{update};
-    if (update && view->IsSelectionInComposite() && !ViewKindSyncsFoundSet(d))
-        d->displayFlags |= kDocumentKeepsFoundSet;
+    // found set, however this ends.
+    FoundSetKept keep(update && view->IsSelectionInComposite());
     // A palette that design mode hid for reopening stays away from the pages.
     if (d->displayFlags & kDisplayPaletteReopen)
         Call(ViewServices().hidePropertiesPalette);
@@ -246,15 +254,12 @@ void LeaveGridViewMode(mmViewWin *view, bool restore) {
         d->zoomDivisor = kZoomHundredPercent;
         view->renderMode = 0;
         DropGridPrintLayout(view);
-        const bool keep = !ViewKindSyncsFoundSet(d);
-        if (keep)
-            d->displayFlags |= kDocumentKeepsFoundSet;
-        Call(ViewServices().refreshViewDisplay);
-        if ((d = Doc()) != nullptr) {
-            if (keep)
-                d->displayFlags &= uint16_t(~kDocumentKeepsFoundSet);
-            d->zoomDivisor = kZoomHundredPercent;
+        {
+            FoundSetKept keep;
+            Call(ViewServices().refreshViewDisplay);
         }
+        if ((d = Doc()) != nullptr)
+            d->zoomDivisor = kZoomHundredPercent;
         if ((d = Doc()) != nullptr && (d->displayFlags & kDisplayPaletteReopen))
             Call(ViewServices().showPropertiesPalette);
         if (HWND current = AppState().currentViewWindow) {
@@ -322,15 +327,13 @@ int32_t GridViewModeMessage(HWND window, uint32_t message, WPARAM wParam, LPARAM
         case IDM_DESIGN_MODE:
         case IDM_DESIGN_MODE_2:
             // Back to the grid first, which then goes on to design.
-            EndPagesTableSet(view);
-            LeaveGridViewMode(view, true);
+            LeaveGridPages(view);
             answer = Forward(view, window, message, wParam, lParam);
             break;
         case IDM_BROWSE_MODE:
         case IDM_BROWSE_MODE_2:
             // Leaving the pages is the way back to browse.
-            EndPagesTableSet(view);
-            LeaveGridViewMode(view, true);
+            LeaveGridPages(view);
             mmViewWin::RefreshCommandStates();
             answer = 1;
             break;

@@ -606,21 +606,16 @@ PagesOutputFrame::PagesOutputFrame(mmViewWin *view) : view_(view) {
     if (HWND host = view->HostWindow())
         ActivateDocumentWindow(host);
     EnterRenderContext(view, false);
-    if (DocumentData *d = Doc()) {
+    if (DocumentData *d = Doc())
         d->modeWord &= uint16_t(~kModeDesign);
-        // Under view kind 2 the pages' display brings the found set along.
-        keep_ = !(d->join && (d->join->viewWord & 3) == 2) && !(d->displayFlags & kDocumentKeepsFoundSet);
-        if (keep_)
-            d->displayFlags |= kDocumentKeepsFoundSet;
-    }
+    keep_.emplace();
     // The layout names its grid meanwhile: a printer or paper chosen in the
     // print dialog is the grid's page set-up (CallViewPageSetUp).
     SetLayoutGrid(view, view);
 }
 
 PagesOutputFrame::~PagesOutputFrame() {
-    if (DocumentData *d = Doc(); d && keep_)
-        d->displayFlags &= uint16_t(~kDocumentKeepsFoundSet);
+    keep_.reset();
     SetLayoutGrid(view_, nullptr);
     LeaveRenderContext(view_, false);
 }

@@ -12,7 +12,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
+#include "kestrane/grid/view/view_render.h"
 #include "kestrane/grid/view/view_window.h"
 
 // Bit of a design object's area word marking what the layout generated.
@@ -69,5 +71,5 @@ class PagesOutputFrame {
 
   private:
     mmViewWin *view_;
-    bool keep_ = false;
+    std::optional<FoundSetKept> keep_;
 };

@@ -84,6 +84,23 @@ void LeaveRenderContext(mmViewWin *view, bool checked);
 constexpr uint16_t kRenderModeLayout = 64;
 void EnterGridViewMode(mmViewWin *view, uint16_t mode, bool update);
 void LeaveGridViewMode(mmViewWin *view, bool restore);
+// Leaves the pages for the grid (LeaveGridViewMode with restore), ending
+// the pages' table set unless a crosstab keeps it.
+void LeaveGridPages(mmViewWin *view);
+// While it lives, the current document keeps its found set through display
+// rebuilds made for a grid's pages (kDocumentKeepsFoundSet), unless the
+// join's view kind brings the found set along anyway or the bit is set
+// already; the bit it set is cleared at the end of its scope.
+class FoundSetKept {
+  public:
+    explicit FoundSetKept(bool wanted = true);
+    ~FoundSetKept();
+    FoundSetKept(const FoundSetKept &) = delete;
+    FoundSetKept &operator=(const FoundSetKept &) = delete;
+
+  private:
+    bool set_ = false;
+};
 // A message to the document's view window while it shows the print layout
 // of its grid: printing, page set-up, leaving for another mode and the
 // grid's own commands go to the grid; the rest (painting, scrolling,
