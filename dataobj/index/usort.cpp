@@ -5,9 +5,10 @@
 // Memory: a sort holds no more than its working budget (the SortMemoryLimit
 // setting, narrowed by the memory the platform reports free) at any table
 // size: the run buffer, with room in it for sorting its entries, plus one
-// block of a run file being written; the merge's input blocks take the run
-// buffer's place, and a work area's result stays in memory only where it
-// fits beside them, else it goes to a temporary file.
+// block of a run file being written, and one block left to what the caller
+// holds while it sorts; the merge's input blocks take the run buffer's
+// place, and a work area's result stays in memory only where it fits beside
+// them, else it goes to a temporary file.
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -994,9 +995,12 @@ int32_t AllocBuffers(SortState *s) {
     const uint64_t leastBlock = 2 * (uint64_t{s->recordSize} + 8) + 8;
     s->blockSize = static_cast<uint32_t>(
         std::max(std::clamp<uint64_t>(s->budget / kBlocksPerBudget, kSmallestBlock, kLargestBlock), leastBlock));
-    // At least two blocks' worth, so that a merge takes two runs.
-    const uint64_t limit =
-        std::max(s->budget > s->blockSize ? s->budget - s->blockSize : 0, 2 * uint64_t{s->blockSize});
+    // One block of the budget is the run file's being written, one is left
+    // to what the sort's caller holds beside it (the records it reads, an
+    // index build's pages and node levels); the run buffer has the rest, at
+    // least two blocks' worth, so that a merge takes two runs.
+    const uint64_t limit = std::max(s->budget > 2 * uint64_t{s->blockSize} ? s->budget - 2 * uint64_t{s->blockSize} : 0,
+                                    2 * uint64_t{s->blockSize});
     s->runLimit = static_cast<uint32_t>(std::min(limit, kLargestBuffer)) & ~7u;
     s->fanIn = std::max<uint32_t>(2, s->runLimit / s->blockSize);
     const uint64_t wanted = s->expected > 0 ? 8 + entry * static_cast<uint64_t>(s->expected) : kFirstRunBytes;
@@ -1064,7 +1068,7 @@ int32_t FlushRun(SortState *s) {
 // the old and the new fit in the budget together; else it spills as a run.
 int32_t MakeRoom(SortState *s) {
     const uint64_t grown = std::min<uint64_t>(2 * uint64_t{s->runSize}, s->runLimit);
-    if (!s->onDisk && grown > s->runSize && s->runSize + grown <= s->budget) {
+    if (!s->onDisk && grown > s->runSize && s->runSize + grown + s->blockSize <= s->budget) {
         const uint32_t size = static_cast<uint32_t>(grown) & ~7u;
         if (auto *b = static_cast<uint8_t *>(dallocGFixed(size))) {
             // The table stays at the start, the data moves to the new end.
@@ -1213,7 +1217,7 @@ int32_t MakeResult(SortState *s) {
         // A run file's block (after a merge) is free to go: not counted.
         const uint64_t held = uint64_t{s->runBuf ? s->runSize : 0} + s->readSize;
         const uint64_t bytes = (uint64_t{s->added} + 10) * s->partSize;
-        if (bytes < kLargestBuffer && held + bytes <= s->budget) {
+        if (bytes < kLargestBuffer && held + bytes + s->blockSize <= s->budget) {
             FreeBlock(&s->mergeBuf);
             s->result = static_cast<uint8_t *>(dallocGFixed(static_cast<uint32_t>(std::max<uint64_t>(bytes, 1))));
         }

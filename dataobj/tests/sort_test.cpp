@@ -462,7 +462,9 @@ TEST_F(Sorting, TheWorkingBudgetHolds) {
 #else
     // Beyond the budget: the state and its small records, the index
     // builder's pages and node levels, and the platform's directory read
-    // while a spill file is named.
+    // while a spill file is named. (The platform maps blocks of a megabyte
+    // and more on their own, out of the hooks' sight: the 2M case watches
+    // what the sort holds beside its run buffer.)
     constexpr size_t kSlack = 48 * 1024;
     static const struct {
         const char *cap;

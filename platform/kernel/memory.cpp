@@ -1,5 +1,8 @@
-// Global and local memory blocks over malloc.
+// Global and local memory blocks over malloc, large ones over their own
+// mappings.
 #include "platform/kernel/memory.h"
+
+#include <sys/mman.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -32,11 +35,30 @@ MemoryState &State() {
     return *state;
 }
 
+// Blocks of this size and more get a mapping of their own, which goes back
+// to the system the moment the block is freed. From the C library's heap a
+// freed large block may stay resident while the next one is placed
+// elsewhere, so that a caller holding to a working budget (a sort's run
+// buffer giving way to its merge's blocks) would hold both; its pages are
+// also zero already, so a zeroed block costs no clearing.
+constexpr SIZE_T kMappedBlock = SIZE_T{1} << 20;
+
 // Memory for size bytes (at least one, so that a fixed block of size 0 still
-// has an address).
+// has an address); Release takes the same size back.
 unsigned char *Allocate(SIZE_T size, bool zero) {
     SIZE_T n = size ? size : 1;
+    if (n >= kMappedBlock) {
+        void *p = mmap(nullptr, n, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        return p == MAP_FAILED ? nullptr : static_cast<unsigned char *>(p);
+    }
     return static_cast<unsigned char *>(zero ? std::calloc(n, 1) : std::malloc(n));
+}
+
+void Release(unsigned char *data, SIZE_T capacity) {
+    if (capacity >= kMappedBlock)
+        munmap(data, capacity);
+    else
+        std::free(data);
 }
 
 // The block of a live handle; null with ERROR_INVALID_HANDLE otherwise.
@@ -71,7 +93,7 @@ KST_API HGLOBAL GlobalAlloc(UINT uFlags, SIZE_T dwBytes) {
     unsigned char *data = block->data;
     uint32_t id = s.table.Add(std::move(block));
     if (!id) {
-        std::free(data);
+        Release(data, dwBytes ? dwBytes : 1);
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;
     }
@@ -100,7 +122,7 @@ KST_API HGLOBAL GlobalReAlloc(HGLOBAL hMem, SIZE_T dwBytes, UINT uFlags) {
     if (dwBytes == 0 && b->movable && b->locks == 0) {
         if (b->data) {
             s.by_address.erase(b->data);
-            std::free(b->data);
+            Release(b->data, b->capacity);
         }
         b->data = nullptr;
         b->size = b->capacity = 0;
@@ -126,7 +148,7 @@ KST_API HGLOBAL GlobalReAlloc(HGLOBAL hMem, SIZE_T dwBytes, UINT uFlags) {
     if (b->data) {
         std::memcpy(moved, b->data, b->size);
         s.by_address.erase(b->data);
-        std::free(b->data);
+        Release(b->data, b->capacity);
     }
     if (zero)
         std::memset(moved + b->size, 0, dwBytes - b->size);
@@ -147,7 +169,7 @@ KST_API HGLOBAL GlobalFree(HGLOBAL hMem) {
     }
     if (b->data) {
         s.by_address.erase(b->data);
-        std::free(b->data);
+        Release(b->data, b->capacity);
         b->data = nullptr;
     }
     return nullptr;

@@ -1,6 +1,10 @@
 // Global and local memory blocks and the memory status.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
@@ -77,6 +81,55 @@ TEST(Memory, ReAllocKeepsContentsAndClearsNewBytes) {
     GlobalUnlock(h);
     GlobalUnlock(h);
     GlobalFree(h);
+}
+
+// The resident memory of the process, in bytes.
+size_t ResidentBytes() {
+    FILE *f = std::fopen("/proc/self/statm", "r");
+    long pages = 0, resident = 0;
+    if (f) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose(f);
+    }
+    return static_cast<size_t>(resident) * static_cast<size_t>(sysconf(_SC_PAGESIZE));
+}
+
+// A large block comes zeroed, keeps its bytes when it grows or moves, and
+// its memory leaves the process the moment it is freed: a caller that frees
+// a large buffer before making the next holds no more than the one.
+TEST(Memory, LargeBlocksGoBackWhenFreed) {
+    constexpr SIZE_T kLarge = SIZE_T{48} << 20;
+    HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, 100);
+    auto *p = static_cast<unsigned char *>(GlobalLock(h));
+    std::memset(p, 0x5A, 100);
+    GlobalUnlock(h);
+    // From the heap to a block of its own, and from that to a larger one.
+    for (SIZE_T size : {SIZE_T{3} << 20, kLarge}) {
+        ASSERT_EQ(GlobalReAlloc(h, size, GMEM_MOVEABLE | GMEM_ZEROINIT), h);
+        p = static_cast<unsigned char *>(GlobalLock(h));
+        for (int i = 0; i < 100; ++i)
+            ASSERT_EQ(p[i], 0x5A) << i;
+        for (SIZE_T i = 100; i < size; i += 4093)
+            ASSERT_EQ(p[i], 0) << i;
+        GlobalUnlock(h);
+    }
+    p = static_cast<unsigned char *>(GlobalLock(h));
+    std::memset(p, 1, kLarge);
+    GlobalUnlock(h);
+    const size_t held = ResidentBytes();
+    EXPECT_EQ(GlobalFree(h), nullptr);
+    EXPECT_GE(held - std::min(held, ResidentBytes()), kLarge - (SIZE_T{8} << 20));
+
+    void *fixed = nullptr;
+    HGLOBAL z = GlobalAlloc(GMEM_FIXED | GMEM_ZEROINIT, kLarge);
+    ASSERT_TRUE(z);
+    fixed = GlobalLock(z);
+    ASSERT_NE(fixed, nullptr);
+    EXPECT_EQ(GlobalHandle(fixed), z);
+    for (SIZE_T i = 0; i < kLarge; i += 4093)
+        ASSERT_EQ(static_cast<unsigned char *>(fixed)[i], 0) << i;
+    EXPECT_EQ(GlobalFree(z), nullptr);
 }
 
 TEST(Memory, FixedAndDiscardedBlocks) {
