@@ -2,6 +2,8 @@
 // exclusive hold and refusals.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -282,6 +284,81 @@ TEST(Book, AbandonAndBatchesDropOnlyUnsavedChanges) {
     EXPECT_EQ(r, nullptr);
     ASSERT_TRUE(RsCloseFile(book));
     EXPECT_EQ(IntegrityCheck(f.path), "ok");
+}
+
+namespace {
+// The temporary files SQLite holds open in this process (it names them
+// with this prefix and unlinks them at once).
+int OpenTemporaryFiles() {
+    int n = 0;
+    for (int fd = 0; fd < 1024; ++fd) {
+        char link[64], target[512];
+        std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+        ssize_t size = readlink(link, target, sizeof target - 1);
+        if (size > 0) {
+            target[size] = 0;
+            n += std::strstr(target, "etilqs_") != nullptr;
+        }
+    }
+    return n;
+}
+
+// Gives every record of the table the name prefix + its former name, each
+// record a write of its own; the number of writes that succeeded.
+int RenameAll(MEMTABLE *t, const std::string &prefix) {
+    int written = 0;
+    const int32_t n = RsCountRecords(t);
+    for (int32_t k = 0; k < n; ++k) {
+        MEMREC *r = RsFetchRecord(t, 0, k);
+        if (!r || r == RS_FAILED_RECORD)
+            return written;
+        const std::string name = prefix + static_cast<const char *>(RsGetField(r, 1));
+        if (RsLockRecord(r) == 1 && RsSetField(r, 1, name.c_str(), -1) && RsWriteRecord(r))
+            ++written;
+        RsReleaseRecord(r, 0);
+    }
+    return written;
+}
+} // namespace
+
+// A batch that rewrites every stored record copies the pages it changes
+// into its journal, far more than the journal's first block: the journal
+// stays in memory (no temporary file while the batch is open), a dropped
+// batch still gives back every value, and one kept keeps them.
+TEST(Book, ALargeBatchJournalsInMemoryAndDropsOrKeepsWhole) {
+    constexpr int kRecords = 600;
+    const std::string stored(120, 's'), batch(120, 'b'); // long names: many pages
+    for (bool keep : {false, true}) {
+        SCOPED_TRACE(keep ? "kept" : "dropped");
+        Vf f;
+        SetBook(f, keep ? "large-kept.al4" : "large-dropped.al4");
+        MakeBook(f, kRecords);
+        MEMFILE *book = Open(f);
+        ASSERT_TRUE(book);
+        MEMTABLE *t = Entries(book);
+        ASSERT_EQ(RenameAll(t, stored), kRecords);
+        ASSERT_TRUE(RsFlushFile(book));
+        ASSERT_TRUE(RsBeginFileUpdate(book, 1));
+        ASSERT_TRUE(RsBeginFileUpdate(book, 1)); // batches nest
+        EXPECT_EQ(RenameAll(t, batch), kRecords);
+        EXPECT_EQ(OpenTemporaryFiles(), 0);
+        ASSERT_TRUE(RsEndFileUpdate(book, keep ? TRUE : FALSE));
+        ASSERT_TRUE(RsEndFileUpdate(book, TRUE));
+        ASSERT_TRUE(RsCloseFile(book));
+
+        book = Open(f);
+        t = Entries(book);
+        EXPECT_EQ(RsCountRecords(t), kRecords);
+        for (uint32_t k : {1u, 300u, 600u}) {
+            MEMREC *r = RsFindRecord(t, 2, &k, 4);
+            ASSERT_TRUE(r && r != RS_FAILED_RECORD);
+            EXPECT_EQ(static_cast<const char *>(RsGetField(r, 1)),
+                      (keep ? batch : std::string()) + stored + "entry " + std::to_string(k));
+            RsReleaseRecord(r, 0);
+        }
+        ASSERT_TRUE(RsCloseFile(book));
+        EXPECT_EQ(IntegrityCheck(f.path), "ok");
+    }
 }
 
 // A write refused part way (here by a unique index on the second field,
