@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -359,6 +360,112 @@ TEST(Book, ALargeBatchJournalsInMemoryAndDropsOrKeepsWhole) {
         ASSERT_TRUE(RsCloseFile(book));
         EXPECT_EQ(IntegrityCheck(f.path), "ok");
     }
+}
+
+// A record of many fields is written in several statements: every value
+// comes back under its own field, and a write refused by a value of a late
+// field (a unique index added beside the store's own) leaves nothing of a
+// new record and the former values of a stored one.
+TEST(Book, ARecordOfManyFieldsIsWrittenWholeOrNotAtAll) {
+    constexpr uint32_t kCount = 40;
+    std::vector<std::string> names;
+    std::vector<FIELDDEF> defs;
+    for (uint32_t k = 1; k <= kCount; ++k)
+        names.push_back("F" + std::to_string(k));
+    for (uint32_t k = 1; k <= kCount; ++k)
+        defs.push_back({k, names[k - 1].c_str(), RS_FIELD_DWORD, 1});
+    // Record `base`'s value of field k is base * 100 + k; fields in skip
+    // have none.
+    auto write = [](MEMREC *r, uint32_t base, const std::vector<uint32_t> &skip) {
+        bool ok = true;
+        for (uint32_t k = 1; k <= kCount; ++k) {
+            const uint32_t value = base * 100 + k;
+            if (std::find(skip.begin(), skip.end(), k) == skip.end())
+                ok = RsSetField(r, k, &value, 4) && ok;
+        }
+        return ok && RsWriteRecord(r);
+    };
+    auto check = [](MEMREC *r, uint32_t base, const std::vector<uint32_t> &skip) {
+        for (uint32_t k = 1; k <= kCount; ++k) {
+            SCOPED_TRACE("field " + std::to_string(k));
+            const void *v = RsGetField(r, k);
+            if (std::find(skip.begin(), skip.end(), k) != skip.end()) {
+                EXPECT_EQ(v, nullptr);
+                continue;
+            }
+            uint32_t value = 0;
+            ASSERT_NE(v, nullptr);
+            std::memcpy(&value, v, 4);
+            EXPECT_EQ(value, base * 100 + k);
+        }
+    };
+    Vf f;
+    SetBook(f, "wide.al4");
+    ASSERT_TRUE(RsCreateFile(&f.vf, RS_VERSION_CURRENT, nullptr, nullptr)) << PendingText();
+    MEMFILE *book = Open(f);
+    ASSERT_TRUE(book);
+    ASSERT_TRUE(RsCreateTable(book, "Wide", 0x100));
+    MEMTABLE *t = RsOpenTable(book, "Wide");
+    ASSERT_TRUE(t && t != RS_FAILED_TABLE);
+    ASSERT_EQ(RsDefineFields(t, defs.data(), kCount), static_cast<int32_t>(kCount));
+    // Whole records, and records missing fields at a statement's edges.
+    const struct {
+        uint32_t base;
+        std::vector<uint32_t> skip;
+    } kRecords[] = {{1, {}}, {2, {1, 16, 17, 32, 33, 40}}, {3, {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}}};
+    for (const auto &rec : kRecords) {
+        MEMREC *r = RsNewRecord(t);
+        EXPECT_TRUE(write(r, rec.base, rec.skip)) << PendingText();
+        RsReleaseRecord(r, 0);
+    }
+    ASSERT_TRUE(RsCloseFile(book));
+    ASSERT_TRUE(Sql(f.path, "CREATE UNIQUE INDEX refuse ON rs_values(value) WHERE field = 37"));
+
+    book = Open(f);
+    t = RsOpenTable(book, "Wide");
+    for (const auto &rec : kRecords) {
+        SCOPED_TRACE("record " + std::to_string(rec.base));
+        const uint32_t one = rec.base * 100 + (rec.base == 2 ? 2 : 1);
+        MEMREC *r = RsFindRecord(t, rec.base == 2 ? 2 : 1, &one, 4);
+        ASSERT_TRUE(r && r != RS_FAILED_RECORD);
+        check(r, rec.base, rec.skip);
+        RsReleaseRecord(r, 0);
+    }
+    // Field 37 of a new record takes record 1's value: refused.
+    PlClearError();
+    MEMREC *r = RsNewRecord(t);
+    ASSERT_TRUE(r);
+    for (uint32_t k = 1; k <= kCount; ++k) {
+        const uint32_t value = k == 37 ? 137 : 400 + k;
+        ASSERT_TRUE(RsSetField(r, k, &value, 4));
+    }
+    EXPECT_FALSE(RsWriteRecord(r));
+    PlClearError();
+    RsReleaseRecord(r, 0);
+    // Record 3 rewritten with record 1's value in field 37: refused, kept.
+    const uint32_t three = 301;
+    r = RsFindRecord(t, 1, &three, 4);
+    ASSERT_TRUE(r && r != RS_FAILED_RECORD);
+    ASSERT_EQ(RsLockRecord(r), 1);
+    EXPECT_TRUE(write(r, 1, {}) == FALSE);
+    PlClearError();
+    ASSERT_TRUE(RsUnlockRecord(r));
+    RsReleaseRecord(r, 0);
+    EXPECT_EQ(RsCountRecords(t), 3);
+    r = RsFindRecord(t, 1, &three, 4);
+    ASSERT_TRUE(r && r != RS_FAILED_RECORD);
+    check(r, 3, kRecords[2].skip);
+    RsReleaseRecord(r, 0);
+    ASSERT_TRUE(RsCloseFile(book));
+    sqlite3 *db = nullptr;
+    sqlite3_stmt *st = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(f.path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT count(*) FROM rs_values", -1, &st, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int64(st, 0), 3 * kCount - 6 - 14); // no row of the refused writes
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    EXPECT_EQ(IntegrityCheck(f.path), "ok");
 }
 
 // A write refused part way (here by a unique index on the second field,
