@@ -468,6 +468,75 @@ TEST(Book, ARecordOfManyFieldsIsWrittenWholeOrNotAtAll) {
     EXPECT_EQ(IntegrityCheck(f.path), "ok");
 }
 
+// A walk in a field's order: records without a value first (by id), then
+// by the value's bytes (a shorter value before a longer one it begins),
+// ties by id; only the table's own records, though another table has
+// values of the same field; a position gives the same record as the walk.
+TEST(Book, AWalkOrdersByTheValueBytesThenIdWithoutValuesFirst) {
+    Vf f;
+    SetBook(f, "order.al4");
+    MakeBook(f, 0);
+    MEMFILE *book = Open(f);
+    ASSERT_TRUE(book);
+    MEMTABLE *t = Entries(book);
+    ASSERT_TRUE(RsCreateTable(book, "Other", 0x100));
+    MEMTABLE *other = RsOpenTable(book, "Other");
+    ASSERT_TRUE(other && other != RS_FAILED_TABLE);
+    ASSERT_EQ(RsDefineFields(other, kFields, 3), 3);
+    // Field 1 of each record in the order written (ids ascending); null:
+    // no value.
+    const char *const kNames[] = {"b", nullptr, "ab", "a", "b", "a b", nullptr, "B", "ab", "\xc3\xa9", "a"};
+    std::vector<std::pair<std::vector<uint8_t>, int>> expected; // value bytes (empty: none), record
+    for (int k = 0; k < static_cast<int>(std::size(kNames)); ++k) {
+        for (MEMTABLE *table : {t, other}) {
+            MEMREC *r = RsNewRecord(table);
+            const uint32_t number = static_cast<uint32_t>(k);
+            ASSERT_TRUE(RsSetField(r, 2, &number, 4));
+            // The other table's values are the same names reversed.
+            const char *name = kNames[table == t ? k : std::size(kNames) - 1 - static_cast<size_t>(k)];
+            if (name) {
+                ASSERT_TRUE(RsSetField(r, 1, name, -1));
+            }
+            ASSERT_TRUE(RsWriteRecord(r));
+            RsReleaseRecord(r, 0);
+        }
+        std::vector<uint8_t> bytes;
+        if (kNames[k])
+            bytes.assign(kNames[k], kNames[k] + std::strlen(kNames[k]) + 1);
+        expected.emplace_back(bytes, k);
+    }
+    // Empty sorts first, then by bytes, ties by the order of writing.
+    std::stable_sort(expected.begin(), expected.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    std::vector<int> want;
+    for (const auto &e : expected)
+        want.push_back(e.second);
+    auto numberOf = [](MEMREC *r) {
+        uint32_t n = 0;
+        std::memcpy(&n, RsGetField(r, 2), 4);
+        return static_cast<int>(n);
+    };
+    for (bool flushed : {false, true}) {
+        SCOPED_TRACE(flushed ? "flushed" : "unsaved");
+        std::vector<int> walked;
+        for (MEMREC *r = RsFetchRecord(t, 1, RS_FETCH_FIRST); r && r != RS_FAILED_RECORD;
+             r = RsFetchRecord(t, 1, RS_FETCH_NEXT)) {
+            walked.push_back(numberOf(r));
+            RsReleaseRecord(r, 0);
+        }
+        EXPECT_EQ(walked, want);
+        for (int32_t at : {0, 4, 10}) {
+            MEMREC *r = RsFetchRecord(t, 1, at);
+            ASSERT_TRUE(r && r != RS_FAILED_RECORD);
+            EXPECT_EQ(numberOf(r), want[static_cast<size_t>(at)]);
+            EXPECT_EQ(RsGetRecordPosition(r, 1), at + 1);
+            RsReleaseRecord(r, 0);
+        }
+        EXPECT_EQ(RsFetchRecord(t, 1, 11), nullptr);
+        ASSERT_TRUE(RsFlushFile(book));
+    }
+    ASSERT_TRUE(RsCloseFile(book));
+}
+
 // A write refused part way (here by a unique index on the second field,
 // added beside the store's own) leaves nothing of a new record and the old values of a stored one, alone
 // or inside an update, and later writes go on.
