@@ -50,12 +50,6 @@ constexpr char kLinkSchema[] = "CREATE TABLE IF NOT EXISTS rs_links(id INTEGER P
                                " WHERE name = '__NETLINKS';";
 constexpr int kBusyTimeoutMs = 0;
 constexpr char kCachePragma[] = "PRAGMA cache_size=-32768"; // KiB of page cache for an open book
-// An update batch is a savepoint, which copies each page it changes into a
-// statement journal; kept in memory, a batch no longer writes every page
-// twice to a temporary file. The journal lasts only while the outermost
-// savepoint that needs it (a batch holds about its own changed pages), and
-// crash recovery uses the rollback journal beside the book, not this one.
-constexpr char kTempPragma[] = "PRAGMA temp_store=MEMORY";
 
 bool ExecDb(sqlite3 *db, const char *sql) {
     int rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
@@ -270,7 +264,7 @@ MEMFILE *RsOpenFile(HWND, const VIRTUALFILE *file, const uint32_t *accepted, SES
         return Refuse(f, MissingCode(file));
     // Held exclusively while open: a second opener finds the book busy.
     if (!Exec(f.get(), "PRAGMA locking_mode=EXCLUSIVE; PRAGMA synchronous=FULL;") || !Exec(f.get(), kCachePragma) ||
-        !Exec(f.get(), kTempPragma) || !Exec(f.get(), BeginSql(f.get()))) {
+        !Exec(f.get(), BeginSql(f.get()))) {
         CloseDb(f.get());
         return nullptr;
     }

@@ -2,8 +2,6 @@
 // exclusive hold and refusals.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -288,22 +286,6 @@ TEST(Book, AbandonAndBatchesDropOnlyUnsavedChanges) {
 }
 
 namespace {
-// The temporary files SQLite holds open in this process (it names them
-// with this prefix and unlinks them at once).
-int OpenTemporaryFiles() {
-    int n = 0;
-    for (int fd = 0; fd < 1024; ++fd) {
-        char link[64], target[512];
-        std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
-        ssize_t size = readlink(link, target, sizeof target - 1);
-        if (size > 0) {
-            target[size] = 0;
-            n += std::strstr(target, "etilqs_") != nullptr;
-        }
-    }
-    return n;
-}
-
 // Gives every record of the table the name prefix + its former name, each
 // record a write of its own; the number of writes that succeeded.
 int RenameAll(MEMTABLE *t, const std::string &prefix) {
@@ -322,11 +304,10 @@ int RenameAll(MEMTABLE *t, const std::string &prefix) {
 }
 } // namespace
 
-// A batch that rewrites every stored record copies the pages it changes
-// into its journal, far more than the journal's first block: the journal
-// stays in memory (no temporary file while the batch is open), a dropped
-// batch still gives back every value, and one kept keeps them.
-TEST(Book, ALargeBatchJournalsInMemoryAndDropsOrKeepsWhole) {
+// A batch that rewrites every stored record, inside another: its journal
+// holds every page it changed, and a dropped batch still gives back every
+// value while one kept keeps them.
+TEST(Book, ALargeBatchDropsOrKeepsWhole) {
     constexpr int kRecords = 600;
     const std::string stored(120, 's'), batch(120, 'b'); // long names: many pages
     for (bool keep : {false, true}) {
@@ -342,7 +323,6 @@ TEST(Book, ALargeBatchJournalsInMemoryAndDropsOrKeepsWhole) {
         ASSERT_TRUE(RsBeginFileUpdate(book, 1));
         ASSERT_TRUE(RsBeginFileUpdate(book, 1)); // batches nest
         EXPECT_EQ(RenameAll(t, batch), kRecords);
-        EXPECT_EQ(OpenTemporaryFiles(), 0);
         ASSERT_TRUE(RsEndFileUpdate(book, keep ? TRUE : FALSE));
         ASSERT_TRUE(RsEndFileUpdate(book, TRUE));
         ASSERT_TRUE(RsCloseFile(book));
