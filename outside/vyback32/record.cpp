@@ -1,6 +1,7 @@
 // Records: new, fetch by position in a field's order, find by value, lock,
 // write, delete, hold and release; field values checked against their types.
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <string>
 
@@ -111,6 +112,50 @@ void RemoveRows(MEMFILE *f, int64_t id) {
             sqlite3_reset(st);
         }
     }
+}
+
+// The statement that inserts n values of one record (parameter 1 its id,
+// then each value's field and bytes), for 1 <= n <= kValuesPerInsert.
+// OR FAIL: a refused row ends the statement without a statement journal
+// of its own (which ABORT needs as soon as a statement writes several
+// rows); what it left is undone by the write's own recovery.
+constexpr size_t kValuesPerInsert = 16;
+const char *ValuesInsertSql(size_t n) {
+    static const std::array<std::string, kValuesPerInsert + 1> kSql = [] {
+        std::array<std::string, kValuesPerInsert + 1> sql;
+        for (size_t k = 1; k <= kValuesPerInsert; ++k) {
+            sql[k] = sql[k - 1].empty() ? "INSERT OR FAIL INTO rs_values VALUES" : sql[k - 1] + ",";
+            sql[k] += "(?1, ?" + std::to_string(2 * k) + ", ?" + std::to_string(2 * k + 1) + ")";
+        }
+        return sql;
+    }();
+    return kSql[n].c_str();
+}
+
+// Inserts a record's values in the order of their fields, several rows a
+// statement: one statement keeps its cursors where the last row went, so
+// the rows of a new record (the last of the table's key) are appended
+// without a descent each, and a record costs fewer statement runs.
+bool InsertValues(MEMFILE *f, const MEMREC *record) {
+    auto it = record->values.begin();
+    for (size_t left = record->values.size(); left > 0;) {
+        const size_t n = std::min(left, kValuesPerInsert);
+        sqlite3_stmt *st = Statement(f, ValuesInsertSql(n));
+        if (!st)
+            return false;
+        sqlite3_bind_int64(st, 1, record->id);
+        for (size_t k = 1; k <= n; ++k, ++it) {
+            sqlite3_bind_int64(st, static_cast<int>(2 * k), it->first);
+            sqlite3_bind_blob(st, static_cast<int>(2 * k + 1), it->second.data(), static_cast<int>(it->second.size()),
+                              SQLITE_STATIC);
+        }
+        const bool ok = Step(f->db, st);
+        sqlite3_reset(st);
+        if (!ok)
+            return false;
+        left -= n;
+    }
+    return true;
 }
 
 } // namespace
@@ -362,16 +407,7 @@ BOOL RsWriteRecord(MEMREC *record) {
     if (ok && wasNew)
         ok = RestoreKeptLinks(f, record->id, record->keptLinks);
     if (ok)
-        ok = (st = Statement(f, "INSERT INTO rs_values VALUES(?, ?, ?)")) != nullptr;
-    for (auto it = record->values.begin(); ok && it != record->values.end(); ++it) {
-        sqlite3_reset(st);
-        sqlite3_bind_int64(st, 1, record->id);
-        sqlite3_bind_int64(st, 2, it->first);
-        sqlite3_bind_blob(st, 3, it->second.data(), static_cast<int>(it->second.size()), SQLITE_STATIC);
-        ok = Step(db, st);
-    }
-    if (st)
-        sqlite3_reset(st);
+        ok = InsertValues(f, record);
     if (!ok) {
         if (guarded)
             sqlite3_exec(db, "ROLLBACK TO rs_write; RELEASE rs_write", nullptr, nullptr, nullptr);

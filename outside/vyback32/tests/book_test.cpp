@@ -2,6 +2,7 @@
 // exclusive hold and refusals.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -282,6 +283,238 @@ TEST(Book, AbandonAndBatchesDropOnlyUnsavedChanges) {
     EXPECT_EQ(r, nullptr);
     ASSERT_TRUE(RsCloseFile(book));
     EXPECT_EQ(IntegrityCheck(f.path), "ok");
+}
+
+namespace {
+// Gives every record of the table the name prefix + its former name, each
+// record a write of its own; the number of writes that succeeded.
+int RenameAll(MEMTABLE *t, const std::string &prefix) {
+    int written = 0;
+    const int32_t n = RsCountRecords(t);
+    for (int32_t k = 0; k < n; ++k) {
+        MEMREC *r = RsFetchRecord(t, 0, k);
+        if (!r || r == RS_FAILED_RECORD)
+            return written;
+        const std::string name = prefix + static_cast<const char *>(RsGetField(r, 1));
+        if (RsLockRecord(r) == 1 && RsSetField(r, 1, name.c_str(), -1) && RsWriteRecord(r))
+            ++written;
+        RsReleaseRecord(r, 0);
+    }
+    return written;
+}
+} // namespace
+
+// A batch that rewrites every stored record, inside another: its journal
+// holds every page it changed, and a dropped batch still gives back every
+// value while one kept keeps them.
+TEST(Book, ALargeBatchDropsOrKeepsWhole) {
+    constexpr int kRecords = 600;
+    const std::string stored(120, 's'), batch(120, 'b'); // long names: many pages
+    for (bool keep : {false, true}) {
+        SCOPED_TRACE(keep ? "kept" : "dropped");
+        Vf f;
+        SetBook(f, keep ? "large-kept.al4" : "large-dropped.al4");
+        MakeBook(f, kRecords);
+        MEMFILE *book = Open(f);
+        ASSERT_TRUE(book);
+        MEMTABLE *t = Entries(book);
+        ASSERT_EQ(RenameAll(t, stored), kRecords);
+        ASSERT_TRUE(RsFlushFile(book));
+        ASSERT_TRUE(RsBeginFileUpdate(book, 1));
+        ASSERT_TRUE(RsBeginFileUpdate(book, 1)); // batches nest
+        EXPECT_EQ(RenameAll(t, batch), kRecords);
+        ASSERT_TRUE(RsEndFileUpdate(book, keep ? TRUE : FALSE));
+        ASSERT_TRUE(RsEndFileUpdate(book, TRUE));
+        ASSERT_TRUE(RsCloseFile(book));
+
+        book = Open(f);
+        t = Entries(book);
+        EXPECT_EQ(RsCountRecords(t), kRecords);
+        for (uint32_t k : {1u, 300u, 600u}) {
+            MEMREC *r = RsFindRecord(t, 2, &k, 4);
+            ASSERT_TRUE(r && r != RS_FAILED_RECORD);
+            EXPECT_EQ(static_cast<const char *>(RsGetField(r, 1)),
+                      (keep ? batch : std::string()) + stored + "entry " + std::to_string(k));
+            RsReleaseRecord(r, 0);
+        }
+        ASSERT_TRUE(RsCloseFile(book));
+        EXPECT_EQ(IntegrityCheck(f.path), "ok");
+    }
+}
+
+// A record of many fields is written in several statements: every value
+// comes back under its own field, and a write refused by a value of a late
+// field (a unique index added beside the store's own) leaves nothing of a
+// new record and the former values of a stored one.
+TEST(Book, ARecordOfManyFieldsIsWrittenWholeOrNotAtAll) {
+    constexpr uint32_t kCount = 40;
+    std::vector<std::string> names;
+    std::vector<FIELDDEF> defs;
+    for (uint32_t k = 1; k <= kCount; ++k)
+        names.push_back("F" + std::to_string(k));
+    for (uint32_t k = 1; k <= kCount; ++k)
+        defs.push_back({k, names[k - 1].c_str(), RS_FIELD_DWORD, 1});
+    // Record `base`'s value of field k is base * 100 + k; fields in skip
+    // have none.
+    auto write = [](MEMREC *r, uint32_t base, const std::vector<uint32_t> &skip) {
+        bool ok = true;
+        for (uint32_t k = 1; k <= kCount; ++k) {
+            const uint32_t value = base * 100 + k;
+            if (std::find(skip.begin(), skip.end(), k) == skip.end())
+                ok = RsSetField(r, k, &value, 4) && ok;
+        }
+        return ok && RsWriteRecord(r);
+    };
+    auto check = [](MEMREC *r, uint32_t base, const std::vector<uint32_t> &skip) {
+        for (uint32_t k = 1; k <= kCount; ++k) {
+            SCOPED_TRACE("field " + std::to_string(k));
+            const void *v = RsGetField(r, k);
+            if (std::find(skip.begin(), skip.end(), k) != skip.end()) {
+                EXPECT_EQ(v, nullptr);
+                continue;
+            }
+            uint32_t value = 0;
+            ASSERT_NE(v, nullptr);
+            std::memcpy(&value, v, 4);
+            EXPECT_EQ(value, base * 100 + k);
+        }
+    };
+    Vf f;
+    SetBook(f, "wide.al4");
+    ASSERT_TRUE(RsCreateFile(&f.vf, RS_VERSION_CURRENT, nullptr, nullptr)) << PendingText();
+    MEMFILE *book = Open(f);
+    ASSERT_TRUE(book);
+    ASSERT_TRUE(RsCreateTable(book, "Wide", 0x100));
+    MEMTABLE *t = RsOpenTable(book, "Wide");
+    ASSERT_TRUE(t && t != RS_FAILED_TABLE);
+    ASSERT_EQ(RsDefineFields(t, defs.data(), kCount), static_cast<int32_t>(kCount));
+    // Whole records, and records missing fields at a statement's edges.
+    const struct {
+        uint32_t base;
+        std::vector<uint32_t> skip;
+    } kRecords[] = {{1, {}}, {2, {1, 16, 17, 32, 33, 40}}, {3, {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}}};
+    for (const auto &rec : kRecords) {
+        MEMREC *r = RsNewRecord(t);
+        EXPECT_TRUE(write(r, rec.base, rec.skip)) << PendingText();
+        RsReleaseRecord(r, 0);
+    }
+    ASSERT_TRUE(RsCloseFile(book));
+    ASSERT_TRUE(Sql(f.path, "CREATE UNIQUE INDEX refuse ON rs_values(value) WHERE field = 37"));
+
+    book = Open(f);
+    t = RsOpenTable(book, "Wide");
+    for (const auto &rec : kRecords) {
+        SCOPED_TRACE("record " + std::to_string(rec.base));
+        const uint32_t one = rec.base * 100 + (rec.base == 2 ? 2 : 1);
+        MEMREC *r = RsFindRecord(t, rec.base == 2 ? 2 : 1, &one, 4);
+        ASSERT_TRUE(r && r != RS_FAILED_RECORD);
+        check(r, rec.base, rec.skip);
+        RsReleaseRecord(r, 0);
+    }
+    // Field 37 of a new record takes record 1's value: refused.
+    PlClearError();
+    MEMREC *r = RsNewRecord(t);
+    ASSERT_TRUE(r);
+    for (uint32_t k = 1; k <= kCount; ++k) {
+        const uint32_t value = k == 37 ? 137 : 400 + k;
+        ASSERT_TRUE(RsSetField(r, k, &value, 4));
+    }
+    EXPECT_FALSE(RsWriteRecord(r));
+    PlClearError();
+    RsReleaseRecord(r, 0);
+    // Record 3 rewritten with record 1's value in field 37: refused, kept.
+    const uint32_t three = 301;
+    r = RsFindRecord(t, 1, &three, 4);
+    ASSERT_TRUE(r && r != RS_FAILED_RECORD);
+    ASSERT_EQ(RsLockRecord(r), 1);
+    EXPECT_TRUE(write(r, 1, {}) == FALSE);
+    PlClearError();
+    ASSERT_TRUE(RsUnlockRecord(r));
+    RsReleaseRecord(r, 0);
+    EXPECT_EQ(RsCountRecords(t), 3);
+    r = RsFindRecord(t, 1, &three, 4);
+    ASSERT_TRUE(r && r != RS_FAILED_RECORD);
+    check(r, 3, kRecords[2].skip);
+    RsReleaseRecord(r, 0);
+    ASSERT_TRUE(RsCloseFile(book));
+    sqlite3 *db = nullptr;
+    sqlite3_stmt *st = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(f.path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT count(*) FROM rs_values", -1, &st, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int64(st, 0), 3 * kCount - 6 - 14); // no row of the refused writes
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    EXPECT_EQ(IntegrityCheck(f.path), "ok");
+}
+
+// A walk in a field's order: records without a value first (by id), then
+// by the value's bytes (a shorter value before a longer one it begins),
+// ties by id; only the table's own records, though another table has
+// values of the same field; a position gives the same record as the walk.
+TEST(Book, AWalkOrdersByTheValueBytesThenIdWithoutValuesFirst) {
+    Vf f;
+    SetBook(f, "order.al4");
+    MakeBook(f, 0);
+    MEMFILE *book = Open(f);
+    ASSERT_TRUE(book);
+    MEMTABLE *t = Entries(book);
+    ASSERT_TRUE(RsCreateTable(book, "Other", 0x100));
+    MEMTABLE *other = RsOpenTable(book, "Other");
+    ASSERT_TRUE(other && other != RS_FAILED_TABLE);
+    ASSERT_EQ(RsDefineFields(other, kFields, 3), 3);
+    // Field 1 of each record in the order written (ids ascending); null:
+    // no value.
+    const char *const kNames[] = {"b", nullptr, "ab", "a", "b", "a b", nullptr, "B", "ab", "\xc3\xa9", "a"};
+    std::vector<std::pair<std::vector<uint8_t>, int>> expected; // value bytes (empty: none), record
+    for (int k = 0; k < static_cast<int>(std::size(kNames)); ++k) {
+        for (MEMTABLE *table : {t, other}) {
+            MEMREC *r = RsNewRecord(table);
+            const uint32_t number = static_cast<uint32_t>(k);
+            ASSERT_TRUE(RsSetField(r, 2, &number, 4));
+            // The other table's values are the same names reversed.
+            const char *name = kNames[table == t ? k : std::size(kNames) - 1 - static_cast<size_t>(k)];
+            if (name) {
+                ASSERT_TRUE(RsSetField(r, 1, name, -1));
+            }
+            ASSERT_TRUE(RsWriteRecord(r));
+            RsReleaseRecord(r, 0);
+        }
+        std::vector<uint8_t> bytes;
+        if (kNames[k])
+            bytes.assign(kNames[k], kNames[k] + std::strlen(kNames[k]) + 1);
+        expected.emplace_back(bytes, k);
+    }
+    // Empty sorts first, then by bytes, ties by the order of writing.
+    std::stable_sort(expected.begin(), expected.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    std::vector<int> want;
+    for (const auto &e : expected)
+        want.push_back(e.second);
+    auto numberOf = [](MEMREC *r) {
+        uint32_t n = 0;
+        std::memcpy(&n, RsGetField(r, 2), 4);
+        return static_cast<int>(n);
+    };
+    for (bool flushed : {false, true}) {
+        SCOPED_TRACE(flushed ? "flushed" : "unsaved");
+        std::vector<int> walked;
+        for (MEMREC *r = RsFetchRecord(t, 1, RS_FETCH_FIRST); r && r != RS_FAILED_RECORD;
+             r = RsFetchRecord(t, 1, RS_FETCH_NEXT)) {
+            walked.push_back(numberOf(r));
+            RsReleaseRecord(r, 0);
+        }
+        EXPECT_EQ(walked, want);
+        for (int32_t at : {0, 4, 10}) {
+            MEMREC *r = RsFetchRecord(t, 1, at);
+            ASSERT_TRUE(r && r != RS_FAILED_RECORD);
+            EXPECT_EQ(numberOf(r), want[static_cast<size_t>(at)]);
+            EXPECT_EQ(RsGetRecordPosition(r, 1), at + 1);
+            RsReleaseRecord(r, 0);
+        }
+        EXPECT_EQ(RsFetchRecord(t, 1, 11), nullptr);
+        ASSERT_TRUE(RsFlushFile(book));
+    }
+    ASSERT_TRUE(RsCloseFile(book));
 }
 
 // A write refused part way (here by a unique index on the second field,
