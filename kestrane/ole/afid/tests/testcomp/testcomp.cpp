@@ -74,7 +74,9 @@ KST_API uintptr_t LibCreate(uintptr_t, uintptr_t host, ChtHostCallback callback)
     return handle;
 }
 
-KST_API int32_t LibDestroy(ChtInstance *) {
+KST_API int32_t LibDestroy(ChtInstance *instance) {
+    if (instance && g_shared.destroys < int(sizeof g_shared.destroyed) - 1)
+        g_shared.destroyed[g_shared.destroys] = Of(instance)->data[0];
     g_shared.destroys += 1;
     return CHT_LIB_OK;
 }

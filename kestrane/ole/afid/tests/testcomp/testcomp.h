@@ -31,6 +31,8 @@ struct TestCompShared {
     int32_t last_data_kind;
     // Bytes the last stored activation read.
     int32_t read_bytes;
+    // The first letter of each destroyed instance's data, in order.
+    char destroyed[16];
 };
 
 typedef TestCompShared *(*TestCompSharedFn)(void);
