@@ -4,6 +4,8 @@
 
 #include "kestrane/ole/afid/afid_error.h"
 #include "kestrane/ole/afid/tests/afid_fixture.h"
+#include "platform/kernel/memory.h"
+#include "platform/user/clipboard.h"
 
 namespace afidtest {
 namespace {
@@ -146,6 +148,41 @@ TEST_F(AfidInstances, ProbableClassAndHostBlock) {
     EXPECT_NE(AFIDExtraLock(instance), nullptr);
     EXPECT_EQ(AFIDInstanceGetClass(instance), record);
     EXPECT_EQ(comp->activates, 1);
+}
+
+TEST_F(AfidInstances, ClipboardFindsTheFirstClassWithAFormatOnIt) {
+    AddClass("Plain");
+    AfidComponentClass *clip_class = AddClass("Clip");
+    clip_class->clipboard_formats.Assign("Clip A,Clip B");
+    char name[AFID_FORMAT_NAME_BYTES] = {};
+    EXPECT_EQ(AFIDIsClipAvailable(session, name), 0);
+    AfidInstance *none = AFIDCreateFromClipboard(session, nullptr);
+    ASSERT_NE(none, nullptr);
+    EXPECT_EQ(AFIDActivate(none), 0);
+    EXPECT_EQ(AfidCurrentError(), AFID_ERR_NO_CLASS);
+
+    ASSERT_TRUE(OpenClipboard(HWND()));
+    EmptyClipboard();
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, 4);
+    ASSERT_NE(SetClipboardData(RegisterClipboardFormatA("Clip B"), block), HANDLE());
+    CloseClipboard();
+    EXPECT_EQ(AFIDIsClipAvailable(session, name), 1);
+    EXPECT_STREQ(name, "Clip B");
+    AfidInstance *instance = AFIDCreateFromClipboard(session, "clip b");
+    ASSERT_EQ(AFIDActivate(instance), 1);
+    EXPECT_EQ(AFIDInstanceGetClass(instance), clip_class);
+    EXPECT_EQ(comp->last_activate_kind, 2); // from the clipboard
+    ASSERT_TRUE(OpenClipboard(HWND()));
+    EmptyClipboard();
+    CloseClipboard();
+}
+
+TEST_F(AfidInstances, ClassGeneralPurposeNeedsItsEntry) {
+    intptr_t result = -1;
+    EXPECT_EQ(AFIDClassGenPurpose(AddClass("Test"), 40, 0, 0, 0, 0, 0, 0, &result), 0);
+    EXPECT_EQ(AfidCurrentError(), 18);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(AFIDClassGenPurpose(AddClass("Full", "AFIDFULL.DLL"), 40, 0, 0, 0, 0, 0, 0, &result), 1);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "kestrane/ole/afid/afid_error.h"
 #include "kestrane/ole/afid/afid_stream.h"
 #include "kestrane/ole/afid/tests/afid_test_host.h"
+#include "platform/testkit/programs.h"
 #include "platform/testkit/testkit.h"
 
 namespace {
@@ -182,6 +183,26 @@ TEST(AfidHostStream, FailuresRaiseAndAFailedReleaseIsReportedAfterDeletion) {
     EXPECT_EQ(AfidCurrentError(), AFID_ERR_GENERAL);
     EXPECT_EQ(host.releases, 1);
     AFIDDestroySession(session);
+}
+
+TEST(AfidFileStream, AFailedTemporaryCopyLeavesNoFile) {
+    AfidFileStream missing(nullptr, (testkit::TempDir() + "/none").c_str());
+    EXPECT_FALSE(AfidGuarded([&] { delete AfidCopyToTemporary(&missing); }));
+    EXPECT_EQ(AfidCurrentError(), AFID_ERR_OPEN);
+    int status = -1;
+    EXPECT_EQ(testkit::RunCommand("ls " + testkit::TempDir(), &status), "");
+}
+
+TEST(AfidStreamServices, WrongStreamNumbersAnswerFailure) {
+    typedef int32_t (*ReadFn)(uintptr_t, intptr_t, void *, int32_t);
+    typedef int32_t (*SeekFn)(uintptr_t, intptr_t, int32_t, int32_t);
+    typedef intptr_t (*OpenFn)(uintptr_t);
+    char buffer[4];
+    AfidInstance *none = nullptr;
+    const auto host = reinterpret_cast<uintptr_t>(none);
+    EXPECT_EQ(reinterpret_cast<ReadFn>(AfidStreamService(3))(host, 2, buffer, 4), -1);
+    EXPECT_EQ(reinterpret_cast<SeekFn>(AfidStreamService(5))(host, 1, 0, 3), -1);
+    EXPECT_EQ(reinterpret_cast<OpenFn>(AfidStreamService(1))(host), -1); // no current stream
 }
 
 } // namespace
