@@ -24,6 +24,17 @@ template <typename T, typename Operation> T Guarded(T failure, Operation &&opera
     return result;
 }
 
+// The same for an operation on an object a caller passes: a null one is
+// error 12, not a crash.
+template <typename T, typename Object, typename Operation>
+T GuardedOn(Object *object, T failure, Operation &&operation) {
+    if (!object) {
+        AfidNoteError(AFID_ERR_GENERAL);
+        return failure;
+    }
+    return Guarded<T>(failure, operation);
+}
+
 } // namespace
 
 // ---- Sessions ---------------------------------------------------------------------------
@@ -72,7 +83,7 @@ int32_t AFIDFreeMemory(AfidSession *, void *block) {
 }
 
 int32_t AFIDIsClipAvailable(AfidSession *session, char *format_name) {
-    return Guarded<int32_t>(0, [&] {
+    return GuardedOn<int32_t>(session, 0, [&] {
         for (AfidComponentClass *c = session->NextClass(nullptr); c; c = session->NextClass(c))
             if (c->FindClipboardFormat(nullptr, format_name))
                 return 1;
@@ -81,7 +92,7 @@ int32_t AFIDIsClipAvailable(AfidSession *session, char *format_name) {
 }
 
 int32_t AFIDIsClipFormat(AfidSession *session, const char *format_name) {
-    return Guarded<int32_t>(0, [&] {
+    return GuardedOn<int32_t>(session, 0, [&] {
         for (AfidComponentClass *c = session->NextClass(nullptr); c; c = session->NextClass(c))
             if (c->ReadsClipboardFormat(format_name))
                 return 1;
@@ -90,13 +101,13 @@ int32_t AFIDIsClipFormat(AfidSession *session, const char *format_name) {
 }
 
 AfidComponentClass *AFIDGetClassWithName(AfidSession *session, const char *name) {
-    return Guarded<AfidComponentClass *>(nullptr, [&] { return session->ClassWithName(name); });
+    return GuardedOn<AfidComponentClass *>(session, nullptr, [&] { return session->ClassWithName(name); });
 }
 
 // ---- Classes ------------------------------------------------------------------------------
 
 int32_t AFIDClassName(AfidComponentClass *record, char *buffer) {
-    return Guarded<int32_t>(0, [&] {
+    return GuardedOn<int32_t>(record, 0, [&] {
         if (!record || !buffer)
             AfidRaise(AFID_ERR_GENERAL);
         std::memcpy(buffer, record->name.c_str(), std::strlen(record->name.c_str()) + 1);
@@ -112,6 +123,8 @@ int32_t AFIDClassGenPurpose(AfidComponentClass *record, int32_t request, intptr_
                             intptr_t v3, intptr_t v4, intptr_t v5, intptr_t *result) {
     intptr_t answer = 0;
     const bool ran = AfidGuarded([&] {
+        if (!record)
+            AfidRaise(AFID_ERR_GENERAL);
         const intptr_t values[5] = {v1, v2, v3, v4, v5};
         answer = record->ClassGenPurpose(request, values);
     });
@@ -123,21 +136,22 @@ int32_t AFIDClassGenPurpose(AfidComponentClass *record, int32_t request, intptr_
 // ---- Creating instances -------------------------------------------------------------------
 
 AfidInstance *AFIDCreateNew(AfidSession *session, AfidComponentClass *record) {
-    return Guarded<AfidInstance *>(nullptr, [&] { return AfidInstance::CreateNew(session, record); });
+    return GuardedOn<AfidInstance *>(session, nullptr, [&] { return AfidInstance::CreateNew(session, record); });
 }
 
 AfidInstance *AFIDCreateFromStream(AfidSession *session, intptr_t token) {
-    return Guarded<AfidInstance *>(nullptr, [&] { return AfidCreateFromStream(session, token); });
+    return GuardedOn<AfidInstance *>(session, nullptr, [&] { return AfidCreateFromStream(session, token); });
 }
 
 AfidInstance *AFIDCreateFromClipboard(AfidSession *session, const char *format_name) {
-    return Guarded<AfidInstance *>(nullptr, [&] { return AfidInstance::CreateFromClipboard(session, format_name); });
+    return GuardedOn<AfidInstance *>(session, nullptr,
+                                     [&] { return AfidInstance::CreateFromClipboard(session, format_name); });
 }
 
 AfidInstance *AFIDCreateEmbeddedFromComponents(AfidSession *session, AfidStreamLocation *location,
                                                const char *data_format, const void *context, uint32_t context_length,
                                                const char *context_format, const int32_t *extent_record, intptr_t) {
-    return Guarded<AfidInstance *>(nullptr, [&] {
+    return GuardedOn<AfidInstance *>(session, nullptr, [&] {
         if (!location)
             AfidRaise(AFID_ERR_GENERAL);
         return AfidCreateEmbedded(session, *location, data_format, context, context_length, context_format,
@@ -148,7 +162,7 @@ AfidInstance *AFIDCreateEmbeddedFromComponents(AfidSession *session, AfidStreamL
 AfidInstance *AFIDCreateLinkedFromComponents(AfidSession *session, const char *file_name, const char *data_format,
                                              intptr_t, intptr_t, const void *context, uint32_t context_length,
                                              const char *context_format, const int32_t *extent_record, intptr_t) {
-    return Guarded<AfidInstance *>(nullptr, [&] {
+    return GuardedOn<AfidInstance *>(session, nullptr, [&] {
         return AfidCreateLinked(session, file_name, data_format, context, context_length, context_format,
                                 extent_record);
     });
@@ -158,7 +172,11 @@ AfidInstance *AFIDClone(int32_t *error, AfidInstance *instance) {
     if (error)
         *error = 0;
     AfidInstance *copy = nullptr;
-    if (!AfidGuarded([&] { copy = instance->Clone(); })) {
+    if (!AfidGuarded([&] {
+            if (!instance)
+                AfidRaise(AFID_ERR_GENERAL);
+            copy = instance->Clone();
+        })) {
         if (error)
             *error = AfidCurrentError();
         return nullptr;
@@ -176,35 +194,35 @@ int32_t AFIDDestroyInstance(AfidInstance *instance) {
 // ---- Instance life -------------------------------------------------------------------------
 
 int32_t AFIDActivate(AfidInstance *instance) {
-    return Guarded<int32_t>(0, [&] {
+    return GuardedOn<int32_t>(instance, 0, [&] {
         instance->EnsureActivated();
         return 1;
     });
 }
 
 int32_t AFIDOpen(AfidInstance *instance, intptr_t first, intptr_t) {
-    return Guarded<int32_t>(0, [&] {
+    return GuardedOn<int32_t>(instance, 0, [&] {
         instance->Open(first);
         return 1;
     });
 }
 
 int32_t AFIDClose(AfidInstance *instance) {
-    return Guarded<int32_t>(0, [&] {
+    return GuardedOn<int32_t>(instance, 0, [&] {
         instance->Close();
         return 1;
     });
 }
 
 int32_t AFIDTerminate(AfidInstance *instance) {
-    return Guarded<int32_t>(0, [&] {
+    return GuardedOn<int32_t>(instance, 0, [&] {
         instance->Terminate(true);
         return 1;
     });
 }
 
 intptr_t AFIDMessage(AfidInstance *instance, const uint32_t *message_record) {
-    return Guarded<intptr_t>(0, [&] {
+    return GuardedOn<intptr_t>(instance, 0, [&] {
         if (!message_record)
             AfidRaise(AFID_ERR_GENERAL);
         // The record's last three words: the message and its parameters.
@@ -213,7 +231,7 @@ intptr_t AFIDMessage(AfidInstance *instance, const uint32_t *message_record) {
 }
 
 int32_t AFIDPaint(AfidInstance *instance, const AfidRect *update, intptr_t paint_kind, intptr_t request_value) {
-    return Guarded<int32_t>(0, [&] {
+    return GuardedOn<int32_t>(instance, 0, [&] {
         instance->EnsureActivated();
         instance->Real().Paint(update ? *update : instance->placement, paint_kind, request_value);
         return 1;
@@ -222,7 +240,11 @@ int32_t AFIDPaint(AfidInstance *instance, const AfidRect *update, intptr_t paint
 
 int32_t AFIDSize(AfidInstance *instance, int32_t *width, int32_t *height) {
     int32_t w = kFallbackSize, h = kFallbackSize;
-    const bool ran = AfidGuarded([&] { instance->Size(&w, &h); });
+    const bool ran = AfidGuarded([&] {
+        if (!instance)
+            AfidRaise(AFID_ERR_GENERAL);
+        instance->Size(&w, &h);
+    });
     if (!ran)
         w = h = kFallbackSize;
     if (width)
@@ -238,25 +260,31 @@ int32_t AFIDSetScaling(AfidInstance *instance, int32_t width, int32_t height) {
 }
 
 int32_t *AFIDSetPoint(int32_t *point, int32_t x, int32_t y) {
+    if (!point)
+        return nullptr;
     point[0] = x;
     point[1] = y;
     return point;
 }
 
 int32_t AFIDGetPoint(const int32_t *point, int32_t *x, int32_t *y) {
-    *x = point[0];
-    *y = point[1];
+    if (!point)
+        return 0;
+    if (x)
+        *x = point[0];
+    if (y)
+        *y = point[1];
     return point[1];
 }
 
 // ---- Properties ----------------------------------------------------------------------------
 
 int32_t AFIDInstanceProperty(AfidInstance *instance, AfidPropertyEntry *list) {
-    return Guarded<int32_t>(0, [&] { return instance->QueryProperties(list, false); });
+    return GuardedOn<int32_t>(instance, 0, [&] { return instance->QueryProperties(list, false); });
 }
 
 int32_t AFIDInstancePropertySet(AfidInstance *instance, AfidPropertyEntry *list) {
-    return Guarded<int32_t>(0, [&] { return instance->QueryProperties(list, true); });
+    return GuardedOn<int32_t>(instance, 0, [&] { return instance->QueryProperties(list, true); });
 }
 
 intptr_t AFIDGetInstanceLongProperty(AfidInstance *instance, uint16_t id) {
@@ -277,15 +305,15 @@ int32_t AFIDSetInstanceLongProperty(AfidInstance *instance, uint16_t id, intptr_
 }
 
 int32_t AFIDInstanceParamProperty(AfidInstance *instance, AfidParamEntry *list) {
-    return Guarded<int32_t>(0, [&] { return instance->SetParamProperties(list, false); });
+    return GuardedOn<int32_t>(instance, 0, [&] { return instance->SetParamProperties(list, false); });
 }
 
 int32_t AFIDInstanceParamPropertySet(AfidInstance *instance, AfidParamEntry *list) {
-    return Guarded<int32_t>(0, [&] { return instance->SetParamProperties(list, true); });
+    return GuardedOn<int32_t>(instance, 0, [&] { return instance->SetParamProperties(list, true); });
 }
 
 int32_t AfidQuickpaneProperty(AfidInstance *instance, uint8_t selector, intptr_t argument) {
-    return Guarded<int32_t>(0, [&] {
+    return GuardedOn<int32_t>(instance, 0, [&] {
         instance->PropertyDescription(selector, argument);
         return 1;
     });
@@ -297,6 +325,8 @@ int32_t AFIDInstanceGenPurpose(AfidInstance *instance, int32_t request, uint32_t
                                intptr_t v3, intptr_t v4, intptr_t v5, intptr_t *result) {
     intptr_t answer = 0;
     const bool ran = AfidGuarded([&] {
+        if (!instance)
+            AfidRaise(AFID_ERR_GENERAL);
         const intptr_t values[5] = {v1, v2, v3, v4, v5};
         answer = instance->GenPurpose(request, flags, values);
     });
@@ -306,7 +336,7 @@ int32_t AFIDInstanceGenPurpose(AfidInstance *instance, int32_t request, uint32_t
 }
 
 int32_t AfidData(AfidInstance *instance, intptr_t first, intptr_t second) {
-    return Guarded<int32_t>(0, [&] {
+    return GuardedOn<int32_t>(instance, 0, [&] {
         instance->Data(first, second);
         return 1;
     });
@@ -315,7 +345,7 @@ int32_t AfidData(AfidInstance *instance, intptr_t first, intptr_t second) {
 namespace {
 
 int32_t UndoWith(AfidInstance *instance, int32_t selector, intptr_t argument) {
-    return Guarded<int32_t>(0, [&] {
+    return GuardedOn<int32_t>(instance, 0, [&] {
         instance->Undo(selector, argument);
         return 1;
     });
@@ -327,11 +357,11 @@ int32_t AFIDUndo(AfidInstance *instance, intptr_t argument) { return UndoWith(in
 int32_t AFIDFreeUndo(AfidInstance *instance, intptr_t argument) { return UndoWith(instance, 1, argument); }
 
 AfidComponentClass *AFIDInstanceGetClass(AfidInstance *instance) {
-    return Guarded<AfidComponentClass *>(nullptr, [&] { return instance->ClassRecord(); });
+    return GuardedOn<AfidComponentClass *>(instance, nullptr, [&] { return instance->ClassRecord(); });
 }
 
 AfidComponentClass *AFIDInstanceGetProbableClass(AfidInstance *instance) {
-    return Guarded<AfidComponentClass *>(nullptr, [&] { return instance->ProbableClass(); });
+    return GuardedOn<AfidComponentClass *>(instance, nullptr, [&] { return instance->ProbableClass(); });
 }
 
 void *AFIDExtraLock(AfidInstance *instance) { return instance ? instance->host_block : nullptr; }
@@ -340,11 +370,11 @@ int32_t AFIDExtraUnlock(AfidInstance *) { return 1; }
 // ---- Data ----------------------------------------------------------------------------------
 
 intptr_t AFIDGetDataChangedState(AfidInstance *instance) {
-    return Guarded<intptr_t>(-1, [&] { return intptr_t(instance->DataVersion()); });
+    return GuardedOn<intptr_t>(instance, -1, [&] { return intptr_t(instance->DataVersion()); });
 }
 
 int32_t AFIDSaveToStream(AfidInstance *instance, intptr_t token) {
-    return Guarded<int32_t>(0, [&] {
+    return GuardedOn<int32_t>(instance, 0, [&] {
         instance->SaveWhole(token);
         return 1;
     });
@@ -355,7 +385,7 @@ int32_t AFIDSaveDataToStream(int32_t *error, AfidInstance *instance, AfidStreamL
     if (error)
         *error = 0;
     const bool ran = AfidGuarded([&] {
-        if (!location)
+        if (!location || !instance)
             AfidRaise(AFID_ERR_GENERAL);
         AfidOwnedObjectGuard<AfidStream> stream(AfidLocationStream(instance->session(), *location, true));
         instance->SaveData(stream.get(), copied);
@@ -368,7 +398,7 @@ int32_t AFIDSaveDataToStream(int32_t *error, AfidInstance *instance, AfidStreamL
 }
 
 int32_t AFIDRemoveDependencyOnHost(AfidInstance *instance) {
-    return Guarded<int32_t>(0, [&] {
+    return GuardedOn<int32_t>(instance, 0, [&] {
         instance->RemoveHostDependency();
         return 1;
     });
@@ -381,7 +411,7 @@ int32_t AFIDGetContext(AfidInstance *instance, void **block, uint32_t *length) {
         *block = nullptr;
     if (length)
         *length = 0;
-    return Guarded<int32_t>(0, [&] {
+    return GuardedOn<int32_t>(instance, 0, [&] {
         AfidContextData context(instance->session());
         instance->CurrentContext(&context);
         if (context.data() && context.length()) {

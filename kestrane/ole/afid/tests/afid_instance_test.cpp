@@ -185,5 +185,21 @@ TEST_F(AfidInstances, ClassGeneralPurposeNeedsItsEntry) {
     EXPECT_EQ(AFIDClassGenPurpose(AddClass("Full", "AFIDFULL.DLL"), 40, 0, 0, 0, 0, 0, 0, &result), 1);
 }
 
+TEST(AfidApi, NullHandlesAnswerTheirFailureValues) {
+    AfidInstance *none = nullptr;
+    int32_t width = 0, height = 0, error = 0;
+    EXPECT_EQ(AFIDActivate(none), 0);
+    EXPECT_EQ(AFIDGetInstanceLongProperty(none, AFID_PROP_WINDOW), -1);
+    EXPECT_EQ(AFIDGetDataChangedState(none), -1);
+    EXPECT_EQ(AFIDSize(none, &width, &height), 0);
+    EXPECT_EQ(width, 4320);
+    EXPECT_EQ(AFIDClone(&error, none), nullptr);
+    EXPECT_EQ(error, AFID_ERR_GENERAL);
+    EXPECT_EQ(AFIDDestroyInstance(none), 1);
+    EXPECT_EQ(AFIDCreateNew(nullptr, nullptr), nullptr);
+    EXPECT_EQ(AFIDIsClipFormat(nullptr, "x"), 0);
+    EXPECT_EQ(AFIDDestroySession(nullptr), 1);
+}
+
 } // namespace
 } // namespace afidtest
