@@ -2,6 +2,7 @@
 // load and the cache file.
 #include "kestrane/ole/afid/afid_registry.h"
 
+#include <algorithm>
 #include <cstring>
 #include <sys/stat.h>
 

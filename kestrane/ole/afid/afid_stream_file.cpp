@@ -1,4 +1,5 @@
 // Buffered streams and file streams (temporary ones included).
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>

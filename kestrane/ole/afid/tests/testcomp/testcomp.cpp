@@ -5,6 +5,7 @@
 // the host's memory services.
 #include "kestrane/ole/afid/tests/testcomp/testcomp.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
