@@ -185,6 +185,26 @@ TEST(AfidHostStream, FailuresRaiseAndAFailedReleaseIsReportedAfterDeletion) {
     AFIDDestroySession(session);
 }
 
+TEST(AfidHostStream, WindowCloneReadsTheSameBytesFromItsOwnToken) {
+    afidtest::TestHost host;
+    AfidSession *session = host.CreateSession();
+    ASSERT_NE(session, nullptr);
+    const intptr_t token = host.NewStream({'a', 'b', 'c', 'd', 'e'});
+    AfidSubStream *window = new AfidSubStream(new AfidHostStream(session, token), 1, 3, true, true);
+    window->format().Assign("Fmt");
+    AfidStream *copy = window->Clone();
+    delete window;
+    EXPECT_STREQ(copy->format().c_str(), "Fmt");
+    char buffer[8] = {};
+    copy->Open(AFID_OPEN_READ);
+    EXPECT_EQ(copy->Read(buffer, 8), 3);
+    copy->Close();
+    EXPECT_STREQ(buffer, "bcd");
+    delete copy;
+    EXPECT_EQ(host.releases, 2);
+    AFIDDestroySession(session);
+}
+
 TEST(AfidFileStream, AFailedTemporaryCopyLeavesNoFile) {
     AfidFileStream missing(nullptr, (testkit::TempDir() + "/none").c_str());
     EXPECT_FALSE(AfidGuarded([&] { delete AfidCopyToTemporary(&missing); }));
