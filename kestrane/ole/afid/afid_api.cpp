@@ -6,6 +6,7 @@
 
 #include "kestrane/ole/afid/afid_error.h"
 #include "kestrane/ole/afid/afid_instance_data.h"
+#include "kestrane/ole/afid/afid_paint.h"
 #include "kestrane/ole/afid/afid_stream.h"
 
 namespace {
@@ -232,8 +233,9 @@ intptr_t AFIDMessage(AfidInstance *instance, const uint32_t *message_record) {
 
 int32_t AFIDPaint(AfidInstance *instance, const AfidRect *update, intptr_t paint_kind, intptr_t request_value) {
     return GuardedOn<int32_t>(instance, 0, [&] {
-        instance->EnsureActivated();
-        instance->Real().Paint(update ? *update : instance->placement, paint_kind, request_value);
+        // The placeholder stands in for a component that cannot paint.
+        AfidDrawRequestRelay relay{uint32_t(request_value)};
+        AfidPaintInstance(instance, update ? *update : instance->placement, int32_t(paint_kind), &relay, false);
         return 1;
     });
 }
@@ -243,7 +245,7 @@ int32_t AFIDSize(AfidInstance *instance, int32_t *width, int32_t *height) {
     const bool ran = AfidGuarded([&] {
         if (!instance)
             AfidRaise(AFID_ERR_GENERAL);
-        instance->Size(&w, &h);
+        AfidNaturalSize(instance, &w, &h);
     });
     if (!ran)
         w = h = kFallbackSize;

@@ -13,6 +13,7 @@
 class AfidComponentClass;
 class AfidStreamHolder;
 class AfidInstance;
+class AfidDrawRequest;
 
 // The framework rectangle of instance fields: left, bottom, right, top.
 struct AfidRect {
@@ -226,6 +227,8 @@ class AfidInstance : public AfidListNode {
     int32_t natural_width = -1, natural_height = -1;
     int32_t sizing_23 = 1;
     AfidString sizing_device;
+    // The object that answers drawing requests while a paint runs.
+    AfidDrawRequest *draw_request = nullptr;
 
   private:
     AfidInstance(AfidSession *session, uint8_t mode);

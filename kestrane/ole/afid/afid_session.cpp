@@ -6,6 +6,7 @@
 
 #include "kestrane/ole/afid/afid_error.h"
 #include "kestrane/ole/afid/afid_instance.h"
+#include "kestrane/ole/afid/afid_paint.h"
 #include "kestrane/ole/afid/afid_registry.h"
 
 namespace {
@@ -98,8 +99,10 @@ intptr_t AfidSession::InstanceRequest(AfidInstance *instance, uint32_t code, int
             FillServices(reinterpret_cast<const uint32_t *>(first), reinterpret_cast<AfidServiceFn *>(second));
         return 1;
     }
-    // The drawing requests a paint argument object answers come with the
-    // drawing code; until then the host answers them.
+    // While a paint runs, its draw request object answers the drawing
+    // requests.
+    if (instance && instance->draw_request && AfidDrawRequest::IsDrawingCode(code))
+        return instance->draw_request->Request(instance, code, first, second);
     return HostRequest(instance, code, first, second);
 }
 

@@ -96,8 +96,12 @@ TEST_F(AfidInstances, SizeFallsBackTo4320) {
     EXPECT_EQ(AFIDSize(instance, &width, &height), 1);
     EXPECT_EQ(width, 300);
     EXPECT_EQ(height, 400);
+    // A size once given stays the answer; without one the fallback.
     comp->size_result = 2;
-    EXPECT_EQ(AFIDSize(instance, &width, &height), 0);
+    EXPECT_EQ(AFIDSize(instance, &width, &height), 1);
+    EXPECT_EQ(width, 300);
+    AfidInstance *fresh = AFIDCreateNew(session, AddClass("Test2"));
+    EXPECT_EQ(AFIDSize(fresh, &width, &height), 0);
     EXPECT_EQ(width, 4320);
     EXPECT_EQ(height, 4320);
 }

@@ -94,6 +94,7 @@ KST_API int32_t LibActivate(ChtInstance *instance, int32_t mode) {
 }
 
 KST_API int32_t LibSize(ChtInstance *, uint32_t, ChtRect32 *rect, int32_t extent[2]) {
+    g_shared.sizes += 1;
     if (rect)
         *rect = g_shared.size_rect;
     if (extent)
@@ -101,7 +102,14 @@ KST_API int32_t LibSize(ChtInstance *, uint32_t, ChtRect32 *rect, int32_t extent
     return g_shared.size_result;
 }
 
-KST_API int32_t LibPaint(ChtInstance *, const ChtDeviceInfo *, const ChtGeometry *, int32_t) { return CHT_LIB_OK; }
+KST_API int32_t LibPaint(ChtInstance *instance, const ChtDeviceInfo *, const ChtGeometry *, int32_t kind) {
+    TestCompInstance *t = Of(instance);
+    g_shared.paints += 1;
+    g_shared.last_paint_kind = kind;
+    if (g_shared.paint_request)
+        g_shared.paint_answer = t->callback(t->host, g_shared.paint_request, 0, 0);
+    return CHT_LIB_OK;
+}
 
 KST_API int32_t LibDuplicate(ChtInstance *instance, intptr_t *out, int32_t mode) {
     g_shared.duplicates += 1;

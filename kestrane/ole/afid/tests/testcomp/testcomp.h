@@ -25,7 +25,12 @@ struct TestCompShared {
     int32_t open_result;
     // A host request LibActivate sends (0: none), to let a test re-enter.
     uint16_t activate_request;
+    // A host request LibPaint sends (0: none) and the host's answer to it.
+    uint16_t paint_request;
+    intptr_t paint_answer;
     // Counters.
+    int sizes, paints;
+    int32_t last_paint_kind;
     int creates, destroys, activates, opens, closes, terminates, duplicates, messages, data_calls, undos, gen_purposes;
     int32_t last_activate_kind;
     int32_t last_data_kind;
