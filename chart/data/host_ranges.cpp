@@ -114,7 +114,9 @@ int32_t chCellIsText(uint32_t item, uint32_t skip) {
     return text;
 }
 
-int32_t chFirstCellText(uint32_t item, char *text, uint32_t size) {
+int32_t chFirstCellText(uint32_t item, char *text, uint32_t size) { return chCellText(item, 0, text, size); }
+
+int32_t chCellText(uint32_t item, uint32_t index, char *text, uint32_t size) {
     if (!text || size == 0)
         return 0;
     text[0] = 0;
@@ -123,7 +125,10 @@ int32_t chFirstCellText(uint32_t item, char *text, uint32_t size) {
         return 0;
     uint32_t kind = 0;
     int32_t found = 0;
-    if (get_next_cell(&cursor, &kind, CHT_CURSOR_FLAG_VALUE)) {
+    bool more = true;
+    for (uint32_t i = 0; i < index && more; ++i)
+        more = get_next_cell(&cursor, &kind, 0) != 0;
+    if (more && get_next_cell(&cursor, &kind, CHT_CURSOR_FLAG_VALUE)) {
         if (kind == CHT_CURSOR_KIND_TEXT) {
             std::snprintf(text, size, "%s", cursor.text ? cursor.text : "");
         } else {

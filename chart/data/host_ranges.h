@@ -36,6 +36,9 @@ void chReadExtent(ChtInstance *chart, bool decide);
 void chHostLayout(ChtInstance *chart, uint16_t flag);
 // The first cell of item as text (numbers in the general format); 1 or 0.
 int32_t chFirstCellText(uint32_t item, char *text, uint32_t size);
+// The text of the cell `index` (from 0) of the host's range `item` (a
+// number in the general format); 0 when the range has no such cell.
+int32_t chCellText(uint32_t item, uint32_t index, char *text, uint32_t size);
 // Whether the cell after skip cells of item holds text.
 int32_t chCellIsText(uint32_t item, uint32_t skip);
 void chDefineSubRange(uint32_t source, uint32_t target, uint16_t row_offset, uint16_t column_offset, uint16_t rows,

@@ -98,6 +98,9 @@ int32_t chCategoryLabelText(ChtInstance *chart, int32_t category, char *buffer, 
     buffer[0] = 0;
     if (chart->data_sheet && (chart->sheet_flags & CHT_SHEET_OWN_DATA))
         chSheetGetCellText(chart->data_sheet, CHT_ITEM_CATEGORIES, uint32_t(category), buffer, size, 1);
+    else if (category >= 1)
+        // The host's data: the label from its categories range.
+        chCellText(CHT_ITEM_CATEGORIES, uint32_t(category - 1), buffer, size);
     buffer[size - 1] = 0;
     if (!buffer[0])
         std::snprintf(buffer, size, "%d", category);

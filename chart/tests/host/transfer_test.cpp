@@ -532,3 +532,20 @@ TEST_F(ChartTransferTest, AChartOnHostRangesCarriesItsDataIntoGlobalMemory) {
     ExpectSameStream(SaveIntoGlobal(host, copy), global);
     host.Destroy(other, copy);
 }
+
+// A chart on the host's ranges labels its categories with the host's texts.
+TEST_F(ChartTransferTest, AChartOnHostRangesLabelsCategoriesFromTheHost) {
+    charttest::HoldTwoSeries(&host.ranges);
+    uintptr_t other = 0;
+    int32_t status = -1;
+    ChtInstance *ranged = ActivateFrom(saved, CHT_ACTIVATE_STORED, &other, &status);
+    ASSERT_NE(ranged, nullptr);
+    ASSERT_FALSE(ranged->sheet_flags & CHT_SHEET_OWN_DATA);
+    charttest::HeadlessDevice device(500, 375);
+    testkit::DcJournal journal;
+    ASSERT_EQ(host.lib().LibPaint(ranged, &device.device, &device.geometry, 1), 0);
+    const std::vector<std::string> texts = journal.Texts();
+    for (const char *text : {"Jan", "Feb"})
+        EXPECT_NE(std::find(texts.begin(), texts.end(), text), texts.end()) << text;
+    host.Destroy(other, ranged);
+}
