@@ -69,14 +69,17 @@ std::string TrustKeyOf(const std::string &text) {
     return TrustHex(key, sizeof key);
 }
 
+// The answers are the user's own (the registry-style values of the user's
+// settings directory), not the program's settings file beside the program,
+// which every user of an installation shares.
 std::string ReadTrustAnswer(const std::string &key) {
     char value[kTrustValueRoom] = {};
-    ReadSettingString(IDS_TRUST_SECTION, key.c_str(), "", value, sizeof value);
+    ReadRegistryString(IDS_TRUST_SECTION, key.c_str(), "", value, sizeof value);
     return value;
 }
 
 void KeepTrustAnswer(const std::string &key, const std::string &value) {
-    WriteSettingString(IDS_TRUST_SECTION, key.c_str(), value.c_str());
+    WriteRegistryString(IDS_TRUST_SECTION, key.c_str(), value.c_str());
 }
 
 void FeedDigest(crypto_generichash_state *hash, const void *bytes, size_t count) {

@@ -5,7 +5,9 @@
 // undecided until it is shown: then the user is asked once, naming the
 // document, "This document contains scripts. Run them?" (Run, Don't Run,
 // "Always trust this document"). "Always trust" is remembered in the
-// settings (section "Trusted Documents") under the document's path with
+// user's settings (the registry-style key of "Trusted Documents" under
+// HKEY_CURRENT_USER, kept in the user's settings directory) under the
+// document's path with
 // the digest of its scripts, so that a document whose scripts changed asks
 // again. A document made in this program, and one whose scripts are empty,
 // is the user's own. Saving a document whose code may run remembers it
