@@ -80,8 +80,16 @@ constexpr uint32_t ZS_LIMIT_CALL_DEPTH = 256;
 constexpr uint32_t ZS_LIMIT_STRING_BYTES = 16u << 20;
 constexpr uint32_t ZS_LIMIT_ARRAY_ELEMENTS = 4u << 20;
 constexpr uint32_t ZS_LIMIT_POLL_INTERVAL = 151;
+// All texts and arrays alive at once, in every engine of the process: a
+// value that would go beyond is ZS_ERR_OUT_OF_MEMORY.
+constexpr uint64_t ZS_LIMIT_VALUE_BYTES = uint64_t(256) << 20;
 // Names are compared upper-cased and cut to this many characters.
 constexpr uint32_t ZS_NAME_LENGTH = 78;
+
+// The cap on all values' bytes (ZS_LIMIT_VALUE_BYTES until set) and the
+// bytes held now.
+KST_API void ZsSetValueMemoryCap(uint64_t bytes);
+KST_API uint64_t ZsValueMemoryHeld();
 
 // ---- Engines --------------------------------------------------------------------
 

@@ -60,6 +60,7 @@ enum : int {
     kTablePasswordCheck = 80,
     kOpenListsCheck = 450,
     kStartDirectoryEdit = 193,
+    kDocumentScriptsCheck = 455, // off: no document's code runs, nothing is asked
 };
 // Dialer page controls.
 enum : int { kPortCombo = 400, kSpeedCombo = 401, kDialEdit = 402, kToneButton = 413, kPulseButton = 414 };
@@ -447,6 +448,7 @@ BOOL AGeneralPrefsPage::OnInitDialog() {
     Check(page, kOpenListsCheck, ReadIniInt(kOpenListsKey, 0) != 0);
     Check(page, kEnterAsTabCheck, ReadIniInt(kEnterAsTabKey, 0) != 0);
     Check(page, kJoinFramesCheck, ReadIniInt(kJoinFramesKey, 0) != 0);
+    Check(page, kDocumentScriptsCheck, ReadIniInt(IDK_DOCUMENT_SCRIPTS, 1) != 0);
     Check(page, kProgressCheck, ReadIniInt(kSettingProgressLeft, kOffScreenPosition) != kOffScreenPosition);
     const uint16_t *options = state ? state->openOptions : nullptr;
     if (PreferencesDocumentOpen() && options) {
@@ -502,6 +504,8 @@ void ApplyGeneralPrefsPage(AGeneralPrefsPage *object, bool saveAsDefault) {
         WriteIniInt(kOpenListsKey, Checked(page, kOpenListsCheck));
     WriteIniInt(kEnterAsTabKey, Checked(page, kEnterAsTabCheck));
     WriteIniInt(kJoinFramesKey, Checked(page, kJoinFramesCheck));
+    if (GetDlgItem(page, kDocumentScriptsCheck))
+        WriteIniInt(IDK_DOCUMENT_SCRIPTS, Checked(page, kDocumentScriptsCheck));
     // Off the screen unless checked; checked, a position off the screen
     // comes back to 100, 100.
     int32_t left = kOffScreenPosition, top = kOffScreenPosition;

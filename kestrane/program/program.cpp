@@ -105,6 +105,7 @@
 #include "kestrane/formview/design_track.h"
 #include "kestrane/formview/design_undo.h"
 #include "kestrane/formview/fieldeditwnd.h"
+#include "kestrane/formview/fillfield.h"
 #include "kestrane/formview/record_view_hooks.h"
 #include "kestrane/formview/printpages.h"
 #include "kestrane/formview/taborder.h"
@@ -1236,6 +1237,8 @@ void InstallProgramHooks() {
     // Every document carries its document information; scripts read its
     // subject as the description and its categories as the keywords.
     InstallDocumentInfo();
+    // DocWindow.FillField fills the found set as the Fill command does.
+    DocumentClassServices().fillField = [](FieldID field, HGLOBAL block) { return int(FillField(field, block, 0)); };
     DocumentClassServices().documentInfo = [](AJoin *join, ScriptDocumentInfo *out) {
         DocumentInfo *info = JoinDocumentInfo(join);
         if (!info || !out)

@@ -365,6 +365,20 @@
 #define IDS_STORAGE_KEY_TOO_LONG 33004 // an object's name is too long for its scripts
 #define IDD_SCRIPT_TEMPLATES 26379     // the script template chooser
 #define IDC_SCRIPT_TEMPLATE_LIST 105   // its list of templates
+// Code stored in documents: the trust question and its settings, the
+// question for a table outside the document's folder, the stop offer of a
+// long-running script and the script errors of the confined methods.
+#define IDD_DOCUMENT_TRUST 26395        // "This document contains scripts. Run them?"
+#define IDC_TRUST_TEXT 100              // its question, naming the document
+#define IDC_TRUST_ALWAYS 101            // "Always trust this document"
+#define IDS_TRUST_QUESTION 11060        // "%s" = the document's path
+#define IDS_TRUST_SECTION 11061         // settings section of the remembered answers
+#define IDK_DOCUMENT_SCRIPTS 11062      // program setting: 0 turns document code off
+#define IDS_TRUST_OUTSIDE_TABLE 11063   // "%s" the document, "%s" the table file
+#define IDS_SCRIPT_STILL_RUNNING 11064  // the stop offer after the time limit
+#define IDS_DELETE_OUTSIDE_FOLDER 11065 // script error: DeleteFile outside the folder
+#define IDS_COMMAND_NOT_ENABLED 11066   // script error: DoMenuCommand of a grey command
+#define IDS_DOCUMENT_CODE_OFF 11067     // script error: OpenDocument's code not run
 
 // The word that marks a template's description line (template list file).
 #define IDS_TEMPLATE_DESCRIPTION_KEY 40300

@@ -303,6 +303,12 @@ int16_t AApplicationWindowScriptObject::CallMethod(void *engine, uint16_t messag
             RestoreViewContext(&context);
             restored = true;
         }
+        // A command the user could not choose now (grey in the menu) is an
+        // error, not something a script can force.
+        if (!IsCommandEnabled(command)) {
+            RaiseScriptError(IDS_COMMAND_NOT_ENABLED);
+            break;
+        }
         SendMenuCommand(window_, command);
         break;
     case kIsCommandEnabled:

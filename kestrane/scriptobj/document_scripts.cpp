@@ -6,7 +6,9 @@
 #include <cstring>
 #include <vector>
 
+#include "kestrane/macro/scripthost/document_trust.h"
 #include "kestrane/macro/scripthost/host_hooks.h"
+#include "kestrane/macro/scripthost/interpreter_host.h"
 #include "kestrane/macro/scripthost/object_registry.h"
 #include "kestrane/macro/scripthost/script_document.h"
 #include "kestrane/macro/scripthost/script_events.h"
@@ -146,9 +148,18 @@ void DocumentScriptsShown(AJoin *join) {
         return;
     }
     d->shownBeforeStart = false;
+    // Code read with the document runs only when the user allows it; the
+    // document is loaded either way, so that its scripts can be read,
+    // edited and saved.
+    const bool mayRun = ResolveDocumentTrust(join);
+    d = FindDocumentScriptObjects(join);
+    if (!d)
+        return;
     SyncScriptDocuments();
     RunScriptEngineEntry(runtime, join, ZSRT_LOAD_COMPILED);
     RefreshScriptProcedureNames(join);
+    if (!mayRun)
+        return;
     ZsValue document{};
     if (ScriptObjectNode *object = FindScriptObject(join))
         SetObjectResult(object, &document);
@@ -159,6 +170,7 @@ void DocumentScriptsShown(AJoin *join) {
 }
 
 void ScriptIdleStep() {
+    NoteScriptHostIdle();
     if (ScriptRuntime()) {
         std::vector<AJoin *> waiting;
         for (const auto &[join, d] : Documents()) {

@@ -16,6 +16,7 @@
 #include "kestrane/formview/focusfield.h"
 #include "kestrane/formview/recordview.h"
 #include "kestrane/formview/tabmove.h"
+#include "kestrane/macro/scripthost/document_trust.h"
 #include "kestrane/macro/scripthost/interpreter_host.h"
 #include "kestrane/macro/scripthost/object_registry.h"
 #include "kestrane/macro/scripthost/scripthost.h"
@@ -32,7 +33,9 @@
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/viewsvc/hooks.h"
 #include "kestrane/viewsvc/print.h"
+#include "kestrane/res/kestrane_ids.h"
 #include "kestrane/winmgr/app.h"
+#include "kestrane/winmgr/docopen.h"
 #include "platform/base/lstr.h"
 #include "platform/kernel/file.h"
 #include "platform/kernel/memory.h"
@@ -477,7 +480,9 @@ bool ADocWindowScriptObject::CallMethod(ZsCallRecord *call) {
         FrameCommand(IDM_DELETE_RECORD, IsTrue(ScriptArgument(call, 1)) ? 1 : 0);
         break;
     case kDeleteFoundSet:
-        ConfirmDeleteFoundSet(window_, IsTrue(ScriptArgument(call, 1)) ? 0 : 1);
+        // The record layer asks when its second value is 0: it asks unless
+        // NoConfirmation is TRUE.
+        ConfirmDeleteFoundSet(window_, IsTrue(ScriptArgument(call, 1)) ? 1 : 0);
         break;
     case kPrintPreview:
         FrameCommand(IDM_TOGGLE_PREVIEW, 0);
@@ -695,10 +700,26 @@ void ADocWindowScriptObject::ShowAllRecords(bool unsort) {
 void ADocWindowScriptObject::DeleteFile(ZsCallRecord *call) {
     ZsValue *result = ScriptResultCell(call);
     SetScriptInteger(result, 0);
-    const std::string path = ScriptCellText(ScriptArgument(call, 1)).substr(0, MAX_PATH);
-    const bool quiet = ScriptArgumentGiven(call, 2) && IsTrue(ScriptArgument(call, 2));
+    std::string path = ScriptCellText(ScriptArgument(call, 1)).substr(0, MAX_PATH);
     if (path.empty())
         return;
+    // A script deletes only files directly in its document's folder (not
+    // below it, where a link could lead out), and quietly only when the
+    // document is trusted for good.
+    auto *join = static_cast<AJoin *>(GetJoin());
+    const ADocumentFile *doc = join ? FindOpenDocument(join) : nullptr;
+    char full[MAX_PATH + 1] = {}, own[MAX_PATH + 1] = {};
+    const DWORD n = GetFullPathNameA(path.c_str(), sizeof full, full, nullptr);
+    const DWORD m = doc ? GetFullPathNameA(doc->path.c_str(), sizeof own, own, nullptr) : 0;
+    const std::string folder = m > 0 && m < sizeof own ? DocumentFolderOf(own) : std::string();
+    if (n == 0 || n >= sizeof full || folder.empty() || DocumentFolderOf(full) != folder ||
+        !PathInFolder(full, folder)) {
+        RaiseScriptError(IDS_DELETE_OUTSIDE_FOLDER);
+        return;
+    }
+    path = full;
+    const bool quiet = ScriptArgumentGiven(call, 2) && IsTrue(ScriptArgument(call, 2)) &&
+                       GetDocumentTrust(join) == DocumentTrust::kOwn;
     const UINT box = MB_OK | MB_ICONEXCLAMATION;
     if (GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES) {
         if (!quiet)

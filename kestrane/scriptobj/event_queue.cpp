@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "kestrane/macro/scripthost/document_trust.h"
 #include "kestrane/macro/scripthost/object_registry.h"
 #include "kestrane/macro/scripthost/script_events.h"
 #include "kestrane/macro/scripthost/script_services.h"
@@ -240,7 +241,9 @@ void DeliverQueuedScriptEvents() {
         QueuedScriptEvent *e = Queue().Pop();
         if (!e)
             continue;
-        Fire(e);
+        // Document code turned off (or refused) after the event was queued.
+        if (DocumentCodeMayRun(static_cast<AJoin *>(e->document)))
+            Fire(e);
         delete e;
     }
 }

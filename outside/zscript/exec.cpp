@@ -477,11 +477,12 @@ int32_t Engine::Dim(Frame &f, const Instr &in) {
             if (int32_t e = ToLong(b, &upper[i]))
                 return e;
         }
-        bool too_large = false;
-        ZsArray *a = NewArray(d.type ? d.type : static_cast<uint16_t>(ZS_TYPE_VARIANT),
-                              static_cast<uint16_t>(d.upper.size()), lower, upper, limits_.array_elements, &too_large);
+        bool too_large = false, no_memory = false;
+        ZsArray *a =
+            NewArray(d.type ? d.type : static_cast<uint16_t>(ZS_TYPE_VARIANT), static_cast<uint16_t>(d.upper.size()),
+                     lower, upper, limits_.array_elements, &too_large, &no_memory);
         if (!a)
-            return Raise(too_large ? ZS_ERR_ARRAY_TOO_LARGE : ZS_ERR_SUBSCRIPT);
+            return Raise(too_large ? ZS_ERR_ARRAY_TOO_LARGE : no_memory ? ZS_ERR_OUT_OF_MEMORY : ZS_ERR_SUBSCRIPT);
         v = Value::AdoptArray(a);
     } else if (d.is_new) {
         if (int32_t e = CreateObject(f, d.class_name, d.new_args, &v))

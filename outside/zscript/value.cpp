@@ -2,6 +2,7 @@
 // and cell calls (zscript/value.h).
 #include "outside/zscript/value.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -60,12 +61,35 @@ Value Value::AdoptArray(ZsArray *a) {
     return r;
 }
 
+namespace {
+
+// The bytes of every text and array alive, against the process's cap.
+std::atomic<uint64_t> g_valueBytes{0};
+std::atomic<uint64_t> g_valueCap{ZS_LIMIT_VALUE_BYTES};
+
+bool ReserveValueBytes(uint64_t n) {
+    uint64_t held = g_valueBytes.load();
+    do {
+        if (n > g_valueCap.load() || held > g_valueCap.load() - n)
+            return false;
+    } while (!g_valueBytes.compare_exchange_weak(held, held + n));
+    return true;
+}
+
+void ReleaseValueBytes(uint64_t n) { g_valueBytes.fetch_sub(n); }
+
+uint64_t StringBytes(uint32_t length) { return offsetof(ZsString, data) + uint64_t(length) + 1; }
+
+} // namespace
+
 ZsString *NewString(const char *bytes, uint32_t length, uint32_t limit) {
-    if (length > limit)
+    if (length > limit || !ReserveValueBytes(StringBytes(length)))
         return nullptr;
     auto *s = static_cast<ZsString *>(std::malloc(offsetof(ZsString, data) + size_t(length) + 1));
-    if (!s)
+    if (!s) {
+        ReleaseValueBytes(StringBytes(length));
         return nullptr;
+    }
     s->refs = 1;
     s->length = length;
     if (length)
@@ -102,8 +126,10 @@ Value DefaultOf(uint16_t type) {
 }
 
 ZsArray *NewArray(uint16_t element_type, uint16_t dims, const int32_t *lower, const int32_t *upper, uint32_t limit,
-                  bool *too_large) {
+                  bool *too_large, bool *no_memory) {
     *too_large = false;
+    if (no_memory)
+        *no_memory = false;
     if (dims < 1 || dims > 2)
         return nullptr;
     uint64_t count = 1;
@@ -116,9 +142,16 @@ ZsArray *NewArray(uint16_t element_type, uint16_t dims, const int32_t *lower, co
             return nullptr;
         }
     }
-    auto *a = new (std::nothrow) ZsArray;
-    if (!a)
+    if (!ReserveValueBytes(count * sizeof(Value))) {
+        if (no_memory)
+            *no_memory = true;
         return nullptr;
+    }
+    auto *a = new (std::nothrow) ZsArray;
+    if (!a) {
+        ReleaseValueBytes(count * sizeof(Value));
+        return nullptr;
+    }
     a->refs = 1;
     a->element_type = element_type;
     a->dims = dims;
@@ -143,8 +176,13 @@ ZsArray *CopyLevel(const ZsArray *a, uint64_t *elements_left, uint32_t depth_lef
         return nullptr;
     }
     *elements_left -= a->elements.size();
+    if (!ReserveValueBytes(a->elements.size() * sizeof(Value))) {
+        *status = ZS_ERR_OUT_OF_MEMORY;
+        return nullptr;
+    }
     auto *c = new (std::nothrow) ZsArray;
     if (!c) {
+        ReleaseValueBytes(a->elements.size() * sizeof(Value));
         *status = ZS_ERR_OUT_OF_MEMORY;
         return nullptr;
     }
@@ -208,9 +246,15 @@ KST_API void ZsStringAddRef(ZsString *s) {
 }
 
 KST_API void ZsStringRelease(ZsString *s) {
-    if (s && --s->refs == 0)
+    if (s && --s->refs == 0) {
+        zs::ReleaseValueBytes(zs::StringBytes(s->length));
         std::free(s);
+    }
 }
+
+KST_API void ZsSetValueMemoryCap(uint64_t bytes) { zs::g_valueCap.store(bytes); }
+
+KST_API uint64_t ZsValueMemoryHeld() { return zs::g_valueBytes.load(); }
 
 KST_API const char *ZsStringText(const ZsString *s) { return s ? s->data : ""; }
 
@@ -229,8 +273,10 @@ KST_API void ZsArrayAddRef(ZsArray *a) {
 }
 
 KST_API void ZsArrayRelease(ZsArray *a) {
-    if (a && --a->refs == 0)
+    if (a && --a->refs == 0) {
+        zs::ReleaseValueBytes(a->elements.size() * sizeof(Value));
         delete a;
+    }
 }
 
 KST_API uint16_t ZsArrayDims(const ZsArray *a) { return a ? a->dims : 0; }

@@ -186,10 +186,11 @@ inline std::string_view View(const ZsString *s) {
 // The empty text (a new count each time).
 ZsString *EmptyString();
 
-// Arrays. NewArray answers null on bad bounds or more than limit elements
-// (*too_large then tells which).
+// Arrays. NewArray answers null on bad bounds, more than limit elements
+// (*too_large then tells which) or beyond the values' total cap
+// (*no_memory, when given).
 ZsArray *NewArray(uint16_t element_type, uint16_t dims, const int32_t *lower, const int32_t *upper, uint32_t limit,
-                  bool *too_large);
+                  bool *too_large, bool *no_memory = nullptr);
 // An element copy of a for assignment, arrays held in its elements copied
 // too. The copy may hold at most max_elements elements in all (nested
 // arrays' included) and nest at most max_depth arrays deep: beyond either

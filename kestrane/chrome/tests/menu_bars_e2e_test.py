@@ -29,7 +29,8 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.join(HERE, "..", "..", "..")
 sys.path.insert(0, os.path.join(ROOT, "platform", "testkit", "e2e"))
 sys.path.insert(0, HERE)
-from xsession import IDLE_TIMEOUT, check_tools, fail, screenshot, start_xvfb, stop_xvfb, xdotool  # noqa: E402
+from xsession import (IDLE_TIMEOUT, answer_scripts_question, check_tools, fail, screenshot, start_xvfb,  # noqa: E402
+                      stop_xvfb, xdotool)
 from icon_bars_e2e_test import read  # noqa: E402
 
 
@@ -128,6 +129,7 @@ def main():
         os.environ.pop("KESTRANE_MULTITHREAD", None)
 
         p = winmgr.Program(program, display, work, [document])
+        answer_scripts_question(display, True)
         p.wait_idle()
         frame = winmgr.frame_window(display)
         time.sleep(1)
@@ -163,6 +165,7 @@ def main():
         os.makedirs(again)
         open(panes_file, "w").close()
         p = winmgr.Program(program, display, again, [document])
+        answer_scripts_question(display, True)
         p.wait_idle()
         frame = winmgr.frame_window(display)
         reopened = wait_menu_bar(display, frame, os.path.join(work, "reopened.png"), lambda bar: bar == own_bar,

@@ -171,6 +171,12 @@ struct DocumentFileHooks {
     bool (*tablePassword)(const char *tablePath, bool wrongBefore, char *text, int32_t room);
     // DeleteDocumentFile asks before deleting: true to go on.
     bool (*confirmDelete)(const char *path);
+    // SaveDocumentFile wrote doc to its (new) path.
+    void (*documentSaved)(ADocumentFile *doc);
+    // A stored table path lies outside the folder of the document being
+    // opened and no table of that name is beside it: true to open it. Null
+    // (a caller with no user to ask): it is opened.
+    bool (*allowOutsideTable)(const char *documentPath, const char *tablePath);
 };
 // The status a table driver answers for a table opened without its password.
 constexpr int32_t kTablePasswordStatus = -5000;

@@ -520,6 +520,8 @@ int32_t SaveDocumentFile(ADocumentFile *doc, const char *path) {
         doc->settings.formatVersion = kDocFormatCurrent;
         doc->settings.layoutRevision = kDocLayoutRevision;
         doc->settings.converted = false;
+        if (g_hooks.documentSaved)
+            g_hooks.documentSaved(doc);
     }
     return rc;
 }

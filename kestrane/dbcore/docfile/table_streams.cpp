@@ -22,6 +22,7 @@
 #include "kstrexpr/key.h"
 #include "kstrexpr/kstrexpr.h"
 #include "zvsqry01/xapi.h"
+#include "platform/kernel/file.h"
 
 namespace docfile {
 
@@ -293,17 +294,47 @@ int32_t ReadTableRecord(DocStream *ds, StoredTable *st) {
     return ReadSizedBody(ds, 0, &st->sortKey);
 }
 
-// Opens a stored table through its driver: at its stored path, else beside
-// the document (a document moved together with its tables).
+// True when path names a file in folder (with its trailing separator) or
+// below it, by its text alone: an absolute path without "." or ".." parts.
+bool InFolder(const std::string &path, const std::string &folder) {
+    auto slashes = [](std::string s) {
+        for (char &c : s)
+            c = c == '\\' ? '/' : c;
+        return s;
+    };
+    const std::string p = slashes(path), f = slashes(folder);
+    if (f.empty() || p.size() <= f.size() || p.compare(0, f.size(), f) != 0 || p[0] != '/')
+        return false;
+    return p.find("/./") == std::string::npos && p.find("/../") == std::string::npos &&
+           p.find("//") == std::string::npos;
+}
+
+// Opens a stored table through its driver. The stored path inside the
+// document's folder comes first; else the file of the same name beside the
+// document (a document moved with its tables, or one received from someone
+// else: it must not bind to the receiver's own table of the stored path),
+// and the stored path outside the folder only when the user allows it.
 TableHandle *OpenStoredTable(const ADocumentFile *doc, int32_t driver, const StoredTable &st,
                              ConnectionRecord *connection, OpenOptions *opts, std::string *usedPath) {
-    std::vector<std::string> tries{st.path};
+    std::vector<std::string> tries;
     const std::string folder = FolderOf(doc->path);
     // A table on a server is named by the server, not by a file beside the
     // document.
+    const bool outside = !connection && !folder.empty() && !InFolder(st.path, folder);
+    if (!outside)
+        tries.push_back(st.path);
     if (!connection && !folder.empty() && !FileOf(st.path).empty())
         tries.push_back(folder + FileOf(st.path));
+    if (outside)
+        tries.push_back(st.path);
     for (const std::string &path : tries) {
+        if (outside && &path == &tries.back() && path == st.path) {
+            const DocumentFileHooks &hooks = DocumentHooks();
+            // Nothing to ask about a file that is not there either.
+            if (GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES ||
+                (hooks.allowOutsideTable && !hooks.allowOutsideTable(doc->path.c_str(), path.c_str())))
+                break;
+        }
         // A protected table: the password is asked (never stored), handed
         // to the driver as a login for the path, and the open tried again.
         // The login ends once the open is done, so the secret is not kept.

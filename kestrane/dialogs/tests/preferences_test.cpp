@@ -20,6 +20,7 @@
 #include "kestrane/dialogs/preferences_private.h"
 #include "kestrane/dialogs/tests/status_bar_fixture.h"
 #include "kestrane/res/kestrane_commands.h"
+#include "kestrane/res/kestrane_ids.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/shell/messages.h"
 #include "kestrane/shell/settings.h"
@@ -192,6 +193,23 @@ TEST_F(PreferencesTest, OKWithoutADocumentWritesTheSettingsOfBothPages) {
         testkit::KeyPress(VK_ESCAPE);
     });
     EXPECT_EQ(ReadIniInt(586, -1), 1);
+}
+
+// Check 455 of the general page is the switch for code stored in
+// documents: on until turned off, and stored by OK.
+TEST_F(PreferencesTest, TheDocumentScriptsCheckTurnsDocumentCodeOff) {
+    RunPreferences([&] {
+        EXPECT_EQ(IsDlgButtonChecked(Page(1), 455), BST_CHECKED);
+        SetCheck(Page(1), 455, false);
+        PressOK();
+    });
+    EXPECT_EQ(ReadIniInt(IDK_DOCUMENT_SCRIPTS, -1), 0);
+    RunPreferences([&] {
+        EXPECT_EQ(IsDlgButtonChecked(Page(1), 455), BST_UNCHECKED);
+        SetCheck(Page(1), 455, true);
+        PressOK();
+    });
+    EXPECT_EQ(ReadIniInt(IDK_DOCUMENT_SCRIPTS, -1), 1);
 }
 
 // Check 31 shows the program's command-prompt switch, not the setting,

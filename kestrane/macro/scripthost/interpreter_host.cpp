@@ -11,12 +11,15 @@
 #include "kestrane/macro/scripthost/object_registry.h"
 #include "kestrane/macro/scripthost/script_services.h"
 #include "kestrane/macro/scripthost/scripthost.h"
+#include "kestrane/res/kestrane_ids.h"
 #include "kestrane/shell/appstate.h"
+#include "kestrane/shell/messages.h"
 #include "kestrane/shell/resources.h"
 #include "kestrane/viewsvc/viewmodes.h"
 #include "kestrane/winmgr/app.h"
 #include "kestrane/winmgr/docopen.h"
 #include "platform/kernel/environment.h"
+#include "platform/kernel/time.h"
 #include "platform/user/dialog.h"
 #include "platform/user/input.h"
 #include "platform/user/user.h"
@@ -28,6 +31,29 @@ constexpr UINT VK_BREAK_KEY = 3;
 
 // Polls since the keyboard was last looked at.
 int32_t g_polls = 0;
+// A run that has not let the message loop go idle for this long is offered
+// to stop.
+constexpr DWORD kStillRunningMs = 10000;
+// The tick count of the first pumping poll since the loop was last idle (or
+// since the last stop offer); valid while g_running.
+DWORD g_runningSince = 0;
+bool g_running = false;
+
+// Offers to stop a script that has kept the program busy too long; "No"
+// lets it run on for another while.
+void CheckStillRunning() {
+    const DWORD now = GetTickCount();
+    if (!g_running) {
+        g_running = true;
+        g_runningSince = now;
+        return;
+    }
+    if (now - g_runningSince < kStillRunningMs)
+        return;
+    if (ShowMessageById(IDS_SCRIPT_STILL_RUNNING, MB_YESNO | MB_ICONQUESTION) == IDYES)
+        SetScriptBreakFlag();
+    g_runningSince = GetTickCount();
+}
 
 template <class Fn> Fn Slot(ZsInstance *in, int slot) { return ZsSlot<Fn>(&in->ops, slot); }
 
@@ -58,6 +84,8 @@ int32_t BreakPoll() {
     GetApplication()->SetScriptState(1);
     if (HWND frame = AppState().mainFrame)
         PostMessageA(frame, WM_COMMAND, kScriptBreakCommand, 0);
+    if (!ScriptBreakFlag())
+        CheckStillRunning();
     return ScriptBreakFlag() ? ZS_POLL_STOP : 0;
 }
 
@@ -214,11 +242,14 @@ int32_t InterpreterHostCallback(ZsInstance *instance, uint16_t request, intptr_t
                 SetObjectResult(object, &context->value);
         }
         return 0;
+    // Time the user spends answering is not the script's.
     case ZS_REQ_MESSAGE_BOX:
         ShowScriptMessage(static_cast<ZsMessageBoxRequest *>(record));
+        NoteScriptHostIdle();
         return 0;
     case ZS_REQ_INPUT_BOX:
         RunInputDialog(static_cast<ZsInputBoxRequest *>(record));
+        NoteScriptHostIdle();
         return 0;
     case ZS_REQ_GLOBAL_CALL:
         if (ScriptHooks().globalFunctionCall)
@@ -366,10 +397,13 @@ void RunStartupScript() {
         RunScriptFileMain(path);
 }
 
+void NoteScriptHostIdle() { g_running = false; }
+
 bool RunScriptFileMain(const char *path) {
     ZsInstance *in = ScriptInterpreter();
     if (!in || !path)
         return false;
+    NoteScriptHostIdle();
     ZsString *file = MakeText(in, path);
     ZsModule *module = nullptr;
     Slot<ZsiCompileFileFn>(in, ZSI_COMPILE_FILE)(in, file, 0, 0, 0, 1, &OnCompileError, 4, &module);

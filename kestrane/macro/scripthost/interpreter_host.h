@@ -40,6 +40,10 @@ struct ScriptObjectLookupRecord {
 
 // Polls between two looks at the keyboard and the message queue.
 constexpr int32_t kScriptPollsBetweenPumps = 150;
+// The message loop went idle (or the user answered a script's box): the
+// time a run may keep the program busy before it is offered to stop
+// ("The script is still running. Stop it?", after 10 s) starts again.
+void NoteScriptHostIdle();
 
 // The interpreter's host callback: (instance, request, argument, record).
 int32_t InterpreterHostCallback(ZsInstance *instance, uint16_t request, intptr_t argument, void *record);

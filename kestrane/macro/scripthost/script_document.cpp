@@ -4,6 +4,7 @@
 #include "kestrane/dbcore/docfile/docfile.h"
 #include "kestrane/dbcore/join_document.h"
 #include "kestrane/dbcore/join_host.h"
+#include "kestrane/macro/scripthost/document_trust.h"
 #include "kestrane/macro/scripthost/host_hooks.h"
 #include "kestrane/macro/scripthost/script_events.h"
 #include "kestrane/macro/scripthost/script_storage.h"
@@ -14,7 +15,8 @@ constexpr DWORD kTemporaryMode = STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLU
 constexpr DWORD kReadMode = STGM_READ | STGM_SHARE_EXCLUSIVE;
 constexpr DWORD kWriteMode = STGM_CREATE | STGM_WRITE | STGM_SHARE_EXCLUSIVE;
 
-void FreeDocumentScripts(AJoin *, void *table) {
+void FreeDocumentScripts(AJoin *join, void *table) {
+    ForgetDocumentTrust(join);
     auto *scripts = static_cast<DocumentScripts *>(table);
     if (!scripts)
         return;
@@ -38,7 +40,30 @@ const OLECHAR *ScriptName() {
 int32_t SaveHook(IStorage *root, ADocumentFile *doc) { return doc ? SaveScriptStorage(doc->join, root) : 0; }
 int32_t LoadHook(ADocumentFile *doc, IStorage *root) {
     // Only a storage that cannot be made fails the load.
-    return doc && LoadScriptStorage(doc->join, root) != 0 ? kDocFileNoMemory : 0;
+    if (!doc || LoadScriptStorage(doc->join, root) != 0)
+        return doc ? kDocFileNoMemory : 0;
+    // Scripts read from a file wait for the user's answer before they run.
+    NoteLoadedScripts(doc->join, doc->path.c_str(), DocumentScriptRoot(doc->join));
+    return 0;
+}
+
+// A document saved here keeps its trust under its new path, and the tables
+// it names outside its folder are the user's own choice.
+void SavedHook(ADocumentFile *doc) {
+    if (!doc || !doc->join)
+        return;
+    RememberSavedDocument(doc->join, doc->path.c_str());
+    const std::string folder = DocumentFolderOf(doc->path);
+    const uint16_t count = JoinGetTableCount(doc->join);
+    for (TableID id = 1; id <= count; ++id) {
+        const ATableDescriptor *t = JoinGetTable(doc->join, id);
+        if (t && *t->path && !PathInFolder(t->path, folder))
+            RememberOutsideTable(doc->path.c_str(), t->path);
+    }
+}
+
+bool OutsideTableHook(const char *documentPath, const char *tablePath) {
+    return AllowOutsideTable(documentPath, tablePath);
 }
 
 } // namespace
@@ -85,7 +110,16 @@ int32_t SaveScriptStorage(AJoin *join, IStorage *root) {
         return -2;
     HRESULT hr = storage->CopyTo(0, nullptr, nullptr, target);
     target->Release();
-    return FAILED(hr) ? -2 : 0;
+    if (FAILED(hr))
+        return -2;
+    // The digest is taken of a copy: the runtime may hold streams of the
+    // document's own storage open.
+    if (IStorage *copy = NewTemporaryStorage()) {
+        if (SUCCEEDED(storage->CopyTo(0, nullptr, nullptr, copy)))
+            NoteSavedScripts(join, copy);
+        copy->Release();
+    }
+    return 0;
 }
 
 int32_t LoadScriptStorage(AJoin *join, IStorage *root) {
@@ -117,6 +151,8 @@ void InstallDocumentScriptStorage() {
     DocumentFileHooks files = DocumentHooks();
     files.saveScriptStorage = SaveHook;
     files.loadScriptStorage = LoadHook;
+    files.documentSaved = SavedHook;
+    files.allowOutsideTable = OutsideTableHook;
     SetDocumentFileHooks(&files);
     JoinHooks().freeSlot[kSlotScriptStorage] = FreeDocumentScripts;
 }

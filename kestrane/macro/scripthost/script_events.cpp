@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "kestrane/macro/scripthost/document_trust.h"
 #include "kestrane/macro/scripthost/host_hooks.h"
 #include "kestrane/macro/scripthost/interpreter_host.h"
 #include "kestrane/macro/scripthost/object_registry.h"
@@ -81,6 +82,9 @@ int32_t RaiseInCurrent(ZsRuntime *runtime, void *native, int32_t event, uint16_t
 
 int32_t RaiseScriptEvent(ZsRuntime *runtime, AJoin *document, void *native, void *handle, int32_t event, uint16_t count,
                          ZsValue *arguments, intptr_t extra1, intptr_t extra2) {
+    // No handler of a document whose code may not run is queued or raised.
+    if (!DocumentCodeMayRun(document))
+        return 0;
     const ScriptHostHooks &h = ScriptHooks();
     const DocumentData *current = Doc();
     if (native && current && !(current->modeWord & kModeFind) && runtime) {
@@ -213,6 +217,10 @@ int32_t RunScriptProcedure(AJoin *join, const char *name) {
     ZsRuntime *runtime = ScriptRuntime();
     ScriptObjectNode *globals = GlobalsOf(join);
     if (!globals || !name || !runtime || !ScriptProcedureExists(join, name))
+        return kNoProcedure;
+    // A document not yet asked about is asked now (a macro that runs before
+    // the document is shown); one whose code may not run runs nothing.
+    if (!ResolveDocumentTrust(join))
         return kNoProcedure;
     if (auto call = ScriptEngine<ZsrtCallByNameFn>(406))
         SetState(call(runtime, join, globals, name, 0, nullptr, 0));

@@ -52,7 +52,7 @@ import time
 sys.dont_write_bytecode = True
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..")
 sys.path.insert(0, os.path.join(ROOT, "platform", "testkit", "e2e"))
-from xsession import check_tools, fail, screenshot, start_xvfb, xdotool  # noqa: E402
+from xsession import answer_scripts_question, check_tools, fail, screenshot, start_xvfb, xdotool  # noqa: E402
 
 # The program's end-to-end helpers (the program under test, its frame,
 # settled screenshots, keys, File > Exit) are the shell's.
@@ -96,6 +96,8 @@ def start_on(program, display, work, document, tables):
         shutil.copy(os.path.join(DATA, name), work)
     os.environ.pop("KESTRANE_MULTITHREAD", None)
     p = winmgr_e2e.Program(program, display, work, [os.path.join(work, document)])
+    # A document from elsewhere: its scripts run once the user says so.
+    answer_scripts_question(display, True)
     p.wait_idle()
     window = winmgr_e2e.frame_window(display)
     time.sleep(1)
@@ -116,6 +118,7 @@ def run_last_record(program, display, work):
         before = f.read()
     os.environ.pop("KESTRANE_MULTITHREAD", None)
     p = winmgr_e2e.Program(program, display, work, [document])
+    answer_scripts_question(display, True)
     p.wait_idle()
     window = winmgr_e2e.frame_window(display)
     time.sleep(1)

@@ -116,6 +116,26 @@ def wait_for_window(display, name, gone=False, timeout=10):
     return None
 
 
+# The question the program asks before code stored in a document runs.
+SCRIPTS_QUESTION = "^Document Scripts$"
+
+
+def answer_scripts_question(display, run, png=None, timeout=IDLE_TIMEOUT):
+    """Waits for the question asked before a document's scripts run and
+    answers it: Run (Alt+R) or Don't Run (Alt+D); with png, a screenshot of
+    the question first. Fails when it does not appear or stays."""
+    window = wait_for_window(display, SCRIPTS_QUESTION, timeout=timeout)
+    if not window:
+        fail("the question before the document's scripts run did not appear")
+    time.sleep(0.5)
+    shot = screenshot(display, window, png) if png else None
+    xdotool(display, "windowfocus", "--sync", window)
+    xdotool(display, "key", "alt+r" if run else "alt+d")
+    if not wait_for_window(display, SCRIPTS_QUESTION, gone=True, timeout=timeout):
+        fail("the question before the document's scripts run did not close")
+    return shot
+
+
 def screenshot(display, window, png):
     """Writes the window to png; its (width, height, pixels), the pixels as
     (r, g, b) bytes row by row."""

@@ -19,10 +19,16 @@ script host started on its worker thread (KESTRANE_MULTITHREAD unset):
   screenshot, its text drawn in black); Return answers it, the script's
   Quit closes the program, which ends with exit code 0;
 - with a document (tests/data/opened.ksr) whose Application module handles
-  DocumentOpened with a message box: opening it shows the box (saved as a
-  screenshot, its text drawn in black); Return answers it, the document
-  file is left as it was, and File > Exit ends the program with exit
-  code 0 without asking to save.
+  DocumentOpened with a message box: opening it asks whether to run its
+  scripts (Run), then shows the box (saved as a screenshot, its text drawn
+  in black); Return answers it, the document file is left as it was, and
+  File > Exit ends the program with exit code 0 without asking to save;
+- with a received document (tests/data/received/received.ksr) whose
+  DocumentOpened fills the Name of its five customers with "RAN": the
+  question before its scripts run is on the screen (saved as a
+  screenshot, its text drawn in black); Don't Run, then File > Exit leaves
+  the table as it was (read with python3-dbfread); started again, Run,
+  then File > Exit leaves every Name "RAN".
 
 A missing tool fails the test and names the package that brings it.
 """
@@ -37,7 +43,8 @@ import time
 sys.dont_write_bytecode = True
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "..")
 sys.path.insert(0, os.path.join(ROOT, "platform", "testkit", "e2e"))
-from xsession import IDLE_TIMEOUT, check_tools, fail, screenshot, start_xvfb, xdotool  # noqa: E402
+from xsession import (IDLE_TIMEOUT, answer_scripts_question, check_tools, fail, screenshot, start_xvfb,  # noqa: E402
+                      xdotool)
 
 # The program's end-to-end helpers (the program under test, its windows,
 # the sample table, File > Exit) are the shell's.
@@ -183,6 +190,7 @@ def run_document_opened(program, display, work):
     with open(document, "rb") as f:
         before = f.read()
     p = start(program, display, work, [document])
+    answer_scripts_question(display, True)
     frame = frame_window(display)
     box = wait_box(display, frame, "the document's DocumentOpened box", p)
     time.sleep(0.5)
@@ -203,6 +211,50 @@ def run_document_opened(program, display, work):
             fail("the program changed the document file without being asked")
 
 
+def customer_names(table):
+    import dbfread
+    return [record["Name"] for record in dbfread.DBF(table)]
+
+
+def run_received_document(program, display, work):
+    os.makedirs(work)
+    for name in ("received.ksr", "Customers.dbf", "Orders.dbf"):
+        shutil.copy(os.path.join(DATA, "received", name), work)
+    document = os.path.join(work, "received.ksr")
+    table = os.path.join(work, "Customers.dbf")
+    before = customer_names(table)
+    if len(before) != 5 or "RAN" in before:
+        fail(f"the received document's table is not the five customers: {before}")
+
+    # Don't Run: the document opens as data; its script never runs.
+    p = start(program, display, work, [document])
+    width, height, pixels = answer_scripts_question(display, False, os.path.join(work, "question.png"))
+    if count_colour(pixels, (0, 0, 0)) < 50:
+        fail(f"the question shows no text (see {work}/question.png):\n{p.errors()}")
+    p.wait_idle()
+    frame = frame_window(display)
+    time.sleep(1)
+    exit_cleanly(p, display, frame)
+    if customer_names(table) != before:
+        fail(f"Don't Run changed the table: {customer_names(table)}:\n{p.errors()}")
+
+    # Started again: Run, and DocumentOpened fills the names.
+    again = os.path.join(work, "again")
+    os.makedirs(again)
+    p = start(program, display, again, [document])
+    answer_scripts_question(display, True)
+    p.wait_idle()
+    frame = frame_window(display)
+    deadline = time.time() + IDLE_TIMEOUT
+    time.sleep(1)
+    p.wait_idle()
+    exit_cleanly(p, display, frame)
+    while time.time() < deadline and customer_names(table) != ["RAN"] * 5:
+        time.sleep(0.2)
+    if customer_names(table) != ["RAN"] * 5:
+        fail(f"Run did not let DocumentOpened fill the names: {customer_names(table)}:\n{p.errors()}")
+
+
 def main():
     if len(sys.argv) != 2:
         fail("usage: e2e_test.py PROGRAM")
@@ -218,6 +270,7 @@ def main():
             run_missing_runtime(program, display, missing, copy_samples(samples, missing))
             run_startup_script(program, display, os.path.join(work, "script"))
             run_document_opened(program, display, os.path.join(work, "opened"))
+            run_received_document(program, display, os.path.join(work, "received"))
             if os.environ.get("KESTRANE_E2E_KEEP"):
                 shutil.copytree(work, os.environ["KESTRANE_E2E_KEEP"], symlinks=True, dirs_exist_ok=True)
     finally:
