@@ -202,7 +202,8 @@ TEST_F(ProgramTest, ADamagedTableIsNamedAndSaidWhatIsWrong) {
 // check would never return) is refused at once as a damaged record, in a
 // document and in a table's password file alike.
 TEST_F(ProgramTest, APasswordHashOfAnotherCostIsRefusedAtOnceAndSaidSo) {
-    const std::string crafted = "$argon2id$v=19$m=8,t=4294967295,p=1$" + std::string(22, 'A') + "$" + std::string(43, 'A');
+    const std::string crafted =
+        "$argon2id$v=19$m=8,t=4294967295,p=1$" + std::string(22, 'A') + "$" + std::string(43, 'A');
     ADocumentFile *doc = NewDocumentFile();
     ASSERT_TRUE(doc);
     JoinDocument(doc->join)->password.encoded = crafted;
