@@ -3,9 +3,11 @@
 // another book file reopened to show an entry of it.
 //
 // Nothing from a book runs unasked: a linked document goes to the desktop
-// opener as one argument; a linked program (a file link with arguments) is
-// started by argument vector only after the user allowed it for this book
-// (the answer is kept in the user's settings), never through a shell.
+// opener as one argument (a target with a scheme takes the internet links'
+// scheme check); a linked program (a file link with arguments) is started by
+// argument vector only after the user allowed that program with those
+// arguments for this book (the answer is kept in the user's settings),
+// never through a shell.
 #include <cstring>
 #include <string>
 
@@ -63,9 +65,10 @@ struct Reflect {
     const void *id;
 };
 
-// The user's permission to start a program linked from this book: asked
-// once per book and program, kept in the user's settings.
-bool ProgramAllowed(HWND window, const std::string &program) {
+// The user's permission to start a program linked from this book with
+// these arguments: asked once per book, program and arguments (the question
+// shows both), kept in the user's settings; other arguments ask again.
+bool ProgramAllowed(HWND window, const std::string &program, const std::string &arguments) {
     PBOOKINST inst = BookGetInstance(BookGetBookWindow(window));
     char book[RS_PATH_SIZE] = "";
     if (!inst || !inst->hFile)
@@ -75,17 +78,21 @@ bool ProgramAllowed(HWND window, const std::string &program) {
     RsReleaseFileName(&named);
     if (!ok)
         return false;
-    std::string value = std::string(book) + "|" + program;
+    // The program quoted as the link dialog takes it: the text shown is the
+    // text kept, and a program and its arguments never run into each other.
+    const std::string command = "\"" + program + "\" " + arguments;
+    std::string value = std::string(book) + "|" + command;
     if (BookGetProfileInt(kProgramsKey, value.c_str(), 0, PL_STORE_USER) == 1)
         return true;
-    if (PlMessageBox(window, g.hResources, g.pszAppName, kMsgRunProgram, MB_YESNO | MB_ICONQUESTION, program.c_str()) !=
+    if (PlMessageBox(window, g.hResources, g.pszAppName, kMsgRunProgram, MB_YESNO | MB_ICONQUESTION, command.c_str()) !=
         IDYES)
         return false;
     BookWriteProfileInt(window, kProgramsKey, value.c_str(), 1, PL_STORE_USER);
     return true;
 }
 
-// A file link: the stored path opened by the desktop opener, or, with
+// A file link: the stored path opened by the desktop opener (a target with
+// an unusual scheme only after the question internet links ask), or, with
 // arguments, the program started with them once the user allowed it.
 int32_t ActivateFile(HWND window, MEMREC *record) {
     const char *path = static_cast<const char *>(RsGetField(record, RS_FILELINK_PATH));
@@ -93,7 +100,7 @@ int32_t ActivateFile(HWND window, MEMREC *record) {
         return 0;
     const char *arguments = static_cast<const char *>(RsGetField(record, RS_FILELINK_ARGUMENTS));
     if (arguments && *arguments) {
-        if (!ProgramAllowed(window, path))
+        if (!ProgramAllowed(window, path, arguments))
             return 0;
         if (PlStartProgram(window, path, SW_SHOWNORMAL, arguments))
             return 2;
@@ -101,6 +108,8 @@ int32_t ActivateFile(HWND window, MEMREC *record) {
         PlReportError(kErrLinkStart, path, static_cast<uint32_t>(GetLastError()));
         return 0;
     }
+    if (!ShellTargetAllowed(window, path))
+        return 0;
     uint32_t result = ShellExecuteA(window, "open", path, nullptr, nullptr, SW_SHOWNORMAL).Value();
     if (result > kShellStarted)
         return 2;

@@ -5,7 +5,7 @@
 // classes root is read by Book_GetHttpPath for callers that show it, but
 // nothing from it or from the address is ever run. Addresses of the usual
 // schemes open at once; any other scheme ("javascript:", "file:", a program
-// name) asks the user first.
+// name) asks the user first. File links with a scheme take the same check.
 #include <cctype>
 #include <cstring>
 #include <iterator>
@@ -50,6 +50,21 @@ bool HasSafeScheme(LPCSTR address) {
             return true;
     }
     return false;
+}
+
+// "scheme:" of two or more letters, digits, '+', '-' or '.' after a letter:
+// what the desktop opener takes as an address rather than a file name.
+bool HasScheme(LPCSTR text) {
+    if (!std::isalpha(static_cast<unsigned char>(text[0])))
+        return false;
+    size_t n = 1;
+    while (std::isalnum(static_cast<unsigned char>(text[n])) || text[n] == '+' || text[n] == '-' || text[n] == '.')
+        ++n;
+    return n >= 2 && text[n] == ':';
+}
+
+bool AskedAddress(HWND owner, LPCSTR address) {
+    return PlMessageBox(owner, g.hResources, g.pszAppName, kMsgAskAddress, kAskStyle, address) == IDYES;
 }
 
 // The page's address from the settings key's value, else the built-in one,
@@ -101,13 +116,16 @@ int32_t Book_OnCallInternet(LPCSTR address) {
     if (!address || !address[0])
         return 1;
     HWND owner = ShellBookWindow();
-    if (!HasSafeScheme(address) &&
-        PlMessageBox(owner, g.hResources, g.pszAppName, kMsgAskAddress, kAskStyle, address) != IDYES)
+    if (!HasSafeScheme(address) && !AskedAddress(owner, address))
         return 1;
     HINSTANCE started = ShellExecuteA(owner, "open", address, nullptr, nullptr, SW_SHOWNORMAL);
     if (started.Value() <= kShellOpenFailed)
         PlMessageBox(HWND(), g.hResources, g.pszAppName, kMsgNoBrowser, kNoBrowserStyle, nullptr);
     return 1;
+}
+
+bool ShellTargetAllowed(HWND owner, LPCSTR target) {
+    return !HasScheme(target) || HasSafeScheme(target) || AskedAddress(owner, target);
 }
 
 int32_t CALLBACK Book_OnHelpInternetHome(PEVENTPARMBLOCK, PSTATICEVENTDATA) {

@@ -123,6 +123,11 @@ int32_t CALLBACK Book_OnHelpInternetSupport(PEVENTPARMBLOCK block, PSTATICEVENTD
 int32_t CALLBACK Book_OnHelpInternetFTPSite(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
 int32_t CALLBACK Book_OnHelpAlmanacPage(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
 int32_t CALLBACK Book_OnHelpInternetAlmPage(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
+// Whether a link target may go to the desktop opener: a target with a
+// scheme other than http, https, ftp or mailto ("steam:", "file:") asks the
+// user first, as an internet address does; a file name (no scheme) is
+// allowed as it stands (bweb.cpp).
+bool ShellTargetAllowed(HWND owner, LPCSTR target);
 
 // The help runtime's WinHelpX, bound by name ("ZVHLPO11.DLL"); 0 when it is
 // missing. Released by BookInstanceStop.

@@ -310,10 +310,12 @@ def book_environment(display, work):
     user's settings written)."""
     env = dict(os.environ, DISPLAY=display, KESTRANE_SETTINGS_DIR=os.path.join(work, "settings"),
                KESTRANE_TEMP_DIR=os.path.join(work, "tmp"), KESTRANE_DATA_DIR=os.path.join(work, "data"),
-               ODBCSYSINI=os.path.join(work, "odbc"), ODBCINI=os.path.join(work, "settings", "ODBC.INI"))
+               ODBCSYSINI=os.path.join(work, "odbc"), ODBCINI=os.path.join(work, "settings", "ODBC.INI"),
+               XDG_RUNTIME_DIR=os.path.join(work, "run"), XDG_CACHE_HOME=os.path.join(work, "cache"))
     env.pop("KESTRANE_DISPLAY", None)
     for d in ("settings", "tmp", "data", "odbc"):
         os.makedirs(os.path.join(work, d), exist_ok=True)
+    os.makedirs(os.path.join(work, "run"), mode=0o700, exist_ok=True)
     write_user_settings(work)
     return env
 

@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "alm32b/commands.h"
@@ -514,6 +517,70 @@ TEST_F(Links, FileAndInternetLinksGoToTheOpenerAndProgramsAsk) {
         ASSERT_EQ(g_opened.size(), 2u);
         EXPECT_EQ(g_opened[1], "http://example.org/");
         for (MEMREC *r : {document, program, net})
+            RsReleaseRecord(r, 0);
+        PlClearError();
+    });
+}
+
+// A file link whose target has a scheme asks as an internet address does;
+// a program link shows its arguments, and the answer covers only those.
+TEST_F(Links, SchemeTargetsAskAndAProgramIsAllowedWithItsArgumentsOnly) {
+    Run([this](HWND window) {
+        Prepare(window);
+        MEMFILE *file = BookGetInstance(window)->hFile;
+        MEMREC *steam = RsCreateFileLink(file, "Game", "steam://run/1", nullptr);
+        ASSERT_TRUE(steam);
+        std::string asked;
+        for (int answer : {IDNO, IDYES}) {
+            testkit::Respond("the scheme question", [&asked, answer] {
+                asked = testkit::ControlText(0xFFFF);
+                testkit::PressButton(answer);
+            });
+            EXPECT_EQ(Link_Activate(window, steam, nullptr, LINK_KIND_FILE), answer == IDYES ? 2 : 0);
+            EXPECT_EQ(testkit::PendingResponses(), 0u);
+            EXPECT_NE(asked.find("steam://run/1"), std::string::npos) << asked;
+            EXPECT_EQ(g_opened.size(), answer == IDYES ? 1u : 0u);
+        }
+        testkit::ClearResponses();
+        const std::string marker = testkit::TempDir() + "/ran";
+        auto program = [&](const std::string &arguments) {
+            MEMREC *r = RsCreateFileLink(file, "Shell", "/bin/sh", arguments.c_str());
+            EXPECT_TRUE(r);
+            return r;
+        };
+        const std::string first = "-c \"echo one > " + marker + "\"";
+        const std::string second = "-c \"echo two > " + marker + "\"";
+        MEMREC *one = program(first), *two = program(second), *oneAgain = program(first);
+        // Allowed once with its arguments, shown in the question.
+        testkit::Respond("allow the program", [&asked] {
+            asked = testkit::ControlText(0xFFFF);
+            testkit::PressButton(IDYES);
+        });
+        EXPECT_EQ(Link_Activate(window, one, nullptr, LINK_KIND_FILE), 2);
+        EXPECT_EQ(testkit::PendingResponses(), 0u);
+        EXPECT_NE(asked.find("\"/bin/sh\" " + first), std::string::npos) << asked;
+        auto ranOne = [&marker] {
+            for (int i = 0; i < 500 && ReadFile(marker) != "one\n"; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            bool ran = ReadFile(marker) == "one\n";
+            std::remove(marker.c_str());
+            return ran;
+        };
+        EXPECT_TRUE(ranOne());
+        // Other arguments ask again; refused, nothing runs.
+        asked.clear();
+        testkit::Respond("refuse other arguments", [&asked] {
+            asked = testkit::ControlText(0xFFFF);
+            testkit::PressButton(IDNO);
+        });
+        EXPECT_EQ(Link_Activate(window, two, nullptr, LINK_KIND_FILE), 0);
+        EXPECT_EQ(testkit::PendingResponses(), 0u);
+        EXPECT_NE(asked.find(second), std::string::npos) << asked;
+        testkit::ClearResponses();
+        // The allowed text runs again without a question.
+        EXPECT_EQ(Link_Activate(window, oneAgain, nullptr, LINK_KIND_FILE), 2);
+        EXPECT_TRUE(ranOne());
+        for (MEMREC *r : {steam, one, two, oneAgain})
             RsReleaseRecord(r, 0);
         PlClearError();
     });

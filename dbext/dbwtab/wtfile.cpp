@@ -20,7 +20,12 @@ constexpr uint32_t kBlocksThrough = 2;
 
 int32_t WtFile::Open(const char *path, uint32_t disposition, uint32_t *error) {
     Close();
-    handle_ = CreateFileA(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, disposition,
+    // A new file holds rows of another table, often in the shared temporary
+    // directory: made by this user for this user alone.
+    handle_ =
+        disposition == CREATE_NEW
+            ? KstCreatePrivateFile(path, GENERIC_READ | GENERIC_WRITE, 0)
+            : CreateFileA(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, disposition,
                           disposition == OPEN_EXISTING ? FILE_ATTRIBUTE_NORMAL : FILE_ATTRIBUTE_TEMPORARY, HANDLE());
     if (handle_ == INVALID_HANDLE_VALUE) {
         if (error)

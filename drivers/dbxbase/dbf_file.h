@@ -59,6 +59,8 @@ constexpr int32_t kDbxLockFailed = -5013;   // the platform refused a lock for a
 constexpr int32_t kDbxNotSupported = -5019;
 // "text not in the table's character set": new text has a character the table's code page cannot hold
 constexpr int32_t kDbxNotEncodable = -5020;
+// "password record damaged": a ".KPW" hash this driver never writes (another cost), refused unchecked
+constexpr int32_t kDbxPasswordDamaged = -5021;
 
 constexpr uint32_t kHeaderPrefixSize = 32;
 constexpr uint32_t kDescriptorSize = 32;

@@ -89,6 +89,12 @@ int32_t ReadPasswords(const std::string &dbfPath, PasswordFile *pw) {
         pw->hash[k][crypto_pwhash_STRBYTES - 1] = 0;
         if (pw->set[k] && std::strlen(pw->hash[k]) == 0)
             return kDbxDamaged;
+        // A hash of another cost than this driver writes could take any
+        // time to check (a time cost of four billion passes never returns).
+        if (pw->set[k] &&
+            (sodium_init() < 0 || crypto_pwhash_str_needs_rehash(pw->hash[k], crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                                                                 crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0))
+            return kDbxPasswordDamaged;
     }
     return kDbOk;
 }

@@ -501,7 +501,7 @@ void APrivilegeEditor::ShowEntry(int32_t index) {
         tables->checks->DeleteAllItems();
         HWND hidden = CreateWindowExA(0, "LISTBOX", "", WS_CHILD, 0, 0, 10, 10, tables->window,
                                       HMENU(uintptr_t(kHiddenTableList)), AppState().programInstance, nullptr);
-        FillTableList(static_cast<AJoin *>(set->join ? set->join : PrivilegesJoin()), hidden, 0);
+        FillTableList(static_cast<AJoin *>(set->join ? set->join : PrivilegesJoin()), hidden, kTableListRestrictedToo);
         const int count = int(SendMessageA(hidden, LB_GETCOUNT, 0, 0));
         for (int i = 0; i < count; ++i) {
             char name[kNameChars + 1] = {};

@@ -20,6 +20,7 @@
 #include "kestrane/datadlg/openfile.h"
 #include "kestrane/datadlg/tablesource.h"
 #include "kestrane/dbcore/join_servers.h"
+#include "kestrane/dbcore/privileges.h"
 #include "kestrane/res/kestrane_messages.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/shell/messages.h"
@@ -813,6 +814,9 @@ int32_t CategoryOpened(OpenFileDialogState *state) {
 
 int32_t TablesItem(const char *name, void *request) {
     auto *r = static_cast<DialogItemRequest *>(request);
+    // A table the current document's user is restricted from is not offered.
+    if (name && IsRestricted(static_cast<AJoin *>(AppState().currentJoin), kPrivilegeKeyTable, name))
+        return 0;
     return name && SendMessageA(r->control, LB_ADDSTRING, 0, LPARAM(name)) >= 0 ? 0 : 1;
 }
 

@@ -13,9 +13,11 @@
 #include "kestrane/datadlg/openfile.h"
 #include "kestrane/datadlg/savefile.h"
 #include "kestrane/datadlg/textlayout.h"
+#include "kestrane/dbcore/privileges.h"
 #include "kestrane/dialogs/dialog_procs.h"
 #include "kestrane/find/stored_finds.h"
 #include "kestrane/dialogs/field_lists.h"
+#include "kestrane/res/kestrane_ids.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/shell/messages.h"
 #include "kestrane/shell/resources.h"
@@ -92,7 +94,8 @@ void FillFields(HWND dialog, ExportDialogState *s) {
     const LRESULT data = at >= 0 ? Send(dialog, kExportTables, CB_GETITEMDATA, WPARAM(at)) : 0;
     const TableID table = data > 0 ? TableID(uint32_t(data) >> 16) : 1;
     Send(dialog, kExportFields, LB_RESETCONTENT);
-    FillJoinFieldList(s->join, table, dialog, kExportFields, 0);
+    if (!IsTableRestricted(s->join, table))
+        FillJoinFieldList(s->join, table, dialog, kExportFields, 0);
     EnableWindow(GetDlgItem(dialog, kExportAdd), FALSE);
 }
 
@@ -129,10 +132,17 @@ void RemoveSelected(HWND dialog) {
 
 void Initialise(HWND dialog, ExportDialogState *s) {
     FillTableList(s->join, GetDlgItem(dialog, kExportTables), 0);
+    // The current table's entry (the list leaves out restricted tables).
     const TableID current = s->spec->currentTable ? s->spec->currentTable : 1;
-    Send(dialog, kExportTables, CB_SETCURSEL, WPARAM(current - 1));
+    const LRESULT entries = Send(dialog, kExportTables, CB_GETCOUNT);
+    LRESULT chosen = 0;
+    for (LRESULT i = 0; i < entries; ++i)
+        if (TableID(uint32_t(Send(dialog, kExportTables, CB_GETITEMDATA, WPARAM(i))) >> 16) == current)
+            chosen = i;
+    Send(dialog, kExportTables, CB_SETCURSEL, WPARAM(chosen));
     for (const FieldMapRow &row : s->spec->rows)
-        if (row.source != kFieldNone && row.source != 0 && JoinGetField(s->join, row.source))
+        if (row.source != kFieldNone && row.source != 0 && JoinGetField(s->join, row.source) &&
+            !IsTableRestricted(s->join, FieldTable(row.source)))
             if (!AddChosen(dialog, s->join, row.source))
                 break;
     FillFields(dialog, s);
@@ -250,6 +260,11 @@ int32_t CheckExport(HWND dialog, ExportDialogState *s) {
         ShowMessageById(kMsgExportNoField, MB_OK | MB_ICONEXCLAMATION);
         return 1;
     }
+    for (FieldID f : fields)
+        if (IsTableRestricted(s->join, FieldTable(f))) {
+            ShowMessageById(IDS_TABLE_RESTRICTED, MB_OK | MB_ICONEXCLAMATION, JoinGetTableName(s->join, FieldTable(f)));
+            return 1;
+        }
     // A copy on the server takes every field as it is; its own rules hold.
     const FileTypeEntry *type = SelectedFileType(s);
     const bool serverCopy = type && type->kind == kTypeServerCopyDriver;

@@ -47,6 +47,7 @@ constexpr int32_t kMessageCompoundFailed = -9998;
 // table, and a sound table of a kind the driver does not read.
 constexpr int32_t kStatusDamaged = -5005;
 constexpr int32_t kStatusNotSupported = -5019;
+constexpr int32_t kStatusPasswordDamaged = -5021; // a stored table password no check may compute
 
 class QuietErrors {
   public:
@@ -318,6 +319,10 @@ int32_t OpenTableSource(const char *name, int32_t driverNumber, ConnectionRecord
         return kSourceReported;
     if (code == kCodeNoTable1 || code == kCodeNoTable2)
         return kSourceNotFound;
+    if (code == kStatusPasswordDamaged) {
+        ShowMessageById(IDS_PASSWORD_DAMAGED, MB_ICONEXCLAMATION, source->fullName);
+        return kSourceReported;
+    }
     for (int32_t passed : kPassedBack)
         if (code == passed)
             return code;

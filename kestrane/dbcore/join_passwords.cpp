@@ -14,6 +14,14 @@ bool SodiumReady() {
 
 constexpr size_t kMaxPassword = 255;
 
+// Whether a stored hash asks the cost this program hashes with. A document
+// from elsewhere could carry any cost (a time cost of four billion passes
+// never returns): such a hash is a damaged record, never computed.
+bool CostAllowed(const std::string &encoded) {
+    return SodiumReady() && crypto_pwhash_str_needs_rehash(encoded.c_str(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                                                           crypto_pwhash_MEMLIMIT_INTERACTIVE) == 0;
+}
+
 } // namespace
 
 int32_t HashPassword(const char *text, size_t length, JoinPasswordHash *out) {
@@ -39,7 +47,7 @@ int32_t HashPassword(const char *text, size_t length, JoinPasswordHash *out) {
 bool CheckPassword(const JoinPasswordHash &hash, const char *text, size_t length) {
     if (!hash.IsSet())
         return length == 0;
-    if (length > kMaxPassword || (length && !text) || !SodiumReady())
+    if (length > kMaxPassword || (length && !text) || !SodiumReady() || !CostAllowed(hash.encoded))
         return false;
     return crypto_pwhash_str_verify(hash.encoded.c_str(), length ? text : "", length) == 0;
 }
@@ -57,6 +65,9 @@ bool SetPasswordHashFromStored(JoinPasswordHash *hash, const char *text, size_t 
             return false;
     if (text[0] != '$' || std::memchr(text + 1, '$', length - 1) == nullptr)
         return false;
-    hash->encoded.assign(text, length);
+    std::string encoded(text, length);
+    if (!CostAllowed(encoded))
+        return false;
+    hash->encoded = std::move(encoded);
     return true;
 }

@@ -22,5 +22,7 @@ int32_t HashPassword(const char *text, size_t length, JoinPasswordHash *out);
 // accepts only the empty text.
 bool CheckPassword(const JoinPasswordHash &hash, const char *text, size_t length);
 // Takes an encoded hash as read from a document. false (and the hash
-// unchanged) when the text is not one crypto_pwhash_str could have written.
+// unchanged) when the text is not one HashPassword could have written: not
+// an encoded hash, or one of another cost than this program's (checking it
+// could take any time). Callers report such a record as damaged.
 bool SetPasswordHashFromStored(JoinPasswordHash *hash, const char *text, size_t length);

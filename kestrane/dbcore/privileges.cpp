@@ -1,6 +1,8 @@
 // The privilege set's data (see privileges.h).
 #include "kestrane/dbcore/privileges.h"
 
+#include <sodium.h>
+
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -248,11 +250,10 @@ int32_t CheckPrivilegeLogin(PrivilegeSet *set, int32_t mayPrompt) {
         bool wrong = false;
         for (;;) {
             char text[256] = "";
-            if (!PromptHook()(text, sizeof text, wrong))
-                break;
-            const bool ok = LoginPrivilegeUser(set, text);
-            std::memset(text, 0, sizeof text);
-            if (ok)
+            const bool given = PromptHook()(text, sizeof text, wrong);
+            const bool ok = given && LoginPrivilegeUser(set, text);
+            sodium_memzero(text, sizeof text); // a wipe the compiler may not drop
+            if (!given || ok)
                 break;
             wrong = true;
         }
@@ -269,6 +270,11 @@ int32_t IsRestricted(AJoin *join, PrivilegeKeyKind kind, const char *name) {
         if (SameName(n, name))
             return 1;
     return 0;
+}
+
+int32_t IsTableRestricted(AJoin *join, TableID table) {
+    const char *name = join && JoinGetTable(join, table) ? JoinGetTableName(join, table) : nullptr;
+    return name && IsRestricted(join, kPrivilegeKeyTable, name) ? 1 : 0;
 }
 
 int32_t CheckPrivilege(AJoin *join, const char *viewName) {

@@ -93,6 +93,10 @@ int32_t CheckPrivilegeLogin(PrivilegeSet *set, int32_t mayPrompt);
 // Nonzero when the join's privilege set restricts the named table or view
 // for the logged-in user (no set or no user: nothing is restricted).
 int32_t IsRestricted(AJoin *join, PrivilegeKeyKind kind, const char *name);
+// Nonzero when the logged-in user may not use the join's table (its name is
+// among the user's restricted tables). Restrictions are checks this program
+// makes on the document; the table files themselves are not protected.
+int32_t IsTableRestricted(AJoin *join, TableID table);
 // 1 unless the join's privilege set denies the view.
 int32_t CheckPrivilege(AJoin *join, const char *viewName);
 // The join's privilege set, made when missing with make; null otherwise.

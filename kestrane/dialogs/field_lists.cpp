@@ -3,8 +3,8 @@
 
 #include <vector>
 
+#include "kestrane/dbcore/privileges.h"
 #include "kestrane/dialogs/hooks.h"
-
 #include "kestrane/dialogs/list_items.h"
 #include "kestrane/shell/resources.h"
 #include "platform/user/dialog.h"
@@ -108,12 +108,14 @@ int32_t CountListableFields(AJoin *join, TableID table, uint32_t filter) {
     return AddJoinFields(join, table, nullptr, filter);
 }
 
-int32_t FillTableList(AJoin *join, HWND control, uint32_t) {
+int32_t FillTableList(AJoin *join, HWND control, uint32_t options) {
     if (!ResetListEntries(control))
         return kListOtherClass;
     int32_t added = 0;
     for (TableID t = 1; join && t <= kJoinMaxTables; ++t) {
         const char *name = JoinGetTable(join, t) ? JoinGetTableName(join, t) : nullptr;
+        if (name && !(options & kTableListRestrictedToo) && IsTableRestricted(join, t))
+            continue;
         if (name && AddListEntry(control, name, uint32_t(t) << 16) >= 0)
             ++added;
     }

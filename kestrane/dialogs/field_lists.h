@@ -37,5 +37,8 @@ int32_t FillJoinFieldList(AJoin *join, TableID table, HWND dialog, int controlId
 // filter (string 161 of kFieldListFirstNone not counted).
 int32_t CountListableFields(AJoin *join, TableID table, uint32_t filter);
 // Fills the control with the join's table names (item data: table ID <<
-// 16). The number added; -2 for a control of another class.
+// 16), leaving out the tables the logged-in user is restricted from unless
+// options has kTableListRestrictedToo (the privilege editor lists them all).
+// The number added; -2 for a control of another class.
+constexpr uint32_t kTableListRestrictedToo = 0x80000000u;
 int32_t FillTableList(AJoin *join, HWND control, uint32_t options);

@@ -18,6 +18,7 @@ enum : int32_t {
     kFindStatusNothingFound = 33008,
     kFindStatusCannotSetUp = 33017,
     kFindStatusKeyTable = 33020,
+    kFindStatusRestricted = 29957, // a table the logged-in user may not use (its message told)
     kFindStatusCancelled = -999,
 };
 

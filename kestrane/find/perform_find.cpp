@@ -6,6 +6,7 @@
 
 #include "kestrane/dbcore/found_set.h"
 #include "kestrane/dbcore/join_document.h"
+#include "kestrane/dbcore/privileges.h"
 #include "kestrane/find/changed_records.h"
 #include "kestrane/find/find_exec.h"
 #include "kestrane/find/findsort_state.h"
@@ -19,6 +20,7 @@
 #include "kestrane/formview/record_view_hooks.h"
 #include "kestrane/formview/recordview.h"
 #include "kestrane/objects/containers.h"
+#include "kestrane/res/kestrane_ids.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/shell/messages.h"
 #include "kestrane/viewsvc/docdata.h"
@@ -95,6 +97,18 @@ void ReportFindError(AJoin *join, int32_t status, TableID table) {
 void Release(uint16_t n) {
     if (n && n != kCurrentFind)
         FindRelease(n);
+}
+
+// The first table a find of main table through find n would read that the
+// logged-in user may not use; 0 when there is none.
+TableID RestrictedTableOfFind(AJoin *join, TableID main, uint16_t n) {
+    if (IsTableRestricted(join, main))
+        return main;
+    if (const StoredFind *f = n && n != kCurrentFind ? JoinStoredFind(join, n) : nullptr)
+        for (FieldID field : f->conditionFields)
+            if (IsTableRestricted(join, FieldTable(field)))
+                return FieldTable(field);
+    return 0;
 }
 
 void FindsChanged() {
@@ -181,6 +195,15 @@ int32_t PerformFind(uint16_t n, const KeyExpression *sortKey, uint16_t mode, con
             status = kFindStatusNoMemory;
     } else {
         status = kFindStatusCannotSetUp;
+    }
+    // A table the logged-in user is restricted from is never searched: not
+    // as the main table, nor through a condition on one of its fields.
+    if (const TableID refused = status == 0 ? RestrictedTableOfFind(join, main, n) : 0) {
+        if (temporary)
+            Release(temporary);
+        if (!(mode & kPerformNoMessage))
+            ShowMessageById(IDS_TABLE_RESTRICTED, MB_ICONEXCLAMATION, JoinGetTableName(join, refused));
+        return kFindStatusRestricted;
     }
     const uint16_t entry = n;
     if (sortKey && (n == 0 || n == kCurrentFind)) {

@@ -108,6 +108,8 @@
 #define IDS_STATUS_NOT_SUPPORTED 29922   // own: a table of a kind the driver does not read
 #define IDS_STATUS_BUSY 29923            // own: a table another program holds
 #define IDS_STATUS_NO_MEMORY 29924       // own: too little memory
+#define IDS_PASSWORD_DAMAGED 29956       // own: "%s" = a document or table whose stored password is unusable
+#define IDS_TABLE_RESTRICTED 29957       // own: "%s" = a table the logged-in user may not use
 // Where the user is, in the document window's title (own).
 #define IDS_MODE_BROWSE 29960
 #define IDS_MODE_FIND 29961

@@ -9,6 +9,7 @@
 #include "kestrane/dbcore/docfile/docfile.h"
 #include "kestrane/dbcore/join_document.h"
 #include "kestrane/dbcore/join_views.h"
+#include "kestrane/dbcore/privileges.h"
 #include "kestrane/find/stored_finds.h"
 #include "kestrane/macro/scripthost/interpreter_host.h"
 #include "kestrane/macro/scripthost/object_registry.h"
@@ -242,6 +243,8 @@ void ADocumentScriptObject::GetProperty(int32_t id, ZsValue *result) {
     case kTables: {
         auto *tables = new ABaseCollection;
         for (TableID t = 1; t <= join->tableCount; ++t) {
+            if (IsTableRestricted(join, t))
+                continue; // the logged-in user may not use it
             if (ScriptObjectNode *object = FindScriptObject(JoinGetTable(join, t)))
                 tables->Add(object);
         }
@@ -436,7 +439,10 @@ void ADocumentScriptObject::CallMethod(ZsCallRecord *call) {
         for (TableID t = 1; t <= join_->tableCount; ++t) {
             ATableDescriptor *table = JoinGetTable(join_, t);
             if (TableAnswersTo(table, name)) {
-                SetScriptObject(result, FindScriptObject(table));
+                if (IsTableRestricted(join_, t))
+                    RaiseScriptError(kScriptErrorRestrictedTable);
+                else
+                    SetScriptObject(result, FindScriptObject(table));
                 return;
             }
         }

@@ -26,12 +26,13 @@ constexpr uint16_t kScriptClassTable = 29;
 
 // Script errors of the three classes.
 enum : int32_t {
-    kScriptErrorBadValue = 173,      // the runtime's own: a value out of range
-    kScriptErrorNoTable = 11015,     // GetTableByName: no such table
-    kScriptErrorNoField = 11016,     // no field of that name
-    kScriptErrorNoFind = 11022,      // NamedFindSort: the find did not run
-    kScriptErrorNoFormula = 11025,   // GetFieldFormula of a field without one
-    kScriptErrorNoResultSet = 11049, // result sets of the calculated-field or variable table
+    kScriptErrorBadValue = 173,          // the runtime's own: a value out of range
+    kScriptErrorNoTable = 11015,         // GetTableByName: no such table
+    kScriptErrorNoField = 11016,         // no field of that name
+    kScriptErrorNoFind = 11022,          // NamedFindSort: the find did not run
+    kScriptErrorNoFormula = 11025,       // GetFieldFormula of a field without one
+    kScriptErrorNoResultSet = 11049,     // result sets of the calculated-field or variable table
+    kScriptErrorRestrictedTable = 11090, // GetTableByName: a table the logged-in user may not use
 };
 // Message boxes of DocWindow.DeleteFile.
 enum : int32_t {

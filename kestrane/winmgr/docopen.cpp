@@ -36,6 +36,8 @@ int32_t MessageForStatus(int32_t status) {
     case kDocFileNotDocument:
     case kDocFileTooNew:
         return IDS_NOT_A_DOCUMENT;
+    case kDocFilePasswordDamaged:
+        return IDS_PASSWORD_DAMAGED;
     default:
         return IDS_CANNOT_OPEN;
     }

@@ -62,6 +62,18 @@ std::string BaseName(const std::string &path) {
     return cut == std::string::npos ? path : path.substr(cut + 1);
 }
 
+// A name a copied-out attachment may carry inside its folder: not empty,
+// not a folder step, no control characters, and not read as an option by
+// whatever program the desktop hands it to.
+bool IsSafeAttachmentName(const std::string &name) {
+    if (name.empty() || name == "." || name == ".." || name[0] == '-')
+        return false;
+    for (unsigned char c : name)
+        if (c < 0x20 || c == 0x7F)
+            return false;
+    return true;
+}
+
 bool ReadWhole(const std::string &path, std::vector<uint8_t> *bytes) {
     HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     if (h == INVALID_HANDLE_VALUE)
@@ -159,8 +171,10 @@ bool AttachBytes(MEMREC *record, const std::string &name, const std::vector<uint
 } // namespace
 
 void vyback::RemoveTempFiles(MEMFILE *file) {
+    // Newest first: each copy goes before the folder that holds it.
     for (auto it = file->tempFiles.rbegin(); it != file->tempFiles.rend(); ++it)
-        DeleteFileA(it->c_str());
+        if (!DeleteFileA(it->c_str()))
+            RemoveDirectoryA(it->c_str());
     file->tempFiles.clear();
 }
 
@@ -237,14 +251,17 @@ BOOL RsGetAttachment(MEMREC *, MEMLINK *link, uint32_t mode, LPSTR path) {
     std::vector<uint8_t> bytes;
     if (!RsGetAttachmentName(link, name) || !ReadAttachment(link, &bytes))
         return FALSE;
-    // A fresh name: the reserved temporary name with the attachment's own
-    // name after it (its extension tells the desktop what opens it).
-    char dir[RS_PATH_SIZE], reserved[MAX_PATH];
-    DWORD n = GetTempPathA(sizeof dir, dir);
-    if (n == 0 || n >= sizeof dir || GetTempFileNameA(dir, "ATT", 0, reserved) == 0)
+    // A folder of its own, readable by this user alone, holds the copy under
+    // the attachment's own last name component (its extension tells the
+    // desktop what opens it): a stored name can never point elsewhere.
+    std::string base = BaseName(name);
+    if (!IsSafeAttachmentName(base))
+        return PlReportError(RS_ERROR_DAMAGED);
+    char dir[RS_PATH_SIZE];
+    if (KstCreateTempDirectory("ATT", dir, sizeof dir) == 0)
         return PlReportError(RS_ERROR_WRITE);
-    f->tempFiles.push_back(reserved);
-    std::string target = std::string(reserved) + "-" + name;
+    f->tempFiles.push_back(dir);
+    std::string target = std::string(dir) + "/" + base;
     if (target.size() >= RS_PATH_SIZE)
         return PlReportError(PL_ERROR_TOO_LONG, static_cast<uint32_t>(RS_PATH_SIZE));
     if (!WriteNew(target, bytes.data(), bytes.size()))

@@ -5,11 +5,14 @@
 
 #include <cairo-ft.h>
 #include <cairo-pdf.h>
+#include <fcntl.h>
 #include <strings.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -28,6 +31,8 @@ constexpr const char *kPdfDriver = "KSTPDF";
 constexpr const char *kDefaultName = "PDF Printer";
 constexpr const char *kDefaultPort = "PDF:";
 constexpr int kDefaultDpi = 300;
+// How many printouts of one name a directory takes ("Name (9999).pdf").
+constexpr int kMaxPrintoutNumber = 10000;
 
 struct Paper {
     int code;
@@ -189,27 +194,69 @@ std::shared_ptr<PrintJob> JobOf(HDC hdc, std::shared_ptr<Dc> *dc_out = nullptr) 
     return dc->print;
 }
 
-// Where a document goes: the caller's file, else the printer's port.
-std::string OutputFile(const PrintJob &job, const DOCINFOA &info) {
-    std::string out = info.lpszOutput ? info.lpszOutput : "";
-    if (!out.empty() && out.back() != ':')
-        return out;
-    std::string port = job.port;
-    if (port.size() > 4 && strcasecmp(port.c_str() + port.size() - 4, ".pdf") == 0)
-        return port;
-    std::string dir = (port.empty() || port.back() == ':') ? KstTempDir() : port;
-    // The document's name, with only characters safe in a file name.
+// The document's name, with only characters safe in a file name.
+std::string SafeDocumentName(const DOCINFOA &info) {
     std::string name;
     for (const char *s = info.lpszDocName ? info.lpszDocName : ""; *s && name.size() < 64; ++s) {
         unsigned char c = static_cast<unsigned char>(*s);
         name += (std::isalnum(c) || c == ' ' || c == '-' || c == '_') ? static_cast<char>(c) : '_';
     }
-    if (name.empty())
-        name = "Document";
-    std::string path = dir + "/" + name + ".pdf";
-    for (int i = 2; access(path.c_str(), F_OK) == 0 && i < 10000; ++i)
-        path = dir + "/" + name + " (" + std::to_string(i) + ").pdf"; // never over an earlier printout
-    return path;
+    return name.empty() ? std::string("Document") : name;
+}
+
+// Opens where a document goes: the caller's file, or the file the port
+// names (both replaced, as asked), else a new file under the document's
+// name in the port's directory, or, for a port such as "PDF:", in this
+// user's own printout directory. A file made in a directory is created
+// exclusively, never through a link and readable by this user alone, and
+// never over an earlier printout. The open descriptor, or -1 with the last
+// error set; *path gets the file's name.
+int OpenOutputFile(const PrintJob &job, const DOCINFOA &info, std::string *path) {
+    std::string out = info.lpszOutput ? info.lpszOutput : "";
+    std::string port = job.port;
+    if (out.empty() || out.back() == ':')
+        out = (port.size() > 4 && strcasecmp(port.c_str() + port.size() - 4, ".pdf") == 0) ? port : std::string();
+    if (!out.empty()) {
+        *path = out;
+        int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666);
+        if (fd < 0)
+            SetLastError(ERROR_PATH_NOT_FOUND);
+        return fd;
+    }
+    std::string dir = (port.empty() || port.back() == ':') ? KstPrintoutDir() : port;
+    if (dir.empty()) {
+        SetLastError(ERROR_PATH_NOT_FOUND);
+        return -1;
+    }
+    const std::string name = SafeDocumentName(info);
+    for (int i = 1; i < kMaxPrintoutNumber; ++i) {
+        *path = dir + "/" + name + (i == 1 ? std::string() : " (" + std::to_string(i) + ")") + ".pdf";
+        int fd = open(path->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0600);
+        if (fd >= 0 || errno != EEXIST)
+            return fd >= 0 ? fd : (SetLastError(ERROR_PATH_NOT_FOUND), -1);
+    }
+    SetLastError(ERROR_FILE_EXISTS);
+    return -1;
+}
+
+cairo_status_t WriteToFile(void *closure, const unsigned char *data, unsigned int length) {
+    const int fd = static_cast<int>(reinterpret_cast<intptr_t>(closure));
+    while (length > 0) {
+        ssize_t n = write(fd, data, length);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return CAIRO_STATUS_WRITE_ERROR;
+        data += n;
+        length -= static_cast<unsigned int>(n);
+    }
+    return CAIRO_STATUS_SUCCESS;
+}
+
+void CloseOutput(PrintJob &job) {
+    if (job.fd >= 0)
+        close(job.fd);
+    job.fd = -1;
 }
 
 // The page's text, drawn over its pixels all but transparent: the PDF then
@@ -244,6 +291,7 @@ void Discard(PrintJob &job) {
         cairo_surface_finish(job.pdf);
         cairo_surface_destroy(job.pdf);
         job.pdf = nullptr;
+        CloseOutput(job);
         unlink(job.file.c_str());
     }
     job.in_page = false;
@@ -392,15 +440,22 @@ INT StartDocA(HDC hdc, const DOCINFOA *info) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return SP_ERROR; // one document at a time
     }
-    std::string file = OutputFile(*job, *info);
+    std::string file;
+    int fd = OpenOutputFile(*job, *info, &file);
+    if (fd < 0)
+        return SP_ERROR;
     double pw = job->page_w * 72.0 / job->dpi, ph = job->page_h * 72.0 / job->dpi;
-    cairo_surface_t *pdf = cairo_pdf_surface_create(file.c_str(), pw, ph);
+    cairo_surface_t *pdf =
+        cairo_pdf_surface_create_for_stream(WriteToFile, reinterpret_cast<void *>(static_cast<intptr_t>(fd)), pw, ph);
     if (cairo_surface_status(pdf) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(pdf);
+        close(fd);
+        unlink(file.c_str());
         SetLastError(ERROR_PATH_NOT_FOUND);
         return SP_ERROR;
     }
     job->pdf = pdf;
+    job->fd = fd;
     job->file = file;
     job->job = NextJobId();
     return job->job;
@@ -471,6 +526,9 @@ INT EndDoc(HDC hdc) {
     cairo_status_t st = cairo_surface_status(job->pdf);
     cairo_surface_destroy(job->pdf);
     job->pdf = nullptr;
+    if (close(job->fd) != 0 && st == CAIRO_STATUS_SUCCESS)
+        st = CAIRO_STATUS_WRITE_ERROR;
+    job->fd = -1;
     if (st != CAIRO_STATUS_SUCCESS) {
         unlink(job->file.c_str());
         return SP_OUTOFDISK;

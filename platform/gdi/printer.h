@@ -5,9 +5,11 @@
 // The printers are the entries "name=driver,port" of section [devices] of
 // WIN.INI; the default one is [windows] device="name,driver,port". Driver
 // "KSTPDF" writes PDF files: the port names a directory (files take the
-// document's name) or a file ending in ".pdf"; port "PDF:" is the
-// temporary directory. With no printer configured there is one, "PDF
-// Printer" on "KSTPDF,PDF:".
+// document's name) or a file ending in ".pdf"; port "PDF:" is this user's
+// own printout directory (KstPrintoutDir), never a shared temporary one.
+// A file made in a directory is new (created exclusively, never through a
+// link, mode 0600). With no printer configured there is one, "PDF Printer"
+// on "KSTPDF,PDF:".
 #pragma once
 
 #include "platform/base/api.h"

@@ -31,6 +31,7 @@ struct PrintJob {
     ABORTPROC abort_proc = nullptr;
     // The document: a PDF surface from StartDoc to EndDoc.
     cairo_surface_t *pdf = nullptr;
+    int fd = -1; // the open file the surface writes to
     std::string file;
     bool in_page = false;
     std::vector<PrintedText> texts; // of the page being drawn

@@ -1,9 +1,11 @@
 // Program, settings and temporary directories.
 #include "platform/kernel/dirs.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -37,6 +39,26 @@ std::string HomeDir() {
     if (const passwd *pw = getpwuid(getuid()); pw && pw->pw_dir)
         return pw->pw_dir;
     return "/tmp";
+}
+
+// Whether dir is a real directory (not a link) of this user that nobody
+// else may write.
+bool OwnDirectory(const std::string &dir) {
+    struct stat st {};
+    return lstat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == geteuid() &&
+           (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+// Makes dir (its parent must exist) a directory open to this user alone:
+// made with mode 0700 when missing, an existing one of ours narrowed to
+// 0700; false for a link, a file or a directory of another user.
+bool MakePrivateDirectory(const std::string &dir) {
+    if (mkdir(dir.c_str(), S_IRWXU) != 0 && errno != EEXIST)
+        return false;
+    struct stat st {};
+    if (lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != geteuid())
+        return false;
+    return (st.st_mode & 07777) == S_IRWXU || chmod(dir.c_str(), S_IRWXU) == 0;
 }
 
 } // namespace
@@ -87,4 +109,21 @@ std::string KstTempDir() {
     if (dir.empty())
         dir = "/tmp";
     return Tidy(dir);
+}
+
+std::string KstPrintoutDir() {
+    std::string runtime = Env("XDG_RUNTIME_DIR");
+    if (!runtime.empty() && runtime.front() == '/' && OwnDirectory(Tidy(runtime))) {
+        std::string dir = Tidy(runtime) + "/kestrane";
+        if (MakePrivateDirectory(dir))
+            return dir;
+    }
+    std::string cache = Env("XDG_CACHE_HOME");
+    if (cache.empty() || cache.front() != '/')
+        cache = HomeDir() + "/.cache";
+    std::string parent = Tidy(cache) + "/kestrane";
+    std::error_code ec;
+    fs::create_directories(parent, ec);
+    std::string dir = parent + "/printouts";
+    return MakePrivateDirectory(dir) ? dir : std::string();
 }

@@ -14,8 +14,16 @@
 //                     the folders the programs keep them in by default (never
 //                     the program directory, which an installation or a
 //                     build replaces). Created when missing.
+//   KstPrintoutDir()  $XDG_RUNTIME_DIR/kestrane when $XDG_RUNTIME_DIR is a
+//                     directory of this user's that nobody else may write,
+//                     else $XDG_CACHE_HOME/kestrane/printouts, else
+//                     ~/.cache/kestrane/printouts. Files the program writes
+//                     for this user alone (printouts): created when missing
+//                     as a real directory (never through a link), owned by
+//                     this user and open to nobody else (mode 0700); "" when
+//                     no such directory can be had.
 //
-// All four are absolute paths without a trailing slash (except "/" itself).
+// All are absolute paths without a trailing slash (except "/" itself).
 #pragma once
 
 #include <string>
@@ -26,3 +34,4 @@ KST_EXPORT std::string KstProgramDir();
 KST_EXPORT std::string KstSettingsDir();
 KST_EXPORT std::string KstTempDir();
 KST_EXPORT std::string KstDataDir();
+KST_EXPORT std::string KstPrintoutDir();

@@ -134,12 +134,10 @@ std::string FindProgram(const std::string &name, DWORD *error) {
     }
     std::vector<std::string> candidates;
     for (const std::string &n : names) {
-        if (!dir.empty()) {
-            candidates.push_back(KstMapPath((dir + n).c_str()));
-        } else {
-            candidates.push_back(KstMapPathFrom(KstProgramDir(), n.c_str()));
-            candidates.push_back(KstMapPathFrom(KstCurrentDirectory(), n.c_str()));
-        }
+        // A bare name is never looked for in the current directory: a
+        // folder a document or download came from must not supply the
+        // program that a name stands for.
+        candidates.push_back(dir.empty() ? KstMapPathFrom(KstProgramDir(), n.c_str()) : KstMapPath((dir + n).c_str()));
     }
     *error = ERROR_FILE_NOT_FOUND;
     for (const std::string &path : candidates) {

@@ -5,8 +5,8 @@
 // directory (path.h), found without regard to case. A name without an
 // extension is tried as given and with ".exe"; any other extension stays
 // part of the name. A name without a directory is looked for in the program
-// directory (KstProgramDir()), then in the current directory of this layer;
-// the search path of the environment is never used.
+// directory (KstProgramDir()) only: neither the current directory nor the
+// search path of the environment is ever used.
 //
 // Arguments. The command line is split into an argument vector by the
 // documented rules of the C runtime (blanks and tabs separate; double quotes

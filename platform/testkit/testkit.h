@@ -8,6 +8,8 @@
 //   KESTRANE_PROGRAM_DIR   where the program, its modules and default settings live
 //   KESTRANE_SETTINGS_DIR  INI files and the registry
 //   KESTRANE_TEMP_DIR      temporary files (TMPDIR points there too)
+//   XDG_RUNTIME_DIR        the user's runtime directory (printouts), and
+//   XDG_CACHE_HOME         the user's cache, both inside the test's own tree
 //
 // So no test touches the user's files or another test's.
 #pragma once

@@ -17,6 +17,7 @@ struct DirState {
     std::string settings;
     std::string temp;
     std::string data;
+    std::string run;
     unsigned serial = 0;
 };
 
@@ -44,13 +45,18 @@ void BeginTestDirs() {
     s.settings = (test_root / "settings").string();
     s.temp = (test_root / "temp").string();
     s.data = (test_root / "data").string();
-    for (const std::string *dir : {&s.program, &s.settings, &s.temp, &s.data})
+    s.run = (test_root / "run").string();
+    for (const std::string *dir : {&s.program, &s.settings, &s.temp, &s.data, &s.run})
         fs::create_directories(*dir);
+    fs::permissions(s.run, fs::perms::owner_all, fs::perm_options::replace);
     setenv("KESTRANE_PROGRAM_DIR", s.program.c_str(), 1);
     setenv("KESTRANE_SETTINGS_DIR", s.settings.c_str(), 1);
     setenv("KESTRANE_TEMP_DIR", s.temp.c_str(), 1);
     setenv("KESTRANE_DATA_DIR", s.data.c_str(), 1);
     setenv("TMPDIR", s.temp.c_str(), 1);
+    // The user's own runtime and cache places (printouts go there).
+    setenv("XDG_RUNTIME_DIR", s.run.c_str(), 1);
+    setenv("XDG_CACHE_HOME", (test_root / "cache").string().c_str(), 1);
 }
 
 void EndTestDirs() {

@@ -167,12 +167,17 @@ TEST_F(WtabTest, RecordsRoundTripAndTheFilesGoWithTheLastHandle) {
 }
 
 TEST_F(WtabTest, UnnamedTablesLiveInTheTemporaryDirectory) {
+    const mode_t umaskBefore = umask(0); // private whatever the umask allows
     TableHandle *t = Create(nullptr, {Field("N", kFieldNumber)});
+    umask(umaskBefore);
     ASSERT_NE(t, nullptr);
     const std::string path = t->tableName;
     EXPECT_EQ(path.rfind(testkit::TempDir(), 0), 0u) << path;
     EXPECT_NE(path.find("ZZZ"), std::string::npos);
     EXPECT_TRUE(FileExists(path));
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
     // A table without text stores its fixed part and one byte (the record
     // ID's length word; the file has it once its blocks are written back).
     const std::vector<uint8_t> rid = Insert(t, {Value::N(1)});

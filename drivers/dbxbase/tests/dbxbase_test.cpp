@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <bit>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -586,6 +587,32 @@ TEST_F(DbxTest, TablePasswordsAreStoredAsHashesAndChecked) {
     EXPECT_NE(t, nullptr);
     if (t)
         XCloseTable(t);
+}
+
+// A ".KPW" hash of another cost than the driver writes is refused as a
+// damaged record at once, never computed (this one would never return).
+TEST_F(DbxTest, ATablePasswordHashOfAnotherCostIsRefusedAtOnce) {
+    const std::string path = Path("crafted.dbf");
+    TableHandle *t = Create(path, {Field("NAME", kFieldText, 6)});
+    ASSERT_NE(t, nullptr);
+    uint8_t primary[17] = {6, 'S', 'E', 'S', 'A', 'M', 'E'};
+    ASSERT_EQ(XSetPassword(t, 2, reinterpret_cast<DrvArg>(primary), 0), 0);
+    ASSERT_EQ(XCloseTable(t), 0);
+    std::string stored = ReadAll(Path("crafted.kpw"));
+    const size_t at = stored.find("$argon2id$");
+    ASSERT_NE(at, std::string::npos);
+    const std::string crafted =
+        "$argon2id$v=19$m=8,t=4294967295,p=1$" + std::string(22, 'A') + "$" + std::string(43, 'A');
+    stored.replace(at, crafted.size() + 1, crafted + '\0');
+    WriteAll(Path("crafted.kpw"), stored);
+    void *login = nullptr;
+    ASSERT_EQ(XDBLogin(driver_, "", reinterpret_cast<const char *>(primary), path.c_str(), nullptr, &login), 0);
+    const auto start = std::chrono::steady_clock::now();
+    int32_t r = 0;
+    EXPECT_EQ(Open(path, &r), nullptr);
+    EXPECT_EQ(r, dbx::kDbxPasswordDamaged);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    ASSERT_EQ(XDBLogout(driver_, login), 0);
 }
 
 } // namespace

@@ -64,15 +64,16 @@ enum : uint16_t {
 
 // Status codes of opening and saving, beside the stream statuses.
 enum : int32_t {
-    kDocFileNotFound = -4,      // no such file, or not a compound file
-    kDocFileNotDocument = -5,   // a compound file without a readable "VERSION"
-    kDocFileTooNew = -6,        // written by a later format than this program reads
-    kDocFileCannotWrite = -7,   // the new file could not be written (the old one is unchanged)
-    kDocFileTableMissing = -8,  // a table of the document could not be opened
-    kDocFileInUse = -9,         // the file is open (in this program or another)
-    kDocFileDeleteFailed = -10, // the file could not be deleted
-    kDocFileIncomplete = -11,   // parts of the document could not be read: saving it would lose them
-    kDocFileCancelled = -999,   // the user declined
+    kDocFileNotFound = -4,         // no such file, or not a compound file
+    kDocFileNotDocument = -5,      // a compound file without a readable "VERSION"
+    kDocFileTooNew = -6,           // written by a later format than this program reads
+    kDocFileCannotWrite = -7,      // the new file could not be written (the old one is unchanged)
+    kDocFileTableMissing = -8,     // a table of the document could not be opened
+    kDocFileInUse = -9,            // the file is open (in this program or another)
+    kDocFileDeleteFailed = -10,    // the file could not be deleted
+    kDocFileIncomplete = -11,      // parts of the document could not be read: saving it would lose them
+    kDocFilePasswordDamaged = -12, // a stored password is no hash this program made (or asks another cost)
+    kDocFileCancelled = -999,      // the user declined
     kDocFileNoMemory = -1000,
 };
 

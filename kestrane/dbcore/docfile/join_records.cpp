@@ -183,8 +183,10 @@ int32_t ReadHeader(DocLoadContext *ctx, JoinLoadState *state) {
     join->listFilter = listFilter;
     JoinDocumentPart *d = JoinDocument(join);
     if (!password.empty()) {
-        if (!d || !SetPasswordHashFromStored(&d->password, password.data(), password.size()))
+        if (!d)
             return kDocFormatError;
+        if (!SetPasswordHashFromStored(&d->password, password.data(), password.size()))
+            return kDocFilePasswordDamaged;
     }
     return kDocOk;
 }

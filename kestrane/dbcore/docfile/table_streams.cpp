@@ -631,7 +631,7 @@ int32_t ReadPrivilegeStream(ADocumentFile *doc, IStorage *root) {
         PrivilegeEntry *e = set->entries[static_cast<size_t>(index)];
         e->flags = flags;
         if (!hash.empty() && !SetPasswordHashFromStored(&e->password, hash.data(), hash.size()))
-            rc = kDocFormatError;
+            rc = kDocFilePasswordDamaged;
         e->restrictedTables = lists[0];
         e->restrictedViews = lists[1];
     }

@@ -28,6 +28,9 @@
 #include "kestrane/chrome/action_bar.h"
 #include "kestrane/chrome/menu_list.h"
 #include "kestrane/dbcore/join_document.h"
+#include "kestrane/dbcore/privileges.h"
+#include "kestrane/dialogs/field_lists.h"
+#include "kestrane/find/find_exec.h"
 #include "kestrane/chrome/status_bar.h"
 #include "kestrane/dbcore/found_set.h"
 #include "kestrane/find/findsort_state.h"
@@ -334,6 +337,48 @@ TEST_F(DocumentClassesTest, TheDocumentsTablesViewsAndFile) {
     ASSERT_TRUE(styles && styles->Count() > 0);
     EXPECT_EQ(Run("s = d.NamedStyles\nMsgBox s(0)\n", 1), std::vector<std::string>{styles->StyleAt(0)->name});
     EXPECT_EQ(join_->changed, 0);
+}
+
+// A user restricted from a table does not see it in the document's table
+// lists, cannot reach it from a script and cannot find through it.
+TEST_F(DocumentClassesTest, ARestrictedTableIsNeitherListedNorReachedNorSearched) {
+    const std::string orders = JoinGetTableName(join_, 2);
+    PrivilegeSet *set = JoinPrivilegeSet(join_, true);
+    ASSERT_TRUE(set);
+    const int32_t clerk = AddPrivilegeEntry(set, "Clerk");
+    ASSERT_GE(clerk, 0);
+    set->entries[size_t(clerk)]->restrictedTables = {orders};
+    set->user = new PrivilegeEntry(*set->entries[size_t(clerk)]);
+    EXPECT_TRUE(IsTableRestricted(join_, 2));
+    EXPECT_FALSE(IsTableRestricted(join_, 1));
+    // Document.Tables holds the other table alone.
+    ZsValue cell = DocumentProperty(join_, 40001);
+    auto *collection = static_cast<ABaseCollection *>(cell.value.object);
+    ASSERT_TRUE(collection);
+    EXPECT_EQ(collection->items, std::vector<ScriptObjectNode *>{FindScriptObject(JoinGetTable(join_, 1))});
+    collection->HandleEngineMessage(nullptr, ZS_MSG_DROP_REF, &cell, nullptr);
+    EXPECT_EQ(Run("On Error Resume Next\nSet t = d.GetTableByName(\"Orders\")\nMsgBox Err.Number\n", 1),
+              std::vector<std::string>{"11090"});
+    // The table lists leave it out; the privilege editor's lists it.
+    HWND list = CreateWindowExA(0, "LISTBOX", "", WS_CHILD, 0, 0, 10, 10, AppState().mainFrame, HMENU(),
+                                AppState().programInstance, nullptr);
+    ASSERT_TRUE(list);
+    EXPECT_EQ(FillTableList(join_, list, 0), 1);
+    EXPECT_EQ(FillTableList(join_, list, kTableListRestrictedToo), 2);
+    DestroyWindow(list);
+    // A find with a condition on one of its fields is refused with a message.
+    const uint16_t n = FindAllocate(join_, false);
+    ASSERT_NE(n, 0);
+    JoinStoredFind(join_, n)->conditionFields = {MakeFieldID(2, 1)};
+    Boxes().clear();
+    EXPECT_EQ(PerformFind(n, nullptr, 0), kFindStatusRestricted);
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_NE(Boxes()[0].find(orders), std::string::npos) << Boxes()[0];
+    EXPECT_NE(Boxes()[0].find("privileges restrict"), std::string::npos) << Boxes()[0];
+    // Without the restriction the table is there again.
+    delete set->user;
+    set->user = nullptr;
+    EXPECT_EQ(Run("MsgBox d.GetTableByName(\"Orders\").TableName <> \"\"\n", 1), std::vector<std::string>{"-1"});
 }
 
 TEST_F(DocumentClassesTest, TheTablesFields) {

@@ -100,10 +100,12 @@ class Program:
         self.idle_file = os.path.join(work, "idle")
         self.stderr_path = os.path.join(work, "stderr.txt")
         env = dict(os.environ, DISPLAY=display, KESTRANE_IDLE_FILE=self.idle_file,
-                   KESTRANE_SETTINGS_DIR=os.path.join(work, "settings"), KESTRANE_TEMP_DIR=os.path.join(work, "tmp"))
+                   KESTRANE_SETTINGS_DIR=os.path.join(work, "settings"), KESTRANE_TEMP_DIR=os.path.join(work, "tmp"),
+                   XDG_RUNTIME_DIR=os.path.join(work, "run"), XDG_CACHE_HOME=os.path.join(work, "cache"))
         env.pop("KESTRANE_DISPLAY", None)
         os.makedirs(env["KESTRANE_SETTINGS_DIR"], exist_ok=True)
         os.makedirs(env["KESTRANE_TEMP_DIR"], exist_ok=True)
+        os.makedirs(env["XDG_RUNTIME_DIR"], mode=0o700, exist_ok=True)
         self.env = env
         self.stderr = open(self.stderr_path, "w")
         self.proc = subprocess.Popen([program] + args, env=env, cwd=work, stdout=subprocess.DEVNULL,

@@ -1,11 +1,15 @@
 // Start-up and shut-down, the command line, the idle work.
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "kestrane/dbcore/docfile/docfile.h"
+#include "kestrane/dbcore/join_document.h"
 #include "kestrane/res/kestrane_ids.h"
 #include "kestrane/winmgr/cmdline.h"
 #include "kestrane/winmgr/helpers.h"
@@ -191,6 +195,38 @@ TEST_F(ProgramTest, ADamagedTableIsNamedAndSaidWhatIsWrong) {
     ASSERT_EQ(Boxes().size(), 1u);
     EXPECT_NE(Boxes()[0].find("damaged.dbf"), std::string::npos) << Boxes()[0];
     EXPECT_NE(Boxes()[0].find("damaged or is not a table"), std::string::npos) << Boxes()[0];
+    EXPECT_FALSE(GetWindow(AppState().mdiClient, GW_CHILD));
+}
+
+// A stored password hash of another cost than the program writes (its
+// check would never return) is refused at once as a damaged record, in a
+// document and in a table's password file alike.
+TEST_F(ProgramTest, APasswordHashOfAnotherCostIsRefusedAtOnceAndSaidSo) {
+    const std::string crafted =
+        "$argon2id$v=19$m=8,t=4294967295,p=1$" + std::string(22, 'A') + "$" + std::string(43, 'A');
+    ADocumentFile *doc = NewDocumentFile();
+    ASSERT_TRUE(doc);
+    JoinDocument(doc->join)->password.encoded = crafted;
+    const std::string document = testkit::TempDir() + "/crafted.ksr";
+    ASSERT_EQ(SaveDocumentFile(doc, document.c_str()), 0);
+    FreeDocumentFile(doc);
+    const std::string table = testkit::TempDir() + "/locked.dbf";
+    std::ifstream sample(testkit::BuildBinDir() + "/samples/customers.dbf", std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(sample)), std::istreambuf_iterator<char>());
+    ASSERT_TRUE(testkit::WriteFile(table, bytes));
+    constexpr size_t kSlot = 1 + 128; // a set byte and the hash, padded
+    std::string kpw = "KPW1" + std::string(2 * kSlot, '\0');
+    kpw[4 + kSlot] = 1; // the primary password is set
+    kpw.replace(4 + kSlot + 1, crafted.size(), crafted);
+    ASSERT_TRUE(testkit::WriteFile(testkit::TempDir() + "/locked.kpw", kpw));
+    const auto start = std::chrono::steady_clock::now();
+    Start({document, table});
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10)); // the program's start included
+    ASSERT_EQ(Boxes().size(), 2u);
+    EXPECT_NE(Boxes()[0].find("crafted.ksr"), std::string::npos) << Boxes()[0];
+    EXPECT_NE(Boxes()[1].find("locked.dbf"), std::string::npos) << Boxes()[1];
+    for (const std::string &box : Boxes())
+        EXPECT_NE(box.find("This password record is damaged"), std::string::npos) << box;
     EXPECT_FALSE(GetWindow(AppState().mdiClient, GW_CHILD));
 }
 

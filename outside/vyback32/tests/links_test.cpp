@@ -359,6 +359,75 @@ TEST_F(Links, AttachmentRoundTripsAndItsTemporaryFileGoesAtClose) {
     EXPECT_EQ(Count("SELECT count(*) FROM rs_attach"), 0);
 }
 
+// A stored attachment name is only ever the copy's last name component,
+// inside a folder of its own: a crafted book cannot place the copy
+// anywhere else or hand the desktop a name read as an option.
+TEST_F(Links, AStoredAttachmentNameCannotLeaveItsPrivateFolder) {
+    std::string source = testkit::TempDir() + "/plain.txt";
+    std::ofstream(source, std::ios::binary) << "payload";
+    Vf vf;
+    ASSERT_TRUE(RsSetFileNameText(&vf, nullptr, source.c_str()));
+    ASSERT_TRUE(RsAttachFile(Entry(1), &vf)) << rstest::PendingText();
+    const std::string victim = testkit::TempDir() + "/victim";
+    ASSERT_EQ(mkdir(victim.c_str(), 0700), 0);
+    const struct {
+        const char *stored;
+        const char *written; // null: refused
+    } cases[] = {
+        {"x/../../victim/a.desktop", "a.desktop"},
+        {"..\\..\\victim\\b.txt", "b.txt"},
+        {"", nullptr},
+        {"x/..", nullptr},
+        {"x/.", nullptr},
+        {"victim/", nullptr},
+        {"-rf", nullptr},
+        {"a\nb.txt", nullptr},
+    };
+    for (const auto &c : cases) {
+        Release();
+        RsCloseFile(book_);
+        book_ = nullptr;
+        sqlite3 *db = nullptr;
+        ASSERT_EQ(sqlite3_open(f_.path.c_str(), &db), SQLITE_OK);
+        sqlite3_stmt *st = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(db, "UPDATE rs_attach SET name = ?", -1, &st, nullptr), SQLITE_OK);
+        sqlite3_bind_text(st, 1, c.stored, -1, SQLITE_STATIC);
+        EXPECT_EQ(sqlite3_step(st), SQLITE_DONE);
+        sqlite3_finalize(st);
+        sqlite3_close(db);
+        Reopen();
+        MEMLINK *l = RsFirstLink(Entry(1), 1);
+        ASSERT_TRUE(l && l != RS_FAILED_LINK);
+        char path[RS_PATH_SIZE];
+        BOOL got = RsGetAttachment(nullptr, l, RS_EXTRACT_TEMPORARY, path);
+        RsReleaseLink(l);
+        if (!c.written) {
+            EXPECT_FALSE(got) << c.stored;
+            EXPECT_EQ(PlGetPendingError(), static_cast<uint32_t>(RS_ERROR_DAMAGED)) << c.stored;
+            PlClearError();
+            continue;
+        }
+        ASSERT_TRUE(got) << c.stored << ": " << rstest::PendingText();
+        const std::string written(path);
+        const std::string folder = written.substr(0, written.rfind('/'));
+        EXPECT_EQ(written.substr(folder.size() + 1), c.written);
+        EXPECT_EQ(folder.rfind(testkit::TempDir() + "/ATT", 0), 0u) << folder;
+        struct stat st2 {};
+        ASSERT_EQ(stat(folder.c_str(), &st2), 0);
+        EXPECT_EQ(st2.st_mode & 0777, 0700u);
+        std::stringstream bytes;
+        bytes << std::ifstream(written, std::ios::binary).rdbuf();
+        EXPECT_EQ(bytes.str(), "payload");
+        // Closing the book takes the copy and its folder away.
+        Release();
+        ASSERT_TRUE(RsCloseFile(book_));
+        book_ = nullptr;
+        EXPECT_NE(stat(folder.c_str(), &st2), 0) << folder;
+        Reopen();
+    }
+    EXPECT_EQ(rmdir(victim.c_str()), 0) << "something was written into " << victim;
+}
+
 // An attachment kept apart before its link goes is attached again (to
 // another record here) with its name and bytes, as a link of its own.
 TEST_F(Links, AKeptAttachmentIsAttachedAgainWithItsNameAndBytes) {

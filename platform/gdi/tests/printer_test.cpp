@@ -9,12 +9,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "platform/gdi/metafile.h"
 #include "platform/gdi/printer.h"
 #include "platform/gdi/text.h"
+#include "platform/kernel/dirs.h"
 #include "platform/kernel/profile.h"
 #include "platform/testkit/programs.h"
 
@@ -153,6 +155,50 @@ TEST(Printer, PrinterListComesFromWinIni) {
     EXPECT_TRUE(Exists(dir + "/Sales_Q1.pdf"));
     EXPECT_TRUE(Exists(dir + "/Sales_Q1 (2).pdf"));
     DeleteDC(dc);
+}
+
+// The default port writes into this user's own printout directory: new
+// files only, readable by the user alone, never through a planted link.
+TEST(Printer, DefaultPortPrintsPrivatelyIntoTheUsersOwnDirectory) {
+    const std::string dir = KstPrintoutDir();
+    ASSERT_FALSE(dir.empty());
+    EXPECT_EQ(dir, std::string(std::getenv("XDG_RUNTIME_DIR")) + "/kestrane");
+    struct stat st {};
+    ASSERT_EQ(lstat(dir.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0700u);
+    // A link planted under the name the printout takes is left alone.
+    const std::string victim = Temp() + "/victim.txt";
+    std::ofstream(victim) << "keep";
+    ASSERT_EQ(symlink(victim.c_str(), (dir + "/Plan.pdf").c_str()), 0);
+    HDC dc = CreateDCA(nullptr, "PDF Printer", nullptr, nullptr);
+    ASSERT_TRUE(dc);
+    DOCINFOA di{sizeof(DOCINFOA), "Plan", nullptr, nullptr, 0};
+    mode_t before = umask(0);
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_GT(StartDocA(dc, &di), 0);
+        ASSERT_GT(StartPage(dc), 0);
+        ASSERT_GT(EndPage(dc), 0);
+        ASSERT_GT(EndDoc(dc), 0);
+    }
+    umask(before);
+    DeleteDC(dc);
+    std::ifstream in(victim);
+    std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(kept, "keep");
+    for (const char *name : {"/Plan (2).pdf", "/Plan (3).pdf"}) {
+        ASSERT_EQ(lstat((dir + name).c_str(), &st), 0) << name;
+        EXPECT_TRUE(S_ISREG(st.st_mode)) << name;
+        EXPECT_EQ(st.st_mode & 07777, 0600u) << name;
+    }
+    EXPECT_EQ(Render(dir + "/Plan (2).pdf").size(), 1u);
+    EXPECT_FALSE(Exists(Temp() + "/Plan.pdf"));
+    // A runtime directory another user could write is not used.
+    ASSERT_EQ(chmod(std::getenv("XDG_RUNTIME_DIR"), 0777), 0);
+    const std::string fallback = KstPrintoutDir();
+    EXPECT_EQ(fallback, std::string(std::getenv("XDG_CACHE_HOME")) + "/kestrane/printouts");
+    ASSERT_EQ(lstat(fallback.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0700u);
+    ASSERT_EQ(chmod(std::getenv("XDG_RUNTIME_DIR"), 0700), 0);
 }
 
 TEST(Printer, DeviceModeChoosesPaperOrientationAndResolution) {

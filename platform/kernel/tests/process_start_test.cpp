@@ -93,6 +93,15 @@ TEST(ProcessStart, BareNameIsFoundInTheProgramDirectoryAndExitCodeKept) {
     ASSERT_EQ(got.size(), 2u);
     EXPECT_EQ(got[1], KstProgramDir() + "/tool");
     EXPECT_EQ(code, 7u);
+    // A program of that bare name in the current directory is never taken.
+    std::string here = KstTempDir() + "/cwd";
+    PlaceProgram(here, "planted");
+    std::string saved = KstCurrentDirectory();
+    KstSetCurrentDirectory(here);
+    PROCESS_INFORMATION pi = {};
+    EXPECT_FALSE(CreateProcessA("planted", nullptr, nullptr, nullptr, FALSE, 0, nullptr, nullptr, nullptr, &pi));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+    KstSetCurrentDirectory(saved);
 }
 
 TEST(ProcessStart, Errors) {

@@ -5,6 +5,7 @@
 // the old file as it was; a document written earlier still opens.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -467,6 +468,33 @@ TEST_F(DocumentTest, DamagedDocumentsAreRefused) {
 // A record no reader knows, amid the join's records, is skipped by its own
 // length and the join reads on; a join record that would come after the
 // join was completed fails the open instead of being dropped.
+// A stored password hash of another cost than this program writes (here
+// one whose check would never return) makes the document a damaged one at
+// once, whether it is the document's password or a privilege's.
+TEST_F(DocumentTest, APasswordHashOfAnotherCostIsRefusedAtOnce) {
+    const std::string crafted =
+        "$argon2id$v=19$m=8,t=4294967295,p=1$" + std::string(22, 'A') + "$" + std::string(43, 'A');
+    for (const bool privilege : {false, true}) {
+        ADocumentFile *doc = MakeDocument(testkit::TempDir());
+        if (privilege)
+            JoinPrivilegeSet(doc->join, false)->entries[0]->password.encoded = crafted;
+        else
+            JoinDocument(doc->join)->password.encoded = crafted;
+        const std::string file = Path(privilege ? "Privilege.ksr" : "Document.ksr");
+        ASSERT_EQ(SaveDocumentFile(doc, file.c_str()), 0);
+        FreeDocumentFile(doc);
+        RestartProgram();
+        const auto start = std::chrono::steady_clock::now();
+        ADocumentFile *back = nullptr;
+        EXPECT_EQ(LoadDocumentFile(file.c_str(), &back), kDocFilePasswordDamaged) << privilege;
+        EXPECT_EQ(back, nullptr);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1)) << privilege;
+        JoinPasswordHash hash;
+        hash.encoded = crafted; // never computed, even when handed over directly
+        EXPECT_FALSE(CheckPassword(hash, "x", 1));
+    }
+}
+
 TEST_F(DocumentTest, UnknownRecordsAmidTheJoinNeverCutItShort) {
     ASSERT_EQ(RegisterDocumentReader(30, Read30, nullptr), 0);
     ADocumentFile *doc = MakeDocument(testkit::TempDir());
