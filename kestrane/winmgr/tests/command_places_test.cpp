@@ -24,6 +24,7 @@
 #include "kestrane/viewsvc/viewmodes.h"
 #include "kestrane/winmgr/commands.h"
 #include "kestrane/winmgr/docopen.h"
+#include "kestrane/winmgr/winhooks.h"
 #include "kestrane/winmgr/tests/sales_copy.h"
 #include "kestrane/winmgr/tests/winmgr_fixture.h"
 #include "platform/kernel/memory.h"
@@ -239,6 +240,29 @@ TEST_F(CommandPlacesTest, DesignsStripsAndToolKeysRunFromTheirPlaces) {
     Command(IDM_TOP_STRIP);
     Doc();
     EXPECT_EQ(View()->areaRect[0].bottom, View()->areaRect[0].top) << "and closes again";
+}
+
+} // namespace
+
+namespace {
+
+int g_contextMenus = 0;
+
+// A right click in design opens the view's context menu wherever it lands:
+// on the layout's background as on an object.
+TEST_F(CommandPlacesTest, ARightClickInDesignOpensTheContextMenuOnTheBackground) {
+    Command(IDM_DESIGN_MODE);
+    ASSERT_TRUE(Doc()->modeWord & kModeDesign);
+    void (*kept)() = WindowHooks().showViewContextMenu;
+    WindowHooks().showViewContextMenu = [] { ++g_contextMenus; };
+    RECT client{};
+    GetClientRect(view_, &client);
+    const LPARAM at = MAKELPARAM(client.right - 30, client.bottom / 2);
+    SendMessageA(view_, WM_RBUTTONDOWN, MK_RBUTTON, at);
+    SendMessageA(view_, WM_RBUTTONUP, 0, at);
+    testkit::PumpUntilIdle();
+    WindowHooks().showViewContextMenu = kept;
+    EXPECT_EQ(g_contextMenus, 1);
 }
 
 } // namespace
