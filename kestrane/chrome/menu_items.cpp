@@ -9,6 +9,7 @@
 #include "kestrane/chrome/chrome_private.h"
 #include "kestrane/chrome/menu_bar.h"
 #include "kestrane/res/kestrane_commands.h"
+#include "kestrane/res/kestrane_ids.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/shell/heap.h"
 #include "kestrane/shell/resources.h"
@@ -79,10 +80,14 @@ constexpr uint32_t kViewModeDesign = 0x01, kViewModeFind = 0x04;
 std::string LoadText(int id) { return LoadTextString(id); }
 
 // Replaces text by string id when the language module has it.
+// The key an entry shows after its tab stays with the new label.
 void Relabel(std::string &text, int id) {
     std::string loaded = LoadText(id);
-    if (!loaded.empty())
-        text = loaded;
+    if (loaded.empty())
+        return;
+    if (const size_t tab = text.find('\t'); tab != std::string::npos && loaded.find('\t') == std::string::npos)
+        loaded += text.substr(tab);
+    text = loaded;
 }
 
 const ChromeHooks &Hooks() { return Chrome().hooks; }
@@ -146,6 +151,10 @@ void DynamicLabel(int32_t id, std::string &text) {
             Relabel(text, s);
         break;
     }
+    case IDM_STYLE_DIALOG:
+        // A worksheet's format painter shares the id of the styles dialog.
+        Relabel(text, kind == kViewKindWorksheet || kind == kViewGridKinds ? IDS_MENU_CELL_FORMATS : IDS_MENU_STYLES);
+        break;
     case IDM_FIND: {
         static constexpr int finds[8] = {9669, 9662, 9663, 9664, 9665, 9666, 9667, 9668};
         if (kind < 0)

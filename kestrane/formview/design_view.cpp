@@ -30,6 +30,7 @@
 #include "kestrane/viewsvc/hooks.h"
 #include "kestrane/viewsvc/waitcursor.h"
 #include "kestrane/viewsvc/zoom.h"
+#include "kestrane/winmgr/winhooks.h"
 #include "outside/kstrdax/palette.h"
 #include "platform/gdi/gdi.h"
 #include "platform/res/resource.h"
@@ -427,6 +428,10 @@ int DesignViewDispatch(HWND window, UINT message, WPARAM wParam, LPARAM lParam, 
     case WM_MBUTTONUP:
     case kMsgSyntheticUp:
         DesignViewButtonUp(window, x, y, uint32_t(wParam) | (message == kMsgSyntheticUp ? 0x8000u : 0u));
+        // The right button's release opens the context menu of what it
+        // selected (a watched document window shows it before this).
+        if (message == WM_RBUTTONUP && !TabOrderShown() && WindowHooks().showViewContextMenu)
+            WindowHooks().showViewContextMenu();
         return 1;
     case WM_LBUTTONDBLCLK:
     case WM_MBUTTONDBLCLK:

@@ -1,6 +1,7 @@
 // The program's assembly.
 #include "kestrane/dbcore/structure/field_map.h"
 #include "kestrane/program/program.h"
+#include "kestrane/program/command_places.h"
 
 #include <bit>
 #include <cstdio>
@@ -982,6 +983,9 @@ void RegisterViewCommands() {
     for (UINT id = kCommandRangeFirst; id <= kCommandRangeLast; ++id)
         if (IsDesignViewCommand(id) && !FindCommand(id))
             RegisterCommand(id, {SendToActiveView, DesignViewEnabled, nullptr});
+    // The commands whose places need several modes (command_places.cpp).
+    RegisterCommandPlaces({HasDocumentWindow, ActiveWorksheet, FormBrowseEnabled, DesignCommandEnabled,
+                           RecordCommandState, ActiveViewWindow, SendToActiveView});
 }
 
 } // namespace

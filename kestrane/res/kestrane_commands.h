@@ -164,6 +164,35 @@
 #define IDM_TOOL_LINE 3415
 #define IDM_TOOL_FIELD 3416
 #define IDM_TOOL_BUTTON 3418
+#define IDM_TOOL_CHECK_BOX 3417
+#define IDM_TOOL_PICTURE_FIELD 3419
+#define IDM_TOOL_RADIO_BUTTONS 3425
+// The tools' keys: line, text, ellipse, rectangle, rounded rectangle,
+// field, radio buttons, check box, picture field, button.
+#define IDM_TOOL_KEY_FIRST 4240
+#define IDM_TOOL_KEY_LAST 4249
+// The strips above and below the body, those of the first page.
+#define IDM_TOP_STRIP 4510
+#define IDM_BOTTOM_STRIP 4511
+#define IDM_FIRST_PAGE_STRIPS 4512
+#define IDM_FIRST_PAGE_STRIPS_OFF 4527
+// The tab order: shown again as it was, left as it was, the selected
+// object in it or out of it (checked while in it).
+#define IDM_TAB_ORDER_REVERT 4546
+#define IDM_TAB_ORDER_CANCEL 4547
+#define IDM_TAB_ORDER_CLEAR 4545 // every object out of the tab order
+#define IDM_TAB_ORDER_MEMBER 4618
+// Options of the selected objects: not printed, grown and shrunk with the
+// record laid out, able to grow (without a selection: the area's growth);
+// a flowing body's flow layout; the text boundaries shown or hidden.
+#define IDM_TOGGLE_NO_PRINT 5539
+#define IDM_TOGGLE_GROW 5540
+#define IDM_TOGGLE_SHRINK 5541
+#define IDM_TOGGLE_CAN_GROW 5542
+#define IDM_FLOW_LAYOUT 3405
+#define IDM_TEXT_BOUNDARIES 4343
+#define IDM_TEXT_BOUNDARIES_OFF 4345
+#define IDM_ZOOM_AGAIN 4333 // the document's zoom applied again
 #define IDM_SHOW_GRID 4335
 #define IDM_BROWSE_MODE_2 4339 // acts as IDM_BROWSE_MODE
 #define IDM_PREVIEW_FROM_DESIGN 4340
@@ -258,3 +287,41 @@
 #define IDM_REDRAW_BANDS 4439
 #define IDM_FIND_ASSISTANT 4445 // the find assistant over the active view
 #define IDM_SHOW_MESSAGE 798    // posted to a grid view: shows message lParam
+// Edit > Revert Record: the current record's changes not yet committed are
+// dropped (own id; 4417 stays the delete of the found set).
+#define IDM_REVERT_RECORD 4460
+// Commands whose services other parts of the program supply: their menu
+// entries are grey while the service is missing.
+#define IDM_SPELL_CHECK 4018
+#define IDM_PASTE_SPECIAL 4212
+// The named-find box of the action bar (its control id) and a worksheet's
+// drill-down: the row's record in the form named by the text object in
+// lParam (sent by a double click on a worksheet row).
+#define IDM_NAMED_FIND_BOX 2013
+#define IDM_OPEN_RECORD_FORM 2014
+// A worksheet's crosstab: totals over the rows (4442) or the columns (4441;
+// a plain worksheet adds a formula column for it), the selection of the
+// header bands and of a band's item, a plain worksheet's formula column.
+#define IDM_CROSSTAB_SELECT_BANDS 4440
+#define IDM_CROSSTAB_COLUMN_TOTALS 4441
+#define IDM_CROSSTAB_ROW_TOTALS 4442
+#define IDM_CROSSTAB_BAND_ITEM 4443
+#define IDM_ADD_FORMULA_COLUMN 4444
+// The operators a find request in a worksheet takes into its current cell
+// (the texts of the find mode).
+#define IDM_FIND_OP_ANY_CHARACTERS 3800
+#define IDM_FIND_OP_ONE_CHARACTER 3801
+#define IDM_FIND_OP_EQUAL 3802
+#define IDM_FIND_OP_LESS 3803
+#define IDM_FIND_OP_LESS_EQUAL 3804
+#define IDM_FIND_OP_GREATER_EQUAL 3805
+#define IDM_FIND_OP_GREATER 3806
+#define IDM_FIND_OP_RANGE 3807
+#define IDM_FIND_OP_TILDE 3808
+#define IDM_FIND_OP_CARET 3809
+#define IDM_FIND_OP_QUERY_EQUAL 3810
+#define IDM_FIND_OP_AT 3811
+#define IDM_FIND_OP_OR 3812
+#define IDM_FIND_OP_AND 3813
+#define IDM_FIND_OP_NOT_EQUAL 3814
+#define IDM_FIND_OP_FORMULA 3815 // waits for the formula dialog: no entry

@@ -223,7 +223,22 @@
 #define IDR_CONTEXT_NO_VIEW 26433
 #define IDR_CONTEXT_FORM_OBJECT 26432
 #define IDR_CONTEXT_GRID 26431
-#define IDR_CONTEXT_WORKSHEET 26430
+#define IDR_CONTEXT_WORKSHEET 26430 // a table view's rows
+// The design view's context menus: by view kind, what was selected (a
+// single chart, objects) or nothing (the layout's background).
+#define IDR_CONTEXT_DESIGN_CHART 26423
+#define IDR_CONTEXT_LABELS_SELECTION 26426
+#define IDR_CONTEXT_LABELS 26427
+#define IDR_CONTEXT_PAGES_SELECTION 26428
+#define IDR_CONTEXT_CHART_SELECTION 26434
+#define IDR_CONTEXT_CHART 26435
+#define IDR_CONTEXT_PAGES 26437
+#define IDR_CONTEXT_COLUMNS_SELECTION 26439
+#define IDR_CONTEXT_COLUMNS 26440
+#define IDR_CONTEXT_REPORT_SELECTION 26443
+#define IDR_CONTEXT_DESIGN 26444
+#define IDR_CONTEXT_DESIGN_SELECTION 26447
+#define IDR_CONTEXT_FORM 26448
 #define IDR_MENU_SORT_ORDER 26407
 // The field chooser: its template, panel entries and failure message.
 #define IDD_FIELD_CHOOSER 32714
@@ -283,12 +298,27 @@
 #define IDA_PROGRAM_KEYS 30000
 #define IDS_MENU_DEFAULT_NAME 309
 #define IDS_MENU_ALTERNATE_NAME 177
+// The labels of Duplicate View and Delete View by the view's kind (form,
+// report, columns, multi-page form, chart, table, worksheet; labels), and
+// of the styles entry, which is a worksheet's format painter there.
+#define IDS_MENU_DUPLICATE_FORM 608 // 608-614
+#define IDS_MENU_DELETE_FORM 615    // 615-621
+#define IDS_MENU_DUPLICATE_LABELS 632
+#define IDS_MENU_DELETE_LABELS 633
+#define IDS_MENU_STYLES 636
+#define IDS_MENU_CELL_FORMATS 637
 #define IDS_CONTEXT_ENTRY_FIRST 174 // 174-176: the entries 4202-4204 of context menus
 #define IDS_MACRO_PLACEHOLDER 8444
 #define IDS_KEY_NAME_FIRST 433 // 433-444: "F1".."F12" (321 + key code)
 #define IDS_COPY_OBJECTS 638
 #define IDS_COPY_RECORD 639
-#define IDS_FIND_LABEL_FIRST 9660 // 9660-9669: the find command by view
+#define IDS_FIND_LABEL_FIRST 9660    // 9660-9669: the find command by view
+#define IDS_CONTEXT_TITLE_FIRST 9870 // 9870-9883: the context menu's title by object kind
+#define IDS_CONTEXT_LABEL_FIRST 9884 // 9884-9896: the selection entry by object kind
+#define IDS_CONTEXT_GROUP_TITLE 9837
+#define IDS_CONTEXT_GROUP_LABEL 9836
+#define IDS_CONTEXT_OBJECT_SUFFIX 9898 // after an embedded object's type name
+#define IDS_CONTEXT_SELECTION 9899     // the selection entry in a menu bar's view submenu
 #define IDS_CONTEXT_MANY_TITLE 9882
 #define IDS_CONTEXT_MANY_LABEL 9897
 

@@ -37,30 +37,50 @@ INSERT = ("&Insert", "IDM_ORDINARY_MENU", [
 EDIT = ("&Edit", "IDM_ORDINARY_MENU", [
     ("&Undo\\tCtrl+Z", "IDM_EDIT_UNDO"), None, ("Cu&t\\tCtrl+X", "IDM_EDIT_CUT"),
     ("&Copy\\tCtrl+C", "IDM_EDIT_COPY"), ("&Paste\\tCtrl+V", "IDM_EDIT_PASTE"), ("Cle&ar", "IDM_EDIT_CLEAR"), None,
-    ("Select A&ll", "IDM_EDIT_SELECT_ALL"), INSERT, None, ("&Duplicate View", "IDM_DUPLICATE_VIEW"),
-    ("Pr&eferences...", "IDM_PREFERENCES"), ("Pri&vileges...", "IDM_PRIVILEGES"), ("&Menu Bars...", "IDM_MENU_LISTS")])
+    ("Select A&ll\\tCtrl+A", "IDM_EDIT_SELECT_ALL"), INSERT, None, ("&Duplicate View", "IDM_DUPLICATE_VIEW"),
+    ("Pr&eferences...", "IDM_PREFERENCES"), ("Pri&vileges...", "IDM_PRIVILEGES"), ("&Menu Bars...", "IDM_MENU_LISTS"),
+    None, ("&Find and Replace...\\tCtrl+H", "IDM_FIND_REPLACE"), ("&Revert Record", "IDM_REVERT_RECORD"),
+    ("Paste &Special...", "IDM_PASTE_SPECIAL"), ("Chec&k Spelling...", "IDM_SPELL_CHECK")])
+# A worksheet's crosstab: totals of the selected rows or columns and the
+# selection of its header bands; a plain worksheet's formula column.
+CROSSTAB = ("&Crosstab", "IDM_ORDINARY_MENU", [
+    ("Add &Row Totals", "IDM_CROSSTAB_ROW_TOTALS"), ("Add &Column Totals", "IDM_CROSSTAB_COLUMN_TOTALS"),
+    ("Select &Bands", "IDM_CROSSTAB_SELECT_BANDS"), ("Select Band &Item", "IDM_CROSSTAB_BAND_ITEM"), None,
+    ("Add &Formula Column...", "IDM_ADD_FORMULA_COLUMN")])
 RECORDS = ("&Records", "IDM_ORDINARY_MENU", [
     ("&First Record\\tCtrl+Home", "IDM_FIRST_RECORD"), ("&Previous Record\\tCtrl+PgUp", "IDM_PREVIOUS_RECORD"),
     ("Ne&xt Record\\tCtrl+PgDn", "IDM_NEXT_RECORD"), ("&Last Record\\tCtrl+End", "IDM_LAST_RECORD"),
     ("&Go to Record...", "IDM_GO_TO_RECORD"), None,
-    ("&New Record", "IDM_NEW_RECORD"), ("D&uplicate Record", "IDM_DUPLICATE_RECORD"),
-    ("&Delete Record", "IDM_DELETE_RECORD"), ("Delete &Found Records", "IDM_DELETE_FOUND_RECORDS"), None,
+    ("&New Record\\tCtrl+N", "IDM_NEW_RECORD"), ("D&uplicate Record\\tCtrl+D", "IDM_DUPLICATE_RECORD"),
+    ("&Delete Record\\tCtrl+Del", "IDM_DELETE_RECORD"), ("Delete &Found Records", "IDM_DELETE_FOUND_RECORDS"), None,
     ("F&ill Field...", "IDM_FILL_FIELD"), ("Import Pic&ture...", "IDM_IMPORT_PICTURE"),
     ("Exp&ort Picture...", "IDM_EXPORT_PICTURE"), None,
-    ("&Enter Record", "IDM_ENTER_RECORD"), ("&Refresh", "IDM_REFRESH_DATA")])
+    ("&Enter Record", "IDM_ENTER_RECORD"), ("&Refresh", "IDM_REFRESH_DATA"), None, CROSSTAB])
+# The operators a worksheet's find request takes into its current cell.
+OPERATORS = ("&Operators", "IDM_ORDINARY_MENU", [
+    ("&Equal\\t=", "IDM_FIND_OP_EQUAL"), ("&Not Equal\\t<>", "IDM_FIND_OP_NOT_EQUAL"),
+    ("&Less Than\\t<", "IDM_FIND_OP_LESS"), ("&Greater Than\\t>", "IDM_FIND_OP_GREATER"),
+    ("Less or E&qual\\t<=", "IDM_FIND_OP_LESS_EQUAL"), ("Greater or Eq&ual\\t>=", "IDM_FIND_OP_GREATER_EQUAL"),
+    ("&Range\\t...", "IDM_FIND_OP_RANGE"), ("&Any Characters\\t*", "IDM_FIND_OP_ANY_CHARACTERS"),
+    ("One &Character\\t?", "IDM_FIND_OP_ONE_CHARACTER"), ("&Or\\tlist separator", "IDM_FIND_OP_OR"),
+    ("An&d\\t&&", "IDM_FIND_OP_AND"), ("Operator &~", "IDM_FIND_OP_TILDE"), ("Operator &^", "IDM_FIND_OP_CARET"),
+    ("Operator &?=", "IDM_FIND_OP_QUERY_EQUAL"), ("Operator &@", "IDM_FIND_OP_AT")])
 FIND = ("F&ind", "IDM_ORDINARY_MENU", [
-    ("&Find", "IDM_FIND"), ("Find A&ssistant...", "IDM_FIND_ASSISTANT"), ("&Modify Last Find", "IDM_FIND_STORED"),
+    ("&Find\\tCtrl+F", "IDM_FIND"), ("Find A&ssistant...", "IDM_FIND_ASSISTANT"), ("&Modify Last Find", "IDM_FIND_STORED"),
     ("Find by Selected &Values", "IDM_FIND_SELECTED_VALUES"),
-    ("Show &All Records", "IDM_SHOW_ALL_RECORDS"), None, ("&Named Finds and Sorts...", "IDM_NAMED_FINDS")])
+    ("Show &All Records", "IDM_SHOW_ALL_RECORDS"), None, ("&Named Finds and Sorts...", "IDM_NAMED_FINDS"),
+    None, OPERATORS])
 SORT = ("&Sort", "IDM_ORDINARY_MENU", [
     ("&Sort...", "IDM_SORT_DIALOG"), ("Sort &Ascending", "IDM_SORT_ASCENDING"),
     ("Sort &Descending", "IDM_SORT_DESCENDING")])
 # The design view's tools until the tool bars come.
 TOOLS = ("&Tools", "IDM_ORDINARY_MENU", [
-    ("&Pointer", "IDM_TOOL_POINTER"), ("&Text", "IDM_TOOL_TEXT"), ("&Rectangle", "IDM_TOOL_RECTANGLE"),
-    ("&Ellipse", "IDM_TOOL_ELLIPSE"),
-    ("R&ounded Rectangle", "IDM_TOOL_ROUND_RECT"), ("&Line", "IDM_TOOL_LINE"), ("&Field", "IDM_TOOL_FIELD"),
-    ("&Button", "IDM_TOOL_BUTTON")])
+    ("&Pointer", "IDM_TOOL_POINTER"), ("&Text\\tCtrl+Shift+2", "IDM_TOOL_TEXT"),
+    ("&Rectangle\\tCtrl+Shift+4", "IDM_TOOL_RECTANGLE"), ("&Ellipse\\tCtrl+Shift+3", "IDM_TOOL_ELLIPSE"),
+    ("R&ounded Rectangle\\tCtrl+Shift+5", "IDM_TOOL_ROUND_RECT"), ("&Line\\tCtrl+Shift+1", "IDM_TOOL_LINE"),
+    ("&Field\\tCtrl+Shift+6", "IDM_TOOL_FIELD"), ("&Button\\tCtrl+Shift+0", "IDM_TOOL_BUTTON"),
+    ("&Check Box\\tCtrl+Shift+8", "IDM_TOOL_CHECK_BOX"), ("Ra&dio Buttons\\tCtrl+Shift+7", "IDM_TOOL_RADIO_BUTTONS"),
+    ("P&icture Field\\tCtrl+Shift+9", "IDM_TOOL_PICTURE_FIELD")])
 # The design view's arrangement of the selected objects.
 ARRANGE = ("&Arrange", "IDM_ORDINARY_MENU", [
     ("Align &Left", "IDM_ALIGN_LEFT"), ("Align &Centre", "IDM_ALIGN_CENTRE"), ("Align &Right", "IDM_ALIGN_RIGHT"),
@@ -71,7 +91,21 @@ ARRANGE = ("&Arrange", "IDM_ORDINARY_MENU", [
     ("Style&s...", "IDM_STYLE_DIALOG"),
     ("New Style from Selectio&n...", "IDM_NEW_STYLE_FROM_SELECTION"), ("Redef&ine Style...", "IDM_REDEFINE_STYLE"),
     ("Format &Painter", "IDM_FORMAT_PAINTER"), ("S&elect All", "IDM_SELECT_ALL"),
-    ("Ta&b Order", "IDM_TAB_ORDER_DISPLAY"), ("Layout with Record &Data", "IDM_VIEW_REDRAW")])
+    ("Ta&b Order", "IDM_TAB_ORDER_DISPLAY"), ("Layout with Record &Data", "IDM_VIEW_REDRAW"), None,
+    ("Re&vert Tab Order", "IDM_TAB_ORDER_REVERT"), ("Leave Tab Order", "IDM_TAB_ORDER_CANCEL"),
+    ("Clear Tab Order", "IDM_TAB_ORDER_CLEAR"),
+    ("In Tab Order", "IDM_TAB_ORDER_MEMBER"), ("Drop Cell Formats", "IDM_END_FIELD_DRAG")])
+# The design view's strips above and below the body, and those of the
+# first page.
+STRIPS = ("&Header and Footer", "IDM_ORDINARY_MENU", [
+    ("&Top Strip", "IDM_TOP_STRIP"), ("&Bottom Strip", "IDM_BOTTOM_STRIP"),
+    ("&First Page Strips", "IDM_FIRST_PAGE_STRIPS"), ("First Page Strips &Off", "IDM_FIRST_PAGE_STRIPS_OFF")])
+# Options of the selected objects (or, without a selection, of the area).
+OPTIONS = ("Object Options", "IDM_ORDINARY_MENU", [
+    ("&Don't Print", "IDM_TOGGLE_NO_PRINT"), ("&Grow with Record", "IDM_TOGGLE_GROW"),
+    ("&Shrink with Record", "IDM_TOGGLE_SHRINK"), ("&Can Grow", "IDM_TOGGLE_CAN_GROW"), None,
+    ("&Flow Layout", "IDM_FLOW_LAYOUT"), ("Text &Boundaries", "IDM_TEXT_BOUNDARIES"),
+    ("&Hide Text Boundaries", "IDM_TEXT_BOUNDARIES_OFF")])
 # Summaries of the selected fields placed in the report's panels, and new
 # summary panels, panels and repeating panels, a picture object from a file
 # and the views of another document (design; in browse the same commands
@@ -81,11 +115,11 @@ SUMMARY = ("Summar&y", "IDM_ORDINARY_MENU", [
     ("M&inimum", "IDM_SUMMARY_MINIMUM"), ("Ma&ximum", "IDM_SUMMARY_MAXIMUM"),
     ("Standard &Deviation", "IDM_SUMMARY_DEVIATION"), ("&Variance", "IDM_SUMMARY_VARIANCE"),
     ("&Net Present Value", "IDM_SUMMARY_PRESENT_VALUE"), None,
-    ("&Leading Summary Panel", "IDM_LEADING_PANEL"), ("T&railing Summary Panel", "IDM_TRAILING_PANEL"), None,
+    ("Leading Summar&y Panel", "IDM_LEADING_PANEL"), ("T&railing Summary Panel", "IDM_TRAILING_PANEL"), None,
     ("Add &Panel...", "IDM_ADD_PANEL"), ("Add R&epeating Panel...", "IDM_ADD_REPEATING_PANEL"),
     ("Insert Pict&ure...", "IDM_IMPORT_PICTURE"), ("Import &Views...", "IDM_IMPORT_VIEWS")])
 VIEW = ("&View", "IDM_ORDINARY_MENU", [
-    ("&Views", "IDM_VIEWS", []), None, ("&Browse", "IDM_BROWSE_MODE"), ("&Design", "IDM_DESIGN_MODE"), TOOLS,
+    ("&Views", "IDM_VIEWS", []), None, ("&Browse\\tCtrl+B", "IDM_BROWSE_MODE"), ("&Design\\tCtrl+G", "IDM_DESIGN_MODE"), TOOLS,
     ARRANGE, SUMMARY,
     ("Show &Grid", "IDM_SHOW_GRID"), None,
     ("Ne&xt Page", "IDM_NEXT_FORM_PAGE"), ("&Previous Page", "IDM_PREVIOUS_FORM_PAGE"),
@@ -96,11 +130,70 @@ VIEW = ("&View", "IDM_ORDINARY_MENU", [
     ("New &Worksheet...", "IDM_NEW_WORKSHEET"), ("&Field List", "IDM_FIELD_LIST"), None,
     ("Pa&lette\\tF8", "IDM_PALETTE"), ("Ob&ject Properties\\tShift+F8", "IDM_PALETTE_OBJECT_PAGE"),
     ("Co&mmon Properties\\tCtrl+F8", "IDM_PALETTE_COMMON_PAGE"),
-    ("Design P&roperties\\tCtrl+Shift+F8", "IDM_PALETTE_DESIGN_PAGE")])
+    ("Design P&roperties\\tCtrl+Shift+F8", "IDM_PALETTE_DESIGN_PAGE"), None, STRIPS, OPTIONS, None,
+    ("Preview\\tCtrl+U", "IDM_PREVIEW_MODE"), ("Next View\\tCtrl+Shift+PgDn", "IDM_NEXT_VIEW"),
+    ("Previous View\\tCtrl+Shift+PgUp", "IDM_PREVIOUS_VIEW"), ("Delete View", "IDM_DELETE_VIEW"),
+    ("Zoom Again", "IDM_ZOOM_AGAIN"), None, ("Action Bar", "IDM_TOGGLE_ACTION_BAR"),
+    ("Status Bar", "IDM_VIEW_STATUS_BAR")])
 # The Window menu's submenu id makes the MDI client list its windows below.
 WINDOW = ("&Window", "IDM_WINDOW_MENU", [
     ("&Cascade", "IDM_WINDOW_CASCADE"), ("&Tile", "IDM_WINDOW_TILE"), ("&Arrange Icons", "IDM_WINDOW_ARRANGE")])
 HELP = ("&Help", "IDM_ORDINARY_MENU", [("&About Kestrane...", "IDM_HELP_ABOUT")])
+
+# Context menus of the design view. A model names what the right click
+# was on: a selection's model starts with its selection entry (the palette
+# command, retitled with what is selected) and a separator; the program
+# inserts Cut, Copy, Paste and a separator after them. A background's model
+# starts with the palette, then the same insert.
+SELECTION_ARRANGE = ("A&rrange", "IDM_ORDINARY_MENU", [
+    ("Bring to &Front", "IDM_BRING_TO_FRONT"), ("Send to Bac&k", "IDM_SEND_TO_BACK"),
+    ("Move For&ward", "IDM_MOVE_FORWARD"), ("Move Backw&ard", "IDM_MOVE_BACKWARD"), None,
+    ("Align &Left", "IDM_ALIGN_LEFT"), ("Align &Centre", "IDM_ALIGN_CENTRE"), ("Align &Right", "IDM_ALIGN_RIGHT"),
+    ("Align &Top", "IDM_ALIGN_TOP"), ("Align &Middle", "IDM_ALIGN_MIDDLE"), ("Align B&ottom", "IDM_ALIGN_BOTTOM"),
+    None, ("&Group", "IDM_GROUP"), ("&Ungroup", "IDM_UNGROUP")])
+SELECTION_HEAD = [("Selected &Object", "IDM_PALETTE"), None, ("Cle&ar", "IDM_CLEAR"), None, SELECTION_ARRANGE]
+SELECTION_TAIL = [
+    None, ("Displa&y Format...", "IDM_DISPLAY_FORMAT"), ("Style&s...", "IDM_STYLE_DIALOG"),
+    ("New Style from Selectio&n...", "IDM_NEW_STYLE_FROM_SELECTION"), ("For&mat Painter", "IDM_FORMAT_PAINTER"),
+    None, ("In Ta&b Order", "IDM_TAB_ORDER_MEMBER"), ("Object Options", "IDM_ORDINARY_MENU", OPTIONS[2]),
+    ("Object Propert&ies\\tShift+F8", "IDM_PALETTE_OBJECT_PAGE")]
+SELECTION_SORT = [None, ("Sort Ascendin&g", "IDM_SORT_ASCENDING"), ("Sort &Descending", "IDM_SORT_DESCENDING")]
+SELECTION_SUMMARY = [("S&ummary", "IDM_ORDINARY_MENU", SUMMARY[2][:8])]
+BACKGROUND_HEAD = [("Pa&lette\\tF8", "IDM_PALETTE"), None, ("Select &All", "IDM_SELECT_ALL"), None,
+                   ("T&ools", "IDM_ORDINARY_MENU", TOOLS[2])]
+BACKGROUND_TAIL = [
+    None, ("Add Pa&nel...", "IDM_ADD_PANEL"), ("Add &Repeating Panel...", "IDM_ADD_REPEATING_PANEL"),
+    ("Insert Pict&ure...", "IDM_IMPORT_PICTURE"), STRIPS, None, ("Show &Grid", "IDM_SHOW_GRID"),
+    ("Ta&b Order", "IDM_TAB_ORDER_DISPLAY"), ("Layout with Record &Data", "IDM_VIEW_REDRAW"),
+    ("Text Boundar&ies", "IDM_TEXT_BOUNDARIES"), None,
+    ("Design Propertie&s\\tCtrl+Shift+F8", "IDM_PALETTE_DESIGN_PAGE")]
+BACKGROUND_PANELS = [None, ("Leading Summar&y Panel", "IDM_LEADING_PANEL"),
+                     ("Trailing Su&mmary Panel", "IDM_TRAILING_PANEL")]
+# A table view's rows: the records, their sort, the finds of their values.
+TABLE_VIEW = [
+    ("&New Record\\tCtrl+N", "IDM_NEW_RECORD"), ("D&uplicate Record\\tCtrl+D", "IDM_DUPLICATE_RECORD"),
+    ("&Delete Record\\tCtrl+Del", "IDM_DELETE_RECORD"), None,
+    ("Sort &Ascending", "IDM_SORT_ASCENDING"), ("Sort D&escending", "IDM_SORT_DESCENDING"),
+    ("Find by Selected &Values", "IDM_FIND_SELECTED_VALUES"), None, ("&Fill Field...", "IDM_FILL_FIELD"),
+    ("&Insert", "IDM_ORDINARY_MENU", INSERT[2][:3])]
+
+CONTEXT_MODELS = [
+    ("IDR_CONTEXT_DESIGN_CHART", "Chart", SELECTION_HEAD + SELECTION_TAIL),
+    ("IDR_CONTEXT_LABELS_SELECTION", "Objects", SELECTION_HEAD + SELECTION_TAIL),
+    ("IDR_CONTEXT_LABELS", "Labels", BACKGROUND_HEAD + BACKGROUND_TAIL),
+    ("IDR_CONTEXT_PAGES_SELECTION", "Objects", SELECTION_HEAD + SELECTION_TAIL),
+    ("IDR_CONTEXT_WORKSHEET", "Table", TABLE_VIEW),
+    ("IDR_CONTEXT_CHART_SELECTION", "Objects", SELECTION_HEAD + SELECTION_TAIL),
+    ("IDR_CONTEXT_CHART", "Chart", BACKGROUND_HEAD + BACKGROUND_TAIL),
+    ("IDR_CONTEXT_PAGES", "Pages", BACKGROUND_HEAD + BACKGROUND_TAIL),
+    ("IDR_CONTEXT_COLUMNS_SELECTION", "Objects", SELECTION_HEAD + SELECTION_SUMMARY + SELECTION_TAIL + SELECTION_SORT),
+    ("IDR_CONTEXT_COLUMNS", "Columns", BACKGROUND_HEAD + BACKGROUND_TAIL + BACKGROUND_PANELS),
+    ("IDR_CONTEXT_REPORT_SELECTION", "Objects",
+     SELECTION_HEAD + SELECTION_SUMMARY + SELECTION_TAIL + SELECTION_SORT),
+    ("IDR_CONTEXT_DESIGN", "Layout", BACKGROUND_HEAD + BACKGROUND_TAIL),
+    ("IDR_CONTEXT_DESIGN_SELECTION", "Objects", SELECTION_HEAD + SELECTION_TAIL),
+    ("IDR_CONTEXT_FORM", "Form", BACKGROUND_HEAD + BACKGROUND_TAIL),
+]
 
 MODELS = [
     ("IDR_MENU_DEFAULT", "Default", [FILE, EDIT, RECORDS, FIND, SORT, VIEW, WINDOW, HELP]),
@@ -131,7 +224,7 @@ MODELS = [
         ("&New Record", "IDM_NEW_RECORD"), ("D&uplicate Record", "IDM_DUPLICATE_RECORD"),
         ("&Delete Record", "IDM_DELETE_RECORD"), None,
         ("Sort &Ascending", "IDM_SORT_ASCENDING"), ("Sort &Descending", "IDM_SORT_DESCENDING")]),
-]
+] + CONTEXT_MODELS
 
 
 def command_names():

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -374,11 +375,70 @@ TEST_F(MenuTest, ContextMenuFollowsTheViewKindAndModeAndTheMissingModelIsReporte
     // A model the language module lacks: message 32770 for each try, and an
     // empty list.
     g_boxes.clear();
-    AMenuList *missing = CachedContextMenuList(26443);
+    AMenuList *missing = CachedContextMenuList(26441);
     EXPECT_EQ(missing->GetCount(), 0u);
     AMenuList again;
-    EXPECT_FALSE(again.LoadMenu(26443));
+    EXPECT_FALSE(again.LoadMenu(26441));
     EXPECT_EQ(g_boxes.size(), 2u);
+}
+
+// Every model a right click can ask for is shipped: a selection's model
+// offers its entry (retitled with what is selected) and takes Cut, Copy and
+// Paste after it; a background's offers the palette first.
+TEST_F(MenuTest, EveryContextMenuOfAViewIsShippedWithItsEntries) {
+    InstallFakeViews();
+    struct Case {
+        int32_t kind;
+        uint32_t mode;
+        int selected, selectedKind;
+        uint16_t expected;
+        bool selection;
+    } cases[] = {
+        {16, 0x01, 0, 0, IDR_CONTEXT_FORM, false},
+        {16, 0x01, 1, ObjField, IDR_CONTEXT_DESIGN_SELECTION, true},
+        {16, 0x01, 1, ObjText, IDR_CONTEXT_DESIGN_SELECTION, true},
+        {16, 0x01, 1, ObjRect, IDR_CONTEXT_DESIGN_SELECTION, true},
+        {32, 0x01, 0, 0, IDR_CONTEXT_DESIGN, false},
+        {32, 0x01, 2, ObjField, IDR_CONTEXT_REPORT_SELECTION, true},
+        {32, 0x01, 1, ObjChart, IDR_CONTEXT_DESIGN_CHART, true},
+        {64, 0x01, 0, 0, IDR_CONTEXT_COLUMNS, false},
+        {64, 0x01, 1, ObjField, IDR_CONTEXT_COLUMNS_SELECTION, true},
+        {272, 0x01, 0, 0, IDR_CONTEXT_PAGES, false},
+        {272, 0x01, 1, ObjText, IDR_CONTEXT_PAGES_SELECTION, true},
+        {16416, 0x01, 0, 0, IDR_CONTEXT_CHART, false},
+        {16416, 0x01, 1, ObjText, IDR_CONTEXT_CHART_SELECTION, true},
+        {32784, 0x01, 0, 0, IDR_CONTEXT_LABELS, false},
+        {32784, 0x01, 1, ObjText, IDR_CONTEXT_LABELS_SELECTION, true},
+        {6144, 0x02, 0, 0, IDR_CONTEXT_WORKSHEET, false},
+    };
+    for (const Case &c : cases) {
+        g_views = FakeViews{};
+        g_views.kind = c.kind;
+        g_views.mode = c.mode;
+        g_views.selected = c.selected;
+        g_views.selectedKind = c.selectedKind;
+        ASSERT_EQ(ContextMenuIdForView(), c.expected) << c.kind;
+        g_boxes.clear();
+        std::unique_ptr<AMenuList> list(BuildViewContextMenuList(true));
+        EXPECT_TRUE(g_boxes.empty()) << c.expected;
+        ASSERT_GT(list->GetCount(), 3u) << c.expected;
+        const int entry = list->FindSelectionEntry();
+        if (c.kind == 6144) {
+            EXPECT_EQ(entry, -1);
+            continue;
+        }
+        ASSERT_EQ(entry, 0) << c.expected;
+        EXPECT_EQ(list->ContextInsertPosition(), 2) << c.expected;
+        if (c.selection) {
+            std::string label;
+            SelectionEntryLabel(&label, c.expected);
+            EXPECT_EQ(list->FindIndex(0)->name, label) << c.expected;
+        }
+        // Every entry has a text.
+        for (size_t i = 0; i < list->GetCount(); ++i)
+            if (AMenuItem *item = list->FindIndex(i); item->GetCommandId() != IDM_SEPARATOR)
+                EXPECT_FALSE(item->name.empty()) << c.expected << " " << i;
+    }
 }
 
 TEST_F(MenuTest, ASingleFieldBoxCheckBoxOrGroupInDesignOffersItsPresentations) {

@@ -162,8 +162,8 @@ int32_t InsertGridRecords(mmViewWin *view, int32_t duplicate) {
     const TableID main = ViewMainTable();
     // One pass per source record: a new record begun on the document's
     // record (its change is the document's pending change, and the rows
-    // show it after the last), filled from the source; every one but the
-    // last is written at once.
+    // show it after the last), filled from the source and written at once;
+    // a single copy stays the record being made.
     const bool wait = duplicate && !JoinRecordsEqual(source.record, end.record, main);
     if (wait)
         WaitCursorOn();
@@ -186,6 +186,12 @@ int32_t InsertGridRecords(mmViewWin *view, int32_t duplicate) {
         int32_t wroteNew = 0;
         if (!CommitRecord(CurrentRecord(), &wroteNew) || !ReadNextRecordForObject(source.record, main))
             break;
+    }
+    // Several copies are all written, the last too: none is left half made
+    // when the user goes on elsewhere.
+    if (wait && started) {
+        int32_t wroteNew = 0;
+        CommitRecord(CurrentRecord(), &wroteNew);
     }
     if (wait)
         WaitCursorOff();

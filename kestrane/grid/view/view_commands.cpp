@@ -29,6 +29,7 @@
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/viewsvc/hooks.h"
 #include "kestrane/viewsvc/scrolling.h"
+#include "platform/kernel/memory.h"
 #include "platform/user/user.h"
 
 namespace {
@@ -224,8 +225,12 @@ int32_t mmViewWin::HandleCommand(HWND, uint32_t id, uint32_t lParam, uint32_t co
     // Undo, Copy and Paste reach a worksheet through the Edit menu, which
     // asks the grid itself whether they can run.
     const bool editCommand = id == IDM_UNDO || id == IDM_CUT || id == IDM_COPY || id == IDM_PASTE || id == IDM_CLEAR;
-    if (!editCommand && !Available(id))
+    if (!editCommand && !Available(id)) {
+        // A refused drill-down still owns the name block it carries.
+        if (id == kCmdSwitchToNamedView && lParam)
+            GlobalFree(HGLOBAL::FromValue(lParam));
         return 0;
+    }
     if (int32_t answer = 0; GridServiceCommand(this, id, lParam, &answer))
         return answer;
     switch (id) {

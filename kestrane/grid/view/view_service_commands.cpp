@@ -209,6 +209,10 @@ bool GridServiceCommand(mmViewWin *view, uint32_t id, uint32_t lParam, int32_t *
         return true;
     case kCmdAddFormulaColumn:
     case kCmdAddFormulaColumn2:
+        // A crosstab has no formula columns: there 4441 adds the column
+        // totals (the crosstab's commands) and 4444 is not its command.
+        if (view->IsSelectionInComposite())
+            return false;
         AddFormulaColumnCommand(view);
         return true;
     case kCmdReselectBandItem:

@@ -184,8 +184,8 @@ TEST_F(RecordCommandsTest, EscapeDropsTheNewRecordAndTabPastItStartsAnother) {
 }
 
 // Duplicate Record: a new record after the last with the current record's
-// values; with every record selected, one copy of each, all but the last
-// written at once.
+// values; with every record selected, one copy of each, every one written
+// (the last too).
 TEST_F(RecordCommandsTest, DuplicatesTheCurrentRecordOrTheSelectedOnes) {
     ASSERT_EQ(GoToGridRecord(view_, 6), 1);
     auto texts = [this] {
@@ -209,13 +209,13 @@ TEST_F(RecordCommandsTest, DuplicatesTheCurrentRecordOrTheSelectedOnes) {
     EXPECT_EQ(Row(), 40);
     EXPECT_FALSE(JoinRecordIsNew(Current()));
     EXPECT_EQ(texts(), original);
-    // Every record: 41 copies, the last one still being made.
+    // Every record: 41 copies, every one written, the last too.
     SelectAll(view_);
     EXPECT_EQ(Command(IDM_DUPLICATE_RECORD), 1);
-    EXPECT_EQ(Found(), 81);
+    EXPECT_EQ(Found(), 82);
     EXPECT_EQ(Count(), 82);
     EXPECT_EQ(Row(), 81);
-    EXPECT_TRUE(JoinRecordIsNew(Current()));
+    EXPECT_FALSE(JoinRecordIsNew(Current()));
     EXPECT_EQ(Num(), 6.5);
     ASSERT_EQ(GoToGridRecord(view_, 42), 1);
     EXPECT_EQ(Num(), 1.5);

@@ -1,0 +1,278 @@
+// The commands whose place needs more than one subsystem's say (see the
+// header). Where an id already has an entry (the design view's, the record
+// commands'), the entry is widened: the earlier handler and state stay for
+// the modes they served, the new mode is added beside them.
+#include "kestrane/program/command_places.h"
+
+#include <iterator>
+#include <map>
+
+#include "kestrane/chrome/action_bar.h"
+#include "kestrane/chrome/button_bar.h"
+#include "kestrane/formview/recordview.h"
+#include "kestrane/grid/view/view_window.h"
+#include "kestrane/res/kestrane_commands.h"
+#include "kestrane/shell/appstate.h"
+#include "kestrane/viewsvc/docdata.h"
+#include "kestrane/viewsvc/neighbour_services.h"
+#include "kestrane/winmgr/commands.h"
+#include "platform/user/user.h"
+
+namespace {
+
+ProgramCommandQueries g_q{};
+
+// The entries an id had before it was widened here.
+std::map<UINT, CommandEntry> &Before() {
+    static std::map<UINT, CommandEntry> before;
+    return before;
+}
+// What an id adds to its earlier state.
+std::map<UINT, bool (*)(UINT)> &Added() {
+    static std::map<UINT, bool (*)(UINT)> added;
+    return added;
+}
+
+uint32_t ModeWord() { return Doc() ? Doc()->modeWord : 0; }
+bool FindMode() { return (ModeWord() & kModeFind) != 0; }
+bool Worksheet(UINT = 0) { return g_q.worksheet && g_q.worksheet() != nullptr; }
+bool Crosstab(UINT = 0) {
+    mmViewWin *grid = g_q.worksheet ? g_q.worksheet() : nullptr;
+    return grid && grid->IsSelectionInComposite();
+}
+bool HasDocument(UINT id) { return g_q.hasDocument && g_q.hasDocument(id); }
+void SendToView(UINT id, LPARAM lParam) {
+    if (g_q.sendToView)
+        g_q.sendToView(id, lParam);
+}
+
+bool EarlierEnabled(UINT id) {
+    auto it = Before().find(id);
+    if (it == Before().end() || !it->second.handler)
+        return false;
+    return !it->second.enabled || it->second.enabled(id);
+}
+bool WidenedEnabled(UINT id) {
+    if (EarlierEnabled(id))
+        return true;
+    auto it = Added().find(id);
+    return it != Added().end() && it->second(id);
+}
+bool WidenedChecked(UINT id) {
+    auto it = Before().find(id);
+    return it != Before().end() && it->second.checked && it->second.checked(id);
+}
+// The earlier handler runs where the earlier state holds; the view takes
+// the command in the added mode.
+void WidenedHandler(UINT id, LPARAM lParam) {
+    auto it = Before().find(id);
+    if (EarlierEnabled(id) && it != Before().end() && it->second.handler)
+        it->second.handler(id, lParam);
+    else
+        SendToView(id, lParam);
+}
+
+// Keeps the id's entry for its modes and adds the state `also`.
+void Widen(UINT id, bool (*also)(UINT)) {
+    if (const CommandEntry *entry = FindCommand(id); entry && entry->handler != WidenedHandler)
+        Before()[id] = *entry;
+    Added()[id] = also;
+    RegisterCommand(id, {WidenedHandler, WidenedEnabled, WidenedChecked});
+}
+
+// ---- the action bar
+
+bool ActionBarEnabled(UINT) { return AppState().currentJoin != nullptr && MainActionBar() != nullptr; }
+bool ActionBarChecked(UINT) {
+    AGlyphButtBar *bar = MainActionBar();
+    return bar && bar->GetSafeHwnd() && bar->IsVisible();
+}
+// The named-find box takes the keyboard (its own notifications reach the
+// bar, not the frame).
+void FocusNamedFindBox(UINT, LPARAM) {
+    AGlyphButtBar *bar = MainActionBar();
+    HWND box = bar && bar->GetSafeHwnd() ? GetDlgItem(bar->GetSafeHwnd(), kNamedFindControl) : HWND();
+    if (box)
+        SetFocus(box);
+}
+bool NamedFindBoxEnabled(UINT id) { return HasDocument(id) && !(ModeWord() & kModeDesign); }
+
+// ---- worksheets and crosstabs
+
+bool WorksheetBrowse(UINT) { return Worksheet() && !FindMode(); }
+bool WorksheetFind(UINT) { return Worksheet() && FindMode(); }
+bool CrosstabBrowse(UINT) { return Crosstab() && !FindMode(); }
+bool PlainWorksheetBrowse(UINT) { return Worksheet() && !Crosstab() && !FindMode(); }
+bool PreviewChecked(UINT) { return Worksheet() && (ModeWord() & kModePreview); }
+// A crosstab's selected items take a summary function.
+bool CrosstabSummaryEnabled(UINT) {
+    mmViewWin *grid = g_q.worksheet ? g_q.worksheet() : nullptr;
+    return grid && grid->IsSelectionInComposite() && !FindMode() &&
+           (grid->xAxis->span.start || grid->yAxis->span.start);
+}
+bool FindSelectedValuesEnabled(UINT id) { return Worksheet() && g_q.recordState && g_q.recordState(id); }
+
+// ---- form views
+
+bool FormOrWorksheetBrowse(UINT id) { return (g_q.formBrowse && g_q.formBrowse(id)) || WorksheetBrowse(id); }
+void RevertRecord(UINT, LPARAM) {
+    if (HWND view = g_q.viewWindow ? g_q.viewWindow() : HWND())
+        CancelRecordEdit(view);
+}
+bool RevertEnabled(UINT id) { return g_q.formBrowse && g_q.formBrowse(id); }
+
+// The context menus' Cut, Copy and Paste outside design do what the Edit
+// menu's do.
+UINT EditAlias(UINT id) {
+    switch (id) {
+    case IDM_CUT:
+        return IDM_EDIT_CUT;
+    case IDM_COPY:
+        return IDM_EDIT_COPY;
+    default:
+        return IDM_EDIT_PASTE;
+    }
+}
+void ContextEditCommand(UINT id, LPARAM lParam) {
+    if (EarlierEnabled(id))
+        Before()[id].handler(id, lParam);
+    else
+        RunCommand(EditAlias(id), lParam);
+}
+bool ContextEditEnabled(UINT id) {
+    return EarlierEnabled(id) || (!(g_q.design && g_q.design(id)) && IsCommandEnabled(EditAlias(id)));
+}
+
+// ---- services other parts supply
+
+bool SpellCheckEnabled(UINT id) { return NeighbourServices().runSpellCheck && HasDocument(id) && !FindMode(); }
+bool PasteSpecialEnabled(UINT id) { return NeighbourServices().pasteSpecialFromClipboard && HasDocument(id); }
+bool MacrosEnabled(UINT id) { return NeighbourServices().runMacroInCurrentDocument && HasDocument(id) && !FindMode(); }
+bool AttachedMacroEnabled(UINT id) { return NeighbourServices().runAttachedMacro && HasDocument(id) && !FindMode(); }
+void NoCommand(UINT, LPARAM) {}
+
+// The start-up bar's View entries are the modes' own commands.
+UINT StartBarAlias(UINT id) {
+    return id == IDM_VIEW_BROWSE   ? UINT(IDM_BROWSE_MODE)
+           : id == IDM_VIEW_DESIGN ? UINT(IDM_DESIGN_MODE)
+                                   : UINT(IDM_FIND);
+}
+
+constexpr InternalCommand kInternal[] = {
+    {IDM_SHOW_MESSAGE, IDM_SHOW_MESSAGE, "posted to a grid view to show a message after its command returned"},
+    {IDM_VIEWS, IDM_VIEWS, "the Views submenu's id; to a grid view: attach or detach its data"},
+    {IDM_PALETTE, IDM_PALETTE, "also the palette's refresh request (message 1058)"},
+    {IDM_LAST_DOCUMENT_CLOSED, IDM_LAST_DOCUMENT_CLOSED, "posted by the last document window that closes"},
+    {IDM_NAMED_FIND_BOX, IDM_NAMED_FIND_BOX, "the action bar's named-find box (its control id)"},
+    {IDM_OPEN_RECORD_FORM, IDM_OPEN_RECORD_FORM, "sent by a double click on a worksheet row (a gesture)"},
+    {IDM_LEAVE_VIEW_FIND, IDM_LEAVE_VIEW_FIND, "sent by the named-find dialog when it ends a worksheet's find"},
+    {IDM_FIND_OP_FORMULA, IDM_FIND_OP_FORMULA, "the find operator of a formula waits for the formula dialog"},
+    {3406, 3406, "the flow layout's second id (the icon bar's twin of 3405)"},
+    {3420, 3423, "alternate ids of the drawing tools (the icon bars' locked states)"},
+    {3426, 3426, "the OLE control tool, which needs an OLE control service"},
+    {3441, 3456, "the drawing tools' ids on the second icon bar"},
+    {IDM_DESIGN_MODE_2, IDM_DESIGN_MODE_2, "the icon bars' twin of Design"},
+    {IDM_BROWSE_MODE_2, IDM_BROWSE_MODE_2, "the icon bars' twin of Browse"},
+    {IDM_PREVIEW_FROM_DESIGN, IDM_PREVIEW_FROM_DESIGN, "the icon bars' twin of Print Preview"},
+    {IDM_VIEW_REDRAW_2, IDM_VIEW_REDRAW_2, "the icon bars' twin of Layout with Record Data"},
+    {IDM_FIELD_LIST_2, IDM_FIELD_LIST_2, "the icon bars' twin of Field List"},
+    {4336, 4336, "the icon bars' twin of Show Grid"},
+    {IDM_FIND_SORTED, IDM_FIND_SORTED_2, "sent by the find pages when a sorted find ends"},
+    {IDM_NEW_RECORD_2, IDM_NEW_RECORD_2, "the icon bars' twin of New Record"},
+    {IDM_DELETE_RECORD_2, IDM_DELETE_RECORD_2, "the icon bars' twin of Delete Record"},
+    {IDM_DELETE_RECORD_DONE, IDM_DELETE_RECORD_DONE, "the view follows records deleted already"},
+    {IDM_FIND_NEW, IDM_FIND_NEW, "a new find request: the find pages send it"},
+    {IDM_SHOW_ALL_RECORDS_2, IDM_SHOW_ALL_RECORDS_2, "the icon bars' twin of Show All Records"},
+    {IDM_REDRAW_BANDS, IDM_REDRAW_BANDS, "the crosstab's header bands redrawn after a selection"},
+    {IDM_FIND_ASSISTANT, IDM_FIND_ASSISTANT, "also sent by the design view's Find to the main frame"},
+    {IDM_FILE_PRINT_2, IDM_FILE_PRINT_2, "a print command of user menus and scripts: prints as File > Print"},
+    {IDM_FILE_PRINT_3, IDM_FILE_PRINT_3, "a print command of user menus and scripts: prints as File > Print"},
+    {3424, 3424, "the chart tool: charts wait for their component"},
+    {IDM_UNDO, IDM_UNDO, "the view's undo: Edit > Undo forwards it to the view"},
+    {4217, 4217, "opens the selected object: a double click on it (a gesture)"},
+    {4507, 4507, "a panel's properties: a double click on the panel (a gesture)"},
+    {4509, 4509, "a container's properties: a double click on it (a gesture)"},
+    {4525, 4525, "a chart's own command, sent by the chart"},
+    {IDM_COUNT_PAGE_OBJECTS, IDM_NTH_OBJECT, "object queries of the script model"},
+    {IDM_FLOW_FIRST, IDM_FLOW_LAST, "the frame's flow numbers, sent by the script model"},
+    {IDM_INSERT_FIELD_MARKER, IDM_INSERT_FIELD_MARKER, "the text editor's field marker chooser"},
+    {IDM_SELECTION_853, IDM_SELECTION_855, "commands a design object answers for itself"},
+    {IDM_SELECTION_4800, IDM_SELECTION_4800, "a command a design object answers for itself"},
+    {IDM_SELECTION_5272, IDM_SELECTION_5272, "a command a design object answers for itself"},
+    {IDM_SELECTION_5528, IDM_SELECTION_5528, "a command a design object answers for itself"},
+    {IDM_SELECTION_5538, IDM_SELECTION_5538, "the palette's refresh from a design object"},
+    {IDM_SELECTION_5543, IDM_SELECTION_5543, "a command a design object answers for itself"},
+    {IDM_MACRO_FIRST, 5955, "the macros of a document's menu bar (the menu lists dialog)"},
+    {5958, 5969, "macros bound to the function keys of a view's key table"},
+    {IDM_APPLY_MACRO_FIRST, 6255, "the design view's macro entries named by their text"},
+    {IDM_OBJECT_VERB_FIRST, 7099, "the verbs of an embedded object"},
+    {10003, 10003, "a chart's frame command"},
+};
+
+} // namespace
+
+const InternalCommand *InternalCommands(size_t *count) {
+    *count = std::size(kInternal);
+    return kInternal;
+}
+
+void RegisterCommandPlaces(const ProgramCommandQueries &queries) {
+    g_q = queries;
+    // View > Action Bar brings back a closed bar (checked while shown); a
+    // key puts the keyboard in its named-find box.
+    RegisterCommand(IDM_TOGGLE_ACTION_BAR,
+                    {[](UINT, LPARAM) { ToggleActionBar(); }, ActionBarEnabled, ActionBarChecked});
+    RegisterCommand(IDM_NAMED_FIND_BOX, {FocusNamedFindBox, NamedFindBoxEnabled, nullptr});
+
+    // A worksheet: the drill-down of a double-clicked row, the end of its
+    // find from the named-find dialog, the operators of its find requests,
+    // the pages of Preview.
+    RegisterCommand(IDM_OPEN_RECORD_FORM, {SendToView, WorksheetBrowse, nullptr});
+    RegisterCommand(IDM_LEAVE_VIEW_FIND, {SendToView, Worksheet, nullptr});
+    for (UINT id = IDM_FIND_OP_ANY_CHARACTERS; id <= IDM_FIND_OP_NOT_EQUAL; ++id)
+        RegisterCommand(id, {SendToView, WorksheetFind, nullptr});
+    RegisterCommand(IDM_PREVIEW_MODE, {SendToView, WorksheetBrowse, PreviewChecked});
+    RegisterCommand(IDM_FIND_SELECTED_VALUES, {SendToView, FindSelectedValuesEnabled, nullptr});
+    // The crosstab's totals and bands; a plain worksheet's formula column
+    // (4441 is one there too).
+    RegisterCommand(IDM_REDRAW_BANDS, {SendToView, CrosstabBrowse, nullptr});
+    for (UINT id : {IDM_CROSSTAB_SELECT_BANDS, IDM_CROSSTAB_ROW_TOTALS, IDM_CROSSTAB_BAND_ITEM})
+        RegisterCommand(id, {SendToView, CrosstabBrowse, nullptr});
+    RegisterCommand(IDM_CROSSTAB_COLUMN_TOTALS, {SendToView, WorksheetBrowse, nullptr});
+    RegisterCommand(IDM_ADD_FORMULA_COLUMN, {SendToView, PlainWorksheetBrowse, nullptr});
+    for (UINT id = IDM_SUMMARY_FIRST; id <= IDM_SUMMARY_LAST; ++id)
+        Widen(id, CrosstabSummaryEnabled);
+    // The worksheet's format painter shares its ids with the design view's
+    // styles dialog and field drag.
+    Widen(IDM_STYLE_DIALOG, WorksheetBrowse);
+    Widen(IDM_END_FIELD_DRAG, WorksheetBrowse);
+    // Find and Replace in a form's records and a worksheet's cells too.
+    Widen(IDM_FIND_REPLACE, FormOrWorksheetBrowse);
+
+    // Views: Delete View (its label names the view's kind); the start-up
+    // bar's View entries.
+    RegisterCommand(IDM_DELETE_VIEW, {SendToView, HasDocument, nullptr});
+    for (UINT id : {UINT(IDM_VIEW_BROWSE), UINT(IDM_VIEW_DESIGN), UINT(IDM_VIEW_FIND)})
+        RegisterCommand(id, {[](UINT id, LPARAM lParam) { RunCommand(StartBarAlias(id), lParam); },
+                             [](UINT id) { return IsCommandEnabled(StartBarAlias(id)) != 0; }, nullptr});
+
+    // Edit > Revert Record: the record's changes not yet committed go.
+    RegisterCommand(IDM_REVERT_RECORD, {RevertRecord, RevertEnabled, nullptr});
+    // The context menus' Cut, Copy and Paste in every mode.
+    for (UINT id : {UINT(IDM_CUT), UINT(IDM_COPY), UINT(IDM_PASTE)}) {
+        if (const CommandEntry *entry = FindCommand(id); entry && entry->handler != ContextEditCommand)
+            Before()[id] = *entry;
+        RegisterCommand(id, {ContextEditCommand, ContextEditEnabled, nullptr});
+    }
+
+    // Services other parts supply: grey while missing.
+    RegisterCommand(IDM_SPELL_CHECK, {[](UINT, LPARAM) { RunSpellCheck(3); }, SpellCheckEnabled, nullptr});
+    RegisterCommand(IDM_PASTE_SPECIAL,
+                    {[](UINT, LPARAM) { PasteSpecialFromClipboard(); }, PasteSpecialEnabled, nullptr});
+    RegisterCommand(IDM_MACROS_MENU, {NoCommand, MacrosEnabled, nullptr});
+    RegisterCommand(IDM_VIEW_MENU, {NoCommand, HasDocument, nullptr});
+    for (UINT id = IDM_MACRO_FIRST; id <= 5955; ++id)
+        RegisterCommand(id, {[](UINT id, LPARAM) { RunMacroInCurrentDocument(int32_t(id - IDM_MACRO_FIRST)); },
+                             MacrosEnabled, nullptr});
+    RegisterCommand(IDM_MACRO_MORE, {[](UINT, LPARAM) { RunAttachedMacroOfView(); }, AttachedMacroEnabled, nullptr});
+}
