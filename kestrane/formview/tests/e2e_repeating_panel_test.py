@@ -12,7 +12,8 @@ for four lines; View > Browse shows customer 1 with its three orders in
 three rows (the screenshot), the fourth row empty. Records > Next Record shows
 customer 2 with its two orders; a click into its second row's Total
 edits that order's amount, a click into the empty row below adds an order
-whose value is typed, Enter writes it, and File > Exit (not saving the
+whose value is typed (Help > About opened and closed in the middle: the
+keys go on into the field), Enter writes it, and File > Exit (not saving the
 changed document) leaves the orders table, read back, with the changed
 amount and the new order, of customer 2.
 """
@@ -32,6 +33,7 @@ from e2e_test import (MENU_BAR_BOTTOM, Program, append_records, exit_without_sav
                       join_line_pixels, join_tables, open_join_dialog, press_closing_key, read_table, run_cases,
                       settled_shot, shot_until, steady_shot, type_file_name, wait_window, wait_window_gone)
 
+HELP_MENU = (397, 32)  # the Help menu on the main frame's menu bar
 STATUS_BAR_HEIGHT = 50  # the frame's horizontal scroll bar and status bar
 FIXTURES = os.path.join(ROOT, "kestrane", "winmgr", "tests", "data")
 CUSTOMERS = [(1, "Ada", "Dunmere"), (2, "Bob", "Ellby"), (3, "Cy", "Dunmere")]
@@ -198,7 +200,24 @@ def run_panel_case(program, display, work):
         fail(f"no value in customer 2's second order row (see {png2}):\n{p.errors()}")
     x, y = left + 10, (second_row[0] + second_row[1]) // 2
     click_and_type(p, display, window, x, y, "999")
-    click_and_type(p, display, window, x, y + pitch, "31")
+    click_and_type(p, display, window, x, y + pitch, "3")
+    # Help > About and its OK: the keys go back to the field being typed in.
+    seen = idle_count(p.idle_file)
+    xdotool(display, "mousemove", "--window", window, str(HELP_MENU[0]), str(HELP_MENU[1]))
+    xdotool(display, "click", "1")
+    time.sleep(0.5)
+    xdotool(display, "key", "a")
+    about = wait_window(display, "About", "the About box")
+    p.wait_idle(seen)
+    seen = idle_count(p.idle_file)
+    xdotool(display, "windowfocus", "--sync", about)
+    press_closing_key(display, "Return")
+    wait_window_gone(display, about, "the About box")
+    p.wait_idle(seen)
+    time.sleep(0.5)
+    seen = idle_count(p.idle_file)
+    xdotool(display, "type", "1")
+    p.wait_idle(seen)
     settled_shot(display, window, work, "typed")
     seen = idle_count(p.idle_file)
     xdotool(display, "key", "--window", window, "Return")
