@@ -13,9 +13,11 @@ three rows (the screenshot), the fourth row empty. Records > Next Record shows
 customer 2 with its two orders; a click into its second row's Total
 edits that order's amount, a click into the empty row below adds an order
 whose value is typed (Help > About opened and closed in the middle: the
-keys go on into the field), Enter writes it, and File > Exit (not saving the
-changed document) leaves the orders table, read back, with the changed
-amount and the new order, of customer 2.
+keys go on into the field), Enter writes it. A click into the first row
+and Records > Delete Record, answered Yes, delete that order alone. File >
+Exit (not saving the changed document) leaves the orders table, read back,
+with the changed amount and the new order, of customer 2, and without the
+deleted one.
 """
 
 import os
@@ -29,11 +31,13 @@ ROOT = os.path.join(HERE, "..", "..", "..")
 sys.path.insert(0, os.path.join(ROOT, "platform", "testkit", "e2e"))
 sys.path.insert(0, os.path.join(ROOT, "kestrane", "winmgr", "tests"))
 from xsession import fail, idle_count, screenshot, xdotool  # noqa: E402
-from e2e_test import (MENU_BAR_BOTTOM, Program, append_records, exit_without_saving, frame_window,  # noqa: E402
-                      join_line_pixels, join_tables, open_join_dialog, press_closing_key, read_table, run_cases,
-                      settled_shot, shot_until, steady_shot, type_file_name, wait_window, wait_window_gone)
+from e2e_test import (MENU_BAR_BOTTOM, Program, append_records, deleted_flags, exit_without_saving,  # noqa: E402
+                      frame_window, join_line_pixels, join_tables, open_join_dialog, press_closing_key, read_table,
+                      run_cases, settled_shot, shot_until, shown_windows, steady_shot, type_file_name, wait_for,
+                      wait_new_window, wait_window, wait_window_gone)
 
-HELP_MENU = (397, 32)  # the Help menu on the main frame's menu bar
+HELP_MENU = (397, 32)  # the Help and Records menus on the main frame's menu bar
+RECORDS_MENU = (144, 32)
 STATUS_BAR_HEIGHT = 50  # the frame's horizontal scroll bar and status bar
 FIXTURES = os.path.join(ROOT, "kestrane", "winmgr", "tests", "data")
 CUSTOMERS = [(1, "Ada", "Dunmere"), (2, "Bob", "Ellby"), (3, "Cy", "Dunmere")]
@@ -222,7 +226,29 @@ def run_panel_case(program, display, work):
     seen = idle_count(p.idle_file)
     xdotool(display, "key", "--window", window, "Return")
     p.wait_idle(seen)
+    settled_shot(display, window, work, "entered")
     rows = wait_orders(orders_table, lambda rows: len(rows) == 8)
+    # The first row's order (222) deleted through Records > Delete Record
+    # while its field has the focus: that order alone goes, after Yes.
+    seen = idle_count(p.idle_file)
+    xdotool(display, "mousemove", "--window", window, str(x), str(rows2[plain_rows][0] + 2))
+    xdotool(display, "click", "1")
+    p.wait_idle(seen)
+    settled_shot(display, window, work, "before_delete")
+    seen = idle_count(p.idle_file)
+    xdotool(display, "mousemove", "--window", window, str(RECORDS_MENU[0]), str(RECORDS_MENU[1]))
+    xdotool(display, "click", "1")
+    time.sleep(0.5)
+    before = shown_windows(display)  # the menu among them
+    xdotool(display, "key", "d")
+    question = wait_new_window(display, before, "the question of Delete Record")
+    p.wait_idle(seen)
+    xdotool(display, "windowfocus", "--sync", question)
+    press_closing_key(display, "y")
+    wait_for(lambda: sum(deleted_flags(orders_table)) == 1)
+    if deleted_flags(orders_table) != [i == 1 for i in range(8)]:
+        fail(f"Delete Record in the first order row deleted {deleted_flags(orders_table)}, not the order of "
+             f"222 alone:\n{p.errors()}")
     exit_without_saving(p, display, window)
     rows = [(int(r["Id"] or 0), int(r["CustId"] or 0), int(r["Total"] or 0)) for r in read_table(orders_table)]
     changed = [r for r in rows if r[2] == 999]
@@ -232,7 +258,7 @@ def run_panel_case(program, display, work):
     if len(added) != 1 or added[0][1] != 2:
         fail(f"the orders after the edit are {rows}: no new order of 31 for customer 2")
     others = [r for r in rows if r not in changed and r not in added]
-    if sorted(others) != sorted(o for o in ORDERS if o[0] != 6):
+    if sorted(others) != sorted(o for o in ORDERS if o[0] not in (2, 6)):
         fail(f"the orders after the edit are {rows}: other orders changed")
     errors = p.errors()
     if "Sanitizer" in errors or "runtime error" in errors:
