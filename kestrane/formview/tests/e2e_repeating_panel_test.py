@@ -9,7 +9,8 @@ orders' CustId): the program opens the customers, File > Join adds the
 orders and the drag from Id to CustId links them. In design (View >
 Design) View > Summary > Add Repeating Panel... chooses the orders' Total
 for four lines; View > Browse shows customer 1 with its three orders in
-three rows (the screenshot), the fourth row empty. Records > Next Record shows
+three rows (the screenshot), the fourth row empty; File > Print prints
+them to the PDF printer in the same rows. Records > Next Record shows
 customer 2 with its two orders; a click into its second row's Total
 edits that order's amount, a click into the empty row below adds an order
 whose value is typed (Help > About opened and closed in the middle: the
@@ -32,8 +33,8 @@ sys.path.insert(0, os.path.join(ROOT, "platform", "testkit", "e2e"))
 sys.path.insert(0, os.path.join(ROOT, "kestrane", "winmgr", "tests"))
 from xsession import fail, idle_count, screenshot, xdotool  # noqa: E402
 from e2e_test import (MENU_BAR_BOTTOM, Program, append_records, deleted_flags, exit_without_saving,  # noqa: E402
-                      frame_window, join_line_pixels, join_tables, open_join_dialog, press_closing_key, read_table,
-                      run_cases, settled_shot, shot_until, shown_windows, steady_shot, type_file_name, wait_for,
+                      frame_window, join_line_pixels, join_tables, open_join_dialog, pdf_printer, press_closing_key,
+                      print_form, printed_text, read_table, run_cases, settled_shot, shot_until, shown_windows, steady_shot, type_file_name, wait_for,
                       wait_new_window, wait_window, wait_window_gone)
 
 HELP_MENU = (397, 32)  # the Help and Records menus on the main frame's menu bar
@@ -167,6 +168,7 @@ def run_panel_case(program, display, work):
     append_records(os.path.join(work, "Customers.dbf"), CUSTOMERS)
     orders_table = os.path.join(work, "Orders.dbf")
     append_records(orders_table, ORDERS)
+    printed = pdf_printer(work)
     p = Program(program, display, work, [os.path.join(work, "Customers.dbf")])
     p.wait_idle()
     window = frame_window(display)
@@ -183,6 +185,13 @@ def run_panel_case(program, display, work):
     if len(rows1) != plain_rows + 3:
         fail(f"customer 1 shows {len(rows1)} rows of values, not its {plain_rows} and three orders "
              f"(see {png}):\n{p.errors()}")
+    # File > Print: the printed form shows the same three rows, in order.
+    print_form(p, display, window)
+    amounts = ("11.00", "33.00", "55.00")
+    pdf, text = printed_text(printed, p, lambda text: all(a in text for a in amounts))
+    lines = [next((i for i, line in enumerate(text.splitlines()) if a in line), -1) for a in amounts]
+    if -1 in lines or lines != sorted(set(lines)):
+        fail(f"the printed form ({pdf}) does not show customer 1's orders row under row:\n{text}")
     # Records > Next Record: customer 2 with its two orders.
     seen = idle_count(p.idle_file)
     p.keys(display, window, "alt+r", "x")
