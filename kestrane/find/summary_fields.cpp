@@ -119,6 +119,17 @@ FieldID AddSummaryCalcField(AJoin *join, int32_t kind, FieldID field) {
         CompileSummaryFormula(join, kSummaryFunctionFirst + kind, field, kDisplayNameFormula);
     if (!formula)
         return 0;
+    // One made before with the same formula serves again: each crosstab of
+    // a worksheet would otherwise add another field of the same count.
+    const ATableDescriptor *t = JoinGetTable(join, kTableCalc);
+    for (uint16_t i = 0; t && i < t->fieldCount; ++i) {
+        const AFieldEntry &e = t->fields[i];
+        if (e.calc && (e.flagWord & kCalcNotReused) && IsSummaryFormula(e.calc) &&
+            CompiledExpressionsEqual(e.calc, formula)) {
+            FreeCompiledExpression(formula);
+            return MakeFieldID(kTableCalc, uint16_t(i + 1));
+        }
+    }
     char name[kCalcNameMax + 2] = "";
     MakeCalcFieldName(join, -1, 0, name, sizeof name);
     const FieldID made = name[0] ? JoinAddCalculatedField(join, name, formula, 1, 1) : 0;

@@ -35,10 +35,10 @@ void MakeCalcFieldName(AJoin *join, int32_t kind, FieldID field, char *out, size
 // The summary functions of the expression library a summary kind names:
 // kind k is function kSummaryFunctionFirst + k.
 constexpr int32_t kSummaryFunctionFirst = 61, kSummaryFunctionKinds = 16;
-// A new calculated field applying the summary function of kind to field,
-// under a new plain name (a field the summary commands never reuse); 0 when
-// the kind is out of range, the formula does not compile or the field
-// cannot be added.
+// A calculated field applying the summary function of kind to field: one
+// this call made before with the same formula, else a new one under a new
+// plain name (a field the summary commands never reuse); 0 when the kind is
+// out of range, the formula does not compile or the field cannot be added.
 FieldID AddSummaryCalcField(AJoin *join, int32_t kind, FieldID field);
 // How many plain-named calculated fields the join has made.
 uint16_t UnnamedCalcFieldCount(AJoin *join);

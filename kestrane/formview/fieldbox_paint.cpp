@@ -8,6 +8,7 @@
 
 #include "kestrane/dbcore/records/record_edit.h"
 #include "kestrane/formview/fieldbox.h"
+#include "kestrane/formview/panelrows.h"
 #include "kestrane/formview/fieldboxedit.h"
 #include "kestrane/formview/report_scroll.h"
 #include "kestrane/formview/viewwalk.h"
@@ -294,8 +295,10 @@ ObjectResult PaintFieldBox(DesignObject *o, uint32_t flags, uintptr_t data) {
         DropDownButton(dc, area, nullptr, PixelTwips());
     // A report page shows the box in every row: the edit control stays
     // over the row being edited, the other rows leave it where it is.
+    // So does a repeating panel's row.
     if (fitted || !scrolled) {
-        if (!visit || !(flags & kPaintRecord) || !ReportPagesShown() || IsCurrentInstance(*visit))
+        if (!visit || !(flags & kPaintRecord) ||
+            ((!ReportPagesShown() || IsCurrentInstance(*visit)) && InstanceHoldsEditRow(*visit)))
             SendObjectMessage(o, ObjMsgHideControl, 0, 0);
     } else
         SendObjectMessage(o, ObjMsgFieldScrollBar, lines, 0);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "kestrane/dbcore/records/record_edit.h"
 #include "kestrane/formview/fieldbox.h"
@@ -169,7 +170,10 @@ ObjectResult BeginListEdit(DesignObject *o, AJoinRecord *record, const std::stri
 // the text the control began with.
 HGLOBAL ListControlText(HWND control, bool *changed, uint32_t *size) {
     HWND list = GetListControlOfWindow(control);
-    char text[kListTextRoom] = "";
+    // A combo box's typed text may be long: the room comes from its length.
+    const LRESULT length = SendMessageA(list, kListMsgTextLength, 0, 0);
+    std::vector<char> room(std::max<size_t>(length > 0 ? size_t(length) + 1 : 1, kListTextRoom), 0);
+    char *text = room.data();
     *changed = SendMessageA(list, kListMsgGetText, 0, reinterpret_cast<LPARAM>(text)) != 0;
     FieldListState *s = LockListState(list);
     const bool pair =

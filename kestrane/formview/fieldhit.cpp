@@ -6,6 +6,7 @@
 #include "kestrane/dbcore/records/join_record.h"
 #include "kestrane/formview/objtable.h"
 #include "kestrane/formview/pagemetrics.h"
+#include "kestrane/formview/panelrows.h"
 #include "kestrane/formview/recordview.h"
 #include "kestrane/formview/report_scroll.h"
 #include "kestrane/formview/viewhit.h"
@@ -133,6 +134,52 @@ uintptr_t PackHitPoint(int32_t x, int32_t y) {
     return uintptr_t(uint16_t(int16_t(x))) | uintptr_t(uint16_t(int16_t(y))) << 16;
 }
 
+namespace {
+
+// The rows of a repeating panel, from its top row: the body's objects of
+// the row under the point, topmost first, with the row's record (the empty
+// row's takes a new related record). A previous hit goes on below it in
+// its own row.
+int HitPanelRow(AJoinRecord *record, PanelContainer *k, const Placement &placement, int32_t x, int32_t y,
+                RecordInstance *hit) {
+    ObjectTableDescriptor *table = CurrentObjectTable();
+    if (!table)
+        return 0;
+    int found = 0;
+    bool failed = false;
+    VisitPanelRows(record, k, [&](const PanelRow &row) {
+        if (hit->objectIndex != kHitFromTop && hit->container == k && hit->row != row.row)
+            return true;
+        const AreaRowShift kept = SetAreaRowShift(AreaRowShift{k, PanelRowOffset(k, row.shown)});
+        uint16_t i = table->lastObject;
+        if (hit->objectIndex != kHitFromTop) {
+            const DesignObject *previous = ObjectAt(hit->objectIndex);
+            i = previous && previous->proc ? previous->prevObject : 0;
+        }
+        for (; i && !found; i = ObjectAt(i) ? ObjectAt(i)->prevObject : 0) {
+            DesignObject *o = ObjectAt(i);
+            if (!o || !o->proc || o->area.container != k || o->area.code != kAreaContainerBody)
+                continue;
+            SetAreaOriginFromRef(o->area);
+            if (!SendObjectMessage(o, ObjMsgHitTest, kHitPointFlags, PackHitPoint(x, y)))
+                continue;
+            AJoinRecord *copy = CopyOfRecord(row.record);
+            if (!copy) {
+                failed = true; // short of memory: no hit rather than a hit without its record
+                break;
+            }
+            StoreHit(hit, copy, k, placement, i, o);
+            hit->row = row.row;
+            found = 1;
+        }
+        SetAreaRowShift(kept);
+        return !found && !failed;
+    });
+    return found;
+}
+
+} // namespace
+
 int HitFieldCallback(AJoinRecord *record, PanelContainer *k, const Placement &placement, int32_t x, int32_t y,
                      RecordInstance *hit) {
     ViewData *v = View();
@@ -143,6 +190,8 @@ int HitFieldCallback(AJoinRecord *record, PanelContainer *k, const Placement &pl
     PlacementToDevicePoint(&top, placement);
     if (y < top.y)
         return 0; // above the row
+    if (record && IsFormRepeatingPanel(k))
+        return HitPanelRow(record, k, placement, x, y, hit);
     // Child containers first: they lie over their parent's body.
     for (uint16_t c = 0; c < k->childCount && c < kContainerChildMax; ++c) {
         PanelContainer *child = k->children[c];

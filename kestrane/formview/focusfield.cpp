@@ -10,6 +10,7 @@
 #include "kestrane/formview/fieldboxedit.h"
 #include "kestrane/formview/objtable.h"
 #include "kestrane/formview/pagemetrics.h"
+#include "kestrane/formview/panelrows.h"
 #include "kestrane/formview/record_view_hooks.h"
 #include "kestrane/formview/recordview.h"
 #include "kestrane/formview/report_scroll.h"
@@ -247,7 +248,13 @@ int ActivateFieldAtHit(RecordInstance *hit, uint32_t option) {
     // report's page the row of the hit becomes the current record (another
     // instance of the current one is moved to as well).
     auto *target = static_cast<AJoinRecord *>(hit->record);
-    if (target && target != CurrentRecord() && ReportPagesShown()) {
+    if (target && IsFormRepeatingPanel(hit->container)) {
+        // A row of a repeating panel: the current record goes onto the
+        // row's related record, what was typed in another row written
+        // first.
+        if (!MoveCurrentRecordToRow(target, hit->container, hit->row))
+            return refuse();
+    } else if (target && target != CurrentRecord() && ReportPagesShown()) {
         if (!IsCurrentInstance(*hit) && !ShowRecordAtPlacement(*hit, 1))
             return 0;
     } else if (AJoinRecord *current = CurrentRecord();
@@ -326,7 +333,13 @@ int PlaceFocusEditControl() {
     GetClientRect(window, &client);
     if (HDC dc = AppState().viewDC)
         DPtoLP(dc, reinterpret_cast<POINT *>(&client), 2);
-    const bool shown = !d->pendingHit && IntersectRect(&both, &r, &client);
+    // A row of a repeating panel scrolled out of the panel hides the edit.
+    bool rowShown = true;
+    if (IsFormRepeatingPanel(d->focusContainer)) {
+        const uint16_t top = PanelTopRow(d->focusContainer);
+        rowShown = d->focusRow >= top && d->focusRow < top + PanelVisibleRows(d->focusContainer);
+    }
+    const bool shown = rowShown && !d->pendingHit && IntersectRect(&both, &r, &client);
     return int(SendObjectMessage(o, ObjMsgPlaceEdit, shown ? kPlaceShow : kPlaceHide, EditState(d)));
 }
 

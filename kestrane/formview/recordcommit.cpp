@@ -111,7 +111,10 @@ int CommitCurrentRecord(int leaving, int how) {
         d = Doc();
         if (d && d->shownRecordNumber != -1 && !find && wasNew && hadPrevious)
             --d->shownRecordNumber;
-        if (!moved)
+        // Only a main record written anew (under another ID) leaves its
+        // place: a new related record (a repeating panel's row) keeps the
+        // record on screen.
+        if (!moved || JoinRecordsEqual(before, CurrentRecord(), main))
             CopyJoinRecordBody(neighbour, CurrentRecord());
         SetViewCurrentRecord(neighbour, 1);
         FreeIfSet(neighbour);
@@ -122,8 +125,7 @@ int CommitCurrentRecord(int leaving, int how) {
     if (AJoinRecord *now = CurrentRecord(); now && h.replaceScriptRecord && !JoinRecordsEqual(before, now, main))
         h.replaceScriptRecord(before, now);
     FreeIfSet(before);
-    // Repeating panels keep no scroll state yet; field boxes end editing
-    // when the record is left.
+    // Field boxes end editing when the record is left.
     if (leaving)
         EndFieldBoxEditing();
     return 1;

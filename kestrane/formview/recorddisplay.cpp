@@ -8,6 +8,7 @@
 #include "kestrane/formview/pagemetrics.h"
 #include "kestrane/formview/record_view_hooks.h"
 #include "kestrane/formview/report_scroll.h"
+#include "kestrane/formview/panelrows.h"
 #include "kestrane/formview/recordview.h"
 #include "kestrane/formview/viewpages.h"
 #include "kestrane/objects/containers.h"
@@ -182,7 +183,8 @@ int SetViewCurrentRecord(AJoinRecord *record, int full) {
     } else {
         ComputeSummaries(record);
     }
-    // Repeating panels keep no scroll state yet: nothing to reset here.
+    // The repeating panels' bars are ranged for the record shown.
+    SetUpPanelScrollBars();
     auto *current = static_cast<AJoinRecord *>(d->editState.record);
     ForEachObject([current](DesignObject *o) {
         if (SendObjectMessage(o, ObjMsgGetKind, 0, 0) == ObjField)

@@ -26,6 +26,7 @@
 #include "kestrane/objects/view_areas.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/viewsvc/docdata.h"
+#include "kestrane/winmgr/winhooks.h"
 #include "kestrane/viewsvc/field_list.h"
 #include "kestrane/viewsvc/hooks.h"
 #include "platform/kernel/memory.h"
@@ -123,4 +124,11 @@ void InstallFormViewServices() {
     ObjectServices().recordDataObjectRect = RecordDataObjectRect;
     ViewLifeServices().paintViewObjects = WalkObjectsForDrawing;
     FoundSetHooksTable().forget = ForgetFoundSet;
+    // Back from a dialog the keyboard returns to the field being edited.
+    WindowHooks().focusDocumentWindow = [](HWND, HWND view) {
+        const DocumentData *d = Doc();
+        if (view && view == AppState().currentViewWindow && d && d->focusObject && d->focusEditWindow &&
+            IsWindow(d->focusEditWindow) && IsWindowVisible(d->focusEditWindow))
+            SetFocus(d->focusEditWindow);
+    };
 }

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "kestrane/formview/focusfield.h"
+#include "kestrane/formview/panelrows.h"
 #include "kestrane/formview/report_scroll.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/viewsvc/docdata.h"
@@ -120,8 +121,12 @@ void ScrollViewTo(const Placement &placement, int mode) {
 }
 
 int VerticalScrollView(HWND bar, int code, int32_t position) {
-    // A memo's own bar scrolls its field (repeating panels keep no bars
-    // of their own yet).
+    // A repeating panel's bar moves its rows; a memo's own bar scrolls its
+    // field.
+    if (PanelContainer *panel = bar ? PanelOfScrollBar(bar) : nullptr) {
+        ScrollRepeatingPanel(panel, code, position);
+        return 1;
+    }
     if (bar && ScrollFieldByBar(bar, code, position))
         return 1;
     // A report turns its pages.

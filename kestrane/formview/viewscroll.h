@@ -1,7 +1,7 @@
 // Scrolling the current view window: the view's own bars (WM_VSCROLL and
 // WM_HSCROLL) move the document's top placement, a placement is scrolled
-// into sight, and the view zooms about a point. Repeating panels keep no
-// scroll bars of their own yet (they show their first rows).
+// into sight, and the view zooms about a point. A repeating panel's own
+// bar moves its rows (panelrows.h).
 #pragma once
 
 #include <cstdint>

@@ -8,6 +8,7 @@
 #include "kestrane/formview/design_grid.h"
 #include "kestrane/formview/objtable.h"
 #include "kestrane/formview/pagemetrics.h"
+#include "kestrane/formview/panelrows.h"
 #include "kestrane/formview/record_view_hooks.h"
 #include "kestrane/formview/report_scroll.h"
 #include "kestrane/objects/area_paint.h"
@@ -106,6 +107,89 @@ int InvalidateObjectCallback(uint16_t index, RecordInstance *visit) {
     return 1;
 }
 
+namespace {
+
+// The objects of container k that a row visit hands on: with rowsOnly the
+// body's objects alone (a repeating panel's row), else also its panels'.
+void VisitContainerObjects(PanelContainer *k, PanelContainer *root, const RECT &rect, uint32_t flags,
+                           WalkCallback callback, RecordInstance &visit, bool rowsOnly, bool bandsOnly) {
+    ObjectTableDescriptor *table = CurrentObjectTable();
+    const RECT docRect = DeviceRectToDoc(rect);
+    void *record = visit.record;
+    if (!table || !callback)
+        return;
+    uint16_t i = (flags & kWalkReverse) ? table->lastObject : table->firstObject;
+    while (i) {
+        DesignObject *o = ObjectAt(i);
+        if (!o)
+            break;
+        const uint16_t next = (flags & kWalkReverse) ? o->prevObject : o->nextObject;
+        const bool body = o->area.code == kAreaContainerBody;
+        if (o->proc && InContainer(*o, k, root) && !(rowsOnly && !body) && !(bandsOnly && body)) {
+            SetAreaOriginFromRef(o->area);
+            RECT r = docRect;
+            if ((flags & (kWalkNoHitTest | kWalkEverything)) ||
+                SendObjectMessage(o, ObjMsgHitTest, kHitTouchFlags, reinterpret_cast<uintptr_t>(&r))) {
+                visit.objectIndex = i;
+                visit.areaCode = o->area.code;
+                // A band of a nested container is drawn for its own
+                // container's group.
+                const RecordViewHooks &h = RecordViewServices();
+                const int32_t panel = (flags & kWalkPaint) && k != root && (o->area.code & kPanelCodeBit)
+                                          ? PanelIndex(k, o->area.code)
+                                          : -1;
+                AJoinRecord *work = panel >= 0 && record && h.panelRecord
+                                        ? h.panelRecord(static_cast<AJoinRecord *>(record), k, uint16_t(panel))
+                                        : nullptr;
+                visit.record = work ? work : record;
+                callback(i, &visit);
+                visit.record = record;
+                if (work && h.freePanelRecord)
+                    h.freePanelRecord(work);
+                // A callback may add objects: the table moves its records.
+                table = CurrentObjectTable();
+                if (!table)
+                    break;
+            }
+        }
+        i = next;
+    }
+}
+
+// The rows of a repeating panel of a form, one per related record from the
+// panel's top row, then its bands once with the master record. 0 when a
+// per-record callback stopped the walk.
+int PaintPanelRows(void *record, PanelContainer *k, PanelContainer *root, const Placement &placement, const RECT &rect,
+                   uint32_t flags, WalkCallback callback, const RECT &firstRow) {
+    int result = 1;
+    auto *master = static_cast<AJoinRecord *>(record);
+    VisitPanelRows(master, k, [&](const PanelRow &row) {
+        const int32_t dy = PanelRowOffset(k, row.shown);
+        const AreaRowShift kept = SetAreaRowShift(AreaRowShift{k, dy});
+        RECT place = firstRow;
+        OffsetRect(&place, 0, dy);
+        RecordInstance visit{
+            row.record,        k, placement, 0, 0, row.row, flags & kWalkContinued, DocRectToDevice(place),
+            kAreaContainerBody};
+        if (flags & kWalkPerRecord) {
+            result = callback ? callback(0, &visit) : 1;
+        } else if (!((flags & kWalkPaint) && row.empty && row.record != master)) {
+            // The empty row shows nothing, but takes hits.
+            VisitContainerObjects(k, root, rect, flags, callback, visit, true, false);
+        }
+        SetAreaRowShift(kept);
+        return result != 0;
+    });
+    if (result && !(flags & kWalkPerRecord)) {
+        RecordInstance visit{
+            record, k, placement, 0, 0, 0, flags & kWalkContinued, DocRectToDevice(k->rect), kAreaContainerBody};
+        VisitContainerObjects(k, root, rect, flags, callback, visit, false, true);
+    }
+    return result;
+}
+
+} // namespace
+
 int PaintContainerRecords(void *record, PanelContainer *k, const Placement &placement, const RECT &rect,
                           uint32_t rowBits, uint32_t flags, WalkCallback callback) {
     ViewData *v = View();
@@ -115,6 +199,8 @@ int PaintContainerRecords(void *record, PanelContainer *k, const Placement &plac
     auto *root = static_cast<PanelContainer *>(v->rootContainer);
     RECT row = k->rect;
     GetRenderedPanelRect(k, kAreaContainerBody, rowBits ? rowBits : kDesignRowMask, &row);
+    if (record && IsFormRepeatingPanel(k))
+        return PaintPanelRows(record, k, root, placement, rect, flags, callback, row);
     RecordInstance visit{
         record, k, placement, 0, 0, 0, flags & kWalkContinued, DocRectToDevice(row), kAreaContainerBody};
     if ((flags & kWalkPaint) && PlainFill(k, root)) {
@@ -126,45 +212,7 @@ int PaintContainerRecords(void *record, PanelContainer *k, const Placement &plac
     }
     if (flags & kWalkPerRecord)
         return callback ? callback(0, &visit) : 1;
-    ObjectTableDescriptor *table = CurrentObjectTable();
-    const RECT docRect = DeviceRectToDoc(rect);
-    if (table && callback) {
-        uint16_t i = (flags & kWalkReverse) ? table->lastObject : table->firstObject;
-        while (i) {
-            DesignObject *o = ObjectAt(i);
-            if (!o)
-                break;
-            const uint16_t next = (flags & kWalkReverse) ? o->prevObject : o->nextObject;
-            if (o->proc && InContainer(*o, k, root)) {
-                SetAreaOriginFromRef(o->area);
-                RECT r = docRect;
-                if ((flags & (kWalkNoHitTest | kWalkEverything)) ||
-                    SendObjectMessage(o, ObjMsgHitTest, kHitTouchFlags, reinterpret_cast<uintptr_t>(&r))) {
-                    visit.objectIndex = i;
-                    visit.areaCode = o->area.code;
-                    // A band of a nested container is drawn for its own
-                    // container's group.
-                    const RecordViewHooks &h = RecordViewServices();
-                    const int32_t panel = (flags & kWalkPaint) && k != root && (o->area.code & kPanelCodeBit)
-                                              ? PanelIndex(k, o->area.code)
-                                              : -1;
-                    AJoinRecord *work = panel >= 0 && record && h.panelRecord
-                                            ? h.panelRecord(static_cast<AJoinRecord *>(record), k, uint16_t(panel))
-                                            : nullptr;
-                    visit.record = work ? work : record;
-                    callback(i, &visit);
-                    visit.record = record;
-                    if (work && h.freePanelRecord)
-                        h.freePanelRecord(work);
-                    // A callback may add objects: the table moves its records.
-                    table = CurrentObjectTable();
-                    if (!table)
-                        break;
-                }
-            }
-            i = next;
-        }
-    }
+    VisitContainerObjects(k, root, rect, flags, callback, visit, false, false);
     for (uint16_t c = 0; c < k->childCount; ++c) {
         PanelContainer *child = k->children[c];
         if (!child || (child->pageNumber != 0 && child->pageNumber != d->currentFormPage))
@@ -377,6 +425,10 @@ int PaintViewObjects(const RECT &rect, WalkCallback callback, uint32_t flags, in
             return 1;
         }
     }
+    // A form's repeating panels: their bars for the record shown (made,
+    // moved, or taken away outside browse).
+    if ((flags & kWalkPaint) && (v->viewFlags & kViewKindForm))
+        SetUpPanelScrollBars();
     RECT content{};
     GetViewContentRect(0, &content);
     const Placement top{1, 1, content.left, content.top};

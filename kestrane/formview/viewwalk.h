@@ -3,9 +3,11 @@
 // topmost first), with the geometry of its record instance. Painting,
 // invalidation and hit tests go through the same walk.
 //
-// Until the record display comes, a form is walked once with the
-// document's record (none yet): every container shows one row, and the
-// objects draw their design.
+// A form is walked with the document's record: every container shows one
+// row, except a repeating panel in browse, which shows a row per related
+// record from its top row and its empty row (panelrows.h), each row's
+// objects with their origin a row lower and the row's record; its bands
+// are visited once, with the document's record.
 #pragma once
 
 #include <cstdint>

@@ -367,6 +367,38 @@ RECT GetAreaRect(const AreaRef &ref) {
     return ContainerAreaRect(ref);
 }
 
+namespace {
+AreaRowShift g_rowShift{nullptr, 0};
+
+// The related row the focus field stands in, counted from the panel's
+// first shown row, in document units (0 outside a repeating panel).
+int32_t FocusRowShift(const PanelContainer *container) {
+    const DocumentData *d = Doc();
+    if (!d || !d->focusObject || d->focusContainer != container || !container || !container->parent ||
+        !(container->layout & kLayoutRepeating))
+        return 0;
+    const PanelContainer *parent = container->parent;
+    for (uint16_t i = 0; i < parent->childCount && i < kContainerChildMax; ++i)
+        if (parent->children[i] == container)
+            return (int32_t(d->focusRow) - int32_t(d->panelRows[i].topRow)) * ContainerRowHeight(container);
+    return 0;
+}
+} // namespace
+
+AreaRowShift SetAreaRowShift(AreaRowShift shift) {
+    const AreaRowShift kept = g_rowShift;
+    g_rowShift = shift;
+    return kept;
+}
+
+int32_t AreaRowShiftOf(const PanelContainer *container) {
+    if (!container)
+        return 0;
+    if (g_rowShift.container)
+        return g_rowShift.container == container ? g_rowShift.dy : 0;
+    return FocusRowShift(container);
+}
+
 void SetAreaOriginFromRef(const AreaRef &ref) {
     const ViewData *view = View();
     if (!view)
@@ -389,6 +421,8 @@ void SetAreaOriginFromRef(const AreaRef &ref) {
     }
     RECT r = GetAreaRect(ref);
     POINT origin{r.left, r.top};
+    if (ref.code == kAreaContainerBody && ref.container)
+        origin.y += AreaRowShiftOf(ref.container);
     SetAreaOrigin(&origin);
 }
 

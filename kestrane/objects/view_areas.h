@@ -75,6 +75,19 @@ uint16_t HitTestContainerFrame(POINT devicePoint, AreaRef *out);
 uint16_t FindContainerBodyEntry(const ViewAreaEntry *entry, RECT *outRect);
 
 void SetAreaOriginFromRef(const AreaRef &ref);
+// A repeating panel of a form shows its body once per related record, row
+// under row. While a walk visits one of its rows the body objects of that
+// panel take their origin that many document units lower (a null
+// container: no walk under way); outside a walk the panel the focus field
+// stands in is shifted to the focus field's row. SetAreaRowShift answers
+// the shift it replaces, for the walk to put back.
+struct AreaRowShift {
+    const PanelContainer *container;
+    int32_t dy;
+};
+AreaRowShift SetAreaRowShift(AreaRowShift shift);
+// The shift the body objects of the container take now.
+int32_t AreaRowShiftOf(const PanelContainer *container);
 // The same shifted by the document's scroll origin.
 void SetAreaOriginScrolled(const AreaRef &ref);
 // The area's rectangle (the body for a reference not found).

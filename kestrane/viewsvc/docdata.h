@@ -148,6 +148,18 @@ struct DocumentData {
     // The copied formats of a worksheet's selection waiting to be pasted by
     // the format painter (the grid's; null when none is held).
     void *heldSelectionFormats;
+    // The repeating panels of a form (the root container's children, in
+    // order): the related row each shows first, the related records it
+    // counted (0: not counted yet) and its own scroll bar (none while
+    // every row shows), all for the master record whose ID is kept beside
+    // them; the related row the focus field stands in.
+    struct PanelRows {
+        uint16_t topRow;
+        uint16_t count;
+        HWND scrollBar;
+    } panelRows[10];
+    uint8_t panelMasterId[16];
+    uint16_t focusRow;
 };
 
 // One object of DocumentData::objectOrder, as the record pages leave it for

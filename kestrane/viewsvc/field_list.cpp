@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstring>
 #include <optional>
+#include <vector>
 
 #include "kestrane/shell/appstate.h"
 #include "kestrane/shell/intl.h"
@@ -276,9 +277,11 @@ std::string ChosenText(FieldListState *s) {
     if (s->listFlags & kListMultiple)
         return s->selectionSet ? JoinListValues(*s->selectionSet) : std::string();
     if (s->comboEdit) {
-        char text[kListTextRoom] = "";
-        GetWindowTextA(s->comboEdit, text, sizeof text);
-        return text;
+        // Whatever was typed, however long (a memo's value); the callers
+        // ask kListMsgTextLength for the room.
+        std::vector<char> text(size_t(std::max(GetWindowTextLengthA(s->comboEdit), 0)) + 1, 0);
+        GetWindowTextA(s->comboEdit, text.data(), int(text.size()));
+        return text.data();
     }
     return s->currentText;
 }

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "kestrane/formview/fieldeditwnd.h"
 #include "kestrane/shell/appstate.h"
@@ -701,7 +702,12 @@ int32_t VValueListEditor::Commit(int32_t cancel) {
     if (IsModified()) {
         RaiseViewScriptEvent(kScriptEventCellChanged, site->EditSiteHeading());
         HWND list = GetListControlOfWindow(window);
-        char chosen[kListTextRoom] = "";
+        // The text may be of any length (a memo typed into a combo box):
+        // its room comes from the length query, never less than a list
+        // value's (a description converts in place).
+        const LRESULT length = SendMessageA(list, kListMsgTextLength, 0, 0);
+        std::vector<char> room(std::max<size_t>(length > 0 ? size_t(length) + 1 : 1, kListTextRoom), 0);
+        char *chosen = room.data();
         if (!SendMessageA(list, kListMsgGetText, 0, reinterpret_cast<LPARAM>(chosen)))
             chosen[0] = 0;
         // A description chosen stands for its stored value.

@@ -95,6 +95,9 @@ LRESULT CALLBACK WatchedFrameProc(HWND window, UINT message, WPARAM wParam, LPAR
     if (message == WM_NCDESTROY)
         previous.erase(window);
     LRESULT result = CallWindowProcA(next, window, message, wParam, lParam);
+    // The frame keeps no keyboard of its own: the view's window takes it on.
+    if (message == WM_SETFOCUS && GetFocus() == window && WindowHooks().focusDocumentWindow)
+        WindowHooks().focusDocumentWindow(window, GetDlgItem(window, kViewWindowId));
     if (message == WM_MDIACTIVATE && HWND::FromValue(uint32_t(lParam)) == window && WindowHooks().activateViewWindow) {
         HWND view = GetDlgItem(window, kViewWindowId);
         WindowHooks().activateViewWindow(view ? view : window, 0, 1);

@@ -36,6 +36,10 @@ struct ShellWindowHooks {
     // in a view window.
     void (*activateViewWindow)(HWND window, int redraw, int force);
     void (*showViewContextMenu)();
+    // The keyboard came to a document window (its frame, as after a modal
+    // dialog closed): the view hands it on to the window that held it (the
+    // focus field's edit control), else keeps it in the view window.
+    void (*focusDocumentWindow)(HWND frame, HWND view);
     // A setting change (26), device-mode change (27) or application
     // activation (28) of the main frame, told to the text controls.
     void (*forwardSettingChange)(UINT message, WPARAM word, const char *text);

@@ -16,9 +16,11 @@ FUNCTIONS = [
     "Year", "SAvg", "SCount", "SSum", "SMin", "SMax", "SStdDev", "SVar", "SNPV", "Exact",
     "SoundsLike", "StdDev", "Var", "Pmt", "PV", "FV", "Term", "SLN", "Now", "DateText",
     "TimeText", "ToTime", "ToDate", "ToBool", "Format", "RecordTest",
-] + ["\\001Ext%d" % n for n in range(86, 106)] + [
+] + ["\\001"] * 20 + [
     "In", "Between", "SqlLike", "NumWords", "Capital",
-] + ["\\001Ext%d" % n for n in range(111, 123)]
+] + ["\\001"] * 12
+# Function numbers without a name (86-105, 111-122) keep a hidden empty
+# text: no typed name matches it, so such a number cannot be compiled.
 assert len(FUNCTIONS) == 123
 
 MONTHS = ["January", "February", "March", "April", "May", "June", "July", "August",

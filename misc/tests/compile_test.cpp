@@ -96,6 +96,7 @@ TEST(Compile, ErrorsAndParsedLength) {
         {"Nothing = 1", EXPR_ERR_FIELD, 0},
         {"Blob", EXPR_ERR_FIELD, 0},
         {"Nofunc(1)", EXPR_ERR_NOFUNC, 0},
+        {"Ext90(1)", EXPR_ERR_NOFUNC, 0}, // a function number without a name
         {"Abs(1, 2)", EXPR_ERR_ARGCOUNT, 0},
         {"SSum(Price)", EXPR_ERR_NOSUMMARY, 0},
         {"12abc", EXPR_ERR_FIELD, 0}, // digits followed by letters are one name

@@ -370,7 +370,6 @@ TEST(Typing, ResultTypeAndSize) {
         {"Year(Due)", EXPR_NUMBER, 8},
         {"SMin(Due)", EXPR_DATE, 4},
         {"SSum(Due)", EXPR_NUMBER, 8},
-        {"Ext88(1, 2, 'abc')", EXPR_TEXT, 4}, // not evaluated here: the top stays
     };
     for (const Case &c : cases) {
         std::vector<uint8_t> code(512);

@@ -73,6 +73,21 @@ TEST_F(SummaryFieldsTest, ASummaryAskedTwiceIsOneFieldUnlessMadeAsAPlainOne) {
     EXPECT_EQ(FindOrMakeSummaryField(join_, 4424, kCustId, 0), 0u);
 }
 
+// The crosstab's summary of a field, asked again (another crosstab of the
+// same worksheet), is the field made the first time; another kind or
+// field is another field.
+TEST_F(SummaryFieldsTest, ACrosstabSummaryAskedAgainIsTheFieldMadeBefore) {
+    const FieldID count = AddSummaryCalcField(join_, 1, kCustId);
+    ASSERT_NE(count, 0u);
+    EXPECT_EQ(AddSummaryCalcField(join_, 1, kCustId), count);
+    EXPECT_EQ(UnnamedCalcFieldCount(join_), 1);
+    const FieldID total = AddSummaryCalcField(join_, 2, kCustId);
+    EXPECT_NE(total, count);
+    EXPECT_NE(AddSummaryCalcField(join_, 1, kOrderId), count);
+    // The summary commands still pass it over.
+    EXPECT_NE(FindOrMakeSummaryField(join_, 4364 + 61 + 1, kCustId, 0), count);
+}
+
 // Each summary command's menu text, the function its formula calls and the
 // name pattern of its field say the same summary.
 TEST_F(SummaryFieldsTest, EachCommandNamesTheSummaryItMakes) {

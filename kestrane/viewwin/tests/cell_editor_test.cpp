@@ -246,6 +246,31 @@ TEST(CellEditor, AValueListEditorListsItsValuesAndStoresTheChoice) {
     DestroyWindow(site.window);
 }
 
+// A value typed into a combo box of a memo column is committed whole,
+// whatever its length.
+TEST(CellEditor, AValueListEditorCommitsALongTextWhole) {
+    FakeSite site;
+    site.window = MakeHost();
+    CellValueList list;
+    list.field = 0x00010002;
+    list.listKind = 0x0100;
+    list.values = ValueBlock({"One", "Two"});
+    std::string memo;
+    for (int i = 0; memo.size() < 1000; ++i)
+        memo += char('a' + i % 26);
+    {
+        VValueListEditor editor(&site, list);
+        ASSERT_EQ(editor.Open(), 1);
+        ASSERT_TRUE(editor.Window());
+        SetWindowTextA(editor.Window(), memo.c_str());
+        ASSERT_EQ(editor.IsModified(), 1);
+        EXPECT_EQ(editor.Commit(0), 1);
+    }
+    EXPECT_EQ(site.stores, 1);
+    EXPECT_EQ(site.stored, memo);
+    DestroyWindow(site.window);
+}
+
 namespace {
 
 // A site whose cells are formulas; it deletes the editor when the edit

@@ -1,0 +1,374 @@
+// The rows of a form's repeating panels (see panelrows.h).
+#include "kestrane/formview/panelrows.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "kestrane/dbcore/records/join_record.h"
+#include "kestrane/dbcore/records/record_read.h"
+#include "kestrane/formview/focusfield.h"
+#include "kestrane/formview/recordview.h"
+#include "kestrane/formview/viewwalk.h"
+#include "kestrane/objects/containers.h"
+#include "kestrane/objects/panel_layout.h"
+#include "kestrane/objects/view_areas.h"
+#include "kestrane/shell/appstate.h"
+#include "kestrane/viewsvc/docdata.h"
+#include "kestrane/viewsvc/zoom.h"
+#include "platform/gdi/gdi.h"
+#include "platform/user/dialog.h"
+#include "platform/user/scroll.h"
+#include "platform/user/user.h"
+
+namespace {
+
+constexpr int32_t kPanelBarWidth = 12; // client pixels
+// The ids of the panels' bars roll over within their own range.
+constexpr int32_t kPanelBarFirstId = 15000, kPanelBarLastId = 15100;
+int32_t g_lastBarId = kPanelBarFirstId;
+
+int32_t NextBarId() {
+    if (++g_lastBarId > kPanelBarLastId)
+        g_lastBarId = kPanelBarFirstId;
+    return g_lastBarId;
+}
+
+PanelContainer *Root() {
+    const ViewData *v = View();
+    return v ? static_cast<PanelContainer *>(v->rootContainer) : nullptr;
+}
+
+// The master record's ID, which the panels' top rows belong to.
+void MasterId(AJoinRecord *record, uint8_t out[16]) {
+    std::memset(out, 0, 16);
+    const JoinRecordPartHead *p = record ? JoinRecordPart(record, record->mainTable) : nullptr;
+    if (p && p->state == kPartLoaded)
+        std::memcpy(out, p->recordId, std::min<size_t>(16, kJoinRecordIdRoom));
+}
+
+// The panels' rows start again at the top for another master record.
+void SyncMaster(DocumentData *d, AJoinRecord *record) {
+    uint8_t id[16];
+    MasterId(record, id);
+    if (std::memcmp(id, d->panelMasterId, sizeof id) == 0)
+        return;
+    std::memcpy(d->panelMasterId, id, sizeof id);
+    for (auto &rows : d->panelRows) {
+        rows.topRow = 0;
+        rows.count = 0;
+    }
+    d->focusRow = 0;
+}
+
+TableID PanelTable(const PanelContainer *k) { return TableID(k->tableNumber); }
+
+// A record whose part of table holds no record: the empty row.
+AJoinRecord *EmptyRowRecord(AJoinRecord *record, TableID table) {
+    AJoinRecord *e = CopyOfRecord(record);
+    JoinRecordPartHead *p = e ? JoinRecordPart(e, table) : nullptr;
+    if (!p) {
+        FreeIfSet(e);
+        return nullptr;
+    }
+    p->state = kPartNoRecord;
+    p->flags = 0;
+    InvalidateDependentParts(e, table);
+    return e;
+}
+
+bool OnSameRecord(AJoinRecord *a, AJoinRecord *b, TableID table) {
+    JoinRecordPartHead *pa = JoinRecordPart(a, table), *pb = JoinRecordPart(b, table);
+    return pa && pb && pa->state == kPartLoaded && pb->state == kPartLoaded && pa->idSize == pb->idSize &&
+           std::memcmp(pa->recordId, pb->recordId, std::min<size_t>(pa->idSize, kJoinRecordIdRoom)) == 0;
+}
+
+// Steps the work record through the related records of table.
+bool Step(AJoinRecord *w, TableID table, bool first) {
+    const int32_t moved = first ? ReadFirstRecordForObject(w, table) : ReadNextRecordForObject(w, table);
+    return moved && !TableRecordAbsent(w, table);
+}
+
+} // namespace
+
+bool IsFormRepeatingPanel(const PanelContainer *k) {
+    const ViewData *v = View();
+    const DocumentData *d = Doc();
+    if (!k || !v || !d || !k->parent || k->parent != Root() || !(k->layout & kLayoutRepeating))
+        return false;
+    if (!(v->viewFlags & kViewKindForm) || (v->viewFlags & kViewKindWorksheet))
+        return false;
+    return (d->modeWord & kModeRecordsShown) && !(d->modeWord & (kModeFind | kModeDesign));
+}
+
+int PanelSlot(const PanelContainer *k) {
+    const PanelContainer *root = Root();
+    if (!k || !root || k->parent != root)
+        return -1;
+    for (uint16_t i = 0; i < root->childCount && i < kContainerChildMax; ++i)
+        if (root->children[i] == k)
+            return i;
+    return -1;
+}
+
+uint16_t PanelVisibleRows(const PanelContainer *k) {
+    const uint16_t rows = k ? uint16_t(k->layout & kLayoutRowMask) : 0;
+    return rows ? rows : 1;
+}
+
+uint16_t PanelTopRow(const PanelContainer *k) {
+    DocumentData *d = Doc();
+    const int slot = PanelSlot(k);
+    if (!d || slot < 0)
+        return 0;
+    SyncMaster(d, CurrentRecord());
+    return d->panelRows[slot].topRow;
+}
+
+int32_t PanelRowOffset(const PanelContainer *k, uint16_t shown) { return int32_t(shown) * ContainerRowHeight(k); }
+
+bool VisitPanelRows(AJoinRecord *record, PanelContainer *k, const std::function<bool(const PanelRow &)> &visit) {
+    if (!record || !k || !JoinRecordPart(record, PanelTable(k)))
+        return true;
+    const TableID table = PanelTable(k);
+    // Another record than the one on screen (a printed one) shows from its
+    // first related row.
+    const uint16_t top = record == CurrentRecord() ? PanelTopRow(k) : 0, visible = PanelVisibleRows(k);
+    RecordCopy work(CopyOfRecord(record));
+    if (!work.record)
+        return true; // short of memory: nothing to show rather than a wrong row
+    JoinRecordPartHead *own = JoinRecordPart(record, table);
+    if (own && own->state == kPartNotLoaded)
+        FetchTablePart(record, table);
+    uint16_t row = 0;
+    for (bool more = Step(work.record, table, true); more && row < top + visible;
+         more = Step(work.record, table, false), ++row) {
+        if (row < top)
+            continue;
+        // The row the current record stands on shows its values as typed.
+        AJoinRecord *shown = OnSameRecord(record, work.record, table) ? record : work.record;
+        if (!visit(PanelRow{row, uint16_t(row - top), shown, false}))
+            return false;
+    }
+    if (row < top || row >= top + visible)
+        return true;
+    // The empty row: the current record's new related record while it is
+    // being typed, else a row without a record.
+    if (RecordPartIsNew(record, table))
+        return visit(PanelRow{row, uint16_t(row - top), record, true});
+    RecordCopy empty(EmptyRowRecord(record, table));
+    if (!empty.record)
+        return true;
+    return visit(PanelRow{row, uint16_t(row - top), empty.record, true});
+}
+
+uint32_t CountPanelRecords(AJoinRecord *record, PanelContainer *k) {
+    if (!record || !k || !JoinRecordPart(record, PanelTable(k)))
+        return 0;
+    RecordCopy work(CopyOfRecord(record));
+    uint32_t count = 0;
+    if (work.record)
+        for (bool more = Step(work.record, PanelTable(k), true); more && count < 0xFFFF;
+             more = Step(work.record, PanelTable(k), false))
+            ++count;
+    return count;
+}
+
+int32_t CurrentPanelRow(AJoinRecord *record, PanelContainer *k) {
+    if (!record || !k)
+        return -1;
+    const TableID table = PanelTable(k);
+    JoinRecordPartHead *own = JoinRecordPart(record, table);
+    if (!own || own->state != kPartLoaded)
+        return -1;
+    RecordCopy work(CopyOfRecord(record));
+    if (!work.record)
+        return -1;
+    int32_t row = 0;
+    for (bool more = Step(work.record, table, true); more && row < 0xFFFF;
+         more = Step(work.record, table, false), ++row)
+        if (OnSameRecord(record, work.record, table))
+            return row;
+    return -1;
+}
+
+bool MoveCurrentRecordToRow(AJoinRecord *target, PanelContainer *k, uint16_t row) {
+    DocumentData *d = Doc();
+    AJoinRecord *current = CurrentRecord();
+    if (!d || !current || !target || !k)
+        return false;
+    const TableID table = PanelTable(k);
+    // Another row's record: what was typed in this one is written first.
+    const bool same = target == current || OnSameRecord(current, target, table) ||
+                      (RecordPartIsNew(current, table) && TableRecordAbsent(target, table));
+    if (!same) {
+        if (HasPendingChange(current) && !CommitCurrentRecord(0, 0))
+            return false;
+        current = CurrentRecord();
+        if (!current)
+            return false;
+        if (!CopyJoinRecordPart(current, target, table))
+            return false;
+        InvalidateDependentParts(current, table);
+    }
+    if ((d = Doc()) != nullptr)
+        d->focusRow = row;
+    return true;
+}
+
+bool InstanceHoldsEditRow(const RecordInstance &instance) {
+    if (!IsFormRepeatingPanel(instance.container))
+        return true;
+    const DocumentData *d = Doc();
+    return d && d->focusContainer == instance.container && d->focusRow == instance.row;
+}
+
+// ---------------------------------------------------------------------------
+// Scroll bars
+
+namespace {
+
+// The range of the top row: 0 when every related record shows.
+int32_t TopRowRange(uint32_t count, uint16_t visible) {
+    // The empty row counts: a full panel scrolls one further to offer it.
+    const uint32_t rows = count + 1;
+    return rows > visible ? int32_t(rows - visible) : 0;
+}
+
+void DestroyBar(DocumentData::PanelRows &rows) {
+    if (rows.scrollBar && IsWindow(rows.scrollBar))
+        DestroyWindow(rows.scrollBar);
+    rows.scrollBar = HWND();
+}
+
+// The panel's rectangle in the client pixels of the view window.
+RECT PanelClientRect(PanelContainer *k) {
+    RECT r = DocRectToDevice(k->rect);
+    if (HDC dc = AppState().viewDC)
+        LPtoDP(dc, reinterpret_cast<POINT *>(&r), 2);
+    return r;
+}
+
+void SetUpBar(DocumentData *d, PanelContainer *k, int slot, AJoinRecord *record) {
+    DocumentData::PanelRows &rows = d->panelRows[slot];
+    const uint16_t visible = PanelVisibleRows(k);
+    rows.count = uint16_t(std::min<uint32_t>(CountPanelRecords(record, k), 0xFFFF));
+    const int32_t range = TopRowRange(rows.count, visible);
+    if (rows.topRow > range)
+        rows.topRow = uint16_t(range);
+    if (range == 0 || d->zoomDivisor != kZoomHundredPercent || !d->window) {
+        DestroyBar(rows);
+        return;
+    }
+    const RECT place = PanelClientRect(k);
+    const int32_t height = std::max<int32_t>(place.bottom - place.top - 2, 1);
+    if (!rows.scrollBar || !IsWindow(rows.scrollBar)) {
+        int32_t id = NextBarId();
+        for (int tries = 0; GetDlgItem(d->window, id) && tries <= kPanelBarLastId - kPanelBarFirstId; ++tries)
+            id = NextBarId();
+        rows.scrollBar =
+            CreateWindowExA(0, "SCROLLBAR", "", WS_CHILD | WS_VISIBLE | SBS_VERT, place.right, place.top + 1,
+                            kPanelBarWidth, height, d->window, HMENU::FromValue(uint32_t(id)), HINSTANCE(), nullptr);
+        if (!rows.scrollBar)
+            return;
+    } else {
+        // Moved only when its place changed: a paint sets the bars up.
+        RECT now{};
+        GetWindowRect(rows.scrollBar, &now);
+        MapWindowPoints(HWND(), d->window, reinterpret_cast<POINT *>(&now), 2);
+        if (now.left != place.right || now.top != place.top + 1 || now.bottom - now.top != height)
+            MoveWindow(rows.scrollBar, place.right, place.top + 1, kPanelBarWidth, height, TRUE);
+    }
+    int low = 0, high = 0;
+    GetScrollRange(rows.scrollBar, SB_CTL, &low, &high);
+    if (high != range)
+        SetScrollRange(rows.scrollBar, SB_CTL, 0, range, FALSE);
+    if (GetScrollPos(rows.scrollBar, SB_CTL) != rows.topRow)
+        SetScrollPos(rows.scrollBar, SB_CTL, rows.topRow, TRUE);
+}
+
+} // namespace
+
+void RemovePanelScrollBars() {
+    if (DocumentData *d = Doc())
+        for (auto &rows : d->panelRows)
+            DestroyBar(rows);
+}
+
+void SetUpPanelScrollBars() {
+    DocumentData *d = Doc();
+    PanelContainer *root = Root();
+    if (!d)
+        return;
+    AJoinRecord *record = CurrentRecord();
+    if (record)
+        SyncMaster(d, record);
+    for (uint16_t i = 0; i < kContainerChildMax; ++i) {
+        PanelContainer *k = root && i < root->childCount ? root->children[i] : nullptr;
+        if (!record || !IsFormRepeatingPanel(k) || (k->pageNumber != 0 && k->pageNumber != d->currentFormPage)) {
+            DestroyBar(d->panelRows[i]);
+            continue;
+        }
+        SetUpBar(d, k, i, record);
+    }
+}
+
+PanelContainer *PanelOfScrollBar(HWND bar) {
+    DocumentData *d = Doc();
+    PanelContainer *root = Root();
+    if (!d || !root || !bar)
+        return nullptr;
+    for (uint16_t i = 0; i < root->childCount && i < kContainerChildMax; ++i)
+        if (d->panelRows[i].scrollBar == bar)
+            return root->children[i];
+    return nullptr;
+}
+
+int ScrollRepeatingPanel(PanelContainer *k, int code, int32_t position) {
+    DocumentData *d = Doc();
+    const int slot = PanelSlot(k);
+    if (!d || slot < 0 || !d->panelRows[slot].scrollBar)
+        return 0;
+    DocumentData::PanelRows &rows = d->panelRows[slot];
+    const int32_t visible = PanelVisibleRows(k);
+    const int32_t range = TopRowRange(rows.count, uint16_t(visible));
+    int32_t n = rows.topRow;
+    switch (code) {
+    case SB_LINEUP:
+        --n;
+        break;
+    case SB_LINEDOWN:
+        ++n;
+        break;
+    case SB_PAGEUP:
+        n -= visible;
+        break;
+    case SB_PAGEDOWN:
+        n += visible;
+        break;
+    case SB_THUMBPOSITION:
+    case SB_THUMBTRACK:
+        n = position;
+        break;
+    case SB_TOP:
+        n = 0;
+        break;
+    case SB_BOTTOM:
+        n = range;
+        break;
+    default:
+        return 0;
+    }
+    n = std::clamp<int32_t>(n, 0, range);
+    if (n == rows.topRow)
+        return 0;
+    rows.topRow = uint16_t(n);
+    SetScrollPos(rows.scrollBar, SB_CTL, n, TRUE);
+    if (HWND w = AppState().currentViewWindow) {
+        RECT r = PanelClientRect(k);
+        InvalidateRect(w, &r, TRUE);
+    }
+    // The focus field's edit follows its row, or hides with it.
+    if (d->focusObject && d->focusContainer == k)
+        PlaceFocusEditControl();
+    return 1;
+}
