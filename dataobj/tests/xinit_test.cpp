@@ -76,7 +76,7 @@ TEST_F(DriverManager, RegistersPluginsThenBuiltinsInOrder) {
     } expected[] = {{300, "DBTBUSY.DLL", kLoadPlugin, "bsy;bs2"},
                     {203, "", kLoadPlugin, "bs3"},
                     {16, "DBTCACHE.DLL", kLoadPlugin, "ZZZ"},
-                    {4, "ascii", kLoadBuiltin, "txt"},
+                    {4, "ascii", kLoadBuiltin, "txt;csv;tsv"},
                     {13, "ascii", kLoadBuiltin, "txt"},
                     {5, "excel", kLoadBuiltin, "xls"},
                     {6, "zorva", kLoadBuiltin, "wk1;wks;wrk;wr1;wk3;wk4;Cellix"}};
@@ -97,7 +97,8 @@ TEST_F(DriverManager, RegistersPluginsThenBuiltinsInOrder) {
     EXPECT_EQ(drivers_[3].textOptionsKind, 2u);
     EXPECT_EQ(drivers_[4].types[kFieldNumber].maxLength, 30u);
     EXPECT_EQ(drivers_[5].types[kFieldNumber].maxLength, 0xFFFFu);
-    EXPECT_EQ(std::string(reinterpret_cast<const char *>(drivers_[3].filter)), "Delimited Text (*.txt)|*.txt|");
+    EXPECT_EQ(std::string(reinterpret_cast<const char *>(drivers_[3].filter)),
+              "Delimited Text (*.txt;*.csv;*.tsv)|*.txt;*.csv;*.tsv|");
     ASSERT_NE(drivers_[6].secondText, nullptr);
     EXPECT_EQ(LoadedModules(), (std::vector<std::string>{"DBTBUSY.DLL", "DBTCACHE.DLL"}));
 
