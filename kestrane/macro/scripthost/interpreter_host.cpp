@@ -20,6 +20,7 @@
 #include "platform/user/dialog.h"
 #include "platform/user/input.h"
 #include "platform/user/user.h"
+#include "zscript/engine.h"
 
 namespace {
 
@@ -185,6 +186,20 @@ int32_t OnCompileError(const ZsiCompileError *error) {
     std::snprintf(format, sizeof format, caption.empty() ? "%d" : caption.c_str(), int(error->line));
     ShowAppMessageBox(AppState().mainFrame, error->text ? error->text : "", format, MB_ICONEXCLAMATION, 0);
     return 0;
+}
+
+// An error no handler of the script took, shown as compile errors are: its
+// line in the caption, the procedure and the interpreter's text in the box.
+void ShowRunError(ZsInstance *in) {
+    ZsErrorInfo info{};
+    ZsLastError(in->engine, &info);
+    std::string text = info.procedure && *info.procedure ? std::string(info.procedure) + ": " : std::string();
+    text += info.text && *info.text ? info.text : ZsErrorText(info.number);
+    text += " (" + std::to_string(info.number) + ")";
+    char caption[128] = {};
+    const std::string format = LoadTextString(IDS_SCRIPT_COMPILE_CAPTION);
+    std::snprintf(caption, sizeof caption, format.empty() ? "%d" : format.c_str(), int(info.line));
+    ShowAppMessageBox(AppState().mainFrame, text.c_str(), caption, MB_ICONEXCLAMATION, 0);
 }
 
 } // namespace
@@ -379,7 +394,9 @@ bool RunScriptFileMain(const char *path) {
     uint16_t id = 0;
     bool ran = false;
     if (Slot<ZsiFindProcedureFn>(in, ZSI_FIND_PROCEDURE)(in, module, "Main", &id, 0) == 0) {
-        Slot<ZsiRunProcedureFn>(in, ZSI_RUN_PROCEDURE)(in, module, id, 0, nullptr, 0);
+        const int16_t status = Slot<ZsiRunProcedureFn>(in, ZSI_RUN_PROCEDURE)(in, module, id, 0, nullptr, 0);
+        if (status > 0)
+            ShowRunError(in);
         ran = true;
     }
     ZsModuleRelease(module);

@@ -57,6 +57,26 @@ TEST_F(InterpreterHostTest, ACompileErrorIsShownWithItsLine) {
     EXPECT_FALSE(RunScriptFileMain(Script("nomain.zss", "Sub Other\nMsgBox \"no\"\nEnd Sub\n").c_str()));
 }
 
+// An error while the script runs (no handler of its own) is shown as a
+// compile error is: the line in the caption, procedure and text in the box.
+TEST_F(InterpreterHostTest, ARunTimeErrorIsShownWithItsLineAndText) {
+    std::string caption, text;
+    testkit::Respond("read the run-time error", [&] {
+        char buffer[160] = {};
+        GetWindowTextA(testkit::ActiveDialog(), buffer, sizeof buffer);
+        caption = buffer;
+        GetDlgItemTextA(testkit::ActiveDialog(), IDC_BOX_TEXT, buffer, sizeof buffer);
+        text = buffer;
+        testkit::KeyPress(VK_RETURN);
+    });
+    EXPECT_TRUE(
+        RunScriptFileMain(Script("div.zss", "Sub Main\nx = 1\nx = 1 / 0\nMsgBox \"never\"\nEnd Sub\n").c_str()));
+    EXPECT_EQ(caption, "Script error in line 3");
+    EXPECT_NE(text.find("Main"), std::string::npos) << text;
+    EXPECT_NE(text.find("ivision by zero"), std::string::npos) << text;
+    EXPECT_EQ(testkit::PendingResponses(), 0u);
+}
+
 TEST_F(InterpreterHostTest, ErrorTextsComeFromTheLanguageModule) {
     ZsInstance *in = ScriptInterpreter();
     ASSERT_TRUE(in);
