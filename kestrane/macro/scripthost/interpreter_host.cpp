@@ -100,9 +100,13 @@ void ShowScriptMessage(ZsMessageBoxRequest *box) {
     bool reenable = owner && !IsWindowEnabled(owner);
     if (reenable)
         EnableWindow(owner, TRUE);
-    box->answer =
-        static_cast<int16_t>(ShowAppMessageBox(owner, box->text ? ZsStringText(box->text) : "",
-                                               box->caption ? ZsStringText(box->caption) : "", box->style, 0));
+    // A box without a title of its own takes the program's name, as the
+    // program's own messages do.
+    std::string caption = box->caption ? ZsStringText(box->caption) : "";
+    if (caption.empty())
+        caption = LoadTextString(IDS_MESSAGE_CAPTION);
+    box->answer = static_cast<int16_t>(
+        ShowAppMessageBox(owner, box->text ? ZsStringText(box->text) : "", caption.c_str(), box->style, 0));
     if (reenable)
         EnableWindow(owner, FALSE);
 }

@@ -35,12 +35,15 @@ class InterpreterHostTest : public ScriptHostTest {
 };
 
 TEST_F(InterpreterHostTest, MessageBoxesAndConstantsByName) {
-    AnswerBoxes(2);
-    EXPECT_TRUE(
-        RunScriptFileMain(Script("box.zss", "Sub Main\nMsgBox \"Hello\"\nMsgBox KsrWorkSheet\nEnd Sub\n").c_str()));
-    ASSERT_EQ(texts_.size(), 2u);
+    AnswerBoxes(3);
+    EXPECT_TRUE(RunScriptFileMain(
+        Script("box.zss", "Sub Main\nMsgBox \"Hello\"\nMsgBox KsrWorkSheet\nMsgBox \"Titled\", 0, \"Mine\"\nEnd Sub\n")
+            .c_str()));
+    ASSERT_EQ(texts_.size(), 3u);
     EXPECT_EQ(texts_[0], "Hello");
     EXPECT_EQ(texts_[1], std::to_string(0x3F100124));
+    // Without a title of its own a box takes the program's name.
+    EXPECT_EQ(captions_, (std::vector<std::string>{"Kestrane", "Kestrane", "Mine"}));
 }
 
 TEST_F(InterpreterHostTest, ACompileErrorIsShownWithItsLine) {
