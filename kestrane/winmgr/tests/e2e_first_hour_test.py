@@ -15,6 +15,10 @@ Printing with two documents open: the sample table and a table of notes
 active one, Ctrl+F6 makes the other active and File > Print prints that
 one: two PDFs, each holding its own document's first record (pdftotext),
 and no message box.
+
+A script whose Main divides by zero in its third line (KESTRANE_RUN_SCRIPT)
+shows the error: a box titled "Script error in line 3", which Return
+closes; the program then goes on and File > Exit ends it.
 """
 
 import os
@@ -27,9 +31,10 @@ sys.dont_write_bytecode = True
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "..", "platform", "testkit", "e2e"))
 sys.path.insert(0, HERE)
-from xsession import fail  # noqa: E402
+from xsession import fail, screenshot, xdotool  # noqa: E402
 from e2e_test import (IDLE_TIMEOUT, Program, copy_samples, exit_cleanly, expect_page_frame, frame_window,  # noqa: E402
-                      pdf_printer, print_form, read_table, run_cases, shown_windows)
+                      pdf_printer, print_form, read_table, run_cases, shown_windows, wait_window,
+                      wait_window_gone)
 
 FIXTURES = os.path.join(HERE, "data")
 
@@ -121,10 +126,32 @@ def run_two_documents_print_case(program, display, work, samples):
     exit_cleanly(p, display, window)
 
 
+def run_script_error_case(program, display, work, samples):
+    """A script's error while it runs is shown with its line."""
+    os.makedirs(work)
+    script = os.path.join(work, "divide.zss")
+    with open(script, "w") as f:
+        f.write("Sub Main\nx = 1\nx = 1 / 0\nMsgBox \"never\"\nEnd Sub\n")
+    os.environ["KESTRANE_RUN_SCRIPT"] = script
+    try:
+        p = Program(program, display, work, [])
+    finally:
+        os.environ.pop("KESTRANE_RUN_SCRIPT", None)
+    box = wait_window(display, "^Script error in line 3$", "the script's error box")
+    time.sleep(0.5)
+    screenshot(display, box, os.path.join(work, "error.png"))
+    xdotool(display, "windowfocus", "--sync", box)
+    xdotool(display, "key", "Return")
+    wait_window_gone(display, box, "the script's error box")
+    p.wait_idle()
+    exit_cleanly(p, display, frame_window(display))
+
+
 def main():
     run_cases("e2e_first_hour_test.py", "kestrane-first-hour-", [
         ("settings", run_settings_case),
         ("two_documents_print", run_two_documents_print_case),
+        ("script_error", run_script_error_case),
     ])
 
 
