@@ -7,8 +7,10 @@
 #include "zvsqry01/services.h"
 #include "platform/base/byteio.h"
 #include "platform/base/error.h"
+#include "platform/kernel/dirs.h"
 #include "platform/kernel/file.h"
 #include "platform/kernel/kobject.h"
+#include "platform/kernel/path.h"
 
 namespace dataobj {
 
@@ -30,7 +32,17 @@ void PutFixedText(kst::ByteWriter &w, const std::string &text) {
     w.Zeros(kRegistryTextSize - n);
 }
 
-std::string RegistryPath() { return ProgramDirectory() + kRegistryFileName; }
+// The file is written at run time, so it lives with the user's settings:
+// the program directory is the installation's and may be read-only or
+// shared by several users.
+std::string RegistryPath() {
+    std::string ansi;
+    if (!KstUtf8ToAnsi(KstSettingsDir(), &ansi))
+        ansi = KstSettingsDir();
+    if (ansi.empty() || (ansi.back() != '/' && ansi.back() != '\\'))
+        ansi += '\\';
+    return ansi + kRegistryFileName;
+}
 
 // Opens the file, retrying a sharing violation 500 ms apart (5 opens in all).
 HANDLE OpenWithRetry(DWORD access, DWORD share, DWORD disposition) {

@@ -1,4 +1,5 @@
-// The driver registry file "plugvane.dat" in the program directory: what the
+// The driver registry file "plugvane.dat" in the user's settings directory
+// (KstSettingsDir(); never the program directory): what the
 // plug-in drivers said about themselves, so that later starts need not load
 // every module. Layout (little-endian):
 //

@@ -42,7 +42,7 @@ void FillWorkbookVector(DriverVector *v) { biff::FillWorkbookVector(v); }
 void FillWorksheetVector(DriverVector *v) { wks::FillVector(v); }
 
 const BuiltinDriver kBuiltins[] = {
-    {kDriverKindDelimited, "ascii", "Delimited Text", "txt", 267, 0, 2, 0, true, FillDelimitedVector},
+    {kDriverKindDelimited, "ascii", "Delimited Text", "txt;csv;tsv", 267, 0, 2, 0, true, FillDelimitedVector},
     {kDriverKindFixedLength, "ascii", "Fixed Length Text", "txt", 255, 0, 1, 0, true, FillFixedLengthVector},
     {kDriverKindWorkbook, "excel", "Excel", "xls", 269, 0, 0, 1, false, FillWorkbookVector},
     {kDriverKindWorksheet, "zorva", "Zorva", "wk1;wks;wrk;wr1;wk3;wk4;Cellix", 268, kWorksheetTextId, 0, 1, false,

@@ -76,7 +76,7 @@ TEST_F(DriverManager, RegistersPluginsThenBuiltinsInOrder) {
     } expected[] = {{300, "DBTBUSY.DLL", kLoadPlugin, "bsy;bs2"},
                     {203, "", kLoadPlugin, "bs3"},
                     {16, "DBTCACHE.DLL", kLoadPlugin, "ZZZ"},
-                    {4, "ascii", kLoadBuiltin, "txt"},
+                    {4, "ascii", kLoadBuiltin, "txt;csv;tsv"},
                     {13, "ascii", kLoadBuiltin, "txt"},
                     {5, "excel", kLoadBuiltin, "xls"},
                     {6, "zorva", kLoadBuiltin, "wk1;wks;wrk;wr1;wk3;wk4;Cellix"}};
@@ -97,7 +97,8 @@ TEST_F(DriverManager, RegistersPluginsThenBuiltinsInOrder) {
     EXPECT_EQ(drivers_[3].textOptionsKind, 2u);
     EXPECT_EQ(drivers_[4].types[kFieldNumber].maxLength, 30u);
     EXPECT_EQ(drivers_[5].types[kFieldNumber].maxLength, 0xFFFFu);
-    EXPECT_EQ(std::string(reinterpret_cast<const char *>(drivers_[3].filter)), "Delimited Text (*.txt)|*.txt|");
+    EXPECT_EQ(std::string(reinterpret_cast<const char *>(drivers_[3].filter)),
+              "Delimited Text (*.txt;*.csv;*.tsv)|*.txt;*.csv;*.tsv|");
     ASSERT_NE(drivers_[6].secondText, nullptr);
     EXPECT_EQ(LoadedModules(), (std::vector<std::string>{"DBTBUSY.DLL", "DBTCACHE.DLL"}));
 
@@ -133,7 +134,7 @@ TEST_F(DriverManager, RegistersPluginsThenBuiltinsInOrder) {
 TEST_F(DriverManager, RegistryFileIsWrittenByteExactly) {
     CopyPlugins();
     ASSERT_EQ(Start(), 0);
-    std::string file = ReadAll(testkit::ProgramDir() + "/plugvane.dat");
+    std::string file = ReadAll(testkit::SettingsDir() + "/plugvane.dat");
     ASSERT_EQ(file.size(), 14u + 3 * 1495 + 2 * 320);
     auto *b = reinterpret_cast<const uint8_t *>(file.data());
     const uint8_t header[14] = {0xFE, 0xF2, 0x01, 0x45, 7, 0, 255, 0, 14, 0, 3, 0, 'E', 'N'};
@@ -172,7 +173,7 @@ TEST_F(DriverManager, RegistryFileIsWrittenByteExactly) {
 TEST_F(DriverManager, SecondStartReusesRegistryWithoutLoading) {
     CopyPlugins();
     ASSERT_EQ(Start(), 0);
-    std::string before = ReadAll(testkit::ProgramDir() + "/plugvane.dat");
+    std::string before = ReadAll(testkit::SettingsDir() + "/plugvane.dat");
     ForgetLoads();
     Restart();
     EXPECT_TRUE(LoadedModules().empty());
@@ -182,7 +183,7 @@ TEST_F(DriverManager, SecondStartReusesRegistryWithoutLoading) {
     EXPECT_EQ(drivers_[1].module, 0u); // the driver number of the module's first driver
     EXPECT_STREQ(drivers_[1].extensionList, "bs3");
     EXPECT_EQ(drivers_[2].extensionList, drivers_[2].inlineExtension);
-    EXPECT_EQ(ReadAll(testkit::ProgramDir() + "/plugvane.dat"), before);
+    EXPECT_EQ(ReadAll(testkit::SettingsDir() + "/plugvane.dat"), before);
 
     // First use of the module's second driver loads the module once.
     TableHandle *t = nullptr;
@@ -210,7 +211,7 @@ TEST_F(DriverManager, RemovedModuleLeavesTheRegistry) {
     ASSERT_EQ(Start(), 0);
     EXPECT_EQ(count_, 2 + 4);
     EXPECT_TRUE(LoadedModules().empty());
-    std::string file = ReadAll(testkit::ProgramDir() + "/plugvane.dat");
+    std::string file = ReadAll(testkit::SettingsDir() + "/plugvane.dat");
     EXPECT_EQ(file.size(), 14u + 2 * 1495 + 2 * 320);
 }
 
@@ -236,7 +237,7 @@ TEST_F(DriverManager, DamagedOrForeignRegistryIsRebuilt) {
     CopyPlugins();
     ASSERT_EQ(Start(), 0);
     XExit();
-    std::string path = testkit::ProgramDir() + "/plugvane.dat";
+    std::string path = testkit::SettingsDir() + "/plugvane.dat";
     std::string good = ReadAll(path);
     struct Case {
         const char *what;
@@ -274,7 +275,7 @@ TEST_F(DriverManager, RegistryOfAnotherLanguageIsIgnored) {
     // is missing, so the fallback module is used.
     ASSERT_EQ(Start("DE"), 0);
     EXPECT_EQ(LoadedModules().size(), 2u);
-    std::string file = ReadAll(testkit::ProgramDir() + "/plugvane.dat");
+    std::string file = ReadAll(testkit::SettingsDir() + "/plugvane.dat");
     EXPECT_EQ(file.substr(12, 2), "DE");
 }
 
@@ -420,7 +421,7 @@ TEST_F(DriverManager, OdbcModuleComesLastWhenItsClientIsInstalled) {
     std::string client = testkit::TempDir() + "/odbc";
     ASSERT_TRUE(testkit::WriteFile(client + "/odbc.dll", "x"));
     ASSERT_TRUE(testkit::WriteFile(client + "/odbccp.dll", "x"));
-    ASSERT_TRUE(testkit::WriteFile(testkit::ProgramDir() + "/KESTRANE.INI", "[Directories]\n4=" + client + "\n"));
+    ASSERT_TRUE(testkit::WriteFile(testkit::SettingsDir() + "/KESTRANE.INI", "[Directories]\n4=" + client + "\n"));
     ASSERT_EQ(Start(), 0);
     ASSERT_EQ(count_, 5 + 4);
     EXPECT_STREQ(drivers_[0].moduleName, "DBTBUSY.DLL");

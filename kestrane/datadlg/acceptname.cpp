@@ -147,6 +147,11 @@ int32_t CheckNameAgainstType(const char *name, const FileTypeEntry &type, const 
     if (extension.empty() || !list || ListHolds(list, extension))
         return 1;
     std::string description;
+    const DriverInfo *driver = type.kind == kTypeDriver ? DriverAt(type.data) : nullptr;
+    // Text files go by any name (a spreadsheet's ".csv", a log's ".dat"):
+    // chosen as text, the name is taken as it stands.
+    if (driver && (driver->textOptionsKind == kTextOptionsDelimited || driver->textOptionsKind == kTextOptionsFixed))
+        return 1;
     if (type.kind == kTypeOwnKind) {
         const OwnFileKind *k = OwnKindOfEntry(type, ownKinds);
         if (!k || !k->offered)

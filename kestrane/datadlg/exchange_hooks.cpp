@@ -12,6 +12,7 @@
 #include "kestrane/dbcore/join_host.h"
 #include "kestrane/dbcore/structure/field_map.h"
 #include "kestrane/dbcore/structure/structure.h"
+#include "kestrane/shell/messages.h"
 #include "zvsqry01/xapi.h"
 
 namespace {
@@ -20,6 +21,10 @@ constexpr int32_t kTitleImport = 191;
 constexpr Templates kImportTemplates{32473, 32738};
 // The import dialog offers the file drivers (their tables are read).
 constexpr uint32_t kImportTypeFlags = kOpenFileClass | kOpenImport;
+// The question at an import's first value its field cannot take, and the
+// count told when the import went on.
+constexpr int32_t kMsgUnconvertedGoOn = 33381;
+constexpr int32_t kMsgUnconvertedCount = 33382;
 
 // The import's source join: one table over the chosen source's open table
 // (the join then owns it). Null when it cannot be made.
@@ -43,6 +48,23 @@ int32_t ExportHook(AJoin *join, AExportSpec *spec) {
 
 int32_t ImportHook(AJoin *join, AImportSpec *spec, int32_t) {
     return ImportWithDialogs(join, spec ? spec->targetTable : 0);
+}
+
+void ReportFailureHook(AJoin *join, int32_t status, const char *name) {
+    DbErrorRecord record;
+    record.code = status;
+    record.join = join;
+    record.tableName = name;
+    ReportDbError(&record);
+}
+
+bool StopAtUnconvertedHook(AJoin *, const UnconvertedValues &first) {
+    return ShowMessageById(kMsgUnconvertedGoOn, MB_YESNO | MB_ICONQUESTION, first.firstRecord, first.file, first.text,
+                           first.field) != IDYES;
+}
+
+void UnconvertedLeftBlankHook(AJoin *, const UnconvertedValues &all) {
+    ShowMessageById(kMsgUnconvertedCount, MB_OK | MB_ICONEXCLAMATION, all.count, all.file, all.firstRecord, all.field);
 }
 
 } // namespace
@@ -120,4 +142,7 @@ void InstallExchangeHooks() {
     StructureHooks &h = StructureHooksTable();
     h.exportDialog = ExportHook;
     h.importDialog = ImportHook;
+    h.reportDbError = ReportFailureHook;
+    h.stopAtUnconverted = StopAtUnconvertedHook;
+    h.unconvertedLeftBlank = UnconvertedLeftBlankHook;
 }

@@ -563,10 +563,16 @@ void DropBackups(PlannedCopy *copy) {
     copy->backups.clear();
 }
 
-// The descriptor now naming path, closed, so that its files can move.
-void RenameTable(ATableDescriptor *t, const std::string &path) {
+// The table now naming path, closed, so that its files can move. Its name
+// follows the path: a copy made under a passing name ("KSC00001.dbf") is
+// shown by the name it is kept under.
+void RenameTable(AJoin *join, TableID table, const std::string &path) {
+    ATableDescriptor *t = JoinGetTable(join, table);
+    if (!t)
+        return;
     CloseTableHandle(t);
     std::snprintf(t->path, sizeof t->path, "%s", path.c_str());
+    JoinMakeTableName(join, table);
 }
 
 // The file part a non-interactive copy of a table gets (before ".dbf").
@@ -831,7 +837,7 @@ void TableCopyRun::RemoveCopies() {
     if (copied_) {
         for (PlannedCopy &c : copies_) {
             UnplaceCopy(&c);
-            RenameTable(JoinGetTable(join_, c.table), c.temp);
+            RenameTable(join_, c.table, c.temp);
         }
         for (TableID n = JoinGetTableCount(clone_); n >= 1; --n)
             SwapTableDescriptors(JoinGetTable(clone_, n), JoinGetTable(join_, n));
@@ -887,7 +893,7 @@ int32_t TableCopyRun::Run() {
         copied_ = true;
         bool placed = true;
         for (PlannedCopy &c : copies_) {
-            RenameTable(JoinGetTable(join_, c.table), c.final);
+            RenameTable(join_, c.table, c.final);
             placed = placed && PlaceCopy(&c);
         }
         if (placed) {

@@ -599,8 +599,9 @@ const char *GetViewCaption(HGLOBAL handle, const char *title, int withFileName) 
         out[kCaptionMax] = 0;
     }
     if (v && !(join && (join->flags & kJoinFileNameOnly))) {
+        // A document not yet saved has no file name: its view's name alone.
         const size_t used = std::strlen(out);
-        std::snprintf(out + used, kCaptionMax + 1 - used, ":%s", v->name);
+        std::snprintf(out + used, kCaptionMax + 1 - used, used ? ":%s" : "%s", v->name);
     }
     return out;
 }

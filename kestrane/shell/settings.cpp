@@ -248,7 +248,7 @@ int EnumSettingValues(int32_t sectionId, int index, char *name, size_t size, int
         return -1;
     const std::string &ini = S().iniName;
     bool hasDir = ini.find_first_of("\\/") != std::string::npos || (ini.size() >= 2 && ini[1] == ':');
-    std::string path = hasDir ? ini : KstProgramDir() + "/" + ini;
+    std::string path = hasDir ? ini : KstSettingsDir() + "/" + ini; // where the settings module keeps it
     auto &e = S().enumeration;
     if (index == 0 || !e.valid || e.section != section || e.path != path) {
         // The whole section, however long: the buffer grows until the

@@ -58,6 +58,15 @@ void ChooseFontReferenceDC(HDC viewDC) {
     }
 }
 
+// While a job prints, the printer's DC stands in as the view's DC: it is
+// the job's to delete. A window of another document activated meanwhile
+// (painted while the print's progress pumps messages) must not release it,
+// or the job's next page finds no printer.
+void ReleaseViewDC(HWND window, HDC dc) {
+    if (dc && dc != AppState().printDC)
+        ReleaseDC(window, dc);
+}
+
 void TakeWindowDC(HWND window) {
     AppStateBlock &st = AppState();
     st.currentViewWindow = window;
@@ -203,7 +212,7 @@ void ReleaseCurrentDocument() {
         }
     }
     if (st.currentViewWindow)
-        ReleaseDC(st.currentViewWindow, st.viewDC);
+        ReleaseViewDC(st.currentViewWindow, st.viewDC);
     st.currentViewWindow = HWND();
     st.viewDC = HDC();
 }
@@ -253,7 +262,7 @@ int SetCurrentDrawingWindow(HWND window) {
     if (!window)
         return 1;
     if (st.currentViewWindow)
-        ReleaseDC(st.currentViewWindow, st.viewDC);
+        ReleaseViewDC(st.currentViewWindow, st.viewDC);
     TakeWindowDC(window);
     ChooseFontReferenceDC(st.viewDC);
     return 1;

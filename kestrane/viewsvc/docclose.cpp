@@ -225,8 +225,12 @@ int SaveDocumentWindowAs(HWND window, int chooseName) {
         target = path;
         chosen = true;
     }
-    if (ViewServices().addRecentFile)
-        ViewServices().addRecentFile(target.c_str());
+    // The file becomes recent once it is written (a save that fails or is
+    // refused leaves no entry for a file that does not exist).
+    auto becomeRecent = [&target] {
+        if (ViewServices().addRecentFile)
+            ViewServices().addRecentFile(target.c_str());
+    };
     HGLOBAL viewHandle = d->currentView;
     if (auto *view = viewHandle ? static_cast<ViewData *>(GlobalLock(viewHandle)) : nullptr) {
         view->savedFormPage = d->currentFormPage;
@@ -244,6 +248,7 @@ int SaveDocumentWindowAs(HWND window, int chooseName) {
     if (chooseName && chosen && ViewServices().writeDocumentAs) {
         if (!ViewServices().writeDocumentAs(doc, target.c_str()))
             return 0;
+        becomeRecent();
         SetDocumentView(GetWindowDocumentData(window), viewHandle, 1);
         return 1;
     }
@@ -261,6 +266,7 @@ int SaveDocumentWindowAs(HWND window, int chooseName) {
         ReportError(kCannotSaveError, target.c_str());
         return 0;
     }
+    becomeRecent();
     HGLOBAL self = GetWindowDocumentData(window);
     SetDocumentView(self, viewHandle, 1);
     return 1;

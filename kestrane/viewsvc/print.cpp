@@ -213,6 +213,11 @@ struct Job {
     std::string output;
 };
 
+// A print that stopped is told in words: the document and why.
+void TellPrintStopped(const std::string &title, int reasonId) {
+    ShowMessageById(kMsgPageRefused, MB_ICONEXCLAMATION, title.c_str(), LoadTextString(reasonId).c_str());
+}
+
 // Runs the job: 1 when every page went out and the document was ended.
 int RunJob(const PRINTDLGA &pd, Job job) {
     PrintState &s = S();
@@ -282,7 +287,10 @@ int RunJob(const PRINTDLGA &pd, Job job) {
             output.pop_back();
         DOCINFOA info{12, title.c_str(), output.empty() ? nullptr : output.c_str(), nullptr, 0};
         s.pageRefused = 0;
-        if (StartDocA(dc, &info) > 0) {
+        const int started = StartDocA(dc, &info);
+        if (started <= 0 && !Cancelled())
+            TellPrintStopped(title, started == SP_OUTOFDISK ? kTextPrintoutDiskFull : kTextPrintoutNotMade);
+        if (started > 0) {
             int stopped = 0;
             if (job.special) {
                 SendMessageA(job.window, kMsgPrintYourself, WPARAM(dc.Value()), 0);
@@ -303,7 +311,7 @@ int RunJob(const PRINTDLGA &pd, Job job) {
                 // left looking complete.
                 AbortDoc(dc);
                 if (s.pageRefused && !Cancelled())
-                    ShowMessageById(kMsgPageRefused, MB_ICONEXCLAMATION, title.c_str(), s.pageRefused);
+                    TellPrintStopped(title, s.pageRefused == SP_OUTOFDISK ? kTextPrintoutDiskFull : kTextPageRefused);
             }
         }
         if (s.hooks.endProgressDialog)
@@ -321,8 +329,11 @@ int RunJob(const PRINTDLGA &pd, Job job) {
         st.alternateDC = keptAlternate;
         DeleteDC(dc);
         st.printDC = HDC();
-    } else if (s.hooks.endProgressDialog) {
-        s.hooks.endProgressDialog();
+    } else {
+        if (s.hooks.endProgressDialog)
+            s.hooks.endProgressDialog();
+        std::string title = LoadTextString(kTextJobTitle) + LoadTextString(kTextTitleSeparator) + s.documentName;
+        TellPrintStopped(title, kTextPrinterNotOpened);
     }
     if (s.hooks.oleModalState)
         s.hooks.oleModalState(0);

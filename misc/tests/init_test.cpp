@@ -43,7 +43,7 @@ TEST(Start, FindsTheModuleThroughPathAsResourceFileOnly) {
     ASSERT_TRUE(testkit::WriteFile(dir + "expresen.res", res));
     // A code module of the same name beside it is never loaded.
     ASSERT_TRUE(testkit::WriteFile(dir + "expresen.so", "not a module"));
-    ASSERT_TRUE(testkit::WriteFile(testkit::ProgramDir() + "/KESTRANE.INI", "[Kestrane]\nPath=" + dir + "\n"));
+    ASSERT_TRUE(testkit::WriteFile(testkit::SettingsDir() + "/KESTRANE.INI", "[Kestrane]\nPath=" + dir + "\n"));
     HMODULE caller = exprtest::CallerModuleForTests();
     ExprLocale *l = nullptr;
     ExprHostHooks *h = nullptr;

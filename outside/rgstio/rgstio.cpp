@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/base/handle_table.h"
+#include "platform/kernel/atomicfile.h"
 #include "platform/kernel/dirs.h"
 #include "platform/kernel/module.h"
 #include "platform/kernel/path.h"
@@ -42,6 +43,33 @@ std::string ProgramDirectory() {
     return ansi;
 }
 
+// The settings directory as a system path, or empty when its name is not
+// code-page-1252 text.
+std::string SettingsDirectory() {
+    std::string ansi;
+    if (!KstUtf8ToAnsi(KstSettingsDir(), &ansi))
+        return std::string();
+    return ansi;
+}
+
+// A user's settings file that does not exist yet starts as a copy of the
+// file of that name in the program directory, when the installation ships
+// one; the program directory's file itself is never written.
+void SeedFromProgramDirectory(const std::string &name) {
+    const std::string own = KstMapPathFrom(KstSettingsDir(), name.c_str());
+    std::string bytes;
+    if (kst::ReadWholeFile(own, &bytes) == 0)
+        return;
+    if (kst::ReadWholeFile(KstMapPathFrom(KstProgramDir(), name.c_str()), &bytes) != 0)
+        return;
+    kst::UpdateFileAtomically(own, [&bytes](const std::string *old, std::string *out) {
+        if (old && !old->empty())
+            return false; // made meanwhile by another process
+        *out = bytes;
+        return true;
+    });
+}
+
 void Copy(const std::string &text, LPSTR buffer, DWORD size, DWORD *copied) {
     *copied = 0;
     if (!buffer || size == 0)
@@ -67,13 +95,17 @@ KST_API HRGST RgstOpen(LPCSTR maker, DWORD, LPCSTR product, LPCSTR, LPCSTR ini_n
     if (HasDirectory(name)) {
         s->ini_path = name;
     } else {
-        std::string dir = ProgramDirectory();
+        // Each user's own file: two users, or two sessions given their own
+        // settings directories, never share one list of recent files.
+        std::string dir = SettingsDirectory();
         if (dir.empty())
             return 0;
         s->ini_path = dir + "/" + name;
     }
     if (s->ini_path.size() >= MAX_PATH)
         return 0;
+    if (!HasDirectory(name))
+        SeedFromProgramDirectory(name);
     return State().handles.Add(std::move(s));
 }
 

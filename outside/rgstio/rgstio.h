@@ -2,8 +2,11 @@
 // key, and the directories registered for the product's optional modules.
 //
 // Where the settings live: the INI file named at open. A bare name
-// ("KESTRANE.INI") is the file of that name in the program directory
-// (KstProgramDir()); a name with a directory or drive is that file, so a
+// ("KESTRANE.INI") is the file of that name in the user's settings
+// directory (KstSettingsDir()), made at first use as a copy of the program
+// directory's file of that name when there is one (the installation's
+// defaults; the program directory is never written); a name with a
+// directory or drive is that file, so a
 // caller that was given another file (the program's "INI=" switch) opens
 // with it. The file is read and written through the private-profile calls
 // of the platform (profile.h): sections and keys without regard to case,

@@ -154,7 +154,7 @@ TEST_F(WtabTest, CreateCacheFillsAWorkTableFromItsSource) {
 TEST_F(WtabTest, CreateCacheWithoutWorkTableDriver) {
     XExit();
     std::remove((testkit::ProgramDir() + "/dbwtab.so").c_str());
-    std::remove((testkit::ProgramDir() + "/plugvane.dat").c_str());
+    std::remove((testkit::SettingsDir() + "/plugvane.dat").c_str());
     ASSERT_EQ(InitLibrary(), 0);
     FieldDescriptor field{};
     CacheSource source{};
@@ -458,7 +458,7 @@ TEST_F(WtabTest, AWrappedTableIsHandedBackInACacheOfThisDriver) {
     if (!testkit::CopyFromBuild("dbtbusy.so"))
         GTEST_SKIP() << "the library's test plug-in is not built";
     XExit();
-    std::remove((testkit::ProgramDir() + "/plugvane.dat").c_str());
+    std::remove((testkit::SettingsDir() + "/plugvane.dat").c_str());
     ASSERT_EQ(InitLibrary(), 0);
     int32_t busy = -1;
     for (int32_t i = 0; i < count_; ++i) {

@@ -16,11 +16,15 @@ fields stand opposite by position, is moved down twice, so that both rows
 pair NAME and TOWN with themselves (the screenshot shows both transfer marks
 and the same names on either side); OK adds the two records, which the table
 holds afterwards, and Records > Last Record shows one of them on the form; File > Exit asks
-whether to save the untitled document, and No ends the program.
+whether to save the untitled document, and No ends the program. Last, a
+spreadsheet's ".csv" export (no line of names) imported with the options
+and the mapping as offered brings every value: its dates in the user's
+order, its true/false words and its notes into the memo field.
 Control positions come from the dialog templates' sizes in dialog units
 (kestrane/res/kestrane_textfiles.rc) and the dialog windows' sizes.
 """
 
+import datetime
 import os
 import sys
 import tempfile
@@ -267,6 +271,52 @@ def run_import(program, display, work, source, found):
     exit_without_saving(p, display, window)
 
 
+# A spreadsheet's CSV export: no line of names, a date in the user's order,
+# true/false words and a note with the separator inside its quotes.
+CSV_LINES = ('3004,Nadia Quill,Brenwick,4/2/2024,T,Pays by cheque\r\n'
+             '3005,Otto Reyes,Dunmere,12/31/1999,No,"Calls first, then writes"\r\n')
+CSV_WANT = [{"CUSTNO": 3004, "NAME": "Nadia Quill", "TOWN": "Brenwick", "SINCE": datetime.date(2024, 4, 2),
+             "ACTIVE": True, "NOTES": "Pays by cheque"},
+            {"CUSTNO": 3005, "NAME": "Otto Reyes", "TOWN": "Dunmere", "SINCE": datetime.date(1999, 12, 31),
+             "ACTIVE": False, "NOTES": "Calls first, then writes"}]
+
+
+def run_csv_import(program, display, work):
+    """File > Import of a ".csv" file: taken as delimited text, its fields
+    paired with the table's by position, every value arrives (dates,
+    true/false, the memo's text), as python3-dbfread reads the table."""
+    p, window, table, _, _ = start_on_sample(program, display, work)
+    before = read_table(table)
+    source = os.path.join(work, "export.csv")
+    with open(source, "wb") as f:
+        f.write(CSV_LINES.encode("cp1252"))
+    dialog = open_dialog(p, display, window, ("alt+f", "i"), "Import")
+    xdotool(display, "windowfocus", "--sync", dialog)
+    xdotool(display, "key", "--delay", "10", "End", *(["BackSpace"] * 40))
+    xdotool(display, "type", "--window", dialog, source)
+    time.sleep(0.3)
+    xdotool(display, "key", "Return")
+    # The options as they stand (a comma, no line of names): OK.
+    options = wait_window(display, "^Delimited Text Options$", "the Delimited Text Options dialog (the .csv refused?)")
+    time.sleep(0.5)
+    xdotool(display, "windowfocus", "--sync", options)
+    xdotool(display, "key", "Return")
+    wait_window_gone(display, options, "the Delimited Text Options dialog")
+    mapping = wait_window(display, "^Import Field Mapping$", "the field-mapping dialog")
+    time.sleep(0.5)
+    at, _ = dialog_layout(display, mapping, *MAP_UNITS, os.path.join(work, "csv_mapping.png"))
+    seen = idle_count(p.idle_file)
+    click(p, display, mapping, *at(MAP_OK[0] + 25, MAP_OK[1] + 7))
+    wait_window_gone(display, mapping, "the field-mapping dialog")
+    p.wait_idle(seen)
+    wait_for(lambda: len(read_table(table)) >= len(before) + len(CSV_WANT))
+    after = read_table(table)
+    added = [{k: r[k] for k in CSV_WANT[0]} for r in after[len(before):]]
+    if after[:len(before)] != before or added != CSV_WANT:
+        fail(f"the table holds {added} after the import of {source}, not {CSV_WANT}:\n{p.errors()}")
+    exit_without_saving(p, display, window)
+
+
 def main():
     if len(sys.argv) != 2:
         fail("usage: e2e_exchange_test.py PROGRAM")
@@ -277,6 +327,7 @@ def main():
         with tempfile.TemporaryDirectory(prefix="kestrane-exchange-") as work:
             exported, found = run_export(program, display, os.path.join(work, "export"))
             run_import(program, display, os.path.join(work, "import"), exported, found)
+            run_csv_import(program, display, os.path.join(work, "csv"))
     finally:
         stop_xvfb(xvfb)
     print("e2e: passed")

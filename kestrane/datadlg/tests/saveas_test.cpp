@@ -707,6 +707,15 @@ TEST_F(SaveAsTest, ARealSaveDropsFoundSetCachesAndTellsTheShellWorker) {
         std::snprintf(target, sizeof target, "%s/new.ksr", dir.c_str());
         EXPECT_EQ(SaveDocumentAs(&doc_, target, nullptr, c.mode, 0), 1);
         EXPECT_EQ(ChangedRecordCount(set), c.dropped ? 0 : 1);
+        // Each table is called by the file it is kept in, never by the
+        // passing name its copy was made under.
+        for (TableID t = 1; t <= JoinGetTableCount(join_); ++t) {
+            const ATableDescriptor *d = JoinGetTable(join_, t);
+            if (!d || d->pseudo)
+                continue;
+            const std::string path = d->path;
+            EXPECT_EQ(std::string(d->name), path.substr(path.find_last_of("\\/") + 1)) << t;
+        }
         const std::string now = c.renamed ? dir + "/new.ksr" : Path("doc.ksr");
         EXPECT_EQ(g_shellCalls, (std::vector<std::string>{"close 81 " + Path("doc.ksr"), "open " + now}));
         FreeIfSet(record);

@@ -221,10 +221,29 @@ int32_t ImportRecords(AJoin *join, AImportSpec *spec, int32_t mode) {
         TransferJournal journal;
         Gauge gauge(JoinHooks().services);
         gauge.Begin(0);
-        rc = update ? UpdateRecords(src, t->handle, map, keys, how == kImportUpdateAdd, gauge, nullptr, &journal)
-                    : TransferRecords(src, t->handle, map, gauge, nullptr, &journal);
+        // A value the table cannot take is never dropped unseen: the user
+        // is asked at the first one and told the count at the end.
+        ConversionReport report;
+        auto told = [&](const ConversionReport &r) {
+            UnconvertedValues what;
+            what.count = r.count;
+            what.firstRecord = r.firstRecord;
+            what.field = r.firstField >= 0 && r.firstField < dstCount ? dstList[r.firstField].name : "";
+            what.text = r.firstText.c_str();
+            what.file = spec->sourceName.c_str();
+            return what;
+        };
+        report.stopAtFirst = [&](const ConversionReport &r) {
+            const auto ask = StructureHooksTable().stopAtUnconverted;
+            return ask && ask(join, told(r));
+        };
+        rc = update
+                 ? UpdateRecords(src, t->handle, map, keys, how == kImportUpdateAdd, gauge, nullptr, &journal, &report)
+                 : TransferRecords(src, t->handle, map, gauge, nullptr, &journal, &report);
         if (rc != 0)
             UndoTransfer(t->handle, journal);
+        else if (report.count > 0 && StructureHooksTable().unconvertedLeftBlank)
+            StructureHooksTable().unconvertedLeftBlank(join, told(report));
     }
     XCloseTable(src);
     int32_t count = -1;

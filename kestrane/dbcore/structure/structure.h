@@ -23,6 +23,18 @@
 
 // What the structure code reaches in later subsystems. Empty hooks do the
 // least: nothing is shown, every field is kept.
+// Values of an imported file that their target fields could not take (a
+// text that reads as no date, number or true/false value): how many, the
+// first one's record of the file (1-based, the line of names not counted),
+// its target field and its text (empty when the source was no text).
+struct UnconvertedValues {
+    int32_t count = 0;
+    int32_t firstRecord = 0;
+    const char *field = "";
+    const char *text = "";
+    const char *file = "";
+};
+
 struct StructureHooks {
     // Shows a failure of the data-access library (status, the table's name).
     void (*reportDbError)(AJoin *join, int32_t status, const char *name);
@@ -47,6 +59,12 @@ struct StructureHooks {
     // what refers to fields beside the join (stored finds and their keys)
     // drops what is gone and follows changed types.
     void (*fieldsChanged)(AJoin *join);
+    // An import met a value its target field cannot take (see
+    // UnconvertedValues): asked at the first one, true stops the import
+    // and leaves the table as it was; told at the end, when the import went
+    // on, how many were left blank.
+    bool (*stopAtUnconverted)(AJoin *join, const UnconvertedValues &first);
+    void (*unconvertedLeftBlank)(AJoin *join, const UnconvertedValues &all);
 };
 StructureHooks &StructureHooksTable();
 

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "zvsqry01/host.h"
@@ -53,15 +55,33 @@ struct TransferJournal {
 // the first failure's status, or 0.
 int32_t UndoTransfer(TableHandle *dst, const TransferJournal &journal);
 
+// Values of the source that the target could not take (a text that reads
+// as no date, time, number or true/false value, or another pair of types
+// with no conversion) and that the transfer therefore left blank: how
+// many, and the first one's source record (1-based, in reading order),
+// target field (index into dst's fields) and text (empty when the source
+// was no text). stopAtFirst, when set, is asked at the first one; true
+// stops the transfer with kDbDeclined.
+struct ConversionReport {
+    int32_t count = 0;
+    int32_t firstRecord = 0;
+    int32_t firstField = -1;
+    std::string firstText;
+    std::function<bool(const ConversionReport &)> stopAtFirst;
+};
+
 // Copies every record of src into dst: map gives for each field of dst
 // (in its driver's order) the index of the source field it takes its
-// value from, or -1. Values convert between text and number; other type
-// differences leave the field blank. Memos are read and written through
-// the drivers. One gauge step per record; kDbDeclined when cancelled.
+// value from, or -1. Values convert between text and number, text becomes
+// a date, time, true/false value or memo text when it reads as one, and
+// those become text; other type differences leave the field blank (and
+// count in report when given). Memos are read and written through the
+// drivers. One gauge step per record; kDbDeclined when cancelled.
 // ids: only these records of src (record IDs one after another), in
 // that order. journal: what was added is recorded there.
 int32_t TransferRecords(TableHandle *src, TableHandle *dst, const std::vector<int32_t> &map, Gauge &gauge,
-                        const std::vector<uint8_t> *ids = nullptr, TransferJournal *journal = nullptr);
+                        const std::vector<uint8_t> *ids = nullptr, TransferJournal *journal = nullptr,
+                        ConversionReport *report = nullptr);
 // The update import: each record of src is matched on the key fields of
 // dst (keys: dst field indexes, each mapped) against the records dst held
 // before the import; every record it matches takes its mapped values (the
@@ -74,6 +94,6 @@ struct TransferCounts {
 };
 int32_t UpdateRecords(TableHandle *src, TableHandle *dst, const std::vector<int32_t> &map,
                       const std::vector<int32_t> &keys, bool addRest, Gauge &gauge, TransferCounts *counts,
-                      TransferJournal *journal = nullptr);
+                      TransferJournal *journal = nullptr, ConversionReport *report = nullptr);
 
 } // namespace structure

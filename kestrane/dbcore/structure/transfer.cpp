@@ -4,11 +4,14 @@
 #include <bit>
 #include <charconv>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "zvsqry01/join_support.h"
 #include "kestrane/dbcore/structure/structure_internal.h"
+#include "kstrexpr/kstrexpr.h"
 #include "platform/base/byteio.h"
+#include "platform/base/lstr.h"
 #include "platform/kernel/memory.h"
 #include "zvsqry01/xapi.h"
 
@@ -33,6 +36,40 @@ Gauge::~Gauge() {
 namespace {
 
 constexpr int32_t kBatchRecords = 32;
+// Characters of a date, time or true/false value written as text into a
+// field without a width of its own.
+constexpr int32_t kTextOfValueRoom = 32;
+
+// Memo text as the target takes it: its own reference when it stores
+// memos apart (XWriteMemo), else a movable block with the text (freed by
+// the caller after the insert). An empty text leaves reference 0.
+int32_t StoreMemoText(TableHandle *dst, int32_t dstField, const char *text, uint32_t length,
+                      std::vector<uint8_t> *value, HGLOBAL *block) {
+    value->assign(4, 0);
+    if (length == 0)
+        return 0;
+    uint32_t out = 0;
+    const int32_t rc = XWriteMemo(dst, nullptr, dstField, &out, text, length);
+    if (rc == 0) {
+        kst::StoreLE32(value->data(), out);
+        return 0;
+    }
+    if (rc != kDbNotOffered)
+        return rc;
+    HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, length + 1u);
+    char *p = h ? static_cast<char *>(GlobalLock(h)) : nullptr;
+    if (!p) {
+        if (h)
+            GlobalFree(h);
+        return kDbNoMemory;
+    }
+    std::memcpy(p, text, length);
+    p[length] = 0;
+    GlobalUnlock(h);
+    *block = h;
+    kst::StoreLE32(value->data(), h.Value());
+    return 0;
+}
 
 // A memo value read from the source, as the target takes it: its own
 // reference when it stores memos apart (XWriteMemo), else a movable block
@@ -54,34 +91,64 @@ int32_t TransferMemo(TableHandle *src, const void *recordId, int32_t srcField, T
     }
     if (rc != 0)
         return rc;
-    value->assign(4, 0);
-    if (length == 0)
-        return 0;
-    uint32_t out = 0;
-    rc = XWriteMemo(dst, nullptr, dstField, &out, text.data(), length);
-    if (rc == 0) {
-        kst::StoreLE32(value->data(), out);
-        return 0;
+    return StoreMemoText(dst, dstField, text.data(), length, value, block);
+}
+
+// The text between its leading and trailing blanks.
+std::string Trimmed(const char *text) {
+    std::string t(text);
+    const size_t first = t.find_first_not_of(" \t");
+    if (first == std::string::npos)
+        return {};
+    return t.substr(first, t.find_last_not_of(" \t") - first + 1);
+}
+
+bool SameLetters(const std::string &a, const char *b) { return b && *b && lstrcmpiA(a.c_str(), b) == 0; }
+
+// A true/false text as the files of other programs write it: T/F, Y/N,
+// Yes/No, True/False, 1/0 and the words the locale gives the expression
+// library, in any case. false for any other text.
+bool ParseTruth(const std::string &text, uint16_t *value) {
+    static const char *const kTrue[] = {"T", "Y", "Yes", "True", "1"};
+    static const char *const kFalse[] = {"F", "N", "No", "False", "0"};
+    ExprBoolTexts words{};
+    const bool localWords = exprGetValue(1, &words) == 0;
+    for (const char *w : kTrue)
+        if (SameLetters(text, w)) {
+            *value = 1;
+            return true;
+        }
+    for (const char *w : kFalse)
+        if (SameLetters(text, w)) {
+            *value = 0;
+            return true;
+        }
+    if (localWords && SameLetters(text, words.trueText)) {
+        *value = 1;
+        return true;
     }
-    if (rc != kDbNotOffered)
-        return rc;
-    HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, length + 1u);
-    char *p = h ? static_cast<char *>(GlobalLock(h)) : nullptr;
-    if (!p) {
-        if (h)
-            GlobalFree(h);
-        return kDbNoMemory;
+    if (localWords && SameLetters(text, words.falseText)) {
+        *value = 0;
+        return true;
     }
-    std::memcpy(p, text.data(), length);
-    p[length] = 0;
-    GlobalUnlock(h);
-    *block = h;
-    kst::StoreLE32(value->data(), h.Value());
-    return 0;
+    return false;
+}
+
+// A date or time text in the user's order (the expression library's
+// locale); false when the text holds no digit or is no valid value.
+bool ParseDateOrTime(const std::string &text, int32_t type, uint32_t *value) {
+    if (text.find_first_of("0123456789") == std::string::npos)
+        return false;
+    std::vector<char> work(text.begin(), text.end());
+    work.push_back(0);
+    int32_t error = 0;
+    *value = type == kFieldDate ? atodate(work.data(), &error) : atotime(work.data(), &error);
+    return error == 0;
 }
 
 // A value of field s as a value of field d (same type: as it is; text and
-// number convert). false leaves the field blank.
+// number convert, text becomes a date, time or true/false value when it
+// reads as one, and those become text). false leaves the field blank.
 bool ConvertValue(const FieldDescriptor &s, const uint8_t *v, const FieldDescriptor &d, std::vector<uint8_t> *out) {
     if (s.type == d.type) {
         const uint32_t size = DataBuffValueSz(&s, v);
@@ -112,7 +179,40 @@ bool ConvertValue(const FieldDescriptor &s, const uint8_t *v, const FieldDescrip
         kst::StoreLE64(out->data(), std::bit_cast<uint64_t>(n));
         return true;
     }
+    if (s.type == kFieldText && (d.type == kFieldDate || d.type == kFieldTime)) {
+        uint32_t n = 0;
+        if (!ParseDateOrTime(Trimmed(reinterpret_cast<const char *>(v)), d.type, &n))
+            return false;
+        out->resize(4);
+        kst::StoreLE32(out->data(), n);
+        return true;
+    }
+    if (s.type == kFieldText && d.type == kFieldBool) {
+        uint16_t b = 0;
+        if (!ParseTruth(Trimmed(reinterpret_cast<const char *>(v)), &b))
+            return false;
+        out->resize(2);
+        kst::StoreLE16(out->data(), b);
+        return true;
+    }
+    if ((s.type == kFieldDate || s.type == kFieldTime || s.type == kFieldBool) && d.type == kFieldText) {
+        const ValueDesc from{static_cast<int32_t>(s.type), 0, 0};
+        const ValueDesc to{kFieldText, d.width > 0 ? d.width : kTextOfValueRoom, 0};
+        std::vector<char> text(static_cast<size_t>(to.size) + 1, 0);
+        int32_t error = 0;
+        ConvertVal(&from, 0, v, &to, &error, text.data());
+        if (error != 0)
+            return false;
+        out->assign(text.begin(), text.begin() + static_cast<ptrdiff_t>(std::strlen(text.data()) + 1));
+        return true;
+    }
     return false;
+}
+
+// A value present in the source but blank in the target: a text of blanks
+// only stands for no value, anything else was lost.
+bool LostValue(const FieldDescriptor &s, const uint8_t *v) {
+    return s.type != kFieldText || !Trimmed(reinterpret_cast<const char *>(v)).empty();
 }
 
 } // namespace
@@ -196,7 +296,8 @@ int32_t WalkRecords(TableHandle *table, uint32_t fieldCount, uint32_t idSize, ui
 // The mapped fields of record (a target record buffer) from the source
 // record rec; memo blocks handed to the target are kept in blocks.
 int32_t FillRecord(const TransferTables &t, const std::vector<int32_t> &map, const uint8_t *rec,
-                   const uint8_t *recordId, std::vector<uint8_t> *record, std::vector<HGLOBAL> *blocks) {
+                   const uint8_t *recordId, std::vector<uint8_t> *record, std::vector<HGLOBAL> *blocks,
+                   ConversionReport *report, int32_t row) {
     std::vector<uint8_t> value;
     for (size_t f = 0; f < map.size(); ++f) {
         if (map[f] < 0)
@@ -205,9 +306,10 @@ int32_t FillRecord(const TransferTables &t, const std::vector<int32_t> &map, con
         const auto *v = static_cast<const uint8_t *>(DataBuffGetValuePtr(&s, rec));
         if (!v)
             continue;
-        if (s.type == kFieldMemo || d.type == kFieldMemo) {
-            if (s.type != d.type || kst::LoadLE32(v) == 0)
-                continue; // another type, or no memo
+        bool converted = true;
+        if (s.type == kFieldMemo && d.type == kFieldMemo) {
+            if (kst::LoadLE32(v) == 0)
+                continue; // no memo
             HGLOBAL block{};
             const int32_t rc = TransferMemo(t.src, recordId, s.fieldIndex, t.dst, d.fieldIndex, &value, &block);
             if (block)
@@ -216,7 +318,37 @@ int32_t FillRecord(const TransferTables &t, const std::vector<int32_t> &map, con
                 return rc;
             if (kst::LoadLE32(value.data()) == 0)
                 continue;
+        } else if (s.type == kFieldText && d.type == kFieldMemo) {
+            // A text cell (a delimited file's) becomes the memo's text.
+            const char *text = reinterpret_cast<const char *>(v);
+            HGLOBAL block{};
+            const int32_t rc =
+                StoreMemoText(t.dst, d.fieldIndex, text, static_cast<uint32_t>(std::strlen(text)), &value, &block);
+            if (block)
+                blocks->push_back(block);
+            if (rc != 0)
+                return rc;
+            if (kst::LoadLE32(value.data()) == 0)
+                continue;
+        } else if (s.type == kFieldMemo || d.type == kFieldMemo) {
+            if (s.type == kFieldMemo && kst::LoadLE32(v) == 0)
+                continue; // no memo
+            converted = false;
         } else if (!ConvertValue(s, v, d, &value)) {
+            if (!LostValue(s, v))
+                continue;
+            converted = false;
+        }
+        if (!converted) {
+            if (!report)
+                continue;
+            if (report->count++ == 0) {
+                report->firstRecord = row;
+                report->firstField = static_cast<int32_t>(f);
+                report->firstText = s.type == kFieldText ? reinterpret_cast<const char *>(v) : "";
+                if (report->stopAtFirst && report->stopAtFirst(*report))
+                    return kDbDeclined;
+            }
             continue;
         }
         uint32_t need = DataBuffSetValue(&d, record->data(), static_cast<uint32_t>(record->size()), value.data());
@@ -231,11 +363,12 @@ int32_t FillRecord(const TransferTables &t, const std::vector<int32_t> &map, con
 // Adds the source record rec to the target (its new record ID to the
 // journal when given).
 int32_t InsertFrom(const TransferTables &t, const std::vector<int32_t> &map, const uint8_t *rec,
-                   const uint8_t *recordId, std::vector<uint8_t> *record, TransferJournal *journal) {
+                   const uint8_t *recordId, std::vector<uint8_t> *record, TransferJournal *journal,
+                   ConversionReport *report, int32_t row) {
     std::fill(record->begin(), record->end(), 0);
     DataBuffInit(static_cast<int32_t>(t.to.size()), t.dstId, record->data());
     std::vector<HGLOBAL> blocks;
-    int32_t rc = FillRecord(t, map, rec, recordId, record, &blocks);
+    int32_t rc = FillRecord(t, map, rec, recordId, record, &blocks, report, row);
     if (rc == 0)
         rc = XInsertRecord(t.dst, record->data(), 0);
     if (rc == 0 && journal && t.dstId) {
@@ -291,7 +424,7 @@ std::vector<uint8_t> ValueBytes(const FieldDescriptor &d, const uint8_t *rec) {
 } // namespace
 
 int32_t TransferRecords(TableHandle *src, TableHandle *dst, const std::vector<int32_t> &map, Gauge &gauge,
-                        const std::vector<uint8_t> *ids, TransferJournal *journal) {
+                        const std::vector<uint8_t> *ids, TransferJournal *journal, ConversionReport *report) {
     TransferTables t;
     if (int32_t rc = Prepare(src, dst, map, &t))
         return rc;
@@ -301,7 +434,7 @@ int32_t TransferRecords(TableHandle *src, TableHandle *dst, const std::vector<in
     std::vector<uint8_t> record(t.dstSize + 64u * static_cast<uint32_t>(t.to.size()));
     int32_t moved = 0;
     auto each = [&](const uint8_t *rec, const uint8_t *id) {
-        int32_t status = InsertFrom(t, map, rec, id, &record, journal);
+        int32_t status = InsertFrom(t, map, rec, id, &record, journal, report, moved + 1);
         if (status == 0 && gauge.Step(++moved))
             status = kDbDeclined;
         return status;
@@ -319,7 +452,7 @@ int32_t TransferRecords(TableHandle *src, TableHandle *dst, const std::vector<in
 
 int32_t UpdateRecords(TableHandle *src, TableHandle *dst, const std::vector<int32_t> &map,
                       const std::vector<int32_t> &keys, bool addRest, Gauge &gauge, TransferCounts *counts,
-                      TransferJournal *journal) {
+                      TransferJournal *journal, ConversionReport *report) {
     TransferTables t;
     if (int32_t rc = Prepare(src, dst, map, &t))
         return rc;
@@ -378,7 +511,7 @@ int32_t UpdateRecords(TableHandle *src, TableHandle *dst, const std::vector<int3
                 }
                 std::vector<HGLOBAL> blocks;
                 if (status == 0)
-                    status = FillRecord(t, map, rec, id, &record, &blocks);
+                    status = FillRecord(t, map, rec, id, &record, &blocks, report, seen + 1);
                 if (status == 0)
                     status = XModifyRecord(t.dst, record.data(), 0);
                 XUnlockRecord(t.dst);
@@ -388,7 +521,7 @@ int32_t UpdateRecords(TableHandle *src, TableHandle *dst, const std::vector<int3
                     ++counts->updated;
             }
             if (status == 0 && !matched && addRest) {
-                status = InsertFrom(t, map, rec, id, &record, journal);
+                status = InsertFrom(t, map, rec, id, &record, journal, report, seen + 1);
                 if (status == 0 && counts)
                     ++counts->added;
             }

@@ -12,6 +12,7 @@
 #include "kestrane/dbcore/join_changes.h"
 #include "kestrane/dbcore/structure/structure.h"
 #include "kestrane/dbcore/tests/structure_tables.h"
+#include "kstrexpr/kstrexpr.h"
 
 namespace {
 
@@ -250,6 +251,84 @@ TEST_F(StructureExchangeTest, ADelimitedFileIsImportedByItsNames) {
     EXPECT_EQ(rows[2].at("NAME"), "Dahl");
     EXPECT_EQ(rows[2].at("CITY"), "Bergen");
     EXPECT_EQ(rows[3].at("NAME"), "Eide");
+}
+
+// A delimited file (a spreadsheet's CSV export, no line of names) brings
+// every value into a table of dates, true/false and memo fields: dates in
+// the user's order, the usual true/false words, memo text. A value that
+// fits no field is asked about at the first one: stopping leaves the table
+// as it was, going on leaves such values blank and tells how many.
+TEST_F(StructureExchangeTest, ADelimitedFileKeepsDatesTruthsAndMemos) {
+    ASSERT_NO_FATAL_FAILURE(
+        Create("people.dbf",
+               {Column("ID", kFieldNumber, 8), Column("NAME", kFieldText, 20), Column("SINCE", kFieldDate, 8),
+                Column("ACTIVE", kFieldBool, 1), Column("NOTES", kFieldMemo, 10)},
+               {}));
+    const TableID people = AddTable("people.dbf");
+    auto importFile = [&](const char *text) {
+        {
+            std::ofstream out(Path("in.csv"), std::ios::binary | std::ios::trunc);
+            out << text;
+        }
+        AImportSpec spec;
+        spec.sourceDriver = FindDriverByType(4); // delimited text
+        spec.sourceName = Path("in.csv");
+        spec.targetTable = people;
+        spec.delimited.separator = ',';
+        for (uint16_t f = 1; f <= 5; ++f)
+            spec.rows.push_back({MakeFieldID(1, f), MakeFieldID(people, f)});
+        return ImportRecords(join_, &spec, 0);
+    };
+    static std::vector<std::string> asked, told;
+    static bool stop = false;
+    asked.clear();
+    told.clear();
+    StructureHooksTable().stopAtUnconverted = [](AJoin *, const UnconvertedValues &v) {
+        asked.push_back(std::to_string(v.firstRecord) + " " + v.field + " " + v.text);
+        return stop;
+    };
+    StructureHooksTable().unconvertedLeftBlank = [](AJoin *, const UnconvertedValues &v) {
+        told.push_back(std::to_string(v.count) + " " + std::to_string(v.firstRecord) + " " + v.field);
+    };
+    ASSERT_EQ(importFile("3004,Nash,4/2/2024,T,Pays late\r\n3005,Ames,12/31/1999,no,\"Two, lines\"\r\n"
+                         "3006,Cole,,Yes,\r\n3007,Dahl,1/15/2001,0,x\r\n"),
+              1);
+    EXPECT_TRUE(asked.empty());
+    EXPECT_TRUE(told.empty());
+    std::vector<Row> rows = Read(Path("people.dbf"));
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[0].at("ID"), std::to_string(3004.0));
+    EXPECT_EQ(rows[0].at("SINCE"), std::to_string(toDate(2024, 4, 2)));
+    EXPECT_EQ(rows[0].at("ACTIVE"), "true");
+    EXPECT_EQ(rows[0].at("NOTES"), "Pays late");
+    EXPECT_EQ(rows[1].at("SINCE"), std::to_string(toDate(1999, 12, 31)));
+    EXPECT_EQ(rows[1].at("ACTIVE"), "false");
+    EXPECT_EQ(rows[1].at("NOTES"), "Two, lines");
+    EXPECT_EQ(rows[2].at("SINCE"), ""); // an empty cell is no value
+    EXPECT_EQ(rows[2].at("ACTIVE"), "true");
+    EXPECT_EQ(rows[3].at("SINCE"), std::to_string(toDate(2001, 1, 15)));
+    EXPECT_EQ(rows[3].at("ACTIVE"), "false");
+
+    // Values no field can take: stopped at the first, nothing is added.
+    const char *bad = "3008,Eide,someday,T,Late\r\n3009,Falk,1/2/2003,maybe,Early\r\n";
+    stop = true;
+    EXPECT_EQ(importFile(bad), 0);
+    EXPECT_EQ(asked, std::vector<std::string>{"1 SINCE someday"});
+    EXPECT_TRUE(told.empty());
+    EXPECT_EQ(Read(Path("people.dbf")).size(), 4u);
+    EXPECT_TRUE(g_reported.empty());
+    // Gone on with: both records arrive, the two values blank, and told.
+    stop = false;
+    asked.clear();
+    EXPECT_EQ(importFile(bad), 1);
+    EXPECT_EQ(asked, std::vector<std::string>{"1 SINCE someday"});
+    EXPECT_EQ(told, std::vector<std::string>{"2 1 SINCE"});
+    rows = Read(Path("people.dbf"));
+    ASSERT_EQ(rows.size(), 6u);
+    EXPECT_EQ(rows[4].at("SINCE"), "");
+    EXPECT_EQ(rows[4].at("ACTIVE"), "true");
+    EXPECT_EQ(rows[5].at("SINCE"), std::to_string(toDate(2003, 1, 2)));
+    EXPECT_EQ(rows[5].at("ACTIVE"), "");
 }
 
 // Fixed-length text: an export writes each field at its layout's column,

@@ -93,7 +93,8 @@ class TablesTest : public dbcore_test::LibraryTest {
     }
 
     // Every row of a table file as text, opened afresh through the driver
-    // (numbers with their decimals as the driver keeps them, memos as their
+    // (numbers with their decimals as the driver keeps them, dates and times
+    // as their numbers, true/false as "true" or "false", memos as their
     // text).
     std::vector<Row> Read(const std::string &path, std::vector<std::string> *names = nullptr) {
         std::vector<Row> out;
@@ -131,6 +132,10 @@ class TablesTest : public dbcore_test::LibraryTest {
                     std::string text;
                     if (v && f.type == kFieldNumber) {
                         text = std::to_string(std::bit_cast<double>(kst::LoadLE64(v)));
+                    } else if (v && (f.type == kFieldDate || f.type == kFieldTime)) {
+                        text = std::to_string(kst::LoadLE32(v));
+                    } else if (v && f.type == kFieldBool) {
+                        text = kst::LoadLE16(v) ? "true" : "false";
                     } else if (v && f.type == kFieldMemo) {
                         char memo[256] = {};
                         uint32_t ref = 0, room = sizeof memo - 1, length = 0, info = 0;

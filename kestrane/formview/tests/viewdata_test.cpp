@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -333,6 +334,11 @@ TEST_F(ViewDataTest, DuplicatesAreNamedCopyOfThenCounted) {
     EXPECT_NE(copy->pageTables[0], View()->pageTables[0]);
     GlobalUnlock(c);
     EXPECT_STREQ(GetViewCaption(first, "", 1), "Sales.ksr:Form 1");
+    // A document without a file yet (File > New): the view's name alone.
+    const std::string kept = join_->name;
+    join_->name[0] = 0;
+    EXPECT_STREQ(GetViewCaption(first, "", 1), "Form 1");
+    std::snprintf(join_->name, sizeof join_->name, "%s", kept.c_str());
 }
 
 // A duplicate's objects equal the original's: kinds, rectangles, areas

@@ -23,6 +23,7 @@
 #include "platform/user/dialog.h"
 #include "platform/user/input.h"
 #include "platform/user/user.h"
+#include "zscript/engine.h"
 
 namespace {
 
@@ -127,9 +128,13 @@ void ShowScriptMessage(ZsMessageBoxRequest *box) {
     bool reenable = owner && !IsWindowEnabled(owner);
     if (reenable)
         EnableWindow(owner, TRUE);
-    box->answer =
-        static_cast<int16_t>(ShowAppMessageBox(owner, box->text ? ZsStringText(box->text) : "",
-                                               box->caption ? ZsStringText(box->caption) : "", box->style, 0));
+    // A box without a title of its own takes the program's name, as the
+    // program's own messages do.
+    std::string caption = box->caption ? ZsStringText(box->caption) : "";
+    if (caption.empty())
+        caption = LoadTextString(IDS_MESSAGE_CAPTION);
+    box->answer = static_cast<int16_t>(
+        ShowAppMessageBox(owner, box->text ? ZsStringText(box->text) : "", caption.c_str(), box->style, 0));
     if (reenable)
         EnableWindow(owner, FALSE);
 }
@@ -213,6 +218,20 @@ int32_t OnCompileError(const ZsiCompileError *error) {
     std::snprintf(format, sizeof format, caption.empty() ? "%d" : caption.c_str(), int(error->line));
     ShowAppMessageBox(AppState().mainFrame, error->text ? error->text : "", format, MB_ICONEXCLAMATION, 0);
     return 0;
+}
+
+// An error no handler of the script took, shown as compile errors are: its
+// line in the caption, the procedure and the interpreter's text in the box.
+void ShowRunError(ZsInstance *in) {
+    ZsErrorInfo info{};
+    ZsLastError(in->engine, &info);
+    std::string text = info.procedure && *info.procedure ? std::string(info.procedure) + ": " : std::string();
+    text += info.text && *info.text ? info.text : ZsErrorText(info.number);
+    text += " (" + std::to_string(info.number) + ")";
+    char caption[128] = {};
+    const std::string format = LoadTextString(IDS_SCRIPT_COMPILE_CAPTION);
+    std::snprintf(caption, sizeof caption, format.empty() ? "%d" : format.c_str(), int(info.line));
+    ShowAppMessageBox(AppState().mainFrame, text.c_str(), caption, MB_ICONEXCLAMATION, 0);
 }
 
 } // namespace
@@ -413,7 +432,9 @@ bool RunScriptFileMain(const char *path) {
     uint16_t id = 0;
     bool ran = false;
     if (Slot<ZsiFindProcedureFn>(in, ZSI_FIND_PROCEDURE)(in, module, "Main", &id, 0) == 0) {
-        Slot<ZsiRunProcedureFn>(in, ZSI_RUN_PROCEDURE)(in, module, id, 0, nullptr, 0);
+        const int16_t status = Slot<ZsiRunProcedureFn>(in, ZSI_RUN_PROCEDURE)(in, module, id, 0, nullptr, 0);
+        if (status > 0)
+            ShowRunError(in);
         ran = true;
     }
     ZsModuleRelease(module);

@@ -128,7 +128,7 @@ TEST_F(BridgeTest, TheIconBarOptionGoesWithTheRegistrationAndItsChanges) {
 }
 
 TEST_F(BridgeTest, TheSettingKeepsAHiddenPaletteFromHidingButNotAShownOne) {
-    ASSERT_TRUE(testkit::WriteFile(testkit::ProgramDir() + "/KESTRANE.INI", "[General]\nTempStopQuickpaneHide=1\n"));
+    ASSERT_TRUE(testkit::WriteFile(testkit::SettingsDir() + "/KESTRANE.INI", "[General]\nTempStopQuickpaneHide=1\n"));
     CloseSettings();
     CreatePropertiesPalette();
     ASSERT_NE(Bridge().paletteId, -1);

@@ -14,7 +14,7 @@ std::string ReadFileText(const std::string &path) {
     return s.str();
 }
 
-std::string IniPath() { return testkit::ProgramDir() + "/KESTRANE.INI"; }
+std::string IniPath() { return testkit::SettingsDir() + "/KESTRANE.INI"; }
 
 class SettingsTest : public ShellTest {};
 

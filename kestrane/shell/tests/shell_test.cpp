@@ -207,7 +207,7 @@ TEST(HeapBlocks, BlockStreamReadsThePictureBytes) {
 }
 
 TEST_F(FoundationTest, OptionalModuleBoundByOrdinal) {
-    ASSERT_TRUE(testkit::WriteFile(testkit::ProgramDir() + "/KESTRANE.INI",
+    ASSERT_TRUE(testkit::WriteFile(testkit::SettingsDir() + "/KESTRANE.INI",
                                    std::string("[Directories]\n6=") + SHELL_TEST_MODULE_DIR + "\n"));
     HMODULE dialer = LoadHelperDll(6);
     ASSERT_TRUE(dialer);
@@ -245,7 +245,7 @@ TEST_F(FoundationTest, ResourceDataOfTheLanguageModule) {
 }
 
 TEST_F(FoundationTest, StartUpLoadsTextsAtomsAndLineWidth) {
-    ASSERT_TRUE(testkit::WriteFile(testkit::ProgramDir() + "/KESTRANE.INI", "[Preferences]\nDefaultLineWidth=wide\n"));
+    ASSERT_TRUE(testkit::WriteFile(testkit::SettingsDir() + "/KESTRANE.INI", "[Preferences]\nDefaultLineWidth=wide\n"));
     EXPECT_TRUE(StartShellFoundation());
     AppStateBlock &st = AppState();
     EXPECT_STREQ(st.markerNames[1], "Page");

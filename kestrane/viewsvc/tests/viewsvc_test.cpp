@@ -199,6 +199,30 @@ TEST_F(ViewServicesTest, ActivatingAFrameMakesItsViewWindowCurrentOnce) {
     EXPECT_EQ(ActivateDocumentWindow(HWND()), 0); // nothing current: null is current already
 }
 
+// A print job draws on the printer's DC as the view's DC; another
+// document's window made current meanwhile (its paint, pumped by the job's
+// progress) leaves that DC to the job.
+TEST_F(ViewServicesTest, AnotherDocumentMadeCurrentLeavesThePrintersDC) {
+    HGLOBAL first, second;
+    HWND printing = OpenFrame(&first, FakeJoin(1));
+    HWND other = OpenFrame(&second, FakeJoin(2));
+    ASSERT_EQ(ActivateDocumentWindow(printing), 1);
+    AppStateBlock &st = AppState();
+    const HDC window = st.viewDC;
+    const HDC printer = CreateCompatibleDC(HDC());
+    ASSERT_TRUE(printer);
+    st.printDC = printer;
+    st.viewDC = st.referenceDC = st.measuringDC = printer;
+    ASSERT_EQ(ActivateDocumentWindow(other), 1);
+    EXPECT_GT(GetDeviceCaps(printer, LOGPIXELSX), 0); // still there
+    ASSERT_EQ(ActivateDocumentWindow(printing), 1);
+    EXPECT_GT(GetDeviceCaps(printer, LOGPIXELSX), 0);
+    st.viewDC = st.referenceDC = window;
+    st.printDC = HDC();
+    DeleteDC(printer);
+    ReleaseCurrentDocument();
+}
+
 TEST_F(ViewServicesTest, AGridWindowSwitchesOnlyTheDrawingWindow) {
     HGLOBAL data;
     HWND frame = OpenFrame(&data, FakeJoin(2));

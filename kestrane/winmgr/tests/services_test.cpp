@@ -14,7 +14,7 @@ namespace {
 
 using winmgr_test::ProgramTest;
 
-std::string IniPath() { return testkit::ProgramDir() + "/KESTRANE.INI"; }
+std::string IniPath() { return testkit::SettingsDir() + "/KESTRANE.INI"; }
 
 TEST_F(ProgramTest, DatePatternsAreReadOnceAndKept) {
     ASSERT_TRUE(testkit::WriteFile(IniPath(), "[Preferences]\nShortDatePattern= dd.MM.yy\nLongDatePattern=  \n"));

@@ -29,8 +29,8 @@ std::string ReadString(HRGST h, INT scope, const char *section, const char *key,
 
 } // namespace
 
-TEST(Rgstio, ReadsAndWritesKestraneIniNextToTheProgram) {
-    ASSERT_TRUE(testkit::WriteFile(testkit::ProgramDir() + "/KESTRANE.INI",
+TEST(Rgstio, ReadsAndWritesKestraneIniInTheSettingsDirectory) {
+    ASSERT_TRUE(testkit::WriteFile(testkit::SettingsDir() + "/KESTRANE.INI",
                                    "[Kestrane]\r\nPath=/opt/kestrane/lang/\r\n[Settings]\r\nStatusBar=0\r\n"));
     HRGST h = OpenKestrane();
     ASSERT_NE(h, 0u);
@@ -46,7 +46,7 @@ TEST(Rgstio, ReadsAndWritesKestraneIniNextToTheProgram) {
     EXPECT_TRUE(RgstClose(h));
 
     // A new handle (as after a restart) sees what was written, in the file.
-    std::string file = ReadFile(testkit::ProgramDir() + "/KESTRANE.INI");
+    std::string file = ReadFile(testkit::SettingsDir() + "/KESTRANE.INI");
     EXPECT_NE(file.find("Recent1=C:\\DATA\\ORDERS.DBF"), std::string::npos) << file;
     EXPECT_NE(file.find("Path=/opt/kestrane/lang/"), std::string::npos) << file;
     h = OpenKestrane();
@@ -65,13 +65,33 @@ TEST(Rgstio, AnotherIniFileNamedAtOpen) {
     EXPECT_TRUE(RgstWriteInt(h, RGST_SCOPE_USER, "Settings", "Gauge", 12));
     EXPECT_EQ(RgstReadInt(h, RGST_SCOPE_USER, "Settings", "Gauge", 0), 12);
     EXPECT_NE(ReadFile(other).find("Gauge=12"), std::string::npos);
-    EXPECT_TRUE(ReadFile(testkit::ProgramDir() + "/KESTRANE.INI").empty());
+    EXPECT_TRUE(ReadFile(testkit::SettingsDir() + "/KESTRANE.INI").empty());
     RgstClose(h);
     // Without a name: the product's name.
     h = RgstOpen("Zorva", 0, "Kestrane", "97.0", nullptr);
     EXPECT_TRUE(RgstWriteString(h, RGST_SCOPE_USER, "S", "K", "v"));
-    EXPECT_NE(ReadFile(testkit::ProgramDir() + "/Kestrane.INI").find("K=v"), std::string::npos);
+    EXPECT_NE(ReadFile(testkit::SettingsDir() + "/Kestrane.INI").find("K=v"), std::string::npos);
     RgstClose(h);
+}
+
+// Two users (two settings directories) keep their own files; the program
+// directory's file is only the defaults a new user's file starts from.
+TEST(Rgstio, EachSettingsDirectoryKeepsItsOwnFile) {
+    const std::string kept = testkit::SettingsDir();
+    const std::string shipped = testkit::ProgramDir() + "/SHARED.INI";
+    ASSERT_TRUE(testkit::WriteFile(shipped, "[Settings]\r\nStatusBar=0\r\n"));
+    for (const char *user : {"/first", "/second"}) {
+        setenv("KESTRANE_SETTINGS_DIR", (testkit::TempDir() + user).c_str(), 1);
+        HRGST h = OpenKestrane("SHARED.INI");
+        ASSERT_NE(h, 0u);
+        EXPECT_EQ(RgstReadInt(h, RGST_SCOPE_USER, "Settings", "StatusBar", 1), 0) << user;
+        EXPECT_TRUE(RgstWriteString(h, RGST_SCOPE_USER, "Settings", "Recent1", user));
+        RgstClose(h);
+    }
+    EXPECT_NE(ReadFile(testkit::TempDir() + "/first/SHARED.INI").find("Recent1=/first"), std::string::npos);
+    EXPECT_NE(ReadFile(testkit::TempDir() + "/second/SHARED.INI").find("Recent1=/second"), std::string::npos);
+    EXPECT_EQ(ReadFile(shipped), "[Settings]\r\nStatusBar=0\r\n");
+    setenv("KESTRANE_SETTINGS_DIR", kept.c_str(), 1);
 }
 
 TEST(Rgstio, BadHandlesKeysAndArguments) {
@@ -100,7 +120,7 @@ TEST(Rgstio, BadHandlesKeysAndArguments) {
 }
 
 TEST(Rgstio, DirectoryQuery) {
-    ASSERT_TRUE(testkit::WriteFile(testkit::ProgramDir() + "/KESTRANE.INI",
+    ASSERT_TRUE(testkit::WriteFile(testkit::SettingsDir() + "/KESTRANE.INI",
                                    "[Directories]\r\n3=C:\\SPELL\\\r\n12=/opt/scripts\r\n"));
     HRGST h = OpenKestrane();
     char buf[261];

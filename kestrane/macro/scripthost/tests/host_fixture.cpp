@@ -79,6 +79,9 @@ void ScriptHostTest::AnswerBoxes(int count) {
             // The program's own box, or the platform's.
             int text = GetDlgItem(testkit::ActiveDialog(), IDC_BOX_TEXT) ? IDC_BOX_TEXT : 0xFFFF;
             texts_.push_back(testkit::ControlText(text));
+            char caption[128] = {};
+            GetWindowTextA(testkit::ActiveDialog(), caption, sizeof caption);
+            captions_.push_back(caption);
             testkit::KeyPress(VK_RETURN);
         });
     }

@@ -38,6 +38,7 @@ class ScriptHostTest : public winmgr_test::ProgramTest {
     void AnswerBoxes(int count);
 
     std::vector<std::string> texts_;
+    std::vector<std::string> captions_; // of the boxes AnswerBoxes answered
 };
 
 } // namespace scripthost_test

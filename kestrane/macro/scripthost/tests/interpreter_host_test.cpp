@@ -35,12 +35,15 @@ class InterpreterHostTest : public ScriptHostTest {
 };
 
 TEST_F(InterpreterHostTest, MessageBoxesAndConstantsByName) {
-    AnswerBoxes(2);
-    EXPECT_TRUE(
-        RunScriptFileMain(Script("box.zss", "Sub Main\nMsgBox \"Hello\"\nMsgBox KsrWorkSheet\nEnd Sub\n").c_str()));
-    ASSERT_EQ(texts_.size(), 2u);
+    AnswerBoxes(3);
+    EXPECT_TRUE(RunScriptFileMain(
+        Script("box.zss", "Sub Main\nMsgBox \"Hello\"\nMsgBox KsrWorkSheet\nMsgBox \"Titled\", 0, \"Mine\"\nEnd Sub\n")
+            .c_str()));
+    ASSERT_EQ(texts_.size(), 3u);
     EXPECT_EQ(texts_[0], "Hello");
     EXPECT_EQ(texts_[1], std::to_string(0x3F100124));
+    // Without a title of its own a box takes the program's name.
+    EXPECT_EQ(captions_, (std::vector<std::string>{"Kestrane", "Kestrane", "Mine"}));
 }
 
 TEST_F(InterpreterHostTest, ACompileErrorIsShownWithItsLine) {
@@ -55,6 +58,26 @@ TEST_F(InterpreterHostTest, ACompileErrorIsShownWithItsLine) {
     EXPECT_EQ(caption, "Script error in line 3");
     EXPECT_EQ(testkit::PendingResponses(), 0u);
     EXPECT_FALSE(RunScriptFileMain(Script("nomain.zss", "Sub Other\nMsgBox \"no\"\nEnd Sub\n").c_str()));
+}
+
+// An error while the script runs (no handler of its own) is shown as a
+// compile error is: the line in the caption, procedure and text in the box.
+TEST_F(InterpreterHostTest, ARunTimeErrorIsShownWithItsLineAndText) {
+    std::string caption, text;
+    testkit::Respond("read the run-time error", [&] {
+        char buffer[160] = {};
+        GetWindowTextA(testkit::ActiveDialog(), buffer, sizeof buffer);
+        caption = buffer;
+        GetDlgItemTextA(testkit::ActiveDialog(), IDC_BOX_TEXT, buffer, sizeof buffer);
+        text = buffer;
+        testkit::KeyPress(VK_RETURN);
+    });
+    EXPECT_TRUE(
+        RunScriptFileMain(Script("div.zss", "Sub Main\nx = 1\nx = 1 / 0\nMsgBox \"never\"\nEnd Sub\n").c_str()));
+    EXPECT_EQ(caption, "Script error in line 3");
+    EXPECT_NE(text.find("Main"), std::string::npos) << text;
+    EXPECT_NE(text.find("ivision by zero"), std::string::npos) << text;
+    EXPECT_EQ(testkit::PendingResponses(), 0u);
 }
 
 TEST_F(InterpreterHostTest, ErrorTextsComeFromTheLanguageModule) {

@@ -1,0 +1,159 @@
+#!/usr/bin/python3
+"""End-to-end test of steps a new user takes in the first hour, each with
+its effect checked outside the program:
+
+    e2e_first_hour_test.py PROGRAM
+
+Settings: two runs of the program with different KESTRANE_SETTINGS_DIR
+each open another copy of the sample table; each settings folder's
+KESTRANE.INI lists its own table among the recent files and not the other's,
+and nothing in the program folder is written (no KESTRANE.INI, no
+plugvane.dat).
+
+Printing with two documents open: the sample table and a table of notes
+(data/memo) open together; File > Print of the current record prints the
+active one, Ctrl+F6 makes the other active and File > Print prints that
+one: two PDFs, each holding its own document's first record (pdftotext),
+and no message box.
+
+A script whose Main divides by zero in its third line (KESTRANE_RUN_SCRIPT)
+shows the error: a box titled "Script error in line 3", which Return
+closes; the program then goes on and File > Exit ends it.
+"""
+
+import os
+import shutil
+import subprocess
+import sys
+import time
+
+sys.dont_write_bytecode = True
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "..", "..", "platform", "testkit", "e2e"))
+sys.path.insert(0, HERE)
+from xsession import fail, screenshot, xdotool  # noqa: E402
+from e2e_test import (IDLE_TIMEOUT, Program, copy_samples, exit_cleanly, expect_page_frame, frame_window,  # noqa: E402
+                      pdf_printer, print_form, read_table, run_cases, shown_windows, wait_window,
+                      wait_window_gone)
+
+FIXTURES = os.path.join(HERE, "data")
+
+
+def program_folder_state(program):
+    """Name and modification time of every file of the program folder."""
+    folder = os.path.dirname(os.path.abspath(program))
+    return {name: os.stat(os.path.join(folder, name)).st_mtime_ns for name in os.listdir(folder)
+            if os.path.isfile(os.path.join(folder, name))}
+
+
+def run_settings_case(program, display, work, samples):
+    """Two users (two settings folders) keep their own recent files."""
+    before = program_folder_state(program)
+    tables = {}
+    for user in ("first", "second"):
+        folder = os.path.join(work, user)
+        tables[user] = copy_samples(samples, os.path.join(folder, "data"))
+        p = Program(program, display, folder, [tables[user]])
+        p.wait_idle()
+        window = frame_window(display)
+        expect_page_frame(display, window, os.path.join(folder, "opened.png"), p)
+        exit_cleanly(p, display, window)
+    for user, other in (("first", "second"), ("second", "first")):
+        ini = os.path.join(work, user, "settings", "KESTRANE.INI")
+        if not os.path.exists(ini):
+            fail(f"the run of the {user} user wrote no {ini}")
+        with open(ini, "rb") as f:
+            text = f.read().decode("cp1252").lower().replace("\\", "/")
+        if tables[user].lower() not in text or tables[other].lower() in text:
+            fail(f"{ini} does not list {tables[user]} alone among the recent files:\n{text}")
+    after = program_folder_state(program)
+    # loads.log is the test driver plug-ins' own journal (they sit in the
+    # test tree's program folder), not the program's.
+    written = sorted(name for name in after if before.get(name) != after[name] and name != "loads.log")
+    if written:
+        fail(f"the runs wrote into the program folder: {written}")
+
+
+def printout_of(printed, document, wanted, p):
+    """The text (pdftotext) of the PDF printed into printed for document
+    (the job's title names it), once wanted(text) holds."""
+    deadline = time.time() + IDLE_TIMEOUT
+    text = ""
+    while time.time() < deadline:
+        for name in os.listdir(printed):
+            if name.endswith(".pdf") and document.lower() in name.lower():
+                text = subprocess.run(["pdftotext", "-layout", os.path.join(printed, name), "-"],
+                                      capture_output=True, text=True).stdout
+                if wanted(text):
+                    return text
+        time.sleep(0.3)
+    fail(f"no printout of {document} holds what it should (printed: {os.listdir(printed)}):\n{text}\n{p.errors()}")
+
+
+def run_two_documents_print_case(program, display, work, samples):
+    """Each of two open documents prints its own current record."""
+    if not shutil.which("pdftotext"):
+        fail("pdftotext is missing (package poppler-utils)")
+    customers = copy_samples(samples, os.path.join(work, "customers"))
+    shutil.copytree(os.path.join(FIXTURES, "memo"), os.path.join(work, "notes"))
+    notes = os.path.join(work, "notes", "memo.dbf")
+    printed = pdf_printer(work)
+    p = Program(program, display, work, [customers, notes])
+    p.wait_idle()
+    window = frame_window(display)
+    expect_page_frame(display, window, os.path.join(work, "opened.png"), p)
+    windows = len(shown_windows(display))
+    first = {"customers": read_table(customers)[0]["NAME"], "memo": read_table(notes)[0]["NAME"]}
+    done = []
+    for turn in range(2):
+        print_form(p, display, window)
+        if len(shown_windows(display)) > windows:
+            fail(f"printing with two documents open showed a message (printed: {os.listdir(printed)}):\n{p.errors()}")
+        ended = [d for d in first if d not in done and any(
+            n.endswith(".pdf") and d in n.lower() for n in os.listdir(printed))]
+        deadline = time.time() + IDLE_TIMEOUT
+        while not ended and time.time() < deadline:
+            time.sleep(0.3)
+            ended = [d for d in first if d not in done and any(
+                n.endswith(".pdf") and d in n.lower() for n in os.listdir(printed))]
+        if not ended:
+            fail(f"print {turn + 1} wrote no PDF (printed: {os.listdir(printed)}):\n{p.errors()}")
+        document = ended[0]
+        printout_of(printed, document, lambda text: first[document] in text, p)
+        done.append(document)
+        # The other document's window becomes the active one.
+        p.keys(display, window, "ctrl+F6")
+    exit_cleanly(p, display, window)
+
+
+def run_script_error_case(program, display, work, samples):
+    """A script's error while it runs is shown with its line."""
+    os.makedirs(work)
+    script = os.path.join(work, "divide.zss")
+    with open(script, "w") as f:
+        f.write("Sub Main\nx = 1\nx = 1 / 0\nMsgBox \"never\"\nEnd Sub\n")
+    os.environ["KESTRANE_RUN_SCRIPT"] = script
+    try:
+        p = Program(program, display, work, [])
+    finally:
+        os.environ.pop("KESTRANE_RUN_SCRIPT", None)
+    box = wait_window(display, "^Script error in line 3$", "the script's error box")
+    time.sleep(0.5)
+    screenshot(display, box, os.path.join(work, "error.png"))
+    xdotool(display, "windowfocus", "--sync", box)
+    xdotool(display, "key", "Return")
+    wait_window_gone(display, box, "the script's error box")
+    p.wait_idle()
+    exit_cleanly(p, display, frame_window(display))
+
+
+def main():
+    run_cases("e2e_first_hour_test.py", "kestrane-first-hour-", [
+        ("settings", run_settings_case),
+        ("two_documents_print", run_two_documents_print_case),
+        ("script_error", run_script_error_case),
+    ])
+
+
+if __name__ == "__main__":
+    main()
