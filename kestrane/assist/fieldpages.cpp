@@ -4,6 +4,7 @@
 #include "kestrane/assist/assistant.h"
 #include "kestrane/assist/assistdlg.h"
 #include "kestrane/assist/formassist.h"
+#include "kestrane/assist/grouppages.h"
 #include "kestrane/assist/layoutpage.h"
 #include "kestrane/assist/worksheet.h"
 #include "kestrane/res/kestrane_assist_ids.h"
@@ -93,6 +94,14 @@ std::unique_ptr<AAssistantPage> CreateAssistantPage(AAssistantDialog *owner, int
         break;
     case kPageLayout:
         page = std::make_unique<AStyleLayoutPage>(owner);
+        break;
+    case kPageGroups:
+        page = std::make_unique<AGroupFieldsPage>(owner);
+        break;
+    case kPageCalculations:
+    case kPageCalculations11:
+    case kPageRepeatCalculations:
+        page = std::make_unique<ACalcFieldsPage>(owner, kind);
         break;
     default:
         return nullptr;
