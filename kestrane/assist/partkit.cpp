@@ -19,6 +19,7 @@
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/viewsvc/drawstyle.h"
 #include "kestrane/viewsvc/zoom.h"
+#include "platform/gdi/text.h"
 
 namespace {
 
@@ -118,9 +119,13 @@ int32_t StyleTextExtent(int32_t styleIndex, const std::string &text, int32_t *wi
     SelectDrawStyle(templ.style, kSelectFont);
     const TEXTMETRICA &tm = ReferenceFontMetrics();
     const int32_t zoom = std::max(1, CurrentZoomDivisor());
+    SIZE size{};
+    HDC dc = AppState().measuringDC ? AppState().measuringDC : AppState().viewDC;
+    if (dc && !text.empty())
+        GetTextExtentPoint32A(dc, text.c_str(), int(text.size()), &size);
     if (width)
-        *width = int32_t(text.size()) * tm.tmAveCharWidth * zoom;
-    return tm.tmHeight * zoom;
+        *width = (size.cx > 0 ? size.cx : int32_t(text.size()) * tm.tmAveCharWidth) * zoom;
+    return std::max<int32_t>(size.cy, tm.tmHeight) * zoom;
 }
 
 uint16_t AddTextObject(const AreaRef &area, const RECT &rect, int32_t styleIndex, const std::string &shown,

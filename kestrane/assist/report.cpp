@@ -1,6 +1,8 @@
 // The report assistant (see report.h).
 #include "kestrane/assist/report.h"
 
+#include <algorithm>
+
 #include "kestrane/assist/formassist.h"
 #include "kestrane/assist/panelparts.h"
 #include "kestrane/formview/viewdata.h"
@@ -25,6 +27,7 @@ constexpr uint32_t kCellValueBit = 0x0001, kNeedsLinksBit = 0x0002;
 constexpr uint32_t kRootNoRowLoading = 0x0400, kRootCells = 0x4000;
 constexpr uint16_t kReportPageFlag = 0x0020;
 constexpr uint16_t kNoTable = 0xFFFF;
+constexpr uint16_t kStripTopArea = 1, kStripTop2Area = 3;
 
 bool RealTable(int32_t t) { return t >= 1 && t <= 255; }
 
@@ -135,8 +138,20 @@ int32_t AReportAssistant::CreateView() {
     }
     for (int32_t i = 0; i < parts.GetSize(); ++i)
         parts.GetAt(i)->Generate(xUnit, yUnit);
-    if (ViewData *current = View())
+    // The records start below the top strips the parts grew (the page
+    // header of every page).
+    if (ViewData *current = View()) {
+        if (auto *root = static_cast<PanelContainer *>(current->rootContainer)) {
+            const int32_t top = std::max(GetAreaRect(AreaRef{kStripTopArea, nullptr}).bottom,
+                                         GetAreaRect(AreaRef{kStripTop2Area, nullptr}).bottom);
+            if (root->rect.top < top) {
+                const int32_t down = top - root->rect.top;
+                root->rect.top += down;
+                root->rect.bottom += down;
+            }
+        }
         RecomputeViewLayout(current);
+    }
     if (join && join->designChanges < 0xFFFF)
         ++join->designChanges;
     POINT origin{0, 0};

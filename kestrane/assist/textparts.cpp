@@ -29,6 +29,8 @@ constexpr uint32_t kRootTitlesInBody = 0x0100;
 constexpr uint32_t kTitleBoundsOuter = 1;
 // The page-number text (one %s: the marker), the date format template.
 constexpr int32_t kPageNumberText = 35999, kDateMarkerTemplate = 114;
+// The long date style ("MMMM D, YYYY") of the display formats.
+constexpr int32_t kLongDateStyle = 468;
 constexpr int32_t kMarkerTextRoom = 256;
 constexpr uint16_t kMarkerBlockFlags = kTextFieldMarkers | kTextAnyMarkers;
 
@@ -216,7 +218,10 @@ uint16_t TimeMarkerFormat() {
 
 uint16_t DateMarkerFormat() {
     char pattern[kMarkerTextRoom] = "", templ[kMarkerTextRoom] = "", text[2 * kMarkerTextRoom] = "";
-    ReadLanguageDefault2(pattern, sizeof pattern, 1);
+    // Without a language default the long date style of the display
+    // formats stands in, so that the date shows its year whole.
+    if (ReadLanguageDefault2(pattern, sizeof pattern, 1) <= 0)
+        LoadResString(kLongDateStyle, pattern, sizeof pattern);
     const std::string picture = DatePictureOf(pattern);
     if (picture.empty() || !LoadStringWithListSeparator(kDateMarkerTemplate, templ, sizeof templ))
         return 0;

@@ -16,6 +16,7 @@
 #include "kestrane/objects/object_kinds.h"
 #include "kestrane/objects/text_block.h"
 #include "kestrane/objects/text_object.h"
+#include "kestrane/objects/view_areas.h"
 #include "kestrane/res/kestrane_assist_ids.h"
 #include "kestrane/res/kestrane_commands.h"
 #include "kestrane/viewsvc/docdata.h"
@@ -152,6 +153,9 @@ TEST_F(ReportAssistantTest, DoneMakesTheGroupedReport) {
     EXPECT_TRUE(v->viewFlags & kViewKindReport);
     auto *root = static_cast<PanelContainer *>(v->rootContainer);
     ASSERT_EQ(root->panelCount, 3);
+    // The records start below the title's strip.
+    EXPECT_GE(root->rect.top, GetAreaRect(AreaRef{1, nullptr}).bottom);
+    EXPECT_GT(GetAreaRect(AreaRef{1, nullptr}).bottom, GetAreaRect(AreaRef{1, nullptr}).top);
     int towns = 0, texts = 0;
     bool title = false;
     for (uint16_t i = 1; ObjectAt(i); ++i) {
