@@ -11,6 +11,7 @@
 #define IDD_ASSIST_REPORT 32668      // the report assistant's dialog
 #define IDD_ASSIST_FORM 32673        // the form assistant's dialog
 #define IDD_PAGE_GROUPS 32660        // the group page (kind 9)
+#define IDD_PAGE_PANEL 32652         // the panel field page (kind 3)
 #define IDD_PAGE_CALCULATIONS 32659  // the calculation pages (kinds 10, 11 and 31)
 
 #define IDR_WORKSHEET_DESCRIPTION 26496 // type 870: the worksheet's layouts

@@ -12,6 +12,7 @@
 
 #include "kestrane/assist/formassist.h"
 #include "kestrane/assist/grouping.h"
+#include "kestrane/assist/panelpart.h"
 #include "kestrane/assist/panelparts.h"
 #include "kestrane/assist/partkit.h"
 #include "kestrane/assist/report.h"
@@ -31,6 +32,9 @@
 #include "kestrane/objects/view_areas.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/viewsvc/docdata.h"
+#include "kestrane/viewsvc/drawstyle.h"
+#include "kestrane/viewsvc/zoom.h"
+#include "kestrane/formview/kinds.h"
 #include "zvsqry01/intl.h"
 #include "zvsqry01/join.h"
 
@@ -458,6 +462,52 @@ TEST(ReportOptionWord, PrefersRepeatTablesThenThePanelTable) {
     EXPECT_EQ(report.GetOptionWord(), 3);
     report.CollectRepeatTables({0x20001, 0x40002, 0x20003, 0x7FFF0001});
     EXPECT_EQ(report.GetOptionWord(), 4);
+}
+
+// A panel's first field wider than the panel is cut to it when three
+// average characters fit (the fields after it are left out and reported);
+// with less room nothing is placed and 0 is reported.
+TEST_F(ReportPartsTest, APanelCutsItsFirstFieldOrReportsNone) {
+    const FieldID town = Field("TOWN"), name = Field("NAME");
+    DesignObject probe{};
+    SetObjectKindProc(ObjField, &probe);
+    SelectDrawStyle(probe.style, kSelectFont);
+    const int32_t least = kPanelLeastChars * ReferenceFontMetrics().tmAveCharWidth * std::max(1, CurrentZoomDivisor());
+    const RECT body = View()->bodyRect;
+    struct Case {
+        int32_t inner;
+        size_t boxes;
+        const char *message;
+    };
+    const Case cases[] = {{least + 16, 1, "Only 1 fields could be placed."},
+                          {least / 2, 0, "Only 0 fields could be placed."}};
+    for (const Case &c : cases) {
+        winmgr_test::Boxes().clear();
+        ASSERT_TRUE(Make([&](AReportAssistant *r) {
+            // One grid cell per document unit.
+            r->gridRect = RECT{0, 0, body.right - body.left, body.bottom - body.top};
+            // The panel's inner left on the grid, where its first box starts.
+            const int32_t grid = std::max(1, int32_t(Doc()->gridSpacingX));
+            const int32_t left = body.left + 4 * grid - kPanelInnerMargin;
+            const RECT zone{left, 4000, left + c.inner + 2 * kPanelInnerMargin, 20000};
+            AFieldIDArray fields;
+            fields.Add(town);
+            fields.Add(name);
+            r->parts.Add(std::make_unique<APanelPartAssistant>(3, r, &zone, fields, 1, 0));
+        }));
+        PanelContainer *root = Root();
+        ASSERT_EQ(root->childCount, 1) << c.inner;
+        const PanelContainer *panel = root->children[0];
+        size_t boxes = 0;
+        for (uint16_t i = 1; ObjectAt(i); ++i)
+            if (ObjectAt(i)->proc && ObjectAt(i)->area.container == panel) {
+                ++boxes;
+                SetAreaOriginFromRef(ObjectAt(i)->area);
+                EXPECT_LE(GetObjectRect(ObjectAt(i)).right, panel->rect.right - kPanelInnerMargin + 16);
+            }
+        EXPECT_EQ(boxes, c.boxes) << c.inner;
+        EXPECT_EQ(winmgr_test::Boxes(), (std::vector<std::string>{c.message})) << c.inner;
+    }
 }
 
 } // namespace
