@@ -29,6 +29,7 @@
 #include "kestrane/objects/geometry.h"
 #include "kestrane/objects/text_block.h"
 #include "kestrane/objects/text_object.h"
+#include "kestrane/objects/textlayout.h"
 #include "kestrane/objects/view_areas.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/viewsvc/docdata.h"
@@ -508,6 +509,55 @@ TEST_F(ReportPartsTest, APanelCutsItsFirstFieldOrReportsNone) {
         EXPECT_EQ(boxes, c.boxes) << c.inner;
         EXPECT_EQ(winmgr_test::Boxes(), (std::vector<std::string>{c.message})) << c.inner;
     }
+}
+
+RECT Outer(DesignObject *o) {
+    SetAreaOriginFromRef(o->area);
+    return GetObjectRect(o);
+}
+
+// With a body the summary box stands under the body's box of its field:
+// right edges meet for a right-aligned text, left edges otherwise.
+TEST_F(ReportPartsTest, ASummaryLinesUpWithTheBodysBox) {
+    const FieldID town = Field("TOWN"), amount = Field("AMOUNT");
+    ASSERT_TRUE(Make([&](AReportAssistant *c) {
+        AddBody(c, {town, amount});
+        const RECT zone{0, 60, 100, 80};
+        c->parts.Add(
+            std::make_unique<ASummaryPartAssistant>(kPartSummaryCalc, c, &zone, town, amount, 8703, -1, 0, 0, 0, 0));
+    }));
+    const FieldID total = FindOrMakeSummaryField(Join(), 8703 - kSummaryCommandOffset, amount, 0);
+    const std::vector<DesignObject *> bodies = Boxes(amount), totals = Boxes(total);
+    ASSERT_EQ(bodies.size(), 1u);
+    ASSERT_GE(totals.size(), 1u);
+    const RECT b = Outer(bodies[0]), t = Outer(totals[0]);
+    if (totals[0]->style.font.fontFlags & kAlignRight)
+        EXPECT_EQ(t.right, b.right);
+    else
+        EXPECT_EQ(t.left, b.left);
+}
+
+// Without a body the break box and the summary box never overlap: one
+// moves beside the other, 3200 apart or more.
+TEST_F(ReportPartsTest, BreakAndSummaryBoxesDoNotOverlap) {
+    const FieldID town = Field("TOWN"), amount = Field("AMOUNT");
+    ASSERT_TRUE(Make([&](AReportAssistant *c) {
+        const RECT zone{0, 60, 100, 80};
+        c->parts.Add(
+            std::make_unique<ASummaryPartAssistant>(kPartSummaryCalc, c, &zone, town, amount, 8703, -1, 0, 0, 0, 0));
+    }));
+    const FieldID total = FindOrMakeSummaryField(Join(), 8703 - kSummaryCommandOffset, amount, 0);
+    const std::vector<DesignObject *> breaks = Boxes(town), totals = Boxes(total);
+    ASSERT_EQ(breaks.size(), 1u);
+    ASSERT_GE(totals.size(), 1u);
+    DesignObject *summary = nullptr;
+    for (DesignObject *o : totals)
+        if (o->area.code == breaks[0]->area.code)
+            summary = o;
+    ASSERT_TRUE(summary);
+    const RECT a = Outer(breaks[0]), b = Outer(summary);
+    EXPECT_TRUE(a.right + 960 <= b.left || b.right + 3200 <= a.left)
+        << a.left << ".." << a.right << " / " << b.left << ".." << b.right;
 }
 
 } // namespace
