@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "kestrane/assist/formassist.h"
+#include "kestrane/assist/printparts.h"
 #include "kestrane/assist/report.h"
 #include "kestrane/assist/transbitmap.h"
 #include "kestrane/assist/worksheet.h"
@@ -110,4 +111,5 @@ bool OpenViewOfKind(AJoin *join, uint16_t kind) {
 void InstallAssistants() {
     RegisterTransBitmapClass();
     ViewLifeServices().openViewOfKind = OpenViewOfKind;
+    InstallPrintLayoutParts();
 }

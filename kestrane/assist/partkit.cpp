@@ -60,6 +60,11 @@ POINT GridSpacing() {
     return g;
 }
 
+POINT SnapSpacing() {
+    const DocumentData *d = Doc();
+    return d && (d->displayFlags & kDisplaySnapToGrid) ? GridSpacing() : POINT{0, 0};
+}
+
 int32_t StripFrameAllowance(int32_t code) {
     AreaRef ref{uint16_t(code), nullptr};
     PanelContainer attributes{};

@@ -30,6 +30,8 @@ ViewData *PartView();
 PanelContainer *PartRoot();
 // The document's grid spacing (0 on an axis without a grid).
 POINT GridSpacing();
+// The spacing objects snap to: the grid's while snapping is on, else 0.
+POINT SnapSpacing();
 
 // Grows top strip 1 (3 with second) to hold the part's scaled rectangle;
 // the second strip turns on the view's second-strip flags first.

@@ -66,7 +66,7 @@ DesignObject *AObjectPartAssistant::MakeTemplate(DesignObject *templ, const RECT
 int32_t AObjectPartAssistant::Generate(int32_t xUnit, int32_t yUnit) {
     const AreaRef area{kAreaContainerBody, PartRoot()};
     SetAreaOriginFromRef(area);
-    const POINT grid = GridSpacing();
+    const POINT grid = SnapSpacing();
     const RECT rect = PlaceInBounds(ScalePartRect(gridRect, xUnit, yUnit), GetAreaRect(area), grid.x, grid.y);
     DesignObject templ{};
     MakeTemplate(&templ, rect);

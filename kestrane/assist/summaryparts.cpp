@@ -14,7 +14,6 @@
 #include "kestrane/formview/viewdata.h"
 #include "kestrane/objects/containers.h"
 #include "kestrane/objects/object_kinds.h"
-#include "kestrane/objects/textlayout.h"
 #include "kestrane/objects/view_areas.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/shell/resources.h"
@@ -26,6 +25,8 @@
 namespace {
 
 constexpr FieldID kFieldUnset = 0xAAAAAAAAu;
+// The right-aligned text bit of a font's flags.
+constexpr uint16_t kTextRightAligned = 0x0040;
 constexpr uint32_t kSummarySetRect = 80;
 constexpr int32_t kLabelAllowance = 320, kStripLabelGap = 3200, kBoxSeparation = 3200, kBreakGap = 960;
 constexpr int32_t kSummaryTextRoom = 256;
@@ -142,7 +143,7 @@ void AlignWithBodyBox(uint16_t box, uint16_t bodyBox) {
     if (!o || !bodyBox)
         return;
     const RECT mine = SummaryObjectRect(box), theirs = SummaryObjectRect(bodyBox);
-    const bool right = o->style.font.fontFlags & kAlignRight;
+    const bool right = o->style.font.fontFlags & kTextRightAligned;
     MoveSummaryObject(box, right ? theirs.right - mine.right : theirs.left - mine.left, 0);
 }
 

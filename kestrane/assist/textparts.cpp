@@ -165,7 +165,7 @@ int32_t ATitlePartAssistant::Generate(int32_t xUnit, int32_t yUnit) {
     const int32_t code = inBody ? kAreaCodeBody : area;
     const AreaRef where = PartAreaOf(code);
     SetAreaOriginFromRef(where);
-    RECT r = PlaceTitleRect(ScalePartRect(gridRect, xUnit, yUnit), GetAreaRect(where), GridSpacing());
+    RECT r = PlaceTitleRect(ScalePartRect(gridRect, xUnit, yUnit), GetAreaRect(where), SnapSpacing());
     if (!inBody && code != kAreaCodeBody) {
         const int32_t offset = FitPartStrip(*this, code, xUnit, yUnit);
         const RECT strip = GetAreaRect(where);

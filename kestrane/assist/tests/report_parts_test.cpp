@@ -24,12 +24,12 @@
 #include "kestrane/find/display_formats.h"
 #include "kestrane/find/summary_fields.h"
 #include "kestrane/formview/objtable.h"
+#include "kestrane/grid/view/view_window.h"
 #include "kestrane/formview/viewdata.h"
 #include "kestrane/objects/containers.h"
 #include "kestrane/objects/geometry.h"
 #include "kestrane/objects/text_block.h"
 #include "kestrane/objects/text_object.h"
-#include "kestrane/objects/textlayout.h"
 #include "kestrane/objects/view_areas.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/viewsvc/docdata.h"
@@ -531,7 +531,8 @@ TEST_F(ReportPartsTest, ASummaryLinesUpWithTheBodysBox) {
     ASSERT_EQ(bodies.size(), 1u);
     ASSERT_GE(totals.size(), 1u);
     const RECT b = Outer(bodies[0]), t = Outer(totals[0]);
-    if (totals[0]->style.font.fontFlags & kAlignRight)
+    constexpr uint16_t kRightAlignedText = 0x0040; // the font flags' right alignment
+    if (totals[0]->style.font.fontFlags & kRightAlignedText)
         EXPECT_EQ(t.right, b.right);
     else
         EXPECT_EQ(t.left, b.left);
@@ -558,6 +559,39 @@ TEST_F(ReportPartsTest, BreakAndSummaryBoxesDoNotOverlap) {
     const RECT a = Outer(breaks[0]), b = Outer(summary);
     EXPECT_TRUE(a.right + 960 <= b.left || b.right + 3200 <= a.left)
         << a.left << ".." << a.right << " / " << b.left << ".." << b.right;
+}
+
+// The worksheet print layout's hooks make the parts: the title centred in
+// the header, the date in the footer's left half, the page number in its
+// right half.
+TEST_F(ReportPartsTest, ThePrintLayoutsPartsAreMadeByThePartAssistants) {
+    ASSERT_TRUE(Make([](AReportAssistant *) {}));
+    const GridViewHooks &h = GridViewServices();
+    ASSERT_TRUE(h.ATitlePartAssistant && h.ADatePartAssistant && h.APageNoPartAssistant);
+    RECT footer = GetAreaRect(AreaRef{kStripBottom, nullptr});
+    footer.top = footer.bottom - 5120;
+    SetAreaRect(AreaRef{kStripBottom, nullptr}, footer);
+    h.ATitlePartAssistant(AreaRef{kStripTop, nullptr}, "Sales list");
+    h.ADatePartAssistant(AreaRef{kStripBottom, nullptr});
+    h.APageNoPartAssistant(AreaRef{kStripBottom, nullptr});
+    std::vector<DesignObject *> texts;
+    for (uint16_t i = 1; ObjectAt(i); ++i)
+        if (ObjectAt(i)->proc && SendObjectMessage(ObjectAt(i), ObjMsgGetKind, 0, 0) == 6)
+            texts.push_back(ObjectAt(i));
+    ASSERT_EQ(texts.size(), 3u);
+    const RECT header = GetAreaRect(AreaRef{kStripTop, nullptr});
+    footer = GetAreaRect(AreaRef{kStripBottom, nullptr});
+    const int32_t middle = (header.left + header.right) / 2;
+    EXPECT_EQ(TextBlockText(TextBlockOf(texts[0])), "Sales list");
+    const RECT title = Outer(texts[0]);
+    EXPECT_NEAR((title.left + title.right) / 2, middle, 320);
+    EXPECT_GE(title.top, header.top);
+    EXPECT_LE(title.bottom, header.bottom);
+    EXPECT_NE(TextBlockText(TextBlockOf(texts[1])).find("7eee0000"), std::string::npos);
+    EXPECT_LE(Outer(texts[1]).right, (footer.left + footer.right) / 2 + 1);
+    EXPECT_NE(TextBlockText(TextBlockOf(texts[2])).find("<<#>>"), std::string::npos);
+    EXPECT_GE(Outer(texts[2]).left, (footer.left + footer.right) / 2);
+    EXPECT_LE(Outer(texts[2]).right, footer.right);
 }
 
 } // namespace
