@@ -94,6 +94,16 @@ class AAssistant {
     virtual int32_t ChooseMainTable(bool askUser);
     virtual int32_t GetOptionWord() const { return 0xFFFF; }
     virtual int32_t SetOptionWord(int32_t) { return 0; }
+    // The repeat tables of a panel's fields; the base keeps none (0).
+    virtual int32_t CollectRepeatTables(const std::vector<FieldID> &fields) {
+        (void)fields;
+        return 0;
+    }
+    // Options 3 (a report's columns) and 4; the base has neither.
+    virtual int32_t GetOption3() const { return 0; }
+    virtual int32_t SetOption3(int32_t) { return 0; }
+    virtual int32_t GetOption4() const { return 0; }
+    virtual int32_t SetOption4(int32_t) { return 0; }
     virtual RECT GetGridRect() const { return gridRect; }
     virtual int32_t SetGridRect(const RECT &rect) {
         gridRect = rect;

@@ -7,6 +7,7 @@
 
 #include "kestrane/assist/assistant.h"
 #include "kestrane/assist/formassist.h"
+#include "kestrane/assist/pageless.h"
 #include "kestrane/dialogs/dialog_procs.h"
 #include "kestrane/objects/containers.h"
 #include "kestrane/res/kestrane_assist_ids.h"
@@ -366,7 +367,9 @@ int32_t AAssistantDialog::Exchange(int32_t direction) {
             if (!saving || NoPartKind(record.kind))
                 continue;
             APartAssistantArray &parts = controller->parts;
-            if (PlainPartKind(record.kind)) {
+            if (std::unique_ptr<APartAssistant> made = MakePagelessPart(record, controller, styleValue)) {
+                parts.Add(std::move(made));
+            } else if (PlainPartKind(record.kind)) {
                 parts.Add(std::make_unique<APartAssistant>(record.kind, controller, &record.zone, -1, -1, -1));
             } else if (record.kind == kBodyKind) {
                 controller->SetMainTable(CurrentViewMainTable());

@@ -47,6 +47,9 @@ class AAssistantDialog : public ASuperDialog {
     virtual void UpdateButtons();
     virtual void OnControlNotify(int id, int code);
     virtual void ReleaseWindows() { picture.Detach(); }
+    // The chart whose fields the pages start with (the chart assistant
+    // opened on an existing chart); none here.
+    virtual const void *GetChartData() const { return nullptr; }
 
     // Rebuilds the pages for the chosen layout (and style).
     void BuildPages();

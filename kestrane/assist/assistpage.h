@@ -32,6 +32,10 @@ class APartAssistant;
 enum : int32_t {
     kPageFields = 1,
     kPageSecondFields = 3,
+    kPageGroups = 9,
+    kPageCalculations = 10,
+    kPageCalculations11 = 11,
+    kPageRepeatCalculations = 31,
     kPageColumns = 22,
     kPageFieldsAlias = 28, // the lookups treat it as kind 1
     kPageRepeatFields = 30,

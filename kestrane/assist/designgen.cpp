@@ -6,6 +6,7 @@
 
 #include "kestrane/assist/formassist.h"
 #include "kestrane/assist/formdesc.h"
+#include "kestrane/assist/pageless.h"
 #include "kestrane/dbcore/join_arrays.h"
 #include "kestrane/formview/fieldbox.h"
 #include "kestrane/formview/kinds.h"
@@ -330,10 +331,18 @@ int32_t GenerateViewDesign(uint16_t flags, int32_t value, const ViewLayoutSpec *
                     form.parts.Add(
                         std::make_unique<ABodyPartAssistant>(part.code, &form, &grid, defaultValue, -1, nullptr));
                     break;
-                default:
-                    // Title, letter and line parts come with their
-                    // assistants; a part not made is left out.
-                    ThrowBoundaryException();
+                default: {
+                    // Titles and shapes as the assistants make them (the
+                    // template's value is a title's area); letter parts
+                    // come with their assistant: a part not made is left
+                    // out.
+                    AssistRecord record{part.code, grid, part.value};
+                    std::unique_ptr<APartAssistant> made =
+                        MakePagelessPart(record, &form, [defaultValue](int) { return defaultValue; });
+                    if (!made)
+                        ThrowBoundaryException();
+                    form.parts.Add(std::move(made));
+                }
                 }
             } catch (const ABoundaryException &) {
             }

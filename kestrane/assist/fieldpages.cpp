@@ -4,16 +4,20 @@
 #include "kestrane/assist/assistant.h"
 #include "kestrane/assist/assistdlg.h"
 #include "kestrane/assist/formassist.h"
+#include "kestrane/assist/grouppages.h"
 #include "kestrane/assist/layoutpage.h"
+#include "kestrane/assist/panelpart.h"
 #include "kestrane/assist/worksheet.h"
 #include "kestrane/res/kestrane_assist_ids.h"
 #include "platform/user/controls/commctrl.h"
+#include "platform/user/controls/controls.h"
 #include "platform/user/user.h"
 #include "zvsqry01/join.h"
 
 namespace {
 
 constexpr int kNameRoom = 80;
+constexpr int32_t kPanelFieldFilter = 64;
 constexpr int kLineStyleValue = 7;
 
 std::vector<FieldID> FieldVector(const AFieldIDArray &fields) {
@@ -78,6 +82,49 @@ std::unique_ptr<APartAssistant> AColumnFieldsPage::CreatePartAssistant(AAssistan
                                                      uint16_t(controller->ChooseMainTable(false)));
 }
 
+APanelFieldsPage::APanelFieldsPage(AAssistantDialog *owner_)
+    : AFieldListPage(owner_, kPageSecondFields, IDD_PAGE_PANEL) {
+    CreateModeless(IDD_PAGE_PANEL, AssistantPageProc, BaseDialog::GetHwnd(owner_));
+}
+
+int32_t APanelFieldsPage::FieldFilter() const { return kPanelFieldFilter; }
+
+std::unique_ptr<APartAssistant> APanelFieldsPage::CreatePartAssistant(AAssistant *controller, const RECT &zone) {
+    if (!controller)
+        return nullptr;
+    const AFieldIDArray fields = ChosenFields();
+    const int32_t main = controller->ChooseMainTable(false);
+    for (int32_t i = 0; i < fields.GetSize(); ++i) {
+        const int32_t table = int32_t(fields.GetAt(i) >> 16);
+        if (table >= 1 && table <= 255 && table != main) {
+            controller->SetOptionWord(table);
+            break;
+        }
+    }
+    const int32_t panel = controller->GetOptionWord();
+    if (panel <= 0 || panel > 255)
+        controller->SetOptionWord(main > 1 ? 1 : 2);
+    const int32_t style = owner && owner->style ? owner->style->GetStyleValue(kind - 1) : 0;
+    return std::make_unique<APanelPartAssistant>(kind, controller, &zone, fields, uint16_t(controller->GetOptionWord()),
+                                                 style);
+}
+
+int APanelFieldsPage::PageMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR *result) {
+    if (message == WM_SHOWWINDOW && wParam && owner && !busy) {
+        HWND tables = Control(IDC_PAGE_TABLES);
+        const LRESULT count = tables ? SendMessageA(tables, CB_GETCOUNT, 0, 0) : 0;
+        const LRESULT sel = tables ? SendMessageA(tables, CB_GETCURSEL, 0, 0) : CB_ERR;
+        if (count > 0 && sel != CB_ERR) {
+            const int32_t shown = int32_t(uint32_t(SendMessageA(tables, CB_GETITEMDATA, WPARAM(sel), 0)) >> 16);
+            if (owner->pages.FindPageOfKind(kPageFields, 0) && shown == owner->GetPageTable(kPageFields)) {
+                SendMessageA(tables, CB_SETCURSEL, WPARAM(sel + 1 < count ? sel + 1 : 0), 0);
+                RefillFieldList();
+            }
+        }
+    }
+    return AFieldListPage::PageMessage(message, wParam, lParam, result);
+}
+
 std::unique_ptr<AAssistantPage> CreateAssistantPage(AAssistantDialog *owner, int32_t kind) {
     std::unique_ptr<AAssistantPage> page;
     switch (kind) {
@@ -91,8 +138,19 @@ std::unique_ptr<AAssistantPage> CreateAssistantPage(AAssistantDialog *owner, int
     case kPageColumns:
         page = std::make_unique<AColumnFieldsPage>(owner);
         break;
+    case kPageSecondFields:
+        page = std::make_unique<APanelFieldsPage>(owner);
+        break;
     case kPageLayout:
         page = std::make_unique<AStyleLayoutPage>(owner);
+        break;
+    case kPageGroups:
+        page = std::make_unique<AGroupFieldsPage>(owner);
+        break;
+    case kPageCalculations:
+    case kPageCalculations11:
+    case kPageRepeatCalculations:
+        page = std::make_unique<ACalcFieldsPage>(owner, kind);
         break;
     default:
         return nullptr;

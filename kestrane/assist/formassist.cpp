@@ -7,15 +7,24 @@
 #include "kestrane/formview/viewdata.h"
 #include "kestrane/objects/containers.h"
 #include "kestrane/objects/view_areas.h"
+#include "kestrane/res/kestrane_assist_ids.h"
+#include "kestrane/res/kestrane_form_ids.h"
+#include "kestrane/shell/settings.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/viewsvc/current.h"
 #include "kestrane/viewsvc/docdata.h"
 #include "platform/kernel/memory.h"
+#include "zvsqry01/join.h"
 
 namespace {
 
 constexpr uint16_t kFormViewKind = 0x10;
 constexpr uint32_t kRootTableValue = 256;
+// The form layouts' fields: the needs-a-link flag and the flag word.
+constexpr size_t kNeedsLinkOffset = 46, kFormFlagOffset = 50;
+constexpr int32_t kFormPanelPage = 3;
+
+uint16_t FormFlagWord(const uint8_t *p) { return p ? uint16_t(p[0] | p[1] << 8) : 0; }
 
 } // namespace
 
@@ -89,4 +98,49 @@ int32_t ABodyPartAssistant::Generate(int32_t xUnit, int32_t yUnit) {
     const RECT scaled = ScalePartRect(gridRect, xUnit, yUnit);
     LayoutBodyFields(view, fieldIds, owner->GetOption1(), owner->GetOption2(), 0, &scaled, value1, value2);
     return 0;
+}
+
+int32_t AFormLayoutsRes::GetFlagValue() const { return FormFlagWord(At(kFormFlagOffset, 2)) & 3; }
+
+int32_t AFormLayoutsRes::GetFlagBit2() const { return FormFlagWord(At(kFormFlagOffset, 2)) & 4; }
+
+int32_t AFormLayoutsRes::GetFlagBit3() const { return (FormFlagWord(At(kFormFlagOffset, 2)) & 8) ? 1 : 0; }
+
+bool AFormLayoutsRes::IsOffered() const {
+    const uint8_t *p = At(kNeedsLinkOffset, 4);
+    if (!p || !(p[0] | p[1] | p[2] | p[3]))
+        return true;
+    return JoinLinkCount(static_cast<AJoin *>(AppState().currentJoin)) > 0;
+}
+
+AFormAssistantDialog::AFormAssistantDialog(AAssistant *controller_, AJoin *join_, HWND owner)
+    : AAssistantDialog(controller_, IDD_ASSIST_FORM, AssistantDialogProc, owner, join_,
+                       ReadIniInt(kFormLayoutSetting, 1), ReadIniInt(kFormStyleSetting, 0)) {
+    auto desc = std::make_unique<AFormLayoutsRes>();
+    desc->Open(IDR_FORM_TEMPLATES, RT_FORM_TEMPLATES);
+    auto styles = std::make_unique<AAssistantStyleRes>();
+    styles->Open(IDR_FORM_DEFAULTS, RT_PART_DEFAULTS);
+    description = std::move(desc);
+    style = std::move(styles);
+    currentPage = 0;
+}
+
+void AFormAssistantDialog::OnOK() {
+    AAssistantDialog::OnOK();
+    WriteIniInt(kFormLayoutSetting, GetSetting1());
+    WriteIniInt(kFormStyleSetting, GetSetting2());
+}
+
+int32_t AFormAssistantDialog::Exchange(int32_t direction) {
+    if (controller) {
+        if (!direction) {
+            kindValue = int16_t(controller->GetOptionWord());
+        } else {
+            int32_t table = kindValue;
+            if (table == -1 && JoinGetTableCount(join) > 1)
+                table = GetPageTable(kFormPanelPage);
+            controller->SetOptionWord(table);
+        }
+    }
+    return AAssistantDialog::Exchange(direction);
 }

@@ -6,6 +6,8 @@
 #include <memory>
 
 #include "kestrane/assist/assistant.h"
+#include "kestrane/assist/assistdlg.h"
+#include "kestrane/assist/assistres.h"
 #include "kestrane/dbcore/join_arrays.h"
 
 struct ViewData;
@@ -57,3 +59,34 @@ class ABodyPartAssistant : public APartAssistant {
     AFieldDataArray fieldData;
     uint16_t mainTable = 0xFFFF;
 };
+
+// The form layouts (resource 26500, type 862) as the assistant dialog reads
+// them: a needs-a-link flag (32-bit) at 46, the flag word at 50, the part
+// records from 52.
+class AFormLayoutsRes : public AAssistantDescRes {
+  public:
+    int32_t GetFlagValue() const override;
+    int32_t GetFlagBit2() const override;
+    int32_t GetFlagBit3() const override;
+    // A layout that needs a link is offered only when the join has one.
+    bool IsOffered() const override;
+
+  protected:
+    size_t RecordsOffset() const override { return 52; }
+};
+
+class AFormAssistantDialog : public AAssistantDialog {
+  public:
+    // Loads the form layouts and styles (a missing one throws the
+    // framework's resource exception) and the remembered layout and style
+    // (settings 10201 and 10200).
+    AFormAssistantDialog(AAssistant *controller, AJoin *join, HWND owner);
+    // Done, then the layout and style are remembered.
+    void OnOK() override;
+    // Loading reads the panel table; saving stores it (the second field
+    // page's table when there is none and the join has several tables).
+    int32_t Exchange(int32_t direction) override;
+};
+
+// The settings that remember the form layout and style.
+constexpr int32_t kFormLayoutSetting = 10201, kFormStyleSetting = 10200;

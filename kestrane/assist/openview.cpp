@@ -4,10 +4,14 @@
 
 #include <memory>
 
+#include "kestrane/assist/formassist.h"
+#include "kestrane/assist/printparts.h"
+#include "kestrane/assist/report.h"
 #include "kestrane/assist/transbitmap.h"
 #include "kestrane/assist/worksheet.h"
 #include "kestrane/datadlg/openfile.h"
 #include "kestrane/formview/view_hooks.h"
+#include "kestrane/formview/viewnames.h"
 #include "kestrane/formview/viewwindow.h"
 #include "kestrane/res/kestrane_ids.h"
 #include "kestrane/shell/appstate.h"
@@ -70,12 +74,23 @@ void HandOver(AAssistant *controller, uint16_t kind) {
 } // namespace
 
 bool OpenViewOfKind(AJoin *join, uint16_t kind) {
-    if (kind != kViewKindWorksheet)
-        return false;
-    auto controller = std::make_unique<AWorksheetAssistant>(join);
+    std::unique_ptr<AAssistant> controller;
     std::unique_ptr<AAssistantDialog> dialog;
     try {
-        dialog = std::make_unique<AWorksheetAssistantDialog>(controller.get(), join, HWND());
+        if (kind == kViewKindWorksheet) {
+            controller = std::make_unique<AWorksheetAssistant>(join);
+            dialog = std::make_unique<AWorksheetAssistantDialog>(controller.get(), join, HWND());
+        } else if (kind == kViewKindForm) {
+            auto form = std::make_unique<AFormAssistant>(join);
+            MakeUniqueViewName(join, kViewKindForm, &form->name, nullptr);
+            dialog = std::make_unique<AFormAssistantDialog>(form.get(), join, HWND());
+            controller = std::move(form);
+        } else if (kind == kViewKindReport) {
+            controller = std::make_unique<AReportAssistant>(join);
+            dialog = std::make_unique<AReportAssistantDialog>(controller.get(), join, HWND());
+        } else {
+            return false;
+        }
     } catch (const FwResourceException &) {
         // The dialog cannot be made without its description: say so and
         // leave everything as it was.
@@ -96,4 +111,5 @@ bool OpenViewOfKind(AJoin *join, uint16_t kind) {
 void InstallAssistants() {
     RegisterTransBitmapClass();
     ViewLifeServices().openViewOfKind = OpenViewOfKind;
+    InstallPrintLayoutParts();
 }

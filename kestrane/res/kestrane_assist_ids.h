@@ -8,11 +8,19 @@
 #define IDD_PAGE_FIELDS_SECOND 32585 // the field-list page of kind 30
 #define IDD_PAGE_LAYOUT 32653        // the style and layout page (kind 36)
 #define IDD_MAIN_TABLE 26507         // the main-table dialog
+#define IDD_ASSIST_REPORT 32668      // the report assistant's dialog
+#define IDD_ASSIST_FORM 32673        // the form assistant's dialog
+#define IDD_PAGE_GROUPS 32660        // the group page (kind 9)
+#define IDD_PAGE_PANEL 32652         // the panel field page (kind 3)
+#define IDD_PAGE_CALCULATIONS 32659  // the calculation pages (kinds 10, 11 and 31)
 
 #define IDR_WORKSHEET_DESCRIPTION 26496 // type 870: the worksheet's layouts
 #define RT_WORKSHEET_DESCRIPTION 870
 #define IDR_WORKSHEET_STYLES 26396 // type 861: the worksheet's styles
 #define RT_ASSIST_STYLES 861
+#define IDR_REPORT_DESCRIPTION 26499 // type 864: the report's layouts
+#define RT_REPORT_DESCRIPTION 864
+#define IDR_REPORT_STYLES 26399 // type 861: the report's styles
 
 #define IDS_ASSIST_STEP_FACE 643  // the face of the step list's font
 #define IDS_VIEW_NAME_TAKEN 32795 // %s: a view of that name exists
@@ -49,6 +57,7 @@
 #define IDC_PAGE_CALC_KIND 204 // the calculation kind of fields added
 #define IDC_PAGE_TEXT 208      // a text entry; Enter starts a new line in an "MLE"
 #define IDC_PAGE_CHOSEN 1012
+#define IDC_PAGE_CALC_CHOICE 1013 // the calculation of the chosen fields (icon combo)
 #define IDC_MAIN_TABLES 101 // the main-table dialog's list of tables
 
 // Styles of the lists (published values).

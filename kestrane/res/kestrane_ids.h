@@ -240,6 +240,7 @@
 #define IDR_CONTEXT_DESIGN_SELECTION 26447
 #define IDR_CONTEXT_FORM 26448
 #define IDR_MENU_SORT_ORDER 26407
+#define IDR_MENU_CALCULATIONS 26408 // the calculation kinds of the totals page
 // The field chooser: its template, panel entries and failure message.
 #define IDD_FIELD_CHOOSER 32714
 #define IDS_PANEL_TABLE 64
@@ -288,6 +289,7 @@
 // Pictures of the control kit (art/mkcontrols.py).
 #define IDB_CHECK_IMAGES 27097
 #define IDB_TYPE_ICONS 27098
+#define IDB_CALCULATIONS 27099 // the calculation kinds' icons (art/mkcalculations.py)
 #define IDB_SORT_ORDER 27100
 #define IDB_FOLDERS 576 // directory-list folders: blank, open, closed
 #define IDR_MENU_TYPED_DATE 26451

@@ -127,7 +127,7 @@ VIEW = ("&View", "IDM_ORDINARY_MENU", [
     ("D&elete Page", "IDM_DELETE_FORM_PAGE"), None,
     ("I&con Bars", "IDM_TOGGLE_ICON_BARS"), ("Drawing Tool&s", "IDM_TOGGLE_DRAWING_BAR"), None,
     ("Zoom &In", "IDM_ZOOM_IN"), ("Zoom &100%", "IDM_ZOOM_HUNDRED"), ("Zoom &Out", "IDM_ZOOM_OUT"), None,
-    ("New &Worksheet...", "IDM_NEW_WORKSHEET"), ("&Field List", "IDM_FIELD_LIST"), None,
+    ("New For&m...", "IDM_NEW_FORM"), ("New &Report...", "IDM_NEW_REPORT"), ("New &Worksheet...", "IDM_NEW_WORKSHEET"), ("&Field List", "IDM_FIELD_LIST"), None,
     ("Pa&lette\\tF8", "IDM_PALETTE"), ("Ob&ject Properties\\tShift+F8", "IDM_PALETTE_OBJECT_PAGE"),
     ("Co&mmon Properties\\tCtrl+F8", "IDM_PALETTE_COMMON_PAGE"),
     ("Design P&roperties\\tCtrl+Shift+F8", "IDM_PALETTE_DESIGN_PAGE"), None, STRIPS, OPTIONS, None,
@@ -207,6 +207,11 @@ MODELS = [
     ("IDR_ACTION_BAR_DOCK_MENU", "Action Bar", [("&Action Bar", "IDM_TOGGLE_ACTION_BAR")]),
     # The sort directions of the field chooser (icons of bitmap 27100).
     ("IDR_MENU_SORT_ORDER", "Sort Order", [("Ascending", 1), ("Descending", 2)]),
+    # The calculation kinds of the report assistant's totals (icons of
+    # bitmap 27099, in the order of the summary functions).
+    ("IDR_MENU_CALCULATIONS", "Calculations", [
+        ("Average", 1), ("Count", 2), ("Total", 3), ("Minimum", 4), ("Maximum", 5), ("Standard Deviation", 6),
+        ("Variance", 7)]),
     # Typed icons of chosen fields: the command is the icon number within
     # the field type's run of bitmap 27098.
     ("IDR_MENU_TYPED_DATE", "Date Icons", [
