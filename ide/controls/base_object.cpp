@@ -419,6 +419,7 @@ void AddBaseObjectMethods(SOMClass *c) {
     c->AddMethod("setDestroyView", &SetDestroyView, v, {b});
     c->AddMethod("isDestroyView", &IsDestroyView, b, {});
     c->AddMethod("enableEvents", &EnableEvents, v, {b});
+    AddPaletteSiteMethods(c);
 }
 
 // ---- The object ------------------------------------------------------------------------

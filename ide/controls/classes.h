@@ -63,6 +63,7 @@ SOMClass *CreateAllClasses();
 void AddEventSourceMethods(SOMClass *cls, const char *family);
 void AddListenerMethods(SOMClass *cls, const char *family);
 void AddBaseObjectMethods(SOMClass *cls);
+void AddPaletteSiteMethods(SOMClass *cls);
 void AddStreamMethods(SOMClass *cls);
 void AddPersistMethods(SOMClass *cls);
 

@@ -96,3 +96,29 @@ class KST_EXPORT ZCViewPeer {
 };
 // Gives object (a ZorvaBaseObject) its peer, and tells it its view exists.
 KST_API void ZorvaAttachView(SOMObject *object, ZCViewPeer *peer);
+
+// ---- The properties palette's value object -----------------------------------------------
+
+// What the properties palette hands to an object's OnGetProperty,
+// OnSetProperty and OnGetPropertyTextLength (passed as a pointer): the
+// property id, its value as a number, and its text: the buffer is null while
+// the palette first asks for the length, which the object then sets.
+class KST_EXPORT ZorvaQPProperty {
+  public:
+    virtual ~ZorvaQPProperty() = default;
+    virtual int32_t propertyId() const = 0;
+    virtual int32_t longValue() const = 0;
+    virtual void setLongValue(int32_t value) = 0;
+    virtual char *textBuffer() = 0;
+    virtual void setTextLength(uint32_t length) = 0;
+};
+
+// Property ids and panels every object answers.
+enum : int32_t {
+    ZORVA_PROP_SELECTOR = 255,
+    ZORVA_PROP_NAME = 20000,
+    ZORVA_PROP_DESCRIPTION = 20001,
+    ZORVA_PANEL_BASE_FIRST = 10000,
+    ZORVA_PANEL_DEFAULT = 10002,
+    ZORVA_PANEL_BASE_SECOND = 10003,
+};

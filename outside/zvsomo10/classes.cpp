@@ -86,6 +86,12 @@ std::unique_ptr<RuntimeClass> Make(SOMClass *cls, uint16_t number) {
         }
         if (n.empty() || n[0] < 'A' || n[0] > 'Z')
             continue;
+        // Methods that take or give addresses are the extension's own.
+        bool addresses = m->result.kind == tk_pointer;
+        for (const TypeCodeRec &a : m->args)
+            addresses = addresses || a.kind == tk_pointer;
+        if (addresses)
+            continue;
         std::vector<uint32_t> types{DataTypeOf(m->result), ZS_DT_OBJECT};
         for (const TypeCodeRec &a : m->args)
             types.push_back(DataTypeOf(a) | kByValue);

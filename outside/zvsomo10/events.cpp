@@ -102,9 +102,20 @@ bool RunHandler(SOMObject *self, Environment *ev, somId method, SomArgReader &ar
     auto *l = dynamic_cast<ScriptListener *>(self);
     if (!l)
         return false;
+    // The kinds of listener the object took it as may share a method name
+    // ("DblClick" of the base listener takes the object, the click
+    // listener's nothing): the one whose arguments fill the list wins.
     const SomMethodEntry *e = nullptr;
     for (SOMClass *c : l->interfaces) {
-        if ((e = c->FindMethod(method)) != nullptr)
+        const SomMethodEntry *m = c->FindMethod(method);
+        if (!m)
+            continue;
+        uint32_t packed = 0;
+        for (const TypeCodeRec &t : m->args)
+            packed += (somArgSize(t.kind) + 3) / 4 * 4;
+        if (!e || packed == args.Remaining())
+            e = m;
+        if (packed == args.Remaining())
             break;
     }
     if (!e)

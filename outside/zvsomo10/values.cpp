@@ -55,6 +55,10 @@ bool CellToArgument(const ZsValue &in, const TypeCodeRec &type, uint8_t out[8], 
         }
         Put(out, keep->c_str());
         return true;
+    case tk_pointer:
+        // No script value is an address: only an omitted or empty one,
+        // which passes none.
+        return (c.type & 0xFF) == ZS_TYPE_EMPTY || (c.type & 0xFF) == ZS_TYPE_OMITTED;
     case tk_objref: {
         uint32_t h = 0;
         if ((c.type & 0xFF) == ZS_TYPE_OBJECT) {

@@ -151,6 +151,8 @@ class KST_EXPORT SomArgReader {
     void *Pointer();
     SOMObject *Object(); // a handle, turned back into a live object (null when none)
     bool Short_() const { return short_; }
+    // The bytes not read yet.
+    uint32_t Remaining() const { return at_ < length_ ? length_ - at_ : 0; }
 
   private:
     const uint8_t *bytes_;

@@ -221,3 +221,59 @@ TEST_F(BaseObjectTest, ModesReachTheWindowLayer) {
 
 } // namespace
 } // namespace controls_test
+
+namespace controls_test {
+namespace {
+
+// The palette's value object as a test keeps it.
+struct TestProperty : ZorvaQPProperty {
+    int32_t id;
+    int32_t value = 0;
+    char *buffer = nullptr;
+    uint32_t length = 0;
+    explicit TestProperty(int32_t i, char *b = nullptr) : id(i), buffer(b) {}
+    int32_t propertyId() const override { return id; }
+    int32_t longValue() const override { return value; }
+    void setLongValue(int32_t v) override { value = v; }
+    char *textBuffer() override { return buffer; }
+    void setTextLength(uint32_t n) override { length = n; }
+};
+
+TEST(PaletteSite, NameAndDescriptionThroughTheValueObject) {
+    LoadExtension();
+    Environment *ev = SOM_CreateLocalEnvironment();
+    SOMObject *o = somNewObject(ClassOf("ZorvaBaseObject"));
+    auto A = [&] { return Args(o, ev); };
+    Call<int32_t>(o, "setName", A().Add(tk_string, "Dialog1"));
+    const std::pair<int32_t, int32_t> lengths[] = {{ZORVA_PROP_NAME, 40}, {ZORVA_PROP_DESCRIPTION, 256}, {20017, 50}};
+    for (auto [id, want] : lengths) {
+        TestProperty p(id);
+        EXPECT_EQ(Call<uint8_t>(o, "OnGetPropertyTextLength", A().Add(tk_pointer, &p)), 1);
+        EXPECT_EQ(p.value, want) << id;
+    }
+    TestProperty ask(ZORVA_PROP_NAME);
+    Call<uint8_t>(o, "OnGetProperty", A().Add(tk_pointer, &ask));
+    EXPECT_EQ(ask.length, 8u);
+    char text[64] = {};
+    TestProperty get(ZORVA_PROP_NAME, text);
+    Call<uint8_t>(o, "OnGetProperty", A().Add(tk_pointer, &get));
+    EXPECT_STREQ(text, "Dialog1");
+    TestProperty none(ZORVA_PROP_DESCRIPTION);
+    Call<uint8_t>(o, "OnGetProperty", A().Add(tk_pointer, &none));
+    EXPECT_EQ(none.length, 1u);
+    char renamed[] = "Dialog2";
+    TestProperty set(ZORVA_PROP_NAME, renamed);
+    EXPECT_EQ(Call<uint8_t>(o, "OnSetProperty", A().Add(tk_pointer, &set)), 1);
+    EXPECT_STREQ(Call<const char *>(o, "_get_Name", A()), "Dialog2");
+    EXPECT_EQ(Call<uint8_t>(o, "isQPPanel", A().Add(tk_long, 10003)), 1);
+    EXPECT_EQ(Call<uint8_t>(o, "isQPPanel", A().Add(tk_long, 10002)), 0);
+    EXPECT_EQ(Call(o, "GetDefaultPanelId", A()), 10002);
+    char key[64] = {};
+    Call<uint8_t>(o, "OnGetRegistrySubkey", A().Add(tk_pointer, key));
+    EXPECT_STREQ(key, "Software\\Zorva\\Components\\Quickpane\\2.1");
+    somFree(o);
+    SOM_DestroyLocalEnvironment(ev);
+}
+
+} // namespace
+} // namespace controls_test

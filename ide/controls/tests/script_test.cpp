@@ -138,6 +138,11 @@ TEST_F(ScriptTest, AClickRunsTheHandlerOfTheCreatingModule) {
                   "Function Main()\n Set l = New ZorvaLabel(\"Label1\")\n l.DoClick\n l.DoClick\n"
                   " Main = clicks\nEnd Function\n"),
               "2");
+    // The base listener's DblClick brings the object; the handler takes it.
+    EXPECT_EQ(Run("Dim seen\nSub Label1_DblClick(o)\n seen = o.Name\nEnd Sub\n"
+                  "Function Main()\n Set l = New ZorvaLabel(\"Label1\")\n l.DoClick\n l.DoDblClick\n"
+                  " Main = seen\nEnd Function\n"),
+              "Label1");
 }
 
 } // namespace
