@@ -1,6 +1,9 @@
 // The window-layer value holders the disabler keeps (counted handles of
 // disabled-window records) and the window disabler.
 #include "ide/controls/holders.h"
+
+#include <string>
+
 #include "outside/zvoco30/zvoco30.h"
 #include "platform/pm/window.h"
 #include "platform/user/input.h"
@@ -66,4 +69,54 @@ ZCWindowDisabler::~ZCWindowDisabler() {
     if (exempt_ && IsWindow(exempt_))
         SetFocus(exempt_);
     records_.removeAll();
+}
+
+// ---- Value holders -----------------------------------------------------------------------
+
+ZCPropertyValue::ZCPropertyValue(const ZCPropertyValue &other)
+    : name(other.name), value(other.hasValue ? other.value : 0), hasValue(other.hasValue), tag(other.tag) {}
+
+ZCPropertyValue &ZCPropertyValue::operator=(const ZCPropertyValue &other) {
+    name = other.name;
+    hasValue = other.hasValue;
+    value = other.hasValue ? other.value : 0;
+    tag = other.tag;
+    return *this;
+}
+
+ZCNumberText::ZCNumberText(int32_t n) : number(n), text(std::to_string(n)) {}
+
+ZCNumberText &ZCNumberText::operator=(const ZCNumberText &other) {
+    number = other.number;
+    text = IString(std::to_string(other.number));
+    return *this;
+}
+
+ZCControlEntry::ZCControlEntry(const ZCControlEntry &other)
+    : env(SOM_CreateLocalEnvironment()), ownsEnv(true), control(other.control), kind(other.kind), value(other.value) {}
+
+ZCControlEntry &ZCControlEntry::operator=(const ZCControlEntry &other) {
+    if (this != &other) {
+        Release();
+        env = SOM_CreateLocalEnvironment();
+        ownsEnv = true;
+        control = other.control;
+        kind = other.kind;
+        name = IString("");
+        value = other.value;
+    }
+    return *this;
+}
+
+ZCControlEntry::~ZCControlEntry() { Release(); }
+
+void ZCControlEntry::Release() {
+    name = IString("");
+    if (env) {
+        somExceptionFree(env);
+        if (ownsEnv && env != somGetGlobalEnvironment())
+            SOM_DestroyLocalEnvironment(env);
+    }
+    env = nullptr;
+    ownsEnv = false;
 }

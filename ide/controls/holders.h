@@ -6,6 +6,7 @@
 #include "outside/zvoco30/zvoco30.h"
 #include "platform/base/api.h"
 #include "platform/base/types.h"
+#include "platform/som/som.h"
 
 // A window disabled by a disabler, re-enabled at its end when it was
 // enabled before and is still a window.
@@ -50,4 +51,49 @@ class KST_EXPORT ZCWindowDisabler {
   private:
     ISequence<ZCCountedHandle> records_{100};
     HWND exempt_;
+};
+
+// A property value of the property-value tables: a copy takes the name and
+// the tag, and the value only when the source has one.
+struct KST_EXPORT ZCPropertyValue {
+    IString name;
+    uint32_t value = 0;
+    bool hasValue = false;
+    int32_t tag = 0;
+    ZCPropertyValue() = default;
+    ZCPropertyValue(const ZCPropertyValue &other);
+    ZCPropertyValue &operator=(const ZCPropertyValue &other);
+    bool operator==(const ZCPropertyValue &other) const { return name == other.name && tag == other.tag; }
+};
+
+// A number with its decimal text: a copy builds the text again from the
+// number.
+struct KST_EXPORT ZCNumberText {
+    int32_t number = 0;
+    IString text;
+    explicit ZCNumberText(int32_t n = 0);
+    ZCNumberText(const ZCNumberText &other) : ZCNumberText(other.number) {}
+    ZCNumberText &operator=(const ZCNumberText &other);
+    bool operator==(const ZCNumberText &other) const { return number == other.number; }
+};
+
+// An entry of the control window collection: a copy has an environment of
+// its own, the same control, kind and value, and an empty name; destroying
+// one clears its environment's exception and frees the environment it owns
+// (never the global one).
+struct KST_EXPORT ZCControlEntry {
+    Environment *env = nullptr;
+    bool ownsEnv = false;
+    SOMObject *control = nullptr;
+    int32_t kind = 0;
+    IString name;
+    int32_t value = 0;
+    ZCControlEntry() = default;
+    ZCControlEntry(const ZCControlEntry &other);
+    ZCControlEntry &operator=(const ZCControlEntry &other);
+    ~ZCControlEntry();
+    bool operator==(const ZCControlEntry &other) const { return control == other.control && kind == other.kind; }
+
+  private:
+    void Release();
 };

@@ -63,6 +63,25 @@ KST_API int32_t pointsToPixelsY(int32_t v) { return Scale(v, Metrics().resolutio
 KST_API int32_t pixelsToPointsX(int32_t v) { return Scale(v, kPointsPerInch, Metrics().resolution_x); }
 KST_API int32_t pixelsToPointsY(int32_t v) { return Scale(v, kPointsPerInch, Metrics().resolution_y); }
 
+KST_API ZorvaPoint twipsToPixels(ZorvaPoint p) { return {twipsToPixelsX(p.x), twipsToPixelsY(p.y)}; }
+KST_API ZorvaPoint pixelsToTwips(ZorvaPoint p) { return {pixelsToTwipsX(p.x), pixelsToTwipsY(p.y)}; }
+KST_API ZorvaPoint pointsToPixels(ZorvaPoint p) { return {pointsToPixelsX(p.x), pointsToPixelsY(p.y)}; }
+KST_API ZorvaPoint pixelsToPoints(ZorvaPoint p) { return {pixelsToPointsX(p.x), pixelsToPointsY(p.y)}; }
+KST_API ZorvaPoint twipsPerPixel(void) { return pixelsToTwips({1, 1}); }
+
+KST_API ZorvaRectangle twipsRectToPixels(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+    return {twipsToPixelsX(x1), twipsToPixelsY(y1), twipsToPixelsX(x2), twipsToPixelsY(y2)};
+}
+KST_API ZorvaRectangle pixelsRectToTwips(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+    return {pixelsToTwipsX(x1), pixelsToTwipsY(y1), pixelsToTwipsX(x2), pixelsToTwipsY(y2)};
+}
+KST_API ZorvaRectangle pointsRectToPixels(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+    return {pointsToPixelsX(x1), pointsToPixelsY(y1), pointsToPixelsX(x2), pointsToPixelsY(y2)};
+}
+KST_API ZorvaRectangle pixelsRectToPoints(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+    return {pixelsToPointsX(x1), pixelsToPointsY(y1), pixelsToPointsX(x2), pixelsToPointsY(y2)};
+}
+
 // ---- ArgumentList ---------------------------------------------------------------------
 
 ArgumentList::ArgumentList() : capacity_(kListStart), growth_(kListGrowth) {

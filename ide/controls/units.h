@@ -36,6 +36,25 @@ KST_API int32_t pointsToPixelsY(int32_t v);
 KST_API int32_t pixelsToPointsX(int32_t v);
 KST_API int32_t pixelsToPointsY(int32_t v);
 
+// Pair and rectangle forms: x (and x1, x2) with the horizontal resolution,
+// y (and y1, y2) with the vertical one.
+struct ZorvaPoint {
+    int32_t x, y;
+};
+struct ZorvaRectangle {
+    int32_t left, top, right, bottom;
+};
+KST_API ZorvaPoint twipsToPixels(ZorvaPoint p);
+KST_API ZorvaPoint pixelsToTwips(ZorvaPoint p);
+KST_API ZorvaPoint pointsToPixels(ZorvaPoint p);
+KST_API ZorvaPoint pixelsToPoints(ZorvaPoint p);
+// pixelsToTwips of (1, 1).
+KST_API ZorvaPoint twipsPerPixel(void);
+KST_API ZorvaRectangle twipsRectToPixels(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+KST_API ZorvaRectangle pixelsRectToTwips(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+KST_API ZorvaRectangle pointsRectToPixels(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+KST_API ZorvaRectangle pixelsRectToPoints(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+
 // The packed argument list of a dynamic SOM call: a buffer from the
 // adapter's memory, 32 bytes at first and growing by 32; each value takes
 // its kind's size (somArgSize) padded to 4 bytes. Refuses values once closed,

@@ -114,5 +114,34 @@ TEST(CountedHandle, CopiedTwiceDestroyedThreeTimesDestroysOnce) {
     DestroyWindow(w);
 }
 
+TEST(ValueHolders, CopiesFollowTheirRules) {
+    ZCPropertyValue none;
+    none.name = IString("Caption");
+    none.tag = 7;
+    none.value = 99; // not a value: hasValue is false
+    ZCPropertyValue copy(none);
+    EXPECT_FALSE(copy.hasValue);
+    EXPECT_EQ(copy.value, 0u);
+    EXPECT_STREQ(copy.name.c_str(), "Caption");
+    EXPECT_EQ(copy.tag, 7);
+
+    ZCNumberText n(12);
+    n.text = IString("stale");
+    ZCNumberText m(n);
+    EXPECT_STREQ(m.text.c_str(), "12");
+
+    ZCControlEntry e;
+    e.env = somGetGlobalEnvironment();
+    e.name = IString("Button1");
+    e.kind = 3;
+    ISequence<ZCControlEntry> entries;
+    entries.addAsLast(e);
+    const ZCControlEntry &kept = entries.elementAtPosition(1);
+    EXPECT_TRUE(kept.name.empty());
+    EXPECT_TRUE(kept.ownsEnv);
+    EXPECT_NE(kept.env, e.env);
+    EXPECT_EQ(kept.kind, 3);
+}
+
 } // namespace
 } // namespace controls_test

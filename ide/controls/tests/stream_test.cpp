@@ -189,6 +189,11 @@ TEST(Units, ConversionsAtNinetySixDotsPerInch) {
     // Products past 32 bits: formed in 64, the result clamped.
     EXPECT_EQ(twipsToPixelsY(30000000), 2000000);
     EXPECT_EQ(pointsToTwips(2000000000), INT32_MAX);
+    EXPECT_EQ(twipsPerPixel().x, 15);
+    ZorvaRectangle r = twipsRectToPixels(0, 1440, 2880, 14);
+    EXPECT_EQ(r.top, 96);
+    EXPECT_EQ(r.right, 192);
+    EXPECT_EQ(r.bottom, 0);
 }
 
 TEST(Units, AnArgumentListPacksGrowsAndRefusesOnceClosed) {
