@@ -106,6 +106,8 @@ KST_API void ZsEngineDestroy(ZsEngine *engine);
 // same name replaces the earlier one. 0, or ZS_STATUS_BAD_ARGUMENT.
 KST_API int32_t ZsRegisterClass(ZsEngine *engine, const char *module_name, const ZsClassId *class_ids,
                                 const ZsClassDescriptor *descriptor, void *cookie, const ZsClass **out);
+// Drops the one class of that name (case-insensitive): 1, or 0 when none.
+KST_API int32_t ZsUnregisterClass(ZsEngine *engine, const char *name);
 // Drops the classes that module_name registered; how many were dropped.
 KST_API int32_t ZsUnregisterClasses(ZsEngine *engine, const char *module_name);
 // The class of that name (case-insensitive), or null.
@@ -150,6 +152,12 @@ KST_API int32_t ZsCompile(ZsEngine *engine, const char *name, const char *source
 // run ends.
 KST_API void ZsModuleRelease(ZsModule *module);
 KST_API const char *ZsModuleName(const ZsModule *module);
+// The module whose procedure runs now (the innermost run or call), or null
+// between runs; serial (may be null) receives its serial number, which no
+// later module of the engine reuses.
+KST_API ZsModule *ZsRunningModule(ZsEngine *engine, uint32_t *serial);
+// 1 while that module (with that serial) still exists in the engine.
+KST_API int32_t ZsModuleIsLive(ZsEngine *engine, const ZsModule *module, uint32_t serial);
 
 struct ZsProcedureInfo {
     const char *name;

@@ -20,6 +20,7 @@
 #include <cstdint>
 
 #include "platform/base/api.h"
+#include "zscript/host.h"
 #include "zscript/value.h"
 
 constexpr uint32_t ZSX_VERSION_1 = 0x00010000;
@@ -76,17 +77,37 @@ struct ZsxServiceOps {
 struct ZsxServiceObject {
     const ZsxServiceOps *ops;
 };
+// run: runs procedure id of module with count argument cells, told to the
+// runtime's host as a run (its run requests before and after) when a
+// runtime works with the instance; the procedure's status (engine.h).
+struct ZsxRuntimeRecord;
+struct ZsModule;
+typedef int32_t (*ZsxRunFn)(ZsxRuntimeRecord *self, ZsModule *module, int32_t id, ZsValue *args, uint16_t count);
 struct ZsxRuntimeRecord {
-    void *reserved0;
+    ZsxRunFn run;
     void *reserved1;
     ZsxServiceObject *service;
 };
-// The extension-instance record handed to requests 2 and 3. register_class
-// is where the dialog-object adapter will register an extension's classes;
-// until it exists the slot answers ZSX_NOT_AVAILABLE.
+
+// A class's control procedure (as in services.h).
+typedef int16_t (*ZsClassProc)(void *instance, uint16_t message, ZsValue *cell, void *record);
+
+// One runtime class made from an extension's class by the scripting SOM
+// adapter: the descriptor and identifier table (kept by address while the
+// class is registered) and the procedure its messages go to.
+struct ZsxClassRegistration {
+    const ZsClassId *class_ids;
+    const ZsClassDescriptor *descriptor;
+    ZsClassProc proc;
+};
+
+// The extension-instance record handed to requests 2 and 3: the adapter
+// registers an extension's classes through it, under the extension's name,
+// and drops them again by name. 0, or an interpreter status.
 constexpr int32_t ZSX_NOT_AVAILABLE = 1032;
 struct ZsxInstanceRecord {
-    void *interpreter;
+    void *interpreter; // the ZsInstance
     ZsxRuntimeRecord *runtime;
-    int32_t (*register_class)(ZsxInstanceRecord *self, void *class_object, uint32_t flags);
+    int32_t (*register_class)(ZsxInstanceRecord *self, const ZsxClassRegistration *registration, uint32_t flags);
+    int32_t (*unregister_class)(ZsxInstanceRecord *self, const char *class_name);
 };

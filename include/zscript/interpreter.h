@@ -81,6 +81,7 @@ enum : int {
     ZSI_INIT_EXTENSION = 108,
     ZSI_RELEASE_EXTENSION = 109,
     ZSI_REGISTER_CONTEXT = 118,
+    ZSI_SET_RUN_BRACKET = 120,
     ZSI_FIND_PROCEDURE = 127,
     ZSI_INSTANCE_SLOTS = 128,
 };
@@ -143,6 +144,10 @@ typedef void (*ZsiReleaseExtensionFn)(ZsInstance *self, ZsxHandle *extension);
 typedef int16_t (*ZsiRegisterContextFn)(ZsInstance *self, uint32_t zero, const char *name, uint32_t value,
                                         int32_t index, uint32_t one, const ZsClassId *class_ids, uint32_t zero2,
                                         uint32_t zero3, uint32_t zero4);
+// The runtime that works with the instance sets how extensions' procedures
+// run (its run requests around ZsRun); null: straight.
+typedef int32_t (*ZsiRunBracketFn)(void *context, ZsModule *module, int32_t id, ZsValue *args, uint16_t count);
+typedef void (*ZsiSetRunBracketFn)(ZsInstance *self, ZsiRunBracketFn bracket, void *context);
 typedef int16_t (*ZsiFindProcedureFn)(ZsInstance *self, ZsModule *module, const char *name, uint16_t *id,
                                       uint32_t zero);
 

@@ -18,14 +18,25 @@ Engine::~Engine() {
     // Modules first: their variables may hold objects of registered classes,
     // whose last release still reaches the class.
     std::vector<Module *> modules = std::move(modules_);
-    for (Module *m : modules)
+    for (Module *m : modules) {
+        live_modules_.erase(m);
         delete static_cast<ZsModule *>(m);
+    }
     globals_.clear();
     for (auto &tier : constants_)
         tier.clear();
 }
 
-void Engine::AddModule(Module *m) { modules_.push_back(m); }
+void Engine::AddModule(Module *m) {
+    modules_.push_back(m);
+    m->serial = ++next_serial_;
+    live_modules_[m] = m->serial;
+}
+
+bool Engine::ModuleIsLive(const Module *m, uint32_t serial) const {
+    auto it = live_modules_.find(m);
+    return it != live_modules_.end() && it->second == serial;
+}
 
 void Engine::ReleaseModule(Module *m) {
     auto it = std::find(modules_.begin(), modules_.end(), m);
@@ -120,6 +131,10 @@ KST_API int32_t ZsUnregisterClasses(ZsEngine *engine, const char *module_name) {
     return engine ? E(engine)->UnregisterClasses(module_name) : 0;
 }
 
+KST_API int32_t ZsUnregisterClass(ZsEngine *engine, const char *name) {
+    return engine ? E(engine)->UnregisterClass(name) : 0;
+}
+
 KST_API const ZsClass *ZsFindClass(ZsEngine *engine, const char *name) {
     if (!engine || !name)
         return nullptr;
@@ -203,6 +218,17 @@ KST_API void ZsModuleRelease(ZsModule *module) {
 }
 
 KST_API const char *ZsModuleName(const ZsModule *module) { return module ? module->name.c_str() : ""; }
+
+KST_API ZsModule *ZsRunningModule(ZsEngine *engine, uint32_t *serial) {
+    zs::Module *m = engine ? E(engine)->RunningModule() : nullptr;
+    if (serial)
+        *serial = m ? m->serial : 0;
+    return static_cast<ZsModule *>(m);
+}
+
+KST_API int32_t ZsModuleIsLive(ZsEngine *engine, const ZsModule *module, uint32_t serial) {
+    return engine && module && E(engine)->ModuleIsLive(module, serial) ? 1 : 0;
+}
 
 KST_API int32_t ZsProcedureCount(const ZsModule *module) {
     return module ? static_cast<int32_t>(module->procs.size()) : 0;

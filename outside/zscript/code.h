@@ -163,6 +163,7 @@ struct Module {
     std::unordered_map<std::string, int32_t> var_index;
     std::vector<std::string> global_names; // declared Global: live in the engine
     uint32_t users = 1;                    // the caller's hold and the runs that use it
+    uint32_t serial = 0;                   // unique in the engine, never reused
     class Engine *engine = nullptr;
 };
 

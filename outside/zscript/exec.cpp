@@ -103,10 +103,13 @@ int32_t Engine::EnterFrame(Frame &f, Module *m, Procedure *p) {
     for (size_t i = 0; i < p->slots.size(); ++i)
         f.slots[i] = p->slots[i].is_array ? Value() : DefaultOf(p->slots[i].type);
     RetainModule(m);
+    running_.push_back(m);
     return 0;
 }
 
 void Engine::LeaveFrame(Frame &f) {
+    if (!running_.empty() && running_.back() == f.module)
+        running_.pop_back();
     f.slots.clear();
     f.holds.clear();
     UnuseModule(f.module);
@@ -511,8 +514,10 @@ int32_t Engine::Dim(Frame &f, const Instr &in) {
 }
 
 void Engine::UnuseModule(Module *m) {
-    if (--m->users == 0)
+    if (--m->users == 0) {
+        live_modules_.erase(m);
         delete static_cast<ZsModule *>(m);
+    }
 }
 
 } // namespace zs

@@ -126,6 +126,10 @@ class Engine {
     void LastError(ZsErrorInfo *info) const;
     void RetainModule(Module *m) { ++m->users; }
     void UnuseModule(Module *m);
+    // The module of the innermost procedure running now, or null.
+    Module *RunningModule() const { return running_.empty() ? nullptr : running_.back(); }
+    bool ModuleIsLive(const Module *m, uint32_t serial) const;
+    int32_t UnregisterClass(const char *name);
 
     // Objects (objects.cpp).
     ObjRef *Wrap(void *object, const ZsClassId *class_id);
@@ -209,6 +213,9 @@ class Engine {
     std::unordered_map<std::string, GlobalFunction> functions_;
     std::map<std::string, GlobalVar> globals_; // nodes stay put: slots are passed by reference
     std::vector<Module *> modules_;
+    std::vector<Module *> running_;                             // the modules of the frames entered, innermost last
+    std::unordered_map<const Module *, uint32_t> live_modules_; // by serial
+    uint32_t next_serial_ = 0;
 
     // The Err object.
     int32_t err_number_ = 0;

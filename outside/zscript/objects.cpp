@@ -522,6 +522,16 @@ int32_t Engine::RegisterClass(const char *module_name, const ZsClassId *class_id
     return 0;
 }
 
+int32_t Engine::UnregisterClass(const char *name) {
+    auto it = classes_.find(UpperName(name ? name : ""));
+    if (it == classes_.end())
+        return 0;
+    it->second->retired = true;
+    retired_.push_back(std::move(it->second));
+    classes_.erase(it);
+    return 1;
+}
+
 int32_t Engine::UnregisterClasses(const char *module_name) {
     std::string module = UpperName(module_name ? module_name : "");
     int32_t n = 0;

@@ -57,14 +57,91 @@ std::vector<std::string> AllowedDirectories(const Instance *in) {
     return dirs;
 }
 
-// A v2 extension's service object: errors never jump, so frames need no
-// keeping.
-void RemoveFrame(ZsxServiceObject *, ZsxErrorFrame *) {}
-void InstallFrame(ZsxServiceObject *, ZsxErrorFrame *) {}
-void Acknowledge(ZsxServiceObject *) {}
+// A v2 extension's service object: errors never jump. The frame installed
+// last is kept, and an error of a registration made under it is written
+// into it for the extension to answer.
+Extension *OwnerOf(ZsxServiceObject *self) {
+    if (!self)
+        return nullptr;
+    auto *service = static_cast<Extension::Service *>(self);
+    return reinterpret_cast<Extension *>(reinterpret_cast<char *>(service) - service->owner_offset);
+}
+void RemoveFrame(ZsxServiceObject *self, ZsxErrorFrame *frame) {
+    if (Extension *ext = OwnerOf(self); ext && ext->frame == frame)
+        ext->frame = nullptr;
+}
+void InstallFrame(ZsxServiceObject *self, ZsxErrorFrame *frame) {
+    if (Extension *ext = OwnerOf(self)) {
+        ext->frame = frame;
+        if (frame)
+            frame->error = 0;
+    }
+}
+void Acknowledge(ZsxServiceObject *self) {
+    if (Extension *ext = OwnerOf(self))
+        ext->frame = nullptr;
+}
 const ZsxServiceOps kServiceOps = {&RemoveFrame, &InstallFrame, &Acknowledge};
 
-int32_t RegisterClassNotAvailable(ZsxInstanceRecord *, void *, uint32_t) { return ZSX_NOT_AVAILABLE; }
+int16_t Error16(int32_t status) {
+    return static_cast<int16_t>(status > INT16_MAX ? INT16_MAX : status < INT16_MIN ? INT16_MIN : status);
+}
+
+Extension *ExtensionOf(ZsxInstanceRecord *record, Instance **instance) {
+    auto *in = record ? static_cast<Instance *>(static_cast<ZsInstance *>(record->interpreter)) : nullptr;
+    if (!in)
+        return nullptr;
+    for (auto &e : in->extensions) {
+        if (&e->instance_record == record) {
+            *instance = in;
+            return e.get();
+        }
+    }
+    return nullptr;
+}
+
+// A class the adapter made from one of the extension's classes: registered
+// under the extension's name, its messages going to the adapter's procedure.
+int32_t RegisterExtensionClass(ZsxInstanceRecord *record, const ZsxClassRegistration *r, uint32_t) {
+    Instance *in = nullptr;
+    Extension *ext = ExtensionOf(record, &in);
+    if (!ext)
+        return ZSI_ERR_BAD_ARGUMENT;
+    if (!r || !r->class_ids || !r->descriptor || !r->descriptor->name || !r->proc) {
+        if (ext->frame && ext->frame->error == 0)
+            ext->frame->error = ZSI_ERR_BAD_ARGUMENT;
+        return ZSI_ERR_BAD_ARGUMENT;
+    }
+    in->cookies.push_back(ClassCookie{r->proc});
+    Journal(std::string("class ") + r->descriptor->name + " " + ext->name);
+    int32_t status =
+        ZsRegisterClass(in->engine, ext->name.c_str(), r->class_ids, r->descriptor, &in->cookies.back(), nullptr);
+    if (status != 0 && ext->frame && ext->frame->error == 0)
+        ext->frame->error = Error16(status);
+    return status;
+}
+
+int32_t UnregisterExtensionClass(ZsxInstanceRecord *record, const char *class_name) {
+    Instance *in = nullptr;
+    Extension *ext = ExtensionOf(record, &in);
+    if (!ext || !class_name)
+        return ZSI_ERR_BAD_ARGUMENT;
+    const ZsClass *c = ZsFindClass(in->engine, class_name);
+    if (!c || ext->name != c->module_name)
+        return ZSI_ERR_BAD_ARGUMENT;
+    return ZsUnregisterClass(in->engine, class_name) == 1 ? 0 : ZSI_ERR_BAD_ARGUMENT;
+}
+
+// A run of an extension's procedure: through the runtime's bracket when a
+// runtime set one, else straight.
+int32_t RunForExtension(ZsxRuntimeRecord *self, ZsModule *module, int32_t id, ZsValue *args, uint16_t count) {
+    auto *in = self ? static_cast<Instance *>(self->reserved1) : nullptr;
+    if (!in)
+        return ZS_STATUS_BAD_ARGUMENT;
+    if (in->run_bracket)
+        return in->run_bracket(in->run_context, module, id, args, count);
+    return ZsRun(in->engine, module, id, args, count, nullptr);
+}
 
 Extension *Owned(Instance *in, const ZsxHandle *handle) {
     for (auto &e : in->extensions) {
@@ -178,10 +255,14 @@ int16_t LoadExtension(Instance *in, const char *file_name, ZsxHandle **out) {
     ext->name = Upper(base);
     ext->uses = 1;
     ext->service.ops = &kServiceOps;
+    ext->service.owner_offset = reinterpret_cast<char *>(&ext->service) - reinterpret_cast<char *>(ext.get());
     ext->runtime_record.service = &ext->service;
+    ext->runtime_record.run = &RunForExtension;
+    ext->runtime_record.reserved1 = in;
     ext->instance_record.interpreter = static_cast<ZsInstance *>(in);
     ext->instance_record.runtime = &ext->runtime_record;
-    ext->instance_record.register_class = &RegisterClassNotAvailable;
+    ext->instance_record.register_class = &RegisterExtensionClass;
+    ext->instance_record.unregister_class = &UnregisterExtensionClass;
     Journal("extension loaded " + ext->name + (ext->version == ZSX_VERSION_1 ? " v1" : " v2"));
     *out = ext.get();
     in->extensions.push_back(std::move(ext));

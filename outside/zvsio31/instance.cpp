@@ -172,6 +172,11 @@ int16_t FindProcedure(ZsInstance *, ZsModule *module, const char *name, uint16_t
     return ZSI_OK;
 }
 
+void SetRunBracket(ZsInstance *self, ZsiRunBracketFn bracket, void *context) {
+    Of(self)->run_bracket = bracket;
+    Of(self)->run_context = bracket ? context : nullptr;
+}
+
 struct Table {
     VKEInterfaceEntry entries[ZSI_INSTANCE_SLOTS] = {};
     Table() {
@@ -194,6 +199,7 @@ struct Table {
         entries[ZSI_RELEASE_EXTENSION] = ZsEntry(&SlotReleaseExtension);
         entries[ZSI_REGISTER_CONTEXT] = ZsEntry(&RegisterContext);
         entries[ZSI_FIND_PROCEDURE] = ZsEntry(&FindProcedure);
+        entries[ZSI_SET_RUN_BRACKET] = ZsEntry(&SetRunBracket);
     }
 };
 

@@ -3,6 +3,7 @@
 // them (zscript/interpreter.h has what callers see).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -20,7 +21,11 @@ struct Extension : ZsxHandle {
     int32_t uses = 0;
     ZsxInstanceRecord instance_record{};
     ZsxRuntimeRecord runtime_record{};
-    ZsxServiceObject service{};
+    // The service object, with how far it lies from its extension.
+    struct Service : ZsxServiceObject {
+        ptrdiff_t owner_offset = 0;
+    } service{};
+    ZsxErrorFrame *frame = nullptr; // the frame installed last, while installed
 };
 
 // What a class's calls go to.
@@ -48,6 +53,8 @@ struct Instance : ZsInstance {
     Extension *initialising = nullptr; // the v1 extension whose message 2 runs
     std::deque<ClassCookie> cookies;   // of classes registered through slot 13
     std::vector<std::unique_ptr<ConvertedClass>> converted;
+    ZsiRunBracketFn run_bracket = nullptr; // the runtime's, when one works with the instance
+    void *run_context = nullptr;
 };
 
 // Ends an instance (slot 76).

@@ -140,6 +140,19 @@ int32_t RunProcedure(ZsRuntime *rt, void *key, void *object, ObjectModule &om, i
     return rt->state;
 }
 
+// An extension's procedure (a script dialog object's event handler) runs as
+// a run of the current document, told to the host before and after.
+int32_t RunForExtension(void *context, ZsModule *module, int32_t id, ZsValue *args, uint16_t count) {
+    auto *rt = static_cast<ZsRuntime *>(context);
+    int32_t state_before = rt->state;
+    rt->state = ZSRT_BUSY;
+    Ask(rt, rt->current_key, ZSRT_REQ_RUN_STARTS, 0, nullptr);
+    int32_t status = ZsRun(rt->interpreter->engine, module, id, args, count, nullptr);
+    Ask(rt, rt->current_key, ZSRT_REQ_RUN_ENDS, 0, nullptr);
+    rt->state = state_before;
+    return status;
+}
+
 int32_t RaiseEvent(ZsRuntime *rt, void *key, void *, void *object, int32_t event_id, uint16_t count, ZsValue *args,
                    intptr_t, intptr_t, uint32_t) {
     if (!rt || !object || (count && !args))

@@ -108,6 +108,7 @@ int16_t Create(HINSTANCE, HWND, ZsrtHostCallback callback, ZsInstance *interpret
     rt->interpreter = interpreter;
     rt->library_path = library_path ? library_path : "";
     rt->title = title ? title : "";
+    ZsSlot<ZsiSetRunBracketFn>(&interpreter->ops, ZSI_SET_RUN_BRACKET)(interpreter, &RunForExtension, rt);
     Journal("created " + rt->library_path + " " + rt->title);
     *out = rt;
     return 0;
@@ -135,6 +136,7 @@ int16_t Destroy(ZsRuntime *rt) {
     auto release = ZsSlot<ZsiReleaseExtensionFn>(&rt->interpreter->ops, ZSI_RELEASE_EXTENSION);
     for (ZsxHandle *h : rt->extensions)
         release(rt->interpreter, h);
+    ZsSlot<ZsiSetRunBracketFn>(&rt->interpreter->ops, ZSI_SET_RUN_BRACKET)(rt->interpreter, nullptr, nullptr);
     delete rt;
     Journal("destroyed");
     return 0;

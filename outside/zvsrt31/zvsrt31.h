@@ -69,6 +69,9 @@ void ReleaseModule(ObjectModule &om);
 // requests; the engine state after it.
 int32_t RunProcedure(ZsRuntime *rt, void *key, void *object, ObjectModule &om, int32_t id, ZsValue *args,
                      uint16_t count);
+// The run bracket the runtime sets on its interpreter instance for the
+// procedures that extensions run (context: the runtime).
+int32_t RunForExtension(void *context, ZsModule *module, int32_t id, ZsValue *args, uint16_t count);
 
 // The entries, by ordinal.
 int32_t CheckModule(ZsRuntime *rt, void *key);                      // 301

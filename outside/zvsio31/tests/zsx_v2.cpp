@@ -1,7 +1,8 @@
 // A version 2 script extension for the tests: it reports its version, and
 // on request 2 installs an error frame, asks the instance record to register
-// a class (a slot that is not available yet) and removes the frame again. It
-// counts the requests it was given (ZsxTestRequests).
+// a class it does not give (which the instance refuses, reporting the error
+// into the frame) and removes the frame again. It counts the requests it was
+// given (ZsxTestRequests).
 #include <cstdint>
 
 #include "zscript/extension.h"
@@ -10,6 +11,7 @@ namespace {
 
 int32_t g_requests[4] = {0, 0, 0, 0};
 int32_t g_register_answer = 0;
+int32_t g_frame_error = 0;
 
 int32_t Request(uint32_t request, intptr_t parameter) {
     if (request < 4)
@@ -29,6 +31,7 @@ int32_t Request(uint32_t request, intptr_t parameter) {
         ZsxErrorFrame frame{};
         service->ops->install_frame(service, &frame);
         g_register_answer = instance->register_class(instance, nullptr, 0);
+        g_frame_error = frame.error;
         service->ops->remove_frame(service, &frame);
         return 0;
     }
@@ -49,4 +52,6 @@ KST_API ZsxEntryRecordV2 *ZSXEntryPoint(ZsxEntryRecordV2 *record) {
 }
 
 // How often request n came, and what the class registration answered.
-KST_API int32_t ZsxTestRequests(int32_t n) { return n >= 0 && n < 4 ? g_requests[n] : g_register_answer; }
+KST_API int32_t ZsxTestRequests(int32_t n) {
+    return n >= 0 && n < 4 ? g_requests[n] : n == -1 ? g_register_answer : g_frame_error;
+}

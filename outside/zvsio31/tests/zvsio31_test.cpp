@@ -445,7 +445,10 @@ TEST_F(ModulesTest, VersionTwoExtensionsAreToldApartByTheirVersion) {
     ASSERT_NE(requests, nullptr);
     EXPECT_EQ(requests(ZSX_MSG_VERSION), 1);
     EXPECT_EQ(requests(ZSX_MSG_INITIALISE), 1);
-    EXPECT_EQ(requests(-1), ZSX_NOT_AVAILABLE) << "the adapter's registration is not there yet";
+    // A registration without a class is refused, and the error is reported
+    // into the frame the extension installed.
+    EXPECT_EQ(requests(-1), ZSI_ERR_BAD_ARGUMENT);
+    EXPECT_EQ(requests(-2), ZSI_ERR_BAD_ARGUMENT);
     Slot<ZsiReleaseExtensionFn>(ZSI_RELEASE_EXTENSION)(m_.instance, h);
 }
 

@@ -2,11 +2,14 @@
 // error mode.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "platform/kernel/profile.h"
 #include "platform/pm/errormode.h"
 #include "platform/pm/keyboard.h"
 #include "platform/pm/presparam.h"
 #include "platform/pm/profile.h"
+#include "platform/pm/window.h"
 #include "platform/testkit/user_kit.h"
 #include "platform/user/input.h"
 #include "platform/gdi/gdi.h"
@@ -102,6 +105,31 @@ TEST(PmErrorMode, TheModeIsKept) {
     EXPECT_EQ(KstPmErrorMode(), 0x8001u);
     EXPECT_EQ(DosError(FERR_DISABLEHARDERR), 0u);
     EXPECT_EQ(KstPmErrorMode(), FERR_DISABLEHARDERR);
+}
+
+} // namespace
+
+namespace {
+
+TEST(PmWindows, ProcessQueryAndChildEnumeration) {
+    HWND parent =
+        CreateWindowExA(0, "STATIC", "p", WS_OVERLAPPEDWINDOW, 0, 0, 50, 50, nullptr, nullptr, nullptr, nullptr);
+    HWND a = CreateWindowExA(0, "STATIC", "a", WS_CHILD, 0, 0, 5, 5, parent, nullptr, nullptr, nullptr);
+    HWND b = CreateWindowExA(0, "STATIC", "b", WS_CHILD, 0, 0, 5, 5, parent, nullptr, nullptr, nullptr);
+    PID mine = 0, theirs = 0;
+    TID thread = 0;
+    EXPECT_TRUE(WinQueryWindowProcess(GetDesktopWindow(), &mine, &thread));
+    EXPECT_TRUE(WinQueryWindowProcess(a, &theirs, &thread));
+    EXPECT_EQ(mine, theirs);
+    HENUM e = WinBeginEnumWindows(parent);
+    std::set<HWND> seen;
+    for (HWND w = WinGetNextWindow(e); w; w = WinGetNextWindow(e))
+        seen.insert(w);
+    EXPECT_TRUE(WinEndEnumWindows(e));
+    EXPECT_EQ(seen, (std::set<HWND>{a, b}));
+    EXPECT_EQ(WinGetNextWindow(e), nullptr);
+    DestroyWindow(parent);
+    EXPECT_FALSE(WinQueryWindowProcess(a, &theirs, &thread));
 }
 
 } // namespace

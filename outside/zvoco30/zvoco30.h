@@ -1,0 +1,251 @@
+// ZVOCO30, the user-interface class library's non-window part as the script
+// dialog extension uses it: strings, sequences, keyed sets, exceptions,
+// dynamic and resource libraries, the application object, the desktop's
+// drawing handle and device capabilities, system colours, the message box.
+//
+// Exceptions. This library, the extension and the dialog editor built on it
+// are one family of code that uses C++ exceptions inside itself (they never
+// leave for the scripting runtime or the program). Their type information
+// is exported from this one shared library, so that an IInvalidRequest
+// thrown here is caught by type in a plug-in loaded with RTLD_LOCAL.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/base/api.h"
+#include "platform/base/types.h"
+
+// ---- Strings ------------------------------------------------------------------------
+
+// A counted text with 1-based positions.
+class KST_EXPORT IString {
+  public:
+    IString() = default;
+    IString(const char *text) : s_(text ? text : "") {}
+    IString(const std::string &text) : s_(text) {}
+
+    uint32_t length() const { return static_cast<uint32_t>(s_.size()); }
+    const char *c_str() const { return s_.c_str(); }
+    const std::string &str() const { return s_; }
+    bool empty() const { return s_.empty(); }
+    // Puts text over this one from position (1-based), padding with pad
+    // when the position lies past the end.
+    IString &overlayWith(const IString &text, uint32_t position, char pad = ' ');
+    // The position (1-based) of the last occurrence of c, 0 when none.
+    uint32_t lastIndexOf(char c) const;
+    // Cuts from position (1-based) to the end; a position past the end or 0
+    // leaves the text unchanged.
+    IString &remove(uint32_t position);
+    IString &operator+=(const IString &other) {
+        s_ += other.s_;
+        return *this;
+    }
+    IString upperCase() const;
+    bool operator==(const IString &other) const { return s_ == other.s_; }
+
+  private:
+    std::string s_;
+};
+
+// ---- Collections --------------------------------------------------------------------
+
+// A sequence in insertion order; positions are 1-based as the library's
+// cursors count.
+template <typename T> class ISequence {
+  public:
+    explicit ISequence(uint32_t capacity_hint = 0) { items_.reserve(capacity_hint); }
+    void addAsLast(const T &item) { items_.push_back(item); }
+    void addAtPosition(uint32_t position, const T &item) {
+        if (position < 1 || position > items_.size() + 1)
+            return;
+        items_.insert(items_.begin() + (position - 1), item);
+    }
+    uint32_t numberOfElements() const { return static_cast<uint32_t>(items_.size()); }
+    bool isEmpty() const { return items_.empty(); }
+    const T &elementAtPosition(uint32_t position) const { return items_.at(position - 1); }
+    T &elementAtPosition(uint32_t position) { return items_.at(position - 1); }
+    void removeAtPosition(uint32_t position) {
+        if (position >= 1 && position <= items_.size())
+            items_.erase(items_.begin() + (position - 1));
+    }
+    // Removes every element for which pred is true; how many went.
+    template <typename P> uint32_t removeAll(P pred) {
+        size_t before = items_.size();
+        std::vector<T> kept;
+        for (const T &t : items_) {
+            if (!pred(t))
+                kept.push_back(t);
+        }
+        items_.swap(kept);
+        return static_cast<uint32_t>(before - items_.size());
+    }
+    // The position of the first element equal to item, 0 when none.
+    uint32_t positionOf(const T &item) const {
+        for (size_t i = 0; i < items_.size(); ++i) {
+            if (items_[i] == item)
+                return static_cast<uint32_t>(i + 1);
+        }
+        return 0;
+    }
+    void removeAll() { items_.clear(); }
+
+    // A cursor walks the positions; it stays valid while the sequence is not
+    // shortened before it.
+    class Cursor {
+      public:
+        explicit Cursor(const ISequence &s) : s_(s) {}
+        bool setToFirst() { return (at_ = 1) <= s_.numberOfElements(); }
+        bool setToNext() { return ++at_ <= s_.numberOfElements(); }
+        bool isValid() const { return at_ >= 1 && at_ <= s_.numberOfElements(); }
+        const T &element() const { return s_.elementAtPosition(at_); }
+        uint32_t position() const { return at_; }
+
+      private:
+        const ISequence &s_;
+        uint32_t at_ = 0;
+    };
+
+  private:
+    std::vector<T> items_;
+};
+
+// A set of elements kept sorted by key; one element per key.
+template <typename K, typename T> class IKeySortedSet {
+  public:
+    bool add(const K &key, const T &item) { return items_.emplace(key, item).second; }
+    void addOrReplace(const K &key, const T &item) { items_[key] = item; }
+    const T *elementWithKey(const K &key) const {
+        auto it = items_.find(key);
+        return it == items_.end() ? nullptr : &it->second;
+    }
+    bool removeElementWithKey(const K &key) { return items_.erase(key) > 0; }
+    uint32_t numberOfElements() const { return static_cast<uint32_t>(items_.size()); }
+    const std::map<K, T> &elements() const { return items_; }
+
+  private:
+    std::map<K, T> items_;
+};
+
+// ---- Exceptions ---------------------------------------------------------------------
+
+class KST_EXPORT IException {
+  public:
+    enum Severity : int32_t { recoverable = 0, unrecoverable = 1 };
+    IException(const char *text, uint32_t error_id = 0, Severity severity = recoverable);
+    virtual ~IException();
+    // The text is the exception's own copy.
+    const char *text() const { return text_.c_str(); }
+    uint32_t errorId() const { return error_id_; }
+    Severity severity() const { return severity_; }
+    virtual const char *name() const;
+
+  private:
+    std::string text_;
+    uint32_t error_id_;
+    Severity severity_;
+};
+
+class KST_EXPORT IInvalidRequest : public IException {
+  public:
+    using IException::IException;
+    ~IInvalidRequest() override;
+    const char *name() const override;
+};
+
+// A resource or library that could not be had.
+class KST_EXPORT IAccessError : public IException {
+  public:
+    using IException::IException;
+    ~IAccessError() override;
+    const char *name() const override;
+};
+
+// ---- Libraries ----------------------------------------------------------------------
+
+// Resources of a module: strings, icons, bitmaps, pointers. A load that
+// finds nothing throws IAccessError.
+class KST_EXPORT IResourceLibrary {
+  public:
+    explicit IResourceLibrary(HMODULE handle = nullptr) : handle_(handle) {}
+    virtual ~IResourceLibrary();
+    HMODULE handle() const { return handle_; }
+    IString loadString(uint32_t id) const;
+    HICON loadIcon(uint32_t id) const;
+    HBITMAP loadBitmap(uint32_t id) const;
+    HCURSOR loadPointer(uint32_t id) const;
+    // The module's full file name.
+    IString fileName() const;
+
+  protected:
+    HMODULE handle_;
+};
+
+// A library loaded by name (the constructor throws IAccessError when it
+// cannot be loaded, and the destructor frees it) or wrapping a module
+// handle (never freed here).
+class KST_EXPORT IDynamicLibrary : public IResourceLibrary {
+  public:
+    explicit IDynamicLibrary(const char *file_name);
+    explicit IDynamicLibrary(HMODULE handle) : IResourceLibrary(handle) {}
+    ~IDynamicLibrary() override;
+    IDynamicLibrary(const IDynamicLibrary &) = delete;
+    IDynamicLibrary &operator=(const IDynamicLibrary &) = delete;
+
+  private:
+    bool owned_ = false;
+};
+
+// ---- The application object -----------------------------------------------------------
+
+// The process's application: a program built on this library sets its user
+// resource library; a program that is not (the database program) leaves it
+// absent, and callers fall back to their own.
+class KST_EXPORT IApplication {
+  public:
+    static IApplication &current();
+    IResourceLibrary *userResourceLibrary() const { return user_; }
+    void setUserResourceLibrary(IResourceLibrary *library) { user_ = library; }
+
+  private:
+    IResourceLibrary *user_ = nullptr;
+};
+
+// A switch of the library that the extension's load clears: when set, the
+// library writes a line for every exception it throws to standard error.
+KST_API uint8_t IZvoco30TraceExceptions;
+
+// ---- The desktop, colours and the message box ---------------------------------------------
+
+class KST_EXPORT IDesktop {
+  public:
+    // A drawing handle of the screen, held for the life of the process.
+    static HDC drawingHandle();
+    // One device capability of the screen (GetDeviceCaps index), read on a
+    // handle taken and released for the query.
+    static int32_t deviceCapability(int32_t index);
+    static HWND handle();
+};
+
+// The library's system colours: 19 the dialog background, 36 the dialog
+// text; answered as 0x00BBGGRR from the platform's colours.
+enum : int32_t {
+    IGUI_COLOR_DIALOG_BACKGROUND = 19,
+    IGUI_COLOR_DIALOG_TEXT = 36,
+};
+KST_API uint32_t IGUISystemColor(int32_t which);
+
+// A message box owned by a window (0: none).
+class KST_EXPORT IMessageBox {
+  public:
+    explicit IMessageBox(HWND owner) : owner_(owner) {}
+    void setTitle(const char *title) { title_ = title ? title : ""; }
+    // style: the platform's MB_ flags; the answer is the button chosen.
+    int32_t show(const char *text, uint32_t style);
+
+  private:
+    HWND owner_;
+    std::string title_;
+};

@@ -1,0 +1,23 @@
+// The window queries of the native window system that the script dialog
+// extension makes: the process of a window and the enumeration of a
+// window's children, over the Win32 layer's windows. All windows of this
+// layer belong to the one process.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/base/api.h"
+#include "platform/base/types.h"
+
+typedef ULONG PID;
+typedef ULONG TID;
+typedef ULONG HENUM; // 0: no enumeration
+
+// The process and thread of a window; FALSE for a handle that is no window.
+KST_API BOOL WinQueryWindowProcess(HWND hwnd, PID *ppid, TID *ptid);
+// An enumeration of the immediate children of parent in z-order, taken when
+// it begins (windows made later are not in it).
+KST_API HENUM WinBeginEnumWindows(HWND parent);
+// The next child, or null at the end (and for an unknown enumeration).
+KST_API HWND WinGetNextWindow(HENUM henum);
+KST_API BOOL WinEndEnumWindows(HENUM henum);
