@@ -412,7 +412,6 @@
 #define IDS_SCRIPT_STILL_RUNNING 11064  // the stop offer after the time limit
 #define IDS_DELETE_OUTSIDE_FOLDER 11065 // script error: DeleteFile outside the folder
 #define IDS_COMMAND_NOT_ENABLED 11066   // script error: DoMenuCommand of a grey command
-#define IDS_DOCUMENT_CODE_OFF 11067     // script error: OpenDocument's code not run
 
 // The word that marks a template's description line (template list file).
 #define IDS_TEMPLATE_DESCRIPTION_KEY 40300

@@ -232,10 +232,8 @@ DocumentTrust GetDocumentTrust(AJoin *join) {
 }
 
 bool DocumentCodeMayRun(AJoin *join) {
-    if (!DocumentCodeEnabled())
-        return false;
     const DocumentTrust state = GetDocumentTrust(join);
-    return state == DocumentTrust::kOwn || state == DocumentTrust::kAllowed;
+    return (state == DocumentTrust::kOwn || state == DocumentTrust::kAllowed) && DocumentCodeEnabled();
 }
 
 bool ResolveDocumentTrust(AJoin *join) {

@@ -82,19 +82,19 @@ int32_t RaiseInCurrent(ZsRuntime *runtime, void *native, int32_t event, uint16_t
 
 int32_t RaiseScriptEvent(ZsRuntime *runtime, AJoin *document, void *native, void *handle, int32_t event, uint16_t count,
                          ZsValue *arguments, intptr_t extra1, intptr_t extra2) {
-    // No handler of a document whose code may not run is queued or raised.
-    if (!DocumentCodeMayRun(document))
-        return 0;
+    // No handler of a document whose code may not run is queued or raised
+    // (asked only once a handler would run: the switch is a settings read).
     const ScriptHostHooks &h = ScriptHooks();
     const DocumentData *current = Doc();
     if (native && current && !(current->modeWord & kModeFind) && runtime) {
         if (ScriptObjectNode *object = FindScriptObject(native)) {
-            if (h.hasEventHandler && h.queueEvent && h.hasEventHandler(document, native, event))
+            if (h.hasEventHandler && h.queueEvent && h.hasEventHandler(document, native, event) &&
+                DocumentCodeMayRun(document))
                 h.queueEvent(runtime, document, object, event, count, arguments, extra2);
             return 0;
         }
     }
-    if (handle && runtime) {
+    if (handle && runtime && DocumentCodeMayRun(document)) {
         SyncScriptDocuments();
         if (auto raise = ScriptEngine<ZsrtRaiseEventFn>(404))
             SetState(raise(runtime, document, native, handle, event, count, arguments, extra1, extra2, 0));
