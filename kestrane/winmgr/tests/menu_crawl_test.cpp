@@ -1,5 +1,5 @@
-// The menu bar walked in the running program: in a form's browse mode, in
-// design and in a worksheet every entry of the program's bar has a label,
+// The menu bar walked in the running program: in a form's browse and find
+// modes, in design, in a worksheet, its preview and a crosstab every entry of the program's bar has a label,
 // and every enabled one is chosen in turn (dialogs it opens are cancelled);
 // none may report that it is not available, leave a dialog open, or end the
 // program. Each mode starts from a fresh copy of the document.
@@ -148,7 +148,7 @@ class MenuCrawlTest : public ProgramTest {
     HWND frame_ = HWND(), view_ = HWND();
 };
 
-TEST_F(MenuCrawlTest, EveryEntryOfTheBarRunsInBrowseDesignAndAWorksheet) {
+TEST_F(MenuCrawlTest, EveryEntryOfTheBarRunsInEveryMode) {
     ASSERT_NO_FATAL_FAILURE(OpenFresh("browse.ksr"));
     EXPECT_GT(Walk("browse"), 10);
     ASSERT_NO_FATAL_FAILURE(OpenFresh("design.ksr"));
@@ -165,6 +165,24 @@ TEST_F(MenuCrawlTest, EveryEntryOfTheBarRunsInBrowseDesignAndAWorksheet) {
     ASSERT_EQ(SwitchToView(0, sheet, 1), 1);
     testkit::PumpUntilIdle();
     EXPECT_GT(Walk("worksheet"), 10);
+    SendMessageA(AppState().mainFrame, WM_COMMAND, IDM_PREVIEW_MODE, 0);
+    testkit::PumpUntilIdle();
+    ASSERT_TRUE(Mode() & kModePreview);
+    EXPECT_GT(Walk("preview"), 5);
+    SendMessageA(AppState().mainFrame, WM_COMMAND, IDM_BROWSE_MODE, 0);
+    testkit::PumpUntilIdle();
+    ActivateDocumentWindow(view_);
+    mmViewWin *grid = CurrentGridView();
+    ASSERT_TRUE(grid && grid->HasParts());
+    VListAxis names(std::vector<FieldID>{JoinFindFieldByName(Doc()->join, "Name", 1)});
+    ASSERT_EQ(ConvertToCrosstab(grid, nullptr, nullptr, &names), 1);
+    testkit::PumpUntilIdle();
+    EXPECT_GT(Walk("crosstab"), 5);
+    ASSERT_NO_FATAL_FAILURE(OpenFresh("find.ksr"));
+    SendMessageA(AppState().mainFrame, WM_COMMAND, IDM_FIND, 0);
+    testkit::PumpUntilIdle();
+    ASSERT_TRUE(Mode() & kModeFind);
+    EXPECT_GT(Walk("find"), 3);
 }
 
 } // namespace
