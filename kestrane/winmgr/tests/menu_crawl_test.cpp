@@ -1,14 +1,17 @@
-// The menu bar walked in the running program: in a form's browse and find
-// modes, in design, in a worksheet, its preview and a crosstab every entry of the program's bar has a label,
-// and every enabled one is chosen in turn (dialogs it opens are cancelled);
-// none may report that it is not available, leave a dialog open, or end the
-// program. Each mode starts from a fresh copy of the document.
+// The menus walked in the running program: in a form's browse and find
+// modes, in design, in a worksheet, its preview and a crosstab every entry
+// of the program's bar and of the view's context menu has a label, and
+// every enabled one is chosen in turn (dialogs it opens are cancelled);
+// none may report that it is not available or that a menu is missing,
+// leave a dialog open, or close the document. The number of entries chosen
+// is printed per mode. Each mode starts from a fresh copy of the document.
 #include <cstdio>
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "kestrane/chrome/menu_bar.h"
 #include "kestrane/chrome/menu_items.h"
 #include "kestrane/chrome/menu_list.h"
 #include "kestrane/dbcore/join_document.h"
@@ -109,10 +112,13 @@ class MenuCrawlTest : public ProgramTest {
     // Every entry of the bar: its label; the enabled ones chosen. The
     // number of entries chosen.
     int Walk(const char *modeName) {
-        AMenuList bar;
+        // The bar, then the context menu of the view as it stands.
+        AMenuList bar, context;
         EXPECT_TRUE(bar.LoadMenu(IDR_MENU_DEFAULT));
+        EXPECT_TRUE(context.LoadMenu(ContextMenuIdForView())) << modeName;
         std::vector<AMenuItem *> entries;
         CollectEntries(bar, &entries);
+        CollectEntries(context, &entries);
         const uint16_t mode = Mode();
         int chosen = 0;
         for (AMenuItem *item : entries) {
