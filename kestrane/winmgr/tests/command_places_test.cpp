@@ -119,6 +119,13 @@ TEST_F(CommandPlacesTest, AFormInBrowseOffersItsCommandsAndGreysTheWorksheets) {
          {UINT(IDM_PREVIEW_MODE), UINT(IDM_FIND_SELECTED_VALUES), UINT(IDM_OPEN_RECORD_FORM),
           UINT(IDM_CROSSTAB_ROW_TOTALS), UINT(IDM_FIND_OP_EQUAL), UINT(IDM_STYLE_DIALOG), UINT(IDM_SPELL_CHECK)})
         EXPECT_FALSE(IsCommandEnabled(id)) << id;
+    // View > Action Bar hides the bar and brings it back (checked while
+    // shown).
+    const bool shown = IsCommandChecked(IDM_TOGGLE_ACTION_BAR);
+    Command(IDM_TOGGLE_ACTION_BAR);
+    EXPECT_NE(IsCommandChecked(IDM_TOGGLE_ACTION_BAR) != 0, shown);
+    Command(IDM_TOGGLE_ACTION_BAR);
+    EXPECT_EQ(IsCommandChecked(IDM_TOGGLE_ACTION_BAR) != 0, shown);
     // The start-up bar's Browse and Design are the modes' commands.
     EXPECT_EQ(IsCommandEnabled(IDM_VIEW_DESIGN), IsCommandEnabled(IDM_DESIGN_MODE));
     Command(IDM_VIEW_DESIGN);
