@@ -296,10 +296,11 @@ void DestroyBar(DocumentData::PanelRows &rows) {
     rows.scrollBar = HWND();
 }
 
-void SetUpBar(DocumentData *d, PanelContainer *k, int slot, AJoinRecord *record) {
+void SetUpBar(DocumentData *d, PanelContainer *k, int slot, AJoinRecord *record, bool recount) {
     DocumentData::PanelRows &rows = d->panelRows[slot];
     const uint16_t visible = PanelVisibleRows(k);
-    rows.count = uint16_t(std::min<uint32_t>(CountPanelRecords(record, k), 0xFFFF));
+    if (recount || rows.count == 0)
+        rows.count = uint16_t(std::min<uint32_t>(CountPanelRecords(record, k), 0xFFFF));
     const int32_t range = TopRowRange(rows.count, visible);
     if (rows.topRow > range)
         rows.topRow = uint16_t(range);
@@ -342,7 +343,7 @@ void RemovePanelScrollBars() {
             DestroyBar(rows);
 }
 
-void SetUpPanelScrollBars() {
+void SetUpPanelScrollBars(bool recount) {
     DocumentData *d = Doc();
     PanelContainer *root = Root();
     if (!d)
@@ -356,7 +357,7 @@ void SetUpPanelScrollBars() {
             DestroyBar(d->panelRows[i]);
             continue;
         }
-        SetUpBar(d, k, i, record);
+        SetUpBar(d, k, i, record, recount);
     }
 }
 

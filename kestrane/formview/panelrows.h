@@ -75,8 +75,10 @@ bool InstanceHoldsEditRow(const RecordInstance &instance);
 
 // Scroll bars: set up again for the current record (made, placed and
 // ranged, or taken away when every row shows) for each repeating panel of
-// the current form; taken away all when the view is none.
-void SetUpPanelScrollBars();
+// the current form; taken away all when the view is none. Without recount
+// the related records counted for the record before are kept (a paint
+// does not read them all again; a record shown or written does).
+void SetUpPanelScrollBars(bool recount = true);
 // The panel whose scroll bar bar is; null for another window.
 PanelContainer *PanelOfScrollBar(HWND bar);
 // A scroll code of the panel's bar (0 line up, 1 down, 2 and 3 by the
