@@ -82,6 +82,14 @@ bool OnSameRecord(AJoinRecord *a, AJoinRecord *b, TableID table) {
            std::memcmp(pa->recordId, pb->recordId, std::min<size_t>(pa->idSize, kJoinRecordIdRoom)) == 0;
 }
 
+// The panel's rectangle in the client pixels of the view window.
+RECT PanelClientRect(PanelContainer *k) {
+    RECT r = DocRectToDevice(k->rect);
+    if (HDC dc = AppState().viewDC)
+        LPtoDP(dc, reinterpret_cast<POINT *>(&r), 2);
+    return r;
+}
+
 // Steps the work record through the related records of table.
 bool Step(AJoinRecord *w, TableID table, bool first) {
     const int32_t moved = first ? ReadFirstRecordForObject(w, table) : ReadNextRecordForObject(w, table);
@@ -210,9 +218,57 @@ bool MoveCurrentRecordToRow(AJoinRecord *target, PanelContainer *k, uint16_t row
             return false;
         InvalidateDependentParts(current, table);
     }
+    // A tab stop reached in the current record (not a row hit) stands on
+    // the row the record's part is on: a stored record's row, else the
+    // empty row after the related records.
+    if (target == CurrentRecord()) {
+        const int32_t at = CurrentPanelRow(target, k);
+        row = at >= 0 ? uint16_t(at) : uint16_t(std::min<uint32_t>(CountPanelRecords(target, k), 0xFFFF));
+    }
     if ((d = Doc()) != nullptr)
         d->focusRow = row;
     return true;
+}
+
+AJoinRecord *PanelRowRecord(AJoinRecord *record, PanelContainer *k, uint16_t row) {
+    DocumentData *d = Doc();
+    const int slot = PanelSlot(k);
+    if (!d || !record || slot < 0 || !JoinRecordPart(record, PanelTable(k)))
+        return nullptr;
+    const TableID table = PanelTable(k);
+    AJoinRecord *copy = CopyOfRecord(record);
+    if (!copy)
+        return nullptr;
+    uint16_t at = 0;
+    bool more = Step(copy, table, true);
+    for (; more && at < row; ++at)
+        more = Step(copy, table, false);
+    if (!more) {
+        FreeIfSet(copy);
+        if (at != row)
+            return nullptr; // past the empty row
+        // The empty row: the current record's new related record, else none.
+        copy = RecordPartIsNew(record, table) ? CopyOfRecord(record) : EmptyRowRecord(record, table);
+        if (!copy)
+            return nullptr;
+    }
+    // The row comes into the panel.
+    SyncMaster(d, CurrentRecord());
+    DocumentData::PanelRows &rows = d->panelRows[slot];
+    const uint16_t visible = PanelVisibleRows(k);
+    const uint16_t top = row < rows.topRow              ? row
+                         : row >= rows.topRow + visible ? uint16_t(row - visible + 1)
+                                                        : rows.topRow;
+    if (top != rows.topRow) {
+        rows.topRow = top;
+        if (rows.scrollBar)
+            SetScrollPos(rows.scrollBar, SB_CTL, top, TRUE);
+        if (HWND w = AppState().currentViewWindow) {
+            RECT r = PanelClientRect(k);
+            InvalidateRect(w, &r, TRUE);
+        }
+    }
+    return copy;
 }
 
 bool InstanceHoldsEditRow(const RecordInstance &instance) {
@@ -240,18 +296,11 @@ void DestroyBar(DocumentData::PanelRows &rows) {
     rows.scrollBar = HWND();
 }
 
-// The panel's rectangle in the client pixels of the view window.
-RECT PanelClientRect(PanelContainer *k) {
-    RECT r = DocRectToDevice(k->rect);
-    if (HDC dc = AppState().viewDC)
-        LPtoDP(dc, reinterpret_cast<POINT *>(&r), 2);
-    return r;
-}
-
-void SetUpBar(DocumentData *d, PanelContainer *k, int slot, AJoinRecord *record) {
+void SetUpBar(DocumentData *d, PanelContainer *k, int slot, AJoinRecord *record, bool recount) {
     DocumentData::PanelRows &rows = d->panelRows[slot];
     const uint16_t visible = PanelVisibleRows(k);
-    rows.count = uint16_t(std::min<uint32_t>(CountPanelRecords(record, k), 0xFFFF));
+    if (recount || rows.count == 0)
+        rows.count = uint16_t(std::min<uint32_t>(CountPanelRecords(record, k), 0xFFFF));
     const int32_t range = TopRowRange(rows.count, visible);
     if (rows.topRow > range)
         rows.topRow = uint16_t(range);
@@ -294,7 +343,7 @@ void RemovePanelScrollBars() {
             DestroyBar(rows);
 }
 
-void SetUpPanelScrollBars() {
+void SetUpPanelScrollBars(bool recount) {
     DocumentData *d = Doc();
     PanelContainer *root = Root();
     if (!d)
@@ -308,7 +357,7 @@ void SetUpPanelScrollBars() {
             DestroyBar(d->panelRows[i]);
             continue;
         }
-        SetUpBar(d, k, i, record);
+        SetUpBar(d, k, i, record, recount);
     }
 }
 

@@ -57,8 +57,15 @@ int32_t CurrentPanelRow(AJoinRecord *record, PanelContainer *container);
 // Puts the current record's part of the panel's table on the record of
 // another row (the copy a hit took): a pending change of the current record
 // is written first (a refused write keeps everything as it was and
-// answers false). The focus row becomes row.
+// answers false). The focus row becomes row (for the current record itself,
+// as a tab move gives it, the row its part stands on).
 bool MoveCurrentRecordToRow(AJoinRecord *target, PanelContainer *container, uint16_t row);
+
+// A copy of record on the panel's related row row (row == the related
+// records' count: the empty row), the caller's to free; null past the
+// empty row or short of memory. The panel's top row moves so that the row
+// shows (its bar following).
+AJoinRecord *PanelRowRecord(AJoinRecord *record, PanelContainer *container, uint16_t row);
 
 // Whether an instance a walk visits may act on its object's edit control:
 // any instance outside a repeating panel; in one, only the row the focus
@@ -68,8 +75,10 @@ bool InstanceHoldsEditRow(const RecordInstance &instance);
 
 // Scroll bars: set up again for the current record (made, placed and
 // ranged, or taken away when every row shows) for each repeating panel of
-// the current form; taken away all when the view is none.
-void SetUpPanelScrollBars();
+// the current form; taken away all when the view is none. Without recount
+// the related records counted for the record before are kept (a paint
+// does not read them all again; a record shown or written does).
+void SetUpPanelScrollBars(bool recount = true);
 // The panel whose scroll bar bar is; null for another window.
 PanelContainer *PanelOfScrollBar(HWND bar);
 // A scroll code of the panel's bar (0 line up, 1 down, 2 and 3 by the

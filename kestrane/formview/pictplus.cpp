@@ -660,10 +660,13 @@ ObjectResult PpEditWindow(DesignObject *o, uint32_t flags, uintptr_t data) {
     }
     if (!(flags & kPpEditEnd) || !window)
         return 0;
-    bool drawn = false;
-    HMETAFILE strokes = TakePictureDrawing(window, &drawn);
+    // The strokes are copied, the window recording on: a drawing the record
+    // refuses stays in its window, the field keeping its edit, so that no
+    // leave of the record loses it or stores it into another record.
+    const bool drawn = PictureDrawingMade(window);
+    HMETAFILE strokes = drawn && !(flags & kPpEditDiscard) && record ? CopyPictureDrawing(window) : HMETAFILE();
     ObjectResult result = 0;
-    if (strokes && drawn && !(flags & kPpEditDiscard) && record) {
+    if (strokes) {
         HGLOBAL drawing = PpDrawingBlock(o, strokes);
         uint32_t size = 0;
         HGLOBAL value = PicturePlusValue(o, record, &size);
@@ -686,6 +689,10 @@ ObjectResult PpEditWindow(DesignObject *o, uint32_t flags, uintptr_t data) {
     }
     if (strokes)
         DeleteMetaFile(strokes);
+    if (result)
+        return result; // refused: the window and its strokes stay
+    if (HMETAFILE rest = TakePictureDrawing(window, nullptr))
+        DeleteMetaFile(rest);
     RemovePropA(window, kIsFieldObjectProperty);
     PpLeaveEditState(o, window);
     DestroyWindow(window);

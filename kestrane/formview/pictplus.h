@@ -110,6 +110,8 @@ bool RegisterPictureDrawingClass(HINSTANCE instance);
 // Closes the window's recording and hands its metafile to the caller (null
 // when there is none); *hasDrawing tells whether strokes were drawn.
 HMETAFILE TakePictureDrawing(HWND window, bool *hasDrawing);
+// Whether the window's recording holds strokes the user drew.
+bool PictureDrawingMade(HWND window);
 // The window's strokes so far as a metafile of the caller's (null when
 // none); the recording goes on.
 HMETAFILE CopyPictureDrawing(HWND window);

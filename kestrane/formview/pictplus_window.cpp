@@ -296,6 +296,8 @@ HMETAFILE TakePictureDrawing(HWND w, bool *hasDrawing) {
     return CloseMetaFile(rec);
 }
 
+bool PictureDrawingMade(HWND w) { return w && (GetWindowLongA(w, kPdState) & kPdHasDrawing); }
+
 HMETAFILE CopyPictureDrawing(HWND w) {
     HDC rec = w ? PdRecording(w) : HDC();
     if (!rec)

@@ -6,6 +6,7 @@
 #include "kestrane/formview/focusfield.h"
 #include "kestrane/formview/objtable.h"
 #include "kestrane/formview/pagemetrics.h"
+#include "kestrane/formview/panelrows.h"
 #include "kestrane/formview/recordview.h"
 #include "kestrane/objects/containers.h"
 #include "kestrane/res/kestrane_commands.h"
@@ -129,6 +130,27 @@ void TabMove(bool forward) {
     };
     if (!next(0))
         return; // nothing in the order takes the focus
+    // Past the last (before the first) stop of a repeating panel's row the
+    // focus goes to the next (previous) row's first (last) stop.
+    if (PanelContainer *panel = d->focusContainer; old && IsFormRepeatingPanel(panel)) {
+        const auto inPanel = [&](uint16_t from) {
+            return forward ? NextTabStop(from, panel, nullptr) : PreviousTabStop(from, panel, nullptr);
+        };
+        const uint16_t row = d->focusRow;
+        const uint16_t first = inPanel(0);
+        if (first && !inPanel(old) && (forward || row > 0) &&
+            (!forward || !TableRecordAbsent(CurrentRecord(), TableID(panel->tableNumber)))) {
+            RecordCopy target(PanelRowRecord(CurrentRecord(), panel, uint16_t(forward ? row + 1 : row - 1)));
+            if (target.record) {
+                RecordInstance hit = before;
+                hit.record = target.record;
+                hit.container = panel;
+                hit.row = uint16_t(forward ? row + 1 : row - 1);
+                FocusTabStop(hit, first);
+                return;
+            }
+        }
+    }
     uint16_t stop = next(old);
     if (!stop) {
         const int moved = LeaveRecord(forward);
@@ -201,7 +223,9 @@ int FocusTabStop(const RecordInstance &instance, uint16_t object) {
     if (!o || !o->proc)
         return 0;
     RecordInstance hit = instance;
-    hit.record = CurrentRecord();
+    // A row of a repeating panel brings its own record.
+    if (!hit.record || !IsFormRepeatingPanel(ContainerOf(o)) || hit.container != ContainerOf(o))
+        hit.record = CurrentRecord();
     hit.objectIndex = object;
     hit.container = ContainerOf(o);
     hit.areaCode = o->area.code;

@@ -3,7 +3,10 @@
 // the view page's tab order (taborder.h) from one tab stop to the next.
 // Past the end of the order the move goes on to the next (or previous)
 // record and starts again at the first (last) stop; Tab past the last stop
-// of a new record starts another new record (command 4405).
+// of a new record starts another new record (command 4405). In a repeating
+// panel Tab past the last stop of a row goes to the first stop of the row
+// below (the empty row after the related records included), Shift+Tab
+// before the first to the last stop of the row above.
 //
 // A tab stop is an object of the order in a container's own space (in find
 // mode also in a panel) whose field, in browse mode, is neither calculated

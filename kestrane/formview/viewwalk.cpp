@@ -428,7 +428,7 @@ int PaintViewObjects(const RECT &rect, WalkCallback callback, uint32_t flags, in
     // A form's repeating panels: their bars for the record shown (made,
     // moved, or taken away outside browse).
     if ((flags & kWalkPaint) && (v->viewFlags & kViewKindForm))
-        SetUpPanelScrollBars();
+        SetUpPanelScrollBars(false);
     RECT content{};
     GetViewContentRect(0, &content);
     const Placement top{1, 1, content.left, content.top};

@@ -12,8 +12,8 @@ for four lines; View > Browse shows customer 1 with its three orders in
 three rows (the screenshot), the fourth row empty; File > Print prints
 them to the PDF printer in the same rows. Records > Next Record shows
 customer 2 with its two orders; a click into its second row's Total
-edits that order's amount, a click into the empty row below adds an order
-whose value is typed (Help > About opened and closed in the middle: the
+edits that order's amount, Tab moves to the empty row below (the edited
+order written) and an order is added there by typing its value (Help > About opened and closed in the middle: the
 keys go on into the field), Enter writes it. A click into the first row
 and Records > Delete Record, answered Yes, delete that order alone. File >
 Exit (not saving the changed document) leaves the orders table, read back,
@@ -213,7 +213,18 @@ def run_panel_case(program, display, work):
         fail(f"no value in customer 2's second order row (see {png2}):\n{p.errors()}")
     x, y = left + 10, (second_row[0] + second_row[1]) // 2
     click_and_type(p, display, window, x, y, "999")
-    click_and_type(p, display, window, x, y + pitch, "3")
+    # Tab past the row's last field: the focus moves to the row below, the
+    # empty one (the change above written first).
+    seen = idle_count(p.idle_file)
+    xdotool(display, "key", "--window", window, "Tab")
+    p.wait_idle(seen)
+    time.sleep(0.5)
+    seen = idle_count(p.idle_file)
+    xdotool(display, "type", "3")
+    p.wait_idle(seen)
+    wait_orders(orders_table, lambda rows: any(int(r["Total"] or 0) == 999 for r in rows))
+    if not any(int(r["Total"] or 0) == 999 for r in read_table(orders_table)):
+        fail(f"Tab out of the edited row did not write its order:\n{p.errors()}")
     # Help > About and its OK: the keys go back to the field being typed in.
     seen = idle_count(p.idle_file)
     xdotool(display, "mousemove", "--window", window, str(HELP_MENU[0]), str(HELP_MENU[1]))

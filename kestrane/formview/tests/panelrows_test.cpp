@@ -180,6 +180,10 @@ TEST_F(PanelRowsTest, ARowIsWrittenBeforeAnotherTakesTheFocusAndTheEmptyRowAddsA
     ASSERT_TRUE(MoveCurrentRecordToRow(rows[1], panel_, 1));
     EXPECT_EQ(doc_.focusRow, 1);
     EXPECT_EQ(CurrentPanelRow(record_, panel_), 1);
+    // A tab move gives the current record itself: its row is the one its
+    // order stands on, whatever row it names.
+    ASSERT_TRUE(MoveCurrentRecordToRow(record_, panel_, 0));
+    EXPECT_EQ(doc_.focusRow, 1);
     int32_t status = 0;
     ASSERT_NE(PrepareFieldChange(record_, kOrderItem, panel_, nullptr, &status), 0) << status;
     ASSERT_EQ(SetRecordFieldValue(record_, kOrderItem, "quill", nullptr, 0), 0);

@@ -507,6 +507,38 @@ TEST_F(PicturePlusTest, ARepaintWhileDrawingShowsTheStrokesSoFar) {
     AppState().currentViewWindow = HWND();
 }
 
+// A drawing the record refuses to store keeps its window and its strokes:
+// the field keeps its edit (no leave of the record goes on), and once the
+// record takes the drawing it is stored whole.
+TEST_F(PicturePlusTest, ARefusedDrawingKeepsItsWindowAndStrokes) {
+    HWND view = ShowDrawingView();
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(GoToCustomer(2)); // no picture
+    DesignObject o = Make(kPictDrawingAllowed);
+    ASSERT_EQ(SendObjectMessage(&o, ObjMsgEdit, kPpEditBegin, reinterpret_cast<uintptr_t>(record_)), 1);
+    HWND w = PictureDrawingWindow(&o);
+    ASSERT_TRUE(w);
+    Stroke(w, 10, 10, 200, 10);
+    AFieldEntry *notes = JoinGetField(join_, kCustNotes);
+    ASSERT_NE(notes, nullptr);
+    notes->options |= kFieldOptReadOnly;
+    EXPECT_NE(SendObjectMessage(&o, ObjMsgEdit, kPpEditEnd, reinterpret_cast<uintptr_t>(record_)), 0);
+    EXPECT_EQ(PictureDrawingWindow(&o), w);
+    EXPECT_TRUE(IsWindow(w));
+    EXPECT_TRUE(PictureDrawingMade(w));
+    notes->options &= ~uint32_t(kFieldOptReadOnly);
+    Stroke(w, 10, 40, 200, 40);
+    EXPECT_EQ(SendObjectMessage(&o, ObjMsgEdit, kPpEditEnd, reinterpret_cast<uintptr_t>(record_)), 0);
+    EXPECT_FALSE(IsWindow(w));
+    Paint(o, true);
+    EXPECT_EQ(GetPixel(dc_, 100, 60), RGB(0, 0, 0));
+    EXPECT_EQ(GetPixel(dc_, 100, 90), RGB(0, 0, 0));
+    int32_t reverted = 0;
+    RevertRecord(record_, &reverted);
+    DestroyWindow(view);
+    AppState().currentViewWindow = HWND();
+}
+
 // Export and import while a drawing is being made: the strokes so far are
 // stored first (the export's metafile holds them; the import replaces the
 // picture and its drawing), and the drawing goes on in a new window.
