@@ -25,6 +25,7 @@ constexpr uint32_t kImportTypeFlags = kOpenFileClass | kOpenImport;
 // count told when the import went on.
 constexpr int32_t kMsgUnconvertedGoOn = 33381;
 constexpr int32_t kMsgUnconvertedCount = 33382;
+constexpr int32_t kMsgTableNotAltered = 33387, kMsgSomeTableNotAltered = 33388;
 
 // The import's source join: one table over the chosen source's open table
 // (the join then owns it). Null when it cannot be made.
@@ -51,6 +52,15 @@ int32_t ImportHook(AJoin *join, AImportSpec *spec, int32_t) {
 }
 
 void ReportFailureHook(AJoin *join, int32_t status, const char *name) {
+    // The document core's own status for a stored table it could not alter
+    // has no text of the data-access library's.
+    if (status == kAlterFailed) {
+        if (name && *name)
+            ShowMessageById(kMsgTableNotAltered, MB_ICONEXCLAMATION, name);
+        else
+            ShowMessageById(kMsgSomeTableNotAltered, MB_ICONEXCLAMATION);
+        return;
+    }
     DbErrorRecord record;
     record.code = status;
     record.join = join;

@@ -1,5 +1,6 @@
 // The program's settings, kept by the settings module (RGSTIO) in
-// KESTRANE.INI next to the program, or in the file named with "INI=".
+// KESTRANE.INI in the user's settings folder (KESTRANE_SETTINGS_DIR), or in
+// the file named with "INI=".
 //
 // Sections and keys are named by texts of the language module: a key id is
 // the id of the text that is the key's name; the program's own section is

@@ -1,7 +1,9 @@
 // Saved import mappings run only from the folder of saved imports: a
 // missing file, a file elsewhere (also in a folder whose name differs only in
 // case), a link out of the folder and a name that climbs out of it with ".."
-// are refused with their messages.
+// are refused with their messages. What an import tells through the
+// document core's hooks: a value the table cannot take (asked at the
+// first, counted at the end) and a table that could not be altered.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,8 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "kestrane/datadlg/exchange_hooks.h"
 #include "kestrane/datadlg/savefile.h"
 #include "kestrane/datadlg/tests/dialog_shell.h"
+#include "kestrane/dbcore/structure/structure.h"
 #include "kestrane/shell/foundation.h"
 #include "kestrane/shell/messages.h"
 #include "kestrane/shell/resources.h"
@@ -68,6 +72,41 @@ TEST(SavedImport, OnlyFromTheFolderOfSavedImports) {
     EXPECT_EQ(g_ran, (std::vector<std::string>{(saved / "in.mpr").string()}));
     runSavedImport = nullptr;
     datadlg_test::StopDialogShell();
+}
+
+class ExchangeHooksTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(datadlg_test::StartDialogShell(false));
+        InstallExchangeHooks();
+    }
+    void TearDown() override {
+        StructureHooksTable() = StructureHooks{};
+        datadlg_test::StopDialogShell();
+    }
+};
+
+TEST_F(ExchangeHooksTest, UnconvertedValuesAndFailedAltersAreToldInWords) {
+    const StructureHooks &h = StructureHooksTable();
+    ASSERT_TRUE(h.stopAtUnconverted && h.unconvertedLeftBlank && h.reportDbError);
+    UnconvertedValues first;
+    first.count = 1;
+    first.firstRecord = 3;
+    first.field = "SINCE";
+    first.text = "someday";
+    first.file = "export.csv";
+    // The recorded box answers OK, which is no Yes: the import stops.
+    EXPECT_TRUE(h.stopAtUnconverted(nullptr, first));
+    UnconvertedValues all = first;
+    all.count = 4;
+    h.unconvertedLeftBlank(nullptr, all);
+    h.reportDbError(nullptr, kAlterFailed, "people.dbf");
+    ASSERT_EQ(Boxes().size(), 3u);
+    for (const char *word : {"Record 3", "export.csv", "someday", "SINCE"})
+        EXPECT_NE(Boxes()[0].find(word), std::string::npos) << Boxes()[0];
+    for (const char *word : {"4 values", "record 3", "SINCE"})
+        EXPECT_NE(Boxes()[1].find(word), std::string::npos) << Boxes()[1];
+    EXPECT_NE(Boxes()[2].find("people.dbf could not be changed"), std::string::npos) << Boxes()[2];
 }
 
 } // namespace

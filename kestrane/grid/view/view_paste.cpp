@@ -202,6 +202,11 @@ int32_t PasteTextTable(mmViewWin *view, const TextTable &table, int32_t *rowsWri
             // drops the row's change.
             if (!stopped && !LeaveGridRecord(view, 0, 0))
                 stopped = true;
+            // The rows standing on the record written show it as written
+            // (the current row is read back from them below).
+            if (!stopped)
+                if (AJoinRecord *written = CurrentRecord())
+                    UpdateRecordPositions(view, written, written);
             if (stopped && !find) {
                 int32_t reverted = 0;
                 if (AJoinRecord *record = CurrentRecord())

@@ -16,6 +16,11 @@ active one, Ctrl+F6 makes the other active and File > Print prints that
 one: two PDFs, each holding its own document's first record (pdftotext),
 and no message box.
 
+A worksheet of NAME and TOWN on the sample table: the first row's NAME
+copied (Edit > Copy) and pasted (Edit > Paste) onto the third row's NAME:
+the table holds it (python3-dbfread), and the cell shows it at once: its
+pixels change, and its text's pixels are those of the first row's cell.
+
 A script whose Main divides by zero in its third line (KESTRANE_RUN_SCRIPT)
 shows the error: a box titled "Script error in line 3", which Return
 closes; the program then goes on and File > Exit ends it.
@@ -31,10 +36,12 @@ sys.dont_write_bytecode = True
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "..", "platform", "testkit", "e2e"))
 sys.path.insert(0, HERE)
-from xsession import fail, screenshot, xdotool  # noqa: E402
+sys.path.insert(0, os.path.join(HERE, "..", "..", "grid", "view", "tests"))
+from xsession import fail, idle_count, screenshot, xdotool  # noqa: E402
 from e2e_test import (IDLE_TIMEOUT, Program, copy_samples, exit_cleanly, expect_page_frame, frame_window,  # noqa: E402
                       pdf_printer, print_form, read_table, run_cases, shown_windows, wait_window,
-                      wait_window_gone)
+                      wait_window_gone, exit_without_saving, make_worksheet, wait_for)
+from worksheet_cells import Sheet  # noqa: E402
 
 FIXTURES = os.path.join(HERE, "data")
 
@@ -126,6 +133,52 @@ def run_two_documents_print_case(program, display, work, samples):
     exit_cleanly(p, display, window)
 
 
+def cell_ink(pixels, width, sheet, column, row):
+    """Which pixels inside a cell (its border and the current cell's frame
+    left out) differ from the cell's background: its text."""
+    left, right = sheet.columns[column]
+    top, bottom = sheet.rows[row]
+    cells = [pixels[3 * (y * width + x):3 * (y * width + x) + 3] for y in range(top + 4, bottom - 3)
+             for x in range(left + 4, right - 4)]
+    background = max(set(cells), key=cells.count)
+    return [c != background for c in cells]
+
+
+def run_worksheet_paste_case(program, display, work, samples):
+    """A cell pasted in a worksheet shows its new value at once."""
+    table = copy_samples(samples, work)
+    p = Program(program, display, work, [table])
+    p.wait_idle()
+    window = frame_window(display)
+    make_worksheet(p, display, window, work, "Paste", ("Down", "alt+a", "alt+a"))
+    sheet = Sheet(display, window, work)
+    if len(sheet.columns) != 2 or len(sheet.rows) < 3:
+        fail(f"the worksheet shows columns {sheet.columns} and rows {sheet.rows[:3]}:\n{p.errors()}")
+    names = [r["NAME"] for r in read_table(table)]
+
+    def click_cell(column, row):
+        seen = idle_count(p.idle_file)
+        xdotool(display, "mousemove", "--window", window, *sheet.middle(column, row))
+        xdotool(display, "click", "1")
+        p.wait_idle(seen)
+        time.sleep(0.5)
+        p.keys(display, window, "Escape")
+
+    click_cell(0, 0)
+    p.keys(display, window, "alt+e", "c")
+    click_cell(0, 2)
+    width, _, before = screenshot(display, window, os.path.join(work, "before.png"))
+    p.keys(display, window, "alt+e", "p")
+    if not wait_for(lambda: read_table(table)[2]["NAME"] == names[0]):
+        fail(f"after Edit > Paste the third record's NAME is {read_table(table)[2]['NAME']!r}, not {names[0]!r}")
+    time.sleep(1)
+    _, _, after = screenshot(display, window, os.path.join(work, "pasted.png"))
+    pasted = cell_ink(after, width, sheet, 0, 2)
+    if pasted == cell_ink(before, width, sheet, 0, 2) or pasted != cell_ink(after, width, sheet, 0, 0):
+        fail(f"the pasted cell does not show {names[0]!r} (see {work}/pasted.png):\n{p.errors()}")
+    exit_without_saving(p, display, window)
+
+
 def run_script_error_case(program, display, work, samples):
     """A script's error while it runs is shown with its line."""
     os.makedirs(work)
@@ -151,6 +204,7 @@ def main():
     run_cases("e2e_first_hour_test.py", "kestrane-first-hour-", [
         ("settings", run_settings_case),
         ("two_documents_print", run_two_documents_print_case),
+        ("worksheet_paste", run_worksheet_paste_case),
         ("script_error", run_script_error_case),
     ])
 

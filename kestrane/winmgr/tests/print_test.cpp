@@ -222,6 +222,19 @@ TEST_F(PrintTest, CancelInThePrintDialogAndNoPrinter) {
     EXPECT_NE(Boxes()[0].find("No default printer"), std::string::npos) << Boxes()[0];
 }
 
+// A print that cannot go out says why in words: here the printer's folder
+// is gone, so no printout file can be made.
+TEST_F(PrintTest, APrintoutThatCannotBeMadeIsToldInWords) {
+    const std::string gone = out_ + "/gone/deeper";
+    ASSERT_TRUE(WriteProfileStringA("devices", "PDF Printer", ("KSTPDF," + gone).c_str()));
+    ASSERT_TRUE(WriteProfileStringA("windows", "device", ("PDF Printer,KSTPDF," + gone).c_str()));
+    EXPECT_EQ(Print([] { testkit::PressButton(IDOK); }), 0);
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_NE(Boxes()[0].find("printout file could not be made"), std::string::npos) << Boxes()[0];
+    EXPECT_EQ(Boxes()[0].find("error"), std::string::npos) << Boxes()[0];
+    EXPECT_TRUE(Printed().empty());
+}
+
 TEST_F(PrintTest, PrintToFileAsksForAPdfName) {
     const std::string named = dir_ + "/chosen";
     EXPECT_EQ(Print([&] {
