@@ -10,6 +10,7 @@
 #include "kestrane/formview/fieldbox.h"
 #include "kestrane/formview/kinds.h"
 #include "kestrane/formview/objtable.h"
+#include "kestrane/formview/pagemetrics.h"
 #include "kestrane/formview/viewdata.h"
 #include "kestrane/objects/containers.h"
 #include "kestrane/objects/object_kinds.h"
@@ -216,6 +217,9 @@ int32_t AGroupPartAssistant::Generate(int32_t xUnit, int32_t yUnit) {
         const RECT a = GetAreaRect(band);
         RECT box{};
         if (AddBandBox(band, field, a.left + z + kPanelIndent, value1, &box)) {
+            // A band narrower than its box: the body's size is applied again.
+            if (a.right - a.left < box.right - box.left && (flags & (kBandTop | kBandBottom)))
+                ApplyViewHeightChange(view);
             if (made)
                 GrowBand(band, box);
             if (flags & (kBandTop | kBandBottom))

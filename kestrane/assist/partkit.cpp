@@ -5,6 +5,8 @@
 
 #include "kestrane/assist/assistant.h"
 #include "kestrane/assist/placement.h"
+#include "kestrane/chrome/icon_bars.h"
+#include "kestrane/chrome/status_bar.h"
 #include "kestrane/formview/kinds.h"
 #include "kestrane/formview/objtable.h"
 #include "kestrane/formview/viewdata.h"
@@ -20,6 +22,7 @@
 #include "kestrane/viewsvc/drawstyle.h"
 #include "kestrane/viewsvc/zoom.h"
 #include "platform/gdi/text.h"
+#include "platform/user/sysmetrics.h"
 
 namespace {
 
@@ -58,6 +61,14 @@ POINT GridSpacing() {
         g.y = d->gridSpacingY;
     }
     return g;
+}
+
+RECT ScreenDocRect() {
+    RECT r{0, 0, GetSystemMetrics(SM_CXFULLSCREEN), GetSystemMetrics(SM_CYFULLSCREEN)};
+    r.bottom -= GetStatusBarHeight();
+    GetIconBarInsets(&r);
+    OffsetRect(&r, -r.left, -r.top);
+    return PixelRectToDoc(r);
 }
 
 POINT SnapSpacing() {

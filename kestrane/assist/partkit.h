@@ -28,6 +28,9 @@ int32_t StyleRefOf(int32_t styleIndex);
 // container; null without.
 ViewData *PartView();
 PanelContainer *PartRoot();
+// The screen's room for a view in document units: the full-screen client
+// size less the status bar and the docked icon bars, at the origin.
+RECT ScreenDocRect();
 // The document's grid spacing (0 on an axis without a grid).
 POINT GridSpacing();
 // The spacing objects snap to: the grid's while snapping is on, else 0.

@@ -5,6 +5,7 @@
 
 #include "kestrane/assist/formassist.h"
 #include "kestrane/assist/panelparts.h"
+#include "kestrane/assist/partkit.h"
 #include "kestrane/formview/viewdata.h"
 #include "kestrane/formview/viewnames.h"
 #include "kestrane/objects/containers.h"
@@ -120,7 +121,8 @@ int32_t AReportAssistant::CreateView() {
     view->viewFlags |= kReportPageFlag;
     SetViewColumns(view, uint16_t(columns > 0 ? columns - 1 : 0));
     int32_t xUnit = 1, yUnit = 1;
-    ComputeGridUnits(view->bodyRect, gridRect, &xUnit, &yUnit);
+    // Fitted to the screen, the layout grid spans the screen's room.
+    ComputeGridUnits(GetFitToScreen() ? ScreenDocRect() : view->bodyRect, gridRect, &xUnit, &yUnit);
     // A field chosen for the body and as a group field is laid out by the
     // group part only.
     APartAssistant *body = FindBodyPart(this);

@@ -105,6 +105,11 @@ void AddSummaryStripLabels(const std::string &text, int32_t left, int32_t right,
     }
 }
 
+// The owner's first part of kind; null without (an empty list too).
+APartAssistant *OwnerPart(const AAssistant *owner, int32_t kind) {
+    return owner && owner->parts.GetSize() > 0 ? owner->parts.FindByKind(kind, 0) : nullptr;
+}
+
 // A band's key from the field: its table when the field is a real one.
 FieldID BandKeyOfField(FieldID field, FieldID fallback) {
     return field >= kTableFieldFirst && field < kTableFieldEnd ? FieldID(field >> 16) : fallback;
@@ -186,7 +191,7 @@ int32_t ASummaryPartAssistant::Generate(int32_t xUnit, int32_t yUnit) {
     FieldID key;
     if (kind == kPartCalcRepeat) {
         flags = kBandGroup;
-        APartAssistant *series = owner ? owner->parts.FindByKind(kPartSummary, 0) : nullptr;
+        APartAssistant *series = OwnerPart(owner, kPartSummary);
         key = series ? FieldID(series->owner ? series->owner->GetOption2() : 0) : 0;
     } else if (separate || !hasBreak) {
         flags = uint16_t(kBandSummary | (separate ? kBandSeparate : 0));
@@ -210,7 +215,7 @@ int32_t ASummaryPartAssistant::Generate(int32_t xUnit, int32_t yUnit) {
     const bool made = AddBand(&band, MakeBandEntry(key, flags), value1);
     bool opposite = false;
     if ((kind == kPartGroup && hasBreak && hasSummary) || kind == kPartSummary) {
-        APartAssistant *repeat = owner ? owner->parts.FindByKind(kPartCalcRepeat, 0) : nullptr;
+        APartAssistant *repeat = OwnerPart(owner, kPartCalcRepeat);
         if (kind == kPartGroup || (repeat && repeat->GetFieldIDs(0, nullptr) > 0))
             opposite = AddBand(&other, MakeBandEntry(key, OppositePanelFlags(flags)), oppositeStyle);
     }
@@ -363,7 +368,9 @@ int32_t ACalcPartAssistant::PlaceCalcBox(FieldID calc, int32_t x, uint16_t bodyB
                 at = std::max(at, int32_t(SummaryObjectRect(i).right + kPanelIndent));
         }
         RECT box{};
-        const uint16_t index = AddBandBox(ref, calc, std::max(at, int32_t(a.left)), panel.styleRef & 0xFFFF, &box);
+        // A band without a style of its own gives its boxes style 0.
+        const int32_t style = panel.styleRef >= 0 ? panel.styleRef & 0xFFFF : 0;
+        const uint16_t index = AddBandBox(ref, calc, std::max(at, int32_t(a.left)), style, &box);
         if (!index)
             continue;
         if (bodyBox && hasBody) {

@@ -165,7 +165,21 @@ int32_t ATitlePartAssistant::Generate(int32_t xUnit, int32_t yUnit) {
     const int32_t code = inBody ? kAreaCodeBody : area;
     const AreaRef where = PartAreaOf(code);
     SetAreaOriginFromRef(where);
-    RECT r = PlaceTitleRect(ScalePartRect(gridRect, xUnit, yUnit), GetAreaRect(where), SnapSpacing());
+    RECT bounds = GetAreaRect(where);
+    // A view fitted to the screen keeps its title on it (on each axis where
+    // the space has extent: a strip may have no height yet).
+    if (owner && owner->GetFitToScreen()) {
+        const RECT screen = ScreenDocRect();
+        if (bounds.right > bounds.left) {
+            bounds.left = std::max(bounds.left, screen.left);
+            bounds.right = std::max(bounds.left, std::min(bounds.right, screen.right));
+        }
+        if (bounds.bottom > bounds.top) {
+            bounds.top = std::max(bounds.top, screen.top);
+            bounds.bottom = std::max(bounds.top, std::min(bounds.bottom, screen.bottom));
+        }
+    }
+    RECT r = PlaceTitleRect(ScalePartRect(gridRect, xUnit, yUnit), bounds, SnapSpacing());
     if (!inBody && code != kAreaCodeBody) {
         const int32_t offset = FitPartStrip(*this, code, xUnit, yUnit);
         const RECT strip = GetAreaRect(where);

@@ -406,3 +406,8 @@ void PaintPageFrame(HDC dc, const RECT &u, const POINT &o, int fillRight, int fi
         ViewLifeServices().drawDesignGrid(dc, body, u);
     }
 }
+
+void ApplyViewHeightChange(ViewData *view) {
+    if (view)
+        RecomputeViewLayout(view);
+}

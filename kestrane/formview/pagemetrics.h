@@ -57,6 +57,9 @@ void SetPageLayoutFromSetup(ViewData *view, LabelLayout *layout, RECT *out);
 
 void SetExtraWidths(ViewData *view, int32_t n);
 void AddExtraWidth(ViewData *view);
+// A change of the view's body size applied to its layout: its areas are
+// laid out again (the caller reads the body again afterwards).
+void ApplyViewHeightChange(ViewData *view);
 void ApplySelectionScrollRatio(ViewData *view);
 void SetViewContentScaling(int on);
 // The first layout of a new chart view (its panel and chart object). Chart

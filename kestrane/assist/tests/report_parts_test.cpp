@@ -594,4 +594,26 @@ TEST_F(ReportPartsTest, ThePrintLayoutsPartsAreMadeByThePartAssistants) {
     EXPECT_LE(Outer(texts[2]).right, footer.right);
 }
 
+// A report fitted to the screen keeps its title on the screen: centred in
+// the screen's part of its strip.
+TEST_F(ReportPartsTest, AFittedTitleStaysOnTheScreen) {
+    const RECT screen = ScreenDocRect();
+    ASSERT_LT(screen.right, View()->bodyRect.right) << "the screen is wider than the page";
+    ASSERT_TRUE(Make([](AReportAssistant *c) {
+        c->SetFitToScreen(1);
+        const RECT zone{0, 0, 20, 8};
+        c->parts.Add(std::make_unique<ATitlePartAssistant>(kPartTitle, c, &zone, "Sales", kStripTop, 0, 0, 0));
+    }));
+    DesignObject *title = nullptr;
+    for (uint16_t i = 1; ObjectAt(i); ++i)
+        if (ObjectAt(i)->proc && SendObjectMessage(ObjectAt(i), ObjMsgGetKind, 0, 0) == 6)
+            title = ObjectAt(i);
+    ASSERT_TRUE(title);
+    const RECT r = Outer(title);
+    const RECT strip = GetAreaRect(AreaRef{kStripTop, nullptr});
+    const int32_t left = std::max(screen.left, strip.left), right = std::min(screen.right, strip.right);
+    EXPECT_LE(r.right, right);
+    EXPECT_NEAR((r.left + r.right) / 2, (left + right) / 2, 320);
+}
+
 } // namespace

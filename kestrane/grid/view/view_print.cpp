@@ -436,14 +436,6 @@ void SetLayoutGrid(mmViewWin *view, mmViewWin *grid) {
         lv->gridObject = grid;
 }
 
-// A column reaching past the body's right edge: the change of the body's
-// size is applied to the layout (its areas laid out again), after which
-// the caller reads the body again. The column is kept either way.
-void ApplyViewHeightChange(ViewData *layout) {
-    if (layout)
-        RecomputeViewLayout(nullptr);
-}
-
 } // namespace
 
 int32_t LayOutTableColumnsForPrint(mmViewWin *view, HGLOBAL layout) {
@@ -464,6 +456,8 @@ int32_t LayOutTableColumnsForPrint(mmViewWin *view, HGLOBAL layout) {
         if (width <= 0)
             continue;
         if (x + width > bodyRect.right) {
+            // A column reaching past the body's right edge is kept: the
+            // body is read again once its change is applied.
             ApplyViewHeightChange(v);
             bodyRect = GetAreaRect(body);
         }
