@@ -159,11 +159,32 @@ template <EventSource ZorvaObject::*source> void Setup(SOMObject *self, Environm
     }
 }
 
-const TypeCodeRec kListener{tk_objref, tk_null, "ZSEventListener"};
+// The listener class a source's add and remove methods take: named in
+// their signatures (the adapter reads it there) and made with the source.
+struct ListenerKind {
+    const char *kind;
+    const char *class_name;
+    SOMClass *(*make)(int32_t, int32_t);
+};
+const ListenerKind kListenerKinds[] = {
+    {"Click", "ZorvaClickListener", &ZorvaClickListenerNewClass},
+    {"Edit", "ZorvaEditListener", &ZorvaEditListenerNewClass},
+    {"Focus", "ZorvaFocusListener", &ZorvaFocusListenerNewClass},
+    {"Keyboard", "ZorvaKeyboardListener", &ZorvaKeyboardListenerNewClass},
+    {"Mouse", "ZorvaMouseListener", &ZorvaMouseListenerNewClass},
+    {"Base", "ZorvaBaseListener", &ZorvaBaseListenerNewClass},
+};
 
 template <EventSource ZorvaObject::*source> void AddPair(SOMClass *cls, const std::string &kind) {
-    cls->AddMethod(("addZorva" + kind + "Listener").c_str(), &AddListener<source>, TC_boolean_rec, {kListener});
-    cls->AddMethod(("removeZorva" + kind + "Listener").c_str(), &RemoveListener<source>, TC_boolean_rec, {kListener});
+    TypeCodeRec listener{tk_objref, tk_null, "ZSEventListener"};
+    for (const ListenerKind &k : kListenerKinds) {
+        if (kind == k.kind) {
+            k.make(1, 0);
+            listener.interface = k.class_name;
+        }
+    }
+    cls->AddMethod(("addZorva" + kind + "Listener").c_str(), &AddListener<source>, TC_boolean_rec, {listener});
+    cls->AddMethod(("removeZorva" + kind + "Listener").c_str(), &RemoveListener<source>, TC_boolean_rec, {listener});
 }
 
 // ---- Listener defaults ----------------------------------------------------------------

@@ -125,10 +125,14 @@ bool RunHandler(SOMObject *self, Environment *ev, somId method, SomArgReader &ar
         e->thunk(self, ev, defaults, result);
     ScriptObject *so = Known(l->object);
     ZsEngine *engine = so ? EngineOf(so->instance) : nullptr;
-    if (!engine || !so->module || !ZsModuleIsLive(engine, so->module, so->module_serial))
-        return true;
     std::string procedure = NameOf(l->object) + "_" + e->name;
-    int32_t id = ZsFindProcedure(so->module, procedure.c_str());
+    bool live = engine && so->module && ZsModuleIsLive(engine, so->module, so->module_serial);
+    int32_t id = live ? ZsFindProcedure(so->module, procedure.c_str()) : -1;
+    ZsJournalWrite(("adapter event " + procedure +
+                    (id >= 0 ? " runs"
+                     : live  ? " has no handler"
+                             : " has no module"))
+                       .c_str());
     if (id < 0)
         return true;
     size_t n = e->args.size();
@@ -204,8 +208,10 @@ SOMClass *ScriptListenerClass() {
 void EventEntry(void *, SOMObject *object, somId method, intptr_t, intptr_t, intptr_t, intptr_t) {
     if (method != somIdFromString(kEnableEvents))
         return;
-    if (ScriptObject *so = Known(object))
+    if (ScriptObject *so = Known(object)) {
+        ZsJournalWrite("adapter events live");
         EnsureScriptListener(*so);
+    }
 }
 
 } // namespace

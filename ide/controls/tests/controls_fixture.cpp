@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "platform/kernel/file.h"
 #include "platform/kernel/module.h"
 #include "platform/testkit/testkit.h"
 
@@ -10,8 +11,12 @@ namespace controls_test {
 
 const Extension &LoadExtension() {
     static Extension ext;
-    for (const char *f : {"zvscto31.so", "zsco31en.res", "zvhlpo11.so"})
-        testkit::CopyFromBuild(f);
+    // A file already in the program directory is left alone: the loaded
+    // library must not be rewritten under its mapping.
+    for (const char *f : {"zvscto31.so", "zsco31en.res", "zvhlpo11.so"}) {
+        if (GetFileAttributesA((testkit::ProgramDir() + "/" + f).c_str()) == INVALID_FILE_ATTRIBUTES)
+            testkit::CopyFromBuild(f);
+    }
     if (!ext.module) {
         ext.module = LoadLibraryA("ZVSCTO31.DLL");
         EXPECT_NE(ext.module, nullptr);
