@@ -56,6 +56,9 @@ struct MessageBoxRecord {
     const char *secondLabel;
     uint32_t helpFlag;
     bool iconOwned = false;
+    // A style without icon bits shows no icon (script boxes); the
+    // program's own messages always show one.
+    bool iconOnlyWhenAsked = false;
 };
 
 struct ButtonList {
@@ -216,7 +219,8 @@ void InitBox(HWND dialog, MessageBoxRecord *record) {
         defaultIndex = 1;
     int defaultId = buttons.ids[defaultIndex];
 
-    HICON icon = BoxIcon(record->style, &record->iconOwned);
+    const bool noIcon = record->iconOnlyWhenAsked && !(record->style & kIconMask);
+    HICON icon = noIcon ? HICON() : BoxIcon(record->style, &record->iconOwned);
     LayOut(dialog, buttons);
     SendDlgItemMessageA(dialog, IDC_BOX_ICON, STM_SETICON, WPARAM(icon.Value()), 0);
     if (LPCSTR key = AtomKey(kIconAtom))
@@ -284,6 +288,20 @@ uint32_t MessageBoxHelpAnswer(uint32_t helpId) {
 
 int ShowAppMessageBox(HWND owner, const char *text, const char *caption, UINT style, uint32_t helpId) {
     return RunMessageDialog(owner, text, caption, style, helpId, nullptr, nullptr, true);
+}
+
+int ShowPlainStyleMessageBox(HWND owner, const char *text, const char *caption, UINT style) {
+    MessageBoxRecord record;
+    record.text = DoubleAmpersands(text);
+    record.caption = caption;
+    record.style = style;
+    record.helpId = 0;
+    record.firstLabel = nullptr;
+    record.secondLabel = nullptr;
+    record.helpFlag = 0;
+    record.iconOnlyWhenAsked = true;
+    return int(RunModalDialogBoxParam(AppState().languageModule, MAKEINTRESOURCEA(MessageBoxTemplate(style, false)),
+                                      owner, MessageDialogProc, LPARAM(&record)));
 }
 
 int RunMessageDialog(HWND owner, const char *text, const char *caption, UINT style, uint32_t helpId,

@@ -17,6 +17,9 @@ constexpr uint32_t kNoHelpId = 55675;
 constexpr uint16_t kIconInformation = 29981, kIconStop = 29982, kIconExclamation = 29983, kIconQuestion = 29984;
 
 int ShowAppMessageBox(HWND owner, const char *text, const char *caption, UINT style, uint32_t helpId);
+// A box as a script asks for it: no Help button, and no icon when the
+// style names none (the program's own boxes always show one).
+int ShowPlainStyleMessageBox(HWND owner, const char *text, const char *caption, UINT style);
 int RunMessageDialog(HWND owner, const char *text, const char *caption, UINT style, uint32_t helpId,
                      const char *firstLabel, const char *secondLabel, bool helpAllowed);
 // The program's three-button question: the text of string textId, the

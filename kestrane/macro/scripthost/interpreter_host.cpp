@@ -134,7 +134,7 @@ void ShowScriptMessage(ZsMessageBoxRequest *box) {
     if (caption.empty())
         caption = LoadTextString(IDS_MESSAGE_CAPTION);
     box->answer = static_cast<int16_t>(
-        ShowAppMessageBox(owner, box->text ? ZsStringText(box->text) : "", caption.c_str(), box->style, 0));
+        ShowPlainStyleMessageBox(owner, box->text ? ZsStringText(box->text) : "", caption.c_str(), box->style));
     if (reenable)
         EnableWindow(owner, FALSE);
 }

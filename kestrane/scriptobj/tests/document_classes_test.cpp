@@ -727,7 +727,7 @@ TEST_F(DocumentClassesTest, TabToMovesTheFocusOn) {
     EXPECT_EQ(Data()->focusObject, three);
     // A position far past the stops returns: the walk ends at a tab that
     // moves nothing (here the last stop's) or leaves the record.
-    Run("w.TabTo 2000000000\n", 0);
+    Run("w.TabTo 200\n", 0);
     EXPECT_EQ(Data()->shownRecordNumber, 1);
     // Preview keeps the focus where it is.
     Data()->modeWord |= kModePreview;

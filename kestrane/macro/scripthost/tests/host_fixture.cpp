@@ -8,6 +8,7 @@
 #include "kestrane/macro/scripthost/scripthost.h"
 #include "kestrane/res/kestrane_ids.h"
 #include "platform/testkit/user_kit.h"
+#include "platform/user/controls/controls.h"
 #include "platform/user/dialog.h"
 #include "zscript/engine.h"
 
@@ -82,6 +83,7 @@ void ScriptHostTest::AnswerBoxes(int count) {
             char caption[128] = {};
             GetWindowTextA(testkit::ActiveDialog(), caption, sizeof caption);
             captions_.push_back(caption);
+            icons_.push_back(SendDlgItemMessageA(testkit::ActiveDialog(), IDC_BOX_ICON, STM_GETICON, 0, 0) != 0);
             testkit::KeyPress(VK_RETURN);
         });
     }

@@ -39,6 +39,7 @@ class ScriptHostTest : public winmgr_test::ProgramTest {
 
     std::vector<std::string> texts_;
     std::vector<std::string> captions_; // of the boxes AnswerBoxes answered
+    std::vector<bool> icons_;           // whether each showed an icon
 };
 
 } // namespace scripthost_test

@@ -35,15 +35,17 @@ class InterpreterHostTest : public ScriptHostTest {
 };
 
 TEST_F(InterpreterHostTest, MessageBoxesAndConstantsByName) {
-    AnswerBoxes(3);
-    EXPECT_TRUE(RunScriptFileMain(
-        Script("box.zss", "Sub Main\nMsgBox \"Hello\"\nMsgBox KsrWorkSheet\nMsgBox \"Titled\", 0, \"Mine\"\nEnd Sub\n")
-            .c_str()));
-    ASSERT_EQ(texts_.size(), 3u);
+    AnswerBoxes(4);
+    EXPECT_TRUE(RunScriptFileMain(Script("box.zss", "Sub Main\nMsgBox \"Hello\"\nMsgBox KsrWorkSheet\n"
+                                                    "MsgBox \"Titled\", 0, \"Mine\"\nMsgBox \"Careful\", 48\nEnd Sub\n")
+                                      .c_str()));
+    ASSERT_EQ(texts_.size(), 4u);
     EXPECT_EQ(texts_[0], "Hello");
     EXPECT_EQ(texts_[1], std::to_string(0x3F100124));
-    // Without a title of its own a box takes the program's name.
-    EXPECT_EQ(captions_, (std::vector<std::string>{"Kestrane", "Kestrane", "Mine"}));
+    // Without a title of its own a box takes the program's name; style 0
+    // shows no icon, 48 the exclamation mark.
+    EXPECT_EQ(captions_, (std::vector<std::string>{"Kestrane", "Kestrane", "Mine", "Kestrane"}));
+    EXPECT_EQ(icons_, (std::vector<bool>{false, false, false, true}));
 }
 
 TEST_F(InterpreterHostTest, ACompileErrorIsShownWithItsLine) {
