@@ -5,7 +5,6 @@
 #include <memory>
 
 #include "kestrane/assist/formassist.h"
-#include "kestrane/assist/printparts.h"
 #include "kestrane/assist/report.h"
 #include "kestrane/assist/transbitmap.h"
 #include "kestrane/assist/worksheet.h"
@@ -111,5 +110,4 @@ bool OpenViewOfKind(AJoin *join, uint16_t kind) {
 void InstallAssistants() {
     RegisterTransBitmapClass();
     ViewLifeServices().openViewOfKind = OpenViewOfKind;
-    InstallPrintLayoutParts();
 }

@@ -4,5 +4,8 @@
 // left half, the page number right-aligned in its right half).
 #pragma once
 
-// Fills the grid print layout's part hooks.
+// Fills the grid print layout's part hooks. The program does not install
+// them yet: their boxes are measured with the default text font, so a
+// title or page number in a larger style is cut; until then the grid's own
+// layout parts stand in.
 void InstallPrintLayoutParts();

@@ -15,6 +15,7 @@
 #include "kestrane/shell/settings.h"
 #include "kestrane/viewsvc/current.h"
 #include "kestrane/viewsvc/docdata.h"
+#include "kestrane/viewsvc/hooks.h"
 #include "kestrane/viewsvc/scrolling.h"
 #include "kestrane/viewsvc/viewmodes.h"
 #include "platform/user/user.h"
@@ -29,6 +30,10 @@ constexpr uint32_t kRootNoRowLoading = 0x0400, kRootCells = 0x4000;
 constexpr uint16_t kReportPageFlag = 0x0020;
 constexpr uint16_t kNoTable = 0xFFFF;
 constexpr uint16_t kStripTopArea = 1, kStripTop2Area = 3;
+// The join's counter of report views (the second of its per-kind view
+// counters), from which new reports' default names are numbered.
+constexpr size_t kReportViewCounter = 1;
+constexpr uint16_t kViewCounterMax = 0xFFFF;
 
 bool RealTable(int32_t t) { return t >= 1 && t <= 255; }
 
@@ -156,6 +161,11 @@ int32_t AReportAssistant::CreateView() {
     }
     if (join && join->designChanges < 0xFFFF)
         ++join->designChanges;
+    if (join && join->viewCounters[kReportViewCounter] < kViewCounterMax)
+        ++join->viewCounters[kReportViewCounter];
+    // The properties palette shows the new view's settings.
+    if (ViewServices().requestPaletteRefresh)
+        ViewServices().requestPaletteRefresh();
     POINT origin{0, 0};
     SetViewScrollOffset(&origin, 1);
     if (window)

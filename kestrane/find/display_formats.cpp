@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include "kestrane/dbcore/docfile/docfile.h"
 #include "kestrane/dbcore/docfile/docstream.h"
@@ -11,11 +12,13 @@
 #include "kestrane/dbcore/records/record_hooks.h"
 #include "kestrane/find/hooks.h"
 #include "kestrane/find/valuetext.h"
+#include "kestrane/objects/hooks.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/shell/messages.h"
 #include "kstrexpr/code.h"
 #include "kstrexpr/kstrexpr.h"
 #include "platform/base/byteio.h"
+#include "platform/kernel/time.h"
 
 namespace {
 
@@ -289,6 +292,10 @@ int32_t DecodeDisplayFormatRecord(const uint8_t *bytes, size_t size, uint32_t ve
     return 0;
 }
 
+namespace {
+constexpr int32_t kDateTimeWordSize = 4; // a date's or a time's stored value
+} // namespace
+
 void InstallDisplayFormatTable() {
     FindHooks &h = FindServices();
     h.displayFormatCount = [] { return JoinDisplayFormatCount(static_cast<AJoin *>(AppState().currentJoin)); };
@@ -300,6 +307,21 @@ void InstallDisplayFormatTable() {
                                         int32_t size) -> int32_t {
         const AFieldEntry *entry = JoinGetField(join, field);
         return entry && FormatThroughDisplayFormat(buffer, size, value, entry, uint16_t(option)) ? 1 : 0;
+    };
+    ObjectServices().formatCurrentDateTime = [](char *out, int32_t size, bool time, uint16_t format) {
+        SYSTEMTIME now{};
+        GetLocalTime(&now);
+        AFieldEntry field{};
+        field.desc.type = time ? kFieldTime : kFieldDate;
+        field.valueSize = kDateTimeWordSize;
+        uint8_t value[kDateTimeWordSize];
+        kst::StoreLE32(value,
+                       time ? toTime(now.wHour, now.wMinute, now.wSecond, 0) : toDate(now.wYear, now.wMonth, now.wDay));
+        std::vector<char> text(size_t(size > 0 ? size : 1), 0);
+        if (!format || !FormatThroughDisplayFormat(text.data(), size, value, &field, format))
+            return false;
+        std::memcpy(out, text.data(), size_t(size));
+        return true;
     };
     JoinHooks().freeSlot[kSlotDisplayFormats] = [](AJoin *, void *table) {
         delete static_cast<DisplayFormatTable *>(table);

@@ -72,6 +72,20 @@ int PrintOnePage(AJoinRecord *record, uint16_t runningPage) {
     return stop;
 }
 
+// The printed part of a report page: its rows' space and the top strip
+// above it (the one of the strip pair in use, whose bottom the rows start
+// at), so that the strip's objects stand at the margin and the rows below.
+RECT PrintedPageRect(const ViewData *v) {
+    RECT content{};
+    GetViewContentRect(0, &content);
+    if (!v || (v->viewFlags & kViewNoStrips))
+        return content;
+    for (const int strip : {0, 2})
+        if (v->areaRect[strip].bottom == content.top)
+            content.top = std::min(content.top, v->areaRect[strip].top);
+    return content;
+}
+
 // Page page of a report printed copies times in a row. 1 to stop.
 int PrintReportPageCopies(uint32_t page, int32_t copies) {
     HDC dc = AppState().printDC;
@@ -83,9 +97,7 @@ int PrintReportPageCopies(uint32_t page, int32_t copies) {
         DocumentData *d = Doc();
         if (!stop && d) {
             d->currentPage = uint16_t(page);
-            RECT content{};
-            GetViewContentRect(0, &content);
-            PlaceBodyAtMargins(dc, DocRectToDevice(content));
+            PlaceBodyAtMargins(dc, DocRectToDevice(PrintedPageRect(View())));
             PaintReportPage(page, kPrintPaintFlags);
         }
         if (EndPrinterPage(dc) <= 0)
@@ -100,6 +112,16 @@ int PrintReportPages(int32_t from, int32_t to, int32_t copies) {
     DocumentData *d = Doc();
     ViewData *v = View();
     const uint16_t keptTopPage = d->currentPage;
+    // Printed pages are the preview's: the rows between the top and the
+    // bottom strips, page by page (browse runs the rows on as one long
+    // page from the top, under the title strip). The rows are laid out
+    // anew for the print and again for the view afterwards.
+    const uint16_t keptMode = d->modeWord;
+    const bool asPreview = !(keptMode & kModePreview);
+    if (asPreview) {
+        d->modeWord |= kModePreview;
+        TruncatePageCache(d, 0);
+    }
     const uint32_t first = from > 0 ? uint32_t(from) : 1;
     int stop = 0;
     for (uint32_t page = first; !stop && (to <= 0 || page <= uint32_t(to)); ++page) {
@@ -120,6 +142,10 @@ int PrintReportPages(int32_t from, int32_t to, int32_t copies) {
             return 1;
     }
     d->currentPage = keptTopPage;
+    if (asPreview) {
+        d->modeWord = uint16_t((d->modeWord & ~kModePreview) | (keptMode & kModePreview));
+        TruncatePageCache(d, 0);
+    }
     return stop;
 }
 

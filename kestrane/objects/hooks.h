@@ -125,6 +125,10 @@ struct ObjectServiceHooks {
     // format (types: their type mask); nonzero when the user chose one, then
     // in *format.
     int (*editMarkerFormat)(uint16_t *format, uint32_t types);
+    // Merged date and time markers: the current date (time: the current
+    // time) as text through display format `format` of the current join;
+    // false, with out untouched, when the format gives no text.
+    bool (*formatCurrentDateTime)(char *out, int32_t size, bool time, uint16_t format);
     // The view writers' export collector (object message 119): an object's
     // plain text, and the native content of a formatted text (the control's
     // saved form); html asks for the HTML form of the item. Empty: nothing

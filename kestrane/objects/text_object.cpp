@@ -829,26 +829,38 @@ MarkerFieldSource DocumentMarkerSource(void *record) {
         *name = text;
         return true;
     };
-    s.value = [record](uint32_t id, uint16_t, std::string *text) {
+    // A marker's display format (0: none) shapes its merged text; without
+    // one a field shows its own format and the date and time the short forms.
+    s.value = [record](uint32_t id, uint16_t format, std::string *text) {
         char value[kMarkerValueRoom] = {};
-        if (!record || GetFieldText(value, int32_t(sizeof value), id, 0, static_cast<AJoinRecord *>(record)) < 0)
+        if (!record || GetFieldText(value, int32_t(sizeof value), id, format, static_cast<AJoinRecord *>(record)) < 0)
             return false;
         *text = value;
         return true;
     };
-    s.dateText = [](uint16_t) {
+    s.dateText = [](uint16_t format) {
         char text[kMarkerValueRoom] = {};
-        FormatCurrentDate(text, sizeof text);
+        const auto through = ObjectServices().formatCurrentDateTime;
+        if (!format || !through || !through(text, int32_t(sizeof text), false, format))
+            FormatCurrentDate(text, sizeof text);
         return std::string(text);
     };
-    s.timeText = [](uint16_t) {
+    s.timeText = [](uint16_t format) {
         char text[kMarkerValueRoom] = {};
-        FormatCurrentTime(text, sizeof text);
+        const auto through = ObjectServices().formatCurrentDateTime;
+        if (!format || !through || !through(text, int32_t(sizeof text), true, format))
+            FormatCurrentTime(text, sizeof text);
         return std::string(text);
     };
     s.fieldType = [join](uint32_t id) { return join ? int(JoinGetFieldType(join, id)) : -1; };
-    if (const DocumentData *d = Doc())
-        s.pageNumber = d->currentFormPage ? d->currentFormPage : 1;
+    // A report numbers its pages of records (the page drawn or printed),
+    // a form its own pages.
+    if (const DocumentData *d = Doc()) {
+        const ViewData *v = View();
+        const bool report = v && (v->viewFlags & kViewKindReport) && !(v->viewFlags & kViewKindForm);
+        const uint16_t page = report ? d->currentPage : d->currentFormPage;
+        s.pageNumber = page ? page : 1;
+    }
     return s;
 }
 

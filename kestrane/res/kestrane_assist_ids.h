@@ -58,7 +58,7 @@
 #define IDC_PAGE_TEXT 208      // a text entry; Enter starts a new line in an "MLE"
 #define IDC_PAGE_CHOSEN 1012
 #define IDC_PAGE_CALC_CHOICE 1013 // the calculation of the chosen fields (icon combo)
-#define IDC_MAIN_TABLES 101 // the main-table dialog's list of tables
+#define IDC_MAIN_TABLES 101       // the main-table dialog's list of tables
 
 // Styles of the lists (published values).
 #define ASSIST_LIST_STYLE 0x0101L   // LBS_NOTIFY | LBS_NOINTEGRALHEIGHT

@@ -50,6 +50,7 @@ const struct {
 struct FontCache {
     FT_Library lib = nullptr;
     std::map<std::string, FT_Face> faces;                   // "path#index"
+    std::map<std::string, FT_Face> layerFaces;              // the same, for the printed text layer
     std::map<std::string, std::shared_ptr<RealFont>> fonts; // realisation key
 };
 
@@ -156,6 +157,18 @@ uint32_t UnicodeOf(unsigned char c) {
     return out;
 }
 
+void *TextLayerFace(const RealFont &f) {
+    FontCache &fs = Fonts();
+    const std::string key = f.file + "#" + std::to_string(f.file_index);
+    if (auto it = fs.layerFaces.find(key); it != fs.layerFaces.end())
+        return it->second;
+    FT_Face face = nullptr;
+    if (f.file.empty() || !fs.lib || FT_New_Face(fs.lib, f.file.c_str(), f.file_index, &face) != 0)
+        return nullptr;
+    fs.layerFaces[key] = face;
+    return face;
+}
+
 void PrepareFace(const RealFont &f) {
     FT_Face face = static_cast<FT_Face>(f.face);
     FT_Set_Pixel_Sizes(face, static_cast<FT_UInt>(f.em_x), static_cast<FT_UInt>(f.em));
@@ -190,6 +203,8 @@ std::shared_ptr<RealFont> Realize(const Dc &dc) {
         return nullptr;
     auto f = std::make_shared<RealFont>();
     f->face = face;
+    f->file = path;
+    f->file_index = index;
     // The face's name as the caller knows it: a name of the system's that
     // maps to an installed face keeps its own name; any other name is
     // answered with the family actually found.

@@ -278,6 +278,8 @@ struct RealFont {
     int underline_pos = 0, underline_size = 1; // below the baseline, pixels
     int strike_pos = 0, strike_size = 1;       // above the baseline, pixels
     std::string face_name;                     // as the caller named it, or the matched family
+    std::string file;                          // the face's font file and its index there
+    int file_index = 0;
 };
 
 // The DC's selected font made concrete (null only when no face at all can
@@ -285,6 +287,11 @@ struct RealFont {
 std::shared_ptr<RealFont> Realize(const Dc &dc);
 // Selects the font's sizes on its face before rendering glyphs.
 void PrepareFace(const RealFont &f);
+// A second face of the font's file for the printed text layer (FT_Face,
+// null when it cannot be opened), kept to the end of the process. The
+// layer's glyph measurer keeps its own idea of the face's size: it must
+// never see the sizes and transforms the rendering sets on f.face.
+void *TextLayerFace(const RealFont &f);
 // The Unicode value of a 1252 byte.
 uint32_t UnicodeOf(unsigned char c);
 

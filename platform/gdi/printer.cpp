@@ -266,11 +266,15 @@ void PutTextLayer(cairo_t *cr, const PrintJob &job) {
     constexpr double kAlmostClear = 1.0 / 255;
     cairo_set_source_rgba(cr, 0, 0, 0, kAlmostClear);
     for (const PrintedText &t : job.texts) {
-        if (t.height <= 0 || t.utf8.empty() || !t.font || !t.font->face)
+        FT_Face layerFace = t.font ? static_cast<FT_Face>(TextLayerFace(*t.font)) : nullptr;
+        if (t.height <= 0 || t.utf8.empty() || !layerFace)
             continue;
-        // The face the page's pixels were drawn with (its size is set
-        // again before the next glyphs are rendered).
-        cairo_font_face_t *face = cairo_ft_font_face_create_for_ft_face(static_cast<FT_Face>(t.font->face), 0);
+        // The font file the page's pixels were drawn with, through a face
+        // of its own: the measurer keeps the last size it set on a face
+        // and skips setting it again, so the face the rendering sizes
+        // (in pixels, per font) would give it other glyphs' widths and
+        // stretch the words far past their place.
+        cairo_font_face_t *face = cairo_ft_font_face_create_for_ft_face(layerFace, 0);
         cairo_set_font_face(cr, face);
         cairo_set_font_size(cr, t.height);
         cairo_text_extents_t e;

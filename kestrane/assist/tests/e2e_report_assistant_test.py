@@ -13,7 +13,9 @@ report assistant: the report is named "Town Sales" on its first step
 fields, TOWN its group and the Total of AMOUNT its calculation; Done makes
 the report, and File > Print prints it to the PDF printer. pdftotext shows
 the title, each town once with its sales and its total (35, 150, 10), the
-grand total 195, then in the footer today's date and "Page 1". Before it, View >
+grand total 195; every page starts with the title strip, above the records,
+and ends with today's date (whole, in the date part's long form) and the page's
+number after "Page" in the footer. Before it, View >
 New Form... with NAME and AMOUNT makes a form whose printed record shows
 both values. File > Exit (No to saving) ends the program with exit code 0.
 """
@@ -136,6 +138,12 @@ def run_case(program, display, work):
     words = [w for line in lines for w in line]
     if "Town" not in words or "Sales" not in words:
         fail(f"the printed report has no title (see {pdf}): {lines}\n{p.errors()}")
+    # The title strip stands above the records: its line comes before the
+    # first group's, and shares no line with it.
+    title_line = next(n for n, line in enumerate(lines) if "Sales" in line)
+    first_group = next(n for n, line in enumerate(lines) if "Bonn" in line)
+    if title_line >= first_group:
+        fail(f"the title is not printed above the records (see {pdf}): {lines}\n{p.errors()}")
     for town, total in TOTALS.items():
         if words.count(town) != 1:
             fail(f"{town} is not printed once as its group's head (see {pdf}): {lines}\n{p.errors()}")
@@ -151,15 +159,22 @@ def run_case(program, display, work):
             fail(f"the total {total} of {town} does not follow its sales (see {pdf}): {lines}\n{p.errors()}")
     if "195" not in [w.split(".")[0] for w in words[words.index("Ulm"):]]:
         fail(f"the grand total 195 is not printed at the end (see {pdf}): {lines}\n{p.errors()}")
-    # The footer: today's date (month first, as the date reads) and the
-    # page number. pdftotext reads the date's first number only: the
-    # printed date text is drawn stretched across its box.
-    footer = words[words.index("195") + 1:]
+    # Every page: the title strip above its records, and in the footer
+    # today's date whole (the date part's long form) and the page's own
+    # number after "Page".
     today = datetime.date.today()
-    if not footer or footer[0].split("/")[0].lstrip("0") != str(today.month):
-        fail(f"today's date is not printed in the footer (see {pdf}): {lines}\n{p.errors()}")
-    if "Page" not in footer or "1" not in footer:
-        fail(f"the page number is not printed in the footer (see {pdf}): {lines}\n{p.errors()}")
+    date = f"{today.strftime('%B')} {today.day}, {today.year}"
+    pages = [page for page in text.split("\f") if page.strip()]
+    for number, page in enumerate(pages, 1):
+        rows = [line.split() for line in page.splitlines() if line.split()]
+        if rows[0] != ["Town", "Sales"]:
+            fail(f"page {number} does not start with the title (see {pdf}): {rows}\n{p.errors()}")
+        footer = [w for row in rows[-2:] for w in row]
+        if " ".join(footer[:3]) != date:
+            fail(f"today's date {date!r} is not printed whole in the footer of page {number} (see {pdf}): "
+                 f"{rows}\n{p.errors()}")
+        if footer[3:] != ["Page", str(number)]:
+            fail(f"page {number} does not print its number in the footer (see {pdf}): {rows}\n{p.errors()}")
     end_cleanly(p, display, window, changed=True)
 
 

@@ -135,6 +135,7 @@ TEST_F(ReportAssistantTest, TheCalculationPagePresetsUntilTheUserPicks) {
 // the body), the body's NAME and AMOUNT, the totals in the group's lower
 // band and at the end, the date and the page number.
 TEST_F(ReportAssistantTest, DoneMakesTheGroupedReport) {
+    const uint16_t reportsBefore = Doc()->join->viewCounters[1];
     Run([](AAssistantDialog *d) {
         AAssistantPage *fields = d->pages.FindPageOfKind(kPageFields, 0);
         AAssistantPage *groups = d->pages.FindPageOfKind(kPageGroups, 0);
@@ -151,6 +152,8 @@ TEST_F(ReportAssistantTest, DoneMakesTheGroupedReport) {
     ViewData *v = View();
     ASSERT_TRUE(v);
     EXPECT_TRUE(v->viewFlags & kViewKindReport);
+    // The next report's default name numbers on from this one.
+    EXPECT_EQ(Doc()->join->viewCounters[1], reportsBefore + 1);
     auto *root = static_cast<PanelContainer *>(v->rootContainer);
     ASSERT_EQ(root->panelCount, 3);
     // The records start below the title's strip.

@@ -15,6 +15,7 @@
 #include "kestrane/assist/panelpart.h"
 #include "kestrane/assist/panelparts.h"
 #include "kestrane/assist/partkit.h"
+#include "kestrane/assist/printparts.h"
 #include "kestrane/assist/report.h"
 #include "kestrane/assist/shapeparts.h"
 #include "kestrane/assist/summaryparts.h"
@@ -566,6 +567,7 @@ TEST_F(ReportPartsTest, BreakAndSummaryBoxesDoNotOverlap) {
 // right half.
 TEST_F(ReportPartsTest, ThePrintLayoutsPartsAreMadeByThePartAssistants) {
     ASSERT_TRUE(Make([](AReportAssistant *) {}));
+    InstallPrintLayoutParts();
     const GridViewHooks &h = GridViewServices();
     ASSERT_TRUE(h.ATitlePartAssistant && h.ADatePartAssistant && h.APageNoPartAssistant);
     RECT footer = GetAreaRect(AreaRef{kStripBottom, nullptr});

@@ -3,6 +3,7 @@
 // (its byte substitutions and the older layout) and damaged records.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -14,7 +15,10 @@
 #include "kestrane/dbcore/join_host.h"
 #include "kestrane/dbcore/tests/library_fixture.h"
 #include "kestrane/find/display_formats.h"
+#include "kestrane/find/hooks.h"
 #include "kestrane/find/valuetext.h"
+#include "kestrane/objects/hooks.h"
+#include "kestrane/shell/appstate.h"
 #include "kstrexpr/kstrexpr.h"
 #include "platform/base/byteio.h"
 #include "platform/testkit/testkit.h"
@@ -75,6 +79,41 @@ TEST_F(DisplayFormatsTest, EqualFormatsAreShared) {
     kst::StoreLE16(cut.data(), uint16_t(kDisplayFormatHeader + 1));
     EXPECT_EQ(JoinAddDisplayFormat(join_, cut.data()), 0);
     EXPECT_EQ(JoinDisplayFormatCount(join_), 4);
+}
+
+// Merged date and time markers: a marker's format of the current join
+// gives the text; without a format (or with one giving nothing) the marker
+// keeps its plain form.
+TEST_F(DisplayFormatsTest, MarkersTakeTheirFormatOfTheCurrentJoin) {
+    const uint16_t n = JoinAddDisplayFormat(join_, Format("'the day'").data());
+    ASSERT_NE(n, 0);
+    void *const kept = AppState().currentJoin;
+    AppState().currentJoin = join_;
+    // The formula evaluator stands in: it writes the value's type and
+    // whether it got one.
+    const auto keptEvaluate = FindServices().evaluateToText;
+    FindServices().evaluateToText = [](const uint8_t *, const uint8_t *block, const AFieldEntry *field, char *out,
+                                       int32_t size) {
+        std::snprintf(out, size_t(size), "%s %s", field->desc.type == kFieldDate ? "date" : "time",
+                      block[0] == kValueBlockEmpty ? "none" : "now");
+    };
+    const auto through = ObjectServices().formatCurrentDateTime;
+    ASSERT_TRUE(through);
+    char text[64] = "untouched";
+    EXPECT_FALSE(through(text, int32_t(sizeof text), false, 0));
+    EXPECT_STREQ(text, "untouched");
+    ASSERT_TRUE(through(text, int32_t(sizeof text), false, n));
+    EXPECT_STREQ(text, "date now");
+    ASSERT_TRUE(through(text, int32_t(sizeof text), true, n));
+    EXPECT_STREQ(text, "time now");
+    // A short room cuts the text, never writes past it.
+    char small[5] = "xxxx";
+    ASSERT_TRUE(through(small, 4, false, n));
+    EXPECT_STREQ(small, "dat");
+    // A number past the table gives nothing.
+    EXPECT_FALSE(through(text, int32_t(sizeof text), false, uint16_t(n + 1)));
+    FindServices().evaluateToText = keptEvaluate;
+    AppState().currentJoin = kept;
 }
 
 TEST_F(DisplayFormatsTest, CompactionNumbersByFirstUse) {
