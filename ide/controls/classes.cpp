@@ -62,7 +62,7 @@ SOMClass *DialogMeta() {
 ZORVA_INIT(InitStream, AddStreamMethods(c))
 ZORVA_INIT(InitPersist, AddPersistMethods(c))
 ZORVA_INIT(InitBase, AddBaseObjectMethods(c))
-ZORVA_INIT(InitControl, AddControlMethods(c))
+ZORVA_INIT(InitControl, AddControlMethods(c); AddControlRecordMethods(c))
 ZORVA_INIT(InitDialog, AddDialogMethods(c))
 ZORVA_INIT(InitControls, AddControlsMethods(c))
 ZORVA_INIT(InitFont, AddStockFontMethods(c))

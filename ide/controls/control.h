@@ -87,6 +87,20 @@ bool CursorNextChildOf(ZorvaControlObject *self, Environment *ev, SOMObject *cur
 // control, false when current is not among them.
 bool CursorNextAmong(const std::vector<SOMObject *> &children, Environment *ev, SOMObject *current, int32_t kind);
 
+// The record blocks (status 1 success, 4 short read or a value outside the
+// setters' limits).
+int32_t SaveControlFixed(ZorvaControlObject *c, SOMObject *stream, Environment *ev);
+int32_t LoadControlFixed(ZorvaControlObject *c, SOMObject *stream, Environment *ev);
+int32_t SaveControlVersion(ZorvaControlObject *c, SOMObject *stream, Environment *ev);
+int32_t LoadControlVersion(ZorvaControlObject *c, SOMObject *stream, Environment *ev);
+int32_t SaveControlExtent(ZorvaControlObject *c, SOMObject *stream, Environment *ev);
+int32_t LoadControlExtent(ZorvaControlObject *c, SOMObject *stream, Environment *ev);
+int32_t SaveControlStock(ZorvaControlObject *c, SOMObject *stream, Environment *ev);
+int32_t LoadControlStock(ZorvaControlObject *c, SOMObject *stream, Environment *ev);
+int32_t SaveControlComponent(ZorvaControlObject *c, SOMObject *stream, Environment *ev);
+int32_t LoadControlComponent(ZorvaControlObject *c, SOMObject *stream, Environment *ev);
+void AddControlRecordMethods(SOMClass *cls);
+
 SOMObject *NewControlObject();
 void AddControlMethods(SOMClass *cls);
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "ide/controls/stream.h"
+#include "outside/zvsomo10/zvsomo10.h"
 #include "zvscto31/zvscto31.h"
 
 namespace zorva {
@@ -32,6 +33,28 @@ class RecordIO {
         uint32_t written = 0;
         void *out = &written;
         status_ = StreamCall(stream_, ev_, "WriteAscii", {tk_long, tk_string, tk_pointer}, {&width, &p, &out});
+    }
+
+    // A text in the stream's counted wide form (none: no text).
+    void PutString(const std::string &text) {
+        if (!ok())
+            return;
+        const char *p = text.empty() ? nullptr : text.c_str();
+        uint32_t written = 0;
+        void *out = &written;
+        status_ = StreamCall(stream_, ev_, "WriteString", {tk_string, tk_pointer}, {&p, &out});
+    }
+    bool GetString(std::string *text) {
+        if (!ok())
+            return false;
+        char *got = nullptr;
+        uint32_t read = 0;
+        void *out_text = &got, *out = &read;
+        status_ = StreamCall(stream_, ev_, "ReadString", {tk_pointer, tk_pointer}, {&out_text, &out});
+        if (ok())
+            *text = got ? got : "";
+        ZSSOMFree(got);
+        return ok();
     }
 
     template <typename T> bool Get(T *v) { return GetBytes(v, sizeof *v); }

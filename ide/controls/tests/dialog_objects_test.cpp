@@ -331,5 +331,177 @@ TEST_F(DialogObjectsTest, CollectionLookupsAndItems) {
     EXPECT_EQ(Call<int32_t>(list, "count", A(list)), 3);
 }
 
+// ---- The control record ----------------------------------------------------------------
+
+class ControlRecordTest : public DialogObjectsTest {
+  protected:
+    SOMObject *Stream() {
+        SOMObject *s = somNewObject(ClassOf("ZorvaStream"));
+        made_.insert(made_.begin(), s);
+        return s;
+    }
+    // The blocks a control's record is made of, in order.
+    int32_t SaveAll(SOMObject *c, SOMObject *s) {
+        int32_t status = Call(c, "Save", A(c).Add(tk_objref, s->somHandle()).Add(tk_boolean, uint8_t{1}));
+        for (const char *m : {"saveVersion", "saveExtent", "saveStockProps", "saveZorvaComponent"})
+            if (status == 1)
+                status = Call(c, m, A(c).Add(tk_objref, s->somHandle()));
+        return status;
+    }
+    int32_t LoadAll(SOMObject *c, SOMObject *s) {
+        Call(s, "Seek", A(s).Add(tk_long, 0).Add(tk_long, 1).Add(tk_pointer, nullptr));
+        int32_t status = Call(c, "Load", A(c).Add(tk_objref, s->somHandle()));
+        for (const char *m : {"loadVersion", "loadExtent", "loadStockProps", "loadZorvaComponent"})
+            if (status == 1)
+                status = Call(c, m, A(c).Add(tk_objref, s->somHandle()));
+        return status;
+    }
+    std::vector<uint8_t> Bytes(SOMObject *s) {
+        int32_t end = 0;
+        Call(s, "Seek", A(s).Add(tk_long, 0).Add(tk_long, 3).Add(tk_pointer, &end));
+        Call(s, "Seek", A(s).Add(tk_long, 0).Add(tk_long, 1).Add(tk_pointer, nullptr));
+        std::vector<uint8_t> out(static_cast<size_t>(end));
+        uint32_t got = 0;
+        Call(s, "Read",
+             A(s).Add(tk_pointer, out.data()).Add(tk_ulong, static_cast<uint32_t>(end)).Add(tk_pointer, &got));
+        return out;
+    }
+    SOMObject *StreamOf(const std::vector<uint8_t> &bytes) {
+        SOMObject *s = Stream();
+        uint32_t written = 0;
+        Call(s, "Write",
+             A(s).Add(tk_pointer, bytes.data())
+                 .Add(tk_ulong, static_cast<uint32_t>(bytes.size()))
+                 .Add(tk_pointer, &written));
+        Call(s, "Seek", A(s).Add(tk_long, 0).Add(tk_long, 1).Add(tk_pointer, nullptr));
+        return s;
+    }
+};
+
+struct Golden {
+    std::vector<uint8_t> b;
+    template <typename T> Golden &Put(T v) {
+        const auto *p = reinterpret_cast<const uint8_t *>(&v);
+        b.insert(b.end(), p, p + sizeof v);
+        return *this;
+    }
+    Golden &Bytes(std::initializer_list<uint8_t> l) {
+        b.insert(b.end(), l);
+        return *this;
+    }
+    Golden &Zeros(size_t n) {
+        b.insert(b.end(), n, 0);
+        return *this;
+    }
+};
+
+// The fixed block of a control at left/top with a size, colours and flags.
+Golden Fixed(int32_t left, int32_t top, int32_t w, int32_t h, uint32_t fore, uint32_t back, int32_t set) {
+    Golden g;
+    g.Put(left).Put(top).Put(left + w).Put(top + h).Put(1).Put(1).Put(0).Put(fore).Put(back).Put(set).Put(0);
+    g.Put(uint32_t{1}).Put(uint16_t{0}).Put(uint32_t{1}).Put(uint16_t{0}); // caption, description: no text
+    g.Put(1).Put(-1).Zeros(64);
+    return g;
+}
+
+TEST_F(ControlRecordTest, ADefaultControlWritesTheGoldenBytes) {
+    SOMObject *c = New("ZorvaLabel");
+    const uint32_t fore = Get<uint32_t>(c, "ForeColor");
+    SOMObject *s = Stream();
+    ASSERT_EQ(SaveAll(c, s), 1);
+    Golden g = Fixed(0, 0, 300, 300, fore, 0xC0C0C0, 0);
+    g.Put(0x00010001).Put(300).Put(300).Put(uint32_t{0xEF});
+    g.Bytes({0}).Put(fore).Put(uint32_t{0xC0C0C0}); // empty caption, colours
+    g.Bytes({0,    0x23, 0x08, 0x8F, 0xFB, 0x64, 0x01, 0x1B, 0x10, 0xED, 0x08,
+             0x00, 0x2B, 0x2E, 0xC7, 0x13, 0x00, 0,    0,    0,    0});
+    g.Put(int16_t{0})
+        .Put(uint32_t{82500})
+        .Bytes({13})
+        .Bytes({'M', 'S', ' ', 'S', 'a', 'n', 's', ' ', 'S', 'e', 'r', 'i', 'f'});
+    g.Put(int16_t{0}).Bytes({1}).Put(int16_t{0}); // border, enabled, appearance
+    g.Put(int16_t{0});                            // component version
+    EXPECT_EQ(Bytes(s), g.b);
+}
+
+TEST_F(ControlRecordTest, ColoursSetFollowsTheStoredColours) {
+    struct Case {
+        uint32_t fore, back;
+        int32_t set;
+        bool want;
+    };
+    for (Case k : {Case{0, 0xFFFFFF, 0, false}, Case{0x10, 0xFFFFFF, 0, true}, Case{0, 0x123456, 0, true},
+                   Case{0, 0xC0C0C0, 1, true}}) {
+        Golden g = Fixed(150, 300, 600, 450, k.fore, k.back, k.set);
+        SOMObject *c = New("ZorvaLabel");
+        SOMObject *s = StreamOf(g.b);
+        Call(s, "Seek", A(s).Add(tk_long, 0).Add(tk_long, 1).Add(tk_pointer, nullptr));
+        EXPECT_EQ(Call(c, "Load", A(c).Add(tk_objref, s->somHandle())), 1);
+        EXPECT_EQ(Call<uint8_t>(c, "getColorSet", A(c)), k.want) << k.fore << " " << k.back;
+        EXPECT_EQ(Get<int32_t>(c, "Width"), 600);
+        EXPECT_EQ(Get<int32_t>(c, "Top"), 300);
+    }
+}
+
+TEST_F(ControlRecordTest, ShortAndOutOfRangeRecords) {
+    SOMObject *c = New("ZorvaLabel");
+    Call(c, "_set_HelpContextID", A(c).Add(tk_long, 0));
+    // Cut inside the caption: left, top, colours and help context stay loaded.
+    Golden g;
+    g.Put(150).Put(300).Put(750).Put(750).Put(1).Put(0).Put(0).Put(uint32_t{0x11}).Put(uint32_t{0x22}).Put(1).Put(77);
+    g.Put(uint32_t{6}).Bytes({'A', 0});
+    EXPECT_EQ(Call(c, "Load", A(c).Add(tk_objref, StreamOf(g.b)->somHandle())), 4);
+    EXPECT_EQ(Get<int32_t>(c, "Left"), 150);
+    EXPECT_EQ(Get<int32_t>(c, "Top"), 300);
+    EXPECT_EQ(Get<uint32_t>(c, "ForeColor"), 0x11u);
+    EXPECT_EQ(Get<int32_t>(c, "HelpContextID"), 77);
+    EXPECT_EQ(Get<int32_t>(c, "Width"), 300); // the rest not applied
+    EXPECT_TRUE(Get<uint8_t>(c, "Visible"));
+    EXPECT_TRUE(Call<uint8_t>(c, "isRenderEnabled", A(c)));
+    // Geometry outside the setters' limits changes nothing.
+    for (Golden bad : {Fixed(40000 * kPixel, 0, 300, 300, 0, 0, 0), Fixed(0, 0, 4096 * kPixel, 300, 0, 0, 0),
+                       Fixed(0, 0, 0, 300, 0, 0, 0), Fixed(600, 0, -300, 300, 0, 0, 0)}) {
+        SOMObject *d = New("ZorvaLabel");
+        EXPECT_EQ(Call(d, "Load", A(d).Add(tk_objref, StreamOf(bad.b)->somHandle())), 4);
+        EXPECT_EQ(Get<int32_t>(d, "Left"), 0);
+        EXPECT_EQ(Get<int32_t>(d, "Width"), 300);
+    }
+}
+
+TEST_F(ControlRecordTest, AChangedControlRoundTrips) {
+    SOMObject *c = New("ZorvaLabel");
+    Call(c, "Move", A(c).Add(tk_long, 150).Add(tk_long, 300).Add(tk_long, 900).Add(tk_long, 600));
+    Set(c, "Caption", tk_string, "Hello");
+    Set<uint32_t>(c, "ForeColor", tk_ulong, 0x0000FFu);
+    Set<int16_t>(c, "BorderStyle", tk_short, 1);
+    Set<int16_t>(c, "TabIndex", tk_short, 4);
+    Call(c, "setPropertyMask", A(c).Add(tk_ulong, 0xFFu)); // with the text entry
+    SOMObject *f = Get<SOMObject *>(c, "Font");
+    Set(f, "Size", tk_double, 12.0);
+    Set<uint8_t>(f, "Italic", tk_boolean, 1);
+    SOMObject *s = Stream();
+    ASSERT_EQ(SaveAll(c, s), 1);
+    SOMObject *d = New("ZorvaLabel");
+    Call(s, "Seek", A(s).Add(tk_long, 0).Add(tk_long, 1).Add(tk_pointer, nullptr));
+    for (const char *m : {"Load", "loadVersion", "loadExtent", "loadStockProps", "loadZorvaComponent"})
+        ASSERT_EQ(Call(d, m, A(d).Add(tk_objref, s->somHandle())), 1) << m;
+    EXPECT_EQ(Get<int32_t>(d, "Left"), 150);
+    EXPECT_EQ(Get<int32_t>(d, "Height"), 600);
+    EXPECT_STREQ(Get<const char *>(d, "Caption"), "Hello");
+    EXPECT_EQ(Get<uint32_t>(d, "ForeColor"), 0x0000FFu);
+    EXPECT_EQ(Get<uint32_t>(d, "BackColor"), Get<uint32_t>(c, "BackColor"));
+    EXPECT_EQ(Get<int16_t>(d, "BorderStyle"), 1);
+    EXPECT_EQ(Get<int16_t>(d, "TabIndex"), 4);
+    EXPECT_EQ(Call<uint32_t>(d, "getPropertyMask", A(d)), 0xFFu);
+    SOMObject *g = Get<SOMObject *>(d, "Font");
+    EXPECT_DOUBLE_EQ(Get<double>(g, "Size"), 12.0);
+    EXPECT_TRUE(Get<uint8_t>(g, "Italic"));
+    // A font record starting 0xFF keeps every default.
+    SOMObject *h = somNewObject(ClassOf("StdFont"));
+    made_.push_back(h);
+    EXPECT_EQ(Call(h, "Load", A(h).Add(tk_objref, StreamOf({0xFF, 1, 2, 3})->somHandle())), 1);
+    EXPECT_DOUBLE_EQ(Get<double>(h, "Size"), 8.25);
+    EXPECT_STREQ(Get<const char *>(h, "Name"), "Helv");
+}
+
 } // namespace
 } // namespace controls_test
