@@ -5,7 +5,10 @@
 
 #include <string>
 
+#include "ide/controls/control.h"
+#include "ide/controls/dialog.h"
 #include "ide/controls/object.h"
+#include "ide/controls/stock_font.h"
 #include "ide/controls/stream.h"
 #include "outside/zvsomo10/zvsomo10.h"
 
@@ -34,9 +37,23 @@ SOMClass *Listener(const char *name, int32_t major, int32_t minor, void (*init)(
 }
 
 // A stock control kind: parent, metaclass under M_ZorvaControl.
-SOMClass *Control(const char *name, int32_t major, int32_t minor, std::vector<SOMClass *> parents) {
+SOMClass *Control(const char *name, int32_t major, int32_t minor, std::vector<SOMClass *> parents,
+                  void (*init)(SOMClass *) = nullptr) {
     SOMClass *control_meta = Meta("ZorvaControl", nullptr);
-    return Build(name, major, minor, std::move(parents), Meta(name, control_meta), &NewZorvaObject, nullptr);
+    return Build(name, major, minor, std::move(parents), Meta(name, control_meta), &NewControlObject, init);
+}
+
+void AnswerFalse(SOMObject *, Environment *, SomArgReader &, void *result) {
+    if (result)
+        *static_cast<uint8_t *>(result) = 0;
+}
+
+// Controls that never take the focus from the keyboard.
+void InitNoInput(SOMClass *c) { c->AddMethod("isInput", &AnswerFalse, TC_boolean_rec, {}); }
+
+SOMClass *DialogMeta() {
+    SomClassSpec spec{"M_ZorvaDialog", 1, 0, {SOMClassClass()}, nullptr, nullptr, &AddDialogMetaMethods};
+    return somBuildClass(spec);
 }
 
 #define ZORVA_INIT(name, body)                                                                                         \
@@ -45,6 +62,10 @@ SOMClass *Control(const char *name, int32_t major, int32_t minor, std::vector<SO
 ZORVA_INIT(InitStream, AddStreamMethods(c))
 ZORVA_INIT(InitPersist, AddPersistMethods(c))
 ZORVA_INIT(InitBase, AddBaseObjectMethods(c))
+ZORVA_INIT(InitControl, AddControlMethods(c); AddControlRecordMethods(c))
+ZORVA_INIT(InitDialog, AddDialogMethods(c))
+ZORVA_INIT(InitControls, AddControlsMethods(c))
+ZORVA_INIT(InitFont, AddStockFontMethods(c))
 ZORVA_INIT(InitClickEvent, AddEventSourceMethods(c, "Click"))
 ZORVA_INIT(InitFocusEvent, AddEventSourceMethods(c, "Focus"))
 ZORVA_INIT(InitKeyboardEvent, AddEventSourceMethods(c, "Keyboard"))
@@ -99,7 +120,7 @@ ZORVA_NEW_CLASS(ZorvaStream, 1, 0,
 ZORVA_NEW_CLASS(ZorvaPersistStorage, 1, 0,
                 Build("ZorvaPersistStorage", 1, 0, {SOMObjectClass()}, nullptr, &NewPlain, &InitPersist));
 ZORVA_NEW_CLASS(StdFont, 1, 0,
-                Build("StdFont", 1, 0, {ZorvaPersistStorageNewClass(1, 0)}, nullptr, &NewPlain, nullptr));
+                Build("StdFont", 1, 0, {ZorvaPersistStorageNewClass(1, 0)}, nullptr, &NewStdFontObject, &InitFont));
 ZORVA_NEW_CLASS(ZorvaQPaneConnection, 1, 0,
                 Build("ZorvaQPaneConnection", 1, 0, {SOMObjectClass()}, nullptr, &NewPlain, nullptr));
 ZORVA_NEW_CLASS(ZorvaQPaneSite, 1, 0, Build("ZorvaQPaneSite", 1, 0, {QPaneClient()}, nullptr, &NewPlain, nullptr));
@@ -120,13 +141,15 @@ ZORVA_NEW_CLASS(ZorvaControl, 0, 8,
                 Build("ZorvaControl", 0, 8,
                       {ZorvaBaseObjectNewClass(0, 8), ZorvaClickEventNewClass(1, 0), ZorvaFocusEventNewClass(1, 0),
                        ZorvaKeyboardEventNewClass(1, 0), ZorvaMouseEventNewClass(1, 0)},
-                      Meta("ZorvaControl", nullptr), &NewZorvaObject, nullptr));
-ZORVA_NEW_CLASS(ZorvaControls, 0, 8, Build("ZorvaControls", 0, 8, {SOMObjectClass()}, nullptr, &NewPlain, nullptr));
+                      Meta("ZorvaControl", nullptr), &NewControlObject, &InitControl));
+ZORVA_NEW_CLASS(ZorvaControls, 0, 8,
+                Build("ZorvaControls", 0, 8, {ZS_CollectionNewClass(1, 0)}, nullptr, &NewControlsObject,
+                      &InitControls));
 ZORVA_NEW_CLASS(ZorvaDialog, 0, 0,
                 Build("ZorvaDialog", 0, 0,
                       {ZorvaBaseObjectNewClass(0, 8), ZorvaFocusEventNewClass(1, 0), ZorvaKeyboardEventNewClass(1, 0),
                        ZorvaMouseEventNewClass(1, 0), ZorvaClickEventNewClass(1, 0)},
-                      Meta("ZorvaDialog", nullptr), &NewZorvaObject, nullptr));
+                      DialogMeta(), &NewDialogObject, &InitDialog));
 ZORVA_NEW_CLASS(ZorvaDialogListener, 1, 0, Listener("ZorvaDialogListener", 1, 0, &InitDialogListener));
 ZORVA_NEW_CLASS(ZorvaFocusListener, 1, 0, Listener("ZorvaFocusListener", 1, 0, &InitFocusListener));
 ZORVA_NEW_CLASS(ZorvaListboxListener, 1, 0, Listener("ZorvaListboxListener", 1, 0, nullptr));
@@ -148,10 +171,10 @@ ZORVA_NEW_CLASS(ZorvaTextBox, 0, 8,
 ZORVA_NEW_CLASS(ZorvaListBox, 0, 8, Control("ZorvaListBox", 0, 8, {ZorvaControlNewClass(0, 8)}));
 ZORVA_NEW_CLASS(ZorvaComboBox, 0, 8,
                 Control("ZorvaComboBox", 0, 8, {ZorvaControlNewClass(0, 8), ZorvaEditEventNewClass(1, 0)}));
-ZORVA_NEW_CLASS(ZorvaFrame, 0, 8, Control("ZorvaFrame", 0, 8, {ZorvaControlNewClass(0, 8)}));
-ZORVA_NEW_CLASS(ZorvaLabel, 0, 8, Control("ZorvaLabel", 0, 8, {ZorvaControlNewClass(0, 8)}));
-ZORVA_NEW_CLASS(ZorvaProgressBar, 0, 8, Control("ZorvaProgressBar", 0, 8, {ZorvaControlNewClass(0, 8)}));
+ZORVA_NEW_CLASS(ZorvaFrame, 0, 8, Control("ZorvaFrame", 0, 8, {ZorvaControlNewClass(0, 8)}, &InitNoInput));
+ZORVA_NEW_CLASS(ZorvaLabel, 0, 8, Control("ZorvaLabel", 0, 8, {ZorvaControlNewClass(0, 8)}, &InitNoInput));
+ZORVA_NEW_CLASS(ZorvaProgressBar, 0, 8, Control("ZorvaProgressBar", 0, 8, {ZorvaControlNewClass(0, 8)}, &InitNoInput));
 ZORVA_NEW_CLASS(ZorvaSlider, 0, 8, Control("ZorvaSlider", 0, 8, {ZorvaControlNewClass(0, 8)}));
-ZORVA_NEW_CLASS(ZorvaSpinButton, 0, 8, Control("ZorvaSpinButton", 0, 8, {ZorvaControlNewClass(0, 8)}));
-ZORVA_NEW_CLASS(ZorvaImage, 0, 8, Control("ZorvaImage", 0, 8, {ZorvaControlNewClass(0, 8)}));
+ZORVA_NEW_CLASS(ZorvaSpinButton, 0, 8, Control("ZorvaSpinButton", 0, 8, {ZorvaControlNewClass(0, 8)}, &InitNoInput));
+ZORVA_NEW_CLASS(ZorvaImage, 0, 8, Control("ZorvaImage", 0, 8, {ZorvaControlNewClass(0, 8)}, &InitNoInput));
 ZORVA_NEW_CLASS(ZorvaWrapper, 0, 8, Control("ZorvaWrapper", 0, 8, {ZorvaControlNewClass(0, 8)}));

@@ -25,6 +25,7 @@ constexpr uint32_t kFlagLoad = 0;
 constexpr uint32_t kFlagUnload = 1;
 
 // The script classes in the order requests 2 and 3 walk them.
+SOMClass *(*const kValueClasses[])(int32_t, int32_t) = {&StdFontNewClass, &ZorvaControlsNewClass};
 SOMClass *(*const kScriptClasses[])(int32_t, int32_t) = {
     &ZorvaDialogNewClass,     &ZorvaButtonNewClass,  &ZorvaCommandButtonNewClass, &ZorvaOptionButtonNewClass,
     &ZorvaCheckBoxNewClass,   &ZorvaTextBoxNewClass, &ZorvaComboBoxNewClass,      &ZorvaFrameNewClass,
@@ -47,6 +48,10 @@ int32_t Register(ZsxInstanceRecord *instance) {
     service->ops->install_frame(service, &frame);
     for (size_t i = 0; i < std::size(kScriptClasses); ++i)
         ZSSOMRegisterClass(instance, ScriptClass(i), 0);
+    // Objects that properties hand out: a control's font, a dialog's
+    // collection.
+    for (SOMClass *(*make)(int32_t, int32_t) : kValueClasses)
+        ZSSOMRegisterClass(instance, make(0, 0), 0);
     if (frame.error != 0) {
         service->ops->acknowledge(service);
         return frame.error;
@@ -56,6 +61,8 @@ int32_t Register(ZsxInstanceRecord *instance) {
 }
 
 int32_t Unregister(ZsxInstanceRecord *instance) {
+    for (SOMClass *(*make)(int32_t, int32_t) : kValueClasses)
+        ZSSOMUnregisterClass(instance, make(0, 0));
     for (size_t i = 0; i < std::size(kScriptClasses); ++i)
         ZSSOMUnregisterClass(instance, ScriptClass(i));
     return 0;

@@ -11,7 +11,10 @@ text to "Clicked". The screenshot of the frame differs from the one of the
 same table opened without the script (both saved); File > Exit (answering No
 should the program ask to save the untitled document) ends the program with
 exit code 0, and the table file holds "Clicked" as the first customer's
-NAME (read with python3-dbfread).
+NAME (read with python3-dbfread). A second script builds a dialog with three
+labels, changes a tab index, traps an out-of-range Width and clamps a font
+size; the tab indexes in collection order, the trapped error and the size
+("2,3,1|13019|128") reach the NAME field and the table file.
 
 A missing tool fails the test and names the package that brings it.
 """
@@ -45,6 +48,28 @@ Sub Label1_Click()
     CurrentView.Body.NAME.Text = "Clicked"
 End Sub
 """
+
+
+DIALOG_SCRIPT = """Sub Main()
+    Set d = New ZorvaDialog("Dialog1")
+    Set Label1 = New ZorvaLabel("Label1", d)
+    Set Label2 = New ZorvaLabel("Label2", d)
+    Set Label3 = New ZorvaLabel("Label3", d)
+    Label3.TabIndex = 1
+    On Error Resume Next
+    d.Width = 0
+    trapped = Err.Number
+    Label1.Font.Size = 200
+    s = ""
+    sep = ""
+    For Each c In d.Controls
+        s = s & sep & c.TabIndex
+        sep = ","
+    Next
+    CurrentView.Body.NAME.Text = s & "|" & trapped & "|" & Label1.Font.Size
+End Sub
+"""
+DIALOG_TEXT = "2,3,1|13019|128"
 
 
 def open_table(program, display, work, samples, script=None):
@@ -109,6 +134,14 @@ def main():
             name = read_table(table)[0]["NAME"]
             if name != "Clicked":
                 fail(f"the table's first NAME is {name!r}, not 'Clicked':\n{p.errors()}")
+            # Dialog and control objects built by a script, their properties
+            # read back into the field.
+            objects = os.path.join(work, "objects")
+            p, frame, table, _ = open_table(program, display, objects, samples, DIALOG_SCRIPT)
+            exit_program(p, display, frame)
+            name = read_table(table)[0]["NAME"]
+            if name != DIALOG_TEXT:
+                fail(f"the table's first NAME is {name!r}, not {DIALOG_TEXT!r}:\n{p.errors()}")
             if os.environ.get("KESTRANE_E2E_KEEP"):
                 shutil.copytree(work, os.environ["KESTRANE_E2E_KEEP"], symlinks=True, dirs_exist_ok=True)
     finally:

@@ -87,12 +87,18 @@ TEST_F(ModuleTest, RequestsAnswerAsTheTableSays) {
     EXPECT_EQ(rec.word0, 7u);
 }
 
+// The fifteen script classes, then the classes of objects that properties
+// hand out (a control's font, a dialog's collection).
 TEST_F(ModuleTest, RegistrationWalksTheFifteenClassesInOrder) {
+    std::vector<std::string> registered = kScriptClasses;
+    registered.insert(registered.end(), {"StdFont", "ZorvaControls"});
+    std::vector<std::string> removed = {"StdFont", "ZorvaControls"};
+    removed.insert(removed.end(), kScriptClasses.begin(), kScriptClasses.end());
     EXPECT_EQ(Request(2, reinterpret_cast<intptr_t>(&rt_.record)), 0);
-    EXPECT_EQ(rt_.registered, kScriptClasses);
+    EXPECT_EQ(rt_.registered, registered);
     EXPECT_EQ(rt_.frames, (std::vector<std::string>{"install", "remove"}));
     EXPECT_EQ(Request(3, reinterpret_cast<intptr_t>(&rt_.record)), 0);
-    EXPECT_EQ(rt_.removed, kScriptClasses);
+    EXPECT_EQ(rt_.removed, removed);
 }
 
 TEST_F(ModuleTest, AnErrorReportedDuringRegistrationIsTheAnswer) {

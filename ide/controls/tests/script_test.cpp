@@ -127,6 +127,16 @@ TEST_F(ScriptTest, ASomExceptionBecomesAScriptError) {
               std::string("5|") + expected);
 }
 
+// What the end-to-end test's script does, without the program around it.
+TEST_F(ScriptTest, ADialogsControlsInCollectionOrder) {
+    EXPECT_EQ(Run("Function Main()\n Set d = New ZorvaDialog(\"Dialog1\")\n Set l1 = New ZorvaLabel(\"Label1\", d)\n"
+                  " Set l2 = New ZorvaLabel(\"Label2\", d)\n Set l3 = New ZorvaLabel(\"Label3\", d)\n"
+                  " l3.TabIndex = 1\n On Error Resume Next\n d.Width = 0\n e = Err.Number\n"
+                  " l1.Font.Size = 200\n s = \"\"\n sep = \"\"\n For Each c In d.Controls\n s = s & sep & c.TabIndex\n"
+                  " sep = \",\"\n Next\n Main = s & \"|\" & e & \"|\" & l1.Font.Size\nEnd Function\n"),
+              "2,3,1|13019|128");
+}
+
 TEST_F(ScriptTest, ForEachVisitsEveryItem) {
     EXPECT_EQ(Run("Function Main()\n Set c = New TestItems\n s = \"\"\n For Each x In c\n s = s & x & \",\"\n Next\n"
                   " Main = s\nEnd Function\n"),

@@ -1,0 +1,90 @@
+// ZorvaDialog's properties and control bookkeeping, and ZorvaControls, the
+// collection of its controls as scripts see it. Dialogs have no windows yet:
+// every "with frame" step takes the no-frame path.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "ide/controls/object.h"
+#include "ide/controls/zc_controls.h"
+
+namespace zorva {
+
+class ZorvaControlObject;
+
+// Defaults of a new dialog (twips).
+enum : int32_t {
+    kDialogDefaultLeft = 500,
+    kDialogDefaultTop = 500,
+    kDialogDefaultWidth = 5760,
+    kDialogDefaultHeight = 4320,
+    kDialogDefaultBorder = 3,
+    kDialogMaxBorder = 5,
+    kDialogDefaultGrid = 120,
+};
+
+// The SOM face of a dialog's control collection.
+class ZorvaControlsObject : public SOMObject {
+  public:
+    ZorvaControlsObject() : list(std::make_unique<ZCControls>()) {}
+    std::unique_ptr<ZCControls> list;
+};
+
+inline ZorvaControlsObject *AsControls(SOMObject *o) { return o ? dynamic_cast<ZorvaControlsObject *>(o) : nullptr; }
+
+class ZorvaDialogObject : public ZorvaObject {
+  public:
+    ZorvaDialogObject();
+    ~ZorvaDialogObject() override;
+
+    void Setup();
+    ZCControls *Controls() const;
+    bool AddCtrl(ZorvaControlObject *control);
+    bool RemoveCtrl(ZorvaControlObject *control);
+    bool SetCtrlTabIndex(ZorvaControlObject *control, int16_t index, bool cascade);
+    bool SetControlZOrder(ZorvaControlObject *control, bool to_end);
+
+    SOMObject *active_control = nullptr;
+    bool always_on_top = false;
+    bool auto_redraw = true;
+    bool displayed = false;
+    int16_t appearance = 0;
+    uint32_t fore = 0;
+    uint32_t back = 0;
+    int16_t border_style = kDialogDefaultBorder;
+    bool control_box = true;
+    SOMObject *controls = nullptr; // ZorvaControls, owned
+    uint16_t count = 0;
+    bool enabled = true;
+    int32_t height = kDialogDefaultHeight;
+    int32_t help_context = 0;
+    uint32_t window_handle = 0;
+    bool key_preview = false;
+    int32_t left = kDialogDefaultLeft;
+    int16_t mouse_pointer = 0;
+    int32_t top = kDialogDefaultTop;
+    bool visible = true;
+    int32_t width = kDialogDefaultWidth;
+    std::unique_ptr<std::string> help_file;
+    std::unique_ptr<std::string> tag;
+    std::unique_ptr<std::string> caption;
+    int32_t grid_x = kDialogDefaultGrid, grid_y = kDialogDefaultGrid;
+    bool first_focus = true;
+    bool modal = true;
+};
+
+inline ZorvaDialogObject *AsDialog(SOMObject *o) { return o ? dynamic_cast<ZorvaDialogObject *>(o) : nullptr; }
+// The dialog behind o when o is still a live object.
+inline ZorvaDialogObject *LiveDialog(SOMObject *o) { return o && somIsObj(o) ? AsDialog(o) : nullptr; }
+
+SOMObject *NewDialogObject();
+SOMObject *NewControlsObject();
+void AddDialogMethods(SOMClass *cls);
+void AddDialogMetaMethods(SOMClass *meta);
+void AddControlsMethods(SOMClass *cls);
+// The first existing dialog whose name equals name without regard to case.
+SOMObject *FindDialogByName(const char *name);
+
+} // namespace zorva

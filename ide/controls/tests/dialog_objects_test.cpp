@@ -1,0 +1,507 @@
+// Controls, stock fonts, dialogs and the control collection as scripts and
+// the dialog reach them through dispatch (no windows yet; 96 dpi, so one
+// pixel is 15 twips).
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "ide/controls/tests/controls_fixture.h"
+
+namespace controls_test {
+namespace {
+
+constexpr int32_t kPixel = 15;
+
+class DialogObjectsTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        LoadExtension();
+        ev_ = SOM_CreateLocalEnvironment();
+    }
+    void TearDown() override {
+        for (auto it = made_.rbegin(); it != made_.rend(); ++it)
+            if (somIsObj(*it))
+                somFree(*it);
+        SOM_DestroyLocalEnvironment(ev_);
+    }
+    SOMObject *New(const char *cls, const char *name = nullptr, SOMObject *dialog = nullptr) {
+        SOMObject *o = somNewObject(ClassOf(cls));
+        EXPECT_NE(o, nullptr) << cls;
+        made_.push_back(o);
+        if (name)
+            Call(o, "setName", A(o).Add(tk_string, name));
+        if (dialog)
+            Call<SOMObject *>(o, "setParent", A(o).Add(tk_objref, dialog->somHandle()));
+        return o;
+    }
+    Args A(SOMObject *o) { return Args(o, ev_); }
+    // The code of the error the last call raised (0: none), cleared.
+    int32_t Raised(std::string *text = nullptr) {
+        auto *info = static_cast<ZSXErrorInfo *>(somExceptionValue(ev_));
+        int32_t code = info ? info->code : 0;
+        if (text)
+            *text = somExceptionId(ev_);
+        somExceptionFree(ev_);
+        return code;
+    }
+    template <typename T> T Get(SOMObject *o, const char *property) {
+        return Call<T>(o, (std::string("_get_") + property).c_str(), A(o));
+    }
+    template <typename T> int32_t Set(SOMObject *o, const char *property, TCKind kind, T v) {
+        Call(o, (std::string("_set_") + property).c_str(), A(o).Add(kind, v));
+        return Raised();
+    }
+    int16_t TabIndex(SOMObject *o) { return Get<int16_t>(o, "TabIndex"); }
+    SOMObject *Found(SOMObject *on, const char *method, Args args) { return Call<SOMObject *>(on, method, args); }
+
+    Environment *ev_ = nullptr;
+    std::vector<SOMObject *> made_;
+};
+
+TEST_F(DialogObjectsTest, ANewControlHoldsTheDefaults) {
+    SOMObject *c = New("ZorvaLabel");
+    EXPECT_EQ(Get<int32_t>(c, "Left"), 0);
+    EXPECT_EQ(Get<int32_t>(c, "Top"), 0);
+    EXPECT_EQ(Get<int32_t>(c, "Width"), 300);
+    EXPECT_EQ(Get<int32_t>(c, "Height"), 300);
+    EXPECT_TRUE(Get<uint8_t>(c, "Visible"));
+    EXPECT_TRUE(Get<uint8_t>(c, "Enabled"));
+    EXPECT_TRUE(Get<uint8_t>(c, "TabStop"));
+    EXPECT_EQ(TabIndex(c), -1);
+    EXPECT_EQ(Call<uint32_t>(c, "getPropertyMask", A(c)), 0xEFu);
+    EXPECT_EQ(Call<int32_t>(c, "getVersion", A(c)), 0x00010001);
+    EXPECT_FALSE(Call<uint8_t>(c, "getColorSet", A(c)));
+    EXPECT_FALSE(Call<uint8_t>(c, "isInput", A(c)));
+    EXPECT_TRUE(Call<uint8_t>(New("ZorvaCheckBox"), "isInput", A(c)));
+}
+
+TEST_F(DialogObjectsTest, ControlSettersCheckTheirLimits) {
+    SOMObject *c = New("ZorvaLabel");
+    Call(c, "Move", A(c).Add(tk_long, 0).Add(tk_long, 45).Add(tk_long, 600).Add(tk_long, 900));
+    Call(c, "Move", A(c).Add(tk_long, 150).Add(tk_long, -1).Add(tk_long, -1).Add(tk_long, -1));
+    EXPECT_EQ(Raised(), 0);
+    EXPECT_EQ(Get<int32_t>(c, "Left"), 150);
+    EXPECT_EQ(Get<int32_t>(c, "Top"), 45);
+    EXPECT_EQ(Get<int32_t>(c, "Width"), 600);
+    EXPECT_EQ(Get<int32_t>(c, "Height"), 900);
+    Call(c, "Move", A(c).Add(tk_long, 0).Add(tk_long, 0).Add(tk_long, kPixel - 1).Add(tk_long, 300));
+    EXPECT_EQ(Raised(), 13001);
+    EXPECT_EQ(Get<int32_t>(c, "Width"), 600);
+
+    EXPECT_EQ(Set(c, "Width", tk_long, kPixel), 0);
+    EXPECT_EQ(Set(c, "Width", tk_long, kPixel - 1), 13019);
+    EXPECT_EQ(Get<int32_t>(c, "Width"), kPixel);
+    EXPECT_EQ(Set(c, "Left", tk_long, 32767 * kPixel), 13019);
+    EXPECT_EQ(Set(c, "Top", tk_long, -32766 * kPixel), 0);
+
+    EXPECT_EQ(Set<int16_t>(c, "MousePointer", tk_short, 3), 0);
+    EXPECT_EQ(Set<int16_t>(c, "MousePointer", tk_short, 99), 0);
+    EXPECT_EQ(Get<int16_t>(c, "MousePointer"), 3);
+    EXPECT_NE(Set<int16_t>(c, "MousePointer", tk_short, 16), 0);
+    EXPECT_EQ(Get<int16_t>(c, "MousePointer"), 3);
+
+    EXPECT_NE(Set<int16_t>(c, "Appearance", tk_short, 2), 0); // 502
+    EXPECT_EQ(Get<int16_t>(c, "Appearance"), 0);
+    EXPECT_NE(Set<int16_t>(c, "TabIndex", tk_short, -2), 0); // 502
+
+    // An invalid border style is refused before it is stored.
+    Call(c, "_set_BorderStyle", A(c).Add(tk_short, int16_t{2}));
+    std::string text;
+    EXPECT_EQ(Raised(&text), 173);
+    EXPECT_EQ(text, "The border style must be 0 or 1.");
+    EXPECT_EQ(Get<int16_t>(c, "BorderStyle"), 0);
+
+    Call(c, "ZOrder", A(c).Add(tk_short, int16_t{2}));
+    EXPECT_EQ(Raised(), 13001);
+    Call(c, "showPropertiesEditor", A(c));
+    EXPECT_EQ(Raised(), 13110);
+}
+
+TEST_F(DialogObjectsTest, BackColourStandForDefaultAndSetFocus) {
+    SOMObject *d = New("ZorvaDialog", "Dialog1");
+    SOMObject *a = New("ZorvaCheckBox", "A", d);
+    SOMObject *b = New("ZorvaCheckBox", "B", d);
+    const uint32_t system19 = Get<uint32_t>(d, "BackColor");
+    EXPECT_EQ(Set<uint32_t>(a, "BackColor", tk_ulong, 0xC0C0C0u), 0);
+    EXPECT_EQ(Get<uint32_t>(a, "BackColor"), system19);
+    EXPECT_TRUE(Call<uint8_t>(a, "getColorSet", A(a)));
+    EXPECT_EQ(Set<uint32_t>(d, "BackColor", tk_ulong, 0xC0C0C0u), 0);
+    EXPECT_EQ(Get<uint32_t>(d, "BackColor"), system19);
+
+    Call(a, "SetFocus", A(a));
+    EXPECT_EQ(Raised(), 0);
+    EXPECT_EQ(Get<SOMObject *>(d, "ActiveControl"), a);
+    Set<uint8_t>(b, "Visible", tk_boolean, 0);
+    Call(b, "SetFocus", A(b));
+    EXPECT_EQ(Raised(), 13017);
+    EXPECT_EQ(Get<SOMObject *>(d, "ActiveControl"), a);
+}
+
+TEST_F(DialogObjectsTest, RenderingWaitsUntilEnabledAgain) {
+    SOMObject *c = New("ZorvaLabel");
+    auto enable = [&](bool on, bool request) {
+        return Call<uint8_t>(c, "enableRender", A(c).Add(tk_boolean, uint8_t{on}).Add(tk_boolean, uint8_t{request}));
+    };
+    EXPECT_TRUE(enable(false, false));
+    EXPECT_FALSE(enable(false, false));
+    Call(c, "renderControl", A(c));
+    EXPECT_FALSE(Call<uint8_t>(c, "isRenderEnabled", A(c)));
+    EXPECT_FALSE(enable(true, false));
+    EXPECT_FALSE(Call<uint8_t>(c, "isRenderEnabled", A(c)));
+    EXPECT_FALSE(enable(true, false));
+    EXPECT_TRUE(Call<uint8_t>(c, "isRenderEnabled", A(c)));
+    EXPECT_TRUE(enable(true, false)); // never below 0
+}
+
+TEST_F(DialogObjectsTest, ArrowsInsideAGroupWrap) {
+    SOMObject *frame = New("ZorvaFrame");
+    SOMObject *d = New("ZorvaDialog");
+    SOMObject *kids[3];
+    for (int i = 0; i < 3; ++i) {
+        kids[i] = New("ZorvaCheckBox", nullptr, d);
+        Call(kids[i], "Move", A(kids[i]).Add(tk_long, 600 * i).Add(tk_long, 0).Add(tk_long, 300).Add(tk_long, 300));
+        Call(kids[i], "setGroup", A(kids[i]).Add(tk_objref, frame->somHandle()));
+    }
+    SOMObject *label = New("ZorvaLabel");
+    Call(label, "setGroup", A(label).Add(tk_objref, frame->somHandle()));
+    EXPECT_EQ(Get<SOMObject *>(kids[0], "Parent"), d);
+    EXPECT_EQ(Call<SOMObject *>(kids[2], "getGroup", A(kids[2])), frame);
+    auto next = [&](SOMObject *from, int32_t kind) {
+        return Call<uint8_t>(frame, "cursorNextChild", A(frame).Add(tk_objref, from->somHandle()).Add(tk_long, kind));
+    };
+    EXPECT_TRUE(next(kids[2], 0));
+    EXPECT_EQ(Get<SOMObject *>(d, "ActiveControl"), kids[0]);
+    EXPECT_TRUE(next(kids[0], 1));
+    EXPECT_EQ(Get<SOMObject *>(d, "ActiveControl"), kids[2]);
+    EXPECT_FALSE(next(label, 0)); // not an input control
+    // The dialog's own walk: a single ungrouped input control stays put.
+    SOMObject *alone = New("ZorvaCheckBox", nullptr, d);
+    Call(d, "setActiveControl", A(d).Add(tk_objref, kids[1]->somHandle()));
+    EXPECT_TRUE(Call<uint8_t>(d, "cursorNextChild", A(d).Add(tk_objref, alone->somHandle()).Add(tk_short, int16_t{0})));
+    EXPECT_EQ(Get<SOMObject *>(d, "ActiveControl"), kids[1]);
+}
+
+TEST_F(DialogObjectsTest, StockFontLimitsAndNames) {
+    SOMObject *c = New("ZorvaLabel");
+    SOMObject *f = Get<SOMObject *>(c, "Font");
+    ASSERT_NE(f, nullptr);
+    EXPECT_STREQ(Get<const char *>(f, "Name"), "Helv");
+    EXPECT_DOUBLE_EQ(Get<double>(f, "Size"), 8.25);
+    EXPECT_FALSE(Get<uint8_t>(f, "Bold"));
+    EXPECT_EQ(Get<int32_t>(f, "Weight"), 0);
+    struct SizeCase {
+        double set, want;
+    };
+    for (SizeCase s : {SizeCase{200, 128}, SizeCase{1, 2}, SizeCase{12, 12}}) {
+        Set(f, "Size", tk_double, s.set);
+        EXPECT_DOUBLE_EQ(Get<double>(f, "Size"), s.want) << s.set;
+    }
+    struct WeightCase {
+        int32_t set, want;
+        bool bold;
+    };
+    for (WeightCase w : {WeightCase{500, 400, false}, WeightCase{551, 700, true}, WeightCase{100, 400, false}}) {
+        EXPECT_EQ(Set(f, "Weight", tk_long, w.set), 0);
+        EXPECT_EQ(Get<int32_t>(f, "Weight"), w.want) << w.set;
+        EXPECT_EQ(Get<uint8_t>(f, "Bold"), w.bold) << w.set;
+    }
+    Call(f, "_set_Weight", A(f).Add(tk_long, 1001));
+    std::string text;
+    EXPECT_EQ(Raised(&text), 213);
+    EXPECT_EQ(text, "OLE: Automation object error");
+    EXPECT_EQ(Get<int32_t>(f, "Weight"), 400);
+    Set(f, "Name", tk_string, "MS Serif");
+    EXPECT_STREQ(Get<const char *>(f, "Name"), "Helv");
+    Set(f, "Name", tk_string, "Courier");
+    EXPECT_STREQ(Get<const char *>(f, "Name"), "Courier");
+    // The size spin stops at the last offered size.
+    auto spin = [&](const char *m) {
+        return Call<uint8_t>(f, m, A(f).Add(tk_objref, uint32_t{0}).Add(tk_long, 20019));
+    };
+    Set(f, "Size", tk_double, 48.0);
+    EXPECT_TRUE(spin("OnSpinUp"));
+    EXPECT_DOUBLE_EQ(Get<double>(f, "Size"), 72);
+    EXPECT_FALSE(spin("OnSpinUp"));
+    EXPECT_DOUBLE_EQ(Get<double>(f, "Size"), 72);
+    EXPECT_TRUE(spin("OnSpinDown"));
+    EXPECT_DOUBLE_EQ(Get<double>(f, "Size"), 48);
+}
+
+TEST_F(DialogObjectsTest, ANewDialogHoldsTheDefaultsAndChecksItsValues) {
+    SOMObject *d = New("ZorvaDialog", "Dialog1");
+    EXPECT_EQ(Get<int32_t>(d, "Left"), 500);
+    EXPECT_EQ(Get<int32_t>(d, "Top"), 500);
+    EXPECT_EQ(Get<int32_t>(d, "Width"), 5760);
+    EXPECT_EQ(Get<int32_t>(d, "Height"), 4320);
+    EXPECT_EQ(Get<int16_t>(d, "BorderStyle"), 3);
+    EXPECT_TRUE(Get<uint8_t>(d, "ControlBox"));
+    EXPECT_TRUE(Get<uint8_t>(d, "Visible"));
+    EXPECT_TRUE(Get<uint8_t>(d, "Enabled"));
+    EXPECT_EQ(Get<int16_t>(d, "MousePointer"), 0);
+    EXPECT_EQ(Get<uint16_t>(d, "Count"), 0);
+
+    Call(d, "_set_MousePointer", A(d).Add(tk_short, int16_t{16}));
+    std::string text;
+    EXPECT_EQ(Raised(&text), 5);
+    EXPECT_EQ(text, "Property value is not within the accepted range");
+    EXPECT_EQ(Set<int16_t>(d, "MousePointer", tk_short, 99), 0);
+    EXPECT_EQ(Get<int16_t>(d, "MousePointer"), 0);
+    EXPECT_EQ(Set(d, "Width", tk_long, 0), 13019);
+    EXPECT_EQ(Set(d, "Width", tk_long, kPixel), 0);
+    EXPECT_EQ(Set<int16_t>(d, "Appearance", tk_short, 2), 13019);
+    EXPECT_EQ(Set<uint8_t>(d, "Visible", tk_boolean, 0), 13107);
+    EXPECT_TRUE(Get<uint8_t>(d, "Visible"));
+    EXPECT_NE(Set<int16_t>(d, "BorderStyle", tk_short, 6), 0); // 502
+    EXPECT_EQ(Get<int16_t>(d, "BorderStyle"), 3);
+    // In edit mode 13107 is raised, a valid style stored, an invalid one not.
+    Call(d, "setMode", A(d).Add(tk_long, 2));
+    EXPECT_EQ(Set<int16_t>(d, "BorderStyle", tk_short, 1), 13107);
+    EXPECT_EQ(Get<int16_t>(d, "BorderStyle"), 1);
+    EXPECT_EQ(Set<int16_t>(d, "BorderStyle", tk_short, 9), 13107);
+    EXPECT_EQ(Get<int16_t>(d, "BorderStyle"), 1);
+
+    SOMObject *meta = reinterpret_cast<SOMObject *>(ClassOf("ZorvaDialog"))->somGetClass();
+    ASSERT_NE(meta, nullptr);
+    SOMObject *cls = reinterpret_cast<SOMObject *>(ClassOf("ZorvaDialog"));
+    EXPECT_EQ(Call<SOMObject *>(cls, "bindADTObject", A(cls).Add(tk_string, "DIALOG1")), d);
+    EXPECT_EQ(Call<SOMObject *>(cls, "bindADTObject", A(cls).Add(tk_string, "Dialog2")), nullptr);
+}
+
+TEST_F(DialogObjectsTest, TabIndexesFollowTheCollection) {
+    SOMObject *d = New("ZorvaDialog", "Dialog1");
+    SOMObject *a = New("ZorvaLabel", "A", d), *b = New("ZorvaLabel", "B", d), *c = New("ZorvaLabel", "C", d);
+    EXPECT_EQ(TabIndex(a), 1);
+    EXPECT_EQ(TabIndex(b), 2);
+    EXPECT_EQ(TabIndex(c), 3);
+    // A to 1 with B at 1 and C at 2: the chain moves up.
+    Call(a, "setTabIndex", A(a).Add(tk_short, int16_t{0}));
+    Call(b, "setTabIndex", A(b).Add(tk_short, int16_t{1}));
+    Call(c, "setTabIndex", A(c).Add(tk_short, int16_t{2}));
+    EXPECT_EQ(Set<int16_t>(a, "TabIndex", tk_short, 1), 0);
+    EXPECT_EQ(TabIndex(a), 1);
+    EXPECT_EQ(TabIndex(b), 2);
+    EXPECT_EQ(TabIndex(c), 3);
+    EXPECT_EQ(Get<uint16_t>(d, "Count"), 3);
+
+    SOMObject *list = Get<SOMObject *>(d, "Controls");
+    ASSERT_NE(list, nullptr);
+    auto filters = [&](Args args) {
+        return args.Add(tk_boolean, uint8_t{0}).Add(tk_boolean, uint8_t{0}).Add(tk_boolean, uint8_t{0});
+    };
+    auto prev = [&](int16_t i) { return Found(list, "findPrevCtrlFromIndex", filters(A(list).Add(tk_short, i))); };
+    auto next = [&](int16_t i) { return Found(list, "findNextCtrlFromIndex", filters(A(list).Add(tk_short, i))); };
+    Call(c, "setTabIndex", A(c).Add(tk_short, int16_t{0}));
+    EXPECT_EQ(prev(1), nullptr); // 0 is never previous
+    EXPECT_EQ(prev(3), b);       // b at 2
+    EXPECT_EQ(Found(list, "findFirstCtrl", filters(A(list))), c);
+    Call(c, "setTabIndex", A(c).Add(tk_short, int16_t{0x7fff}));
+    EXPECT_EQ(Found(list, "findFirstCtrl", filters(A(list))), a);
+    EXPECT_EQ(next(2), nullptr);
+    EXPECT_EQ(Found(list, "findLastCtrl", filters(A(list))), c);
+}
+
+TEST_F(DialogObjectsTest, CollectionLookupsAndItems) {
+    SOMObject *d = New("ZorvaDialog");
+    SOMObject *first = New("ZorvaLabel", "MixedCase", d);
+    SOMObject *second = New("ZorvaLabel", "MIXEDCASE", d);
+    SOMObject *three = New("ZorvaLabel", "3", d);
+    SOMObject *list = Get<SOMObject *>(d, "Controls");
+    EXPECT_EQ(Found(list, "findCtrlWithName", A(list).Add(tk_string, "mixedcase")), first);
+    EXPECT_EQ(Found(d, "findControlWithName", A(d).Add(tk_string, "MIXEDCASE")), first);
+    EXPECT_EQ(Found(list, "findCtrlWithIndex", A(list).Add(tk_short, int16_t{3})), three);
+    EXPECT_EQ(Found(list, "findCtrlWithIndex", A(list).Add(tk_short, int16_t{2})), nullptr);
+
+    SOMObject *out = nullptr;
+    EXPECT_FALSE(Call<uint8_t>(list, "getItem", A(list).Add(tk_long, 3).Add(tk_pointer, &out)));
+    SOMObject *extra = New("ZorvaLabel", "Extra");
+    EXPECT_FALSE(Call<uint8_t>(list, "setItem", A(list).Add(tk_long, 5).Add(tk_objref, extra->somHandle())));
+    EXPECT_TRUE(Call<uint8_t>(list, "setItem", A(list).Add(tk_long, 3).Add(tk_objref, extra->somHandle())));
+    EXPECT_EQ(Call<int32_t>(list, "numberOfItems", A(list)), 4);
+    EXPECT_TRUE(Call<uint8_t>(list, "setControlZOrder",
+                              A(list).Add(tk_objref, three->somHandle()).Add(tk_boolean, uint8_t{0})));
+    ASSERT_TRUE(Call<uint8_t>(list, "getItem", A(list).Add(tk_long, 0).Add(tk_pointer, &out)));
+    EXPECT_EQ(out, three);
+    // ZOrder 1 (bottom) puts the control first, 0 (top) last.
+    Call(first, "ZOrder", A(first).Add(tk_short, int16_t{0}));
+    EXPECT_EQ(Call<SOMObject *>(list, "get", A(list).Add(tk_long, 3)), first);
+    (void)second;
+    // A control that goes leaves the collection.
+    somFree(first);
+    made_.erase(std::find(made_.begin(), made_.end(), first));
+    EXPECT_EQ(Call<int32_t>(list, "count", A(list)), 3);
+}
+
+// ---- The control record ----------------------------------------------------------------
+
+class ControlRecordTest : public DialogObjectsTest {
+  protected:
+    SOMObject *Stream() {
+        SOMObject *s = somNewObject(ClassOf("ZorvaStream"));
+        made_.insert(made_.begin(), s);
+        return s;
+    }
+    // The blocks a control's record is made of, in order.
+    int32_t SaveAll(SOMObject *c, SOMObject *s) {
+        int32_t status = Call(c, "Save", A(c).Add(tk_objref, s->somHandle()).Add(tk_boolean, uint8_t{1}));
+        for (const char *m : {"saveVersion", "saveExtent", "saveStockProps", "saveZorvaComponent"})
+            if (status == 1)
+                status = Call(c, m, A(c).Add(tk_objref, s->somHandle()));
+        return status;
+    }
+    int32_t LoadAll(SOMObject *c, SOMObject *s) {
+        Call(s, "Seek", A(s).Add(tk_long, 0).Add(tk_long, 1).Add(tk_pointer, nullptr));
+        int32_t status = Call(c, "Load", A(c).Add(tk_objref, s->somHandle()));
+        for (const char *m : {"loadVersion", "loadExtent", "loadStockProps", "loadZorvaComponent"})
+            if (status == 1)
+                status = Call(c, m, A(c).Add(tk_objref, s->somHandle()));
+        return status;
+    }
+    std::vector<uint8_t> Bytes(SOMObject *s) {
+        int32_t end = 0;
+        Call(s, "Seek", A(s).Add(tk_long, 0).Add(tk_long, 3).Add(tk_pointer, &end));
+        Call(s, "Seek", A(s).Add(tk_long, 0).Add(tk_long, 1).Add(tk_pointer, nullptr));
+        std::vector<uint8_t> out(static_cast<size_t>(end));
+        uint32_t got = 0;
+        Call(s, "Read",
+             A(s).Add(tk_pointer, out.data()).Add(tk_ulong, static_cast<uint32_t>(end)).Add(tk_pointer, &got));
+        return out;
+    }
+    SOMObject *StreamOf(const std::vector<uint8_t> &bytes) {
+        SOMObject *s = Stream();
+        uint32_t written = 0;
+        Call(s, "Write",
+             A(s).Add(tk_pointer, bytes.data())
+                 .Add(tk_ulong, static_cast<uint32_t>(bytes.size()))
+                 .Add(tk_pointer, &written));
+        Call(s, "Seek", A(s).Add(tk_long, 0).Add(tk_long, 1).Add(tk_pointer, nullptr));
+        return s;
+    }
+};
+
+struct Golden {
+    std::vector<uint8_t> b;
+    template <typename T> Golden &Put(T v) {
+        const auto *p = reinterpret_cast<const uint8_t *>(&v);
+        b.insert(b.end(), p, p + sizeof v);
+        return *this;
+    }
+    Golden &Bytes(std::initializer_list<uint8_t> l) {
+        b.insert(b.end(), l);
+        return *this;
+    }
+    Golden &Zeros(size_t n) {
+        b.insert(b.end(), n, 0);
+        return *this;
+    }
+};
+
+// The fixed block of a control at left/top with a size, colours and flags.
+Golden Fixed(int32_t left, int32_t top, int32_t w, int32_t h, uint32_t fore, uint32_t back, int32_t set) {
+    Golden g;
+    g.Put(left).Put(top).Put(left + w).Put(top + h).Put(1).Put(1).Put(0).Put(fore).Put(back).Put(set).Put(0);
+    g.Put(uint32_t{1}).Put(uint16_t{0}).Put(uint32_t{1}).Put(uint16_t{0}); // caption, description: no text
+    g.Put(1).Put(-1).Zeros(64);
+    return g;
+}
+
+TEST_F(ControlRecordTest, ADefaultControlWritesTheGoldenBytes) {
+    SOMObject *c = New("ZorvaLabel");
+    const uint32_t fore = Get<uint32_t>(c, "ForeColor");
+    SOMObject *s = Stream();
+    ASSERT_EQ(SaveAll(c, s), 1);
+    Golden g = Fixed(0, 0, 300, 300, fore, 0xC0C0C0, 0);
+    g.Put(0x00010001).Put(300).Put(300).Put(uint32_t{0xEF});
+    g.Bytes({0}).Put(fore).Put(uint32_t{0xC0C0C0}); // empty caption, colours
+    g.Bytes({0,    0x23, 0x08, 0x8F, 0xFB, 0x64, 0x01, 0x1B, 0x10, 0xED, 0x08,
+             0x00, 0x2B, 0x2E, 0xC7, 0x13, 0x00, 0,    0,    0,    0});
+    g.Put(int16_t{0})
+        .Put(uint32_t{82500})
+        .Bytes({13})
+        .Bytes({'M', 'S', ' ', 'S', 'a', 'n', 's', ' ', 'S', 'e', 'r', 'i', 'f'});
+    g.Put(int16_t{0}).Bytes({1}).Put(int16_t{0}); // border, enabled, appearance
+    g.Put(int16_t{0});                            // component version
+    EXPECT_EQ(Bytes(s), g.b);
+}
+
+TEST_F(ControlRecordTest, ColoursSetFollowsTheStoredColours) {
+    struct Case {
+        uint32_t fore, back;
+        int32_t set;
+        bool want;
+    };
+    for (Case k : {Case{0, 0xFFFFFF, 0, false}, Case{0x10, 0xFFFFFF, 0, true}, Case{0, 0x123456, 0, true},
+                   Case{0, 0xC0C0C0, 1, true}}) {
+        Golden g = Fixed(150, 300, 600, 450, k.fore, k.back, k.set);
+        SOMObject *c = New("ZorvaLabel");
+        SOMObject *s = StreamOf(g.b);
+        Call(s, "Seek", A(s).Add(tk_long, 0).Add(tk_long, 1).Add(tk_pointer, nullptr));
+        EXPECT_EQ(Call(c, "Load", A(c).Add(tk_objref, s->somHandle())), 1);
+        EXPECT_EQ(Call<uint8_t>(c, "getColorSet", A(c)), k.want) << k.fore << " " << k.back;
+        EXPECT_EQ(Get<int32_t>(c, "Width"), 600);
+        EXPECT_EQ(Get<int32_t>(c, "Top"), 300);
+    }
+}
+
+TEST_F(ControlRecordTest, ShortAndOutOfRangeRecords) {
+    SOMObject *c = New("ZorvaLabel");
+    Call(c, "_set_HelpContextID", A(c).Add(tk_long, 0));
+    // Cut inside the caption: left, top, colours and help context stay loaded.
+    Golden g;
+    g.Put(150).Put(300).Put(750).Put(750).Put(1).Put(0).Put(0).Put(uint32_t{0x11}).Put(uint32_t{0x22}).Put(1).Put(77);
+    g.Put(uint32_t{6}).Bytes({'A', 0});
+    EXPECT_EQ(Call(c, "Load", A(c).Add(tk_objref, StreamOf(g.b)->somHandle())), 4);
+    EXPECT_EQ(Get<int32_t>(c, "Left"), 150);
+    EXPECT_EQ(Get<int32_t>(c, "Top"), 300);
+    EXPECT_EQ(Get<uint32_t>(c, "ForeColor"), 0x11u);
+    EXPECT_EQ(Get<int32_t>(c, "HelpContextID"), 77);
+    EXPECT_EQ(Get<int32_t>(c, "Width"), 300); // the rest not applied
+    EXPECT_TRUE(Get<uint8_t>(c, "Visible"));
+    EXPECT_TRUE(Call<uint8_t>(c, "isRenderEnabled", A(c)));
+    // Geometry outside the setters' limits changes nothing.
+    for (Golden bad : {Fixed(40000 * kPixel, 0, 300, 300, 0, 0, 0), Fixed(0, 0, 4096 * kPixel, 300, 0, 0, 0),
+                       Fixed(0, 0, 0, 300, 0, 0, 0), Fixed(600, 0, -300, 300, 0, 0, 0)}) {
+        SOMObject *d = New("ZorvaLabel");
+        EXPECT_EQ(Call(d, "Load", A(d).Add(tk_objref, StreamOf(bad.b)->somHandle())), 4);
+        EXPECT_EQ(Get<int32_t>(d, "Left"), 0);
+        EXPECT_EQ(Get<int32_t>(d, "Width"), 300);
+    }
+}
+
+TEST_F(ControlRecordTest, AChangedControlRoundTrips) {
+    SOMObject *c = New("ZorvaLabel");
+    Call(c, "Move", A(c).Add(tk_long, 150).Add(tk_long, 300).Add(tk_long, 900).Add(tk_long, 600));
+    Set(c, "Caption", tk_string, "Hello");
+    Set<uint32_t>(c, "ForeColor", tk_ulong, 0x0000FFu);
+    Set<int16_t>(c, "BorderStyle", tk_short, 1);
+    Set<int16_t>(c, "TabIndex", tk_short, 4);
+    Call(c, "setPropertyMask", A(c).Add(tk_ulong, 0xFFu)); // with the text entry
+    SOMObject *f = Get<SOMObject *>(c, "Font");
+    Set(f, "Size", tk_double, 12.0);
+    Set<uint8_t>(f, "Italic", tk_boolean, 1);
+    SOMObject *s = Stream();
+    ASSERT_EQ(SaveAll(c, s), 1);
+    SOMObject *d = New("ZorvaLabel");
+    Call(s, "Seek", A(s).Add(tk_long, 0).Add(tk_long, 1).Add(tk_pointer, nullptr));
+    for (const char *m : {"Load", "loadVersion", "loadExtent", "loadStockProps", "loadZorvaComponent"})
+        ASSERT_EQ(Call(d, m, A(d).Add(tk_objref, s->somHandle())), 1) << m;
+    EXPECT_EQ(Get<int32_t>(d, "Left"), 150);
+    EXPECT_EQ(Get<int32_t>(d, "Height"), 600);
+    EXPECT_STREQ(Get<const char *>(d, "Caption"), "Hello");
+    EXPECT_EQ(Get<uint32_t>(d, "ForeColor"), 0x0000FFu);
+    EXPECT_EQ(Get<uint32_t>(d, "BackColor"), Get<uint32_t>(c, "BackColor"));
+    EXPECT_EQ(Get<int16_t>(d, "BorderStyle"), 1);
+    EXPECT_EQ(Get<int16_t>(d, "TabIndex"), 4);
+    EXPECT_EQ(Call<uint32_t>(d, "getPropertyMask", A(d)), 0xFFu);
+    SOMObject *g = Get<SOMObject *>(d, "Font");
+    EXPECT_DOUBLE_EQ(Get<double>(g, "Size"), 12.0);
+    EXPECT_TRUE(Get<uint8_t>(g, "Italic"));
+    // A font record starting 0xFF keeps every default.
+    SOMObject *h = somNewObject(ClassOf("StdFont"));
+    made_.push_back(h);
+    EXPECT_EQ(Call(h, "Load", A(h).Add(tk_objref, StreamOf({0xFF, 1, 2, 3})->somHandle())), 1);
+    EXPECT_DOUBLE_EQ(Get<double>(h, "Size"), 8.25);
+    EXPECT_STREQ(Get<const char *>(h, "Name"), "Helv");
+}
+
+} // namespace
+} // namespace controls_test
