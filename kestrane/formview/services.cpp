@@ -15,6 +15,7 @@
 #include "kestrane/formview/recordview.h"
 #include "kestrane/formview/taborder.h"
 #include "kestrane/formview/view_hooks.h"
+#include "kestrane/formview/view_restrictions.h"
 #include "kestrane/formview/view_text_items.h"
 #include "kestrane/formview/viewdata.h"
 #include "kestrane/formview/viewhit.h"
@@ -104,6 +105,7 @@ void InstallFormViewServices() {
     v.frameProc = ChildFrameProc;
     v.viewChildClosing = ViewChildClosing;
     v.prepareViewSwitch = PrepareViewSwitch;
+    v.restrictedTableOfView = RestrictedTableOfView;
     v.setTitleFromView = SetTitleFromView;
     v.recomputeViewLayout = RecomputeCurrentLayout;
     v.deselectAllObjects = DeselectAll;

@@ -98,6 +98,9 @@ struct ViewServiceHooks {
     // Script model: the document window switched from one view to another
     // (the views' switch events, the document's objects of the new view).
     void (*viewSwitched)(HGLOBAL from, HGLOBAL to);
+    // Privileges: the first table a view shows a field of that the logged-in
+    // user may not use, 0 when none (a view to switch to is refused then).
+    uint16_t (*restrictedTableOfView)(HGLOBAL view);
     // Form view design: ends the display of the tab order (its badges go,
     // the drawing state it changed comes back); rebuilds the object windows
     // for the document's mode; clears the undo state; lets the page's

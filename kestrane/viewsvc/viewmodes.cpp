@@ -10,6 +10,7 @@
 #include "kestrane/dbcore/records/join_record.h"
 #include "kestrane/dbcore/structure/structure.h"
 #include "kestrane/res/kestrane_commands.h"
+#include "kestrane/res/kestrane_ids.h"
 #include "kestrane/res/kestrane_messages.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/shell/messages.h"
@@ -283,6 +284,12 @@ int SwitchToView(int32_t viewNumber, HGLOBAL view, int keepRecord) {
     }
     if (!view || JoinGetViewIndex(join, view.Value()) == 0)
         return 0;
+    // Nor may it show a field of a table the user may not use.
+    if (view != d->currentView && ViewServices().restrictedTableOfView)
+        if (const uint16_t table = ViewServices().restrictedTableOfView(view)) {
+            ShowMessageById(IDS_TABLE_RESTRICTED, MB_ICONEXCLAMATION, JoinGetTableName(join, table));
+            return 0;
+        }
     const HWND window = AppState().currentViewWindow;
     const HGLOBAL document = GetWindowDocumentData(window);
     if (!document)

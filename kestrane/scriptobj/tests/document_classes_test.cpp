@@ -29,6 +29,14 @@
 #include "kestrane/chrome/menu_list.h"
 #include "kestrane/dbcore/join_document.h"
 #include "kestrane/dbcore/privileges.h"
+#include "kestrane/formview/fieldbox.h"
+#include "kestrane/formview/kinds.h"
+#include "kestrane/formview/objtable.h"
+#include "kestrane/formview/viewdata.h"
+#include "kestrane/objects/containers.h"
+#include "kestrane/objects/object_kinds.h"
+#include "kestrane/viewsvc/viewmodes.h"
+#include "platform/kernel/locked_block.h"
 #include "kestrane/dialogs/field_lists.h"
 #include "kestrane/find/find_exec.h"
 #include "kestrane/chrome/status_bar.h"
@@ -379,6 +387,47 @@ TEST_F(DocumentClassesTest, ARestrictedTableIsNeitherListedNorReachedNorSearched
     delete set->user;
     set->user = nullptr;
     EXPECT_EQ(Run("MsgBox d.GetTableByName(\"Orders\").TableName <> \"\"\n", 1), std::vector<std::string>{"-1"});
+}
+
+// A view showing a field of a restricted table is not shown to the user:
+// switching to it, by handle or by number, is refused with a message.
+TEST_F(DocumentClassesTest, AViewShowingARestrictedTableIsRefused) {
+    const HGLOBAL form = Data()->currentView;
+    AreaRef body{};
+    {
+        kst::Locked<ViewData> v(form);
+        ASSERT_TRUE(v);
+        body = AreaRef{kAreaContainerBody, static_cast<PanelContainer *>(v->rootContainer)};
+    }
+    DesignObject templ{};
+    SetObjectKindProc(ObjField, &templ);
+    FieldBoxCreateSpec spec;
+    spec.field = MakeFieldID(2, 1);
+    spec.text = "Order";
+    spec.rect = RECT{0, 62000, 0, 62000};
+    ASSERT_EQ(SendObjectMessage(&templ, ObjMsgCreate, 10, reinterpret_cast<uintptr_t>(&spec)), 1);
+    ASSERT_NE(AddDesignObject(templ, 0, body), 0);
+    const HGLOBAL entry = CreateViewData(join_, kViewKindForm, nullptr);
+    ASSERT_TRUE(entry);
+    SetViewName(entry, "Entry");
+    ASSERT_EQ(SwitchToView(0, entry, 0), 1);
+    PrivilegeSet *set = JoinPrivilegeSet(join_, true);
+    ASSERT_TRUE(set);
+    const int32_t clerk = AddPrivilegeEntry(set, "Clerk");
+    ASSERT_GE(clerk, 0);
+    set->entries[size_t(clerk)]->restrictedTables = {JoinGetTableName(join_, 2)};
+    set->user = new PrivilegeEntry(*set->entries[size_t(clerk)]);
+    Boxes().clear();
+    EXPECT_EQ(SwitchToView(0, form, 0), 0);
+    EXPECT_EQ(SwitchToView(JoinGetViewIndex(join_, form.Value()), HGLOBAL(), 0), 0);
+    EXPECT_EQ(Data()->currentView, entry);
+    ASSERT_EQ(Boxes().size(), 2u);
+    EXPECT_NE(Boxes()[0].find(JoinGetTableName(join_, 2)), std::string::npos) << Boxes()[0];
+    EXPECT_NE(Boxes()[0].find("privileges restrict"), std::string::npos) << Boxes()[0];
+    // Restricted from no table the view shows, the user sees it.
+    set->user->restrictedTables = {"Elsewhere"};
+    EXPECT_EQ(SwitchToView(0, form, 0), 1);
+    EXPECT_EQ(Data()->currentView, form);
 }
 
 TEST_F(DocumentClassesTest, TheTablesFields) {
