@@ -39,7 +39,7 @@ EDIT = ("&Edit", "IDM_ORDINARY_MENU", [
     ("&Copy\\tCtrl+C", "IDM_EDIT_COPY"), ("&Paste\\tCtrl+V", "IDM_EDIT_PASTE"), ("Cle&ar", "IDM_EDIT_CLEAR"), None,
     ("Select A&ll\\tCtrl+A", "IDM_EDIT_SELECT_ALL"), INSERT, None, ("&Duplicate View", "IDM_DUPLICATE_VIEW"),
     ("Pr&eferences...", "IDM_PREFERENCES"), ("Pri&vileges...", "IDM_PRIVILEGES"), ("&Menu Bars...", "IDM_MENU_LISTS"),
-    None, ("&Find and Replace...\\tCtrl+H", "IDM_FIND_REPLACE"), ("&Revert Record", "IDM_REVERT_RECORD"),
+    ("&Find and Replace...\\tCtrl+H", "IDM_FIND_REPLACE"), ("&Revert Record", "IDM_REVERT_RECORD"),
     ("Paste &Special...", "IDM_PASTE_SPECIAL"), ("Chec&k Spelling...", "IDM_SPELL_CHECK")])
 # A worksheet's crosstab: totals of the selected rows or columns and the
 # selection of its header bands; a plain worksheet's formula column.
@@ -145,7 +145,7 @@ HELP = ("&Help", "IDM_ORDINARY_MENU", [("&About Kestrane...", "IDM_HELP_ABOUT")]
 # command, retitled with what is selected) and a separator; the program
 # inserts Cut, Copy, Paste and a separator after them. A background's model
 # starts with the palette, then the same insert.
-SELECTION_ARRANGE = ("A&rrange", "IDM_ORDINARY_MENU", [
+SELECTION_ARRANGE = ("Arrang&e", "IDM_ORDINARY_MENU", [
     ("Bring to &Front", "IDM_BRING_TO_FRONT"), ("Send to Bac&k", "IDM_SEND_TO_BACK"),
     ("Move For&ward", "IDM_MOVE_FORWARD"), ("Move Backw&ard", "IDM_MOVE_BACKWARD"), None,
     ("Align &Left", "IDM_ALIGN_LEFT"), ("Align &Centre", "IDM_ALIGN_CENTRE"), ("Align &Right", "IDM_ALIGN_RIGHT"),
