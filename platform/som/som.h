@@ -228,8 +228,8 @@ KST_API SOMClass *SOMObjectClass(void);
 KST_API SOMClass *SOMClassClass(void);
 
 // Builds a class once: a second call with the same name answers the class
-// built first (the spec is ignored). The init function runs once, after the
-// class is registered.
+// built first (the second description is ignored). The init function runs
+// once, after the class is registered.
 KST_API SOMClass *somBuildClass(const SomClassSpec &spec);
 // The class of that name (any case), or null.
 KST_API SOMClass *somFindClass(const char *name);
