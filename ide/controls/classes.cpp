@@ -36,10 +36,16 @@ SOMClass *Listener(const char *name, int32_t major, int32_t minor, void (*init)(
     return Build(name, major, minor, {parent ? parent : ZSEventListenerNewClass(1, 0)}, nullptr, nullptr, init);
 }
 
+// M_ZorvaControl, with its path binding and class icon.
+SOMClass *ControlMeta() {
+    SomClassSpec spec{"M_ZorvaControl", 1, 0, {SOMClassClass()}, nullptr, nullptr, &AddControlMetaMethods};
+    return somBuildClass(spec);
+}
+
 // A stock control kind: parent, metaclass under M_ZorvaControl.
 SOMClass *Control(const char *name, int32_t major, int32_t minor, std::vector<SOMClass *> parents,
                   void (*init)(SOMClass *) = nullptr) {
-    SOMClass *control_meta = Meta("ZorvaControl", nullptr);
+    SOMClass *control_meta = ControlMeta();
     return Build(name, major, minor, std::move(parents), Meta(name, control_meta), &NewControlObject, init);
 }
 
@@ -62,7 +68,7 @@ SOMClass *DialogMeta() {
 ZORVA_INIT(InitStream, AddStreamMethods(c))
 ZORVA_INIT(InitPersist, AddPersistMethods(c))
 ZORVA_INIT(InitBase, AddBaseObjectMethods(c))
-ZORVA_INIT(InitControl, AddControlMethods(c); AddControlRecordMethods(c))
+ZORVA_INIT(InitControl, AddControlMethods(c); AddControlRecordMethods(c); AddControlSiteMethods(c))
 ZORVA_INIT(InitDialog, AddDialogMethods(c))
 ZORVA_INIT(InitControls, AddControlsMethods(c))
 ZORVA_INIT(InitFont, AddStockFontMethods(c))
@@ -141,7 +147,7 @@ ZORVA_NEW_CLASS(ZorvaControl, 0, 8,
                 Build("ZorvaControl", 0, 8,
                       {ZorvaBaseObjectNewClass(0, 8), ZorvaClickEventNewClass(1, 0), ZorvaFocusEventNewClass(1, 0),
                        ZorvaKeyboardEventNewClass(1, 0), ZorvaMouseEventNewClass(1, 0)},
-                      Meta("ZorvaControl", nullptr), &NewControlObject, &InitControl));
+                      ControlMeta(), &NewControlObject, &InitControl));
 ZORVA_NEW_CLASS(ZorvaControls, 0, 8,
                 Build("ZorvaControls", 0, 8, {ZS_CollectionNewClass(1, 0)}, nullptr, &NewControlsObject,
                       &InitControls));

@@ -429,7 +429,7 @@ ZorvaControlObject::ZorvaControlObject() { Setup(); }
 ZorvaControlObject::~ZorvaControlObject() {
     using namespace control_detail;
     if (ZorvaDialogObject *d = LiveDialog(parent))
-        d->RemoveCtrl(this);
+        d->RemoveCtrl(this, false); // going already: no reference to drop
     if (font && somIsObj(font))
         somFree(font);
     if (ZorvaControlObject *g = LiveControl(group))
@@ -576,13 +576,20 @@ bool CursorNextAmong(const std::vector<SOMObject *> &children, Environment *ev, 
         return AsControl(current) != nullptr;
     const bool horizontal = kind == 0 || kind == 1;
     const bool forward = kind == 0 || kind == 2;
-    std::stable_sort(inputs.begin(), inputs.end(), [horizontal](ZorvaControlObject *a, ZorvaControlObject *b) {
-        ZorvaRectangle ra = a->PixelRectangle(), rb = b->PixelRectangle();
-        int32_t a0 = horizontal ? ra.left : ra.top, a1 = horizontal ? ra.right : ra.bottom;
-        int32_t b0 = horizontal ? rb.left : rb.top, b1 = horizontal ? rb.right : rb.bottom;
-        if (a0 < b1 && b0 < a1)
-            return (horizontal ? ra.top : ra.left) < (horizontal ? rb.top : rb.left);
-        return a0 < b0;
+    // The class library's y axis points up: a control's vertical extent
+    // runs from -bottom to -top (the origin does not change the order).
+    struct Extent {
+        int32_t start, end, other;
+    };
+    auto extent = [horizontal](ZorvaControlObject *c) {
+        ZorvaRectangle r = c->PixelRectangle();
+        return horizontal ? Extent{r.left, r.right, -r.bottom} : Extent{-r.bottom, -r.top, r.left};
+    };
+    std::stable_sort(inputs.begin(), inputs.end(), [&extent](ZorvaControlObject *a, ZorvaControlObject *b) {
+        Extent ea = extent(a), eb = extent(b);
+        if (ea.start < eb.end && eb.start < ea.end)
+            return ea.other < eb.other;
+        return ea.start < eb.start;
     });
     auto it = std::find(inputs.begin(), inputs.end(), AsControl(current));
     if (it == inputs.end())

@@ -103,6 +103,10 @@ void AddControlRecordMethods(SOMClass *cls);
 
 SOMObject *NewControlObject();
 void AddControlMethods(SOMClass *cls);
+// The palette answers, event bracketing, help and AboutBox of a control
+// (control_site.cpp), and its metaclass's methods.
+void AddControlSiteMethods(SOMClass *cls);
+void AddControlMetaMethods(SOMClass *meta);
 
 // Limits of positions and sizes in twips on one axis (twips per pixel).
 bool PositionFits(int64_t twips, int32_t twips_per_pixel);

@@ -496,12 +496,12 @@ bool ZorvaDialogObject::AddCtrl(ZorvaControlObject *control) {
     return added;
 }
 
-bool ZorvaDialogObject::RemoveCtrl(ZorvaControlObject *control) {
+bool ZorvaDialogObject::RemoveCtrl(ZorvaControlObject *control, bool release) {
     using namespace dialog_detail;
     ZCControls *c = Controls();
     if (active_control == control)
         active_control = nullptr;
-    return c && c->removeCtrl(control);
+    return c && c->removeCtrl(control, release);
 }
 
 bool ZorvaDialogObject::SetCtrlTabIndex(ZorvaControlObject *control, int16_t index, bool cascade) {
@@ -524,6 +524,8 @@ SOMObject *FindDialogByName(const char *name) {
             return d;
     return nullptr;
 }
+
+std::vector<ZorvaDialogObject *> &LiveDialogs() { return dialog_detail::Dialogs(); }
 
 SOMObject *NewDialogObject() { return new ZorvaDialogObject; }
 SOMObject *NewControlsObject() { return new ZorvaControlsObject; }
@@ -595,11 +597,13 @@ void AddDialogMethods(SOMClass *c) {
     c->AddMethod("findNextCtrlFromIndex", &FindNextCtrlFromIndex, o, {h, b, b, b});
     c->AddMethod("isGroup", &True, b, {});
     c->AddMethod("setMode", &SetMode, v, {l});
+    AddDialogLinkMethods(c);
 }
 
 void AddDialogMetaMethods(SOMClass *meta) {
     using namespace dialog_detail;
     meta->AddMethod("bindADTObject", &BindADTObject, TC_Object_rec, {TC_string_rec});
+    AddDialogListMethods(meta);
 }
 
 void AddControlsMethods(SOMClass *c) {
@@ -619,6 +623,7 @@ void AddControlsMethods(SOMClass *c) {
     c->AddMethod("findPrevCtrlFromIndex", &FindPrev, o, {h, b, b, b});
     c->AddMethod("setControlZOrder", &SetZOrder, b, {o, b});
     c->AddMethod("cursorNextChild", &CursorNext, b, {o, h});
+    AddControlsLinkMethods(c);
 }
 
 } // namespace zorva

@@ -4,9 +4,12 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "ide/controls/dialog_listeners.h"
 #include "ide/controls/object.h"
 #include "ide/controls/zc_controls.h"
 
@@ -42,7 +45,7 @@ class ZorvaDialogObject : public ZorvaObject {
     void Setup();
     ZCControls *Controls() const;
     bool AddCtrl(ZorvaControlObject *control);
-    bool RemoveCtrl(ZorvaControlObject *control);
+    bool RemoveCtrl(ZorvaControlObject *control, bool release = true);
     bool SetCtrlTabIndex(ZorvaControlObject *control, int16_t index, bool cascade);
     bool SetControlZOrder(ZorvaControlObject *control, bool to_end);
 
@@ -73,6 +76,11 @@ class ZorvaDialogObject : public ZorvaObject {
     int32_t grid_x = kDialogDefaultGrid, grid_y = kDialogDefaultGrid;
     bool first_focus = true;
     bool modal = true;
+    DialogListeners listeners;
+    uint32_t parent_window = 0; // the desktop's until given
+    uint32_t owner_window = 0;
+    bool editor_owned = false;
+    SOMObject *connection = nullptr; // the palette connection
 };
 
 inline ZorvaDialogObject *AsDialog(SOMObject *o) { return o ? dynamic_cast<ZorvaDialogObject *>(o) : nullptr; }
@@ -84,6 +92,13 @@ SOMObject *NewControlsObject();
 void AddDialogMethods(SOMClass *cls);
 void AddDialogMetaMethods(SOMClass *meta);
 void AddControlsMethods(SOMClass *cls);
+// dialog_links.cpp: listeners, windows, forwarding to the controls, the
+// metaclass's list, the collection's bulk operations.
+void AddDialogLinkMethods(SOMClass *cls);
+void AddDialogListMethods(SOMClass *meta);
+void AddControlsLinkMethods(SOMClass *cls);
+// Every dialog that exists, in order of making.
+std::vector<ZorvaDialogObject *> &LiveDialogs();
 // The first existing dialog whose name equals name without regard to case.
 SOMObject *FindDialogByName(const char *name);
 

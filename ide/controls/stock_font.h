@@ -4,8 +4,11 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "outside/zvoco30/zvoco30.h"
 #include "platform/som/som.h"
 
 namespace zorva {
@@ -38,9 +41,20 @@ class StdFontObject : public SOMObject {
     bool set = false;
     int32_t face_index = 0;
 
+    std::unique_ptr<IFont> font; // the realised font, made on first use
+
     void SetName(const char *name);
-    void SetSize(double points);
+    // False when the realised font refused the size (the old size kept).
+    bool SetSize(double points);
     void SetBold(bool b);
+    // The realised font: made on first use in the component's window's
+    // presentation space (the screen's without one); Weight and Charset
+    // then come from what the platform chose.
+    IFont &RealisedFont();
+    // The component's window takes the realised font (none without one).
+    void UpdateFont();
+    // The size rounded to whole points.
+    int32_t WholePoints() const { return static_cast<int32_t>(size + 0.5); }
 };
 
 inline StdFontObject *AsFont(SOMObject *o) { return o ? dynamic_cast<StdFontObject *>(o) : nullptr; }
@@ -54,7 +68,7 @@ void AddStockFontMethods(SOMClass *cls);
 int32_t SaveFont(StdFontObject *font, SOMObject *stream, Environment *ev);
 int32_t LoadFont(StdFontObject *font, SOMObject *stream, Environment *ev);
 
-// The sizes offered for a scalable face, ascending.
-const std::array<int32_t, 16> &FontSizeList();
+// The sizes offered for a face, ascending.
+std::vector<int32_t> FontSizeList(const std::string &face);
 
 } // namespace zorva

@@ -3,9 +3,12 @@
 #include "ide/controls/zc_controls.h"
 
 #include <algorithm>
+#include <cstring>
 #include <fnmatch.h>
 
+#include "ide/controls/classes.h"
 #include "ide/controls/control.h"
+#include "outside/zvsomo10/zvsomo10.h"
 
 namespace zorva {
 
@@ -28,6 +31,8 @@ std::string Upper(const char *text) {
 
 } // namespace zc_controls_detail
 
+// Every control leaves the dialog first, then the collection's references
+// go (a control only the collection kept goes with them).
 ZCControls::~ZCControls() {
     using namespace zc_controls_detail;
     std::vector<SOMObject *> entries;
@@ -35,6 +40,9 @@ ZCControls::~ZCControls() {
     for (SOMObject *o : entries)
         if (ZorvaControlObject *c = Live(o); c && c->parent == owner_)
             c->parent = nullptr;
+    for (SOMObject *o : entries)
+        if (somIsObj(o))
+            ZSSOMDropReference(o);
 }
 
 bool ZCControls::Passes(SOMObject *entry, ZCControlFilters f) const {
@@ -64,17 +72,20 @@ bool ZCControls::addCtrl(ZorvaControlObject *control, bool show) {
     } else {
         setCtrlTabIndex(control, static_cast<int16_t>(control->tab_index + 1), true);
     }
+    ZSSOMAddReference(control);
     if (show && !control->view_exists)
         control->Render();
     return true;
 }
 
-bool ZCControls::removeCtrl(SOMObject *control) {
+bool ZCControls::removeCtrl(SOMObject *control, bool release) {
     using namespace zc_controls_detail;
     auto it = std::find(entries_.begin(), entries_.end(), control);
     if (it == entries_.end())
         return false;
     entries_.erase(it);
+    if (release)
+        ZSSOMDropReference(control);
     return true;
 }
 
@@ -210,6 +221,102 @@ void ZCControls::showCtrls() {
     for (SOMObject *o : entries_)
         if (ZorvaControlObject *c = Live(o); c && !c->view_exists)
             c->Render();
+}
+
+// Each control's method with one value, over a copy of the entries (a
+// control may leave while it is called).
+template <typename T>
+void CallEach(const std::vector<SOMObject *> &entries, Environment *ev, const char *method, TCKind kind, T value) {
+    std::vector<SOMObject *> copy = entries;
+    for (SOMObject *o : copy) {
+        if (!somIsObj(o))
+            continue;
+        SomArgWriter w;
+        w.AppendTargetAndEnvironment(o, ev);
+        w.Append(kind, &value);
+        somDispatch(o, Id(method), nullptr, w.data(), w.size());
+    }
+}
+
+void ZCControls::enableCtrls(bool on, bool recursive, Environment *ev) {
+    std::vector<SOMObject *> copy = entries_;
+    for (SOMObject *o : copy) {
+        if (!somIsObj(o))
+            continue;
+        SomArgWriter w;
+        w.AppendTargetAndEnvironment(o, ev);
+        uint8_t flags[2] = {on, recursive};
+        w.Append(tk_boolean, &flags[0]);
+        w.Append(tk_boolean, &flags[1]);
+        somDispatch(o, Id("enableEvents"), nullptr, w.data(), w.size());
+    }
+}
+
+void ZCControls::setQPConnection(SOMObject *connection, Environment *ev) {
+    CallEach(entries_, ev, "setQPConnection", tk_objref, connection ? connection->somHandle() : 0u);
+}
+
+void ZCControls::setEditPointer(uint8_t pointer, Environment *ev) {
+    CallEach(entries_, ev, "setEditPointer", tk_octet, pointer);
+}
+
+// Only command buttons take the mark: the given one true, every other false.
+void ZCControls::setDefaultButton(SOMObject *button, Environment *ev, const char *setter) {
+    SOMClass *command = ZorvaCommandButtonNewClass(0, 8);
+    std::vector<SOMObject *> copy = entries_;
+    for (SOMObject *o : copy) {
+        if (!somIsObj(o) || !somIsA(o, command))
+            continue;
+        SomArgWriter w;
+        w.AppendTargetAndEnvironment(o, ev);
+        uint8_t mark = o == button;
+        w.Append(tk_boolean, &mark);
+        somDispatch(o, Id(setter), nullptr, w.data(), w.size());
+    }
+}
+
+SOMObject *ZCControls::findButtonWith(const char *getter, Environment *ev) const {
+    SOMClass *command = ZorvaCommandButtonNewClass(0, 8);
+    for (SOMObject *o : entries_) {
+        if (!somIsObj(o) || !somIsA(o, command))
+            continue;
+        uint8_t marked = 0;
+        if (CallSom(o, ev, getter, &marked) && marked)
+            return o;
+    }
+    return nullptr;
+}
+
+// A palette selection entry: "<class>::<name>", its zero, the control's
+// reference and four zero words.
+namespace {
+std::string SelectionText(SOMObject *o) {
+    ZorvaControlObject *c = AsControl(o);
+    return o->somGetClass()->name() + "::" + (c ? c->name.str() : std::string());
+}
+constexpr uint32_t kSelectionTail = 20; // the reference and four zero words
+} // namespace
+
+uint32_t ZCControls::selectDataItemSize() const {
+    uint32_t size = 0;
+    for (SOMObject *o : entries_)
+        if (somIsObj(o))
+            size += static_cast<uint32_t>(SelectionText(o).size() + 1) + kSelectionTail;
+    return size;
+}
+
+uint8_t *ZCControls::setSelectDataItems(uint8_t *cursor) const {
+    for (SOMObject *o : entries_) {
+        if (!somIsObj(o))
+            continue;
+        std::string text = SelectionText(o);
+        std::memcpy(cursor, text.c_str(), text.size() + 1);
+        cursor += text.size() + 1;
+        uint32_t words[5] = {o->somHandle(), 0, 0, 0, 0};
+        std::memcpy(cursor, words, sizeof words);
+        cursor += sizeof words;
+    }
+    return cursor;
 }
 
 bool ZCControls::cursorNextChild(SOMObject *from, int32_t direction, Environment *ev) {

@@ -36,7 +36,9 @@ class ZCControls {
     SOMObject *at(size_t i) const { return entries_[i]; }
 
     bool addCtrl(ZorvaControlObject *control, bool show);
-    bool removeCtrl(SOMObject *control);
+    // release: drop the collection's reference (not while the control is
+    // being destroyed).
+    bool removeCtrl(SOMObject *control, bool release = true);
     bool setCtrlTabIndex(ZorvaControlObject *control, int16_t wanted, bool shift);
     bool setControlZOrder(SOMObject *control, bool to_end);
     SOMObject *findFirstCtrl(ZCControlFilters f) const;
@@ -50,6 +52,19 @@ class ZCControls {
     void setCtrlsParent(SOMObject *dialog);
     void showCtrls();
     bool cursorNextChild(SOMObject *from, int32_t direction, Environment *ev);
+    // Bulk operations: every control's enableEvents (on, recursive), palette
+    // connection, design pointer; the default (setter "setDefault") or
+    // cancel ("setCancel") mark on the command buttons, true only for
+    // button; the first command button whose getter answers true.
+    void enableCtrls(bool on, bool recursive, Environment *ev);
+    void setQPConnection(SOMObject *connection, Environment *ev);
+    void setEditPointer(uint8_t pointer, Environment *ev);
+    void setDefaultButton(SOMObject *button, Environment *ev, const char *setter);
+    SOMObject *findButtonWith(const char *getter, Environment *ev) const;
+    // The palette's object list: the bytes setSelectDataItems writes, and
+    // the writing (the cursor after the last entry answered).
+    uint32_t selectDataItemSize() const;
+    uint8_t *setSelectDataItems(uint8_t *cursor) const;
     bool getItem(size_t index, SOMObject **out) const;
     bool setItem(size_t index, SOMObject *control);
 

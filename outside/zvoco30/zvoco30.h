@@ -229,6 +229,57 @@ class KST_EXPORT IDesktop {
     static HWND handle();
 };
 
+// A font of the library: a face and a point size realised in a
+// presentation space (a drawing handle; null: the screen's), with its style
+// flags and what its metrics record tells of the face the platform chose.
+// On this platform the face list is the installed families in the order
+// the platform enumerates them; a scalable face offers the fixed size list
+// below; the weight class is the chosen face's weight in hundreds (1-9),
+// the match number its position in the face list (from 1; 0 when the face
+// asked for is not installed and a substitute was chosen).
+class KST_EXPORT IFont {
+  public:
+    // A size below 1 or above 1638 points is refused (IInvalidRequest).
+    IFont(const char *face, int32_t points, HDC ps = nullptr);
+    ~IFont();
+    IFont(const IFont &) = delete;
+    IFont &operator=(const IFont &) = delete;
+
+    const std::string &name() const { return face_; }
+    int32_t pointSize() const { return points_; }
+    // Refused like the constructor's size, keeping the old one.
+    void setPointSize(int32_t points);
+    void setBold(bool on);
+    void setItalic(bool on);
+    void setUnderscore(bool on);
+    void setStrikeout(bool on);
+    bool isBold() const { return bold_; }
+    bool isItalic() const { return italic_; }
+    bool isUnderscore() const { return underscore_; }
+    bool isStrikeout() const { return strikeout_; }
+    int32_t weightClass() const { return weight_class_; }
+    int32_t matchNumber() const { return match_; }
+    // The platform font of the current face, size and flags (owned).
+    HFONT handle();
+    // Gives the font to a window (WM_SETFONT, redrawn); an unknown window is
+    // refused (IInvalidRequest).
+    void applyTo(HWND window);
+
+    static std::vector<std::string> faceNames(HDC ps = nullptr);
+    // The point sizes a face offers, ascending (a scalable face: the list).
+    static std::vector<int32_t> pointSizes(const char *face, HDC ps = nullptr);
+
+  private:
+    void Realise();
+    std::string face_;
+    int32_t points_;
+    HDC ps_;
+    bool bold_ = false, italic_ = false, underscore_ = false, strikeout_ = false;
+    int32_t weight_class_ = 4;
+    int32_t match_ = 0;
+    HFONT font_ = nullptr;
+};
+
 // The library's system colours: 19 the dialog background, 36 the dialog
 // text; answered as 0x00BBGGRR from the platform's colours.
 enum : int32_t {

@@ -231,6 +231,13 @@ ScriptObject &Keep(SOMObject *object, void *instance) {
 
 using namespace zvsomo10;
 
+KST_API void ZSSOMAddReference(SOMObject *object) {
+    if (ScriptObject *so = Known(object))
+        ++so->refs;
+}
+
+KST_API void ZSSOMDropReference(SOMObject *object) { DropReference(object); }
+
 KST_API bool ZSSOMObjectToCell(SOMObject *object, ZsValue *cell) {
     if (!cell)
         return false;

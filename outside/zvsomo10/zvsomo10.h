@@ -61,6 +61,11 @@ KST_API SOMClass *ZSSOMFindClassById(const ZsClassId *class_id);
 KST_API bool ZSSOMObjectToCell(SOMObject *object, ZsValue *cell);
 // The live object a cell holds, or null.
 KST_API SOMObject *ZSSOMCellToObject(const ZsValue *cell);
+// A reference the extension keeps to an object a script made (a collection
+// holding it), counted with the script's own: the object lives until the
+// last is dropped. Objects no script made are not counted.
+KST_API void ZSSOMAddReference(SOMObject *object);
+KST_API void ZSSOMDropReference(SOMObject *object);
 // The interpreter instance that created the object, or null.
 KST_API void *GetZShINSTANCE(SOMObject *object);
 

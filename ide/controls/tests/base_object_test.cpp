@@ -193,11 +193,14 @@ TEST_F(BaseObjectTest, NamesDescriptionsVersionAndHelp) {
     ASSERT_NE(help, nullptr);
     auto command = reinterpret_cast<HelpQueryFn>(GetProcAddress(help, "HelpLastCommand"));
     auto data = reinterpret_cast<HelpQueryFn>(GetProcAddress(help, "HelpLastData"));
-    Call<uint8_t>(obj_, "showHelp", A().Add(tk_ulong, 0u).Add(tk_long, 0).Add(tk_string, "x.hlp"));
+    // The base object's help (a control's own comes with the control).
+    SOMObject *plain = somNewObject(ClassOf("ZorvaBaseObject"));
+    Call<uint8_t>(plain, "showHelp", Args(plain, ev_).Add(tk_ulong, 0u).Add(tk_long, 0).Add(tk_string, "x.hlp"));
     EXPECT_EQ(command(), HELPX_INDEX);
-    Call<uint8_t>(obj_, "showHelp", A().Add(tk_ulong, 0u).Add(tk_long, -1).Add(tk_string, "x.hlp"));
+    Call<uint8_t>(plain, "showHelp", Args(plain, ev_).Add(tk_ulong, 0u).Add(tk_long, -1).Add(tk_string, "x.hlp"));
     EXPECT_EQ(command(), HELPX_CONTEXT);
     EXPECT_EQ(data(), 1u);
+    somFree(plain);
     FreeLibrary(help);
 }
 

@@ -3,8 +3,13 @@
 // pixel is 15 twips).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
+#include "outside/zvoco30/zvoco30.h"
+
+#include "ide/controls/dialog_listeners.h"
 #include "ide/controls/tests/controls_fixture.h"
 
 namespace controls_test {
@@ -174,12 +179,35 @@ TEST_F(DialogObjectsTest, ArrowsInsideAGroupWrap) {
     EXPECT_TRUE(next(kids[0], 1));
     EXPECT_EQ(Get<SOMObject *>(d, "ActiveControl"), kids[2]);
     EXPECT_FALSE(next(label, 0)); // not an input control
+    // Up and down go by the class library's y axis, which points up: the
+    // lowest control comes first.
+    Call(kids[0], "Move", A(kids[0]).Add(tk_long, 0).Add(tk_long, 1200).Add(tk_long, 300).Add(tk_long, 300));
+    Call(kids[1], "Move", A(kids[1]).Add(tk_long, 0).Add(tk_long, 600).Add(tk_long, 300).Add(tk_long, 300));
+    Call(kids[2], "Move", A(kids[2]).Add(tk_long, 0).Add(tk_long, 0).Add(tk_long, 300).Add(tk_long, 300));
+    EXPECT_TRUE(next(kids[0], 2));
+    EXPECT_EQ(Get<SOMObject *>(d, "ActiveControl"), kids[1]);
+    EXPECT_TRUE(next(kids[2], 3));
+    EXPECT_EQ(Get<SOMObject *>(d, "ActiveControl"), kids[1]);
     // The dialog's own walk: a single ungrouped input control stays put.
     SOMObject *alone = New("ZorvaCheckBox", nullptr, d);
     Call(d, "setActiveControl", A(d).Add(tk_objref, kids[1]->somHandle()));
     EXPECT_TRUE(Call<uint8_t>(d, "cursorNextChild", A(d).Add(tk_objref, alone->somHandle()).Add(tk_short, int16_t{0})));
     EXPECT_EQ(Get<SOMObject *>(d, "ActiveControl"), kids[1]);
 }
+
+// The palette's value object as a test keeps it.
+struct PaletteValue : ZorvaQPProperty {
+    int32_t id;
+    int32_t value = 0;
+    char *buffer = nullptr;
+    uint32_t length = 0;
+    explicit PaletteValue(int32_t i, int32_t v = 0, char *b = nullptr) : id(i), value(v), buffer(b) {}
+    int32_t propertyId() const override { return id; }
+    int32_t longValue() const override { return value; }
+    void setLongValue(int32_t v) override { value = v; }
+    char *textBuffer() override { return buffer; }
+    void setTextLength(uint32_t n) override { length = n; }
+};
 
 TEST_F(DialogObjectsTest, StockFontLimitsAndNames) {
     SOMObject *c = New("ZorvaLabel");
@@ -225,6 +253,77 @@ TEST_F(DialogObjectsTest, StockFontLimitsAndNames) {
     EXPECT_DOUBLE_EQ(Get<double>(f, "Size"), 72);
     EXPECT_TRUE(spin("OnSpinDown"));
     EXPECT_DOUBLE_EQ(Get<double>(f, "Size"), 48);
+}
+
+TEST_F(DialogObjectsTest, TheRealisedFontAndThePalettesFontPage) {
+    SOMObject *c = New("ZorvaLabel");
+    SOMObject *f = Get<SOMObject *>(c, "Font");
+    ASSERT_NE(f, nullptr);
+    std::vector<std::string> faces = IFont::faceNames();
+    auto at = std::find(faces.begin(), faces.end(), "Liberation Serif");
+    ASSERT_NE(at, faces.end());
+    const int32_t serif = static_cast<int32_t>(at - faces.begin());
+
+    // Realising takes Weight and Charset (the match number) from the face
+    // the platform chose.
+    Set(f, "Name", tk_string, "Liberation Serif");
+    auto *font = Call<IFont *>(f, "getIFont", A(f));
+    ASSERT_NE(font, nullptr);
+    EXPECT_EQ(Get<int32_t>(f, "Weight"), 400);
+    EXPECT_EQ(Get<int32_t>(f, "Charset"), serif + 1);
+    EXPECT_EQ(font->pointSize(), 8);
+    Set(f, "Size", tk_double, 14.0);
+    EXPECT_EQ(font->pointSize(), 14); // the realised font follows
+    // Without a window to show it in, setFont is refused.
+    EXPECT_FALSE(Call<uint8_t>(f, "setFont", A(f).Add(tk_ulong, 0u)));
+
+    auto get = [&](int32_t id) {
+        PaletteValue p(id);
+        EXPECT_TRUE(Call<uint8_t>(f, "OnGetProperty", A(f).Add(tk_pointer, &p))) << id;
+        return p.value;
+    };
+    auto set = [&](int32_t id, int32_t v) {
+        PaletteValue p(id, v);
+        return Call<uint8_t>(f, "OnSetProperty", A(f).Add(tk_pointer, &p)) != 0;
+    };
+    EXPECT_TRUE(set(20020, 1 | 2));
+    EXPECT_TRUE(Get<uint8_t>(f, "Bold"));
+    EXPECT_TRUE(Get<uint8_t>(f, "Italic"));
+    EXPECT_FALSE(Get<uint8_t>(f, "Underline"));
+    EXPECT_EQ(get(20020), 3);
+    EXPECT_TRUE(set(20019, 12));
+    EXPECT_EQ(get(20019), 12);
+    EXPECT_FALSE(set(20017, static_cast<int32_t>(faces.size()))); // past the list
+    EXPECT_TRUE(set(20017, serif));
+    EXPECT_STREQ(Get<const char *>(f, "Name"), "Liberation Serif");
+    EXPECT_EQ(get(20017), serif);
+    // The control hands its font page to the font.
+    PaletteValue through(20019);
+    Call<uint8_t>(c, "OnGetProperty", A(c).Add(tk_pointer, &through));
+    EXPECT_EQ(through.value, 12);
+
+    // Options: first the size the list needs, then the list.
+    PaletteValue ask(20017);
+    EXPECT_FALSE(Call<uint8_t>(f, "GetPropertyOptions", A(f).Add(tk_objref, 0u).Add(tk_pointer, &ask)));
+    ASSERT_GT(ask.length, 36u);
+    std::vector<char> buffer(ask.length);
+    PaletteValue list(20017, 0, buffer.data());
+    EXPECT_TRUE(Call<uint8_t>(f, "GetPropertyOptions", A(f).Add(tk_objref, 0u).Add(tk_pointer, &list)));
+    int32_t head[9];
+    std::memcpy(head, buffer.data(), sizeof head);
+    EXPECT_EQ(head[1], serif);
+    EXPECT_EQ(head[2], static_cast<int32_t>(faces.size()));
+    EXPECT_EQ(head[8], head[2]);
+    EXPECT_STREQ(buffer.data() + 36, faces[0].c_str());
+    PaletteValue sizes(20019);
+    Call<uint8_t>(f, "GetPropertyOptions", A(f).Add(tk_objref, 0u).Add(tk_pointer, &sizes));
+    std::vector<char> size_buffer(sizes.length);
+    PaletteValue size_list(20019, 0, size_buffer.data());
+    EXPECT_TRUE(Call<uint8_t>(f, "GetPropertyOptions", A(f).Add(tk_objref, 0u).Add(tk_pointer, &size_list)));
+    std::memcpy(head, size_buffer.data(), sizeof head);
+    EXPECT_EQ(head[1], 12);
+    EXPECT_EQ(head[2], 16);
+    EXPECT_STREQ(size_buffer.data() + 36, "8");
 }
 
 TEST_F(DialogObjectsTest, ANewDialogHoldsTheDefaultsAndChecksItsValues) {
@@ -329,6 +428,212 @@ TEST_F(DialogObjectsTest, CollectionLookupsAndItems) {
     somFree(first);
     made_.erase(std::find(made_.begin(), made_.end(), first));
     EXPECT_EQ(Call<int32_t>(list, "count", A(list)), 3);
+}
+
+TEST_F(DialogObjectsTest, AControlAnswersThePaletteForItsStockProperties) {
+    SOMObject *d = New("ZorvaDialog", "Dialog1");
+    SOMObject *c = New("ZorvaCommandButton", "Button1", d);
+    SOMObject *label = New("ZorvaLabel", "Label1", d);
+    auto get = [&](SOMObject *o, int32_t id) {
+        PaletteValue p(id);
+        EXPECT_EQ(Call<uint8_t>(o, "OnGetProperty", A(o).Add(tk_pointer, &p)), 1) << id;
+        return p.value;
+    };
+    auto set = [&](SOMObject *o, int32_t id, int32_t v) {
+        PaletteValue p(id, v);
+        EXPECT_EQ(Call<uint8_t>(o, "OnSetProperty", A(o).Add(tk_pointer, &p)), 1) << id;
+        return Raised();
+    };
+    Set(c, "Left", tk_long, 450);
+    EXPECT_EQ(get(c, 20013), 450);
+    EXPECT_EQ(get(c, 255), static_cast<int32_t>(c->somHandle()));
+    EXPECT_EQ(get(c, 20003), 1);     // an input control shows its tab stop
+    EXPECT_EQ(get(label, 20003), 0); // a label has none to show
+    // Values set through the palette pass the setters and their errors.
+    EXPECT_EQ(set(c, 20014, kPixel - 1), 13019);
+    EXPECT_EQ(Get<int32_t>(c, "Width"), 300);
+    EXPECT_EQ(set(c, 20014, 600), 0);
+    EXPECT_EQ(Get<int32_t>(c, "Width"), 600);
+    EXPECT_NE(set(c, 20008, 2), 0); // 502
+    EXPECT_EQ(set(c, 20007, 0), 13110);
+    EXPECT_EQ(set(c, 20030, 77), 0);
+    EXPECT_EQ(Get<int32_t>(c, "HelpContextID"), 77);
+
+    // Caption: the length first, then the text into the buffer.
+    Call<const char *>(c, "_set_Caption", A(c).Add(tk_string, "OK"));
+    PaletteValue ask(20002);
+    Call<uint8_t>(c, "OnGetProperty", A(c).Add(tk_pointer, &ask));
+    EXPECT_EQ(ask.length, 3u);
+    char text[8] = {};
+    PaletteValue caption(20002, 0, text);
+    Call<uint8_t>(c, "OnGetProperty", A(c).Add(tk_pointer, &caption));
+    EXPECT_STREQ(text, "OK");
+
+    const std::pair<int32_t, int32_t> lengths[] = {{20002, 256}, {20012, 8}, {20015, 8}, {ZORVA_PROP_NAME, 40}};
+    for (auto [id, want] : lengths) {
+        PaletteValue p(id);
+        Call<uint8_t>(c, "OnGetPropertyTextLength", A(c).Add(tk_pointer, &p));
+        EXPECT_EQ(p.value, want) << id;
+    }
+    const std::pair<int32_t, bool> panels[] = {
+        {10001, true}, {10002, true}, {10005, true}, {10000, true}, {10004, false}};
+    for (auto [panel, shown] : panels)
+        EXPECT_EQ(Call<uint8_t>(c, "isQPPanel", A(c).Add(tk_long, panel)) != 0, shown) << panel;
+
+    // A spin moves a coordinate by 15 twips through its setter.
+    Call<uint8_t>(c, "OnSpinUp", A(c).Add(tk_objref, 0u).Add(tk_long, 20012));
+    EXPECT_EQ(Get<int32_t>(c, "Top"), 15);
+    Call<uint8_t>(c, "OnSpinDown", A(c).Add(tk_objref, 0u).Add(tk_long, 20015));
+    EXPECT_EQ(Get<int32_t>(c, "Height"), 285);
+}
+
+TEST_F(DialogObjectsTest, TheResourceRecordFollowsThePropertyMask) {
+    SOMObject *c = New("ZorvaCheckBox");
+    const std::pair<uint32_t, int32_t> cases[] = {{0xEF, 2019}, {0x80, 2018}, {0x04, 2017}, {0x00, 2012}};
+    for (auto [mask, dialog] : cases) {
+        Call(c, "setPropertyMask", A(c).Add(tk_ulong, mask));
+        uint8_t record[48] = {};
+        EXPECT_EQ(Call<uint8_t>(c, "OnGetResInfo", A(c).Add(tk_pointer, record)), 1);
+        int32_t got = 0, count = 0;
+        std::memcpy(&got, record + 24, 4);
+        std::memcpy(&count, record + 20, 4);
+        EXPECT_EQ(got, dialog) << mask;
+        EXPECT_EQ(count, 1);
+        EXPECT_EQ(record[44], 3);
+        EXPECT_EQ(std::memcmp(record, record + 4, 4), 0); // every module the same library
+    }
+}
+
+TEST_F(DialogObjectsTest, EventsOfAControlCountOnItsDialog) {
+    SOMObject *d = New("ZorvaDialog", "Dialog1");
+    SOMObject *c = New("ZorvaLabel", "Label1", d);
+    Call(c, "DoEnterEvent", A(c));
+    EXPECT_EQ(Call<int32_t>(d, "eventCount", A(d)), 1);
+    EXPECT_EQ(Call<int32_t>(c, "eventCount", A(c)), 1);
+    Call(c, "DoExitEvent", A(c));
+    EXPECT_EQ(Call<int32_t>(d, "eventCount", A(d)), 0);
+    // Without a dialog the control counts alone.
+    SOMObject *alone = New("ZorvaLabel", "Alone");
+    Call(alone, "DoEnterEvent", A(alone));
+    EXPECT_EQ(Call<int32_t>(alone, "eventCount", A(alone)), 1);
+    Call(alone, "DoExitEvent", A(alone));
+}
+
+TEST_F(DialogObjectsTest, ControlHelpAndPathBinding) {
+    SOMObject *d = New("ZorvaDialog", "Dialog1");
+    SOMObject *c = New("ZorvaLabel", "Label1", d);
+    HMODULE help = LoadLibraryA("ZVHLPO11.DLL");
+    ASSERT_NE(help, nullptr);
+    auto command = reinterpret_cast<HelpQueryFn>(GetProcAddress(help, "HelpLastCommand"));
+    auto data = reinterpret_cast<HelpQueryFn>(GetProcAddress(help, "HelpLastData"));
+    auto count = reinterpret_cast<HelpQueryFn>(GetProcAddress(help, "HelpRequestCount"));
+    uint32_t before = count();
+    Call<uint8_t>(c, "showHelp", A(c).Add(tk_ulong, 0u).Add(tk_long, -1).Add(tk_string, ""));
+    // The file is forced first, then the context: 5 in place of -1.
+    EXPECT_EQ(count(), before + 2);
+    EXPECT_EQ(command(), HELPX_CONTEXT);
+    EXPECT_EQ(data(), 5u);
+    FreeLibrary(help);
+
+    // Metaclass methods are called on the class object.
+    SOMClass *meta = ClassOf("ZorvaLabel");
+    auto bind = [&](const char *path) {
+        return Call<SOMObject *>(meta, "bindADTObject", Args(meta, ev_).Add(tk_string, path));
+    };
+    EXPECT_EQ(bind("DIALOG1\\label1"), c);
+    EXPECT_EQ(bind("Dialog1"), nullptr);
+    EXPECT_EQ(bind("Dialog2\\Label1"), nullptr);
+    EXPECT_EQ(bind("Dialog1\\Label2"), nullptr);
+    // The class icon is loaded once and kept.
+    HCURSOR icon = Call<HCURSOR>(meta, "clsIcon", Args(meta, ev_));
+    EXPECT_NE(icon, nullptr);
+    EXPECT_EQ(Call<HCURSOR>(meta, "clsIcon", Args(meta, ev_)), icon);
+}
+
+TEST_F(DialogObjectsTest, DialogListenersAndTheListOfDialogs) {
+    SOMObject *d = New("ZorvaDialog", "Dialog1");
+    SOMObject *a = New("ZorvaDialogListener");
+    SOMObject *b = New("ZorvaDialogListener");
+    SOMObject *late = New("ZorvaDialogListener");
+    auto add = [&](SOMObject *l) {
+        return Call<uint8_t>(d, "addZorvaDialogListener", A(d).Add(tk_objref, l->somHandle())) != 0;
+    };
+    auto remove = [&](SOMObject *l) {
+        return Call<uint8_t>(d, "removeZorvaDialogListener", A(d).Add(tk_objref, l->somHandle())) != 0;
+    };
+    EXPECT_TRUE(add(a));
+    EXPECT_TRUE(add(b));
+    EXPECT_FALSE(remove(late));
+    EXPECT_TRUE(remove(a));
+    EXPECT_FALSE(remove(a));
+    // During a dispatch: a listener removing itself is still called and
+    // goes afterwards; one added is first called by the next dispatch.
+    zorva::DialogListeners listeners;
+    listeners.Add(a);
+    listeners.Add(b);
+    std::vector<SOMObject *> called;
+    listeners.Dispatch([&](SOMObject *l) {
+        called.push_back(l);
+        if (l == a) {
+            EXPECT_TRUE(listeners.Remove(a));
+            EXPECT_TRUE(listeners.Add(late));
+        }
+    });
+    EXPECT_EQ(called, (std::vector<SOMObject *>{a, b}));
+    called.clear();
+    listeners.Dispatch([&](SOMObject *l) { called.push_back(l); });
+    EXPECT_EQ(called, (std::vector<SOMObject *>{b, late}));
+
+    // The metaclass's list: a dialog taken off is not bound by name.
+    SOMClass *meta = ClassOf("ZorvaDialog");
+    auto bind = [&] { return Call<SOMObject *>(meta, "bindADTObject", Args(meta, ev_).Add(tk_string, "dialog1")); };
+    EXPECT_EQ(bind(), d);
+    EXPECT_TRUE(Call<uint8_t>(meta, "removeDlg", Args(meta, ev_).Add(tk_objref, d->somHandle())));
+    EXPECT_FALSE(Call<uint8_t>(meta, "removeDlg", Args(meta, ev_).Add(tk_objref, d->somHandle())));
+    EXPECT_EQ(bind(), nullptr);
+    EXPECT_TRUE(Call<uint8_t>(meta, "addDlg", Args(meta, ev_).Add(tk_objref, d->somHandle())));
+    EXPECT_EQ(bind(), d);
+}
+
+TEST_F(DialogObjectsTest, TheDialogForwardsToEveryControl) {
+    SOMObject *d = New("ZorvaDialog", "Dialog1");
+    SOMObject *a = New("ZorvaLabel", "Label1", d);
+    SOMObject *b = New("ZorvaCheckBox", "Check1", d);
+    auto events = [&](SOMObject *o) { return Call<uint8_t>(o, "isEventsEnabled", A(o)) != 0; };
+    // Not recursive: only the dialog's own events.
+    Call(d, "enableEvents", A(d).Add(tk_boolean, uint8_t{0}).Add(tk_boolean, uint8_t{0}));
+    EXPECT_FALSE(events(d));
+    EXPECT_TRUE(events(a));
+    Call(d, "enableEvents", A(d).Add(tk_boolean, uint8_t{0}).Add(tk_boolean, uint8_t{1}));
+    EXPECT_FALSE(events(a));
+    EXPECT_FALSE(events(b));
+    Call(d, "enableEvents", A(d).Add(tk_boolean, uint8_t{1}).Add(tk_boolean, uint8_t{1}));
+    EXPECT_TRUE(events(a));
+    EXPECT_TRUE(events(b));
+
+    // The palette's object list: "<class>::<name>", a zero, the reference
+    // and four zero words per control, in collection order.
+    SOMObject *list = Get<SOMObject *>(d, "Controls");
+    uint32_t size = 0;
+    EXPECT_EQ(Call<SOMObject *>(list, "selectDataItemSize",
+                                A(list).Add(tk_string, "check1").Add(tk_objref, 0u).Add(tk_pointer, &size)),
+              b);
+    const std::string first = "ZorvaLabel::Label1", second = "ZorvaCheckBox::Check1";
+    EXPECT_EQ(size, first.size() + 1 + 20 + second.size() + 1 + 20);
+    std::vector<uint8_t> bytes(size + 4, 0xAA);
+    uint8_t *cursor = bytes.data();
+    Call(list, "setSelectDataItems", A(list).Add(tk_pointer, &cursor));
+    EXPECT_EQ(cursor, bytes.data() + size);
+    EXPECT_STREQ(reinterpret_cast<const char *>(bytes.data()), first.c_str());
+    uint32_t reference = 0;
+    std::memcpy(&reference, bytes.data() + first.size() + 1, 4);
+    EXPECT_EQ(reference, a->somHandle());
+    EXPECT_STREQ(reinterpret_cast<const char *>(bytes.data() + first.size() + 21), second.c_str());
+    EXPECT_EQ(bytes[size], 0xAA); // nothing past the entries
+
+    // Only command buttons can be the default button: none here.
+    Call(d, "setDefaultButton", A(d).Add(tk_objref, b->somHandle()));
+    EXPECT_EQ(Call<SOMObject *>(list, "getDefaultButton", A(list)), nullptr);
 }
 
 // ---- The control record ----------------------------------------------------------------

@@ -137,6 +137,15 @@ TEST_F(ScriptTest, ADialogsControlsInCollectionOrder) {
               "2,3,1|13019|128");
 }
 
+// The collection keeps its controls: labels made in a procedure whose
+// variables are gone stay with their dialog until it goes.
+TEST_F(ScriptTest, ControlsMadeInAProcedureStayWithTheirDialog) {
+    EXPECT_EQ(Run("Sub AddLabels(d)\n Set a = New ZorvaLabel(\"Inner1\", d)\n Set b = New ZorvaLabel(\"Inner2\", d)\n"
+                  "End Sub\nFunction Main()\n Set d = New ZorvaDialog(\"Dialog1\")\n AddLabels d\n s = \"\"\n"
+                  " For Each c In d.Controls\n s = s & c.Name & \",\"\n Next\n Main = s & d.Count\nEnd Function\n"),
+              "Inner1,Inner2,2");
+}
+
 TEST_F(ScriptTest, ForEachVisitsEveryItem) {
     EXPECT_EQ(Run("Function Main()\n Set c = New TestItems\n s = \"\"\n For Each x In c\n s = s & x & \",\"\n Next\n"
                   " Main = s\nEnd Function\n"),

@@ -1,6 +1,10 @@
 // Strings, collections, exceptions, libraries and system values.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "outside/zvoco30/zvoco30.h"
 #include "platform/gdi/gdi.h"
 #include "platform/user/sysmetrics.h"
@@ -69,6 +73,28 @@ TEST(Zvoco30System, ScreenResolutionAndDialogColours) {
     EXPECT_NE(IDesktop::drawingHandle(), nullptr);
     EXPECT_EQ(IGUISystemColor(IGUI_COLOR_DIALOG_BACKGROUND), GetSysColor(COLOR_BTNFACE));
     EXPECT_EQ(IGUISystemColor(IGUI_COLOR_DIALOG_TEXT), GetSysColor(COLOR_BTNTEXT));
+}
+
+TEST(Zvoco30Fonts, FacesSizesAndWhatThePlatformChose) {
+    std::vector<std::string> faces = IFont::faceNames();
+    auto serif = std::find(faces.begin(), faces.end(), "Liberation Serif");
+    ASSERT_NE(serif, faces.end());
+    EXPECT_EQ(std::count(faces.begin(), faces.end(), "Liberation Serif"), 1); // each family once
+    std::vector<int32_t> sizes = IFont::pointSizes("Liberation Serif");
+    EXPECT_EQ(sizes.size(), 16u);
+    EXPECT_TRUE(std::is_sorted(sizes.begin(), sizes.end()));
+
+    IFont font("Liberation Serif", 10);
+    EXPECT_EQ(font.matchNumber(), static_cast<int32_t>(serif - faces.begin()) + 1);
+    EXPECT_EQ(font.weightClass(), 4);
+    font.setBold(true);
+    EXPECT_EQ(font.weightClass(), 7);
+    EXPECT_THROW(font.setPointSize(0), IInvalidRequest);
+    EXPECT_EQ(font.pointSize(), 10); // kept
+    EXPECT_THROW(IFont("Liberation Serif", 2000), IInvalidRequest);
+    // A face that is not installed is stood in for: no match number.
+    EXPECT_EQ(IFont("No Such Face Here", 10).matchNumber(), 0);
+    EXPECT_THROW(font.applyTo(HWND()), IInvalidRequest);
 }
 
 } // namespace
