@@ -21,11 +21,6 @@ constexpr int32_t kContextMinusOne = -1;
 constexpr int32_t kContextForMinusOne = 1;
 constexpr uint16_t kStandardMouseType = 1;
 
-template <typename T> void Put(void *result, T v) {
-    if (result)
-        std::memcpy(result, &v, sizeof v);
-}
-
 ZorvaObject *Self(SOMObject *self) { return AsZorva(self); }
 
 #define ZORVA_BASE_THUNK(name) void name(SOMObject *self, Environment *ev, SomArgReader &args, void *result)
@@ -37,7 +32,7 @@ ZorvaObject *Self(SOMObject *self) { return AsZorva(self); }
 
 ZORVA_BASE_THUNK(IsDeleteWindow) {
     ZORVA_UNUSED;
-    Put<uint8_t>(result, Self(self) && Self(self)->view_exists);
+    PutResult<uint8_t>(result, Self(self) && Self(self)->view_exists);
 }
 
 ZORVA_BASE_THUNK(ViewDestroyed) {
@@ -54,25 +49,25 @@ ZORVA_BASE_THUNK(GetDescription) {
         o->description_text = o->description->str();
         text = o->description_text.c_str();
     }
-    Put(result, text);
+    PutResult(result, text);
 }
 
 ZORVA_BASE_THUNK(GetName) {
     ZORVA_UNUSED;
     ZorvaObject *o = Self(self);
-    Put(result, o ? o->name.c_str() : "");
+    PutResult(result, o ? o->name.c_str() : "");
 }
 
 ZORVA_BASE_THUNK(GetVersion) {
     ZORVA_UNUSED;
     int32_t major = 0, minor = 0;
     somGetVersionNumbers(self, &major, &minor);
-    Put<uint32_t>(result, (static_cast<uint32_t>(major) << 16) | (static_cast<uint32_t>(minor) & 0xFFFF));
+    PutResult<uint32_t>(result, (static_cast<uint32_t>(major) << 16) | (static_cast<uint32_t>(minor) & 0xFFFF));
 }
 
 ZORVA_BASE_THUNK(IsEventsEnabled) {
     ZORVA_UNUSED;
-    Put<uint8_t>(result, Self(self) && Self(self)->events_enabled);
+    PutResult<uint8_t>(result, Self(self) && Self(self)->events_enabled);
 }
 
 ZORVA_BASE_THUNK(SetDescription) {
@@ -96,27 +91,27 @@ ZORVA_BASE_THUNK(RaiseException) {
 
 ZORVA_BASE_THUNK(NoPointer) {
     ZORVA_UNUSED;
-    Put<void *>(result, nullptr);
+    PutResult<void *>(result, nullptr);
 }
 
 ZORVA_BASE_THUNK(False) {
     ZORVA_UNUSED;
-    Put<uint8_t>(result, 0);
+    PutResult<uint8_t>(result, 0);
 }
 
 ZORVA_BASE_THUNK(IsEditMode) {
     ZORVA_UNUSED;
-    Put<uint8_t>(result, Self(self) && Self(self)->mode == ZORVA_MODE_EDIT);
+    PutResult<uint8_t>(result, Self(self) && Self(self)->mode == ZORVA_MODE_EDIT);
 }
 
 ZORVA_BASE_THUNK(IsRunMode) {
     ZORVA_UNUSED;
-    Put<uint8_t>(result, Self(self) && Self(self)->mode == ZORVA_MODE_RUN);
+    PutResult<uint8_t>(result, Self(self) && Self(self)->mode == ZORVA_MODE_RUN);
 }
 
 ZORVA_BASE_THUNK(GetUpperCaseName) {
     ZORVA_UNUSED;
-    Put<const void *>(result, Self(self) ? &Self(self)->upper_name : nullptr);
+    PutResult<const void *>(result, Self(self) ? &Self(self)->upper_name : nullptr);
 }
 
 // The base listener notifications: the object first, then the values.
@@ -192,7 +187,7 @@ ZORVA_BASE_THUNK(DoPropertyChanging) {
             a.append(&value, tk_pointer);
         },
         true);
-    Put<uint8_t>(result, ok);
+    PutResult<uint8_t>(result, ok);
 }
 
 ZORVA_BASE_THUNK(DoValidateNameChange) {
@@ -200,7 +195,7 @@ ZORVA_BASE_THUNK(DoValidateNameChange) {
     const char *name = args.String();
     bool ok = Notify(
         self, ev, "ValidateNameChange", [&](ArgumentList &a) { a.append(&name, tk_string); }, true);
-    Put<uint8_t>(result, ok);
+    PutResult<uint8_t>(result, ok);
 }
 
 ZORVA_BASE_THUNK(SetMode) {
@@ -240,7 +235,7 @@ ZORVA_BASE_THUNK(ShowHelp) {
             fn(window, file, HELPX_CONTEXT,
                static_cast<uint32_t>(context == kContextMinusOne ? kContextForMinusOne : context));
     }
-    Put<uint8_t>(result, 1);
+    PutResult<uint8_t>(result, 1);
 }
 
 ZORVA_BASE_THUNK(GetResourceLibrary) {
@@ -259,7 +254,7 @@ ZORVA_BASE_THUNK(AsciiToUnicode) {
     bool ok = GetZShINSTANCE(self) != nullptr && out;
     if (ok)
         *out = ZSSOMAsciiToUnicode(text ? text : "");
-    Put<uint8_t>(result, ok);
+    PutResult<uint8_t>(result, ok);
 }
 
 ZORVA_BASE_THUNK(UnicodeToAscii) {
@@ -273,7 +268,7 @@ ZORVA_BASE_THUNK(UnicodeToAscii) {
         static const uint16_t empty[1] = {0};
         *out = ZSSOMUnicodeToAscii(text ? text : empty);
     }
-    Put<uint8_t>(result, ok);
+    PutResult<uint8_t>(result, ok);
 }
 
 ZORVA_BASE_THUNK(GetInstance) {
@@ -281,7 +276,7 @@ ZORVA_BASE_THUNK(GetInstance) {
     ZorvaObject *o = Self(self);
     if (o && !o->script_instance)
         o->script_instance = GetZShINSTANCE(self);
-    Put<void *>(result, o ? o->script_instance : nullptr);
+    PutResult<void *>(result, o ? o->script_instance : nullptr);
 }
 
 ZORVA_BASE_THUNK(DoEnterEvent) {
@@ -299,7 +294,7 @@ ZORVA_BASE_THUNK(DoEnterEvent) {
 
 ZORVA_BASE_THUNK(StandardMouseType) {
     ZORVA_UNUSED;
-    Put<uint16_t>(result, kStandardMouseType);
+    PutResult<uint16_t>(result, kStandardMouseType);
 }
 
 ZORVA_BASE_THUNK(ViewCreated) {
@@ -314,13 +309,13 @@ ZORVA_BASE_THUNK(ViewCreated) {
 ZORVA_BASE_THUNK(IncrementEventCount) {
     ZORVA_UNUSED;
     ZorvaObject *o = Self(self);
-    Put<int32_t>(result, o ? ++o->event_count : 0);
+    PutResult<int32_t>(result, o ? ++o->event_count : 0);
 }
 
 ZORVA_BASE_THUNK(DecrementEventCount) {
     ZORVA_UNUSED;
     ZorvaObject *o = Self(self);
-    Put<int32_t>(result, o ? --o->event_count : 0);
+    PutResult<int32_t>(result, o ? --o->event_count : 0);
 }
 
 ZORVA_BASE_THUNK(DestroyView) {
@@ -347,7 +342,7 @@ ZORVA_BASE_THUNK(DoExitEvent) {
 
 ZORVA_BASE_THUNK(EventCount) {
     ZORVA_UNUSED;
-    Put<int32_t>(result, Self(self) ? Self(self)->event_count : 0);
+    PutResult<int32_t>(result, Self(self) ? Self(self)->event_count : 0);
 }
 
 ZORVA_BASE_THUNK(SetDestroyView) {
@@ -359,7 +354,7 @@ ZORVA_BASE_THUNK(SetDestroyView) {
 
 ZORVA_BASE_THUNK(IsDestroyView) {
     ZORVA_UNUSED;
-    Put<uint8_t>(result, Self(self) && Self(self)->destroy_view_requested);
+    PutResult<uint8_t>(result, Self(self) && Self(self)->destroy_view_requested);
 }
 
 ZORVA_BASE_THUNK(EnableEvents) {

@@ -23,11 +23,6 @@ constexpr int32_t kStrBorderStyle = 13106;
 constexpr int32_t kErrPropertiesEditor = 13110;
 constexpr uint32_t kNoGroupHandle = 0xFFFFFFFF;
 
-template <typename T> void Put(void *result, T v) {
-    if (result)
-        std::memcpy(result, &v, sizeof v);
-}
-
 #define ZORVA_CONTROL_THUNK(name) void name(SOMObject *self_object, Environment *ev, SomArgReader &args, void *result)
 #define ZORVA_SELF                                                                                                     \
     (void)ev;                                                                                                          \
@@ -44,7 +39,7 @@ ZorvaPoint TwipsPerPixel() {
 
 ZORVA_CONTROL_THUNK(GetAppearance) {
     ZORVA_SELF;
-    Put(result, self->appearance);
+    PutResult(result, self->appearance);
 }
 ZORVA_CONTROL_THUNK(SetAppearance) {
     ZORVA_SELF;
@@ -55,7 +50,7 @@ ZORVA_CONTROL_THUNK(SetAppearance) {
 }
 ZORVA_CONTROL_THUNK(GetMousePointer) {
     ZORVA_SELF;
-    Put(result, self->mouse_pointer);
+    PutResult(result, self->mouse_pointer);
 }
 ZORVA_CONTROL_THUNK(SetMousePointer) {
     ZORVA_SELF;
@@ -68,7 +63,7 @@ ZORVA_CONTROL_THUNK(SetMousePointer) {
 }
 ZORVA_CONTROL_THUNK(GetEnabled) {
     ZORVA_SELF;
-    Put<uint8_t>(result, self->enabled);
+    PutResult<uint8_t>(result, self->enabled);
 }
 ZORVA_CONTROL_THUNK(SetEnabled) {
     ZORVA_SELF;
@@ -76,7 +71,7 @@ ZORVA_CONTROL_THUNK(SetEnabled) {
 }
 ZORVA_CONTROL_THUNK(GetVisible) {
     ZORVA_SELF;
-    Put<uint8_t>(result, self->visible);
+    PutResult<uint8_t>(result, self->visible);
 }
 ZORVA_CONTROL_THUNK(SetVisible) {
     ZORVA_SELF;
@@ -84,7 +79,7 @@ ZORVA_CONTROL_THUNK(SetVisible) {
 }
 ZORVA_CONTROL_THUNK(GetHelpContextID) {
     ZORVA_SELF;
-    Put(result, self->help_context);
+    PutResult(result, self->help_context);
 }
 ZORVA_CONTROL_THUNK(SetHelpContextID) {
     ZORVA_SELF;
@@ -109,23 +104,23 @@ ZORVA_CONTROL_THUNK(GetCaption) {
         self->caption_text = self->caption->str();
         text = self->caption_text.c_str();
     }
-    Put(result, text);
+    PutResult(result, text);
 }
 ZORVA_CONTROL_THUNK(SetICaption) {
     ZORVA_SELF;
-    Put(result, SetICaptionText(self, args.String()));
+    PutResult(result, SetICaptionText(self, args.String()));
 }
 ZORVA_CONTROL_THUNK(GetICaption) {
     ZORVA_SELF;
-    Put<const void *>(result, self->caption.get());
+    PutResult<const void *>(result, self->caption.get());
 }
 ZORVA_CONTROL_THUNK(GetHWnd) {
     ZORVA_SELF;
-    Put(result, self->window_handle);
+    PutResult(result, self->window_handle);
 }
 ZORVA_CONTROL_THUNK(GetID) {
     ZORVA_SELF;
-    Put(result, self->id);
+    PutResult(result, self->id);
 }
 ZORVA_CONTROL_THUNK(SetID) {
     ZORVA_SELF;
@@ -133,7 +128,7 @@ ZORVA_CONTROL_THUNK(SetID) {
 }
 ZORVA_CONTROL_THUNK(GetForeColor) {
     ZORVA_SELF;
-    Put(result, self->fore);
+    PutResult(result, self->fore);
 }
 ZORVA_CONTROL_THUNK(SetForeColor) {
     ZORVA_SELF;
@@ -142,7 +137,7 @@ ZORVA_CONTROL_THUNK(SetForeColor) {
 }
 ZORVA_CONTROL_THUNK(GetBackColor) {
     ZORVA_SELF;
-    Put(result, self->back);
+    PutResult(result, self->back);
 }
 ZORVA_CONTROL_THUNK(SetBackColor) {
     ZORVA_SELF;
@@ -152,7 +147,7 @@ ZORVA_CONTROL_THUNK(SetBackColor) {
 }
 ZORVA_CONTROL_THUNK(GetBorderStyle) {
     ZORVA_SELF;
-    Put(result, self->border_style);
+    PutResult(result, self->border_style);
 }
 ZORVA_CONTROL_THUNK(SetBorderStyle) {
     ZORVA_SELF;
@@ -167,11 +162,11 @@ ZORVA_CONTROL_THUNK(SetBorderStyle) {
 }
 ZORVA_CONTROL_THUNK(GetParent) {
     ZORVA_SELF;
-    Put(result, self->parent);
+    PutResult(result, self->parent);
 }
 ZORVA_CONTROL_THUNK(GetTabIndex) {
     ZORVA_SELF;
-    Put(result, self->tab_index);
+    PutResult(result, self->tab_index);
 }
 ZORVA_CONTROL_THUNK(SetTabIndex) {
     ZORVA_SELF;
@@ -189,7 +184,7 @@ ZORVA_CONTROL_THUNK(SetTabIndexOnly) {
 }
 ZORVA_CONTROL_THUNK(GetTabStop) {
     ZORVA_SELF;
-    Put<uint8_t>(result, self->tab_stop);
+    PutResult<uint8_t>(result, self->tab_stop);
 }
 ZORVA_CONTROL_THUNK(SetTabStop) {
     ZORVA_SELF;
@@ -197,7 +192,7 @@ ZORVA_CONTROL_THUNK(SetTabStop) {
 }
 ZORVA_CONTROL_THUNK(GetTag) {
     ZORVA_SELF;
-    Put(result, self->tag ? self->tag_text.c_str() : nullptr);
+    PutResult(result, self->tag ? self->tag_text.c_str() : nullptr);
 }
 ZORVA_CONTROL_THUNK(SetTag) {
     ZORVA_SELF;
@@ -218,7 +213,7 @@ void SetCoordinate(Environment *ev, int32_t v, int32_t *field, bool position, in
 }
 ZORVA_CONTROL_THUNK(GetTop) {
     ZORVA_SELF;
-    Put(result, self->top);
+    PutResult(result, self->top);
 }
 ZORVA_CONTROL_THUNK(SetTop) {
     ZORVA_SELF;
@@ -226,7 +221,7 @@ ZORVA_CONTROL_THUNK(SetTop) {
 }
 ZORVA_CONTROL_THUNK(GetLeft) {
     ZORVA_SELF;
-    Put(result, self->left);
+    PutResult(result, self->left);
 }
 ZORVA_CONTROL_THUNK(SetLeft) {
     ZORVA_SELF;
@@ -234,7 +229,7 @@ ZORVA_CONTROL_THUNK(SetLeft) {
 }
 ZORVA_CONTROL_THUNK(GetWidth) {
     ZORVA_SELF;
-    Put(result, self->width);
+    PutResult(result, self->width);
 }
 ZORVA_CONTROL_THUNK(SetWidth) {
     ZORVA_SELF;
@@ -242,7 +237,7 @@ ZORVA_CONTROL_THUNK(SetWidth) {
 }
 ZORVA_CONTROL_THUNK(GetHeight) {
     ZORVA_SELF;
-    Put(result, self->height);
+    PutResult(result, self->height);
 }
 ZORVA_CONTROL_THUNK(SetHeight) {
     ZORVA_SELF;
@@ -252,7 +247,7 @@ ZORVA_CONTROL_THUNK(GetFont) {
     ZORVA_SELF;
     if (!self->font || !somIsObj(self->font))
         self->font = NewStockFont(self);
-    Put(result, self->font);
+    PutResult(result, self->font);
 }
 ZORVA_CONTROL_THUNK(Move) {
     ZORVA_SELF;
@@ -289,19 +284,19 @@ ZORVA_CONTROL_THUNK(ZOrder) {
 }
 ZORVA_CONTROL_THUNK(GetConnection) {
     ZORVA_SELF;
-    Put(result, self->connection);
+    PutResult(result, self->connection);
 }
 ZORVA_CONTROL_THUNK(GetColorSet) {
     ZORVA_SELF;
-    Put<uint8_t>(result, self->colors_set);
+    PutResult<uint8_t>(result, self->colors_set);
 }
 ZORVA_CONTROL_THUNK(GetIRectangle) {
     ZORVA_SELF;
-    Put<const void *>(result, &self->PixelRectangle());
+    PutResult<const void *>(result, &self->PixelRectangle());
 }
 ZORVA_CONTROL_THUNK(SetParent) {
     ZORVA_SELF;
-    Put(result, SetControlParent(self, args.Object()));
+    PutResult(result, SetControlParent(self, args.Object()));
 }
 ZORVA_CONTROL_THUNK(SetupControl) {
     ZORVA_SELF;
@@ -334,16 +329,16 @@ ZORVA_CONTROL_THUNK(AddChild) {
         self->children = std::make_unique<std::vector<SOMObject *>>();
     if (c)
         self->children->push_back(c);
-    Put<uint8_t>(result, 1);
+    PutResult<uint8_t>(result, 1);
 }
 ZORVA_CONTROL_THUNK(RemoveChild) {
     ZORVA_SELF;
-    Put<uint8_t>(result, RemoveControlChild(self, args.Object()));
+    PutResult<uint8_t>(result, RemoveControlChild(self, args.Object()));
 }
 ZORVA_CONTROL_THUNK(IsParentView) {
     ZORVA_SELF;
     ZorvaDialogObject *d = LiveDialog(self->parent);
-    Put<uint8_t>(result, d && d->view_exists);
+    PutResult<uint8_t>(result, d && d->view_exists);
 }
 ZORVA_CONTROL_THUNK(SetDefaultColors) {
     ZORVA_SELF;
@@ -352,11 +347,11 @@ ZORVA_CONTROL_THUNK(SetDefaultColors) {
 ZORVA_CONTROL_THUNK(EnableRender) {
     ZORVA_SELF;
     uint8_t enable = args.Boolean(), request = args.Boolean();
-    Put<uint8_t>(result, EnableControlRender(self, enable != 0, request != 0));
+    PutResult<uint8_t>(result, EnableControlRender(self, enable != 0, request != 0));
 }
 ZORVA_CONTROL_THUNK(IsRenderEnabled) {
     ZORVA_SELF;
-    Put<uint8_t>(result, self->render_off == 0);
+    PutResult<uint8_t>(result, self->render_off == 0);
 }
 ZORVA_CONTROL_THUNK(ShowPropertiesEditor) {
     ZORVA_SELF;
@@ -364,7 +359,7 @@ ZORVA_CONTROL_THUNK(ShowPropertiesEditor) {
 }
 ZORVA_CONTROL_THUNK(GetPropertyMask) {
     ZORVA_SELF;
-    Put(result, self->property_mask);
+    PutResult(result, self->property_mask);
 }
 ZORVA_CONTROL_THUNK(SetPropertyMask) {
     ZORVA_SELF;
@@ -372,7 +367,7 @@ ZORVA_CONTROL_THUNK(SetPropertyMask) {
 }
 ZORVA_CONTROL_THUNK(GetVersion) {
     ZORVA_SELF;
-    Put(result, self->version);
+    PutResult(result, self->version);
 }
 ZORVA_CONTROL_THUNK(SetVersion) {
     ZORVA_SELF;
@@ -380,7 +375,7 @@ ZORVA_CONTROL_THUNK(SetVersion) {
 }
 ZORVA_CONTROL_THUNK(GetComponentVersion) {
     ZORVA_SELF;
-    Put(result, self->component_version);
+    PutResult(result, self->component_version);
 }
 ZORVA_CONTROL_THUNK(SetComponentVersion) {
     ZORVA_SELF;
@@ -388,25 +383,25 @@ ZORVA_CONTROL_THUNK(SetComponentVersion) {
 }
 ZORVA_CONTROL_THUNK(GetHelperVersion) {
     ZORVA_SELF;
-    Put(result, static_cast<uint16_t>(self->component_version));
+    PutResult(result, static_cast<uint16_t>(self->component_version));
 }
 ZORVA_CONTROL_THUNK(True) {
     ZORVA_SELF;
-    Put<uint8_t>(result, 1);
+    PutResult<uint8_t>(result, 1);
 }
 ZORVA_CONTROL_THUNK(GetGroup) {
     ZORVA_SELF;
-    Put(result, self->group);
+    PutResult(result, self->group);
 }
 ZORVA_CONTROL_THUNK(CursorNextChild) {
     ZORVA_SELF;
     SOMObject *current = args.Object();
     int32_t kind = args.Long();
-    Put<uint8_t>(result, CursorNextChildOf(self, ev, current, kind));
+    PutResult<uint8_t>(result, CursorNextChildOf(self, ev, current, kind));
 }
 ZORVA_CONTROL_THUNK(NoComponent) {
     ZORVA_SELF;
-    Put<void *>(result, nullptr);
+    PutResult<void *>(result, nullptr);
 }
 
 const TypeCodeRec kPointer{tk_pointer, tk_null, nullptr};

@@ -62,11 +62,6 @@ constexpr uint32_t kHelpForceFile = 9;
 constexpr int32_t kHelpContextForMinusOne = 5;
 constexpr int32_t kClassIconId = 9212;
 
-template <typename T> void Put(void *result, T v) {
-    if (result)
-        std::memcpy(result, &v, sizeof v);
-}
-
 #define ZORVA_CTL_SITE_THUNK(name) void name(SOMObject *self_object, Environment *ev, SomArgReader &args, void *result)
 
 // The implementation a control's class inherits from the base object.
@@ -183,7 +178,7 @@ ZORVA_CTL_SITE_THUNK(CtlOnGetProperty) {
             return CallBase("OnGetProperty", self_object, ev, args, result);
         }
     }
-    Put<uint8_t>(result, 1);
+    PutResult<uint8_t>(result, 1);
 }
 
 ZORVA_CTL_SITE_THUNK(CtlOnSetProperty) {
@@ -246,14 +241,14 @@ ZORVA_CTL_SITE_THUNK(CtlOnSetProperty) {
             return CallBase("OnSetProperty", self_object, ev, args, result);
         }
     }
-    Put<uint8_t>(result, 1);
+    PutResult<uint8_t>(result, 1);
 }
 
 ZORVA_CTL_SITE_THUNK(CtlIsQPPanel) {
     int32_t panel = SomArgReader(args).Long();
     for (int32_t own : kPanels)
         if (panel == own)
-            return Put<uint8_t>(result, 1);
+            return PutResult<uint8_t>(result, 1);
     CallBase("isQPPanel", self_object, ev, args, result);
 }
 
@@ -261,11 +256,11 @@ ZORVA_CTL_SITE_THUNK(CtlOnGetPropertyTextLength) {
     auto *p = static_cast<ZorvaQPProperty *>(SomArgReader(args).Pointer());
     if (p && p->propertyId() == kPropCaption) {
         p->setLongValue(kCaptionLength);
-        return Put<uint8_t>(result, 1);
+        return PutResult<uint8_t>(result, 1);
     }
     if (p && IsGeometry(p->propertyId())) {
         p->setLongValue(kGeometryLength);
-        return Put<uint8_t>(result, 1);
+        return PutResult<uint8_t>(result, 1);
     }
     CallBase("OnGetPropertyTextLength", self_object, ev, args, result);
 }
@@ -294,7 +289,7 @@ ZORVA_CTL_SITE_THUNK(CtlGetPropertyOptions) {
             somDispatch(self->font, Id("GetPropertyOptions"), &answer, a.close(), length);
         }
     }
-    Put<uint8_t>(result, 1);
+    PutResult<uint8_t>(result, 1);
 }
 
 void CtlSpin(ZorvaControlObject *self, Environment *ev, SomArgReader &args, void *result, bool up) {
@@ -313,7 +308,7 @@ void CtlSpin(ZorvaControlObject *self, Environment *ev, SomArgReader &args, void
         uint8_t answer = 0;
         somDispatch(self->font, Id(up ? "OnSpinUp" : "OnSpinDown"), &answer, a.close(), length);
     }
-    Put<uint8_t>(result, 1);
+    PutResult<uint8_t>(result, 1);
 }
 
 ZORVA_CTL_SITE_THUNK(CtlOnSpinUp) {
@@ -347,7 +342,7 @@ ZORVA_CTL_SITE_THUNK(CtlOnGetResInfo) {
         std::memcpy(record + kResTemplateAt, &dialog, sizeof dialog);
         record[kResByteAt] = kResByte;
     }
-    Put<uint8_t>(result, 1);
+    PutResult<uint8_t>(result, 1);
 }
 
 // Event bracketing is shared with the dialog: entering or leaving an event
@@ -436,7 +431,7 @@ ZORVA_CTL_SITE_THUNK(CtlBindADTObject) {
             if (ZCControls *list = d->Controls())
                 found = list->findCtrlWithName(slash + 1);
     }
-    Put(result, found);
+    PutResult(result, found);
 }
 
 // The class icon: loaded once per class from the language library.
@@ -447,7 +442,7 @@ ZORVA_CTL_SITE_THUNK(CtlClassIcon) {
     static std::vector<std::pair<SOMClass *, HCURSOR>> icons;
     for (auto &[c, icon] : icons)
         if (c == cls)
-            return Put(result, icon);
+            return PutResult(result, icon);
     HCURSOR icon = nullptr;
     if (IResourceLibrary *language = LanguageLibrary()) {
         try {
@@ -457,7 +452,7 @@ ZORVA_CTL_SITE_THUNK(CtlClassIcon) {
         }
     }
     icons.emplace_back(cls, icon);
-    Put(result, icon);
+    PutResult(result, icon);
 }
 
 const TypeCodeRec kPointer{tk_pointer, tk_null, nullptr};

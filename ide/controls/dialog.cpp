@@ -26,11 +26,6 @@ std::vector<ZorvaDialogObject *> &Dialogs() {
     return list;
 }
 
-template <typename T> void Put(void *result, T v) {
-    if (result)
-        std::memcpy(result, &v, sizeof v);
-}
-
 ZorvaPoint TwipsPerPixel() {
     ZorvaPoint p = twipsPerPixel();
     return {std::max(p.x, 1), std::max(p.y, 1)};
@@ -48,7 +43,7 @@ ZorvaPoint TwipsPerPixel() {
 #define ZORVA_DIALOG_FLAG(getter, setter, field)                                                                       \
     ZORVA_DIALOG_THUNK(getter) {                                                                                       \
         ZORVA_DIALOG_SELF;                                                                                             \
-        Put<uint8_t>(result, self->field);                                                                             \
+        PutResult<uint8_t>(result, self->field);                                                                             \
     }                                                                                                                  \
     ZORVA_DIALOG_THUNK(setter) {                                                                                       \
         ZORVA_DIALOG_SELF;                                                                                             \
@@ -63,7 +58,7 @@ ZORVA_DIALOG_FLAG(GetEnabled, SetEnabled, enabled)
 
 ZORVA_DIALOG_THUNK(GetVisible) {
     ZORVA_DIALOG_SELF;
-    Put<uint8_t>(result, self->visible);
+    PutResult<uint8_t>(result, self->visible);
 }
 ZORVA_DIALOG_THUNK(SetVisible) {
     ZORVA_DIALOG_SELF;
@@ -76,15 +71,15 @@ ZORVA_DIALOG_THUNK(SetVisible) {
 ZORVA_DIALOG_THUNK(GetDisplayed) {
     ZORVA_DIALOG_SELF;
     self->displayed = false;
-    Put<uint8_t>(result, 0);
+    PutResult<uint8_t>(result, 0);
 }
 ZORVA_DIALOG_THUNK(GetModal) {
     ZORVA_DIALOG_SELF;
-    Put<uint8_t>(result, self->modal);
+    PutResult<uint8_t>(result, self->modal);
 }
 ZORVA_DIALOG_THUNK(GetAppearance) {
     ZORVA_DIALOG_SELF;
-    Put(result, self->appearance);
+    PutResult(result, self->appearance);
 }
 ZORVA_DIALOG_THUNK(SetAppearance) {
     ZORVA_DIALOG_SELF;
@@ -95,7 +90,7 @@ ZORVA_DIALOG_THUNK(SetAppearance) {
 }
 ZORVA_DIALOG_THUNK(GetMousePointer) {
     ZORVA_DIALOG_SELF;
-    Put(result, self->mouse_pointer);
+    PutResult(result, self->mouse_pointer);
 }
 ZORVA_DIALOG_THUNK(SetMousePointer) {
     ZORVA_DIALOG_SELF;
@@ -108,7 +103,7 @@ ZORVA_DIALOG_THUNK(SetMousePointer) {
 }
 ZORVA_DIALOG_THUNK(GetForeColor) {
     ZORVA_DIALOG_SELF;
-    Put(result, self->fore);
+    PutResult(result, self->fore);
 }
 ZORVA_DIALOG_THUNK(SetForeColor) {
     ZORVA_DIALOG_SELF;
@@ -116,7 +111,7 @@ ZORVA_DIALOG_THUNK(SetForeColor) {
 }
 ZORVA_DIALOG_THUNK(GetBackColor) {
     ZORVA_DIALOG_SELF;
-    Put(result, self->back);
+    PutResult(result, self->back);
 }
 ZORVA_DIALOG_THUNK(SetBackColor) {
     ZORVA_DIALOG_SELF;
@@ -125,7 +120,7 @@ ZORVA_DIALOG_THUNK(SetBackColor) {
 }
 ZORVA_DIALOG_THUNK(GetBorderStyle) {
     ZORVA_DIALOG_SELF;
-    Put(result, self->border_style);
+    PutResult(result, self->border_style);
 }
 // A style outside 0-5 is never stored: in edit mode 13107 is raised all
 // the same, and a valid style is stored.
@@ -148,7 +143,7 @@ const char *TextOrNull(const std::unique_ptr<std::string> &s) { return s && !s->
 
 ZORVA_DIALOG_THUNK(GetCaption) {
     ZORVA_DIALOG_SELF;
-    Put(result, self->caption ? self->caption->c_str() : nullptr);
+    PutResult(result, self->caption ? self->caption->c_str() : nullptr);
 }
 ZORVA_DIALOG_THUNK(SetCaption) {
     ZORVA_DIALOG_SELF;
@@ -157,7 +152,7 @@ ZORVA_DIALOG_THUNK(SetCaption) {
 }
 ZORVA_DIALOG_THUNK(GetTag) {
     ZORVA_DIALOG_SELF;
-    Put(result, self->tag ? self->tag->c_str() : nullptr);
+    PutResult(result, self->tag ? self->tag->c_str() : nullptr);
 }
 ZORVA_DIALOG_THUNK(SetTag) {
     ZORVA_DIALOG_SELF;
@@ -166,7 +161,7 @@ ZORVA_DIALOG_THUNK(SetTag) {
 }
 ZORVA_DIALOG_THUNK(GetHelpFileName) {
     ZORVA_DIALOG_SELF;
-    Put(result, TextOrNull(self->help_file));
+    PutResult(result, TextOrNull(self->help_file));
 }
 ZORVA_DIALOG_THUNK(SetHelpFileName) {
     ZORVA_DIALOG_SELF;
@@ -178,7 +173,7 @@ ZORVA_DIALOG_THUNK(SetHelpFileName) {
 }
 ZORVA_DIALOG_THUNK(GetHelpContextID) {
     ZORVA_DIALOG_SELF;
-    Put(result, self->help_context);
+    PutResult(result, self->help_context);
 }
 ZORVA_DIALOG_THUNK(SetHelpContextID) {
     ZORVA_DIALOG_SELF;
@@ -187,11 +182,11 @@ ZORVA_DIALOG_THUNK(SetHelpContextID) {
 ZORVA_DIALOG_THUNK(GetHWnd) {
     ZORVA_DIALOG_SELF;
     self->window_handle = 0;
-    Put(result, self->window_handle);
+    PutResult(result, self->window_handle);
 }
 ZORVA_DIALOG_THUNK(GetLeft) {
     ZORVA_DIALOG_SELF;
-    Put(result, self->left);
+    PutResult(result, self->left);
 }
 ZORVA_DIALOG_THUNK(SetLeft) {
     ZORVA_DIALOG_SELF;
@@ -199,7 +194,7 @@ ZORVA_DIALOG_THUNK(SetLeft) {
 }
 ZORVA_DIALOG_THUNK(GetTop) {
     ZORVA_DIALOG_SELF;
-    Put(result, self->top);
+    PutResult(result, self->top);
 }
 ZORVA_DIALOG_THUNK(SetTop) {
     ZORVA_DIALOG_SELF;
@@ -207,7 +202,7 @@ ZORVA_DIALOG_THUNK(SetTop) {
 }
 ZORVA_DIALOG_THUNK(GetWidth) {
     ZORVA_DIALOG_SELF;
-    Put(result, self->width);
+    PutResult(result, self->width);
 }
 ZORVA_DIALOG_THUNK(SetWidth) {
     ZORVA_DIALOG_SELF;
@@ -218,7 +213,7 @@ ZORVA_DIALOG_THUNK(SetWidth) {
 }
 ZORVA_DIALOG_THUNK(GetHeight) {
     ZORVA_DIALOG_SELF;
-    Put(result, self->height);
+    PutResult(result, self->height);
 }
 ZORVA_DIALOG_THUNK(SetHeight) {
     ZORVA_DIALOG_SELF;
@@ -229,19 +224,19 @@ ZORVA_DIALOG_THUNK(SetHeight) {
 }
 ZORVA_DIALOG_THUNK(GetControls) {
     ZORVA_DIALOG_SELF;
-    Put(result, self->controls);
+    PutResult(result, self->controls);
 }
 ZORVA_DIALOG_THUNK(GetCount) {
     ZORVA_DIALOG_SELF;
     ZCControls *c = self->Controls();
     self->count = static_cast<uint16_t>(c ? c->count() : 0);
-    Put(result, self->count);
+    PutResult(result, self->count);
 }
 ZORVA_DIALOG_THUNK(GetActiveControl) {
     ZORVA_DIALOG_SELF;
     if (!(self->first_focus && self->active_control && somIsObj(self->active_control)))
         self->active_control = nullptr;
-    Put(result, self->active_control);
+    PutResult(result, self->active_control);
 }
 ZORVA_DIALOG_THUNK(SetActiveControl) {
     ZORVA_DIALOG_SELF;
@@ -253,25 +248,25 @@ ZORVA_DIALOG_THUNK(SetFirstFocus) {
 }
 ZORVA_DIALOG_THUNK(NoObject) {
     ZORVA_DIALOG_SELF;
-    Put<SOMObject *>(result, nullptr);
+    PutResult<SOMObject *>(result, nullptr);
 }
 ZORVA_DIALOG_THUNK(AddCtrl) {
     ZORVA_DIALOG_SELF;
-    Put<uint8_t>(result, self->AddCtrl(AsControl(args.Object())));
+    PutResult<uint8_t>(result, self->AddCtrl(AsControl(args.Object())));
 }
 ZORVA_DIALOG_THUNK(RemoveCtrl) {
     ZORVA_DIALOG_SELF;
-    Put<uint8_t>(result, self->RemoveCtrl(AsControl(args.Object())));
+    PutResult<uint8_t>(result, self->RemoveCtrl(AsControl(args.Object())));
 }
 ZORVA_DIALOG_THUNK(FindCtrlWithHwnd) {
     ZORVA_DIALOG_SELF;
     ZCControls *c = self->Controls();
-    Put(result, c ? c->findCtrlWithHwnd(static_cast<uint32_t>(args.Long())) : nullptr);
+    PutResult(result, c ? c->findCtrlWithHwnd(static_cast<uint32_t>(args.Long())) : nullptr);
 }
 ZORVA_DIALOG_THUNK(FindControlWithName) {
     ZORVA_DIALOG_SELF;
     ZCControls *c = self->Controls();
-    Put(result, c ? c->findCtrlWithName(args.String()) : nullptr);
+    PutResult(result, c ? c->findCtrlWithName(args.String()) : nullptr);
 }
 ZCControlFilters ReadFilters(SomArgReader &args) {
     ZCControlFilters f;
@@ -283,33 +278,33 @@ ZCControlFilters ReadFilters(SomArgReader &args) {
 ZORVA_DIALOG_THUNK(FindFirstCtrl) {
     ZORVA_DIALOG_SELF;
     ZCControls *c = self->Controls();
-    Put(result, c ? c->findFirstCtrl(ReadFilters(args)) : nullptr);
+    PutResult(result, c ? c->findFirstCtrl(ReadFilters(args)) : nullptr);
 }
 ZORVA_DIALOG_THUNK(FindNextCtrlFromIndex) {
     ZORVA_DIALOG_SELF;
     ZCControls *c = self->Controls();
     int16_t index = args.Short();
-    Put(result, c ? c->findNextCtrlFromIndex(index, ReadFilters(args)) : nullptr);
+    PutResult(result, c ? c->findNextCtrlFromIndex(index, ReadFilters(args)) : nullptr);
 }
 ZORVA_DIALOG_THUNK(SetCtrlTabIndex) {
     ZORVA_DIALOG_SELF;
     ZorvaControlObject *control = AsControl(args.Object());
     int16_t index = args.Short();
     bool cascade = args.Boolean() != 0;
-    Put<uint8_t>(result, self->SetCtrlTabIndex(control, index, cascade));
+    PutResult<uint8_t>(result, self->SetCtrlTabIndex(control, index, cascade));
 }
 ZORVA_DIALOG_THUNK(SetControlZOrder) {
     ZORVA_DIALOG_SELF;
     ZorvaControlObject *control = AsControl(args.Object());
     bool to_end = args.Boolean() != 0;
-    Put<uint8_t>(result, self->SetControlZOrder(control, to_end));
+    PutResult<uint8_t>(result, self->SetControlZOrder(control, to_end));
 }
 ZORVA_DIALOG_THUNK(CursorNextChild) {
     ZORVA_DIALOG_SELF;
     ZCControls *c = self->Controls();
     SOMObject *from = args.Object();
     int16_t direction = args.Short();
-    Put<uint8_t>(result, c && c->cursorNextChild(from, direction, ev));
+    PutResult<uint8_t>(result, c && c->cursorNextChild(from, direction, ev));
 }
 ZORVA_DIALOG_THUNK(SetGrid) {
     ZORVA_DIALOG_SELF;
@@ -331,7 +326,7 @@ ZORVA_DIALOG_THUNK(WithDialogName) {
 }
 ZORVA_DIALOG_THUNK(True) {
     ZORVA_DIALOG_SELF;
-    Put<uint8_t>(result, 1);
+    PutResult<uint8_t>(result, 1);
 }
 ZORVA_DIALOG_THUNK(SetMode) {
     ZORVA_DIALOG_SELF;
@@ -344,7 +339,7 @@ ZORVA_DIALOG_THUNK(SetMode) {
 ZORVA_DIALOG_THUNK(BindADTObject) {
     (void)self_object;
     (void)ev;
-    Put(result, FindDialogByName(args.String()));
+    PutResult(result, FindDialogByName(args.String()));
 }
 
 // ---- ZorvaControls -------------------------------------------------------------------------
@@ -362,7 +357,7 @@ ZORVA_DIALOG_THUNK(BindADTObject) {
 
 ZORVA_CONTROLS_THUNK(Count) {
     ZORVA_CONTROLS_SELF;
-    Put(result, static_cast<int32_t>(list.count()));
+    PutResult(result, static_cast<int32_t>(list.count()));
 }
 ZORVA_CONTROLS_THUNK(Get) {
     ZORVA_CONTROLS_SELF;
@@ -370,7 +365,7 @@ ZORVA_CONTROLS_THUNK(Get) {
     SOMObject *c = nullptr;
     if (index >= 0)
         list.getItem(static_cast<size_t>(index), &c);
-    Put(result, c);
+    PutResult(result, c);
 }
 ZORVA_CONTROLS_THUNK(GetItem) {
     ZORVA_CONTROLS_SELF;
@@ -380,55 +375,55 @@ ZORVA_CONTROLS_THUNK(GetItem) {
     bool found = index >= 0 && list.getItem(static_cast<size_t>(index), &c);
     if (found && out)
         *out = c;
-    Put<uint8_t>(result, found);
+    PutResult<uint8_t>(result, found);
 }
 ZORVA_CONTROLS_THUNK(SetItem) {
     ZORVA_CONTROLS_SELF;
     int32_t index = args.Long();
     SOMObject *c = args.Object();
-    Put<uint8_t>(result, index >= 0 && AsControl(c) && list.setItem(static_cast<size_t>(index), c));
+    PutResult<uint8_t>(result, index >= 0 && AsControl(c) && list.setItem(static_cast<size_t>(index), c));
 }
 ZORVA_CONTROLS_THUNK(ItemKind) {
     ZORVA_CONTROLS_SELF;
-    Put<uint32_t>(result, tk_objref);
+    PutResult<uint32_t>(result, tk_objref);
 }
 ZORVA_CONTROLS_THUNK(FindCtrlWithName) {
     ZORVA_CONTROLS_SELF;
-    Put(result, list.findCtrlWithName(args.String()));
+    PutResult(result, list.findCtrlWithName(args.String()));
 }
 ZORVA_CONTROLS_THUNK(FindCtrlWithIndex) {
     ZORVA_CONTROLS_SELF;
-    Put(result, list.findCtrlWithIndex(args.Short()));
+    PutResult(result, list.findCtrlWithIndex(args.Short()));
 }
 ZORVA_CONTROLS_THUNK(FindFirst) {
     ZORVA_CONTROLS_SELF;
-    Put(result, list.findFirstCtrl(ReadFilters(args)));
+    PutResult(result, list.findFirstCtrl(ReadFilters(args)));
 }
 ZORVA_CONTROLS_THUNK(FindLast) {
     ZORVA_CONTROLS_SELF;
-    Put(result, list.findLastCtrl(ReadFilters(args)));
+    PutResult(result, list.findLastCtrl(ReadFilters(args)));
 }
 ZORVA_CONTROLS_THUNK(FindNext) {
     ZORVA_CONTROLS_SELF;
     int16_t index = args.Short();
-    Put(result, list.findNextCtrlFromIndex(index, ReadFilters(args)));
+    PutResult(result, list.findNextCtrlFromIndex(index, ReadFilters(args)));
 }
 ZORVA_CONTROLS_THUNK(FindPrev) {
     ZORVA_CONTROLS_SELF;
     int16_t index = args.Short();
-    Put(result, list.findPrevCtrlFromIndex(index, ReadFilters(args)));
+    PutResult(result, list.findPrevCtrlFromIndex(index, ReadFilters(args)));
 }
 ZORVA_CONTROLS_THUNK(SetZOrder) {
     ZORVA_CONTROLS_SELF;
     SOMObject *c = args.Object();
     bool to_end = args.Boolean() != 0;
-    Put<uint8_t>(result, list.setControlZOrder(c, to_end));
+    PutResult<uint8_t>(result, list.setControlZOrder(c, to_end));
 }
 ZORVA_CONTROLS_THUNK(CursorNext) {
     ZORVA_CONTROLS_SELF;
     SOMObject *from = args.Object();
     int16_t direction = args.Short();
-    Put<uint8_t>(result, list.cursorNextChild(from, direction, ev));
+    PutResult<uint8_t>(result, list.cursorNextChild(from, direction, ev));
 }
 
 const TypeCodeRec kPointer{tk_pointer, tk_null, nullptr};

@@ -15,11 +15,6 @@ namespace zorva {
 
 namespace dialog_links_detail {
 
-template <typename T> void Put(void *result, T v) {
-    if (result)
-        std::memcpy(result, &v, sizeof v);
-}
-
 #define ZORVA_LINK_THUNK(name) void name(SOMObject *self_object, Environment *ev, SomArgReader &args, void *result)
 #define ZORVA_LINK_DIALOG                                                                                              \
     (void)ev;                                                                                                          \
@@ -38,11 +33,11 @@ template <typename T> void Send(SOMObject *target, Environment *ev, const char *
 
 ZORVA_LINK_THUNK(LinkAddListener) {
     ZORVA_LINK_DIALOG;
-    Put<uint8_t>(result, self->listeners.Add(args.Object()));
+    PutResult<uint8_t>(result, self->listeners.Add(args.Object()));
 }
 ZORVA_LINK_THUNK(LinkRemoveListener) {
     ZORVA_LINK_DIALOG;
-    Put<uint8_t>(result, self->listeners.Remove(args.Object()));
+    PutResult<uint8_t>(result, self->listeners.Remove(args.Object()));
 }
 ZORVA_LINK_THUNK(LinkSetParentWindow) {
     ZORVA_LINK_DIALOG;
@@ -102,7 +97,7 @@ ZORVA_LINK_THUNK(LinkAddDlg) {
     ZorvaDialogObject *d = AsDialog(args.Object());
     if (d)
         LiveDialogs().push_back(d);
-    Put<uint8_t>(result, d != nullptr);
+    PutResult<uint8_t>(result, d != nullptr);
 }
 ZORVA_LINK_THUNK(LinkRemoveDlg) {
     (void)self_object;
@@ -113,7 +108,7 @@ ZORVA_LINK_THUNK(LinkRemoveDlg) {
     bool found = d && it != list.end();
     if (found)
         list.erase(it);
-    Put<uint8_t>(result, found);
+    PutResult<uint8_t>(result, found);
 }
 
 // The collection's remaining face.
@@ -129,11 +124,11 @@ ZORVA_LINK_THUNK(ListAddCtrl) {
     ZORVA_LINK_LIST;
     ZorvaControlObject *c = AsControl(args.Object());
     bool realise = args.Boolean() != 0;
-    Put<uint8_t>(result, list.addCtrl(c, realise));
+    PutResult<uint8_t>(result, list.addCtrl(c, realise));
 }
 ZORVA_LINK_THUNK(ListRemoveCtrl) {
     ZORVA_LINK_LIST;
-    Put<uint8_t>(result, list.removeCtrl(args.Object()));
+    PutResult<uint8_t>(result, list.removeCtrl(args.Object()));
 }
 ZORVA_LINK_THUNK(ListEnableCtrls) {
     ZORVA_LINK_LIST;
@@ -142,7 +137,7 @@ ZORVA_LINK_THUNK(ListEnableCtrls) {
 }
 ZORVA_LINK_THUNK(ListFindCtrlWithHwnd) {
     ZORVA_LINK_LIST;
-    Put(result, list.findCtrlWithHwnd(static_cast<uint32_t>(args.Long())));
+    PutResult(result, list.findCtrlWithHwnd(static_cast<uint32_t>(args.Long())));
 }
 ZORVA_LINK_THUNK(ListSetMode) {
     ZORVA_LINK_LIST;
@@ -162,7 +157,7 @@ ZORVA_LINK_THUNK(ListSetCtrlTabIndex) {
     ZorvaControlObject *c = AsControl(args.Object());
     int16_t index = args.Short();
     bool cascade = args.Boolean() != 0;
-    Put<uint8_t>(result, c && list.setCtrlTabIndex(c, index, cascade));
+    PutResult<uint8_t>(result, c && list.setCtrlTabIndex(c, index, cascade));
 }
 ZORVA_LINK_THUNK(ListSetQPConnection) {
     ZORVA_LINK_LIST;
@@ -175,7 +170,7 @@ ZORVA_LINK_THUNK(ListSelectDataItemSize) {
     auto *size = static_cast<uint32_t *>(args.Pointer());
     if (size)
         *size += list.selectDataItemSize();
-    Put(result, list.findCtrlWithName(name));
+    PutResult(result, list.findCtrlWithName(name));
 }
 ZORVA_LINK_THUNK(ListSetSelectDataItems) {
     ZORVA_LINK_LIST;
@@ -198,12 +193,12 @@ ZORVA_LINK_THUNK(ListSetEditPointer) {
 ZORVA_LINK_THUNK(ListGetDefaultButton) {
     ZORVA_LINK_LIST;
     (void)args;
-    Put(result, list.findButtonWith("_get_Default", ev));
+    PutResult(result, list.findButtonWith("_get_Default", ev));
 }
 ZORVA_LINK_THUNK(ListGetCancelButton) {
     ZORVA_LINK_LIST;
     (void)args;
-    Put(result, list.findButtonWith("_get_Cancel", ev));
+    PutResult(result, list.findButtonWith("_get_Cancel", ev));
 }
 
 const TypeCodeRec kPointer{tk_pointer, tk_null, nullptr};

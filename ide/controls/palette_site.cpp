@@ -17,11 +17,6 @@ constexpr uint32_t kOtherLength = 50;
 
 #define ZORVA_SITE_THUNK(name) void name(SOMObject *self, Environment *ev, SomArgReader &args, void *result)
 
-template <typename T> void SitePut(void *result, T v) {
-    if (result)
-        std::memcpy(result, &v, sizeof v);
-}
-
 ZorvaQPProperty *PropertyOf(SomArgReader &args) { return static_cast<ZorvaQPProperty *>(args.Pointer()); }
 
 bool ValidName(SOMObject *self, Environment *ev, const char *name) {
@@ -46,7 +41,7 @@ ZORVA_SITE_THUNK(IsQPPanel) {
     (void)self;
     (void)ev;
     int32_t panel = args.Long();
-    SitePut<uint8_t>(result, panel == ZORVA_PANEL_BASE_FIRST || panel == ZORVA_PANEL_BASE_SECOND);
+    PutResult<uint8_t>(result, panel == ZORVA_PANEL_BASE_FIRST || panel == ZORVA_PANEL_BASE_SECOND);
 }
 
 // Without a palette connection (none exists yet) the default panel.
@@ -54,7 +49,7 @@ ZORVA_SITE_THUNK(GetDefaultPanelId) {
     (void)self;
     (void)ev;
     (void)args;
-    SitePut<int32_t>(result, ZORVA_PANEL_DEFAULT);
+    PutResult<int32_t>(result, ZORVA_PANEL_DEFAULT);
 }
 
 ZORVA_SITE_THUNK(OnGetPropertyTextLength) {
@@ -66,7 +61,7 @@ ZORVA_SITE_THUNK(OnGetPropertyTextLength) {
                                              : id == ZORVA_PROP_DESCRIPTION ? kDescriptionLength
                                                                             : kOtherLength));
     }
-    SitePut<uint8_t>(result, 1);
+    PutResult<uint8_t>(result, 1);
 }
 
 ZORVA_SITE_THUNK(OnGetProperty) {
@@ -82,7 +77,7 @@ ZORVA_SITE_THUNK(OnGetProperty) {
         else
             p->setTextLength(static_cast<uint32_t>(text.size() + 1));
     }
-    SitePut<uint8_t>(result, 1);
+    PutResult<uint8_t>(result, 1);
 }
 
 ZORVA_SITE_THUNK(PropertyChanging) {
@@ -101,20 +96,20 @@ ZORVA_SITE_THUNK(PropertyChanging) {
         somDispatch(self, Id("DoPropertyChanging"), &answer, a.close(), length);
         ok = answer != 0;
     }
-    SitePut<uint8_t>(result, ok);
+    PutResult<uint8_t>(result, ok);
 }
 
 ZORVA_SITE_THUNK(OnSetProperty) {
     ZorvaQPProperty *p = PropertyOf(args);
     if (!p) {
-        SitePut<uint8_t>(result, 0);
+        PutResult<uint8_t>(result, 0);
         return;
     }
     int32_t id = p->propertyId();
     const char *text = p->textBuffer();
     if (id == ZORVA_PROP_NAME) {
         if (!ValidName(self, ev, text ? text : "")) {
-            SitePut<uint8_t>(result, 0);
+            PutResult<uint8_t>(result, 0);
             return;
         }
         ArgumentList a;
@@ -130,7 +125,7 @@ ZORVA_SITE_THUNK(OnSetProperty) {
         somDispatch(self, Id("setDescription"), nullptr, a.close(), length);
     }
     PropertyChangedCall(self, ev, id);
-    SitePut<uint8_t>(result, 1);
+    PutResult<uint8_t>(result, 1);
 }
 
 ZORVA_SITE_THUNK(PropertyChanged) {
@@ -165,7 +160,7 @@ ZORVA_SITE_THUNK(OnGetRegistrySubkey) {
     (void)ev;
     if (auto *buffer = static_cast<char *>(args.Pointer()))
         std::memcpy(buffer, kRegistrySubkey, sizeof kRegistrySubkey);
-    SitePut<uint8_t>(result, 1);
+    PutResult<uint8_t>(result, 1);
 }
 
 ZORVA_SITE_THUNK(GetResourceModule) {
@@ -173,7 +168,7 @@ ZORVA_SITE_THUNK(GetResourceModule) {
     (void)ev;
     (void)args;
     HMODULE module = ZorvaLanguageModule();
-    SitePut(result, module);
+    PutResult(result, module);
 }
 
 const TypeCodeRec kSitePointer{tk_pointer, tk_null, nullptr};

@@ -34,11 +34,6 @@ constexpr int32_t kStyleBitBold = 1, kStyleBitItalic = 2, kStyleBitUnderline = 4
 constexpr int32_t kErrFontSize = 13104;
 constexpr int32_t kWeightClassMedium = 5;
 
-template <typename T> void Put(void *result, T v) {
-    if (result)
-        std::memcpy(result, &v, sizeof v);
-}
-
 bool Matches(const std::string &name, const char *pattern) { return fnmatch(pattern, name.c_str(), 0) == 0; }
 
 #define ZORVA_FONT_THUNK(name) void name(SOMObject *self_object, Environment *ev, SomArgReader &args, void *result)
@@ -52,7 +47,7 @@ bool Matches(const std::string &name, const char *pattern) { return fnmatch(patt
 
 ZORVA_FONT_THUNK(GetBold) {
     ZORVA_FONT_SELF;
-    Put<uint8_t>(result, self->bold);
+    PutResult<uint8_t>(result, self->bold);
 }
 ZORVA_FONT_THUNK(SetBold) {
     ZORVA_FONT_SELF;
@@ -60,7 +55,7 @@ ZORVA_FONT_THUNK(SetBold) {
 }
 ZORVA_FONT_THUNK(GetItalic) {
     ZORVA_FONT_SELF;
-    Put<uint8_t>(result, self->italic);
+    PutResult<uint8_t>(result, self->italic);
 }
 ZORVA_FONT_THUNK(SetItalic) {
     ZORVA_FONT_SELF;
@@ -72,7 +67,7 @@ ZORVA_FONT_THUNK(SetItalic) {
 }
 ZORVA_FONT_THUNK(GetUnderline) {
     ZORVA_FONT_SELF;
-    Put<uint8_t>(result, self->underline);
+    PutResult<uint8_t>(result, self->underline);
 }
 ZORVA_FONT_THUNK(SetUnderline) {
     ZORVA_FONT_SELF;
@@ -84,7 +79,7 @@ ZORVA_FONT_THUNK(SetUnderline) {
 }
 ZORVA_FONT_THUNK(GetStrikethrough) {
     ZORVA_FONT_SELF;
-    Put<uint8_t>(result, self->strikethrough);
+    PutResult<uint8_t>(result, self->strikethrough);
 }
 ZORVA_FONT_THUNK(SetStrikethrough) {
     ZORVA_FONT_SELF;
@@ -96,12 +91,12 @@ ZORVA_FONT_THUNK(SetStrikethrough) {
 }
 ZORVA_FONT_THUNK(GetCharset) {
     ZORVA_FONT_SELF;
-    Put(result, self->charset);
+    PutResult(result, self->charset);
 }
 ZORVA_FONT_THUNK(Ignore) { ZORVA_FONT_SELF; }
 ZORVA_FONT_THUNK(GetName) {
     ZORVA_FONT_SELF;
-    Put(result, self->face_name.empty() ? nullptr : self->face_name.c_str());
+    PutResult(result, self->face_name.empty() ? nullptr : self->face_name.c_str());
 }
 ZORVA_FONT_THUNK(SetName) {
     ZORVA_FONT_SELF;
@@ -109,7 +104,7 @@ ZORVA_FONT_THUNK(SetName) {
 }
 ZORVA_FONT_THUNK(GetSize) {
     ZORVA_FONT_SELF;
-    Put(result, self->size);
+    PutResult(result, self->size);
 }
 ZORVA_FONT_THUNK(SetSize) {
     ZORVA_FONT_SELF;
@@ -118,7 +113,7 @@ ZORVA_FONT_THUNK(SetSize) {
 }
 ZORVA_FONT_THUNK(GetWeight) {
     ZORVA_FONT_SELF;
-    Put(result, self->weight);
+    PutResult(result, self->weight);
 }
 ZORVA_FONT_THUNK(SetWeight) {
     ZORVA_FONT_SELF;
@@ -140,7 +135,7 @@ ZORVA_FONT_THUNK(FontUpdateFont) {
 }
 ZORVA_FONT_THUNK(FontGetIFont) {
     ZORVA_FONT_SELF;
-    Put<void *>(result, &self->RealisedFont());
+    PutResult<void *>(result, &self->RealisedFont());
 }
 // Gives the realised font to a window; false when the library refuses.
 ZORVA_FONT_THUNK(FontSetFont) {
@@ -148,9 +143,9 @@ ZORVA_FONT_THUNK(FontSetFont) {
     HWND window = HWND::FromValue(static_cast<uint32_t>(args.Long()));
     try {
         self->RealisedFont().applyTo(window);
-        Put<uint8_t>(result, 1);
+        PutResult<uint8_t>(result, 1);
     } catch (const IException &) {
-        Put<uint8_t>(result, 0);
+        PutResult<uint8_t>(result, 0);
     }
 }
 
@@ -164,7 +159,7 @@ ZORVA_FONT_THUNK(FontOnGetProperty) {
     ZORVA_FONT_SELF;
     ZorvaQPProperty *p = FontPropertyOf(args);
     if (!p)
-        return Put<uint8_t>(result, 0);
+        return PutResult<uint8_t>(result, 0);
     switch (p->propertyId()) {
     case kPropFace:
         p->setLongValue(self->face_index);
@@ -177,9 +172,9 @@ ZORVA_FONT_THUNK(FontOnGetProperty) {
                         (self->underline ? kStyleBitUnderline : 0));
         break;
     default:
-        return Put<uint8_t>(result, 0);
+        return PutResult<uint8_t>(result, 0);
     }
-    Put<uint8_t>(result, 1);
+    PutResult<uint8_t>(result, 1);
 }
 
 void FontCallFlag(StdFontObject *self, Environment *ev, const char *method, bool on) {
@@ -195,13 +190,13 @@ ZORVA_FONT_THUNK(FontOnSetProperty) {
     ZORVA_FONT_SELF;
     ZorvaQPProperty *p = FontPropertyOf(args);
     if (!p)
-        return Put<uint8_t>(result, 0);
+        return PutResult<uint8_t>(result, 0);
     const int32_t value = p->longValue();
     switch (p->propertyId()) {
     case kPropFace: {
         std::vector<std::string> faces = FontFaces();
         if (value < 0 || static_cast<size_t>(value) >= faces.size())
-            return Put<uint8_t>(result, 0);
+            return PutResult<uint8_t>(result, 0);
         self->SetName(faces[static_cast<size_t>(value)].c_str());
         self->face_index = value;
         break;
@@ -216,9 +211,9 @@ ZORVA_FONT_THUNK(FontOnSetProperty) {
         FontCallFlag(self, ev, "_set_Underline", value & kStyleBitUnderline);
         break;
     default:
-        return Put<uint8_t>(result, 0);
+        return PutResult<uint8_t>(result, 0);
     }
-    Put<uint8_t>(result, 1);
+    PutResult<uint8_t>(result, 1);
 }
 
 // An option list: nine words (0, the selection, the count, 1, four zeros,
@@ -251,7 +246,7 @@ ZORVA_FONT_THUNK(FontGetPropertyOptions) {
     (void)args.Object();
     ZorvaQPProperty *p = FontPropertyOf(args);
     if (!p)
-        return Put<uint8_t>(result, 0);
+        return PutResult<uint8_t>(result, 0);
     std::vector<std::pair<std::string, int32_t>> options;
     int32_t selection = 0;
     if (p->propertyId() == kPropFace) {
@@ -267,16 +262,16 @@ ZORVA_FONT_THUNK(FontGetPropertyOptions) {
             options.emplace_back(std::to_string(points), points);
         selection = self->WholePoints();
     } else {
-        return Put<uint8_t>(result, 0);
+        return PutResult<uint8_t>(result, 0);
     }
     std::string list = FontOptionList(selection, options);
     char *buffer = p->textBuffer();
     if (!buffer) {
         p->setTextLength(static_cast<uint32_t>(list.size()));
-        return Put<uint8_t>(result, 0);
+        return PutResult<uint8_t>(result, 0);
     }
     std::memcpy(buffer, list.data(), list.size());
-    Put<uint8_t>(result, 1);
+    PutResult<uint8_t>(result, 1);
 }
 
 // The connection refreshes the font page's three properties for the
@@ -321,20 +316,20 @@ bool SpinSize(StdFontObject *self, int32_t id, bool up) {
 ZORVA_FONT_THUNK(SpinUp) {
     ZORVA_FONT_SELF;
     (void)args.Object();
-    Put<uint8_t>(result, SpinSize(self, args.Long(), true));
+    PutResult<uint8_t>(result, SpinSize(self, args.Long(), true));
 }
 ZORVA_FONT_THUNK(SpinDown) {
     ZORVA_FONT_SELF;
     (void)args.Object();
-    Put<uint8_t>(result, SpinSize(self, args.Long(), false));
+    PutResult<uint8_t>(result, SpinSize(self, args.Long(), false));
 }
 ZORVA_FONT_THUNK(Save) {
     ZORVA_FONT_SELF;
-    Put(result, SaveFont(self, args.Object(), ev));
+    PutResult(result, SaveFont(self, args.Object(), ev));
 }
 ZORVA_FONT_THUNK(Load) {
     ZORVA_FONT_SELF;
-    Put(result, LoadFont(self, args.Object(), ev));
+    PutResult(result, LoadFont(self, args.Object(), ev));
 }
 
 const TypeCodeRec kStream{tk_objref, tk_null, "ZorvaStream"};

@@ -24,11 +24,6 @@ constexpr uint32_t kWidthLong = 4;
 constexpr uint32_t kMaxByteLength = 255;
 constexpr uint32_t kMaxShortLength = 32767;
 
-template <typename T> void StreamPut(void *result, T v) {
-    if (result)
-        std::memcpy(result, &v, sizeof v);
-}
-
 template <typename T> void Out(void *out, T v) {
     if (out)
         std::memcpy(out, &v, sizeof v);
@@ -72,7 +67,7 @@ ZORVA_STREAM_THUNK(Read) {
     void *out = args.Pointer();
     ZorvaStreamObject *s = Stream(self);
     if (!s) {
-        StreamPut<int32_t>(result, ZORVA_STREAM_NOT_SUPPORTED);
+        PutResult<int32_t>(result, ZORVA_STREAM_NOT_SUPPORTED);
         return;
     }
     uint32_t left = static_cast<uint32_t>(s->size - s->position);
@@ -89,7 +84,7 @@ ZORVA_STREAM_THUNK(Read) {
         n = 0;
     }
     Out<uint32_t>(out, n);
-    StreamPut<int32_t>(result, status);
+    PutResult<int32_t>(result, status);
 }
 
 ZORVA_STREAM_THUNK(Write) {
@@ -99,7 +94,7 @@ ZORVA_STREAM_THUNK(Write) {
     void *out = args.Pointer();
     ZorvaStreamObject *s = Stream(self);
     if (!s) {
-        StreamPut<int32_t>(result, ZORVA_STREAM_NOT_SUPPORTED);
+        PutResult<int32_t>(result, ZORVA_STREAM_NOT_SUPPORTED);
         return;
     }
     int32_t status = ZORVA_STREAM_OK;
@@ -111,7 +106,7 @@ ZORVA_STREAM_THUNK(Write) {
         } else if (end > INT32_MAX) {
             // The size is a 32-bit value: a write past it changes nothing.
             Out<uint32_t>(out, 0);
-            StreamPut<int32_t>(result, ZORVA_STREAM_RANGE);
+            PutResult<int32_t>(result, ZORVA_STREAM_RANGE);
             return;
         } else if (Resize(s, static_cast<int32_t>(end))) {
             s->size = static_cast<int32_t>(end);
@@ -126,7 +121,7 @@ ZORVA_STREAM_THUNK(Write) {
         status = ZORVA_STREAM_NO_MEMORY;
     }
     Out<uint32_t>(out, count);
-    StreamPut<int32_t>(result, status);
+    PutResult<int32_t>(result, status);
 }
 
 ZORVA_STREAM_THUNK(Seek) {
@@ -136,7 +131,7 @@ ZORVA_STREAM_THUNK(Seek) {
     void *out = args.Pointer();
     ZorvaStreamObject *s = Stream(self);
     if (!s) {
-        StreamPut<int32_t>(result, ZORVA_STREAM_NOT_SUPPORTED);
+        PutResult<int32_t>(result, ZORVA_STREAM_NOT_SUPPORTED);
         return;
     }
     int64_t target;
@@ -151,22 +146,22 @@ ZORVA_STREAM_THUNK(Seek) {
         target = static_cast<int64_t>(s->size) + offset;
         break;
     default:
-        StreamPut<int32_t>(result, ZORVA_STREAM_BAD_ORIGIN);
+        PutResult<int32_t>(result, ZORVA_STREAM_BAD_ORIGIN);
         return;
     }
     if (target > s->size) {
         if (s->max > 0 || target > INT32_MAX || !Resize(s, static_cast<int32_t>(target))) {
-            StreamPut<int32_t>(result, ZORVA_STREAM_RANGE);
+            PutResult<int32_t>(result, ZORVA_STREAM_RANGE);
             return;
         }
         s->size = static_cast<int32_t>(target);
     } else if (target < 0) {
-        StreamPut<int32_t>(result, ZORVA_STREAM_RANGE);
+        PutResult<int32_t>(result, ZORVA_STREAM_RANGE);
         return;
     }
     s->position = static_cast<int32_t>(target);
     Out<int32_t>(out, s->position);
-    StreamPut<int32_t>(result, ZORVA_STREAM_OK);
+    PutResult<int32_t>(result, ZORVA_STREAM_OK);
 }
 
 ZORVA_STREAM_THUNK(SetSize) {
@@ -174,22 +169,22 @@ ZORVA_STREAM_THUNK(SetSize) {
     int32_t size = args.Long();
     ZorvaStreamObject *s = Stream(self);
     if (!s) {
-        StreamPut<int32_t>(result, ZORVA_STREAM_NOT_SUPPORTED);
+        PutResult<int32_t>(result, ZORVA_STREAM_NOT_SUPPORTED);
         return;
     }
     if (size == s->size) {
-        StreamPut<int32_t>(result, ZORVA_STREAM_OK);
+        PutResult<int32_t>(result, ZORVA_STREAM_OK);
         return;
     }
     // A negative size is refused like one beyond the max.
     if (size < 0 || (s->max > 0 && static_cast<uint32_t>(size) > static_cast<uint32_t>(s->max)) || !Resize(s, size)) {
-        StreamPut<int32_t>(result, size < 0 || s->max > 0 ? ZORVA_STREAM_RANGE : ZORVA_STREAM_NO_MEMORY);
+        PutResult<int32_t>(result, size < 0 || s->max > 0 ? ZORVA_STREAM_RANGE : ZORVA_STREAM_NO_MEMORY);
         return;
     }
     s->size = size;
     if (s->position > size)
         s->position = size;
-    StreamPut<int32_t>(result, ZORVA_STREAM_OK);
+    PutResult<int32_t>(result, ZORVA_STREAM_OK);
 }
 
 ZORVA_STREAM_THUNK(CopyTo) {
@@ -199,7 +194,7 @@ ZORVA_STREAM_THUNK(CopyTo) {
     void *out_written = args.Pointer();
     ZorvaStreamObject *s = Stream(self);
     if (!s || !to) {
-        StreamPut<int32_t>(result, ZORVA_STREAM_NOT_SUPPORTED);
+        PutResult<int32_t>(result, ZORVA_STREAM_NOT_SUPPORTED);
         return;
     }
     uint32_t n = count < static_cast<uint32_t>(s->size) ? count : static_cast<uint32_t>(s->size);
@@ -207,14 +202,14 @@ ZORVA_STREAM_THUNK(CopyTo) {
     int32_t status = StreamWrite(to, ev, s->buffer, n, &written);
     Out<uint32_t>(out_read, n);
     Out<uint32_t>(out_written, written);
-    StreamPut<int32_t>(result, status);
+    PutResult<int32_t>(result, status);
 }
 
 ZORVA_STREAM_THUNK(NotSupported) {
     (void)self;
     (void)ev;
     (void)args;
-    StreamPut<int32_t>(result, ZORVA_STREAM_NOT_SUPPORTED);
+    PutResult<int32_t>(result, ZORVA_STREAM_NOT_SUPPORTED);
 }
 
 ZORVA_STREAM_THUNK(WriteUnicode) {
@@ -232,7 +227,7 @@ ZORVA_STREAM_THUNK(WriteUnicode) {
         status = StreamWrite(self, ev, text, 2 * n, &second);
     }
     Out<uint32_t>(out, first + second);
-    StreamPut<int32_t>(result, status);
+    PutResult<int32_t>(result, status);
 }
 
 ZORVA_STREAM_THUNK(WriteString) {
@@ -254,7 +249,7 @@ ZORVA_STREAM_THUNK(WriteString) {
     const uint16_t *units = reinterpret_cast<const uint16_t *>(wide.c_str());
     int32_t status =
         StreamCall(self, ev, "WriteUnicode", {tk_pointer, tk_pointer}, {static_cast<const void *>(&units), &out});
-    StreamPut<int32_t>(result, status);
+    PutResult<int32_t>(result, status);
 }
 
 ZORVA_STREAM_THUNK(ReadUnicode) {
@@ -285,7 +280,7 @@ ZORVA_STREAM_THUNK(ReadUnicode) {
         *out_text = text;
     else
         std::free(text);
-    StreamPut<int32_t>(result, status);
+    PutResult<int32_t>(result, status);
 }
 
 ZORVA_STREAM_THUNK(ReadString) {
@@ -321,7 +316,7 @@ ZORVA_STREAM_THUNK(ReadString) {
         }
     }
     std::free(wide);
-    StreamPut<int32_t>(result, status);
+    PutResult<int32_t>(result, status);
 }
 
 ZORVA_STREAM_THUNK(ReadAscii) {
@@ -367,7 +362,7 @@ ZORVA_STREAM_THUNK(ReadAscii) {
         *out_text = text;
     else
         std::free(text);
-    StreamPut<int32_t>(result, status);
+    PutResult<int32_t>(result, status);
 }
 
 ZORVA_STREAM_THUNK(WriteAscii) {
@@ -398,7 +393,7 @@ ZORVA_STREAM_THUNK(WriteAscii) {
     if (status == ZORVA_STREAM_OK && l)
         status = StreamWrite(self, ev, text, l, &second);
     Out<uint32_t>(out, first + second);
-    StreamPut<int32_t>(result, status);
+    PutResult<int32_t>(result, status);
 }
 
 ZORVA_STREAM_THUNK(SetupStream) {
@@ -420,21 +415,21 @@ ZORVA_STREAM_THUNK(MemoryStore) {
     CallSom(self, ev, "setupStream", nullptr);
     if (ZorvaStreamObject *s = Stream(self))
         s->max = max;
-    StreamPut<int32_t>(result, ZORVA_STREAM_OK);
+    PutResult<int32_t>(result, ZORVA_STREAM_OK);
 }
 
 ZORVA_STREAM_THUNK(GetMax) {
     (void)ev;
     (void)args;
     ZorvaStreamObject *s = Stream(self);
-    StreamPut<int32_t>(result, s ? s->max : 0);
+    PutResult<int32_t>(result, s ? s->max : 0);
 }
 
 ZORVA_STREAM_THUNK(Clone) {
     SOMObject *source = args.Object();
     ZorvaStreamObject *s = Stream(self);
     if (!s || !source) {
-        StreamPut<int32_t>(result, ZORVA_STREAM_NOT_SUPPORTED);
+        PutResult<int32_t>(result, ZORVA_STREAM_NOT_SUPPORTED);
         return;
     }
     // The buffer a clone may hold is released first: setupStream forgets it.
@@ -454,7 +449,7 @@ ZORVA_STREAM_THUNK(Clone) {
     int32_t status =
         StreamCall(source, ev, "CopyTo", {tk_objref, tk_long, tk_pointer, tk_pointer}, {&target, &count, &none, &none});
     StreamSeek(self, ev, 0, ZORVA_SEEK_SET, nullptr);
-    StreamPut<int32_t>(result, status);
+    PutResult<int32_t>(result, status);
 }
 
 // ---- ZorvaPersistStorage ----------------------------------------------------------------
@@ -463,14 +458,14 @@ ZORVA_STREAM_THUNK(AnswerTrue) {
     (void)self;
     (void)ev;
     (void)args;
-    StreamPut<uint8_t>(result, 1);
+    PutResult<uint8_t>(result, 1);
 }
 
 ZORVA_STREAM_THUNK(NotImplemented) {
     (void)self;
     (void)ev;
     (void)args;
-    StreamPut<int32_t>(result, ZORVA_STREAM_NOT_IMPLEMENTED);
+    PutResult<int32_t>(result, ZORVA_STREAM_NOT_IMPLEMENTED);
 }
 
 ZORVA_STREAM_THUNK(NoStep) {
@@ -483,7 +478,7 @@ ZORVA_STREAM_THUNK(NoStep) {
 ZORVA_STREAM_THUNK(InitNew) {
     uint32_t stream = static_cast<uint32_t>(args.Long());
     CallSom(self, ev, "setupPersistStorage", nullptr);
-    StreamPut<int32_t>(result, StreamCall(self, ev, "Load", {tk_objref}, {&stream}));
+    PutResult<int32_t>(result, StreamCall(self, ev, "Load", {tk_objref}, {&stream}));
 }
 
 const TypeCodeRec kStreamPointer{tk_pointer, tk_null, nullptr};

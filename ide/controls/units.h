@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "platform/base/api.h"
 #include "platform/base/types.h"
@@ -89,6 +90,12 @@ class KST_EXPORT ArgumentList {
 };
 
 namespace zorva {
+
+// Writes a method's result where dispatch wants it (result may be null).
+template <typename T> void PutResult(void *result, T v) {
+    if (result)
+        std::memcpy(result, &v, sizeof v);
+}
 
 // The id of a method name (ids are interned: the same name, any case, gives
 // the same id).

@@ -80,22 +80,14 @@ void IFont::setPointSize(int32_t points) {
     points_ = points;
     Realise();
 }
-void IFont::setBold(bool on) {
-    bold_ = on;
+void IFont::SetFlag(bool &flag, bool on) {
+    flag = on;
     Realise();
 }
-void IFont::setItalic(bool on) {
-    italic_ = on;
-    Realise();
-}
-void IFont::setUnderscore(bool on) {
-    underscore_ = on;
-    Realise();
-}
-void IFont::setStrikeout(bool on) {
-    strikeout_ = on;
-    Realise();
-}
+void IFont::setBold(bool on) { SetFlag(bold_, on); }
+void IFont::setItalic(bool on) { SetFlag(italic_, on); }
+void IFont::setUnderscore(bool on) { SetFlag(underscore_, on); }
+void IFont::setStrikeout(bool on) { SetFlag(strikeout_, on); }
 
 HFONT IFont::handle() {
     if (!font_)

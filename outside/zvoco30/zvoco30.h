@@ -271,6 +271,7 @@ class KST_EXPORT IFont {
 
   private:
     void Realise();
+    void SetFlag(bool &flag, bool on);
     std::string face_;
     int32_t points_;
     HDC ps_;
