@@ -43,7 +43,7 @@ ZorvaPoint TwipsPerPixel() {
 #define ZORVA_DIALOG_FLAG(getter, setter, field)                                                                       \
     ZORVA_DIALOG_THUNK(getter) {                                                                                       \
         ZORVA_DIALOG_SELF;                                                                                             \
-        PutResult<uint8_t>(result, self->field);                                                                             \
+        PutResult<uint8_t>(result, self->field);                                                                       \
     }                                                                                                                  \
     ZORVA_DIALOG_THUNK(setter) {                                                                                       \
         ZORVA_DIALOG_SELF;                                                                                             \
