@@ -491,17 +491,7 @@ void ZorvaControlObject::Render() {
 }
 
 bool EnableControlRender(ZorvaControlObject *self, bool enable, bool request) {
-    using namespace control_detail;
-    const int32_t before = self->render_off;
-    if (enable)
-        self->render_off = std::max(0, self->render_off - 1);
-    else
-        ++self->render_off;
-    if (before != 0 && self->render_pending && self->render_off == 0)
-        self->Render();
-    if (request)
-        self->render_pending = true;
-    return before == 0;
+    return EnableRenderOf(self, enable, request);
 }
 
 SOMObject *SetControlParent(ZorvaControlObject *self, SOMObject *dialog) {

@@ -499,6 +499,15 @@ bool ZorvaDialogObject::RemoveCtrl(ZorvaControlObject *control, bool release) {
     return c && c->removeCtrl(control, release);
 }
 
+void ZorvaDialogObject::Render() {
+    if (render_off != 0) {
+        render_pending = true;
+        return;
+    }
+    render_pending = false;
+    ++renders;
+}
+
 bool ZorvaDialogObject::SetCtrlTabIndex(ZorvaControlObject *control, int16_t index, bool cascade) {
     using namespace dialog_detail;
     ZCControls *c = Controls();
@@ -593,6 +602,7 @@ void AddDialogMethods(SOMClass *c) {
     c->AddMethod("isGroup", &True, b, {});
     c->AddMethod("setMode", &SetMode, v, {l});
     AddDialogLinkMethods(c);
+    AddDialogRecordMethods(c);
 }
 
 void AddDialogMetaMethods(SOMClass *meta) {

@@ -48,6 +48,9 @@ class ZorvaDialogObject : public ZorvaObject {
     bool RemoveCtrl(ZorvaControlObject *control, bool release = true);
     bool SetCtrlTabIndex(ZorvaControlObject *control, int16_t index, bool cascade);
     bool SetControlZOrder(ZorvaControlObject *control, bool to_end);
+    // Applies the whole state to the windows (none yet: only the render
+    // bookkeeping).
+    void Render();
 
     SOMObject *active_control = nullptr;
     bool always_on_top = false;
@@ -76,6 +79,9 @@ class ZorvaDialogObject : public ZorvaObject {
     int32_t grid_x = kDialogDefaultGrid, grid_y = kDialogDefaultGrid;
     bool first_focus = true;
     bool modal = true;
+    int32_t render_off = 0;
+    bool render_pending = false;
+    int32_t renders = 0; // how many times the state was applied (tests)
     DialogListeners listeners;
     uint32_t parent_window = 0; // the desktop's until given
     uint32_t owner_window = 0;
@@ -97,6 +103,13 @@ void AddControlsMethods(SOMClass *cls);
 void AddDialogLinkMethods(SOMClass *cls);
 void AddDialogListMethods(SOMClass *meta);
 void AddControlsLinkMethods(SOMClass *cls);
+// dialog_record.cpp: the dialog's stored record (status 1 success, 4 short
+// read or a geometry or style outside the setters' limits), the render
+// switch and the Save, Load, enableRender and isRenderEnabled methods.
+int32_t SaveDialog(ZorvaDialogObject *d, SOMObject *stream, Environment *ev);
+int32_t LoadDialog(ZorvaDialogObject *d, SOMObject *stream, Environment *ev);
+bool EnableDialogRender(ZorvaDialogObject *d, bool enable, bool request);
+void AddDialogRecordMethods(SOMClass *cls);
 // Every dialog that exists, in order of making.
 std::vector<ZorvaDialogObject *> &LiveDialogs();
 // The first existing dialog whose name equals name without regard to case.

@@ -60,6 +60,23 @@ class ZorvaObject : public SOMObject {
     void DeleteView();
 };
 
+// enableRender's bookkeeping, the same for controls and dialogs: the nesting
+// count of "render off" (never below 0); a render asked for while off waits
+// and runs once the count is back to 0; request marks one as asked for.
+// The answer: whether rendering was on before the call.
+template <typename T> bool EnableRenderOf(T *self, bool enable, bool request) {
+    const int32_t before = self->render_off;
+    if (enable)
+        self->render_off = before > 0 ? before - 1 : 0;
+    else
+        ++self->render_off;
+    if (before != 0 && self->render_pending && self->render_off == 0)
+        self->Render();
+    if (request)
+        self->render_pending = true;
+    return before == 0;
+}
+
 // The object behind a SOM object, or null when it is none of the library's.
 inline ZorvaObject *AsZorva(SOMObject *o) { return o ? dynamic_cast<ZorvaObject *>(o) : nullptr; }
 

@@ -809,4 +809,89 @@ TEST_F(ControlRecordTest, AChangedControlRoundTrips) {
 }
 
 } // namespace
+// ---- The dialog record ----------------------------------------------------------------
+
+TEST_F(ControlRecordTest, ADialogRecordCarriesItsOwnPropertiesOnly) {
+    SOMObject *d = New("ZorvaDialog", "Dialog1");
+    New("ZorvaLabel", "Label1", d);
+    Set(d, "Width", tk_long, 5760);
+    Set(d, "Caption", tk_string, "Order");
+    Call(d, "setDescription", A(d).Add(tk_string, "Orders"));
+    Set(d, "HelpFileName", tk_string, "orders.hlp");
+    Set(d, "HelpContextID", tk_long, 7);
+    Set(d, "ForeColor", tk_ulong, 0x112233u);
+    Set(d, "KeyPreview", tk_boolean, uint8_t{1});
+    Set(d, "ControlBox", tk_boolean, uint8_t{0});
+    Set(d, "MousePointer", tk_short, int16_t{11});
+    Set(d, "Tag", tk_string, "not stored");
+    Call(d, "setMode", A(d).Add(tk_long, 1)); // run mode: the border style is taken
+    EXPECT_EQ(Set(d, "BorderStyle", tk_short, int16_t{2}), 0);
+    SOMObject *s = Stream();
+    ASSERT_EQ(Call(d, "Save", A(d).Add(tk_objref, s->somHandle()).Add(tk_boolean, uint8_t{1})), 1);
+    std::vector<uint8_t> bytes = Bytes(s);
+    int32_t word[10];
+    std::memcpy(word, bytes.data(), sizeof word);
+    EXPECT_EQ(word[0], 500);
+    EXPECT_EQ(word[2], 6260);                             // Right = Left + Width
+    EXPECT_EQ(static_cast<uint32_t>(word[8]), 0xC0C0C0u); // the dialog face stands as 0xC0C0C0
+    EXPECT_EQ(word[9], 1);
+    EXPECT_EQ(std::vector<uint8_t>(bytes.end() - 128, bytes.end()), std::vector<uint8_t>(128, 0));
+
+    SOMObject *e = New("ZorvaDialog", "Dialog2");
+    EXPECT_EQ(Call(e, "Load", A(e).Add(tk_objref, StreamOf(bytes)->somHandle())), 1);
+    EXPECT_EQ(Get<int32_t>(e, "Width"), 5760);
+    EXPECT_STREQ(Get<const char *>(e, "Caption"), "Order");
+    EXPECT_STREQ(Get<const char *>(e, "Description"), "Orders");
+    EXPECT_STREQ(Get<const char *>(e, "HelpFileName"), "orders.hlp");
+    EXPECT_EQ(Get<int32_t>(e, "HelpContextID"), 7);
+    EXPECT_EQ(Get<uint32_t>(e, "ForeColor"), 0x112233u);
+    EXPECT_EQ(Get<uint32_t>(e, "BackColor"), Get<uint32_t>(New("ZorvaDialog"), "BackColor"));
+    EXPECT_TRUE(Get<uint8_t>(e, "KeyPreview"));
+    EXPECT_FALSE(Get<uint8_t>(e, "ControlBox"));
+    EXPECT_EQ(Get<int16_t>(e, "MousePointer"), 11);
+    EXPECT_EQ(Get<int16_t>(e, "BorderStyle"), 2);
+    EXPECT_EQ(Get<const char *>(e, "Tag"), nullptr);
+    EXPECT_EQ(Get<uint16_t>(e, "Count"), 0);
+    EXPECT_TRUE(Call<uint8_t>(e, "isRenderEnabled", A(e)));
+
+    // Colours present 0: the system colours.
+    std::vector<uint8_t> plain = bytes;
+    std::memset(plain.data() + 36, 0, 4);
+    SOMObject *f = New("ZorvaDialog", "Dialog3");
+    EXPECT_EQ(Call(f, "Load", A(f).Add(tk_objref, StreamOf(plain)->somHandle())), 1);
+    EXPECT_EQ(Get<uint32_t>(f, "ForeColor"), IGUISystemColor(IGUI_COLOR_DIALOG_TEXT));
+    EXPECT_EQ(Get<uint32_t>(f, "BackColor"), IGUISystemColor(IGUI_COLOR_DIALOG_BACKGROUND));
+}
+
+TEST_F(ControlRecordTest, ACutOrOutOfRangeDialogRecordKeepsADrawableDialog) {
+    SOMObject *d = New("ZorvaDialog", "Dialog1");
+    SOMObject *s = Stream();
+    Set(d, "Left", tk_long, 900);
+    Call(d, "Save", A(d).Add(tk_objref, s->somHandle()).Add(tk_boolean, uint8_t{1}));
+    const std::vector<uint8_t> bytes = Bytes(s);
+    for (size_t cut = 0; cut < bytes.size(); cut += 7) {
+        SOMObject *e = New("ZorvaDialog");
+        EXPECT_EQ(Call(e, "Load", A(e).Add(tk_objref, StreamOf({bytes.begin(), bytes.begin() + cut})->somHandle())), 4)
+            << cut;
+        EXPECT_GT(Get<int32_t>(e, "Width"), 0) << cut;
+        EXPECT_GT(Get<int32_t>(e, "Height"), 0) << cut;
+        EXPECT_TRUE(Call<uint8_t>(e, "isRenderEnabled", A(e))) << cut;
+    }
+    // Right below Left, a size past 4095 pixels or a style past 5: nothing of
+    // the geometry or style is applied.
+    auto patched = [&](size_t at, int32_t value) {
+        std::vector<uint8_t> b = bytes;
+        std::memcpy(b.data() + at, &value, 4);
+        return b;
+    };
+    const size_t border_at = bytes.size() - 128 - 6 - 6 * 4; // before five flags, the pointer and an empty help file
+    for (const std::vector<uint8_t> &bad : {patched(8, 800), patched(8, 900 + 4096 * kPixel), patched(border_at, 9)}) {
+        SOMObject *e = New("ZorvaDialog");
+        EXPECT_EQ(Call(e, "Load", A(e).Add(tk_objref, StreamOf(bad)->somHandle())), 4);
+        EXPECT_EQ(Get<int32_t>(e, "Left"), 500);
+        EXPECT_EQ(Get<int32_t>(e, "Width"), 5760);
+        EXPECT_EQ(Get<int16_t>(e, "BorderStyle"), 3);
+    }
+}
+
 } // namespace controls_test
