@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "ide/controls/buttons.h"
 #include "ide/controls/control.h"
 #include "ide/controls/dialog.h"
 #include "ide/controls/object.h"
@@ -44,9 +45,9 @@ SOMClass *ControlMeta() {
 
 // A stock control kind: parent, metaclass under M_ZorvaControl.
 SOMClass *Control(const char *name, int32_t major, int32_t minor, std::vector<SOMClass *> parents,
-                  void (*init)(SOMClass *) = nullptr) {
+                  void (*init)(SOMClass *) = nullptr, SOMObject *(*factory)() = &NewControlObject) {
     SOMClass *control_meta = ControlMeta();
-    return Build(name, major, minor, std::move(parents), Meta(name, control_meta), &NewControlObject, init);
+    return Build(name, major, minor, std::move(parents), Meta(name, control_meta), factory, init);
 }
 
 void AnswerFalse(SOMObject *, Environment *, SomArgReader &, void *result) {
@@ -88,6 +89,11 @@ ZORVA_INIT(InitSpinListener, AddListenerMethods(c, "Spin"))
 ZORVA_INIT(InitSliderListener, AddListenerMethods(c, "Slider"))
 ZORVA_INIT(InitDropDownListener, AddListenerMethods(c, "DropDown"))
 ZORVA_INIT(InitBaseListener, AddListenerMethods(c, "Base"))
+ZORVA_INIT(InitButtonListener, AddListenerMethods(c, "Button"))
+ZORVA_INIT(InitButton, AddEventSourceMethods(c, "Button"); AddButtonMethods(c))
+ZORVA_INIT(InitCommandButton, AddCommandButtonMethods(c))
+ZORVA_INIT(InitOptionButton, AddOptionButtonMethods(c))
+ZORVA_INIT(InitCheckBox, AddCheckBoxMethods(c))
 
 SOMClass *QPaneClient() { return Build("ZorvaQPaneClient", 1, 0, {SOMObjectClass()}, nullptr, &NewPlain, nullptr); }
 
@@ -159,7 +165,7 @@ ZORVA_NEW_CLASS(ZorvaDialog, 0, 0,
 ZORVA_NEW_CLASS(ZorvaDialogListener, 1, 0, Listener("ZorvaDialogListener", 1, 0, &InitDialogListener));
 ZORVA_NEW_CLASS(ZorvaFocusListener, 1, 0, Listener("ZorvaFocusListener", 1, 0, &InitFocusListener));
 ZORVA_NEW_CLASS(ZorvaListboxListener, 1, 0, Listener("ZorvaListboxListener", 1, 0, nullptr));
-ZORVA_NEW_CLASS(ZorvaButtonListener, 1, 0, Listener("ZorvaButtonListener", 1, 0, nullptr));
+ZORVA_NEW_CLASS(ZorvaButtonListener, 1, 0, Listener("ZorvaButtonListener", 1, 0, &InitButtonListener));
 ZORVA_NEW_CLASS(ZorvaEditListener, 1, 0, Listener("ZorvaEditListener", 1, 0, &InitEditListener));
 ZORVA_NEW_CLASS(ZorvaMouseListener, 1, 0, Listener("ZorvaMouseListener", 1, 0, &InitMouseListener));
 ZORVA_NEW_CLASS(ZorvaClickListener, 1, 0, Listener("ZorvaClickListener", 1, 0, &InitClickListener, DClickListener()));
@@ -168,10 +174,14 @@ ZORVA_NEW_CLASS(ZorvaSpinListener, 1, 0, Listener("ZorvaSpinListener", 1, 0, &In
 ZORVA_NEW_CLASS(ZorvaSliderListener, 1, 0, Listener("ZorvaSliderListener", 1, 0, &InitSliderListener));
 ZORVA_NEW_CLASS(ZorvaDropDownListener, 1, 0, Listener("ZorvaDropDownListener", 1, 0, &InitDropDownListener));
 ZORVA_NEW_CLASS(ZorvaBaseListener, 0, 8, Listener("ZorvaBaseListener", 0, 8, &InitBaseListener));
-ZORVA_NEW_CLASS(ZorvaButton, 0, 8, Control("ZorvaButton", 0, 8, {ZorvaControlNewClass(0, 8)}));
-ZORVA_NEW_CLASS(ZorvaCommandButton, 0, 8, Control("ZorvaCommandButton", 0, 8, {ZorvaButtonNewClass(0, 8)}));
-ZORVA_NEW_CLASS(ZorvaOptionButton, 0, 8, Control("ZorvaOptionButton", 0, 8, {ZorvaButtonNewClass(0, 8)}));
-ZORVA_NEW_CLASS(ZorvaCheckBox, 0, 8, Control("ZorvaCheckBox", 0, 8, {ZorvaButtonNewClass(0, 8)}));
+ZORVA_NEW_CLASS(ZorvaButton, 0, 8,
+                Control("ZorvaButton", 0, 8, {ZorvaControlNewClass(0, 8)}, &InitButton, &NewButtonObject));
+ZORVA_NEW_CLASS(ZorvaCommandButton, 0, 8,
+                Control("ZorvaCommandButton", 0, 8, {ZorvaButtonNewClass(0, 8)}, &InitCommandButton, &NewButtonObject));
+ZORVA_NEW_CLASS(ZorvaOptionButton, 0, 8,
+                Control("ZorvaOptionButton", 0, 8, {ZorvaButtonNewClass(0, 8)}, &InitOptionButton, &NewButtonObject));
+ZORVA_NEW_CLASS(ZorvaCheckBox, 0, 8,
+                Control("ZorvaCheckBox", 0, 8, {ZorvaButtonNewClass(0, 8)}, &InitCheckBox, &NewButtonObject));
 ZORVA_NEW_CLASS(ZorvaTextBox, 0, 8,
                 Control("ZorvaTextBox", 0, 8, {ZorvaControlNewClass(0, 8), ZorvaEditEventNewClass(1, 0)}));
 ZORVA_NEW_CLASS(ZorvaListBox, 0, 8, Control("ZorvaListBox", 0, 8, {ZorvaControlNewClass(0, 8)}));

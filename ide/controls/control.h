@@ -26,8 +26,9 @@ class ZorvaControlObject : public ZorvaObject {
     ZorvaControlObject();
     ~ZorvaControlObject() override;
 
-    // Every field back to its default (what a new control holds).
-    void Setup();
+    // Every field back to its default (what a new control holds); a kind
+    // with fields of its own resets them too.
+    virtual void Setup();
     void SetDefaultColors();
 
     int16_t appearance = 0;

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "ide/controls/buttons.h"
 #include "ide/controls/classes.h"
 #include "ide/controls/control.h"
 #include "ide/controls/dialog.h"
@@ -334,11 +335,15 @@ ZORVA_CTL_SITE_THUNK(CtlOnGetResInfo) {
             std::memcpy(record + 4 * i, &module, sizeof module);
         const uint32_t count = 1;
         std::memcpy(record + kResCountAt, &count, sizeof count);
+        // A stock kind shows its own panel; a plain control one by the stock
+        // properties it has.
         const bool appearance = self->property_mask & kMaskAppearance, font = self->property_mask & kMaskFont;
-        const int32_t dialog = appearance && font ? kTemplateBoth
-                               : appearance       ? kTemplateAppearance
-                               : font             ? kTemplateFont
-                                                  : kTemplatePlain;
+        const StockKind *kind = StockKindOf(self->somGetClass());
+        const int32_t dialog = kind                 ? kind->panel
+                               : appearance && font ? kTemplateBoth
+                               : appearance         ? kTemplateAppearance
+                               : font               ? kTemplateFont
+                                                    : kTemplatePlain;
         std::memcpy(record + kResTemplateAt, &dialog, sizeof dialog);
         record[kResByteAt] = kResByte;
     }
@@ -385,8 +390,11 @@ ZORVA_CTL_SITE_THUNK(CtlShowHelp) {
     // request's 32-bit data word; the file is forced without it.
     if (auto fn = help ? reinterpret_cast<WinHelpXFn>(GetProcAddress(help, "WinHelpX")) : nullptr)
         fn(window, file, kHelpForceFile, 0);
-    if (context == -1)
-        context = kHelpContextForMinusOne;
+    // -1 asks for the help of the control's kind.
+    if (context == -1) {
+        const StockKind *kind = self ? StockKindOf(self->somGetClass()) : nullptr;
+        context = kind ? kind->help_context : kHelpContextForMinusOne;
+    }
     SomArgWriter w;
     w.Append(tk_ulong, &window);
     w.Append(tk_long, &context);
@@ -444,9 +452,10 @@ ZORVA_CTL_SITE_THUNK(CtlClassIcon) {
         if (c == cls)
             return PutResult(result, icon);
     HCURSOR icon = nullptr;
+    const StockKind *kind = StockKindOf(cls);
     if (IResourceLibrary *language = LanguageLibrary()) {
         try {
-            icon = language->loadPointer(kClassIconId);
+            icon = language->loadPointer(kind ? kind->icon : kClassIconId);
         } catch (const IException &) {
             icon = nullptr; // no icon in the library: asked again never
         }

@@ -97,6 +97,8 @@ ZORVA_FIRE0(FireDblClick, click, "DblClick")
 ZORVA_FIRE0(FireGotFocus, focus, "GotFocus")
 ZORVA_FIRE0(FireLostFocus, focus, "LostFocus")
 ZORVA_FIRE0(FireChange, edit, "Change")
+// A button window's click: "Click" to the button's own listeners.
+ZORVA_FIRE0(FireButtonClicked, button, "Click")
 
 // DoClick is the script's programmatic click: it fires click through the
 // object's own click method, so that an override is used.
@@ -168,6 +170,7 @@ struct ListenerKind {
 };
 const ListenerKind kListenerKinds[] = {
     {"Click", "ZorvaClickListener", &ZorvaClickListenerNewClass},
+    {"Button", "ZorvaButtonListener", &ZorvaButtonListenerNewClass},
     {"Edit", "ZorvaEditListener", &ZorvaEditListenerNewClass},
     {"Focus", "ZorvaFocusListener", &ZorvaFocusListenerNewClass},
     {"Keyboard", "ZorvaKeyboardListener", &ZorvaKeyboardListenerNewClass},
@@ -237,6 +240,9 @@ void AddEventSourceMethods(SOMClass *cls, const char *family) {
         cls->AddMethod("setupMouseEvent", &Setup<&ZorvaObject::mouse>, TC_void_rec, {});
     } else if (f == "Base") {
         AddPair<&ZorvaObject::base>(cls, "Base");
+    } else if (f == "Button") {
+        cls->AddMethod("ButtonClicked", &FireButtonClicked, TC_void_rec, {});
+        AddPair<&ZorvaObject::button>(cls, "Button");
     }
 }
 
@@ -262,6 +268,8 @@ void AddListenerMethods(SOMClass *cls, const char *family) {
     } else if (f == "Spin") {
         none("SpinDown");
         none("SpinUp");
+    } else if (f == "Button") {
+        none("Click");
     } else if (f == "DClick" || f == "Click") {
         none("DblClick");
         none("Click");

@@ -280,7 +280,7 @@ SOMObject *ZCControls::findButtonWith(const char *getter, Environment *ev) const
     for (SOMObject *o : entries_) {
         if (!somIsObj(o) || !somIsA(o, command))
             continue;
-        uint8_t marked = 0;
+        int16_t marked = 0; // Default and Cancel are 16-bit values
         if (CallSom(o, ev, getter, &marked) && marked)
             return o;
     }

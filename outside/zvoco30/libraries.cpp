@@ -42,8 +42,10 @@ HBITMAP IResourceLibrary::loadBitmap(uint32_t id) const {
     return h;
 }
 
+// The platform hands out a cursor handle even for a missing resource; a
+// library's pointer must be there.
 HCURSOR IResourceLibrary::loadPointer(uint32_t id) const {
-    HCURSOR h = handle_ ? LoadCursorA(handle_, Id(id)) : nullptr;
+    HCURSOR h = handle_ && FindResourceA(handle_, Id(id), RT_CURSOR) ? LoadCursorA(handle_, Id(id)) : nullptr;
     if (!h)
         throw IAccessError(("pointer " + std::to_string(id) + " not found").c_str(), id);
     return h;

@@ -9,6 +9,7 @@
 
 #include "outside/zvoco30/zvoco30.h"
 
+#include "ide/controls/button_caption.h"
 #include "ide/controls/dialog_listeners.h"
 #include "ide/controls/tests/controls_fixture.h"
 
@@ -488,7 +489,7 @@ TEST_F(DialogObjectsTest, AControlAnswersThePaletteForItsStockProperties) {
 }
 
 TEST_F(DialogObjectsTest, TheResourceRecordFollowsThePropertyMask) {
-    SOMObject *c = New("ZorvaCheckBox");
+    SOMObject *c = New("ZorvaSlider"); // a kind without a panel of its own
     const std::pair<uint32_t, int32_t> cases[] = {{0xEF, 2019}, {0x80, 2018}, {0x04, 2017}, {0x00, 2012}};
     for (auto [mask, dialog] : cases) {
         Call(c, "setPropertyMask", A(c).Add(tk_ulong, mask));
@@ -528,11 +529,14 @@ TEST_F(DialogObjectsTest, ControlHelpAndPathBinding) {
     auto data = reinterpret_cast<HelpQueryFn>(GetProcAddress(help, "HelpLastData"));
     auto count = reinterpret_cast<HelpQueryFn>(GetProcAddress(help, "HelpRequestCount"));
     uint32_t before = count();
-    Call<uint8_t>(c, "showHelp", A(c).Add(tk_ulong, 0u).Add(tk_long, -1).Add(tk_string, ""));
+    SOMObject *plain = New("ZorvaSlider", "Slider1", d); // a kind without help of its own
+    Call<uint8_t>(plain, "showHelp", A(plain).Add(tk_ulong, 0u).Add(tk_long, -1).Add(tk_string, ""));
     // The file is forced first, then the context: 5 in place of -1.
     EXPECT_EQ(count(), before + 2);
     EXPECT_EQ(command(), HELPX_CONTEXT);
     EXPECT_EQ(data(), 5u);
+    Call<uint8_t>(c, "showHelp", A(c).Add(tk_ulong, 0u).Add(tk_long, -1).Add(tk_string, ""));
+    EXPECT_EQ(data(), 10u); // a label's own
     FreeLibrary(help);
 
     // Metaclass methods are called on the class object.
@@ -544,10 +548,16 @@ TEST_F(DialogObjectsTest, ControlHelpAndPathBinding) {
     EXPECT_EQ(bind("Dialog1"), nullptr);
     EXPECT_EQ(bind("Dialog2\\Label1"), nullptr);
     EXPECT_EQ(bind("Dialog1\\Label2"), nullptr);
-    // The class icon is loaded once and kept.
-    HCURSOR icon = Call<HCURSOR>(meta, "clsIcon", Args(meta, ev_));
-    EXPECT_NE(icon, nullptr);
-    EXPECT_EQ(Call<HCURSOR>(meta, "clsIcon", Args(meta, ev_)), icon);
+    // The class icon is loaded once and kept; a kind whose icon the
+    // language library lacks answers none, and does not try again.
+    EXPECT_EQ(Call<HCURSOR>(meta, "clsIcon", Args(meta, ev_)), HCURSOR());
+    EXPECT_EQ(Call<HCURSOR>(meta, "clsIcon", Args(meta, ev_)), HCURSOR());
+    for (const char *kind : {"ZorvaCheckBox", "ZorvaControl"}) {
+        SOMClass *k = ClassOf(kind);
+        HCURSOR icon = Call<HCURSOR>(k, "clsIcon", Args(k, ev_));
+        EXPECT_NE(icon, HCURSOR()) << kind;
+        EXPECT_EQ(Call<HCURSOR>(k, "clsIcon", Args(k, ev_)), icon) << kind;
+    }
 }
 
 TEST_F(DialogObjectsTest, DialogListenersAndTheListOfDialogs) {
@@ -892,6 +902,149 @@ TEST_F(ControlRecordTest, ACutOrOutOfRangeDialogRecordKeepsADrawableDialog) {
         EXPECT_EQ(Get<int32_t>(e, "Width"), 5760);
         EXPECT_EQ(Get<int16_t>(e, "BorderStyle"), 3);
     }
+}
+
+// ---- Buttons ------------------------------------------------------------------------------
+
+int g_clicks = 0;
+SOMObject *g_add_while_firing = nullptr;
+SOMObject *g_clicked_source = nullptr;
+int g_add_answer = -1;
+
+void CountClick(SOMObject *, Environment *ev, SomArgReader &, void *) {
+    ++g_clicks;
+    if (g_add_while_firing)
+        g_add_answer = Call<uint8_t>(g_clicked_source, "addZorvaButtonListener",
+                                     Args(g_clicked_source, ev).Add(tk_objref, g_add_while_firing->somHandle()));
+}
+
+SOMClass *CountingButtonListener() {
+    static SOMClass *cls = [] {
+        SomClassSpec spec{"TestButtonListener", 1, 0, {ClassOf("ZorvaButtonListener")}, nullptr, nullptr, nullptr};
+        SOMClass *c = somBuildClass(spec);
+        c->AddMethod("Click", &CountClick, TC_void_rec, {});
+        return c;
+    }();
+    return cls;
+}
+
+TEST_F(ControlRecordTest, CommandButtonsShareTheDefaultAndCancelRoles) {
+    SOMObject *d = New("ZorvaDialog", "Dialog1");
+    SOMObject *ok = New("ZorvaCommandButton", "OK", d);
+    SOMObject *other = New("ZorvaCommandButton", "Other", d);
+    SOMObject *list = Get<SOMObject *>(d, "Controls");
+    EXPECT_EQ(Set(ok, "Default", tk_short, int16_t{-1}), 0);
+    EXPECT_EQ(Get<int16_t>(ok, "Default"), -1); // the value as set
+    EXPECT_EQ(Call<SOMObject *>(list, "getDefaultButton", A(list)), ok);
+    Set(other, "Default", tk_short, int16_t{1});
+    EXPECT_EQ(Get<int16_t>(ok, "Default"), 0); // the role moved
+    EXPECT_EQ(Call<SOMObject *>(list, "getDefaultButton", A(list)), other);
+    Set(other, "Default", tk_short, int16_t{0});
+    EXPECT_EQ(Call<SOMObject *>(list, "getDefaultButton", A(list)), nullptr);
+    Set(ok, "Cancel", tk_short, int16_t{1});
+    EXPECT_EQ(Call<SOMObject *>(list, "getCancelButton", A(list)), ok);
+
+    // A loaded default button takes the role in its dialog.
+    Set(other, "Default", tk_short, int16_t{1});
+    SOMObject *s = Stream();
+    ASSERT_EQ(Call(other, "Save", A(other).Add(tk_objref, s->somHandle()).Add(tk_boolean, uint8_t{1})), 1);
+    std::vector<uint8_t> bytes = Bytes(s);
+    EXPECT_EQ(bytes[bytes.size() - 4], 1); // Default, then Cancel
+    EXPECT_EQ(bytes[bytes.size() - 2], 0);
+    Set(ok, "Default", tk_short, int16_t{1});
+    SOMObject *loaded = New("ZorvaCommandButton", "Loaded", d);
+    EXPECT_EQ(Call(loaded, "Load", A(loaded).Add(tk_objref, StreamOf(bytes)->somHandle())), 1);
+    EXPECT_EQ(Call<SOMObject *>(list, "getDefaultButton", A(list)), loaded);
+    EXPECT_EQ(Get<int16_t>(ok, "Default"), 0);
+    // Cut inside the roles: the stream's answer, no role taken.
+    SOMObject *cut = New("ZorvaCommandButton", "Cut", d);
+    EXPECT_EQ(Call(cut, "Load", A(cut).Add(tk_objref, StreamOf({bytes.begin(), bytes.end() - 3})->somHandle())), 4);
+    EXPECT_EQ(Get<int16_t>(cut, "Default"), 0);
+
+    // The palette: 20026 Default, 20025 Cancel, the rest the control's.
+    PaletteValue role(20026);
+    Call<uint8_t>(loaded, "OnGetProperty", A(loaded).Add(tk_pointer, &role));
+    EXPECT_EQ(role.value, 1);
+    PaletteValue cancel(20025, 1);
+    Call<uint8_t>(loaded, "OnSetProperty", A(loaded).Add(tk_pointer, &cancel));
+    EXPECT_EQ(Call<SOMObject *>(list, "getCancelButton", A(list)), loaded);
+    PaletteValue left(20013);
+    Call<uint8_t>(loaded, "OnGetProperty", A(loaded).Add(tk_pointer, &left));
+    EXPECT_EQ(left.value, 0);
+    Call(loaded, "DoClick", A(loaded)); // no window: nothing to press
+}
+
+TEST_F(ControlRecordTest, OptionButtonsAndCheckBoxesKeepValueAndAlignment) {
+    SOMObject *option = New("ZorvaOptionButton", "Post");
+    SOMObject *check = New("ZorvaCheckBox", "Gift");
+    EXPECT_EQ(Set(option, "Value", tk_short, int16_t{-1}), 0);
+    EXPECT_EQ(Get<int16_t>(option, "Value"), 1);
+    EXPECT_NE(Set(option, "Value", tk_short, int16_t{3}), 0); // 502
+    EXPECT_EQ(Get<int16_t>(option, "Value"), 1);
+    EXPECT_NE(Set(check, "Value", tk_short, int16_t{-1}), 0); // 504
+    EXPECT_EQ(Get<int16_t>(check, "Value"), 0);
+    EXPECT_EQ(Set(check, "Value", tk_short, int16_t{2}), 0);
+    EXPECT_EQ(Get<int16_t>(check, "Value"), 2);
+    // Focusing an option button selects it.
+    Set(option, "Value", tk_short, int16_t{0});
+    Call(option, "SetFocus", A(option));
+    EXPECT_EQ(Get<int16_t>(option, "Value"), 1);
+
+    // Alignment is stored (palette 20016), Value is not.
+    PaletteValue align(20016, 1);
+    Call<uint8_t>(check, "OnSetProperty", A(check).Add(tk_pointer, &align));
+    EXPECT_EQ(Get<int16_t>(check, "Alignment"), 1);
+    SOMObject *s = Stream();
+    ASSERT_EQ(Call(check, "Save", A(check).Add(tk_objref, s->somHandle()).Add(tk_boolean, uint8_t{1})), 1);
+    SOMObject *again = New("ZorvaCheckBox");
+    EXPECT_EQ(Call(again, "Load", A(again).Add(tk_objref, StreamOf(Bytes(s))->somHandle())), 1);
+    EXPECT_EQ(Get<int16_t>(again, "Value"), 0);
+    EXPECT_EQ(Get<int16_t>(again, "Alignment"), 1);
+    EXPECT_TRUE(Call<uint8_t>(again, "isRenderEnabled", A(again)));
+
+    // Kinds: their palette panel and their help.
+    uint8_t record[48] = {};
+    Call<uint8_t>(check, "OnGetResInfo", A(check).Add(tk_pointer, record));
+    int32_t panel = 0;
+    std::memcpy(&panel, record + 24, 4);
+    EXPECT_EQ(panel, 2001);
+    HMODULE help = LoadLibraryA("ZVHLPO11.DLL");
+    ASSERT_NE(help, nullptr);
+    auto data = reinterpret_cast<HelpQueryFn>(GetProcAddress(help, "HelpLastData"));
+    const std::pair<int32_t, uint32_t> contexts[] = {{-1, 2}, {7, 7}};
+    for (auto [asked, shown] : contexts) {
+        Call<uint8_t>(check, "showHelp", A(check).Add(tk_ulong, 0u).Add(tk_long, asked).Add(tk_string, ""));
+        EXPECT_EQ(data(), shown) << asked;
+    }
+    Call<uint8_t>(option, "showHelp", A(option).Add(tk_ulong, 0u).Add(tk_long, -1).Add(tk_string, ""));
+    EXPECT_EQ(data(), 12u);
+    FreeLibrary(help);
+}
+
+TEST_F(DialogObjectsTest, AButtonsClickReachesItsListenersOnce) {
+    SOMObject *button = New("ZorvaCommandButton", "OK");
+    SOMObject *first = somNewObject(CountingButtonListener());
+    SOMObject *late = somNewObject(CountingButtonListener());
+    made_.push_back(first);
+    made_.push_back(late);
+    EXPECT_TRUE(Call<uint8_t>(button, "addZorvaButtonListener", A(button).Add(tk_objref, first->somHandle())));
+    g_clicks = 0;
+    g_clicked_source = button;
+    g_add_while_firing = late;
+    Call(button, "ButtonClicked", A(button));
+    EXPECT_EQ(g_clicks, 1);
+    EXPECT_EQ(g_add_answer, 0); // refused while firing
+    g_add_while_firing = nullptr;
+    Call(button, "ButtonClicked", A(button));
+    EXPECT_EQ(g_clicks, 2);
+    EXPECT_EQ(Call<int32_t>(button, "eventCount", A(button)), 0);
+}
+
+TEST(ButtonCaption, MnemonicsBecomeTheWindowSystemsMarker) {
+    const std::pair<const char *, const char *> cases[] = {
+        {"&Save_As", "~Save~As"}, {"&&x", "~&x"}, {"Plain", "Plain"}, {"a_b_c", "a~b_c"}};
+    for (auto [caption, shown] : cases)
+        EXPECT_EQ(zorva::ButtonWindowCaption(caption), shown) << caption;
 }
 
 } // namespace controls_test

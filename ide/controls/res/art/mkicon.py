@@ -1,6 +1,7 @@
 #!/usr/bin/python3
-"""Writes the class icon of the script dialog controls (pointer 9212 of the
-language library): a framed button with a caption bar.
+"""Writes the class icons of the script dialog controls (pointers of the
+language library): 9212 any control, 9203 a command button, 9205 a check
+box, 9206 an option button.
 
     /usr/bin/python3 art/mkicon.py art      (run from ide/controls/res)
 """
@@ -19,6 +20,35 @@ CONTROL = picture(["################"] +
                   ["#oooooooooooooo#"] * 2 +
                   ["################"])
 
+COMMAND = picture(["..############.."] +
+                  [".#oooooooooooo#."] +
+                  ["#oooooooooooooo#"] +
+                  ["#oooo######oooo#"] +
+                  ["#oooooooooooooo#"] +
+                  [".#oooooooooooo#."] +
+                  ["..############.."])
+CHECK = picture(["##########"] +
+                ["#oooooooo#"] +
+                ["#oooooo#o#"] +
+                ["#ooooo##o#"] +
+                ["#o#oo##oo#"] +
+                ["#o####ooo#"] +
+                ["#oo##oooo#"] +
+                ["#oooooooo#"] +
+                ["##########"])
+OPTION = picture(["...####..."] +
+                 [".##oooo##."] +
+                 ["#oooooooo#"] +
+                 ["#ooo##ooo#"] +
+                 ["#oo####oo#"] +
+                 ["#ooo##ooo#"] +
+                 ["#oooooooo#"] +
+                 [".##oooo##."] +
+                 ["...####..."])
+
+ICONS = {"control.cur": CONTROL, "command.cur": COMMAND, "check.cur": CHECK, "option.cur": OPTION}
+
 if __name__ == "__main__":
-    with open(os.path.join(sys.argv[1], "control.cur"), "wb") as f:
-        f.write(cursor_file(CONTROL, 0, 0))
+    for name, lines in ICONS.items():
+        with open(os.path.join(sys.argv[1], name), "wb") as f:
+            f.write(cursor_file(lines, 0, 0))

@@ -1,0 +1,402 @@
+// The button kinds: ZorvaButton's record frame and click listeners,
+// ZorvaCommandButton's Default and Cancel, the Value and Alignment of option
+// buttons and check boxes, and what each stock kind has of its own (icon,
+// palette panel, help context).
+#include "ide/controls/buttons.h"
+
+#include <cstring>
+
+#include "ide/controls/button_caption.h"
+#include "ide/controls/classes.h"
+#include "ide/controls/dialog.h"
+#include "ide/controls/errors.h"
+#include "ide/controls/record_io.h"
+
+namespace zorva {
+
+namespace buttons_detail {
+
+constexpr int32_t kErrBadValue = 502;
+constexpr int32_t kPropAlignment = 20016, kPropCancel = 20025, kPropDefault = 20026;
+
+const StockKind kKinds[] = {
+    {"ZorvaCommandButton", 9203, 2000, 4}, {"ZorvaCheckBox", 9205, 2001, 2}, {"ZorvaOptionButton", 9206, 2002, 12},
+    {"ZorvaFrame", 9200, 2003, 8},         {"ZorvaImage", 9204, 2004, 9},    {"ZorvaLabel", 9201, 2005, 10},
+    {"ZorvaComboBox", 9208, 2008, 3},
+};
+
+#define ZORVA_BUTTON_THUNK(name) void name(SOMObject *self_object, Environment *ev, SomArgReader &args, void *result)
+#define ZORVA_BUTTON_SELF                                                                                              \
+    (void)ev;                                                                                                          \
+    (void)result;                                                                                                      \
+    ZorvaButtonObject *self = AsButton(self_object);                                                                   \
+    if (!self)                                                                                                         \
+    return
+
+// The implementation the class named parent answers for method.
+void CallParent(SOMClass *parent, const char *method, SOMObject *self, Environment *ev, SomArgReader args,
+                void *result) {
+    if (const SomMethodEntry *m = parent->FindMethod(method); m && m->thunk)
+        m->thunk(self, ev, args, result);
+}
+
+int32_t CallStream(SOMObject *self, Environment *ev, const char *method, SOMObject *stream) {
+    SomArgWriter w;
+    w.AppendTargetAndEnvironment(self, ev);
+    uint32_t handle = stream ? stream->somHandle() : 0;
+    w.Append(tk_objref, &handle);
+    int32_t status = 0;
+    somDispatch(self, Id(method), &status, w.data(), w.size());
+    return status;
+}
+
+bool Render(SOMObject *self, Environment *ev, bool enable, bool request) {
+    SomArgWriter w;
+    w.AppendTargetAndEnvironment(self, ev);
+    uint8_t flags[2] = {enable, request};
+    w.Append(tk_boolean, &flags[0]);
+    w.Append(tk_boolean, &flags[1]);
+    uint8_t answer = 0;
+    somDispatch(self, Id("enableRender"), &answer, w.data(), w.size());
+    return answer != 0;
+}
+
+template <typename T> void Send(SOMObject *self, Environment *ev, const char *method, TCKind kind, T value) {
+    SomArgWriter w;
+    w.AppendTargetAndEnvironment(self, ev);
+    w.Append(kind, &value);
+    somDispatch(self, Id(method), nullptr, w.data(), w.size());
+}
+
+// ---- ZorvaButton -------------------------------------------------------------------------
+
+ZORVA_BUTTON_THUNK(NoButton) {
+    ZORVA_BUTTON_SELF;
+    (void)args;
+    PutResult<void *>(result, nullptr);
+}
+// A programmatic press presses the button's window; without one nothing
+// happens.
+ZORVA_BUTTON_THUNK(ButtonDoClick) {
+    ZORVA_BUTTON_SELF;
+    (void)args;
+}
+// The caption is kept by the control; a button window shows it with the
+// window system's mnemonic marker.
+ZORVA_BUTTON_THUNK(ButtonSetCaption) {
+    ZORVA_BUTTON_SELF;
+    SomArgReader copy = args;
+    CallParent(ZorvaControlNewClass(0, 8), "_set_Caption", self, ev, args, result);
+    if (!self->view_exists)
+        return;
+    const char *text = copy.String();
+    self->caption_copy = std::make_unique<std::string>(ButtonWindowCaption(text ? text : ""));
+}
+// The record: the control's blocks, each only while the previous one
+// succeeded.
+ZORVA_BUTTON_THUNK(ButtonSave) {
+    ZORVA_BUTTON_SELF;
+    SomArgReader copy = args;
+    SOMObject *stream = copy.Object();
+    int32_t status = 0;
+    CallParent(ZorvaControlNewClass(0, 8), "Save", self, ev, args, &status);
+    for (const char *block : {"saveVersion", "saveExtent", "saveStockProps", "saveZorvaComponent"})
+        if (status == ZORVA_STREAM_OK)
+            status = CallStream(self, ev, block, stream);
+    PutResult(result, status);
+}
+ZORVA_BUTTON_THUNK(ButtonLoad) {
+    ZORVA_BUTTON_SELF;
+    SomArgReader copy = args;
+    SOMObject *stream = copy.Object();
+    Render(self, ev, false, false);
+    int32_t status = 0;
+    CallParent(ZorvaControlNewClass(0, 8), "Load", self, ev, args, &status);
+    for (const char *block : {"loadVersion", "loadExtent", "loadStockProps", "loadZorvaComponent"})
+        if (status == ZORVA_STREAM_OK)
+            status = CallStream(self, ev, block, stream);
+    Render(self, ev, true, false);
+    PutResult(result, status);
+}
+
+// A kind's extra fields after ZorvaButton's record. Loading suspends
+// rendering while the control is shown in a dialog.
+int32_t SaveExtras(ZorvaButtonObject *self, Environment *ev, SomArgReader args, const int16_t *fields, int count) {
+    SomArgReader copy = args;
+    SOMObject *stream = copy.Object();
+    int32_t status = 0;
+    CallParent(ZorvaButtonNewClass(0, 8), "Save", self, ev, args, &status);
+    if (status != ZORVA_STREAM_OK)
+        return status;
+    RecordIO io(stream, ev);
+    for (int i = 0; i < count; ++i)
+        io.Put(fields[i]);
+    return io.status();
+}
+
+bool IsParentView(SOMObject *self, Environment *ev) {
+    uint8_t shown = 0;
+    return CallSom(self, ev, "isParentView", &shown) && shown;
+}
+
+// ---- ZorvaCommandButton -------------------------------------------------------------------
+
+ZORVA_BUTTON_THUNK(GetCancel) {
+    ZORVA_BUTTON_SELF;
+    (void)args;
+    PutResult(result, self->cancel);
+}
+ZORVA_BUTTON_THUNK(GetDefault) {
+    ZORVA_BUTTON_SELF;
+    (void)args;
+    PutResult(result, self->default_button);
+}
+// The raw setters the collection uses to move a role between buttons.
+ZORVA_BUTTON_THUNK(SetDefaultRaw) {
+    ZORVA_BUTTON_SELF;
+    self->default_button = args.Boolean() != 0 ? 1 : 0;
+}
+ZORVA_BUTTON_THUNK(SetCancelRaw) {
+    ZORVA_BUTTON_SELF;
+    self->cancel = args.Boolean() != 0 ? 1 : 0;
+}
+// Default and Cancel: a true value in a dialog takes the role from every
+// other command button of it; the property then holds the value passed.
+void SetRole(ZorvaButtonObject *self, Environment *ev, int16_t value, bool is_default) {
+    ZorvaDialogObject *d = LiveDialog(self->parent);
+    if (d && value != 0)
+        Send(d, ev, is_default ? "setDefaultButton" : "setCancelButton", tk_objref, self->somHandle());
+    else
+        Send<uint8_t>(self, ev, is_default ? "setDefault" : "setCancel", tk_boolean, value != 0);
+    (is_default ? self->default_button : self->cancel) = value;
+}
+ZORVA_BUTTON_THUNK(SetDefault) {
+    ZORVA_BUTTON_SELF;
+    SetRole(self, ev, args.Short(), true);
+}
+ZORVA_BUTTON_THUNK(SetCancel) {
+    ZORVA_BUTTON_SELF;
+    SetRole(self, ev, args.Short(), false);
+}
+ZORVA_BUTTON_THUNK(CommandSave) {
+    ZORVA_BUTTON_SELF;
+    const int16_t fields[] = {self->default_button, self->cancel};
+    PutResult(result, SaveExtras(self, ev, args, fields, 2));
+}
+ZORVA_BUTTON_THUNK(CommandLoad) {
+    ZORVA_BUTTON_SELF;
+    SomArgReader copy = args;
+    SOMObject *stream = copy.Object();
+    const bool suspended = IsParentView(self, ev);
+    if (suspended)
+        Render(self, ev, false, true);
+    int32_t status = 0;
+    CallParent(ZorvaButtonNewClass(0, 8), "Load", self, ev, args, &status);
+    int16_t is_default = 0, is_cancel = 0;
+    if (status == ZORVA_STREAM_OK) {
+        RecordIO io(stream, ev);
+        io.Get(&is_default);
+        io.Get(&is_cancel);
+        status = io.status();
+    }
+    if (status == ZORVA_STREAM_OK) {
+        // A loaded default or cancel button takes its role in the dialog.
+        Send<int16_t>(self, ev, "_set_Default", tk_short, is_default != 0);
+        Send<int16_t>(self, ev, "_set_Cancel", tk_short, is_cancel != 0);
+    }
+    if (suspended)
+        Render(self, ev, true, false);
+    PutResult(result, status);
+}
+
+// ---- Option buttons and check boxes -------------------------------------------------------
+
+ZORVA_BUTTON_THUNK(GetAlignment) {
+    ZORVA_BUTTON_SELF;
+    (void)args;
+    PutResult(result, self->alignment);
+}
+ZORVA_BUTTON_THUNK(SetAlignment) {
+    ZORVA_BUTTON_SELF;
+    self->alignment = args.Short();
+}
+ZORVA_BUTTON_THUNK(GetValue) {
+    ZORVA_BUTTON_SELF;
+    (void)args;
+    PutResult(result, self->value);
+}
+ZORVA_BUTTON_THUNK(SetOptionValue) {
+    ZORVA_BUTTON_SELF;
+    int16_t v = args.Short();
+    if (v == -1)
+        v = 1;
+    if (v < 0 || v > 2)
+        return raiseScriptError(ev, kErrBadValue, nullptr, false);
+    self->value = v;
+}
+// Focusing an option button selects it.
+ZORVA_BUTTON_THUNK(OptionSetFocus) {
+    ZORVA_BUTTON_SELF;
+    CallParent(ZorvaControlNewClass(0, 8), "SetFocus", self, ev, args, result);
+    if (!ev || ev->major == NO_EXCEPTION)
+        Send<int16_t>(self, ev, "_set_Value", tk_short, 1);
+}
+// A changed value of a shown check box fires Click as a user's click does;
+// without a window there is no click to fire.
+ZORVA_BUTTON_THUNK(SetCheckValue) {
+    ZORVA_BUTTON_SELF;
+    int16_t v = args.Short();
+    if (v < 0 || v > 2)
+        return raiseScriptError(ev, ZORVA_ERR_RANGE, nullptr, false);
+    const int16_t old = self->value;
+    self->value = v;
+    if (v != old && self->view_exists && self->events_enabled)
+        CallSom(self, ev, "ButtonClicked", nullptr);
+}
+ZORVA_BUTTON_THUNK(StateSave) {
+    ZORVA_BUTTON_SELF;
+    const int16_t fields[] = {self->alignment};
+    PutResult(result, SaveExtras(self, ev, args, fields, 1));
+}
+ZORVA_BUTTON_THUNK(StateLoad) {
+    ZORVA_BUTTON_SELF;
+    SomArgReader copy = args;
+    SOMObject *stream = copy.Object();
+    const bool suspended = IsParentView(self, ev);
+    if (suspended)
+        Render(self, ev, false, true);
+    int32_t status = 0;
+    CallParent(ZorvaButtonNewClass(0, 8), "Load", self, ev, args, &status);
+    if (status == ZORVA_STREAM_OK) {
+        RecordIO io(stream, ev);
+        io.Get(&self->alignment);
+        status = io.status();
+    }
+    if (suspended)
+        Render(self, ev, true, false);
+    PutResult(result, status);
+}
+
+// ---- The palette's own properties ---------------------------------------------------------
+
+struct OwnProperty {
+    int32_t id;
+    int16_t ZorvaButtonObject::*field;
+    const char *setter;
+};
+const OwnProperty kCommandProperties[] = {{kPropCancel, &ZorvaButtonObject::cancel, "_set_Cancel"},
+                                          {kPropDefault, &ZorvaButtonObject::default_button, "_set_Default"}};
+const OwnProperty kStateProperties[] = {{kPropAlignment, &ZorvaButtonObject::alignment, "_set_Alignment"}};
+
+const OwnProperty *FindOwn(const OwnProperty *table, size_t count, int32_t id) {
+    for (size_t i = 0; i < count; ++i)
+        if (table[i].id == id)
+            return &table[i];
+    return nullptr;
+}
+
+void OwnGet(const OwnProperty *table, size_t count, SOMObject *self_object, Environment *ev, SomArgReader &args,
+            void *result) {
+    ZorvaButtonObject *self = AsButton(self_object);
+    auto *p = static_cast<ZorvaQPProperty *>(SomArgReader(args).Pointer());
+    const OwnProperty *own = p ? FindOwn(table, count, p->propertyId()) : nullptr;
+    if (!self || !own)
+        return CallParent(ZorvaControlNewClass(0, 8), "OnGetProperty", self_object, ev, args, result);
+    p->setLongValue(self->*(own->field));
+    PutResult<uint8_t>(result, 1);
+}
+
+void OwnSet(const OwnProperty *table, size_t count, SOMObject *self_object, Environment *ev, SomArgReader &args,
+            void *result) {
+    ZorvaButtonObject *self = AsButton(self_object);
+    auto *p = static_cast<ZorvaQPProperty *>(SomArgReader(args).Pointer());
+    const OwnProperty *own = p ? FindOwn(table, count, p->propertyId()) : nullptr;
+    if (!self || !own)
+        return CallParent(ZorvaControlNewClass(0, 8), "OnSetProperty", self_object, ev, args, result);
+    Send<int16_t>(self, ev, own->setter, tk_short, static_cast<int16_t>(p->longValue()));
+    PutResult<uint8_t>(result, 1);
+}
+
+ZORVA_BUTTON_THUNK(CommandGetProperty) { OwnGet(kCommandProperties, 2, self_object, ev, args, result); }
+ZORVA_BUTTON_THUNK(CommandSetProperty) { OwnSet(kCommandProperties, 2, self_object, ev, args, result); }
+ZORVA_BUTTON_THUNK(StateGetProperty) { OwnGet(kStateProperties, 1, self_object, ev, args, result); }
+ZORVA_BUTTON_THUNK(StateSetProperty) { OwnSet(kStateProperties, 1, self_object, ev, args, result); }
+
+const TypeCodeRec kPointer{tk_pointer, tk_null, nullptr};
+const TypeCodeRec kStream{tk_objref, tk_null, "ZorvaStream"};
+
+void AddStateMethods(SOMClass *c, somMethodThunk set_value) {
+    const TypeCodeRec &h = TC_short_rec, &v = TC_void_rec, &b = TC_boolean_rec;
+    c->AddMethod("_set_Alignment", &SetAlignment, v, {h});
+    c->AddMethod("_get_Alignment", &GetAlignment, h, {});
+    c->AddMethod("_set_Value", set_value, v, {h});
+    c->AddMethod("_get_Value", &GetValue, h, {});
+    c->AddMethod("Save", &StateSave, TC_long_rec, {kStream, b});
+    c->AddMethod("Load", &StateLoad, TC_long_rec, {kStream});
+    c->AddMethod("OnGetProperty", &StateGetProperty, b, {kPointer});
+    c->AddMethod("OnSetProperty", &StateSetProperty, b, {kPointer});
+}
+
+} // namespace buttons_detail
+
+void ZorvaButtonObject::Setup() {
+    ZorvaControlObject::Setup();
+    cancel = default_button = value = alignment = 0;
+    caption_copy.reset();
+    button.listeners.removeAll();
+    button.firing = false;
+    button.removal_pending = false;
+}
+
+SOMObject *NewButtonObject() { return new ZorvaButtonObject; }
+
+const StockKind *StockKindOf(const SOMClass *cls) {
+    using namespace buttons_detail;
+    if (!cls)
+        return nullptr;
+    for (const StockKind &k : kKinds)
+        if (cls->name() == k.class_name)
+            return &k;
+    for (const SOMClass *parent : cls->parents())
+        if (const StockKind *k = StockKindOf(parent))
+            return k;
+    return nullptr;
+}
+
+void AddButtonMethods(SOMClass *c) {
+    using namespace buttons_detail;
+    const TypeCodeRec &b = TC_boolean_rec, &v = TC_void_rec;
+    c->AddMethod("getTheButton", &NoButton, kPointer, {});
+    c->AddMethod("DoClick", &ButtonDoClick, v, {});
+    c->AddMethod("_set_Caption", &ButtonSetCaption, v, {TC_string_rec});
+    c->AddMethod("Save", &ButtonSave, TC_long_rec, {kStream, b});
+    c->AddMethod("Load", &ButtonLoad, TC_long_rec, {kStream});
+}
+
+void AddCommandButtonMethods(SOMClass *c) {
+    using namespace buttons_detail;
+    const TypeCodeRec &h = TC_short_rec, &v = TC_void_rec, &b = TC_boolean_rec;
+    c->AddMethod("_get_Cancel", &GetCancel, h, {});
+    c->AddMethod("_set_Cancel", &SetCancel, v, {h});
+    c->AddMethod("_get_Default", &GetDefault, h, {});
+    c->AddMethod("_set_Default", &SetDefault, v, {h});
+    c->AddMethod("setDefault", &SetDefaultRaw, v, {b});
+    c->AddMethod("setCancel", &SetCancelRaw, v, {b});
+    c->AddMethod("Save", &CommandSave, TC_long_rec, {kStream, b});
+    c->AddMethod("Load", &CommandLoad, TC_long_rec, {kStream});
+    c->AddMethod("OnGetProperty", &CommandGetProperty, b, {kPointer});
+    c->AddMethod("OnSetProperty", &CommandSetProperty, b, {kPointer});
+}
+
+void AddOptionButtonMethods(SOMClass *c) {
+    using namespace buttons_detail;
+    AddStateMethods(c, &SetOptionValue);
+    c->AddMethod("SetFocus", &OptionSetFocus, TC_void_rec, {});
+}
+
+void AddCheckBoxMethods(SOMClass *c) {
+    using namespace buttons_detail;
+    AddStateMethods(c, &SetCheckValue);
+}
+
+} // namespace zorva
