@@ -435,7 +435,7 @@ TEST_F(Links, AFileWhoseNameCannotBeCopiedOutIsNotAttached) {
     const std::string folder = testkit::TempDir() + "/odd";
     ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
     MEMREC *a = Entry(1);
-    for (const std::string name : {std::string("-rf.txt"), std::string("tab\there.txt"), std::string("bell\x7f")}) {
+    for (const std::string &name : {std::string("-rf.txt"), std::string("tab\there.txt"), std::string("bell\x7f")}) {
         const std::string source = folder + "/" + name;
         std::ofstream(source, std::ios::binary) << "bytes";
         Vf vf;
