@@ -341,9 +341,10 @@ bool ViewInfo(int index, std::string *name, bool *hidden) {
     return true;
 }
 
+// Without a document nothing is restricted.
 bool ViewPermittedAt(int index) {
     AJoin *join = CurrentJoin();
-    return join && ViewPermitted(join, HGLOBAL::FromValue(uint32_t(JoinGetView(join, index + 1))));
+    return !join || ViewPermitted(join, HGLOBAL::FromValue(uint32_t(JoinGetView(join, index + 1))));
 }
 
 int CurrentViewIndex() {

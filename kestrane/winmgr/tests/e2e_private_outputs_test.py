@@ -55,8 +55,9 @@ def frame_of(display):
 
 
 def wait_box(p, display, frame, what, png):
-    """The first window of the program besides the frame (a message box),
-    saved as png; fails when the program ends or nothing comes."""
+    """The first window of the program besides the frame (a message box;
+    the program runs without its splash screen), saved as png; fails when
+    the program ends or nothing comes."""
     deadline = time.time() + IDLE_TIMEOUT
     while time.time() < deadline:
         others = shown_windows(display) - {frame}
@@ -110,7 +111,7 @@ def wait_printout(p, folder, before):
 
 def run_printout_case(program, display, work, samples):
     table = copy_samples(samples, os.path.join(work, "table"))
-    p = Program(program, display, work, [table])
+    p = Program(program, display, work, ["/NOLOGO", table])
     p.wait_idle()
     frame = frame_of(display)
     expect_page_frame(display, frame, os.path.join(work, "opened.png"), p, wait=IDLE_TIMEOUT)
@@ -144,7 +145,7 @@ def run_wrong_password_case(program, display, work, fixtures):
     os.makedirs(work)
     for name in ("p.ksr", "Customers.dbf", "Orders.dbf"):
         shutil.copy(os.path.join(fixtures, name), work)
-    p = Program(program, display, work, [os.path.join(work, "p.ksr")])
+    p = Program(program, display, work, ["/NOLOGO", os.path.join(work, "p.ksr")])
     dialog = wait_window(display, "^Password$", "the password dialog")
     time.sleep(0.5)
     frame = frame_of(display)
@@ -194,7 +195,7 @@ def run_crafted_hash_case(program, display, work, fixtures):
         shutil.copy(os.path.join(fixtures, name), work)
     document = os.path.join(work, "crafted.ksr")
     crafted_copy(os.path.join(fixtures, "p.ksr"), document)
-    p = Program(program, display, work, [document])
+    p = Program(program, display, work, ["/NOLOGO", document])
     frame = frame_of(display)
     box = wait_box(p, display, frame, "the message that the password record is damaged",
                    os.path.join(work, "damaged.png"))
@@ -205,8 +206,12 @@ def run_crafted_hash_case(program, display, work, fixtures):
     wait_window_gone(display, box, "the message that the password record is damaged")
     p.wait_idle()
     time.sleep(1)
-    if shown_windows(display) - {frame}:
-        fail(f"a window besides the frame stayed after the message:\n{p.errors()}")
+    others = shown_windows(display) - {frame}
+    if others:
+        other = min(others)
+        screenshot(display, other, os.path.join(work, "stayed.png"))
+        fail(f"a window besides the frame stayed after the message ({window_name(display, other)!r}; see "
+             f"{work}/stayed.png):\n{p.errors()}")
     expect_no_document(p, display, frame, os.path.join(work, "refused.png"))
     exit_cleanly(p, display, frame)
 
@@ -218,13 +223,15 @@ def main():
     check_tools()
     samples = os.path.join(os.path.dirname(os.path.abspath(program)), "samples")
     xvfb, display = start_xvfb()
+    # A failed run keeps its folder: the failure names its screenshots.
+    work = tempfile.mkdtemp(prefix="kestrane-private-")
     try:
-        with tempfile.TemporaryDirectory(prefix="kestrane-private-") as work:
-            run_printout_case(program, display, os.path.join(work, "printout"), samples)
-            run_wrong_password_case(program, display, os.path.join(work, "wrong"), fixtures)
-            run_crafted_hash_case(program, display, os.path.join(work, "crafted"), fixtures)
+        run_printout_case(program, display, os.path.join(work, "printout"), samples)
+        run_wrong_password_case(program, display, os.path.join(work, "wrong"), fixtures)
+        run_crafted_hash_case(program, display, os.path.join(work, "crafted"), fixtures)
     finally:
         stop_xvfb(xvfb)
+    shutil.rmtree(work, ignore_errors=True)
     print("private outputs and refused passwords end to end: ok")
 
 
