@@ -366,17 +366,26 @@ int32_t OpenIndexFile(WorkTable &t) {
     if (r != kDbOk)
         return r;
     const std::string path = ReplaceExtension(t.path, "XXX");
-    uint32_t error = 0;
-    if (t.indexFile.Open(path.c_str(), OPEN_EXISTING, &error) != kDbOk) {
+    uint32_t error = ERROR_FILE_NOT_FOUND;
+    if (!t.indexFileMade || t.indexFile.Open(path.c_str(), OPEN_EXISTING, &error) != kDbOk) {
         if (error == ERROR_TOO_MANY_OPEN_FILES) {
             ReleaseSlot(slot);
             return kWtTooManyFiles;
         }
-        if ((error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND) ||
-            t.indexFile.Open(path.c_str(), CREATE_ALWAYS, &error) != kDbOk) {
+        // The file is made anew, by this user for this user alone (the
+        // table often lives in the shared temporary directory): a file of
+        // its name found there, left over or planted, is removed first, and
+        // one that cannot be leaves the table without indexes.
+        bool made = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+        if (made && t.indexFile.Open(path.c_str(), CREATE_NEW, &error) != kDbOk) {
+            made = error == ERROR_FILE_EXISTS && DeleteFileA(path.c_str()) &&
+                   t.indexFile.Open(path.c_str(), CREATE_NEW, &error) == kDbOk;
+        }
+        if (!made) {
             ReleaseSlot(slot);
             return error == ERROR_TOO_MANY_OPEN_FILES ? kWtTooManyFiles : kWtNoIndexFile;
         }
+        t.indexFileMade = true;
         // A new file: whatever the indexes held is gone.
         for (auto &ix : t.indexes)
             if (ix->state != IndexEntry::kFree)

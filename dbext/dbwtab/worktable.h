@@ -103,6 +103,9 @@ struct WorkTable {
     BtFileHeader bt{};
     WtFile indexFile;
     int32_t indexSlot = -1;
+    // The index file was made by this table: only then is a file of its
+    // name reopened (a file found there first is not the table's).
+    bool indexFileMade = false;
     int32_t lastId = 0;
 
     // Memos.

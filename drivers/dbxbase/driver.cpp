@@ -58,7 +58,12 @@ int32_t OpenTable(void *, const char *path, TableHandle **table, OpenOptions *op
     int32_t r = OpenDbf(path, readOnly, &t);
     if (r != kDbOk)
         return r;
-    if ((r = CheckOpenPassword(StateOf(t).path)) != kDbOk) {
+    r = CheckOpenPassword(StateOf(t).path);
+    // The user agreed to open the table without its unusable passwords.
+    if (r == kDbxPasswordDamaged && !readOnly && options != nullptr &&
+        (options->word[0] & kOpenDropDamagedPasswords) != 0 && DropPasswords(StateOf(t).path) == kDbOk)
+        r = CheckOpenPassword(StateOf(t).path);
+    if (r != kDbOk) {
         FreeTable(t);
         return r;
     }

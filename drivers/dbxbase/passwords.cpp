@@ -206,6 +206,11 @@ int32_t DBLogout(void *login) {
     return kDbOk;
 }
 
+int32_t DropPasswords(const std::string &dbfPath) {
+    const std::string path = CompanionPath(dbfPath, "KPW");
+    return DeleteFileA(path.c_str()) || GetLastError() == ERROR_FILE_NOT_FOUND ? kDbOk : kDbNoAccess;
+}
+
 int32_t CheckOpenPassword(const std::string &dbfPath) {
     PasswordFile pw;
     int32_t r = ReadPasswords(dbfPath, &pw);

@@ -68,5 +68,7 @@ int32_t DBLogin(int32_t kind, const char *user, const char *password, const char
 int32_t DBLogout(void *login);
 // Checks the passwords a table has against the one logged in for its path.
 int32_t CheckOpenPassword(const std::string &dbfPath);
+// Removes a table's password record (the table then has no passwords).
+int32_t DropPasswords(const std::string &dbfPath);
 
 } // namespace dbx

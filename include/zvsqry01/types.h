@@ -167,4 +167,8 @@ enum : uint32_t {
     kOpenNoWrap = 0x20,       // do not wrap the table in a cache or select
     kOpenCacheSource = 0x100, // work-table driver: build a cache over cacheSource
     kOpenDriverBit10 = 0x400, // set by a driver on a successful open; survives wrapping
+    // Table-file drivers: a password record no check may compute (damaged,
+    // or of a cost the driver never writes) is removed instead of refusing
+    // the open; asked for only after the user agreed.
+    kOpenDropDamagedPasswords = 0x800,
 };

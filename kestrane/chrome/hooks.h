@@ -22,6 +22,9 @@ struct ChromeHooks {
     int (*viewCount)();
     bool (*viewInfo)(int index, std::string *name, bool *hidden);
     int (*currentViewIndex)();
+    // Whether the logged-in user may see view i (the view lists leave the
+    // others out); null: every view.
+    bool (*viewPermitted)(int index);
     // Selection of the current view: the count, the kind (object message
     // 25) and flag word of the single selected object, whether the view has
     // a selected area.

@@ -450,7 +450,7 @@ void ASubMenu::AppendTo(HMENU menu) {
         for (int i = 0; i < count; ++i) {
             std::string viewName;
             bool hidden = false;
-            if (!h.viewInfo || !h.viewInfo(i, &viewName, &hidden) || hidden)
+            if (!h.viewInfo || !h.viewInfo(i, &viewName, &hidden) || hidden || (h.viewPermitted && !h.viewPermitted(i)))
                 continue;
             try {
                 subList->AddTail(new AViewCommand(viewName, "", 0));

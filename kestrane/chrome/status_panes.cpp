@@ -349,7 +349,8 @@ std::vector<std::string> ListItems(int pane, int32_t *current, std::vector<UINT>
             for (int i = 0, n = h.viewCount(); i < n; ++i) {
                 std::string name;
                 bool hidden = false;
-                if (h.viewInfo(i, &name, &hidden) && (!hidden || (m & kModeDesign))) {
+                if (h.viewInfo(i, &name, &hidden) && (!hidden || (m & kModeDesign)) &&
+                    (!h.viewPermitted || h.viewPermitted(i))) {
                     if (h.currentViewIndex && h.currentViewIndex() == i)
                         *current = int32_t(items.size());
                     items.push_back(name);

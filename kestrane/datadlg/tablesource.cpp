@@ -304,6 +304,22 @@ int32_t OpenTableSource(const char *name, int32_t driverNumber, ConnectionRecord
 
     TableHandle *table = nullptr;
     int32_t code = XOpenTable(driverIndex, login, driverName.c_str(), &table, &options);
+    // A password record no check may compute keeps the table shut until the
+    // user agrees to open it without its passwords (new ones are set on the
+    // Passwords page); the record is not tried, only removed.
+    if (code == kStatusPasswordDamaged &&
+        ShowMessageById(IDS_PASSWORD_DAMAGED_RESET, MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2, source->fullName) ==
+            IDYES) {
+        options.word[0] |= kOpenDropDamagedPasswords;
+        code = XOpenTable(driverIndex, login, driverName.c_str(), &table, &options);
+        options.word[0] &= ~uint32_t(kOpenDropDamagedPasswords);
+        if (code == kStatusPasswordDamaged) {
+            ShowMessageById(IDS_PASSWORD_DAMAGED, MB_ICONEXCLAMATION, source->fullName);
+            return kSourceReported;
+        }
+    } else if (code == kStatusPasswordDamaged) {
+        return kSourceReported;
+    }
     if (code == 0) {
         source->table = table;
         source->openInfo = options;
@@ -319,10 +335,6 @@ int32_t OpenTableSource(const char *name, int32_t driverNumber, ConnectionRecord
         return kSourceReported;
     if (code == kCodeNoTable1 || code == kCodeNoTable2)
         return kSourceNotFound;
-    if (code == kStatusPasswordDamaged) {
-        ShowMessageById(IDS_PASSWORD_DAMAGED, MB_ICONEXCLAMATION, source->fullName);
-        return kSourceReported;
-    }
     for (int32_t passed : kPassedBack)
         if (code == passed)
             return code;

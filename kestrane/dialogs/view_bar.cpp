@@ -182,7 +182,7 @@ int RefreshViewTabList() {
         kst::Locked<ViewData> v(h);
         if (!v || (v->viewFlags & kViewHiddenFlag))
             continue;
-        const bool restricted = IsRestricted(join, kPrivilegeKeyView, v->name) != 0;
+        const bool restricted = !ViewPermitted(join, h);
         if ((restricted || (v->viewFlags3 & kViewModeOnlyFlag)) && !anyMode)
             continue;
         const LRESULT at = SendMessageA(b.box, LB_INSERTSTRING, WPARAM(-1), reinterpret_cast<LPARAM>(v->name));

@@ -25,16 +25,17 @@ uint16_t RestrictedTableOfField(AJoin *join, uint32_t field) {
 }
 
 // The first restricted table an object shows a field of. A text's field
-// query answers whether it holds markers, not a field: the markers of a
-// plain text are reported one by one instead (read only; a rich text's
-// markers would need the shared text control, which may be editing).
+// query answers whether it holds markers, not a field: the markers of its
+// text are reported one by one instead, read from the block (a formatted
+// text keeps its characters, markers included, beside its formatting, so
+// the shared text control, which may be editing, is not needed).
 uint16_t RestrictedTableOfObject(AJoin *join, DesignObject *o) {
     const ObjectResult kind = SendObjectMessage(o, ObjMsgGetKind, 0, 0);
     if (kind != ObjText && kind != ObjContinuedText)
         return RestrictedTableOfField(join, uint32_t(SendObjectMessage(o, ObjMsgFieldRef, kMsgQuery, 0)));
     const uint8_t *block = TextBlockOf(o);
     const uint16_t flags = block ? ReadTextBlockHeader(block).textFlags : 0;
-    if (!(flags & kTextFieldMarkers) || (flags & kTextRich))
+    if (!(flags & kTextFieldMarkers))
         return 0;
     uint16_t found = 0;
     MarkerFieldSource source = DocumentMarkerSource(nullptr);

@@ -252,7 +252,12 @@ HGLOBAL CreateFirstView(HWND view, const char *name) {
 }
 
 int ShowDocumentView(HWND view, HGLOBAL data, HGLOBAL viewHandle) {
-    if (!SetDocumentView(data, viewHandle, 1))
+    // A document opens on a view its logged-in user may see.
+    auto *d = static_cast<DocumentData *>(GlobalLock(data));
+    AJoin *join = d ? d->join : nullptr;
+    GlobalUnlock(data);
+    viewHandle = PermittedViewFrom(join, viewHandle);
+    if (!viewHandle || !SetDocumentView(data, viewHandle, 1))
         return 0;
     ActivateDocumentWindow(view);
     // The keys go to the shown view (Enter, and the program's keys, which
@@ -334,6 +339,12 @@ bool ViewInfo(int index, std::string *name, bool *hidden) {
     *hidden = (v->viewFlags & kViewHiddenFlag) != 0;
     GlobalUnlock(h);
     return true;
+}
+
+// Without a document nothing is restricted.
+bool ViewPermittedAt(int index) {
+    AJoin *join = CurrentJoin();
+    return !join || ViewPermitted(join, HGLOBAL::FromValue(uint32_t(JoinGetView(join, index + 1))));
 }
 
 int CurrentViewIndex() {
@@ -1260,6 +1271,7 @@ void InstallProgramHooks() {
     ChromeHooks &c = ChromeHooksTable();
     c.viewCount = ViewCount;
     c.viewInfo = ViewInfo;
+    c.viewPermitted = ViewPermittedAt;
     c.currentViewIndex = CurrentViewIndex;
     c.viewModeWord = ViewModeWord;
     c.currentViewKind = CurrentViewKind;

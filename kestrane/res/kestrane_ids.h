@@ -110,6 +110,7 @@
 #define IDS_STATUS_NO_MEMORY 29924       // own: too little memory
 #define IDS_PASSWORD_DAMAGED 29956       // own: "%s" = a document or table whose stored password is unusable
 #define IDS_TABLE_RESTRICTED 29957       // own: "%s" = a table the logged-in user may not use
+#define IDS_PASSWORD_DAMAGED_RESET 29958 // own: "%s" = a table whose stored password is unusable; Yes removes it
 // Where the user is, in the document window's title (own).
 #define IDS_MODE_BROWSE 29960
 #define IDS_MODE_FIND 29961

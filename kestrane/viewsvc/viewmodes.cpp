@@ -257,6 +257,38 @@ int SetDocumentViewMode(uint16_t mode, int force) {
     return result;
 }
 
+bool ViewPermitted(AJoin *join, HGLOBAL view, uint16_t *table) {
+    if (table)
+        *table = 0;
+    {
+        kst::Locked<ViewData> v(view);
+        if (!join || !v || !CheckPrivilege(join, v->name))
+            return false;
+    }
+    const uint16_t found = ViewServices().restrictedTableOfView ? ViewServices().restrictedTableOfView(view) : 0;
+    if (table)
+        *table = found;
+    return found == 0;
+}
+
+HGLOBAL PermittedViewFrom(AJoin *join, HGLOBAL preferred) {
+    const int32_t count = join ? JoinGetViewCount(join) : 0;
+    const int32_t start = preferred ? JoinGetViewIndex(join, preferred.Value()) : 0;
+    uint16_t firstTable = 0;
+    for (int32_t k = 0; k < count; ++k) {
+        const int32_t n = start > 0 ? (start - 1 + k) % count + 1 : k + 1;
+        const HGLOBAL view = HGLOBAL::FromValue(uint32_t(JoinGetView(join, n)));
+        uint16_t table = 0;
+        if (ViewPermitted(join, view, &table))
+            return view;
+        if (!firstTable)
+            firstTable = table;
+    }
+    if (firstTable)
+        ShowMessageById(IDS_TABLE_RESTRICTED, MB_ICONEXCLAMATION, JoinGetTableName(join, firstTable));
+    return HGLOBAL();
+}
+
 int SwitchToNamedView(const char *name) {
     AJoin *join = static_cast<AJoin *>(AppState().currentJoin);
     if (!join || !name)
@@ -276,20 +308,19 @@ int SwitchToView(int32_t viewNumber, HGLOBAL view, int keepRecord) {
         if (viewNumber < 1 || viewNumber > JoinGetViewCount(join))
             return 0;
         view = HGLOBAL::FromValue(uint32_t(JoinGetView(join, viewNumber)));
-    } else {
-        // A view named by the caller must be one the user may see.
-        kst::Locked<ViewData> target(view);
-        if (!target || !CheckPrivilege(join, target->name))
-            return 0;
     }
     if (!view || JoinGetViewIndex(join, view.Value()) == 0)
         return 0;
-    // Nor may it show a field of a table the user may not use.
-    if (view != d->currentView && ViewServices().restrictedTableOfView)
-        if (const uint16_t table = ViewServices().restrictedTableOfView(view)) {
-            ShowMessageById(IDS_TABLE_RESTRICTED, MB_ICONEXCLAMATION, JoinGetTableName(join, table));
+    // The view must be one the user may see, by name or by number, and
+    // show no field of a table the user may not use.
+    if (view != d->currentView) {
+        uint16_t table = 0;
+        if (!ViewPermitted(join, view, &table)) {
+            if (table)
+                ShowMessageById(IDS_TABLE_RESTRICTED, MB_ICONEXCLAMATION, JoinGetTableName(join, table));
             return 0;
         }
+    }
     const HWND window = AppState().currentViewWindow;
     const HGLOBAL document = GetWindowDocumentData(window);
     if (!document)

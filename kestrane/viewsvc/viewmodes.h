@@ -45,6 +45,14 @@ int SetDocumentViewMode(uint16_t mode, int force);
 int SwitchToView(int32_t viewNumber, HGLOBAL view, int keepRecord);
 // The view of join named name (case ignored), or null.
 HGLOBAL ViewNamed(AJoin *join, const char *name);
+// Whether the logged-in user may see view: its name is not among the
+// user's restricted views and it shows no field of a restricted table
+// (that table through table when given, else 0).
+bool ViewPermitted(AJoin *join, HGLOBAL view, uint16_t *table = nullptr);
+// The view a document opens on: preferred when the user may see it, else
+// the first such view of the join after it (wrapping round); null when the
+// user may see none (the restricted table said, when there is one).
+HGLOBAL PermittedViewFrom(AJoin *join, HGLOBAL preferred);
 // 1 without switching when no view has the name (case ignored).
 int SwitchToNamedView(const char *name);
 int SetDocumentView(HGLOBAL document, HGLOBAL view, int retitle);

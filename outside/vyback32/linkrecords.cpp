@@ -221,6 +221,11 @@ BOOL RsAttachFile(MEMREC *record, const VIRTUALFILE *source) {
     std::string name = BaseName(text);
     if (name.empty() || name.size() > kMaxAttachmentName)
         return PlReportError(RS_ERROR_BAD_ARGUMENT, "file");
+    // Stored only under a name it can be copied out under again.
+    if (!IsSafeAttachmentName(name))
+        return PlReportFileError(RS_ERROR_BAD_ARGUMENT, text, source,
+                                 "This file cannot be attached: its name is a folder step, starts with \"-\" or "
+                                 "holds control characters.");
     std::vector<uint8_t> bytes;
     return ReadWhole(text, &bytes) && AttachBytes(record, name, bytes, nullptr);
 }

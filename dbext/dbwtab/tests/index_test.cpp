@@ -3,10 +3,13 @@
 // comparison, reads in index order with continuation, every search type,
 // distinct values, dropping and rebuilding, and keys the driver refuses.
 #include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <random>
 
@@ -521,6 +524,30 @@ TEST_F(WtabIndex, KeptPagesFollowChangesRebuildsAndReopenedFiles) {
     }
     for (TableHandle *t : tables)
         EXPECT_EQ(XCloseTable(t), 0);
+}
+
+// An index file found beside the table before the table made one, here a
+// link planted to another file, is not opened: the link goes, the file it
+// named stays as it was, and the table's own file is new and private.
+TEST_F(WtabIndex, AnIndexFileFoundBesideTheTableIsNotTrusted) {
+    std::string xxx = table_->tableName;
+    xxx.replace(xxx.size() - 3, 3, "XXX");
+    ASSERT_FALSE(FileExists(xxx));
+    const std::string victim = testkit::TempDir() + "/victim.txt";
+    ASSERT_TRUE(testkit::WriteFile(victim, "keep me"));
+    ASSERT_EQ(::symlink(victim.c_str(), xxx.c_str()), 0);
+    for (int i = 0; i < 20; ++i)
+        Add({"name" + std::to_string(i), double(i)});
+    const mode_t umaskBefore = umask(0);
+    const uint32_t byName = IndexOf(byName_);
+    umask(umaskBefore);
+    EXPECT_EQ(ReadAll(byName, true).size(), 20u);
+    std::ifstream in(victim, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), "keep me");
+    struct stat st {};
+    ASSERT_EQ(::lstat(xxx.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
 }
 
 TEST_F(WtabIndex, DroppedIndexesGiveTheirPagesBack) {

@@ -21,6 +21,7 @@
 #include "kestrane/datadlg/textlayout.h"
 #include "kestrane/datadlg/tests/dialog_shell.h"
 #include "kestrane/dbcore/join_host.h"
+#include "kestrane/dbcore/privileges.h"
 #include "kestrane/dbcore/tests/library_fixture.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/shell/resources.h"
@@ -279,6 +280,39 @@ TEST_F(ConnectionsTest, ServersCategoriesConnectAndDisconnect) {
     ASSERT_NE(c, nullptr);
     EXPECT_EQ(c->login, nullptr);
     EXPECT_EQ(drivers_[driver_].connection, nullptr);
+}
+
+// A server's tables that the current document's user is restricted from
+// are not offered: the names are compared as the server spells them, case
+// aside, and the others stay.
+std::vector<std::string> g_restrictedTables;
+
+TEST_F(ConnectionsTest, TheServersTableListLeavesOutTablesTheUserIsRestrictedFrom) {
+    AJoin *join = CreateDocumentJoin("/docs/Shop.ksr", 0);
+    ASSERT_NE(join, nullptr);
+    PrivilegeSet *set = JoinPrivilegeSet(join, true);
+    ASSERT_TRUE(set);
+    ASSERT_EQ(AddPrivilegeEntry(set, "Clerk"), 0);
+    set->entries[0]->restrictedTables = {"ORDERS", "stock"};
+    set->user = new PrivilegeEntry(*set->entries[0]);
+    AppState().currentJoin = join;
+    std::vector<std::vector<std::string>> seen;
+    for (bool restricted : {true, false}) {
+        set->user->restrictedTables =
+            restricted ? std::vector<std::string>{"ORDERS", "stock"} : std::vector<std::string>{};
+        testkit::Respond("the open dialog: a server's tables", [] {
+            ConnToServerCategory(2);
+            g_restrictedTables = ConnListRows(kTableList);
+            testkit::PressButton(IDCANCEL);
+        });
+        EXPECT_EQ(Run(), 0);
+        EXPECT_EQ(testkit::PendingResponses(), 0u);
+        seen.push_back(g_restrictedTables);
+    }
+    AppState().currentJoin = nullptr;
+    JoinFree(join, 1);
+    EXPECT_EQ(seen[0], std::vector<std::string>{"stock items"});
+    EXPECT_EQ(seen[1], (std::vector<std::string>{"orders", "stock items"}));
 }
 
 // A database-file driver: its data files stand in the folder list; a

@@ -55,6 +55,12 @@
 #include "kestrane/viewsvc/current.h"
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/winmgr/docopen.h"
+#include "kestrane/chrome/hooks.h"
+#include "kestrane/dialogs/view_bar.h"
+#include "kestrane/objects/text_block.h"
+#include "kestrane/objects/text_markers.h"
+#include "kestrane/objects/text_object.h"
+#include "outside/tx_rtf/txnative.h"
 #include "kestrane/winmgr/commands.h"
 #include "kestrane/winmgr/frame.h"
 #include "kestrane/res/kestrane_commands.h"
@@ -428,6 +434,116 @@ TEST_F(DocumentClassesTest, AViewShowingARestrictedTableIsRefused) {
     set->user->restrictedTables = {"Elsewhere"};
     EXPECT_EQ(SwitchToView(0, form, 0), 1);
     EXPECT_EQ(Data()->currentView, form);
+}
+
+// A document whose current view shows a restricted table's field opens,
+// for a user restricted from that table, on a view the user may see; the
+// view lists leave the other out. A formatted text's merge markers count
+// as its fields.
+TEST_F(DocumentClassesTest, ADocumentOpensOnAViewItsRestrictedUserMaySee) {
+    const HGLOBAL form = Data()->currentView;
+    const std::string orders = JoinGetTableName(join_, 2);
+    AreaRef body{};
+    {
+        kst::Locked<ViewData> v(form);
+        ASSERT_TRUE(v);
+        body = AreaRef{kAreaContainerBody, static_cast<PanelContainer *>(v->rootContainer)};
+    }
+    // The form: a formatted text merging an order's field.
+    auto native = [](const std::string &text) {
+        txnative::Section s;
+        txnative::Run run;
+        run.font = 1;
+        run.length = uint16_t(text.size() + 1);
+        s.runs.push_back(run);
+        s.fonts.emplace_back();
+        s.fonts.back()[txnative::kFontHeight] = 240;
+        std::vector<uint8_t> table, out;
+        txnative::EncodeSection(s, &table);
+        txnative::EncodeStream(text, table, &out);
+        return out;
+    };
+    DesignObject text{};
+    SetObjectKindProc(ObjText, &text);
+    text.rect = RECT{160, 60000, 4000, 60480};
+    text.styleRef = kNoStyleRef;
+    ASSERT_TRUE(
+        SetTextBlock(&text, MakeRichTextBlock(native("Order " + StoredMarkerText(MakeFieldID(2, 1), 1, 0)),
+                                              TextBlockHeader{kTextFieldMarkers | kTextAnyMarkers, 3000, 240})));
+    ASSERT_NE(AddDesignObject(text, 0, body), 0);
+    // After the form and "Sheet": "Entry" shows no order; "Totals" is
+    // restricted by name.
+    const HGLOBAL entry = CreateViewData(join_, kViewKindForm, nullptr);
+    ASSERT_TRUE(entry);
+    SetViewName(entry, "Entry");
+    const HGLOBAL totals = CreateViewData(join_, kViewKindForm, nullptr);
+    ASSERT_TRUE(totals);
+    SetViewName(totals, "Totals");
+    ASSERT_EQ(Data()->currentView, form);
+    PrivilegeSet *set = JoinPrivilegeSet(join_, true);
+    ASSERT_TRUE(set);
+    ASSERT_EQ(AddPrivilegeEntry(set, "Admin"), 0);
+    set->entries[0]->flags = kPrivilegeDesign | kPrivilegeOwner;
+    ASSERT_EQ(SetPrivilegePassword(set->entries[0], "boss"), 0);
+    ASSERT_EQ(AddPrivilegeEntry(set, "Clerk"), 1);
+    ASSERT_EQ(SetPrivilegePassword(set->entries[1], "clerk"), 0);
+    set->entries[1]->flags = kPrivilegeDesign; // may use the data
+    set->entries[1]->restrictedTables = {orders};
+    set->entries[1]->restrictedViews = {"Totals"};
+    // Saved with the form current, and opened again by the clerk.
+    ADocumentFile *doc = FindOpenDocument(join_);
+    ASSERT_TRUE(doc);
+    doc->settings.currentView = uint16_t(JoinGetViewIndex(join_, form.Value()) - 1);
+    const std::string copy = dir_ + "/clerk.ksr";
+    JoinDocument(join_)->unreadParts = 0; // the copy may go without what this build does not read
+    ASSERT_EQ(SaveDocumentFile(doc, copy.c_str()), 0);
+    SetPrivilegePromptHook([](char *typed, int32_t room, bool) {
+        std::snprintf(typed, size_t(room), "clerk");
+        return true;
+    });
+    Boxes().clear();
+    ASSERT_TRUE(Open(copy)) << (Boxes().empty() ? std::string() : Boxes()[0]);
+    auto *opened = static_cast<AJoin *>(AppState().currentJoin);
+    ASSERT_TRUE(opened);
+    ASSERT_NE(opened, join_);
+    EXPECT_TRUE(Boxes().empty()) << Boxes()[0];
+    {
+        kst::Locked<ViewData> shown(Data()->currentView);
+        ASSERT_TRUE(shown);
+        EXPECT_STREQ(shown->name, "Sheet"); // the next view the clerk may see
+    }
+    // The view tabs and the view menus offer the other two alone.
+    const HWND bar = GetDlgItem(::GetParent(Data()->window), kViewBarId);
+    const HWND tabs = GetDlgItem(bar, kViewTabBoxId);
+    ASSERT_TRUE(tabs);
+    RefreshViewTabList();
+    std::vector<std::string> listed;
+    for (LRESULT i = 0; i < SendMessageA(tabs, LB_GETCOUNT, 0, 0); ++i) {
+        char name[64] = "";
+        SendMessageA(tabs, LB_GETTEXT, WPARAM(i), LPARAM(name));
+        listed.push_back(name);
+    }
+    EXPECT_EQ(listed, (std::vector<std::string>{"Sheet", "Entry"}));
+    const ChromeHooks &chrome = ChromeHooksTable();
+    ASSERT_TRUE(chrome.viewPermitted);
+    std::vector<bool> permitted;
+    for (int32_t i = 0; i < JoinGetViewCount(opened); ++i)
+        permitted.push_back(chrome.viewPermitted(int(i)));
+    EXPECT_EQ(permitted, (std::vector<bool>{false, true, true, false}));
+    // Neither is reached by its number (the Views menu's commands).
+    Boxes().clear();
+    EXPECT_EQ(SwitchToView(1, HGLOBAL(), 0), 0);
+    EXPECT_EQ(SwitchToView(4, HGLOBAL(), 0), 0);
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_NE(Boxes()[0].find(orders), std::string::npos) << Boxes()[0];
+    // A user who may see no view at all is not shown the document.
+    PrivilegeSet *again = JoinPrivilegeSet(opened, false);
+    ASSERT_TRUE(again && again->user);
+    again->user->restrictedViews = {"Sheet", "Entry", "Totals"};
+    Boxes().clear();
+    EXPECT_FALSE(PermittedViewFrom(opened, HGLOBAL()));
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_NE(Boxes()[0].find("privileges restrict"), std::string::npos) << Boxes()[0];
 }
 
 TEST_F(DocumentClassesTest, TheTablesFields) {

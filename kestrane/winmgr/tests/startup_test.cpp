@@ -12,6 +12,8 @@
 #include "kestrane/dbcore/join_document.h"
 #include "kestrane/res/kestrane_ids.h"
 #include "kestrane/winmgr/cmdline.h"
+#include "kestrane/winmgr/docopen.h"
+#include "platform/user/dialog.h"
 #include "kestrane/winmgr/helpers.h"
 #include "kestrane/winmgr/tests/winmgr_fixture.h"
 #include "kestrane/shell/modules.h"
@@ -228,6 +230,47 @@ TEST_F(ProgramTest, APasswordHashOfAnotherCostIsRefusedAtOnceAndSaidSo) {
     for (const std::string &box : Boxes())
         EXPECT_NE(box.find("This password record is damaged"), std::string::npos) << box;
     EXPECT_FALSE(GetWindow(AppState().mdiClient, GW_CHILD));
+}
+
+// A table shut by a password record no check may compute is opened
+// without it when the user agrees (the question's default is No): the
+// record is gone and the table opens; declined, the table stays shut and
+// its record stays.
+TEST_F(ProgramTest, ADamagedTablePasswordRecordIsRemovedOnlyWhenTheUserAgrees) {
+    const std::string crafted =
+        "$argon2id$v=19$m=8,t=4294967295,p=1$" + std::string(22, 'A') + "$" + std::string(43, 'A');
+    const std::string table = testkit::TempDir() + "/locked.dbf";
+    std::ifstream sample(testkit::BuildBinDir() + "/samples/customers.dbf", std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(sample)), std::istreambuf_iterator<char>());
+    ASSERT_TRUE(testkit::WriteFile(table, bytes));
+    constexpr size_t kSlot = 1 + 128;
+    std::string kpw = "KPW1" + std::string(2 * kSlot, '\0');
+    kpw[4 + kSlot] = 1;
+    kpw.replace(4 + kSlot + 1, crafted.size(), crafted);
+    const std::string record = testkit::TempDir() + "/locked.kpw";
+    ASSERT_TRUE(testkit::WriteFile(record, kpw));
+    Start({});
+    static int answer = IDNO;
+    static std::vector<UINT> styles;
+    MessageHooks().messageBox = [](HWND owner, const char *text, const char *caption, UINT style) {
+        styles.push_back(style);
+        RecordBox(owner, text, caption, style);
+        return answer;
+    };
+    for (int given : {IDNO, IDYES}) {
+        answer = given;
+        Boxes().clear();
+        styles.clear();
+        const HWND opened = OpenDocumentFile(table.c_str());
+        testkit::PumpUntilIdle();
+        ASSERT_EQ(Boxes().size(), 1u) << given;
+        EXPECT_NE(Boxes()[0].find("This password record is damaged"), std::string::npos) << Boxes()[0];
+        EXPECT_NE(Boxes()[0].find("Remove the table's passwords"), std::string::npos) << Boxes()[0];
+        EXPECT_EQ(styles[0] & MB_TYPEMASK, UINT(MB_YESNO));
+        EXPECT_EQ(styles[0] & MB_DEFMASK, UINT(MB_DEFBUTTON2));
+        EXPECT_EQ(bool(opened), given == IDYES);
+        EXPECT_EQ(std::ifstream(record).good(), given == IDNO);
+    }
 }
 
 // The program starts in the directory of setting 38103 when there is one.

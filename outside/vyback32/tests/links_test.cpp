@@ -428,6 +428,35 @@ TEST_F(Links, AStoredAttachmentNameCannotLeaveItsPrivateFolder) {
     EXPECT_EQ(rmdir(victim.c_str()), 0) << "something was written into " << victim;
 }
 
+// A file whose name could not be copied out again is refused when it is
+// attached, with a message that says why and names the file; nothing is
+// stored.
+TEST_F(Links, AFileWhoseNameCannotBeCopiedOutIsNotAttached) {
+    const std::string folder = testkit::TempDir() + "/odd";
+    ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+    MEMREC *a = Entry(1);
+    for (const std::string &name : {std::string("-rf.txt"), std::string("tab\there.txt"), std::string("bell\x7f")}) {
+        const std::string source = folder + "/" + name;
+        std::ofstream(source, std::ios::binary) << "bytes";
+        Vf vf;
+        ASSERT_TRUE(RsSetFileNameText(&vf, nullptr, source.c_str()));
+        EXPECT_FALSE(RsAttachFile(a, &vf)) << name;
+        PLERRORRECORD r{};
+        ASSERT_TRUE(PlGetErrorRecord(&r)) << name;
+        EXPECT_EQ(static_cast<uint32_t>(r.code), static_cast<uint32_t>(RS_ERROR_BAD_ARGUMENT));
+        EXPECT_NE(std::string(r.message).find("cannot be attached"), std::string::npos) << r.message;
+        EXPECT_NE(std::string(r.file).find(name), std::string::npos) << r.file;
+        PlClearError();
+    }
+    EXPECT_EQ(RsFirstLink(a, 1), nullptr);
+    // A name that is only unusual is attached.
+    const std::string fine = folder + "/a - b.txt";
+    std::ofstream(fine, std::ios::binary) << "bytes";
+    Vf vf;
+    ASSERT_TRUE(RsSetFileNameText(&vf, nullptr, fine.c_str()));
+    EXPECT_TRUE(RsAttachFile(a, &vf)) << rstest::PendingText();
+}
+
 // An attachment kept apart before its link goes is attached again (to
 // another record here) with its name and bytes, as a link of its own.
 TEST_F(Links, AKeptAttachmentIsAttachedAgainWithItsNameAndBytes) {

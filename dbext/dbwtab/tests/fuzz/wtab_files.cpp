@@ -107,6 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     t->freeHead = in.Word();
     t->memoHead = in.Word() % 1024;
     t->memoUsed = true;
+    t->indexFileMade = true; // the index file read as the table's own
     const int32_t root = static_cast<int32_t>(in.Word() % 32);
     std::vector<uint8_t> dataBytes = in.Take(dataSize), memoBytes = in.Take(memoSize), indexBytes = in.Take(indexSize);
     t->data.Close();
