@@ -989,6 +989,7 @@ void RegisterViewCommands() {
     // The commands whose places need several modes (command_places.cpp).
     RegisterCommandPlaces({HasDocumentWindow, ActiveWorksheet, FormBrowseEnabled, DesignCommandEnabled,
                            RecordCommandState, ActiveViewWindow, SendToActiveView});
+    InstallContextMenuQueries();
 }
 
 } // namespace
@@ -1265,7 +1266,8 @@ void InstallProgramHooks() {
     c.currentViewKind = CurrentViewKind;
     // The design selection the context menus are chosen by.
     c.selectedObjectCount = [] {
-        ViewData *v = ActiveViewWindow() && IsFormView(View()) ? View() : nullptr;
+        // Every laid-out view (a form, a report, columns, a chart), not a grid.
+        ViewData *v = ActiveViewWindow() && View() && !(View()->viewFlags & kViewGridKinds) ? View() : nullptr;
         return v ? int(v->selectionCount) : 0;
     };
     c.selectedObjectKind = [] {
