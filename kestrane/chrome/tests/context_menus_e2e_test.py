@@ -10,9 +10,9 @@ the layout's background each open a context menu of their own (a new
 window that is no message box: a missing menu model would show one), and
 Escape closes it. Chosen from the background's menu, Select All selects
 every object of the layout (the screen changes: the selection's handles).
-A double click on a field's label edits the text in place; a right click
-in it opens the edited text's menu, whose Current Date (its key d) puts a
-date marker into the text (the screen changes). The program writes nothing
+View > Tools > Text and a click on the background start a text edited in
+place; a right click in it opens the edited text's own menu, whose Current
+Date (its key d) puts a date marker into the text (the screen changes). The program writes nothing
 to its error output.
 """
 
@@ -116,24 +116,25 @@ def main():
         selected = winmgr.shot_until(display, window, selected_png, lambda now: now != before)
         if selected == before:
             fail(f"Select All from the context menu changed nothing (see {selected_png}):\n{p.errors()}")
-        # A field's label edited in place takes a date marker from its menu.
-        xdotool(display, "click", "1")  # the selection goes
-        time.sleep(0.5)
-        _, _, plain = screenshot(display, window, design_png)
-        row = (field[0] + field[1]) // 2
-        label = next((x for x in range(4, 90) if any(
-            max(plain[3 * (y * width + x):3 * (y * width + x) + 3]) < 80 for y in range(field[0], field[1] + 1))),
-            None)
-        if label is None:
-            fail(f"no label beside the second field (see {design_png})")
-        x = label + 6
+        # View > Tools > Text and a click on the background start a text
+        # edited in place, which takes a date marker from its own menu.
+        bx, by = width - 160, height // 2 + 40
         seen = idle_count(p.idle_file)
-        xdotool(display, "mousemove", "--window", window, str(x), str(row))
-        xdotool(display, "click", "--repeat", "2", "--delay", "80", "1")
+        xdotool(display, "mousemove", "--window", window, str(bx), str(by))
+        xdotool(display, "click", "1")
         p.wait_idle(seen)
+        seen = idle_count(p.idle_file)
+        p.keys(display, window, "alt+v", "t", "t")
+        p.wait_idle(seen)
+        x, y = bx + 6, by + 6
+        seen = idle_count(p.idle_file)
+        xdotool(display, "mousemove", "--window", window, str(x), str(y))
+        xdotool(display, "click", "1")
+        p.wait_idle(seen)
+        time.sleep(0.5)
         editing_png = os.path.join(work, "editing.png")
         _, _, editing = screenshot(display, window, editing_png)
-        menu = right_click(p, display, window, x, row, "the edited text's context menu")
+        menu = right_click(p, display, window, x, y, "the edited text's context menu")
         seen = idle_count(p.idle_file)
         xdotool(display, "key", "d")
         winmgr.wait_window_gone(display, menu, "the edited text's context menu")
