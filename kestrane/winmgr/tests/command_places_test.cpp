@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "kestrane/chrome/action_bar.h"
+#include "kestrane/chrome/button_bar.h"
 #include "kestrane/dbcore/join_document.h"
 #include "kestrane/dbcore/join_views.h"
 #include "kestrane/dbcore/records/record_edit.h"
@@ -44,6 +46,7 @@
 #include "kestrane/winmgr/commands.h"
 #include "kestrane/winmgr/docopen.h"
 #include "kestrane/winmgr/winhooks.h"
+#include "kestrane/winmgr/tests/record_fixture.h"
 #include "kestrane/winmgr/tests/sales_copy.h"
 #include "kestrane/winmgr/tests/winmgr_fixture.h"
 #include "platform/kernel/memory.h"
@@ -735,6 +738,53 @@ TEST_F(CommandPlacesTest, PageSetupSetsAFormsPaper) {
     }
     Command(IDM_DESIGN_MODE);
     EXPECT_TRUE(IsCommandEnabled(IDM_PAGE_SETUP)) << "in design too";
+}
+
+} // namespace
+
+namespace {
+
+using NamedFindBoxTest = RecordViewTest;
+
+// The action bar's named-find box (View > Action Bar; its key puts the
+// keyboard in it): a name typed there and Enter names the find in force;
+// with every record shown again, choosing the name in the box finds its
+// records again.
+TEST_F(NamedFindBoxTest, TheBoxNamesTheFindInForceAndRunsItAgain) {
+    FindBy({{Field("Name"), "Bob"}});
+    ASSERT_EQ(Found(), std::vector<std::string>{"Bob"});
+    AGlyphButtBar *bar = MainActionBar();
+    ASSERT_TRUE(bar && bar->GetSafeHwnd());
+    if (!bar->IsVisible())
+        Command(IDM_TOGGLE_ACTION_BAR);
+    ASSERT_TRUE(bar->IsVisible());
+    EXPECT_TRUE(IsCommandChecked(IDM_TOGGLE_ACTION_BAR));
+    auto *combo = dynamic_cast<ANamedFindCombo *>(bar->combo);
+    ASSERT_TRUE(combo && combo->GetSafeHwnd());
+    ASSERT_TRUE(IsCommandEnabled(IDM_NAMED_FIND_BOX));
+    Command(IDM_NAMED_FIND_BOX);
+    const HWND focus = GetFocus();
+    EXPECT_TRUE(focus == combo->GetSafeHwnd() || IsChild(combo->GetSafeHwnd(), focus)) << "the box has the keys";
+    MSG key{};
+    key.hwnd = combo->GetSafeHwnd();
+    key.message = WM_KEYDOWN;
+    combo->SetWindowText("Bobs");
+    key.wParam = 'B';
+    combo->PreTranslateMessage(&key);
+    combo->SetWindowText("Bobs");
+    key.wParam = VK_RETURN;
+    EXPECT_TRUE(combo->PreTranslateMessage(&key));
+    testkit::PumpUntilIdle();
+
+    Command(IDM_SHOW_ALL_RECORDS);
+    ASSERT_EQ(Found().size(), 5u);
+    combo->Fill();
+    const int at = combo->FindStringExact(-1, "Bobs");
+    ASSERT_GE(at, 0) << "the box lists the named find";
+    combo->SetCurSel(at);
+    EXPECT_TRUE(NamedFindComboNotify(bar, CBN_SELCHANGE));
+    testkit::PumpUntilIdle();
+    EXPECT_EQ(Found(), std::vector<std::string>{"Bob"});
 }
 
 } // namespace
