@@ -176,6 +176,7 @@
 #include "kestrane/palette/selection_ops.h"
 #include "kestrane/palette/services.h"
 #include "kestrane/palette/style_selection.h"
+#include "kestrane/palette/style_dialog.h"
 #include "kestrane/palette/styles_dialog.h"
 #include "kestrane/palette/field_handlers.h"
 #include "kestrane/palette/text_handlers.h"
@@ -761,6 +762,7 @@ void InstallDocumentScripts() {
     DialogHooksTable().encodeTablePassword = EncodeTablePassword;
     DialogHooksTable().saveDefaultStyle = SaveDefaultStyleSettings;
     DialogHooksTable().runNamedStyles = [](AJoin *join) { RunStylesDlg(join); };
+    DialogHooksTable().runDefaultStyle = [](AJoin *join) { EditDefaultStyle(join); };
     DialogHooksTable().dataSourceFileHook = OpenFileDialogHookProc;
     DialogHooksTable().confirmTablePassword = [](const char *expected) {
         int32_t remember = 0;
