@@ -12,6 +12,7 @@
 #include "kestrane/chrome/hooks.h"
 #include "kestrane/dbcore/join_document.h"
 #include "kestrane/dialogs/picture_commands.h"
+#include "kestrane/formview/formpages.h"
 #include "kestrane/formview/objtable.h"
 #include "kestrane/formview/pagemetrics.h"
 #include "kestrane/objects/containers.h"
@@ -323,6 +324,32 @@ void PageSetup(UINT id, LPARAM lParam) {
     InvalidateRect(window, nullptr, TRUE);
 }
 
+// ---- View > the pages of a form
+
+// A form's page commands where they can act: the next page when there is
+// one to show, the previous one past the first, a new or copied page below
+// the five a form holds, a deletion while more than one is left.
+bool FormPageEnabled(UINT id) {
+    if (!g_q.viewWindow || !g_q.viewWindow())
+        return false;
+    ViewData *v = View();
+    const DocumentData *d = Doc();
+    if (!v || !d || !IsFormView(v))
+        return false;
+    const uint16_t page = d->currentFormPage;
+    switch (id) {
+    case IDM_NEXT_FORM_PAGE:
+        return page < v->pageCount &&
+               ((v->viewFlags & kViewKindMultiPage) != kViewKindMultiPage || CanShowViewPage(v, uint16_t(page + 1)));
+    case IDM_PREVIOUS_FORM_PAGE:
+        return page > 1;
+    case IDM_DELETE_FORM_PAGE:
+        return v->pageCount > 1;
+    default:
+        return v->pageCount < kViewPageMax;
+    }
+}
+
 } // namespace
 
 void InstallContextMenuQueries() {
@@ -371,6 +398,11 @@ void RegisterCommandPlaces(const ProgramCommandQueries &queries) {
     // Find and Replace in a form's records and a worksheet's cells too.
     Widen(IDM_FIND_REPLACE, FormOrWorksheetBrowse);
 
+    // The pages of a form: each entry only where it can act.
+    for (UINT id : {UINT(IDM_NEXT_FORM_PAGE), UINT(IDM_PREVIOUS_FORM_PAGE), UINT(IDM_INSERT_FORM_PAGE),
+                    UINT(IDM_DUPLICATE_FORM_PAGE), UINT(IDM_DELETE_FORM_PAGE)})
+        if (const CommandEntry *entry = FindCommand(id))
+            RegisterCommand(id, {entry->handler, FormPageEnabled, entry->checked});
     // File > Page Setup in a form's records and design too.
     if (const CommandEntry *entry = FindCommand(IDM_PAGE_SETUP); entry && entry->handler != PageSetup)
         Before()[IDM_PAGE_SETUP] = *entry;

@@ -788,3 +788,32 @@ TEST_F(NamedFindBoxTest, TheBoxNamesTheFindInForceAndRunsItAgain) {
 }
 
 } // namespace
+
+namespace {
+
+// View's page entries of a form act where they can: a one-page form offers
+// only a new page (and its copy); with two pages the way between them and
+// the deletion open.
+TEST_F(CommandPlacesTest, AFormsPageEntriesOpenWhereTheyCanAct) {
+    auto states = [] {
+        std::vector<bool> out;
+        for (UINT id : {UINT(IDM_NEXT_FORM_PAGE), UINT(IDM_PREVIOUS_FORM_PAGE), UINT(IDM_INSERT_FORM_PAGE),
+                        UINT(IDM_DUPLICATE_FORM_PAGE), UINT(IDM_DELETE_FORM_PAGE)})
+            out.push_back(IsCommandEnabled(id) != 0);
+        return out;
+    };
+    ASSERT_EQ(View()->pageCount, 1);
+    EXPECT_EQ(states(), (std::vector<bool>{false, false, true, true, false}));
+    Command(IDM_INSERT_FORM_PAGE);
+    ASSERT_EQ(View()->pageCount, 2);
+    ASSERT_EQ(Doc()->currentFormPage, 2);
+    EXPECT_EQ(states(), (std::vector<bool>{false, true, true, true, true}));
+    Command(IDM_PREVIOUS_FORM_PAGE);
+    EXPECT_EQ(Doc()->currentFormPage, 1);
+    EXPECT_EQ(states(), (std::vector<bool>{true, false, true, true, true}));
+    Command(IDM_DELETE_FORM_PAGE);
+    EXPECT_EQ(View()->pageCount, 1);
+    EXPECT_EQ(states(), (std::vector<bool>{false, false, true, true, false}));
+}
+
+} // namespace
