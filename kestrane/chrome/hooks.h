@@ -33,6 +33,14 @@ struct ChromeHooks {
     uint32_t (*selectedObjectFlags)();
     // The document's active object kind (-1: none).
     int (*activeObjectKind)();
+    // Design: the active object (the object edited in place) takes the
+    // palette command; the selection lies in a container of its own (a
+    // repeating panel); the view's selected area (false: none) with its
+    // code and whether its container is nested in another (a repeating
+    // panel's).
+    bool (*activeObjectTakesPalette)();
+    bool (*selectionInContainerArea)();
+    bool (*selectedArea)(uint16_t *code, bool *nested);
     // The readiness check of the current view's data (mode 0 or 2).
     bool (*viewDataReady)(int mode);
     // OLE: in-place editing holds the frame's menus; the object-verb entry.

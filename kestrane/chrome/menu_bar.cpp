@@ -36,6 +36,45 @@ int SelectedCount() { return Hooks().selectedObjectCount ? Hooks().selectedObjec
 int SelectedKind() { return Hooks().selectedObjectKind ? Hooks().selectedObjectKind() : 0; }
 uint32_t SelectedFlags() { return Hooks().selectedObjectFlags ? Hooks().selectedObjectFlags() : 0; }
 int ActiveObjectKind() { return Hooks().activeObjectKind ? Hooks().activeObjectKind() : -1; }
+bool ActiveObjectTakesPalette() { return Hooks().activeObjectTakesPalette && Hooks().activeObjectTakesPalette(); }
+bool SelectionInContainerArea() { return Hooks().selectionInContainerArea && Hooks().selectionInContainerArea(); }
+constexpr uint16_t kAreaContainerSpace = 16, kAreaContainerRows = 17;
+
+// The model of an active object in design, by view kind (0: the kind has
+// none, the background's model follows).
+uint16_t ActiveObjectModel(int32_t kind) {
+    switch (kind) {
+    case kViewKindForm:
+        return IDR_CONTEXT_FORM_EDIT;
+    case kViewKindReport:
+        return IDR_CONTEXT_REPORT_EDIT;
+    case kViewKindColumns:
+        return IDR_CONTEXT_COLUMNS_EDIT;
+    case kViewKindMultiPage:
+        return IDR_CONTEXT_PAGES_EDIT;
+    case kViewKindChart:
+        return IDR_CONTEXT_CHART_EDIT;
+    case kViewKindLabelSheet:
+        return IDR_CONTEXT_LABELS_EDIT;
+    default:
+        return 0;
+    }
+}
+
+// The model of the view's selected area: a report's strip, body or panel;
+// a form's repeating panel (0: neither).
+uint16_t SelectedAreaModel(int32_t kind) {
+    uint16_t code = 0;
+    bool nested = false;
+    if (!Hooks().selectedArea || !Hooks().selectedArea(&code, &nested))
+        return 0;
+    const bool containerSpace = code == kAreaContainerSpace || code == kAreaContainerRows;
+    if (kind == kViewKindReport && !containerSpace)
+        return IDR_CONTEXT_REPORT_AREA;
+    if (kind == kViewKindForm && containerSpace && nested)
+        return IDR_CONTEXT_REPEATING_PANEL;
+    return 0;
+}
 
 bool SelectionShown(uint16_t id) {
     return id != 26429 && id != 26441 && (ViewMode() & kViewModeDesign) && !(ViewMode() & kViewModeNoTitles) &&
@@ -186,7 +225,7 @@ uint16_t ContextMenuIdForView() {
             return 26423;
         switch (k) {
         case kViewKindReport:
-            return 26443; // the selection in a container area needs the area query
+            return SelectionInContainerArea() ? IDR_CONTEXT_PANEL_SELECTION : IDR_CONTEXT_REPORT_SELECTION;
         case kViewKindColumns:
             return 26439;
         case kViewKindMultiPage:
@@ -199,6 +238,11 @@ uint16_t ContextMenuIdForView() {
             return 26447;
         }
     }
+    if (ActiveObjectTakesPalette())
+        if (uint16_t model = ActiveObjectModel(k))
+            return model;
+    if (uint16_t model = SelectedAreaModel(k))
+        return model;
     switch (k) {
     case kViewKindForm:
         return 26448;

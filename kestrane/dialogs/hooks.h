@@ -70,6 +70,9 @@ struct DialogHooks {
     // Runs the named styles dialog for join. Null: no such dialog (its
     // buttons stay disabled).
     void (*runNamedStyles)(AJoin *join);
+    // Runs the style dialog on join's Default style. Null: no such dialog
+    // (its button stays disabled).
+    void (*runDefaultStyle)(AJoin *join);
     // Runs the formula dialog for join over parent, table the default; true
     // after OK with a formula, whose display text goes to *text. Null: no
     // formula dialog.

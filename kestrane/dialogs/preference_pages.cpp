@@ -48,6 +48,7 @@ enum : int {
     kBubbleHelpCheck = 36,
     kViewTabsCheck = 600,
     kNamedStylesButton = 181,
+    kDefaultStyleButton = 182,
     kInsertObjectButton = 185,
 };
 // General page controls.
@@ -284,6 +285,7 @@ BOOL InitDisplayPrefsPage(ADisplayPrefsPage *object) {
     }
     Check(page, kBubbleHelpCheck, ReadIniInt(kBubbleHelpKey, 1) != 0);
     EnableNamedStylesButton(page);
+    EnableWindow(GetDlgItem(page, kDefaultStyleButton), DialogHooksTable().runDefaultStyle && CurrentJoin());
     // The insert-object dialog is not part of the program yet.
     EnableWindow(GetDlgItem(page, kInsertObjectButton), FALSE);
     return TRUE;
@@ -384,6 +386,12 @@ INT_PTR CALLBACK DisplayPageProc(HWND window, UINT message, WPARAM wParam, LPARA
     if (message == WM_COMMAND) {
         if (RunNamedStylesFromPage(wParam))
             return 1;
+        // Button 182: the current document's Default style.
+        if (LOWORD(wParam) == kDefaultStyleButton && HIWORD(wParam) == 0) {
+            if (DialogHooksTable().runDefaultStyle && CurrentJoin())
+                DialogHooksTable().runDefaultStyle(CurrentJoin());
+            return 1;
+        }
         if (LOWORD(wParam) == kSystemCombo && HIWORD(wParam) == CBN_SELCHANGE) {
             FillUnits(window, -1);
             return 1;

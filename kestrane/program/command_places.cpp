@@ -9,12 +9,25 @@
 
 #include "kestrane/chrome/action_bar.h"
 #include "kestrane/chrome/button_bar.h"
+#include "kestrane/chrome/hooks.h"
+#include "kestrane/dbcore/join_document.h"
+#include "kestrane/dialogs/picture_commands.h"
+#include "kestrane/formview/formpages.h"
+#include "kestrane/formview/objtable.h"
+#include "kestrane/formview/pagemetrics.h"
+#include "kestrane/objects/containers.h"
+#include "kestrane/objects/view_areas.h"
+#include "kestrane/palette/bridge.h"
+#include "kestrane/palette/services.h"
 #include "kestrane/formview/recordview.h"
+#include "kestrane/grid/view/record_services.h"
 #include "kestrane/grid/view/view_window.h"
 #include "kestrane/res/kestrane_commands.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/viewsvc/neighbour_services.h"
+#include "kestrane/viewsvc/page_setup.h"
+#include "kestrane/viewsvc/printer.h"
 #include "kestrane/winmgr/commands.h"
 #include "platform/user/user.h"
 
@@ -115,11 +128,14 @@ bool FindSelectedValuesEnabled(UINT id) { return Worksheet() && g_q.recordState 
 // ---- form views
 
 bool FormOrWorksheetBrowse(UINT id) { return (g_q.formBrowse && g_q.formBrowse(id)) || WorksheetBrowse(id); }
-void RevertRecord(UINT, LPARAM) {
-    if (HWND view = g_q.viewWindow ? g_q.viewWindow() : HWND())
+// A worksheet drops the current row's changes as Escape does there.
+void RevertRecordCommand(UINT id, LPARAM) {
+    if (WorksheetBrowse(id))
+        CancelGridEdit(g_q.worksheet());
+    else if (HWND view = g_q.viewWindow ? g_q.viewWindow() : HWND())
         CancelRecordEdit(view);
 }
-bool RevertEnabled(UINT id) { return g_q.formBrowse && g_q.formBrowse(id); }
+bool RevertEnabled(UINT id) { return (g_q.formBrowse && g_q.formBrowse(id)) || WorksheetBrowse(id); }
 
 // The context menus' Cut, Copy and Paste outside design do what the Edit
 // menu's do.
@@ -148,6 +164,18 @@ bool ContextEditEnabled(UINT id) {
 bool SpellCheckEnabled(UINT id) { return NeighbourServices().runSpellCheck && HasDocument(id) && !FindMode(); }
 bool PasteSpecialEnabled(UINT id) { return NeighbourServices().pasteSpecialFromClipboard && HasDocument(id); }
 bool MacrosEnabled(UINT id) { return NeighbourServices().runMacroInCurrentDocument && HasDocument(id) && !FindMode(); }
+// File > Save as HTML: a worksheet's pages, while the HTML writer is there.
+bool SaveAsHtmlEnabled(UINT id) { return NeighbourServices().writeViewHtmlPages && Worksheet(id); }
+// Edit > Insert Object: in a form's records or in design, while the OLE
+// insertion is there.
+bool InsertObjectEnabled(UINT id) {
+    return NeighbourServices().insertOleObject &&
+           ((g_q.formBrowse && g_q.formBrowse(id)) || (g_q.design && g_q.design(id)));
+}
+void InsertObject(UINT, LPARAM) {
+    if (HWND view = g_q.viewWindow ? g_q.viewWindow() : HWND())
+        InsertOleObject(view);
+}
 bool AttachedMacroEnabled(UINT id) { return NeighbourServices().runAttachedMacro && HasDocument(id) && !FindMode(); }
 void NoCommand(UINT, LPARAM) {}
 
@@ -192,6 +220,7 @@ constexpr InternalCommand kInternal[] = {
     {4217, 4217, "opens the selected object: a double click on it (a gesture)"},
     {4507, 4507, "a panel's properties: a double click on the panel (a gesture)"},
     {4509, 4509, "a container's properties: a double click on it (a gesture)"},
+    {IDM_CONTEXT_1504, IDM_CONTEXT_1504, "the palette over a container's area: a double click on it (a gesture)"},
     {4525, 4525, "a chart's own command, sent by the chart"},
     {IDM_COUNT_PAGE_OBJECTS, IDM_NTH_OBJECT, "object queries of the script model"},
     {IDM_FLOW_FIRST, IDM_FLOW_LAST, "the frame's flow numbers, sent by the script model"},
@@ -209,7 +238,127 @@ constexpr InternalCommand kInternal[] = {
     {10003, 10003, "a chart's frame command"},
 };
 
+// ---- the design context menus' questions
+
+// The active document's view in design (its document made current).
+ViewData *DesignView() {
+    if (!g_q.viewWindow || !g_q.viewWindow())
+        return nullptr;
+    ViewData *v = View();
+    return v && !(v->viewFlags & kViewGridKinds) && (ModeWord() & kModeDesign) ? v : nullptr;
+}
+
+// The object the active document edits in place (null: none).
+DesignObject *EditedObject() {
+    if (!g_q.viewWindow || !g_q.viewWindow() || !Doc() || !Doc()->editState.editObjectIndex)
+        return nullptr;
+    DesignObject *o = ObjectAt(Doc()->editState.editObjectIndex);
+    return o && o->proc ? o : nullptr;
+}
+int EditedObjectKind() {
+    DesignObject *o = EditedObject();
+    return o ? int(SendObjectMessage(o, ObjMsgGetKind, 0, 0)) : -1;
+}
+bool EditedObjectTakesPalette() {
+    DesignObject *o = DesignView() ? EditedObject() : nullptr;
+    return o && SendObjectMessage(o, ObjMsgCommandState, IDM_SELECTION_5538,
+                                  reinterpret_cast<uintptr_t>(&Doc()->editState)) != 0;
+}
+
+// A selected object stands in the body or rows of a container nested in
+// the page's own (a repeating panel).
+bool SelectionInNestedContainer() {
+    const ViewData *v = DesignView();
+    ObjectTableDescriptor *t = v && v->selectionCount ? CurrentObjectTable() : nullptr;
+    if (!t)
+        return false;
+    for (uint16_t i = t->lastObject, guard = 0; i && guard <= t->highestIndex; ++guard) {
+        const DesignObject *o = ObjectAt(i);
+        if (!o)
+            break;
+        if (o->proc && o->selected && (o->area.code == kAreaContainerBody || o->area.code == kAreaRowBlock) &&
+            o->area.container && o->area.container->parent)
+            return true;
+        i = o->prevObject;
+    }
+    return false;
+}
+
+bool SelectedDesignArea(uint16_t *code, bool *nested) {
+    AreaRef ref{};
+    if (!DesignView() || !GetOrSelectCurrentArea(&ref, 0))
+        return false;
+    *code = ref.code;
+    *nested = ref.container && ref.container->parent;
+    return true;
+}
+
+// ---- File > Page Setup over a form (a worksheet sets up its own pages)
+
+bool FormPageSetupEnabled(UINT id) { return (g_q.formBrowse && g_q.formBrowse(id)) || DesignView() != nullptr; }
+bool PageSetupEnabled(UINT id) { return EarlierEnabled(id) || FormPageSetupEnabled(id); }
+// The page set-up dialog over the view's printer set-up; a new printer
+// lays every document out again, a new paper the view's pages.
+void PageSetup(UINT id, LPARAM lParam) {
+    if (EarlierEnabled(id)) {
+        Before()[id].handler(id, lParam);
+        return;
+    }
+    HWND window = g_q.viewWindow ? g_q.viewWindow() : HWND();
+    ViewData *v = window ? View() : nullptr;
+    if (!v)
+        return;
+    HGLOBAL mode = v->printerSetup;
+    int printer = 0;
+    if (!RunPageSetup(&mode, &printer))
+        return;
+    if (!g_q.viewWindow() || !(v = View()))
+        return;
+    v->printerSetup = mode;
+    if (printer)
+        RelayoutAllDocuments(HGLOBAL());
+    else
+        UpdateViewPageMetrics();
+    if (Doc() && Doc()->join)
+        Doc()->join->changed = 1;
+    InvalidateRect(window, nullptr, TRUE);
+}
+
+// ---- View > the pages of a form
+
+// A form's page commands where they can act: the next page when there is
+// one to show, the previous one past the first, a new or copied page below
+// the five a form holds, a deletion while more than one is left.
+bool FormPageEnabled(UINT id) {
+    if (!g_q.viewWindow || !g_q.viewWindow())
+        return false;
+    ViewData *v = View();
+    const DocumentData *d = Doc();
+    if (!v || !d || !IsFormView(v))
+        return false;
+    const uint16_t page = d->currentFormPage;
+    switch (id) {
+    case IDM_NEXT_FORM_PAGE:
+        return page < v->pageCount &&
+               ((v->viewFlags & kViewKindMultiPage) != kViewKindMultiPage || CanShowViewPage(v, uint16_t(page + 1)));
+    case IDM_PREVIOUS_FORM_PAGE:
+        return page > 1;
+    case IDM_DELETE_FORM_PAGE:
+        return v->pageCount > 1;
+    default:
+        return v->pageCount < kViewPageMax;
+    }
+}
+
 } // namespace
+
+void InstallContextMenuQueries() {
+    ChromeHooks &c = ChromeHooksTable();
+    c.activeObjectKind = EditedObjectKind;
+    c.activeObjectTakesPalette = EditedObjectTakesPalette;
+    c.selectionInContainerArea = SelectionInNestedContainer;
+    c.selectedArea = SelectedDesignArea;
+}
 
 const InternalCommand *InternalCommands(size_t *count) {
     *count = std::size(kInternal);
@@ -249,6 +398,16 @@ void RegisterCommandPlaces(const ProgramCommandQueries &queries) {
     // Find and Replace in a form's records and a worksheet's cells too.
     Widen(IDM_FIND_REPLACE, FormOrWorksheetBrowse);
 
+    // The pages of a form: each entry only where it can act.
+    for (UINT id : {UINT(IDM_NEXT_FORM_PAGE), UINT(IDM_PREVIOUS_FORM_PAGE), UINT(IDM_INSERT_FORM_PAGE),
+                    UINT(IDM_DUPLICATE_FORM_PAGE), UINT(IDM_DELETE_FORM_PAGE)})
+        if (const CommandEntry *entry = FindCommand(id))
+            RegisterCommand(id, {entry->handler, FormPageEnabled, entry->checked});
+    // File > Page Setup in a form's records and design too.
+    if (const CommandEntry *entry = FindCommand(IDM_PAGE_SETUP); entry && entry->handler != PageSetup)
+        Before()[IDM_PAGE_SETUP] = *entry;
+    RegisterCommand(IDM_PAGE_SETUP, {PageSetup, PageSetupEnabled, nullptr});
+
     // Views: Delete View (its label names the view's kind); the start-up
     // bar's View entries.
     RegisterCommand(IDM_DELETE_VIEW, {SendToView, HasDocument, nullptr});
@@ -256,8 +415,13 @@ void RegisterCommandPlaces(const ProgramCommandQueries &queries) {
         RegisterCommand(id, {[](UINT id, LPARAM lParam) { RunCommand(StartBarAlias(id), lParam); },
                              [](UINT id) { return IsCommandEnabled(StartBarAlias(id)) != 0; }, nullptr});
 
+    // Records > Export Picture: the focus picture field's picture, in a
+    // form's records only (design's 4206 is a field box's value list).
+    RegisterCommand(IDM_EXPORT_PICTURE_FILE,
+                    {[](UINT, LPARAM) { ExportFocusFieldPicture(nullptr); },
+                     [](UINT id) { return g_q.formBrowse && g_q.formBrowse(id) && FocusPictureField(); }, nullptr});
     // Edit > Revert Record: the record's changes not yet committed go.
-    RegisterCommand(IDM_REVERT_RECORD, {RevertRecord, RevertEnabled, nullptr});
+    RegisterCommand(IDM_REVERT_RECORD, {RevertRecordCommand, RevertEnabled, nullptr});
     // The context menus' Cut, Copy and Paste in every mode.
     for (UINT id : {UINT(IDM_CUT), UINT(IDM_COPY), UINT(IDM_PASTE)}) {
         if (const CommandEntry *entry = FindCommand(id); entry && entry->handler != ContextEditCommand)
@@ -269,6 +433,11 @@ void RegisterCommandPlaces(const ProgramCommandQueries &queries) {
     RegisterCommand(IDM_SPELL_CHECK, {[](UINT, LPARAM) { RunSpellCheck(3); }, SpellCheckEnabled, nullptr});
     RegisterCommand(IDM_PASTE_SPECIAL,
                     {[](UINT, LPARAM) { PasteSpecialFromClipboard(); }, PasteSpecialEnabled, nullptr});
+    // A double click on a container's area in design shows the palette,
+    // which follows the area now selected.
+    RegisterCommand(IDM_CONTEXT_1504, {[](UINT, LPARAM) { ShowPropertiesPalette(); }, HasDocument, nullptr});
+    RegisterCommand(IDM_SAVE_AS_HTML, {SendToView, SaveAsHtmlEnabled, nullptr});
+    RegisterCommand(IDM_INSERT_OBJECT, {InsertObject, InsertObjectEnabled, nullptr});
     RegisterCommand(IDM_MACROS_MENU, {NoCommand, MacrosEnabled, nullptr});
     RegisterCommand(IDM_VIEW_MENU, {NoCommand, HasDocument, nullptr});
     for (UINT id = IDM_MACRO_FIRST; id <= 5955; ++id)

@@ -28,6 +28,10 @@ struct ProgramCommandQueries {
 };
 
 void RegisterCommandPlaces(const ProgramCommandQueries &queries);
+// The design context menus' questions (the object edited in place, a
+// selection in a repeating panel, the selected area), answered from the
+// active document; after RegisterCommandPlaces.
+void InstallContextMenuQueries();
 
 // Ids that a handler of the program carries out but no menu, key, bar or
 // pane offers, each with why (the registry test checks every handled id

@@ -176,6 +176,7 @@
 #include "kestrane/palette/selection_ops.h"
 #include "kestrane/palette/services.h"
 #include "kestrane/palette/style_selection.h"
+#include "kestrane/palette/style_dialog.h"
 #include "kestrane/palette/styles_dialog.h"
 #include "kestrane/palette/field_handlers.h"
 #include "kestrane/palette/text_handlers.h"
@@ -772,6 +773,7 @@ void InstallDocumentScripts() {
     DialogHooksTable().encodeTablePassword = EncodeTablePassword;
     DialogHooksTable().saveDefaultStyle = SaveDefaultStyleSettings;
     DialogHooksTable().runNamedStyles = [](AJoin *join) { RunStylesDlg(join); };
+    DialogHooksTable().runDefaultStyle = [](AJoin *join) { EditDefaultStyle(join); };
     DialogHooksTable().dataSourceFileHook = OpenFileDialogHookProc;
     DialogHooksTable().confirmTablePassword = [](const char *expected) {
         int32_t remember = 0;
@@ -1000,6 +1002,7 @@ void RegisterViewCommands() {
     // The commands whose places need several modes (command_places.cpp).
     RegisterCommandPlaces({HasDocumentWindow, ActiveWorksheet, FormBrowseEnabled, DesignCommandEnabled,
                            RecordCommandState, ActiveViewWindow, SendToActiveView});
+    InstallContextMenuQueries();
 }
 
 } // namespace
@@ -1277,7 +1280,8 @@ void InstallProgramHooks() {
     c.currentViewKind = CurrentViewKind;
     // The design selection the context menus are chosen by.
     c.selectedObjectCount = [] {
-        ViewData *v = ActiveViewWindow() && IsFormView(View()) ? View() : nullptr;
+        // Every laid-out view (a form, a report, columns, a chart), not a grid.
+        ViewData *v = ActiveViewWindow() && View() && !(View()->viewFlags & kViewGridKinds) ? View() : nullptr;
         return v ? int(v->selectionCount) : 0;
     };
     c.selectedObjectKind = [] {

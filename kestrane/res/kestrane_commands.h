@@ -290,10 +290,15 @@
 // Edit > Revert Record: the current record's changes not yet committed are
 // dropped (own id; 4417 stays the delete of the found set).
 #define IDM_REVERT_RECORD 4460
+// Records > Export Picture: the focus picture field's picture into a file
+// (own id: in design 4206 is a field box's value list).
+#define IDM_EXPORT_PICTURE_FILE 4461
 // Commands whose services other parts of the program supply: their menu
 // entries are grey while the service is missing.
 #define IDM_SPELL_CHECK 4018
 #define IDM_PASTE_SPECIAL 4212
+#define IDM_INSERT_OBJECT 4214 // the insert-object dialog (OLE)
+#define IDM_SAVE_AS_HTML 1037  // a worksheet's pages written as HTML
 // The named-find box of the action bar (its control id) and a worksheet's
 // drill-down: the row's record in the form named by the text object in
 // lParam (sent by a double click on a worksheet row).

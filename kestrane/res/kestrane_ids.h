@@ -240,6 +240,18 @@
 #define IDR_CONTEXT_DESIGN 26444
 #define IDR_CONTEXT_DESIGN_SELECTION 26447
 #define IDR_CONTEXT_FORM 26448
+// The same for an object edited in place (by view kind), a selection in a
+// report's repeating panel, a report's selected strip, body or panel, and
+// a form's selected repeating panel.
+#define IDR_CONTEXT_CHART_EDIT 26424
+#define IDR_CONTEXT_LABELS_EDIT 26425
+#define IDR_CONTEXT_PANEL_SELECTION 26429
+#define IDR_CONTEXT_PAGES_EDIT 26436
+#define IDR_CONTEXT_COLUMNS_EDIT 26438
+#define IDR_CONTEXT_REPORT_AREA 26441
+#define IDR_CONTEXT_REPORT_EDIT 26442
+#define IDR_CONTEXT_REPEATING_PANEL 26445
+#define IDR_CONTEXT_FORM_EDIT 26446
 #define IDR_MENU_SORT_ORDER 26407
 #define IDR_MENU_CALCULATIONS 26408 // the calculation kinds of the totals page
 // The field chooser: its template, panel entries and failure message.

@@ -21,7 +21,8 @@ FILE = ("&File", "IDM_ORDINARY_MENU", [
     ("&New", "IDM_FILE_NEW"), ("New from &Template...", "IDM_FILE_NEW_FROM_TEMPLATE"),
     ("New Data&base...", "IDM_FILE_NEW_DATABASE"), ("&Open...\\tCtrl+O", "IDM_FILE_OPEN"),
     ("&Query Assistant...", "IDM_QUERY_ASSISTANT"), ("&Close", "IDM_FILE_CLOSE"),
-    ("&Save\\tCtrl+S", "IDM_FILE_SAVE"), ("Save &As...", "IDM_FILE_SAVE_AS"), None,
+    ("&Save\\tCtrl+S", "IDM_FILE_SAVE"), ("Save &As...", "IDM_FILE_SAVE_AS"),
+    ("Save as &HTML...", "IDM_SAVE_AS_HTML"), None,
     ("&Import...", "IDM_IMPORT_RECORDS"), ("&Export...", "IDM_EXPORT_RECORDS"), None,
     ("&Join...", "IDM_JOIN_TABLES"), ("&Define Fields...", "IDM_DEFINE_FIELDS"), None,
     ("Page Set&up...", "IDM_PAGE_SETUP"), ("Print Pre&view", "IDM_TOGGLE_PREVIEW"),
@@ -40,7 +41,8 @@ EDIT = ("&Edit", "IDM_ORDINARY_MENU", [
     ("Select A&ll\\tCtrl+A", "IDM_EDIT_SELECT_ALL"), INSERT, None, ("&Duplicate View", "IDM_DUPLICATE_VIEW"),
     ("Pr&eferences...", "IDM_PREFERENCES"), ("Pri&vileges...", "IDM_PRIVILEGES"), ("&Menu Bars...", "IDM_MENU_LISTS"),
     ("&Find and Replace...\\tCtrl+H", "IDM_FIND_REPLACE"), ("&Revert Record", "IDM_REVERT_RECORD"),
-    ("Paste &Special...", "IDM_PASTE_SPECIAL"), ("Chec&k Spelling...", "IDM_SPELL_CHECK")])
+    ("Paste &Special...", "IDM_PASTE_SPECIAL"), ("Chec&k Spelling...", "IDM_SPELL_CHECK"),
+    ("Insert &Object...", "IDM_INSERT_OBJECT")])
 # A worksheet's crosstab: totals of the selected rows or columns and the
 # selection of its header bands; a plain worksheet's formula column.
 CROSSTAB = ("&Crosstab", "IDM_ORDINARY_MENU", [
@@ -54,7 +56,7 @@ RECORDS = ("&Records", "IDM_ORDINARY_MENU", [
     ("&New Record\\tCtrl+N", "IDM_NEW_RECORD"), ("D&uplicate Record\\tCtrl+D", "IDM_DUPLICATE_RECORD"),
     ("&Delete Record\\tCtrl+Del", "IDM_DELETE_RECORD"), ("Delete &Found Records", "IDM_DELETE_FOUND_RECORDS"), None,
     ("F&ill Field...", "IDM_FILL_FIELD"), ("Import Pic&ture...", "IDM_IMPORT_PICTURE"),
-    ("Exp&ort Picture...", "IDM_EXPORT_PICTURE"), None,
+    ("Exp&ort Picture...", "IDM_EXPORT_PICTURE_FILE"), None,
     ("&Enter Record", "IDM_ENTER_RECORD"), ("&Refresh", "IDM_REFRESH_DATA"), None, CROSSTAB])
 # The operators a worksheet's find request takes into its current cell.
 OPERATORS = ("&Operators", "IDM_ORDINARY_MENU", [
@@ -177,6 +179,26 @@ TABLE_VIEW = [
     ("Find by Selected &Values", "IDM_FIND_SELECTED_VALUES"), None, ("&Fill Field...", "IDM_FILL_FIELD"),
     ("&Insert", "IDM_ORDINARY_MENU", INSERT[2][:3])]
 
+# An object edited in place (a text): the markers it takes and the finds
+# in its text.
+EDITED_OBJECT = [
+    ("Pa&lette\\tF8", "IDM_PALETTE"), None, ("Current &Date", "IDM_INSERT_DATE"), ("Current Ti&me", "IDM_INSERT_TIME"),
+    ("Page &Number", "IDM_INSERT_PAGE_NUMBER"), ("&Field...", "IDM_INSERT_FIELD_MARKER"), None,
+    ("Find and &Replace...\\tCtrl+H", "IDM_FIND_REPLACE"), None,
+    ("Object Propert&ies\\tShift+F8", "IDM_PALETTE_OBJECT_PAGE")]
+# A report's selected strip, body or panel, and a form's selected repeating
+# panel: the options of the area and the panels beside it.
+REPORT_AREA = [
+    ("Pa&lette\\tF8", "IDM_PALETTE"), None, ("Area &Options", "IDM_ORDINARY_MENU", OPTIONS[2][:4]), None,
+    ("Add Pa&nel...", "IDM_ADD_PANEL"), ("Leading Summar&y Panel", "IDM_LEADING_PANEL"),
+    ("Trailing Su&mmary Panel", "IDM_TRAILING_PANEL"), STRIPS, None,
+    ("Design Propertie&s\\tCtrl+Shift+F8", "IDM_PALETTE_DESIGN_PAGE")]
+REPEATING_PANEL = [
+    ("Pa&lette\\tF8", "IDM_PALETTE"), None, ("Area &Options", "IDM_ORDINARY_MENU", OPTIONS[2][:4]), None,
+    ("Add &Repeating Panel...", "IDM_ADD_REPEATING_PANEL"), ("Ta&b Order", "IDM_TAB_ORDER_DISPLAY"),
+    ("Layout with Record &Data", "IDM_VIEW_REDRAW"), None,
+    ("Design Propertie&s\\tCtrl+Shift+F8", "IDM_PALETTE_DESIGN_PAGE")]
+
 CONTEXT_MODELS = [
     ("IDR_CONTEXT_DESIGN_CHART", "Chart", SELECTION_HEAD + SELECTION_TAIL),
     ("IDR_CONTEXT_LABELS_SELECTION", "Objects", SELECTION_HEAD + SELECTION_TAIL),
@@ -193,6 +215,16 @@ CONTEXT_MODELS = [
     ("IDR_CONTEXT_DESIGN", "Layout", BACKGROUND_HEAD + BACKGROUND_TAIL),
     ("IDR_CONTEXT_DESIGN_SELECTION", "Objects", SELECTION_HEAD + SELECTION_TAIL),
     ("IDR_CONTEXT_FORM", "Form", BACKGROUND_HEAD + BACKGROUND_TAIL),
+    ("IDR_CONTEXT_CHART_EDIT", "Text", EDITED_OBJECT),
+    ("IDR_CONTEXT_LABELS_EDIT", "Text", EDITED_OBJECT),
+    ("IDR_CONTEXT_PANEL_SELECTION", "Panel Objects",
+     SELECTION_HEAD + SELECTION_SUMMARY + SELECTION_TAIL + SELECTION_SORT),
+    ("IDR_CONTEXT_PAGES_EDIT", "Text", EDITED_OBJECT),
+    ("IDR_CONTEXT_COLUMNS_EDIT", "Text", EDITED_OBJECT),
+    ("IDR_CONTEXT_REPORT_AREA", "Area", REPORT_AREA),
+    ("IDR_CONTEXT_REPORT_EDIT", "Text", EDITED_OBJECT),
+    ("IDR_CONTEXT_REPEATING_PANEL", "Repeating Panel", REPEATING_PANEL),
+    ("IDR_CONTEXT_FORM_EDIT", "Text", EDITED_OBJECT),
 ]
 
 MODELS = [

@@ -35,6 +35,8 @@ int32_t WriteViewHtmlPages(HWND dialog, const char *file) {
     return file && *file && H().writeViewHtmlPages ? H().writeViewHtmlPages(dialog, file) : 0;
 }
 
+int32_t InsertOleObject(HWND view) { return view && H().insertOleObject ? H().insertOleObject(view) : 0; }
+
 int32_t NotifyViewModeChange(uint16_t modeWord, HWND window) {
     return H().notifyViewModeChange ? H().notifyViewModeChange(modeWord, window) : 0;
 }

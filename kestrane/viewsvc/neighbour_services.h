@@ -33,6 +33,9 @@ struct NeighbourServiceHooks {
     // Form view: the current view written as HTML pages to the file the
     // file dialog chose.
     int32_t (*writeViewHtmlPages)(HWND dialog, const char *file);
+    // OLE: the insert-object dialog over the view window; the object chosen
+    // is placed in the view (0: none placed).
+    int32_t (*insertOleObject)(HWND view);
     // Chrome: the document's mode changed on window.
     int32_t (*notifyViewModeChange)(uint16_t modeWord, HWND window);
     // Finds: the text a find-operator code (3800-3815) inserts, into
@@ -59,6 +62,7 @@ int32_t IsOleDocumentInPlaceActive(AJoin *join);
 int32_t MailCurrentView();
 int32_t RunSpellCheck(int32_t scope);
 int32_t WriteViewHtmlPages(HWND dialog, const char *file);
+int32_t InsertOleObject(HWND view);
 int32_t NotifyViewModeChange(uint16_t modeWord, HWND window);
 int32_t RunMacroInCurrentDocument(int32_t index);
 // The display text of a find-operator code into buffer: 0 (and an empty

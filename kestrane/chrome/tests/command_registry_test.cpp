@@ -48,6 +48,15 @@ constexpr uint16_t kCommandModels[] = {
     IDR_CONTEXT_DESIGN,
     IDR_CONTEXT_DESIGN_SELECTION,
     IDR_CONTEXT_FORM,
+    IDR_CONTEXT_CHART_EDIT,
+    IDR_CONTEXT_LABELS_EDIT,
+    IDR_CONTEXT_PANEL_SELECTION,
+    IDR_CONTEXT_PAGES_EDIT,
+    IDR_CONTEXT_COLUMNS_EDIT,
+    IDR_CONTEXT_REPORT_AREA,
+    IDR_CONTEXT_REPORT_EDIT,
+    IDR_CONTEXT_REPEATING_PANEL,
+    IDR_CONTEXT_FORM_EDIT,
 };
 
 // Ids that only open a submenu.
@@ -119,8 +128,8 @@ std::set<UINT> OtherPlaces() {
         ids.insert(id); // the mode pane's list
     for (UINT id : {IDM_CUT, IDM_COPY, IDM_PASTE})
         ids.insert(id); // inserted into every context menu
-    for (UINT id : {IDM_CHECK_BOXES, IDM_RADIO_BUTTONS, IDM_FIELD_BOX})
-        ids.insert(id); // a field box's presentations in its context menu
+    for (UINT id : {IDM_VALUE_LIST, IDM_CHECK_BOXES, IDM_RADIO_BUTTONS, IDM_FIELD_BOX})
+        ids.insert(id); // a field box's value list and presentations in its context menu
     for (UINT id = IDM_RECENT_FIRST; id <= IDM_RECENT_LAST; ++id)
         ids.insert(id); // the File menu's recent files
     for (UINT id = IDM_VIEW_BASE + 1; id <= IDM_VIEW_LAST; ++id)

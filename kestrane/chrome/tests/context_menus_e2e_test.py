@@ -9,8 +9,11 @@ goes to design with View > Design. A right click on a field box and one on
 the layout's background each open a context menu of their own (a new
 window that is no message box: a missing menu model would show one), and
 Escape closes it. Chosen from the background's menu, Select All selects
-every object of the layout (the screen changes: the selection's handles),
-and the program writes nothing to its error output.
+every object of the layout (the screen changes: the selection's handles).
+View > Tools > Text and a click on the background start a text edited in
+place; a right click in it opens the edited text's own menu, whose Current
+Date (its key d) puts a date marker into the text (the screen changes). The program writes nothing
+to its error output.
 """
 
 import importlib.util
@@ -113,13 +116,40 @@ def main():
         selected = winmgr.shot_until(display, window, selected_png, lambda now: now != before)
         if selected == before:
             fail(f"Select All from the context menu changed nothing (see {selected_png}):\n{p.errors()}")
+        # View > Tools > Text and a click on the background start a text
+        # edited in place, which takes a date marker from its own menu.
+        bx, by = width - 160, height // 2 + 40
+        seen = idle_count(p.idle_file)
+        xdotool(display, "mousemove", "--window", window, str(bx), str(by))
+        xdotool(display, "click", "1")
+        p.wait_idle(seen)
+        seen = idle_count(p.idle_file)
+        p.keys(display, window, "alt+v", "t", "t")
+        p.wait_idle(seen)
+        x, y = bx + 6, by + 6
+        seen = idle_count(p.idle_file)
+        xdotool(display, "mousemove", "--window", window, str(x), str(y))
+        xdotool(display, "click", "1")
+        p.wait_idle(seen)
+        time.sleep(0.5)
+        editing_png = os.path.join(work, "editing.png")
+        _, _, editing = screenshot(display, window, editing_png)
+        menu = right_click(p, display, window, x, y, "the edited text's context menu")
+        seen = idle_count(p.idle_file)
+        xdotool(display, "key", "d")
+        winmgr.wait_window_gone(display, menu, "the edited text's context menu")
+        p.wait_idle(seen)
+        marked_png = os.path.join(work, "marked.png")
+        marked = winmgr.shot_until(display, window, marked_png, lambda now: now != editing)
+        if marked == editing:
+            fail(f"Current Date from the edited text's menu changed nothing (see {marked_png}):\n{p.errors()}")
         if p.errors():
             fail(f"the program wrote to stderr:\n{p.errors()}")
         leave(p, display, window)
     finally:
         stop_xvfb(xvfb)
     shutil.rmtree(work, ignore_errors=True)
-    print("context menus: 3 opened in design, Select All chosen")
+    print("context menus: 4 opened in design, Select All and Current Date chosen")
 
 
 if __name__ == "__main__":

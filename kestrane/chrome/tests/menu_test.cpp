@@ -41,6 +41,12 @@ struct FakeViews {
     int activeObject = -1;
     int selected = 0;
     int selectedKind = 0;
+    // Design: an object edited in place that takes the palette command, a
+    // selection in a repeating panel, the selected area (code 0: none).
+    bool activeTakesPalette = false;
+    bool inContainer = false;
+    uint16_t areaCode = 0;
+    bool areaNested = false;
     std::vector<std::pair<std::string, bool>> views; // name, hidden
     int current = -1;
     std::string menuName;
@@ -54,6 +60,13 @@ void InstallFakeViews() {
     h.activeObjectKind = [] { return g_views.activeObject; };
     h.selectedObjectCount = [] { return g_views.selected; };
     h.selectedObjectKind = [] { return g_views.selectedKind; };
+    h.activeObjectTakesPalette = [] { return g_views.activeTakesPalette; };
+    h.selectionInContainerArea = [] { return g_views.inContainer; };
+    h.selectedArea = [](uint16_t *code, bool *nested) {
+        *code = g_views.areaCode;
+        *nested = g_views.areaNested;
+        return g_views.areaCode != 0;
+    };
     h.viewCount = [] { return int(g_views.views.size()); };
     h.viewInfo = [](int i, std::string *name, bool *hidden) {
         if (i < 0 || i >= int(g_views.views.size()))
@@ -375,10 +388,10 @@ TEST_F(MenuTest, ContextMenuFollowsTheViewKindAndModeAndTheMissingModelIsReporte
     // A model the language module lacks: message 32770 for each try, and an
     // empty list.
     g_boxes.clear();
-    AMenuList *missing = CachedContextMenuList(26441);
+    AMenuList *missing = CachedContextMenuList(26419);
     EXPECT_EQ(missing->GetCount(), 0u);
     AMenuList again;
-    EXPECT_FALSE(again.LoadMenu(26441));
+    EXPECT_FALSE(again.LoadMenu(26419));
     EXPECT_EQ(g_boxes.size(), 2u);
 }
 
@@ -393,6 +406,9 @@ TEST_F(MenuTest, EveryContextMenuOfAViewIsShippedWithItsEntries) {
         int selected, selectedKind;
         uint16_t expected;
         bool selection;
+        bool edited = false, inContainer = false;
+        uint16_t areaCode = 0;
+        bool areaNested = false;
     } cases[] = {
         {16, 0x01, 0, 0, IDR_CONTEXT_FORM, false},
         {16, 0x01, 1, ObjField, IDR_CONTEXT_DESIGN_SELECTION, true},
@@ -410,6 +426,29 @@ TEST_F(MenuTest, EveryContextMenuOfAViewIsShippedWithItsEntries) {
         {32784, 0x01, 0, 0, IDR_CONTEXT_LABELS, false},
         {32784, 0x01, 1, ObjText, IDR_CONTEXT_LABELS_SELECTION, true},
         {6144, 0x02, 0, 0, IDR_CONTEXT_WORKSHEET, false},
+        // An object edited in place, by view kind; a kind without a model
+        // of its own falls back to the background's.
+        {16, 0x01, 0, 0, IDR_CONTEXT_FORM_EDIT, false, true},
+        {32, 0x01, 0, 0, IDR_CONTEXT_REPORT_EDIT, false, true},
+        {64, 0x01, 0, 0, IDR_CONTEXT_COLUMNS_EDIT, false, true},
+        {272, 0x01, 0, 0, IDR_CONTEXT_PAGES_EDIT, false, true},
+        {16416, 0x01, 0, 0, IDR_CONTEXT_CHART_EDIT, false, true},
+        {32784, 0x01, 0, 0, IDR_CONTEXT_LABELS_EDIT, false, true},
+        {99, 0x01, 0, 0, IDR_CONTEXT_DESIGN, false, true},
+        // A report's selection in a repeating panel (not retitled).
+        {32, 0x01, 1, ObjField, IDR_CONTEXT_PANEL_SELECTION, false, false, true},
+        {16, 0x01, 1, ObjField, IDR_CONTEXT_DESIGN_SELECTION, true, false, true},
+        // Selected areas: a report's strip or panel, not its own rows; a
+        // form's repeating panel, not the page's own body.
+        {32, 0x01, 0, 0, IDR_CONTEXT_REPORT_AREA, false, false, false, 1},
+        {32, 0x01, 0, 0, IDR_CONTEXT_REPORT_AREA, false, false, false, 0x101},
+        {32, 0x01, 0, 0, IDR_CONTEXT_DESIGN, false, false, false, 16},
+        {16, 0x01, 0, 0, IDR_CONTEXT_REPEATING_PANEL, false, false, false, 16, true},
+        {16, 0x01, 0, 0, IDR_CONTEXT_REPEATING_PANEL, false, false, false, 17, true},
+        {16, 0x01, 0, 0, IDR_CONTEXT_FORM, false, false, false, 16, false},
+        {16, 0x01, 0, 0, IDR_CONTEXT_FORM, false, false, false, 0x101, true},
+        // The edited object comes before the selected area.
+        {16, 0x01, 0, 0, IDR_CONTEXT_FORM_EDIT, false, true, false, 16, true},
     };
     for (const Case &c : cases) {
         g_views = FakeViews{};
@@ -417,6 +456,10 @@ TEST_F(MenuTest, EveryContextMenuOfAViewIsShippedWithItsEntries) {
         g_views.mode = c.mode;
         g_views.selected = c.selected;
         g_views.selectedKind = c.selectedKind;
+        g_views.activeTakesPalette = c.edited;
+        g_views.inContainer = c.inContainer;
+        g_views.areaCode = c.areaCode;
+        g_views.areaNested = c.areaNested;
         ASSERT_EQ(ContextMenuIdForView(), c.expected) << c.kind;
         g_boxes.clear();
         std::unique_ptr<AMenuList> list(BuildViewContextMenuList(true));
@@ -429,6 +472,12 @@ TEST_F(MenuTest, EveryContextMenuOfAViewIsShippedWithItsEntries) {
         }
         ASSERT_EQ(entry, 0) << c.expected;
         EXPECT_EQ(list->ContextInsertPosition(), 2) << c.expected;
+        // A selection in a repeating panel keeps the model's own title and
+        // entry.
+        if (c.expected == IDR_CONTEXT_PANEL_SELECTION) {
+            EXPECT_EQ(list->name, "Panel Objects");
+            EXPECT_EQ(list->FindIndex(0)->name, "Selected &Object");
+        }
         if (c.selection) {
             std::string label;
             SelectionEntryLabel(&label, c.expected);

@@ -958,3 +958,35 @@ TEST_F(DocumentDisplayTest, TheNamedStylesButtonsRunTheDocumentsStyles) {
 }
 
 } // namespace
+
+namespace {
+
+// Button 182 of the display page edits the document's Default style when
+// the program has the style dialog; without it the button stays disabled.
+std::vector<AJoin *> g_defaultStyleRuns;
+
+TEST_F(DocumentDisplayTest, TheDefaultStyleButtonEditsTheDocumentsDefaultStyle) {
+    for (const bool present : {false, true}) {
+        SCOPED_TRACE(present);
+        g_defaultStyleRuns.clear();
+        DialogHooksTable().runDefaultStyle = nullptr;
+        if (present)
+            DialogHooksTable().runDefaultStyle = [](AJoin *join) { g_defaultStyleRuns.push_back(join); };
+        std::vector<bool> enabled;
+        Run([&](PreferencesState *s) {
+            for (HWND page : s->pageWindows) {
+                HWND button = page ? GetDlgItem(page, 182) : HWND();
+                if (!button)
+                    continue;
+                enabled.push_back(IsWindowEnabled(button));
+                SendMessageA(page, WM_COMMAND, MAKEWPARAM(182, BN_CLICKED), LPARAM(button.Value()));
+            }
+            testkit::KeyPress(VK_ESCAPE);
+        });
+        DialogHooksTable().runDefaultStyle = nullptr;
+        EXPECT_EQ(enabled, std::vector<bool>{present});
+        EXPECT_EQ(g_defaultStyleRuns, present ? std::vector<AJoin *>{Join()} : std::vector<AJoin *>{});
+    }
+}
+
+} // namespace
