@@ -63,21 +63,24 @@ mmViewWin *MakeTableObjectView(HWND window, AGridData *grid) {
 
 // A message of the window's view. While a rendering paints (the view DC is
 // neither the reference context nor whole-view printing's) it is handled
-// as it comes; otherwise the window is the drawing window for its time and
-// the window that was current before is current again afterwards.
+// as it comes (so too without a current drawing window); otherwise the
+// window is the drawing window for its time and the window that was current
+// before is current again afterwards.
 LRESULT ViewMessage(mmViewWin *view, HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     AppStateBlock &st = AppState();
     MessageRecord record{uint32_t(lParam), uint32_t(wParam), message, window};
-    if (st.viewDC && st.viewDC != st.printDC && st.viewDC != st.referenceDC)
-        return view->HandleMessage(record);
     const HWND previous = st.currentViewWindow;
+    // Without a drawing window before there is none to go back to: the
+    // message is handled as it comes rather than leave this one current.
+    if (!previous || (st.viewDC && st.viewDC != st.printDC && st.viewDC != st.referenceDC))
+        return view->HandleMessage(record);
     DocumentData *doc = Doc();
     SetCurrentDrawingWindow(window);
     const LRESULT result = view->HandleMessage(record);
     if (previous != window) {
         if (doc && Doc() == doc)
             SetCurrentDrawingWindow(previous);
-        else if (previous)
+        else
             ActivateDocumentWindow(previous);
     }
     return result;

@@ -295,6 +295,13 @@ TEST_F(TableObjectTest, TablesPaintThroughOneHiddenWindowOfTheirClass) {
     EXPECT_EQ(wc.cbWndExtra, 4);
     EXPECT_EQ(wc.hbrBackground, HBRUSH::FromValue(COLOR_BTNFACE + 1));
     EXPECT_EQ(TablePaintingView()->showScrollBars, 0);
+    // A message to the window outside a paint leaves the document's view
+    // window the drawing window afterwards.
+    Doc();
+    const HWND drawing = AppState().currentViewWindow;
+    ASSERT_TRUE(drawing);
+    SendMessageA(window, WM_SIZE, 0, MAKELPARAM(10, 10));
+    EXPECT_EQ(AppState().currentViewWindow, drawing);
 
     // A second table of another column (over the first): both columns
     // paint, through the same window.
