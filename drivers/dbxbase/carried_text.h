@@ -11,7 +11,8 @@
 // as 1252 text, often through the host's own copies of field texts. So the
 // driver remembers, for each code page, the records and memos it read that
 // hold such a character: every value of the record by its field's name,
-// and the stored bytes of its text. A record written is a copy of a record
+// and the stored bytes of its text; a record changed is remembered as it
+// now stands, so a copy of it with the changed value finds its text too. A record written is a copy of a record
 // read when every value that both have (by field name, memos aside) is
 // the same; a text value of a copy is written with the stored bytes of the
 // newest record read it copies. "+-+" read from two frames, one drawn in

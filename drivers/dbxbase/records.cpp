@@ -489,6 +489,13 @@ int32_t ModifyRecord(TableHandle *table, void *buffer, int32_t) {
         r = UpdateIndexes(s, number, &oldKeys, &newKeys);
     if (took)
         UnlockRange(s, kLockBase + number, 1);
+    // The record as it now stands is its newest read: a copy of its values,
+    // the changed one among them, takes the stored bytes of its texts
+    // (decoding notes it when a text holds a byte 1252 only shows).
+    if (r == kDbOk && !s.cp.ansiAsStored) {
+        std::vector<uint8_t> now(RecordBufferSize(s.fields));
+        DecodeRecord(s.header, s.cp, s.fields, rec.data(), number, now.data());
+    }
     return r;
 }
 

@@ -133,11 +133,14 @@ void VisitContainerObjects(PanelContainer *k, PanelContainer *root, const RECT &
                 visit.objectIndex = i;
                 visit.areaCode = o->area.code;
                 // A band of a nested container is drawn for its own
-                // container's group.
+                // container's group; a form's repeating panel shows its
+                // bands with the master record, whose related records are
+                // the panel's rows (a total there sums them).
                 const RecordViewHooks &h = RecordViewServices();
-                const int32_t panel = (flags & kWalkPaint) && k != root && (o->area.code & kPanelCodeBit)
-                                          ? PanelIndex(k, o->area.code)
-                                          : -1;
+                const int32_t panel =
+                    (flags & kWalkPaint) && k != root && (o->area.code & kPanelCodeBit) && !IsFormRepeatingPanel(k)
+                        ? PanelIndex(k, o->area.code)
+                        : -1;
                 AJoinRecord *work = panel >= 0 && record && h.panelRecord
                                         ? h.panelRecord(static_cast<AJoinRecord *>(record), k, uint16_t(panel))
                                         : nullptr;

@@ -145,6 +145,35 @@ TEST_F(DbxCopyTest, ACopiedRecordKeepsEveryStoredByte) {
     }
 }
 
+// A record read, one of its fields changed and written, then copied with
+// its values as they now are: the copy keeps the stored bytes of the
+// frame the record holds, not its nearest forms.
+TEST_F(DbxCopyTest, ARecordChangedThenCopiedKeepsItsStoredBytes) {
+    for (const char *fixture : {"box437", "box850"}) {
+        SCOPED_TRACE(fixture);
+        const std::string path = Fixture(fixture, "changed");
+        const std::vector<std::string> before = StoredRecords(path);
+        ASSERT_EQ(before.size(), kSourceRecords);
+        TableHandle *t = Open(path);
+        ASSERT_NE(t, nullptr);
+        auto records = ReadAllRecords(t, 4);
+        ASSERT_EQ(records.size(), kSourceRecords);
+        std::vector<uint8_t> &ada = records[0];
+        ASSERT_EQ(DataBuffSetValue(&t->fields[kName], ada.data(), t->recordSize, "Ava"), 0u);
+        ASSERT_EQ(XModifyRecord(t, ada.data(), 0), 0);
+        std::vector<uint8_t> copy = Record(t, ValuesOf(t, ada));
+        ASSERT_EQ(XInsertRecord(t, copy.data(), 0), 0);
+        ASSERT_EQ(XCloseTable(t), 0);
+        const std::vector<std::string> after = StoredRecords(path);
+        ASSERT_EQ(after.size(), kSourceRecords + 1);
+        EXPECT_EQ(after[0].substr(kFrameAt, kFrameWidth), before[0].substr(kFrameAt, kFrameWidth))
+            << "the changed record keeps its frame";
+        EXPECT_EQ(after[kSourceRecords].substr(kFrameAt, kFrameWidth), before[0].substr(kFrameAt, kFrameWidth))
+            << "the copy has the frame's stored bytes";
+        EXPECT_EQ(after[kSourceRecords].substr(1, 3), "Ava");
+    }
+}
+
 TEST_F(DbxCopyTest, TextThatCopiesNoRecordReadIsWrittenAsItIs) {
     const std::string path = Fixture("box437", "typed"), other = Fixture("box850", "other");
     TableHandle *t = Open(path);

@@ -1,8 +1,9 @@
 // A form's repeating panel of the customers' orders: its rows show the
 // related records in order from the panel's top row with the empty row
 // after them, the walk places each row's objects a row lower, a row's
-// record is edited and written before another row takes the focus, and a
-// value typed into the empty row makes an order of the shown customer.
+// record is edited and written before another row takes the focus, a
+// value typed into the empty row makes an order of the shown customer, and
+// the panel's foot band is walked once with the master record.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -136,6 +137,60 @@ TEST_F(PanelRowsTest, TheWalkPlacesEachRowARowLower) {
     g_seen.clear();
     PaintViewObjects(everything, RecordVisit, kWalkNoHitTest, 0);
     EXPECT_EQ(g_seen, (std::vector<Seen>{{item_, 1, "pad", top}, {item_, 2, "cap", top + kRowHeight}}));
+}
+
+// A band docked at the foot of the panel (its footer) is visited once,
+// below the rows, with the master record: a customer's value shown there
+// (as a total of the customer's orders would be) is the shown customer's.
+TEST_F(PanelRowsTest, TheFootBandOfThePanelIsVisitedOnceWithTheMaster) {
+    ASSERT_NO_FATAL_FAILURE(MakePanel(2));
+    PanelEntry band{};
+    band.flags = kPanelBottom | kPanelTrailing;
+    band.size = kRowHeight;
+    band.styleRef = -1;
+    AreaRef foot{0, panel_};
+    ASSERT_TRUE(InsertContainerPanel(&foot, &band));
+    RecomputeViewLayout(&view_);
+    struct Areas {
+        ViewData *view;
+        ~Areas() { FreeViewAreaList(view); }
+    } areas{&view_};
+    const uint16_t name = AddBox(kCustName, foot);
+    ASSERT_NE(name, 0);
+    const RECT everything{-100000, -100000, 100000, 100000};
+    struct Visit {
+        uint16_t index;
+        std::string name;
+    };
+    static std::vector<Visit> seen;
+    seen.clear();
+    g_watched = name;
+    PaintViewObjects(
+        everything,
+        [](uint16_t index, RecordInstance *visit) {
+            if (index == g_watched) {
+                char text[64] = "";
+                GetFieldText(text, sizeof text, records_test::kCustName, 0, static_cast<AJoinRecord *>(visit->record));
+                seen.push_back(Visit{index, text});
+            }
+            return 1;
+        },
+        kWalkNoHitTest, 0);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].name, Text(kCustName, record_));
+    seen.clear();
+    PaintViewObjects(
+        everything,
+        [](uint16_t index, RecordInstance *visit) {
+            if (index == g_watched) {
+                char text[64] = "";
+                GetFieldText(text, sizeof text, records_test::kCustName, 0, static_cast<AJoinRecord *>(visit->record));
+                seen.push_back(Visit{index, text});
+            }
+            return 1;
+        },
+        kWalkNoHitTest | kWalkPaint, 0);
+    ASSERT_EQ(seen.size(), 1u) << "painted once";
 }
 
 TEST_F(PanelRowsTest, APanelOfTwoRowsOverThreeOrdersScrollsByRow) {

@@ -2,6 +2,7 @@
 // main frame as the menus send them: Enter on a new record stays on it,
 // Duplicate Record, Delete Record and Delete Found Records (each asked
 // first, No changing nothing), and their states in the menus.
+#include <algorithm>
 #include <bit>
 #include <string>
 #include <vector>
@@ -10,7 +11,16 @@
 #include "kestrane/winmgr/commands.h"
 #include "kestrane/winmgr/file_commands.h"
 #include "kestrane/dbcore/join_host.h"
+#include "kestrane/find/summary_fields.h"
+#include "kestrane/formview/fieldbox.h"
+#include "kestrane/formview/kinds.h"
+#include "kestrane/formview/objtable.h"
 #include "kestrane/objects/containers.h"
+#include "kestrane/objects/geometry.h"
+#include "kestrane/objects/object_kinds.h"
+#include "kestrane/objects/view_areas.h"
+#include "kestrane/res/kestrane_commands.h"
+#include "platform/testkit/dc_journal.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/winmgr/tests/record_fixture.h"
 
@@ -526,6 +536,63 @@ TEST_F(OrdersPanelTest, AStepDrivenDeleteActsOnTheClickedRow) {
     ASSERT_NE(ClickedRowRecord(nullptr), nullptr);
     ASSERT_EQ(LeaveCurrentRecord(), 1);
     EXPECT_EQ(ClickedRowRecord(nullptr), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// A total of the orders' Ids in the foot band of the customers' repeating
+// panel of orders shows the sum of the shown customer's orders (the band
+// drawn with the master record, not a group's work record): Ada's 10 + 11,
+// then Bob's 20 after Next Record.
+TEST_F(OrdersPanelTest, ATotalInThePanelsFootBandSumsTheShownCustomersOrders) {
+    PanelContainer *root = static_cast<PanelContainer *>(View()->rootContainer);
+    ASSERT_TRUE(root);
+    const AreaRef body{kAreaContainerBody, root};
+    SetAreaOriginFromRef(body);
+    const RECT area = GetAreaRect(body);
+    constexpr int32_t kRow = 600, kRows = 3, kFoot = 600;
+    // Over the right of the body, where the window shows it.
+    panel_->layout = kLayoutRepeatingPanel | kLayoutRepeating | kRows;
+    panel_->rect = RECT{area.left + 6000, area.top, area.left + 30000, area.top + kRows * kRow + kFoot};
+    const FieldID total = FindOrMakeSummaryField(Doc()->join, IDM_SUMMARY_TOTAL, orderId_, 0);
+    ASSERT_NE(total, 0u);
+    PanelEntry band{};
+    band.flags = kPanelBottom | kPanelTrailing;
+    band.size = kFoot;
+    band.styleRef = -1;
+    AreaRef foot{0, panel_};
+    ASSERT_TRUE(InsertContainerPanel(&foot, &band));
+    RecomputeViewLayout(View());
+    SetAreaOriginFromRef(foot);
+    const RECT footRect = GetAreaRect(foot);
+    DesignObject templ{};
+    SetObjectKindProc(ObjField, &templ);
+    templ.area = foot;
+    FieldBoxCreateSpec spec;
+    spec.field = total;
+    spec.rect = RECT{footRect.left, footRect.top, footRect.left + 20000, footRect.top + 400};
+    ASSERT_TRUE(SendObjectMessage(&templ, ObjMsgCreate, 0, reinterpret_cast<uintptr_t>(&spec)));
+    ASSERT_NE(AddDesignObject(templ, 0, foot), 0);
+    auto painted = [this] {
+        testkit::DcJournal journal;
+        InvalidateRect(view_, nullptr, TRUE);
+        UpdateWindow(view_);
+        return journal.Texts();
+    };
+    auto count = [](const std::vector<std::string> &texts, const char *text) {
+        return std::count(texts.begin(), texts.end(), std::string(text));
+    };
+    const std::vector<std::string> ada = painted();
+    EXPECT_GE(count(ada, "21"), 1) << testing::PrintToString(ada);
+    EXPECT_EQ(count(ada, "20"), 0) << testing::PrintToString(ada);
+    Command(IDM_NEXT_RECORD);
+    ASSERT_EQ(Shown(), "Bob");
+    const std::vector<std::string> bob = painted();
+    // Bob's order shows its Id 20 in the form too: the total is another.
+    EXPECT_GE(count(bob, "20"), 2) << testing::PrintToString(bob);
+    EXPECT_EQ(count(bob, "21"), 0) << testing::PrintToString(bob);
 }
 
 } // namespace
