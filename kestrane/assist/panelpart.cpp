@@ -10,6 +10,7 @@
 #include "kestrane/formview/fieldbox.h"
 #include "kestrane/formview/kinds.h"
 #include "kestrane/formview/objtable.h"
+#include "kestrane/formview/pictplus.h"
 #include "kestrane/objects/containers.h"
 #include "kestrane/objects/geometry.h"
 #include "kestrane/objects/object_kinds.h"
@@ -27,6 +28,8 @@ namespace {
 constexpr uint32_t kPanelContainerValue = 0x10801;
 constexpr uint32_t kPanelRowsBase = 0x800, kPanelRepeats = 0x10000;
 constexpr uint16_t kPanelMemoType = 4;
+// Create flags of a picture object taking its default size.
+constexpr uint32_t kPictureDefaultSize = 64;
 
 int32_t SnapTo(int32_t v, int32_t origin, int32_t g) {
     if (g <= 0)
@@ -50,10 +53,26 @@ void ReportPlacedFields(int32_t placed) {
     ReportDbError(&record);
 }
 
+// Whether the field holds pictures.
+bool IsPictureField(FieldID field) {
+    JoinFieldDescription d{};
+    return JoinDescribeField(PartJoin(), field, &d) && d.type == kFieldTypePicture;
+}
+
 // A box of the field at the point, made but not added (false when not
-// made).
+// made): a picture object for a picture field (its default size), else a
+// field box of the field's display length.
 bool MakeBox(FieldID field, POINT at, int32_t styleIndex, DesignObject *templ) {
     *templ = DesignObject{};
+    if (IsPictureField(field)) {
+        SetObjectKindProc(ObjPictPlus, templ);
+        PicturePlusCreateSpec spec;
+        spec.field = field;
+        spec.rect = RECT{at.x, at.y, at.x, at.y};
+        spec.styleRef = StyleRefOf(styleIndex);
+        return templ->proc &&
+               SendObjectMessage(templ, ObjMsgCreate, kPictureDefaultSize, reinterpret_cast<uintptr_t>(&spec)) != 0;
+    }
     SetObjectKindProc(ObjField, templ);
     templ->styleRef = StyleRefOf(styleIndex);
     FieldBoxCreateSpec spec;
@@ -126,6 +145,9 @@ int32_t APanelPartAssistant::Generate(int32_t xUnit, int32_t yUnit) {
             break;
         RECT box = GetObjectRect(&templ);
         SendObjectMessage(&templ, ObjMsgDestroy, 0, 0);
+        // A picture fills the rest of the row.
+        if (IsPictureField(fields.GetAt(i)))
+            box.right = r.right;
         if (box.right > r.right && r.right - at.x >= leastWidth)
             box.right = r.right;
         if (box.right > r.right)
