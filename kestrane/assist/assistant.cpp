@@ -2,10 +2,15 @@
 #include "kestrane/assist/assistant.h"
 
 #include "kestrane/assist/maintable.h"
+#include "kestrane/formview/viewdata.h"
 #include "kestrane/objects/containers.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/shell/exceptions.h"
+#include "kestrane/viewsvc/current.h"
 #include "kestrane/viewsvc/docdata.h"
+#include "kestrane/viewsvc/scrolling.h"
+#include "kestrane/viewsvc/viewmodes.h"
+#include "platform/user/user.h"
 #include "zvsqry01/join.h"
 
 namespace {
@@ -148,4 +153,31 @@ void ComputeGridUnits(const RECT &body, const RECT &grid, int32_t *xUnit, int32_
     int32_t y = gridHeight > 0 ? (body.bottom - body.top) / gridHeight : 0;
     *xUnit = x > 0 ? x : 1;
     *yUnit = y > 0 ? y : 1;
+}
+
+HGLOBAL AAssistant::MakeNewViewCurrent(uint16_t kind, HWND *window, bool *current) {
+    *window = HWND();
+    *current = false;
+    const HGLOBAL handle = CreateViewData(join, kind, nullptr);
+    if (!handle)
+        return handle;
+    viewData = handle;
+    SetViewName(handle, name.c_str());
+    *window = AppState().activeViewWindow;
+    if (const HGLOBAL document = *window ? GetWindowDocumentData(*window) : HGLOBAL()) {
+        SetDocumentView(document, handle, 1);
+        ReleaseCurrentDocument();
+        ActivateDocumentWindow(*window);
+    }
+    *current = View() && AppState().currentViewDataHandle == handle;
+    return handle;
+}
+
+void AAssistant::FinishNewView(HWND window) {
+    if (join && join->designChanges < 0xFFFF)
+        ++join->designChanges;
+    POINT origin{0, 0};
+    SetViewScrollOffset(&origin, 1);
+    if (window)
+        InvalidateRect(window, nullptr, TRUE);
 }

@@ -111,6 +111,14 @@ class AAssistant {
     }
     // Makes the new view; the base makes none and answers 0.
     virtual int32_t CreateView() { return 0; }
+    // The head of a kind's CreateView: a new view of kind named by the
+    // controller becomes the document's view in the active document
+    // window (*window), and current. Its handle, none when it could not be
+    // made; *current tells whether it is the current view now.
+    HGLOBAL MakeNewViewCurrent(uint16_t kind, HWND *window, bool *current);
+    // The end of a kind's CreateView: the join's design counter moves on,
+    // the new view scrolls to its origin and window is repainted.
+    void FinishNewView(HWND window);
 
     std::string name;
     std::string menuName;

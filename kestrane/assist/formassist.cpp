@@ -116,19 +116,14 @@ bool AFormLayoutsRes::IsOffered() const {
 AFormAssistantDialog::AFormAssistantDialog(AAssistant *controller_, AJoin *join_, HWND owner)
     : AAssistantDialog(controller_, IDD_ASSIST_FORM, AssistantDialogProc, owner, join_,
                        ReadIniInt(kFormLayoutSetting, 1), ReadIniInt(kFormStyleSetting, 0)) {
-    auto desc = std::make_unique<AFormLayoutsRes>();
-    desc->Open(IDR_FORM_TEMPLATES, RT_FORM_TEMPLATES);
-    auto styles = std::make_unique<AAssistantStyleRes>();
-    styles->Open(IDR_FORM_DEFAULTS, RT_PART_DEFAULTS);
-    description = std::move(desc);
-    style = std::move(styles);
+    OpenResources(std::make_unique<AFormLayoutsRes>(), IDR_FORM_TEMPLATES, RT_FORM_TEMPLATES, IDR_FORM_DEFAULTS,
+                  RT_PART_DEFAULTS);
     currentPage = 0;
 }
 
 void AFormAssistantDialog::OnOK() {
     AAssistantDialog::OnOK();
-    WriteIniInt(kFormLayoutSetting, GetSetting1());
-    WriteIniInt(kFormStyleSetting, GetSetting2());
+    RememberChoices(kFormLayoutSetting, kFormStyleSetting);
 }
 
 int32_t AFormAssistantDialog::Exchange(int32_t direction) {

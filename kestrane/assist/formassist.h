@@ -86,6 +86,8 @@ class AFormAssistantDialog : public AAssistantDialog {
     // Loading reads the panel table; saving stores it (the second field
     // page's table when there is none and the join has several tables).
     int32_t Exchange(int32_t direction) override;
+    // The field list of the current page.
+    std::unique_ptr<AListBox> GetFieldListControl() override { return CurrentPageFieldList(); }
 };
 
 // The settings that remember the form layout and style.
