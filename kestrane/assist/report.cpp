@@ -155,9 +155,6 @@ int32_t AReportAssistant::CreateView() {
     }
     if (join && join->viewCounters[kReportViewCounter] < kViewCounterMax)
         ++join->viewCounters[kReportViewCounter];
-    // The properties palette shows the new view's settings.
-    if (ViewServices().requestPaletteRefresh)
-        ViewServices().requestPaletteRefresh();
     FinishNewView(window);
     return int32_t(handle.Value());
 }

@@ -732,4 +732,22 @@ TEST_F(ReportPartsTest, APictureFieldFillsThePanelsRow) {
     EXPECT_EQ(winmgr_test::Boxes(), (std::vector<std::string>{"Only 1 fields could be placed."}));
 }
 
+// A form fitted to the screen takes its units per grid cell from the
+// smaller of its body and the screen's room.
+TEST_F(ReportPartsTest, AFittedFormTakesTheScreensUnits) {
+    AFormAssistant form(Join());
+    form.gridRect = RECT{0, 0, 100, 100};
+    const RECT body = View()->bodyRect, screen = ScreenDocRect();
+    ASSERT_LT(screen.right - screen.left, body.right - body.left) << "the screen is narrower than the page";
+    int32_t x = 0, y = 0;
+    form.NewViewUnits(body, &x, &y);
+    EXPECT_EQ(x, std::max<int32_t>(1, (body.right - body.left) / 100));
+    EXPECT_EQ(y, std::max<int32_t>(1, (body.bottom - body.top) / 100));
+    form.SetFitToScreen(1);
+    form.NewViewUnits(body, &x, &y);
+    EXPECT_EQ(x, std::max<int32_t>(1, (screen.right - screen.left) / 100));
+    const int32_t height = std::min(body.bottom - body.top, screen.bottom - screen.top);
+    EXPECT_EQ(y, std::max<int32_t>(1, height / 100));
+}
+
 } // namespace
