@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,6 +23,7 @@
 #include "kestrane/assist/tests/assist_fixture.h"
 #include "kestrane/assist/textparts.h"
 #include "kestrane/datadlg/formatcode.h"
+#include "kestrane/dbcore/found_set.h"
 #include "kestrane/find/display_formats.h"
 #include "kestrane/find/summary_fields.h"
 #include "kestrane/formview/objtable.h"
@@ -730,6 +732,69 @@ TEST_F(ReportPartsTest, APictureFieldFillsThePanelsRow) {
     const int32_t gap = g > 0 ? std::max(1, (kPanelBoxGap + g / 2) / g) * g : kPanelBoxGap;
     EXPECT_EQ(GetObjectRect(placed[0]).right + gap, panel->rect.right - kPanelInnerMargin);
     EXPECT_EQ(winmgr_test::Boxes(), (std::vector<std::string>{"Only 1 fields could be placed."}));
+}
+
+// The boxes of a repeating panel over NAME and SOLD: each box's width by
+// its field (document units).
+std::map<FieldID, int32_t> PanelBoxWidths(const PanelContainer *panel) {
+    std::map<FieldID, int32_t> out;
+    for (uint16_t i = 1; ObjectAt(i); ++i) {
+        DesignObject *o = ObjectAt(i);
+        if (!o->proc || o->area.container != panel)
+            continue;
+        SetAreaOriginFromRef(o->area);
+        const RECT r = GetObjectRect(o);
+        out[FieldID(SendObjectMessage(o, ObjMsgFieldRef, kMsgQuery, 0))] = r.right - r.left;
+    }
+    return out;
+}
+
+// A panel box is as wide as its field's widest text: NAME (12 characters
+// long, its names 4) gets a narrower box than SOLD (8 long, its dates
+// written out longer), and every name fits its box. With an empty found
+// set no value can be measured: each box keeps the width of its display
+// length, and NAME's box grows back to its 10 characters.
+TEST_F(ReportPartsTest, PanelBoxesAreAsWideAsTheirWidestTexts) {
+    const FieldID name = Field("NAME"), sold = Field("SOLD");
+    auto make = [&]() -> const PanelContainer * {
+        winmgr_test::Boxes().clear();
+        if (!Make([&](AReportAssistant *r) {
+                const RECT zone{0, 40, 100, 90};
+                AFieldIDArray fields;
+                fields.Add(name);
+                fields.Add(sold);
+                r->parts.Add(std::make_unique<APanelPartAssistant>(3, r, &zone, fields, 1, 0));
+            }))
+            return nullptr;
+        PanelContainer *root = Root();
+        return root && root->childCount == 1 ? root->children[0] : nullptr;
+    };
+    const PanelContainer *panel = make();
+    ASSERT_TRUE(panel);
+    EXPECT_TRUE(winmgr_test::Boxes().empty());
+    const std::map<FieldID, int32_t> measured = PanelBoxWidths(panel);
+    ASSERT_EQ(measured.size(), 2u);
+    EXPECT_LT(measured.at(name), measured.at(sold));
+    for (uint16_t i = 1; ObjectAt(i); ++i) {
+        DesignObject *o = ObjectAt(i);
+        if (o->proc && o->area.container == panel &&
+            FieldID(SendObjectMessage(o, ObjMsgFieldRef, kMsgQuery, 0)) == name)
+            for (const char *value : {"Anna", "Bert", "Cora", "Dirk", "Emma", "Finn", "Gina"})
+                EXPECT_GE(TextRoom(o), TextWidthInItsFont(o, value)) << value;
+    }
+
+    auto *set = static_cast<AFoundSet *>(Doc()->foundSet);
+    ASSERT_TRUE(set);
+    const uint32_t idSize = set->idSize ? set->idSize : 1;
+    ASSERT_EQ(FoundSetAssign(set, nullptr, 0, idSize), 0);
+    panel = make();
+    FoundSetLoadAll(set);
+    ASSERT_TRUE(panel);
+    EXPECT_TRUE(winmgr_test::Boxes().empty()) << "every field placed";
+    const std::map<FieldID, int32_t> unmeasured = PanelBoxWidths(panel);
+    ASSERT_EQ(unmeasured.size(), 2u);
+    EXPECT_GT(unmeasured.at(name), measured.at(name));
+    EXPECT_GT(unmeasured.at(name), unmeasured.at(sold)) << "10 characters against 8";
 }
 
 // A form fitted to the screen takes its units per grid cell from the
