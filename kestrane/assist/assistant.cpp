@@ -1,11 +1,22 @@
 // The assistant controller base, its part list and the part base class.
 #include "kestrane/assist/assistant.h"
 
+#include <algorithm>
+
 #include "kestrane/assist/maintable.h"
+#include "kestrane/assist/partkit.h"
+#include "kestrane/chrome/menu_bar.h"
+#include "kestrane/formview/recordview.h"
+#include "kestrane/formview/viewdata.h"
 #include "kestrane/objects/containers.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/shell/exceptions.h"
+#include "kestrane/viewsvc/current.h"
 #include "kestrane/viewsvc/docdata.h"
+#include "kestrane/viewsvc/hooks.h"
+#include "kestrane/viewsvc/scrolling.h"
+#include "kestrane/viewsvc/viewmodes.h"
+#include "platform/user/user.h"
 #include "zvsqry01/join.h"
 
 namespace {
@@ -148,4 +159,54 @@ void ComputeGridUnits(const RECT &body, const RECT &grid, int32_t *xUnit, int32_
     int32_t y = gridHeight > 0 ? (body.bottom - body.top) / gridHeight : 0;
     *xUnit = x > 0 ? x : 1;
     *yUnit = y > 0 ? y : 1;
+}
+
+HGLOBAL AAssistant::MakeNewViewCurrent(uint16_t kind, HWND *window, bool *current) {
+    *window = HWND();
+    *current = false;
+    const HGLOBAL handle = CreateViewData(join, kind, nullptr);
+    if (!handle)
+        return handle;
+    viewData = handle;
+    SetViewName(handle, name.c_str());
+    *window = AppState().activeViewWindow;
+    if (const HGLOBAL document = *window ? GetWindowDocumentData(*window) : HGLOBAL()) {
+        SetDocumentView(document, handle, 1);
+        ReleaseCurrentDocument();
+        ActivateDocumentWindow(*window);
+    }
+    *current = View() && AppState().currentViewDataHandle == handle;
+    return handle;
+}
+
+void AAssistant::FinishNewView(HWND window) {
+    if (window)
+        InvalidateRect(window, nullptr, TRUE);
+    if (join && join->designChanges < 0xFFFF)
+        ++join->designChanges;
+    // The properties palette shows the new view's settings.
+    if (ViewServices().requestPaletteRefresh)
+        ViewServices().requestPaletteRefresh();
+    if (window)
+        ActivateViewWindow(window, 0, 1);
+    POINT origin{0, 0};
+    SetViewScrollOffset(&origin, 1);
+    if (HWND active = AppState().activeViewWindow)
+        InvalidateRect(active, nullptr, TRUE);
+    // A document showing records shows them in the new view.
+    if (const DocumentData *d = Doc(); d && (d->modeWord & kModeRecordsShown))
+        RefreshViewDisplay();
+}
+
+bool AAssistant::NewViewUnits(const RECT &body, int32_t *xUnit, int32_t *yUnit) {
+    RECT room = body;
+    if (GetFitToScreen()) {
+        // Fitted to the screen, the layout grid spans the smaller of the
+        // body and the screen's room.
+        const RECT screen = ScreenDocRect();
+        room.right = room.left + std::min(room.right - room.left, screen.right - screen.left);
+        room.bottom = room.top + std::min(room.bottom - room.top, screen.bottom - screen.top);
+    }
+    ComputeGridUnits(room, gridRect, xUnit, yUnit);
+    return true;
 }

@@ -111,6 +111,19 @@ class AAssistant {
     }
     // Makes the new view; the base makes none and answers 0.
     virtual int32_t CreateView() { return 0; }
+    // The head of a kind's CreateView: a new view of kind named by the
+    // controller becomes the document's view in the active document
+    // window (*window), and current. Its handle, none when it could not be
+    // made; *current tells whether it is the current view now.
+    HGLOBAL MakeNewViewCurrent(uint16_t kind, HWND *window, bool *current);
+    // The end of a kind's CreateView: window is repainted, the join's
+    // design counter moves on, the palette is refreshed, window becomes
+    // the active view and scrolls to its origin; a document showing
+    // records shows them anew.
+    void FinishNewView(HWND window);
+    // The units per grid cell of a new view over body; fitted to the
+    // screen, over the smaller of the body and the screen's room.
+    bool NewViewUnits(const RECT &body, int32_t *xUnit, int32_t *yUnit);
 
     std::string name;
     std::string menuName;

@@ -432,3 +432,43 @@ INT_PTR CALLBACK AssistantDialogProc(HWND window, UINT message, WPARAM wParam, L
     dialog->OnControlNotify(id, int(code));
     return 1;
 }
+
+namespace {
+
+// The field list of the assistant's templates.
+constexpr int kFieldListControl = 202;
+
+std::unique_ptr<AListBox> WrapFieldList(HWND list) {
+    if (!list)
+        return nullptr;
+    auto wrapper = std::make_unique<AListBox>();
+    if (!wrapper->Attach(list))
+        return nullptr;
+    return wrapper;
+}
+
+} // namespace
+
+std::unique_ptr<AListBox> AAssistantDialog::GetFieldListControl() {
+    const HWND dialog = window;
+    return WrapFieldList(dialog ? GetDlgItem(dialog, kFieldListControl) : HWND());
+}
+
+std::unique_ptr<AListBox> AAssistantDialog::CurrentPageFieldList() {
+    AAssistantPage *page = pages.GetSize() > 0 ? CurrentPage() : nullptr;
+    return page ? WrapFieldList(page->Control(kFieldListControl)) : nullptr;
+}
+
+void AAssistantDialog::OpenResources(std::unique_ptr<AAssistantDescRes> desc, int32_t descId, int32_t descType,
+                                     int32_t styleId, int32_t styleType) {
+    desc->Open(descId, descType);
+    auto styles = std::make_unique<AAssistantStyleRes>();
+    styles->Open(styleId, styleType);
+    description = std::move(desc);
+    style = std::move(styles);
+}
+
+void AAssistantDialog::RememberChoices(int32_t layoutSetting, int32_t styleSetting) {
+    WriteIniInt(layoutSetting, GetSetting1());
+    WriteIniInt(styleSetting, GetSetting2());
+}

@@ -17,6 +17,7 @@
 #include "kestrane/assist/assistpage.h"
 #include "kestrane/assist/assistres.h"
 #include "kestrane/assist/picture.h"
+#include "kestrane/chrome/list_box.h"
 #include "kestrane/dialogs/dialog_classes.h"
 
 struct AJoin;
@@ -50,6 +51,13 @@ class AAssistantDialog : public ASuperDialog {
     // The chart whose fields the pages start with (the chart assistant
     // opened on an existing chart); none here.
     virtual const void *GetChartData() const { return nullptr; }
+    // The field list (control 202) of the dialog wrapped for data
+    // exchange, owned by the caller, who detaches it before deleting it
+    // (a wrapper still attached takes the list with it); null when the
+    // dialog has none. Kinds
+    // whose field lists are on their pages answer the current page's
+    // (CurrentPageFieldList).
+    virtual std::unique_ptr<AListBox> GetFieldListControl();
 
     // Rebuilds the pages for the chosen layout (and style).
     void BuildPages();
@@ -64,6 +72,15 @@ class AAssistantDialog : public ASuperDialog {
     // The index of the used page after (step 1) or before (-1) index,
     // without wrapping; -1 when none.
     int32_t StepFrom(int32_t index, int32_t step) const;
+    // The field list of the current page wrapped as GetFieldListControl
+    // answers it; null without a current page or its list.
+    std::unique_ptr<AListBox> CurrentPageFieldList();
+    // Opens the kind's description (into desc) and style resources: a
+    // missing one throws the framework's resource exception.
+    void OpenResources(std::unique_ptr<AAssistantDescRes> desc, int32_t descId, int32_t descType, int32_t styleId,
+                       int32_t styleType);
+    // Remembers the layout and style chosen in the two settings.
+    void RememberChoices(int32_t layoutSetting, int32_t styleSetting);
     // The current step number from 0 (used pages before the current one).
     int32_t CurrentStepIndex() const;
     // The name entry's text trimmed of blanks ("" without a name entry).

@@ -355,6 +355,8 @@ int32_t GenerateViewDesign(uint16_t flags, int32_t value, const ViewLayoutSpec *
     }
     form.viewData = AppState().currentViewDataHandle;
     form.GenerateParts(view);
+    if (join->designChanges < 0xFFFF)
+        ++join->designChanges;
     return 1;
 }
 

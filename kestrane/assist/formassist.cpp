@@ -33,31 +33,22 @@ AFormAssistant::AFormAssistant(AJoin *join) : AAssistant(join) {}
 std::unique_ptr<AAssistant> AFormAssistant::Clone() const { return std::make_unique<AFormAssistant>(*this); }
 
 int32_t AFormAssistant::CreateView() {
-    HGLOBAL handle = CreateViewData(join, kFormViewKind, nullptr);
+    HWND window{};
+    bool current = false;
+    const HGLOBAL handle = MakeNewViewCurrent(kFormViewKind, &window, &current);
     if (!handle)
         return 0;
-    viewData = handle;
-    SetViewName(handle, name.c_str());
-    HWND window = AppState().activeViewWindow;
-    if (HGLOBAL data = window ? GetWindowDocumentData(window) : HGLOBAL()) {
-        if (auto *d = static_cast<DocumentData *>(GlobalLock(data))) {
-            d->currentView = handle;
-            GlobalUnlock(data);
-        }
-        ReleaseCurrentDocument();
-        ActivateDocumentWindow(window);
-    }
-    auto *view = static_cast<ViewData *>(GlobalLock(handle));
-    if (!view)
-        return 0;
+    ViewData *view = View();
+    if (!current)
+        return int32_t(handle.Value());
     if (auto *root = static_cast<PanelContainer *>(view->rootContainer)) {
-        root->tableNumber = mainTable == 0xFFFF ? 1 : mainTable;
+        root->tableNumber = uint16_t(ChooseMainTable(true));
         root->layout = kRootTableValue;
     }
     view->pageCount = 1;
     view->viewFlags |= kFormViewKind;
     GenerateParts(view);
-    GlobalUnlock(handle);
+    FinishNewView(window);
     return int32_t(handle.Value());
 }
 
@@ -65,12 +56,10 @@ void AFormAssistant::GenerateParts(ViewData *view) {
     if (!view)
         return;
     int32_t xUnit = 1, yUnit = 1;
-    ComputeGridUnits(view->bodyRect, gridRect, &xUnit, &yUnit);
+    NewViewUnits(view->bodyRect, &xUnit, &yUnit);
     for (int32_t i = 0; i < parts.GetSize(); ++i)
         parts.GetAt(i)->Generate(xUnit, yUnit);
     RecomputeViewLayout(view);
-    if (join && join->designChanges < 0xFFFF)
-        ++join->designChanges;
 }
 
 ABodyPartAssistant::ABodyPartAssistant(int32_t kind, AAssistant *owner, const RECT *gridRect, int32_t value1,
@@ -116,19 +105,14 @@ bool AFormLayoutsRes::IsOffered() const {
 AFormAssistantDialog::AFormAssistantDialog(AAssistant *controller_, AJoin *join_, HWND owner)
     : AAssistantDialog(controller_, IDD_ASSIST_FORM, AssistantDialogProc, owner, join_,
                        ReadIniInt(kFormLayoutSetting, 1), ReadIniInt(kFormStyleSetting, 0)) {
-    auto desc = std::make_unique<AFormLayoutsRes>();
-    desc->Open(IDR_FORM_TEMPLATES, RT_FORM_TEMPLATES);
-    auto styles = std::make_unique<AAssistantStyleRes>();
-    styles->Open(IDR_FORM_DEFAULTS, RT_PART_DEFAULTS);
-    description = std::move(desc);
-    style = std::move(styles);
+    OpenResources(std::make_unique<AFormLayoutsRes>(), IDR_FORM_TEMPLATES, RT_FORM_TEMPLATES, IDR_FORM_DEFAULTS,
+                  RT_PART_DEFAULTS);
     currentPage = 0;
 }
 
 void AFormAssistantDialog::OnOK() {
     AAssistantDialog::OnOK();
-    WriteIniInt(kFormLayoutSetting, GetSetting1());
-    WriteIniInt(kFormStyleSetting, GetSetting2());
+    RememberChoices(kFormLayoutSetting, kFormStyleSetting);
 }
 
 int32_t AFormAssistantDialog::Exchange(int32_t direction) {

@@ -34,11 +34,12 @@ class AFormAssistant : public AAssistant {
         return 1;
     }
     // Makes a new form view of the join, current in the active document
-    // window, and lays it out (GenerateParts); its handle, or null.
+    // window, on the main table chosen (the user is asked when the join
+    // cannot tell), and lays it out (GenerateParts); its handle, or null.
     int32_t CreateView() override;
-    // Lets every part generate into view (locked, the current view) with
-    // the units of its body over the grid rectangle; then the areas are
-    // rebuilt and the join's design counter moves on.
+    // Lets every part generate into view (the current view) with the
+    // units of its body (or of the screen's room when fitted to it) over
+    // the grid rectangle; then the areas are rebuilt.
     void GenerateParts(ViewData *view);
 
     int32_t layoutChoice = 1; // 1: fill downwards
@@ -86,6 +87,8 @@ class AFormAssistantDialog : public AAssistantDialog {
     // Loading reads the panel table; saving stores it (the second field
     // page's table when there is none and the join has several tables).
     int32_t Exchange(int32_t direction) override;
+    // The field list of the current page.
+    std::unique_ptr<AListBox> GetFieldListControl() override { return CurrentPageFieldList(); }
 };
 
 // The settings that remember the form layout and style.

@@ -1,5 +1,5 @@
-// The assistant entry: running the worksheet assistant and handing over
-// to the view it made.
+// The assistant entry: running a kind's assistant and handing over to
+// the view it made.
 #include "kestrane/assist/openview.h"
 
 #include <memory>
@@ -16,6 +16,7 @@
 #include "kestrane/shell/appstate.h"
 #include "kestrane/shell/messages.h"
 #include "kestrane/shell/propatoms.h"
+#include "kestrane/shell/settings.h"
 #include "kestrane/viewsvc/current.h"
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/viewsvc/hooks.h"
@@ -54,13 +55,24 @@ void HandOver(AAssistant *controller, uint16_t kind) {
             SendMessageA(frame, WM_COMMAND, IDM_ZOOM_HUNDRED, 0);
     controller->CreateView();
     SwitchToView(0, controller->viewData, 1);
-    if (!oldFlag)
+    // A report made from browse alone opens in design while design shows
+    // data (setting 587, on by default); a chart always does.
+    const bool design =
+        (kind == kViewKindReport && oldMode == kModeRecordsShown && ReadIniInt(IDK_VIEW_DESIGN_DATA, 1) != 0) ||
+        kind == kViewKindChart;
+    if (design) {
         if ((d = Doc()) != nullptr)
             d->stateFlags &= uint16_t(~kStateDesignDrawing);
-    uint16_t mode = oldMode;
-    if (kind & kViewKindWorksheet)
-        mode &= uint16_t(~kModePreview);
-    SetDocumentViewMode(mode, 1);
+        SetDocumentViewMode(kModeDesign, 1);
+    } else {
+        if (!oldFlag)
+            if ((d = Doc()) != nullptr)
+                d->stateFlags &= uint16_t(~kStateDesignDrawing);
+        uint16_t mode = oldMode;
+        if (kind & kViewKindWorksheet)
+            mode &= uint16_t(~kModePreview);
+        SetDocumentViewMode(mode, 1);
+    }
     if ((active = AppState().activeViewWindow))
         SendMessageA(active, WM_COMMAND, IDM_VIEWS, 1);
     if (ViewServices().requestCommandStateUpdate)

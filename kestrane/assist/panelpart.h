@@ -21,9 +21,10 @@ class APanelPartAssistant : public APartAssistant {
     APanelPartAssistant(int32_t kind, AAssistant *owner, const RECT *gridRect, const AFieldIDArray &fields,
                         uint16_t panelTable, int32_t value1);
     std::unique_ptr<APartAssistant> Clone() const override;
-    // The container and its row of boxes; 0. Fields that do not fit in
-    // the row are left out and reported once; a container the root refuses
-    // (it holds ten already) makes nothing and reports 0 placed.
+    // The container and its row of boxes (each as wide as its field's
+    // widest text); 0. Fields that do not fit in the row are left out and
+    // reported once; a container the root refuses (it holds ten already)
+    // makes nothing and reports 0 placed.
     int32_t Generate(int32_t xUnit, int32_t yUnit) override;
     int32_t GetFieldIDs(int32_t count, uint32_t *out) const override;
 

@@ -104,7 +104,7 @@ int32_t FitBottomStrip(const APartAssistant &part, int32_t xUnit, int32_t yUnit,
     const AreaRef strip{uint16_t(second ? kStripBottom2 : kStripBottom), nullptr};
     RECT r = GetAreaRect(strip);
     const int32_t frame = StripFrameAllowance(strip.code);
-    const int32_t lineHeight = StyleTextExtent(0, "", nullptr);
+    const int32_t lineHeight = StyleRefTextExtent(StripStyleRef(strip.code), "", nullptr);
     const int32_t h = std::max(lineHeight, int32_t(reference.bottom - p.top));
     const ViewData *view = PartView();
     const int32_t bodyTop = view ? view->bodyRect.top : 0;
@@ -128,10 +128,15 @@ void StyleStripContainers(int32_t styleIndex, int32_t code, bool both) {
             ApplyStyleToContainer(ref, c, PartJoin());
 }
 
-int32_t StyleTextExtent(int32_t styleIndex, const std::string &text, int32_t *width) {
-    (void)styleIndex;
+int32_t StyleRefTextExtent(int32_t styleRef, const std::string &text, int32_t *width) {
+    // A text object of the style, as the part's object will be: the style
+    // gives it its font.
     DesignObject templ{};
     SetObjectKindProc(ObjText, &templ);
+    templ.style.font.typeface = kNoTypeface;
+    templ.styleRef = kNoStyleRef;
+    if (templ.proc)
+        SendObjectMessage(&templ, ObjMsgStyleRef, kMsgSet, uintptr_t(uint32_t(styleRef)));
     SelectDrawStyle(templ.style, kSelectFont);
     const TEXTMETRICA &tm = ReferenceFontMetrics();
     const int32_t zoom = std::max(1, CurrentZoomDivisor());
@@ -142,6 +147,16 @@ int32_t StyleTextExtent(int32_t styleIndex, const std::string &text, int32_t *wi
     if (width)
         *width = (size.cx > 0 ? size.cx : int32_t(text.size()) * tm.tmAveCharWidth) * zoom;
     return std::max<int32_t>(size.cy, tm.tmHeight) * zoom;
+}
+
+int32_t StyleTextExtent(int32_t styleIndex, const std::string &text, int32_t *width) {
+    return StyleRefTextExtent(StyleRefOf(styleIndex), text, width);
+}
+
+int32_t StripStyleRef(int32_t code) {
+    const ViewData *view = PartView();
+    const PanelContainer *c = view ? StripContainer(view, uint16_t(code)) : nullptr;
+    return c && c->styleRef != kNoStyleRef ? c->styleRef : kDefaultStyleRef;
 }
 
 uint16_t AddTextObject(const AreaRef &area, const RECT &rect, int32_t styleIndex, const std::string &shown,

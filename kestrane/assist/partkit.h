@@ -48,8 +48,14 @@ int32_t StripFrameAllowance(int32_t code);
 void StyleStripContainers(int32_t styleIndex, int32_t code, bool both);
 
 // The line height of the style's font in document units (the text's
-// width too when text is given).
+// width too when text is given), measured as a text object of the style
+// shows it.
 int32_t StyleTextExtent(int32_t styleIndex, const std::string &text, int32_t *width);
+// The same for a whole style reference (index and array).
+int32_t StyleRefTextExtent(int32_t styleRef, const std::string &text, int32_t *width);
+// The style reference of a strip's container; a strip without one takes
+// the document's default style (style 0 of array 1).
+int32_t StripStyleRef(int32_t code);
 
 // A kind-6 text object at rect (absolute) in area showing shown and
 // storing stored (the stored form of its markers, or the same text);

@@ -4,8 +4,6 @@
 // left half, the page number right-aligned in its right half).
 #pragma once
 
-// Fills the grid print layout's part hooks. The program does not install
-// them yet: their boxes are measured with the default text font, so a
-// title or page number in a larger style is cut; until then the grid's own
-// layout parts stand in.
+// Fills the grid print layout's part hooks. Each box is measured with the
+// font of the style its text object takes.
 void InstallPrintLayoutParts();

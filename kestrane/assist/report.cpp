@@ -98,19 +98,13 @@ int32_t AReportAssistant::CollectRepeatTables(const std::vector<FieldID> &fields
 }
 
 int32_t AReportAssistant::CreateView() {
-    const HGLOBAL handle = CreateViewData(join, kViewKindReport, nullptr);
+    HWND window{};
+    bool current = false;
+    const HGLOBAL handle = MakeNewViewCurrent(kViewKindReport, &window, &current);
     if (!handle)
         return 0;
-    viewData = handle;
-    SetViewName(handle, name.c_str());
-    const HWND window = AppState().activeViewWindow;
-    if (const HGLOBAL document = window ? GetWindowDocumentData(window) : HGLOBAL()) {
-        SetDocumentView(document, handle, 1);
-        ReleaseCurrentDocument();
-        ActivateDocumentWindow(window);
-    }
     ViewData *view = View();
-    if (!view || AppState().currentViewDataHandle != handle)
+    if (!current)
         return int32_t(handle.Value());
     if (auto *root = static_cast<PanelContainer *>(view->rootContainer)) {
         root->tableNumber = uint16_t(ChooseMainTable(true));
@@ -159,29 +153,17 @@ int32_t AReportAssistant::CreateView() {
         }
         RecomputeViewLayout(current);
     }
-    if (join && join->designChanges < 0xFFFF)
-        ++join->designChanges;
     if (join && join->viewCounters[kReportViewCounter] < kViewCounterMax)
         ++join->viewCounters[kReportViewCounter];
-    // The properties palette shows the new view's settings.
-    if (ViewServices().requestPaletteRefresh)
-        ViewServices().requestPaletteRefresh();
-    POINT origin{0, 0};
-    SetViewScrollOffset(&origin, 1);
-    if (window)
-        InvalidateRect(window, nullptr, TRUE);
+    FinishNewView(window);
     return int32_t(handle.Value());
 }
 
 AReportAssistantDialog::AReportAssistantDialog(AAssistant *controller_, AJoin *join_, HWND owner)
     : AAssistantDialog(controller_, IDD_ASSIST_REPORT, AssistantDialogProc, owner, join_,
                        ReadIniInt(kReportLayoutSetting, 1), ReadIniInt(kReportStyleSetting, 0)) {
-    auto desc = std::make_unique<AReportDescriptionRes>();
-    desc->Open(IDR_REPORT_DESCRIPTION, RT_REPORT_DESCRIPTION);
-    auto styles = std::make_unique<AAssistantStyleRes>();
-    styles->Open(IDR_REPORT_STYLES, RT_ASSIST_STYLES);
-    description = std::move(desc);
-    style = std::move(styles);
+    OpenResources(std::make_unique<AReportDescriptionRes>(), IDR_REPORT_DESCRIPTION, RT_REPORT_DESCRIPTION,
+                  IDR_REPORT_STYLES, RT_ASSIST_STYLES);
     currentPage = 0;
     if (controller) {
         columnsCopy = controller->GetOption3();
@@ -191,8 +173,7 @@ AReportAssistantDialog::AReportAssistantDialog(AAssistant *controller_, AJoin *j
 
 void AReportAssistantDialog::OnOK() {
     AAssistantDialog::OnOK();
-    WriteIniInt(kReportLayoutSetting, GetSetting1());
-    WriteIniInt(kReportStyleSetting, GetSetting2());
+    RememberChoices(kReportLayoutSetting, kReportStyleSetting);
 }
 
 int32_t AReportAssistantDialog::Exchange(int32_t direction) {

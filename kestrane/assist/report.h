@@ -86,6 +86,8 @@ class AReportAssistantDialog : public AAssistantDialog {
     void OnOK() override;
     // Saving chooses the main table and hands on the columns and option 4.
     int32_t Exchange(int32_t direction) override;
+    // The field list of the current page.
+    std::unique_ptr<AListBox> GetFieldListControl() override { return CurrentPageFieldList(); }
 
     uint16_t mainTableChoice = 0xFFFF;
     int32_t columnsCopy = 0;

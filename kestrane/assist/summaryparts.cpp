@@ -143,6 +143,42 @@ uint16_t FindFieldObject(FieldID field) {
     return 0;
 }
 
+uint16_t FindPartObject(FieldID tag, int32_t *bottom) {
+    const ObjectTableDescriptor *table = CurrentObjectTable();
+    if (!table || !bottom)
+        return 0;
+    const int32_t entry = *bottom;
+    const ViewData *view = PartView();
+    const int32_t origin = view ? view->bodyRect.left : 0;
+    const int32_t g = GridSpacing().x;
+    // Along the drawing chain from the front-most object back; a damaged
+    // chain ends the walk after as many steps as the table has records.
+    uint16_t steps = 0;
+    for (uint16_t i = table->lastObject; i && steps <= table->highestIndex; ++steps) {
+        DesignObject *o = ObjectAt(i);
+        if (!o)
+            break;
+        const uint16_t previous = o->prevObject;
+        if (o->proc) {
+            const RECT r = SummaryObjectRect(i, 2);
+            *bottom = std::max(*bottom, int32_t(r.left));
+            if (FieldID(SendObjectMessage(o, ObjMsgFieldRef, kMsgQuery, 0)) == tag) {
+                *bottom = std::max(entry, int32_t(r.left));
+                return i;
+            }
+            const auto kind = uint16_t(SendObjectMessage(o, ObjMsgGetKind, 0, 0));
+            if (kind == ObjField || kind == ObjCheckBox || kind == ObjPictPlus || kind == ObjRadioTool) {
+                int32_t v = std::max(*bottom, int32_t(r.right) + kBreakGap);
+                if (g > 0 && (v - origin) % g == 0)
+                    v += g;
+                *bottom = v;
+            }
+        }
+        i = previous;
+    }
+    return 0;
+}
+
 void AlignWithBodyBox(uint16_t box, uint16_t bodyBox) {
     DesignObject *o = box ? ObjectAt(box) : nullptr;
     if (!o || !bodyBox)
@@ -415,14 +451,14 @@ int32_t ACalcPartAssistant::Generate(int32_t xUnit, int32_t yUnit) {
         const FieldID field = fields.GetAt(i);
         const int32_t d = int32_t(fields.GetData(i));
         const std::string label = body ? std::string() : CalcLabel(d, field);
-        const uint16_t bodyBox = body ? FindFieldObject(field) : 0;
+        // Under the body's box of the field when there is one, else right
+        // of the boxes made so far.
+        const uint16_t bodyBox = FindPartObject(field, &x);
         const FieldID calc = FindOrMakeSummaryField(PartJoin(), uint32_t(kCalcCommandBase + d), field, 0);
         if (!calc)
             continue;
         fields.SetAt(i, calc);
-        // Under the body's box of the field when there is one.
-        const int32_t start = bodyBox ? int32_t(SummaryObjectRect(bodyBox).left) : x;
-        int32_t right = PlaceCalcBox(calc, start, bodyBox, body != nullptr);
+        int32_t right = PlaceCalcBox(calc, x, bodyBox, body != nullptr);
         if (!body) {
             int32_t width = 0;
             StyleTextExtent(value2, label, &width);

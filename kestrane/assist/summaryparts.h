@@ -33,6 +33,13 @@ std::string CalcLabel(int32_t d, FieldID field);
 // The last object of the view (walking back from the last) whose field is
 // field; 0 when none.
 uint16_t FindFieldObject(FieldID field);
+// Walks the view's objects from the front-most back for the one showing
+// tag (a field), its number (0 when none), and moves *bottom (an x) to
+// where the calculated box of the field goes: the found object's left
+// (never left of where *bottom was), else past every object (their lefts,
+// and 960 past the right of every field, check, picture and radio box,
+// one grid step further when that lands on the grid).
+uint16_t FindPartObject(FieldID tag, int32_t *bottom);
 // Moves box (a field box in its area) so that its right edge (a right-
 // aligned text) or left edge meets the body box's.
 void AlignWithBodyBox(uint16_t box, uint16_t bodyBox);

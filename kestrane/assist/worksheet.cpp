@@ -23,19 +23,13 @@ AWorksheetAssistant::AWorksheetAssistant(AJoin *join_) : AAssistant(join_) {
 std::unique_ptr<AAssistant> AWorksheetAssistant::Clone() const { return std::make_unique<AWorksheetAssistant>(*this); }
 
 int32_t AWorksheetAssistant::CreateView() {
-    const HGLOBAL handle = CreateViewData(join, kViewKindWorksheet, nullptr);
+    HWND window{};
+    bool current = false;
+    const HGLOBAL handle = MakeNewViewCurrent(kViewKindWorksheet, &window, &current);
     if (!handle)
         return 0;
-    viewData = handle;
-    SetViewName(handle, name.c_str());
-    const HWND window = AppState().activeViewWindow;
-    if (const HGLOBAL document = window ? GetWindowDocumentData(window) : HGLOBAL()) {
-        SetDocumentView(document, handle, 1);
-        ReleaseCurrentDocument();
-        ActivateDocumentWindow(window);
-    }
     auto *view = View();
-    if (!view || AppState().currentViewDataHandle != handle)
+    if (!current)
         return int32_t(handle.Value());
     SetViewColumns(view, 0);
     view->viewFlags |= kViewKindWorksheet;
@@ -50,23 +44,14 @@ int32_t AWorksheetAssistant::CreateView() {
         parts.GetAt(i)->Generate(xUnit, yUnit);
     if (auto *current = View())
         RecomputeViewLayout(current);
-    if (join && join->designChanges < 0xFFFF)
-        ++join->designChanges;
-    POINT origin{0, 0};
-    SetViewScrollOffset(&origin, 1);
-    if (window)
-        InvalidateRect(window, nullptr, TRUE);
+    FinishNewView(window);
     return int32_t(handle.Value());
 }
 
 AWorksheetAssistantDialog::AWorksheetAssistantDialog(AAssistant *controller_, AJoin *join_, HWND owner)
     : AAssistantDialog(controller_, IDD_ASSIST_WORKSHEET, AssistantDialogProc, owner, join_, 0, 0) {
-    auto desc = std::make_unique<AWorksheetDescriptionRes>();
-    desc->Open(IDR_WORKSHEET_DESCRIPTION, RT_WORKSHEET_DESCRIPTION);
-    auto styles = std::make_unique<AAssistantStyleRes>();
-    styles->Open(IDR_WORKSHEET_STYLES, RT_ASSIST_STYLES);
-    description = std::move(desc);
-    style = std::move(styles);
+    OpenResources(std::make_unique<AWorksheetDescriptionRes>(), IDR_WORKSHEET_DESCRIPTION, RT_WORKSHEET_DESCRIPTION,
+                  IDR_WORKSHEET_STYLES, RT_ASSIST_STYLES);
 }
 
 int32_t AWorksheetAssistantDialog::Exchange(int32_t direction) {

@@ -40,6 +40,8 @@ class AWorksheetAssistantDialog : public AAssistantDialog {
     AWorksheetAssistantDialog(AAssistant *controller, AJoin *join, HWND owner);
     // Saving stores the main table chosen; loading reads it.
     int32_t Exchange(int32_t direction) override;
+    // The field list of the current page.
+    std::unique_ptr<AListBox> GetFieldListControl() override { return CurrentPageFieldList(); }
 
     uint16_t mainTableChoice = 0xFFFF;
 };

@@ -11,6 +11,7 @@
 #include "kestrane/assist/designgen.h"
 #include "kestrane/assist/labellayout.h"
 #include "kestrane/assist/openview.h"
+#include "kestrane/assist/printparts.h"
 #include "kestrane/chrome/add_field_window.h"
 #include "kestrane/chrome/field_chooser.h"
 #include "kestrane/chrome/field_picker.h"
@@ -1223,6 +1224,8 @@ void InstallProgramHooks() {
     InstallDesignGeneration();
     // New views made by their assistants (the worksheet's for now).
     InstallAssistants();
+    // The worksheet print layout's title, date and page number.
+    InstallPrintLayoutParts();
     // Worksheet views: their table object, grid dispatch and design.
     InstallWorksheetViews();
     // The format painter of worksheets: the held copy of a selection's formats.

@@ -11,13 +11,18 @@ and 5, Koeln 100 and 50, Ulm 7 and 3), View > New Report... opens the
 report assistant: the report is named "Town Sales" on its first step
 (the grouped layout with totals, offered first), NAME and AMOUNT are its
 fields, TOWN its group and the Total of AMOUNT its calculation; Done makes
-the report, and File > Print prints it to the PDF printer. pdftotext shows
+the report, which opens in design (it was made from browse); View >
+Browse (Ctrl+B) and File > Print print it to the PDF printer. pdftotext shows
 the title, each town once with its sales and its total (35, 150, 10), the
 grand total 195; every page starts with the title strip, above the records,
 and ends with today's date (whole, in the date part's long form) and the page's
 number after "Page" in the footer. Before it, View >
 New Form... with NAME and AMOUNT makes a form whose printed record shows
-both values. File > Exit (No to saving) ends the program with exit code 0.
+both values. After it, a second report, "Town Totals", takes the layout
+with totals only (TOWN its group, the Total of AMOUNT its calculation):
+its page heads the totals with their label "Total of AMOUNT" whole, and
+each town's line holds the town and its total, the grand total 195 last.
+File > Exit (No to saving) ends the program with exit code 0.
 """
 
 import datetime
@@ -109,6 +114,59 @@ def new_report(p, display, window):
         fail(f"the report assistant is still open:\n{p.errors()}")
 
 
+def new_totals_report(p, display, window):
+    """View > New Report... with the layout of totals only."""
+    seen = idle_count(p.idle_file)
+    xdotool(display, "windowfocus", "--sync", window)
+    keys(p, display, window, "alt+v", "r")
+    assistant = wait_window(display, "^New Report$", "the report assistant")
+    p.wait_idle(seen)
+    time.sleep(0.5)
+    keys(p, display, assistant, "alt+m", "End")
+    xdotool(display, "key", "--delay", "50", *(["BackSpace"] * 40))
+    xdotool(display, "type", "Town Totals")
+    time.sleep(0.3)
+    # The layouts list Columnar, Grouped with totals (chosen) and Totals only.
+    keys(p, display, assistant, "alt+l", "Down")
+    time.sleep(0.5)
+    # The group: TOWN; the total: AMOUNT.
+    keys(p, display, assistant, "alt+n", "alt+f", "alt+a")
+    keys(p, display, assistant, "alt+n", "alt+f", "Down", "Down", "alt+a")
+    seen = idle_count(p.idle_file)
+    keys(p, display, assistant, "alt+d")
+    p.wait_idle(seen)
+    time.sleep(1)
+    code, out = xdotool(display, "search", "--onlyvisible", "--name", "^New Report$")
+    if code == 0 and out.strip():
+        fail(f"the report assistant is still open:\n{p.errors()}")
+
+
+def check_totals_report(p, pdf, text):
+    lines = [line.split() for line in text.splitlines() if line.split()]
+    words = [w for line in lines for w in line]
+    if "Totals" not in words:
+        fail(f"the totals report has no title (see {pdf}): {lines}\n{p.errors()}")
+    if not any(" ".join(line).find("Total of AMOUNT") >= 0 for line in lines):
+        fail(f"the totals' label is not printed whole (see {pdf}): {lines}\n{p.errors()}")
+    if any(name in words for _, name, _ in SALES):
+        fail(f"the totals report prints the records (see {pdf}): {lines}\n{p.errors()}")
+    for town, total in TOTALS.items():
+        rows = [line for line in lines if town in line]
+        if len(rows) != 1 or total not in [w.split(".")[0] for w in rows[0]]:
+            fail(f"{town} is not printed once beside its total {total} (see {pdf}): {lines}\n{p.errors()}")
+    if "195" not in [w.split(".")[0] for w in words[words.index("Ulm"):]]:
+        fail(f"the grand total 195 is not printed at the end (see {pdf}): {lines}\n{p.errors()}")
+
+
+def browse(p, display, window):
+    """View > Browse (Ctrl+B): a report made from browse opens in design."""
+    seen = idle_count(p.idle_file)
+    xdotool(display, "windowfocus", "--sync", window)
+    keys(p, display, window, "ctrl+b")
+    p.wait_idle(seen)
+    time.sleep(0.5)
+
+
 def print_report(p, display, window):
     """File > Print and Return in its dialog."""
     xdotool(display, "windowfocus", "--sync", window)
@@ -132,6 +190,7 @@ def run_case(program, display, work):
     for name in os.listdir(printed):
         os.remove(os.path.join(printed, name))
     new_report(p, display, window)
+    browse(p, display, window)
     print_report(p, display, window)
     pdf, text = printed_text(printed, p, lambda t: "195" in t)
     lines = [line.split() for line in text.splitlines() if line.split()]
@@ -169,12 +228,23 @@ def run_case(program, display, work):
         rows = [line.split() for line in page.splitlines() if line.split()]
         if rows[0] != ["Town", "Sales"]:
             fail(f"page {number} does not start with the title (see {pdf}): {rows}\n{p.errors()}")
+        # The date and the page number share the footer's line or take
+        # one each.
         footer = [w for row in rows[-2:] for w in row]
+        month = today.strftime('%B')
+        footer = footer[footer.index(month):] if month in footer else footer
         if " ".join(footer[:3]) != date:
             fail(f"today's date {date!r} is not printed whole in the footer of page {number} (see {pdf}): "
                  f"{rows}\n{p.errors()}")
         if footer[3:] != ["Page", str(number)]:
             fail(f"page {number} does not print its number in the footer (see {pdf}): {rows}\n{p.errors()}")
+    for name in os.listdir(printed):
+        os.remove(os.path.join(printed, name))
+    new_totals_report(p, display, window)
+    browse(p, display, window)
+    print_report(p, display, window)
+    pdf, text = printed_text(printed, p, lambda t: "195" in t)
+    check_totals_report(p, pdf, text)
     end_cleanly(p, display, window, changed=True)
 
 

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "kestrane/assist/assistdlg.h"
 #include "kestrane/assist/grouppages.h"
@@ -19,7 +20,10 @@
 #include "kestrane/objects/view_areas.h"
 #include "kestrane/res/kestrane_assist_ids.h"
 #include "kestrane/res/kestrane_commands.h"
+#include "kestrane/res/kestrane_ids.h"
+#include "kestrane/shell/settings.h"
 #include "kestrane/viewsvc/docdata.h"
+#include "kestrane/viewsvc/viewmodes.h"
 #include "platform/testkit/user_kit.h"
 #include "platform/user/controls/controls.h"
 #include "platform/user/dialog.h"
@@ -42,6 +46,12 @@ void PickFields(AAssistantPage *page, std::initializer_list<const char *> names)
         SendMessageA(list, LB_SETCARETINDEX, WPARAM(i), 0);
     }
     SendMessageA(page->window, WM_COMMAND, MAKEWPARAM(IDC_PAGE_FIELDS, LBN_SELCHANGE), LPARAM(list.Value()));
+}
+
+// Presses the page's Add button (its command, as a click sends it).
+void PressAdd(AAssistantPage *page) {
+    HWND add = page->Control(IDC_PAGE_ADD);
+    SendMessageA(page->window, WM_COMMAND, MAKEWPARAM(IDC_PAGE_ADD, BN_CLICKED), LPARAM(add.Value()));
 }
 
 LRESULT OfferedCalculation(AAssistantPage *page) {
@@ -177,6 +187,90 @@ TEST_F(ReportAssistantTest, DoneMakesTheGroupedReport) {
     EXPECT_EQ(towns, 1);
     EXPECT_TRUE(title);
     EXPECT_EQ(texts, 3); // title, date, page number
+}
+
+// The field list the dialog hands out (control 202) is the current page's,
+// wrapped for the caller, not one of the dialog's own.
+TEST_F(ReportAssistantTest, TheFieldListControlIsTheCurrentPages) {
+    Run([](AAssistantDialog *d) {
+        EXPECT_FALSE(d->GetFieldListControl()) << "the page has no such list";
+        AAssistantPage *page = d->CurrentPage();
+        ASSERT_TRUE(page);
+        constexpr int kFieldList = 202;
+        HWND own = CreateWindowExA(0, "LISTBOX", "", WS_CHILD, 0, 0, 10, 10, d->window, HMENU(uintptr_t(kFieldList)),
+                                   HINSTANCE(), nullptr);
+        HWND list = CreateWindowExA(0, "LISTBOX", "", WS_CHILD, 0, 0, 10, 10, page->window,
+                                    HMENU(uintptr_t(kFieldList)), HINSTANCE(), nullptr);
+        ASSERT_TRUE(own && list);
+        std::unique_ptr<AListBox> wrapper = d->GetFieldListControl();
+        ASSERT_TRUE(wrapper);
+        EXPECT_EQ(wrapper->GetSafeHwnd(), list);
+        // Let go of, the list stays for the next caller.
+        EXPECT_EQ(wrapper->Detach(), list);
+        wrapper.reset();
+        ASSERT_TRUE(IsWindow(list));
+        wrapper = d->GetFieldListControl();
+        ASSERT_TRUE(wrapper);
+        wrapper->Detach();
+        DestroyWindow(list);
+        DestroyWindow(own);
+        testkit::PressButton(IDCANCEL);
+    });
+}
+
+// The columnar layout ends its pages with the date, the time and the page
+// number, each holding its marker in the bottom strip.
+TEST_F(ReportAssistantTest, TheColumnarLayoutShowsDateTimeAndPageNumber) {
+    Run([](AAssistantDialog *d) {
+        AAssistantPage *layout = d->pages.FindPageOfKind(kPageLayout, 0);
+        ASSERT_TRUE(layout);
+        HWND layouts = layout->Control(IDC_ASSIST_LAYOUTS);
+        SendMessageA(layouts, LB_SETCURSEL, 0, 0);
+        SendMessageA(layout->window, WM_COMMAND, MAKEWPARAM(IDC_ASSIST_LAYOUTS, LBN_SELCHANGE),
+                     LPARAM(layouts.Value()));
+        AAssistantPage *fields = d->pages.FindPageOfKind(kPageFields, 0);
+        ASSERT_TRUE(fields);
+        PickFields(fields, {"NAME"});
+        PressAdd(fields);
+        testkit::PressButton(IDOK);
+    });
+    ViewData *v = View();
+    ASSERT_TRUE(v && (v->viewFlags & kViewKindReport));
+    std::vector<std::string> footer;
+    for (uint16_t i = 1; ObjectAt(i); ++i) {
+        DesignObject *o = ObjectAt(i);
+        if (o->proc && SendObjectMessage(o, ObjMsgGetKind, 0, 0) == ObjText && o->area.code == 2)
+            footer.push_back(TextBlockText(TextBlockOf(o)));
+    }
+    ASSERT_EQ(footer.size(), 3u);
+    EXPECT_NE(footer[0].find("7eee0000"), std::string::npos) << footer[0];
+    EXPECT_NE(footer[1].find("7eef0000"), std::string::npos) << footer[1];
+    EXPECT_NE(footer[2].find("<<#>>"), std::string::npos) << footer[2];
+}
+
+// A report made from browse opens in design while design shows data
+// (setting 587, on by default); with the setting off the document stays in
+// browse.
+TEST_F(ReportAssistantTest, AReportFromBrowseOpensInDesign) {
+    for (int showData : {1, 0}) {
+        ASSERT_TRUE(WriteIniInt(IDK_VIEW_DESIGN_DATA, showData));
+        SetDocumentViewMode(kModeRecordsShown, 1);
+        testkit::PumpUntilIdle();
+        ASSERT_EQ(Doc()->modeWord & 0x47, kModeRecordsShown);
+        Run([](AAssistantDialog *d) {
+            AAssistantPage *fields = d->pages.FindPageOfKind(kPageFields, 0);
+            ASSERT_TRUE(fields);
+            PickFields(fields, {"NAME"});
+            PressAdd(fields);
+            testkit::PressButton(IDOK);
+        });
+        ASSERT_TRUE(View()->viewFlags & kViewKindReport);
+        // Design with the setting on shows the records too.
+        if (showData)
+            EXPECT_TRUE(Doc()->modeWord & kModeDesign);
+        else
+            EXPECT_EQ(Doc()->modeWord & 0x47, kModeRecordsShown);
+    }
 }
 
 } // namespace

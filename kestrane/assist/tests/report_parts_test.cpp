@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,6 +23,7 @@
 #include "kestrane/assist/tests/assist_fixture.h"
 #include "kestrane/assist/textparts.h"
 #include "kestrane/datadlg/formatcode.h"
+#include "kestrane/dbcore/found_set.h"
 #include "kestrane/find/display_formats.h"
 #include "kestrane/find/summary_fields.h"
 #include "kestrane/formview/objtable.h"
@@ -37,6 +39,7 @@
 #include "kestrane/viewsvc/drawstyle.h"
 #include "kestrane/viewsvc/zoom.h"
 #include "kestrane/formview/kinds.h"
+#include "kestrane/objects/object_kinds.h"
 #include "zvsqry01/intl.h"
 #include "zvsqry01/join.h"
 
@@ -616,6 +619,200 @@ TEST_F(ReportPartsTest, AFittedTitleStaysOnTheScreen) {
     const int32_t left = std::max(screen.left, strip.left), right = std::min(screen.right, strip.right);
     EXPECT_LE(r.right, right);
     EXPECT_NEAR((r.left + r.right) / 2, (left + right) / 2, 320);
+}
+
+// The width of a text object's text in the object's own font (document
+// units), and the room its box gives the text.
+int32_t TextWidthInItsFont(DesignObject *o, const std::string &text) {
+    SelectDrawStyle(o->style, kSelectFont);
+    HDC dc = AppState().measuringDC ? AppState().measuringDC : AppState().viewDC;
+    SIZE size{};
+    GetTextExtentPoint32A(dc, text.c_str(), int(text.size()), &size);
+    return size.cx * std::max(1, CurrentZoomDivisor());
+}
+
+int32_t TextRoom(DesignObject *o) {
+    SetAreaOriginFromRef(o->area);
+    RECT inner{};
+    SendObjectMessage(o, ObjMsgGetBounds, 2, reinterpret_cast<uintptr_t>(&inner));
+    return inner.right - inner.left;
+}
+
+// Titles and page numbers are measured in the font of their own style: the
+// text fits its box whatever the style (the title style's larger font
+// included), in a report and in the worksheet print layout.
+TEST_F(ReportPartsTest, TitlesAndPageNumbersFitTheirStylesFont) {
+    constexpr int32_t kTitleStyle = 2, kDefaultStyle = 0;
+    int32_t titleWidth = 0, plainWidth = 0;
+    StyleTextExtent(kTitleStyle, "Customers", &titleWidth);
+    StyleTextExtent(kDefaultStyle, "Customers", &plainWidth);
+    EXPECT_GT(titleWidth, plainWidth) << "the title style's font is the larger";
+    for (int32_t style : {kDefaultStyle, kTitleStyle}) {
+        winmgr_test::Boxes().clear();
+        ASSERT_TRUE(Make([&](AReportAssistant *c) {
+            const RECT number{20, 92, 100, 100};
+            c->parts.Add(
+                std::make_unique<AMarkerPartAssistant>(kPartPageNumber, c, &number, kStripBottom, style, 0, 0));
+        }));
+        DesignObject *page = nullptr;
+        for (uint16_t i = 1; ObjectAt(i); ++i)
+            if (ObjectAt(i)->proc && SendObjectMessage(ObjectAt(i), ObjMsgGetKind, 0, 0) == 6)
+                page = ObjectAt(i);
+        ASSERT_TRUE(page) << style;
+        EXPECT_GE(TextRoom(page), TextWidthInItsFont(page, "Page <<Page>>")) << style;
+    }
+    InstallPrintLayoutParts();
+    const GridViewHooks &h = GridViewServices();
+    h.ATitlePartAssistant(AreaRef{kStripTop, nullptr}, "Cust");
+    DesignObject *title = nullptr;
+    for (uint16_t i = 1; ObjectAt(i); ++i)
+        if (ObjectAt(i)->proc && SendObjectMessage(ObjectAt(i), ObjMsgGetKind, 0, 0) == 6 &&
+            TextBlockText(TextBlockOf(ObjectAt(i))) == "Cust")
+            title = ObjectAt(i);
+    ASSERT_TRUE(title);
+    EXPECT_GE(TextRoom(title), TextWidthInItsFont(title, "Cust"));
+}
+
+// The calculated box of a field goes under the body's box of the field
+// (never left of where it would start); a field without a box goes right
+// of every box made so far, 960 past the rightmost.
+TEST_F(ReportPartsTest, FindPartObjectFindsTheBodysBoxOrThePlaceAfterAll) {
+    const FieldID town = Field("TOWN"), amount = Field("AMOUNT"), name = Field("NAME");
+    ASSERT_TRUE(Make([&](AReportAssistant *c) { AddBody(c, {town, amount}); }));
+    const std::vector<DesignObject *> amounts = Boxes(amount), towns = Boxes(town);
+    ASSERT_EQ(amounts.size(), 1u);
+    ASSERT_EQ(towns.size(), 1u);
+    auto inner = [](DesignObject *o) {
+        SetAreaOriginFromRef(o->area);
+        RECT r{};
+        SendObjectMessage(o, ObjMsgGetBounds, 2, reinterpret_cast<uintptr_t>(&r));
+        return r;
+    };
+    const RECT a = inner(amounts[0]), t = inner(towns[0]);
+    int32_t x = 0;
+    EXPECT_EQ(ObjectAt(FindPartObject(amount, &x)), amounts[0]);
+    EXPECT_EQ(x, a.left);
+    x = a.left + 5000;
+    EXPECT_EQ(ObjectAt(FindPartObject(amount, &x)), amounts[0]);
+    EXPECT_EQ(x, a.left + 5000) << "never moved left";
+    x = 0;
+    EXPECT_EQ(FindPartObject(name, &x), 0);
+    const int32_t rightmost = std::max(a.right, t.right);
+    EXPECT_GE(x, rightmost + 960);
+    EXPECT_LE(x, rightmost + 960 + std::max<int32_t>(Doc()->gridSpacingX, 0));
+}
+
+// A picture field in a repeating panel fills the rest of its row: the
+// fields after it are left out (and reported), the picture placed.
+TEST_F(ReportPartsTest, APictureFieldFillsThePanelsRow) {
+    const FieldID town = Field("TOWN"), name = Field("NAME");
+    JoinGetField(Join(), town)->desc.type = kFieldTypePicture;
+    winmgr_test::Boxes().clear();
+    ASSERT_TRUE(Make([&](AReportAssistant *r) {
+        const RECT zone{0, 40, 100, 90};
+        AFieldIDArray fields;
+        fields.Add(town);
+        fields.Add(name);
+        r->parts.Add(std::make_unique<APanelPartAssistant>(3, r, &zone, fields, 1, 0));
+    }));
+    PanelContainer *root = Root();
+    ASSERT_EQ(root->childCount, 1);
+    const PanelContainer *panel = root->children[0];
+    std::vector<DesignObject *> placed;
+    for (uint16_t i = 1; ObjectAt(i); ++i)
+        if (ObjectAt(i)->proc && ObjectAt(i)->area.container == panel)
+            placed.push_back(ObjectAt(i));
+    ASSERT_EQ(placed.size(), 1u);
+    EXPECT_EQ(SendObjectMessage(placed[0], ObjMsgGetKind, 0, 0), ObjPictPlus);
+    EXPECT_EQ(FieldID(SendObjectMessage(placed[0], ObjMsgFieldRef, kMsgQuery, 0)), town);
+    // Its box ends where the row ends: only the gap after a box (whole
+    // grid steps nearest to 960) lies between it and the panel's margin.
+    SetAreaOriginFromRef(placed[0]->area);
+    const int32_t g = Doc()->gridSpacingX;
+    const int32_t gap = g > 0 ? std::max(1, (kPanelBoxGap + g / 2) / g) * g : kPanelBoxGap;
+    EXPECT_EQ(GetObjectRect(placed[0]).right + gap, panel->rect.right - kPanelInnerMargin);
+    EXPECT_EQ(winmgr_test::Boxes(), (std::vector<std::string>{"Only 1 fields could be placed."}));
+}
+
+// The boxes of a repeating panel over NAME and SOLD: each box's width by
+// its field (document units).
+std::map<FieldID, int32_t> PanelBoxWidths(const PanelContainer *panel) {
+    std::map<FieldID, int32_t> out;
+    for (uint16_t i = 1; ObjectAt(i); ++i) {
+        DesignObject *o = ObjectAt(i);
+        if (!o->proc || o->area.container != panel)
+            continue;
+        SetAreaOriginFromRef(o->area);
+        const RECT r = GetObjectRect(o);
+        out[FieldID(SendObjectMessage(o, ObjMsgFieldRef, kMsgQuery, 0))] = r.right - r.left;
+    }
+    return out;
+}
+
+// A panel box is as wide as its field's widest text: NAME (12 characters
+// long, its names 4) gets a narrower box than SOLD (8 long, its dates
+// written out longer), and every name fits its box. With an empty found
+// set no value can be measured: each box keeps the width of its display
+// length, and NAME's box grows back to its 10 characters.
+TEST_F(ReportPartsTest, PanelBoxesAreAsWideAsTheirWidestTexts) {
+    const FieldID name = Field("NAME"), sold = Field("SOLD");
+    auto make = [&]() -> const PanelContainer * {
+        winmgr_test::Boxes().clear();
+        if (!Make([&](AReportAssistant *r) {
+                const RECT zone{0, 40, 100, 90};
+                AFieldIDArray fields;
+                fields.Add(name);
+                fields.Add(sold);
+                r->parts.Add(std::make_unique<APanelPartAssistant>(3, r, &zone, fields, 1, 0));
+            }))
+            return nullptr;
+        PanelContainer *root = Root();
+        return root && root->childCount == 1 ? root->children[0] : nullptr;
+    };
+    const PanelContainer *panel = make();
+    ASSERT_TRUE(panel);
+    EXPECT_TRUE(winmgr_test::Boxes().empty());
+    const std::map<FieldID, int32_t> measured = PanelBoxWidths(panel);
+    ASSERT_EQ(measured.size(), 2u);
+    EXPECT_LT(measured.at(name), measured.at(sold));
+    for (uint16_t i = 1; ObjectAt(i); ++i) {
+        DesignObject *o = ObjectAt(i);
+        if (o->proc && o->area.container == panel &&
+            FieldID(SendObjectMessage(o, ObjMsgFieldRef, kMsgQuery, 0)) == name)
+            for (const char *value : {"Anna", "Bert", "Cora", "Dirk", "Emma", "Finn", "Gina"})
+                EXPECT_GE(TextRoom(o), TextWidthInItsFont(o, value)) << value;
+    }
+
+    auto *set = static_cast<AFoundSet *>(Doc()->foundSet);
+    ASSERT_TRUE(set);
+    const uint32_t idSize = set->idSize ? set->idSize : 1;
+    ASSERT_EQ(FoundSetAssign(set, nullptr, 0, idSize), 0);
+    panel = make();
+    FoundSetLoadAll(set);
+    ASSERT_TRUE(panel);
+    EXPECT_TRUE(winmgr_test::Boxes().empty()) << "every field placed";
+    const std::map<FieldID, int32_t> unmeasured = PanelBoxWidths(panel);
+    ASSERT_EQ(unmeasured.size(), 2u);
+    EXPECT_GT(unmeasured.at(name), measured.at(name));
+    EXPECT_GT(unmeasured.at(name), unmeasured.at(sold)) << "10 characters against 8";
+}
+
+// A form fitted to the screen takes its units per grid cell from the
+// smaller of its body and the screen's room.
+TEST_F(ReportPartsTest, AFittedFormTakesTheScreensUnits) {
+    AFormAssistant form(Join());
+    form.gridRect = RECT{0, 0, 100, 100};
+    const RECT body = View()->bodyRect, screen = ScreenDocRect();
+    ASSERT_LT(screen.right - screen.left, body.right - body.left) << "the screen is narrower than the page";
+    int32_t x = 0, y = 0;
+    form.NewViewUnits(body, &x, &y);
+    EXPECT_EQ(x, std::max<int32_t>(1, (body.right - body.left) / 100));
+    EXPECT_EQ(y, std::max<int32_t>(1, (body.bottom - body.top) / 100));
+    form.SetFitToScreen(1);
+    form.NewViewUnits(body, &x, &y);
+    EXPECT_EQ(x, std::max<int32_t>(1, (screen.right - screen.left) / 100));
+    const int32_t height = std::min(body.bottom - body.top, screen.bottom - screen.top);
+    EXPECT_EQ(y, std::max<int32_t>(1, height / 100));
 }
 
 } // namespace
