@@ -317,7 +317,6 @@ bool ActivateChartInstance(AfidInstance *instance, ChartHostRecord *record) {
     State().slots[size_t(slot)] = {instance, record};
     // The record answers the engine's requests while it activates.
     record->instance = instance;
-    record->empty_at_activation = !record->data || record->data->RowCount() == 0;
     if (AFIDActivate(instance) && AFIDRemoveDependencyOnHost(instance)) {
         record->activated = true;
         record->ranges.separate_x_values = AFIDGetInstanceLongProperty(instance, kChartPropType) == kChartTypeScatterXY;

@@ -25,10 +25,6 @@ struct ChartHostRecord {
     // save writes it back unchanged and a reload may activate it.
     std::vector<uint8_t> stored;
     bool recompute_pending = false;
-    // The engine found no rows when it was activated (a chart read with
-    // its page before its values were computed): it reads its ranges only
-    // then, so it is activated again once there are values.
-    bool empty_at_activation = false;
     // The view window whose part the chart draws in.
     HWND view;
 };

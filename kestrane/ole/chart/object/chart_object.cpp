@@ -114,15 +114,6 @@ ObjectResult Paint(DesignObject *o, uint32_t flags) {
     AChartData *chart = ChartDataOf(o);
     const bool changed = chart && Doc() && chart->Compute();
     record->recompute_pending = record->recompute_pending || changed;
-    if (record->empty_at_activation && chart && chart->RowCount() > 0 && !record->open) {
-        std::vector<uint8_t> state;
-        if (SaveChartState(record, &state)) {
-            DestroyChartInstance(record);
-            LoadChartState(record, state);
-        }
-        if (!record->activated)
-            return 0;
-    }
     const bool printing = (flags & kPaintOutput) && AppState().printDC && dc == AppState().printDC;
     PaintChart(record, dc, rect, printing);
     return 0;

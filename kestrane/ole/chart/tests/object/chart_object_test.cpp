@@ -201,6 +201,11 @@ TEST_F(ChartObjectTest, DrawnSavedReadBackAndCopied) {
     ASSERT_NE(ChartDataOf(back), nullptr);
     EXPECT_EQ(ChartDataOf(back)->Definition().row_fields, NamesByTotal().row_fields);
     EXPECT_EQ(ChartDataOf(back)->Definition().value_fields, NamesByTotal().value_fields);
+    // Drawn again from the found set.
+    texts = PaintedTexts(back);
+    for (const char *text : {"Ada", "Cy", "10"})
+        EXPECT_TRUE(Has(texts, text)) << text << " in " << ::testing::PrintToString(texts);
+
     // Copy and paste: the transfer block gives an equal chart.
     MemStream copy(1024);
     ASSERT_EQ(SendObjectMessage(o, ObjMsgWrite, 0, reinterpret_cast<uintptr_t>(&copy)), 1);
@@ -212,6 +217,41 @@ TEST_F(ChartObjectTest, DrawnSavedReadBackAndCopied) {
     ASSERT_NE(ChartDataOf(ObjectAt(pasted)), nullptr);
     EXPECT_EQ(ChartDataOf(ObjectAt(pasted))->Definition().row_fields, NamesByTotal().row_fields);
     EXPECT_EQ(ChartDataOf(ObjectAt(pasted))->Definition().value_fields, NamesByTotal().value_fields);
+    texts = PaintedTexts(ObjectAt(pasted));
+    for (const char *text : {"Ada", "Cy", "10"})
+        EXPECT_TRUE(Has(texts, text)) << text << " in " << ::testing::PrintToString(texts);
+}
+
+// A chart read with its page while no document is current finds no rows
+// when the engine activates it; its first paint with the document current
+// gives the engine the found set's values.
+TEST_F(ChartObjectTest, ReadWithoutACurrentDocumentDrawsItsValuesAtTheFirstPaint) {
+    DesignObject *o = AddChart(AChartData::FromDefinition(NamesByTotal()));
+    ASSERT_NE(o, nullptr);
+    ASSERT_TRUE(MakeNewChart(o, nullptr));
+    DocStream *writer = DocStreamCreateWriter();
+    ASSERT_EQ(SendObjectMessage(o, ObjMsgSave, 0, reinterpret_cast<uintptr_t>(writer)), 1);
+    size_t size = 0;
+    const uint8_t *bytes = DocStreamData(writer, &size);
+    const std::vector<uint8_t> saved(bytes, bytes + size);
+    DocStreamFree(writer);
+
+    DesignObject templ{};
+    templ.proc = ChartDesignObjectProc;
+    DesignObject *back = ObjectAt(AddDesignObject(templ, 0, AreaRef{kAreaContainerBody, &root_}));
+    ASSERT_NE(back, nullptr);
+    DocStream *reader = DocStreamOpenMemory(saved.data(), saved.size());
+    ObjectLoadContext ctx{reader, kDocFormatCurrent, kDefaultStyleRef};
+    AppState().currentDocumentData = nullptr;
+    const ObjectResult loaded = SendObjectMessage(back, ObjMsgLoad, 0, reinterpret_cast<uintptr_t>(&ctx));
+    AppState().currentDocumentData = &doc_;
+    DocStreamFree(reader);
+    ASSERT_EQ(loaded, 1);
+    ASSERT_TRUE(ChartRecordOf(back)->activated);
+    EXPECT_EQ(ChartDataOf(back)->RowCount(), 0);
+    const std::vector<std::string> texts = PaintedTexts(back);
+    for (const char *text : {"Ada", "Cy", "10"})
+        EXPECT_TRUE(Has(texts, text)) << text << " in " << ::testing::PrintToString(texts);
 }
 
 } // namespace
