@@ -208,12 +208,22 @@ bool CollectViewCrosstabPlans(AJoin *join, std::vector<FieldID> *fields, Crossta
     };
     if (!collect(ShareViewParts(CurrentGridView())))
         return false;
-    // Every table object of the view shows its grid, current or not.
+    // Every table object of the view shows its grid, current or not, and
+    // so does every chart.
+    const auto shareOther = CrosstabPlanServices().shareObjectGrid;
     if (ObjectTableDescriptor *t = CurrentObjectTable())
-        for (uint16_t i = 1; i <= t->highestIndex; ++i)
+        for (uint16_t i = 1; i <= t->highestIndex; ++i) {
             if (!collect(ShareTableObjectGrid(ObjectAt(i))))
                 return false;
+            if (shareOther && ObjectAt(i) && !collect(shareOther(ObjectAt(i))))
+                return false;
+        }
     return true;
+}
+
+CrosstabPlanHooks &CrosstabPlanServices() {
+    static CrosstabPlanHooks hooks;
+    return hooks;
 }
 
 uint32_t BindCrosstabBreaks(const FieldID *breaks, int32_t count, int32_t depth, int32_t mode) {

@@ -46,6 +46,15 @@ bool CollectCrosstabPlan(AGridData &grid, AJoin *join, std::vector<FieldID> *fie
 // its view window is the current grid view).
 bool CollectViewCrosstabPlans(AJoin *join, std::vector<FieldID> *fields, CrosstabPlanLists *out);
 
+// The grids of design objects of later subsystems (charts) that join the
+// plan as table objects do: a borrowing grid over the object's (the caller
+// deletes it), null for an object without one.
+struct DesignObject;
+struct CrosstabPlanHooks {
+    AGridData *(*shareObjectGrid)(DesignObject *object) = nullptr;
+};
+CrosstabPlanHooks &CrosstabPlanServices();
+
 // The grid data hooks over the current document's found set: the binding
 // of a summary cell is the plan entry grouping by its break list (0 none),
 // its depth stamped as the entry's row-field count and its mode as the

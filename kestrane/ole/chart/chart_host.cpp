@@ -16,6 +16,7 @@
 #include "platform/kernel/dirs.h"
 #include "platform/kernel/profile.h"
 #include "platform/user/paint.h"
+#include "platform/user/user.h"
 #include "zvcher22/chart_component.h"
 
 namespace {
@@ -234,12 +235,28 @@ void FreeSlotOf(AfidInstance *instance) {
             slot = Slot{};
 }
 
-void SetTextProperty(AfidInstance *instance, uint16_t id, const std::string &text) {
+} // namespace
+
+void SetChartTextProperty(AfidInstance *instance, uint16_t id, const std::string &text) {
     AfidPropertyEntry list[2] = {{id, uint16_t(text.size()), 0, 0, reinterpret_cast<intptr_t>(text.c_str())}, {}};
     AFIDInstancePropertySet(instance, list);
 }
 
-} // namespace
+bool ChartIconBarHookSet() { return State().icon_bar_hook != 0; }
+
+// The icon-bar hook: (view window, the icon-bar manager's window, 0, 2, 0,
+// 0, its data, a buffer); the manager's window is the view's here.
+using IconBarHook = intptr_t (*)(HWND, HWND, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, void *);
+
+intptr_t CallChartIconBarHook(ChartHostRecord *record, uint32_t command) {
+    const HostState &s = State();
+    if (!s.icon_bar_hook || !record)
+        return 0;
+    char buffer[kPathBytes] = {};
+    SendMessageA(record->view, 4112, WPARAM(command), 0);
+    const auto hook = reinterpret_cast<IconBarHook>(s.icon_bar_hook);
+    return hook(record->view, record->view, 0, 2, 0, 0, s.icon_bar_data, buffer) & 0xFFFF;
+}
 
 ChartHostHooks &GetChartHostHooks() {
     static ChartHostHooks hooks;
@@ -331,7 +348,7 @@ bool NewChartInstance(ChartHostRecord *record, int32_t chart_type) {
     const std::string title =
         GetChartHostHooks().loadString ? GetChartHostHooks().loadString(kChartStringNewTitle) : std::string();
     if (!title.empty())
-        SetTextProperty(instance, kChartPropText, title);
+        SetChartTextProperty(instance, kChartPropText, title);
     AFIDSetInstanceLongProperty(instance, kChartPropSelect, 0);
     if (chart_type)
         AFIDSetInstanceLongProperty(instance, kChartPropType, chart_type);

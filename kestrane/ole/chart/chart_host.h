@@ -45,6 +45,8 @@ struct ChartHostHooks {
     bool (*editChartWithAssistant)(ChartHostRecord *record, bool creating) = nullptr;
     // The chart data of a crosstab's selection.
     std::shared_ptr<ChartGridSource> (*buildChartDataFromSelection)() = nullptr;
+    // The properties palette shown for an object opened for editing.
+    void (*showProperties)(void *object) = nullptr;
 };
 ChartHostHooks &GetChartHostHooks();
 
@@ -106,6 +108,12 @@ bool PaintChart(ChartHostRecord *record, HDC dc, const RECT &rect, bool printing
 // The record's data changed: the engine reads it again.
 void NotifyChartDataChanged(ChartHostRecord *record);
 int32_t ChartTypeOf(ChartHostRecord *record);
+// A text property of the instance.
+void SetChartTextProperty(AfidInstance *instance, uint16_t id, const std::string &text);
+// Whether the engine registered an icon-bar hook; a command given to it
+// (its 16-bit answer).
+bool ChartIconBarHookSet();
+intptr_t CallChartIconBarHook(ChartHostRecord *record, uint32_t command);
 
 // ---- State ----
 // The engine's state as bytes (the kept stored state without an activated

@@ -1,0 +1,80 @@
+// The chart design object (kind 12): a chart on a form or report whose
+// picture belongs to the chart engine. Its kind data is its host record
+// (ChartObjectRecord): the engine's instance, the chart's data (AChartData)
+// and, while no instance exists, the engine's saved state.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "kestrane/objects/object.h"
+#include "kestrane/ole/chart/chart_host.h"
+#include "kestrane/ole/chart/object/chart_data.h"
+
+struct CreateRecord;
+struct DocStream;
+class MemStream;
+
+// Message 1 with kChartCreateWithData: the data is a ChartCreate (the
+// create record and the chart's data, taken over); otherwise the data is
+// the create record alone.
+constexpr uint32_t kChartCreateWithData = 0x0800;
+struct ChartCreate {
+    const CreateRecord *record;
+    AChartData *chart;
+};
+
+// Messages of the kind beside the common ones.
+constexpr uint16_t kChartMsgNotifyData1 = 70;
+constexpr uint16_t kChartMsgNotifyData2 = 73;
+constexpr uint16_t kChartMsgOpen = 92;
+constexpr uint16_t kChartMsgForward = 94;
+constexpr uint16_t kChartMsgEditData = 100;
+constexpr uint16_t kChartMsgReadTransfer = 101;
+constexpr uint16_t kChartMsgNotifyData100 = 126;
+
+// Message 94's data: a window message for the engine.
+struct ChartWindowMessage {
+    uint32_t message;
+    uintptr_t wParam;
+    intptr_t lParam;
+};
+
+ObjectResult ChartDesignObjectProc(DesignObject *object, uint16_t message, uint32_t flags, uintptr_t data);
+// The record of a chart object (null for any other object).
+ChartHostRecord *ChartRecordOf(DesignObject *object);
+AChartData *ChartDataOf(DesignObject *object);
+
+// A new chart object's part: a record for the chart data (taken over), a
+// new instance of its type, its legend and titles; false after a message.
+bool MakeNewChart(DesignObject *object, AChartData *chart);
+// The legend and the titles from the chart's data.
+void SetChartLegendFromData(ChartHostRecord *record);
+void SetChartTitlesFromData(ChartHostRecord *record);
+
+// Opens the chart for editing in place (1), closes it.
+bool OpenChartForEditing(DesignObject *object);
+void CloseOpenChart(ChartHostRecord *record);
+// The chart's data computed again (now: the flag clear) or at its next
+// paint (the flag set).
+void SetChartRecomputePending(DesignObject *object, bool pending);
+// A window message given to the open chart's engine; its answer.
+intptr_t ForwardMessageToChart(DesignObject *object, const ChartWindowMessage &message);
+// Whether the chart reports a selection of its own (property 0xAE01).
+bool IsChartInstanceFlagSet(DesignObject *object);
+
+// The chart's own part in the document after the common part, its size,
+// and the transfer block of copies (over the stream of the copy).
+bool SaveChartToDocument(DesignObject *object, DocStream *stream);
+bool LoadChartFromDocument(DesignObject *object, DocStream *stream, uint32_t version);
+intptr_t ChartStoredSize(DesignObject *object);
+bool WriteChartTransferBlock(DesignObject *object, MemStream *stream);
+bool ReadChartTransferBlock(DesignObject *object, MemStream *stream);
+// Message 100: the chart's data edited with the assistant (0 without one).
+intptr_t EditChartDataDefinition(DesignObject *object);
+
+// Kind 12 gets this procedure; the crosstab services see the charts'
+// grids; the form view asks whether a chart is locked.
+void InstallChartObjects();
+// Every chart instance destroyed and the session ended (program exit).
+void ShutDownChartObjects();
