@@ -76,6 +76,7 @@ void InstallFakeViews() {
         return true;
     };
     h.currentViewIndex = [] { return g_views.current; };
+    h.viewPermitted = nullptr; // every fake view may be seen
     h.currentViewMenuName = [] { return g_views.kind >= 0 ? &g_views.menuName : nullptr; };
 }
 
