@@ -510,6 +510,9 @@ void SetColour(PaletteState *s, uint16_t id, int32_t index) {
         SendEditedPartStyle(style, mask);
         return;
     }
+    // A colour from the palette is undone as one step, as a line width is.
+    if (HGLOBAL former = CopyObjectsToClipboard(kCopySelection, false))
+        SetUndoState(former, kUndoObjects);
     ApplyStyleMaskToSelection(style, mask, selection_walk::Start(), ObjMsgDrawStyle);
 }
 

@@ -463,8 +463,18 @@ int32_t VListEditor::Place(int32_t force) {
     const RECT now = ControlRect(GetParent(window));
     if (force || !EqualRect(&now, &windowRect)) {
         const int32_t height = windowRect.bottom - windowRect.top;
-        SetWindowPos(window, HWND(), windowRect.left, windowRect.top, windowRect.right - windowRect.left,
-                     IsComboBox() ? height * kDropDownRows : height, SWP_NOZORDER);
+        // A combo box's list opens tall enough for its entries (within
+        // bounds), so that a short list shows every entry from the first.
+        int32_t dropped = height;
+        if (IsComboBox()) {
+            const int32_t entries =
+                std::min<int32_t>(int32_t(SendMessageA(window, CB_GETCOUNT, 0, 0)), kMostDropDownRows);
+            const int32_t entry = int32_t(SendMessageA(window, CB_GETITEMHEIGHT, 0, 0));
+            const int32_t field = int32_t(SendMessageA(window, CB_GETITEMHEIGHT, WPARAM(-1), 0)) + kComboFieldFrame;
+            dropped = std::max(height * kDropDownRows, field + entries * entry + kComboListFrame);
+        }
+        SetWindowPos(window, HWND(), windowRect.left, windowRect.top, windowRect.right - windowRect.left, dropped,
+                     SWP_NOZORDER);
         InvalidateRect(window, nullptr, TRUE);
     }
     if (GetFocus() != window)

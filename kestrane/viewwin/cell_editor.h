@@ -283,5 +283,8 @@ class VPopupEditor : public VCellEditor {
 
 // The drop-down part of a list editor: this many times the cell's height.
 constexpr int32_t kDropDownRows = 8;
+constexpr int32_t kMostDropDownRows = 16; // a longer list scrolls
+// A combo box's selection field around its text, and its list's borders.
+constexpr int32_t kComboFieldFrame = 6, kComboListFrame = 4;
 // Pixels around a list control invalidated when it moves or goes.
 constexpr int32_t kListControlMargin = 3;

@@ -9,9 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/gdi/gdi.h"
 #include "platform/kernel/module.h"
 #include "platform/user/controls/controls.h"
 #include "platform/user/messages.h"
+#include "platform/user/paint.h"
 #include "platform/user/sysmetrics.h"
 #include "platform/user/user.h"
 #include "platform/user/window.h"
@@ -29,9 +31,12 @@ constexpr intptr_t kProgramUserValue = 100;
 constexpr int kRowHeight = 20;
 constexpr int kNameWidth = 90;
 constexpr int kValueWidth = 110;
+constexpr int kWindowWidth = kNameWidth + kValueWidth + 20;
 constexpr uint16_t kPanelSetProperty = 0xAE00;
 constexpr uint16_t kTabListProperty = 0xAE01;
-constexpr uint16_t kUnitsProperty = 290;
+constexpr uint16_t kNameProperty = 191;
+constexpr uint16_t kFieldProperty = 2;
+constexpr uint16_t kFillColourProperty = 1025;
 constexpr uint16_t kTableListProperty = 1;
 constexpr uint16_t kDescriptionProperty = 312;
 constexpr uint16_t kAreaSortedProperty = 85;
@@ -41,6 +46,11 @@ constexpr uint32_t kPartStylePanelSet = 12;                           // a field
 constexpr uint32_t kAreaPanelSetFirst = 50, kAreaPanelSetLast = 53;   // the areas' sets
 constexpr uint32_t kViewPanelSetFirst = 100, kViewPanelSetLast = 107; // the views' sets, by kind
 constexpr int32_t kStatusAnswered = 2;
+constexpr int32_t kStatusMixed = 4;
+constexpr intptr_t kNotChosen = -1000; // a choice row whose objects differ
+constexpr const char *kSwatchClass = "ZvuiSwatchStandIn";
+constexpr int kSwatchWidth = 16;
+constexpr int kListDropHeight = 180;
 constexpr int32_t kStatusList = 10;
 
 // A request as the component hands it over.
@@ -71,13 +81,35 @@ class Request final : public RequestObject {
     int notice_ = 0;
 };
 
+// How a row shows its value and lets the user change it.
+enum class Editor {
+    Words,  // a read-only text the component words itself
+    Text,   // a text the user may type over (reported when the edit is left)
+    Number, // a number the user may type over (reported the same way)
+    Colour, // a swatch and a list of named colours
+    Choice, // a list of the component's own words for the values
+    List,   // a list the client answers (a list request)
+    Table,  // the table of the field shown, in words (from the table list)
+};
+
+// One entry of a list a row offers: its words and the value set when it
+// is chosen.
+struct Choice {
+    intptr_t value;
+    const char *text;
+};
+
 struct Row {
-    uint16_t property; // 0: the panel-set row, shown from the describe record
+    uint16_t property; // 0: the row that names the selection (from the describe record)
     const char *name;
+    Editor editor;
     HWND label, value;
-    bool text = false;   // a text the user may type over (reported when the edit is left)
-    bool number = false; // a number the user may type over (reported the same way)
-    std::string shown{}; // the text the row was read with
+    HWND swatch{};                   // colour rows: the sample of the colour
+    const Choice *choices = nullptr; // choice rows: the component's words for the values
+    size_t choiceCount = 0;
+    bool available = true;
+    intptr_t current = 0; // choice rows: the value shown
+    std::string shown{};  // the text the row was read with
 };
 
 struct Control {
@@ -95,6 +127,7 @@ struct Component {
     int32_t option = 0;
     int32_t ownColours[kColourSetSize] = {-2, 0, 15, 47, 80, 112, 129, 159, 174, 186, 200, 215, 225, 230, 236, 239};
     int32_t colours[kColourSetSize] = {};
+    uintptr_t palette = 0; // the client's colour palette (its entries are the colour indices)
     HWND window;
     HWND fieldPanel; // the panel whose field list the client fills
     bool hiddenWhileDisabled = false;
@@ -145,30 +178,214 @@ int32_t Tell(uint16_t property, intptr_t value) {
     return r.ReadStatus();
 }
 
-// The rows of a panel set: every set shows its code, the tab list and the
-// units; the field-box sets show the field row besides, and the views' sets
-// (nothing selected) the view's description, a text row.
+// A list as the client answers it: a header of nine words, then per item
+// its text, its value and four words more. The current value stands in
+// the header's second word. The first request carries no buffer and is
+// told the size needed (status 6; 7 when a buffer is too small).
+struct ListItem {
+    std::string text;
+    intptr_t value;
+};
+constexpr int32_t kStatusNeedsBuffer = 6, kStatusBufferTooSmall = 7;
+constexpr size_t kListHeaderSize = 36, kListItemTail = 20;
+
+bool AskList(uint16_t property, std::vector<ListItem> *items, intptr_t *current) {
+    items->clear();
+    Request first(property, 0, kStatusList, true);
+    Call(kCbGet, reinterpret_cast<intptr_t>(static_cast<RequestObject *>(&first)));
+    if (first.ReadStatus() == kStatusAnswered && first.ReadValue() == 0)
+        return true; // an empty list
+    if (first.ReadStatus() != kStatusNeedsBuffer && first.ReadStatus() != kStatusBufferTooSmall)
+        return false;
+    const size_t size = first.ReadSize();
+    if (size < kListHeaderSize)
+        return false;
+    std::vector<uint8_t> block(size + 1, 0);
+    Request r(property, reinterpret_cast<intptr_t>(block.data()), kStatusList, true);
+    r.WriteSize(uint16_t(size));
+    Call(kCbGet, reinterpret_cast<intptr_t>(static_cast<RequestObject *>(&r)));
+    if (r.ReadStatus() != kStatusAnswered)
+        return false;
+    auto word = [&](size_t at) {
+        int32_t v = 0;
+        std::memcpy(&v, block.data() + at, 4);
+        return v;
+    };
+    if (current)
+        *current = word(4);
+    const int32_t count = word(8);
+    size_t at = kListHeaderSize;
+    for (int32_t i = 0; i < count && at < size; ++i) {
+        const size_t length = strnlen(reinterpret_cast<const char *>(block.data() + at), size - at);
+        if (at + length + 1 + kListItemTail > size)
+            break;
+        items->push_back(
+            {std::string(reinterpret_cast<const char *>(block.data() + at), length), intptr_t(word(at + length + 1))});
+        at += length + 1 + kListItemTail;
+    }
+    return true;
+}
+
+// The rows of a panel set. Every set names what is selected, offers its
+// tabs (the selection's own and the view's) and its name; the field-box
+// sets add the table of the field (and the field panel below), the views'
+// sets the description, the areas' sets their sort, a field part being
+// edited its pen; objects add their colours, lines, place and size, and
+// text-bearing objects their font, alignment and display format.
 struct RowSpec {
     uint16_t property;
     const char *name;
-    bool text = false;
-    bool number = false;
+    Editor editor = Editor::Words;
+    const Choice *choices = nullptr;
+    size_t choiceCount = 0;
 };
-constexpr RowSpec kCommonRows[] = {{0, "Panels"}, {kTabListProperty, "Selection"}, {kUnitsProperty, "Units"}};
-constexpr RowSpec kFieldRows[] = {{2, "Field"}};
-constexpr RowSpec kViewRows[] = {{kDescriptionProperty, "Description", true}};
+template <size_t N> constexpr RowSpec ChoiceRow(uint16_t property, const char *name, const Choice (&choices)[N]) {
+    return RowSpec{property, name, Editor::Choice, choices, N};
+}
+
+// The client's line widths by index: 1/320 point each, 76 to 3840.
+constexpr Choice kLineWidths[] = {{0, "Hairline"}, {1, "1/2 point"}, {2, "1 point"},  {3, "2 points"},
+                                  {4, "3 points"}, {5, "6 points"},  {6, "12 points"}};
+constexpr Choice kLineStyles[] = {{0, "Solid"},  {3, "Dashed"}, {4, "Dotted"}, {5, "Dash dot"}, {6, "Dash dot dot"},
+                                  {7, "Double"}, {1, "Raised"}, {2, "Sunken"}, {8, "No line"}};
+constexpr Choice kAlignments[] = {{0, "Left"}, {1, "Centre"}, {2, "Right"}, {3, "Justified"}};
+constexpr Choice kYesNo[] = {{0, "No"}, {1, "Yes"}};
+
+constexpr RowSpec kCommonRows[] = {
+    {0, "Object"}, {kTabListProperty, "Show", Editor::List}, {kNameProperty, "Name", Editor::Text}};
+constexpr RowSpec kFieldRows[] = {{kFieldProperty, "Table", Editor::Table}};
+constexpr RowSpec kViewRows[] = {{kDescriptionProperty, "Description", Editor::Text}};
 // The areas' sets: whether the area's container sorts its rows, and its
 // sort (a set of either runs the client's choice of the key).
-constexpr RowSpec kAreaRows[] = {{kAreaSortedProperty, "Sorted", false, true},
-                                 {kAreaSortProperty, "Sort", false, true}};
+constexpr RowSpec kAreaRows[] = {{kAreaSortedProperty, "Sorted", Editor::Number},
+                                 {kAreaSortProperty, "Sort", Editor::Number}};
 // A field part being edited: the width of the pen it is drawn with (an
 // index into the client's line widths).
-constexpr RowSpec kPartStyleRows[] = {{kPenWidthProperty, "Pen width", false, true}};
+constexpr RowSpec kPartStyleRows[] = {{kPenWidthProperty, "Pen width", Editor::Number}};
+constexpr RowSpec kTextRows[] = {
+    {1292, "Text colour", Editor::Colour},     {1280, "Font", Editor::List},      {1281, "Size", Editor::Number},
+    ChoiceRow(1284, "Bold", kYesNo),           ChoiceRow(1285, "Italic", kYesNo), ChoiceRow(1286, "Underline", kYesNo),
+    ChoiceRow(1291, "Alignment", kAlignments), {200, "Format", Editor::List}};
+constexpr RowSpec kShapeRows[] = {{kFillColourProperty, "Fill colour", Editor::Colour},
+                                  {770, "Line colour", Editor::Colour},
+                                  {1537, "Shadow", Editor::Colour},
+                                  ChoiceRow(768, "Line width", kLineWidths),
+                                  ChoiceRow(50, "Line style", kLineStyles),
+                                  {19968, "Left", Editor::Text},
+                                  {19969, "Top", Editor::Text},
+                                  {19970, "Width", Editor::Text},
+                                  {19971, "Height", Editor::Text}};
 
 bool IsFieldBoxSet(uint32_t code) { return code == 20 || code == 21 || code == 34; }
+bool IsTextSet(uint32_t code) { return IsFieldBoxSet(code) || code == 11 || code == 15 || code == 39; }
+bool IsObjectSet(uint32_t code) {
+    return IsTextSet(code) || (code >= 22 && code <= 40 && code != 25 && code != 26) || (code >= 70 && code <= 72);
+}
+
+// What a panel set shows, in words.
+const char *PanelSetWords(uint32_t code) {
+    struct Named {
+        uint32_t code;
+        const char *words;
+    };
+    static constexpr Named kNames[] = {{10, "Nothing selected"},
+                                       {11, "Text"},
+                                       {12, "Field being drawn"},
+                                       {15, "Text being edited"},
+                                       {20, "Field box"},
+                                       {21, "Calculated field box"},
+                                       {22, "Picture field"},
+                                       {23, "Check box"},
+                                       {24, "Check boxes"},
+                                       {27, "Radio button"},
+                                       {28, "Radio buttons"},
+                                       {32, "Shape"},
+                                       {33, "Several objects"},
+                                       {34, "Field boxes"},
+                                       {35, "Picture fields"},
+                                       {37, "Buttons"},
+                                       {38, "Objects"},
+                                       {39, "Texts"},
+                                       {40, "Button"},
+                                       {70, "Picture"},
+                                       {71, "Control"},
+                                       {72, "Line"}};
+    for (const Named &n : kNames)
+        if (n.code == code)
+            return n.words;
+    if (code >= kAreaPanelSetFirst && code <= kAreaPanelSetLast)
+        return "Area";
+    if (code >= kViewPanelSetFirst && code <= kViewPanelSetLast)
+        return "View";
+    if (code >= 60 && code <= 64)
+        return "Table";
+    return "Selection";
+}
+
+// The names of the window colours (the first 16 of the client's table), by
+// their red, green and blue.
+struct NamedColour {
+    uint8_t r, g, b;
+    const char *name;
+};
+constexpr NamedColour kColourNames[] = {
+    {0, 0, 0, "Black"},      {128, 0, 0, "Maroon"},    {0, 128, 0, "Green"},  {128, 128, 0, "Olive"},
+    {0, 0, 128, "Navy"},     {128, 0, 128, "Purple"},  {0, 128, 128, "Teal"}, {192, 192, 192, "Silver"},
+    {128, 128, 128, "Grey"}, {255, 0, 0, "Red"},       {0, 255, 0, "Lime"},   {255, 255, 0, "Yellow"},
+    {0, 0, 255, "Blue"},     {255, 0, 255, "Fuchsia"}, {0, 255, 255, "Aqua"}, {255, 255, 255, "White"}};
+constexpr int kNamedColours = 16;
+constexpr intptr_t kNoColour = -2;
+
+// The colour of an index of the client's palette; false without one.
+bool ColourOf(intptr_t index, PALETTEENTRY *entry) {
+    const Component &c = State();
+    if (!c.palette || index < 0)
+        return false;
+    return GetPaletteEntries(HPALETTE::FromValue(uint32_t(c.palette)), UINT(index), 1, entry) == 1;
+}
+
+std::string ColourWords(intptr_t index) {
+    if (index == kNoColour)
+        return "None";
+    PALETTEENTRY e{};
+    if (!ColourOf(index, &e)) {
+        char text[32];
+        std::snprintf(text, sizeof text, "Colour %ld", long(index));
+        return text;
+    }
+    for (const NamedColour &n : kColourNames)
+        if (n.r == e.peRed && n.g == e.peGreen && n.b == e.peBlue)
+            return n.name;
+    char text[32];
+    std::snprintf(text, sizeof text, "#%02X%02X%02X", e.peRed, e.peGreen, e.peBlue);
+    return text;
+}
 
 LRESULT CALLBACK PaletteProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT CALLBACK ControlProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// A colour's sample: the window's user data holds the colour index (or
+// kNoColour, drawn crossed out).
+LRESULT CALLBACK SwatchProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message != WM_PAINT)
+        return DefWindowProcA(window, message, wParam, lParam);
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(window, &ps);
+    RECT rc;
+    GetClientRect(window, &rc);
+    const intptr_t index = intptr_t(int32_t(GetWindowLongA(window, GWL_USERDATA)));
+    PALETTEENTRY e{};
+    const bool coloured = ColourOf(index, &e);
+    HBRUSH brush = CreateSolidBrush(coloured ? RGB(e.peRed, e.peGreen, e.peBlue) : RGB(255, 255, 255));
+    FillRect(dc, &rc, brush);
+    DeleteObject(brush);
+    if (!coloured) {
+        MoveToEx(dc, rc.left, rc.top, nullptr);
+        LineTo(dc, rc.right, rc.bottom);
+    }
+    EndPaint(window, &ps);
+    return 0;
+}
 
 // The classes are registered on each use: a class table that was reset
 // (as between test cases) gets them again; a second registration is
@@ -188,37 +405,22 @@ bool RegisterClasses() {
     pc.lpszClassName = kPanelClass;
     pc.hbrBackground = HBRUSH::FromValue(COLOR_BTNFACE + 1);
     RegisterClassA(&pc);
+    WNDCLASSA sc{};
+    sc.lpfnWndProc = SwatchProc;
+    sc.lpszClassName = kSwatchClass;
+    RegisterClassA(&sc);
     return true;
 }
 
 void ClearRows() {
     Component &c = State();
     c.clearing = true;
-    for (Row &r : c.rows) {
-        if (IsWindow(r.label))
-            DestroyWindow(r.label);
-        if (IsWindow(r.value))
-            DestroyWindow(r.value);
-    }
+    for (Row &r : c.rows)
+        for (HWND w : {r.label, r.value, r.swatch})
+            if (w && IsWindow(w))
+                DestroyWindow(w);
     c.rows.clear();
     c.clearing = false;
-}
-
-std::string ValueText(const Row &row, uint32_t panelSet) {
-    char text[32];
-    if (row.property == 0) {
-        std::snprintf(text, sizeof text, "%u", panelSet);
-        return text;
-    }
-    if (row.text) {
-        std::string answer;
-        return AskText(row.property, &answer) ? answer : "n/a";
-    }
-    intptr_t value = 0;
-    if (Ask(row.property, &value, false) != kStatusAnswered)
-        return "n/a";
-    std::snprintf(text, sizeof text, "%ld", long(value));
-    return text;
 }
 
 // The field-box sets show a field panel below their rows: the client gets
@@ -240,13 +442,123 @@ void ShowFieldPanel(bool shown, int top) {
                             kPanelHeight, c.window, HMENU(), HINSTANCE(), nullptr);
         if (!c.fieldPanel)
             return;
-        Tell(kFieldRows[0].property, intptr_t(c.fieldPanel.Value()));
+        Tell(kFieldProperty, intptr_t(c.fieldPanel.Value()));
     }
+    SetWindowPos(c.fieldPanel, HWND(), 4, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     ShowWindow(c.fieldPanel, SW_SHOWNOACTIVATE);
-    Ask(kTableListProperty, nullptr, true);
 }
 
-// Describes the selection again and rebuilds the rows.
+HWND MakeCombo(int y, int x, int width) {
+    const Component &c = State();
+    return CreateWindowExA(0, "COMBOBOX", "", WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_TABSTOP | CBS_DROPDOWNLIST, x, y,
+                           width, kListDropHeight, c.window, HMENU(), HINSTANCE(), nullptr);
+}
+
+void AddItem(HWND combo, const std::string &text, intptr_t value, bool chosen) {
+    const LRESULT at = SendMessageA(combo, CB_ADDSTRING, 0, LPARAM(reinterpret_cast<intptr_t>(text.c_str())));
+    if (at < 0)
+        return;
+    SendMessageA(combo, CB_SETITEMDATA, WPARAM(at), LPARAM(value));
+    if (chosen)
+        SendMessageA(combo, CB_SETCURSEL, WPARAM(at), 0);
+}
+
+// Reads one row's value from the client and makes its editor; y is its top.
+void MakeRow(Row &row, uint32_t panelSet, int y) {
+    Component &c = State();
+    const int x = 8 + kNameWidth;
+    if (c.window)
+        row.label = CreateWindowExA(0, "STATIC", row.name, WS_CHILD | WS_VISIBLE, 4, y, kNameWidth, kRowHeight - 2,
+                                    c.window, HMENU(), HINSTANCE(), nullptr);
+    intptr_t value = 0;
+    int32_t status = kStatusAnswered;
+    switch (row.editor) {
+    case Editor::Words:
+        row.shown = PanelSetWords(panelSet);
+        break;
+    case Editor::Text: {
+        std::string answer;
+        row.available = AskText(row.property, &answer);
+        row.shown = row.available ? answer : "";
+        break;
+    }
+    case Editor::Number: {
+        char text[32] = "n/a";
+        status = Ask(row.property, &value, false);
+        row.available = status == kStatusAnswered;
+        if (row.available)
+            std::snprintf(text, sizeof text, "%ld", long(value));
+        row.shown = text;
+        break;
+    }
+    case Editor::Table: {
+        // The field's table: the entry of the table list whose value holds
+        // the field's table in its high half.
+        std::vector<ListItem> tables;
+        AskList(kTableListProperty, &tables, nullptr);
+        row.available = Ask(row.property, &value, false) == kStatusAnswered;
+        for (const ListItem &t : tables)
+            if (row.available && (t.value & intptr_t(0xFFFF0000)) == (value & intptr_t(0xFFFF0000)))
+                row.shown = t.text;
+        break;
+    }
+    case Editor::Colour:
+    case Editor::Choice:
+        status = Ask(row.property, &value, false);
+        row.available = status == kStatusAnswered || status == kStatusMixed;
+        row.current = status == kStatusAnswered ? value : kNotChosen;
+        break;
+    case Editor::List:
+        break;
+    }
+    if (row.editor == Editor::Words || row.editor == Editor::Text || row.editor == Editor::Number ||
+        row.editor == Editor::Table) {
+        if (c.window) {
+            const uint32_t style = WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP |
+                                   (row.editor == Editor::Words || row.editor == Editor::Table ? ES_READONLY : 0);
+            row.value = CreateWindowExA(0, "EDIT", row.shown.c_str(), style, x, y, kValueWidth, kRowHeight - 2,
+                                        c.window, HMENU(), HINSTANCE(), nullptr);
+        }
+        return;
+    }
+    std::vector<ListItem> items;
+    if (row.editor == Editor::List) {
+        row.available = AskList(row.property, &items, &row.current) && !items.empty();
+    } else if (row.editor == Editor::Choice) {
+        for (size_t i = 0; i < row.choiceCount; ++i)
+            items.push_back({row.choices[i].text, row.choices[i].value});
+    } else {
+        items.push_back({"None", kNoColour});
+        for (int i = 0; i < kNamedColours; ++i)
+            items.push_back({ColourWords(i), i});
+        if (row.current != kNotChosen && row.current != kNoColour && (row.current < 0 || row.current >= kNamedColours))
+            items.push_back({ColourWords(row.current), row.current});
+    }
+    for (const ListItem &item : items)
+        if (row.available && item.value == row.current)
+            row.shown = item.text;
+    if (!c.window)
+        return;
+    int left = x, width = kValueWidth;
+    if (row.editor == Editor::Colour) {
+        row.swatch = CreateWindowExA(0, kSwatchClass, "", WS_CHILD | WS_VISIBLE | WS_BORDER, x, y + 1, kSwatchWidth,
+                                     kRowHeight - 4, c.window, HMENU(), HINSTANCE(), nullptr);
+        if (row.swatch)
+            SetWindowLongA(row.swatch, GWL_USERDATA, LONG(row.available ? row.current : kNotChosen));
+        left += kSwatchWidth + 4;
+        width -= kSwatchWidth + 4;
+    }
+    row.value = MakeCombo(y, left, width);
+    if (!row.value)
+        return;
+    for (const ListItem &item : items)
+        AddItem(row.value, item.text, item.value, row.available && item.value == row.current);
+    if (!row.available)
+        EnableWindow(row.value, FALSE);
+}
+
+// Describes the selection again and rebuilds the rows; the window takes
+// the height of its rows.
 void ReadRows() {
     Component &c = State();
     std::memset(c.describe, 0, sizeof c.describe);
@@ -263,21 +575,79 @@ void ReadRows() {
         specs.insert(specs.end(), std::begin(kAreaRows), std::end(kAreaRows));
     if (panelSet == kPartStylePanelSet)
         specs.insert(specs.end(), std::begin(kPartStyleRows), std::end(kPartStyleRows));
-    ShowFieldPanel(fields, 4 + int(specs.size()) * kRowHeight);
+    // The rows above the field panel; the objects' own rows go below it.
+    const size_t top = specs.size();
+    if (IsTextSet(panelSet))
+        specs.insert(specs.end(), std::begin(kTextRows), std::end(kTextRows));
+    if (IsObjectSet(panelSet))
+        specs.insert(specs.end(), std::begin(kShapeRows), std::end(kShapeRows));
+    if (fields) {
+        // Before the field's row is read, the table list fills the panel's
+        // field list.
+        ShowFieldPanel(true, 4 + int(top) * kRowHeight);
+        std::vector<ListItem> tables;
+        AskList(kTableListProperty, &tables, nullptr);
+    } else {
+        ShowFieldPanel(false, 0);
+    }
     int y = 4;
-    for (const RowSpec &s : specs) {
-        Row row{s.property, s.name, HWND(), HWND(), s.text, s.number};
-        if (c.window) {
-            row.label = CreateWindowExA(0, "STATIC", s.name, WS_CHILD | WS_VISIBLE, 4, y, kNameWidth, kRowHeight - 2,
-                                        c.window, HMENU(), HINSTANCE(), nullptr);
-            const std::string v = ValueText(row, panelSet);
-            row.shown = v;
-            row.value = CreateWindowExA(0, "EDIT", v.c_str(), WS_CHILD | WS_VISIBLE | WS_BORDER, 8 + kNameWidth, y,
-                                        kValueWidth, kRowHeight - 2, c.window, HMENU(), HINSTANCE(), nullptr);
-        }
+    for (size_t i = 0; i < specs.size(); ++i) {
+        if (i == top && fields)
+            y += kPanelHeight + 4;
+        const RowSpec &s = specs[i];
+        Row row{s.property, s.name, s.editor, HWND(), HWND()};
+        row.choices = s.choices;
+        row.choiceCount = s.choiceCount;
+        MakeRow(row, panelSet, y);
         c.rows.push_back(row);
         y += kRowHeight;
     }
+    if (c.window) {
+        RECT frame{0, 0, 0, y + 4};
+        AdjustWindowRectEx(&frame, WS_POPUP | WS_CAPTION | WS_SYSMENU, FALSE, WS_EX_TOPMOST);
+        SetWindowPos(c.window, HWND(), 0, 0, kWindowWidth, frame.bottom - frame.top,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+}
+
+Row *RowOfWindow(HWND control) {
+    for (Row &row : State().rows)
+        if (row.value == control)
+            return &row;
+    return nullptr;
+}
+
+// A choice made in a row's list is reported with its value, and the rows
+// are read again afterwards (the client answers the report now).
+void ChoiceMade(HWND window, Row &row) {
+    const LRESULT at = SendMessageA(row.value, CB_GETCURSEL, 0, 0);
+    if (at < 0 || !row.available)
+        return;
+    const intptr_t value = intptr_t(SendMessageA(row.value, CB_GETITEMDATA, WPARAM(at), 0));
+    if (value == row.current)
+        return;
+    row.current = value;
+    Tell(row.property, value);
+    PostMessageA(window, kDeferredRefreshMessage, 0, 0);
+}
+
+// A text or number row left with another text reports it (a number as its
+// value), and the rows are read again afterwards.
+void TypedTextLeft(HWND window, Row &row) {
+    char typed[256] = {};
+    GetWindowTextA(row.value, typed, sizeof typed);
+    if (row.shown == typed)
+        return;
+    row.shown = typed;
+    if (!row.available && row.editor == Editor::Text) {
+        PostMessageA(window, kDeferredRefreshMessage, 0, 0);
+        return;
+    }
+    if (row.editor == Editor::Number)
+        Tell(row.property, intptr_t(std::strtol(typed, nullptr, 10)));
+    else
+        Tell(row.property, reinterpret_cast<intptr_t>(typed));
+    PostMessageA(window, kDeferredRefreshMessage, 0, 0);
 }
 
 LRESULT CALLBACK PaletteProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -285,29 +655,21 @@ LRESULT CALLBACK PaletteProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
     case kDeferredRefreshMessage:
         ReadRows();
         return 0;
-    case WM_COMMAND:
-        // A text or number row left with another text reports it (a number
-        // as its value); the rows are read again afterwards, as the client
-        // answers it now.
-        if (HIWORD(wParam) == EN_KILLFOCUS && !State().clearing) {
-            for (Row &row : State().rows) {
-                if (!(row.text || row.number) || row.value != HWND::FromValue(uint32_t(lParam)))
-                    continue;
-                char typed[256] = {};
-                GetWindowTextA(row.value, typed, sizeof typed);
-                if (row.shown != typed) {
-                    row.shown = typed;
-                    const uint16_t property = row.property;
-                    if (row.number)
-                        Tell(property, intptr_t(std::strtol(typed, nullptr, 10)));
-                    else
-                        Tell(property, reinterpret_cast<intptr_t>(typed));
-                    PostMessageA(window, kDeferredRefreshMessage, 0, 0);
-                }
-                break;
-            }
-        }
+    case WM_COMMAND: {
+        if (State().clearing)
+            return 0;
+        Row *row = RowOfWindow(HWND::FromValue(uint32_t(lParam)));
+        if (!row)
+            return 0;
+        const UINT code = HIWORD(wParam);
+        if (code == EN_KILLFOCUS && (row->editor == Editor::Text || row->editor == Editor::Number))
+            TypedTextLeft(window, *row);
+        // A list left open reports its choice when it closes; a closed one
+        // (arrows, a typed letter) at once.
+        else if (code == CBN_SELENDOK || (code == CBN_SELCHANGE && !SendMessageA(row->value, CB_GETDROPPEDSTATE, 0, 0)))
+            ChoiceMade(window, *row);
         return 0;
+    }
     case WM_CLOSE:
         Call(kCbHide, 0);
         return 0;
@@ -400,8 +762,8 @@ intptr_t Show() {
         return 0;
     if (!c.window || !IsWindow(c.window)) {
         c.window = CreateWindowExA(WS_EX_TOPMOST, kPaletteClass, "Properties", WS_POPUP | WS_CAPTION | WS_SYSMENU, 620,
-                                   120, kNameWidth + kValueWidth + 20, 8 * kRowHeight + kPanelHeight,
-                                   HWND::FromValue(c.client.owner), HMENU(), HINSTANCE(), nullptr);
+                                   120, kWindowWidth, 8 * kRowHeight + kPanelHeight, HWND::FromValue(c.client.owner),
+                                   HMENU(), HINSTANCE(), nullptr);
         if (!c.window)
             return 0;
     }
@@ -472,6 +834,8 @@ intptr_t PaletteComponentEntry(uint32_t command, intptr_t argument) {
         if (!set || !set->colours)
             return 0;
         std::memcpy(c.colours, set->colours, sizeof c.colours);
+        if (set->palette)
+            c.palette = set->palette;
         return 1;
     }
     case kShow:
@@ -537,6 +901,7 @@ KST_API BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID) {
         State().controls.clear();
         UnregisterClassA(kPaletteClass, HINSTANCE());
         UnregisterClassA(kControlClass, HINSTANCE());
+        UnregisterClassA(kSwatchClass, HINSTANCE());
     }
     return TRUE;
 }
@@ -562,10 +927,30 @@ int32_t ZvuiDriverRowText(int32_t row, char *name, int32_t nameSize, char *value
         std::snprintf(name, size_t(nameSize), "%s", r.name);
     if (value && valueSize > 0) {
         value[0] = 0;
-        if (r.value)
+        // Lists show the words of their value; edits what they hold.
+        const bool list = r.editor == Editor::Colour || r.editor == Editor::Choice || r.editor == Editor::List;
+        if (list)
+            std::snprintf(value, size_t(valueSize), "%s", r.shown.c_str());
+        else if (r.value)
             GetWindowTextA(r.value, value, valueSize);
     }
     return 1;
+}
+
+int32_t ZvuiDriverPick(const char *name, const char *item) {
+    Component &c = State();
+    for (Row &r : c.rows) {
+        if (!name || std::strcmp(r.name, name) != 0 || !r.value || !IsWindowEnabled(r.value))
+            continue;
+        const LRESULT at =
+            SendMessageA(r.value, CB_FINDSTRINGEXACT, WPARAM(-1), LPARAM(reinterpret_cast<intptr_t>(item)));
+        if (at < 0)
+            return 0;
+        SendMessageA(r.value, CB_SETCURSEL, WPARAM(at), 0);
+        SendMessageA(c.window, WM_COMMAND, MAKEWPARAM(0, CBN_SELCHANGE), LPARAM(r.value.Value()));
+        return 1;
+    }
+    return 0;
 }
 
 int32_t ZvuiDriverClientOption(uint32_t *flags) {
@@ -579,4 +964,5 @@ KST_MODULE_ORDINALS({kEntryOrdinal, "PaletteComponentEntry", (void *)&PaletteCom
                     {51, "ZvuiDriverGet", (void *)&ZvuiDriverGet}, {52, "ZvuiDriverSet", (void *)&ZvuiDriverSet},
                     {53, "ZvuiDriverRowCount", (void *)&ZvuiDriverRowCount},
                     {54, "ZvuiDriverRowText", (void *)&ZvuiDriverRowText},
-                    {55, "ZvuiDriverClientOption", (void *)&ZvuiDriverClientOption});
+                    {55, "ZvuiDriverClientOption", (void *)&ZvuiDriverClientOption},
+                    {56, "ZvuiDriverPick", (void *)&ZvuiDriverPick});

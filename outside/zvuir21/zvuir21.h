@@ -139,3 +139,6 @@ KST_API int32_t ZvuiDriverRowText(int32_t row, char *name, int32_t nameSize, cha
 // The icon-bar option the client last handed over (command 33, attribute
 // 1); *flags: the flags of its registration (0 unregistered).
 KST_API int32_t ZvuiDriverClientOption(uint32_t *flags);
+// Chooses the entry of these words in the list of the row of that name, as
+// a user does (1), or 0 when the row has no such enabled list or entry.
+KST_API int32_t ZvuiDriverPick(const char *name, const char *item);

@@ -257,6 +257,27 @@ TEST_F(ControlKitTest, DrawingFollowsActionStateAndItemData) {
     FreeCanvases();
 }
 
+// The record panes' previous and next pictures are arrows pointing their
+// way (not empty framed boxes): the point in the middle row, the base
+// reaching the top row, the corners left as the face.
+TEST_F(ControlKitTest, TheRecordPanesPicturesAreArrowsPointingTheirWay) {
+    const struct { int id, point, base; } kArrows[] = {{27769, 3, 9}, {27770, 8, 2}};
+    const COLORREF ink = RGB(0, 0, 0);
+    for (const auto &a : kArrows) {
+        HBITMAP picture = LoadBitmapA(AppState().languageModule, MAKEINTRESOURCEA(a.id));
+        ASSERT_TRUE(picture) << a.id;
+        HDC dc = CreateCompatibleDC(HDC());
+        HGDIOBJ before = SelectObject(dc, picture);
+        EXPECT_EQ(GetPixel(dc, a.point, 5), ink) << a.id;
+        EXPECT_NE(GetPixel(dc, a.point, 0), ink) << a.id;
+        EXPECT_EQ(GetPixel(dc, a.base, 0), ink) << a.id;
+        EXPECT_NE(GetPixel(dc, 0, 0), ink) << a.id;
+        SelectObject(dc, before);
+        DeleteDC(dc);
+        DeleteObject(picture);
+    }
+}
+
 TEST_F(ControlKitTest, AListViewItemWithoutItsImageKeepsTheRoomOfImageZero) {
     HWND host = Host();
     HWND view = MakeChild(host, WC_LISTVIEWA, kIconListStyle, 105);

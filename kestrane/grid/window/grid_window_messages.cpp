@@ -503,9 +503,11 @@ int32_t AGridWindow::MessageHandler(MessageRecord &m) {
     }
     case WM_COMMAND: {
         const uint32_t code = w >> 16;
-        if (code == CBN_SELCHANGE) {
+        // A list editor's choice goes to the owner: a change, and the
+        // closing of an open list (where the choice was made) with its end.
+        if (code == CBN_SELCHANGE || code == CBN_SELENDOK || code == CBN_CLOSEUP) {
             if (HWND parent = ParentWindow())
-                SendMessageA(parent, WM_COMMAND, WPARAM(GridMakeLong(int32_t(w & 0xFFFF), 1)), LPARAM(l));
+                SendMessageA(parent, WM_COMMAND, WPARAM(GridMakeLong(int32_t(w & 0xFFFF), int32_t(code))), LPARAM(l));
         } else if (code == EN_CHANGE) {
             Notify(kGwnEditChanged, 0);
         } else if (code == EN_KILLFOCUS) {
@@ -521,8 +523,13 @@ int32_t AGridWindow::MessageHandler(MessageRecord &m) {
 LRESULT CALLBACK GridCellEditorProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam) {
     HWND grid = GetParent(control);
     const auto previous = reinterpret_cast<WNDPROC>(uintptr_t(GetPropA(control, kEditorProcProperty).Value()));
-    if (message == WM_GETDLGCODE)
-        return kGwDialogCode;
+    if (message == WM_GETDLGCODE) {
+        // The grid's keys; and every key the control itself asks for now
+        // (an open drop-down list takes Return and Escape, which would
+        // otherwise end the dialog).
+        const LRESULT own = previous ? CallWindowProcA(previous, control, message, wParam, lParam) : 0;
+        return LRESULT(kGwDialogCode) | (own & (DLGC_WANTALLKEYS | DLGC_WANTMESSAGE));
+    }
     if (message == WM_CHAR && wParam == '\t' && grid) {
         int32_t column = int32_t(SendMessageA(grid, kGwColumn, WPARAM(-1), 0));
         int32_t row = int32_t(SendMessageA(grid, kGwRow, WPARAM(-1), 0));

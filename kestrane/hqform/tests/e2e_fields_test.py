@@ -15,6 +15,11 @@ commits that change too. The screenshot of the dialog shows the
 new row; OK applies it, and the table read back from the file has a text
 field REGION of 12 characters after the sample's fields, its records kept;
 the add-field window ("Add Fields") opens with the new field.
+A formula field is defined through the type list with the keyboard: the
+empty row's name typed, Tab to its type, Alt+Down opens its list, Home
+(its first entry) and Return take Formula: the dialog stays open and shows the
+formula page at once (the option area opens below the grid). OK makes the
+field: the add-field window opens with it.
 Then, in a program started without a document, File > New Database...
 names a new table in the Save As dialog, and OK in the field-definition
 dialog writes it with the first template's fields.
@@ -156,6 +161,51 @@ def run_new_database(program, display, work):
     exit_declining_save(p, display, window)
 
 
+def dialog_height(display, dialog):
+    code, out = xdotool(display, "getwindowgeometry", "--shell", dialog)
+    values = dict(line.split("=", 1) for line in out.split() if "=" in line) if code == 0 else {}
+    return int(values.get("HEIGHT", 0))
+
+
+def run_formula_by_keyboard(program, display, work):
+    """A formula field chosen in the open type list with the keyboard."""
+    p, window, table, _, _ = start_on_sample(program, display, work)
+    names = [f.name for f in dbfread.DBF(table).fields]
+    dialog = open_dialog(p, display, window, ("alt+f", "d"), "Define Fields")
+    at = layout(display, dialog, os.path.join(work, "dialog.png"))
+    gx, gy = at(*GRID)
+    width, height, pixels = screenshot(display, dialog, os.path.join(work, "grid.png"))
+    cells = grid_cells(pixels, width, height, gx, gy, at(OPTIONS_COLUMN, GRID[1])[0])
+    if not cells or len(cells[0]) <= len(names):
+        fail(f"the grid shows no rows and columns (see {work}/grid.png):\n{p.errors()}")
+    rows, columns = cells
+    closed = dialog_height(display, dialog)
+    click(p, display, dialog, columns[0], rows[len(names)])
+    xdotool(display, "type", "--delay", "40", "TWICE")
+    time.sleep(0.3)
+    key(p, display, "Tab", "alt+Down")
+    time.sleep(0.5)
+    screenshot(display, dialog, os.path.join(work, "types.png"))
+    key(p, display, "Home", "Return")
+    time.sleep(1)
+    code, _ = xdotool(display, "search", "--onlyvisible", "--name", "^Define Fields")
+    if code != 0:
+        fail(f"Return in the open type list closed the dialog (see {work}/types.png):\n{p.errors()}")
+    settled_shot(display, dialog, work, "formula", lambda now: dialog_height(display, dialog) > closed)
+    if dialog_height(display, dialog) <= closed:
+        fail(f"Formula chosen shows no formula page (the dialog stays {closed} high; see {work}/formula.png, "
+             f"{work}/types.png):\n{p.errors()}")
+    seen = idle_count(p.idle_file)
+    xdotool(display, "mousemove", "--window", dialog, *map(str, at(OK[0] + 25, OK[1] + 7)))
+    xdotool(display, "click", "1")
+    wait_window_gone(display, dialog, "the Define Fields dialog")
+    p.wait_idle(seen)
+    listing = wait_window(display, "^Add Fields$", "the add-field window with the formula field")
+    if not shown(display, listing):
+        fail(f"the add-field window is not shown:\n{p.errors()}")
+    exit_declining_save(p, display, window)
+
+
 def main():
     if len(sys.argv) != 2:
         fail("usage: e2e_fields_test.py PROGRAM")
@@ -221,6 +271,9 @@ def main():
             created = os.path.join(work, "new")
             os.makedirs(created)
             run_new_database(program, display, created)
+            formula = os.path.join(work, "formula")
+            os.makedirs(formula)
+            run_formula_by_keyboard(program, display, formula)
     finally:
         stop_xvfb(xvfb)
     print("e2e: passed")

@@ -407,6 +407,55 @@ TEST_F(FieldDefinitionTest, TheCalculatedTypeOpensTheFormulaPageWhoseFormulaTheF
     EXPECT_TRUE(Boxes().empty()) << ::testing::PrintToString(Boxes());
 }
 
+// The type list of a new row worked with the keyboard alone: opened, it
+// shows every type from the first (Formula and Variable included); Return
+// in it takes the type chosen, leaves the dialog open and shows the
+// formula page at once.
+TEST_F(FieldDefinitionTest, ReturnInTheOpenTypeListTakesTheTypeAndTheDialogStays) {
+    testkit::Respond("the type list by keyboard", [] {
+        AFieldDefinitionDialog *d = DialogObject();
+        ASSERT_NE(d, nullptr);
+        MoveTo(kColName, 3);
+        Edit(kColName, "TOTAL");
+        HWND types = d->typeList;
+        // Tab from the name goes to the type cell, whose list takes the
+        // keyboard there.
+        testkit::KeyPress(VK_TAB);
+        testkit::PumpUntilIdle();
+        ASSERT_EQ(GetFocus(), types);
+        SendMessageA(types, CB_SHOWDROPDOWN, TRUE, 0);
+        ASSERT_TRUE(SendMessageA(types, CB_GETDROPPEDSTATE, 0, 0));
+        EXPECT_EQ(SendMessageA(types, CB_GETTOPINDEX, 0, 0), 0);
+        COMBOBOXINFO info{};
+        info.cbSize = sizeof info;
+        ASSERT_TRUE(SendMessageA(types, CB_GETCOMBOBOXINFO, 0, LPARAM(&info)));
+        const LRESULT count = SendMessageA(types, CB_GETCOUNT, 0, 0);
+        RECT list{};
+        GetClientRect(info.hwndList, &list);
+        EXPECT_GE(list.bottom, int(count * SendMessageA(info.hwndList, LB_GETITEMHEIGHT, 0, 0)))
+            << "the open list hides some of its " << count << " types";
+        const LRESULT formula = SendMessageA(types, CB_FINDSTRINGEXACT, WPARAM(-1), LPARAM("Formula"));
+        ASSERT_GE(formula, 0);
+        SendMessageA(types, CB_SETCURSEL, WPARAM(formula), 0);
+        MSG enter{};
+        enter.hwnd = GetFocus();
+        enter.message = WM_KEYDOWN;
+        enter.wParam = VK_RETURN;
+        if (!IsDialogMessageA(Dialog(), &enter)) {
+            TranslateMessage(&enter);
+            DispatchMessageA(&enter);
+        }
+        testkit::PumpUntilIdle();
+        EXPECT_TRUE(IsWindowVisible(Dialog()));
+        EXPECT_FALSE(SendMessageA(types, CB_GETDROPPEDSTATE, 0, 0));
+        EXPECT_EQ(d->state->rowType, kTypeIdCalculated);
+        EXPECT_EQ(d->state->shownPage, kPageFormula);
+        EXPECT_TRUE(IsWindowVisible(d->state->pages[kPageFormula]));
+        testkit::PressButton(IDCANCEL);
+    });
+    EXPECT_EQ(RunExisting(), 0u);
+}
+
 // Ctrl+Tab on the focus as the filter sees it, Ctrl held down; what the
 // filter answered.
 template <typename Filter> bool CtrlTab(Filter filter) {

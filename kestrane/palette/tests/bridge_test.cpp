@@ -75,8 +75,9 @@ TEST_F(BridgeTest, ThePaletteIsShownRefreshedHiddenAndEndedWithTheModule) {
     // The component's own colour set was copied when it registered us.
     EXPECT_EQ(b.paletteColours[0], -2);
     EXPECT_EQ(b.paletteColours[15], 239);
-    // Its rows were read through the callback: the view's panel set.
-    EXPECT_EQ(RowValue("Panels"), "12");
+    // Its rows were read through the callback: the view's panel set, in
+    // words.
+    EXPECT_EQ(RowValue("Object"), "Field being drawn");
     EXPECT_EQ(HeldPaletteWindow(), palette);
 
     HidePropertiesPalette();

@@ -247,7 +247,7 @@ def exit_asking_to_save(p, display, window, what):
         fail(f"the program ended with {code}:\n{p.errors()}")
 
 
-DESCRIPTION_TOP = 4 + 3 * 20  # the description row below Panels, Selection and Units (client)
+DESCRIPTION_TOP = 4 + 3 * 20  # the description row below Object, Show and Name (client)
 VALUE_LEFT = 8 + 90  # the value edits' left edge (client)
 
 
@@ -289,7 +289,7 @@ def describe(program, display, work, samples):
     exit_asking_to_save(p, display, window, "the description changed")
 
 
-SORTED_TOP = 4 + 3 * 20  # the area's "Sorted" row below Panels, Selection and Units (client)
+SORTED_TOP = 4 + 3 * 20  # the area's "Sorted" row below Object, Show and Name (client)
 SORT_TOP = SORTED_TOP + 20
 
 
@@ -405,7 +405,7 @@ def sort_container(program, display, work, samples):
 
 
 FORM_DATA = os.path.join(ROOT, "kestrane", "formview", "tests", "data")
-PEN_TOP = 4 + 3 * 20  # the "Pen width" row below Panels, Selection and Units (client)
+PEN_TOP = 4 + 3 * 20  # the "Pen width" row below Object, Show and Name (client)
 PICTURE = (30, 170, 130, 245)  # the picture field's frame in the main frame (left, top, right, bottom)
 FORM_SPACE = (400, 450)  # the form's empty space below its fields
 WIDE_PEN = 5  # the line width of 1/12 inch: 8 pixels at 100 %

@@ -31,6 +31,7 @@
 #include "kstrexpr/kstrexpr.h"
 #include "platform/base/byteio.h"
 #include "platform/kernel/memory.h"
+#include "platform/kernel/module.h"
 #include "platform/testkit/testkit.h"
 #include "platform/user/messages.h"
 #include "platform/user/user.h"
@@ -93,6 +94,33 @@ inline std::vector<Read> Items(const uint8_t *block) {
     return out;
 }
 
+// What the palette window shows: the value of the row of this name ("" when
+// there is none), after the messages waiting (a deferred reading of the
+// rows) have run.
+inline std::string PaletteRowValue(const char *name) {
+    MSG m;
+    while (PeekMessageA(&m, HWND(), 0, 0, PM_REMOVE))
+        DispatchMessageA(&m);
+    using RowTextFn = int32_t (*)(int32_t, char *, int32_t, char *, int32_t);
+    using RowCountFn = int32_t (*)();
+    auto count = reinterpret_cast<RowCountFn>(GetProcAddress(Bridge().module, "ZvuiDriverRowCount"));
+    auto text = reinterpret_cast<RowTextFn>(GetProcAddress(Bridge().module, "ZvuiDriverRowText"));
+    if (!count || !text)
+        return "";
+    for (int32_t i = 0; i < count(); ++i) {
+        char n[64], v[64];
+        text(i, n, sizeof n, v, sizeof v);
+        if (std::string(n) == name)
+            return v;
+    }
+    return "";
+}
+// A user's choice of the entry of these words in the row of that name.
+inline bool PickInPalette(const char *name, const char *item) {
+    using PickFn = int32_t (*)(const char *, const char *);
+    auto pick = reinterpret_cast<PickFn>(GetProcAddress(Bridge().module, "ZvuiDriverPick"));
+    return pick && pick(name, item) == 1;
+}
 inline LRESULT CALLBACK PlainProc(HWND w, UINT m, WPARAM wp, LPARAM lp) { return DefWindowProcA(w, m, wp, lp); }
 
 // A display-format record holding a compiled constant, as the format

@@ -726,3 +726,41 @@ TEST_F(ShapeHandlersTest, ColoursOfAnEditedPartGoToTheEditedObject) {
     EXPECT_EQ(Object(other).style.fillColour, before);
     EXPECT_EQ(Object(text).style.fillColour, 0u) << "its stored style unchanged";
 }
+
+// The palette window names a rectangle's properties in words and offers
+// its colours and line widths by name: red chosen for the fill reaches the
+// rectangle and the row then reads "Red"; Undo takes the colour back.
+TEST_F(ShapeHandlersTest, ThePaletteShowsARectangleInWordsAndTakesItsFillByName) {
+    const uint16_t n = Add(kKindRectangle, true, {0, 0, 3200, 1600});
+    Object(n).proc = RectObjectProc;
+    Object(n).style.fillColour = GetPaletteColorRgb(15);
+    Object(n).style.lineColour = GetPaletteColorRgb(0);
+    Object(n).style.lineWidth = 320;
+    ClearUndoState();
+    SyncPropertiesPalette(0);
+    ShowPropertiesPalette();
+    ASSERT_NE(Bridge().paletteId, -1);
+    const struct {
+        const char *row, *shown;
+    } kShown[] = {{"Object", "Shape"},
+                  {"Fill colour", "White"},
+                  {"Line colour", "Black"},
+                  {"Line width", "1 point"},
+                  {"Line style", "Solid"}};
+    for (const auto &want : kShown)
+        EXPECT_EQ(PaletteRowValue(want.row), want.shown) << want.row;
+    // Words the palette does not offer choose nothing.
+    EXPECT_FALSE(PickInPalette("Fill colour", "Ultraviolet"));
+    ASSERT_TRUE(PickInPalette("Line width", "6 points"));
+    EXPECT_EQ(Object(n).style.lineWidth, 1920);
+    EXPECT_EQ(PaletteRowValue("Line width"), "6 points");
+    ASSERT_TRUE(PickInPalette("Fill colour", "Red"));
+    EXPECT_EQ(Object(n).style.fillColour, GetPaletteColorRgb(9));
+    EXPECT_EQ(GetPaletteColorRgb(9) & 0xFFFFFF, 0x0000FFu);
+    EXPECT_EQ(PaletteRowValue("Fill colour"), "Red");
+    UndoCommand();
+    ASSERT_NE(ObjectAt(n), nullptr);
+    EXPECT_EQ(ObjectAt(n)->style.fillColour, GetPaletteColorRgb(15));
+    EXPECT_EQ(ObjectAt(n)->style.lineWidth, 1920);
+    ClearUndoState();
+}

@@ -8,7 +8,8 @@
   16 x 15 cell per button record of the layout of the same mode
   (kestrane_chrome.rc), in record order; 24 bits.
 - pane_NNNNN.bmp (27763-27770): the status panes' pictures, of the sizes
-  the panes ask for.
+  the panes ask for: the icon bars' (27768) two rows of buttons, previous
+  (27769) and next (27770) an arrow; the others a framed face.
 - splash.bmp (27989): 320 x 200, 8 bits with a 256-entry palette (the
   splash realises it); about.bmp (27496): 96 x 96, 24 bits.
 """
@@ -118,6 +119,32 @@ def pane(width, height):
     return bmp24(width, height, lambda x, y: INK if x in (0, width - 1) or y in (0, height - 1) else FACE)
 
 
+def arrow(width, height, left):
+    """A solid triangle pointing left or right, on the face colour (the
+    record panes' previous and next)."""
+    middle = (height - 1) / 2
+
+    def at(x, y):
+        reach = (x - 2) if left else (width - 3 - x)  # columns from the point
+        return INK if 0 <= reach <= width - 5 and abs(y - middle) <= reach * middle / (width - 5) else FACE
+
+    return bmp24(width, height, at)
+
+
+def icon_bars(width, height):
+    """Two short rows of buttons (the pane that shows or hides the icon
+    bars)."""
+    def at(x, y):
+        row = y in (1, 2, 3) or y in (5, 6, 7)
+        return BLUE if row and x % 5 in (1, 2, 3) and 0 < x < width - 1 else FACE
+
+    return bmp24(width, height, at)
+
+
+PANE_PICTURES = {27768: lambda w, h: icon_bars(w, h), 27769: lambda w, h: arrow(w, h, True),
+                 27770: lambda w, h: arrow(w, h, False)}
+
+
 def splash():
     palette = [(i, i, min(255, i + 64)) for i in range(256)]
     return bmp8(320, 200, palette, lambda x, y: (x + y) * 255 // 519)
@@ -130,7 +157,7 @@ def about():
 def main():
     out = sys.argv[1] if len(sys.argv) > 1 else "."
     files = {name: strip(glyphs) for name, glyphs in STRIPS.items()}
-    files.update({"pane_%d.bmp" % n: pane(*size) for n, size in PANES.items()})
+    files.update({"pane_%d.bmp" % n: PANE_PICTURES.get(n, pane)(*size) for n, size in PANES.items()})
     files["splash.bmp"] = splash()
     files["about.bmp"] = about()
     for name, data in files.items():

@@ -21,6 +21,12 @@ copied (Edit > Copy) and pasted (Edit > Paste) onto the third row's NAME:
 the table holds it (python3-dbfread), and the cell shows it at once: its
 pixels change, and its text's pixels are those of the first row's cell.
 
+The palette in words on a rectangle: in design View > Tools > Rectangle
+and a drag draw one, selected; View > Palette shows its rows, "Fill colour"
+a list of named colours; "Red" picked there with a click and the keyboard
+fills the rectangle: its middle pixel is red. Saved (Ctrl+S, a new
+document), closed and opened again, the rectangle is still red.
+
 A script whose Main divides by zero in its third line (KESTRANE_RUN_SCRIPT)
 shows the error: a box titled "Script error in line 3", which Return
 closes; the program then goes on and File > Exit ends it.
@@ -38,9 +44,10 @@ sys.path.insert(0, os.path.join(HERE, "..", "..", "..", "platform", "testkit", "
 sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(HERE, "..", "..", "grid", "view", "tests"))
 from xsession import fail, idle_count, screenshot, xdotool  # noqa: E402
-from e2e_test import (IDLE_TIMEOUT, Program, copy_samples, exit_cleanly, expect_page_frame, frame_window,  # noqa: E402
-                      pdf_printer, print_form, read_table, run_cases, shown_windows, wait_window,
-                      wait_window_gone, exit_without_saving, make_worksheet, wait_for)
+from e2e_test import (COMPOUND_FILE, IDLE_TIMEOUT, Program, copy_samples, drag, exit_cleanly,  # noqa: E402
+                      expect_page_frame, file_dialog, frame_window, open_sample_form, pdf_printer, print_form,
+                      read_table, run_cases, settled_shot, shown_windows, wait_window, wait_window_gone,
+                      exit_without_saving, make_worksheet, wait_for)
 from worksheet_cells import Sheet  # noqa: E402
 
 FIXTURES = os.path.join(HERE, "data")
@@ -179,6 +186,70 @@ def run_worksheet_paste_case(program, display, work, samples):
     exit_without_saving(p, display, window)
 
 
+PALETTE_CAPTION, PALETTE_BORDER = 20, 4  # the palette window's caption and frame
+FILL_ROW_TOP = 4 + 3 * 20  # "Fill colour" below Object, Show and Name (client)
+FILL_LIST_LEFT = 8 + 90 + 20  # its list, right of the name and the colour's sample (client)
+
+
+def pixel(pixels, width, x, y):
+    return tuple(pixels[3 * (y * width + x):3 * (y * width + x) + 3])
+
+
+def run_palette_fill_case(program, display, work, samples):
+    """A rectangle's fill picked by name in the palette, kept on disk."""
+    p, window, width, height, browse, bands = open_sample_form(program, display, work, copy_samples(samples, work))
+    p.keys(display, window, "alt+v", "d")
+    design = settled_shot(display, window, work, "design", lambda shown: shown != browse)
+    if design == browse:
+        fail(f"View > Design changed nothing (see {work}/design.png):\n{p.errors()}")
+    # View > Tools > Rectangle, then a drag below the fields draws one
+    # (the palette comes up right of the form's fields).
+    left, top = 120, bands[-1][1] + 40
+    right, bottom = left + 200, top + 90
+    middle = ((left + right) // 2, (top + bottom) // 2)
+    p.keys(display, window, "alt+v", "t", "r")
+    drag(p, display, window, left, top, right, bottom)
+    drawn = settled_shot(display, window, work, "drawn", lambda shown: shown != design)
+    if drawn == design:
+        fail(f"the rectangle tool drew nothing (see {work}/drawn.png):\n{p.errors()}")
+    p.keys(display, window, "alt+v", "l")
+    palette = wait_window(display, "^Properties$", "the palette")
+    time.sleep(1)
+    screenshot(display, palette, os.path.join(work, "palette.png"))
+    # "Fill colour": a click opens its list, R goes to Red, Return takes it.
+    seen = idle_count(p.idle_file)
+    xdotool(display, "mousemove", "--window", palette, str(PALETTE_BORDER + FILL_LIST_LEFT + 40),
+            str(PALETTE_CAPTION + FILL_ROW_TOP + 9))
+    xdotool(display, "click", "1")
+    time.sleep(0.5)
+    xdotool(display, "key", "--window", palette, "r")
+    time.sleep(0.3)
+    xdotool(display, "key", "--window", palette, "Return")
+    p.wait_idle(seen)
+    red = (255, 0, 0)
+
+    def filled(shown):
+        return pixel(shown, width, *middle) == red
+
+    shown = settled_shot(display, window, work, "filled", filled)
+    screenshot(display, palette, os.path.join(work, "palette_red.png"))
+    if not filled(shown):
+        fail(f"the rectangle's middle is {pixel(shown, width, *middle)}, not red, after Red in the palette's "
+             f"fill colour (see {work}/filled.png, {work}/palette.png, {work}/palette_red.png):\n{p.errors()}")
+    p.keys(display, window, "F8")
+    document = os.path.join(work, "red.ksr")
+    file_dialog(p, display, window, ("ctrl+s",), "Save As", document)
+    if not wait_for(lambda: os.path.exists(document) and open(document, "rb").read(8) == COMPOUND_FILE):
+        fail(f"Ctrl+S wrote no document {document}:\n{p.errors()}")
+    p.keys(display, window, "alt+f", "c")
+    file_dialog(p, display, window, ("alt+f", "o"), "Open", "red.ksr")
+    reopened = settled_shot(display, window, work, "reopened", filled)
+    if not filled(reopened):
+        fail(f"the reopened document's rectangle is {pixel(reopened, width, *middle)}, not red "
+             f"(see {work}/reopened.png):\n{p.errors()}")
+    exit_cleanly(p, display, window)
+
+
 def run_script_error_case(program, display, work, samples):
     """A script's error while it runs is shown with its line."""
     os.makedirs(work)
@@ -205,6 +276,7 @@ def main():
         ("settings", run_settings_case),
         ("two_documents_print", run_two_documents_print_case),
         ("worksheet_paste", run_worksheet_paste_case),
+        ("palette_fill", run_palette_fill_case),
         ("script_error", run_script_error_case),
     ])
 
