@@ -763,6 +763,7 @@ KST_API int32_t FndExecStart(uint8_t **findRef, FindExecution **execution, FndRe
         strategy = &localStrategy;
     if (!recordCallback)
         recordCallback = DefaultCallback;
+    ++dataobj::State().findNumber; // a new find: see FieldIndex (fndidx.cpp)
     if (execution)
         *execution = nullptr;
     uint8_t *find = findRef ? *findRef : nullptr;

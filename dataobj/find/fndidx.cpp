@@ -570,9 +570,41 @@ int32_t ScanRanges(Ctx &c, const ATableDescriptor &t, uint32_t index, const AFie
     return 0;
 }
 
-// The field's index in the driver (built when missing); 0 when none can be had.
+// Tables from this many records on are scanned the first time a find
+// searches a field that has no index.
+constexpr int32_t kScanFirstMinimumRecords = 50000;
+
+// Whether the find searching field id of c's table scans the table instead
+// of building the field's index. The rule: on a table of at least
+// kScanFirstMinimumRecords records whose driver tells which fields have
+// an index, the first find that searches a field without one is answered
+// by the scan (one read of the table, which building the index also makes
+// before it sorts and writes the entries); a later find on the same field
+// builds the index and uses it from then on. Within one find (its index
+// strategies are tried one after another) the answer stays the same.
+bool ScanInsteadOfIndex(Ctx &c, uint32_t id) {
+    const ATableDescriptor *t = JoinGetTable(c.join, c.table);
+    const AFieldEntry *f = JoinGetField(c.join, id);
+    int32_t highest = 0;
+    if (!t || !t->handle || !f || f->driverFieldNumber < 0 ||
+        static_cast<uint32_t>(f->driverFieldNumber) >= t->handle->fieldCount ||
+        XGetTableProperty(t->handle, kTablePropHighestRecord, &highest) != 0 || highest < kScanFirstMinimumRecords)
+        return false;
+    std::vector<uint8_t> indexed(t->handle->fieldCount, 0);
+    if (XGetIndexes(t->handle, reinterpret_cast<DrvArg>(indexed.data())) != 0 ||
+        indexed[static_cast<size_t>(f->driverFieldNumber)])
+        return false;
+    dataobj::LibraryState &s = dataobj::State();
+    const auto [at, first] = s.findScannedFields.try_emplace({c.join, id}, s.findNumber);
+    return first || at->second == s.findNumber;
+}
+
+// The field's index in the driver (built when missing, see
+// ScanInsteadOfIndex); 0 when none can be had.
 int32_t FieldIndex(Ctx &c, const uint8_t *part, uint32_t *index) {
     const uint32_t id = MakeFieldID(Rd16(part, kFpTable), static_cast<uint16_t>(Rd16(part, kFpField) + 1));
+    if (ScanInsteadOfIndex(c, id))
+        return 1;
     bool owned = false;
     KeyExpression *k = FieldLinkKey(c.join, id, &owned);
     if (!k)

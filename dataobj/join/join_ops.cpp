@@ -46,6 +46,8 @@ JOIN_API int32_t JoinFree(AJoin *join, int32_t disposeHeap) {
         return 1;
     if (const JoinDocumentHooks *document = DocumentOf(join); document && document->freeing)
         document->freeing(join);
+    auto &scanned = dataobj::State().findScannedFields;
+    scanned.erase(scanned.lower_bound({join, 0}), scanned.upper_bound({join, UINT32_MAX}));
     FreeJoinCore(join, disposeHeap);
     return 1;
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -72,6 +73,12 @@ struct LibraryState {
 
     // Find engine.
     std::shared_ptr<FndTempFiles> findTempFiles;
+    // Fields of large tables that a find searched without an index (the
+    // join, the field's ID), with the number of that find (findNumber
+    // counts FndExecStart calls): a later find on the field builds the
+    // index. A join's entries go with it (JoinFree).
+    std::map<std::pair<const void *, uint32_t>, uint32_t> findScannedFields;
+    uint32_t findNumber = 0;
 };
 
 LibraryState &State();

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <numeric>
 #include <random>
 #include <set>
@@ -82,6 +84,90 @@ TEST_F(DbaseFindTest, ScanAndIndexesFindTheRecords) {
 // Items joined to their orders, both dBASE-style tables: the multi-table
 // find joins the found sets through the tables' indexes; a sort without a
 // find reads the items in the order of the quantity's index.
+// On a table of 50,000 records and more, the first find of a query
+// context on a field without an index scans the table; the next find on
+// the field builds the index and uses it, and so does a find of another
+// query context once the index is there. The records found are the same
+// every time.
+TEST_F(DbaseFindTest, AFirstFindOnALargeTableScansAndTheNextBuildsTheIndex) {
+    constexpr uint32_t kRecords = 50000;
+    const std::string path = testkit::TempDir() + "/large.dbf";
+    {
+        // NAME (C 6): "N" and the record number modulo 1000, written
+        // straight to the file.
+        std::vector<uint8_t> file(32 + 32 + 1);
+        file[0] = 0x03;
+        kst::StoreLE32(file.data() + 4, kRecords);
+        kst::StoreLE16(file.data() + 8, 65);
+        kst::StoreLE16(file.data() + 10, 7);
+        std::memcpy(file.data() + 32, "NAME", 4);
+        file[32 + 11] = 'C';
+        file[32 + 16] = 6;
+        file[64] = 0x0D;
+        char record[8];
+        for (uint32_t n = 1; n <= kRecords; ++n) {
+            std::snprintf(record, sizeof record, " N%-5u", n % 1000);
+            file.insert(file.end(), record, record + 7);
+        }
+        file.push_back(0x1A);
+        FILE *f = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        ASSERT_EQ(std::fwrite(file.data(), 1, file.size(), f), file.size());
+        std::fclose(f);
+    }
+    std::set<uint32_t> want;
+    for (uint32_t n = 1; n <= kRecords; ++n)
+        if (n % 1000 == 42)
+            want.insert(n);
+    auto open = [&](AJoin *join) {
+        OpenOptions o{};
+        TableHandle *t = nullptr;
+        EXPECT_EQ(XOpenTable(dbase_, nullptr, path.c_str(), &t, &o), 0);
+        const uint32_t openInfo[2] = {0, kKindDbase};
+        EXPECT_EQ(JoinSetupTable(join, 1, path.c_str(), t, dbase_, nullptr, 0, 0, openInfo, 0), 1);
+        return t;
+    };
+    auto find = [&](AJoin *join, int32_t *strategy) {
+        uint8_t *block = FndAlloc(1, 1);
+        int32_t first = -1;
+        EXPECT_EQ(FndParse("=N42", &block, 1, 0, &first, join), 0);
+        EXPECT_EQ(FndAddTblPtr(&block, 0, 1, first), 0);
+        kst::StoreLE16(block + 276 + 32 * (kst::LoadLE16(block + 252) - 1) + 2, 0x81);
+        std::set<uint32_t> found;
+        FindExecution *x = nullptr;
+        int32_t area = 0;
+        *strategy = -1;
+        EXPECT_EQ(FndExecStart(&block, &x, Collect, &found, 1, &area, nullptr, nullptr, nullptr, strategy, 1, join), 0);
+        int32_t n = 0;
+        while (FndExecKind(x) == 1 && FndExecMore(x, Collect, &found, &n, 0, nullptr, join) == 0) {
+        }
+        FndResultFree(x);
+        FndFree(block);
+        CloseSort(area);
+        dsortFree(area);
+        return found;
+    };
+    auto indexed = [](TableHandle *t) {
+        std::vector<uint8_t> flags(t->fieldCount, 0);
+        EXPECT_EQ(XGetIndexes(t, reinterpret_cast<DrvArg>(flags.data())), 0);
+        return flags[0] != 0;
+    };
+    TableHandle *t = open(join_);
+    int32_t strategy = -1;
+    EXPECT_EQ(find(join_, &strategy), want);
+    EXPECT_EQ(strategy, 4); // the scan
+    EXPECT_FALSE(indexed(t));
+    EXPECT_EQ(find(join_, &strategy), want);
+    EXPECT_EQ(strategy, 2); // the index, built now
+    EXPECT_TRUE(indexed(t));
+    AJoin *other = JoinCreate("another document", 0);
+    ASSERT_NE(other, nullptr);
+    open(other);
+    EXPECT_EQ(find(other, &strategy), want);
+    EXPECT_EQ(strategy, 2);
+    JoinFree(other, 1);
+}
+
 TEST_F(DbaseFindTest, JoinedTablesAndIndexOrder) {
     FieldDescriptor fi[2] = {Field("ID", kFieldNumber), Field("QTY", kFieldNumber)};
     FieldDescriptor fo[2] = {Field("ITEM", kFieldNumber), Field("SHOP", kFieldText, 8)};

@@ -1,6 +1,8 @@
 // The found set (see found_set.h).
 #include "kestrane/dbcore/found_set.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <new>
 
@@ -8,7 +10,43 @@
 #include "kestrane/dbcore/join_host.h"
 #include "kestrane/dbcore/records/join_record.h"
 #include "zvsqry01/xapi.h"
+#include "platform/base/byteio.h"
 #include "platform/base/check.h"
+
+namespace {
+
+// Record IDs of a range: 32-bit record numbers.
+constexpr uint32_t kRangeIdSize = 4;
+
+uint64_t &DriverReads() {
+    static uint64_t reads = 0;
+    return reads;
+}
+
+// Every record of the table as a range, when the driver numbers its records
+// and none between the first and the highest is deleted (the live count
+// equals the highest number). 1 when the set became a range, 0 when the
+// table needs a list.
+int32_t TryRange(AFoundSet *set, TableHandle *handle) {
+    int32_t numbered = 0, highest = -1, live = -1;
+    if (handle->recordIdSize != kRangeIdSize || XGetTableProperty(handle, kTablePropRecordNumbers, &numbered) != 0 ||
+        !numbered || XGetTableProperty(handle, kTablePropHighestRecord, &highest) != 0 || highest < 0 ||
+        XRecordCount(handle, &live, 1) != 0 || live != highest)
+        return 0;
+    std::vector<uint8_t>().swap(set->recordIds);
+    set->idSize = kRangeIdSize;
+    set->range = true;
+    set->rangeCount = highest;
+    set->listed = true;
+    set->largestCount = highest;
+    set->exact = true;
+    return 1;
+}
+
+} // namespace
+
+uint64_t FoundSetDriverReads() { return DriverReads(); }
+void CountFoundSetDriverReads(uint64_t n) { DriverReads() += n; }
 
 FoundSetHooks &FoundSetHooksTable() {
     static FoundSetHooks hooks{};
@@ -64,6 +102,8 @@ AFoundSet *JoinCreateFoundSetObject(AJoin *join, const AFoundSet *from) {
             set->recordIds = from->recordIds;
             set->idSize = from->idSize;
             set->listed = from->listed;
+            set->range = from->range;
+            set->rangeCount = from->rangeCount;
         }
         doc->ownFoundSets.insert(set);
     } catch (...) {
@@ -166,6 +206,8 @@ int32_t FoundSetLoadAll(AFoundSet *set) {
     const uint32_t recordSize = t->handle->recordSize;
     if (idSize == 0 || RecordBufferHeaderSize(n, idSize) > recordSize)
         return kDbNotAvailable;
+    if (TryRange(set, t->handle))
+        return 0;
     // Batches of records; each continues after the last record of the one
     // before, whose ID is copied out first (the next batch overwrites it).
     constexpr int32_t kBatch = 64;
@@ -202,6 +244,7 @@ int32_t FoundSetLoadAll(AFoundSet *set) {
                 break;
             }
             const uint8_t *id = RecordBufferRecordId(batch.data() + at, n);
+            CountFoundSetDriverReads(1);
             try {
                 ids.insert(ids.end(), id, id + idSize);
             } catch (...) {
@@ -221,6 +264,7 @@ int32_t FoundSetLoadAll(AFoundSet *set) {
     set->recordIds.swap(ids);
     set->idSize = idSize;
     set->listed = true;
+    set->range = false;
     set->largestCount = FoundSetRecordCount(set);
     set->exact = true;
     return 0;
@@ -236,6 +280,7 @@ int32_t FoundSetAssign(AFoundSet *set, const uint8_t *ids, int32_t count, uint32
     }
     set->idSize = idSize;
     set->listed = true;
+    set->range = false;
     set->largestCount = count;
     set->exact = true;
     return 0;
@@ -244,6 +289,8 @@ int32_t FoundSetAssign(AFoundSet *set, const uint8_t *ids, int32_t count, uint32
 int32_t FoundSetRecordCount(const AFoundSet *set) {
     if (!set || !set->listed || set->idSize == 0)
         return 0;
+    if (set->range)
+        return set->rangeCount;
     // The list only ever takes whole record IDs.
     KST_ASSERT(set->recordIds.size() % set->idSize == 0);
     return static_cast<int32_t>(set->recordIds.size() / set->idSize);
@@ -252,6 +299,28 @@ int32_t FoundSetRecordCount(const AFoundSet *set) {
 const uint8_t *FoundSetRecordId(const AFoundSet *set, int32_t n) {
     if (n < 0 || n >= FoundSetRecordCount(set))
         return nullptr;
+    if (set->range) {
+        const int32_t count = set->rangeCount;
+        for (int k = 0; k < 2; ++k) {
+            const int32_t start = set->rangeWindowStart[k], end = set->rangeWindowEnd[k];
+            if (start >= 0 && n >= start && n < end && (end >= count || n + AFoundSet::kRangeRun <= end))
+                return set->rangeWindows[k].data() + static_cast<size_t>(n - start) * kRangeIdSize;
+        }
+        const uint32_t k = set->nextRangeWindow++ % 2;
+        std::vector<uint8_t> &w = set->rangeWindows[k];
+        const int32_t end = std::min(n + AFoundSet::kRangeWindow, count);
+        try {
+            w.resize(static_cast<size_t>(AFoundSet::kRangeWindow) * kRangeIdSize);
+        } catch (...) {
+            set->rangeWindowStart[k] = -1;
+            return nullptr;
+        }
+        for (int32_t i = n; i < end; ++i)
+            kst::StoreLE32(w.data() + static_cast<size_t>(i - n) * kRangeIdSize, static_cast<uint32_t>(i) + 1);
+        set->rangeWindowStart[k] = n;
+        set->rangeWindowEnd[k] = end;
+        return w.data();
+    }
     return set->recordIds.data() + static_cast<size_t>(n) * set->idSize;
 }
 
@@ -259,14 +328,55 @@ int32_t FoundSetIndexOf(const AFoundSet *set, const uint8_t *id) {
     const int32_t count = FoundSetRecordCount(set);
     if (!id)
         return -1;
+    if (set->range) {
+        const uint32_t number = kst::LoadLE32(id);
+        return number >= 1 && number <= static_cast<uint32_t>(count) ? static_cast<int32_t>(number - 1) : -1;
+    }
     for (int32_t i = 0; i < count; ++i)
         if (std::memcmp(FoundSetRecordId(set, i), id, set->idSize) == 0)
             return i;
     return -1;
 }
 
+int32_t FoundSetMakeList(AFoundSet *set) {
+    if (!set || !set->range)
+        return 0;
+    std::vector<uint8_t> ids;
+    if (int32_t rc = FoundSetCopyIds(set, &ids))
+        return rc;
+    set->recordIds.swap(ids);
+    set->range = false;
+    set->rangeCount = 0;
+    return 0;
+}
+
+int32_t FoundSetCopyIds(const AFoundSet *set, std::vector<uint8_t> *ids) {
+    if (!ids)
+        return -1;
+    try {
+        if (set && set->range) {
+            ids->resize(static_cast<size_t>(set->rangeCount) * kRangeIdSize);
+            for (int32_t i = 0; i < set->rangeCount; ++i)
+                kst::StoreLE32(ids->data() + static_cast<size_t>(i) * kRangeIdSize, static_cast<uint32_t>(i) + 1);
+        } else if (set) {
+            *ids = set->recordIds;
+        } else {
+            ids->clear();
+        }
+    } catch (...) {
+        return kDbNoMemory;
+    }
+    return 0;
+}
+
 bool FoundSetRemoveAt(AFoundSet *set, int32_t n) {
     if (n < 0 || n >= FoundSetRecordCount(set))
+        return false;
+    if (set->range && n == set->rangeCount - 1) {
+        set->largestCount = --set->rangeCount;
+        return true;
+    }
+    if (FoundSetMakeList(set) != 0)
         return false;
     auto at = set->recordIds.begin() + static_cast<ptrdiff_t>(n) * set->idSize;
     set->recordIds.erase(at, at + set->idSize);
@@ -276,6 +386,12 @@ bool FoundSetRemoveAt(AFoundSet *set, int32_t n) {
 
 bool FoundSetAppend(AFoundSet *set, const uint8_t *id, uint32_t idSize) {
     if (!set || !set->listed || !id || idSize != set->idSize)
+        return false;
+    if (set->range && kst::LoadLE32(id) == static_cast<uint32_t>(set->rangeCount) + 1 && set->rangeCount < INT32_MAX) {
+        set->largestCount = ++set->rangeCount;
+        return true;
+    }
+    if (FoundSetMakeList(set) != 0)
         return false;
     try {
         set->recordIds.insert(set->recordIds.end(), id, id + idSize);

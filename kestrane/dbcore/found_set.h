@@ -19,11 +19,30 @@ struct AFoundSet {
     void *findSortState = nullptr; // the find subsystem's state, freed through its hook
 
     // The records of the set, in order: record IDs of the main table, idSize
-    // bytes each. FoundSetLoadAll puts every record in natural order; a find
-    // puts its own list.
+    // bytes each. A find puts its own list. FoundSetLoadAll puts every record
+    // in natural order: as a range (below) where the table numbers its
+    // records and none is deleted, else as a list.
     std::vector<uint8_t> recordIds;
     uint32_t idSize = 0;
-    bool listed = false; // recordIds holds the set
+    bool listed = false; // the set is known: recordIds, or the range
+
+    // "All records" as a range: the records numbered 1 to rangeCount, in
+    // that order, and recordIds empty. The record at index n is number n + 1
+    // (a 32-bit little-endian record ID), so a place is found, and a record
+    // ID placed, without a list or a read. A change that leaves no range
+    // (a record removed before the end, another record added) lists the
+    // range first (FoundSetMakeList).
+    bool range = false;
+    int32_t rangeCount = 0;
+    // Record IDs handed out for a range (FoundSetRecordId): two windows of
+    // consecutive IDs written out, used in turn, each with the places of
+    // its first ID (-1 none) and after its last.
+    static constexpr int32_t kRangeWindow = 1024; // IDs a window holds
+    static constexpr int32_t kRangeRun = 256;     // IDs that follow the one asked for
+    mutable std::vector<uint8_t> rangeWindows[2];
+    mutable int32_t rangeWindowStart[2] = {-1, -1};
+    mutable int32_t rangeWindowEnd[2] = {-1, -1};
+    mutable uint32_t nextRangeWindow = 0;
 };
 
 struct FoundSetHooks {
@@ -83,7 +102,22 @@ int32_t FoundSetLoadAll(AFoundSet *set);
 int32_t FoundSetAssign(AFoundSet *set, const uint8_t *ids, int32_t count, uint32_t idSize);
 // Records listed (0 when not listed).
 int32_t FoundSetRecordCount(const AFoundSet *set);
-// The record ID at 0-based index n, or null.
+// Turns a range into the list of its record IDs (nothing for a list). 0, or
+// -1000.
+int32_t FoundSetMakeList(AFoundSet *set);
+// The record IDs of the set, in order, into *ids (a range is written out).
+// 0, or -1000.
+int32_t FoundSetCopyIds(const AFoundSet *set, std::vector<uint8_t> *ids);
+// Driver reads of records made through the document core since the
+// process began (every read the found set and composite records ask of a
+// driver counts one per record asked for): what tests and benchmarks look
+// at to see that a move reads nothing between.
+uint64_t FoundSetDriverReads();
+void CountFoundSetDriverReads(uint64_t n);
+// The record ID at 0-based index n, or null. The IDs of the places after n
+// follow it (for a range, those of up to AFoundSet::kRangeRun places, held
+// in the set's own windows until IDs far from them are asked for twice:
+// copy them to keep them).
 const uint8_t *FoundSetRecordId(const AFoundSet *set, int32_t n);
 // The 0-based index of a record ID, or -1.
 int32_t FoundSetIndexOf(const AFoundSet *set, const uint8_t *id);

@@ -18,6 +18,7 @@
 #include "kestrane/find/stored_finds.h"
 #include "kestrane/find/summary_levels.h"
 #include "kstrexpr/key.h"
+#include "platform/base/byteio.h"
 #include "zvsqry01/find.h"
 #include "zvsqry01/find_execution.h"
 #include "zvsqry01/sort.h"
@@ -122,10 +123,12 @@ int32_t LoadAllRecords(const FindPlanContext &context, FoundSetRecord *out) {
     if (!all)
         return kDbNoMemory;
     int32_t rc = FoundSetLoadAll(all);
-    if (rc == 0) {
+    if (rc == 0 && all->range)
+        rc = FoundSetCopyIds(all, &out->ids);
+    else if (rc == 0)
         out->ids.swap(all->recordIds);
+    if (rc == 0)
         out->idSize = all->idSize;
-    }
     FreeFoundSet(all);
     return rc;
 }
@@ -138,11 +141,8 @@ int32_t LoadCurrentRecords(const FindPlanContext &context, FoundSetRecord *out) 
     if (!set->listed)
         if (int32_t rc = FoundSetLoadAll(set))
             return rc;
-    try {
-        out->ids = set->recordIds;
-    } catch (...) {
-        return kDbNoMemory;
-    }
+    if (int32_t rc = FoundSetCopyIds(set, &out->ids))
+        return rc;
     out->idSize = set->idSize;
     return 0;
 }
@@ -258,6 +258,136 @@ int32_t SortFeedCallback(void *data, const uint8_t **key, const uint8_t **record
     return 0;
 }
 
+// The fast feed: the key names only stored fields of the main table, so
+// each record's key is taken from its record buffer as the driver hands it
+// out, a batch of records a read (records next to one another in the file
+// come in one read), with no composite record, record cache or related
+// tables between.
+constexpr int32_t kSortReadBatch = 256;
+
+struct KeyFieldCheck {
+    TableID mainTable;
+    bool onlyMain = true;
+};
+int32_t CheckKeyField(uint8_t *operands, void *data) {
+    auto *c = static_cast<KeyFieldCheck *>(data);
+    // A field operand: its opcode, then the field's ID.
+    if (FieldTable(FieldID(kst::LoadLE32(operands + 1))) != c->mainTable)
+        c->onlyMain = false;
+    return 0;
+}
+
+// Whether key names stored fields of the main table and nothing else.
+bool KeyReadsMainTableOnly(const FindPlanContext &context, const KeyExpression *key) {
+    KeyFieldCheck check{context.mainTable};
+    if (exprFindFldS(const_cast<KeyExpression *>(key), CheckKeyField, &check) != 0)
+        return false;
+    return check.onlyMain;
+}
+
+// Whether out holds every record of the found set's range in its order
+// (record numbers 1, 2, ...): the whole table in natural order.
+bool IsWholeRange(const FindPlanContext &context, const FoundSetRecord &out) {
+    const AFoundSet *set = context.foundSet;
+    if (!set || !set->range || set->mainTable != context.mainTable || out.idSize != 4 ||
+        out.Count() != FoundSetRecordCount(set))
+        return false;
+    for (int32_t i = 0; i < out.Count(); ++i)
+        if (kst::LoadLE32(out.Id(i)) != static_cast<uint32_t>(i) + 1)
+            return false;
+    return true;
+}
+
+// The whole table sorted by the find engine itself (FndExecStart without a
+// find): it reads the records directly, converting only the key's fields,
+// or walks an index of the key's field when the table has one; records of
+// equal keys stay in their order. Only the record IDs come back.
+int32_t EngineSortAll(const FindPlanContext &context, const KeyExpression *key, FoundSetRecord *out) {
+    const ATableDescriptor *t = JoinGetTable(context.join, context.mainTable);
+    FindExecution *x = nullptr;
+    int32_t area = 0, strategy = -1;
+    int32_t rc = FndExecStart(nullptr, &x, nullptr, nullptr, 1, &area, key, nullptr, nullptr, &strategy,
+                              context.mainTable, context.join);
+    std::vector<uint8_t> buffer;
+    try {
+        buffer.resize(size_t(t->handle->recordSize) * 64);
+    } catch (...) {
+        rc = rc ? rc : kDbNoMemory;
+    }
+    while (rc == 0 && x && FndExecKind(x) != kFndExecFinished) {
+        int32_t count = 64;
+        const int32_t more =
+            FndExecMore(x, nullptr, nullptr, &count, static_cast<uint32_t>(buffer.size()), buffer.data(), context.join);
+        if (more < 0)
+            rc = more;
+        if (more != 0)
+            break;
+        if (Cancelled(0))
+            rc = kFindStatusCancelled;
+    }
+    FndResultFree(x);
+    if (rc != 0) {
+        if (area > 0) {
+            CloseSort(area);
+            dsortFree(area);
+        }
+        return rc;
+    }
+    if (area <= 0 || dsortCount(area) != out->Count()) {
+        if (area > 0) {
+            CloseSort(area);
+            dsortFree(area);
+        }
+        return kDbNotAvailable;
+    }
+    return TakeSortArea(area, out->idSize, out);
+}
+
+struct BatchSortFeed {
+    const FoundSetRecord *records = nullptr;
+    KeyExpression *key = nullptr;
+    AJoin *join = nullptr;
+    TableHandle *handle = nullptr;
+    std::vector<uint8_t> buffers; // the batch's record buffers
+    std::vector<uint8_t> value;   // the key of the record handed out last
+    int32_t next = 0;             // the next record of records to hand out
+    int32_t batchEnd = 0;         // records before it are in buffers
+    size_t at = 0;                // the next record buffer of the batch
+    int32_t status = 0;
+};
+
+int32_t BatchSortFeedCallback(void *data, const uint8_t **key, const uint8_t **record) {
+    auto *f = static_cast<BatchSortFeed *>(data);
+    if (f->next >= f->records->Count())
+        return kDbNoMore;
+    if (f->next == f->batchEnd) {
+        int32_t count = std::min(kSortReadBatch, f->records->Count() - f->next);
+        const int32_t wanted = count;
+        CountFoundSetDriverReads(uint64_t(count));
+        const int32_t rc = XReadRecord(f->handle, &count, f->records->Id(f->next),
+                                       static_cast<uint32_t>(f->buffers.size()), f->buffers.data(), 0);
+        if (rc != 0)
+            return f->status = rc;
+        if (count != wanted)
+            return f->status = kDbNotAvailable;
+        f->batchEnd = f->next + count;
+        f->at = 0;
+    }
+    if (Cancelled(f->next + 1))
+        return f->status = kFindStatusCancelled;
+    IncrementSortPassCounter();
+    uint8_t *buffer = f->buffers.data() + f->at;
+    const uint32_t used = f->at + 4 <= f->buffers.size() ? kst::LoadLE32(buffer) : 0;
+    if (used < 4 || f->at + used > f->buffers.size())
+        return f->status = kDbSyntax;
+    f->at += used;
+    std::fill(f->value.begin(), f->value.end(), uint8_t(0));
+    EvalKeyOnTableRecord(f->key, buffer, 0, f->join, 0, f->value.data(), 0); // fields as the join names them
+    *key = f->value.data();
+    *record = f->records->Id(f->next++);
+    return 0;
+}
+
 // Key values of every record of out, in its order.
 int32_t EvalAllKeys(const KeyExpression *key, const FoundSetRecord &records, RecordReader &reader,
                     std::vector<std::vector<uint8_t>> *values) {
@@ -335,6 +465,39 @@ int32_t EvalKeyOnFoundRecord(const FindPlanContext &context, const KeyExpression
 int32_t SortFoundRecords(const FindPlanContext &context, const KeyExpression *key, FoundSetRecord *out) {
     if (!key || out->Count() == 0)
         return 0;
+    const ATableDescriptor *main = JoinGetTable(context.join, context.mainTable);
+    if (main && main->handle && main->handle->recordIdSize == out->idSize && exprSizeS(key) > 0 &&
+        KeyReadsMainTableOnly(context, key)) {
+        if (IsWholeRange(context, *out)) {
+            GaugeMessage(kGaugeSorting);
+            ResetSortPassCounter();
+            const int32_t rc = EngineSortAll(context, key, out);
+            if (rc != kDbNotAvailable)
+                return rc;
+            // The engine would not: the records are read as below.
+        }
+        BatchSortFeed feed;
+        feed.records = out;
+        feed.key = const_cast<KeyExpression *>(key);
+        feed.join = context.join;
+        feed.handle = main->handle;
+        try {
+            feed.buffers.resize(size_t(main->handle->recordSize) * kSortReadBatch);
+            feed.value.assign(size_t(exprSizeS(key)), 0);
+        } catch (...) {
+            return kDbNoMemory;
+        }
+        GaugeMessage(kGaugeSorting);
+        ResetSortPassCounter();
+        int32_t area = 0;
+        int32_t rc =
+            Sort(BatchSortFeedCallback, &feed, 0, exprSizeS(key), static_cast<int32_t>(out->idSize), &area, key);
+        if (feed.status != 0 && feed.status != kDbNoMore)
+            rc = feed.status;
+        if (rc != 0)
+            return rc;
+        return TakeSortArea(area, out->idSize, out);
+    }
     RecordReader reader(context);
     if (!reader.Ok())
         return kDbNoMemory;

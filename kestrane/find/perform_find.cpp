@@ -424,11 +424,8 @@ void InstallPerformFind() {
         if (!set->listed)
             if (int32_t rc = FoundSetLoadAll(set))
                 return rc;
-        try {
-            records.ids = set->recordIds;
-        } catch (...) {
-            return kDbNoMemory;
-        }
+        if (int32_t rc = FoundSetCopyIds(set, &records.ids))
+            return rc;
         records.idSize = set->idSize;
         if (int32_t rc = SortFoundRecords(context, key, &records))
             return rc;

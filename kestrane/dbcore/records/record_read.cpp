@@ -184,6 +184,7 @@ int32_t ReadPartFromDriver(AJoinRecord *record, TableID table, const uint8_t *id
         return kDbNoMemory;
     }
     int32_t count = 1;
+    CountFoundSetDriverReads(1);
     const int32_t rc = XReadRecord(t->handle, &count, id, room, scratch.data(), readMode == kReadLock ? 1 : 0);
     if (rc != 0)
         return rc;
@@ -415,6 +416,25 @@ int32_t ReadNextAlongChain(AJoinRecord *record, TableID start, TableID table, in
 }
 
 int32_t MoveRecords(AJoinRecord *record, TableID table, int32_t distance) {
+    // Through the found set the record goes straight to its new place: the
+    // set knows the record ID at every place, so only that record is read.
+    if (record && distance != 0 && IsMainTable(record, table) && JoinRecordPart(record, table) &&
+        !HasPendingChange(record) && !record->findMode) {
+        AFoundSet *set = ListedFoundSet(record);
+        const int32_t here = set ? MainPosition(record, set) : -1;
+        if (here >= 0) {
+            const int32_t count = FoundSetRecordCount(set);
+            const int64_t wanted = int64_t(here) + distance;
+            const int32_t target = static_cast<int32_t>(wanted < 0 ? 0 : wanted >= count ? count - 1 : wanted);
+            if (target == here)
+                return 0;
+            if (ReadRecordIntoPart(record, FoundSetRecordId(set, target), record->mainTable, kReadPlain, nullptr)) {
+                record->position = target;
+                return target - here;
+            }
+            // A record that cannot be read there: step as before, up to it.
+        }
+    }
     int32_t moved = 0;
     while (distance > 0 && ReadNextRecordForObject(record, table)) {
         --distance;

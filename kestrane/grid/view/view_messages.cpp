@@ -181,6 +181,22 @@ int32_t mmViewWin::OnKeyDown(MessageRecord &record) {
         if (GridCommandEnabled(this, IDM_CLEAR))
             DeleteSelectedItems();
         return 1;
+    case VK_NEXT:
+    case VK_PRIOR: {
+        // Page Down and Page Up page the rows as a click in the vertical
+        // bar's track does (Ctrl with them is the document's page keys).
+        if ((GetKeyState(VK_CONTROL) & 0x8000) || !rowHeaders[0])
+            return 0;
+        if (cellEditor && activePane && !activePane->EndCellEdit(0))
+            return 1;
+        MessageRecord page = record;
+        page.message = WM_VSCROLL;
+        page.wParam = record.wParam == VK_NEXT ? kScrollPageForward : kScrollPageBack;
+        page.lParam = 0;
+        rowHeaders[0]->OnScroll(page);
+        UpdateScrollBars(this, 0, 1);
+        return 1;
+    }
     default:
         return 0;
     }

@@ -362,6 +362,24 @@ bool GatherSelectedConditions(mmViewWin *view, std::vector<std::vector<CellCondi
 }
 
 int32_t CanFindSelectedValues(mmViewWin *view) {
+    // A worksheet's rows share the record axis's one item, so whether every
+    // selected cell names a field shows in the first selected row: a band of
+    // a column (every record of the found set) is not read through to say
+    // whether the command is offered.
+    if (view && view->HasParts() && !view->IsSelectionInComposite() && view->yAxis &&
+        view->yAxis->Kind() == kKindRecordAxis && view->selection->corners.startX && view->selection->corners.startY) {
+        std::unique_ptr<VPos> column, row;
+        int32_t cells = 0;
+        for (VDisplayItem *cell = NextCellInRange(view->selection, &column, &row, true); cell;
+             cell = NextCellInRange(view->selection, &column, &row, false)) {
+            if (cells > 0 && row->GetIndex() != view->selection->corners.startY->GetIndex())
+                break;
+            ++cells;
+            if (!PickCellItem(view, view->xAxis->ItemAt(column.get()), view->yAxis->ItemAt(row.get())))
+                return 0;
+        }
+        return cells > 0 ? 1 : 0;
+    }
     std::vector<std::vector<CellCondition>> groups;
     return GatherSelectedConditions(view, &groups) ? 1 : 0;
 }

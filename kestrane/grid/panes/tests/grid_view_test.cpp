@@ -199,6 +199,29 @@ TEST_F(GridViewTest, LinePageAndThumbScrollingMoveTheFirstRow) {
     EXPECT_LE(rows->cacheStart, 20);
 }
 
+// Page Down and Page Up page the rows as the bar's track does; with Ctrl
+// they are not the worksheet's.
+TEST_F(GridViewTest, PageDownAndPageUpPageTheRows) {
+    VHeaderPane *rows = Rows();
+    const int32_t visible = rows->LengthTwips() / view_->yAxis->RowItemSize();
+    Key(VK_NEXT);
+    const int32_t afterPage = rows->firstPosition->GetIndex();
+    EXPECT_GE(afterPage, visible - 1);
+    EXPECT_LE(afterPage, visible + 1);
+    Key(VK_NEXT);
+    EXPECT_GT(rows->firstPosition->GetIndex(), afterPage);
+    Key(VK_PRIOR);
+    EXPECT_EQ(rows->firstPosition->GetIndex(), afterPage);
+    Key(VK_PRIOR);
+    EXPECT_EQ(rows->firstPosition->GetIndex(), 0);
+    testkit::KeyDown(VK_CONTROL);
+    testkit::PumpUntilIdle();
+    Key(VK_NEXT);
+    testkit::KeyUp(VK_CONTROL);
+    testkit::PumpUntilIdle();
+    EXPECT_EQ(rows->firstPosition->GetIndex(), 0);
+}
+
 TEST_F(GridViewTest, TheThumbNearTheEndOfAnUnknownCountAsksForTheLastRecord) {
     auto *records = static_cast<VRecordAxis *>(view_->yAxis);
     records->countKnown = 0;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "kestrane/dbcore/found_set.h"
 #include "kestrane/grid/data/grid_attach.h"
 #include "kestrane/grid/model/crosstab_values.h"
 #include "kestrane/grid/model/grid_axis.h"
@@ -194,6 +195,20 @@ TEST_F(FindValuesTest, ABandOfRowsMakesARequestPerRow) {
     for (size_t i = 0; i < expected.size(); ++i)
         EXPECT_EQ(g_log.calls[i].substr(0, expected[i].size()), expected[i]) << i;
     EXPECT_GT(g_log.calls[3].size(), 5u) << "the date cell's value";
+}
+
+// Whether the command is offered for a band of a column (every record of
+// the found set) shows in its first row: the records below are not read.
+TEST_F(FindValuesTest, AColumnBandIsOfferedWithoutReadingItsRecords) {
+    const RECT header = view_->columnHeaders[0]->GetRectInRoot();
+    const POINT p{Cell(1, 0).x, (header.top + header.bottom) / 2};
+    Mouse(WM_LBUTTONDOWN, p, 0);
+    Mouse(WM_LBUTTONUP, p, 0);
+    ASSERT_TRUE(view_->xAxis->span.start) << "a band of columns";
+    const uint64_t before = FoundSetDriverReads();
+    EXPECT_EQ(CanFindSelectedValues(view_), 1);
+    EXPECT_EQ(GridCommandEnabled(view_, IDM_FIND_SELECTED_VALUES), 1);
+    EXPECT_LE(FoundSetDriverReads() - before, 4u);
 }
 
 TEST_F(FindValuesTest, EveryFailureShowsTheStopMessageAndAnswersZero) {
