@@ -281,6 +281,11 @@ bool StartChartSession() {
 
 void EndChartSession() {
     HostState &s = State();
+    // Charts still standing (of documents not closed) go first, so that
+    // the engine frees what each holds.
+    for (Slot &slot : s.slots)
+        if (slot.record && slot.instance)
+            DestroyChartInstance(slot.record);
     if (s.session)
         AFIDDestroySession(s.session);
     s.session = nullptr;
@@ -519,8 +524,13 @@ intptr_t ChartHostRequest(AfidSession *, AfidInstance *instance, uint32_t code, 
             s.icon_bar_data = second;
         return 1;
     case AM_GET_MLC_LANGUAGE:
-        if (first)
-            std::memcpy(reinterpret_cast<char *>(first), kHostLanguage, 2);
+        if (first) {
+            std::string letters =
+                GetChartHostHooks().loadString ? GetChartHostHooks().loadString(kChartStringLanguage) : "";
+            if (letters.size() != 2)
+                letters = kHostLanguage;
+            std::memcpy(reinterpret_cast<char *>(first), letters.data(), 2);
+        }
         return 1;
     case AM_DIALOG_OPENING:
         s.dialog_open = true;
