@@ -411,9 +411,21 @@ bool PaintChart(ChartHostRecord *record, HDC dc, const RECT &rect, bool printing
         record->recompute_pending = false;
         NotifyChartDataChanged(record);
     }
-    SetChartDeviceProperties(record, dc, rect, printing);
+    // The engine draws in the DC's pixels: a mapped DC (the views' and the
+    // printer's twips) is drawn through in device units.
     const int saved = SaveDC(dc);
-    const AfidRect update = {rect.left, rect.bottom, rect.right, rect.top};
+    RECT place = rect;
+    if (GetMapMode(dc) != MM_TEXT) {
+        POINT corners[2] = {{rect.left, rect.top}, {rect.right, rect.bottom}};
+        LPtoDP(dc, corners, 2);
+        place = {std::min(corners[0].x, corners[1].x), std::min(corners[0].y, corners[1].y),
+                 std::max(corners[0].x, corners[1].x), std::max(corners[0].y, corners[1].y)};
+        SetMapMode(dc, MM_TEXT);
+        SetWindowOrgEx(dc, 0, 0, nullptr);
+        SetViewportOrgEx(dc, 0, 0, nullptr);
+    }
+    SetChartDeviceProperties(record, dc, place, printing);
+    const AfidRect update = {place.left, place.bottom, place.right, place.top};
     for (intptr_t phase : {AFID_PAINT_BEFORE, AFID_PAINT_MAIN, AFID_PAINT_AFTER})
         AFIDPaint(record->instance, &update, phase, 0);
     RestoreDC(dc, saved);
