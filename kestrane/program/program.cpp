@@ -141,6 +141,7 @@
 #include "kestrane/macro/scripthost/script_document.h"
 #include "kestrane/macro/scripthost/script_events.h"
 #include "kestrane/objects/hooks.h"
+#include "kestrane/ole/chart/object/chart_object.h"
 #include "kestrane/ole/ole_document.h"
 #include "kestrane/scriptobj/document_classes.h"
 #include "kestrane/scriptobj/document_scripts.h"
@@ -1143,6 +1144,8 @@ void InstallProgramHooks() {
     StartHooks().startScriptHost = StartScriptHostAsAsked;
     FrameHooks().frameDestroyed = [] {
         ShutdownScriptHost();
+        // The chart engine's session ends with the frame.
+        ShutDownChartObjects();
         // The text controls' library goes with the frame its shared
         // control belongs to.
         UnbindTextControlLibrary();
@@ -1397,6 +1400,20 @@ void InstallProgramHooks() {
     InstallFindServices();
     // Crosstab grids read their headers and cells from the found set.
     InstallCrosstabServices();
+    // Charts on forms and reports: kind 12 drawn by the chart engine over
+    // the found set; its messages and texts from the language module.
+    InstallChartObjects();
+    GetChartHostHooks().showMessage = [](int, uint32_t id, const char *argument) {
+        if (argument)
+            ShowMessageById(int32_t(id), MB_ICONEXCLAMATION | MB_SYSTEMMODAL, argument);
+        else
+            ShowMessageById(int32_t(id), MB_ICONEXCLAMATION | MB_SYSTEMMODAL);
+    };
+    GetChartHostHooks().loadString = [](uint32_t id) {
+        char text[kChartTextBytes * 4] = "";
+        LoadResString(int32_t(id), text, int(sizeof text));
+        return std::string(text);
+    };
     // A record the join refuses to read or write is reported once, naming
     // its table.
     RecordHooksTable().reportError = [](AJoin *join, TableID table, int32_t status) {

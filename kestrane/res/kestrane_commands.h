@@ -167,6 +167,7 @@
 #define IDM_TOOL_CHECK_BOX 3417
 #define IDM_TOOL_PICTURE_FIELD 3419
 #define IDM_TOOL_RADIO_BUTTONS 3425
+#define IDM_TOOL_CHART 3424
 // The tools' keys: line, text, ellipse, rectangle, rounded rectangle,
 // field, radio buttons, check box, picture field, button.
 #define IDM_TOOL_KEY_FIRST 4240

@@ -82,7 +82,7 @@ TOOLS = ("&Tools", "IDM_ORDINARY_MENU", [
     ("R&ounded Rectangle\\tCtrl+Shift+5", "IDM_TOOL_ROUND_RECT"), ("&Line\\tCtrl+Shift+1", "IDM_TOOL_LINE"),
     ("&Field\\tCtrl+Shift+6", "IDM_TOOL_FIELD"), ("&Button\\tCtrl+Shift+0", "IDM_TOOL_BUTTON"),
     ("&Check Box\\tCtrl+Shift+8", "IDM_TOOL_CHECK_BOX"), ("Ra&dio Buttons\\tCtrl+Shift+7", "IDM_TOOL_RADIO_BUTTONS"),
-    ("P&icture Field\\tCtrl+Shift+9", "IDM_TOOL_PICTURE_FIELD")])
+    ("P&icture Field\\tCtrl+Shift+9", "IDM_TOOL_PICTURE_FIELD"), ("C&hart", "IDM_TOOL_CHART")])
 # The design view's arrangement of the selected objects.
 ARRANGE = ("&Arrange", "IDM_ORDINARY_MENU", [
     ("Align &Left", "IDM_ALIGN_LEFT"), ("Align &Centre", "IDM_ALIGN_CENTRE"), ("Align &Right", "IDM_ALIGN_RIGHT"),

@@ -281,6 +281,11 @@ bool StartChartSession() {
 
 void EndChartSession() {
     HostState &s = State();
+    // Charts still standing (of documents not closed) go first, so that
+    // the engine frees what each holds.
+    for (Slot &slot : s.slots)
+        if (slot.record && slot.instance)
+            DestroyChartInstance(slot.record);
     if (s.session)
         AFIDDestroySession(s.session);
     s.session = nullptr;
@@ -406,9 +411,21 @@ bool PaintChart(ChartHostRecord *record, HDC dc, const RECT &rect, bool printing
         record->recompute_pending = false;
         NotifyChartDataChanged(record);
     }
-    SetChartDeviceProperties(record, dc, rect, printing);
+    // The engine draws in the DC's pixels: a mapped DC (the views' and the
+    // printer's twips) is drawn through in device units.
     const int saved = SaveDC(dc);
-    const AfidRect update = {rect.left, rect.bottom, rect.right, rect.top};
+    RECT place = rect;
+    if (GetMapMode(dc) != MM_TEXT) {
+        POINT corners[2] = {{rect.left, rect.top}, {rect.right, rect.bottom}};
+        LPtoDP(dc, corners, 2);
+        place = {std::min(corners[0].x, corners[1].x), std::min(corners[0].y, corners[1].y),
+                 std::max(corners[0].x, corners[1].x), std::max(corners[0].y, corners[1].y)};
+        SetMapMode(dc, MM_TEXT);
+        SetWindowOrgEx(dc, 0, 0, nullptr);
+        SetViewportOrgEx(dc, 0, 0, nullptr);
+    }
+    SetChartDeviceProperties(record, dc, place, printing);
+    const AfidRect update = {place.left, place.bottom, place.right, place.top};
     for (intptr_t phase : {AFID_PAINT_BEFORE, AFID_PAINT_MAIN, AFID_PAINT_AFTER})
         AFIDPaint(record->instance, &update, phase, 0);
     RestoreDC(dc, saved);
@@ -519,8 +536,13 @@ intptr_t ChartHostRequest(AfidSession *, AfidInstance *instance, uint32_t code, 
             s.icon_bar_data = second;
         return 1;
     case AM_GET_MLC_LANGUAGE:
-        if (first)
-            std::memcpy(reinterpret_cast<char *>(first), kHostLanguage, 2);
+        if (first) {
+            std::string letters =
+                GetChartHostHooks().loadString ? GetChartHostHooks().loadString(kChartStringLanguage) : "";
+            if (letters.size() != 2)
+                letters = kHostLanguage;
+            std::memcpy(reinterpret_cast<char *>(first), letters.data(), 2);
+        }
         return 1;
     case AM_DIALOG_OPENING:
         s.dialog_open = true;

@@ -17,6 +17,9 @@
 #include "kestrane/objects/geometry.h"
 #include "kestrane/objects/memstream.h"
 #include "kestrane/objects/object_kinds.h"
+#include "kestrane/objects/containers.h"
+#include "kestrane/objects/tracking.h"
+#include "kestrane/grid/model/grid_axis.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/viewsvc/current.h"
 #include "kestrane/viewsvc/docdata.h"
@@ -239,7 +242,52 @@ AGridData *ShareChartGrid(DesignObject *o) {
 
 bool ChartLocked(DesignObject *o) { return IsChartInstanceFlagSet(o); }
 
+// Message 8: the object is made at the end of the rubber band; a chart
+// drawn with the tool gets the chart data of the current view and its
+// instance (the assistant, when there is one, makes the data instead).
+ObjectResult TrackCreate(DesignObject *o, uint32_t flags, uintptr_t data) {
+    const ObjectResult made = DefaultObjectProc(o, ObjMsgTrackCreate, flags, data);
+    ChartHostRecord *record = ChartRecordOf(o);
+    if (!made || !(flags & kTrackEnd) || !record || record->instance)
+        return made;
+    const ChartHostHooks &h = GetChartHostHooks();
+    const bool confirmed = h.editChartWithAssistant ? h.editChartWithAssistant(record, true) : true;
+    if (!confirmed || !MakeNewChart(o, record->data ? nullptr : ChartDataFromView())) {
+        SendObjectMessage(o, ObjMsgDestroy, 0, 0);
+        return 0;
+    }
+    return made;
+}
+
 } // namespace
+
+AChartData *ChartDataFromView() {
+    auto *join = static_cast<AJoin *>(AppState().currentJoin);
+    const ViewData *view = View();
+    if (!join || !view || !view->rootContainer)
+        return nullptr;
+    const TableID table = static_cast<const PanelContainer *>(view->rootContainer)->tableNumber;
+    FieldID category = 0, value = 0;
+    const uint16_t count = JoinGetFieldCount(join, table);
+    for (uint16_t i = 1; i <= count && (!category || !value); ++i) {
+        const FieldID id = MakeFieldID(table, i);
+        const AFieldEntry *field = JoinGetField(join, id);
+        if (!field)
+            continue;
+        if (!category && field->desc.type == kFieldText)
+            category = id;
+        else if (!value && field->desc.type == kFieldNumber)
+            value = id;
+    }
+    if (!value)
+        return nullptr;
+    ChartDefinition d;
+    if (category)
+        d.row_fields = {int32_t(category)};
+    d.value_fields = {int32_t(value)};
+    d.summary_kinds = {kDefaultSummaryKind};
+    return AChartData::FromDefinition(d);
+}
 
 ChartHostRecord *ChartRecordOf(DesignObject *o) {
     return o && o->proc == ChartDesignObjectProc ? reinterpret_cast<ChartHostRecord *>(o->kindData) : nullptr;
@@ -520,6 +568,8 @@ ObjectResult ChartDesignObjectProc(DesignObject *o, uint16_t message, uint32_t f
         }
         return 0;
     }
+    case ObjMsgTrackCreate:
+        return TrackCreate(o, flags, data);
     case ObjMsgEdit:
         if ((flags & kEditEnds) && record && record->open)
             CloseOpenChart(record);

@@ -48,6 +48,10 @@ AChartData *ChartDataOf(DesignObject *object);
 // A new chart object's part: a record for the chart data (taken over), a
 // new instance of its type, its legend and titles; false after a message.
 bool MakeNewChart(DesignObject *object, AChartData *chart);
+// The chart data of a chart drawn with the tool: the first text field of
+// the view's table by the total of its first number field (null without a
+// number field).
+AChartData *ChartDataFromView();
 // The legend and the titles from the chart's data.
 void SetChartLegendFromData(ChartHostRecord *record);
 void SetChartTitlesFromData(ChartHostRecord *record);

@@ -254,4 +254,19 @@ TEST_F(ChartObjectTest, ReadWithoutACurrentDocumentDrawsItsValuesAtTheFirstPaint
         EXPECT_TRUE(Has(texts, text)) << text << " in " << ::testing::PrintToString(texts);
 }
 
+// A chart drawn with the chart tool takes the first text field of the
+// view's table by the total of its first number field.
+TEST_F(ChartObjectTest, TheToolsChartShowsTheViewsFirstTextByTheTotalOfItsFirstNumber) {
+    std::unique_ptr<AChartData> chart(ChartDataFromView());
+    ASSERT_NE(chart, nullptr);
+    EXPECT_EQ(chart->Definition().row_fields, NamesByTotal().row_fields);
+    EXPECT_EQ(chart->Definition().value_fields, NamesByTotal().value_fields);
+    DesignObject *o = AddChart(chart.release());
+    ASSERT_NE(o, nullptr);
+    ASSERT_TRUE(MakeNewChart(o, nullptr));
+    const std::vector<std::string> texts = PaintedTexts(o);
+    for (const char *text : {"Ada", "Cy", "10"})
+        EXPECT_TRUE(Has(texts, text)) << text << " in " << ::testing::PrintToString(texts);
+}
+
 } // namespace
