@@ -706,6 +706,8 @@ bool DesignCommandApplies(UINT id) {
     case kCmdMarkerNone:
         // The chosen fields go into the text being edited.
         return Doc() && Doc()->editState.editObjectIndex != 0;
+    case kCmdChartTool:
+        return FormViewServices().canMakeCharts && FormViewServices().canMakeCharts();
     case IDM_SORT_ASCENDING:
     case IDM_SORT_DESCENDING:
     case IDM_SORT_DIALOG:

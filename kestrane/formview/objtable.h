@@ -98,6 +98,9 @@ struct FormViewHooks {
     bool (*isDesignDrawing)();
     // A chart whose component reports itself locked.
     bool (*isChartLocked)(DesignObject *object);
+    // Whether new charts can be made: the chart tool waits for the chart
+    // assistant (null: no charts).
+    bool (*canMakeCharts)();
     // The current tool of the tool bar; the type of the field being
     // dragged from the field list (0 none).
     uint16_t (*currentTool)();

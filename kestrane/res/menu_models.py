@@ -33,7 +33,7 @@ FILE = ("&File", "IDM_ORDINARY_MENU", [
 INSERT = ("&Insert", "IDM_ORDINARY_MENU", [
     ("Current &Date", "IDM_INSERT_DATE"), ("Current &Time", "IDM_INSERT_TIME"),
     ("From &Last Record", "IDM_INSERT_VALUE"), None, ("&Page Number", "IDM_INSERT_PAGE_NUMBER"),
-    ("&Field...", "IDM_INSERT_FIELD_MARKER")])
+    ("&Field...", "IDM_INSERT_FIELD_MARKER"), ("&Object...", "IDM_INSERT_OBJECT")])
 # Edit works on the field being edited (the edit control does the work).
 EDIT = ("&Edit", "IDM_ORDINARY_MENU", [
     ("&Undo\\tCtrl+Z", "IDM_EDIT_UNDO"), None, ("Cu&t\\tCtrl+X", "IDM_EDIT_CUT"),
@@ -41,8 +41,7 @@ EDIT = ("&Edit", "IDM_ORDINARY_MENU", [
     ("Select A&ll\\tCtrl+A", "IDM_EDIT_SELECT_ALL"), INSERT, None, ("&Duplicate View", "IDM_DUPLICATE_VIEW"),
     ("Pr&eferences...", "IDM_PREFERENCES"), ("Pri&vileges...", "IDM_PRIVILEGES"), ("&Menu Bars...", "IDM_MENU_LISTS"),
     ("&Find and Replace...\\tCtrl+H", "IDM_FIND_REPLACE"), ("&Revert Record", "IDM_REVERT_RECORD"),
-    ("Paste &Special...", "IDM_PASTE_SPECIAL"), ("Chec&k Spelling...", "IDM_SPELL_CHECK"),
-    ("Insert &Object...", "IDM_INSERT_OBJECT")])
+    ("Paste &Special...", "IDM_PASTE_SPECIAL"), ("Chec&k Spelling...", "IDM_SPELL_CHECK")])
 # A worksheet's crosstab: totals of the selected rows or columns and the
 # selection of its header bands; a plain worksheet's formula column.
 CROSSTAB = ("&Crosstab", "IDM_ORDINARY_MENU", [

@@ -630,6 +630,9 @@ void InstallChartObjects() {
     SetObjectKindProcOverride(ObjChart, ChartDesignObjectProc);
     CrosstabPlanServices().shareObjectGrid = ShareChartGrid;
     FormViewServices().isChartLocked = ChartLocked;
+    // A new chart is defined with the chart assistant: without it the tool
+    // stays unavailable.
+    FormViewServices().canMakeCharts = [] { return GetChartHostHooks().editChartWithAssistant != nullptr; };
 }
 
 void ShutDownChartObjects() { EndChartSession(); }
