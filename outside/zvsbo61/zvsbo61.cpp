@@ -3,6 +3,7 @@
 // callbacks when a pane is refreshed.
 #include "outside/zvsbo61/zvsbo61.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -30,7 +31,8 @@ struct Bar;
 
 struct Pane {
     Bar *bar = nullptr;
-    int32_t width = 0;
+    int32_t width = 0;  // as the program gave it
+    int32_t needed = 0; // what its picture and text take, margins included
     uint32_t style = 0;
     bool shown = true;
     bool enabled = true;
@@ -75,6 +77,33 @@ Pane *PaneAt(Bar *bar, int32_t index) {
 void AskIcon(Pane *pane);
 void DumpTexts(Bar *bar);
 
+constexpr int32_t kMargin = 2; // each side of a pane's contents
+
+// The width a pane takes: the program's, or more when its text and picture
+// would not fit in it (a count of millions must not run into the next pane).
+int32_t ShownWidth(const Pane &pane) { return std::max(pane.width, pane.needed); }
+
+// What the pane's picture and text take, measured as Paint draws them.
+void Measure(Pane *pane) {
+    HWND window = pane->bar->window;
+    HDC dc = GetDC(window);
+    if (!dc) {
+        pane->needed = 0;
+        return;
+    }
+    int32_t needed = 2 * kMargin;
+    if (pane->icon) {
+        BITMAP info{};
+        if (GetObjectA(HBITMAP::FromValue(pane->icon), sizeof info, &info))
+            needed += info.bmWidth + kMargin;
+    }
+    SIZE size{};
+    if (!pane->text.empty() && GetTextExtentPoint32A(dc, pane->text.c_str(), int(pane->text.size()), &size))
+        needed += size.cx;
+    ReleaseDC(window, dc);
+    pane->needed = needed;
+}
+
 void AskText(Pane *pane) {
     auto fn = reinterpret_cast<PaneTextFn>(pane->bar->callbacks[kSlotText]);
     char buffer[kTextBuffer] = "";
@@ -83,6 +112,7 @@ void AskText(Pane *pane) {
     buffer[kTextBuffer - 1] = 0;
     pane->text = buffer;
     AskIcon(pane);
+    Measure(pane);
     DumpTexts(pane->bar);
 }
 
@@ -176,7 +206,8 @@ void Paint(HWND window) {
         for (auto &p : bar->panes) {
             if (!p->shown)
                 continue;
-            RECT r{x + 2, 0, x + p->width - 2, all.bottom};
+            const int32_t width = ShownWidth(*p);
+            RECT r{x + kMargin, 0, x + width - kMargin, all.bottom};
             if (p->icon) {
                 HBITMAP picture = HBITMAP::FromValue(p->icon);
                 BITMAP info{};
@@ -187,10 +218,10 @@ void Paint(HWND window) {
                        SRCCOPY);
                 SelectObject(memory, old);
                 DeleteDC(memory);
-                r.left += info.bmWidth + 2;
+                r.left += info.bmWidth + kMargin;
             }
             DrawTextA(dc, p->text.c_str(), int(p->text.size()), &r, DT_SINGLELINE | DT_VCENTER | DT_LEFT);
-            x += p->width;
+            x += width;
         }
     }
     EndPaint(window, &ps);
@@ -208,11 +239,11 @@ LRESULT WINAPI BarProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
             for (auto &p : bar->panes) {
                 if (!p->shown)
                     continue;
-                if (at >= x && at < x + p->width) {
+                if (at >= x && at < x + ShownWidth(*p)) {
                     OpenListOrClick(window, p.get(), x);
                     break;
                 }
-                x += p->width;
+                x += ShownWidth(*p);
             }
         }
         return 0;
@@ -431,7 +462,7 @@ KST_API const char *StatusBarTestPaneText(uintptr_t bar, int32_t index) {
 
 KST_API int32_t StatusBarTestPaneWidth(uintptr_t bar, int32_t index) {
     Pane *p = PaneAt(FindBar(bar), index);
-    return p ? p->width : -1;
+    return p ? ShownWidth(*p) : -1;
 }
 
 KST_API int32_t StatusBarTestClick(uintptr_t bar, int32_t index) { return Click(PaneAt(FindBar(bar), index)); }

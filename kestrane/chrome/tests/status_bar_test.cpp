@@ -137,6 +137,44 @@ TEST_F(StatusBarTest, LayoutFollowsTheViewKeyAndRebuildsOnlyOnAChange) {
     EXPECT_EQ(Clicks(), std::vector<int>{2});
 }
 
+// Each pane is at least as wide as its text (the counts of a table of
+// four million records, a long view name), so that no text runs into the
+// pane after it; a short text keeps the layout's width.
+TEST_F(StatusBarTest, PanesWidenToFitTheirTexts) {
+    static std::string counts;
+    char found[64];
+    std::snprintf(found, sizeof found, LoadTextString(IDS_PANE_FOUND_OF).c_str(), 4000000, 4000000);
+    counts = found;
+    StatusPanes().text = [](int pane, char *buffer, int size) {
+        const char *text = pane == 11 ? counts.c_str() : pane == 2 ? "Worksheet of all customer addresses" : "p";
+        std::snprintf(buffer, size_t(size), "%s", text);
+    };
+    ASSERT_EQ(CreateStatusBar(frame_), 1);
+    HWND bar = GetWindow(frame_, GW_CHILD);
+    ASSERT_TRUE(bar);
+    HDC dc = GetDC(bar);
+    const int panes = count_(StatusBarHandle());
+    ASSERT_EQ(panes, int(kBrowsePanes.size()));
+    for (int i = 0; i < panes; ++i) {
+        const std::string text = text_(StatusBarHandle(), i);
+        SIZE size{};
+        ASSERT_TRUE(GetTextExtentPoint32A(dc, text.c_str(), int(text.size()), &size));
+        // Two pixels of margin each side, as the bar paints.
+        EXPECT_GE(width_(StatusBarHandle(), i), size.cx + 4) << "pane " << kBrowsePanes[size_t(i)] << " " << text;
+        if (text == "p") // the layout's own width (row 14: 3 bar heights)
+            EXPECT_EQ(width_(StatusBarHandle(), i),
+                      i == 0 ? 3 * zvsbo61::kBarHeight : GetPaneWidth(kBrowsePanes[size_t(i)]));
+    }
+    ReleaseDC(bar, dc);
+    // The counts pane grew past its layout width; a shorter count shrinks it back.
+    const int countsAt = 8;
+    ASSERT_EQ(kBrowsePanes[countsAt], 11);
+    EXPECT_GT(width_(StatusBarHandle(), countsAt), GetPaneWidth(11));
+    counts = "Found 7";
+    UpdateStatusPane(11);
+    EXPECT_EQ(width_(StatusBarHandle(), countsAt), GetPaneWidth(11));
+}
+
 TEST_F(StatusBarTest, HeightIsTakenOnlyWhileTheBarShows) {
     ASSERT_EQ(CreateStatusBar(frame_), 1);
     EXPECT_EQ(ShowStatusBar(-1), 1);
