@@ -5,6 +5,7 @@
 #include "ide/controls/buttons.h"
 
 #include <cstring>
+#include <functional>
 
 #include "ide/controls/button_caption.h"
 #include "ide/controls/classes.h"
@@ -59,13 +60,6 @@ bool Render(SOMObject *self, Environment *ev, bool enable, bool request) {
     uint8_t answer = 0;
     somDispatch(self, Id("enableRender"), &answer, w.data(), w.size());
     return answer != 0;
-}
-
-template <typename T> void Send(SOMObject *self, Environment *ev, const char *method, TCKind kind, T value) {
-    SomArgWriter w;
-    w.AppendTargetAndEnvironment(self, ev);
-    w.Append(kind, &value);
-    somDispatch(self, Id(method), nullptr, w.data(), w.size());
 }
 
 // ---- ZorvaButton -------------------------------------------------------------------------
@@ -139,6 +133,28 @@ bool IsParentView(SOMObject *self, Environment *ev) {
     return CallSom(self, ev, "isParentView", &shown) && shown;
 }
 
+// ZorvaButton's record, then a kind's own fields (read only after it loaded
+// whole); rendering is suspended meanwhile while the control is shown in a
+// dialog. The answer is the first status other than success.
+int32_t LoadWithExtras(ZorvaButtonObject *self, Environment *ev, SomArgReader args,
+                       const std::function<void(RecordIO &)> &extras) {
+    SomArgReader copy = args;
+    SOMObject *stream = copy.Object();
+    const bool suspended = IsParentView(self, ev);
+    if (suspended)
+        Render(self, ev, false, true);
+    int32_t status = 0;
+    CallParent(ZorvaButtonNewClass(0, 8), "Load", self, ev, args, &status);
+    if (status == ZORVA_STREAM_OK) {
+        RecordIO io(stream, ev);
+        extras(io);
+        status = io.status();
+    }
+    if (suspended)
+        Render(self, ev, true, false);
+    return status;
+}
+
 // ---- ZorvaCommandButton -------------------------------------------------------------------
 
 ZORVA_BUTTON_THUNK(GetCancel) {
@@ -165,9 +181,9 @@ ZORVA_BUTTON_THUNK(SetCancelRaw) {
 void SetRole(ZorvaButtonObject *self, Environment *ev, int16_t value, bool is_default) {
     ZorvaDialogObject *d = LiveDialog(self->parent);
     if (d && value != 0)
-        Send(d, ev, is_default ? "setDefaultButton" : "setCancelButton", tk_objref, self->somHandle());
+        CallSomWith(d, ev, is_default ? "setDefaultButton" : "setCancelButton", tk_objref, self->somHandle());
     else
-        Send<uint8_t>(self, ev, is_default ? "setDefault" : "setCancel", tk_boolean, value != 0);
+        CallSomWith<uint8_t>(self, ev, is_default ? "setDefault" : "setCancel", tk_boolean, value != 0);
     (is_default ? self->default_button : self->cancel) = value;
 }
 ZORVA_BUTTON_THUNK(SetDefault) {
@@ -185,27 +201,16 @@ ZORVA_BUTTON_THUNK(CommandSave) {
 }
 ZORVA_BUTTON_THUNK(CommandLoad) {
     ZORVA_BUTTON_SELF;
-    SomArgReader copy = args;
-    SOMObject *stream = copy.Object();
-    const bool suspended = IsParentView(self, ev);
-    if (suspended)
-        Render(self, ev, false, true);
-    int32_t status = 0;
-    CallParent(ZorvaButtonNewClass(0, 8), "Load", self, ev, args, &status);
     int16_t is_default = 0, is_cancel = 0;
-    if (status == ZORVA_STREAM_OK) {
-        RecordIO io(stream, ev);
+    const int32_t status = LoadWithExtras(self, ev, args, [&](RecordIO &io) {
         io.Get(&is_default);
         io.Get(&is_cancel);
-        status = io.status();
-    }
+    });
     if (status == ZORVA_STREAM_OK) {
         // A loaded default or cancel button takes its role in the dialog.
-        Send<int16_t>(self, ev, "_set_Default", tk_short, is_default != 0);
-        Send<int16_t>(self, ev, "_set_Cancel", tk_short, is_cancel != 0);
+        CallSomWith<int16_t>(self, ev, "_set_Default", tk_short, is_default != 0);
+        CallSomWith<int16_t>(self, ev, "_set_Cancel", tk_short, is_cancel != 0);
     }
-    if (suspended)
-        Render(self, ev, true, false);
     PutResult(result, status);
 }
 
@@ -239,7 +244,7 @@ ZORVA_BUTTON_THUNK(OptionSetFocus) {
     ZORVA_BUTTON_SELF;
     CallParent(ZorvaControlNewClass(0, 8), "SetFocus", self, ev, args, result);
     if (!ev || ev->major == NO_EXCEPTION)
-        Send<int16_t>(self, ev, "_set_Value", tk_short, 1);
+        CallSomWith<int16_t>(self, ev, "_set_Value", tk_short, 1);
 }
 // A changed value of a shown check box fires Click as a user's click does;
 // without a window there is no click to fire.
@@ -260,21 +265,7 @@ ZORVA_BUTTON_THUNK(StateSave) {
 }
 ZORVA_BUTTON_THUNK(StateLoad) {
     ZORVA_BUTTON_SELF;
-    SomArgReader copy = args;
-    SOMObject *stream = copy.Object();
-    const bool suspended = IsParentView(self, ev);
-    if (suspended)
-        Render(self, ev, false, true);
-    int32_t status = 0;
-    CallParent(ZorvaButtonNewClass(0, 8), "Load", self, ev, args, &status);
-    if (status == ZORVA_STREAM_OK) {
-        RecordIO io(stream, ev);
-        io.Get(&self->alignment);
-        status = io.status();
-    }
-    if (suspended)
-        Render(self, ev, true, false);
-    PutResult(result, status);
+    PutResult(result, LoadWithExtras(self, ev, args, [self](RecordIO &io) { io.Get(&self->alignment); }));
 }
 
 // ---- The palette's own properties ---------------------------------------------------------
@@ -313,7 +304,7 @@ void OwnSet(const OwnProperty *table, size_t count, SOMObject *self_object, Envi
     const OwnProperty *own = p ? FindOwn(table, count, p->propertyId()) : nullptr;
     if (!self || !own)
         return CallParent(ZorvaControlNewClass(0, 8), "OnSetProperty", self_object, ev, args, result);
-    Send<int16_t>(self, ev, own->setter, tk_short, static_cast<int16_t>(p->longValue()));
+    CallSomWith<int16_t>(self, ev, own->setter, tk_short, static_cast<int16_t>(p->longValue()));
     PutResult<uint8_t>(result, 1);
 }
 

@@ -73,23 +73,9 @@ void CallBase(const char *name, SOMObject *self, Environment *ev, SomArgReader a
         m->thunk(self, ev, args, result);
 }
 
-// A call through dispatch with one value, so that a subclass's setter (and
-// its errors) apply.
-template <typename T> void CallWith(SOMObject *target, Environment *ev, const char *method, TCKind kind, T value) {
-    ArgumentList a;
-    a.appendTargetAndEnvironment(target, ev);
-    a.append(&value, kind);
-    uint32_t length = a.used();
-    somDispatch(target, Id(method), nullptr, a.close(), length);
-}
-
 template <typename R> R CallWithPointer(SOMObject *target, Environment *ev, const char *method, void *value) {
-    ArgumentList a;
-    a.appendTargetAndEnvironment(target, ev);
-    a.append(&value, tk_pointer);
-    uint32_t length = a.used();
     R answer{};
-    somDispatch(target, Id(method), &answer, a.close(), length);
+    CallSomWith(target, ev, method, tk_pointer, value, &answer);
     return answer;
 }
 
@@ -192,49 +178,49 @@ ZORVA_CTL_SITE_THUNK(CtlOnSetProperty) {
     switch (id) {
     case ZORVA_PROP_SELECTOR:
         if (ZorvaDialogObject *d = LiveDialog(self->parent))
-            CallWith(d, ev, "setPropSelection", tk_long, value);
+            CallSomWith(d, ev, "setPropSelection", tk_long, value);
         break;
     case kPropCaption: {
         const char *text = p->textBuffer();
-        CallWith(self, ev, "_set_Caption", tk_string, text ? text : "");
+        CallSomWith(self, ev, "_set_Caption", tk_string, text ? text : "");
         break;
     }
     case kPropTabStop:
-        CallWith<uint8_t>(self, ev, "_set_TabStop", tk_boolean, value != 0);
+        CallSomWith<uint8_t>(self, ev, "_set_TabStop", tk_boolean, value != 0);
         break;
     case kPropTabIndex:
-        CallWith(self, ev, "_set_TabIndex", tk_short, static_cast<int16_t>(value));
+        CallSomWith(self, ev, "_set_TabIndex", tk_short, static_cast<int16_t>(value));
         break;
     case kPropEnabled:
-        CallWith<uint8_t>(self, ev, "_set_Enabled", tk_boolean, value != 0);
+        CallSomWith<uint8_t>(self, ev, "_set_Enabled", tk_boolean, value != 0);
         break;
     case kPropVisible:
-        CallWith<uint8_t>(self, ev, "_set_Visible", tk_boolean, value != 0);
+        CallSomWith<uint8_t>(self, ev, "_set_Visible", tk_boolean, value != 0);
         break;
     case kPropEditor:
         CallSom(self, ev, "showPropertiesEditor", nullptr);
         break;
     case kPropAppearance:
-        CallWith(self, ev, "_set_Appearance", tk_short, static_cast<int16_t>(value));
+        CallSomWith(self, ev, "_set_Appearance", tk_short, static_cast<int16_t>(value));
         break;
     case kPropBorderStyle:
-        CallWith(self, ev, "_set_BorderStyle", tk_short, static_cast<int16_t>(value));
+        CallSomWith(self, ev, "_set_BorderStyle", tk_short, static_cast<int16_t>(value));
         break;
     case kPropBackColor:
-        CallWith(self, ev, "_set_BackColor", tk_ulong, ColorFromPalette(self, value));
+        CallSomWith(self, ev, "_set_BackColor", tk_ulong, ColorFromPalette(self, value));
         break;
     case kPropForeColor:
-        CallWith(self, ev, "_set_ForeColor", tk_ulong, ColorFromPalette(self, value));
+        CallSomWith(self, ev, "_set_ForeColor", tk_ulong, ColorFromPalette(self, value));
         break;
     case kPropMousePointer:
-        CallWith(self, ev, "_set_MousePointer", tk_short, static_cast<int16_t>(value));
+        CallSomWith(self, ev, "_set_MousePointer", tk_short, static_cast<int16_t>(value));
         break;
     case kPropHelpContext:
-        CallWith(self, ev, "_set_HelpContextID", tk_long, value);
+        CallSomWith(self, ev, "_set_HelpContextID", tk_long, value);
         break;
     default:
         if (IsGeometry(id)) {
-            CallWith(self, ev, kGeometrySetters[id - kPropTop], tk_long, value);
+            CallSomWith(self, ev, kGeometrySetters[id - kPropTop], tk_long, value);
         } else if (IsFontProperty(id)) {
             if (self->font && somIsObj(self->font))
                 CallWithPointer<uint8_t>(self->font, ev, "OnSetProperty", p);
@@ -277,7 +263,7 @@ ZORVA_CTL_SITE_THUNK(CtlGetPropertyOptions) {
         if (id == ZORVA_PROP_SELECTOR) {
             if (ZorvaDialogObject *d = LiveDialog(self->parent)) {
                 std::string name = self->name.str();
-                CallWith(d, ev, "getPropSelection", tk_string, name.c_str());
+                CallSomWith(d, ev, "getPropSelection", tk_string, name.c_str());
             }
         } else if ((id == kPropFontName || id == kPropFontSize) && self->font && somIsObj(self->font)) {
             ArgumentList a;
@@ -298,7 +284,7 @@ void CtlSpin(ZorvaControlObject *self, Environment *ev, SomArgReader &args, void
     int32_t id = args.Long();
     if (IsGeometry(id)) {
         int32_t v = *GeometryField(self, id) + (up ? kSpinStep : -kSpinStep);
-        CallWith(self, ev, kGeometrySetters[id - kPropTop], tk_long, v);
+        CallSomWith(self, ev, kGeometrySetters[id - kPropTop], tk_long, v);
     } else if ((id == kSpinFontSize || id == kPropFontSize) && self->font && somIsObj(self->font)) {
         ArgumentList a;
         a.appendTargetAndEnvironment(self->font, ev);

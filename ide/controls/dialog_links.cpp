@@ -23,14 +23,6 @@ namespace dialog_links_detail {
     if (!self)                                                                                                         \
     return
 
-// A call of method on target with one value.
-template <typename T> void Send(SOMObject *target, Environment *ev, const char *method, TCKind kind, T value) {
-    SomArgWriter w;
-    w.AppendTargetAndEnvironment(target, ev);
-    w.Append(kind, &value);
-    somDispatch(target, Id(method), nullptr, w.data(), w.size());
-}
-
 ZORVA_LINK_THUNK(LinkAddListener) {
     ZORVA_LINK_DIALOG;
     PutResult<uint8_t>(result, self->listeners.Add(args.Object()));

@@ -104,4 +104,14 @@ somId Id(const char *name);
 // the environment; result may be null. False when nothing answered.
 bool CallSom(SOMObject *target, Environment *ev, const char *method, void *result);
 
+// A call of method on target through dispatch with one value (so that a
+// subclass's override, and its errors, apply); result may be null.
+template <typename T>
+void CallSomWith(SOMObject *target, Environment *ev, const char *method, TCKind kind, T value, void *result = nullptr) {
+    SomArgWriter w;
+    w.AppendTargetAndEnvironment(target, ev);
+    w.Append(kind, &value);
+    somDispatch(target, Id(method), result, w.data(), w.size());
+}
+
 } // namespace zorva
