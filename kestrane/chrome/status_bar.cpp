@@ -1,11 +1,9 @@
 // The status bar's module binding, its layouts and its place in the frame.
 #include "kestrane/chrome/status_bar.h"
 
-#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <string>
 
 #include "kestrane/res/kestrane_ids.h"
 #include "kestrane/shell/appstate.h"
@@ -30,8 +28,6 @@ constexpr int kStatusModule = 1;
 constexpr int kRowBytes = 8;
 constexpr int kRowCount = 49;
 constexpr int32_t kWidthTextBase = 13001;
-constexpr int16_t kModePane = 3;              // the pane of the mode ("Browse - Changed")
-constexpr int32_t kPaneTextMargin = 12;       // room beside a pane's text
 constexpr uint16_t kJoinInContainer = 0x1000; // AJoin::optionWord: embedded in a container
 
 // The entries, by ordinal.
@@ -158,28 +154,12 @@ CurrentBar Current() {
     return {s.bar, s.frame};
 }
 
-// The mode pane is as wide as its longest text: a changed record or a
-// previewed design, with the macro mark before either.
-int32_t ModePaneTextWidth(uintptr_t bar) {
-    const std::string separator = LoadTextString(IDS_PANE_SEPARATOR), macro = LoadTextString(IDS_PANE_MACRO);
-    int32_t widest = 0;
-    for (const std::string &text :
-         {macro + LoadTextString(IDS_MODE_BROWSE) + separator + LoadTextString(IDS_PANE_CHANGED),
-          macro + LoadTextString(IDS_MODE_DESIGN) + separator + LoadTextString(IDS_PANE_PREVIEW)})
-        widest = std::max(widest, S().entries->textWidth(bar, text.c_str()));
-    return widest + kPaneTextMargin;
-}
-
 int32_t RowWidth(int row) {
     char text[12] = "";
-    const uintptr_t bar = S().panesBar ? S().panesBar : S().bar;
-    const int32_t height = BarHeight(bar);
-    int32_t width = int16_t(S().rows[row].width * height);
+    const int32_t height = BarHeight(S().panesBar ? S().panesBar : S().bar);
     if (LoadTextQuiet(kWidthTextBase + row, text, sizeof text) > 0)
-        width = int32_t(std::atoi(text)) * height;
-    if (S().rows[row].pane == kModePane)
-        width = std::max(width, ModePaneTextWidth(bar));
-    return width;
+        return int32_t(std::atoi(text)) * height;
+    return int16_t(S().rows[row].width * height);
 }
 
 void BuildPanes(uintptr_t bar, uint16_t key) {

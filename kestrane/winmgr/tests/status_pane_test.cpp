@@ -68,9 +68,6 @@ TEST_F(StatusPaneTest, ModePaneSaysTheRecordIsChanged) {
     EXPECT_EQ(Pane(kModeIndex), "Browse");
     Edit("Fay");
     EXPECT_EQ(Pane(kModeIndex), "Browse - Changed");
-    // The pane is wide enough for the whole text.
-    constexpr int kModePane = 3; // the mode's pane number (the layouts place it)
-    EXPECT_GT(GetPaneWidth(kModePane), StatusTextWidth("Browse - Changed"));
     Command(IDM_ENTER_RECORD);
     EXPECT_EQ(Pane(kModeIndex), "Browse");
 }
