@@ -39,6 +39,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "bench/common/engine_sort.h"
 #include "kstrexpr/kstrexpr.h"
 #include "platform/base/byteio.h"
 #include "zvsqry01/find.h"
@@ -413,33 +414,10 @@ KeyExpression *KeyOf(const std::vector<std::pair<const char *, bool>> &parts) {
 
 // A sort without a find: the record order read back from the sort area.
 Check SortOurs(const std::vector<std::pair<const char *, bool>> &parts) {
-    KeyExpression *key = KeyOf(parts);
-    FindExecution *x = nullptr;
-    int32_t area = 0, strategy = -1;
-    if (FndExecStart(nullptr, &x, nullptr, nullptr, 1, &area, key, nullptr, nullptr, &strategy, 1, g_ours.join) != 0)
-        Die("the sort failed");
-    std::vector<uint8_t> buffer(static_cast<size_t>(g_ours.table->recordSize) * 64);
-    while (x && FndExecKind(x) != kFndExecFinished) {
-        int32_t count = 64;
-        const int32_t rc =
-            FndExecMore(x, nullptr, nullptr, &count, static_cast<uint32_t>(buffer.size()), buffer.data(), g_ours.join);
-        if (rc < 0)
-            Die("reading the sort failed");
-        if (rc != 0)
-            break;
-    }
-    FndResultFree(x);
     Check c;
-    const int32_t n = dsortCount(area);
-    for (int32_t i = 1; i <= n; ++i) {
-        uint8_t rid[4] = {};
-        if (ReadSort(area, i, rid) != 0)
-            Die("a sorted record could not be read");
-        c.Add(kst::LoadLE32(rid));
-    }
-    CloseSort(area);
-    dsortFree(area);
-    exprDelS(key);
+    if (!bench::EngineSortOrder(KeyOf(parts), g_ours.join, 1, static_cast<size_t>(g_ours.table->recordSize) * 64, 64,
+                                &c))
+        Die("the sort failed");
     return c;
 }
 

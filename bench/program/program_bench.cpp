@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "bench/common/dbf.h"
+#include "bench/common/engine_sort.h"
 #include "bench/common/measure.h"
 #include "kestrane/dbcore/found_set.h"
 #include "kestrane/dbcore/join_host.h"
@@ -227,31 +228,9 @@ bench::Check SortOurs() {
 // The engine's own sort of the table by the same key, for the comparison
 // the sort aims at (the host benchmark's sort).
 bench::Check EngineSort() {
-    KeyExpression *key = NameKey();
-    FindExecution *x = nullptr;
-    int32_t area = 0, strategy = -1;
-    if (FndExecStart(nullptr, &x, nullptr, nullptr, 1, &area, key, nullptr, nullptr, &strategy, kMain, g_doc.join) != 0)
-        Die("the engine's sort failed");
-    std::vector<uint8_t> buffer(4096);
-    while (x && FndExecKind(x) != kFndExecFinished) {
-        int32_t count = 16;
-        const int32_t rc =
-            FndExecMore(x, nullptr, nullptr, &count, static_cast<uint32_t>(buffer.size()), buffer.data(), g_doc.join);
-        if (rc != 0)
-            break;
-    }
-    FndResultFree(x);
     bench::Check c;
-    const int32_t n = dsortCount(area);
-    for (int32_t i = 1; i <= n; ++i) {
-        uint8_t rid[4] = {};
-        if (ReadSort(area, i, rid) != 0)
-            Die("a sorted record could not be read");
-        c.Add(kst::LoadLE32(rid));
-    }
-    CloseSort(area);
-    dsortFree(area);
-    exprDelS(key);
+    if (!bench::EngineSortOrder(NameKey(), g_doc.join, kMain, 4096, 16, &c))
+        Die("the engine's sort failed");
     return c;
 }
 
