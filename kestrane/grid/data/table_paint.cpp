@@ -15,20 +15,12 @@
 #include "kestrane/objects/view_areas.h"
 #include "kestrane/objects/geometry.h"
 #include "kestrane/shell/appstate.h"
-#include "kestrane/viewsvc/current.h"
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/viewsvc/zoom.h"
 #include "platform/gdi/gdi.h"
 #include "platform/user/user.h"
 
 namespace {
-
-// Window word 0 of the table objects' window: 32 bits, so it holds a mark
-// (kHoldsView) while the window carries the painting view, never the
-// view's address.
-constexpr int kTableWindowBytes = 4;
-constexpr LONG kHoldsView = 1;
-constexpr int kTableWindowSize = 10;
 
 struct PaintingState {
     char className[32] = "";
@@ -41,49 +33,18 @@ PaintingState &Painting() {
     return state;
 }
 
-// The twips mapping of the window's own context.
-void MapTwips(HDC dc) {
-    SetMapMode(dc, MM_ANISOTROPIC);
-    SetWindowExtEx(dc, 1440, 1440, nullptr);
-    SetViewportExtEx(dc, GetDeviceCaps(dc, LOGPIXELSX), GetDeviceCaps(dc, LOGPIXELSY), nullptr);
-}
-
-mmViewWin *ViewOf(HWND window) {
+// The hidden window only carries the view's size: it is never shown.
+bool RegisterPaintingClass() {
     PaintingState &s = Painting();
-    return window && window == s.window && GetWindowLongA(window, 0) == kHoldsView ? s.view : nullptr;
-}
-
-// A table object's view shows no scroll bars, split boxes or bar corner.
-mmViewWin *MakeTableObjectView(HWND window, AGridData *grid) {
-    auto *view = grid ? new (std::nothrow) mmViewWin(window, grid, 0) : new (std::nothrow) mmViewWin(window);
-    if (view)
-        view->showScrollBars = 0;
-    return view;
-}
-
-// A message of the window's view. While a rendering paints (the view DC is
-// neither the reference context nor whole-view printing's) it is handled
-// as it comes (so too without a current drawing window); otherwise the
-// window is the drawing window for its time and the window that was current
-// before is current again afterwards.
-LRESULT ViewMessage(mmViewWin *view, HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    AppStateBlock &st = AppState();
-    MessageRecord record{uint32_t(lParam), uint32_t(wParam), message, window};
-    const HWND previous = st.currentViewWindow;
-    // Without a drawing window before there is none to go back to: the
-    // message is handled as it comes rather than leave this one current.
-    if (!previous || (st.viewDC && st.viewDC != st.printDC && st.viewDC != st.referenceDC))
-        return view->HandleMessage(record);
-    DocumentData *doc = Doc();
-    SetCurrentDrawingWindow(window);
-    const LRESULT result = view->HandleMessage(record);
-    if (previous != window) {
-        if (doc && Doc() == doc)
-            SetCurrentDrawingWindow(previous);
-        else
-            ActivateDocumentWindow(previous);
-    }
-    return result;
+    if (s.registered)
+        return true;
+    std::snprintf(s.className, sizeof s.className, "tvu%x", unsigned(AppState().programInstance.Value()));
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.hInstance = AppState().programInstance;
+    wc.lpszClassName = s.className;
+    s.registered = RegisterClassA(&wc) != 0;
+    return s.registered;
 }
 
 // What loading a grid into the painting view would change of the document:
@@ -126,88 +87,31 @@ class FullZoom {
 
 } // namespace
 
-LRESULT CALLBACK TableObjectWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    PaintingState &s = Painting();
-    LRESULT result = 0;
-    if (mmViewWin *view = ViewOf(window)) {
-        if (message == WM_DESTROY) {
-            SetWindowLongA(window, 0, 0);
-            s.view = nullptr;
-            delete view;
-        } else {
-            result = ViewMessage(view, window, message, wParam, lParam);
-        }
-    } else if (message == WM_CREATE) {
-        HDC dc = GetDC(window);
-        if (!Doc() && dc) {
-            const int dpi = GetDeviceCaps(dc, LOGPIXELSX);
-            if (dpi > 0)
-                AppState().twipsPerPixel = 1440 / dpi;
-        }
-        if (dc)
-            MapTwips(dc);
-        const auto *create = reinterpret_cast<const CREATESTRUCTA *>(lParam);
-        auto *grid = create ? static_cast<AGridData *>(create->lpCreateParams) : nullptr;
-        if (mmViewWin *made = MakeTableObjectView(window, grid)) {
-            delete s.view;
-            s.view = made;
-            s.window = window;
-            SetWindowLongA(window, 0, kHoldsView);
-        } else {
-            result = -1;
-        }
-        if (dc)
-            ::ReleaseDC(window, dc);
-    }
-    if (result == 0)
-        result = DefWindowProcA(window, message, wParam, lParam);
-    return result;
-}
-
-mmViewWin *CreateTableObjectWindow(HWND parent, AGridData *grid) {
-    PaintingState &s = Painting();
-    if (!s.registered) {
-        std::snprintf(s.className, sizeof s.className, "tvu%x", unsigned(AppState().programInstance.Value()));
-        WNDCLASSA wc{};
-        wc.style = CS_OWNDC | CS_DBLCLKS;
-        wc.lpfnWndProc = TableObjectWindowProc;
-        wc.cbWndExtra = kTableWindowBytes;
-        wc.hInstance = AppState().programInstance;
-        wc.hbrBackground = HBRUSH::FromValue(COLOR_BTNFACE + 1);
-        wc.lpszClassName = s.className;
-        s.registered = RegisterClassA(&wc) != 0;
-        if (!s.registered)
-            return nullptr;
-    }
-    // A child of the main frame; a program without one (a tool, a test)
-    // keeps it as a window of its own.
-    const DWORD style = parent ? WS_CHILD : WS_POPUP;
-    HWND window = CreateWindowExA(0, s.className, "", style, 0, 0, kTableWindowSize, kTableWindowSize, parent, HMENU(),
-                                  AppState().programInstance, grid);
-    if (!window)
-        return nullptr;
-    if (HDC dc = GetDC(window)) {
-        MapTwips(dc);
-        ::ReleaseDC(window, dc);
-    }
-    return ViewOf(window);
-}
-
 mmViewWin *TablePaintingView() {
     PaintingState &s = Painting();
     if (s.view && IsWindow(s.window))
         return s.view;
     ReleaseTablePaintingView();
-    return CreateTableObjectWindow(AppState().mainFrame, nullptr);
+    if (!RegisterPaintingClass())
+        return nullptr;
+    s.window =
+        CreateWindowExA(0, s.className, "", WS_POPUP, 0, 0, 1, 1, HWND(), HMENU(), AppState().programInstance, nullptr);
+    if (!s.window)
+        return nullptr;
+    s.view = new (std::nothrow) mmViewWin(s.window);
+    if (!s.view) {
+        DestroyWindow(s.window);
+        s.window = HWND();
+    }
+    return s.view;
 }
 
 void ReleaseTablePaintingView() {
     PaintingState &s = Painting();
-    if (s.window && IsWindow(s.window))
-        DestroyWindow(s.window);
-    // A window that went without its procedure leaves the view here.
     delete s.view;
     s.view = nullptr;
+    if (s.window && IsWindow(s.window))
+        DestroyWindow(s.window);
     s.window = HWND();
 }
 
