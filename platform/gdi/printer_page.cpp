@@ -165,7 +165,7 @@ void NotePrinterChange(const Dc &dc, const RECT &box) {
     cairo_surface_destroy(img);
 }
 
-bool PrintMask(Dc &dc, const Mask &mask, const Rgn &clip) {
+bool PrintMaskRuns(Dc &dc, const std::vector<MaskRun> &runs) {
     PrintJob *job = PageJob(dc);
     if (!job)
         return false;
@@ -184,67 +184,50 @@ bool PrintMask(Dc &dc, const Mask &mask, const Rgn &clip) {
         ConstantRop2(dc.st.rop2, ResolvePixel(dc, brush->color), &colour[Mask::kBrush], &nothing[Mask::kBrush]);
     } else {
         // A hatch or pattern: vector only when the shape has no brush pixels.
-        bool brushed = false;
-        for (uint8_t v : mask.m)
-            if (v == Mask::kBrush) {
-                brushed = true;
-                break;
-            }
-        if (brushed)
-            return false;
+        for (const MaskRun &r : runs)
+            if (r.v == Mask::kBrush)
+                return false;
         nothing[Mask::kBrush] = true;
     }
-    // Runs of one mark along each row inside the clip, grown downwards
-    // while the next row has the same run.
-    struct Run {
+    // Runs grown downwards while the next row has the same run: rectangles.
+    std::vector<RECT> rects;
+    std::vector<uint8_t> kinds;
+    struct Open {
         int x1, x2;
         uint8_t v;
         size_t rect;
     };
-    std::vector<RECT> rects;
-    std::vector<uint8_t> kinds;
-    std::vector<Run> above, row;
+    std::vector<Open> above, row;
     int above_y = INT32_MIN;
-    for (const Band &b : clip.bands) {
-        const int ya = std::max(b.top, mask.y0), yb = std::min(b.bottom, mask.y0 + mask.h);
-        for (int y = ya; y < yb; ++y) {
-            row.clear();
-            const uint8_t *mrow = &mask.m[static_cast<size_t>(y - mask.y0) * mask.w];
-            for (const Span &s : b.spans) {
-                const int xa = std::max(s.x1, mask.x0), xb = std::min(s.x2, mask.x0 + mask.w);
-                for (int x = xa; x < xb;) {
-                    const uint8_t v = mrow[x - mask.x0];
-                    int end = x + 1;
-                    while (end < xb && mrow[end - mask.x0] == v)
-                        ++end;
-                    if (v != Mask::kNone && !nothing[v])
-                        row.push_back(Run{x, end, v, 0});
-                    x = end;
-                }
+    for (size_t i = 0; i < runs.size();) {
+        const int y = runs[i].y;
+        row.clear();
+        size_t k = 0;
+        for (; i < runs.size() && runs[i].y == y; ++i) {
+            const MaskRun &r = runs[i];
+            if (r.v == Mask::kNone || r.v > Mask::kPenBack || nothing[r.v])
+                continue;
+            while (above_y == y - 1 && k < above.size() && above[k].x1 < r.x1)
+                ++k;
+            Open o{r.x1, r.x2, r.v, rects.size()};
+            if (above_y == y - 1 && k < above.size() && above[k].x1 == r.x1 && above[k].x2 == r.x2 &&
+                above[k].v == r.v) {
+                o.rect = above[k].rect;
+                rects[o.rect].bottom = y + 1;
+            } else {
+                rects.push_back(RECT{r.x1, y, r.x2, y + 1});
+                kinds.push_back(r.v);
             }
-            size_t k = 0;
-            for (Run &r : row) {
-                while (above_y == y - 1 && k < above.size() && above[k].x1 < r.x1)
-                    ++k;
-                if (above_y == y - 1 && k < above.size() && above[k].x1 == r.x1 && above[k].x2 == r.x2 &&
-                    above[k].v == r.v) {
-                    r.rect = above[k].rect;
-                    rects[r.rect].bottom = y + 1;
-                } else {
-                    r.rect = rects.size();
-                    rects.push_back(RECT{r.x1, y, r.x2, y + 1});
-                    kinds.push_back(r.v);
-                }
-            }
-            std::swap(above, row);
-            above_y = y;
+            row.push_back(o);
         }
+        std::swap(above, row);
+        above_y = y;
     }
     for (uint8_t v : {Mask::kBrush, Mask::kPenBack, Mask::kPen}) {
         std::vector<RECT> of;
-        for (size_t i = 0; i < rects.size(); ++i)
-            if (kinds[i] == v)
-                of.push_back(rects[i]);
+        for (size_t j = 0; j < rects.size(); ++j)
+            if (kinds[j] == v)
+                of.push_back(rects[j]);
         FillRects(job->cr, dc, colour[v], of);
     }
     return true;

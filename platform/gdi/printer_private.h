@@ -68,10 +68,15 @@ class PrintedAsVector {
 // A change of a printer DC's pixels (device box): noted for clearing, and,
 // unless covered as vector, put into the page as an image of the box.
 void NotePrinterChange(const Dc &dc, const RECT &box);
-// A mask painted through the clip with the DC's ROP2, pen and brush, as
-// rectangles of one colour; false (nothing written) when its colours depend
-// on the pixels below or on a pattern.
-bool PrintMask(Dc &dc, const Mask &mask, const Rgn &clip);
+// A run of one mark of a mask on one row, inside the clip (device pixels).
+struct MaskRun {
+    int y, x1, x2;
+    uint8_t v;
+};
+// A mask's runs (rows in order, each row's runs left to right) painted with
+// the DC's ROP2, pen and brush, as rectangles of one colour; false (nothing
+// written) when its colours depend on the pixels below or on a pattern.
+bool PrintMaskRuns(Dc &dc, const std::vector<MaskRun> &runs);
 // An area of device pixels filled with one colour.
 void PrintFill(Dc &dc, const Rgn &area, uint32_t pixel);
 // Characters of one font and colour as text, clipped; reach is the device

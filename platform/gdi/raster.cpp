@@ -141,8 +141,9 @@ void PaintMask(Dc &dc, const Mask &mask) {
     if (!dc.surface || mask.w == 0 || mask.h == 0)
         return;
     Rgn clip = DrawableRegion(dc);
-    // On a printed page, the same marks as rectangles in the PDF.
-    PrintedAsVector printed(dc, PrintingPage(dc) && PrintMask(dc, mask, clip));
+    // On a printed page the runs go into the PDF too (below).
+    const bool printing = PrintingPage(dc);
+    std::vector<MaskRun> runs;
     uint32_t pen = dc.st.pen ? ResolvePixel(dc, dc.st.pen->color) : 0;
     uint32_t back = ResolvePixel(dc, dc.st.bk);
     // A solid brush has one pixel value: resolved once, not per pixel.
@@ -169,6 +170,8 @@ void PaintMask(Dc &dc, const Mask &mask) {
                     x = end;
                     if (!v)
                         continue;
+                    if (printing)
+                        runs.push_back(MaskRun{y, from, end, v});
                     bool wrote = false;
                     if (v != Mask::kBrush || solid) {
                         const uint32_t src = v == Mask::kPen ? pen : v == Mask::kPenBack ? back : brush;
@@ -197,6 +200,9 @@ void PaintMask(Dc &dc, const Mask &mask) {
             }
         }
     }
+    // The same marks as rectangles in the PDF, or else (through the change
+    // reported) an image of the box they changed.
+    PrintedAsVector printed(dc, printing && PrintMaskRuns(dc, runs));
     if (changed.left < changed.right)
         ReportChange(dc, changed);
 }
