@@ -111,8 +111,8 @@ BOOL DrawRun(HDC hdc, Dc &dc, INT x, INT y, UINT options, const RECT *rc, const 
     double ox = ref.x - dirx * along + upx * up, oy = ref.y - diry * along + upy * up;
 
     // On a printed page the run goes into the PDF as text, its fills as
-    // rectangles.
-    const bool printing = PrintingPage(dc);
+    // rectangles; without a face for the PDF, as an image of what it drew.
+    const bool printing = PrintingPage(dc) && TextLayerFace(*f);
     PrintedAsVector printed(dc, printing);
     std::vector<PrintedGlyph> glyphs;
     Painter p{dc, DrawableRegion(dc), ResolvePixel(dc, dc.st.text)};

@@ -210,6 +210,12 @@ TEST(Printer, PagesAreVectorTextPathsAndOnlyTheirPictures) {
         PatBlt(dc, 2880, 7200, 2880, 1440, PATINVERT);
         SelectObject(dc, old_brush);
         DeleteObject(red);
+        // A fill through a clip with a hole: the hole stays white.
+        SaveDC(dc);
+        IntersectClipRect(dc, 1440, 10080, 7200, 11520);
+        ExcludeClipRect(dc, 2880, 10080, 4320, 11520);
+        FillBox(dc, 0, 0, 20000, 20000, RGB(0, 128, 0));
+        RestoreDC(dc, -1);
         ASSERT_GT(EndPage(dc), 0);
     }
     ASSERT_GT(EndDoc(dc), 0);
@@ -240,6 +246,11 @@ TEST(Printer, PagesAreVectorTextPathsAndOnlyTheirPictures) {
     EXPECT_TRUE(Near(at(1.5, 5.5), 0x000000ul));
     EXPECT_TRUE(Near(at(2.5, 5.5), 0xFF0000ul));
     EXPECT_TRUE(Near(at(3.5, 5.5), 0x00FFFFul));
+    EXPECT_TRUE(Near(at(1.5, 7.5), 0x008000ul)); // the clipped fill
+    EXPECT_TRUE(Near(at(2.5, 7.5), 0xFFFFFFul)); // its hole
+    EXPECT_TRUE(Near(at(4, 7.5), 0x008000ul));
+    EXPECT_TRUE(Near(at(6, 7.5), 0xFFFFFFul)); // past the clip
+    EXPECT_TRUE(Near(at(4, 8.5), 0xFFFFFFul));
     EXPECT_TRUE(Near(at(6, 5.5), 0xFFFFFFul));
 }
 
