@@ -7,6 +7,7 @@
 #include "platform/base/error.h"
 #include "platform/gdi/gdi_private.h"
 #include "platform/gdi/metafile_private.h"
+#include "platform/gdi/printer_private.h"
 
 using namespace kst::gdi;
 
@@ -138,6 +139,11 @@ BOOL Transfer(Dc &dst, RECT dr, const Source *src, RECT sr, uint8_t code, const 
     uint32_t solid_pixel = 0;
     if (solid)
         BrushPixel(dst, *brush, 0, 0, &solid_pixel);
+    // On a printed page, a fill of one colour goes into the PDF as such.
+    const bool one_colour = (code == 0xF0 && solid) || code == 0x00 || code == 0xFF;
+    PrintedAsVector printed(dst, one_colour && PrintingPage(dst));
+    if (one_colour && PrintingPage(dst))
+        PrintFill(dst, clip, code == 0xF0 ? solid_pixel & 0x00FFFFFF : code == 0x00 ? 0 : kWhite);
     for (const Band &b : clip.bands)
         for (int y = b.top; y < b.bottom; ++y) {
             uint32_t *row = dst.surface->Row(y + dst.origin.y) + dst.origin.x;

@@ -98,6 +98,8 @@ Rgn DrawableRegion(const Dc &dc) {
 }
 
 void ReportChange(const Dc &dc, const RECT &box) {
+    if (dc.kind == DcKind::Printer)
+        NotePrinterChange(dc, box);
     if (!dc.surface || !dc.surface->screen)
         return;
     KstDisplayInvalidate(

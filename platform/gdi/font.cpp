@@ -50,7 +50,7 @@ const struct {
 struct FontCache {
     FT_Library lib = nullptr;
     std::map<std::string, FT_Face> faces;                   // "path#index"
-    std::map<std::string, FT_Face> layerFaces;              // the same, for the printed text layer
+    std::map<std::string, FT_Face> layerFaces;              // the same, for text printed into PDF
     std::map<std::string, std::shared_ptr<RealFont>> fonts; // realisation key
 };
 

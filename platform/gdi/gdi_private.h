@@ -9,6 +9,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/base/handle_table.h"
@@ -280,6 +281,15 @@ struct RealFont {
     std::string face_name;                     // as the caller named it, or the matched family
     std::string file;                          // the face's font file and its index there
     int file_index = 0;
+    // Upright glyphs already rendered at this size, by glyph index: each
+    // row's set pixels as offsets from the origin.
+    struct Glyph {
+        int left = 0, top = 0; // of the bitmap, from the pen position (top upwards)
+        int width = 0, rows = 0;
+        std::vector<uint8_t> on; // rows x width, 1 where set
+        bool ok = false;
+    };
+    std::unordered_map<uint32_t, Glyph> glyphs;
 };
 
 // The DC's selected font made concrete (null only when no face at all can
@@ -287,10 +297,10 @@ struct RealFont {
 std::shared_ptr<RealFont> Realize(const Dc &dc);
 // Selects the font's sizes on its face before rendering glyphs.
 void PrepareFace(const RealFont &f);
-// A second face of the font's file for the printed text layer (FT_Face,
+// A second face of the font's file for text printed into PDF (FT_Face,
 // null when it cannot be opened), kept to the end of the process. The
-// layer's glyph measurer keeps its own idea of the face's size: it must
-// never see the sizes and transforms the rendering sets on f.face.
+// PDF writer keeps its own idea of the face's size: it must never see the
+// sizes and transforms the rendering sets on f.face.
 void *TextLayerFace(const RealFont &f);
 // The Unicode value of a 1252 byte.
 uint32_t UnicodeOf(unsigned char c);

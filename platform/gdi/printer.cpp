@@ -1,9 +1,8 @@
 // Printers: each page is drawn at the printer's resolution into an image
-// like any other DC, and EndPage puts it as one page into the document's
-// PDF file (cairo), scaled to the paper.
+// like any other DC, and at the same time into the document's PDF file
+// (cairo) as vector content (printer_page.cpp); EndPage ends the PDF page.
 #include "platform/gdi/printer.h"
 
-#include <cairo-ft.h>
 #include <cairo-pdf.h>
 #include <fcntl.h>
 #include <strings.h>
@@ -259,38 +258,11 @@ void CloseOutput(PrintJob &job) {
     job.fd = -1;
 }
 
-// The page's text, drawn over its pixels all but transparent: the PDF then
-// holds the words where they stand, as a reader's search and text
-// extraction expect, without changing how the page looks.
-void PutTextLayer(cairo_t *cr, const PrintJob &job) {
-    constexpr double kAlmostClear = 1.0 / 255;
-    cairo_set_source_rgba(cr, 0, 0, 0, kAlmostClear);
-    for (const PrintedText &t : job.texts) {
-        FT_Face layerFace = t.font ? static_cast<FT_Face>(TextLayerFace(*t.font)) : nullptr;
-        if (t.height <= 0 || t.utf8.empty() || !layerFace)
-            continue;
-        // The font file the page's pixels were drawn with, through a face
-        // of its own: the measurer keeps the last size it set on a face
-        // and skips setting it again, so the face the rendering sizes
-        // (in pixels, per font) would give it other glyphs' widths and
-        // stretch the words far past their place.
-        cairo_font_face_t *face = cairo_ft_font_face_create_for_ft_face(layerFace, 0);
-        cairo_set_font_face(cr, face);
-        cairo_set_font_size(cr, t.height);
-        cairo_text_extents_t e;
-        cairo_text_extents(cr, t.utf8.c_str(), &e);
-        cairo_save(cr);
-        cairo_move_to(cr, t.x, t.y);
-        // The layer's words cover the drawn ones, whatever the face.
-        if (e.x_advance > 0 && t.width > 0)
-            cairo_scale(cr, t.width / e.x_advance, 1);
-        cairo_show_text(cr, t.utf8.c_str());
-        cairo_restore(cr);
-        cairo_font_face_destroy(face);
-    }
-}
-
 void Discard(PrintJob &job) {
+    if (job.cr) {
+        cairo_destroy(job.cr);
+        job.cr = nullptr;
+    }
     if (job.pdf) {
         cairo_surface_finish(job.pdf);
         cairo_surface_destroy(job.pdf);
@@ -299,7 +271,6 @@ void Discard(PrintJob &job) {
         unlink(job.file.c_str());
     }
     job.in_page = false;
-    job.texts.clear();
 }
 
 int NextJobId() {
@@ -308,32 +279,6 @@ int NextJobId() {
 }
 
 } // namespace
-
-void kst::gdi::NotePrintedText(Dc &dc, const std::shared_ptr<RealFont> &font, double x, double y, double height,
-                               double width, const char *s, size_t n) {
-    if (dc.kind != DcKind::Printer || !dc.print || !dc.print->in_page || n == 0)
-        return;
-    PrintedText t;
-    t.x = x;
-    t.y = y;
-    t.height = height;
-    t.width = width;
-    t.font = font;
-    for (size_t i = 0; i < n; ++i) {
-        uint32_t u = UnicodeOf(static_cast<unsigned char>(s[i]));
-        if (u < 0x80) {
-            t.utf8 += static_cast<char>(u);
-        } else if (u < 0x800) {
-            t.utf8 += static_cast<char>(0xC0 | (u >> 6));
-            t.utf8 += static_cast<char>(0x80 | (u & 0x3F));
-        } else {
-            t.utf8 += static_cast<char>(0xE0 | (u >> 12));
-            t.utf8 += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-            t.utf8 += static_cast<char>(0x80 | (u & 0x3F));
-        }
-    }
-    dc.print->texts.push_back(std::move(t));
-}
 
 PrintJob::~PrintJob() {
     Discard(*this); // a DC deleted in the middle of a document: the document is dropped
@@ -471,13 +416,7 @@ INT StartPage(HDC hdc) {
     auto job = JobOf(hdc, &dc);
     if (!job || !job->pdf || job->in_page)
         return SP_ERROR;
-    // A blank page: every row set to white directly (a page at print
-    // resolution is tens of megabytes, which cairo's painting copies about).
-    const Surface &page = *dc->surface;
-    cairo_surface_flush(page.cs);
-    for (int y = 0; y < page.height; ++y)
-        std::fill_n(page.Row(y), page.width, kWhite);
-    job->texts.clear();
+    StartVectorPage(*job, *dc->surface);
     job->in_page = true;
     return 1;
 }
@@ -490,18 +429,7 @@ INT EndPage(HDC hdc) {
         auto job = JobOf(hdc, &dc);
         if (!job || !job->pdf || !job->in_page)
             return SP_ERROR;
-        cairo_surface_mark_dirty(dc->surface->cs);
-        cairo_t *cr = cairo_create(job->pdf);
-        double k = 72.0 / job->dpi;
-        cairo_scale(cr, k, k);
-        cairo_set_source_surface(cr, dc->surface->cs, 0, 0);
-        cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
-        cairo_paint(cr);
-        PutTextLayer(cr, *job);
-        job->texts.clear();
-        cairo_show_page(cr);
-        cairo_status_t st = cairo_status(cr);
-        cairo_destroy(cr);
+        cairo_status_t st = EndVectorPage(*job);
         job->in_page = false;
         if (st != CAIRO_STATUS_SUCCESS) {
             Discard(*job);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/gdi/gdi_private.h"
+#include "platform/gdi/printer_private.h"
 
 namespace kst::gdi {
 
@@ -130,8 +131,8 @@ void Mask::Span(int y, int x1, int x2, uint8_t v) {
         return;
     x1 = std::max(x1, x0);
     x2 = std::min(x2, x0 + w);
-    for (int x = x1; x < x2; ++x)
-        m[static_cast<size_t>(y - y0) * w + (x - x0)] = v;
+    if (x1 < x2)
+        std::fill_n(m.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(y - y0) * w + (x1 - x0)), x2 - x1, v);
 }
 
 RECT MaskBounds(const Dc &dc) { return DrawableRegion(dc).Box(); }
@@ -140,8 +141,17 @@ void PaintMask(Dc &dc, const Mask &mask) {
     if (!dc.surface || mask.w == 0 || mask.h == 0)
         return;
     Rgn clip = DrawableRegion(dc);
+    // On a printed page the runs go into the PDF too (below).
+    const bool printing = PrintingPage(dc);
+    std::vector<MaskRun> runs;
     uint32_t pen = dc.st.pen ? ResolvePixel(dc, dc.st.pen->color) : 0;
     uint32_t back = ResolvePixel(dc, dc.st.bk);
+    // A solid brush has one pixel value: resolved once, not per pixel.
+    const bool solid = dc.st.brush && dc.st.brush->style == BS_SOLID;
+    uint32_t brush = 0;
+    if (solid)
+        BrushPixel(dc, *dc.st.brush, 0, 0, &brush);
+    const bool copy = dc.st.rop2 == R2_COPYPEN;
     RECT changed{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
     for (const Band &b : clip.bands) {
         int ya = std::max(b.top, mask.y0), yb = std::min(b.bottom, mask.y0 + mask.h);
@@ -150,26 +160,49 @@ void PaintMask(Dc &dc, const Mask &mask) {
             const uint8_t *mrow = &mask.m[static_cast<size_t>(y - mask.y0) * mask.w];
             for (const Span &s : b.spans) {
                 int xa = std::max(s.x1, mask.x0), xb = std::min(s.x2, mask.x0 + mask.w);
-                for (int x = xa; x < xb; ++x) {
-                    uint8_t v = mrow[x - mask.x0];
+                // Runs of one mark, each painted with its one source.
+                for (int x = xa; x < xb;) {
+                    const uint8_t v = mrow[x - mask.x0];
+                    int end = x + 1;
+                    while (end < xb && mrow[end - mask.x0] == v)
+                        ++end;
+                    const int from = x;
+                    x = end;
                     if (!v)
                         continue;
-                    uint32_t src;
-                    if (v == Mask::kPen)
-                        src = pen;
-                    else if (v == Mask::kPenBack)
-                        src = back;
-                    else if (!dc.st.brush || !BrushPixel(dc, *dc.st.brush, x, y, &src))
-                        continue;
-                    row[x] = Rop2(dc.st.rop2, src, row[x]);
-                    changed.left = std::min<LONG>(changed.left, x);
-                    changed.right = std::max<LONG>(changed.right, x + 1);
-                    changed.top = std::min<LONG>(changed.top, y);
-                    changed.bottom = std::max<LONG>(changed.bottom, y + 1);
+                    if (printing)
+                        runs.push_back(MaskRun{y, from, end, v});
+                    bool wrote = false;
+                    if (v != Mask::kBrush || solid) {
+                        const uint32_t src = v == Mask::kPen ? pen : v == Mask::kPenBack ? back : brush;
+                        if (copy)
+                            std::fill(row + from, row + end, src & 0x00FFFFFF);
+                        else
+                            for (int i = from; i < end; ++i)
+                                row[i] = Rop2(dc.st.rop2, src, row[i]);
+                        wrote = true;
+                    } else if (dc.st.brush) {
+                        for (int i = from; i < end; ++i) {
+                            uint32_t src;
+                            if (!BrushPixel(dc, *dc.st.brush, i, y, &src))
+                                continue;
+                            row[i] = Rop2(dc.st.rop2, src, row[i]);
+                            wrote = true;
+                        }
+                    }
+                    if (wrote) {
+                        changed.left = std::min<LONG>(changed.left, from);
+                        changed.right = std::max<LONG>(changed.right, end);
+                        changed.top = std::min<LONG>(changed.top, y);
+                        changed.bottom = std::max<LONG>(changed.bottom, y + 1);
+                    }
                 }
             }
         }
     }
+    // The same marks as rectangles in the PDF, or else (through the change
+    // reported) an image of the box they changed.
+    PrintedAsVector printed(dc, printing && PrintMaskRuns(dc, runs));
     if (changed.left < changed.right)
         ReportChange(dc, changed);
 }

@@ -68,6 +68,27 @@ void DrawShape(Dc &dc, RECT box, const RowFn &rows, bool fill, const PixelFilter
             rows(box, y - 1, prev);
             rows(box, y, cur);
             rows(box, y + 1, next);
+            if (!filter && cur.size() == 1) {
+                // One run: its ends and what the rows above and below do
+                // not cover are outline, the rest inside; marked by runs.
+                const Span &s = cur[0];
+                mask.Span(y, s.x1, s.x2, Mask::kPen);
+                if (fill)
+                    for (const Span &a : prev)
+                        for (const Span &b : next) {
+                            const int x1 = std::max({a.x1, b.x1, s.x1 + 1}), x2 = std::min({a.x2, b.x2, s.x2 - 1});
+                            if (x1 < x2)
+                                mask.Span(y, x1, x2, Mask::kBrush);
+                        }
+                else
+                    for (const Span &a : prev)
+                        for (const Span &b : next) {
+                            const int x1 = std::max({a.x1, b.x1, s.x1 + 1}), x2 = std::min({a.x2, b.x2, s.x2 - 1});
+                            if (x1 < x2)
+                                mask.Span(y, x1, x2, Mask::kNone);
+                        }
+                continue;
+            }
             for (const Span &s : cur)
                 for (int x = std::max<int>(s.x1, mask.x0); x < std::min<int>(s.x2, mask.x0 + mask.w); ++x) {
                     bool edge = x == s.x1 || x == s.x2 - 1 || !InSpans(prev, x) || !InSpans(next, x);
@@ -90,6 +111,17 @@ void DrawShape(Dc &dc, RECT box, const RowFn &rows, bool fill, const PixelFilter
                 rows(in, y, inner);
             else
                 inner.clear();
+            if (!filter && cur.size() == 1) {
+                // One run: pen where the inner shape leaves it, brush inside.
+                const Span &s = cur[0];
+                mask.Span(y, s.x1, s.x2, Mask::kPen);
+                for (const Span &i : inner) {
+                    const int x1 = std::max(i.x1, s.x1), x2 = std::min(i.x2, s.x2);
+                    if (x1 < x2)
+                        mask.Span(y, x1, x2, fill ? Mask::kBrush : Mask::kNone);
+                }
+                continue;
+            }
             for (const Span &s : cur)
                 for (int x = std::max<int>(s.x1, mask.x0); x < std::min<int>(s.x2, mask.x0 + mask.w); ++x) {
                     if (!InSpans(inner, x)) {

@@ -45,8 +45,13 @@ struct Painter {
     uint32_t color;
     RECT changed{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
     void Put(int x, int y, uint32_t c) {
-        if (!clip.Contains(x, y))
+        if (clip.bands.size() == 1 && clip.bands[0].spans.size() == 1) { // a rectangle: no search
+            const Band &b = clip.bands[0];
+            if (y < b.top || y >= b.bottom || x < b.spans[0].x1 || x >= b.spans[0].x2)
+                return;
+        } else if (!clip.Contains(x, y)) {
             return;
+        }
         dc.surface->Row(y + dc.origin.y)[x + dc.origin.x] = c;
         changed.left = std::min<LONG>(changed.left, x);
         changed.top = std::min<LONG>(changed.top, y);
@@ -57,6 +62,8 @@ struct Painter {
         RECT box = clip.Box(); // only where something can change
         r = RECT{std::max(r.left, box.left), std::max(r.top, box.top), std::min(r.right, box.right),
                  std::min(r.bottom, box.bottom)};
+        if (r.left < r.right && r.top < r.bottom && PrintingPage(dc))
+            PrintFill(dc, Rgn::Combine(clip, Rgn::Rect(r), RGN_AND), c);
         for (int y = r.top; y < r.bottom; ++y)
             for (int x = r.left; x < r.right; ++x)
                 Put(x, y, c);
@@ -103,6 +110,11 @@ BOOL DrawRun(HDC hdc, Dc &dc, INT x, INT y, UINT options, const RECT *rc, const 
         up = f->tm.tmDescent;
     double ox = ref.x - dirx * along + upx * up, oy = ref.y - diry * along + upy * up;
 
+    // On a printed page the run goes into the PDF as text, its fills as
+    // rectangles; without a face for the PDF, as an image of what it drew.
+    const bool printing = PrintingPage(dc) && TextLayerFace(*f);
+    PrintedAsVector printed(dc, printing);
+    std::vector<PrintedGlyph> glyphs;
     Painter p{dc, DrawableRegion(dc), ResolvePixel(dc, dc.st.text)};
     if (rc && (options & ETO_OPAQUE))
         p.Fill(Normalised(dc.ToDeviceRect(*rc)), ResolvePixel(dc, dc.st.bk));
@@ -122,8 +134,38 @@ BOOL DrawRun(HDC hdc, Dc &dc, INT x, INT y, UINT options, const RECT *rc, const 
     double pos = 0;
     for (size_t i = 0; i < n; ++i) {
         int px = Pixel(ox + dirx * pos), py = Pixel(oy + diry * pos);
+        if (printing)
+            glyphs.push_back(
+                PrintedGlyph{static_cast<double>(px), static_cast<double>(py), static_cast<unsigned char>(s[i])});
         FT_UInt gi = FT_Get_Char_Index(face, UnicodeOf(static_cast<unsigned char>(s[i])));
-        if (FT_Load_Glyph(face, gi, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME) == 0) {
+        if (horizontal) {
+            // Upright glyphs are rendered once per font and size.
+            auto [it, made] = f->glyphs.try_emplace(gi);
+            RealFont::Glyph &g = it->second;
+            if (made && FT_Load_Glyph(face, gi, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME) == 0) {
+                const FT_Bitmap &bm = face->glyph->bitmap;
+                g.ok = true;
+                g.left = face->glyph->bitmap_left;
+                g.top = face->glyph->bitmap_top;
+                g.width = static_cast<int>(bm.width);
+                g.rows = static_cast<int>(bm.rows);
+                g.on.resize(static_cast<size_t>(bm.width) * bm.rows);
+                for (unsigned r = 0; r < bm.rows; ++r) {
+                    const unsigned char *row = bm.buffer + static_cast<ptrdiff_t>(r) * bm.pitch;
+                    for (unsigned c = 0; c < bm.width; ++c)
+                        g.on[static_cast<size_t>(r) * bm.width + c] = bm.pixel_mode == FT_PIXEL_MODE_MONO
+                                                                          ? (row[c >> 3] & (0x80 >> (c & 7))) != 0
+                                                                          : row[c] >= 128;
+                }
+            }
+            if (g.ok) {
+                const int gx = px + g.left, gy = py - g.top;
+                for (int r = 0; r < g.rows; ++r)
+                    for (int c = 0; c < g.width; ++c)
+                        if (g.on[static_cast<size_t>(r) * g.width + c])
+                            p.Put(gx + c, gy + r, p.color);
+            }
+        } else if (FT_Load_Glyph(face, gi, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME) == 0) {
             const FT_Bitmap &bm = face->glyph->bitmap;
             int gx = px + face->glyph->bitmap_left, gy = py - face->glyph->bitmap_top;
             for (unsigned r = 0; r < bm.rows; ++r) {
@@ -140,8 +182,18 @@ BOOL DrawRun(HDC hdc, Dc &dc, INT x, INT y, UINT options, const RECT *rc, const 
         pos += adv[i];
     }
     FT_Set_Transform(face, nullptr, nullptr);
-    if (horizontal)
-        NotePrintedText(dc, f, ox, oy, f->tm.tmHeight - f->tm.tmInternalLeading, static_cast<double>(width), s, n);
+    if (printing && !glyphs.empty()) {
+        // The box the glyphs can reach: their origins and two ems round them.
+        const int em = 2 * std::max(f->em, f->em_x);
+        RECT reach{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+        for (const PrintedGlyph &g : glyphs) {
+            reach.left = std::min<LONG>(reach.left, Pixel(g.x) - em);
+            reach.top = std::min<LONG>(reach.top, Pixel(g.y) - em);
+            reach.right = std::max<LONG>(reach.right, Pixel(g.x) + em);
+            reach.bottom = std::max<LONG>(reach.bottom, Pixel(g.y) + em);
+        }
+        PrintGlyphs(dc, *f, p.clip, p.color, reach, glyphs);
+    }
     if (horizontal) {
         if (f->tm.tmUnderlined)
             p.Fill(RECT{left, base + f->underline_pos, static_cast<LONG>(left + width),

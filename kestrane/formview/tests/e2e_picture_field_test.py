@@ -13,7 +13,10 @@ Records > Import Picture opens the file dialog, where the JPEG
 red_blue.jpg (left half red, right half blue) is chosen. The form then
 shows the picture (red and blue in the screenshot where the field is);
 File > Print prints the record to the PDF printer, and the printed page
-rendered by pdftoppm shows red and blue. File > Exit ends the program
+rendered by pdftoppm shows red and blue; the PDF holds the record's words as
+text (pdftotext) and one image, the picture, no bigger than its frame at the
+printer's 300 dots an inch (pdfimages), not a picture of the whole page.
+File > Exit ends the program
 with exit code 0 and nothing on its error output from the sanitizers; the
 table on disk then holds the picture block with the JPEG's bytes in PHOTO
 of the first record (read from the memo file, and with python3-dbfread)
@@ -55,7 +58,7 @@ def stored_photos(table):
 
 
 def run_picture_case(program, display, work):
-    for tool in ("pdftoppm",):
+    for tool in ("pdftoppm", "pdftotext", "pdfimages"):
         if not shutil.which(tool):
             fail(f"{tool} is missing (package poppler-utils)")
     os.makedirs(work)
@@ -91,6 +94,13 @@ def run_picture_case(program, display, work):
     if not all(n > 100 for n in colours):
         fail(f"the printed record does not show the picture (red, blue pixels {colours}; "
              f"{sorted(os.listdir(printed))}):\n{p.errors()}")
+    # Vector pages: the words as text, the picture as the one image.
+    text = subprocess.run(["pdftotext", pdf, "-"], capture_output=True, text=True).stdout
+    if "NAME" not in text or "Ada" not in text:
+        fail(f"the printed page does not hold its words as text: {text!r}")
+    images = printed_images(pdf)
+    if len(images) != 1 or images[0][0] > 400 or images[0][1] > 300:
+        fail(f"the printed page holds the images {images}, not just the picture's (at most 400 x 300)")
 
     if os.environ.get("KST_E2E_KEEP"):
         shutil.copytree(work, os.environ["KST_E2E_KEEP"], dirs_exist_ok=True)  # for a look after a run
@@ -150,6 +160,17 @@ def printed_colours(pdf, work):
     with open(os.path.join(work, names[0]), "rb") as f:
         magic, size, depth, pixels = f.read().split(b"\n", 3)
     return near(pixels, RED), near(pixels, BLUE)
+
+def printed_images(pdf):
+    """Width and height of each image in the PDF, as pdfimages lists them."""
+    out = subprocess.run(["pdfimages", "-list", pdf], capture_output=True, text=True).stdout
+    images = []
+    for line in out.splitlines()[2:]:
+        cols = line.split()
+        if len(cols) > 4 and cols[2] == "image":
+            images.append((int(cols[3]), int(cols[4])))
+    return images
+
 
 def main():
     run_cases("e2e_picture_field_test.py", "kestrane-picture-", [("picture", run_picture_case)], with_samples=False)

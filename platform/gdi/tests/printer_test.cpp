@@ -126,6 +126,134 @@ TEST(Printer, TwoPageDocumentRendersToTheExpectedPages) {
     EXPECT_TRUE(Near(pages[1].At(0.8, 0.8), 0xFF0000ul));
 }
 
+// The images a PDF holds, from pdfimages: width and height of each.
+std::vector<std::pair<int, int>> PdfImages(const std::string &pdf) {
+    int status = 0;
+    std::string out = testkit::RunCommand("pdfimages -list '" + pdf + "'", &status);
+    std::vector<std::pair<int, int>> sizes;
+    size_t at = out.find("----");
+    at = at == std::string::npos ? out.size() : out.find('\n', at);
+    while (at != std::string::npos && at + 1 < out.size()) {
+        size_t end = out.find('\n', at + 1);
+        std::string line = out.substr(at + 1, end == std::string::npos ? std::string::npos : end - at - 1);
+        int page = 0, num = 0, w = 0, h = 0;
+        char type[32] = "";
+        if (std::sscanf(line.c_str(), "%d %d %31s %d %d", &page, &num, type, &w, &h) == 5 &&
+            std::string(type) == "image")
+            sizes.emplace_back(w, h);
+        at = end;
+    }
+    return sizes;
+}
+
+// A page drawn as a printed form draws it: text goes into the PDF as text,
+// rules and boxes as paths, the picture as an image of its own box; a raster
+// operation that reads what lies below becomes an image of just its box.
+// No image covers the page. Rendered back, the page looks as drawn.
+TEST(Printer, PagesAreVectorTextPathsAndOnlyTheirPictures) {
+    ASSERT_TRUE(testkit::RequireProgram("pdftoppm", "poppler-utils"));
+    ASSERT_TRUE(testkit::RequireProgram("pdftotext", "poppler-utils"));
+    ASSERT_TRUE(testkit::RequireProgram("pdfimages", "poppler-utils"));
+    HDC dc = CreateDCA(nullptr, "PDF Printer", nullptr, nullptr);
+    ASSERT_TRUE(dc);
+    const int w = GetDeviceCaps(dc, HORZRES), h = GetDeviceCaps(dc, VERTRES);
+    std::string file = Temp() + "/form.pdf";
+    DOCINFOA di{sizeof(DOCINFOA), "Form", file.c_str(), nullptr, 0};
+    ASSERT_GT(StartDocA(dc, &di), 0);
+    for (int page = 1; page <= 2; ++page) {
+        ASSERT_GT(StartPage(dc), 0);
+        // The twips mapping the program prints with.
+        SetMapMode(dc, MM_ANISOTROPIC);
+        SetWindowExtEx(dc, 1440, 1440, nullptr);
+        SetViewportExtEx(dc, GetDeviceCaps(dc, LOGPIXELSX), GetDeviceCaps(dc, LOGPIXELSY), nullptr);
+        // A field box: a blue frame filled light grey, its label and value.
+        HPEN pen = CreatePen(PS_SOLID, 144, RGB(0, 0, 255));
+        HBRUSH grey = CreateSolidBrush(RGB(200, 200, 200));
+        HGDIOBJ old_pen = SelectObject(dc, pen), old_brush = SelectObject(dc, grey);
+        Rectangle(dc, 1440, 1440, 7200, 2880);
+        SelectObject(dc, old_pen);
+        SelectObject(dc, old_brush);
+        DeleteObject(pen);
+        DeleteObject(grey);
+        LOGFONTA lf{};
+        lf.lfHeight = -240; // 12 points in twips
+        std::strcpy(lf.lfFaceName, "Liberation Sans");
+        HFONT font = CreateFontIndirectA(&lf);
+        HGDIOBJ old_font = SelectObject(dc, font);
+        SetBkMode(dc, TRANSPARENT);
+        std::string label = "Customer " + std::to_string(page);
+        TextOutA(dc, 1600, 1600, label.c_str(), static_cast<int>(label.size()));
+        RECT clip{1600, 2000, 7000, 2700};
+        ExtTextOutA(dc, 1600, 2100, ETO_CLIPPED, &clip, "Zo\xEB M\xFCller", 10, nullptr); // code page 1252
+        SelectObject(dc, old_font);
+        DeleteObject(font);
+        // A rule across the page.
+        MoveToEx(dc, 1440, 4320, nullptr);
+        LineTo(dc, 10080, 4320);
+        // A picture: a 4 x 2 bitmap, red left half, green right, stretched
+        // to an inch by half an inch.
+        BITMAPINFO bi{};
+        bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+        bi.bmiHeader.biWidth = 4;
+        bi.bmiHeader.biHeight = 2;
+        bi.bmiHeader.biPlanes = 1;
+        bi.bmiHeader.biBitCount = 32;
+        uint32_t bits[8];
+        for (int i = 0; i < 8; ++i)
+            bits[i] = (i % 4) < 2 ? 0x00FF0000u : 0x0000FF00u;
+        StretchDIBits(dc, 1440, 5760, 1440, 720, 0, 0, 4, 2, bits, &bi, DIB_RGB_COLORS, SRCCOPY);
+        // A black box, then a red brush XORed over its right half and the
+        // white beside it: red over black, cyan over white.
+        FillBox(dc, 1440, 7200, 4320, 8640, RGB(0, 0, 0));
+        HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+        old_brush = SelectObject(dc, red);
+        PatBlt(dc, 2880, 7200, 2880, 1440, PATINVERT);
+        SelectObject(dc, old_brush);
+        DeleteObject(red);
+        // A fill through a clip with a hole: the hole stays white.
+        SaveDC(dc);
+        IntersectClipRect(dc, 1440, 10080, 7200, 11520);
+        ExcludeClipRect(dc, 2880, 10080, 4320, 11520);
+        FillBox(dc, 0, 0, 20000, 20000, RGB(0, 128, 0));
+        RestoreDC(dc, -1);
+        ASSERT_GT(EndPage(dc), 0);
+    }
+    ASSERT_GT(EndDoc(dc), 0);
+    DeleteDC(dc);
+
+    int status = 0;
+    std::string text = testkit::RunCommand("pdftotext -layout '" + file + "' -", &status);
+    ASSERT_EQ(status, 0);
+    for (const char *word : {"Customer 1", "Customer 2", "Zoë Müller"})
+        EXPECT_NE(text.find(word), std::string::npos) << word << " in " << text;
+    // Per page: the picture and the XOR box, each no bigger than its box.
+    std::vector<std::pair<int, int>> images = PdfImages(file);
+    EXPECT_EQ(images.size(), 4u);
+    for (const auto &[iw, ih] : images) {
+        EXPECT_LE(iw, 300 * 2) << iw << " x " << ih;
+        EXPECT_LE(ih, 300) << iw << " x " << ih;
+        EXPECT_LT(static_cast<int64_t>(iw) * ih, static_cast<int64_t>(w) * h / 16);
+    }
+    // Rendered: the page as drawn (20 pixels an inch: an inch is 20 pixels).
+    std::vector<Image> pages = Render(file);
+    ASSERT_EQ(pages.size(), 2u);
+    const Image &p = pages[1];
+    auto at = [&](double inch_x, double inch_y) { return p.At(inch_x / 8.5, inch_y / 11); };
+    EXPECT_TRUE(Near(at(3, 1.75), 0xC8C8C8ul));   // inside the field box
+    EXPECT_TRUE(Near(at(1.0, 1.75), 0x0000FFul)); // its frame, a tenth of an inch wide
+    EXPECT_TRUE(Near(at(1.2, 4.25), 0xFF0000ul)); // the picture
+    EXPECT_TRUE(Near(at(1.8, 4.25), 0x00FF00ul));
+    EXPECT_TRUE(Near(at(1.5, 5.5), 0x000000ul));
+    EXPECT_TRUE(Near(at(2.5, 5.5), 0xFF0000ul));
+    EXPECT_TRUE(Near(at(3.5, 5.5), 0x00FFFFul));
+    EXPECT_TRUE(Near(at(1.5, 7.5), 0x008000ul)); // the clipped fill
+    EXPECT_TRUE(Near(at(2.5, 7.5), 0xFFFFFFul)); // its hole
+    EXPECT_TRUE(Near(at(4, 7.5), 0x008000ul));
+    EXPECT_TRUE(Near(at(6, 7.5), 0xFFFFFFul)); // past the clip
+    EXPECT_TRUE(Near(at(4, 8.5), 0xFFFFFFul));
+    EXPECT_TRUE(Near(at(6, 5.5), 0xFFFFFFul));
+}
+
 TEST(Printer, PrinterListComesFromWinIni) {
     std::string dir = Temp() + "/out";
     mkdir(dir.c_str(), 0700);
