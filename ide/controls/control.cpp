@@ -32,11 +32,6 @@ constexpr uint32_t kNoGroupHandle = 0xFFFFFFFF;
     if (!self)                                                                                                         \
     return
 
-ZorvaPoint TwipsPerPixel() {
-    ZorvaPoint p = twipsPerPixel();
-    return {std::max(p.x, 1), std::max(p.y, 1)};
-}
-
 ZORVA_CONTROL_THUNK(GetAppearance) {
     ZORVA_SELF;
     PutResult(result, self->appearance);
@@ -217,7 +212,7 @@ ZORVA_CONTROL_THUNK(GetTop) {
 }
 ZORVA_CONTROL_THUNK(SetTop) {
     ZORVA_SELF;
-    SetCoordinate(ev, args.Long(), &self->top, true, TwipsPerPixel().y);
+    SetCoordinate(ev, args.Long(), &self->top, true, TwipsPerPixelAtLeastOne().y);
 }
 ZORVA_CONTROL_THUNK(GetLeft) {
     ZORVA_SELF;
@@ -225,7 +220,7 @@ ZORVA_CONTROL_THUNK(GetLeft) {
 }
 ZORVA_CONTROL_THUNK(SetLeft) {
     ZORVA_SELF;
-    SetCoordinate(ev, args.Long(), &self->left, true, TwipsPerPixel().x);
+    SetCoordinate(ev, args.Long(), &self->left, true, TwipsPerPixelAtLeastOne().x);
 }
 ZORVA_CONTROL_THUNK(GetWidth) {
     ZORVA_SELF;
@@ -233,7 +228,7 @@ ZORVA_CONTROL_THUNK(GetWidth) {
 }
 ZORVA_CONTROL_THUNK(SetWidth) {
     ZORVA_SELF;
-    SetCoordinate(ev, args.Long(), &self->width, false, TwipsPerPixel().x);
+    SetCoordinate(ev, args.Long(), &self->width, false, TwipsPerPixelAtLeastOne().x);
 }
 ZORVA_CONTROL_THUNK(GetHeight) {
     ZORVA_SELF;
@@ -241,7 +236,7 @@ ZORVA_CONTROL_THUNK(GetHeight) {
 }
 ZORVA_CONTROL_THUNK(SetHeight) {
     ZORVA_SELF;
-    SetCoordinate(ev, args.Long(), &self->height, false, TwipsPerPixel().y);
+    SetCoordinate(ev, args.Long(), &self->height, false, TwipsPerPixelAtLeastOne().y);
 }
 ZORVA_CONTROL_THUNK(GetFont) {
     ZORVA_SELF;
@@ -258,7 +253,7 @@ ZORVA_CONTROL_THUNK(Move) {
         width = self->width;
     if (height == -1)
         height = self->height;
-    ZorvaPoint tpp = TwipsPerPixel();
+    ZorvaPoint tpp = TwipsPerPixelAtLeastOne();
     if (!PositionFits(left, tpp.x) || !PositionFits(top, tpp.y) || width < tpp.x || height < tpp.y)
         return raiseScriptError(ev, ZORVA_ERR_ZORDER, nullptr, false);
     self->left = left;
@@ -412,6 +407,17 @@ bool PositionFits(int64_t twips, int32_t twips_per_pixel) {
     using namespace control_detail;
     return twips <= int64_t{kControlMaxPosition} * twips_per_pixel &&
            twips >= -int64_t{kControlMaxPosition} * twips_per_pixel;
+}
+
+ZorvaPoint TwipsPerPixelAtLeastOne() {
+    ZorvaPoint p = twipsPerPixel();
+    return {std::max(p.x, 1), std::max(p.y, 1)};
+}
+
+bool GeometryFits(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+    const ZorvaPoint tpp = TwipsPerPixelAtLeastOne();
+    const int64_t width = int64_t{right} - left, height = int64_t{bottom} - top;
+    return PositionFits(left, tpp.x) && PositionFits(top, tpp.y) && SizeFits(width, tpp.x) && SizeFits(height, tpp.y);
 }
 
 bool SizeFits(int64_t twips, int32_t twips_per_pixel) {

@@ -112,5 +112,10 @@ void AddControlMetaMethods(SOMClass *meta);
 // Limits of positions and sizes in twips on one axis (twips per pixel).
 bool PositionFits(int64_t twips, int32_t twips_per_pixel);
 bool SizeFits(int64_t twips, int32_t twips_per_pixel);
+// The screen's twips per pixel on each axis, at least 1.
+ZorvaPoint TwipsPerPixelAtLeastOne();
+// A stored rectangle within the setters' limits: positions within 32766
+// pixels, a width and height of 1-4095 pixels (right below left fails).
+bool GeometryFits(int32_t left, int32_t top, int32_t right, int32_t bottom);
 
 } // namespace zorva

@@ -34,14 +34,6 @@ void ApplyBack(ZorvaControlObject *c, uint32_t v) {
     c->back = v == kStandForDefaultBack ? IGUISystemColor(IGUI_COLOR_DIALOG_BACKGROUND) : v;
 }
 
-// The geometry a record gives, checked against the setters' limits.
-bool GeometryFits(int32_t left, int32_t top, int32_t right, int32_t bottom) {
-    ZorvaPoint tpp = twipsPerPixel();
-    const int32_t tx = tpp.x > 0 ? tpp.x : 1, ty = tpp.y > 0 ? tpp.y : 1;
-    const int64_t width = int64_t{right} - left, height = int64_t{bottom} - top;
-    return PositionFits(left, tx) && PositionFits(top, ty) && SizeFits(width, tx) && SizeFits(height, ty);
-}
-
 #define ZORVA_RECORD_THUNK(name, body)                                                                                 \
     void name(SOMObject *self_object, Environment *ev, SomArgReader &args, void *result) {                             \
         ZorvaControlObject *self = AsControl(self_object);                                                             \
@@ -173,8 +165,8 @@ int32_t LoadControlExtent(ZorvaControlObject *c, SOMObject *stream, Environment 
     RecordIO io(stream, ev);
     int32_t width = 0, height = 0;
     if (io.Get(&width) && io.Get(&height)) {
-        ZorvaPoint tpp = twipsPerPixel();
-        if (!SizeFits(width, tpp.x > 0 ? tpp.x : 1) || !SizeFits(height, tpp.y > 0 ? tpp.y : 1))
+        const ZorvaPoint tpp = TwipsPerPixelAtLeastOne();
+        if (!SizeFits(width, tpp.x) || !SizeFits(height, tpp.y))
             return ZORVA_STREAM_RANGE;
         c->stored_width = width;
         c->stored_height = height;

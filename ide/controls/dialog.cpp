@@ -26,11 +26,6 @@ std::vector<ZorvaDialogObject *> &Dialogs() {
     return list;
 }
 
-ZorvaPoint TwipsPerPixel() {
-    ZorvaPoint p = twipsPerPixel();
-    return {std::max(p.x, 1), std::max(p.y, 1)};
-}
-
 #define ZORVA_DIALOG_THUNK(name) void name(SOMObject *self_object, Environment *ev, SomArgReader &args, void *result)
 #define ZORVA_DIALOG_SELF                                                                                              \
     (void)ev;                                                                                                          \
@@ -207,7 +202,7 @@ ZORVA_DIALOG_THUNK(GetWidth) {
 ZORVA_DIALOG_THUNK(SetWidth) {
     ZORVA_DIALOG_SELF;
     int32_t v = args.Long();
-    if (!SizeFits(v, TwipsPerPixel().x))
+    if (!SizeFits(v, TwipsPerPixelAtLeastOne().x))
         return raiseScriptError(ev, ZORVA_ERR_IMAGE, nullptr, false);
     self->width = v;
 }
@@ -218,7 +213,7 @@ ZORVA_DIALOG_THUNK(GetHeight) {
 ZORVA_DIALOG_THUNK(SetHeight) {
     ZORVA_DIALOG_SELF;
     int32_t v = args.Long();
-    if (!SizeFits(v, TwipsPerPixel().y))
+    if (!SizeFits(v, TwipsPerPixelAtLeastOne().y))
         return raiseScriptError(ev, ZORVA_ERR_IMAGE, nullptr, false);
     self->height = v;
 }

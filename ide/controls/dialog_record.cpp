@@ -44,12 +44,8 @@ struct HeldBack {
 // A record's geometry and style must pass the setters' limits: a document
 // cannot give a dialog a size or position the setters would refuse.
 bool Fits(const HeldBack &h) {
-    ZorvaPoint tpp = twipsPerPixel();
-    const int32_t tx = tpp.x > 0 ? tpp.x : 1, ty = tpp.y > 0 ? tpp.y : 1;
-    const int64_t width = int64_t{h.right} - h.left, height = int64_t{h.bottom} - h.top;
     const int16_t border = static_cast<int16_t>(h.border);
-    return PositionFits(h.left, tx) && PositionFits(h.top, ty) && SizeFits(width, tx) && SizeFits(height, ty) &&
-           border >= 0 && border <= kDialogMaxBorder;
+    return GeometryFits(h.left, h.top, h.right, h.bottom) && border >= 0 && border <= kDialogMaxBorder;
 }
 
 } // namespace dialog_record_detail
@@ -96,10 +92,10 @@ int32_t LoadDialog(ZorvaDialogObject *d, SOMObject *stream, Environment *ev) {
     // Left and Top go straight in as they are read, when they are positions
     // the setters would take; a record refused as a whole puts them back.
     const int32_t old_left = d->left, old_top = d->top;
-    ZorvaPoint tpp = twipsPerPixel();
-    if (io.Get(&h.left) && PositionFits(h.left, tpp.x > 0 ? tpp.x : 1))
+    const ZorvaPoint tpp = TwipsPerPixelAtLeastOne();
+    if (io.Get(&h.left) && PositionFits(h.left, tpp.x))
         d->left = h.left;
-    if (io.Get(&h.top) && PositionFits(h.top, tpp.y > 0 ? tpp.y : 1))
+    if (io.Get(&h.top) && PositionFits(h.top, tpp.y))
         d->top = h.top;
     io.Get(&h.right);
     io.Get(&h.bottom);
